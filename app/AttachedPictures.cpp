@@ -12,9 +12,11 @@ int loadAttachedPictures(OdDbDatabase* database) {
   try {
     const OdDbObjectId dictionaryId = OdDbRasterImageDef::imageDictionaryId(database);
     if (dictionaryId.isNull()) return 0;
-    OdSmartPtr<OdDbDictionary> dictionary = OdSmartPtr<OdDbDictionary>::cast(dictionaryId.fetchObject(OdDb::kForRead).get());
+    OdSmartPtr<OdDbDictionary> dictionary =
+        OdSmartPtr<OdDbDictionary>::cast(dictionaryId.fetchObject(OdDb::kForRead).get());
     if (dictionary.isNull()) return 0;
-    for (OdDbDictionaryIteratorPtr it = dictionary->makeIterator(OdDbDictionary::kByItem); !it->isDone(); it->advance()) {
+    for (OdDbDictionaryIteratorPtr it = dictionary->makeIterator(OdDbDictionary::kByItem); !it->isDone();
+         it->advance()) {
       try {
         OdDbRasterImageDefPtr definition = OdDbRasterImageDefPtr::cast(it->openEntryObject(OdDb::kForRead).get());
         // The file's loaded flag says nothing of a picture in memory; loading keeps one already there.

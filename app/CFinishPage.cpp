@@ -94,7 +94,8 @@ void CFinishPage::buildFileList() {
     m_fileList.push_back(m_settings.ConverFolder);
     // The files a drawing names are found beside it.
     const std::size_t slash = m_settings.ConverFolder.rfind('/');
-    m_rootRealPath = realPathOf(slash == std::string::npos ? std::string(".") : m_settings.ConverFolder.substr(0, slash + 1));
+    m_rootRealPath =
+        realPathOf(slash == std::string::npos ? std::string(".") : m_settings.ConverFolder.substr(0, slash + 1));
     return;
   }
   // On Linux "/" alone separates: a folder named as written is that folder.
@@ -128,10 +129,13 @@ void CFinishPage::buildFileList() {
   scanSubfolders(folder, std::string(), 0);
 }
 
-void CFinishPage::addFilesByPatternIn(const std::string& folder, const std::string& prefix, const std::string& relative) {
-  const std::pair<int, const char*> patterns[] = {
-      {m_settings.DWG, "*.dwg"}, {m_settings.DXF, "*.dxf"}, {m_settings.DWF, "*.dwf"}, {m_settings.DWF, "*.dwfx"},
-      {m_settings.DWF, "*.w2d"}};
+void CFinishPage::addFilesByPatternIn(const std::string& folder, const std::string& prefix,
+                                      const std::string& relative) {
+  const std::pair<int, const char*> patterns[] = {{m_settings.DWG, "*.dwg"},
+                                                  {m_settings.DXF, "*.dxf"},
+                                                  {m_settings.DWF, "*.dwf"},
+                                                  {m_settings.DWF, "*.dwfx"},
+                                                  {m_settings.DWF, "*.w2d"}};
   for (const auto& [enabled, pattern] : patterns) {
     if (enabled == 0) continue;
     std::vector<DirectoryEntry> entries;
@@ -140,7 +144,8 @@ void CFinishPage::addFilesByPatternIn(const std::string& folder, const std::stri
     for (const DirectoryEntry& entry : entries) {
       if (!entry.isRegularFile) continue;
       // A link to a file outside the input folder is refused as a link to a folder is.
-      if (!m_rootRealPath.empty() && !isPathInsideFolder(realPathOf(withFinalSlash(folder) + entry.name), m_rootRealPath)) {
+      if (!m_rootRealPath.empty() &&
+          !isPathInsideFolder(realPathOf(withFinalSlash(folder) + entry.name), m_rootRealPath)) {
         m_errors << "The file " << withFinalSlash(folder) << entry.name
                  << " leads outside the input folder; it is not converted\n";
         continue;
@@ -204,7 +209,8 @@ void CFinishPage::scanSubfolders(const std::string& folder, const std::string& r
     if (!m_visited.insert({entry.device, entry.inode}).second) continue;
     // A link to a folder outside the input folder is not followed: the batch reads only what
     // lies inside it.
-    if (!m_rootRealPath.empty() && !isPathInsideFolder(realPathOf(withFinalSlash(folder) + entry.name), m_rootRealPath)) {
+    if (!m_rootRealPath.empty() &&
+        !isPathInsideFolder(realPathOf(withFinalSlash(folder) + entry.name), m_rootRealPath)) {
       m_errors << "The folder " << withFinalSlash(folder) << entry.name
                << " leads outside the input folder; it is not searched\n";
       continue;
@@ -229,7 +235,8 @@ std::string CFinishPage::outputBaseOf(const std::string& drawingPath) {
   if (dot != std::string::npos) name.resize(dot);
   // A drawing of a subfolder is written into the same subfolder of the output folder.
   const auto relative = m_relativeFolderOf.find(drawingPath);
-  const std::string folder = withFinalSlash(m_outputFolder) + (relative == m_relativeFolderOf.end() ? "" : relative->second);
+  const std::string folder =
+      withFinalSlash(m_outputFolder) + (relative == m_relativeFolderOf.end() ? "" : relative->second);
   // A second drawing of one name (a.dwg beside a.dxf) keeps its extension in its file's name.
   const std::string wanted = folder + name + m_postfix;
   const std::string given = m_names.claim({wanted, folder + fullName + m_postfix});
@@ -347,8 +354,7 @@ CFinishPage::DrawingRun CFinishPage::runDrawing(CIMGOpenDwg& converter, const st
   run.converted = converted;
   run.failure = failure;
   run.recovered = recoveredNote(converter.lastOpenRecovered, converter.lastOpenError) +
-                  missingReferencesNote(converter.services.missingReferences(),
-                                        converter.services.undrawnReferences());
+                  missingReferencesNote(converter.services.missingReferences(), converter.services.undrawnReferences());
   run.missingFonts = converter.services.missingFonts();
   run.layoutNote = converter.layoutNote;
   run.failedPrimitives = converter.failedPrimitives;
@@ -414,8 +420,8 @@ CFinishPage::DrawingReport CFinishPage::describe(DrawingRun& run) {
       }
       if (written) {
         ++result.converted;
-        log << "Convert file " << drawingPath << " layout " << layout.layout << " => ... \tfile "
-            << layout.outputName << renamedText << layout.note << recovered << lost << '\n';
+        log << "Convert file " << drawingPath << " layout " << layout.layout << " => ... \tfile " << layout.outputName
+            << renamedText << layout.note << recovered << lost << '\n';
       } else {
         all = false;
         ++result.failed;
@@ -676,8 +682,7 @@ BatchOutcome CFinishPage::runBatchSilently() {
   collectSettingsFromConverter();
   for (std::size_t type = 0; type < m_skipped.size(); ++type) m_outcome.skipped += m_skipped[type];
   // An input that is no folder, or that cannot be searched, said so already: one message.
-  if (m_fileList.empty() && !m_inputIsNoFolder && !m_rootUnsearchable)
-    m_errors << "No files to convert!\n";
+  if (m_fileList.empty() && !m_inputIsNoFolder && !m_rootUnsearchable) m_errors << "No files to convert!\n";
   for (const std::string& line : skippedLines()) m_errors << line << '\n';
   // A job that writes nothing makes no output folder.
   std::string folderProblem;

@@ -29,9 +29,7 @@ struct BatchOutcome {
   // The job could not start (the output folder cannot be made): nothing was converted.
   bool notStarted = false;
   // Every listed drawing converted, and a folder that held drawings gave at least one picture.
-  bool allConverted() const {
-    return failed == 0 && !searchFailed && !notStarted && !(converted == 0 && skipped > 0);
-  }
+  bool allConverted() const { return failed == 0 && !searchFailed && !notStarted && !(converted == 0 && skipped > 0); }
 };
 
 class CFinishPage {

@@ -147,8 +147,7 @@ OdRxObjectPtr CIMGOpenDwg::openDrawing(const std::string& drawingPath) {
     const std::exception_ptr first = std::current_exception();
     try {
       AuditInfo audit;
-      OdSmartPtr<OdStreamBuf> stream =
-          services.createFileStream(path, kOdGenericRead, kShareDenyNo, kOpenExisting);
+      OdSmartPtr<OdStreamBuf> stream = services.createFileStream(path, kOdGenericRead, kShareDenyNo, kOpenExisting);
       OdDbDatabasePtr database = services.recoverDrawing(stream.get(), &audit, OdString());
       if (!database.isNull()) {
         // The picture is of what recovery made of the file; the log says so.

@@ -156,8 +156,8 @@ class CIMGOpenDwg {
   void setLayoutChoice(int spaceType, const std::string& spaceName);
   void getCurveQualities(int& arcQuality, int& boundaryQuality) const;
   void setCurveQualities(int arcQuality, int boundaryQuality);
-  void getOutputFormat(int& outOptions, int& outputType, int& dpi, double& areaWidth, double& areaHeight,
-                       int& outPutPx, int& width, int& height) const;
+  void getOutputFormat(int& outOptions, int& outputType, int& dpi, double& areaWidth, double& areaHeight, int& outPutPx,
+                       int& width, int& height) const;
   void getColourSettings(int& colorIndex, int& mode) const;
   void setColourSettings(int colorIndex, int mode, double pixelsPerMmValue);
   double penWidth(int index) const;

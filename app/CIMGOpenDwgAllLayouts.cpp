@@ -59,7 +59,8 @@ int CIMGOpenDwg::convertAllLayouts(const std::string& drawingPath, const std::st
         outcome.note += '\t' + drawsNothingNote(wideText(names[position]), layoutsInTabOrder(database.get()));
       outcome.written = renderActiveLayout(database.get(), outcome.outputName, outcome.failure) != 0;
     } catch (const OdError& error) {
-      outcome.failure = error.code() == eOutOfMemory ? outOfMemoryText(MemoryLimitMB) : narrowText(error.fullDescription());
+      outcome.failure =
+          error.code() == eOutOfMemory ? outOfMemoryText(MemoryLimitMB) : narrowText(error.fullDescription());
     } catch (const std::bad_alloc&) {
       outcome.failure = outOfMemoryText(MemoryLimitMB);
     } catch (const std::exception& error) {

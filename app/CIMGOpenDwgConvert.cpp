@@ -69,8 +69,7 @@ class GiModuleHold {
 // every way out of the update takes the target away again, and with it the device's output.
 class DeviceOutput {
  public:
-  DeviceOutput(OdRxDictionary* properties, ExGdiOutputTarget* target, OdUInt32 scratchId)
-      : m_properties(properties) {
+  DeviceOutput(OdRxDictionary* properties, ExGdiOutputTarget* target, OdUInt32 scratchId) : m_properties(properties) {
     OdSmartPtr<OdRxVariant> window = OdRxVariant::createObject();
     window->setInt32(OdInt32(scratchId));
     m_properties->storeByKey(OdString(OD_T("WindowHDC")), window.get());
@@ -98,16 +97,11 @@ struct TiffScheme {
 
 TiffScheme tiffSchemeOf(int outOptions) {
   switch (outOptions) {
-    case 0:
-      return {GpImageCodecs::kCompressionLzw, 0};
-    case 1:
-      return {0, CxImage::kTiffEncodeCcittGroup4};
-    case 2:
-      return {0, CxImage::kTiffEncodeCcittGroup3};
-    case 3:
-      return {0, CxImage::kTiffEncodeCcittHuffman};
-    case 4:
-      return {GpImageCodecs::kCompressionRle, 0};
+    case 0: return {GpImageCodecs::kCompressionLzw, 0};
+    case 1: return {0, CxImage::kTiffEncodeCcittGroup4};
+    case 2: return {0, CxImage::kTiffEncodeCcittGroup3};
+    case 3: return {0, CxImage::kTiffEncodeCcittHuffman};
+    case 4: return {GpImageCodecs::kCompressionRle, 0};
     default:
       // "Default": the encoder's own choice.
       return {};
@@ -144,9 +138,12 @@ bool CIMGOpenDwg::selectLayout(OdDbDatabase* database, std::string& failureText)
       const OdString name = it->entryName();
       const bool isModel = name.compareIgnoringCase(model) == 0;
       bool match = false;
-      if (SpaceType == 0) match = isModel;
-      else if (SpaceType == 3) match = name.compareIgnoringCase(wideText(SpaceName)) == 0;
-      else match = !isModel;
+      if (SpaceType == 0)
+        match = isModel;
+      else if (SpaceType == 3)
+        match = name.compareIgnoringCase(wideText(SpaceName)) == 0;
+      else
+        match = !isModel;
       names += (names.empty() ? "\"" : ", \"") + narrowText(name) + "\"";
       if (!match) continue;
       database->activateLayoutByName(name);
@@ -164,8 +161,7 @@ bool CIMGOpenDwg::selectLayout(OdDbDatabase* database, std::string& failureText)
 
 int CIMGOpenDwg::saveByOutputType(const GpBitmap& bitmap, std::string& outputName) {
   static const char* const kExtensions[] = {".bmp", ".jpg", ".gif", ".png", ".tif"};
-  static const char16_t* const kMimeTypes[] = {u"image/bmp", u"image/jpeg", u"image/gif", u"image/png",
-                                               u"image/tiff"};
+  static const char16_t* const kMimeTypes[] = {u"image/bmp", u"image/jpeg", u"image/gif", u"image/png", u"image/tiff"};
   if (OutputType < 0 || OutputType > 4) return int(GpStatus::kInvalidParameter);
   outputName += kExtensions[OutputType];
   outputFilePath = outputName;
@@ -195,8 +191,8 @@ int CIMGOpenDwg::saveByOutputType(const GpBitmap& bitmap, std::string& outputNam
     // ink. The grey and white/black modes draw black on white already.
     const bool reduced = oneBitBmp ? image.decreaseToBlackAndWhite()
                                    : image.decreaseToInkOnBackground(static_cast<unsigned char>(backgroundArgb >> 16),
-                                                                      static_cast<unsigned char>(backgroundArgb >> 8),
-                                                                      static_cast<unsigned char>(backgroundArgb));
+                                                                     static_cast<unsigned char>(backgroundArgb >> 8),
+                                                                     static_cast<unsigned char>(backgroundArgb));
     if (!reduced) return int(GpStatus::kGenericError);
     if (!oneBitBmp) image.setCodecOption(scheme.ccittOption, format);
     if (!image.save(path, format)) return int(GpStatus::kGenericError);
@@ -300,7 +296,8 @@ int CIMGOpenDwg::renderActiveLayout(OdDbDatabase* database, std::string& outputN
   context->bindDatabase(database, true);
 
   GiModuleHold giModule;
-  OdRxModulePtr module = dynamicLinker() ? dynamicLinker()->findOrLoadModule(OdString(OD_T("WinGDIIMG")), true) : OdRxModulePtr();
+  OdRxModulePtr module =
+      dynamicLinker() ? dynamicLinker()->findOrLoadModule(OdString(OD_T("WinGDIIMG")), true) : OdRxModulePtr();
   OdGsModulePtr gsModule = OdGsModulePtr::cast(module);
   if (gsModule.isNull()) {
     failureText = "the image device module could not be loaded";

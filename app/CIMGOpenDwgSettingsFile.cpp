@@ -202,8 +202,7 @@ constexpr KeySpec kKeys[] = {
     {Section::kOutputFormat, "OutOptions", &Values::OutOptions, nullptr, nullptr, 0, 5, Range::kWarn},
     {Section::kOutputFormat, "OutPutPx", &Values::OutPutPx, nullptr, nullptr, kNoLimit, kNoLimit, Range::kAny},
     {Section::kOutputFormat, "OutPixWidth", &Values::OutPixWidth, nullptr, nullptr, kNoLimit, kNoLimit, Range::kAny},
-    {Section::kOutputFormat, "OutPixHeight", &Values::OutPixHeight, nullptr, nullptr, kNoLimit, kNoLimit,
-     Range::kAny},
+    {Section::kOutputFormat, "OutPixHeight", &Values::OutPixHeight, nullptr, nullptr, kNoLimit, kNoLimit, Range::kAny},
     {Section::kOutputFormat, "ExpansionLimit", &Values::ExpansionLimit, nullptr, nullptr, kNoLimit, kNoLimit,
      Range::kAny},
     {Section::kOutputFormat, "MemoryLimitMB", &Values::MemoryLimitMB, nullptr, nullptr, kNoLimit, kNoLimit,
@@ -304,7 +303,8 @@ class SettingsReader {
     if (m_section == Section::kNone) return;
     m_lineNumber = m_sectionLine;
     const std::string title = sectionTitle(m_section);
-    warn("section " + title + " has no \"End " + title + "\" line; the lines after it up to the end of the file are "
+    warn("section " + title + " has no \"End " + title +
+         "\" line; the lines after it up to the end of the file are "
          "read as its own");
   }
 
@@ -358,8 +358,10 @@ class SettingsReader {
     if (entry.range != Range::kAny && (number < entry.low || number > entry.high)) {
       const std::string text = std::string(entry.key) + " " + integerText(number) + " lies outside " +
                                integerText(entry.low) + " to " + integerText(entry.high);
-      if (entry.range == Range::kRefuse) refuse(text);
-      else warn(text + "; the value is ignored");
+      if (entry.range == Range::kRefuse)
+        refuse(text);
+      else
+        warn(text + "; the value is ignored");
       return;
     }
     // The bounds of a conversion: a negative one means nothing.
@@ -406,7 +408,8 @@ class SettingsReader {
   bool penWidthLine(const std::string& text) {
     if (trimmed(text).empty()) return false;
     if (text.find(',') == std::string::npos) {
-      warn("\"" + trimmed(text) + "\" in section PenWidthPage is neither a key nor a line of pen widths; "
+      warn("\"" + trimmed(text) +
+           "\" in section PenWidthPage is neither a key nor a line of pen widths; "
            "the line is ignored");
       return false;
     }
@@ -482,7 +485,8 @@ std::string CIMGOpenDwg::outputFormatProblem(int dpi, double areaWidth, double a
     return "AreaHeight " + fixedText(areaHeight, 4) + " is not a positive size in millimetres";
   const std::string size = integerText(width) + " x " + integerText(height) + " pixels";
   if (width <= 0 || height <= 0) return "the output size " + size + " is empty";
-  if (static_cast<long long>(width) * height > kMaxOutputPixels) return "the output size " + size + " is over 100 megapixels";
+  if (static_cast<long long>(width) * height > kMaxOutputPixels)
+    return "the output size " + size + " is over 100 megapixels";
   // The longest side the picture formats hold (JPEG's) bounds a side.
   if (width > kMaxOutputSide || height > kMaxOutputSide)
     return "the output size " + size + " has a side over " + integerText(kMaxOutputSide) + " pixels";
@@ -714,7 +718,9 @@ std::vector<std::string> linesOf(const std::string& text) {
 // A text value that holds a line end or a zero byte would end its line: what follows would be read
 // as lines of its own.
 std::string unwritableText(const Values& v) {
-  const auto breaks = [](const std::string& text) { return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos; };
+  const auto breaks = [](const std::string& text) {
+    return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
+  };
   if (breaks(v.ConverFolder)) return "the input path";
   if (breaks(v.SpaceName)) return "the layout name";
   if (breaks(v.OutputFolder)) return "the output folder";
@@ -791,7 +797,8 @@ bool CIMGOpenDwg::writeSettingsFile(const std::string& path) const {
 bool CIMGOpenDwg::writeSettingsFile(const std::string& path, std::string& message) const {
   const Values now = captureSettings();
   if (const std::string what = unwritableText(now); !what.empty()) {
-    message = "The settings cannot be written to " + path + ": " + what + " holds a line break, which a settings file cannot hold.";
+    message = "The settings cannot be written to " + path + ": " + what +
+              " holds a line break, which a settings file cannot hold.";
     return false;
   }
   TextFileLines file;
@@ -878,7 +885,8 @@ bool CIMGOpenDwg::writeSettingsFile(const std::string& path, std::string& messag
     std::vector<std::string> lines = linesOf(text);
     replaceList(Section::kPenWidth, LineRole::Kind::kPenWidths, {lines.begin() + 2, lines.end() - 1});
   }
-  if (now.fontFolders != given.fontFolders) replaceList(Section::kFontPath, LineRole::Kind::kFontFolder, now.fontFolders);
+  if (now.fontFolders != given.fontFolders)
+    replaceList(Section::kFontPath, LineRole::Kind::kFontFolder, now.fontFolders);
 
   std::vector<std::string> lines;
   for (std::size_t i = 0; i <= count; ++i) {

@@ -86,8 +86,8 @@ CommandLineJob readCommandTokens(const std::vector<std::string>& tokens) {
       job.settingsPath = value;
     }
   }
-  const bool complete = job.unknownToken.empty() && !job.inputPath.empty() && !job.outputFolder.empty() &&
-                        !job.settingsPath.empty();
+  const bool complete =
+      job.unknownToken.empty() && !job.inputPath.empty() && !job.outputFolder.empty() && !job.settingsPath.empty();
   job.kind = complete ? CommandLineJob::Kind::kRun : CommandLineJob::Kind::kIncomplete;
   return job;
 }
@@ -128,8 +128,7 @@ int CRastovaApp::ExitInstance() {
 bool CRastovaApp::runCommandLine(const std::vector<std::string>& arguments, int& exitStatus) {
   const CommandLineJob job = readCommandTokens(arguments);
   switch (job.kind) {
-    case CommandLineJob::Kind::kWizard:
-      return false;
+    case CommandLineJob::Kind::kWizard: return false;
     case CommandLineJob::Kind::kUsage:
       *m_messages << usageText(programName) << '\n';
       exitStatus = 0;
@@ -147,8 +146,7 @@ bool CRastovaApp::runCommandLine(const std::vector<std::string>& arguments, int&
       *m_errors << "Run " << (programName.empty() ? std::string("rastova") : programName) << " -h for the usage.\n";
       exitStatus = 2;
       return true;
-    case CommandLineJob::Kind::kRun:
-      break;
+    case CommandLineJob::Kind::kRun: break;
   }
   // A settings file that cannot be read or is refused fails the job: no picture of default or
   // nonsensical size is made.

@@ -15,11 +15,11 @@
 // What the argument tokens ask for.
 struct CommandLineJob {
   enum class Kind {
-    kWizard,      // no arguments
-    kUsage,       // "/?", "-h" or "--help" anywhere
-    kVersion,     // "-V" or "--version" anywhere (and no request for the usage)
+    kWizard,  // no arguments
+    kUsage,  // "/?", "-h" or "--help" anywhere
+    kVersion,  // "-V" or "--version" anywhere (and no request for the usage)
     kIncomplete,  // input, output folder or settings file missing, or a token not known
-    kRun,         // a complete job
+    kRun,  // a complete job
   };
   Kind kind = Kind::kWizard;
   std::string inputPath;

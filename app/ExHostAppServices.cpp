@@ -160,8 +160,7 @@ bool staysInsideFolder(const OdString& name) {
   int start = 0;
   for (int i = 0; i <= name.getLength(); ++i) {
     if (i < name.getLength() && name.codeUnitAt(i) != OD_T('\\')) continue;
-    if (i - start == 2 && name.codeUnitAt(start) == OD_T('.') && name.codeUnitAt(start + 1) == OD_T('.'))
-      return false;
+    if (i - start == 2 && name.codeUnitAt(start) == OD_T('.') && name.codeUnitAt(start + 1) == OD_T('.')) return false;
     start = i + 1;
   }
   return true;
@@ -174,13 +173,15 @@ void ExHostAppServices::setReferenceRoot(const std::string& folder) {
 }
 
 bool ExHostAppServices::liesInsideRoot(const OdString& candidate, const OdString& drawingFolder) const {
-  const std::string root = !m_referenceRoot.empty()
-                               ? m_referenceRoot
-                               : realPathOf(drawingFolder.isEmpty() ? std::string(".") : odNativeFilePath(drawingFolder));
+  const std::string root =
+      !m_referenceRoot.empty()
+          ? m_referenceRoot
+          : realPathOf(drawingFolder.isEmpty() ? std::string(".") : odNativeFilePath(drawingFolder));
   // A whole path is not even looked at unless it names a place inside, as written.
   if (candidate.codeUnitAt(0) == OD_T('\\')) {
     const std::u16string units(candidate.c_str(), static_cast<std::size_t>(candidate.getLength()));
-    const std::string written = std::filesystem::path(nativePathSeparators(encodeFileName(units))).lexically_normal().string();
+    const std::string written =
+        std::filesystem::path(nativePathSeparators(encodeFileName(units))).lexically_normal().string();
     if (!isPathInsideFolder(written, root)) return false;
   }
   // Links resolved: a link beside the drawing that leads elsewhere is not followed.
@@ -208,8 +209,10 @@ OdString ExHostAppServices::locateFile(const OdString& fileName, OdDbDatabase* d
   OdString name = withBackslashes(fileName);
   const int length = name.getLength();
   if (length < 4 || name.codeUnitAt(length - 4) != OD_T('.')) {
-    if (kind == 3) name += OD_T(".ttf");
-    else if (kind == 2) name += OD_T(".shx");
+    if (kind == 3)
+      name += OD_T(".ttf");
+    else if (kind == 2)
+      name += OD_T(".shx");
   }
   OdString bare = bareName(name);
   // A drawing named without a folder lies in the current folder, which the user named with it.

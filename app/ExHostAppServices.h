@@ -27,8 +27,7 @@ class ExHostAppServices : public OdDbHostAppServices2, public OdDbHostAppProgres
 
   OdRxObjectPtr readDrawingFile(const OdString& path, bool convert, bool partial, OdInt32 shareMode,
                                 const OdString& password) override;
-  OdDbDatabasePtr readDrawingStream(OdStreamBuf* stream, bool convert, bool partial,
-                                    const OdString& password) override;
+  OdDbDatabasePtr readDrawingStream(OdStreamBuf* stream, bool convert, bool partial, const OdString& password) override;
   // Fix mode is switched on in the audit information (a plain one is made when none is given).
   OdDbDatabasePtr recoverDrawing(OdStreamBuf* stream, OdDbAuditInfo* auditInfo, const OdString& password) override;
   // The run's OdPwdCache, made on first use and kept until forgetKnownPasswords.

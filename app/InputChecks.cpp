@@ -39,9 +39,17 @@ const char* otherKindOf(const std::string& bytes) {
     const char* kind;
   };
   static const Signature kSignatures[] = {
-      {"\xFF\xD8\xFF", 3, "a JPEG picture"}, {"\x89PNG", 4, "a PNG picture"},  {"GIF8", 4, "a GIF picture"},
-      {"BM", 2, "a BMP picture"},            {"II*\0", 4, "a TIFF picture"}, {"MM\0*", 4, "a TIFF picture"},
-      {"%PDF", 4, "a PDF document"},         {"\x1F\x8B", 2, "gzip data"},     {"\x7F" "ELF", 4, "a program"},
+      {"\xFF\xD8\xFF", 3, "a JPEG picture"},
+      {"\x89PNG", 4, "a PNG picture"},
+      {"GIF8", 4, "a GIF picture"},
+      {"BM", 2, "a BMP picture"},
+      {"II*\0", 4, "a TIFF picture"},
+      {"MM\0*", 4, "a TIFF picture"},
+      {"%PDF", 4, "a PDF document"},
+      {"\x1F\x8B", 2, "gzip data"},
+      {"\x7F"
+       "ELF",
+       4, "a program"},
   };
   for (const Signature& signature : kSignatures)
     if (startsWith(bytes, signature.bytes, signature.length)) return signature.kind;
@@ -65,8 +73,8 @@ std::string notADrawingProblem(const std::string& firstBytes) {
     return std::string();
   // A text DXF starts with a group code: a whole number on a line of its own.
   std::size_t i = startsWith(firstBytes, "\xEF\xBB\xBF", 3) ? 3 : 0;
-  while (i < firstBytes.size() && (firstBytes[i] == ' ' || firstBytes[i] == '\t' || firstBytes[i] == '\r' ||
-                                   firstBytes[i] == '\n'))
+  while (i < firstBytes.size() &&
+         (firstBytes[i] == ' ' || firstBytes[i] == '\t' || firstBytes[i] == '\r' || firstBytes[i] == '\n'))
     ++i;
   if (i < firstBytes.size() && firstBytes[i] == '-') ++i;
   const std::size_t digits = i;

@@ -46,7 +46,8 @@ bool blockDraws(const OdDbObjectId& blockId, const OdDbObjectId& overallViewport
 }
 
 OdDbLayoutPtr layoutNamed(OdDbDatabase* database, const OdString& name) {
-  OdDbDictionaryPtr layouts = OdDbDictionaryPtr::cast(database->idOfLayoutDictionary().fetchObject(OdDb::kForRead).get());
+  OdDbDictionaryPtr layouts =
+      OdDbDictionaryPtr::cast(database->idOfLayoutDictionary().fetchObject(OdDb::kForRead).get());
   if (layouts.isNull()) return OdDbLayoutPtr();
   return OdDbLayoutPtr::cast(layouts->entryId(name).fetchObject(OdDb::kForRead).get());
 }

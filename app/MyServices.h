@@ -30,8 +30,7 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
   // drawing says the last password was wrong.
   bool askDrawingPassword(const OdString& drawingName, bool flag, OdString& password);
   enum class PromptAnswer { kGiven, kCancelled, kCannotAsk };
-  using PasswordPrompt =
-      std::function<PromptAnswer(const OdString& drawingName, bool wrongBefore, OdString& password)>;
+  using PasswordPrompt = std::function<PromptAnswer(const OdString& drawingName, bool wrongBefore, OdString& password)>;
   // One prompt for the process; it is asked on the thread that installed it only.
   static void setPasswordPrompt(PasswordPrompt prompt);
   bool askPassword(const OdString& drawingName, bool flag, OdString& password) override {

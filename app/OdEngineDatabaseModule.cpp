@@ -68,6 +68,4 @@ class OdEngineModule : public OdDwgModule {
 
 }  // namespace
 
-OdRxModule* createEngineModule(const OdString& moduleName) {
-  return new OdRxStaticModule<OdEngineModule>(moduleName);
-}
+OdRxModule* createEngineModule(const OdString& moduleName) { return new OdRxStaticModule<OdEngineModule>(moduleName); }

@@ -9,9 +9,9 @@
 
 double insertionUnitsRatio(int fromUnit, int toUnit) {
   // Metres per unit, codes 1 to 20.
-  static const double metres[21] = {0.0,     0.0254,  0.3048, 1609.344, 0.001,      0.01,       1.0,
-                                    1000.0,  2.54e-8, 2.54e-5, 0.9144,  1e-10,      1e-9,       1e-6,
-                                    0.1,     10.0,    100.0,   1e9,     1.49598e11, 9.4605284e15, 3.08568025e16};
+  static const double metres[21] = {0.0,    0.0254,  0.3048,  1609.344, 0.001,      0.01,         1.0,
+                                    1000.0, 2.54e-8, 2.54e-5, 0.9144,   1e-10,      1e-9,         1e-6,
+                                    0.1,    10.0,    100.0,   1e9,      1.49598e11, 9.4605284e15, 3.08568025e16};
   if (fromUnit < 1 || fromUnit > 20 || toUnit < 1 || toUnit > 20) return 1.0;
   return metres[fromUnit] / metres[toUnit];
 }

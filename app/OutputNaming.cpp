@@ -4,9 +4,7 @@
 
 namespace {
 
-bool isRemovedCharacter(unsigned char c) {
-  return c < 0x20 || c == 0x7F || std::strchr("/\\:*?\"<>|", c) != nullptr;
-}
+bool isRemovedCharacter(unsigned char c) { return c < 0x20 || c == 0x7F || std::strchr("/\\:*?\"<>|", c) != nullptr; }
 
 bool isTrimmed(char c) { return c == ' ' || c == '.' || c == '\t'; }
 
@@ -18,8 +16,7 @@ std::string layoutFileNamePart(const std::string& layoutName) {
   for (const char c : layoutName)
     if (!isRemovedCharacter(static_cast<unsigned char>(c))) kept += c;
   // ".." is removed until none is left, so that removing one cannot make another.
-  for (std::size_t at = kept.find(".."); at != std::string::npos; at = kept.find(".."))
-    kept.erase(at, 2);
+  for (std::size_t at = kept.find(".."); at != std::string::npos; at = kept.find("..")) kept.erase(at, 2);
   std::size_t first = 0;
   while (first < kept.size() && isTrimmed(kept[first])) ++first;
   std::size_t last = kept.size();

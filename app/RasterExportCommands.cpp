@@ -223,8 +223,10 @@ void _bmpout_cmd::runCommand(OdEdCommandContext* context) {
                            ? properties->itemByKey(OdString(OD_T("RasterImage")))
                            : OdRxObjectPtr();
   OdGiRasterImagePtr image;
-  if (!item.isNull()) image = OdGiRasterImagePtr::cast(item.get());
-  else if (softwareDevice) image = softwareDevice->rasterImageForOutput();
+  if (!item.isNull())
+    image = OdGiRasterImagePtr::cast(item.get());
+  else if (softwareDevice)
+    image = softwareDevice->rasterImageForOutput();
   if (image.isNull()) throw OdError(eNotThatKindOfClass);
   services->writeImageFile(image.get(), lastBmpFileName, nullptr);
 }

@@ -20,8 +20,8 @@ OpenedFile openForReading(const std::string& path, int& error) {
 
 }  // namespace
 
-bool readTextFilePieces(const std::string& path, std::vector<std::string>& pieces, int& error,
-                        TextLineEnds lineEnds, std::size_t pieceCharacters) {
+bool readTextFilePieces(const std::string& path, std::vector<std::string>& pieces, int& error, TextLineEnds lineEnds,
+                        std::size_t pieceCharacters) {
   const bool loneReturnEnds = lineEnds == TextLineEnds::kAlsoLoneReturn;
   const OpenedFile file = openForReading(path, error);
   if (!file) return false;
@@ -189,10 +189,9 @@ TextFileLines textFileLinesOf(const std::string& bytes) {
   TextFileLines text;
   text.encoding = encodingOf(bytes, text.utf16ByteOrderMark);
   const bool utf16 = text.encoding != TextFileLines::Encoding::kBytes;
-  const std::string decoded =
-      utf16 ? utf8OfUtf16(bytes, text.utf16ByteOrderMark ? 2 : 0,
-                          text.encoding == TextFileLines::Encoding::kUtf16LittleEndian)
-            : std::string();
+  const std::string decoded = utf16 ? utf8OfUtf16(bytes, text.utf16ByteOrderMark ? 2 : 0,
+                                                  text.encoding == TextFileLines::Encoding::kUtf16LittleEndian)
+                                    : std::string();
   const std::string& content = utf16 ? decoded : bytes;
   bool lineEndSeen = false;
   std::string line;

@@ -155,7 +155,8 @@ bool displayCanBeOpened(std::string& reason) {
     if (!wayland.empty() && platform.rfind("xcb", 0) != 0) {
       const std::string runtime = environmentValue("XDG_RUNTIME_DIR");
       const std::string path = wayland[0] == '/' ? wayland : runtime + "/" + wayland;
-      if ((wayland[0] == '/' || !runtime.empty()) && unixSocketAnswers(path, false, why)) return std::pair(true, std::string());
+      if ((wayland[0] == '/' || !runtime.empty()) && unixSocketAnswers(path, false, why))
+        return std::pair(true, std::string());
       why = "the Wayland display " + wayland + " cannot be opened: " + (why.empty() ? "XDG_RUNTIME_DIR is unset" : why);
     }
     const std::string x = environmentValue("DISPLAY");

@@ -21,7 +21,7 @@ BENCHMARK(ArrayAppend)->Arg(1000)->Arg(100000);
 static void StringCopyAndWrite(benchmark::State& state) {
   OdString base(OD_T("LAYER-NAME-0123456789"));
   for (auto _ : state) {
-    OdString copy(base);          // shares the block
+    OdString copy(base);  // shares the block
     copy.setCharAt(0, OD_T('M'));  // copies before the write
     benchmark::DoNotOptimize(copy.wideChars());
   }

@@ -128,9 +128,10 @@ std::string packageFile(std::size_t lines) {
       "name=\"page\" title=\"Lines\"><ePlot:Paper units=\"mm\" width=\"420\" height=\"297\" color=\"255 255 255\"/>"
       "<ePlot:Properties><ePlot:Property name=\"Layout Name\" value=\"Lines\" category=\"AutoCAD Drawing\"/>"
       "</ePlot:Properties></ePlot:Page>";
-  std::ofstream(file, std::ios::binary)
-      << "(DWF V06.00)"
-      << zipOf({{"manifest.xml", manifest}, {"page/descriptor.xml", descriptor}, {"page/graphics.w2d", w2d}});
+  std::ofstream(file, std::ios::binary) << "(DWF V06.00)"
+                                        << zipOf({{"manifest.xml", manifest},
+                                                  {"page/descriptor.xml", descriptor},
+                                                  {"page/graphics.w2d", w2d}});
   return file.string();
 }
 

@@ -36,7 +36,11 @@ void TessellateRing(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(TessellateRing)->Args({1000, 0})->Args({8000, 0})->Args({32768, 0})->Args({32768, 1})
+BENCHMARK(TessellateRing)
+    ->Args({1000, 0})
+    ->Args({8000, 0})
+    ->Args({32768, 0})
+    ->Args({32768, 1})
     ->Unit(benchmark::kMillisecond);
 
 void SampleNurbsByDeviation(benchmark::State& state) {

@@ -36,19 +36,19 @@ namespace {
 constexpr int kCircles = 24127;
 
 class Drawable : public OdGiDrawable {
-public:
+ public:
   bool isDatabaseResident() const override { return false; }
   OdDbIdStub* objectIdentity() const override { return nullptr; }
   void attachGsNode(OdGsCache* node) override { m_node = node; }
   OdGsCache* attachedGsNode() const override { return m_node; }
   void produceViewportGeometryImpl(OdGiViewportDraw*) const override {}
 
-private:
+ private:
   OdGsCache* m_node = nullptr;
 };
 
 class Circle : public Drawable {
-public:
+ public:
   OdGePoint3d center;
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
   bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
@@ -58,7 +58,7 @@ public:
 };
 
 class Space : public Drawable {
-public:
+ public:
   std::vector<OdSmartPtr<Circle>> circles;
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0; }
   bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
@@ -68,13 +68,13 @@ public:
 };
 
 class CountingGeometry : public OdGiEmptyGeometry {
-public:
+ public:
   long circles = 0;
   void receiveCircle(const OdGePoint3d&, double, const OdGeVector3d&, const OdGeVector3d*) override { ++circles; }
 };
 
 class Device : public OdGsBaseVectorizeDevice {
-protected:
+ protected:
   OdGsViewImplPtr createView() override {
     return OdGsViewImplPtr(OdRxObjectImpl<OdGsBaseViewVectorizer>::createObject().get());
   }
@@ -175,22 +175,21 @@ BENCHMARK(DirectDrawingWithoutCache)->Unit(benchmark::kMillisecond);
 constexpr const char* kDrawing = "libopencad_24127_circles_128_lines.dwg";
 
 class RecordingView : public OdGsBaseViewVectorizer {
-public:
+ public:
   RecordingView() { vectorizer().vectorizerOutput().routeTo(output); }
   ~RecordingView() override { vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance()); }
   CountingGeometry output;
 };
 
 class RecordingDevice : public OdGsBaseVectorizeDevice {
-public:
+ public:
   long circles() const {
     long n = 0;
-    for (int i = 0; i < viewCount(); ++i)
-      n += static_cast<RecordingView*>(viewByIndex(i))->output.circles;
+    for (int i = 0; i < viewCount(); ++i) n += static_cast<RecordingView*>(viewByIndex(i))->output.circles;
     return n;
   }
 
-protected:
+ protected:
   OdGsViewImplPtr createView() override { return OdGsViewImplPtr(OdRxObjectImpl<RecordingView>::createObject().get()); }
 };
 

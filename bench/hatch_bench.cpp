@@ -88,13 +88,21 @@ void BM_ConvertTenThousandHatches(benchmark::State& state) {
   writeSettings(settings);
   long peak = 0;
   for (auto _ : state)
-    if (!bench::runProcess({RASTOVA_CONVERTER, "/F", drawing.string(), "/O", dir.string(), "/C", settings.string()}, &peak))
+    if (!bench::runProcess({RASTOVA_CONVERTER, "/F", drawing.string(), "/O", dir.string(), "/C", settings.string()},
+                           &peak))
       state.SkipWithError("the converter failed");
   state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
   state.SetLabel(pattern ? "ANSI31 pattern" : "solid fill");
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_ConvertTenThousandHatches)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(false);
+BENCHMARK(BM_ConvertTenThousandHatches)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(false);
 
 // One solid hatch of a square holding n square islands on a grid: its cost grows as n log n.
 void writeIslands(const std::filesystem::path& path, int islands) {
@@ -157,6 +165,13 @@ void BM_ConvertSolidHatchOfManyIslands(benchmark::State& state) {
   state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_ConvertSolidHatchOfManyIslands)->Arg(40000)->Arg(160000)->Arg(360000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_ConvertSolidHatchOfManyIslands)
+    ->Arg(40000)
+    ->Arg(160000)
+    ->Arg(360000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(3);
 
 }  // namespace

@@ -82,30 +82,56 @@ void BM_HeavyDrawingProcess(benchmark::State& state, HeavyKind kind) {
   state.SetLabel(status == 0 ? "converted" : status == 1 ? "failed with a message" : "did not end");
   if (status < 0 || status > 1) state.SkipWithError("the converter did not end by itself");
   // Seconds per item: level from one count to the next when the cost is linear.
-  state.counters["per_item"] = benchmark::Counter(static_cast<double>(count),
-                                                  benchmark::Counter::kIsIterationInvariantRate |
-                                                      benchmark::Counter::kInvert);
+  state.counters["per_item"] = benchmark::Counter(
+      static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   // Bytes of peak memory per item, and the peak itself.
   state.counters["peak_MiB"] = double(peakKb) / 1024.0;
   state.counters["bytes_per_item"] = double(peakKb) * 1024.0 / double(count);
 }
 
 BENCHMARK_CAPTURE(BM_HeavyDrawingProcess, paragraphs, HeavyKind::kMTextParagraphs)
-    ->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+    ->RangeMultiplier(10)
+    ->Range(10000, 1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK_CAPTURE(BM_HeavyDrawingProcess, nesting, HeavyKind::kMTextNesting)
-    ->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK_CAPTURE(BM_HeavyDrawingProcess, fitpoints, HeavyKind::kSplineFitPoints)
-    ->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+    ->RangeMultiplier(10)
+    ->Range(10000, 1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK_CAPTURE(BM_HeavyDrawingProcess, minsert, HeavyKind::kMInsertGrid)
-    ->Arg(32767)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+    ->Arg(32767)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK_CAPTURE(BM_HeavyDrawingProcess, fanout, HeavyKind::kBlockFanOut)
-    ->Arg(40)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+    ->Arg(40)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK_CAPTURE(BM_HeavyDrawingProcess, circles, HeavyKind::kEqualCircles)
-    ->Arg(300000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+    ->Arg(300000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK_CAPTURE(BM_HeavyDrawingProcess, texts, HeavyKind::kTextGrid)
-    ->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+    ->RangeMultiplier(10)
+    ->Range(10000, 1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 // A million lines, each listed in the file, under the default expansion limit: converted.
 BENCHMARK_CAPTURE(BM_HeavyDrawingProcess, lines, HeavyKind::kLines)
-    ->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace

@@ -21,12 +21,12 @@
 namespace {
 
 class NoDeviation : public OdGiDeviation {
-public:
+ public:
   double toleranceFor(OdUInt32, const OdGePoint3d&) const override { return 0.01; }
 };
 
 class FilledContext : public OdGiConveyorContext {
-public:
+ public:
   OdGiContext* contextOfDrawing() override { return nullptr; }
   OdGiSubEntityTraits& drawableTraits() override { return traits; }
   const OdGiEffectiveTraitsData& resolvedTraitsRecord() const override { return traits.data(); }

@@ -42,7 +42,20 @@ std::string drawingPath(int i) { return std::string(RASTOVA_TESTDATA_DIR) + "/" 
 
 // One primitive as the device handed it on, with the traits in force.
 struct Primitive {
-  enum Kind { kPolyline, kClosed, kExtruded, kFill, kPointFill, kLoops, kDrop, kBackground, kShaded, kClip, kReset, kPicture };
+  enum Kind {
+    kPolyline,
+    kClosed,
+    kExtruded,
+    kFill,
+    kPointFill,
+    kLoops,
+    kDrop,
+    kBackground,
+    kShaded,
+    kClip,
+    kReset,
+    kPicture
+  };
   Kind kind;
   OdUInt32 color;
   OdUInt16 index;
@@ -143,9 +156,7 @@ class Recorder : public ExGdiOutputBackEnd {
 };
 
 // The output's target: the converter's settings for a 2000 x 1414 PNG on white.
-ImageRenderTarget targetOf(CIMGOpenDwg& settings, GpBitmap* bitmap) {
-  return settings.renderTarget(bitmap, nullptr);
-}
+ImageRenderTarget targetOf(CIMGOpenDwg& settings, GpBitmap* bitmap) { return settings.renderTarget(bitmap, nullptr); }
 
 struct Drawing {
   CIMGOpenDwg settings;
@@ -206,7 +217,8 @@ Drawing& captured(int i) {
 void replay(Drawing& d) {
   ExGdiPictureOutput out(targetOf(d.settings, d.canvas.get()));
   for (const Primitive& p : d.primitives) {
-    out.drawColor = p.color, out.drawColorIndex = p.index, out.drawLineweight = p.lineweight, out.fillSolid = p.fillSolid;
+    out.drawColor = p.color, out.drawColorIndex = p.index, out.drawLineweight = p.lineweight,
+    out.fillSolid = p.fillSolid;
     const OdInt32 n = OdInt32(p.points.size());
     switch (p.kind) {
       case Primitive::kPolyline: out.drawPolyline(n, p.points.data()); break;
@@ -226,9 +238,7 @@ void replay(Drawing& d) {
       case Primitive::kPicture:
         out.drawPicture(p.points[0], p.u, p.v, p.width, p.height, p.argb.data(), n - 1, n > 1 ? &p.points[1] : nullptr);
         break;
-      case Primitive::kClip:
-        out.drawPolygons(p.ints.data(), p.counts.data(), int(p.counts.size()), p.clip);
-        break;
+      case Primitive::kClip: out.drawPolygons(p.ints.data(), p.counts.data(), int(p.counts.size()), p.clip); break;
       case Primitive::kReset: out.resetClipToOutput(); break;
     }
   }
@@ -308,7 +318,8 @@ void BM_ConversionInProcess(benchmark::State& state) {
   std::filesystem::create_directories(out);
   for (auto _ : state) {
     std::string name = (out / "picture").string(), failure;
-    if (!d.settings.convertOneDrawing(drawingPath(int(state.range(0))), name, failure)) state.SkipWithError(failure.c_str());
+    if (!d.settings.convertOneDrawing(drawingPath(int(state.range(0))), name, failure))
+      state.SkipWithError(failure.c_str());
   }
 }
 BENCHMARK(BM_ConversionInProcess)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
@@ -326,17 +337,20 @@ void BM_ConversionProcess(benchmark::State& state) {
   std::filesystem::create_directories(folder);
   const std::string settings = (folder / "png2000.qcf").string();
   if (FILE* f = std::fopen(settings.c_str(), "w")) {
-    std::fputs("Begin InPutAreaPage\nSpaceType :2\nAreaType :0\nEnd InPutAreaPage\nBegin OutputFormatSetPage\n"
-               "OutputType :3\nDPI :100\nBackColor :7\nBackMode :0\nOutPutPx :1\nOutPixWidth :2000\n"
-               "OutPixHeight :1414\nEnd OutputFormatSetPage\n", f);
+    std::fputs(
+        "Begin InPutAreaPage\nSpaceType :2\nAreaType :0\nEnd InPutAreaPage\nBegin OutputFormatSetPage\n"
+        "OutputType :3\nDPI :100\nBackColor :7\nBackMode :0\nOutPutPx :1\nOutPixWidth :2000\n"
+        "OutPixHeight :1414\nEnd OutputFormatSetPage\n",
+        f);
     std::fclose(f);
   }
   state.SetLabel(kDrawings[state.range(0)]);
   double cpu = 0.0;
   for (auto _ : state) {
     double seconds = 0.0;
-    if (!bench::runProcess({RASTOVA_CONVERTER, "/F", drawingPath(int(state.range(0))), "/O", folder.string() + "/", "/C",
-                            settings}, nullptr, &seconds))
+    if (!bench::runProcess(
+            {RASTOVA_CONVERTER, "/F", drawingPath(int(state.range(0))), "/O", folder.string() + "/", "/C", settings},
+            nullptr, &seconds))
       state.SkipWithError("the converter failed");
     cpu += seconds;
   }

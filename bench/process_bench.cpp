@@ -59,7 +59,7 @@ void BM_ConvertSampleProcess(benchmark::State& state) {
   std::filesystem::create_directories(out);
   for (auto _ : state)
     if (!bench::runProcess({RASTOVA_CONVERTER, "/F", source + "/samples/house.dxf", "/O", out.string(), "/C",
-                     source + "/samples/house.qcf"}))
+                            source + "/samples/house.qcf"}))
       state.SkipWithError("the converter failed");
   std::filesystem::remove_all(out);
 }
@@ -80,9 +80,10 @@ void BM_ConvertDrawingProcess(benchmark::State& state) {
   const std::filesystem::path out = std::filesystem::temp_directory_path() / "rastova_bench_picture";
   const std::filesystem::path settings = std::filesystem::temp_directory_path() / "rastova_bench_picture.qcf";
   if (FILE* f = std::fopen(settings.c_str(), "w")) {
-    std::fputs("Begin OutputFormatSetPage\nOutputType :3\nBackColor :7\nOutPutPx :1\nOutPixWidth :2000\n"
-               "OutPixHeight :1414\nEnd OutputFormatSetPage\n",
-               f);
+    std::fputs(
+        "Begin OutputFormatSetPage\nOutputType :3\nBackColor :7\nOutPutPx :1\nOutPixWidth :2000\n"
+        "OutPixHeight :1414\nEnd OutputFormatSetPage\n",
+        f);
     std::fclose(f);
   }
   std::filesystem::create_directories(out);

@@ -27,8 +27,8 @@ struct StoredPage {
 
 struct Corpus {
   std::vector<Bytes> files;
-  std::vector<StoredPage> pages;     // compressed data pages of every compressed section
-  std::vector<Bytes> decompressed;   // the same pages decompressed
+  std::vector<StoredPage> pages;  // compressed data pages of every compressed section
+  std::vector<Bytes> decompressed;  // the same pages decompressed
   OdUInt64 decompressedBytes = 0;
 };
 
@@ -86,7 +86,7 @@ void BM_DecompressRealPages(benchmark::State& state) {
     for (const StoredPage& p : c.pages) {
       if (out.size() < p.capacity) out.resize(p.capacity);
       produced += OdDwgR18LzCodec::decompressR18Data(p.compressed.data(), static_cast<OdUInt32>(p.compressed.size()),
-                                                    out.data(), p.capacity);
+                                                     out.data(), p.capacity);
       benchmark::DoNotOptimize(out.data());
     }
   }
@@ -107,8 +107,7 @@ void BM_ReadAllSections(benchmark::State& state) {
   for (auto _ : state) {
     for (const Bytes& file : c.files) {
       OdDwgR18FileController controller;
-      controller.readContainer(
-          OdFlatMemStream::createOver(const_cast<OdUInt8*>(file.data()), file.size()).get());
+      controller.readContainer(OdFlatMemStream::createOver(const_cast<OdUInt8*>(file.data()), file.size()).get());
       OdRxDictionary* sections = controller.sectionDictionary();
       for (OdUInt32 i = 0; i < sections->entryCount(); ++i) {
         OdDwgR18FileSectionPtr sec = controller.findSection(sections->keyAtIndex(i));

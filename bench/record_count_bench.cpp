@@ -64,8 +64,11 @@ void BM_LoadRecords(benchmark::State& state, Kind kind) {
       static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-#define RECORD_BENCH(name, kind)                                                                        \
-  BENCHMARK_CAPTURE(BM_LoadRecords, name, kind)->RangeMultiplier(10)->Range(1000, 100000)->Complexity(benchmark::oN) \
+#define RECORD_BENCH(name, kind)                \
+  BENCHMARK_CAPTURE(BM_LoadRecords, name, kind) \
+      ->RangeMultiplier(10)                     \
+      ->Range(1000, 100000)                     \
+      ->Complexity(benchmark::oN)               \
       ->Unit(benchmark::kMillisecond)
 
 RECORD_BENCH(layers, Kind::kLayers);

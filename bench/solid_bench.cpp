@@ -162,7 +162,7 @@ void tessellatePrimitives(benchmark::State& state) {
   startObjectRuntime(&services);
   {
     const wrTessellator method = state.range(0) ? wrTessellator::kParamSpace : wrTessellator::kStrips;
-    std::vector<OdSmartPtr<OdModelerGeometryImpl> > bodies;
+    std::vector<OdSmartPtr<OdModelerGeometryImpl>> bodies;
     std::vector<OdBrBrep> breps(6);
     for (int i = 0; i < 6; ++i) {
       bodies.push_back(OdRxObjectImpl<OdModelerGeometryImpl>::createObject());

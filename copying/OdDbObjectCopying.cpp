@@ -111,7 +111,8 @@ bool isLayerRecord(const OdDbObject* object) {
 
 }  // namespace
 
-void attachCopiedRecord(OdDbSymbolTableRecord* copy, OdDbIdMapPair& idPair, OdDbSymbolTable* table, OdDbIdMapping& idMap) {
+void attachCopiedRecord(OdDbSymbolTableRecord* copy, OdDbIdMapPair& idPair, OdDbSymbolTable* table,
+                        OdDbIdMapping& idMap) {
   using RecordImpl = OdDbSymbolTableRecordImpl;
   RecordImpl* impl = RecordImpl::getImpl(copy);
   copy->upgradeToWrite();
@@ -162,8 +163,8 @@ void attachCopiedRecord(OdDbSymbolTableRecord* copy, OdDbIdMapPair& idPair, OdDb
   }
 
   // Anonymous and layout blocks are always new: the table numbers their names.
-  const bool anonymousBlock = name.getLength() > 0 && name.codeUnitAt(0) == u'*' &&
-                              !OdDbBlockTableRecord::tryCast(copy).isNull();
+  const bool anonymousBlock =
+      name.getLength() > 0 && name.codeUnitAt(0) == u'*' && !OdDbBlockTableRecord::tryCast(copy).isNull();
   const OdDbObjectId existing = name.isEmpty() || anonymousBlock ? OdDbObjectId() : table->lookupId(name);
   if (existing.isNull() || existing == copy->ownId()) {
     table->upgradeToWrite();
@@ -328,14 +329,15 @@ void mapCopyRootObjects(OdDbIdMapping& idMap) {
   const OdDbObjectId fromStyles = namedEntry(origin, OD_T("ACAD_PLOTSTYLENAME"), false);
   if (!fromStyles.isNull()) {
     OdDbDictionaryWithDefaultPtr from = OdDbDictionaryWithDefaultPtr::cast(fromStyles.fetchObject(OdDb::kForRead));
-    OdDbDictionaryWithDefaultPtr to =
-        OdDbDictionaryWithDefaultPtr::cast(namedEntry(destination, OD_T("ACAD_PLOTSTYLENAME"), false).fetchObject(OdDb::kForRead));
+    OdDbDictionaryWithDefaultPtr to = OdDbDictionaryWithDefaultPtr::cast(
+        namedEntry(destination, OD_T("ACAD_PLOTSTYLENAME"), false).fetchObject(OdDb::kForRead));
     if (!from.isNull() && !to.isNull() && !from->defaultId().isErasedOrMissing())
       mapOntoKnown(idMap, from->defaultId(), to->defaultId());
   }
   // Dictionaries mapped only when both drawings have them.
-  for (const OdChar* name : {OD_T("ACAD_IMAGE_DICT"), OD_T("ACAD_COLOR"), OD_T("ACAD_MATERIAL"), OD_T("ACAD_TABLESTYLE"),
-                             OD_T("ACAD_MLEADERSTYLE"), OD_T("ACAD_SCALELIST"), OD_T("ACAD_VISUALSTYLE")})
+  for (const OdChar* name :
+       {OD_T("ACAD_IMAGE_DICT"), OD_T("ACAD_COLOR"), OD_T("ACAD_MATERIAL"), OD_T("ACAD_TABLESTYLE"),
+        OD_T("ACAD_MLEADERSTYLE"), OD_T("ACAD_SCALELIST"), OD_T("ACAD_VISUALSTYLE")})
     mapOntoKnown(idMap, namedEntry(origin, name, false), namedEntry(destination, name, false));
 }
 
@@ -397,9 +399,9 @@ void translateOwners(OdDbIdMapping& idMap, std::vector<OdDbObjectPtr>& orphans) 
     else if (!ownersDictionary.isNull() && (ownersDictionary == pair.key || ownersDictionary == pair.value))
       // An extension dictionary hangs on its owner, not in a container of it.
       copy->assignOwnerId(newOwner);
-    else if (isBlockMarker(copy.get()) ||
-             (ownerCopiedHere && OdDbEntity::desc() && copy->classDescriptor()->isDerivedFromClass(OdDbEntity::desc()) &&
-              !OdDbBlockTableRecord::tryCast(ownerObject.get()).isNull()))
+    else if (isBlockMarker(copy.get()) || (ownerCopiedHere && OdDbEntity::desc() &&
+                                           copy->classDescriptor()->isDerivedFromClass(OdDbEntity::desc()) &&
+                                           !OdDbBlockTableRecord::tryCast(ownerObject.get()).isNull()))
       // A block's begin and end markers belong to the record, not to its entity list; the entities
       // of a block copied here are already in the copied record's list.
       copy->assignOwnerId(newOwner);
@@ -433,7 +435,8 @@ void translateCopiedReferences(OdDbIdMapping& idMap) {
 }
 
 void copyDrawOrder(OdDbIdMapping& idMap, const OdDbObjectId& sourceBlockId, const OdDbObjectId& destinationBlockId) {
-  OdDbBlockTableRecordPtr source = OdDbBlockTableRecord::castOrThrow(sourceBlockId.fetchObjectOrThrow(OdDb::kForRead).get());
+  OdDbBlockTableRecordPtr source =
+      OdDbBlockTableRecord::castOrThrow(sourceBlockId.fetchObjectOrThrow(OdDb::kForRead).get());
   OdDbSortentsTablePtr sourceOrder = source->sortentsTable(false);
   if (sourceOrder.isNull()) return;
   OdArray<OdDbObjectId> order;

@@ -38,7 +38,8 @@ void translateOwners(OdDbIdMapping& idMap, std::vector<OdDbObjectPtr>& orphans);
 // an external reference, as "block|name" depending on the reference. A name the table holds
 // already maps the copy onto that record (a reload with duplicate-record mode 2 gives that record
 // the copy's values); the copy then waits to be discarded.
-void attachCopiedRecord(OdDbSymbolTableRecord* copy, OdDbIdMapPair& idPair, OdDbSymbolTable* table, OdDbIdMapping& idMap);
+void attachCopiedRecord(OdDbSymbolTableRecord* copy, OdDbIdMapPair& idPair, OdDbSymbolTable* table,
+                        OdDbIdMapping& idMap);
 // The copies in the destination block take, among themselves, the draw order their sources had
 // where that order departs from the source block's stored order. Nothing when the source block
 // has no draw-order table or its draw order is its stored order.

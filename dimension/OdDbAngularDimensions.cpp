@@ -14,8 +14,8 @@
 
 ODDB_DEFINE_MEMBERS(OdDb3PointAngularDimension, OdDb3PointAngularDimensionImpl, OdDbDimension, OdDbDimension)
 ODDB_DEFINE_MEMBERS(OdDb2LineAngularDimension, OdDb2LineAngularDimensionImpl, OdDbDimension, OdDbDimension)
-ODRX_DEFINE_MEMBERS(OdDbArcDimension, OdDbDimension, OD_T("AcDbArcDimension"), OdDbArcDimension::newPairedObject, 25,
-                    0, 1025, OD_T("ARC_DIMENSION"), OD_T("ObjectDBX Classes"), 131)
+ODRX_DEFINE_MEMBERS(OdDbArcDimension, OdDbDimension, OD_T("AcDbArcDimension"), OdDbArcDimension::newPairedObject, 25, 0,
+                    1025, OD_T("ARC_DIMENSION"), OD_T("ObjectDBX Classes"), 131)
 
 namespace {
 
@@ -200,7 +200,9 @@ OdResult OdDb3PointAngularDimension::readDxfFields(OdDbDxfFiler* filer) {
       case 13: impl->m_firstExtensionPoint = filer->readPoint3d(); return true;
       case 14: impl->m_secondExtensionPoint = filer->readPoint3d(); return true;
       case 15: impl->m_centerPoint = filer->readPoint3d(); return true;
-      case 16: case 40: case 50: return true;
+      case 16:
+      case 40:
+      case 50: return true;
       default: return false;
     }
   });
@@ -307,7 +309,8 @@ OdResult OdDb2LineAngularDimension::readDxfFields(OdDbDxfFiler* filer) {
         arcPoint = filer->readPoint3d();
         arcPointRead = true;
         return true;
-      case 40: case 50: return true;
+      case 40:
+      case 50: return true;
       default: return false;
     }
   });

@@ -17,7 +17,8 @@ void auditAnnotationStyle(DimStyleRef<OdDbEntityImpl>* impl, OdDbEntity* entity,
     OdDbHostAppServices& host = hostServicesFor(impl->m_pDatabase);
     const OdDbObjectId first = firstLiveStyle(impl->m_pDatabase);
     const OdString firstName = first.isNull() ? OdString() : symbolRecordNameOfId(first);
-    auditInfo->reportObjectError(entity, host.formatCodeMessage(eMsgDimensionStyleLs, describeObjectId(impl->m_dimStyleId)),
+    auditInfo->reportObjectError(entity,
+                                 host.formatCodeMessage(eMsgDimensionStyleLs, describeObjectId(impl->m_dimStyleId)),
                                  host.formatCodeMessage(eMsgInvalid), firstName);
     auditInfo->countFoundErrors(1);
     if (auditInfo->fixErrors() && !first.isNull()) {

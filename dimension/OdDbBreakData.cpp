@@ -67,8 +67,8 @@ const OdChar* const kDataMarker = OD_T("AcDbBreakData");
 
 }  // namespace
 
-ODRX_DEFINE_MEMBERS(OdDbBreakPointRef, OdDbObject, OD_T("AcDbBreakPointRef"), OdDbBreakPointRef::newPairedObject, 26,
-                    0, 0x400, OD_T("BREAKPOINTREF"), OD_T("ObjectDBX Classes"), 0x80)
+ODRX_DEFINE_MEMBERS(OdDbBreakPointRef, OdDbObject, OD_T("AcDbBreakPointRef"), OdDbBreakPointRef::newPairedObject, 26, 0,
+                    0x400, OD_T("BREAKPOINTREF"), OD_T("ObjectDBX Classes"), 0x80)
 ODRX_DEFINE_MEMBERS(OdDbBreakData, OdDbObject, OD_T("AcDbBreakData"), OdDbBreakData::newPairedObject, 26, 0, 0x400,
                     OD_T("BREAKDATA"), OD_T("ObjectDBX Classes"), 0x80)
 

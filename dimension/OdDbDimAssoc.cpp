@@ -30,8 +30,7 @@ class OdDbDimAssocImpl : public OdDbObjectImpl {
   // otherwise R13 and R14 get a proxy holding the object's data.
   void downgradeForSave(OdDbObject* object, int format, int version) override {
     if (!object) return;
-    if (version <= OdDb::kDwgVersionR12 ||
-        (version <= OdDb::kDwgVersionR2000 && !odDbSaveRoundTripOn(object))) {
+    if (version <= OdDb::kDwgVersionR12 || (version <= OdDb::kDwgVersionR2000 && !odDbSaveRoundTripOn(object))) {
       object->upgradeToWrite();
       object->setErasedState(true);
       return;
@@ -279,9 +278,7 @@ OdResult OdDbDimAssoc::readDxfFields(OdDbDxfFiler* filer) {
       case 91: current->m_mainRef.marker = filer->readInt32(); break;
       case 92: current->m_intersectRef.marker = filer->readInt32(); break;
       case 301: current->m_mainRef.handles.append(OdObjectHandle::fromHexText(filer->readString().c_str())); break;
-      case 302:
-        current->m_intersectRef.handles.append(OdObjectHandle::fromHexText(filer->readString().c_str()));
-        break;
+      case 302: current->m_intersectRef.handles.append(OdObjectHandle::fromHexText(filer->readString().c_str())); break;
       case 331: current->m_mainRef.path.append(filer->readObjectId()); break;
       case 332: current->m_intersectRef.path.append(filer->readObjectId()); break;
       case 75:

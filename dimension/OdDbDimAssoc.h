@@ -31,7 +31,10 @@ class OdDbPointRef : public OdRxObject {
   virtual OdResult readDwgFields(OdDbDwgFiler* filer) = 0;
   virtual void writeDxfFields(OdDbDxfFiler* filer) const = 0;
   // Reads nothing: the DimAssoc reads the groups itself.
-  virtual OdResult readDxfFields(OdDbDxfFiler* filer) { (void)filer; return eOk; }
+  virtual OdResult readDxfFields(OdDbDxfFiler* filer) {
+    (void)filer;
+    return eOk;
+  }
 };
 
 class OdDbOsnapPointRef : public OdDbPointRef {

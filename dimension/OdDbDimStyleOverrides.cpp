@@ -62,12 +62,14 @@ void setDimStyleOverridesFromRecord(const OdDbObjectId& styleId, OdDbObject* ent
   OdResBufPtr list = OdResBuf::newWithString(1000, OdString(kDstyle));
   OdResBufPtr last = list->linkNext(OdResBuf::newWithString(1002, OdString(OD_T("{"))).get());
   bool any = false;
+// clang-format off
 #define ODDB_DIM_OVERRIDE_PAIR(id, name, code, kind)                                     \
   if (!sameValue(wanted.m_##id, base.m_##id)) {                                          \
     last = last->linkNext(OdResBuf::newWithInt16(1070, code).get());                     \
     last = last->linkNext(OdDimensionInfo::overrideItem##kind(wanted.m_##id).get());     \
     any = true;                                                                          \
   }
+  // clang-format on
   ODDB_DIMENSION_GROUP_CODES(ODDB_DIM_OVERRIDE_PAIR)
 #undef ODDB_DIM_OVERRIDE_PAIR
 
@@ -89,11 +91,28 @@ enum class Expected { kNone, kText, kReal, kInt16, kColor, kFlag, kInt8, kId };
 
 Expected expectedFor(int code) {
   switch (code) {
-    case 3: case 4: case 296: case 298: return Expected::kText;
-    case 69: case 77: case 79: case 90: case 171: case 179: case 289: case 371: case 372: return Expected::kInt16;
-    case 70: case 176: case 177: case 178: return Expected::kColor;
+    case 3:
+    case 4:
+    case 296:
+    case 298: return Expected::kText;
+    case 69:
+    case 77:
+    case 79:
+    case 90:
+    case 171:
+    case 179:
+    case 289:
+    case 371:
+    case 372: return Expected::kInt16;
+    case 70:
+    case 176:
+    case 177:
+    case 178: return Expected::kColor;
     case 78: return Expected::kInt8;
-    case 170: case 288: case 290: case 294: return Expected::kFlag;
+    case 170:
+    case 288:
+    case 290:
+    case 294: return Expected::kFlag;
     default: break;
   }
   if ((code >= 40 && code <= 50) || (code >= 140 && code <= 148) || code == 295 || code == 297) return Expected::kReal;
@@ -104,9 +123,7 @@ Expected expectedFor(int code) {
   return Expected::kNone;
 }
 
-bool isInteger16(const OdResBuf* item) {
-  return dxfGroupCodeValueType(item->typeCode()) == OdDxfCode::kInteger16;
-}
+bool isInteger16(const OdResBuf* item) { return dxfGroupCodeValueType(item->typeCode()) == OdDxfCode::kInteger16; }
 
 bool fitsExpected(const OdResBuf* item, Expected expected, OdDbDatabase* database) {
   const int type = dxfGroupCodeValueType(item->typeCode());
@@ -124,7 +141,8 @@ bool fitsExpected(const OdResBuf* item, Expected expected, OdDbDatabase* databas
     case Expected::kInt8: return type == OdDxfCode::kInteger8 || type == OdDxfCode::kInteger16;
     case Expected::kId: {
       if (type != OdDxfCode::kHandle && type != OdDxfCode::kObjectId && type != OdDxfCode::kHardPointerId &&
-          type != OdDxfCode::kSoftPointerId && type != OdDxfCode::kHardOwnershipId && type != OdDxfCode::kSoftOwnershipId)
+          type != OdDxfCode::kSoftPointerId && type != OdDxfCode::kHardOwnershipId &&
+          type != OdDxfCode::kSoftOwnershipId)
         return false;
       item->objectIdValue(database);
       return true;
@@ -167,7 +185,8 @@ void auditToleranceDimOverrides(OdDbAuditInfo* auditInfo, const OdDbObjectId& ob
       }
       if (!good) {
         ++errors;
-        auditInfo->reportObjectError(object.get(), host.formatCodeMessage(eMsgDimensionOverridesDataWithGroupCodeD, code),
+        auditInfo->reportObjectError(object.get(),
+                                     host.formatCodeMessage(eMsgDimensionOverridesDataWithGroupCodeD, code),
                                      host.formatCodeMessage(eMsgInvalid), host.formatCodeMessage(eMsgSetToDefault));
         if (fixing) {
           OdResBufPtr fixed = defaults.valueByGroupCode(static_cast<OdInt16>(code));

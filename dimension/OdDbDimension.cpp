@@ -175,11 +175,9 @@ void OdDbDimensionImpl::takeContextData(OdDbDimension* dimension, const OdDbDime
   m_arrowFlip2 = data->dimensionFlag75Of();
   if (data->testOverrideFlag(kDimContextDimtofl)) DimVarOverrides::assignDimtofl(dimension, data->dimtoflOf(), true);
   if (data->testOverrideFlag(kDimContextDimsoxd)) DimVarOverrides::assignDimsoxd(dimension, data->dimsoxdOf(), true);
-  if (data->testOverrideFlag(kDimContextDimatfit))
-    DimVarOverrides::assignDimatfit(dimension, data->dimatfitOf(), true);
+  if (data->testOverrideFlag(kDimContextDimatfit)) DimVarOverrides::assignDimatfit(dimension, data->dimatfitOf(), true);
   if (data->testOverrideFlag(kDimContextDimtix)) DimVarOverrides::assignDimtix(dimension, data->dimtixOf(), true);
-  if (data->testOverrideFlag(kDimContextDimtmove))
-    DimVarOverrides::assignDimtmove(dimension, data->dimtmoveOf(), true);
+  if (data->testOverrideFlag(kDimContextDimtmove)) DimVarOverrides::assignDimtmove(dimension, data->dimtmoveOf(), true);
 }
 
 void OdDbDimensionImpl::threeArgImplHook(void* first, void* second, void*) {
@@ -322,8 +320,8 @@ OdGeMatrix3d OdDbDimension::blockTransform() const {
   if (!(std::fabs(rotation) <= 1e10)) rotation = 0.0;
   const OdGeMatrix3d translation = OdGeMatrix3d::makeTranslationMatrix(
       OdGeVector3d(impl->m_blockPosition.x, impl->m_blockPosition.y, impl->m_elevation));
-  const OdGeMatrix3d scaling = OdGeMatrix3d::makeAxisScaling(
-      OdGeVector3d(impl->m_blockScale[0], impl->m_blockScale[1], impl->m_blockScale[2]));
+  const OdGeMatrix3d scaling =
+      OdGeMatrix3d::makeAxisScaling(OdGeVector3d(impl->m_blockScale[0], impl->m_blockScale[1], impl->m_blockScale[2]));
   const OdGeMatrix3d turn = OdGeMatrix3d::makeRotationMatrix(rotation, OdGeVector3d(0.0, 0.0, 1.0));
   return impl->planeToWorld() * translation * scaling * turn;
 }
@@ -483,6 +481,7 @@ struct FitVar {
   static void set(Ctx&, Type) {}
 };
 
+// clang-format off
 #define ODDB_DIM_FIT_VAR(Code, T, Bit, High, Name, Get, Set)      \
   template <>                                                      \
   struct FitVar<Code> {                                            \
@@ -494,6 +493,7 @@ struct FitVar {
     static Type get(const Ctx& data) { return data.Get(); }        \
     static void set(Ctx& data, Type value) { data.Set(value); }    \
   };
+// clang-format on
 ODDB_DIM_FIT_VAR(289, OdInt16, kDimContextDimatfit, 3, "Dimatfit", dimatfitOf, assignDimatfit)
 ODDB_DIM_FIT_VAR(279, OdInt16, kDimContextDimtmove, 2, "Dimtmove", dimtmoveOf, assignDimtmove)
 ODDB_DIM_FIT_VAR(175, bool, kDimContextDimsoxd, 0, "Dimsoxd", dimsoxdOf, assignDimsoxd)
@@ -531,6 +531,7 @@ void assignWithHeld(OdDbDimension* dimension, V value, Assign assign) {
 
 }  // namespace
 
+// clang-format off
 #define ODDB_DIM_ACCESSORS(id, name, code, kind)                                                        \
   OdDimFetch##kind OdDbDimension::fetch##name() const {                                                \
     requireReadable();                                                                                 \
@@ -541,6 +542,7 @@ void assignWithHeld(OdDbDimension* dimension, V value, Assign assign) {
     requireWritable();                                                                                 \
     assignWithHeld<FitVar<code>>(this, value, [this, &value] { DimVarOverrides::assign##name(this, value, true); }); \
   }
+// clang-format on
 ODDB_DIMENSION_GROUP_CODES(ODDB_DIM_ACCESSORS)
 #undef ODDB_DIM_ACCESSORS
 

@@ -129,12 +129,14 @@ OdDbObjectPtr OdDbDimension::dimBlockForMode(OdDb::OpenMode mode) {
   OdDbDatabase* database = impl->m_pDatabase;
   if (database) {
     if (mode != OdDb::kForWrite) return OdDbObjectPtr(asBlock(blockId.fetchObject(OdDb::kForRead)).get());
-    OdDbBlockTableRecordPtr block = asBlock(blockId.isNull() ? OdDbObjectPtr() : blockId.fetchObject(OdDb::kForWrite, true));
+    OdDbBlockTableRecordPtr block =
+        asBlock(blockId.isNull() ? OdDbObjectPtr() : blockId.fetchObject(OdDb::kForWrite, true));
     if (!block.isNull() && impl->m_blockIsOwn) {
       if (block->isErasedChecked()) block->setErasedState(false);
       return OdDbObjectPtr(block.get());
     }
-    OdDbSymbolTablePtr table = OdDbSymbolTable::castOrThrow(database->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite).get());
+    OdDbSymbolTablePtr table =
+        OdDbSymbolTable::castOrThrow(database->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite).get());
     block = newAnonymousBlock();
     const OdDbObjectId fresh = table->addRecord(block.get());
     assignDimBlockId(fresh, true);
@@ -183,7 +185,8 @@ OdDbBlockTableRecordPtr OdDbDimensionImpl::dimBlockOrRecompute(const OdDbDimensi
 void OdDbDimensionImpl::recomputeDimBlock(OdDbDimension* dimension, bool force) {
   if (!dimension) return;
   if (dimension->notifyPendingFlagSet() && !flagSet(kChangedFlag) && !m_memoryBlock.isNull() && m_pDatabase) {
-    OdDbSymbolTablePtr table = OdDbSymbolTable::castOrThrow(m_pDatabase->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite).get());
+    OdDbSymbolTablePtr table =
+        OdDbSymbolTable::castOrThrow(m_pDatabase->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite).get());
     m_dimBlockId = table->addRecord(m_memoryBlock.get());
     m_memoryBlock = OdDbBlockTableRecordPtr();
   }
@@ -232,7 +235,8 @@ void OdDbDimension::beforeCloseHook() {
     const OdDbObjectId self = impl->m_id;
     if (isErasedChecked()) {
       if (isEraseStateDifferent() && !self.isNull()) {
-        OdDbObjectPtr style = impl->m_dimStyleId.isNull() ? OdDbObjectPtr() : impl->m_dimStyleId.fetchObject(OdDb::kForWrite);
+        OdDbObjectPtr style =
+            impl->m_dimStyleId.isNull() ? OdDbObjectPtr() : impl->m_dimStyleId.fetchObject(OdDb::kForWrite);
         if (!style.isNull()) style->detachPersistentReactor(self);
       }
     } else {
@@ -244,7 +248,8 @@ void OdDbDimension::beforeCloseHook() {
       }
       if (!isConstraintDimension()) impl->recomputeDimBlock(this, false);
       if ((fresh || isEraseStateDifferent()) && !self.isNull()) {
-        OdDbObjectPtr style = impl->m_dimStyleId.isNull() ? OdDbObjectPtr() : impl->m_dimStyleId.fetchObject(OdDb::kForWrite);
+        OdDbObjectPtr style =
+            impl->m_dimStyleId.isNull() ? OdDbObjectPtr() : impl->m_dimStyleId.fetchObject(OdDb::kForWrite);
         if (!style.isNull() && !style->holdsPersistentReactor(self)) style->attachPersistentReactor(self);
       }
     }
@@ -267,7 +272,8 @@ bool OdDbDimension::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   const OdInt32 kind = worldDraw->regenerationKind();
   if ((impl->isAnnotativeImpl() && kind < kGiRegenForExtents && kind != kGiRegenForExplode) || isConstraintDimension())
     return false;
-  OdDbDimensionObjectContextDataPtr data = impl->isAnnotativeImpl() ? currentContext(this) : OdDbDimensionObjectContextDataPtr();
+  OdDbDimensionObjectContextDataPtr data =
+      impl->isAnnotativeImpl() ? currentContext(this) : OdDbDimensionObjectContextDataPtr();
   OdDbBlockTableRecordPtr block = impl->dimBlockOrRecompute(this, true, data.get());
   if (!block.isNull()) drawBlock(block.get(), blockTransform(), worldDraw->worldGeometry());
   return true;
@@ -290,7 +296,8 @@ void OdDbDimension::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) 
     look->assignDimclrt(grey);
     look->assignDimtad(1);
     look->assignDimsah(0);
-    if (impl->m_pDatabase) look->assignDimblk(findOrCreateArrowBlock(impl->m_pDatabase, OdString(OD_T("_ClosedBlank"))));
+    if (impl->m_pDatabase)
+      look->assignDimblk(findOrCreateArrowBlock(impl->m_pDatabase, OdString(OD_T("_ClosedBlank"))));
     look->assignDimatfit(2);
     setDimStyleOverridesFromRecord(implOf(clone.get())->m_dimStyleId, clone.get(), look.get());
     clone->useDefaultTextPosition();

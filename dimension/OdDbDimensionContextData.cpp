@@ -22,6 +22,7 @@
 #include "dimension/OdDbRotatedDimension.h"
 #include "runtime/errors/OdError.h"
 
+// clang-format off
 #define ODDB_DIM_CONTEXT_MEMBERS(ClassName, Parent, Name, DxfName)                                      \
   ODRX_DEFINE_MEMBERS(ClassName, Parent, OD_T(Name), odDbNewContextRecord<ClassName>, kContextRecordDwgVersion, \
                       0, kContextRecordProxyFlags, OD_T(DxfName), OD_T("ObjectDBX Classes"),           \
@@ -32,6 +33,7 @@
     copy->copyDimensionFields(*this);                                                                   \
     return OdDbObjectContextDataPtr(copy.get());                                                        \
   }
+// clang-format on
 
 ODDB_DIM_CONTEXT_MEMBERS(OdDbDimensionObjectContextData, OdDbObjectContextData, "AcDbDimensionObjectContextData",
                          "ACDB_DIMENSIONOBJECTCONTEXTDATA_CLASS")
@@ -308,6 +310,7 @@ void OdDbDimensionObjectContextData::writeKindPointsDxf(OdDbDxfFiler* filer, int
 // ---------------------------------------------------------------------------------------------
 // Kinds. Each takes the points of the dimensions it serves and gives them back.
 
+// clang-format off
 #define ODDB_DIM_CONTEXT_DXF(ClassName, Marker, First, Last)                  \
   void ClassName::readDxfRecordFields(OdDbDxfFiler* filer) {                  \
     OdDbDimensionObjectContextData::readDxfRecordFields(filer);               \
@@ -319,6 +322,7 @@ void OdDbDimensionObjectContextData::writeKindPointsDxf(OdDbDxfFiler* filer, int
     writeKindPointsDxf(filer, First, Last);                                   \
   }                                                                           \
   int ClassName::kindPointCount() const { return Last - 10; }
+// clang-format on
 
 ODDB_DIM_CONTEXT_DXF(OdDbAlignedDimensionObjectContextData, "AcDbAlignedDimensionObjectContextData", 11, 11)
 ODDB_DIM_CONTEXT_DXF(OdDbAngularDimensionObjectContextData, "AcDbAngularDimensionObjectContextData", 11, 11)

@@ -128,6 +128,7 @@ class OdDbDimensionObjectContextData : public OdDbObjectContextData {
 using OdDbDimensionObjectContextDataPtr = OdSmartPtr<OdDbDimensionObjectContextData>;
 
 // The kinds. Each files its points after its own DXF marker (its class name).
+// clang-format off
 #define ODDB_DIM_CONTEXT_KIND(ClassName, Base)                                \
   class ClassName : public Base {                                              \
    public:                                                                     \
@@ -143,6 +144,7 @@ using OdDbDimensionObjectContextDataPtr = OdSmartPtr<OdDbDimensionObjectContextD
     bool takeKindPoints(const OdDbDimension* dimension) override;              \
   };                                                                           \
   using ClassName##Ptr = OdSmartPtr<ClassName>;
+// clang-format on
 
 ODDB_DIM_CONTEXT_KIND(OdDbAlignedDimensionObjectContextData, OdDbDimensionObjectContextData)
 ODDB_DIM_CONTEXT_KIND(OdDbAngularDimensionObjectContextData, OdDbDimensionObjectContextData)

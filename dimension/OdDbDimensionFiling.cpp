@@ -294,8 +294,7 @@ void OdDbDimension::writeDimensionDxf(OdDbDxfFiler* filer) const {
   if (!blockName.isEmpty()) filer->writeString(2, blockName);
   filer->writePoint3d(10, impl->m_definitionPoint);
   filer->writePoint3d(11, OdGePoint3d(impl->m_textPosition.x, impl->m_textPosition.y, impl->m_elevation));
-  if (bag || !impl->m_blockPosition.isEqualTo(OdGeFlatPoint(0.0, 0.0)))
-    filer->writePoint3d(12, fetchBlockPosition());
+  if (bag || !impl->m_blockPosition.isEqualTo(OdGeFlatPoint(0.0, 0.0))) filer->writePoint3d(12, fetchBlockPosition());
   OdInt16 flags = static_cast<OdInt16>(impl->dimTypeCode());
   if (impl->m_blockIsOwn) flags |= 32;
   if (impl->m_ordinateUsesXAxis) flags |= 64;
@@ -494,7 +493,8 @@ void runSavers(OdDbDimension* d) {
   if (!styleId.isNull()) style = OdDbDimStyleTableRecord::tryCast(styleId.fetchObject(OdDb::kForRead).get());
   const OdDbDimStyleTableRecord* s = style.get();
   const OdInt16 arcsym = d->fetchDimarcsym();
-  if (!s || s->fetchDimarcsym() != arcsym) storeApp(d, OD_T("ACAD_DSTYLE_DIMARC_LENGTH_SYMBOL"), {i16(1070, 379), i16(1070, arcsym)});
+  if (!s || s->fetchDimarcsym() != arcsym)
+    storeApp(d, OD_T("ACAD_DSTYLE_DIMARC_LENGTH_SYMBOL"), {i16(1070, 379), i16(1070, arcsym)});
   const double jogang = d->fetchDimjogang();
   if (!s || s->fetchDimjogang() != jogang)
     storeApp(d, OD_T("ACAD_DSTYLE_DIMJOGGED_JOGANGLE_SYMBOL"), {i16(1070, 384), real(1040, jogang)});
@@ -506,7 +506,8 @@ void runSavers(OdDbDimension* d) {
     storeApp(d, OD_T("ACAD_DSTYLE_DIMTEXT_FILL"), {i16(1070, 376), i16(1070, tfill), i16(1070, 377), color});
   }
   const bool fxlon = d->fetchDimfxlon();
-  if (!s || s->fetchDimfxlon() != fxlon) storeApp(d, OD_T("ACAD_DSTYLE_DIMEXT_ENABLED"), {i16(1070, 383), i16(1070, fxlon ? 1 : 0)});
+  if (!s || s->fetchDimfxlon() != fxlon)
+    storeApp(d, OD_T("ACAD_DSTYLE_DIMEXT_ENABLED"), {i16(1070, 383), i16(1070, fxlon ? 1 : 0)});
   const double fxl = d->fetchDimfxl();
   if (!s || s->fetchDimfxl() != fxl) storeApp(d, OD_T("ACAD_DSTYLE_DIMEXT_LENGTH"), {i16(1070, 378), real(1040, fxl)});
   struct Linetype {
@@ -514,9 +515,12 @@ void runSavers(OdDbDimension* d) {
     int marker;
     OdDbObjectId (OdDbDimension::*own)() const;
     OdDbObjectId (OdDbDimStyleTableRecord::*ofStyle)() const;
-  } linetypes[] = {{OD_T("ACAD_DSTYLE_DIM_LINETYPE"), 380, &OdDbDimension::fetchDimltype, &OdDbDimStyleTableRecord::fetchDimltype},
-                   {OD_T("ACAD_DSTYLE_DIM_EXT1_LINETYPE"), 381, &OdDbDimension::fetchDimltex1, &OdDbDimStyleTableRecord::fetchDimltex1},
-                   {OD_T("ACAD_DSTYLE_DIM_EXT2_LINETYPE"), 382, &OdDbDimension::fetchDimltex2, &OdDbDimStyleTableRecord::fetchDimltex2}};
+  } linetypes[] = {
+      {OD_T("ACAD_DSTYLE_DIM_LINETYPE"), 380, &OdDbDimension::fetchDimltype, &OdDbDimStyleTableRecord::fetchDimltype},
+      {OD_T("ACAD_DSTYLE_DIM_EXT1_LINETYPE"), 381, &OdDbDimension::fetchDimltex1,
+       &OdDbDimStyleTableRecord::fetchDimltex1},
+      {OD_T("ACAD_DSTYLE_DIM_EXT2_LINETYPE"), 382, &OdDbDimension::fetchDimltex2,
+       &OdDbDimStyleTableRecord::fetchDimltex2}};
   for (const Linetype& l : linetypes) {
     const OdDbObjectId own = (d->*l.own)();
     if (s && (s->*l.ofStyle)() == own) continue;
@@ -602,11 +606,13 @@ void OdDbDimensionImpl::downgradeForSave(OdDbObject* object, int format, int ver
       }
     }
     if (!dimOverrideValueOf(277, dimension).isNull() || !dimOverrideValueOf(276, dimension).isNull()) {
-      const OdInt16 dimunit = static_cast<OdInt16>(dimunitFromLunitAndFrac(dimension->fetchDimlunit(), dimension->fetchDimfrac()));
+      const OdInt16 dimunit =
+          static_cast<OdInt16>(dimunitFromLunitAndFrac(dimension->fetchDimlunit(), dimension->fetchDimfrac()));
       storeDimOverride(dimension, 270, OdResBuf::newWithInt16(1070, dimunit).get());
     }
     if (!dimOverrideValueOf(279, dimension).isNull() || !dimOverrideValueOf(289, dimension).isNull()) {
-      const OdInt16 dimfit = static_cast<OdInt16>(dimfitFromAtfitAndTmove(dimension->fetchDimatfit(), dimension->fetchDimtmove()));
+      const OdInt16 dimfit =
+          static_cast<OdInt16>(dimfitFromAtfitAndTmove(dimension->fetchDimatfit(), dimension->fetchDimtmove()));
       storeDimOverride(dimension, 287, OdResBuf::newWithInt16(1070, dimfit).get());
     }
     setFlags(kChangedFlag, false);

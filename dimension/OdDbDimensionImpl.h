@@ -62,7 +62,8 @@ class OdDbDimensionImpl : public DimStyleRef<OdDbEntityImpl> {
 
   // The block for reading: of the context data when given, else the dimension's; a block held in
   // memory when none opens. OdError_NotThatKindOfClass for another class.
-  OdDbBlockTableRecordPtr openDimBlock(const OdDbDimension* dimension, const OdDbDimensionObjectContextData* data) const;
+  OdDbBlockTableRecordPtr openDimBlock(const OdDbDimension* dimension,
+                                       const OdDbDimensionObjectContextData* data) const;
   // The same, recomputing once when there is none and that is allowed.
   OdDbBlockTableRecordPtr dimBlockOrRecompute(const OdDbDimension* dimension, bool allowRecompute,
                                               const OdDbDimensionObjectContextData* data) const;
@@ -219,7 +220,8 @@ double transformedHorizontalDirection(double horizontal, const OdGeMatrix3d& xfo
                                       const OdGeVector3d& newNormal);
 // Reads one R12 DIMENSION record: the common groups, then each other group offered to the kind
 // (true when it took the group), else to the implementation's group reader. 0.
-OdResult readR12Record(OdDbDimension* dimension, OdDbDxfFiler* filer, bool (*kindGroup)(OdDbDimension*, OdDbDxfFiler*, int));
+OdResult readR12Record(OdDbDimension* dimension, OdDbDxfFiler* filer,
+                       bool (*kindGroup)(OdDbDimension*, OdDbDxfFiler*, int));
 // The filer's angle written unless it is 0 and the filer skips defaults.
 void writeAngleUnlessZero(OdDbDxfFiler* filer, int groupCode, double angle);
 

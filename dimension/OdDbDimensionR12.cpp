@@ -130,7 +130,8 @@ OdResult readR12Record(OdDbDimension* dimension, OdDbDxfFiler* filer,
   impl->m_blockPosition.set(inPlane.x, inPlane.y);
   const int kind = filer->kindOfFiler();
   if ((kind == OdDbFiler::kFileFiler || kind == OdDbFiler::kBagFiler) && impl->m_dimStyleId.isNull() && database) {
-    OdDbSymbolTablePtr table = OdDbSymbolTable::tryCast(database->idOfDimStyleTable().fetchObject(OdDb::kForRead).get());
+    OdDbSymbolTablePtr table =
+        OdDbSymbolTable::tryCast(database->idOfDimStyleTable().fetchObject(OdDb::kForRead).get());
     if (!table.isNull()) {
       OdDbSymbolTableIteratorPtr it = table->makeIterator();
       if (!it->isDone()) impl->m_dimStyleId = it->currentId();

@@ -112,7 +112,8 @@ class OdDbFcfImpl : public DimStyleRef<OdDbEntityImpl> {
   // context); found is false for an annotative frame without data for that scale or a default.
   FcfPlacement placementInForce(const OdDbFcf* frame, const OdGiCommonDraw* draw, bool* found = nullptr) const;
   // The layout of that scale for drawing and measuring, built when the frame changed since.
-  std::shared_ptr<const FcfLayout> layoutFor(const OdDbFcf* frame, OdDbDatabase* database, const FcfPlacement& at) const;
+  std::shared_ptr<const FcfLayout> layoutFor(const OdDbFcf* frame, OdDbDatabase* database,
+                                             const FcfPlacement& at) const;
   void clearLayout() {
     std::lock_guard<std::mutex> guard(layoutLock());
     m_layouts.clear();
@@ -121,7 +122,8 @@ class OdDbFcfImpl : public DimStyleRef<OdDbEntityImpl> {
   void clearLayoutOfScale(double scale) {
     std::lock_guard<std::mutex> guard(layoutLock());
     for (auto& layout : m_layouts)
-      if (std::fabs(layout->scale - scale) <= 1e-10) layout = std::make_shared<const FcfLayout>(FcfLayout{scale, {}, {}, {}});
+      if (std::fabs(layout->scale - scale) <= 1e-10)
+        layout = std::make_shared<const FcfLayout>(FcfLayout{scale, {}, {}, {}});
   }
 
   OdGePoint3d m_location;
@@ -410,7 +412,9 @@ void odDbFcfAssignOwnPlacement(OdDbFcf* frame, const OdGePoint3d& location, cons
   impl->m_location = location;
   impl->m_direction = direction;
 }
-OdDbObjectId OdDbFcf::fetchDimensionStyleId() const { return static_cast<const Impl*>(requireReadable())->m_dimStyleId; }
+OdDbObjectId OdDbFcf::fetchDimensionStyleId() const {
+  return static_cast<const Impl*>(requireReadable())->m_dimStyleId;
+}
 
 void OdDbFcf::assignDimensionStyleId(const OdDbObjectId& styleId) {
   if (styleId == fetchDimensionStyleId()) return;
@@ -444,7 +448,8 @@ void OdDbFcf::beforeCloseHook() {
   OdDbDatabase* db = impl->m_pDatabase;
   const bool loading = db && db->isBeingLoaded();
   if (notifyPendingFlagSet() && db && !loading && !impl->flagSet(OdDbObjectImpl::kFlagTwo) && !impl->m_id.isNull()) {
-    OdDbObjectPtr style = impl->m_dimStyleId.isNull() ? OdDbObjectPtr() : impl->m_dimStyleId.fetchObject(OdDb::kForWrite);
+    OdDbObjectPtr style =
+        impl->m_dimStyleId.isNull() ? OdDbObjectPtr() : impl->m_dimStyleId.fetchObject(OdDb::kForWrite);
     if (!style.isNull() && !style->holdsPersistentReactor(impl->m_id)) style->attachPersistentReactor(impl->m_id);
   }
   OdDbEntity::beforeCloseHook();
@@ -575,7 +580,8 @@ void drawFrame(const OdDbFcf* frame, const Impl* impl, OdGiCommonDraw* draw, OdG
     OdGeExtents3d box;
     for (const OdGePoint3d& point : outline) box.includePoint(point);
     if (OdGiWorldDraw* world = dynamic_cast<OdGiWorldDraw*>(draw))
-      if (world->worldGeometry() && box.isNonEmpty()) world->worldGeometry()->declareDrawableBox(box.minPoint(), box.maxPoint());
+      if (world->worldGeometry() && box.isNonEmpty())
+        world->worldGeometry()->declareDrawableBox(box.minPoint(), box.maxPoint());
     return;
   }
 

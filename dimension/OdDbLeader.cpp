@@ -86,8 +86,8 @@ OdDbLeaderObjectContextDataPtr OdDbLeaderImpl::currentLeaderRecord(const OdDbLea
   const OdDbAnnotationScale* scale = record->context();
   if (scale && scale->scaleRatio(own) == eOk && std::fabs(own) > 1e-10) {
     double base = 1.0;
-    const OdRxObjectPtr fallback = m_scaleStore ? m_scaleStore->defaultData(OdString(kAnnotationScalesCollection))
-                                                : OdRxObjectPtr();
+    const OdRxObjectPtr fallback =
+        m_scaleStore ? m_scaleStore->defaultData(OdString(kAnnotationScalesCollection)) : OdRxObjectPtr();
     const OdDbObjectContextData* defaultRecord = dynamic_cast<const OdDbObjectContextData*>(fallback.get());
     if (defaultRecord && defaultRecord->context()) {
       double ratio = 0.0;
@@ -195,7 +195,9 @@ void OdDbLeader::switchArrowheadOff() {
   implOf(this)->m_arrowheadOn = false;
 }
 bool OdDbLeader::fetchHooklineFlag() const { return static_cast<const Impl*>(requireReadable())->m_hookLineOn; }
-bool OdDbLeader::fetchHookSideFlag() const { return static_cast<const Impl*>(requireReadable())->currentLeaderData(this).m_hookSideFlag; }
+bool OdDbLeader::fetchHookSideFlag() const {
+  return static_cast<const Impl*>(requireReadable())->currentLeaderData(this).m_hookSideFlag;
+}
 void OdDbLeader::switchToSplinePath() {
   requireWritable();
   implOf(this)->m_isSplinePath = true;
@@ -323,7 +325,9 @@ void odDbLeaderFollowsAnnotation(OdDbObject* watcher, const OdDbObject* notifier
   implOf(leader)->followAnnotation(leader, const_cast<OdDbObject*>(notifier));
 }
 
-OdDbObjectId OdDbLeader::fetchAnnotationId() const { return static_cast<const Impl*>(requireReadable())->m_annotationId; }
+OdDbObjectId OdDbLeader::fetchAnnotationId() const {
+  return static_cast<const Impl*>(requireReadable())->m_annotationId;
+}
 OdDbLeader::AnnotationType OdDbLeader::fetchAnnotationType() const {
   const OdUInt8 type = static_cast<const Impl*>(requireReadable())->m_annotationType;
   return type <= 3 ? static_cast<AnnotationType>(type) : kNoAnnotation;
@@ -338,21 +342,27 @@ void OdDbLeader::assignAnnotationOffset(const OdGeVector3d& offset) {
   requireWritable();
   implOf(this)->currentLeaderData(this).m_annotationOffset = offset;
 }
-OdGeVector3d OdDbLeader::fetchBlockOffset() const { return static_cast<const Impl*>(requireReadable())->currentLeaderData(this).m_blockOffset; }
+OdGeVector3d OdDbLeader::fetchBlockOffset() const {
+  return static_cast<const Impl*>(requireReadable())->currentLeaderData(this).m_blockOffset;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Dimension variables.
 
+// clang-format off
 #define ODDB_LEADER_FETCH(Type, Name)                                                 \
   Type OdDbLeader::fetch##Name() const {                                              \
     const Impl* impl = static_cast<const Impl*>(requireReadable());                  \
     return DimVarOverrides::fetch##Name(impl->m_dimStyleId, this);                   \
   }
+// clang-format on
+// clang-format off
 #define ODDB_LEADER_ASSIGN(Type, Name)                                                \
   void OdDbLeader::assign##Name(Type value) {                                         \
     requireWritable();                                                                \
     DimVarOverrides::assign##Name(this, value, true);                                 \
   }
+// clang-format on
 ODDB_LEADER_FETCH(double, Dimasz)
 ODDB_LEADER_FETCH(OdCmColor, Dimclrd)
 ODDB_LEADER_FETCH(double, Dimgap)
@@ -398,7 +408,8 @@ void OdDbLeader::beforeCloseHook() {
   OdDbDatabase* db = impl->m_pDatabase;
   const bool loading = db && db->isBeingLoaded();
   if (!db || loading || changedByUndo() || isErasedChecked()) return;
-  if (impl->m_dimStyleId.isNull() && (notifyPendingFlagSet() || changedFlagSet())) impl->m_dimStyleId = db->getDIMSTYLE();
+  if (impl->m_dimStyleId.isNull() && (notifyPendingFlagSet() || changedFlagSet()))
+    impl->m_dimStyleId = db->getDIMSTYLE();
   if (changedFlagSet()) {
     if (nearZero(fetchDimscale())) DimVarOverrides::assignDimscale(this, 1.0, false);
     impl->updateHookLineFlag(impl->currentLeaderData(this));
@@ -478,7 +489,8 @@ void OdDbLeader::writeDwgFields(OdDbDwgFiler* filer) const {
   filer->writeBool(impl->m_arrowheadOn);
   const OdDbObjectId arrow = fetchDimldrblk();
   filer->writeInt16(arrow.isNull() ? 0 : (version > OdDb::kDwgVersionAC1012 ? 8 : 4));
-  if (!arrow.isNull() && filer->tracksReferences() && hasDimldrblkOverride(this)) filer->noteReference(arrow, OdDb::kHardPointerRef);
+  if (!arrow.isNull() && filer->tracksReferences() && hasDimldrblkOverride(this))
+    filer->noteReference(arrow, OdDb::kHardPointerRef);
   if (version <= OdDb::kDwgVersionR14) {
     filer->writeDouble(fetchDimasz() * fetchDimscale());
     filer->writeBool(false);

@@ -143,8 +143,9 @@ void OdDbLeaderImpl::drawLeader(const OdDbLeader* leader, OdGiCommonDraw* draw, 
 
   // The arrowhead, when it fits twice into the first segment.
   const OdDbObjectId arrowId = style->fetchDimldrblk();
-  OdDbBlockTableRecordPtr arrowBlock =
-      arrowId.isNull() ? OdDbBlockTableRecordPtr() : OdDbBlockTableRecord::tryCast(arrowId.fetchObject(OdDb::kForRead).get());
+  OdDbBlockTableRecordPtr arrowBlock = arrowId.isNull()
+                                           ? OdDbBlockTableRecordPtr()
+                                           : OdDbBlockTableRecord::tryCast(arrowId.fetchObject(OdDb::kForRead).get());
   const OdGeVector3d first = v[0] - v[1];
   const bool arrowFits = m_arrowheadOn && std::fabs(arrowSize) > 1e-10 && !(first.length() < 2.0 * arrowSize);
   if (arrowFits) {
@@ -161,7 +162,8 @@ void OdDbLeaderImpl::drawLeader(const OdDbLeader* leader, OdGiCommonDraw* draw, 
       reference->assignRotation(rotation);
       geometry->drawNestedDrawable(reference.get());
     } else {
-      const OdGeMatrix3d place = OdGeMatrix3d::makeTranslationMatrix(v[0].asVector()) * OdGeMatrix3d::makeUniformScaling(arrowSize) *
+      const OdGeMatrix3d place = OdGeMatrix3d::makeTranslationMatrix(v[0].asVector()) *
+                                 OdGeMatrix3d::makeUniformScaling(arrowSize) *
                                  OdGeMatrix3d::normalFrameToWorld(m_normal) *
                                  OdGeMatrix3d::makeRotationMatrix(rotation, OdGeVector3d(0.0, 0.0, 1.0));
       OdGePoint3d triangle[3] = {OdGePoint3d(-1.0, 1.0 / 6.0, 0.0), OdGePoint3d(0.0, 0.0, 0.0),

@@ -70,7 +70,7 @@ class OdDbLeaderImpl : public DimStyleRef<OdDbEntityImpl>, public OdDbLeaderData
   OdDbLeaderData& currentLeaderData(const OdDbLeader* leader, const OdGiCommonDraw* draw = nullptr) const;
   // The record of that scale when it is in use; null when the leader's own data are.
   OdSmartPtr<OdDbLeaderObjectContextData> currentLeaderRecord(const OdDbLeader* leader,
-                                                             const OdGiCommonDraw* draw = nullptr) const;
+                                                              const OdGiCommonDraw* draw = nullptr) const;
 };
 
 // What the leader's watcher runs when its annotation changed: the leader (open for notify) follows

@@ -235,7 +235,9 @@ void OdDbRotatedDimension::assignJogPosition(const OdGePoint3d& point) { assignD
 bool OdDbRotatedDimension::hasJogSymbol() const { return dimJagPositionFlag(this); }
 OdGePoint3d OdDbRotatedDimension::fetchJogPosition() const { return dimJagPosition(this); }
 double OdDbRotatedDimension::fetchRotationAngle() const { return dimkind::readImpl<Rotated>(this)->m_rotationAngle; }
-void OdDbRotatedDimension::assignRotationAngle(double angle) { dimkind::writeImpl<Rotated>(this)->m_rotationAngle = angle; }
+void OdDbRotatedDimension::assignRotationAngle(double angle) {
+  dimkind::writeImpl<Rotated>(this)->m_rotationAngle = angle;
+}
 
 OdResult OdDbRotatedDimension::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = OdDbDimension::readDwgFields(filer);
@@ -267,7 +269,10 @@ OdResult OdDbRotatedDimension::readDxfFields(OdDbDxfFiler* filer) {
     if (readLinearGroup(filer, code, impl)) return true;
     switch (code) {
       case 50: impl->m_rotationAngle = filer->readAngle(); return true;
-      case 12: case 15: case 16: case 40: return true;
+      case 12:
+      case 15:
+      case 16:
+      case 40: return true;
       default: return false;
     }
   });

@@ -97,7 +97,10 @@ OdResult OdDbOrdinateDimension::readDxfFields(OdDbDxfFiler* filer) {
     switch (code) {
       case 13: impl->m_featurePoint = filer->readPoint3d(); return true;
       case 14: impl->m_leaderEndPoint = filer->readPoint3d(); return true;
-      case 15: case 16: case 40: case 50: return true;
+      case 15:
+      case 16:
+      case 40:
+      case 50: return true;
       default: return false;
     }
   });

@@ -48,7 +48,10 @@ bool readRadialSubclass(OdDbDxfFiler* filer, const OdChar* marker, Radial* impl)
     switch (code) {
       case 15: impl->m_chordPoint = filer->readPoint3d(); return true;
       case 40: impl->m_leaderLength = filer->readDouble(); return true;
-      case 13: case 14: case 16: case 50: return true;
+      case 13:
+      case 14:
+      case 16:
+      case 50: return true;
       default: return false;
     }
   });
@@ -157,7 +160,9 @@ void OdDbRadialDimension::assignCenterPoint(const OdGePoint3d& point) {
   dimkind::writeImpl<Radial>(this)->m_definitionPoint = point;
 }
 double OdDbRadialDimension::fetchLeaderLength() const { return dimkind::readImpl<Radial>(this)->m_leaderLength; }
-void OdDbRadialDimension::assignLeaderLength(double length) { dimkind::writeImpl<Radial>(this)->m_leaderLength = length; }
+void OdDbRadialDimension::assignLeaderLength(double length) {
+  dimkind::writeImpl<Radial>(this)->m_leaderLength = length;
+}
 bool OdDbRadialDimension::showsExtensionArc() const { return extensionArcOn(this); }
 double OdDbRadialDimension::fetchExtensionArcStartAngle() const { return extensionArcStart(this); }
 double OdDbRadialDimension::fetchExtensionArcEndAngle() const { return extensionArcEnd(this); }
@@ -301,8 +306,8 @@ OdRxObjectPtr OdDbRadialDimensionLarge::newPairedObject() {
 
 OdSmartPtr<OdDbRadialDimensionLarge> OdDbRadialDimensionLarge::createObject() {
   if (!desc()) throw OdError(eNotInitializedYet);
-  return OdSmartPtr<OdDbRadialDimensionLarge>(
-      OdObjectWithImpl<OdDbRadialDimensionLarge, Large>::allocatePairedObject(), kOdAdopt);
+  return OdSmartPtr<OdDbRadialDimensionLarge>(OdObjectWithImpl<OdDbRadialDimensionLarge, Large>::allocatePairedObject(),
+                                              kOdAdopt);
 }
 
 OdGePoint3d OdDbRadialDimensionLarge::fetchCenterPoint() const { return dimkind::readImpl<Large>(this)->m_centerPoint; }

@@ -30,9 +30,9 @@ namespace {
 
 // The dimensions' rows of the built-in class table.
 constexpr OdDbBuiltinClass kDimensionClasses[] = {
-    ODDB_BUILTIN_CLASS(OdDbOrdinateDimension),      ODDB_BUILTIN_CLASS(OdDbRotatedDimension),
-    ODDB_BUILTIN_CLASS(OdDbAlignedDimension),       ODDB_BUILTIN_CLASS(OdDb3PointAngularDimension),
-    ODDB_BUILTIN_CLASS(OdDb2LineAngularDimension),  ODDB_BUILTIN_CLASS(OdDbRadialDimension),
+    ODDB_BUILTIN_CLASS(OdDbOrdinateDimension),     ODDB_BUILTIN_CLASS(OdDbRotatedDimension),
+    ODDB_BUILTIN_CLASS(OdDbAlignedDimension),      ODDB_BUILTIN_CLASS(OdDb3PointAngularDimension),
+    ODDB_BUILTIN_CLASS(OdDb2LineAngularDimension), ODDB_BUILTIN_CLASS(OdDbRadialDimension),
     ODDB_BUILTIN_CLASS(OdDbDiametricDimension),
 };
 
@@ -48,7 +48,8 @@ class OdDbDimensionWatcherPE : public OdDbEvalWatcherPE {
  public:
   void modified(OdDbObject* watcher, const OdDbObject*) override {
     OdDbDimension* dimension = OdDbDimension::cast(watcher);
-    if (!dimension) throw OdError_NotThatKindOfClass(watcher ? watcher->classDescriptor() : nullptr, OdDbDimension::desc());
+    if (!dimension)
+      throw OdError_NotThatKindOfClass(watcher ? watcher->classDescriptor() : nullptr, OdDbDimension::desc());
     OdDbObjectPtr opened;
     if (dimension->ownId().openObject(opened, OdDb::kForWrite, true) != eOk || opened.isNull()) return;
     opened->requireWritable(true, true);
@@ -81,7 +82,9 @@ OdStaticRxObject<OdDbFcfWatcherPE>& frameWatcher() {
 // A change of a leader's annotation: the leader's last vertex follows it.
 class OdDbLeaderWatcherPE : public OdDbEvalWatcherPE {
  public:
-  void modified(OdDbObject* watcher, const OdDbObject* notifier) override { odDbLeaderFollowsAnnotation(watcher, notifier); }
+  void modified(OdDbObject* watcher, const OdDbObject* notifier) override {
+    odDbLeaderFollowsAnnotation(watcher, notifier);
+  }
 };
 
 OdStaticRxObject<OdDbLeaderWatcherPE>& leaderWatcher() {

@@ -1,5 +1,6 @@
 #pragma once
-// The entry functions of the library of dimensions, leaders, feature control frames, dimension associativity and breaks: register its classes, and remove them again.
+// The entry functions of the library of dimensions, leaders, feature control frames, dimension associativity and
+// breaks: register its classes, and remove them again.
 
 void odDbRegisterDimensionLibrary();
 void odDbUnregisterDimensionLibrary();

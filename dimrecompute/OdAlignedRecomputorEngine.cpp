@@ -66,7 +66,8 @@ bool OdAlignedRecomputorEngine::setupLinearGeometry(double b, bool hasRotation, 
   }
   dimLineStart = dimLineDirEnd;
   dimLineEnd = dimLineDirStart;
-  dimLineMidpoint = OdGePoint3d((dimLineDirEnd.x + dimLineDirStart.x) / 2.0, (dimLineDirEnd.y + dimLineDirStart.y) / 2.0, 0.0);
+  dimLineMidpoint =
+      OdGePoint3d((dimLineDirEnd.x + dimLineDirStart.x) / 2.0, (dimLineDirEnd.y + dimLineDirStart.y) / 2.0, 0.0);
   d = unit(d);
   e = unit(e);
   dimLineAlongHorizontal = parallel(d, horizontalAxis);
@@ -646,8 +647,8 @@ void OdAlignedRecomputorEngine::projectTextOntoDimLine() {
   textGapEnd = flat(dimLineMidpoint) + d * (t + W / 2.0);
 }
 
-bool OdAlignedRecomputorEngine::buildJog(OdGePoint3d& J, double f, std::vector<OdGePoint3d>& points,
-                                         OdDbMText* second, bool sd1, bool sd2) {
+bool OdAlignedRecomputorEngine::buildJog(OdGePoint3d& J, double f, std::vector<OdGePoint3d>& points, OdDbMText* second,
+                                         bool sd1, bool sd2) {
   if (!textInside || !(arrowInward1 || arrowInward2)) return false;
   const OdGeVector3d& d = dimLineDirection;
   const OdGeVector3d n = perp(d);

@@ -39,8 +39,8 @@ class OdAlignedRecomputorEngine : public OdRecomputorEngine {
   void computeDimLinePieces();
   void computeOuterLines(bool suppressOutside, double extension);
   void projectTextOntoDimLine();
-  bool buildJog(OdGePoint3d& jogPosition, double heightFactor, std::vector<OdGePoint3d>& points,
-                OdDbMText* secondText, bool sd1, bool sd2);
+  bool buildJog(OdGePoint3d& jogPosition, double heightFactor, std::vector<OdGePoint3d>& points, OdDbMText* secondText,
+                bool sd1, bool sd2);
   void placeSecondTextLine(OdDbMText* second, std::vector<OdGePoint3d>& corners);
   void setLeaderToText(const OdGePoint3d& textSide, const OdGeVector3d& direction);
 

@@ -109,8 +109,8 @@ void Od3PointAngularDimRecomputor::computeMeasurement(OdDimStyle*) {
   measurement = engine.measuredValue();
 }
 
-bool Od2LineAngularDimRecomputor::findAngleVertex(OdGePoint3d& vertex, OdGeVector3d& a, OdGeVector3d& b,
-                                                  double& radius, int& count) const {
+bool Od2LineAngularDimRecomputor::findAngleVertex(OdGePoint3d& vertex, OdGeVector3d& a, OdGeVector3d& b, double& radius,
+                                                  int& count) const {
   const OdGeMatrix3d toPlane = worldToPlane();
   auto plane = [&](const OdGePoint3d& p) { return flat(OdGeMatrix3d::transformPoint(toPlane, p)); };
   const OdGePoint3d fs = plane(firstExtensionPoint), fe = plane(secondExtensionPoint);
@@ -189,9 +189,9 @@ void Od3PointAngularDimRecomputor::prepareText(OdString& text, OdDimStyle* style
   text = dimtext::replaceAll(text, breakCode, paragraph);
 }
 
-void Od3PointAngularDimRecomputor::formatMeasurementText(OdString& out, double value, int units, int precision,
-                                                         double, int zeroSuppression, OdChar decimalSeparator, int,
-                                                         bool, bool, double) {
+void Od3PointAngularDimRecomputor::formatMeasurementText(OdString& out, double value, int units, int precision, double,
+                                                         int zeroSuppression, OdChar decimalSeparator, int, bool, bool,
+                                                         double) {
   const bool leading = (zeroSuppression & 1) != 0, trailing = (zeroSuppression & 2) != 0;
   auto decimal = [&](double v, const OdChar* suffix) {
     dimtext::formatDecimalNumber(out, leading, trailing, precision, v, 0.0, decimalSeparator);
@@ -242,7 +242,8 @@ struct AngularBlock {
   void build(bool extensionArcOn, OdGePoint3d& arcPointOut) {
     const int tmove = r.styleDimtmove(style);
     const double a = r.scaledDimasz(style), exe = r.scaledDimexe(style);
-    const OdDbObjectId block1 = OdDimRecomputor::arrowBlockOf(style, 0), block2 = OdDimRecomputor::arrowBlockOf(style, 1);
+    const OdDbObjectId block1 = OdDimRecomputor::arrowBlockOf(style, 0),
+                       block2 = OdDimRecomputor::arrowBlockOf(style, 1);
     engine.setInputs(OdDimRecomputor::isZeroLengthArrow(block1) ? 0.0 : a,
                      OdDimRecomputor::isZeroLengthArrow(block2) ? 0.0 : a, a, r.flipArrow1, r.flipArrow2);
     engine.textInsideHorizontal = r.styleDimtih(style);
@@ -398,7 +399,9 @@ struct AngularBlock {
     }
     const OdGeVector3d up = kYAxis;
     auto first = [&]() { r.addExtensionLine1(engine.dimLinePoint1, engine.dimLineDirEnd, entities, style, 0.0, up); };
-    auto second = [&]() { r.addExtensionLine2(engine.dimLinePoint2, engine.dimLineDirStart, entities, style, 0.0, up); };
+    auto second = [&]() {
+      r.addExtensionLine2(engine.dimLinePoint2, engine.dimLineDirStart, entities, style, 0.0, up);
+    };
     if (!twoLine) {
       first();
       second();
@@ -431,7 +434,8 @@ struct AngularBlock {
         entities.append(OdDbEntityPtr(t));
       }
     } else if (!text.isNull()) {
-      if (arcLength && r.textFillMode != 0 && (arcLength->arcSymbolPlacement == kDimArcSymBefore || arcLength->arcSymbolPlacement == kDimArcSymAbove)) {
+      if (arcLength && r.textFillMode != 0 &&
+          (arcLength->arcSymbolPlacement == kDimArcSymBefore || arcLength->arcSymbolPlacement == kDimArcSymAbove)) {
         const bool metric = r.database && r.database->getMEASUREMENT() == 1;
         const bool before = arcLength->arcSymbolPlacement == kDimArcSymBefore;
         text->setMaskBorderScale(metric ? (before ? -1.1 : -2.2) : (before ? -1.25 : -2.5));
@@ -513,7 +517,8 @@ void Od3PointAngularDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimS
   engine.computeArcGeometry();
   engine.computeEndAngles();
   block.build(extensionArcOn, dimensionLinePoint);
-  for (const OdGePoint3d& p : {engine.givenCenter, engine.dimLinePoint1, engine.dimLinePoint2, engine.dimensionArcPoint})
+  for (const OdGePoint3d& p :
+       {engine.givenCenter, engine.dimLinePoint1, engine.dimLinePoint2, engine.dimensionArcPoint})
     addDefinitionPoint(p, entities);
 }
 
@@ -521,7 +526,8 @@ void Od2LineAngularDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimSt
   const OdGeMatrix3d toPlane = worldToPlane(), toWorld = planeToWorld();
   auto plane = [&](const OdGePoint3d& p) { return flat(OdGeMatrix3d::transformPoint(toPlane, p)); };
   const OdGePoint3d se = plane(dimensionLinePoint), ss = plane(centerPoint);
-  const OdGePoint3d fs = plane(firstExtensionPoint), fe = plane(secondExtensionPoint), arcPoint = plane(dimensionArcPoint);
+  const OdGePoint3d fs = plane(firstExtensionPoint), fe = plane(secondExtensionPoint),
+                    arcPoint = plane(dimensionArcPoint);
   auto definitionPoints = [&](const OdGePoint3d& onArc) {
     for (const OdGePoint3d& p : {onArc, ss, fs, fe, se}) addDefinitionPoint(p, entities);
   };
@@ -623,6 +629,7 @@ void OdArcDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* styl
   engine.computeArcGeometry();
   engine.computeEndAngles();
   block.build(false, dimensionArcPoint);
-  for (const OdGePoint3d& p : {engine.givenCenter, engine.dimLinePoint1, engine.dimLinePoint2, engine.dimensionArcPoint})
+  for (const OdGePoint3d& p :
+       {engine.givenCenter, engine.dimLinePoint1, engine.dimLinePoint2, engine.dimensionArcPoint})
     addDefinitionPoint(p, entities);
 }

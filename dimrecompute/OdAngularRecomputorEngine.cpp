@@ -193,7 +193,8 @@ void OdAngularRecomputorEngine::computeOutsideArcs(double arrowSize, bool suppre
       piece1(startAngle - 2.0 * c, startAngle);
     if (just == kDimJustBesideFirst && !arrowInward2) piece2(endAngle, endAngle + 2.0 * c);
   }
-  if (flipArrow1 && !arrowInward1 && !isZero(arrowAngle1)) piece1(startAngle - arrowAngle1 - c, startAngle - arrowAngle1);
+  if (flipArrow1 && !arrowInward1 && !isZero(arrowAngle1))
+    piece1(startAngle - arrowAngle1 - c, startAngle - arrowAngle1);
   if (flipArrow2 && !arrowInward2 && !isZero(arrowAngle2)) piece2(endAngle + arrowAngle2, endAngle + arrowAngle2 + c);
 }
 
@@ -268,10 +269,9 @@ bool OdAngularRecomputorEngine::textClearsExtensionLines(const OdGePoint3d& p1, 
   const double w = textWidth(true) / 2.0, h = textHeight(true) / 2.0;
   const OdGePoint3d c = flat(textCenter);
   const double turn = textInsideHorizontal ? 0.0 : textAngleOffset;
-  const OdGePoint3d d[4] = {rotatedAbout(OdGePoint3d(c.x - w, c.y - h, 0), c, turn),
-                            rotatedAbout(OdGePoint3d(c.x + w, c.y + h, 0), c, turn),
-                            rotatedAbout(OdGePoint3d(c.x - w, c.y + h, 0), c, turn),
-                            rotatedAbout(OdGePoint3d(c.x + w, c.y - h, 0), c, turn)};
+  const OdGePoint3d d[4] = {
+      rotatedAbout(OdGePoint3d(c.x - w, c.y - h, 0), c, turn), rotatedAbout(OdGePoint3d(c.x + w, c.y + h, 0), c, turn),
+      rotatedAbout(OdGePoint3d(c.x - w, c.y + h, 0), c, turn), rotatedAbout(OdGePoint3d(c.x + w, c.y - h, 0), c, turn)};
   const OdGeVector3d v = perp(chord) * (2.0 * arcRadius);
   OdGePoint3d x;
   for (const OdGePoint3d& p : {p1, p2})
@@ -511,8 +511,8 @@ void OdAngularRecomputorEngine::placeTextOutsideArrow() {
 void OdAngularRecomputorEngine::placeTextBeyondArcEnd(double offset, double angle) {
   const int just = textJustification;
   const bool towardEnd = just == kDimJustBesideFirst || isOverExtensionLine(just);
-  const OdGeVector3d m = towardEnd ? rotated(midDirection, sweepAngle / 2.0 + angle)
-                                   : rotated(midDirection, -(angle + sweepAngle / 2.0));
+  const OdGeVector3d m =
+      towardEnd ? rotated(midDirection, sweepAngle / 2.0 + angle) : rotated(midDirection, -(angle + sweepAngle / 2.0));
   const OdGeVector3d t = towardEnd ? -tangentOf(m) : tangentOf(m);
   const OdGePoint3d p = arcCenter + m * arcRadius;
   const double width = textWidth(false);
@@ -733,7 +733,8 @@ void OdArcLenRecomputorEngine::buildArcSymbol() {
   arcSymbol = OdDimSymbolArc();
   if (arcSymbolPlacement == kDimArcSymBefore) {
     const double r = 0.8 * h;
-    const double x = (hasSecondTextBox || hasThirdTextBox) ? tx - (w - h) / 2.0 - 0.7 * h - r : tx - w / 2.0 - 0.2 * h - r;
+    const double x =
+        (hasSecondTextBox || hasThirdTextBox) ? tx - (w - h) / 2.0 - 0.7 * h - r : tx - w / 2.0 - 0.2 * h - r;
     arcSymbol = {OdGePoint3d(x, ty - h / 2.0 + (h - r) / 2.0, 0.0), r, 0.0, kPi};
   } else if (arcSymbolPlacement == kDimArcSymAbove) {
     arcSymbol = {OdGePoint3d(tx, ty + h / 80.0, 0.0), 1.0875 * h, 0.809784, 2.33181};
@@ -759,8 +760,10 @@ void OdArcLenRecomputorEngine::computeTextFrame(bool withSymbol) {
     return;
   }
   OdGePoint3d mn = primaryTextBox.minPoint(), mx = primaryTextBox.maxPoint();
-  if (withSymbol && arcSymbolPlacement == kDimArcSymBefore) mn.x = arcSymbol.centre.x + arcSymbol.radius * std::cos(arcSymbol.end);
-  if (withSymbol && arcSymbolPlacement == kDimArcSymAbove) mx.y = arcSymbol.centre.y + arcSymbol.radius * std::sin(arcSymbol.start);
+  if (withSymbol && arcSymbolPlacement == kDimArcSymBefore)
+    mn.x = arcSymbol.centre.x + arcSymbol.radius * std::cos(arcSymbol.end);
+  if (withSymbol && arcSymbolPlacement == kDimArcSymAbove)
+    mx.y = arcSymbol.centre.y + arcSymbol.radius * std::sin(arcSymbol.start);
   textFrame = OdGeExtents3d(OdGePoint3d(mn.x - textGap, mn.y - textGap, mn.z),
                             OdGePoint3d(mx.x + textGap, mx.y + textGap, mx.z));
 }

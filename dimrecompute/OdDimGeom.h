@@ -25,7 +25,9 @@ inline bool isZero(double v, double tol = kZero) { return std::fabs(v) <= tol; }
 inline OdGePoint3d flat(const OdGePoint3d& p) { return OdGePoint3d(p.x, p.y, 0.0); }
 inline double dist2d(const OdGePoint3d& a, const OdGePoint3d& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 // The distance in space, without overflow for huge coordinates.
-inline double distance(const OdGePoint3d& a, const OdGePoint3d& b) { return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z); }
+inline double distance(const OdGePoint3d& a, const OdGePoint3d& b) {
+  return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z);
+}
 
 // The angle brought into [0, 2 pi).
 inline double normAngle(double a) {

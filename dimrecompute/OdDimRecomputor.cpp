@@ -122,7 +122,8 @@ void OdDimRecomputor::defpointsLayerId(OdDbObjectId& id) {
   id = OdDbObjectId();
   if (!database) return;
   const OdString name(OD_T("Defpoints"));
-  OdDbSymbolTablePtr table = OdDbSymbolTable::castOrThrow(database->idOfLayerTable().fetchObjectOrThrow(OdDb::kForRead).get());
+  OdDbSymbolTablePtr table =
+      OdDbSymbolTable::castOrThrow(database->idOfLayerTable().fetchObjectOrThrow(OdDb::kForRead).get());
   id = table->lookupId(name);
   if (!id.isNull()) return;
   table->upgradeToWrite();
@@ -215,7 +216,8 @@ void OdDimRecomputor::setupTextEntity(OdDbMText* text, OdDimStyle* style) {
   auto firstStyle = [&]() {
     OdDbObjectId first;
     if (!database) return first;
-    OdDbSymbolTablePtr table = OdDbSymbolTable::tryCast(database->idOfTextStyleTable().fetchObject(OdDb::kForRead).get());
+    OdDbSymbolTablePtr table =
+        OdDbSymbolTable::tryCast(database->idOfTextStyleTable().fetchObject(OdDb::kForRead).get());
     if (table.isNull()) return first;
     OdDbSymbolTableIteratorPtr it = table->makeIterator();
     if (!it.isNull() && !it->isDone()) first = it->currentId();

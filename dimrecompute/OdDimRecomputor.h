@@ -52,6 +52,7 @@ class OdDimRecomputor : public OdRxObject {
   void buildDimensionText(OdString& out, OdDimStyle* style);
 
   // Style accessors: plain ones, and sizes multiplied by DIMSCALE.
+// clang-format off
 #define ODDIM_PLAIN(name) auto style##name(const OdDimStyle* s) const { return s->fetch##name(); }
   ODDIM_PLAIN(Dimadec) ODDIM_PLAIN(Dimapost) ODDIM_PLAIN(Dimatfit) ODDIM_PLAIN(Dimaunit) ODDIM_PLAIN(Dimazin)
   ODDIM_PLAIN(Dimblk) ODDIM_PLAIN(Dimblk1) ODDIM_PLAIN(Dimblk2) ODDIM_PLAIN(Dimclrd) ODDIM_PLAIN(Dimclre)
@@ -67,9 +68,10 @@ class OdDimRecomputor : public OdRxObject {
   ODDIM_SCALED(Dimasz) ODDIM_SCALED(Dimcen) ODDIM_SCALED(Dimdle) ODDIM_SCALED(Dimexe) ODDIM_SCALED(Dimexo)
   ODDIM_SCALED(Dimgap) ODDIM_SCALED(Dimtsz) ODDIM_SCALED(Dimtxt)
 #undef ODDIM_SCALED
+      // clang-format on
 
-  // Shared block pieces.
-  void createDimensionText(OdDbMTextPtr& text, OdDimStyle* style);
+      // Shared block pieces.
+      void createDimensionText(OdDbMTextPtr& text, OdDimStyle* style);
   void setupTextEntity(OdDbMText* text, OdDimStyle* style);
   void createInspectionTexts(OdDbMTextPtr& label, OdDbMTextPtr& rate, OdDimStyle* style);
   void addExtensionLine(const OdGePoint3d& start, const OdGePoint3d& end, OdDimEntityArray& entities, OdDimStyle* style,
@@ -80,8 +82,10 @@ class OdDimRecomputor : public OdRxObject {
                          OdDimStyle* style, double extra, const OdGeVector3d& fallback);
   void addArrowhead(const OdGePoint3d& tip, const OdGeVector3d& direction, OdDimEntityArray& entities,
                     OdDimStyle* style, const OdDbObjectId& blockId);
-  void addArrowhead1(const OdGePoint3d& tip, const OdGeVector3d& direction, OdDimEntityArray& entities, OdDimStyle* style);
-  void addArrowhead2(const OdGePoint3d& tip, const OdGeVector3d& direction, OdDimEntityArray& entities, OdDimStyle* style);
+  void addArrowhead1(const OdGePoint3d& tip, const OdGeVector3d& direction, OdDimEntityArray& entities,
+                     OdDimStyle* style);
+  void addArrowhead2(const OdGePoint3d& tip, const OdGeVector3d& direction, OdDimEntityArray& entities,
+                     OdDimStyle* style);
   void addTextFrame(OdDimStyle* style, OdDbMText* text, OdDimEntityArray& entities);
   void addInspectionFrame(OdDimStyle* style, OdRecomputorEngine& engine, OdDimEntityArray& entities);
   static bool isZeroLengthArrow(const OdDbObjectId& blockId);

@@ -4,11 +4,11 @@
 
 // DIMJUST: where the text sits along the dimension line.
 enum OdDimJust : int {
-  kDimJustCentered = 0,      // between the extension lines
-  kDimJustBesideFirst = 1,   // next to the first extension line
+  kDimJustCentered = 0,  // between the extension lines
+  kDimJustBesideFirst = 1,  // next to the first extension line
   kDimJustBesideSecond = 2,  // next to the second extension line
-  kDimJustOverFirst = 3,     // above the first extension line, along it
-  kDimJustOverSecond = 4,    // above the second extension line, along it
+  kDimJustOverFirst = 3,  // above the first extension line, along it
+  kDimJustOverSecond = 4,  // above the second extension line, along it
 };
 
 inline bool isOverExtensionLine(int just) { return just == kDimJustOverFirst || just == kDimJustOverSecond; }
@@ -18,15 +18,15 @@ enum OdDimTad : int {
   kDimTadCentered = 0,  // on the line, which it breaks
   kDimTadAbove = 1,
   kDimTadOutside = 2,  // on the side away from the defining points
-  kDimTadJis = 3,      // by the Japanese standard
+  kDimTadJis = 3,  // by the Japanese standard
   kDimTadBelow = 4,
 };
 
 // DIMTMOVE: what follows text moved from its default place.
 enum OdDimTmove : int {
-  kDimTmoveWithLine = 0,    // the dimension line moves with the text
+  kDimTmoveWithLine = 0,  // the dimension line moves with the text
   kDimTmoveWithLeader = 1,  // a leader joins the text to the line
-  kDimTmoveFree = 2,        // the text moves alone
+  kDimTmoveFree = 2,  // the text moves alone
 };
 
 // DIMATFIT: what goes outside the extension lines first when text and arrows do not fit.
@@ -41,10 +41,10 @@ enum OdDimAtfit : int {
 enum OdDimLunit : int {
   kDimLunitScientific = 1,
   kDimLunitDecimal = 2,
-  kDimLunitEngineering = 3,    // feet and decimal inches
+  kDimLunitEngineering = 3,  // feet and decimal inches
   kDimLunitArchitectural = 4,  // feet and fractional inches
   kDimLunitFractional = 5,
-  kDimLunitDesktop = 6,        // decimal, with the desktop's separators
+  kDimLunitDesktop = 6,  // decimal, with the desktop's separators
   kDimLunitFractionalFlat = 7,  // fractional, never stacked
 };
 
@@ -70,14 +70,14 @@ enum OdDimAunit : int {
 // DIMFRAC: how a fraction is stacked.
 enum OdDimFrac : int {
   kDimFracHorizontal = 0,  // stacked over a horizontal bar
-  kDimFracDiagonal = 1,    // stacked over a slanted bar
+  kDimFracDiagonal = 1,  // stacked over a slanted bar
   kDimFracNotStacked = 2,  // written on one line
 };
 
 // DIMARCSYM: where an arc length's symbol goes.
 enum OdDimArcSym : int {
   kDimArcSymBefore = 0,  // before the text
-  kDimArcSymAbove = 1,   // above the text
+  kDimArcSymAbove = 1,  // above the text
   kDimArcSymNone = 2,
 };
 

@@ -183,7 +183,8 @@ void formatFraction(OdString& out, int precision, double value, double roundoff,
   else if (unstacked || fractionFormat == kDimFracNotStacked)
     s = (w ? whole + " " : "") + num + "/" + den;
   else if (fractionFormat == kDimFracHorizontal || fractionFormat == kDimFracDiagonal)
-    s = whole + "{\\H" + fixedDigits(factor, 6) + "x;\\S" + num + (fractionFormat == kDimFracHorizontal ? "/" : "#") + den + ";}";
+    s = whole + "{\\H" + fixedDigits(factor, 6) + "x;\\S" + num + (fractionFormat == kDimFracHorizontal ? "/" : "#") +
+        den + ";}";
   else
     s.clear();
   out = ascii(sign + s);
@@ -206,8 +207,8 @@ void formatArchitectural(OdString& out, int precision, double value, double roun
     else if (unstacked)
       part = in + " " + num + "/" + den;
     else if (fractionFormat == kDimFracHorizontal || fractionFormat == kDimFracDiagonal)
-      part = (bare ? "" : in) + "{\\H" + fixedDigits(factor, 6) + "x;\\S" + num + (fractionFormat == kDimFracHorizontal ? "/" : "#") +
-             den + ";}";
+      part = (bare ? "" : in) + "{\\H" + fixedDigits(factor, 6) + "x;\\S" + num +
+             (fractionFormat == kDimFracHorizontal ? "/" : "#") + den + ";}";
     else if (fractionFormat == kDimFracNotStacked)
       part = bare ? num + "/" + den : in + " " + num + "/" + den;
     if (!part.empty()) part += "\"";
@@ -270,7 +271,9 @@ void OdDimRecomputor::formatMeasurementText(OdString& out, double value, int uni
   const bool noInches = z == 0 || z == 2;
   switch (units) {
     case kDimLunitScientific: formatScientific(out, precision, value, roundoff); break;
-    case kDimLunitDecimal: formatDecimalNumber(out, (zin & 4) != 0, (zin & 8) != 0, precision, value, roundoff, dsep); break;
+    case kDimLunitDecimal:
+      formatDecimalNumber(out, (zin & 4) != 0, (zin & 8) != 0, precision, value, roundoff, dsep);
+      break;
     case kDimLunitEngineering: {
       const double x = roundMeasurement(value, roundoff, precision);
       const double feetValue = std::floor(x / 12.0);
@@ -288,7 +291,9 @@ void OdDimRecomputor::formatMeasurementText(OdString& out, double value, int uni
         out = OdString((std::to_string(feet) + "'").c_str());
       break;
     }
-    case kDimLunitArchitectural: formatArchitectural(out, precision, value, roundoff, frac, escape, unstacked, noFeet, noInches, factor); break;
+    case kDimLunitArchitectural:
+      formatArchitectural(out, precision, value, roundoff, frac, escape, unstacked, noFeet, noInches, factor);
+      break;
     case kDimLunitFractional: formatFraction(out, precision, value, roundoff, frac, escape, unstacked, factor); break;
     case kDimLunitDesktop: {
       OdChar point, thousands;
@@ -397,8 +402,14 @@ void OdDimRecomputor::buildDimensionText(OdString& out, OdDimStyle* style) {
         case kDimAltuDecimal:
           units = style->fetchDimlunit() == kDimLunitDesktop ? kDimLunitDesktop : kDimLunitDecimal;
           break;
-        case kDimAltuArchitecturalStacked: units = kDimLunitArchitectural; altFrac = frac; break;
-        case kDimAltuFractionalStacked: units = kDimLunitFractional; altFrac = frac; break;
+        case kDimAltuArchitecturalStacked:
+          units = kDimLunitArchitectural;
+          altFrac = frac;
+          break;
+        case kDimAltuFractionalStacked:
+          units = kDimLunitFractional;
+          altFrac = frac;
+          break;
         case kDimAltuArchitectural: units = kDimLunitArchitectural; break;
         case kDimAltuFractional: units = kDimLunitFractional; break;
         case kDimAltuDesktop: units = kDimLunitDesktop; break;

@@ -73,7 +73,8 @@ void OdAlignedDimRecomputor::computeGeometry(OdDimStyle* style) {
   if (v.isNegligible()) return;
   if (std::fabs(obliqueAngle) > 1e-10) v = rotated(v, obliqueAngle - kPi / 2.0);
   OdGePoint3d x;
-  if (dimgeom::intersectLines(x, p2, v, q, p1 - p2)) dimensionLinePoint = OdGeMatrix3d::transformPoint(planeToWorld(), x);
+  if (dimgeom::intersectLines(x, p2, v, q, p1 - p2))
+    dimensionLinePoint = OdGeMatrix3d::transformPoint(planeToWorld(), x);
 }
 
 void OdRotatedDimRecomputor::computeGeometry(OdDimStyle*) {
@@ -83,7 +84,7 @@ void OdRotatedDimRecomputor::computeGeometry(OdDimStyle*) {
   const double z = q.z;
   q.z = 0.0;
   const OdGeVector3d e = std::fabs(obliqueAngle) > 1e-10 ? rotated(kYAxis, rotationAngle - (kPi / 2.0 - obliqueAngle))
-                                                          : rotated(kYAxis, rotationAngle);
+                                                         : rotated(kYAxis, rotationAngle);
   const OdGeVector3d d = rotated(kXAxis, rotationAngle);
   OdGePoint3d x;
   if (dimgeom::intersectLines(x, p2, e, q, d)) {
@@ -183,7 +184,8 @@ void OdAlignedDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* 
   if (twoLine) gap = std::fabs(gap);
   engine.setTextInputs(static_cast<OdInt16>(just), static_cast<OdInt16>(tad), gap);
   if (inspectionOn)
-    engine.setInspectionInputs((inspectionFlags & 0x10) != 0, (inspectionFlags & 0x20) != 0, (inspectionFlags & 3) != 0);
+    engine.setInspectionInputs((inspectionFlags & 0x10) != 0, (inspectionFlags & 0x20) != 0,
+                               (inspectionFlags & 3) != 0);
 
   const OdDbObjectId block1 = arrowBlockOf(style, 0), block2 = arrowBlockOf(style, 1);
   const double a = scaledDimasz(style), t = scaledDimtsz(style);
@@ -279,7 +281,8 @@ void OdAlignedDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* 
     engine.splitLineAtText = false;
   }
 
-  dimensionLinePoint = OdGeMatrix3d::transformPoint(toWorld, OdGePoint3d(engine.dimLineEnd.x, engine.dimLineEnd.y, stored.z));
+  dimensionLinePoint =
+      OdGeMatrix3d::transformPoint(toWorld, OdGePoint3d(engine.dimLineEnd.x, engine.dimLineEnd.y, stored.z));
 
   if (engine.hasLeader) {
     addDimLine(engine.leaderStart, engine.leaderBend, entities, style);

@@ -39,8 +39,10 @@ void intersectSegmentWithBox(const OdGePoint3d& a, const OdGePoint3d& b, const O
   if (OdDimRecomputor::pointAtXInRange(lo.x, lo.y, hi.x, hi.y, mn.x, mn.y, mx.y, p)) add(p, false);
   if (OdDimRecomputor::pointAtXInRange(lo.x, lo.y, hi.x, hi.y, mx.x, mn.y, mx.y, p)) add(p, false);
   const OdGePoint3d lo2 = a.y <= b.y ? a : b, hi2 = a.y <= b.y ? b : a;
-  if (OdDimRecomputor::pointAtXInRange(lo2.y, lo2.x, hi2.y, hi2.x, mn.y, mn.x, mx.x, p)) add(OdGePoint3d(p.y, p.x, 0), true);
-  if (OdDimRecomputor::pointAtXInRange(lo2.y, lo2.x, hi2.y, hi2.x, mx.y, mn.x, mx.x, p)) add(OdGePoint3d(p.y, p.x, 0), true);
+  if (OdDimRecomputor::pointAtXInRange(lo2.y, lo2.x, hi2.y, hi2.x, mn.y, mn.x, mx.x, p))
+    add(OdGePoint3d(p.y, p.x, 0), true);
+  if (OdDimRecomputor::pointAtXInRange(lo2.y, lo2.x, hi2.y, hi2.x, mx.y, mn.x, mx.x, p))
+    add(OdGePoint3d(p.y, p.x, 0), true);
 }
 
 }  // namespace
@@ -74,8 +76,10 @@ void OdOrdinateDimRecomputor::storeTextPosition(OdDbDimension* dimension, OdDbDi
 
 void OdOrdinateDimRecomputor::computeMeasurement(OdDimStyle*) {
   const OdGeMatrix3d toPlane = worldToPlane();
-  const OdGePoint3d f = rotatedAbout(flat(OdGeMatrix3d::transformPoint(toPlane, featurePoint)), OdGePoint3d(), horizontalRotation);
-  const OdGePoint3d o = rotatedAbout(flat(OdGeMatrix3d::transformPoint(toPlane, dimensionLinePoint)), OdGePoint3d(), horizontalRotation);
+  const OdGePoint3d f =
+      rotatedAbout(flat(OdGeMatrix3d::transformPoint(toPlane, featurePoint)), OdGePoint3d(), horizontalRotation);
+  const OdGePoint3d o =
+      rotatedAbout(flat(OdGeMatrix3d::transformPoint(toPlane, dimensionLinePoint)), OdGePoint3d(), horizontalRotation);
   measurement = (usesXAxis ? std::fabs(f.x - o.x) : std::fabs(f.y - o.y)) * linearScale;
 }
 
@@ -109,7 +113,8 @@ void OdOrdinateDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle*
   engine.textCenter = flat(textPosition);
   engine.measurePrimaryText(S.get(), false);
   if (inspectionOn) {
-    engine.setInspectionInputs((inspectionFlags & 0x10) != 0, (inspectionFlags & 0x20) != 0, (inspectionFlags & 3) != 0);
+    engine.setInspectionInputs((inspectionFlags & 0x10) != 0, (inspectionFlags & 0x20) != 0,
+                               (inspectionFlags & 3) != 0);
     if (!S.isNull()) {
       createInspectionTexts(label, rate, style);
       engine.measureSecondaryText(label.get(), rate.get(), true);

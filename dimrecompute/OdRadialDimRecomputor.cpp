@@ -82,8 +82,8 @@ void OdRadialDimRecomputor::computeMeasurement(OdDimStyle*) {
 }
 
 void OdRadialDimRecomputor::formatToleranceText(OdString& out, bool limits, bool tolerance, double value, int units,
-                                                double tm, double tp, int tzin, double tfac, int tdec,
-                                                double roundoff, OdChar dsep, int frac, double h, int zin, int dec,
+                                                double tm, double tp, int tzin, double tfac, int tdec, double roundoff,
+                                                OdChar dsep, int frac, double h, int zin, int dec,
                                                 const OdString& suffix) {
   OdDimRecomputor::formatToleranceText(out, limits, tolerance, value, units, tm, tp, tzin, tfac, tdec, roundoff, dsep,
                                        frac, h, zin, dec, suffix);
@@ -105,7 +105,8 @@ void OdRadialDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* s
   engine.setTextInputs(static_cast<OdInt16>(styleDimjust(style)), static_cast<OdInt16>(styleDimtad(style)),
                        scaledDimgap(style));
   if (inspectionOn) {
-    engine.setInspectionInputs((inspectionFlags & 0x10) != 0, (inspectionFlags & 0x20) != 0, (inspectionFlags & 3) != 0);
+    engine.setInspectionInputs((inspectionFlags & 0x10) != 0, (inspectionFlags & 0x20) != 0,
+                               (inspectionFlags & 3) != 0);
     createInspectionTexts(label, rate, style);
   }
   engine.isRadial = dimTypeCode() == kDimTypeRadius;
@@ -196,9 +197,8 @@ void OdRadialDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* s
     addTextFrame(style, text.get(), entities);
   }
 
-  const bool wholeLine =
-      (!engine.textInside && !engine.textNearFarPoint && !engine.textOnRadialLine && !sd1 && tofl) ||
-      (!radial && groupOn && engine.segmentCount == 0 && tofl && !engine.textInside);
+  const bool wholeLine = (!engine.textInside && !engine.textNearFarPoint && !engine.textOnRadialLine && !sd1 && tofl) ||
+                         (!radial && groupOn && engine.segmentCount == 0 && tofl && !engine.textInside);
   if (wholeLine) addDimLine(engine.dimLineEnd, engine.dimLineStart, entities, style);
 
   auto arrow = [&](const OdGePoint3d& at, const OdGeVector3d& direction, const OdDbObjectId& block) {
@@ -235,10 +235,11 @@ void OdRadialDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* s
     }
   }
 
-  if (showsExtensionArc &&
-      engine.computeExtensionArc(extensionArcStartAngle, extensionArcEndAngle, scaledDimexe(style), scaledDimexo(style))) {
-    OdDbEntityPtr arc = addDimArc(engine.circleCenter, engine.circleRadius, storedArcAngle(engine.extensionArcStartAngle),
-                                  storedArcAngle(engine.extensionArcEndAngle), entities, style);
+  if (showsExtensionArc && engine.computeExtensionArc(extensionArcStartAngle, extensionArcEndAngle, scaledDimexe(style),
+                                                      scaledDimexo(style))) {
+    OdDbEntityPtr arc =
+        addDimArc(engine.circleCenter, engine.circleRadius, storedArcAngle(engine.extensionArcStartAngle),
+                  storedArcAngle(engine.extensionArcEndAngle), entities, style);
     arc->setColorFrom(styleDimclre(style), true);
     arc->setLineweightValue(styleDimlwe(style), true);
   }
@@ -294,7 +295,8 @@ void OdRadialDimLargeRecomputor::buildBlock(OdDimEntityArray& entities, OdDimSty
   engine.textCenter = flat(textPosition);
   if (!text.isNull()) engine.measurePrimaryText(text.get(), true);
   if (inspectionOn) {
-    engine.setInspectionInputs((inspectionFlags & 0x10) != 0, (inspectionFlags & 0x20) != 0, (inspectionFlags & 3) != 0);
+    engine.setInspectionInputs((inspectionFlags & 0x10) != 0, (inspectionFlags & 0x20) != 0,
+                               (inspectionFlags & 3) != 0);
     if (!text.isNull()) {
       createInspectionTexts(label, rate, style);
       engine.measureSecondaryText(label.get(), rate.get(), true);
@@ -366,5 +368,6 @@ void OdRadialDimLargeRecomputor::buildBlock(OdDimEntityArray& entities, OdDimSty
     arc->setLineweightValue(styleDimlwe(style), true);
   }
   if (!text.isNull()) text->setAttachmentKeepingPosition(attachmentPoint);
-  for (const OdGePoint3d& p : {engine.chordPoint, engine.overrideCenter, engine.jogPoint}) addDefinitionPoint(p, entities);
+  for (const OdGePoint3d& p : {engine.chordPoint, engine.overrideCenter, engine.jogPoint})
+    addDefinitionPoint(p, entities);
 }

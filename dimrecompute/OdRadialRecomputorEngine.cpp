@@ -140,7 +140,10 @@ int OdRadialRecomputorEngine::intersectTextBox(OdGePoint3d& first, OdGePoint3d& 
   }
   switch (x.size()) {
     case 1: first = x[0]; return 1;
-    case 2: first = x[0]; second = x[1]; return 2;
+    case 2:
+      first = x[0];
+      second = x[1];
+      return 2;
     case 4:
       first = x[0];
       second = x[0].isEqualTo(x[1]) ? x[2] : x[1];
@@ -293,7 +296,8 @@ void OdRadialRecomputorEngine::decideFit(int textMovementValue, int fitModeValue
       textInside = arrowsInside = true;
       if (2.0 * circleRadius < 2.0 * arrowSpace + textWidth(true) + 2.0 * textGap) textInside = arrowsInside = false;
     }
-    if (aboutZero(textAngleOffset) && (textInside ? textInsideHorizontal : textOutsideHorizontal)) textHorizontal = true;
+    if (aboutZero(textAngleOffset) && (textInside ? textInsideHorizontal : textOutsideHorizontal))
+      textHorizontal = true;
     if (textHorizontal && verticalTextPosition == kDimTadAbove) verticalTextPosition = 0;
   }
   if (!isRadial && ((textInside && arrowsInside) || tofl)) drawFarArrow = true;
@@ -311,7 +315,8 @@ void OdRadialRecomputorEngine::placeTextDefault() {
     textCenter = dimLinePoint2 - u * (e + f / 2.0);
   } else {
     double length = leaderLength;
-    if (2.0 * arrowSpace > leaderLength) length = leaderLength < 0.0 && !aboutZero(leaderLength) ? -2.0 * arrowSpace : 2.0 * arrowSpace;
+    if (2.0 * arrowSpace > leaderLength)
+      length = leaderLength < 0.0 && !aboutZero(leaderLength) ? -2.0 * arrowSpace : 2.0 * arrowSpace;
     if (textHorizontal || hasTextRotation) {
       if (verticalTextPosition != kDimTadCentered && u.y < 0.0) length += textHeight(false);
       placedTextPosition = textCenter = dimLinePoint2 + u * length;
@@ -320,8 +325,8 @@ void OdRadialRecomputorEngine::placeTextDefault() {
       const double side = (circleCenter.x < placedTextPosition.x ? 1.0 : -1.0) * (leaderLength < 0.0 ? -1.0 : 1.0);
       textCenter += horizontalAxis * (side * v);
     } else {
-      const double g = length > 0.0 ? textWidth(false) / 2.0 + length + textGap
-                                    : length - (2.0 * arrowSpace + 4.0 * textGap);
+      const double g =
+          length > 0.0 ? textWidth(false) / 2.0 + length + textGap : length - (2.0 * arrowSpace + 4.0 * textGap);
       placedTextPosition = textCenter = dimLinePoint2 + u * g;
     }
   }
@@ -360,7 +365,8 @@ void OdRadialRecomputorEngine::buildDefaultLines() {
       setChordTail(b);
       if (textHorizontal || hasTextRotation) {
         landingEnd = chordTailEnd;
-        landingStart = u.x > 1e-10 ? landingEnd + horizontalAxis * arrowSpace : landingEnd - horizontalAxis * arrowSpace;
+        landingStart =
+            u.x > 1e-10 ? landingEnd + horizontalAxis * arrowSpace : landingEnd - horizontalAxis * arrowSpace;
         hasLanding = true;
       }
     } else if (!textHorizontal) {
@@ -597,8 +603,9 @@ void OdRadialRecomputorEngine::applyTextMovement(int m, double arrowRoom, double
       landingStart = storedTextPosition + horizontalAxis * (s * arrowSpace);
     } else {
       const double t = textWidth(false) / 2.0 + textGap;
-      landingStart = sameDirection(horizontalAxis, storedTextPosition - landingEnd) ? storedTextPosition - horizontalAxis * t
-                                                                                    : storedTextPosition + horizontalAxis * t;
+      landingStart = sameDirection(horizontalAxis, storedTextPosition - landingEnd)
+                         ? storedTextPosition - horizontalAxis * t
+                         : storedTextPosition + horizontalAxis * t;
     }
   }
   arrowsInside = (fitMode == kDimAtfitTextFirst && m == kDimTmoveWithLine)
@@ -722,7 +729,8 @@ void OdRadialLargeRecomputorEngine::computeJogGeometry() {
   const double radius = dist2d(centerPoint, chordPoint);
   if (radius < dist2d(centerPoint, overrideCenter)) {
     OdGePoint3d p;
-    if (dimgeom::intersectLines(p, centerPoint, turnedLeft(v), overrideCenter, v) && dist2d(p, overrideCenter) > radius) {
+    if (dimgeom::intersectLines(p, centerPoint, turnedLeft(v), overrideCenter, v) &&
+        dist2d(p, overrideCenter) > radius) {
       const OdGeVector3d w = p - overrideCenter;
       if (w.length() > 1e-10 && sameDirection(w, v)) v = -v;
     }
@@ -795,7 +803,7 @@ void OdRadialLargeRecomputorEngine::splitLeaderAtText() {
 }
 
 bool OdRadialLargeRecomputorEngine::computeLargeExtensionArc(double startAngle, double endAngle, double extension,
-                                                            double offset) {
-  return extensionArcToChord(centerPoint, dist2d(chordPoint, centerPoint), chordPoint, startAngle, endAngle,
-                             extension, offset, extensionArcStartAngle, extensionArcEndAngle);
+                                                             double offset) {
+  return extensionArcToChord(centerPoint, dist2d(chordPoint, centerPoint), chordPoint, startAngle, endAngle, extension,
+                             offset, extensionArcStartAngle, extensionArcEndAngle);
 }

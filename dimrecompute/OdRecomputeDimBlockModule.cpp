@@ -244,7 +244,7 @@ void OdRecomputeDimBlockModule::initializeModule() {
   if (!base || !OdDbDimensionRecomputePE::desc()) throw OdError(eNotInitializedYet);
   m_databaseModule = base->owningModule();
   if (m_databaseModule) m_databaseModule->addReference();
-  OdRxObject* extensions[] = {&m_aligned, &m_rotated,  &m_angular2, &m_angular3,   &m_radial,
+  OdRxObject* extensions[] = {&m_aligned,   &m_rotated,  &m_angular2, &m_angular3,   &m_radial,
                               &m_diametric, &m_ordinate, &m_arc,      &m_radialLarge};
   for (int i = 0; i < 9; ++i) {
     OdRxClass* cls = dimensionClassAt(i);

@@ -23,6 +23,7 @@ class OdDbDimRecomputePEImpl : public OdDbDimensionRecomputePE {
 };
 
 // The nine kinds: each creates the recomputor of its kind.
+// clang-format off
 #define ODDIM_RECOMPUTE_PE_KINDS(X)              \
   X(OdDbAlignedDimRecomputePEImpl, aligned)        \
   X(OdDbRotatedDimRecomputePEImpl, rotated)        \
@@ -33,12 +34,15 @@ class OdDbDimRecomputePEImpl : public OdDbDimensionRecomputePE {
   X(OdDbOrdinateDimRecomputePEImpl, ordinate)      \
   X(OdDbArcDimRecomputePEImpl, arc)                \
   X(OdDbRadialDimLargeRecomputePEImpl, radialLarge)
+// clang-format on
 
+// clang-format off
 #define ODDIM_DECLARE_PE_KIND(Name, field)   \
   class Name : public OdDbDimRecomputePEImpl { \
    public:                                      \
     OdRxObjectPtr createRecomputor() override;  \
   };
+// clang-format on
 ODDIM_RECOMPUTE_PE_KINDS(ODDIM_DECLARE_PE_KIND)
 #undef ODDIM_DECLARE_PE_KIND
 

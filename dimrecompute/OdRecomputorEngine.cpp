@@ -124,7 +124,8 @@ void OdRecomputorEngine::computeTextFrame(bool) {
   }
   const OdGePoint3d& mn = primaryTextBox.minPoint();
   const OdGePoint3d& mx = primaryTextBox.maxPoint();
-  textFrame = OdGeExtents3d(OdGePoint3d(mn.x - textGap, mn.y - textGap, mn.z), OdGePoint3d(mx.x + textGap, mx.y + textGap, mx.z));
+  textFrame = OdGeExtents3d(OdGePoint3d(mn.x - textGap, mn.y - textGap, mn.z),
+                            OdGePoint3d(mx.x + textGap, mx.y + textGap, mx.z));
 }
 
 double OdRecomputorEngine::textFrameSpan() {
@@ -188,9 +189,18 @@ void OdRecomputorEngine::resolveTextPlacement(int mode) {
   textInside = true;
   if (allFitInside) return;
   switch (mode) {
-    case kDimAtfitBoth: arrowsInside = false; textInside = false; break;
-    case kDimAtfitArrowsFirst: arrowsInside = false; textInside = textFits; break;
-    case kDimAtfitTextFirst: arrowsInside = arrowsFit; textInside = false; break;
+    case kDimAtfitBoth:
+      arrowsInside = false;
+      textInside = false;
+      break;
+    case kDimAtfitArrowsFirst:
+      arrowsInside = false;
+      textInside = textFits;
+      break;
+    case kDimAtfitTextFirst:
+      arrowsInside = arrowsFit;
+      textInside = false;
+      break;
     case kDimAtfitBestFit:
       if (textFits && arrowsFit) {
         arrowsInside = !textWiderThanArrows;

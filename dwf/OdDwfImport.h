@@ -9,7 +9,7 @@ class OdRxDictionary;
 namespace TD_DWF_IMPORT {
 
 class OdDwfImport : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdDwfImport);
 
   // Virtual operations in their fixed order.

@@ -7,7 +7,7 @@
 namespace TD_DWF_IMPORT {
 
 class OdDwfImportModule : public OdRxModule {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdDwfImportModule);
 
   // Virtual operations in their fixed order, after those of OdRxModule.

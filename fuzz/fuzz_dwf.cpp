@@ -74,9 +74,9 @@ Bytes zipOf(const std::vector<Part>& parts) {
       put32(out, central ? 0x02014B50u : 0x04034B50u);
       if (central) put16(out, 20);
       put16(out, 20);  // version needed
-      put16(out, 0);   // flags
-      put16(out, 0);   // stored
-      put32(out, 0);   // time and date
+      put16(out, 0);  // flags
+      put16(out, 0);  // stored
+      put32(out, 0);  // time and date
       put32(out, crc);
       put32(out, part.size);
       put32(out, part.size);

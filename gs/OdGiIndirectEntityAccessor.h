@@ -15,20 +15,20 @@ class OdGiDrawable;
 
 // Base of the kind-specific data objects.
 class OdGiIndirectEntityDataBase {
-public:
+ public:
   virtual ~OdGiIndirectEntityDataBase() = default;
   virtual OdInt32 constantQuery() const { return 1; }
 };
 
 class OdGiIndirectEntityDataForLayout : public OdGiIndirectEntityDataBase {
-public:
+ public:
   virtual OdDbIdStub* blockId(const OdRxObject* layout) const = 0;
   virtual bool isModelLayout(const OdRxObject* layout) const = 0;
   virtual bool scalesLinetypesInPaper(const OdRxObject* layout) const = 0;
 };
 
 class OdGiIndirectEntityDataForBlock : public OdGiIndirectEntityDataBase {
-public:
+ public:
   virtual bool hasReferenceList(const OdRxObject* block) const = 0;
   virtual bool isExternalReference(const OdRxObject* block) const = 0;
   virtual OdRxObject* externalDatabase(const OdRxObject* block) const = 0;
@@ -36,9 +36,9 @@ public:
 };
 
 class OdGiIndirectEntityDataForBlockRef : public OdGiIndirectEntityDataBase {
-public:
+ public:
   class AttribIterator {
-  public:
+   public:
     virtual ~AttribIterator() = default;
     virtual void start() = 0;
     virtual bool done() const = 0;
@@ -55,14 +55,14 @@ public:
 };
 
 class OdGiIndirectEntityDataForSortents : public OdGiIndirectEntityDataBase {
-public:
+ public:
   virtual OdDbIdStub* blockId(const OdRxObject* sortTable) const = 0;
 };
 
 class OdGiIndirectEntityDataForLongTransaction : public OdGiIndirectEntityDataBase {
-public:
+ public:
   class WorkSetIterator {
-  public:
+   public:
     virtual ~WorkSetIterator() = default;
     virtual bool done() const = 0;
     virtual void step() = 0;
@@ -78,7 +78,7 @@ public:
 };
 
 class OdGiIndirectEntityAccessor : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiIndirectEntityAccessor);
 
   // Object kinds of isOfKind (kinds 0 to 4 are also the data kinds of dataForKind).
@@ -94,7 +94,7 @@ public:
 
   // Told when a database that the cache shows is going away.
   class DatabaseUnloadReactor {
-  public:
+   public:
     virtual ~DatabaseUnloadReactor() = default;
     virtual void databaseUnloading(OdRxObject* database) = 0;
   };

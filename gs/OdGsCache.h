@@ -4,7 +4,7 @@
 #include "runtime/rx/OdRxClass.h"
 
 class OdGsCache : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsCache);
 };
 

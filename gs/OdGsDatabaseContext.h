@@ -11,7 +11,7 @@ class OdGiContext;
 struct OdGsClientViewInfo;
 
 class OdGsDatabaseContext {
-public:
+ public:
   // The bound database (null before binding).
   virtual OdDbDatabase* database() const = 0;
   // The context the device draws with.
@@ -21,6 +21,6 @@ public:
   // Fills the view information record for a viewport.
   virtual void fillRecordFromDatabase(OdDbIdStub* viewportId, OdGsClientViewInfo& info) const = 0;
 
-protected:
+ protected:
   ~OdGsDatabaseContext() = default;
 };

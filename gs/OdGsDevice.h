@@ -11,7 +11,7 @@ class OdRxDictionary;
 struct OdGsClientViewInfo;
 
 class OdGsDevice : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsDevice);
 
   virtual void setOutputRect(const OdGsDCRect& rect) = 0;

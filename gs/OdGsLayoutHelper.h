@@ -8,7 +8,7 @@
 class OdDbIdStub;
 
 class OdGsLayoutHelper : public OdGsDevice {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsLayoutHelper);
 
   // The graphics cache model of the helper (may be null).
@@ -22,7 +22,7 @@ public:
 
 // The model layout: one view per tiled viewport.
 class OdGsModelLayoutHelper : public OdGsLayoutHelper {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsModelLayoutHelper);
 
   // Brings the bookkeeping of the active view up to date.
@@ -31,7 +31,7 @@ public:
 
 // A paper layout: the overall (paper) view and one view per viewport entity.
 class OdGsPaperLayoutHelper : public OdGsLayoutHelper {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsPaperLayoutHelper);
 
   // False when the helper refuses the view.

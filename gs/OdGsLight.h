@@ -6,7 +6,7 @@
 #include "runtime/rx/OdRxClass.h"
 
 class OdGsLight : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsLight);
 
   // Virtual operations in their fixed order.

@@ -10,7 +10,7 @@ class OdGsModule;
 
 // Told when a module's view is made or about to go, and when the module is about to be unloaded.
 class OdGsModuleReactor : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsModuleReactor);
 
   virtual void viewCreated(OdGsView* view) { (void)view; }
@@ -21,7 +21,7 @@ public:
 ODRX_DEFINE_RTTI_INLINE(OdGsModuleReactor, OdRxObject, OD_T("OdGsModuleReactor"))
 
 class OdGsModule : public OdRxModule {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsModule);
 
   // Least bodies: a module that makes devices overrides them.

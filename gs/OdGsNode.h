@@ -13,7 +13,7 @@ struct OdGsRegenContext;
 struct OdGsDisplayContext;
 
 class OdGsNode : public OdGsCache {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsNode);
 
   // Node kinds.
@@ -39,7 +39,7 @@ public:
 
   OdGsBaseModel* model() const { return m_model; }
 
-protected:
+ protected:
   explicit OdGsNode(OdGsBaseModel* model = nullptr) : m_model(model) {}
   OdGsBaseModel* m_model;
 };

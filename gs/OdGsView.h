@@ -9,14 +9,20 @@ class OdGsModel;
 class OdRxIterator;
 
 class OdGsView : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsView);
 
   // Least bodies: a view class of a device overrides what it keeps.
   // Adds a root drawable (a block record, a layout) drawn through the cache model (may be null).
-  virtual void attachDrawable(OdGiDrawable* drawable, OdGsModel* model) { (void)drawable; (void)model; }
+  virtual void attachDrawable(OdGiDrawable* drawable, OdGsModel* model) {
+    (void)drawable;
+    (void)model;
+  }
   // Pixel widths per standard lineweight, thinnest first.
-  virtual void setLineweightPixelTable(int count, const OdUInt8* widths) { (void)count; (void)widths; }
+  virtual void setLineweightPixelTable(int count, const OdUInt8* widths) {
+    (void)count;
+    (void)widths;
+  }
   // Lineweight-to-pixel scale, used when no table is set.
   virtual void setLineweightPixelScale(double scale) { (void)scale; }
   // The view's viewport in normalized device coordinates, (0, 0) to (1, 1) being the whole device.

@@ -40,7 +40,8 @@ OdDbHatchImpl::Loop::Loop(const Loop& other) : sourceIds(other.sourceIds), flags
   if (other.edges) {
     edges = new OdDbHatchEdgeArray();
     edges->reserve(other.edges->length());
-    for (const OdGeCurve2d* edge : *other.edges) edges->append(edge ? static_cast<OdGeCurve2d*>(edge->copy()) : nullptr);
+    for (const OdGeCurve2d* edge : *other.edges)
+      edges->append(edge ? static_cast<OdGeCurve2d*>(edge->copy()) : nullptr);
   }
 }
 
@@ -139,7 +140,8 @@ double OdDbHatchImpl::builtinArea() const {
           OdGeParamInterval interval(1e-12);
           edge->getInterval(interval);
           OdGeFlatPointArray samples;
-          edge->sampleByDeviation(interval.lowerLimit(), interval.upperLimit(), 1e-6 * (1.0 + s.distanceTo(e)), samples);
+          edge->sampleByDeviation(interval.lowerLimit(), interval.upperLimit(), 1e-6 * (1.0 + s.distanceTo(e)),
+                                  samples);
           double twice = 0.0;
           for (OdUInt32 i = 0; i + 1 < samples.length(); ++i) {
             const OdGeFlatVector a = samples[i] - s, b = samples[i + 1] - s;
@@ -362,7 +364,8 @@ OdDbHatchImpl::Loop polylineLoop(OdInt32 flags, const OdGeFlatPointArray& vertic
   OdGeFlatPointArray& v = loop.polyline->vertices();
   if (v.first().isEqualTo(v.last())) {
     v.resize(v.length() - 1);
-    if (loop.polyline->bulges().length() > v.length()) loop.polyline->bulges().resize(loop.polyline->bulges().length() - 1);
+    if (loop.polyline->bulges().length() > v.length())
+      loop.polyline->bulges().resize(loop.polyline->bulges().length() - 1);
   }
   loop.polyline->setClosed(true);
   return loop;

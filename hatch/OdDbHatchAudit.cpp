@@ -63,7 +63,8 @@ void OdDbHatchImpl::auditImpl(OdDbAuditInfo* audit) {
           const OdArray<OdDbObjectId> reactors = source->persistentReactorIds();
           bool found = false;
           for (const OdDbObjectId& r : reactors) found = found || r == m_id;
-          if (!found) value = host.formatCodeMessage(eMsgAssociativeEntityLsMissingHatchAsReactor, describeObject(source.get()));
+          if (!found)
+            value = host.formatCodeMessage(eMsgAssociativeEntityLsMissingHatchAsReactor, describeObject(source.get()));
         }
         if (!value.isEmpty()) {
           report(audit, self, value, invalid, host.formatCodeMessage(eMsgAssociativityRemoved));
@@ -88,7 +89,8 @@ void OdDbHatchImpl::auditImpl(OdDbAuditInfo* audit) {
   }
 
   if (!m_solidFill && m_patternLines.isEmpty()) {
-    report(audit, self, host.formatCodeMessage(eMsgNoHatchPatternDefinition), invalid, host.formatCodeMessage(eMsgRemoved));
+    report(audit, self, host.formatCodeMessage(eMsgNoHatchPatternDefinition), invalid,
+           host.formatCodeMessage(eMsgRemoved));
     if (fix && hatch.get()) {
       hatch->setErasedState(true);
       audit->countFixedErrors(1);
@@ -100,7 +102,8 @@ void OdDbHatchImpl::auditImpl(OdDbAuditInfo* audit) {
     for (Loop& loop : m_loops) {
       if (!loop.isPolyline() || !loop.polyline || !hasRepeatedVertex(*loop.polyline)) continue;
       report(audit, self, host.formatCodeMessage(eMsgHatchHasInvalidBoundaryData),
-             host.formatCodeMessage(eMsgPolylineHatchBoundaryHasDuplicatedVertices), host.formatCodeMessage(eMsgRemoved));
+             host.formatCodeMessage(eMsgPolylineHatchBoundaryHasDuplicatedVertices),
+             host.formatCodeMessage(eMsgRemoved));
       if (fix) {
         dropRepeatedVertices(*loop.polyline);
         dropEvaluationCaches();
@@ -110,7 +113,8 @@ void OdDbHatchImpl::auditImpl(OdDbAuditInfo* audit) {
     return;
   }
 
-  report(audit, self, host.formatCodeMessage(eMsgNoClosedHatchBoundaryLoops), invalid, host.formatCodeMessage(eMsgRemoved));
+  report(audit, self, host.formatCodeMessage(eMsgNoClosedHatchBoundaryLoops), invalid,
+         host.formatCodeMessage(eMsgRemoved));
   if (fix && hatch.get()) {
     hatch->setErasedState(true);
     audit->countFixedErrors(1);

@@ -302,8 +302,9 @@ OdDbObjectContextDataPtr hatchContextData(const OdDbObject* object, const OdDbAn
   if (!asHatch(object)) return OdDbObjectContextDataPtr();
   // A view scale gets the record tied to a viewport.
   const bool view = context && context->nameOfCollection() == OdString(OD_T("ACDB_ANNOTATIONSCALE_VIEW_COLLECTION"));
-  OdDbHatchScaleContextDataPtr data = view ? OdDbHatchScaleContextDataPtr(odDbCreateContextRecord<OdDbHatchViewContextData>().get())
-                                           : odDbCreateContextRecord<OdDbHatchScaleContextData>();
+  OdDbHatchScaleContextDataPtr data =
+      view ? OdDbHatchScaleContextDataPtr(odDbCreateContextRecord<OdDbHatchViewContextData>().get())
+           : odDbCreateContextRecord<OdDbHatchScaleContextData>();
   data->setContext(context);
   data->copyContentsFrom(object);
   // The pattern of the scale: the hatch's own at the reciprocal of the ratio, about the first line's

@@ -14,7 +14,6 @@ constexpr double kTwoPi = 6.283185307179586;
 
 }  // namespace
 
-
 void HatchEllipseData::setFromMajorAndRatio(const OdGeFlatVector& major, double ratio) {
   majorRadius = major.length();
   if (!(majorRadius > 0.0) || !std::isfinite(majorRadius)) throw OdError(eDegenerateGeometry);
@@ -39,7 +38,8 @@ OdGeCurve2d* makeHatchEllipseEdge(const HatchEllipseData& data) {
 OdGeCurve2d* makeHatchSplineEdge(const HatchSplineData& data) {
   const int p = data.degree;
   const OdUInt32 n = data.controlPoints.length();
-  if (p < 1 || p > 25 || n < static_cast<OdUInt32>(p) + 1 || data.knots.length() != n + p + 1) throw OdError(eInvalidInput);
+  if (p < 1 || p > 25 || n < static_cast<OdUInt32>(p) + 1 || data.knots.length() != n + p + 1)
+    throw OdError(eInvalidInput);
   const double* u = data.knots.getPtr();
   for (OdUInt32 i = 1; i < data.knots.length(); ++i)
     if (!(u[i] >= u[i - 1])) throw OdError(eInvalidInput);

@@ -259,8 +259,7 @@ void OdDbHatch::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) cons
       }
       const bool evaluatedHere = !scaled->m_evaluated;
       scaled->drawHatch(viewportDraw, geometry, this, true);
-      if (cacheable && evaluatedHere && scaled->m_evaluated && !scaled->m_tooDense &&
-          scaled->m_lastEvaluation == eOk) {
+      if (cacheable && evaluatedHere && scaled->m_evaluated && !scaled->m_tooDense && scaled->m_lastEvaluation == eOk) {
         record->storeStrokes(scaled->m_segmentStarts, scaled->m_segmentEnds);
         record->assignStrokeDeviation(scaled->m_evaluationDeviation);
       }
@@ -311,7 +310,8 @@ class OdGiDrawObjectForExplodeHatch : public OdGiDrawObjectForExplode {
           ok = index >= 0 && index < vertexCount;
           if (ok) corners[k] = OdGePoint3d(vertices[index]).transformBy(currentTransform());
         }
-        OdDbEntityPtr solid = ok ? makeSolidFromCorners(corners, static_cast<OdUInt32>(size), nullptr) : OdDbEntityPtr();
+        OdDbEntityPtr solid =
+            ok ? makeSolidFromCorners(corners, static_cast<OdUInt32>(size), nullptr) : OdDbEntityPtr();
         if (!solid.isNull()) addPiece(solid.get());
       }
       i += size + 1;

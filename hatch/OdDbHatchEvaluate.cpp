@@ -135,8 +135,8 @@ void OdDbHatchImpl::prepareBoundarySegments(OdArray<OdGeLineSeg2d>& segments, Od
       const OdGeFlatPoint start = segments[first].startPoint();
       const OdGeFlatPoint end = segments.last().endPoint();
       if (!(start - end).isNegligible(tol)) {
-        const bool loneSpline = !loop.isPolyline() && loop.edges->length() < 2 &&
-                                loop.edges->first() && loop.edges->first()->entityKind() != OdGe::kLineSeg2d &&
+        const bool loneSpline = !loop.isPolyline() && loop.edges->length() < 2 && loop.edges->first() &&
+                                loop.edges->first()->entityKind() != OdGe::kLineSeg2d &&
                                 loop.edges->first()->entityKind() != OdGe::kCircArc2d;
         if (loneSpline) {
           segments.append(OdGeLineSeg2d(end, start));
@@ -287,8 +287,8 @@ bool OdDbHatchImpl::buildGradientMesh(OdUInt32 strokeLimit) {
   // An unknown kind has no shading; it is drawn in its colours' blend at the middle.
   const bool known = kind >= 1 && kind <= 5;
   auto colorAt = [&](double x, double y) {
-    const double t = known ? gradientValueAt(extents.minPoint(), extents.maxPoint(), OdGeFlatPoint(x, y), kind, inverted)
-                           : 0.5;
+    const double t =
+        known ? gradientValueAt(extents.minPoint(), extents.maxPoint(), OdGeFlatPoint(x, y), kind, inverted) : 0.5;
     return blendGradientColor(t, r1, g1, b1, r2, g2, b2);
   };
   cache.vertexColors.resize(cache.vertices.length());
@@ -345,7 +345,8 @@ bool OdDbHatchImpl::buildGradientMesh(OdUInt32 strokeLimit) {
       output(t);
       continue;
     }
-    const OdGePoint3d p[3] = {cache.vertices[static_cast<OdUInt32>(t.v[0])], cache.vertices[static_cast<OdUInt32>(t.v[1])],
+    const OdGePoint3d p[3] = {cache.vertices[static_cast<OdUInt32>(t.v[0])],
+                              cache.vertices[static_cast<OdUInt32>(t.v[1])],
                               cache.vertices[static_cast<OdUInt32>(t.v[2])]};
     bool marked[3];
     int markedCount = 0;
@@ -393,7 +394,8 @@ bool OdDbHatchImpl::buildGradientMesh(OdUInt32 strokeLimit) {
       stack.append(Triangle{{m1, c, m2}, {0, eca, 0}});
       continue;
     }
-    if (p[0].distanceTo(p[1]) <= deviation && p[1].distanceTo(p[2]) <= deviation && p[2].distanceTo(p[0]) <= deviation) {
+    if (p[0].distanceTo(p[1]) <= deviation && p[1].distanceTo(p[2]) <= deviation &&
+        p[2].distanceTo(p[0]) <= deviation) {
       output(t);
       continue;
     }

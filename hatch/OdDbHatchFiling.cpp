@@ -22,8 +22,8 @@
 namespace {
 
 constexpr OdUInt64 kPointBits = 128;  // two raw doubles
-constexpr OdUInt64 kDoubleBits = 2;   // a bit double at its shortest
-constexpr OdUInt64 kIntBits = 2;      // a bit long at its shortest
+constexpr OdUInt64 kDoubleBits = 2;  // a bit double at its shortest
+constexpr OdUInt64 kIntBits = 2;  // a bit long at its shortest
 
 OdDbHatchImpl* impl(const OdDbHatch* hatch) { return OdDbHatchImpl::getImpl(hatch); }
 
@@ -78,16 +78,11 @@ bool isEdgeGeometryError(const OdError& error) {
 int hatchEdgeType(const OdGeCurve2d* edge) {
   if (!edge) return 255;
   switch (edge->entityKind()) {
-    case OdGe::kLineSeg2d:
-      return 1;
-    case OdGe::kCircArc2d:
-      return 2;
-    case OdGe::kEllipArc2d:
-      return 3;
-    case OdGe::kNurbCurve2d:
-      return 4;
-    default:
-      return 255;
+    case OdGe::kLineSeg2d: return 1;
+    case OdGe::kCircArc2d: return 2;
+    case OdGe::kEllipArc2d: return 3;
+    case OdGe::kNurbCurve2d: return 4;
+    default: return 255;
   }
 }
 
@@ -147,8 +142,7 @@ void writeHatchEdgeDwg(OdDbDwgFiler* filer, const OdGeCurve2d* edge) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -203,8 +197,7 @@ OdGeCurve2d* readHatchEdgeDwg(OdDbDwgFiler* filer, int type) {
       }
       return makeHatchSplineEdge(data);
     }
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 
@@ -555,7 +548,8 @@ OdGeCurve2d* readHatchEdgeDxf(OdDbDxfFiler* filer, int type) {
         if (filer->nextGroupCode() == 97) {
           const OdInt32 fitCount = filer->readInt32();
           if (fitCount > 0) {
-            for (OdInt32 i = 0; i < fitCount && !filer->atDataSectionEnd(); ++i) data.fitPoints.append(nextPoint(filer));
+            for (OdInt32 i = 0; i < fitCount && !filer->atDataSectionEnd(); ++i)
+              data.fitPoints.append(nextPoint(filer));
             if (!filer->atDataSectionEnd()) {
               const OdGeFlatPoint t0 = nextPoint(filer);
               data.startTangent = OdGeFlatVector(t0.x, t0.y);
@@ -571,8 +565,7 @@ OdGeCurve2d* readHatchEdgeDxf(OdDbDxfFiler* filer, int type) {
       }
       return makeHatchSplineEdge(data);
     }
-    default:
-      throw OdError(eInvalidGroupCode);
+    default: throw OdError(eInvalidGroupCode);
   }
 }
 
@@ -641,46 +634,22 @@ OdResult OdDbHatchImpl::readHatchDxfGroups(OdDbDxfFiler* filer) {
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
     switch (code) {
-      case 2:
-        m_patternName = filer->readString();
-        break;
-      case 10:
-        m_elevation = filer->readPoint3d().z;
-        break;
-      case 41:
-        m_patternScale = filer->readDouble();
-        break;
-      case 47:
-        m_pixelSize = filer->readDouble();
-        break;
-      case 52:
-        m_patternAngle = filer->readAngle();
-        break;
-      case 70:
-        m_solidFill = filer->readInt16() == 1;
-        break;
-      case 71:
-        m_associative = filer->readInt16() == 1;
-        break;
-      case 75:
-        m_hatchStyle = filer->readInt16();
-        break;
-      case 76:
-        m_patternType = filer->readInt16();
-        break;
-      case 77:
-        m_patternDouble = filer->readInt16() == 1;
-        break;
-      case 78:
-        readHatchPatternLinesDxf(filer, m_patternLines);
-        break;
+      case 2: m_patternName = filer->readString(); break;
+      case 10: m_elevation = filer->readPoint3d().z; break;
+      case 41: m_patternScale = filer->readDouble(); break;
+      case 47: m_pixelSize = filer->readDouble(); break;
+      case 52: m_patternAngle = filer->readAngle(); break;
+      case 70: m_solidFill = filer->readInt16() == 1; break;
+      case 71: m_associative = filer->readInt16() == 1; break;
+      case 75: m_hatchStyle = filer->readInt16(); break;
+      case 76: m_patternType = filer->readInt16(); break;
+      case 77: m_patternDouble = filer->readInt16() == 1; break;
+      case 78: readHatchPatternLinesDxf(filer, m_patternLines); break;
       case 91: {
         m_loops.reserve(filed::cappedReserve(filed::checkItemCount(filer->readInt32())));
         break;
       }
-      case 92:
-        readHatchDxfLoop(filer);
-        break;
+      case 92: readHatchDxfLoop(filer); break;
       case 98: {
         const OdInt32 count = filer->readInt32();
         for (OdInt32 i = 0; i < count && !filer->atDataSectionEnd(); ++i) m_seedPoints.append(nextPoint(filer));
@@ -701,12 +670,8 @@ OdResult OdDbHatchImpl::readHatchDxfGroups(OdDbDxfFiler* filer) {
         m_color = OdCmRawColor(color.rawValue());
         break;
       }
-      case 450:
-        m_gradient = filer->readInt32() != 0;
-        break;
-      case 452:
-        m_singleColorGradient = filer->readInt32() != 0;
-        break;
+      case 450: m_gradient = filer->readInt32() != 0; break;
+      case 452: m_singleColorGradient = filer->readInt32() != 0; break;
       case 453: {
         const OdUInt32 count = filer->readUInt32();
         m_gradientColors.clear();
@@ -715,15 +680,9 @@ OdResult OdDbHatchImpl::readHatchDxfGroups(OdDbDxfFiler* filer) {
         m_gradientValues.reserve(filed::cappedReserve(count));
         break;
       }
-      case 460:
-        m_patternAngle = filer->readDouble();
-        break;
-      case 461:
-        m_gradientShift = filer->readDouble();
-        break;
-      case 462:
-        m_gradientTint = filer->readDouble();
-        break;
+      case 460: m_patternAngle = filer->readDouble(); break;
+      case 461: m_gradientShift = filer->readDouble(); break;
+      case 462: m_gradientTint = filer->readDouble(); break;
       case 463: {
         m_gradientValues.append(filer->readDouble());
         if (filer->atDataSectionEnd()) break;
@@ -737,12 +696,8 @@ OdResult OdDbHatchImpl::readHatchDxfGroups(OdDbDxfFiler* filer) {
         }
         break;
       }
-      case 470:
-        m_gradientName = filer->readString();
-        break;
-      default:
-        readDxfGroupImpl(filer, code, nullptr);
-        break;
+      case 470: m_gradientName = filer->readString(); break;
+      default: readDxfGroupImpl(filer, code, nullptr); break;
     }
   }
   if (m_associative && m_seedPoints.isEmpty()) m_seedPoints.append(OdGeFlatPoint());
@@ -824,8 +779,7 @@ void writeHatchEdgeDxf(OdDbDxfFiler* filer, const OdGeCurve2d* edge) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

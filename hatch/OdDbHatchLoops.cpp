@@ -79,8 +79,8 @@ void collectEdges(const OdDbEntity* entity, const PlaneMap& plane, OdDbHatchEdge
     if (ellipse->fetchStartParam(start) != eOk || ellipse->fetchEndParam(end) != eOk) return;
     while (end < start) end += kTwoPi;
     if (end - start <= 1e-12) end = start + kTwoPi;
-    edges.append(new OdGeEllipArc2d(plane.map(ellipse->fetchCenter()), majorAxis.dividedBy(majorRadius), minorAxis.dividedBy(minorRadius),
-                                    majorRadius, minorRadius, start, end));
+    edges.append(new OdGeEllipArc2d(plane.map(ellipse->fetchCenter()), majorAxis.dividedBy(majorRadius),
+                                    minorAxis.dividedBy(minorRadius), majorRadius, minorRadius, start, end));
     return;
   }
   if (OdDbPolylinePtr polyline = OdDbPolylinePtr::cast(entity); !polyline.isNull()) {
@@ -94,8 +94,8 @@ void collectEdges(const OdDbEntity* entity, const PlaneMap& plane, OdDbHatchEdge
         while (end < start) end += kTwoPi;
         // The 3d arc's own reference vector, turned into the start angle of the normal frame.
         const OdGeVector3d frameX = OdGeMatrix3d::normalFrameToWorld(arc.normal()).axisX();
-        const double shift = std::atan2(arc.normal().dot(frameX.crossProduct(arc.referenceVector())),
-                                        frameX.dot(arc.referenceVector()));
+        const double shift =
+            std::atan2(arc.normal().dot(frameX.crossProduct(arc.referenceVector())), frameX.dot(arc.referenceVector()));
         addArc(plane, arc.center(), arc.normal(), arc.radius(), start + shift, end + shift, edges);
       } else if (polyline->segmentKindAt(i) == 0) {
         OdGeLineSeg3d seg;
@@ -334,7 +334,8 @@ void loopExtents2d(OdGeFlatExtents& extents, const OdDbHatchImpl& hatch) {
         extents.includePoint(v[i]);
         const bool closing = i + 1 == n;
         if (closing && (loop.flags & OdDbHatch::kNotClosed)) continue;
-        if (i < b.length() && std::fabs(b[i]) > 1e-10 && n > 1) OdGeCircArc2d(v[i], v[(i + 1) % n], b[i], false).addToExtents(extents);
+        if (i < b.length() && std::fabs(b[i]) > 1e-10 && n > 1)
+          OdGeCircArc2d(v[i], v[(i + 1) % n], b[i], false).addToExtents(extents);
       }
       continue;
     }

@@ -39,8 +39,8 @@ OdHatchPatternManager* patternManagerOf(OdDbHostAppServices& host, OdRxObjectPtr
   holder = host.lazyObjectA();
   if (holder.isNull()) return nullptr;
   OdSmartPtr<OdRxDictionary> classes = classDictionary();
-  OdSmartPtr<OdRxClass> descriptor =
-      OdSmartPtr<OdRxClass>::cast(classes.isNull() ? OdRxObjectPtr() : classes->itemByKey(OdString(OD_T("OdHatchPatternManager"))));
+  OdSmartPtr<OdRxClass> descriptor = OdSmartPtr<OdRxClass>::cast(
+      classes.isNull() ? OdRxObjectPtr() : classes->itemByKey(OdString(OD_T("OdHatchPatternManager"))));
   if (descriptor.isNull()) return nullptr;
   OdRxObject* found = holder->queryInterface(descriptor.get());
   if (!found) return nullptr;
@@ -146,12 +146,14 @@ void changePatternField(OdDbHatch* hatch, bool changed, Apply apply) {
 
 void OdDbHatch::assignPatternAngle(double angle) {
   if (impl(this)->m_solidFill) throw OdError(eNotApplicable);
-  changePatternField(this, angle != impl(this)->m_patternAngle, [angle](OdDbHatchImpl* s) { s->m_patternAngle = angle; });
+  changePatternField(this, angle != impl(this)->m_patternAngle,
+                     [angle](OdDbHatchImpl* s) { s->m_patternAngle = angle; });
 }
 
 void OdDbHatch::assignPatternScale(double scale) {
   if (impl(this)->m_solidFill) throw OdError(eNotApplicable);
-  changePatternField(this, scale != impl(this)->m_patternScale, [scale](OdDbHatchImpl* s) { s->m_patternScale = scale; });
+  changePatternField(this, scale != impl(this)->m_patternScale,
+                     [scale](OdDbHatchImpl* s) { s->m_patternScale = scale; });
 }
 
 void OdDbHatch::assignPatternSpacing(double spacing) {
@@ -237,8 +239,11 @@ void OdDbHatchImpl::gradientKindOfName(OdInt32& kind, bool& inverted) const {
   static const struct {
     const OdChar* name;
     OdInt32 kind;
-  } kKinds[] = {{OD_T("SPHERICAL"), 1}, {OD_T("HEMISPHERICAL"), 2}, {OD_T("CURVED"), 3},
-                {OD_T("LINEAR"), 4},    {OD_T("CYLINDER"), 5}};
+  } kKinds[] = {{OD_T("SPHERICAL"), 1},
+                {OD_T("HEMISPHERICAL"), 2},
+                {OD_T("CURVED"), 3},
+                {OD_T("LINEAR"), 4},
+                {OD_T("CYLINDER"), 5}};
   kind = 0;
   for (const auto& entry : kKinds)
     if (name.compareWith(entry.name) == 0) {
@@ -315,12 +320,8 @@ double OdDbHatchImpl::gradientValueAt(const OdGeFlatPoint& min, const OdGeFlatPo
       value = d0 > 0.0 ? std::sin(kPi / 2.0 * (d0 - d) / d0) : 0.0;
       break;
     }
-    case OdDbHatch::kCurved:
-      value = t > 0.0 ? (t - (rotated.y - min.y)) / t : 0.0;
-      break;
-    case OdDbHatch::kLinear:
-      value = w > 0.0 ? ((h / 4.0) * w + rotated.x - min.x) / w : 0.0;
-      break;
+    case OdDbHatch::kCurved: value = t > 0.0 ? (t - (rotated.y - min.y)) / t : 0.0; break;
+    case OdDbHatch::kLinear: value = w > 0.0 ? ((h / 4.0) * w + rotated.x - min.x) / w : 0.0; break;
     case OdDbHatch::kCylinder: {
       const double half = w / 2.0;
       const double x = rotated.x + (h / 2.0) * half;
@@ -328,8 +329,7 @@ double OdDbHatchImpl::gradientValueAt(const OdGeFlatPoint& min, const OdGeFlatPo
       value = half * k != 0.0 ? std::sin(kPi / 2.0 * (1.0 - std::fabs(x - min.x - half) / (half * k))) : 0.0;
       break;
     }
-    default:
-      throw OdError(eInvalidInput);
+    default: throw OdError(eInvalidInput);
   }
   if (!(value >= 0.0)) value = 0.0;
   if (value > 1.0) value = 1.0;

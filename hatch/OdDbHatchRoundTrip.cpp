@@ -69,8 +69,7 @@ void OdDbHatchImpl::downgradeForSave(OdDbObject* object, int format, int version
       m_color = OdCmRawColor(m_gradientColors[0].rawValue());
       m_colorEntryId = OdDbObjectId();
     }
-    if (m_color.colorMethod() == 0xC2 && format == 0 && version > 16 &&
-        hostServicesFor(m_pDatabase).saveRoundTrip()) {
+    if (m_color.colorMethod() == 0xC2 && format == 0 && version > 16 && hostServicesFor(m_pDatabase).saveRoundTrip()) {
       object->requireWritable();
       const OdInt16 index = m_color.colorIndex();
       m_color.setColorIndex(index);
@@ -93,7 +92,6 @@ void OdDbHatchImpl::upgradeAfterLoad(OdDbObject* object, int format, int version
   readGradientRoundTrip(object);
   if (version < 24 && m_solidFill) markDuplicateLoops();
 }
-
 
 OdUInt32 OdDbHatchImpl::polygonizeLoops(OdArray<OdArray<OdGeLineSeg2d>>& loops) const {
   OdUInt32 total = 0;

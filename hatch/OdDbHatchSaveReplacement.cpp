@@ -178,7 +178,8 @@ OdDbObjectPtr OdDbHatchImpl::buildSaveRoundTrip(OdDbHatch* hatch, int version) {
   OdDbDatabase* db = hatch->residentDatabase();
   if (!db) return OdDbObjectPtr();
   const OdResBufPtr data = odDbSaveRoundTripOn(hatch) ? saveRoundTripXData(hatch) : OdResBufPtr();
-  OdDbSymbolTablePtr blocks = OdDbSymbolTable::castOrThrow(db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite).get());
+  OdDbSymbolTablePtr blocks =
+      OdDbSymbolTable::castOrThrow(db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite).get());
   OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::newInstance();
   block->setRecordName(OdString(m_solidFill ? OD_T("*U") : OD_T("*X")));
   const OdDbObjectId blockId = blocks->addRecord(block.get());
@@ -191,7 +192,8 @@ OdDbObjectPtr OdDbHatchImpl::buildSaveRoundTrip(OdDbHatch* hatch, int version) {
     try {
       reference->replaceXData(data.get());
     } catch (const OdError&) {
-      hostServicesFor(db).warnCodeWithObjectPlain(eCannotSaveHatchRoundtripDataDueToFormatLimitatio, reference->ownId());
+      hostServicesFor(db).warnCodeWithObjectPlain(eCannotSaveHatchRoundtripDataDueToFormatLimitatio,
+                                                  reference->ownId());
     }
   }
   return OdDbObjectPtr(reference.get());

@@ -95,7 +95,8 @@ OdResult OdDbHatch::transformedCopyDefault(const OdGeMatrix3d& xform, OdDbEntity
   requireReadable();
   OdRxObjectPtr made = cloneObject();
   OdDbHatchPtr hatch = OdDbHatchPtr::cast(made);
-  if (hatch.isNull()) throw OdError_NotThatKindOfClass(made.isNull() ? nullptr : made->classDescriptor(), OdDbHatch::desc());
+  if (hatch.isNull())
+    throw OdError_NotThatKindOfClass(made.isNull() ? nullptr : made->classDescriptor(), OdDbHatch::desc());
   OdDbHatchImpl::getImpl(hatch.get())->transformHatchData(xform);
   transformXDataPoints(hatch.get(), xform);
   copy = OdDbEntityPtr(hatch.get());

@@ -37,9 +37,7 @@ OdDbMPolygonImpl* implOf(const OdDbMPolygon* polygon) {
 
 OdDbHatch* hatchOf(const OdDbMPolygon* polygon) { return implOf(polygon)->m_hatch.get(); }
 
-double bulgeAt(const OdGeDoubleArray& bulges, OdUInt32 index) {
-  return index < bulges.length() ? bulges[index] : 0.0;
-}
+double bulgeAt(const OdGeDoubleArray& bulges, OdUInt32 index) { return index < bulges.length() ? bulges[index] : 0.0; }
 
 // Distance of a point to the segment a-b.
 double distanceToSegment(const OdGeFlatPoint& p, const OdGeFlatPoint& a, const OdGeFlatPoint& b) {
@@ -215,8 +213,8 @@ OdResult OdDbMPolygon::evaluateMPolygon(bool withStrokeLimit) {
   OdUInt32 limit = 0;
   if (withStrokeLimit) {
     OdDbDatabase* database = self->m_pDatabase;
-    limit = database ? static_cast<OdUInt32>(std::max<OdInt32>(0, hostServicesFor(database).getMAXHATCHDENSITY()))
-                     : 100000;
+    limit =
+        database ? static_cast<OdUInt32>(std::max<OdInt32>(0, hostServicesFor(database).getMAXHATCHDENSITY())) : 100000;
   }
   OdDbHatchImpl* hatch = self->hatchImpl();
   hatch->dropEvaluationCaches();
@@ -389,8 +387,7 @@ OdResult OdDbMPolygon::addLoopFromPolyline(const OdDbPolyline* polyline, bool ex
   return addPolylineLoop(vertices, bulges, excludeCrossing, tolerance);
 }
 
-OdResult OdDbMPolygon::addLoopFromPolyline2d(const OdDb2dPolyline* polyline, bool excludeCrossing,
-                                             double tolerance) {
+OdResult OdDbMPolygon::addLoopFromPolyline2d(const OdDb2dPolyline* polyline, bool excludeCrossing, double tolerance) {
   if (!polyline) return eInvalidInput;
   OdGeFlatPointArray vertices;
   OdGeDoubleArray bulges;
@@ -456,7 +453,8 @@ bool OdDbMPolygon::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
     }
     const bool closed = loop.polyline ? loop.polyline->isClosed() : true;
     if (closed && !points.first().isEqualTo(points.last())) points.append(points.first());
-    if (points.length() >= 2) geometry->drawPolylinePoints(static_cast<OdInt32>(points.length()), points.getPtr(), nullptr, -1);
+    if (points.length() >= 2)
+      geometry->drawPolylinePoints(static_cast<OdInt32>(points.length()), points.getPtr(), nullptr, -1);
   }
   return true;
 }

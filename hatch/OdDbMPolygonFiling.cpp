@@ -220,39 +220,17 @@ OdResult OdDbMPolygonImpl::readMPolygonDxf(OdDbDxfFiler* filer) {
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
     switch (code) {
-      case 2:
-        hatch->m_patternName = filer->readString();
-        break;
-      case 10:
-        hatch->m_elevation = filer->readPoint3d().z;
-        break;
-      case 11:
-        hatch->m_mpolygonOffset = filer->readVector2d();
-        break;
-      case 41:
-        hatch->m_patternScale = filer->readDouble();
-        break;
-      case 47:
-        hatch->m_pixelSize = filer->readDouble();
-        break;
-      case 52:
-        hatch->m_patternAngle = filer->readAngle();
-        break;
-      case 70:
-        m_version = filer->readInt16();
-        break;
-      case 71:
-        hatch->m_solidFill = filer->readInt16() == 1;
-        break;
-      case 75:
-        hatch->m_patternType = filer->readInt16();
-        break;
-      case 76:
-        hatch->m_hatchStyle = filer->readInt16();
-        break;
-      case 77:
-        hatch->m_patternDouble = filer->readInt16() == 1;
-        break;
+      case 2: hatch->m_patternName = filer->readString(); break;
+      case 10: hatch->m_elevation = filer->readPoint3d().z; break;
+      case 11: hatch->m_mpolygonOffset = filer->readVector2d(); break;
+      case 41: hatch->m_patternScale = filer->readDouble(); break;
+      case 47: hatch->m_pixelSize = filer->readDouble(); break;
+      case 52: hatch->m_patternAngle = filer->readAngle(); break;
+      case 70: m_version = filer->readInt16(); break;
+      case 71: hatch->m_solidFill = filer->readInt16() == 1; break;
+      case 75: hatch->m_patternType = filer->readInt16(); break;
+      case 76: hatch->m_hatchStyle = filer->readInt16(); break;
+      case 77: hatch->m_patternDouble = filer->readInt16() == 1; break;
       case 62:
       case 420:
       case 430: {
@@ -262,40 +240,28 @@ OdResult OdDbMPolygonImpl::readMPolygonDxf(OdDbDxfFiler* filer) {
         m_color = OdCmRawColor(color.rawValue());
         break;
       }
-      case 63:
-        m_hatch->setColorIndexValue(static_cast<OdUInt16>(filer->readInt16()), true);
-        break;
-      case 78:
-        readHatchPatternLinesDxf(filer, hatch->m_patternLines);
-        break;
+      case 63: m_hatch->setColorIndexValue(static_cast<OdUInt16>(filer->readInt16()), true); break;
+      case 78: readHatchPatternLinesDxf(filer, hatch->m_patternLines); break;
       case 91: {
         hatch->m_loops.reserve(filed::cappedReserve(filed::checkItemCount(filer->readInt32())));
         break;
       }
-      case 92:
-        readDxfLoop(hatch, filer, filer->readInt32());
-        break;
+      case 92: readDxfLoop(hatch, filer, filer->readInt32()); break;
       case 98: {
         const OdInt32 count = filer->readInt32();
         hatch->m_seedPoints.clear();
         for (OdInt32 i = 0; i < count && !filer->atDataSectionEnd(); ++i) hatch->m_seedPoints.append(nextPoint(filer));
         break;
       }
-      case 99:
-        m_degenerateLoops = filer->readInt32();
-        break;
+      case 99: m_degenerateLoops = filer->readInt32(); break;
       case 210: {
         OdGeVector3d normal;
         normalizeLoadedVector(normal, filer->readVector3d(), filerAuditInfo(filer), m_id);
         hatch->m_normal = normal;
         break;
       }
-      case 450:
-        hatch->m_gradient = filer->readInt32() != 0;
-        break;
-      case 452:
-        hatch->m_singleColorGradient = filer->readInt32() != 0;
-        break;
+      case 450: hatch->m_gradient = filer->readInt32() != 0; break;
+      case 452: hatch->m_singleColorGradient = filer->readInt32() != 0; break;
       case 453: {
         const OdUInt32 count = filer->readUInt32();
         hatch->m_gradientColors.clear();
@@ -304,15 +270,9 @@ OdResult OdDbMPolygonImpl::readMPolygonDxf(OdDbDxfFiler* filer) {
         hatch->m_gradientValues.reserve(filed::cappedReserve(count));
         break;
       }
-      case 460:
-        hatch->m_patternAngle = filer->readDouble();
-        break;
-      case 461:
-        hatch->m_gradientShift = filer->readDouble();
-        break;
-      case 462:
-        hatch->m_gradientTint = filer->readDouble();
-        break;
+      case 460: hatch->m_patternAngle = filer->readDouble(); break;
+      case 461: hatch->m_gradientShift = filer->readDouble(); break;
+      case 462: hatch->m_gradientTint = filer->readDouble(); break;
       case 463: {
         hatch->m_gradientValues.append(filer->readDouble());
         if (filer->atDataSectionEnd()) break;
@@ -325,11 +285,8 @@ OdResult OdDbMPolygonImpl::readMPolygonDxf(OdDbDxfFiler* filer) {
         }
         break;
       }
-      case 470:
-        hatch->m_gradientName = filer->readString();
-        break;
-      default:
-        break;
+      case 470: hatch->m_gradientName = filer->readString(); break;
+      default: break;
     }
   }
   // Values without a colour of their own would pair colours with the wrong values.

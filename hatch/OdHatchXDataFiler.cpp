@@ -17,8 +17,8 @@ OdRxObject* HatchXDataFiler::queryInterface(const OdRxClass* asked) const {
 }
 void HatchXDataFiler::rxInit() {
   if (g_filerClass) throw OdError(eExtendedError);
-  g_filerClass = createClassDescriptor(OD_T("HatchXDataFiler"), OdDbDwgFiler::desc(), nullptr, 0, 0, 0, OD_T(""),
-                                       OD_T(""), 0);
+  g_filerClass =
+      createClassDescriptor(OD_T("HatchXDataFiler"), OdDbDwgFiler::desc(), nullptr, 0, 0, 0, OD_T(""), OD_T(""), 0);
   g_classDesc = g_filerClass;
 }
 

@@ -122,7 +122,8 @@ void addFilterToBlockReference(OdDbBlockReference* reference, OdDbFilter* filter
   OdDbObjectPtr extension = reference->extensionDictionaryId().fetchObject(OdDb::kForWrite);
   OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(extension.get());
   if (dictionary.isNull())
-    throw OdError_NotThatKindOfClass(extension.isNull() ? nullptr : extension->classDescriptor(), OdDbDictionary::desc());
+    throw OdError_NotThatKindOfClass(extension.isNull() ? nullptr : extension->classDescriptor(),
+                                     OdDbDictionary::desc());
   const OdString filterName(OD_T("ACAD_FILTER"));
   OdDbObjectPtr existing = dictionary->openEntry(filterName, OdDb::kForWrite);
   OdDbDictionaryPtr filters = OdDbDictionaryPtr::cast(existing.get());

@@ -30,7 +30,9 @@ class LayerIndexImpl : public OdDbIndexImpl {
   OdArray<LayerEntry> m_entries;
 };
 
-LayerIndexImpl* implOf(const OdDbLayerIndex* index) { return static_cast<LayerIndexImpl*>(OdDbObjectImpl::getImpl(index)); }
+LayerIndexImpl* implOf(const OdDbLayerIndex* index) {
+  return static_cast<LayerIndexImpl*>(OdDbObjectImpl::getImpl(index));
+}
 
 bool carriesEntries(const OdDbFiler* filer) {
   return filer->kindOfFiler() == OdDbFiler::kFileFiler || filer->kindOfFiler() == OdDbFiler::kIdFiler;

@@ -251,7 +251,8 @@ class IndexImpl : public OdSiSpatialIndex {
     return true;
   }
 
-  void insertInto(IndexNode* node, OdSiEntity* entry, const OdGeExtents3d& box, Extent3d nodeBox, int axis, OdUInt32 depth) {
+  void insertInto(IndexNode* node, OdSiEntity* entry, const OdGeExtents3d& box, Extent3d nodeBox, int axis,
+                  OdUInt32 depth) {
     // The depth never passes the limit, so the descent is bounded.
     for (;;) {
       if (node->isLeaf() && (node->entries.size() < m_leafCapacity || m_depthLimit <= depth)) {
@@ -347,7 +348,8 @@ class IndexImpl : public OdSiSpatialIndex {
     }
     for (OdSiEntity* entry : node->entries) {
       OdGeExtents3d box;
-      if (!entry->entityExtents(box) || shape.testBoxSecond(box, m_planar, m_tolerance)) visitor.visitEntity(entry, false);
+      if (!entry->entityExtents(box) || shape.testBoxSecond(box, m_planar, m_tolerance))
+        visitor.visitEntity(entry, false);
     }
     if (node->isLeaf()) return;
     visit(node->low.get(), half(nodeBox, axis, Side::kLow), nextAxis(axis), shape, visitor);
@@ -361,7 +363,8 @@ class IndexImpl : public OdSiSpatialIndex {
     }
   }
 
-  bool removeByExtents(IndexNode* node, OdSiEntity* entry, const OdGeExtents3d& box, const Extent3d& nodeBox, int axis) {
+  bool removeByExtents(IndexNode* node, OdSiEntity* entry, const OdGeExtents3d& box, const Extent3d& nodeBox,
+                       int axis) {
     if (!node->isLeaf()) {
       const Side side = classify(box, nodeBox, axis);
       if (side != Side::kStraddle) {

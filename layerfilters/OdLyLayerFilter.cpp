@@ -166,8 +166,8 @@ ODRX_DEFINE_MEMBERS(OdLyLayerFilter, OdRxObject, OD_T("AcLyLayerFilter"), newPro
                     OD_T("AcLyLayerFilter"), OD_T(""), 0)
 ODRX_DEFINE_MEMBERS(OdLyRootFilter, OdLyLayerFilter, OD_T("OdLyRootFilter"), newRootFilterObject, 0, 0, 0, nullptr,
                     nullptr, 0)
-ODRX_DEFINE_MEMBERS(OdLyInUseFilter, OdLyLayerFilter, OD_T("OdLyInUseFilter"), newInUseFilterObject, 0, 0, 0,
-                    nullptr, nullptr, 0)
+ODRX_DEFINE_MEMBERS(OdLyInUseFilter, OdLyLayerFilter, OD_T("OdLyInUseFilter"), newInUseFilterObject, 0, 0, 0, nullptr,
+                    nullptr, 0)
 ODRX_DEFINE_MEMBERS(OdLyLayerGroup, OdLyLayerFilter, OD_T("AcLyLayerGroup"), newLayerGroupObject, 0, 0, 0,
                     OD_T("AcLyLayerGroup"), OD_T(""), 0)
 ODRX_DEFINE_RTTI(OdLyLayerFilterManager, OdRxObject, OD_T("OdLyLayerFilterManager"))
@@ -348,7 +348,8 @@ OdResult OdLyLayerFilterManagerImpl::saveFilters(OdLyLayerFilter* root, OdLyLaye
   OdDbObjectPtr layers = m_database->idOfLayerTable().fetchObjectOrThrow(OdDb::kForWrite);
   if (root) {
     saveChildren(m_database, layers.get(), root, current, 0);
-  } else if (OdDbDictionaryPtr extension = openExtensionDictionary(layers.get(), OdDb::kForWrite); !extension.isNull()) {
+  } else if (OdDbDictionaryPtr extension = openExtensionDictionary(layers.get(), OdDb::kForWrite);
+             !extension.isNull()) {
     dropEntry(extension.get(), OdString(kFilterDictionary));
     dropEntry(extension.get(), OdString(kOlderFilterDictionary));
     layers->dropEmptyExtensionDictionary();
@@ -368,7 +369,8 @@ OdLyLayerFilterPtr odLyNewLayerFilter(OdRxClass* filterClass) {
 OdLyLayerFilterManagerPtr odLyLayerFilterManager(OdDbDatabase* database) {
   OdRxClass* managerClass = OdLyLayerFilterManagerImpl::desc();
   if (!managerClass) throw OdError(eNotInitializedYet);
-  OdSmartPtr<OdLyLayerFilterManagerImpl> manager = OdSmartPtr<OdLyLayerFilterManagerImpl>::cast(managerClass->createInstance());
+  OdSmartPtr<OdLyLayerFilterManagerImpl> manager =
+      OdSmartPtr<OdLyLayerFilterManagerImpl>::cast(managerClass->createInstance());
   if (manager.isNull()) throw OdError(eNotInitializedYet);
   manager->setDatabase(database);
   return OdLyLayerFilterManagerPtr(manager.get());

@@ -29,7 +29,7 @@ class OdLyLayerFilterImpl {
   OdArray<OdLyLayerFilterPtr> childFilters;
   OdString expressionText;
   std::unique_ptr<OdLyBoolExprImpl> expressionTree;  // null while the text is empty
-  OdDbDatabase* filterDatabase = nullptr;            // not held
+  OdDbDatabase* filterDatabase = nullptr;  // not held
 };
 
 class OdLyGroupFilterImpl : public OdLyLayerFilterImpl {

@@ -102,16 +102,13 @@ bool parseList(const OdString& text, std::vector<OdLyAndExprImpl>& out, int dept
 
 OdString lineweightText(int value) {
   switch (value) {
-    case -1:
-      return OdString(OD_T("ByLayer"));
-    case -2:
-      return OdString(OD_T("ByBlock"));
-    case -3:
-      return OdString(OD_T("Default"));
-    default:
-      break;
+    case -1: return OdString(OD_T("ByLayer"));
+    case -2: return OdString(OD_T("ByBlock"));
+    case -3: return OdString(OD_T("Default"));
+    default: break;
   }
-  static const int kValid[] = {0, 5, 9, 13, 15, 18, 20, 25, 30, 35, 40, 50, 53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
+  static const int kValid[] = {0,  5,  9,  13, 15, 18,  20,  25,  30,  35,  40,  50,
+                               53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
   for (int valid : kValid)
     if (valid == value) {
       OdString text;
@@ -163,7 +160,10 @@ std::vector<OdString> lineweightTexts(int value) {
   std::vector<OdString> texts;
   auto add = [&texts](const OdChar* text) { texts.emplace_back(text); };
   switch (value) {
-    case 0: add(u"0"); add(u"0.0"); break;
+    case 0:
+      add(u"0");
+      add(u"0.0");
+      break;
     case 20: add(u"0.2"); break;
     case 30: add(u"0.3"); break;
     case 40: add(u"0.4"); break;
@@ -172,10 +172,16 @@ std::vector<OdString> lineweightTexts(int value) {
     case 70: add(u"0.7"); break;
     case 80: add(u"0.8"); break;
     case 90: add(u"0.9"); break;
-    case 100: add(u"1.0"); add(u"1"); break;
+    case 100:
+      add(u"1.0");
+      add(u"1");
+      break;
     case 120: add(u"1.2"); break;
     case 140: add(u"1.4"); break;
-    case 200: add(u"2"); add(u"2.0"); break;
+    case 200:
+      add(u"2");
+      add(u"2.0");
+      break;
     default: break;
   }
   const OdString full = lineweightText(value);

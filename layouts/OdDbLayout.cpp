@@ -364,9 +364,9 @@ bool OdDbLayout::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   toCorners(outline, paper);
   toCorners(printable, margins);
 
-  OdDbLayoutPaperPEPtr paperPE =
-      OdDbLayoutPaperPE::desc() ? OdDbLayoutPaperPEPtr::cast(desc()->extensionFor(OdDbLayoutPaperPE::desc()))
-                                : OdDbLayoutPaperPEPtr();
+  OdDbLayoutPaperPEPtr paperPE = OdDbLayoutPaperPE::desc()
+                                     ? OdDbLayoutPaperPEPtr::cast(desc()->extensionFor(OdDbLayoutPaperPE::desc()))
+                                     : OdDbLayoutPaperPEPtr();
   OdGiSubEntityTraits* traits = worldDraw->entityTraits();
   DrawFlagsGuard flags(traits, 0x80);
 
@@ -395,8 +395,8 @@ bool OdDbLayout::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
 }
 
 void OdDbLayoutImpl::computePaperOutline(OdGeFlatPoint outline[4], OdGeFlatPoint printable[4]) const {
-  const double scale = (m_plotLayoutFlags & kUseStandardScale) ? m_scaleFactor
-                                                               : m_customScaleNumerator / m_customScaleDenominator;
+  const double scale =
+      (m_plotLayoutFlags & kUseStandardScale) ? m_scaleFactor : m_customScaleNumerator / m_customScaleDenominator;
   double width = 0.0, height = 0.0, left = 0.0, bottom = 0.0, right = 0.0, top = 0.0, originX = 0.0, originY = 0.0;
   if (std::fabs(scale) > 1e-10) {
     width = m_paperWidth / scale;
@@ -417,10 +417,22 @@ void OdDbLayoutImpl::computePaperOutline(OdGeFlatPoint outline[4], OdGeFlatPoint
   }
   double minX, minY, maxX, maxY, extentX, extentY, ox, oy;
   switch (m_plotRotation) {
-    case 1: minX = top, minY = left, maxX = bottom, maxY = right, extentX = height, extentY = width, ox = originY, oy = originX; break;
-    case 2: minX = right, minY = top, maxX = left, maxY = bottom, extentX = width, extentY = height, ox = originX, oy = originY; break;
-    case 3: minX = bottom, minY = right, maxX = top, maxY = left, extentX = height, extentY = width, ox = originY, oy = originX; break;
-    default: minX = left, minY = bottom, maxX = right, maxY = top, extentX = width, extentY = height, ox = originX, oy = originY; break;
+    case 1:
+      minX = top, minY = left, maxX = bottom, maxY = right, extentX = height, extentY = width, ox = originY,
+      oy = originX;
+      break;
+    case 2:
+      minX = right, minY = top, maxX = left, maxY = bottom, extentX = width, extentY = height, ox = originX,
+      oy = originY;
+      break;
+    case 3:
+      minX = bottom, minY = right, maxX = top, maxY = left, extentX = height, extentY = width, ox = originY,
+      oy = originX;
+      break;
+    default:
+      minX = left, minY = bottom, maxX = right, maxY = top, extentX = width, extentY = height, ox = originX,
+      oy = originY;
+      break;
   }
   ox += imageX;
   oy += imageY;
@@ -619,7 +631,8 @@ void OdDbLayout::writeDwgFields(OdDbDwgFiler* filer) const {
   OdDbPlotSettings::writeDwgFields(filer);
   const OdDbFiler::FilerKind kind = filer->kindOfFiler();
   const bool fromFile = kind == OdDbFiler::kFileFiler;
-  const OdDbLayoutImpl* self = kind == OdDbFiler::kIdXlateFiler ? impl(this) : OdDbLayoutImpl::refreshViewportLists(this);
+  const OdDbLayoutImpl* self =
+      kind == OdDbFiler::kIdXlateFiler ? impl(this) : OdDbLayoutImpl::refreshViewportLists(this);
   const int version = filer->fileVersion();
   filer->writeString(self->m_layoutName);
   if (kind == OdDbFiler::kPurgeFiler)
@@ -722,7 +735,8 @@ void OdDbLayoutImpl::auditImpl(OdDbAuditInfo* auditInfo) {
     if (OdDbObjectPtr blockObject = m_blockRecordId.fetchObject()) {
       OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::tryCast(blockObject.heldObject());
       if (block && isViewportId(overall)) {
-        for (OdDbObjectIteratorPtr it = block->makeEntityIterator(true, false); !it->isAtEnd(); it->stepOnce(true, false))
+        for (OdDbObjectIteratorPtr it = block->makeEntityIterator(true, false); !it->isAtEnd();
+             it->stepOnce(true, false))
           if (it->currentId() == overall) {
             found = true;
             break;
@@ -731,8 +745,8 @@ void OdDbLayoutImpl::auditImpl(OdDbAuditInfo* auditInfo) {
     }
     if (!found) {
       ++errors;
-      const OdString value = services ? services->formatCodeMessage(eMsgOverallViewportIdLs, describeObjectId(overall))
-                                      : OdString();
+      const OdString value =
+          services ? services->formatCodeMessage(eMsgOverallViewportIdLs, describeObjectId(overall)) : OdString();
       auditInfo->reportObjectError(layout, value, message(static_cast<OdResult>(497)),
                                    message(static_cast<OdResult>(517)));
       if (fix) resetViewportLists(layout);

@@ -28,7 +28,8 @@ class OdCloneEventReactor : public OdRxEventReactor {
     if (copy.isNull()) return;
     // The copy is not in the layout dictionary yet: a name the dictionary holds is refused here.
     if (OdDbDatabase* database = copy->residentDatabase()) {
-      OdDbDictionaryPtr layouts = OdDbDictionaryPtr::cast(database->idOfLayoutDictionary(false).fetchObject(OdDb::kForRead));
+      OdDbDictionaryPtr layouts =
+          OdDbDictionaryPtr::cast(database->idOfLayoutDictionary(false).fetchObject(OdDb::kForRead));
       if (!layouts.isNull() && layouts->hasName(m_newName)) throw OdError(eLayoutAlreadyExists);
     }
     copy->assignLayoutName(m_newName);
@@ -98,7 +99,8 @@ OdDbObjectId OdDbLayoutManager::copyLayout(OdDbDatabase* database, const OdDbLay
           OdDbIdMapPair blockPair(blockId);
           if (map->lookUpPair(blockPair) && blockPair.flag1 && !blockPair.value.isNull()) {
             OdArray<OdDbObjectId> entities;
-            OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::castOrThrow(blockId.fetchObjectOrThrow(OdDb::kForRead).get());
+            OdDbBlockTableRecordPtr block =
+                OdDbBlockTableRecord::castOrThrow(blockId.fetchObjectOrThrow(OdDb::kForRead).get());
             for (OdDbObjectIteratorPtr it = block->makeEntityIterator(); !it->isAtEnd(); it->stepOnce())
               entities.push_back(it->currentId());
             block = nullptr;

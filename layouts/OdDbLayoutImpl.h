@@ -46,17 +46,17 @@ class OdDbLayoutImpl : public OdDbPlotSettingsImpl, public OdUCSInfo {
   // Copies the layout into the header when it becomes current (defined with layout activation).
   void applyToDatabase();
 
-  OdGeFlatPoint m_limitsMin;             // 10
-  OdGeFlatPoint m_limitsMax;             // 11
-  OdGePoint3d m_insertionBase;           // 12
-  OdGePoint3d m_extentsMin;              // 14
-  OdGePoint3d m_extentsMax;              // 15
-  OdUInt16 m_layoutFlags = kPsltscale;   // 70
+  OdGeFlatPoint m_limitsMin;  // 10
+  OdGeFlatPoint m_limitsMax;  // 11
+  OdGePoint3d m_insertionBase;  // 12
+  OdGePoint3d m_extentsMin;  // 14
+  OdGePoint3d m_extentsMax;  // 15
+  OdUInt16 m_layoutFlags = kPsltscale;  // 70
   OdUInt16 m_pendingFlags = 0;
-  OdInt32 m_tabOrder = 0;                // 71
-  OdString m_layoutName;                 // 1
-  OdDbObjectId m_blockRecordId;          // 330
-  OdArray<OdDbObjectId> m_viewportIds;         // block order; the overall viewport first
+  OdInt32 m_tabOrder = 0;  // 71
+  OdString m_layoutName;  // 1
+  OdDbObjectId m_blockRecordId;  // 330
+  OdArray<OdDbObjectId> m_viewportIds;  // block order; the overall viewport first
   OdArray<OdDbObjectId> m_currentViewportIds;  // the current viewport first (331)
 
  protected:

@@ -8,8 +8,8 @@
 
 ODRX_DEFINE_MEMBERS(OdDbLayoutManager, OdRxObject, OD_T("OdDbLayoutManager"), OdDbLayoutManager::pseudoConstructor, 0,
                     0, 0, OD_T(""), OD_T(""), 0)
-ODRX_DEFINE_MEMBERS(OdDbLayoutManagerReactor, OdRxObject, OD_T("OdDbLayoutManagerReactor"), nullptr, 0, 0, 0,
-                    OD_T(""), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(OdDbLayoutManagerReactor, OdRxObject, OD_T("OdDbLayoutManagerReactor"), nullptr, 0, 0, 0, OD_T(""),
+                    OD_T(""), 0)
 
 // ---------------------------------------------------------------------------------------------
 // Reactor: every notice does nothing.

@@ -28,10 +28,8 @@ class OdDbLayoutManagerReactor : public OdRxObject {
   virtual void noticeLayoutCopied(const OdString& name, const OdDbObjectId& layoutId, const OdString& newName,
                                   const OdDbObjectId& newId);
   virtual void noticeLayoutCopyAborted(const OdString& name, const OdDbObjectId& layoutId);
-  virtual void noticeLayoutNameChanging(const OdString& oldName, const OdString& newName,
-                                        const OdDbObjectId& layoutId);
-  virtual void noticeLayoutNameChanged(const OdString& oldName, const OdString& newName,
-                                       const OdDbObjectId& layoutId);
+  virtual void noticeLayoutNameChanging(const OdString& oldName, const OdString& newName, const OdDbObjectId& layoutId);
+  virtual void noticeLayoutNameChanged(const OdString& oldName, const OdString& newName, const OdDbObjectId& layoutId);
   virtual void noticeLayoutNameChangeAborted(const OdString& oldName, const OdString& newName,
                                              const OdDbObjectId& layoutId);
   virtual void noticeLayoutActivated(const OdString& name, const OdDbObjectId& layoutId);

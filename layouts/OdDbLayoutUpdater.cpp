@@ -91,7 +91,8 @@ void OdDbLayoutUpdater::onChanged_LIMMAX(const OdDbDatabase* db) {
   updateModel(db, [&](OdDbLayoutImpl* l) { l->m_limitsMax = db->getLIMMAX(); });
 }
 void OdDbLayoutUpdater::onChanged_LIMCHECK(const OdDbDatabase* db) {
-  updateModel(db, [&](OdDbLayoutImpl* l) { setFlag(l->m_layoutFlags, OdDbLayoutImpl::kLimcheck, db->getLIMCHECK() != 0); });
+  updateModel(db,
+              [&](OdDbLayoutImpl* l) { setFlag(l->m_layoutFlags, OdDbLayoutImpl::kLimcheck, db->getLIMCHECK() != 0); });
 }
 void OdDbLayoutUpdater::onChanged_PINSBASE(const OdDbDatabase* db) {
   updatePaper(db, [&](OdDbLayout*, OdDbLayoutImpl* l) { l->m_insertionBase = db->getPINSBASE(); });
@@ -249,10 +250,10 @@ void applyPaperLayout(OdDbLayout* layout, OdDbLayoutImpl* self, OdDbDatabase* da
     if (!it->isAtEnd()) overall = openViewportForRead(it->currentId());
     if (applyDefaultPaper(layout, database)) {
       if (!overall.isNull()) {
-        database->setPLIMMIN(OdGeFlatPoint(self->m_limitsMin.x - self->m_plotOriginY,
-                                           self->m_limitsMin.y - self->m_plotOriginX));
-        database->setPLIMMAX(OdGeFlatPoint(self->m_limitsMax.x - self->m_plotOriginY,
-                                           self->m_limitsMax.y - self->m_plotOriginX));
+        database->setPLIMMIN(
+            OdGeFlatPoint(self->m_limitsMin.x - self->m_plotOriginY, self->m_limitsMin.y - self->m_plotOriginX));
+        database->setPLIMMAX(
+            OdGeFlatPoint(self->m_limitsMax.x - self->m_plotOriginY, self->m_limitsMax.y - self->m_plotOriginX));
       }
     } else {
       database->setPLIMMIN(self->m_limitsMin);

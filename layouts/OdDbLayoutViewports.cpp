@@ -132,7 +132,8 @@ OdDbLayoutImpl* OdDbLayoutImpl::refreshViewportLists(const OdDbLayout* layout) {
   if (!object) return self;
   OdDbBlockTableRecordPtr block(object.heldObject());  // another class throws
   self->m_viewportIds.clear();
-  for (OdDbObjectIteratorPtr it = block->makeEntityIterator(true, false, false); !it->isAtEnd(); it->stepOnce(true, false)) {
+  for (OdDbObjectIteratorPtr it = block->makeEntityIterator(true, false, false); !it->isAtEnd();
+       it->stepOnce(true, false)) {
     const OdDbObjectId id = it->currentId();
     if (isViewportId(id)) self->m_viewportIds.push_back(id);
   }
@@ -164,18 +165,20 @@ void OdDbLayoutImpl::rebuildViewportListsFromViewports(const OdDbLayout* layout)
   };
   std::vector<Entry> work;
   work.reserve(100);
-  for (OdDbObjectIteratorPtr it = block->makeEntityIterator(true, true, false); !it->isAtEnd(); it->stepOnce(true, true)) {
+  for (OdDbObjectIteratorPtr it = block->makeEntityIterator(true, true, false); !it->isAtEnd();
+       it->stepOnce(true, true)) {
     OdDbViewportPtr viewport = viewportOf(it->openCurrent(OdDb::kForRead, false));
     if (!viewport) continue;
     const OdDbViewportImpl* data = OdDbViewportImpl::getImpl(viewport.heldObject());
-    work.push_back({viewport->ownId(), static_cast<OdUInt16>(data->m_r12Number - 1),
-                    static_cast<OdUInt16>(data->m_r12Status)});
+    work.push_back(
+        {viewport->ownId(), static_cast<OdUInt16>(data->m_r12Number - 1), static_cast<OdUInt16>(data->m_r12Status)});
   }
   if (work.empty()) return;
   std::stable_sort(work.begin(), work.end(), [](const Entry& a, const Entry& b) { return a.number < b.number; });
   self->m_viewportIds.clear();
   for (const Entry& entry : work) self->m_viewportIds.push_back(entry.id);
-  const OdDbObjectId remembered = self->m_currentViewportIds.size() == 1 ? self->m_currentViewportIds[0] : OdDbObjectId();
+  const OdDbObjectId remembered =
+      self->m_currentViewportIds.size() == 1 ? self->m_currentViewportIds[0] : OdDbObjectId();
   std::stable_sort(work.begin(), work.end(), [](const Entry& a, const Entry& b) { return a.status < b.status; });
   self->m_currentViewportIds.clear();
   for (const Entry& entry : work) self->m_currentViewportIds.push_back(entry.id);
@@ -288,7 +291,8 @@ void OdDbLayout::registerViewport(OdDbViewport* viewport) {
       reference = self->m_currentViewportIds[1];
     if (!reference.isNull() && reference != id) {
       OdDbViewportPtr other = viewportOf(reference.fetchObject(OdDb::kForRead, true));
-      if (other && other->ucsFollowFlag()) OdDbViewportImpl::getImpl(viewport)->setStatus(OdDbViewport::kUcsFollow, true);
+      if (other && other->ucsFollowFlag())
+        OdDbViewportImpl::getImpl(viewport)->setStatus(OdDbViewport::kUcsFollow, true);
     }
   }
   if (self->m_viewportIds.size() != self->m_currentViewportIds.size()) {

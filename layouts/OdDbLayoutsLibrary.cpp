@@ -32,7 +32,8 @@ void restoreCurrentViewport(OdDbDatabase*, const OdDbObjectId& viewportId) {
   if (viewport.isNull()) return;
   OdDbObjectId layoutId = viewport->owningLayoutId();
   if (layoutId.isNull()) {
-    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::tryCast(viewport->recordedOwnerId().fetchObject().heldObject());
+    OdDbBlockTableRecordPtr block =
+        OdDbBlockTableRecord::tryCast(viewport->recordedOwnerId().fetchObject().heldObject());
     if (block) layoutId = block->layoutId();
   }
   viewport = nullptr;
@@ -46,11 +47,16 @@ OdDbObjectId currentViewportId(OdDbDatabase* database) {
   return layout.isNull() ? OdDbObjectId() : layout->currentViewportId();
 }
 
-constexpr OdDbLayoutHooks kHooks = {activateLayout,         addLayout,
-                                    changeLayoutName,       deleteLayoutByName,
-                                    relinkLayoutsAndBlocks, odDbCreateDefaultLayouts,
-                                    newValidatorWithLists,  odDbCurrentViewportAnnotationScale,
-                                    odDbSetCurrentViewportAnnotationScale, restoreCurrentViewport,
+constexpr OdDbLayoutHooks kHooks = {activateLayout,
+                                    addLayout,
+                                    changeLayoutName,
+                                    deleteLayoutByName,
+                                    relinkLayoutsAndBlocks,
+                                    odDbCreateDefaultLayouts,
+                                    newValidatorWithLists,
+                                    odDbCurrentViewportAnnotationScale,
+                                    odDbSetCurrentViewportAnnotationScale,
+                                    restoreCurrentViewport,
                                     currentViewportId};
 
 void registerLayoutClasses() { registerBuiltinClasses(kLayoutClasses); }

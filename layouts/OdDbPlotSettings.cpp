@@ -17,8 +17,8 @@
 #include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/strings/OdString.h"
 
-ODRX_DEFINE_MEMBERS(OdDbPlotSettings, OdDbObject, OD_T("AcDbPlotSettings"), &OdDbPlotSettings::newPairedObject,
-                    22, 42, 0x8000, OD_T("PLOTSETTINGS"), OD_T("ObjectDBX Classes"), 128)
+ODRX_DEFINE_MEMBERS(OdDbPlotSettings, OdDbObject, OD_T("AcDbPlotSettings"), &OdDbPlotSettings::newPairedObject, 22, 42,
+                    0x8000, OD_T("PLOTSETTINGS"), OD_T("ObjectDBX Classes"), 128)
 
 OdDbPlotSettings::OdDbPlotSettings(OdDbObjectImpl* impl) : OdDbObject(impl) {}
 
@@ -491,7 +491,8 @@ bool OdDbPlotSettings::shadePlotQueryA() const {
   OdRxClass* cls = object->classDescriptor();
   const OdString className = cls ? cls->className() : OdString();
   if (className == OdString(OD_T("AcDbRenderSettings"))) return false;
-  if (className != OdString(OD_T("AcDbVisualStyle"))) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbPlotSettings::desc());
+  if (className != OdString(OD_T("AcDbVisualStyle")))
+    throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbPlotSettings::desc());
   // The visual style class is not built: its kind and face and edge settings cannot be read yet.
   return true;
 }

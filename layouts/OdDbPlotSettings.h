@@ -50,8 +50,7 @@ class OdDbPlotSettings : public OdDbObject {
   void fetchPaperSize(double& width, double& height) const;
   void fetchPlotOrigin(double& x, double& y) const;
   void fetchPaperImageOrigin(double& x, double& y) const;
-  void fetchPlotWindow(double& lowerLeftX, double& lowerLeftY, double& upperRightX,
-                       double& upperRightY) const;
+  void fetchPlotWindow(double& lowerLeftX, double& lowerLeftY, double& upperRightX, double& upperRightY) const;
   void fetchCustomScale(double& numerator, double& denominator) const;
   double fetchScaleFactor() const;
   OdInt16 fetchStandardScaleType() const;
@@ -63,10 +62,10 @@ class OdDbPlotSettings : public OdDbObject {
   OdInt16 fetchPlotRotation() const;
 
   // Plot layout flags.
-  bool isPlotCentered() const;     // 0x4
+  bool isPlotCentered() const;  // 0x4
   bool usesStandardScale() const;  // 0x10
   bool scalesLineweights() const;  // 0x40
-  bool isModelType() const;        // 0x400
+  bool isModelType() const;  // 0x400
   bool layoutFlag02() const;
   bool layoutFlag08() const;
   bool layoutFlag20() const;
@@ -92,4 +91,3 @@ class OdDbPlotSettings : public OdDbObject {
  protected:
   ~OdDbPlotSettings() override = default;
 };
-

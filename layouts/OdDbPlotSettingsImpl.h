@@ -55,38 +55,38 @@ class OdDbPlotSettingsImpl : public OdDbObjectImpl {
   // In declaration order.
   double m_paperImageOriginX = 0.0;  // 148
   double m_paperImageOriginY = 0.0;  // 149
-  double m_scaleFactor = 1.0;        // 147
+  double m_scaleFactor = 1.0;  // 147
   OdInt16 m_standardScaleType = 16;  // 75
-  OdString m_currentStyleSheet;      // 7
-  OdInt16 m_plotType = 5;            // 74
-  OdInt16 m_plotRotation = 0;        // 73
-  OdInt16 m_paperUnits = 0;          // 72
+  OdString m_currentStyleSheet;  // 7
+  OdInt16 m_plotType = 5;  // 74
+  OdInt16 m_plotRotation = 0;  // 73
+  OdInt16 m_paperUnits = 0;  // 72
   double m_customScaleDenominator = 1.0;  // 143
-  double m_customScaleNumerator = 1.0;    // 142
-  double m_plotWindowUrX = 0.0;      // 140
-  double m_plotWindowUrY = 0.0;      // 141
-  double m_plotWindowLlX = 0.0;      // 48
-  double m_plotWindowLlY = 0.0;      // 49
-  double m_plotOriginX = 0.0;        // 46
-  double m_plotOriginY = 0.0;        // 47
-  double m_paperHeight = 0.0;        // 45
-  double m_paperWidth = 0.0;         // 44
-  double m_topMargin = 0.0;          // 43
-  double m_rightMargin = 0.0;        // 42
-  double m_bottomMargin = 0.0;       // 41
-  double m_leftMargin = 0.0;         // 40
-  OdDbObjectId m_plotViewId;         // 6 (by name)
-  OdDbObjectId m_shadePlotId;        // 333
-  OdString m_canonicalMediaName;     // 4
-  OdString m_deviceName;             // 2, "none_device" when new
+  double m_customScaleNumerator = 1.0;  // 142
+  double m_plotWindowUrX = 0.0;  // 140
+  double m_plotWindowUrY = 0.0;  // 141
+  double m_plotWindowLlX = 0.0;  // 48
+  double m_plotWindowLlY = 0.0;  // 49
+  double m_plotOriginX = 0.0;  // 46
+  double m_plotOriginY = 0.0;  // 47
+  double m_paperHeight = 0.0;  // 45
+  double m_paperWidth = 0.0;  // 44
+  double m_topMargin = 0.0;  // 43
+  double m_rightMargin = 0.0;  // 42
+  double m_bottomMargin = 0.0;  // 41
+  double m_leftMargin = 0.0;  // 40
+  OdDbObjectId m_plotViewId;  // 6 (by name)
+  OdDbObjectId m_shadePlotId;  // 333
+  OdString m_canonicalMediaName;  // 4
+  OdString m_deviceName;  // 2, "none_device" when new
   // The media name last asked for explicitly: kept in memory and copies, never in files.
   OdString m_requestedMediaName;
   OdDbFileDependencyLink m_plotConfigLink{OdString(OD_T("Acad:PlotConfig"))};
   OdDbFileDependencyLink m_plotStyleLink{OdString(OD_T("Acad:PlotStyle"))};
-  OdString m_pageSetupName;          // 1
+  OdString m_pageSetupName;  // 1
   OdUInt16 m_plotLayoutFlags = kDefaultPlotLayoutFlags;  // 70
-  OdInt16 m_shadePlotMode = 0;       // 76
-  OdInt16 m_shadePlotResLevel = 2;   // 77
+  OdInt16 m_shadePlotMode = 0;  // 76
+  OdInt16 m_shadePlotResLevel = 2;  // 77
   OdInt16 m_shadePlotCustomDpi = 300;  // 78
 
  protected:

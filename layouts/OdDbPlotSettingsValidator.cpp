@@ -23,8 +23,8 @@ OdDbPlotSettingsValidatorPtr newPlotSettingsValidator() {
   return OdRxObjectImpl<OdDbPlotSettingsValidatorImpl, OdDbPlotSettingsValidator>::createObject();
 }
 
-void updatePlotConfigDependency(OdDbFileDependencyLink& link, const OdString& deviceName,
-                                OdDbDatabase* database, bool fromFile) {
+void updatePlotConfigDependency(OdDbFileDependencyLink& link, const OdString& deviceName, OdDbDatabase* database,
+                                bool fromFile) {
   const int n = deviceName.getLength();
   if (n < 4) return;
   OdString tail = deviceName.trailing(4);

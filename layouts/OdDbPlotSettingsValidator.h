@@ -31,8 +31,7 @@ class OdDbPlotSettingsValidator : public OdRxObject {
   virtual OdResult assignPlotRotation(OdDbPlotSettings* settings, OdInt32 rotation) = 0;
   virtual OdResult assignPlotCentered(OdDbPlotSettings* settings, OdUInt8 centered) = 0;
   virtual OdResult assignPlotType(OdDbPlotSettings* settings, OdInt32 plotType) = 0;
-  virtual OdResult assignPlotWindow(OdDbPlotSettings* settings, double x1, double y1, double x2,
-                                    double y2) = 0;
+  virtual OdResult assignPlotWindow(OdDbPlotSettings* settings, double x1, double y1, double x2, double y2) = 0;
   // Throws OdError eNoDatabase when the settings are not in a database.
   virtual OdResult assignPlotViewName(OdDbPlotSettings* settings, const OdString& viewName) = 0;
   virtual OdResult assignUseStandardScale(OdDbPlotSettings* settings, OdUInt8 useStandard) = 0;
@@ -47,8 +46,8 @@ class OdDbPlotSettingsValidator : public OdRxObject {
   virtual OdString localMediaNameAt(OdDbPlotSettings* settings, OdInt32 index) = 0;
   virtual OdString localMediaNameOf(OdDbPlotSettings* settings, const OdString& canonicalName) = 0;
   // Width, height and units are replaced by those of the chosen media.
-  virtual OdResult assignClosestMedia(OdDbPlotSettings* settings, double& width, double& height,
-                                      OdInt32& units, OdInt32 matchPrintable) = 0;
+  virtual OdResult assignClosestMedia(OdDbPlotSettings* settings, double& width, double& height, OdInt32& units,
+                                      OdInt32 matchPrintable) = 0;
   virtual OdResult listStyleSheets(OdPlotTextPointerArray& names) = 0;
   // Settings may be null.
   virtual void rebuildLists(OdDbPlotSettings* settings) = 0;
@@ -56,8 +55,7 @@ class OdDbPlotSettingsValidator : public OdRxObject {
   virtual OdResult resetToDefaults(OdDbPlotSettings* settings) = 0;
   // These two take no lock of their own: callers hold the validator's lock.
   virtual OdResult recomputePlotData(OdDbPlotSettings* settings) = 0;
-  virtual OdResult assignMediaNameChecked(OdDbPlotSettings* settings, const OdString& mediaName,
-                                          OdUInt8 requested) = 0;
+  virtual OdResult assignMediaNameChecked(OdDbPlotSettings* settings, const OdString& mediaName, OdUInt8 requested) = 0;
 };
 
 using OdDbPlotSettingsValidatorPtr = OdSmartPtr<OdDbPlotSettingsValidator>;
@@ -68,8 +66,8 @@ OdDbPlotSettingsValidatorPtr newPlotSettingsValidator();
 
 // Moves the plot configuration link to the device name when it ends in ".pc3" (any case); other
 // names leave the link as it is.
-void updatePlotConfigDependency(OdDbFileDependencyLink& link, const OdString& deviceName,
-                                OdDbDatabase* database, bool fromFile);
+void updatePlotConfigDependency(OdDbFileDependencyLink& link, const OdString& deviceName, OdDbDatabase* database,
+                                bool fromFile);
 
 // Registration of "OdDbPlotSettingsValidator" and "OdDbPlotSettingsValidatorPE" (parent OdRxObject,
 // no constructor): OdError 312 when registered, 254 on unregistering one that is not.

@@ -221,7 +221,7 @@ OdResult OdDbPlotSettingsValidatorImpl::selectDeviceAndMedia(OdDbPlotSettings* s
 }
 
 OdResult OdDbPlotSettingsValidatorImpl::assignMediaNameChecked(OdDbPlotSettings* settings, const OdString& mediaName,
-                                                                OdUInt8 requested) {
+                                                               OdUInt8 requested) {
   if (!settings || mediaName.isEmpty()) return eInvalidInput;
   OdDbPlotSettingsImpl* impl = writableImpl(settings);
 
@@ -273,7 +273,7 @@ OdResult OdDbPlotSettingsValidatorImpl::assignMediaNameChecked(OdDbPlotSettings*
 }
 
 OdResult OdDbPlotSettingsValidatorImpl::assignPlotDevice(OdDbPlotSettings* settings, const OdString& deviceName,
-                                                          const OdString& mediaName) {
+                                                         const OdString& mediaName) {
   Lock lock(m_lock);
   if (!settings || deviceName.isEmpty()) return eInvalidInput;
   OdDbPlotSettingsImpl* impl = writableImpl(settings);
@@ -370,8 +370,8 @@ OdResult OdDbPlotSettingsValidatorImpl::assignPlotType(OdDbPlotSettings* setting
   return recomputePlotData(settings);
 }
 
-OdResult OdDbPlotSettingsValidatorImpl::assignPlotWindow(OdDbPlotSettings* settings, double x1, double y1,
-                                                          double x2, double y2) {
+OdResult OdDbPlotSettingsValidatorImpl::assignPlotWindow(OdDbPlotSettings* settings, double x1, double y1, double x2,
+                                                         double y2) {
   Lock lock(m_lock);
   if (!settings) return eInvalidInput;
   OdDbPlotSettingsImpl* impl = writableImpl(settings);
@@ -400,7 +400,7 @@ OdResult OdDbPlotSettingsValidatorImpl::assignUseStandardScale(OdDbPlotSettings*
 }
 
 OdResult OdDbPlotSettingsValidatorImpl::assignCustomScale(OdDbPlotSettings* settings, double numerator,
-                                                           double denominator) {
+                                                          double denominator) {
   Lock lock(m_lock);
   // Written so that NaN is refused too.
   if (!settings || !(numerator > 0.0) || !(denominator > 0.0)) return eInvalidInput;
@@ -412,7 +412,7 @@ OdResult OdDbPlotSettingsValidatorImpl::assignCustomScale(OdDbPlotSettings* sett
 }
 
 OdResult OdDbPlotSettingsValidatorImpl::assignCurrentStyleSheet(OdDbPlotSettings* settings,
-                                                                 const OdString& styleSheet) {
+                                                                const OdString& styleSheet) {
   Lock lock(m_lock);
   if (!settings) return eInvalidInput;
   OdDbPlotSettingsImpl* impl = writableImpl(settings);
@@ -492,8 +492,8 @@ OdString OdDbPlotSettingsValidatorImpl::localMediaNameOf(OdDbPlotSettings* setti
   return index < 0 ? OdString() : m_media[index].localName;
 }
 
-OdResult OdDbPlotSettingsValidatorImpl::assignClosestMedia(OdDbPlotSettings* settings, double& width,
-                                                            double& height, OdInt32& units, OdInt32 matchPrintable) {
+OdResult OdDbPlotSettingsValidatorImpl::assignClosestMedia(OdDbPlotSettings* settings, double& width, double& height,
+                                                           OdInt32& units, OdInt32 matchPrintable) {
   Lock lock(m_lock);
   if (!settings || units < 0 || units > 2) return eInvalidInput;
   OdDbPlotSettingsImpl* impl = writableImpl(settings);
@@ -661,8 +661,15 @@ OdResult OdDbPlotSettingsValidatorImpl::recomputePlotData(OdDbPlotSettings* sett
     const bool haveExtents = false;
     if (!model) {
       switch (T) {
-        case 0: case 3: viewBox(); O = P; break;
-        case 4: windowBox(); O = V; break;
+        case 0:
+        case 3:
+          viewBox();
+          O = P;
+          break;
+        case 4:
+          windowBox();
+          O = V;
+          break;
         case 1:
           if (!haveExtents) return eOk;
           O = P;
@@ -672,8 +679,15 @@ OdResult OdDbPlotSettingsValidatorImpl::recomputePlotData(OdDbPlotSettings* sett
       }
     } else {
       switch (T) {
-        case 0: case 3: viewBox(); O = P; break;
-        case 4: windowBox(); O = P; break;
+        case 0:
+        case 3:
+          viewBox();
+          O = P;
+          break;
+        case 4:
+          windowBox();
+          O = P;
+          break;
         case 2:
           if (source.direction.normal().isEqualTo(OdGeVector3d(0, 0, 1))) {
             const OdGeFlatPoint lo = db->getLIMMIN(), hi = db->getLIMMAX();

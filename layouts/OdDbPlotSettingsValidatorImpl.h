@@ -12,8 +12,7 @@ class OdDbPlotSettingsValidatorImpl : public OdDbPlotSettingsValidator {
   ~OdDbPlotSettingsValidatorImpl() override;
   // Made through OdRxObjectImpl, which adds the reference count.
 
-  OdResult assignPlotDevice(OdDbPlotSettings* settings, const OdString& deviceName,
-                            const OdString& mediaName) override;
+  OdResult assignPlotDevice(OdDbPlotSettings* settings, const OdString& deviceName, const OdString& mediaName) override;
   OdResult assignMediaByName(OdDbPlotSettings* settings, const OdString& mediaName) override;
   OdResult assignPlotOrigin(OdDbPlotSettings* settings, double x, double y) override;
   OdResult assignPaperUnits(OdDbPlotSettings* settings, OdInt32 units) override;
@@ -38,8 +37,7 @@ class OdDbPlotSettingsValidatorImpl : public OdDbPlotSettingsValidator {
   OdResult assignFlag1000(OdDbPlotSettings* settings, OdUInt8 flag) override;
   OdResult resetToDefaults(OdDbPlotSettings* settings) override;
   OdResult recomputePlotData(OdDbPlotSettings* settings) override;
-  OdResult assignMediaNameChecked(OdDbPlotSettings* settings, const OdString& mediaName,
-                                  OdUInt8 requested) override;
+  OdResult assignMediaNameChecked(OdDbPlotSettings* settings, const OdString& mediaName, OdUInt8 requested) override;
 
  private:
   OdResult refreshMediaList(OdDbPlotSettings* settings);

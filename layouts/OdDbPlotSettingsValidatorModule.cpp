@@ -76,7 +76,8 @@ bool wildcardMatches(const OdString& mask, const OdString& name) {
 void appendMatchingFiles(const OdString& pattern, OdArray<OdString>& names) {
   const std::string native = nativePathSeparators(utf8Of(pattern));
   const std::size_t slash = native.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : native.substr(0, slash));
+  const std::string folder =
+      slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : native.substr(0, slash));
   const OdString mask = wideOf(slash == std::string::npos ? native : native.substr(slash + 1));
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return;
@@ -100,8 +101,8 @@ OdResult OdPlotSettingsValidatorPEImpl::listDeviceNames(OdArray<OdString>& names
   return eOk;
 }
 
-OdResult OdPlotSettingsValidatorPEImpl::listDeviceMedia(const OdString& deviceName,
-                                                        OdArray<OdPlotMediaEntry>& media, bool) {
+OdResult OdPlotSettingsValidatorPEImpl::listDeviceMedia(const OdString& deviceName, OdArray<OdPlotMediaEntry>& media,
+                                                        bool) {
   if (deviceName.compareIgnoringCase(kPdfDevice) != 0) return eInvalidInput;
   for (const OdPlotMediaEntry& e : pdfMediaTable()) media.append(e);
   return eOk;

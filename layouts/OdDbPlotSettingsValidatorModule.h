@@ -18,8 +18,7 @@ class OdPlotSettingsValidatorPEImpl : public OdDbPlotSettingsValidatorPE {
   // Appends "DWG To PDF.pc3" (no printers are enumerated here).
   OdResult listDeviceNames(OdArray<OdString>& names) override;
   // "DWG To PDF.pc3": its 48 media; any other device is a printer that cannot be opened (5).
-  OdResult listDeviceMedia(const OdString& deviceName, OdArray<OdPlotMediaEntry>& media,
-                           bool withMargins) override;
+  OdResult listDeviceMedia(const OdString& deviceName, OdArray<OdPlotMediaEntry>& media, bool withMargins) override;
   OdResult defaultMediaName(const OdString& deviceName, OdString& mediaName) override;
   // Printers cannot be opened here: 5, with the four margins left at minus infinity.
   OdResult fillMediaMargins(const OdString& deviceName, OdPlotMediaEntry& entry) override;

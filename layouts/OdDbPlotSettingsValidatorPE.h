@@ -16,8 +16,7 @@ class OdDbPlotSettingsValidatorPE : public OdRxObject {
   // Operations in their fixed order after those of OdRxObject; device names compare
   // case-insensitively.
   virtual OdResult listDeviceNames(OdArray<OdString>& names) = 0;
-  virtual OdResult listDeviceMedia(const OdString& deviceName, OdArray<OdPlotMediaEntry>& media,
-                                   bool withMargins) = 0;
+  virtual OdResult listDeviceMedia(const OdString& deviceName, OdArray<OdPlotMediaEntry>& media, bool withMargins) = 0;
   // A local (display) name.
   virtual OdResult defaultMediaName(const OdString& deviceName, OdString& mediaName) = 0;
   virtual OdResult fillMediaMargins(const OdString& deviceName, OdPlotMediaEntry& entry) = 0;

@@ -5,10 +5,10 @@
 #include "runtime/containers/OdArray.h"
 
 struct OdPlotStandardScale {
-  double numerator;    // paper units
+  double numerator;  // paper units
   double denominator;  // drawing units
   OdInt32 type;
-  double factor;       // as stored, not computed
+  double factor;  // as stored, not computed
 };
 
 constexpr OdInt32 kStandardScaleCount = 35;

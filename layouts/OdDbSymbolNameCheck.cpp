@@ -8,7 +8,6 @@
 
 namespace {
 
-
 constexpr OdSymbolNameClassRule kRules[] = {{u' ', 2}, {u'|', 16}};
 
 constexpr int kCheckedLength = 4096;
@@ -39,8 +38,7 @@ int firstInvalidNameCharacter(const OdString& text, bool extended, OdSymbolNameT
   for (int i = 0; i < checked; ++i) {
     const OdChar c = text.codeUnitAt(i);
     bool allowed = false;
-    for (int r = 0; r < ranges.count && !allowed; ++r)
-      allowed = c >= ranges.rows[r].first && c <= ranges.rows[r].last;
+    for (int r = 0; r < ranges.count && !allowed; ++r) allowed = c >= ranges.rows[r].first && c <= ranges.rows[r].last;
     if (!allowed) {
       OdUInt32 position = (i == 0) ? 1 : (i == length - 1 ? 4 : 2);
       if (extended) position |= position << 3;  // 9, 36, 18

@@ -20,7 +20,7 @@ void registerViewSysvars();
 // What the view variables read of a view source: the graphics view that a device linked to the
 // current viewport, else the viewport object itself.
 struct OdDbViewSourceValues {
-  OdGePoint3d position;    // the centre of the view, in world coordinates
+  OdGePoint3d position;  // the centre of the view, in world coordinates
   OdGeVector3d direction;  // from the target towards the camera
   double fieldHeight = 0.0;
   double twist = 0.0;

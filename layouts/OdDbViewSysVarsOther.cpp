@@ -209,8 +209,7 @@ OdResBufPtr readDate(OdDbDatabase* db) {
 
 double cdateValueOf(OdInt16 year, OdInt16 month, OdInt16 day, OdInt16 hour, OdInt16 minute, OdInt16 second,
                     OdInt16 millisecond) {
-  return year * 10000.0 + month * 100.0 + day + hour * 0.01 + minute * 0.0001 + second * 0.000001 +
-         millisecond * 1e-8;
+  return year * 10000.0 + month * 100.0 + day + hour * 0.01 + minute * 0.0001 + second * 0.000001 + millisecond * 1e-8;
 }
 
 OdResBufPtr readCdate(OdDbDatabase* db) {
@@ -247,9 +246,7 @@ OdResBufPtr readPdfframe(OdDbDatabase* db) { return db ? int16Result(db->getPDFF
 OdResBufPtr readXclipframe(OdDbDatabase* db) { return db ? int16Result(db->getXCLIPFRAME()) : OdResBufPtr(); }
 OdResBufPtr readDwfframe(OdDbDatabase* db) { return db ? int8Result(OdInt8(db->getDWFFRAME())) : OdResBufPtr(); }
 OdResBufPtr readDgnframe(OdDbDatabase* db) { return db ? int8Result(OdInt8(db->getDGNFRAME())) : OdResBufPtr(); }
-OdResBufPtr readWipeoutframe(OdDbDatabase* db) {
-  return db ? int16Result(db->getWIPEOUTFRAME()) : OdResBufPtr();
-}
+OdResBufPtr readWipeoutframe(OdDbDatabase* db) { return db ? int16Result(db->getWIPEOUTFRAME()) : OdResBufPtr(); }
 OdResBufPtr readPointcloudclipframe(OdDbDatabase* db) {
   return db ? int16Result(db->getPOINTCLOUDCLIPFRAME()) : OdResBufPtr();
 }
@@ -276,8 +273,10 @@ void putImageframe(OdDbDatabase* db, const OdResBuf* value) {
   if (variables.isNull()) throw OdError(static_cast<OdResult>(21));
   const OdInt32 setting = variables->fetchImageFrame();
   OdInt32 stored = 0;
-  if (frame == 1) stored = setting == 2 ? 2 : 1;
-  else if (frame == 2) stored = 3;
+  if (frame == 1)
+    stored = setting == 2 ? 2 : 1;
+  else if (frame == 2)
+    stored = 3;
   variables->assignImageFrame(stored);
   db->setFRAME(3);
 }

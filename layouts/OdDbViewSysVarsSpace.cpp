@@ -157,26 +157,34 @@ void putLimcheck(OdDbDatabase* db, const OdResBuf* value) {
   // The low byte only: 256 given as 16 bits reads as on for the comparison but switches it off.
   const bool typedBoolean = dxfGroupCodeValueType(value->typeCode()) == OdDxfCode::kBool;
   const OdUInt8 on = (typedBoolean ? value->boolValue() : value->int8Value() != 0) ? 1 : 0;
-  if (modelSpaceSetInUse(db)) db->setLIMCHECK(on);
-  else db->setPLIMCHECK(on);
+  if (modelSpaceSetInUse(db))
+    db->setLIMCHECK(on);
+  else
+    db->setPLIMCHECK(on);
 }
 
 void putLimmin(OdDbDatabase* db, const OdResBuf* value) {
   const OdGePoint3d& point = value->pointValue();
-  if (modelSpaceSetInUse(db)) db->setLIMMIN(OdGeFlatPoint(point.x, point.y));
-  else db->setPLIMMIN(OdGeFlatPoint(point.x, point.y));
+  if (modelSpaceSetInUse(db))
+    db->setLIMMIN(OdGeFlatPoint(point.x, point.y));
+  else
+    db->setPLIMMIN(OdGeFlatPoint(point.x, point.y));
 }
 
 void putLimmax(OdDbDatabase* db, const OdResBuf* value) {
   const OdGePoint3d& point = value->pointValue();
-  if (modelSpaceSetInUse(db)) db->setLIMMAX(OdGeFlatPoint(point.x, point.y));
-  else db->setPLIMMAX(OdGeFlatPoint(point.x, point.y));
+  if (modelSpaceSetInUse(db))
+    db->setLIMMAX(OdGeFlatPoint(point.x, point.y));
+  else
+    db->setPLIMMAX(OdGeFlatPoint(point.x, point.y));
 }
 
 void putInsbase(OdDbDatabase* db, const OdResBuf* value) {
   const OdGePoint3d point = value->pointValue();
-  if (modelSpaceSetInUse(db)) db->setINSBASE(point);
-  else db->setPINSBASE(point);
+  if (modelSpaceSetInUse(db))
+    db->setINSBASE(point);
+  else
+    db->setPINSBASE(point);
 }
 
 }  // namespace viewsysvar

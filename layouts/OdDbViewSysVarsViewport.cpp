@@ -91,9 +91,7 @@ class CurrentViewport {
   }
   bool ucsFollow() const { return m_record ? m_record->isUcsFollowOn() : m_viewport->ucsFollowFlag(); }
   bool ucsIconVisible() const { return m_record ? m_record->isUcsIconOn() : m_viewport->ucsIconVisibleFlag(); }
-  bool ucsIconAtOrigin() const {
-    return m_record ? m_record->isUcsIconAtOrigin() : m_viewport->ucsIconAtOriginFlag();
-  }
+  bool ucsIconAtOrigin() const { return m_record ? m_record->isUcsIconAtOrigin() : m_viewport->ucsIconAtOriginFlag(); }
   bool perspective() const { return m_record ? m_record->isPerspectiveOn() : m_viewport->perspectiveFlag(); }
   bool frontClipOn() const { return m_record ? m_record->isFrontClipOn() : m_viewport->frontClipFlag(); }
   bool backClipOn() const { return m_record ? m_record->isBackClipOn() : m_viewport->backClipFlag(); }
@@ -113,8 +111,9 @@ class CurrentViewport {
   }
   // The graphics view a device linked to the viewport, else the viewport object.
   const OdRxObject* viewSource() const {
-    const OdRxObject* view = m_record ? static_cast<const OdRxObject*>(static_cast<OdGsView*>(m_record->fetchGsViewPointer()))
-                                      : static_cast<const OdRxObject*>(m_viewport->fetchGsView());
+    const OdRxObject* view =
+        m_record ? static_cast<const OdRxObject*>(static_cast<OdGsView*>(m_record->fetchGsViewPointer()))
+                 : static_cast<const OdRxObject*>(m_viewport->fetchGsView());
     return view ? view : m_object.get();
   }
   OdDbViewSourceValues shownView() const {
@@ -143,91 +142,138 @@ class CurrentViewport {
 
   // Assignments (the object is open for write).
   void assignElevation(double value) {
-    if (m_record) m_record->setElevationValue(value);
-    else m_viewport->setUcsElevationValue(value);
+    if (m_record)
+      m_record->setElevationValue(value);
+    else
+      m_viewport->setUcsElevationValue(value);
   }
   void assignGrid(bool on) {
-    if (m_record) m_record->setGridOn(on);
-    else if (on) m_viewport->setGridFlag();
-    else m_viewport->clearGridFlag();
+    if (m_record)
+      m_record->setGridOn(on);
+    else if (on)
+      m_viewport->setGridFlag();
+    else
+      m_viewport->clearGridFlag();
   }
   void assignGridIncrements(double x, double y) {
-    if (m_record) m_record->setGridSpacing(OdGeFlatPoint(x, y));
-    else m_viewport->setGridIncrementsValue(OdGeFlatVector(x, y));
+    if (m_record)
+      m_record->setGridSpacing(OdGeFlatPoint(x, y));
+    else
+      m_viewport->setGridIncrementsValue(OdGeFlatVector(x, y));
   }
   void assignGridMajor(OdInt16 value) {
-    if (m_record) m_record->setGridMajor(value);
-    else m_viewport->setGridMajorValue(value);
+    if (m_record)
+      m_record->setGridMajor(value);
+    else
+      m_viewport->setGridMajorValue(value);
   }
   void assignGridBoundToLimits(bool on) {
-    if (m_record) m_record->setGridDisplayBit0Clear(on);
-    else m_viewport->setGridBoundToLimits(on);
+    if (m_record)
+      m_record->setGridDisplayBit0Clear(on);
+    else
+      m_viewport->setGridBoundToLimits(on);
   }
   void assignAdaptiveGrid(bool on) {
-    if (m_record) m_record->setGridDisplayBit1Set(on);
-    else m_viewport->setAdaptiveGrid(on);
+    if (m_record)
+      m_record->setGridDisplayBit1Set(on);
+    else
+      m_viewport->setAdaptiveGrid(on);
   }
   void assignGridSubdivisionRestricted(bool on) {
-    if (m_record) m_record->setGridDisplayBit2Clear(on);
-    else m_viewport->setGridSubdivisionRestricted(on);
+    if (m_record)
+      m_record->setGridDisplayBit2Clear(on);
+    else
+      m_viewport->setGridSubdivisionRestricted(on);
   }
   void assignGridFollowsWorkplane(bool on) {
-    if (m_record) m_record->setGridDisplayBit3Set(on);
-    else m_viewport->setGridFollowsWorkplane(on);
+    if (m_record)
+      m_record->setGridDisplayBit3Set(on);
+    else
+      m_viewport->setGridFollowsWorkplane(on);
   }
   void assignSnapAngle(double value) {
-    if (m_record) m_record->setSnapAngle(value);
-    else m_viewport->setSnapAngleValue(value);
+    if (m_record)
+      m_record->setSnapAngle(value);
+    else
+      m_viewport->setSnapAngleValue(value);
   }
   void assignSnapBase(double x, double y) {
-    if (m_record) m_record->setSnapBase(OdGeFlatPoint(x, y));
-    else m_viewport->setSnapBaseValue(OdGeFlatPoint(x, y));
+    if (m_record)
+      m_record->setSnapBase(OdGeFlatPoint(x, y));
+    else
+      m_viewport->setSnapBaseValue(OdGeFlatPoint(x, y));
   }
   void assignSnapIsoPair(OdUInt16 value) {
-    if (m_record) m_record->setSnapIsoPair(OdInt16(value));
-    else m_viewport->setSnapIsoPairValue(OdInt16(value));
+    if (m_record)
+      m_record->setSnapIsoPair(OdInt16(value));
+    else
+      m_viewport->setSnapIsoPairValue(OdInt16(value));
   }
   void assignSnap(bool on) {
-    if (m_record) m_record->setSnapOn(on);
-    else if (on) m_viewport->setSnapFlag();
-    else m_viewport->clearSnapFlag();
+    if (m_record)
+      m_record->setSnapOn(on);
+    else if (on)
+      m_viewport->setSnapFlag();
+    else
+      m_viewport->clearSnapFlag();
   }
   void assignIsoSnap(bool on) {
-    if (m_record) m_record->setSnapStyle(on);
-    else if (on) m_viewport->setIsoSnapFlag();
-    else m_viewport->clearIsoSnapFlag();
+    if (m_record)
+      m_record->setSnapStyle(on);
+    else if (on)
+      m_viewport->setIsoSnapFlag();
+    else
+      m_viewport->clearIsoSnapFlag();
   }
   void assignSnapIncrements(double x, double y) {
-    if (m_record) m_record->setSnapSpacing(OdGeFlatPoint(x, y));
-    else m_viewport->setSnapIncrementsValue(OdGeFlatVector(x, y));
+    if (m_record)
+      m_record->setSnapSpacing(OdGeFlatPoint(x, y));
+    else
+      m_viewport->setSnapIncrementsValue(OdGeFlatVector(x, y));
   }
   void assignUcsPerViewport(bool on) {
-    if (m_record) m_record->setUcsSavedWithViewport(on);
-    else m_viewport->setUcsPerViewportValue(on);
+    if (m_record)
+      m_record->setUcsSavedWithViewport(on);
+    else
+      m_viewport->setUcsPerViewportValue(on);
   }
   void assignUcsFollow(bool on) {
-    if (m_record) m_record->setUcsFollowOn(on);
-    else if (on) m_viewport->setUcsFollowFlag();
-    else m_viewport->clearUcsFollowFlag();
+    if (m_record)
+      m_record->setUcsFollowOn(on);
+    else if (on)
+      m_viewport->setUcsFollowFlag();
+    else
+      m_viewport->clearUcsFollowFlag();
   }
   void assignUcsIconVisible(bool on) {
-    if (m_record) m_record->setUcsIconOn(on);
-    else if (on) m_viewport->setUcsIconVisibleFlag();
-    else m_viewport->clearUcsIconVisibleFlag();
+    if (m_record)
+      m_record->setUcsIconOn(on);
+    else if (on)
+      m_viewport->setUcsIconVisibleFlag();
+    else
+      m_viewport->clearUcsIconVisibleFlag();
   }
   void assignUcsIconAtOrigin(bool on) {
-    if (m_record) m_record->setUcsIconAtOrigin(on);
-    else if (on) m_viewport->setUcsIconAtOriginFlag();
-    else m_viewport->clearUcsIconAtOriginFlag();
+    if (m_record)
+      m_record->setUcsIconAtOrigin(on);
+    else if (on)
+      m_viewport->setUcsIconAtOriginFlag();
+    else
+      m_viewport->clearUcsIconAtOriginFlag();
   }
   void assignPerspective(bool on) {
-    if (m_record) m_record->setPerspectiveOn(on);
-    else if (on) m_viewport->setPerspectiveFlag();
-    else m_viewport->clearPerspectiveFlag();
+    if (m_record)
+      m_record->setPerspectiveOn(on);
+    else if (on)
+      m_viewport->setPerspectiveFlag();
+    else
+      m_viewport->clearPerspectiveFlag();
   }
   void assignRenderMode(OdUInt8 mode) {
-    if (m_record) m_record->setRenderModeValue(mode);
-    else m_viewport->setRenderModeChecked(mode);
+    if (m_record)
+      m_record->setRenderModeValue(mode);
+    else
+      m_viewport->setRenderModeChecked(mode);
   }
   void assignVisualStyleId(const OdDbObjectId& id) {
     if (m_record) {

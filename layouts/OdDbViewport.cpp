@@ -37,12 +37,12 @@ struct StandardScale {
   double ratio;
 };
 constexpr StandardScale kStandardScales[] = {
-    {2, 1.0},           {3, 1.0 / 2},    {4, 1.0 / 4},    {5, 1.0 / 5},    {6, 1.0 / 8},    {7, 1.0 / 10},
-    {8, 1.0 / 16},      {9, 1.0 / 20},   {10, 1.0 / 30},  {11, 1.0 / 40},  {12, 1.0 / 50},  {13, 1.0 / 100},
-    {14, 2.0},          {15, 4.0},       {16, 8.0},       {17, 10.0},      {18, 100.0},     {19, 1.0 / 1536},
-    {20, 1.0 / 768},    {21, 1.0 / 384}, {22, 1.0 / 192}, {23, 1.0 / 128}, {24, 1.0 / 96},  {25, 1.0 / 64},
-    {26, 1.0 / 48},     {27, 1.0 / 32},  {28, 1.0 / 24},  {30, 1.0 / 12},  {29, 1.0 / 16},  {31, 1.0 / 8},
-    {32, 1.0 / 4},      {33, 1.0 / 2},   {34, 1.0}};
+    {2, 1.0},        {3, 1.0 / 2},    {4, 1.0 / 4},    {5, 1.0 / 5},    {6, 1.0 / 8},   {7, 1.0 / 10},
+    {8, 1.0 / 16},   {9, 1.0 / 20},   {10, 1.0 / 30},  {11, 1.0 / 40},  {12, 1.0 / 50}, {13, 1.0 / 100},
+    {14, 2.0},       {15, 4.0},       {16, 8.0},       {17, 10.0},      {18, 100.0},    {19, 1.0 / 1536},
+    {20, 1.0 / 768}, {21, 1.0 / 384}, {22, 1.0 / 192}, {23, 1.0 / 128}, {24, 1.0 / 96}, {25, 1.0 / 64},
+    {26, 1.0 / 48},  {27, 1.0 / 32},  {28, 1.0 / 24},  {30, 1.0 / 12},  {29, 1.0 / 16}, {31, 1.0 / 8},
+    {32, 1.0 / 4},   {33, 1.0 / 2},   {34, 1.0}};
 // Codes 29 and 31 to 34 are only set, never reported: they follow the others in the table.
 constexpr int kReportedScaleCount = 28;
 
@@ -206,6 +206,7 @@ void OdDbViewport::setBackClipDistanceValue(double distance) {
 
 // Status flags: one query, setter and clearer per bit.
 
+// clang-format off
 #define ODDB_VIEWPORT_FLAG(QUERY, SET, CLEAR, BIT)   \
   bool OdDbViewport::QUERY() const {                 \
     requireReadable();                               \
@@ -219,6 +220,7 @@ void OdDbViewport::setBackClipDistanceValue(double distance) {
     requireWritable();                               \
     impl(this)->setStatus(BIT, false);               \
   }
+// clang-format on
 
 ODDB_VIEWPORT_FLAG(perspectiveFlag, setPerspectiveFlag, clearPerspectiveFlag, kPerspective)
 ODDB_VIEWPORT_FLAG(frontClipFlag, setFrontClipFlag, clearFrontClipFlag, kFrontClip)

@@ -198,8 +198,7 @@ void OdDbViewport::notificationHookE(const OdDbObject* object) {
   OdDbViewportImpl* data = OdDbViewportImpl::getImpl(this);
   OdDbDatabase* database = data->m_pDatabase;
   if (!object || data->m_clipEntityId.isNull() || object->ownId() != data->m_clipEntityId) return;
-  if (object->changedByUndo() || !database || database->isBeingLoaded() ||
-      OdDbDatabase::isImplFlagSet(database))
+  if (object->changedByUndo() || !database || database->isBeingLoaded() || OdDbDatabase::isImplFlagSet(database))
     return;
   OdGeExtents3d extents;
   if (object->drawableExtents(extents) != eOk) return;
@@ -227,8 +226,7 @@ int OdDbViewport::nonPlanSettings(const OdDbViewport* viewport) {
   int mask = 0;
   const OdGeVector3d& direction = data->m_viewDirection;
   const bool plan = !direction.isNegligible() && direction.normal().isEqualTo(OdGeVector3d(0.0, 0.0, 1.0));
-  if (!plan || std::fabs(data->m_twist) > 1e-10)
-    mask |= 1;
+  if (!plan || std::fabs(data->m_twist) > 1e-10) mask |= 1;
   if (data->m_renderMode != 0) mask |= 2;
   if (data->statusSet(kPerspective)) mask |= 4;
   return mask;

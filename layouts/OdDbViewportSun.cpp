@@ -43,8 +43,7 @@ OdDbObjectPtr copyOfModelSun(OdDbDatabase* database) {
 void ensureViewSun(OdDbObject* object) {
   if (!object) return;
   OdDbDatabase* database = object->residentDatabase();
-  if (!database || database->changedByUndo() || OdDbDatabase::isImplFlagSet(database) ||
-      database->isBeingLoaded())
+  if (!database || database->changedByUndo() || OdDbDatabase::isImplFlagSet(database) || database->isBeingLoaded())
     return;
   if (OdDbViewportTableRecord* record = dynamic_cast<OdDbViewportTableRecord*>(object)) {
     if (!record->fetchSunId().isNull()) return;

@@ -129,7 +129,7 @@ OdDbObjectId frozenLayerId(OdDbDatabase* database, const OdResBuf* item, bool na
 
 struct MviewGroup {
   OdResBufPtr previous;  // the item before "MVIEW"; null when "MVIEW" heads the chain
-  OdResBufPtr after;     // the first item after the closing "}"
+  OdResBufPtr after;  // the first item after the closing "}"
 };
 
 // Takes the MVIEW group that starts at `mview` apart into the fields. While loading, the checked
@@ -380,8 +380,8 @@ OdResBufPtr OdDbViewportImpl::buildMviewData(bool asHandles) const {
   add(OdResBuf::newWithInt16(1070, static_cast<OdInt16>(m_status & kMviewViewBits)));
   add(OdResBuf::newWithInt16(1070, m_circleZoom));
   add(OdResBuf::newWithInt16(1070, flag(OdDbViewport::kFastZoom)));
-  add(OdResBuf::newWithInt16(1070, static_cast<OdInt16>(flag(OdDbViewport::kUcsIconVisible) +
-                                                        2 * flag(OdDbViewport::kUcsIconAtOrigin))));
+  add(OdResBuf::newWithInt16(
+      1070, static_cast<OdInt16>(flag(OdDbViewport::kUcsIconVisible) + 2 * flag(OdDbViewport::kUcsIconAtOrigin))));
   add(OdResBuf::newWithInt16(1070, flag(OdDbViewport::kSnap)));
   add(OdResBuf::newWithInt16(1070, flag(OdDbViewport::kGrid)));
   add(OdResBuf::newWithInt16(1070, flag(OdDbViewport::kIsoSnap)));

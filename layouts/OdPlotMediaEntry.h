@@ -8,7 +8,7 @@
 
 struct OdPlotMediaEntry {
   OdString canonicalName;  // stored in plot settings, e.g. "ANSI_A_(8.50_x_11.00_Inches)"
-  OdString localName;      // shown to users
+  OdString localName;  // shown to users
   double width = 0.0;
   double height = 0.0;
   // Unprintable margins; a top margin of minus infinity means they are not known yet.

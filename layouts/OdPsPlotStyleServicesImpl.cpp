@@ -114,9 +114,7 @@ OdString wideOf(std::string_view text) {
   return OdString(text.data(), static_cast<int>(text.size()), 45);
 }
 
-bool beginsWith(std::string_view line, std::string_view prefix) {
-  return line.substr(0, prefix.size()) == prefix;
-}
+bool beginsWith(std::string_view line, std::string_view prefix) { return line.substr(0, prefix.size()) == prefix; }
 
 void setColorFromFile(OdPsPlotStyleValues& values, long fileValue) {
   const OdUInt32 word = static_cast<OdUInt32>(fileValue);
@@ -131,23 +129,37 @@ void setColorFromFile(OdPsPlotStyleValues& values, long fileValue) {
   if (OdCmRawColor::rgbOfColorIndex(index) == (word & 0xFFFFFFu)) values.m_color = (0xC3u << 24) | index;
 }
 
-void readStyleKey(OdPsPlotStyleImpl& style, OdPsPlotStyleValues& values, std::string_view key,
-                  std::string_view value) {
-  if (key == "  name") style.setName(wideOf(skipQuote(value)));
-  else if (key == "  localized_name") style.setLocalizedName(wideOf(skipQuote(value)));
-  else if (key == "  description") style.setDescription(wideOf(skipQuote(value)));
-  else if (key == "  color" || key == "  mode_color") setColorFromFile(values, decimalAt(value));
-  else if (key == "  color_policy") values.m_colorPolicy = OdInt16(decimalAt(value));
-  else if (key == "  physical_pen_number") values.m_physicalPenNumber = OdInt16(decimalAt(value));
-  else if (key == "  virtual_pen_number") values.m_virtualPenNumber = OdInt16(decimalAt(value));
-  else if (key == "  screen") values.m_screen = OdInt16(decimalAt(value));
-  else if (key == "  linetype") values.m_linetype = OdInt16(decimalAt(value));
-  else if (key == "  fill_style") values.m_fillStyle = OdInt16(decimalAt(value));
-  else if (key == "  end_style") values.m_endStyle = OdInt16(decimalAt(value));
-  else if (key == "  join_style") values.m_joinStyle = OdInt16(decimalAt(value));
-  else if (key == "  lineweight") values.m_lineweight = double(decimalAt(value));
-  else if (key == "  linepattern_size") values.m_linepatternSize = numberAfterBlanks(value);
-  else if (key == "  adaptive_linetype") values.m_adaptiveLinetype = value == "TRUE";
+void readStyleKey(OdPsPlotStyleImpl& style, OdPsPlotStyleValues& values, std::string_view key, std::string_view value) {
+  if (key == "  name")
+    style.setName(wideOf(skipQuote(value)));
+  else if (key == "  localized_name")
+    style.setLocalizedName(wideOf(skipQuote(value)));
+  else if (key == "  description")
+    style.setDescription(wideOf(skipQuote(value)));
+  else if (key == "  color" || key == "  mode_color")
+    setColorFromFile(values, decimalAt(value));
+  else if (key == "  color_policy")
+    values.m_colorPolicy = OdInt16(decimalAt(value));
+  else if (key == "  physical_pen_number")
+    values.m_physicalPenNumber = OdInt16(decimalAt(value));
+  else if (key == "  virtual_pen_number")
+    values.m_virtualPenNumber = OdInt16(decimalAt(value));
+  else if (key == "  screen")
+    values.m_screen = OdInt16(decimalAt(value));
+  else if (key == "  linetype")
+    values.m_linetype = OdInt16(decimalAt(value));
+  else if (key == "  fill_style")
+    values.m_fillStyle = OdInt16(decimalAt(value));
+  else if (key == "  end_style")
+    values.m_endStyle = OdInt16(decimalAt(value));
+  else if (key == "  join_style")
+    values.m_joinStyle = OdInt16(decimalAt(value));
+  else if (key == "  lineweight")
+    values.m_lineweight = double(decimalAt(value));
+  else if (key == "  linepattern_size")
+    values.m_linepatternSize = numberAfterBlanks(value);
+  else if (key == "  adaptive_linetype")
+    values.m_adaptiveLinetype = value == "TRUE";
 }
 
 }  // namespace
@@ -193,8 +205,8 @@ void buildPlotStyleText(const OdPsPlotStyleTableImpl& table, std::string& text) 
     appendf(blocks, "  linepattern_size=%.1f\n", v.m_linepatternSize);
     appendf(blocks, "  linetype=%d\n  adaptive_linetype=%s\n", int(v.m_linetype), boolText(v.m_adaptiveLinetype));
     appendf(blocks, "  lineweight=%g\n", v.m_lineweight);
-    appendf(blocks, "  fill_style=%d\n  end_style=%d\n  join_style=%d\n", int(v.m_fillStyle),
-            int(v.m_endStyle), int(v.m_joinStyle));
+    appendf(blocks, "  fill_style=%d\n  end_style=%d\n  join_style=%d\n", int(v.m_fillStyle), int(v.m_endStyle),
+            int(v.m_joinStyle));
     blocks += " }\n";
   }
   blocks += "}\n";
@@ -204,8 +216,10 @@ void buildPlotStyleText(const OdPsPlotStyleTableImpl& table, std::string& text) 
   text += "custom_lineweight_table{\n";
   for (unsigned int i = 0; i < table.customLineweightCount(); ++i) {
     const double w = table.customLineweightAt(i);
-    if (w == static_cast<double>(static_cast<long long>(w))) appendf(text, "  %u=%.1f\n", i, w);
-    else appendf(text, "  %u=%g\n", i, w);
+    if (w == static_cast<double>(static_cast<long long>(w)))
+      appendf(text, "  %u=%.1f\n", i, w);
+    else
+      appendf(text, "  %u=%g\n", i, w);
   }
   text += "}\n";
 }
@@ -218,11 +232,16 @@ OdPsPlotStyleTableImplPtr parsePlotStyleText(const char* text, OdUInt32 length) 
   bool haveLine = reader.next(line);
   for (; haveLine && splitKeyValue(line, key, value); haveLine = reader.next(line)) {
     value = skipQuote(value);
-    if (key == "description") table->setDescription(wideOf(value));
-    else if (key == "aci_table_available") table->setAciTableAvailable(value == "TRUE");
-    else if (key == "scale_factor") table->setScaleFactor(numberAfterBlanks(value));
-    else if (key == "apply_factor") table->setApplyFactor(value == "TRUE");
-    else if (key == "custom_lineweight_display_units") table->setDisplayCustomLineweightUnits(value == "1");
+    if (key == "description")
+      table->setDescription(wideOf(value));
+    else if (key == "aci_table_available")
+      table->setAciTableAvailable(value == "TRUE");
+    else if (key == "scale_factor")
+      table->setScaleFactor(numberAfterBlanks(value));
+    else if (key == "apply_factor")
+      table->setApplyFactor(value == "TRUE");
+    else if (key == "custom_lineweight_display_units")
+      table->setDisplayCustomLineweightUnits(value == "1");
   }
 
   OdArray<OdString> aciNames;
@@ -345,14 +364,12 @@ OdPsPlotStyleTableImplPtr OdPsPlotStyleServicesImpl::loadPlotStyleTable(OdStream
   const OdUInt32 textLength = readUInt32(prefix + 52);
   const OdUInt32 packedLength = readUInt32(prefix + 56);
   // Both lengths are bounded before anything is allocated for them.
-  if (textLength == 0 || packedLength == 0 || textLength > kMaxBodyTextBytes ||
-      packedLength > size - kBodyOffset)
+  if (textLength == 0 || packedLength == 0 || textLength > kMaxBodyTextBytes || packedLength > size - kBodyOffset)
     return OdPsPlotStyleTableImplPtr();
 
   std::vector<Bytef> packed(packedLength);
   stream->readBytes(packed.data(), packedLength);
-  if (static_cast<OdUInt32>(adler32(1L, packed.data(), packedLength)) != checksum)
-    return OdPsPlotStyleTableImplPtr();
+  if (static_cast<OdUInt32>(adler32(1L, packed.data(), packedLength)) != checksum) return OdPsPlotStyleTableImplPtr();
 
   std::vector<char> text(std::size_t(textLength) + 1, '\0');
   z_stream z{};

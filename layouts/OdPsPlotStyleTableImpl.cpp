@@ -7,9 +7,9 @@
 
 namespace {
 
-const double kDefaultCustomLineweights[] = {0.0,  0.05, 0.09, 0.1,  0.13, 0.15, 0.18, 0.2, 0.25,
-                                            0.3,  0.35, 0.4,  0.45, 0.5,  0.53, 0.6,  0.65, 0.7,
-                                            0.8,  0.9,  1.0,  1.06, 1.2,  1.4,  1.58, 2.0,  2.11};
+const double kDefaultCustomLineweights[] = {0.0, 0.05, 0.09, 0.1,  0.13, 0.15, 0.18, 0.2,  0.25,
+                                            0.3, 0.35, 0.4,  0.45, 0.5,  0.53, 0.6,  0.65, 0.7,
+                                            0.8, 0.9,  1.0,  1.06, 1.2,  1.4,  1.58, 2.0,  2.11};
 
 }  // namespace
 
@@ -83,8 +83,7 @@ OdPsPlotStyleImplPtr OdPsPlotStyleTableImpl::removePlotStyle(OdPsPlotStyleImpl* 
 }
 
 void OdPsPlotStyleTableImpl::setCustomLineweightAt(double value, int index) {
-  if (index < 0 || static_cast<unsigned int>(index) > m_customLineweights.length())
-    throw OdError(eInvalidIndex);
+  if (index < 0 || static_cast<unsigned int>(index) > m_customLineweights.length()) throw OdError(eInvalidIndex);
   if (static_cast<unsigned int>(index) == m_customLineweights.length()) throw OdError_InvalidIndex();
   m_customLineweights.setAt(static_cast<unsigned int>(index), value);
 }
@@ -105,8 +104,10 @@ void OdPsPlotStyleTableImpl::mapAciToStyles(const OdArray<OdString>& names) {
     mapped.reserve(n);
     for (unsigned int i = 0; i < n && complete; ++i) {
       OdPsPlotStyleImplPtr found = findPlotStyle(names[i]);
-      if (found.isNull()) complete = false;
-      else mapped.append(found);
+      if (found.isNull())
+        complete = false;
+      else
+        mapped.append(found);
     }
     if (complete) m_styles = mapped;
   }
@@ -131,7 +132,6 @@ OdRxObjectPtr OdPsPlotStyleTableImpl::cloneObject() const {
 void OdPsPlotStyleTableImpl::copyContentsFrom(const OdRxObject* source) {
   const auto* other = dynamic_cast<const OdPsPlotStyleTableImpl*>(source);
   if (!other)
-    throw OdError_NotThatKindOfClass(source ? source->classDescriptor() : nullptr,
-                                     OdPsPlotStyleTable::desc());
+    throw OdError_NotThatKindOfClass(source ? source->classDescriptor() : nullptr, OdPsPlotStyleTable::desc());
   copyFrom(*other);
 }

@@ -196,10 +196,10 @@ void OdApLongTransactionManagerImpl::endTransaction(OdDbLongTransaction* transac
 }
 
 OdResult OdApLongTransactionManagerImpl::takeOutForEditing(OdDbObjectId& transactionId,
-                                                            const OdArray<OdDbObjectId>& ids,
-                                                            const OdDbObjectId& destinationBlockId,
-                                                            OdDbIdMapping& errorMap,
-                                                            const OdDbObjectId& lockReferenceId) {
+                                                           const OdArray<OdDbObjectId>& ids,
+                                                           const OdDbObjectId& destinationBlockId,
+                                                           OdDbIdMapping& errorMap,
+                                                           const OdDbObjectId& lockReferenceId) {
   (void)lockReferenceId;  // moving the locking reference onto its own layer is not done here
   if (ids.isEmpty() || !isAlive(destinationBlockId)) return eInvalidInput;
   OdDbDatabase* destination = databaseOf(destinationBlockId);
@@ -337,7 +337,7 @@ OdResult OdApLongTransactionManagerImpl::cancelTransaction(const OdDbObjectId& t
 }
 
 OdResult OdApLongTransactionManagerImpl::putBackEdited(const OdDbObjectId& transactionId, OdDbIdMapping& errorMap,
-                                                        bool keepObjects) {
+                                                       bool keepObjects) {
   (void)errorMap;
   OdDbLongTransactionPtr transaction = openTransaction(transactionId);
   Impl* impl = Impl::getImpl(transaction.get());

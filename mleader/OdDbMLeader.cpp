@@ -174,9 +174,7 @@ OdSmartPtr<OdDbMLeaderObjectContextData> OdDbMLeaderObjectContextData::createObj
 
 void OdDbMLeaderObjectContextData::readDwgRecordFields(OdDbDwgFiler* filer) { m_context.readDwgContext(filer); }
 
-void OdDbMLeaderObjectContextData::writeDwgRecordFields(OdDbDwgFiler* filer) const {
-  m_context.writeDwgContext(filer);
-}
+void OdDbMLeaderObjectContextData::writeDwgRecordFields(OdDbDwgFiler* filer) const { m_context.writeDwgContext(filer); }
 
 void OdDbMLeaderObjectContextData::readDxfRecordFields(OdDbDxfFiler* filer) {
   const OdResult result = m_context.readDxfContext(filer, true);
@@ -345,8 +343,7 @@ OdResult OdDbMLeader::applyTransformDefault(const OdGeMatrix3d& xform) {
     ucsX = db->getUCSXDIR();
     ucsY = db->getUCSYDIR();
   }
-  OdResult result =
-      transformContext(self->m_context, xform, ucsX, ucsY, self->m_textDirectionNegative);
+  OdResult result = transformContext(self->m_context, xform, ucsX, ucsY, self->m_textDirectionNegative);
   if (result != eOk || !self->m_enableAnnotationScale) return result;
   if (OdDbContextDataStore* store = self->contextDataStore()) {
     for (const OdRxObjectPtr& data : store->dataList(OdString(kAnnotationScalesCollection))) {

@@ -268,15 +268,13 @@ void drawDecorations(const DrawState& s, const OdDbMText* m) {
       if (!haveCorners || (c.m_topAttachment != 10 && c.m_bottomAttachment != 10)) continue;
       const OdGePoint3d top = corners[0] + (corners[1] - corners[0]) * 0.5;
       const OdGePoint3d bottom = corners[3] + (corners[2] - corners[3]) * 0.5;
-      const bool atTop =
-          (root.connectionPoint - top).lengthSqrd() < (root.connectionPoint - bottom).lengthSqrd();
+      const bool atTop = (root.connectionPoint - top).lengthSqrd() < (root.connectionPoint - bottom).lengthSqrd();
       if (atTop && c.m_topAttachment == 10) mask |= 0x2;
       if (!atTop && c.m_bottomAttachment == 10) mask |= 0x4;
       continue;
     }
     const bool sameWay = !textDirection.isNegligible() && !root.direction.isNegligible() &&
-                         root.direction.isParallelTo(textDirection) &&
-                         root.direction.dot(textDirection) > 0.0;
+                         root.direction.isParallelTo(textDirection) && root.direction.dot(textDirection) > 0.0;
     const OdInt16 a = sameWay ? c.m_textLeftAttachment : c.m_textRightAttachment;
     if (a != 5 && a != 8) continue;
     const int slot = a == 5 ? 0 : 1;
@@ -288,9 +286,9 @@ void drawDecorations(const DrawState& s, const OdDbMText* m) {
   if (!underline[0] && !underline[1] && !mask) return;
   if (s.traits) {
     assignLeaderLinetype(s, (s.self->m_overrideFlags & kOverrideLeaderLinetype) ? s.self->m_leaderLinetypeId
-                                                                               : s.style.m_leaderLineTypeId);
-    const OdInt32 weight = (s.self->m_overrideFlags & kOverrideLeaderLineWeight) ? s.self->m_leaderLineWeight
-                                                                                 : s.style.m_leaderLineWeight;
+                                                                                : s.style.m_leaderLineTypeId);
+    const OdInt32 weight =
+        (s.self->m_overrideFlags & kOverrideLeaderLineWeight) ? s.self->m_leaderLineWeight : s.style.m_leaderLineWeight;
     if (weight != -2 || s.regenKind == kGiRegenForExplode) s.traits->assignLineWeight(weight);
   }
   assignMarker(s, 15002);
@@ -473,8 +471,10 @@ void drawLeaders(const DrawState& s) {
         if (styleWeight != -2 || s.regenKind == kGiRegenForExplode) s.traits->assignLineWeight(styleWeight);
       }
       if (points.length() < 2) continue;
-      if (type == 1) s.geometry->drawPolylinePoints(OdInt32(points.length()), points.getPtr(), &normal, -1);
-      else if (type == 2) drawSpline(s, root, points);
+      if (type == 1)
+        s.geometry->drawPolylinePoints(OdInt32(points.length()), points.getPtr(), &normal, -1);
+      else if (type == 2)
+        drawSpline(s, root, points);
     }
     if (landing) {
       assignMarker(s, root.index + 10001);
@@ -492,10 +492,12 @@ void addBlockAttributes(const DrawState& s, OdDbBlockReference* ref) {
   const OdGeMatrix3d place = ref->blockTransform();
   const bool explode = s.regenKind == kGiRegenForExplode;
   for (const MLeaderBlockAttribute& value : s.self->m_blockAttributes) {
-    OdDbObjectPtr object = value.attributeDefinitionId.isNull() ? OdDbObjectPtr() : value.attributeDefinitionId.fetchObject();
+    OdDbObjectPtr object =
+        value.attributeDefinitionId.isNull() ? OdDbObjectPtr() : value.attributeDefinitionId.fetchObject();
     if (object.isNull()) continue;
     OdDbAttributeDefinitionPtr definition = OdDbAttributeDefinitionPtr::cast(object.get());
-    if (definition.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbAttributeDefinition::desc());
+    if (definition.isNull())
+      throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbAttributeDefinition::desc());
     OdDbAttributePtr attribute = OdDbAttribute::createObject();
     OdDbDatabase* db = databaseOf(s);
     if (db) attribute->applyDatabaseDefaults(db);
@@ -533,7 +535,8 @@ void drawContent(const DrawState& s) {
   m->setLinetypeById(s.entity->fetchLinetypeId(), true);
   m->setLineweightValue(s.entity->fetchLineweight(), true);
   m->setLinetypeScaleValue(s.entity->fetchLinetypeScale(), true);
-  const OdCmColor textColor = (self->m_overrideFlags & kOverrideTextColor) ? c.textContent()->m_color : s.style.m_textColor;
+  const OdCmColor textColor =
+      (self->m_overrideFlags & kOverrideTextColor) ? c.textContent()->m_color : s.style.m_textColor;
   m->setColorFrom(resolved(textColor, s.drawnWith));
   assignMarker(s, 15001);
   s.geometry->drawNestedDrawable(m.get());
@@ -558,8 +561,14 @@ void drawMLeader(const OdDbMLeader* entity, const OdGiCommonDraw* draw, OdGiGeom
       self->contextDataStore()->dataCount(OdString(kAnnotationScalesCollection)) != 0)
     return;
   if (self->m_enableAnnotationScale && !shownAtScaleInForce(self, entity, draw)) return;
-  DrawState s{entity, self, self->currentContextData(entity, draw), styleValues(self), geometry, draw->entityTraits(),
-              OdCmRawColor(), draw->regenerationKind()};
+  DrawState s{entity,
+              self,
+              self->currentContextData(entity, draw),
+              styleValues(self),
+              geometry,
+              draw->entityTraits(),
+              OdCmRawColor(),
+              draw->regenerationKind()};
   if (s.traits) s.drawnWith = s.traits->currentTrueColor();
   drawContent(s);
   drawLeaders(s);
@@ -632,7 +641,8 @@ bool OdDbMLeader::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
 
 void OdDbMLeader::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const {
   requireReadable();
-  if (viewportDraw && viewportDraw->viewportGeometry()) drawMLeader(this, viewportDraw, viewportDraw->viewportGeometry());
+  if (viewportDraw && viewportDraw->viewportGeometry())
+    drawMLeader(this, viewportDraw, viewportDraw->viewportGeometry());
 }
 
 OdResult OdDbMLeader::geometricExtents(OdGeExtents3d& extents) const {

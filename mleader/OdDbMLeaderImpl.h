@@ -262,8 +262,8 @@ class OdDbMLeaderImpl : public OdDbEntityImpl {
   // The record of the drawing's current annotation scale, else the default context.
   OdDbMLeaderAnnotContextImpl* contextForCurrentScale(const OdDbMLeader* entity) const;
   // The two ends of the content that leaders connect to, left and right.
-  void contentConnectionSpan(const OdDbMLeader* entity, const OdDbMLeaderAnnotContextImpl& context,
-                             OdGePoint3d& left, OdGePoint3d& right) const;
+  void contentConnectionSpan(const OdDbMLeader* entity, const OdDbMLeaderAnnotContextImpl& context, OdGePoint3d& left,
+                             OdGePoint3d& right) const;
   // Takes the style's values for every property whose override bit is clear.
   void applyStyleValues(OdDbMLeader* entity);
   // A new style (not in a database): the current style with the entity's overridden values.
@@ -350,6 +350,5 @@ bool textFrameCorners(const OdDbMText* text, OdGePoint3d corners[4]);
 // Moves the point down along up by the drop of the attachment value (1-8; others leave it).
 void attachmentOffset(const OdDbMText* text, OdGePoint3d& point, const OdGeVector3d& up, OdInt16 attachment);
 // The world extents of the block content as the entity places it; false without any.
-bool contentBlockExtents(const OdDbMLeader* entity, const OdDbMLeaderAnnotContextImpl& context,
-                         OdGeExtents3d& extents);
+bool contentBlockExtents(const OdDbMLeader* entity, const OdDbMLeaderAnnotContextImpl& context, OdGeExtents3d& extents);
 }  // namespace odmleader

@@ -501,7 +501,8 @@ void OdDbMLeaderImpl::auditImpl(OdDbAuditInfo* auditInfo) {
     }
   };
   if (!opensAs(m_leaderLinetypeId, OdDbLinetypeTableRecord::desc())) {
-    auditInfo->reportObjectError(self.get(), host.formatCodeMessage(eMsgLineTypeIdLs, describeObjectId(m_leaderLinetypeId)),
+    auditInfo->reportObjectError(self.get(),
+                                 host.formatCodeMessage(eMsgLineTypeIdLs, describeObjectId(m_leaderLinetypeId)),
                                  host.formatCodeMessage(eMsgInvalid),
                                  host.formatCodeMessage(eMsgSetToDefaultLineTypeLs, OdString(OD_T("ByLayer"))));
     auditInfo->countFoundErrors(1);
@@ -532,7 +533,8 @@ void OdDbMLeaderImpl::auditImpl(OdDbAuditInfo* auditInfo) {
   if (m_contentType != kMLeaderMTextContent || self.isNull()) return;
   MLContent_Text* text = currentContextData(static_cast<OdDbMLeader*>(self.get()), nullptr)->textContent();
   if (!text || opensAs(text->m_textStyleId, OdDbTextStyleTableRecord::desc())) return;
-  auditInfo->reportObjectError(self.get(), host.formatCodeMessage(eMsgTextStyleLs, describeObjectId(text->m_textStyleId)),
+  auditInfo->reportObjectError(self.get(),
+                               host.formatCodeMessage(eMsgTextStyleLs, describeObjectId(text->m_textStyleId)),
                                host.formatCodeMessage(eMsgInvalid), host.formatCodeMessage(eMsgSetToDefault));
   auditInfo->countFoundErrors(1);
   if (!auditInfo->fixErrors() || !m_pDatabase) return;

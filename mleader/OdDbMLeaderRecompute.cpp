@@ -46,8 +46,7 @@ void odmleader::attachmentOffset(const OdDbMText* text, OdGePoint3d& point, cons
 }
 
 void OdDbMLeaderAnnotContextImpl::detachCrossedLines(const OdGeVector3d& axis, const OdGePoint3d& centre,
-                                                     OdArray<MLeaderLine>& negative,
-                                                     OdArray<MLeaderLine>& positive) {
+                                                     OdArray<MLeaderLine>& negative, OdArray<MLeaderLine>& positive) {
   for (MLeaderRoot& root : m_roots) {
     const double towards = root.direction.dot(axis);
     for (OdUInt32 i = 0; i < root.lines.length();) {

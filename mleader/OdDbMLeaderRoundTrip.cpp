@@ -75,8 +75,10 @@ MLeaderLine* lineByOrdinal(OdDbMLeaderAnnotContextImpl& c, OdInt32 ordinal) {
 class Chain {
  public:
   void add(const OdResBufPtr& item) {
-    if (m_last.isNull()) m_head = item;
-    else m_last->linkNext(item.get());
+    if (m_last.isNull())
+      m_head = item;
+    else
+      m_last->linkNext(item.get());
     m_last = item;
   }
   void marker(const OdChar* text) { add(OdResBuf::newWithString(102, OdString(text))); }

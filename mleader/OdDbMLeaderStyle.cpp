@@ -112,16 +112,20 @@ OdDbMLeaderStylePtr OdDbMLeaderStyle::tryCast(const OdRxObject* object) {
 
 OdDbMLeaderStyle::~OdDbMLeaderStyle() = default;
 
+// clang-format off
 #define ODDB_MLS_GETTER(type, name, Name)    \
   type OdDbMLeaderStyle::fetch##Name() const { \
     requireReadable();                         \
     return impl(this)->m_##name;               \
   }
+// clang-format on
+// clang-format off
 #define ODDB_MLS_SETTER(type, name, Name)                  \
   void OdDbMLeaderStyle::assign##Name(const type& value) { \
     requireWritable();                                     \
     impl(this)->m_##name = value;                          \
   }
+// clang-format on
 ODDB_MLEADERSTYLE_PROPERTIES(ODDB_MLS_ACCESSORS)
 #undef ODDB_MLS_GETTER
 #undef ODDB_MLS_SETTER

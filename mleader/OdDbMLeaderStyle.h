@@ -17,6 +17,7 @@ using OdDbMLeaderStylePtr = OdSmartPtr<OdDbMLeaderStyle>;
 
 // The properties, in the order of the DWG form: type, name, accessor suffix, default, DXF group,
 // and the accessors the style offers (Both, Get, Set or None: the filers reach every field).
+// clang-format off
 #define ODDB_MLEADERSTYLE_PROPERTIES(X)                                                        \
   X(OdInt16, contentType, ContentType, 2, 170, Both)                                           \
   X(OdInt16, drawMLeaderOrderType, DrawMLeaderOrderType, 1, 171, None)                         \
@@ -61,6 +62,7 @@ using OdDbMLeaderStylePtr = OdSmartPtr<OdDbMLeaderStyle>;
   X(OdInt16, topTextAttachmentType, TopTextAttachmentType, 9, 273, Both)                       \
   X(OdInt16, bottomTextAttachmentType, BottomTextAttachmentType, 9, 272, None)                 \
   X(bool, flag298, Flag298, false, 298, Both)
+// clang-format on
 
 // A property's access column picks which of ODDB_MLS_GETTER and ODDB_MLS_SETTER (defined where the
 // list is expanded) it gets.

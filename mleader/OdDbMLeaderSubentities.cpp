@@ -170,7 +170,8 @@ OdDbEntityPtr leaderLineEntity(const OdDbMLeader* entity, const OdDbMLeaderStyle
   if (type == 2)
     out = splineEntity(*root, points);
   else if (type == 1)
-    out = points.length() == 2 ? lineEntity(points[0], points[1], c.planeNormal()) : polylineEntity(points, c.planeNormal());
+    out = points.length() == 2 ? lineEntity(points[0], points[1], c.planeNormal())
+                               : polylineEntity(points, c.planeNormal());
   if (!out.isNull()) applyLeaderProperties(entity, style, out.get());
   return out;
 }
@@ -192,7 +193,8 @@ OdDbEntityPtr blockEntity(const OdDbMLeader* entity, const OdDbMLeaderStyleValue
   if (!entity->fetchLayerId().isNull()) ref->setLayerById(entity->fetchLayerId(), true, true);
   const OdGeMatrix3d place = ref->blockTransform();
   for (const MLeaderBlockAttribute& value : self->m_blockAttributes) {
-    OdDbObjectPtr object = value.attributeDefinitionId.isNull() ? OdDbObjectPtr() : value.attributeDefinitionId.fetchObject();
+    OdDbObjectPtr object =
+        value.attributeDefinitionId.isNull() ? OdDbObjectPtr() : value.attributeDefinitionId.fetchObject();
     OdDbAttributeDefinitionPtr definition = OdDbAttributeDefinitionPtr::cast(object.get());
     if (definition.isNull())
       throw OdError_NotThatKindOfClass(object.isNull() ? OdDbObject::desc() : object->classDescriptor(),
@@ -220,12 +222,9 @@ bool OdDbMLeaderImpl::isValidMarker(const OdDbMLeader* entity, OdInt64 marker) c
     case kMLeaderBlockContent:
       if (!c.blockContent()) return false;
       return marker == 15004 || (marker >= 15005 && marker - 15005 < OdInt64(m_blockAttributes.length()));
-    case kMLeaderMTextContent:
-      return c.textContent() && (marker == 15001 || marker == 15002);
-    case kToleranceContent:
-      return marker == 15003;
-    default:
-      return false;
+    case kMLeaderMTextContent: return c.textContent() && (marker == 15001 || marker == 15002);
+    case kToleranceContent: return marker == 15003;
+    default: return false;
   }
 }
 

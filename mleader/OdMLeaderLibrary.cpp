@@ -16,8 +16,9 @@ OdDbEntityHooks g_mleaderHooks;
 
 OdDbObjectContextDataPtr contextDataOfMLeaders(const OdDbObject* object, const OdDbAnnotationScale* context) {
   const OdDbMLeader* leader = dynamic_cast<const OdDbMLeader*>(object);
-  if (!leader) return g_previousHooks.referenceContextData ? g_previousHooks.referenceContextData(object, context)
-                                                           : OdDbObjectContextDataPtr();
+  if (!leader)
+    return g_previousHooks.referenceContextData ? g_previousHooks.referenceContextData(object, context)
+                                                : OdDbObjectContextDataPtr();
   OdSmartPtr<OdDbMLeaderObjectContextData> data = odDbCreateContextRecord<OdDbMLeaderObjectContextData>();
   data->setContext(context);
   data->context() = OdDbMLeaderImpl::getImpl(leader)->m_context;

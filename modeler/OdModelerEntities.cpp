@@ -56,8 +56,8 @@ OdRxObjectPtr entityFromCurve(const OdGeCurve3d& curve) {
         // Parameter 0 lies on the major axis.
         const OdGeVector3d majorAxis = arc.evalPoint(0.0) - center;
         OdDbEllipsePtr ellipse = OdDbEllipse::createObject();
-        ellipse->setFromCenterAxesRatio(center, normal, majorAxis, arc.semiMinorLength() / major,
-                                        interval.lowerLimit(), interval.upperLimit());
+        ellipse->setFromCenterAxesRatio(center, normal, majorAxis, arc.semiMinorLength() / major, interval.lowerLimit(),
+                                        interval.upperLimit());
         return ellipse;
       }
       if (arc.isClosed()) {
@@ -94,8 +94,7 @@ OdRxObjectPtr entityFromCurve(const OdGeCurve3d& curve) {
       spline->assignNurbsData(degree, rational, curve.isClosed(), periodic, points, knots, weights, 1e-10, 1e-9);
       return spline;
     }
-    default:
-      return OdRxObjectPtr();
+    default: return OdRxObjectPtr();
   }
 }
 
@@ -228,8 +227,7 @@ OdResult OdModelerGeometryNRImpl::subentityToEntity(OdInt32 kind, OdInt32 index,
   return result;
 }
 
-OdResult OdModelerGeometryNRImpl::subentPathsByGsMarker(OdInt32 kind, OdInt32 marker,
-                                                        const OdArray<OdDbObjectId>& ids,
+OdResult OdModelerGeometryNRImpl::subentPathsByGsMarker(OdInt32 kind, OdInt32 marker, const OdArray<OdDbObjectId>& ids,
                                                         OdArray<OdBrSubentPath>& paths) const {
   return ACIS::orIfDamaged(eGeneralModelingFailure, [&] {
     if (kind < 1 || kind > 3) return eWrongSubentityType;

@@ -221,7 +221,7 @@ OdResult OdModelerGeometryNRImpl::setFaceMaterialMapping(OdInt32 kind, OdInt32 i
     if (!m_model || kind != 1 || index < 1) return eInvalidInput;
     flushCaches();
     return m_model->setFaceMaterialMapping(kind, index, mapping, projection, tiling, autoTransform) ? eOk
-                                                                                                   : eDeletedEntry;
+                                                                                                    : eDeletedEntry;
   });
 }
 

@@ -75,8 +75,8 @@ class OdModelerGeometryNRImpl : public OdModelerGeometry {
   OdResult faceMaterial(OdInt32 kind, OdInt32 index, OdUInt64& materialHandle) const override;
   OdResult setFaceMaterialMapping(OdInt32 kind, OdInt32 index, const OdGeMatrix3d& mapping, OdUInt8 projection,
                                   OdUInt8 tiling, OdUInt8 autoTransform) override;
-  OdResult faceMaterialMapping(OdInt32 kind, OdInt32 index, OdGeMatrix3d& mapping, OdUInt8& projection,
-                               OdUInt8& tiling, OdUInt8& autoTransform) const override;
+  OdResult faceMaterialMapping(OdInt32 kind, OdInt32 index, OdGeMatrix3d& mapping, OdUInt8& projection, OdUInt8& tiling,
+                               OdUInt8& autoTransform) const override;
   OdResult setDefaultColor(const OdCmColor& color) override;
   OdResult setDefaultMaterial(OdUInt64 materialHandle) override;
   OdResult setDefaultMaterialMapping(const OdGeMatrix3d& mapping, OdUInt8 projection, OdUInt8 tiling,

@@ -246,20 +246,24 @@ void colourModelAsEntity(ACIS::File& model, OdDbEntity* entity) {
     uint32_t trueColor = 0;
     uint16_t index = 0;
     OdUInt32 rgb = 0;
-    if (coloured->trueColor(trueColor)) rgb = trueColor & 0xFFFFFFu;
-    else if (!coloured->colorIndex(index)) continue;
-    else if (index >= 1 && index <= 255) rgb = OdCmRawColor::rgbOfColorIndex(index);
-    else if (index == 256 && layerColour()) rgb = layerRgb;
-    else continue;
+    if (coloured->trueColor(trueColor))
+      rgb = trueColor & 0xFFFFFFu;
+    else if (!coloured->colorIndex(index))
+      continue;
+    else if (index >= 1 && index <= 255)
+      rgb = OdCmRawColor::rgbOfColorIndex(index);
+    else if (index == 256 && layerColour())
+      rgb = layerRgb;
+    else
+      continue;
     coloured->setColor(rgb, 0, false, false, ACIS::colorKindRgb);
   }
 }
 
 }  // namespace
 
-OdResult OdModelerGeometryCreatorImpl::writeEntitiesToStream(const OdArray<OdDbEntity*>& entities,
-                                                             OdStreamBuf* stream, OdUInt32 typeAndVersion,
-                                                             bool modelStreamFlag) {
+OdResult OdModelerGeometryCreatorImpl::writeEntitiesToStream(const OdArray<OdDbEntity*>& entities, OdStreamBuf* stream,
+                                                             OdUInt32 typeAndVersion, bool modelStreamFlag) {
   try {
     if (!stream) return eInvalidInput;
     OdMemoryStreamPtr scratchStream = OdMemoryStream::createWithPageSize(2048);

@@ -78,8 +78,7 @@ OdResult OdModelerGeometryNRImpl::subentPathsAtMarker(OdInt32 subentType, OdInt6
   return eOk;
 }
 
-OdResult OdModelerGeometryNRImpl::subentityGeometryAt(const OdDbFullSubentPath& path,
-                                                      OdArray<OdInt64>& markers) const {
+OdResult OdModelerGeometryNRImpl::subentityGeometryAt(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers) const {
   if (path.kind != 1 && path.kind != 2) return eWrongSubentityType;
   if (!fitsIn32(path.index)) return m_model ? eInvalidIndex : eInvalidInput;
   OdBrSubentPath brPath;
@@ -95,9 +94,9 @@ OdResult OdModelerGeometryNRImpl::subentityGeometryAt(const OdDbFullSubentPath& 
   return eOk;
 }
 
-OdResult OdModelerGeometryNRImpl::nurbSurfaceData(int& degreeU, int& degreeV, bool& rational, int& countU,
-                                                  int& countV, OdGePoint3dArray& controlPoints,
-                                                  OdGeDoubleArray& knotsU, OdGeDoubleArray& knotsV) const {
+OdResult OdModelerGeometryNRImpl::nurbSurfaceData(int& degreeU, int& degreeV, bool& rational, int& countU, int& countV,
+                                                  OdGePoint3dArray& controlPoints, OdGeDoubleArray& knotsU,
+                                                  OdGeDoubleArray& knotsV) const {
   return askOnlyFace(m_model.get(), [&](const ACIS::Face& face) {
     OdGeDoubleArray weights;
     return face.splineDefinition(degreeU, degreeV, rational, countU, countV, controlPoints, weights, knotsU, knotsV);
@@ -116,9 +115,8 @@ OdResult OdModelerGeometryNRImpl::controlPointAt(int uIndex, int vIndex, OdGePoi
   int countU = 0, countV = 0;
   OdGePoint3dArray points;
   OdGeDoubleArray weights;
-  const OdResult fetched = askOnlyFace(m_model.get(), [&](const ACIS::Face& face) {
-    return face.splineControlPoints(countU, countV, points, weights);
-  });
+  const OdResult fetched = askOnlyFace(
+      m_model.get(), [&](const ACIS::Face& face) { return face.splineControlPoints(countU, countV, points, weights); });
   if (fetched != eOk) return fetched;
   // The net runs with v fastest, so a point's place is u index times the count in v plus v index.
   if (uIndex < 0 || vIndex < 0 || uIndex >= countU || vIndex >= countV) throw OdError(eInvalidIndex);

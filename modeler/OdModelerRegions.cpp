@@ -60,8 +60,8 @@ class CurveStore {
 void curveEnds(const OdDbCurve& curve, OdGePoint3d& start, OdGePoint3d& end) {
   if (curve.fetchStartPoint(start) == eOk && curve.fetchEndPoint(end) == eOk) return;
   double from = 0.0, to = 0.0;
-  if (curve.fetchStartParam(from) != eOk || curve.fetchEndParam(to) != eOk ||
-      curve.pointForParam(from, start) != eOk || curve.pointForParam(to, end) != eOk)
+  if (curve.fetchStartParam(from) != eOk || curve.fetchEndParam(to) != eOk || curve.pointForParam(from, start) != eOk ||
+      curve.pointForParam(to, end) != eOk)
     throw OdError(eInvalidInput);
 }
 
@@ -149,8 +149,7 @@ bool convertCurve(const OdRxObject* object, CurveStore& store, OdGePoint3d& star
     OdGePoint3dArray points;
     OdGeDoubleArray knots, weights;
     double pointTolerance = 0.0, knotTolerance = 0.0;
-    spline->getNurbsDataInto(degree, rational, closed, periodic, points, knots, weights, pointTolerance,
-                             knotTolerance);
+    spline->getNurbsDataInto(degree, rational, closed, periodic, points, knots, weights, pointTolerance, knotTolerance);
     store.append(new OdGeNurbCurve3d(degree, OdGeKnotSequence(knots, 1e-9), points, weights, periodic));
     return true;
   }

@@ -37,8 +37,7 @@ void caseMapLowerInPlace(char16_t* text, std::size_t length) {
   for (std::size_t i = 0; i < length; ++i) text[i] = caseMapToLower(text[i]);
 }
 
-int compareIgnoringCaseUnits(const char16_t* a, std::size_t aLength, const char16_t* b,
-                             std::size_t bLength) {
+int compareIgnoringCaseUnits(const char16_t* a, std::size_t aLength, const char16_t* b, std::size_t bLength) {
   // Dictionaries of class and variable names compare this way on every insert and lookup at
   // start-up: equal units (the common prefixes) need no mapping, ASCII needs no table.
   const std::size_t n = std::min(aLength, bLength);

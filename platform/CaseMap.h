@@ -16,7 +16,6 @@ void caseMapLowerInPlace(char16_t* text, std::size_t length);
 
 // The one case-insensitive comparison: both units upper-cased, then compared as unsigned 16-bit
 // values; a text that is a prefix of the other is the smaller. Returns -1, 0 or 1.
-int compareIgnoringCaseUnits(const char16_t* a, std::size_t aLength, const char16_t* b,
-                             std::size_t bLength);
+int compareIgnoringCaseUnits(const char16_t* a, std::size_t aLength, const char16_t* b, std::size_t bLength);
 // The same on zero-terminated texts; null counts as empty.
 int compareIgnoringCaseText(const char16_t* a, const char16_t* b);

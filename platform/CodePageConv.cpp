@@ -21,29 +21,54 @@ struct CodePageName {
 };
 
 constexpr CodePageName kNames[] = {
-    {437, "CP437"},           {850, "CP850"},          {852, "CP852"},          {855, "CP855"},
-    {857, "CP857"},           {860, "CP860"},          {861, "CP861"},          {863, "CP863"},
-    {864, "CP864"},           {865, "CP865"},          {866, "CP866"},          {869, "CP869"},
-    {874, "CP874"},           {932, "CP932"},          {936, "CP936"},          {949, "CP949"},
-    {950, "CP950"},           {1250, "CP1250"},        {1251, "CP1251"},        {1252, "CP1252"},
-    {1253, "CP1253"},         {1254, "CP1254"},        {1255, "CP1255"},        {1256, "CP1256"},
-    {1257, "CP1257"},         {1258, "CP1258"},        {1361, "JOHAB"},         {10000, "MACINTOSH"},
-    {20127, "ANSI_X3.4-1968"}, {20936, "GB2312"},      {28591, "ISO-8859-1"},   {28592, "ISO-8859-2"},
-    {28593, "ISO-8859-3"},    {28594, "ISO-8859-4"},   {28595, "ISO-8859-5"},   {28596, "ISO-8859-6"},
-    {28597, "ISO-8859-7"},    {28598, "ISO-8859-8"},   {28599, "ISO-8859-9"},
+    {437, "CP437"},
+    {850, "CP850"},
+    {852, "CP852"},
+    {855, "CP855"},
+    {857, "CP857"},
+    {860, "CP860"},
+    {861, "CP861"},
+    {863, "CP863"},
+    {864, "CP864"},
+    {865, "CP865"},
+    {866, "CP866"},
+    {869, "CP869"},
+    {874, "CP874"},
+    {932, "CP932"},
+    {936, "CP936"},
+    {949, "CP949"},
+    {950, "CP950"},
+    {1250, "CP1250"},
+    {1251, "CP1251"},
+    {1252, "CP1252"},
+    {1253, "CP1253"},
+    {1254, "CP1254"},
+    {1255, "CP1255"},
+    {1256, "CP1256"},
+    {1257, "CP1257"},
+    {1258, "CP1258"},
+    {1361, "JOHAB"},
+    {10000, "MACINTOSH"},
+    {20127, "ANSI_X3.4-1968"},
+    {20936, "GB2312"},
+    {28591, "ISO-8859-1"},
+    {28592, "ISO-8859-2"},
+    {28593, "ISO-8859-3"},
+    {28594, "ISO-8859-4"},
+    {28595, "ISO-8859-5"},
+    {28596, "ISO-8859-6"},
+    {28597, "ISO-8859-7"},
+    {28598, "ISO-8859-8"},
+    {28599, "ISO-8859-9"},
 };
 
 int resolve(int codePage) {
   switch (codePage) {
     case 0:
-    case 3:
-      return g_ansiCodePage.load(std::memory_order_relaxed);
-    case 1:
-      return g_oemCodePage.load(std::memory_order_relaxed);
-    case 2:
-      return 10000;
-    default:
-      return codePage;
+    case 3: return g_ansiCodePage.load(std::memory_order_relaxed);
+    case 1: return g_oemCodePage.load(std::memory_order_relaxed);
+    case 2: return 10000;
+    default: return codePage;
   }
 }
 
@@ -168,23 +193,18 @@ bool isValidCodePage(int codePage) {
 bool isDbcsLeadByte(int codePage, unsigned char byte) {
   // The lead-byte ranges of the double-byte pages as the platform reports them.
   switch (resolve(codePage)) {
-    case 932:
-      return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+    case 932: return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
     case 936:
     case 949:
-    case 950:
-      return byte >= 0x81 && byte <= 0xFE;
+    case 950: return byte >= 0x81 && byte <= 0xFE;
     case 1361:
       return (byte >= 0x84 && byte <= 0xD3) || (byte >= 0xD8 && byte <= 0xDE) || (byte >= 0xE0 && byte <= 0xF9);
-    case 20936:
-      return byte >= 0xA1 && byte <= 0xFE;
-    default:
-      return false;
+    case 20936: return byte >= 0xA1 && byte <= 0xFE;
+    default: return false;
   }
 }
 
-int wideToMultiByte(int codePage, const char16_t* units, int count, char* out, int outSize,
-                    bool* usedDefault) {
+int wideToMultiByte(int codePage, const char16_t* units, int count, char* out, int outSize, bool* usedDefault) {
   if (usedDefault) *usedDefault = false;
   if (!units || count <= 0 || outSize < 0 || (outSize > 0 && !out)) return 0;
   std::string bytes;

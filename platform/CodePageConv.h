@@ -21,8 +21,7 @@ bool isDbcsLeadByte(int codePage, unsigned char byte);
 // Stands in for WideCharToMultiByte (no flags). Converts count units; a unit (or surrogate pair) the code
 // page cannot hold is written as "?" and sets *usedDefault (when given). With outSize 0 returns the size
 // needed; else the bytes written, or 0 when the code page is unknown or the output does not fit.
-int wideToMultiByte(int codePage, const char16_t* units, int count, char* out, int outSize,
-                    bool* usedDefault);
+int wideToMultiByte(int codePage, const char16_t* units, int count, char* out, int outSize, bool* usedDefault);
 
 // Stands in for MultiByteToWideChar (strict: bytes that are not valid in the code page make it fail).
 // With outSize 0 returns the units needed; else the units written, or 0 on failure.

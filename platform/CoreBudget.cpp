@@ -48,7 +48,8 @@ void runOnSpareCores(std::size_t count, int most, const std::function<void(std::
   auto work = [&] {
     for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) part(i);
   };
-  const int helpers = count > 1 ? takeSpareCores(int(std::min<std::size_t>(count, std::size_t(std::max(most, 1)))) - 1) : 0;
+  const int helpers =
+      count > 1 ? takeSpareCores(int(std::min<std::size_t>(count, std::size_t(std::max(most, 1)))) - 1) : 0;
   std::vector<std::thread> threads;
   threads.reserve(std::size_t(helpers));
   try {

@@ -52,32 +52,44 @@ std::u16string platformFormatDatePicture(const std::u16string& picture, const Pl
     const int hour12 = t.hour % 12 == 0 ? 12 : t.hour % 12;
     switch (c) {
       case u'd':
-        if (run == 1) out += decimal(t.dayOfMonth);
-        else if (run == 2) out += twoDigits(t.dayOfMonth);
-        else if (run == 3) out += ascii(platformDayName(weekday)).substr(0, 3);
-        else out += ascii(platformDayName(weekday));
+        if (run == 1)
+          out += decimal(t.dayOfMonth);
+        else if (run == 2)
+          out += twoDigits(t.dayOfMonth);
+        else if (run == 3)
+          out += ascii(platformDayName(weekday)).substr(0, 3);
+        else
+          out += ascii(platformDayName(weekday));
         break;
       case u'M':
-        if (run == 1) out += decimal(month + 1);
-        else if (run == 2) out += twoDigits(month + 1);
-        else if (run == 3) out += ascii(platformMonthName(month)).substr(0, 3);
-        else out += ascii(platformMonthName(month));
+        if (run == 1)
+          out += decimal(month + 1);
+        else if (run == 2)
+          out += twoDigits(month + 1);
+        else if (run == 3)
+          out += ascii(platformMonthName(month)).substr(0, 3);
+        else
+          out += ascii(platformMonthName(month));
         break;
       case u'y':
-        if (run == 1) out += decimal(year % 100);
-        else if (run == 2) out += twoDigits(year % 100);
-        else out += decimal(year);
+        if (run == 1)
+          out += decimal(year % 100);
+        else if (run == 2)
+          out += twoDigits(year % 100);
+        else
+          out += decimal(year);
         break;
       case u'g': out += u"A.D."; break;
       case u'h': out += run == 1 ? decimal(hour12) : twoDigits(hour12); break;
       case u'H': out += run == 1 ? decimal(t.hour) : twoDigits(t.hour); break;
       case u'm': out += run == 1 ? decimal(t.minute) : twoDigits(t.minute); break;
       case u's': out += run == 1 ? decimal(t.second) : twoDigits(t.second); break;
-      case u't': out += run == 1 ? std::u16string(t.hour < 12 ? u"A" : u"P") : std::u16string(t.hour < 12 ? u"AM" : u"PM"); break;
+      case u't':
+        out += run == 1 ? std::u16string(t.hour < 12 ? u"A" : u"P") : std::u16string(t.hour < 12 ? u"AM" : u"PM");
+        break;
       default: out.append(run, c); break;
     }
     i += run;
   }
   return out;
 }
-

@@ -22,8 +22,7 @@ bool unitsMatch(const std::u16string& name, const std::u16string& pattern) {
     if (p < pattern.size() && pattern[p] == u'*') {
       star = p++;
       resume = n;
-    } else if (p < pattern.size() &&
-               (pattern[p] == u'?' || caseMapToUpper(pattern[p]) == caseMapToUpper(name[n]))) {
+    } else if (p < pattern.size() && (pattern[p] == u'?' || caseMapToUpper(pattern[p]) == caseMapToUpper(name[n]))) {
       ++p;
       ++n;
     } else if (star != std::u16string::npos) {

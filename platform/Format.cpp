@@ -15,7 +15,7 @@ namespace {
 class ArgSource {
  public:
   virtual ~ArgSource() = default;
-  virtual FormatStatus takeInt(int& value) = 0;                       // "*" widths and precisions
+  virtual FormatStatus takeInt(int& value) = 0;  // "*" widths and precisions
   virtual FormatStatus takeInteger(int bits, std::uint64_t& raw) = 0;  // integer conversions and chars
   virtual FormatStatus takeDouble(bool longDouble, double& value) = 0;
   virtual FormatStatus takeNarrow(const char*& text) = 0;
@@ -224,12 +224,18 @@ class Formatter {
 
   FormatStatus parse(const CharT*& p, FieldSpec& field) {
     for (;; ++p) {
-      if (*p == CharT('-')) field.left = true;
-      else if (*p == CharT('+')) field.plus = true;
-      else if (*p == CharT(' ')) field.space = true;
-      else if (*p == CharT('#')) field.alternate = true;
-      else if (*p == CharT('0')) field.zero = true;
-      else break;
+      if (*p == CharT('-'))
+        field.left = true;
+      else if (*p == CharT('+'))
+        field.plus = true;
+      else if (*p == CharT(' '))
+        field.space = true;
+      else if (*p == CharT('#'))
+        field.alternate = true;
+      else if (*p == CharT('0'))
+        field.zero = true;
+      else
+        break;
     }
     if (*p == CharT('*')) {
       ++p;
@@ -415,9 +421,12 @@ class Formatter {
     }
     std::string prefix;
     if (isSigned) {
-      if (negative) prefix = "-";
-      else if (field.plus) prefix = "+";
-      else if (field.space) prefix = " ";
+      if (negative)
+        prefix = "-";
+      else if (field.plus)
+        prefix = "+";
+      else if (field.space)
+        prefix = " ";
     } else if (field.alternate) {
       if (base == 8 && (body.empty() || body[0] != '0')) body.insert(body.begin(), '0');
       if (base == 16 && magnitude != 0) prefix = std::string(conversion == 'X' ? "0X" : "0x");
@@ -471,9 +480,12 @@ class Formatter {
     const bool upper = conversion == 'E' || conversion == 'G' || conversion == 'F' || conversion == 'A';
     const char lower = static_cast<char>(conversion | 0x20);
     std::string prefix;
-    if (std::signbit(v) && !std::isnan(v)) prefix = "-";
-    else if (field.plus) prefix = "+";
-    else if (field.space) prefix = " ";
+    if (std::signbit(v) && !std::isnan(v))
+      prefix = "-";
+    else if (field.plus)
+      prefix = "+";
+    else if (field.space)
+      prefix = " ";
     const double a = std::fabs(v);
     std::string body;
     bool finite = std::isfinite(a);
@@ -521,23 +533,23 @@ class Formatter {
     // The conversion letter in the format's own width is s/c; the capital form is the other width.
     const bool ownWidthLetter = conversion == CharT('s') || conversion == CharT('c');
     bool wideArgument;
-    if (field.textWidth == FieldSpec::Width::kWide) wideArgument = true;
-    else if (field.textWidth == FieldSpec::Width::kNarrow) wideArgument = false;
-    else wideArgument = ownWidthLetter == kWideFormat;
+    if (field.textWidth == FieldSpec::Width::kWide)
+      wideArgument = true;
+    else if (field.textWidth == FieldSpec::Width::kNarrow)
+      wideArgument = false;
+    else
+      wideArgument = ownWidthLetter == kWideFormat;
     switch (conversion) {
       case CharT('s'):
-      case CharT('S'):
-        return text(field, wideArgument);
+      case CharT('S'): return text(field, wideArgument);
       case CharT('c'):
-      case CharT('C'):
-        return character(field, wideArgument);
+      case CharT('C'): return character(field, wideArgument);
       case CharT('d'):
       case CharT('i'):
       case CharT('o'):
       case CharT('u'):
       case CharT('x'):
-      case CharT('X'):
-        return integer(field, static_cast<char>(conversion));
+      case CharT('X'): return integer(field, static_cast<char>(conversion));
       case CharT('e'):
       case CharT('E'):
       case CharT('f'):
@@ -545,12 +557,9 @@ class Formatter {
       case CharT('g'):
       case CharT('G'):
       case CharT('a'):
-      case CharT('A'):
-        return floating(field, static_cast<char>(conversion));
-      case CharT('p'):
-        return pointer(field);
-      case CharT('n'):
-        return FormatStatus::kRefusedConversion;
+      case CharT('A'): return floating(field, static_cast<char>(conversion));
+      case CharT('p'): return pointer(field);
+      case CharT('n'): return FormatStatus::kRefusedConversion;
       default:
         // Not a conversion of this set: the directive is written as it stands.
         m_out.append(start, end);
@@ -565,14 +574,14 @@ class Formatter {
 
 }  // namespace
 
-FormatStatus formatWide(std::u16string& out, const char16_t* format, const FormatArg* args,
-                        std::size_t argCount, const FormatTextConverters& converters) {
+FormatStatus formatWide(std::u16string& out, const char16_t* format, const FormatArg* args, std::size_t argCount,
+                        const FormatTextConverters& converters) {
   ListSource source(args, argCount);
   return Formatter<char16_t>(out, source, converters).run(format ? format : u"");
 }
 
-FormatStatus formatNarrow(std::string& out, const char* format, const FormatArg* args,
-                          std::size_t argCount, const FormatTextConverters& converters) {
+FormatStatus formatNarrow(std::string& out, const char* format, const FormatArg* args, std::size_t argCount,
+                          const FormatTextConverters& converters) {
   ListSource source(args, argCount);
   return Formatter<char>(out, source, converters).run(format ? format : "");
 }
@@ -583,8 +592,7 @@ FormatStatus formatWideV(std::u16string& out, const char16_t* format, va_list ar
   return Formatter<char16_t>(out, source, converters).run(format ? format : u"");
 }
 
-FormatStatus formatNarrowV(std::string& out, const char* format, va_list args,
-                           const FormatTextConverters& converters) {
+FormatStatus formatNarrowV(std::string& out, const char* format, va_list args, const FormatTextConverters& converters) {
   VaListSource source(args);
   return Formatter<char>(out, source, converters).run(format ? format : "");
 }

@@ -71,10 +71,10 @@ class FormatArg {
 
 enum class FormatStatus {
   kOk,
-  kMissingArgument,   // the format asks for more arguments than were given
-  kWrongArgument,     // an argument does not fit its conversion
+  kMissingArgument,  // the format asks for more arguments than were given
+  kWrongArgument,  // an argument does not fit its conversion
   kRefusedConversion,  // "%n": writing through an argument is never done
-  kBadFormat           // a width or precision beyond kFormatMaxField
+  kBadFormat  // a width or precision beyond kFormatMaxField
 };
 
 // Widths and precisions above this are refused rather than allocated.
@@ -88,10 +88,10 @@ struct FormatTextConverters {
 };
 
 // Each appends the formatted text to out. On a failure out holds what was formatted before it.
-FormatStatus formatWide(std::u16string& out, const char16_t* format, const FormatArg* args,
-                        std::size_t argCount, const FormatTextConverters& converters = {});
-FormatStatus formatNarrow(std::string& out, const char* format, const FormatArg* args,
-                          std::size_t argCount, const FormatTextConverters& converters = {});
+FormatStatus formatWide(std::u16string& out, const char16_t* format, const FormatArg* args, std::size_t argCount,
+                        const FormatTextConverters& converters = {});
+FormatStatus formatNarrow(std::string& out, const char* format, const FormatArg* args, std::size_t argCount,
+                          const FormatTextConverters& converters = {});
 FormatStatus formatWideV(std::u16string& out, const char16_t* format, va_list args,
                          const FormatTextConverters& converters = {});
 FormatStatus formatNarrowV(std::string& out, const char* format, va_list args,

@@ -29,13 +29,17 @@ class OpenedLibrary {
 // Forwarders for a table of a library's functions, R(result, name, parameters, arguments, answer
 // without the library) and V(name, parameters, arguments): the file that expands the table defines
 // library(), its OpenedLibrary.
+// clang-format off
 #define RASTOVA_OPENED_RESULT(result, name, parameters, arguments, fallback)   \
   extern "C" result name parameters {                                         \
     static const auto forward = library().resolve<result(*) parameters>(#name); \
     return forward ? forward arguments : fallback;                            \
   }
+// clang-format on
+// clang-format off
 #define RASTOVA_OPENED_VOID(name, parameters, arguments)                      \
   extern "C" void name parameters {                                           \
     static const auto forward = library().resolve<void(*) parameters>(#name); \
     if (forward) forward arguments;                                           \
   }
+// clang-format on

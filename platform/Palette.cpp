@@ -9,8 +9,7 @@ class LogicalPalette {
   std::vector<LogicalPaletteEntry> entries;
 };
 
-LogicalPalette* createLogicalPalette(std::uint16_t version, const LogicalPaletteEntry* entries,
-                                     std::uint32_t count) {
+LogicalPalette* createLogicalPalette(std::uint16_t version, const LogicalPaletteEntry* entries, std::uint32_t count) {
   if (!entries || count == 0 || count > 0xFFFF) return nullptr;
   LogicalPalette* palette = new (std::nothrow) LogicalPalette;
   if (!palette) return nullptr;

@@ -14,8 +14,7 @@ struct LogicalPaletteEntry {
 class LogicalPalette;
 
 // A palette holding a copy of the entries; null when count is 0 or above 65535 or memory runs out.
-LogicalPalette* createLogicalPalette(std::uint16_t version, const LogicalPaletteEntry* entries,
-                                     std::uint32_t count);
+LogicalPalette* createLogicalPalette(std::uint16_t version, const LogicalPaletteEntry* entries, std::uint32_t count);
 
 // The index of the entry nearest to the colour (red in the low byte, then green, then blue): least
 // squared red-green-blue distance, the first entry on ties. 0xFFFFFFFF for a null palette.

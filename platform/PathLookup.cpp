@@ -15,9 +15,7 @@ std::u16string decodeFileName(std::string_view bytes) {
   out.reserve(bytes.size());
   std::size_t i = 0;
   const std::size_t n = bytes.size();
-  auto cont = [&](std::size_t k) {
-    return k < n && (static_cast<unsigned char>(bytes[k]) & 0xC0) == 0x80;
-  };
+  auto cont = [&](std::size_t k) { return k < n && (static_cast<unsigned char>(bytes[k]) & 0xC0) == 0x80; };
   while (i < n) {
     unsigned char b = static_cast<unsigned char>(bytes[i]);
     char32_t cp = 0;
@@ -32,8 +30,8 @@ std::u16string decodeFileName(std::string_view bytes) {
       cp = ((b & 0x0Fu) << 12) | ((bytes[i + 1] & 0x3Fu) << 6) | (bytes[i + 2] & 0x3Fu);
       len = (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) ? 3 : 0;
     } else if (b >= 0xF0 && b < 0xF5 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
-      cp = ((b & 0x07u) << 18) | ((bytes[i + 1] & 0x3Fu) << 12) | ((bytes[i + 2] & 0x3Fu) << 6) |
-           (bytes[i + 3] & 0x3Fu);
+      cp =
+          ((b & 0x07u) << 18) | ((bytes[i + 1] & 0x3Fu) << 12) | ((bytes[i + 2] & 0x3Fu) << 6) | (bytes[i + 3] & 0x3Fu);
       len = (cp >= 0x10000 && cp <= 0x10FFFF) ? 4 : 0;
     }
     if (len == 0) {
@@ -122,8 +120,7 @@ std::string resolvePathIgnoringCase(const std::string& path) {
     std::string_view candidate(entry->d_name);
     if (candidate == "." || candidate == "..") continue;
     const std::u16string units = decodeFileName(candidate);
-    if (compareIgnoringCaseUnits(units.data(), units.size(), wanted.data(), wanted.size()) != 0)
-      continue;
+    if (compareIgnoringCaseUnits(units.data(), units.size(), wanted.data(), wanted.size()) != 0) continue;
     if (!best || candidate < std::string_view(*best)) best = std::string(candidate);
   }
   return best ? prefix + *best : native;

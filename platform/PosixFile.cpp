@@ -11,9 +11,12 @@ PosixFile::~PosixFile() { close(); }
 int PosixFile::open(const std::string& path, bool read, bool write, int creation) {
   close();
   int flags = O_CLOEXEC;
-  if (read && write) flags |= O_RDWR;
-  else if (write) flags |= O_WRONLY;
-  else flags |= O_RDONLY;
+  if (read && write)
+    flags |= O_RDWR;
+  else if (write)
+    flags |= O_WRONLY;
+  else
+    flags |= O_RDONLY;
   switch (static_cast<FileCreation>(creation)) {
     case FileCreation::kCreateNew: flags |= O_CREAT | O_EXCL; break;
     case FileCreation::kCreateAlways: flags |= O_CREAT | O_TRUNC; break;
@@ -129,8 +132,7 @@ bool MappedFileView::map(const PosixFile& file) {
   if (!file.isOpen()) return false;
   struct stat st;
   if (::fstat(file.descriptor(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return false;
-  void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE,
-                   file.descriptor(), 0);
+  void* p = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, file.descriptor(), 0);
   if (p == MAP_FAILED) return false;
   m_data = static_cast<const std::uint8_t*>(p);
   m_size = static_cast<std::uint64_t>(st.st_size);

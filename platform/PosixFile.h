@@ -11,16 +11,16 @@
 
 // Creation dispositions, numbered as the Win32 ones they stand in for.
 enum class FileCreation : int {
-  kCreateNew = 1,         // fails when the file exists
-  kCreateAlways = 2,      // creates or empties
-  kOpenExisting = 3,      // fails when the file is missing
-  kOpenAlways = 4,        // opens or creates
+  kCreateNew = 1,  // fails when the file exists
+  kCreateAlways = 2,  // creates or empties
+  kOpenExisting = 3,  // fails when the file is missing
+  kOpenAlways = 4,  // opens or creates
   kTruncateExisting = 5,  // empties an existing file; fails when it is missing
 };
 
 // An open file descriptor. Not copyable; closing twice is harmless.
 class PosixFile {
-public:
+ public:
   PosixFile() = default;
   ~PosixFile();
   PosixFile(const PosixFile&) = delete;
@@ -48,13 +48,13 @@ public:
   bool truncateAtPosition();
   bool flush();
 
-private:
+ private:
   int m_fd = -1;
 };
 
 // A read-only view of a whole regular file (stands in for a PAGE_READONLY file mapping).
 class MappedFileView {
-public:
+ public:
   MappedFileView() = default;
   ~MappedFileView();
   MappedFileView(const MappedFileView&) = delete;
@@ -67,7 +67,7 @@ public:
   const std::uint8_t* data() const { return m_data; }
   std::uint64_t size() const { return m_size; }
 
-private:
+ private:
   const std::uint8_t* m_data = nullptr;
   std::uint64_t m_size = 0;
 };

@@ -11,13 +11,11 @@ constexpr std::int64_t kDaysFrom1601To1970 = 134774;
 constexpr std::int64_t kLatestTime = 32535215999;  // 3000-12-31 23:59:59 UTC
 
 const char* const kShortDays[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-const char* const kLongDays[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                  "Thursday", "Friday", "Saturday"};
+const char* const kLongDays[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 const char* const kShortMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-const char* const kLongMonths[12] = {"January", "February", "March",     "April",
-                                     "May",     "June",     "July",      "August",
-                                     "September", "October", "November", "December"};
+const char* const kLongMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                     "July",    "August",   "September", "October", "November", "December"};
 
 bool isLeap(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
@@ -63,8 +61,8 @@ void appendAscii(std::u16string& out, const char* text) {
 // Decimal of a non-negative number, zero-padded to width unless noPad.
 void appendNumber(std::u16string& out, long long value, int width, bool noPad, char pad = '0') {
   bool negative = value < 0;
-  unsigned long long magnitude = negative ? 0ull - static_cast<unsigned long long>(value)
-                                          : static_cast<unsigned long long>(value);
+  unsigned long long magnitude =
+      negative ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
   char digits[24];
   int n = 0;
   do {
@@ -154,19 +152,13 @@ class TimeFormatter {
       case u'c':
         // The "C" locale: short date "MM/dd/yy", long date "dddd, MMMM dd, yyyy", time "HH:mm:ss".
         return alt ? expand(u"%A, %B %d, %Y %H:%M:%S", out) : expand(u"%m/%d/%y %H:%M:%S", out);
-      case u'x':
-        return alt ? expand(u"%A, %B %d, %Y", out) : expand(u"%m/%d/%y", out);
+      case u'x': return alt ? expand(u"%A, %B %d, %Y", out) : expand(u"%m/%d/%y", out);
       case u'X':
-      case u'T':
-        return expand(u"%H:%M:%S", out);
-      case u'D':
-        return expand(u"%m/%d/%y", out);
-      case u'F':
-        return expand(u"%Y-%m-%d", out);
-      case u'R':
-        return expand(u"%H:%M", out);
-      case u'r':
-        return expand(u"%I:%M:%S %p", out);
+      case u'T': return expand(u"%H:%M:%S", out);
+      case u'D': return expand(u"%m/%d/%y", out);
+      case u'F': return expand(u"%Y-%m-%d", out);
+      case u'R': return expand(u"%H:%M", out);
+      case u'r': return expand(u"%I:%M:%S %p", out);
       case u'C':
         if (!yearOk()) return false;
         appendNumber(out, year() / 100, 2, alt);
@@ -256,17 +248,10 @@ class TimeFormatter {
         tzset();
         appendAscii(out, tzname[m_t.isDaylight > 0 ? 1 : 0]);
         return true;
-      case u'n':
-        out.push_back(u'\n');
-        return true;
-      case u't':
-        out.push_back(u'\t');
-        return true;
-      case u'%':
-        out.push_back(u'%');
-        return true;
-      default:
-        return false;
+      case u'n': out.push_back(u'\n'); return true;
+      case u't': out.push_back(u'\t'); return true;
+      case u'%': out.push_back(u'%'); return true;
+      default: return false;
     }
   }
 
@@ -295,9 +280,8 @@ PlatformDateTime platformLocalTimeNow() {
 
 bool platformDateTimeToFileTime(const PlatformDateTime& t, std::int64_t& ticks) {
   if (t.year < 1601 || t.year > 30827 || t.month < 1 || t.month > 12 || t.day < 1 ||
-      t.day > daysInMonth(t.year, t.month) || t.hour < 0 || t.hour > 23 || t.minute < 0 ||
-      t.minute > 59 || t.second < 0 || t.second > 59 || t.milliseconds < 0 ||
-      t.milliseconds > 999) {
+      t.day > daysInMonth(t.year, t.month) || t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 ||
+      t.second < 0 || t.second > 59 || t.milliseconds < 0 || t.milliseconds > 999) {
     return false;
   }
   const std::int64_t days = daysFromCivil(t.year, t.month, t.day) + kDaysFrom1601To1970;
@@ -376,8 +360,7 @@ bool platformCtimeText(std::int64_t seconds, char16_t (&out)[26]) {
   return true;
 }
 
-std::size_t platformFormatTime(char16_t* buffer, std::size_t size, const char16_t* format,
-                               const PlatformTm& time) {
+std::size_t platformFormatTime(char16_t* buffer, std::size_t size, const char16_t* format, const PlatformTm& time) {
   if (!buffer || size == 0) return 0;
   buffer[0] = 0;
   if (!format) return 0;

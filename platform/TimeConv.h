@@ -56,5 +56,4 @@ bool platformCtimeText(std::int64_t seconds, char16_t (&out)[26]);
 // "MM/DD/YY HH:MM:SS"; "#" flags; the C99 conversions). Returns the units written without the
 // terminator, or 0 (and an empty buffer when size > 0) when the result does not fit, the format holds
 // an unknown conversion, or a field is out of range.
-std::size_t platformFormatTime(char16_t* buffer, std::size_t size, const char16_t* format,
-                               const PlatformTm& time);
+std::size_t platformFormatTime(char16_t* buffer, std::size_t size, const char16_t* format, const PlatformTm& time);

@@ -77,8 +77,8 @@ ODDB_DEFINE_MEMBERS(OdDbBackground, OdDbObjectImpl, OdDbObject, OdDbObject)
 
 void OdDbBackground::rxInit() {
   rxInitCheck(g_classDesc);
-  g_classDesc = createClassDescriptor(OD_T("AcDbBackground"), OdDbObject::desc(), nullptr, 0, 0, 0, OD_T(""),
-                                      OD_T(""), 0);
+  g_classDesc =
+      createClassDescriptor(OD_T("AcDbBackground"), OdDbObject::desc(), nullptr, 0, 0, 0, OD_T(""), OD_T(""), 0);
 }
 
 void OdDbBackground::rxUninit() {
@@ -87,6 +87,7 @@ void OdDbBackground::rxUninit() {
   g_classDesc = nullptr;
 }
 
+// clang-format off
 #define OD_BACKGROUND_DEFINITION(CLASS, RECORD, FIELDS, KIND, NAME, DXF, VERSION, MAINTENANCE)                \
   ODDB_DEFINE_MEMBERS(CLASS, BackgroundImpl<RECORD>, OdDbBackground, OdDbBackground)                          \
   void CLASS::rxInit() {                                                                                      \
@@ -147,6 +148,7 @@ void OdDbBackground::rxUninit() {
     filer->writeString(100, OdString(OD_T(NAME)));                                                            \
     writeDxf##CLASS(filer, implOf<RECORD>(this)->m_record);                                                   \
   }
+// clang-format on
 
 OD_BACKGROUND_CLASSES(OD_BACKGROUND_DEFINITION)
 #undef OD_BACKGROUND_DEFINITION

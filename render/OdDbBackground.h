@@ -11,6 +11,7 @@
 // clang-format off
 #define OD_SOLID_BACKGROUND_FIELDS(F) \
   F(RawColor, 90, solidColor, OdCmRawColor(0xC2000000u))
+// clang-format off
 #define OD_GRADIENT_BACKGROUND_FIELDS(F) \
   F(RawColor, 90, colorTop, OdCmRawColor(0xC2000000u)) \
   F(RawColor, 91, colorMiddle, OdCmRawColor(0xC2000000u)) \
@@ -18,6 +19,8 @@
   F(Double, 140, horizon, 0.0) \
   F(Double, 141, height, 0.0) \
   F(Double, 142, rotation, 0.0)
+// clang-format on
+// clang-format off
 #define OD_IMAGE_BACKGROUND_FIELDS(F) \
   F(String, 300, imageFileName, OdString()) \
   F(Bool, 290, fitToScreen, false) \
@@ -27,6 +30,8 @@
   F(Double, 141, yOffset, 0.0) \
   F(Double, 142, xScale, 1.0) \
   F(Double, 143, yScale, 1.0)
+// clang-format on
+// clang-format off
 #define OD_GROUND_PLANE_BACKGROUND_FIELDS(F) \
   F(RawColor, 90, color1, OdCmRawColor(0xC2000000u)) \
   F(RawColor, 91, color2, OdCmRawColor(0xC2000000u)) \
@@ -34,18 +39,20 @@
   F(RawColor, 93, color4, OdCmRawColor(0xC2000000u)) \
   F(RawColor, 94, color5, OdCmRawColor(0xC2000000u)) \
   F(RawColor, 95, color6, OdCmRawColor(0xC2000000u))
-#define OD_SKY_BACKGROUND_FIELDS(F) \
-  F(HardId, 340, sunId, OdDbObjectId())
+// clang-format on
+#define OD_SKY_BACKGROUND_FIELDS(F) F(HardId, 340, sunId, OdDbObjectId())
 
 // X(class, record, field list, drawable kind, registered name, DXF name, drawing version, maintenance).
 // The ground plane shares its record name with the gradient and registers first, so that the name
 // reads as the gradient, whose records files hold.
+// clang-format off
 #define OD_BACKGROUND_CLASSES(X) \
   X(OdDbSolidBackground, OdDbSolidBackgroundRecord, OD_SOLID_BACKGROUND_FIELDS, 5, "AcDbSolidBackground", "SOLID_BACKGROUND", 25, 0) \
   X(OdDbGroundPlaneBackground, OdDbGroundPlaneBackgroundRecord, OD_GROUND_PLANE_BACKGROUND_FIELDS, 8, "AcDbGroundPlaneBackground", "GRADIENT_BACKGROUND", 25, 0) \
   X(OdDbGradientBackground, OdDbGradientBackgroundRecord, OD_GRADIENT_BACKGROUND_FIELDS, 6, "AcDbGradientBackground", "GRADIENT_BACKGROUND", 25, 0) \
   X(OdDbImageBackground, OdDbImageBackgroundRecord, OD_IMAGE_BACKGROUND_FIELDS, 7, "AcDbImageBackground", "IMAGE_BACKGROUND", 25, 0) \
   X(OdDbSkyBackground, OdDbSkyBackgroundRecord, OD_SKY_BACKGROUND_FIELDS, 11, "AcDbSkyBackground", "SKYLIGHT_BACKGROUND", 27, 25)
+// clang-format on
 // clang-format on
 
 // The common base; it cannot be made on its own.
@@ -61,6 +68,7 @@ class OdDbBackground : public OdDbObject {
 };
 
 #define OD_BACKGROUND_MEMBER(KIND, CODE, NAME, VALUE) odRenderFields::KIND::Value NAME = VALUE;
+// clang-format off
 #define OD_BACKGROUND_DECLARATION(CLASS, RECORD, FIELDS, KIND, NAME, DXF, VERSION, MAINTENANCE) \
   struct RECORD {                                                                                \
     FIELDS(OD_BACKGROUND_MEMBER)                                                                 \
@@ -85,6 +93,7 @@ class OdDbBackground : public OdDbObject {
     ~CLASS() override = default;                                                                 \
   };                                                                                             \
   using CLASS##Ptr = OdSmartPtr<CLASS>;
+// clang-format on
 
 OD_BACKGROUND_CLASSES(OD_BACKGROUND_DECLARATION)
 #undef OD_BACKGROUND_DECLARATION

@@ -149,18 +149,20 @@ void OdDbCamera::linkView(const OdDbObjectId& viewId) {
   cameraImplOf(this)->linkView(this, viewId);
 }
 
+// clang-format off
 #define OD_CAMERA_GETTER(TYPE, NAME, EXPR) \
   TYPE OdDbCamera::NAME() const {          \
     requireReadable();                     \
     return cameraImplOf(this)->EXPR;       \
   }
+// clang-format on
 OD_CAMERA_GETTER(OdDbObjectId, viewId, m_viewId)
 OD_CAMERA_GETTER(OdGePoint3d, position, m_position)
 OD_CAMERA_GETTER(OdGePoint3d, target, m_target)
 OD_CAMERA_GETTER(double, lensLength, m_lensLength)
 OD_CAMERA_GETTER(double, horizontalFieldOfView, m_horizontalFov)
 OD_CAMERA_GETTER(double, verticalFieldOfView, m_verticalFov)
-OD_CAMERA_GETTER(bool, isHighlighted, m_flags & OdDbCameraImpl::kHighlighted)
+OD_CAMERA_GETTER(bool, isHighlighted, m_flags& OdDbCameraImpl::kHighlighted)
 #undef OD_CAMERA_GETTER
 
 OdUInt32 OdDbCamera::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
@@ -198,7 +200,8 @@ void OdDbCamera::beforeCloseHook() {
   if (!database) return;
   if (!self->m_privateView.isNull()) {
     // The private view joins the view table under a free name.
-    OdDbSymbolTablePtr table = OdDbSymbolTablePtr::cast(database->idOfViewTable().fetchObjectOrThrow(OdDb::kForWrite).get());
+    OdDbSymbolTablePtr table =
+        OdDbSymbolTablePtr::cast(database->idOfViewTable().fetchObjectOrThrow(OdDb::kForWrite).get());
     if (!table.isNull()) {
       OdDbViewTableRecordPtr view = self->m_privateView;
       view->setRecordName(freeViewName(table.get(), view->recordName()));
@@ -241,9 +244,7 @@ OdResult OdDbCamera::readDwgFields(OdDbDwgFiler* filer) {
   OdDbEntity::readDwgFields(filer);
   OdDbCameraImpl* self = cameraImplOf(this);
   switch (filer->kindOfFiler()) {
-    case OdDbFiler::kWblockCloneFiler:
-      self->m_flags |= OdDbCameraImpl::kReadByWblockClone;
-      [[fallthrough]];
+    case OdDbFiler::kWblockCloneFiler: self->m_flags |= OdDbCameraImpl::kReadByWblockClone; [[fallthrough]];
     case OdDbFiler::kIdXlateFiler: {
       self->m_viewId = filer->readHardPointerRef();
       if (self->m_viewId.isNull() || !self->m_viewId.objectAvailable()) break;

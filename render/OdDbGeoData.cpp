@@ -174,11 +174,13 @@ OdDbGeoDataPtr OdDbGeoData::newInstance() {
   return data;
 }
 
+// clang-format off
 #define OD_GEO_GETTER(TYPE, NAME, MEMBER) \
   TYPE OdDbGeoData::NAME() const {        \
     requireReadable();                    \
     return implOf(this)->MEMBER;          \
   }
+// clang-format on
 OD_GEO_GETTER(OdInt16, coordinateType, m_coordinateType)
 OD_GEO_GETTER(OdGePoint3d, referencePoint, m_reference)
 OD_GEO_GETTER(OdInt32, verticalUnits, m_verticalUnits)

@@ -109,15 +109,14 @@ void readPhotometricDxf(OdDbDxfFiler* filer, OdDbLightImpl* self) {
   auto real = [&](double& v) { return nextValue(filer, [&] { v = filer->readDouble(); }); };
   auto angle = [&](double& v) { return nextValue(filer, [&] { v = filer->readAngle(); }); };
   OdInt32 shape = 0, samples = 0, visible = 0, target = 0;
-  const bool complete = int16(self->m_intensityMethod) && real(self->m_physicalIntensity) &&
-                        real(self->m_illuminanceDistance) && int16(self->m_lampColorType) &&
-                        real(self->m_lampTemperature) && int16(self->m_lampPreset) && real(self->m_webRotation[0]) &&
-                        real(self->m_webRotation[1]) && real(self->m_webRotation[2]) && int16(shape) &&
-                        real(self->m_shadows.lengths[0]) && real(self->m_shadows.lengths[1]) &&
-                        real(self->m_shadows.lengths[2]) && int16(samples) && int16(visible) && int16(target) &&
-                        real(self->m_extra49) && angle(self->m_extra50) && angle(self->m_extra51) &&
-                        angle(self->m_directionY) && angle(self->m_directionNegX) && angle(self->m_extra55) &&
-                        int16(self->m_glyphDisplay);
+  const bool complete =
+      int16(self->m_intensityMethod) && real(self->m_physicalIntensity) && real(self->m_illuminanceDistance) &&
+      int16(self->m_lampColorType) && real(self->m_lampTemperature) && int16(self->m_lampPreset) &&
+      real(self->m_webRotation[0]) && real(self->m_webRotation[1]) && real(self->m_webRotation[2]) && int16(shape) &&
+      real(self->m_shadows.lengths[0]) && real(self->m_shadows.lengths[1]) && real(self->m_shadows.lengths[2]) &&
+      int16(samples) && int16(visible) && int16(target) && real(self->m_extra49) && angle(self->m_extra50) &&
+      angle(self->m_extra51) && angle(self->m_directionY) && angle(self->m_directionNegX) && angle(self->m_extra55) &&
+      int16(self->m_glyphDisplay);
   (void)complete;
   self->m_shadows.value = shape;
   self->m_shadows.samples = static_cast<OdUInt16>(samples);
@@ -324,25 +323,28 @@ OdDbLightPtr OdDbLight::newInstance() {
   return light;
 }
 
+// clang-format off
 #define OD_LIGHT_SETTER(ARG, SETTER, MEMBER) \
   void OdDbLight::SETTER(ARG value) {       \
     requireWritable();                      \
     implOf(this)->MEMBER = value;           \
   }
+// clang-format on
+// clang-format off
 #define OD_LIGHT_VALUE(TYPE, ARG, GETTER, SETTER, MEMBER) \
   TYPE OdDbLight::GETTER() const {                       \
     requireReadable();                                   \
     return implOf(this)->MEMBER;                         \
   }                                                      \
   OD_LIGHT_SETTER(ARG, SETTER, MEMBER)
+// clang-format on
 OD_LIGHT_VALUE(OdString, const OdString&, name, setName, m_name)
 OD_LIGHT_VALUE(OdInt32, OdInt32, lightType, setLightType, m_type)
 OD_LIGHT_SETTER(bool, setOn, m_on)
 OD_LIGHT_SETTER(bool, setPlotGlyph, m_plotGlyph)
 OD_LIGHT_VALUE(OdCmColor, const OdCmColor&, lightColor, setLightColor, m_color)
 OD_LIGHT_VALUE(double, double, intensity, setIntensity, m_intensity)
-OD_LIGHT_VALUE(OdGiLightAttenuation, const OdGiLightAttenuation&, lightAttenuation, setLightAttenuation,
-               m_attenuation)
+OD_LIGHT_VALUE(OdGiLightAttenuation, const OdGiLightAttenuation&, lightAttenuation, setLightAttenuation, m_attenuation)
 #undef OD_LIGHT_VALUE
 #undef OD_LIGHT_SETTER
 

@@ -21,16 +21,16 @@ constexpr double kTolerance = 1e-10;
 
 // Colour temperature rows, 1000 K to 20000 K in steps of 500 K.
 constexpr double kKelvinRows[39][3] = {
-    {1, 0.75, 0.75},           {1, 0.76386, 0.730263},    {1, 0.787474, 0.710899},   {1, 0.812225, 0.709929},
-    {1, 0.836764, 0.720981},   {1, 0.860438, 0.742646},   {1, 0.882938, 0.77311},    {1, 0.904141, 0.81058},
-    {1, 0.924027, 0.853459},   {1, 0.942648, 0.900401},   {1, 0.961257, 0.95177},    {0.997889, 0.976421, 1},
-    {0.956737, 0.950378, 1},   {0.926, 0.930236, 1},      {0.902652, 0.914468, 1},   {0.884705, 0.902022, 1},
-    {0.870803, 0.892153, 1},   {0.859997, 0.884317, 1},   {0.851603, 0.878113, 1},   {0.845123, 0.873234, 1},
-    {0.840177, 0.869444, 1},   {0.836483, 0.86656, 1},    {0.833817, 0.864435, 1},   {0.832007, 0.862953, 1},
-    {0.830915, 0.862019, 1},   {0.830431, 0.861556, 1},   {0.830465, 0.861499, 1},   {0.830944, 0.861797, 1},
-    {0.831807, 0.862404, 1},   {0.833005, 0.863283, 1},   {0.834496, 0.864402, 1},   {0.836243, 0.865733, 1},
-    {0.838217, 0.867255, 1},   {0.840393, 0.868945, 1},   {0.842748, 0.870788, 1},   {0.845262, 0.872768, 1},
-    {0.847921, 0.874872, 1},   {0.850708, 0.877088, 1},   {0.853613, 0.879406, 1},
+    {1, 0.75, 0.75},         {1, 0.76386, 0.730263},  {1, 0.787474, 0.710899}, {1, 0.812225, 0.709929},
+    {1, 0.836764, 0.720981}, {1, 0.860438, 0.742646}, {1, 0.882938, 0.77311},  {1, 0.904141, 0.81058},
+    {1, 0.924027, 0.853459}, {1, 0.942648, 0.900401}, {1, 0.961257, 0.95177},  {0.997889, 0.976421, 1},
+    {0.956737, 0.950378, 1}, {0.926, 0.930236, 1},    {0.902652, 0.914468, 1}, {0.884705, 0.902022, 1},
+    {0.870803, 0.892153, 1}, {0.859997, 0.884317, 1}, {0.851603, 0.878113, 1}, {0.845123, 0.873234, 1},
+    {0.840177, 0.869444, 1}, {0.836483, 0.86656, 1},  {0.833817, 0.864435, 1}, {0.832007, 0.862953, 1},
+    {0.830915, 0.862019, 1}, {0.830431, 0.861556, 1}, {0.830465, 0.861499, 1}, {0.830944, 0.861797, 1},
+    {0.831807, 0.862404, 1}, {0.833005, 0.863283, 1}, {0.834496, 0.864402, 1}, {0.836243, 0.865733, 1},
+    {0.838217, 0.867255, 1}, {0.840393, 0.868945, 1}, {0.842748, 0.870788, 1}, {0.845262, 0.872768, 1},
+    {0.847921, 0.874872, 1}, {0.850708, 0.877088, 1}, {0.853613, 0.879406, 1},
 };
 
 constexpr double kLampPresets[14][3] = {
@@ -113,11 +113,19 @@ void drawExtendedShape(const OdDbLightImpl& light, OdGiGeometry& geometry, OdGiS
   const double radius = light.m_shadows.lengths[2];
   auto zero = [](double v) { return std::fabs(v) <= kTolerance; };
   switch (shape) {
-    case 0: if (zero(length)) return; break;
-    case 1: if (zero(length) && zero(width)) return; break;
+    case 0:
+      if (zero(length)) return;
+      break;
+    case 1:
+      if (zero(length) && zero(width)) return;
+      break;
     case 2:
-    case 4: if (zero(radius)) return; break;
-    default: if (zero(length) && zero(radius)) return; break;
+    case 4:
+      if (zero(radius)) return;
+      break;
+    default:
+      if (zero(length) && zero(radius)) return;
+      break;
   }
   ScopedColor color(traits, trueColor(255, 229, 0));
   OdGeVector3d d = light.m_target - light.m_position;
@@ -173,7 +181,8 @@ const OdCmRawColor kDistanceColor = trueColor(53, 112, 117);
 // Two circles about the light: one flat, one turned 120 degrees about X.
 void drawLimitSphere(const OdDbLightImpl& light, OdGiGeometry& geometry, double radius) {
   geometry.drawCircleByCenter(light.m_position, radius, OdGeVector3d(0.0, 0.0, 1.0));
-  geometry.drawCircleByCenter(light.m_position, radius, OdGeVector3d(0.0, -std::sin(kPi * 2.0 / 3.0), std::cos(kPi * 2.0 / 3.0)));
+  geometry.drawCircleByCenter(light.m_position, radius,
+                              OdGeVector3d(0.0, -std::sin(kPi * 2.0 / 3.0), std::cos(kPi * 2.0 / 3.0)));
 }
 
 // What a highlighted point or web light draws around it, in world coordinates.
@@ -202,8 +211,7 @@ void drawPointGlyph(OdDbLightImpl& light, OdGiGeometry& geometry, double size, c
                     bool webLoaded) {
   const bool web = light.m_type == OdDbLight::kWeb;
   const OdGeVector3d aim = light.m_target - light.m_position;
-  const OdGeMatrix3d frame =
-      frameAlong(light.m_position, web && webLoaded ? aim : OdGeVector3d(0.0, 0.0, 0.0));
+  const OdGeMatrix3d frame = frameAlong(light.m_position, web && webLoaded ? aim : OdGeVector3d(0.0, 0.0, 0.0));
   StackedMatrix pushed(geometry, frame);
   const OdGePoint3d o(0.0, 0.0, 0.0);
   if (!web) {
@@ -239,8 +247,8 @@ void drawPointGlyph(OdDbLightImpl& light, OdGiGeometry& geometry, double size, c
   geometry.drawCircleByCenter(OdGePoint3d(0, 0, -ball / 2), ring, OdGeVector3d(0, 0, 1));
 }
 
-void drawSpotGlyph(const OdDbLightImpl& light, OdGiGeometry& geometry, double length,
-                   const OdGeVector3d& viewDirection, OdGiSubEntityTraits* traits, bool extras, bool generic) {
+void drawSpotGlyph(const OdDbLightImpl& light, OdGiGeometry& geometry, double length, const OdGeVector3d& viewDirection,
+                   OdGiSubEntityTraits* traits, bool extras, bool generic) {
   const OdGeMatrix3d frame = frameAlong(light.m_position, light.m_target - light.m_position);
   StackedMatrix pushed(geometry, frame);
   const double q = 0.12 * length;
@@ -250,9 +258,8 @@ void drawSpotGlyph(const OdDbLightImpl& light, OdGiGeometry& geometry, double le
   geometry.drawCircleByCenter(OdGePoint3d(0, 0, length), 2 * q, z);
   // The side lines are turned about the axis so that they face the viewer.
   const OdGeVector3d seen = intoFrame(frame, viewDirection);
-  const double angle = (std::fabs(seen.x) > kTolerance || std::fabs(seen.y) > kTolerance)
-                           ? std::atan2(seen.y, seen.x) - kPi / 2.0
-                           : 0.0;
+  const double angle =
+      (std::fabs(seen.x) > kTolerance || std::fabs(seen.y) > kTolerance) ? std::atan2(seen.y, seen.x) - kPi / 2.0 : 0.0;
   const OdGeMatrix3d turn = OdGeMatrix3d::makeRotationMatrix(angle, z);
   auto at = [&](double x, double h) { return OdGeMatrix3d::transformPoint(turn, OdGePoint3d(x, 0.0, h)); };
   for (double side : {-1.0, 1.0}) {
@@ -271,7 +278,8 @@ void drawSpotGlyph(const OdDbLightImpl& light, OdGiGeometry& geometry, double le
   if (light.m_falloff != 0.0) {
     if (generic) {
       if (light.m_attenuation.useLimits) {
-        if (light.m_attenuation.startLimit != 0.0) cone(light.m_falloff, light.m_attenuation.startLimit, kStartLimitColor);
+        if (light.m_attenuation.startLimit != 0.0)
+          cone(light.m_falloff, light.m_attenuation.startLimit, kStartLimitColor);
         if (light.m_attenuation.endLimit != 0.0) cone(light.m_falloff, light.m_attenuation.endLimit, kEndLimitColor);
       }
     } else if (light.m_intensityMethod == 2 && light.m_illuminanceDistance != 0.0) {

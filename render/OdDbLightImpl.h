@@ -80,7 +80,6 @@ class OdDbLightImpl : public OdDbEntityImpl {
   }
 };
 
-
 // Factors of the uniform cubic B-spline basis, row-major, before their 1/6.
 void bsplineBasisMatrix(OdGeMatrix3d& matrix);
 // RGB factors of a colour temperature in kelvin, held to 1000..20000.

@@ -272,10 +272,12 @@ void writeMapDxf(OdDbDxfFiler* filer, const OdGiMaterialMapData& map, int channe
   if (map.mapper.autoTransform != 1) filer->writeInt16(codes.autoTransform, OdInt16(map.mapper.autoTransform));
   if (!map.mapper.transform.isEqualTo(OdGeMatrix3d())) {
     for (int row = 0; row < 4; ++row)
-      for (int column = 0; column < 4; ++column) filer->writeDouble(codes.transform, map.mapper.transform.entry[row][column]);
+      for (int column = 0; column < 4; ++column)
+        filer->writeDouble(codes.transform, map.mapper.transform.entry[row][column]);
   }
   // Procedural textures: the diffuse one from version 26 in files, every channel's in memory.
-  const bool procedural = (channel == OdDbMaterial::kDiffuse && version > OdDb::kDwgVersionR2004) || isMemoryFiler(filer);
+  const bool procedural =
+      (channel == OdDbMaterial::kDiffuse && version > OdDb::kDwgVersionR2004) || isMemoryFiler(filer);
   OdInt32 kind = -1;
   TextureValues values;
   if (!procedural || map.texture.isNull()) return;
@@ -326,9 +328,9 @@ enum class Field { kBlend, kSource, kFile, kProjection, kTiling, kAutoTransform,
 bool channelField(int code, int& channel, Field& field) {
   for (int i = 0; i < kChannels; ++i) {
     const ChannelCodes& c = kChannelCodes[i];
-    const std::pair<int, Field> fields[] = {{c.blend, Field::kBlend},       {c.source, Field::kSource},
-                                            {c.file, Field::kFile},         {c.projection, Field::kProjection},
-                                            {c.tiling, Field::kTiling},     {c.autoTransform, Field::kAutoTransform},
+    const std::pair<int, Field> fields[] = {{c.blend, Field::kBlend},        {c.source, Field::kSource},
+                                            {c.file, Field::kFile},          {c.projection, Field::kProjection},
+                                            {c.tiling, Field::kTiling},      {c.autoTransform, Field::kAutoTransform},
                                             {c.transform, Field::kTransform}};
     for (const auto& [fieldCode, kind] : fields) {
       if (fieldCode == code) {
@@ -497,12 +499,15 @@ OdResult readDxfRecord(OdDbDxfFiler* filer, MaterialImpl* self) {
         setDiffuseTextureColor(self, code >= 280 ? 1 : 0, code == 279 || code == 281, color);
         continue;
       }
-      case 462: case 463: case 464: {
+      case 462:
+      case 463:
+      case 464: {
         const double value = filer->readDouble();
         setDiffuseTextureValue(self, 0, code - 462, value);
         continue;
       }
-      case 466: case 467: {
+      case 466:
+      case 467: {
         const double value = filer->readDouble();
         setDiffuseTextureValue(self, 1, code - 466, value);
         continue;
@@ -532,7 +537,6 @@ OdResult readDxfRecord(OdDbDxfFiler* filer, MaterialImpl* self) {
   return eOk;
 }
 
-
 // ---------------------------------------------------------------------------------------------
 // Values files keep apart, taken back after a load.
 
@@ -552,9 +556,9 @@ OdDbXrecordPtr extensionXrecord(OdDbObject* object, const OdString& name) {
 // dictionary left empty goes as well.
 void removeExtensionXrecord(OdDbObject* object, const OdString& name, OdDbXrecord* xrecord) {
   const OdDbObjectId dictionaryId = object->extensionDictionaryId();
-  OdDbDictionaryPtr dictionary =
-      dictionaryId.isNull() ? OdDbDictionaryPtr()
-                            : OdDbDictionaryPtr::cast(dictionaryId.fetchObject(OdDb::kForWrite).get());
+  OdDbDictionaryPtr dictionary = dictionaryId.isNull()
+                                     ? OdDbDictionaryPtr()
+                                     : OdDbDictionaryPtr::cast(dictionaryId.fetchObject(OdDb::kForWrite).get());
   if (!dictionary.isNull()) dictionary->removeName(name);
   if (xrecord) xrecord->setErasedState(true);
   object->dropEmptyExtensionDictionary();
@@ -600,12 +604,18 @@ struct ProceduralBuild {
     if (!wood && !marble) return false;
     if (texture.isNull() || kind != (wood ? 0 : 1)) return true;
     switch (code) {
-      case 278: case 280: values.first.method = OdUInt8(wood ? item.int16Value() : item.int8Value()); break;
-      case 279: case 281: values.second.method = OdUInt8(wood ? item.int16Value() : item.int8Value()); break;
-      case 140: case 145: values.first.factor = item.doubleValue(); break;
-      case 141: case 146: values.second.factor = item.doubleValue(); break;
-      case 95: case 97:
-      case 96: case 98: {
+      case 278:
+      case 280: values.first.method = OdUInt8(wood ? item.int16Value() : item.int8Value()); break;
+      case 279:
+      case 281: values.second.method = OdUInt8(wood ? item.int16Value() : item.int8Value()); break;
+      case 140:
+      case 145: values.first.factor = item.doubleValue(); break;
+      case 141:
+      case 146: values.second.factor = item.doubleValue(); break;
+      case 95:
+      case 97:
+      case 96:
+      case 98: {
         const OdUInt32 word = OdUInt32(item.int32Value());
         const OdUInt8 method = OdUInt8(word >> 24);
         // A word no colour can have changes nothing.
@@ -884,9 +894,7 @@ void MaterialImpl::loadChannelContainer(OdDbObject* object, int channel) {
   removeExtensionXrecord(object, name, xrecord.get());
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 const OdChar* materialChannelName(int channel) {
   return channel >= 0 && channel < kChannels ? kChannelCodes[channel].name : nullptr;
@@ -932,6 +940,7 @@ OdString OdDbMaterial::name() const {
   return implOf(this)->m_name;
 }
 
+// clang-format off
 #define OD_MATERIAL_VALUE_ARG(TYPE, ARG, GETTER, SETTER, MEMBER, ADVANCED) \
   TYPE OdDbMaterial::GETTER() const {                             \
     requireReadable();                                            \
@@ -942,15 +951,18 @@ OdString OdDbMaterial::name() const {
     implOf(this)->MEMBER = value;                                 \
     if (ADVANCED) implOf(this)->m_advanced = true;                \
   }
+// clang-format on
 
 #define OD_MATERIAL_VALUE(TYPE, GETTER, SETTER, MEMBER, ADVANCED) \
   OD_MATERIAL_VALUE_ARG(TYPE, TYPE, GETTER, SETTER, MEMBER, ADVANCED)
 // Values that only the filers set.
+// clang-format off
 #define OD_MATERIAL_GETTER(TYPE, GETTER, MEMBER) \
   TYPE OdDbMaterial::GETTER() const {            \
     requireReadable();                           \
     return implOf(this)->MEMBER;                 \
   }
+// clang-format on
 // clang-format off
 OD_MATERIAL_VALUE_ARG(OdString, const OdString&, description, setDescription, m_description, false)
 OD_MATERIAL_VALUE_ARG(OdGiMaterialColor, const OdGiMaterialColor&, ambient, setAmbient, m_ambient, false)

@@ -85,11 +85,13 @@ void OdDbMotionPath::rxUninit() {
 
 OdDbMotionPathPtr OdDbMotionPath::newInstance() { return makeThrough<OdDbMotionPath>(); }
 
+// clang-format off
 #define OD_MOTION_GETTER(TYPE, NAME, MEMBER)               \
   TYPE OdDbMotionPath::NAME() const {                      \
     requireReadable();                                     \
     return implOf<MotionPathImpl>(this)->MEMBER;           \
   }
+// clang-format on
 OD_MOTION_GETTER(OdInt32, frameCount, m_frameCount)
 OD_MOTION_GETTER(OdInt32, frameRate, m_frameRate)
 #undef OD_MOTION_GETTER
@@ -215,8 +217,9 @@ OdResult OdDbCurvePath::pathGeometry(std::unique_ptr<OdGeCurve3d>& curve) const 
     const double start = arc->fetchStartAngle(), end = arc->fetchEndAngle();
     double sweep = end - start;
     if (start > end) sweep += kTwoPi;
-    curve = std::make_unique<OdGeCircArc3d>(arc->fetchCenter(), normal, OdGeMatrix3d::normalFrameToWorld(normal).axisX(),
-                                            arc->fetchRadius(), start, start + sweep);
+    curve =
+        std::make_unique<OdGeCircArc3d>(arc->fetchCenter(), normal, OdGeMatrix3d::normalFrameToWorld(normal).axisX(),
+                                        arc->fetchRadius(), start, start + sweep);
     return eOk;
   }
   if (OdDbCirclePtr circle = OdDbCirclePtr::cast(object.get()); !circle.isNull()) {

@@ -24,7 +24,7 @@ Step readInSequence(OdDbDxfFiler* filer, int code, Value& value) {
 // The seven groups of a date, each under the field's code.
 template <>
 inline Step readInSequence<odRenderFields::DateTime, OdJulianDateTime>(OdDbDxfFiler* filer, int code,
-                                                                OdJulianDateTime& value) {
+                                                                       OdJulianDateTime& value) {
   OdInt16 parts[7];
   for (OdInt16& part : parts) {
     if (filer->atDataSectionEnd()) return Step::kEnd;
@@ -38,13 +38,16 @@ inline Step readInSequence<odRenderFields::DateTime, OdJulianDateTime>(OdDbDxfFi
 #define OD_READ_DWG_FIELD(KIND, CODE, NAME, VALUE) record.NAME = odRenderFields::KIND::readDwg(filer);
 #define OD_WRITE_DWG_FIELD(KIND, CODE, NAME, VALUE) odRenderFields::KIND::writeDwg(filer, record.NAME);
 #define OD_WRITE_DXF_FIELD(KIND, CODE, NAME, VALUE) odRenderFields::KIND::writeDxf(filer, CODE, record.NAME);
+// clang-format off
 #define OD_READ_DXF_FIELD(KIND, CODE, NAME, VALUE)                                                 \
   switch (odRenderFields::readInSequence<odRenderFields::KIND>(filer, CODE, record.NAME)) {         \
     case odRenderFields::Step::kOutOfSequence: return eBadDxfSequence;                              \
     case odRenderFields::Step::kEnd: return eOk;                                                    \
     case odRenderFields::Step::kRead: break;                                                        \
   }
+// clang-format on
 
+// clang-format off
 #define OD_RECORD_FILERS(SUFFIX, RECORD, FIELDS)                                              \
   void readDwg##SUFFIX(OdDbDwgFiler* filer, RECORD& record) { FIELDS(OD_READ_DWG_FIELD) }     \
   void writeDwg##SUFFIX(OdDbDwgFiler* filer, const RECORD& record) { FIELDS(OD_WRITE_DWG_FIELD) } \
@@ -53,6 +56,6 @@ inline Step readInSequence<odRenderFields::DateTime, OdJulianDateTime>(OdDbDxfFi
     FIELDS(OD_READ_DXF_FIELD)                                                                 \
     return eOk;                                                                               \
   }
-
+// clang-format on
 
 }  // namespace odRenderFields

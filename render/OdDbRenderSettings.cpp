@@ -17,9 +17,9 @@ namespace {
 
 // Metres per drawing unit of an insertion units code; 1.0 outside 1-20.
 double metresPerInsertionUnit(int code) {
-  static const double metres[21] = {1.0,    0.0254, 0.3048, 1609.344, 0.001, 0.01,  1.0,
-                                    1000.0, 2.54e-8, 2.54e-5, 0.9144, 1e-10, 1e-9,  1e-6,
-                                    0.1,    10.0,   100.0,  1e9,      1.49598e11, 9.4605284e15, 3.08568025e16};
+  static const double metres[21] = {1.0,    0.0254,  0.3048,  1609.344, 0.001,      0.01,         1.0,
+                                    1000.0, 2.54e-8, 2.54e-5, 0.9144,   1e-10,      1e-9,         1e-6,
+                                    0.1,    10.0,    100.0,   1e9,      1.49598e11, 9.4605284e15, 3.08568025e16};
   return code >= 1 && code <= 20 ? metres[code] : 1.0;
 }
 
@@ -29,9 +29,9 @@ void readSettingsInfo(const OdDbObject* object, OdGiMentalRayRenderSettingsTrait
   OdInt32 first = 2, second = 0;
   int factorCode = 4;
   const OdDbObjectId dictionaryId = object->extensionDictionaryId();
-  OdDbDictionaryPtr dictionary =
-      dictionaryId.isNull() ? OdDbDictionaryPtr()
-                            : OdDbDictionaryPtr::cast(dictionaryId.fetchObject(OdDb::kForRead).get());
+  OdDbDictionaryPtr dictionary = dictionaryId.isNull()
+                                     ? OdDbDictionaryPtr()
+                                     : OdDbDictionaryPtr::cast(dictionaryId.fetchObject(OdDb::kForRead).get());
   OdDbXrecordPtr xrecord;
   if (!dictionary.isNull())
     xrecord = OdDbXrecordPtr::cast(dictionary->openEntry(OdString(OD_T("ADSK_XREC_MENTALRAYSETTINGSINFO"))).get());
@@ -61,7 +61,9 @@ void renderObjectDowngradeForSave(OdDbObject* object, int version) {
 // The object part and one record per class; the mental-ray part extends the settings part.
 class RenderSettingsImpl : public OdDbObjectImpl {
  public:
-  void downgradeForSave(OdDbObject* object, int, int version) override { renderObjectDowngradeForSave(object, version); }
+  void downgradeForSave(OdDbObject* object, int, int version) override {
+    renderObjectDowngradeForSave(object, version);
+  }
   OdDbRenderSettingsRecord m_settings;
 };
 class MentalRayImpl : public RenderSettingsImpl {
@@ -70,12 +72,16 @@ class MentalRayImpl : public RenderSettingsImpl {
 };
 class EnvironmentImpl : public OdDbObjectImpl {
  public:
-  void downgradeForSave(OdDbObject* object, int, int version) override { renderObjectDowngradeForSave(object, version); }
+  void downgradeForSave(OdDbObject* object, int, int version) override {
+    renderObjectDowngradeForSave(object, version);
+  }
   OdDbRenderEnvironmentRecord m_record;
 };
 class GlobalImpl : public OdDbObjectImpl {
  public:
-  void downgradeForSave(OdDbObject* object, int, int version) override { renderObjectDowngradeForSave(object, version); }
+  void downgradeForSave(OdDbObject* object, int, int version) override {
+    renderObjectDowngradeForSave(object, version);
+  }
   OdDbRenderGlobalRecord m_record;
 };
 class EntryImpl : public OdDbObjectImpl {
@@ -130,6 +136,7 @@ ODDB_DEFINE_MEMBERS(OdDbRenderEnvironment, EnvironmentImpl, OdDbObject, OdDbObje
 ODDB_DEFINE_MEMBERS(OdDbRenderGlobal, GlobalImpl, OdDbObject, OdDbObject)
 ODDB_DEFINE_MEMBERS(OdDbRenderEntry, EntryImpl, OdDbObject, OdDbObject)
 
+// clang-format off
 #define OD_RENDER_CLASS_GLUE(CLASS, MARKER, PARENT, DXF)                                                     \
   void CLASS::rxInit() {                                                                                     \
     rxInitCheck(g_classDesc);                                                                                \
@@ -141,6 +148,7 @@ ODDB_DEFINE_MEMBERS(OdDbRenderEntry, EntryImpl, OdDbObject, OdDbObject)
     retireClassDescriptor(g_classDesc);                                                                      \
     g_classDesc = nullptr;                                                                                   \
   }
+// clang-format on
 
 OD_RENDER_CLASS_GLUE(OdDbRenderSettings, kSettingsMarker, OdDbObject, "RENDERSETTINGS")
 OD_RENDER_CLASS_GLUE(OdDbMentalRayRenderSettings, kMentalRayMarker, OdDbRenderSettings, "MENTALRAYRENDERSETTINGS")
@@ -193,7 +201,8 @@ OdUInt32 OdDbRenderSettings::setDrawTraitsImpl(OdGiDrawableTraits* traits) const
   const OdUInt32 flags = OdDbObject::setDrawTraitsImpl(traits);
   const OdDbRenderSettingsRecord& record = settings();
   OdGiRenderSettingsTraits* target =
-      traits ? static_cast<OdGiRenderSettingsTraits*>(traits->queryInterface(OdGiRenderSettingsTraits::desc())) : nullptr;
+      traits ? static_cast<OdGiRenderSettingsTraits*>(traits->queryInterface(OdGiRenderSettingsTraits::desc()))
+             : nullptr;
   if (!target) return flags;
   OdSmartPtr<OdGiRenderSettingsTraits> held(target, kOdAdopt);
   OdGiRenderSettingsTraitsData data = target->renderSettingsData();
@@ -307,7 +316,7 @@ bool OdDbMentalRayRenderSettings::sameMentalRaySettingsAs(const OdDbMentalRayRen
   OdDbMentalRaySettingsRecord a = mentalRaySettings();
   OdDbMentalRaySettingsRecord b = other->mentalRaySettings();
   a.classVersion = b.classVersion;
-#define OD_SAME_FIELD(KIND, CODE, NAME, VALUE) && a.NAME == b.NAME
+#define OD_SAME_FIELD(KIND, CODE, NAME, VALUE) &&a.NAME == b.NAME
   return true OD_MENTAL_RAY_SETTINGS_FIELDS(OD_SAME_FIELD);
 #undef OD_SAME_FIELD
 }
@@ -339,6 +348,7 @@ void OdDbMentalRayRenderSettings::writeDxfFields(OdDbDxfFiler* filer) const {
 
 // The plain records of the other three.
 
+// clang-format off
 #define OD_PLAIN_RECORD_OBJECT(CLASS, IMPL, RECORD, GETTER, SUFFIX, MARKER)          \
   const RECORD& CLASS::GETTER() const {                                             \
     requireReadable();                                                              \
@@ -365,6 +375,7 @@ void OdDbMentalRayRenderSettings::writeDxfFields(OdDbDxfFiler* filer) const {
     filer->writeString(100, OdString(MARKER));                                      \
     writeDxf##SUFFIX(filer, implOf<IMPL>(this)->m_record);                          \
   }
+// clang-format on
 
 OD_PLAIN_RECORD_OBJECT(OdDbRenderEnvironment, EnvironmentImpl, OdDbRenderEnvironmentRecord, environment, Environment,
                        kEnvironmentMarker)

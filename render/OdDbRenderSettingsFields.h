@@ -14,6 +14,7 @@
   F(String,  1, description, OdString()) \
   F(Int32,  90, displayIndex, 0)
 
+// clang-format off
 #define OD_MENTAL_RAY_SETTINGS_FIELDS(F) \
   F(Int32,  90, classVersion, 2) \
   F(Int32,  90, samplingMin, -1) \
@@ -59,7 +60,9 @@
   F(Int32,  90, memoryLimit, 1048) \
   F(Bool,  290, lastFlag, false) \
   F(Float,  40, lastReal, 1.0f)
+// clang-format on
 
+// clang-format off
 #define OD_RENDER_ENVIRONMENT_FIELDS(F) \
   F(Int32,  90, classVersion, 1) \
   F(Bool,  290, fogEnabled, false) \
@@ -73,7 +76,9 @@
   F(Double, 40, farDistance, 100.0) \
   F(Bool,  290, environmentImageEnabled, false) \
   F(String,  1, environmentImageFileName, OdString())
+// clang-format on
 
+// clang-format off
 #define OD_RENDER_GLOBAL_FIELDS(F) \
   F(Int32,  90, classVersion, 2) \
   F(Int32,  90, procedure, 0) \
@@ -84,7 +89,9 @@
   F(Int32,  90, imageHeight, 480) \
   F(Bool,  290, presetsFirst, true) \
   F(Bool,  290, highInfoLevel, true)
+// clang-format on
 
+// clang-format off
 #define OD_RENDER_ENTRY_FIELDS(F) \
   F(Int32,  90, classVersion, 2) \
   F(String,  1, entryName, OdString()) \
@@ -100,4 +107,5 @@
   F(Int32,  90, fifthInteger, 0) \
   F(Int32,  90, sixthInteger, 0) \
   F(Int32,  90, finalInteger, 0)
+// clang-format on
 // clang-format on

@@ -166,8 +166,8 @@ bool refreshKey(const OdDbSun* sun, SunImpl* self) {
 void refreshPosition(const OdDbSun* sun, SunImpl* self) {
   if (!refreshKey(sun, self)) return;
   PositionCache& cache = self->m_cache;
-  const OdDbSunPosition position = computeSunPosition(cache.time, cache.daylightSaving, cache.longitude,
-                                                      cache.latitude, cache.timeZone, cache.north);
+  const OdDbSunPosition position = computeSunPosition(cache.time, cache.daylightSaving, cache.longitude, cache.latitude,
+                                                      cache.timeZone, cache.north);
   cache.azimuth = position.azimuth;
   cache.altitude = position.altitude;
   cache.direction = position.direction;
@@ -175,9 +175,7 @@ void refreshPosition(const OdDbSun* sun, SunImpl* self) {
 
 }  // namespace
 
-bool isValidShadowMapSize(OdUInt32 size) {
-  return size >= 64 && size <= 4096 && (size & (size - 1)) == 0;
-}
+bool isValidShadowMapSize(OdUInt32 size) { return size >= 64 && size <= 4096 && (size & (size - 1)) == 0; }
 
 ODDB_DEFINE_MEMBERS(OdDbSun, SunImpl, OdDbObject, OdDbObject)
 
@@ -300,9 +298,9 @@ void OdDbSun::skyParameters(OdGiSkyParameters& values) const {
   OdGiSkyParameters read;
   read.sunDirection = sunDirection();
   const OdDbObjectId dictionaryId = extensionDictionaryId();
-  OdDbDictionaryPtr dictionary =
-      dictionaryId.isNull() ? OdDbDictionaryPtr()
-                            : OdDbDictionaryPtr::cast(dictionaryId.fetchObject(OdDb::kForRead).get());
+  OdDbDictionaryPtr dictionary = dictionaryId.isNull()
+                                     ? OdDbDictionaryPtr()
+                                     : OdDbDictionaryPtr::cast(dictionaryId.fetchObject(OdDb::kForRead).get());
   OdDbXrecordPtr xrecord;
   if (!dictionary.isNull()) xrecord = OdDbXrecordPtr::cast(dictionary->openEntry(OdString(kSkyXrecord)).get());
   if (xrecord.isNull()) {
@@ -324,9 +322,9 @@ void OdDbSun::setSkyParameters(const OdGiSkyParameters& values) {
   requireWritable();
   setSunDirection(values.sunDirection);
   const OdDbObjectId dictionaryId = extensionDictionaryId();
-  OdDbDictionaryPtr dictionary =
-      dictionaryId.isNull() ? OdDbDictionaryPtr()
-                            : OdDbDictionaryPtr::cast(dictionaryId.fetchObject(OdDb::kForWrite).get());
+  OdDbDictionaryPtr dictionary = dictionaryId.isNull()
+                                     ? OdDbDictionaryPtr()
+                                     : OdDbDictionaryPtr::cast(dictionaryId.fetchObject(OdDb::kForWrite).get());
   if (!dictionary.isNull() && dictionary->hasName(OdString(kSkyXrecord))) {
     OdDbObjectPtr old = dictionary->openEntry(OdString(kSkyXrecord), OdDb::kForWrite);
     dictionary->removeName(OdString(kSkyXrecord));
@@ -353,9 +351,8 @@ void OdDbSun::setSkyParameters(const OdGiSkyParameters& values) {
 
 OdUInt32 OdDbSun::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
   requireReadable();
-  auto* standard = traits ? static_cast<OdGiStandardLightTraits*>(
-                                traits->queryInterface(OdGiStandardLightTraits::desc()))
-                          : nullptr;
+  auto* standard =
+      traits ? static_cast<OdGiStandardLightTraits*>(traits->queryInterface(OdGiStandardLightTraits::desc())) : nullptr;
   if (!standard) return 0;
   OdSmartPtr<OdGiStandardLightTraits> held(standard, kOdAdopt);
   const SunImpl* self = implOf(this);

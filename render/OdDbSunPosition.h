@@ -8,7 +8,7 @@
 #include "runtime/base/OdJulianDateTime.h"
 
 struct OdDbSunPosition {
-  double azimuth = 0.0;   // degrees clockwise from north, -180 inclusive to 180 exclusive
+  double azimuth = 0.0;  // degrees clockwise from north, -180 inclusive to 180 exclusive
   double altitude = 0.0;  // degrees above the horizon, refraction corrected
   OdGeVector3d direction;  // unit vector from the scene towards the sun
 };

@@ -98,12 +98,14 @@ OdInt32 wholePart(double value) {
 
 // The DXF layouts up to version 29: K(group, property, kind) in written order. Group 62 and 174 are
 // written by the layout itself (property -1).
+// clang-format off
 #define OD_OLD_DXF_LAYOUT(K) \
   K(71, 0, I16) K(72, 1, I16) K(73, 2, I16) K(90, 3, I32) K(40, 4, D) K(41, 5, D) K(62, -1, X) K(63, 6, C) \
   K(74, 7, I16) K(91, 8, I32) K(64, 9, C) K(65, 10, C) K(75, 11, I16) K(175, 12, I16) K(42, 13, D) \
   K(92, 14, I32) K(66, 15, C) K(43, 16, D) K(76, 17, I16) K(77, 18, I16) K(78, 19, I16) K(67, 20, C) \
   K(79, 21, I16) K(170, 22, I16) K(171, 23, I16) K(290, 24, B) K(174, -1, A) K(93, 25, I32) K(44, 26, D) \
   K(173, 27, I16)
+// clang-format on
 // clang-format on
 
 enum class Kind { I16, I32, U8, D, C, B, A, W, X };
@@ -187,7 +189,10 @@ void readPropertyList(OdDbDxfFiler* filer, VisualStyleImpl* self) {
         isValue = false;
         break;
       }
-      case 291: self->m_internalOnly = filer->readBool(); isValue = false; break;
+      case 291:
+        self->m_internalOnly = filer->readBool();
+        isValue = false;
+        break;
       case 176:
         if (last >= 0) self->m_style.setPropertyOperation(last, filer->readInt16());
         isValue = false;
@@ -241,7 +246,6 @@ void writeOldDxfGroups(OdDbDxfFiler* filer, const VisualStyleImpl* self, bool wi
     if (withOperations) filer->writeInt16(176, static_cast<OdInt16>(style.propertyOperation(group.id)));
   }
 }
-
 
 // ---------------------------------------------------------------------------------------------
 // Values older files keep apart.
@@ -445,8 +449,7 @@ void VisualStyleImpl::upgradeAfterLoad(OdDbObject* object, int format, int versi
   object->dropEmptyExtensionDictionary();
 }
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 ODDB_DEFINE_MEMBERS(OdDbVisualStyle, VisualStyleImpl, OdDbObject, OdDbObject)
 
@@ -499,7 +502,6 @@ void OdDbVisualStyle::setInternalOnlyFlag(bool internalOnly) {
   requireWritable();
   implOf(this)->m_internalOnly = internalOnly;
 }
-
 
 OdInt16 OdDbVisualStyle::formatRevision() const {
   requireReadable();

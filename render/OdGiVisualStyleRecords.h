@@ -10,7 +10,7 @@
 
 // A colour field: the colour word in a colour value, seen through a colour object.
 class OdGiRecordColor {
-public:
+ public:
   explicit OdGiRecordColor(OdCmRawColor initial) {
     m_value.setColorValue(initial);
     m_color.bind(&m_value);
@@ -22,13 +22,13 @@ public:
   OdGiVisualStyleColor& color() { return m_color; }
   const OdGiVisualStyleColor& color() const { return m_color; }
 
-private:
+ private:
   OdStaticRxObject<OdGiVariant> m_value;
   OdGiVisualStyleColor m_color;
 };
 
 class OdGiFaceStyleImpl : public OdGiFaceStyle {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiFaceStyleImpl);
 
   void setShadingMode(OdInt32 mode) override { m_lightingModel = mode; }
@@ -53,7 +53,7 @@ public:
   // The colour alone, colour mode untouched.
   void storeSingleColor(const OdCmRawColor& color) { m_monoColor.assign(color); }
 
-private:
+ private:
   OdUInt32 m_faceModifiers = 0;
   OdInt32 m_lightingModel = 2;
   OdInt32 m_lightingQuality = 2;
@@ -64,7 +64,7 @@ private:
 };
 
 class OdGiEdgeStyleImpl : public OdGiEdgeStyle {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiEdgeStyleImpl);
 
   void setEdgeModel(OdInt32 model) override { m_edgeModel = model; }
@@ -121,7 +121,7 @@ public:
   void setPlainValue(OdInt32 value) override { m_edgeStyleApply = value; }
   OdInt32 plainValue() const override { return m_edgeStyleApply; }
 
-private:
+ private:
   void enable(OdUInt32 bit, bool on) {
     if (on) m_edgeModifiers |= bit;
   }
@@ -149,7 +149,7 @@ private:
 };
 
 class OdGiDisplayStyleImpl : public OdGiDisplayStyle {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiDisplayStyleImpl);
 
   void setDisplayFlags(OdUInt32 flags) override { m_displaySettings = flags; }
@@ -163,14 +163,14 @@ public:
   void setDisplayValue(OdUInt32 value) override { m_shadowType = value; }
   OdUInt32 displayValue() const override { return m_shadowType; }
 
-private:
+ private:
   OdUInt32 m_displaySettings = 1;
   OdUInt32 m_shadowType = 0;
   double m_brightness = 0.0;
 };
 
 class OdGiVisualStyleImpl : public OdGiVisualStyle {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiVisualStyleImpl);
 
   OdGiVisualStyleImpl();
@@ -198,7 +198,7 @@ public:
   // A new value of the property; OdError_InvalidIndex outside 0..57.
   OdGiVariantPtr value(int id) const;
 
-private:
+ private:
   static bool isOwnProperty(int id) { return (id >= 28 && id <= 52) || (id >= 54 && id < kPropertyCount); }
 
   OdStaticRxObject<OdGiFaceStyleImpl> m_face;

@@ -44,7 +44,7 @@ constexpr RenderClass kRenderClasses[] = {
 #define OD_BACKGROUND_ROW(CLASS, ...) {CLASS::rxInit, CLASS::rxUninit},
     OD_BACKGROUND_CLASSES(OD_BACKGROUND_ROW)
 #undef OD_BACKGROUND_ROW
-    {OdDbRenderSettings::rxInit, OdDbRenderSettings::rxUninit},
+        {OdDbRenderSettings::rxInit, OdDbRenderSettings::rxUninit},
     {OdDbMentalRayRenderSettings::rxInit, OdDbMentalRayRenderSettings::rxUninit},
     {OdDbRenderEnvironment::rxInit, OdDbRenderEnvironment::rxUninit},
     {OdDbRenderGlobal::rxInit, OdDbRenderGlobal::rxUninit},

@@ -65,7 +65,8 @@ void DetailViewStyleImpl::applyDefaults(OdDbModelDocViewStyle* style, OdDbDataba
   const OdDbObjectId continuous = odDbEntityLookups::continuousLinetype(database);
   f.m_flags = 3;
   f.m_identifierTextStyleId = f.m_labelTextStyleId = textStyle;
-  f.m_identifierColor = f.m_symbolColor = f.m_lineColor = f.m_labelColor = f.m_secondColor = f.m_thirdColor = OdCmColor();
+  f.m_identifierColor = f.m_symbolColor = f.m_lineColor = f.m_labelColor = f.m_secondColor = f.m_thirdColor =
+      OdCmColor();
   f.m_identifierHeight = f.m_symbolSize = f.m_labelHeight = metric ? 5.0 : 0.24;
   f.m_symbolId = OdDbObjectId();
   f.m_excludedCharacters.clearText();
@@ -116,11 +117,13 @@ OdDbDetailViewStylePtr OdDbDetailViewStyle::newInstance() {
 
 const OdChar* OdDbDetailViewStyle::dictionaryName() const { return OD_T("ACAD_DETAILVIEWSTYLE"); }
 
+// clang-format off
 #define OD_DETAIL_GETTER(TYPE, NAME, MEMBER)  \
   TYPE OdDbDetailViewStyle::NAME() const {    \
     requireReadable();                        \
     return implOf(this)->f.MEMBER;              \
   }
+// clang-format on
 OD_DETAIL_GETTER(OdDbObjectId, identifierTextStyleId, m_identifierTextStyleId)
 OD_DETAIL_GETTER(double, identifierHeight, m_identifierHeight)
 OD_DETAIL_GETTER(OdDbObjectId, lineLinetypeId, m_lineLinetypeId)

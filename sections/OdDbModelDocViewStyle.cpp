@@ -90,7 +90,8 @@ OdDbObjectId OdDbModelDocViewStyle::postViewStyleToDb(OdDbDatabase* database, co
   OdDbDictionaryPtr named =
       OdDbDictionaryPtr::cast(database->idOfNamedObjectsDictionary().fetchObject(OdDb::kForWrite).get());
   if (named.isNull()) throw OdError(eNoDatabase);
-  OdDbDictionaryPtr styles = OdDbDictionaryPtr::cast(named->openEntry(OdString(dictionaryName()), OdDb::kForWrite).get());
+  OdDbDictionaryPtr styles =
+      OdDbDictionaryPtr::cast(named->openEntry(OdString(dictionaryName()), OdDb::kForWrite).get());
   if (styles.isNull()) {
     styles = OdDbDictionary::createObject();
     named->putEntry(OdString(dictionaryName()), styles.get());
@@ -153,9 +154,7 @@ OdUInt8 OdDbStrictDxfGroups::readUInt8(int code) { return at(code) ? m_filer->re
 bool OdDbStrictDxfGroups::readBool(int code) { return at(code) ? m_filer->readBool() : false; }
 double OdDbStrictDxfGroups::readDouble(int code) { return at(code) ? m_filer->readDouble() : 0.0; }
 OdString OdDbStrictDxfGroups::readString(int code) { return at(code) ? m_filer->readString() : OdString(); }
-OdDbObjectId OdDbStrictDxfGroups::readObjectId(int code) {
-  return at(code) ? m_filer->readObjectId() : OdDbObjectId();
-}
+OdDbObjectId OdDbStrictDxfGroups::readObjectId(int code) { return at(code) ? m_filer->readObjectId() : OdDbObjectId(); }
 
 void OdDbStrictDxfGroups::readOptionalColor(OdCmColor& color, const OdCmColor& fallback) {
   color = fallback;

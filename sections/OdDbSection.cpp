@@ -166,16 +166,20 @@ OdDbSection* OdDbSection::tryCast(const OdRxObject* object) {
   return static_cast<OdDbSection*>(const_cast<OdRxObject*>(object));
 }
 
+// clang-format off
 #define OD_SECTION_GETTER(TYPE, GETTER, MEMBER) \
   TYPE OdDbSection::GETTER() const {           \
     requireReadable();                         \
     return implOf(this)->MEMBER;               \
   }
+// clang-format on
+// clang-format off
 #define OD_SECTION_SETTER(ARG, SETTER, MEMBER) \
   void OdDbSection::SETTER(ARG value) {        \
     requireWritable();                         \
     implOf(this)->MEMBER = value;              \
   }
+// clang-format on
 #define OD_SECTION_VALUE(TYPE, ARG, GETTER, SETTER, MEMBER) \
   OD_SECTION_GETTER(TYPE, GETTER, MEMBER)                   \
   OD_SECTION_SETTER(ARG, SETTER, MEMBER)

@@ -77,7 +77,8 @@ OdDbSectionManagerPtr OdDbSectionManager::newInstance() {
 
 OdDbSectionManagerPtr OdDbSectionManager::openOrCreate(OdDbDatabase* db) {
   if (!db) return OdDbSectionManagerPtr();
-  OdDbDictionaryPtr named = OdDbDictionaryPtr::cast(db->idOfNamedObjectsDictionary().fetchObject(OdDb::kForWrite).get());
+  OdDbDictionaryPtr named =
+      OdDbDictionaryPtr::cast(db->idOfNamedObjectsDictionary().fetchObject(OdDb::kForWrite).get());
   if (named.isNull()) return OdDbSectionManagerPtr();
   OdDbObjectPtr existing = named->openEntry(OdString(kDictionaryName), OdDb::kForWrite);
   if (!existing.isNull()) return OdDbSectionManagerPtr::cast(existing.get());

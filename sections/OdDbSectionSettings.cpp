@@ -33,9 +33,7 @@ struct GeometrySettings {
   bool flagBit4 = false;
   bool flagBit8 = true;
 
-  OdInt32 flagWord() const {
-    return (flagBit1 ? 1 : 0) | (flagBit2 ? 2 : 0) | (flagBit4 ? 4 : 0) | (flagBit8 ? 8 : 0);
-  }
+  OdInt32 flagWord() const { return (flagBit1 ? 1 : 0) | (flagBit2 ? 2 : 0) | (flagBit4 ? 4 : 0) | (flagBit8 ? 8 : 0); }
   void setFlagWord(OdInt32 word) {
     flagBit1 = (word & 1) != 0;
     flagBit2 = (word & 2) != 0;
@@ -271,11 +269,13 @@ void OdDbSectionSettings::setCurrentSectionType(OdInt32 type) {
   implOf(this)->m_currentType = type;
 }
 
+// clang-format off
 #define OD_SECTION_SETTING(TYPE, NAME, MEMBER)                         \
   TYPE OdDbSectionSettings::NAME(OdInt32 type, OdInt32 kind) const {   \
     requireReadable();                                                 \
     return implOf(this)->geometryFor(type, kind).MEMBER;               \
   }
+// clang-format on
 OD_SECTION_SETTING(OdCmColor, color, color)
 OD_SECTION_SETTING(double, linetypeScale, linetypeScale)
 OD_SECTION_SETTING(OdString, plotStyleName, plotStyleName)

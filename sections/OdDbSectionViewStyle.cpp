@@ -17,9 +17,9 @@ namespace {
 
 const OdChar* const kMarker = OD_T("AcDbSectionViewStyle");
 
-const OdChar* const kImperialPattern =
-    OD_T("%<\\AcVar ViewType \\f \"%tc1\">% %<\\AcVar ViewSectionStartId>%-%<\\AcVar ViewSectionEndId>%\\PSCALE "
-         "%<\\AcVar ViewScale \\f \"%sn\">%)");
+const OdChar* const kImperialPattern = OD_T(
+    "%<\\AcVar ViewType \\f \"%tc1\">% %<\\AcVar ViewSectionStartId>%-%<\\AcVar ViewSectionEndId>%\\PSCALE "
+    "%<\\AcVar ViewScale \\f \"%sn\">%)");
 const OdChar* const kMetricPattern =
     OD_T("%<\\AcVar ViewSectionStartId>%-%<\\AcVar ViewSectionEndId>% (%<\\AcVar ViewScale \\f \"%sn\">%)");
 constexpr double kDefaultHatchAngles[] = {0.0, 1.570796, 0.261799, 1.308997, -0.261799, 1.832596};
@@ -146,11 +146,13 @@ OdDbSectionViewStylePtr OdDbSectionViewStyle::newInstance() {
 
 const OdChar* OdDbSectionViewStyle::dictionaryName() const { return OD_T("ACAD_SECTIONVIEWSTYLE"); }
 
+// clang-format off
 #define OD_SECTION_VIEW_GETTER(TYPE, NAME, MEMBER) \
   TYPE OdDbSectionViewStyle::NAME() const {         \
     requireReadable();                              \
     return implOf(this)->f.MEMBER;                  \
   }
+// clang-format on
 OD_SECTION_VIEW_GETTER(OdInt32, flags, m_flags)
 OD_SECTION_VIEW_GETTER(double, identifierHeight, m_identifierHeight)
 OD_SECTION_VIEW_GETTER(OdString, excludedCharacters, m_excludedCharacters)

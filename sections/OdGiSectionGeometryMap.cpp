@@ -13,7 +13,8 @@
 #include "runtime/threads/OdMutexAux.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 
-ODRX_DEFINE_MEMBERS(OdGiSectionGeometry, OdRxObject, OD_T("OdGiSectionGeometry"), nullptr, 0, 0, 0, OD_T(""), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(OdGiSectionGeometry, OdRxObject, OD_T("OdGiSectionGeometry"), nullptr, 0, 0, 0, OD_T(""), OD_T(""),
+                    0)
 ODRX_DEFINE_MEMBERS(OdGiSectionGeometryMap, OdRxObject, OD_T("OdGiSectionGeometryMap"), nullptr, 0, 0, 0, OD_T(""),
                     OD_T(""), 0)
 

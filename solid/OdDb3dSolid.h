@@ -101,8 +101,7 @@ class OdDb3dSolid : public OdDbEntity {
   OdResult revolveFaceProfile(OdDbEntity* solid, OdInt32 kind, OdInt32 index, const OdGePoint3d& axisPoint,
                               const OdGeVector3d& axisDirection, double angle, double startAngle,
                               OdDbRevolveParams& options);
-  OdResult sweepFaceProfile(OdDbEntity* solid, OdInt32 kind, OdInt32 index, OdDbEntity* path,
-                            OdDbSweepParams& options);
+  OdResult sweepFaceProfile(OdDbEntity* solid, OdInt32 kind, OdInt32 index, OdDbEntity* path, OdDbSweepParams& options);
 
   // The modeler's own operations, passed through after the open check (queries read, the others
   // write); the answers are the modeler's, 3 where it does none of them. A region must hold a
@@ -112,8 +111,8 @@ class OdDb3dSolid : public OdDbEntity {
   OdResult modifyWithObject(OdRxObject* object);
   OdResult readOnlyModelerQuery(OdModelerArg a) const;
   OdResult solidQueryA(OdModelerArg a, OdModelerArg b, OdModelerArg c, OdModelerArg d) const;
-  OdResult solidQueryB(OdModelerArg a, OdModelerArg b, OdModelerArg c, OdModelerArg d, OdModelerArg e,
-                       OdModelerArg f, OdModelerArg g, OdModelerArg h) const;
+  OdResult solidQueryB(OdModelerArg a, OdModelerArg b, OdModelerArg c, OdModelerArg d, OdModelerArg e, OdModelerArg f,
+                       OdModelerArg g, OdModelerArg h) const;
   OdResult solidQueryC(OdModelerArg a, OdModelerArg b) const;
   OdResult solidOperationA(OdModelerArg a, OdModelerArg b, OdModelerArg c);
   OdResult solidOperationB(OdModelerArg a, OdModelerArg b, OdModelerArg c);

@@ -77,8 +77,10 @@ bool drawModel(const OdDbRegion* region, OdGiWorldDraw* worldDraw) {
   region->requireReadable();
   if (!worldDraw) return true;
   const OdDbSolidModelImpl* impl = modelImpl(region);
-  if (worldDraw->regenerationKind() == kGiRegenStandardDisplay) impl->drawFacesAndEdges(worldDraw);
-  else impl->worldDrawModeler(worldDraw, region);
+  if (worldDraw->regenerationKind() == kGiRegenStandardDisplay)
+    impl->drawFacesAndEdges(worldDraw);
+  else
+    impl->worldDrawModeler(worldDraw, region);
   return true;
 }
 
@@ -97,6 +99,7 @@ OdResult transformModel(OdDbEntity* entity, const OdGeMatrix3d& xform) {
 
 }  // namespace
 
+// clang-format off
 #define ODDB_SOLID_COMMON(CLASS)                                                                       \
   OdDb##CLASS##Ptr OdDb##CLASS::createObject() { return createThrough<OdDb##CLASS>(); }                \
   void OdDb##CLASS::writeDwgFields(OdDbDwgFiler* filer) const { writeModelDwgFields(this, filer); }    \
@@ -139,6 +142,7 @@ OdResult transformModel(OdDbEntity* entity, const OdGeMatrix3d& xform) {
     markSectionable(traits);                                                                           \
     return flags;                                                                                      \
   }
+// clang-format on
 
 namespace {
 
@@ -174,7 +178,8 @@ OdResult intersectModel(const Entity* entity, const OdDbEntity* other, int kind,
 // A solid of R2007 and later files names its history object after the model, as its reader takes it.
 void writeModelDwgFields(const OdDb3dSolid* solid, OdDbDwgFiler* filer) {
   writeModelDwg(solid, filer);
-  if (filer->fileVersion() > OdDb::kDwgVersionR2004) filer->writeHardOwnerRef(implOf<OdDb3dSolidImpl>(solid)->m_historyId);
+  if (filer->fileVersion() > OdDb::kDwgVersionR2004)
+    filer->writeHardOwnerRef(implOf<OdDb3dSolidImpl>(solid)->m_historyId);
 }
 
 }  // namespace
@@ -216,7 +221,8 @@ void OdDbBody::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const
 OdResult OdDb3dSolid::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult result = readModelDwg(this, filer);
   if (result != eOk) return result;
-  if (filer->fileVersion() > OdDb::kDwgVersionR2004) implOf<OdDb3dSolidImpl>(this)->m_historyId = filer->readHardOwnerRef();
+  if (filer->fileVersion() > OdDb::kDwgVersionR2004)
+    implOf<OdDb3dSolidImpl>(this)->m_historyId = filer->readHardOwnerRef();
   return eOk;
 }
 
@@ -248,8 +254,8 @@ void OdDb3dSolid::makeBox(double x, double y, double z) {
 void OdDb3dSolid::makeFrustum(double height, double xRadius, double yRadius, double topXRadius) {
   requireWritable();
   const double v[4] = {height, xRadius, yRadius, topXRadius};
-  modelImpl(this)->makePrimitive(
-      [](OdModelerGeometry* m, const double* a) { m->makeFrustum(a[0], a[1], a[2], a[3]); }, v);
+  modelImpl(this)->makePrimitive([](OdModelerGeometry* m, const double* a) { m->makeFrustum(a[0], a[1], a[2], a[3]); },
+                                 v);
 }
 
 void OdDb3dSolid::makeSphere(double radius) {
@@ -428,8 +434,8 @@ OdResult OdDb3dSolid::extrudeSolidFace(OdDbEntity* solid, OdInt32 kind, OdInt32 
   return extrudeProfile(face.get(), plane.normal() * distance, options);
 }
 
-OdResult OdDb3dSolid::extrudeFaceProfile(OdDbEntity* solid, OdInt32 kind, OdInt32 index,
-                                         const OdGeVector3d& direction, OdDbSweepParams& options) {
+OdResult OdDb3dSolid::extrudeFaceProfile(OdDbEntity* solid, OdInt32 kind, OdInt32 index, const OdGeVector3d& direction,
+                                         OdDbSweepParams& options) {
   requireWritable();
   OdDbEntityPtr face = faceEntityOf(solid, kind, index);
   if (face.isNull()) return eInvalidInput;

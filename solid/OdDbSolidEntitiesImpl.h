@@ -21,8 +21,8 @@ class OdDb3dSolidImpl : public OdDbSolidModelImpl {
   OdResult solidQueryA(OdModelerArg a, OdModelerArg b, OdModelerArg c, OdModelerArg d) {
     return forwardQuery([&](OdModelerGeometry& model) { return model.solidQueryA(a, b, c, d); });
   }
-  OdResult solidQueryB(OdModelerArg a, OdModelerArg b, OdModelerArg c, OdModelerArg d, OdModelerArg e,
-                       OdModelerArg f, OdModelerArg g, OdModelerArg h) {
+  OdResult solidQueryB(OdModelerArg a, OdModelerArg b, OdModelerArg c, OdModelerArg d, OdModelerArg e, OdModelerArg f,
+                       OdModelerArg g, OdModelerArg h) {
     return forwardQuery([&](OdModelerGeometry& model) { return model.solidQueryB(a, b, c, d, e, f, g, h); });
   }
   OdResult solidQueryC(OdModelerArg a, OdModelerArg b) {

@@ -93,8 +93,10 @@ void OdDbSolidModelImpl::takeModelFromStorage(const OdDbObject* owner) const {
   stream->seekTo(0, OdStreamBuf::kSeekFromStart);
   auto* self = const_cast<OdDbSolidModelImpl*>(this);
   OdModelerGeometryPtr model = self->ensureModelerGeometry();
-  if (!model.isNull()) model->readModel(stream.get(), nullptr, m_modelStreamFlag);
-  else self->m_modeler = createModelerFromStream(stream.get(), m_modelStreamFlag);
+  if (!model.isNull())
+    model->readModel(stream.get(), nullptr, m_modelStreamFlag);
+  else
+    self->m_modeler = createModelerFromStream(stream.get(), m_modelStreamFlag);
 }
 
 // ---- DWG
@@ -538,7 +540,8 @@ bool OdDbSolidModelImpl::drawCachedIsolines(OdGiWorldDraw* worldDraw, const OdDb
     cache.validated = true;
   }
   OdGiWorldGeometry* geometry = worldDraw->worldGeometry();
-  if (geometry) drawWires(cache.wires, cache.transform, *geometry, worldDraw->entityTraits(), exactCurvesFor(cache.wires));
+  if (geometry)
+    drawWires(cache.wires, cache.transform, *geometry, worldDraw->entityTraits(), exactCurvesFor(cache.wires));
   return true;
 }
 
@@ -593,14 +596,18 @@ void OdDbSolidModelImpl::drawIsolinesCached(OdGiWorldDraw* worldDraw, const OdDb
       }
     }
   }
-  if (drawable) model->drawWithFlags(worldDraw, flags, pair);
-  else drawWithoutModeler(worldDraw);
+  if (drawable)
+    model->drawWithFlags(worldDraw, flags, pair);
+  else
+    drawWithoutModeler(worldDraw);
 }
 
 void OdDbSolidModelImpl::drawFacesAndEdges(OdGiWorldDraw* worldDraw) const {
   OdModelerGeometryPtr model;
-  if (modelerDraws(model)) model->drawWithFlags(worldDraw, kModelDrawFaceEdgeWalk, nullptr);
-  else drawWithoutModeler(worldDraw);
+  if (modelerDraws(model))
+    model->drawWithFlags(worldDraw, kModelDrawFaceEdgeWalk, nullptr);
+  else
+    drawWithoutModeler(worldDraw);
 }
 
 bool OdDbSolidModelImpl::worldDrawModeler(OdGiWorldDraw* worldDraw, const OdDbEntity* entity) const {
@@ -618,31 +625,28 @@ bool OdDbSolidModelImpl::worldDrawModeler(OdGiWorldDraw* worldDraw, const OdDbEn
     model->drawWithFlags(worldDraw, kModelDrawShaded, nullptr);
   };
   switch (worldDraw->regenerationKind()) {
-    case kGiRegenStandardDisplay:
-      drawIsolinesCached(worldDraw, entity, kModelDrawEdges, true, false);
-      break;
+    case kGiRegenStandardDisplay: drawIsolinesCached(worldDraw, entity, kModelDrawEdges, true, false); break;
     case kGiRegenHideOrShade:
-    case kGiRegenRender:
-      shaded();
-      break;
+    case kGiRegenRender: shaded(); break;
     case kGiRegenForExplode:
       // The host's save-as mode 0 asks for shaded faces; any other mode, or no drawing, the faces' edges.
-      if (!db || acisSaveAsMode(db) != 0) drawIsolinesCached(worldDraw, entity, kModelDrawFaceEdgeWalk, true, false);
-      else shaded();
+      if (!db || acisSaveAsMode(db) != 0)
+        drawIsolinesCached(worldDraw, entity, kModelDrawFaceEdgeWalk, true, false);
+      else
+        shaded();
       break;
     case kGiRegenForRecording:
       // The host's proxy mode on (or no drawing) records the faces' edges, off the shaded faces.
-      if (!db || acisProxyMode(db)) drawIsolinesCached(worldDraw, entity, kModelDrawFaceEdgeWalk, true, false);
-      else shaded();
+      if (!db || acisProxyMode(db))
+        drawIsolinesCached(worldDraw, entity, kModelDrawFaceEdgeWalk, true, false);
+      else
+        shaded();
       break;
     case kGiRegenForExtents:
     // A plain world draw that names no kind (the extents calculators) measures the same wires;
     // drawing nothing there would leave solids out of the extents.
-    case 0:
-      drawIsolinesCached(worldDraw, entity, kModelDrawEdges, true, true);
-      break;
-    default:
-      break;
+    case 0: drawIsolinesCached(worldDraw, entity, kModelDrawEdges, true, true); break;
+    default: break;
   }
   return false;
 }
@@ -791,8 +795,7 @@ bool ownsMaterial(const OdDbEntityImpl* impl) {
 
 }  // namespace
 
-OdResult OdDbSolidModelImpl::combineWithObject(int operation, OdModelerGeometry* other,
-                                               OdRxObjectPtrArray& results) {
+OdResult OdDbSolidModelImpl::combineWithObject(int operation, OdModelerGeometry* other, OdRxObjectPtrArray& results) {
   if (static_cast<unsigned>(operation) > 2u || !other) return eInvalidInput;
   // Held for the call: the modeler may let go of it.
   OdModelerGeometryPtr operand(other);
@@ -916,20 +919,18 @@ OdResult OdDbSolidModelImpl::extrudeRegion(const OdDbEntity* region, double heig
   });
 }
 
-OdResult OdDbSolidModelImpl::extrudeProfile(OdRxObject* profile, const OdGeVector3d& direction, const void* sweepOptions,
-                                            bool solid) {
+OdResult OdDbSolidModelImpl::extrudeProfile(OdRxObject* profile, const OdGeVector3d& direction,
+                                            const void* sweepOptions, bool solid) {
   if (!profile) return eInvalidInput;
-  return forwardChange([&](OdModelerGeometry& model) {
-    return model.extrudeProfile(profile, direction, sweepOptions, solid);
-  });
+  return forwardChange(
+      [&](OdModelerGeometry& model) { return model.extrudeProfile(profile, direction, sweepOptions, solid); });
 }
 
 OdResult OdDbSolidModelImpl::loftProfiles(const OdRxObjectPtrArray& crossSections, const OdRxObjectPtrArray& guides,
                                           OdRxObject* path, const void* loftOptions, bool solid) {
   if (crossSections.isEmpty()) return eInvalidInput;
-  return forwardChange([&](OdModelerGeometry& model) {
-    return model.loftProfiles(crossSections, guides, path, loftOptions, solid);
-  });
+  return forwardChange(
+      [&](OdModelerGeometry& model) { return model.loftProfiles(crossSections, guides, path, loftOptions, solid); });
 }
 
 OdResult OdDbSolidModelImpl::revolveProfile(OdRxObject* profile, const OdGePoint3d& axisPoint,
@@ -943,9 +944,8 @@ OdResult OdDbSolidModelImpl::revolveProfile(OdRxObject* profile, const OdGePoint
 
 OdResult OdDbSolidModelImpl::sweepProfile(OdRxObject* profile, OdRxObject* path, const void* sweepOptions, bool solid) {
   if (!profile || !path) return eInvalidInput;
-  return forwardChange([&](OdModelerGeometry& model) {
-    return model.sweepProfile(profile, path, sweepOptions, solid);
-  });
+  return forwardChange(
+      [&](OdModelerGeometry& model) { return model.sweepProfile(profile, path, sweepOptions, solid); });
 }
 
 OdResult OdDbSolidModelImpl::subentityToEntity(OdInt32 kind, OdInt32 index, OdRxObjectPtr& entity) {
@@ -1064,10 +1064,12 @@ OdResult OdDbSolidModelImpl::objectQueryA(OdModelerArg a, OdRxObject* object, Od
   return forwardQuery([&](OdModelerGeometry& model) { return model.objectQueryA(a, operand.get(), b); });
 }
 
+// clang-format off
 #define OD_SOLID_MODEL_QUERY(NAME)                                                      \
   OdResult OdDbSolidModelImpl::NAME(OdModelerArg a) {                                   \
     return forwardQuery([&](OdModelerGeometry& model) { return model.NAME(a); });       \
   }
+// clang-format on
 OD_SOLID_MODEL_QUERY(modelQueryA)
 OD_SOLID_MODEL_QUERY(modelQueryB)
 OD_SOLID_MODEL_QUERY(modelQueryC)

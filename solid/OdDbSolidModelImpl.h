@@ -70,8 +70,8 @@ class OdDbSolidModelImpl : public OdDbModelerGeometryImpl {
   OdResult subentityMaterial(OdInt32 kind, OdInt32 index, OdUInt64& materialHandle);
   OdResult setSubentityMapper(OdInt32 kind, OdInt32 index, const OdGeMatrix3d& mapping, OdUInt8 projection,
                               OdUInt8 tiling, OdUInt8 autoTransform);
-  OdResult subentityMapper(OdInt32 kind, OdInt32 index, OdGeMatrix3d& mapping, OdUInt8& projection,
-                           OdUInt8& tiling, OdUInt8& autoTransform);
+  OdResult subentityMapper(OdInt32 kind, OdInt32 index, OdGeMatrix3d& mapping, OdUInt8& projection, OdUInt8& tiling,
+                           OdUInt8& autoTransform);
   // A region (holding a body) extruded by a height (|height| > 1e-6) with a taper angle below a
   // right angle: 5 for no region, 145 for the height or angle out of range.
   OdResult extrudeRegion(const OdDbEntity* region, double height, double taperAngle, bool solid);

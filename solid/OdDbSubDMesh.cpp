@@ -35,7 +35,9 @@ OdDbSubDMeshImpl* meshImpl(const OdDbObject* object) {
 constexpr OdInt32 kMaxMeshCount = 1 << 26;
 
 // Every value of the lists takes two bits at least.
-OdInt32 readListCount(OdDbDwgFiler* filer) { return static_cast<OdInt32>(filed::readDwgItemCount(filer, 2, kMaxMeshCount)); }
+OdInt32 readListCount(OdDbDwgFiler* filer) {
+  return static_cast<OdInt32>(filed::readDwgItemCount(filer, 2, kMaxMeshCount));
+}
 
 }  // namespace
 
@@ -268,8 +270,7 @@ OdResult OdDbSubDMeshImpl::readDxfData(OdDbDxfFiler* filer) {
         }
         break;
       }
-      default:
-        return eBadDxfSequence;
+      default: return eBadDxfSequence;
     }
   }
   buildEdgesFromFaces();
@@ -294,9 +295,12 @@ void OdDbSubDMeshImpl::writeDxfData(OdDbDxfFiler* filer) const {
     filer->writeInt32(92, static_cast<OdInt32>(item.properties.size()));
     for (const SubDMeshProperty& property : item.properties) {
       filer->writeInt32(90, property.kind);
-      if (property.kind == SubDMeshProperty::kColor) property.color.writeDxfGroups(filer, 1);
-      else if (property.kind == SubDMeshProperty::kMaterial) filer->writeObjectId(330, property.material);
-      else if (property.kind == SubDMeshProperty::kTransparency) filer->writeInt32(90, static_cast<OdInt32>(property.transparency));
+      if (property.kind == SubDMeshProperty::kColor)
+        property.color.writeDxfGroups(filer, 1);
+      else if (property.kind == SubDMeshProperty::kMaterial)
+        filer->writeObjectId(330, property.material);
+      else if (property.kind == SubDMeshProperty::kTransparency)
+        filer->writeInt32(90, static_cast<OdInt32>(property.transparency));
     }
   }
 }
@@ -545,25 +549,28 @@ void OdDbSubDMeshImpl::downgradeForSave(OdDbObject* object, int format, int vers
     for (OdUInt32 i = 0; i < count; ++i)
       for (int k = 0; k < 3; ++k) {
         OdResBufPtr next = item(i, k);
-        if (head.isNull()) head = last = next;
-        else last = last->linkNext(next.get());
+        if (head.isNull())
+          head = last = next;
+        else
+          last = last->linkNext(next.get());
       }
     return head;
   };
   if (!m_vertexTexCoords.isEmpty())
     writeTriples(object, kTexCoordsXrecord, chainOf(m_vertexTexCoords.size(), [&](OdUInt32 i, int k) {
-      const OdGePoint3d& p = m_vertexTexCoords[i];
-      return OdResBuf::newWithDouble(43 + k, k == 0 ? p.x : (k == 1 ? p.y : p.z));
-    }));
+                   const OdGePoint3d& p = m_vertexTexCoords[i];
+                   return OdResBuf::newWithDouble(43 + k, k == 0 ? p.x : (k == 1 ? p.y : p.z));
+                 }));
   if (!m_vertexNormals.isEmpty())
     writeTriples(object, kNormalsXrecord, chainOf(m_vertexNormals.size(), [&](OdUInt32 i, int k) {
-      const OdGeVector3d& n = m_vertexNormals[i];
-      return OdResBuf::newWithDouble(40 + k, k == 0 ? n.x : (k == 1 ? n.y : n.z));
-    }));
+                   const OdGeVector3d& n = m_vertexNormals[i];
+                   return OdResBuf::newWithDouble(40 + k, k == 0 ? n.x : (k == 1 ? n.y : n.z));
+                 }));
   if (!m_vertexColors.isEmpty())
     writeTriples(object, kColorsXrecord, chainOf(m_vertexColors.size(), [&](OdUInt32 i, int k) {
-      return OdResBuf::newWithInt16(70 + k, static_cast<OdInt16>((m_vertexColors[i] >> (16 - 8 * k)) & 0xFF));
-    }));
+                   return OdResBuf::newWithInt16(70 + k,
+                                                 static_cast<OdInt16>((m_vertexColors[i] >> (16 - 8 * k)) & 0xFF));
+                 }));
 }
 
 void OdDbSubDMeshImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {

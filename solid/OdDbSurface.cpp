@@ -129,14 +129,9 @@ OdResult OdDbSurface::readSurfaceDxf(OdDbDxfFiler* filer) {
   if (!filer->isAtSubclassMarker(OdString(OD_T("AcDbSurface")))) return eOk;
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
-      case 71:
-        impl->m_isolines[0] = static_cast<OdUInt32>(static_cast<OdInt32>(filer->readInt16()));
-        break;
-      case 72:
-        impl->m_isolines[1] = static_cast<OdUInt32>(static_cast<OdInt32>(filer->readInt16()));
-        break;
-      default:
-        break;
+      case 71: impl->m_isolines[0] = static_cast<OdUInt32>(static_cast<OdInt32>(filer->readInt16())); break;
+      case 72: impl->m_isolines[1] = static_cast<OdUInt32>(static_cast<OdInt32>(filer->readInt16())); break;
+      default: break;
     }
   }
   return eOk;
@@ -368,8 +363,10 @@ void OdDbSurfaceImpl::upgradeAfterLoad(OdDbObject* object, int format, int versi
         if (typeSeen) type = item->int32Value();
         break;
       case 102:
-        if (item->stringValue() == OdString(kDecomposedType)) typeSeen = true;
-        else if (item->stringValue() == OdString(kDecomposedChecksum)) checksumSeen = true;
+        if (item->stringValue() == OdString(kDecomposedType))
+          typeSeen = true;
+        else if (item->stringValue() == OdString(kDecomposedChecksum))
+          checksumSeen = true;
         break;
       case 310: data = item->binaryChunkValue(); break;
       default: break;
@@ -451,9 +448,12 @@ OdResult OdDbNurbSurfaceImpl::readNurbsDxf(OdDbDxfFiler* filer) {
   if (filer->fileVersion() < 30) return eOk;
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
-    if (code == 170) m_nurbsShortValue = filer->readInt16();
-    else if (code == 290) m_nurbsFlag = filer->readBool();
-    else if (code >= 10 && code <= 13) m_nurbsVectors[code - 10] = filer->readVector3d();
+    if (code == 170)
+      m_nurbsShortValue = filer->readInt16();
+    else if (code == 290)
+      m_nurbsFlag = filer->readBool();
+    else if (code >= 10 && code <= 13)
+      m_nurbsVectors[code - 10] = filer->readVector3d();
   }
   return eOk;
 }

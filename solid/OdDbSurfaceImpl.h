@@ -46,10 +46,12 @@ class OdDbNurbSurfaceImpl : public OdDbSurfaceImpl {
 
   // The forty operations of the NURBS surface, each reaching the modeler operation at the same
   // place of its run: queries ask the held body, changes drop the caches first and count a success.
+// clang-format off
 #define ODDB_NURBS_ENTITY(entityOperation, modelerOperation, kind, params, args) \
   OdResult entityOperation params {                                                \
     return forward##kind([&](OdModelerGeometry& model) { return model.modelerOperation args; }); \
   }
+  // clang-format on
   ODDB_NURBS_SURFACE_RUN(ODDB_NURBS_ENTITY)
 #undef ODDB_NURBS_ENTITY
 

@@ -39,7 +39,9 @@ OdSmartPtr<T> createThrough() {
 // A forged count must not size an array beyond what a record can hold.
 constexpr OdInt32 kMaxProfiles = 1 << 16;
 
-OdInt32 readProfileCount(OdDbDwgFiler* filer) { return static_cast<OdInt32>(filed::readDwgItemCount(filer, 0, kMaxProfiles)); }
+OdInt32 readProfileCount(OdDbDwgFiler* filer) {
+  return static_cast<OdInt32>(filed::readDwgItemCount(filer, 0, kMaxProfiles));
+}
 
 void transformProfile(const OdDbEntityPtr& profile, const OdGeMatrix3d& xform) {
   if (!profile.isNull()) profile->applyTransform(xform);
@@ -55,6 +57,7 @@ OdResult takeModel(OdDbSurface* surface, OdStreamBuf* sat, Build build) {
   return surface->readModelFromStream(sat);
 }
 
+// clang-format off
 #define ODDB_SURFACE_CLASS_GLUE(CLASS, NAME, DXF)                                                               \
   void OdDb##CLASS::rxInit() {                                                                                 \
     rxInitCheck(g_classDesc);                                                                                  \
@@ -67,6 +70,7 @@ OdResult takeModel(OdDbSurface* surface, OdStreamBuf* sat, Build build) {
     g_classDesc = nullptr;                                                                                     \
   }                                                                                                            \
   OdDb##CLASS##Ptr OdDb##CLASS::createObject() { return createThrough<OdDb##CLASS>(); }
+// clang-format on
 
 }  // namespace
 
@@ -195,15 +199,18 @@ void OdDbSweepBasedSurfaceImpl::upgradeAfterLoad(OdDbObject* object, int format,
 // ---- lofted surface
 
 OdDbLoftParams& OdDbLoftedSurface::loftParams() { return implOf<OdDbLoftedSurfaceImpl>(this)->m_loftParams; }
-OdUInt32 OdDbLoftedSurface::crossSectionCount() const { return implOf<OdDbLoftedSurfaceImpl>(this)->m_crossSections.size(); }
+OdUInt32 OdDbLoftedSurface::crossSectionCount() const {
+  return implOf<OdDbLoftedSurfaceImpl>(this)->m_crossSections.size();
+}
 OdUInt32 OdDbLoftedSurface::guideCount() const { return implOf<OdDbLoftedSurfaceImpl>(this)->m_guideCurves.size(); }
 OdDbEntityPtr OdDbLoftedSurface::crossSectionAt(OdUInt32 index) const {
   return implOf<OdDbLoftedSurfaceImpl>(this)->m_crossSections.at(index);
 }
 OdDbEntityPtr OdDbLoftedSurface::pathCurve() const { return implOf<OdDbLoftedSurfaceImpl>(this)->m_pathCurve; }
 
-OdResult OdDbLoftedSurface::createLoftedSurface(const OdDbEntityPtrArray& crossSections, const OdDbEntityPtrArray& guides,
-                                                OdDbEntity* path, const OdDbLoftParams& params, OdStreamBuf* sat) {
+OdResult OdDbLoftedSurface::createLoftedSurface(const OdDbEntityPtrArray& crossSections,
+                                                const OdDbEntityPtrArray& guides, OdDbEntity* path,
+                                                const OdDbLoftParams& params, OdStreamBuf* sat) {
   requireWritable();
   const OdResult result = takeModel(this, sat, [&](OdDbSolidModelImpl& impl) {
     OdRxObjectPtrArray sections, guideCurves;
@@ -371,8 +378,12 @@ OdResult OdDbLoftedSurface::applyTransformDefault(const OdGeMatrix3d& xform) {
 
 OdDbSweepParams& OdDbExtrudedSurface::sweepParams() { return implOf<OdDbExtrudedSurfaceImpl>(this)->m_sweepParams; }
 OdDbEntityPtr OdDbExtrudedSurface::profile() const { return implOf<OdDbExtrudedSurfaceImpl>(this)->m_profile; }
-OdGeVector3d OdDbExtrudedSurface::extrudeDirection() const { return implOf<OdDbExtrudedSurfaceImpl>(this)->m_direction; }
-OdGeMatrix3d OdDbExtrudedSurface::extrudeMatrix() const { return implOf<OdDbExtrudedSurfaceImpl>(this)->m_extrudeMatrix; }
+OdGeVector3d OdDbExtrudedSurface::extrudeDirection() const {
+  return implOf<OdDbExtrudedSurfaceImpl>(this)->m_direction;
+}
+OdGeMatrix3d OdDbExtrudedSurface::extrudeMatrix() const {
+  return implOf<OdDbExtrudedSurfaceImpl>(this)->m_extrudeMatrix;
+}
 
 OdResult OdDbExtrudedSurface::createExtrudedSurface(OdDbEntity* profile, const OdGeVector3d& direction,
                                                     const OdDbSweepParams& params, OdStreamBuf* sat) {
@@ -462,10 +473,16 @@ OdResult OdDbExtrudedSurface::applyTransformDefault(const OdGeMatrix3d& xform) {
 
 // ---- revolved surface
 
-OdDbRevolveParams& OdDbRevolvedSurface::revolveParams() { return implOf<OdDbRevolvedSurfaceImpl>(this)->m_revolveParams; }
+OdDbRevolveParams& OdDbRevolvedSurface::revolveParams() {
+  return implOf<OdDbRevolvedSurfaceImpl>(this)->m_revolveParams;
+}
 OdDbEntityPtr OdDbRevolvedSurface::profile() const { return implOf<OdDbRevolvedSurfaceImpl>(this)->m_profile; }
-OdGeVector3d OdDbRevolvedSurface::axisDirection() const { return implOf<OdDbRevolvedSurfaceImpl>(this)->m_axisDirection; }
-OdGeMatrix3d OdDbRevolvedSurface::revolveMatrix() const { return implOf<OdDbRevolvedSurfaceImpl>(this)->m_revolveMatrix; }
+OdGeVector3d OdDbRevolvedSurface::axisDirection() const {
+  return implOf<OdDbRevolvedSurfaceImpl>(this)->m_axisDirection;
+}
+OdGeMatrix3d OdDbRevolvedSurface::revolveMatrix() const {
+  return implOf<OdDbRevolvedSurfaceImpl>(this)->m_revolveMatrix;
+}
 
 OdResult OdDbRevolvedSurface::createRevolvedSurface(OdDbEntity* profile, const OdGePoint3d& axisPoint,
                                                     const OdGeVector3d& axisDirection, double real40, double real41,

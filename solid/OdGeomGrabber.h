@@ -35,7 +35,9 @@ class wrGrabberTraits : public OdGiSubEntityTraits {
   void assignLinetypeScale(double scale) override { m_wrapped->assignLinetypeScale(scale); }
   void assignUnusedOption(OdUInt32 value) override { m_wrapped->assignUnusedOption(value); }
   void assignThickness(double thickness) override { m_wrapped->assignThickness(thickness); }
-  void assignPlotStyle(OdUInt32 kind, OdDbIdStub* plotStyleId) override { m_wrapped->assignPlotStyle(kind, plotStyleId); }
+  void assignPlotStyle(OdUInt32 kind, OdDbIdStub* plotStyleId) override {
+    m_wrapped->assignPlotStyle(kind, plotStyleId);
+  }
   void assignMaterial(OdDbIdStub* materialId) override { m_wrapped->assignMaterial(materialId); }
   void assignMapper(const OdGiMapper* mapper) override { m_wrapped->assignMapper(mapper); }
   void assignVisualStyle(OdDbIdStub* visualStyleId) override { m_wrapped->assignVisualStyle(visualStyleId); }
@@ -91,6 +93,7 @@ class wrWireRecorder {
   const wrGrabberTraits& m_traits;
 };
 
+// clang-format off
 #define WR_GRABBED_GEOMETRY_OPERATIONS                                                                         \
   void drawCircleBy3Points(const OdGePoint3d& first, const OdGePoint3d& second, const OdGePoint3d& third)     \
       override {                                                                                              \
@@ -122,6 +125,7 @@ class wrWireRecorder {
     stackClipOutline(boundary);                                                                               \
   }                                                                                                           \
   const OdGiPathNode* activeDrawPath() const override { return nullptr; }
+// clang-format on
 
 class wrGrabbedWorldGeometry : public OdGiWorldGeometry {
  public:
@@ -133,21 +137,45 @@ class wrGrabbedWorldGeometry : public OdGiWorldGeometry {
   void stackMatrix(const OdGeMatrix3d& xform) override { m_wrapped->stackMatrix(xform); }
   void stackMatrixFromNormal(const OdGeVector3d& normal) override { m_wrapped->stackMatrixFromNormal(normal); }
   void unstackMatrix() override { m_wrapped->unstackMatrix(); }
-  void drawPolygonPoints(OdInt32 count, const OdGePoint3d* points) override { m_wrapped->drawPolygonPoints(count, points); }
-  void drawLwPolyline(const OdGiPolyline& polyline, OdUInt32 fromIndex, OdUInt32 segmentCount) override { m_wrapped->drawLwPolyline(polyline, fromIndex, segmentCount); }
-  void drawMeshGrid(OdInt32 rows, OdInt32 columns, const OdGePoint3d* vertices, const OdGiEdgeData* edges, const OdGiFaceData* faces, const OdGiVertexData* vertexData) override { m_wrapped->drawMeshGrid(rows, columns, vertices, edges, faces, vertexData); }
-  void drawShellFaces(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize, const OdInt32* faceList, const OdGiEdgeData* edges, const OdGiFaceData* faces, const OdGiVertexData* vertexData) override { m_wrapped->drawShellFaces(vertexCount, vertices, faceListSize, faceList, edges, faces, vertexData); }
-  void drawTextStyled(const OdGePoint3d& position, const OdGeVector3d& normal, const OdGeVector3d& direction, const OdChar* text, OdInt32 length, bool raw, const OdGiTextStyle* style) override { m_wrapped->drawTextStyled(position, normal, direction, text, length, raw, style); }
-  void drawTextScaled(const OdGePoint3d& position, const OdGeVector3d& normal, const OdGeVector3d& direction, double height, double widthFactor, double obliqueAngle, const OdChar* text) override { m_wrapped->drawTextScaled(position, normal, direction, height, widthFactor, obliqueAngle, text); }
-  void drawInfiniteLine(const OdGePoint3d& first, const OdGePoint3d& second) override { m_wrapped->drawInfiniteLine(first, second); }
-  void drawRayLine(const OdGePoint3d& origin, const OdGePoint3d& through) override { m_wrapped->drawRayLine(origin, through); }
+  void drawPolygonPoints(OdInt32 count, const OdGePoint3d* points) override {
+    m_wrapped->drawPolygonPoints(count, points);
+  }
+  void drawLwPolyline(const OdGiPolyline& polyline, OdUInt32 fromIndex, OdUInt32 segmentCount) override {
+    m_wrapped->drawLwPolyline(polyline, fromIndex, segmentCount);
+  }
+  void drawMeshGrid(OdInt32 rows, OdInt32 columns, const OdGePoint3d* vertices, const OdGiEdgeData* edges,
+                    const OdGiFaceData* faces, const OdGiVertexData* vertexData) override {
+    m_wrapped->drawMeshGrid(rows, columns, vertices, edges, faces, vertexData);
+  }
+  void drawShellFaces(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize, const OdInt32* faceList,
+                      const OdGiEdgeData* edges, const OdGiFaceData* faces, const OdGiVertexData* vertexData) override {
+    m_wrapped->drawShellFaces(vertexCount, vertices, faceListSize, faceList, edges, faces, vertexData);
+  }
+  void drawTextStyled(const OdGePoint3d& position, const OdGeVector3d& normal, const OdGeVector3d& direction,
+                      const OdChar* text, OdInt32 length, bool raw, const OdGiTextStyle* style) override {
+    m_wrapped->drawTextStyled(position, normal, direction, text, length, raw, style);
+  }
+  void drawTextScaled(const OdGePoint3d& position, const OdGeVector3d& normal, const OdGeVector3d& direction,
+                      double height, double widthFactor, double obliqueAngle, const OdChar* text) override {
+    m_wrapped->drawTextScaled(position, normal, direction, height, widthFactor, obliqueAngle, text);
+  }
+  void drawInfiniteLine(const OdGePoint3d& first, const OdGePoint3d& second) override {
+    m_wrapped->drawInfiniteLine(first, second);
+  }
+  void drawRayLine(const OdGePoint3d& origin, const OdGePoint3d& through) override {
+    m_wrapped->drawRayLine(origin, through);
+  }
   void drawNurbsCurve(const OdGeNurbCurve3d& curve) override { m_wrapped->drawNurbsCurve(curve); }
-  void drawEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPointOverrides, OdInt32 arcKind) override { m_wrapped->drawEllipticalArc(arc, endPointOverrides, arcKind); }
+  void drawEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPointOverrides, OdInt32 arcKind) override {
+    m_wrapped->drawEllipticalArc(arc, endPointOverrides, arcKind);
+  }
   void drawNestedDrawable(const OdGiDrawable* drawable) override { m_wrapped->drawNestedDrawable(drawable); }
   void stackClipOutline(const OdGiClipBoundary& boundary) override { m_wrapped->stackClipOutline(boundary); }
   void unstackClipOutline() override { m_wrapped->unstackClipOutline(); }
   void drawLineInWorldCoords(const OdGePoint3d* twoPoints) override { m_wrapped->drawLineInWorldCoords(twoPoints); }
-  void declareDrawableBox(const OdGePoint3d& minPoint, const OdGePoint3d& maxPoint) override { m_wrapped->declareDrawableBox(minPoint, maxPoint); }
+  void declareDrawableBox(const OdGePoint3d& minPoint, const OdGePoint3d& maxPoint) override {
+    m_wrapped->declareDrawableBox(minPoint, maxPoint);
+  }
   void markAttributesFollow() override { m_wrapped->markAttributesFollow(); }
 
  private:
@@ -165,27 +193,68 @@ class wrGrabbedViewportGeometry : public OdGiViewportGeometry {
   void stackMatrix(const OdGeMatrix3d& xform) override { m_wrapped->stackMatrix(xform); }
   void stackMatrixFromNormal(const OdGeVector3d& normal) override { m_wrapped->stackMatrixFromNormal(normal); }
   void unstackMatrix() override { m_wrapped->unstackMatrix(); }
-  void drawPolygonPoints(OdInt32 count, const OdGePoint3d* points) override { m_wrapped->drawPolygonPoints(count, points); }
-  void drawLwPolyline(const OdGiPolyline& polyline, OdUInt32 fromIndex, OdUInt32 segmentCount) override { m_wrapped->drawLwPolyline(polyline, fromIndex, segmentCount); }
-  void drawMeshGrid(OdInt32 rows, OdInt32 columns, const OdGePoint3d* vertices, const OdGiEdgeData* edges, const OdGiFaceData* faces, const OdGiVertexData* vertexData) override { m_wrapped->drawMeshGrid(rows, columns, vertices, edges, faces, vertexData); }
-  void drawShellFaces(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize, const OdInt32* faceList, const OdGiEdgeData* edges, const OdGiFaceData* faces, const OdGiVertexData* vertexData) override { m_wrapped->drawShellFaces(vertexCount, vertices, faceListSize, faceList, edges, faces, vertexData); }
-  void drawTextStyled(const OdGePoint3d& position, const OdGeVector3d& normal, const OdGeVector3d& direction, const OdChar* text, OdInt32 length, bool raw, const OdGiTextStyle* style) override { m_wrapped->drawTextStyled(position, normal, direction, text, length, raw, style); }
-  void drawTextScaled(const OdGePoint3d& position, const OdGeVector3d& normal, const OdGeVector3d& direction, double height, double widthFactor, double obliqueAngle, const OdChar* text) override { m_wrapped->drawTextScaled(position, normal, direction, height, widthFactor, obliqueAngle, text); }
-  void drawInfiniteLine(const OdGePoint3d& first, const OdGePoint3d& second) override { m_wrapped->drawInfiniteLine(first, second); }
-  void drawRayLine(const OdGePoint3d& origin, const OdGePoint3d& through) override { m_wrapped->drawRayLine(origin, through); }
+  void drawPolygonPoints(OdInt32 count, const OdGePoint3d* points) override {
+    m_wrapped->drawPolygonPoints(count, points);
+  }
+  void drawLwPolyline(const OdGiPolyline& polyline, OdUInt32 fromIndex, OdUInt32 segmentCount) override {
+    m_wrapped->drawLwPolyline(polyline, fromIndex, segmentCount);
+  }
+  void drawMeshGrid(OdInt32 rows, OdInt32 columns, const OdGePoint3d* vertices, const OdGiEdgeData* edges,
+                    const OdGiFaceData* faces, const OdGiVertexData* vertexData) override {
+    m_wrapped->drawMeshGrid(rows, columns, vertices, edges, faces, vertexData);
+  }
+  void drawShellFaces(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize, const OdInt32* faceList,
+                      const OdGiEdgeData* edges, const OdGiFaceData* faces, const OdGiVertexData* vertexData) override {
+    m_wrapped->drawShellFaces(vertexCount, vertices, faceListSize, faceList, edges, faces, vertexData);
+  }
+  void drawTextStyled(const OdGePoint3d& position, const OdGeVector3d& normal, const OdGeVector3d& direction,
+                      const OdChar* text, OdInt32 length, bool raw, const OdGiTextStyle* style) override {
+    m_wrapped->drawTextStyled(position, normal, direction, text, length, raw, style);
+  }
+  void drawTextScaled(const OdGePoint3d& position, const OdGeVector3d& normal, const OdGeVector3d& direction,
+                      double height, double widthFactor, double obliqueAngle, const OdChar* text) override {
+    m_wrapped->drawTextScaled(position, normal, direction, height, widthFactor, obliqueAngle, text);
+  }
+  void drawInfiniteLine(const OdGePoint3d& first, const OdGePoint3d& second) override {
+    m_wrapped->drawInfiniteLine(first, second);
+  }
+  void drawRayLine(const OdGePoint3d& origin, const OdGePoint3d& through) override {
+    m_wrapped->drawRayLine(origin, through);
+  }
   void drawNurbsCurve(const OdGeNurbCurve3d& curve) override { m_wrapped->drawNurbsCurve(curve); }
-  void drawEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPointOverrides, OdInt32 arcKind) override { m_wrapped->drawEllipticalArc(arc, endPointOverrides, arcKind); }
+  void drawEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPointOverrides, OdInt32 arcKind) override {
+    m_wrapped->drawEllipticalArc(arc, endPointOverrides, arcKind);
+  }
   void drawNestedDrawable(const OdGiDrawable* drawable) override { m_wrapped->drawNestedDrawable(drawable); }
   void stackClipOutline(const OdGiClipBoundary& boundary) override { m_wrapped->stackClipOutline(boundary); }
   void unstackClipOutline() override { m_wrapped->unstackClipOutline(); }
   void drawLineInWorldCoords(const OdGePoint3d* twoPoints) override { m_wrapped->drawLineInWorldCoords(twoPoints); }
-  void drawPolylineInEyeCoords(OdInt32 count, const OdGePoint3d* points) override { m_wrapped->drawPolylineInEyeCoords(count, points); }
-  void drawPolygonInEyeCoords(OdInt32 count, const OdGePoint3d* points) override { m_wrapped->drawPolygonInEyeCoords(count, points); }
-  void drawPolylineInDeviceCoords(OdInt32 count, const OdGePoint3d* points) override { m_wrapped->drawPolylineInDeviceCoords(count, points); }
-  void drawPolygonInDeviceCoords(OdInt32 count, const OdGePoint3d* points) override { m_wrapped->drawPolygonInDeviceCoords(count, points); }
-  void drawRasterInDeviceCoords(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v, const OdGiRasterImage* image, OdUInt32 boundaryCount, const OdGeFlatPoint* boundary, bool transparency, double brightness, double contrast, double fade) override { m_wrapped->drawRasterInDeviceCoords(origin, u, v, image, boundaryCount, boundary, transparency, brightness, contrast, fade); }
-  void drawMetafileInDeviceCoords(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v, const OdGiMetafile* metafile, bool dcAligned, bool allowClipping) override { m_wrapped->drawMetafileInDeviceCoords(origin, u, v, metafile, dcAligned, allowClipping); }
-  void drawOwnerDrawnInDeviceCoords(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v, const OdGiSelfGdiDrawable* drawable, bool dcAligned, bool allowClipping) override { m_wrapped->drawOwnerDrawnInDeviceCoords(origin, u, v, drawable, dcAligned, allowClipping); }
+  void drawPolylineInEyeCoords(OdInt32 count, const OdGePoint3d* points) override {
+    m_wrapped->drawPolylineInEyeCoords(count, points);
+  }
+  void drawPolygonInEyeCoords(OdInt32 count, const OdGePoint3d* points) override {
+    m_wrapped->drawPolygonInEyeCoords(count, points);
+  }
+  void drawPolylineInDeviceCoords(OdInt32 count, const OdGePoint3d* points) override {
+    m_wrapped->drawPolylineInDeviceCoords(count, points);
+  }
+  void drawPolygonInDeviceCoords(OdInt32 count, const OdGePoint3d* points) override {
+    m_wrapped->drawPolygonInDeviceCoords(count, points);
+  }
+  void drawRasterInDeviceCoords(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
+                                const OdGiRasterImage* image, OdUInt32 boundaryCount, const OdGeFlatPoint* boundary,
+                                bool transparency, double brightness, double contrast, double fade) override {
+    m_wrapped->drawRasterInDeviceCoords(origin, u, v, image, boundaryCount, boundary, transparency, brightness,
+                                        contrast, fade);
+  }
+  void drawMetafileInDeviceCoords(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
+                                  const OdGiMetafile* metafile, bool dcAligned, bool allowClipping) override {
+    m_wrapped->drawMetafileInDeviceCoords(origin, u, v, metafile, dcAligned, allowClipping);
+  }
+  void drawOwnerDrawnInDeviceCoords(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
+                                    const OdGiSelfGdiDrawable* drawable, bool dcAligned, bool allowClipping) override {
+    m_wrapped->drawOwnerDrawnInDeviceCoords(origin, u, v, drawable, dcAligned, allowClipping);
+  }
 
  private:
   OdGiViewportGeometry* m_wrapped;
@@ -215,7 +284,9 @@ class OdGeomWorldGrabber : public OdGiWorldDraw {
   OdInt32 regenerationKind() const override { return m_draw->regenerationKind(); }
   bool isAbortRequested() const override { return m_draw->isAbortRequested(); }
   bool isInteractiveDrag() const override { return m_draw->isInteractiveDrag(); }
-  double tessellationDeviation(OdUInt32 kind, const OdGePoint3d& point) const override { return m_draw->tessellationDeviation(kind, point); }
+  double tessellationDeviation(OdUInt32 kind, const OdGePoint3d& point) const override {
+    return m_draw->tessellationDeviation(kind, point);
+  }
   OdUInt32 isolineCount() const override { return m_draw->isolineCount(); }
   OdGiContext* drawContext() const override { return m_draw->drawContext(); }
 
@@ -244,7 +315,9 @@ class OdGeomViewportGrabber : public OdGiViewportDraw {
   OdInt32 regenerationKind() const override { return m_draw->regenerationKind(); }
   bool isAbortRequested() const override { return m_draw->isAbortRequested(); }
   bool isInteractiveDrag() const override { return m_draw->isInteractiveDrag(); }
-  double tessellationDeviation(OdUInt32 kind, const OdGePoint3d& point) const override { return m_draw->tessellationDeviation(kind, point); }
+  double tessellationDeviation(OdUInt32 kind, const OdGePoint3d& point) const override {
+    return m_draw->tessellationDeviation(kind, point);
+  }
   OdUInt32 isolineCount() const override { return m_draw->isolineCount(); }
   OdGiContext* drawContext() const override { return m_draw->drawContext(); }
   OdGiViewport* currentViewport() const override { return m_draw->currentViewport(); }

@@ -97,7 +97,8 @@ PendingThreads& pendingThreads() {
 OdSmartPtr<OdModelerTools> newTools(OdRxClass* toolsClass) {
   OdRxObjectPtr made = toolsClass->createInstance();
   OdSmartPtr<OdModelerTools> tools = OdSmartPtr<OdModelerTools>::cast(made);
-  if (tools.isNull() && !made.isNull()) throw OdError_NotThatKindOfClass(made->classDescriptor(), OdModelerTools::desc());
+  if (tools.isNull() && !made.isNull())
+    throw OdError_NotThatKindOfClass(made->classDescriptor(), OdModelerTools::desc());
   return tools;
 }
 
@@ -206,8 +207,10 @@ void initModelerForCurrentThread(OdRxObjectPtr (*factory)()) {
   OdRxClass* toolsClass = findModelerToolsClass();
   if (!toolsClass) return;
   OdSmartPtr<OdModelerTools> tools;
-  if (factory) tools = OdSmartPtr<OdModelerTools>::cast(factory());
-  else tools = newTools(toolsClass);
+  if (factory)
+    tools = OdSmartPtr<OdModelerTools>::cast(factory());
+  else
+    tools = newTools(toolsClass);
   if (tools.isNull()) return;
   entry->introduced = tools->threadIntroduced() || tools->introduceThread();
   if (entry->introduced) --table.pendingCount;
@@ -228,8 +231,8 @@ bool modelerIsReady() { return g_modelerReady.load() != 0; }
 
 ODRX_DEFINE_MEMBERS(OdDummyModelerGeometry, OdModelerGeometry, OD_T("OdDummyModelerGeometry"), newDummy, 0, 0, 0,
                     OD_T(""), OD_T(""), 0)
-ODRX_DEFINE_MEMBERS(OdModelerGeometryOnDemand, OdDummyModelerGeometry, OD_T("OdModelerGeometryOnDemand"), newOnDemand, 0,
-                    0, 0, OD_T(""), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(OdModelerGeometryOnDemand, OdDummyModelerGeometry, OD_T("OdModelerGeometryOnDemand"), newOnDemand,
+                    0, 0, 0, OD_T(""), OD_T(""), 0)
 
 OdDummyModelerGeometry::OdDummyModelerGeometry() : m_storedData(OdMemoryStream::createWithPageSize(1024)) {}
 
@@ -436,11 +439,13 @@ OdResult OdModelerGeometryOnDemand::modelPlane(OdGePlane& plane) const {
 }
 
 // The sub-entity attributes are the real body's; without a modeler there is none to ask.
+// clang-format off
 #define ODDB_ON_DEMAND_FORWARD(Signature, Call)             \
   OdResult OdModelerGeometryOnDemand::Signature {           \
     OdModelerGeometryPtr body = materialize();              \
     return body.isNull() ? eNotImplementedYet : body->Call; \
   }
+// clang-format on
 ODDB_ON_DEMAND_FORWARD(setSubentityColor(OdInt32 kind, OdInt32 index, const OdCmColor& color),
                        setSubentityColor(kind, index, color))
 ODDB_ON_DEMAND_FORWARD(subentityColor(OdInt32 kind, OdInt32 index, OdCmColor& color) const,

@@ -92,8 +92,8 @@ class OdModelerGeometryOnDemand : public OdDummyModelerGeometry {
   OdResult faceMaterial(OdInt32 kind, OdInt32 index, OdUInt64& materialHandle) const override;
   OdResult setFaceMaterialMapping(OdInt32 kind, OdInt32 index, const OdGeMatrix3d& mapping, OdUInt8 projection,
                                   OdUInt8 tiling, OdUInt8 autoTransform) override;
-  OdResult faceMaterialMapping(OdInt32 kind, OdInt32 index, OdGeMatrix3d& mapping, OdUInt8& projection,
-                               OdUInt8& tiling, OdUInt8& autoTransform) const override;
+  OdResult faceMaterialMapping(OdInt32 kind, OdInt32 index, OdGeMatrix3d& mapping, OdUInt8& projection, OdUInt8& tiling,
+                               OdUInt8& autoTransform) const override;
   OdResult setDefaultColor(const OdCmColor& color) override;
   OdResult setDefaultMaterial(OdUInt64 materialHandle) override;
   OdResult setDefaultMaterialMapping(const OdGeMatrix3d& mapping, OdUInt8 projection, OdUInt8 tiling,
@@ -148,11 +148,13 @@ class OdModelerGeometryOnDemand : public OdDummyModelerGeometry {
   OdResult surfaceOperationE(OdModelerArg a) override;
   OdResult surfaceOperationF(OdModelerArg a) const override;
   OdModelerResultRecord resultRecordQuery(OdModelerArg a) const override;
+// clang-format off
 #define ODDB_NURBS_ON_DEMAND(entityOperation, modelerOperation, kind, params, args) \
   OdResult modelerOperation params ODDB_NURBS_CONST_##kind override {                 \
     OdModelerGeometryPtr body = materialize();                                        \
     return body.isNull() ? eNotImplementedYet : body->modelerOperation args;          \
   }
+  // clang-format on
   ODDB_NURBS_SURFACE_RUN(ODDB_NURBS_ON_DEMAND)
 #undef ODDB_NURBS_ON_DEMAND
 

@@ -360,14 +360,16 @@ void PhotometricWeb::expandSymmetry(const std::vector<double>& h, const std::vec
 }
 
 void PhotometricWeb::drawWeb(OdGiGeometry& geometry, double scale, OdUInt32 samples) const {
-  if (samples == 0) drawStraightWeb(geometry, scale);
-  else drawSmoothWeb(geometry, scale, samples);
+  if (samples == 0)
+    drawStraightWeb(geometry, scale);
+  else
+    drawSmoothWeb(geometry, scale, samples);
 }
 
 void multiplyBasisVector(const double matrix[4][4], const double values[4], double results[4]) {
   for (int k = 0; k < 4; ++k)
-    results[k] = matrix[k][0] * values[0] + matrix[k][1] * values[1] + matrix[k][2] * values[2] +
-                 matrix[k][3] * values[3];
+    results[k] =
+        matrix[k][0] * values[0] + matrix[k][1] * values[1] + matrix[k][2] * values[2] + matrix[k][3] * values[3];
 }
 
 double evaluateUniformBSpline(const double controls[4], double t) {

@@ -22,8 +22,10 @@ const char kEmptyBodySat[] =
 void codeSatBytes(OdUInt8* bytes, OdUInt64 count) {
   for (OdUInt64 i = 0; i < count; ++i) {
     const OdUInt8 b = bytes[i];
-    if (b >= 0x21 && b <= 0x7F) bytes[i] = static_cast<OdUInt8>(0x9F - b);
-    else if (b == 0x09) bytes[i] = 0x20;
+    if (b >= 0x21 && b <= 0x7F)
+      bytes[i] = static_cast<OdUInt8>(0x9F - b);
+    else if (b == 0x09)
+      bytes[i] = 0x20;
   }
 }
 
@@ -68,10 +70,8 @@ OdUInt64 DwgAcisStream::seekTo(OdInt64 offset, OdInt32 origin) {
     case kSeekFromCurrent:
       m_filer->seekTo(offset * static_cast<OdInt64>(m_unitsPerByte), OdDbDwgFiler::kSeekFromCurrent);
       break;
-    case kSeekFromEnd:
-      throw OdError(eNotApplicable);
-    default:
-      break;
+    case kSeekFromEnd: throw OdError(eNotApplicable);
+    default: break;
   }
   return currentPosition();
 }
@@ -188,8 +188,8 @@ bool writeModelerDataDwg(OdDbDwgFiler* filer, OdModelerGeometry* model, bool mod
         blockVersion = 1;
         data->rewind();
         data->truncateHere();
-        written = model->writeModel(data.get(), kModelSatKind | version, modelStreamFlag) == eOk &&
-                  data->streamLength() != 0;
+        written =
+            model->writeModel(data.get(), kModelSatKind | version, modelStreamFlag) == eOk && data->streamLength() != 0;
       }
     } catch (...) {
       odRethrowIfOutOfMemory();
@@ -345,8 +345,7 @@ void DxfOutSatStream::attachFiler(OdDbDxfFiler* filer) {
 void DxfOutSatStream::flushPiece(int groupCode) {
   if (m_length == 0 || !m_filer) return;
   OdString text;
-  for (OdUInt32 i = 0; i < m_length; ++i)
-    text += static_cast<OdChar>(static_cast<OdUInt8>(m_piece[i]));
+  for (OdUInt32 i = 0; i < m_length; ++i) text += static_cast<OdChar>(static_cast<OdUInt8>(m_piece[i]));
   m_length = 0;
   m_filer->writeString(groupCode, text);
 }
@@ -368,8 +367,10 @@ void DxfOutSatStream::writeBytes(const void* buffer, OdUInt32 count) {
     }
     m_afterLineEnd = false;
     if (m_length == 255) flushPiece(3);
-    if (b == ' ' || b == '\t') m_piece[m_length++] = ' ';
-    else m_piece[m_length++] = static_cast<char>(m_codeText && b <= 0x7E ? 0x9F - b : b);
+    if (b == ' ' || b == '\t')
+      m_piece[m_length++] = ' ';
+    else
+      m_piece[m_length++] = static_cast<char>(m_codeText && b <= 0x7E ? 0x9F - b : b);
   }
 }
 
@@ -379,8 +380,8 @@ void writeModelerDataDxf(OdDbDxfFiler* filer, OdModelerGeometry* model) {
   OdMemoryStreamPtr data = OdMemoryStream::createWithPageSize(1024);
   OdResult result = eNotImplementedYet;
   try {
-    const OdUInt32 version = versionToWrite(
-        acisVersionForVersion(filer->kindOfFiler(), static_cast<int>(filer->fileVersion())), model);
+    const OdUInt32 version =
+        versionToWrite(acisVersionForVersion(filer->kindOfFiler(), static_cast<int>(filer->fileVersion())), model);
     result = model->writeModel(data.get(), kModelSatKind | version, true);
   } catch (...) {
     odRethrowIfOutOfMemory();
@@ -415,10 +416,14 @@ OdUInt32 hexField(const OdChar* text, int from, int count) {
   for (int i = 0; i < count; ++i) {
     const OdChar c = text[from + i];
     OdUInt32 digit = 0;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    else return 0;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else
+      return 0;
     value = (value << 4) | digit;
   }
   return value;

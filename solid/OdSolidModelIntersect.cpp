@@ -152,8 +152,7 @@ std::vector<Sample> sampleTrack(const Track& track, double deviation) {
 void closestOnSegments(const OdGePoint3d& a0, const OdGePoint3d& a1, const OdGePoint3d& b0, const OdGePoint3d& b1,
                        double& s, double& t) {
   const OdGeVector3d u = a1 - a0, v = b1 - b0, w = a0 - b0;
-  const double a = u.dot(u), b = u.dot(v), c = v.dot(v), d = u.dot(w),
-               e = v.dot(w);
+  const double a = u.dot(u), b = u.dot(v), c = v.dot(v), d = u.dot(w), e = v.dot(w);
   const double den = a * c - b * b;
   s = den > 1e-300 ? std::clamp((b * e - c * d) / den, 0.0, 1.0) : 0.0;
   t = c > 1e-300 ? std::clamp((b * s + e) / c, 0.0, 1.0) : 0.0;
@@ -162,8 +161,8 @@ void closestOnSegments(const OdGePoint3d& a0, const OdGePoint3d& a1, const OdGeP
 
 // Newton steps on the two parameters from the guess; true with the meeting point when the two
 // curves come within the tolerance.
-bool refine(const Track& a, const Track& b, const Flatten& flat, double s, double t, double tolerance,
-            double& sOut, double& tOut) {
+bool refine(const Track& a, const Track& b, const Flatten& flat, double s, double t, double tolerance, double& sOut,
+            double& tOut) {
   OdGePoint3d pa, pb;
   OdGeVector3d da, db;
   double best = HUGE_VAL;
@@ -271,8 +270,7 @@ OdResult intersectModelEdges(const OdGeCurve3dSharedArray& edges, const OdDbEnti
   const double deviation = 1e-3 * size;
   const double tolerance = 1e-9 * std::max(1.0, size);
   std::vector<OdGePoint3d> corners;
-  for (int k = 0; k < 8; ++k)
-    corners.emplace_back(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z);
+  for (int k = 0; k < 8; ++k) corners.emplace_back(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z);
 
   // The other side as tracks; their lifetimes are those of these holders.
   std::vector<std::unique_ptr<Track>> theirs;
@@ -285,10 +283,13 @@ OdResult intersectModelEdges(const OdGeCurve3dSharedArray& edges, const OdDbEnti
     double from = 0.0, to = 1.0;
     if (!extendOther || lineRangeOver(start, along, corners, flat, from, to))
       theirs.push_back(std::make_unique<LineTrack>(start, along, extendOther ? from : 0.0, extendOther ? to : 1.0));
-  } else if ((OdDbRay::desc() && other->supportsInterface(OdDbRay::desc())) || (OdDbXline::desc() && other->supportsInterface(OdDbXline::desc()))) {
+  } else if ((OdDbRay::desc() && other->supportsInterface(OdDbRay::desc())) ||
+             (OdDbXline::desc() && other->supportsInterface(OdDbXline::desc()))) {
     const bool ray = (OdDbRay::desc() && other->supportsInterface(OdDbRay::desc()));
-    const OdGePoint3d base = ray ? OdDbRayPtr::cast(other)->fetchBasePoint() : OdDbXlinePtr::cast(other)->fetchBasePoint();
-    const OdGeVector3d along = ray ? OdDbRayPtr::cast(other)->fetchUnitDir() : OdDbXlinePtr::cast(other)->fetchUnitDir();
+    const OdGePoint3d base =
+        ray ? OdDbRayPtr::cast(other)->fetchBasePoint() : OdDbXlinePtr::cast(other)->fetchBasePoint();
+    const OdGeVector3d along =
+        ray ? OdDbRayPtr::cast(other)->fetchUnitDir() : OdDbXlinePtr::cast(other)->fetchUnitDir();
     double from = 0.0, to = 0.0;
     if (lineRangeOver(base, along, corners, flat, from, to)) {
       if (ray && !extendOther) from = std::max(from, 0.0);
@@ -326,8 +327,10 @@ OdResult intersectModelEdges(const OdGeCurve3dSharedArray& edges, const OdDbEnti
         for (size_t kb = 0; kb + 1 < b.size(); ++kb) {
           const OdGePoint3d b0 = flat.point(b[kb].p), b1 = flat.point(b[kb + 1].p);
           // Boxes of the two segments apart by more than the sampling error: no meeting there.
-          if (std::max(a0.x, a1.x) + near < std::min(b0.x, b1.x) || std::max(b0.x, b1.x) + near < std::min(a0.x, a1.x) ||
-              std::max(a0.y, a1.y) + near < std::min(b0.y, b1.y) || std::max(b0.y, b1.y) + near < std::min(a0.y, a1.y) ||
+          if (std::max(a0.x, a1.x) + near < std::min(b0.x, b1.x) ||
+              std::max(b0.x, b1.x) + near < std::min(a0.x, a1.x) ||
+              std::max(a0.y, a1.y) + near < std::min(b0.y, b1.y) ||
+              std::max(b0.y, b1.y) + near < std::min(a0.y, a1.y) ||
               std::max(a0.z, a1.z) + near < std::min(b0.z, b1.z) || std::max(b0.z, b1.z) + near < std::min(a0.z, a1.z))
             continue;
           double fs = 0.0, ft = 0.0;

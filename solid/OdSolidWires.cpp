@@ -34,8 +34,10 @@ OdGeMatrix3d wrTransform::matrix() const {
 void writeWireDwg(const wrWire& wire, OdDbDwgFiler* filer, const OdGeMatrix3d* matrix) {
   filer->writeUInt8(wire.kind);
   filer->writeInt32(wire.id);
-  if (filer->kindOfFiler() == OdDbFiler::kFileFiler) filer->writeInt16(OdCmRawColor::colorIndex(wire.color));
-  else filer->writeInt32(static_cast<OdInt32>(wire.color));
+  if (filer->kindOfFiler() == OdDbFiler::kFileFiler)
+    filer->writeInt16(OdCmRawColor::colorIndex(wire.color));
+  else
+    filer->writeInt32(static_cast<OdInt32>(wire.color));
   filer->writeInt32(wire.curveIndex);
   const OdInt32 n = static_cast<OdInt32>(wire.points.size());
   auto put = [&](const OdGePoint3d& p) {
@@ -112,8 +114,10 @@ void readWireDwg(wrWire& wire, OdDbDwgFiler* filer) {
 }
 
 void writeSilhouetteDwg(const wrSilhouette& s, OdDbDwgFiler* filer, const OdGeMatrix3d* matrix) {
-  if (filer->fileVersion() < 28) filer->writeInt32(s.viewportKey);
-  else filer->writeInt64(static_cast<OdInt64>(static_cast<OdUInt32>(s.viewportKey)));
+  if (filer->fileVersion() < 28)
+    filer->writeInt32(s.viewportKey);
+  else
+    filer->writeInt64(static_cast<OdInt64>(static_cast<OdUInt32>(s.viewportKey)));
   filer->writePoint3d(s.eyePoint);
   filer->writePoint3d(s.target);
   filer->writeVector3d(s.upVector);
@@ -125,8 +129,11 @@ void writeSilhouetteDwg(const wrSilhouette& s, OdDbDwgFiler* filer, const OdGeMa
 }
 
 void readSilhouetteDwg(wrSilhouette& s, OdDbDwgFiler* filer) {
-  if (filer->fileVersion() < 28) s.viewportKey = filer->readInt32();
-  else s.viewportKey = static_cast<OdInt32>(static_cast<OdUInt32>(static_cast<OdUInt64>(filer->readInt64()) & 0xFFFFFFFFu));
+  if (filer->fileVersion() < 28)
+    s.viewportKey = filer->readInt32();
+  else
+    s.viewportKey =
+        static_cast<OdInt32>(static_cast<OdUInt32>(static_cast<OdUInt64>(filer->readInt64()) & 0xFFFFFFFFu));
   s.eyePoint = filer->readPoint3d();
   s.target = filer->readPoint3d();
   s.upVector = filer->readVector3d();
@@ -162,8 +169,10 @@ bool drawExactCurve(const wrWire& wire, const OdGeCurve3d& curve, OdGiGeometry& 
     geometry.stackMatrix(OdGeMatrix3d::makeTranslationMatrix(wire.transform->origin.asVector()) * inverse);
     pushed = true;
   }
-  if (kind == OdGe::kNurbCurve3d) geometry.drawNurbsCurve(static_cast<const OdGeNurbCurve3d&>(curve));
-  else geometry.drawEllipticalArc(static_cast<const OdGeEllipArc3d&>(curve), nullptr, 0);
+  if (kind == OdGe::kNurbCurve3d)
+    geometry.drawNurbsCurve(static_cast<const OdGeNurbCurve3d&>(curve));
+  else
+    geometry.drawEllipticalArc(static_cast<const OdGeEllipArc3d&>(curve), nullptr, 0);
   if (pushed) geometry.unstackMatrix();
   return true;
 }

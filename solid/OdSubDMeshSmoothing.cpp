@@ -17,7 +17,9 @@ OdInt32 SubDEdgeList::findEdge(OdInt32 a, OdInt32 b, OdInt32 start) const {
 
 namespace {
 
-OdUInt64 pairKey(OdInt32 a, OdInt32 b) { return (static_cast<OdUInt64>(static_cast<OdUInt32>(a)) << 32) | static_cast<OdUInt32>(b); }
+OdUInt64 pairKey(OdInt32 a, OdInt32 b) {
+  return (static_cast<OdUInt64>(static_cast<OdUInt32>(a)) << 32) | static_cast<OdUInt32>(b);
+}
 
 struct Face {
   OdUInt32 first;  // position of its first vertex index in the face list
@@ -74,7 +76,9 @@ void subdivideOnce(const OdGePoint3dArray& vertices, const OdArray<OdInt32>& fac
     auto it = edgeByPair.find(pairKey(a, b));
     return it == edgeByPair.end() ? -1 : it->second;
   };
-  auto creaseOf = [&](OdInt32 e) { return e >= 0 && static_cast<OdUInt32>(e) < edges.creases.size() ? edges.creases[e] : 0.0; };
+  auto creaseOf = [&](OdInt32 e) {
+    return e >= 0 && static_cast<OdUInt32>(e) < edges.creases.size() ? edges.creases[e] : 0.0;
+  };
   // 1. Side links.
   for (OdInt32 fi = 0; fi < F; ++fi)
     for (OdInt32 k = 0; k < faces[fi].count; ++k) {
@@ -131,8 +135,10 @@ void subdivideOnce(const OdGePoint3dArray& vertices, const OdArray<OdInt32>& fac
       const OdGeVector3d v = vertices[vertexAt(faces[fi], k)].asVector();
       const OdGeVector3d w = vertices[vertexAt(faces[fi], k + 1)].asVector();
       OdGeVector3d p;
-      if (crease[s] != 0.0 || opposite[s] < 0) p = (v + w) * 0.5;
-      else p = (v + w + facePoints[fi].asVector() + facePoints[opposite[s]].asVector()) * 0.25;
+      if (crease[s] != 0.0 || opposite[s] < 0)
+        p = (v + w) * 0.5;
+      else
+        p = (v + w + facePoints[fi].asVector() + facePoints[opposite[s]].asVector()) * 0.25;
       edgePointOf[s] = static_cast<OdInt32>(edgePoints.size());
       if (twin[s] >= 0) edgePointOf[twin[s]] = edgePointOf[s];
       edgePoints.push_back(OdGePoint3d() + p);
@@ -167,9 +173,12 @@ void subdivideOnce(const OdGePoint3dArray& vertices, const OdArray<OdInt32>& fac
     const OdGePoint3d p0 = vertices[i];
     const OdInt32 c = creased[i], b = boundary[i], n = valence[i];
     OdGePoint3d p = p0;
-    if (c <= 1 && b == 0 && n > 0) p = OdGePoint3d() + p0.asVector() * (double(n - 2) / n) + smooth[i] / (double(n) * n);
-    else if (c == 0 && b == 2 && n > 2) p = OdGePoint3d() + p0.asVector() * 0.75 + boundarySum[i] * 0.125;
-    else if (c == 2 && b == 0) p = OdGePoint3d() + p0.asVector() * 0.75 + creaseSum[i] * 0.125;
+    if (c <= 1 && b == 0 && n > 0)
+      p = OdGePoint3d() + p0.asVector() * (double(n - 2) / n) + smooth[i] / (double(n) * n);
+    else if (c == 0 && b == 2 && n > 2)
+      p = OdGePoint3d() + p0.asVector() * 0.75 + boundarySum[i] * 0.125;
+    else if (c == 2 && b == 0)
+      p = OdGePoint3d() + p0.asVector() * 0.75 + creaseSum[i] * 0.125;
     verticesOut.push_back(p);
   }
   for (const OdGePoint3d& p : facePoints) verticesOut.push_back(p);

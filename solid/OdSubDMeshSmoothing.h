@@ -11,8 +11,8 @@ class OdDbIdStub;
 
 struct SubDEdgeList {
   OdArray<OdInt32> numbers;  // 1-based position in the previous level's list; 0 none
-  OdArray<double> creases;   // 0 smooth, > 0 sharp for that many steps, < 0 always sharp
-  OdArray<OdInt32> pairs;    // two vertex indices per edge
+  OdArray<double> creases;  // 0 smooth, > 0 sharp for that many steps, < 0 always sharp
+  OdArray<OdInt32> pairs;  // two vertex indices per edge
   // Position of the first edge (a, b) or (b, a) from the start, or -1.
   OdInt32 findEdge(OdInt32 a, OdInt32 b, OdInt32 start = 0) const;
 };

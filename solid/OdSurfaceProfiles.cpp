@@ -389,7 +389,8 @@ void readProfileDwg(OdDbDwgFiler* filer, OdDbEntityPtr& slot) {
     default: {
       OdDbEntityPtr entity = createProfileEntity(code);
       slot = entity;
-      const OdInt32 bits = static_cast<OdInt32>(filed::readDwgItemCount(filer, 0, OdInt64(kMaxCurveRecordBytes) * 8 + 7));
+      const OdInt32 bits =
+          static_cast<OdInt32>(filed::readDwgItemCount(filer, 0, OdInt64(kMaxCurveRecordBytes) * 8 + 7));
       OdArray<OdUInt8> bytes;
       bytes.resize(static_cast<OdUInt32>(bits) / 8);
       if (!bytes.isEmpty()) filer->readBytes(bytes.asArrayPtr(), bytes.size());
@@ -460,9 +461,12 @@ OdResult readProfileDxf(OdDbDxfFiler* filer, OdDbEntityPtr& slot, int sizeGroup)
       slot = modelEntityOf(code, nullptr);
       OdModelerGeometryPtr model = readModelerDataDxf(filer);
       if (!model.isNull()) {
-        if (code == 37) OdDbRegionPtr::cast(slot)->assignModelerGeometry(model.get());
-        else if (code == 38) OdDb3dSolidPtr::cast(slot)->assignModelerGeometry(model.get());
-        else OdDbBodyPtr::cast(slot)->assignModelerGeometry(model.get());
+        if (code == 37)
+          OdDbRegionPtr::cast(slot)->assignModelerGeometry(model.get());
+        else if (code == 38)
+          OdDb3dSolidPtr::cast(slot)->assignModelerGeometry(model.get());
+        else
+          OdDbBodyPtr::cast(slot)->assignModelerGeometry(model.get());
       }
       return eOk;
     }
@@ -500,7 +504,8 @@ OdDbEntityPtr copyProfileEntity(const OdDbEntity* entity) {
     OdGePoint3dArray points;
     for (const OdDbObjectPtr& object : OdDb2dPolylineImpl::getImpl(heavy)->openVertices()) {
       const OdDb2dVertex* vertex = OdSmartPtr<OdDb2dVertex>::cast(object).get();
-      if (vertex && vertex->vertexType() == OdDb2dVertex::kControlVertex) points.push_back(heavy->vertexPositionInWorld(vertex));
+      if (vertex && vertex->vertexType() == OdDb2dVertex::kControlVertex)
+        points.push_back(heavy->vertexPositionInWorld(vertex));
     }
     const int degree = heavy->polyKind() == OdDb2dPolyline::kQuadSplinePoly ? 2 : 3;
     const int n = static_cast<int>(points.size());
@@ -641,7 +646,6 @@ class SegmentCollector : public OdGiWorldGeometry {
   OdUInt32 nurbsCount = 0, lineCount = 0, arcCount = 0;
 };
 
-
 class SegmentDraw : public OdGiWorldDraw {
  public:
   explicit SegmentDraw(SegmentCollector* collector) : m_collector(collector) {}
@@ -651,7 +655,6 @@ class SegmentDraw : public OdGiWorldDraw {
  private:
   SegmentCollector* m_collector;
 };
-
 
 constexpr OdGeTolerance kChainTolerance{1e-8, 1e-8};
 
@@ -685,10 +688,14 @@ void chainPieces(std::vector<Piece>& pieces) {
       const OdGePoint3d sj = startOf(pieces[j]);
       const OdGePoint3d ej = endOf(pieces[j]);
       int how = 0;
-      if (same(e, sj)) how = 1;
-      else if (same(e, ej)) how = 2;
-      else if (same(s0, ej)) how = 3;
-      else if (same(s0, sj)) how = 4;
+      if (same(e, sj))
+        how = 1;
+      else if (same(e, ej))
+        how = 2;
+      else if (same(s0, ej))
+        how = 3;
+      else if (same(s0, sj))
+        how = 4;
       if (how == 0) continue;
       if (how == 2 || how == 4) pieces[j]->reverseParam();
       Piece moved = std::move(pieces[j]);

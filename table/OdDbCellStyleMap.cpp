@@ -107,8 +107,10 @@ OdResult OdDbCellStyleMap::readDxfFields(OdDbDxfFiler* filer) {
         if (!format && !style) break;
         if (styles.isEmpty()) throw OdError_InvalidIndex();
         OdTableFormat& current = styles[styles.length() - 1];
-        if (format) current.readDxf(filer);
-        else current.readCellStyleDxf(filer);
+        if (format)
+          current.readDxf(filer);
+        else
+          current.readCellStyleDxf(filer);
         break;
       }
       case 90: filer->readInt32(); break;
@@ -246,7 +248,10 @@ void readGeometryContentDxf(OdDbDxfFiler* filer, CellGeometryData& data) {
     switch (code) {
       case 10: data.first = filer->readVector3d(); break;
       case 11: data.second = filer->readVector3d(); break;
-      case 43: case 44: case 45: case 46: data.values[code - 43] = filer->readDouble(); break;
+      case 43:
+      case 44:
+      case 45:
+      case 46: data.values[code - 43] = filer->readDouble(); break;
       case 95:
         if (filer->readInt32() == 0) return;
         break;

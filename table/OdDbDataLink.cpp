@@ -162,8 +162,7 @@ OdResult OdDbDataLink::readDxfFields(OdDbDxfFiler* filer) {
         break;
       case 360: self->m_ownedObjectId = filer->readObjectId(); break;
       default:
-        if (code >= 170 && code <= 177)
-          parts[code - 170] = filer->readInt16();
+        if (code >= 170 && code <= 177) parts[code - 170] = filer->readInt16();
         break;
     }
   }

@@ -560,21 +560,61 @@ OdResult OdDbDataTable::readDxfFields(OdDbDxfFiler* filer) {
         column->setColumnType(filer->readInt32());
         break;
       case 2: column->setName(filer->readString()); break;
-      case 93: { const OdInt32 v = filer->readInt32(); addCell([&](OdDbDataCell* c) { c->setInt32(v); }); break; }
-      case 40: { const double v = filer->readDouble(); addCell([&](OdDbDataCell* c) { c->setDouble(v); }); break; }
-      case 3: { const OdString v = filer->readString(); addCell([&](OdDbDataCell* c) { c->setString(v); }); break; }
-      case 10: { const OdGePoint3d v = filer->readPoint3d(); addCell([&](OdDbDataCell* c) { c->setPoint(v); }); break; }
+      case 93: {
+        const OdInt32 v = filer->readInt32();
+        addCell([&](OdDbDataCell* c) { c->setInt32(v); });
+        break;
+      }
+      case 40: {
+        const double v = filer->readDouble();
+        addCell([&](OdDbDataCell* c) { c->setDouble(v); });
+        break;
+      }
+      case 3: {
+        const OdString v = filer->readString();
+        addCell([&](OdDbDataCell* c) { c->setString(v); });
+        break;
+      }
+      case 10: {
+        const OdGePoint3d v = filer->readPoint3d();
+        addCell([&](OdDbDataCell* c) { c->setPoint(v); });
+        break;
+      }
       case 11: {
         const OdGeVector3d v = filer->readVector3d();
         addCell([&](OdDbDataCell* c) { c->setVector(v); });
         break;
       }
-      case 71: { const bool v = filer->readInt16() != 0; addCell([&](OdDbDataCell* c) { c->setBool(v); }); break; }
-      case 331: { const OdDbObjectId v = filer->readObjectId(); addCell([&](OdDbDataCell* c) { c->setObjectId(v); }); break; }
-      case 360: { const OdDbObjectId v = filer->readObjectId(); addCell([&](OdDbDataCell* c) { c->setHardOwnerId(v); }); break; }
-      case 350: { const OdDbObjectId v = filer->readObjectId(); addCell([&](OdDbDataCell* c) { c->setSoftOwnerId(v); }); break; }
-      case 340: { const OdDbObjectId v = filer->readObjectId(); addCell([&](OdDbDataCell* c) { c->setHardPointerId(v); }); break; }
-      case 330: { const OdDbObjectId v = filer->readObjectId(); addCell([&](OdDbDataCell* c) { c->setSoftPointerId(v); }); break; }
+      case 71: {
+        const bool v = filer->readInt16() != 0;
+        addCell([&](OdDbDataCell* c) { c->setBool(v); });
+        break;
+      }
+      case 331: {
+        const OdDbObjectId v = filer->readObjectId();
+        addCell([&](OdDbDataCell* c) { c->setObjectId(v); });
+        break;
+      }
+      case 360: {
+        const OdDbObjectId v = filer->readObjectId();
+        addCell([&](OdDbDataCell* c) { c->setHardOwnerId(v); });
+        break;
+      }
+      case 350: {
+        const OdDbObjectId v = filer->readObjectId();
+        addCell([&](OdDbDataCell* c) { c->setSoftOwnerId(v); });
+        break;
+      }
+      case 340: {
+        const OdDbObjectId v = filer->readObjectId();
+        addCell([&](OdDbDataCell* c) { c->setHardPointerId(v); });
+        break;
+      }
+      case 330: {
+        const OdDbObjectId v = filer->readObjectId();
+        addCell([&](OdDbDataCell* c) { c->setSoftPointerId(v); });
+        break;
+      }
       default: break;
     }
   }

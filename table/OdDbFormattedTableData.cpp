@@ -61,8 +61,8 @@ const OdTableFormat* chainHolder(const Impl* impl, OdInt32 row, OdInt32 column, 
 }
 
 template <class T, class Field, class FromStyle>
-T resolve(const Impl* impl, OdInt32 row, OdInt32 column, OdInt32 content, OdInt32 bit, bool contentWord,
-          Field field, FromStyle fromStyle, const T& fallback, OdResult missingError) {
+T resolve(const Impl* impl, OdInt32 row, OdInt32 column, OdInt32 content, OdInt32 bit, bool contentWord, Field field,
+          FromStyle fromStyle, const T& fallback, OdResult missingError) {
   bool missing = false;
   const OdTableFormat* holder = chainHolder(impl, row, column, content, bit, contentWord, missing);
   if (missing) {
@@ -198,8 +198,8 @@ OdInt32 marginOverrideBit(OdInt32 marginBit) {
 
 void OdDbFormattedTableData::rxInit() {
   rxInitCheck(g_classDesc);
-  g_classDesc = createClassDescriptor(OD_T("AcDbFormattedTableData"), OdDbLinkedTableData::desc(), &newPairedObject,
-                                      27, 25, 0x480, OD_T(""), OD_T(""), 0x80);
+  g_classDesc = createClassDescriptor(OD_T("AcDbFormattedTableData"), OdDbLinkedTableData::desc(), &newPairedObject, 27,
+                                      25, 0x480, OD_T(""), OD_T(""), 0x80);
 }
 
 void OdDbFormattedTableData::rxUninit() {
@@ -314,8 +314,7 @@ void OdDbFormattedTableData::setFieldContentAt(OdInt32 row, OdInt32 column, OdIn
   if (!field.isNull()) field->setFormat(cell->format.content.formatString);
 }
 
-void OdDbFormattedTableData::setFieldContent(OdInt32 row, OdInt32 column, const OdDbObjectId& fieldId,
-                                             OdInt32 option) {
+void OdDbFormattedTableData::setFieldContent(OdInt32 row, OdInt32 column, const OdDbObjectId& fieldId, OdInt32 option) {
   setFieldContentAt(row, column, 0, fieldId, option);
 }
 
@@ -337,8 +336,8 @@ void OdDbFormattedTableData::unmergeCells(const OdCellRange& range) {
   OdCellRangeArray& ranges = writeImpl(this)->m_mergedRanges;
   for (OdUInt32 i = ranges.length(); i-- > 0;) {
     const OdCellRange& stored = ranges[i];
-    if (stored.topRow == range.topRow && stored.bottomRow == range.bottomRow &&
-        stored.leftColumn == range.leftColumn && stored.rightColumn >= range.rightColumn)
+    if (stored.topRow == range.topRow && stored.bottomRow == range.bottomRow && stored.leftColumn == range.leftColumn &&
+        stored.rightColumn >= range.rightColumn)
       ranges.removeAt(i);
   }
 }
@@ -366,9 +365,7 @@ double OdDbFormattedTableData::rotationOfContent(OdInt32 row, OdInt32 column, Od
       [](OdDbTableStyle* s, const OdString& n) { return s->rotationOfCellStyle(n); }, 0.0, eInvalidInput);
 }
 
-double OdDbFormattedTableData::rotation(OdInt32 row, OdInt32 column) const {
-  return rotationOfContent(row, column, 0);
-}
+double OdDbFormattedTableData::rotation(OdInt32 row, OdInt32 column) const { return rotationOfContent(row, column, 0); }
 
 void OdDbFormattedTableData::setRotationOfContent(OdInt32 row, OdInt32 column, OdInt32 content, double value) {
   CellContent& target = requireContentAt(writeImpl(this), row, column, content);
@@ -386,8 +383,8 @@ double OdDbFormattedTableData::scaleOfContent(OdInt32 row, OdInt32 column, OdInt
   const Impl* impl = readImpl(this);
   auto holds = [](const OdTableFormat* f, bool both) {
     if (!f) return false;
-    const bool bit = (f->overrideFlags & kTableBlockScaleBit) ||
-                     (both && (f->content.overrideFlags & kTableBlockScaleBit));
+    const bool bit =
+        (f->overrideFlags & kTableBlockScaleBit) || (both && (f->content.overrideFlags & kTableBlockScaleBit));
     return bit && std::fabs(f->content.blockScale) > 1e-10;
   };
   const OdTableFormat* first = impl->formatAt(row, column, content);
@@ -699,8 +696,7 @@ void OdDbFormattedTableData::setGridLineWeight(OdInt32 row, OdInt32 column, OdIn
 OdDbObjectId OdDbFormattedTableData::gridLinetype(OdInt32 row, OdInt32 column, OdInt32 edge) const {
   return resolveGrid<OdDbObjectId>(
       readImpl(this), row, column, edge, kGridLinetypeBit, [](const OdGridFormat& g) { return g.linetypeId; },
-      [](OdDbTableStyle* s, OdInt32 e, const OdString& n) { return s->gridLinetypeOfCellStyle(e, n); },
-      OdDbObjectId());
+      [](OdDbTableStyle* s, OdInt32 e, const OdString& n) { return s->gridLinetypeOfCellStyle(e, n); }, OdDbObjectId());
 }
 
 void OdDbFormattedTableData::setGridLinetype(OdInt32 row, OdInt32 column, OdInt32 edges, const OdDbObjectId& value) {
@@ -731,8 +727,7 @@ double OdDbFormattedTableData::gridDoubleLineSpacing(OdInt32 row, OdInt32 column
   return resolveGrid<double>(
       readImpl(this), row, column, edge, kGridDoubleLineSpacingBit,
       [](const OdGridFormat& g) { return g.doubleLineSpacing; },
-      [](OdDbTableStyle* s, OdInt32 e, const OdString& n) { return s->gridDoubleLineSpacingOfCellStyle(e, n); },
-      0.045);
+      [](OdDbTableStyle* s, OdInt32 e, const OdString& n) { return s->gridDoubleLineSpacingOfCellStyle(e, n); }, 0.045);
 }
 
 void OdDbFormattedTableData::setGridDoubleLineSpacing(OdInt32 row, OdInt32 column, OdInt32 edges, double value) {

@@ -461,7 +461,7 @@ void OdDbLinkedTableData::deleteColumns(OdInt32 index, OdInt32 count) {
       row.cells.removeRange(OdUInt32(index), std::min<OdUInt32>(row.cells.length(), OdUInt32(index + count)) - 1);
   if (OdUInt32(index) < impl->m_columns.length())
     impl->m_columns.removeRange(OdUInt32(index),
-                                   std::min<OdUInt32>(impl->m_columns.length(), OdUInt32(index + count)) - 1);
+                                std::min<OdUInt32>(impl->m_columns.length(), OdUInt32(index + count)) - 1);
   shrinkRanges(impl->m_mergedRanges, index, count, true);
 }
 
@@ -610,8 +610,7 @@ void OdDbLinkedTableData::copyRangeFrom(const OdDbLinkedTableData* source, OdInt
   if (impl->rowCount() < OdInt64(destinationRow) + r.bottomRow - r.topRow + 1) return;
   if (impl->columnCount() < OdInt64(destinationColumn) + r.rightColumn - r.leftColumn + 1) return;
   // A source range outside the source is refused before anything is copied.
-  if (!from->cellAt(r.bottomRow, r.rightColumn) || !from->cellAt(r.topRow, r.rightColumn))
-    throw OdError(eInvalidIndex);
+  if (!from->cellAt(r.bottomRow, r.rightColumn) || !from->cellAt(r.topRow, r.rightColumn)) throw OdError(eInvalidIndex);
   for (OdInt32 i = r.topRow; i <= r.bottomRow; ++i) {
     const OdInt32 dr = destinationRow + i - r.topRow;
     const LinkedTableRow& sourceRow = from->m_rows[OdUInt32(i)];

@@ -109,7 +109,8 @@ class OdDbLinkedTableData : public OdDbLinkedData {
   virtual OdDbObjectId blockId(OdInt32 row, OdInt32 column) const;
   virtual void setBlockIdAt(OdInt32 row, OdInt32 column, OdInt32 index, const OdDbObjectId& blockRecordId);
   virtual void setBlockId(OdInt32 row, OdInt32 column, const OdDbObjectId& blockRecordId);
-  virtual OdString blockAttributeValueAt(OdInt32 row, OdInt32 column, OdInt32 index, const OdDbObjectId& definitionId) const;
+  virtual OdString blockAttributeValueAt(OdInt32 row, OdInt32 column, OdInt32 index,
+                                         const OdDbObjectId& definitionId) const;
   virtual OdString blockAttributeValue(OdInt32 row, OdInt32 column, const OdDbObjectId& definitionId) const;
   virtual void setBlockAttributeValueAt(OdInt32 row, OdInt32 column, OdInt32 index, const OdDbObjectId& definitionId,
                                         const OdString& text);

@@ -180,7 +180,8 @@ bool OdDbTable::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
     }
   }
   if (self->m_transientBlock.isNull()) return true;
-  const OdGeMatrix3d xform = blockref::composeTransform(self->m_position, self->m_scale, self->m_rotation, self->m_normal);
+  const OdGeMatrix3d xform =
+      blockref::composeTransform(self->m_position, self->m_scale, self->m_rotation, self->m_normal);
   OdGiGeometry* geometry = worldDraw->worldGeometry();
   if (!geometry) return true;
   const bool push = !xform.isEqualTo(OdGeMatrix3d());

@@ -34,14 +34,17 @@ OdGeMatrix3d rotationAboutZ(double angle, const OdGePoint3d& centre = OdGePoint3
   return OdGeMatrix3d::makeRotationMatrix(angle, kZ, centre);
 }
 
-OdGeVector3d rotated(const OdGeVector3d& v, double angle) { return OdGeMatrix3d::transformVector(rotationAboutZ(angle), v); }
+OdGeVector3d rotated(const OdGeVector3d& v, double angle) {
+  return OdGeMatrix3d::transformVector(rotationAboutZ(angle), v);
+}
 
 bool validBox(const OdGeExtents3d& box) { return box.isNonEmpty(); }
 
 // Width of columns [column, column + span) and height of rows [row, row + span), stopping at the last.
 double spanWidth(const OdDbTableContent* content, int column, OdUInt32 span) {
   double width = 0.0;
-  for (OdUInt32 n = 0; n < span && column + int(n) < content->columnCount(); ++n) width += content->columnWidth(column + int(n));
+  for (OdUInt32 n = 0; n < span && column + int(n) < content->columnCount(); ++n)
+    width += content->columnWidth(column + int(n));
   return width;
 }
 
@@ -235,7 +238,8 @@ void OdDbTableImpl::makeCellBlockItem(const OdDbTable* table, int row, int colum
   const double bh = validBox(box) ? box.maxPoint().y - box.minPoint().y : 0.0;
   if (index < 0) {
     if (autoScale && bw > kTolerance && bh > kTolerance) s = std::min((width - 2 * mL) / bw, (height - 2 * mT) / bh);
-    if (validBox(box)) box.set(OdGePoint3d() + box.minPoint().asVector() * s, OdGePoint3d() + box.maxPoint().asVector() * s);
+    if (validBox(box))
+      box.set(OdGePoint3d() + box.minPoint().asVector() * s, OdGePoint3d() + box.maxPoint().asVector() * s);
     layout.offset = validBox(box) ? placeBlockInCell(table, row, column, width, height, box.minPoint(), box.maxPoint())
                                   : OdGeVector3d();
     if (autoScale) {
@@ -326,8 +330,8 @@ void OdDbTableImpl::finishBlockRefresh(OdDbBlockTableRecord* record, const OdGeM
 namespace {
 
 // Lays the contents out in a "*U" block and gives the cell one block reference to it.
-void layOutMultiContentCell(const OdDbTableImpl* self, const OdDbTable* table, const OdDbTableContent* content,
-                            int row, int column, double cw, double ch, CellContentLayout& layout, bool resident) {
+void layOutMultiContentCell(const OdDbTableImpl* self, const OdDbTable* table, const OdDbTableContent* content, int row,
+                            int column, double cw, double ch, CellContentLayout& layout, bool resident) {
   const int n = std::min<int>(content->contentCount(row, column), int(kMaxListItems));
   const int kind = content->contentLayout(row, column);
   const double gm = table->cellMargin(row, column, kind == 4 ? 16 : 32);
@@ -359,12 +363,13 @@ void layOutMultiContentCell(const OdDbTableImpl* self, const OdDbTable* table, c
   OdDbObjectId blockId;
   OdDbDatabase* db = self->database();
   if (resident && db) {
-    OdSmartPtr<OdDbBlockTable> blocks = OdSmartPtr<OdDbBlockTable>::cast(db->idOfBlockTable().fetchObject(OdDb::kForWrite));
+    OdSmartPtr<OdDbBlockTable> blocks =
+        OdSmartPtr<OdDbBlockTable>::cast(db->idOfBlockTable().fetchObject(OdDb::kForWrite));
     if (!blocks.isNull()) blockId = blocks->addRecord(block.get());
   }
   const int alignment = table->fetchCellAlignment(row, column);
   const int across = alignment < 1 || alignment > 9 ? 0 : (alignment - 1) % 3;  // 0 left, 1 centre, 2 right
-  const int down = alignment < 1 || alignment > 9 ? 0 : (alignment - 1) / 3;     // 0 top, 1 middle, 2 bottom
+  const int down = alignment < 1 || alignment > 9 ? 0 : (alignment - 1) / 3;  // 0 top, 1 middle, 2 bottom
   double W = 0.0, H = 0.0;
   bool vertical = kind == 4;
   if (kind == 4) {
@@ -445,8 +450,8 @@ void layOutMultiContentCell(const OdDbTableImpl* self, const OdDbTable* table, c
 
 }  // namespace
 
-int OdDbTableImpl::pickContentInCell(const OdDbTable* table, int row, int column, double cw, double ch,
-                                     double originX, double originY) const {
+int OdDbTableImpl::pickContentInCell(const OdDbTable* table, int row, int column, double cw, double ch, double originX,
+                                     double originY) const {
   const OdDbTableContent* content = m_content.get();
   if (!content) return 0;
   const int n = std::min<int>(content->contentCount(row, column), int(kMaxListItems));
@@ -525,7 +530,9 @@ void OdDbTableImpl::layOutBreakParts(const OdDbTable* table) {
   int first = 0, end = 0;
   const double labels = table->repeatedLabelRowsHeight(first, end);
   bool labelFlag = std::fabs(labels) > kTolerance;
-  auto manualHeight = [&](std::size_t k) { return k < breaks.manualBreaks.size() ? breaks.manualBreaks[k].height : 0.0; };
+  auto manualHeight = [&](std::size_t k) {
+    return k < breaks.manualBreaks.size() ? breaks.manualBreaks[k].height : 0.0;
+  };
   double limit = manualHeight(0);
   OdGePoint3d p;
   int f = first;
@@ -746,16 +753,26 @@ struct BlockBuild {
     }
   }
 
-  void doubleLine(int row, int column, int type, OdGePoint3d& P1, OdGePoint3d& P2, OdGePoint3d& Q1, OdGePoint3d& Q2) const {
+  void doubleLine(int row, int column, int type, OdGePoint3d& P1, OdGePoint3d& P2, OdGePoint3d& Q1,
+                  OdGePoint3d& Q2) const {
     const OdGeVector3d& U = Y;
     const OdGeVector3d& V = X;
     const double h = half(row, column, type);
     if (type == 1 || type == 4) {
-      P1 -= h * U; P2 -= h * U; Q1 += h * U; Q2 += h * U;
+      P1 -= h * U;
+      P2 -= h * U;
+      Q1 += h * U;
+      Q2 += h * U;
     } else if (type == 8) {
-      P1 -= h * V; P2 -= h * V; Q1 += h * V; Q2 += h * V;
+      P1 -= h * V;
+      P2 -= h * V;
+      Q1 += h * V;
+      Q2 += h * V;
     } else if (type == 32) {
-      P1 += h * V; P2 += h * V; Q1 -= h * V; Q2 -= h * V;
+      P1 += h * V;
+      P2 += h * V;
+      Q1 -= h * V;
+      Q2 -= h * V;
     }
     if (type == 1) {
       const bool aboveLeft = row > 0 && isDouble(row - 1, column, 8);
@@ -778,26 +795,54 @@ struct BlockBuild {
       }
     } else if (type == 8) {
       if (column == 0) {
-        if (isDouble(row, 0, 1)) { P1 -= h * U; Q1 += h * U; }
+        if (isDouble(row, 0, 1)) {
+          P1 -= h * U;
+          Q1 += h * U;
+        }
         if (row == 0) {
           if (isDouble(0, 0, 4)) Q2 -= h * U;
         } else if (isDouble(row, 0, 4)) {
-          P2 += h * U; Q2 -= h * U;
+          P2 += h * U;
+          Q2 -= h * U;
         }
       } else {
         const bool a = isDouble(row, column - 1, 1), b = isDouble(row, column, 1);
-        if (a) P1 += h * U; else if (b) P1 -= h * U;
-        if (b) Q1 += h * U; else if (a) Q1 -= h * U;
+        if (a)
+          P1 += h * U;
+        else if (b)
+          P1 -= h * U;
+        if (b)
+          Q1 += h * U;
+        else if (a)
+          Q1 -= h * U;
         const bool c = isDouble(row, column - 1, 4), d = isDouble(row, column, 4);
-        if (c) P2 -= h * U; else P2 += h * U;
-        if (d) Q2 -= h * U; else Q2 += h * U;
+        if (c)
+          P2 -= h * U;
+        else
+          P2 += h * U;
+        if (d)
+          Q2 -= h * U;
+        else
+          Q2 += h * U;
       }
     } else if (type == 32) {
-      if (isDouble(row, column, 1)) { P1 -= h * U; Q1 += h * U; }
-      if (isDouble(row, column, 4)) { P2 += h * U; Q2 -= h * U; }
+      if (isDouble(row, column, 1)) {
+        P1 -= h * U;
+        Q1 += h * U;
+      }
+      if (isDouble(row, column, 4)) {
+        P2 += h * U;
+        Q2 -= h * U;
+      }
     } else if (type == 4) {
-      if (isDouble(row, column, 8)) { P1 += h * V; Q1 -= h * V; }
-      if (isDouble(row, column, 32)) { P2 -= h * V; Q2 += h * V; }
+      if (isDouble(row, column, 8)) {
+        P1 += h * V;
+        Q1 -= h * V;
+      }
+      if (isDouble(row, column, 32)) {
+        P2 -= h * V;
+        Q2 += h * V;
+      }
     }
   }
 
@@ -819,7 +864,8 @@ struct BlockBuild {
         break;
       case 8:
         if (isDouble(row, column, 1) || (column > 0 && isDouble(row, column - 1, 1))) P1 += half(row, column, 1) * U;
-        if (belowIsDouble(row, column) || (column > 0 && belowIsDouble(row, column - 1))) P2 -= half(row, column, 4) * U;
+        if (belowIsDouble(row, column) || (column > 0 && belowIsDouble(row, column - 1)))
+          P2 -= half(row, column, 4) * U;
         break;
       case 32:
         if (isDouble(row, column, 1)) P1 += half(row, column, 1) * U;

@@ -14,7 +14,6 @@
 
 using namespace odtable;
 
-
 namespace {
 
 const OdChar* const kChecksumKey = OD_T("ACAD_ROUNDTRIP_2008_CELL_CHECKSUM");
@@ -56,7 +55,8 @@ void OdDbTableImpl::convertLegacyToContent(OdDbTable* table, OdDbTableContent* c
   content->setMargins(-1, -1, 4, vertical);
   content->setMargins(-1, -1, 2, horizontal);
   content->setMargins(-1, -1, 8, horizontal);
-  for (OdUInt32 i = 0; i < m_numRows && i < m_rowHeights.size(); ++i) content->setRowHeight(OdInt32(i), m_rowHeights[i]);
+  for (OdUInt32 i = 0; i < m_numRows && i < m_rowHeights.size(); ++i)
+    content->setRowHeight(OdInt32(i), m_rowHeights[i]);
   for (OdUInt32 j = 0; j < m_numColumns && j < m_columnWidths.size(); ++j)
     content->setColumnWidth(OdInt32(j), m_columnWidths[j]);
 
@@ -124,7 +124,8 @@ void OdDbTableImpl::convertLegacyToContent(OdDbTable* table, OdDbTableContent* c
       const OdValue checksumValue(checksum);
       content->setCustomDataValue(i, j, OdString(kChecksumKey), &checksumValue);
       for (OdInt32 edge : kEdges) giveEdge(gridLineOfEdge(edge), i, j, edge);
-      if ((record->mergedHeight > 1 || record->mergedWidth > 1) && legacyMergedRange(i, j, nullptr, nullptr, nullptr, nullptr)) {
+      if ((record->mergedHeight > 1 || record->mergedWidth > 1) &&
+          legacyMergedRange(i, j, nullptr, nullptr, nullptr, nullptr)) {
         OdCellRange wanted;
         wanted.topRow = i;
         wanted.leftColumn = j;
@@ -231,7 +232,8 @@ void OdDbTableImpl::decodeLegacyCellTexts() {
       try {
         const OdString text = cell.formattedValueText();
         if (text.isEmpty()) continue;
-        const OdString decoded = decodeTextForStyleCodePage(text, m_pDatabase, legacyCellTextStyle(OdInt64(r), OdInt64(c)));
+        const OdString decoded =
+            decodeTextForStyleCodePage(text, m_pDatabase, legacyCellTextStyle(OdInt64(r), OdInt64(c)));
         cell.value.setText(decoded);
       } catch (const OdError&) {
       }

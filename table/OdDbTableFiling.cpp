@@ -60,7 +60,8 @@ OdTableVariant::Type generalKind(OdInt32 code) {
 
 // Kinds of the cell codes 130 to 147.
 OdTableVariant::Type cellKind(OdInt32 code) {
-  if (code == kCellAlignment || (code >= kCellEdgeLineweight && code < kCellEdgeVisibility)) return OdTableVariant::kInt16;
+  if (code == kCellAlignment || (code >= kCellEdgeLineweight && code < kCellEdgeVisibility))
+    return OdTableVariant::kInt16;
   if (code == kCellNoFill || code >= kCellEdgeVisibility) return OdTableVariant::kBool;
   if (code == kCellTextStyle) return OdTableVariant::kObjectId;
   if (code == kCellTextHeight) return OdTableVariant::kDouble;
@@ -237,7 +238,8 @@ void OdDbTableImpl::readLegacyDwg(OdDbDwgFiler* filer) {
 
   if (!filer->readBool()) {
     m_tableOverrides.clear();
-    m_overrideFlags = m_borderColorOverrideFlags = m_borderLineweightOverrideFlags = m_borderVisibilityOverrideFlags = 0;
+    m_overrideFlags = m_borderColorOverrideFlags = m_borderLineweightOverrideFlags = m_borderVisibilityOverrideFlags =
+        0;
   } else {
     m_overrideFlags = OdUInt32(filer->readInt32());
     for (OdInt32 bit = 0; bit < 26; ++bit) {
@@ -300,7 +302,8 @@ void OdDbTableImpl::writeLegacyDwg(OdDbDwgFiler* filer) const {
       writeValueDwg(filer, overrideOrDefault(m_tableOverrides, code, generalKind(code)));
     }
   }
-  const OdUInt32 words[] = {m_borderColorOverrideFlags, m_borderLineweightOverrideFlags, m_borderVisibilityOverrideFlags};
+  const OdUInt32 words[] = {m_borderColorOverrideFlags, m_borderLineweightOverrideFlags,
+                            m_borderVisibilityOverrideFlags};
   const OdInt32 bases[] = {kGridColor, kGridLineweight, kGridVisibility};
   const OdTableVariant::Type kinds[] = {OdTableVariant::kColor, OdTableVariant::kInt16, OdTableVariant::kBool};
   for (int section = 0; section < 3; ++section) {
@@ -509,13 +512,16 @@ void readCellDxf(OdDbDxfFiler* filer, OdDbDatabase* db, OdTableCellRecord& cell)
       case 283: cell.setLegacyCellOverride(kCellNoFill, OdTableVariant::ofBool(filer->readInt8() != 0)); break;
       case 63: cell.setLegacyCellOverride(kCellBackgroundColor, OdTableVariant::ofColor(readColorDxf(filer, 1))); break;
       case 64: cell.setLegacyCellOverride(kCellContentColor, OdTableVariant::ofColor(readColorDxf(filer, 2))); break;
-      case 7: cell.setLegacyCellOverride(kCellTextStyle, OdTableVariant::ofId(textStyleByName(db, filer->readString()))); break;
+      case 7:
+        cell.setLegacyCellOverride(kCellTextStyle, OdTableVariant::ofId(textStyleByName(db, filer->readString())));
+        break;
       case 140: cell.setLegacyCellOverride(kCellTextHeight, OdTableVariant::ofDouble(filer->readDouble())); break;
       case 301: cell.value.readDxfFields(filer); break;
       default: {
         for (int e = 0; e < 4; ++e) {
           if (code == kEdgeColorGroups[e])
-            cell.setLegacyCellOverride(kCellEdgeColor + e, OdTableVariant::ofColor(readColorDxf(filer, kEdgeColorIndexes[e])));
+            cell.setLegacyCellOverride(kCellEdgeColor + e,
+                                       OdTableVariant::ofColor(readColorDxf(filer, kEdgeColorIndexes[e])));
           else if (code == kEdgeLineweightGroups[e])
             cell.setLegacyCellOverride(kCellEdgeLineweight + e, OdTableVariant::ofInt16(filer->readInt16()));
           else if (code == kEdgeVisibilityGroups[e])
@@ -570,7 +576,8 @@ void writeCellDxf(OdDbDxfFiler* filer, const OdTableCellRecord& cell) {
     for (int e = 0; e < 4; ++e) {
       if (!cell.ownsEdge(kEdges[e])) continue;
       if (has(kCellEdgeColor + e)) value(kCellEdgeColor + e).asColor().writeDxfGroups(filer, kEdgeColorIndexes[e]);
-      if (has(kCellEdgeLineweight + e)) filer->writeInt16(kEdgeLineweightGroups[e], value(kCellEdgeLineweight + e).asInt16());
+      if (has(kCellEdgeLineweight + e))
+        filer->writeInt16(kEdgeLineweightGroups[e], value(kCellEdgeLineweight + e).asInt16());
       if (has(kCellEdgeVisibility + e))
         filer->writeInt8(kEdgeVisibilityGroups[e], value(kCellEdgeVisibility + e).asBool() ? 0 : 1);
     }
@@ -791,7 +798,8 @@ void OdDbTableImpl::writeTableDxf(const OdDbTable* table, OdDbDxfFiler* filer) c
         filer->writeInt8(284 + bit % 6, value(kGridVisibility + bit, OdTableVariant::kBool).asBool() ? 0 : 1);
   }
   for (OdUInt32 i = 0; i < m_numRows; ++i) filer->writeDouble(141, i < m_rowHeights.size() ? m_rowHeights[i] : 0.0);
-  for (OdUInt32 j = 0; j < m_numColumns; ++j) filer->writeDouble(142, j < m_columnWidths.size() ? m_columnWidths[j] : 0.0);
+  for (OdUInt32 j = 0; j < m_numColumns; ++j)
+    filer->writeDouble(142, j < m_columnWidths.size() ? m_columnWidths[j] : 0.0);
   const OdTableCellRecord defaults;
   if (m_numRows && m_numColumns) {
     for (OdUInt32 i = 0; i < m_numRows; ++i) {

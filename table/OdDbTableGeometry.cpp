@@ -81,7 +81,8 @@ OdResult OdDbTable::applyTransformDefault(const OdGeMatrix3d& xform) {
   };
   for (int row = 0; row < content->rowCount(); ++row) {
     for (int column = 0; column < content->columnCount(); ++column) {
-      for (OdInt32 margin : kMargins) content->setMargins(row, column, margin, content->margin(row, column, margin) * scale);
+      for (OdInt32 margin : kMargins)
+        content->setMargins(row, column, margin, content->margin(row, column, margin) * scale);
       if (fetchCellType(row, column) == 2)
         content->setScale(row, column, content->scale(row, column) * scale);
       else
@@ -167,7 +168,8 @@ void OdDbTableImpl::cellCornerPoints(const OdDbTable* table, int row, int column
   double w = 0.0, h = 0.0;
   const OdUInt32 spanColumns = table->mergedColumnSpan(row, column);
   const OdUInt32 spanRows = table->mergedRowSpan(row, column);
-  for (OdUInt32 n = 0; n < spanColumns && column + int(n) < content->columnCount(); ++n) w += content->columnWidth(column + int(n));
+  for (OdUInt32 n = 0; n < spanColumns && column + int(n) < content->columnCount(); ++n)
+    w += content->columnWidth(column + int(n));
   for (OdUInt32 n = 0; n < spanRows && row + int(n) < content->rowCount(); ++n) h += content->rowHeight(row + int(n));
   corners.clear();
   if (flow == 0) {
@@ -220,10 +222,12 @@ OdGePoint3d OdDbTable::fetchCellAttachmentPoint(int row, int column) const {
   if (a >= 1 && a <= 9) {
     const int across = (a - 1) % 3;
     const int down = (a - 1) / 3;
-    point.x = across == 1 ? corners[0].x + (corners[1].x - corners[0].x) / 2
-                          : across == 2 ? corners[1].x - mx : corners[0].x + mx;
-    point.y = down == 1 ? corners[2].y + (corners[0].y - corners[2].y) / 2
-                        : down == 2 ? corners[2].y + my : corners[0].y - my;
+    point.x = across == 1   ? corners[0].x + (corners[1].x - corners[0].x) / 2
+              : across == 2 ? corners[1].x - mx
+                            : corners[0].x + mx;
+    point.y = down == 1   ? corners[2].y + (corners[0].y - corners[2].y) / 2
+              : down == 2 ? corners[2].y + my
+                          : corners[0].y - my;
   }
   return OdGeMatrix3d::transformPoint(impl(this)->tableFrameMatrix(), point);
 }
@@ -346,8 +350,7 @@ OdResult OdDbTable::selectCellWindow(const OdGePoint3d& first, const OdGeVector3
   } else {
     OdGePoint3d hit;
     if (!meetPlane(self, second, viewDirection, hit)) return eOutOfRange;
-    const OdGePoint3d local =
-        OdGeMatrix3d::transformPoint(tableCoordinates(self, fetchFlowDirection()).inverse(), hit);
+    const OdGePoint3d local = OdGeMatrix3d::transformPoint(tableCoordinates(self, fetchFlowDirection()).inverse(), hit);
     const OdDbTableContent* content = self->m_content.get();
     const int rows = content->rowCount(), columns = content->columnCount();
     const double width = fetchTableWidth(), height = fetchTableHeight();

@@ -66,7 +66,9 @@ class OdDbTableImpl : public OdDbBlockReferenceImpl {
   bool findLegacyOverride(OdInt32 code, OdTableVariant* value) const {
     return odtable::findOverride(m_tableOverrides, code, value);
   }
-  void setLegacyOverride(OdInt32 code, const OdTableVariant& value) { odtable::setOverride(m_tableOverrides, code, value); }
+  void setLegacyOverride(OdInt32 code, const OdTableVariant& value) {
+    odtable::setOverride(m_tableOverrides, code, value);
+  }
   void removeLegacyOverride(OdInt32 code) { odtable::removeOverride(m_tableOverrides, code); }
   bool listLegacyOverrideKeys(OdArray<OdInt32>& codes) const;
   bool legacyTitleSuppressed() const;

@@ -37,7 +37,9 @@ void requirePositive(double value) {
 }
 
 OdString rowStyle(const OdDbTableContent* content, int row) { return content->cellStyleName(row, -1); }
-bool rowIs(const OdDbTableContent* content, int row, const OdChar* name) { return rowStyle(content, row) == OdString(name); }
+bool rowIs(const OdDbTableContent* content, int row, const OdChar* name) {
+  return rowStyle(content, row) == OdString(name);
+}
 void setRowStyle(OdDbTableContent* content, int row, const OdChar* name) {
   content->setCellStyleName(row, -1, OdString(name));
 }
@@ -466,7 +468,8 @@ void OdDbTable::assignRowTypeTextStyle(const OdDbObjectId& styleId, int rowTypes
 }
 
 double OdDbTable::fetchRowTypeTextHeight(int rowType) const {
-  return rowTypeValue<double>(this, rowType, 0.0, [](const OdDbTableContent* c, int r) { return c->textHeight(r, -1); });
+  return rowTypeValue<double>(this, rowType, 0.0,
+                              [](const OdDbTableContent* c, int r) { return c->textHeight(r, -1); });
 }
 void OdDbTable::assignRowTypeTextHeight(double height, int rowTypes) {
   OdDbTableContentPtr content = writeContent(this);
@@ -481,7 +484,8 @@ OdInt32 OdDbTable::fetchRowTypeGridLineweight(int gridLineTypes, int rowType) co
 }
 void OdDbTable::assignRowTypeGridLineweight(OdInt32 lineweight, int gridLineTypes, int rowTypes) {
   OdDbTableContentPtr content = writeContent(this);
-  forRowsOfTypes(content.get(), rowTypes, [&](int row) { content->setGridLineWeight(row, -1, gridLineTypes, lineweight); });
+  forRowsOfTypes(content.get(), rowTypes,
+                 [&](int row) { content->setGridLineWeight(row, -1, gridLineTypes, lineweight); });
 }
 
 OdCmColor OdDbTable::fetchRowTypeGridColor(int gridLineTypes, int rowType) const {
@@ -503,7 +507,8 @@ OdInt32 OdDbTable::fetchRowTypeGridVisibility(int gridLineTypes, int rowType) co
 }
 void OdDbTable::assignRowTypeGridVisibility(OdInt32 visibility, int gridLineTypes, int rowTypes) {
   OdDbTableContentPtr content = writeContent(this);
-  forRowsOfTypes(content.get(), rowTypes, [&](int row) { content->setGridVisibility(row, -1, gridLineTypes, visibility); });
+  forRowsOfTypes(content.get(), rowTypes,
+                 [&](int row) { content->setGridVisibility(row, -1, gridLineTypes, visibility); });
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -533,11 +538,15 @@ OdCmColor OdDbTable::fetchCellBackgroundColor(int row, int column) const {
 void OdDbTable::assignCellBackgroundColor(int row, int column, const OdCmColor& color) {
   writeContent(this)->setBackgroundColor(row, column, color);
 }
-OdCmColor OdDbTable::fetchCellContentColor(int row, int column) const { return readContent(this)->contentColor(row, column); }
+OdCmColor OdDbTable::fetchCellContentColor(int row, int column) const {
+  return readContent(this)->contentColor(row, column);
+}
 void OdDbTable::assignCellContentColor(int row, int column, const OdCmColor& color) {
   writeContent(this)->setContentColor(row, column, color);
 }
-OdDbObjectId OdDbTable::fetchCellTextStyle(int row, int column) const { return readContent(this)->textStyle(row, column); }
+OdDbObjectId OdDbTable::fetchCellTextStyle(int row, int column) const {
+  return readContent(this)->textStyle(row, column);
+}
 void OdDbTable::assignCellTextStyle(int row, int column, const OdDbObjectId& styleId) {
   writeContent(this)->setTextStyle(row, column, styleId);
 }
@@ -617,7 +626,10 @@ int OdDbTable::fetchCellTextRotation(int row, int column) const {
 }
 
 void OdDbTable::assignCellTextRotation(int row, int column, int quarterTurns) {
-  const double angle = quarterTurns == 1 ? kPi / 2 : quarterTurns == 2 ? kPi : quarterTurns == 3 ? 4.71238898038469 : 0.0;
+  const double angle = quarterTurns == 1   ? kPi / 2
+                       : quarterTurns == 2 ? kPi
+                       : quarterTurns == 3 ? 4.71238898038469
+                                           : 0.0;
   writeContent(this)->setRotation(row, column, angle);
 }
 
@@ -625,7 +637,9 @@ bool OdDbTable::fetchCellAutoScale(int row, int column) const { return readConte
 void OdDbTable::assignCellAutoScale(int row, int column, bool autoScale) {
   writeContent(this)->setAutoScale(row, column, autoScale);
 }
-OdDbObjectId OdDbTable::fetchCellBlockRecord(int row, int column) const { return readContent(this)->blockId(row, column); }
+OdDbObjectId OdDbTable::fetchCellBlockRecord(int row, int column) const {
+  return readContent(this)->blockId(row, column);
+}
 
 void OdDbTable::assignCellBlockRecord(int row, int column, const OdDbObjectId& blockId, bool autoFit) {
   OdDbTableContentPtr content = writeContent(this);
@@ -635,7 +649,9 @@ void OdDbTable::assignCellBlockRecord(int row, int column, const OdDbObjectId& b
 }
 
 double OdDbTable::fetchCellBlockScale(int row, int column) const { return readContent(this)->scale(row, column); }
-void OdDbTable::assignCellBlockScale(int row, int column, double scale) { writeContent(this)->setScale(row, column, scale); }
+void OdDbTable::assignCellBlockScale(int row, int column, double scale) {
+  writeContent(this)->setScale(row, column, scale);
+}
 double OdDbTable::fetchCellBlockRotation(int row, int column) const { return readContent(this)->rotation(row, column); }
 void OdDbTable::assignCellBlockRotation(int row, int column, double rotation) {
   writeContent(this)->setRotation(row, column, rotation);
@@ -739,7 +755,8 @@ void OdDbTable::mergeCellRange(int firstRow, int lastRow, int firstColumn, int l
   const OdCellRange r = content->mergeRangeOf(lastRow, lastColumn);
   if (!q.isEmpty() && !r.isEmpty()) {
     if (q == r) return;
-    if (q.topRow < s.topRow || q.leftColumn < s.leftColumn || r.bottomRow > s.bottomRow || r.rightColumn > s.rightColumn)
+    if (q.topRow < s.topRow || q.leftColumn < s.leftColumn || r.bottomRow > s.bottomRow ||
+        r.rightColumn > s.rightColumn)
       throw OdError(eInvalidInput);
     content->unmergeCells(q);
     content->unmergeCells(r);
@@ -797,7 +814,9 @@ void OdDbTable::insertColumnsAt(int column, double width, OdUInt32 count) {
   for (OdUInt32 n = 0; n < count; ++n) content->setColumnWidth(first + OdInt32(n), width);
 }
 
-void OdDbTable::deleteColumnsAt(int column, OdUInt32 count) { writeContent(this)->deleteColumns(column, OdInt32(count)); }
+void OdDbTable::deleteColumnsAt(int column, OdUInt32 count) {
+  writeContent(this)->deleteColumns(column, OdInt32(count));
+}
 
 void OdDbTable::insertRowsAt(int row, double height, OdUInt32 count) {
   if (std::fabs(height) <= kTolerance) throw OdError(eInvalidInput);

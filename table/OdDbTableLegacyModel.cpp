@@ -421,8 +421,7 @@ OdInt32 OdDbTableImpl::legacyEdgeGridType(OdInt64 row, OdInt64 column, OdInt32 e
       const OdInt64 firstData = (legacyTitleSuppressed() ? 0 : 1) + (legacyHeaderSuppressed() ? 0 : 1);
       return rowKind != 2 && rowKind != 4 && row != firstData ? 2 : 1;
     }
-    case kEdgeRight:
-      return column == OdInt64(m_numColumns) - 1 || lastColumn == OdInt64(m_numColumns) - 1 ? 32 : 16;
+    case kEdgeRight: return column == OdInt64(m_numColumns) - 1 || lastColumn == OdInt64(m_numColumns) - 1 ? 32 : 16;
     case kEdgeBottom: {
       if (cell && (cell->mergedHeight > 1 || cell->mergedWidth > 1)) rowKind = legacyRowKind(lastRow);
       const OdInt64 last = OdInt64(m_numRows) - 1;
@@ -542,7 +541,8 @@ void OdDbTableImpl::setLegacyCellAlignment(OdInt64 row, OdInt64 column, OdInt16 
 
 void OdDbTableImpl::setLegacyCellNoBackgroundFill(OdInt64 row, OdInt64 column, bool noFill) {
   OdTableCellRecord& cell = requireCell(cellAt(row, column));
-  keepIfDifferent(cell, kCellNoFill, noFill == legacyNoBackgroundFill(legacyRowKind(row)), OdTableVariant::ofBool(noFill));
+  keepIfDifferent(cell, kCellNoFill, noFill == legacyNoBackgroundFill(legacyRowKind(row)),
+                  OdTableVariant::ofBool(noFill));
 }
 
 void OdDbTableImpl::setLegacyCellBackgroundColor(OdInt64 row, OdInt64 column, const OdCmColor& color) {

@@ -103,7 +103,8 @@ void readBreakRoundTrip(ChainCursor& cursor, OdDbTableImpl* self, OdTableBreakSe
     breaks.breakRowRanges.clear();
     for (OdInt32 n = 0; n < count; ++n) {
       OdTableBreakRowRange range;
-      if (!cursor.point(10, range.position) || !cursor.int32(90, range.firstRow) || !cursor.int32(90, range.lastRow)) return;
+      if (!cursor.point(10, range.position) || !cursor.int32(90, range.firstRow) || !cursor.int32(90, range.lastRow))
+        return;
       breaks.breakRowRanges.push_back(range);
     }
     if (!counted(count)) return;
@@ -154,9 +155,10 @@ void OdDbTableImpl::upgradeAfterLoad(OdDbObject* object, int format, int version
     if (version < OdDb::kDwgVersionR2007) decodeLegacyCellTexts();
 
     OdDbDictionaryPtr dictionary = openExtensionDictionary(object, OdDb::kForWrite);
-    OdDbXrecordPtr xrecord = dictionary.isNull() ? OdDbXrecordPtr()
-                                                 : OdDbXrecordPtr::cast(dictionary->openEntry(
-                                                       OdString(kOdDbRoundTripXrecordName), OdDb::kForWrite));
+    OdDbXrecordPtr xrecord =
+        dictionary.isNull()
+            ? OdDbXrecordPtr()
+            : OdDbXrecordPtr::cast(dictionary->openEntry(OdString(kOdDbRoundTripXrecordName), OdDb::kForWrite));
     OdResBufPtr chain;
     if (!xrecord.isNull()) xrecord->itemChain(chain, db);
     if (chain.isNull()) {

@@ -208,8 +208,8 @@ void OdDbTableStyleImpl::auditImpl(OdDbAuditInfo* auditInfo) {
 
 void OdDbTableStyle::rxInit() {
   rxInitCheck(g_classDesc);
-  g_classDesc = createClassDescriptor(kMarker, OdDbObject::desc(), &newPairedObject, 25, 0, 0xFFF,
-                                      OD_T("TABLESTYLE"), OD_T("ObjectDBX Classes"), 0x80);
+  g_classDesc = createClassDescriptor(kMarker, OdDbObject::desc(), &newPairedObject, 25, 0, 0xFFF, OD_T("TABLESTYLE"),
+                                      OD_T("ObjectDBX Classes"), 0x80);
 }
 
 void OdDbTableStyle::rxUninit() {
@@ -293,8 +293,10 @@ void OdDbTableStyle::assignFlowUpward(OdInt32 value) {
   requireWritable();
   Impl* self = impl(this);
   self->m_flowDirection = value;
-  if (value) self->m_tableFormat.tableFlags |= OdTableFormat::kFlowUpward;
-  else self->m_tableFormat.tableFlags &= ~OdTableFormat::kFlowUpward;
+  if (value)
+    self->m_tableFormat.tableFlags |= OdTableFormat::kFlowUpward;
+  else
+    self->m_tableFormat.tableFlags &= ~OdTableFormat::kFlowUpward;
 }
 
 double OdDbTableStyle::horizontalMargin() const {
@@ -422,8 +424,10 @@ void OdDbTableStyle::assignBackgroundNoneForRows(bool none, OdInt32 rowTypes) {
   requireWritable();
   forRows(impl(this), rowTypes, [&](OdTableFormat& r) {
     r.backgroundFill = !none;
-    if (none) r.backgroundColor.setMethodCode(OdCmRawColor::kNone);
-    else r.backgroundColor.setColorIndexValue(7);
+    if (none)
+      r.backgroundColor.setMethodCode(OdCmRawColor::kNone);
+    else
+      r.backgroundColor.setColorIndexValue(7);
   });
 }
 
@@ -451,7 +455,8 @@ void OdDbTableStyle::assignGridColorForRows(const OdCmColor& color, OdInt32 edge
   requireRowMask(rowTypes);
   requireEdgeMask(edges);
   requireWritable();
-  forRows(impl(this), rowTypes, [&](OdTableFormat& r) { forEdges(r, edges, [&](OdGridFormat& g) { g.color = color; }); });
+  forRows(impl(this), rowTypes,
+          [&](OdTableFormat& r) { forEdges(r, edges, [&](OdGridFormat& g) { g.color = color; }); });
 }
 
 OdInt32 OdDbTableStyle::gridVisibilityForRow(OdInt32 edge, OdInt32 rowType) const {
@@ -762,8 +767,10 @@ OdResult OdDbTableStyle::readDwgFields(OdDbDwgFiler* filer) {
   const OdInt16 flow = filer->readInt16();
   const OdInt32 flowValue = flow == 1 ? 1 : 0;
   self->m_flowDirection = flowValue;
-  if (flowValue) self->m_tableFormat.tableFlags |= OdTableFormat::kFlowUpward;
-  else self->m_tableFormat.tableFlags &= ~OdTableFormat::kFlowUpward;
+  if (flowValue)
+    self->m_tableFormat.tableFlags |= OdTableFormat::kFlowUpward;
+  else
+    self->m_tableFormat.tableFlags &= ~OdTableFormat::kFlowUpward;
   self->m_styleFlags = filer->readInt16();
   self->m_horizontalMargin = filer->readDouble();
   self->m_verticalMargin = filer->readDouble();
@@ -808,7 +815,8 @@ void OdDbTableStyle::writeDxfFields(OdDbDxfFiler* filer) const {
   filer->writeInt8(281, self->m_headerSuppressed ? 1 : 0);
   for (OdUInt32 index = 0; index < 3; ++index) {
     const OdTableFormat& record = self->standard(index);
-    filer->writeString(7, record.content.textStyleId.isNull() ? OdString() : symbolRecordNameOfId(record.content.textStyleId));
+    filer->writeString(
+        7, record.content.textStyleId.isNull() ? OdString() : symbolRecordNameOfId(record.content.textStyleId));
     filer->writeDouble(140, record.content.textHeight);
     filer->writeInt16(170, OdInt16(record.content.alignment));
     record.content.contentColor.writeDxfGroups(filer, 0);

@@ -58,9 +58,15 @@ void applyPre2007Items(OdDbTableStyleImpl* impl, const OdResBuf* item) {
     const int code = item->typeCode();
     const OdChar* name = nullptr;
     switch (code) {
-      case 1: case 90: case 91: name = OD_T("_DATA"); break;
-      case 2: case 92: case 93: name = OD_T("_TITLE"); break;
-      case 3: case 94: case 95: name = OD_T("_HEADER"); break;
+      case 1:
+      case 90:
+      case 91: name = OD_T("_DATA"); break;
+      case 2:
+      case 92:
+      case 93: name = OD_T("_TITLE"); break;
+      case 3:
+      case 94:
+      case 95: name = OD_T("_HEADER"); break;
       default: continue;
     }
     OdTableFormat* record = cellStyleNamed(impl, name);
@@ -77,8 +83,7 @@ void applyPre2007Items(OdDbTableStyleImpl* impl, const OdResBuf* item) {
 }  // namespace
 
 void OdDbTableStyleImpl::downgradeForSave(OdDbObject* object, int format, int version) {
-  const bool dropped = version <= OdDb::kDwgVersionR12 ||
-                       (version <= OdDb::kDwgVersionR14 && format == kFormatDxf) ||
+  const bool dropped = version <= OdDb::kDwgVersionR12 || (version <= OdDb::kDwgVersionR14 && format == kFormatDxf) ||
                        (version <= OdDb::kDwgVersionR2000 && !odDbSaveRoundTripOn(object));
   if (dropped) {
     OdDbDictionaryPtr owner = OdDbDictionaryPtr::cast(ownerIdFromStub().fetchObject(OdDb::kForWrite).get());
@@ -172,4 +177,3 @@ void OdDbTableStyleImpl::upgradeAfterLoad(OdDbObject* object, int format, int ve
   dictionary = nullptr;
   object->dropEmptyExtensionDictionary();
 }
-

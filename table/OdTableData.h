@@ -29,7 +29,12 @@ struct CellAttributeValue {
 using CellAttributeValueArray = OdArray<CellAttributeValue, OdObjectsAllocator<CellAttributeValue>>;
 
 // Content types: 0 none, 1 value, 2 field, 4 block.
-enum OdCellContentType : OdInt32 { kCellContentNone = 0, kCellContentValue = 1, kCellContentField = 2, kCellContentBlock = 4 };
+enum OdCellContentType : OdInt32 {
+  kCellContentNone = 0,
+  kCellContentValue = 1,
+  kCellContentField = 2,
+  kCellContentBlock = 4
+};
 
 struct CellContent {
   OdInt32 contentType = kCellContentNone;

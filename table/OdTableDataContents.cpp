@@ -288,8 +288,7 @@ OdDbObjectId OdDbLinkedTableData::blockId(OdInt32 row, OdInt32 column) const { r
 
 namespace {
 
-void assignBlock(Impl* impl, OdInt32 row, OdInt32 column, OdInt32 index, const OdDbObjectId& blockId,
-                 bool openNullId) {
+void assignBlock(Impl* impl, OdInt32 row, OdInt32 column, OdInt32 index, const OdDbObjectId& blockId, bool openNullId) {
   CellContent& content = requireContent(requireCell(impl, row, column), index);
   requireContentEditable(impl, row, column);
   content.contentType = kCellContentBlock;
@@ -317,8 +316,7 @@ OdString attributeTextOf(const CellContent* content, const OdDbObjectId& definit
     return OdString();
   }
   if (content->objectId.isNull()) return OdString();
-  OdDbBlockTableRecordPtr block =
-      OdDbBlockTableRecordPtr::cast(content->objectId.fetchObject(OdDb::kForRead).get());
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecordPtr::cast(content->objectId.fetchObject(OdDb::kForRead).get());
   if (block.isNull()) return OdString();
   OdString text;
   forEachAttributeDefinition(content->objectId, [&](OdDbAttributeDefinition* definition) {

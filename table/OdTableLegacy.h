@@ -96,7 +96,9 @@ struct OdTableCellRecord {
     return odtable::findOverride(cellOverrides, code, value);
   }
   bool hasLegacyCellOverride(OdInt32 code) const { return findLegacyCellOverride(code, nullptr); }
-  void setLegacyCellOverride(OdInt32 code, const OdTableVariant& value) { odtable::setOverride(cellOverrides, code, value); }
+  void setLegacyCellOverride(OdInt32 code, const OdTableVariant& value) {
+    odtable::setOverride(cellOverrides, code, value);
+  }
   void removeLegacyCellOverride(OdInt32 code) { odtable::removeOverride(cellOverrides, code); }
   // Sets the bit of every item's code; clears none.
   void addLegacyCellOverrideFlags();

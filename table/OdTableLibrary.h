@@ -1,5 +1,6 @@
 #pragma once
-// The entry functions of the library of tables, table styles, table content and data links: register its classes, and remove them again.
+// The entry functions of the library of tables, table styles, table content and data links: register its classes, and
+// remove them again.
 
 void odDbRegisterTableLibrary();
 void odDbUnregisterTableLibrary();

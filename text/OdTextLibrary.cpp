@@ -76,7 +76,8 @@ bool refreshAttributeMText(OdDbEntity* entity) {
   if (const OdDbContextDataStore* store = impl->contextDataStore()) {
     for (const OdRxObjectPtr& item : store->dataList(scales)) {
       OdDbMTextAttributeObjectContextDataPtr data = OdDbMTextAttributeObjectContextDataPtr::cast(item.get());
-      OdDbMTextObjectContextDataPtr embedded = data.isNull() ? OdDbMTextObjectContextDataPtr() : data->embeddedMTextDataOf();
+      OdDbMTextObjectContextDataPtr embedded =
+          data.isNull() ? OdDbMTextObjectContextDataPtr() : data->embeddedMTextDataOf();
       if (embedded.isNull()) continue;
       const bool first = own->dataCount(scales) == 0;
       embedded->setDefaultFlag(first);

@@ -18,14 +18,14 @@
 ODRX_DEFINE_MEMBERS(OdDbUnderlayDefinition, OdDbObject, OD_T("AcDbUnderlayDefinition"), nullptr, 26, 0, 0x481,
                     OD_T("UNDERLAYDEFINITION"), OD_T("ObjectDBX Classes"), 0x80)
 ODRX_DEFINE_MEMBERS(OdDbDwfDefinition, OdDbUnderlayDefinition, OD_T("AcDbDwfDefinition"),
-                    OdDbDwfDefinition::newPairedObject, 26, 0, 0x481, OD_T("DWFDEFINITION"),
-                    OD_T("ObjectDBX Classes"), 0x80)
+                    OdDbDwfDefinition::newPairedObject, 26, 0, 0x481, OD_T("DWFDEFINITION"), OD_T("ObjectDBX Classes"),
+                    0x80)
 ODRX_DEFINE_MEMBERS(OdDbDgnDefinition, OdDbUnderlayDefinition, OD_T("AcDbDgnDefinition"),
-                    OdDbDgnDefinition::newPairedObject, 26, 0, 0x481, OD_T("DGNDEFINITION"),
-                    OD_T("ObjectDBX Classes"), 0x80)
+                    OdDbDgnDefinition::newPairedObject, 26, 0, 0x481, OD_T("DGNDEFINITION"), OD_T("ObjectDBX Classes"),
+                    0x80)
 ODRX_DEFINE_MEMBERS(OdDbPdfDefinition, OdDbUnderlayDefinition, OD_T("AcDbPdfDefinition"),
-                    OdDbPdfDefinition::newPairedObject, 26, 0, 0x481, OD_T("PDFDEFINITION"),
-                    OD_T("ObjectDBX Classes"), 0x80)
+                    OdDbPdfDefinition::newPairedObject, 26, 0, 0x481, OD_T("PDFDEFINITION"), OD_T("ObjectDBX Classes"),
+                    0x80)
 
 namespace {
 
@@ -137,6 +137,7 @@ void odDbResetUnderlayModuleSearches() {
 
 OdDbUnderlayDefinition::OdDbUnderlayDefinition(OdDbObjectImpl* impl) : OdDbObject(impl) {}
 
+// clang-format off
 #define RASTOVA_UNDERLAY_DEFINITION_KIND(Class, KindImpl)                                               \
   OdRxObjectPtr Class::newPairedObject() {                                                              \
     return OdRxObjectPtr(OdObjectWithImpl<Class, KindImpl>::allocatePairedObject(), kOdAdopt);          \
@@ -145,6 +146,7 @@ OdDbUnderlayDefinition::OdDbUnderlayDefinition(OdDbObjectImpl* impl) : OdDbObjec
     if (!desc()) throw OdError(eNotInitializedYet);                                                     \
     return OdSmartPtr<Class>(OdObjectWithImpl<Class, KindImpl>::allocatePairedObject(), kOdAdopt);      \
   }
+// clang-format on
 RASTOVA_UNDERLAY_DEFINITION_KIND(OdDbDwfDefinition, DwfDefinitionImpl)
 RASTOVA_UNDERLAY_DEFINITION_KIND(OdDbDgnDefinition, DgnDefinitionImpl)
 RASTOVA_UNDERLAY_DEFINITION_KIND(OdDbPdfDefinition, PdfDefinitionImpl)
@@ -228,7 +230,8 @@ OdResult OdDbUnderlayDefinition::loadUnderlay(const OdString& password) {
   requireReadable();
   Impl* impl = implOf(this);
   OdRxClass* cls = classDescriptor();
-  OdDbUnderlayHostPEPtr host = OdDbUnderlayHostPEPtr::cast(cls ? cls->extensionFor(OdDbUnderlayHostPE::desc()).get() : nullptr);
+  OdDbUnderlayHostPEPtr host =
+      OdDbUnderlayHostPEPtr::cast(cls ? cls->extensionFor(OdDbUnderlayHostPE::desc()).get() : nullptr);
   if (host.isNull()) {
     // The class is asked again even when another drawing's search came first: that search may have
     // attached the module meanwhile.
@@ -311,14 +314,9 @@ OdResult OdDbUnderlayDefinition::readDxfFields(OdDbDxfFiler* filer) {
   Impl* impl = implOf(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
-      case 1:
-        impl->m_sourceFileName = filer->readString();
-        break;
-      case 2:
-        impl->m_itemName = filer->readString();
-        break;
-      default:
-        break;
+      case 1: impl->m_sourceFileName = filer->readString(); break;
+      case 2: impl->m_itemName = filer->readString(); break;
+      default: break;
     }
   }
   return eOk;

@@ -19,13 +19,13 @@ class OdGiViewportDraw;
 
 // The layer of an item as the references see it: its name in the document and 1 on, 0 off.
 class OdDbUnderlayLayerEntry {
-public:
+ public:
   OdString name() const { return m_name; }
   OdInt32 state() const { return m_state; }
   void setName(const OdString& name) { m_name = name; }
   void setState(OdInt32 state) { m_state = state; }
 
-private:
+ private:
   OdString m_name;
   OdInt32 m_state = 1;
 };
@@ -40,7 +40,7 @@ struct OdDbUnderlayDrawParams {
 };
 
 class OdDbUnderlayItem : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdDbUnderlayItem);
   virtual OdString itemName() const = 0;
   // A small picture of the item (an OdGiRasterImage), or null.
@@ -69,12 +69,12 @@ using OdDbUnderlayItemPtr = OdSmartPtr<OdDbUnderlayItem>;
 
 // The item kind of DGN documents; no module here supplies one.
 class OdDbDgnUnderlayItem : public OdDbUnderlayItem {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdDbDgnUnderlayItem);
 };
 
 class OdDbUnderlayFile : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdDbUnderlayFile);
   virtual OdInt32 itemCount() const = 0;
   // The first item of that name (exact comparison), or null.
@@ -86,11 +86,12 @@ public:
 using OdDbUnderlayFilePtr = OdSmartPtr<OdDbUnderlayFile>;
 
 class OdDbUnderlayHostPE : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdDbUnderlayHostPE);
   // Opens the document at the path: 0 with the file; 306 asks for a password. The file object is
   // handed out whatever the result, without items after a failure.
-  virtual OdResult openUnderlayFile(const OdString& path, const OdString& password, OdDbUnderlayFilePtr& file) const = 0;
+  virtual OdResult openUnderlayFile(const OdString& path, const OdString& password,
+                                    OdDbUnderlayFilePtr& file) const = 0;
 };
 using OdDbUnderlayHostPEPtr = OdSmartPtr<OdDbUnderlayHostPE>;
 

@@ -22,14 +22,14 @@
 ODRX_DEFINE_MEMBERS(OdDbUnderlayReference, OdDbEntity, OD_T("AcDbUnderlayReference"), nullptr, 26, 0, 0x481,
                     OD_T("UNDERLAYREFERENCE"), OD_T("ObjectDBX Classes"), 0x83)
 ODRX_DEFINE_MEMBERS(OdDbDwfReference, OdDbUnderlayReference, OD_T("AcDbDwfReference"),
-                    OdDbDwfReference::newPairedObject, 26, 0, 0x481, OD_T("DWFREFERENCE"),
-                    OD_T("ObjectDBX Classes"), 0x83)
+                    OdDbDwfReference::newPairedObject, 26, 0, 0x481, OD_T("DWFREFERENCE"), OD_T("ObjectDBX Classes"),
+                    0x83)
 ODRX_DEFINE_MEMBERS(OdDbDgnReference, OdDbUnderlayReference, OD_T("AcDbDgnReference"),
-                    OdDbDgnReference::newPairedObject, 26, 0, 0x481, OD_T("DGNREFERENCE"),
-                    OD_T("ObjectDBX Classes"), 0x83)
+                    OdDbDgnReference::newPairedObject, 26, 0, 0x481, OD_T("DGNREFERENCE"), OD_T("ObjectDBX Classes"),
+                    0x83)
 ODRX_DEFINE_MEMBERS(OdDbPdfReference, OdDbUnderlayReference, OD_T("AcDbPdfReference"),
-                    OdDbPdfReference::newPairedObject, 26, 0, 0x481, OD_T("PDFREFERENCE"),
-                    OD_T("ObjectDBX Classes"), 0x83)
+                    OdDbPdfReference::newPairedObject, 26, 0, 0x481, OD_T("PDFREFERENCE"), OD_T("ObjectDBX Classes"),
+                    0x83)
 
 using Impl = OdDbUnderlayReferenceImpl;
 
@@ -73,8 +73,7 @@ OdDbUnderlayDefinitionPtr openUnderlayDefinition(const OdDbObjectId& id) {
   OdDbObjectPtr object = id.fetchObject(OdDb::kForRead);
   if (object.isNull()) return OdDbUnderlayDefinitionPtr();
   OdDbUnderlayDefinitionPtr definition = OdDbUnderlayDefinitionPtr::cast(object.get());
-  if (definition.isNull())
-    throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbUnderlayDefinition::desc());
+  if (definition.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbUnderlayDefinition::desc());
   return definition;
 }
 
@@ -93,6 +92,7 @@ OdArray<OdGeFlatPoint> orderedUnderlayOutline(const OdArray<OdGeFlatPoint>& poin
 
 OdDbUnderlayReference::OdDbUnderlayReference(OdDbEntityImpl* impl) : OdDbEntity(impl) {}
 
+// clang-format off
 #define RASTOVA_UNDERLAY_REFERENCE_KIND(Class, KindImpl)                                            \
   OdRxObjectPtr Class::newPairedObject() {                                                          \
     return OdRxObjectPtr(OdObjectWithImpl<Class, KindImpl>::allocatePairedObject(), kOdAdopt);      \
@@ -101,6 +101,7 @@ OdDbUnderlayReference::OdDbUnderlayReference(OdDbEntityImpl* impl) : OdDbEntity(
     if (!desc()) throw OdError(eNotInitializedYet);                                                 \
     return OdSmartPtr<Class>(OdObjectWithImpl<Class, KindImpl>::allocatePairedObject(), kOdAdopt);  \
   }
+// clang-format on
 RASTOVA_UNDERLAY_REFERENCE_KIND(OdDbDwfReference, Impl)
 RASTOVA_UNDERLAY_REFERENCE_KIND(OdDbDgnReference, Impl)
 RASTOVA_UNDERLAY_REFERENCE_KIND(OdDbPdfReference, PdfReferenceImpl)
@@ -176,8 +177,8 @@ void OdDbUnderlayReference::setClipBoundary(const OdArray<OdGeFlatPoint>& points
   implOf(this)->m_invertedClipCache.clear();
 }
 
-OdResult OdDbUnderlayReference::reservedSevenArgumentOperation(OdInt32, OdInt32, OdInt32, OdInt32, OdInt32,
-                                                               OdInt32, OdInt32) const {
+OdResult OdDbUnderlayReference::reservedSevenArgumentOperation(OdInt32, OdInt32, OdInt32, OdInt32, OdInt32, OdInt32,
+                                                               OdInt32) const {
   return eNotApplicable;
 }
 
@@ -308,8 +309,7 @@ OdResult OdDbUnderlayReference::layerEntryAt(OdInt32 index, OdDbUnderlayLayerEnt
   const Impl* impl = implOf(this);
   if (impl->m_definitionId.isNull()) return eNullObjectId;
   OdDbUnderlayDefinitionPtr definition = openUnderlayDefinition(impl->m_definitionId);
-  if (definition.isNull() || !definition->hasLoadedItem() || definition->underlayItem().isNull())
-    return eFileNotFound;
+  if (definition.isNull() || !definition->hasLoadedItem() || definition->underlayItem().isNull()) return eFileNotFound;
   const OdResult result = definition->underlayItem()->layerAt(index, entry);
   if (result != eOk) return result;
   bool listed = false;
@@ -327,15 +327,13 @@ OdResult OdDbUnderlayReference::layerEntryAt(OdInt32 index, OdDbUnderlayLayerEnt
 }
 
 OdResult OdDbUnderlayReference::snapPointsWithMatrix(OdInt32 snapMode, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
-                                                     const OdGePoint3d& lastPoint,
-                                                     const OdGeMatrix3d& insertTransform,
+                                                     const OdGePoint3d& lastPoint, const OdGeMatrix3d& insertTransform,
                                                      OdGePoint3dArray& points) const {
   requireReadable();
   const Impl* impl = implOf(this);
   if (impl->m_definitionId.isNull()) return eNullObjectId;
   OdDbUnderlayDefinitionPtr definition = openUnderlayDefinition(impl->m_definitionId);
-  if (definition.isNull() || !definition->hasLoadedItem() || definition->underlayItem().isNull())
-    return eFileNotFound;
+  if (definition.isNull() || !definition->hasLoadedItem() || definition->underlayItem().isNull()) return eFileNotFound;
   OdArray<OdInt32> markers;
   return definition->underlayItem()->collectSnapPoints(placementTransform(), snapMode, gsMarker, pickPoint, lastPoint,
                                                        OdGeMatrix3d(), insertTransform, points, markers);
@@ -493,7 +491,8 @@ void OdDbUnderlayReferenceImpl::upgradeAfterLoad(OdDbObject* object, int format,
   }
   OdArray<OdGeFlatPoint> boundary;
   OdUInt32 guard = 0;
-  for (item = item->next(); !item.isNull() && item->typeCode() == 10 && guard < kChainGuard; item = item->next(), ++guard)
+  for (item = item->next(); !item.isNull() && item->typeCode() == 10 && guard < kChainGuard;
+       item = item->next(), ++guard)
     boundary.push_back(OdGeFlatPoint(item->pointValue().x, item->pointValue().y));
   bool matches = !item.isNull() && item->typeCode() == 102 && item->stringValue() == OdString(kRoundTripCompareKey);
   OdUInt32 compared = 0;

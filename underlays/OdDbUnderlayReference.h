@@ -22,8 +22,13 @@ class OdDbUnderlayReference : public OdDbEntity {
   ODRX_DECLARE_MEMBERS(OdDbUnderlayReference);
   explicit OdDbUnderlayReference(OdDbEntityImpl* impl);
 
-  enum Flags : OdUInt8 { kClipOn = 0x01, kUnderlayOn = 0x02, kMonochrome = 0x04, kAdjustForBackground = 0x08,
-                         kClipInverted = 0x10 };
+  enum Flags : OdUInt8 {
+    kClipOn = 0x01,
+    kUnderlayOn = 0x02,
+    kMonochrome = 0x04,
+    kAdjustForBackground = 0x08,
+    kClipInverted = 0x10
+  };
 
   OdGePoint3d position() const;
   OdGeVector3d normal() const;
@@ -53,8 +58,7 @@ class OdDbUnderlayReference : public OdDbEntity {
   virtual bool frameShownOnScreen() const;
   virtual bool frameShownInPlot() const;
   // 4 "Not applicable".
-  virtual OdResult reservedSevenArgumentOperation(OdInt32, OdInt32, OdInt32, OdInt32, OdInt32, OdInt32,
-                                                  OdInt32) const;
+  virtual OdResult reservedSevenArgumentOperation(OdInt32, OdInt32, OdInt32, OdInt32, OdInt32, OdInt32, OdInt32) const;
 
   // The layers of the definition's item, with this reference's switches: 0 without a loaded item.
   OdInt32 layerEntryCount() const;

@@ -93,8 +93,8 @@ OdGiTextStyle firstTextStyle(OdDbDatabase* database) {
 }
 
 void drawText(OdGiGeometry* geometry, const OdGePoint3d& at, const OdString& text, const OdGiTextStyle& style) {
-  geometry->drawTextStyled(at, OdGeVector3d(0.0, 0.0, 1.0), OdGeVector3d(1.0, 0.0, 0.0), text.c_str(),
-                           text.getLength(), false, &style);
+  geometry->drawTextStyled(at, OdGeVector3d(0.0, 0.0, 1.0), OdGeVector3d(1.0, 0.0, 0.0), text.c_str(), text.getLength(),
+                           false, &style);
 }
 
 }  // namespace

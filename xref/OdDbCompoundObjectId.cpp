@@ -47,9 +47,7 @@ bool OdDbImpBlockRefPathObjectId::isEqualToImpl(const OdDbCompoundObjectIdImpl& 
   return true;
 }
 
-OdDbObjectId OdDbImpBlockRefPathObjectId::firstId() const {
-  return m_path.isEmpty() ? OdDbObjectId() : m_path[0].id;
-}
+OdDbObjectId OdDbImpBlockRefPathObjectId::firstId() const { return m_path.isEmpty() ? OdDbObjectId() : m_path[0].id; }
 
 OdDbObjectId OdDbImpBlockRefPathObjectId::leafId() const {
   if (m_path.isEmpty()) throw OdError_InvalidIndex();

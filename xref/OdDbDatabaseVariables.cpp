@@ -21,7 +21,8 @@ OdDbDictionaryPtr asDictionary(const OdDbObjectPtr& object) {
 
 }  // namespace
 
-OdSmartPtr<OdDbDictionaryVar> variableDictionaryEntry(OdDbDatabase* database, const OdString& name, OdDb::OpenMode mode) {
+OdSmartPtr<OdDbDictionaryVar> variableDictionaryEntry(OdDbDatabase* database, const OdString& name,
+                                                      OdDb::OpenMode mode) {
   if (!database) throw OdError(eNoDatabase);
   OdDbDictionaryPtr named = asDictionary(database->idOfNamedObjectsDictionary().fetchObjectOrThrow(OdDb::kForRead));
   OdDbDictionaryPtr variables = asDictionary(named->openEntry(OdString(kVariableDictionary), OdDb::kForRead));

@@ -12,7 +12,8 @@ class OdDbDatabase;
 
 // The variable of the name, null when absent. With kForWrite a missing dictionary and a missing
 // variable are made. OdError_NotThatKindOfClass for entries of other classes.
-OdSmartPtr<OdDbDictionaryVar> variableDictionaryEntry(OdDbDatabase* database, const OdString& name, OdDb::OpenMode mode);
+OdSmartPtr<OdDbDictionaryVar> variableDictionaryEntry(OdDbDatabase* database, const OdString& name,
+                                                      OdDb::OpenMode mode);
 // The origin of orthographic view 1 top, 2 bottom, 3 front, 4 back, 5 left, 6 right; OdError 5
 // for another code.
 OdGePoint3d ucsOriginForOrthoView(const OdDbDatabase* database, int viewCode);

@@ -51,8 +51,8 @@ OdString baseFileName(const OdString& path) {
 }  // namespace
 
 ODRX_DEFINE_RTTI(OdDbGraphNode, OdRxObject, OD_T("OdDbGraphNode"))
-ODRX_DEFINE_MEMBERS(OdDbXrefGraphNode, OdDbGraphNode, OD_T("OdDbXrefGraphNode"), newXrefNodeObject, 0, 0, 0,
-                    OD_T(""), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(OdDbXrefGraphNode, OdDbGraphNode, OD_T("OdDbXrefGraphNode"), newXrefNodeObject, 0, 0, 0, OD_T(""),
+                    OD_T(""), 0)
 
 OdDbGraphNodePtr newGraphNode() {
   return OdDbGraphNodePtr(static_cast<OdDbGraphNode*>(new OdRxObjectImpl<OdDbGraphNode>()), kOdAdopt);
@@ -62,8 +62,8 @@ OdDbXrefGraphNodePtr newXrefGraphNode() {
   if (!OdDbXrefGraphNode::desc()) throw OdError(eNotInitializedYet);
   OdRxObjectPtr made = OdDbXrefGraphNode::desc()->createInstance();
   OdDbXrefGraphNodePtr node = OdDbXrefGraphNodePtr::cast(made);
-  if (node.isNull()) throw OdError_NotThatKindOfClass(made.isNull() ? nullptr : made->classDescriptor(),
-                                                      OdDbXrefGraphNode::desc());
+  if (node.isNull())
+    throw OdError_NotThatKindOfClass(made.isNull() ? nullptr : made->classDescriptor(), OdDbXrefGraphNode::desc());
   return node;
 }
 
@@ -241,8 +241,7 @@ void OdDbXrefGraph::buildFromDatabase(OdDbDatabase* database, OdDbXrefGraph& gra
       OdDbObjectPtr childObject = childId.fetchObject(OdDb::kForRead);
       OdDbBlockTableRecordPtr child = OdDbBlockTableRecord::tryCast(childObject.get());
       if (child.isNull()) continue;
-      if (impl->flagBit(Impl::kXrefReferenced))
-        Impl::getImpl(child.get())->setFlagBit(Impl::kXrefReferenced, true);
+      if (impl->flagBit(Impl::kXrefReferenced)) Impl::getImpl(child.get())->setFlagBit(Impl::kXrefReferenced, true);
       node->linkTo(addBlockNode(graph, child.get()));
     }
   }

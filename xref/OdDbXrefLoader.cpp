@@ -289,7 +289,8 @@ void cloneXrefLayers(OdDbIdMapping& idMap) {
   const OdDbObjectId hostLayers = host->idOfLayerTable();
   OdDbSymbolTablePtr from = openTable(source->idOfLayerTable(), OdDb::kForRead);
   std::vector<OdDbObjectId> ids;
-  for (OdDbSymbolTableIteratorPtr it = from->makeIterator(); !it->isDone(); it->advance()) ids.push_back(it->currentId());
+  for (OdDbSymbolTableIteratorPtr it = from->makeIterator(); !it->isDone(); it->advance())
+    ids.push_back(it->currentId());
   for (const OdDbObjectId& id : ids) {
     OdDbIdMapPair pair(id);
     // "0" and "Defpoints" are mapped onto the host's own.
@@ -373,7 +374,8 @@ void resolveNestedXrefs(OdDbIdMapping& idMap, OdDbBlockTableRecord* block) {
       breakCycle(pair, OdString(OD_T("current drawing")), nested.get());
       continue;
     }
-    if (std::any_of(enclosing.begin() + 1, enclosing.end(), [&](const OdString& f) { return samePathIgnoringCase(found, f); })) {
+    if (std::any_of(enclosing.begin() + 1, enclosing.end(),
+                    [&](const OdString& f) { return samePathIgnoringCase(found, f); })) {
       breakCycle(pair, blockNameOf(block), nested.get());
       continue;
     }
@@ -421,7 +423,8 @@ void resolveNestedXrefs(OdDbIdMapping& idMap, OdDbBlockTableRecord* block) {
         const OdDbXrefGraphNode* other = static_cast<const OdDbXrefGraphNode*>(node->cycleOutgoing()[i]);
         onCycle.push_back(other->blockRecordId());
         reportCircularReference(host->appServices(), node->blockName(), other->blockName());
-        OdDbBlockTableRecordPtr cut = OdDbBlockTableRecord::tryCast(other->blockRecordId().fetchObject(OdDb::kForRead).get());
+        OdDbBlockTableRecordPtr cut =
+            OdDbBlockTableRecord::tryCast(other->blockRecordId().fetchObject(OdDb::kForRead).get());
         if (OdDbHostAppServices* services = host->appServices(); services && !cut.isNull())
           services->noteUndrawnFile(cut->pathName(), 5, OdString(OD_T("it refers back to a drawing that holds it")));
       }
@@ -672,7 +675,8 @@ void rebindXrefAfterLongTransaction(OdDbDatabase* referenced) {
   try {
     OdDbIdMappingPtr map = OdDbIdMappingImpl::createObject(referenced, host, 4, host->getVISRETAIN() ? 1 : 2, 0);
     static_cast<OdDbIdMappingImpl*>(map.get())->setExtraId(blockId);
-    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::castOrThrow(blockId.fetchObjectOrThrow(OdDb::kForWrite).get());
+    OdDbBlockTableRecordPtr block =
+        OdDbBlockTableRecord::castOrThrow(blockId.fetchObjectOrThrow(OdDb::kForWrite).get());
     // Unlike a load, the scales are not merged again.
     mapIntoHost(*map, blockId);
     finishMerge(*map, block.get());

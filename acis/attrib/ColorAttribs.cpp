@@ -137,6 +137,8 @@ Attrib* findColorAttrib(Attrib* from) {
 
 Adesk_attached_color* findColorIndexAttrib(Attrib* from) { return findAttribOf<Adesk_attached_color>(from); }
 Adesk_attached_truecolor* findTrueColorAttrib(Attrib* from) { return findAttribOf<Adesk_attached_truecolor>(from); }
-AttribST_attached_rgb_color* findRgbColorAttrib(Attrib* from) { return findAttribOf<AttribST_attached_rgb_color>(from); }
+AttribST_attached_rgb_color* findRgbColorAttrib(Attrib* from) {
+  return findAttribOf<AttribST_attached_rgb_color>(from);
+}
 
 }  // namespace ACIS

@@ -49,9 +49,7 @@ AUXStreamOut& writeAttribLong(AttribST& record, AUXStreamOut& out, int32_t value
 AUXStreamIn& AttribST_attached_id::readFrom(AUXStreamIn& in) { return readAttribLong(*this, in, id); }
 AUXStreamOut& AttribST_attached_id::writeTo(AUXStreamOut& out) { return writeAttribLong(*this, out, id); }
 AUXStreamIn& AttribST_attached_display::readFrom(AUXStreamIn& in) { return readAttribLong(*this, in, display); }
-AUXStreamOut& AttribST_attached_display::writeTo(AUXStreamOut& out) {
-  return writeAttribLong(*this, out, display);
-}
+AUXStreamOut& AttribST_attached_display::writeTo(AUXStreamOut& out) { return writeAttribLong(*this, out, display); }
 
 AUXStreamIn& BSI_attached_entityid::readFrom(AUXStreamIn& in) {
   BSI::readFrom(in);

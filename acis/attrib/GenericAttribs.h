@@ -216,6 +216,7 @@ class Eye : public Attrib {
   }
 };
 
+// clang-format off
 #define ACIS_EYE_CLASS(Name, Word)                                                         \
   class Name : public Eye {                                                                \
    public:                                                                                 \
@@ -224,6 +225,7 @@ class Eye : public Attrib {
       return joinTypeName(Word, Eye::recordTypeName(version));                             \
     }                                                                                      \
   };
+// clang-format on
 
 ACIS_EYE_CLASS(Eye_attached_mesh, "fmesh")
 ACIS_EYE_CLASS(Eye_pointlist_header, "ptlist")

@@ -49,8 +49,7 @@ AUXStreamIn& Eye_Refinement::readFrom(AUXStreamIn& in) {
           real = &stol;
         break;
       case 'e': return in;
-      default:
-        raise(ABError::kUnexpectedData);
+      default: raise(ABError::kUnexpectedData);
     }
     if (whole)
       in.readLong(*whole);
@@ -76,11 +75,11 @@ AUXStreamOut& Eye_Refinement::writeTo(AUXStreamOut& out) {
     const char* keyword;
     int32_t* whole;
     double* real;
-  } fields[] = {{"grid ", &grid, nullptr},     {"tri", &tri, nullptr},        {"surf", &surf, nullptr},
-                {"adj", &adj, nullptr},        {"grad", &grad, nullptr},      {"postcheck", &postcheck, nullptr},
-                {"stol", nullptr, &stol},      {"ntol", nullptr, &ntol},      {"dsil", nullptr, &dsil},
+  } fields[] = {{"grid ", &grid, nullptr},        {"tri", &tri, nullptr},         {"surf", &surf, nullptr},
+                {"adj", &adj, nullptr},           {"grad", &grad, nullptr},       {"postcheck", &postcheck, nullptr},
+                {"stol", nullptr, &stol},         {"ntol", nullptr, &ntol},       {"dsil", nullptr, &dsil},
                 {"flatness", nullptr, &flatness}, {"pixarea", nullptr, &pixarea}, {"hmax", nullptr, &hmax},
-                {"gridar", nullptr, &gridar},  {"mgrid", &mgrid, nullptr},    {"ugrid", &ugrid, nullptr},
+                {"gridar", nullptr, &gridar},     {"mgrid", &mgrid, nullptr},     {"ugrid", &ugrid, nullptr},
                 {"vgrid", &vgrid, nullptr}};
   for (const auto& f : fields) {
     out.writeCountedString(f.keyword);

@@ -61,7 +61,9 @@ AUXStreamOut& Adesksolidhistory_persubent::writeTo(AUXStreamOut& out) {
 namespace {
 
 ShaderParameter paramReal(const char* name, double& value) { return {name, -2, {&value, nullptr, nullptr}, nullptr}; }
-ShaderParameter paramColor(const char* name, ShaderColor& c) { return {name, -4, {&c.red, &c.green, &c.blue}, nullptr}; }
+ShaderParameter paramColor(const char* name, ShaderColor& c) {
+  return {name, -4, {&c.red, &c.green, &c.blue}, nullptr};
+}
 ShaderParameter paramPoint(const char* name, OdGePoint3d& p) { return {name, -5, {&p.x, &p.y, &p.z}, nullptr}; }
 ShaderParameter paramVector(const char* name, OdGeVector3d& v) { return {name, -5, {&v.x, &v.y, &v.z}, nullptr}; }
 ShaderParameter paramWhole(const char* name, int32_t code, int32_t& value) {

@@ -165,6 +165,7 @@ class Attrib_HH : public Attrib {
   AUXLogicalTF healingFlag;
 };
 
+// clang-format off
 #define ACIS_HEALING_CLASS(Name, Base, Word)                                                   \
   class Name : public Base {                                                                   \
    public:                                                                                     \
@@ -173,6 +174,7 @@ class Attrib_HH : public Attrib {
       return joinTypeName(Word, Base::recordTypeName(version));                                \
     }                                                                                          \
   };
+// clang-format on
 
 ACIS_HEALING_CLASS(Attrib_HH_AGGR, Attrib_HH, "aggregate_body_attribute")
 ACIS_HEALING_CLASS(Attrib_HH_ENT, Attrib_HH, "individual_entity_attribute")

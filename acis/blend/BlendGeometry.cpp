@@ -101,9 +101,7 @@ void BdyGeom_Circle::readOwn(AUXStreamIn& in) {
   if (version >= 200) {
     in.readEnum(sfType);
     switch (sfType.value()) {
-      case 1:
-        in.readPosition(circleCentre);
-        break;
+      case 1: in.readPosition(circleCentre); break;
       case 2:
         pipeCurve.readFrom(in);
         in.readLogical(pipeReversed);
@@ -113,8 +111,7 @@ void BdyGeom_Circle::readOwn(AUXStreamIn& in) {
         in.readVector(twistVector1);
         in.readVector(twistVector2);
         break;
-      default:
-        break;
+      default: break;
     }
   } else {
     in.readLong(circleLong3);
@@ -138,9 +135,7 @@ void BdyGeom_Circle::writeOwn(AUXStreamOut& out) {
   if (version >= 200) {
     out.writeEnum(sfType);
     switch (sfType.value()) {
-      case 1:
-        out.writePosition(circleCentre);
-        break;
+      case 1: out.writePosition(circleCentre); break;
       case 2:
         pipeCurve.writeTo(out);
         out.writeLogical(pipeReversed);
@@ -150,8 +145,7 @@ void BdyGeom_Circle::writeOwn(AUXStreamOut& out) {
         out.writeVector(twistVector1);
         out.writeVector(twistVector2);
         break;
-      default:
-        break;
+      default: break;
     }
   } else {
     out.writeLong(circleLong3);
@@ -177,9 +171,7 @@ AUXStreamIn& Var_Cross_Section::readFrom(AUXStreamIn& in) {
 
 AUXStreamOut& Var_Cross_Section::writeTo(AUXStreamOut& out) {
   switch (form.value()) {
-    case 0:
-      out.writeEnum(form);
-      break;
+    case 0: out.writeEnum(form); break;
     case 1:
       out.writeEnum(form);
       out.writeDouble(thumbWeight1);
@@ -193,8 +185,7 @@ AUXStreamOut& Var_Cross_Section::writeTo(AUXStreamOut& out) {
         writeNamedObject(sectionRadius, out);
       }
       break;
-    default:
-      raise(ABError::kUnexpectedData);
+    default: raise(ABError::kUnexpectedData);
   }
   return out;
 }
@@ -277,12 +268,15 @@ struct KindRow {
   Base* (*creator)(File*);
 };
 
-const KindRow<BdyGeom> blendGeometryKindTable[] = {
-    {"2", &makeKind<BdyGeom, BdyGeom_Circle>},   {"circle", &makeKind<BdyGeom, BdyGeom_Circle>},
-    {"1", &makeKind<BdyGeom, BdyGeom_Plane>},    {"plane", &makeKind<BdyGeom, BdyGeom_Plane>},
-    {"0", &makeKind<BdyGeom, BdyGeom_PCurve>},   {"pcurve", &makeKind<BdyGeom, BdyGeom_PCurve>},
-    {"3", &makeKind<BdyGeom, BdyGeom_DegPoint>}, {"deg", &makeKind<BdyGeom, BdyGeom_DegPoint>},
-    {nullptr, nullptr}};
+const KindRow<BdyGeom> blendGeometryKindTable[] = {{"2", &makeKind<BdyGeom, BdyGeom_Circle>},
+                                                   {"circle", &makeKind<BdyGeom, BdyGeom_Circle>},
+                                                   {"1", &makeKind<BdyGeom, BdyGeom_Plane>},
+                                                   {"plane", &makeKind<BdyGeom, BdyGeom_Plane>},
+                                                   {"0", &makeKind<BdyGeom, BdyGeom_PCurve>},
+                                                   {"pcurve", &makeKind<BdyGeom, BdyGeom_PCurve>},
+                                                   {"3", &makeKind<BdyGeom, BdyGeom_DegPoint>},
+                                                   {"deg", &makeKind<BdyGeom, BdyGeom_DegPoint>},
+                                                   {nullptr, nullptr}};
 
 const KindRow<BlendSupport> blendSupportKindTable[] = {
     {"blendsupsur", &makeKind<BlendSupport, BlendSupport_sur>},

@@ -31,7 +31,7 @@ OdAnsiString formatTemplateReal(double value) {
 
 namespace {
 
-using Values = std::vector<std::pair<const char*, double> >;
+using Values = std::vector<std::pair<const char*, double>>;
 
 // Replaces every "{name}" by the named value and every "{-name}" by its negation; "{date}" by the
 // given line.
@@ -88,10 +88,15 @@ void File::buildWedge(double xLength, double yLength, double zLength) {
   const double x = xLength * 0.5, y = yLength * 0.5, z = zLength * 0.5;
   OdGeVector3d normal(z, 0.0, x);
   normal.makeUnitLength(geDefaultTolerance);
-  const Values values{{"x", x},        {"y", y},          {"z", z},
-                      {"a", x * 2.0},  {"b", y * 2.0},    {"c", z * 2.0},
+  const Values values{{"x", x},
+                      {"y", y},
+                      {"z", z},
+                      {"a", x * 2.0},
+                      {"b", y * 2.0},
+                      {"c", z * 2.0},
                       {"s", 2.0 * std::sqrt(x * x + z * z)},
-                      {"nx", normal.x}, {"nz", normal.z}};
+                      {"nx", normal.x},
+                      {"nz", normal.z}};
   readFromText(fillTemplate(kWedgeTemplate, values).c_str());
 }
 

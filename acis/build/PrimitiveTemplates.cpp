@@ -126,7 +126,8 @@ straight-curve $-1 -1 $-1 {-x} 0 {-z} 0 1 0 I I #
 point $-1 -1 $-1 {-x} {y} {-z} #
 )";
 
-// The box of half lengths {x}, {y}, {z} cut by the plane through the edges x = {x}, z = -{z} and x = -{x}, z = {z}: 5 faces, 9 edges, 6 vertices.
+// The box of half lengths {x}, {y}, {z} cut by the plane through the edges x = {x}, z = -{z} and x = -{x}, z = {z}: 5
+// faces, 9 edges, 6 vertices.
 const char* const kWedgeTemplate = R"(700 80 1 0
 20 Halvern ACIS Builder 12 ACIS 7.00 NT 24 Mon May 17 12:27:31 2004
 1 9.9999999999999995e-007 1e-010
@@ -278,7 +279,8 @@ point $-1 -1 $-1 {rb} 0 {-h} #
 point $-1 -1 $-1 0 0 {h} #
 )";
 
-// A spindle or horn torus: one face with a loop at each pole (0, 0, {h}) and (0, 0, -{h}); the date line is given apart.
+// A spindle or horn torus: one face with a loop at each pole (0, 0, {h}) and (0, 0, -{h}); the date line is given
+// apart.
 const char* const kSpindleTorusTemplate = R"(700 15 1 0
 {date}
 1 9.9999999999999995e-007 1e-010

@@ -54,18 +54,20 @@ bool Unknown::parse(const char* word) {
   return true;
 }
 
+// clang-format off
 #define ACIS_ENUM_TABLE(Name, ...)                                                  \
   namespace {                                                                       \
   const Row k##Name##Rows[] = {__VA_ARGS__};                                        \
   }                                                                                 \
   const Row* Name::table() const { return k##Name##Rows; }                          \
   int Name::count() const { return static_cast<int>(sizeof k##Name##Rows / sizeof(Row)); }
+// clang-format on
 
 ACIS_ENUM_TABLE(Continuity, {"unset_continuity", 0}, {"position_continuous", 1}, {"slope_continuous", 2},
                 {"curvature_continuous", 3})
 ACIS_ENUM_TABLE(Vblend_Auto, {"bl_v_auto_unset", 0})
-ACIS_ENUM_TABLE(IntCurveExtendType, {"EXTEND_213", 0}, {"EXTEND_213_G2", 1}, {"EXTEND_214_G2", 2},
-                {"EXTEND_G1", 3}, {"UNEXTENDED", 4})
+ACIS_ENUM_TABLE(IntCurveExtendType, {"EXTEND_213", 0}, {"EXTEND_213_G2", 1}, {"EXTEND_214_G2", 2}, {"EXTEND_G1", 3},
+                {"UNEXTENDED", 4})
 ACIS_ENUM_TABLE(Bs_BigForm, {"OPEN", 0}, {"CLOSED", 1}, {"PERIODIC", 2}, {"CLOSURE_UNSET", 3})
 ACIS_ENUM_TABLE(CurveExtensionType, {"curvature", 0}, {"tangent", 1})
 ACIS_ENUM_TABLE(ExactSplSurExtendType, {"UNEXTENDED", 0}, {"EXTENDED_G1", 1}, {"VERSION_212_G2", 2})
@@ -86,8 +88,8 @@ ACIS_ENUM_TABLE(Save_Approx_Level, {"full", 0}, {"summary", 1}, {"none", 2}, {"h
 ACIS_ENUM_TABLE(Bs_Form, {"open", 0}, {"closed", 1}, {"periodic", 2}, {"unknown", 3})
 ACIS_ENUM_TABLE(Bs_Sing, {"none", 0}, {"low", 1}, {"high", 2}, {"both", 3})
 ACIS_ENUM_TABLE(SfType, {"cylinder", 0}, {"torus", 1}, {"pipe", 2}, {"given_twist", 3})
-ACIS_ENUM_TABLE(Cross_Section_Form, {"circular", 0}, {"thumbweights", 1}, {"rot_ellipse", 2},
-                {"rounded_chamfer", 3}, {"rnd_chamfer", 3}, {"g2_continuous", 4})
+ACIS_ENUM_TABLE(Cross_Section_Form, {"circular", 0}, {"thumbweights", 1}, {"rot_ellipse", 2}, {"rounded_chamfer", 3},
+                {"rnd_chamfer", 3}, {"g2_continuous", 4})
 
 #undef ACIS_ENUM_TABLE
 

@@ -50,6 +50,7 @@ class Unknown : public Base {
   char m_text[21] = {'0', 0};
 };
 
+// clang-format off
 #define ACIS_ENUM_CLASS(Name)                                   \
   class Name : public Base {                                    \
    public:                                                      \
@@ -57,6 +58,7 @@ class Unknown : public Base {
     const Row* table() const override;                          \
     int count() const override;                                 \
   };
+// clang-format on
 
 ACIS_ENUM_CLASS(Continuity)
 ACIS_ENUM_CLASS(Vblend_Auto)

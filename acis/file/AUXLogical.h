@@ -29,6 +29,7 @@ class AUXLogical {
   uint8_t m_value;
 };
 
+// clang-format off
 #define ACIS_LOGICAL_CLASS(Name, Yes, No)                                  \
   class Name : public AUXLogical {                                         \
    public:                                                                 \
@@ -36,6 +37,7 @@ class AUXLogical {
     const char* trueWord() const override { return Yes; }                  \
     const char* falseWord() const override { return No; }                  \
   };
+// clang-format on
 
 ACIS_LOGICAL_CLASS(AUXLogicalReverse, "reversed", "forward")
 ACIS_LOGICAL_CLASS(AUXLogicalSided, "double", "single")

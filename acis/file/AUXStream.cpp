@@ -24,16 +24,11 @@ void AUXStreamBufODIn::skipWhitespace() {
 int32_t headerFlagForVersion(int32_t version) {
   if (version < 21200) return 0;
   switch (version) {
-    case 21500:
-      return 24;
-    case 21600:
-      return 8;
-    case 21700:
-      return 4;
-    case 21800:
-      return 12;
-    default:
-      return 26;
+    case 21500: return 24;
+    case 21600: return 8;
+    case 21700: return 4;
+    case 21800: return 12;
+    default: return 26;
   }
 }
 
@@ -103,8 +98,8 @@ AUXStreamIn& AUXStreamIn::readHeaderStrings(FileHeader& header) {
   return readDouble(header.normalResolution);
 }
 
-AUXStreamIn& AUXStreamIn::readTransform(OdGeMatrix3d& matrix, double& scale, AUXLogical& rotate,
-                                        AUXLogical& reflect, AUXLogical& shear) {
+AUXStreamIn& AUXStreamIn::readTransform(OdGeMatrix3d& matrix, double& scale, AUXLogical& rotate, AUXLogical& reflect,
+                                        AUXLogical& shear) {
   readMatrix(matrix);
   readDouble(scale);
   readLogical(rotate);

@@ -346,23 +346,16 @@ AUXStreamIn& AUXStreamInBinaryOD::readCountedString(std::string& text) {
   const int tag = m_buffer->readTag();
   int32_t length = 0;
   switch (tag) {
-    case kString8:
-      length = m_buffer->readChar();
-      break;
+    case kString8: length = m_buffer->readChar(); break;
     case kString16: {
       int16_t n = 0;
       m_buffer->readShort(n);
       length = static_cast<uint16_t>(n);
       break;
     }
-    case kString32:
-      length = m_buffer->readRawLong();
-      break;
-    case kText:
-      openTextSection();
-      return readCountedString(text);
-    default:
-      raise(ABError::kUnexpectedData);
+    case kString32: length = m_buffer->readRawLong(); break;
+    case kText: openTextSection(); return readCountedString(text);
+    default: raise(ABError::kUnexpectedData);
   }
   readCountedText(*m_buffer, length, text);
   return *this;
@@ -518,12 +511,8 @@ AUXStreamIn& AUXStreamInBinaryOD::readLong(int32_t& n) {
 
 void AUXStreamInBinaryOD::readOneRawToken(int tag, RawTokenList& tokens) {
   switch (tag) {
-    case kLong:
-      tokens.push_back(RawToken{4, decimalText(longValue())});
-      break;
-    case kDouble:
-      tokens.push_back(RawToken{6, generalText17(doubleValue())});
-      break;
+    case kLong: tokens.push_back(RawToken{4, decimalText(longValue())}); break;
+    case kDouble: tokens.push_back(RawToken{6, generalText17(doubleValue())}); break;
     case kString8:
     case kString16:
     case kString32: {
@@ -567,8 +556,7 @@ void AUXStreamInBinaryOD::readOneRawToken(int tag, RawTokenList& tokens) {
       tokens.push_back(RawToken{tag, generalText17(p.x) + " " + generalText17(p.y) + " " + generalText17(p.z)});
       break;
     }
-    default:
-      raise(ABError::kUnexpectedData);
+    default: raise(ABError::kUnexpectedData);
   }
 }
 
@@ -581,15 +569,13 @@ AUXStreamIn& AUXStreamInBinaryOD::readRawTokens(RawTokenList& tokens) {
     switch (tag) {
       case kNameLast:
       case kNameMore:
-      case kRecordEnd:
-        return *this;
+      case kRecordEnd: return *this;
       case kBlockStart:
       case kBlockEnd:
         m_buffer->readTag();
         tokens.push_back(RawToken{tag, tag == kBlockStart ? "{" : "}"});
         break;
-      default:
-        readOneRawToken(tag, tokens);
+      default: readOneRawToken(tag, tokens);
     }
   }
 }
@@ -626,8 +612,7 @@ AUXStreamIn& AUXStreamInBinaryOD::readRawBlockTokens(RawTokenList& tokens) {
         // The record reader's forms: one token read the way it reads a record's.
         readOneRawToken(tag, tokens);
         break;
-      default:
-        raise(ABError::kUnexpectedData);
+      default: raise(ABError::kUnexpectedData);
     }
   }
 }

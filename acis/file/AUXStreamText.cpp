@@ -142,12 +142,8 @@ AUXStreamOut& AUXStreamOutTextOD::writeRawTokens(const RawTokenList& tokens) {
   for (const RawToken& t : tokens) {
     std::string text = t.text;
     switch (t.type) {
-      case 4:
-        writeLong(static_cast<int32_t>(leadingInteger(text.c_str())));
-        break;
-      case 6:
-        writeDouble(leadingReal(text.c_str()));
-        break;
+      case 4: writeLong(static_cast<int32_t>(leadingInteger(text.c_str()))); break;
+      case 6: writeDouble(leadingReal(text.c_str())); break;
       case 7:
       case 8:
       case 9:
@@ -157,12 +153,8 @@ AUXStreamOut& AUXStreamOutTextOD::writeRawTokens(const RawTokenList& tokens) {
         writeString(text);
         break;
       case 10:
-      case 11:
-        writeLogical(AUXLogical10(t.type == 10));
-        break;
-      case 12:
-        writePointer(AUXPointer::unresolved(static_cast<int32_t>(leadingInteger(text.c_str()))));
-        break;
+      case 11: writeLogical(AUXLogical10(t.type == 10)); break;
+      case 12: writePointer(AUXPointer::unresolved(static_cast<int32_t>(leadingInteger(text.c_str())))); break;
       case 18:
         if (m_version < 700)
           for (char& c : text)
@@ -175,20 +167,11 @@ AUXStreamOut& AUXStreamOutTextOD::writeRawTokens(const RawTokenList& tokens) {
         writeEnum(value);
         break;
       }
-      case 15:
-        openBlock();
-        break;
-      case 16:
-        closeBlock();
-        break;
-      case 19:
-        writePosition(rawTokenTriple(text));
-        break;
-      case 20:
-        writeVector(rawTokenTriple(text).asVector());
-        break;
-      default:
-        raise(ABError::kUnexpectedData);
+      case 15: openBlock(); break;
+      case 16: closeBlock(); break;
+      case 19: writePosition(rawTokenTriple(text)); break;
+      case 20: writeVector(rawTokenTriple(text).asVector()); break;
+      default: raise(ABError::kUnexpectedData);
     }
   }
   return *this;
@@ -296,8 +279,7 @@ void readCountedText(AUXStreamBufODIn& buffer, int32_t length, std::string& text
   if (length > 0) buffer.readBytes(&text[0], static_cast<uint32_t>(length));
 }
 
-AUXStreamIn& AUXStreamInTextOD::readHeaderNumbers(int32_t& version, int32_t& records, int32_t& bodies,
-                                                  int32_t& flag) {
+AUXStreamIn& AUXStreamInTextOD::readHeaderNumbers(int32_t& version, int32_t& records, int32_t& bodies, int32_t& flag) {
   readLong(version);
   readLong(records);
   readLong(bodies);

@@ -86,8 +86,7 @@ class AUXStreamOutTextOD : public AUXStreamOut {
 
 class AUXStreamInTextOD : public AUXStreamIn {
  public:
-  explicit AUXStreamInTextOD(AUXStreamBufODIn* buffer, int32_t version = 400)
-      : AUXStreamIn(false, buffer, version) {}
+  explicit AUXStreamInTextOD(AUXStreamBufODIn* buffer, int32_t version = 400) : AUXStreamIn(false, buffer, version) {}
   AUXStreamIn& readHeaderNumbers(int32_t& version, int32_t& records, int32_t& bodies, int32_t& flag) override;
   [[noreturn]] void failUnsupported() override { raise(ABError::kUnsupported); }
   AUXStreamIn& readBlockEnd() override;

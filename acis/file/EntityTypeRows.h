@@ -1,6 +1,7 @@
 #pragma once
 // The rows of the record type map: each record type name and the class made for it.
 
+// clang-format off
 #define ACIS_ENTITY_TYPE_ROWS(X)                                      \
   X("ole_attribute-st-attrib", AttribST_ole_attribute) \
   X("rgb_color-st-attrib", AttribST_attached_rgb_color) \
@@ -98,3 +99,4 @@
   X("attrib_hh_vertex_geombuild-attrib_entity_geombuild-individual_entity_attribute-attrib_hh-attrib", Attrib_HH_ENT_GEOMBUILD_VERTEX) \
   X("individual_simgeom_attribute-simgeom_base_entity_attribute-individual_entity_attribute-attrib_hh-attrib", Attrib_HH_ENT_SIMPLIFY_FACE) \
   X("asmheader", Attrib_Unknown_AsmHeader)
+// clang-format on

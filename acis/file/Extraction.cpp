@@ -33,9 +33,8 @@ class SelectionModeScope {
 ENTITY* File::addToSelection(ENTITY* entity) {
   if (!entity || m_selectionMode == 0) return entity;
   if (dynamic_cast<Body*>(entity)) return entity;
-  if (m_selectionMode == 1 &&
-      (dynamic_cast<Shell*>(entity) || dynamic_cast<Face*>(entity) || dynamic_cast<Lump*>(entity) ||
-       dynamic_cast<Wire*>(entity)))
+  if (m_selectionMode == 1 && (dynamic_cast<Shell*>(entity) || dynamic_cast<Face*>(entity) ||
+                               dynamic_cast<Lump*>(entity) || dynamic_cast<Wire*>(entity)))
     return entity;
   m_selection.push_back(entity->index());
   return entity;
@@ -73,7 +72,8 @@ int32_t File::numberSelection() {
     if (r) r->setIndex(-1);
   int32_t n = 0;
   for (int32_t i : m_selection)
-    if (i >= 0 && i < recordCount() && m_records[static_cast<size_t>(i)]) m_records[static_cast<size_t>(i)]->setIndex(n++);
+    if (i >= 0 && i < recordCount() && m_records[static_cast<size_t>(i)])
+      m_records[static_cast<size_t>(i)]->setIndex(n++);
   return n;
 }
 
@@ -302,7 +302,7 @@ bool File::explodeFaces(std::vector<File*>& models, std::vector<OdGeCurve3d*>& c
     for (int32_t i : faces) {
       Face* f = dynamic_cast<Face*>(recordAt(i));
       if (!f) continue;
-      std::vector<std::pair<Edge*, Coedge*> > snapshot;
+      std::vector<std::pair<Edge*, Coedge*>> snapshot;
       for (ENTITY* r : m_records)
         if (Edge* e = dynamic_cast<Edge*>(r)) snapshot.emplace_back(e, e->coedge());
       models.push_back(extractFace(f));

@@ -145,7 +145,8 @@ constexpr char kBinaryMark[] = "ACIS BinaryFile";
 constexpr char kNewBinaryMark[] = "ASM BinaryFile4";
 
 bool File::acceptsVersion(int32_t v) {
-  return (v >= 105 && v <= 1100) || v == 20800 || v == 21200 || v == 21500 || v == 21600 || v == 21700 || v == 21800 || v == 22300;
+  return (v >= 105 && v <= 1100) || v == 20800 || v == 21200 || v == 21500 || v == 21600 || v == 21700 || v == 21800 ||
+         v == 22300;
 }
 
 // ---- sub-entity numbering
@@ -492,7 +493,8 @@ void File::writeHeader(AUXStreamOut& out) {
 
 template <class Kind>
 void File::dropAttributesOf() {
-  std::stable_partition(m_records.begin(), m_records.end(), [](const ENTITY* r) { return !dynamic_cast<const Kind*>(r); });
+  std::stable_partition(m_records.begin(), m_records.end(),
+                        [](const ENTITY* r) { return !dynamic_cast<const Kind*>(r); });
   renumberRecords(false);
   for (size_t i = 0; i < m_records.size(); ++i) {
     Kind* a = dynamic_cast<Kind*>(m_records[i]);
@@ -546,14 +548,15 @@ void File::setMaterialAll(uint64_t materialId, bool onlyUnset) {
   finishEdit(true);
 }
 
-void File::setMaterialMappingAll(const OdGeMatrix3d& mapping, uint8_t projection, uint8_t tiling,
-                                 uint8_t autoTransform, bool onlyUnset) {
+void File::setMaterialMappingAll(const OdGeMatrix3d& mapping, uint8_t projection, uint8_t tiling, uint8_t autoTransform,
+                                 bool onlyUnset) {
   for (size_t i = 0, n = m_records.size(); i < n && i < m_records.size(); ++i) {
     Face* f = dynamic_cast<Face*>(m_records[i]);
     if (!f) continue;
     double m[16];
     uint8_t a = 0, b = 0, c = 0;
-    if (!onlyUnset || !f->faceMaterialMapping(m, a, b, c)) f->setMaterialMapping(mapping, projection, tiling, autoTransform);
+    if (!onlyUnset || !f->faceMaterialMapping(m, a, b, c))
+      f->setMaterialMapping(mapping, projection, tiling, autoTransform);
   }
   finishEdit(true);
 }
@@ -677,7 +680,8 @@ OdIBrBrep* File::nextBody(OdIBrBrep* start, OdIBrBrep*& cursor) {
 }
 
 template <class Record, class Interface>
-static Interface* numberedWalk(const File& file, const std::vector<int32_t>& list, Interface* start, Interface*& cursor) {
+static Interface* numberedWalk(const File& file, const std::vector<int32_t>& list, Interface* start,
+                               Interface*& cursor) {
   Interface* reference = cursor ? cursor : start;
   Record* r = reference ? dynamic_cast<Record*>(reference) : nullptr;
   size_t next = 0;

@@ -112,8 +112,8 @@ class File : public ISATConverter, public OdIBrFile {
   void dropColors();
   void setColorAll(uint32_t trueColor, uint16_t colorIndex, bool keep, int kinds);
   void setMaterialAll(uint64_t materialId, bool onlyUnset);
-  void setMaterialMappingAll(const OdGeMatrix3d& mapping, uint8_t projection, uint8_t tiling,
-                             uint8_t autoTransform, bool onlyUnset);
+  void setMaterialMappingAll(const OdGeMatrix3d& mapping, uint8_t projection, uint8_t tiling, uint8_t autoTransform,
+                             bool onlyUnset);
   bool setFaceMaterial(int32_t kind, int32_t number, uint64_t materialId);
   bool setFaceMaterialMapping(int32_t kind, int32_t number, const OdGeMatrix3d& mapping, uint8_t projection,
                               uint8_t tiling, uint8_t autoTransform);
@@ -140,8 +140,7 @@ class File : public ISATConverter, public OdIBrFile {
   bool splitBodies(std::vector<File*>& models);
   bool mergeModels(const std::vector<File*>& models, bool rebuild);
   bool explode(std::vector<File*>& models, std::vector<OdGeCurve3d*>& curves, std::vector<OdGePoint3d>& points);
-  bool explodeFaces(std::vector<File*>& models, std::vector<OdGeCurve3d*>& curves,
-                    std::vector<OdGePoint3d>& points);
+  bool explodeFaces(std::vector<File*>& models, std::vector<OdGeCurve3d*>& curves, std::vector<OdGePoint3d>& points);
   void collectWireCurves(std::vector<OdGeCurve3d*>& curves, std::vector<OdGePoint3d>& points);
   void collectFaceCurves(Face* face, std::vector<OdGeCurve3d*>& curves, std::vector<OdGePoint3d>& points);
   bool extractSubentityFace(int32_t kind, int32_t index, File*& model);
@@ -210,7 +209,7 @@ class File : public ISATConverter, public OdIBrFile {
   std::vector<int32_t> m_edges;
   std::vector<int32_t> m_vertices;
   // While references read with record indices are resolved: position and record, by position.
-  std::vector<std::pair<int64_t, ENTITY*> > m_placed;
+  std::vector<std::pair<int64_t, ENTITY*>> m_placed;
 };
 
 }  // namespace ACIS

@@ -24,8 +24,12 @@ bool ABSurface_ExternalImpl::isTorus() const { return heldKind() == OdGe::kTorus
 void ABSurface_ExternalImpl::getEnvelope(OdGeParamInterval& u, OdGeParamInterval& v) const {
   if (m_surface) m_surface->getEnvelope(u, v);
 }
-bool ABSurface_ExternalImpl::isClosedInU(const OdGeTolerance& tol) const { return m_surface && m_surface->isClosedInU(tol); }
-bool ABSurface_ExternalImpl::isClosedInV(const OdGeTolerance& tol) const { return m_surface && m_surface->isClosedInV(tol); }
+bool ABSurface_ExternalImpl::isClosedInU(const OdGeTolerance& tol) const {
+  return m_surface && m_surface->isClosedInU(tol);
+}
+bool ABSurface_ExternalImpl::isClosedInV(const OdGeTolerance& tol) const {
+  return m_surface && m_surface->isClosedInV(tol);
+}
 
 OdGePoint3d ABSurface_ExternalImpl::evalPoint(const OdGeFlatPoint& param, int derivOrder,
                                               OdGeVector3dArray& derivatives, OdGeVector3d& normal) const {

@@ -104,9 +104,9 @@ bool EllipseDef::arcIsAsRead() const {
   minorAxis(minor);
   // Exact comparisons: any change to the arc since it was read drops the read form.
   return m_arc.center().x == r.centre.x && m_arc.center().y == r.centre.y && m_arc.center().z == r.centre.z &&
-         major.x == r.unitMajor.x && major.y == r.unitMajor.y && major.z == r.unitMajor.z &&
-         minor.x == r.unitMinor.x && minor.y == r.unitMinor.y && minor.z == r.unitMinor.z &&
-         majorRadius() == r.majorRadius && minorRadius() == r.minorRadius;
+         major.x == r.unitMajor.x && major.y == r.unitMajor.y && major.z == r.unitMajor.z && minor.x == r.unitMinor.x &&
+         minor.y == r.unitMinor.y && minor.z == r.unitMinor.z && majorRadius() == r.majorRadius &&
+         minorRadius() == r.minorRadius;
 }
 
 AUXStreamOut& EllipseDef::writeTo(AUXStreamOut& out) {
@@ -167,9 +167,7 @@ OdGeCurve3d* EllipseDef::newGeCurve(const OdGeParamInterval& range) const {
   return arc;
 }
 
-Ellipse::Ellipse(File* file, const OdGeEllipArc3d& arc) : Curve(file), m_definition(file) {
-  m_definition.arc() = arc;
-}
+Ellipse::Ellipse(File* file, const OdGeEllipArc3d& arc) : Curve(file), m_definition(file) { m_definition.arc() = arc; }
 
 // ---- degenerate curve
 

@@ -149,9 +149,7 @@ const OdGeSurface* ConeDef::geSurface() {
   baseEllipse.normal(n);
   const OdGeParamInterval unbounded(1e-12);
   switch (geKind()) {
-    case OdGe::kPlane:
-      m_geSurface.reset(new OdGePlane(c, major, minor));
-      break;
+    case OdGe::kPlane: m_geSurface.reset(new OdGePlane(c, major, minor)); break;
     case OdGe::kCylinder: {
       OdGeCylinder* cylinder = new OdGeCylinder(a, c, n, major, unbounded, -kPi, kPi);
       cylinder->assignOuterNormal(cosineAngle >= 0.0);
@@ -176,7 +174,9 @@ const OdGeSurface* ConeDef::geSurface() {
 
 OdGeSurface* ConeDef::newGeSurface() { return wrapInView(*geSurface(), m_externalView); }
 
-bool ConeDef::projectPoint(const OdGePoint3d& point, OdGePoint3d& foot) { return geSurface()->footPointOf(point, foot); }
+bool ConeDef::projectPoint(const OdGePoint3d& point, OdGePoint3d& foot) {
+  return geSurface()->footPointOf(point, foot);
+}
 
 OdGeEllipArc3d ConeDef::sectionEllipse(double v) const {
   const double a = baseEllipse.majorRadius(), b = baseEllipse.minorRadius();

@@ -31,12 +31,9 @@ Def* allocate(File* file) {
 }
 
 const KindRow<CurveDef> curveKindTable[] = {
-    {"ellipse", &make<CurveDef, EllipseDef>},
-    {"intcurve", &make<CurveDef, IntcurveDef>},
-    {"straight", &allocate<CurveDef, StraightDef>},
-    {"degenerate_curve", &make<CurveDef, Degenerate_curveDef>},
-    {"null_curve", &make<CurveDef, Null_curveDef>},
-    {nullptr, nullptr}};
+    {"ellipse", &make<CurveDef, EllipseDef>},       {"intcurve", &make<CurveDef, IntcurveDef>},
+    {"straight", &allocate<CurveDef, StraightDef>}, {"degenerate_curve", &make<CurveDef, Degenerate_curveDef>},
+    {"null_curve", &make<CurveDef, Null_curveDef>}, {nullptr, nullptr}};
 
 const KindRow<PCurveDef> pcurveKindTable[] = {
     {"pcurve", &make<PCurveDef, PCurveDef>}, {"null_pcurve", &make<PCurveDef, Null_pcurveDef>}, {nullptr, nullptr}};

@@ -426,9 +426,10 @@ Law_int_cur* makeHelixLawCurve(const Helix_int_cur& helix) {
   d = (1.0 / kTwoPi) * d;
   const double t = helix.taper() / kTwoPi;
   char text[1024];
-  std::snprintf(text, sizeof text,
-                "(VEC(%.6f,%.6f,%.6f)*COS(X)+VEC(%.6f,%.6f,%.6f)*SIN(X))*(1+X*%.6f)+X*VEC(%.6f,%.6f,%.6f)+VEC(%.6f,%.6f,%.6f)",
-                b.x, b.y, b.z, c.x, c.y, c.z, t, d.x, d.y, d.z, a.x, a.y, a.z);
+  std::snprintf(
+      text, sizeof text,
+      "(VEC(%.6f,%.6f,%.6f)*COS(X)+VEC(%.6f,%.6f,%.6f)*SIN(X))*(1+X*%.6f)+X*VEC(%.6f,%.6f,%.6f)+VEC(%.6f,%.6f,%.6f)",
+      b.x, b.y, b.z, c.x, c.y, c.z, t, d.x, d.y, d.z, a.x, a.y, a.z);
   law->law.setText(text);
   return law.release();
 }

@@ -98,11 +98,8 @@ void shiftKnots(OdGeNurbCurve3d& curve, double delta) {
 // ---- int_cur base
 
 Int_cur::Int_cur(File* file)
-    : SUBTYPE_OBJECT(file),
-      discontinuities(file),
-      m_surface1(new Null_surfaceDef(file)),
-      m_surface2(new Null_surfaceDef(file)),
-      m_approxCurve(new BS3_Curve()) {}
+    : SUBTYPE_OBJECT(file), discontinuities(file), m_surface1(new Null_surfaceDef(file)),
+      m_surface2(new Null_surfaceDef(file)), m_approxCurve(new BS3_Curve()) {}
 
 Int_cur::~Int_cur() {
   if (m_ownsApproxCurve) delete m_approxCurve;
@@ -342,8 +339,7 @@ bool Int_cur::isoCurveMethod(const BS2_Curve& pcurve, const OdGeNurbSurface& sur
 
   const OdGeFlatPoint first = p.controlPointAt(0), last = p.controlPointAt(n - 1);
   double c = constantU ? first.x : first.y;
-  if (closedConstant && bounded(constantRange))
-    c += periodShift(c, constantRange.lowerLimit(), constantRange.length());
+  if (closedConstant && bounded(constantRange)) c += periodShift(c, constantRange.lowerLimit(), constantRange.length());
   OdGeNurbCurve3d iso;
   if (constantU)
     surface.isoCurveAtU(c, iso);

@@ -78,12 +78,10 @@ struct RadiusRow {
   Var_Radius* (*creator)(File*);
 };
 
-const RadiusRow varRadiusKindTable[] = {{"var_radius", &makeRadius<Var_Radius>},
-                                        {"two_ends", &makeRadius<Var_rad_two_ends>},
-                                        {"elliptical", &makeRadius<Var_rad_rot_ellipse>},
-                                        {"fixed_width", &makeRadius<Var_rad_fixed_width>},
-                                        {"functional", &makeRadius<Var_rad_functional>},
-                                        {nullptr, nullptr}};
+const RadiusRow varRadiusKindTable[] = {
+    {"var_radius", &makeRadius<Var_Radius>},          {"two_ends", &makeRadius<Var_rad_two_ends>},
+    {"elliptical", &makeRadius<Var_rad_rot_ellipse>}, {"fixed_width", &makeRadius<Var_rad_fixed_width>},
+    {"functional", &makeRadius<Var_rad_functional>},  {nullptr, nullptr}};
 
 }  // namespace
 

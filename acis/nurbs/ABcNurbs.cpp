@@ -27,7 +27,8 @@ const double kBinomial[5][5] = {{1, 0, 0, 0, 0}, {1, 1, 0, 0, 0}, {1, 2, 1, 0, 0
 AUXpPoint AUXpPoint::transformed(const OdGeMatrix3d& m, const AUXpPoint& p) {
   const double v[4] = {p.wx, p.wy, p.wz, p.w};
   double r[4];
-  for (int i = 0; i < 4; ++i) r[i] = m.entry[i][0] * v[0] + m.entry[i][1] * v[1] + m.entry[i][2] * v[2] + m.entry[i][3] * v[3];
+  for (int i = 0; i < 4; ++i)
+    r[i] = m.entry[i][0] * v[0] + m.entry[i][1] * v[1] + m.entry[i][2] * v[2] + m.entry[i][3] * v[3];
   return AUXpPoint(r[0], r[1], r[2], r[3]);
 }
 
@@ -51,8 +52,12 @@ double ABc_KnotVector::knotAt(int index) const {
   return m_values[static_cast<size_t>(index)];
 }
 
-double ABc_KnotVector::startParam() const { return m_values.empty() ? 0.0 : m_values[static_cast<size_t>(m_order - 1)]; }
-double ABc_KnotVector::endParam() const { return m_values.empty() ? 0.0 : m_values[static_cast<size_t>(m_lastIndex + 1)]; }
+double ABc_KnotVector::startParam() const {
+  return m_values.empty() ? 0.0 : m_values[static_cast<size_t>(m_order - 1)];
+}
+double ABc_KnotVector::endParam() const {
+  return m_values.empty() ? 0.0 : m_values[static_cast<size_t>(m_lastIndex + 1)];
+}
 
 int ABc_KnotVector::findSpan(double x) const {
   if (m_values.empty()) return -1;
@@ -68,7 +73,10 @@ int ABc_KnotVector::multiplicityAt(int index) const {
   if (m_values.empty() || index < 0 || index >= knotCount()) return 0;
   const double tol = 1e-8 * (endParam() - startParam());
   int m = 1;
-  for (int i = index + 1; i < knotCount() && std::fabs(m_values[static_cast<size_t>(i)] - m_values[static_cast<size_t>(index)]) <= tol; ++i) ++m;
+  for (int i = index + 1;
+       i < knotCount() && std::fabs(m_values[static_cast<size_t>(i)] - m_values[static_cast<size_t>(index)]) <= tol;
+       ++i)
+    ++m;
   return m;
 }
 
@@ -95,14 +103,14 @@ int ABc_KnotVector::basisAt(double x, double* out) const {
   return span;
 }
 
-int ABc_KnotVector::basisDerivativesAt(double x, int d, std::vector<std::vector<double> >& rows) const {
+int ABc_KnotVector::basisDerivativesAt(double x, int d, std::vector<std::vector<double>>& rows) const {
   const int span = findSpan(x);
   if (span < 0) return -1;
   const int k = m_order;
   const int p = k - 1;
   const double* t = m_values.data();
   rows.assign(static_cast<size_t>(k), std::vector<double>(static_cast<size_t>(k), 0.0));
-  std::vector<std::vector<double> > ndu(static_cast<size_t>(k), std::vector<double>(static_cast<size_t>(k), 0.0));
+  std::vector<std::vector<double>> ndu(static_cast<size_t>(k), std::vector<double>(static_cast<size_t>(k), 0.0));
   std::vector<double> left(static_cast<size_t>(k)), right(static_cast<size_t>(k));
   ndu[0][0] = 1.0;
   for (int j = 1; j <= p; ++j) {
@@ -110,9 +118,11 @@ int ABc_KnotVector::basisDerivativesAt(double x, int d, std::vector<std::vector<
     right[static_cast<size_t>(j)] = t[span + j] - x;
     double saved = 0.0;
     for (int r = 0; r < j; ++r) {
-      ndu[static_cast<size_t>(j)][static_cast<size_t>(r)] = right[static_cast<size_t>(r + 1)] + left[static_cast<size_t>(j - r)];
+      ndu[static_cast<size_t>(j)][static_cast<size_t>(r)] =
+          right[static_cast<size_t>(r + 1)] + left[static_cast<size_t>(j - r)];
       const double denominator = ndu[static_cast<size_t>(j)][static_cast<size_t>(r)];
-      const double temp = denominator != 0.0 ? ndu[static_cast<size_t>(r)][static_cast<size_t>(j - 1)] / denominator : 0.0;
+      const double temp =
+          denominator != 0.0 ? ndu[static_cast<size_t>(r)][static_cast<size_t>(j - 1)] / denominator : 0.0;
       ndu[static_cast<size_t>(r)][static_cast<size_t>(j)] = saved + right[static_cast<size_t>(r + 1)] * temp;
       saved = left[static_cast<size_t>(j - r)] * temp;
     }
@@ -120,7 +130,7 @@ int ABc_KnotVector::basisDerivativesAt(double x, int d, std::vector<std::vector<
   }
   for (int j = 0; j <= p; ++j) rows[0][static_cast<size_t>(j)] = ndu[static_cast<size_t>(j)][static_cast<size_t>(p)];
   d = std::min(d, p);
-  std::vector<std::vector<double> > a(2, std::vector<double>(static_cast<size_t>(k), 0.0));
+  std::vector<std::vector<double>> a(2, std::vector<double>(static_cast<size_t>(k), 0.0));
   for (int r = 0; r <= p; ++r) {
     int s1 = 0, s2 = 1;
     a[0][0] = 1.0;
@@ -137,13 +147,19 @@ int ABc_KnotVector::basisDerivativesAt(double x, int d, std::vector<std::vector<
       for (int j = j1; j <= j2; ++j) {
         const double denominator = ndu[static_cast<size_t>(pk + 1)][static_cast<size_t>(rk + j)];
         a[static_cast<size_t>(s2)][static_cast<size_t>(j)] =
-            denominator != 0.0 ? (a[static_cast<size_t>(s1)][static_cast<size_t>(j)] - a[static_cast<size_t>(s1)][static_cast<size_t>(j - 1)]) / denominator : 0.0;
-        value += a[static_cast<size_t>(s2)][static_cast<size_t>(j)] * ndu[static_cast<size_t>(rk + j)][static_cast<size_t>(pk)];
+            denominator != 0.0 ? (a[static_cast<size_t>(s1)][static_cast<size_t>(j)] -
+                                  a[static_cast<size_t>(s1)][static_cast<size_t>(j - 1)]) /
+                                     denominator
+                               : 0.0;
+        value += a[static_cast<size_t>(s2)][static_cast<size_t>(j)] *
+                 ndu[static_cast<size_t>(rk + j)][static_cast<size_t>(pk)];
       }
       if (r <= pk) {
         const double denominator = ndu[static_cast<size_t>(pk + 1)][static_cast<size_t>(r)];
-        a[static_cast<size_t>(s2)][static_cast<size_t>(kk)] = denominator != 0.0 ? -a[static_cast<size_t>(s1)][static_cast<size_t>(kk - 1)] / denominator : 0.0;
-        value += a[static_cast<size_t>(s2)][static_cast<size_t>(kk)] * ndu[static_cast<size_t>(r)][static_cast<size_t>(pk)];
+        a[static_cast<size_t>(s2)][static_cast<size_t>(kk)] =
+            denominator != 0.0 ? -a[static_cast<size_t>(s1)][static_cast<size_t>(kk - 1)] / denominator : 0.0;
+        value +=
+            a[static_cast<size_t>(s2)][static_cast<size_t>(kk)] * ndu[static_cast<size_t>(r)][static_cast<size_t>(pk)];
       }
       rows[static_cast<size_t>(kk)][static_cast<size_t>(r)] = value;
       std::swap(s1, s2);
@@ -212,7 +228,8 @@ ABc_NURBSCurve ABc_NURBSCurve::fromGeCurve(const OdGeNurbCurve3d& curve) {
   return result;
 }
 
-ABc_NURBSCurve ABc_NURBSCurve::line(const OdGePoint3d& start, const OdGePoint3d& end, const OdGeParamInterval* interval) {
+ABc_NURBSCurve ABc_NURBSCurve::line(const OdGePoint3d& start, const OdGePoint3d& end,
+                                    const OdGeParamInterval* interval) {
   ABc_NURBSCurve result;
   double a = 0.0, b = 1.0;
   if (interval && interval->hasBothBounds()) interval->getBounds(a, b);
@@ -295,7 +312,7 @@ bool ABc_NURBSCurve::homogeneousDerivatives(double x, int d, AUXpPoint* points, 
   }
   if (!m_hasKnots || controlPoints.empty()) return false;
   const int k = order();
-  std::vector<std::vector<double> > rows;
+  std::vector<std::vector<double>> rows;
   const int span = m_knots.basisDerivativesAt(x, d, rows);
   if (span < 0) return false;
   const int m = std::min(d, k - 1);
@@ -340,8 +357,10 @@ bool ABc_NURBSCurve::homogeneousPointAt(double x, AUXpPoint& out) const {
   out = AUXpPoint();
   if (!m_hasKnots || controlPoints.empty()) return false;
   const double start = startParam(), end = endParam();
-  if (x < start && isClosed()) x += end - start;
-  else if (x > end && isClosed()) x -= end - start;
+  if (x < start && isClosed())
+    x += end - start;
+  else if (x > end && isClosed())
+    x -= end - start;
   const int k = order();
   std::vector<double> basis(static_cast<size_t>(k));
   const int span = m_knots.basisAt(x, basis.data());
@@ -631,12 +650,9 @@ OdGeVector3d anyPerpendicular(const OdGeVector3d& v) {
   else
     smallest = az < ax ? 2 : 0;
   switch (smallest) {
-    case 0:
-      return ay > az ? OdGeVector3d(0, v.z, -v.y) : OdGeVector3d(0, -v.z, v.y);
-    case 1:
-      return (ax > az || ax < 1e-6) ? OdGeVector3d(v.z, 0, -v.x) : OdGeVector3d(-v.z, 0, v.x);
-    default:
-      return ax > ay ? OdGeVector3d(v.y, -v.x, 0) : OdGeVector3d(-v.y, v.x, 0);
+    case 0: return ay > az ? OdGeVector3d(0, v.z, -v.y) : OdGeVector3d(0, -v.z, v.y);
+    case 1: return (ax > az || ax < 1e-6) ? OdGeVector3d(v.z, 0, -v.x) : OdGeVector3d(-v.z, 0, v.x);
+    default: return ax > ay ? OdGeVector3d(v.y, -v.x, 0) : OdGeVector3d(-v.y, v.x, 0);
   }
 }
 

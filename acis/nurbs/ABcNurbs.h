@@ -75,7 +75,7 @@ class ABc_KnotVector {
   // The k basis functions at x; the span, or -1.
   int basisAt(double x, double* out) const;
   // Rows 0 to d of the basis functions and their derivatives (rows[j][0..k-1]); the span or -1.
-  int basisDerivativesAt(double x, int d, std::vector<std::vector<double> >& rows) const;
+  int basisDerivativesAt(double x, int d, std::vector<std::vector<double>>& rows) const;
   void mapToRange(double a, double b);
   static ABc_KnotVector withInsertedKnot(const ABc_KnotVector& source, double x, int span);
   void reverse();
@@ -141,8 +141,8 @@ class ABc_NURBSCurve {
 class ABc_NURBSEllipse : public ABc_NURBSCurve {
  public:
   // Mode 1 maps the knots to the angles, 2 to the range when upper > lower, else [0, 1].
-  ABc_NURBSEllipse(const OdGeEllipArc3d& arc, double startAngle, double endAngle, int mode = 1,
-                   double rangeLower = 0.0, double rangeUpper = 1.0, int minimumSegments = 1);
+  ABc_NURBSEllipse(const OdGeEllipArc3d& arc, double startAngle, double endAngle, int mode = 1, double rangeLower = 0.0,
+                   double rangeUpper = 1.0, int minimumSegments = 1);
 
   double startAngle = 0.0;
   double segmentSweep = 0.0;

@@ -30,15 +30,10 @@ bool PCurve::getNurbCurve2d(OdGeNurbCurve2d& curve) const {
   bool first = false;
   switch (curveIndex) {
     case 1:
-    case -1:
-      first = true;
-      break;
+    case -1: first = true; break;
     case 2:
-    case -2:
-      first = false;
-      break;
-    default:
-      return false;
+    case -2: first = false; break;
+    default: return false;
   }
   return intcurve->intcurve().getPcurveNurb(curve, first);
 }
@@ -53,20 +48,15 @@ Curve* makeCurveFromGe(File* file, const OdGeCurve3d& curve) {
     case OdGe::kCircArc3d:
       made = new (std::nothrow) Ellipse(file, OdGeEllipArc3d(static_cast<const OdGeCircArc3d&>(curve)));
       break;
-    case OdGe::kEllipArc3d:
-      made = new (std::nothrow) Ellipse(file, static_cast<const OdGeEllipArc3d&>(curve));
-      break;
-    case OdGe::kLineSeg3d:
-      made = new (std::nothrow) Straight(file, static_cast<const OdGeLineSeg3d&>(curve));
-      break;
+    case OdGe::kEllipArc3d: made = new (std::nothrow) Ellipse(file, static_cast<const OdGeEllipArc3d&>(curve)); break;
+    case OdGe::kLineSeg3d: made = new (std::nothrow) Straight(file, static_cast<const OdGeLineSeg3d&>(curve)); break;
     case OdGe::kNurbCurve3d: {
       Exact_int_cur* exact = new (std::nothrow) Exact_int_cur(file, static_cast<const OdGeNurbCurve3d&>(curve));
       if (!exact) raise(ABError::kNotMade);
       made = new (std::nothrow) Intcurve(file, exact);
       break;
     }
-    default:
-      raise(ABError::kUnexpectedData);
+    default: raise(ABError::kUnexpectedData);
   }
   if (!made) raise(ABError::kNotMade);
   return made;

@@ -87,7 +87,8 @@ void checkControlValue(const OdGePoint3d& p, const double* weight) {
 
 }  // namespace
 
-void acisKnotList(const OdGeKnotSequence& knots, int degree, std::vector<double>& values, std::vector<int>& multiplicities) {
+void acisKnotList(const OdGeKnotSequence& knots, int degree, std::vector<double>& values,
+                  std::vector<int>& multiplicities) {
   values.clear();
   multiplicities.clear();
   const double t = knots.tolerance();
@@ -448,7 +449,8 @@ static void remapSurfaceKnots(OdGeNurbSurface& surface, double lower, double upp
   const double first = k.firstKnot(), last = k.lastKnot();
   if (last == first) return;
   OdGeDoubleArray& values = k.valuesForWrite();
-  for (unsigned i = 0; i < values.length(); ++i) values[i] = lower + (values[i] - first) * (upper - lower) / (last - first);
+  for (unsigned i = 0; i < values.length(); ++i)
+    values[i] = lower + (values[i] - first) * (upper - lower) / (last - first);
   surface.set(du, dv, pu, pv, nu, nv, points, weights, uk, vk, geDefaultTolerance);
 }
 

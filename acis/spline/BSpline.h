@@ -110,7 +110,8 @@ class Summary_BS3_Curve {
 };
 
 // The file's knot list of a knot vector: distinct values and their multiplicities.
-void acisKnotList(const OdGeKnotSequence& knots, int degree, std::vector<double>& values, std::vector<int>& multiplicities);
+void acisKnotList(const OdGeKnotSequence& knots, int degree, std::vector<double>& values,
+                  std::vector<int>& multiplicities);
 
 class BS3_Surface : public OdGeNurbSurface {
  public:

@@ -123,12 +123,8 @@ AUXStreamIn& Sweep_spl_sur::readFrom(AUXStreamIn& in) {
       case 0:
         if (approxSurface()) range = approxSurface()->uParamRange();
         break;
-      case 1:
-        summary.paramRange(range, true);
-        break;
-      default:
-        range = uRange();
-        break;
+      case 1: summary.paramRange(range, true); break;
+      default: range = uRange(); break;
     }
     if (!range.hasBothBounds()) raise(ABError::kInconsistent);
     sweepStart = range.lowerLimit();

@@ -107,7 +107,7 @@ class Net_spl_sur : public TailFlagSplSur {
   OwnedCurves<NetSplineCurveU> uCurves;
   OwnedCurves<NetSplineCurveV> vCurves;
   // The pair of v curve i and u curve j stands at i * nU + j.
-  std::vector<std::pair<double, double> > intersectionParams;
+  std::vector<std::pair<double, double>> intersectionParams;
   LawDef* laws[4] = {nullptr, nullptr, nullptr, nullptr};
   OdGeDoubleArray uCurveValues;
   int32_t netMode = 1;

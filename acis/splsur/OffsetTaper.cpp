@@ -51,7 +51,8 @@ void reverseNurbsSurfaceU(OdGeNurbSurface& surface) {
   for (unsigned i = 0; i < nu; ++i) u[i] = -u[i];
   for (int i = 0; i < countU / 2; ++i)
     for (int j = 0; j < countV; ++j) {
-      const unsigned a = static_cast<unsigned>(i * countV + j), b = static_cast<unsigned>((countU - 1 - i) * countV + j);
+      const unsigned a = static_cast<unsigned>(i * countV + j),
+                     b = static_cast<unsigned>((countU - 1 - i) * countV + j);
       std::swap(points[a], points[b]);
       if (!weights.isEmpty()) std::swap(weights[a], weights[b]);
     }

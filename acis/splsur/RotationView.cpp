@@ -161,7 +161,8 @@ OdGeFlatPoint spl_sur_ExternalImpl::paramOf(const OdGePoint3d& point, const OdGe
   OdGePoint3d reference;
   bool found = false;
   OdGePlane profilePlane;
-  if (curve->liesInPlane(profilePlane) && std::fabs(profilePlane.signedDistanceOf(root)) <= geDefaultTolerance.equalPoint() &&
+  if (curve->liesInPlane(profilePlane) &&
+      std::fabs(profilePlane.signedDistanceOf(root)) <= geDefaultTolerance.equalPoint() &&
       std::fabs(profilePlane.normal().dot(unitAxis)) <= geDefaultTolerance.equalVector() && interval.hasBothBounds()) {
     reference = curve->evalPoint((interval.lowerLimit() + interval.upperLimit()) / 2);
     found = true;
@@ -176,8 +177,7 @@ OdGeFlatPoint spl_sur_ExternalImpl::paramOf(const OdGePoint3d& point, const OdGe
       const double b = section.signedDistanceOf(samples[i]);
       if ((a > 0 && b > 0) || (a < 0 && b < 0) || a == b) continue;
       const OdGePoint3d crossing = samples[i - 1] + (a / (a - b)) * (samples[i] - samples[i - 1]);
-      const double difference =
-          std::fabs(crossing.distanceTo(footOnAxis(crossing, root, unitAxis)) - pointDistance);
+      const double difference = std::fabs(crossing.distanceTo(footOnAxis(crossing, root, unitAxis)) - pointDistance);
       if (difference < bestDifference) {
         bestDifference = difference;
         reference = crossing;

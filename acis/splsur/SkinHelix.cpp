@@ -219,8 +219,8 @@ bool Helix_spl_line::buildBsplineSurface(BS3_Surface& surface) {
   uKnots.append(uLo);
   uKnots.append(uHi);
   uKnots.append(uHi);
-  surface.set(1, 3, 0, 0, 2, n, points, OdGeDoubleArray(), OdGeKnotSequence(uKnots, 1e-9), OdGeKnotSequence(vKnots, 1e-9),
-              OdGeTolerance{1e-10, 1e-10});
+  surface.set(1, 3, 0, 0, 2, n, points, OdGeDoubleArray(), OdGeKnotSequence(uKnots, 1e-9),
+              OdGeKnotSequence(vKnots, 1e-9), OdGeTolerance{1e-10, 1e-10});
   return true;
 }
 

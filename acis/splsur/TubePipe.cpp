@@ -99,8 +99,9 @@ class PipeSectionBlender {
     for (int j = 0; j < m_columns; ++j) {
       OdGePoint3d moved;
       // Along the plane the point keeps its place.
-      target[static_cast<size_t>(j)] =
-          alongOntoPlane(source[static_cast<size_t>(j)], direction, plane, moved) ? moved : source[static_cast<size_t>(j)];
+      target[static_cast<size_t>(j)] = alongOntoPlane(source[static_cast<size_t>(j)], direction, plane, moved)
+                                           ? moved
+                                           : source[static_cast<size_t>(j)];
     }
     return true;
   }
@@ -109,8 +110,8 @@ class PipeSectionBlender {
   std::vector<AUXpPoint>& m_net;
   int m_columns;
   int m_order;
-  std::vector<std::vector<OdGePoint3d> > m_forwardRows;
-  std::vector<std::vector<OdGePoint3d> > m_backwardRows;
+  std::vector<std::vector<OdGePoint3d>> m_forwardRows;
+  std::vector<std::vector<OdGePoint3d>> m_backwardRows;
   std::vector<double> m_startWeights;
   std::vector<double> m_endWeights;
 };

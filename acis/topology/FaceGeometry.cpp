@@ -212,14 +212,9 @@ OdGeSurface* Face::coneSurfaceView(ConeDef& cone, bool makeResult) {
       c.setHeightRange(OdGeParamInterval(c.heightAt(r.lowerLimit()), c.heightAt(r.upperLimit()), 1e-12));
       break;
     }
-    case OdGe::kEllipCone:
-      static_cast<OdGeEllipCone&>(*surface).setHeightRange(r);
-      break;
-    case OdGe::kEllipCylinder:
-      static_cast<OdGeEllipCylinder&>(*surface).setHeightRange(r);
-      break;
-    default:
-      break;
+    case OdGe::kEllipCone: static_cast<OdGeEllipCone&>(*surface).setHeightRange(r); break;
+    case OdGe::kEllipCylinder: static_cast<OdGeEllipCylinder&>(*surface).setHeightRange(r); break;
+    default: break;
   }
   return wrapBounded(*surface);
 }
@@ -357,9 +352,7 @@ void reverseNurbsCurve3d(OdGeNurbCurve3d& curve) {
 void reverseGeCurve(OdGeCurve3d* curve) {
   if (!curve) return;
   switch (curve->entityKind()) {
-    case OdGe::kNurbCurve3d:
-      reverseNurbsCurve3d(static_cast<OdGeNurbCurve3d&>(*curve));
-      break;
+    case OdGe::kNurbCurve3d: reverseNurbsCurve3d(static_cast<OdGeNurbCurve3d&>(*curve)); break;
     case OdGe::kCompositeCrv3d: {
       OdGeCompositeCurve3d& composite = static_cast<OdGeCompositeCurve3d&>(*curve);
       OdGeCurve3dPtrArray list;
@@ -372,9 +365,7 @@ void reverseGeCurve(OdGeCurve3d* curve) {
       composite.setCurveList(reversed);
       break;
     }
-    default:
-      curve->reverseParam();
-      break;
+    default: curve->reverseParam(); break;
   }
 }
 

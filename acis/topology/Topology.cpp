@@ -279,7 +279,10 @@ OdIBrFace* Shell::nextFace(OdIBrFace* first, OdIBrFace*& cursor) {
 
 // ---- face
 
-Face::Face(Loop* loop, Surface* surface) : ColoredEntity(loop ? loop->owningFile() : surface ? surface->owningFile() : nullptr) {
+Face::Face(Loop* loop, Surface* surface)
+    : ColoredEntity(loop      ? loop->owningFile()
+                    : surface ? surface->owningFile()
+                              : nullptr) {
   m_firstLoop.set(loop);
   m_surface.set(surface);
   m_sidedness.setValue(true);
@@ -408,7 +411,8 @@ OdIBrLoop* Face::nextLoop(OdIBrLoop* first, OdIBrLoop*& cursor) {
 
 // ---- loop
 
-Loop::Loop(Coedge** coedges, int count) : ENTITYPatTemplate(count > 0 && coedges[0] ? coedges[0]->owningFile() : nullptr) {
+Loop::Loop(Coedge** coedges, int count)
+    : ENTITYPatTemplate(count > 0 && coedges[0] ? coedges[0]->owningFile() : nullptr) {
   if (count <= 0 || !coedges[0]) return;
   m_firstCoedge.set(coedges[0]);
   coedges[0]->setLoop(this);
@@ -737,7 +741,10 @@ OdIBrCoedge* Coedge::nextPartner(OdIBrCoedge* first, OdIBrCoedge*& cursor) {
 // ---- edge
 
 Edge::Edge(Curve* curve, Vertex* start, Vertex* end, int sense)
-    : ColoredEntity(curve ? curve->owningFile() : start ? start->owningFile() : end ? end->owningFile() : nullptr) {
+    : ColoredEntity(curve   ? curve->owningFile()
+                    : start ? start->owningFile()
+                    : end   ? end->owningFile()
+                            : nullptr) {
   m_curve.set(curve);
   m_startVertex.set(start);
   m_endVertex.set(end);
@@ -968,14 +975,10 @@ int Edge::curveKind() const {
   Curve* c = curve();
   if (!c) return 54;
   switch (c->curveKind()) {
-    case 0:
-      return 23;
-    case 1:
-      return 17;
-    case 2:
-      return c->definition()->nurbCurve() ? 42 : 54;
-    default:
-      return 54;
+    case 0: return 23;
+    case 1: return 17;
+    case 2: return c->definition()->nurbCurve() ? 42 : 54;
+    default: return 54;
   }
 }
 

@@ -131,8 +131,10 @@ OdString OdOleItemHandlerImpl::itemTextB() const { return itemTextA(); }
 OdString OdOleItemHandlerImpl::itemUserType() const {
   requireBytes();
   const OdOleCompoundDocument document = documentOf(itemData());
-  const std::optional<std::vector<std::uint8_t>> compObj =
-      document.valid() ? document.rootStream("\x01" "CompObj") : std::nullopt;
+  const std::optional<std::vector<std::uint8_t>> compObj = document.valid() ? document.rootStream(
+                                                                                  "\x01"
+                                                                                  "CompObj")
+                                                                            : std::nullopt;
   // Reserved, version and reserved again come before the user type.
   std::size_t at = 28;
   const std::optional<std::string> text = compObj ? prefixedText(*compObj, at) : std::nullopt;
@@ -235,11 +237,12 @@ void putU32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t valu
 }  // namespace
 
 std::vector<OdUInt8> presentationMetafileBitmap(const std::vector<OdUInt8>& stream, OdUInt32 widthPixels,
-                                               OdUInt32 heightPixels) {
+                                                OdUInt32 heightPixels) {
   constexpr std::uint32_t kMetafilePicture = 3, kEnhancedMetafile = 14;
   constexpr double kLargestSide = 4096.0;
   const std::optional<Presentation> presentation = readPresentation(stream);
-  if (!presentation || (presentation->format != kMetafilePicture && presentation->format != kEnhancedMetafile)) return {};
+  if (!presentation || (presentation->format != kMetafilePicture && presentation->format != kEnhancedMetafile))
+    return {};
   const std::uint8_t* data = stream.data() + presentation->offset;
   std::size_t size = presentation->size;
   // Some writers keep the 16-bit METAFILEPICT (mode, extents, handle) in front of the records.
@@ -290,9 +293,7 @@ std::vector<OdUInt8> presentationMetafileBitmap(const std::vector<OdUInt8>& stre
   return file;
 }
 
-OdRxObjectPtr OdOleItemHandlerImpl::presentationImage() const {
-  return presentationImageAt(0, 0);
-}
+OdRxObjectPtr OdOleItemHandlerImpl::presentationImage() const { return presentationImageAt(0, 0); }
 
 OdRxObjectPtr OdOleItemHandlerImpl::presentationImageAt(OdUInt32 widthPixels, OdUInt32 heightPixels) const {
   if (itemData().isEmpty()) return OdRxObjectPtr();

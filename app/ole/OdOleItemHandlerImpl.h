@@ -58,7 +58,7 @@ OdRxObjectPtr createOleItemHandler();
 // size at 96 dpi; sides are kept within 4096 pixels); empty for other content or a metafile that
 // does not play.
 std::vector<OdUInt8> presentationMetafileBitmap(const std::vector<OdUInt8>& stream, OdUInt32 widthPixels,
-                                               OdUInt32 heightPixels);
+                                                OdUInt32 heightPixels);
 
 // One picture to place into an output image, as the picture collector lists them.
 class COleDataCentent {

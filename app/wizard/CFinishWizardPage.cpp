@@ -68,8 +68,9 @@ std::string CFinishWizardPage::batchSummary(int converted, int failed, int notCo
     return std::to_string(n) + (layouts ? (n == 1 ? " layout" : " layouts") : (n == 1 ? " drawing" : " drawings"));
   };
   std::string text = "Conversion done: " + drawings(converted) + " converted, " + std::to_string(failed) + " failed";
-  if (notConverted > 0) text = "Conversion stopped: " + drawings(converted) + " converted, " + std::to_string(failed) +
-                               " failed, " + std::to_string(notConverted) + " not converted";
+  if (notConverted > 0)
+    text = "Conversion stopped: " + drawings(converted) + " converted, " + std::to_string(failed) + " failed, " +
+           std::to_string(notConverted) + " not converted";
   return text + ".";
 }
 
@@ -90,14 +91,16 @@ void CFinishWizardPage::onOpenOutputFolder() {
   if (folder.empty() || !std::filesystem::is_directory(folder, error)) {
     ui::messageBox(this,
                    folder.empty() ? std::string("No output folder is chosen yet.")
-                                  : "The output folder " + folder + " does not exist yet: it is made when the drawings "
-                                    "are converted.",
+                                  : "The output folder " + folder +
+                                        " does not exist yet: it is made when the drawings "
+                                        "are converted.",
                    "Rastova", ui::MB_OK | ui::MB_ICONEXCLAMATION);
     return;
   }
   if (!ui::shellOpen(folder, "explore"))
-    ui::messageBox(this, "The output folder " + folder + " could not be opened: no program to show it was started (xdg-open).",
-                   "Rastova", ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    ui::messageBox(
+        this, "The output folder " + folder + " could not be opened: no program to show it was started (xdg-open).",
+        "Rastova", ui::MB_OK | ui::MB_ICONEXCLAMATION);
 }
 
 void CFinishWizardPage::onConvertNow() {

@@ -39,7 +39,8 @@ std::string CPasswordDlg::shownDrawingName(const std::string& path) {
   static const std::string kLeftOut = "\xE2\x80\xA6/";
   // The first folder ("/home/") tells where the path starts, when there is room for it.
   const std::size_t firstEnd = path.find('/', path[0] == '/' ? 1 : 0);
-  const std::string head = firstEnd != std::string::npos && firstEnd < slash ? path.substr(0, firstEnd + 1) : std::string();
+  const std::string head =
+      firstEnd != std::string::npos && firstEnd < slash ? path.substr(0, firstEnd + 1) : std::string();
   std::string tail = path.substr(slash + 1);
   std::size_t at = slash;
   // Whole folders from the last one up, while they fit beside the head.

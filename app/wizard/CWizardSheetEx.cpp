@@ -15,16 +15,9 @@
 #include "platform/ui/Shell.h"
 
 CWizardSheetEx::CWizardSheetEx(CIMGOpenDwg& settings)
-    : CWizardSheet(wizres::kWizardSheet),
-      m_settings(settings),
-      m_welcome(settings),
-      m_inputFile(settings),
-      m_inputArea(settings),
-      m_outFormat(settings, m_inputArea),
-      m_penSetting(settings),
-      m_fontSetting(settings),
-      m_outputFileName(settings),
-      m_finish(settings, *this) {
+    : CWizardSheet(wizres::kWizardSheet), m_settings(settings), m_welcome(settings), m_inputFile(settings),
+      m_inputArea(settings), m_outFormat(settings, m_inputArea), m_penSetting(settings), m_fontSetting(settings),
+      m_outputFileName(settings), m_finish(settings, *this) {
   wizres::registerWizardResources();
   addPage(&m_welcome, wizres::kWelcomePage);
   addPage(&m_inputFile, wizres::kInputFilePage);
@@ -67,8 +60,8 @@ int CWizardSheetEx::askSaveSettings() {
     const int answer = ui::messageBox(this, "Save the configuration file?", "Rastova", ui::MB_YESNOCANCEL);
     if (answer == ui::IDCANCEL) return 0;
     if (answer != ui::IDYES) return 1;
-    ui::FileDialog dialog(false, "qcf", "", ui::OFN_OVERWRITEPROMPT | ui::OFN_HIDEREADONLY,
-                          wizres::kSettingsFileFilter, this);
+    ui::FileDialog dialog(false, "qcf", "", ui::OFN_OVERWRITEPROMPT | ui::OFN_HIDEREADONLY, wizres::kSettingsFileFilter,
+                          this);
     if (dialog.doModal() != ui::IDOK) return 0;
     target = dialog.pathName();
   }
@@ -120,7 +113,8 @@ void CWizardSheetEx::openHelpPage(const std::string& page) {
     return;
   }
   if (!ui::shellOpen(page, "open"))
-    ui::messageBox(this, "The help page " + page + " could not be opened: no program to show it was started (xdg-open).",
+    ui::messageBox(this,
+                   "The help page " + page + " could not be opened: no program to show it was started (xdg-open).",
                    "Rastova", ui::MB_OK | ui::MB_ICONEXCLAMATION);
 }
 

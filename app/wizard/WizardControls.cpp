@@ -187,7 +187,8 @@ void CCoolBtn::drawItem(ui::Window& window, const ui::DrawItemInfo& item, GdiDC&
   A.right += 16;
   const int px = (A.left + A.right) / 2 + pressed;
   const int py = (A.top + A.bottom) / 2 + pressed;
-  dc.selectObject(GdiPen::create(gdi::PS_SOLID, 1, ui::sysColor(isDisabled ? ui::COLOR_GRAYTEXT : ui::COLOR_WINDOWTEXT)));
+  dc.selectObject(
+      GdiPen::create(gdi::PS_SOLID, 1, ui::sysColor(isDisabled ? ui::COLOR_GRAYTEXT : ui::COLOR_WINDOWTEXT)));
   dc.setPixel(px, py, 0);
   for (int k = 1; k <= 3; ++k) line(dc, px - k, py - k, px - k + 2 * k + 1, py - k);
   if (oldPen) dc.selectObject(oldPen);

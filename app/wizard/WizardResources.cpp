@@ -48,12 +48,13 @@ void registerDialogs() {
     DialogTemplate d = pageTemplate(163);
     d.bitmap(kWelcomeBitmap, IDC_STATIC, 0, 0, 101, 161);
     d.ltext("Welcome To Use Quenfel Rastova Converter 2015", 1005, 110, 10, 225, 10);
-    d.ltext("This wizard will guide you to convert dwg/dxf files to bmp, jpg, tif, gif,png files.", IDC_STATIC,
-            110, 26, 225, 18);
+    d.ltext("This wizard will guide you to convert dwg/dxf files to bmp, jpg, tif, gif,png files.", IDC_STATIC, 110, 26,
+            225, 18);
     d.groupBox("", IDC_STATIC, 108, 50, 228, 106);
-    d.ltext("* Start converting DWG/DXF to image files:\r\nA configuration file (*.qcf) will record your settings, "
-            "please choose to create a new configuration file, or open up an previously saved configuration file.",
-            IDC_STATIC, 114, 58, 216, 44);
+    d.ltext(
+        "* Start converting DWG/DXF to image files:\r\nA configuration file (*.qcf) will record your settings, "
+        "please choose to create a new configuration file, or open up an previously saved configuration file.",
+        IDC_STATIC, 114, 58, 216, 44);
     ControlTemplate& first = d.autoRadioButton("Create new configuration", 1001, 114, 104, 200, 10);
     first.style |= WS_GROUP | BS_FLAT;
     d.autoRadioButton("Open an existing configuration file(*.qcf)", 1002, 114, 118, 200, 10).style |= BS_FLAT;
@@ -94,12 +95,12 @@ void registerDialogs() {
     DialogTemplate d = pageTemplate();
     d.ltext("File Format", IDC_STATIC, 20, 8, 48, 8);
     d.comboBox(1022, 70, 6, 112, 100, CBS_DROPDOWNLIST).items = {
-        "BMP (*.bmp)", "JPEG (*.jpg)", "GIF (*.gif)--Recommended", "PNG (*.png)", "TIFF (*.tif)",
-        "MetaFile (*.wmf)", "MetaFile (*.emf)"};
+        "BMP (*.bmp)",  "JPEG (*.jpg)",     "GIF (*.gif)--Recommended", "PNG (*.png)",
+        "TIFF (*.tif)", "MetaFile (*.wmf)", "MetaFile (*.emf)"};
     d.ltext("Options", IDC_STATIC, 190, 8, 32, 8);
     d.comboBox(1002, 224, 6, 106, 100, CBS_DROPDOWNLIST).items = {
-        "LZW", "CCITT Group 4 (2d) FAX", "CCITT Group 3 (1d) FAX", "CCITT Group 3 (1d) modified Huffman",
-        "packBits", "Default"};
+        "LZW",    "CCITT Group 4 (2d) FAX", "CCITT Group 3 (1d) FAX", "CCITT Group 3 (1d) modified Huffman", "packBits",
+        "Default"};
     d.ltext("Resolution", IDC_STATIC, 20, 26, 48, 8);
     d.editText(1030, 70, 24, 40, 12);
     d.ltext("DPI", IDC_STATIC, 114, 26, 20, 8);
@@ -115,8 +116,7 @@ void registerDialogs() {
     d.ltext("Color Options", IDC_STATIC, 20, 78, 50, 8);
     d.etchedLine(IDC_STATIC, 72, 82, 258, 1);
     d.ltext("Color Depth", IDC_STATIC, 20, 94, 48, 8);
-    d.comboBox(1005, 70, 92, 112, 60, CBS_DROPDOWNLIST).items = {"256 Colors/True Colors", "256Gray",
-                                                                 "White/Black"};
+    d.comboBox(1005, 70, 92, 112, 60, CBS_DROPDOWNLIST).items = {"256 Colors/True Colors", "256Gray", "White/Black"};
     d.ltext("Backgroud", IDC_STATIC, 190, 94, 40, 8);
     d.comboBox(1019, 232, 92, 98, 120, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS).items = {
         "Black", "Red", "Yellow", "Green", "Cyan", "Blue", "Magenta", "White"};
@@ -128,9 +128,8 @@ void registerDialogs() {
     d.ltext("Pen Color", IDC_STATIC, 190, 8, 60, 8);
     d.ltext("", 1026, 190, 20, 40, 18).style |= WS_BORDER;
     d.ltext("Pen Width", IDC_STATIC, 190, 46, 60, 8);
-    d.comboBox(1005, 190, 58, 60, 120, CBS_DROPDOWN).items = {"0",   "0.18", "0.25", "0.35", "0.4",
-                                                              "0.5", "0.6",  "0.7",  "0.8",  "0.9",
-                                                              "1",   "1.2",  "1.5",  "2",    ""};
+    d.comboBox(1005, 190, 58, 60, 120, CBS_DROPDOWN).items = {"0",   "0.18", "0.25", "0.35", "0.4", "0.5", "0.6", "0.7",
+                                                              "0.8", "0.9",  "1",    "1.2",  "1.5", "2",   ""};
     d.pushButton("Modify", 1023, 256, 57, 50, 14);
     d.autoCheckBox("Use cad default lineweight.", 1010, 190, 84, 140, 10);
     setDialogResource(kPenSettingPage, d);

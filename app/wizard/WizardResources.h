@@ -48,8 +48,7 @@ constexpr int kHelpButton = 1014;
 constexpr int kPlaceholder = 1065;
 
 // The settings file dialogs' filter.
-inline constexpr const char* kSettingsFileFilter =
-    "Covert Configuration file (*.qcf)|*.qcf|All Files (*.*)|*.*||";
+inline constexpr const char* kSettingsFileFilter = "Covert Configuration file (*.qcf)|*.qcf|All Files (*.*)|*.*||";
 
 // Registers everything once; later calls do nothing.
 void registerWizardResources();

@@ -5,8 +5,8 @@ void AddExtrusion::receivePolyline(OdInt32 count, const OdGePoint3d* points, con
   destination().receivePolyline(count, points, normal, m_extrusion, baseMarker);
 }
 
-void AddExtrusion::receiveCircleBy3Points(const OdGePoint3d& first, const OdGePoint3d& second,
-                                          const OdGePoint3d& third, const OdGeVector3d*) {
+void AddExtrusion::receiveCircleBy3Points(const OdGePoint3d& first, const OdGePoint3d& second, const OdGePoint3d& third,
+                                          const OdGeVector3d*) {
   destination().receiveCircleBy3Points(first, second, third, m_extrusion);
 }
 

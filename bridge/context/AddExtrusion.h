@@ -8,14 +8,12 @@
 #include "gi/conveyor/OdGiEmptyGeometry.h"
 
 class AddExtrusion : public OdGiConveyorNodeImpl<AddExtrusion, OdGiConveyorNode>, public OdGiEmptyGeometry {
-public:
+ public:
   explicit AddExtrusion(const OdGeVector3d* extrusion = nullptr) : m_extrusion(extrusion) {}
 
   const OdGeVector3d* extrusion() const { return m_extrusion; }
   // Where the sources point: this stage while it has an extrusion to add, else the destination.
-  OdGiConveyorGeometry& feedTarget() {
-    return m_extrusion ? static_cast<OdGiConveyorGeometry&>(*this) : destination();
-  }
+  OdGiConveyorGeometry& feedTarget() { return m_extrusion ? static_cast<OdGiConveyorGeometry&>(*this) : destination(); }
 
   void receivePolyline(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal,
                        const OdGeVector3d* extrusion, OdInt32 baseMarker) override;
@@ -23,14 +21,13 @@ public:
                               const OdGeVector3d* extrusion) override;
   void receiveCircle(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
                      const OdGeVector3d* extrusion) override;
-  void receiveArcBy3Points(const OdGePoint3d& start, const OdGePoint3d& middle, const OdGePoint3d& end,
-                           OdInt32 arcKind, const OdGeVector3d* extrusion) override;
-  void receiveArc(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
-                  const OdGeVector3d& startVector, double sweepAngle, OdInt32 arcKind,
-                  const OdGeVector3d* extrusion) override;
+  void receiveArcBy3Points(const OdGePoint3d& start, const OdGePoint3d& middle, const OdGePoint3d& end, OdInt32 arcKind,
+                           const OdGeVector3d* extrusion) override;
+  void receiveArc(const OdGePoint3d& center, double radius, const OdGeVector3d& normal, const OdGeVector3d& startVector,
+                  double sweepAngle, OdInt32 arcKind, const OdGeVector3d* extrusion) override;
   void receiveEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPoints, OdInt32 arcKind,
                             const OdGeVector3d* extrusion) override;
 
-private:
+ private:
   const OdGeVector3d* m_extrusion;
 };

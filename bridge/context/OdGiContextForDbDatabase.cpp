@@ -111,9 +111,7 @@ OdUInt32 OdGiContextForDbDatabase::defaultLineweightSetting() const {
   return static_cast<OdUInt32>((host ? *host : defaultHostServices()).getLWDEFAULT());
 }
 
-double OdGiContextForDbDatabase::drawingLinetypeScale() const {
-  return database() ? database()->getLTSCALE() : 1.0;
-}
+double OdGiContextForDbDatabase::drawingLinetypeScale() const { return database() ? database()->getLTSCALE() : 1.0; }
 
 void OdGiContextForDbDatabase::fillDefaultTextStyle(OdGiTextStyle& style) const {
   if (OdDbDatabase* db = database()) {
@@ -154,9 +152,7 @@ OdUInt32 OdGiContextForDbDatabase::isolineSetting() const {
   return database() ? static_cast<OdUInt16>(database()->getISOLINES()) : 4u;
 }
 
-bool OdGiContextForDbDatabase::quickTextSetting() const {
-  return database() ? database()->getQTEXTMODE() : false;
-}
+bool OdGiContextForDbDatabase::quickTextSetting() const { return database() ? database()->getQTEXTMODE() : false; }
 
 OdUInt32 OdGiContextForDbDatabase::textQualitySetting() const {
   return database() ? static_cast<OdUInt16>(database()->getTEXTQLTY()) : 50u;
@@ -216,8 +212,7 @@ void OdGiContextForDbDatabase::plotStyleDataByColor(int colorIndex, OdPsPlotStyl
 void OdGiContextForDbDatabase::plotStyleDataByName(OdDbIdStub* plotStyleNameId, OdPsPlotStyleValues& values) const {
   const OdPsPlotStyleTableImpl* table = static_cast<const OdPsPlotStyleTableImpl*>(m_plotStyleTable.get());
   if (table && database() && plotStyleNameId) {
-    OdDbDictionaryPtr names =
-        castOrThrow<OdDbDictionary>(database()->idOfPlotStyleNameDictionary().fetchObject());
+    OdDbDictionaryPtr names = castOrThrow<OdDbDictionary>(database()->idOfPlotStyleNameDictionary().fetchObject());
     if (!names.isNull()) {
       OdDbDictionaryIteratorPtr it = names->makeIterator();
       if (it->seekToId(OdDbObjectId(plotStyleNameId))) {
@@ -241,7 +236,8 @@ void OdGiContextForDbDatabase::fillRecordFromDatabase(OdDbIdStub* viewportId, Od
   if (!cls) throw OdError(eNotInitializedYet);
   OdRxObjectPtr made = cls->createInstance();
   OdGiContextualColorsPtr colors = OdGiContextualColorsPtr::cast(made);
-  if (colors.isNull() && !made.isNull()) throw OdError_NotThatKindOfClass(made->classDescriptor(), OdGiContextualColors::desc());
+  if (colors.isNull() && !made.isNull())
+    throw OdError_NotThatKindOfClass(made->classDescriptor(), OdGiContextualColors::desc());
   info.contextualAttributes = colors;
 }
 

@@ -15,7 +15,7 @@ class OdGiContextualColors;
 class OdStreamBuf;
 
 class OdGiContextForDbDatabase : public OdGiDefaultContext, public OdGsDatabaseContext {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiContextForDbDatabase);
 
   // Option flags.
@@ -33,7 +33,7 @@ public:
   // Holds the bound database and is the object registered as its reactor: it drops the database
   // when the database says goodbye. It never keeps the database alive.
   class DatabaseHolder : public OdStaticRxObject<OdDbDatabaseReactor> {
-  public:
+   public:
     void onDatabaseGoingAway(const OdDbDatabase* database) override;
     OdDbDatabase* m_database = nullptr;
   };
@@ -93,7 +93,7 @@ public:
   OdGiContext* giContext() override { return this; }
   bool contextFlagBit0() const override { return plotGenerationFlag(); }
 
-private:
+ private:
   void setFlag(OdUInt32 bit, bool on) { m_flags = on ? (m_flags | bit) : (m_flags & ~bit); }
   // The database's host services; null without a database.
   class OdDbHostAppServices* hostServices() const;

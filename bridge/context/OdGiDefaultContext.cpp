@@ -59,7 +59,7 @@ OdGeMatrix3d translated(const OdGeMatrix3d& m, double x, double y) {
 
 // The style with its fonts resolved: the caller's when they are, else a copy that loads them.
 class LoadedStyle {
-public:
+ public:
   LoadedStyle(const OdGiTextStyle* style, OdRxObject* database) : m_style(style) {
     if (style && !style->fontsLoaded()) {
       m_copy = *style;
@@ -69,7 +69,7 @@ public:
   }
   const OdGiTextStyle* get() const { return m_style; }
 
-private:
+ private:
   const OdGiTextStyle* m_style;
   OdGiTextStyle m_copy;
 };
@@ -102,7 +102,7 @@ OdUInt16 iteratorDecoration(const OdTextIterator& it) {
 struct MatrixPair {
   OdGeMatrix3d font;
   OdGeMatrix3d bigFont;
-  double fontScale = 1.0;     // world units per font unit
+  double fontScale = 1.0;  // world units per font unit
   double bigFontScale = 1.0;
 
   void advance(bool big, double x, double y) {
@@ -132,8 +132,7 @@ struct OutlineStandIn {
 // but a TrueType stand-in. Iterations are bounded by the text's units.
 template <class Emit>
 void walkText(const OdGiTextStyle& style, const OdChar* text, OdInt32 length, bool raw, OdUInt16 baseFlags,
-              OdInt32 quality, bool decorationFromStyle, bool verticalPlacement, MatrixPair& matrices,
-              Emit&& emit) {
+              OdInt32 quality, bool decorationFromStyle, bool verticalPlacement, MatrixPair& matrices, Emit&& emit) {
   OdFont* font = style.font();
   OdFont* bigFont = style.bigFont();
   if (!font) return;
@@ -166,8 +165,10 @@ void walkText(const OdGiTextStyle& style, const OdChar* text, OdInt32 length, bo
         const OutlineStandIn outline{at, r, standIn.advance};
         OdGeFlatVector advance;
         emit(standIn.font.get(), it.unicodeCode(), placed, properties, advance, standIn.trueType ? &outline : nullptr);
-        if (standIn.advance >= 0.0) matrices.advance(false, standIn.advance, 0.0);
-        else matrices.advance(false, advance.x * r, advance.y * r);
+        if (standIn.advance >= 0.0)
+          matrices.advance(false, standIn.advance, 0.0);
+        else
+          matrices.advance(false, advance.x * r, advance.y * r);
         first = false;
         continue;
       }
@@ -201,7 +202,7 @@ bool verticalTrueTypeText(const OdGiTextStyle& style, const OdFont* font, bool v
 // The lines of a glyph's outline: each loop of the shells it is given goes on as a closed
 // polyline.
 class OutlineStrokes : public OdGiEmptyGeometry {
-public:
+ public:
   explicit OutlineStrokes(OdGiConveyorGeometry& destination) : m_destination(destination) {}
   void receiveShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize, const OdInt32* faceList,
                     const OdGiEdgeData*, const OdGiFaceData*, const OdGiVertexData*) override {
@@ -222,7 +223,7 @@ public:
     }
   }
 
-private:
+ private:
   OdGiConveyorGeometry& m_destination;
 };
 
@@ -232,8 +233,7 @@ struct TextConveyor {
   OdStaticRxObject<OdGiXformImpl> xform;
   OdStaticRxObject<AddExtrusion> extrusion;
 
-  TextConveyor(OdGiConveyorGeometry& destination, const OdGeVector3d* extrusionVector)
-      : extrusion(extrusionVector) {
+  TextConveyor(OdGiConveyorGeometry& destination, const OdGeVector3d* extrusionVector) : extrusion(extrusionVector) {
     extrusion.outputSide().routeTo(destination);
     extrusion.inputSide().attachSource(xform.outputSide());
     xform.inputSide().attachSource(entry);
@@ -246,7 +246,7 @@ struct TextConveyor {
 
 // Restores the traits and the model transform that the draw-context routine changed.
 class DrawStateGuard {
-public:
+ public:
   DrawStateGuard(OdGiSubEntityTraits* traits, OdGiGeometry* geometry) : m_traits(traits), m_geometry(geometry) {}
   ~DrawStateGuard() {
     if (m_pushed && m_geometry) m_geometry->unstackMatrix();
@@ -275,7 +275,7 @@ public:
     m_pushed = true;
   }
 
-private:
+ private:
   OdGiSubEntityTraits* m_traits;
   OdGiGeometry* m_geometry;
   OdDbIdStub* m_linetype = nullptr;
@@ -285,9 +285,7 @@ private:
   bool m_pushed = false;
 };
 
-bool obliqueApplies(double a) {
-  return a != 0.0 && (a <= kMaxOblique || kTwoPi - a <= kMaxOblique);
-}
+bool obliqueApplies(double a) { return a != 0.0 && (a <= kMaxOblique || kTwoPi - a <= kMaxOblique); }
 
 // Scaling of the draw-context routine for one font, with shear and mirrors.
 OdGeMatrix3d styleMatrix(const OdGiTextStyle& style, const OdFont* font) {
@@ -345,8 +343,8 @@ void OdGiDefaultContext::drawShapeCode(OdGiCommonDraw* draw, OdGePoint3d& endPos
 }
 
 void OdGiDefaultContext::drawTextRun(OdGiConveyorGeometry* destination, const OdGePoint3d& position,
-                                     const OdGeVector3d& direction, const OdGeVector3d& upVector,
-                                     const OdChar* text, OdInt32 length, bool raw, const OdGiTextStyle* style,
+                                     const OdGeVector3d& direction, const OdGeVector3d& upVector, const OdChar* text,
+                                     OdInt32 length, bool raw, const OdGiTextStyle* style,
                                      const OdGeVector3d* extrusion) const {
   if (!text || length == 0 || !destination || !style) return;
   length = textLength(text, length);
@@ -410,8 +408,7 @@ void OdGiDefaultContext::drawTextWithStyleValues(OdGiCommonDraw* draw, const OdG
   OdGiTextStyle style;
   style.markFontsLoaded(true);
   style.assignTextHeight(height);
-  geometry->drawTextStyled(position, OdGeVector3d(0.0, 0.0, 1.0), OdGeVector3d(1.0, 0.0, 0.0), text, -1, true,
-                           &style);
+  geometry->drawTextStyled(position, OdGeVector3d(0.0, 0.0, 1.0), OdGeVector3d(1.0, 0.0, 0.0), text, -1, true, &style);
 }
 
 void OdGiDefaultContext::drawTextRunInDraw(OdGiCommonDraw* draw, OdGePoint3d& endPosition, const OdChar* text,

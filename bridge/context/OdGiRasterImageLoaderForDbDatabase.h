@@ -5,7 +5,7 @@
 #include "gi/raster/OdGiRasterImageLoader.h"
 
 class OdGiRasterImageLoaderForDbDatabase : public OdGiRasterImageLoaderPE {
-public:
+ public:
   // The process-wide loader.
   static OdGiRasterImageLoaderForDbDatabase& instance();
 

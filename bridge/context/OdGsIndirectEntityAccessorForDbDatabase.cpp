@@ -71,7 +71,7 @@ OdDbDatabase* databaseOrThrow(const OdRxObject* database) {
 }
 
 class AttribIteratorImpl : public OdGiIndirectEntityDataForBlockRef::AttribIterator {
-public:
+ public:
   AttribIteratorImpl(OdDbObjectIteratorPtr iterator, bool skipErased)
       : m_iterator(std::move(iterator)), m_skipErased(skipErased) {}
   void start() override {
@@ -88,13 +88,13 @@ public:
     return OdSmartPtr<OdGiDrawable>(object.get());
   }
 
-private:
+ private:
   OdDbObjectIteratorPtr m_iterator;
   bool m_skipErased;
 };
 
 class WorkSetIteratorImpl : public OdGiIndirectEntityDataForLongTransaction::WorkSetIterator {
-public:
+ public:
   explicit WorkSetIteratorImpl(OdDbLongTransWorkSetIteratorPtr iterator) : m_iterator(std::move(iterator)) {}
   bool done() const override { return !m_iterator.get() || m_iterator->isDone(); }
   void step() override {
@@ -102,7 +102,7 @@ public:
   }
   OdDbIdStub* objectId() const override { return m_iterator.get() ? m_iterator->currentId().stub() : nullptr; }
 
-private:
+ private:
   OdDbLongTransWorkSetIteratorPtr m_iterator;
 };
 
@@ -299,7 +299,8 @@ bool OdGsIndirectEntityAccessorForDbDatabase::isPlainCachedEntity(const OdRxObje
 
 // The live section of the block's drawing, usable as a cutting plane: one with at least two
 // boundary vertices and a vertical direction.
-OdDbIdStub* OdGsIndirectEntityAccessorForDbDatabase::liveSectionOfBlock(OdDbIdStub* blockId, OdDbIdStub** settingsId) const {
+OdDbIdStub* OdGsIndirectEntityAccessorForDbDatabase::liveSectionOfBlock(OdDbIdStub* blockId,
+                                                                        OdDbIdStub** settingsId) const {
   if (settingsId) *settingsId = nullptr;
   OdDbDatabase* db = OdDbObjectId(blockId).databaseOf();
   if (!db || !OdDbSectionManager::desc()) return nullptr;
@@ -342,8 +343,10 @@ bool OdGsIndirectEntityAccessorForDbDatabase::makeSectionGeometry(const OdRxObje
   if (!lists[3].isEmpty()) {
     OdDbSectionSettingsPtr settings = section->openSettings(OdDb::kForRead);
     if (!settings.isNull()) {
-      record.firstPercentage = settings->firstTransparency(OdDbSectionSettings::kLiveSection, OdDbSectionSettings::kKindEight);
-      record.secondPercentage = settings->secondTransparency(OdDbSectionSettings::kLiveSection, OdDbSectionSettings::kKindEight);
+      record.firstPercentage =
+          settings->firstTransparency(OdDbSectionSettings::kLiveSection, OdDbSectionSettings::kKindEight);
+      record.secondPercentage =
+          settings->secondTransparency(OdDbSectionSettings::kLiveSection, OdDbSectionSettings::kKindEight);
     }
   }
   return true;
@@ -354,7 +357,7 @@ OdRxObjectPtr OdGsIndirectEntityAccessorForDbDatabase::newSectionGeometryMap() {
 }
 
 OdInt32 OdGsIndirectEntityAccessorForDbDatabase::classifyAgainstSection(const OdRxObject* object,
-                                                                       const OdGeExtents3d& extents) const {
+                                                                        const OdGeExtents3d& extents) const {
   const OdDbSection* section = OdDbSection::tryCast(object);
   if (!section) return -2;
   return section->classifyExtents(extents.minPoint(), extents.maxPoint());

@@ -6,14 +6,14 @@
 #include "gs/OdGiIndirectEntityAccessor.h"
 
 class OdGsIndirectEntityDataForLayout : public OdGiIndirectEntityDataForLayout {
-public:
+ public:
   OdDbIdStub* blockId(const OdRxObject* layout) const override;
   bool isModelLayout(const OdRxObject* layout) const override;
   bool scalesLinetypesInPaper(const OdRxObject* layout) const override;
 };
 
 class OdGsIndirectEntityDataForBlock : public OdGiIndirectEntityDataForBlock {
-public:
+ public:
   bool hasReferenceList(const OdRxObject* block) const override;
   bool isExternalReference(const OdRxObject* block) const override;
   OdRxObject* externalDatabase(const OdRxObject* block) const override;
@@ -21,19 +21,19 @@ public:
 };
 
 class OdGsIndirectEntityDataForBlockRef : public OdGiIndirectEntityDataForBlockRef {
-public:
+ public:
   OdDbIdStub* blockId(const OdRxObject* reference) const override;
   OdGeMatrix3d& blockTransform(OdGeMatrix3d& matrix, const OdRxObject* reference) const override;
   AttribIteratorPtr newAttribIterator(const OdGiDrawable* reference, bool skipErased) const override;
 };
 
 class OdGsIndirectEntityDataForSortents : public OdGiIndirectEntityDataForSortents {
-public:
+ public:
   OdDbIdStub* blockId(const OdRxObject* sortTable) const override;
 };
 
 class OdGsIndirectEntityDataForLongTransaction : public OdGiIndirectEntityDataForLongTransaction {
-public:
+ public:
   OdDbIdStub* destinationBlockId(const OdRxObject* transaction) const override;
   bool isInWorkSet(const OdRxObject* transaction, OdDbIdStub* id) const override;
   WorkSetIteratorPtr newWorkSetIterator(const OdGiDrawable* transaction, bool includeRemoved,
@@ -42,15 +42,14 @@ public:
 };
 
 class OdGsIndirectEntityAccessorForDbDatabase : public OdGiIndirectEntityAccessor {
-public:
+ public:
   // The process-wide accessor.
   static OdGsIndirectEntityAccessorForDbDatabase& instance();
 
   bool isOfKind(const OdRxObject* object, OdInt32 kind) const override;
   bool isBlockReference(const OdGiDrawable* drawable, bool* isMultiInsert) const override;
   OdGiIndirectEntityDataBase* dataForKind(const OdRxObject* object, OdInt32 kind) const override;
-  OdRxObjectPtr attachUnloadReactor(OdRxObject* database, OdRxObject* reactor,
-                                    DatabaseUnloadReactor* target) override;
+  OdRxObjectPtr attachUnloadReactor(OdRxObject* database, OdRxObject* reactor, DatabaseUnloadReactor* target) override;
   void detachUnloadReactor(OdRxObject* database, OdRxObject* reactor) override;
   bool setDatabaseThreading(OdRxObject* database, bool on) override;
   OdDbIdStub* modelSpaceId(const OdRxObject* database) const override;
@@ -65,7 +64,7 @@ public:
   OdInt32 classifyAgainstSection(const OdRxObject* section, const OdGeExtents3d& extents) const override;
   OdDbIdStub* hostXrefBlockId(const OdRxObject* database) const override;
 
-private:
+ private:
   OdGsIndirectEntityDataForLayout m_layout;
   OdGsIndirectEntityDataForBlock m_block;
   OdGsIndirectEntityDataForBlockRef m_blockRef;
@@ -75,11 +74,11 @@ private:
 
 // Forwards a database's goodbye to the cache's unload reactor; holds it without a reference.
 class OdGsXrefUnloadReactor : public OdDbDatabaseReactor {
-public:
+ public:
   explicit OdGsXrefUnloadReactor(OdGiIndirectEntityAccessor::DatabaseUnloadReactor* target = nullptr)
       : m_target(target) {}
   void onDatabaseGoingAway(const OdDbDatabase* database) override;
 
-private:
+ private:
   OdGiIndirectEntityAccessor::DatabaseUnloadReactor* m_target;
 };

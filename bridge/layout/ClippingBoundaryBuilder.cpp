@@ -56,7 +56,8 @@ void ClippingBoundaryBuilder::Loops::receiveLwPolyline(const OdGiPolyline& polyl
         OdGeLineSeg2d segment;
         polyline.lineSegment2d(index, segment);
         const OdGePoint3d run[2] = {
-            OdGeMatrix3d::transformPoint(toWorld, OdGePoint3d(segment.startPoint().x, segment.startPoint().y, elevation)),
+            OdGeMatrix3d::transformPoint(toWorld,
+                                         OdGePoint3d(segment.startPoint().x, segment.startPoint().y, elevation)),
             OdGeMatrix3d::transformPoint(toWorld, OdGePoint3d(segment.endPoint().x, segment.endPoint().y, elevation))};
         emitPolylinePoints(2, run);
         break;
@@ -71,8 +72,7 @@ void ClippingBoundaryBuilder::Loops::receiveLwPolyline(const OdGiPolyline& polyl
         emitPolylinePoints(static_cast<OdInt32>(samples.size()), samples.getPtr());
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
 }

@@ -15,10 +15,10 @@
 class OdGsView;
 
 class ClippingBoundaryBuilder : public OdStaticRxObject<OdGiBaseVectorizer> {
-public:
+ public:
   // Collects the tessellated runs into loops, in the drawn geometry's coordinates.
   class Loops : public OdGiGeometrySimplifier {
-  public:
+   public:
     void reset();
     void receiveLwPolyline(const OdGiPolyline& polyline, const OdGeMatrix3d* transform, OdUInt32 firstSegment,
                            OdUInt32 segmentCount) override;
@@ -37,12 +37,12 @@ public:
 
   // Deviations of a graphics view, computed when asked; 0 without a view.
   class DeviationRedir : public OdGiDeviation {
-  public:
+   public:
     void bindView(OdGsView* view, OdInt32 value);
     bool holdsView() const { return !m_view.isNull(); }
     double toleranceFor(OdUInt32 kind, const OdGePoint3d& point) const override;
 
-  private:
+   private:
     OdGsViewImplPtr m_view;
     OdInt32 m_value = 0;
   };
@@ -63,7 +63,7 @@ public:
 
   const Loops& loops() const { return m_loops; }
 
-private:
+ private:
   Loops m_loops;
   DeviationRedir m_redir;
 };

@@ -24,7 +24,7 @@ class OdGiDrawable;
 
 // Notices the helper kinds answer; both do nothing here.
 class OdGsLayoutHelperIntCallback {
-public:
+ public:
   virtual ~OdGsLayoutHelperIntCallback() = default;
   virtual void objectModified(const OdDbObject* object) { (void)object; }
   virtual void maxActiveViewportsChanged() {}
@@ -32,7 +32,7 @@ public:
 
 // The link of one view to the viewport object it shows: edits of the viewport reach the view.
 class OdDbGsLinkReactorMS : public OdDbObjectReactor {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdDbGsLinkReactorMS);
   OdDbGsLinkReactorMS(OdGsView* view, const OdDbObjectId& viewportId) : m_view(view), m_viewportId(viewportId) {}
   void deletedNotice(const OdDbObject* object) override;
@@ -42,7 +42,7 @@ public:
   // The view the reactor holds itself (null while a paper link keeps its erased viewport's view).
   OdGsView* heldView() const { return m_view; }
 
-protected:
+ protected:
   OdGsView* m_view;
   OdDbObjectId m_viewportId;
 };
@@ -50,7 +50,7 @@ protected:
 // The link of a paper view: with a back pointer to its helper, and the view kept while its
 // viewport is erased.
 class OdDbGsLinkReactor : public OdDbGsLinkReactorMS {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdDbGsLinkReactor);
   OdDbGsLinkReactor(OdGsView* view, const OdDbObjectId& viewportId, OdGsPaperLayoutHelperImpl* helper)
       : OdDbGsLinkReactorMS(view, viewportId), m_helper(helper) {}
@@ -58,7 +58,7 @@ public:
   void modifiedNotice(const OdDbObject* object) override;
   OdGsView* linkedView() const override { return m_view ? m_view : m_keptView.get(); }
 
-private:
+ private:
   OdGsPaperLayoutHelperImpl* m_helper;
   OdGsViewPtr m_keptView;
   OdInt32 m_keptIndex = -1;
@@ -68,7 +68,7 @@ using OdDbGsLinkReactorMSPtr = OdSmartPtr<OdDbGsLinkReactorMS>;
 
 // The per-database holder of the shared graphics model, kept in the database's cache slot.
 class OdGsLayoutHelperIntCache : public OdGsCache {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsLayoutHelperIntCache);
   OdGsModelPtr model;
   bool plotGeneration = false;
@@ -81,7 +81,7 @@ public:
 
 // The internal part of every helper: database reactor, wrapped device, layout and shared model.
 class OdGsLayoutHelperInt : public OdStaticRxObject<OdDbDatabaseReactor> {
-public:
+ public:
   ~OdGsLayoutHelperInt() override;
 
   void bindDeviceAndLayout(OdGsDevice* device, const OdDbObjectId& layoutId);
@@ -103,7 +103,7 @@ public:
   OdInt32 m_currentView = 0;
   OdGsModelPtr m_model;
 
-private:
+ private:
   // What the model is told of an object: 0 modified, 1 added, 2 erased.
   void noteChanged(const OdDbObject* object, int change = 0);
   void goodbye();
@@ -112,7 +112,7 @@ private:
 
 // What both helper kinds share: forwarding, current view, links.
 class OdGsLayoutHelperCore {
-public:
+ public:
   OdGsLayoutHelperInt m_int;
   std::vector<OdDbGsLinkReactorMSPtr> m_links;
 
@@ -147,7 +147,7 @@ public:
 // The device and helper operations both kinds share.
 template <class Base>
 class OdGsLayoutHelperImpl : public Base {
-public:
+ public:
   void setOutputRect(const OdGsDCRect& rect) override { m_core.forwardOutputRect(rect); }
   void assignDrawingContext(OdGiContext* context) override { m_core.forwardContext(context); }
   OdGsViewPtr makeView(const OdGsClientViewInfo* info, OdGsModel* model) override {
@@ -180,7 +180,7 @@ public:
 
   OdGsLayoutHelperCore m_core;
 
-protected:
+ protected:
   // Before the helper goes: its links are removed while linking is on.
   void unlinkBeforeDestruction() noexcept {
     try {
@@ -195,7 +195,7 @@ protected:
 
 class OdGsModelLayoutHelperImpl : public OdGsLayoutHelperImpl<OdGsModelLayoutHelper>,
                                   public OdGsLayoutHelperIntCallback {
-public:
+ public:
   ~OdGsModelLayoutHelperImpl() override { unlinkBeforeDestruction(); }
 
   void adoptView(OdGsView* view) override;
@@ -227,7 +227,7 @@ struct PaperViewRecord {
 
 class OdGsPaperLayoutHelperImpl : public OdGsLayoutHelperImpl<OdGsPaperLayoutHelper>,
                                   public OdGsLayoutHelperIntCallback {
-public:
+ public:
   ~OdGsPaperLayoutHelperImpl() override { unlinkBeforeDestruction(); }
 
   void setOutputRect(const OdGsDCRect& rect) override;
@@ -272,7 +272,7 @@ public:
   OdInt32 m_overallIndex = 0;
   bool m_overlayState = false;
 
-private:
+ private:
   // The paper-space overlay view kept in step with the draw-viewports-first flag and the context.
   void updateOverlay(OdDbLayout* layout, OdGsViewImpl* overall, OdGiContextForDbDatabase* context,
                      OdGiDrawable* paperBlock);

@@ -46,7 +46,8 @@ void OdGsLayoutHelperInt::bindDeviceAndLayout(OdGsDevice* device, const OdDbObje
   OdGiContext* giContext = views ? views->drawingContext() : nullptr;
   OdSmartPtr<OdGiContextForDbDatabase> context = OdSmartPtr<OdGiContextForDbDatabase>::cast(giContext);
   if (context.isNull())
-    throw OdError_NotThatKindOfClass(giContext ? giContext->classDescriptor() : nullptr, OdGiContextForDbDatabase::desc());
+    throw OdError_NotThatKindOfClass(giContext ? giContext->classDescriptor() : nullptr,
+                                     OdGiContextForDbDatabase::desc());
   m_database = context->database();
   if (context->sharesGsModel() && m_database) {
     const bool plotting = context->plotGenerationFlag();
@@ -108,7 +109,9 @@ void OdGsLayoutHelperInt::noteChanged(const OdDbObject* object, int change) {
   }
 }
 
-void OdGsLayoutHelperInt::objectAppendedNotice(const OdDbDatabase*, const OdDbObject* object) { noteChanged(object, 1); }
+void OdGsLayoutHelperInt::objectAppendedNotice(const OdDbDatabase*, const OdDbObject* object) {
+  noteChanged(object, 1);
+}
 
 void OdGsLayoutHelperInt::objectModifiedNotice(const OdDbDatabase*, const OdDbObject* object) {
   if (m_callback) m_callback->objectModified(object);
@@ -161,7 +164,8 @@ namespace {
 OdDbGsLinkReactorMSPtr createLinkReactor(OdGsView* view, OdDbObject* viewport, OdGsPaperLayoutHelperImpl* paper) {
   if (!view || !viewport) throw OdError(eInvalidInput);
   OdDbGsLinkReactorMSPtr reactor =
-      paper ? OdDbGsLinkReactorMSPtr(OdRxObjectImpl<OdDbGsLinkReactor>::createObject(view, viewport->ownId(), paper).get())
+      paper ? OdDbGsLinkReactorMSPtr(
+                  OdRxObjectImpl<OdDbGsLinkReactor>::createObject(view, viewport->ownId(), paper).get())
             : OdRxObjectImpl<OdDbGsLinkReactorMS>::createObject(view, viewport->ownId());
   viewport->addTransientReactor(reactor.get());
   viewportDataOf(viewport)->linkGsView(viewport, view);

@@ -174,7 +174,8 @@ OdGsPaperLayoutHelperPtr setupPaperLayoutViews(OdGsDevice* device, const OdDbObj
   if (!database->changedByUndo()) {
     if (overallId.isNull() || overallId.isErasedOrMissing()) {
       OdDbViewportPtr viewport = newViewportInstance();
-      OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::castOrThrow(blockId.fetchObjectOrThrow(OdDb::kForWrite).get());
+      OdDbBlockTableRecordPtr block =
+          OdDbBlockTableRecord::castOrThrow(blockId.fetchObjectOrThrow(OdDb::kForWrite).get());
       overallId = block->addEntity(viewport.get());
       block = nullptr;
       viewport->applyDatabaseDefaults(database);

@@ -17,8 +17,7 @@ OdSmartPtr<OdRxIterator> listLegacyLights(OdDbDatabase* database);
 
 // The context must be bound to its database.
 OdGsLayoutHelperPtr buildViewsForActiveLayout(OdGsDevice* device, OdGsDatabaseContext* context);
-OdGsLayoutHelperPtr buildViewsForLayout(const OdDbObjectId& layoutId, OdGsDevice* device,
-                                        OdGsDatabaseContext* context);
+OdGsLayoutHelperPtr buildViewsForLayout(const OdDbObjectId& layoutId, OdGsDevice* device, OdGsDatabaseContext* context);
 OdGsModelLayoutHelperPtr setupModelLayoutViews(OdGsDevice* device, OdGsDatabaseContext* context);
 OdGsPaperLayoutHelperPtr setupPaperLayoutViews(OdGsDevice* device, const OdDbObjectId& layoutId,
                                                OdGsDatabaseContext* context);

@@ -69,8 +69,7 @@ bool OdGsPaperLayoutHelperImpl::dropViewAt(int index) {
   if (m_core.m_int.linkingEnabled())
     if (OdGsViewImpl* view = m_core.viewAt(index)) m_core.unlinkView(view);
   const bool dropped = m_core.forwardDropAt(index);
-  if (dropped && index >= 0 && std::size_t(index) < m_records.size())
-    m_records.erase(m_records.begin() + index);
+  if (dropped && index >= 0 && std::size_t(index) < m_records.size()) m_records.erase(m_records.begin() + index);
   return dropped;
 }
 
@@ -362,7 +361,8 @@ void OdGsPaperLayoutHelperImpl::updateDevice(OdGsDCRect* changed) {
   if (!paperBlock.isNull() && overall) {
     if (m_overlayState)
       overall->attachDrawable(paperBlock.get(), gsModel());
-    else if (OdGiContextForDbDatabase* context = m_core.m_int.context(); context && context->paperSpaceOverlayFlag() && !m_overlay.isNull())
+    else if (OdGiContextForDbDatabase* context = m_core.m_int.context();
+             context && context->paperSpaceOverlayFlag() && !m_overlay.isNull())
       m_overlay->attachDrawable(paperBlock.get(), gsModel());
   }
 }
@@ -453,8 +453,8 @@ void OdGsPaperLayoutHelperImpl::synchronizeWithLayout(const OdDbObject* object) 
       continue;
     }
     OdDbViewportPtr viewport = openViewport(id);
-    if (viewport.isNull() || !beyondTolerance(viewport->fetchViewHeight()) || !beyondTolerance(viewport->fetchWidth()) ||
-        !beyondTolerance(viewport->fetchHeight()))
+    if (viewport.isNull() || !beyondTolerance(viewport->fetchViewHeight()) ||
+        !beyondTolerance(viewport->fetchWidth()) || !beyondTolerance(viewport->fetchHeight()))
       continue;
     if (hasView(id)) continue;
     OdGsViewPtr current = m_core.currentView();

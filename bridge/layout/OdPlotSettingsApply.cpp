@@ -41,7 +41,8 @@ void applyPlotSettings(OdGsDCRect& plotArea, OdGsDevice* device, OdDbDatabase* d
   if (!database) throw OdError_NotThatKindOfClass(nullptr, OdDbDatabase::desc());
   OdDbLayoutPtr layout = openAs<OdDbLayout>(database->layoutIdOfCurrentSpace());
   OdGsLayoutHelperPtr helper = OdGsLayoutHelperPtr::cast(device);
-  if (helper.isNull()) throw OdError_NotThatKindOfClass(device ? device->classDescriptor() : nullptr, OdGsLayoutHelper::desc());
+  if (helper.isNull())
+    throw OdError_NotThatKindOfClass(device ? device->classDescriptor() : nullptr, OdGsLayoutHelper::desc());
   const bool model = !OdGsModelLayoutHelperPtr::cast(device).isNull();
 
   const bool standard = layout->usesStandardScale();
@@ -114,9 +115,7 @@ void applyPlotSettings(OdGsDCRect& plotArea, OdGsDevice* device, OdDbDatabase* d
   };
   switch (type) {
     case 0:
-    case 3:
-      c = t;
-      break;
+    case 3: c = t; break;
     case 2:
       if (plan) {
         const OdGeFlatPoint low = database->getLIMMIN(), high = database->getLIMMAX();
@@ -157,8 +156,7 @@ void applyPlotSettings(OdGsDCRect& plotArea, OdGsDevice* device, OdDbDatabase* d
       fit = centred = false;
       ox = oy = ix = iy = 0.0;
       break;
-    default:
-      break;
+    default: break;
   }
   if (type != 3) {
     const OdGeVector3d n = d.normal();

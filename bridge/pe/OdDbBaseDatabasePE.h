@@ -22,7 +22,7 @@ struct OdGeFlatPoint;
 struct OdGiLinetypeDashes;
 
 class OdDbBaseDatabasePE : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdDbBaseDatabasePE);
 
   // Flags of a linetype record filled by fillLinetypeData (with OdGiLinetypeDashes::kLengthValid).
@@ -41,7 +41,8 @@ public:
                                  OdArray<OdGePoint3d>& corners) const = 0;
   virtual OdRxObjectPtr createTextIterator(OdRxObject* database, const OdChar* text, OdInt32 length, bool raw,
                                            const OdGiTextStyle* style) const = 0;
-  virtual OdSmartPtr<OdGsDevice> setupActiveLayoutViews(OdGsDevice* device, OdGiContextForDbDatabase* context) const = 0;
+  virtual OdSmartPtr<OdGsDevice> setupActiveLayoutViews(OdGsDevice* device,
+                                                        OdGiContextForDbDatabase* context) const = 0;
   virtual OdSmartPtr<OdGsDevice> setupLayoutViews(OdGsDevice* device, OdGiContextForDbDatabase* context,
                                                   OdDbIdStub* layoutId) const = 0;
   virtual void unsupportedOperation() const = 0;

@@ -141,7 +141,7 @@ OdRxObjectPtr OdDbBaseDatabasePEImpl::createTextIterator(OdRxObject* database, c
 }
 
 OdSmartPtr<OdGsDevice> OdDbBaseDatabasePEImpl::setupActiveLayoutViews(OdGsDevice* device,
-                                                                       OdGiContextForDbDatabase* context) const {
+                                                                      OdGiContextForDbDatabase* context) const {
   OdGsLayoutHelperPtr helper = buildViewsForActiveLayout(device, context);
   return OdSmartPtr<OdGsDevice>(helper.get());
 }

@@ -4,7 +4,7 @@
 #include "bridge/pe/OdDbBaseDatabasePE.h"
 
 class OdDbBaseDatabasePEImpl : public OdDbBaseDatabasePE {
-public:
+ public:
   // The process-wide extension object.
   static OdDbBaseDatabasePEImpl& instance();
 

@@ -9,7 +9,7 @@
 struct OdGiLinetypeDashes;
 
 class OdDbBaseLayerPE : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdDbBaseLayerPE);
 
   // Virtual operations in their fixed order.

@@ -4,7 +4,7 @@
 #include "bridge/pe/OdDbBaseLayerPE.h"
 
 class OdDbBaseLayerPEImpl : public OdDbBaseLayerPE {
-public:
+ public:
   static OdDbBaseLayerPEImpl& instance();
 
   OdString layerName(const OdRxObject* layer) const override;

@@ -10,7 +10,7 @@ class OdDbIdStub;
 class OdGeExtents3d;
 
 class OdDbBaseLayoutPE : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdDbBaseLayoutPE);
 
   // Virtual operations in their fixed order.

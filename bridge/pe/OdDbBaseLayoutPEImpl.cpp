@@ -38,9 +38,7 @@ bool OdDbBaseLayoutPEImpl::isModelLayout(const OdRxObject* layout) const {
   return db && l.fetchBlockRecordId() == db->idOfModelSpace();
 }
 
-bool OdDbBaseLayoutPEImpl::printsLineweights(const OdRxObject* layout) const {
-  return asLayout(layout).layoutFlag80();
-}
+bool OdDbBaseLayoutPEImpl::printsLineweights(const OdRxObject* layout) const { return asLayout(layout).layoutFlag80(); }
 
 bool OdDbBaseLayoutPEImpl::showsPlotStyles(const OdRxObject* layout) const { return asLayout(layout).layoutFlag02(); }
 
@@ -52,7 +50,9 @@ void OdDbBaseLayoutPEImpl::paperSize(const OdRxObject* layout, double& width, do
   asLayout(layout).fetchPaperSize(width, height);
 }
 
-OdInt16 OdDbBaseLayoutPEImpl::plotRotation(const OdRxObject* layout) const { return asLayout(layout).fetchPlotRotation(); }
+OdInt16 OdDbBaseLayoutPEImpl::plotRotation(const OdRxObject* layout) const {
+  return asLayout(layout).fetchPlotRotation();
+}
 
 double OdDbBaseLayoutPEImpl::topMargin(const OdRxObject* layout) const {
   double left, bottom, right, top;

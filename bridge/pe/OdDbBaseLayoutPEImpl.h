@@ -4,7 +4,7 @@
 #include "bridge/pe/OdDbBaseLayoutPE.h"
 
 class OdDbBaseLayoutPEImpl : public OdDbBaseLayoutPE {
-public:
+ public:
   static OdDbBaseLayoutPEImpl& instance();
 
   OdString layoutName(const OdRxObject* layout) const override;

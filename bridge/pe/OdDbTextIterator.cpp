@@ -10,10 +10,12 @@
 namespace {
 
 class OdDbTextIteratorImpl : public OdDbTextIterator {
-public:
+ public:
   void start(const OdChar* text, OdInt32 length, bool raw, OdInt32 codePage, const OdGiTextStyle* style) {
-    if (text && length == -1) m_text = OdString(text);
-    else if (text && length > 0) m_text = OdString(text, length);
+    if (text && length == -1)
+      m_text = OdString(text);
+    else if (text && length > 0)
+      m_text = OdString(text, length);
     if (style) {
       m_font = style->font();
       m_bigFont = style->bigFont();
@@ -25,7 +27,7 @@ public:
   const OdTextIterator& currentCharState() const override { return *m_iterator; }
   const OdChar* currentPosition() const override { return m_iterator->position(); }
 
-private:
+ private:
   OdString m_text;
   OdSmartPtr<OdFont> m_font;
   OdSmartPtr<OdFont> m_bigFont;

@@ -10,7 +10,7 @@ class OdGiTextStyle;
 class OdTextIterator;
 
 class OdDbTextIterator : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdDbTextIterator);
 
   // One character; 0 at the end of the text.

@@ -38,7 +38,7 @@ OdSmartPtr<T> openAs(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRea
 
 // One database's check: its reports and counts.
 class RequiredRecords {
-public:
+ public:
   RequiredRecords(OdDbDatabase* db, OdDbAuditInfo* audit, bool fix)
       : m_db(db), m_impl(OdDbDatabaseCachedIds::of(db)), m_audit(audit), m_fix(audit ? audit->fixErrors() : fix),
         m_host(hostServicesFor(db)) {}
@@ -57,7 +57,7 @@ public:
     layerZero();
   }
 
-private:
+ private:
   // One finding: the problem text, what was expected and what the fix does.
   void report(const OdString& problem, const OdString& validation, const OdString& fix) {
     if (!m_audit) return;
@@ -125,8 +125,9 @@ private:
       found = table->lookupId(continuous);
       if (!found.isNull()) {
         auto* impl = static_cast<OdDbSymbolTableImpl*>(table->requireReadable());
-        report(m_host.formatCodeMessage(eMsgLineTypeContinuousHasInvalidIndexD, static_cast<int>(impl->indexOfId(found))),
-               m_host.formatCodeMessage(eMsgNotD, 0), m_host.formatCodeMessage(eMsgSetToD, 0));
+        report(
+            m_host.formatCodeMessage(eMsgLineTypeContinuousHasInvalidIndexD, static_cast<int>(impl->indexOfId(found))),
+            m_host.formatCodeMessage(eMsgNotD, 0), m_host.formatCodeMessage(eMsgSetToD, 0));
         if (m_fix) {
           table->upgradeToWrite();
           table->requireWritable();
@@ -138,7 +139,8 @@ private:
         // First among the ordinary linetypes, so that the next check finds it in its place.
         if (!found.isNull()) {
           OdDbLinetypeTablePtr writable = openAs<OdDbLinetypeTable>(m_impl->linetypeTableId(), OdDb::kForWrite);
-          if (!writable.isNull()) static_cast<OdDbSymbolTableImpl*>(writable->requireReadable())->moveRecordToFront(found);
+          if (!writable.isNull())
+            static_cast<OdDbSymbolTableImpl*>(writable->requireReadable())->moveRecordToFront(found);
         }
       }
     }
@@ -212,8 +214,8 @@ private:
   }
 
   void namedObjects() {
-    OdDbDictionaryPtr root = rootObject<OdDbDictionary>(m_impl->namedObjectsDictionaryId(),
-                                                        eMsgNamedObjectsDictionaryMissing, &OdDbDictionary::createObject);
+    OdDbDictionaryPtr root = rootObject<OdDbDictionary>(
+        m_impl->namedObjectsDictionaryId(), eMsgNamedObjectsDictionaryMissing, &OdDbDictionary::createObject);
     if (root.isNull()) return;
     const OdString group(OD_T("ACAD_GROUP"));
     if (!root->hasName(group)) {

@@ -17,12 +17,13 @@ class OdGeBoundBlock3d;
 using OdDbObjectPtr = OdSmartPtr<OdDbObject>;
 
 class OdAbstractViewPE : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdAbstractViewPE);
 
   virtual OdGeFlatPoint deviceAreaLowerLeft(const OdRxObject* obj) const = 0;
   virtual OdGeFlatPoint deviceAreaUpperRight(const OdRxObject* obj) const = 0;
-  virtual void assignDeviceArea(OdRxObject* obj, const OdGeFlatPoint& lowerLeft, const OdGeFlatPoint& upperRight) const = 0;
+  virtual void assignDeviceArea(OdRxObject* obj, const OdGeFlatPoint& lowerLeft,
+                                const OdGeFlatPoint& upperRight) const = 0;
   virtual OdGePoint3d fetchViewTarget(const OdRxObject* obj) const = 0;
   virtual OdGeVector3d fetchViewDirection(const OdRxObject* obj) const = 0;
   virtual OdGeVector3d fetchUpVector(const OdRxObject* obj) const = 0;

@@ -46,8 +46,7 @@ bool applyShadePlot(const OdAbstractViewPE& e, OdRxObject* dest, const OdAbstrac
   int mode = plot->fetchShadePlotMode(plotObject.get());
   if (plot->plotsHidden(plotObject.get())) mode = 2;
   switch (mode) {
-    case 0:
-      return false;
+    case 0: return false;
     case 1:
       e.assignRenderMode(dest, 1);
       e.assignVisualStyleId(dest, visualStyleNamed(source, OD_T("Wireframe")));
@@ -67,8 +66,7 @@ bool applyShadePlot(const OdAbstractViewPE& e, OdRxObject* dest, const OdAbstrac
       e.assignVisualStyleId(dest, style);
       return true;
     }
-    default:
-      return true;
+    default: return true;
   }
 }
 

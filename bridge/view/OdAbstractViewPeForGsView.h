@@ -5,7 +5,7 @@
 #include "bridge/view/OdDbViewportDataImpl.h"
 
 class OdAbstractViewPeForGsView : public OdAbstractViewPE {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdAbstractViewPeForGsView);
 
   OD_VIEW_AREA_OVERRIDES
@@ -18,8 +18,9 @@ public:
   OdGeFlatVector fetchViewOffset(const OdRxObject*) const override { return OdGeFlatVector(0.0, 0.0); }
   double fetchViewTwist(const OdRxObject* obj) const override;
   void applyViewFrom(OdRxObject* dest, const OdRxObject* source) const override;
-  void placeView(OdRxObject* obj, const OdGePoint3d& target, const OdGeVector3d& direction, const OdGeVector3d& upVector,
-                 double fieldWidth, double fieldHeight, bool perspective, const OdGeFlatVector& offset) const override;
+  void placeView(OdRxObject* obj, const OdGePoint3d& target, const OdGeVector3d& direction,
+                 const OdGeVector3d& upVector, double fieldWidth, double fieldHeight, bool perspective,
+                 const OdGeFlatVector& offset) const override;
   void assignLensLength(OdRxObject* obj, double lensLength) const override;
   double fetchLensLength(const OdRxObject* obj) const override;
   bool frontClippingEnabled(const OdRxObject* obj) const override;
@@ -44,7 +45,8 @@ public:
   bool assignNamedUcs(OdRxObject*, const OdDbObjectId&) const override { return false; }
   bool assignOrthoUcs(OdRxObject*, int, OdDbDatabase*) const override { return false; }
   OdDbObjectId fetchNamedUcsId(const OdRxObject*) const override { return OdDbObjectId(); }
-  void fetchUcsAxes(const OdRxObject* obj, OdGePoint3d& origin, OdGeVector3d& xAxis, OdGeVector3d& yAxis) const override;
+  void fetchUcsAxes(const OdRxObject* obj, OdGePoint3d& origin, OdGeVector3d& xAxis,
+                    OdGeVector3d& yAxis) const override;
   double fetchViewElevation(const OdRxObject*) const override { return 0.0; }
   void assignViewElevation(OdRxObject*, double) const override {}
   bool computeViewExtents(const OdRxObject* obj, OdGeBoundBlock3d& box) const override;

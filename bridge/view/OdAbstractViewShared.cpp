@@ -107,7 +107,8 @@ void transferView(const OdAbstractViewPE& e, OdRxObject* dest, const OdRxObject*
 }  // namespace odview
 
 OdAbstractViewPEPtr viewExtensionOf(const OdRxObject* object) {
-  if (!object || !OdAbstractViewPE::desc()) throw OdError_NotThatKindOfClass(object ? object->classDescriptor() : nullptr, OdAbstractViewPE::desc());
+  if (!object || !OdAbstractViewPE::desc())
+    throw OdError_NotThatKindOfClass(object ? object->classDescriptor() : nullptr, OdAbstractViewPE::desc());
   return OdAbstractViewPEPtr(const_cast<OdRxObject*>(object));
 }
 

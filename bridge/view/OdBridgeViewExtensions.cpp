@@ -50,10 +50,8 @@ struct Attachment {
 const Attachment kAttachments[] = {
     {OdGsView::desc, OdAbstractViewPE::desc, [] { return static_cast<OdRxObject*>(&gsViewExtension()); }},
     {OdDbViewport::desc, OdAbstractViewPE::desc, [] { return static_cast<OdRxObject*>(&viewportExtension()); }},
-    {OdDbViewport::desc, OdDbAbstractViewportData::desc,
-     [] { return static_cast<OdRxObject*>(&viewportExtension()); }},
-    {OdDbViewport::desc, OdDbAbstractPlotData::desc,
-     [] { return static_cast<OdRxObject*>(&viewportPlotExtension()); }},
+    {OdDbViewport::desc, OdDbAbstractViewportData::desc, [] { return static_cast<OdRxObject*>(&viewportExtension()); }},
+    {OdDbViewport::desc, OdDbAbstractPlotData::desc, [] { return static_cast<OdRxObject*>(&viewportPlotExtension()); }},
     {OdDbViewportTableRecord::desc, OdAbstractViewPE::desc,
      [] { return static_cast<OdRxObject*>(&viewportRecordExtension()); }},
     {OdDbViewportTableRecord::desc, OdDbAbstractViewportData::desc,

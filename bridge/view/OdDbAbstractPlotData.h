@@ -6,7 +6,7 @@
 #include "runtime/strings/OdString.h"
 
 class OdDbAbstractPlotData : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdDbAbstractPlotData);
 
   virtual void applyPlotDataFrom(OdRxObject* dest, const OdRxObject* source) const;

@@ -7,7 +7,7 @@
 class OdGsView;
 
 class OdDbAbstractViewportData : public OdAbstractViewPE {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdDbAbstractViewportData);
 
   virtual void copyDraftingAidsFrom(OdRxObject* dest, const OdRxObject* source) const;

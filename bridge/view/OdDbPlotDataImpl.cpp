@@ -138,9 +138,7 @@ void OdDbAbstractPlotDataForDbPlotSettings::assignShadePlotMode(OdRxObject* obj,
 OdDbObjectId OdDbAbstractPlotDataForDbPlotSettings::fetchShadePlotId(const OdRxObject* obj) const {
   return ps(obj)->fetchShadePlotId();
 }
-bool OdDbAbstractPlotDataForDbPlotSettings::plotsHidden(const OdRxObject* obj) const {
-  return ps(obj)->layoutFlag08();
-}
+bool OdDbAbstractPlotDataForDbPlotSettings::plotsHidden(const OdRxObject* obj) const { return ps(obj)->layoutFlag08(); }
 void OdDbAbstractPlotDataForDbPlotSettings::assignPlotsHidden(OdRxObject* obj, bool hidden) const {
   ps(obj)->assignLayoutFlag08(hidden);
 }

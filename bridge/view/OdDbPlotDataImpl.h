@@ -3,6 +3,7 @@
 
 #include "bridge/view/OdDbAbstractPlotData.h"
 
+// clang-format off
 #define OD_PLOT_DATA_OPERATIONS                                                                     \
   bool usesStandardScale(const OdRxObject* obj) const override;                                  \
   double fetchCustomScale(const OdRxObject* obj) const override;                                 \
@@ -21,15 +22,16 @@
   bool plotsShaded(const OdRxObject* obj) const override;                                        \
   bool isModelLayoutPlot(const OdRxObject* obj) const override;                                  \
   void assignModelLayoutPlot(OdRxObject* obj, bool on) const override;
+// clang-format on
 
 class OdDbAbstractPlotDataForDbViewport : public OdDbAbstractPlotData {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdDbAbstractPlotDataForDbViewport);
   OD_PLOT_DATA_OPERATIONS
 };
 
 class OdDbAbstractPlotDataForDbPlotSettings : public OdDbAbstractPlotData {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdDbAbstractPlotDataForDbPlotSettings);
   OD_PLOT_DATA_OPERATIONS
 };

@@ -25,7 +25,7 @@ namespace {
 // Opens the drawables of one database by id, with the default answers; texts are measured with
 // the engine's fonts, so that they count in the extents.
 class DatabaseDrawContext : public OdGiDefaultContext {
-public:
+ public:
   explicit DatabaseDrawContext(OdDbDatabase* db) : m_db(db) {}
   OdRxObject* drawingDatabase() const override { return m_db; }
   OdUInt32 paletteBackgroundColor() const override { return 0; }
@@ -37,7 +37,7 @@ public:
     return OdSmartPtr<OdGiDrawable>(object.get());
   }
 
-private:
+ private:
   OdDbDatabase* m_db;
 };
 
@@ -70,7 +70,7 @@ bool measureSpace(const OdAbstractViewPE& pe, const OdRxObject* obj, OdDbDatabas
 // Measures under a transform: two opposite corners of a box that a drawable declares no longer
 // bound it once turned, its eight corners do.
 class TurnedExtCalc : public OdGiExtCalc {
-public:
+ public:
   void declareDrawableBox(const OdGePoint3d& minPoint, const OdGePoint3d& maxPoint) override {
     OdGePoint3d corners[8];
     for (int i = 0; i < 8; ++i)

@@ -196,7 +196,7 @@ void OdDbAbstractViewportDataForAbstractViewTabRec::assignViewElevation(OdRxObje
   rec(obj)->setElevationValue(elevation);
 }
 bool OdDbAbstractViewportDataForAbstractViewTabRec::computeExtentsWithViewports(const OdRxObject* obj,
-                                                                               OdGeBoundBlock3d& box) const {
+                                                                                OdGeBoundBlock3d& box) const {
   return computeViewExtents(obj, box);
 }
 
@@ -215,7 +215,7 @@ void OdDbAbstractViewportDataForDbVpTabRec::assignDeviceArea(OdRxObject* obj, co
   r->setUpperRightCorner(upperRight);
 }
 OdDbObjectPtr OdDbAbstractViewportDataForDbVpTabRec::fetchPlotSettingsObject(const OdRxObject* obj,
-                                                                            int openMode) const {
+                                                                             int openMode) const {
   OdDbViewportTableRecordPtr r = vpr(obj);
   OdDbDatabase* db = r->residentDatabase();
   if (!db) throw OdError(eNoDatabase);
@@ -302,7 +302,9 @@ OdUInt16 OdDbAbstractViewportDataForDbVpTabRec::fetchGridMajorLines(const OdRxOb
 void OdDbAbstractViewportDataForDbVpTabRec::assignGridMajorLines(OdRxObject* obj, OdUInt16 value) const {
   vpr(obj)->setGridMajor(static_cast<OdInt16>(value));
 }
-bool OdDbAbstractViewportDataForDbVpTabRec::ucsIconShown(const OdRxObject* obj) const { return vpr(obj)->isUcsIconOn(); }
+bool OdDbAbstractViewportDataForDbVpTabRec::ucsIconShown(const OdRxObject* obj) const {
+  return vpr(obj)->isUcsIconOn();
+}
 void OdDbAbstractViewportDataForDbVpTabRec::showUcsIcon(OdRxObject* obj, bool value) const {
   vpr(obj)->setUcsIconOn(value);
 }

@@ -5,11 +5,14 @@
 #include "bridge/view/OdDbAbstractViewportData.h"
 
 // The override lists the drawing-object implementations share.
+// clang-format off
 #define OD_VIEW_AREA_OVERRIDES \
   OdGeFlatPoint deviceAreaLowerLeft(const OdRxObject* obj) const override; \
   OdGeFlatPoint deviceAreaUpperRight(const OdRxObject* obj) const override; \
   void assignDeviceArea(OdRxObject* obj, const OdGeFlatPoint& lowerLeft, const OdGeFlatPoint& upperRight) const override;
+// clang-format on
 
+// clang-format off
 #define OD_DB_VIEW_CAMERA_OVERRIDES \
   OdGePoint3d fetchViewTarget(const OdRxObject* obj) const override; \
   OdGeVector3d fetchViewDirection(const OdRxObject* obj) const override; \
@@ -50,7 +53,9 @@
   void fetchUcsAxes(const OdRxObject* obj, OdGePoint3d& origin, OdGeVector3d& xAxis, OdGeVector3d& yAxis) const override; \
   double fetchViewElevation(const OdRxObject* obj) const override; \
   void assignViewElevation(OdRxObject* obj, double elevation) const override;
+// clang-format on
 
+// clang-format off
 #define OD_DB_DRAFTING_AID_OVERRIDES \
   bool ucsStoredWithView(const OdRxObject* obj) const override; \
   void assignUcsStoredWithView(OdRxObject* obj, bool value) const override; \
@@ -90,10 +95,10 @@
   void assignIsoPlane(OdRxObject* obj, OdInt16 value) const override; \
   OdGsView* linkedGsView(const OdRxObject* obj) const override; \
   void linkGsView(OdRxObject* obj, OdGsView* view) const override;
-
+// clang-format on
 
 class OdDbAbstractViewportDataForDbViewport : public OdDbAbstractViewportData {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdDbAbstractViewportDataForDbViewport);
 
   OD_VIEW_AREA_OVERRIDES
@@ -107,7 +112,7 @@ public:
 
 // What the viewport and view records share: their camera, clipping, shading and UCS.
 class OdDbAbstractViewportDataForAbstractViewTabRec : public OdDbAbstractViewportData {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdDbAbstractViewportDataForAbstractViewTabRec);
 
   OD_DB_VIEW_CAMERA_OVERRIDES
@@ -115,28 +120,30 @@ public:
 };
 
 class OdDbAbstractViewportDataForDbVpTabRec : public OdDbAbstractViewportDataForAbstractViewTabRec {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdDbAbstractViewportDataForDbVpTabRec);
 
   OD_VIEW_AREA_OVERRIDES
   bool computeViewExtents(const OdRxObject* obj, OdGeBoundBlock3d& box) const override;
   OdDbObjectPtr fetchPlotSettingsObject(const OdRxObject* obj, int openMode) const override;
   OdDbObjectId fetchNamedUcsId(const OdRxObject* obj) const override;
-  void fetchUcsAxes(const OdRxObject* obj, OdGePoint3d& origin, OdGeVector3d& xAxis, OdGeVector3d& yAxis) const override;
+  void fetchUcsAxes(const OdRxObject* obj, OdGePoint3d& origin, OdGeVector3d& xAxis,
+                    OdGeVector3d& yAxis) const override;
   double fetchViewElevation(const OdRxObject* obj) const override;
 
   OD_DB_DRAFTING_AID_OVERRIDES
 };
 
 class OdDbAbstractViewportDataForDbViewTabRec : public OdDbAbstractViewportDataForAbstractViewTabRec {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdDbAbstractViewportDataForDbViewTabRec);
 
   OD_VIEW_AREA_OVERRIDES
   bool carriesUcs(const OdRxObject* obj) const override;
   int orthoUcsKind(const OdRxObject* obj, OdDbDatabase* database) const override;
   OdDbObjectId fetchNamedUcsId(const OdRxObject* obj) const override;
-  void fetchUcsAxes(const OdRxObject* obj, OdGePoint3d& origin, OdGeVector3d& xAxis, OdGeVector3d& yAxis) const override;
+  void fetchUcsAxes(const OdRxObject* obj, OdGePoint3d& origin, OdGeVector3d& xAxis,
+                    OdGeVector3d& yAxis) const override;
   bool computeViewExtents(const OdRxObject* obj, OdGeBoundBlock3d& box) const override;
   OdDbObjectPtr fetchPlotSettingsObject(const OdRxObject* obj, int openMode) const override;
 

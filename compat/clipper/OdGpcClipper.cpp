@@ -64,14 +64,10 @@ Paths pathsOf(const gpc_polygon* p, const Scale& scale) {
 
 ClipperLib::ClipType clipTypeOf(gpc_op op) {
   switch (op) {
-    case GPC_DIFF:
-      return ClipperLib::ctDifference;
-    case GPC_INT:
-      return ClipperLib::ctIntersection;
-    case GPC_XOR:
-      return ClipperLib::ctXor;
-    default:
-      return ClipperLib::ctUnion;
+    case GPC_DIFF: return ClipperLib::ctDifference;
+    case GPC_INT: return ClipperLib::ctIntersection;
+    case GPC_XOR: return ClipperLib::ctXor;
+    default: return ClipperLib::ctUnion;
   }
 }
 
@@ -97,7 +93,8 @@ class ClipperEngine : public OdGpcEngine {
     scan(subject, largest);
     scan(clip, largest);
     const Scale scale(largest);
-    const ClipperLib::PolyFillType fill = rule == GpcFillRule::kNonZero ? ClipperLib::pftNonZero : ClipperLib::pftEvenOdd;
+    const ClipperLib::PolyFillType fill =
+        rule == GpcFillRule::kNonZero ? ClipperLib::pftNonZero : ClipperLib::pftEvenOdd;
     try {
       PolyTree tree;
       try {

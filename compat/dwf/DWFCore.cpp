@@ -14,9 +14,12 @@ size_t DWFBufferInputStream::read(void* buffer, size_t bytes) {
 
 void DWFBufferInputStream::seek(int origin, int64_t offset) {
   int64_t base = 0;
-  if (origin == 1) base = int64_t(m_position);
-  else if (origin == 2) base = int64_t(m_bytes.size());
-  else if (origin != 0) return;
+  if (origin == 1)
+    base = int64_t(m_position);
+  else if (origin == 2)
+    base = int64_t(m_bytes.size());
+  else if (origin != 0)
+    return;
   const int64_t target = base + offset;
   if (target < 0 || target > int64_t(m_bytes.size())) throw DWFException("seek outside the stream");
   m_position = size_t(target);

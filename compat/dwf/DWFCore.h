@@ -13,13 +13,13 @@ namespace DWFCore {
 
 // Every refusal of the readers: damaged or hostile input, a missing part, an unsupported form.
 class DWFException : public std::runtime_error {
-public:
+ public:
   explicit DWFException(const std::string& message) : std::runtime_error(message) {}
 };
 
 // A readable byte source. seek origins: 0 start, 1 current position, 2 end.
 class DWFInputStream {
-public:
+ public:
   virtual ~DWFInputStream() = default;
   virtual size_t available() const = 0;
   virtual size_t read(void* buffer, size_t bytes) = 0;
@@ -31,23 +31,23 @@ public:
 
 // A stream over bytes held in memory.
 class DWFBufferInputStream : public DWFInputStream {
-public:
+ public:
   explicit DWFBufferInputStream(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
   size_t available() const override { return m_bytes.size() - m_position; }
   size_t read(void* buffer, size_t bytes) override;
   void seek(int origin, int64_t offset) override;
   const std::vector<uint8_t>& bytes() const { return m_bytes; }
 
-private:
+ private:
   std::vector<uint8_t> m_bytes;
   size_t m_position = 0;
 };
 
 // A stream that tells a monitor how many bytes each read delivered; it may own the stream it reads.
 class DWFMonitoredInputStream : public DWFInputStream {
-public:
+ public:
   class Monitor {
-  public:
+   public:
     virtual ~Monitor() = default;
     virtual void notify(size_t bytesRead) = 0;
   };
@@ -69,7 +69,7 @@ public:
   void seek(int origin, int64_t offset) override { m_source->seek(origin, offset); }
   void checkComplete() override { m_source->checkComplete(); }
 
-private:
+ private:
   DWFInputStream* m_source;
   bool m_owns;
   Monitor* m_monitor;
@@ -79,13 +79,7 @@ private:
 std::vector<uint8_t> readAll(DWFInputStream& stream, size_t limit);
 
 // Kinds of a file by its first 12 bytes (see classifyHeader).
-enum FileKind : int {
-  kDwfPackage = 0,
-  kDwfOldStream = 3,
-  kW2dStream = 2,
-  kZipPackage = 4,
-  kUnknownKind = 5
-};
+enum FileKind : int { kDwfPackage = 0, kDwfOldStream = 3, kW2dStream = 2, kZipPackage = 4, kUnknownKind = 5 };
 
 // The kind of a file from its first bytes: "(DWF V" or "(W2D V" with a version "NN.NN)", or the ZIP
 // signature. Fewer than 12 bytes (or 4 for ZIP) is unknown.

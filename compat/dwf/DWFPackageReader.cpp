@@ -35,9 +35,12 @@ uint32_t colorFromTriple(const std::string& text, uint32_t fallback) {
 
 std::unique_ptr<DWFResource> resourceFrom(const DWFCore::DWFXmlElement& e) {
   std::unique_ptr<DWFResource> r;
-  if (e.name == "ImageResource") r = std::make_unique<DWFImageResource>();
-  else if (e.name == "GraphicResource") r = std::make_unique<DWFGraphicResource>();
-  else r = std::make_unique<DWFResource>();
+  if (e.name == "ImageResource")
+    r = std::make_unique<DWFImageResource>();
+  else if (e.name == "GraphicResource")
+    r = std::make_unique<DWFGraphicResource>();
+  else
+    r = std::make_unique<DWFResource>();
   r->role = e.attribute("role");
   r->mime = e.attribute("mime");
   r->href = e.attribute("href");
@@ -88,7 +91,8 @@ std::string resolvePartName(const std::string& base, const std::string& target) 
   return joined;
 }
 
-std::vector<std::pair<std::string, std::string>> readRelationships(DWFPackageReader& package, const std::string& partName) {
+std::vector<std::pair<std::string, std::string>> readRelationships(DWFPackageReader& package,
+                                                                   const std::string& partName) {
   std::string name = partName;
   std::replace(name.begin(), name.end(), '\\', '/');
   const size_t slash = name.rfind('/');
@@ -99,7 +103,8 @@ std::vector<std::pair<std::string, std::string>> readRelationships(DWFPackageRea
   if (!package.hasPart(relsName)) return found;
   auto root = DWFCore::parseXml(package.extractPart(relsName));
   for (const auto& c : root->children)
-    if (c->name == "Relationship") found.emplace_back(c->attribute("Type"), resolvePartName(name, c->attribute("Target")));
+    if (c->name == "Relationship")
+      found.emplace_back(c->attribute("Type"), resolvePartName(name, c->attribute("Target")));
   return found;
 }
 
@@ -122,7 +127,8 @@ void DWFSection::loadDescriptor() {
   }
   if (const auto* properties = root->child("Properties"))
     for (const auto& p : properties->children)
-      if (p->name == "Property") m_properties.push_back({p->attribute("name"), p->attribute("category"), p->attribute("value")});
+      if (p->name == "Property")
+        m_properties.push_back({p->attribute("name"), p->attribute("category"), p->attribute("value")});
   if (const auto* resources = root->child("Resources")) {
     // A descriptor names a resource's related resources by object id: their parts once all are known.
     std::vector<std::pair<const DWFCore::DWFXmlElement*, std::string>> related;
@@ -134,8 +140,8 @@ void DWFSection::loadDescriptor() {
       if (const auto* list = e->child("Relationships"))
         for (const auto& relationship : list->children)
           if (relationship->name == "Relationship") related.emplace_back(relationship.get(), full->href);
-      const auto same = std::find_if(m_resources.begin(), m_resources.end(),
-                                     [&](const auto& r) { return r->href == full->href; });
+      const auto same =
+          std::find_if(m_resources.begin(), m_resources.end(), [&](const auto& r) { return r->href == full->href; });
       if (same != m_resources.end()) {
         full->relationships = (*same)->relationships;
         *same = std::move(full);
@@ -149,14 +155,16 @@ void DWFSection::loadDescriptor() {
       const std::string id = relationship->attribute("objectId");
       const auto target = std::find_if(m_resources.begin(), m_resources.end(),
                                        [&](const auto& r) { return !id.empty() && r->objectId == id; });
-      const auto owner = std::find_if(m_resources.begin(), m_resources.end(), [&](const auto& r) { return r->href == href; });
+      const auto owner =
+          std::find_if(m_resources.begin(), m_resources.end(), [&](const auto& r) { return r->href == href; });
       if (target != m_resources.end() && owner != m_resources.end())
         (*owner)->relationships.emplace_back(relationship->attribute("type"), (*target)->href);
     }
   }
   if (m_package->isDwfx())
     for (auto& r : m_resources)
-      if (r->relationships.empty() && r->role != kRoleDescriptor) r->relationships = readRelationships(*m_package, r->href);
+      if (r->relationships.empty() && r->role != kRoleDescriptor)
+        r->relationships = readRelationships(*m_package, r->href);
 }
 
 const DWFProperty* DWFSection::findProperty(const std::string& name, const std::string& category) const {
@@ -235,9 +243,12 @@ void DWFPackageReader::readManifest(const std::string& partName) {
     if (m_sections.size() >= kMaxSections) throw DWFException("package has too many sections");
     const std::string type = s->attribute("type");
     std::unique_ptr<DWFSection> section;
-    if (type == kSectionTypeEPlot) section = std::make_unique<DWFEPlotSection>();
-    else if (type == kSectionTypeEModel) section = std::make_unique<DWFEModelSection>();
-    else section = std::make_unique<DWFSection>();
+    if (type == kSectionTypeEPlot)
+      section = std::make_unique<DWFEPlotSection>();
+    else if (type == kSectionTypeEModel)
+      section = std::make_unique<DWFEModelSection>();
+    else
+      section = std::make_unique<DWFSection>();
     section->m_package = this;
     section->m_type = type;
     section->m_name = s->attribute("name");
@@ -258,8 +269,10 @@ void DWFPackageReader::readXpsPages() {
   for (const auto& [type, target] : readRelationships(*this, ""))
     if (endsWith(type, "/fixedrepresentation")) sequence = target;
   if (sequence.empty() || !hasPart(sequence)) {
-    if (hasPart("FixedDocumentSequence.fdseq")) sequence = "FixedDocumentSequence.fdseq";
-    else throw DWFException("DWFx package without pages");
+    if (hasPart("FixedDocumentSequence.fdseq"))
+      sequence = "FixedDocumentSequence.fdseq";
+    else
+      throw DWFException("DWFx package without pages");
   }
   auto documents = DWFCore::parseXml(extractPart(sequence));
   int number = 0;

@@ -34,7 +34,7 @@ struct DWFProperty {
 };
 
 class DWFResource {
-public:
+ public:
   virtual ~DWFResource() = default;
   std::string role, mime, href, title, objectId, parentObjectId;
   // 16 values row by row, or empty; 4 values (min x, min y, max x, max y), or empty.
@@ -61,7 +61,7 @@ struct DWFPaper {
 class DWFPackageReader;
 
 class DWFSection {
-public:
+ public:
   virtual ~DWFSection() = default;
   const std::string& type() const { return m_type; }
   const std::string& name() const { return m_name; }
@@ -75,7 +75,7 @@ public:
   const std::vector<std::unique_ptr<DWFResource>>& resources() const { return m_resources; }
   DWFPackageReader& package() const { return *m_package; }
 
-protected:
+ protected:
   friend class DWFPackageReader;
   DWFPackageReader* m_package = nullptr;
   std::string m_type, m_name, m_title;
@@ -86,7 +86,7 @@ protected:
 };
 
 class DWFEPlotSection : public DWFSection {
-public:
+ public:
   // Null when the page has no paper record.
   const DWFPaper* paper() const { return m_paper.get(); }
 };
@@ -94,7 +94,7 @@ public:
 class DWFEModelSection : public DWFSection {};
 
 class DWFPackageReader {
-public:
+ public:
   // The stream is the caller's and must outlive the reader. A password is accepted for the form's
   // sake: encrypted entries are refused when they are read.
   DWFPackageReader(DWFInputStream& stream, const std::string& password);
@@ -112,7 +112,7 @@ public:
   std::unique_ptr<DWFInputStream> extractStreaming(const DWFResource& resource);
   DWFCore::DWFZipArchive& archive() { return *m_archive; }
 
-private:
+ private:
   void readManifest(const std::string& partName);
   void readXpsPages();
   std::string resolve(const std::string& base, const std::string& target) const;
@@ -125,7 +125,8 @@ private:
 
 // Reads a part's relationships (the "_rels/<name>.rels" part beside it), targets resolved to part
 // names; empty when there is none.
-std::vector<std::pair<std::string, std::string>> readRelationships(DWFPackageReader& package, const std::string& partName);
+std::vector<std::pair<std::string, std::string>> readRelationships(DWFPackageReader& package,
+                                                                   const std::string& partName);
 
 // The part name `target` refers to from `base` (a part name): absolute targets start at the
 // package root, others at base's folder; "." and ".." steps are resolved within the package.

@@ -36,7 +36,8 @@ void XMLCALL onStart(void* data, const char* name, const char** attributes) {
   if (++b->elements > kMaxElements) return b->stop("XML has too many elements");
   auto element = std::make_unique<DWFXmlElement>();
   element->name = localName(name);
-  for (const char** a = attributes; a && a[0]; a += 2) element->attributes.emplace_back(localName(a[0]), a[1] ? a[1] : "");
+  for (const char** a = attributes; a && a[0]; a += 2)
+    element->attributes.emplace_back(localName(a[0]), a[1] ? a[1] : "");
   DWFXmlElement* raw = element.get();
   if (b->stack.empty()) {
     if (b->root) return b->stop("XML has two roots");
@@ -111,8 +112,10 @@ std::unique_ptr<DWFXmlElement> parseXml(const std::vector<uint8_t>& bytes) {
   const XML_Status status =
       XML_Parse(builder.parser, reinterpret_cast<const char*>(bytes.data()), int(bytes.size()), XML_TRUE);
   std::string error;
-  if (!builder.failure.empty()) error = builder.failure;
-  else if (status != XML_STATUS_OK) error = std::string("malformed XML: ") + XML_ErrorString(XML_GetErrorCode(builder.parser));
+  if (!builder.failure.empty())
+    error = builder.failure;
+  else if (status != XML_STATUS_OK)
+    error = std::string("malformed XML: ") + XML_ErrorString(XML_GetErrorCode(builder.parser));
   XML_ParserFree(builder.parser);
   if (!error.empty()) throw DWFException(error);
   if (!builder.root) throw DWFException("XML document is empty");

@@ -10,7 +10,9 @@ namespace DWFCore {
 namespace {
 
 uint16_t u16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t u32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint32_t u32(const uint8_t* p) {
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
 
 constexpr uint32_t kEndSignature = 0x06054b50;
 constexpr uint32_t kDirectorySignature = 0x02014b50;
@@ -111,8 +113,7 @@ uint64_t DWFZipArchive::checkedDataOffset(const Entry& entry) {
   if (entry.flags & 1) throw DWFException("encrypted ZIP entries are not read: " + entry.name);
   if (entry.method != 0 && entry.method != 8) throw DWFException("unsupported ZIP compression: " + entry.name);
   if (entry.size > m_limits.maxEntrySize) throw DWFException("ZIP entry too large: " + entry.name);
-  if (entry.size > m_limits.ratioFloor &&
-      (entry.storedSize == 0 || entry.size / entry.storedSize >= m_limits.maxRatio))
+  if (entry.size > m_limits.ratioFloor && (entry.storedSize == 0 || entry.size / entry.storedSize >= m_limits.maxRatio))
     throw DWFException("ZIP entry inflates beyond the allowed ratio: " + entry.name);
   if (m_total + entry.size > m_limits.maxTotalSize) throw DWFException("ZIP archive inflates beyond the allowed total");
   uint8_t local[30];
@@ -149,15 +150,17 @@ std::vector<uint8_t> DWFZipArchive::extract(const Entry& entry) {
     }
     const uint64_t produced = z.total_out;
     inflateEnd(&z);
-    if (status != Z_STREAM_END || produced != entry.size) throw DWFException("damaged compressed ZIP entry: " + entry.name);
+    if (status != Z_STREAM_END || produced != entry.size)
+      throw DWFException("damaged compressed ZIP entry: " + entry.name);
   }
-  if (crc32(0, bytes.data(), uInt(bytes.size())) != entry.crc) throw DWFException("ZIP entry checksum mismatch: " + entry.name);
+  if (crc32(0, bytes.data(), uInt(bytes.size())) != entry.crc)
+    throw DWFException("ZIP entry checksum mismatch: " + entry.name);
   m_total += bytes.size();
   return bytes;
 }
 
 class DWFZipArchive::EntryStream : public DWFInputStream {
-public:
+ public:
   EntryStream(DWFZipArchive& archive, const Entry& entry, uint64_t dataOffset)
       : m_archive(archive), m_entry(entry), m_next(dataOffset), m_end(dataOffset + entry.storedSize) {
     if (m_entry.method == 8 && inflateInit2(&m_z, -MAX_WBITS) != Z_OK) throw DWFException("inflate could not start");
@@ -197,8 +200,10 @@ public:
         const uInt inputBefore = m_z.avail_in;
         const int status = inflate(&m_z, Z_NO_FLUSH);
         got = want - m_z.avail_out;
-        if (status == Z_STREAM_END) m_inflatedAll = true;
-        else if (status != Z_OK && status != Z_BUF_ERROR) fail("damaged compressed ZIP entry: ");
+        if (status == Z_STREAM_END)
+          m_inflatedAll = true;
+        else if (status != Z_OK && status != Z_BUF_ERROR)
+          fail("damaged compressed ZIP entry: ");
         // No progress: the data ends before the size the entry declares.
         const bool consumed = m_z.avail_in < inputBefore;
         if (got == 0 && !consumed && (m_inflatedAll || m_z.avail_in != 0 || m_next >= m_end))
@@ -225,7 +230,7 @@ public:
     skipTo(m_entry.size);
   }
 
-private:
+ private:
   void skipTo(uint64_t target) {
     uint8_t scratch[16384];
     while (m_produced < target) read(scratch, size_t(std::min<uint64_t>(sizeof scratch, target - m_produced)));

@@ -11,15 +11,15 @@
 namespace DWFCore {
 
 struct DWFZipLimits {
-  uint64_t maxEntrySize = uint64_t(256) << 20;   // inflated bytes of one entry
-  uint64_t maxTotalSize = uint64_t(1) << 30;     // inflated bytes of all extractions together
-  uint64_t maxRatio = 1000;                      // inflated / stored, for entries above ratioFloor
+  uint64_t maxEntrySize = uint64_t(256) << 20;  // inflated bytes of one entry
+  uint64_t maxTotalSize = uint64_t(1) << 30;  // inflated bytes of all extractions together
+  uint64_t maxRatio = 1000;  // inflated / stored, for entries above ratioFloor
   uint64_t ratioFloor = uint64_t(64) << 10;
   uint32_t maxEntries = 100000;
 };
 
 class DWFZipArchive {
-public:
+ public:
   struct Entry {
     std::string name;
     uint16_t method = 0;
@@ -47,7 +47,7 @@ public:
   std::unique_ptr<DWFInputStream> openEntry(const Entry& entry);
   uint64_t totalExtracted() const { return m_total; }
 
-private:
+ private:
   class EntryStream;
   void readDirectory();
   void readAt(uint64_t offset, void* buffer, size_t bytes);

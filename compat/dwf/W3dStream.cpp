@@ -40,8 +40,8 @@ uint16_t BStreamCursor::u16() {
 
 int32_t BStreamCursor::i32() {
   need(4);
-  const uint32_t v = uint32_t(m_data[m_pos]) | (uint32_t(m_data[m_pos + 1]) << 8) | (uint32_t(m_data[m_pos + 2]) << 16) |
-                     (uint32_t(m_data[m_pos + 3]) << 24);
+  const uint32_t v = uint32_t(m_data[m_pos]) | (uint32_t(m_data[m_pos + 1]) << 8) |
+                     (uint32_t(m_data[m_pos + 2]) << 16) | (uint32_t(m_data[m_pos + 3]) << 24);
   m_pos += 4;
   return int32_t(v);
 }
@@ -130,9 +130,12 @@ void TK_Referenced_Segment::Read(BStreamCursor& data) {
 
 void TK_Bounding::Read(BStreamCursor& data) {
   m_type = data.u8();
-  if (m_type == 0) data.floats(m_values, 6);
-  else if (m_type == 1) data.floats(m_values, 4);
-  else throw BStreamNotRead{"bounding volumes of unknown kinds"};
+  if (m_type == 0)
+    data.floats(m_values, 6);
+  else if (m_type == 1)
+    data.floats(m_values, 4);
+  else
+    throw BStreamNotRead{"bounding volumes of unknown kinds"};
 }
 
 void TK_Clip_Rectangle::Read(BStreamCursor& data) {
@@ -189,8 +192,8 @@ void TK_Text_Font::Read(BStreamCursor& data) {
   if (m_mask & Extended) m_value |= uint32_t(data.u8()) << 8;
   if (m_mask & Extended2) m_value |= uint32_t(data.u16()) << 16;
   const uint32_t known = Names | Size | Size_Tolerance | Transforms | Rotation | Slant | Width_Scale | Extended |
-                         Extra_Space | Line_Spacing | Outline | Underline | Strikethrough | Overline |
-                         Uniform_Spacing | Extended2;
+                         Extra_Space | Line_Spacing | Outline | Underline | Strikethrough | Overline | Uniform_Spacing |
+                         Extended2;
   if (m_mask & ~known) throw BStreamNotRead{"text fonts with other settings"};
   if (m_mask & Names) m_names = data.shortName();
   if (m_mask & Size) m_size = data.f32(), m_size_units = data.u8();
@@ -390,7 +393,8 @@ void TK_Shell::Read(BStreamCursor& data) {
     const unsigned bits = data.u8();
     if (bits < 1 || bits > 31) throw DWFException("a shell's points of " + std::to_string(bits) + " bits");
     const size_t size = data.count(BStreamFileToolkit::kMaxInflated);
-    if (uint64_t(size) * 8 < uint64_t(3) * count * bits) throw DWFException("a shell's points shorter than their count");
+    if (uint64_t(size) * 8 < uint64_t(3) * count * bits)
+      throw DWFException("a shell's points shorter than their count");
     const std::string packed = data.bytes(size);
     pointsKnown = scheme <= 1;
     if (pointsKnown) m_points = quantizedPoints(packed, count, box, bits);
@@ -491,7 +495,9 @@ std::string BStreamFileToolkit::OpcodeName(unsigned char opcode) {
     case 0x01: return "pauses";
     case 0x02: return "materials";
     case 0x07: return "callbacks";
-    case 0x08: case 0x09: case 0x0A: return "indexed colours";
+    case 0x08:
+    case 0x09:
+    case 0x0A: return "indexed colours";
     case 0x0B: return "colours given as values";
     case 0x0C: return "colour maps";
     case 0x0D: return "edge patterns";
@@ -499,7 +505,8 @@ std::string BStreamFileToolkit::OpcodeName(unsigned char opcode) {
     case 0x0F: return "complex clip regions";
     case 0x10: return "sets of polylines";
     case 0x11: return "rays";
-    case 0x12: case 0x13: return "references to other files";
+    case 0x12:
+    case 0x13: return "references to other files";
     case 0x14: return "thumbnails";
     case 0x15: return "links";
     case 0x16: return "Unicode user options";
@@ -515,7 +522,9 @@ std::string BStreamFileToolkit::OpcodeName(unsigned char opcode) {
     case '%': return "modelling matrices";
     case '&': return "repeated objects";
     case '\'': return "conditional actions";
-    case '(': case ')': case 's': return "segments";
+    case '(':
+    case ')':
+    case 's': return "segments";
     case '*': return "text alignment";
     case '+': return "marker sizes";
     case ',': return "streaming modes";
@@ -531,7 +540,8 @@ std::string BStreamFileToolkit::OpcodeName(unsigned char opcode) {
     case '?': return "conditions";
     case '@': return "marker symbols";
     case 'A': return "NURBS surfaces";
-    case 'B': case 'b': return "bounding volumes";
+    case 'B':
+    case 'b': return "bounding volumes";
     case 'C': return "circles";
     case 'D': return "the stream's dictionary";
     case 'E': return "ellipses";
@@ -540,7 +550,8 @@ std::string BStreamFileToolkit::OpcodeName(unsigned char opcode) {
     case 'H': return "display heuristics";
     case 'I': return "file information";
     case 'J': return "line styles";
-    case 'K': case 'k': return "key renumbering";
+    case 'K':
+    case 'k': return "key renumbering";
     case 'L': return "polylines";
     case 'M': return "meshes";
     case 'N': return "NURBS curves";
@@ -549,14 +560,17 @@ std::string BStreamFileToolkit::OpcodeName(unsigned char opcode) {
     case 'Q': return "poly-cylinders";
     case 'R': return "rendering options";
     case 'S': return "shells";
-    case 'T': case 'x': return "texts";
+    case 'T':
+    case 'x': return "texts";
     case 'U': return "user options";
     case 'V': return "visibility";
     case 'W': return "windows";
     case 'X': return "markers";
     case 'Y': return "cylinders";
-    case 'Z': case 'z': return "compression";
-    case '[': case ']': return "user data";
+    case 'Z':
+    case 'z': return "compression";
+    case '[':
+    case ']': return "user data";
     case '\\': return "circular chords";
     case '^': return "spot lights";
     case '_': return "the dictionary's locator";
@@ -706,8 +720,10 @@ TK_Status BStreamFileToolkit::ParseBuffer(const char* buffer, int size) {
   try {
     const auto* bytes = reinterpret_cast<const uint8_t*>(buffer);
     const size_t count = size > 0 ? size_t(size) : 0;
-    if (m_inflating) inflateInput(bytes, count);
-    else m_data.insert(m_data.end(), bytes, bytes + count);
+    if (m_inflating)
+      inflateInput(bytes, count);
+    else
+      m_data.insert(m_data.end(), bytes, bytes + count);
     return parsePending();
   } catch (const DWFException& e) {
     // Damage of the deflated data, found while the opcodes before it were read.

@@ -61,7 +61,7 @@ class BStreamFileToolkit;
 
 // The data of one opcode as it arrives; reads past what arrived raise BStreamShortData.
 class BStreamCursor {
-public:
+ public:
   BStreamCursor(const uint8_t* data, size_t size, int version = 0) : m_data(data), m_size(size), m_version(version) {}
   uint8_t u8();
   uint16_t u16();
@@ -82,7 +82,7 @@ public:
   // The stream's version from its header comment (1155 for "V11.55"), 0 when it gave none.
   int version() const { return m_version; }
 
-private:
+ private:
   void need(size_t bytes) const;
   const uint8_t* m_data;
   size_t m_size;
@@ -99,7 +99,7 @@ struct BStreamNotRead {
 };
 
 class BBaseOpcodeHandler {
-public:
+ public:
   explicit BBaseOpcodeHandler(unsigned char opcode) : m_opcode(opcode) {}
   virtual ~BBaseOpcodeHandler() = default;
   unsigned char Opcode() const { return m_opcode; }
@@ -115,11 +115,11 @@ public:
   const std::string& LeftOut() const { return m_left_out; }
   const std::string& StopsAfter() const { return m_stops_after; }
 
-protected:
+ protected:
   std::string m_left_out;
   std::string m_stops_after;
 
-private:
+ private:
   friend class BStreamFileToolkit;
   unsigned char m_opcode;
 };
@@ -129,14 +129,14 @@ struct TK_Point3 {
 };
 
 class TK_Comment : public BBaseOpcodeHandler {
-public:
+ public:
   TK_Comment() : BBaseOpcodeHandler(';') {}
   void Read(BStreamCursor& data) override;
   std::string m_text;
 };
 
 class TK_File_Info : public BBaseOpcodeHandler {
-public:
+ public:
   TK_File_Info() : BBaseOpcodeHandler('I') {}
   void Read(BStreamCursor& data) override { m_flags = data.i32(); }
   int32_t m_flags = 0;
@@ -144,34 +144,34 @@ public:
 
 // Opcodes that carry no data: tags, pauses, the end of compression.
 class TK_Nothing : public BBaseOpcodeHandler {
-public:
+ public:
   explicit TK_Nothing(unsigned char opcode) : BBaseOpcodeHandler(opcode) {}
   void Read(BStreamCursor&) override {}
 };
 
 // Opcodes of one 32-bit value: keys, priorities, user values.
 class TK_Int : public BBaseOpcodeHandler {
-public:
+ public:
   explicit TK_Int(unsigned char opcode) : BBaseOpcodeHandler(opcode) {}
   void Read(BStreamCursor& data) override { m_value = data.i32(); }
   int32_t m_value = 0;
 };
 
 class TK_Open_Segment : public BBaseOpcodeHandler {
-public:
+ public:
   TK_Open_Segment() : BBaseOpcodeHandler('(') {}
   void Read(BStreamCursor& data) override { m_string = data.shortName(); }
   std::string m_string;
 };
 
 class TK_Close_Segment : public BBaseOpcodeHandler {
-public:
+ public:
   TK_Close_Segment() : BBaseOpcodeHandler(')') {}
   void Read(BStreamCursor&) override {}
 };
 
 class TK_Reopen_Segment : public BBaseOpcodeHandler {
-public:
+ public:
   TK_Reopen_Segment() : BBaseOpcodeHandler('s') {}
   void Read(BStreamCursor& data) override { m_index = data.i32(); }
   int32_t m_index = 0;
@@ -179,7 +179,7 @@ public:
 
 // Include_Segment '<' and Style_Segment '{'.
 class TK_Referenced_Segment : public BBaseOpcodeHandler {
-public:
+ public:
   explicit TK_Referenced_Segment(unsigned char opcode) : BBaseOpcodeHandler(opcode) {}
   void Read(BStreamCursor& data) override;
   std::string m_string;
@@ -187,14 +187,14 @@ public:
 };
 
 class TK_Instance : public BBaseOpcodeHandler {
-public:
+ public:
   TK_Instance() : BBaseOpcodeHandler('&') {}
   void Read(BStreamCursor&) override { throw BStreamNotRead{"repeated objects"}; }
 };
 
 // Bounding 'b' and Bounding_Info 'B': a box or a sphere.
 class TK_Bounding : public BBaseOpcodeHandler {
-public:
+ public:
   explicit TK_Bounding(unsigned char opcode) : BBaseOpcodeHandler(opcode) {}
   void Read(BStreamCursor& data) override;
   int m_type = 0;  // 0 a box, 1 a sphere
@@ -202,21 +202,21 @@ public:
 };
 
 class TK_Clip_Rectangle : public BBaseOpcodeHandler {
-public:
+ public:
   TK_Clip_Rectangle() : BBaseOpcodeHandler('o') {}
   void Read(BStreamCursor& data) override;
   float m_rect[4] = {0, 0, 0, 0};
 };
 
 class TK_Clip_Region : public BBaseOpcodeHandler {
-public:
+ public:
   TK_Clip_Region() : BBaseOpcodeHandler('O') {}
   void Read(BStreamCursor& data) override;
   std::vector<float> m_points;
 };
 
 class TK_Window : public BBaseOpcodeHandler {
-public:
+ public:
   TK_Window() : BBaseOpcodeHandler('W') {}
   void Read(BStreamCursor& data) override { data.floats(m_window, 4); }
   float m_window[4] = {};
@@ -224,7 +224,7 @@ public:
 
 // Camera '>' (a segment's camera) and View '}' (a named view).
 class TK_Camera : public BBaseOpcodeHandler {
-public:
+ public:
   explicit TK_Camera(unsigned char opcode) : BBaseOpcodeHandler(opcode) {}
   void Read(BStreamCursor& data) override;
   int m_projection = 0;
@@ -233,20 +233,20 @@ public:
 };
 
 class TK_Visibility : public BBaseOpcodeHandler {
-public:
+ public:
   TK_Visibility() : BBaseOpcodeHandler('V') {}
   void Read(BStreamCursor& data) override;
   uint32_t m_mask = 0, m_value = 0;
 };
 
 class TK_Color : public BBaseOpcodeHandler {
-public:
+ public:
   TK_Color() : BBaseOpcodeHandler('"') {}
   void Read(BStreamCursor&) override { throw BStreamNotRead{"material colours"}; }
 };
 
 class TK_Color_RGB : public BBaseOpcodeHandler {
-public:
+ public:
   TK_Color_RGB() : BBaseOpcodeHandler('~') {}
   void Read(BStreamCursor& data) override;
   uint32_t m_mask = 0;
@@ -255,21 +255,21 @@ public:
 
 // Modelling_Matrix '%' and Texture_Matrix '$'; the values in stream order, the last column filled.
 class TK_Matrix : public BBaseOpcodeHandler {
-public:
+ public:
   explicit TK_Matrix(unsigned char opcode) : BBaseOpcodeHandler(opcode) {}
   void Read(BStreamCursor& data) override;
   float m_matrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 
 class TK_Enumerated : public BBaseOpcodeHandler {
-public:
+ public:
   explicit TK_Enumerated(unsigned char opcode) : BBaseOpcodeHandler(opcode) {}
   void Read(BStreamCursor& data) override { m_value = data.u8(); }
   int m_value = 0;
 };
 
 class TK_Size : public BBaseOpcodeHandler {
-public:
+ public:
   explicit TK_Size(unsigned char opcode) : BBaseOpcodeHandler(opcode) {}
   void Read(BStreamCursor& data) override;
   float m_value = 0;
@@ -277,11 +277,24 @@ public:
 };
 
 class TK_Text_Font : public BBaseOpcodeHandler {
-public:
+ public:
   enum : uint32_t {
-    Names = 0x1, Size = 0x2, Size_Tolerance = 0x4, Transforms = 0x8, Rotation = 0x10, Slant = 0x20,
-    Width_Scale = 0x40, Extended = 0x80, Extra_Space = 0x100, Line_Spacing = 0x200, Outline = 0x400,
-    Underline = 0x800, Strikethrough = 0x1000, Overline = 0x2000, Uniform_Spacing = 0x4000, Extended2 = 0x8000
+    Names = 0x1,
+    Size = 0x2,
+    Size_Tolerance = 0x4,
+    Transforms = 0x8,
+    Rotation = 0x10,
+    Slant = 0x20,
+    Width_Scale = 0x40,
+    Extended = 0x80,
+    Extra_Space = 0x100,
+    Line_Spacing = 0x200,
+    Outline = 0x400,
+    Underline = 0x800,
+    Strikethrough = 0x1000,
+    Overline = 0x2000,
+    Uniform_Spacing = 0x4000,
+    Extended2 = 0x8000
   };
   TK_Text_Font() : BBaseOpcodeHandler('F') {}
   void Read(BStreamCursor& data) override;
@@ -293,14 +306,14 @@ public:
 };
 
 class TK_User_Options : public BBaseOpcodeHandler {
-public:
+ public:
   TK_User_Options() : BBaseOpcodeHandler('U') {}
   void Read(BStreamCursor& data) override;
   std::string m_string;
 };
 
 class TK_User_Index : public BBaseOpcodeHandler {
-public:
+ public:
   TK_User_Index() : BBaseOpcodeHandler('n') {}
   void Read(BStreamCursor& data) override;
   std::vector<int32_t> m_indices, m_values;
@@ -308,7 +321,7 @@ public:
 
 // User_Data '[' and XML 0x18: bytes of a stated size for another program.
 class TK_User_Data : public BBaseOpcodeHandler {
-public:
+ public:
   explicit TK_User_Data(unsigned char opcode) : BBaseOpcodeHandler(opcode) {}
   void Read(BStreamCursor& data) override;
   size_t m_size = 0;
@@ -316,7 +329,7 @@ public:
 
 // Markers 'X' and the distant and local lights 'd' '.': one point.
 class TK_Point : public BBaseOpcodeHandler {
-public:
+ public:
   explicit TK_Point(unsigned char opcode) : BBaseOpcodeHandler(opcode) {}
   void Read(BStreamCursor& data) override { data.floats(&m_point.x, 3); }
   TK_Point3 m_point;
@@ -324,7 +337,7 @@ public:
 
 // Line 'l', Infinite_Line '`' and Infinite_Ray 0x11: two points.
 class TK_Line : public BBaseOpcodeHandler {
-public:
+ public:
   explicit TK_Line(unsigned char opcode = 'l') : BBaseOpcodeHandler(opcode) {}
   void Read(BStreamCursor& data) override { data.floats(&m_points[0].x, 6); }
   TK_Point3 m_points[2];
@@ -332,7 +345,7 @@ public:
 
 // Polyline 'L' and Polygon 'G'.
 class TK_Polypoint : public BBaseOpcodeHandler {
-public:
+ public:
   explicit TK_Polypoint(unsigned char opcode) : BBaseOpcodeHandler(opcode) {}
   void Read(BStreamCursor& data) override;
   std::vector<TK_Point3> m_points;
@@ -340,7 +353,7 @@ public:
 
 // Circle 'C', Circular_Arc 'c', Circular_Chord '\\' and Circular_Wedge 'w'.
 class TK_Circle : public BBaseOpcodeHandler {
-public:
+ public:
   explicit TK_Circle(unsigned char opcode) : BBaseOpcodeHandler(opcode) {}
   void Read(BStreamCursor& data) override { data.floats(&m_start.x, 9); }
   TK_Point3 m_start, m_middle, m_end;
@@ -348,7 +361,7 @@ public:
 
 // Ellipse 'E' and Elliptical_Arc 'e'.
 class TK_Ellipse : public BBaseOpcodeHandler {
-public:
+ public:
   explicit TK_Ellipse(unsigned char opcode) : BBaseOpcodeHandler(opcode) {}
   void Read(BStreamCursor& data) override;
   TK_Point3 m_center, m_major, m_minor;
@@ -356,7 +369,7 @@ public:
 };
 
 class TK_NURBS_Curve : public BBaseOpcodeHandler {
-public:
+ public:
   TK_NURBS_Curve() : BBaseOpcodeHandler('N') {}
   void Read(BStreamCursor& data) override;
   int m_options = 0, m_degree = 0;
@@ -366,14 +379,14 @@ public:
 };
 
 class TK_NURBS_Surface : public BBaseOpcodeHandler {
-public:
+ public:
   TK_NURBS_Surface() : BBaseOpcodeHandler('A') {}
   void Read(BStreamCursor& data) override;
   std::vector<float> m_points;
 };
 
 class TK_Mesh : public BBaseOpcodeHandler {
-public:
+ public:
   TK_Mesh() : BBaseOpcodeHandler('M') {}
   void Read(BStreamCursor& data) override;
   int32_t m_rows = 0, m_columns = 0;
@@ -381,10 +394,15 @@ public:
 };
 
 class TK_Shell : public BBaseOpcodeHandler {
-public:
+ public:
   enum : int {
-    Compressed_Points = 0x01, Connectivity_Coded = 0x02, Triangle_Strips = 0x04, Has_Optionals = 0x08,
-    First_Pass = 0x10, Bounding_Only = 0x20, Extended = 0x80
+    Compressed_Points = 0x01,
+    Connectivity_Coded = 0x02,
+    Triangle_Strips = 0x04,
+    Has_Optionals = 0x08,
+    First_Pass = 0x10,
+    Bounding_Only = 0x20,
+    Extended = 0x80
   };
   TK_Shell() : BBaseOpcodeHandler('S') {}
   void Read(BStreamCursor& data) override;
@@ -401,13 +419,13 @@ public:
   // The number of entries of the face list.
   size_t face_entries() const;
 
-private:
+ private:
   void readOptionals(BStreamCursor& data, size_t points, size_t strips, const std::vector<size_t>& stripOfFace);
 };
 
 // Text 'T' and Text_With_Encoding 'x'.
 class TK_Text : public BBaseOpcodeHandler {
-public:
+ public:
   explicit TK_Text(unsigned char opcode) : BBaseOpcodeHandler(opcode) {}
   void Read(BStreamCursor& data) override;
   TK_Point3 m_position;
@@ -426,7 +444,7 @@ struct W3dStop {
 };
 
 class BStreamFileToolkit {
-public:
+ public:
   static constexpr size_t kMaxCount = size_t(4) << 20;
   static constexpr size_t kMaxInflated = size_t(512) << 20;
 
@@ -460,7 +478,7 @@ public:
   // What the opcode stands for, in plain words ("shells").
   static std::string OpcodeName(unsigned char opcode);
 
-private:
+ private:
   TK_Status parsePending();
   void inflateInput(const uint8_t* data, size_t size);
   void stop(bool damaged, const std::string& what, unsigned char opcode, uint64_t offset);

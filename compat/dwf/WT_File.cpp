@@ -14,26 +14,54 @@ using DWFCore::DWFException;
 
 namespace {
 
-const char* const kLinePatternNames[] = {
-    "", "Solid", "Dashed", "Dotted", "Dash_Dot", "Short_Dash", "Medium_Dash", "Long_Dash", "Short_Dash_X2",
-    "Medium_Dash_X2", "Long_Dash_X2", "Medium_Long_Dash", "Medium_Dash_Short_Dash_Short_Dash", "Long_Dash_Short_Dash",
-    "Long_Dash_Dot_Dot", "Long_Dash_Dot", "Medium_Dash_Dot_Short_Dash_Dot", "Sparse_Dot", "ISO_Dash",
-    "ISO_Dash_Space", "ISO_Long_Dash_Dot", "ISO_Long_Dash_Double_Dot", "ISO_Long_Dash_Triple_Dot", "ISO_Dot",
-    "ISO_Long_Dash_Short_Dash", "ISO_Long_Dash_Double_Short_Dash", "ISO_Dash_Dot", "ISO_Double_Dash_Dot",
-    "ISO_Dash_Double_Dot", "ISO_Double_Dash_Double_Dot", "ISO_Dash_Triple_Dot", "ISO_Double_Dash_Triple_Dot",
-    "Decorated_Tracks", "Decorated_Wide_Tracks", "Decorated_Circle_Fence", "Decorated_Square_Fence"};
+const char* const kLinePatternNames[] = {"",
+                                         "Solid",
+                                         "Dashed",
+                                         "Dotted",
+                                         "Dash_Dot",
+                                         "Short_Dash",
+                                         "Medium_Dash",
+                                         "Long_Dash",
+                                         "Short_Dash_X2",
+                                         "Medium_Dash_X2",
+                                         "Long_Dash_X2",
+                                         "Medium_Long_Dash",
+                                         "Medium_Dash_Short_Dash_Short_Dash",
+                                         "Long_Dash_Short_Dash",
+                                         "Long_Dash_Dot_Dot",
+                                         "Long_Dash_Dot",
+                                         "Medium_Dash_Dot_Short_Dash_Dot",
+                                         "Sparse_Dot",
+                                         "ISO_Dash",
+                                         "ISO_Dash_Space",
+                                         "ISO_Long_Dash_Dot",
+                                         "ISO_Long_Dash_Double_Dot",
+                                         "ISO_Long_Dash_Triple_Dot",
+                                         "ISO_Dot",
+                                         "ISO_Long_Dash_Short_Dash",
+                                         "ISO_Long_Dash_Double_Short_Dash",
+                                         "ISO_Dash_Dot",
+                                         "ISO_Double_Dash_Dot",
+                                         "ISO_Dash_Double_Dot",
+                                         "ISO_Double_Dash_Double_Dot",
+                                         "ISO_Dash_Triple_Dot",
+                                         "ISO_Double_Dash_Triple_Dot",
+                                         "Decorated_Tracks",
+                                         "Decorated_Wide_Tracks",
+                                         "Decorated_Circle_Fence",
+                                         "Decorated_Square_Fence"};
 
-const char* const kFillPatternNames[] = {"",           "Solid",      "Checkerboard", "Crosshatch",
-                                         "Diamonds",   "Horizontal_Bars", "Slant_Left", "Slant_Right",
-                                         "Square_Dots", "Vertical_Bars",  "User_Defined"};
+const char* const kFillPatternNames[] = {
+    "",           "Solid",       "Checkerboard", "Crosshatch",    "Diamonds",    "Horizontal_Bars",
+    "Slant_Left", "Slant_Right", "Square_Dots",  "Vertical_Bars", "User_Defined"};
 
 // What a colour index means in a stream that sets no map of its own: ten fixed colours, a cube of
 // six levels (0, 51, ... 255) of red, green and blue with blue counting fastest, twenty greys
 // between the cube's levels, and ten fixed colours again. The drawing's own index table plays no
 // part: streams index this map.
 std::vector<uint32_t> defaultColorMap() {
-  static const uint8_t kFirst[10][3] = {{0, 0, 0},     {128, 0, 0},   {0, 128, 0},     {128, 128, 0},
-                                        {0, 0, 128},   {128, 0, 128}, {0, 128, 128},   {192, 192, 192},
+  static const uint8_t kFirst[10][3] = {{0, 0, 0},       {128, 0, 0},    {0, 128, 0},   {128, 128, 0},
+                                        {0, 0, 128},     {128, 0, 128},  {0, 128, 128}, {192, 192, 192},
                                         {192, 220, 192}, {166, 202, 240}};
   static const uint8_t kLast[10][3] = {{255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},
                                        {0, 255, 0},     {255, 255, 0},   {0, 0, 255},     {255, 0, 255},
@@ -86,10 +114,14 @@ std::u16string widenW2dText(const std::string& bytes) {
     uint32_t code = c;
     size_t extra = 0;
     if (c >= 0x80) {
-      if ((c & 0xE0) == 0xC0) code = c & 0x1F, extra = 1;
-      else if ((c & 0xF0) == 0xE0) code = c & 0x0F, extra = 2;
-      else if ((c & 0xF8) == 0xF0) code = c & 0x07, extra = 3;
-      else valid = false;
+      if ((c & 0xE0) == 0xC0)
+        code = c & 0x1F, extra = 1;
+      else if ((c & 0xF0) == 0xE0)
+        code = c & 0x0F, extra = 2;
+      else if ((c & 0xF8) == 0xF0)
+        code = c & 0x07, extra = 3;
+      else
+        valid = false;
       if (valid && i + extra >= bytes.size()) valid = false;
       for (size_t k = 1; valid && k <= extra; ++k) {
         const uint8_t n = uint8_t(bytes[i + k]);
@@ -164,8 +196,10 @@ WT_Result WT_Font_Object::process(WT_File& file) {
 
 WT_Result WT_Layer::process(WT_File& file) {
   WT_Rendition& r = file.rendition();
-  if (!m_name.empty()) r.m_known_layers[m_number] = m_name;
-  else if (auto it = r.m_known_layers.find(m_number); it != r.m_known_layers.end()) m_name = it->second;
+  if (!m_name.empty())
+    r.m_known_layers[m_number] = m_name;
+  else if (auto it = r.m_known_layers.find(m_number); it != r.m_known_layers.end())
+    m_name = it->second;
   r.m_layer_number = m_number;
   r.m_layer_name = m_name;
   return WT_Result::Success;
@@ -194,8 +228,10 @@ WT_Result WT_Units::process(WT_File& file) {
 }
 
 WT_Result WT_View::process(WT_File& file) {
-  if (object_type() == WT_Type::Named_View) file.rendition().m_named_views.push_back(*this);
-  else file.rendition().m_view = *this;
+  if (object_type() == WT_Type::Named_View)
+    file.rendition().m_named_views.push_back(*this);
+  else
+    file.rendition().m_view = *this;
   return WT_Result::Success;
 }
 
@@ -241,7 +277,7 @@ std::unique_ptr<WT_Gouraud_Point_Set> newGouraudPointSet(WT_Type type) {
 // The opcode parser over the stream's bytes.
 
 class WT_File::Parser {
-public:
+ public:
   // Bytes come from the file's read action as the objects need them.
   explicit Parser(WT_File& file) : m_file(file), m_pos(0) {}
   ~Parser() {
@@ -289,7 +325,7 @@ public:
 
   bool next(std::unique_ptr<WT_Object>& object);
 
-private:
+ private:
   // One item of an extended ASCII opcode: a word, a quoted string or a parenthesised list.
   struct Token {
     enum Kind { Word, String, List } kind = Word;
@@ -416,7 +452,7 @@ private:
   bool m_dropBrace = false;
   z_stream m_z{};
 
-public:
+ public:
   // Where the opcode being read began, and its first byte.
   uint64_t m_opcodeStart = 0;
   int m_opcode = -1;
@@ -646,7 +682,8 @@ int64_t WT_File::Parser::asciiNumber() {
   skipBlanks();
   if (more() && m_data[m_pos] == ',') ++m_pos, skipBlanks();
   std::string digits;
-  while (more() && (std::isdigit(m_data[m_pos]) || (digits.empty() && (m_data[m_pos] == '-' || m_data[m_pos] == '+'))) &&
+  while (more() &&
+         (std::isdigit(m_data[m_pos]) || (digits.empty() && (m_data[m_pos] == '-' || m_data[m_pos] == '+'))) &&
          digits.size() < 24)
     digits.push_back(char(m_data[m_pos++]));
   if (digits.empty() || !std::isdigit(uint8_t(digits.back()))) throw DWFException("W2D number expected");
@@ -675,8 +712,10 @@ std::unique_ptr<WT_Object> WT_File::Parser::fillOrOutline(WT_Logical_Point centr
   // A closed shape drawn while fill is on is a filled ellipse; otherwise its outline.
   const bool filled = m_file.rendition().m_fill && start == end;
   std::unique_ptr<WT_Ellipse> e;
-  if (filled) e = std::make_unique<WT_Filled_Ellipse>();
-  else e = std::make_unique<WT_Outline_Ellipse>();
+  if (filled)
+    e = std::make_unique<WT_Filled_Ellipse>();
+  else
+    e = std::make_unique<WT_Outline_Ellipse>();
   e->m_position = centre;
   e->m_major = major;
   e->m_minor = minor;
@@ -869,16 +908,18 @@ std::unique_ptr<WT_Object> WT_File::Parser::asciiDraw(uint8_t opcode) {
       set->m_points.push_back(asciiPoint());
       return set;
     }
-    case 'P': case 'Y': case 'T': case 'M': {
-      const WT_Type type = opcode == 'P' ? WT_Type::Polyline
-                         : opcode == 'Y' ? WT_Type::Polygon
-                         : opcode == 'T' ? WT_Type::Polytriangle
-                                         : WT_Type::Polymarker;
+    case 'P':
+    case 'Y':
+    case 'T':
+    case 'M': {
+      const WT_Type type = opcode == 'P'   ? WT_Type::Polyline
+                           : opcode == 'Y' ? WT_Type::Polygon
+                           : opcode == 'T' ? WT_Type::Polytriangle
+                                           : WT_Type::Polymarker;
       auto set = newPointSet(type);
       const int64_t n = asciiInteger();
       // Each point takes at least 4 characters ("0,0 ").
-      if (n < 0 || uint64_t(n) > kMaxPointsPerObject)
-        throw DWFException("W2D point count beyond the stream");
+      if (n < 0 || uint64_t(n) > kMaxPointsPerObject) throw DWFException("W2D point count beyond the stream");
       for (int64_t i = 0; i < n; ++i) set->m_points.push_back(asciiPoint());
       return set;
     }
@@ -909,18 +950,21 @@ std::unique_ptr<WT_Object> WT_File::Parser::asciiDraw(uint8_t opcode) {
     case 'K': {
       auto set = std::make_unique<WT_Contour_Set>();
       const int64_t contours = asciiInteger();
-      if (contours < 0 || uint64_t(contours) > kMaxPointsPerObject) throw DWFException("W2D contour count beyond the stream");
+      if (contours < 0 || uint64_t(contours) > kMaxPointsPerObject)
+        throw DWFException("W2D contour count beyond the stream");
       int64_t total = 0;
       for (int64_t i = 0; i < contours; ++i) {
         const int64_t n = asciiInteger();
         total += n;
-        if (n < 0 || uint64_t(total) > kMaxPointsPerObject) throw DWFException("W2D contour point count beyond the stream");
+        if (n < 0 || uint64_t(total) > kMaxPointsPerObject)
+          throw DWFException("W2D contour point count beyond the stream");
         set->m_counts.push_back(int32_t(n));
       }
       for (int64_t i = 0; i < total; ++i) set->m_points.push_back(asciiPoint());
       return set;
     }
-    case 'G': case 'Q': {
+    case 'G':
+    case 'Q': {
       // Each point with its colour: red, green, blue and alpha.
       auto set = newGouraudPointSet(opcode == 'G' ? WT_Type::Gouraud_Polytriangle : WT_Type::Gouraud_Polyline);
       const int64_t n = asciiInteger();
@@ -933,8 +977,7 @@ std::unique_ptr<WT_Object> WT_File::Parser::asciiDraw(uint8_t opcode) {
       }
       return set;
     }
-    default:
-      break;
+    default: break;
   }
   throw DWFException("unknown W2D opcode");
 }
@@ -961,16 +1004,23 @@ std::unique_ptr<WT_Object> WT_File::Parser::extendedAscii() {
     WT_Type type;
     MakeInformational make;
   };
-#define RASTOVA_W2D_INFO(key, kind) \
-  {key, WT_Type::kind, []() -> std::unique_ptr<WT_Informational> { return std::make_unique<WT_##kind>(); }}
-  static const InformationalKind kInformational[] = {
-      RASTOVA_W2D_INFO("Author", Author), RASTOVA_W2D_INFO("Comments", Comments),
-      RASTOVA_W2D_INFO("Copyright", Copyright), RASTOVA_W2D_INFO("Created", Creation_Time),
-      RASTOVA_W2D_INFO("Creator", Creator), RASTOVA_W2D_INFO("Description", Description),
-      RASTOVA_W2D_INFO("Keywords", Keywords), RASTOVA_W2D_INFO("Modified", Modification_Time),
-      RASTOVA_W2D_INFO("SourceCreated", Source_Creation_Time), RASTOVA_W2D_INFO("SourceFilename", Source_Filename),
-      RASTOVA_W2D_INFO("SourceModified", Source_Modification_Time), RASTOVA_W2D_INFO("Subject", Subject),
-      RASTOVA_W2D_INFO("Title", Title)};
+#define RASTOVA_W2D_INFO(key, kind)                                                                         \
+  {                                                                                                         \
+    key, WT_Type::kind, []() -> std::unique_ptr<WT_Informational> { return std::make_unique<WT_##kind>(); } \
+  }
+  static const InformationalKind kInformational[] = {RASTOVA_W2D_INFO("Author", Author),
+                                                     RASTOVA_W2D_INFO("Comments", Comments),
+                                                     RASTOVA_W2D_INFO("Copyright", Copyright),
+                                                     RASTOVA_W2D_INFO("Created", Creation_Time),
+                                                     RASTOVA_W2D_INFO("Creator", Creator),
+                                                     RASTOVA_W2D_INFO("Description", Description),
+                                                     RASTOVA_W2D_INFO("Keywords", Keywords),
+                                                     RASTOVA_W2D_INFO("Modified", Modification_Time),
+                                                     RASTOVA_W2D_INFO("SourceCreated", Source_Creation_Time),
+                                                     RASTOVA_W2D_INFO("SourceFilename", Source_Filename),
+                                                     RASTOVA_W2D_INFO("SourceModified", Source_Modification_Time),
+                                                     RASTOVA_W2D_INFO("Subject", Subject),
+                                                     RASTOVA_W2D_INFO("Title", Title)};
 #undef RASTOVA_W2D_INFO
   for (const auto& kind : kInformational)
     if (name == kind.key) return informational(kind.type, kind.make());
@@ -979,15 +1029,19 @@ std::unique_ptr<WT_Object> WT_File::Parser::extendedAscii() {
   if (name == "Units") {
     auto units = std::make_unique<WT_Units>();
     for (const auto& t : items) {
-      if (t.kind == Token::String || t.kind == Token::Word) units->m_name = toText(t);
-      else if (t.kind == Token::List && t.text.empty()) readMatrix(t, units->m_transform, 4, 4);
+      if (t.kind == Token::String || t.kind == Token::Word)
+        units->m_name = toText(t);
+      else if (t.kind == Token::List && t.text.empty())
+        readMatrix(t, units->m_transform, 4, 4);
     }
     return units;
   }
   if (name == "View" || name == "NamedView") {
     std::unique_ptr<WT_View> view;
-    if (name == "View") view = std::make_unique<WT_View>();
-    else view = std::make_unique<WT_Named_View>();
+    if (name == "View")
+      view = std::make_unique<WT_View>();
+    else
+      view = std::make_unique<WT_Named_View>();
     if (items.size() >= 2) {
       view->m_view.m_min = toPoint(items[0]);
       view->m_view.m_max = toPoint(items[1]);
@@ -1026,7 +1080,8 @@ std::unique_ptr<WT_Object> WT_File::Parser::extendedAscii() {
   if (name == "Viewport") {
     auto viewport = std::make_unique<WT_Viewport>();
     for (const auto& t : items) {
-      if (t.kind != Token::List) viewport->m_name = toText(t);
+      if (t.kind != Token::List)
+        viewport->m_name = toText(t);
       else if (t.text == "Contour") {
         readContour(t.items, 0, viewport->m_contour);
         viewport->m_has_contour = !viewport->m_contour.m_counts.empty();
@@ -1036,8 +1091,10 @@ std::unique_ptr<WT_Object> WT_File::Parser::extendedAscii() {
   }
   if (name == "Background" || name == "Color") {
     std::unique_ptr<WT_Color> color;
-    if (name == "Color") color = std::make_unique<WT_Color>();
-    else color = std::make_unique<WT_Background>();
+    if (name == "Color")
+      color = std::make_unique<WT_Color>();
+    else
+      color = std::make_unique<WT_Background>();
     if (!items.empty()) color->m_rgba = toColor(items[0], color->m_index, r.m_color_map);
     return color;
   }
@@ -1133,16 +1190,26 @@ std::unique_ptr<WT_Object> WT_File::Parser::extendedAscii() {
         field = uint8_t(std::clamp<int64_t>(v, 0, 255));
         f.m_fields_defined |= bit;
       };
-      if (t.text == "Name" && !t.items.empty()) f.m_name = toText(t.items[0]), f.m_fields_defined |= kFontName;
-      else if (t.text == "Height") f.m_height = clampToInt32(v), f.m_fields_defined |= kFontHeight;
-      else if (t.text == "Rotation") as16(f.m_rotation, kFontRotation);
-      else if (t.text == "WidthScale") as16(f.m_width_scale, kFontWidthScale);
-      else if (t.text == "Spacing") as16(f.m_spacing, kFontSpacing);
-      else if (t.text == "Oblique") as16(f.m_oblique, kFontOblique);
-      else if (t.text == "Flags") f.m_flags = clampToInt32(v), f.m_fields_defined |= kFontFlags;
-      else if (t.text == "CharSet") as8(f.m_charset, kFontCharset);
-      else if (t.text == "Pitch") as8(f.m_pitch, kFontPitch);
-      else if (t.text == "Family") as8(f.m_family, kFontFamily);
+      if (t.text == "Name" && !t.items.empty())
+        f.m_name = toText(t.items[0]), f.m_fields_defined |= kFontName;
+      else if (t.text == "Height")
+        f.m_height = clampToInt32(v), f.m_fields_defined |= kFontHeight;
+      else if (t.text == "Rotation")
+        as16(f.m_rotation, kFontRotation);
+      else if (t.text == "WidthScale")
+        as16(f.m_width_scale, kFontWidthScale);
+      else if (t.text == "Spacing")
+        as16(f.m_spacing, kFontSpacing);
+      else if (t.text == "Oblique")
+        as16(f.m_oblique, kFontOblique);
+      else if (t.text == "Flags")
+        f.m_flags = clampToInt32(v), f.m_fields_defined |= kFontFlags;
+      else if (t.text == "CharSet")
+        as8(f.m_charset, kFontCharset);
+      else if (t.text == "Pitch")
+        as8(f.m_pitch, kFontPitch);
+      else if (t.text == "Family")
+        as8(f.m_family, kFontFamily);
       else if (t.text == "Style") {
         f.m_bold = f.m_italic = f.m_underlined = 0;
         for (const auto& s : t.items) {
@@ -1179,8 +1246,11 @@ bool WT_File::Parser::next(std::unique_ptr<WT_Object>& object) {
     const uint8_t opcode = m_data[m_pos++];
     m_opcode = opcode;
     switch (opcode) {
-      case ' ': case '\t': case '\r': case '\n': case 0:
-        continue;
+      case ' ':
+      case '\t':
+      case '\r':
+      case '\n':
+      case 0: continue;
       case '(': {
         --m_pos;
         object = extendedAscii();
@@ -1205,10 +1275,18 @@ bool WT_File::Parser::next(std::unique_ptr<WT_Object>& object) {
         object = std::move(color);
         return true;
       }
-      case 0x17: r.m_line_weight = i32(); object = std::make_unique<WT_Object>(WT_Type::Line_Weight); return true;
-      case 0xCC: r.m_line_pattern = u8(); object = std::make_unique<WT_Object>(WT_Type::Line_Pattern); return true;
-      case 'F': case 'f': object = std::make_unique<WT_Fill>(opcode == 'F'); return true;
-      case 'V': case 'v':
+      case 0x17:
+        r.m_line_weight = i32();
+        object = std::make_unique<WT_Object>(WT_Type::Line_Weight);
+        return true;
+      case 0xCC:
+        r.m_line_pattern = u8();
+        object = std::make_unique<WT_Object>(WT_Type::Line_Pattern);
+        return true;
+      case 'F':
+      case 'f': object = std::make_unique<WT_Fill>(opcode == 'F'); return true;
+      case 'V':
+      case 'v':
         r.m_visible = opcode == 'V';
         object = std::make_unique<WT_Object>(WT_Type::Visibility);
         return true;
@@ -1223,38 +1301,60 @@ bool WT_File::Parser::next(std::unique_ptr<WT_Object>& object) {
         object = std::move(layer);
         return true;
       }
-      case 'N': case 'n': case 0x0E: {
+      case 'N':
+      case 'n':
+      case 0x0E: {
         // A node number in full, as a 16-bit step from the last, or the next one after it.
         auto node = std::make_unique<WT_Object_Node>();
         const int32_t last = r.m_node_number;
-        if (opcode == 'N') node->m_number = i32();
-        else if (opcode == 'n') node->m_number = int32_t(uint32_t(last) + uint32_t(int16_t(u16())));
-        else node->m_number = int32_t(uint32_t(last) + 1u);
+        if (opcode == 'N')
+          node->m_number = i32();
+        else if (opcode == 'n')
+          node->m_number = int32_t(uint32_t(last) + uint32_t(int16_t(u16())));
+        else
+          node->m_number = int32_t(uint32_t(last) + 1u);
         object = std::move(node);
         return true;
       }
-      case 0x0C: case 'l': {
+      case 0x0C:
+      case 'l': {
         auto set = std::make_unique<WT_Polyline>();
         readPoints(set->m_points, 2, opcode == 'l');
         object = std::move(set);
         return true;
       }
-      case 0x10: case 'p': object = binaryPointSet(WT_Type::Polyline, opcode == 'p', false); return true;
-      case 0x19: case 'y': object = binaryPointSet(WT_Type::Polygon, opcode == 'y', false); return true;
-      case 0x14: case 't': object = binaryPointSet(WT_Type::Polytriangle, opcode == 't', false); return true;
-      case 0x8D: case 'm': object = binaryPointSet(WT_Type::Polymarker, opcode == 'm', false); return true;
-      case 0x07: case 'g': object = binaryPointSet(WT_Type::Gouraud_Polytriangle, opcode == 'g', true); return true;
-      case 0x11: case 'q': object = binaryPointSet(WT_Type::Gouraud_Polyline, opcode == 'q', true); return true;
-      case 0x0B: case 'k': object = binaryContour(opcode == 'k'); return true;
-      case 0x12: case 'r': object = binaryCircle(opcode == 'r'); return true;
+      case 0x10:
+      case 'p': object = binaryPointSet(WT_Type::Polyline, opcode == 'p', false); return true;
+      case 0x19:
+      case 'y': object = binaryPointSet(WT_Type::Polygon, opcode == 'y', false); return true;
+      case 0x14:
+      case 't': object = binaryPointSet(WT_Type::Polytriangle, opcode == 't', false); return true;
+      case 0x8D:
+      case 'm': object = binaryPointSet(WT_Type::Polymarker, opcode == 'm', false); return true;
+      case 0x07:
+      case 'g': object = binaryPointSet(WT_Type::Gouraud_Polytriangle, opcode == 'g', true); return true;
+      case 0x11:
+      case 'q': object = binaryPointSet(WT_Type::Gouraud_Polyline, opcode == 'q', true); return true;
+      case 0x0B:
+      case 'k': object = binaryContour(opcode == 'k'); return true;
+      case 0x12:
+      case 'r': object = binaryCircle(opcode == 'r'); return true;
       case 'e': object = binaryEllipse(); return true;
       case 0x92: object = binaryArc(); return true;
       case 'x': object = binaryText(false); return true;
       case 0x18: object = binaryText(true); return true;
       case 0x06: object = binaryFont(); return true;
-      case 'L': case 'P': case 'Y': case 'T': case 'M': case 'R': case 'C': case 'E': case 'K': case 'G': case 'Q':
-        object = asciiDraw(opcode);
-        return true;
+      case 'L':
+      case 'P':
+      case 'Y':
+      case 'T':
+      case 'M':
+      case 'R':
+      case 'C':
+      case 'E':
+      case 'K':
+      case 'G':
+      case 'Q': object = asciiDraw(opcode); return true;
       default:
         // Its size is not known, so nothing after it can be found.
         m_file.m_unknown_opcode = true;
@@ -1307,9 +1407,7 @@ WT_Result WT_File::close() {
   return WT_Result::Success;
 }
 
-bool WT_File::read_object(std::unique_ptr<WT_Object>& object) {
-  return m_parser && m_parser->next(object);
-}
+bool WT_File::read_object(std::unique_ptr<WT_Object>& object) { return m_parser && m_parser->next(object); }
 
 WT_Result WT_File::get_next_object() {
   if (m_ended) return WT_Result::End_Of_File_Error;

@@ -69,18 +69,59 @@ struct WT_Logical_Box {
 
 // The kinds of object that actions are installed for.
 enum class WT_Type : int {
-  Polyline, Polygon, Polytriangle, Contour_Set, Filled_Ellipse, Outline_Ellipse, Gouraud_Polytriangle,
-  Gouraud_Polyline, Polymarker, Text, Font, Image, PNG_Group4_Image, Layer, Fill_Pattern, Object_Node,
-  Plot_Info, Units, View, Named_View, Viewport, Background, Author, Comments, Copyright, Creation_Time,
-  Creator, Description, Keywords, Modification_Time, Source_Creation_Time, Source_Filename,
-  Source_Modification_Time, Subject, Title, Color, Line_Weight, Line_Pattern, Dash_Pattern, Line_Style, Fill,
-  Visibility, URL, Block_Ref, Color_Map, End_Of_DWF, Count
+  Polyline,
+  Polygon,
+  Polytriangle,
+  Contour_Set,
+  Filled_Ellipse,
+  Outline_Ellipse,
+  Gouraud_Polytriangle,
+  Gouraud_Polyline,
+  Polymarker,
+  Text,
+  Font,
+  Image,
+  PNG_Group4_Image,
+  Layer,
+  Fill_Pattern,
+  Object_Node,
+  Plot_Info,
+  Units,
+  View,
+  Named_View,
+  Viewport,
+  Background,
+  Author,
+  Comments,
+  Copyright,
+  Creation_Time,
+  Creator,
+  Description,
+  Keywords,
+  Modification_Time,
+  Source_Creation_Time,
+  Source_Filename,
+  Source_Modification_Time,
+  Subject,
+  Title,
+  Color,
+  Line_Weight,
+  Line_Pattern,
+  Dash_Pattern,
+  Line_Style,
+  Fill,
+  Visibility,
+  URL,
+  Block_Ref,
+  Color_Map,
+  End_Of_DWF,
+  Count
 };
 
 class WT_File;
 
 class WT_Object {
-public:
+ public:
   explicit WT_Object(WT_Type type) : m_type(type) {}
   virtual ~WT_Object() = default;
   WT_Type object_type() const { return m_type; }
@@ -92,13 +133,13 @@ public:
   // The reader's own handling: attributes update the rendition, the rest does nothing.
   virtual WT_Result process(WT_File& file);
 
-private:
+ private:
   WT_Type m_type;
 };
 
 // Points of a polyline, polygon, polytriangle or polymarker.
 class WT_Point_Set : public WT_Object {
-public:
+ public:
   using WT_Object::WT_Object;
   std::vector<WT_Logical_Point> m_points;
   int count() const { return int(m_points.size()); }
@@ -107,40 +148,40 @@ public:
 };
 
 class WT_Polyline : public WT_Point_Set {
-public:
+ public:
   WT_Polyline() : WT_Point_Set(WT_Type::Polyline) {}
 };
 class WT_Polygon : public WT_Point_Set {
-public:
+ public:
   WT_Polygon() : WT_Point_Set(WT_Type::Polygon) {}
 };
 // A triangle strip.
 class WT_Polytriangle : public WT_Point_Set {
-public:
+ public:
   WT_Polytriangle() : WT_Point_Set(WT_Type::Polytriangle) {}
 };
 class WT_Polymarker : public WT_Point_Set {
-public:
+ public:
   WT_Polymarker() : WT_Point_Set(WT_Type::Polymarker) {}
 };
 
 // A point set with one colour per point (32 bits: blue in byte 0, green 1, red 2, alpha 3).
 class WT_Gouraud_Point_Set : public WT_Point_Set {
-public:
+ public:
   using WT_Point_Set::WT_Point_Set;
   std::vector<uint32_t> m_colors;
 };
 class WT_Gouraud_Polytriangle : public WT_Gouraud_Point_Set {
-public:
+ public:
   WT_Gouraud_Polytriangle() : WT_Gouraud_Point_Set(WT_Type::Gouraud_Polytriangle) {}
 };
 class WT_Gouraud_Polyline : public WT_Gouraud_Point_Set {
-public:
+ public:
   WT_Gouraud_Polyline() : WT_Gouraud_Point_Set(WT_Type::Gouraud_Polyline) {}
 };
 
 class WT_Contour_Set : public WT_Object {
-public:
+ public:
   WT_Contour_Set() : WT_Object(WT_Type::Contour_Set) {}
   std::vector<int32_t> m_counts;
   std::vector<WT_Logical_Point> m_points;
@@ -149,7 +190,7 @@ public:
 
 // An ellipse, circle or arc; angles in 1/65536 of a full turn, start equal to end for a full one.
 class WT_Ellipse : public WT_Object {
-public:
+ public:
   using WT_Object::WT_Object;
   WT_Logical_Point m_position;
   int32_t m_major = 0;
@@ -160,17 +201,17 @@ public:
   bool bounds(WT_Logical_Box& box) const override;
 };
 class WT_Filled_Ellipse : public WT_Ellipse {
-public:
+ public:
   WT_Filled_Ellipse() : WT_Ellipse(WT_Type::Filled_Ellipse) {}
 };
 class WT_Outline_Ellipse : public WT_Ellipse {
-public:
+ public:
   WT_Outline_Ellipse() : WT_Ellipse(WT_Type::Outline_Ellipse) {}
 };
 
 // Fill on or off: what the polygons drawn after it are.
 class WT_Fill : public WT_Object {
-public:
+ public:
   explicit WT_Fill(bool on = false) : WT_Object(WT_Type::Fill), m_on(on) {}
   bool m_on;
   WT_Result process(WT_File& file) override;
@@ -195,19 +236,28 @@ struct WT_Font {
 };
 
 enum : uint32_t {
-  kFontName = 1, kFontCharset = 2, kFontPitch = 4, kFontFamily = 8, kFontStyle = 0x10, kFontHeight = 0x20,
-  kFontRotation = 0x40, kFontWidthScale = 0x80, kFontSpacing = 0x100, kFontOblique = 0x200, kFontFlags = 0x400
+  kFontName = 1,
+  kFontCharset = 2,
+  kFontPitch = 4,
+  kFontFamily = 8,
+  kFontStyle = 0x10,
+  kFontHeight = 0x20,
+  kFontRotation = 0x40,
+  kFontWidthScale = 0x80,
+  kFontSpacing = 0x100,
+  kFontOblique = 0x200,
+  kFontFlags = 0x400
 };
 
 class WT_Font_Object : public WT_Object {
-public:
+ public:
   WT_Font_Object() : WT_Object(WT_Type::Font) {}
   WT_Font m_font;
   WT_Result process(WT_File& file) override;
 };
 
 class WT_Text : public WT_Object {
-public:
+ public:
   WT_Text() : WT_Object(WT_Type::Text) {}
   WT_Logical_Point m_position;
   std::u16string m_string;
@@ -220,7 +270,7 @@ public:
 // An image; the format is the image opcode's number (2 bitonal ... 8 JPEG, 9 group 4, 12 PNG, 13
 // group 4 mapped). The corners are logical points.
 class WT_Image : public WT_Object {
-public:
+ public:
   explicit WT_Image(WT_Type type) : WT_Object(type) {}
   uint16_t m_columns = 0;
   uint16_t m_rows = 0;
@@ -237,7 +287,7 @@ public:
 };
 
 class WT_Layer : public WT_Object {
-public:
+ public:
   WT_Layer() : WT_Object(WT_Type::Layer) {}
   int32_t m_number = -1;
   std::u16string m_name;
@@ -245,7 +295,7 @@ public:
 };
 
 class WT_Fill_Pattern : public WT_Object {
-public:
+ public:
   WT_Fill_Pattern() : WT_Object(WT_Type::Fill_Pattern) {}
   int m_id = 1;
   double m_scale = 0.0;
@@ -253,7 +303,7 @@ public:
 };
 
 class WT_Object_Node : public WT_Object {
-public:
+ public:
   WT_Object_Node() : WT_Object(WT_Type::Object_Node) {}
   int32_t m_number = -1;
   std::u16string m_name;
@@ -261,7 +311,7 @@ public:
 };
 
 class WT_Plot_Info : public WT_Object {
-public:
+ public:
   WT_Plot_Info() : WT_Object(WT_Type::Plot_Info) {}
   bool m_show = true;
   int m_rotation = 0;
@@ -275,7 +325,7 @@ public:
 };
 
 class WT_Units : public WT_Object {
-public:
+ public:
   WT_Units() : WT_Object(WT_Type::Units) {}
   // 16 values in their stored order, row by row.
   double m_transform[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -284,19 +334,19 @@ public:
 };
 
 class WT_View : public WT_Object {
-public:
+ public:
   explicit WT_View(WT_Type type = WT_Type::View) : WT_Object(type) {}
   WT_Logical_Box m_view;
   std::u16string m_name;
   WT_Result process(WT_File& file) override;
 };
 class WT_Named_View : public WT_View {
-public:
+ public:
   WT_Named_View() : WT_View(WT_Type::Named_View) {}
 };
 
 class WT_Viewport : public WT_Object {
-public:
+ public:
   WT_Viewport() : WT_Object(WT_Type::Viewport) {}
   std::u16string m_name;
   bool m_has_contour = false;
@@ -307,26 +357,26 @@ public:
 // Background and colour: blue in byte 0, green 1, red 2, alpha 3; an index of -1 when the colour
 // was given as a value.
 class WT_Color : public WT_Object {
-public:
+ public:
   explicit WT_Color(WT_Type type = WT_Type::Color) : WT_Object(type) {}
   uint32_t m_rgba = 0xFF000000u;
   int m_index = -1;
   WT_Result process(WT_File& file) override;
 };
 class WT_Background : public WT_Color {
-public:
+ public:
   WT_Background() : WT_Color(WT_Type::Background) {}
 };
 
 // Author, title, times and the other document texts.
 class WT_Informational : public WT_Object {
-public:
+ public:
   explicit WT_Informational(WT_Type type) : WT_Object(type) {}
   std::u16string m_string;
 };
 template <WT_Type kType>
 class WT_Informational_Of : public WT_Informational {
-public:
+ public:
   WT_Informational_Of() : WT_Informational(kType) {}
 };
 using WT_Author = WT_Informational_Of<WT_Type::Author>;
@@ -396,7 +446,7 @@ struct WT_Stop {
 };
 
 class WT_File {
-public:
+ public:
   enum File_Mode { File_Inactive, File_Read };
   using Object_Action = WT_Result (*)(WT_Object& object, WT_File& file);
   using Stream_Read_Action = WT_Result (*)(WT_File& file, int desired, int& bytesRead, void* buffer);
@@ -443,11 +493,11 @@ public:
   static int line_pattern_id(const std::string& name);
   static int fill_pattern_id(const std::string& name);
 
-protected:
+ protected:
   // The next object of the source; false at its end. Damage raises DWFException.
   virtual bool read_object(std::unique_ptr<WT_Object>& object);
 
-private:
+ private:
   class Parser;
   friend class Parser;
 

@@ -244,7 +244,8 @@ std::vector<std::vector<Pt>> trapezoids(const std::vector<std::vector<Pt>>& figu
         const auto at = [&](double y) { return a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y); };
         crossings.push_back({at(ym), at(y0), at(y1)});
       }
-    std::sort(crossings.begin(), crossings.end(), [](const Crossing& l, const Crossing& r) { return l.middle < r.middle; });
+    std::sort(crossings.begin(), crossings.end(),
+              [](const Crossing& l, const Crossing& r) { return l.middle < r.middle; });
     for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
       const Crossing& l = crossings[i];
       const Crossing& r = crossings[i + 1];
@@ -275,8 +276,10 @@ ClipRegion makeRegion(std::vector<std::vector<Pt>> figures, size_t& work) {
                 figures.end());
   if (figures.empty() || total > kMaxExactClipPoints) {
     // Too large, or a clip of no area: its box.
-    if (!region.empty()) figures = {region.boxPolygon()};
-    else figures.clear();
+    if (!region.empty())
+      figures = {region.boxPolygon()};
+    else
+      figures.clear();
   }
   region.figures = std::move(figures);
   if (region.figures.size() == 1) {
@@ -366,7 +369,8 @@ std::vector<WT_Logical_Point> joinedLoops(std::vector<std::vector<Pt>> loops, do
     std::vector<std::pair<Pt, Pt>> boxes;
     for (const auto& l : loops) {
       Pt lo = l[0], hi = l[0];
-      for (const Pt& p : l) lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)}, hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+      for (const Pt& p : l)
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)}, hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
       boxes.emplace_back(lo, hi);
     }
     std::vector<bool> hole(loops.size(), false);
@@ -431,7 +435,8 @@ std::vector<WT_Logical_Point> joinedLoops(std::vector<std::vector<Pt>> loops, do
   if (loops.size() > 1) {
     Pt lo = loops[0][0], hi = loops[0][0];
     for (const auto& l : loops)
-      for (const Pt& p : l) lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)}, hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+      for (const Pt& p : l)
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)}, hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
     one = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
   }
   if (signedArea(one) < 0) std::reverse(one.begin(), one.end());
@@ -512,7 +517,7 @@ using ArcSink = std::function<bool(const ArcPiece&)>;
 // The path mini-language (M, L, H, V, C, S, Q, T, A, Z and their relative forms, F fill rule);
 // curves are flattened into a bounded number of points, except the arcs a sink takes.
 class GeometryParser {
-public:
+ public:
   GeometryParser(const std::string& text, size_t& budget, const ArcSink* sink = nullptr)
       : m_p(text.c_str()), m_budget(budget), m_sink(sink && *sink ? sink : nullptr) {}
 
@@ -537,14 +542,16 @@ public:
       }
       if (!step(command)) break;
       // After a move, further pairs are lines.
-      if (command == 'M') command = 'L';
-      else if (command == 'm') command = 'l';
+      if (command == 'M')
+        command = 'L';
+      else if (command == 'm')
+        command = 'l';
     }
     finishFigure();
     return std::move(m_figures);
   }
 
-private:
+ private:
   void skipBlanks() {
     while (*m_p == ' ' || *m_p == ',' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r') ++m_p;
   }
@@ -614,7 +621,8 @@ private:
         x = m_cx;
         add(x, y);
         break;
-      case 'C': case 'S': {
+      case 'C':
+      case 'S': {
         if (std::toupper(static_cast<unsigned char>(command)) == 'C') {
           if (!pair(rel, x1, y1)) return false;
         } else {
@@ -627,7 +635,8 @@ private:
         m_cx = x, m_cy = y;
         return true;
       }
-      case 'Q': case 'T': {
+      case 'Q':
+      case 'T': {
         if (std::toupper(static_cast<unsigned char>(command)) == 'Q') {
           if (!pair(rel, x1, y1)) return false;
         } else {
@@ -653,8 +662,7 @@ private:
         arc(rx, ry, rotation, large != 0.0, sweep != 0.0, x, y);
         break;
       }
-      default:
-        return false;
+      default: return false;
     }
     m_cx = x, m_cy = y;
     m_lastControl = false;
@@ -687,8 +695,10 @@ private:
     const double cx = cp * cxp - sp * cyp + (x0 + x) / 2, cy = sp * cxp + cp * cyp + (y0 + y) / 2;
     const double t1 = std::atan2((y1p - cyp) / ry, (x1p - cxp) / rx);
     double dt = std::atan2((-y1p - cyp) / ry, (-x1p - cxp) / rx) - t1;
-    if (sweep && dt < 0) dt += 2 * kPi;
-    else if (!sweep && dt > 0) dt -= 2 * kPi;
+    if (sweep && dt < 0)
+      dt += 2 * kPi;
+    else if (!sweep && dt > 0)
+      dt -= 2 * kPi;
     const int steps = std::clamp(int(std::ceil(std::fabs(dt) / (kPi / 12))), 1, 48);
     for (int i = 1; i < steps; ++i) {
       const double t = t1 + dt * i / steps;
@@ -740,8 +750,8 @@ std::string resolveReference(const std::string& page, const std::string& referen
 Affine pageToLogical(const double t[6], double paperWidth, double paperHeight, double pageWidth, double pageHeight) {
   const double k = WT_XAML_File::kLogicalPerPageUnit;
   const Affine fallback{k, 0, 0, -k, 0, pageHeight * k};
-  if (!(pageWidth > 0 && pageHeight > 0 && std::isfinite(paperWidth) && std::isfinite(paperHeight) &&
-        paperWidth > 0 && paperHeight > 0))
+  if (!(pageWidth > 0 && pageHeight > 0 && std::isfinite(paperWidth) && std::isfinite(paperHeight) && paperWidth > 0 &&
+        paperHeight > 0))
     return fallback;
   for (int i = 0; i < 6; ++i)
     if (!std::isfinite(t[i])) return fallback;
@@ -883,19 +893,37 @@ bool extensionColor(const DWFXmlElement& e, uint32_t& rgba, int& index) {
   return false;
 }
 
-const char* const kMetadataNames[] = {"Author", "Comments", "Copyright", "Creation_Time", "Creator", "Description",
-                                      "Keywords", "Modification_Time", "Source_Creation_Time", "Source_Filename",
-                                      "Source_Modification_Time", "Subject", "Title"};
-const WT_Type kMetadataTypes[] = {WT_Type::Author, WT_Type::Comments, WT_Type::Copyright, WT_Type::Creation_Time,
-                                  WT_Type::Creator, WT_Type::Description, WT_Type::Keywords,
-                                  WT_Type::Modification_Time, WT_Type::Source_Creation_Time,
-                                  WT_Type::Source_Filename, WT_Type::Source_Modification_Time, WT_Type::Subject,
+const char* const kMetadataNames[] = {"Author",
+                                      "Comments",
+                                      "Copyright",
+                                      "Creation_Time",
+                                      "Creator",
+                                      "Description",
+                                      "Keywords",
+                                      "Modification_Time",
+                                      "Source_Creation_Time",
+                                      "Source_Filename",
+                                      "Source_Modification_Time",
+                                      "Subject",
+                                      "Title"};
+const WT_Type kMetadataTypes[] = {WT_Type::Author,
+                                  WT_Type::Comments,
+                                  WT_Type::Copyright,
+                                  WT_Type::Creation_Time,
+                                  WT_Type::Creator,
+                                  WT_Type::Description,
+                                  WT_Type::Keywords,
+                                  WT_Type::Modification_Time,
+                                  WT_Type::Source_Creation_Time,
+                                  WT_Type::Source_Filename,
+                                  WT_Type::Source_Modification_Time,
+                                  WT_Type::Subject,
                                   WT_Type::Title};
 
 // One attribute element of the extension as the W2D object (and rendition change) a stream gives
 // for that opcode; false for elements that say nothing the page's reader keeps.
-bool extensionStep(const DWFXmlElement& e, bool& weights, bool& dashes,
-                          std::function<void(WT_Rendition&)>& apply, std::unique_ptr<WT_Object>& object) {
+bool extensionStep(const DWFXmlElement& e, bool& weights, bool& dashes, std::function<void(WT_Rendition&)>& apply,
+                   std::unique_ptr<WT_Object>& object) {
   const std::string& n = e.name;
   int64_t v = 0;
   if (n == "Layer") {
@@ -1069,7 +1097,7 @@ void WT_XAML_File::readExtension() {
 
 // Walks the page's elements and turns them into W2D objects.
 class WT_XAML_File::Builder {
-public:
+ public:
   // toLogical maps page coordinates (y down) to logical points (y up).
   Builder(WT_XAML_File& file, const Affine& toLogical) : m_file(file), m_toLogical(toLogical) {}
 
@@ -1089,8 +1117,9 @@ public:
     // Opacity multiplies down the tree; what ends fully transparent is not drawn.
     const double opacity = m_opacity * opacityOf(e.attribute("Opacity", "1"));
     if (alphaByte(255, opacity) == 0) return;
-    const char* property = e.name == "Path" ? "Path.RenderTransform"
-                           : e.name == "Glyphs" ? "Glyphs.RenderTransform" : "Canvas.RenderTransform";
+    const char* property = e.name == "Path"     ? "Path.RenderTransform"
+                           : e.name == "Glyphs" ? "Glyphs.RenderTransform"
+                                                : "Canvas.RenderTransform";
     const Affine m = elementTransform(e, "RenderTransform", property).then(outer);
     // An element's clip is in its own coordinates and holds for what it draws and contains.
     const size_t clips = m_clips.size();
@@ -1112,7 +1141,7 @@ public:
     m_clips.resize(clips);
   }
 
-private:
+ private:
   void collectResources(const DWFXmlElement& e) {
     if (e.name != "ResourceDictionary") {
       for (const auto& c : e.children)
@@ -1189,8 +1218,10 @@ private:
       if (const DWFXmlElement* p = e.child(e.name + ".Clip")) element = p->child("PathGeometry");
     }
     std::vector<Figure> parsed;
-    if (!text.empty()) parsed = GeometryParser(text, m_budget).parse();
-    else if (element && element->name == "PathGeometry") parsed = pathGeometry(*element, nullptr);
+    if (!text.empty())
+      parsed = GeometryParser(text, m_budget).parse();
+    else if (element && element->name == "PathGeometry")
+      parsed = pathGeometry(*element, nullptr);
     std::vector<std::vector<Pt>> figures;
     bool ok = true, found = false;
     if (!parsed.empty())
@@ -1341,13 +1372,18 @@ private:
       // Each segment form is written back as the mini-language and read by the one parser.
       std::string text = "M " + f->attribute("StartPoint");
       for (const auto& s : f->children) {
-        if (s->name == "LineSegment") text += " L " + s->attribute("Point");
-        else if (s->name == "PolyLineSegment") text += " L " + s->attribute("Points");
+        if (s->name == "LineSegment")
+          text += " L " + s->attribute("Point");
+        else if (s->name == "PolyLineSegment")
+          text += " L " + s->attribute("Points");
         else if (s->name == "BezierSegment")
           text += " C " + s->attribute("Point1") + " " + s->attribute("Point2") + " " + s->attribute("Point3");
-        else if (s->name == "PolyBezierSegment") text += " C " + s->attribute("Points");
-        else if (s->name == "QuadraticBezierSegment") text += " Q " + s->attribute("Point1") + " " + s->attribute("Point2");
-        else if (s->name == "PolyQuadraticBezierSegment") text += " Q " + s->attribute("Points");
+        else if (s->name == "PolyBezierSegment")
+          text += " C " + s->attribute("Points");
+        else if (s->name == "QuadraticBezierSegment")
+          text += " Q " + s->attribute("Point1") + " " + s->attribute("Point2");
+        else if (s->name == "PolyQuadraticBezierSegment")
+          text += " Q " + s->attribute("Points");
         else if (s->name == "ArcSegment")
           text += " A " + s->attribute("Size") + " " + s->attribute("RotationAngle", "0") + " " +
                   (s->attribute("IsLargeArc") == "true" ? "1" : "0") + " " +
@@ -1439,7 +1475,8 @@ private:
         size_t* used = &m_file.m_ext->ellipsesUsed[name];
         sink = [this, records, used, filled, stroked, &m, &ellipses](const ArcPiece& a) {
           // The rest of a whole ellipse that an earlier arc stood for is drawn already.
-          if (!ellipses.empty() && ellipses.back()->m_start == ellipses.back()->m_end && onEllipse(a, m, *ellipses.back()))
+          if (!ellipses.empty() && ellipses.back()->m_start == ellipses.back()->m_end &&
+              onEllipse(a, m, *ellipses.back()))
             return true;
           if (*used >= records->size()) return false;
           const Extension::Ellipse& record = (*records)[(*used)++];
@@ -1489,7 +1526,8 @@ private:
           }
           add(nullptr, std::move(contours));
         }
-        for (const auto& ellipse : ellipses) add(nullptr, std::make_unique<WT_Filled_Ellipse>(copyEllipse<WT_Filled_Ellipse>(*ellipse)));
+        for (const auto& ellipse : ellipses)
+          add(nullptr, std::make_unique<WT_Filled_Ellipse>(copyEllipse<WT_Filled_Ellipse>(*ellipse)));
         add([](WT_Rendition& r) { r.m_fill = false; });
       }
     } else if (image) {
@@ -1523,11 +1561,13 @@ private:
           add(nullptr, std::move(line));
         }
       }
-      for (const auto& ellipse : ellipses) add(nullptr, std::make_unique<WT_Outline_Ellipse>(copyEllipse<WT_Outline_Ellipse>(*ellipse)));
-      if (dashed) add([](WT_Rendition& r) {
-        r.m_dash_pattern = WT_Dash_Pattern();
-        r.m_pattern_scale = 0.0;
-      });
+      for (const auto& ellipse : ellipses)
+        add(nullptr, std::make_unique<WT_Outline_Ellipse>(copyEllipse<WT_Outline_Ellipse>(*ellipse)));
+      if (dashed)
+        add([](WT_Rendition& r) {
+          r.m_dash_pattern = WT_Dash_Pattern();
+          r.m_pattern_scale = 0.0;
+        });
     }
   }
 
@@ -1594,7 +1634,9 @@ private:
       px = e.cx + e.major * std::cos(s) * std::cos(e.theta) - e.minor * std::sin(s) * std::sin(e.theta);
       py = e.cy + e.major * std::cos(s) * std::sin(e.theta) + e.minor * std::sin(s) * std::cos(e.theta);
     };
-    const auto near = [&](double x0, double y0, double x1, double y1) { return std::hypot(x1 - x0, y1 - y0) <= tolerance; };
+    const auto near = [&](double x0, double y0, double x1, double y1) {
+      return std::hypot(x1 - x0, y1 - y0) <= tolerance;
+    };
     if (record.start == record.end) {
       if (offEllipse(e, sx, sy) > tolerance || offEllipse(e, ex, ey) > tolerance) return nullptr;
     } else {
@@ -1782,7 +1824,8 @@ private:
       if (loops.size() > 1 && !afford(points * (loops.size() + widest))) {
         Pt lo = loops[0][0], hi = loops[0][0];
         for (const auto& l : loops)
-          for (const Pt& p : l) lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)}, hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+          for (const Pt& p : l)
+            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)}, hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
         loops = {{lo, {hi.x, lo.y}, hi, {lo.x, hi.y}}};
       }
       std::vector<WT_Logical_Point> cut = joinedLoops(loops, shown);

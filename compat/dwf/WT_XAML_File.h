@@ -12,20 +12,20 @@
 // Opens a package part for the XAML reader. Results: 0 found, 10 the part could not be read,
 // 15 a name that is not resolved, 17 no such part, 18 no output stream given.
 class WT_OpcResourceMaterializer {
-public:
+ public:
   virtual ~WT_OpcResourceMaterializer() = default;
   virtual int getPartInputStream(const std::string& partName, std::unique_ptr<DWFCore::DWFInputStream>* stream) = 0;
 };
 
 // Hands out parts for writing; the readers never write into a package.
 class WT_OpcResourceSerializer {
-public:
+ public:
   virtual ~WT_OpcResourceSerializer() = default;
   virtual int getPartOutputStream(const std::string& contentType, const std::string& partName) = 0;
 };
 
 class WT_XAML_File : public WT_File {
-public:
+ public:
   static constexpr int32_t kLogicalPerPageUnit = 100;
   // Geometry a page may produce at most (points over all objects): flattened curves are bounded.
   static constexpr size_t kMaxPagePoints = size_t(4) << 20;
@@ -54,10 +54,10 @@ public:
   // page is then read without it).
   bool extension_read() const { return m_extensionRead; }
 
-protected:
+ protected:
   bool read_object(std::unique_ptr<WT_Object>& object) override;
 
-private:
+ private:
   struct Step {
     std::function<void(WT_Rendition&)> apply;
     std::unique_ptr<WT_Object> object;

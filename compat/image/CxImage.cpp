@@ -35,12 +35,9 @@ namespace {
 
 FREE_IMAGE_FORMAT freeImageFormat(const std::string& path, CxImage::ImageFormat format) {
   switch (format) {
-    case CxImage::kFormatBmp:
-      return FIF_BMP;
-    case CxImage::kFormatTiff:
-      return FIF_TIFF;
-    case CxImage::kFormatUnknown:
-      break;
+    case CxImage::kFormatBmp: return FIF_BMP;
+    case CxImage::kFormatTiff: return FIF_TIFF;
+    case CxImage::kFormatUnknown: break;
   }
   const FREE_IMAGE_FORMAT detected = FreeImage_GetFileType(path.c_str(), 0);
   return detected != FIF_UNKNOWN ? detected : FreeImage_GetFIFFromFilename(path.c_str());
@@ -62,9 +59,9 @@ bool saveTiff(const CxImagePixels& image, const std::string& path, int compressi
   quietTiffLibrary();
   TIFF* tiff = TIFFOpen(path.c_str(), "w");
   if (!tiff) return false;
-  bool ok = TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, image.width) && TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, image.height) &&
-            TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1) && TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1) &&
-            TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression) &&
+  bool ok = TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, image.width) &&
+            TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, image.height) && TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1) &&
+            TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1) && TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression) &&
             TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE) &&
             TIFFSetField(tiff, TIFFTAG_FILLORDER, FILLORDER_MSB2LSB) &&
             TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) &&
@@ -198,8 +195,7 @@ unsigned CxImage::height() const { return m_bitmap ? m_bitmap->height : 0; }
 
 unsigned CxImage::bitsPerPixel() const { return m_bitmap ? m_bitmap->bitsPerPixel : 0; }
 
-bool CxImage::pixelColor(unsigned x, unsigned y, unsigned char& red, unsigned char& green,
-                         unsigned char& blue) const {
+bool CxImage::pixelColor(unsigned x, unsigned y, unsigned char& red, unsigned char& green, unsigned char& blue) const {
   if (!m_bitmap || x >= width() || y >= height()) return false;
   const unsigned char* p = m_bitmap->pixel(x, y);
   red = p[0];

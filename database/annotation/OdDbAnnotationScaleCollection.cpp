@@ -45,9 +45,7 @@ class ScaleIterator : public Public {
     return true;
   }
   bool atEnd() const override { return m_cursor == m_contexts->end(); }
-  OdDbObjectContextPtr contextAtCursor() const override {
-    return atEnd() ? OdDbObjectContextPtr() : m_cursor->second;
-  }
+  OdDbObjectContextPtr contextAtCursor() const override { return atEnd() ? OdDbObjectContextPtr() : m_cursor->second; }
 
  private:
   const ContextMap* m_contexts = nullptr;
@@ -318,7 +316,8 @@ void createDefaultScaleList(OdDbDatabase* database) {
         OdDbDictionaryPtr::cast(database->idOfScaleListDictionary(false).fetchObject(OdDb::kForRead).get());
     if (!existing.isNull() && existing->entryCount() != 0) return;
   }
-  OdDbDictionaryPtr named = OdDbDictionaryPtr(database->idOfNamedObjectsDictionary().fetchObjectOrThrow(OdDb::kForWrite));
+  OdDbDictionaryPtr named =
+      OdDbDictionaryPtr(database->idOfNamedObjectsDictionary().fetchObjectOrThrow(OdDb::kForWrite));
   const OdString key(OD_T("ACAD_SCALELIST"));
   OdDbDictionaryPtr list;
   if (named->hasName(key)) {
@@ -341,7 +340,8 @@ void createDefaultScaleList(OdDbDatabase* database) {
     storeInBoth(database, scale.get());
     if (n == 0) {
       OdDbObjectContextCollection* scales = odDbAnnotationScales(database);
-      if (scales) odDbSetCurrentAnnotationScale(database, OdRxObjectPtr(scales->contextByName(OdString(row.name)).get()));
+      if (scales)
+        odDbSetCurrentAnnotationScale(database, OdRxObjectPtr(scales->contextByName(OdString(row.name)).get()));
     }
   }
 }
@@ -380,7 +380,8 @@ void addScaleToCollection(OdDbObjectContextCollection* collection, const OdDbObj
   const OdRxClass* kind = collection->classDescriptor();
   if (kind->isDerivedFromClass(OdDbAnnotationScaleViewCollection::desc()))
     static_cast<ViewCollectionImpl*>(collection)
-        ->storeContext(OdDbObjectContextPtr(contextOf<OdDbAnnotationScaleView>(scale.get(), createAnnotationScaleView).get()));
+        ->storeContext(
+            OdDbObjectContextPtr(contextOf<OdDbAnnotationScaleView>(scale.get(), createAnnotationScaleView).get()));
   else if (kind->isDerivedFromClass(OdDbAnnotationScaleCollection::desc()))
     static_cast<ScaleCollectionImpl*>(collection)
         ->storeContext(OdDbObjectContextPtr(contextOf<OdDbAnnotationScale>(scale.get(), createAnnotationScale).get()));

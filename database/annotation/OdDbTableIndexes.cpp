@@ -40,9 +40,7 @@ OdInt32 lineweightFromIndex(OdInt32 index) {
   return OdDbLayerLineweights::indexToLineweight(static_cast<OdUInt8>(index & 0xFF));
 }
 
-OdInt32 lineweightToIndex(OdInt32 lineweight) {
-  return OdDbLayerLineweights::lineweightToIndex(lineweight);
-}
+OdInt32 lineweightToIndex(OdInt32 lineweight) { return OdDbLayerLineweights::lineweightToIndex(lineweight); }
 
 OdDbObjectId symbolTableIdAtIndex(const OdDbSymbolTable* table, OdInt32 index, const OdDbObjectId& defaultId) {
   if (!table) throw OdError(eNullObjectPointer);
@@ -106,8 +104,8 @@ void appendResBufStringChain(OdDbObject* object, OdResBuf* chain) {
   object->replaceXData(head.get());
 }
 
-bool segmentParameterOf(const OdGeCurve3d& segment, const OdGePoint3d& point, OdInt32 segmentIndex,
-                        double& parameter, const OdGeTolerance& tolerance) {
+bool segmentParameterOf(const OdGeCurve3d& segment, const OdGePoint3d& point, OdInt32 segmentIndex, double& parameter,
+                        const OdGeTolerance& tolerance) {
   double onCurve = 0.0;
   if (!segment.isOn(point, onCurve, tolerance)) return false;
   OdGeParamInterval interval(1e-12);

@@ -44,7 +44,7 @@ void appendResBufStringChain(OdDbObject* object, OdResBuf* chain);
 
 // The polyline parameter of a point on the segment's curve: the segment index plus the point's
 // share of the curve's interval; false, the parameter untouched, when the point is not on it.
-bool segmentParameterOf(const OdGeCurve3d& segment, const OdGePoint3d& point, OdInt32 segmentIndex,
-                        double& parameter, const OdGeTolerance& tolerance = geDefaultTolerance);
+bool segmentParameterOf(const OdGeCurve3d& segment, const OdGePoint3d& point, OdInt32 segmentIndex, double& parameter,
+                        const OdGeTolerance& tolerance = geDefaultTolerance);
 
 }  // namespace OdDbTableIndexes

@@ -45,7 +45,7 @@ OdSmartPtr<T> openAs(const OdDbObjectId& id) {
   return cast;
 }
 
-constexpr OdInt32 kLineweights[] = {-3, -2, -1, 0, 5, 9, 13, 15, 18, 20, 25, 30, 35, 40,
+constexpr OdInt32 kLineweights[] = {-3, -2, -1, 0,  5,  9,  13,  15,  18,  20,  25,  30,  35, 40,
                                     50, 53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
 
 }  // namespace
@@ -343,8 +343,8 @@ HeaderVarAudit recordFor(const HeaderAuditContext& c, const char* name) {
 // Each row is checked by its setter's rule, with the exceptions the audit makes: TILEMODE and
 // PSTYLEMODE are checked as booleans without a setter rule, TEXTSIZE and CELTSCALE accept 0, four
 // 16-bit variables compare unsigned, and CEPSNID has a check of its own after the walk.
-void auditRow(const HeaderAuditContext& c, const char* id, OdDbHeaderKind kind, const OdDbHvRule& rule,
-              OdUInt8& field, int imperial, int metric) {
+void auditRow(const HeaderAuditContext& c, const char* id, OdDbHeaderKind kind, const OdDbHvRule& rule, OdUInt8& field,
+              int imperial, int metric) {
   const char* name = variableName(id);
   const OdUInt8 fallback = static_cast<OdUInt8>(c.metric ? metric : imperial);
   if (kind == OdDbHeaderKind::kBool) {
@@ -419,11 +419,9 @@ void auditRow(const HeaderAuditContext& c, const char* id, OdDbHeaderKind, const
 
 // Values without a check.
 template <class Field, class A, class B>
-void auditRow(const HeaderAuditContext&, const char*, OdDbHeaderKind, const OdDbHvRule&, Field&, const A&,
-              const B&) {
-  static_assert(!std::is_same_v<Field, OdUInt8> && !std::is_same_v<Field, OdInt16> &&
-                    !std::is_same_v<Field, OdInt32> && !std::is_same_v<Field, double> &&
-                    !std::is_same_v<Field, OdDbObjectId>,
+void auditRow(const HeaderAuditContext&, const char*, OdDbHeaderKind, const OdDbHvRule&, Field&, const A&, const B&) {
+  static_assert(!std::is_same_v<Field, OdUInt8> && !std::is_same_v<Field, OdInt16> && !std::is_same_v<Field, OdInt32> &&
+                    !std::is_same_v<Field, double> && !std::is_same_v<Field, OdDbObjectId>,
                 "every row of a checked kind reaches its overload");
 }
 
@@ -457,7 +455,8 @@ void auditPlotStyleName(OdDbDatabase* db, OdDbHeaderVariables& header, HeaderFin
   bool good = false;
   try {
     if (!id.fetchObject(OdDb::kForRead).isNull()) {
-      OdDbDictionaryPtr names = OdDbDictionaryPtr::cast(db->idOfPlotStyleNameDictionary(false).fetchObject(OdDb::kForRead));
+      OdDbDictionaryPtr names =
+          OdDbDictionaryPtr::cast(db->idOfPlotStyleNameDictionary(false).fetchObject(OdDb::kForRead));
       good = !names.isNull() && names->hasId(id);
     }
   } catch (const OdError&) {
@@ -514,9 +513,9 @@ void auditLayouts(OdDbDictionary* named, HeaderFindings& findings, bool fixing) 
     const OdDbObjectId blockId = odDbBlockRecordReferencedBy(layout.get());
     OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::tryCast(blockId.fetchObject(OdDb::kForRead).get());
     if (block.isNull()) {
-      findings.report(name, host.formatCodeMessage(eMsgLayoutLsAssociatedWithInvalidBlockTableRecord,
-                                                   describeObjectId(layoutId)),
-                      invalid, removed);
+      findings.report(
+          name, host.formatCodeMessage(eMsgLayoutLsAssociatedWithInvalidBlockTableRecord, describeObjectId(layoutId)),
+          invalid, removed);
       if (fixing) layouts->removeId(layoutId);
       continue;
     }

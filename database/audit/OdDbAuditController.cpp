@@ -80,9 +80,7 @@ class OdDbDoubleFixFiler : public MemoryCopyFiler {
 
  private:
   static double fixed(double value) { return isHuge(value) ? 0.0 : value; }
-  static double scaleFixed(double value) {
-    return isHuge(value) || (value >= -1e-10 && value <= 1e-10) ? 1.0 : value;
-  }
+  static double scaleFixed(double value) { return isHuge(value) || (value >= -1e-10 && value <= 1e-10) ? 1.0 : value; }
 };
 
 // Writes the object's fields into the filer and reads them back, leaving its changed flag as it was.
@@ -181,7 +179,8 @@ void OdDbAuditFiler::reportDuplicateOwnership(const OdDbObjectId& id) {
   OdDbObjectPtr current = currentObject();
   OdDbHostAppServices& host = hostOf(current.get());
   audit->countFoundErrors(1);
-  audit->reportObjectError(current.get(), host.formatCodeMessage(eMsgDuplicateOwnershipOfReferenceLs, describeObjectId(id)),
+  audit->reportObjectError(current.get(),
+                           host.formatCodeMessage(eMsgDuplicateOwnershipOfReferenceLs, describeObjectId(id)),
                            host.formatCodeMessage(eMsgInvalid), host.formatCodeMessage(eMsgRemoved));
 }
 
@@ -230,9 +229,13 @@ void OdDbAuditFiler::writePoint3d(const OdGePoint3d& value) {
 
 void OdDbAuditFiler::writeVector2d(const OdGeFlatVector& value) { checkReals({value.x, value.y}, kOffsets, 0.0); }
 
-void OdDbAuditFiler::writeVector3d(const OdGeVector3d& value) { checkReals({value.x, value.y, value.z}, kOffsets, 0.0); }
+void OdDbAuditFiler::writeVector3d(const OdGeVector3d& value) {
+  checkReals({value.x, value.y, value.z}, kOffsets, 0.0);
+}
 
-void OdDbAuditFiler::writeScale3d(const OdGeScale3d& value) { checkReals({value.sx, value.sy, value.sz}, kScales, 1.0); }
+void OdDbAuditFiler::writeScale3d(const OdGeScale3d& value) {
+  checkReals({value.sx, value.sy, value.sz}, kScales, 1.0);
+}
 
 void OdDbAuditFiler::removeDuplicateOwnerships(OdDbObject* object) {
   if (m_duplicates.empty()) return;
@@ -369,11 +372,10 @@ void OdDbAuditController::runAudit(OdDbDatabase* database, OdDbAuditInfo* auditI
   auditInfo->countAuditedObject();
   clearLoadMarks();
 
-  const OdDbObjectId tables[] = {database->idOfRegAppTable(),  database->idOfTextStyleTable(),
-                                 database->idOfUcsTable(),     database->idOfLinetypeTable(),
-                                 database->idOfLayerTable(),   database->idOfDimStyleTable(),
-                                 database->idOfBlockTable(),   database->idOfViewportTable(),
-                                 database->idOfViewTable()};
+  const OdDbObjectId tables[] = {
+      database->idOfRegAppTable(),   database->idOfTextStyleTable(), database->idOfUcsTable(),
+      database->idOfLinetypeTable(), database->idOfLayerTable(),     database->idOfDimStyleTable(),
+      database->idOfBlockTable(),    database->idOfViewportTable(),  database->idOfViewTable()};
   for (const OdDbObjectId& table : tables) auditObjectTree(table, auditInfo, filer);
   auditNamedObjectsDictionary(database->idOfNamedObjectsDictionary(), auditInfo, filer);
   auditBlockReferenceCycles(database, auditInfo);

@@ -52,7 +52,8 @@ void BlockReferenceAuditGraph::addEdge(int from, int to) {
   out.push_back(to);
 }
 
-void BlockReferenceAuditGraph::requestBlock(const OdDbObjectId& id, int callerReference, std::vector<Request>& pending) {
+void BlockReferenceAuditGraph::requestBlock(const OdDbObjectId& id, int callerReference,
+                                            std::vector<Request>& pending) {
   const int existing = findNodeById(id);
   if (existing >= 0) {
     if (callerReference >= 0) addEdge(existing, callerReference);
@@ -71,7 +72,8 @@ void BlockReferenceAuditGraph::requestBlock(const OdDbObjectId& id, int callerRe
   pending.push_back(std::move(request));
 }
 
-void BlockReferenceAuditGraph::requestReference(const OdDbObjectId& id, int callerBlock, std::vector<Request>& pending) {
+void BlockReferenceAuditGraph::requestReference(const OdDbObjectId& id, int callerBlock,
+                                                std::vector<Request>& pending) {
   const int existing = findNodeById(id);
   if (existing >= 0) {
     if (callerBlock >= 0) addEdge(existing, callerBlock);
@@ -224,10 +226,10 @@ void BlockReferenceAuditGraph::reportCyclicReference(int referenceNode) {
       OdDbBlockTableRecord::tryCast(odDbBlockRecordReferencedBy(reference.get()).fetchObject(OdDb::kForRead).get());
   OdDbHostAppServices& host = hostServicesFor(reference->residentDatabase());
   m_audit->countFoundErrors(1);
-  m_audit->reportObjectError(reference.get(),
-                             host.formatCodeMessage(eMsgReferenceToBlockLsIsCyclic,
-                                                    block.isNull() ? OdString() : block->recordName()),
-                             host.formatCodeMessage(eMsgInvalid), host.formatCodeMessage(eMsgRemoved));
+  m_audit->reportObjectError(
+      reference.get(),
+      host.formatCodeMessage(eMsgReferenceToBlockLsIsCyclic, block.isNull() ? OdString() : block->recordName()),
+      host.formatCodeMessage(eMsgInvalid), host.formatCodeMessage(eMsgRemoved));
   if (!fixing) return;
   reference->setErasedState(true);
   m_audit->countFixedErrors(1);

@@ -69,20 +69,13 @@ void check(const Walk& w, const char* id, KindBool, const OdDbHvRule& rule, OdUI
 void check(const Walk& w, const char* id, KindDouble, const OdDbHvRule& rule, double& field, double i, double m) {
   const double fallback = w.pick(i, m);
   switch (rule.kind) {
-    case OdDbHvRule::kRealRange:
-      w.record(id).checkRange(field, rule.low, rule.high, fallback);
-      return;
+    case OdDbHvRule::kRealRange: w.record(id).checkRange(field, rule.low, rule.high, fallback); return;
     case OdDbHvRule::kToleratedRealRange:
       w.record(id).checkToleratedRange(field, rule.low, rule.high, fallback);
       return;
-    case OdDbHvRule::kNotNegative:
-      w.record(id).checkAtLeast(field, 0.0, fallback);
-      return;
-    case OdDbHvRule::kPositive:
-      w.record(id).checkPositive(field, fallback);
-      return;
-    default:
-      return;
+    case OdDbHvRule::kNotNegative: w.record(id).checkAtLeast(field, 0.0, fallback); return;
+    case OdDbHvRule::kPositive: w.record(id).checkPositive(field, fallback); return;
+    default: return;
   }
 }
 
@@ -96,17 +89,10 @@ void check(const Walk& w, const char* id, KindColor, const OdDbHvRule&, OdCmColo
 
 void check(const Walk& w, const char* id, KindId, const OdDbHvRule& rule, OdDbObjectId& field, int, int) {
   switch (rule.kind) {
-    case OdDbHvRule::kBlockRecordOrNull:
-      w.record(id).checkBlockRef(field);
-      return;
-    case OdDbHvRule::kTextStyleRecordOrNull:
-      w.record(id).checkTextStyleRef(field);
-      return;
-    case OdDbHvRule::kLinetypeRecordOrNull:
-      w.record(id).checkLinetypeRef(field);
-      return;
-    default:
-      return;
+    case OdDbHvRule::kBlockRecordOrNull: w.record(id).checkBlockRef(field); return;
+    case OdDbHvRule::kTextStyleRecordOrNull: w.record(id).checkTextStyleRef(field); return;
+    case OdDbHvRule::kLinetypeRecordOrNull: w.record(id).checkLinetypeRef(field); return;
+    default: return;
   }
 }
 

@@ -65,7 +65,8 @@ void OdDbBlockBegin::writeDwgFields(OdDbDwgFiler* filer) const {
   if (!isFileFiler(filer)) return;
   OdString name;
   OdDbObjectPtr owner = recordedOwnerId().fetchObject();
-  if (OdDbBlockTableRecord* record = dynamic_cast<OdDbBlockTableRecord*>(owner.heldObject())) name = record->recordName();
+  if (OdDbBlockTableRecord* record = dynamic_cast<OdDbBlockTableRecord*>(owner.heldObject()))
+    name = record->recordName();
   filer->writeString(name);
 }
 
@@ -125,7 +126,8 @@ void reportRead(const OdDbBlockBegin* begin, OdDbDxfFiler* filer, const OdString
     audit->countFixedErrors(1);
     audit->reportObjectError(begin, what, validation, repair);
   } else {
-    host.warnObject(describeObject(begin) + OD_T(": ") + what + (repair.isEmpty() ? OdString() : OdString(OD_T(" - ")) + repair));
+    host.warnObject(describeObject(begin) + OD_T(": ") + what +
+                    (repair.isEmpty() ? OdString() : OdString(OD_T(" - ")) + repair));
   }
 }
 
@@ -179,7 +181,8 @@ OdResult OdDbBlockBegin::readDxfFields(OdDbDxfFiler* filer) {
     if (id.isNull() && db) {
       OdDbBlockTableRecordPtr made = OdDbBlockTableRecord::newInstance();
       made->setRecordName(name);
-      OdSmartPtr<OdDbBlockTable> table = OdDbBlockTable::tryCast(db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite).get());
+      OdSmartPtr<OdDbBlockTable> table =
+          OdDbBlockTable::tryCast(db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite).get());
       if (table.isNull()) throw OdError(eWrongObjectType);
       id = table->addRecord(made.get());
       reportRead(this, filer, host.formatCodeMessage(eMsgBlockTableRecordLsIsMissing, name),
@@ -191,7 +194,8 @@ OdResult OdDbBlockBegin::readDxfFields(OdDbDxfFiler* filer) {
     if (record.isNull()) return eOk;
   }
   RecordImpl* impl = RecordImpl::getImpl(record.get());
-  for (OdUInt8 bit : std::initializer_list<OdUInt8>{RecordImpl::kAnonymous, RecordImpl::kExternalReference, RecordImpl::kOverlaid, kFlagExternallyDependent})
+  for (OdUInt8 bit : std::initializer_list<OdUInt8>{RecordImpl::kAnonymous, RecordImpl::kExternalReference,
+                                                    RecordImpl::kOverlaid, kFlagExternallyDependent})
     setFlag(impl, bit, flags);
   impl->setFlagBit(RecordImpl::kXrefResolved, false);
   impl->m_description = description;
@@ -260,8 +264,9 @@ void OdDbBlockBegin::applyKeptFieldsToOwner() {
   const OdDbBlockBeginImpl::Kept kept = self->m_kept;
   self->m_kept = OdDbBlockBeginImpl::Kept();
   RecordImpl* impl = RecordImpl::getImpl(record.get());
-  for (OdUInt8 bit : std::initializer_list<OdUInt8>{RecordImpl::kAnonymous, RecordImpl::kExternalReference, RecordImpl::kOverlaid,
-                      kFlagExternallyDependent, RecordImpl::kXrefResolved, RecordImpl::kXrefReferenced})
+  for (OdUInt8 bit :
+       std::initializer_list<OdUInt8>{RecordImpl::kAnonymous, RecordImpl::kExternalReference, RecordImpl::kOverlaid,
+                                      kFlagExternallyDependent, RecordImpl::kXrefResolved, RecordImpl::kXrefReferenced})
     setFlag(impl, bit, kept.flags);
   impl->m_xrefPath.replaceFileName(kept.path, residentDatabase(), true);
   impl->m_origin = kept.origin;

@@ -26,8 +26,8 @@
 
 ODDB_DEFINE_MEMBERS(OdDbBlockTable, OdDbBlockTableImpl, OdDbSymbolTable, OdDbSymbolTable)
 
-ODRX_DEFINE_MEMBERS(OdDbBlockTableIterator, OdDbSymbolTableIterator, OD_T("OdDbBlockTableIterator"),
-                    nullConstructor, 0, 0, 0, OD_T(""), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(OdDbBlockTableIterator, OdDbSymbolTableIterator, OD_T("OdDbBlockTableIterator"), nullConstructor, 0,
+                    0, 0, OD_T(""), OD_T(""), 0)
 
 namespace {
 
@@ -61,8 +61,7 @@ OdString upperCased(const OdString& text) {
 // An anonymous name gets the item index the record is about to take.
 // The number is the record's place in the table; names kept as a DXF file gave them need not follow
 // the places, so a taken name moves on to the next free number.
-void numberForAdd(const OdDbBlockTable* table, OdDbBlockTableRecord* record, const OdString& name,
-                  OdUInt32 itemCount) {
+void numberForAdd(const OdDbBlockTable* table, OdDbBlockTableRecord* record, const OdString& name, OdUInt32 itemCount) {
   OdDbBlockTableRecordImpl* impl = OdDbBlockTableRecordImpl::getImpl(record);
   if (!impl->m_asksNumberedName) return;
   for (OdUInt32 number = itemCount;; ++number) {
@@ -118,7 +117,8 @@ void OdDbBlockTableImpl::auditImpl(OdDbAuditInfo* auditInfo) {
     OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::tryCast(object.heldObject());
     OdString problem;
     if (block.isNull())
-      problem = formatMessage(table, eMsgEntryObjectLs, object.isNull() ? describeObjectId(id) : describeObject(object));
+      problem =
+          formatMessage(table, eMsgEntryObjectLs, object.isNull() ? describeObjectId(id) : describeObject(object));
     else if (id == m_modelSpaceId || id == m_paperSpaceId)
       problem = formatMessage(table, eMsgDuplicateEntryOfLsInBlockRecordTable,
                               OdString(id == m_modelSpaceId ? kModelSpace : kPaperSpace));
@@ -140,7 +140,8 @@ void OdDbBlockTableImpl::auditImpl(OdDbAuditInfo* auditInfo) {
     OdDbObjectId id;
     const OdChar* name;
     const OdChar* oldName;
-  } spaces[] = {{m_modelSpaceId, kModelSpace, OD_T("$MODEL_SPACE")}, {m_paperSpaceId, kPaperSpace, OD_T("$PAPER_SPACE")}};
+  } spaces[] = {{m_modelSpaceId, kModelSpace, OD_T("$MODEL_SPACE")},
+                {m_paperSpaceId, kPaperSpace, OD_T("$PAPER_SPACE")}};
   for (const auto& space : spaces) {
     if (space.id.isNull()) continue;
     OdDbBlockTableRecordPtr block =
@@ -322,8 +323,8 @@ OdDbObjectId OdDbBlockTable::addRecord(OdDbSymbolTableRecord* record) {
   }
 
   const bool modelSpace = OdDbBlockTableRecord::isModelSpaceName(name, 31) && impl->m_modelSpaceId.isNull();
-  const bool paperSpace = !modelSpace && OdDbBlockTableRecord::isPaperSpaceName(name, 31) &&
-                          impl->m_paperSpaceId.isNull();
+  const bool paperSpace =
+      !modelSpace && OdDbBlockTableRecord::isPaperSpaceName(name, 31) && impl->m_paperSpaceId.isNull();
   if (modelSpace || paperSpace) {
     OdDbDatabase* db = impl->m_pDatabase;
     if (!db) throw OdError(eNoDatabase);

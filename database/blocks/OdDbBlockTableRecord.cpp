@@ -138,8 +138,8 @@ bool OdDbBlockTableRecordImpl::composeCloneName(int context, int mode, const OdS
   if (flagBit(kAnonymous) || startsWithStar(m_name)) {
     if (mode == 3 && context == 4) m_name += OD_T("|REF");
   } else {
-    OdDbSymbolTableRecordImpl::composeCloneName(context, flagBit(kExternalReference) && overlaid ? 4 : mode,
-                                                baseName, number, prefix);
+    OdDbSymbolTableRecordImpl::composeCloneName(context, flagBit(kExternalReference) && overlaid ? 4 : mode, baseName,
+                                                number, prefix);
   }
   m_numberedName = OdString();
   return true;
@@ -225,13 +225,9 @@ void OdDbBlockTableRecordImpl::renameThroughTable(const OdString& newName) {
       m_name = newName;
       m_numberedName = newFull == newName ? OdString() : newFull;
       return;
-    case eKeyNotFound:
-      assignBothNames(newName);
-      return;
-    case eDuplicateRecordName:
-      throw OdError_DuplicateRecordName(table->idOfName(newFull));
-    default:
-      throw OdError(result);
+    case eKeyNotFound: assignBothNames(newName); return;
+    case eDuplicateRecordName: throw OdError_DuplicateRecordName(table->idOfName(newFull));
+    default: throw OdError(result);
   }
 }
 
@@ -252,7 +248,8 @@ bool eraseEntry(OdDbDictionary* dictionary, const OdChar* name) {
 // Older versions keep the editing options in an "Edit" xrecord: (…, block scaling, explodable).
 void OdDbBlockTableRecordImpl::restoreEditDataFromXrecord(OdDbDictionary* extension) {
   OdDbBlockTableRecordImpl* impl = this;
-  OdDbDictionaryPtr data = OdDbDictionaryPtr::cast(extension->openEntry(OdString(OD_T("AcDbBlockTableRecordData")), OdDb::kForWrite).get());
+  OdDbDictionaryPtr data =
+      OdDbDictionaryPtr::cast(extension->openEntry(OdString(OD_T("AcDbBlockTableRecordData")), OdDb::kForWrite).get());
   if (data.isNull()) return;
   OdDbXrecordPtr edit = OdDbXrecordPtr::cast(data->openEntry(OdString(OD_T("Edit")), OdDb::kForWrite).get());
   if (edit.isNull()) return;
@@ -319,7 +316,8 @@ void OdDbBlockTableRecordImpl::writeEditDataXrecord(OdDbObject* object) {
       entryOrNew<OdDbDictionary>(extension.get(), kEditDataDictionary, [] { return OdDbDictionary::createObject(); });
   OdDbXrecordPtr edit = entryOrNew<OdDbXrecord>(data.get(), OD_T("Edit"), [] { return OdDbXrecord::createObject(); });
   OdResBufPtr head = OdResBuf::newWithInt16(1070, 0);
-  head->linkNext(OdResBuf::newWithInt16(1070, m_blockScaling))->linkNext(OdResBuf::newWithInt16(1070, m_explodable ? 1 : 0));
+  head->linkNext(OdResBuf::newWithInt16(1070, m_blockScaling))
+      ->linkNext(OdResBuf::newWithInt16(1070, m_explodable ? 1 : 0));
   edit->replaceItems(head.get(), m_pDatabase);
 }
 
@@ -401,7 +399,8 @@ void OdDbBlockTableRecordImpl::downgradeForSave(OdDbObject* object, int format, 
     object->ensureExtensionDictionary();
     OdDbObjectPtr extensionObject = object->extensionDictionaryId().fetchObjectOrThrow(OdDb::kForWrite);
     OdDbDictionaryPtr extension = OdDbDictionaryPtr::cast(extensionObject.get());
-    if (extension.isNull()) throw OdError_NotThatKindOfClass(extensionObject->classDescriptor(), OdDbDictionary::desc());
+    if (extension.isNull())
+      throw OdError_NotThatKindOfClass(extensionObject->classDescriptor(), OdDbDictionary::desc());
     extension->putEntry(OdString(OD_T("ACAD_UNLOAD")), OdDbIdBuffer::newInstance().get());
   }
   // The entities are prepared with their block; a reference's entities belong to its own file.
@@ -434,7 +433,8 @@ void OdDbBlockTableRecordImpl::upgradeAfterLoad(OdDbObject* object, int format, 
   OdDbDictionaryPtr extension = OdDbDictionaryPtr::cast(extensionObject.get());
   if (!extension.isNull() && version <= OdDb::kDwgVersionR14) {
     eraseEntry(extension.get(), OD_T("ACAD_BLKREFS"));
-    if (flagBit(kExternalReference) && eraseEntry(extension.get(), OD_T("ACAD_UNLOAD"))) setStateBit(kStateUnloaded, true);
+    if (flagBit(kExternalReference) && eraseEntry(extension.get(), OD_T("ACAD_UNLOAD")))
+      setStateBit(kStateUnloaded, true);
   }
   if (version <= OdDb::kDwgVersionR2004) {
     if (!extension.isNull()) restoreEditDataFromXrecord(extension.get());
@@ -447,8 +447,7 @@ void OdDbBlockTableRecordImpl::upgradeAfterLoad(OdDbObject* object, int format, 
   restoreDynamicBlockTrueName(object);
   // During a load the loader brings every entity up itself, in file order; outside one the
   // block's entities follow their block.
-  if (m_pDatabase && m_pDatabase->impl()->filerController().isNull() &&
-      m_pDatabase->impl()->multiThreadingMode() != 2)
+  if (m_pDatabase && m_pDatabase->impl()->filerController().isNull() && m_pDatabase->impl()->multiThreadingMode() != 2)
     OdDbBlockTableRecord::propagateToEntities(object, format, version);
   if (!extensionId.isNull()) object->dropEmptyExtensionDictionary();
   // DWG files keep the stems of anonymous names; the number is the record's place in the table.

@@ -44,7 +44,8 @@ struct MarkerKind {
 
 const MarkerKind kBeginMarker{OD_T("AcDbBlockBegin"), eMsgBlockBeginId, eMsgBlockBeginIdIsErased,
                               eMsgBlockBeginOwnerIdIsInvalidLs};
-const MarkerKind kEndMarker{OD_T("AcDbBlockEnd"), eMsgBlockEndId, eMsgBlockEndIdIsErased, eMsgBlockEndOwnerIdIsInvalidLs};
+const MarkerKind kEndMarker{OD_T("AcDbBlockEnd"), eMsgBlockEndId, eMsgBlockEndIdIsErased,
+                            eMsgBlockEndOwnerIdIsInvalidLs};
 
 // An attribute definition, also one kept as a proxy while its class is not available.
 bool isAttributeDefinition(const OdDbObject* entity) {
@@ -76,8 +77,8 @@ int OdDbBlockTableRecordImpl::makeMissingMarkers(OdDbAuditInfo* auditInfo) {
     ++made;
     if (auditInfo) {
       OdDbHostAppServices& host = hostServicesFor(m_pDatabase);
-      auditInfo->reportObjectError(self.get(), host.formatCodeMessage(kind->missing), host.formatCodeMessage(eMsgInvalid),
-                                   host.formatCodeMessage(eMsgCreated));
+      auditInfo->reportObjectError(self.get(), host.formatCodeMessage(kind->missing),
+                                   host.formatCodeMessage(eMsgInvalid), host.formatCodeMessage(eMsgCreated));
     }
   }
   return made;

@@ -19,7 +19,8 @@ OdDbObjectId odDbPlaceholderBlockId(OdDbDatabase* database) {
   OdDbDatabaseImpl* impl = database->impl();
   if (!impl->m_placeholderBlockId.isNull() && !impl->m_placeholderBlockId.isErasedOrMissing())
     return impl->m_placeholderBlockId;
-  OdDbSymbolTablePtr blocks = OdDbSymbolTable::castOrThrow(database->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite).get());
+  OdDbSymbolTablePtr blocks =
+      OdDbSymbolTable::castOrThrow(database->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite).get());
   OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::newInstance();
   block->setRecordName(OdString(OD_T("*U")));
   impl->m_placeholderBlockId = blocks->addRecord(block.get());

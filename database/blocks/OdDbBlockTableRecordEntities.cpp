@@ -31,7 +31,8 @@ constexpr std::size_t textLength(const OdChar* text) {
   return n;
 }
 
-#define ODDB_REFUSED_CLASS(NAME) RefusedClass{OD_T(NAME), textLength(OD_T(NAME))}
+#define ODDB_REFUSED_CLASS(NAME) \
+  RefusedClass { OD_T(NAME), textLength(OD_T(NAME)) }
 constexpr RefusedClass kRefusedClasses[] = {ODDB_REFUSED_CLASS("AcDbBlockBegin"),  ODDB_REFUSED_CLASS("AcDbBlockEnd"),
                                             ODDB_REFUSED_CLASS("AcDbSequenceEnd"), ODDB_REFUSED_CLASS("AcDbVertex"),
                                             ODDB_REFUSED_CLASS("AcDbFaceRecord"),  ODDB_REFUSED_CLASS("AcDbAttribute")};
@@ -144,8 +145,8 @@ OdDbObjectIteratorPtr OdDbBlockTableRecord::makeEntityIterator(bool atBeginning,
     if (!dictionaryId.isNull()) {
       OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(dictionaryId.fetchObject(OdDb::kForRead));
       if (!dictionary.isNull()) {
-        OdDbSortentsTablePtr table =
-            OdDbSortentsTablePtr::cast(dictionary->entryId(OdString(OD_T("ACAD_SORTENTS"))).fetchObject(OdDb::kForRead));
+        OdDbSortentsTablePtr table = OdDbSortentsTablePtr::cast(
+            dictionary->entryId(OdString(OD_T("ACAD_SORTENTS"))).fetchObject(OdDb::kForRead));
         if (!table.isNull())
           return OdDbSortedEntitiesIterator::createObject(table.get(), ownId(), atBeginning, skipErased);
       }

@@ -150,7 +150,8 @@ bool OdDbBlockTableRecord::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) co
   return true;
 }
 
-OdResult OdDbBlockTableRecordImpl::computeBlockExtents(const OdDbBlockTableRecord* record, OdGeExtents3d& extents) const {
+OdResult OdDbBlockTableRecordImpl::computeBlockExtents(const OdDbBlockTableRecord* record,
+                                                       OdGeExtents3d& extents) const {
   Impl* self = const_cast<Impl*>(this);
   if (stateBit(kStateExtentsBusy)) return eInvalidExtents;
   StateBitGuard busy(self, kStateExtentsBusy);
@@ -159,7 +160,8 @@ OdResult OdDbBlockTableRecordImpl::computeBlockExtents(const OdDbBlockTableRecor
   // The ids first: an entity's own extents may open other objects.
   std::vector<OdDbObjectId> ids;
   std::vector<OdDbObjectPtr> held;  // a block outside a database holds its entities themselves
-  for (OdDbObjectIteratorPtr it = record->makeEntityIterator(true, true, false); !it->isAtEnd(); it->stepOnce(true, true)) {
+  for (OdDbObjectIteratorPtr it = record->makeEntityIterator(true, true, false); !it->isAtEnd();
+       it->stepOnce(true, true)) {
     if (m_id.isNull())
       held.push_back(it->openCurrent(OdDb::kForRead));
     else
@@ -194,5 +196,6 @@ void OdDbBlockTableRecord::beforeCloseHook() {
   impl->setStateBit(Impl::kStateEntitiesChanged, false);
   // A new or changed record closes with its block begin and end markers; a load makes them after
   // the record is read.
-  if (isNewOrChanged() && impl->m_pDatabase && !impl->m_pDatabase->impl()->isBeingLoaded()) impl->createMissingMarkers();
+  if (isNewOrChanged() && impl->m_pDatabase && !impl->m_pDatabase->impl()->isBeingLoaded())
+    impl->createMissingMarkers();
 }

@@ -50,12 +50,9 @@ OdResult OdDbBlockTableRecord::readDwgFields(OdDbDwgFiler* filer) {
       impl->setStateBit(Impl::kStateLoadFailed | Impl::kStateNameNotStem, false);
       impl->m_numberedName = OdString();
       break;
-    case OdDbFiler::kIdXlateFiler:
-      break;
+    case OdDbFiler::kIdXlateFiler: break;
     case OdDbFiler::kDeepCloneFiler:
-    case OdDbFiler::kWblockCloneFiler:
-      impl->m_numberedName = OdString();
-      break;
+    case OdDbFiler::kWblockCloneFiler: impl->m_numberedName = OdString(); break;
     default: {
       const OdString full = filer->readString();
       impl->m_numberedName = full == impl->baseName() ? OdString() : full;
@@ -207,27 +204,17 @@ OdResult OdDbBlockTableRecord::readDxfFields(OdDbDxfFiler* filer) {
   impl->m_nestedXrefIds.clear();
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
-      case 2:
-        impl->assignBothNames(filer->readString());
-        break;
-      case 70:
-        impl->m_insertUnits = filer->readInt16();
-        break;
-      case 280:
-        impl->m_explodable = filer->readInt8() != 0;
-        break;
-      case 281:
-        impl->m_blockScaling = static_cast<OdUInt8>(filer->readInt8());
-        break;
+      case 2: impl->assignBothNames(filer->readString()); break;
+      case 70: impl->m_insertUnits = filer->readInt16(); break;
+      case 280: impl->m_explodable = filer->readInt8() != 0; break;
+      case 281: impl->m_blockScaling = static_cast<OdUInt8>(filer->readInt8()); break;
       case 310: {
         OdArray<OdUInt8> chunk;
         filer->readBinaryChunk(chunk);
         impl->m_preview.insert(impl->m_preview.end(), chunk.begin(), chunk.end());
         break;
       }
-      case 340:
-        impl->m_layoutId = filer->readObjectId();
-        break;
+      case 340: impl->m_layoutId = filer->readObjectId(); break;
       case 102: {
         if (filer->readString() != OdString(OD_T("{BLKREFS"))) break;
         int depth = 1;
@@ -245,8 +232,7 @@ OdResult OdDbBlockTableRecord::readDxfFields(OdDbDxfFiler* filer) {
         }
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
   return eOk;

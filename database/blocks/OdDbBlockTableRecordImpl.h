@@ -93,8 +93,7 @@ class OdDbBlockTableRecordImpl : public OdDbSymbolTableRecordImpl {
   // Names of records brought in from an external reference: a reference that is not overlaid
   // keeps its name (false); anonymous and "*" names stay (kind 3 under context 4 adds "|REF");
   // others decorate as every record does, an overlay by kind 4. The full name becomes the base.
-  bool composeCloneName(int context, int mode, const OdString& baseName, int number,
-                        const OdString& prefix) override;
+  bool composeCloneName(int context, int mode, const OdString& baseName, int number, const OdString& prefix) override;
 
   // A number belongs only to an anonymous stem ("*U") or a paper space name.
   OdString fullName() const { return m_numberedName.isEmpty() || !takesNumber() ? m_name : m_numberedName; }

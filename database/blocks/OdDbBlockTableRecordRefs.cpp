@@ -75,7 +75,8 @@ bool OdDbBlockTableRecord::registerReferenceWithBlock(const OdDbObjectId& blockI
   return true;
 }
 
-void OdDbBlockTableRecord::collectBlockReferenceIds(std::vector<OdDbObjectId>& ids, bool directOnly, bool completeLoad) {
+void OdDbBlockTableRecord::collectBlockReferenceIds(std::vector<OdDbObjectId>& ids, bool directOnly,
+                                                    bool completeLoad) {
   if (completeLoad) {
     OdDbDatabase* db = Impl::getImpl(this)->m_pDatabase;
     if (!db || ownId().isNull()) throw OdError(eNoDatabase);

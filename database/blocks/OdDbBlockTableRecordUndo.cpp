@@ -94,7 +94,8 @@ OdResult OdDbBlockTableRecord::takeOverEntities(const OdArray<OdDbObjectId>& ent
     OdDbDatabase* db = entity->residentDatabase();
     if (!db) return eNoDatabase;
     if (db != impl->m_pDatabase) return eWrongDatabase;
-    if (isOfClassNamed(entity.get(), OD_T("AcDbViewport")) || derivesFromClassNamed(entity.get(), OD_T("AcDbBlockBegin")) ||
+    if (isOfClassNamed(entity.get(), OD_T("AcDbViewport")) ||
+        derivesFromClassNamed(entity.get(), OD_T("AcDbBlockBegin")) ||
         derivesFromClassNamed(entity.get(), OD_T("AcDbBlockEnd")))
       return eIllegalEntityType;
     const OdDbObjectId ownerId = entity->recordedOwnerId();
@@ -133,9 +134,7 @@ void OdDbBlockTableRecord::applyUndoRecord(OdDbDwgFiler* undoFiler, OdRxClass* r
   }
   Impl* impl = Impl::getImpl(this);
   switch (undoFiler->readInt16()) {
-    case kBlockUndoStoredName:
-      setStoredName(undoFiler->readString());
-      break;
+    case kBlockUndoStoredName: setStoredName(undoFiler->readString()); break;
     case kBlockUndoAddEntity: {
       const OdDbObjectId removed = impl->m_entities.popLastEntity();
       impl->setStateBit(Impl::kStateEntitiesChanged, true);
@@ -188,9 +187,7 @@ void OdDbBlockTableRecord::applyUndoRecord(OdDbDwgFiler* undoFiler, OdRxClass* r
         recorder->writeSoftPointerRef(removed);
       break;
     }
-    case kBlockUndoReAddReference:
-      addBlockReferenceId(this, undoFiler->readSoftPointerRef());
-      break;
+    case kBlockUndoReAddReference: addBlockReferenceId(this, undoFiler->readSoftPointerRef()); break;
     case kBlockUndoRemoveReference: {
       const OdDbObjectId id = undoFiler->readSoftPointerRef();
       const OdInt32 position = undoFiler->readInt32();
@@ -205,10 +202,7 @@ void OdDbBlockTableRecord::applyUndoRecord(OdDbDwgFiler* undoFiler, OdRxClass* r
       }
       break;
     }
-    case kBlockUndoReRemoveReference:
-      removeBlockReferenceId(this, undoFiler->readSoftPointerRef());
-      break;
-    default:
-      break;
+    case kBlockUndoReRemoveReference: removeBlockReferenceId(this, undoFiler->readSoftPointerRef()); break;
+    default: break;
   }
 }

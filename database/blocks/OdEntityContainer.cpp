@@ -181,8 +181,7 @@ bool OdEntityContainer::acceptsSubEntityClass(const OdRxClass* cls) const {
 void OdEntityContainer::dropCachedIterator() noexcept { m_cachedIterator = nullptr; }
 
 OdDbEntityIdList::Position OdEntityContainer::findSlot(const OdDbObjectId& slot) const {
-  if (!m_resolved)
-    return m_ids.findIf([&slot](const OdDbObjectId& stored) { return stored.stub() == slot.stub(); });
+  if (!m_resolved) return m_ids.findIf([&slot](const OdDbObjectId& stored) { return stored.stub() == slot.stub(); });
   return m_ids.findIf([&slot](const OdDbObjectId& stored) { return stored == slot; });
 }
 
@@ -391,8 +390,10 @@ OdDbObjectId OdEntityContainer::previousInChain(const OdDbObjectId& entityId) co
 
 void OdEntityContainer::resolvePendingChain(OdDbDwgFiler* filer) {
   if (m_firstEntityId.isNull()) return;
-  if (OdDbAuditInfo* audit = filerAuditInfo(filer)) resolveChainWithAudit(audit);
-  else resolveChain();
+  if (OdDbAuditInfo* audit = filerAuditInfo(filer))
+    resolveChainWithAudit(audit);
+  else
+    resolveChain();
 }
 
 bool OdEntityContainer::resolveChain() {
@@ -448,7 +449,8 @@ bool OdEntityContainer::resolveChain() {
       guard.firstVisit(at.page->items()[at.index]);
     std::vector<OdDbObjectId> backward;
     OdDbObjectPtr last = m_lastEntityId.fetchObject(OdDb::kForRead, true);
-    if (!last.isNull() && m_lastEntityId != ownerId() && last->classDescriptor()->isDerivedFromClass(OdDbEntity::desc())) {
+    if (!last.isNull() && m_lastEntityId != ownerId() &&
+        last->classDescriptor()->isDerivedFromClass(OdDbEntity::desc())) {
       for (OdDbObjectId id = m_lastEntityId; !id.isNull() && guard.firstVisit(id);) {
         backward.push_back(id);
         try {
@@ -467,7 +469,6 @@ bool OdEntityContainer::resolveChain() {
   m_lastEntityId = OdDbObjectId();
   return endsAtLast;
 }
-
 
 void OdEntityContainer::resolveChainWithAudit(OdDbAuditInfo* auditInfo) {
   ListRollback rollback(m_ids);

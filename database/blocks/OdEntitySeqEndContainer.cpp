@@ -172,9 +172,7 @@ class RecordNameUnits {
     }
   }
   const NameUnits& units() const { return m_view; }
-  OdString text() const {
-    return m_made ? m_text : OdString(m_units, static_cast<int>(m_view.length));
-  }
+  OdString text() const { return m_made ? m_text : OdString(m_units, static_cast<int>(m_view.length)); }
 
  private:
   static constexpr std::size_t kCapacity = 64;
@@ -211,7 +209,8 @@ void reportRefusedRecord(OdDbEntity* owner, OdDbDxfFiler* filer, const OdString&
 
 }  // namespace
 
-OdResult OdEntitySeqEndContainer::readFollowingDxfRecords(OdDbEntity* owner, OdDbDxfFiler* filer, const OdChar* memberName) {
+OdResult OdEntitySeqEndContainer::readFollowingDxfRecords(OdDbEntity* owner, OdDbDxfFiler* filer,
+                                                          const OdChar* memberName) {
   // A result-buffer filer carries the owner alone.
   if (filer->kindOfFiler() == OdDbFiler::kBagFiler) return eOk;
   OdDbFilerController* controller = filer->attachedController();
@@ -238,7 +237,8 @@ OdResult OdEntitySeqEndContainer::readFollowingDxfRecords(OdDbEntity* owner, OdD
         continue;
       }
       if (sequenceEnd) {
-        if (!sequenceEndClass() || !object->classDescriptor()->isDerivedFromClass(sequenceEndClass())) return eBadDxfSequence;
+        if (!sequenceEndClass() || !object->classDescriptor()->isDerivedFromClass(sequenceEndClass()))
+          return eBadDxfSequence;
         m_sequenceEndId = object->ownId();
         if (!owner->ownId().isNull()) OdDbObjectImpl::getImpl(object.get())->storeInOwnerRecord(owner->ownId());
         return eOk;

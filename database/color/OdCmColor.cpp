@@ -68,8 +68,7 @@ void OdCmColor::setRawValue(OdUInt32 raw) {
 }
 
 void OdCmColor::setTrueColorRgb(OdUInt8 red, OdUInt8 green, OdUInt8 blue) {
-  m_raw = OdCmRawColor(OdUInt32(OdCmRawColor::kTrueColor) << 24 | OdUInt32(red) << 16 |
-                       OdUInt32(green) << 8 | blue);
+  m_raw = OdCmRawColor(OdUInt32(OdCmRawColor::kTrueColor) << 24 | OdUInt32(red) << 16 | OdUInt32(green) << 8 | blue);
 }
 
 namespace {
@@ -98,8 +97,7 @@ namespace {
 OdUInt8 componentOf(OdUInt32 raw, int shift) {
   switch (methodOf(raw)) {
     case OdCmRawColor::kTrueColor: return OdUInt8(raw >> shift);
-    case OdCmRawColor::kColorIndex:
-      return OdUInt8(OdCmRawColor::rgbOfColorIndex(OdUInt16(raw & kLow16)) >> shift);
+    case OdCmRawColor::kColorIndex: return OdUInt8(OdCmRawColor::rgbOfColorIndex(OdUInt16(raw & kLow16)) >> shift);
     default: return 0;
   }
 }
@@ -135,8 +133,7 @@ OdString OdCmColor::displayText() const {
     case OdCmRawColor::kByBlock: return OdString(OD_T("BYBLOCK"));
     case OdCmRawColor::kTrueColor: {
       OdString text;
-      text.printFormatted(OD_T("%d,%d,%d"), int(OdUInt8(raw >> 16)), int(OdUInt8(raw >> 8)),
-                          int(OdUInt8(raw)));
+      text.printFormatted(OD_T("%d,%d,%d"), int(OdUInt8(raw >> 16)), int(OdUInt8(raw >> 8)), int(OdUInt8(raw)));
       return text;
     }
     case OdCmRawColor::kColorIndex: {
@@ -145,8 +142,7 @@ OdString OdCmColor::displayText() const {
       return numberText(index);
     }
     case OdCmRawColor::kIndexedReadsSeven:
-    case OdCmRawColor::kIndexedKeepsIndex:
-      return numberText(colorIndexValue());
+    case OdCmRawColor::kIndexedKeepsIndex: return numberText(colorIndexValue());
     case OdCmRawColor::kNone: return OdString(OD_T("None"));
     default: return OdString();
   }

@@ -19,7 +19,10 @@ class OdCmColor : public OdCmColorBase {
   OdCmColor(const OdCmColor& other) = default;
   // Raw value through the raw-colour setter, names through the other object's operations.
   explicit OdCmColor(const OdCmColorBase& other);
-  OdCmColor& operator=(const OdCmColor& other) { assignFrom(other); return *this; }
+  OdCmColor& operator=(const OdCmColor& other) {
+    assignFrom(other);
+    return *this;
+  }
 
   static OdCmColor constructWithMethod(OdUInt32 method);
   static OdCmColor copyConstruct(const OdCmColor& other) { return OdCmColor(other); }

@@ -8,8 +8,8 @@
 #include "database/filers/OdDbDxfFiler.h"
 #include "runtime/errors/OdError.h"
 
-ODRX_DEFINE_MEMBERS(OdDbColor, OdDbObject, OD_T("AcDbColor"), OdDbColor::newPairedObject, 23, 14, 0,
-                    OD_T("DBCOLOR"), OD_T("ObjectDBX Classes"), 0x80)
+ODRX_DEFINE_MEMBERS(OdDbColor, OdDbObject, OD_T("AcDbColor"), OdDbColor::newPairedObject, 23, 14, 0, OD_T("DBCOLOR"),
+                    OD_T("ObjectDBX Classes"), 0x80)
 
 using Impl = OdDbColorImpl;
 
@@ -20,9 +20,7 @@ const OdChar* const kApp = OD_T("ACAD");
 const OdChar* const kTag = OD_T("DBColXD");
 constexpr OdUInt32 kXDataLimit = 0x4000;
 
-bool isTag(const OdResBuf* item) {
-  return item->typeCode() == 1000 && item->stringValue() == OdString(kTag);
-}
+bool isTag(const OdResBuf* item) { return item->typeCode() == 1000 && item->stringValue() == OdString(kTag); }
 
 // The item after the tag, which a shortened record must not lack.
 OdResBuf* requireNext(const OdResBuf* item) {
@@ -45,9 +43,9 @@ void Impl::downgradeForSave(OdDbObject* object, int format, int version) {
   if (chain.isNull()) chain = OdResBuf::newWithString(1001, OdString(kApp));
   const OdString names = m_color.colorName().isEmpty() ? OdString() : m_color.bookAndColorName();
   OdResBufPtr items = OdResBuf::newWithString(1000, OdString(kTag));
-  items->linkNext(OdResBuf::newWithInt16(
-                      1070, OdInt16(OdCmRawColor::nearestColorIndex(m_color.redByte(), m_color.greenByte(),
-                                                                    m_color.blueByte()))))
+  items
+      ->linkNext(OdResBuf::newWithInt16(
+          1070, OdInt16(OdCmRawColor::nearestColorIndex(m_color.redByte(), m_color.greenByte(), m_color.blueByte()))))
       ->linkNext(OdResBuf::newWithInt32(1071, OdInt32(m_color.rawValue())))
       ->linkNext(OdResBuf::newWithString(1000, names));
   chain->insertChainAfter(items);

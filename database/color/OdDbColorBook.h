@@ -12,8 +12,7 @@ class OdDbEntityImpl;
 // The id of the entry stored under the text. Without one, and only for a given true colour, a new
 // colour entry holding that colour and the names of the text is made (the dictionary too, when
 // missing). Otherwise the null id.
-OdDbObjectId findOrCreateColorEntry(OdDbDatabase* database, const OdString& combinedName,
-                                    const OdCmRawColor* rawColor);
+OdDbObjectId findOrCreateColorEntry(OdDbDatabase* database, const OdString& combinedName, const OdCmRawColor* rawColor);
 
 // Nothing for a text without "$". Else the entity links the entry of that text when its stored
 // colour equals the entity's colour, and holds no link otherwise.

@@ -17,8 +17,9 @@ class OdDbUserIO : public OdEdUserIO {
  public:
   ODRX_DECLARE_MEMBERS(OdDbUserIO);
 
-  virtual OdSelectionSetPtr requestSelection(const OdString& prompt, int options, const OdSelectionSet* defaultSelection,
-                                             const OdString& keywords, OdEdInputTracker* tracker) = 0;
+  virtual OdSelectionSetPtr requestSelection(const OdString& prompt, int options,
+                                             const OdSelectionSet* defaultSelection, const OdString& keywords,
+                                             OdEdInputTracker* tracker) = 0;
   virtual OdInt32 requestInteger(const OdString& prompt, int options, OdInt32 defaultValue, const OdString& keywords,
                                  OdEdInputTracker* tracker) = 0;
   virtual double requestReal(const OdString& prompt, int options, double defaultValue, const OdString& keywords,

@@ -45,8 +45,8 @@ void OdDbConversionMeter::meterAdvance() {
   ++m_stepCount;
   unsigned target = 0;
   if (m_phaseLimit != m_phaseBase) {
-    const double share = static_cast<double>(m_stepCount - m_phaseBase) * m_share /
-                         static_cast<double>(m_phaseLimit - m_phaseBase);
+    const double share =
+        static_cast<double>(m_stepCount - m_phaseBase) * m_share / static_cast<double>(m_phaseLimit - m_phaseBase);
     target = static_cast<OdUInt8>(static_cast<OdInt32>(share));
   }
   while (static_cast<OdInt64>(m_ticks) < static_cast<OdInt64>(target)) {

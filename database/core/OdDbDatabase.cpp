@@ -43,11 +43,10 @@ OdDbObjectImpl* newDatabaseImpl() { return new OdDbDatabaseImpl(); }
 
 }  // namespace
 
-ODRX_DEFINE_MEMBERS(OdDbDatabase, OdDbObject, OD_T("OdDbDatabase"), createDatabaseObject, 0, 0, 0,
-                    OD_T(""), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(OdDbDatabase, OdDbObject, OD_T("OdDbDatabase"), createDatabaseObject, 0, 0, 0, OD_T(""), OD_T(""),
+                    0)
 
-OdDbDatabase::OdDbDatabase()
-    : OdDbObject(newDatabaseImpl()), m_pDbImpl(static_cast<OdDbDatabaseImpl*>(m_pImpl)) {
+OdDbDatabase::OdDbDatabase() : OdDbObject(newDatabaseImpl()), m_pDbImpl(static_cast<OdDbDatabaseImpl*>(m_pImpl)) {
   OdDbDatabaseImpl* impl = m_pDbImpl;
   // The own stub: handle 0, never in the handle tree; it keeps a reference to the database.
   OdDbIdStub* own = OdDbStubExtFactory().createStub(this, 0);
@@ -136,12 +135,8 @@ void OdDbDatabase::applyUndoRecord(OdDbDwgFiler* undoFiler, OdRxClass* recordCla
       setCurrentFileVersion(version, maintenance);
       return;
     }
-    case 10:
-      setLongTransactionId(undoFiler->readSoftPointerRef());
-      return;
-    case 13:
-      applySummaryInfoUndo(this, undoFiler);
-      return;
+    case 10: setLongTransactionId(undoFiler->readSoftPointerRef()); return;
+    case 13: applySummaryInfoUndo(this, undoFiler); return;
     case 2: {
       // The layout that was current comes back; activation records the switch it undoes. The
       // second id names the viewport that was current, when it is one.
@@ -156,7 +151,8 @@ void OdDbDatabase::applyUndoRecord(OdDbDwgFiler* undoFiler, OdRxClass* recordCla
       const OdDbObjectId blockId = undoFiler->readSoftPointerRef();
       const bool reload = undoFiler->readBool();
       const bool unloaded = undoFiler->readBool();
-      OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::castOrThrow(blockId.fetchObjectOrThrow(OdDb::kForWrite).get());
+      OdDbBlockTableRecordPtr block =
+          OdDbBlockTableRecord::castOrThrow(blockId.fetchObjectOrThrow(OdDb::kForWrite).get());
       if (reload && opcode == 4) OdDbBlockTableRecord::loadXrefContents(block.get());
       block->setUnloaded(unloaded);
       return;
@@ -169,8 +165,7 @@ void OdDbDatabase::applyUndoRecord(OdDbDwgFiler* undoFiler, OdRxClass* recordCla
     }
     case 12:
     case -4:
-    case -5:
-      return;
+    case -5: return;
     default:
       if (odDbApplyHeaderUndoRecord(this, undoFiler, opcode)) return;
       if (odDbApplyDimensionUndoRecord(this, undoFiler, opcode)) return;
@@ -189,8 +184,7 @@ void* OdDbDatabase::implDataBlock() const { return m_pDbImpl; }
 
 void OdDbDatabase::createDefaultContents(OdInt32 measurement) { createInitialContents(measurement); }
 
-OdDbObjectId OdDbDatabase::addObjectToDatabase(OdDbObject* object, const OdDbObjectId& ownerId,
-                                               OdUInt64 handle) {
+OdDbObjectId OdDbDatabase::addObjectToDatabase(OdDbObject* object, const OdDbObjectId& ownerId, OdUInt64 handle) {
   if (!object) return OdDbObjectId();
   OdDbObjectImpl* objectImpl = OdDbObjectImpl::getImpl(object);
   if (objectImpl->m_id.stub()) {
@@ -250,9 +244,7 @@ OdDbObjectId OdDbDatabase::idOfUcsTable() const { return m_pDbImpl->m_ucsTableId
 OdDbObjectId OdDbDatabase::idOfViewTable() const { return m_pDbImpl->m_viewTableId; }
 OdDbObjectId OdDbDatabase::idOfViewportTable() const { return m_pDbImpl->m_viewportTableId; }
 OdDbObjectId OdDbDatabase::idOfRegAppTable() const { return m_pDbImpl->m_regAppTableId; }
-OdDbObjectId OdDbDatabase::idOfNamedObjectsDictionary() const {
-  return m_pDbImpl->m_namedObjectsDictionaryId;
-}
+OdDbObjectId OdDbDatabase::idOfNamedObjectsDictionary() const { return m_pDbImpl->m_namedObjectsDictionaryId; }
 
 OdJulianDateTime OdDbDatabase::localCreationDate() const { return localCreationTime(this); }
 
@@ -277,8 +269,7 @@ OdInt32 OdDbDatabase::currentFileVersion(OdInt32* maintenance) const {
 OdDbUndoFiler* OdDbDatabase::recorderForDatabaseRecord() {
   requireWritable(false, true);
   OdDbDatabaseImpl* impl = m_pDbImpl;
-  if (impl->m_undo.suspendCounter != 0 || !impl->undoStateBit(OdDbDatabaseImpl::kUndoRecordOpen))
-    return nullptr;
+  if (impl->m_undo.suspendCounter != 0 || !impl->undoStateBit(OdDbDatabaseImpl::kUndoRecordOpen)) return nullptr;
   OdDbUndoFiler* recorder = OdDbDatabaseImpl::undoRecorder(this, false);
   if (recorder) {
     recorder->writeAddress(OdDbDatabase::desc());
@@ -319,8 +310,7 @@ void OdDbDatabase::recordUndoMarkerA() {
 void OdDbDatabase::recordUndoMarkerB(OdDbDwgFiler* filer) {
   OdDbDatabaseImpl* impl = m_pDbImpl;
   if (impl->undoStateBit(OdDbDatabaseImpl::kUndoReplayMarker)) {
-    if (filer && filer->readInt32() < 2)
-      impl->setUndoStateBit(OdDbDatabaseImpl::kUndoReplayMarker, false);
+    if (filer && filer->readInt32() < 2) impl->setUndoStateBit(OdDbDatabaseImpl::kUndoReplayMarker, false);
     return;
   }
   if (OdDbUndoFiler* recorder = recorderForDatabaseRecord()) recorder->writeInt16(-5);

@@ -109,7 +109,8 @@ class OdDbDatabase : public OdDbObject {
   // Writes the drawing to the stream as the kind (0 DWG, 1 DXF, 2 binary DXF) in the version through
   // the installed writer factory (OdDbWriterFactory); OdError on failure. The database is converted
   // for the version before it is written. A password enciphers a DWG file of R2004 and later.
-  void writeDrawingStream(class OdStreamBuf* stream, OdInt32 kind, OdInt32 version, const OdString& password = OdString());
+  void writeDrawingStream(class OdStreamBuf* stream, OdInt32 kind, OdInt32 version,
+                          const OdString& password = OdString());
   // Runs the main load of the current filer controller and releases it; nothing without one.
   void completeLoadFromController();
 

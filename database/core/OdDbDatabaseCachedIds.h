@@ -9,6 +9,7 @@
 class OdDbDatabase;
 
 // One row per cached id: X(name), the accessor name.
+// clang-format off
 #define ODDB_DATABASE_CACHED_IDS(X)                                                                   \
   X(namedObjectsDictionaryId) X(groupDictionaryId) X(mlineStyleDictionaryId) X(layoutDictionaryId)   \
   X(plotSettingsDictionaryId) X(materialDictionaryId) X(plotStyleNameDictionaryId) X(blockTableId)   \
@@ -17,6 +18,7 @@ class OdDbDatabase;
   X(layerZeroId) X(byLayerLinetypeId) X(byBlockLinetypeId) X(continuousLinetypeId)                  \
   X(byLayerMaterialId) X(byBlockMaterialId) X(globalMaterialId) X(ucsOrthoRef) X(pucsOrthoRef)       \
   X(fontTableId)
+// clang-format on
 
 class OdDbDatabaseCachedIds {
  public:

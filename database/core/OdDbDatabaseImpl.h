@@ -79,7 +79,7 @@ class OdDbDatabaseImpl : public OdDimensionInfo,
     static constexpr unsigned kCount = 8;
     NameLookup entries[kCount];
     unsigned next = 0;  // the entry the next new name takes
-    unsigned hit = 0;   // the entry found last
+    unsigned hit = 0;  // the entry found last
   };
   NameLookups m_lastLayerLookup;
   NameLookups m_lastLinetypeLookup;
@@ -198,8 +198,8 @@ class OdDbDatabaseImpl : public OdDimensionInfo,
   // Write access, transactions and undo.
   // Undo state bits.
   enum UndoStateBits : unsigned {
-    kUndoPlayback = 0x1,     // an undo or redo step is being played
-    kUndoRecordOpen = 0x2,   // the last write check opened a record for its caller
+    kUndoPlayback = 0x1,  // an undo or redo step is being played
+    kUndoRecordOpen = 0x2,  // the last write check opened a record for its caller
     kUndoForceRecord = 0x4,  // the next recording write check records even at a saved depth
     kUndoGroupOpen = 0x8
   };
@@ -211,10 +211,10 @@ class OdDbDatabaseImpl : public OdDimensionInfo,
     UndoState(const UndoState&) = delete;
     UndoState& operator=(const UndoState&) = delete;
     class OdDbUndoFiler* recorder = nullptr;  // holds one reference
-    int suspendCounter = 0;                   // changed atomically
+    int suspendCounter = 0;  // changed atomically
     unsigned bits = 0;
     int depth = 0;
-    struct OdDbTransactionReactorList* reactors = nullptr;// transaction reactors, no references held
+    struct OdDbTransactionReactorList* reactors = nullptr;  // transaction reactors, no references held
     TransactionNode* newest = nullptr;
     TransactionNode* oldest = nullptr;
   } m_undo;

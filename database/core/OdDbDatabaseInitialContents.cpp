@@ -91,8 +91,7 @@ OdDbObjectId addSpaceBlock(const OdDbObjectId& blockTableId, const OdChar* name,
 
 }  // namespace
 
-void odDbFillInitialContents(OdDbDatabase* db, OdInt32 measurement, OdInt32 fileVersion,
-                             bool defaultRecords) {
+void odDbFillInitialContents(OdDbDatabase* db, OdInt32 measurement, OdInt32 fileVersion, bool defaultRecords) {
   OdDbDatabaseImpl* impl = db->impl();
   const bool loading = impl->isBeingLoaded();
   const bool metric = measurement != 0;

@@ -37,9 +37,7 @@ OdDbObjectId OdDbDatabase::idOfPaperSpace() const {
   return table.isNull() ? OdDbObjectId() : OdDbBlockTableImpl::getImpl(table.get())->paperSpaceId();
 }
 
-OdDbObjectId OdDbDatabase::currentSpaceId() const {
-  return getTILEMODE() ? idOfModelSpace() : idOfPaperSpace();
-}
+OdDbObjectId OdDbDatabase::currentSpaceId() const { return getTILEMODE() ? idOfModelSpace() : idOfPaperSpace(); }
 
 OdDbObjectId OdDbDatabase::layoutIdOfCurrentSpace() const {
   OdDbObjectPtr object = currentSpaceId().fetchObjectOrThrow(OdDb::kForRead);
@@ -56,7 +54,8 @@ OdDbObjectId OdDbDatabase::findLayoutByName(const OdString& name) {
 
 OdString OdDbDatabase::activeLayoutName(bool allowModel) {
   const OdDbObjectId blockId = allowModel ? currentSpaceId() : idOfPaperSpace();
-  const OdDbObjectId layoutId = OdDbBlockTableRecord::castOrThrow(blockId.fetchObjectOrThrow(OdDb::kForRead).get())->layoutId();
+  const OdDbObjectId layoutId =
+      OdDbBlockTableRecord::castOrThrow(blockId.fetchObjectOrThrow(OdDb::kForRead).get())->layoutId();
   OdDbDictionaryPtr dictionary = odDbOpenLayoutDictionary(this, false, OdDb::kForRead);
   if (dictionary.isNull() || layoutId.isNull()) return OdString();
   for (OdDbDictionaryIteratorPtr it = dictionary->makeIterator(OdDbDictionary::kByItem); !it->isDone(); it->advance())

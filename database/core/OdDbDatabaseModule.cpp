@@ -28,8 +28,7 @@ void OdDwgModule::initializeModule() {
   g_currentDatabaseModule = this;
 
   // The modules this one builds on; absent ones are simply not held.
-  if (m_dbRootModule.isNull())
-    m_dbRootModule = dynamicLinker()->findOrLoadModule(OdString(kDbRootModuleName), true);
+  if (m_dbRootModule.isNull()) m_dbRootModule = dynamicLinker()->findOrLoadModule(OdString(kDbRootModuleName), true);
   if (m_giModule.isNull()) m_giModule = dynamicLinker()->findOrLoadModule(OdString(kGiModuleName), true);
 
   runRegistrations(m_libraries, m_libraryCount);

@@ -16,6 +16,7 @@ class OdString;
 #define ODDB_IMPL_DECLARE_NOTIFY_CHANGED(NAME) void notifyChanged_##NAME(OdDbDatabase* database);
 #define ODDB_IMPL_DECLARE_NO_NOTIFY(NAME)
 
+// clang-format off
 #define ODDB_DECLARE_DATABASE_NOTIFICATIONS()                                                            \
   void notifyHeaderVarWillChange(OdDbDatabase* database, const OdString& name);                          \
   void notifyHeaderVarChanged(OdDbDatabase* database, const OdString& name);                             \
@@ -32,6 +33,7 @@ class OdString;
   void notifyDatabaseGoingAway(OdDbDatabase* database);                                                  \
   /* The own notice of one variable (a will-change or changed notice of OdDbDatabaseReactor). */         \
   void notifyVariableNotice(OdDbDatabase* database, void (OdDbDatabaseReactor::*notice)(const OdDbDatabase*));
+// clang-format on
 
 // A notification operation of one variable.
 using OdDbImplVariableNotify = void (OdDbDatabaseImpl::*)(OdDbDatabase*);

@@ -21,6 +21,4 @@ OdDbHostAppServices* OdDbDatabasePE::appServices(OdRxObject* database) const {
   return asDatabase(database)->appServices();
 }
 
-OdString OdDbDatabasePE::fileName(OdRxObject* database) const {
-  return asDatabase(database)->storedNameString();
-}
+OdString OdDbDatabasePE::fileName(OdRxObject* database) const { return asDatabase(database)->storedNameString(); }

@@ -10,10 +10,8 @@ class OdDbDatabase;
 class OdDbObject;
 class OdString;
 
-#define ODDB_DECLARE_WILL_CHANGE_NOTICE(NAME) \
-  virtual void onWillChange_##NAME(const OdDbDatabase* database);
-#define ODDB_DECLARE_CHANGED_NOTICE(NAME) \
-  virtual void onChanged_##NAME(const OdDbDatabase* database);
+#define ODDB_DECLARE_WILL_CHANGE_NOTICE(NAME) virtual void onWillChange_##NAME(const OdDbDatabase* database);
+#define ODDB_DECLARE_CHANGED_NOTICE(NAME) virtual void onChanged_##NAME(const OdDbDatabase* database);
 #define ODDB_NO_NOTICE(NAME)
 
 class OdDbDatabaseReactor : public OdRxObject {
@@ -27,8 +25,7 @@ class OdDbDatabaseReactor : public OdRxObject {
   virtual void objectReappendedNotice(const OdDbDatabase* database, const OdDbObject* object);
   virtual void objectOpenedForModifyNotice(const OdDbDatabase* database, const OdDbObject* object);
   virtual void objectModifiedNotice(const OdDbDatabase* database, const OdDbObject* object);
-  virtual void objectErasedNotice(const OdDbDatabase* database, const OdDbObject* object,
-                                  bool erased);
+  virtual void objectErasedNotice(const OdDbDatabase* database, const OdDbObject* object, bool erased);
 
   // Before a variable changes: the general notice with its upper-case name, then its own.
   virtual void onHeaderVariableWillChange(const OdDbDatabase* database, const OdString& name);
@@ -41,8 +38,7 @@ class OdDbDatabaseReactor : public OdRxObject {
   ODDB_DIMENSION_VARIABLE_NOTICES(ODDB_DECLARE_CHANGED_NOTICE)
 
   // Keeps its slot; nothing sends it.
-  virtual void reservedThreeArgumentNotice(const OdDbDatabase* database, void* first,
-                                           void* second);
+  virtual void reservedThreeArgumentNotice(const OdDbDatabase* database, void* first, void* second);
   virtual void onDatabaseGoingAway(const OdDbDatabase* database);
 };
 

@@ -92,14 +92,18 @@ void OdDbDatabaseImpl::notifyVariableNotice(OdDbDatabase* database,
   walkReactors(this, [&](OdDbDatabaseReactor* r) { (r->*notice)(database); });
 }
 
+// clang-format off
 #define ODDB_IMPL_DEFINE_NOTIFY_WILL_CHANGE(NAME)                             \
   void OdDbDatabaseImpl::notifyWillChange_##NAME(OdDbDatabase* database) {   \
     notifyVariableNotice(database, &OdDbDatabaseReactor::onWillChange_##NAME); \
   }
+// clang-format on
+// clang-format off
 #define ODDB_IMPL_DEFINE_NOTIFY_CHANGED(NAME)                               \
   void OdDbDatabaseImpl::notifyChanged_##NAME(OdDbDatabase* database) {    \
     notifyVariableNotice(database, &OdDbDatabaseReactor::onChanged_##NAME); \
   }
+// clang-format on
 #define ODDB_IMPL_NO_NOTIFY(NAME)
 ODDB_HEADER_VARIABLE_NOTICES(ODDB_IMPL_DEFINE_NOTIFY_WILL_CHANGE, ODDB_IMPL_NO_NOTIFY)
 ODDB_DIMENSION_VARIABLE_NOTICES(ODDB_IMPL_DEFINE_NOTIFY_WILL_CHANGE)

@@ -11,8 +11,8 @@
 namespace {
 
 enum class Creation {
-  kNone,       // what the entry holds is made elsewhere (styles, scales, materials)
-  kPlain,      // a plain dictionary, made with undo suspended
+  kNone,  // what the entry holds is made elsewhere (styles, scales, materials)
+  kPlain,  // a plain dictionary, made with undo suspended
   kPlainUndo,  // a plain dictionary, made with undo recording as usual
 };
 
@@ -22,8 +22,8 @@ OdSmartPtr<OdDbDictionary> openNamedObjects(OdDbDatabaseImpl* impl, OdDb::OpenMo
 
 bool stillValid(const OdDbObjectId& id) { return !id.isNull() && !id.isErasedOrMissing(); }
 
-OdDbObjectId rootDictionary(OdDbDatabaseImpl* impl, OdDbObjectId& cache, const OdChar* name,
-                            bool create, Creation creation) {
+OdDbObjectId rootDictionary(OdDbDatabaseImpl* impl, OdDbObjectId& cache, const OdChar* name, bool create,
+                            Creation creation) {
   if (stillValid(cache)) return cache;
   const OdString key(name);
   OdSmartPtr<OdDbDictionary> named = openNamedObjects(impl, OdDb::kForRead);
@@ -59,29 +59,26 @@ void madeWithUndoSuspended(OdDbDatabaseImpl* impl, Make make) {
 }  // namespace
 
 OdDbObjectId OdDbDatabase::idOfGroupDictionary(bool create) {
-  return rootDictionary(m_pDbImpl, m_pDbImpl->m_groupDictionaryId, OD_T("ACAD_GROUP"), create,
-                        Creation::kPlainUndo);
+  return rootDictionary(m_pDbImpl, m_pDbImpl->m_groupDictionaryId, OD_T("ACAD_GROUP"), create, Creation::kPlainUndo);
 }
 
 OdDbObjectId OdDbDatabase::idOfMlineStyleDictionary(bool create) {
   // Its creation also makes the default multiline style, which comes with the multiline styles.
-  return rootDictionary(m_pDbImpl, m_pDbImpl->m_mlineStyleDictionaryId, OD_T("ACAD_MLINESTYLE"),
-                        create, Creation::kNone);
+  return rootDictionary(m_pDbImpl, m_pDbImpl->m_mlineStyleDictionaryId, OD_T("ACAD_MLINESTYLE"), create,
+                        Creation::kNone);
 }
 
 OdDbObjectId OdDbDatabase::idOfLayoutDictionary(bool create) {
-  return rootDictionary(m_pDbImpl, m_pDbImpl->m_layoutDictionaryId, OD_T("ACAD_LAYOUT"), create,
-                        Creation::kPlain);
+  return rootDictionary(m_pDbImpl, m_pDbImpl->m_layoutDictionaryId, OD_T("ACAD_LAYOUT"), create, Creation::kPlain);
 }
 
 OdDbObjectId OdDbDatabase::idOfPlotSettingsDictionary(bool create) {
-  return rootDictionary(m_pDbImpl, m_pDbImpl->m_plotSettingsDictionaryId, OD_T("ACAD_PLOTSETTINGS"),
-                        create, Creation::kPlain);
+  return rootDictionary(m_pDbImpl, m_pDbImpl->m_plotSettingsDictionaryId, OD_T("ACAD_PLOTSETTINGS"), create,
+                        Creation::kPlain);
 }
 
 OdDbObjectId OdDbDatabase::idOfColorDictionary(bool create) {
-  return rootDictionary(m_pDbImpl, m_pDbImpl->m_colorDictionaryId, OD_T("ACAD_COLOR"), create,
-                        Creation::kPlain);
+  return rootDictionary(m_pDbImpl, m_pDbImpl->m_colorDictionaryId, OD_T("ACAD_COLOR"), create, Creation::kPlain);
 }
 
 OdDbObjectId OdDbDatabase::idOfMaterialDictionary(bool create) {
@@ -103,13 +100,13 @@ OdDbObjectId OdDbDatabase::idOfVisualStyleDictionary(bool create) {
 }
 
 OdDbObjectId OdDbDatabase::idOfTableStyleDictionary(bool create) {
-  return rootDictionary(m_pDbImpl, m_pDbImpl->m_tableStyleDictionaryId, OD_T("ACAD_TABLESTYLE"),
-                        create, Creation::kPlain);
+  return rootDictionary(m_pDbImpl, m_pDbImpl->m_tableStyleDictionaryId, OD_T("ACAD_TABLESTYLE"), create,
+                        Creation::kPlain);
 }
 
 OdDbObjectId OdDbDatabase::idOfMLeaderStyleDictionary(bool create) {
-  return rootDictionary(m_pDbImpl, m_pDbImpl->m_mleaderStyleDictionaryId, OD_T("ACAD_MLEADERSTYLE"),
-                        create, Creation::kPlain);
+  return rootDictionary(m_pDbImpl, m_pDbImpl->m_mleaderStyleDictionaryId, OD_T("ACAD_MLEADERSTYLE"), create,
+                        Creation::kPlain);
 }
 
 OdDbObjectId OdDbDatabase::idOfPlotStyleNameDictionary(bool create) {
@@ -120,29 +117,27 @@ OdDbObjectId OdDbDatabase::idOfPlotStyleNameDictionary(bool create) {
     return OdDbObjectId();
   // The dictionary with a default entry that creation needs comes with the plot styles.
   (void)create;
-  return rootDictionary(impl, impl->m_plotStyleNameDictionaryId, OD_T("ACAD_PLOTSTYLENAME"), false,
-                        Creation::kNone);
+  return rootDictionary(impl, impl->m_plotStyleNameDictionaryId, OD_T("ACAD_PLOTSTYLENAME"), false, Creation::kNone);
 }
 
 OdDbObjectId OdDbDatabase::idOfScaleListDictionary(bool create) {
-  const OdDbObjectId found = rootDictionary(m_pDbImpl, m_pDbImpl->m_scaleListDictionaryId, OD_T("ACAD_SCALELIST"),
-                                            false, Creation::kNone);
+  const OdDbObjectId found =
+      rootDictionary(m_pDbImpl, m_pDbImpl->m_scaleListDictionaryId, OD_T("ACAD_SCALELIST"), false, Creation::kNone);
   if (!create || m_pDbImpl->m_namedObjectsDictionaryId.isNull()) return found;
   // A missing or empty list is made the default scale list.
   createDefaultScaleList(this);
   m_pDbImpl->m_scaleListDictionaryId = OdDbObjectId();
-  return rootDictionary(m_pDbImpl, m_pDbImpl->m_scaleListDictionaryId, OD_T("ACAD_SCALELIST"), false,
-                        Creation::kNone);
+  return rootDictionary(m_pDbImpl, m_pDbImpl->m_scaleListDictionaryId, OD_T("ACAD_SCALELIST"), false, Creation::kNone);
 }
 
 OdDbObjectId OdDbDatabase::idOfDetailViewStyleDictionary(bool create) {
-  return rootDictionary(m_pDbImpl, m_pDbImpl->m_detailViewStyleDictionaryId,
-                        OD_T("ACAD_DETAILVIEWSTYLE"), create, Creation::kPlain);
+  return rootDictionary(m_pDbImpl, m_pDbImpl->m_detailViewStyleDictionaryId, OD_T("ACAD_DETAILVIEWSTYLE"), create,
+                        Creation::kPlain);
 }
 
 OdDbObjectId OdDbDatabase::idOfSectionViewStyleDictionary(bool create) {
-  return rootDictionary(m_pDbImpl, m_pDbImpl->m_sectionViewStyleDictionaryId,
-                        OD_T("ACAD_SECTIONVIEWSTYLE"), create, Creation::kPlain);
+  return rootDictionary(m_pDbImpl, m_pDbImpl->m_sectionViewStyleDictionaryId, OD_T("ACAD_SECTIONVIEWSTYLE"), create,
+                        Creation::kPlain);
 }
 
 OdDbObjectId OdDbDatabase::idOfSectionManager() const {

@@ -5,10 +5,8 @@
 #include "database/entity/OdDbEntity.h"
 #include "runtime/strings/OdString.h"
 
-ODRX_DEFINE_MEMBERS(OdDbEntity, OdDbObject, OD_T("AcDbEntity"), nullConstructor, 19, 0, 0, OD_T(""),
-                    OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(OdDbEntity, OdDbObject, OD_T("AcDbEntity"), nullConstructor, 19, 0, 0, OD_T(""), OD_T(""), 0)
 OdDbEntity::OdDbEntity(OdDbObjectImpl* impl) : OdDbObject(impl) {}
 
-ODRX_DEFINE_MEMBERS(OdDbCurve, OdDbEntity, OD_T("AcDbCurve"), nullConstructor, 19, 0, 0, OD_T(""),
-                    OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(OdDbCurve, OdDbEntity, OD_T("AcDbCurve"), nullConstructor, 19, 0, 0, OD_T(""), OD_T(""), 0)
 OdDbCurve::OdDbCurve(OdDbObjectImpl* impl) : OdDbEntity(impl) {}

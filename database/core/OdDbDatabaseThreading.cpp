@@ -20,7 +20,7 @@ constexpr int kMaxReferenceDepth = 64;
 thread_local int t_referenceDepth = 0;
 
 class ReferenceDepth {
-public:
+ public:
   ReferenceDepth() { ++t_referenceDepth; }
   ~ReferenceDepth() { --t_referenceDepth; }
   ReferenceDepth(const ReferenceDepth&) = delete;

@@ -36,7 +36,8 @@ void notifyTransactionReactors(OdDbDatabaseImpl* impl, Call call) {
   const OdArray<OdDbTransactionReactor*> copy = impl->m_undo.reactors->list;
   for (OdDbTransactionReactor* r : copy) {
     bool live = false;
-    for (const OdDbTransactionReactor* x : static_cast<const OdArray<OdDbTransactionReactor*>&>(impl->m_undo.reactors->list))
+    for (const OdDbTransactionReactor* x :
+         static_cast<const OdArray<OdDbTransactionReactor*>&>(impl->m_undo.reactors->list))
       if (x == r) {
         live = true;
         break;
@@ -157,8 +158,7 @@ void OdDbDatabase::commitTransactionScope() {
   if (state.depth == 0) throw OdError(eNoActiveTransactions);
   notifyTransactionReactors(impl, [&](OdDbTransactionReactor* r) { r->beforeCommit(this); });
   const int outer = state.depth - 1;
-  if (outer == 0)
-    notifyTransactionReactors(impl, [&](OdDbTransactionReactor* r) { r->outermostCommitting(this); });
+  if (outer == 0) notifyTransactionReactors(impl, [&](OdDbTransactionReactor* r) { r->outermostCommitting(this); });
 
   if (outer > 0) {
     // Inner commit: objects entered at a lower depth end the walk.
@@ -360,18 +360,16 @@ bool OdDbDatabaseImpl::applyMarkUndoRecord(OdDbDatabase* database, OdDbDwgFiler*
     case 0: {
       const OdInt32 mark = undoFiler->readInt32();
       // Marks only mean something to the recorder being replayed.
-      if (undoFiler->kindOfFiler() == OdDbFiler::kUndoFiler) static_cast<OdDbUndoFiler*>(undoFiler)->setCurrentMark(mark);
+      if (undoFiler->kindOfFiler() == OdDbFiler::kUndoFiler)
+        static_cast<OdDbUndoFiler*>(undoFiler)->setCurrentMark(mark);
       return true;
     }
     case -1:
     case -2:
       undoFiler->readInt32();  // the group depth when it was written
       return true;
-    case -3:
-      return true;
-    default:
-      (void)database;
-      return false;
+    case -3: return true;
+    default: (void)database; return false;
   }
 }
 

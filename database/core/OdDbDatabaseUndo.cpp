@@ -70,8 +70,10 @@ void replayUcs(OdDbDatabase* database, OdDbDwgFiler* undoFiler, bool paper) {
   const OdGeVector3d yAxis = undoFiler->readVector3d();
   const OdDbObjectId named = undoFiler->readHardPointerRef();
   const OdInt16 orthoView = undoFiler->readInt16();
-  if (paper) database->setPaperUcs(origin, xAxis, yAxis, named, orthoView);
-  else database->setUcs(origin, xAxis, yAxis, named, orthoView);
+  if (paper)
+    database->setPaperUcs(origin, xAxis, yAxis, named, orthoView);
+  else
+    database->setUcs(origin, xAxis, yAxis, named, orthoView);
 }
 
 // A variable's value (as its override type gives it) under its group code, typed as the code's
@@ -133,8 +135,8 @@ void replayDimensionValues(OdDbDatabase* database, OdDbDwgFiler* undoFiler) {
 bool OdDbDatabase::setUcs(const OdGePoint3d& origin, const OdGeVector3d& xAxis, const OdGeVector3d& yAxis,
                           const OdDbObjectId& namedUcs, OdInt16 orthoView) {
   OdDbHeaderVariables& h = m_pDbImpl->m_header;
-  return assignUcs(this, {h.UCSORG, h.UCSXDIR, h.UCSYDIR, h.UCSNAME, h.UCSORTHOVIEW}, OD_T("UCS"),
-                   kModelUcsRecord, origin, xAxis, yAxis, namedUcs, orthoView);
+  return assignUcs(this, {h.UCSORG, h.UCSXDIR, h.UCSYDIR, h.UCSNAME, h.UCSORTHOVIEW}, OD_T("UCS"), kModelUcsRecord,
+                   origin, xAxis, yAxis, namedUcs, orthoView);
 }
 
 bool OdDbDatabase::setPaperUcs(const OdGePoint3d& origin, const OdGeVector3d& xAxis, const OdGeVector3d& yAxis,
@@ -151,18 +153,10 @@ bool odDbApplyDatabaseUndoRecord(OdDbDatabase* database, OdDbDwgFiler* undoFiler
     return true;
   }
   switch (opcode) {
-    case kDimensionValuesRecord:
-      replayDimensionValues(database, undoFiler);
-      return true;
-    case kModelUcsRecord:
-      replayUcs(database, undoFiler, false);
-      return true;
-    case kPaperUcsRecord:
-      replayUcs(database, undoFiler, true);
-      return true;
-    case kBindTypeRecord:
-      database->impl()->m_sysVarValues.bindType = undoFiler->readInt16();
-      return true;
+    case kDimensionValuesRecord: replayDimensionValues(database, undoFiler); return true;
+    case kModelUcsRecord: replayUcs(database, undoFiler, false); return true;
+    case kPaperUcsRecord: replayUcs(database, undoFiler, true); return true;
+    case kBindTypeRecord: database->impl()->m_sysVarValues.bindType = undoFiler->readInt16(); return true;
     default:
       // Unused codes and codes outside the table are ignored.
       return (opcode >= 210 && opcode <= 267) || opcode < -5 || opcode > 351;

@@ -1,7 +1,7 @@
 #pragma once
 // Replay of the database's own undo records that the header and dimension replays leave: the whole
-// current and paper-space UCS (opcodes 6 and 7), the dimension variable chain (5), USERS1 to USERS5 and BINDTYPE (268 to 273) and the
-// codes that carry nothing to restore.
+// current and paper-space UCS (opcodes 6 and 7), the dimension variable chain (5), USERS1 to USERS5 and BINDTYPE (268
+// to 273) and the codes that carry nothing to restore.
 
 #include "runtime/base/OdTypes.h"
 

@@ -1,6 +1,5 @@
 #include "database/core/OdDbHostAppServices.h"
 
-
 #include "database/object/OdAuditInfo.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
@@ -156,7 +155,8 @@ OdString OdDbHostAppServices::mappedFontName(const OdString&, OdInt32) {
 
 OdString OdDbHostAppServices::replacementFont(const OdString& fontName, OdInt32 kind) {
   if (kind == 3 || kind == 4) return OdString();
-  if (kind == 1 && (fontName.compareIgnoringCase(OD_T("gdt")) == 0 || fontName.compareIgnoringCase(OD_T("gdt.shx")) == 0))
+  if (kind == 1 &&
+      (fontName.compareIgnoringCase(OD_T("gdt")) == 0 || fontName.compareIgnoringCase(OD_T("gdt.shx")) == 0))
     return OdString();
   return fallbackFontName();
 }
@@ -261,8 +261,8 @@ OdRxObjectPtr OdDbHostAppServices::settingsValidatorForPlots() {
   return m_validator;
 }
 
-#define ODDB_HOST_DEFINE_ACCESSORS(id, T, init, form, check, low, high)             \
-  T OdDbHostAppServices::get##id() const { return m_##id; }                          \
+#define ODDB_HOST_DEFINE_ACCESSORS(id, T, init, form, check, low, high) \
+  T OdDbHostAppServices::get##id() const { return m_##id; }             \
   void OdDbHostAppServices::set##id(OdDbHostArgOf<T> value) { m_##id = value; }
 ODDB_HOST_SETTINGS(ODDB_HOST_DEFINE_ACCESSORS)
 #undef ODDB_HOST_DEFINE_ACCESSORS

@@ -27,6 +27,7 @@ using OdDbDatabasePtr = OdSmartPtr<OdDbDatabase>;
 // system variable of the same name), the stored type, the initial value, the form in which the
 // variable travels by name, the check made before a set by name, and the check's two ends.
 // FONTALT starts empty here; the converter's services name "simplex.shx".
+// clang-format off
 #define ODDB_HOST_SETTINGS(X)                                              \
   X(ATTREQ, bool, true, Flag, Range, 0, 1)                                 \
   X(ATTDIA, bool, false, Flag, Range, 0, 1)                                \
@@ -85,6 +86,7 @@ using OdDbDatabasePtr = OdSmartPtr<OdDbDatabase>;
   X(PLINECACHE, bool, false, Flag, Range, 0, 1)                            \
   X(DxfTextAdjustAlignment, bool, false, Boolean, Range, 0, 1)             \
   X(RecomputeDimBlocksRequired, bool, true, Boolean, Range, 0, 1)
+// clang-format on
 // The last setting; its accessors stand apart from the others (getter early, setter after the pairs).
 #define ODDB_HOST_SETTING_MTMODE(X) X(MtMode, OdInt16, 1, Short, None, 0, 0)
 
@@ -153,8 +155,7 @@ class OdDbHostAppServices : public OdDbBaseHostAppServices {
   // A database read from the file, or null; this base reads no drawings.
   virtual OdRxObjectPtr readDrawingFile(const OdString& path, bool convert, bool partial, OdInt32 shareMode,
                                         const OdString& password);
-  virtual OdDbDatabasePtr readDrawingStream(OdStreamBuf* stream, bool convert, bool partial,
-                                            const OdString& password);
+  virtual OdDbDatabasePtr readDrawingStream(OdStreamBuf* stream, bool convert, bool partial, const OdString& password);
   virtual OdDbDatabasePtr recoverDrawing(OdStreamBuf* stream, OdDbAuditInfo* auditInfo, const OdString& password);
   virtual void warnTextWithPrefix(const OdString& prefix, const OdError& error);
   virtual void warnTextOnly(const OdError& error);
@@ -169,7 +170,7 @@ class OdDbHostAppServices : public OdDbBaseHostAppServices {
   // The setting pairs, in table order: getter, then setter. Setters store as given; the checks
   // belong to the system-variable layer.
 #define ODDB_HOST_DECLARE_ACCESSORS(id, T, init, form, check, low, high) \
-  virtual T get##id() const;                                              \
+  virtual T get##id() const;                                             \
   virtual void set##id(OdDbHostArgOf<T> value);
   ODDB_HOST_SETTINGS(ODDB_HOST_DECLARE_ACCESSORS)
 #undef ODDB_HOST_DECLARE_ACCESSORS
@@ -237,7 +238,9 @@ class OdDbHostAppServices : public OdDbBaseHostAppServices {
 
  private:
   template <class T>
-  static FormatArg toArg(const T& value) { return FormatArg(value); }
+  static FormatArg toArg(const T& value) {
+    return FormatArg(value);
+  }
   static FormatArg toArg(const OdString& value) { return FormatArg(value.wideChars()); }
 
 #define ODDB_HOST_DECLARE_FIELD(id, T, init, form, check, low, high) T m_##id = init;

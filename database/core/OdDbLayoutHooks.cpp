@@ -18,10 +18,10 @@ bool noViewportToScale(OdDbDatabase*, const OdDbAnnotationScale*) { return false
 void noViewportToRestore(OdDbDatabase*, const OdDbObjectId&) {}
 OdDbObjectId noCurrentViewport(OdDbDatabase*) { return OdDbObjectId(); }
 
-constexpr OdDbLayoutHooks kWithoutLayouts = {activateWithoutLayouts, addWithoutLayouts, renameWithoutLayouts,
-                                             deleteWithoutLayouts,   nothingToRelink,   noDefaultLayouts,
-                                             noValidator,            noViewportScale,   noViewportToScale,
-                                             noViewportToRestore,    noCurrentViewport};
+constexpr OdDbLayoutHooks kWithoutLayouts = {
+    activateWithoutLayouts, addWithoutLayouts,   renameWithoutLayouts, deleteWithoutLayouts,
+    nothingToRelink,        noDefaultLayouts,    noValidator,          noViewportScale,
+    noViewportToScale,      noViewportToRestore, noCurrentViewport};
 const OdDbLayoutHooks* g_hooks = &kWithoutLayouts;
 
 }  // namespace

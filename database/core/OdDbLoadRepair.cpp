@@ -79,7 +79,8 @@ class OwnerFinder : public OdIdFiler {
 
 }  // namespace
 
-void OdDbLoadRepair::assignOwners(const std::vector<OdDbObjectId>& ownerless, const std::vector<OdDbObjectId>& candidates) {
+void OdDbLoadRepair::assignOwners(const std::vector<OdDbObjectId>& ownerless,
+                                  const std::vector<OdDbObjectId>& candidates) {
   if (ownerless.empty()) return;
   std::unordered_map<OdDbIdStub*, OdDbObjectId> owners;
   for (const OdDbObjectId& id : ownerless)
@@ -156,7 +157,8 @@ void OdDbLoadRepair::currentRecords() {
   OdDbHostAppServices& host = hostServicesFor(m_database);
   OdDbObjectId mlineStandard;
   {
-    OdDbDictionaryPtr styles = OdDbDictionaryPtr::cast(m_database->idOfMlineStyleDictionary(false).fetchObject(OdDb::kForRead));
+    OdDbDictionaryPtr styles =
+        OdDbDictionaryPtr::cast(m_database->idOfMlineStyleDictionary(false).fetchObject(OdDb::kForRead));
     if (!styles.isNull()) mlineStandard = styles->entryId(OdString(OD_T("Standard")));
   }
   // The header's current layer, linetype and multiline style, when the file gives none that can be
@@ -173,7 +175,8 @@ void OdDbLoadRepair::currentRecords() {
       {OD_T("CMLSTYLE"), impl->header().CMLSTYLE, mlineStandard, OD_T("Standard")},
   };
   for (Current& c : currents) {
-    if ((!c.value.isNull() && !c.value.isErasedOrMissing()) || c.standard.isNull() || c.standard.isErasedOrMissing()) continue;
+    if ((!c.value.isNull() && !c.value.isErasedOrMissing()) || c.standard.isNull() || c.standard.isErasedOrMissing())
+      continue;
     m_audit->reportNamedError(host.formatCodeMessage(eMsgDatabaseHeader),
                               host.formatCodeMessage(eMsgSystemVariableLs, OdString(c.name)),
                               host.formatCodeMessage(eMsgInvalid), OdString(c.standardName));

@@ -152,7 +152,8 @@ void Impl::restoreOriginEntity() {
 }
 
 void Impl::showSourceObjects() {
-  for (const OdDbObjectId& source : sourcesOfMembers(this, kStaysHidden)) openEntity(source)->setVisibilityState(0, true);
+  for (const OdDbObjectId& source : sourcesOfMembers(this, kStaysHidden))
+    openEntity(source)->setVisibilityState(0, true);
 }
 
 void Impl::restoreCurrentLayer() {
@@ -173,9 +174,10 @@ OdDbLongTransactionPtr OdDbLongTransaction::createObject() {
 }
 
 OdDbLongTransWorkSetIteratorPtr OdDbLongTransaction::makeWorkSetIterator(bool includeRemoved,
-                                                                        bool includeNonMembers) const {
+                                                                         bool includeNonMembers) const {
   requireReadable();
-  OdDbLongTransWorkSetIteratorPtr it = OdRxObjectImpl<WorkSetIteratorImpl, OdDbLongTransWorkSetIterator>::createObject(this);
+  OdDbLongTransWorkSetIteratorPtr it =
+      OdRxObjectImpl<WorkSetIteratorImpl, OdDbLongTransWorkSetIterator>::createObject(this);
   it->restart(includeRemoved, includeNonMembers);
   return it;
 }
@@ -256,7 +258,8 @@ void replaceIdMapping(OdDbLongTransactionImpl* impl, OdDbDwgFiler* filer) {
 }
 
 void forceRecord(OdDbLongTransaction* self) {
-  if (OdDbDatabase* db = self->residentDatabase()) db->impl()->setUndoStateBit(OdDbDatabaseImpl::kUndoForceRecord, true);
+  if (OdDbDatabase* db = self->residentDatabase())
+    db->impl()->setUndoStateBit(OdDbDatabaseImpl::kUndoForceRecord, true);
 }
 
 }  // namespace
@@ -322,7 +325,8 @@ void OdDbLongTransaction::applyUndoRecord(OdDbDwgFiler* filer, OdRxClass* record
   const OdInt16 opcode = filer->readInt16();
   OdDbDatabase* named = static_cast<OdDbDatabase*>(filer->readAddress());
   // An address is only followed when it is the origin block's database and not this one.
-  OdDbDatabase* other = named && named != residentDatabase() && named == impl->m_originBlockId.databaseOf() ? named : nullptr;
+  OdDbDatabase* other =
+      named && named != residentDatabase() && named == impl->m_originBlockId.databaseOf() ? named : nullptr;
   switch (opcode) {
     case kUndoEnd:
       if (other) other->undoLastStep();
@@ -345,7 +349,6 @@ void OdDbLongTransaction::applyUndoRecord(OdDbDwgFiler* filer, OdRxClass* record
       replaceIdMapping(impl, filer);
       impl->recordStart(this);
       return;
-    default:
-      return;
+    default: return;
   }
 }

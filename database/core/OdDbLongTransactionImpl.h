@@ -15,7 +15,7 @@ class OdDbLongTransactionImpl : public OdDbObjectImpl {
   enum WorkSetStatus : OdUInt8 {
     kMember = 0x01,
     kRemoved = 0x02,
-    kSpared = 0x08,      // kept when the work set is erased with sparing
+    kSpared = 0x08,  // kept when the work set is erased with sparing
     kStaysHidden = 0x20  // its source object is not shown again at the end
   };
   using WorkSet = std::map<OdDbObjectId, OdUInt8>;

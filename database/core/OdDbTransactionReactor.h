@@ -20,7 +20,9 @@ class OdDbTransactionReactor : public OdRxObject {
   virtual void outermostCommitting(OdDbDatabase* database) { (void)database; }
   // Sent by the identity exchange while a transaction is open.
   virtual void objectsSwapped(const OdDbObject* object, const OdDbObject* other, OdDbDatabase* database) {
-    (void)object; (void)other; (void)database;
+    (void)object;
+    (void)other;
+    (void)database;
   }
 };
 

@@ -44,9 +44,9 @@ struct RootIds {
 };
 RootIds rootsAfterLayers(OdDbDatabase* db) {
   OdDbDatabaseImpl* impl = db->impl();
-  return {{db->idOfLinetypeTable(), impl->m_continuousLinetypeId, impl->m_byBlockLinetypeId,
-           impl->m_byLayerLinetypeId, db->idOfRegAppTable(), db->idOfTextStyleTable(), db->idOfViewTable(),
-           db->idOfViewportTable(), db->idOfUcsTable(), db->idOfNamedObjectsDictionary(), OdDbObjectId()}};
+  return {{db->idOfLinetypeTable(), impl->m_continuousLinetypeId, impl->m_byBlockLinetypeId, impl->m_byLayerLinetypeId,
+           db->idOfRegAppTable(), db->idOfTextStyleTable(), db->idOfViewTable(), db->idOfViewportTable(),
+           db->idOfUcsTable(), db->idOfNamedObjectsDictionary(), OdDbObjectId()}};
 }
 
 OdDbObjectId xrefBlockOf(const OdDbSymbolTableRecord* record) {
@@ -149,7 +149,8 @@ void copyTableRecords(OdDbIdMapping& idMap, const OdDbObjectId& from, const OdDb
                       Keep&& keep, Adjust&& adjust) {
   OdDbSymbolTablePtr table = openTable(from, OdDb::kForRead);
   std::vector<OdDbObjectId> ids;
-  for (OdDbSymbolTableIteratorPtr it = table->makeIterator(); !it->isDone(); it->advance()) ids.push_back(it->currentId());
+  for (OdDbSymbolTableIteratorPtr it = table->makeIterator(); !it->isDone(); it->advance())
+    ids.push_back(it->currentId());
   for (const OdDbObjectId& id : ids) {
     OdDbSymbolTableRecordPtr record = OdDbSymbolTableRecord::castOrThrow(id.fetchObjectOrThrow(mode).get());
     if (!keep(record.get())) continue;
@@ -215,8 +216,9 @@ void copyRegisteredApplications(OdDbIdMapping& idMap) {
   OdDbDatabase* source = idMap.originDatabase();
   OdDbDatabase* destination = idMap.destinationDatabase();
   if (!source || !destination) throw OdError(eNoDatabase);
-  copyTableRecords(idMap, source->idOfRegAppTable(), destination->idOfRegAppTable(), OdDb::kForRead,
-                   [](OdDbSymbolTableRecord*) { return true; }, [](OdDbObject*) {});
+  copyTableRecords(
+      idMap, source->idOfRegAppTable(), destination->idOfRegAppTable(), OdDb::kForRead,
+      [](OdDbSymbolTableRecord*) { return true; }, [](OdDbObject*) {});
 }
 
 void copyLayersAsDependent(OdDbIdMapping& idMap) {

@@ -6,5 +6,4 @@
 class OdEditor : public OdRxEvent {
  public:
   ODRX_DECLARE_MEMBERS(OdEditor);
-
 };

@@ -9,8 +9,14 @@ class OdEditorReactor : public OdRxEventReactor {
  public:
   ODRX_DECLARE_MEMBERS(OdEditorReactor);
 
-  virtual void onSysvarAboutToChange(OdDbDatabase* database, const OdString& name) { (void)database; (void)name; }
-  virtual void onSysvarChanged(OdDbDatabase* database, const OdString& name) { (void)database; (void)name; }
+  virtual void onSysvarAboutToChange(OdDbDatabase* database, const OdString& name) {
+    (void)database;
+    (void)name;
+  }
+  virtual void onSysvarChanged(OdDbDatabase* database, const OdString& name) {
+    (void)database;
+    (void)name;
+  }
 };
 
 using OdEditorReactorPtr = OdSmartPtr<OdEditorReactor>;

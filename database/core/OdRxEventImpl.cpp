@@ -108,24 +108,21 @@ void OdRxEventImpl::sendNotice(Notice notice, void* context, bool editorsOnly) {
 }
 
 void OdRxEventImpl::notifyDatabaseCreated(OdDbDatabase* database) {
-  sendNotice([](OdRxEventReactor* r, void* db) { r->onDatabaseCreated(static_cast<OdDbDatabase*>(db)); },
-             database, false);
+  sendNotice([](OdRxEventReactor* r, void* db) { r->onDatabaseCreated(static_cast<OdDbDatabase*>(db)); }, database,
+             false);
 }
 
 void OdRxEventImpl::notifyDatabaseToBeDestroyed(OdDbDatabase* database) {
-  sendNotice(
-      [](OdRxEventReactor* r, void* db) { r->onDatabaseToBeDestroyed(static_cast<OdDbDatabase*>(db)); },
-      database, false);
+  sendNotice([](OdRxEventReactor* r, void* db) { r->onDatabaseToBeDestroyed(static_cast<OdDbDatabase*>(db)); },
+             database, false);
 }
 
 void OdRxEventImpl::notifyDxfReadStarted(OdDbDatabase* database) {
-  sendNotice([](OdRxEventReactor* r, void* db) { r->dxfReadStarted(static_cast<OdDbDatabase*>(db)); }, database,
-             false);
+  sendNotice([](OdRxEventReactor* r, void* db) { r->dxfReadStarted(static_cast<OdDbDatabase*>(db)); }, database, false);
 }
 
 void OdRxEventImpl::notifyDxfReadAborted(OdDbDatabase* database) {
-  sendNotice([](OdRxEventReactor* r, void* db) { r->dxfReadAborted(static_cast<OdDbDatabase*>(db)); }, database,
-             false);
+  sendNotice([](OdRxEventReactor* r, void* db) { r->dxfReadAborted(static_cast<OdDbDatabase*>(db)); }, database, false);
 }
 
 void OdRxEventImpl::notifyDxfReadCompleted(OdDbDatabase* database) {
@@ -134,8 +131,8 @@ void OdRxEventImpl::notifyDxfReadCompleted(OdDbDatabase* database) {
 }
 
 void OdRxEventImpl::notifyPartialOpenStarting(OdDbDatabase* database) {
-  sendNotice([](OdRxEventReactor* r, void* db) { r->onPartialOpenStarting(static_cast<OdDbDatabase*>(db)); },
-             database, false);
+  sendNotice([](OdRxEventReactor* r, void* db) { r->onPartialOpenStarting(static_cast<OdDbDatabase*>(db)); }, database,
+             false);
 }
 
 namespace {
@@ -196,8 +193,7 @@ void OdRxEventImpl::notifyDeepCloneTranslating(OdDbIdMapping& idMap) {
 }
 
 void OdRxEventImpl::notifyDeepCloneAborted(OdDbIdMapping& idMap) {
-  sendNotice([](OdRxEventReactor* r, void* m) { r->deepCloneAborted(*static_cast<OdDbIdMapping*>(m)); }, &idMap,
-             false);
+  sendNotice([](OdRxEventReactor* r, void* m) { r->deepCloneAborted(*static_cast<OdDbIdMapping*>(m)); }, &idMap, false);
 }
 
 void OdRxEventImpl::notifyDeepCloneFinished(OdDbIdMapping& idMap) {

@@ -14,9 +14,7 @@ class OdRxEventReactor : public OdRxObject {
   virtual void onDatabaseCreated(OdDbDatabase* database) { (void)database; }
   virtual void onDatabaseToBeDestroyed(OdDbDatabase* database) { (void)database; }
   // The database was written to the file of that name.
-  virtual void onDatabaseWritten(OdDbDatabase* database, const OdString& fileName) {
-    (void)database, (void)fileName;
-  }
+  virtual void onDatabaseWritten(OdDbDatabase* database, const OdString& fileName) { (void)database, (void)fileName; }
   // Reading of a DXF file into the database: begins, ends by an error, ends.
   virtual void dxfReadStarted(OdDbDatabase* database) { (void)database; }
   virtual void dxfReadAborted(OdDbDatabase* database) { (void)database; }

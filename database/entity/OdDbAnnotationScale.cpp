@@ -31,8 +31,7 @@ namespace {
 
 // The text of the "CANNOSCALE" entry of the variable dictionary; empty when there is none.
 OdString savedScaleName(OdDbDatabase* database) {
-  OdDbDictionaryPtr named =
-      OdDbDictionaryPtr::cast(database->idOfNamedObjectsDictionary().fetchObject(OdDb::kForRead));
+  OdDbDictionaryPtr named = OdDbDictionaryPtr::cast(database->idOfNamedObjectsDictionary().fetchObject(OdDb::kForRead));
   if (named.isNull()) return OdString();
   OdDbDictionaryPtr variables =
       OdDbDictionaryPtr::cast(named->openEntry(OdString(OD_T("AcDbVariableDictionary")), OdDb::kForRead));
@@ -111,7 +110,7 @@ namespace {
 
 // The collection's scale that mirrors the scale object; null when it holds none.
 OdSmartPtr<OdDbAnnotationScale> collectionScaleOf(OdDbDatabase* database, const OdDbObjectId& scaleId,
-                                                 const OdString& name) {
+                                                  const OdString& name) {
   OdDbObjectContextCollection* scales = odDbAnnotationScales(database);
   if (!scales) return OdSmartPtr<OdDbAnnotationScale>();
   if (!name.isEmpty()) {

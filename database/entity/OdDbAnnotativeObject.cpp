@@ -33,8 +33,8 @@ OdDbContextDataStore* storeOf(const OdDbObject* object) {
 bool isBlockReference(const OdDbObject* object) { return isOfBuiltinClass(object, kTypeOfOdDbBlockReference); }
 
 // Runs the step on every attribute of a block reference in a drawing, each open for write (the
-// list's sequence end is passed over); a sub-entity of another class raises OdError_NotThatKindOfClass. The walk stops after as many steps
-// as the list could hold, so that a damaged list cannot hold it.
+// list's sequence end is passed over); a sub-entity of another class raises OdError_NotThatKindOfClass. The walk stops
+// after as many steps as the list could hold, so that a damaged list cannot hold it.
 template <class Step>
 void forEachAttribute(OdDbObject* reference, Step&& step) {
   if (!isBlockReference(reference) || !reference->isInDatabase()) return;
@@ -54,7 +54,8 @@ void forEachAttribute(OdDbObject* reference, Step&& step) {
 // The records that only carry the annotative setting.
 bool isStyleRecord(const OdDbObject* object) {
   const OdRxClass* kind = object->classDescriptor();
-  for (const OdRxClass* style : {OdDbDimStyleTableRecord::desc(), OdDbTextStyleTableRecord::desc(), OdDbBlockTableRecord::desc()})
+  for (const OdRxClass* style :
+       {OdDbDimStyleTableRecord::desc(), OdDbTextStyleTableRecord::desc(), OdDbBlockTableRecord::desc()})
     if (style && kind && kind->isDerivedFromClass(style)) return true;
   return false;
 }
@@ -214,11 +215,13 @@ OdResult OdDbObjectContextInterface::removeContext(OdDbObject* object, const OdD
   if (!object || !OdDbObjectImpl::getImpl(object)->isEntityImpl()) return eNotApplicable;
   OdDbContextDataStore* store = storeOf(object);
   if (!store) return eNotImplementedYet;
-  const OdResult result = store->removeContext(context ? context->nameOfCollection() : OdString(kAnnotationScalesCollection), context);
+  const OdResult result =
+      store->removeContext(context ? context->nameOfCollection() : OdString(kAnnotationScalesCollection), context);
   if (result != eOk) return result;
   // A block reference's attributes drop the scale with it.
   forEachAttribute(object, [context](OdDbObject* attribute) {
-    if (OdDbContextDataStore* own = storeOf(attribute)) (void)own->removeContext(OdString(kAnnotationScalesCollection), context);
+    if (OdDbContextDataStore* own = storeOf(attribute))
+      (void)own->removeContext(OdString(kAnnotationScalesCollection), context);
   });
   return eOk;
 }
@@ -226,9 +229,11 @@ OdResult OdDbObjectContextInterface::removeContext(OdDbObject* object, const OdD
 OdResult OdDbObjectContextInterface::setDefaultContext(OdDbObject* object, const OdDbAnnotationScale* context) {
   OdDbContextDataStore* store = storeOf(object);
   if (!store) return eNotImplementedYet;
-  (void)store->markDefaultContext(context ? context->nameOfCollection() : OdString(kAnnotationScalesCollection), context);
+  (void)store->markDefaultContext(context ? context->nameOfCollection() : OdString(kAnnotationScalesCollection),
+                                  context);
   forEachAttribute(object, [context](OdDbObject* attribute) {
-    if (OdDbContextDataStore* own = storeOf(attribute)) (void)own->markDefaultContext(OdString(kAnnotationScalesCollection), context);
+    if (OdDbContextDataStore* own = storeOf(attribute))
+      (void)own->markDefaultContext(OdString(kAnnotationScalesCollection), context);
   });
   return eOk;
 }

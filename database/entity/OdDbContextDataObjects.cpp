@@ -175,8 +175,8 @@ OdDbObjectContextDataPtr odDbContextDataOf(const OdRxObjectPtr& entry) {
 
 ODRX_DEFINE_MEMBERS(OdDbAnnotScaleObjectContextData, OdDbObjectContextData, OD_T("AcDbAnnotScaleObjectContextData"),
                     odDbNewContextRecord<OdDbAnnotScaleObjectContextData>, kContextRecordDwgVersion, 0,
-                    kContextRecordProxyFlags, OD_T("ACDB_ANNOTSCALEOBJECTCONTEXTDATA_CLASS"),
-                    OD_T("ObjectDBX Classes"), kContextRecordCustomFlags)
+                    kContextRecordProxyFlags, OD_T("ACDB_ANNOTSCALEOBJECTCONTEXTDATA_CLASS"), OD_T("ObjectDBX Classes"),
+                    kContextRecordCustomFlags)
 
 OdSmartPtr<OdDbAnnotScaleObjectContextData> OdDbAnnotScaleObjectContextData::createObject() {
   return OdSmartPtr<OdDbAnnotScaleObjectContextData>(new OdDbAnnotScaleObjectContextData(), kOdAdopt);

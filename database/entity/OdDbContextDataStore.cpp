@@ -238,7 +238,8 @@ OdSmartPtr<OdDbAnnotationScale> viewportScale(const OdDbObjectId& viewportId, Od
 
 }  // namespace
 
-OdSmartPtr<OdDbAnnotationScale> OdDbContextDataStore::scaleInForce(const OdDbEntity* entity, const OdGiCommonDraw* draw) {
+OdSmartPtr<OdDbAnnotationScale> OdDbContextDataStore::scaleInForce(const OdDbEntity* entity,
+                                                                   const OdGiCommonDraw* draw) {
   OdDbDatabase* database = entity ? entity->residentDatabase() : nullptr;
   if (!database) return OdSmartPtr<OdDbAnnotationScale>();
   if (draw && draw->regenerationKind() != kGiRegenForExtents && database->getTILEMODE() == 0) {
@@ -326,7 +327,8 @@ OdResult OdDbContextDataStore::writeToDatabase(OdDbEntity* entity) {
       for (Entry& entry : collection.entries) {
         if (entry.recordId.isNull()) continue;
         OdDbObjectPtr record;
-        if (entry.recordId.openObject(record, OdDb::kForWrite, true) != eOk || record.isNull() ||             record->isErasedChecked() || record->recordedOwnerId() != collection.dictionaryId)
+        if (entry.recordId.openObject(record, OdDb::kForWrite, true) != eOk || record.isNull() ||
+            record->isErasedChecked() || record->recordedOwnerId() != collection.dictionaryId)
           entry.recordId = OdDbObjectId();
       }
     }
@@ -414,7 +416,8 @@ void OdDbContextDataStore::readStoreFields(OdDbEntityImpl* impl, OdDbEntity* ent
       data->readContextFieldsDwg(filer);
       if (!context.isNull()) data->setContext(context.get());
       collection.entries.push_back(Entry{copy ? OdDbObjectId() : recordId, OdRxObjectPtr(data.get())});
-      if (collection.defaultData.isNull() || data->fetchDefaultFlag()) collection.defaultData = collection.entries.back().data;
+      if (collection.defaultData.isNull() || data->fetchDefaultFlag())
+        collection.defaultData = collection.entries.back().data;
     }
   }
 }

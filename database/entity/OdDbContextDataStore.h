@@ -62,8 +62,8 @@ class OdDbContextDataStore final : public OdDbContextDataHolder {
   OdDbObjectId managerDictionaryId() const { return m_managerId; }
   // Rebuilds the collections from the records below "AcDbContextDataManager" in the entity's
   // extension dictionary; entries of another kind, and records without a scale, are removed from
-  // their dictionary (records of kinds not built, kept as proxies, stay). Nothing happens without that dictionary. A level-1 or level-2 entry that is no
-  // dictionary raises OdError_NotThatKindOfClass.
+  // their dictionary (records of kinds not built, kept as proxies, stay). Nothing happens without that dictionary. A
+  // level-1 or level-2 entry that is no dictionary raises OdError_NotThatKindOfClass.
   void loadFromDatabase(OdDbEntity* entity);
   // Stores the working copies in the entity's extension dictionary: records that are missing are
   // made, the others take the working values. 0, or eObjectNotInDatabase (138) for an entity

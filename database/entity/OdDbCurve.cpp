@@ -67,9 +67,8 @@ OdResult throughExtension(const OdDbCurve* curve, Call&& call) {
 
 OdResult OdDbCurve::nearestPointAlongDirection(const OdGePoint3d& given, const OdGeVector3d& direction, bool extend,
                                                OdGePoint3d& point) const {
-  return throughExtension(this, [&](OdDbCurvePE* pe) {
-    return pe->nearestPointAlongDirection(this, given, direction, extend, point);
-  });
+  return throughExtension(
+      this, [&](OdDbCurvePE* pe) { return pe->nearestPointAlongDirection(this, given, direction, extend, point); });
 }
 OdResult OdDbCurve::nearestPoint(const OdGePoint3d& given, bool extend, OdGePoint3d& point) const {
   return throughExtension(this, [&](OdDbCurvePE* pe) { return pe->nearestPoint(this, given, extend, point); });
@@ -94,8 +93,10 @@ OdResult OdDbCurve::projectedCurve(const OdGePlane& plane, const OdGeVector3d& d
 OdResult OdDbCurve::offsetCurves(double distance, OdRxObjectPtrArray& curves) const {
   return throughExtension(this, [&](OdDbCurvePE* pe) { return pe->offsetCurves(this, distance, curves); });
 }
-OdResult OdDbCurve::offsetCurvesForNormal(const OdGeVector3d& normal, double distance, OdRxObjectPtrArray& curves) const {
-  return throughExtension(this, [&](OdDbCurvePE* pe) { return pe->offsetCurvesForNormal(this, normal, distance, curves); });
+OdResult OdDbCurve::offsetCurvesForNormal(const OdGeVector3d& normal, double distance,
+                                          OdRxObjectPtrArray& curves) const {
+  return throughExtension(this,
+                          [&](OdDbCurvePE* pe) { return pe->offsetCurvesForNormal(this, normal, distance, curves); });
 }
 OdResult OdDbCurve::splitAtPoints(const OdGePoint3dArray& points, OdRxObjectPtrArray& curves) const {
   return throughExtension(this, [&](OdDbCurvePE* pe) { return pe->splitAtPoints(this, points, curves); });

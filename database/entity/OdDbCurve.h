@@ -36,8 +36,8 @@ class OdDbCurve : public OdDbEntity {
   virtual OdResult firstDerivativeForParam(double param, OdGeVector3d& derivative) const;
   virtual OdResult secondDerivativeForPoint(const OdGePoint3d& point, OdGeVector3d& derivative) const;
   virtual OdResult secondDerivativeForParam(double param, OdGeVector3d& derivative) const;
-  virtual OdResult nearestPointAlongDirection(const OdGePoint3d& given, const OdGeVector3d& direction,
-                                              bool extend, OdGePoint3d& point) const;
+  virtual OdResult nearestPointAlongDirection(const OdGePoint3d& given, const OdGeVector3d& direction, bool extend,
+                                              OdGePoint3d& point) const;
   virtual OdResult nearestPoint(const OdGePoint3d& given, bool extend, OdGePoint3d& point) const;
   virtual OdResult makeSplineEntity(OdSmartPtr<OdDbSpline>& spline) const;
   virtual OdResult extendToPoint(bool atStart, const OdGePoint3d& point);

@@ -76,7 +76,8 @@ OdDbEntityImpl* OdDbEntity::entityImpl() const { return OdDbEntityImpl::getImpl(
 OdResult OdDbEntity::setColorFrom(const OdCmColor& color, bool doSubents) {
   Impl* impl = writeImpl(this);
   impl->setColor(color, doSubents, this);
-  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateColor(color);
+  if (doSubents)
+    if (OdEntityContainer* list = subEntityList(this)) list->propagateColor(color);
   return eOk;
 }
 
@@ -93,21 +94,24 @@ OdCmRawColor OdDbEntity::colorObject() const {
 OdResult OdDbEntity::setColorIndexValue(OdUInt16 colorIndex, bool doSubents) {
   Impl* impl = writeImpl(this);
   impl->setColorIndex(colorIndex, doSubents, this);
-  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateColorIndex(colorIndex);
+  if (doSubents)
+    if (OdEntityContainer* list = subEntityList(this)) list->propagateColorIndex(colorIndex);
   return eOk;
 }
 
 OdResult OdDbEntity::setColorEntryId(const OdDbObjectId& entryId, bool doSubents) {
   Impl* impl = writeImpl(this);
   impl->setColorEntryId(entryId, doSubents, this);
-  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateColorEntry(entryId);
+  if (doSubents)
+    if (OdEntityContainer* list = subEntityList(this)) list->propagateColorEntry(entryId);
   return eOk;
 }
 
 OdResult OdDbEntity::setTransparencyValue(const OdUInt32& transparency, bool doSubents) {
   Impl* impl = writeImpl(this);
   impl->m_transparency = transparency;
-  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateTransparency(transparency);
+  if (doSubents)
+    if (OdEntityContainer* list = subEntityList(this)) list->propagateTransparency(transparency);
   return eOk;
 }
 
@@ -117,7 +121,8 @@ OdResult OdDbEntity::setPlotStyleRef(OdUInt8 kind, const OdDbObjectId& plotStyle
     if (db->getPSTYLEMODE() == 1) return ePlotStyleIsInColorDependentMode;
   }
   impl->setPlotStyle(kind, plotStyleId);
-  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagatePlotStyle(kind, plotStyleId);
+  if (doSubents)
+    if (OdEntityContainer* list = subEntityList(this)) list->propagatePlotStyle(kind, plotStyleId);
   return eOk;
 }
 
@@ -143,7 +148,8 @@ OdResult OdDbEntity::setPlotStyleByName(const OdString& name, bool doSubents) {
     }
   }
   impl->setPlotStyle(kind, plotStyleId);
-  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagatePlotStyle(kind, plotStyleId);
+  if (doSubents)
+    if (OdEntityContainer* list = subEntityList(this)) list->propagatePlotStyle(kind, plotStyleId);
   return eOk;
 }
 
@@ -157,7 +163,8 @@ OdResult OdDbEntity::setLayerById(const OdDbObjectId& layerId, bool doSubents, b
   }
   Impl* impl = writeImpl(this);
   impl->setLayerId(layerId, doSubents, this);
-  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateLayer(layerId);
+  if (doSubents)
+    if (OdEntityContainer* list = subEntityList(this)) list->propagateLayer(layerId);
   return eOk;
 }
 
@@ -172,7 +179,8 @@ OdResult OdDbEntity::setLayerByName(const OdString& name, bool doSubents, bool a
 OdResult OdDbEntity::setLinetypeById(const OdDbObjectId& linetypeId, bool doSubents) {
   Impl* impl = writeImpl(this);
   impl->setLinetypeId(linetypeId);
-  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateLinetype(linetypeId);
+  if (doSubents)
+    if (OdEntityContainer* list = subEntityList(this)) list->propagateLinetype(linetypeId);
   return eOk;
 }
 
@@ -187,7 +195,8 @@ OdResult OdDbEntity::setLinetypeByName(const OdString& name, bool doSubents) {
 OdResult OdDbEntity::setMaterialById(const OdDbObjectId& materialId, bool doSubents) {
   Impl* impl = writeImpl(this);
   impl->setMaterialId(materialId);
-  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateMaterial(materialId);
+  if (doSubents)
+    if (OdEntityContainer* list = subEntityList(this)) list->propagateMaterial(materialId);
   return eOk;
 }
 
@@ -204,7 +213,8 @@ OdResult OdDbEntity::setVisualStyleId(const OdDbObjectId& visualStyleId, int ind
   Impl* impl = writeImpl(this);
   if (index < 0 || index > 2) return eInvalidIndex;
   impl->setVisualStyleId(visualStyleId, index);
-  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateVisualStyle(visualStyleId, index);
+  if (doSubents)
+    if (OdEntityContainer* list = subEntityList(this)) list->propagateVisualStyle(visualStyleId, index);
   return eOk;
 }
 
@@ -219,14 +229,16 @@ OdDbMaterialMappingPtr OdDbEntity::materialMapping() const {
 OdResult OdDbEntity::setMaterialMapping(const OdDbMaterialMapping* mapper, bool doSubents) {
   Impl* impl = writeImpl(this);
   const OdResult result = impl->setMaterialMapper(this, mapper);
-  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateMaterialMapping(mapper);
+  if (doSubents)
+    if (OdEntityContainer* list = subEntityList(this)) list->propagateMaterialMapping(mapper);
   return result;
 }
 
 OdResult OdDbEntity::setLinetypeScaleValue(double scale, bool doSubents) {
   Impl* impl = writeImpl(this);
   impl->setLinetypeScale(scale);
-  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateLinetypeScale(scale);
+  if (doSubents)
+    if (OdEntityContainer* list = subEntityList(this)) list->propagateLinetypeScale(scale);
   return eOk;
 }
 
@@ -239,14 +251,16 @@ OdResult OdDbEntity::setVisibilityState(OdInt32 visibility, bool doSubents) {
 OdResult OdDbEntity::setVisibilityDefault(OdInt32 visibility, bool doSubents) {
   Impl* impl = writeImpl(this);
   impl->setVisibility(visibility == 1);
-  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateVisibility(visibility);
+  if (doSubents)
+    if (OdEntityContainer* list = subEntityList(this)) list->propagateVisibility(visibility);
   return eOk;
 }
 
 OdResult OdDbEntity::setLineweightValue(OdInt32 lineweight, bool doSubents) {
   Impl* impl = writeImpl(this);
   impl->setLineweight(static_cast<OdInt16>(lineweight));
-  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateLineweight(lineweight);
+  if (doSubents)
+    if (OdEntityContainer* list = subEntityList(this)) list->propagateLineweight(lineweight);
   return eOk;
 }
 
@@ -319,7 +333,8 @@ OdDbObjectId OdDbEntity::fetchVisualStyleId(int index) const {
 OdUInt8 OdDbEntity::fetchShadowFlags() const { return readImpl(this)->m_displayFlags & Impl::kShadowMask; }
 
 OdInt32 OdDbEntity::effectiveVisibility() const {
-  if (auto* o = overruleOf<OdDbVisibilityOverrule>(this, kOdDbVisibilityOverruleList)) return o->effectiveVisibility(this);
+  if (auto* o = overruleOf<OdDbVisibilityOverrule>(this, kOdDbVisibilityOverruleList))
+    return o->effectiveVisibility(this);
   return visibilityDefault();
 }
 
@@ -361,7 +376,8 @@ void OdDbEntity::applyDatabaseDefaults(OdDbDatabase* database, bool doSubents) {
   impl->m_displayFlags =
       static_cast<OdUInt8>((impl->m_displayFlags & ~Impl::kShadowMask) | (db->getCSHADOW() & Impl::kShadowMask));
 
-  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagateDatabaseDefaults(db);
+  if (doSubents)
+    if (OdEntityContainer* list = subEntityList(this)) list->propagateDatabaseDefaults(db);
   applyClassDefaults(db, doSubents);
 }
 
@@ -379,7 +395,8 @@ void OdDbEntity::adoptPropertiesOf(const OdDbEntity* other, bool doSubents) {
   if (!other) throw OdError(eNullObjectPointer);
   Impl* source = readImpl(other);
   impl->copyPropertiesFrom(source);
-  if (doSubents) if (OdEntityContainer* list = subEntityList(this)) list->propagatePropertiesFrom(other);
+  if (doSubents)
+    if (OdEntityContainer* list = subEntityList(this)) list->propagatePropertiesFrom(other);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -426,7 +443,8 @@ bool OdDbEntity::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
 }
 
 OdResult OdDbEntity::drawableExtents(OdGeExtents3d& extents) const {
-  if (auto* o = overruleOf<OdDbGeometryOverrule>(this, kOdDbGeometryOverruleList)) return o->geometricExtents(this, extents);
+  if (auto* o = overruleOf<OdDbGeometryOverrule>(this, kOdDbGeometryOverruleList))
+    return o->geometricExtents(this, extents);
   return geometricExtents(extents);
 }
 
@@ -509,8 +527,9 @@ OdDbObjectPtr checkedEntityCopy(const OdDbEntity* source, OdDbObjectPtr copy) {
   if (!target && OdDbEntityImpl::getImpl(source))
     throw OdError_NotThatKindOfClass(copy->classDescriptor(), OdDbEntity::desc());
   if (copy->isOpenForWrite())
-    OdDbObjectImpl::getImpl(copy.get())->setFlags(OdDbObjectImpl::kGraphicsChanged,
-                                                   OdDbObjectImpl::getImpl(source)->flagSet(OdDbObjectImpl::kGraphicsChanged));
+    OdDbObjectImpl::getImpl(copy.get())
+        ->setFlags(OdDbObjectImpl::kGraphicsChanged,
+                   OdDbObjectImpl::getImpl(source)->flagSet(OdDbObjectImpl::kGraphicsChanged));
   return copy;
 }
 
@@ -530,7 +549,8 @@ OdDbObjectPtr OdDbEntity::makeWblockCopyDefault(OdDbIdMapping& idMap) const {
 // Geometric entry points: the head overrule of the kind while overruling is on, else the default.
 
 OdResult OdDbEntity::applyTransform(const OdGeMatrix3d& xform) {
-  if (auto* o = overruleOf<OdDbTransformOverrule>(this, kOdDbTransformOverruleList)) return o->applyTransform(this, xform);
+  if (auto* o = overruleOf<OdDbTransformOverrule>(this, kOdDbTransformOverruleList))
+    return o->applyTransform(this, xform);
   return applyTransformDefault(xform);
 }
 
@@ -541,7 +561,8 @@ OdResult OdDbEntity::transformedCopy(const OdGeMatrix3d& xform, OdDbEntityPtr& c
 }
 
 OdResult OdDbEntity::explodeToList(OdRxObjectPtrArray& entities) const {
-  if (auto* o = overruleOf<OdDbTransformOverrule>(this, kOdDbTransformOverruleList)) return o->explodeToList(this, entities);
+  if (auto* o = overruleOf<OdDbTransformOverrule>(this, kOdDbTransformOverruleList))
+    return o->explodeToList(this, entities);
   return explodeDefault(entities);
 }
 
@@ -588,15 +609,14 @@ OdResult OdDbEntity::snapPointListWithMatrix(int snapMode, OdInt64 gsMarker, con
 }
 
 OdResult OdDbEntity::intersectEntitiesOnPlane(const OdDbEntity* other, int kind, const OdGePlane& plane,
-                                              OdGePoint3dArray& points, OdInt64 thisMarker,
-                                              OdInt64 otherMarker) const {
+                                              OdGePoint3dArray& points, OdInt64 thisMarker, OdInt64 otherMarker) const {
   if (auto* o = overruleOf<OdDbGeometryOverrule>(this, kOdDbGeometryOverruleList))
     return o->intersectEntitiesOnPlane(this, other, kind, plane, points, thisMarker, otherMarker);
   return intersectEntitiesOnPlaneDefault(other, kind, plane, points, thisMarker, otherMarker);
 }
 
-OdResult OdDbEntity::intersectEntities(const OdDbEntity* other, int kind, OdGePoint3dArray& points,
-                                       OdInt64 thisMarker, OdInt64 otherMarker) const {
+OdResult OdDbEntity::intersectEntities(const OdDbEntity* other, int kind, OdGePoint3dArray& points, OdInt64 thisMarker,
+                                       OdInt64 otherMarker) const {
   if (auto* o = overruleOf<OdDbGeometryOverrule>(this, kOdDbGeometryOverruleList))
     return o->intersectEntities(this, other, kind, points, thisMarker, otherMarker);
   return intersectEntitiesDefault(other, kind, points, thisMarker, otherMarker);
@@ -616,9 +636,8 @@ OdResult OdDbEntity::markersAtSubentPath(const OdDbFullSubentPath& path, OdArray
   return markersAtSubentPathDefault(path, markers);
 }
 
-OdResult OdDbEntity::subentGripData(const OdDbFullSubentPath& path, OdDbGripDataPtrArray& records,
-                                    double viewUnitSize, int gripSize, const OdGeVector3d& viewDirection,
-                                    int flags) const {
+OdResult OdDbEntity::subentGripData(const OdDbFullSubentPath& path, OdDbGripDataPtrArray& records, double viewUnitSize,
+                                    int gripSize, const OdGeVector3d& viewDirection, int flags) const {
   if (auto* o = overruleOf<OdDbSubentityOverrule>(this, kOdDbSubentityOverruleList))
     return o->subentGripData(this, path, records, viewUnitSize, gripSize, viewDirection, flags);
   return subentGripDataDefault(path, records, viewUnitSize, gripSize, viewDirection, flags);
@@ -682,7 +701,8 @@ OdResult OdDbEntity::gripPointList(OdGePoint3dArray& points) const {
 }
 
 OdResult OdDbEntity::moveGripPoints(const OdGeIntArray& indices, const OdGeVector3d& offset) {
-  if (auto* o = overruleOf<OdDbGripOverrule>(this, kOdDbGripOverruleList)) return o->moveGripPoints(this, indices, offset);
+  if (auto* o = overruleOf<OdDbGripOverrule>(this, kOdDbGripOverruleList))
+    return o->moveGripPoints(this, indices, offset);
   return moveGripPointsDefault(indices, offset);
 }
 
@@ -692,7 +712,8 @@ OdResult OdDbEntity::stretchPointList(OdGePoint3dArray& points) const {
 }
 
 OdResult OdDbEntity::moveStretchPoints(const OdGeIntArray& indices, const OdGeVector3d& offset) {
-  if (auto* o = overruleOf<OdDbGripOverrule>(this, kOdDbGripOverruleList)) return o->moveStretchPoints(this, indices, offset);
+  if (auto* o = overruleOf<OdDbGripOverrule>(this, kOdDbGripOverruleList))
+    return o->moveStretchPoints(this, indices, offset);
   return moveStretchPointsDefault(indices, offset);
 }
 

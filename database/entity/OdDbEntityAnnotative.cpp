@@ -261,7 +261,8 @@ OdSmartPtr<OdDbAnnotationScale> annotationScaleOfLayer(const OdDbObjectId& layer
 }
 
 OdResBufPtr findDecompositionXData(const OdDbObjectImpl* impl) {
-  static const OdChar* const kMarkers[] = {OD_T("AcadAnnotativeDecomposition"), OD_T("AcadAnnotativeMTextDecomposition"),
+  static const OdChar* const kMarkers[] = {OD_T("AcadAnnotativeDecomposition"),
+                                           OD_T("AcadAnnotativeMTextDecomposition"),
                                            OD_T("AcadNonAnnoHatchDecomposition")};
   if (!impl) return OdResBufPtr();
   for (const OdChar* app : kMarkers) {

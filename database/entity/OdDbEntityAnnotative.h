@@ -31,7 +31,8 @@ void writeDecompositionMarker(OdDbObject* object, const OdString& appName);
 OdDbObjectId readAnnoScaleInfo(const OdDbObjectId& objectId, OdDbObjectId* homeLayerId = nullptr);
 // A new annotation scale for the scale named by the layer's scale information (with the home layer
 // when asked); null when the layer carries none.
-OdSmartPtr<OdDbAnnotationScale> annotationScaleOfLayer(const OdDbObjectId& layerId, OdDbObjectId* homeLayerId = nullptr);
+OdSmartPtr<OdDbAnnotationScale> annotationScaleOfLayer(const OdDbObjectId& layerId,
+                                                       OdDbObjectId* homeLayerId = nullptr);
 // The extended data of the first decomposition marker the object carries ("AcadAnnotativeDecomposition",
 // "AcadAnnotativeMTextDecomposition", "AcadNonAnnoHatchDecomposition"); null for none.
 OdResBufPtr findDecompositionXData(const OdDbObjectImpl* impl);

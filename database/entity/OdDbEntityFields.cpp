@@ -38,11 +38,11 @@ namespace {
 using Impl = OdDbEntityImpl;
 
 // Writing table: the code is the index of the first equal entry.
-constexpr OdInt16 kLineweightsWritten[32] = {0,  5,  9,  13, 15, 18, 20, 25,  30,  35,  40,  50,  53, 60, 70, 80,
-                                             90, 100, 106, 120, 140, 158, 200, 211, 0, 0, 0, 0, 0, -1, -2, -3};
+constexpr OdInt16 kLineweightsWritten[32] = {0,  5,   9,   13,  15,  18,  20,  25,  30, 35, 40, 50, 53, 60, 70, 80,
+                                             90, 100, 106, 120, 140, 158, 200, 211, 0,  0,  0,  0,  0,  -1, -2, -3};
 // Reading table: code 28 reads as ByLayer too.
-constexpr OdInt16 kLineweightsRead[32] = {0,  5,  9,  13, 15, 18, 20, 25,  30,  35,  40,  50,  53, 60, 70, 80,
-                                          90, 100, 106, 120, 140, 158, 200, 211, 0, 0, 0, 0, -1, -1, -2, -3};
+constexpr OdInt16 kLineweightsRead[32] = {0,  5,   9,   13,  15,  18,  20,  25,  30, 35, 40, 50, 53, 60, 70, 80,
+                                          90, 100, 106, 120, 140, 158, 200, 211, 0,  0,  0,  0,  -1, -1, -2, -3};
 
 // Object state bit 0x20 is filed from version 30 on.
 constexpr OdUInt32 kClassDefinedFlag = 0x20;
@@ -142,7 +142,8 @@ bool isBlockEnd(const OdRxClass* cls) { return cls && cls->className() == OdStri
 OdString linetypeDxfName(Impl* impl, int version) {
   OdDbDatabase* db = impl->m_pDatabase;
   const bool upper = version <= OdDb::kDwgVersionR14;
-  if (db && impl->m_linetypeId == lk::continuousLinetype(db)) return OdString(upper ? OD_T("CONTINUOUS") : OD_T("Continuous"));
+  if (db && impl->m_linetypeId == lk::continuousLinetype(db))
+    return OdString(upper ? OD_T("CONTINUOUS") : OD_T("Continuous"));
   if (db && impl->m_linetypeId == lk::byBlockLinetype(db)) return OdString(upper ? OD_T("BYBLOCK") : OD_T("ByBlock"));
   return impl->linetypeName();
 }
@@ -180,9 +181,7 @@ OdInt32 lineweightToDwgCode(OdInt32 lineweight) {
   return -1;
 }
 
-OdInt32 dwgCodeToLineweight(OdInt32 code) {
-  return code >= 0 && code < 32 ? kLineweightsRead[code] : 0;
-}
+OdInt32 dwgCodeToLineweight(OdInt32 code) { return code >= 0 && code < 32 ? kLineweightsRead[code] : 0; }
 
 // ---------------------------------------------------------------------------------------------------
 // DWG.
@@ -204,8 +203,10 @@ void OdDbEntity::writeDwgFields(OdDbDwgFiler* filer) const {
   const bool inPaper = !inModel && !owner.isNull() && owner == lk::paperSpace(db);
   filer->writeBool(inModel);
   filer->writeBool(inPaper);
-  if (!inModel && !inPaper) OdDbObject::writeDwgFields(filer);
-  else writeObjectPartWithoutOwner(this, impl, filer);
+  if (!inModel && !inPaper)
+    OdDbObject::writeDwgFields(filer);
+  else
+    writeObjectPartWithoutOwner(this, impl, filer);
 
   const OdDbObjectId layer = impl->layerIdOrDefault();
   const OdDbObjectId linetype = impl->linetypeId();
@@ -241,11 +242,15 @@ void OdDbEntity::writeDwgFields(OdDbDwgFiler* filer) const {
     OdUInt16 flags = static_cast<OdUInt16>(impl->m_color.colorIndex()) & 0x1FF;
     if ((impl->m_transparency >> 24) != 0) flags |= 0x2000;
     const OdUInt8 method = impl->m_color.colorMethod();
-    if (impl->hasColorEntry()) flags |= 0xC000;
-    else if (method == OdCmRawColor::kTrueColor || method == OdCmRawColor::kIndexedReadsSeven) flags |= 0x8000;
+    if (impl->hasColorEntry())
+      flags |= 0xC000;
+    else if (method == OdCmRawColor::kTrueColor || method == OdCmRawColor::kIndexedReadsSeven)
+      flags |= 0x8000;
     filer->writeInt16(static_cast<OdInt16>(flags));
-    if ((flags & 0xC000) == 0xC000) filer->writeHardPointerRef(impl->m_colorEntryId);
-    else if (flags & 0x8000) filer->writeInt32(static_cast<OdInt32>(impl->m_color.rawValue()));
+    if ((flags & 0xC000) == 0xC000)
+      filer->writeHardPointerRef(impl->m_colorEntryId);
+    else if (flags & 0x8000)
+      filer->writeInt32(static_cast<OdInt32>(impl->m_color.rawValue()));
     if (flags & 0x2000) filer->writeInt32(static_cast<OdInt32>(impl->m_transparency));
   }
   filer->writeDouble(impl->m_linetypeScale);
@@ -272,7 +277,8 @@ void OdDbEntity::writeDwgFields(OdDbDwgFiler* filer) const {
 
   // The data stream holds the plot style bits ahead of the material bits and the shadow byte; the
   // handle stream holds the material ahead of the plot style.
-  const OdUInt8 kind = impl->m_plotStyleKind <= Impl::kPlotStyleById ? impl->m_plotStyleKind : static_cast<OdUInt8>(Impl::kPlotStyleByLayer);
+  const OdUInt8 kind = impl->m_plotStyleKind <= Impl::kPlotStyleById ? impl->m_plotStyleKind
+                                                                     : static_cast<OdUInt8>(Impl::kPlotStyleByLayer);
   filer->writeBool((kind & 1) != 0);
   filer->writeBool((kind & 2) != 0);
   if (version >= OdDb::kDwgVersionAC701a) {
@@ -354,12 +360,9 @@ struct PeekedBits {
         const unsigned bytes = take(16);
         return static_cast<OdInt16>((bytes >> 8) | ((bytes & 0xFF) << 8));
       }
-      case 1:
-        return static_cast<OdInt16>(take(8));
-      case 2:
-        return 0;
-      default:
-        return 256;
+      case 1: return static_cast<OdInt16>(take(8));
+      case 2: return 0;
+      default: return 256;
     }
   }
 };
@@ -369,9 +372,12 @@ template <class Reader>
 void readEntityTail(Impl* impl, Reader& in, OdDbDatabase* db, int version, OdDbObjectId& linetype) {
   const bool ltFirst = in.readBool();
   const bool ltSecond = in.readBool();
-  if (!ltFirst) linetype = ltSecond ? lk::byBlockLinetype(db) : lk::byLayerLinetype(db);
-  else if (!ltSecond) linetype = lk::continuousLinetype(db);
-  else linetype = in.readHardPointerRef();
+  if (!ltFirst)
+    linetype = ltSecond ? lk::byBlockLinetype(db) : lk::byLayerLinetype(db);
+  else if (!ltSecond)
+    linetype = lk::continuousLinetype(db);
+  else
+    linetype = in.readHardPointerRef();
 
   const bool psFirst = in.readBool();
   const bool psSecond = in.readBool();
@@ -398,8 +404,9 @@ void readEntityTail(Impl* impl, Reader& in, OdDbDatabase* db, int version, OdDbO
 
 // commonHead: an R2000 file stream with its handles apart, where the common head is looked for.
 template <class Reader>
-[[gnu::always_inline]] inline OdResult readEntityFileRecord(OdDbEntity* entity, Impl* impl, Reader in, OdDbDwgFiler* filer,
-                                                            const int version, const bool commonHead) {
+[[gnu::always_inline]] inline OdResult readEntityFileRecord(OdDbEntity* entity, Impl* impl, Reader in,
+                                                            OdDbDwgFiler* filer, const int version,
+                                                            const bool commonHead) {
   OdDbDatabase* db = databaseFor(impl, filer);
 
   // The common R2000 record, in a space block without reactors, its references apart: the mode, the
@@ -408,8 +415,8 @@ template <class Reader>
   int peekedNoLinks = -1;
   OdUInt64 head = 0;
   PeekedBits<Reader> bits{in, 0};
-  if (commonHead && !impl->m_id.isNull() && !impl->flagSet(Impl::kOwnVersionWrite) &&
-      in.peek(2 + 2 + 1 + 18, head) && (head >> 62) != 0 && ((head >> 60) & 3) == 2) {
+  if (commonHead && !impl->m_id.isNull() && !impl->flagSet(Impl::kOwnVersionWrite) && in.peek(2 + 2 + 1 + 18, head) &&
+      (head >> 62) != 0 && ((head >> 60) & 3) == 2) {
     bits.word = head;
     const bool second = (bits.take(2) & 1) != 0;
     const OdDbObjectId owner = second ? lk::paperSpace(db) : lk::modelSpace(db);
@@ -435,8 +442,10 @@ template <class Reader>
   OdDbObjectId linetype;
   if (version <= OdDb::kDwgVersionR14) {
     layer = in.readHardPointerRef();
-    if (in.readBool() || in.linetypeReferenceLeftOut()) linetype = lk::byLayerLinetype(db);
-    else linetype = in.readHardPointerRef();
+    if (in.readBool() || in.linetypeReferenceLeftOut())
+      linetype = lk::byLayerLinetype(db);
+    else
+      linetype = in.readHardPointerRef();
   }
 
   if (version <= OdDb::kDwgVersionR2000) {
@@ -468,8 +477,10 @@ template <class Reader>
   if (version > OdDb::kDwgVersionR2000) {
     const OdUInt16 flags = static_cast<OdUInt16>(colorField);
     if (flags & 0x8000) {
-      if (flags & 0x4000) impl->m_colorEntryId = in.readHardPointerRef();
-      else setRawColorChecked(impl, static_cast<OdUInt32>(in.readInt32()));
+      if (flags & 0x4000)
+        impl->m_colorEntryId = in.readHardPointerRef();
+      else
+        setRawColorChecked(impl, static_cast<OdUInt32>(in.readInt32()));
     }
     if (flags & 0x2000) impl->m_transparency = static_cast<OdUInt32>(in.readInt32());
   }
@@ -479,7 +490,8 @@ template <class Reader>
     layer = in.readHardPointerRef();
     // The linetype, plot style, material and visual style bits, the shadow byte, the visibility and
     // the lineweight: with the references apart, one look at the data when it holds the longest form.
-    const unsigned longest = 4 + (version >= OdDb::kDwgVersionAC701a ? 10 : 0) + (version >= OdDb::kDwgVersion28 ? 3 : 0) + 18 + 8;
+    const unsigned longest =
+        4 + (version >= OdDb::kDwgVersionAC701a ? 10 : 0) + (version >= OdDb::kDwgVersion28 ? 3 : 0) + 18 + 8;
     OdUInt64 word;
     if (in.peek(longest, word)) {
       PeekedBits<Reader> bits{in, word};
@@ -568,7 +580,8 @@ void writeEntityCompactRecord(const OdDbEntity*, Impl* impl, OdDbDwgFiler* filer
   }
   if (kind != OdDbFiler::kIdXlateFiler && kind != OdDbFiler::kIdFiler && kind != OdDbFiler::kPurgeFiler) {
     filer->writeInt32(static_cast<OdInt32>(impl->m_graphicsData.length()));
-    if (!impl->m_graphicsData.isEmpty()) filer->writeBytes(impl->m_graphicsData.getPtr(), impl->m_graphicsData.length());
+    if (!impl->m_graphicsData.isEmpty())
+      filer->writeBytes(impl->m_graphicsData.getPtr(), impl->m_graphicsData.length());
   }
   OdDbContextDataStore::writeStoreFields(impl, filer);
 }
@@ -654,7 +667,8 @@ OdResult OdDbEntity::readDxfFields(OdDbDxfFiler* filer) {
   }
   if (!impl->m_dxfGraphics.isEmpty()) {
     const OdUInt32 size = impl->m_dxfGraphics.length();
-    if (OdUInt8* bytes = impl->sizeGraphicsBuffer(size)) std::copy(impl->m_dxfGraphics.getPtr(), impl->m_dxfGraphics.getPtr() + size, bytes);
+    if (OdUInt8* bytes = impl->sizeGraphicsBuffer(size))
+      std::copy(impl->m_dxfGraphics.getPtr(), impl->m_dxfGraphics.getPtr() + size, bytes);
     impl->m_dxfGraphics.clear();
   }
   return eOk;
@@ -705,8 +719,10 @@ void OdDbEntity::writeDxfFields(OdDbDxfFiler* filer) const {
     OdArray<OdUInt8> graphics;
     impl->proxyGraphicsFor(this, graphics, version);
     if (!graphics.isEmpty()) {
-      if (version <= OdDb::kDwgVersionR2007) filer->writeInt32(92, static_cast<OdInt32>(graphics.length()));
-      else filer->writeInt64(160, static_cast<OdInt64>(graphics.length()));
+      if (version <= OdDb::kDwgVersionR2007)
+        filer->writeInt32(92, static_cast<OdInt32>(graphics.length()));
+      else
+        filer->writeInt64(160, static_cast<OdInt64>(graphics.length()));
       const OdUInt32 chunk = 127;
       for (OdUInt32 at = 0; at < graphics.length(); at += chunk) {
         const OdUInt32 length = graphics.length() - at < chunk ? graphics.length() - at : chunk;
@@ -835,28 +851,19 @@ void queueColorNameLink(OdDbDxfFiler* filer, const OdDbObjectId& entityId, const
 
 OdResult OdDbEntityImpl::readDxfGroupImpl(OdDbDxfFiler* filer, int groupCode, void*) {
   switch (groupCode) {
-    case 6:
-      setLinetypeByDxfName(filer->readString(), filerAuditInfo(filer));
-      break;
-    case 8:
-      setLayerFromDxfName(this, filer->readString());
-      break;
-    case 39:
-      setThickness(filer->readDouble());
-      break;
-    case 48:
-      m_linetypeScale = filer->readDouble();
-      break;
-    case 60:
-      setVisibility(filer->readInt16() != 0);
-      break;
+    case 6: setLinetypeByDxfName(filer->readString(), filerAuditInfo(filer)); break;
+    case 8: setLayerFromDxfName(this, filer->readString()); break;
+    case 39: setThickness(filer->readDouble()); break;
+    case 48: m_linetypeScale = filer->readDouble(); break;
+    case 60: setVisibility(filer->readInt16() != 0); break;
     case 62:
     case 420:
     case 430: {
       filer->replayCurrentItem();
       OdCmColor color;
       color.readDxfGroup(filer);
-      if (color.methodCode() > OdCmRawColor::kTrueColor && color.colorIndexValue() == 257) color.setColorIndexValue(256);
+      if (color.methodCode() > OdCmRawColor::kTrueColor && color.colorIndexValue() == 257)
+        color.setColorIndexValue(256);
       m_color = color.entityColorValue();
       m_colorEntryId = OdDbObjectId();
       const OdString combined = color.bookAndColorName();
@@ -870,17 +877,15 @@ OdResult OdDbEntityImpl::readDxfGroupImpl(OdDbDxfFiler* filer, int groupCode, vo
       if (stub && db) {
         const OdDbObjectId model = lk::modelSpace(db);
         const OdDbObjectId paperId = lk::paperSpace(db);
-        if (paper && stub->ownerId() == model && !paperId.isNull()) stub->setOwnerId(paperId);
-        else if (!paper && stub->ownerId() == paperId && !model.isNull()) stub->setOwnerId(model);
+        if (paper && stub->ownerId() == model && !paperId.isNull())
+          stub->setOwnerId(paperId);
+        else if (!paper && stub->ownerId() == paperId && !model.isNull())
+          stub->setOwnerId(model);
       }
       break;
     }
-    case 92:
-      m_graphicsSize = static_cast<OdUInt32>(filer->readInt32());
-      break;
-    case 160:
-      m_graphicsSize = static_cast<OdUInt32>(filer->readInt64());
-      break;
+    case 92: m_graphicsSize = static_cast<OdUInt32>(filer->readInt32()); break;
+    case 160: m_graphicsSize = static_cast<OdUInt32>(filer->readInt64()); break;
     case 284:
       m_displayFlags = static_cast<OdUInt8>((m_displayFlags & ~kShadowMask) | (filer->readUInt8() & kShadowMask));
       break;
@@ -890,31 +895,18 @@ OdResult OdDbEntityImpl::readDxfGroupImpl(OdDbDxfFiler* filer, int groupCode, vo
       m_dxfGraphics.append(chunk);
       break;
     }
-    case 347:
-      setMaterialId(filer->readObjectId());
-      break;
-    case 348:
-      m_visualStyleIds[0] = filer->readObjectId();
-      break;
-    case 370:
-      m_lineweight = filer->readInt16();
-      break;
-    case 380:
-      m_plotStyleKind = static_cast<OdUInt8>(filer->readInt16());
-      break;
+    case 347: setMaterialId(filer->readObjectId()); break;
+    case 348: m_visualStyleIds[0] = filer->readObjectId(); break;
+    case 370: m_lineweight = filer->readInt16(); break;
+    case 380: m_plotStyleKind = static_cast<OdUInt8>(filer->readInt16()); break;
     case 390:
       m_plotStyleId = filer->readObjectId();
       m_plotStyleKind = kPlotStyleById;
       break;
-    case 440:
-      m_transparency = static_cast<OdUInt32>(filer->readInt32());
-      break;
+    case 440: m_transparency = static_cast<OdUInt32>(filer->readInt32()); break;
     case 480:
-    case 481:
-      filer->readString();
-      break;
-    default:
-      break;
+    case 481: filer->readString(); break;
+    default: break;
   }
   return eOk;
 }

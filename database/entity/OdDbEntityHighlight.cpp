@@ -26,7 +26,8 @@ OdGsHighlightBranchPtr branchFor(const OdGiPathNode* node) {
 
 OdGsHighlightBranch* childFor(OdGsHighlightBranch* branch, const OdGiPathNode* node, bool make) {
   if (node->drawableObject())
-    return make ? branch->childForDrawable(node->drawableObject()) : branch->findChildByDrawable(node->drawableObject());
+    return make ? branch->childForDrawable(node->drawableObject())
+                : branch->findChildByDrawable(node->drawableObject());
   return make ? branch->childForId(node->drawableObjectId()) : branch->findChildById(node->drawableObjectId());
 }
 

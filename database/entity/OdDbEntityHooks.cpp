@@ -13,9 +13,16 @@ bool writeNoRecordedPolyline(const OdGiPolyline&, OdDbDwgFiler*) { return false;
 OdResult explodeNotApplicable(const OdDbEntity*, OdRxObjectPtrArray&) { return eNotApplicable; }
 bool noOwnAnnotative(OdDbObject*, bool, OdResult&) { return false; }
 
-constexpr OdDbEntityHooks kWithoutEntities = {explodeWithoutEntities, keepWithoutEntities, noReferenceData,
-                                              noRecordedPolyline, writeNoRecordedPolyline, explodeNotApplicable,
-                                              noOwnAnnotative, nullptr, nullptr, nullptr};
+constexpr OdDbEntityHooks kWithoutEntities = {explodeWithoutEntities,
+                                              keepWithoutEntities,
+                                              noReferenceData,
+                                              noRecordedPolyline,
+                                              writeNoRecordedPolyline,
+                                              explodeNotApplicable,
+                                              noOwnAnnotative,
+                                              nullptr,
+                                              nullptr,
+                                              nullptr};
 const OdDbEntityHooks* g_hooks = &kWithoutEntities;
 
 }  // namespace

@@ -23,8 +23,7 @@ OdResBufPtr nextOf(const OdResBufPtr& item) { return item.isNull() ? OdResBufPtr
 
 // Reads one hyperlink starting at the cursor; on success the cursor is past it. A cursor cleared
 // on failure ends the walk.
-bool readOne(OdResBufPtr& cursor, OdString& name, OdString& description, OdString& subLocation,
-             OdInt32& flags) {
+bool readOne(OdResBufPtr& cursor, OdString& name, OdString& description, OdString& subLocation, OdInt32& flags) {
   if (cursor.isNull()) return false;
   if (cursor->typeCode() != 1000) {
     cursor = OdResBufPtr();
@@ -79,8 +78,7 @@ OdDbHyperlinkCollectionPtr OdDbEntityHyperlinkPE::hyperlinksOfIds(const OdArray<
   return result;
 }
 
-OdDbHyperlinkCollectionPtr OdDbEntityHyperlinkPE::hyperlinksOf(const OdDbObject* object, bool oneOnly,
-                                                               bool) const {
+OdDbHyperlinkCollectionPtr OdDbEntityHyperlinkPE::hyperlinksOf(const OdDbObject* object, bool oneOnly, bool) const {
   if (!object) throw OdError(eNullObjectPointer);
   object->requireReadable();
   OdDbHyperlinkCollectionPtr result = OdDbHyperlinkCollectionImpl::createObject();

@@ -41,8 +41,8 @@ OdDbObjectId lookupInTable(const OdDbObjectId& tableId, const OdString& name) {
 OdDbObjectId lookupInDictionary(const OdDbObjectId& dictionaryId, const OdString& name) {
   if (dictionaryId.isNull()) return OdDbObjectId();
   OdDbObjectPtr object = dictionaryId.fetchObject(OdDb::kForRead);
-  OdDbDictionary* dictionary = object.isNull() ? nullptr
-                                               : static_cast<OdDbDictionary*>(object->queryInterface(OdDbDictionary::desc()));
+  OdDbDictionary* dictionary =
+      object.isNull() ? nullptr : static_cast<OdDbDictionary*>(object->queryInterface(OdDbDictionary::desc()));
   if (!dictionary) return OdDbObjectId();
   OdDbObjectPtr hold(dictionary, kOdAdopt);
   return dictionary->entryId(name);

@@ -27,7 +27,12 @@ class OdDbEntityImpl : public PlotStyleRef<OdDbObjectImpl>, public OdEntityConta
     kMapperLoaded = 0x20
   };
   // Plot style kinds.
-  enum PlotStyleKind : OdUInt8 { kPlotStyleByLayer = 0, kPlotStyleByBlock = 1, kPlotStyleDefault = 2, kPlotStyleById = 3 };
+  enum PlotStyleKind : OdUInt8 {
+    kPlotStyleByLayer = 0,
+    kPlotStyleByBlock = 1,
+    kPlotStyleDefault = 2,
+    kPlotStyleById = 3
+  };
 
   OdDbEntityImpl();
 
@@ -142,8 +147,8 @@ class OdDbEntityImpl : public PlotStyleRef<OdDbObjectImpl>, public OdEntityConta
   OdDbObjectId m_nextEntity;
   bool m_hasLinks = false;
   OdDbContextDataHolder* m_contextData = nullptr;  // annotative context data; none is made yet
-  OdDbContextDataStore* m_scaleStore = nullptr;    // owned; m_contextData points at it while held
-  OdDbMaterialMapping* m_mapper = nullptr;         // holds one reference
+  OdDbContextDataStore* m_scaleStore = nullptr;  // owned; m_contextData points at it while held
+  OdDbMaterialMapping* m_mapper = nullptr;  // holds one reference
 
   // Graphics bytes gathered from DXF 310 groups while a record is read.
   OdArray<OdUInt8> m_dxfGraphics;

@@ -15,8 +15,8 @@ ODRX_DEFINE_RTTI(OdDbVisibilityOverrule, OdRxOverrule, OD_T("OdDbVisibilityOverr
 ODRX_DEFINE_RTTI(OdDbGeometryOverrule, OdRxOverrule, OD_T("OdDbGeometryOverrule"))
 ODRX_DEFINE_RTTI(OdDbGripPointsPE, OdRxObject, OD_T("OdDbGripPointsPE"))
 
-OdResult OdDbGripPointsPE::collectGripData(const OdDbEntity*, OdDbGripDataPtrArray&, double, int,
-                                           const OdGeVector3d&, int) {
+OdResult OdDbGripPointsPE::collectGripData(const OdDbEntity*, OdDbGripDataPtrArray&, double, int, const OdGeVector3d&,
+                                           int) {
   return eNotImplementedYet;
 }
 OdResult OdDbGripPointsPE::moveGripData(OdDbEntity*, const OdDbVoidPtrArray&, const OdGeVector3d&, int) {
@@ -52,12 +52,12 @@ OdResult OdDbGripPointsPE::collectSnapPointsWithInsert(const OdDbEntity*, int, i
 }
 ODRX_DEFINE_RTTI(OdDbEntityIntersectionPE, OdRxObject, OD_T("OdDbEntityIntersectionPE"))
 
-OdResult OdDbEntityIntersectionPE::intersectEntitiesOnPlane(const OdDbEntity*, const OdDbEntity*, int,
-                                                           const OdGePlane&, OdGePoint3dArray&, OdInt64, OdInt64) {
+OdResult OdDbEntityIntersectionPE::intersectEntitiesOnPlane(const OdDbEntity*, const OdDbEntity*, int, const OdGePlane&,
+                                                            OdGePoint3dArray&, OdInt64, OdInt64) {
   return eNotImplementedYet;
 }
 OdResult OdDbEntityIntersectionPE::intersectEntities(const OdDbEntity*, const OdDbEntity*, int, OdGePoint3dArray&,
-                                                    OdInt64, OdInt64) {
+                                                     OdInt64, OdInt64) {
   return eNotImplementedYet;
 }
 
@@ -92,7 +92,8 @@ OdResult OdDbTransformOverrule::applyTransform(OdDbEntity* entity, const OdGeMat
   return entity->applyTransformDefault(xform);
 }
 
-OdResult OdDbTransformOverrule::transformedCopy(const OdDbEntity* entity, const OdGeMatrix3d& xform, OdDbEntityPtr& copy) {
+OdResult OdDbTransformOverrule::transformedCopy(const OdDbEntity* entity, const OdGeMatrix3d& xform,
+                                                OdDbEntityPtr& copy) {
   if (auto* next = nextOf<OdDbTransformOverrule>(this)) return next->transformedCopy(entity, xform, copy);
   return entity->transformedCopyDefault(xform, copy);
 }
@@ -127,7 +128,8 @@ OdResult OdDbGripOverrule::stretchPointList(const OdDbEntity* entity, OdGePoint3
   return entity->stretchPointListDefault(points);
 }
 
-OdResult OdDbGripOverrule::moveStretchPoints(OdDbEntity* entity, const OdGeIntArray& indices, const OdGeVector3d& offset) {
+OdResult OdDbGripOverrule::moveStretchPoints(OdDbEntity* entity, const OdGeIntArray& indices,
+                                             const OdGeVector3d& offset) {
   if (auto* next = nextOf<OdDbGripOverrule>(this)) return next->moveStretchPoints(entity, indices, offset);
   return entity->moveStretchPointsDefault(indices, offset);
 }
@@ -154,8 +156,8 @@ OdResult OdDbGripOverrule::gripData(const OdDbEntity* entity, OdDbGripDataPtrArr
   return entity->gripDataDefault(records, viewUnitSize, gripSize, viewDirection, flags);
 }
 
-OdResult OdDbGripOverrule::moveGripData(OdDbEntity* entity, const OdDbVoidPtrArray& appData,
-                                        const OdGeVector3d& offset, int flags) {
+OdResult OdDbGripOverrule::moveGripData(OdDbEntity* entity, const OdDbVoidPtrArray& appData, const OdGeVector3d& offset,
+                                        int flags) {
   if (auto* next = nextOf<OdDbGripOverrule>(this)) return next->moveGripData(entity, appData, offset, flags);
   return entity->moveGripDataDefault(appData, offset, flags);
 }

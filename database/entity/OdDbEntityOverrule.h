@@ -79,7 +79,8 @@ class OdDbOsnapOverrule : public OdRxOverrule {
                                            const OdGeMatrix3d& worldToEye, OdGePoint3dArray& points,
                                            const OdGeMatrix3d& insertion);
   virtual OdResult snapPointList(const OdDbEntity* entity, int snapMode, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
-                                 const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye, OdGePoint3dArray& points);
+                                 const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye,
+                                 OdGePoint3dArray& points);
   virtual bool isSnappable(const OdDbEntity* entity);
 };
 
@@ -147,7 +148,8 @@ class OdDbGripPointsPE : public OdRxObject {
   virtual OdResult collectGripPoints(const OdDbEntity* entity, OdGePoint3dArray& points);
   virtual OdResult moveGripPointsByIndex(OdDbEntity* entity, const OdGeIntArray& indices, const OdGeVector3d& offset);
   virtual OdResult collectStretchPoints(const OdDbEntity* entity, OdGePoint3dArray& points);
-  virtual OdResult moveStretchPointsByIndex(OdDbEntity* entity, const OdGeIntArray& indices, const OdGeVector3d& offset);
+  virtual OdResult moveStretchPointsByIndex(OdDbEntity* entity, const OdGeIntArray& indices,
+                                            const OdGeVector3d& offset);
   // Snap points of a mode (1 end, 2 middle, 3 centre, 5 quadrant, 8 perpendicular, 9 tangent,
   // 10 nearest), appended to the points.
   virtual OdResult getOsnapPoints(const OdDbEntity* entity, int snapMode, int gsMarker, const OdGePoint3d& pickPoint,

@@ -4,7 +4,7 @@
 #include "database/entity/OdDbSelectionMethod.h"
 
 class OdDbVisualSelection : public OdDbSelectionMethod {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdDbVisualSelection);
 };
 

@@ -53,7 +53,9 @@ class OdFdFieldEngineImpl : public OdFdFieldEngine {
   OdArray<OdFdFieldReactor*> m_reactors;
 };
 
-OdRxObjectPtr newEngine() { return OdRxObjectPtr(OdRxObjectImpl<OdFdFieldEngineImpl, OdFdFieldEngine>::createObject()); }
+OdRxObjectPtr newEngine() {
+  return OdRxObjectPtr(OdRxObjectImpl<OdFdFieldEngineImpl, OdFdFieldEngine>::createObject());
+}
 
 }  // namespace
 

@@ -19,9 +19,9 @@
 #include "runtime/strings/OdUnitsFormatterText.h"
 
 ODRX_DEFINE_RTTI(OdValue, OdRxObject, OD_T("OdValue"))
-ODRX_DEFINE_MEMBERS(OdFieldValue, OdValue, OD_T("OdFieldValue"),
-                    [] { return OdRxObjectPtr(OdRxObjectImpl<OdFieldValue>::createObject()); }, 0, 0, 0,
-                    OD_T(""), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(
+    OdFieldValue, OdValue, OD_T("OdFieldValue"),
+    [] { return OdRxObjectPtr(OdRxObjectImpl<OdFieldValue>::createObject()); }, 0, 0, 0, OD_T(""), OD_T(""), 0)
 
 class OdValueImpl : public OdFieldVariant {
  public:
@@ -179,7 +179,9 @@ void odWriteDxfTextInPieces(OdDbDxfFiler* filer, int pieceCode, int lastCode, co
 }
 
 OdValue::OdValue() : m_impl(new OdValueImpl) {}
-OdValue::OdValue(const OdValue& other) : OdStaticRxObject<OdRxObject>(), m_impl(new OdValueImpl) { m_impl->assignAll(*other.m_impl); }
+OdValue::OdValue(const OdValue& other) : OdStaticRxObject<OdRxObject>(), m_impl(new OdValueImpl) {
+  m_impl->assignAll(*other.m_impl);
+}
 OdValue::OdValue(const OdString& text) : OdValue() { setText(text); }
 OdValue::OdValue(double real) : OdValue() { setReal(real); }
 OdValue::OdValue(const OdDbObjectId& id) : OdValue() { assignObjectId(id); }
@@ -439,8 +441,7 @@ void OdValue::writeDwgFields(OdDbDwgFiler* filer) const {
       case kObjectId: filer->writeSoftPointerRef(objectIdValue()); break;
       case kGeneral:
         if (r21) {
-          const OdFieldByteArray bytes =
-              v.typeCode() == OdFieldVariant::kBuffer ? v.bufferValue() : OdFieldByteArray();
+          const OdFieldByteArray bytes = v.typeCode() == OdFieldVariant::kBuffer ? v.bufferValue() : OdFieldByteArray();
           filer->writeInt32(static_cast<OdInt32>(bytes.length()));
           filer->writeBytes(bytes.asArrayPtr(), bytes.length());
         } else {

@@ -90,7 +90,6 @@ class OdValue : public OdStaticRxObject<OdRxObject> {
   OdString cachedText() const;
   void setCachedText(const OdString& text);
 
-
   // The value as a result-buffer chain: 93 flags, 90 data type, the datum (unless the value holds
   // none), 94 unit type, 300 format, 302 formatted text.
   void toResBuf(OdResBufPtr& chain) const;

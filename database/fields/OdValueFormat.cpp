@@ -511,9 +511,7 @@ bool odFormatValueText(const OdValue& value, const OdString& formatIn, OdString&
       else
         body = toText(OdString().printFormatted(OD_T("%g"), value.realValue()));
       break;
-    case OdValue::kString:
-      body = textCase(fileNameText(toText(value.textValue()), format), format);
-      break;
+    case OdValue::kString: body = textCase(fileNameText(toText(value.textValue()), format), format); break;
     case OdValue::kDate: {
       OdInt64 seconds = 0;
       if (!value.getDate(seconds)) return false;  // a date record that gave no date
@@ -527,11 +525,8 @@ bool odFormatValueText(const OdValue& value, const OdString& formatIn, OdString&
       body = pointText(f, p, options);
       break;
     }
-    case OdValue::kObjectId:
-      body = toText(handleToText(value.objectIdValue().handleValue()));
-      break;
-    default:
-      return false;
+    case OdValue::kObjectId: body = toText(handleToText(value.objectIdValue().handleValue())); break;
+    default: return false;
   }
   out = toOd(leading + body);
   return true;

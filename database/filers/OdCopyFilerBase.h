@@ -13,7 +13,7 @@ class OdDbDatabase;
 
 template <class TFiler, class TStream>
 class OdCopyFilerBase : public TFiler {
-public:
+ public:
   OdDbFiler::FilerKind kindOfFiler() const override { return OdDbFiler::kCopyFiler; }
   OdDbDatabase* targetDatabase() const override { return m_database; }
   void setTargetDatabase(OdDbDatabase* database) { m_database = database; }
@@ -37,7 +37,7 @@ public:
     return at < end ? end - at : 0;
   }
 
-protected:
+ protected:
   explicit OdCopyFilerBase(OdDbDatabase* database = nullptr) : m_database(database) {}
   ~OdCopyFilerBase() override = default;
 

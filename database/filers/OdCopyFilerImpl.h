@@ -8,15 +8,15 @@ class OdDbFilerController;
 
 template <class TBase>
 class OdCopyFilerImpl : public TBase {
-public:
+ public:
   void attachController(OdDbFilerController* controller) override { m_controller = controller; }
   OdDbFilerController* attachedController() const override { return m_controller; }
 
-protected:
+ protected:
   template <class... Args>
   explicit OdCopyFilerImpl(Args&&... args) : TBase(static_cast<Args&&>(args)...) {}
   ~OdCopyFilerImpl() override = default;
 
-private:
+ private:
   OdDbFilerController* m_controller = nullptr;  // not counted: the controller outlives the copy
 };

@@ -221,7 +221,8 @@ __attribute__((target("avx2"))) const char* findLongLineEnd(const char* p, const
 // Hex digit values, -1 for any other byte.
 constexpr std::array<OdInt8, 256> makeHexTable() {
   std::array<OdInt8, 256> table{};
-  for (int c = 0; c < 256; ++c) table[static_cast<std::size_t>(c)] = static_cast<OdInt8>(hexDigit(static_cast<char>(c)));
+  for (int c = 0; c < 256; ++c)
+    table[static_cast<std::size_t>(c)] = static_cast<OdInt8>(hexDigit(static_cast<char>(c)));
   return table;
 }
 
@@ -253,7 +254,8 @@ constexpr double kPowersOfTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1
   w -= 0x3030303030303030ull;
   w = w * 10 + (w >> 8);
   return (((w & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
-          (((w >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
+          (((w >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+         32;
 }
 
 // Eight decimal digits at p as their value; false when any of the bytes is no digit.
@@ -356,10 +358,10 @@ struct RealFound {
 
 // What parseShortReal found.
 enum class ShortReal {
-  kValue,     // the value
+  kValue,  // the value
   kQuotient,  // a significand of up to 19 digits over a power of ten up to 27, for roundedQuotient
-  kLong,      // a fraction past the 19 digits a word holds exactly, for longFraction
-  kOther,     // any other text, for the full conversion
+  kLong,  // a fraction past the 19 digits a word holds exactly, for longFraction
+  kOther,  // any other text, for the full conversion
 };
 
 // Where parseShortReal stopped in a long fraction: the digits after at are still to be read, those
@@ -596,9 +598,9 @@ alignas(16) constexpr OdInt16 kCodeWeights[16] = {0, 0, 0, 10000, 1000, 100, 10,
 
 // What the vector step of an item found.
 enum class ItemStep {
-  kTaken,      // the item: its code, its value line, where the next one starts
+  kTaken,  // the item: its code, its value line, where the next one starts
   kLongValue,  // the code and where the value starts; its line goes on past the bytes looked at
-  kOther,      // nothing: the item is one for the byte loop
+  kOther,  // nothing: the item is one for the byte loop
 };
 
 // The items most of a file holds, found in one vector step: a code line of spaces and up to five
@@ -709,9 +711,7 @@ bool itemInBuffer(const char* p, const char* end, OdInt32& code, std::string_vie
 
 // Whether a code's values are angles (dxfGroupCodeValueType gives OdDxfCode::kAngle), asked inline:
 // every real read asks it.
-inline bool isAngleCode(int code) {
-  return static_cast<unsigned>(code - 50) <= 9 || code == 5004 || code == 5008;
-}
+inline bool isAngleCode(int code) { return static_cast<unsigned>(code - 50) <= 9 || code == 5004 || code == 5008; }
 
 // Whether n text units are the n bytes, each widened.
 inline bool unitsMatchBytes(const OdChar* units, const char* bytes, std::size_t n) {
@@ -924,7 +924,8 @@ namespace {
 // Error 248 for a value that is no number, naming the group code, the line and the value.
 class NotANumberContext : public OdErrorContext {
  public:
-  NotANumberContext(int code, OdUInt64 line, std::string value) : m_code(code), m_line(line), m_value(std::move(value)) {}
+  NotANumberContext(int code, OdUInt64 line, std::string value)
+      : m_code(code), m_line(line), m_value(std::move(value)) {}
   OdString errorText() const override {
     char text[160];
     std::snprintf(text, sizeof text, ": group code %d on line %llu needs a number, not \"%s\"", m_code,
@@ -1174,12 +1175,17 @@ void OdDbAsciiDxfFilerImpl::readStringInto(OdString& value) {
     m_wide.resize(n);
     for (std::size_t i = 0; i < n; ++i) m_wide[i] = static_cast<OdChar>(s[i]);
   } else {
-    if (fileVersion() >= OdDb::kDwgVersionAC701a) utf8ToWide(s, static_cast<int>(n), m_wide);
-    else narrowToWideWithCodePage(drawingCodePage(), s, static_cast<int>(n), m_wide);
+    if (fileVersion() >= OdDb::kDwgVersionAC701a)
+      utf8ToWide(s, static_cast<int>(n), m_wide);
+    else
+      narrowToWideWithCodePage(drawingCodePage(), s, static_cast<int>(n), m_wide);
     if (!m_wide.empty() && m_wide.back() == 0) m_wide.pop_back();
     // A text zero inside the line (no valid DXF text has one) ends the text.
     for (std::size_t i = 0; i < m_wide.size(); ++i)
-      if (m_wide[i] == 0) { m_wide.resize(i); break; }
+      if (m_wide[i] == 0) {
+        m_wide.resize(i);
+        break;
+      }
     m_wide.resize(undoCarets(m_wide.data(), m_wide.size()));
   }
   value = OdString(m_wide.data(), static_cast<int>(m_wide.size()));
@@ -1189,7 +1195,10 @@ void OdDbAsciiDxfFilerImpl::readAnsiString(OdAnsiString& value) {
   const std::size_t n = m_val.size();
   bool ascii = true;
   for (std::size_t i = 0; i < n; ++i)
-    if (static_cast<unsigned char>(m_val[i]) >= 0x80) { ascii = false; break; }
+    if (static_cast<unsigned char>(m_val[i]) >= 0x80) {
+      ascii = false;
+      break;
+    }
   if (fileVersion() < OdDb::kDwgVersionAC701a || ascii) {
     m_narrow.assign(m_val.begin(), m_val.end());
     m_narrow.resize(undoCarets(m_narrow.data(), m_narrow.size()));
@@ -1219,7 +1228,10 @@ void OdDbAsciiDxfFilerImpl::writeEncodedText(int groupCode, const char* bytes, s
   bool needs = false;
   for (std::size_t i = 0; i < length; ++i) {
     const unsigned char c = static_cast<unsigned char>(bytes[i]);
-    if (c < 32 || c == '^') { needs = true; break; }
+    if (c < 32 || c == '^') {
+      needs = true;
+      break;
+    }
   }
   writeCodeLine(groupCode);
   if (!needs) {
@@ -1332,8 +1344,10 @@ std::string OdDbAsciiDxfFilerImpl::formatReal(double x, int p) {
     // Exponent as sign and digits: three digits become two.
     std::string digits = s.substr(e + 2);
     if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
-    if (digits[0] == '0') digits.erase(0, 1);
-    else digits = "99";
+    if (digits[0] == '0')
+      digits.erase(0, 1);
+    else
+      digits = "99";
     return s.substr(0, e + 2) + digits;
   }
   int d = p;

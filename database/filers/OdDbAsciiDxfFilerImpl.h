@@ -101,8 +101,8 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   OdInt32 m_groupCode = 0;  // 32 bits: five-digit codes above 32767 stay as written
   std::string_view m_val;  // the current value line
   const char* m_readable = nullptr;  // the end of the bytes that may be read from m_val on
-  int m_valuePlain = -1;   // whether m_val reads the same in every encoding; -1 not asked yet
-  std::string m_value;     // value lines that cross the end of the read buffer
+  int m_valuePlain = -1;  // whether m_val reads the same in every encoding; -1 not asked yet
+  std::string m_value;  // value lines that cross the end of the read buffer
   std::string m_codeLine;
   int m_precision = 16;
   double m_threshold = 5e-17;

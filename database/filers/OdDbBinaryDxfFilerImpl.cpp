@@ -45,9 +45,21 @@ OdInt64 OdDbBinaryDxfFilerImpl::readRawInteger(int size) {
     // The file's order is the machine's: the value is loaded as it stands.
     switch (size) {
       case 1: return static_cast<OdInt8>(b[0]);
-      case 2: { OdInt16 v; std::memcpy(&v, b, 2); return v; }
-      case 4: { OdInt32 v; std::memcpy(&v, b, 4); return v; }
-      case 8: { OdInt64 v; std::memcpy(&v, b, 8); return v; }
+      case 2: {
+        OdInt16 v;
+        std::memcpy(&v, b, 2);
+        return v;
+      }
+      case 4: {
+        OdInt32 v;
+        std::memcpy(&v, b, 4);
+        return v;
+      }
+      case 8: {
+        OdInt64 v;
+        std::memcpy(&v, b, 8);
+        return v;
+      }
       default: break;
     }
   }
@@ -103,11 +115,16 @@ OdObjectHandle handleOfBytes(const std::string& bytes) {
   for (std::size_t i = 0; i < n; ++i) {
     const unsigned char c = static_cast<unsigned char>(bytes[i]);
     int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else if (c < 0x80) return OdObjectHandle();
-    else return handleFromText(OdString(bytes.c_str(), static_cast<int>(n), 0));
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else if (c < 0x80)
+      return OdObjectHandle();
+    else
+      return handleFromText(OdString(bytes.c_str(), static_cast<int>(n), 0));
     value = (value << 4) | static_cast<OdUInt64>(d);
   }
   return OdObjectHandle(value);
@@ -222,15 +239,20 @@ void OdDbBinaryDxfFilerImpl::readStringInto(OdString& value) {
   const std::string& s = v.bytes;
   bool ascii = true;
   for (char c : s)
-    if (static_cast<unsigned char>(c) >= 0x80 || c == '\\') { ascii = false; break; }
+    if (static_cast<unsigned char>(c) >= 0x80 || c == '\\') {
+      ascii = false;
+      break;
+    }
   if (ascii) {
     std::vector<OdChar> w(s.begin(), s.end());
     value = OdString(w.data(), static_cast<int>(w.size()));
     return;
   }
   std::vector<OdChar> w;
-  if (fileVersion() >= OdDb::kDwgVersionAC701a) utf8ToWide(s.data(), static_cast<int>(s.size()), w);
-  else narrowToWideWithCodePage(drawingCodePage(), s.data(), static_cast<int>(s.size()), w);
+  if (fileVersion() >= OdDb::kDwgVersionAC701a)
+    utf8ToWide(s.data(), static_cast<int>(s.size()), w);
+  else
+    narrowToWideWithCodePage(drawingCodePage(), s.data(), static_cast<int>(s.size()), w);
   if (!w.empty() && w.back() == 0) w.pop_back();
   value = OdString(w.data(), static_cast<int>(w.size()));
 }
@@ -272,9 +294,7 @@ OdInt16 OdDbBinaryDxfFilerImpl::readInt16() { return static_cast<OdInt16>(expect
 OdInt32 OdDbBinaryDxfFilerImpl::readInt32() {
   return static_cast<OdInt32>(expect({kInteger8, kInteger16, kInteger32}).integer);
 }
-OdInt64 OdDbBinaryDxfFilerImpl::readInt64() {
-  return expect({kInteger8, kInteger16, kInteger32, kInteger64}).integer;
-}
+OdInt64 OdDbBinaryDxfFilerImpl::readInt64() { return expect({kInteger8, kInteger16, kInteger32, kInteger64}).integer; }
 OdUInt8 OdDbBinaryDxfFilerImpl::readUInt8() { return static_cast<OdUInt8>(readInt8()); }
 OdUInt16 OdDbBinaryDxfFilerImpl::readUInt16() { return static_cast<OdUInt16>(readInt16()); }
 OdUInt32 OdDbBinaryDxfFilerImpl::readUInt32() { return static_cast<OdUInt32>(readInt32()); }
@@ -385,8 +405,10 @@ void OdDbBinaryDxfFilerImpl::putDouble(double v) {
 
 void OdDbBinaryDxfFilerImpl::putText(const OdString& text) {
   std::vector<char> bytes;
-  if (fileVersion() >= OdDb::kDwgVersionAC701a) wideToUtf8(text.c_str(), text.getLength(), bytes);
-  else wideToNarrowWithCodePage(drawingCodePage(), text.c_str(), text.getLength(), bytes);
+  if (fileVersion() >= OdDb::kDwgVersionAC701a)
+    wideToUtf8(text.c_str(), text.getLength(), bytes);
+  else
+    wideToNarrowWithCodePage(drawingCodePage(), text.c_str(), text.getLength(), bytes);
   std::size_t n = bytes.size();
   while (n && bytes[n - 1] == 0) --n;
   if (n) putBytes(bytes.data(), static_cast<OdUInt32>(n));

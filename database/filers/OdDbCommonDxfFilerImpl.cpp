@@ -346,7 +346,8 @@ void OdDbCommonDxfFilerImpl::copyValueToFiler(int code, OdDbCommonDxfFilerImpl* 
       }
       OdDbDatabase* database = target->targetDatabase();
       if (!database) throw OdError(eNoDatabase);
-      target->writeObjectId(code, OdXDataLookups::idOfHandle(database, id.isNull() ? OdObjectHandle() : id.handleValue(), false));
+      target->writeObjectId(
+          code, OdXDataLookups::idOfHandle(database, id.isNull() ? OdObjectHandle() : id.handleValue(), false));
       break;
     }
     default: break;
@@ -377,10 +378,14 @@ OdObjectHandle handleFromText(const OdString& text) {
   for (int i = 0; i < n; ++i) {
     const OdChar c = chars[i];
     int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else return OdObjectHandle();
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      return OdObjectHandle();
     value = (value << 4) | static_cast<OdUInt64>(d);
   }
   return OdObjectHandle(value);

@@ -79,9 +79,7 @@ class OdDbCommonDxfFilerImpl : public OdDbDxfFiler {
   void syncBuffer();
   // Refills the buffer; false at the end of the stream.
   bool fillBuffer();
-  bool bufferAtEnd() {
-    return m_bufPos >= m_bufLen && !fillBuffer();
-  }
+  bool bufferAtEnd() { return m_bufPos >= m_bufLen && !fillBuffer(); }
   // The stream is placed where reading stopped, so that others see the logical position.
   void releaseBuffer();
   // Exactly count bytes; OdError 46 when the stream ends first.
@@ -103,7 +101,7 @@ class OdDbCommonDxfFilerImpl : public OdDbDxfFiler {
   std::vector<char> m_buf;
   OdUInt32 m_bufPos = 0;
   OdUInt32 m_bufLen = 0;
-  OdUInt64 m_bufStart = 0;   // stream position of m_buf[0]
+  OdUInt64 m_bufStart = 0;  // stream position of m_buf[0]
   OdUInt64 m_streamEnd = 0;  // stream length when the buffer was synced
   OdStreamBuf* m_bufStream = nullptr;
 

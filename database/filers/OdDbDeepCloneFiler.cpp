@@ -164,8 +164,8 @@ void OdDbWblockCloneFilerImpl::processQueue() {
 
 OdDbDeepCloneFilerPtr newDeepCloneFiler(OdDbIdMapping* idMap) {
   if (!idMap) throw OdError(eInvalidInput);
-  return OdDbDeepCloneFilerPtr(
-      static_cast<OdDbDeepCloneFiler*>(new OdRxObjectImpl<OdDbDeepCloneFilerImpl>(idMap)), kOdAdopt);
+  return OdDbDeepCloneFilerPtr(static_cast<OdDbDeepCloneFiler*>(new OdRxObjectImpl<OdDbDeepCloneFilerImpl>(idMap)),
+                               kOdAdopt);
 }
 
 OdDbWblockCloneFilerPtr newWblockCloneFiler(OdDbIdMapping* idMap) {

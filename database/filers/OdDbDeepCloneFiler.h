@@ -11,7 +11,7 @@ class OdDbDeepCloneFiler;
 using OdDbDeepCloneFilerPtr = OdSmartPtr<OdDbDeepCloneFiler>;
 
 class OdDbDeepCloneFiler : public OdDbDwgFiler {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdDbDeepCloneFiler);
 
   // Virtual operations in their fixed order, after those of OdDbDwgFiler.
@@ -23,7 +23,7 @@ public:
   // Clones every queued object that still opens, while the queue grows.
   virtual void processQueue() = 0;
 
-protected:
+ protected:
   OdDbDeepCloneFiler() = default;
   ~OdDbDeepCloneFiler() override = default;
 };

@@ -15,15 +15,16 @@
 // What the two clone filers share; TInterface is OdDbDeepCloneFiler or OdDbWblockCloneFiler.
 template <class TInterface>
 class OdDbCloneFilerCore
-    : public OdDbDwgCopyFiler<OdCopyFilerImpl<OdCopyFilerBase<TInterface, OdMemoryStreamImpl<OdMemoryStreamDummyBase>>>> {
-public:
+    : public OdDbDwgCopyFiler<
+          OdCopyFilerImpl<OdCopyFilerBase<TInterface, OdMemoryStreamImpl<OdMemoryStreamDummyBase>>>> {
+ public:
   OdDbDatabase* targetDatabase() const override;
 
   void restartQueue() override;
   bool nextQueued(OdDbObjectId& id) override;
   OdDbIdMapping& idMapping() override;
 
-protected:
+ protected:
   explicit OdDbCloneFilerCore(OdDbIdMapping* idMap);
   ~OdDbCloneFilerCore() override;
 
@@ -39,7 +40,7 @@ protected:
 
   OdDbIdMappingPtr m_idMap;
 
-private:
+ private:
   struct Queue : OdMemoryStreamImpl<OdMemoryStreamDummyBase> {
     ~Queue() = default;
   } m_queue;
@@ -48,7 +49,7 @@ private:
 };
 
 class OdDbDeepCloneFilerImpl : public OdDbCloneFilerCore<OdDbDeepCloneFiler> {
-public:
+ public:
   OdDbFiler::FilerKind kindOfFiler() const override;
   void writeSoftOwnerRef(const OdDbObjectId& id) override;
   void writeHardOwnerRef(const OdDbObjectId& id) override;
@@ -56,13 +57,13 @@ public:
   void noteReference(const OdDbObjectId& id, OdDb::ReferenceType kind) override;
   void processQueue() override;
 
-protected:
+ protected:
   explicit OdDbDeepCloneFilerImpl(OdDbIdMapping* idMap);
   ~OdDbDeepCloneFilerImpl() override;
 };
 
 class OdDbWblockCloneFilerImpl : public OdDbCloneFilerCore<OdDbWblockCloneFiler> {
-public:
+ public:
   OdDbFiler::FilerKind kindOfFiler() const override;
   // Recorded as owned, never queued.
   void writeSoftOwnerRef(const OdDbObjectId& id) override;
@@ -72,7 +73,7 @@ public:
   void noteReference(const OdDbObjectId& id, OdDb::ReferenceType kind) override;
   void processQueue() override;
 
-protected:
+ protected:
   explicit OdDbWblockCloneFilerImpl(OdDbIdMapping* idMap);
   ~OdDbWblockCloneFilerImpl() override;
 };

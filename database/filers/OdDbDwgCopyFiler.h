@@ -29,7 +29,7 @@ OdString odReadMemoryImageChars(OdDbDwgFiler& filer, OdUInt32 count, OdUInt64 re
 
 template <class TBase>
 class OdDbDwgCopyFiler : public TBase {
-public:
+ public:
   void seekTo(OdInt64 offset, OdInt32 origin) override { this->copySeek(offset, origin); }
   OdUInt64 position() override { return this->copyPosition(); }
 
@@ -75,7 +75,7 @@ public:
   void writeVector3d(const OdGeVector3d& value) override { putTriple(value.x, value.y, value.z); }
   void writeScale3d(const OdGeScale3d& value) override { putTriple(value.sx, value.sy, value.sz); }
 
-protected:
+ protected:
   template <class... Args>
   explicit OdDbDwgCopyFiler(Args&&... args) : TBase(static_cast<Args&&>(args)...) {}
   ~OdDbDwgCopyFiler() override = default;
@@ -84,7 +84,7 @@ protected:
   OdDbObjectId readRawId();
   void writeRawId(const OdDbObjectId& id);
 
-private:
+ private:
   template <class T>
   T raw() {
     T value;

@@ -9,8 +9,9 @@
 #include "database/filers/OdDbDwgCopyFiler.h"
 
 class OdDbDwgCopyFilerForClone
-    : public OdDbDwgCopyFiler<OdCopyFilerImpl<OdCopyFilerBase<OdDbDwgFiler, OdMemoryStreamImpl<OdMemoryStreamDummyBase>>>> {
-public:
+    : public OdDbDwgCopyFiler<
+          OdCopyFilerImpl<OdCopyFilerBase<OdDbDwgFiler, OdMemoryStreamImpl<OdMemoryStreamDummyBase>>>> {
+ public:
   explicit OdDbDwgCopyFilerForClone(OdDbDatabase* database = nullptr);
   ~OdDbDwgCopyFilerForClone() override;
 

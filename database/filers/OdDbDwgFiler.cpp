@@ -15,9 +15,7 @@ void OdDbDwgFiler::noteReference(const OdDbObjectId& id, OdDb::ReferenceType kin
   OdDbIdStub* stub = id.stub();
   if (!controller || !stub) return;
   switch (kind) {
-    case OdDb::kHardPointerRef:
-      stub->setFlags(kHardReferenced);
-      break;
+    case OdDb::kHardPointerRef: stub->setFlags(kHardReferenced); break;
     case OdDb::kSoftOwnerRef:
     case OdDb::kHardOwnerRef:
       if (id.isErasedOrMissing() || stub->flagSet(kQueuedMark)) break;
@@ -26,7 +24,6 @@ void OdDbDwgFiler::noteReference(const OdDbObjectId& id, OdDb::ReferenceType kin
       controller->queueForLoading(id, kind);
       stub->setFlags(kQueuedMark);
       break;
-    default:
-      break;
+    default: break;
   }
 }

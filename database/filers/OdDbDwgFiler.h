@@ -43,7 +43,7 @@ class OdDbDwgFiler : public OdDbFiler {
 
  protected:
   // The stub marks noteReference sets.
-  static constexpr OdUInt32 kQueuedMark = 0x20;      // queued for loading, or an owned reference already queued
+  static constexpr OdUInt32 kQueuedMark = 0x20;  // queued for loading, or an owned reference already queued
   static constexpr OdUInt32 kHardReferenced = 0x40;  // reached through a hard pointer
 
   OdDbDwgFiler() = default;

@@ -12,7 +12,9 @@ inline constexpr OdUInt32 kOdDbBytesReadPiece = 0x10000;
 
 namespace OdDbBytesDetail {
 template <class T, class A>
-void* at(OdArray<T, A>& bytes, OdUInt32 offset) { return bytes.asArrayPtr() + offset; }
+void* at(OdArray<T, A>& bytes, OdUInt32 offset) {
+  return bytes.asArrayPtr() + offset;
+}
 inline void* at(std::string& bytes, OdUInt32 offset) { return bytes.data() + offset; }
 }  // namespace OdDbBytesDetail
 

@@ -7,7 +7,7 @@
 #include "database/filers/OdDbDwgFiler.h"
 
 class OdDbDwgFilerWithStreamBuf : public OdDbDwgFiler {
-public:
+ public:
   FilerKind kindOfFiler() const override;
   OdDbDatabase* targetDatabase() const override;
 
@@ -25,11 +25,11 @@ public:
   OdUInt64 copyPosition();
   OdUInt64 copyRemaining();
 
-protected:
+ protected:
   explicit OdDbDwgFilerWithStreamBuf(OdStreamBuf* stream = nullptr, OdDbDatabase* database = nullptr);
   ~OdDbDwgFilerWithStreamBuf() override;
 
-private:
+ private:
   OdStreamBuf& requireStream() const;
 
   OdStreamBufPtr m_stream;

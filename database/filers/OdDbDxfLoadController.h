@@ -28,8 +28,8 @@ class DxfLoadResolver : public OdRxObject {
 
  private:
   friend class OdDbDxfLoader;
-  DxfLoadResolver* m_next = nullptr;   // counted by the loader's list
-  OdDbDxfFiler* m_filer = nullptr;     // not counted: the loader holds the filer
+  DxfLoadResolver* m_next = nullptr;  // counted by the loader's list
+  OdDbDxfFiler* m_filer = nullptr;  // not counted: the loader holds the filer
 };
 
 using DxfLoadResolverPtr = OdSmartPtr<DxfLoadResolver>;

@@ -35,6 +35,8 @@ inline OdUInt32 checkItemCount(OdInt64 count, OdInt64 limit = kAnyCount) {
 // A 32-bit count read from the filer, checked.
 OdUInt32 readDwgItemCount(OdDbDwgFiler* filer, OdUInt64 minBitsPerItem, OdInt64 limit = kAnyCount);
 
-inline OdUInt32 cappedReserve(OdUInt64 count) { return count < kReserveCap ? static_cast<OdUInt32>(count) : kReserveCap; }
+inline OdUInt32 cappedReserve(OdUInt64 count) {
+  return count < kReserveCap ? static_cast<OdUInt32>(count) : kReserveCap;
+}
 
 }  // namespace filed

@@ -15,12 +15,7 @@ class OdDbDxfFiler;
 
 namespace OdDb {
 // Kinds of object references in filers.
-enum ReferenceType : OdInt32 {
-  kSoftPointerRef = 0,
-  kHardPointerRef = 1,
-  kSoftOwnerRef = 2,
-  kHardOwnerRef = 3
-};
+enum ReferenceType : OdInt32 { kSoftPointerRef = 0, kHardPointerRef = 1, kSoftOwnerRef = 2, kHardOwnerRef = 3 };
 }  // namespace OdDb
 
 class OdDbFiler : public OdRxObject {
@@ -28,8 +23,8 @@ class OdDbFiler : public OdRxObject {
   ODRX_DECLARE_MEMBERS(OdDbFiler);
 
   enum FilerKind : OdInt32 {
-    kFileFiler = 0,         // DWG and DXF files, proxy filers
-    kCopyFiler = 1,         // memory copies
+    kFileFiler = 0,  // DWG and DXF files, proxy filers
+    kCopyFiler = 1,  // memory copies
     kUndoFiler = 2,
     kBagFiler = 3,
     kIdXlateFiler = 4,

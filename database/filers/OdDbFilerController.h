@@ -137,8 +137,7 @@ class OdDbFilerController : public OdRxObject {
   // Held by a load for its whole run, once instead of by each object read within it.
   class LoadHold {
    public:
-    explicit LoadHold(OdDbFilerController* controller)
-        : m_controller(controller), m_wasHeld(controller->m_heldByLoad) {
+    explicit LoadHold(OdDbFilerController* controller) : m_controller(controller), m_wasHeld(controller->m_heldByLoad) {
       controller->m_heldByLoad = 1;
     }
     ~LoadHold() { m_controller->m_heldByLoad = m_wasHeld; }  // before the reference goes
@@ -151,7 +150,7 @@ class OdDbFilerController : public OdRxObject {
   };
 
   OdDbDatabase* m_database = nullptr;  // not counted: the database holds the controller
-  OdStreamBuf* m_stream = nullptr;     // counted
+  OdStreamBuf* m_stream = nullptr;  // counted
   OdDb::DwgVersion m_version = OdDb::kDwgVersionCurrent;
   OdInt32 m_maintenanceVersion = OdDb::kDwgMaintenanceCurrent;
   OdUInt8 m_partialLoad = 0;

@@ -9,6 +9,7 @@
 // the raw byte block (DWG), and the DXF lists have their own entries for the name writer, the text
 // reader and the binary chunks; PRECISE(Name, Type) is a DXF writer that takes a precision.
 
+// clang-format off
 #define ODDB_DWG_READ_KINDS(VALUE, BYTES)                                                                \
   VALUE(Bool, bool) VALUE(String, OdString) BYTES VALUE(Int8, OdInt8) VALUE(UInt8, OdUInt8)              \
   VALUE(Int16, OdInt16) VALUE(Int32, OdInt32) VALUE(Int64, OdInt64) VALUE(Address, void*)                \
@@ -16,7 +17,9 @@
   VALUE(HardOwnerRef, OdDbObjectId) VALUE(HardPointerRef, OdDbObjectId) VALUE(SoftPointerRef, OdDbObjectId) \
   VALUE(Point2d, OdGeFlatPoint) VALUE(Point3d, OdGePoint3d) VALUE(Vector2d, OdGeFlatVector)               \
   VALUE(Vector3d, OdGeVector3d) VALUE(Scale3d, OdGeScale3d)
+// clang-format on
 
+// clang-format off
 #define ODDB_DWG_WRITE_KINDS(VALUE, BYTES)                                                                   \
   VALUE(Bool, bool) VALUE(String, const OdString&) BYTES VALUE(Int8, OdInt8) VALUE(UInt8, OdUInt8)           \
   VALUE(Int16, OdInt16) VALUE(Int32, OdInt32) VALUE(Int64, OdInt64) VALUE(Address, const void*)              \
@@ -25,14 +28,18 @@
   VALUE(HardPointerRef, const OdDbObjectId&) VALUE(Point2d, const OdGeFlatPoint&)                            \
   VALUE(Point3d, const OdGePoint3d&) VALUE(Vector2d, const OdGeFlatVector&) VALUE(Vector3d, const OdGeVector3d&) \
   VALUE(Scale3d, const OdGeScale3d&)
+// clang-format on
 
+// clang-format off
 #define ODDB_DXF_READ_KINDS(VALUE, TEXT, CHUNK)                                                           \
   TEXT VALUE(Bool, bool) VALUE(Int8, OdInt8) VALUE(Int16, OdInt16) VALUE(Int32, OdInt32)                  \
   VALUE(Int64, OdInt64) VALUE(UInt8, OdUInt8) VALUE(UInt16, OdUInt16) VALUE(UInt32, OdUInt32)             \
   VALUE(UInt64, OdUInt64) VALUE(Handle, OdObjectHandle) VALUE(ObjectId, OdDbObjectId) VALUE(Angle, double) \
   VALUE(Double, double) VALUE(Point2d, OdGeFlatPoint) VALUE(Point3d, OdGePoint3d)                         \
   VALUE(Vector2d, OdGeFlatVector) VALUE(Vector3d, OdGeVector3d) VALUE(Scale3d, OdGeScale3d) CHUNK
+// clang-format on
 
+// clang-format off
 #define ODDB_DXF_WRITE_KINDS(VALUE, PRECISE, NAME, CHUNK)                                                   \
   NAME VALUE(String, const OdString&) VALUE(Bool, bool) VALUE(Int8, OdInt8) VALUE(UInt8, OdUInt8)           \
   VALUE(Int16, OdInt16) VALUE(UInt16, OdUInt16) VALUE(Int32, OdInt32) VALUE(UInt32, OdUInt32)               \
@@ -41,6 +48,7 @@
   PRECISE(Point2d, const OdGeFlatPoint&) PRECISE(Point3d, const OdGePoint3d&)                               \
   PRECISE(Vector2d, const OdGeFlatVector&) PRECISE(Vector3d, const OdGeVector3d&)                           \
   PRECISE(Scale3d, const OdGeScale3d&) CHUNK
+// clang-format on
 
 // Declarations of every value operation: with PURE (the interfaces) each is `= 0`, with OVERRIDE
 // (the filers that implement them all out of line) each is an override.
@@ -50,7 +58,7 @@
 #define ODDB_DWG_WRITE_OPERATIONS(TAIL) ODDB_DWG_WRITE_KINDS(ODDB_DWG_WRITER_##TAIL, ODDB_DWG_WRITE_BYTES(TAIL))
 #define ODDB_DXF_READ_OPERATIONS(TAIL) \
   ODDB_DXF_READ_KINDS(ODDB_DXF_READER_##TAIL, ODDB_DXF_READ_TEXT(TAIL), ODDB_DXF_READ_CHUNK(TAIL))
-#define ODDB_DXF_WRITE_OPERATIONS(TAIL)                                                          \
+#define ODDB_DXF_WRITE_OPERATIONS(TAIL)                                                                   \
   ODDB_DXF_WRITE_KINDS(ODDB_DXF_WRITER_##TAIL, ODDB_DXF_PRECISE_WRITER_##TAIL, ODDB_DXF_WRITE_NAME(TAIL), \
                        ODDB_DXF_WRITE_CHUNK(TAIL))
 

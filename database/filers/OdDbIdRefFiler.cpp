@@ -66,11 +66,11 @@ namespace {
 // The references the database itself holds: its root objects as owned, the ids of its header as
 // hard pointers.
 void writeDatabaseReferences(OdDbDatabase* database, OdIdFiler* filer) {
-  const OdDbObjectId roots[] = {database->idOfBlockTable(),      database->idOfLayerTable(),
-                                database->idOfTextStyleTable(),  database->idOfLinetypeTable(),
-                                database->idOfViewTable(),       database->idOfUcsTable(),
-                                database->idOfViewportTable(),   database->idOfRegAppTable(),
-                                database->idOfDimStyleTable(),   database->idOfNamedObjectsDictionary()};
+  const OdDbObjectId roots[] = {database->idOfBlockTable(),     database->idOfLayerTable(),
+                                database->idOfTextStyleTable(), database->idOfLinetypeTable(),
+                                database->idOfViewTable(),      database->idOfUcsTable(),
+                                database->idOfViewportTable(),  database->idOfRegAppTable(),
+                                database->idOfDimStyleTable(),  database->idOfNamedObjectsDictionary()};
   for (const OdDbObjectId& id : roots) filer->writeHardOwnerRef(id);
   OdDbDatabaseImpl* impl = database->impl();
   filer->writeHardOwnerRef(impl->m_vxTableId);

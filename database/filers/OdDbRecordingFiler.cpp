@@ -16,11 +16,10 @@ using Entry = OdDbFilerLog::Entry;
 using Type = OdDbFilerLog::Type;
 
 const char* const kTypeNames[] = {
-    "wrBool",        "wrString",      "wrName",        "wrBytes",       "wrInt8",     "wrUInt8",
-    "wrInt16",       "wrUInt16",      "wrInt32",       "wrUInt32",      "wrInt64",    "wrUInt64",
-    "wrAddress",     "wrDouble",      "wrAngle",       "wrHandle",      "wrSoftOwnerId",
-    "wrHardOwnerId", "wrSoftPointerId", "wrHardPointerId", "wrObjectId", "wrPoint2d",  "wrPoint3d",
-    "wrVector2d",    "wrVector3d",    "wrScale3d",     "wrBinaryChunk", "wrResBuf"};
+    "wrBool",    "wrString",  "wrName",        "wrBytes",       "wrInt8",          "wrUInt8",         "wrInt16",
+    "wrUInt16",  "wrInt32",   "wrUInt32",      "wrInt64",       "wrUInt64",        "wrAddress",       "wrDouble",
+    "wrAngle",   "wrHandle",  "wrSoftOwnerId", "wrHardOwnerId", "wrSoftPointerId", "wrHardPointerId", "wrObjectId",
+    "wrPoint2d", "wrPoint3d", "wrVector2d",    "wrVector3d",    "wrScale3d",       "wrBinaryChunk",   "wrResBuf"};
 static_assert(sizeof(kTypeNames) / sizeof(kTypeNames[0]) == OdDbFilerLog::kResBuf + 1);
 
 void appendUtf8(std::string& out, const OdString& text) {
@@ -87,28 +86,34 @@ enum Family : unsigned {
 
 unsigned familyOf(Type type) {
   switch (type) {
-    case OdDbFilerLog::kBool: case OdDbFilerLog::kInt8: case OdDbFilerLog::kUInt8:
-    case OdDbFilerLog::kInt16: case OdDbFilerLog::kUInt16: case OdDbFilerLog::kInt32:
-    case OdDbFilerLog::kUInt32: case OdDbFilerLog::kInt64: case OdDbFilerLog::kUInt64:
-      return kIntegerFamily;
-    case OdDbFilerLog::kDouble: case OdDbFilerLog::kAngle:
-      return kRealFamily;
-    case OdDbFilerLog::kString: case OdDbFilerLog::kName:
-      return kTextFamily;
-    case OdDbFilerLog::kPoint2d: case OdDbFilerLog::kPoint3d: case OdDbFilerLog::kVector2d:
-    case OdDbFilerLog::kVector3d: case OdDbFilerLog::kScale3d:
-      return kCoordinateFamily;
-    case OdDbFilerLog::kHandle:
-      return kHandleFamily;
-    case OdDbFilerLog::kObjectId: case OdDbFilerLog::kSoftOwnerId: case OdDbFilerLog::kHardOwnerId:
-    case OdDbFilerLog::kSoftPointerId: case OdDbFilerLog::kHardPointerId:
-      return kIdFamily;
-    case OdDbFilerLog::kBinaryChunk: case OdDbFilerLog::kBytes:
-      return kBinaryFamily;
-    case OdDbFilerLog::kResBuf:
-      return kResBufFamily;
-    default:
-      return 0;
+    case OdDbFilerLog::kBool:
+    case OdDbFilerLog::kInt8:
+    case OdDbFilerLog::kUInt8:
+    case OdDbFilerLog::kInt16:
+    case OdDbFilerLog::kUInt16:
+    case OdDbFilerLog::kInt32:
+    case OdDbFilerLog::kUInt32:
+    case OdDbFilerLog::kInt64:
+    case OdDbFilerLog::kUInt64: return kIntegerFamily;
+    case OdDbFilerLog::kDouble:
+    case OdDbFilerLog::kAngle: return kRealFamily;
+    case OdDbFilerLog::kString:
+    case OdDbFilerLog::kName: return kTextFamily;
+    case OdDbFilerLog::kPoint2d:
+    case OdDbFilerLog::kPoint3d:
+    case OdDbFilerLog::kVector2d:
+    case OdDbFilerLog::kVector3d:
+    case OdDbFilerLog::kScale3d: return kCoordinateFamily;
+    case OdDbFilerLog::kHandle: return kHandleFamily;
+    case OdDbFilerLog::kObjectId:
+    case OdDbFilerLog::kSoftOwnerId:
+    case OdDbFilerLog::kHardOwnerId:
+    case OdDbFilerLog::kSoftPointerId:
+    case OdDbFilerLog::kHardPointerId: return kIdFamily;
+    case OdDbFilerLog::kBinaryChunk:
+    case OdDbFilerLog::kBytes: return kBinaryFamily;
+    case OdDbFilerLog::kResBuf: return kResBufFamily;
+    default: return 0;
   }
 }
 
@@ -128,8 +133,10 @@ unsigned familyOf(Type type) {
 
 void setPosition(OdDbFilerLog& log, OdInt64 offset, OdInt32 origin) {
   OdInt64 base = 0;
-  if (origin == OdDbDwgFiler::kSeekFromCurrent) base = static_cast<OdInt64>(log.nextIndex());
-  else if (origin == OdDbDwgFiler::kSeekFromEnd) base = static_cast<OdInt64>(log.size());
+  if (origin == OdDbDwgFiler::kSeekFromCurrent)
+    base = static_cast<OdInt64>(log.nextIndex());
+  else if (origin == OdDbDwgFiler::kSeekFromEnd)
+    base = static_cast<OdInt64>(log.size());
   const OdInt64 target = base + offset;
   if (target < 0 || target > static_cast<OdInt64>(log.size())) throw OdError(eOutOfRange);
   log.setNextIndex(static_cast<std::size_t>(target));
@@ -140,9 +147,7 @@ void setPosition(OdDbFilerLog& log, OdInt64 offset, OdInt32 origin) {
 // ---------------------------------------------------------------------------------------------------
 // The log.
 
-const char* OdDbFilerLog::typeName(Type type) {
-  return (type >= kBool && type <= kResBuf) ? kTypeNames[type] : "wr?";
-}
+const char* OdDbFilerLog::typeName(Type type) { return (type >= kBool && type <= kResBuf) ? kTypeNames[type] : "wr?"; }
 
 std::string OdDbFilerLog::describe(const Entry& e) {
   std::string out = typeName(e.type);
@@ -152,21 +157,23 @@ std::string OdDbFilerLog::describe(const Entry& e) {
   }
   out += ' ';
   switch (e.type) {
-    case kBool:
-      out += e.integer ? "true" : "false";
-      break;
-    case kInt8: case kInt16: case kInt32: case kInt64:
-      out += std::to_string(e.integer);
-      break;
-    case kUInt8: case kUInt16: case kUInt32: case kUInt64:
-      out += std::to_string(static_cast<OdUInt64>(e.integer));
-      break;
-    case kString: case kName:
+    case kBool: out += e.integer ? "true" : "false"; break;
+    case kInt8:
+    case kInt16:
+    case kInt32:
+    case kInt64: out += std::to_string(e.integer); break;
+    case kUInt8:
+    case kUInt16:
+    case kUInt32:
+    case kUInt64: out += std::to_string(static_cast<OdUInt64>(e.integer)); break;
+    case kString:
+    case kName:
       out += '"';
       appendUtf8(out, e.text);
       out += '"';
       break;
-    case kBytes: case kBinaryChunk: {
+    case kBytes:
+    case kBinaryChunk: {
       out += '[';
       for (OdUInt32 i = 0; i < e.bytes.length(); ++i) {
         static const char kDigits[] = "0123456789ABCDEF";
@@ -176,25 +183,25 @@ std::string OdDbFilerLog::describe(const Entry& e) {
       out += ']';
       break;
     }
-    case kAddress:
-      out += e.address ? "address" : "null";
+    case kAddress: out += e.address ? "address" : "null"; break;
+    case kDouble:
+    case kAngle: appendReal(out, e.real[0]); break;
+    case kHandle: appendHex(out, static_cast<OdUInt64>(e.handle)); break;
+    case kSoftOwnerId:
+    case kHardOwnerId:
+    case kSoftPointerId:
+    case kHardPointerId:
+    case kObjectId:
+      if (e.id.isNull())
+        out += "null";
+      else
+        appendHex(out, static_cast<OdUInt64>(e.id.stub()->handle()));
       break;
-    case kDouble: case kAngle:
-      appendReal(out, e.real[0]);
-      break;
-    case kHandle:
-      appendHex(out, static_cast<OdUInt64>(e.handle));
-      break;
-    case kSoftOwnerId: case kHardOwnerId: case kSoftPointerId: case kHardPointerId: case kObjectId:
-      if (e.id.isNull()) out += "null";
-      else appendHex(out, static_cast<OdUInt64>(e.id.stub()->handle()));
-      break;
-    case kPoint2d: case kVector2d:
-      appendCoordinates(out, e.real, 2);
-      break;
-    case kPoint3d: case kVector3d: case kScale3d:
-      appendCoordinates(out, e.real, 3);
-      break;
+    case kPoint2d:
+    case kVector2d: appendCoordinates(out, e.real, 2); break;
+    case kPoint3d:
+    case kVector3d:
+    case kScale3d: appendCoordinates(out, e.real, 3); break;
     case kResBuf:
       out += e.resBuf.isNull() ? std::string("null") : "code " + std::to_string(e.resBuf->typeCode());
       break;
@@ -233,8 +240,7 @@ OdDbFilerLog::Entry& OdDbFilerLog::append(Type type, int groupCode) {
 // ---------------------------------------------------------------------------------------------------
 // DWG recorder.
 
-OdSmartPtr<OdDbRecordingDwgFiler> OdDbRecordingDwgFiler::createObject(FilerKind kind,
-                                                                      OdDb::DwgVersion version) {
+OdSmartPtr<OdDbRecordingDwgFiler> OdDbRecordingDwgFiler::createObject(FilerKind kind, OdDb::DwgVersion version) {
   OdSmartPtr<OdDbRecordingDwgFiler> filer = OdRxObjectImpl<OdDbRecordingDwgFiler>::createObject();
   filer->m_settings.kind = kind;
   filer->m_settings.version = version;
@@ -317,13 +323,25 @@ void OdDbRecordingDwgFiler::writeUInt8(OdUInt8 value) { m_log.append(OdDbFilerLo
 void OdDbRecordingDwgFiler::writeInt16(OdInt16 value) { m_log.append(OdDbFilerLog::kInt16, -1).integer = value; }
 void OdDbRecordingDwgFiler::writeInt32(OdInt32 value) { m_log.append(OdDbFilerLog::kInt32, -1).integer = value; }
 void OdDbRecordingDwgFiler::writeInt64(OdInt64 value) { m_log.append(OdDbFilerLog::kInt64, -1).integer = value; }
-void OdDbRecordingDwgFiler::writeAddress(const void* value) { m_log.append(OdDbFilerLog::kAddress, -1).address = value; }
+void OdDbRecordingDwgFiler::writeAddress(const void* value) {
+  m_log.append(OdDbFilerLog::kAddress, -1).address = value;
+}
 void OdDbRecordingDwgFiler::writeDouble(double value) { m_log.append(OdDbFilerLog::kDouble, -1).real[0] = value; }
-void OdDbRecordingDwgFiler::writeHandle(const OdObjectHandle& value) { m_log.append(OdDbFilerLog::kHandle, -1).handle = value; }
-void OdDbRecordingDwgFiler::writeSoftOwnerRef(const OdDbObjectId& id) { m_log.append(OdDbFilerLog::kSoftOwnerId, -1).id = id; }
-void OdDbRecordingDwgFiler::writeHardOwnerRef(const OdDbObjectId& id) { m_log.append(OdDbFilerLog::kHardOwnerId, -1).id = id; }
-void OdDbRecordingDwgFiler::writeSoftPointerRef(const OdDbObjectId& id) { m_log.append(OdDbFilerLog::kSoftPointerId, -1).id = id; }
-void OdDbRecordingDwgFiler::writeHardPointerRef(const OdDbObjectId& id) { m_log.append(OdDbFilerLog::kHardPointerId, -1).id = id; }
+void OdDbRecordingDwgFiler::writeHandle(const OdObjectHandle& value) {
+  m_log.append(OdDbFilerLog::kHandle, -1).handle = value;
+}
+void OdDbRecordingDwgFiler::writeSoftOwnerRef(const OdDbObjectId& id) {
+  m_log.append(OdDbFilerLog::kSoftOwnerId, -1).id = id;
+}
+void OdDbRecordingDwgFiler::writeHardOwnerRef(const OdDbObjectId& id) {
+  m_log.append(OdDbFilerLog::kHardOwnerId, -1).id = id;
+}
+void OdDbRecordingDwgFiler::writeSoftPointerRef(const OdDbObjectId& id) {
+  m_log.append(OdDbFilerLog::kSoftPointerId, -1).id = id;
+}
+void OdDbRecordingDwgFiler::writeHardPointerRef(const OdDbObjectId& id) {
+  m_log.append(OdDbFilerLog::kHardPointerId, -1).id = id;
+}
 void OdDbRecordingDwgFiler::writePoint2d(const OdGeFlatPoint& v) {
   Entry& e = m_log.append(OdDbFilerLog::kPoint2d, -1);
   e.real[0] = v.x;
@@ -356,8 +374,7 @@ void OdDbRecordingDwgFiler::writeScale3d(const OdGeScale3d& v) {
 // ---------------------------------------------------------------------------------------------------
 // DXF recorder.
 
-OdSmartPtr<OdDbRecordingDxfFiler> OdDbRecordingDxfFiler::createObject(FilerKind kind,
-                                                                      OdDb::DwgVersion version) {
+OdSmartPtr<OdDbRecordingDxfFiler> OdDbRecordingDxfFiler::createObject(FilerKind kind, OdDb::DwgVersion version) {
   OdSmartPtr<OdDbRecordingDxfFiler> filer = OdRxObjectImpl<OdDbRecordingDxfFiler>::createObject();
   filer->m_settings.kind = kind;
   filer->m_settings.version = version;
@@ -397,8 +414,7 @@ bool OdDbRecordingDxfFiler::isAtSubclassMarker(const OdString& className) {
   const std::size_t index = m_log.nextIndex();
   if (index >= m_log.size()) return false;
   const Entry& e = m_log.entries()[index];
-  if (e.groupCode != 100 || familyOf(e.type) != kTextFamily || e.text.compareWith(className) != 0)
-    return false;
+  if (e.groupCode != 100 || familyOf(e.type) != kTextFamily || e.text.compareWith(className) != 0) return false;
   m_log.setCurrentIndex(index);
   m_log.setNextIndex(index + 1);
   return true;
@@ -452,9 +468,15 @@ OdInt16 OdDbRecordingDxfFiler::readInt16() { return static_cast<OdInt16>(current
 OdInt32 OdDbRecordingDxfFiler::readInt32() { return static_cast<OdInt32>(current(kIntegerFamily, "rdInt32").integer); }
 OdInt64 OdDbRecordingDxfFiler::readInt64() { return current(kIntegerFamily, "rdInt64").integer; }
 OdUInt8 OdDbRecordingDxfFiler::readUInt8() { return static_cast<OdUInt8>(current(kIntegerFamily, "rdUInt8").integer); }
-OdUInt16 OdDbRecordingDxfFiler::readUInt16() { return static_cast<OdUInt16>(current(kIntegerFamily, "rdUInt16").integer); }
-OdUInt32 OdDbRecordingDxfFiler::readUInt32() { return static_cast<OdUInt32>(current(kIntegerFamily, "rdUInt32").integer); }
-OdUInt64 OdDbRecordingDxfFiler::readUInt64() { return static_cast<OdUInt64>(current(kIntegerFamily, "rdUInt64").integer); }
+OdUInt16 OdDbRecordingDxfFiler::readUInt16() {
+  return static_cast<OdUInt16>(current(kIntegerFamily, "rdUInt16").integer);
+}
+OdUInt32 OdDbRecordingDxfFiler::readUInt32() {
+  return static_cast<OdUInt32>(current(kIntegerFamily, "rdUInt32").integer);
+}
+OdUInt64 OdDbRecordingDxfFiler::readUInt64() {
+  return static_cast<OdUInt64>(current(kIntegerFamily, "rdUInt64").integer);
+}
 
 OdObjectHandle OdDbRecordingDxfFiler::readHandle() {
   const Entry& e = current(kHandleFamily | kIdFamily, "rdHandle");
@@ -514,16 +536,18 @@ void OdDbRecordingDxfFiler::copyItemTo(OdDbDxfFiler* target) {
     case OdDbFilerLog::kDouble: target->writeDouble(code, e.real[0], e.precision); break;
     case OdDbFilerLog::kAngle: target->writeAngle(code, e.real[0], e.precision); break;
     case OdDbFilerLog::kHandle: target->writeHandle(code, e.handle); break;
-    case OdDbFilerLog::kObjectId: case OdDbFilerLog::kSoftOwnerId: case OdDbFilerLog::kHardOwnerId:
-    case OdDbFilerLog::kSoftPointerId: case OdDbFilerLog::kHardPointerId:
-      target->writeObjectId(code, e.id);
-      break;
+    case OdDbFilerLog::kObjectId:
+    case OdDbFilerLog::kSoftOwnerId:
+    case OdDbFilerLog::kHardOwnerId:
+    case OdDbFilerLog::kSoftPointerId:
+    case OdDbFilerLog::kHardPointerId: target->writeObjectId(code, e.id); break;
     case OdDbFilerLog::kPoint2d: target->writePoint2d(code, OdGeFlatPoint(p.x, p.y), e.precision); break;
     case OdDbFilerLog::kPoint3d: target->writePoint3d(code, p, e.precision); break;
     case OdDbFilerLog::kVector2d: target->writeVector2d(code, OdGeFlatVector(p.x, p.y), e.precision); break;
     case OdDbFilerLog::kVector3d: target->writeVector3d(code, OdGeVector3d(p.x, p.y, p.z), e.precision); break;
     case OdDbFilerLog::kScale3d: target->writeScale3d(code, OdGeScale3d(p.x, p.y, p.z), e.precision); break;
-    case OdDbFilerLog::kBinaryChunk: case OdDbFilerLog::kBytes:
+    case OdDbFilerLog::kBinaryChunk:
+    case OdDbFilerLog::kBytes:
       target->writeBinaryChunk(code, e.bytes.isEmpty() ? nullptr : e.bytes.asArrayPtr(), e.bytes.length());
       break;
     case OdDbFilerLog::kResBuf: target->writeResultBuffer(e.resBuf.heldObject()); break;
@@ -531,21 +555,43 @@ void OdDbRecordingDxfFiler::copyItemTo(OdDbDxfFiler* target) {
   }
 }
 
-void OdDbRecordingDxfFiler::writeName(int code, const OdString& value) { m_log.append(OdDbFilerLog::kName, code).text = value; }
-void OdDbRecordingDxfFiler::writeString(int code, const OdString& value) { m_log.append(OdDbFilerLog::kString, code).text = value; }
+void OdDbRecordingDxfFiler::writeName(int code, const OdString& value) {
+  m_log.append(OdDbFilerLog::kName, code).text = value;
+}
+void OdDbRecordingDxfFiler::writeString(int code, const OdString& value) {
+  m_log.append(OdDbFilerLog::kString, code).text = value;
+}
 void OdDbRecordingDxfFiler::writeBool(int code, bool value) { m_log.append(OdDbFilerLog::kBool, code).integer = value; }
-void OdDbRecordingDxfFiler::writeInt8(int code, OdInt8 value) { m_log.append(OdDbFilerLog::kInt8, code).integer = value; }
-void OdDbRecordingDxfFiler::writeUInt8(int code, OdUInt8 value) { m_log.append(OdDbFilerLog::kUInt8, code).integer = value; }
-void OdDbRecordingDxfFiler::writeInt16(int code, OdInt16 value) { m_log.append(OdDbFilerLog::kInt16, code).integer = value; }
-void OdDbRecordingDxfFiler::writeUInt16(int code, OdUInt16 value) { m_log.append(OdDbFilerLog::kUInt16, code).integer = value; }
-void OdDbRecordingDxfFiler::writeInt32(int code, OdInt32 value) { m_log.append(OdDbFilerLog::kInt32, code).integer = value; }
-void OdDbRecordingDxfFiler::writeUInt32(int code, OdUInt32 value) { m_log.append(OdDbFilerLog::kUInt32, code).integer = value; }
-void OdDbRecordingDxfFiler::writeInt64(int code, OdInt64 value) { m_log.append(OdDbFilerLog::kInt64, code).integer = value; }
+void OdDbRecordingDxfFiler::writeInt8(int code, OdInt8 value) {
+  m_log.append(OdDbFilerLog::kInt8, code).integer = value;
+}
+void OdDbRecordingDxfFiler::writeUInt8(int code, OdUInt8 value) {
+  m_log.append(OdDbFilerLog::kUInt8, code).integer = value;
+}
+void OdDbRecordingDxfFiler::writeInt16(int code, OdInt16 value) {
+  m_log.append(OdDbFilerLog::kInt16, code).integer = value;
+}
+void OdDbRecordingDxfFiler::writeUInt16(int code, OdUInt16 value) {
+  m_log.append(OdDbFilerLog::kUInt16, code).integer = value;
+}
+void OdDbRecordingDxfFiler::writeInt32(int code, OdInt32 value) {
+  m_log.append(OdDbFilerLog::kInt32, code).integer = value;
+}
+void OdDbRecordingDxfFiler::writeUInt32(int code, OdUInt32 value) {
+  m_log.append(OdDbFilerLog::kUInt32, code).integer = value;
+}
+void OdDbRecordingDxfFiler::writeInt64(int code, OdInt64 value) {
+  m_log.append(OdDbFilerLog::kInt64, code).integer = value;
+}
 void OdDbRecordingDxfFiler::writeUInt64(int code, OdUInt64 value) {
   m_log.append(OdDbFilerLog::kUInt64, code).integer = static_cast<OdInt64>(value);
 }
-void OdDbRecordingDxfFiler::writeHandle(int code, const OdObjectHandle& value) { m_log.append(OdDbFilerLog::kHandle, code).handle = value; }
-void OdDbRecordingDxfFiler::writeObjectId(int code, const OdDbObjectId& id) { m_log.append(OdDbFilerLog::kObjectId, code).id = id; }
+void OdDbRecordingDxfFiler::writeHandle(int code, const OdObjectHandle& value) {
+  m_log.append(OdDbFilerLog::kHandle, code).handle = value;
+}
+void OdDbRecordingDxfFiler::writeObjectId(int code, const OdDbObjectId& id) {
+  m_log.append(OdDbFilerLog::kObjectId, code).id = id;
+}
 void OdDbRecordingDxfFiler::writeAngle(int code, double value, int precision) {
   Entry& e = m_log.append(OdDbFilerLog::kAngle, code);
   e.real[0] = value;

@@ -18,9 +18,34 @@
 class OdDbFilerLog {
  public:
   enum Type {
-    kBool, kString, kName, kBytes, kInt8, kUInt8, kInt16, kUInt16, kInt32, kUInt32, kInt64, kUInt64,
-    kAddress, kDouble, kAngle, kHandle, kSoftOwnerId, kHardOwnerId, kSoftPointerId, kHardPointerId,
-    kObjectId, kPoint2d, kPoint3d, kVector2d, kVector3d, kScale3d, kBinaryChunk, kResBuf
+    kBool,
+    kString,
+    kName,
+    kBytes,
+    kInt8,
+    kUInt8,
+    kInt16,
+    kUInt16,
+    kInt32,
+    kUInt32,
+    kInt64,
+    kUInt64,
+    kAddress,
+    kDouble,
+    kAngle,
+    kHandle,
+    kSoftOwnerId,
+    kHardOwnerId,
+    kSoftPointerId,
+    kHardPointerId,
+    kObjectId,
+    kPoint2d,
+    kPoint3d,
+    kVector2d,
+    kVector3d,
+    kScale3d,
+    kBinaryChunk,
+    kResBuf
   };
   struct Entry {
     Type type = kBool;
@@ -48,7 +73,10 @@ class OdDbFilerLog {
   std::string dump(std::size_t first, std::size_t count) const;
   void clear();
   // Reading starts again at the first entry.
-  void rewind() { m_next = 0; m_current = npos; }
+  void rewind() {
+    m_next = 0;
+    m_current = npos;
+  }
 
   Entry& append(Type type, int groupCode);
   std::size_t nextIndex() const { return m_next; }

@@ -17,19 +17,17 @@ constexpr OdInt16 kMarkOpcode = 0;
 
 // Lowers the database's undo suspension again however the scope ends.
 class SuspendUndoScope {
-public:
+ public:
   explicit SuspendUndoScope(OdDbDatabaseImpl* impl) : m_impl(impl) { m_impl->suspendUndo(true); }
   ~SuspendUndoScope() { m_impl->suspendUndo(false); }
   SuspendUndoScope(const SuspendUndoScope&) = delete;
   SuspendUndoScope& operator=(const SuspendUndoScope&) = delete;
 
-private:
+ private:
   OdDbDatabaseImpl* m_impl;
 };
 // The id without the open check: the database object itself is never opened.
-OdDbObjectId idOf(const OdDbObject* object) {
-  return object ? OdDbObjectImpl::getImpl(object)->m_id : OdDbObjectId();
-}
+OdDbObjectId idOf(const OdDbObject* object) { return object ? OdDbObjectImpl::getImpl(object)->m_id : OdDbObjectId(); }
 }  // namespace
 
 OdDbUndoFiler::OdDbUndoFiler(OdStreamBuf* stream, OdDbDatabase* database)
@@ -172,8 +170,10 @@ OdDbUndoFilerPtr OdDbUndoFiler::redoRecorder(bool create) {
 void OdDbUndoFiler::setRedoRecorder(OdDbUndoFiler* recorder) { m_redoRecorder = recorder; }
 
 OdInt32 OdDbUndoFiler::changeGroupDepth(bool begin) {
-  if (begin) ++m_groupDepth;
-  else if (m_groupDepth > 0) --m_groupDepth;
+  if (begin)
+    ++m_groupDepth;
+  else if (m_groupDepth > 0)
+    --m_groupDepth;
   return m_groupDepth;
 }
 

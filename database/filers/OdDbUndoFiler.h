@@ -20,16 +20,16 @@ using OdDbUndoFilerPtr = OdSmartPtr<OdDbUndoFiler>;
 
 // Told once per replayed record and once when a replay ends.
 class OdDbUndoProgress {
-public:
+ public:
   virtual void recordReplayed() = 0;
   virtual void replayEnded() = 0;
 
-protected:
+ protected:
   virtual ~OdDbUndoProgress() = default;
 };
 
 class OdDbUndoFiler : public OdDbDwgCopyFiler<OdDbDwgFilerWithStreamBuf> {
-public:
+ public:
   // State flag bits.
   static constexpr OdUInt32 kHasRecords = 0x1;
   static constexpr OdUInt32 kGroupStateMask = 0x6;
@@ -75,11 +75,11 @@ public:
   // Stream position of the most recent record, -1 when there is none.
   OdInt32 lastRecordPosition() const;
 
-protected:
+ protected:
   OdDbUndoFiler(OdStreamBuf* stream, OdDbDatabase* database);
   ~OdDbUndoFiler() override;
 
-private:
+ private:
   // Stream position as a back link; OdError 145 beyond the 32-bit range.
   OdInt32 backLinkHere();
   void replayTo(OdInt32 mark);

@@ -1,7 +1,6 @@
 // Translation filer of undo replays.
 #include "database/filers/OdDbUndoXlateFiler.h"
 
-
 OdDbUndoXlateFiler::OdDbUndoXlateFiler(OdDbDatabase* database) { setTargetDatabase(database); }
 
 OdDbUndoXlateFiler::~OdDbUndoXlateFiler() = default;

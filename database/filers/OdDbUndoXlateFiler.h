@@ -11,8 +11,9 @@
 #include "runtime/containers/OdSmartPtr.h"
 
 class OdDbUndoXlateFiler
-    : public OdDbDwgCopyFiler<OdCopyFilerImpl<OdCopyFilerBase<OdDbDwgFiler, OdMemoryStreamImpl<OdMemoryStreamDummyBase>>>> {
-public:
+    : public OdDbDwgCopyFiler<
+          OdCopyFilerImpl<OdCopyFilerBase<OdDbDwgFiler, OdMemoryStreamImpl<OdMemoryStreamDummyBase>>>> {
+ public:
   explicit OdDbUndoXlateFiler(OdDbDatabase* database = nullptr);
   ~OdDbUndoXlateFiler() override;
 
@@ -29,6 +30,6 @@ public:
   OdDbObjectId readHardPointerRef() override;
   OdDbObjectId readSoftPointerRef() override;
 
-private:
+ private:
   std::map<OdDbObjectId, OdDbObjectId> m_map;
 };

@@ -9,10 +9,10 @@ class OdDbWblockCloneFiler;
 using OdDbWblockCloneFilerPtr = OdSmartPtr<OdDbWblockCloneFiler>;
 
 class OdDbWblockCloneFiler : public OdDbDeepCloneFiler {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdDbWblockCloneFiler);
 
-protected:
+ protected:
   OdDbWblockCloneFiler() = default;
   ~OdDbWblockCloneFiler() override = default;
 };

@@ -11,8 +11,9 @@
 class OdDbObject;
 
 class OdDbXlateFilerImpl
-    : public OdDbDwgCopyFiler<OdCopyFilerImpl<OdCopyFilerBase<OdDbDwgFiler, OdMemoryStreamImpl<OdMemoryStreamDummyBase>>>> {
-public:
+    : public OdDbDwgCopyFiler<
+          OdCopyFilerImpl<OdCopyFilerBase<OdDbDwgFiler, OdMemoryStreamImpl<OdMemoryStreamDummyBase>>>> {
+ public:
   ODRX_DECLARE_MEMBERS(OdDbXlateFilerImpl);
 
   explicit OdDbXlateFilerImpl(OdDbIdMapping* idMap = nullptr);
@@ -35,7 +36,7 @@ public:
   OdDbObjectId readHardPointerRef() override;
   OdDbObjectId readSoftPointerRef() override;
 
-private:
+ private:
   OdDbObjectId translate(const OdDbObjectId& id) const;
 
   OdDbIdMappingPtr m_idMap;

@@ -67,7 +67,9 @@ class OdDbXrecDxfFiler : public OdDbCommonDxfFilerImpl {
   void writeUInt64(int groupCode, OdUInt64 value) override { writeInt64(groupCode, static_cast<OdInt64>(value)); }
   void writeHandle(int groupCode, const OdObjectHandle& value) override;
   void writeObjectId(int groupCode, const OdDbObjectId& id) override;
-  void writeAngle(int groupCode, double value, int precision = -1) override { writeDouble(groupCode, value, precision); }
+  void writeAngle(int groupCode, double value, int precision = -1) override {
+    writeDouble(groupCode, value, precision);
+  }
   void writeDouble(int groupCode, double value, int precision = -1) override;
   void writePoint2d(int groupCode, const OdGeFlatPoint& value, int precision = -1) override;
   void writePoint3d(int groupCode, const OdGePoint3d& value, int precision = -1) override;

@@ -389,23 +389,17 @@ void OdProxyDxfFiler::writeInt16(int groupCode, OdInt16 value) {
   putShort(static_cast<OdInt16>(groupCode));
   putShort(value);
 }
-void OdProxyDxfFiler::writeUInt16(int groupCode, OdUInt16 value) {
-  writeInt16(groupCode, static_cast<OdInt16>(value));
-}
+void OdProxyDxfFiler::writeUInt16(int groupCode, OdUInt16 value) { writeInt16(groupCode, static_cast<OdInt16>(value)); }
 void OdProxyDxfFiler::writeInt32(int groupCode, OdInt32 value) {
   putShort(static_cast<OdInt16>(groupCode));
   putLong(value);
 }
-void OdProxyDxfFiler::writeUInt32(int groupCode, OdUInt32 value) {
-  writeInt32(groupCode, static_cast<OdInt32>(value));
-}
+void OdProxyDxfFiler::writeUInt32(int groupCode, OdUInt32 value) { writeInt32(groupCode, static_cast<OdInt32>(value)); }
 void OdProxyDxfFiler::writeInt64(int groupCode, OdInt64 value) {
   putShort(static_cast<OdInt16>(groupCode));
   putCoded([&](OdDwgStream& stream) { stream.writeInt64(value); });
 }
-void OdProxyDxfFiler::writeUInt64(int groupCode, OdUInt64 value) {
-  writeInt64(groupCode, static_cast<OdInt64>(value));
-}
+void OdProxyDxfFiler::writeUInt64(int groupCode, OdUInt64 value) { writeInt64(groupCode, static_cast<OdInt64>(value)); }
 void OdProxyDxfFiler::writeHandle(int groupCode, const OdObjectHandle& value) {
   putShort(static_cast<OdInt16>(groupCode));
   putCoded([&](OdDwgStream& stream) { stream.writeHandle(value); });

@@ -115,8 +115,8 @@ class OdProxyDxfFiler : public OdDbCommonDxfFilerImpl {
 
   OdInt32 m_state = kNew;
   OdDbDatabase* m_database = nullptr;  // not held
-  OdDwgStream* m_data = nullptr;       // not held
-  OdDwgStream* m_strings = nullptr;    // the data stream itself, or a second stream
+  OdDwgStream* m_data = nullptr;  // not held
+  OdDwgStream* m_strings = nullptr;  // the data stream itself, or a second stream
   OdArray<OdProxyReference>* m_references = nullptr;
   OdInt32 m_referenceCount = 0;
   OdInt32 m_heldCode = 0;

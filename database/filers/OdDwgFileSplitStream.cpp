@@ -11,9 +11,7 @@ OdDwgFileSplitStream::OdDwgFileSplitStream() : m_currentHandles(&m_handleStream)
 
 OdDwgFileSplitStream::~OdDwgFileSplitStream() = default;
 
-OdUInt64 OdDwgFileSplitStream::ownHandle() const {
-  return m_objectId.isNull() ? m_ownHandle : m_idHandle;
-}
+OdUInt64 OdDwgFileSplitStream::ownHandle() const { return m_objectId.isNull() ? m_ownHandle : m_idHandle; }
 
 void OdDwgFileSplitStream::setObjectId(const OdDbObjectId& id) {
   m_objectId = id;
@@ -32,18 +30,12 @@ inline OdUInt64 OdDwgFileSplitStream::resolveHandle(OdUInt8 code, OdUInt64 value
     case 2:
     case 3:
     case 4:
-    case 5:
-      return value;
-    case 6:
-      return own + 1;
-    case 8:
-      return own - 1;
-    case 0xA:
-      return own + value;
-    case 0xC:
-      return own - value;
-    default:
-      throwNeedsRecovery();
+    case 5: return value;
+    case 6: return own + 1;
+    case 8: return own - 1;
+    case 0xA: return own + value;
+    case 0xC: return own - value;
+    default: throwNeedsRecovery();
   }
 }
 
@@ -158,8 +150,7 @@ void OdDwgFileSplitStream::beginObjectRead(const OdBinaryData& bytes, OdUInt32 b
   m_dataSize = 0;
 }
 
-const OdBinaryData& OdDwgFileSplitStream::openObjectBuffer(const OdBinaryData& bytes,
-                                                           OdDbFilerController* controller) {
+const OdBinaryData& OdDwgFileSplitStream::openObjectBuffer(const OdBinaryData& bytes, OdDbFilerController* controller) {
   OdDwgFileStream::openObjectBuffer(bytes, controller);
   m_handleStream.openObjectBuffer(bytes, controller);
   m_dataSize = 0;
@@ -258,8 +249,7 @@ OdBinaryData OdDwgFileSplitStream::detachBuffer() {
   return OdDwgFileStream::detachBuffer();
 }
 
-void OdDwgFileSplitStream::streamPositions(OdInt64& dataPosition, OdInt64& stringPosition,
-                                           OdInt64& handlePosition) {
+void OdDwgFileSplitStream::streamPositions(OdInt64& dataPosition, OdInt64& stringPosition, OdInt64& handlePosition) {
   dataPosition = static_cast<OdInt64>(bitPosition());
   stringPosition = -1;
   handlePosition = static_cast<OdInt64>(m_currentHandles->bitPosition());

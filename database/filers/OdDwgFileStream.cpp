@@ -57,8 +57,7 @@ OdDbObjectId OdDwgFileStream::readSoftPointerRef() {
   return readReference(kind);
 }
 
-void OdDwgFileStream::beginObjectRead(const OdBinaryData& bytes, OdUInt32 bitCount,
-                                      OdDbFilerController* controller) {
+void OdDwgFileStream::beginObjectRead(const OdBinaryData& bytes, OdUInt32 bitCount, OdDbFilerController* controller) {
   m_controller = controller;
   openForReading(bytes, bitCount);
 }

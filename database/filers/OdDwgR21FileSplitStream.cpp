@@ -115,8 +115,7 @@ OdBinaryData OdDwgR21FileSplitStream::detachBuffer() {
   return OdDwgFileSplitStream::detachBuffer();
 }
 
-void OdDwgR21FileSplitStream::streamPositions(OdInt64& dataPosition, OdInt64& stringPosition,
-                                              OdInt64& handlePosition) {
+void OdDwgR21FileSplitStream::streamPositions(OdInt64& dataPosition, OdInt64& stringPosition, OdInt64& handlePosition) {
   OdDwgFileSplitStream::streamPositions(dataPosition, stringPosition, handlePosition);
   stringPosition = static_cast<OdInt64>(m_stringStream.bitPosition());
 }
@@ -144,8 +143,7 @@ void appendStringStreamBits(OdDwgStream& stream, const OdBinaryData& stringBytes
   stream.writeBool(true);
 }
 
-void splitStringStream(OdBinaryData& dataBytes, OdUInt32& dataBits, OdBinaryData& stringBytes,
-                       OdUInt32& stringBits) {
+void splitStringStream(OdBinaryData& dataBytes, OdUInt32& dataBits, OdBinaryData& stringBytes, OdUInt32& stringBits) {
   OdStaticRxObject<OdDwgStream> reader;
   reader.openForReading(dataBytes, dataBits);
   OdUInt64 start = 0;

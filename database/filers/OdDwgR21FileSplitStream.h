@@ -52,8 +52,7 @@ void appendStringStreamBits(OdDwgStream& stream, const OdBinaryData& stringBytes
 // Cuts the string stream off the end of an object's data part (bits of the data, ending with the
 // flag): dataBits becomes the data proper, the string data goes to stringBytes / stringBits.
 // OdError 83 when the size fields do not fit the data.
-void splitStringStream(OdBinaryData& dataBytes, OdUInt32& dataBits, OdBinaryData& stringBytes,
-                       OdUInt32& stringBits);
+void splitStringStream(OdBinaryData& dataBytes, OdUInt32& dataBits, OdBinaryData& stringBytes, OdUInt32& stringBits);
 // Puts a string stream back after the data with its size fields and flag.
 void appendStringStream(OdBinaryData& dataBytes, OdUInt32& dataBits, const OdBinaryData& stringBytes,
                         OdUInt32 stringBits);

@@ -15,12 +15,9 @@ OdDwgR24FileSplitStream::~OdDwgR24FileSplitStream() = default;
 
 OdUInt16 OdDwgR24FileSplitStream::readObjectType() {
   switch (readBitPair()) {
-    case 0:
-      return readUInt8();
-    case 1:
-      return static_cast<OdUInt16>(readUInt8() + kSecondRangeBase);
-    default:
-      return readRawShort();
+    case 0: return readUInt8();
+    case 1: return static_cast<OdUInt16>(readUInt8() + kSecondRangeBase);
+    default: return readRawShort();
   }
 }
 

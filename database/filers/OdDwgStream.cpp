@@ -75,18 +75,12 @@ OdDwgStream::~OdDwgStream() = default;
 
 void OdDwgStream::throwImproperlyRead() { throw OdError_DwgObjectImproperlyRead(); }
 
-void OdDwgStream::openForReading(const OdBinaryData& bytes) {
-  openForReading(bytes, OdUInt64(bytes.length()) * 8);
-}
+void OdDwgStream::openForReading(const OdBinaryData& bytes) { openForReading(bytes, OdUInt64(bytes.length()) * 8); }
 
 void OdDwgStream::openForReading(const OdBinaryData& bytes, OdUInt64 bitCount) {
   m_buffer = bytes;
   startReading(m_buffer.getPtr(), m_buffer.length(), bitCount, m_buffer.length());
 }
-
-
-
-
 
 void OdDwgStream::openForWriting() { openForWriting(OdBinaryData()); }
 
@@ -105,7 +99,6 @@ void OdDwgStream::openForWriting(const OdBinaryData& buffer) {
   m_size = 0;
   m_pos = 0;
 }
-
 
 void OdDwgStream::setBitSize(OdUInt64 bits) {
   if (bits > m_capacity * 8) bits = m_capacity * 8;
@@ -144,17 +137,10 @@ int OdDwgStream::textCodePage() const {
 void OdDwgStream::seekTo(OdInt64 offset, OdInt32 origin) {
   OdInt64 base = 0;
   switch (origin) {
-    case kSeekFromStart:
-      base = 0;
-      break;
-    case kSeekFromCurrent:
-      base = static_cast<OdInt64>(m_pos);
-      break;
-    case kSeekFromEnd:
-      base = static_cast<OdInt64>(m_size);
-      break;
-    default:
-      throw OdError(eInvalidInput);
+    case kSeekFromStart: base = 0; break;
+    case kSeekFromCurrent: base = static_cast<OdInt64>(m_pos); break;
+    case kSeekFromEnd: base = static_cast<OdInt64>(m_size); break;
+    default: throw OdError(eInvalidInput);
   }
   // Both terms stay far below 2^62, so the sum cannot overflow unless the offset is extreme.
   if (offset < 0 && base < -offset) throw OdError(eOutOfRange);
@@ -317,8 +303,7 @@ void OdDwgStream::putBytes(const OdUInt8* data, OdUInt64 count) {
   OdUInt8* d = m_wdata + (m_pos >> 3);
   const OdUInt8 highMask = static_cast<OdUInt8>(0xFF << (8 - shift));
   d[0] = static_cast<OdUInt8>((d[0] & highMask) | (data[0] >> shift));
-  for (OdUInt64 i = 1; i < count; ++i)
-    d[i] = static_cast<OdUInt8>((data[i - 1] << (8 - shift)) | (data[i] >> shift));
+  for (OdUInt64 i = 1; i < count; ++i) d[i] = static_cast<OdUInt8>((data[i - 1] << (8 - shift)) | (data[i] >> shift));
   d[count] = static_cast<OdUInt8>((d[count] & ~highMask) | (data[count - 1] << (8 - shift)));
   m_pos += count * 8;
   noteWritten();
@@ -333,15 +318,10 @@ inline double OdDwgStream::takeBitDouble() {
   if (shortBitDouble(value)) return value;
   const OdUInt64 start = m_pos;
   switch (takeBits(2)) {
-    case 0:
-      return takeRawDouble();
-    case 1:
-      return 1.0;
-    case 2:
-      return 0.0;
-    default:
-      m_pos = start;
-      throwImproperlyRead();
+    case 0: return takeRawDouble();
+    case 1: return 1.0;
+    case 2: return 0.0;
+    default: m_pos = start; throwImproperlyRead();
   }
 }
 
@@ -349,14 +329,10 @@ inline OdInt16 OdDwgStream::takeBitShort() {
   OdInt16 value;
   if (shortBitShort(value)) return value;
   switch (takeBits(2)) {
-    case 0:
-      return static_cast<OdInt16>(takeLowFirst(2));
-    case 1:
-      return static_cast<OdInt16>(takeByte());
-    case 2:
-      return 0;
-    default:
-      return 256;
+    case 0: return static_cast<OdInt16>(takeLowFirst(2));
+    case 1: return static_cast<OdInt16>(takeByte());
+    case 2: return 0;
+    default: return 256;
   }
 }
 
@@ -454,15 +430,10 @@ OdInt16 OdDwgStream::readInt16() { return takeBitShort(); }
 OdInt32 OdDwgStream::readInt32() {
   const OdUInt64 start = m_pos;
   switch (takeBits(2)) {
-    case 0:
-      return static_cast<OdInt32>(static_cast<OdUInt32>(takeLowFirst(4)));
-    case 1:
-      return static_cast<OdInt32>(takeByte());
-    case 2:
-      return 0;
-    default:
-      m_pos = start;
-      throwImproperlyRead();
+    case 0: return static_cast<OdInt32>(static_cast<OdUInt32>(takeLowFirst(4)));
+    case 1: return static_cast<OdInt32>(takeByte());
+    case 2: return 0;
+    default: m_pos = start; throwImproperlyRead();
   }
 }
 
@@ -684,9 +655,7 @@ void OdDwgStream::writeInt64(OdInt64 value) {
   for (unsigned i = 0; i < count; ++i) putByte(static_cast<OdUInt8>(v >> (8 * i)));
 }
 
-void OdDwgStream::writeAddress(const void* value) {
-  putBytes(reinterpret_cast<const OdUInt8*>(&value), kPointerBytes);
-}
+void OdDwgStream::writeAddress(const void* value) { putBytes(reinterpret_cast<const OdUInt8*>(&value), kPointerBytes); }
 
 void OdDwgStream::writeDouble(double value) {
   if (value == 0.0) {

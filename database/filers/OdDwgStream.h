@@ -109,8 +109,10 @@ class OdDwgStream : public OdDbDwgFiler {
   }
   // As seekTo from the start, for a stream being read.
   void plainSeek(OdUInt64 bitPosition) {
-    if (m_writing) seekTo(static_cast<OdInt64>(bitPosition), kSeekFromStart);
-    else m_pos = bitPosition;
+    if (m_writing)
+      seekTo(static_cast<OdInt64>(bitPosition), kSeekFromStart);
+    else
+      m_pos = bitPosition;
   }
   OdUInt8 plainByte() {
     requireBits(8);
@@ -207,13 +209,13 @@ class OdDwgStream : public OdDbDwgFiler {
   inline void dropBuffer();
 
   OdUInt8 m_writing = 0;
-  OdUInt64 m_size = 0;             // valid bits
+  OdUInt64 m_size = 0;  // valid bits
   OdBinaryData m_buffer;
   const OdUInt8* m_data = nullptr;  // the buffer's bytes
-  OdUInt8* m_wdata = nullptr;       // the same, writable, while writing
-  OdUInt64 m_capacity = 0;          // bytes under m_data
-  OdUInt64 m_readable = 0;          // bytes that word reads may take, the ones after m_capacity zero
-  OdUInt64 m_pos = 0;               // position in bits
+  OdUInt8* m_wdata = nullptr;  // the same, writable, while writing
+  OdUInt64 m_capacity = 0;  // bytes under m_data
+  OdUInt64 m_readable = 0;  // bytes that word reads may take, the ones after m_capacity zero
+  OdUInt64 m_pos = 0;  // position in bits
 };
 
 inline bool OdDwgStream::shortBitShort(OdInt16& value) {
@@ -258,14 +260,9 @@ inline OdInt32 OdDwgStream::plainBitLong() {
       const OdUInt32 bytes = static_cast<OdUInt32>(word >> 30);
       return static_cast<OdInt32>(__builtin_bswap32(bytes));
     }
-    case 1:
-      m_pos = start + 10;
-      return static_cast<OdInt32>((word >> 54) & 0xFF);
-    case 2:
-      m_pos = start + 2;
-      return 0;
-    default:
-      return OdDwgStream::readInt32();
+    case 1: m_pos = start + 10; return static_cast<OdInt32>((word >> 54) & 0xFF);
+    case 2: m_pos = start + 2; return 0;
+    default: return OdDwgStream::readInt32();
   }
 }
 
@@ -285,8 +282,10 @@ inline bool OdDwgStream::shortBitDouble(double& value) {
       const OdUInt64 raw = __builtin_bswap64(static_cast<OdUInt64>(bits >> 62));
       // NaNs, infinities, subnormals (and zero, either sign) read as 0.0.
       const OdUInt64 exponent = (raw >> 52) & 0x7FF;
-      if (exponent == 0 || exponent == 0x7FF) value = 0.0;
-      else std::memcpy(&value, &raw, sizeof(value));
+      if (exponent == 0 || exponent == 0x7FF)
+        value = 0.0;
+      else
+        std::memcpy(&value, &raw, sizeof(value));
       return true;
     }
     case 1:
@@ -297,8 +296,7 @@ inline bool OdDwgStream::shortBitDouble(double& value) {
       m_pos = start + 2;
       value = 0.0;
       return true;
-    default:
-      return false;  // no such code: the checked path says so
+    default: return false;  // no such code: the checked path says so
   }
 }
 
@@ -325,14 +323,17 @@ inline void OdDwgStream::startReading(const OdUInt8* bytes, OdUInt64 byteCount, 
   m_pos = 0;
 }
 
-inline void OdDwgStream::openInPlace(const OdUInt8* bytes, OdUInt64 byteCount, OdUInt64 bitCount, OdUInt64 paddedCount) {
+inline void OdDwgStream::openInPlace(const OdUInt8* bytes, OdUInt64 byteCount, OdUInt64 bitCount,
+                                     OdUInt64 paddedCount) {
   dropBuffer();
   startReading(bytes, byteCount, bitCount, paddedCount > byteCount ? paddedCount : byteCount);
 }
 
 inline void OdDwgStream::openOverBytesOf(const OdDwgStream& other, OdUInt64 bitCount) {
-  if (other.m_buffer.physicalLength() != 0) m_buffer = other.m_buffer;
-  else dropBuffer();
+  if (other.m_buffer.physicalLength() != 0)
+    m_buffer = other.m_buffer;
+  else
+    dropBuffer();
   startReading(other.m_data, other.m_capacity, bitCount, other.m_readable);
 }
 

@@ -37,24 +37,68 @@ template <typename Value>
 void store(Unused&, const Value&) {}
 
 // The filings of the layout, one reader each.
-template <typename F> void readBool(OdDbDwgFiler* filer, F& field) { store(field, filer->readBool() ? 1 : 0); }
-template <typename F> void readInt8(OdDbDwgFiler* filer, F& field) { store(field, filer->readInt8()); }
-template <typename F> void readUInt8(OdDbDwgFiler* filer, F& field) { store(field, filer->readUInt8()); }
-template <typename F> void readUInt8Flag(OdDbDwgFiler* filer, F& field) { store(field, filer->readUInt8() ? 1 : 0); }
-template <typename F> void readInt16(OdDbDwgFiler* filer, F& field) { store(field, filer->readInt16()); }
-template <typename F> void readInt16LowByte(OdDbDwgFiler* filer, F& field) {
+template <typename F>
+void readBool(OdDbDwgFiler* filer, F& field) {
+  store(field, filer->readBool() ? 1 : 0);
+}
+template <typename F>
+void readInt8(OdDbDwgFiler* filer, F& field) {
+  store(field, filer->readInt8());
+}
+template <typename F>
+void readUInt8(OdDbDwgFiler* filer, F& field) {
+  store(field, filer->readUInt8());
+}
+template <typename F>
+void readUInt8Flag(OdDbDwgFiler* filer, F& field) {
+  store(field, filer->readUInt8() ? 1 : 0);
+}
+template <typename F>
+void readInt16(OdDbDwgFiler* filer, F& field) {
+  store(field, filer->readInt16());
+}
+template <typename F>
+void readInt16LowByte(OdDbDwgFiler* filer, F& field) {
   store(field, OdUInt16(filer->readInt16()) & 0xFF);
 }
-template <typename F> void readInt32(OdDbDwgFiler* filer, F& field) { store(field, filer->readInt32()); }
-template <typename F> void readInt64(OdDbDwgFiler* filer, F& field) { store(field, filer->readInt64()); }
-template <typename F> void readDouble(OdDbDwgFiler* filer, F& field) { store(field, filer->readDouble()); }
-template <typename F> void readString(OdDbDwgFiler* filer, F& field) { store(field, filer->readString()); }
-template <typename F> void readHandle(OdDbDwgFiler* filer, F& field) { store(field, OdUInt64(filer->readHandle())); }
-template <typename F> void readHardPointer(OdDbDwgFiler* filer, F& field) { store(field, filer->readHardPointerRef()); }
-template <typename F> void readHardOwner(OdDbDwgFiler* filer, F& field) { store(field, filer->readHardOwnerRef()); }
-template <typename F> void readPoint2d(OdDbDwgFiler* filer, F& field) { store(field, filer->readPoint2d()); }
-template <typename F> void readPoint3d(OdDbDwgFiler* filer, F& field) { store(field, filer->readPoint3d()); }
-template <typename F> void readDirection(OdDbDwgFiler* filer, F& field) {
+template <typename F>
+void readInt32(OdDbDwgFiler* filer, F& field) {
+  store(field, filer->readInt32());
+}
+template <typename F>
+void readInt64(OdDbDwgFiler* filer, F& field) {
+  store(field, filer->readInt64());
+}
+template <typename F>
+void readDouble(OdDbDwgFiler* filer, F& field) {
+  store(field, filer->readDouble());
+}
+template <typename F>
+void readString(OdDbDwgFiler* filer, F& field) {
+  store(field, filer->readString());
+}
+template <typename F>
+void readHandle(OdDbDwgFiler* filer, F& field) {
+  store(field, OdUInt64(filer->readHandle()));
+}
+template <typename F>
+void readHardPointer(OdDbDwgFiler* filer, F& field) {
+  store(field, filer->readHardPointerRef());
+}
+template <typename F>
+void readHardOwner(OdDbDwgFiler* filer, F& field) {
+  store(field, filer->readHardOwnerRef());
+}
+template <typename F>
+void readPoint2d(OdDbDwgFiler* filer, F& field) {
+  store(field, filer->readPoint2d());
+}
+template <typename F>
+void readPoint3d(OdDbDwgFiler* filer, F& field) {
+  store(field, filer->readPoint3d());
+}
+template <typename F>
+void readDirection(OdDbDwgFiler* filer, F& field) {
   const OdGePoint3d p = filer->readPoint3d();
   store(field, OdGeVector3d(p.x, p.y, p.z));
 }
@@ -115,15 +159,15 @@ struct ReadContext {
 }  // namespace
 
 OdInt32 dwgLineweightFromIndex(OdUInt32 index) {
-  static const OdInt16 table[32] = {0,   5,   9,   13,  15,  18,  20,  25,  30,  35, 40,
-                                    50,  53,  60,  70,  80,  90,  100, 106, 120, 140, 158,
-                                    200, 211, 0,   0,   0,   0,   -1,  -1,  -2,  -3};
+  static const OdInt16 table[32] = {0,  5,   9,   13,  15,  18,  20,  25,  30, 35, 40, 50, 53, 60, 70, 80,
+                                    90, 100, 106, 120, 140, 158, 200, 211, 0,  0,  0,  0,  -1, -1, -2, -3};
   return index < 32 ? table[index] : 0;
 }
 
 void readDwgHeaderSequence(OdDbDatabaseImpl& db, OdDbDwgFiler* filer, OdDbDwgHeaderExtras& extras) {
-  ReadContext c{db, db.m_header, db.m_roundTrip, extras, filer->fileVersion(),
-                filer->kindOfFiler() == OdDbFiler::kFileFiler, {}, {}, {}};
+  ReadContext c{
+      db, db.m_header, db.m_roundTrip, extras, filer->fileVersion(), filer->kindOfFiler() == OdDbFiler::kFileFiler, {},
+      {}, {}};
 #define ODDB_DWGHV_READ(when, filing, place, name) \
   if (ODDB_DWGHV_WHEN(when, c)) read##filing(filer, ODDB_DWGHV_PLACE(place, c, name));
   ODDB_DWG_HEADER_LAYOUT(ODDB_DWGHV_READ)
@@ -143,37 +187,73 @@ namespace {
 
 // The writing twins of the readers, filing by filing. A value that nothing keeps goes out as the
 // filing's zero.
-template <typename F> OdInt32 intOf(const F& field) { return OdInt32(field); }
+template <typename F>
+OdInt32 intOf(const F& field) {
+  return OdInt32(field);
+}
 inline OdInt32 intOf(const Unused&) { return 0; }
-template <typename F> double doubleOf(const F& field) { return double(field); }
+template <typename F>
+double doubleOf(const F& field) {
+  return double(field);
+}
 inline double doubleOf(const Unused&) { return 0.0; }
 
-template <typename F> void writeBool(OdDbDwgFiler* filer, const F& field) { filer->writeBool(intOf(field) != 0); }
-template <typename F> void writeInt8(OdDbDwgFiler* filer, const F& field) { filer->writeInt8(OdInt8(intOf(field))); }
-template <typename F> void writeUInt8(OdDbDwgFiler* filer, const F& field) { filer->writeUInt8(OdUInt8(intOf(field))); }
-template <typename F> void writeUInt8Flag(OdDbDwgFiler* filer, const F& field) {
+template <typename F>
+void writeBool(OdDbDwgFiler* filer, const F& field) {
+  filer->writeBool(intOf(field) != 0);
+}
+template <typename F>
+void writeInt8(OdDbDwgFiler* filer, const F& field) {
+  filer->writeInt8(OdInt8(intOf(field)));
+}
+template <typename F>
+void writeUInt8(OdDbDwgFiler* filer, const F& field) {
+  filer->writeUInt8(OdUInt8(intOf(field)));
+}
+template <typename F>
+void writeUInt8Flag(OdDbDwgFiler* filer, const F& field) {
   filer->writeUInt8(intOf(field) != 0 ? 1 : 0);
 }
-template <typename F> void writeInt16(OdDbDwgFiler* filer, const F& field) { filer->writeInt16(OdInt16(intOf(field))); }
-template <typename F> void writeInt16LowByte(OdDbDwgFiler* filer, const F& field) {
+template <typename F>
+void writeInt16(OdDbDwgFiler* filer, const F& field) {
+  filer->writeInt16(OdInt16(intOf(field)));
+}
+template <typename F>
+void writeInt16LowByte(OdDbDwgFiler* filer, const F& field) {
   filer->writeInt16(OdInt16(intOf(field) & 0xFF));
 }
-template <typename F> void writeInt32(OdDbDwgFiler* filer, const F& field) { filer->writeInt32(intOf(field)); }
-template <typename F> void writeInt64(OdDbDwgFiler* filer, const F& field) { filer->writeInt64(OdInt64(field)); }
+template <typename F>
+void writeInt32(OdDbDwgFiler* filer, const F& field) {
+  filer->writeInt32(intOf(field));
+}
+template <typename F>
+void writeInt64(OdDbDwgFiler* filer, const F& field) {
+  filer->writeInt64(OdInt64(field));
+}
 [[maybe_unused]] inline void writeInt64(OdDbDwgFiler* filer, const Unused&) { filer->writeInt64(0); }
-template <typename F> void writeDouble(OdDbDwgFiler* filer, const F& field) { filer->writeDouble(doubleOf(field)); }
+template <typename F>
+void writeDouble(OdDbDwgFiler* filer, const F& field) {
+  filer->writeDouble(doubleOf(field));
+}
 void writeString(OdDbDwgFiler* filer, const OdString& field) { filer->writeString(field); }
 [[maybe_unused]] void writeString(OdDbDwgFiler* filer, const Unused&) { filer->writeString(OdString()); }
-template <typename F> void writeHandle(OdDbDwgFiler* filer, const F& field) { filer->writeHandle(OdObjectHandle(OdUInt64(field))); }
+template <typename F>
+void writeHandle(OdDbDwgFiler* filer, const F& field) {
+  filer->writeHandle(OdObjectHandle(OdUInt64(field)));
+}
 void writeHardPointer(OdDbDwgFiler* filer, const OdDbObjectId& field) { filer->writeHardPointerRef(field); }
-[[maybe_unused]] void writeHardPointer(OdDbDwgFiler* filer, const Unused&) { filer->writeHardPointerRef(OdDbObjectId()); }
+[[maybe_unused]] void writeHardPointer(OdDbDwgFiler* filer, const Unused&) {
+  filer->writeHardPointerRef(OdDbObjectId());
+}
 void writeHardOwner(OdDbDwgFiler* filer, const OdDbObjectId& field) { filer->writeHardOwnerRef(field); }
 [[maybe_unused]] void writeHardOwner(OdDbDwgFiler* filer, const Unused&) { filer->writeHardOwnerRef(OdDbObjectId()); }
 void writePoint2d(OdDbDwgFiler* filer, const OdGeFlatPoint& field) { filer->writePoint2d(field); }
 [[maybe_unused]] void writePoint2d(OdDbDwgFiler* filer, const Unused&) { filer->writePoint2d(OdGeFlatPoint()); }
 void writePoint3d(OdDbDwgFiler* filer, const OdGePoint3d& field) { filer->writePoint3d(field); }
 [[maybe_unused]] void writePoint3d(OdDbDwgFiler* filer, const Unused&) { filer->writePoint3d(OdGePoint3d()); }
-void writeDirection(OdDbDwgFiler* filer, const OdGeVector3d& field) { filer->writePoint3d(OdGePoint3d(field.x, field.y, field.z)); }
+void writeDirection(OdDbDwgFiler* filer, const OdGeVector3d& field) {
+  filer->writePoint3d(OdGePoint3d(field.x, field.y, field.z));
+}
 void writeColor(OdDbDwgFiler* filer, const OdCmColor& field) { field.writeDwg(filer); }
 void writeDate(OdDbDwgFiler* filer, const OdJulianDateTime& field) {
   filer->writeInt32(OdInt32(field.julianDay()));
@@ -192,7 +272,9 @@ void writePackedFlags(OdDbDwgFiler* filer, const OdDbHeaderVariables& h) {
   filer->writeInt32(OdInt32(flags));
 }
 
-void writeLegacyDimfit(OdDbDwgFiler* filer, const OdDimensionInfo& d) { filer->writeUInt8(OdUInt8(d.legacyDimfitValue())); }
+void writeLegacyDimfit(OdDbDwgFiler* filer, const OdDimensionInfo& d) {
+  filer->writeUInt8(OdUInt8(d.legacyDimfitValue()));
+}
 void writeLegacyDimunit(OdDbDwgFiler* filer, const OdDimensionInfo& d) { filer->writeInt16(d.legacyDimunitValue()); }
 
 struct WriteContext {
@@ -225,8 +307,9 @@ HostSettings hostSettingsOf(const OdDbDatabaseImpl& db) {
 }  // namespace
 
 void writeDwgHeaderSequence(const OdDbDatabaseImpl& db, OdDbDwgFiler* filer, const OdDbDwgHeaderExtras& extras) {
-  const WriteContext c{db,  db.m_header, db.m_roundTrip, extras, filer->fileVersion(),
-                       filer->kindOfFiler() == OdDbFiler::kFileFiler, {}, {}, hostSettingsOf(db)};
+  const WriteContext c{
+      db, db.m_header, db.m_roundTrip,    extras, filer->fileVersion(), filer->kindOfFiler() == OdDbFiler::kFileFiler,
+      {}, {},          hostSettingsOf(db)};
 #define ODDB_DWGHV_WRITE(when, filing, place, name) \
   if (ODDB_DWGHV_WHEN(when, c)) write##filing(filer, ODDB_DWGHV_PLACE(place, c, name));
   ODDB_DWG_HEADER_LAYOUT(ODDB_DWGHV_WRITE)

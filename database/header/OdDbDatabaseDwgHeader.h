@@ -16,9 +16,9 @@ struct OdDbDwgHeaderExtras {
   // R14 and older name the arrow blocks DIMBLK, DIMBLK1 and DIMBLK2 by text; the loader turns them
   // into block ids once the block table is read.
   OdString blockNames[3];
-  OdDbObjectId viewportEntityHeader;    // current viewport entity header (version 23 and older)
-  OdDbObjectId paperSpaceBlock;         // the block table keeps it once loaded
-  OdDbObjectId unnamedReference;        // version 30 and later
+  OdDbObjectId viewportEntityHeader;  // current viewport entity header (version 23 and older)
+  OdDbObjectId paperSpaceBlock;  // the block table keeps it once loaded
+  OdDbObjectId unnamedReference;  // version 30 and later
 };
 
 // Reads the whole header sequence of the filer's version into the database and the extras. Errors

@@ -25,7 +25,7 @@ enum HvRow : int {
 #define ODDB_HV_ROW(X, id, kind, access, code, rule, c, i, m) kRow_##id,
   ODDB_HEADER_TABLE(ODDB_HV_ROW, 0)
 #undef ODDB_HV_ROW
-  kRowCount
+      kRowCount
 };
 
 #define ODDB_HV_HAS_SETTER_Set true
@@ -109,8 +109,7 @@ void validateInteger(const OdDbHeaderVariableInfo& row, const OdString& name, Od
       if (shape < 0 || shape > 4) throw makeInvalidSysvarError(name);
       return;
     }
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -135,8 +134,7 @@ void validate(const OdDbHeaderVariableInfo& row, const OdString& name, OdDbDatab
     case OdDbHvRule::kNotNegative:
       if (value < 0.0) throw makeInvalidSysvarError(name);
       return;
-    default:
-      return;
+    default: return;
   }
 }
 void validate(const OdDbHeaderVariableInfo& row, const OdString& name, OdDbDatabase* database,
@@ -171,8 +169,10 @@ int int32UndoWidth(const OdDbHeaderVariableInfo& row) {
 }
 
 void writeOld(OdDbDwgFiler* f, const OdDbHeaderVariableInfo& row, OdUInt8 v) {
-  if (row.kind == OdDbHeaderKind::kBool) f->writeBool(v != 0);
-  else f->writeUInt8(v);
+  if (row.kind == OdDbHeaderKind::kBool)
+    f->writeBool(v != 0);
+  else
+    f->writeUInt8(v);
 }
 void writeOld(OdDbDwgFiler* f, const OdDbHeaderVariableInfo&, OdInt16 v) { f->writeInt16(v); }
 void writeOld(OdDbDwgFiler* f, const OdDbHeaderVariableInfo& row, OdInt32 v) {
@@ -192,7 +192,9 @@ void writeOld(OdDbDwgFiler* f, const OdDbHeaderVariableInfo&, const OdCmColor& v
 
 void storeValue(OdCmColor& field, const OdCmColor& value) { field.assignFrom(value); }
 template <class T, class V>
-void storeValue(T& field, const V& value) { field = value; }
+void storeValue(T& field, const V& value) {
+  field = value;
+}
 
 template <class T, class V>
 void runSetterProtocol(OdDbDatabase* database, int rowIndex, T& field, const V& value) {
@@ -232,7 +234,9 @@ OdUInt8 readOld(OdDbDwgFiler* f, const OdDbHeaderVariableInfo& row, const OdUInt
   return row.kind == OdDbHeaderKind::kBool ? static_cast<OdUInt8>(f->readBool() ? 1 : 0) : f->readUInt8();
 }
 template <>
-OdInt16 readOld(OdDbDwgFiler* f, const OdDbHeaderVariableInfo&, const OdInt16*) { return f->readInt16(); }
+OdInt16 readOld(OdDbDwgFiler* f, const OdDbHeaderVariableInfo&, const OdInt16*) {
+  return f->readInt16();
+}
 template <>
 OdInt32 readOld(OdDbDwgFiler* f, const OdDbHeaderVariableInfo& row, const OdInt32*) {
   switch (int32UndoWidth(row)) {
@@ -246,17 +250,25 @@ OdUInt32 readOld(OdDbDwgFiler* f, const OdDbHeaderVariableInfo&, const OdUInt32*
   return static_cast<OdUInt32>(f->readInt32());
 }
 template <>
-double readOld(OdDbDwgFiler* f, const OdDbHeaderVariableInfo&, const double*) { return f->readDouble(); }
+double readOld(OdDbDwgFiler* f, const OdDbHeaderVariableInfo&, const double*) {
+  return f->readDouble();
+}
 template <>
-OdGeFlatPoint readOld(OdDbDwgFiler* f, const OdDbHeaderVariableInfo&, const OdGeFlatPoint*) { return f->readPoint2d(); }
+OdGeFlatPoint readOld(OdDbDwgFiler* f, const OdDbHeaderVariableInfo&, const OdGeFlatPoint*) {
+  return f->readPoint2d();
+}
 template <>
-OdGePoint3d readOld(OdDbDwgFiler* f, const OdDbHeaderVariableInfo&, const OdGePoint3d*) { return f->readPoint3d(); }
+OdGePoint3d readOld(OdDbDwgFiler* f, const OdDbHeaderVariableInfo&, const OdGePoint3d*) {
+  return f->readPoint3d();
+}
 template <>
 OdDbObjectId readOld(OdDbDwgFiler* f, const OdDbHeaderVariableInfo&, const OdDbObjectId*) {
   return f->readHardPointerRef();
 }
 template <>
-OdString readOld(OdDbDwgFiler* f, const OdDbHeaderVariableInfo&, const OdString*) { return f->readString(); }
+OdString readOld(OdDbDwgFiler* f, const OdDbHeaderVariableInfo&, const OdString*) {
+  return f->readString();
+}
 template <>
 OdCmColor readOld(OdDbDwgFiler* f, const OdDbHeaderVariableInfo&, const OdCmColor*) {
   OdCmColor color;
@@ -292,8 +304,10 @@ ODDB_HEADER_TABLE(ODDB_HV_DEFINE_GETTER, 0)
 #undef ODDB_HV_DEFINE_GETTER
 
 // Setters that follow the protocol; the Own rows are written below.
-#define ODDB_HV_DEFINE_SETTER_Set(id, kind) \
-  void OdDbDatabase::set##id(OdDbHvArg##kind value) { runSetterProtocol(this, kRow_##id, m_pDbImpl->m_header.id, value); }
+#define ODDB_HV_DEFINE_SETTER_Set(id, kind)                            \
+  void OdDbDatabase::set##id(OdDbHvArg##kind value) {                  \
+    runSetterProtocol(this, kRow_##id, m_pDbImpl->m_header.id, value); \
+  }
 #define ODDB_HV_DEFINE_SETTER_Own(id, kind)
 #define ODDB_HV_DEFINE_SETTER_Get(id, kind)
 #define ODDB_HV_DEFINE_SETTER(X, id, kind, access, code, rule, c, i, m) ODDB_HV_DEFINE_SETTER_##access(id, kind)
@@ -322,19 +336,20 @@ bool odDbApplyHeaderUndoRecord(OdDbDatabase* database, OdDbDwgFiler* undoFiler, 
   int count = 0;
   const int rowIndex = static_cast<int>(row - headerVariableInfo(count));
   switch (rowIndex) {
+// clang-format off
 #define ODDB_HV_REPLAY_Set(id, kind)                                                             \
   case kRow_##id: {                                                                              \
     const auto old = readOld(undoFiler, *row, static_cast<const OdDbHv##kind*>(nullptr));      \
     database->set##id(old);                                                                      \
     return true;                                                                                 \
   }
+// clang-format on
 #define ODDB_HV_REPLAY_Own(id, kind)
 #define ODDB_HV_REPLAY_Get(id, kind)
 #define ODDB_HV_REPLAY(X, id, kind, access, code, rule, c, i, m) ODDB_HV_REPLAY_##access(id, kind)
     ODDB_HEADER_TABLE(ODDB_HV_REPLAY, 0)
 #undef ODDB_HV_REPLAY
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -352,7 +367,9 @@ OdJulianDateTime toLocal(const OdJulianDateTime& universal) {
 
 }  // namespace
 
-OdJulianDateTime localCreationTime(const OdDbDatabase* database) { return toLocal(database->impl()->m_header.TDUCREATE); }
+OdJulianDateTime localCreationTime(const OdDbDatabase* database) {
+  return toLocal(database->impl()->m_header.TDUCREATE);
+}
 
 OdJulianDateTime localUpdateTime(const OdDbDatabase* database) { return toLocal(database->impl()->m_header.TDUUPDATE); }
 

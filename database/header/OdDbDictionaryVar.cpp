@@ -14,8 +14,8 @@
 #include "runtime/errors/OdErrorContext.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 
-ODRX_DEFINE_MEMBERS(OdDbDictionaryVar, OdDbObject, OD_T("AcDbDictionaryVar"), OdDbDictionaryVar::newPairedObject,
-                    20, 0, 0, OD_T("DICTIONARYVAR"), OD_T("ObjectDBX Classes"), 128)
+ODRX_DEFINE_MEMBERS(OdDbDictionaryVar, OdDbObject, OD_T("AcDbDictionaryVar"), OdDbDictionaryVar::newPairedObject, 20, 0,
+                    0, OD_T("DICTIONARYVAR"), OD_T("ObjectDBX Classes"), 128)
 
 using Impl = OdDbDictionaryVarImpl;
 
@@ -87,9 +87,7 @@ OdString sixDecimals(double value) {
 Impl::OdDbDictionaryVarImpl() = default;
 Impl::~OdDbDictionaryVarImpl() = default;
 
-Impl* Impl::getImpl(const OdDbDictionaryVar* variable) {
-  return static_cast<Impl*>(OdDbObjectImpl::getImpl(variable));
-}
+Impl* Impl::getImpl(const OdDbDictionaryVar* variable) { return static_cast<Impl*>(OdDbObjectImpl::getImpl(variable)); }
 
 OdDbDictionaryVar::OdDbDictionaryVar(OdDbObjectImpl* impl) : OdDbObject(impl) {}
 
@@ -217,14 +215,9 @@ OdResult OdDbDictionaryVar::readDxfFields(OdDbDxfFiler* filer) {
   Impl* impl = Impl::getImpl(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
-      case 1:
-        impl->m_value = filer->readString();
-        break;
-      case 280:
-        impl->m_schema = filer->readUInt8();
-        break;
-      default:
-        break;
+      case 1: impl->m_value = filer->readString(); break;
+      case 280: impl->m_schema = filer->readUInt8(); break;
+      default: break;
     }
   }
   return eOk;

@@ -12,23 +12,23 @@ class OdDbObject;
 
 // The default providers, one per distinct default.
 namespace OdDbDimDefaults {
-double altUnitsFactor(OdInt32 measurement);       // DIMALTF
-OdInt16 altDecimalPlaces(OdInt32 measurement);    // DIMALTD, DIMALTTD
-OdInt16 constantTwo();                            // DIMALTU, DIMLUNIT
-OdInt16 constantThree();                          // DIMATFIT
-OdInt16 constantZero();                           // DIMTFILL, DIMAZIN, DIMARCSYM, DIMADEC, DIMAUNIT, ...
-double centreMarkSize(OdInt32 measurement);       // DIMCEN
-OdCmColor colorByBlock();                         // DIMTFILLCLR, DIMCLRD, DIMCLRE, DIMCLRT
-OdInt16 decimalPlaces(OdInt32 measurement);       // DIMDEC, DIMTDEC
-double dimLineIncrement(OdInt32 measurement);     // DIMDLI
-OdInt16 decimalSeparator(OdInt32 measurement);    // DIMDSEP
-double extLineExtension(OdInt32 measurement);     // DIMEXE
-double extLineOffset(OdInt32 measurement);        // DIMEXO
-double textGap(OdInt32 measurement);              // DIMGAP
-OdInt16 textAboveLine(OdInt32 measurement);       // DIMTAD
-double arrowAndTextSize(OdInt32 measurement);     // DIMASZ, DIMTXT
-OdString emptyText();                             // DIMPOST, DIMAPOST, DIMALTMZS, DIMMZS
-OdDbObjectId noObject();                          // DIMTXSTY, DIMLDRBLK, DIMBLK, DIMBLK1, DIMBLK2, ...
+double altUnitsFactor(OdInt32 measurement);  // DIMALTF
+OdInt16 altDecimalPlaces(OdInt32 measurement);  // DIMALTD, DIMALTTD
+OdInt16 constantTwo();  // DIMALTU, DIMLUNIT
+OdInt16 constantThree();  // DIMATFIT
+OdInt16 constantZero();  // DIMTFILL, DIMAZIN, DIMARCSYM, DIMADEC, DIMAUNIT, ...
+double centreMarkSize(OdInt32 measurement);  // DIMCEN
+OdCmColor colorByBlock();  // DIMTFILLCLR, DIMCLRD, DIMCLRE, DIMCLRT
+OdInt16 decimalPlaces(OdInt32 measurement);  // DIMDEC, DIMTDEC
+double dimLineIncrement(OdInt32 measurement);  // DIMDLI
+OdInt16 decimalSeparator(OdInt32 measurement);  // DIMDSEP
+double extLineExtension(OdInt32 measurement);  // DIMEXE
+double extLineOffset(OdInt32 measurement);  // DIMEXO
+double textGap(OdInt32 measurement);  // DIMGAP
+OdInt16 textAboveLine(OdInt32 measurement);  // DIMTAD
+double arrowAndTextSize(OdInt32 measurement);  // DIMASZ, DIMTXT
+OdString emptyText();  // DIMPOST, DIMAPOST, DIMALTMZS, DIMMZS
+OdDbObjectId noObject();  // DIMTXSTY, DIMLDRBLK, DIMBLK, DIMBLK1, DIMBLK2, ...
 }  // namespace OdDbDimDefaults
 
 // The default of the dimension variable of a DIMSTYLE group code, by the provider of that variable.

@@ -92,8 +92,7 @@ void validateInteger(const OdDbHeaderVariableInfo& row, const OdString& name, Od
     case OdDbHvRule::kLineweight:
       checkLineweightSysvar(SysvarChangeGuard(name, database), static_cast<OdInt32>(value));
       return;
-    default:
-      return;
+    default: return;
   }
 }
 void validate(const OdDbHeaderVariableInfo& row, const OdString& name, OdDbDatabase* db, OdInt16 v) {
@@ -121,8 +120,7 @@ void validate(const OdDbHeaderVariableInfo& row, const OdString& name, OdDbDatab
     case OdDbHvRule::kNotNegative:
       if (v < 0.0) throw makeInvalidSysvarError(name);
       return;
-    default:
-      return;
+    default: return;
   }
 }
 void validate(const OdDbHeaderVariableInfo& row, const OdString& name, OdDbDatabase* db, const OdDbObjectId& v) {
@@ -166,7 +164,9 @@ OdCmColor readOld(OdDbDwgFiler* f, const OdCmColor*) {
 
 void storeValue(OdCmColor& field, const OdCmColor& value) { field.assignFrom(value); }
 template <class T, class V>
-void storeValue(T& field, const V& value) { field = value; }
+void storeValue(T& field, const V& value) {
+  field = value;
+}
 
 OdString lowerName(const char* name) {
   char buffer[32] = {};
@@ -204,11 +204,13 @@ OdRxEventImpl* eventObject(OdSmartPtr<OdRxEvent>& holder) {
 
 }  // namespace
 
+// clang-format off
 #define ODDB_DV_VALIDATE(T)                                                                          \
   void odDbValidateDimensionValue(const OdDbHeaderVariableInfo& row, const OdString& name, OdDbDatabase* database, \
                                   T value) {                                                             \
     validate(row, name, database, value);                                                                \
   }
+// clang-format on
 ODDB_DV_VALIDATE(OdInt16)
 ODDB_DV_VALIDATE(OdUInt8)
 ODDB_DV_VALIDATE(OdInt32)
@@ -266,11 +268,13 @@ void odDbStoreDimensionDefaults(OdDimensionInfo& info, OdInt32 measurement) {
 }
 
 // The accessor pairs.
+// clang-format off
 #define ODDB_DV_DEFINE_ACCESSORS(X, id, kind, rule, i, m)                         \
   OdDbHv##kind OdDbDatabase::get##id() const { return m_pDbImpl->m_##id; }       \
   void OdDbDatabase::set##id(OdDbHvArg##kind value) {                            \
     runDimensionSetter(this, kDimRow_##id, m_pDbImpl->m_##id, value);            \
   }
+// clang-format on
 ODDB_DIMENSION_TABLE(ODDB_DV_DEFINE_ACCESSORS, 0)
 #undef ODDB_DV_DEFINE_ACCESSORS
 
@@ -317,31 +321,25 @@ void OdDbDatabase::setTEXTSTYLE(const OdDbObjectId& value) {
 
 bool odDbApplyDimensionUndoRecord(OdDbDatabase* database, OdDbDwgFiler* undoFiler, OdInt16 code) {
   switch (code) {
-    case 8:
-      database->setTEXTSTYLE(undoFiler->readHardPointerRef());
-      return true;
-    case 9:
-      database->setTEXTSIZE(undoFiler->readDouble());
-      return true;
-    case 136:
-      odDbApplyAnnotationScaleUndoRecord(database, undoFiler);
-      return true;
-    default:
-      break;
+    case 8: database->setTEXTSTYLE(undoFiler->readHardPointerRef()); return true;
+    case 9: database->setTEXTSIZE(undoFiler->readDouble()); return true;
+    case 136: odDbApplyAnnotationScaleUndoRecord(database, undoFiler); return true;
+    default: break;
   }
   const int rowIndex = code - kOdDbFirstDimensionUndoCode;
   if (rowIndex < 0 || rowIndex >= kDimRowCount) return false;
   switch (rowIndex) {
+// clang-format off
 #define ODDB_DV_REPLAY(X, id, kind, rule, i, m)                                          \
   case kDimRow_##id: {                                                                   \
     const auto old = readOld(undoFiler, static_cast<const OdDbHv##kind*>(nullptr));      \
     database->set##id(old);                                                              \
     return true;                                                                         \
   }
+    // clang-format on
     ODDB_DIMENSION_TABLE(ODDB_DV_REPLAY, 0)
 #undef ODDB_DV_REPLAY
-    default:
-      return false;
+    default: return false;
   }
 }
 

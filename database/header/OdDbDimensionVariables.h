@@ -24,6 +24,7 @@ inline constexpr OdUInt32 kByBlockColor = 0xC1000000u;  // colour of method 193
 constexpr OdDbHvRule jogAngle() { return {OdDbHvRule::kToleratedRealRange, 0.08726646259971647, kHalfPi}; }
 }  // namespace OdDbHv
 
+// clang-format off
 #define ODDB_DIMENSION_TABLE(DV, X)                                                          \
   DV(X, DIMADEC, Int16, OdDbHv::integer(0, 8), 0, 0)                                         \
   DV(X, DIMALT, Bool, OdDbHv::any(), 0, 0)                                                   \
@@ -103,6 +104,7 @@ constexpr OdDbHvRule jogAngle() { return {OdDbHvRule::kToleratedRealRange, 0.087
   DV(X, DIMMZS, String, OdDbHv::any(), OD_T(""), OD_T(""))                                   \
   DV(X, DIMALTMZF, Double, OdDbHv::any(), 100.0, 100.0)                                      \
   DV(X, DIMALTMZS, String, OdDbHv::any(), OD_T(""), OD_T(""))
+// clang-format on
 
 // The undo code of the first row; each following row has one more.
 inline constexpr int kOdDbFirstDimensionUndoCode = 274;
@@ -120,7 +122,7 @@ enum OdDbDimensionRow : int {
 #define ODDB_DV_ROW_INDEX(X, id, kind, rule, i, m) kDimRow_##id,
   ODDB_DIMENSION_TABLE(ODDB_DV_ROW_INDEX, 0)
 #undef ODDB_DV_ROW_INDEX
-  kDimRowCount
+      kDimRowCount
 };
 // The row at a position; OdError_InvalidIndex outside the table.
 const OdDbHeaderVariableInfo& dimensionVariableRow(int row);
@@ -135,8 +137,9 @@ class OdDbUndoFiler;
 
 // The check of a row's setter rule, as the database setters run it; the error carries the name. Texts,
 // colours and characters pass unchecked.
-#define ODDB_DV_DECLARE_VALIDATE(T) \
-  void odDbValidateDimensionValue(const OdDbHeaderVariableInfo& row, const OdString& name, OdDbDatabase* database, T value);
+#define ODDB_DV_DECLARE_VALIDATE(T)                                                                                \
+  void odDbValidateDimensionValue(const OdDbHeaderVariableInfo& row, const OdString& name, OdDbDatabase* database, \
+                                  T value);
 ODDB_DV_DECLARE_VALIDATE(OdInt16)
 ODDB_DV_DECLARE_VALIDATE(OdUInt8)
 ODDB_DV_DECLARE_VALIDATE(OdInt32)

@@ -55,6 +55,7 @@
 #define ODDB_DWGHV_PLACE_Host(c, name) ((c).host.name)
 #define ODDB_DWGHV_PLACE(place, c, name) ODDB_DWGHV_PLACE_##place(c, name)
 
+// clang-format off
 #define ODDB_DWG_HEADER_LAYOUT(R)                          \
   R(From30, Int64, Hv, REQUIREDVERSIONS)                   \
   R(All, Double, Kept, value)                              \
@@ -407,3 +408,4 @@
   R(From26, HardPointer, Hv, DRAGVS)                       \
   R(From26, Int8, Hv, CSHADOW)                             \
   R(From26, Double, Hv, SHADOWPLANELOCATION)
+// clang-format on

@@ -83,8 +83,7 @@ void convertDatabaseAfterLoad(OdDbDatabase* database, OdInt32 fileFormat, OdInt3
   if (!styleId.isNull()) {
     OdDbObjectPtr object = styleId.fetchObjectOrThrow(OdDb::kForRead);
     OdSmartPtr<OdDbTextStyleTableRecord> style = OdSmartPtr<OdDbTextStyleTableRecord>::cast(object);
-    if (style.isNull())
-      throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbTextStyleTableRecord::desc());
+    if (style.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbTextStyleTableRecord::desc());
     impl->header().TEXTSIZE = style->priorSize();
   }
   if (!impl->filerController().isNull()) return;  // the load is not complete yet
@@ -96,11 +95,10 @@ void convertDatabaseAfterLoad(OdDbDatabase* database, OdInt32 fileFormat, OdInt3
       throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbDictionary::desc());
     object->notifyStubOnce(fileFormat, loadedVersion, audit);
   }
-  const OdDbObjectId tables[] = {database->idOfBlockTable(),   database->idOfLayerTable(),
-                                 database->idOfTextStyleTable(), database->idOfLinetypeTable(),
-                                 database->idOfViewTable(),    database->idOfUcsTable(),
-                                 database->idOfViewportTable(), database->idOfRegAppTable(),
-                                 database->idOfDimStyleTable()};
+  const OdDbObjectId tables[] = {
+      database->idOfBlockTable(),    database->idOfLayerTable(),  database->idOfTextStyleTable(),
+      database->idOfLinetypeTable(), database->idOfViewTable(),   database->idOfUcsTable(),
+      database->idOfViewportTable(), database->idOfRegAppTable(), database->idOfDimStyleTable()};
   for (const OdDbObjectId& id : tables) {
     // A table that does not open is skipped.
     OdDbObjectPtr object = openRootForWrite(id);
@@ -132,7 +130,6 @@ void convertDatabaseVersion(OdDbDatabase* database, OdInt32 targetVersion, OdInt
 }
 
 void registerClassesAndStamp(OdDbDatabase* database, OdInt32 targetVersion) {
-
   if (targetVersion > 16) {
     OdDbHostAppServices* host = database->appServices();
     const bool keepRoundTrip = host && host->saveRoundTrip();
@@ -162,7 +159,8 @@ void registerClassesAndStamp(OdDbDatabase* database, OdInt32 targetVersion) {
     OdDbObjectPtr object = database->idOfNamedObjectsDictionary().fetchObjectOrThrow(OdDb::kForRead);
     OdDbDictionaryPtr named = OdDbDictionaryPtr::cast(object);
     if (named.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbDictionary::desc());
-    if (named->hasName(OdString(OD_T("ACAD_VBA")))) OdDbDatabaseImpl::registerClassEntry(database, OdDbVbaProject::desc(), false);
+    if (named->hasName(OdString(OD_T("ACAD_VBA"))))
+      OdDbDatabaseImpl::registerClassEntry(database, OdDbVbaProject::desc(), false);
   }
   database->setCurrentFileVersion(targetVersion, maintenanceReleaseOfVersion(targetVersion));
 }

@@ -96,23 +96,26 @@ struct DimKey {
 #define RT_DIM(key, id) \
   {key, [](OdDbDatabaseImpl* impl, const OdResBuf* item, OdDbDatabase* db) { storeDimValue(impl->m_##id, item, db); }},
 const DimKey kDimKeys[] = {
-    RT_DIM(179, DIMADEC) RT_DIM(170, DIMALT) RT_DIM(171, DIMALTD) RT_DIM(143, DIMALTF) RT_DIM(148, DIMALTRND)
-    RT_DIM(274, DIMALTTD) RT_DIM(286, DIMALTTZ) RT_DIM(273, DIMALTU) RT_DIM(285, DIMALTZ) RT_DIM(4, DIMAPOST)
-    RT_DIM(41, DIMASZ) RT_DIM(289, DIMATFIT) RT_DIM(275, DIMAUNIT) RT_DIM(79, DIMAZIN) RT_DIM(342, DIMBLK)
-    RT_DIM(343, DIMBLK1) RT_DIM(344, DIMBLK2) RT_DIM(141, DIMCEN) RT_DIM(176, DIMCLRD) RT_DIM(177, DIMCLRE)
-    RT_DIM(178, DIMCLRT) RT_DIM(271, DIMDEC) RT_DIM(46, DIMDLE) RT_DIM(43, DIMDLI) RT_DIM(278, DIMDSEP)
-    RT_DIM(44, DIMEXE) RT_DIM(42, DIMEXO) RT_DIM(276, DIMFRAC) RT_DIM(147, DIMGAP) RT_DIM(280, DIMJUST)
-    RT_DIM(341, DIMLDRBLK) RT_DIM(144, DIMLFAC) RT_DIM(72, DIMLIM) RT_DIM(277, DIMLUNIT) RT_DIM(371, DIMLWD)
-    RT_DIM(372, DIMLWE) RT_DIM(3, DIMPOST) RT_DIM(45, DIMRND) RT_DIM(173, DIMSAH) RT_DIM(40, DIMSCALE)
-    RT_DIM(281, DIMSD1) RT_DIM(282, DIMSD2) RT_DIM(75, DIMSE1) RT_DIM(76, DIMSE2) RT_DIM(175, DIMSOXD)
-    RT_DIM(77, DIMTAD) RT_DIM(272, DIMTDEC) RT_DIM(146, DIMTFAC) RT_DIM(73, DIMTIH) RT_DIM(174, DIMTIX)
-    RT_DIM(48, DIMTM) RT_DIM(279, DIMTMOVE) RT_DIM(172, DIMTOFL) RT_DIM(74, DIMTOH) RT_DIM(71, DIMTOL)
-    RT_DIM(283, DIMTOLJ) RT_DIM(47, DIMTP) RT_DIM(142, DIMTSZ) RT_DIM(145, DIMTVP) RT_DIM(340, DIMTXSTY)
-    RT_DIM(140, DIMTXT) RT_DIM(284, DIMTZIN) RT_DIM(288, DIMUPT) RT_DIM(78, DIMZIN) RT_DIM(49, DIMFXL)
-    RT_DIM(290, DIMFXLON) RT_DIM(50, DIMJOGANG) RT_DIM(69, DIMTFILL) RT_DIM(70, DIMTFILLCLR)
-    RT_DIM(90, DIMARCSYM) RT_DIM(345, DIMLTYPE) RT_DIM(346, DIMLTEX1) RT_DIM(347, DIMLTEX2)
-    RT_DIM(294, DIMTXTDIRECTION) RT_DIM(297, DIMMZF) RT_DIM(298, DIMMZS) RT_DIM(295, DIMALTMZF)
-    RT_DIM(296, DIMALTMZS)};
+    RT_DIM(179, DIMADEC) RT_DIM(170, DIMALT) RT_DIM(171, DIMALTD) RT_DIM(143, DIMALTF) RT_DIM(148, DIMALTRND) RT_DIM(
+        274, DIMALTTD) RT_DIM(286, DIMALTTZ) RT_DIM(273, DIMALTU) RT_DIM(285, DIMALTZ) RT_DIM(4, DIMAPOST)
+        RT_DIM(41, DIMASZ) RT_DIM(289, DIMATFIT) RT_DIM(275, DIMAUNIT) RT_DIM(79, DIMAZIN) RT_DIM(342, DIMBLK)
+            RT_DIM(343, DIMBLK1) RT_DIM(344, DIMBLK2) RT_DIM(141, DIMCEN) RT_DIM(176, DIMCLRD) RT_DIM(177, DIMCLRE)
+                RT_DIM(178, DIMCLRT) RT_DIM(271, DIMDEC) RT_DIM(46, DIMDLE) RT_DIM(43, DIMDLI) RT_DIM(278, DIMDSEP)
+                    RT_DIM(44, DIMEXE) RT_DIM(42, DIMEXO) RT_DIM(276, DIMFRAC) RT_DIM(147, DIMGAP) RT_DIM(280, DIMJUST)
+                        RT_DIM(341, DIMLDRBLK) RT_DIM(144, DIMLFAC) RT_DIM(72, DIMLIM) RT_DIM(277, DIMLUNIT) RT_DIM(
+                            371, DIMLWD) RT_DIM(372, DIMLWE) RT_DIM(3, DIMPOST) RT_DIM(45, DIMRND) RT_DIM(173, DIMSAH)
+                            RT_DIM(40, DIMSCALE) RT_DIM(281, DIMSD1) RT_DIM(282, DIMSD2) RT_DIM(75, DIMSE1)
+                                RT_DIM(76, DIMSE2) RT_DIM(175, DIMSOXD) RT_DIM(77, DIMTAD) RT_DIM(272, DIMTDEC) RT_DIM(
+                                    146, DIMTFAC) RT_DIM(73, DIMTIH) RT_DIM(174, DIMTIX) RT_DIM(48, DIMTM)
+                                    RT_DIM(279, DIMTMOVE) RT_DIM(172, DIMTOFL) RT_DIM(74, DIMTOH) RT_DIM(71, DIMTOL)
+                                        RT_DIM(283, DIMTOLJ) RT_DIM(47, DIMTP) RT_DIM(142, DIMTSZ) RT_DIM(145, DIMTVP)
+                                            RT_DIM(340, DIMTXSTY) RT_DIM(140, DIMTXT) RT_DIM(284, DIMTZIN) RT_DIM(
+                                                288, DIMUPT) RT_DIM(78, DIMZIN) RT_DIM(49, DIMFXL) RT_DIM(290, DIMFXLON)
+                                                RT_DIM(50, DIMJOGANG) RT_DIM(69, DIMTFILL) RT_DIM(70, DIMTFILLCLR)
+                                                    RT_DIM(90, DIMARCSYM) RT_DIM(345, DIMLTYPE) RT_DIM(346, DIMLTEX1)
+                                                        RT_DIM(347, DIMLTEX2) RT_DIM(294, DIMTXTDIRECTION)
+                                                            RT_DIM(297, DIMMZF) RT_DIM(298, DIMMZS)
+                                                                RT_DIM(295, DIMALTMZF) RT_DIM(296, DIMALTMZS)};
 #undef RT_DIM
 
 // Keys it does not know are ignored.
@@ -215,13 +218,14 @@ void readHeaderRoundTrip(OdDbDatabase* database) {
       if (take(entries[i].key, kPointCode)) (database->*entries[i].setter)(chain->pointValue());
   };
   const OriginEntry paperOrigins[] = {
-      {OD_T("PUCSORGTOP"), &OdDbDatabase::setPUCSORGTOP},       {OD_T("PUCSORGBOTTOM"), &OdDbDatabase::setPUCSORGBOTTOM},
-      {OD_T("PUCSORGLEFT"), &OdDbDatabase::setPUCSORGLEFT},     {OD_T("PUCSORGRIGHT"), &OdDbDatabase::setPUCSORGRIGHT},
-      {OD_T("PUCSORGFRONT"), &OdDbDatabase::setPUCSORGFRONT},   {OD_T("PUCSORGBACK"), &OdDbDatabase::setPUCSORGBACK}};
-  const OriginEntry modelOrigins[] = {
-      {OD_T("UCSORGTOP"), &OdDbDatabase::setUCSORGTOP},     {OD_T("UCSORGBOTTOM"), &OdDbDatabase::setUCSORGBOTTOM},
-      {OD_T("UCSORGLEFT"), &OdDbDatabase::setUCSORGLEFT},   {OD_T("UCSORGRIGHT"), &OdDbDatabase::setUCSORGRIGHT},
-      {OD_T("UCSORGFRONT"), &OdDbDatabase::setUCSORGFRONT}};
+      {OD_T("PUCSORGTOP"), &OdDbDatabase::setPUCSORGTOP},     {OD_T("PUCSORGBOTTOM"), &OdDbDatabase::setPUCSORGBOTTOM},
+      {OD_T("PUCSORGLEFT"), &OdDbDatabase::setPUCSORGLEFT},   {OD_T("PUCSORGRIGHT"), &OdDbDatabase::setPUCSORGRIGHT},
+      {OD_T("PUCSORGFRONT"), &OdDbDatabase::setPUCSORGFRONT}, {OD_T("PUCSORGBACK"), &OdDbDatabase::setPUCSORGBACK}};
+  const OriginEntry modelOrigins[] = {{OD_T("UCSORGTOP"), &OdDbDatabase::setUCSORGTOP},
+                                      {OD_T("UCSORGBOTTOM"), &OdDbDatabase::setUCSORGBOTTOM},
+                                      {OD_T("UCSORGLEFT"), &OdDbDatabase::setUCSORGLEFT},
+                                      {OD_T("UCSORGRIGHT"), &OdDbDatabase::setUCSORGRIGHT},
+                                      {OD_T("UCSORGFRONT"), &OdDbDatabase::setUCSORGFRONT}};
 
   try {
     if (take(OD_T("TSTACKALIGN"), kInt32Code)) database->setTSTACKALIGN(OdInt16(chain->int32Value()));

@@ -19,8 +19,7 @@ class OdRxClass;
 void readHeaderRoundTrip(OdDbDatabase* database);
 // Removes the key's entry; true (and the xrecord erased) when it was an xrecord whose first item has
 // the expected group code. OdError_InvalidResBuf for an xrecord with no or another first item.
-bool takeRoundTripEntry(OdDbDictionary* dictionary, const OdString& key, int expectedCode,
-                        OdSmartPtr<OdResBuf>& chain);
+bool takeRoundTripEntry(OdDbDictionary* dictionary, const OdString& key, int expectedCode, OdSmartPtr<OdResBuf>& chain);
 
 // The 5-bit lineweight index of the packed "LWETCUNION" value and back. A lineweight that is not
 // in the list gives index 0; indexes 24 to 28 read as ByLayer.
@@ -50,4 +49,3 @@ void registerClassesAndStamp(OdDbDatabase* database, OdInt32 targetVersion);
 void convertDatabaseAfterLoad(OdDbDatabase* database, OdInt32 fileFormat, OdInt32 loadedVersion);
 // The maintenance release stamped with a version code.
 OdInt32 maintenanceReleaseOfVersion(OdInt32 version);
-

@@ -88,32 +88,42 @@ struct VariableRow {
   ApplyFn apply;
 };
 
+// clang-format off
 #define VD_INT(id, old)                                                                           \
   {OD_T(#id), old, [](OdDbDatabase* db, OdDbDictionaryVar* v) {                                  \
      int n = 0;                                                                                   \
      if (v->valueAsInt(n)) db->set##id(fitted<decltype(db->get##id())>(n));                       \
    }},
+// clang-format on
+// clang-format off
 #define VD_BOOL(id, old)                                                                          \
   {OD_T(#id), old, [](OdDbDatabase* db, OdDbDictionaryVar* v) {                                  \
      bool b = false;                                                                              \
      if (v->valueAsBool(b)) db->set##id(b ? 1 : 0);                                               \
    }},
+// clang-format on
+// clang-format off
 #define VD_REAL(id, old)                                                                          \
   {OD_T(#id), old, [](OdDbDatabase* db, OdDbDictionaryVar* v) {                                  \
      double d = 0.0;                                                                              \
      if (v->valueAsDouble(d)) db->set##id(d);                                                     \
    }},
+// clang-format on
+// clang-format off
 #define VD_POINT(id, old)                                                                         \
   {OD_T(#id), old, [](OdDbDatabase* db, OdDbDictionaryVar* v) {                                  \
      OdGeFlatPoint p;                                                                             \
      if (v->valueAsPoint2d(p)) db->set##id(p);                                                    \
    }},
+// clang-format on
 #define VD_TEXT(id, old) {OD_T(#id), old, [](OdDbDatabase* db, OdDbDictionaryVar* v) { db->set##id(v->value()); }},
+// clang-format off
 #define VD_STYLE(id, dictionaryOf, kind, defaultName)                                             \
   {OD_T(#id), false, [](OdDbDatabase* db, OdDbDictionaryVar* v) {                                \
      const OdDbObjectId style = resolveStyleName(db, v->value(), db->dictionaryOf(true), kind, defaultName); \
      if (!style.isNull()) db->set##id(style);                                                     \
    }},
+// clang-format on
 
 const VariableRow kVariables[] = {
     VD_STYLE(CTABLESTYLE, idOfTableStyleDictionary, OdDbDefaultStyleKind::kTable, OdString(OD_T("Standard")))
@@ -161,8 +171,7 @@ void applyVariables(OdDbDatabase* database, OdDbDictionary* variables, bool oldF
     OdDbObjectPtr object = variables->openEntry(name, OdDb::kForWrite);
     if (object.isNull()) continue;
     OdDbDictionaryVarPtr variable = OdDbDictionaryVarPtr::cast(object);
-    if (variable.isNull())
-      throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbDictionaryVar::desc());
+    if (variable.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbDictionaryVar::desc());
     try {
       row.apply(database, variable.get());
     } catch (const OdError&) {
@@ -253,8 +262,8 @@ void applyVariableDictionaryOfOldFile(OdDbDatabase* database, OdInt32 fileFormat
     variables->removeName(OdString(OD_T("PSOLWIDTH")));
     variables->removeName(OdString(OD_T("CANNOSCALE")));
   }
-  if (OdDbDictionaryPtr roundTrip = asDictionaryOrThrow(
-          named->openEntry(OdString(OD_T("ACDBHEADERROUNDTRIPXREC")), OdDb::kForWrite))) {
+  if (OdDbDictionaryPtr roundTrip =
+          asDictionaryOrThrow(named->openEntry(OdString(OD_T("ACDBHEADERROUNDTRIPXREC")), OdDb::kForWrite))) {
     restoreSetAsideDictionary(database, named.get(), roundTrip.get(), OD_T("COLORDICT"), OD_T("ACAD_COLOR"));
     restoreSetAsideDictionary(database, named.get(), roundTrip.get(), OD_T("MATERIALDICT"), OD_T("ACAD_MATERIAL"));
     roundTrip->setErasedState(true);
@@ -280,8 +289,8 @@ namespace {
 bool colorFromChunk(const OdBinaryData& chunk, OdCmColor& color) {
   if (chunk.length() < 12) return false;
   const OdUInt8* bytes = chunk.getPtr() + 8;
-  const OdUInt32 raw = OdUInt32(bytes[0]) | (OdUInt32(bytes[1]) << 8) | (OdUInt32(bytes[2]) << 16) |
-                       (OdUInt32(bytes[3]) << 24);
+  const OdUInt32 raw =
+      OdUInt32(bytes[0]) | (OdUInt32(bytes[1]) << 8) | (OdUInt32(bytes[2]) << 16) | (OdUInt32(bytes[3]) << 24);
   const OdUInt32 method = raw >> 24;
   if (method < 192 || method > 200) throw OdError(eInvalidInput);
   color.setRawValue(raw);
@@ -300,7 +309,7 @@ void apply2007HeaderVarsRoundTrip(OdDbDatabase* database) {
     const OdChar* name;
     int code;
   };
-  static const Entry kEntries[] = {{OD_T("DIMFXL"), 40},   {OD_T("DIMFXLON"), 290}, {OD_T("DIMARCSYM"), 70},
+  static const Entry kEntries[] = {{OD_T("DIMFXL"), 40},    {OD_T("DIMFXLON"), 290}, {OD_T("DIMARCSYM"), 70},
                                    {OD_T("DIMJOGANG"), 40}, {OD_T("DIMTFILL"), 70},  {OD_T("DIMTFILLCLR"), 1004}};
   for (int index = 0; index < 6; ++index) {
     const Entry& entry = kEntries[index];

@@ -19,6 +19,7 @@
 #include "runtime/errors/OdError.h"
 
 // DIMSTYLEDATA keys (the variables' DIMSTYLE group codes) in dimension-variable order.
+// clang-format off
 #define ODDB_RT_DIM_KEYS(K) \
   K(179, DIMADEC) K(170, DIMALT) K(171, DIMALTD) K(143, DIMALTF) K(148, DIMALTRND) K(274, DIMALTTD) \
   K(286, DIMALTTZ) K(273, DIMALTU) K(285, DIMALTZ) K(4, DIMAPOST) K(41, DIMASZ) K(289, DIMATFIT) \
@@ -34,6 +35,7 @@
   K(50, DIMJOGANG) K(69, DIMTFILL) K(70, DIMTFILLCLR) K(90, DIMARCSYM) K(345, DIMLTYPE) \
   K(346, DIMLTEX1) K(347, DIMLTEX2) K(294, DIMTXTDIRECTION) K(297, DIMMZF) K(298, DIMMZS) \
   K(295, DIMALTMZF) K(296, DIMALTMZS)
+// clang-format on
 
 namespace {
 
@@ -198,16 +200,40 @@ void removeNewerDictionaryVariables(OdDbDatabase* database) {
   OdDbDictionaryPtr named = namedObjects(database, OdDb::kForWrite);
   OdDbDictionaryPtr variables = asDictionaryOrThrow(named->openEntry(kVariableDictionary, OdDb::kForWrite));
   if (variables.isNull()) return;
-  static const OdChar* const kNewer[] = {
-      OD_T("CTABLESTYLE"),      OD_T("CMLEADERSTYLE"),     OD_T("CANNOSCALE"),       OD_T("ANNOALLVISIBLE"),
-      OD_T("ANNOTATIVEDWG"),    OD_T("MSLTSCALE"),         OD_T("LAYEREVAL"),        OD_T("LAYERNOTIFY"),
-      OD_T("LIGHTINGUNITS"),    OD_T("LIGHTSINBLOCKS"),    OD_T("DRAWORDERCTL"),     OD_T("HPINHERIT"),
-      OD_T("HPORIGIN"),         OD_T("FIELDEVAL"),         OD_T("MSOLESCALE"),       OD_T("UPDATETHUMBNAIL"),
-      OD_T("DWFFRAME"),         OD_T("DXEVAL"),            OD_T("GEOLATLONGFORMAT"), OD_T("GEOMARKERVISIBILITY"),
-      OD_T("PREVIEWTYPE"),      OD_T("EXPORTMODELSPACE"),  OD_T("EXPORTPAPERSPACE"), OD_T("EXPORTPAGESETUP"),
-      OD_T("FRAME"),            OD_T("PDFFRAME"),          OD_T("XCLIPFRAME"),       OD_T("MESHTYPE"),
-      OD_T("SKYSTATUS"),        OD_T("CETRANSPARENCY"),    OD_T("CVIEWDETAILSTYLE"), OD_T("CVIEWSECTIONSTYLE"),
-      OD_T("WIPEOUTFRAME"),     OD_T("POINTCLOUDCLIPFRAME")};
+  static const OdChar* const kNewer[] = {OD_T("CTABLESTYLE"),
+                                         OD_T("CMLEADERSTYLE"),
+                                         OD_T("CANNOSCALE"),
+                                         OD_T("ANNOALLVISIBLE"),
+                                         OD_T("ANNOTATIVEDWG"),
+                                         OD_T("MSLTSCALE"),
+                                         OD_T("LAYEREVAL"),
+                                         OD_T("LAYERNOTIFY"),
+                                         OD_T("LIGHTINGUNITS"),
+                                         OD_T("LIGHTSINBLOCKS"),
+                                         OD_T("DRAWORDERCTL"),
+                                         OD_T("HPINHERIT"),
+                                         OD_T("HPORIGIN"),
+                                         OD_T("FIELDEVAL"),
+                                         OD_T("MSOLESCALE"),
+                                         OD_T("UPDATETHUMBNAIL"),
+                                         OD_T("DWFFRAME"),
+                                         OD_T("DXEVAL"),
+                                         OD_T("GEOLATLONGFORMAT"),
+                                         OD_T("GEOMARKERVISIBILITY"),
+                                         OD_T("PREVIEWTYPE"),
+                                         OD_T("EXPORTMODELSPACE"),
+                                         OD_T("EXPORTPAPERSPACE"),
+                                         OD_T("EXPORTPAGESETUP"),
+                                         OD_T("FRAME"),
+                                         OD_T("PDFFRAME"),
+                                         OD_T("XCLIPFRAME"),
+                                         OD_T("MESHTYPE"),
+                                         OD_T("SKYSTATUS"),
+                                         OD_T("CETRANSPARENCY"),
+                                         OD_T("CVIEWDETAILSTYLE"),
+                                         OD_T("CVIEWSECTIONSTYLE"),
+                                         OD_T("WIPEOUTFRAME"),
+                                         OD_T("POINTCLOUDCLIPFRAME")};
   for (const OdChar* name : kNewer) variables->removeName(OdString(name));
 }
 
@@ -264,7 +290,8 @@ void convertDatabaseBeforeSave(OdDbDatabase* database, OdInt32 F, OdInt32 T) {
   if (T <= 25 && !roundTrip) eraseNamedEntry(database, OD_T("ACAD_VISUALSTYLE"));
   if (T <= 23 && !roundTrip) {
     // The paper-space viewports that the viewport entity table is rebuilt from come with layouts.
-    for (const OdChar* key : {OD_T("ACAD_COLOR"), OD_T("ACAD_MATERIAL"), OD_T("ACAD_TABLESTYLE"), OD_T("ACAD_MLEADERSTYLE")})
+    for (const OdChar* key :
+         {OD_T("ACAD_COLOR"), OD_T("ACAD_MATERIAL"), OD_T("ACAD_TABLESTYLE"), OD_T("ACAD_MLEADERSTYLE")})
       eraseNamedEntry(database, key);
   }
   if (T <= 21 && T > 16) {
@@ -277,16 +304,17 @@ void convertDatabaseBeforeSave(OdDbDatabase* database, OdInt32 F, OdInt32 T) {
     if (F != 0) eraseNamedEntry(database, OD_T("ACAD_TABLESTYLE"));
   }
   if (T < 25) {
-    if (roundTrip) writeVariableDictionaryForOldFile(database);
-    else removeNewerDictionaryVariables(database);
+    if (roundTrip)
+      writeVariableDictionaryForOldFile(database);
+    else
+      removeNewerDictionaryVariables(database);
   }
   if (T >= 17 && T <= 23) saveSummaryInfoToXrecord(database);
 
-  const OdDbObjectId tables[] = {database->idOfBlockTable(),      database->idOfLayerTable(),
-                                 database->idOfTextStyleTable(),  database->idOfLinetypeTable(),
-                                 database->idOfViewTable(),       database->idOfUcsTable(),
-                                 database->idOfViewportTable(),   database->idOfDimStyleTable(),
-                                 database->idOfRegAppTable()};
+  const OdDbObjectId tables[] = {
+      database->idOfBlockTable(),    database->idOfLayerTable(),    database->idOfTextStyleTable(),
+      database->idOfLinetypeTable(), database->idOfViewTable(),     database->idOfUcsTable(),
+      database->idOfViewportTable(), database->idOfDimStyleTable(), database->idOfRegAppTable()};
   for (const OdDbObjectId& id : tables) {
     // A table that does not open is skipped.
     OdDbObjectPtr table;

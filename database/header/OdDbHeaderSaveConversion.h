@@ -45,8 +45,8 @@ void storeDictionaryText(OdDbDatabase* database, OdSmartPtr<OdDbDictionary>& var
                          const OdString& value, const OdString& defaultValue);
 void storeDictionaryBool(OdDbDatabase* database, OdSmartPtr<OdDbDictionary>& variables, const OdString& name,
                          bool value, bool defaultValue);
-void storeDictionaryInt(OdDbDatabase* database, OdSmartPtr<OdDbDictionary>& variables, const OdString& name,
-                        int value, int defaultValue);
+void storeDictionaryInt(OdDbDatabase* database, OdSmartPtr<OdDbDictionary>& variables, const OdString& name, int value,
+                        int defaultValue);
 void storeDictionaryPoint(OdDbDatabase* database, OdSmartPtr<OdDbDictionary>& variables, const OdString& name,
                           const OdGeFlatPoint& value, const OdGeFlatPoint& defaultValue);
 void storeDictionaryReal(OdDbDatabase* database, OdSmartPtr<OdDbDictionary>& variables, const OdString& name,

@@ -18,7 +18,10 @@ void hvStorePoint2d(OdGeFlatPoint& field, const OdGeFlatPoint& value) { field = 
 void hvStorePoint3d(OdGePoint3d& field, const OdGePoint3d& value) { field = value; }
 void hvStoreVector3d(OdGeVector3d& field, const OdGeVector3d& value) { field = value; }
 void hvStoreId(OdDbObjectId& field, int) { field.setNull(); }
-void hvStoreColor(OdCmColor& field, OdUInt32 raw) { field = OdCmColor(); field.setRawValue(raw); }
+void hvStoreColor(OdCmColor& field, OdUInt32 raw) {
+  field = OdCmColor();
+  field.setRawValue(raw);
+}
 void hvStoreString(OdString& field, const OdChar* value) { field = OdString(value); }
 void hvStoreGuid(OdString& field, int) { field = systemServices()->newGuidText(); }
 void hvStoreDate(OdJulianDateTime& field, int) { field.setZero(); }

@@ -63,20 +63,54 @@ using OdDbHvArgObject = OdRxObjectPtr;
 using OdDbHvArgChar = OdChar;
 
 enum class OdDbHeaderKind {
-  kDouble, kByte, kInt16, kInt32, kUInt64, kPoint2d, kPoint3d, kVector3d, kId, kColor, kString,
-  kGuid, kDate, kTransparency, kObject, kBool, kChar
+  kDouble,
+  kByte,
+  kInt16,
+  kInt32,
+  kUInt64,
+  kPoint2d,
+  kPoint3d,
+  kVector3d,
+  kId,
+  kColor,
+  kString,
+  kGuid,
+  kDate,
+  kTransparency,
+  kObject,
+  kBool,
+  kChar
 };
 
 // The validation rule of a setter; the bounds belong to the range kinds.
 struct OdDbHvRule {
   enum Kind : OdUInt8 {
-    kAny, kIntRange, kRealRange, kPositive, kNotNegative, kLineweight, kPointMode,
-    kLayerRecord, kLinetypeRecord, kDimStyleRecord, kUcsRecord, kTextStyleRecord,
-    kMlineStyleEntry, kPlotStyleNameEntry, kTableStyleEntry, kMLeaderStyleEntry, kVisualStyleEntry,
-    kMaterialEntry, kDetailViewStyleEntry, kSectionViewStyleEntry,
+    kAny,
+    kIntRange,
+    kRealRange,
+    kPositive,
+    kNotNegative,
+    kLineweight,
+    kPointMode,
+    kLayerRecord,
+    kLinetypeRecord,
+    kDimStyleRecord,
+    kUcsRecord,
+    kTextStyleRecord,
+    kMlineStyleEntry,
+    kPlotStyleNameEntry,
+    kTableStyleEntry,
+    kMLeaderStyleEntry,
+    kVisualStyleEntry,
+    kMaterialEntry,
+    kDetailViewStyleEntry,
+    kSectionViewStyleEntry,
     // Rules of the dimension variables: records of a table or the null id, and a real range whose
     // check allows 1e-10 beyond the bounds that its error reports.
-    kBlockRecordOrNull, kTextStyleRecordOrNull, kLinetypeRecordOrNull, kToleratedRealRange
+    kBlockRecordOrNull,
+    kTextStyleRecordOrNull,
+    kLinetypeRecordOrNull,
+    kToleratedRealRange
   };
   Kind kind;
   double low;
@@ -94,7 +128,7 @@ inline constexpr OdGeFlatPoint kLimMetric{420.0, 297.0};
 inline constexpr OdGeVector3d kXAxis{1.0, 0.0, 0.0};
 inline constexpr OdGeVector3d kYAxis{0.0, 1.0, 0.0};
 inline constexpr OdUInt32 kByLayer = 0xC0000000u;  // colour of method 192
-inline constexpr int kNull = 0;                     // null id, empty object, zero date, new GUID
+inline constexpr int kNull = 0;  // null id, empty object, zero date, new GUID
 inline constexpr double kHalfPi = 1.5707963267948966;
 inline constexpr const OdChar* kVersionGuid = OD_T("{FAEB1C32-E019-11D5-929B-00C0DF256EC4}");
 
@@ -108,6 +142,7 @@ constexpr OdDbHvRule lineweight() { return {OdDbHvRule::kLineweight, 0.0, 0.0}; 
 constexpr OdDbHvRule guard(OdDbHvRule::Kind kind) { return {kind, 0.0, 0.0}; }
 }  // namespace OdDbHv
 
+// clang-format off
 #define ODDB_HEADER_TABLE(HV, X)                                                   \
   HV(X, ANGBASE, Double, Set, 14, OdDbHv::any(), 0.0, 0.0, 0.0) \
   HV(X, ANGDIR, Bool, Set, 15, OdDbHv::integer(0, 1), 0, 0, 0) \
@@ -321,6 +356,7 @@ constexpr OdDbHvRule guard(OdDbHvRule::Kind kind) { return {kind, 0.0, 0.0}; }
   HV(X, CVIEWSECTIONSTYLE, Id, Set, 207, OdDbHv::guard(OdDbHvRule::kSectionViewStyleEntry), OdDbHv::kNull, OdDbHv::kNull, OdDbHv::kNull) \
   HV(X, WIPEOUTFRAME, Int16, Set, 208, OdDbHv::integer(0, 2), 1, 1, 1) \
   HV(X, POINTCLOUDCLIPFRAME, Int16, Set, 209, OdDbHv::integer(0, 2), 2, 2, 2)
+// clang-format on
 
 // The table seen with the five columns of the stored fields: HV(identifier, kind, construction,
 // imperial, metric).

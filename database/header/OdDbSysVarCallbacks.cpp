@@ -48,7 +48,10 @@ constexpr int codeOf(Form form) {
 }
 
 constexpr bool sameText(const char* a, const char* b) {
-  while (*a && *a == *b) { ++a; ++b; }
+  while (*a && *a == *b) {
+    ++a;
+    ++b;
+  }
   return *a == *b;
 }
 
@@ -163,19 +166,30 @@ OdResBufPtr formGetter(OdDbDatabase* database) {
   OdResBufPtr buffer = OdResBuf::createWithTypeCode(5000);
   const auto value = (database->*Get)();
   buffer->setTypeCode(codeOf(F));
-  if constexpr (F == Form::kFlag) buffer->setInt16Value(value ? 1 : 0);
-  else if constexpr (F == Form::kBoolean) buffer->setBoolValue(value != 0);
+  if constexpr (F == Form::kFlag)
+    buffer->setInt16Value(value ? 1 : 0);
+  else if constexpr (F == Form::kBoolean)
+    buffer->setBoolValue(value != 0);
   else if constexpr (F == Form::kShort || F == Form::kEnumeration || F == Form::kSmallEnumeration)
     buffer->setInt16Value(static_cast<OdInt16>(value));
-  else if constexpr (F == Form::kByte) buffer->setInt8Value(static_cast<OdInt8>(value));
-  else if constexpr (F == Form::kReal || F == Form::kAngle) buffer->setDoubleValue(value);
-  else if constexpr (F == Form::kObjectReference) buffer->setObjectIdValue(value);
-  else if constexpr (F == Form::kText) buffer->setStringValue(value);
-  else if constexpr (F == Form::kColor) buffer->setColorValue(value);
-  else if constexpr (F == Form::kPlanePoint) buffer->setPointValue(OdGePoint3d(value.x, value.y, 0.0));
-  else if constexpr (F == Form::kDate) buffer->setDoubleValue(value.asJulianDayValue());
-  else if constexpr (F == Form::kHuge) buffer->setInt64Value(static_cast<OdInt64>(value));
-  else if constexpr (F == Form::kTransparency) buffer->setStringValue(transparencyText(value));
+  else if constexpr (F == Form::kByte)
+    buffer->setInt8Value(static_cast<OdInt8>(value));
+  else if constexpr (F == Form::kReal || F == Form::kAngle)
+    buffer->setDoubleValue(value);
+  else if constexpr (F == Form::kObjectReference)
+    buffer->setObjectIdValue(value);
+  else if constexpr (F == Form::kText)
+    buffer->setStringValue(value);
+  else if constexpr (F == Form::kColor)
+    buffer->setColorValue(value);
+  else if constexpr (F == Form::kPlanePoint)
+    buffer->setPointValue(OdGePoint3d(value.x, value.y, 0.0));
+  else if constexpr (F == Form::kDate)
+    buffer->setDoubleValue(value.asJulianDayValue());
+  else if constexpr (F == Form::kHuge)
+    buffer->setInt64Value(static_cast<OdInt64>(value));
+  else if constexpr (F == Form::kTransparency)
+    buffer->setStringValue(transparencyText(value));
   else if constexpr (F == Form::kScaleName) {
     OdString name;
     if (OdSmartPtr<OdDbAnnotationScale> scale = OdSmartPtr<OdDbAnnotationScale>::cast(value)) name = scale->getName();
@@ -188,14 +202,22 @@ template <Form F, auto Set>
 void formSetter(OdDbDatabase* database, const OdResBuf* buffer) {
   if (!database) return;
   if (!buffer) throw OdError_InvalidResBuf();
-  if constexpr (F == Form::kFlag || F == Form::kBoolean) (database->*Set)(buffer->boolValue() ? 1 : 0);
-  else if constexpr (F == Form::kShort) (database->*Set)(buffer->int16Value());
-  else if constexpr (F == Form::kEnumeration) (database->*Set)(OdInt32(buffer->int16Value()));
-  else if constexpr (F == Form::kSmallEnumeration) (database->*Set)(OdInt32(buffer->int8Value()));
-  else if constexpr (F == Form::kByte) (database->*Set)(static_cast<OdUInt8>(buffer->int8Value()));
-  else if constexpr (F == Form::kReal || F == Form::kAngle) (database->*Set)(buffer->doubleValue());
-  else if constexpr (F == Form::kObjectReference) (database->*Set)(buffer->objectIdValue(database));
-  else if constexpr (F == Form::kText) (database->*Set)(buffer->stringValue());
+  if constexpr (F == Form::kFlag || F == Form::kBoolean)
+    (database->*Set)(buffer->boolValue() ? 1 : 0);
+  else if constexpr (F == Form::kShort)
+    (database->*Set)(buffer->int16Value());
+  else if constexpr (F == Form::kEnumeration)
+    (database->*Set)(OdInt32(buffer->int16Value()));
+  else if constexpr (F == Form::kSmallEnumeration)
+    (database->*Set)(OdInt32(buffer->int8Value()));
+  else if constexpr (F == Form::kByte)
+    (database->*Set)(static_cast<OdUInt8>(buffer->int8Value()));
+  else if constexpr (F == Form::kReal || F == Form::kAngle)
+    (database->*Set)(buffer->doubleValue());
+  else if constexpr (F == Form::kObjectReference)
+    (database->*Set)(buffer->objectIdValue(database));
+  else if constexpr (F == Form::kText)
+    (database->*Set)(buffer->stringValue());
   else if constexpr (F == Form::kColor) {
     OdCmColor color;
     colorFromResBuf(buffer, color);
@@ -243,10 +265,10 @@ OdDbSysVarRow makeRow(const char* literal, bool upperCase, OdDbHeaderKind kind, 
 #define ODDB_SV_SETTER_Own(id) &OdDbDatabase::set##id
 #define ODDB_SV_SETTER_Ext(id) &OdDbDatabase::set##id
 #define ODDB_SV_SETTER_Get(id) nullptr
-#define ODDB_SV_HEADER_ROW(X, id, kind, access, code, rule, c, i, m)                                 \
+#define ODDB_SV_HEADER_ROW(X, id, kind, access, code, rule, c, i, m)                                      \
   makeRow<headerForm(#id, OdDbHeaderKind::k##kind), &OdDbDatabase::get##id, ODDB_SV_SETTER_##access(id)>( \
       #id, false, OdDbHeaderKind::k##kind, rule),
-#define ODDB_SV_DIMENSION_ROW(X, id, kind, rule, i, m)                                           \
+#define ODDB_SV_DIMENSION_ROW(X, id, kind, rule, i, m)                                                   \
   makeRow<dimensionForm(OdDbHeaderKind::k##kind, rule), &OdDbDatabase::get##id, &OdDbDatabase::set##id>( \
       #id, true, OdDbHeaderKind::k##kind, rule),
 

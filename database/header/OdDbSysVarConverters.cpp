@@ -105,12 +105,21 @@ OdCmColor colorOfText(OdString text) {
   text.stripTrailingChar(u'"');
   text.toUpperInPlace();
   OdCmColor color;
-  if (text.compareWith(OD_T("BYLAYER")) == 0) { color.setColorIndexValue(256); return color; }
-  if (text.compareWith(OD_T("BYBLOCK")) == 0) { color.setColorIndexValue(0); return color; }
+  if (text.compareWith(OD_T("BYLAYER")) == 0) {
+    color.setColorIndexValue(256);
+    return color;
+  }
+  if (text.compareWith(OD_T("BYBLOCK")) == 0) {
+    color.setColorIndexValue(0);
+    return color;
+  }
   static const OdChar* const kNames[] = {OD_T("RED"),  OD_T("YELLOW"),  OD_T("GREEN"), OD_T("CYAN"),
                                          OD_T("BLUE"), OD_T("MAGENTA"), OD_T("WHITE")};
   for (int n = 0; n < 7; ++n)
-    if (text.compareWith(kNames[n]) == 0) { color.setColorIndexValue(OdInt16(n + 1)); return color; }
+    if (text.compareWith(kNames[n]) == 0) {
+      color.setColorIndexValue(OdInt16(n + 1));
+      return color;
+    }
   const bool rgbPrefix = text.indexOfText(OD_T("RGB:")) == 0;
   if (rgbPrefix || text.indexOfChar(u',') >= 0) {
     const OdString triple = rgbPrefix ? text.substringFrom(4) : text;
@@ -188,20 +197,20 @@ void convertBlockSysVar(OdDbDatabase* database, OdResBuf* value, OdInt32 directi
                      true);
 }
 void convertTextStyleSysVar(OdDbDatabase* database, OdResBuf* value, OdInt32 direction) {
-  convertTableRecord(database, value, direction, database ? database->idOfTextStyleTable() : OdDbObjectId(),
-                     nullptr, false);
+  convertTableRecord(database, value, direction, database ? database->idOfTextStyleTable() : OdDbObjectId(), nullptr,
+                     false);
 }
 void convertLinetypeSysVar(OdDbDatabase* database, OdResBuf* value, OdInt32 direction) {
-  convertTableRecord(database, value, direction, database ? database->idOfLinetypeTable() : OdDbObjectId(),
-                     nullptr, false);
+  convertTableRecord(database, value, direction, database ? database->idOfLinetypeTable() : OdDbObjectId(), nullptr,
+                     false);
 }
 void convertLayerSysVar(OdDbDatabase* database, OdResBuf* value, OdInt32 direction) {
   convertTableRecord(database, value, direction, database ? database->idOfLayerTable() : OdDbObjectId(), nullptr,
                      false);
 }
 void convertDimStyleSysVar(OdDbDatabase* database, OdResBuf* value, OdInt32 direction) {
-  convertTableRecord(database, value, direction, database ? database->idOfDimStyleTable() : OdDbObjectId(),
-                     nullptr, false);
+  convertTableRecord(database, value, direction, database ? database->idOfDimStyleTable() : OdDbObjectId(), nullptr,
+                     false);
 }
 void convertUcsSysVar(OdDbDatabase* database, OdResBuf* value, OdInt32 direction) {
   convertTableRecord(database, value, direction, database ? database->idOfUcsTable() : OdDbObjectId(), OD_T("."),
@@ -209,11 +218,13 @@ void convertUcsSysVar(OdDbDatabase* database, OdResBuf* value, OdInt32 direction
 }
 
 void convertMlineStyleSysVar(OdDbDatabase* database, OdResBuf* value, OdInt32 direction) {
-  convertDictionaryEntry(database, value, direction, database ? database->idOfMlineStyleDictionary(true) : OdDbObjectId(),
-                         OdString(), Missing::kNullId);
+  convertDictionaryEntry(database, value, direction,
+                         database ? database->idOfMlineStyleDictionary(true) : OdDbObjectId(), OdString(),
+                         Missing::kNullId);
 }
 void convertTableStyleSysVar(OdDbDatabase* database, OdResBuf* value, OdInt32 direction) {
-  convertDictionaryEntry(database, value, direction, database ? database->idOfTableStyleDictionary(true) : OdDbObjectId(),
+  convertDictionaryEntry(database, value, direction,
+                         database ? database->idOfTableStyleDictionary(true) : OdDbObjectId(),
                          OdString(OD_T("Standard")), Missing::kRefuse);
 }
 void convertMLeaderStyleSysVar(OdDbDatabase* database, OdResBuf* value, OdInt32 direction) {
@@ -267,7 +278,8 @@ void convertCodePageSysVar(OdDbDatabase*, OdResBuf* value, OdInt32 direction) {
     return;
   }
   const OdString name = value->stringValue();
-  const int id = name.compareIgnoringCase(OD_T("undefined")) == 0 ? 0 : codePageIdFromName(name.wideChars(), name.getLength());
+  const int id =
+      name.compareIgnoringCase(OD_T("undefined")) == 0 ? 0 : codePageIdFromName(name.wideChars(), name.getLength());
   if (id == 0 && name.compareIgnoringCase(OD_T("undefined")) != 0) invalidInput();
   value->setTypeCode(5003);
   value->setInt16Value(OdInt16(id));

@@ -39,9 +39,7 @@ class SysVarDictionary : public OdRxDictionaryImpl {
   }
   // For the fillers: straight to the storage, which is being filled.
   void storeRow(const OdString& key, OdSysVarInfo* info) { OdRxDictionaryImpl::storeByKey(key, info); }
-  void reserveRows(OdUInt32 more) {
-    OdRxDictionaryImpl::reserveEntries(OdRxDictionaryImpl::entryCount() + more);
-  }
+  void reserveRows(OdUInt32 more) { OdRxDictionaryImpl::reserveEntries(OdRxDictionaryImpl::entryCount() + more); }
 
   void reserveEntries(OdUInt32 count) override {
     fill();
@@ -120,7 +118,7 @@ SysVarDictionary* g_sysVarDictionary = nullptr;
 
 OdRxObjectPtr newVariableDictionary() {
   return OdRxObjectImpl<OdRxDictionaryImpl, OdRxDictionary>::createObject(OdRxDictionaryImpl::kCaseInsensitive,
-                                                                         OdRxDictionaryImpl::kAlwaysLocked);
+                                                                          OdRxDictionaryImpl::kAlwaysLocked);
 }
 
 // A row's key. The names are ASCII: widened (and raised) here, they need no code-page conversion

@@ -26,14 +26,14 @@ namespace {
 
 // How a host-held value travels in a result buffer.
 enum class HostForm : OdUInt8 {
-  Flag,         // 5003 holding 0 or 1; taken with boolValue
-  Short,        // 5003
-  Real,         // 5001
+  Flag,  // 5003 holding 0 or 1; taken with boolValue
+  Short,  // 5003
+  Real,  // 5001
   ShortOfLong,  // 5003 holding the low 16 bits of a 32-bit value; taken as 16 bits, sign-extended
-  Text,         // 5005
-  Long,         // 5010
-  Boolean,      // 290 with the boolean converter
-  Byte          // 280 with the byte converter
+  Text,  // 5005
+  Long,  // 5010
+  Boolean,  // 290 with the boolean converter
+  Byte  // 280 with the byte converter
 };
 
 enum class HostCheck : OdUInt8 { None, Range, RealRange, Lineweight };
@@ -94,7 +94,8 @@ void checkValue(const HostRowInfo& row, double value) {
   switch (row.check) {
     case HostCheck::Range:
       if (value < row.low || value > row.high)
-        throw makeSysvarRangeErrorInt(OdString(row.literal), static_cast<OdInt32>(row.low), static_cast<OdInt32>(row.high));
+        throw makeSysvarRangeErrorInt(OdString(row.literal), static_cast<OdInt32>(row.low),
+                                      static_cast<OdInt32>(row.high));
       return;
     case HostCheck::RealRange:
       checkRealSysvarRange(SysvarChangeGuard(OdString(row.literal), nullptr), value, row.low, row.high);
@@ -102,8 +103,7 @@ void checkValue(const HostRowInfo& row, double value) {
     case HostCheck::Lineweight:
       checkLineweightSysvar(SysvarChangeGuard(OdString(row.literal), nullptr), static_cast<OdInt32>(value));
       return;
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -122,14 +122,20 @@ OdResBufPtr hostGetter(OdDbDatabase* database) {
   OdResBufPtr buffer = OdResBuf::createWithTypeCode(5000);
   const auto value = (host->*Get)();
   buffer->setTypeCode(codeOf(form));
-  if constexpr (form == HostForm::Flag) buffer->setInt16Value(value ? 1 : 0);
-  else if constexpr (form == HostForm::Boolean) buffer->setBoolValue(value != 0);
+  if constexpr (form == HostForm::Flag)
+    buffer->setInt16Value(value ? 1 : 0);
+  else if constexpr (form == HostForm::Boolean)
+    buffer->setBoolValue(value != 0);
   else if constexpr (form == HostForm::Short || form == HostForm::ShortOfLong)
     buffer->setInt16Value(static_cast<OdInt16>(value));
-  else if constexpr (form == HostForm::Real) buffer->setDoubleValue(value);
-  else if constexpr (form == HostForm::Long) buffer->setInt32Value(value);
-  else if constexpr (form == HostForm::Byte) buffer->setInt8Value(value);
-  else if constexpr (form == HostForm::Text) buffer->setStringValue(value);
+  else if constexpr (form == HostForm::Real)
+    buffer->setDoubleValue(value);
+  else if constexpr (form == HostForm::Long)
+    buffer->setInt32Value(value);
+  else if constexpr (form == HostForm::Byte)
+    buffer->setInt8Value(value);
+  else if constexpr (form == HostForm::Text)
+    buffer->setStringValue(value);
   return buffer;
 }
 
@@ -141,13 +147,20 @@ void hostSetter(OdDbDatabase* database, const OdResBuf* buffer) {
   constexpr HostForm form = kHostRows[Index].form;
   // The value first: a buffer of the wrong kind throws before anything else happens.
   const auto value = [buffer] {
-    if constexpr (form == HostForm::Flag || form == HostForm::Boolean) return buffer->boolValue();
-    else if constexpr (form == HostForm::Short) return buffer->int16Value();
-    else if constexpr (form == HostForm::ShortOfLong) return static_cast<OdInt32>(buffer->int16Value());
-    else if constexpr (form == HostForm::Long) return buffer->int32Value();
-    else if constexpr (form == HostForm::Real) return buffer->doubleValue();
-    else if constexpr (form == HostForm::Byte) return buffer->int8Value();
-    else return buffer->stringValue();
+    if constexpr (form == HostForm::Flag || form == HostForm::Boolean)
+      return buffer->boolValue();
+    else if constexpr (form == HostForm::Short)
+      return buffer->int16Value();
+    else if constexpr (form == HostForm::ShortOfLong)
+      return static_cast<OdInt32>(buffer->int16Value());
+    else if constexpr (form == HostForm::Long)
+      return buffer->int32Value();
+    else if constexpr (form == HostForm::Real)
+      return buffer->doubleValue();
+    else if constexpr (form == HostForm::Byte)
+      return buffer->int8Value();
+    else
+      return buffer->stringValue();
   }();
   if constexpr (form != HostForm::Text) checkValue(row, static_cast<double>(value));
   OdDbHostAppServices* host = database->appServices();
@@ -159,12 +172,14 @@ void hostSetter(OdDbDatabase* database, const OdResBuf* buffer) {
   notifyChanged(database, name);
 }
 
+// clang-format off
 #define ODDB_SVH_ROW(id, T, init, form, check, low, high)                                            \
   OdDbSysVarRow{#id, true, &hostGetter<kHost_##id, &OdDbHostAppServices::get##id>,                   \
                 &hostSetter<kHost_##id, &OdDbHostAppServices::set##id>,                               \
                 HostForm::form == HostForm::Boolean ? &convertBoolSysVar                              \
                 : HostForm::form == HostForm::Byte  ? &convertInt8SysVar                              \
                                                     : static_cast<SysVarConverterFn>(nullptr)},
+// clang-format on
 
 // USERS1 ... USERS5 (undo codes 268 to 272) and BINDTYPE (273).
 constexpr OdInt16 kUsersUndoCode = 268;

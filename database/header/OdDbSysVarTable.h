@@ -10,26 +10,27 @@
 
 // How a value travels in a result buffer (getter's code, setter's accessor).
 enum class OdDbSysVarForm : OdUInt8 {
-  kNone,               // no row by name
-  kFlag,               // 5003 holding 0 or 1
-  kBoolean,            // 290
-  kShort,              // 5003
-  kEnumeration,        // 5003; the 32-bit value kept in 16 bits
-  kSmallEnumeration,   // 5003; the setter keeps the low 8 bits
-  kByte,               // 280
-  kReal,               // 5001
-  kAngle,              // 5008
-  kObjectReference,    // 330, the id's handle
-  kText,               // 5005
-  kColor,              // 5011
-  kPlanePoint,         // 5002 with z 0
-  kDate,               // 5001, fractional Julian day, read-only
-  kHuge,               // 160, read-only
-  kScaleName,          // 5005, name of the current annotation scale
-  kTransparency        // 5005, "ByLayer", "ByBlock" or the percentage
+  kNone,  // no row by name
+  kFlag,  // 5003 holding 0 or 1
+  kBoolean,  // 290
+  kShort,  // 5003
+  kEnumeration,  // 5003; the 32-bit value kept in 16 bits
+  kSmallEnumeration,  // 5003; the setter keeps the low 8 bits
+  kByte,  // 280
+  kReal,  // 5001
+  kAngle,  // 5008
+  kObjectReference,  // 330, the id's handle
+  kText,  // 5005
+  kColor,  // 5011
+  kPlanePoint,  // 5002 with z 0
+  kDate,  // 5001, fractional Julian day, read-only
+  kHuge,  // 160, read-only
+  kScaleName,  // 5005, name of the current annotation scale
+  kTransparency  // 5005, "ByLayer", "ByBlock" or the percentage
 };
 
 // Header variables whose form is not the one of their kind. kNone: not reachable by name.
+// clang-format off
 #define ODDB_SYSVAR_HEADER_FORMS(F)                                                              \
   F(LIMMIN, kNone) F(LIMMAX, kNone) F(MENUNAME, kNone) F(ELEVATION, kNone) F(PELEVATION, kNone) \
   F(LIMCHECK, kNone) F(USRTIMER, kNone) F(PLIMCHECK, kNone) F(PLIMMIN, kNone) F(PLIMMAX, kNone)  \
@@ -42,6 +43,7 @@ enum class OdDbSysVarForm : OdUInt8 {
   F(ANGBASE, kAngle) F(CHAMFERD, kAngle) F(LOFTANG1, kAngle) F(LOFTANG2, kAngle)                \
   F(LATITUDE, kAngle) F(LONGITUDE, kAngle) F(NORTHDIRECTION, kAngle)                            \
   F(LOFTPARAM, kSmallEnumeration)
+// clang-format on
 
 // One row as registered: the literal (upper-cased before it is stored when upperCase is set).
 struct OdDbSysVarRow {

@@ -18,9 +18,7 @@ OdString formatColorText(const OdCmColor& color) {
       out.printFormatted(OD_T("RGB:%d,%d,%d"), int(color.redByte()), int(color.greenByte()), int(color.blueByte()));
       break;
     case 0xC3:
-    case 0xC5:
-      out.printFormatted(OD_T("%d"), int(OdInt16(color.rawValue() & 0xFFFF)));
-      break;
+    case 0xC5: out.printFormatted(OD_T("%d"), int(OdInt16(color.rawValue() & 0xFFFF))); break;
     default: break;
   }
   return out;
@@ -75,7 +73,7 @@ OdCmColor parseColorText(const OdString& text) {
     return color;
   }
 
-  static const OdChar* const kNames[] = {OD_T("RED"), OD_T("YELLOW"), OD_T("GREEN"), OD_T("CYAN"),
+  static const OdChar* const kNames[] = {OD_T("RED"),  OD_T("YELLOW"),  OD_T("GREEN"), OD_T("CYAN"),
                                          OD_T("BLUE"), OD_T("MAGENTA"), OD_T("WHITE")};
   OdInt32 index = -1;
   for (int i = 0; i < 7; ++i)
@@ -170,8 +168,8 @@ OdString formatSysvarValue(OdDbDatabase* database, const OdResBuf* value) {
     case 5003: out.printFormatted(OD_T("%d"), int(value->int16Value())); break;
     case 5004: {
       const double angle = OdDbDatabaseUnitsFormatter(database).angleToUserBase(value->doubleValue());
-      formatAngleText(out, angle, database->getAUNITS(), database->getAUPREC(), 1,
-                      OdUInt32(database->getUNITMODE()), 0);
+      formatAngleText(out, angle, database->getAUNITS(), database->getAUPREC(), 1, OdUInt32(database->getUNITMODE()),
+                      0);
       break;
     }
     case 5005: out = value->stringValue(); break;

@@ -99,8 +99,10 @@ void storeVariable(OdDbDatabase* database, OdDbDictionaryPtr& variables, const O
   OdDbDictionaryVarPtr variable = dictionaryVariableFor(database, variables, name, false);
   const T current = variable.isNull() ? defaultValue : currentValue(variable.get(), defaultValue);
   if (sameValue(value, current)) return;
-  if (!variable.isNull()) variable->upgradeToWrite();
-  else variable = dictionaryVariableFor(database, variables, name, true);
+  if (!variable.isNull())
+    variable->upgradeToWrite();
+  else
+    variable = dictionaryVariableFor(database, variables, name, true);
   storeText(variable.get(), value);
 }
 
@@ -136,8 +138,8 @@ OdDbXrecordPtr handleRecord(const OdDbObjectId& id) {
 
 }  // namespace
 
-OdDbDictionaryVarPtr dictionaryVariableFor(OdDbDatabase* database, OdDbDictionaryPtr& variables,
-                                           const OdString& name, bool create) {
+OdDbDictionaryVarPtr dictionaryVariableFor(OdDbDatabase* database, OdDbDictionaryPtr& variables, const OdString& name,
+                                           bool create) {
   if (variables.isNull()) {
     if (!create) return OdDbDictionaryVarPtr();
     variables = namedDictionaryForWrite(database, kVariableDictionary);
@@ -184,6 +186,7 @@ void writeVariableDictionaryForOldFile(OdDbDatabase* database) {
 
     OdDbDatabase* db = database;
     const OdString empty;
+// clang-format off
 #define VD_TEXT(NAME, value) storeDictionaryText(db, variables, OdString(OD_T(#NAME)), value, empty);
 #define VD_BOOL(NAME, def) storeDictionaryBool(db, variables, OdString(OD_T(#NAME)), db->get##NAME() != 0, def);
 #define VD_INT(NAME, def) storeDictionaryInt(db, variables, OdString(OD_T(#NAME)), int(db->get##NAME()), def);
@@ -214,8 +217,9 @@ void writeVariableDictionaryForOldFile(OdDbDatabase* database) {
 #undef VD_BOOL
 #undef VD_INT
 #undef VD_REAL
+        // clang-format on
 
-    variables->renameEntry(OdString(OD_T("OBSCUREDCOLOR")), OdString(OD_T("OBSCOLOR")));
+        variables->renameEntry(OdString(OD_T("OBSCUREDCOLOR")), OdString(OD_T("OBSCOLOR")));
     variables->renameEntry(OdString(OD_T("OBSCUREDLTYPE")), OdString(OD_T("OBSLTYPE")));
 
     dropEmptyStyleDictionary(database, variables.get(), OD_T("ACAD_TABLESTYLE"), OD_T("CTABLESTYLE"));
@@ -223,7 +227,8 @@ void writeVariableDictionaryForOldFile(OdDbDatabase* database) {
     if (!variables->hasName(OdString(OD_T("DIMASSOC"))))
       dictionaryVariableFor(database, variables, OdString(OD_T("DIMASSOC")), true)->setValueFromInt(db->getDIMASSOC());
     if (!variables->hasName(OdString(OD_T("HIDETEXT"))))
-      dictionaryVariableFor(database, variables, OdString(OD_T("HIDETEXT")), true)->setValueFromBool(db->getHIDETEXT() != 0);
+      dictionaryVariableFor(database, variables, OdString(OD_T("HIDETEXT")), true)
+          ->setValueFromBool(db->getHIDETEXT() != 0);
     dropEmptyStyleDictionary(database, variables.get(), OD_T("ACAD_DETAILVIEWSTYLE"), OD_T("CVIEWDETAILSTYLE"));
     dropEmptyStyleDictionary(database, variables.get(), OD_T("ACAD_SECTIONVIEWSTYLE"), OD_T("CVIEWSECTIONSTYLE"));
   }

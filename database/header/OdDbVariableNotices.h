@@ -6,6 +6,7 @@
 // Header variables in header-variable order. S(NAME) names a variable with a setter of its own:
 // it has a will-change and a changed notice. F(NAME) names one without a setter: it has only a
 // changed notice, which nothing sends.
+// clang-format off
 #define ODDB_HEADER_VARIABLE_NOTICES(S, F) \
   S(ANGBASE) S(ANGDIR) S(INSBASE) S(EXTMIN) S(EXTMAX) S(LIMMIN) S(LIMMAX) S(ORTHOMODE) \
   S(REGENMODE) S(FILLMODE) S(QTEXTMODE) S(MIRRTEXT) S(LTSCALE) S(ATTMODE) S(TEXTSIZE) S(TRACEWID) \
@@ -39,8 +40,10 @@
   S(EXPORTPAPERSPACE) S(EXPORTPAGESETUP) S(FRAME) S(PDFFRAME) S(XCLIPFRAME) S(MESHTYPE) \
   S(SKYSTATUS) F(REQUIREDVERSIONS) S(CETRANSPARENCY) S(CVIEWDETAILSTYLE) S(CVIEWSECTIONSTYLE) \
   S(WIPEOUTFRAME) S(POINTCLOUDCLIPFRAME)
+// clang-format on
 
 // Dimension variables in the order of their accessor pairs; each has both notices.
+// clang-format off
 #define ODDB_DIMENSION_VARIABLE_NOTICES(D) \
   D(DIMADEC) D(DIMALT) D(DIMALTD) D(DIMALTF) D(DIMALTRND) D(DIMALTTD) D(DIMALTTZ) D(DIMALTU) \
   D(DIMALTZ) D(DIMAPOST) D(DIMASZ) D(DIMATFIT) D(DIMAUNIT) D(DIMAZIN) D(DIMBLK) D(DIMBLK1) \
@@ -52,3 +55,4 @@
   D(DIMTXT) D(DIMTZIN) D(DIMUPT) D(DIMZIN) D(DIMFXL) D(DIMFXLON) D(DIMJOGANG) D(DIMTFILL) \
   D(DIMTFILLCLR) D(DIMARCSYM) D(DIMLTYPE) D(DIMLTEX1) D(DIMLTEX2) D(DIMTXTDIRECTION) D(DIMMZF) \
   D(DIMMZS) D(DIMALTMZF) D(DIMALTMZS)
+// clang-format on

@@ -87,7 +87,9 @@ OdResBufPtr dimOverrideValueOf(int groupCode, const OdDbObject* entity) {
   return findDimOverrideValue(brace.get(), groupCode);
 }
 
-OdResBufPtr dimOverrideValueFor(const OdDbObject* entity, int groupCode) { return dimOverrideValueOf(groupCode, entity); }
+OdResBufPtr dimOverrideValueFor(const OdDbObject* entity, int groupCode) {
+  return dimOverrideValueOf(groupCode, entity);
+}
 
 void storeDimOverride(OdDbObject* entity, int groupCode, const OdResBuf* value) {
   if (!entity || !value) throw OdError(eInvalidInput);

@@ -82,8 +82,8 @@ T fetchVariable(const OdDbObjectId& styleId, const OdDbObject* entity, int group
 }
 
 template <class V>
-void assignVariable(Row row, const char* messageName, int groupCode, OdDbObject* entity, const V& value,
-                    bool validate, const OdResBufPtr& item) {
+void assignVariable(Row row, const char* messageName, int groupCode, OdDbObject* entity, const V& value, bool validate,
+                    const OdResBufPtr& item) {
   if (!entity) throw OdError(eNullObjectPointer);
   if (validate && !entity->changedByUndo())
     odDbValidateDimensionValue(rowOf(row), OdString(messageName), entity->residentDatabase(), value);
@@ -187,6 +187,7 @@ OdResult applyDimOverridesWithWarning(const OdDbObjectId& styleId, const OdDbObj
   return result;
 }
 
+// clang-format off
 #define ODDB_DIM_ACCESS_DEFINE(id, name, code, kind)                                                        \
   OdDimFetch##kind DimVarOverrides::fetch##name(const OdDbObjectId& styleId, const OdDbObject* entity) {    \
     return fetchOf<OdDimFetch##kind>(kDimRow_##id, styleId, entity, code,                                      \
@@ -195,5 +196,6 @@ OdResult applyDimOverridesWithWarning(const OdDbObjectId& styleId, const OdDbObj
   void DimVarOverrides::assign##name(OdDbObject* entity, OdDbHvArg##kind value, bool validate) {            \
     assignVariable(kDimRow_##id, #name, code, entity, value, validate, OdDimensionInfo::overrideItem##kind(value)); \
   }
+// clang-format on
 ODDB_DIMENSION_GROUP_CODES(ODDB_DIM_ACCESS_DEFINE)
 #undef ODDB_DIM_ACCESS_DEFINE

@@ -60,8 +60,8 @@ class DimVarOverrides {
   // assign: with validate set (and the entity not being changed by undo) the value must pass the
   // variable's check, else OdError_InvalidSysvarValue and nothing is stored; then the override is
   // stored in the entity, which must be open for write.
-#define ODDB_DIM_ACCESS_DECLARE(id, name, code, kind)                                              \
-  static OdDimFetch##kind fetch##name(const OdDbObjectId& styleId, const OdDbObject* entity);      \
+#define ODDB_DIM_ACCESS_DECLARE(id, name, code, kind)                                         \
+  static OdDimFetch##kind fetch##name(const OdDbObjectId& styleId, const OdDbObject* entity); \
   static void assign##name(OdDbObject* entity, OdDbHvArg##kind value, bool validate);
   ODDB_DIMENSION_GROUP_CODES(ODDB_DIM_ACCESS_DECLARE)
 #undef ODDB_DIM_ACCESS_DECLARE

@@ -29,10 +29,16 @@ void setColor(OdCmColor& field, const OdResBuf* v, OdDbDatabase*) { colorFromRes
 }  // namespace
 
 OdResBufPtr OdDimensionInfo::overrideItemBool(OdUInt8 v) { return OdResBuf::newWithInt16(1070, v ? 1 : 0); }
-OdResBufPtr OdDimensionInfo::overrideItemByte(OdUInt8 v) { return OdResBuf::newWithInt16(1070, static_cast<OdInt16>(v)); }
+OdResBufPtr OdDimensionInfo::overrideItemByte(OdUInt8 v) {
+  return OdResBuf::newWithInt16(1070, static_cast<OdInt16>(v));
+}
 OdResBufPtr OdDimensionInfo::overrideItemInt16(OdInt16 v) { return OdResBuf::newWithInt16(1070, v); }
-OdResBufPtr OdDimensionInfo::overrideItemChar(OdChar v) { return OdResBuf::newWithInt16(1070, static_cast<OdInt16>(v)); }
-OdResBufPtr OdDimensionInfo::overrideItemInt32(OdInt32 v) { return OdResBuf::newWithInt16(1070, static_cast<OdInt16>(v)); }
+OdResBufPtr OdDimensionInfo::overrideItemChar(OdChar v) {
+  return OdResBuf::newWithInt16(1070, static_cast<OdInt16>(v));
+}
+OdResBufPtr OdDimensionInfo::overrideItemInt32(OdInt32 v) {
+  return OdResBuf::newWithInt16(1070, static_cast<OdInt16>(v));
+}
 OdResBufPtr OdDimensionInfo::overrideItemDouble(double v) { return OdResBuf::newWithDouble(1040, v); }
 OdResBufPtr OdDimensionInfo::overrideItemString(const OdString& v) { return OdResBuf::newWithString(1000, v); }
 OdResBufPtr OdDimensionInfo::overrideItemId(const OdDbObjectId& v) {

@@ -15,6 +15,7 @@ class OdResBuf;
 // The DXF group code of each dimension variable (the key of a per-entity override too), with its
 // kind: G(identifier, accessor name, group code, kind); the accessor name is the identifier with an
 // initial capital.
+// clang-format off
 #define ODDB_DIMENSION_GROUP_CODES(G)                                                                  \
   G(DIMADEC, Dimadec, 179, Int16) G(DIMALT, Dimalt, 170, Bool) G(DIMALTD, Dimaltd, 171, Int16)         \
   G(DIMALTF, Dimaltf, 143, Double) G(DIMALTRND, Dimaltrnd, 148, Double)                                \
@@ -44,6 +45,7 @@ class OdResBuf;
   G(DIMLTEX2, Dimltex2, 347, Id) G(DIMTXTDIRECTION, Dimtxtdirection, 294, Bool)                        \
   G(DIMMZF, Dimmzf, 297, Double) G(DIMMZS, Dimmzs, 298, String) G(DIMALTMZF, Dimaltmzf, 295, Double)   \
   G(DIMALTMZS, Dimaltmzs, 296, String)
+// clang-format on
 
 class OdDimensionInfo {
  public:

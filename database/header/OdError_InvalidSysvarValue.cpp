@@ -113,8 +113,7 @@ OdString OdErrorContextUnknownSysvar::errorText() const {
 
 OdResult OdErrorContextUnknownSysvar::resultCode() const { return eInvalidInput; }
 
-OdError_InvalidSysvarValue::OdError_InvalidSysvarValue(const OdSmartPtr<OdErrorContext>& context)
-    : OdError(context) {}
+OdError_InvalidSysvarValue::OdError_InvalidSysvarValue(const OdSmartPtr<OdErrorContext>& context) : OdError(context) {}
 
 OdError_UnknownSysvar::OdError_UnknownSysvar(const OdSmartPtr<OdErrorContext>& context) : OdError(context) {}
 

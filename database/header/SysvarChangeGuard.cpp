@@ -19,9 +19,7 @@ void SysvarChangeGuard::requireRecordInTable(const OdDbObjectId& tableId, bool n
   if (!table->containsId(m_newId)) throw makeInvalidSysvarError(m_name);
 }
 
-void SysvarChangeGuard::requireLayerRecord() const {
-  requireRecordInTable(requireDatabase()->idOfLayerTable(), false);
-}
+void SysvarChangeGuard::requireLayerRecord() const { requireRecordInTable(requireDatabase()->idOfLayerTable(), false); }
 
 void SysvarChangeGuard::requireLinetypeRecord() const {
   requireRecordInTable(requireDatabase()->idOfLinetypeTable(), false);
@@ -93,7 +91,7 @@ void checkRealSysvarRange(const SysvarChangeGuard& guard, double value, double l
 }
 
 void checkLineweightSysvar(const SysvarChangeGuard& guard, OdInt32 value) {
-  static const OdInt32 kWeights[] = {-3, -2, -1, 0,  5,  9,  13, 15,  18,  20,  25,  30,  35, 40,
+  static const OdInt32 kWeights[] = {-3, -2, -1, 0,  5,  9,  13,  15,  18,  20,  25,  30,  35, 40,
                                      50, 53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
   for (OdInt32 weight : kWeights)
     if (weight == value) return;

@@ -20,22 +20,22 @@ class SysvarChangeGuard {
   // Unless null is allowed and the id is null: the table must hold the new id. Errors of opening
   // the table pass through; an object that is no symbol table gives OdError_NotThatKindOfClass.
   void requireRecordInTable(const OdDbObjectId& tableId, bool nullAllowed) const;
-  void requireLayerRecord() const;                  // null refused
-  void requireLinetypeRecord() const;               // null refused
-  void requireDimStyleRecord() const;               // null refused
-  void requireUcsRecord() const;                    // null passes
+  void requireLayerRecord() const;  // null refused
+  void requireLinetypeRecord() const;  // null refused
+  void requireDimStyleRecord() const;  // null refused
+  void requireUcsRecord() const;  // null passes
   void requireTextStyleRecord(bool nullAllowed) const;
-  void requireBlockRecord() const;                  // null passes
+  void requireBlockRecord() const;  // null passes
   // The dictionary must refer to the new id; the null id never passes.
   void requireDictionaryEntry(const OdDbObjectId& dictionaryId) const;
-  void requireMlineStyleEntry() const;              // null refused
-  void requirePlotStyleNameEntry() const;           // null passes
-  void requireTableStyleEntry() const;              // null refused
-  void requireMLeaderStyleEntry() const;            // null refused
-  void requireVisualStyleEntry() const;             // null passes
-  void requireMaterialEntry() const;                // null passes
-  void requireDetailViewStyleEntry() const;         // null refused
-  void requireSectionViewStyleEntry() const;        // null refused
+  void requireMlineStyleEntry() const;  // null refused
+  void requirePlotStyleNameEntry() const;  // null passes
+  void requireTableStyleEntry() const;  // null refused
+  void requireMLeaderStyleEntry() const;  // null refused
+  void requireVisualStyleEntry() const;  // null passes
+  void requireMaterialEntry() const;  // null passes
+  void requireDetailViewStyleEntry() const;  // null refused
+  void requireSectionViewStyleEntry() const;  // null refused
 
  private:
   OdString m_name;

@@ -166,7 +166,8 @@ OdArray<OdDs::SchemaPtr> modelSchemas() {
       ->m_properties.push_back(schemaProperty(OD_T("AcDbDs::TreatedAsObjectData"), 1, 0));
   add("AcDbDs::LegacySchema")->m_properties.push_back(schemaProperty(OD_T("AcDbDs::Legacy"), 1, 0));
   add("AcDbDs::IndexedPropertySchema")->m_properties.push_back(schemaProperty(OD_T("AcDs:Indexable"), 1, 0));
-  add("AcDbDs::HandleAttributeSchema")->m_properties.push_back(schemaProperty(OD_T("AcDbDs::HandleAttribute"), 7, 1, 1));
+  add("AcDbDs::HandleAttributeSchema")
+      ->m_properties.push_back(schemaProperty(OD_T("AcDbDs::HandleAttribute"), 7, 1, 1));
   return schemas;
 }
 

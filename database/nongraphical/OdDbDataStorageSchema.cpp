@@ -21,9 +21,7 @@ OdRxObjectPtr constructRecord() { return OdRxObjectImpl<Record>::createObject();
 constexpr OdInt32 kTypeSizes[16] = {0, 0, 2, 1, 2, 4, 8, 1, 2, 4, 8, 4, 8, 0, 0, 0};
 
 // A count read as a signed 16-bit value; a negative one is damaged data.
-OdUInt32 readCount16(SectionReader& reader) {
-  return filed::checkItemCount(reader.readInt16());
-}
+OdUInt32 readCount16(SectionReader& reader) { return filed::checkItemCount(reader.readInt16()); }
 
 OdResBufPtr newValue(int code) { return OdResBuf::createWithTypeCode(code); }
 

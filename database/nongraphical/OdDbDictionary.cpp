@@ -107,9 +107,7 @@ OdDbDictionaryIteratorPtr OdDbDictionary::makeIterator(int order) const {
 
 int OdDbDictionary::duplicateRecordMode() const { return OdDbDictionaryImpl::getImpl(this)->m_mergeStyle; }
 
-void OdDbDictionary::setOptionWord(OdInt32 mergeStyle) {
-  OdDbDictionaryImpl::getImpl(this)->m_mergeStyle = mergeStyle;
-}
+void OdDbDictionary::setOptionWord(OdInt32 mergeStyle) { OdDbDictionaryImpl::getImpl(this)->m_mergeStyle = mergeStyle; }
 
 // Changes.
 
@@ -160,8 +158,7 @@ OdDbObjectId OdDbDictionary::putEntry(const OdString& name, OdDbObject* object) 
       // The new id goes in first, so the erased notice of the previous object finds no entry.
       impl->itemForWrite(itemIndex).id = newId;
       OdDbObjectPtr previous;
-      if (previousId.openObject(previous, OdDb::kForWrite, false) == eOk && previous)
-        previous->setErasedState(true);
+      if (previousId.openObject(previous, OdDb::kForWrite, false) == eOk && previous) previous->setErasedState(true);
       impl->itemForWrite(itemIndex).id = newId;
       previous = nullptr;
     }
@@ -240,8 +237,7 @@ void OdDbDictionary::applyUndoRecord(OdDbDwgFiler* undoFiler, OdRxClass* recordC
       requireWritable(false, true);
       OdDbDictionaryImpl* impl = OdDbDictionaryImpl::getImpl(this);
       OdDbDictionaryImpl::IndexArray& index = impl->indexArray();
-      if (itemIndex < 0 || static_cast<OdUInt32>(itemIndex) >= impl->itemCount())
-        throw OdError_InvalidIndex();
+      if (itemIndex < 0 || static_cast<OdUInt32>(itemIndex) >= impl->itemCount()) throw OdError_InvalidIndex();
       // Only a hole can take the entry back; a live item there would be indexed twice.
       const OdDbDictItem& slot = impl->item(static_cast<OdUInt32>(itemIndex));
       if (!slot.id.isNull() || !slot.name.isEmpty()) throw OdError_InvalidIndex();
@@ -270,8 +266,7 @@ void OdDbDictionary::applyUndoRecord(OdDbDwgFiler* undoFiler, OdRxClass* recordC
       renameEntry(newName, oldName);
       break;
     }
-    default:
-      break;  // unknown opcodes are ignored
+    default: break;  // unknown opcodes are ignored
   }
 }
 
@@ -291,8 +286,7 @@ void OdDbDictionary::notificationHookC(const OdDbObject*) { requireOpenState(); 
 void OdDbDictionary::beforeCloseHook() {
   OdDbObject::beforeCloseHook();
   OdDbDictionaryImpl* impl = OdDbDictionaryImpl::getImpl(this);
-  if (!impl->flagSet(OdDbObjectImpl::kAppendPending) || impl->flagSet(OdDbObjectImpl::kChangedByUndo) ||
-      flagTwoSet())
+  if (!impl->flagSet(OdDbObjectImpl::kAppendPending) || impl->flagSet(OdDbObjectImpl::kChangedByUndo) || flagTwoSet())
     return;
   if (impl->m_pDatabase && OdDbDatabaseImpl::getImpl(impl->m_pDatabase)->isBeingLoaded()) return;
   if (impl->itemCount() == 0) return;
@@ -365,8 +359,10 @@ OdResult OdDbDictionary::readDwgFields(OdDbDwgFiler* filer) {
   if (version > OdDb::kDwgVersionR14) impl->m_mergeStyle = filer->readInt16();
   if (version > OdDb::kDwgVersionAC1012 && !(version == OdDb::kDwgVersionAC1013 && maintenance <= 4))
     impl->setDictFlag(OdDbDictionaryImpl::kHardOwner, filer->readUInt8() != 0);
-  if (!fileFiler) impl->m_anonymousCounter = filer->readInt32();
-  else impl->m_anonymousCounter = 0;
+  if (!fileFiler)
+    impl->m_anonymousCounter = filer->readInt32();
+  else
+    impl->m_anonymousCounter = 0;
 
   impl->clearEntries();
   const OdUInt32 reserve = static_cast<OdUInt32>(count) < kReserveLimit ? static_cast<OdUInt32>(count) : kReserveLimit;
@@ -417,21 +413,12 @@ OdResult OdDbDictionary::readDxfFields(OdDbDxfFiler* filer) {
   OdString name;
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
-      case 3:
-        name = impl->assignAnonymousName(filer->readString());
-        break;
-      case 280:
-        impl->setDictFlag(OdDbDictionaryImpl::kHardOwner, filer->readUInt8() != 0);
-        break;
-      case 281:
-        impl->m_mergeStyle = filer->readUInt8();
-        break;
+      case 3: name = impl->assignAnonymousName(filer->readString()); break;
+      case 280: impl->setDictFlag(OdDbDictionaryImpl::kHardOwner, filer->readUInt8() != 0); break;
+      case 281: impl->m_mergeStyle = filer->readUInt8(); break;
       case 350:
-      case 360:
-        impl->appendUnsorted(name, filer->readObjectId());
-        break;
-      default:
-        break;  // the group is skipped
+      case 360: impl->appendUnsorted(name, filer->readObjectId()); break;
+      default: break;  // the group is skipped
     }
   }
   return eOk;

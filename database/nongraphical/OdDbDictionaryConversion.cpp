@@ -322,7 +322,7 @@ int OdDbDictionaryImpl::checkEntryObjects(const OdDbObject* self, OdDbAuditInfo*
     {
       OdDbObjectPtr entry;
       what = id.openObject(entry, OdDb::kForRead, true) == eOk && !entry.isNull() ? describeObject(entry)
-                                                                                 : describeObjectId(id);
+                                                                                  : describeObjectId(id);
     }
     auditInfo->reportObjectError(self, host.formatCodeMessage(eMsgEntryObjectLs, what), invalid, removed);
     if (fixing) makeHole(this, itemIndexAt(position));

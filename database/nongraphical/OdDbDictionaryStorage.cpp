@@ -37,9 +37,8 @@ void OdDbDictionaryStorage::ensureSorted() const {
     for (OdUInt32 i = 0; i < count; ++i)
       if (m_sortedIndex[i] >= itemCount) throw OdError_InvalidIndex();
     OdUInt32* first = m_sortedIndex.asArrayPtr();
-    std::stable_sort(first, first + count, [items](OdUInt32 a, OdUInt32 b) {
-      return nameLess(items[a].name, items[b].name);
-    });
+    std::stable_sort(first, first + count,
+                     [items](OdUInt32 a, OdUInt32 b) { return nameLess(items[a].name, items[b].name); });
   }
   m_isSorted = true;
 }

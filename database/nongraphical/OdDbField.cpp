@@ -69,9 +69,7 @@ class OdDbFieldImpl : public OdDbObjectImpl {
   }
 };
 
-OdDbFieldImpl* fieldImpl(const OdDbField* field) {
-  return static_cast<OdDbFieldImpl*>(OdDbObjectImpl::getImpl(field));
-}
+OdDbFieldImpl* fieldImpl(const OdDbField* field) { return static_cast<OdDbFieldImpl*>(OdDbObjectImpl::getImpl(field)); }
 
 bool isR21OrLater(const OdDbFiler* filer) { return static_cast<OdInt32>(filer->fileVersion()) > 25; }
 
@@ -194,7 +192,8 @@ OdString buildFieldCode(const OdDbField* field, OdInt32 f, BuildPath& path) {
     for (unsigned n = 0; n < self->m_objects.length(); ++n) {
       const OdInt64 number = idNumber(self->m_objects[n]);
       OdString with = direct ? placeholder(OD_T("_ObjId"), static_cast<OdUInt32>(number), false)
-                             : OdString().printFormatted(OD_T("%llu"), static_cast<unsigned long long>(static_cast<OdUInt32>(number)));
+                             : OdString().printFormatted(
+                                   OD_T("%llu"), static_cast<unsigned long long>(static_cast<OdUInt32>(number)));
       replaceAll(result, placeholder(OD_T("_ObjIdx"), n), with);
     }
     replaceChildReferences(field, result, c, path);
@@ -240,7 +239,8 @@ void compileField(OdDbField* field, OdDbFieldImpl* self) {
         if (at >= 0) {
           const int end = self->m_code.indexOfTextFrom(OD_T(">%"), at);
           if (end > at + 10)
-            self->m_code = self->m_code.leading(at) + OdString(OD_T("%<\\_ObjIdx 0>%")) + self->m_code.substringFrom(end + 2);
+            self->m_code =
+                self->m_code.leading(at) + OdString(OD_T("%<\\_ObjIdx 0>%")) + self->m_code.substringFrom(end + 2);
         }
       }
     }

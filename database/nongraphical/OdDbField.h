@@ -16,14 +16,14 @@ class OdDbField : public OdDbObject {
 
   // Code flags of getFieldCode.
   enum FieldCodeFlag : OdInt32 {
-    kFieldCode = 1,          // object placeholders as direct object references
-    kEvaluatedText = 2,      // the value text instead of the code
+    kFieldCode = 1,  // object placeholders as direct object references
+    kEvaluatedText = 2,  // the value text instead of the code
     kEvaluatedChildren = 4,  // children as their evaluated text
-    kObjectReference = 8,    // the field as its field reference
-    kAddMarkers = 16,        // enclosed in "%<" and ">%"
-    kStripOptions = 64,      // without the evaluator name and the format option
+    kObjectReference = 8,  // the field as its field reference
+    kAddMarkers = 16,  // enclosed in "%<" and ">%"
+    kStripOptions = 64,  // without the evaluator name and the format option
     kPreserveFields = 2048,  // children as field references
-    kForExpression = 4096    // with 2: the value formatted for an expression
+    kForExpression = 4096  // with 2: the value formatted for an expression
   };
   // Code flags of setFieldCode.
   static constexpr OdInt32 kPreserveChildren = 128;

@@ -65,8 +65,7 @@ void OdDbFileDependencyLink::replaceFileName(const OdString& newName, OdDbDataba
   m_fileName = newName;
 }
 
-void OdDbFileDependencyLink::replaceFileNameDeferred(const OdDbDeferredFileNamePtr& newName,
-                                                     OdDbDatabase* database) {
+void OdDbFileDependencyLink::replaceFileNameDeferred(const OdDbDeferredFileNamePtr& newName, OdDbDatabase* database) {
   settle();
   OdSmartPtr<OdFileDependencyManagerImpl> manager = managerOf(database);
   if (!newName || manager.isNull()) {

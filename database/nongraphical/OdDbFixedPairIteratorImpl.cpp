@@ -20,32 +20,23 @@ bool OdDbFixedPairIteratorImpl::isDone() const {
 
 OdDbObjectId OdDbFixedPairIteratorImpl::currentId() const {
   switch (m_state) {
-    case kAtFirst:
-      return firstFixedId();
-    case kAtSecond:
-      return secondFixedId();
-    case kInItems:
-      return currentItemId();
-    default:
-      throw OdError_InvalidIndex();
+    case kAtFirst: return firstFixedId();
+    case kAtSecond: return secondFixedId();
+    case kInItems: return currentItemId();
+    default: throw OdError_InvalidIndex();
   }
 }
 
 void OdDbFixedPairIteratorImpl::advance(bool forward, bool skipErased) {
   if (forward) {
     switch (m_state) {
-      case kAtFirst:
-        m_state = kAtSecond;
-        break;
+      case kAtFirst: m_state = kAtSecond; break;
       case kAtSecond:
         m_state = kInItems;
         restartItems(true, skipErased);
         break;
-      case kInItems:
-        stepItems(true, skipErased);
-        break;
-      default:
-        break;
+      case kInItems: stepItems(true, skipErased); break;
+      default: break;
     }
     return;
   }
@@ -54,13 +45,8 @@ void OdDbFixedPairIteratorImpl::advance(bool forward, bool skipErased) {
       stepItems(false, skipErased);
       if (itemsDone()) m_state = kAtSecond;
       break;
-    case kAtSecond:
-      m_state = kAtFirst;
-      break;
-    case kAtFirst:
-      m_state = kBeforeFirst;
-      break;
-    default:
-      break;
+    case kAtSecond: m_state = kAtFirst; break;
+    case kAtFirst: m_state = kBeforeFirst; break;
+    default: break;
   }
 }

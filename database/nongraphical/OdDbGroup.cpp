@@ -272,15 +272,9 @@ OdResult OdDbGroup::readDxfFields(OdDbDxfFiler* filer) {
   Impl* impl = Impl::getImpl(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
-      case 70:
-        impl->m_isAnonymous = filer->readInt16() != 0;
-        break;
-      case 71:
-        impl->m_isSelectable = filer->readInt16() != 0;
-        break;
-      case 300:
-        filer->readStringInto(impl->m_description);
-        break;
+      case 70: impl->m_isAnonymous = filer->readInt16() != 0; break;
+      case 71: impl->m_isSelectable = filer->readInt16() != 0; break;
+      case 300: filer->readStringInto(impl->m_description); break;
       case 340: {
         const OdDbObjectId id = filer->readObjectId();
         if (holds(impl->m_entityIds, id)) break;
@@ -288,8 +282,7 @@ OdResult OdDbGroup::readDxfFields(OdDbDxfFiler* filer) {
         if (filer->kindOfFiler() == OdDbFiler::kBagFiler) attachGroupReactor(id, ownId());
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
   return eOk;

@@ -12,8 +12,7 @@ class OdDbHyperlinkCollection : public OdRxObject {
   virtual void addHead(const OdString& name, const OdString& description, const OdString& subLocation) = 0;
   virtual void addTail(const OdString& name, const OdString& description, const OdString& subLocation) = 0;
   // An index equal to the count appends, a larger one does nothing; OdError 28 for a negative one.
-  virtual void addAt(OdInt32 index, const OdString& name, const OdString& description,
-                     const OdString& subLocation) = 0;
+  virtual void addAt(OdInt32 index, const OdString& name, const OdString& description, const OdString& subLocation) = 0;
   // The removals and item raise OdError_InvalidIndex for an index not below the count.
   virtual void removeHead() = 0;
   virtual void removeTail() = 0;

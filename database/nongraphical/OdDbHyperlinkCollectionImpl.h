@@ -11,8 +11,7 @@ class OdDbHyperlinkCollectionImpl : public OdDbHyperlinkCollection {
 
   void addHead(const OdString& name, const OdString& description, const OdString& subLocation) override;
   void addTail(const OdString& name, const OdString& description, const OdString& subLocation) override;
-  void addAt(OdInt32 index, const OdString& name, const OdString& description,
-             const OdString& subLocation) override;
+  void addAt(OdInt32 index, const OdString& name, const OdString& description, const OdString& subLocation) override;
   void removeHead() override;
   void removeTail() override;
   void removeAt(OdInt32 index) override;

@@ -6,8 +6,8 @@
 
 ODRX_DEFINE_MEMBERS(OdDbLayerStateManager, OdRxObject, OD_T("OdDbLayerStateManager"),
                     OdDbLayerStateManager::pseudoConstructor, 0, 0, 0, OD_T(""), OD_T(""), 0)
-ODRX_DEFINE_MEMBERS(OdDbLayerStateManagerReactor, OdRxObject, OD_T("OdDbLayerStateManagerReactor"), nullptr, 0, 0,
-                    0, OD_T(""), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(OdDbLayerStateManagerReactor, OdRxObject, OD_T("OdDbLayerStateManagerReactor"), nullptr, 0, 0, 0,
+                    OD_T(""), OD_T(""), 0)
 
 OdDbLayerStateManager::OdDbLayerStateManager() : m_pImpl(new OdDbLayerStateManagerImpl()) {}
 OdDbLayerStateManager::~OdDbLayerStateManager() { delete m_pImpl; }

@@ -10,6 +10,6 @@ class OdDbLayerStateManagerReactor;
 class OdDbLayerStateManagerImpl {
  public:
   OdArray<OdDbLayerStateManagerReactor*> m_reactors;  // no references held
-  OdDbDatabase* m_pDatabase = nullptr;              // not counted
+  OdDbDatabase* m_pDatabase = nullptr;  // not counted
   OdString m_text;
 };

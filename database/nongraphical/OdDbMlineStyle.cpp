@@ -30,7 +30,10 @@ const OdChar* const kMarker = OD_T("AcDbMlineStyle");
 
 OdDbMlineStyleImpl* impl(const OdDbMlineStyle* style) { return OdDbMlineStyleImpl::getImpl(style); }
 
-struct FlagPair { OdUInt16 memory; OdUInt16 dwg; };
+struct FlagPair {
+  OdUInt16 memory;
+  OdUInt16 dwg;
+};
 constexpr FlagPair kFlagPairs[] = {{0x0001, 0x0002}, {0x0002, 0x0001}, {0x0010, 0x0010}, {0x0020, 0x0040},
                                    {0x0040, 0x0020}, {0x0100, 0x0100}, {0x0200, 0x0400}, {0x0400, 0x0200}};
 
@@ -169,13 +172,14 @@ void OdDbMlineStyleImpl::auditImpl(OdDbAuditInfo* auditInfo) {
     if (element.linetypeId.fetchObject().isNull()) {
       ++errors;
       auditInfo->reportObjectError(
-          style.get(), host.formatCodeMessage(eMsgElementDLineTypeIdLs, static_cast<int>(i), describeObjectId(element.linetypeId)),
+          style.get(),
+          host.formatCodeMessage(eMsgElementDLineTypeIdLs, static_cast<int>(i), describeObjectId(element.linetypeId)),
           host.errorText(eMsgInvalid), OdString(OD_T("ByLayer")));
       if (fix) element.linetypeId = odDbEntityLookups::byLayerLinetype(m_pDatabase);
     }
     if (!auditCmColor(element.color, auditInfo, &host, style.get()))
-      auditInfo->reportObjectError(style.get(), host.formatCodeMessage(eMsgElementDHasInvalidColor, static_cast<int>(i)),
-                                   none, none);
+      auditInfo->reportObjectError(
+          style.get(), host.formatCodeMessage(eMsgElementDHasInvalidColor, static_cast<int>(i)), none, none);
   }
   verifyName(style.get(), auditInfo);
   auditInfo->countFoundErrors(errors);
@@ -236,9 +240,12 @@ void OdDbMlineStyle::writeDxfFields(OdDbDxfFiler* filer) const {
     filer->writeDouble(49, element.offset);
     element.color.writeDxfGroups(filer, 0);
     OdString linetype;
-    if (element.linetypeId == byLayer) linetype = OD_T("BYLAYER");
-    else if (element.linetypeId == byBlock) linetype = OD_T("BYBLOCK");
-    else linetype = symbolRecordNameOfId(element.linetypeId);
+    if (element.linetypeId == byLayer)
+      linetype = OD_T("BYLAYER");
+    else if (element.linetypeId == byBlock)
+      linetype = OD_T("BYBLOCK");
+    else
+      linetype = symbolRecordNameOfId(element.linetypeId);
     filer->writeString(6, linetype);
   }
 }
@@ -396,7 +403,8 @@ OdDbMlineStylePtr makeDefaultMlineStyle(const OdDbObjectId& linetypeId) {
 
 void addStandardMlineStyle(OdDbDatabase* database) {
   if (!database || !OdDbMlineStyle::desc()) return;
-  OdDbDictionaryPtr styles = OdDbDictionaryPtr::cast(database->idOfMlineStyleDictionary(true).fetchObject(OdDb::kForWrite));
+  OdDbDictionaryPtr styles =
+      OdDbDictionaryPtr::cast(database->idOfMlineStyleDictionary(true).fetchObject(OdDb::kForWrite));
   if (styles.isNull() || styles->hasName(OdString(OD_T("Standard")))) return;
   OdDbMlineStylePtr style = makeDefaultMlineStyle(odDbEntityLookups::byLayerLinetype(database));
   const OdDbObjectId id = styles->putEntry(OdString(OD_T("Standard")), style.get());

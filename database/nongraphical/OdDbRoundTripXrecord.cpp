@@ -35,8 +35,7 @@ bool odDbSaveRoundTripOn(const OdDbObject* object) {
   return host && host->saveRoundTrip();
 }
 
-bool findResBufEntry(const OdResBuf* start, OdResBufPtr& found, OdResBufPtr& previous, const OdString& text,
-                     int code) {
+bool findResBufEntry(const OdResBuf* start, OdResBufPtr& found, OdResBufPtr& previous, const OdString& text, int code) {
   found = nullptr;
   previous = nullptr;
   OdResBufPtr before;

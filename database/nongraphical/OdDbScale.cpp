@@ -151,23 +151,12 @@ OdResult OdDbScale::readDxfFields(OdDbDxfFiler* filer) {
   Impl* self = impl(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
-      case 70:
-        filer->readInt16();
-        break;
-      case 300:
-        self->m_scaleName = filer->readString();
-        break;
-      case 140:
-        self->m_paperUnits = filer->readDouble();
-        break;
-      case 141:
-        self->m_drawingUnits = filer->readDouble();
-        break;
-      case 290:
-        self->m_isUnitScale = filer->readBool();
-        break;
-      default:
-        break;
+      case 70: filer->readInt16(); break;
+      case 300: self->m_scaleName = filer->readString(); break;
+      case 140: self->m_paperUnits = filer->readDouble(); break;
+      case 141: self->m_drawingUnits = filer->readDouble(); break;
+      case 290: self->m_isUnitScale = filer->readBool(); break;
+      default: break;
     }
   }
   return eOk;
@@ -197,8 +186,8 @@ constexpr OdUInt32 kMaxAuditedScales = 100000;
 // (it is set when this scale is reached), any other one otherwise.
 bool nameTakenBefore(const OdDbDictionary* list, const OdDbObjectId& self, const OdString& name, bool* selfMet) {
   OdUInt32 guard = 0;
-  for (OdDbDictionaryIteratorPtr it = list->makeIterator(OdDbDictionary::kByItem); !it->isDone() && guard < kMaxAuditedScales;
-       it->advance(), ++guard) {
+  for (OdDbDictionaryIteratorPtr it = list->makeIterator(OdDbDictionary::kByItem);
+       !it->isDone() && guard < kMaxAuditedScales; it->advance(), ++guard) {
     if (it->entryObjectId() == self) {
       if (!selfMet) continue;
       *selfMet = true;
@@ -237,7 +226,8 @@ void OdDbScaleImpl::auditImpl(OdDbAuditInfo* auditInfo) {
     OdString fresh = m_scaleName;
     for (int n = 2; n < 100000 && nameTakenBefore(list.get(), m_id, fresh, nullptr); ++n)
       fresh.printFormatted(OD_T("%ls(%d)"), m_scaleName.c_str(), n);
-    report(OdString(OD_T("Scale name ")) + m_scaleName, host ? host->formatCodeMessage(eMsgSetToLs, fresh.c_str()) : OdString());
+    report(OdString(OD_T("Scale name ")) + m_scaleName,
+           host ? host->formatCodeMessage(eMsgSetToLs, fresh.c_str()) : OdString());
     if (fix) m_scaleName = fresh;
   }
   if (errors) {
@@ -260,7 +250,8 @@ struct ScaleNameSearch {
 // The first free name of the sequence name, name(2), name(3) ... in the list, whether any was
 // taken, and the first entry met on the way whose units equal the scale's. Each taken name starts
 // the walk again; a list of n entries takes at most n + 1 walks.
-ScaleNameSearch findScaleName(const OdString& name, const OdDbDictionary* list, double paperUnits, double drawingUnits) {
+ScaleNameSearch findScaleName(const OdString& name, const OdDbDictionary* list, double paperUnits,
+                              double drawingUnits) {
   ScaleNameSearch found;
   found.freeName = name;
   int counter = 2;
@@ -268,8 +259,8 @@ ScaleNameSearch findScaleName(const OdString& name, const OdDbDictionary* list, 
   for (OdUInt32 walk = 0; walk < walks; ++walk) {
     bool taken = false;
     OdUInt32 guard = 0;
-    for (OdDbDictionaryIteratorPtr it = list->makeIterator(OdDbDictionary::kByItem); !it->isDone() && guard < kMaxAuditedScales;
-         it->advance(), ++guard) {
+    for (OdDbDictionaryIteratorPtr it = list->makeIterator(OdDbDictionary::kByItem);
+         !it->isDone() && guard < kMaxAuditedScales; it->advance(), ++guard) {
       OdDbObjectPtr object = it->openEntryObject(OdDb::kForRead);
       OdDbScalePtr entry(object);  // OdError_NotThatKindOfClass for another class
       if (entry->scaleName() != found.freeName) continue;

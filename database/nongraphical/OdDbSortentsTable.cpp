@@ -18,8 +18,8 @@
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/strings/OdString.h"
 
-ODRX_DEFINE_MEMBERS(OdDbSortentsTable, OdDbObject, OD_T("AcDbSortentsTable"), OdDbSortentsTable::newPairedObject, 20,
-                    0, 0x8000, OD_T("SORTENTSTABLE"), OD_T("ObjectDBX Classes"), 0x80)
+ODRX_DEFINE_MEMBERS(OdDbSortentsTable, OdDbObject, OD_T("AcDbSortentsTable"), OdDbSortentsTable::newPairedObject, 20, 0,
+                    0x8000, OD_T("SORTENTSTABLE"), OD_T("ObjectDBX Classes"), 0x80)
 
 using Impl = OdDbSortentsTableImpl;
 
@@ -58,9 +58,7 @@ void collectIdsByHandle(std::vector<OdDbObjectId>& ids) {
 }
 }  // namespace
 
-OdUInt64 sortentsOwnHandle(const OdDbObjectId& id) {
-  return id.isNull() ? 0 : static_cast<OdUInt64>(id.handleValue());
-}
+OdUInt64 sortentsOwnHandle(const OdDbObjectId& id) { return id.isNull() ? 0 : static_cast<OdUInt64>(id.handleValue()); }
 
 bool drawEntryLess(const OdDbSortentsDrawEntry& a, const OdDbSortentsDrawEntry& b) {
   if (a.sortHandle != b.sortHandle) return a.sortHandle < b.sortHandle;
@@ -78,9 +76,7 @@ bool drawEntryLess(const OdDbSortentsDrawEntry& a, const OdDbSortentsDrawEntry& 
 Impl::OdDbSortentsTableImpl() = default;
 Impl::~OdDbSortentsTableImpl() = default;
 
-Impl* Impl::getImpl(const OdDbSortentsTable* table) {
-  return static_cast<Impl*>(OdDbObjectImpl::getImpl(table));
-}
+Impl* Impl::getImpl(const OdDbSortentsTable* table) { return static_cast<Impl*>(OdDbObjectImpl::getImpl(table)); }
 
 OdDbObjectId Impl::resolveBlockId(const OdDbSortentsTable* table) {
   if (blockId.objectAvailable()) return blockId;
@@ -207,7 +203,8 @@ void Impl::auditImpl(OdDbAuditInfo* auditInfo) {
   OdDbObjectPtr blockObject = resolved.fetchObject(OdDb::kForRead);
   if (OdDbBlockTableRecord::tryCast(blockObject.get()).isNull()) {
     auditInfo->countFoundErrors(1);
-    auditInfo->reportObjectError(table.get(), host.formatCodeMessage(eMsgBlockTableRecordLs, describeObjectId(resolved)),
+    auditInfo->reportObjectError(table.get(),
+                                 host.formatCodeMessage(eMsgBlockTableRecordLs, describeObjectId(resolved)),
                                  host.formatCodeMessage(eMsgInvalid), host.formatCodeMessage(eMsgRepaired));
     if (!fixing) return;
     OdDbDictionaryPtr dictionary = openOwnerDictionary(table->recordedOwnerId());
@@ -228,9 +225,10 @@ void Impl::auditImpl(OdDbAuditInfo* auditInfo) {
       if (fixing && drawList[start].sortHandle < running) drawList[start].sortHandle = running++;
       if (end - start > 1) {
         ++runs;
-        auditInfo->reportObjectError(
-            table.get(), host.formatCodeMessage(eMsgLs_526, handleToText(drawList[start + 1].sortHandle)),
-            host.formatCodeMessage(eMsgDuplicateKeysWereFound), host.formatCodeMessage(eMsgLs_526, handleToText(running)));
+        auditInfo->reportObjectError(table.get(),
+                                     host.formatCodeMessage(eMsgLs_526, handleToText(drawList[start + 1].sortHandle)),
+                                     host.formatCodeMessage(eMsgDuplicateKeysWereFound),
+                                     host.formatCodeMessage(eMsgLs_526, handleToText(running)));
         if (fixing)
           for (std::size_t k = start + 1; k < end; ++k) drawList[k].sortHandle = drawList[k - 1].sortHandle + 1;
       }
@@ -282,9 +280,8 @@ void OdDbSortentsTable::arrangeIdsByDrawOrder(OdArray<OdDbObjectId>& ids) const 
   impl->ensureHandleIndex(this);
   OdDbObjectId* first = ids.empty() ? nullptr : ids.asArrayPtr();
   OdDbObjectId* last = first ? first + ids.size() : nullptr;
-  const bool anyMoved = std::any_of(first, last, [impl](const OdDbObjectId& id) {
-    return impl->movedEntries.find(id) != impl->movedEntries.end();
-  });
+  const bool anyMoved = std::any_of(
+      first, last, [impl](const OdDbObjectId& id) { return impl->movedEntries.find(id) != impl->movedEntries.end(); });
   if (!anyMoved) {
     std::stable_sort(first, last, Impl::OwnHandleLess());
     return;
@@ -309,8 +306,7 @@ void OdDbSortentsTable::reassignDrawSlots(const OdArray<OdDbObjectId>& ids) {
     const OdDbSortentsDrawEntry probe{impl->sortKeyOf(id), id};
     std::size_t pos = impl->lowerBound(probe.sortHandle, id);
     // Entities moved onto one handle are equivalent: look for this one among them.
-    while (pos < impl->drawList.size() && !drawEntryLess(probe, impl->drawList[pos]) &&
-           impl->drawList[pos].id != id)
+    while (pos < impl->drawList.size() && !drawEntryLess(probe, impl->drawList[pos]) && impl->drawList[pos].id != id)
       ++pos;
     if (pos >= impl->drawList.size() || impl->drawList[pos].id != id) throw OdError(eKeyNotFound);
     order.push_back(id);
@@ -386,17 +382,10 @@ OdResult OdDbSortentsTable::readDxfFields(OdDbDxfFiler* filer) {
   OdDbObjectId current;
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
-      case 330:
-        impl->blockId = filer->readObjectId();
-        break;
-      case 331:
-        current = filer->readObjectId();
-        break;
-      case 5:
-        impl->assignSortHandle(filer->readHandle(), current);
-        break;
-      default:
-        break;
+      case 330: impl->blockId = filer->readObjectId(); break;
+      case 331: current = filer->readObjectId(); break;
+      case 5: impl->assignSortHandle(filer->readHandle(), current); break;
+      default: break;
     }
   }
   impl->indexValid = true;
@@ -415,9 +404,7 @@ OdDbSortedEntitiesIteratorPtr OdDbSortedEntitiesIterator::createObject(OdDbSorte
   return it;
 }
 
-std::size_t OdDbSortedEntitiesIterator::entryCount() const {
-  return Impl::getImpl(m_table.get())->drawList.size();
-}
+std::size_t OdDbSortedEntitiesIterator::entryCount() const { return Impl::getImpl(m_table.get())->drawList.size(); }
 
 void OdDbSortedEntitiesIterator::restart(bool atBeginning, bool skipErased) {
   Impl::getImpl(m_table.get())->buildDrawList(m_table.get());

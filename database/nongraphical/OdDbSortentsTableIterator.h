@@ -11,7 +11,7 @@ class OdDbSortedEntitiesIterator : public OdDbObjectIterator {
  public:
   // A new iterator over the table's list for the block, on the first (or last) entry.
   static OdSmartPtr<OdDbSortedEntitiesIterator> createObject(OdDbSortentsTable* table, const OdDbObjectId& blockId,
-                                                           bool atBeginning = true, bool skipErased = true);
+                                                             bool atBeginning = true, bool skipErased = true);
 
   void rewindTo(bool atBeginning = true, bool skipErased = true) override { restart(atBeginning, skipErased); }
   bool isAtEnd() const override { return isDone(); }

@@ -424,8 +424,8 @@ void OdDbSpatialFilter::setDefinition(const OdGeFlatPointArray& points, const Od
 
 void OdDbSpatialFilter::setDefinitionInPlane(const OdGeFlatPointArray& points, const OdGeVector3d& normal,
                                              double elevation, double frontClip, double backClip, bool enabled) {
-  const OdGeMatrix3d toClip =
-      OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(0.0, 0.0, -elevation)) * OdGeMatrix3d::worldToNormalFrame(normal);
+  const OdGeMatrix3d toClip = OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(0.0, 0.0, -elevation)) *
+                              OdGeMatrix3d::worldToNormalFrame(normal);
   setDefinition(points, toClip, frontClip, backClip, enabled);
 }
 
@@ -456,11 +456,9 @@ void OdDbSpatialFilter::queryClipBoundary(OdGiClipBoundary& boundary, bool& enab
   boundary.origin = self->m_origin;
   boundary.points = self->m_inverted ? invertedBoundary() : self->m_points;
   const OdGeTolerance degenerate{1e-300, 1e-300};
-  boundary.toClipSpace =
-      self->m_toClipSpace.hasDegenerateAxes(degenerate) ? OdGeMatrix3d() : self->m_toClipSpace;
-  boundary.inverseBlockTransform = self->m_inverseBlockTransform.hasDegenerateAxes(degenerate)
-                                       ? OdGeMatrix3d()
-                                       : self->m_inverseBlockTransform;
+  boundary.toClipSpace = self->m_toClipSpace.hasDegenerateAxes(degenerate) ? OdGeMatrix3d() : self->m_toClipSpace;
+  boundary.inverseBlockTransform =
+      self->m_inverseBlockTransform.hasDegenerateAxes(degenerate) ? OdGeMatrix3d() : self->m_inverseBlockTransform;
   boundary.frontClipDistance = self->m_frontClip;
   boundary.backClipDistance = self->m_backClip;
   boundary.frontClipOn = self->m_clipFront;

@@ -48,8 +48,8 @@ class OdDbSpatialFilter : public OdDbFilter {
   void getDefinition(OdGeFlatPointArray& points, OdGeVector3d& normal, double& elevation, double& frontClip,
                      double& backClip, bool& enabled) const;
   // The same under the name the block reference's drawing uses.
-  void fetchBoundaryPolygon(OdGeFlatPointArray& points, OdGeVector3d& normal, double& elevation,
-                            double& frontClip, double& backClip, bool& enabled) const;
+  void fetchBoundaryPolygon(OdGeFlatPointArray& points, OdGeVector3d& normal, double& elevation, double& frontClip,
+                            double& backClip, bool& enabled) const;
 
   // Fills the clip record for drawing: for an inverted filter the boundary is the enclosing
   // polygon the filter computes. The draw-boundary flag follows XCLIPFRAME: with plotOutput set

@@ -44,8 +44,7 @@ void setAttachmentRow(OdUInt8& attachment, int verticalMode) {
     case 3:  // top
       attachment = centre ? 2 : (right ? 3 : 1);
       break;
-    default:
-      throw OdError(eNotApplicable);
+    default: throw OdError(eNotApplicable);
   }
 }
 
@@ -69,8 +68,8 @@ void textFrameYDirection(const OdGeVector3d& storedXDirection, const OdGeVector3
 }
 
 void toleranceFrameYDirection(const OdGeVector3d& storedDirection, const OdGeVector3d& storedNormal,
-                              const OdGeVector3d* contextDirection, OdGeVector3d& xDirection,
-                              OdGeVector3d& normal, OdGeVector3d& yDirection) {
+                              const OdGeVector3d* contextDirection, OdGeVector3d& xDirection, OdGeVector3d& normal,
+                              OdGeVector3d& yDirection) {
   xDirection = contextDirection ? *contextDirection : storedDirection;
   normal = storedNormal;
   crossUnit(normal, xDirection, yDirection);

@@ -24,8 +24,8 @@ void textFrameYDirection(const OdGeVector3d& storedXDirection, const OdGeVector3
 
 // The x direction is the annotation-scale context's direction when there is one, else the stored one.
 void toleranceFrameYDirection(const OdGeVector3d& storedDirection, const OdGeVector3d& storedNormal,
-                              const OdGeVector3d* contextDirection, OdGeVector3d& xDirection,
-                              OdGeVector3d& normal, OdGeVector3d& yDirection);
+                              const OdGeVector3d* contextDirection, OdGeVector3d& xDirection, OdGeVector3d& normal,
+                              OdGeVector3d& yDirection);
 
 // The angle of a direction in the arbitrary-axis frame of the normal, in [0, 2pi) up to 1e-10.
 double angleInNormalPlane(const OdGeVector3d& direction, const OdGeVector3d& normal);

@@ -146,7 +146,8 @@ void OdDbXrecordR21IteratorImpl::writeStringValue(int code, const OdString& text
 
 OdObjectHandle OdDbXrecordIteratorImpl::readHandleValue() {
   checkInside(8);
-  return OdObjectHandle(loadLittleHandle(valueBytes(8))); }
+  return OdObjectHandle(loadLittleHandle(valueBytes(8)));
+}
 
 void OdDbXrecordIteratorImpl::writeHandleValue(int code, const OdObjectHandle& handle) {
   prepareItem(code, 8);
@@ -177,8 +178,8 @@ OdResBufPtr OdDbXrecordIteratorImpl::readItem() {
     case OdDxfCode::kDouble:
     case OdDxfCode::kAngle: item->setDoubleValue(sanitized(load<double>(p))); break;
     case OdDxfCode::kPoint:
-      item->setPointValue(OdGePoint3d(sanitized(load<double>(p)), sanitized(load<double>(p + 8)),
-                                      sanitized(load<double>(p + 16))));
+      item->setPointValue(
+          OdGePoint3d(sanitized(load<double>(p)), sanitized(load<double>(p + 8)), sanitized(load<double>(p + 16))));
       break;
     case OdDxfCode::kBinaryChunk: {
       const OdUInt32 count = p[0];
@@ -201,10 +202,10 @@ void OdDbXrecordIteratorImpl::writeItem(const OdResBuf* item) {
   if (isTextType(type)) {
     writeStringValue(code, item->stringValue());
   } else if (isReferenceType(type)) {
-    const OdObjectHandle handle = code >= 5000 ? OdObjectHandle(item->objectIdValue().isNull()
-                                                                     ? OdUInt64(0)
+    const OdObjectHandle handle =
+        code >= 5000 ? OdObjectHandle(item->objectIdValue().isNull() ? OdUInt64(0)
                                                                      : OdUInt64(item->objectIdValue().handleValue()))
-                                               : item->handleFieldValue();
+                     : item->handleFieldValue();
     writeHandleValue(code, handle);
   } else {
     switch (type) {

@@ -8,7 +8,8 @@
 
 class OdResBuf;
 class OdDbDatabase;
-template <class T> class OdSmartPtr;
+template <class T>
+class OdSmartPtr;
 
 class OdDbXrecordIteratorImpl : public OdXDataIteratorImpl {
  public:
@@ -59,32 +60,32 @@ namespace OdDbXrecordItemSizes {
 constexpr OdUInt8 kCounted = 0xFF;
 constexpr OdUInt8 kChunk = 0xFE;
 constexpr OdUInt8 kByType[] = {
-    0,         // kUnknown
+    0,  // kUnknown
     kCounted,  // kName
     kCounted,  // kString
-    1,         // kBool
-    1,         // kInteger8
-    2,         // kInteger16
-    4,         // kInteger32
-    8,         // kDouble
-    8,         // kAngle
-    24,        // kPoint
-    kChunk,    // kBinaryChunk
+    1,  // kBool
+    1,  // kInteger8
+    2,  // kInteger16
+    4,  // kInteger32
+    8,  // kDouble
+    8,  // kAngle
+    24,  // kPoint
+    kChunk,  // kBinaryChunk
     kCounted,  // kLayerName
     kCounted,  // kHandle
-    8,         // kObjectId
-    8,         // kSoftPointerId
-    8,         // kHardPointerId
-    8,         // kSoftOwnershipId
-    8,         // kHardOwnershipId
-    8,         // kInteger64
+    8,  // kObjectId
+    8,  // kSoftPointerId
+    8,  // kHardPointerId
+    8,  // kSoftOwnershipId
+    8,  // kHardOwnershipId
+    8,  // kInteger64
 };
 static_assert(sizeof kByType == OdDxfCode::kInteger64 + 1);
 }  // namespace OdDbXrecordItemSizes
 
 inline OdDbXrecordIteratorImpl::ItemFit OdDbXrecordIteratorImpl::measureItem(const OdUInt8* bytes, OdUInt32 length,
-                                                                             OdUInt32 at, bool narrowStrings,
-                                                                             int& type, OdUInt32& valueSize) {
+                                                                             OdUInt32 at, bool narrowStrings, int& type,
+                                                                             OdUInt32& valueSize) {
   using namespace OdDbXrecordItemSizes;
   const OdUInt64 value = OdUInt64(at) + 2;
   if (!bytes || value > length) return ItemFit::kPastEnd;

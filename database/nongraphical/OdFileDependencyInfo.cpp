@@ -9,9 +9,8 @@ ODRX_DEFINE_MEMBERS(OdFileDependencyInfo, OdRxObject, OD_T("OdFileDependencyInfo
 OdRxObjectPtr OdFileDependencyInfo::createObject() { return OdRxObjectImpl<OdFileDependencyInfo>::createObject(); }
 
 void OdFileDependencyInfo::copyContentsFrom(const OdRxObject* source) {
-  const OdFileDependencyInfo* other = source ? static_cast<const OdFileDependencyInfo*>(
-                                                   source->queryInterface(OdFileDependencyInfo::desc()))
-                                             : nullptr;
+  const OdFileDependencyInfo* other =
+      source ? static_cast<const OdFileDependencyInfo*>(source->queryInterface(OdFileDependencyInfo::desc())) : nullptr;
   if (!other) throw OdError(eNotApplicable);
   m_fullFileName = other->m_fullFileName;
   m_fileName = other->m_fileName;

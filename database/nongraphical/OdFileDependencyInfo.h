@@ -18,15 +18,15 @@ class OdFileDependencyInfo : public OdRxObject {
   // Copies all twelve fields.
   void copyContentsFrom(const OdRxObject* source) override;
 
-  OdString m_fullFileName;     // as the registering record gave it
-  OdString m_fileName;         // name part of the found path; empty until resolved
-  OdString m_foundPath;        // folder part of the found path, when it differs from the full name
+  OdString m_fullFileName;  // as the registering record gave it
+  OdString m_fileName;  // name part of the found path; empty until resolved
+  OdString m_foundPath;  // folder part of the found path, when it differs from the full name
   OdString m_fingerprintGuid;  // attached drawings only
-  OdString m_versionGuid;      // attached drawings only
-  OdString m_feature;          // such as "Acad:XRef"
+  OdString m_versionGuid;  // attached drawings only
+  OdString m_feature;  // such as "Acad:XRef"
   OdUInt8 m_isModified = 0;
   OdUInt8 m_affectsGraphics = 0;
-  OdUInt32 m_index = 0;        // a copy from a nested manager carries its position + 0x10000
+  OdUInt32 m_index = 0;  // a copy from a nested manager carries its position + 0x10000
   OdInt32 m_timestamp = 0;
   OdInt32 m_fileSize = 0;
   OdInt32 m_referenceCount = 0;  // changed atomically

@@ -19,8 +19,8 @@ class OdFileDependencyManager : public OdRxObject {
   // eOk, eInvalidIndex (no entry) or eKeyNotFound (the host cannot find the file).
   virtual OdResult entryAtIndex(OdUInt32 index, OdFileDependencyInfoPtr& entry, bool useCached) = 0;
   // eOk or eKeyNotFound.
-  virtual OdResult entryForFile(const OdString& feature, const OdString& fullFileName,
-                                OdFileDependencyInfoPtr& entry, bool useCached) = 0;
+  virtual OdResult entryForFile(const OdString& feature, const OdString& fullFileName, OdFileDependencyInfoPtr& entry,
+                                bool useCached) = 0;
   virtual OdResult refreshEntryAtIndex(OdUInt32 index) = 0;
   virtual OdResult refreshEntryForFile(const OdString& feature, const OdString& fullFileName) = 0;
   virtual OdResult releaseEntryAtIndex(OdUInt32 index, bool force) = 0;

@@ -203,8 +203,7 @@ bool OdFileDependencyManagerImpl::resolve(OdFileDependencyInfo* entry) {
   const int separator = lastSeparator(path);
   entry->m_fileName = path.substringFrom(separator + 1);
   // Without a separator there is no folder: the resolved path stays the full file name.
-  if (separator >= 0 && path.compareWith(entry->m_fullFileName) != 0)
-    entry->m_foundPath = path.leading(separator + 1);
+  if (separator >= 0 && path.compareWith(entry->m_fullFileName) != 0) entry->m_foundPath = path.leading(separator + 1);
   return true;
 }
 
@@ -398,6 +397,7 @@ void OdFileDependencyManagerImpl::dropNestedCopies() {
   const OdUInt32 positions = m_entries->entryCount();
   for (OdUInt32 pos = 1; pos < positions; ++pos) {
     OdFileDependencyInfoPtr entry = infoAt(pos);
-    if (!entry.isNull() && entry->m_index > kNestedOffset) m_entries->storeAtIndex(entry->m_index - kNestedOffset, nullptr);
+    if (!entry.isNull() && entry->m_index > kNestedOffset)
+      m_entries->storeAtIndex(entry->m_index - kNestedOffset, nullptr);
   }
 }

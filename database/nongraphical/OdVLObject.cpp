@@ -11,8 +11,8 @@
 #include "runtime/strings/OdAnsiString.h"
 #include "runtime/errors/OdError.h"
 
-ODRX_DEFINE_MEMBERS(OdVLObject, OdDbObject, OD_T("vlo_VL"), OdVLObject::newPairedObject, 22, 42, 0x81,
-                    OD_T("VLO-VL"), OD_T("VL|AutoLISP based application"), 0x80)
+ODRX_DEFINE_MEMBERS(OdVLObject, OdDbObject, OD_T("vlo_VL"), OdVLObject::newPairedObject, 22, 42, 0x81, OD_T("VLO-VL"),
+                    OD_T("VL|AutoLISP based application"), 0x80)
 
 using Impl = OdVLObjectImpl;
 using Value = OdVLObjectImpl::Value;
@@ -97,12 +97,8 @@ OdResult OdVLObject::readDxfFields(OdDbDxfFiler* filer) {
   impl->m_text.clear();
   while (!filer->atNextObjectStart() && !filer->atXdataStart()) {
     switch (filer->nextGroupCode()) {
-      case 40:
-        impl->m_values.append(Value::fromReal(filer->readDouble()));
-        break;
-      case 340:
-        impl->m_values.append(Value::fromId(filer->readObjectId()));
-        break;
+      case 40: impl->m_values.append(Value::fromReal(filer->readDouble())); break;
+      case 340: impl->m_values.append(Value::fromId(filer->readObjectId())); break;
       case 300: {
         const OdAnsiString narrow(filer->readString());
         impl->m_text.assign(narrow.c_str(), std::size_t(narrow.length()));

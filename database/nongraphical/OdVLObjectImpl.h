@@ -18,8 +18,18 @@ class OdVLObjectImpl : public OdDbObjectImpl {
     double real = 0.0;
     OdDbObjectId id;
 
-    static Value fromReal(double value) { Value v; v.type = kReal; v.real = value; return v; }
-    static Value fromId(const OdDbObjectId& value) { Value v; v.type = kObjectId; v.id = value; return v; }
+    static Value fromReal(double value) {
+      Value v;
+      v.type = kReal;
+      v.real = value;
+      return v;
+    }
+    static Value fromId(const OdDbObjectId& value) {
+      Value v;
+      v.type = kObjectId;
+      v.id = value;
+      return v;
+    }
   };
 
   OdVLObjectImpl();

@@ -25,8 +25,8 @@ OdAuditInfo::OdAuditInfo(bool fixErrors) : m_pImpl(new Record) {
 
 OdAuditInfo::~OdAuditInfo() { delete m_pImpl; }
 
-void OdAuditInfo::reportObjectError(const OdDbObject* object, const OdString& valueText,
-                                    const OdString& validationText, const OdString& defaultText) {
+void OdAuditInfo::reportObjectError(const OdDbObject* object, const OdString& valueText, const OdString& validationText,
+                                    const OdString& defaultText) {
   // A null object is named as the database audit names it, rather than read through.
   OdString name(OD_T("Null"));
   if (object) {

@@ -13,9 +13,9 @@ class OdDbHostAppServices;
 
 // The four texts of one audit message and whether it reports an error or gives information.
 struct AuditMessageRecord {
-  OdString name;          // what was examined
-  OdString value;         // what was found
-  OdString validation;    // the rule that was broken
+  OdString name;  // what was examined
+  OdString value;  // what was found
+  OdString validation;  // the rule that was broken
   OdString defaultValue;  // what the fix does or would do
   bool isError = false;
 };
@@ -30,8 +30,8 @@ class OdAuditInfo {
   virtual ~OdAuditInfo();
   // One finding about an object: the class name of the object (or "Null") is passed on as the name
   // to reportNamedError.
-  virtual void reportObjectError(const OdDbObject* object, const OdString& valueText,
-                                 const OdString& validationText, const OdString& defaultText);
+  virtual void reportObjectError(const OdDbObject* object, const OdString& valueText, const OdString& validationText,
+                                 const OdString& defaultText);
   // One finding about a named item; does nothing here. A host that shows the audit overrides it.
   virtual void reportNamedError(const OdString& name, const OdString& valueText, const OdString& validationText,
                                 const OdString& defaultText);

@@ -6,6 +6,7 @@
 
 class OdDbObjectImpl;
 
+// clang-format off
 #define ODDB_DECLARE_MEMBERS(ClassName)                                     \
  public:                                                                    \
   static OdRxClass* g_classDesc;                                            \
@@ -17,3 +18,4 @@ class OdDbObjectImpl;
   static OdRxObjectPtr newPairedObject();                                   \
   static ClassName* allocatePairedObject();                                 \
   explicit ClassName(OdDbObjectImpl* impl)
+// clang-format on

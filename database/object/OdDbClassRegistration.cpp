@@ -47,6 +47,7 @@
 // class joins with its header above and one entry here; registration uses the descriptor pointer
 // and the constructor function that ODDB_DECLARE_MEMBERS gives it. The other rows stay data until
 // their class is built.
+// clang-format off
 #define ODDB_DATABASE_CLASSES(WIRE) \
   WIRE(OdDbBlockTable)           \
   WIRE(OdDbBlockTableRecord)     \
@@ -79,6 +80,7 @@
   WIRE(OdDbVbaProject)           \
   WIRE(OdDbBlockBegin)           \
   WIRE(OdDbBlockEnd)
+// clang-format on
 
 namespace {
 
@@ -190,9 +192,8 @@ void registerBuiltinClasses(const OdDbBuiltinClass* classes, std::size_t count) 
     g_wired[row.type] = *wired;
     OdDbDwgClassMap::Entry& entry = map.entryForType(row.type);
     *wired->descriptor = &entry;
-    entry.fill(map.module(), parentDescriptor(n, parents), wired->constructor, row.className, row.dxfName,
-               kAppName, row.drawingVersion, row.maintenanceVersion, row.proxyFlags,
-               row.customFlags);
+    entry.fill(map.module(), parentDescriptor(n, parents), wired->constructor, row.className, row.dxfName, kAppName,
+               row.drawingVersion, row.maintenanceVersion, row.proxyFlags, row.customFlags);
     if (!dictionary) {
       dictionary = classDictionary();
       if (!dictionary) throw OdError(eNotInitializedYet);
@@ -215,8 +216,7 @@ void unregisterBuiltinClasses(const OdDbBuiltinClass* classes, std::size_t count
     if (!dictionary) continue;
     // Only our own entry: a class registered later under the same name keeps its place.
     const OdString name = descriptor->className();
-    if (dictionary->itemByKey(name).heldObject() == static_cast<OdRxObject*>(descriptor))
-      dictionary->removeByKey(name);
+    if (dictionary->itemByKey(name).heldObject() == static_cast<OdRxObject*>(descriptor)) dictionary->removeByKey(name);
   }
 }
 

@@ -15,15 +15,12 @@ OdDbDwgClassMap::Entry::Entry() = default;
 // The base layers release the protocol extensions and the overrule lists.
 OdDbDwgClassMap::Entry::~Entry() = default;
 
-OdRxModule* OdDbDwgClassMap::Entry::owningModule() const {
-  return m_map ? m_map->module() : nullptr;
-}
+OdRxModule* OdDbDwgClassMap::Entry::owningModule() const { return m_map ? m_map->module() : nullptr; }
 
-void OdDbDwgClassMap::Entry::fill(OdRxModule* module, OdRxClass* parent,
-                                  OdPseudoConstructorType constructor, const OdChar* className,
-                                  const OdChar* dxfName, const OdChar* applicationName,
-                                  OdUInt16 drawingVersion, OdUInt16 maintenanceVersion,
-                                  OdUInt32 proxyFlags, OdUInt32 customFlags) {
+void OdDbDwgClassMap::Entry::fill(OdRxModule* module, OdRxClass* parent, OdPseudoConstructorType constructor,
+                                  const OdChar* className, const OdChar* dxfName, const OdChar* applicationName,
+                                  OdUInt16 drawingVersion, OdUInt16 maintenanceVersion, OdUInt32 proxyFlags,
+                                  OdUInt32 customFlags) {
   m_module = module;
   m_parent = parent;
   setConstructorFunction(constructor);
@@ -59,9 +56,7 @@ int indexOf(const OdDbDwgClassMap& map, const OdRxClass* descriptor) {
 }
 }  // namespace
 
-bool OdDbDwgClassMap::holdsEntry(const OdRxClass* descriptor) const {
-  return indexOf(*this, descriptor) >= 0;
-}
+bool OdDbDwgClassMap::holdsEntry(const OdRxClass* descriptor) const { return indexOf(*this, descriptor) >= 0; }
 
 OdUInt16 OdDbDwgClassMap::typeOfEntry(const OdRxClass* descriptor) const {
   if (!descriptor) return 0;

@@ -25,10 +25,9 @@ class OdDbDwgClassMap {
 
     // Registration's fields, in the order registration passes them. The texts are kept by
     // pointer and must outlive the entry. No reference is taken on the parent.
-    void fill(OdRxModule* module, OdRxClass* parent, OdPseudoConstructorType constructor,
-              const OdChar* className, const OdChar* dxfName, const OdChar* applicationName,
-              OdUInt16 drawingVersion, OdUInt16 maintenanceVersion, OdUInt32 proxyFlags,
-              OdUInt32 customFlags);
+    void fill(OdRxModule* module, OdRxClass* parent, OdPseudoConstructorType constructor, const OdChar* className,
+              const OdChar* dxfName, const OdChar* applicationName, OdUInt16 drawingVersion,
+              OdUInt16 maintenanceVersion, OdUInt32 proxyFlags, OdUInt32 customFlags);
 
    private:
     friend class OdDbDwgClassMap;

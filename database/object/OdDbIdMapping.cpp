@@ -10,7 +10,9 @@ namespace {
 
 constexpr OdUInt32 kPairBits = OdDbIdStub::kHasMapValue | OdDbIdStub::kMapFlag1 | OdDbIdStub::kMapFlag2;
 
-OdRxObjectPtr newIdMapping() { return OdDbIdMappingImpl::desc() ? OdDbIdMappingImpl::desc()->createInstance() : OdRxObjectPtr(); }
+OdRxObjectPtr newIdMapping() {
+  return OdDbIdMappingImpl::desc() ? OdDbIdMappingImpl::desc()->createInstance() : OdRxObjectPtr();
+}
 
 OdRxObjectPtr newIdMappingImpl() {
   return OdRxObjectPtr(static_cast<OdDbIdMapping*>(new OdDbIdMappingImpl()), kOdAdopt);
@@ -30,11 +32,10 @@ void fillFromStub(const OdDbIdStub* stub, OdDbIdMapPair& pair) {
 
 }  // namespace
 
-ODRX_DEFINE_MEMBERS(OdDbIdMapping, OdRxObject, OD_T("OdDbIdMapping"), newIdMapping, 0, 0, 0, OD_T(""),
-                    OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(OdDbIdMapping, OdRxObject, OD_T("OdDbIdMapping"), newIdMapping, 0, 0, 0, OD_T(""), OD_T(""), 0)
 ODRX_DEFINE_RTTI(OdDbIdMappingIter, OdRxObject, OD_T("OdDbIdMappingIter"))
-ODRX_DEFINE_MEMBERS(OdDbIdMappingImpl, OdDbIdMapping, OD_T("OdDbIdMappingImpl"), newIdMappingImpl, 0, 0, 0,
-                    OD_T(""), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(OdDbIdMappingImpl, OdDbIdMapping, OD_T("OdDbIdMappingImpl"), newIdMappingImpl, 0, 0, 0, OD_T(""),
+                    OD_T(""), 0)
 ODRX_DEFINE_RTTI(OdDbIdMappingIterImpl, OdDbIdMappingIter, OD_T("OdDbIdMappingIterImpl"))
 
 OdDbIdMappingPtr OdDbIdMapping::newInstance() {
@@ -46,12 +47,11 @@ OdDbIdMappingImpl::OdDbIdMappingImpl() = default;
 
 OdDbIdMappingImpl::OdDbIdMappingImpl(OdDbDatabase* origin, OdDbDatabase* destination, OdInt32 cloneContext,
                                      OdUInt32 duplicateRecordMode, OdUInt8 flag)
-    : m_cloneContext(cloneContext), m_duplicateRecordMode(duplicateRecordMode), m_flag(flag),
-      m_origin(origin), m_destination(destination) {}
+    : m_cloneContext(cloneContext), m_duplicateRecordMode(duplicateRecordMode), m_flag(flag), m_origin(origin),
+      m_destination(destination) {}
 
-OdDbIdMappingPtr OdDbIdMappingImpl::createObject(OdDbDatabase* origin, OdDbDatabase* destination,
-                                                 OdInt32 cloneContext, OdUInt32 duplicateRecordMode,
-                                                 OdUInt8 flag) {
+OdDbIdMappingPtr OdDbIdMappingImpl::createObject(OdDbDatabase* origin, OdDbDatabase* destination, OdInt32 cloneContext,
+                                                 OdUInt32 duplicateRecordMode, OdUInt8 flag) {
   return OdDbIdMappingPtr(
       static_cast<OdDbIdMapping*>(new OdDbIdMappingImpl(origin, destination, cloneContext, duplicateRecordMode, flag)),
       kOdAdopt);

@@ -11,8 +11,8 @@ class OdDbDatabase;
 // One pair, passed by address to the mapping.
 struct OdDbIdMapPair {
   OdDbIdMapPair() = default;
-  OdDbIdMapPair(const OdDbObjectId& keyId, const OdDbObjectId& valueId = OdDbObjectId(),
-                OdUInt8 firstFlag = 0, OdUInt8 secondFlag = 0)
+  OdDbIdMapPair(const OdDbObjectId& keyId, const OdDbObjectId& valueId = OdDbObjectId(), OdUInt8 firstFlag = 0,
+                OdUInt8 secondFlag = 0)
       : key(keyId), value(valueId), flag1(firstFlag), flag2(secondFlag) {}
 
   OdDbObjectId key;

@@ -13,10 +13,10 @@ class OdDbIdMappingImpl : public OdRxObjectImpl<OdDbIdMapping, OdDbIdMapping> {
 
   // What the class's constructor makes: no databases, clone context 8, duplicate-record mode 1.
   OdDbIdMappingImpl();
-  OdDbIdMappingImpl(OdDbDatabase* origin, OdDbDatabase* destination, OdInt32 cloneContext,
-                    OdUInt32 duplicateRecordMode, OdUInt8 flag);
-  static OdDbIdMappingPtr createObject(OdDbDatabase* origin, OdDbDatabase* destination,
-                                       OdInt32 cloneContext, OdUInt32 duplicateRecordMode, OdUInt8 flag);
+  OdDbIdMappingImpl(OdDbDatabase* origin, OdDbDatabase* destination, OdInt32 cloneContext, OdUInt32 duplicateRecordMode,
+                    OdUInt8 flag);
+  static OdDbIdMappingPtr createObject(OdDbDatabase* origin, OdDbDatabase* destination, OdInt32 cloneContext,
+                                       OdUInt32 duplicateRecordMode, OdUInt8 flag);
 
   void storePair(const OdDbIdMapPair& pair) override;
   bool lookUpPair(OdDbIdMapPair& pair) const override;

@@ -16,9 +16,9 @@ class OdDbIdStub {
     kPinned = 0x400,
     kUpgraded = 0x800,
     kExt10000 = 0x10000,
-    kExtTarget = 0x20000,     // redirection target or id-map value (a stub pointer)
-    kExtPaging = 0x40000,     // paging record
-    kExtDirect = 0x800000,    // the extension field is the one entry's value
+    kExtTarget = 0x20000,  // redirection target or id-map value (a stub pointer)
+    kExtPaging = 0x40000,  // paging record
+    kExtDirect = 0x800000,  // the extension field is the one entry's value
     kInIdMap = 0x1000000,
     kHasMapValue = 0x2000000,
     kMapFlag2 = 0x4000000,
@@ -65,8 +65,7 @@ class OdDbIdStub {
   // nothing.
   OdDbObject* residentObjectForLook() const noexcept;
 
-  OdResult openLoadedObject(OdDbObjectPtr& object, OdDb::OpenMode mode, bool openErased,
-                            int* previousMode = nullptr);
+  OdResult openLoadedObject(OdDbObjectPtr& object, OdDb::OpenMode mode, bool openErased, int* previousMode = nullptr);
   OdResult openShared(OdDbObjectPtr& object, OdDb::OpenMode mode, bool openErased);
 
  private:

@@ -36,8 +36,8 @@ OdString classNameOf(const OdDbObject* object) {
 
 // Undo record opcodes of the object core.
 enum UndoOpcode : OdInt16 {
-  kUndoUnerase = 0,     // written when erasing
-  kUndoErase = 1,       // written when unerasing
+  kUndoUnerase = 0,  // written when erasing
+  kUndoErase = 1,  // written when unerasing
   kUndoAppendErase = 2,
   kUndoAppendUnerase = 3,
   kUndoIdentityHandBack = 4,
@@ -145,9 +145,7 @@ int OdDbObject::duplicateRecordMode() const { return 1; }
 
 // Persistent reactors and fields: OdDbObjectExtDict.cpp.
 
-void OdDbObject::childModifiedNotice(const OdDbObject* subObject) {
-  m_pImpl->childModifiedImpl(this, subObject);
-}
+void OdDbObject::childModifiedNotice(const OdDbObject* subObject) { m_pImpl->childModifiedImpl(this, subObject); }
 
 OdDbObjectPtr OdDbObject::makeDeepCopy(OdDbIdMapping& idMap, bool primary) const {
   if (OdDbObjectOverrule* o = odDbObjectOverruleFor(this)) return o->deepClone(this, idMap, primary);
@@ -411,8 +409,8 @@ OdResult OdDbObject::setErasedState(bool erasing) {
     impl->m_undoTransactionMark = 0;
     impl->m_transactionAddMark = 0;
     impl->m_undoSuppressCounter.initWith(0);
-    impl->m_flags &= ~OdUInt32(0x1 | 0x2 | 0x4 | 0x10 | 0x20 | 0x40 | 0x80 | 0x100 | 0x400 | 0x800 | 0x2000 |
-                               0x8000 | 0x10000 | 0x40000);
+    impl->m_flags &= ~OdUInt32(0x1 | 0x2 | 0x4 | 0x10 | 0x20 | 0x40 | 0x80 | 0x100 | 0x400 | 0x800 | 0x2000 | 0x8000 |
+                               0x10000 | 0x40000);
     impl->m_flags |= Impl::kNewObjectFlags;
     OdDbObjectId oldId = impl->m_id;
     impl->m_id.setNull();
@@ -548,12 +546,8 @@ void OdDbObject::applyUndoRecord(OdDbDwgFiler* undoFiler, OdRxClass* recordClass
   if (recordClass != OdDbObject::desc()) throw OdError(eNotThatKindOfClass);
   const OdInt16 opcode = undoFiler->readInt16();
   switch (opcode) {
-    case kUndoUnerase:
-      setErasedState(false);
-      break;
-    case kUndoErase:
-      setErasedState(true);
-      break;
+    case kUndoUnerase: setErasedState(false); break;
+    case kUndoErase: setErasedState(true); break;
     case kUndoAppendErase:
       m_pImpl->setFlags(Impl::kUndoAppendChange);
       setErasedState(true);
@@ -585,14 +579,9 @@ void OdDbObject::applyUndoRecord(OdDbDwgFiler* undoFiler, OdRxClass* recordClass
       requireWritable(false, true);
       writeSubObjectUndoHead();
       break;
-    case kUndoXlate:
-      replayReferenceTranslation(this, undoFiler);
-      break;
-    case kUndoIdentityHandBack:
-      replayIdentityHandBack(this, undoFiler);
-      break;
-    default:
-      break;
+    case kUndoXlate: replayReferenceTranslation(this, undoFiler); break;
+    case kUndoIdentityHandBack: replayIdentityHandBack(this, undoFiler); break;
+    default: break;
   }
 }
 
@@ -673,7 +662,8 @@ void OdDbObject::requireWritable(bool autoUndo, bool notify) {
     recorder->writeRecordHeader(this, autoUndo);
     if (autoUndo) impl->m_undoTransactionMark = depth;
     dbImpl->setUndoStateBit(OdDbDatabaseImpl::kUndoForceRecord, false);
-  }(autoUndo, notify);
+  }
+  (autoUndo, notify);
 }
 
 // ---------------------------------------------------------------------------------------------

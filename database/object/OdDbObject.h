@@ -83,17 +83,17 @@ class OdDbObject : public OdGiDrawable {
   virtual void attachToOwnerAfterCopy(OdDbIdMapPair& idPair, OdDbObject* owner, OdDbIdMapping& idMap);
   // What this object receives as a persistent reactor of another object; all do nothing.
   virtual void notificationHookA(const OdDbObject* object, const OdDbObject* copy);  // copied
-  virtual void notificationHookB(const OdDbObject* object, bool erased);           // erased
-  virtual void notificationHookC(const OdDbObject* object);                        // deleted (never sent)
-  virtual void notificationHookD(const OdDbObject* object);                        // opened for modify
-  virtual void notificationHookE(const OdDbObject* object);                        // modified
+  virtual void notificationHookB(const OdDbObject* object, bool erased);  // erased
+  virtual void notificationHookC(const OdDbObject* object);  // deleted (never sent)
+  virtual void notificationHookD(const OdDbObject* object);  // opened for modify
+  virtual void notificationHookE(const OdDbObject* object);  // modified
   virtual void notificationHookF(const OdDbObject* object, const OdDbObject* other);  // sub-object
-  virtual void notificationHookG(const OdDbObject* object);                        // modify undone
-  virtual void notificationHookH(const OdDbObject* object);                        // xdata modified
-  virtual void notificationHookI(const OdDbObject* object);                        // unappended
-  virtual void notificationHookJ(const OdDbObject* object);                        // reappended
-  virtual void notificationHookK(const OdDbObjectId& id);                          // closed
-  virtual void notificationHookL(const OdDbObject* object);                        // graphics modified
+  virtual void notificationHookG(const OdDbObject* object);  // modify undone
+  virtual void notificationHookH(const OdDbObject* object);  // xdata modified
+  virtual void notificationHookI(const OdDbObject* object);  // unappended
+  virtual void notificationHookJ(const OdDbObject* object);  // reappended
+  virtual void notificationHookK(const OdDbObjectId& id);  // closed
+  virtual void notificationHookL(const OdDbObject* object);  // graphics modified
   virtual int filerVersionFor(const OdDbFiler* filer, int* maintenance = nullptr) const;
   virtual void requiredSaveVersion(int& version, int& maintenance) const;
   virtual void notifyStubOnce(int format, int version, void* unused);

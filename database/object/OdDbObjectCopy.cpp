@@ -321,8 +321,7 @@ void OdDbObject::transferIdentityTo(OdDbObject* newObject, bool moveXData, bool 
   Impl* newImpl = newObject->requireReadable();
   if (!newImpl->m_id.isNull()) throw OdError(eIllegalReplacement);
   // Both write checks below need write access: refuse before anything has changed.
-  if (!impl->flagSet(Impl::kOpenForWrite) || !newImpl->flagSet(Impl::kOpenForWrite))
-    throw OdError(eNotOpenedForWrite);
+  if (!impl->flagSet(Impl::kOpenForWrite) || !newImpl->flagSet(Impl::kOpenForWrite)) throw OdError(eNotOpenedForWrite);
   OdDbObjectPtr keepThis(this);
   OdDbObjectPtr keepNew(newObject);
 

@@ -292,7 +292,8 @@ OdDbObjectId OdDbObject::attachField(const OdString& name, OdDbObject* field) {
   } else {
     if (!impl->inMemoryDictionary()) impl->setInMemoryDictionary(OdRxDictionaryPtr(newDictionaryObject()).surrender());
     OdRxDictionary* inMemory = impl->inMemoryDictionary();
-    OdRxDictionaryPtr fields = OdRxDictionaryPtr::cast(inMemory->itemByKey(OdString(kFieldDictionaryName)).heldObject());
+    OdRxDictionaryPtr fields =
+        OdRxDictionaryPtr::cast(inMemory->itemByKey(OdString(kFieldDictionaryName)).heldObject());
     if (fields.isNull()) {
       fields = OdRxDictionaryPtr(newDictionaryObject());
       inMemory->storeByKey(OdString(kFieldDictionaryName), fields);
@@ -306,8 +307,10 @@ OdDbObjectId OdDbObject::attachField(const OdString& name, OdDbObject* field) {
   }
   if (!fieldImpl->m_id.isNull()) {
     OdDbDictionaryPtr root = namedObjectsDictionaryForWrite(impl->m_pDatabase);
-    if (!root->hasName(OdString(kFieldListName))) root->putEntry(OdString(kFieldListName), OdDbFieldList::newInstance());
-    OdDbFieldListPtr list = OdDbFieldListPtr(root->entryId(OdString(kFieldListName)).fetchObjectOrThrow(OdDb::kForWrite));
+    if (!root->hasName(OdString(kFieldListName)))
+      root->putEntry(OdString(kFieldListName), OdDbFieldList::newInstance());
+    OdDbFieldListPtr list =
+        OdDbFieldListPtr(root->entryId(OdString(kFieldListName)).fetchObjectOrThrow(OdDb::kForWrite));
     list->addFieldId(fieldImpl->m_id);
   }
   field->requireReadable();
@@ -328,7 +331,8 @@ OdResult OdDbObject::removeFieldById(const OdDbObjectId& fieldId) {
   OdDbFieldPtr self = OdDbFieldPtr::cast(this);
   if (!self.isNull()) {
     OdDbObjectPtr field;
-    if (fieldId.openObject(field, OdDb::kForWrite, false) == eOk && !field.isNull()) field->assignOwnerId(OdDbObjectId());
+    if (fieldId.openObject(field, OdDb::kForWrite, false) == eOk && !field.isNull())
+      field->assignOwnerId(OdDbObjectId());
     OdArray<OdDbObjectId>& children = self->childFieldList();
     const OdArray<OdDbObjectId>& view = children;
     for (unsigned i = 0; i < view.length(); ++i) {
@@ -348,7 +352,8 @@ OdResult OdDbObject::removeFieldById(const OdDbObjectId& fieldId) {
   }
   OdDbDictionaryPtr root = namedObjectsDictionaryForWrite(impl->m_pDatabase);
   if (root->hasName(OdString(kFieldListName))) {
-    OdDbFieldListPtr list = OdDbFieldListPtr(root->entryId(OdString(kFieldListName)).fetchObjectOrThrow(OdDb::kForWrite));
+    OdDbFieldListPtr list =
+        OdDbFieldListPtr(root->entryId(OdString(kFieldListName)).fetchObjectOrThrow(OdDb::kForWrite));
     list->removeFieldById(fieldId);
   }
   return eOk;

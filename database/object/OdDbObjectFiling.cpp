@@ -102,8 +102,10 @@ void readMarkedGroup(OdDbDxfFiler* filer, int idCode, Take take) {
     const int code = filer->nextGroupCode();
     if (code == 102) {
       const OdString text = filer->readString();
-      if (startsWith(text, OD_T('{'))) ++depth;
-      else if (startsWith(text, OD_T('}'))) --depth;
+      if (startsWith(text, OD_T('{')))
+        ++depth;
+      else if (startsWith(text, OD_T('}')))
+        --depth;
     } else if (code == idCode) {
       take(filer->readObjectId());
     }
@@ -126,14 +128,9 @@ void OdDbObject::writeDwgFields(OdDbDwgFiler* filer) const {
       filer->writeSoftPointerRef(impl->ownerIdFromStub());
       break;
     }
-    case OdDbFiler::kCopyFiler:
-      break;
-    case OdDbFiler::kWblockCloneFiler:
-      filer->writeHardPointerRef(impl->ownerIdFromStub());
-      break;
-    default:
-      filer->writeSoftPointerRef(impl->ownerIdFromStub());
-      break;
+    case OdDbFiler::kCopyFiler: break;
+    case OdDbFiler::kWblockCloneFiler: filer->writeHardPointerRef(impl->ownerIdFromStub()); break;
+    default: filer->writeSoftPointerRef(impl->ownerIdFromStub()); break;
   }
   writeReactorsAndDictionary(this, impl, filer);
 }
@@ -155,8 +152,7 @@ OdResult OdDbObject::readDwgFields(OdDbDwgFiler* filer) {
       }
       break;
     }
-    case OdDbFiler::kCopyFiler:
-      break;
+    case OdDbFiler::kCopyFiler: break;
     case OdDbFiler::kUndoFiler: {
       const OdUInt8 flags = filer->readUInt8();
       setErasedState((flags & 1) != 0);
@@ -194,8 +190,7 @@ void OdDbObject::writeDxf(OdDbDxfFiler* filer) const {
     if (stub->flagSet(kStubWritten)) {
       if (impl->m_pDatabase) {
         if (OdDbHostAppServices* host = impl->m_pDatabase->appServices())
-          host->warnObject(host->formatCodeMessage(eMsgDuplicateOwnershipOfReferenceLs,
-                                                   handleToText(stub->handle())));
+          host->warnObject(host->formatCodeMessage(eMsgDuplicateOwnershipOfReferenceLs, handleToText(stub->handle())));
       }
       return;
     }
@@ -209,8 +204,10 @@ void OdDbObject::writeDxf(OdDbDxfFiler* filer) const {
   filer->writeString(0, recordClass ? recordClass->dxfName() : OdString());
 
   const int version = filer->fileVersion();
-  if (version > OdDb::kDwgVersionR12) writeDxfFields(filer);
-  else writeDxfFieldsR12(filer);
+  if (version > OdDb::kDwgVersionR12)
+    writeDxfFields(filer);
+  else
+    writeDxfFieldsR12(filer);
 
   if (impl->hasXDataForVersion(version, filer->kindOfFiler())) {
     filer->beginItems();
@@ -223,8 +220,7 @@ OdResult OdDbObject::readDxf(OdDbDxfFiler* filer) {
   const bool bagFiler = filer->kindOfFiler() == OdDbFiler::kBagFiler;
   // A bag holds the extended data ahead of the fields.
   if (bagFiler) readXDataDxf(m_pImpl, filer, true);
-  const OdResult result =
-      filer->fileVersion() <= OdDb::kDwgVersionR12 ? readDxfFieldsR12(filer) : readDxfFields(filer);
+  const OdResult result = filer->fileVersion() <= OdDb::kDwgVersionR12 ? readDxfFieldsR12(filer) : readDxfFields(filer);
   if (result != eOk) return result;
   readXDataDxf(m_pImpl, filer, !bagFiler);
   // A proxy of a class this engine has (an older file holds it only so) becomes the real object.
@@ -269,8 +265,7 @@ OdResult OdDbObject::readDxfFields(OdDbDxfFiler* filer) {
     switch (code) {
       case 0:
       case 5:
-      case 105:
-        break;  // the loader takes the handle
+      case 105: break;  // the loader takes the handle
       case 102: {
         const OdString text = filer->readString();
         if (text == OD_T("{ACAD_REACTORS")) {
@@ -291,9 +286,7 @@ OdResult OdDbObject::readDxfFields(OdDbDxfFiler* filer) {
         if (resident) assignOwnerId(owner);
         break;
       }
-      default:
-        impl->readDxfGroupImpl(filer, code, nullptr);
-        break;
+      default: impl->readDxfGroupImpl(filer, code, nullptr); break;
     }
   }
   return eOk;

@@ -8,7 +8,6 @@
 
 const OdDbObjectId OdDbObjectId::kNull;
 
-
 namespace {
 
 const OdObjectHandle kZeroHandle;

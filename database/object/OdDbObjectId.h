@@ -9,7 +9,8 @@
 class OdDbIdStub;
 class OdDbDatabase;
 class OdDbObject;
-template <class T> class OdSmartPtr;
+template <class T>
+class OdSmartPtr;
 typedef OdSmartPtr<OdDbObject> OdDbObjectPtr;
 
 namespace OdDb {

@@ -32,7 +32,6 @@ OdDbObjectImpl::~OdDbObjectImpl() {
 void* OdDbObjectImpl::operator new(std::size_t bytes) { return kitAllocOrThrow(bytes); }
 void OdDbObjectImpl::operator delete(void* block) { kitOperatorDelete(block); }
 
-
 // ---------------------------------------------------------------------------------------------
 // Virtual operations.
 
@@ -90,20 +89,11 @@ inline void leaveOpenState(OdDbObjectImpl* impl) {
 
 void OdDbObjectImpl::setOpenMode(OdInt32 mode) {
   switch (mode) {
-    case OdDb::kForRead:
-      setFlags(kOpen);
-      break;
-    case OdDb::kForWrite:
-      setFlags(kOpenForWrite | kOpen);
-      break;
-    case OdDb::kForNotify:
-      setFlags(kOpenForNotify | kOpenForWrite | kOpen);
-      break;
-    case OdDb::kNotOpen:
-      leaveOpenState(this);
-      break;
-    default:
-      break;
+    case OdDb::kForRead: setFlags(kOpen); break;
+    case OdDb::kForWrite: setFlags(kOpenForWrite | kOpen); break;
+    case OdDb::kForNotify: setFlags(kOpenForNotify | kOpenForWrite | kOpen); break;
+    case OdDb::kNotOpen: leaveOpenState(this); break;
+    default: break;
   }
 }
 
@@ -206,53 +196,62 @@ void fanOut(OdDbObjectImpl* impl, Transient transient, Persistent persistent) {
 }  // namespace
 
 void OdDbObjectImpl::fireCopied(OdDbObject* object, const OdDbObject* copy) {
-  fanOut(this, [&](OdDbObjectReactor* r) { r->copiedNotice(object, copy); },
-         [&](OdDbObject* p) { p->notificationHookA(object, copy); });
+  fanOut(
+      this, [&](OdDbObjectReactor* r) { r->copiedNotice(object, copy); },
+      [&](OdDbObject* p) { p->notificationHookA(object, copy); });
 }
 
 void OdDbObjectImpl::fireErased(OdDbObject* object, bool erased) {
-  fanOut(this, [&](OdDbObjectReactor* r) { r->erasedNotice(object, erased); },
-         [&](OdDbObject* p) { p->notificationHookB(object, erased); });
+  fanOut(
+      this, [&](OdDbObjectReactor* r) { r->erasedNotice(object, erased); },
+      [&](OdDbObject* p) { p->notificationHookB(object, erased); });
 }
 
 void OdDbObjectImpl::fireOpenedForModify(OdDbObject* object) {
-  fanOut(this, [&](OdDbObjectReactor* r) { r->openedForModifyNotice(object); },
-         [&](OdDbObject* p) { p->notificationHookD(object); });
+  fanOut(
+      this, [&](OdDbObjectReactor* r) { r->openedForModifyNotice(object); },
+      [&](OdDbObject* p) { p->notificationHookD(object); });
 }
 
 void OdDbObjectImpl::fireModified(OdDbObject* object) {
-  fanOut(this, [&](OdDbObjectReactor* r) { r->modifiedNotice(object); },
-         [&](OdDbObject* p) { p->notificationHookE(object); });
+  fanOut(
+      this, [&](OdDbObjectReactor* r) { r->modifiedNotice(object); },
+      [&](OdDbObject* p) { p->notificationHookE(object); });
 }
 
 void OdDbObjectImpl::fireGraphicsModified(OdDbObject* object) {
-  fanOut(this, [&](OdDbObjectReactor* r) { r->graphicsModifiedNotice(object); },
-         [&](OdDbObject* p) { p->notificationHookL(object); });
+  fanOut(
+      this, [&](OdDbObjectReactor* r) { r->graphicsModifiedNotice(object); },
+      [&](OdDbObject* p) { p->notificationHookL(object); });
 }
 
 void OdDbObjectImpl::fireModifyUndone(OdDbObject* object) {
-  fanOut(this, [&](OdDbObjectReactor* r) { r->modifyUndoneNotice(object); },
-         [&](OdDbObject* p) { p->notificationHookG(object); });
+  fanOut(
+      this, [&](OdDbObjectReactor* r) { r->modifyUndoneNotice(object); },
+      [&](OdDbObject* p) { p->notificationHookG(object); });
 }
 
 void OdDbObjectImpl::fireXDataModified(OdDbObject* object) {
-  fanOut(this, [&](OdDbObjectReactor* r) { r->xDataModifiedNotice(object); },
-         [&](OdDbObject* p) { p->notificationHookH(object); });
+  fanOut(
+      this, [&](OdDbObjectReactor* r) { r->xDataModifiedNotice(object); },
+      [&](OdDbObject* p) { p->notificationHookH(object); });
 }
 
 void OdDbObjectImpl::fireUnappended(OdDbObject* object) {
-  fanOut(this, [&](OdDbObjectReactor* r) { r->unappendedNotice(object); },
-         [&](OdDbObject* p) { p->notificationHookI(object); });
+  fanOut(
+      this, [&](OdDbObjectReactor* r) { r->unappendedNotice(object); },
+      [&](OdDbObject* p) { p->notificationHookI(object); });
 }
 
 void OdDbObjectImpl::fireReappended(OdDbObject* object) {
-  fanOut(this, [&](OdDbObjectReactor* r) { r->reappendedNotice(object); },
-         [&](OdDbObject* p) { p->notificationHookJ(object); });
+  fanOut(
+      this, [&](OdDbObjectReactor* r) { r->reappendedNotice(object); },
+      [&](OdDbObject* p) { p->notificationHookJ(object); });
 }
 
 void OdDbObjectImpl::fireClosed(OdDbObject*, const OdDbObjectId& id) {
-  fanOut(this, [&](OdDbObjectReactor* r) { r->closedNotice(id); },
-         [&](OdDbObject* p) { p->notificationHookK(id); });
+  fanOut(
+      this, [&](OdDbObjectReactor* r) { r->closedNotice(id); }, [&](OdDbObject* p) { p->notificationHookK(id); });
 }
 
 void OdDbObjectImpl::fireDeleted(OdDbObject* object) {
@@ -286,9 +285,7 @@ void OdDbObjectImpl::releaseReference(OdDbObject* object) {
       }
       releaseStep(object);
       return;
-    default:
-      releaseStep(object);
-      return;
+    default: releaseStep(object); return;
   }
 }
 

@@ -49,7 +49,7 @@ class OdDbObjectImpl {
     kInTransaction = 0x10000,
     kModified = 0x20000,
     kUndoAppendChange = 0x40000,
-    kReleaseMask = 0x7ff80,    // cleared by release and by resetting the open mode
+    kReleaseMask = 0x7ff80,  // cleared by release and by resetting the open mode
     kNewObjectFlags = 0x25208  // a new object: open for write, modified, appended notice pending
   };
 

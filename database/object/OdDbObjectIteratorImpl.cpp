@@ -52,8 +52,10 @@ OdDbObjectIteratorPtr OdDbObjectIteratorImpl::createObject(OdDbEntityIdList* lis
 }
 
 void OdDbObjectIteratorImpl::step(bool forward) noexcept {
-  if (forward) OdDbEntityIdList::stepForward(m_position);
-  else OdDbEntityIdList::stepBackward(m_position);
+  if (forward)
+    OdDbEntityIdList::stepForward(m_position);
+  else
+    OdDbEntityIdList::stepBackward(m_position);
 }
 
 OdDbObjectId OdDbObjectIteratorImpl::slotAtPosition() const {
@@ -134,7 +136,7 @@ OdRxObjectPtr OdDbNonDBROObjectIteratorImpl::cloneObject() const { return NonDbI
 // Iterator over the old chain.
 
 OdDbObjectIteratorPtr OdDbAc15ListObjectIteratorImpl::createObject(const OdDbObjectId& firstId,
-                                                                  const OdDbObjectId& lastId) {
+                                                                   const OdDbObjectId& lastId) {
   return ChainImpl::createObject(firstId, lastId);
 }
 

@@ -44,18 +44,10 @@ inline OdInt32 currentOpenMode(const Impl* impl) {
 
 inline void enterOpenMode(Impl* impl, OdDb::OpenMode mode) {
   switch (mode) {
-    case OdDb::kForRead:
-      impl->setFlags(Impl::kOpen);
-      break;
-    case OdDb::kForWrite:
-      impl->setFlags(Impl::kOpenForWrite | Impl::kOpen);
-      break;
-    case OdDb::kForNotify:
-      impl->setFlags(Impl::kOpenForNotify | Impl::kOpenForWrite | Impl::kOpen);
-      break;
-    default:
-      impl->setOpenMode(mode);
-      break;
+    case OdDb::kForRead: impl->setFlags(Impl::kOpen); break;
+    case OdDb::kForWrite: impl->setFlags(Impl::kOpenForWrite | Impl::kOpen); break;
+    case OdDb::kForNotify: impl->setFlags(Impl::kOpenForNotify | Impl::kOpenForWrite | Impl::kOpen); break;
+    default: impl->setOpenMode(mode); break;
   }
 }
 
@@ -173,8 +165,7 @@ OdDbObject* OdDbIdStub::residentObjectForLook() const noexcept {
   return object;
 }
 
-OdResult OdDbIdStub::openLoadedObject(OdDbObjectPtr& object, OdDb::OpenMode mode, bool openErased,
-                                      int* previousMode) {
+OdResult OdDbIdStub::openLoadedObject(OdDbObjectPtr& object, OdDb::OpenMode mode, bool openErased, int* previousMode) {
   (void)openErased;
   object.adopt(stubObject(this));
   OdDbObject* obj = object.heldObject();

@@ -12,13 +12,22 @@ class OdDbObjectReactor : public OdRxObject {
 
   // Notices in their fixed order; all do nothing here.
   virtual void spareNotice(const OdDbObject* object) { (void)object; }
-  virtual void copiedNotice(const OdDbObject* object, const OdDbObject* copy) { (void)object; (void)copy; }
-  virtual void erasedNotice(const OdDbObject* object, bool erased) { (void)object; (void)erased; }
+  virtual void copiedNotice(const OdDbObject* object, const OdDbObject* copy) {
+    (void)object;
+    (void)copy;
+  }
+  virtual void erasedNotice(const OdDbObject* object, bool erased) {
+    (void)object;
+    (void)erased;
+  }
   virtual void deletedNotice(const OdDbObject* object) { (void)object; }
   virtual void openedForModifyNotice(const OdDbObject* object) { (void)object; }
   virtual void modifiedNotice(const OdDbObject* object) { (void)object; }
   virtual void graphicsModifiedNotice(const OdDbObject* object) { (void)object; }
-  virtual void subObjectNotice(const OdDbObject* object, const OdDbObject* other) { (void)object; (void)other; }
+  virtual void subObjectNotice(const OdDbObject* object, const OdDbObject* other) {
+    (void)object;
+    (void)other;
+  }
   virtual void modifyUndoneNotice(const OdDbObject* object) { (void)object; }
   virtual void xDataModifiedNotice(const OdDbObject* object) { (void)object; }
   virtual void unappendedNotice(const OdDbObject* object) { (void)object; }

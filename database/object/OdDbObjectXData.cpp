@@ -44,8 +44,7 @@ bool startsGroup(const OdResBuf* buffer, bool idsAllowed) {
 }
 
 // The offset of the entry of the application, by id when both sides have one, else by name.
-OdUInt32 entryOffsetFor(OdDbXDataBlock& block, const OdString& name, const OdDbObjectId& id,
-                        OdDbDatabase* database) {
+OdUInt32 entryOffsetFor(OdDbXDataBlock& block, const OdString& name, const OdDbObjectId& id, OdDbDatabase* database) {
   if (id.isNull()) return block.entryOffsetByName(name, database);
   OdUInt32 offset = 0;
   OdDbXDataEntry entry;
@@ -83,17 +82,13 @@ void reportFinding(OdDbAuditInfo* audit, const OdDbObject* object, const OdStrin
 }
 
 // "Set to %g" with 0: the value a bad real or coordinate gets.
-void reportSetToZero(OdDbAuditInfo* audit, const OdDbObject* object, const OdString& value,
-                     OdDbHostAppServices& host) {
-  audit->reportObjectError(object, value, message(host, 497),
-                           host.formatCodeMessage(static_cast<OdResult>(502), 0.0));
+void reportSetToZero(OdDbAuditInfo* audit, const OdDbObject* object, const OdString& value, OdDbHostAppServices& host) {
+  audit->reportObjectError(object, value, message(host, 497), host.formatCodeMessage(static_cast<OdResult>(502), 0.0));
 }
 
 }  // namespace
 
-OdResBufPtr OdDbObject::xDataFor(const OdString& appName) const {
-  return requireReadable()->xDataForApp(appName, 0);
-}
+OdResBufPtr OdDbObject::xDataFor(const OdString& appName) const { return requireReadable()->xDataForApp(appName, 0); }
 
 void OdDbObject::replaceXData(const OdResBuf* chain) {
   requireWritable();
@@ -437,8 +432,8 @@ void readXDataDxf(OdDbObjectImpl* impl, OdDbDxfFiler* filer, bool clearFirst) {
       if (bagFiler && code < 1000) break;
       if (!items->readItemDxf(filer)) {
         if (audit) {
-          audit->reportObjectError(object, host.formatCodeMessage(static_cast<OdResult>(541), code),
-                                   message(host, 497), message(host, 516));
+          audit->reportObjectError(object, host.formatCodeMessage(static_cast<OdResult>(541), code), message(host, 497),
+                                   message(host, 516));
           audit->countFoundErrors(1);
           audit->countFixedErrors(1);
         } else {
@@ -562,8 +557,7 @@ void OdDbObjectImpl::auditXData(OdDbAuditInfo* audit) {
       } else if (type == OdDxfCode::kPoint) {
         OdGePoint3d p = items->readPoint();
         if (std::fabs(p.x) >= 1e100 || std::fabs(p.y) >= 1e100 || std::fabs(p.z) >= 1e100) {
-          reportSetToZero(audit, self, host.formatCodeMessage(static_cast<OdResult>(543), code, p.x, p.y, p.z),
-                          host);
+          reportSetToZero(audit, self, host.formatCodeMessage(static_cast<OdResult>(543), code, p.x, p.y, p.z), host);
           ++errors;
           if (fixing) {
             if (std::fabs(p.x) >= 1e100) p.x = 0.0;

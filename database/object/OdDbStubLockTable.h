@@ -33,7 +33,7 @@ class OdDbStubLockTable {
   };
   struct Bucket {
     OdMutex guard;
-    Entry own;              // used whenever it is free
+    Entry own;  // used whenever it is free
     Entry* head = nullptr;  // entries in use, the bucket's own among them
   };
   Entry* acquireEntry(Bucket& bucket, const OdDbIdStub* stub);

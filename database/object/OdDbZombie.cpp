@@ -84,8 +84,8 @@ OdDbObjectPtr newThroughClass(OdRxClass* cls) {
 }
 
 bool isProxyClassObject(const OdDbObject* object) {
-  return object && (object->classDescriptor() == OdDbProxyObject::desc() ||
-                    object->classDescriptor() == OdDbProxyEntity::desc());
+  return object &&
+         (object->classDescriptor() == OdDbProxyObject::desc() || object->classDescriptor() == OdDbProxyEntity::desc());
 }
 
 OdDbDatabase* databaseOf(const OdDbObject* object) { return object ? object->residentDatabase() : nullptr; }
@@ -393,8 +393,8 @@ OdResult restoreFromProxy(OdDbObject* proxy, OdDbFilerController* controller) {
       const OdUInt64 bits = copy.bitPosition();
       const OdBinaryData bytes = copy.detachBuffer();
       copy.openForReading(bytes, bits);
-      const OdResult common = newEntity ? newEntity->OdDbEntity::readDwgFields(&copy)
-                                        : object->OdDbObject::readDwgFields(&copy);
+      const OdResult common =
+          newEntity ? newEntity->OdDbEntity::readDwgFields(&copy) : object->OdDbObject::readDwgFields(&copy);
       if (common != eOk) throw OdError(common);
       OdStaticRxObject<OdProxy2OrigDxfFiler> dxf;
       dxf.openForReading(database, block);

@@ -4,8 +4,7 @@
 #include "runtime/rx/OdRxObjectImpl.h"
 
 OdErrorContextWithId::OdErrorContextWithId(OdResult code, const OdDbObjectId& id, const OdString& className)
-    : m_id(id), m_handle(id.isNull() ? OdObjectHandle() : id.stub()->handle()), m_code(code),
-      m_className(className) {}
+    : m_id(id), m_handle(id.isNull() ? OdObjectHandle() : id.stub()->handle()), m_code(code), m_className(className) {}
 
 OdString OdErrorContextWithId::errorText() const {
   // A plain error of the code gives the code's text through the running services.

@@ -194,13 +194,25 @@ class OdLinkedArray {
   void linkPage(Page* page, Page* behind) noexcept {
     page->prev = behind;
     page->next = behind ? behind->next : m_first;
-    if (page->next) page->next->prev = page; else m_last = page;
-    if (behind) behind->next = page; else m_first = page;
+    if (page->next)
+      page->next->prev = page;
+    else
+      m_last = page;
+    if (behind)
+      behind->next = page;
+    else
+      m_first = page;
     ++m_pageCount;
   }
   void unlinkPage(Page* page) noexcept {
-    if (page->prev) page->prev->next = page->next; else m_first = page->next;
-    if (page->next) page->next->prev = page->prev; else m_last = page->prev;
+    if (page->prev)
+      page->prev->next = page->next;
+    else
+      m_first = page->next;
+    if (page->next)
+      page->next->prev = page->prev;
+    else
+      m_last = page->prev;
     --m_pageCount;
     freeMemory(page);
   }

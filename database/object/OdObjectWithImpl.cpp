@@ -38,7 +38,7 @@ struct SharedBlock {
   // counts from the start, and those never handed out go back when the load moves on.
   std::atomic<std::int64_t> live;
   std::size_t bytes;  // the whole block
-  std::size_t slot;   // each slot, its header included
+  std::size_t slot;  // each slot, its header included
 };
 constexpr std::size_t kBlockHeader = (sizeof(SharedBlock) + kGranule - 1) / kGranule * kGranule;
 
@@ -53,7 +53,7 @@ void releaseShared(SharedBlock* block, std::int64_t count) noexcept {
 struct Shelf {
   SharedBlock* block;
   unsigned char* next;
-  std::uint32_t left;   // slots of the block not yet handed out
+  std::uint32_t left;  // slots of the block not yet handed out
   std::uint32_t slots;  // slots of the last block made
 };
 

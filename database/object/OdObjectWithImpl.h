@@ -124,6 +124,7 @@ TImpl* newSeparateImpl() {
   }
 }
 
+// clang-format off
 #define ODDB_DEFINE_MEMBERS(ClassName, ImplClass, QueryBase, ConstructionBase)                    \
   OdRxClass* ClassName::g_classDesc = nullptr;                                                    \
   OdRxClass* ClassName::desc() { return g_classDesc; }                                            \
@@ -139,3 +140,4 @@ TImpl* newSeparateImpl() {
   OdRxObjectPtr ClassName::newPairedObject() {                                                    \
     return OdRxObjectPtr(allocatePairedObject(), kOdAdopt);                                       \
   }
+// clang-format on

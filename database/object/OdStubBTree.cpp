@@ -132,7 +132,7 @@ void setKey(OdStubBTree::Node* node, OdInt32 index, OdDbIdStub* key) {
 void splitInsert(OdStubBTree::Node* node, OdInt32 position, OdDbIdStub*& key, OdStubBTree::Node*& right,
                  OdStubBTree::Node* sibling) {
   constexpr int kMax = OdStubBTree::kMaxKeys;
-  constexpr int kAll = kMax + 1;   // 23 keys, 24 children
+  constexpr int kAll = kMax + 1;  // 23 keys, 24 children
   constexpr int kLeft = kAll / 2;  // 11 keys stay, the 12th goes up, 11 go right
   OdUInt64 handles[kAll];
   OdDbIdStub* keys[kAll];
@@ -325,7 +325,8 @@ void OdStubBTree::widenDirectIndex(OdUInt64 handle) {
   // the part of the index that the old one does not fill is cleared.
   // NOLINTBEGIN(bugprone-sizeof-expression): the index holds pointers.
   if (size > SIZE_MAX / sizeof(OdDbIdStub*)) throw std::bad_alloc();
-  std::unique_ptr<OdDbIdStub*, DirectIndexFree> direct(static_cast<OdDbIdStub**>(std::malloc(size * sizeof(OdDbIdStub*))));
+  std::unique_ptr<OdDbIdStub*, DirectIndexFree> direct(
+      static_cast<OdDbIdStub**>(std::malloc(size * sizeof(OdDbIdStub*))));
   // NOLINTEND(bugprone-sizeof-expression)
   if (!direct) throw std::bad_alloc();
   std::fill(direct.get() + m_directSize, direct.get() + size, nullptr);
@@ -433,7 +434,10 @@ OdDbIdStub* OdStubBTree::insertStub(OdObjectHandle handle, OdDbIdStub* made, OdD
   // before the tree changes so that a failed allocation leaves it whole.
   // Both live on the stack: every stub of a loaded drawing comes through here. A node off the
   // tree's right edge holds at least 11 keys, so 2^31 stubs need fewer than 11 levels.
-  struct Level { Node* node; OdInt32 position; };
+  struct Level {
+    Node* node;
+    OdInt32 position;
+  };
   Level path[kMaxDepth];
   std::size_t depth = 0;
   // The keys around the leaf: the nearest ones above it on each side.
@@ -504,7 +508,7 @@ OdDbIdStub* OdStubBTree::insertStub(OdObjectHandle handle, OdDbIdStub* made, OdD
 }
 
 OdDbIdStub* OdStubBTree::appendPastFullLeaf(OdObjectHandle handle, OdDbIdStub** place, OdDbIdStub* made,
-                                             OdDbDatabase* database) {
+                                            OdDbDatabase* database) {
   const OdUInt64 value = handle;
   // The right edge of the tree, down to the full last leaf.
   Node* path[kMaxDepth];

@@ -74,8 +74,12 @@ class OdStubBTree {
     bool done() const;
     OdDbIdStub* current() const;
     void next();
+
    private:
-    struct Step { const Node* node; OdInt32 position; };
+    struct Step {
+      const Node* node;
+      OdInt32 position;
+    };
     OdArray<Step> m_stack;
     const Node* m_node = nullptr;
     OdInt32 m_position = 0;
@@ -109,17 +113,17 @@ class OdStubBTree {
   FactoryHolder* m_factory = nullptr;
   Slot* m_slots = nullptr;
   OdUInt64 m_slotMask = 0;  // slot count - 1 (a power of two), 0 before the first stub
-  OdUInt64 m_hashKey = 0;   // the process's key of stubSlotHash
+  OdUInt64 m_hashKey = 0;  // the process's key of stubSlotHash
   OdDbIdStub** m_direct = nullptr;  // m_direct[h] for h below m_directSize: those handles are not in the table
   OdUInt64 m_directSize = 0;
   OdUInt64 m_tableCount = 0;  // stubs in the table
-  OdUInt64 m_largest = 0;   // the largest handle in the tree
+  OdUInt64 m_largest = 0;  // the largest handle in the tree
   Node* m_lastLeaf = nullptr;
   // The leaf of the last insert below the largest handle, and the keys around it above: a handle
   // between those goes to that leaf without a walk down (a file lists its handles in runs). Null
   // after a split, which moves keys between nodes.
   Node* m_hintLeaf = nullptr;
-  OdUInt64 m_hintLow = 0;   // handles above this go there (0 with m_hintLowOpen: no lower key)
+  OdUInt64 m_hintLow = 0;  // handles above this go there (0 with m_hintLowOpen: no lower key)
   OdUInt64 m_hintHigh = 0;  // handles below this go there, unless m_hintHighOpen
   bool m_hintLowOpen = false;
   bool m_hintHighOpen = false;

@@ -78,8 +78,7 @@ OdDbObjectId idAt(const std::vector<OdDbObjectId>& ids, OdInt64 index) {
 }
 
 bool isDoubleByteCodePage(OdInt32 codePage) {
-  return codePage == 22 || (codePage >= 24 && codePage <= 26) || codePage == 31 ||
-         (codePage >= 38 && codePage <= 42);
+  return codePage == 22 || (codePage >= 24 && codePage <= 26) || codePage == 31 || (codePage >= 38 && codePage <= 42);
 }
 
 OdGeVector3d unitOrThrow(OdGeVector3d v) {
@@ -316,7 +315,8 @@ void Player::styledAnsiText() {
   if (length >= 0 && bytes.size() >= static_cast<std::size_t>(length)) {
     const std::size_t cut = static_cast<std::size_t>(length);
     std::size_t keep = cut;
-    if (isDoubleByteCodePage(cp) && bytes.size() >= 2 * cut && !(bytes.size() > cut + 1 && bytes[cut] == '\\' && bytes[cut + 1] == 'P'))
+    if (isDoubleByteCodePage(cp) && bytes.size() >= 2 * cut &&
+        !(bytes.size() > cut + 1 && bytes[cut] == '\\' && bytes[cut + 1] == 'P'))
       keep = 2 * cut;
     bytes.resize(keep);
   }
@@ -350,8 +350,8 @@ void Player::styledWideText() {
   const OdString bigFont = r.readWideText();
   style.assignTypeface(typeface);
   style.assignFontName(font);
-  style.assignTrueTypeFlags((bold ? 0x2000000u : 0u) | (italic ? 0x1000000u : 0u) |
-                            ((OdUInt32(charset) & 0xFF) << 8) | (OdUInt32(pitch) & 0xFF));
+  style.assignTrueTypeFlags((bold ? 0x2000000u : 0u) | (italic ? 0x1000000u : 0u) | ((OdUInt32(charset) & 0xFF) << 8) |
+                            (OdUInt32(pitch) & 0xFF));
   style.assignBigFontName(bigFont);
   style.loadFonts(r.database());
   // The length comes from the file: the drawer is never asked past the text.
@@ -645,7 +645,8 @@ OdArray<OdInt32> GrDataDrawer::takeInt32s(OdUInt32 count) {
   out.reserve(count);
   for (OdUInt32 i = 0; i < count; ++i) {
     const OdUInt8* q = p + OdUInt64(i) * 4;
-    out.push_back(static_cast<OdInt32>(OdUInt32(q[0]) | (OdUInt32(q[1]) << 8) | (OdUInt32(q[2]) << 16) | (OdUInt32(q[3]) << 24)));
+    out.push_back(
+        static_cast<OdInt32>(OdUInt32(q[0]) | (OdUInt32(q[1]) << 8) | (OdUInt32(q[2]) << 16) | (OdUInt32(q[3]) << 24)));
   }
   return out;
 }

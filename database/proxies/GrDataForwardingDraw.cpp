@@ -86,8 +86,8 @@ class ForwardingDraw : public GrDataWorldDraw {
   void drawCircleBy3Points(const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c) override {
     if (m_geometry) m_geometry->drawCircleBy3Points(a, b, c);
   }
-  void drawArcByCenter(const OdGePoint3d& c, double r, const OdGeVector3d& n, const OdGeVector3d& start,
-                       double sweep, OdInt32 kind) override {
+  void drawArcByCenter(const OdGePoint3d& c, double r, const OdGeVector3d& n, const OdGeVector3d& start, double sweep,
+                       OdInt32 kind) override {
     if (m_geometry) m_geometry->drawArcByCenter(c, r, n, start, sweep, kind);
   }
   void drawArcBy3Points(const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c, OdInt32 kind) override {
@@ -109,8 +109,8 @@ class ForwardingDraw : public GrDataWorldDraw {
     m_geometry->drawMeshGrid(rows, columns, p, e ? &data.edges : nullptr, f ? &data.faces : nullptr,
                              v ? &data.vertices : nullptr);
   }
-  void drawShellFaces(OdInt32 n, const OdGePoint3d* p, OdInt32 listSize, const OdInt32* list,
-                      const GrDataEdgeData* e, const GrDataFaceData* f, const GrDataVertexData* v) override {
+  void drawShellFaces(OdInt32 n, const OdGePoint3d* p, OdInt32 listSize, const OdInt32* list, const GrDataEdgeData* e,
+                      const GrDataFaceData* f, const GrDataVertexData* v) override {
     if (!m_geometry) return;
     OdUInt64 edges = 0, faces = 0;
     countShell(listSize, list, edges, faces);
@@ -230,10 +230,10 @@ bool GrDataDrawer::playInto(OdGiWorldDraw* worldDraw) {
     OdUInt32 plotStyleKind;
   } saved{};
   if (traits)
-    saved = {traits->currentColorIndex(), traits->currentTrueColor(), traits->currentLayer(), traits->currentLinetype(),
-             traits->currentPlotStyleId(), traits->currentMaterial(), traits->currentFillMode(),
-             traits->currentLineWeight(), traits->currentLinetypeScale(), traits->currentThickness(),
-             traits->currentPlotStyleKind()};
+    saved = {traits->currentColorIndex(), traits->currentTrueColor(),    traits->currentLayer(),
+             traits->currentLinetype(),   traits->currentPlotStyleId(),  traits->currentMaterial(),
+             traits->currentFillMode(),   traits->currentLineWeight(),   traits->currentLinetypeScale(),
+             traits->currentThickness(),  traits->currentPlotStyleKind()};
   OdStaticRxObject<ForwardingDraw> forwarder(worldDraw);
   const bool answer = playBack(&forwarder);
   if (traits) {

@@ -37,8 +37,7 @@ class OdDwgProxyFiler : public OdDwgStream {
   // Writing into the data bytes (and the string bytes when given); the reference list is emptied.
   void openForWriting(const OdBinaryData& data, const OdBinaryData* strings);
   // Reading the data bits (and the string bits when given and not empty); the read index is 0.
-  void openForReading(const OdBinaryData& data, OdUInt64 dataBits, const OdBinaryData* strings,
-                      OdUInt64 stringBits);
+  void openForReading(const OdBinaryData& data, OdUInt64 dataBits, const OdBinaryData* strings, OdUInt64 stringBits);
   // The stream's own buffer; the string stream's goes to detachedStrings, then it is released.
   OdBinaryData detachBuffer() override;
   const OdBinaryData& detachedStrings() const { return m_detachedStrings; }

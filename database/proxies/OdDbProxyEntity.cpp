@@ -23,18 +23,14 @@ using Impl = OdDbProxyEntityImpl;
 
 namespace {
 
-OdUInt32 flagsOf(const OdProxyStuff* stuff) {
-  return stuff->m_realClass ? stuff->m_realClass->proxyFlags() : 0;
-}
+OdUInt32 flagsOf(const OdProxyStuff* stuff) { return stuff->m_realClass ? stuff->m_realClass->proxyFlags() : 0; }
 
 }  // namespace
 
 Impl::OdDbProxyEntityImpl() = default;
 Impl::~OdDbProxyEntityImpl() = default;
 
-Impl* Impl::getImpl(const OdDbProxyEntity* entity) {
-  return static_cast<Impl*>(OdDbObjectImpl::getImpl(entity));
-}
+Impl* Impl::getImpl(const OdDbProxyEntity* entity) { return static_cast<Impl*>(OdDbObjectImpl::getImpl(entity)); }
 
 OdDbObjectPtr Impl::owningProxy() const {
   OdDbObjectPtr object;

@@ -182,7 +182,8 @@ OdInt32 OdGrDataSaver::symbolTableIndex(const OdDbObjectId& tableId, OdDbIdStub*
   OdSmartPtr<OdDbSymbolTable> table = OdSmartPtr<OdDbSymbolTable>::cast(tableId.fetchObject(OdDb::kForRead, false));
   if (table.isNull()) return -1;
   OdInt32 index = 0;
-  for (OdDbSymbolTableIteratorPtr it = table->makeIterator(true, false); !it->isDone(); it->advance(true, false), ++index)
+  for (OdDbSymbolTableIteratorPtr it = table->makeIterator(true, false); !it->isDone();
+       it->advance(true, false), ++index)
     if (it->currentId().stub() == record) return index;
   return -1;
 }
@@ -312,8 +313,7 @@ void OdGrDataSaver::drawArcBy3Points(const OdGePoint3d& a, const OdGePoint3d& b,
   m_filer.writeInt32(arcKind);
 }
 
-void OdGrDataSaver::drawPolylinePoints(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal,
-                                       OdInt32) {
+void OdGrDataSaver::drawPolylinePoints(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal, OdInt32) {
   if (count < 0 || (count > 0 && !points)) throw OdError_InvalidIndex();
   flushTraits();
   const bool withNormal = normal && m_version >= kFirstPolylineNormalVersion;
@@ -382,8 +382,10 @@ void OdGrDataSaver::drawEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint
     points[points.length() - 1] = endPointOverrides[1];
   }
   if (arcKind == 1) points.append(arc.center());  // sector: back through the centre
-  if (arcKind == 1 || arcKind == 2) drawPolygonPoints(static_cast<OdInt32>(points.length()), points.getPtr());
-  else drawPolylinePoints(static_cast<OdInt32>(points.length()), points.getPtr(), nullptr, -1);
+  if (arcKind == 1 || arcKind == 2)
+    drawPolygonPoints(static_cast<OdInt32>(points.length()), points.getPtr());
+  else
+    drawPolylinePoints(static_cast<OdInt32>(points.length()), points.getPtr(), nullptr, -1);
 }
 
 void OdGrDataSaver::drawNurbsCurve(const OdGeNurbCurve3d& curve) {
@@ -416,22 +418,58 @@ PrimitiveData measure(OdInt32 edges, OdInt32 faces, OdInt32 vertices, const OdGi
                       const OdGiVertexData* v) {
   PrimitiveData d;
   if (e) {
-    if (e->colors) { d.edgeFlags |= 0x01; d.bytes += int16Bytes(edges); }
-    if (e->layers) { d.edgeFlags |= 0x02; d.bytes += int16Bytes(edges); }
-    if (e->linetypes) { d.edgeFlags |= 0x04; d.bytes += int16Bytes(edges); }
-    if (e->selectionMarkers) { d.edgeFlags |= 0x20; d.bytes += 4u * edges; }
-    if (e->visibilities) { d.edgeFlags |= 0x40; d.bytes += 4u * edges; }
+    if (e->colors) {
+      d.edgeFlags |= 0x01;
+      d.bytes += int16Bytes(edges);
+    }
+    if (e->layers) {
+      d.edgeFlags |= 0x02;
+      d.bytes += int16Bytes(edges);
+    }
+    if (e->linetypes) {
+      d.edgeFlags |= 0x04;
+      d.bytes += int16Bytes(edges);
+    }
+    if (e->selectionMarkers) {
+      d.edgeFlags |= 0x20;
+      d.bytes += 4u * edges;
+    }
+    if (e->visibilities) {
+      d.edgeFlags |= 0x40;
+      d.bytes += 4u * edges;
+    }
   }
   if (f) {
-    if (f->colors) { d.faceFlags |= 0x01; d.bytes += int16Bytes(faces); }
-    if (f->layers) { d.faceFlags |= 0x02; d.bytes += int16Bytes(faces); }
-    if (f->selectionMarkers) { d.faceFlags |= 0x20; d.bytes += 4u * faces; }
-    if (f->normals) { d.faceFlags |= 0x80; d.bytes += 24u * faces; }
-    if (f->visibilities) { d.faceFlags |= 0x40; d.bytes += 4u * faces; }
+    if (f->colors) {
+      d.faceFlags |= 0x01;
+      d.bytes += int16Bytes(faces);
+    }
+    if (f->layers) {
+      d.faceFlags |= 0x02;
+      d.bytes += int16Bytes(faces);
+    }
+    if (f->selectionMarkers) {
+      d.faceFlags |= 0x20;
+      d.bytes += 4u * faces;
+    }
+    if (f->normals) {
+      d.faceFlags |= 0x80;
+      d.bytes += 24u * faces;
+    }
+    if (f->visibilities) {
+      d.faceFlags |= 0x40;
+      d.bytes += 4u * faces;
+    }
   }
   if (v) {
-    if (v->normals) { d.vertexFlags |= 0x80; d.bytes += 24u * vertices; }
-    if (v->orientation) { d.vertexFlags |= 0x400; d.bytes += 4u; }
+    if (v->normals) {
+      d.vertexFlags |= 0x80;
+      d.bytes += 24u * vertices;
+    }
+    if (v->orientation) {
+      d.vertexFlags |= 0x400;
+      d.bytes += 4u;
+    }
   }
   return d;
 }
@@ -451,18 +489,23 @@ static void writePrimitiveData(OdGrDataSaver* saver, OdFlatFiler& filer, const P
   filer.writeInt32(d.edgeFlags);
   if (d.edgeFlags & 0x01) int16s(edges, [&](OdInt32 i) { return static_cast<OdInt16>(e->colors[i]); });
   if (d.edgeFlags & 0x02) int16s(edges, [&](OdInt32 i) { return static_cast<OdInt16>(index(e->layers[i], true)); });
-  if (d.edgeFlags & 0x04)
-    int16s(edges, [&](OdInt32 i) { return static_cast<OdInt16>(index(e->linetypes[i], false)); });
-  if (d.edgeFlags & 0x20) for (OdInt32 i = 0; i < edges; ++i) filer.writeInt32(e->selectionMarkers[i]);
-  if (d.edgeFlags & 0x40) for (OdInt32 i = 0; i < edges; ++i) filer.writeInt32(e->visibilities[i]);
+  if (d.edgeFlags & 0x04) int16s(edges, [&](OdInt32 i) { return static_cast<OdInt16>(index(e->linetypes[i], false)); });
+  if (d.edgeFlags & 0x20)
+    for (OdInt32 i = 0; i < edges; ++i) filer.writeInt32(e->selectionMarkers[i]);
+  if (d.edgeFlags & 0x40)
+    for (OdInt32 i = 0; i < edges; ++i) filer.writeInt32(e->visibilities[i]);
   filer.writeInt32(d.faceFlags);
   if (d.faceFlags & 0x01) int16s(faces, [&](OdInt32 i) { return static_cast<OdInt16>(f->colors[i]); });
   if (d.faceFlags & 0x02) int16s(faces, [&](OdInt32 i) { return static_cast<OdInt16>(index(f->layers[i], true)); });
-  if (d.faceFlags & 0x20) for (OdInt32 i = 0; i < faces; ++i) filer.writeInt32(f->selectionMarkers[i]);
-  if (d.faceFlags & 0x80) for (OdInt32 i = 0; i < faces; ++i) filer.writeVector3d(map(f->normals[i]));
-  if (d.faceFlags & 0x40) for (OdInt32 i = 0; i < faces; ++i) filer.writeInt32(f->visibilities[i]);
+  if (d.faceFlags & 0x20)
+    for (OdInt32 i = 0; i < faces; ++i) filer.writeInt32(f->selectionMarkers[i]);
+  if (d.faceFlags & 0x80)
+    for (OdInt32 i = 0; i < faces; ++i) filer.writeVector3d(map(f->normals[i]));
+  if (d.faceFlags & 0x40)
+    for (OdInt32 i = 0; i < faces; ++i) filer.writeInt32(f->visibilities[i]);
   filer.writeInt32(d.vertexFlags);
-  if (d.vertexFlags & 0x80) for (OdInt32 i = 0; i < vertices; ++i) filer.writeVector3d(map(v->normals[i]));
+  if (d.vertexFlags & 0x80)
+    for (OdInt32 i = 0; i < vertices; ++i) filer.writeVector3d(map(v->normals[i]));
   if (d.vertexFlags & 0x400) filer.writeInt32(v->orientation);
 }
 
@@ -479,12 +522,13 @@ void OdGrDataSaver::drawMeshGrid(OdInt32 rows, OdInt32 columns, const OdGePoint3
   m_filer.writeInt32(rows);
   m_filer.writeInt32(columns);
   writeMappedPoints(n, vertices);
-  writePrimitiveData(this, m_filer, d, edgeCount, faceCount, n, edges, faces, vertexData,
-                     [this](OdDbIdStub* id, bool layer) {
-                       if (!m_database) return OdInt32(-1);
-                       return symbolTableIndex(layer ? m_database->idOfLayerTable() : m_database->idOfLinetypeTable(), id);
-                     },
-                     [this](const OdGeVector3d& v) { return mapVector(v); });
+  writePrimitiveData(
+      this, m_filer, d, edgeCount, faceCount, n, edges, faces, vertexData,
+      [this](OdDbIdStub* id, bool layer) {
+        if (!m_database) return OdInt32(-1);
+        return symbolTableIndex(layer ? m_database->idOfLayerTable() : m_database->idOfLinetypeTable(), id);
+      },
+      [this](const OdGeVector3d& v) { return mapVector(v); });
 }
 
 void OdGrDataSaver::drawShellFaces(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
@@ -509,13 +553,13 @@ void OdGrDataSaver::drawShellFaces(OdInt32 vertexCount, const OdGePoint3d* verti
   writeMappedPoints(vertexCount, vertices);
   m_filer.writeInt32(faceListSize);
   for (OdInt32 i = 0; i < faceListSize; ++i) m_filer.writeInt32(faceList[i]);
-  writePrimitiveData(this, m_filer, d, static_cast<OdInt32>(edgeCount), faceCount, vertexCount, edges, faces,
-                     vertexData,
-                     [this](OdDbIdStub* id, bool layer) {
-                       if (!m_database) return OdInt32(-1);
-                       return symbolTableIndex(layer ? m_database->idOfLayerTable() : m_database->idOfLinetypeTable(), id);
-                     },
-                     [this](const OdGeVector3d& v) { return mapVector(v); });
+  writePrimitiveData(
+      this, m_filer, d, static_cast<OdInt32>(edgeCount), faceCount, vertexCount, edges, faces, vertexData,
+      [this](OdDbIdStub* id, bool layer) {
+        if (!m_database) return OdInt32(-1);
+        return symbolTableIndex(layer ? m_database->idOfLayerTable() : m_database->idOfLinetypeTable(), id);
+      },
+      [this](const OdGeVector3d& v) { return mapVector(v); });
 }
 
 void OdGrDataSaver::drawTextScaled(const OdGePoint3d& position, const OdGeVector3d& normal,
@@ -686,8 +730,8 @@ void odDbDrawProxyBoundingBox(OdGiGeometry& geometry, const OdDbEntity* entity, 
   rectangle(lo.z);
   if (hi.z != lo.z) {
     rectangle(hi.z);
-    for (const OdGePoint3d& corner : {OdGePoint3d(lo.x, lo.y, 0), OdGePoint3d(hi.x, lo.y, 0), OdGePoint3d(hi.x, hi.y, 0),
-                                      OdGePoint3d(lo.x, hi.y, 0)}) {
+    for (const OdGePoint3d& corner : {OdGePoint3d(lo.x, lo.y, 0), OdGePoint3d(hi.x, lo.y, 0),
+                                      OdGePoint3d(hi.x, hi.y, 0), OdGePoint3d(lo.x, hi.y, 0)}) {
       const OdGePoint3d edge[2] = {{corner.x, corner.y, lo.z}, {corner.x, corner.y, hi.z}};
       geometry.drawPolylinePoints(2, edge, nullptr, -1);
     }

@@ -40,13 +40,40 @@ class OdGrDataSaver : public OdGiWorldGeometry {
  public:
   // Opcodes of the records.
   enum Opcode : OdInt32 {
-    kExtents = 1, kCircle = 2, kCircle3P = 3, kCircularArc = 4, kCircularArc3P = 5, kPolyline = 6,
-    kPolygon = 7, kMesh = 8, kShell = 9, kText = 10, kText2 = 11, kXline = 12, kRay = 13,
-    kSubentColor = 14, kSubentLayer = 16, kSubentLinetype = 18, kSubentMarker = 19, kSubentFillon = 20,
-    kSubentTrueColor = 22, kSubentLnweight = 23, kSubentLtscale = 24, kSubentThickness = 25,
-    kSubentPlotStyleName = 26, kPushClip = 27, kPopClip = 28, kPushModelXform = 29,
-    kPushModelXformByNormal = 30, kPopModelXform = 31, kPlineNormal = 32, kLwPline = 33,
-    kSubentMaterial = 34, kSubentMapper = 35, kUnicodeText = 36, kUnicodeText2 = 38
+    kExtents = 1,
+    kCircle = 2,
+    kCircle3P = 3,
+    kCircularArc = 4,
+    kCircularArc3P = 5,
+    kPolyline = 6,
+    kPolygon = 7,
+    kMesh = 8,
+    kShell = 9,
+    kText = 10,
+    kText2 = 11,
+    kXline = 12,
+    kRay = 13,
+    kSubentColor = 14,
+    kSubentLayer = 16,
+    kSubentLinetype = 18,
+    kSubentMarker = 19,
+    kSubentFillon = 20,
+    kSubentTrueColor = 22,
+    kSubentLnweight = 23,
+    kSubentLtscale = 24,
+    kSubentThickness = 25,
+    kSubentPlotStyleName = 26,
+    kPushClip = 27,
+    kPopClip = 28,
+    kPushModelXform = 29,
+    kPushModelXformByNormal = 30,
+    kPopModelXform = 31,
+    kPlineNormal = 32,
+    kLwPline = 33,
+    kSubentMaterial = 34,
+    kSubentMapper = 35,
+    kUnicodeText = 36,
+    kUnicodeText2 = 38
   };
 
   OdGrDataSaver();
@@ -82,9 +109,8 @@ class OdGrDataSaver : public OdGiWorldGeometry {
   void drawLwPolyline(const OdGiPolyline& polyline, OdUInt32 fromIndex, OdUInt32 segmentCount) override;
   void drawMeshGrid(OdInt32 rows, OdInt32 columns, const OdGePoint3d* vertices, const OdGiEdgeData* edges,
                     const OdGiFaceData* faces, const OdGiVertexData* vertexData) override;
-  void drawShellFaces(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
-                      const OdInt32* faceList, const OdGiEdgeData* edges, const OdGiFaceData* faces,
-                      const OdGiVertexData* vertexData) override;
+  void drawShellFaces(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize, const OdInt32* faceList,
+                      const OdGiEdgeData* edges, const OdGiFaceData* faces, const OdGiVertexData* vertexData) override;
   void drawTextScaled(const OdGePoint3d& position, const OdGeVector3d& normal, const OdGeVector3d& direction,
                       double height, double widthFactor, double obliqueAngle, const OdChar* text) override;
   void drawTextStyled(const OdGePoint3d& position, const OdGeVector3d& normal, const OdGeVector3d& direction,
@@ -126,7 +152,9 @@ class OdGrDataSaver : public OdGiWorldGeometry {
   void writeMappedPoints(OdInt32 count, const OdGePoint3d* points);
   // The string and its 1 to 4 zero bytes; returns the bytes written.
   OdUInt32 writeRecordString(const OdChar* text, OdInt32 length, bool wide);
-  static OdUInt32 recordStringSize(OdInt32 byteLength) { return static_cast<OdUInt32>(byteLength + 4 - byteLength % 4); }
+  static OdUInt32 recordStringSize(OdInt32 byteLength) {
+    return static_cast<OdUInt32>(byteLength + 4 - byteLength % 4);
+  }
   // The position of a table record in its table, -1 when it has none.
   OdInt32 symbolTableIndex(const OdDbObjectId& tableId, OdDbIdStub* record) const;
 

@@ -6,7 +6,9 @@
 #include "geometry/math/OdGePoint3d.h"
 #include "geometry/math/OdGeVector3d.h"
 
-OdGePoint3d OdGrDataTransformer::mapPoint(const OdGePoint3d& p) const { return OdGeMatrix3d::transformPoint(m_xform, p); }
+OdGePoint3d OdGrDataTransformer::mapPoint(const OdGePoint3d& p) const {
+  return OdGeMatrix3d::transformPoint(m_xform, p);
+}
 
 OdGeVector3d OdGrDataTransformer::mapVector(const OdGeVector3d& v) const {
   return OdGeMatrix3d::transformVector(m_xform, v);

@@ -21,16 +21,18 @@ using Impl = OdDbProxyObjectImpl;
 
 namespace {
 
-OdUInt32 flagsOf(const OdProxyStuff* stuff) {
-  return stuff->m_realClass ? stuff->m_realClass->proxyFlags() : 0;
-}
+OdUInt32 flagsOf(const OdProxyStuff* stuff) { return stuff->m_realClass ? stuff->m_realClass->proxyFlags() : 0; }
 
 }  // namespace
 
 bool odDbProxyWblockAllowed(OdUInt32 proxyFlags, const OdDbIdMapping& idMap) {
   if (proxyFlags & OdDbProxyFlags::kCloningAllowed) return true;
   switch (idMap.cloneContext()) {
-    case 3: case 4: case 6: case 9: case 10: return true;
+    case 3:
+    case 4:
+    case 6:
+    case 9:
+    case 10: return true;
     default: return false;  // 7 needs the id map's flag byte, which the map does not offer
   }
 }
@@ -38,9 +40,7 @@ bool odDbProxyWblockAllowed(OdUInt32 proxyFlags, const OdDbIdMapping& idMap) {
 Impl::OdDbProxyObjectImpl() = default;
 Impl::~OdDbProxyObjectImpl() = default;
 
-Impl* Impl::getImpl(const OdDbProxyObject* object) {
-  return static_cast<Impl*>(OdDbObjectImpl::getImpl(object));
-}
+Impl* Impl::getImpl(const OdDbProxyObject* object) { return static_cast<Impl*>(OdDbObjectImpl::getImpl(object)); }
 
 OdDbObjectPtr Impl::owningProxy() const {
   OdDbObjectPtr object;
@@ -151,9 +151,9 @@ OdArray<OdProxyReference> OdDbProxyObject::storedReferences() const {
   return proxyStuff()->m_references;
 }
 
-OdRxClassPtr odDbNewStoredClass(const OdString& className, const OdString& dxfName,
-                                const OdString& applicationName, OdUInt32 proxyFlags, bool isEntity,
-                                OdInt32 drawingVersion, OdInt32 maintenanceVersion) {
+OdRxClassPtr odDbNewStoredClass(const OdString& className, const OdString& dxfName, const OdString& applicationName,
+                                OdUInt32 proxyFlags, bool isEntity, OdInt32 drawingVersion,
+                                OdInt32 maintenanceVersion) {
   return OdRxObjectImpl<OdProxyClass, OdRxClass>::createObject(className, dxfName, applicationName, proxyFlags,
                                                                isEntity, drawingVersion, maintenanceVersion);
 }
@@ -161,8 +161,7 @@ OdRxClassPtr odDbNewStoredClass(const OdString& className, const OdString& dxfNa
 OdDbObjectPtr odDbNewProxyFor(OdRxClass* realClass, OdInt32 storedVersion) {
   if (!realClass) throw OdError(eInvalidInput);
   const OdRxClass* entity = OdDbEntity::desc();
-  if (entity && realClass->isDerivedFromClass(entity))
-    return OdDbProxyEntity::createFor(realClass, storedVersion);
+  if (entity && realClass->isDerivedFromClass(entity)) return OdDbProxyEntity::createFor(realClass, storedVersion);
   return OdDbProxyObject::createFor(realClass, storedVersion);
 }
 

@@ -72,9 +72,9 @@ bool odDbProxyWblockAllowed(OdUInt32 proxyFlags, const OdDbIdMapping& idMap);
 // proxy classes are not registered), or the real object once a class of its name is registered, so
 // a loader that binds such a descriptor to the class number creates objects through it like
 // through any other class.
-OdRxClassPtr odDbNewStoredClass(const OdString& className, const OdString& dxfName,
-                                const OdString& applicationName, OdUInt32 proxyFlags, bool isEntity,
-                                OdInt32 drawingVersion = 0, OdInt32 maintenanceVersion = 0);
+OdRxClassPtr odDbNewStoredClass(const OdString& className, const OdString& dxfName, const OdString& applicationName,
+                                OdUInt32 proxyFlags, bool isEntity, OdInt32 drawingVersion = 0,
+                                OdInt32 maintenanceVersion = 0);
 // A proxy object or proxy entity (by the class's parentage) standing for an object of the class,
 // with kept data of the stored version; the loader then reads the record through readDwgFields or
 // readDxf. OdError 254 when the proxy classes are not registered; 5 for a null class.

@@ -396,17 +396,35 @@ OdResult OdProxyStuff::readDxfData(OdDbDxfFiler* filer) {
         break;
       }
       case 95: m_storedVersion = filer->readInt32(); break;
-      case 92: filer->readInt32(); target = kGraphics; break;
-      case 160: filer->readInt64(); target = kGraphics; break;
-      case 93: dataBits = filer->readUInt32(); if (dataBits) target = kData; break;
-      case 161: dataBits = filer->readUInt64(); if (dataBits) target = kData; break;
-      case 96: stringBits = filer->readUInt32(); if (stringBits) target = kStrings; break;
-      case 162: stringBits = filer->readUInt64(); if (stringBits) target = kStrings; break;
+      case 92:
+        filer->readInt32();
+        target = kGraphics;
+        break;
+      case 160:
+        filer->readInt64();
+        target = kGraphics;
+        break;
+      case 93:
+        dataBits = filer->readUInt32();
+        if (dataBits) target = kData;
+        break;
+      case 161:
+        dataBits = filer->readUInt64();
+        if (dataBits) target = kData;
+        break;
+      case 96:
+        stringBits = filer->readUInt32();
+        if (stringBits) target = kStrings;
+        break;
+      case 162:
+        stringBits = filer->readUInt64();
+        if (stringBits) target = kStrings;
+        break;
       case 310:
       case 311: {
         filer->readBinaryChunk(chunk);
-        OdArray<OdUInt8>* into = target == kGraphics ? &graphics
-                                 : target == kData   ? &m_data
+        OdArray<OdUInt8>* into = target == kGraphics  ? &graphics
+                                 : target == kData    ? &m_data
                                  : target == kStrings ? &m_strings
                                                       : nullptr;
         if (into && !chunk.isEmpty()) {
@@ -448,8 +466,8 @@ OdResult OdProxyStuff::readDxfData(OdDbDxfFiler* filer) {
   if (!m_dataIsDxf) {
     // Newer data saved into an older file carries its strings inside the data bits.
     const OdInt32 version = versionOf(filer);
-    if (!m_isWrapper && (m_storedVersion & 0xFFFF) > OdDb::kDwgVersionAC701a &&
-        version >= OdDb::kDwgVersionAC1500 && version <= OdDb::kDwgVersionR2004)
+    if (!m_isWrapper && (m_storedVersion & 0xFFFF) > OdDb::kDwgVersionAC701a && version >= OdDb::kDwgVersionAC1500 &&
+        version <= OdDb::kDwgVersionR2004)
       splitStringStream(m_data, m_dataBits, m_strings, m_stringBits);
   } else if (!filer->atNextObjectStart()) {
     // The rest of the record after another subclass marker is kept in DXF form.

@@ -7,9 +7,8 @@ namespace {
 class CAseDLPNTableRecordImpl : public OdDbObjectImpl {};
 }  // namespace
 
-ODRX_DEFINE_MEMBERS(CAseDLPNTableRecord, OdDbObject, OD_T("CAseDLPNTableRecord"),
-                    CAseDLPNTableRecord::newPairedObject, 19, 0, 1, OD_T("OBJECT_PTR"),
-                    OD_T("ASE-LPNTableRecord"), 128)
+ODRX_DEFINE_MEMBERS(CAseDLPNTableRecord, OdDbObject, OD_T("CAseDLPNTableRecord"), CAseDLPNTableRecord::newPairedObject,
+                    19, 0, 1, OD_T("OBJECT_PTR"), OD_T("ASE-LPNTableRecord"), 128)
 
 CAseDLPNTableRecord::CAseDLPNTableRecord(OdDbObjectImpl* impl) : OdDbObject(impl) {}
 

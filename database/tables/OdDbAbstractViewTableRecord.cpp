@@ -23,9 +23,9 @@ using Impl = OdDbAbstractViewTableRecordImpl;
 // The view values.
 
 const OdChar* OdViInfo::renderModeStyleName(int renderMode) {
-  static const OdChar* const kNames[] = {OD_T("2dWireframe"), OD_T("Wireframe"),     OD_T("Hidden"),
-                                         OD_T("Flat"),        OD_T("Gouraud"),       OD_T("FlatWithEdges"),
-                                         OD_T("GouraudWithEdges")};
+  static const OdChar* const kNames[] = {
+      OD_T("2dWireframe"), OD_T("Wireframe"),     OD_T("Hidden"),          OD_T("Flat"),
+      OD_T("Gouraud"),     OD_T("FlatWithEdges"), OD_T("GouraudWithEdges")};
   if (renderMode < 1 || renderMode > 6) return kNames[0];
   return kNames[renderMode];
 }
@@ -79,8 +79,8 @@ void OdViInfo::applyRenderModeVisualStyle(OdDbObject* object, int, int version) 
   OdDbDatabase* database = object->residentDatabase();
   if (!database) return;
   object->requireWritable();
-  OdDbDictionaryPtr styles = OdDbDictionaryPtr::cast(
-      database->idOfVisualStyleDictionary(true).fetchObject(OdDb::kForRead).heldObject());
+  OdDbDictionaryPtr styles =
+      OdDbDictionaryPtr::cast(database->idOfVisualStyleDictionary(true).fetchObject(OdDb::kForRead).heldObject());
   if (styles.isNull()) return;
   if (version > OdDb::kDwgVersionR2004) {
     m_visualStyleId = styles->entryId(OdString(renderModeStyleName(0)));
@@ -180,9 +180,7 @@ void OdDbAbstractViewTableRecord::setWidthValue(double width) {
 OdGePoint3d OdDbAbstractViewTableRecord::fetchTarget() const { return readImpl(this)->m_target; }
 void OdDbAbstractViewTableRecord::setTargetValue(const OdGePoint3d& t) { writeImpl(this)->m_target = t; }
 OdGeVector3d OdDbAbstractViewTableRecord::fetchViewDirection() const { return readImpl(this)->m_viewDirection; }
-void OdDbAbstractViewTableRecord::setViewDirectionValue(const OdGeVector3d& d) {
-  writeImpl(this)->m_viewDirection = d;
-}
+void OdDbAbstractViewTableRecord::setViewDirectionValue(const OdGeVector3d& d) { writeImpl(this)->m_viewDirection = d; }
 double OdDbAbstractViewTableRecord::fetchViewTwist() const { return readImpl(this)->m_twist; }
 void OdDbAbstractViewTableRecord::setViewTwistValue(double twist) { writeImpl(this)->m_twist = twist; }
 double OdDbAbstractViewTableRecord::fetchLensLength() const { return readImpl(this)->m_lensLength; }
@@ -200,11 +198,15 @@ void OdDbAbstractViewTableRecord::setPerspectiveOn(bool on) {
 bool OdDbAbstractViewTableRecord::isFrontClipOn() const {
   return (readImpl(this)->m_viewMode & OdViInfo::kFrontClip) != 0;
 }
-void OdDbAbstractViewTableRecord::setFrontClipOn(bool on) { setBit(writeImpl(this)->m_viewMode, OdViInfo::kFrontClip, on); }
+void OdDbAbstractViewTableRecord::setFrontClipOn(bool on) {
+  setBit(writeImpl(this)->m_viewMode, OdViInfo::kFrontClip, on);
+}
 bool OdDbAbstractViewTableRecord::isBackClipOn() const {
   return (readImpl(this)->m_viewMode & OdViInfo::kBackClip) != 0;
 }
-void OdDbAbstractViewTableRecord::setBackClipOn(bool on) { setBit(writeImpl(this)->m_viewMode, OdViInfo::kBackClip, on); }
+void OdDbAbstractViewTableRecord::setBackClipOn(bool on) {
+  setBit(writeImpl(this)->m_viewMode, OdViInfo::kBackClip, on);
+}
 bool OdDbAbstractViewTableRecord::isFrontClipAtEye() const {
   return (readImpl(this)->m_viewMode & OdViInfo::kFrontClipAtEye) != 0;
 }
@@ -271,8 +273,8 @@ OdDbObjectId baseUcsIdFor(const Impl* impl, OdDbDatabase* database) {
 }
 }  // namespace
 
-void odDbOrthographicUcsFrame(OdDbDatabase* database, bool paper, int type, OdGePoint3d& origin,
-                              OdGeVector3d& xAxis, OdGeVector3d& yAxis) {
+void odDbOrthographicUcsFrame(OdDbDatabase* database, bool paper, int type, OdGePoint3d& origin, OdGeVector3d& xAxis,
+                              OdGeVector3d& yAxis) {
   if (!database) throw OdError(eNoDatabase);
   if (type < 1 || type > 6) throw OdError(eInvalidInput);
   const OdDbHeaderVariables& h = database->impl()->header();
@@ -286,22 +288,40 @@ void odDbOrthographicUcsFrame(OdDbDatabase* database, bool paper, int type, OdGe
     X = ucs->fetchXAxis();
     Y = ucs->fetchYAxis();
   } else {
-    static const OdGePoint3d OdDbHeaderVariables::* const kModel[] = {
+    static const OdGePoint3d OdDbHeaderVariables::*const kModel[] = {
         &OdDbHeaderVariables::UCSORGTOP,  &OdDbHeaderVariables::UCSORGBOTTOM, &OdDbHeaderVariables::UCSORGFRONT,
         &OdDbHeaderVariables::UCSORGBACK, &OdDbHeaderVariables::UCSORGLEFT,   &OdDbHeaderVariables::UCSORGRIGHT};
-    static const OdGePoint3d OdDbHeaderVariables::* const kPaper[] = {
+    static const OdGePoint3d OdDbHeaderVariables::*const kPaper[] = {
         &OdDbHeaderVariables::PUCSORGTOP,  &OdDbHeaderVariables::PUCSORGBOTTOM, &OdDbHeaderVariables::PUCSORGFRONT,
         &OdDbHeaderVariables::PUCSORGBACK, &OdDbHeaderVariables::PUCSORGLEFT,   &OdDbHeaderVariables::PUCSORGRIGHT};
     origin = h.*(paper ? kPaper : kModel)[type - 1];
   }
   const OdGeVector3d Z = X.crossProduct(Y);
   switch (type) {
-    case 1: xAxis = X; yAxis = Y; break;
-    case 2: xAxis = -X; yAxis = Y; break;
-    case 3: xAxis = X; yAxis = Z; break;
-    case 4: xAxis = -X; yAxis = Z; break;
-    case 5: xAxis = -Y; yAxis = Z; break;
-    default: xAxis = Y; yAxis = Z; break;
+    case 1:
+      xAxis = X;
+      yAxis = Y;
+      break;
+    case 2:
+      xAxis = -X;
+      yAxis = Y;
+      break;
+    case 3:
+      xAxis = X;
+      yAxis = Z;
+      break;
+    case 4:
+      xAxis = -X;
+      yAxis = Z;
+      break;
+    case 5:
+      xAxis = -Y;
+      yAxis = Z;
+      break;
+    default:
+      xAxis = Y;
+      yAxis = Z;
+      break;
   }
 }
 

@@ -89,5 +89,5 @@ class OdDbAbstractViewTableRecord : public OdDbSymbolTableRecord {
 void odDbOrthographicFrame(const OdDbAbstractViewTableRecord* record, int type, OdDbDatabase* database,
                            OdGePoint3d& origin, OdGeVector3d& xAxis, OdGeVector3d& yAxis);
 // The same for a paper-space (paper true) or model-space UCS base of the database; viewports share it.
-void odDbOrthographicUcsFrame(OdDbDatabase* database, bool paper, int type, OdGePoint3d& origin,
-                              OdGeVector3d& xAxis, OdGeVector3d& yAxis);
+void odDbOrthographicUcsFrame(OdDbDatabase* database, bool paper, int type, OdGePoint3d& origin, OdGeVector3d& xAxis,
+                              OdGeVector3d& yAxis);

@@ -40,6 +40,7 @@ Impl* checkedForWrite(OdDbDimStyleTableRecord* record, int row, const char* mess
 #define ODDB_DIMSTYLE_STORED_Id(value) value
 #define ODDB_DIMSTYLE_STORED_Color(value) value
 
+// clang-format off
 #define ODDB_DIMSTYLE_DEFINE_ACCESSORS(id, name, code, kind)                                   \
   OdDimFetch##kind OdDbDimStyleTableRecord::fetch##name() const {                            \
     return static_cast<OdDimFetch##kind>(static_cast<const Impl*>(requireReadable())->m_##id); \
@@ -48,6 +49,7 @@ Impl* checkedForWrite(OdDbDimStyleTableRecord* record, int row, const char* mess
     Impl* impl = checkedForWrite(this, kDimRow_##id, #name, value);                          \
     store(impl->m_##id, ODDB_DIMSTYLE_STORED_##kind(value));                                 \
   }
+// clang-format on
 ODDB_DIMENSION_GROUP_CODES(ODDB_DIMSTYLE_DEFINE_ACCESSORS)
 #undef ODDB_DIMSTYLE_DEFINE_ACCESSORS
 

@@ -47,7 +47,8 @@ OdResBufPtr handleItem(const OdDbObjectId& id) {
 }
 
 // Replaces the application's data on the record by (1001 name) and the items.
-void storeStyleXData(const Impl* impl, OdDbObject* record, const OdChar* app, std::initializer_list<OdResBufPtr> items) {
+void storeStyleXData(const Impl* impl, OdDbObject* record, const OdChar* app,
+                     std::initializer_list<OdResBufPtr> items) {
   if (!impl->m_pDatabase) return;
   const OdString name(app);
   OdXDataLookups::registerApp(impl->m_pDatabase, name);
@@ -189,15 +190,33 @@ void applyGroupPair(Impl* d, int code, const OdResBuf* value) {
     return;
   }
   switch (code) {
-    case 278: if (type == 70) d->m_DIMDSEP = static_cast<OdChar>(static_cast<OdUInt16>(value->int16Value())); return;
-    case 371: if (type == 70) d->m_DIMLWD = value->int16Value(); return;
-    case 372: if (type == 70) d->m_DIMLWE = value->int16Value(); return;
-    case 294: if (type == 70) d->m_DIMTXTDIRECTION = value->int16Value() == 1 ? 1 : 0; return;
-    case 148: if (type == 40) d->m_DIMALTRND = value->doubleValue(); return;
-    case 295: if (type == 40) d->m_DIMALTMZF = value->doubleValue(); return;
-    case 297: if (type == 40) d->m_DIMMZF = value->doubleValue(); return;
-    case 296: if (type == 0) d->m_DIMALTMZS = value->stringValue(); return;
-    case 298: if (type == 0) d->m_DIMMZS = value->stringValue(); return;
+    case 278:
+      if (type == 70) d->m_DIMDSEP = static_cast<OdChar>(static_cast<OdUInt16>(value->int16Value()));
+      return;
+    case 371:
+      if (type == 70) d->m_DIMLWD = value->int16Value();
+      return;
+    case 372:
+      if (type == 70) d->m_DIMLWE = value->int16Value();
+      return;
+    case 294:
+      if (type == 70) d->m_DIMTXTDIRECTION = value->int16Value() == 1 ? 1 : 0;
+      return;
+    case 148:
+      if (type == 40) d->m_DIMALTRND = value->doubleValue();
+      return;
+    case 295:
+      if (type == 40) d->m_DIMALTMZF = value->doubleValue();
+      return;
+    case 297:
+      if (type == 40) d->m_DIMMZF = value->doubleValue();
+      return;
+    case 296:
+      if (type == 0) d->m_DIMALTMZS = value->stringValue();
+      return;
+    case 298:
+      if (type == 0) d->m_DIMMZS = value->stringValue();
+      return;
     default: break;
   }
   OdDbObjectId* reference = nullptr;
@@ -273,9 +292,7 @@ bool readR14RoundTripList(OdDbDimStyleTableRecordImpl* record, OdResBufPtr& posi
   return readGroup(record, position);
 }
 
-void readR2010RoundTripList(OdDbDimStyleTableRecordImpl* record, OdResBufPtr& position) {
-  readGroup(record, position);
-}
+void readR2010RoundTripList(OdDbDimStyleTableRecordImpl* record, OdResBufPtr& position) { readGroup(record, position); }
 
 namespace {
 
@@ -311,7 +328,8 @@ void Impl::putTextFillXData(OdDbObject* record) const {
   if (m_DIMTFILL == 0 && m_DIMTFILLCLR.isByBlockColor()) return;
   OdResBufPtr chunk = OdResBuf::createWithTypeCode(1004);
   chunk->setBinaryChunkValue(textFillChunk(m_DIMTFILLCLR));
-  storeStyleXData(this, record, kTextFillApp, {int16Item(1070, 376), int16Item(1070, m_DIMTFILL), int16Item(1070, 377), chunk});
+  storeStyleXData(this, record, kTextFillApp,
+                  {int16Item(1070, 376), int16Item(1070, m_DIMTFILL), int16Item(1070, 377), chunk});
 }
 void Impl::putDimextEnabledXData(OdDbObject* record) const {
   if (m_DIMFXLON) storeStyleXData(this, record, kDimextEnabledApp, {int16Item(1070, 383), int16Item(1070, 1)});
@@ -324,16 +342,19 @@ void Impl::putJogAngleXData(OdDbObject* record) const {
     storeStyleXData(this, record, kJogAngleApp, {int16Item(1070, 384), realItem(1040, m_DIMJOGANG)});
 }
 void Impl::putArcLengthSymbolXData(OdDbObject* record) const {
-  if (m_DIMARCSYM != 0) storeStyleXData(this, record, kArcSymbolApp, {int16Item(1070, 379), int16Item(1070, m_DIMARCSYM)});
+  if (m_DIMARCSYM != 0)
+    storeStyleXData(this, record, kArcSymbolApp, {int16Item(1070, 379), int16Item(1070, m_DIMARCSYM)});
 }
 void Impl::putDimLinetypeXData(OdDbObject* record) const {
   if (!m_DIMLTYPE.isNull()) storeStyleXData(this, record, kLinetypeApp, {int16Item(1070, 380), handleItem(m_DIMLTYPE)});
 }
 void Impl::putExt1LinetypeXData(OdDbObject* record) const {
-  if (!m_DIMLTEX1.isNull()) storeStyleXData(this, record, kExt1LinetypeApp, {int16Item(1070, 381), handleItem(m_DIMLTEX1)});
+  if (!m_DIMLTEX1.isNull())
+    storeStyleXData(this, record, kExt1LinetypeApp, {int16Item(1070, 381), handleItem(m_DIMLTEX1)});
 }
 void Impl::putExt2LinetypeXData(OdDbObject* record) const {
-  if (!m_DIMLTEX2.isNull()) storeStyleXData(this, record, kExt2LinetypeApp, {int16Item(1070, 382), handleItem(m_DIMLTEX2)});
+  if (!m_DIMLTEX2.isNull())
+    storeStyleXData(this, record, kExt2LinetypeApp, {int16Item(1070, 382), handleItem(m_DIMLTEX2)});
 }
 
 void Impl::takeTextFillXData(OdDbObject* record) {
@@ -431,7 +452,8 @@ void Impl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
         else
           readR2010RoundTripList(this, position);
         int count = 0;
-        for (OdResBufPtr p = item; !p.isNull() && p.get() != position.get() && count < kMaxItems; p = p->next()) ++count;
+        for (OdResBufPtr p = item; !p.isNull() && p.get() != position.get() && count < kMaxItems; p = p->next())
+          ++count;
         reader.removeItems(previous, count);
         item = previous.isNull() ? reader.chain() : previous->next();
       }

@@ -69,8 +69,7 @@ OdResult OdDbDimStyleTable::readDwgFields(OdDbDwgFiler* filer) {
 
 void OdDbDimStyleTable::writeDxfFields(OdDbDxfFiler* filer) const {
   OdDbSymbolTable::writeDxfFields(filer);
-  if (filerVersionFor(filer) >= kSecondListVersion)
-    filer->writeString(100, OdString(OD_T("AcDbDimStyleTable")));
+  if (filerVersionFor(filer) >= kSecondListVersion) filer->writeString(100, OdString(OD_T("AcDbDimStyleTable")));
 }
 
 OdResult OdDbDimStyleTable::readDxfFields(OdDbDxfFiler* filer) {
@@ -92,8 +91,7 @@ OdResult OdDbDimStyleTable::readDxfFields(OdDbDxfFiler* filer) {
         if (next >= ids.length()) ids.resize(next + 1);
         ids[next++] = filer->readObjectId();
         break;
-      default:
-        break;
+      default: break;
     }
   }
   return eOk;

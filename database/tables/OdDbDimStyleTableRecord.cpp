@@ -14,8 +14,7 @@
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 
-ODDB_DEFINE_MEMBERS(OdDbDimStyleTableRecord, OdDbDimStyleTableRecordImpl, OdDbSymbolTableRecord,
-                    OdDbSymbolTableRecord)
+ODDB_DEFINE_MEMBERS(OdDbDimStyleTableRecord, OdDbDimStyleTableRecordImpl, OdDbSymbolTableRecord, OdDbSymbolTableRecord)
 
 namespace {
 
@@ -90,7 +89,8 @@ void queueResolver(OdDbDxfFiler* filer, const OdDbObjectId& record, int mode, co
                    const OdString& textStyleName = OdString()) {
   OdDbDxfLoadController* loader = OdDbDxfLoadController::loaderOf(filer);
   if (!loader) return;
-  OdSmartPtr<DxfLoadResolver> resolver = OdRxObjectImpl<DimStyleDxfLoadResolver>::createObject(record, mode, names, textStyleName);
+  OdSmartPtr<DxfLoadResolver> resolver =
+      OdRxObjectImpl<DimStyleDxfLoadResolver>::createObject(record, mode, names, textStyleName);
   loader->queueResolver(resolver.get());
 }
 
@@ -128,8 +128,8 @@ void readDwgR14(Impl* d, OdDbDwgFiler* filer) {
   d->m_DIMALTU = filer->readInt16();
   d->m_DIMALTTD = filer->readInt16();
   for (double* real : {&d->m_DIMSCALE, &d->m_DIMASZ, &d->m_DIMEXO, &d->m_DIMDLI, &d->m_DIMEXE, &d->m_DIMRND,
-                       &d->m_DIMDLE, &d->m_DIMTP, &d->m_DIMTM, &d->m_DIMTXT, &d->m_DIMCEN, &d->m_DIMTSZ,
-                       &d->m_DIMALTF, &d->m_DIMLFAC, &d->m_DIMTVP, &d->m_DIMTFAC, &d->m_DIMGAP})
+                       &d->m_DIMDLE, &d->m_DIMTP, &d->m_DIMTM, &d->m_DIMTXT, &d->m_DIMCEN, &d->m_DIMTSZ, &d->m_DIMALTF,
+                       &d->m_DIMLFAC, &d->m_DIMTVP, &d->m_DIMTFAC, &d->m_DIMGAP})
     *real = filer->readDouble();
   d->m_DIMPOST = filer->readString();
   d->m_DIMAPOST = filer->readString();
@@ -170,7 +170,8 @@ void writeDwgR14(const Impl* d, OdDbDwgFiler* filer) {
   filer->writeUInt8(d->m_DIMALTTZ);
   filer->writeUInt8(static_cast<OdUInt8>(d->m_DIMTAD));
   filer->writeInt16(d->legacyDimunitValue());
-  for (OdInt16 value : {d->m_DIMAUNIT, d->m_DIMDEC, d->m_DIMTDEC, d->m_DIMALTU, d->m_DIMALTTD}) filer->writeInt16(value);
+  for (OdInt16 value : {d->m_DIMAUNIT, d->m_DIMDEC, d->m_DIMTDEC, d->m_DIMALTU, d->m_DIMALTTD})
+    filer->writeInt16(value);
   for (double real : {d->m_DIMSCALE, d->m_DIMASZ, d->m_DIMEXO, d->m_DIMDLI, d->m_DIMEXE, d->m_DIMRND, d->m_DIMDLE,
                       d->m_DIMTP, d->m_DIMTM, d->m_DIMTXT, d->m_DIMCEN, d->m_DIMTSZ, d->m_DIMALTF, d->m_DIMLFAC,
                       d->m_DIMTVP, d->m_DIMTFAC, d->m_DIMGAP})
@@ -317,7 +318,9 @@ bool readCommonGroup(Impl* d, OdDbDxfFiler* filer, int code, DxfReadState& state
     case 2: d->storeName(filer->readString()); return true;
     case 3: d->setDimpostText(filer->readString()); return true;
     case 4: d->setDimapostText(filer->readString()); return true;
-    case 5: case 6: case 7: {
+    case 5:
+    case 6:
+    case 7: {
       const int i = code - 5;
       state.names[i] = filer->readString();
       if (!state.holdNames && !state.names[i].isEmpty()) {
@@ -358,7 +361,9 @@ bool readCommonGroup(Impl* d, OdDbDxfFiler* filer, int code, DxfReadState& state
     case 173: d->m_DIMSAH = asBool(filer->readInt16()); return true;
     case 174: d->m_DIMTIX = asBool(filer->readInt16()); return true;
     case 175: d->m_DIMSOXD = asBool(filer->readInt16()); return true;
-    case 176: case 177: case 178: {
+    case 176:
+    case 177:
+    case 178: {
       OdInt16 index = filer->readInt16();
       auditColorIndex(index, filer, record);
       OdCmColor* colors[] = {&d->m_DIMCLRD, &d->m_DIMCLRE, &d->m_DIMCLRT};
@@ -459,14 +464,14 @@ void writeArrowNames(OdDbDxfFiler* filer, const Impl* d) {
 
 // The groups every version writes in full: 40-48, 140-147, 71-78, 170-175 and the colours.
 void writeOldGroups(OdDbDxfFiler* filer, const Impl* d) {
-  const double reals[] = {d->m_DIMSCALE, d->m_DIMASZ, d->m_DIMEXO, d->m_DIMDLI, d->m_DIMEXE, d->m_DIMRND,
-                          d->m_DIMDLE, d->m_DIMTP, d->m_DIMTM};
+  const double reals[] = {d->m_DIMSCALE, d->m_DIMASZ, d->m_DIMEXO, d->m_DIMDLI, d->m_DIMEXE,
+                          d->m_DIMRND,   d->m_DIMDLE, d->m_DIMTP,  d->m_DIMTM};
   for (int i = 0; i < 9; ++i) filer->writeDouble(40 + i, reals[i]);
-  const double reals2[] = {d->m_DIMTXT, d->m_DIMCEN, d->m_DIMTSZ, d->m_DIMALTF,
+  const double reals2[] = {d->m_DIMTXT,  d->m_DIMCEN, d->m_DIMTSZ,  d->m_DIMALTF,
                            d->m_DIMLFAC, d->m_DIMTVP, d->m_DIMTFAC, d->m_DIMGAP};
   for (int i = 0; i < 8; ++i) filer->writeDouble(140 + i, reals2[i]);
-  const OdInt16 flags[] = {d->m_DIMTOL, d->m_DIMLIM, d->m_DIMTIH, d->m_DIMTOH, d->m_DIMSE1, d->m_DIMSE2, d->m_DIMTAD,
-                           d->m_DIMZIN};
+  const OdInt16 flags[] = {d->m_DIMTOL, d->m_DIMLIM, d->m_DIMTIH, d->m_DIMTOH,
+                           d->m_DIMSE1, d->m_DIMSE2, d->m_DIMTAD, d->m_DIMZIN};
   for (int i = 0; i < 8; ++i) filer->writeInt16(71 + i, flags[i]);
   const OdInt16 flags2[] = {d->m_DIMALT, d->m_DIMALTD, d->m_DIMTOFL, d->m_DIMSAH, d->m_DIMTIX, d->m_DIMSOXD};
   for (int i = 0; i < 6; ++i) filer->writeInt16(170 + i, flags2[i]);
@@ -498,8 +503,12 @@ void OdDbDimStyleTableRecordImpl::setDimblkFromHandle(OdUInt64 handle) { m_DIMBL
 void OdDbDimStyleTableRecordImpl::setDimldrblkFromHandle(OdUInt64 handle) {
   m_DIMLDRBLK = idOfHandleIn(m_pDatabase, handle);
 }
-void OdDbDimStyleTableRecordImpl::setDimblk1FromHandle(OdUInt64 handle) { m_DIMBLK1 = idOfHandleIn(m_pDatabase, handle); }
-void OdDbDimStyleTableRecordImpl::setDimblk2FromHandle(OdUInt64 handle) { m_DIMBLK2 = idOfHandleIn(m_pDatabase, handle); }
+void OdDbDimStyleTableRecordImpl::setDimblk1FromHandle(OdUInt64 handle) {
+  m_DIMBLK1 = idOfHandleIn(m_pDatabase, handle);
+}
+void OdDbDimStyleTableRecordImpl::setDimblk2FromHandle(OdUInt64 handle) {
+  m_DIMBLK2 = idOfHandleIn(m_pDatabase, handle);
+}
 
 OdDbDimStyleTableRecordPtr OdDbDimStyleTableRecord::newInstance() {
   if (!desc()) throw OdError(eNotInitializedYet);
@@ -594,7 +603,8 @@ OdResult OdDbDimStyleTableRecord::readDxfFields(OdDbDxfFiler* filer) {
   }
   const bool namesPending = !state.names[0].isEmpty() || !state.names[1].isEmpty() || !state.names[2].isEmpty();
   if (state.textStyleGiven && !namesPending) return eOk;
-  queueResolver(filer, impl->m_id, state.textStyleGiven ? DimStyleDxfLoadResolver::kLeave : DimStyleDxfLoadResolver::kFirstStyle,
+  queueResolver(filer, impl->m_id,
+                state.textStyleGiven ? DimStyleDxfLoadResolver::kLeave : DimStyleDxfLoadResolver::kFirstStyle,
                 state.names, state.textStyleName);
   return eOk;
 }
@@ -604,7 +614,8 @@ OdResult OdDbDimStyleTableRecord::readDxfFieldsR12(OdDbDxfFiler* filer) {
   Impl* impl = rawImpl(this);
   DxfReadState state;
   state.holdNames = true;
-  while (!filer->atNextObjectStart() && !filer->atXdataStart()) readCommonGroup(impl, filer, filer->nextGroupCode(), state, this);
+  while (!filer->atNextObjectStart() && !filer->atXdataStart())
+    readCommonGroup(impl, filer, filer->nextGroupCode(), state, this);
   queueResolver(filer, impl->m_id, DimStyleDxfLoadResolver::kCurrentStyle, state.names);
   return eOk;
 }
@@ -627,8 +638,13 @@ void OdDbDimStyleTableRecord::writeDxfFields(OdDbDxfFiler* filer) const {
     }
     filer->writeObjectId(340, d->m_DIMTXSTY);
     filer->writeInt16(275, d->m_DIMAUNIT);
-    const OdUInt8 bytes[] = {static_cast<OdUInt8>(d->m_DIMJUST), d->m_DIMSD1, d->m_DIMSD2, d->m_DIMTOLJ,
-                             d->m_DIMTZIN, d->m_DIMALTZ, d->m_DIMALTTZ};
+    const OdUInt8 bytes[] = {static_cast<OdUInt8>(d->m_DIMJUST),
+                             d->m_DIMSD1,
+                             d->m_DIMSD2,
+                             d->m_DIMTOLJ,
+                             d->m_DIMTZIN,
+                             d->m_DIMALTZ,
+                             d->m_DIMALTTZ};
     for (int i = 0; i < 7; ++i) filer->writeUInt8(280 + i, bytes[i]);
     const OdInt16 dimfit = d->legacyDimfitValue();
     if (dimfit != 0) filer->writeUInt8(287, static_cast<OdUInt8>(dimfit));

@@ -37,7 +37,7 @@ class OdDbDimStyleTableRecord : public OdDbSymbolTableRecord {
   // does (not while undo replays the record), then makes the write check; every call counts as a
   // change of the style. Booleans are stored as 0 or 1.
 #define ODDB_DIMSTYLE_DECLARE_ACCESSORS(id, name, code, kind) \
-  OdDimFetch##kind fetch##name() const;                     \
+  OdDimFetch##kind fetch##name() const;                       \
   void assign##name(OdDbHvArg##kind value);
   ODDB_DIMENSION_GROUP_CODES(ODDB_DIMSTYLE_DECLARE_ACCESSORS)
 #undef ODDB_DIMSTYLE_DECLARE_ACCESSORS

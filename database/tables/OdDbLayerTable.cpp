@@ -56,8 +56,8 @@ int OdDbLayerTableImpl::checkLayerZero(OdDbSymbolTable* table, OdDbAuditInfo* au
   const OdDbObjectId zeroId = idOfName(zeroName);
   if (zeroId.isNull()) {
     ++errors;
-    auditInfo->reportObjectError(table, host.formatCodeMessage(eMsgLayer0Missing),
-                                 host.formatCodeMessage(eMsgInvalid), host.formatCodeMessage(eMsgCreated));
+    auditInfo->reportObjectError(table, host.formatCodeMessage(eMsgLayer0Missing), host.formatCodeMessage(eMsgInvalid),
+                                 host.formatCodeMessage(eMsgCreated));
     if (fix) {
       table->upgradeToWrite();
       OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::newInstance();

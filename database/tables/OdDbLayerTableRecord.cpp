@@ -303,9 +303,7 @@ OdResult OdDbLayerTableRecord::readDxfFields(OdDbDxfFiler* filer) {
   Impl* impl = implOf(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
-      case 2:
-        impl->storeName(filer->readString());
-        break;
+      case 2: impl->storeName(filer->readString()); break;
       case 6: {
         const OdString name = filer->readString();
         OdDbDatabase* database = databaseFor(impl, filer);
@@ -317,33 +315,18 @@ OdResult OdDbLayerTableRecord::readDxfFields(OdDbDxfFiler* filer) {
         if (!table.isNull()) setLinetypeObjectId(table->lookupId(name));
         break;
       }
-      case 62:
-        readDxfColorIndex(impl, filer, this);
-        break;
-      case 70:
-        impl->setFlagsValue(static_cast<OdUInt8>(filer->readInt16() & 0xFF));
-        break;
-      case 290:
-        impl->m_plottable = filer->readBool();
-        break;
-      case 347:
-        impl->m_materialId = filer->readObjectId();
-        break;
-      case 348:
-        impl->m_extraHandle = filer->readObjectId();
-        break;
-      case 390:
-        impl->m_plotStyleId = filer->readObjectId();
-        break;
-      case 370:
-        impl->m_lineweight = filer->readInt16();
-        break;
+      case 62: readDxfColorIndex(impl, filer, this); break;
+      case 70: impl->setFlagsValue(static_cast<OdUInt8>(filer->readInt16() & 0xFF)); break;
+      case 290: impl->m_plottable = filer->readBool(); break;
+      case 347: impl->m_materialId = filer->readObjectId(); break;
+      case 348: impl->m_extraHandle = filer->readObjectId(); break;
+      case 390: impl->m_plotStyleId = filer->readObjectId(); break;
+      case 370: impl->m_lineweight = filer->readInt16(); break;
       case 420:
         filer->replayCurrentItem();
         impl->m_color.readDxfGroup(filer);
         break;
-      default:
-        break;  // the group is skipped
+      default: break;  // the group is skipped
     }
   }
   return eOk;
@@ -355,23 +338,16 @@ OdResult OdDbLayerTableRecord::readDxfFieldsR12(OdDbDxfFiler* filer) {
   Impl* impl = implOf(this);
   while (!filer->atXdataStart() && !filer->atNextObjectStart()) {
     switch (filer->nextGroupCode()) {
-      case 2:
-        impl->storeName(filer->readString());
-        break;
+      case 2: impl->storeName(filer->readString()); break;
       case 6: {
         const OdDbObjectId id = findLinetypeIdByName(filer->readString(), databaseFor(impl, filer));
         requireWritable();
         impl->assignLinetypeId(id);
         break;
       }
-      case 62:
-        readDxfColorIndex(impl, filer, this);
-        break;
-      case 70:
-        impl->setFlagsValue(static_cast<OdUInt8>(filer->readInt16() & 0xFF));
-        break;
-      default:
-        break;
+      case 62: readDxfColorIndex(impl, filer, this); break;
+      case 70: impl->setFlagsValue(static_cast<OdUInt8>(filer->readInt16() & 0xFF)); break;
+      default: break;
     }
   }
   return eOk;

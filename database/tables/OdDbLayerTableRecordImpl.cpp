@@ -36,9 +36,7 @@ bool classIsOrDerivesFrom(const OdRxObject* object, const OdChar* className) {
   return false;
 }
 
-OdDbDatabaseImpl* dbImplOf(OdDbDatabase* database) {
-  return database ? OdDbDatabaseImpl::getImpl(database) : nullptr;
-}
+OdDbDatabaseImpl* dbImplOf(OdDbDatabase* database) { return database ? OdDbDatabaseImpl::getImpl(database) : nullptr; }
 
 // The default entry of the plot style name dictionary (null when it keeps none).
 OdDbObjectId defaultPlotStyleEntry(const OdDbObject* dictionary) {
@@ -198,7 +196,8 @@ void OdDbLayerTableRecordImpl::renameThroughTable(const OdString& newName) {
 int OdDbLayerTableRecordImpl::checkPlotStyle(const OdDbObject* object, OdDbAuditInfo* auditInfo, bool fix) {
   const OdDbObjectId id = plotStyleIdOrDefault();
   if (id.isNull()) return 0;
-  OdDbDictionaryPtr dictionary = m_pDatabase ? openPlotStyleDictionary(m_pDatabase, OdDb::kForRead) : OdDbDictionaryPtr();
+  OdDbDictionaryPtr dictionary =
+      m_pDatabase ? openPlotStyleDictionary(m_pDatabase, OdDb::kForRead) : OdDbDictionaryPtr();
   if (!dictionary.isNull() && dictionary->hasId(id)) return 0;
   OdDbHostAppServices& host = hostServicesFor(m_pDatabase);
   auditInfo->reportObjectError(object, host.formatCodeMessage(eMsgPlotStyleNameIdLs, describeObjectId(id)),
@@ -227,22 +226,19 @@ void OdDbLayerTableRecordImpl::auditImpl(OdDbAuditInfo* auditInfo) {
     } else if (method == OdCmRawColor::kColorIndex) {
       if (index < 1 || index > 255) {
         auditInfo->reportObjectError(object.heldObject(), host.formatCodeMessage(eMsgColorIndexD, index),
-                                     host.formatCodeMessage(eMsgNot1255),
-                                     host.formatCodeMessage(eMsgSetToD_506, 7));
+                                     host.formatCodeMessage(eMsgNot1255), host.formatCodeMessage(eMsgSetToD_506, 7));
         bad = true;
       }
     } else if (method == OdCmRawColor::kIndexSevenAlias) {
       if (index != 7) {
         auditInfo->reportObjectError(object.heldObject(), host.formatCodeMessage(eMsgColorIndexD, index),
-                                     OdString(OD_T("kACIforeground")),
-                                     host.formatCodeMessage(eMsgSetToD_506, 7));
+                                     OdString(OD_T("kACIforeground")), host.formatCodeMessage(eMsgSetToD_506, 7));
         bad = true;
       }
     } else {
-      auditInfo->reportObjectError(
-          object.heldObject(), host.formatCodeMessage(eMsgColorMethodD, method),
-          host.formatCodeMessage(eMsgNotByLayerByBlockByPenForegroundLayerOffLayerFro),
-          host.formatCodeMessage(eMsgSetToByACI));
+      auditInfo->reportObjectError(object.heldObject(), host.formatCodeMessage(eMsgColorMethodD, method),
+                                   host.formatCodeMessage(eMsgNotByLayerByBlockByPenForegroundLayerOffLayerFro),
+                                   host.formatCodeMessage(eMsgSetToByACI));
       bad = true;
     }
     if (bad) {
@@ -294,9 +290,9 @@ void OdDbLayerTableRecordImpl::auditImpl(OdDbAuditInfo* auditInfo) {
       if (!good) {
         OdDbDatabaseImpl* db = dbImplOf(m_pDatabase);
         const OdDbObjectId global = db ? db->m_globalMaterialId : OdDbObjectId();
-        auditInfo->reportObjectError(object.heldObject(), host.formatCodeMessage(eMsgMaterialIdLs, describeObjectId(id)),
-                                     invalid,
-                                     host.formatCodeMessage(global.isErasedOrMissing() ? eMsgSetToNull : eMsgSetToGlobal));
+        auditInfo->reportObjectError(
+            object.heldObject(), host.formatCodeMessage(eMsgMaterialIdLs, describeObjectId(id)), invalid,
+            host.formatCodeMessage(global.isErasedOrMissing() ? eMsgSetToNull : eMsgSetToGlobal));
         ++errors;
         if (fix) m_materialId = global;
       }
@@ -328,7 +324,8 @@ void OdDbLayerTableRecordImpl::downgradeForSave(OdDbObject* object, int format, 
       layer->setIsLocked(true);
     }
     OdString candidate = stripped;
-    OdDbSymbolTablePtr table = OdDbSymbolTable::tryCast(object->recordedOwnerId().fetchObject(OdDb::kForRead).heldObject());
+    OdDbSymbolTablePtr table =
+        OdDbSymbolTable::tryCast(object->recordedOwnerId().fetchObject(OdDb::kForRead).heldObject());
     if (!table.isNull()) {
       // The table holds a bounded number of names, so the counter finds a free one.
       for (int counter = 1; table->containsName(candidate); ++counter)
@@ -341,8 +338,10 @@ void OdDbLayerTableRecordImpl::downgradeForSave(OdDbObject* object, int format, 
     OdResBufPtr head;
     OdResBufPtr last;
     auto append = [&](const OdResBufPtr& item) {
-      if (last) last->linkNext(item.heldObject());
-      else head = item;
+      if (last)
+        last->linkNext(item.heldObject());
+      else
+        head = item;
       last = item;
     };
     auto marker = [&](const OdChar* key) { append(OdResBuf::newWithChars(102, key)); };
@@ -443,12 +442,8 @@ void OdDbLayerTableRecordImpl::upgradeAfterLoad(OdDbObject* object, int format, 
           case kLineweightKey:
             m_lineweight = static_cast<OdInt16>(indexToLineweight(static_cast<OdUInt8>(value->int8Value())));
             break;
-          case kPlotStyleKey:
-            layer->setPlotStyleName(value->stringValue());
-            break;
-          case kPlotBitKey:
-            m_plottable = value->int8Value() != 0;
-            break;
+          case kPlotStyleKey: layer->setPlotStyleName(value->stringValue()); break;
+          case kPlotBitKey: m_plottable = value->int8Value() != 0; break;
         }
         reader.removeItems(previous, 2);
       } catch (const OdError_InvalidResBuf&) {
@@ -518,6 +513,6 @@ void LinetypeDxfLoadResolver::applyFix() {
 }
 
 OdSmartPtr<LinetypeDxfLoadResolver> makeLinetypeDxfLoadResolver(const OdDbObjectId& layerId,
-                                                                 const OdString& linetypeName) {
+                                                                const OdString& linetypeName) {
   return OdRxObjectImpl<LinetypeDxfLoadResolver>::createObject(layerId, linetypeName);
 }

@@ -24,4 +24,4 @@ class LinetypeDxfLoadResolver : public OdRxObject {
 };
 
 OdSmartPtr<LinetypeDxfLoadResolver> makeLinetypeDxfLoadResolver(const OdDbObjectId& layerId,
-                                                                 const OdString& linetypeName);
+                                                                const OdString& linetypeName);

@@ -39,11 +39,10 @@ struct OverrideKind {
 constexpr OverrideKind kColorOverride{OD_T("ADSK_XREC_LAYER_COLOR_OVR"), OD_T("{ADSK_LYR_COLOR_OVERRIDE")};
 constexpr OverrideKind kLinetypeOverride{OD_T("ADSK_XREC_LAYER_LINETYPE_OVR"), OD_T("{ADSK_LYR_LINETYPE_OVERRIDE")};
 constexpr OverrideKind kLineweightOverride{OD_T("ADSK_XREC_LAYER_LINEWT_OVR"), OD_T("{ADSK_LYR_LINEWT_OVERRIDE")};
-constexpr OverrideKind kPlotStyleOverride{OD_T("ADSK_XREC_LAYER_PLOTSTYLE_OVR"),
-                                          OD_T("{ADSK_LYR_PLOTSTYLE_OVERRIDE")};
+constexpr OverrideKind kPlotStyleOverride{OD_T("ADSK_XREC_LAYER_PLOTSTYLE_OVR"), OD_T("{ADSK_LYR_PLOTSTYLE_OVERRIDE")};
 constexpr OverrideKind kAlphaOverride{OD_T("ADSK_XREC_LAYER_ALPHA_OVR"), OD_T("{ADSK_LYR_ALPHA_OVERRIDE")};
-constexpr OverrideKind kOverrideKinds[] = {kColorOverride, kLinetypeOverride, kLineweightOverride,
-                                           kPlotStyleOverride, kAlphaOverride};
+constexpr OverrideKind kOverrideKinds[] = {kColorOverride, kLinetypeOverride, kLineweightOverride, kPlotStyleOverride,
+                                           kAlphaOverride};
 
 OdDbDictionaryPtr openExtensionDictionary(const OdDbLayerTableRecord* layer) {
   const OdDbObjectId id = OdDbObjectImpl::getImpl(layer)->extensionDictionaryMemberId();

@@ -139,7 +139,8 @@ void OdDbLinetypeTableImpl::auditImpl(OdDbAuditInfo* auditInfo) {
     if (field.isNull()) continue;
     OdDbObjectPtr recordObject = field.fetchObjectOrThrow(OdDb::kForRead);
     OdDbLinetypeTableRecordPtr record = OdDbLinetypeTableRecord::tryCast(recordObject.heldObject());
-    if (record.isNull()) throw OdError_NotThatKindOfClass(recordObject->classDescriptor(), OdDbLinetypeTableRecord::desc());
+    if (record.isNull())
+      throw OdError_NotThatKindOfClass(recordObject->classDescriptor(), OdDbLinetypeTableRecord::desc());
     const OdString name = record->recordName();
     if (isNamed(name, names[which])) continue;
     ++errors;
@@ -150,10 +151,9 @@ void OdDbLinetypeTableImpl::auditImpl(OdDbAuditInfo* auditInfo) {
     if (!listed.isNull()) {
       candidate[which] = listed;
       ++errors;
-      auditInfo->reportObjectError(table.heldObject(),
-                                   host.formatCodeMessage(static_cast<OdResult>(inOrdinaryList[which])),
-                                   host.formatCodeMessage(static_cast<OdResult>(497)),
-                                   host.formatCodeMessage(static_cast<OdResult>(516)));
+      auditInfo->reportObjectError(
+          table.heldObject(), host.formatCodeMessage(static_cast<OdResult>(inOrdinaryList[which])),
+          host.formatCodeMessage(static_cast<OdResult>(497)), host.formatCodeMessage(static_cast<OdResult>(516)));
     }
     if (!fix) continue;
     const int other = 1 - which;
@@ -196,10 +196,9 @@ void OdDbLinetypeTableImpl::auditImpl(OdDbAuditInfo* auditInfo) {
   const OdDbObjectId continuousId = idOfName(OdString(kContinuous));
   if (continuousId.isNull()) {
     ++errors;
-    auditInfo->reportObjectError(table.heldObject(),
-                                 host.formatCodeMessage(static_cast<OdResult>(459), OdString(kContinuous)),
-                                 host.formatCodeMessage(static_cast<OdResult>(497)),
-                                 host.formatCodeMessage(static_cast<OdResult>(515)));
+    auditInfo->reportObjectError(
+        table.heldObject(), host.formatCodeMessage(static_cast<OdResult>(459), OdString(kContinuous)),
+        host.formatCodeMessage(static_cast<OdResult>(497)), host.formatCodeMessage(static_cast<OdResult>(515)));
     if (fix) {
       table->upgradeToWrite();
       OdDbLinetypeTableRecordPtr record = OdDbLinetypeTableRecord::newInstance();

@@ -27,16 +27,14 @@
 #include "runtime/strings/OdAnsiString.h"
 #include "runtime/errors/OdError.h"
 
-ODDB_DEFINE_MEMBERS(OdDbLinetypeTableRecord, OdDbLinetypeTableRecordImpl, OdDbSymbolTableRecord,
-                    OdDbSymbolTableRecord)
+ODDB_DEFINE_MEMBERS(OdDbLinetypeTableRecord, OdDbLinetypeTableRecordImpl, OdDbSymbolTableRecord, OdDbSymbolTableRecord)
 
 // A host may attach this to linetype records to take over their drawing traits.
 class OdDbDgnLSPE : public OdRxObject {
  public:
   ODRX_DECLARE_MEMBERS(OdDbDgnLSPE);
   // Bit 0 of the answer: the traits are complete.
-  virtual OdUInt32 setDrawTraits(const OdDbLinetypeTableRecord* record, OdUInt32& flags,
-                                 OdGiDrawableTraits* traits) {
+  virtual OdUInt32 setDrawTraits(const OdDbLinetypeTableRecord* record, OdUInt32& flags, OdGiDrawableTraits* traits) {
     (void)record;
     (void)flags;
     (void)traits;
@@ -287,8 +285,7 @@ void OdDbLinetypeTableRecordImpl::auditImpl(OdDbAuditInfo* auditInfo) {
   const int count = static_cast<int>(m_pattern.dashes.size());
   if (count == 1) {
     ++errors;
-    auditInfo->reportObjectError(record, hostMessage(db, 634), hostMessage(db, 497),
-                                 OdString(OD_T("Continuous")));
+    auditInfo->reportObjectError(record, hostMessage(db, 634), hostMessage(db, 497), OdString(OD_T("Continuous")));
     if (fix) {
       m_pattern.dashes.changeLength(0);
       m_pattern.length = 0.0;
@@ -304,8 +301,7 @@ void OdDbLinetypeTableRecordImpl::auditImpl(OdDbAuditInfo* auditInfo) {
   }
   if (m_pattern.dashes.isEmpty() && m_pattern.patternLength() != 0.0) {
     ++errors;
-    auditInfo->reportObjectError(record, hostMessage(db, 636), hostMessage(db, 486, 0.0),
-                                 hostMessage(db, 502, 0.0));
+    auditInfo->reportObjectError(record, hostMessage(db, 636), hostMessage(db, 486, 0.0), hostMessage(db, 502, 0.0));
     if (fix) {
       m_pattern.flags &= ~OdGiLinetypeDashes::kLengthValid;
       m_pattern.length = 0.0;
@@ -436,9 +432,7 @@ void OdDbLinetypeTableRecord::setShapeScaleAt(int index, double scale) {
   rawImpl(this)->dashForWrite(index).shapeScale = scale;
 }
 
-double OdDbLinetypeTableRecord::shapeRotationAt(int index) const {
-  return readImpl(this)->dashAt(index).shapeRotation;
-}
+double OdDbLinetypeTableRecord::shapeRotationAt(int index) const { return readImpl(this)->dashAt(index).shapeRotation; }
 
 bool OdDbLinetypeTableRecord::isRotationAbsoluteAt(int index) const {
   return (readImpl(this)->dashAt(index).flags & Dash::kRotationAbsolute) != 0;
@@ -657,59 +651,32 @@ OdResult OdDbLinetypeTableRecord::readDxfFields(OdDbDxfFiler* filer) {
   int index = -1;
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
-      case 2:
-        impl->storeName(filer->readString());
-        break;
-      case 3:
-        impl->m_description = filer->readString();
-        break;
-      case 40:
-        impl->storePatternLength(filer->readDouble());
-        break;
+      case 2: impl->storeName(filer->readString()); break;
+      case 3: impl->m_description = filer->readString(); break;
+      case 40: impl->storePatternLength(filer->readDouble()); break;
       case 49:
         if (index >= 0) impl->dashForWrite(index) = pending;
         pending = Dash();
         pending.length = filer->readDouble();
         ++index;
         break;
-      case 44:
-        pending.shapeOffset.x = filer->readDouble();
-        break;
-      case 45:
-        pending.shapeOffset.y = filer->readDouble();
-        break;
-      case 46:
-        pending.shapeScale = filer->readDouble();
-        break;
-      case 50:
-        pending.shapeRotation = filer->readAngle();
-        break;
-      case 70:
-        impl->setFlagsValue(static_cast<OdUInt8>(filer->readInt16() & 0xFF));
-        break;
-      case 72:
-        impl->m_alignment = static_cast<OdUInt8>(filer->readInt16());
-        break;
+      case 44: pending.shapeOffset.x = filer->readDouble(); break;
+      case 45: pending.shapeOffset.y = filer->readDouble(); break;
+      case 46: pending.shapeScale = filer->readDouble(); break;
+      case 50: pending.shapeRotation = filer->readAngle(); break;
+      case 70: impl->setFlagsValue(static_cast<OdUInt8>(filer->readInt16() & 0xFF)); break;
+      case 72: impl->m_alignment = static_cast<OdUInt8>(filer->readInt16()); break;
       case 73: {
         // A file cannot hold more dashes than a DWG record counts.
         const OdUInt32 count = filed::checkItemCount(filer->readInt16(), kMaxFileDashes);
         impl->m_pattern.dashes.resizeFilled(static_cast<OdGiLinetypeDashArray::size_type>(count), Dash());
         break;
       }
-      case 74:
-        pending.flags = static_cast<OdUInt16>(filer->readInt16());
-        break;
-      case 75:
-        pending.shapeNumber = filer->readInt16();
-        break;
-      case 340:
-        pending.styleId = filer->readObjectId();
-        break;
-      case 9:
-        pending.text = filer->readString();
-        break;
-      default:
-        break;
+      case 74: pending.flags = static_cast<OdUInt16>(filer->readInt16()); break;
+      case 75: pending.shapeNumber = filer->readInt16(); break;
+      case 340: pending.styleId = filer->readObjectId(); break;
+      case 9: pending.text = filer->readString(); break;
+      default: break;
     }
   }
   if (index >= 0) impl->dashForWrite(index) = pending;
@@ -734,31 +701,18 @@ OdResult OdDbLinetypeTableRecord::readDxfFieldsR12(OdDbDxfFiler* filer) {
   int next = 0;
   while (!filer->atNextObjectStart() && !filer->atXdataStart()) {
     switch (filer->nextGroupCode()) {
-      case 2:
-        impl->storeName(filer->readString());
-        break;
-      case 3:
-        impl->m_description = filer->readString();
-        break;
-      case 40:
-        impl->storePatternLength(filer->readDouble());
-        break;
-      case 49:
-        resetDashAt(next++, filer->readDouble());
-        break;
-      case 70:
-        impl->setFlagsValue(static_cast<OdUInt8>(filer->readInt16() & 0xFF));
-        break;
-      case 72:
-        impl->m_alignment = static_cast<OdUInt8>(filer->readInt16());
-        break;
+      case 2: impl->storeName(filer->readString()); break;
+      case 3: impl->m_description = filer->readString(); break;
+      case 40: impl->storePatternLength(filer->readDouble()); break;
+      case 49: resetDashAt(next++, filer->readDouble()); break;
+      case 70: impl->setFlagsValue(static_cast<OdUInt8>(filer->readInt16() & 0xFF)); break;
+      case 72: impl->m_alignment = static_cast<OdUInt8>(filer->readInt16()); break;
       case 73: {
         const OdUInt32 count = filed::checkItemCount(filer->readInt16(), kMaxFileDashes);
         impl->m_pattern.dashes.resizeFilled(static_cast<OdGiLinetypeDashArray::size_type>(count), Dash());
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
   return eOk;

@@ -8,8 +8,7 @@
 #include "database/filers/OdDbDxfFiler.h"
 #include "runtime/errors/OdError.h"
 
-ODDB_DEFINE_MEMBERS(OdDbRegAppTableRecord, OdDbRegAppTableRecordImpl, OdDbSymbolTableRecord,
-                    OdDbSymbolTableRecord)
+ODDB_DEFINE_MEMBERS(OdDbRegAppTableRecord, OdDbRegAppTableRecordImpl, OdDbSymbolTableRecord, OdDbSymbolTableRecord)
 
 using Impl = OdDbRegAppTableRecordImpl;
 
@@ -38,9 +37,7 @@ OdDbRegAppTableRecordPtr OdDbRegAppTableRecord::newInstance() {
 Impl::OdDbRegAppTableRecordImpl() = default;
 Impl::~OdDbRegAppTableRecordImpl() = default;
 
-Impl* Impl::getImpl(const OdDbRegAppTableRecord* record) {
-  return static_cast<Impl*>(OdDbObjectImpl::getImpl(record));
-}
+Impl* Impl::getImpl(const OdDbRegAppTableRecord* record) { return static_cast<Impl*>(OdDbObjectImpl::getImpl(record)); }
 
 bool Impl::composeCloneName(int, int, const OdString&, int, const OdString&) { return false; }
 
@@ -71,14 +68,9 @@ OdResult OdDbRegAppTableRecord::readDxfFields(OdDbDxfFiler* filer) {
   Impl* impl = Impl::getImpl(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
-      case 2:
-        impl->storeName(filer->readString());
-        break;
-      case 70:
-        storeFlags(impl, filer->readInt16());
-        break;
-      default:
-        break;
+      case 2: impl->storeName(filer->readString()); break;
+      case 70: storeFlags(impl, filer->readInt16()); break;
+      default: break;
     }
   }
   return eOk;
@@ -89,14 +81,9 @@ OdResult OdDbRegAppTableRecord::readDxfFieldsR12(OdDbDxfFiler* filer) {
   Impl* impl = Impl::getImpl(this);
   while (!filer->atNextObjectStart() && !filer->atXdataStart()) {
     switch (filer->nextGroupCode()) {
-      case 2:
-        impl->storeName(filer->readString());
-        break;
-      case 70:
-        storeFlags(impl, filer->readInt16());
-        break;
-      default:
-        break;
+      case 2: impl->storeName(filer->readString()); break;
+      case 70: storeFlags(impl, filer->readInt16()); break;
+      default: break;
     }
   }
   return eOk;

@@ -10,8 +10,7 @@ class OdDbRegAppTableRecordImpl : public OdDbSymbolTableRecordImpl {
   OdDbRegAppTableRecordImpl();
 
   // Application names keep their name when an external reference is bound: nothing, false.
-  bool composeCloneName(int context, int mode, const OdString& baseName, int number,
-                        const OdString& prefix) override;
+  bool composeCloneName(int context, int mode, const OdString& baseName, int number, const OdString& prefix) override;
 
   static OdDbRegAppTableRecordImpl* getImpl(const OdDbRegAppTableRecord* record);
 

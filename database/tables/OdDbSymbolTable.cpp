@@ -19,8 +19,8 @@
 #include "runtime/errors/OdError.h"
 #include "runtime/strings/OdString.h"
 
-ODRX_DEFINE_MEMBERS(OdDbSymbolTable, OdDbObject, OD_T("AcDbSymbolTable"), nullConstructor, 0, 0, 0, OD_T(""),
-                    OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(OdDbSymbolTable, OdDbObject, OD_T("AcDbSymbolTable"), nullConstructor, 0, 0, 0, OD_T(""), OD_T(""),
+                    0)
 
 namespace {
 
@@ -60,8 +60,7 @@ OdDbObjectId OdDbSymbolTable::lookupId(const OdString& name, bool includeErased)
   return includeErased ? impl->anyIdOfName(name) : impl->liveIdOfName(name);
 }
 
-OdDbSymbolTableRecordPtr OdDbSymbolTable::openRecord(const OdString& name, OdDb::OpenMode mode,
-                                                     bool openErased) const {
+OdDbSymbolTableRecordPtr OdDbSymbolTable::openRecord(const OdString& name, OdDb::OpenMode mode, bool openErased) const {
   OdDbSymbolTableImpl* impl = tableImpl(this);
   const OdDbObjectId id = openErased ? impl->anyIdOfName(name) : impl->liveIdOfName(name);
   OdDbObjectPtr object = id.fetchObject(mode, openErased);
@@ -219,9 +218,9 @@ OdResult OdDbSymbolTable::readDxf(OdDbDxfFiler* filer) {
         existing->copyContentsFrom(record.heldObject());
         if (!OdDbObjectImpl::getImpl(record.heldObject())->m_id.isNull()) record->setErasedState(true);
       } else {
-        OdDbSymbolTableImpl::reportRecordRead(filer, this, record.heldObject(),
-                                              OdDbSymbolTableImpl::formatMessage(this, eMsgDuplicateRecordNameLs, record->recordName()),
-                                              eMsgIgnored);
+        OdDbSymbolTableImpl::reportRecordRead(
+            filer, this, record.heldObject(),
+            OdDbSymbolTableImpl::formatMessage(this, eMsgDuplicateRecordNameLs, record->recordName()), eMsgIgnored);
       }
     } catch (const OdError& error) {
       if (error.code() != eEmptyRecordName) throw;

@@ -114,9 +114,9 @@ void OdDbSymbolTableImpl::sortIfNeeded() {
   std::vector<OdString> names(m_items.size());
   for (std::size_t i = 0; i < m_items.size(); ++i) names[i] = symbolRecordNameOfId(m_items[i].id);
   // Entries that refer outside the items would make the comparison read past the names.
-  m_sortedIndex.erase(std::remove_if(m_sortedIndex.begin(), m_sortedIndex.end(),
-                                     [&](OdUInt32 v) { return v >= m_items.size(); }),
-                      m_sortedIndex.end());
+  m_sortedIndex.erase(
+      std::remove_if(m_sortedIndex.begin(), m_sortedIndex.end(), [&](OdUInt32 v) { return v >= m_items.size(); }),
+      m_sortedIndex.end());
   SortContext context{&names};
   odBaseDictionarySortIndexes(m_sortedIndex.data(), m_sortedIndex.data() + m_sortedIndex.size(), &nameIndexLess,
                               &context);
@@ -460,8 +460,8 @@ void OdDbSymbolTableImpl::auditImpl(OdDbAuditInfo* auditInfo) {
       OdDbSymbolTableRecordPtr record = OdDbSymbolTableRecord::castOrThrow(object.heldObject());
       if (!checksUniqueName(record)) continue;
       const OdString name = OdDbSymbolTableRecordImpl::getImpl(record)->nameValue();
-      const bool duplicate = !kept.isNull() && !name.isEmpty() && name.codeUnitAt(0) != OD_T('*') &&
-                             lessnocase::equal(name, keptName);
+      const bool duplicate =
+          !kept.isNull() && !name.isEmpty() && name.codeUnitAt(0) != OD_T('*') && lessnocase::equal(name, keptName);
       if (!duplicate) {
         kept = record;
         keptItem = itemIndex;

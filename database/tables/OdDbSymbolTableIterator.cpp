@@ -8,8 +8,8 @@
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/strings/OdString.h"
 
-ODRX_DEFINE_MEMBERS(OdDbSymbolTableIterator, OdRxObject, OD_T("OdDbSymbolTableIterator"), nullConstructor, 0, 0,
-                    0, OD_T(""), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(OdDbSymbolTableIterator, OdRxObject, OD_T("OdDbSymbolTableIterator"), nullConstructor, 0, 0, 0,
+                    OD_T(""), OD_T(""), 0)
 
 namespace {
 
@@ -60,9 +60,7 @@ void OdDbSymbolTableIteratorImpl::attachTable(OdDbObject* table, const OdDbSymbo
   m_items = items;
 }
 
-OdUInt32 OdDbSymbolTableIteratorImpl::itemCount() const {
-  return m_items ? static_cast<OdUInt32>(m_items->size()) : 0;
-}
+OdUInt32 OdDbSymbolTableIteratorImpl::itemCount() const { return m_items ? static_cast<OdUInt32>(m_items->size()) : 0; }
 
 void OdDbSymbolTableIteratorImpl::skipErasedItems() {
   if (!m_skipErased) return;

@@ -22,8 +22,7 @@ class OdDbSymbolTableIterator : public OdRxObject {
   // OdError_InvalidIndex when done.
   virtual OdDbObjectId currentId() const;
   // Null when the open fails; OdError_NotThatKindOfClass for an object that is not a record.
-  virtual OdDbSymbolTableRecordPtr openCurrent(OdDb::OpenMode mode = OdDb::kForRead,
-                                               bool openErased = false) const;
+  virtual OdDbSymbolTableRecordPtr openCurrent(OdDb::OpenMode mode = OdDb::kForRead, bool openErased = false) const;
   virtual void advance(bool forward = true, bool skipErased = true);
   virtual void seekToRecord(const OdDbSymbolTableRecord* record);
   // False (position kept) when no item holds the id.

@@ -11,8 +11,8 @@
 #include "runtime/errors/OdError.h"
 
 ODRX_DEFINE_MEMBERS(OdDbSymbolTableRecord, OdDbObject, OD_T("AcDbSymbolTableRecord"),
-                    OdDbSymbolTableRecord::newPairedObject, 0, 0, 0, OD_T("SYMBOL_TABLE_RECORD"),
-                    OD_T("AutoCAD 2000"), 128)
+                    OdDbSymbolTableRecord::newPairedObject, 0, 0, 0, OD_T("SYMBOL_TABLE_RECORD"), OD_T("AutoCAD 2000"),
+                    128)
 
 namespace {
 
@@ -24,9 +24,7 @@ RecordImpl* readImpl(const OdDbSymbolTableRecord* record) {
 
 bool hasBarAfterStart(const OdString& name) { return name.indexOfChar(OD_T('|')) > 0; }
 
-bool isClassNamed(const OdRxClass* cls, const OdChar* name) {
-  return cls && cls->className() == OdString(name);
-}
+bool isClassNamed(const OdRxClass* cls, const OdChar* name) { return cls && cls->className() == OdString(name); }
 
 }  // namespace
 

@@ -22,17 +22,16 @@ namespace {
 
 // Inclusive ranges of the code units a record name may hold (besides the rules for "*", " ", "|").
 constexpr OdSymbolNameRange kNameRanges[] = {
-    {0x0021, 0x0021}, {0x0023, 0x0029}, {0x002B, 0x002B}, {0x002D, 0x002E}, {0x0030, 0x0039},
-    {0x0040, 0x005B}, {0x005D, 0x005F}, {0x0061, 0x007B}, {0x007D, 0x007E}, {0x00A0, 0x05FF},
-    {0x0604, 0x06DC}, {0x06DE, 0x070E}, {0x0710, 0x17B3}, {0x17B6, 0x200A}, {0x2010, 0x2029},
-    {0x202F, 0x205F}, {0x2065, 0x2069}, {0x2070, 0x2070}, {0x2072, 0x207E}, {0x2080, 0x208F},
-    {0x2095, 0x2101}, {0x2103, 0x2106}, {0x2108, 0x2109}, {0x2114, 0x2114}, {0x2116, 0x2118},
-    {0x211E, 0x2123}, {0x2125, 0x2125}, {0x2127, 0x2127}, {0x2129, 0x2129}, {0x212E, 0x212E},
-    {0x213A, 0x213B}, {0x2140, 0x2144}, {0x214A, 0x214D}, {0x214F, 0x217F}, {0x2189, 0x2BFF},
-    {0x2C2F, 0x2C2F}, {0x2C5F, 0x2C5F}, {0x2C70, 0x2C70}, {0x2C7E, 0x2C7F}, {0x2CE5, 0x2CFF},
-    {0x2D26, 0x2D2F}, {0x2D66, 0x2D6E}, {0x2D70, 0x2D7F}, {0x2D97, 0x2D9F}, {0x2DA7, 0x2DA7},
-    {0x2DAF, 0x2DAF}, {0x2DB7, 0x2DB7}, {0x2DBF, 0x2DBF}, {0x2DC7, 0x2DC7}, {0x2DCF, 0x2DCF},
-    {0x2DD7, 0x2DD7}, {0x2DDF, 0xD7FF}, {0xE000, 0xFEFE}, {0xFF00, 0xFFF8}, {0xFFFC, 0xFFFF},
+    {0x0021, 0x0021}, {0x0023, 0x0029}, {0x002B, 0x002B}, {0x002D, 0x002E}, {0x0030, 0x0039}, {0x0040, 0x005B},
+    {0x005D, 0x005F}, {0x0061, 0x007B}, {0x007D, 0x007E}, {0x00A0, 0x05FF}, {0x0604, 0x06DC}, {0x06DE, 0x070E},
+    {0x0710, 0x17B3}, {0x17B6, 0x200A}, {0x2010, 0x2029}, {0x202F, 0x205F}, {0x2065, 0x2069}, {0x2070, 0x2070},
+    {0x2072, 0x207E}, {0x2080, 0x208F}, {0x2095, 0x2101}, {0x2103, 0x2106}, {0x2108, 0x2109}, {0x2114, 0x2114},
+    {0x2116, 0x2118}, {0x211E, 0x2123}, {0x2125, 0x2125}, {0x2127, 0x2127}, {0x2129, 0x2129}, {0x212E, 0x212E},
+    {0x213A, 0x213B}, {0x2140, 0x2144}, {0x214A, 0x214D}, {0x214F, 0x217F}, {0x2189, 0x2BFF}, {0x2C2F, 0x2C2F},
+    {0x2C5F, 0x2C5F}, {0x2C70, 0x2C70}, {0x2C7E, 0x2C7F}, {0x2CE5, 0x2CFF}, {0x2D26, 0x2D2F}, {0x2D66, 0x2D6E},
+    {0x2D70, 0x2D7F}, {0x2D97, 0x2D9F}, {0x2DA7, 0x2DA7}, {0x2DAF, 0x2DAF}, {0x2DB7, 0x2DB7}, {0x2DBF, 0x2DBF},
+    {0x2DC7, 0x2DC7}, {0x2DCF, 0x2DCF}, {0x2DD7, 0x2DD7}, {0x2DDF, 0xD7FF}, {0xE000, 0xFEFE}, {0xFF00, 0xFFF8},
+    {0xFFFC, 0xFFFF},
 };
 static_assert(sizeof(kNameRanges) / sizeof(kNameRanges[0]) == 55);
 
@@ -85,11 +84,10 @@ OdString cleanedForOldVersions(const OdString& name) {
   const int length = name.getLength();
   for (int i = 0; i < length; ++i) {
     const char16_t unit = name.codeUnitAt(i);
-    const bool keep = (i == 0 && unit == u'*') || (unit < 128 && ((unit >= u'0' && unit <= u'9') ||
-                                                                  (unit >= u'A' && unit <= u'Z') ||
-                                                                  (unit >= u'a' && unit <= u'z') ||
-                                                                  unit == u'$' || unit == u'-' ||
-                                                                  unit == u'_' || unit == u'|'));
+    const bool keep =
+        (i == 0 && unit == u'*') || (unit < 128 && ((unit >= u'0' && unit <= u'9') || (unit >= u'A' && unit <= u'Z') ||
+                                                    (unit >= u'a' && unit <= u'z') || unit == u'$' || unit == u'-' ||
+                                                    unit == u'_' || unit == u'|'));
     out += keep ? static_cast<OdChar>(unit) : OdChar(u'_');
   }
   out.toUpperInPlace();
@@ -262,7 +260,9 @@ void OdDbSymbolTableRecordImpl::auditXrefDependence(OdDbAuditInfo* auditInfo) {
           if (report(message(eMsgIsNotExternallyDependentOnAnXrefButXRefBlockIdLs_624, describeObject(block.get())),
                      message(eMsgSetToTrue, OdString()))) {
             setFlagBit(kDependent, true);
-            setFlagBit(kResolved, OdDbBlockTableRecordImpl::getImpl(block.get())->flagBit(OdDbBlockTableRecordImpl::kXrefResolved));
+            setFlagBit(
+                kResolved,
+                OdDbBlockTableRecordImpl::getImpl(block.get())->flagBit(OdDbBlockTableRecordImpl::kXrefResolved));
             m_xrefBlockId = block->ownId();
           }
         }
@@ -440,15 +440,10 @@ void OdDbSymbolTableRecordImpl::renameThroughTable(const OdString& newName) {
   OdDbSymbolTableImpl* tableImpl = OdDbSymbolTableImpl::getImpl(table.heldObject());
   const OdResult result = tableImpl->renameItem(m_name, newName, m_id);
   switch (result) {
-    case eOk:
-      return;
-    case eKeyNotFound:
-      storeName(newName);
-      return;
-    case eDuplicateRecordName:
-      throw OdError_DuplicateRecordName(tableImpl->idOfName(newName));
-    default:
-      throw OdError(result);
+    case eOk: return;
+    case eKeyNotFound: storeName(newName); return;
+    case eDuplicateRecordName: throw OdError_DuplicateRecordName(tableImpl->idOfName(newName));
+    default: throw OdError(result);
   }
 }
 

@@ -38,8 +38,7 @@ class OdDbSymbolTableRecordImpl : public OdDbObjectImpl {
   // Write check on the record; the dependent bit follows the id.
   virtual void assignXrefBlockId(const OdDbObjectId& id, OdDbSymbolTableRecord* record);
   // Sets the name for a clone and answers true.
-  virtual bool composeCloneName(int context, int mode, const OdString& baseName, int number,
-                                const OdString& prefix);
+  virtual bool composeCloneName(int context, int mode, const OdString& baseName, int number, const OdString& prefix);
   virtual void auditXrefDependence(OdDbAuditInfo* auditInfo);
   // OdError 37 for a bad character (bars allowed).
   virtual void validateName(const OdString& name) const;

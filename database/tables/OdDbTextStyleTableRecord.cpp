@@ -92,7 +92,8 @@ OdString trueTypeDependencyName(OdDbDatabase* database, const OdString& typeface
 class DeferredTrueTypeName : public OdDbDeferredFileName {
  public:
   DeferredTrueTypeName(const OdGiTextStyle& style, OdDbDatabase* database)
-      : m_database(database), m_typeface(style.typeface()), m_flags(style.trueTypeFlags()), m_fontName(style.fontName()) {}
+      : m_database(database), m_typeface(style.typeface()), m_flags(style.trueTypeFlags()),
+        m_fontName(style.fontName()) {}
   bool mayBeEmpty() const override { return m_fontName.isEmpty(); }
 
  protected:
@@ -470,7 +471,9 @@ OdResult OdDbTextStyleTableRecord::eraseRequestHook(bool erasing) {
   return OdDbSymbolTableRecord::eraseRequestHook(erasing);
 }
 
-void OdDbTextStyleTableRecord::identityHandOverHook(OdDbObject*) { rawImpl(this)->unlinkFiles(rawImpl(this)->m_pDatabase); }
+void OdDbTextStyleTableRecord::identityHandOverHook(OdDbObject*) {
+  rawImpl(this)->unlinkFiles(rawImpl(this)->m_pDatabase);
+}
 
 // ---------------------------------------------------------------------------------------------
 // DWG.
@@ -588,6 +591,7 @@ OdResult OdDbTextStyleTableRecord::readDxfFields(OdDbDxfFiler* filer) {
 OdResult OdDbTextStyleTableRecord::readDxfFieldsR12(OdDbDxfFiler* filer) {
   requireWritable();
   Impl* impl = rawImpl(this);
-  while (!filer->atNextObjectStart() && !filer->atXdataStart()) readStyleGroup(this, impl, filer, filer->nextGroupCode());
+  while (!filer->atNextObjectStart() && !filer->atXdataStart())
+    readStyleGroup(this, impl, filer, filer->nextGroupCode());
   return eOk;
 }

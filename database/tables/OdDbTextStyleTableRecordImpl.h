@@ -22,8 +22,7 @@ class OdDbTextStyleTableRecordImpl : public OdDbSymbolTableRecordImpl {
   void resolveXrefBlockFromName(OdDbObject* blockTable) override;
   OdUInt8 flagsValue() const override;
   void setFlagsValue(OdUInt8 flags) override;
-  bool composeCloneName(int context, int mode, const OdString& baseName, int number,
-                        const OdString& prefix) override;
+  bool composeCloneName(int context, int mode, const OdString& baseName, int number, const OdString& prefix) override;
   void validateName(const OdString& name) const override;
   void auditName(OdDbAuditInfo* auditInfo) override;
   OdString nameForFiling() const override;

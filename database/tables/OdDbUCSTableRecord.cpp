@@ -13,9 +13,7 @@ using Impl = OdDbUCSTableRecordImpl;
 Impl::OdDbUCSTableRecordImpl() = default;
 Impl::~OdDbUCSTableRecordImpl() = default;
 
-Impl* Impl::getImpl(const OdDbUCSTableRecord* record) {
-  return static_cast<Impl*>(OdDbObjectImpl::getImpl(record));
-}
+Impl* Impl::getImpl(const OdDbUCSTableRecord* record) { return static_cast<Impl*>(OdDbObjectImpl::getImpl(record)); }
 
 const OdUcsOrthographicOrigin* Impl::findOrigin(int type) const {
   for (unsigned i = 0; i < m_orthoOrigins.size(); ++i)
@@ -135,8 +133,8 @@ void OdDbUCSTableRecord::writeDxfFields(OdDbDxfFiler* filer) const {
   filer->writeVector3d(11, impl->m_xAxis, 16);
   filer->writeVector3d(12, impl->m_yAxis, 16);
   const int version = filer->fileVersion();
-  const bool omittable = version >= OdDb::kDwgVersionAC1013 && version <= OdDb::kDwgVersionR14 &&
-                         !filer->writesDefaultValues();
+  const bool omittable =
+      version >= OdDb::kDwgVersionAC1013 && version <= OdDb::kDwgVersionR14 && !filer->writesDefaultValues();
   if (!omittable || impl->m_orthoType != 0) filer->writeInt16(79, static_cast<OdInt16>(impl->m_orthoType));
   if (!omittable || impl->m_elevation != 0.0) filer->writeDouble(146, impl->m_elevation);
   if (impl->m_orthoType != 0) filer->writeObjectId(346, impl->m_baseUcsId);
@@ -155,30 +153,14 @@ OdResult OdDbUCSTableRecord::readDxfFields(OdDbDxfFiler* filer) {
   impl->m_orthoOrigins.clear();
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
-      case 2:
-        impl->storeName(filer->readString());
-        break;
-      case 10:
-        impl->m_origin = filer->readPoint3d();
-        break;
-      case 11:
-        impl->m_xAxis = filer->readVector3d();
-        break;
-      case 12:
-        impl->m_yAxis = filer->readVector3d();
-        break;
-      case 70:
-        impl->setFlagsValue(static_cast<OdUInt8>(filer->readInt16() & 0xFF));
-        break;
-      case 79:
-        impl->m_orthoType = filer->readInt16();
-        break;
-      case 146:
-        impl->m_elevation = filer->readDouble();
-        break;
-      case 346:
-        impl->m_baseUcsId = filer->readObjectId();
-        break;
+      case 2: impl->storeName(filer->readString()); break;
+      case 10: impl->m_origin = filer->readPoint3d(); break;
+      case 11: impl->m_xAxis = filer->readVector3d(); break;
+      case 12: impl->m_yAxis = filer->readVector3d(); break;
+      case 70: impl->setFlagsValue(static_cast<OdUInt8>(filer->readInt16() & 0xFF)); break;
+      case 79: impl->m_orthoType = filer->readInt16(); break;
+      case 146: impl->m_elevation = filer->readDouble(); break;
+      case 346: impl->m_baseUcsId = filer->readObjectId(); break;
       case 71: {
         OdUcsOrthographicOrigin entry;
         entry.type = filer->readInt16();
@@ -189,8 +171,7 @@ OdResult OdDbUCSTableRecord::readDxfFields(OdDbDxfFiler* filer) {
         if (impl->m_orthoOrigins.isEmpty()) throw OdError_InvalidIndex();
         impl->m_orthoOrigins.last().origin = filer->readPoint3d();
         break;
-      default:
-        break;
+      default: break;
     }
   }
   return eOk;
@@ -213,23 +194,25 @@ OdResult OdDbUCSTableRecord::readDxfFieldsR12(OdDbDxfFiler* filer) {
   while (!filer->atXdataStart() && !filer->atNextObjectStart()) {
     const int code = filer->nextGroupCode();
     switch (code) {
-      case 2:
-        impl->storeName(filer->readString());
-        break;
-      case 70:
-        impl->setFlagsValue(static_cast<OdUInt8>(filer->readInt16() & 0xFF));
-        break;
+      case 2: impl->storeName(filer->readString()); break;
+      case 70: impl->setFlagsValue(static_cast<OdUInt8>(filer->readInt16() & 0xFF)); break;
       case 10:
-        if (bag) impl->m_origin = filer->readPoint3d();
-        else impl->m_origin.x = filer->readDouble();
+        if (bag)
+          impl->m_origin = filer->readPoint3d();
+        else
+          impl->m_origin.x = filer->readDouble();
         break;
       case 11:
-        if (bag) impl->m_xAxis = filer->readVector3d();
-        else impl->m_xAxis.x = filer->readDouble();
+        if (bag)
+          impl->m_xAxis = filer->readVector3d();
+        else
+          impl->m_xAxis.x = filer->readDouble();
         break;
       case 12:
-        if (bag) impl->m_yAxis = filer->readVector3d();
-        else impl->m_yAxis.x = filer->readDouble();
+        if (bag)
+          impl->m_yAxis = filer->readVector3d();
+        else
+          impl->m_yAxis.x = filer->readDouble();
         break;
       case 20: impl->m_origin.y = filer->readDouble(); break;
       case 21: impl->m_xAxis.y = filer->readDouble(); break;
@@ -237,8 +220,7 @@ OdResult OdDbUCSTableRecord::readDxfFieldsR12(OdDbDxfFiler* filer) {
       case 30: impl->m_origin.z = filer->readDouble(); break;
       case 31: impl->m_xAxis.z = filer->readDouble(); break;
       case 32: impl->m_yAxis.z = filer->readDouble(); break;
-      default:
-        break;
+      default: break;
     }
   }
   return eOk;

@@ -65,8 +65,10 @@ void Impl::downgradeForSave(OdDbObject* object, int format, int version) {
   if (format != 0 || version > OdDb::kDwgVersionR2004 || !odDbSaveRoundTripOn(object)) return;
   OdResBufPtr head, last;
   auto add = [&](OdResBufPtr item) {
-    if (head.isNull()) head = item;
-    else last->linkNext(item);
+    if (head.isNull())
+      head = item;
+    else
+      last->linkNext(item);
     last = item;
   };
   auto marker = [&](const OdChar* key) { add(OdResBuf::newWithString(102, OdString(key))); };
@@ -295,8 +297,8 @@ namespace {
 double lensForFile(const OdDbViewTableRecord* record, const Impl* impl) {
   if (!impl->flagBit(Impl::kPaperSpace) || impl->m_lensLength == 50.0) return impl->m_lensLength;
   OdDbHostAppServices& host = hostServicesFor(impl->m_pDatabase);
-  host.warnObject(host.formatCodeMessage(eMsgPaperSpaceViewLsHasLensLengthValueOtherThan500GA,
-                                         describeObject(record), impl->m_lensLength));
+  host.warnObject(host.formatCodeMessage(eMsgPaperSpaceViewLsHasLensLengthValueOtherThan500GA, describeObject(record),
+                                         impl->m_lensLength));
   return 50.0;
 }
 }  // namespace
@@ -353,7 +355,9 @@ bool readCommonGroup(OdDbViewTableRecord* record, Impl* impl, OdDbDxfFiler* file
     case 44: impl->m_backClip = filer->readDouble(); return true;
     case 50: impl->m_twist = filer->readAngle(); return true;
     case 70: impl->setFlagsValue(static_cast<OdUInt8>(filer->readInt16() & 0xFF)); return true;
-    case 71: impl->m_viewMode = static_cast<OdUInt8>((filer->readInt16() ^ OdViInfo::kFrontClipAtEye) & 0xFF); return true;
+    case 71:
+      impl->m_viewMode = static_cast<OdUInt8>((filer->readInt16() ^ OdViInfo::kFrontClipAtEye) & 0xFF);
+      return true;
     default: return false;
   }
 }
@@ -412,7 +416,8 @@ OdResult OdDbViewTableRecord::readDxfFieldsR12(OdDbDxfFiler* filer) {
   requireWritable();
   Impl* impl = Impl::getImpl(this);
   if (filer->atNextObjectStart()) return eOk;
-  while (!filer->atXdataStart() && !filer->atNextObjectStart()) readCommonGroup(this, impl, filer, filer->nextGroupCode());
+  while (!filer->atXdataStart() && !filer->atNextObjectStart())
+    readCommonGroup(this, impl, filer, filer->nextGroupCode());
   return eOk;
 }
 
@@ -431,7 +436,9 @@ OdDbXrecordPtr viewInfoXrecord(OdDbObject* object, bool create) {
   xrecord->itemChain(items, object->residentDatabase());
   if (items.isNull()) {
     OdResBufPtr head = makeBoolResBuf(290, false);
-    head->linkNext(makeBoolResBuf(292, false))->linkNext(makeBoolResBuf(293, false))->linkNext(makeBoolResBuf(294, false));
+    head->linkNext(makeBoolResBuf(292, false))
+        ->linkNext(makeBoolResBuf(293, false))
+        ->linkNext(makeBoolResBuf(294, false));
     xrecord->replaceItems(head, object->residentDatabase());
   }
   return xrecord;

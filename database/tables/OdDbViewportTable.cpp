@@ -57,18 +57,31 @@ OdString Impl::tableDxfName() const { return OdString(OD_T("VPORT")); }
 
 namespace {
 // The newer values of a record that the table keeps for older files, in their fixed order.
-enum class RtValue { kBackground, kVisualStyle, kGridDisplay, kGridMajor, kLighting, kLightingType, kBrightness,
-                     kContrast, kSun };
+enum class RtValue {
+  kBackground,
+  kVisualStyle,
+  kGridDisplay,
+  kGridMajor,
+  kLighting,
+  kLightingType,
+  kBrightness,
+  kContrast,
+  kSun
+};
 struct RtMarker {
   const OdChar* name;
   int code;
   RtValue value;
 };
 constexpr RtMarker kMarkers[] = {
-    {OD_T("BACKGROUND"), 330, RtValue::kBackground},   {OD_T("VISUALSTYLE"), 340, RtValue::kVisualStyle},
-    {OD_T("GRIDDISPLAY"), 70, RtValue::kGridDisplay},  {OD_T("GRIDMAJOR"), 70, RtValue::kGridMajor},
-    {OD_T("DEFAULTLIGHTING"), 280, RtValue::kLighting}, {OD_T("DEFAULTLIGHTINGTYPE"), 70, RtValue::kLightingType},
-    {OD_T("BRIGHTNESS"), 141, RtValue::kBrightness},   {OD_T("CONTRAST"), 142, RtValue::kContrast},
+    {OD_T("BACKGROUND"), 330, RtValue::kBackground},
+    {OD_T("VISUALSTYLE"), 340, RtValue::kVisualStyle},
+    {OD_T("GRIDDISPLAY"), 70, RtValue::kGridDisplay},
+    {OD_T("GRIDMAJOR"), 70, RtValue::kGridMajor},
+    {OD_T("DEFAULTLIGHTING"), 280, RtValue::kLighting},
+    {OD_T("DEFAULTLIGHTINGTYPE"), 70, RtValue::kLightingType},
+    {OD_T("BRIGHTNESS"), 141, RtValue::kBrightness},
+    {OD_T("CONTRAST"), 142, RtValue::kContrast},
     {OD_T("SUNID"), 360, RtValue::kSun},
 };
 
@@ -82,8 +95,10 @@ void Impl::downgradeForSave(OdDbObject* object, int format, int version) {
   if (version < OdDb::kDwgVersionR14 || version > OdDb::kDwgVersionR2004 || !odDbSaveRoundTripOn(object)) return;
   OdResBufPtr head, last;
   auto add = [&](OdResBufPtr item) {
-    if (head.isNull()) head = item;
-    else last->linkNext(item);
+    if (head.isNull())
+      head = item;
+    else
+      last->linkNext(item);
     last = item;
   };
   std::vector<OdString> usedKeys;

@@ -34,9 +34,7 @@ Impl* writeImpl(OdDbViewportTableRecord* record) {
   return Impl::getImpl(record);
 }
 bool inUnitRange(const OdGeFlatPoint& p) { return p.x >= 0.0 && p.x <= 1.0 && p.y >= 0.0 && p.y <= 1.0; }
-void setBit16(OdInt16& bits, int bit, bool on) {
-  bits = static_cast<OdInt16>(on ? (bits | bit) : (bits & ~bit));
-}
+void setBit16(OdInt16& bits, int bit, bool on) { bits = static_cast<OdInt16>(on ? (bits | bit) : (bits & ~bit)); }
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -114,8 +112,10 @@ void Impl::auditImpl(OdDbAuditInfo* auditInfo) {
     if (length == 0.0 || !(std::fabs(length - 1.0) <= 1e-10)) {
       report(host.formatCodeMessage(message), OdString(), host.formatCodeMessage(eMsgResized));
       if (fix) {
-        if (length == 0.0 || !std::isfinite(length)) axis = fallback;
-        else axis = axis / length;
+        if (length == 0.0 || !std::isfinite(length))
+          axis = fallback;
+        else
+          axis = axis / length;
       }
     }
   };
@@ -163,7 +163,8 @@ void Impl::downgradeForSave(OdDbObject* object, int format, int version) {
     add(OdResBuf::newWithInt8(281, OdInt8(m_renderMode)));
     odDbParkRoundTripItems(object, head);
   }
-  if (m_pDatabase && version == OdDb::kDwgVersionR2007 && m_pDatabase->impl()->loadedFileVersion() < OdDb::kDwgVersionR2007)
+  if (m_pDatabase && version == OdDb::kDwgVersionR2007 &&
+      m_pDatabase->impl()->loadedFileVersion() < OdDb::kDwgVersionR2007)
     m_ambientColor.setColorIndexValue(250);
 }
 
@@ -252,7 +253,8 @@ void OdDbViewportTableRecord::setUpperRightCorner(const OdGeFlatPoint& corner) {
 bool OdDbViewportTableRecord::isUcsFollowOn() const { return (readImpl(this)->m_viewMode & OdViInfo::kUcsFollow) != 0; }
 void OdDbViewportTableRecord::setUcsFollowOn(bool on) {
   Impl* impl = writeImpl(this);
-  impl->m_viewMode = on ? OdUInt8(impl->m_viewMode | OdViInfo::kUcsFollow) : OdUInt8(impl->m_viewMode & ~OdViInfo::kUcsFollow);
+  impl->m_viewMode =
+      on ? OdUInt8(impl->m_viewMode | OdViInfo::kUcsFollow) : OdUInt8(impl->m_viewMode & ~OdViInfo::kUcsFollow);
 }
 OdInt16 OdDbViewportTableRecord::fetchCircleZoomPercent() const { return readImpl(this)->m_circleZoom; }
 void OdDbViewportTableRecord::setCircleZoomPercent(OdInt16 percent) { writeImpl(this)->m_circleZoom = percent; }
@@ -281,11 +283,15 @@ void OdDbViewportTableRecord::setSnapSpacing(const OdGeFlatPoint& s) { writeImpl
 bool OdDbViewportTableRecord::isUcsSavedWithViewport() const { return readImpl(this)->m_ucsFlag; }
 void OdDbViewportTableRecord::setUcsSavedWithViewport(bool saved) { writeImpl(this)->m_ucsFlag = saved; }
 bool OdDbViewportTableRecord::isGridDisplayBit0Clear() const { return (readImpl(this)->m_gridDisplay & 1) == 0; }
-void OdDbViewportTableRecord::setGridDisplayBit0Clear(bool value) { setBit16(writeImpl(this)->m_gridDisplay, 1, !value); }
+void OdDbViewportTableRecord::setGridDisplayBit0Clear(bool value) {
+  setBit16(writeImpl(this)->m_gridDisplay, 1, !value);
+}
 bool OdDbViewportTableRecord::isGridDisplayBit1Set() const { return (readImpl(this)->m_gridDisplay & 2) != 0; }
 void OdDbViewportTableRecord::setGridDisplayBit1Set(bool value) { setBit16(writeImpl(this)->m_gridDisplay, 2, value); }
 bool OdDbViewportTableRecord::isGridDisplayBit2Clear() const { return (readImpl(this)->m_gridDisplay & 4) == 0; }
-void OdDbViewportTableRecord::setGridDisplayBit2Clear(bool value) { setBit16(writeImpl(this)->m_gridDisplay, 4, !value); }
+void OdDbViewportTableRecord::setGridDisplayBit2Clear(bool value) {
+  setBit16(writeImpl(this)->m_gridDisplay, 4, !value);
+}
 bool OdDbViewportTableRecord::isGridDisplayBit3Set() const { return (readImpl(this)->m_gridDisplay & 8) != 0; }
 void OdDbViewportTableRecord::setGridDisplayBit3Set(bool value) { setBit16(writeImpl(this)->m_gridDisplay, 8, value); }
 OdInt16 OdDbViewportTableRecord::fetchGridMajor() const { return readImpl(this)->m_gridMajor; }
@@ -351,7 +357,8 @@ void OdDbViewportTableRecord::applyActiveUcsChange(OdDbViewportTableRecord* reco
   if (!changed || suppressFollow) return;
   const OdGeVector3d z = impl->m_xAxis.crossProduct(impl->m_yAxis);
   const double twist = impl->m_xAxis.angleAround(z.perpendicular(), z);
-  OdDbSymbolTablePtr table = OdDbSymbolTable::tryCast(record->recordedOwnerId().fetchObject(OdDb::kForRead).heldObject());
+  OdDbSymbolTablePtr table =
+      OdDbSymbolTable::tryCast(record->recordedOwnerId().fetchObject(OdDb::kForRead).heldObject());
   if (table.isNull()) return;
   const OdDbSymbolTableImpl::ItemArray items = OdDbSymbolTableImpl::getImpl(table)->items();
   for (const OdSymbolTableItem& item : items) {
@@ -410,7 +417,8 @@ OdResult OdDbViewportTableRecord::readDwgFields(OdDbDwgFiler* filer) {
   impl->m_lowerLeft = filer->readPoint2d();
   impl->m_upperRight = filer->readPoint2d();
   const bool follow = filer->readBool();
-  impl->m_viewMode = follow ? OdUInt8(impl->m_viewMode | OdViInfo::kUcsFollow) : OdUInt8(impl->m_viewMode & ~OdViInfo::kUcsFollow);
+  impl->m_viewMode =
+      follow ? OdUInt8(impl->m_viewMode | OdViInfo::kUcsFollow) : OdUInt8(impl->m_viewMode & ~OdViInfo::kUcsFollow);
   impl->m_circleZoom = filer->readInt16();
   impl->m_fastZoom = filer->readBool();
   impl->m_ucsIconOn = filer->readBool();
@@ -541,7 +549,9 @@ bool readCommonGroup(Impl* impl, OdDbDxfFiler* filer, int code, bool withThirdIc
     case 68: impl->m_status = filer->readInt16(); return true;
     case 69: impl->m_identifier = filer->readInt16(); return true;
     case 70: impl->setFlagsValue(static_cast<OdUInt8>(filer->readInt16() & 0xFF)); return true;
-    case 71: impl->m_viewMode = static_cast<OdUInt8>((filer->readInt16() ^ OdViInfo::kFrontClipAtEye) & 0xFF); return true;
+    case 71:
+      impl->m_viewMode = static_cast<OdUInt8>((filer->readInt16() ^ OdViInfo::kFrontClipAtEye) & 0xFF);
+      return true;
     case 72: impl->m_circleZoom = filer->readInt16(); return true;
     case 73: impl->m_fastZoom = filer->readInt16() == 1; return true;
     case 74: {

@@ -127,8 +127,8 @@ void OdDbXDataBlock::resizeEntryAt(OdUInt32 offset, OdUInt32 newSize) {
   splice(m_bytes, offset, entrySizeAt(offset), newSize);
 }
 
-void OdDbXDataBlock::replaceEntryAt(OdUInt32 offset, const OdString& name, OdDbObjectId id,
-                                    const OdBinaryData& data, OdDbDatabase* database) {
+void OdDbXDataBlock::replaceEntryAt(OdUInt32 offset, const OdString& name, OdDbObjectId id, const OdBinaryData& data,
+                                    OdDbDatabase* database) {
   // The first entry decides the keys: ids when the id itself is at hand or the database can find it.
   if (m_bytes.isEmpty()) m_keyedById = !id.isNull() || OdXDataLookups::resolvesRegApps(database);
   const OdUInt32 dataLength = data.length();

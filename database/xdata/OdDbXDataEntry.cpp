@@ -29,9 +29,9 @@ OdXDataIteratorPtr OdDbXDataEntry::newIterator(OdUInt8 layerNameMode) const {
   if (!m_block) throw OdError(eNullObjectPointer);
   OdBinaryData* bytes = &m_block->m_bytes;
   const OdUInt32 end = m_dataOffset + m_dataLength;
-  std::unique_ptr<OdXDataIteratorImpl> impl(
-      m_block->m_preR21 ? new OdXDataIteratorImpl(bytes, m_dataOffset, end, layerNameMode)
-                        : new OdXDataR21IteratorImpl(bytes, m_dataOffset, end, layerNameMode));
+  std::unique_ptr<OdXDataIteratorImpl> impl(m_block->m_preR21
+                                                ? new OdXDataIteratorImpl(bytes, m_dataOffset, end, layerNameMode)
+                                                : new OdXDataR21IteratorImpl(bytes, m_dataOffset, end, layerNameMode));
   OdXDataIteratorPtr iterator = OdRxObjectImpl<OdXDataIterator>::createObject(impl.get());
   (void)impl.release();
   return iterator;
@@ -95,9 +95,11 @@ bool itemsMayHoldText(const OdBinaryData& bytes, OdUInt32 begin, OdUInt32 dataEn
       if (wide) {
         // As the reader: one terminating zero unit is no part of the text.
         if (count > 0 && load<OdUInt16>(p + 2 + 2 * (count - 1)) == 0) --count;
-        if (textMayBeName(count, [p](int i) { return unsigned(load<OdUInt16>(p + 2 + 2 * i)); }, names, nameCount))
+        if (textMayBeName(
+                count, [p](int i) { return unsigned(load<OdUInt16>(p + 2 + 2 * i)); }, names, nameCount))
           return true;
-      } else if (textMayBeName(count, [p](int i) { return unsigned(p[3 + i]); }, names, nameCount)) {
+      } else if (textMayBeName(
+                     count, [p](int i) { return unsigned(p[3 + i]); }, names, nameCount)) {
         return true;
       }
     }
@@ -112,6 +114,6 @@ bool OdDbXDataEntry::mayHoldText(int code, const char* const* names, std::size_t
   if (!m_block) throw OdError(eNullObjectPointer);
   // Only these string items carry a counted text.
   if (code != 1000 && code != 1001) return true;
-  return itemsMayHoldText(m_block->m_bytes, m_dataOffset, m_dataOffset + m_dataLength, !m_block->m_preR21, code,
-                          names, nameCount);
+  return itemsMayHoldText(m_block->m_bytes, m_dataOffset, m_dataOffset + m_dataLength, !m_block->m_preR21, code, names,
+                          nameCount);
 }

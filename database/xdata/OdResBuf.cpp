@@ -399,22 +399,16 @@ void OdResBuf::copyContentsFrom(const OdRxObject* source) {
   setTypeCode(code);
   switch (code) {
     case kRtSelectionSet:
-    case kRtNestedChain:
-      at<OdRxObjectPtr>(m_value) = at<OdRxObjectPtr>(from->m_value);
-      return;
-    case kRtColor:
-      *plainRead<OdCmColor*>(m_value) = OdCmColor(*plainRead<OdCmColor*>(from->m_value));
-      return;
+    case kRtNestedChain: at<OdRxObjectPtr>(m_value) = at<OdRxObjectPtr>(from->m_value); return;
+    case kRtColor: *plainRead<OdCmColor*>(m_value) = OdCmColor(*plainRead<OdCmColor*>(from->m_value)); return;
     case kRtNone:
     case 5014:
     case 5016:
     case 5017:
     case 5018:
     case 5019:
-    case 5021:
-      return;
-    default:
-      break;
+    case 5021: return;
+    default: break;
   }
   if (isIdCode(code)) {
     at<OdDbObjectId>(m_value) = at<OdDbObjectId>(from->m_value);

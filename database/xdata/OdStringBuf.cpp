@@ -66,13 +66,10 @@ OdInt32 OdStringBuf::attachStream(OdStreamBuf* stream) {
 OdUInt32 OdStringBuf::unitWidth() const {
   switch (m_encoding) {
     case kUtf16LE:
-    case kUtf16BE:
-      return 2;
+    case kUtf16BE: return 2;
     case kUtf32LE:
-    case kUtf32BE:
-      return 4;
-    default:
-      return 1;
+    case kUtf32BE: return 4;
+    default: return 1;
   }
 }
 
@@ -88,21 +85,11 @@ bool OdStringBuf::readUnit(OdChar& first, OdChar& second) {
   m_stream->readBytes(b, width);
   OdUInt32 cp = 0;
   switch (m_encoding) {
-    case kUtf16LE:
-      cp = b[0] | (OdUInt32(b[1]) << 8);
-      break;
-    case kUtf16BE:
-      cp = (OdUInt32(b[0]) << 8) | b[1];
-      break;
-    case kUtf32LE:
-      cp = b[0] | (OdUInt32(b[1]) << 8) | (OdUInt32(b[2]) << 16) | (OdUInt32(b[3]) << 24);
-      break;
-    case kUtf32BE:
-      cp = (OdUInt32(b[0]) << 24) | (OdUInt32(b[1]) << 16) | (OdUInt32(b[2]) << 8) | b[3];
-      break;
-    default:
-      cp = b[0];
-      break;
+    case kUtf16LE: cp = b[0] | (OdUInt32(b[1]) << 8); break;
+    case kUtf16BE: cp = (OdUInt32(b[0]) << 8) | b[1]; break;
+    case kUtf32LE: cp = b[0] | (OdUInt32(b[1]) << 8) | (OdUInt32(b[2]) << 16) | (OdUInt32(b[3]) << 24); break;
+    case kUtf32BE: cp = (OdUInt32(b[0]) << 24) | (OdUInt32(b[1]) << 16) | (OdUInt32(b[2]) << 8) | b[3]; break;
+    default: cp = b[0]; break;
   }
   if (cp >= 0x10000 && cp <= 0x10FFFF) {
     first = static_cast<OdChar>(0xD7C0 + (cp >> 10));
@@ -122,19 +109,12 @@ OdString& OdStringBuf::readLine(OdString& line) {
   if (m_stream->currentPosition() == 0) {
     OdInt64 mark = 0;
     switch (m_encoding) {
-      case kUtf8:
-        mark = 3;
-        break;
+      case kUtf8: mark = 3; break;
       case kUtf16LE:
-      case kUtf16BE:
-        mark = 2;
-        break;
+      case kUtf16BE: mark = 2; break;
       case kUtf32LE:
-      case kUtf32BE:
-        mark = 4;
-        break;
-      default:
-        break;
+      case kUtf32BE: mark = 4; break;
+      default: break;
     }
     if (mark && static_cast<OdUInt64>(mark) <= m_stream->streamLength())
       m_stream->seekTo(mark, OdStreamBuf::kSeekFromStart);

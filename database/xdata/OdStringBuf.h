@@ -11,7 +11,7 @@ class OdStringBuf;
 using OdStringBufPtr = OdSmartPtr<OdStringBuf>;
 
 class OdStringBuf : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdStringBuf);
 
   enum Encoding : OdInt32 {
@@ -34,11 +34,11 @@ public:
   // The next line without its line end; CR LF, LF CR, CR CR and LF LF each count as one line end.
   virtual OdString& readLine(OdString& line);
 
-protected:
+ protected:
   OdStringBuf() = default;
   ~OdStringBuf() override = default;
 
-private:
+ private:
   // One code unit, and a second one for a surrogate pair (0 when none); false when too few bytes remain.
   bool readUnit(OdChar& first, OdChar& second);
   OdUInt32 unitWidth() const;

@@ -20,7 +20,6 @@ ODRX_DEFINE_RTTI(OdXDataIterator, OdRxObject, OD_T("OdXDataIterator"))
 
 namespace {
 
-
 // Zero, denormals, infinities and not-a-number are not kept as values.
 double sanitized(double value) {
   const OdUInt64 exponent = (std::bit_cast<OdUInt64>(value) >> 52) & 0x7FF;
@@ -47,8 +46,7 @@ double OdXDataIterator::readDouble() { return sanitized(load<double>(m_impl->val
 
 OdGePoint3d OdXDataIterator::readPoint() {
   const OdUInt8* p = m_impl->valueBytes(24);
-  return OdGePoint3d(sanitized(load<double>(p)), sanitized(load<double>(p + 8)),
-                     sanitized(load<double>(p + 16)));
+  return OdGePoint3d(sanitized(load<double>(p)), sanitized(load<double>(p + 8)), sanitized(load<double>(p + 16)));
 }
 
 OdBinaryData OdXDataIterator::readBinaryChunk() {
@@ -187,12 +185,27 @@ bool OdXDataIterator::readItemDxf(OdDbDxfFiler* filer) {
   if (code < 1000 || code > 1071) return false;
   // Values that go into the bytes as read are written straight, without a buffer between.
   switch (dxfGroupCodeValueType(code)) {
-    case OdDxfCode::kString: m_impl->writeStringValue(code, filer->readString()); next(); return true;
-    case OdDxfCode::kPoint: writePoint(code, filer->readPoint3d()); next(); return true;
+    case OdDxfCode::kString:
+      m_impl->writeStringValue(code, filer->readString());
+      next();
+      return true;
+    case OdDxfCode::kPoint:
+      writePoint(code, filer->readPoint3d());
+      next();
+      return true;
     case OdDxfCode::kDouble:
-    case OdDxfCode::kAngle: writeDouble(code, filer->readDouble()); next(); return true;
-    case OdDxfCode::kInteger16: writeInt16(code, filer->readInt16()); next(); return true;
-    case OdDxfCode::kInteger32: writeInt32(code, filer->readInt32()); next(); return true;
+    case OdDxfCode::kAngle:
+      writeDouble(code, filer->readDouble());
+      next();
+      return true;
+    case OdDxfCode::kInteger16:
+      writeInt16(code, filer->readInt16());
+      next();
+      return true;
+    case OdDxfCode::kInteger32:
+      writeInt32(code, filer->readInt32());
+      next();
+      return true;
     default: break;
   }
   OdResBufPtr item = OdResBuf::createWithTypeCode(code);
@@ -226,9 +239,9 @@ void OdXDataIterator::prepareAndWriteHandle(int code, const OdObjectHandle& hand
 
 OdXDataIteratorPtr newXDataIterator(OdBinaryData& bytes, bool preR21Format, OdUInt8 layerNameMode) {
   constexpr OdUInt32 kUnbounded = std::numeric_limits<OdUInt32>::max();
-  std::unique_ptr<OdXDataIteratorImpl> impl(
-      preR21Format ? new OdXDataIteratorImpl(&bytes, 0, kUnbounded, layerNameMode)
-                   : new OdXDataR21IteratorImpl(&bytes, 0, kUnbounded, layerNameMode));
+  std::unique_ptr<OdXDataIteratorImpl> impl(preR21Format
+                                                ? new OdXDataIteratorImpl(&bytes, 0, kUnbounded, layerNameMode)
+                                                : new OdXDataR21IteratorImpl(&bytes, 0, kUnbounded, layerNameMode));
   OdXDataIteratorPtr iterator = OdRxObjectImpl<OdXDataIterator>::createObject(impl.get());
   (void)impl.release();
   return iterator;

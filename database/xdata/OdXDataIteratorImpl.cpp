@@ -41,15 +41,12 @@ void OdXDataBytes::splice(OdBinaryData& bytes, OdUInt32 offset, OdUInt32 oldCoun
   }
 }
 
-OdXDataIteratorImpl::OdXDataIteratorImpl(OdBinaryData* bytes, OdUInt32 begin, OdUInt32 end,
-                                         OdUInt8 layerNameMode)
+OdXDataIteratorImpl::OdXDataIteratorImpl(OdBinaryData* bytes, OdUInt32 begin, OdUInt32 end, OdUInt8 layerNameMode)
     : m_bytes(bytes), m_begin(begin), m_position(begin), m_end(end), m_layerNameMode(layerNameMode) {}
 
 OdUInt32 OdXDataIteratorImpl::codeSize() const { return 1; }
 
-bool OdXDataIteratorImpl::atEnd() const {
-  return !m_bytes || m_position >= m_bytes->length() || m_position >= m_end;
-}
+bool OdXDataIteratorImpl::atEnd() const { return !m_bytes || m_position >= m_bytes->length() || m_position >= m_end; }
 
 void OdXDataIteratorImpl::requireInside(OdUInt32 valueCount) const {
   if (!m_bytes) truncatedItem();
@@ -193,9 +190,7 @@ void OdXDataR21IteratorImpl::writeStringValue(int code, const OdString& text) {
   for (OdUInt32 i = 0; i < count; ++i) store<OdUInt16>(p + 2 + 2 * i, OdUInt16(chars[i]));
 }
 
-OdObjectHandle OdXDataIteratorImpl::readHandleValue() {
-  return OdObjectHandle(loadHandle(valueBytes(8)));
-}
+OdObjectHandle OdXDataIteratorImpl::readHandleValue() { return OdObjectHandle(loadHandle(valueBytes(8))); }
 
 void OdXDataIteratorImpl::writeHandleValue(int code, const OdObjectHandle& handle) {
   prepareItem(code, 8);

@@ -33,7 +33,10 @@ class OdXDataIteratorImpl {
 
   bool atEnd() const;
   void next();
-  void restart() { m_position = m_begin; clearCache(); }
+  void restart() {
+    m_position = m_begin;
+    clearCache();
+  }
   int currentValueType();
   OdUInt32 position() const { return m_position; }
   OdUInt32 endPosition() const { return m_end; }
@@ -45,7 +48,10 @@ class OdXDataIteratorImpl {
   OdUInt8* writableValueBytes(OdUInt32 count);
 
  protected:
-  void clearCache() { m_dataSize = 0; m_valueType = 0; }
+  void clearCache() {
+    m_dataSize = 0;
+    m_valueType = 0;
+  }
   // Throws when the current item's code and value do not fit before the end.
   void requireInside(OdUInt32 valueCount) const;
 

@@ -57,8 +57,8 @@ bool BitmapCanvas::drawable(OdInt32 x, OdInt32 row) const {
 
 void BitmapCanvas::putPixel(OdInt32 x, OdInt32 row, OdUInt32 color) {
   if (x < 0 || x >= m_width || row < 0 || row >= m_height) return;
-  blendPixel(m_pixels.data() + std::size_t(row) * m_rowBytes + 3 * std::size_t(x), channel(color, 0),
-             channel(color, 8), channel(color, 16), channel(color, 24));
+  blendPixel(m_pixels.data() + std::size_t(row) * m_rowBytes + 3 * std::size_t(x), channel(color, 0), channel(color, 8),
+             channel(color, 16), channel(color, 24));
 }
 
 void BitmapCanvas::plotPixel(OdInt32 x, OdInt32 y, OdUInt32 color) {
@@ -80,14 +80,14 @@ void BitmapCanvas::markMaskSpan(OdInt32 row, OdInt32 xa, OdInt32 xb) {
   if (!m_maskBits || row < m_clip.y0 || row > m_clip.y1 || row < m_maskY0 || row >= m_maskY0 + m_maskHeight) return;
   const OdInt32 lo = std::max({std::min(xa, xb), m_clip.x0, m_maskX0});
   const OdInt32 hi = std::min({std::max(xa, xb), m_clip.x1, m_maskX0 + m_maskStride - 1});
-  for (OdInt32 x = lo; x <= hi; ++x) m_maskBits[std::size_t(row - m_maskY0) * m_maskStride + std::size_t(x - m_maskX0)] |= 2;
+  for (OdInt32 x = lo; x <= hi; ++x)
+    m_maskBits[std::size_t(row - m_maskY0) * m_maskStride + std::size_t(x - m_maskX0)] |= 2;
 }
 
 void BitmapCanvas::markMaskTriangle(OdInt32 x0, OdInt32 y0, OdInt32 x1, OdInt32 y1, OdInt32 x2, OdInt32 y2) {
   std::pair<OdInt32, OdInt32> v[3] = {{m_height - y0, x0}, {m_height - y1, x1}, {m_height - y2, x2}};
   std::stable_sort(v, v + 3, [](const auto& a, const auto& b) { return a.first < b.first; });
-  const OdInt64 rt = v[0].first, xt = v[0].second, rm = v[1].first, xm = v[1].second, rb = v[2].first,
-                xb = v[2].second;
+  const OdInt64 rt = v[0].first, xt = v[0].second, rm = v[1].first, xm = v[1].second, rb = v[2].first, xb = v[2].second;
   if (rt == rb) {
     markMaskSpan(OdInt32(rt), std::min({x0, x1, x2}), std::max({x0, x1, x2}));
     return;
@@ -96,9 +96,12 @@ void BitmapCanvas::markMaskTriangle(OdInt32 x0, OdInt32 y0, OdInt32 x1, OdInt32 
   for (OdInt64 r = first; r <= last; ++r) {
     const OdInt64 longX = xt + ((xb - xt) * (r - rt)) / (rb - rt);
     OdInt64 shortX;
-    if (r < rm) shortX = xt + ((r - rt) * (xm - xt)) / (rm - rt);
-    else if (rm == rb) shortX = xm;
-    else shortX = xm + ((r - rm) * (xb - xm)) / (rb - rm);
+    if (r < rm)
+      shortX = xt + ((r - rt) * (xm - xt)) / (rm - rt);
+    else if (rm == rb)
+      shortX = xm;
+    else
+      shortX = xm + ((r - rm) * (xb - xm)) / (rb - rm);
     markMaskSpan(OdInt32(r), OdInt32(longX), OdInt32(shortX));
   }
 }
@@ -217,8 +220,10 @@ void BitmapCanvas::fillTriangle(OdInt32 x0, OdInt32 y0, OdInt32 x1, OdInt32 y1, 
                                 OdUInt32 color) {
   TriangleRasterizer r = triangleRasterizer();
   const TriangleVertex a{x0, y0}, b{x1, y1}, c{x2, y2};
-  if (m_precise) r.fillFlatPrecise(a, b, c, color);
-  else r.fillFlatFixed(a, b, c, color);
+  if (m_precise)
+    r.fillFlatPrecise(a, b, c, color);
+  else
+    r.fillFlatFixed(a, b, c, color);
 }
 
 void BitmapCanvas::fillShadedTriangle(OdInt32 x0, OdInt32 y0, OdUInt32 c0, OdInt32 x1, OdInt32 y1, OdUInt32 c1,
@@ -227,8 +232,10 @@ void BitmapCanvas::fillShadedTriangle(OdInt32 x0, OdInt32 y0, OdUInt32 c0, OdInt
     return TriangleVertex{x, y, channel(c, 0), channel(c, 8), channel(c, 16)};
   };
   TriangleRasterizer r = triangleRasterizer();
-  if (m_precise) r.fillShadedPrecise(vertex(x0, y0, c0), vertex(x1, y1, c1), vertex(x2, y2, c2), opacity);
-  else r.fillShadedFixed(vertex(x0, y0, c0), vertex(x1, y1, c1), vertex(x2, y2, c2), opacity);
+  if (m_precise)
+    r.fillShadedPrecise(vertex(x0, y0, c0), vertex(x1, y1, c1), vertex(x2, y2, c2), opacity);
+  else
+    r.fillShadedFixed(vertex(x0, y0, c0), vertex(x1, y1, c1), vertex(x2, y2, c2), opacity);
 }
 
 void BitmapCanvas::bindTexture(const OdGiRasterImage* image, bool transparency) {
@@ -292,13 +299,15 @@ bool BitmapCanvas::bindTextureMapping(const OdGiRasterImage* image, bool transpa
 
 void BitmapCanvas::releaseTexture() { m_texture = Texture(); }
 
-void BitmapCanvas::fillTexels(const TriangleVertex& v0, const TriangleVertex& v1, const TriangleVertex& v2,
-                              bool wrap, OdUInt8 opacity) {
+void BitmapCanvas::fillTexels(const TriangleVertex& v0, const TriangleVertex& v1, const TriangleVertex& v2, bool wrap,
+                              OdUInt8 opacity) {
   if (!textureBound()) return;
   TriangleRasterizer r = triangleRasterizer();
   r.addressTexel = wrap ? TriangleRasterizer::wrapTexel : TriangleRasterizer::clampTexel;
-  if (m_precise) r.fillTexturedPrecise(v0, v1, v2, opacity);
-  else r.fillTexturedFixed(v0, v1, v2, opacity);
+  if (m_precise)
+    r.fillTexturedPrecise(v0, v1, v2, opacity);
+  else
+    r.fillTexturedFixed(v0, v1, v2, opacity);
 }
 
 void BitmapCanvas::fillTexturedTriangle(OdInt32 x0, OdInt32 y0, const OdGePoint3d& p0, OdInt32 x1, OdInt32 y1,
@@ -308,8 +317,8 @@ void BitmapCanvas::fillTexturedTriangle(OdInt32 x0, OdInt32 y0, const OdGePoint3
 }
 
 void BitmapCanvas::fillMappedTriangle(OdInt32 x0, OdInt32 y0, const OdGePoint3d& p0, OdInt32 x1, OdInt32 y1,
-                                      const OdGePoint3d& p1, OdInt32 x2, OdInt32 y2, const OdGePoint3d& p2,
-                                      bool wrap, bool given, OdUInt8 opacity) {
+                                      const OdGePoint3d& p1, OdInt32 x2, OdInt32 y2, const OdGePoint3d& p2, bool wrap,
+                                      bool given, OdUInt8 opacity) {
   if (!textureBound()) return;
   // Normalized texture coordinates to texels (the height taken as unsigned).
   auto vertex = [&](OdInt32 x, OdInt32 y, OdGePoint3d p) {

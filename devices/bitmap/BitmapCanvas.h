@@ -16,7 +16,7 @@ struct BitmapClipRect {
 };
 
 class BitmapCanvas {
-public:
+ public:
   // Sizes the picture (made unique) and fills it with the colour; the clip becomes the picture.
   void clear(OdInt32 width, OdInt32 height, OdUInt32 color);
   OdInt32 width() const { return m_width; }
@@ -24,7 +24,9 @@ public:
   OdInt32 rowBytes() const { return m_rowBytes; }
   const std::vector<OdUInt8>& pixels() const { return m_pixels; }
   // Blue, green, red of a buffer position.
-  const OdUInt8* pixelAt(OdInt32 x, OdInt32 row) const { return m_pixels.data() + std::size_t(row) * m_rowBytes + 3 * std::size_t(x); }
+  const OdUInt8* pixelAt(OdInt32 x, OdInt32 row) const {
+    return m_pixels.data() + std::size_t(row) * m_rowBytes + 3 * std::size_t(x);
+  }
 
   // From a device rectangle (corners in any order); clamped to the picture.
   void setClipRect(OdInt32 ax, OdInt32 ay, OdInt32 bx, OdInt32 by);
@@ -76,11 +78,10 @@ public:
                             const OdGePoint3d& p1, OdInt32 x2, OdInt32 y2, const OdGePoint3d& p2, OdUInt8 opacity);
   // The same with the points taken as normalized texture coordinates when given (x and y, 0 to 1
   // across the image), and texels wrapped around the image instead of clamped when asked.
-  void fillMappedTriangle(OdInt32 x0, OdInt32 y0, const OdGePoint3d& p0, OdInt32 x1, OdInt32 y1,
-                          const OdGePoint3d& p1, OdInt32 x2, OdInt32 y2, const OdGePoint3d& p2, bool wrap,
-                          bool given, OdUInt8 opacity);
+  void fillMappedTriangle(OdInt32 x0, OdInt32 y0, const OdGePoint3d& p0, OdInt32 x1, OdInt32 y1, const OdGePoint3d& p1,
+                          OdInt32 x2, OdInt32 y2, const OdGePoint3d& p2, bool wrap, bool given, OdUInt8 opacity);
 
-private:
+ private:
   struct Texture {
     OdInt32 width = 0, height = 0, rowBytes = 0;
     const OdUInt8* pixels = nullptr;

@@ -14,7 +14,7 @@ namespace {
 
 // The device's picture seen as an image.
 class BitmapPictureImage : public OdGiRasterImage {
-public:
+ public:
   void bind(OdGsBitmapVectorizeDevice* device) { m_device = device; }
 
   OdUInt32 widthInPixels() const override { return OdUInt32(canvas().width()); }
@@ -24,21 +24,20 @@ public:
   void copyRows(OdUInt8* buffer, OdUInt32 firstRow, OdUInt32 rowCount) const override {
     const OdUInt64 row = OdUInt64(canvas().rowBytes());
     if (OdUInt64(firstRow) + rowCount > OdUInt64(canvas().height())) throw OdError_InvalidIndex();
-    if (row * rowCount != 0) std::memcpy(buffer, canvas().pixels().data() + row * firstRow, std::size_t(row * rowCount));
+    if (row * rowCount != 0)
+      std::memcpy(buffer, canvas().pixels().data() + row * firstRow, std::size_t(row * rowCount));
   }
-  const OdUInt8* rowsPointer() const override {
-    return canvas().pixels().empty() ? nullptr : canvas().pixels().data();
-  }
+  const OdUInt8* rowsPointer() const override { return canvas().pixels().empty() ? nullptr : canvas().pixels().data(); }
   void pixelLayout(OdGiPixelLayout& layout) const override { layout = {16, 8, 8, 8, 0, 8, 24, 8, 32}; }
   OdUInt32 rowAlignment() const override { return 4; }
 
-private:
+ private:
   const BitmapCanvas& canvas() const { return m_device->canvas(); }
   OdSmartPtr<OdGsBitmapVectorizeDevice> m_device;
 };
 
 class BitmapModule : public OdGsBaseModule {
-protected:
+ protected:
   OdRxObjectPtr createDeviceObject() override { return OdRxObjectPtr(OdRxObjectImpl<ExBitmapDevice>::createObject()); }
   OdRxObjectPtr createViewObject() override {
     return OdRxObjectPtr(OdRxObjectImpl<OdGsBitmapVectorizeView>::createObject());
@@ -49,9 +48,7 @@ protected:
 
 }  // namespace
 
-void OdGsBitmapVectorizeDevice::clearBitmap() {
-  m_canvas.clear(outputWidth(), outputHeight(), backdropColor());
-}
+void OdGsBitmapVectorizeDevice::clearBitmap() { m_canvas.clear(outputWidth(), outputHeight(), backdropColor()); }
 
 void OdGsBitmapVectorizeDevice::updateDevice(OdGsDCRect* changed) {
   if (!isEverythingValid()) {
@@ -86,6 +83,4 @@ OdGiRasterImagePtr ExBitmapDevice::rasterImageForOutput() {
                                        false);
 }
 
-OdRxModule* createWinBitmapModule(const OdString& moduleName) {
-  return new OdRxStaticModule<BitmapModule>(moduleName);
-}
+OdRxModule* createWinBitmapModule(const OdString& moduleName) { return new OdRxStaticModule<BitmapModule>(moduleName); }

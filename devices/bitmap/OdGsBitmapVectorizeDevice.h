@@ -10,7 +10,7 @@
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 
 class OdGsBitmapVectorizeDevice : public OdGsBaseVectorizeDevice {
-public:
+ public:
   BitmapCanvas& canvas() { return m_canvas; }
   const BitmapCanvas& canvas() const { return m_canvas; }
 
@@ -29,24 +29,24 @@ public:
   bool precisionMode() const { return m_canvas.precisionMode(); }
   void setPrecisionMode(bool on) { m_canvas.setPrecisionMode(on); }
 
-protected:
+ protected:
   OdGsViewImplPtr createView() override;
 
-private:
+ private:
   BitmapCanvas m_canvas;
   bool m_enableSoftwareHlr = false;
 };
 
 // The device the bitmap export asks for: the picture is handed out as "RasterImage".
 class ExBitmapDevice : public OdGsBitmapVectorizeDevice {
-public:
+ public:
   OdInt32 bitsPerPixelOut() const { return m_bitsPerPixelOut; }
   void setBitsPerPixelOut(OdInt32 bits) { m_bitsPerPixelOut = bits; }
   // The picture itself at 24 bits or more; below, converted to that depth over the device palette
   // through the "RasterProcessor" module.
   OdGiRasterImagePtr rasterImageForOutput();
 
-private:
+ private:
   OdInt32 m_bitsPerPixelOut = 24;
 };
 

@@ -41,9 +41,7 @@ OdUInt32 vertexColorWord(const OdCmRawColor& color, const std::vector<OdUInt32>&
   return (v & 0xFF) << 16 | (v & 0xFF00) | (v >> 16 & 0xFF);
 }
 
-OdUInt32 opacityOf(OdUInt32 transparency) {
-  return (transparency >> 24) == 2 ? (transparency & 0xFF) : 255;
-}
+OdUInt32 opacityOf(OdUInt32 transparency) { return (transparency >> 24) == 2 ? (transparency & 0xFF) : 255; }
 
 }  // namespace
 
@@ -53,7 +51,8 @@ void BitmapVectorizer::traitsChangedNotice() {
   const OdGiEffectiveTraitsData& traits = effectiveTraits();
   BitmapDrawState& state = m_bitmapView->drawState();
   static const std::vector<OdUInt32> kNoPalette;
-  state.drawColor = opacityOf(traits.transparency) << 24 | colorWordOf(traits.color, device ? device->palette() : kNoPalette);
+  state.drawColor =
+      opacityOf(traits.transparency) << 24 | colorWordOf(traits.color, device ? device->palette() : kNoPalette);
   state.lineweightPixels = traits.lineweight > 0 ? m_bitmapView->lineweightToPixels(traits.lineweight) : 0;
 }
 
@@ -92,16 +91,20 @@ void BitmapGeometry::emitPolylinePoints(OdInt32 count, const OdGePoint3d* points
   const BitmapDrawState& state = m_view->drawState();
   if (count == 1) {
     const OdInt32 x = roundPixelHalfUp(points[0].x), y = roundPixelHalfUp(points[0].y);
-    if (state.pointLineweight && state.lineweightPixels > 1) canvas.drawDisc(x, y, state.lineweightPixels / 2.0, state.drawColor);
-    else canvas.plotPixel(x, y, state.drawColor);
+    if (state.pointLineweight && state.lineweightPixels > 1)
+      canvas.drawDisc(x, y, state.lineweightPixels / 2.0, state.drawColor);
+    else
+      canvas.plotPixel(x, y, state.drawColor);
     return;
   }
   OdInt32 px = roundPixelHalfUp(points[0].x), py = roundPixelHalfUp(points[0].y);
   for (OdInt32 i = 1; i < count; ++i) {
     const OdInt32 x = roundPixelHalfUp(points[i].x), y = roundPixelHalfUp(points[i].y);
     // Without the caps and joins of square or flat styles, wide segments get round ends.
-    if (state.lineweightPixels > 1) canvas.drawWideLine(px, py, x, y, state.lineweightPixels, state.drawColor);
-    else canvas.drawThinLine(px, py, x, y, state.drawColor);
+    if (state.lineweightPixels > 1)
+      canvas.drawWideLine(px, py, x, y, state.lineweightPixels, state.drawColor);
+    else
+      canvas.drawThinLine(px, py, x, y, state.drawColor);
     px = x, py = y;
   }
 }
@@ -122,17 +125,17 @@ void BitmapGeometry::emitTriangle(const OdInt32* indices, const OdGeVector3d* no
     OdUInt32 colors[3];
     for (int i = 0; i < 3; ++i) colors[i] = vertexColorWord(data->trueColors[indices[i]], device->palette());
     canvas.fillShadedTriangle(roundPixelHalfUp(a.x), roundPixelHalfUp(a.y), colors[0], roundPixelHalfUp(b.x),
-                              roundPixelHalfUp(b.y), colors[1], roundPixelHalfUp(c.x), roundPixelHalfUp(c.y),
-                              colors[2], opacity);
+                              roundPixelHalfUp(b.y), colors[1], roundPixelHalfUp(c.x), roundPixelHalfUp(c.y), colors[2],
+                              opacity);
     return;
   }
   if (canvas.textureBound()) {
-    canvas.fillTexturedTriangle(roundPixelHalfUp(a.x), roundPixelHalfUp(a.y), a, roundPixelHalfUp(b.x), roundPixelHalfUp(b.y), b,
-                                roundPixelHalfUp(c.x), roundPixelHalfUp(c.y), c, opacity);
+    canvas.fillTexturedTriangle(roundPixelHalfUp(a.x), roundPixelHalfUp(a.y), a, roundPixelHalfUp(b.x),
+                                roundPixelHalfUp(b.y), b, roundPixelHalfUp(c.x), roundPixelHalfUp(c.y), c, opacity);
     return;
   }
   canvas.fillTriangle(roundPixelHalfUp(a.x), roundPixelHalfUp(a.y), roundPixelHalfUp(b.x), roundPixelHalfUp(b.y),
-                                roundPixelHalfUp(c.x), roundPixelHalfUp(c.y), m_view->drawState().drawColor);
+                      roundPixelHalfUp(c.x), roundPixelHalfUp(c.y), m_view->drawState().drawColor);
 }
 
 void BitmapGeometry::rasterOutputHook(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
@@ -150,7 +153,8 @@ void BitmapGeometry::rasterOutputHook(const OdGePoint3d& origin, const OdGeVecto
     target->m_width = image->widthInPixels();
     target->m_height = image->heightInPixels();
     target->m_bitsPerPixel = transparency ? 32 : 24;
-    target->m_layout = transparency ? OdGiPixelLayout{16, 8, 8, 8, 0, 8, 24, 8, 32} : OdGiPixelLayout{16, 8, 8, 8, 0, 8, 0, 0, 24};
+    target->m_layout =
+        transparency ? OdGiPixelLayout{16, 8, 8, 8, 0, 8, 24, 8, 32} : OdGiPixelLayout{16, 8, 8, 8, 0, 8, 0, 0, 24};
     target->m_rowAlignment = 4;
     const std::vector<OdUInt32>& palette = device->palette();
     bound = convertThroughRasterProcessor(image, true, brightness, contrast, fade, palette.empty() ? 0 : palette[0],

@@ -18,18 +18,18 @@ struct BitmapDrawState {
 };
 
 class BitmapVectorizer : public OdGsBaseVectorizer {
-public:
+ public:
   void bindBitmapView(OdGsBitmapVectorizeView* view) { m_bitmapView = view; }
   void traitsChangedNotice() override;
   // The clip of this view on the device before its drawables, the whole picture after them.
   void viewPass() override;
 
-private:
+ private:
   OdGsBitmapVectorizeView* m_bitmapView = nullptr;
 };
 
 class BitmapGeometry : public OdGiGeometrySimplifier {
-public:
+ public:
   void bindBitmapView(OdGsBitmapVectorizeView* view) { m_view = view; }
   void emitPolylinePoints(OdInt32 count, const OdGePoint3d* points) override;
   void emitTriangle(const OdInt32* indices, const OdGeVector3d* normal) override;
@@ -40,12 +40,12 @@ public:
                         double fade) override;
   void finishOutputHook() override;
 
-private:
+ private:
   OdGsBitmapVectorizeView* m_view = nullptr;
 };
 
 class OdGsBitmapVectorizeView : public OdGsBaseVectorizeView {
-public:
+ public:
   OdGsBitmapVectorizeView();
 
   int maxVectorizerCount() const override { return 1; }
@@ -63,7 +63,7 @@ public:
   // the device's clip rectangle is made and lent to the device; false when there is none.
   bool prepareClipMask();
 
-private:
+ private:
   OdStaticRxObject<BitmapVectorizer> m_vectorizer;
   std::vector<OdUInt8> m_maskBytes;
   BitmapGeometry m_geometry;

@@ -135,12 +135,13 @@ void fetch8(const OdUInt8* rows, const OdUInt32* palette, OdInt32 rowBytes, OdIn
 }
 
 template <int Bytes, bool Transparent, bool Swapped>
-void fetchDirect(const OdUInt8* rows, const OdUInt32*, OdInt32 rowBytes, OdInt32 column, OdInt32 row,
-                 OdUInt8* pixel) {
+void fetchDirect(const OdUInt8* rows, const OdUInt32*, OdInt32 rowBytes, OdInt32 column, OdInt32 row, OdUInt8* pixel) {
   const OdUInt8* t = rows + std::size_t(row) * std::size_t(rowBytes) + std::size_t(column) * Bytes;
   if (Transparent && t[3] == 0) return;
-  if (Swapped) pixel[0] = t[2], pixel[1] = t[1], pixel[2] = t[0];
-  else pixel[0] = t[0], pixel[1] = t[1], pixel[2] = t[2];
+  if (Swapped)
+    pixel[0] = t[2], pixel[1] = t[1], pixel[2] = t[0];
+  else
+    pixel[0] = t[0], pixel[1] = t[1], pixel[2] = t[2];
 }
 
 }  // namespace
@@ -288,8 +289,7 @@ void TriangleRasterizer::fillSingleRow(OdInt32 y, const TriangleVertex& a, const
 }
 
 template <Kind K, bool Precise>
-bool TriangleRasterizer::splitAtClipEdge(const TriangleVertex (&v)[3], OdUInt32 codes, const Paint& paint,
-                                         int depth) {
+bool TriangleRasterizer::splitAtClipEdge(const TriangleVertex (&v)[3], OdUInt32 codes, const Paint& paint, int depth) {
   const OdInt64 minX = std::min({OdInt64(v[0].x), OdInt64(v[1].x), OdInt64(v[2].x)}) - 1;
   const OdInt64 minY = std::min({OdInt64(v[0].y), OdInt64(v[1].y), OdInt64(v[2].y)}) - 1;
   const OdInt64 maxX = std::max({OdInt64(v[0].x), OdInt64(v[1].x), OdInt64(v[2].x)});
@@ -371,8 +371,7 @@ bool TriangleRasterizer::splitAtClipEdge(const TriangleVertex (&v)[3], OdUInt32 
 }
 
 template <Kind K, bool Precise>
-void TriangleRasterizer::fill(TriangleVertex v0, TriangleVertex v1, TriangleVertex v2, const Paint& paint,
-                              int depth) {
+void TriangleRasterizer::fill(TriangleVertex v0, TriangleVertex v1, TriangleVertex v2, const Paint& paint, int depth) {
   if (!pixels || clipX0 >= clipXEnd || clipYTop >= clipYEnd) return;
   if constexpr (K == Kind::kTextured) {
     if (!texturePixels || !fetchTexel || textureWidth <= 0 || textureHeight <= 0) return;
@@ -407,8 +406,10 @@ void TriangleRasterizer::fill(TriangleVertex v0, TriangleVertex v1, TriangleVert
         if (K == Kind::kFlat && xr - xl == 1) {
           const OdInt64 nextLeft = (left.x + left.step) >> 16, nextRight = (right.x + right.step) >> 16;
           if (nextLeft == nextRight) {
-            if (right.step < -65536) xl = nextLeft + 1;
-            else if (right.step >= 131072) xr = nextRight;
+            if (right.step < -65536)
+              xl = nextLeft + 1;
+            else if (right.step >= 131072)
+              xr = nextRight;
           }
         }
       }
@@ -428,8 +429,10 @@ void TriangleRasterizer::fill(TriangleVertex v0, TriangleVertex v1, TriangleVert
   Edge upper;
   upper.setUp(top, middle, clipYTop, clipYEnd);
   if (upper.rows > 0) {
-    if (upper.step >= longEdge.step) fillRows(start, upper.rows, longEdge, upper);
-    else fillRows(start, upper.rows, upper, longEdge);
+    if (upper.step >= longEdge.step)
+      fillRows(start, upper.rows, longEdge, upper);
+    else
+      fillRows(start, upper.rows, upper, longEdge);
     start += upper.rows;
   } else if (top.y == middle.y) {
     fillSingleRow<K, Edge>(start, top, middle, paint);
@@ -437,8 +440,10 @@ void TriangleRasterizer::fill(TriangleVertex v0, TriangleVertex v1, TriangleVert
   Edge lower;
   lower.setUp(middle, bottom, clipYTop, clipYEnd);
   if (lower.rows > 0) {
-    if (lower.x >= longEdge.x) fillRows(start, lower.rows, longEdge, lower);
-    else fillRows(start, lower.rows, lower, longEdge);
+    if (lower.x >= longEdge.x)
+      fillRows(start, lower.rows, longEdge, lower);
+    else
+      fillRows(start, lower.rows, lower, longEdge);
   } else if (middle.y == bottom.y) {
     fillSingleRow<K, Edge>(start, middle, bottom, paint);
   }
@@ -457,23 +462,23 @@ void TriangleRasterizer::fillFlatFixed(const TriangleVertex& v0, const TriangleV
   if (color >= 0x01000000u) fill<Kind::kFlat, false>(v0, v1, v2, paintOf(color), 0);
 }
 
-void TriangleRasterizer::fillFlatPrecise(const TriangleVertex& v0, const TriangleVertex& v1,
-                                         const TriangleVertex& v2, OdUInt32 color) {
+void TriangleRasterizer::fillFlatPrecise(const TriangleVertex& v0, const TriangleVertex& v1, const TriangleVertex& v2,
+                                         OdUInt32 color) {
   if (color >= 0x01000000u) fill<Kind::kFlat, true>(v0, v1, v2, paintOf(color), 0);
 }
 
-void TriangleRasterizer::fillShadedFixed(const TriangleVertex& v0, const TriangleVertex& v1,
-                                         const TriangleVertex& v2, OdUInt8 opacity) {
+void TriangleRasterizer::fillShadedFixed(const TriangleVertex& v0, const TriangleVertex& v1, const TriangleVertex& v2,
+                                         OdUInt8 opacity) {
   if (opacity) fill<Kind::kShaded, false>(v0, v1, v2, Paint{0, 0, 0, opacity}, 0);
 }
 
-void TriangleRasterizer::fillShadedPrecise(const TriangleVertex& v0, const TriangleVertex& v1,
-                                           const TriangleVertex& v2, OdUInt8 opacity) {
+void TriangleRasterizer::fillShadedPrecise(const TriangleVertex& v0, const TriangleVertex& v1, const TriangleVertex& v2,
+                                           OdUInt8 opacity) {
   if (opacity) fill<Kind::kShaded, true>(v0, v1, v2, Paint{0, 0, 0, opacity}, 0);
 }
 
-void TriangleRasterizer::fillTexturedFixed(const TriangleVertex& v0, const TriangleVertex& v1,
-                                           const TriangleVertex& v2, OdUInt8 opacity) {
+void TriangleRasterizer::fillTexturedFixed(const TriangleVertex& v0, const TriangleVertex& v1, const TriangleVertex& v2,
+                                           OdUInt8 opacity) {
   if (opacity) fill<Kind::kTextured, false>(v0, v1, v2, Paint{0, 0, 0, opacity}, 0);
 }
 

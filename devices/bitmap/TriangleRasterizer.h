@@ -57,7 +57,7 @@ struct TriangleRasterizer {
 
   OdInt32 width = 0, height = 0;
   OdInt32 rowBytes = 0;
-  OdInt32 clipX0 = 0;    // first drawable column
+  OdInt32 clipX0 = 0;  // first drawable column
   OdInt32 clipYTop = 0;  // first drawable triangle row
   OdInt32 clipXEnd = 0;  // one past the last drawable column
   OdInt32 clipYEnd = 0;  // one past the last drawable triangle row
@@ -77,10 +77,8 @@ struct TriangleRasterizer {
   void fillFlatPrecise(const TriangleVertex& v0, const TriangleVertex& v1, const TriangleVertex& v2, OdUInt32 color);
   // Shaded and textured: one opacity for the whole triangle.
   void fillShadedFixed(const TriangleVertex& v0, const TriangleVertex& v1, const TriangleVertex& v2, OdUInt8 opacity);
-  void fillShadedPrecise(const TriangleVertex& v0, const TriangleVertex& v1, const TriangleVertex& v2,
-                         OdUInt8 opacity);
-  void fillTexturedFixed(const TriangleVertex& v0, const TriangleVertex& v1, const TriangleVertex& v2,
-                         OdUInt8 opacity);
+  void fillShadedPrecise(const TriangleVertex& v0, const TriangleVertex& v1, const TriangleVertex& v2, OdUInt8 opacity);
+  void fillTexturedFixed(const TriangleVertex& v0, const TriangleVertex& v1, const TriangleVertex& v2, OdUInt8 opacity);
   void fillTexturedPrecise(const TriangleVertex& v0, const TriangleVertex& v1, const TriangleVertex& v2,
                            OdUInt8 opacity);
 

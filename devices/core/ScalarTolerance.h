@@ -6,6 +6,4 @@ inline constexpr bool aboveTolerance(double a, double t) { return a > t; }
 inline constexpr bool belowNegativeTolerance(double a, double t) { return a < -t; }
 inline constexpr bool beyondTolerance(double a, double t) { return a > t || a < -t; }
 inline constexpr bool withinTolerance(double a, double t) { return !(a > t) && !(a < -t); }
-inline constexpr bool equalWithinTolerance(double a, double b, double t) {
-  return withinTolerance(a - b, t);
-}
+inline constexpr bool equalWithinTolerance(double a, double b, double t) { return withinTolerance(a - b, t); }

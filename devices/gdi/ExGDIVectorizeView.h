@@ -8,7 +8,7 @@
 class ExGsGDIVectorizeDevice;
 
 class ExGDIVectorizer : public OdGsBaseVectorizer {
-public:
+ public:
   void startViewPass() override;
   void finishViewPass() override;
   void traitsChangedNotice() override;
@@ -29,18 +29,18 @@ public:
   // Switches the device's text fill and applies the traits again.
   void switchTextFill(bool on);
 
-private:
+ private:
   void recordTextBox(const OdGePoint3d& position, const OdGeVector3d& u, const OdGeVector3d& v, const OdChar* text,
                      OdInt32 length, bool raw, const OdGiTextStyle& style, OdGiGeometryMetafile::Record*& begin);
   enum class DeviceText { kRecorded, kVectors, kNothing };
   // What becomes of the text: a GDI text record, vectors, or nothing when the clips drop it.
   DeviceText recordDeviceText(const OdGePoint3d& position, const OdGeVector3d& u, const OdGeVector3d& v,
-                        const OdChar* text, OdInt32 length, bool raw, const OdGiTextStyle& style);
+                              const OdChar* text, OdInt32 length, bool raw, const OdGiTextStyle& style);
   bool m_clipPushed = false;
 };
 
 class ExGDIVectorizeView : public OdGsBaseVectorizeView {
-public:
+ public:
   ExGDIVectorizeView();
 
   int maxVectorizerCount() const override { return 1; }
@@ -52,7 +52,7 @@ public:
   void attachToDevice(OdGsBaseVectorizeDevice* device, const OdGsClientViewInfo* info) override;
   ExGsGDIVectorizeDevice* gdiDevice() const;
 
-private:
+ private:
   ExGsGDIVectorizeDevice* m_gdiDevice = nullptr;
   OdStaticRxObject<ExGDIVectorizer> m_vectorizer;
 };

@@ -39,7 +39,7 @@ OdGeMatrix3d eyeToDevice(const ExGDIVectorizer& vectorizer) {
 
 // Skips the records up to a link while one display passes it, then takes its own link back.
 class RecTTFTextJumper : public Record {
-public:
+ public:
   void jumpTo(Record* target) const {
     auto* self = const_cast<RecTTFTextJumper*>(this);
     if (m_jumpSet) self->setNextRecord(m_savedLink);
@@ -53,14 +53,14 @@ public:
     m_jumpSet = false;
   }
 
-private:
+ private:
   mutable bool m_jumpSet = false;
   mutable Record* m_savedLink = nullptr;
 };
 
 // Chooses between the box and the text for one display.
 class RecTTFTextBegin : public Record {
-public:
+ public:
   OdGeVector3d sizeVector;
   const RecTTFTextJumper* skipJumper = nullptr;
   const Record* textEnd = nullptr;
@@ -84,19 +84,19 @@ public:
 
 // The text fill of the device for the records that follow.
 class RecTTF : public Record {
-public:
+ public:
   explicit RecTTF(bool on) : m_on(on) {}
   void replay(OdGiConveyorGeometry&, OdGiConveyorContext* context) const override {
     if (ExGDIVectorizer* vectorizer = gdiVectorizerOf(context)) vectorizer->switchTextFill(m_on);
   }
 
-private:
+ private:
   bool m_on;
 };
 
 // A TrueType text in eye coordinates, written with GDI at display.
 class RecTTFTextDc : public Record {
-public:
+ public:
   OdGePoint3d position;
   OdString text;
   bool raw = false;
@@ -177,8 +177,8 @@ void ExGDIVectorizer::recordTextBox(const OdGePoint3d& position, const OdGeVecto
 }
 
 ExGDIVectorizer::DeviceText ExGDIVectorizer::recordDeviceText(const OdGePoint3d& position, const OdGeVector3d& u,
-                                                              const OdGeVector3d& v, const OdChar* text,
-                                                              OdInt32 length, bool raw, const OdGiTextStyle& style) {
+                                                              const OdGeVector3d& v, const OdChar* text, OdInt32 length,
+                                                              bool raw, const OdGiTextStyle& style) {
   auto record = std::make_unique<RecTTFTextDc>();
   record->style = style;
   drawContext()->loadStyleFonts(record->style);
@@ -223,8 +223,10 @@ void ExGDIVectorizer::drawTextStyled(const OdGePoint3d& position, const OdGeVect
   const bool recording = isRecording();
   const bool trueType = !style->isShapeFont();
   if (recording && !beforePrimitive()) return;
-  if (recording && trueType) appendOwnRecord(new RecTTF(true));
-  else if (!recording) switchTextFill(trueType);
+  if (recording && trueType)
+    appendOwnRecord(new RecTTF(true));
+  else if (!recording)
+    switchTextFill(trueType);
 
   const bool flat = std::fabs(currentThickness()) <= 1e-10;
   OdGeVector3d u, v;

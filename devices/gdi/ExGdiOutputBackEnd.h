@@ -14,9 +14,9 @@ class ExGdiOutputBackEnd {
   virtual ~ExGdiOutputBackEnd() = default;
 
   // The traits of the primitives that follow, as the geometry output receives them.
-  OdUInt32 drawColor = 0;          // COLORREF 0x00BBGGRR
+  OdUInt32 drawColor = 0;  // COLORREF 0x00BBGGRR
   OdUInt16 drawColorIndex = 0;
-  OdInt32 drawLineweight = 0;      // hundredths of a millimetre
+  OdInt32 drawLineweight = 0;  // hundredths of a millimetre
   bool fillSolid = false;
 
   // The primitives lost because an operation below threw (the device goes on with the next one),

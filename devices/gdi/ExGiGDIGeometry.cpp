@@ -70,9 +70,8 @@ constexpr std::uint8_t kPattern74[8] = {0x22, 0x55, 0x88, 0x55, 0x22, 0x55, 0x88
 // Draws the pieces of a wide polyline with diamond ends or corners: polygons with the selected
 // one-pixel pen and solid brush, round dots with the wide pen.
 class OdExGDIExtendedLineWeightStyleClient : public OdExExtendedLineWeightStyleClient {
-public:
-  OdExGDIExtendedLineWeightStyleClient(double width, OdInt32 joinStyle, OdInt32 capStyle, GdiDC& dc,
-                                       GdiHandle widePen)
+ public:
+  OdExGDIExtendedLineWeightStyleClient(double width, OdInt32 joinStyle, OdInt32 capStyle, GdiDC& dc, GdiHandle widePen)
       : OdExExtendedLineWeightStyleClient(width, joinStyle, capStyle), m_dc(dc), m_widePen(std::move(widePen)) {}
 
   bool drawPolygon(const OdGePoint3d* points, OdInt32 count) override {
@@ -91,7 +90,7 @@ public:
     return true;
   }
 
-private:
+ private:
   GdiDC& m_dc;
   GdiHandle m_widePen;
 };
@@ -100,7 +99,7 @@ private:
 
 // Draws with a one-pixel pen while filled faces hide their edges, and puts the width back.
 class ExGiGDIGeometry::ThinPenGuard {
-public:
+ public:
   ThinPenGuard(ExGiGDIGeometry& geometry, bool active) : m_geometry(geometry), m_saved(geometry.m_penWidth) {
     m_active = active && m_saved >= 2;
     if (!m_active) return;
@@ -111,7 +110,7 @@ public:
     if (m_active) m_geometry.setLineweight(m_saved);
   }
 
-private:
+ private:
   ExGiGDIGeometry& m_geometry;
   OdInt32 m_saved;
   bool m_active = false;
@@ -284,8 +283,10 @@ bool applyPenCode(OdInt32 code, OdInt32& stored, OdUInt32& style, OdUInt32 mask,
   stored = code;
   if (code < 0 || code > 3) return false;
   style &= ~mask;
-  if (code == 0) style |= bit0;
-  else if (code == 1) style |= bit1;
+  if (code == 0)
+    style |= bit0;
+  else if (code == 1)
+    style |= bit1;
   return true;
 }
 
@@ -310,13 +311,16 @@ void ExGiGDIGeometry::setFillStyle(OdInt32 code) {
     m_fillBrush.style = BS_HATCHED;
     m_fillBrush.hatch = hatch;
   };
-  auto pattern = [this](const std::uint8_t (&rows)[8]) {
+  auto pattern = [this](const std::uint8_t(&rows)[8]) {
     m_fillBrush.style = BS_PATTERN;
     m_fillBrush.hatch = 0;
     m_pattern = patternBitmap(rows);
   };
   switch (code) {
-    case 64: m_fillBrush.style = BS_SOLID; m_fillBrush.hatch = 0; break;
+    case 64:
+      m_fillBrush.style = BS_SOLID;
+      m_fillBrush.hatch = 0;
+      break;
     case 65: pattern(kPattern65); break;
     case 66: hatched(HS_CROSS); break;
     case 67: hatched(HS_DIAGCROSS); break;
@@ -325,7 +329,10 @@ void ExGiGDIGeometry::setFillStyle(OdInt32 code) {
     case 70: hatched(HS_FDIAGONAL); break;
     case 71: pattern(kPattern71); break;
     case 72: hatched(HS_VERTICAL); break;
-    case 73: m_fillBrush.style = BS_NULL; m_fillBrush.hatch = 0; break;
+    case 73:
+      m_fillBrush.style = BS_NULL;
+      m_fillBrush.hatch = 0;
+      break;
     default: pattern(kPattern74); break;
   }
 }
@@ -473,8 +480,8 @@ void ExGiGDIGeometry::emitPolylinePoints(OdInt32 count, const OdGePoint3d* point
   if (m_penWidth > 1 && m_plotLinetype == 32) drawDottedOverlay(count, points);
 }
 
-bool ExGiGDIGeometry::drawWidePolyline(const OdGePoint3d* points, OdInt32 count, OdInt32 capCode,
-                                       OdInt32 joinCode, double width) {
+bool ExGiGDIGeometry::drawWidePolyline(const OdGePoint3d* points, OdInt32 count, OdInt32 capCode, OdInt32 joinCode,
+                                       double width) {
   if (!m_hdc) return true;
   OdUInt32 style = PS_GEOMETRIC;
   style |= capCode == 0 ? PS_ENDCAP_FLAT : capCode == 1 ? PS_ENDCAP_SQUARE : PS_ENDCAP_ROUND;
@@ -484,8 +491,7 @@ bool ExGiGDIGeometry::drawWidePolyline(const OdGePoint3d* points, OdInt32 count,
   if (m_cachedWidePen) {
     const auto* cached = static_cast<const GdiPen*>(m_cachedWidePen.get());
     const GdiLogPen& info = cached->info();
-    if (info.brush.color != m_fillBrush.color || info.style != style || info.width != penWidth)
-      m_cachedWidePen.reset();
+    if (info.brush.color != m_fillBrush.color || info.style != style || info.width != penWidth) m_cachedWidePen.reset();
   }
   if (!m_cachedWidePen)
     m_cachedWidePen = GdiPen::createExtended(style, penWidth, GdiLogBrush{BS_SOLID, m_fillBrush.color, 0}, 0, nullptr);
@@ -620,7 +626,9 @@ void ExGiGDIGeometry::emitFaceWithHoles(OdInt32 entryCount, const OdInt32* entri
   }
   const GdiHandle pen = polygonPen(false, 0, nullptr);
   const GdiHandle previous = pen ? m_hdc->selectObject(pen) : GdiHandle();
-  if (counts.size() > 1) m_hdc->polyPolygon(m_points.data(), counts.data(), int(counts.size()));
-  else m_hdc->polygon(m_points.data(), counts[0]);
+  if (counts.size() > 1)
+    m_hdc->polyPolygon(m_points.data(), counts.data(), int(counts.size()));
+  else
+    m_hdc->polygon(m_points.data(), counts[0]);
   if (previous) m_hdc->selectObject(previous);
 }

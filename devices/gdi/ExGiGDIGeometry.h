@@ -20,7 +20,7 @@ class GdiDC;
 class OdGiTextStyle;
 
 class ExGiGDIGeometry : public OdGiGeometrySimplifier, public OdGiPlotGenerator::PolylineOut {
-public:
+ public:
   ExGiGDIGeometry();
   ~ExGiGDIGeometry() override;
 
@@ -141,7 +141,7 @@ public:
   static std::int32_t roundCoordinate(double value);
   static GdiPoint roundPoint(const OdGePoint3d& point);
 
-protected:
+ protected:
   // The pen for Polygon and faces; null keeps the current pen.
   GdiHandle polygonPen(bool wideOutline, OdInt32 count, const OdGePoint3d* points);
   void drawDottedOverlay(OdInt32 count, const OdGePoint3d* points);
@@ -149,7 +149,7 @@ protected:
   bool plotOutputRequested() const;
   GdiHandle makeBrush() const;
 
-private:
+ private:
   class ThinPenGuard;
 
   std::vector<int> m_savedDcStack;

@@ -26,7 +26,7 @@ constexpr OdUInt64 kMaxImageBytes = OdUInt64(1) << 30;
 
 // The rows of the image, bottom row first, lent or copied; empty when the image has none.
 class ImageRows {
-public:
+ public:
   explicit ImageRows(const OdGiRasterImage& image) {
     const OdUInt64 w = image.widthInPixels(), h = image.heightInPixels(), bpp = image.bitsPerPixel();
     const OdUInt64 needed = (w * bpp + 7) / 8;
@@ -43,7 +43,7 @@ public:
   bool valid() const { return m_rows != nullptr; }
   const OdUInt8* row(OdUInt32 bottomUpIndex) const { return m_rows + std::size_t(bottomUpIndex) * m_rowSize; }
 
-private:
+ private:
   const OdUInt8* m_rows = nullptr;
   std::vector<OdUInt8> m_copy;
   OdUInt64 m_rowSize = 0;
@@ -55,8 +55,8 @@ int luminance(OdUInt32 c) { return 30 * int(c & 0xFF) + 59 * int((c >> 8) & 0xFF
 
 void ExGiGDIGeometry::receiveRasterImage(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
                                          const OdGiRasterImage* image, const OdGeFlatPoint* boundary,
-                                         OdUInt32 boundaryCount, bool transparency, double brightness,
-                                         double contrast, double fade) {
+                                         OdUInt32 boundaryCount, bool transparency, double brightness, double contrast,
+                                         double fade) {
   (void)brightness, (void)contrast, (void)fade;
   if (!m_hdc || !image || m_noRichOutput) return;
   const double det = u.x * v.y - u.y * v.x;
@@ -173,8 +173,8 @@ void ExGiGDIGeometry::receiveRasterImage(const OdGePoint3d& origin, const OdGeVe
   for (std::int32_t by = 0; by < boxH; ++by) {
     for (std::int32_t bx = 0; bx < boxW; ++bx) {
       const double dx = double(left + bx) + 0.5 - origin.x, dy = double(top + by) + 0.5 - origin.y;
-      const double a = (dx * v.y - dy * v.x) / det;   // along u
-      const double b = (u.x * dy - u.y * dx) / det;   // along v
+      const double a = (dx * v.y - dy * v.x) / det;  // along u
+      const double b = (u.x * dy - u.y * dx) / det;  // along v
       const double ix = std::floor(a), iy = std::floor(H - b);
       GdiColorRef color = 0;
       const bool painted = ix >= 0 && ix < W && iy >= 0 && iy < H && sample(OdUInt32(ix), OdUInt32(iy), color);

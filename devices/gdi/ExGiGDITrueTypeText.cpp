@@ -38,7 +38,7 @@ double fontAscent(const OdFont& font) {
 
 // Sets the character extra for the placement and the output when it is not 0; puts it back.
 class TextCharacterExtraGuard {
-public:
+ public:
   TextCharacterExtraGuard(GdiDC& dc, int extra) : m_dc(dc), m_active(extra != 0) {
     if (m_active) m_previous = dc.setTextCharacterExtra(extra);
   }
@@ -46,14 +46,14 @@ public:
     if (m_active) m_dc.setTextCharacterExtra(m_previous);
   }
 
-private:
+ private:
   GdiDC& m_dc;
   bool m_active;
   int m_previous = 0;
 };
 
 class TextAlignGuard {
-public:
+ public:
   TextAlignGuard(GdiDC& dc, std::uint32_t align) : m_dc(dc), m_previous(dc.textAlign()) {
     if (m_previous != align) dc.setTextAlign(align);
   }
@@ -61,20 +61,20 @@ public:
     if (m_dc.textAlign() != m_previous) m_dc.setTextAlign(m_previous);
   }
 
-private:
+ private:
   GdiDC& m_dc;
   std::uint32_t m_previous;
 };
 
 // The font is selected for the run and deselected when it ends, also on an error.
 class FontSelection {
-public:
+ public:
   FontSelection(GdiDC& dc, const GdiHandle& font) : m_dc(dc), m_previous(dc.selectObject(font)) {}
   ~FontSelection() {
     if (m_previous) m_dc.selectObject(m_previous);
   }
 
-private:
+ private:
   GdiDC& m_dc;
   GdiHandle m_previous;
 };
@@ -120,13 +120,12 @@ void ExGiGDIGeometry::distributeWidthDifference(std::int32_t* advances, std::siz
   const std::int64_t rest = difference % n;
   const std::int64_t step = difference < 0 ? -1 : 1;
   const std::int64_t extra = rest < 0 ? -rest : rest;
-  for (std::int64_t i = 0; i < n; ++i)
-    advances[i] = std::int32_t(advances[i] + share + (i < extra ? step : 0));
+  for (std::int64_t i = 0; i < n; ++i) advances[i] = std::int32_t(advances[i] + share + (i < extra ? step : 0));
 }
 
 void ExGiGDIGeometry::drawTrueTypeText(const OdGePoint3d& position, const OdGeVector3d& along,
-                                       const OdGeVector3d& across, const OdChar* characters, OdInt32 length,
-                                       bool raw, const OdGiTextStyle& style, const OdGeVector3d& endPoint) {
+                                       const OdGeVector3d& across, const OdChar* characters, OdInt32 length, bool raw,
+                                       const OdGiTextStyle& style, const OdGeVector3d& endPoint) {
   if (!characters) return;
   std::u16string text;
   if (length < 0) {
@@ -136,9 +135,7 @@ void ExGiGDIGeometry::drawTrueTypeText(const OdGePoint3d& position, const OdGeVe
   }
   if (text.empty() || flatZero(along) || flatZero(across)) return;
   const OdInt32 count = OdInt32(text.size());
-  auto vectorText = [&] {
-    receiveText(position, along, across, text.c_str(), count, raw, &style, nullptr);
-  };
+  auto vectorText = [&] { receiveText(position, along, across, text.c_str(), count, raw, &style, nullptr); };
   const OdFont* font = style.font();
   if (!m_hdc || !font) {
     vectorText();
@@ -215,7 +212,6 @@ void ExGiGDIGeometry::drawTrueTypeText(const OdGePoint3d& position, const OdGeVe
     dc.modifyWorldTransform(nullptr, MWT_IDENTITY);
     dc.setGraphicsMode(GM_COMPATIBLE);
   } else {
-    dc.extTextOutW(roundToInt32(position.x), roundToInt32(position.y), options, nullptr, output, outputCount,
-                   advances);
+    dc.extTextOutW(roundToInt32(position.x), roundToInt32(position.y), options, nullptr, output, outputCount, advances);
   }
 }

@@ -43,12 +43,15 @@ bool readBool(const OdVariant& v) {
   return v.boolValue();
 }
 
+// clang-format off
 #define RASTOVA_BOOL_PROPERTY(name, field)                                         \
   Property {                                                                       \
     OD_T(name), [](const Device& d) { return boolValue(d.field); },                \
         [](Device& d, const OdVariant& v) { d.field = readBool(v); }               \
   }
+// clang-format on
 
+// clang-format off
 #define RASTOVA_WINDOW_PROPERTIES                                                                         \
     RASTOVA_BOOL_PROPERTY("DoubleBufferEnabled", doubleBufferEnabled),                                 \
     RASTOVA_BOOL_PROPERTY("DrawSelection", drawSelection),                                             \
@@ -64,12 +67,15 @@ bool readBool(const OdVariant& v) {
              [](Device& d, const OdVariant& v) { d.windowHwnd = OdUInt32(v.int32Value()); }},          \
     Property{OD_T("DPI"), [](const Device& d) { return int32Value(d.effectiveDpi()); },                \
              [](Device& d, const OdVariant& v) { d.dpiOverride = v.int32Value(); }}
+// clang-format on
 
+// clang-format off
 #define RASTOVA_GDI_PROPERTIES                                  \
     RASTOVA_WINDOW_PROPERTIES,                                  \
     RASTOVA_BOOL_PROPERTY("ClearScreen", clearScreen),          \
     RASTOVA_BOOL_PROPERTY("EnableSoftwareHLR", enableSoftwareHLR), \
     RASTOVA_BOOL_PROPERTY("UseTextOut", useTextOut)
+// clang-format on
 
 // The window device and the device over a context.
 const Property kGdiProperties[] = {RASTOVA_GDI_PROPERTIES};
@@ -94,7 +100,8 @@ const Property kBitmapProperties[] = {
              [](Device&, const OdVariant&) { throw OdError_NotThatKindOfClass(nullptr, OdGiRasterImage::desc()); },
              [](Device&, OdRxObject* object) {
                if (OdSmartPtr<OdGiRasterImage>::cast(object).isNull())
-                 throw OdError_NotThatKindOfClass(object ? object->classDescriptor() : nullptr, OdGiRasterImage::desc());
+                 throw OdError_NotThatKindOfClass(object ? object->classDescriptor() : nullptr,
+                                                  OdGiRasterImage::desc());
              }},
     Property{OD_T("BitPerPixel"), [](const Device& d) { return int32Value(d.bitsPerPixelValue()); },
              [](Device& d, const OdVariant& v) { d.setBitsPerPixelValue(v.int32Value()); }},
@@ -115,18 +122,15 @@ constexpr Table tableOf(const Property (&entries)[N]) {
 }
 Table tableOf(ExGsDeviceProperties::Kind kind) {
   switch (kind) {
-    case ExGsDeviceProperties::kBitmapDevice:
-      return tableOf(kBitmapProperties);
-    case ExGsDeviceProperties::kImageDevice:
-      return tableOf(kImageProperties);
-    default:
-      return tableOf(kGdiProperties);
+    case ExGsDeviceProperties::kBitmapDevice: return tableOf(kBitmapProperties);
+    case ExGsDeviceProperties::kImageDevice: return tableOf(kImageProperties);
+    default: return tableOf(kGdiProperties);
   }
 }
 
 // Walks the values in the order of the table.
 class PropertyIterator : public OdRxDictionaryIterator {
-public:
+ public:
   OdUInt32 kCount = 0;
   // Holds the device, and so its dictionary, while the walk lasts.
   void start(const ExGsDeviceProperties* owner, OdRxObject* device) {
@@ -153,7 +157,7 @@ public:
     return m_index;
   }
 
-private:
+ private:
   OdRxObjectPtr m_deviceRef;
   const ExGsDeviceProperties* m_owner = nullptr;
   OdUInt32 m_index = 0;

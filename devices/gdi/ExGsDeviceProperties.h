@@ -9,7 +9,7 @@
 class ExGsGDIVectorizeDevice;
 
 class ExGsDeviceProperties : public OdRxDictionary {
-public:
+ public:
   // The lists differ by device: the bitmap device has its picture and depth instead of
   // "ClearScreen"; the converter's image device has the picture or recording it draws into
   // ("OutputTarget", an ExGdiOutputTarget or null) besides the window device's.
@@ -38,7 +38,7 @@ public:
   OdRxDictionaryIteratorPtr createIterator(int kind = kRxIterByKey) const override;
   bool isCaseSensitive() const override { return true; }
 
-private:
+ private:
   ExGsGDIVectorizeDevice* m_device = nullptr;
   Kind m_kind = kWindowDevice;
 };

@@ -15,7 +15,7 @@ namespace {
 // The device's DIB section seen as a raster image: rows bottom up, aligned to 4 bytes, colours
 // blue-green-red. It holds the section, so it outlives a later resize of the device.
 class SectionImage : public OdGiRasterImage {
-public:
+ public:
   std::shared_ptr<GdiBitmap> bitmap;
   OdUInt32 widthInPixels() const override { return OdUInt32(bitmap->width()); }
   OdUInt32 heightInPixels() const override { return OdUInt32(bitmap->height()); }
@@ -53,7 +53,8 @@ public:
 
 }  // namespace
 
-ExGsGDIBitmapVectorizeDevice::ExGsGDIBitmapVectorizeDevice() : ExGsGDIVectorizeDevice(ExGsDeviceProperties::kBitmapDevice) {
+ExGsGDIBitmapVectorizeDevice::ExGsGDIBitmapVectorizeDevice()
+    : ExGsGDIVectorizeDevice(ExGsDeviceProperties::kBitmapDevice) {
   // The picture is the target: no second buffer.
   doubleBufferEnabled = false;
   m_dc = std::make_shared<GdiMemoryDC>();
@@ -89,8 +90,8 @@ bool ExGsGDIBitmapVectorizeDevice::makeSection() {
       info.colors.push_back(GdiRgbQuad{OdUInt8(gdiBlue(c)), OdUInt8(gdiGreen(c)), OdUInt8(gdiRed(c)), 0});
     }
   }
-  std::shared_ptr<GdiBitmap> made = w > 0 && h > 0 ? GdiBitmap::createDIBSection(m_dc.get(), info, gdi::DIB_RGB_COLORS)
-                                                   : nullptr;
+  std::shared_ptr<GdiBitmap> made =
+      w > 0 && h > 0 ? GdiBitmap::createDIBSection(m_dc.get(), info, gdi::DIB_RGB_COLORS) : nullptr;
   if (!made) throw OdError(eOutOfMemory);
   m_dc->selectObject(made);
   m_bitmap = std::move(made);

@@ -10,7 +10,7 @@ class GdiBitmap;
 class GdiMemoryDC;
 
 class ExGsGDIBitmapVectorizeDevice : public ExGsGDIVectorizeDevice {
-public:
+ public:
   ExGsGDIBitmapVectorizeDevice();
   ~ExGsGDIBitmapVectorizeDevice() override;
 
@@ -29,7 +29,7 @@ public:
   OdSmartPtr<OdGiRasterImage> snapshotSourceImage() override;
   OdSmartPtr<OdGiRasterImage> snapshotRegionImage(const OdGsDCRect& rect, bool partial) override;
 
-private:
+ private:
   bool makeSection();
 
   std::shared_ptr<GdiMemoryDC> m_dc;

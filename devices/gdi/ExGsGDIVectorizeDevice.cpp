@@ -84,8 +84,10 @@ GdiDC* ExGsGDIVectorizeDevice::createDcStore() {
   const OdGiContext* context = OdGsBaseVectorizeDevice::drawingContext();
   if (doubleBufferEnabled && !(context && context->plotOutputFlag())) {
     m_memoryDc = std::make_unique<GdiMemoryDC>();
-    if (makeBackBuffer()) m_store = m_memoryDc.get();
-    else m_memoryDc.reset();
+    if (makeBackBuffer())
+      m_store = m_memoryDc.get();
+    else
+      m_memoryDc.reset();
   }
   if (!m_store) m_store = m_window.get();
   return m_store;
@@ -171,14 +173,14 @@ void ExGsGDIVectorizeDevice::presentViews() {
 namespace {
 
 class DeviceSnapshotCallback : public OdGiSnapshotImageCallback {
-public:
+ public:
   explicit DeviceSnapshotCallback(ExGsGDIVectorizeDevice& device) : m_device(device) {}
   OdSmartPtr<OdGiRasterImage> wholeImage(OdGsBaseVectorizeDevice&) override { return m_device.snapshotSourceImage(); }
   OdSmartPtr<OdGiRasterImage> regionImage(OdGsBaseVectorizeDevice&, const OdGsDCRect& rect, bool partial) override {
     return m_device.snapshotRegionImage(rect, partial);
   }
 
-private:
+ private:
   ExGsGDIVectorizeDevice& m_device;
 };
 

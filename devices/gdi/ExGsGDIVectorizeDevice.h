@@ -18,7 +18,7 @@ class GdiDC;
 class GdiMemoryDC;
 
 class ExGsGDIVectorizeDevice : public OdGsBaseVectorizeDevice, public ExGiGDIGeometry {
-public:
+ public:
   ExGsGDIVectorizeDevice();
   ~ExGsGDIVectorizeDevice() override;
 
@@ -74,14 +74,14 @@ public:
   virtual OdSmartPtr<OdGiRasterImage> snapshotSourceImage();
   virtual OdSmartPtr<OdGiRasterImage> snapshotRegionImage(const OdGsDCRect& rect, bool partial);
 
-protected:
+ protected:
   explicit ExGsGDIVectorizeDevice(ExGsDeviceProperties::Kind properties);
   OdGsViewImplPtr createView() override;
   // The context is set up (again) before the next drawing.
   virtual void windowDcChanged();
   virtual void attachDeviceContext();
 
-private:
+ private:
   GdiDC* createDcStore();
   bool makeBackBuffer();
   void beginDeviceDraw();

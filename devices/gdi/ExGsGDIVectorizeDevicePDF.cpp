@@ -99,7 +99,9 @@ void ExGsGDIVectorizeDevicePDF::receiveRasterImage(const OdGePoint3d& origin, co
 
   const OdUInt32 background = paletteEntry(0);
   const OdUInt32 foreground = m_backEnd->drawColor & 0xFFFFFF;
-  auto luminance = [](OdUInt32 c) { return 30 * int(c & 0xFF) + 59 * int((c >> 8) & 0xFF) + 11 * int((c >> 16) & 0xFF); };
+  auto luminance = [](OdUInt32 c) {
+    return 30 * int(c & 0xFF) + 59 * int((c >> 8) & 0xFF) + 11 * int((c >> 16) & 0xFF);
+  };
   const int darkIndex = bpp == 1 && luminance(image->paletteColor(0)) > luminance(image->paletteColor(1)) ? 1 : 0;
   // Straight ARGB of the picture's pixel (x, y from the top); 0 (clear) where nothing is painted.
   auto argbOf = [](OdUInt32 colorRef) {
@@ -258,7 +260,8 @@ OdGiClipBox ExGsGDIVectorizeDevicePDF::outputClipBox() const {
 void ExGsGDIVectorizeDevicePDF::receivePolyline(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal,
                                                 const OdGeVector3d* extrusion, OdInt32 baseMarker) {
   if (!m_backEnd || count <= 0 || !points || !extrusion ||
-      extrusion->x * extrusion->x + extrusion->y * extrusion->y <= 0.25 || (extendedLineweights() && lineweight() > 1)) {
+      extrusion->x * extrusion->x + extrusion->y * extrusion->y <= 0.25 ||
+      (extendedLineweights() && lineweight() > 1)) {
     ExGsGDIVectorizeDevice::receivePolyline(count, points, normal, extrusion, baseMarker);
     return;
   }
@@ -293,21 +296,15 @@ ExGsGDIVectorizeDevicePDF::PolygonFill ExGsGDIVectorizeDevicePDF::classifyPolygo
   if (c.backgroundColor) return kBackgroundFill;
   switch (c.fillKind) {
     case OdGiContext::kFillMText:
-    case OdGiContext::kFillPaperHatch:
-      return kOwnPolygon;
+    case OdGiContext::kFillPaperHatch: return kOwnPolygon;
     // A layout's paper is filled in the paper colour, which the back end's contrast rule would
     // turn into a black sheet hiding the whole layout: it is filled as the background, as
     // viewports are.
-    case OdGiContext::kFillSheet:
-      return kBackgroundFill;
-    case OdGiContext::kFillProxy:
-      return c.fillAlways ? kFillPolygon : kBackgroundFill;
-    case OdGiContext::kFillAttribute:
-      return c.colorMode == 1 ? kOwnPolygon : kFillPolygon;
-    case OdGiContext::kFillWipeout:
-      return c.fillStyle == 64 || c.fillStyle == 73 ? kNoPolygon : kFillPolygon;
-    default:
-      return kFillPolygon;
+    case OdGiContext::kFillSheet: return kBackgroundFill;
+    case OdGiContext::kFillProxy: return c.fillAlways ? kFillPolygon : kBackgroundFill;
+    case OdGiContext::kFillAttribute: return c.colorMode == 1 ? kOwnPolygon : kFillPolygon;
+    case OdGiContext::kFillWipeout: return c.fillStyle == 64 || c.fillStyle == 73 ? kNoPolygon : kFillPolygon;
+    default: return kFillPolygon;
   }
 }
 
@@ -360,23 +357,20 @@ void ExGsGDIVectorizeDevicePDF::emitPolygonPoints(OdInt32 count, const OdGePoint
     const OdGiEffectiveTraitsData* traits = effectiveTraits();
     const bool filled = traits && traits->fillType == 1;
     guarded(*m_backEnd, [&] {
-      if (filled) m_backEnd->fillPolygon(count, points);
-      else m_backEnd->drawClosedPolyline(count, points);
+      if (filled)
+        m_backEnd->fillPolygon(count, points);
+      else
+        m_backEnd->drawClosedPolyline(count, points);
     });
     return;
   }
   switch (classifyPolygonFill(currentPolygonFillCase())) {
-    case kOwnPolygon:
-      OdGiGeometrySimplifier::emitPolygonPoints(count, points, normal);
-      return;
-    case kBackgroundFill:
-      guarded(*m_backEnd, [&] { m_backEnd->fillWithBackground(count, points); });
-      return;
+    case kOwnPolygon: OdGiGeometrySimplifier::emitPolygonPoints(count, points, normal); return;
+    case kBackgroundFill: guarded(*m_backEnd, [&] { m_backEnd->fillWithBackground(count, points); }); return;
     case kNoPolygon:
       if (count == 4) return;
       [[fallthrough]];
-    default:
-      guarded(*m_backEnd, [&] { m_backEnd->fillPolygon(count, points); });
+    default: guarded(*m_backEnd, [&] { m_backEnd->fillPolygon(count, points); });
   }
 }
 

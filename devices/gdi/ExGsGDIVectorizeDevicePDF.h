@@ -64,19 +64,19 @@ class ExGsGDIVectorizeDevicePDF : public ExGsGDIVectorizeDevice {
 
   // How a polygon of a drawable of that class reaches the output.
   enum PolygonFill {
-    kFillPolygon = 0,     // filled in the current colour
-    kOwnPolygon = 1,      // the simplifier's own polygon output
+    kFillPolygon = 0,  // filled in the current colour
+    kOwnPolygon = 1,  // the simplifier's own polygon output
     kBackgroundFill = 2,  // filled in the background colour
-    kNoPolygon = 3        // the 4-point frame of a filled wipeout: nothing
+    kNoPolygon = 3  // the 4-point frame of a filled wipeout: nothing
   };
   struct PolygonFillCase {
     // What the drawing context says of the drawable being drawn (OdGiContext::DrawableFillKind).
     OdUInt32 fillKind = OdGiContext::kFillOrdinary;
-    bool fillTypeAlways = false;        // the fill type of the current traits
-    bool fillAlways = false;            // that of the last traits not hidden
+    bool fillTypeAlways = false;  // the fill type of the current traits
+    bool fillAlways = false;  // that of the last traits not hidden
     OdInt32 fillStyle = 64;
     int colorMode = 0;
-    bool backgroundColor = false;       // the traits mark the fill as the drawing's background
+    bool backgroundColor = false;  // the traits mark the fill as the drawing's background
   };
   static PolygonFill classifyPolygonFill(const PolygonFillCase& polygon);
 

@@ -16,8 +16,7 @@ OdGeVector3d rotatedInPlane(const OdGeVector3d& v, double angle) {
 
 }  // namespace
 
-OdExExtendedLineWeightStyleClient::OdExExtendedLineWeightStyleClient(double width, OdInt32 joinStyle,
-                                                                     OdInt32 capStyle)
+OdExExtendedLineWeightStyleClient::OdExExtendedLineWeightStyleClient(double width, OdInt32 joinStyle, OdInt32 capStyle)
     : m_width(width), m_halfWidth(width * 0.5), m_capStyle(capStyle), m_joinStyle(joinStyle) {}
 
 bool OdExExtendedLineWeightStyleClient::segmentDirection(const OdGePoint3d& from, const OdGePoint3d& to,
@@ -57,15 +56,13 @@ bool OdExExtendedLineWeightStyleClient::drawCap(const OdGePoint3d& point, const 
       m_outline[2] = point - p;
       m_outline[3] = point + d - p;
       return emit(4);
-    case 2:
-      return drawRoundPart(point, m_normal, hw);
+    case 2: return drawRoundPart(point, m_normal, hw);
     case 3:
       m_outline[0] = point + d;
       m_outline[1] = point + p;
       m_outline[2] = point - p;
       return emit(3);
-    default:
-      return true;
+    default: return true;
   }
 }
 
@@ -88,8 +85,10 @@ bool OdExExtendedLineWeightStyleClient::drawJoin(const OdGePoint3d& vertex, cons
     const double c = std::fabs(direction.crossProduct(x / hw).dot(m_normal));
     if (c > kAngleTolerance) {
       // Near reversals the tip would shoot far out; past the limit the corner is bevelled.
-      if (1.0 / c > OdGiPlotGeneratorImpl::kMitreLimit) bevel = true;
-      else x = x / c;
+      if (1.0 / c > OdGiPlotGeneratorImpl::kMitreLimit)
+        bevel = true;
+      else
+        x = x / c;
     }
   }
   if (bevel) {

@@ -8,7 +8,7 @@
 #include "runtime/base/OdTypes.h"
 
 class OdExExtendedLineWeightStyleClient {
-public:
+ public:
   // Cap codes: 0 butt, 1 square, 2 round, 3 diamond. Join codes: 0 mitre, 1 bevel, 2 round,
   // 3 diamond.
   OdExExtendedLineWeightStyleClient(double width, OdInt32 joinStyle, OdInt32 capStyle);
@@ -34,7 +34,7 @@ public:
   OdInt32 capStyle() const { return m_capStyle; }
   OdInt32 joinStyle() const { return m_joinStyle; }
 
-private:
+ private:
   bool drawCap(const OdGePoint3d& point, const OdGeVector3d& direction);
   bool drawJoin(const OdGePoint3d& vertex, const OdGeVector3d& prevDirection, const OdGeVector3d& prevSide,
                 const OdGeVector3d& direction, const OdGeVector3d& side);

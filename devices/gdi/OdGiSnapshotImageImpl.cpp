@@ -47,8 +47,7 @@ void copyPixels(const OdUInt8* source, OdUInt8* destination, OdUInt32 count, OdU
     case 32:
       std::memcpy(destination + std::size_t(offset) * (depth / 8), source, std::size_t(count) * (depth / 8));
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -115,8 +114,8 @@ void composeSnapshot(OdGsBaseVectorizeDevice& device, OdGiSnapshotImageCallback&
   }
   if (!isEmpty(clip)) {
     const OdUInt32 offsetX = OdUInt32(clip.minX - r.minX), offsetY = OdUInt32(clip.minY - r.minY);
-    const bool partial = clip.minX != output.minX || clip.minY != output.minY || clip.maxX != output.maxX ||
-                         clip.maxY != output.maxY;
+    const bool partial =
+        clip.minX != output.minX || clip.minY != output.minY || clip.maxX != output.maxX || clip.maxY != output.maxY;
     OdSmartPtr<OdGiRasterImage> region = callback.regionImage(device, clip, partial);
     if (!region.isNull() && region->widthInPixels() && region->heightInPixels()) {
       const OdUInt32 depth = image->imageBitsPerPixel;

@@ -11,7 +11,7 @@ class OdGsBaseVectorizeDevice;
 class OdGsViewImpl;
 
 class OdGiSnapshotImageImpl : public OdGiRasterImage {
-public:
+ public:
   OdUInt32 widthInPixels() const override { return imageWidth; }
   OdUInt32 heightInPixels() const override { return imageHeight; }
   OdUInt32 bitsPerPixel() const override { return imageBitsPerPixel; }
@@ -39,14 +39,14 @@ public:
 
 // How the snapshot routine asks a device for pixels.
 class OdGiSnapshotImageCallback {
-public:
+ public:
   // The device's whole output, or null.
   virtual OdSmartPtr<OdGiRasterImage> wholeImage(OdGsBaseVectorizeDevice& device) = 0;
   // The image of a device rectangle; partial when it is not the whole output.
   virtual OdSmartPtr<OdGiRasterImage> regionImage(OdGsBaseVectorizeDevice& device, const OdGsDCRect& rect,
                                                   bool partial) = 0;
 
-protected:
+ protected:
   ~OdGiSnapshotImageCallback() = default;
 };
 

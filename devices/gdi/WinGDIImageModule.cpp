@@ -9,7 +9,7 @@
 namespace {
 
 class WinGDIModuleImage : public OdGsBaseModule {
-public:
+ public:
   // The class of the target the device draws into lives with the module.
   void initializeModule() override {
     OdGsBaseModule::initializeModule();
@@ -24,7 +24,7 @@ public:
     OdGsBaseModule::uninitializeModule();
   }
 
-protected:
+ protected:
   OdRxObjectPtr createDeviceObject() override {
     return OdRxObjectPtr(OdRxObjectImpl<ExGsGDIVectorizeDevicePDF>::createObject().get());
   }
@@ -35,7 +35,7 @@ protected:
   OdRxObjectPtr createBitmapDeviceObject() override { return OdRxObjectPtr(); }
   OdRxObjectPtr createBitmapViewObject() override { return createViewObject(); }
 
-private:
+ private:
   bool m_registeredTarget = false;
 };
 

@@ -10,7 +10,7 @@
 namespace {
 
 class WinGDIModule : public OdGsBaseModule {
-protected:
+ protected:
   OdRxObjectPtr createDeviceObject() override {
     return OdRxObjectPtr(OdRxObjectImpl<ExGsGDIVectorizeDevice>::createObject().get());
   }
@@ -25,6 +25,4 @@ protected:
 
 }  // namespace
 
-OdRxModule* createWinGdiModule(const OdString& moduleName) {
-  return new OdRxStaticModule<WinGDIModule>(moduleName);
-}
+OdRxModule* createWinGdiModule(const OdString& moduleName) { return new OdRxStaticModule<WinGDIModule>(moduleName); }

@@ -112,8 +112,7 @@ void putU32(OdUInt8*& p, OdUInt32 v) {
 
 }  // namespace
 
-void decodeBmpRle(const OdUInt8* data, std::size_t size, bool fourBit, OdUInt8* out, OdUInt32 rowBytes,
-                  OdUInt32 rows) {
+void decodeBmpRle(const OdUInt8* data, std::size_t size, bool fourBit, OdUInt8* out, OdUInt32 rowBytes, OdUInt32 rows) {
   std::size_t at = 0;
   OdUInt64 x = 0, y = 0;
   bool low = false;  // 4-bit: the next pixel fills the low nibble
@@ -208,8 +207,8 @@ OdExGiRasterImagePtr readBmpAfterSignature(OdStreamBuf& stream, OdUInt64 start) 
     bitCount = readU16(stream);
   }
   bitCount &= 0xFF;
-  const bool depthKnown = bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 ||
-                          bitCount == 32;
+  const bool depthKnown =
+      bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 || bitCount == 32;
   if (width <= 0 || height <= 0 || !depthKnown) badFile();
   if (OdUInt64(width) * OdUInt64(height) > kMaxRasterPixels) badFile();
   if ((compression == 1 && bitCount != 8) || (compression == 2 && bitCount != 4) ||

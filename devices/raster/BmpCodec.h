@@ -15,8 +15,7 @@ OdExGiRasterImagePtr readBmpAfterSignature(OdStreamBuf& stream, OdUInt64 start);
 
 // Run-length data into rows of `rowBytes` bytes, `rows` rows, bottom row first. Nothing is
 // written outside the buffer; decoding stops at the end of the data.
-void decodeBmpRle(const OdUInt8* data, std::size_t size, bool fourBit, OdUInt8* out, OdUInt32 rowBytes,
-                  OdUInt32 rows);
+void decodeBmpRle(const OdUInt8* data, std::size_t size, bool fourBit, OdUInt8* out, OdUInt32 rowBytes, OdUInt32 rows);
 
 // A BMP file with a 40-byte header, the image's palette bytes and rows as the image holds them.
 void writeBmpToStream(const OdGiRasterImage& image, OdStreamBuf& stream);

@@ -176,7 +176,7 @@ OdGiRasterImagePtr copyFreeImageToRaster(Dib& dib) {
   const FREE_IMAGE_TYPE kind = FreeImage_GetImageType(dib.p);
   if (kind != FIT_BITMAP) {
     FIBITMAP* standard = (kind == FIT_RGB16 || kind == FIT_RGBA16) ? FreeImage_ConvertTo32Bits(dib.p)
-                                                                  : FreeImage_ConvertToStandardType(dib.p, TRUE);
+                                                                   : FreeImage_ConvertToStandardType(dib.p, TRUE);
     if (!standard) return OdGiRasterImagePtr();
     dib.reset(standard);
   }
@@ -191,7 +191,8 @@ OdGiRasterImagePtr copyFreeImageToRaster(Dib& dib) {
   const std::size_t pitch = FreeImage_GetPitch(dib.p);
   std::vector<OdUInt8>& pixels = image->pixels();
   pixels.resize(pitch * height);
-  for (unsigned y = 0; y < height; ++y) std::memcpy(pixels.data() + pitch * y, FreeImage_GetScanLine(dib.p, int(y)), pitch);
+  for (unsigned y = 0; y < height; ++y)
+    std::memcpy(pixels.data() + pitch * y, FreeImage_GetScanLine(dib.p, int(y)), pitch);
   return OdGiRasterImagePtr(image.get());
 }
 
@@ -317,8 +318,7 @@ bool ExRasterModule::writeImageFileAs(const OdGiRasterImage* image, const OdStri
   return saveToStream(*image, save, *stream);
 }
 
-bool ExRasterModule::writeImageFile(const OdGiRasterImage* image, const OdString& fileName,
-                                    const OdUInt32* options) {
+bool ExRasterModule::writeImageFile(const OdGiRasterImage* image, const OdString& fileName, const OdUInt32* options) {
   OdUInt32 type = kImageTypeBmp;
   if (!endsWithBmp(fileName)) {
     type = imageTypeFromFreeImageFormat(FreeImage_GetFIFFromFilename(narrowName(fileName).c_str()));
@@ -396,8 +396,10 @@ OdString ExRasterModule::extensionForType(OdUInt32 type, OdString* filter) const
       const OdChar* filter;
     };
     static const Fixed kFixed[] = {
-        {kImageTypeTga, OD_T(".tga"), OD_T("Targa (*.tga)")},  {kImageTypeGif, OD_T(".gif"), OD_T("GIF (*.gif)")},
-        {kImageTypePng, OD_T(".png"), OD_T("PNG (*.png)")},    {kImageTypeBmp, OD_T(".bmp"), OD_T("Bitmap (*.bmp)")},
+        {kImageTypeTga, OD_T(".tga"), OD_T("Targa (*.tga)")},
+        {kImageTypeGif, OD_T(".gif"), OD_T("GIF (*.gif)")},
+        {kImageTypePng, OD_T(".png"), OD_T("PNG (*.png)")},
+        {kImageTypeBmp, OD_T(".bmp"), OD_T("Bitmap (*.bmp)")},
         {kImageTypeTiff, OD_T(".tif"), OD_T("TIFF (*.tif;*tiff)")},
         {kImageTypeJpeg, OD_T(".jpg"), OD_T("JPEG (*.jpg;*.jpeg)")},
     };

@@ -8,7 +8,7 @@
 #include "runtime/streams/OdStreamBuf.h"
 
 class ExRasterModule : public OdRxRasterServices {
-public:
+ public:
   void initializeModule() override;
   void uninitializeModule() override;
 

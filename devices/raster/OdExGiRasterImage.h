@@ -7,7 +7,7 @@
 #include "devices/raster/OdGiRasterImageStoredParams.h"
 
 class OdExGiRasterImage : public OdGiRasterImageStoredParams {
-public:
+ public:
   static OdSmartPtr<OdExGiRasterImage> createObject();
 
   OdUInt32 widthInPixels() const override { return OdUInt32(m_width); }
@@ -36,7 +36,7 @@ public:
   const std::vector<OdUInt8>& pixels() const { return m_pixels; }
   std::vector<OdUInt8>& palette() { return m_palette; }
 
-private:
+ private:
   OdInt32 m_width = 0;
   OdInt32 m_height = 0;
   OdUInt16 m_bitsPerPixel = 0;

@@ -4,7 +4,7 @@
 #include "gi/raster/OdGiRasterImageParam.h"
 
 class OdGiRasterImageStoredParams : public OdGiRasterImageParam {
-public:
+ public:
   OdInt32 parameterA() const override { return m_parameterA; }
   OdInt32 parameterB() const override { return m_parameterB; }
   OdInt32 modeValue() const override { return 0; }
@@ -12,7 +12,7 @@ public:
   void setParameterA(OdInt32 value) override { m_parameterA = value; }
   void setParameterB(OdInt32 value) override { m_parameterB = value; }
 
-protected:
+ protected:
   OdInt32 m_parameterA = -1;
   OdInt32 m_parameterB = -1;
 };

@@ -133,9 +133,7 @@ double applyContrastA(double v, double level) {
   return clampToByte(c + 127);
 }
 
-double applyBrightnessB(double v, double level) {
-  return level == 50 ? v : clampToByte(v + (level - 50) / 50 * 127);
-}
+double applyBrightnessB(double v, double level) { return level == 50 ? v : clampToByte(v + (level - 50) / 50 * 127); }
 
 double applyContrastB(double v, double level) {
   if (level == 50) return v;
@@ -180,10 +178,9 @@ void OdRasterImageImpl::copyRows(OdUInt8* buffer, OdUInt32 firstRow, OdUInt32 ro
 void OdRasterConvertPEImpl::setLevelFormula(int selector) { g_levelFormulaSelector = selector; }
 int OdRasterConvertPEImpl::levelFormula() const { return g_levelFormulaSelector; }
 
-OdGiRasterImagePtr OdRasterConvertPEImpl::convertImage(const OdGiRasterImage* source, bool trueColor,
-                                                       double brightness, double contrast, double fade,
-                                                       OdUInt32 fadeColor, bool mirrorX, bool mirrorY,
-                                                       bool reserved, const OdGiRasterImageDesc* target,
+OdGiRasterImagePtr OdRasterConvertPEImpl::convertImage(const OdGiRasterImage* source, bool trueColor, double brightness,
+                                                       double contrast, double fade, OdUInt32 fadeColor, bool mirrorX,
+                                                       bool mirrorY, bool reserved, const OdGiRasterImageDesc* target,
                                                        bool premultiply) {
   if (!source) return OdGiRasterImagePtr();
   const OdUInt32 sourceWidth = source->widthInPixels(), sourceHeight = source->heightInPixels();
@@ -207,15 +204,18 @@ OdGiRasterImagePtr OdRasterConvertPEImpl::convertImage(const OdGiRasterImage* so
   const bool sameSize = width == sourceWidth && height == sourceHeight;
   const bool sameLayout = std::memcmp(&layout, &sourceLayout, sizeof layout) == 0;
   const bool unchangedLevels = near(brightness, 50) && near(contrast, 50) && near(fade, 0);
-  if (sameSize && sameLayout && (source->paletteColorCount() == 0 || !trueColor) && !mirrorX && !mirrorY &&
-      !reserved && unchangedLevels && alignment == source->rowAlignment() && bits == sourceBits && !premultiply)
+  if (sameSize && sameLayout && (source->paletteColorCount() == 0 || !trueColor) && !mirrorX && !mirrorY && !reserved &&
+      unchangedLevels && alignment == source->rowAlignment() && bits == sourceBits && !premultiply)
     return OdGiRasterImagePtr(const_cast<OdGiRasterImage*>(source));
 
   bool toPalette = false, fromPalette = false;
   if (!trueColor) {
-    if (targetPaletteBytes) toPalette = true;
-    else if (source->paletteByteSize()) fromPalette = true;
-    else trueColor = true;
+    if (targetPaletteBytes)
+      toPalette = true;
+    else if (source->paletteByteSize())
+      fromPalette = true;
+    else
+      trueColor = true;
   }
   if (reserved) throw OdError(eNotImplementedYet);
   const SourceKind kind = sourceKindOf(*source, sourceLayout);
@@ -297,7 +297,8 @@ OdGiRasterImagePtr OdRasterConvertPEImpl::convertImage(const OdGiRasterImage* so
   const bool carried = fromPalette;
   if (carried && alignment == source->rowAlignment() && sameSize && !mirrorX && !mirrorY) {
     const OdUInt64 n = std::min(inRow, outRow);
-    for (OdUInt32 y = 0; y < height; ++y) std::memcpy(result->m_pixels.data() + outRow * y, rows + inRow * y, std::size_t(n));
+    for (OdUInt32 y = 0; y < height; ++y)
+      std::memcpy(result->m_pixels.data() + outRow * y, rows + inRow * y, std::size_t(n));
     return OdGiRasterImagePtr(result.get());
   }
   const int transparent = source->optionalColorValue();
@@ -356,8 +357,10 @@ OdGiRasterImagePtr OdRasterConvertPEImpl::convertImage(const OdGiRasterImage* so
         std::memcpy(out + std::size_t(x) * outBytes, bytes, std::min<OdUInt32>(outBytes, targetKind >= 3 ? 4 : 3));
       } else {
         if (!carried) index = nearestPaletteIndex(targetPalette, OdUInt8(c.r), OdUInt8(c.g), OdUInt8(c.b));
-        if (outBits == 1 || outBits == 2 || outBits == 4 || outBits == 8) packIndex(out, x, outBits, index);
-        else throw OdError(eNotImplementedYet);
+        if (outBits == 1 || outBits == 2 || outBits == 4 || outBits == 8)
+          packIndex(out, x, outBits, index);
+        else
+          throw OdError(eNotImplementedYet);
       }
     }
   }

@@ -29,7 +29,7 @@ OdUInt32 nearestPaletteIndex(const std::vector<OdUInt32>& palette, OdUInt8 red, 
 
 // The image a conversion makes.
 class OdRasterImageImpl : public OdGiRasterImageStoredParams {
-public:
+ public:
   OdUInt32 widthInPixels() const override { return m_width; }
   OdUInt32 heightInPixels() const override { return m_height; }
   OdUInt32 bitsPerPixel() const override { return m_bitsPerPixel; }
@@ -54,7 +54,7 @@ public:
 };
 
 class OdRasterConvertPEImpl : public OdRasterConvertPE {
-public:
+ public:
   // Arguments: source, true-colour output, brightness, contrast, fade, fade colour (red in the low
   // byte), mirror in x, mirror in y, a reserved flag (OdError 3 when set), target description,
   // premultiply alpha. Answers the source itself when nothing would change.
@@ -67,11 +67,11 @@ public:
 
 // The module; it attaches the conversion to the image class while it is loaded.
 class OdRasterProcessingServicesImpl : public OdRasterProcessingServices {
-public:
+ public:
   void initializeModule() override;
   void uninitializeModule() override;
 
-private:
+ private:
   OdSmartPtr<OdRasterConvertPE> m_converter;
 };
 

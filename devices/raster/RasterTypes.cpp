@@ -6,15 +6,13 @@ namespace {
 
 // In the order of the codec's format numbers.
 constexpr OdUInt32 kTypesByFormat[] = {
-    imageTypeCode("BMP "), imageTypeCode("ICO "), imageTypeCode("JPEG"), imageTypeCode("JNG "),
-    imageTypeCode("KOAL"), imageTypeCode("LBM "), imageTypeCode("MNG "), imageTypeCode("PBM "),
-    imageTypeCode("PBMR"), imageTypeCode("PCD "), imageTypeCode("PCX "), imageTypeCode("PGM "),
-    imageTypeCode("PGMR"), imageTypeCode("PNG "), imageTypeCode("PPM "), imageTypeCode("PPMR"),
-    imageTypeCode("RAS "), imageTypeCode("TGA "), imageTypeCode("TIFF"), imageTypeCode("WBMP"),
-    imageTypeCode("PSD "), imageTypeCode("CUT "), imageTypeCode("XBM "), imageTypeCode("XPM "),
-    imageTypeCode("DDS "), imageTypeCode("GIF "), imageTypeCode("HDR "), imageTypeCode("FXG3"),
-    imageTypeCode("SGI "), imageTypeCode("EXR "), imageTypeCode("J2K "), imageTypeCode("JP2 "),
-    imageTypeCode("PFM "), imageTypeCode("PICT"), imageTypeCode("RAW "),
+    imageTypeCode("BMP "), imageTypeCode("ICO "), imageTypeCode("JPEG"), imageTypeCode("JNG "), imageTypeCode("KOAL"),
+    imageTypeCode("LBM "), imageTypeCode("MNG "), imageTypeCode("PBM "), imageTypeCode("PBMR"), imageTypeCode("PCD "),
+    imageTypeCode("PCX "), imageTypeCode("PGM "), imageTypeCode("PGMR"), imageTypeCode("PNG "), imageTypeCode("PPM "),
+    imageTypeCode("PPMR"), imageTypeCode("RAS "), imageTypeCode("TGA "), imageTypeCode("TIFF"), imageTypeCode("WBMP"),
+    imageTypeCode("PSD "), imageTypeCode("CUT "), imageTypeCode("XBM "), imageTypeCode("XPM "), imageTypeCode("DDS "),
+    imageTypeCode("GIF "), imageTypeCode("HDR "), imageTypeCode("FXG3"), imageTypeCode("SGI "), imageTypeCode("EXR "),
+    imageTypeCode("J2K "), imageTypeCode("JP2 "), imageTypeCode("PFM "), imageTypeCode("PICT"), imageTypeCode("RAW "),
 };
 
 }  // namespace

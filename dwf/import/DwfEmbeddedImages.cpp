@@ -40,7 +40,8 @@ OdGiRasterImagePtr decodeWithRasterServices(OdStreamBuf* stream, const OdString*
   OdRxModulePtr module = dynamicLinker()->loadApplication(OdString(OD_T("RxRasterServices")), true);
   OdRxRasterServicesPtr services = OdRxRasterServicesPtr::cast(module.get());
   if (services.isNull()) return OdGiRasterImagePtr();
-  OdRxObjectPtr loaded = fileName ? services->loadRasterImage(*fileName, 0) : services->loadRasterImageFromStream(stream);
+  OdRxObjectPtr loaded =
+      fileName ? services->loadRasterImage(*fileName, 0) : services->loadRasterImageFromStream(stream);
   return OdGiRasterImagePtr::cast(loaded.get());
 }
 

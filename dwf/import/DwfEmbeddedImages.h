@@ -12,7 +12,7 @@ class OdDbRasterImageDefImpl;
 namespace TD_DWF_IMPORT {
 
 class EmbeddedImageDef : public OdDbRasterImageDef {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(EmbeddedImageDef);
   explicit EmbeddedImageDef(OdDbObjectImpl* impl);
   ~EmbeddedImageDef() override;
@@ -30,7 +30,7 @@ public:
 using EmbeddedImageDefPtr = OdSmartPtr<EmbeddedImageDef>;
 
 class DwfEventReactor : public OdRxEventReactor {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(DwfEventReactor);
   void onDatabaseToBeDestroyed(OdDbDatabase* database) override;
   void onDatabaseWritten(OdDbDatabase* database, const OdString& fileName) override;

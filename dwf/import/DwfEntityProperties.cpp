@@ -23,7 +23,8 @@ namespace TD_DWF_IMPORT {
 
 namespace {
 
-const OdInt32 kLineweights[] = {0, 5, 9, 13, 15, 18, 20, 25, 30, 35, 40, 50, 53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
+const OdInt32 kLineweights[] = {0,  5,  9,  13, 15, 18,  20,  25,  30,  35,  40,  50,
+                                53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
 
 struct Dashes {
   const OdChar* name;
@@ -172,8 +173,8 @@ OdInt32 DwfEntitySink::lineweightForRendition(WT_File& file) const {
   const double unit = std::hypot(plot.m_transform[0], plot.m_transform[1]) * (plot.m_units == 1 ? 1.0 : 25.4);
   if (plot.m_width > 0.0 && plot.m_height > 0.0 && unit > 0.0 && std::isfinite(unit))
     return nearestLineweight(weight * unit * 100.0);
-  const bool onPaper = !mapper.useUnitsMatrix || targetBlock.isNull() ||
-                       targetBlock->ownId() != importer->database->idOfModelSpace();
+  const bool onPaper =
+      !mapper.useUnitsMatrix || targetBlock.isNull() || targetBlock->ownId() != importer->database->idOfModelSpace();
   if (onPaper && mapper.scale > 0.0) {
     const double hundredths = importer->database->getMEASUREMENT() ? 100.0 : 2540.0;
     return nearestLineweight(mapper.mapLength(weight) * hundredths);
@@ -187,10 +188,11 @@ void applyW2dFillPattern(OdDbHatch* hatch, const WT_Rendition& rendition) {
     bool turned;
     bool scaled;
   };
-  static const Row kRows[] = {{OD_T("SOLID"), false, true},  {OD_T("SOLID"), false, false}, {OD_T("SQUARE"), false, false},
-                              {OD_T("NET"), false, true},    {OD_T("ANSI37"), false, false}, {OD_T("LINE"), false, true},
-                              {OD_T("ANSI31"), true, true},  {OD_T("ANSI31"), false, true},  {OD_T("DOTS"), false, false},
-                              {OD_T("LINE"), true, true},    {OD_T("SOLID"), false, false}};
+  static const Row kRows[] = {
+      {OD_T("SOLID"), false, true}, {OD_T("SOLID"), false, false},  {OD_T("SQUARE"), false, false},
+      {OD_T("NET"), false, true},   {OD_T("ANSI37"), false, false}, {OD_T("LINE"), false, true},
+      {OD_T("ANSI31"), true, true}, {OD_T("ANSI31"), false, true},  {OD_T("DOTS"), false, false},
+      {OD_T("LINE"), true, true},   {OD_T("SOLID"), false, false}};
   const int id = rendition.m_fill_pattern;
   const Row& row = id >= 1 && id <= 10 ? kRows[id] : kRows[0];
   try {

@@ -233,7 +233,8 @@ std::vector<WT_Logical_Point> stripOutline(const std::vector<WT_Logical_Point>& 
   std::vector<WT_Logical_Point> outline;
   outline.reserve(points.size());
   for (size_t i = 0; i < points.size(); i += 2) outline.push_back(points[i]);
-  for (size_t i = points.size() >= 2 ? ((points.size() - 2) | 1) : 0; i >= 1 && i < points.size(); i -= 2) outline.push_back(points[i]);
+  for (size_t i = points.size() >= 2 ? ((points.size() - 2) | 1) : 0; i >= 1 && i < points.size(); i -= 2)
+    outline.push_back(points[i]);
   return outline;
 }
 

@@ -184,7 +184,10 @@ OdDbObjectId createEmbeddedImageDef(OdDbDatabase* database, OdStreamBuf* data, O
     definition->assignImage(image.get(), true);
   } else {
     // Without a decoder the definition still says how large its picture is.
-    definition->assignImage(OdGiRasterImageDesc::createObject(OdUInt32(std::max(width, 1)), OdUInt32(std::max(height, 1)), 0, 1.0, 1.0).get(), true);
+    definition->assignImage(
+        OdGiRasterImageDesc::createObject(OdUInt32(std::max(width, 1)), OdUInt32(std::max(height, 1)), 0, 1.0, 1.0)
+            .get(),
+        true);
   }
   return id;
 }
@@ -200,7 +203,8 @@ void importW2dImage(const WT_Image& image, OdInt32 identifier, WT_File& file) {
     definitionId = createEmbeddedImageDef(importer.database.get(), stream.get(), image.m_columns, image.m_rows,
                                           importer.boolProperty(OD_T("UseStableImageNames")));
     EmbeddedImageDefPtr definition = EmbeddedImageDefPtr::cast(definitionId.fetchObjectOrThrow(OdDb::kForWrite).get());
-    if (!definition.isNull() && image.m_format >= 0 && image.m_format < 14) definition->extension = kExtensions[image.m_format];
+    if (!definition.isNull() && image.m_format >= 0 && image.m_format < 14)
+      definition->extension = kExtensions[image.m_format];
     importer.images.definitions[identifier] = definitionId;
   }
   OdDbRasterImagePtr raster = OdDbRasterImage::createObject();
@@ -208,7 +212,8 @@ void importW2dImage(const WT_Image& image, OdInt32 identifier, WT_File& file) {
   raster->assignDefinitionId(definitionId);
   const OdGePoint3d p = importer.mapper.mapPoint(image.m_min);
   const OdGePoint3d q = importer.mapper.mapPoint(image.m_max);
-  placeImage(raster.get(), p, OdGeVector3d(q.x - p.x, 0, 0), OdGeVector3d(0, q.y - p.y, 0), image.m_columns, image.m_rows);
+  placeImage(raster.get(), p, OdGeVector3d(q.x - p.x, 0, 0), OdGeVector3d(0, q.y - p.y, 0), image.m_columns,
+             image.m_rows);
   const double spanX = double(image.m_max.m_x) - image.m_min.m_x, spanY = double(image.m_max.m_y) - image.m_min.m_y;
   if (image.m_clip.size() >= 3 && image.m_clip.size() <= 4096 && spanX > 0 && spanY > 0) {
     // The shown part in pixels: x from the left, y down from the top row.

@@ -59,7 +59,8 @@ void DwfImportCommand::runCommand(OdEdCommandContext* context) {
   store(properties.get(), OD_T("PaperWidth"), value.initDouble(width));
   const double height = io->getReal(OdString(OD_T("Paper height <210>:")), 0, 210.0, OdString());
   store(properties.get(), OD_T("PaperHeight"), value.initDouble(height));
-  const int preserve = io->getKeyword(OdString(OD_T("Preserve color indices [Yes/No] <Yes>:")), OdString(OD_T("Yes No")), 0, 0);
+  const int preserve =
+      io->getKeyword(OdString(OD_T("Preserve color indices [Yes/No] <Yes>:")), OdString(OD_T("Yes No")), 0, 0);
   store(properties.get(), OD_T("PreserveColorIndices"), value.initBool(preserve == 0));
   try {
     const int layout = io->getInt(OdString(OD_T("Select layout to import <All>:")), 0, 0, OdString(OD_T("All")));
@@ -67,7 +68,8 @@ void DwfImportCommand::runCommand(OdEdCommandContext* context) {
   } catch (const OdEdKeyword&) {
     // "All": every page, the default.
   }
-  const int w3d = io->getKeyword(OdString(OD_T("Import 3d DWF (HSF) model? [Yes/No] <No>:")), OdString(OD_T("Yes No")), 1, 0);
+  const int w3d =
+      io->getKeyword(OdString(OD_T("Import 3d DWF (HSF) model? [Yes/No] <No>:")), OdString(OD_T("Yes No")), 1, 0);
   store(properties.get(), OD_T("ImportW3d"), value.initBool(w3d == 0));
   importer->runImport();
   OdRxObjectPtr background = properties->itemByKey(OdString(OD_T("Background")));

@@ -9,19 +9,19 @@
 namespace TD_DWF_IMPORT {
 
 class DwfImportCommand : public OdEdCommand {
-public:
+ public:
   OdString commandGroupName() const override;
   OdString commandGlobalName() const override;
   void runCommand(OdEdCommandContext* context) override;
 };
 
 class Dwf7ImportModule : public OdDwfImportModule {
-public:
+ public:
   void initializeModule() override;
   void uninitializeModule() override;
   void createImporter(OdDwfImportPtr& result) override;
 
-private:
+ private:
   OdStaticRxObject<DwfImportCommand> m_command;
   bool m_registeredClasses = false;
 };

@@ -24,7 +24,7 @@ namespace {
 
 // An engine stream as the toolkit's input; reads may report progress to the host's meter.
 class DWFInputStreamWrapper : public DWFCore::DWFInputStream {
-public:
+ public:
   DWFInputStreamWrapper(OdStreamBuf* stream, OdDbHostAppProgressMeter* meter) : m_stream(stream), m_meter(meter) {}
   size_t available() const override { return size_t(m_stream->streamLength() - m_stream->currentPosition()); }
   size_t read(void* buffer, size_t bytes) override {
@@ -52,7 +52,7 @@ public:
     m_stream->seekTo(offset, origin);
   }
 
-private:
+ private:
   OdStreamBuf* m_stream;
   OdDbHostAppProgressMeter* m_meter;
   int m_steps = 0;
@@ -60,7 +60,7 @@ private:
 
 // The host's progress meter for one import, handed back on every path.
 class MeterScope {
-public:
+ public:
   explicit MeterScope(OdDbDatabase* database) : m_services(database ? database->appServices() : nullptr) {
     m_meter = m_services ? m_services->meterObject() : nullptr;
     if (m_meter) {
@@ -78,7 +78,7 @@ public:
   MeterScope& operator=(const MeterScope&) = delete;
   OdDbHostAppProgressMeter* meter() const { return m_meter; }
 
-private:
+ private:
   OdDbHostAppServices* m_services;
   OdDbHostAppProgressMeter* m_meter = nullptr;
 };
@@ -168,12 +168,14 @@ OdUInt32 DwfImporter::runImport() {
   const int kind = DWFCore::classifyHeader(head, have);
   const OdString password = variantOf(property(OD_T("Password"))).stringValue();
   switch (kind) {
-    case 0: case 1: {
+    case 0:
+    case 1: {
       isDwfx = false;
       DWFInputStreamWrapper input(stream.get(), nullptr);
       return importEPlotSections(input, password);
     }
-    case 2: case 3: {
+    case 2:
+    case 3: {
       isDwfx = false;
       OdSmartPtr<OdDbBlockTableRecord> space;
       const OdDbObjectId spaceId = database->getTILEMODE() ? database->idOfModelSpace() : database->idOfPaperSpace();
@@ -195,15 +197,16 @@ OdUInt32 DwfImporter::runImport() {
       resetState();
       return result;
     }
-    case 4: case 6: case 7: {
+    case 4:
+    case 6:
+    case 7: {
       isDwfx = true;
       DWFInputStreamWrapper input(stream.get(), nullptr);
       const OdUInt32 result = importEPlotSections(input, password);
       stream = nullptr;
       return result;
     }
-    default:
-      return 3;
+    default: return 3;
   }
 }
 
@@ -255,10 +258,11 @@ OdUInt32 DwfImporter::importEPlotSections(DWFCore::DWFInputStream& stream, const
       storeBackground(exchangeRedBlue(color));
       activatePageLayout(usedLayoutNames, pageLayoutName(*page, usedLayoutNames), database.get(), sink);
       importRasterOverlays(*reader, *page);
-      static const std::pair<const char*, bool> kPasses[] = {
-          {DWFToolkit::kRoleGraphics2d, true}, {DWFToolkit::kRoleGraphics2dOverlay, true},
-          {DWFToolkit::kRoleGraphics2d, false}, {DWFToolkit::kRoleGraphics2dOverlay, false},
-          {DWFToolkit::kRoleGraphics2dMarkup, false}};
+      static const std::pair<const char*, bool> kPasses[] = {{DWFToolkit::kRoleGraphics2d, true},
+                                                             {DWFToolkit::kRoleGraphics2dOverlay, true},
+                                                             {DWFToolkit::kRoleGraphics2d, false},
+                                                             {DWFToolkit::kRoleGraphics2dOverlay, false},
+                                                             {DWFToolkit::kRoleGraphics2dMarkup, false}};
       const size_t passes = isDwfx ? 4 : 5;
       for (size_t i = 0; i < passes; ++i) {
         const auto& [role, measure] = kPasses[i];
@@ -373,8 +377,10 @@ void DwfImporter::reportW2dStop(const WT_File& file) {
   std::snprintf(opcode, sizeof opcode, "0x%02X", unsigned(stop->m_opcode & 0xFF));
   const std::string where = "the rest of its W2D stream from byte " + std::to_string(stop->m_offset) + " on";
   std::string why;
-  if (stop->m_unknown) why = "as it uses a W2D opcode this reader does not know (" + std::string(opcode) + ")";
-  else why = "which cannot be read: " + stop->m_what + " (W2D opcode " + opcode + ")";
+  if (stop->m_unknown)
+    why = "as it uses a W2D opcode this reader does not know (" + std::string(opcode) + ")";
+  else
+    why = "which cannot be read: " + stop->m_what + " (W2D opcode " + opcode + ")";
   host->warnWithCode(page + text(" is drawn without " + where + ", " + why), eSomeInputDataLeftUnread);
 }
 

@@ -143,7 +143,7 @@ struct W3dSegmentState {
 
 // The progress of one resource read, as a share of the whole import.
 class ProgressMonitor : public DWFCore::DWFMonitoredInputStream::Monitor {
-public:
+ public:
   ProgressMonitor(size_t size, OdDbHostAppProgressMeter* meter, int pageCount)
       : m_size(size ? size : 1), m_meter(meter), m_factor(100.0 / (pageCount > 0 ? pageCount : 1)) {}
   void notify(size_t bytesRead) override {
@@ -155,7 +155,7 @@ public:
     }
   }
 
-private:
+ private:
   size_t m_size;
   size_t m_total = 0;
   OdDbHostAppProgressMeter* m_meter;
@@ -164,7 +164,7 @@ private:
 };
 
 class DwfImporter : public OdDwfImport {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(DwfImporter);
   DwfImporter();
   ~DwfImporter() override;
@@ -175,12 +175,12 @@ public:
   // The steps of an import (public for the opcode actions and the tests).
   OdUInt32 importEPlotSections(DWFCore::DWFInputStream& stream, const OdString& password);
   OdUInt32 readW2dStream(DWFCore::DWFInputStream& stream, bool measuring, double width, double height, OdInt32 units);
-  OdUInt32 readW2dResources(DWFToolkit::DWFPackageReader& reader, DWFToolkit::DWFSection& section,
-                            const char* role, double width, double height, OdInt32 units,
-                            OdDbHostAppProgressMeter* meter, int pageCount, bool measuring);
-  OdUInt32 readXamlResources(DWFToolkit::DWFPackageReader& reader, DWFToolkit::DWFSection& section,
-                             const char* role, double width, double height, OdInt32 units,
-                             OdDbHostAppProgressMeter* meter, int pageCount, bool measuring);
+  OdUInt32 readW2dResources(DWFToolkit::DWFPackageReader& reader, DWFToolkit::DWFSection& section, const char* role,
+                            double width, double height, OdInt32 units, OdDbHostAppProgressMeter* meter, int pageCount,
+                            bool measuring);
+  OdUInt32 readXamlResources(DWFToolkit::DWFPackageReader& reader, DWFToolkit::DWFSection& section, const char* role,
+                             double width, double height, OdInt32 units, OdDbHostAppProgressMeter* meter, int pageCount,
+                             bool measuring);
   OdUInt32 importW3dSection(DWFToolkit::DWFSection& section, OdDbHostAppProgressMeter* meter, int pageCount);
   // What of the W3D stream just read was left out: a warning when the model is drawn in part, an
   // OdError naming what it uses when nothing of it could be drawn.

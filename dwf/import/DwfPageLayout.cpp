@@ -116,8 +116,10 @@ void DwfCoordinateMapper::setupPagePlot(double width, double height, OdInt32 uni
     w = pageWidth, h = pageHeight;
   }
   const bool metric = database->getMEASUREMENT() != 0;
-  if (pageUnits == 1 && !metric) w /= 25.4, h /= 25.4;
-  else if (pageUnits == 0 && metric) w *= 25.4, h *= 25.4;
+  if (pageUnits == 1 && !metric)
+    w /= 25.4, h /= 25.4;
+  else if (pageUnits == 0 && metric)
+    w *= 25.4, h *= 25.4;
   if (layout->isModelLayout()) {
     database->setLIMMIN(OdGeFlatPoint(0.0, 0.0));
     database->setLIMMAX(OdGeFlatPoint(w, h));
@@ -242,8 +244,10 @@ void DwfCoordinateMapper::fitExtentsToPaper() {
     }
   }
   useUnitsMatrix = false;
-  if (extW == 0) scale = extH ? H / extH : 1.0;
-  else scale = extH ? std::min(W / extW, H / extH) : W / extW;
+  if (extW == 0)
+    scale = extH ? H / extH : 1.0;
+  else
+    scale = extH ? std::min(W / extW, H / extH) : W / extW;
   scale *= 0.95;
   if (!empty) centerOnPaper(W, H, extH, extW);
   if (scale != 0.0) ontoOutline();
@@ -278,7 +282,8 @@ OdString pageLayoutName(const DWFToolkit::DWFSection& section, const OdArray<OdS
 }
 
 void activatePageLayout(OdArray<OdString>& usedNames, OdString name, OdDbDatabase* database, DwfEntitySink& sink) {
-  OdDbDictionaryPtr layouts = OdDbDictionaryPtr::cast(database->idOfLayoutDictionary(true).fetchObjectOrThrow(OdDb::kForRead).get());
+  OdDbDictionaryPtr layouts =
+      OdDbDictionaryPtr::cast(database->idOfLayoutDictionary(true).fetchObjectOrThrow(OdDb::kForRead).get());
   bool used = false;
   for (const OdString& u : usedNames) used = used || u == name;
   const OdDbObjectId existing = name.isEmpty() || layouts.isNull() ? OdDbObjectId() : layouts->entryId(name);
@@ -290,7 +295,8 @@ void activatePageLayout(OdArray<OdString>& usedNames, OdString name, OdDbDatabas
     sink.makeLayoutCurrent(existing);
     sink.setTargetBlock(blockId);
   } else {
-    if (name.isEmpty() || used) name = nextFreeDictionaryName(OdString(OD_T("Layout")), database->idOfLayoutDictionary(true), 1);
+    if (name.isEmpty() || used)
+      name = nextFreeDictionaryName(OdString(OD_T("Layout")), database->idOfLayoutDictionary(true), 1);
     layouts = nullptr;
     OdDbObjectId blockId;
     const OdDbObjectId layoutId = database->addLayout(name, &blockId);
@@ -303,10 +309,11 @@ void activatePageLayout(OdArray<OdString>& usedNames, OdString name, OdDbDatabas
 OdDbObjectId addViewportToLayout(DwfImporter& importer) {
   OdDbViewportPtr viewport = OdDbViewport::createObject();
   const OdDbObjectId blockId = importer.sink.targetBlock.isNull() ? OdDbObjectId() : importer.sink.targetBlock->ownId();
-  OdSmartPtr<OdDbBlockTableRecord> block = OdSmartPtr<OdDbBlockTableRecord>::cast(blockId.fetchObjectOrThrow(OdDb::kForRead).get());
+  OdSmartPtr<OdDbBlockTableRecord> block =
+      OdSmartPtr<OdDbBlockTableRecord>::cast(blockId.fetchObjectOrThrow(OdDb::kForRead).get());
   OdDbLayoutPtr layout = OdDbLayoutPtr::cast(block->layoutId().fetchObjectOrThrow(OdDb::kForRead).get());
-  OdSmartPtr<OdDbBlockTableRecord> owner = OdSmartPtr<OdDbBlockTableRecord>::cast(
-      layout->fetchBlockRecordId().fetchObjectOrThrow(OdDb::kForWrite).get());
+  OdSmartPtr<OdDbBlockTableRecord> owner =
+      OdSmartPtr<OdDbBlockTableRecord>::cast(layout->fetchBlockRecordId().fetchObjectOrThrow(OdDb::kForWrite).get());
   return owner->addEntity(viewport.get());
 }
 

@@ -23,35 +23,43 @@ const OdRxVariant* variantOf(OdRxObject* value) {
 // One descriptor class per kind of field: the field is reached through a member pointer.
 template <class T>
 class FieldDesc : public OdRxPropDesc {
-public:
+ public:
   FieldDesc(const OdChar* name, T DwfProperties::*field) : m_name(name), m_field(field) {}
   OdString propertyName() const override { return m_name; }
   OdRxObjectPtr readValue(const OdRxObject* owner) const override {
     OdRxVariantPtr v;
     const T& value = ownerOf(owner)->*m_field;
-    if constexpr (std::is_same_v<T, OdString>) v.initString(value);
-    else if constexpr (std::is_same_v<T, double>) v.initDouble(value);
-    else if constexpr (std::is_same_v<T, bool>) v.initBool(value);
-    else v.initInt32(value);
+    if constexpr (std::is_same_v<T, OdString>)
+      v.initString(value);
+    else if constexpr (std::is_same_v<T, double>)
+      v.initDouble(value);
+    else if constexpr (std::is_same_v<T, bool>)
+      v.initBool(value);
+    else
+      v.initInt32(value);
     return OdRxObjectPtr(v.get());
   }
   void writeValue(OdRxObject* owner, OdRxObject* value) const override {
     const OdRxVariant* v = variantOf(value);
     if (!v) return;
     T& field = ownerOf(owner)->*m_field;
-    if constexpr (std::is_same_v<T, OdString>) field = v->stringValue();
-    else if constexpr (std::is_same_v<T, double>) field = v->doubleValue();
-    else if constexpr (std::is_same_v<T, bool>) field = v->boolValue();
-    else field = v->int32Value();
+    if constexpr (std::is_same_v<T, OdString>)
+      field = v->stringValue();
+    else if constexpr (std::is_same_v<T, double>)
+      field = v->doubleValue();
+    else if constexpr (std::is_same_v<T, bool>)
+      field = v->boolValue();
+    else
+      field = v->int32Value();
   }
 
-private:
+ private:
   OdString m_name;
   T DwfProperties::*m_field;
 };
 
 class DatabaseDesc : public OdRxPropDesc {
-public:
+ public:
   OdString propertyName() const override { return OdString(OD_T("Database")); }
   OdRxObjectPtr readValue(const OdRxObject* owner) const override {
     return OdRxObjectPtr(ownerOf(owner)->m_Database.get());
@@ -67,9 +75,11 @@ public:
 };
 
 class StreamDesc : public OdRxPropDesc {
-public:
+ public:
   OdString propertyName() const override { return OdString(OD_T("Stream")); }
-  OdRxObjectPtr readValue(const OdRxObject* owner) const override { return OdRxObjectPtr(ownerOf(owner)->m_Stream.get()); }
+  OdRxObjectPtr readValue(const OdRxObject* owner) const override {
+    return OdRxObjectPtr(ownerOf(owner)->m_Stream.get());
+  }
   void writeValue(OdRxObject* owner, OdRxObject* value) const override {
     OdSmartPtr<OdStreamBuf> stream;
     if (value) {
@@ -115,8 +125,6 @@ OdRxDictionaryPtr DwfProperties::propertyMap() const {
   return map;
 }
 
-OdRxDictionaryPtr newDwfProperties() {
-  return OdRxObjectImpl<DwfProperties, OdRxDictionary>::createObject();
-}
+OdRxDictionaryPtr newDwfProperties() { return OdRxObjectImpl<DwfProperties, OdRxDictionary>::createObject(); }
 
 }  // namespace TD_DWF_IMPORT

@@ -8,7 +8,7 @@
 namespace TD_DWF_IMPORT {
 
 class DwfProperties : public OdRxDispatchImpl<OdRxDictionary> {
-public:
+ public:
   DwfProperties();
 
   OdRxDictionaryPtr propertyMap() const override;

@@ -19,8 +19,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 const char16_t* const kUnitsNames[21] = {
-    u"",           u"Inches",      u"Feet",       u"Miles",      u"Millimeters", u"Centimeters",        u"Meters",
-    u"Kilometers", u"Microinches", u"Mils",       u"Yards",      u"Angstroms",   u"Nanometers",         u"Microns",
+    u"",           u"Inches",      u"Feet",        u"Miles",      u"Millimeters",        u"Centimeters", u"Meters",
+    u"Kilometers", u"Microinches", u"Mils",        u"Yards",      u"Angstroms",          u"Nanometers",  u"Microns",
     u"Decimeters", u"Decameters",  u"Hectometers", u"Gigameters", u"Astronomical Units", u"Light Years", u"Parsecs"};
 
 // Image identifiers for images that carry none; counts up for the whole process (batch workers
@@ -52,8 +52,10 @@ void lineAsPolyline(const WT_Ellipse& e, WT_File& file) {
 
 WT_Result onW2dPolyline(WT_Object& object, WT_File& file) {
   DwfImporter& importer = importerOf(file);
-  if (importer.measuring) importer.mapper.addToExtents(object, file);
-  else importer.sink.polylineFromPoints(static_cast<const WT_Point_Set&>(object).m_points, file);
+  if (importer.measuring)
+    importer.mapper.addToExtents(object, file);
+  else
+    importer.sink.polylineFromPoints(static_cast<const WT_Point_Set&>(object).m_points, file);
   return WT_Result::Success;
 }
 
@@ -87,8 +89,9 @@ WT_Result onW2dOutlineEllipse(WT_Object& object, WT_File& file) {
   if (e.m_major != e.m_minor) {
     OdDbEllipsePtr ellipse = OdDbEllipse::createObject();
     importer.sink.addWithRendition(ellipse.get(), file);
-    ellipse->setFromCenterAxesRatio(centre, OdGeVector3d(0, 0, 1), OdGeVector3d(d * std::cos(theta), d * std::sin(theta), 0),
-                                    std::fabs(f / d), start, end);
+    ellipse->setFromCenterAxesRatio(centre, OdGeVector3d(0, 0, 1),
+                                    OdGeVector3d(d * std::cos(theta), d * std::sin(theta), 0), std::fabs(f / d), start,
+                                    end);
   } else if (full) {
     OdDbCirclePtr circle = OdDbCircle::createObject();
     importer.sink.addWithRendition(circle.get(), file);
@@ -172,7 +175,8 @@ bool degenerateColumns(const OdGeMatrix3d& m) {
     if (v.length() <= 1e-10) return true;
   for (int i = 0; i < 3; ++i)
     for (int j = i + 1; j < 3; ++j)
-      if (columns[i].crossProduct(columns[j]).length() <= 1e-10 * columns[i].length() * columns[j].length()) return true;
+      if (columns[i].crossProduct(columns[j]).length() <= 1e-10 * columns[i].length() * columns[j].length())
+        return true;
   return false;
 }
 

@@ -50,10 +50,10 @@ FaceKind faceKindOf(const WT_Font& font, const std::u16string& name) {
   static const struct {
     const char* name;
     FaceKind kind;
-  } kGeneric[] = {{"sansserif", FaceKind::Sans},  {"sans serif", FaceKind::Sans}, {"sans-serif", FaceKind::Sans},
-                  {"sans", FaceKind::Sans},       {"dialog", FaceKind::Sans},     {"serif", FaceKind::Serif},
-                  {"roman", FaceKind::Serif},     {"monospaced", FaceKind::Mono}, {"monospace", FaceKind::Mono},
-                  {"mono", FaceKind::Mono},       {"dialoginput", FaceKind::Mono}};
+  } kGeneric[] = {{"sansserif", FaceKind::Sans}, {"sans serif", FaceKind::Sans}, {"sans-serif", FaceKind::Sans},
+                  {"sans", FaceKind::Sans},      {"dialog", FaceKind::Sans},     {"serif", FaceKind::Serif},
+                  {"roman", FaceKind::Serif},    {"monospaced", FaceKind::Mono}, {"monospace", FaceKind::Mono},
+                  {"mono", FaceKind::Mono},      {"dialoginput", FaceKind::Mono}};
   for (const auto& g : kGeneric)
     if (sameNameIgnoringCase(name, g.name)) return g.kind;
   // The pitch and family bytes of the request: fixed pitch, or the roman and modern families.
@@ -130,8 +130,10 @@ void fitMTextToBounds(DwfImporter& importer, OdDbMText* mtext, const WT_Text& te
   mtext->setAngleInPlane(a);
   const double b = std::atan2(double(p[3].m_y) - p[0].m_y, double(p[3].m_x) - p[0].m_x);
   double t = kPi / 2 - (b - a);
-  if (t > kPi) t -= 2 * kPi;
-  else if (t < -kPi) t += 2 * kPi;
+  if (t > kPi)
+    t -= 2 * kPi;
+  else if (t < -kPi)
+    t += 2 * kPi;
   if (t < -kPi / 2 || t > kPi / 2) {
     a += kPi;
     mtext->setAngleInPlane(a);
@@ -225,7 +227,8 @@ void DwfTextStyleList::selectW2dFont(const WT_Font& font) {
   OdDbTextStyleTableRecordPtr record = OdDbTextStyleTableRecord::newInstance();
   OdSmartPtr<OdDbSymbolTable> table =
       OdDbSymbolTable::castOrThrow(database->idOfTextStyleTable().fetchObjectOrThrow(OdDb::kForWrite).get());
-  record->setRecordName(nextFreeName(OdString(OD_T("style")), database->idOfTextStyleTable(), OdInt32(entries.length())));
+  record->setRecordName(
+      nextFreeName(OdString(OD_T("style")), database->idOfTextStyleTable(), OdInt32(entries.length())));
   record->setIsShapeFile(false);
   table->addRecord(record.get());
   table = nullptr;

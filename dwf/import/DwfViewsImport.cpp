@@ -116,7 +116,8 @@ WT_Result onW2dViewport(WT_Object& object, WT_File& file) {
   object.process(file);
   DwfImporter& importer = importerOf(file);
   const auto& viewport = static_cast<const WT_Viewport&>(object);
-  const bool contour = viewport.m_has_contour && !viewport.m_contour.m_counts.empty() && viewport.m_contour.m_counts[0] > 0;
+  const bool contour =
+      viewport.m_has_contour && !viewport.m_contour.m_counts.empty() && viewport.m_contour.m_counts[0] > 0;
   if (importer.measuring && contour) {
     importer.mapper.addToExtents(viewport.m_contour, file);
     WT_Logical_Box box;
@@ -213,8 +214,10 @@ WT_Result onW2dMetadata(WT_Object& object, WT_File& file) {
   for (const auto& target : kMetadata) {
     if (target.type != object.object_type()) continue;
     OdDbDatabaseSummaryInfoPtr info = fetchSummaryInfo(importer.database.get());
-    if (target.setter) (info.get()->*target.setter)(text);
-    else info->addCustom(OdString(target.customKey), text);
+    if (target.setter)
+      (info.get()->*target.setter)(text);
+    else
+      info->addCustom(OdString(target.customKey), text);
     storeSummaryInfo(info.get());
   }
   return WT_Result::Success;

@@ -58,12 +58,15 @@ std::string normalizedPath(const std::string& name) {
   auto flush = [&] {
     const size_t first = piece.find_first_not_of(" \t?");
     const size_t last = piece.find_last_not_of(" \t");
-    if (first != std::string::npos && last >= first) out += (out.empty() ? "" : "/") + piece.substr(first, last - first + 1);
+    if (first != std::string::npos && last >= first)
+      out += (out.empty() ? "" : "/") + piece.substr(first, last - first + 1);
     piece.clear();
   };
   for (char c : name) {
-    if (c == '/') flush();
-    else piece += char(std::tolower(static_cast<unsigned char>(c)));
+    if (c == '/')
+      flush();
+    else
+      piece += char(std::tolower(static_cast<unsigned char>(c)));
   }
   flush();
   return out;
@@ -96,7 +99,7 @@ OdSmartPtr<OdDbBlockTableRecord> openBlock(const OdDbObjectId& id) {
 // Segments and attributes.
 
 class DD_TK_Open_Segment : public TK_Open_Segment {
-public:
+ public:
   explicit DD_TK_Open_Segment(DwfImporter* importer) : m_importer(importer) {}
   TK_Status Execute(BStreamFileToolkit& tk) override {
     tk.LogEntry(m_string);
@@ -104,7 +107,8 @@ public:
     W3dSegmentState* parent = im.currentW3dSegment;
     if (parent && parent->depth >= kMaxSegmentDepth) throw DWFCore::DWFException("W3D segments nested too deeply");
     OdDbDatabase* db = im.database.get();
-    OdDbSymbolTablePtr table = OdDbSymbolTable::castOrThrow(db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite).get());
+    OdDbSymbolTablePtr table =
+        OdDbSymbolTable::castOrThrow(db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite).get());
     OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::newInstance();
     const OdString converted = w3dName(m_string);
     OdString blockName = converted;
@@ -116,7 +120,8 @@ public:
     // The other characters a block name may not hold become '_' as in W2D names.
     for (const OdChar c : {L'|', L'<', L'>', L'*', L'=', L'\'', L'"', L':', L';', L','})
       if (blockName != OD_T("*U")) blockName.substituteChar(c, L'_');
-    if (blockName != OD_T("*U") && table->containsName(blockName)) blockName = nextFreeName(blockName, db->idOfBlockTable(), 1);
+    if (blockName != OD_T("*U") && table->containsName(blockName))
+      blockName = nextFreeName(blockName, db->idOfBlockTable(), 1);
     try {
       block->setRecordName(blockName);
     } catch (const OdError&) {
@@ -158,12 +163,12 @@ public:
     return TK_Normal;
   }
 
-private:
+ private:
   DwfImporter* m_importer;
 };
 
 class DD_TK_Close_Segment : public TK_Close_Segment {
-public:
+ public:
   explicit DD_TK_Close_Segment(DwfImporter* importer) : m_importer(importer) {}
   TK_Status Execute(BStreamFileToolkit&) override {
     // A close without an open segment changes nothing.
@@ -171,13 +176,14 @@ public:
     return TK_Normal;
   }
 
-private:
+ private:
   DwfImporter* m_importer;
 };
 
 class DD_TK_Referenced_Segment : public TK_Referenced_Segment {
-public:
-  DD_TK_Referenced_Segment(unsigned char opcode, DwfImporter* importer) : TK_Referenced_Segment(opcode), m_importer(importer) {}
+ public:
+  DD_TK_Referenced_Segment(unsigned char opcode, DwfImporter* importer)
+      : TK_Referenced_Segment(opcode), m_importer(importer) {}
   TK_Status Execute(BStreamFileToolkit& tk) override {
     tk.LogEntry(m_string);
     DwfImporter& im = *m_importer;
@@ -194,7 +200,7 @@ public:
     return TK_Normal;
   }
 
-private:
+ private:
   // The segment by its name as the state's key, else by its path from the top of the tree or
   // from the open segment.
   OdDbObjectId referencedBlock(const DwfImporter& im) const {
@@ -205,7 +211,8 @@ private:
       candidates.push_back(std::string(im.currentW3dSegment->path.ansiChars()) + "/" + path);
     candidates.push_back(path);
     for (const std::string& candidate : candidates)
-      if (const auto it = im.w3dSegmentPaths.find(w3dName(candidate)); it != im.w3dSegmentPaths.end()) return it->second;
+      if (const auto it = im.w3dSegmentPaths.find(w3dName(candidate)); it != im.w3dSegmentPaths.end())
+        return it->second;
     return OdDbObjectId();
   }
 
@@ -213,7 +220,7 @@ private:
 };
 
 class DD_TK_Matrix : public TK_Matrix {
-public:
+ public:
   DD_TK_Matrix(unsigned char opcode, DwfImporter* importer) : TK_Matrix(opcode), m_importer(importer) {}
   TK_Status Execute(BStreamFileToolkit&) override {
     W3dSegmentState* s = m_importer->currentW3dSegment;
@@ -235,12 +242,12 @@ public:
     return TK_Normal;
   }
 
-private:
+ private:
   DwfImporter* m_importer;
 };
 
 class DD_TK_Color_RGB : public TK_Color_RGB {
-public:
+ public:
   explicit DD_TK_Color_RGB(DwfImporter* importer) : m_importer(importer) {}
   TK_Status Execute(BStreamFileToolkit&) override {
     if (W3dSegmentState* s = m_importer->currentW3dSegment) {
@@ -250,12 +257,12 @@ public:
     return TK_Normal;
   }
 
-private:
+ private:
   DwfImporter* m_importer;
 };
 
 class DD_TK_Visibility : public TK_Visibility {
-public:
+ public:
   explicit DD_TK_Visibility(DwfImporter* importer) : m_importer(importer) {}
   TK_Status Execute(BStreamFileToolkit&) override {
     if (W3dSegmentState* s = m_importer->currentW3dSegment) {
@@ -265,12 +272,12 @@ public:
     return TK_Normal;
   }
 
-private:
+ private:
   DwfImporter* m_importer;
 };
 
 class DD_TK_Text_Font : public TK_Text_Font {
-public:
+ public:
   explicit DD_TK_Text_Font(DwfImporter* importer) : m_importer(importer) {}
   TK_Status Execute(BStreamFileToolkit&) override {
     m_importer->textStyles.w3dFontToW2dFont(*this);
@@ -278,12 +285,12 @@ public:
     return TK_Normal;
   }
 
-private:
+ private:
   DwfImporter* m_importer;
 };
 
 class DD_TK_User_Options : public TK_User_Options {
-public:
+ public:
   TK_Status Execute(BStreamFileToolkit& tk) override {
     tk.LogEntry(m_string);
     return TK_Normal;
@@ -291,7 +298,7 @@ public:
 };
 
 class DD_TK_Camera : public TK_Camera {
-public:
+ public:
   DD_TK_Camera(unsigned char opcode, DwfImporter* importer) : TK_Camera(opcode), m_importer(importer) {}
   TK_Status Execute(BStreamFileToolkit&) override {
     OdDbDatabase* db = m_importer->database.get();
@@ -303,15 +310,19 @@ public:
     const bool modelView = Opcode() == '}' || (m_name.empty() && m_importer->w3dViewSource == 0);
     if (modelView) {
       m_importer->w3dViewSource = Opcode() == '}' ? 2 : 1;
-      OdDbViewportTablePtr table = OdDbViewportTablePtr::cast(db->idOfViewportTable().fetchObjectOrThrow(OdDb::kForRead).get());
+      OdDbViewportTablePtr table =
+          OdDbViewportTablePtr::cast(db->idOfViewportTable().fetchObjectOrThrow(OdDb::kForRead).get());
       if (table.isNull() || table->activeRecordId().isNull()) return TK_Normal;
-      record = OdSmartPtr<OdDbAbstractViewTableRecord>::cast(table->activeRecordId().fetchObjectOrThrow(OdDb::kForWrite).get());
+      record = OdSmartPtr<OdDbAbstractViewTableRecord>::cast(
+          table->activeRecordId().fetchObjectOrThrow(OdDb::kForWrite).get());
     } else {
-      OdDbSymbolTablePtr table = OdDbSymbolTable::castOrThrow(db->idOfViewTable().fetchObjectOrThrow(OdDb::kForWrite).get());
+      OdDbSymbolTablePtr table =
+          OdDbSymbolTable::castOrThrow(db->idOfViewTable().fetchObjectOrThrow(OdDb::kForWrite).get());
       const OdString name = w3dName(m_name);
       if (name.isEmpty()) return TK_Normal;
       if (table->containsName(name)) {
-        record = OdSmartPtr<OdDbAbstractViewTableRecord>::cast(table->lookupId(name).fetchObjectOrThrow(OdDb::kForWrite).get());
+        record = OdSmartPtr<OdDbAbstractViewTableRecord>::cast(
+            table->lookupId(name).fetchObjectOrThrow(OdDb::kForWrite).get());
       } else {
         OdDbViewTableRecordPtr view = OdDbViewTableRecord::newInstance();
         try {
@@ -339,12 +350,13 @@ public:
     // The projection's low bits: 1 perspective (0 parallel, 2 stretched).
     record->setPerspectiveOn((m_projection & 0x3) == 1);
     // The twist turns the plane frame's y axis onto the camera's up vector.
-    const OdGePoint3d u = OdGePoint3d(up.x, up.y, up.z).transformBy(OdGeMatrix3d::worldToNormalFrame(direction.normal()));
+    const OdGePoint3d u =
+        OdGePoint3d(up.x, up.y, up.z).transformBy(OdGeMatrix3d::worldToNormalFrame(direction.normal()));
     if (std::hypot(u.x, u.y) > 1e-10) record->setViewTwistValue(std::atan2(-u.x, u.y));
     return TK_Normal;
   }
 
-private:
+ private:
   DwfImporter* m_importer;
 };
 
@@ -352,7 +364,7 @@ private:
 // Geometry.
 
 class DD_TK_Line : public TK_Line {
-public:
+ public:
   explicit DD_TK_Line(DwfImporter* importer) : m_importer(importer) {}
   TK_Status Execute(BStreamFileToolkit&) override {
     OdDbLinePtr line = OdDbLine::createObject();
@@ -362,12 +374,12 @@ public:
     return TK_Normal;
   }
 
-private:
+ private:
   DwfImporter* m_importer;
 };
 
 class DD_TK_Polypoint : public TK_Polypoint {
-public:
+ public:
   DD_TK_Polypoint(unsigned char opcode, DwfImporter* importer) : TK_Polypoint(opcode), m_importer(importer) {}
   TK_Status Execute(BStreamFileToolkit&) override {
     if (m_points.empty()) return TK_Normal;
@@ -392,12 +404,12 @@ public:
     return TK_Normal;
   }
 
-private:
+ private:
   DwfImporter* m_importer;
 };
 
 class DD_TK_Circle : public TK_Circle {
-public:
+ public:
   DD_TK_Circle(unsigned char opcode, DwfImporter* importer) : TK_Circle(opcode), m_importer(importer) {}
   TK_Status Execute(BStreamFileToolkit&) override {
     int status = 0;
@@ -434,12 +446,12 @@ public:
     return TK_Normal;
   }
 
-private:
+ private:
   DwfImporter* m_importer;
 };
 
 class DD_TK_Ellipse : public TK_Ellipse {
-public:
+ public:
   DD_TK_Ellipse(unsigned char opcode, DwfImporter* importer) : TK_Ellipse(opcode), m_importer(importer) {}
   TK_Status Execute(BStreamFileToolkit&) override {
     const OdGeVector3d major = vector(m_major), minor = vector(m_minor);
@@ -449,8 +461,10 @@ public:
     const double start = double(m_start) * 2 * kPi, end = double(m_end) * 2 * kPi;
     OdDbEllipsePtr ellipse = OdDbEllipse::createObject();
     try {
-      if (Opcode() == 'E') ellipse->setFromCenterAxesRatio(point(m_center), cross.normal(), major, std::max(ratio, 1e-6), 0.0, 2 * kPi);
-      else ellipse->setFromCenterAxesRatio(point(m_center), cross.normal(), major, std::max(ratio, 1e-6), start, end);
+      if (Opcode() == 'E')
+        ellipse->setFromCenterAxesRatio(point(m_center), cross.normal(), major, std::max(ratio, 1e-6), 0.0, 2 * kPi);
+      else
+        ellipse->setFromCenterAxesRatio(point(m_center), cross.normal(), major, std::max(ratio, 1e-6), start, end);
     } catch (const OdError&) {
       return TK_Normal;
     }
@@ -469,12 +483,12 @@ public:
     return TK_Normal;
   }
 
-private:
+ private:
   DwfImporter* m_importer;
 };
 
 class DD_TK_NURBS_Curve : public TK_NURBS_Curve {
-public:
+ public:
   explicit DD_TK_NURBS_Curve(DwfImporter* importer) : m_importer(importer) {}
   TK_Status Execute(BStreamFileToolkit&) override {
     const size_t n = m_control_points.size();
@@ -488,7 +502,9 @@ public:
       // Without knots the curve is clamped and uniform.
       const size_t count = n + size_t(m_degree) + 1;
       for (size_t i = 0; i < count; ++i) {
-        const double k = i <= size_t(m_degree) ? 0.0 : i >= n ? 1.0 : double(i - size_t(m_degree)) / double(n - size_t(m_degree));
+        const double k = i <= size_t(m_degree) ? 0.0
+                         : i >= n              ? 1.0
+                                               : double(i - size_t(m_degree)) / double(n - size_t(m_degree));
         knots.append(k);
       }
     }
@@ -497,7 +513,8 @@ public:
       for (float w : m_weights) weights.append(double(w));
     OdDbSplinePtr spline = OdDbSpline::createObject();
     try {
-      spline->assignNurbsData(m_degree, rational, false, false, points, OdGeKnotSequence(knots, 1e-9), weights, 1e-10, 1e-9);
+      spline->assignNurbsData(m_degree, rational, false, false, points, OdGeKnotSequence(knots, 1e-9), weights, 1e-10,
+                              1e-9);
     } catch (const OdError&) {
       return TK_Normal;
     }
@@ -505,12 +522,12 @@ public:
     return TK_Normal;
   }
 
-private:
+ private:
   DwfImporter* m_importer;
 };
 
 class DD_TK_Text : public TK_Text {
-public:
+ public:
   DD_TK_Text(unsigned char opcode, DwfImporter* importer) : TK_Text(opcode), m_importer(importer) {}
   TK_Status Execute(BStreamFileToolkit&) override {
     OdString text;
@@ -531,12 +548,12 @@ public:
     return TK_Normal;
   }
 
-private:
+ private:
   DwfImporter* m_importer;
 };
 
 class DD_TK_Shell : public TK_Shell {
-public:
+ public:
   explicit DD_TK_Shell(DwfImporter* importer) : m_importer(importer) {}
   TK_Status Execute(BStreamFileToolkit&) override {
     if (!m_has_geometry || m_points.empty()) return TK_Normal;
@@ -576,7 +593,7 @@ public:
     return TK_Normal;
   }
 
-private:
+ private:
   // One face record to be: up to four point indices of the shell and the face entry it colours by.
   struct Record {
     std::array<OdInt32, 4> corners{};
@@ -592,12 +609,14 @@ private:
       // A face of no corners, or one that runs past the list, ends the list.
       if (n <= 0 || size_t(n) > m_faces.size() - g - 1) break;
       const size_t faceEntry = f;
-      std::vector<std::vector<OdInt32>> loops{{m_faces.begin() + std::ptrdiff_t(g) + 1, m_faces.begin() + std::ptrdiff_t(g) + 1 + n}};
+      std::vector<std::vector<OdInt32>> loops{
+          {m_faces.begin() + std::ptrdiff_t(g) + 1, m_faces.begin() + std::ptrdiff_t(g) + 1 + n}};
       g += size_t(n) + 1;
       while (g < m_faces.size() && m_faces[g] < 0) {
         const int64_t m = -int64_t(m_faces[g]);
         if (uint64_t(m) > m_faces.size() - g - 1) break;
-        loops.emplace_back(m_faces.begin() + std::ptrdiff_t(g) + 1, m_faces.begin() + std::ptrdiff_t(g + 1 + size_t(m)));
+        loops.emplace_back(m_faces.begin() + std::ptrdiff_t(g) + 1,
+                           m_faces.begin() + std::ptrdiff_t(g + 1 + size_t(m)));
         g += size_t(m) + 1;
         ++f;
       }
@@ -675,8 +694,7 @@ private:
     std::vector<OdGePoint3d> outline;
     for (OdInt32 i : loops[0]) outline.push_back(points[size_t(i)]);
     const OdGeVector3d normal = polygonNormal(int(outline.size()), outline.data());
-    const OdGeMatrix3d toPlane =
-        normal.length() > 1e-10 ? OdGeMatrix3d::worldToNormalFrame(normal) : OdGeMatrix3d();
+    const OdGeMatrix3d toPlane = normal.length() > 1e-10 ? OdGeMatrix3d::worldToNormalFrame(normal) : OdGeMatrix3d();
     // Only the face's own points are laid into its plane: a face of a large shell costs its corners.
     std::vector<OdGeFlatPoint> flat;
     std::vector<OdInt32> shellIndex;
@@ -690,15 +708,18 @@ private:
         flat.emplace_back(p.x, p.y);
         shellIndex.push_back(i);
       }
-    OdGeTess2::OptimizedHolder holder(int(std::max<size_t>(3 * corners, 3)), int(std::max<size_t>(2 * loops.size(), 2)));
+    OdGeTess2::OptimizedHolder holder(int(std::max<size_t>(3 * corners, 3)),
+                                      int(std::max<size_t>(2 * loops.size(), 2)));
     OdGeTess2::Contour* first = nullptr;
     OdGeTess2::Contour* last = nullptr;
     OdInt32 next = 0;
     for (const auto& loop : loops) {
       OdGeTess2::Contour* contour = OdGeTess2::Contour::create(flat.data(), true, holder);
       for (size_t k = 0; k < loop.size(); ++k) contour->addVertex(next++);
-      if (!first) first = contour;
-      else last->nextContour = contour;
+      if (!first)
+        first = contour;
+      else
+        last->nextContour = contour;
       last = contour;
     }
     std::vector<std::array<OdInt32, 3>> triangles;
@@ -718,7 +739,7 @@ private:
 
 // A grid of rows by columns points, each row joined to the next: a polygon mesh.
 class DD_TK_Mesh : public TK_Mesh {
-public:
+ public:
   explicit DD_TK_Mesh(DwfImporter* importer) : m_importer(importer) {}
   TK_Status Execute(BStreamFileToolkit&) override {
     // A grid of one row or column has no faces; the counts of a mesh are 16-bit.
@@ -736,7 +757,7 @@ public:
     return TK_Normal;
   }
 
-private:
+ private:
   DwfImporter* m_importer;
 };
 
@@ -796,8 +817,10 @@ OdGeVector3d polygonNormal(int n, const OdGePoint3d* p) {
   OdGeVector3d a, b;
   for (int i = 1; i + 1 < n; ++i) {
     const OdGeVector3d c = (p[i + 1] - p[0]).crossProduct(p[i] - p[0]);
-    if (c.dot(a) >= 0) a += c;
-    else b += c;
+    if (c.dot(a) >= 0)
+      a += c;
+    else
+      b += c;
   }
   const OdGeVector3d sum = a + b;
   if (sum.length() > 1e-10) return sum.normal();
@@ -872,7 +895,8 @@ void DwfTextStyleList::w3dFontToW2dFont(const TK_Text_Font& font) {
   selectW2dFont(w2d);
 }
 
-OdUInt32 DwfImporter::importW3dSection(DWFToolkit::DWFSection& section, OdDbHostAppProgressMeter* meter, int pageCount) {
+OdUInt32 DwfImporter::importW3dSection(DWFToolkit::DWFSection& section, OdDbHostAppProgressMeter* meter,
+                                       int pageCount) {
   try {
     section.loadDescriptor();
   } catch (const DWFCore::DWFException&) {
@@ -924,7 +948,8 @@ void DwfImporter::reportW3dReading(const BStreamFileToolkit& tk, TK_Status statu
   // ("compression"); what it skipped always is.
   auto notRead = [](const std::string& what, bool plural) {
     if (what.rfind("an opcode", 0) == 0) return what;
-    const std::string noun = what.back() == ')' && what.rfind(" (") != std::string::npos ? what.substr(0, what.rfind(" (")) : what;
+    const std::string noun =
+        what.back() == ')' && what.rfind(" (") != std::string::npos ? what.substr(0, what.rfind(" (")) : what;
     return what + (plural || noun.back() == 's' ? ", which are not read" : ", which is not read");
   };
   std::string skipped;
@@ -936,21 +961,25 @@ void DwfImporter::reportW3dReading(const BStreamFileToolkit& tk, TK_Status statu
   if (w3dDrawn == 0) {
     // Nothing of it could be drawn: a blank picture would pass for the model.
     std::string why;
-    if (stop && stop->damaged) why = "its W3D stream is damaged: " + stop->what + " (" + where + ")";
-    else if (stop) why = "this 3D model uses " + notRead(stop->what, false) + " (" + where + ")";
-    else if (cutShort) why = "its W3D stream ends inside an opcode";
-    else why = "this 3D model uses only " + notRead(tk.LeftOut().begin()->first, true);
+    if (stop && stop->damaged)
+      why = "its W3D stream is damaged: " + stop->what + " (" + where + ")";
+    else if (stop)
+      why = "this 3D model uses " + notRead(stop->what, false) + " (" + where + ")";
+    else if (cutShort)
+      why = "its W3D stream ends inside an opcode";
+    else
+      why = "this 3D model uses only " + notRead(tk.LeftOut().begin()->first, true);
     if (stop && !skipped.empty()) why += "; it also uses " + skipped;
     throw OdError::fromMessage(w2dString(widenW2dText(model + " cannot be drawn: " + why)));
   }
   std::string without = skipped;
   auto add = [&without](const std::string& part) { without += (without.empty() ? "" : "; ") + part; };
   if (stop && stop->damaged)
-    add("the rest of its W3D stream from byte " + std::to_string(stop->offset) + " on, which is damaged (" + stop->what +
-        ", W3D opcode " + stop->opcode + ")");
+    add("the rest of its W3D stream from byte " + std::to_string(stop->offset) + " on, which is damaged (" +
+        stop->what + ", W3D opcode " + stop->opcode + ")");
   else if (stop)
-    add("the rest of its W3D stream from byte " + std::to_string(stop->offset) + " on, as it uses " + notRead(stop->what, false) +
-        " (W3D opcode " + stop->opcode + ")");
+    add("the rest of its W3D stream from byte " + std::to_string(stop->offset) + " on, as it uses " +
+        notRead(stop->what, false) + " (W3D opcode " + stop->opcode + ")");
   else if (cutShort)
     add("the end of its W3D stream, which is cut short inside an opcode");
   if (OdDbHostAppServices* host = database->appServices())

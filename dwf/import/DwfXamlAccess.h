@@ -10,13 +10,14 @@ namespace TD_DWF_IMPORT {
 // section's first resource; a package without a manifest lists no images, so its parts are
 // looked up there as well.
 class Access : public WT_OpcResourceMaterializer, public WT_OpcResourceSerializer {
-public:
-  Access(DWFToolkit::DWFSection& section, DWFToolkit::DWFResource& resource) : m_section(section), m_resource(resource) {}
+ public:
+  Access(DWFToolkit::DWFSection& section, DWFToolkit::DWFResource& resource)
+      : m_section(section), m_resource(resource) {}
 
   int getPartInputStream(const std::string& partName, std::unique_ptr<DWFCore::DWFInputStream>* stream) override;
   int getPartOutputStream(const std::string&, const std::string&) override { return 0; }
 
-private:
+ private:
   DWFToolkit::DWFSection& m_section;
   [[maybe_unused]] DWFToolkit::DWFResource& m_resource;
 };

@@ -12,8 +12,7 @@ namespace {
 // Packages in use name the relationship in either of the DWFx schema hosts.
 bool isExtensionRelationship(const std::string& type) {
   static const std::string kTail = "/dwfx/2007/relationships/graphics2dextensionresource";
-  return type == DWFToolkit::kRelationshipGraphics2dExtension ||
-         type == "http://schemas.autodesk.com" + kTail;
+  return type == DWFToolkit::kRelationshipGraphics2dExtension || type == "http://schemas.autodesk.com" + kTail;
 }
 
 }  // namespace
@@ -60,7 +59,8 @@ OdUInt32 DwfImporter::readXamlResources(DWFToolkit::DWFPackageReader& reader, DW
     try {
       for (const auto& [type, target] : resource->relationships) {
         if (!isExtensionRelationship(type)) continue;
-        if (DWFToolkit::DWFResource* w2x = section.findResourceByHREF(target)) extension = reader.extract(*w2x);
+        if (DWFToolkit::DWFResource* w2x = section.findResourceByHREF(target))
+          extension = reader.extract(*w2x);
         else if (reader.hasPart(target))
           extension = std::make_unique<DWFCore::DWFBufferInputStream>(reader.extractPart(target));
         break;

@@ -20,13 +20,13 @@ class OdGiCommonDraw;
 class OdStreamBuf;
 
 class DwfUnderlayHostPEImpl : public OdDbUnderlayHostPE {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(DwfUnderlayHostPEImpl);
   OdResult openUnderlayFile(const OdString& path, const OdString& password, OdDbUnderlayFilePtr& file) const override;
 };
 
 class DwfUnderlayFileImpl : public OdDbUnderlayFile {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(DwfUnderlayFileImpl);
   OdInt32 itemCount() const override { return OdInt32(m_pages.size()); }
   OdDbUnderlayItemPtr itemByName(const OdString& name) const override;
@@ -35,12 +35,12 @@ public:
   // be read; a file of another kind is 0 without pages.
   OdResult openSource(const OdString& path, const OdString& password) override;
 
-private:
+ private:
   OdArray<OdDbUnderlayItemPtr> m_pages;
 };
 
 class DwfUnderlayItemImpl : public OdDbUnderlayItem {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(DwfUnderlayItemImpl);
   DwfUnderlayItemImpl();
   OdString itemName() const override { return m_pageName; }
@@ -63,7 +63,7 @@ public:
   void assignSourceTexts(const OdString& pageName, const OdString& path, const OdString& fileName,
                          const OdString& password) override;
 
-private:
+ private:
   OdString m_pageName, m_path, m_fileName, m_password;
   // Answers read once and kept; a reading that failed is tried again at the next request.
   mutable OdGiRasterImagePtr m_thumbnail;
@@ -76,12 +76,12 @@ private:
 
 // The module object; its host extension is attached to the DWF definition class while it lives.
 class DwfUnderlayModule : public OdRxModule {
-public:
+ public:
   void initializeModule() override;
   void uninitializeModule() override;
   DwfUnderlayHostPEImpl* hostExtension() { return &m_host; }
 
-private:
+ private:
   OdStaticRxObject<DwfUnderlayHostPEImpl> m_host;
   OdRxClass* m_attachedTo = nullptr;
   bool m_registeredInterfaces = false;
@@ -89,14 +89,14 @@ private:
 
 // An engine stream as the toolkit's input, with the kind its first 12 bytes name.
 class DWFUnderlayInputStreamWrapper : public DWFCore::DWFInputStream {
-public:
+ public:
   explicit DWFUnderlayInputStreamWrapper(OdStreamBuf* stream);
   size_t available() const override;
   size_t read(void* buffer, size_t bytes) override;
   void seek(int origin, int64_t offset) override;
   int kind() const { return m_kind; }
 
-private:
+ private:
   OdStreamBuf* m_stream;
   int m_kind = DWFCore::kUnknownKind;
 };
@@ -104,7 +104,7 @@ private:
 // ---- page readers -------------------------------------------------------------------------
 
 class DwfUBase {
-public:
+ public:
   virtual ~DwfUBase() = default;
   virtual OdResult readPackage(DWFCore::DWFInputStream&) { return eOk; }
   virtual OdResult readSingleStream(DWFCore::DWFInputStream&) { return eOk; }
@@ -113,7 +113,7 @@ public:
 };
 
 class DwfUGeomBase : public DwfUBase {
-public:
+ public:
   DwfUGeomBase(const OdString& password, const OdString& pageName) : m_password(password), m_pageName(pageName) {}
   OdResult readPackage(DWFCore::DWFInputStream& stream) override;
   OdResult readSingleStream(DWFCore::DWFInputStream& stream) override { return readW2dStream(stream); }
@@ -121,12 +121,12 @@ public:
   virtual OdResult readResource(DWFCore::DWFInputStream&) { return eOk; }
   virtual OdResult readW2dStream(DWFCore::DWFInputStream&) { return eOk; }
 
-protected:
+ protected:
   OdString m_password, m_pageName;
 };
 
 class DwfUThumbnail : public DwfUGeomBase {
-public:
+ public:
   using DwfUGeomBase::DwfUGeomBase;
   const char* resourceRole() const override;
   OdResult readResource(DWFCore::DWFInputStream& stream) override { return readW2dStream(stream); }
@@ -153,7 +153,7 @@ struct DwfUPageState {
 };
 
 class DwfUGeomCallbacks : public DwfUGeomBase {
-public:
+ public:
   using DwfUGeomBase::DwfUGeomBase;
   OdResult readResource(DWFCore::DWFInputStream& stream) override { return readW2dStream(stream); }
   OdResult readW2dStream(DWFCore::DWFInputStream& stream) override { return runW2dStream(stream); }
@@ -162,27 +162,27 @@ public:
 };
 
 class DwfULayers : public DwfUGeomCallbacks {
-public:
+ public:
   using DwfUGeomCallbacks::DwfUGeomCallbacks;
   void installCallbacks(WT_File& file, DwfUPageState& state) override;
   OdArray<OdDbUnderlayLayerEntry> records;
 };
 
 class DwfUUnits : public DwfUGeomCallbacks {
-public:
+ public:
   using DwfUGeomCallbacks::DwfUGeomCallbacks;
   void installCallbacks(WT_File& file, DwfUPageState& state) override;
   OdInt32 unitIndex = 0;
 };
 
 class DwfU2dGeomDraw : public DwfUGeomCallbacks {
-public:
+ public:
   DwfU2dGeomDraw(const OdString& password, const OdString& pageName, OdGiCommonDraw* draw, OdGiGeometry* geometry,
                  OdGiSubEntityTraits* traits, const OdDbUnderlayDrawParams* params)
       : DwfUGeomCallbacks(password, pageName), m_draw(draw), m_geometry(geometry), m_traits(traits), m_params(params) {}
   void installCallbacks(WT_File& file, DwfUPageState& state) override;
 
-protected:
+ protected:
   OdGiCommonDraw* m_draw;
   OdGiGeometry* m_geometry;
   OdGiSubEntityTraits* m_traits;
@@ -190,14 +190,14 @@ protected:
 };
 
 class DwfU2dGeomExtents : public DwfU2dGeomDraw {
-public:
+ public:
   explicit DwfU2dGeomExtents(const OdString& password, const OdString& pageName);
   ~DwfU2dGeomExtents() override;
   void installCallbacks(WT_File& file, DwfUPageState& state) override;
   // False when nothing was measured.
   bool extents(OdGeExtents3d& box) const;
 
-private:
+ private:
   class Accumulator;
   std::unique_ptr<Accumulator> m_accumulator;
 };

@@ -111,8 +111,10 @@ void drawWideLine(DwfUPageState& state, const OdGePoint3d* points, size_t count,
 // Lines of no width are plain polylines; wider ones are outlined.
 void drawDwfPolyline(DwfUPageState& state, const OdGePoint3d* points, size_t count, double width) {
   if (count == 0) return;
-  if (std::fabs(width) > 1e-10) drawWideLine(state, points, count, std::fabs(width));
-  else state.geometry->drawPolylinePoints(OdInt32(count), points, nullptr, -1);
+  if (std::fabs(width) > 1e-10)
+    drawWideLine(state, points, count, std::fabs(width));
+  else
+    state.geometry->drawPolylinePoints(OdInt32(count), points, nullptr, -1);
 }
 
 void drawDot(DwfUPageState& state, const OdGePoint3d& p, double width) {
@@ -159,7 +161,7 @@ WT_Result onPolytriangle(WT_Object& object, WT_File& file) {
 
 // A world drawing over the page's geometry, through which a hatch draws its fill.
 class WorldDrawForHatch : public OdGiWorldDraw, public OdGiWorldGeometry {
-public:
+ public:
   explicit WorldDrawForHatch(DwfUPageState& state) : m_state(state) {}
   void addReference() override {}
   void releaseReference() override {}
@@ -180,7 +182,9 @@ public:
   void drawCircleBy3Points(const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c) override {
     g().drawCircleBy3Points(a, b, c);
   }
-  void drawCircleByCenter(const OdGePoint3d& c, double r, const OdGeVector3d& n) override { g().drawCircleByCenter(c, r, n); }
+  void drawCircleByCenter(const OdGePoint3d& c, double r, const OdGeVector3d& n) override {
+    g().drawCircleByCenter(c, r, n);
+  }
   void drawArcBy3Points(const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c, OdInt32 k) override {
     g().drawArcBy3Points(a, b, c, k);
   }
@@ -192,7 +196,9 @@ public:
     g().drawPolylinePoints(n, p, normal, marker);
   }
   void drawPolygonPoints(OdInt32 n, const OdGePoint3d* p) override { g().drawPolygonPoints(n, p); }
-  void drawLwPolyline(const OdGiPolyline& p, OdUInt32 from, OdUInt32 count) override { g().drawLwPolyline(p, from, count); }
+  void drawLwPolyline(const OdGiPolyline& p, OdUInt32 from, OdUInt32 count) override {
+    g().drawLwPolyline(p, from, count);
+  }
   void drawMeshGrid(OdInt32 rows, OdInt32 columns, const OdGePoint3d* v, const OdGiEdgeData* e, const OdGiFaceData* f,
                     const OdGiVertexData* d) override {
     g().drawMeshGrid(rows, columns, v, e, f, d);
@@ -212,7 +218,7 @@ public:
   void stackClipOutline(const OdGiClipBoundary& b) override { g().stackClipOutline(b); }
   void unstackClipOutline() override { g().unstackClipOutline(); }
 
-private:
+ private:
   OdGiGeometry& g() const { return *m_state.geometry; }
   DwfUPageState& m_state;
 };
@@ -298,7 +304,8 @@ WT_Result onEllipse(WT_Object& object, WT_File& file) {
   double theta = double(float(e.m_rotation) * 6.283185308f / 65536.0f);
   if (b == 0.0) {
     const double dx = std::trunc(a * std::cos(theta)), dy = std::trunc(a * std::sin(theta));
-    const OdGePoint3d two[2] = {OdGePoint3d(centre.x - dx, centre.y - dy, 0.0), OdGePoint3d(centre.x + dx, centre.y + dy, 0.0)};
+    const OdGePoint3d two[2] = {OdGePoint3d(centre.x - dx, centre.y - dy, 0.0),
+                                OdGePoint3d(centre.x + dx, centre.y + dy, 0.0)};
     drawDwfPolyline(state, two, 2, lineWidth(file));
     return WT_Result::Success;
   }
@@ -408,8 +415,8 @@ WT_Result onNamedView(WT_Object& object, WT_File& file) {
   const auto& view = static_cast<const WT_View&>(object);
   if (view.m_name != u"INITIAL") return WT_Result::Success;
   DwfUPageState& state = stateOf(file);
-  OdGePoint3d c0(view.m_view.m_min.m_x, view.m_view.m_min.m_y, 0.0), c1(view.m_view.m_min.m_x, view.m_view.m_max.m_y, 0.0),
-      c3(view.m_view.m_max.m_x, view.m_view.m_min.m_y, 0.0);
+  OdGePoint3d c0(view.m_view.m_min.m_x, view.m_view.m_min.m_y, 0.0),
+      c1(view.m_view.m_min.m_x, view.m_view.m_max.m_y, 0.0), c3(view.m_view.m_max.m_x, view.m_view.m_min.m_y, 0.0);
   c0.transformBy(state.pageTransform);
   c1.transformBy(state.pageTransform);
   c3.transformBy(state.pageTransform);
@@ -501,7 +508,8 @@ WT_Result viewportOutline(WT_Object& object, WT_File& file) {
 
 WT_Result onUnitsName(WT_Object& object, WT_File& file) {
   object.process(file);
-  if (OdInt32* target = stateOf(file).unitIndexTarget) *target = dwfUnitIndex(static_cast<const WT_Units&>(object).m_name);
+  if (OdInt32* target = stateOf(file).unitIndexTarget)
+    *target = dwfUnitIndex(static_cast<const WT_Units&>(object).m_name);
   return WT_Result::Success;
 }
 
@@ -581,7 +589,7 @@ void DwfU2dGeomDraw::installCallbacks(WT_File& file, DwfUPageState& state) {
 
 // Collects the points drawn, through the model transforms pushed.
 class DwfU2dGeomExtents::Accumulator : public OdGiGeometry {
-public:
+ public:
   void addReference() override {}
   void releaseReference() override {}
   void stackMatrix(const OdGeMatrix3d& m) override { m_stack.push_back(current() * m); }
@@ -596,7 +604,7 @@ public:
   }
   OdGeExtents3d box;
 
-private:
+ private:
   OdGeMatrix3d current() const { return m_stack.empty() ? OdGeMatrix3d() : m_stack.back(); }
   std::vector<OdGeMatrix3d> m_stack;
 };
@@ -631,10 +639,9 @@ void DwfU2dGeomExtents::installCallbacks(WT_File& file, DwfUPageState& state) {
 
 OdInt32 dwfUnitIndex(const std::u16string& name) {
   static const char16_t* const kNames[21] = {
-      u"",           u"Inches",     u"Feet",       u"Miles",       u"Millimeters", u"Centimeters",
-      u"Meters",     u"Kilometers", u"Microinches", u"Mils",       u"Yards",       u"Angstroms",
-      u"Nanometers", u"Microns",    u"Decimeters", u"Decameters",  u"Hectometers", u"Gigameters",
-      u"Astronomical Units", u"Light Years", u"Parsecs"};
+      u"",           u"Inches",      u"Feet",        u"Miles",      u"Millimeters",        u"Centimeters", u"Meters",
+      u"Kilometers", u"Microinches", u"Mils",        u"Yards",      u"Angstroms",          u"Nanometers",  u"Microns",
+      u"Decimeters", u"Decameters",  u"Hectometers", u"Gigameters", u"Astronomical Units", u"Light Years", u"Parsecs"};
   for (OdInt32 i = 0; i < 21; ++i)
     if (name == kNames[i]) return i;
   return 0;
@@ -666,9 +673,12 @@ OdUInt32 dwfDrawColor(OdUInt32 w2dColor, const OdDbUnderlayDrawParams& params, b
                       OdUInt32 background) {
   OdUInt8 red = OdUInt8(w2dColor >> 16), green = OdUInt8(w2dColor >> 8), blue = OdUInt8(w2dColor);
   if (params.adjustForBackground && haveBackground) {
-    const bool dark = (background & 0xFF) < 0x80 && ((background >> 8) & 0xFF) < 0x80 && ((background >> 16) & 0xFF) < 0x80;
-    if (dark && red == 0 && green == 0 && blue == 0) red = green = blue = 255;
-    else if (!dark && red == 255 && green == 255 && blue == 255) red = green = blue = 0;
+    const bool dark =
+        (background & 0xFF) < 0x80 && ((background >> 8) & 0xFF) < 0x80 && ((background >> 16) & 0xFF) < 0x80;
+    if (dark && red == 0 && green == 0 && blue == 0)
+      red = green = blue = 255;
+    else if (!dark && red == 255 && green == 255 && blue == 255)
+      red = green = blue = 0;
   }
   DwfColorAdjust adjust;
   adjust.monochrome = params.monochrome;

@@ -41,8 +41,7 @@ void DwfUnderlayModule::initializeModule() {
   DwfUnderlayFileImpl::rxInit();
   DwfUnderlayItemImpl::rxInit();
   DwfUnderlayHostPEImpl::rxInit();
-  if ((m_attachedTo = dwfDefinitionClass()) != nullptr)
-    m_attachedTo->addExtension(OdDbUnderlayHostPE::desc(), &m_host);
+  if ((m_attachedTo = dwfDefinitionClass()) != nullptr) m_attachedTo->addExtension(OdDbUnderlayHostPE::desc(), &m_host);
   g_module = this;
 }
 
@@ -142,7 +141,8 @@ OdResult DwfUnderlayFileImpl::openSource(const OdString& path, const OdString& p
   const OdString fileName = stream->streamName();
   DWFUnderlayInputStreamWrapper input(stream.get());
   switch (input.kind()) {
-    case 0: case 1: {
+    case 0:
+    case 1: {
       OdResult result = eOk;
       std::unique_ptr<DWFToolkit::DWFPackageReader> reader = openPackage(input, password, result);
       if (!reader) return result;
@@ -159,12 +159,12 @@ OdResult DwfUnderlayFileImpl::openSource(const OdString& path, const OdString& p
       }
       return eOk;
     }
-    case 2: case 3:
+    case 2:
+    case 3:
       m_pages.clear();
       m_pages.append(newPage(OdString(OD_T("1")), path, fileName, password));
       return eOk;
-    default:
-      return eOk;
+    default: return eOk;
   }
 }
 
@@ -181,7 +181,9 @@ OdDbUnderlayItemPtr DwfUnderlayFileImpl::itemAt(OdInt32 index) const {
 
 // ---- the page -------------------------------------------------------------------------------
 
-DwfUnderlayItemImpl::DwfUnderlayItemImpl() { m_extents.set(OdGePoint3d(1e20, 1e20, 1e20), OdGePoint3d(-1e20, -1e20, -1e20)); }
+DwfUnderlayItemImpl::DwfUnderlayItemImpl() {
+  m_extents.set(OdGePoint3d(1e20, 1e20, 1e20), OdGePoint3d(-1e20, -1e20, -1e20));
+}
 
 void DwfUnderlayItemImpl::assignSourceTexts(const OdString& pageName, const OdString& path, const OdString& fileName,
                                             const OdString& password) {
@@ -255,8 +257,10 @@ OdResult DwfUBase::processFile(const OdString& fileName) {
   DWFUnderlayInputStreamWrapper input(stream.get());
   try {
     switch (input.kind()) {
-      case 0: case 1: return readPackage(input);
-      case 2: case 3: return readSingleStream(input);
+      case 0:
+      case 1: return readPackage(input);
+      case 2:
+      case 3: return readSingleStream(input);
       default: return eOk;
     }
   } catch (const DWFCore::DWFException&) {

@@ -108,8 +108,10 @@ bool arcParamOf(const ArcFrame& f, const OdGePoint3d& point, double& param) {
   const double slack = f.radius > 0 ? geDefaultTolerance.equalPoint() / f.radius : 0.0;
   if (angle > f.endParam + slack) {
     // Just before the start counts as the start.
-    if (std::fabs(angle - kTwoPi - f.startParam) <= slack) angle -= kTwoPi;
-    else return false;
+    if (std::fabs(angle - kTwoPi - f.startParam) <= slack)
+      angle -= kTwoPi;
+    else
+      return false;
   }
   param = std::clamp(angle, f.startParam, f.endParam);
   return true;
@@ -118,7 +120,8 @@ bool arcParamOf(const ArcFrame& f, const OdGePoint3d& point, double& param) {
 OdDbArcPtr copyOf(const OdDbArc* arc) {
   OdRxObjectPtr clone = arc->cloneObject();
   OdDbArcPtr copy = OdDbArcPtr::cast(clone.get());
-  if (copy.isNull()) throw OdError_NotThatKindOfClass(clone.isNull() ? nullptr : clone->classDescriptor(), OdDbArc::desc());
+  if (copy.isNull())
+    throw OdError_NotThatKindOfClass(clone.isNull() ? nullptr : clone->classDescriptor(), OdDbArc::desc());
   return copy;
 }
 
@@ -159,8 +162,8 @@ OdResult OdDbCurvePE_Line::orthoProjectedCurve(const OdDbCurve* curve, const OdG
   return eOk;
 }
 
-OdResult OdDbCurvePE_Line::projectedCurve(const OdDbCurve* curve, const OdGePlane& plane,
-                                          const OdGeVector3d& direction, OdDbCurvePtr& projected) const {
+OdResult OdDbCurvePE_Line::projectedCurve(const OdDbCurve* curve, const OdGePlane& plane, const OdGeVector3d& direction,
+                                          OdDbCurvePtr& projected) const {
   const OdDbLine* line = curveAs<OdDbLine>(curve);
   if (direction.isNegligible() || direction.isPerpendicularTo(plane.normal())) return eInvalidInput;
   OdGePoint3d start, end;
@@ -309,8 +312,8 @@ OdResult OdDbCurvePE_Arc::orthoProjectedCurve(const OdDbCurve* curve, const OdGe
   return projectedCurve(curve, plane, plane.normal(), projected);
 }
 
-OdResult OdDbCurvePE_Arc::projectedCurve(const OdDbCurve* curve, const OdGePlane& plane,
-                                         const OdGeVector3d& direction, OdDbCurvePtr& projected) const {
+OdResult OdDbCurvePE_Arc::projectedCurve(const OdDbCurve* curve, const OdGePlane& plane, const OdGeVector3d& direction,
+                                         OdDbCurvePtr& projected) const {
   const OdDbArc* arc = curveAs<OdDbArc>(curve);
   if (direction.isNegligible() || direction.isPerpendicularTo(plane.normal())) return eInvalidInput;
   const ArcFrame f = frameOf(arc);

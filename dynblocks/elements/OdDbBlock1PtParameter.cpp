@@ -243,9 +243,7 @@ OdResult OdDbBlock1PtParameter::readDxfFields(OdDbDxfFiler* filer) {
   Impl* self = impl(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
-      case 93:
-        self->m_gripNodeId = static_cast<OdInt32>(filer->readUInt32());
-        break;
+      case 93: self->m_gripNodeId = static_cast<OdInt32>(filer->readUInt32()); break;
       case 170:
         filer->replayCurrentItem();
         self->m_connections1.readDxf(filer, 170, 91, 301);
@@ -254,11 +252,8 @@ OdResult OdDbBlock1PtParameter::readDxfFields(OdDbDxfFiler* filer) {
         filer->replayCurrentItem();
         self->m_connections2.readDxf(filer, 171, 92, 302);
         break;
-      case 1010:
-        self->m_definitionPoint = filer->readPoint3d();
-        break;
-      default:
-        break;
+      case 1010: self->m_definitionPoint = filer->readPoint3d(); break;
+      default: break;
     }
   }
   self->m_currentPoint = self->m_updatedPoint = self->m_definitionPoint;
@@ -353,17 +348,10 @@ OdResult OdDbBlockPointParameter::readDxfFields(OdDbDxfFiler* filer) {
   OdDbBlockPointParameterImpl* self = pointImpl(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
-      case 303:
-        self->m_positionName = filer->readString();
-        break;
-      case 304:
-        self->m_positionDescription = filer->readString();
-        break;
-      case 1011:
-        self->m_extraPoint = filer->readPoint3d();
-        break;
-      default:
-        break;
+      case 303: self->m_positionName = filer->readString(); break;
+      case 304: self->m_positionDescription = filer->readString(); break;
+      case 1011: self->m_extraPoint = filer->readPoint3d(); break;
+      default: break;
     }
   }
   return eOk;
@@ -415,14 +403,9 @@ OdResult OdDbBlockBasepointParameter::readDxfFields(OdDbDxfFiler* filer) {
   OdDbBlockBasepointParameterImpl* self = basepointImpl(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
-      case 1011:
-        self->m_basePoint1011 = filer->readPoint3d();
-        break;
-      case 1012:
-        self->m_rebasePoint = filer->readPoint3d();
-        break;
-      default:
-        break;
+      case 1011: self->m_basePoint1011 = filer->readPoint3d(); break;
+      case 1012: self->m_rebasePoint = filer->readPoint3d(); break;
+      default: break;
     }
   }
   return eOk;

@@ -29,28 +29,43 @@ Impl* impl(const OdDbBlock2PtParameter* parameter) {
 // The corner of the box of two points that grip i stands for.
 OdGePoint3d corner(int index, const OdGePoint3d& base, const OdGePoint3d& end) {
   switch (index) {
-    case 0:
-      return base;
-    case 1:
-      return end;
-    case 2:
-      return OdGePoint3d(base.x, end.y, base.z);
-    case 3:
-      return OdGePoint3d(end.x, base.y, base.z);
-    default:
-      return OdGePoint3d();
+    case 0: return base;
+    case 1: return end;
+    case 2: return OdGePoint3d(base.x, end.y, base.z);
+    case 3: return OdGePoint3d(end.x, base.y, base.z);
+    default: return OdGePoint3d();
   }
 }
 
-const OdChar* const kConnectionNames[] = {
-    OD_T("Base"),          OD_T("End"),          OD_T("UpdatedBase"),     OD_T("UpdatedEnd"),
-    OD_T("BaseX"),         OD_T("BaseY"),        OD_T("EndX"),            OD_T("EndY"),
-    OD_T("Distance"),      OD_T("Angle"),        OD_T("UpdatedBaseX"),    OD_T("UpdatedBaseY"),
-    OD_T("UpdatedEndX"),   OD_T("UpdatedEndY"),  OD_T("UpdatedDistance"), OD_T("UpdatedAngle"),
-    OD_T("BaseXDelta"),    OD_T("BaseYDelta"),   OD_T("EndXDelta"),       OD_T("EndYDelta"),
-    OD_T("AngleDelta"),    OD_T("DistanceDelta"), OD_T("Scale"),          OD_T("XScale"),
-    OD_T("YScale"),        OD_T("UpdatedDistanceX"), OD_T("UpdatedDistanceY"), OD_T("Normal"),
-    OD_T("Origin")};
+const OdChar* const kConnectionNames[] = {OD_T("Base"),
+                                          OD_T("End"),
+                                          OD_T("UpdatedBase"),
+                                          OD_T("UpdatedEnd"),
+                                          OD_T("BaseX"),
+                                          OD_T("BaseY"),
+                                          OD_T("EndX"),
+                                          OD_T("EndY"),
+                                          OD_T("Distance"),
+                                          OD_T("Angle"),
+                                          OD_T("UpdatedBaseX"),
+                                          OD_T("UpdatedBaseY"),
+                                          OD_T("UpdatedEndX"),
+                                          OD_T("UpdatedEndY"),
+                                          OD_T("UpdatedDistance"),
+                                          OD_T("UpdatedAngle"),
+                                          OD_T("BaseXDelta"),
+                                          OD_T("BaseYDelta"),
+                                          OD_T("EndXDelta"),
+                                          OD_T("EndYDelta"),
+                                          OD_T("AngleDelta"),
+                                          OD_T("DistanceDelta"),
+                                          OD_T("Scale"),
+                                          OD_T("XScale"),
+                                          OD_T("YScale"),
+                                          OD_T("UpdatedDistanceX"),
+                                          OD_T("UpdatedDistanceY"),
+                                          OD_T("Normal"),
+                                          OD_T("Origin")};
 
 // The connections each grip moves.
 const std::vector<const OdChar*> kDrivenNames[4] = {
@@ -90,14 +105,10 @@ OdResBufPtr Impl::connectionValue(const OdString& name) const {
     if (name == OdString(kConnectionNames[i])) index = i;
   double value = 0.0;
   switch (index) {
-    case 0:
-      return OdResBuf::newWithPoint3d(10, b);
-    case 1:
-      return OdResBuf::newWithPoint3d(10, e);
-    case 2:
-      return OdResBuf::newWithPoint3d(10, b1);
-    case 3:
-      return OdResBuf::newWithPoint3d(10, e1);
+    case 0: return OdResBuf::newWithPoint3d(10, b);
+    case 1: return OdResBuf::newWithPoint3d(10, e);
+    case 2: return OdResBuf::newWithPoint3d(10, b1);
+    case 3: return OdResBuf::newWithPoint3d(10, e1);
     case 4: value = m_basePoint.x; break;
     case 5: value = m_basePoint.y; break;
     case 6: value = m_endPoint.x; break;
@@ -122,12 +133,9 @@ OdResBufPtr Impl::connectionValue(const OdString& name) const {
     case 24: value = ratio(e1.y - b1.y, e.y - b.y); break;
     case 25: value = e1.x - b1.x; break;
     case 26: value = e1.y - b1.y; break;
-    case 27:
-      return OdResBuf::newWithPoint3d(10, OdGePoint3d(m_normal.x, m_normal.y, m_normal.z));
-    case 28:
-      return OdResBuf::newWithPoint3d(10, m_basePoint);
-    default:
-      return OdResBufPtr();
+    case 27: return OdResBuf::newWithPoint3d(10, OdGePoint3d(m_normal.x, m_normal.y, m_normal.z));
+    case 28: return OdResBuf::newWithPoint3d(10, m_basePoint);
+    default: return OdResBufPtr();
   }
   return OdResBuf::newWithDouble(40, value);
 }
@@ -340,17 +348,10 @@ OdResult OdDbBlock2PtParameter::readDxfFields(OdDbDxfFiler* filer) {
         filer->replayCurrentItem();
         for (int k = 0; k < 4; ++k) self->m_connections[k].readDxf(filer, 171 + k, 92 + k, 301 + k);
         break;
-      case 177:
-        self->m_baseLocation = filer->readInt16();
-        break;
-      case 1010:
-        self->m_basePoint = filer->readPoint3d();
-        break;
-      case 1011:
-        self->m_endPoint = filer->readPoint3d();
-        break;
-      default:
-        break;
+      case 177: self->m_baseLocation = filer->readInt16(); break;
+      case 1010: self->m_basePoint = filer->readPoint3d(); break;
+      case 1011: self->m_endPoint = filer->readPoint3d(); break;
+      default: break;
     }
   }
   self->m_currentBasePoint = self->m_updatedBasePoint = self->m_basePoint;

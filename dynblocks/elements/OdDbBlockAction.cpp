@@ -41,8 +41,8 @@ const OdChar* const kScaleMarker = OD_T("AcDbBlockScaleAction");
 const OdChar* const kRotateMarker = OD_T("AcDbBlockRotationAction");
 
 const OdDbConnectionPointSpec kDeltaLinks[] = {{OD_T("DeltaX"), 40}, {OD_T("DeltaY"), 40}};
-const OdDbConnectionPointSpec kPolarStretchLinks[] = {{OD_T("DeltaX"), 40}, {OD_T("DeltaY"), 40},
-                                                      {OD_T("Base"), 10},   {OD_T("End"), 10},
+const OdDbConnectionPointSpec kPolarStretchLinks[] = {{OD_T("DeltaX"), 40},      {OD_T("DeltaY"), 40},
+                                                      {OD_T("Base"), 10},        {OD_T("End"), 10},
                                                       {OD_T("UpdatedBase"), 10}, {OD_T("UpdatedEnd"), 10}};
 const OdDbConnectionPointSpec kScaleLinks[] = {
     {OD_T("BaseX"), 40}, {OD_T("BaseY"), 40}, {OD_T("Scale"), 40}, {OD_T("XScale"), 40}, {OD_T("YScale"), 40}};
@@ -87,8 +87,7 @@ void writeDwgLinks(OdDbDwgFiler* filer, const OdDbConnectionPoints& links, int f
 
 // DXF links of points [first, first + count): group (intCode + k) the node id and
 // (stringCode + k) the name; the first other group is left for the caller.
-void readDxfLinks(OdDbDxfFiler* filer, OdDbConnectionPoints& links, int first, int count, int intCode,
-                  int stringCode) {
+void readDxfLinks(OdDbDxfFiler* filer, OdDbConnectionPoints& links, int first, int count, int intCode, int stringCode) {
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
     if (code >= intCode && code < intCode + count) {
@@ -334,11 +333,8 @@ OdResult OdDbBlockAction::readDxfFields(OdDbDxfFiler* filer) {
         }
         break;
       }
-      case 1010:
-        self->m_displayLocation = filer->readPoint3d();
-        break;
-      default:
-        break;
+      case 1010: self->m_displayLocation = filer->readPoint3d(); break;
+      default: break;
     }
   }
   return eOk;
@@ -396,18 +392,10 @@ void OdDbBlockAngleOffsetActionImpl::writeDwgOffsetPart(OdDbDwgFiler* filer) con
 void OdDbBlockAngleOffsetActionImpl::readDxfOffsetPart(OdDbDxfFiler* filer) {
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
-      case 140:
-        m_distanceMultiplier = filer->readDouble();
-        break;
-      case 141:
-        m_angleOffset = m_effectiveAngleOffset = filer->readDouble();
-        break;
-      case 280:
-        m_kind = filer->readInt8();
-        break;
-      default:
-        filer->replayCurrentItem();
-        return;
+      case 140: m_distanceMultiplier = filer->readDouble(); break;
+      case 141: m_angleOffset = m_effectiveAngleOffset = filer->readDouble(); break;
+      case 280: m_kind = filer->readInt8(); break;
+      default: filer->replayCurrentItem(); return;
     }
   }
 }
@@ -622,8 +610,7 @@ OdResult OdDbBlockStretchAction::readDxfFields(OdDbDxfFiler* filer) {
         filer->replayCurrentItem();
         self->readDxfOffsetPart(filer);
         break;
-      default:
-        break;
+      default: break;
     }
   }
   return eOk;
@@ -661,8 +648,7 @@ bool OdDbBlockPolarStretchActionImpl::evaluate(const OdDbEvalContext* context) {
   OdDbBlockParameterPtr driving = openDrivingParameter(OdDb::kForRead);
   if (driving.isNull()) return false;
   OdDbBlock2PtParameterPtr parameter = OdDbBlock2PtParameterPtr::cast(driving.get());
-  if (parameter.isNull())
-    throw OdError_NotThatKindOfClass(driving->classDescriptor(), OdDbBlock2PtParameter::desc());
+  if (parameter.isNull()) throw OdError_NotThatKindOfClass(driving->classDescriptor(), OdDbBlock2PtParameter::desc());
   if (parameter->updatedEndPoint().isEqualTo(parameter->currentEndPoint())) return true;
   OdDbBlockRepresentationContext* representation = representationContextOf(context);
   OdDbEvalGraphPtr graph = m_element ? m_element->owningGraph() : OdDbEvalGraphPtr();
@@ -877,14 +863,9 @@ OdResult OdDbBlockPolarStretchAction::readDxfFields(OdDbDxfFiler* filer) {
         }
         break;
       }
-      case 140:
-        self->m_angleOffset = self->m_effectiveAngleOffset = filer->readDouble();
-        break;
-      case 141:
-        self->m_distanceMultiplier = filer->readDouble();
-        break;
-      default:
-        break;
+      case 140: self->m_angleOffset = self->m_effectiveAngleOffset = filer->readDouble(); break;
+      case 141: self->m_distanceMultiplier = filer->readDouble(); break;
+      default: break;
     }
   }
   return eOk;
@@ -974,8 +955,7 @@ bool OdDbBlockRotateActionImpl::evaluate(const OdDbEvalContext* context) {
   OdDbEvalExprPtr node = graph->nodeExpression(link.linkedNodeId);
   if (node.isNull()) return false;
   OdSmartPtr<OdDbBlockRotationParameter> rotation = OdSmartPtr<OdDbBlockRotationParameter>::cast(node.get());
-  if (rotation.isNull())
-    throw OdError_NotThatKindOfClass(node->classDescriptor(), OdDbBlockRotationParameter::desc());
+  if (rotation.isNull()) throw OdError_NotThatKindOfClass(node->classDescriptor(), OdDbBlockRotationParameter::desc());
   OdResBufPtr value = rotation->connectionValue(link.linkedName);
   if (value.isNull()) return false;
   const double angle = value->doubleValue();
@@ -1027,17 +1007,10 @@ OdResult OdDbBlockActionWithBasePt::readDxfFields(OdDbDxfFiler* filer) {
   readDxfLinks(filer, self->m_links, 0, 2, 92, 301);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
-      case 280:
-        self->m_dependent = filer->readInt8() != 0;
-        break;
-      case 1011:
-        self->m_basePoint = filer->readPoint3d();
-        break;
-      case 1012:
-        self->m_baseOffset = filer->readPoint3d();
-        break;
-      default:
-        break;
+      case 280: self->m_dependent = filer->readInt8() != 0; break;
+      case 1011: self->m_basePoint = filer->readPoint3d(); break;
+      case 1012: self->m_baseOffset = filer->readPoint3d(); break;
+      default: break;
     }
   }
   if (!self->m_dependent) self->m_effectiveBasePoint = self->m_basePoint;
@@ -1127,14 +1100,15 @@ void copyEntities(OdDbBlockRepresentationContext* context, const OdArray<OdSmart
                   const OdGeVector3d& offset) {
   OdSmartPtr<OdDbBlockTableRecord> block = context->representationBlock();
   if (block.isNull()) return;
-  if (block->isInDatabase()) block = OdSmartPtr<OdDbBlockTableRecord>::cast(block->ownId().fetchObjectOrThrow(OdDb::kForWrite).get());
+  if (block->isInDatabase())
+    block = OdSmartPtr<OdDbBlockTableRecord>::cast(block->ownId().fetchObjectOrThrow(OdDb::kForWrite).get());
   const OdGeMatrix3d move = OdGeMatrix3d::makeTranslationMatrix(offset);
   for (const OdSmartPtr<OdDbEntity>& entity : entities) {
     if (entity.isNull()) continue;
     OdRxObjectPtr clone = entity->cloneObject();
     OdSmartPtr<OdDbEntity> copy = OdSmartPtr<OdDbEntity>::cast(clone.get());
-    if (copy.isNull()) throw OdError_NotThatKindOfClass(clone.isNull() ? nullptr : clone->classDescriptor(),
-                                                        OdDbEntity::desc());
+    if (copy.isNull())
+      throw OdError_NotThatKindOfClass(clone.isNull() ? nullptr : clone->classDescriptor(), OdDbEntity::desc());
     copy->applyTransform(move);
     odDbAppendEntityCopy(block.get(), copy.get());
     OdResBufPtr tag = OdResBuf::newWithString(1001, OdString(kArrayTag));
@@ -1231,14 +1205,9 @@ OdResult OdDbBlockArrayAction::readDxfFields(OdDbDxfFiler* filer) {
   readDxfLinks(filer, self->m_links, 0, 4, 92, 301);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
-      case 140:
-        self->m_rowSpacing = filer->readDouble();
-        break;
-      case 141:
-        self->m_columnSpacing = filer->readDouble();
-        break;
-      default:
-        break;
+      case 140: self->m_rowSpacing = filer->readDouble(); break;
+      case 141: self->m_columnSpacing = filer->readDouble(); break;
+      default: break;
     }
   }
   return eOk;

@@ -40,15 +40,9 @@ void readDxfKindGroups(OdDbDxfFiler* filer, ConstraintImpl* self, AngularImpl* a
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
     switch (code) {
-      case 140:
-        self->m_constraintValue = filer->readDouble();
-        break;
-      case 305:
-        self->m_elementName = filer->readString();
-        break;
-      case 306:
-        self->m_constraintText = filer->readString();
-        break;
+      case 140: self->m_constraintValue = filer->readDouble(); break;
+      case 305: self->m_elementName = filer->readString(); break;
+      case 306: self->m_constraintText = filer->readString(); break;
       case 307:
         filer->replayCurrentItem();
         self->m_valueSet.readDxfRecord(filer, 96, 141, 175, 307);
@@ -62,8 +56,7 @@ void readDxfKindGroups(OdDbDxfFiler* filer, ConstraintImpl* self, AngularImpl* a
       case 1012:
         if (angular) angular->m_secondPoint = filer->readPoint3d();
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }
@@ -135,6 +128,7 @@ void OdDbBlockConstraintParameter::writeDxfConstraintPart(OdDbDxfFiler* filer, c
   filer->writeString(306, self->m_constraintText);
 }
 
+// clang-format off
 #define ODDYN_DWG_FILERS(Name)                                          \
   OdResult Name::readDwgFields(OdDbDwgFiler* filer) {                    \
     const OdResult status = OdDbBlock2PtParameter::readDwgFields(filer); \
@@ -145,11 +139,13 @@ void OdDbBlockConstraintParameter::writeDxfConstraintPart(OdDbDxfFiler* filer, c
     OdDbBlock2PtParameter::writeDwgFields(filer);                        \
     writeDwgLinearRecord(filer, constraintImpl(this));                   \
   }
+// clang-format on
 ODDYN_LINEAR_CONSTRAINT_CLASSES(ODDYN_DWG_FILERS)
 ODDYN_RADIAL_CONSTRAINT_CLASSES(ODDYN_DWG_FILERS)
 #undef ODDYN_DWG_FILERS
 
 // The linear kinds end with their own class's marker, and nothing after it.
+// clang-format off
 #define ODDYN_LINEAR_DXF_FILERS(Name)                                            \
   OdResult Name::readDxfFields(OdDbDxfFiler* filer) {                             \
     const OdResult status = readDxfConstraintPart(filer, kLinearMarker);          \
@@ -161,6 +157,8 @@ ODDYN_RADIAL_CONSTRAINT_CLASSES(ODDYN_DWG_FILERS)
     writeDxfValueGroups(filer, constraintImpl(this));                             \
     filer->writeString(100, desc()->className());                                      \
   }
+// clang-format on
+// clang-format off
 #define ODDYN_RADIAL_DXF_FILERS(Name)                               \
   OdResult Name::readDxfFields(OdDbDxfFiler* filer) {                \
     return readDxfConstraintPart(filer, desc()->className().c_str());     \
@@ -169,6 +167,7 @@ ODDYN_RADIAL_CONSTRAINT_CLASSES(ODDYN_DWG_FILERS)
     writeDxfConstraintPart(filer, desc()->className().c_str());           \
     writeDxfValueGroups(filer, constraintImpl(this));                \
   }
+// clang-format on
 ODDYN_LINEAR_CONSTRAINT_CLASSES(ODDYN_LINEAR_DXF_FILERS)
 ODDYN_RADIAL_CONSTRAINT_CLASSES(ODDYN_RADIAL_DXF_FILERS)
 #undef ODDYN_LINEAR_DXF_FILERS

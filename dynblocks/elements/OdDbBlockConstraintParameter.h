@@ -52,15 +52,18 @@ class OdDbBlockLinearConstraintParameter : public OdDbBlockConstraintParameter {
 };
 
 // Horizontal, vertical and aligned: the linear marker, then their own as a trailing marker.
+// clang-format off
 #define ODDYN_LINEAR_CONSTRAINT_CLASSES(X) \
   X(OdDbBlockHorizontalConstraintParameter) \
   X(OdDbBlockVerticalConstraintParameter)   \
   X(OdDbBlockAlignedConstraintParameter)
+// clang-format on
 // Diametric and radial: their own marker where the linear kinds have the linear one.
 #define ODDYN_RADIAL_CONSTRAINT_CLASSES(X) \
   X(OdDbBlockDiametricConstraintParameter) \
   X(OdDbBlockRadialConstraintParameter)
 
+// clang-format off
 #define ODDYN_DECLARE_CONSTRAINT(Name, Parent)            \
   class Name : public Parent {                            \
    public:                                                \
@@ -75,6 +78,7 @@ class OdDbBlockLinearConstraintParameter : public OdDbBlockConstraintParameter {
    protected:                                             \
     ~Name() override = default;                           \
   };
+// clang-format on
 #define ODDYN_DECLARE_LINEAR_CONSTRAINT(Name) ODDYN_DECLARE_CONSTRAINT(Name, OdDbBlockLinearConstraintParameter)
 #define ODDYN_DECLARE_RADIAL_CONSTRAINT(Name) ODDYN_DECLARE_CONSTRAINT(Name, OdDbBlockConstraintParameter)
 ODDYN_LINEAR_CONSTRAINT_CLASSES(ODDYN_DECLARE_LINEAR_CONSTRAINT)

@@ -53,8 +53,8 @@ OdDbBlockParameterImpl* OdDbBlockParameterImpl::getImpl(const OdDbBlockParameter
 
 void OdDbBlockElement::rxInit() {
   rxInitCheck(g_classDesc);
-  g_classDesc = createClassDescriptor(kElementMarker, OdDbEvalConnectable::desc(), makeNothing, 25, 55, 0, OD_T(""),
-                                      OD_T(""), 0);
+  g_classDesc =
+      createClassDescriptor(kElementMarker, OdDbEvalConnectable::desc(), makeNothing, 25, 55, 0, OD_T(""), OD_T(""), 0);
 }
 
 void OdDbBlockElement::rxUninit() {
@@ -65,8 +65,8 @@ void OdDbBlockElement::rxUninit() {
 
 void OdDbBlockParameter::rxInit() {
   rxInitCheck(g_classDesc);
-  g_classDesc = createClassDescriptor(kParameterMarker, OdDbBlockElement::desc(), makeNothing, 25, 55, 0, OD_T(""),
-                                      OD_T(""), 0);
+  g_classDesc =
+      createClassDescriptor(kParameterMarker, OdDbBlockElement::desc(), makeNothing, 25, 55, 0, OD_T(""), OD_T(""), 0);
 }
 
 void OdDbBlockParameter::rxUninit() {
@@ -140,7 +140,8 @@ bool OdDbBlockElementImpl::loadInstanceData(const OdDbBlockElement* element, OdR
   const OdString name = element->classDescriptor()->className();
   OdResBufPtr item = position;
   for (int k = 0; k < 2; ++k) {
-    if (item.isNull() || item->typeCode() != 1071 || item->int32Value() != odDbElementNameHash(name, k == 1)) return false;
+    if (item.isNull() || item->typeCode() != 1071 || item->int32Value() != odDbElementNameHash(name, k == 1))
+      return false;
     item = item->next();
   }
   for (int k = 0; k < 2 && !item.isNull(); ++k) item = item->next();
@@ -154,11 +155,15 @@ bool OdDbBlockElementImpl::loadInstanceData(const OdDbBlockElement* element, OdR
 
 bool OdDbBlockElement::evaluate(const OdDbEvalContext* context) { return writeImpl(this)->evaluate(context); }
 void OdDbBlockElement::connectionNames(OdArray<OdString>& names) const { readImpl(this)->connectionNames(names); }
-bool OdDbBlockElement::hasConnectionNamed(const OdString& name) const { return readImpl(this)->hasConnectionNamed(name); }
+bool OdDbBlockElement::hasConnectionNamed(const OdString& name) const {
+  return readImpl(this)->hasConnectionNamed(name);
+}
 bool OdDbBlockElement::connectionTypeOf(const OdString& name, OdInt32& type) const {
   return readImpl(this)->connectionTypeOf(name, type);
 }
-OdResBufPtr OdDbBlockElement::connectionValue(const OdString& name) const { return readImpl(this)->connectionValue(name); }
+OdResBufPtr OdDbBlockElement::connectionValue(const OdString& name) const {
+  return readImpl(this)->connectionValue(name);
+}
 bool OdDbBlockElement::connectTo(const OdString& name, OdInt32 otherNodeId, const OdString& otherName) {
   return writeImpl(this)->connectTo(name, otherNodeId, otherName);
 }
@@ -234,20 +239,11 @@ OdResult OdDbBlockElement::readDxfFields(OdDbDxfFiler* filer) {
   OdDbBlockElementImpl* self = impl(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
-      case 98:
-        self->m_elementVersionFirst = filer->readInt32();
-        break;
-      case 99:
-        self->m_elementVersionSecond = filer->readInt32();
-        break;
-      case 300:
-        self->m_elementName = filer->readString();
-        break;
-      case 1071:
-        self->m_elementInteger = filer->readInt32();
-        break;
-      default:
-        break;
+      case 98: self->m_elementVersionFirst = filer->readInt32(); break;
+      case 99: self->m_elementVersionSecond = filer->readInt32(); break;
+      case 300: self->m_elementName = filer->readString(); break;
+      case 1071: self->m_elementInteger = filer->readInt32(); break;
+      default: break;
     }
   }
   return eOk;
@@ -321,14 +317,9 @@ OdResult OdDbBlockParameter::readDxfFields(OdDbDxfFiler* filer) {
   OdDbBlockParameterImpl* self = paramImpl(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
-      case 280:
-        self->m_primary = filer->readInt8() != 0;
-        break;
-      case 281:
-        self->m_defersCommit = filer->readInt8() != 0;
-        break;
-      default:
-        break;
+      case 280: self->m_primary = filer->readInt8() != 0; break;
+      case 281: self->m_defersCommit = filer->readInt8() != 0; break;
+      default: break;
     }
   }
   return eOk;

@@ -56,8 +56,8 @@ OdSmartPtr<OdDbBlockFlipGrip> firstGrip(const OdDbBlockFlipParameterImpl* self) 
 
 OdDbBlockFlipParameterImpl::OdDbBlockFlipParameterImpl() : m_links(kParameterLinks, 1) {}
 
-bool OdDbBlockFlipParameterImpl::isConnectionCompatible(const OdDbEvalExpr* self, const OdString& name,
-                                                        OdInt32 nodeId, const OdString& otherName) const {
+bool OdDbBlockFlipParameterImpl::isConnectionCompatible(const OdDbEvalExpr* self, const OdString& name, OdInt32 nodeId,
+                                                        const OdString& otherName) const {
   return m_links.isConnectionCompatible(self, name, nodeId, otherName);
 }
 bool OdDbBlockFlipParameterImpl::connectTo(const OdString& name, OdInt32 nodeId, const OdString& otherName) {

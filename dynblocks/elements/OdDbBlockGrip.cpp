@@ -157,23 +157,12 @@ OdResult OdDbBlockGrip::readDxfFields(OdDbDxfFiler* filer) {
   OdDbBlockGripImpl* self = impl(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
-      case 91:
-        self->m_value91 = filer->readInt32();
-        break;
-      case 92:
-        self->m_value92 = filer->readInt32();
-        break;
-      case 93:
-        self->m_value93 = filer->readInt32();
-        break;
-      case 280:
-        self->m_flag280 = filer->readInt8() != 0;
-        break;
-      case 1010:
-        self->m_location = filer->readPoint3d();
-        break;
-      default:
-        break;
+      case 91: self->m_value91 = filer->readInt32(); break;
+      case 92: self->m_value92 = filer->readInt32(); break;
+      case 93: self->m_value93 = filer->readInt32(); break;
+      case 280: self->m_flag280 = filer->readInt8() != 0; break;
+      case 1010: self->m_location = filer->readPoint3d(); break;
+      default: break;
     }
   }
   return eOk;
@@ -191,6 +180,7 @@ void OdDbBlockGrip::writeDxfFields(OdDbDxfFiler* filer) const {
 }
 
 // The simple grips: their marker after the base part.
+// clang-format off
 #define ODDYN_SIMPLE_GRIP_FILING(Name)                                               \
   OdResult Name::readDxfFields(OdDbDxfFiler* filer) {                                \
     const OdResult status = OdDbBlockGrip::readDxfFields(filer);                     \
@@ -201,9 +191,11 @@ void OdDbBlockGrip::writeDxfFields(OdDbDxfFiler* filer) const {
     OdDbBlockGrip::writeDxfFields(filer);                                            \
     filer->writeString(100, OdString(desc()->classNameText()));                      \
   }
+// clang-format on
 ODDYN_SIMPLE_GRIPS(ODDYN_SIMPLE_GRIP_FILING)
 #undef ODDYN_SIMPLE_GRIP_FILING
 
+// clang-format off
 #define ODDYN_ORIENTED_GRIP_FILING(Name)                                           \
   OdGeVector3d Name::orientation() const { return orientedImpl(this)->m_orientation; } \
   void Name::setOrientation(const OdGeVector3d& orientation) {                     \
@@ -239,6 +231,7 @@ ODDYN_SIMPLE_GRIPS(ODDYN_SIMPLE_GRIP_FILING)
     filer->writeDouble(141, v.y);                                                  \
     filer->writeDouble(142, v.z);                                                  \
   }
+// clang-format on
 
 namespace {
 
@@ -246,17 +239,10 @@ OdResult readOrientation(OdDbDxfFiler* filer, const OdChar* marker, OdGeVector3d
   if (!odDbAtOwnMarker(filer, marker)) return eBadDxfSequence;
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
-      case 140:
-        v.x = filer->readDouble();
-        break;
-      case 141:
-        v.y = filer->readDouble();
-        break;
-      case 142:
-        v.z = filer->readDouble();
-        break;
-      default:
-        break;
+      case 140: v.x = filer->readDouble(); break;
+      case 141: v.y = filer->readDouble(); break;
+      case 142: v.z = filer->readDouble(); break;
+      default: break;
     }
   }
   return eOk;

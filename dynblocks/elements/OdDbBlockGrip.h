@@ -60,15 +60,18 @@ class OdDbBlockGrip : public OdDbBlockElement {
 using OdDbBlockGripPtr = OdSmartPtr<OdDbBlockGrip>;
 
 // The grips without fields of their own: the marker of their part and nothing else.
+// clang-format off
 #define ODDYN_SIMPLE_GRIPS(X) \
   X(OdDbBlockXYGrip)          \
   X(OdDbBlockPolarGrip)       \
   X(OdDbBlockRotationGrip)
+// clang-format on
 
 #define ODDYN_ORIENTED_GRIPS(X) \
   X(OdDbBlockLinearGrip)        \
   X(OdDbBlockAlignmentGrip)
 
+// clang-format off
 #define ODDYN_DECLARE_SIMPLE_GRIP(Name)                   \
   class Name : public OdDbBlockGrip {                     \
    public:                                                \
@@ -81,9 +84,11 @@ using OdDbBlockGripPtr = OdSmartPtr<OdDbBlockGrip>;
    protected:                                             \
     ~Name() override = default;                           \
   };
+// clang-format on
 ODDYN_SIMPLE_GRIPS(ODDYN_DECLARE_SIMPLE_GRIP)
 #undef ODDYN_DECLARE_SIMPLE_GRIP
 
+// clang-format off
 #define ODDYN_DECLARE_ORIENTED_GRIP(Name)                    \
   class Name : public OdDbBlockGrip {                        \
    public:                                                   \
@@ -100,5 +105,6 @@ ODDYN_SIMPLE_GRIPS(ODDYN_DECLARE_SIMPLE_GRIP)
    protected:                                                \
     ~Name() override = default;                              \
   };
+// clang-format on
 ODDYN_ORIENTED_GRIPS(ODDYN_DECLARE_ORIENTED_GRIP)
 #undef ODDYN_DECLARE_ORIENTED_GRIP

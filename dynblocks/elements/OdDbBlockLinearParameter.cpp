@@ -10,7 +10,8 @@
 #include "dynblocks/graph/OdDbEvalGraph.h"
 #include "runtime/errors/OdError.h"
 
-ODDB_DEFINE_MEMBERS(OdDbBlockLinearParameter, OdDbBlockLinearParameterImpl, OdDbBlock2PtParameter, OdDbBlock2PtParameter)
+ODDB_DEFINE_MEMBERS(OdDbBlockLinearParameter, OdDbBlockLinearParameterImpl, OdDbBlock2PtParameter,
+                    OdDbBlock2PtParameter)
 ODDB_DEFINE_MEMBERS(OdDbBlockPolarParameter, OdDbBlockPolarParameterImpl, OdDbBlock2PtParameter, OdDbBlock2PtParameter)
 ODDYN_DEFINE_ELEMENT_REGISTRATION(OdDbBlockLinearParameter, OdDbBlock2PtParameter, OD_T("AcDbBlockLinearParameter"),
                                   OD_T("BLOCKLINEARPARAMETER"))
@@ -180,21 +181,14 @@ OdResult OdDbBlockLinearParameter::readDxfFields(OdDbDxfFiler* filer) {
   OdDbBlockLinearParameterImpl* self = linearImpl(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
-      case 140:
-        self->m_value140 = filer->readDouble();
-        break;
-      case 305:
-        self->m_distanceName = filer->readString();
-        break;
-      case 306:
-        self->m_distanceDescription = filer->readString();
-        break;
+      case 140: self->m_value140 = filer->readDouble(); break;
+      case 305: self->m_distanceName = filer->readString(); break;
+      case 306: self->m_distanceDescription = filer->readString(); break;
       case 307:
         filer->replayCurrentItem();
         self->m_distanceSet.readDxfRecord(filer, 96, 141, 175, 307);
         break;
-      default:
-        break;
+      default: break;
     }
   }
   return eOk;
@@ -286,8 +280,8 @@ bool OdDbBlockPolarParameterImpl::setPropertyValue(const OdString& name, const O
   const double wanted = value->doubleValue();
   if (!std::isfinite(wanted)) return false;
   if (angle) {
-    const OdGeVector3d u = (m_angleReferencePoint - m_updatedBasePoint).normal() *
-                           (m_updatedBasePoint - m_updatedEndPoint).length();
+    const OdGeVector3d u =
+        (m_angleReferencePoint - m_updatedBasePoint).normal() * (m_updatedBasePoint - m_updatedEndPoint).length();
     const double a = m_angleSet.clampValue(wanted, angleOf(m_endPoint - m_basePoint));
     m_updatedEndPoint = m_updatedBasePoint + OdGeVector3d(u).transformBy(OdGeMatrix3d::makeRotationMatrix(a, m_normal));
     return true;
@@ -342,21 +336,11 @@ OdResult OdDbBlockPolarParameter::readDxfFields(OdDbDxfFiler* filer) {
   OdDbBlockPolarParameterImpl* self = polarImpl(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
-      case 140:
-        self->m_value140 = filer->readDouble();
-        break;
-      case 305:
-        self->m_distanceName = filer->readString();
-        break;
-      case 306:
-        self->m_distanceDescription = filer->readString();
-        break;
-      case 307:
-        self->m_angleName = filer->readString();
-        break;
-      case 308:
-        self->m_angleDescription = filer->readString();
-        break;
+      case 140: self->m_value140 = filer->readDouble(); break;
+      case 305: self->m_distanceName = filer->readString(); break;
+      case 306: self->m_distanceDescription = filer->readString(); break;
+      case 307: self->m_angleName = filer->readString(); break;
+      case 308: self->m_angleDescription = filer->readString(); break;
       case 309:
         filer->replayCurrentItem();
         self->m_distanceSet.readDxfRecord(filer, 96, 141, 175, 309);
@@ -365,8 +349,7 @@ OdResult OdDbBlockPolarParameter::readDxfFields(OdDbDxfFiler* filer) {
         filer->replayCurrentItem();
         self->m_angleSet.readDxfRecord(filer, 97, 145, 176, 410);
         break;
-      default:
-        break;
+      default: break;
     }
   }
   self->m_angleReferencePoint = self->m_basePoint + OdGeVector3d(10, 0, 0);
@@ -418,10 +401,10 @@ bool OdDbBlockXYParameterImpl::evaluate(const OdDbEvalContext*) {
 }
 
 void OdDbBlockXYParameterImpl::propertyDescriptions(OdDbBlkParamPropertyDescriptorArray& descriptions) const {
-  descriptions.push_back(valueProperty(m_xDistanceName, OD_T("UpdatedDistanceX"), m_xDistanceDescription, m_primary,
-                                       2, m_xSet, definitionX()));
-  descriptions.push_back(valueProperty(m_yDistanceName, OD_T("UpdatedDistanceY"), m_yDistanceDescription, m_primary,
-                                       2, m_ySet, definitionY()));
+  descriptions.push_back(valueProperty(m_xDistanceName, OD_T("UpdatedDistanceX"), m_xDistanceDescription, m_primary, 2,
+                                       m_xSet, definitionX()));
+  descriptions.push_back(valueProperty(m_yDistanceName, OD_T("UpdatedDistanceY"), m_yDistanceDescription, m_primary, 2,
+                                       m_ySet, definitionY()));
   descriptions.push_back(originProperty());
 }
 
@@ -488,24 +471,12 @@ OdResult OdDbBlockXYParameter::readDxfFields(OdDbDxfFiler* filer) {
   OdDbBlockXYParameterImpl* self = xyImpl(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
-      case 140:
-        self->m_yPersistedReal = filer->readDouble();
-        break;
-      case 141:
-        self->m_xPersistedReal = filer->readDouble();
-        break;
-      case 305:
-        self->m_yDistanceName = filer->readString();
-        break;
-      case 306:
-        self->m_xDistanceName = filer->readString();
-        break;
-      case 307:
-        self->m_yDistanceDescription = filer->readString();
-        break;
-      case 308:
-        self->m_xDistanceDescription = filer->readString();
-        break;
+      case 140: self->m_yPersistedReal = filer->readDouble(); break;
+      case 141: self->m_xPersistedReal = filer->readDouble(); break;
+      case 305: self->m_yDistanceName = filer->readString(); break;
+      case 306: self->m_xDistanceName = filer->readString(); break;
+      case 307: self->m_yDistanceDescription = filer->readString(); break;
+      case 308: self->m_xDistanceDescription = filer->readString(); break;
       case 309:
         filer->replayCurrentItem();
         self->m_ySet.readDxfRecord(filer, 97, 146, 176, 309);
@@ -514,8 +485,7 @@ OdResult OdDbBlockXYParameter::readDxfFields(OdDbDxfFiler* filer) {
         filer->replayCurrentItem();
         self->m_xSet.readDxfRecord(filer, 96, 142, 175, 410);
         break;
-      default:
-        break;
+      default: break;
     }
   }
   return eOk;

@@ -66,6 +66,7 @@ class OdDbBlockXYParameterImpl : public OdDbBlock2PtParameterImpl {
   OdDbBlockParamValueSet m_ySet;
 };
 
+// clang-format off
 #define ODDYN_DECLARE_FILED_PARAMETER(Name)                  \
   class Name : public OdDbBlock2PtParameter {                \
    public:                                                   \
@@ -82,6 +83,7 @@ class OdDbBlockXYParameterImpl : public OdDbBlock2PtParameterImpl {
    protected:                                                \
     ~Name() override = default;                              \
   };
+// clang-format on
 ODDYN_DECLARE_FILED_PARAMETER(OdDbBlockLinearParameter)
 ODDYN_DECLARE_FILED_PARAMETER(OdDbBlockPolarParameter)
 #undef ODDYN_DECLARE_FILED_PARAMETER

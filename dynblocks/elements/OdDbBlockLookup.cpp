@@ -67,19 +67,11 @@ OdString odDbLookupText(const OdResBuf* value) {
   if (!value) return OdString();
   OdString text;
   switch (value->typeCode()) {
-    case 1:
-      return value->stringValue();
-    case 40:
-      text.printFormatted(OD_T("%g"), value->doubleValue());
-      return text;
-    case 70:
-      text.printFormatted(OD_T("%d"), static_cast<int>(value->int16Value()));
-      return text;
-    case 90:
-      text.printFormatted(OD_T("%d"), static_cast<int>(value->int32Value()));
-      return text;
-    default:
-      return OdString();
+    case 1: return value->stringValue();
+    case 40: text.printFormatted(OD_T("%g"), value->doubleValue()); return text;
+    case 70: text.printFormatted(OD_T("%d"), static_cast<int>(value->int16Value())); return text;
+    case 90: text.printFormatted(OD_T("%d"), static_cast<int>(value->int32Value())); return text;
+    default: return OdString();
   }
 }
 
@@ -90,8 +82,7 @@ OdResBufPtr odDbLookupValue(const OdString& text, OdInt32 groupCode) {
   s = start == std::string::npos ? std::string() : s.substr(start);
   if (!s.empty() && s[0] == '+') s.erase(0, 1);
   switch (groupCode) {
-    case 1:
-      return OdResBuf::newWithString(1, text);
+    case 1: return OdResBuf::newWithString(1, text);
     case 40: {
       double value = 0.0;
       std::from_chars(s.data(), s.data() + s.size(), value);
@@ -104,8 +95,7 @@ OdResBufPtr odDbLookupValue(const OdString& text, OdInt32 groupCode) {
       if (groupCode == 70) return OdResBuf::newWithInt16(70, static_cast<OdInt16>(value));
       return OdResBuf::newWithInt32(90, static_cast<OdInt32>(value));
     }
-    default:
-      return OdResBuf::createWithTypeCode(groupCode);
+    default: return OdResBuf::createWithTypeCode(groupCode);
   }
 }
 
@@ -174,9 +164,7 @@ OdResBufPtr OdDbBlockLookupActionImpl::connectionValue(const OdString& name) con
 
 OdInt32 OdDbBlockLookupAction::lookupRowCount() const { return actionImpl(this)->m_rowCount; }
 OdInt32 OdDbBlockLookupAction::lookupColumnCount() const { return actionImpl(this)->m_columnCount; }
-const std::vector<OdDbBlockLookupColumn>& OdDbBlockLookupAction::columns() const {
-  return actionImpl(this)->m_columns;
-}
+const std::vector<OdDbBlockLookupColumn>& OdDbBlockLookupAction::columns() const { return actionImpl(this)->m_columns; }
 OdString OdDbBlockLookupAction::cellAt(OdInt32 row, OdInt32 column) const {
   return actionImpl(this)->cell(row, column);
 }
@@ -245,15 +233,9 @@ OdResult OdDbBlockLookupAction::readDxfFields(OdDbDxfFiler* filer) {
   self->m_columns.clear();
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
-      case 92:
-        self->m_rowCount = filer->readInt32();
-        break;
-      case 93:
-        self->m_columnCount = filer->readInt32();
-        break;
-      case 280:
-        self->m_persistedFlag = filer->readInt8() != 0;
-        break;
+      case 92: self->m_rowCount = filer->readInt32(); break;
+      case 93: self->m_columnCount = filer->readInt32(); break;
+      case 280: self->m_persistedFlag = filer->readInt8() != 0; break;
       case 301: {
         checkTable(self->m_rowCount, self->m_columnCount);
         for (OdInt64 i = 0; i < static_cast<OdInt64>(self->m_rowCount) * self->m_columnCount; ++i) {
@@ -280,8 +262,7 @@ OdResult OdDbBlockLookupAction::readDxfFields(OdDbDxfFiler* filer) {
         }
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
   return eOk;
@@ -406,17 +387,10 @@ OdResult OdDbBlockLookUpParameter::readDxfFields(OdDbDxfFiler* filer) {
   OdDbBlockLookUpParameterImpl* self = parameterImpl(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
-      case 303:
-        self->m_lookupName = filer->readString();
-        break;
-      case 304:
-        self->m_lookupDescription = filer->readString();
-        break;
-      case 94:
-        self->m_actionNodeId = filer->readInt32();
-        break;
-      default:
-        break;
+      case 303: self->m_lookupName = filer->readString(); break;
+      case 304: self->m_lookupDescription = filer->readString(); break;
+      case 94: self->m_actionNodeId = filer->readInt32(); break;
+      default: break;
     }
   }
   return eOk;

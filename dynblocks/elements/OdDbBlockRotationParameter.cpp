@@ -155,24 +155,15 @@ OdResult OdDbBlockRotationParameter::readDxfFields(OdDbDxfFiler* filer) {
   OdDbBlockRotationParameterImpl* self = rotationImpl(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
-      case 140:
-        self->m_value140 = filer->readDouble();
-        break;
-      case 305:
-        self->m_angleName = filer->readString();
-        break;
-      case 306:
-        self->m_angleDescription = filer->readString();
-        break;
+      case 140: self->m_value140 = filer->readDouble(); break;
+      case 305: self->m_angleName = filer->readString(); break;
+      case 306: self->m_angleDescription = filer->readString(); break;
       case 307:
         filer->replayCurrentItem();
         self->m_angleSet.readDxfRecord(filer, 96, 141, 175, 307);
         break;
-      case 1011:
-        self->m_angleDefinitionPoint = filer->readPoint3d();
-        break;
-      default:
-        break;
+      case 1011: self->m_angleDefinitionPoint = filer->readPoint3d(); break;
+      default: break;
     }
   }
   self->m_angleReferencePoint = self->m_angleDefinitionPoint;

@@ -70,33 +70,16 @@ void odDbWriteValueRecordDwg(OdDbDwgFiler* filer, const OdResBuf* value) {
   switch (dxfGroupCodeValueType(code)) {
     case OdDxfCode::kName:
     case OdDxfCode::kString:
-    case OdDxfCode::kLayerName:
-      filer->writeString(value->stringValue());
-      break;
-    case OdDxfCode::kBool:
-      filer->writeBool(value->boolValue());
-      break;
-    case OdDxfCode::kInteger8:
-      filer->writeInt8(value->int8Value());
-      break;
-    case OdDxfCode::kInteger16:
-      filer->writeInt16(value->int16Value());
-      break;
-    case OdDxfCode::kInteger32:
-      filer->writeInt32(value->int32Value());
-      break;
+    case OdDxfCode::kLayerName: filer->writeString(value->stringValue()); break;
+    case OdDxfCode::kBool: filer->writeBool(value->boolValue()); break;
+    case OdDxfCode::kInteger8: filer->writeInt8(value->int8Value()); break;
+    case OdDxfCode::kInteger16: filer->writeInt16(value->int16Value()); break;
+    case OdDxfCode::kInteger32: filer->writeInt32(value->int32Value()); break;
     case OdDxfCode::kDouble:
-    case OdDxfCode::kAngle:
-      filer->writeDouble(value->doubleValue());
-      break;
-    case OdDxfCode::kPoint:
-      filer->writePoint3d(value->pointValue());
-      break;
-    case OdDxfCode::kInteger64:
-      filer->writeInt64(value->int64Value());
-      break;
-    default:
-      break;
+    case OdDxfCode::kAngle: filer->writeDouble(value->doubleValue()); break;
+    case OdDxfCode::kPoint: filer->writePoint3d(value->pointValue()); break;
+    case OdDxfCode::kInteger64: filer->writeInt64(value->int64Value()); break;
+    default: break;
   }
 }
 
@@ -107,33 +90,16 @@ OdResBufPtr odDbReadValueRecordDwg(OdDbDwgFiler* filer) {
   switch (dxfGroupCodeValueType(code)) {
     case OdDxfCode::kName:
     case OdDxfCode::kString:
-    case OdDxfCode::kLayerName:
-      value->setStringValue(filer->readString());
-      break;
-    case OdDxfCode::kBool:
-      value->setBoolValue(filer->readBool());
-      break;
-    case OdDxfCode::kInteger8:
-      value->setInt8Value(filer->readInt8());
-      break;
-    case OdDxfCode::kInteger16:
-      value->setInt16Value(filer->readInt16());
-      break;
-    case OdDxfCode::kInteger32:
-      value->setInt32Value(filer->readInt32());
-      break;
+    case OdDxfCode::kLayerName: value->setStringValue(filer->readString()); break;
+    case OdDxfCode::kBool: value->setBoolValue(filer->readBool()); break;
+    case OdDxfCode::kInteger8: value->setInt8Value(filer->readInt8()); break;
+    case OdDxfCode::kInteger16: value->setInt16Value(filer->readInt16()); break;
+    case OdDxfCode::kInteger32: value->setInt32Value(filer->readInt32()); break;
     case OdDxfCode::kDouble:
-    case OdDxfCode::kAngle:
-      value->setDoubleValue(filer->readDouble());
-      break;
-    case OdDxfCode::kPoint:
-      value->setPointValue(filer->readPoint3d());
-      break;
-    case OdDxfCode::kInteger64:
-      value->setInt64Value(filer->readInt64());
-      break;
-    default:
-      break;
+    case OdDxfCode::kAngle: value->setDoubleValue(filer->readDouble()); break;
+    case OdDxfCode::kPoint: value->setPointValue(filer->readPoint3d()); break;
+    case OdDxfCode::kInteger64: value->setInt64Value(filer->readInt64()); break;
+    default: break;
   }
   return value;
 }
@@ -145,24 +111,13 @@ void odDbWriteValueRecordDxf(OdDbDxfFiler* filer, const OdResBuf* value) {
   switch (dxfGroupCodeValueType(code)) {
     case OdDxfCode::kName:
     case OdDxfCode::kString:
-    case OdDxfCode::kLayerName:
-      filer->writeString(300, value->stringValue());
-      break;
-    case OdDxfCode::kInteger16:
-      filer->writeInt16(170, value->int16Value());
-      break;
-    case OdDxfCode::kInteger32:
-      filer->writeInt32(190, value->int32Value());
-      break;
+    case OdDxfCode::kLayerName: filer->writeString(300, value->stringValue()); break;
+    case OdDxfCode::kInteger16: filer->writeInt16(170, value->int16Value()); break;
+    case OdDxfCode::kInteger32: filer->writeInt32(190, value->int32Value()); break;
     case OdDxfCode::kDouble:
-    case OdDxfCode::kAngle:
-      filer->writeDouble(140, value->doubleValue());
-      break;
-    case OdDxfCode::kInteger64:
-      filer->writeInt64(160, value->int64Value());
-      break;
-    default:
-      break;
+    case OdDxfCode::kAngle: filer->writeDouble(140, value->doubleValue()); break;
+    case OdDxfCode::kInteger64: filer->writeInt64(160, value->int64Value()); break;
+    default: break;
   }
 }
 
@@ -175,40 +130,21 @@ OdResBufPtr odDbReadValueRecordDxf(OdDbDxfFiler* filer) {
     case OdDxfCode::kName:
     case OdDxfCode::kString:
     case OdDxfCode::kLayerName:
-    case OdDxfCode::kHandle:
-      value->setStringValue(filer->readString());
-      break;
-    case OdDxfCode::kBool:
-      value->setBoolValue(filer->readBool());
-      break;
-    case OdDxfCode::kInteger8:
-      value->setInt8Value(filer->readInt8());
-      break;
-    case OdDxfCode::kInteger16:
-      value->setInt16Value(filer->readInt16());
-      break;
-    case OdDxfCode::kInteger32:
-      value->setInt32Value(filer->readInt32());
-      break;
-    case OdDxfCode::kInteger64:
-      value->setInt64Value(filer->readInt64());
-      break;
+    case OdDxfCode::kHandle: value->setStringValue(filer->readString()); break;
+    case OdDxfCode::kBool: value->setBoolValue(filer->readBool()); break;
+    case OdDxfCode::kInteger8: value->setInt8Value(filer->readInt8()); break;
+    case OdDxfCode::kInteger16: value->setInt16Value(filer->readInt16()); break;
+    case OdDxfCode::kInteger32: value->setInt32Value(filer->readInt32()); break;
+    case OdDxfCode::kInteger64: value->setInt64Value(filer->readInt64()); break;
     case OdDxfCode::kDouble:
-    case OdDxfCode::kAngle:
-      value->setDoubleValue(filer->readDouble());
-      break;
-    case OdDxfCode::kPoint:
-      value->setPointValue(filer->readPoint3d());
-      break;
+    case OdDxfCode::kAngle: value->setDoubleValue(filer->readDouble()); break;
+    case OdDxfCode::kPoint: value->setPointValue(filer->readPoint3d()); break;
     case OdDxfCode::kObjectId:
     case OdDxfCode::kSoftPointerId:
     case OdDxfCode::kHardPointerId:
     case OdDxfCode::kSoftOwnershipId:
-    case OdDxfCode::kHardOwnershipId:
-      value->setObjectIdValue(filer->readObjectId());
-      break;
-    default:
-      break;
+    case OdDxfCode::kHardOwnershipId: value->setObjectIdValue(filer->readObjectId()); break;
+    default: break;
   }
   return value;
 }
@@ -267,24 +203,15 @@ OdResult OdDbBlockUserParameter::readDxfFields(OdDbDxfFiler* filer) {
   OdDbBlockUserParameterImpl* self = userImpl(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
-      case 90:
-        self->m_kindCode = static_cast<OdUInt16>(filer->readInt32());
-        break;
-      case 170:
-        self->m_extraCode = filer->readInt16();
-        break;
-      case 301:
-        self->m_userText = filer->readString();
-        break;
+      case 90: self->m_kindCode = static_cast<OdUInt16>(filer->readInt32()); break;
+      case 170: self->m_extraCode = filer->readInt16(); break;
+      case 301: self->m_userText = filer->readString(); break;
       case 309:
         // Only the empty value has a DXF form; a record with any other is kept whole.
         if (filer->readString() != OdString(kNullVariant)) return eMakeMeProxy;
         break;
-      case 330:
-        self->m_linkedObjectId = filer->readObjectId();
-        break;
-      default:
-        break;
+      case 330: self->m_linkedObjectId = filer->readObjectId(); break;
+      default: break;
     }
   }
   return eOk;
@@ -304,9 +231,7 @@ void OdDbBlockUserParameter::writeDxfFields(OdDbDxfFiler* filer) const {
 // ---------------------------------------------------------------------------------------------
 // Block properties table.
 
-std::vector<OdDbBlockPropertiesTableColumn>& OdDbBlockPropertiesTable::columns() {
-  return tableImpl(this)->m_columns;
-}
+std::vector<OdDbBlockPropertiesTableColumn>& OdDbBlockPropertiesTable::columns() { return tableImpl(this)->m_columns; }
 void OdDbBlockPropertiesTable::setRowCount(OdInt32 rows) {
   requireWritable();
   OdDbBlockPropertiesTableImpl* self = tableImpl(this);
@@ -393,9 +318,7 @@ OdResult OdDbBlockPropertiesTable::readDxfFields(OdDbDxfFiler* filer) {
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
     switch (code) {
-      case 90:
-        self->m_tableInteger = filer->readInt32();
-        break;
+      case 90: self->m_tableInteger = filer->readInt32(); break;
       case 91: {
         const OdInt32 columns = filer->readInt32();
         if (!sizesFit(columns, self->m_rowCount)) return eInvalidInput;
@@ -418,21 +341,15 @@ OdResult OdDbBlockPropertiesTable::readDxfFields(OdDbDxfFiler* filer) {
         }
         break;
       }
-      case 93:
-        self->m_tableEndInteger = filer->readInt32();
-        break;
+      case 93: self->m_tableEndInteger = filer->readInt32(); break;
       case 290:
       case 291:
       case 292: {
         self->m_tableFlags[code - 290] = filer->readBool();
         break;
       }
-      case 300:
-        self->m_tableFirstText = filer->readString();
-        break;
-      case 301:
-        self->m_tableSecondText = filer->readString();
-        break;
+      case 300: self->m_tableFirstText = filer->readString(); break;
+      case 301: self->m_tableSecondText = filer->readString(); break;
       case 340: {
         if (nextColumn >= self->m_columns.size()) return eInvalidIndex;
         OdDbBlockPropertiesTableColumn& column = self->m_columns[nextColumn++];
@@ -461,8 +378,7 @@ OdResult OdDbBlockPropertiesTable::readDxfFields(OdDbDxfFiler* filer) {
         column.ownedId = filer->readObjectId();
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
   return eOk;

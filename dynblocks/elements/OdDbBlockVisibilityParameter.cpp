@@ -254,21 +254,11 @@ OdResult OdDbBlockVisibilityParameter::readDxfFields(OdDbDxfFiler* filer) {
   self->m_states.clear();
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
-      case 281:
-        self->m_persistedFlagA = filer->readInt8() != 0;
-        break;
-      case 301:
-        self->m_visibilityName = filer->readString();
-        break;
-      case 302:
-        self->m_visibilityDescription = filer->readString();
-        break;
-      case 91:
-        self->m_persistedFlagB = filer->readInt32() != 0;
-        break;
-      case 93:
-        readDxfIds(filer, filer->readInt32(), self->m_controlledEntityIds);
-        break;
+      case 281: self->m_persistedFlagA = filer->readInt8() != 0; break;
+      case 301: self->m_visibilityName = filer->readString(); break;
+      case 302: self->m_visibilityDescription = filer->readString(); break;
+      case 91: self->m_persistedFlagB = filer->readInt32() != 0; break;
+      case 93: readDxfIds(filer, filer->readInt32(), self->m_controlledEntityIds); break;
       case 92: {
         const OdInt32 count = filer->readInt32();
         for (OdInt32 i = 0; i < count; ++i) {
@@ -283,8 +273,7 @@ OdResult OdDbBlockVisibilityParameter::readDxfFields(OdDbDxfFiler* filer) {
         }
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
   if (!self->m_states.empty()) self->m_currentStateName = self->m_states.front().name;

@@ -7,6 +7,7 @@
 
 OdRxObjectPtr odDbDynBlockNoInstance();
 
+// clang-format off
 #define ODDYN_DEFINE_REGISTRATION(Name, Parent, ClassName, Constructor, Version, Maintenance, ProxyFlags, DxfName, \
                                   CustomFlags)                                                                    \
   void Name::rxInit() {                                                                                           \
@@ -20,6 +21,7 @@ OdRxObjectPtr odDbDynBlockNoInstance();
     retireClassDescriptor(g_classDesc);                                                                           \
     g_classDesc = nullptr;                                                                                        \
   }
+// clang-format on
 
 // A concrete element class of drawing version 25, maintenance 55.
 #define ODDYN_DEFINE_ELEMENT_REGISTRATION(Name, Parent, ClassName, DxfName) \

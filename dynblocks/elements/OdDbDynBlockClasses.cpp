@@ -9,7 +9,7 @@ OdRxObjectPtr odDbDynBlockNoInstance() { return OdRxObjectPtr(); }
 // The registration of every dynamic-block class that is not registered beside its own code.
 #define ABSTRACT(Name, Parent, ClassName, Version, Maintenance) \
   ODDYN_DEFINE_REGISTRATION(Name, Parent, OD_T(ClassName), odDbDynBlockNoInstance, Version, Maintenance, 0, OD_T(""), 0)
-#define CONCRETE(Name, Parent, ClassName, DxfName, Version, Maintenance, CustomFlags)                                \
+#define CONCRETE(Name, Parent, ClassName, DxfName, Version, Maintenance, CustomFlags)                         \
   ODDYN_DEFINE_REGISTRATION(Name, Parent, OD_T(ClassName), Name::newPairedObject, Version, Maintenance, 1153, \
                             OD_T(DxfName), CustomFlags)
 
@@ -48,8 +48,8 @@ CONCRETE(OdDbBlockHorizontalConstraintParameter, OdDbBlockLinearConstraintParame
          "AcDbBlockHorizontalConstraintParameter", "BLOCKHORIZONTALCONSTRAINTPARAMETER", 28, 1, 0)
 CONCRETE(OdDbBlockVerticalConstraintParameter, OdDbBlockLinearConstraintParameter,
          "AcDbBlockVerticalConstraintParameter", "BLOCKVERTICALCONSTRAINTPARAMETER", 28, 1, 0)
-CONCRETE(OdDbBlockAlignedConstraintParameter, OdDbBlockLinearConstraintParameter,
-         "AcDbBlockAlignedConstraintParameter", "BLOCKALIGNEDCONSTRAINTPARAMETER", 28, 1, 0)
+CONCRETE(OdDbBlockAlignedConstraintParameter, OdDbBlockLinearConstraintParameter, "AcDbBlockAlignedConstraintParameter",
+         "BLOCKALIGNEDCONSTRAINTPARAMETER", 28, 1, 0)
 CONCRETE(OdDbBlockAngularConstraintParameter, OdDbBlockConstraintParameter, "AcDbBlockAngularConstraintParameter",
          "BLOCKANGULARCONSTRAINTPARAMETER", 28, 1, 0)
 CONCRETE(OdDbBlockDiametricConstraintParameter, OdDbBlockConstraintParameter, "AcDbBlockDiametricConstraintParameter",

@@ -14,4 +14,3 @@
 #include "dynblocks/elements/OdDbBlockGripExpr.h"
 #include "dynblocks/elements/OdDbBlockUserParameter.h"
 #include "dynblocks/representation/OdDbBlockRepresentationData.h"
-

@@ -18,9 +18,7 @@ bool OdDbEvalKeyLess::operator()(const OdString& a, const OdString& b) const {
   return na < nb;
 }
 
-OdSmartPtr<OdDbEvalContext> OdDbEvalContext::createObject() {
-  return OdRxObjectImpl<OdDbEvalContext>::createObject();
-}
+OdSmartPtr<OdDbEvalContext> OdDbEvalContext::createObject() { return OdRxObjectImpl<OdDbEvalContext>::createObject(); }
 
 void OdDbEvalContext::insertPair(const OdDbEvalContextPair& pair) { m_map.emplace(pair.key(), pair.value()); }
 

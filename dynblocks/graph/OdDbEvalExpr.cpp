@@ -36,8 +36,8 @@ void OdDbEvalExprImpl::downgradeForSave(OdDbObject* object, int format, int vers
 
 void OdDbEvalExpr::rxInit() {
   rxInitCheck(g_classDesc);
-  g_classDesc = createClassDescriptor(OD_T("AcDbEvalExpr"), OdDbObject::desc(), makeNothing, 25, 55, 0, OD_T(""),
-                                      OD_T(""), 0);
+  g_classDesc =
+      createClassDescriptor(OD_T("AcDbEvalExpr"), OdDbObject::desc(), makeNothing, 25, 55, 0, OD_T(""), OD_T(""), 0);
 }
 
 void OdDbEvalExpr::rxUninit() {
@@ -48,8 +48,8 @@ void OdDbEvalExpr::rxUninit() {
 
 void OdDbEvalConnectable::rxInit() {
   rxInitCheck(g_classDesc);
-  g_classDesc = createClassDescriptor(OD_T("OdDbEvalConnectable"), OdDbEvalExpr::desc(), nullptr, 0, 0, 0, OD_T(""),
-                                      OD_T(""), 0);
+  g_classDesc =
+      createClassDescriptor(OD_T("OdDbEvalConnectable"), OdDbEvalExpr::desc(), nullptr, 0, 0, 0, OD_T(""), OD_T(""), 0);
 }
 
 void OdDbEvalConnectable::rxUninit() {
@@ -117,28 +117,21 @@ OdInt16 odDbEvalValueCode(const OdResBuf* value) {
   switch (dxfGroupCodeValueType(value->typeCode())) {
     case OdDxfCode::kName:
     case OdDxfCode::kString:
-    case OdDxfCode::kLayerName:
-      return 1;
+    case OdDxfCode::kLayerName: return 1;
     case OdDxfCode::kBool:
     case OdDxfCode::kInteger8:
-    case OdDxfCode::kInteger16:
-      return 70;
-    case OdDxfCode::kInteger32:
-      return 90;
+    case OdDxfCode::kInteger16: return 70;
+    case OdDxfCode::kInteger32: return 90;
     case OdDxfCode::kDouble:
-    case OdDxfCode::kAngle:
-      return 40;
-    case OdDxfCode::kPoint:
-      return 11;
+    case OdDxfCode::kAngle: return 40;
+    case OdDxfCode::kPoint: return 11;
     case OdDxfCode::kHandle:
     case OdDxfCode::kObjectId:
     case OdDxfCode::kSoftPointerId:
     case OdDxfCode::kHardPointerId:
     case OdDxfCode::kSoftOwnershipId:
-    case OdDxfCode::kHardOwnershipId:
-      return 91;
-    default:
-      return kNoValue;
+    case OdDxfCode::kHardOwnershipId: return 91;
+    default: return kNoValue;
   }
 }
 
@@ -156,28 +149,17 @@ OdResult OdDbEvalExpr::readDwgFields(OdDbDwgFiler* filer) {
   m_value = nullptr;
   OdResBufPtr value;
   switch (code) {
-    case kNoValue:
-      break;
-    case 1:
-      value = OdResBuf::newWithString(300, filer->readString());
-      break;
+    case kNoValue: break;
+    case 1: value = OdResBuf::newWithString(300, filer->readString()); break;
     case 10: {
       const OdGeFlatPoint p = filer->readPoint2d();
       value = OdResBuf::newWithPoint2d(10, p);
       break;
     }
-    case 11:
-      value = OdResBuf::newWithPoint3d(11, filer->readPoint3d());
-      break;
-    case 40:
-      value = OdResBuf::newWithDouble(140, filer->readDouble());
-      break;
-    case 70:
-      value = OdResBuf::newWithInt16(70, filer->readInt16());
-      break;
-    case 90:
-      value = OdResBuf::newWithInt32(90, filer->readInt32());
-      break;
+    case 11: value = OdResBuf::newWithPoint3d(11, filer->readPoint3d()); break;
+    case 40: value = OdResBuf::newWithDouble(140, filer->readDouble()); break;
+    case 70: value = OdResBuf::newWithInt16(70, filer->readInt16()); break;
+    case 90: value = OdResBuf::newWithInt32(90, filer->readInt32()); break;
     case 91: {
       // A handle value: kept under a hard pointer code, which holds a handle.
       const OdObjectHandle handle = filer->readHandle();
@@ -205,26 +187,13 @@ void OdDbEvalExpr::writeDwgFields(OdDbDwgFiler* filer) const {
   const OdInt16 code = odDbEvalValueCode(m_value.get());
   filer->writeInt16(code);
   switch (code) {
-    case 1:
-      filer->writeString(m_value->stringValue());
-      break;
-    case 11:
-      filer->writePoint3d(m_value->pointValue());
-      break;
-    case 40:
-      filer->writeDouble(m_value->doubleValue());
-      break;
-    case 70:
-      filer->writeInt16(m_value->int16Value());
-      break;
-    case 90:
-      filer->writeInt32(m_value->int32Value());
-      break;
-    case 91:
-      filer->writeHandle(m_value->handleFieldValue());
-      break;
-    default:
-      break;
+    case 1: filer->writeString(m_value->stringValue()); break;
+    case 11: filer->writePoint3d(m_value->pointValue()); break;
+    case 40: filer->writeDouble(m_value->doubleValue()); break;
+    case 70: filer->writeInt16(m_value->int16Value()); break;
+    case 90: filer->writeInt32(m_value->int32Value()); break;
+    case 91: filer->writeHandle(m_value->handleFieldValue()); break;
+    default: break;
   }
   filer->writeInt32(self->m_nodeId);
 }
@@ -237,15 +206,9 @@ OdResult OdDbEvalExpr::readDxfFields(OdDbDxfFiler* filer) {
   OdDbEvalExprImpl* self = impl(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
-      case 90:
-        self->m_nodeId = static_cast<OdInt32>(filer->readUInt32());
-        break;
-      case 98:
-        self->m_versionFirst = filer->readInt32();
-        break;
-      case 99:
-        self->m_versionSecond = filer->readInt32();
-        break;
+      case 90: self->m_nodeId = static_cast<OdInt32>(filer->readUInt32()); break;
+      case 98: self->m_versionFirst = filer->readInt32(); break;
+      case 99: self->m_versionSecond = filer->readInt32(); break;
       case 1: {
         filer->readString();
         if (filer->atDataSectionEnd() || filer->nextGroupCode() != 70) return eBadDxfSequence;
@@ -258,8 +221,7 @@ OdResult OdDbEvalExpr::readDxfFields(OdDbDxfFiler* filer) {
         }
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
   return eOk;
@@ -302,8 +264,8 @@ OdDbConnectionPoints::OdDbConnectionPoints(const OdDbConnectionPointSpec* table,
   }
 }
 
-bool OdDbConnectionPoints::isConnectionCompatible(const OdDbEvalExpr* self, const OdString& name,
-                                                  OdInt32 otherNodeId, const OdString& otherName) const {
+bool OdDbConnectionPoints::isConnectionCompatible(const OdDbEvalExpr* self, const OdString& name, OdInt32 otherNodeId,
+                                                  const OdString& otherName) const {
   for (const OdDbConnectionPoint& point : m_points) {
     if (point.ownName.compareIgnoringCase(name) != 0) continue;
     OdDbEvalGraphPtr graph = self->owningGraph();

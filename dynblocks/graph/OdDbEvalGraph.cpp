@@ -299,8 +299,8 @@ bool OdDbEvalGraph::unlinkNodes(OdInt32 fromId, OdInt32 toId) {
   if (edgeIndex < 0 || self->indexOfNode(fromId) < 0) return false;
   OdDbEvalEdgeRecord& edge = self->m_edges[static_cast<std::size_t>(edgeIndex)];
   const OdInt32 partner = edge.partner;
-  const bool paired = (edge.flags & OdDbEvalEdgeRecord::kInversePair) && inRangeOrNone(partner, self->m_edges.size()) &&
-                      partner >= 0;
+  const bool paired =
+      (edge.flags & OdDbEvalEdgeRecord::kInversePair) && inRangeOrNone(partner, self->m_edges.size()) && partner >= 0;
   if (paired) --self->m_edges[static_cast<std::size_t>(partner)].refCount;
   if (--edge.refCount <= 0) {
     if (paired) {
@@ -381,7 +381,8 @@ bool Impl::activate(const OdArray<OdInt32>& nodeIds) {
     for (std::size_t k = roundStart; k < roundEnd; ++k) {
       const OdDbEvalNodeRecord& node = m_nodes[static_cast<std::size_t>(m_order[k])];
       std::size_t guard = 0;
-      for (OdInt32 e = node.firstOut; e >= 0 && guard++ < m_edges.size(); e = m_edges[static_cast<std::size_t>(e)].nextOut) {
+      for (OdInt32 e = node.firstOut; e >= 0 && guard++ < m_edges.size();
+           e = m_edges[static_cast<std::size_t>(e)].nextOut) {
         OdDbEvalEdgeRecord& edge = m_edges[static_cast<std::size_t>(e)];
         if (queued[static_cast<std::size_t>(edge.to)] || (edge.flags & OdDbEvalEdgeRecord::kBlocked)) continue;
         if ((edge.flags & OdDbEvalEdgeRecord::kInversePair) && edge.partner >= 0)
@@ -476,7 +477,7 @@ OdResult OdDbEvalGraph::registerInDatabase(OdDbDatabase* database) {
 }
 
 OdDbEvalGraphPtr OdDbEvalGraph::openFromExtensionDictionary(const OdDbObject* owner, const OdString& key,
-                                                           OdDb::OpenMode mode) {
+                                                            OdDb::OpenMode mode) {
   if (!owner) return OdDbEvalGraphPtr();
   const OdDbObjectId extensionId = owner->extensionDictionaryId();
   if (extensionId.isNull()) return OdDbEvalGraphPtr();
@@ -520,7 +521,8 @@ void Impl::downgradeForSave(OdDbObject* object, int format, int version) {
   for (const OdDbEvalNodeRecord& node : m_nodes) {
     if (node.expressionId.isNull()) continue;
     OdDbObjectPtr expression = node.expressionId.fetchObject(OdDb::kForWrite);
-    if (!expression.isNull()) OdDbObjectImpl::getImpl(expression.get())->downgradeForSave(expression.get(), format, version);
+    if (!expression.isNull())
+      OdDbObjectImpl::getImpl(expression.get())->downgradeForSave(expression.get(), format, version);
   }
 }
 

@@ -14,7 +14,8 @@ struct ClassRow {
   void (*retireClass)();
 };
 
-#define ROW(Name) {&Name::rxInit, &Name::rxUninit}
+#define ROW(Name) \
+  { &Name::rxInit, &Name::rxUninit }
 // Parents before their children; the stop retires in this order too, except that the
 // connectable goes after the context iterator.
 constexpr ClassRow kClasses[] = {

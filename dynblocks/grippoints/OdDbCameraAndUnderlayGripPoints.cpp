@@ -61,7 +61,7 @@ OdResult OdDbCameraGripPointsPE::collectGripPoints(const OdDbEntity* entity, OdG
 }
 
 OdResult OdDbCameraGripPointsPE::moveGripPointsByIndex(OdDbEntity* entity, const OdGeIntArray& indices,
-                                                      const OdGeVector3d& offset) {
+                                                       const OdGeVector3d& offset) {
   OdDbCamera* camera = entityAs<OdDbCamera>(entity);
   if (indices.isEmpty()) return eOk;
   if (!isFiniteOffset(offset)) return eInvalidInput;
@@ -92,14 +92,14 @@ OdResult OdDbCameraGripPointsPE::moveGripPointsByIndex(OdDbEntity* entity, const
 }
 
 OdResult OdDbCameraGripPointsPE::getOsnapPoints(const OdDbEntity* entity, int, int, const OdGePoint3d&,
-                                               const OdGePoint3d&, const OdGeMatrix3d&, OdGePoint3dArray&) {
+                                                const OdGePoint3d&, const OdGeMatrix3d&, OdGePoint3dArray&) {
   entityAs<OdDbCamera>(entity);
   return eOk;
 }
 
 OdResult OdDbPdfUnderlayGripPointsPE::getOsnapPoints(const OdDbEntity* entity, int snapMode, int, const OdGePoint3d&,
-                                                    const OdGePoint3d&, const OdGeMatrix3d&,
-                                                    OdGePoint3dArray& points) {
+                                                     const OdGePoint3d&, const OdGeMatrix3d&,
+                                                     OdGePoint3dArray& points) {
   if (snapMode != 1) return eNotImplementedYet;
   const OdDbPdfReference* reference = entityAs<OdDbPdfReference>(entity);
   OdRxModulePtr module = dynamicLinker()->findOrLoadModule(OdString(OD_T("PdfModuleVI")), true);

@@ -155,20 +155,16 @@ void shiftTextBack(OdDbDimension* dimension, const DimPlane& plane, const OdGePo
 // fallbackToGrip: the new definition point when the lines of a grip-2 move do not meet is the
 // moved grip itself (else the old definition point).
 template <class T>
-void applyLinearMove(T* dimension, const OdGePoint3dArray& moved, const OdGeIntArray& indices,
-                     const OdGeVector3d& u, const OdGeVector3d& w, bool fallbackToGrip) {
+void applyLinearMove(T* dimension, const OdGePoint3dArray& moved, const OdGeIntArray& indices, const OdGeVector3d& u,
+                     const OdGeVector3d& w, bool fallbackToGrip) {
   if (indices.isEmpty()) return;
   const int index = indices[0];
   if (index < 0 || index >= static_cast<int>(moved.size())) throw OdError_InvalidIndex();
   const OdGePoint3d p = moved[index];
   const DimPlane plane(dimension->fetchNormal());
   switch (index) {
-    case 0:
-      dimension->assignFirstExtensionPoint(p);
-      return;
-    case 1:
-      dimension->assignSecondExtensionPoint(p);
-      return;
+    case 0: dimension->assignFirstExtensionPoint(p); return;
+    case 1: dimension->assignSecondExtensionPoint(p); return;
     case 2:
     case 3: {
       const LinearFrame f = frameOf(dimension, plane);
@@ -209,8 +205,7 @@ void applyLinearMove(T* dimension, const OdGePoint3dArray& moved, const OdGeIntA
       dimension->assignJogPosition(p);
       return;
     }
-    default:
-      throw OdError_InvalidIndex();
+    default: throw OdError_InvalidIndex();
   }
 }
 
@@ -387,8 +382,7 @@ void OdDbRadialDimGripPointsPE::applyMovedGripPoints(OdDbEntity* entity, const O
       dimension->assignChordPoint(centre + unit(p - centre) * radius);
       dimension->assignTextPosition(p);
       return;
-    default:
-      throw OdError_InvalidIndex();
+    default: throw OdError_InvalidIndex();
   }
 }
 
@@ -504,18 +498,10 @@ void OdDb3PointAngularDimGripPointsPE::applyMovedGripPoints(OdDbEntity* entity, 
   const OdGePoint3d p = moved[index];
   if (index < 4 && !dimension->isUsingDefaultTextPosition()) dimension->useDefaultTextPosition();
   switch (index) {
-    case 0:
-      dimension->assignFirstExtensionPoint(p);
-      return;
-    case 1:
-      dimension->assignSecondExtensionPoint(p);
-      return;
-    case 2:
-      dimension->assignCenterPoint(p);
-      return;
-    case 3:
-      dimension->assignDimensionArcPoint(p);
-      return;
+    case 0: dimension->assignFirstExtensionPoint(p); return;
+    case 1: dimension->assignSecondExtensionPoint(p); return;
+    case 2: dimension->assignCenterPoint(p); return;
+    case 3: dimension->assignDimensionArcPoint(p); return;
     default: {
       const DimPlane plane(dimension->fetchNormal());
       const OdGePoint3d text = plane.out(plane.flat(p), plane.elevationOf(dimension->fetchFirstExtensionPoint()));
@@ -587,20 +573,11 @@ void OdDb2LineAngularDimGripPointsPE::applyMovedGripPoints(OdDbEntity* entity, c
   const OdGePoint3d p = moved[index];
   if (index < 5 && !dimension->isUsingDefaultTextPosition()) dimension->useDefaultTextPosition();
   switch (index) {
-    case 0:
-      dimension->assignFirstLineStart(p);
-      return;
-    case 1:
-      dimension->assignFirstLineEnd(p);
-      return;
-    case 2:
-      dimension->assignSecondLineStart(p);
-      return;
-    case 3:
-      dimension->assignSecondLineEnd(p);
-      return;
-    default:
-      break;
+    case 0: dimension->assignFirstLineStart(p); return;
+    case 1: dimension->assignFirstLineEnd(p); return;
+    case 2: dimension->assignSecondLineStart(p); return;
+    case 3: dimension->assignSecondLineEnd(p); return;
+    default: break;
   }
   const DimPlane plane(dimension->fetchNormal());
   const double z = plane.elevationOf(dimension->fetchFirstLineStart());

@@ -40,8 +40,7 @@ OdRxObjectPtr constructAppData() { return OdRxObjectPtr(OdDbSBAppData::createObj
 
 }  // namespace
 
-ODRX_DEFINE_MEMBERS(OdDbSBAppData, OdRxObject, OD_T("OdDbSBAppData"), constructAppData, 0, 0, 0, OD_T(""), OD_T(""),
-                    0)
+ODRX_DEFINE_MEMBERS(OdDbSBAppData, OdRxObject, OD_T("OdDbSBAppData"), constructAppData, 0, 0, 0, OD_T(""), OD_T(""), 0)
 
 OdDbSBAppDataPtr OdDbSBAppData::createObject() { return OdRxObjectImpl<OdDbSBAppData>::createObject(); }
 void OdDbSBAppData::registerClass() { rxInit(); }
@@ -113,7 +112,8 @@ bool gripIsOffered(const OdDbBlockGrip* grip) {
     OdDbEvalExprPtr node = graph->nodeExpression(edge.toNodeId);
     if (node.isNull() || !isA<OdDbBlockAction>(node)) continue;
     if (!throughGrip) return true;
-    if (twoPoint->gripDrivesElement(grip->gripIndex(), OdSmartPtr<OdDbBlockElement>::cast(node.get()).get())) return true;
+    if (twoPoint->gripDrivesElement(grip->gripIndex(), OdSmartPtr<OdDbBlockElement>::cast(node.get()).get()))
+      return true;
   }
   return false;
 }
@@ -134,8 +134,8 @@ void fillValueMenu(OdDbBlockRepresentationContext* context, const OdDbBlockGrip*
       for (const OdResBufPtr& value : descriptions[0].allowedValues)
         if (!value.isNull()) data->values.push_back(value->stringValue());
     data->parameter = OdSmartPtr<OdDbBlockParameter>::cast(context->nodeById(parameter->nodeId()).get());
-    data->propertyName = isA<OdDbBlockLookupGrip>(grip) ? OdString(OD_T("lookupString"))
-                                                                      : OdString(OD_T("VisibilityState"));
+    data->propertyName =
+        isA<OdDbBlockLookupGrip>(grip) ? OdString(OD_T("lookupString")) : OdString(OD_T("VisibilityState"));
     if (!data->parameter.isNull()) {
       OdResBufPtr current = data->parameter->propertyValue(data->propertyName);
       if (!current.isNull()) {
@@ -149,8 +149,8 @@ void fillValueMenu(OdDbBlockRepresentationContext* context, const OdDbBlockGrip*
   }
 }
 
-void collectDynamicGrips(const OdDbDynBlockReference& view, OdDbBlockReference* reference,
-                         const OdGePoint3d& position, OdDbGripDataPtrArray& records, bool& covered) {
+void collectDynamicGrips(const OdDbDynBlockReference& view, OdDbBlockReference* reference, const OdGePoint3d& position,
+                         OdDbGripDataPtrArray& records, bool& covered) {
   OdDbObjectPtr definition = view.definitionBlockId().fetchObject();
   if (definition.isNull() || !isA<OdDbBlockTableRecord>(definition)) return;
   OdDbEvalGraphPtr graph =
@@ -179,8 +179,7 @@ void collectDynamicGrips(const OdDbDynBlockReference& view, OdDbBlockReference* 
     data->grip = grip;
     data->context = context;
     OdInt32 flags = kDynamicGripFlags;
-    const bool menu =
-        isA<OdDbBlockVisibilityGrip>(grip) || isA<OdDbBlockLookupGrip>(grip);
+    const bool menu = isA<OdDbBlockVisibilityGrip>(grip) || isA<OdDbBlockLookupGrip>(grip);
     if (menu) {
       flags |= kMenuGripFlags;
       fillValueMenu(context.get(), grip.get(), data.get());

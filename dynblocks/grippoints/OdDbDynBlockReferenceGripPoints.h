@@ -15,7 +15,6 @@
 #include "runtime/rx/OdRxModule.h"
 #include "runtime/strings/OdString.h"
 
-
 // What a grip record of a dynamic block reference carries.
 class OdDbSBAppData : public OdRxObject {
  public:
@@ -43,8 +42,8 @@ using OdDbSBAppDataPtr = OdSmartPtr<OdDbSBAppData>;
 class OdDbDynBlockReferenceGripPointsPE : public OdDbGripPointsPE {
  public:
   // 5 for a null entity; OdError_NotThatKindOfClass for another class.
-  OdResult collectGripData(const OdDbEntity* entity, OdDbGripDataPtrArray& records, double viewUnitSize,
-                           int gripSize, const OdGeVector3d& viewDirection, int flags) override;
+  OdResult collectGripData(const OdDbEntity* entity, OdDbGripDataPtrArray& records, double viewUnitSize, int gripSize,
+                           const OdGeVector3d& viewDirection, int flags) override;
   OdResult moveGripData(OdDbEntity* entity, const OdDbVoidPtrArray& appData, const OdGeVector3d& offset,
                         int flags) override;
   OdResult collectStretchPoints(const OdDbEntity* entity, OdGePoint3dArray& points) override;

@@ -23,7 +23,9 @@ namespace {
 
 constexpr double kTiny = 1e-10;
 
-bool hasIndex(const OdGeIntArray& indices, int index) { return std::find(indices.begin(), indices.end(), index) != indices.end(); }
+bool hasIndex(const OdGeIntArray& indices, int index) {
+  return std::find(indices.begin(), indices.end(), index) != indices.end();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Raster images.
@@ -224,8 +226,7 @@ OdResult OdDb3dPolylineGripPointsPE::moveGripPointsByIndex(OdDbEntity* entity, c
 }
 
 OdResult OdDb3dPolylineGripPointsPE::getOsnapPoints(const OdDbEntity* entity, int snapMode, int, const OdGePoint3d&,
-                                                    const OdGePoint3d&, const OdGeMatrix3d&,
-                                                    OdGePoint3dArray& points) {
+                                                    const OdGePoint3d&, const OdGeMatrix3d&, OdGePoint3dArray& points) {
   const OdDb3dPolyline* polyline = entityAs<OdDb3dPolyline>(entity);
   if (snapMode != 1) return eOk;
   forEachVertex<OdDb3dPolylineVertex>(polyline, OdDb::kForRead, [&](OdDb3dPolylineVertex* vertex) {
@@ -281,8 +282,8 @@ OdResult OdDbViewportGripPointsPE::moveGripPointsByIndex(OdDbEntity* entity, con
     const double scale = viewport->fetchViewHeight() / h;
     const OdGeFlatPoint viewCentre = viewport->fetchViewCenter();
     viewport->setViewHeightValue(scale * newHeight);
-    viewport->setViewCenterValue(OdGeFlatPoint(viewCentre.x + scale * (newCentre.x - c.x),
-                                               viewCentre.y + scale * (newCentre.y - c.y)));
+    viewport->setViewCenterValue(
+        OdGeFlatPoint(viewCentre.x + scale * (newCentre.x - c.x), viewCentre.y + scale * (newCentre.y - c.y)));
     viewport->clearPerspectiveFlag();
   }
   viewport->setCenterPointValue(newCentre);

@@ -14,8 +14,15 @@ using odgrip::isFiniteOffset;
 
 constexpr double kShortest = 1e-8;
 constexpr OdInt64 kLineMarker = 5001, kDoglegMarker = 10001, kTextMarker = 15001, kBlockMarker = 15004;
-enum Kind : OdInt32 { kDoglegStart = 1, kDoglegMiddle = 2, kLanding = 3, kText = 4, kBlock = 5, kLineEnd = 6,
-                      kFirstVertex = 7 };
+enum Kind : OdInt32 {
+  kDoglegStart = 1,
+  kDoglegMiddle = 2,
+  kLanding = 3,
+  kText = 4,
+  kBlock = 5,
+  kLineEnd = 6,
+  kFirstVertex = 7
+};
 
 // One leader: its dogleg from C at the content along d for length L to the landing E.
 struct Leader {
@@ -143,7 +150,7 @@ OdResult OdDbMleaderGripPointsPE::collectGripPoints(const OdDbEntity* entity, Od
 }
 
 OdResult OdDbMleaderGripPointsPE::moveGripPointsByIndex(OdDbEntity* entity, const OdGeIntArray& indices,
-                                                       const OdGeVector3d& offset) {
+                                                        const OdGeVector3d& offset) {
   OdDbMLeader* ml = entityAs<OdDbMLeader>(entity);
   if (indices.isEmpty()) return eOk;
   if (!isFiniteOffset(offset)) return eInvalidInput;
@@ -206,15 +213,15 @@ OdResult OdDbMleaderGripPointsPE::moveGripPointsByIndex(OdDbEntity* entity, cons
 }
 
 OdResult OdDbMleaderGripPointsPE::getOsnapPoints(const OdDbEntity* entity, int snapMode, int gsMarker,
-                                                const OdGePoint3d& pickPoint, const OdGePoint3d& lastPoint,
-                                                const OdGeMatrix3d& worldToEye, OdGePoint3dArray& points) {
+                                                 const OdGePoint3d& pickPoint, const OdGePoint3d& lastPoint,
+                                                 const OdGeMatrix3d& worldToEye, OdGePoint3dArray& points) {
   entityAs<OdDbMLeader>(entity);
   return odgrip::snapByExplosion(entity, snapMode, gsMarker, pickPoint, lastPoint, worldToEye, points);
 }
 
 OdResult OdDbMleaderGripPointsPE::collectSubentGripData(const OdDbEntity* entity, const OdDbFullSubentPath& path,
-                                                       OdDbGripDataPtrArray& records, double, int,
-                                                       const OdGeVector3d&, int) {
+                                                        OdDbGripDataPtrArray& records, double, int, const OdGeVector3d&,
+                                                        int) {
   const OdDbMLeader* ml = entityAs<OdDbMLeader>(entity);
   const OdInt64 s = path.index;
   if (s <= 5000 || s >= 15005) return eOk;
@@ -240,8 +247,8 @@ OdResult OdDbMleaderGripPointsPE::collectSubentGripData(const OdDbEntity* entity
 }
 
 OdResult OdDbMleaderGripPointsPE::moveSubentGripData(OdDbEntity* entity, const OdDbFullSubentPathArray& paths,
-                                                    const OdDbVoidPtrArray& appData, const OdGeVector3d& offset,
-                                                    int flags) {
+                                                     const OdDbVoidPtrArray& appData, const OdGeVector3d& offset,
+                                                     int flags) {
   OdGeIntArray kinds;
   for (void* data : appData) {
     const std::intptr_t kind = reinterpret_cast<std::intptr_t>(data);
@@ -252,7 +259,7 @@ OdResult OdDbMleaderGripPointsPE::moveSubentGripData(OdDbEntity* entity, const O
 }
 
 OdResult OdDbMleaderGripPointsPE::moveSubentGrips(OdDbEntity* entity, const OdDbFullSubentPathArray& paths,
-                                                 const OdGeIntArray& kinds, const OdGeVector3d& offset, int) {
+                                                  const OdGeIntArray& kinds, const OdGeVector3d& offset, int) {
   OdDbMLeader* ml = entityAs<OdDbMLeader>(entity);
   if (kinds.size() != paths.size() || !isFiniteOffset(offset)) return eInvalidInput;
   for (unsigned int i = 0; i < paths.size(); ++i) {
@@ -265,9 +272,12 @@ OdResult OdDbMleaderGripPointsPE::moveSubentGrips(OdDbEntity* entity, const OdDb
     if (s >= kDoglegMarker && s <= 15000) {
       const Leader* l = leaderOfIndex(leaders, s - kDoglegMarker);
       if (!shown || !l) continue;
-      if (kind == kDoglegStart) dragDoglegStart(ml, *l, offset);
-      else if (kind == kDoglegMiddle) ml->moveMLeader(offset, 2);
-      else if (kind == kLanding) dragLanding(ml, *l, offset);
+      if (kind == kDoglegStart)
+        dragDoglegStart(ml, *l, offset);
+      else if (kind == kDoglegMiddle)
+        ml->moveMLeader(offset, 2);
+      else if (kind == kLanding)
+        dragLanding(ml, *l, offset);
     } else if (s >= kLineMarker && s <= 10000) {
       const OdInt32 line = static_cast<OdInt32>(s - kLineMarker);
       if (!leaderOfLine(leaders, line)) continue;

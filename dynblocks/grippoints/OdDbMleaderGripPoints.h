@@ -22,6 +22,6 @@ class OdDbMleaderGripPointsPE : public OdDbGripPointsPE {
   OdResult moveSubentGripData(OdDbEntity* entity, const OdDbFullSubentPathArray& paths, const OdDbVoidPtrArray& appData,
                               const OdGeVector3d& offset, int flags) override;
   // One kind per path; 5 when the kinds do not match the paths.
-  virtual OdResult moveSubentGrips(OdDbEntity* entity, const OdDbFullSubentPathArray& paths,
-                                   const OdGeIntArray& kinds, const OdGeVector3d& offset, int flags);
+  virtual OdResult moveSubentGrips(OdDbEntity* entity, const OdDbFullSubentPathArray& paths, const OdGeIntArray& kinds,
+                                   const OdGeVector3d& offset, int flags);
 };

@@ -143,12 +143,8 @@ OdResult OdDbLineGripPointsPE::getOsnapPoints(const OdDbEntity* entity, int snap
       points.push_back(start);
       points.push_back(end);
       break;
-    case 2:
-      points.push_back(start + (end - start) * 0.5);
-      break;
-    case 8:
-      points.push_back(footOnLine(start, end, lastPoint, t));
-      break;
+    case 2: points.push_back(start + (end - start) * 0.5); break;
+    case 8: points.push_back(footOnLine(start, end, lastPoint, t)); break;
     case 10: {
       if (start.isEqualTo(end)) {
         points.push_back(start);
@@ -158,8 +154,7 @@ OdResult OdDbLineGripPointsPE::getOsnapPoints(const OdDbEntity* entity, int snap
       points.push_back(t > 1.0 ? end : t < 0.0 ? start : foot);
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return eOk;
 }
@@ -276,9 +271,9 @@ OdResult OdDbArcGripPointsPE::moveStretchPointsByIndex(OdDbEntity* entity, const
   return eOk;
 }
 
-OdResult OdDbArcGripPointsPE::getOsnapPoints(const OdDbEntity* entity, int snapMode, int,
-                                             const OdGePoint3d& pickPoint, const OdGePoint3d& lastPoint,
-                                             const OdGeMatrix3d& worldToEye, OdGePoint3dArray& points) {
+OdResult OdDbArcGripPointsPE::getOsnapPoints(const OdDbEntity* entity, int snapMode, int, const OdGePoint3d& pickPoint,
+                                             const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye,
+                                             OdGePoint3dArray& points) {
   const OdDbArc* arc = entityAs<OdDbArc>(entity);
   OdGePoint3dArray grips;
   const OdResult status = collectGripPoints(arc, grips);
@@ -296,12 +291,8 @@ OdResult OdDbArcGripPointsPE::getOsnapPoints(const OdDbEntity* entity, int snapM
       points.push_back(grips[0]);
       points.push_back(grips[1]);
       break;
-    case 2:
-      points.push_back(grips[2]);
-      break;
-    case 3:
-      points.push_back(centre);
-      break;
+    case 2: points.push_back(grips[2]); break;
+    case 3: points.push_back(centre); break;
     case 5: {
       // The world axes stand for the current coordinate system.
       const OdGeVector3d x(1, 0, 0), y(0, 1, 0);
@@ -339,8 +330,7 @@ OdResult OdDbArcGripPointsPE::getOsnapPoints(const OdDbEntity* entity, int snapM
       points.push_back(centre + minus.rotateAbout(-a, normal));
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return eOk;
 }
@@ -514,8 +504,8 @@ OdResult OdDbQuadGripPointsPE<TEntity>::moveGripPointsByIndex(OdDbEntity* entity
 }
 
 template <class TEntity>
-OdResult OdDbQuadGripPointsPE<TEntity>::getOsnapPoints(const OdDbEntity* entity, int snapMode, int,
-                                                       const OdGePoint3d&, const OdGePoint3d&, const OdGeMatrix3d&,
+OdResult OdDbQuadGripPointsPE<TEntity>::getOsnapPoints(const OdDbEntity* entity, int snapMode, int, const OdGePoint3d&,
+                                                       const OdGePoint3d&, const OdGeMatrix3d&,
                                                        OdGePoint3dArray& points) {
   const TEntity* quad = entityAs<TEntity>(entity);
   if (snapMode == 1)
@@ -644,18 +634,18 @@ OdResult OdDbPolygonMeshGripPointsPE::getOsnapPoints(const OdDbEntity* entity, i
 }
 
 OdResult OdDbPolygonMeshGripPointsPE::collectSubentGripData(const OdDbEntity*, const OdDbFullSubentPath&,
-                                                           OdDbGripDataPtrArray&, double, int, const OdGeVector3d&,
-                                                           int) {
+                                                            OdDbGripDataPtrArray&, double, int, const OdGeVector3d&,
+                                                            int) {
   return eNotApplicable;
 }
 
 OdResult OdDbPolygonMeshGripPointsPE::moveSubentGripData(OdDbEntity*, const OdDbFullSubentPathArray&,
-                                                        const OdDbVoidPtrArray&, const OdGeVector3d&, int) {
+                                                         const OdDbVoidPtrArray&, const OdGeVector3d&, int) {
   return eNotApplicable;
 }
 
 OdResult OdDbPolygonMeshGripPointsPE::moveSubentGrips(OdDbEntity*, const OdDbFullSubentPathArray&, const OdGeIntArray&,
-                                                     const OdGeVector3d&, int) {
+                                                      const OdGeVector3d&, int) {
   return eNotApplicable;
 }
 
@@ -697,6 +687,7 @@ void OdGripPointsModule::initializeModule() { startModule(); }
 void OdGripPointsModule::uninitializeModule() { stopModule(); }
 
 // The attach order; the stop detaches in its own order.
+// clang-format off
 #define ODGRIP_ATTACHED(X)                         \
   X(OdDbEntity, entity)                            \
   X(OdDbLine, line)                                \
@@ -723,6 +714,7 @@ void OdGripPointsModule::uninitializeModule() { stopModule(); }
   X(OdDbRasterImage, rasterImage)                            \
   X(OdDb3dPolyline, polyline3d)                              \
   X(OdDbCamera, camera)
+// clang-format on
 
 void OdGripPointsModule::startModule() {
   if (!OdDbEntity::desc() || !OdDbGripPointsPE::desc()) throw OdError(eNotInitializedYet);

@@ -110,8 +110,8 @@ class OdDbPolygonMeshGripPointsPE : public OdDbGripPointsPE {
                                  const OdGeVector3d& viewDirection, int flags) override;
   OdResult moveSubentGripData(OdDbEntity* entity, const OdDbFullSubentPathArray& paths, const OdDbVoidPtrArray& appData,
                               const OdGeVector3d& offset, int flags) override;
-  virtual OdResult moveSubentGrips(OdDbEntity* entity, const OdDbFullSubentPathArray& paths,
-                                   const OdGeIntArray& kinds, const OdGeVector3d& offset, int flags);
+  virtual OdResult moveSubentGrips(OdDbEntity* entity, const OdDbFullSubentPathArray& paths, const OdGeIntArray& kinds,
+                                   const OdGeVector3d& offset, int flags);
 };
 
 class OdGripPointsModule : public OdRxModule {

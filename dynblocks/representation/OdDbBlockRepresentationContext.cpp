@@ -43,9 +43,7 @@ OdSmartPtr<T> castOrThrow(const OdDbObjectPtr& object) {
   return typed;
 }
 
-bool hasXDataOf(const OdDbObject* object, const OdChar* app) {
-  return !object->xDataFor(OdString(app)).isNull();
-}
+bool hasXDataOf(const OdDbObject* object, const OdChar* app) { return !object->xDataFor(OdString(app)).isNull(); }
 
 // A node id written in decimal; -1 for any other text.
 long long decimalOf(const OdString& text) {
@@ -96,7 +94,8 @@ OdDbBlockRepresentationContext* storedContext(const OdDbBlockReference* referenc
 OdDbObjectId copyBlock(OdDbBlockTableRecord* source) {
   OdDbDatabase* database = source->residentDatabase();
   if (!database) throw OdError(eNotApplicable);
-  OdSmartPtr<OdDbBlockTable> table = castOrThrow<OdDbBlockTable>(database->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite));
+  OdSmartPtr<OdDbBlockTable> table =
+      castOrThrow<OdDbBlockTable>(database->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite));
   OdSmartPtr<OdDbBlockTableRecord> copy = OdDbBlockTableRecord::newInstance();
   copy->setRecordName(OdString(OD_T("*U")));
   const OdDbObjectId copyId = table->addRecord(copy.get());
@@ -145,8 +144,8 @@ void OdDbBlockRepresentationContext::makeWorkingGraph(const OdDbEvalGraph* sourc
   }
   OdRxObjectPtr clone = definition->cloneObject();
   OdDbEvalGraphPtr graph = OdDbEvalGraphPtr::cast(clone.get());
-  if (graph.isNull()) throw OdError_NotThatKindOfClass(clone.isNull() ? nullptr : clone->classDescriptor(),
-                                                       OdDbEvalGraph::desc());
+  if (graph.isNull())
+    throw OdError_NotThatKindOfClass(clone.isNull() ? nullptr : clone->classDescriptor(), OdDbEvalGraph::desc());
   m_workingGraph = graph;
   restoreInstanceData();
 }
@@ -403,8 +402,8 @@ void odDbWriteRepresentationTag(OdDbBlockTableRecord* block, const OdObjectHandl
   if (OdDbDatabase* database = block->residentDatabase()) OdXDataLookups::registerApp(database, OdString(kRepBTag));
   OdResBufPtr chain = OdResBuf::newWithString(1001, OdString(kRepBTag));
   chain->linkNext(OdResBuf::newWithInt16(1070, 1).get())
-      ->linkNext(OdResBuf::newWithObjectId(1005, OdXDataLookups::idOfHandle(block->residentDatabase(), definitionHandle,
-                                                                             false))
+      ->linkNext(OdResBuf::newWithObjectId(
+                     1005, OdXDataLookups::idOfHandle(block->residentDatabase(), definitionHandle, false))
                      .get());
   block->replaceXData(chain.get());
 }

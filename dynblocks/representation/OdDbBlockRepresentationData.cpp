@@ -54,14 +54,9 @@ OdResult OdDbBlockRepresentationData::readDxfFields(OdDbDxfFiler* filer) {
   OdDbBlockRepresentationDataImpl* self = dataImpl(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
-      case 70:
-        self->m_repVersion = filer->readInt16();
-        break;
-      case 340:
-        self->m_blockId = filer->readObjectId();
-        break;
-      default:
-        break;
+      case 70: self->m_repVersion = filer->readInt16(); break;
+      case 340: self->m_blockId = filer->readObjectId(); break;
+      default: break;
     }
   }
   return eOk;

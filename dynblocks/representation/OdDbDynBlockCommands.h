@@ -17,6 +17,7 @@ class OdDbDynBlockCommand : public OdEdCommand {
   OdUInt32 commandFlags() const override { return 0; }
 };
 
+// clang-format off
 #define ODDYN_COMMANDS(X)                             \
   X(ListPropertiesCmd, "ListProperties")             \
   X(BlockMoveCmd, "BlockMove")                       \
@@ -24,7 +25,9 @@ class OdDbDynBlockCommand : public OdEdCommand {
   X(ResetBlockCmd, "ResetBlock")                     \
   X(ConvertToStaticBlockCmd, "ConvertToStaticBlock") \
   X(PrintDynamicBlockNamesCmd, "PrintDynamicBlockNames")
+// clang-format on
 
+// clang-format off
 #define ODDYN_DECLARE_COMMAND(Class, Name)                                    \
   class Class : public OdDbDynBlockCommand {                                  \
    public:                                                                    \
@@ -32,6 +35,7 @@ class OdDbDynBlockCommand : public OdEdCommand {
     /* OdError_NotThatKindOfClass for a context that is no drawing context */ \
     void runCommand(OdEdCommandContext* context) override;                    \
   };
+// clang-format on
 ODDYN_COMMANDS(ODDYN_DECLARE_COMMAND)
 #undef ODDYN_DECLARE_COMMAND
 

@@ -41,7 +41,8 @@ OdDbEvalGraphPtr graphOf(const OdDbObjectId& blockId) {
 void dropRepresentationEntry(OdDbBlockReference* reference) {
   const OdDbObjectId extension = reference->extensionDictionaryId();
   if (extension.isNull()) return;
-  OdSmartPtr<OdDbDictionary> dictionary = OdSmartPtr<OdDbDictionary>::cast(extension.fetchObject(OdDb::kForWrite).get());
+  OdSmartPtr<OdDbDictionary> dictionary =
+      OdSmartPtr<OdDbDictionary>::cast(extension.fetchObject(OdDb::kForWrite).get());
   if (dictionary.isNull()) return;
   const OdDbObjectId entry = dictionary->removeName(OdString(kRepresentation));
   if (OdDbObjectPtr object = entry.fetchObject(OdDb::kForWrite); !object.isNull()) object->setErasedState(true);
@@ -74,8 +75,7 @@ OdDbDynBlockReference::OdDbDynBlockReference(OdDbBlockReference* reference) : m_
   if (tag.isNull()) return;
   OdResBufPtr last = OdResBuf::lastInChain(tag.get());
   if (last->typeCode() != 1005) return;
-  const OdDbObjectId definition =
-      OdXDataLookups::idOfHandle(blockId.databasePtr(), last->handleFieldValue(), false);
+  const OdDbObjectId definition = OdXDataLookups::idOfHandle(blockId.databasePtr(), last->handleFieldValue(), false);
   if (definition.isNull() || !odDbHasTrueNameData(definition)) return;
   m_data->anonymousBlockId = blockId;
   m_data->definitionBlockId = definition;

@@ -58,7 +58,8 @@ OdString decompositionLayerName(const OdString& home, const OdString& scaleText,
 
 // A copy of the home layer under the name, carrying the scale information and the marker; the
 // entity goes on it.
-void makeDecompositionLayer(OdDbEntity* entity, OdDbSymbolTable* table, const OdString& name, const OdDbObjectId& scaleId) {
+void makeDecompositionLayer(OdDbEntity* entity, OdDbSymbolTable* table, const OdString& name,
+                            const OdDbObjectId& scaleId) {
   OdDbDatabase* db = table->residentDatabase();
   const OdDbObjectId homeId = OdDbEntityImpl::getImpl(entity)->layerIdOrDefault();
   OdDbObjectPtr homeObject = homeId.fetchObjectOrThrow(OdDb::kForRead);
@@ -190,7 +191,7 @@ void replaceByScaleBlock(OdDbObject* object, OdDbEntityImpl* impl, int format, i
     referenceImpl->downgradeForSave(reference.get(), format, version);
     const bool mtext = object->classDescriptor()->className() == OdString(OD_T("AcDbMText"));
     writeDecompositionMarker(reference.get(), OdString(mtext ? OD_T("AcadAnnotativeMTextDecomposition")
-                                                            : OD_T("AcadAnnotativeDecomposition")));
+                                                             : OD_T("AcadAnnotativeDecomposition")));
     referenceImpl->registerWithBlock(true);
     db->commitTransactionScope();
   } catch (...) {

@@ -25,7 +25,8 @@ OdDbBlockReferencePtr OdDbBlockReference::newInstance() {
   if (!desc()) throw OdError(eNotInitializedYet);
   OdRxObjectPtr created = desc()->createInstance();
   OdDbBlockReferencePtr reference = tryCast(created.get());
-  if (reference.isNull()) throw OdError_NotThatKindOfClass(created.isNull() ? nullptr : created->classDescriptor(), desc());
+  if (reference.isNull())
+    throw OdError_NotThatKindOfClass(created.isNull() ? nullptr : created->classDescriptor(), desc());
   return reference;
 }
 
@@ -237,4 +238,3 @@ void OdDbBlockReference::auditObject(OdDbAuditInfo* auditInfo) {
   if (!auditInfo) return;
   impl(this)->auditReference(this, auditInfo);
 }
-

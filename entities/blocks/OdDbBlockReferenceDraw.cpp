@@ -74,7 +74,8 @@ bool drawsXrefPlaceholder(OdInt32 kind) {
 void drawXrefPlaceholder(const OdDbBlockTableRecord* record, OdDbDatabase* db, OdGiGeometry* geometry) {
   OdDbObjectId styleId = db->getTEXTSTYLE();
   if (styleId.isNull()) {
-    OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::tryCast(db->idOfTextStyleTable().fetchObject(OdDb::kForRead).get());
+    OdSmartPtr<OdDbSymbolTable> table =
+        OdDbSymbolTable::tryCast(db->idOfTextStyleTable().fetchObject(OdDb::kForRead).get());
     if (!table.isNull()) {
       OdDbSymbolTableIteratorPtr it = table->makeIterator();
       if (!it->isDone()) styleId = it->currentId();
@@ -136,8 +137,7 @@ void OdDbBlockReference::produceViewportGeometryImpl(OdGiViewportDraw* viewportD
   OdDbBlockReferenceImpl::getImpl(this)->drawReference(this, viewportDraw, viewportDraw->viewportGeometry(), this);
 }
 
-void OdDbBlockReferenceImpl::drawReference(const OdDbBlockReference* self, OdGiCommonDraw* draw,
-                                           OdGiGeometry* geometry,
+void OdDbBlockReferenceImpl::drawReference(const OdDbBlockReference* self, OdGiCommonDraw* draw, OdGiGeometry* geometry,
                                            const OdDbBlockReference* viewportReference) const {
   if (!self || !draw || !geometry) return;
   OdSmartPtr<OdDbBlockTableRecord> record = openBlockRecord();

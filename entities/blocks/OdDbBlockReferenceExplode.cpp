@@ -384,7 +384,8 @@ OdResult OdDbBlockReference::explodeIntoOwner(OdDbBlockTableRecord* owner, OdArr
     if (identity) {
       map->removePair(recordId);
       placedIds = clones;
-    } else if (!transformExplodedClones(clones, owner, b, ids ? &placedIds : nullptr, map.get(), self->m_normal, this)) {
+    } else if (!transformExplodedClones(clones, owner, b, ids ? &placedIds : nullptr, map.get(), self->m_normal,
+                                        this)) {
       rollBack();
       return eCanNotExplodeEntity;
     }

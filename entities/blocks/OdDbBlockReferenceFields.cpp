@@ -37,15 +37,18 @@ OdDbObjectId recordForOldName(OdDbDxfLoadController* loader, const OdString& nam
 // of the name is bound, made (and reported) when the file never defined it.
 class BlockNameDxfLoadResolver : public DxfLoadResolver {
  public:
-  BlockNameDxfLoadResolver(const OdDbObjectId& referenceId, const OdString& name) : m_referenceId(referenceId), m_name(name) {}
+  BlockNameDxfLoadResolver(const OdDbObjectId& referenceId, const OdString& name)
+      : m_referenceId(referenceId), m_name(name) {}
   void resolve() override {
     if (m_referenceId.isErasedOrMissing()) return;
-    OdDbBlockReferencePtr reference = OdDbBlockReference::tryCast(m_referenceId.fetchObjectOrThrow(OdDb::kForWrite).get());
+    OdDbBlockReferencePtr reference =
+        OdDbBlockReference::tryCast(m_referenceId.fetchObjectOrThrow(OdDb::kForWrite).get());
     if (reference.isNull()) return;
     OdDbDatabase* db = m_referenceId.databaseOf();
     OdDbObjectId recordId = recordForOldName(OdDbDxfLoadController::loaderOf(filer()), m_name, db);
     if (recordId.isNull() && db && !m_name.isEmpty()) {
-      OdSmartPtr<OdDbBlockTable> table = OdDbBlockTable::tryCast(db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite).get());
+      OdSmartPtr<OdDbBlockTable> table =
+          OdDbBlockTable::tryCast(db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite).get());
       if (table.isNull()) return;
       OdDbBlockTableRecordPtr record = OdDbBlockTableRecord::newInstance();
       // An anonymous name is given by its stem; the table numbers the record.
@@ -91,12 +94,9 @@ void settleRegistration(OdDbBlockReferenceImpl* self, OdDbDwgFiler* filer) {
       self->m_registered = !self->m_id.isNull() && filer->fileVersion() > OdDb::kDwgVersionR14;
       break;
     case OdDbFiler::kIdFiler:
-    case OdDbFiler::kPurgeFiler:
-      break;
+    case OdDbFiler::kPurgeFiler: break;
     case OdDbFiler::kCopyFiler:
-    case OdDbFiler::kDeepCloneFiler:
-      self->m_registered = false;
-      break;
+    case OdDbFiler::kDeepCloneFiler: self->m_registered = false; break;
     case OdDbFiler::kIdXlateFiler: {
       OdSmartPtr<OdDbBlockTableRecord> record;
       try {
@@ -110,9 +110,7 @@ void settleRegistration(OdDbBlockReferenceImpl* self, OdDbDwgFiler* filer) {
       }
       break;
     }
-    default:
-      self->m_registered = !self->m_id.isNull();
-      break;
+    default: self->m_registered = !self->m_id.isNull(); break;
   }
 }
 
@@ -247,13 +245,15 @@ OdResult OdDbBlockReference::readDxfFieldsR12(OdDbDxfFiler* filer) {
   while (!filer->atNextObjectStart() && !filer->atXdataStart()) {
     const int code = filer->nextGroupCode();
     // A bag filer hands over the whole point or extrusion under the x group.
-    if (entfile::readR12Coordinate(filer, code, 10, position, haveZ) || entfile::readR12Coordinate(filer, code, 210, normal))
+    if (entfile::readR12Coordinate(filer, code, 10, position, haveZ) ||
+        entfile::readR12Coordinate(filer, code, 210, normal))
       continue;
     switch (code) {
       case 2: {
         const OdString name = filer->readString();
         OdDbDxfLoadController* loader = OdDbDxfLoadController::loaderOf(filer);
-        self->m_blockId = recordForOldName(loader, name, self->m_pDatabase ? self->m_pDatabase : filer->targetDatabase());
+        self->m_blockId =
+            recordForOldName(loader, name, self->m_pDatabase ? self->m_pDatabase : filer->targetDatabase());
         self->m_cachedBlock = nullptr;
         if (self->m_blockId.isNull() && !self->m_id.isNull() && loader)
           loader->queueResolver(OdRxObjectImpl<BlockNameDxfLoadResolver>::createObject(self->m_id, name).get());
@@ -273,8 +273,7 @@ OdResult OdDbBlockReference::readDxfFieldsR12(OdDbDxfFiler* filer) {
     }
   }
   self->m_dxfGraphics.clear();
-  if (normal.x != 0.0 || normal.y != 0.0 || normal.z != 0.0)
-    self->m_normal = entfile::normalized(normal, filer, self);
+  if (normal.x != 0.0 || normal.y != 0.0 || normal.z != 0.0) self->m_normal = entfile::normalized(normal, filer, self);
   if (!haveZ && std::fabs(elevation) > 1e-10) position.z = elevation;
   self->m_position = position;
   finishLoadedPlacement(self, this, filer);

@@ -20,7 +20,8 @@
 namespace blockref {
 
 OdDbEntity* entityOf(OdDbObject* object) {
-  if (!object || !OdDbEntity::desc() || !object->classDescriptor()->isDerivedFromClass(OdDbEntity::desc())) return nullptr;
+  if (!object || !OdDbEntity::desc() || !object->classDescriptor()->isDerivedFromClass(OdDbEntity::desc()))
+    return nullptr;
   return static_cast<OdDbEntity*>(object);
 }
 
@@ -86,7 +87,8 @@ bool usesPackedScale(const OdDbFiler* filer) {
 namespace {
 
 OdDwgStream* packedStream(OdDbDwgFiler* filer) {
-  OdDwgStream* stream = OdDwgStream::desc() ? static_cast<OdDwgStream*>(filer->queryInterface(OdDwgStream::desc())) : nullptr;
+  OdDwgStream* stream =
+      OdDwgStream::desc() ? static_cast<OdDwgStream*>(filer->queryInterface(OdDwgStream::desc())) : nullptr;
   if (!stream) throw OdError_NotThatKindOfClass(filer->classDescriptor(), OdDwgStream::desc());
   // queryInterface added a reference; the filer keeps its own.
   stream->releaseReference();

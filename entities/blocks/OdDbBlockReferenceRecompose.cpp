@@ -47,7 +47,8 @@ OdDbEntityPtr openEntityForWrite(const OdDbObjectId& id) {
 OdGeMatrix3d withUnitAxes(const OdGeMatrix3d& m) {
   OdGeMatrix3d out = m;
   for (int column = 0; column < 3; ++column) {
-    const double length = std::sqrt(m(0, column) * m(0, column) + m(1, column) * m(1, column) + m(2, column) * m(2, column));
+    const double length =
+        std::sqrt(m(0, column) * m(0, column) + m(1, column) * m(1, column) + m(2, column) * m(2, column));
     if (length <= 1e-300) continue;
     for (int row = 0; row < 3; ++row) out(row, column) = m(row, column) / length;
   }
@@ -64,7 +65,8 @@ void upgradeAttributes(OdDbBlockReference* reference, int format, int version) {
 
 }  // namespace
 
-void collectAttributeContextData(OdDbBlockReference* reference, OdDbAttributeScaleData& lists, int format, int version) {
+void collectAttributeContextData(OdDbBlockReference* reference, OdDbAttributeScaleData& lists, int format,
+                                 int version) {
   const bool first = lists.empty();
   const OdString scales(kAnnotationScalesCollection);
   std::size_t index = 0;
@@ -101,7 +103,8 @@ void applyAttributeContextData(OdDbBlockReference* reference, const OdDbAttribut
   }
 }
 
-std::size_t findContextDataForScale(const std::vector<OdDbObjectContextDataPtr>& list, const OdDbAnnotationScale* scale) {
+std::size_t findContextDataForScale(const std::vector<OdDbObjectContextDataPtr>& list,
+                                    const OdDbAnnotationScale* scale) {
   for (std::size_t n = 0; n < list.size(); ++n)
     if (list[n]->isForContext(scale)) return n;
   return list.size();
@@ -171,7 +174,8 @@ bool OdDbBlockReferenceImpl::recomposeAnnotative(OdDbBlockReference* reference, 
   if (block.isNull()) throw OdError_NotThatKindOfClass(blockObject->classDescriptor(), OdDbBlockTableRecord::desc());
 
   std::vector<OdDbObjectId> ids;
-  for (OdDbObjectIteratorPtr it = block->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) ids.push_back(it->currentId());
+  for (OdDbObjectIteratorPtr it = block->makeEntityIterator(); !it->isAtEnd(); it->stepOnce())
+    ids.push_back(it->currentId());
 
   OdDbEntityPtr recomposed;
   std::vector<OdDbObjectContextDataPtr> collected;
@@ -197,7 +201,8 @@ bool OdDbBlockReferenceImpl::recomposeAnnotative(OdDbBlockReference* reference, 
     if (recomposed.isNull()) {
       OdRxObjectPtr copy = entity->cloneObject();
       OdDbEntity* asEntity = copy.isNull() ? nullptr : OdDbEntityPtr::cast(copy.get()).get();
-      if (!asEntity) throw OdError_NotThatKindOfClass(copy.isNull() ? nullptr : copy->classDescriptor(), OdDbEntity::desc());
+      if (!asEntity)
+        throw OdError_NotThatKindOfClass(copy.isNull() ? nullptr : copy->classDescriptor(), OdDbEntity::desc());
       recomposed = asEntity;
       if (!homeLayer.isNull()) recomposed->setLayerById(homeLayer, true, false);
     }
@@ -230,7 +235,8 @@ bool OdDbBlockReferenceImpl::recomposeAnnotative(OdDbBlockReference* reference, 
       target->contextDataStore()->addContextData(scales, data.get(), data->fetchDefaultFlag());
     if (!recomposedReference.isNull()) applyAttributeContextData(recomposedReference.get(), attributeData);
     // A recomposed dimension scales by its context data, not by its own DIMSCALE.
-    if (derivesFromClassNamed(recomposed.get(), OD_T("AcDbDimension"))) DimVarOverrides::assignDimscale(recomposed.get(), 0.0, false);
+    if (derivesFromClassNamed(recomposed.get(), OD_T("AcDbDimension")))
+      DimVarOverrides::assignDimscale(recomposed.get(), 0.0, false);
     const OdString app = marker->stringValue();
     OdResBufPtr dropped = OdResBuf::newWithString(1001, app);
     recomposed->replaceXData(dropped.get());

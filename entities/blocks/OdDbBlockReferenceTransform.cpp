@@ -99,12 +99,14 @@ OdGeScale3d extractScaleFromMatrix(OdGeMatrix3d& q) {
 }
 
 // Position (OCS of the normal), normal, scale and rotation of a block transform without base point.
-void decomposeReferenceMatrix(const OdGeMatrix3d& n, OdGePoint3d& ocsPosition, OdGeVector3d& normal,
-                              OdGeScale3d& scale, double& rotation) {
+void decomposeReferenceMatrix(const OdGeMatrix3d& n, OdGePoint3d& ocsPosition, OdGeVector3d& normal, OdGeScale3d& scale,
+                              double& rotation) {
   const OdGePoint3d position(n(0, 3), n(1, 3), n(2, 3));
   normal = OdGeVector3d(n(0, 2), n(1, 2), n(2, 2));
-  if (normal.isNegligible()) normal = OdGeVector3d(0.0, 0.0, 1.0);
-  else normal.makeUnitLength();
+  if (normal.isNegligible())
+    normal = OdGeVector3d(0.0, 0.0, 1.0);
+  else
+    normal.makeUnitLength();
   const OdGeMatrix3d toPlane = OdGeMatrix3d::worldToNormalFrame(normal);
   OdGeMatrix3d q = toPlane * n;
   scale = extractScaleFromMatrix(q);
@@ -123,8 +125,8 @@ void OdDbBlockReferenceImpl::transformContextData(const OdGeMatrix3d& xform) {
     OdDbBlkRefObjectContextData* data = dynamic_cast<OdDbBlkRefObjectContextData*>(item.get());
     if (!data) continue;
     const OdGePoint3d world = OdGeMatrix3d::transformPoint(toWorld, data->fetchContextPosition());
-    const OdGeMatrix3d n =
-        xform * blockref::composeTransform(world, data->fetchContextScaleFactors(), data->fetchContextRotation(), m_normal);
+    const OdGeMatrix3d n = xform * blockref::composeTransform(world, data->fetchContextScaleFactors(),
+                                                              data->fetchContextRotation(), m_normal);
     OdGePoint3d position;
     OdGeVector3d normal;
     OdGeScale3d scale;
@@ -186,8 +188,7 @@ OdResult OdDbBlockReference::makeTransformedCopy(const OdGeMatrix3d& xform, OdDb
   requireReadable();
   OdRxObjectPtr clone = cloneObject();
   OdDbBlockReferencePtr reference = tryCast(clone.get());
-  if (reference.isNull())
-    throw OdError_NotThatKindOfClass(clone.isNull() ? nullptr : clone->classDescriptor(), desc());
+  if (reference.isNull()) throw OdError_NotThatKindOfClass(clone.isNull() ? nullptr : clone->classDescriptor(), desc());
   const OdResult result = reference->assignBlockTransform(xform * impl(this)->composeBlockTransform());
   if (result != eOk) return result;
   transformXDataPoints(reference.get(), xform);

@@ -150,7 +150,8 @@ OdResult OdDbMInsertBlock::readDxfFields(OdDbDxfFiler* filer) {
   if (result != eOk) return result;
   if (!filer->isAtSubclassMarker(OdLiteralString(kSubclass))) {
     // A plain INSERT record made into a multi-insert keeps its block reference groups.
-    if (filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbBlockReference")))) blockref::readBlockReferenceDxfGroups(this, filer);
+    if (filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbBlockReference"))))
+      blockref::readBlockReferenceDxfGroups(this, filer);
     return eOk;
   }
   OdDbMInsertBlockImpl* self = impl(this);

@@ -26,9 +26,9 @@ bool OdDbArc::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   OdGiWorldGeometry* geometry = worldDraw ? worldDraw->worldGeometry() : nullptr;
   if (!geometry) return true;
   const OdDbArcImpl* impl = OdDbArcImpl::getImpl(this);
-  const OdGeVector3d start = OdGeMatrix3d::transformVector(
-      OdGeMatrix3d::normalFrameToWorld(impl->m_normal),
-      OdGeVector3d(std::cos(impl->m_startAngle), std::sin(impl->m_startAngle), 0.0));
+  const OdGeVector3d start =
+      OdGeMatrix3d::transformVector(OdGeMatrix3d::normalFrameToWorld(impl->m_normal),
+                                    OdGeVector3d(std::cos(impl->m_startAngle), std::sin(impl->m_startAngle), 0.0));
   double sweep = impl->m_endAngle - impl->m_startAngle;
   if (sweep < 0.0) sweep += entfile::kTwoPi;
   sweep = std::min(sweep, entfile::kTwoPi);

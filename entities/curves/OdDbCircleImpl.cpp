@@ -65,9 +65,12 @@ OdResult OdDbCircleImpl::readDxfDataR12(OdDbDxfFiler* filer, OdDbArcImpl* arc) {
     if (entfile::readR12Coordinate(filer, code, 10, center, zRead)) continue;
     if (entfile::readR12Coordinate(filer, code, 210, extrusion)) continue;
     if (arc && arc->readAngleGroup(filer, code)) continue;
-    if (code == 38) elevation = filer->readDouble();
-    else if (code == 40) m_radius = filer->readDouble();
-    else readDxfGroupImpl(filer, code, nullptr);
+    if (code == 38)
+      elevation = filer->readDouble();
+    else if (code == 40)
+      m_radius = filer->readDouble();
+    else
+      readDxfGroupImpl(filer, code, nullptr);
   }
   m_dxfGraphics.clear();
   entfile::applyR12Extrusion(this, extrusion, filer);
@@ -160,9 +163,12 @@ void OdDbArcImpl::writeDxfData(OdDbDxfFiler* filer) const {
 
 // Stored as read: the angle accessors' wrapping is not applied to file values.
 bool OdDbArcImpl::readAngleGroup(OdDbDxfFiler* filer, int code) {
-  if (code == 50) m_startAngle = filer->readAngle();
-  else if (code == 51) m_endAngle = filer->readAngle();
-  else return false;
+  if (code == 50)
+    m_startAngle = filer->readAngle();
+  else if (code == 51)
+    m_endAngle = filer->readAngle();
+  else
+    return false;
   return true;
 }
 

@@ -269,9 +269,7 @@ double speedAt(const OdDbEllipseImpl* e, double t) {
   return std::sqrt(x * x + y * y);
 }
 
-double simpson(double a, double b, double fa, double fm, double fb) {
-  return (b - a) / 6.0 * (fa + 4.0 * fm + fb);
-}
+double simpson(double a, double b, double fa, double fm, double fb) { return (b - a) / 6.0 * (fa + 4.0 * fm + fb); }
 
 // Adaptive Simpson with a bounded depth: the radii come from a file.
 double adaptiveLength(const OdDbEllipseImpl* e, double a, double b, double fa, double fm, double fb, double whole,
@@ -348,8 +346,8 @@ OdResult OdDbEllipse::paramForPoint(const OdGePoint3d& point, double& param) con
   if (t > end + 1e-10) t -= kTwoPi;
   if (t < start - 1e-10 || t > end + 1e-10) return eInvalidInput;
   // The point comparison allows for the size of the numbers involved.
-  const double scale = std::max({1.0, std::fabs(e->m_center.x), std::fabs(e->m_center.y), std::fabs(e->m_center.z),
-                                 e->m_majorRadius});
+  const double scale =
+      std::max({1.0, std::fabs(e->m_center.x), std::fabs(e->m_center.y), std::fabs(e->m_center.z), e->m_majorRadius});
   if (e->pointAt(t).distanceTo(point) > 1e-10 * scale) return eInvalidInput;
   param = t;
   return eOk;
@@ -378,8 +376,10 @@ OdResult OdDbEllipse::paramForDistance(double distance, double& param) const {
   double lo = base, hi = base + kTwoPi;
   for (int i = 0; i < 80 && hi - lo > 1e-15 * std::max(1.0, std::fabs(lo)); ++i) {
     const double mid = (lo + hi) / 2.0;
-    if (lengthBetween(e, base, mid) < rest) lo = mid;
-    else hi = mid;
+    if (lengthBetween(e, base, mid) < rest)
+      lo = mid;
+    else
+      hi = mid;
   }
   param = (lo + hi) / 2.0;
   return eOk;

@@ -34,8 +34,8 @@ class OdDbEllipseImpl : public OdDbEntityImpl {
     return m_center + m_major * (std::cos(t) * m_majorRadius) + m_minor * (std::sin(t) * m_minorRadius);
   }
   // The geometry from a centre, scaled major axis, unit normal and ratio; false when the axis is zero.
-  bool setFromFile(const OdGePoint3d& center, const OdGeVector3d& majorScaled, const OdGeVector3d& normal,
-                   double ratio, double start, double end) {
+  bool setFromFile(const OdGePoint3d& center, const OdGeVector3d& majorScaled, const OdGeVector3d& normal, double ratio,
+                   double start, double end) {
     const double length = majorScaled.length();
     if (!(length > 0.0) || !std::isfinite(length)) return false;
     m_center = center;

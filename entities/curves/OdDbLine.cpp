@@ -159,8 +159,10 @@ OdResult OdDbLine::readDxfFieldsR12(OdDbDxfFiler* filer) {
     if (entfile::readR12Coordinate(filer, code, 10, start, startZ)) continue;
     if (entfile::readR12Coordinate(filer, code, 11, end, endZ)) continue;
     if (entfile::readR12Coordinate(filer, code, 210, extrusion)) continue;
-    if (code == 38) elevation = filer->readDouble();
-    else impl->readDxfGroupImpl(filer, code, nullptr);
+    if (code == 38)
+      elevation = filer->readDouble();
+    else
+      impl->readDxfGroupImpl(filer, code, nullptr);
   }
   impl->m_dxfGraphics.clear();
   entfile::applyR12Extrusion(impl, extrusion, filer);

@@ -79,6 +79,7 @@ OdResult paramOf(const OdDbCurve* curve, const OdGePoint3d& point, bool bothWays
 
 }  // namespace
 
+// clang-format off
 #define ODDB_RAY_DEFINE(Class, Subclass, BothWays, DrawCall)                                     \
   Class##Ptr Class::createObject() {                                                              \
     if (!desc()) throw OdError(eNotInitializedYet);                                               \
@@ -170,6 +171,7 @@ OdResult paramOf(const OdDbCurve* curve, const OdGePoint3d& point, bool bothWays
     derivative = OdGeVector3d(0.0, 0.0, 0.0);                                                     \
     return eOk;                                                                                   \
   }
+// clang-format on
 
 ODDB_RAY_DEFINE(OdDbRay, OD_T("AcDbRay"), false, drawRayLine)
 ODDB_RAY_DEFINE(OdDbXline, OD_T("AcDbXline"), true, drawInfiniteLine)

@@ -13,6 +13,7 @@ class OdDbXline;
 using OdDbRayPtr = OdSmartPtr<OdDbRay>;
 using OdDbXlinePtr = OdSmartPtr<OdDbXline>;
 
+// clang-format off
 #define ODDB_RAY_OPERATIONS                                                                 \
   OdGePoint3d fetchBasePoint() const;                                                       \
   void assignBasePoint(const OdGePoint3d& point);                                           \
@@ -37,6 +38,7 @@ using OdDbXlinePtr = OdSmartPtr<OdDbXline>;
   OdResult paramForDistance(double distance, double& param) const override;                 \
   OdResult firstDerivativeForParam(double param, OdGeVector3d& derivative) const override;  \
   OdResult secondDerivativeForParam(double param, OdGeVector3d& derivative) const override;
+// clang-format on
 
 class OdDbRay : public OdDbCurve {
  public:

@@ -103,10 +103,11 @@ void OdDbSplineImpl::closeFitCurve(const OdDbSplineDefinition& d, const OdDbSpli
   OdGe_NurbCurve3dImpl* impl = m_curve.nurbImpl();
   if (!impl) return;
   try {
-    const bool usable = control.degree >= 1 && control.degree <= 25 && knotsAscend(control.knots) &&
-                        control.controlPoints.size() >= 2 &&
-                        control.knots.size() == control.controlPoints.size() + static_cast<OdUInt32>(control.degree) + 1 &&
-                        (!control.rational || control.weights.size() == control.controlPoints.size());
+    const bool usable =
+        control.degree >= 1 && control.degree <= 25 && knotsAscend(control.knots) &&
+        control.controlPoints.size() >= 2 &&
+        control.knots.size() == control.controlPoints.size() + static_cast<OdUInt32>(control.degree) + 1 &&
+        (!control.rational || control.weights.size() == control.controlPoints.size());
     if (usable) {
       OdGePoint3dArray fit;
       for (int i = 0; i < m_curve.numFitPoints(); ++i) {
@@ -119,8 +120,8 @@ void OdDbSplineImpl::closeFitCurve(const OdDbSplineDefinition& d, const OdDbSpli
       OdGeTolerance tolerance;
       m_curve.getFitTolerance(tolerance);
       impl->setDefinitionAndFitData(control.degree, OdGeKnotSequence(control.knots, control.knotTolerance),
-                                    control.controlPoints, control.rational ? control.weights : OdGeDoubleArray(),
-                                    fit, start, end, startGiven, endGiven, false, tolerance);
+                                    control.controlPoints, control.rational ? control.weights : OdGeDoubleArray(), fit,
+                                    start, end, startGiven, endGiven, false, tolerance);
       return;
     }
     m_curve.convertToPeriodic();
@@ -257,8 +258,8 @@ void OdDbSpline::getNurbsDataInto(int& degree, bool& rational, bool& closed, boo
   knots = n.knots.values();
   controlPointTolerance = self->m_controlTolerance;
   knotTolerance = self->m_knotTolerance;
-  closed = !controlPoints.isEmpty() &&
-           controlPoints.first().distanceTo(controlPoints.last()) <= self->m_controlTolerance;
+  closed =
+      !controlPoints.isEmpty() && controlPoints.first().distanceTo(controlPoints.last()) <= self->m_controlTolerance;
   periodic = self->isClosedByEnds();
 }
 

@@ -273,9 +273,9 @@ OdResult OdDbSpline::readDxfFields(OdDbDxfFiler* filer) {
   self->closeFitCurve(d, control);
   refreshEndsMeet(self, d);
   // The file's own planarity stands in for working it out.
-  self->m_status = static_cast<OdUInt8>((self->m_status & OdDbSplineImpl::kEndsMeet) |
-                                        (planar ? OdDbSplineImpl::kPlanar : 0) |
-                                        (linear ? OdDbSplineImpl::kLinearOrStale : 0));
+  self->m_status =
+      static_cast<OdUInt8>((self->m_status & OdDbSplineImpl::kEndsMeet) | (planar ? OdDbSplineImpl::kPlanar : 0) |
+                           (linear ? OdDbSplineImpl::kLinearOrStale : 0));
   return eOk;
 }
 
@@ -379,9 +379,10 @@ void OdDbSplineImpl::downgradeForSave(OdDbObject* object, int format, int versio
   const bool fitDefined = (m_flags & OdDbSpline::kFitDefined) != 0;
   if ((periodic || (fitDefined && m_knotParam != 0)) && object->xDataFor(OdString(kSplineData)).isNull()) {
     OdXDataLookups::registerApp(m_pDatabase, OdString(kSplineData));
-    OdResBufPtr chain = chainOf({OdResBuf::newWithChars(1001, kSplineData), int16Item(100), int16Item(fitDefined ? 0 : 1),
-                                 int16Item(101), int16Item((m_flags & OdDbSpline::kFrameShown) ? 1 : 0),
-                                 int16Item(102), int16Item(static_cast<OdInt16>(m_knotParam))});
+    OdResBufPtr chain =
+        chainOf({OdResBuf::newWithChars(1001, kSplineData), int16Item(100), int16Item(fitDefined ? 0 : 1),
+                 int16Item(101), int16Item((m_flags & OdDbSpline::kFrameShown) ? 1 : 0), int16Item(102),
+                 int16Item(static_cast<OdInt16>(m_knotParam))});
     object->replaceXData(chain.heldObject());
   }
   if (periodic && object->xDataFor(OdString(kSplineData2)).isNull()) {

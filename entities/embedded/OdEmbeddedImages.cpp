@@ -31,8 +31,8 @@ ODRX_DEFINE_MEMBERS(AECIDbEmbeddedImageData, OdDbObject, OD_T("AeciDbEmbeddedIma
                     AECIDbEmbeddedImageData::newPairedObject, 27, 1, 0x81, OD_T("AECIDBEMBEDDEDIMAGEDATA"),
                     ODDB_EMBEDDED_APP_NAME, 0)
 ODRX_DEFINE_MEMBERS(AECIDbEmbeddedRasterImageDef, OdDbRasterImageDef, OD_T("AeciDbEmbeddedRasterImageDef"),
-                    AECIDbEmbeddedRasterImageDef::newPairedObject, 27, 1, 0x87F,
-                    OD_T("AECIDBEMBEDDEDRASTERIMAGEDEF"), ODDB_EMBEDDED_APP_NAME, 0)
+                    AECIDbEmbeddedRasterImageDef::newPairedObject, 27, 1, 0x87F, OD_T("AECIDBEMBEDDEDRASTERIMAGEDEF"),
+                    ODDB_EMBEDDED_APP_NAME, 0)
 ODRX_DEFINE_MEMBERS(AECIDbEmbeddedRasterImage, OdDbRasterImage, OD_T("AeciDbEmbeddedRasterImage"),
                     AECIDbEmbeddedRasterImage::newPairedObject, 27, 1, 0x87F, OD_T("AECIDBEMBEDDEDRASTERIMAGE"),
                     ODDB_EMBEDDED_APP_NAME, 0)
@@ -112,10 +112,9 @@ OdSmartPtr<OdStreamBuf> AECIDbEmbeddedImageData::makeEmbeddedTiffStream() const 
     const struct {
       OdUInt16 tag, type;
       OdUInt32 value;
-    } entries[16] = {{256, 3, width},  {257, 3, height}, {258, 3, 1},     {259, 3, 4},     {262, 3, 0},
-                     {277, 3, 1},      {278, 3, height}, {282, 5, n + 206}, {283, 5, n + 214}, {284, 3, 1},
-                     {296, 3, 3},      {322, 3, width},  {323, 3, height}, {324, 4, 8},     {325, 4, n},
-                     {339, 3, 1}};
+    } entries[16] = {{256, 3, width},  {257, 3, height},  {258, 3, 1},       {259, 3, 4}, {262, 3, 0}, {277, 3, 1},
+                     {278, 3, height}, {282, 5, n + 206}, {283, 5, n + 214}, {284, 3, 1}, {296, 3, 3}, {322, 3, width},
+                     {323, 3, height}, {324, 4, 8},       {325, 4, n},       {339, 3, 1}};
     for (const auto& e : entries) {
       put16(tail, e.tag);
       put16(tail, e.type);

@@ -392,10 +392,11 @@ void OdDbOle2Frame::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) 
     // The handler's picture of the item fills the frame; without one the handler paints itself.
     OdGiRasterImagePtr picture;
     try {
-      picture = OdGiRasterImagePtr::cast(
-          self->m_handler->presentationImageAt(framePixels(viewportDraw, c[kLowerRight] - c[kLowerLeft]),
-                                               framePixels(viewportDraw, c[kUpperLeft] - c[kLowerLeft]))
-              .get());
+      picture =
+          OdGiRasterImagePtr::cast(self->m_handler
+                                       ->presentationImageAt(framePixels(viewportDraw, c[kLowerRight] - c[kLowerLeft]),
+                                                             framePixels(viewportDraw, c[kUpperLeft] - c[kLowerLeft]))
+                                       .get());
     } catch (const OdError&) {
       picture = nullptr;
     }

@@ -39,9 +39,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 const OdChar* const kMarker = OD_T("AcDbHelix");
 
-OdDbHelixImpl* implOf(const OdDbHelix* helix) {
-  return static_cast<OdDbHelixImpl*>(OdDbObjectImpl::getImpl(helix));
-}
+OdDbHelixImpl* implOf(const OdDbHelix* helix) { return static_cast<OdDbHelixImpl*>(OdDbObjectImpl::getImpl(helix)); }
 
 OdGeVector3d unit(const OdGeVector3d& v, double tolerance) {
   const double length = v.length();
@@ -79,6 +77,7 @@ OdDbHelixPtr OdDbHelix::createObject() {
 // -------------------------------------------------------------------------------------------------
 // Parameters.
 
+// clang-format off
 #define ODDB_HELIX_VALUE(Type, getter, setter, field) \
   Type OdDbHelix::getter() const {                    \
     requireReadable();                                \
@@ -88,6 +87,7 @@ OdDbHelixPtr OdDbHelix::createObject() {
     requireWritable();                                \
     implOf(this)->field = value;                      \
   }
+// clang-format on
 
 ODDB_HELIX_VALUE(double, radius, assignRadius, m_radius)
 ODDB_HELIX_VALUE(double, turns, assignTurns, m_turns)
@@ -149,7 +149,8 @@ void OdDbHelix::regenerateCurve() {
   const double dr = self->m_radius - r0;
   const double rise = self->m_turnHeight * self->m_turns;
   const double ae = a0 + total;
-  OdGeVector3d start(std::cos(a0) * dr - std::sin(a0) * r0 * total, std::sin(a0) * dr + std::cos(a0) * r0 * total, rise);
+  OdGeVector3d start(std::cos(a0) * dr - std::sin(a0) * r0 * total, std::sin(a0) * dr + std::cos(a0) * r0 * total,
+                     rise);
   OdGeVector3d end(std::cos(ae) * dr - std::sin(ae) * self->m_radius * total,
                    std::sin(ae) * dr + std::cos(ae) * self->m_radius * total, rise);
   if (!(self->m_flags & kCounterClockwise)) {

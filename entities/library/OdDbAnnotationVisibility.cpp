@@ -41,7 +41,6 @@ bool shownAtScaleInForce(const OdDbEntityImpl* impl, const OdDbEntity* entity, c
   return own < 0 ? database->getANNOALLVISIBLE() : own == 1;
 }
 
-
 bool hasAnnotationPaperOrientation(const OdDbObject* object) {
   if (!object) return false;
   OdResBufPtr item = object->xDataFor(OdString(OD_T("AcadAnnoPO")));

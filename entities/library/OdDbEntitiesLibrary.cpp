@@ -50,23 +50,39 @@ namespace {
 
 // The entities' rows of the built-in class table.
 constexpr OdDbBuiltinClass kEntityClasses[] = {
-    ODDB_BUILTIN_CLASS(OdDbLine),         ODDB_BUILTIN_CLASS(OdDbArc),
-    ODDB_BUILTIN_CLASS(OdDbCircle),       ODDB_BUILTIN_CLASS(OdDbPoint),
-    ODDB_BUILTIN_CLASS(OdDbFace),         ODDB_BUILTIN_CLASS(OdDbEllipse),
-    ODDB_BUILTIN_CLASS(OdDbSequenceEnd),  ODDB_BUILTIN_CLASS(OdDbBlockReference),
-    ODDB_BUILTIN_CLASS(OdDbMInsertBlock), ODDB_BUILTIN_CLASS(OdDbMline),
-    ODDB_BUILTIN_CLASS(OdDbOleFrame),     ODDB_BUILTIN_CLASS(OdDbOle2Frame),
-    ODDB_BUILTIN_CLASS(OdDb2dVertex),     ODDB_BUILTIN_CLASS(OdDb3dPolylineVertex),
-    ODDB_BUILTIN_CLASS(OdDb2dPolyline),   ODDB_BUILTIN_CLASS(OdDb3dPolyline),
-    ODDB_BUILTIN_CLASS(OdDbPolyline),     ODDB_BUILTIN_CLASS(OdDbSolid),
-    ODDB_BUILTIN_CLASS(OdDbTrace),        ODDB_BUILTIN_CLASS(OdDbRay),
-    ODDB_BUILTIN_CLASS(OdDbXline),        ODDB_BUILTIN_CLASS(OdDbSpline),
-    ODDB_BUILTIN_CLASS(OdDbPolygonMeshVertex), ODDB_BUILTIN_CLASS(OdDbPolyFaceMeshVertex),
-    ODDB_BUILTIN_CLASS(OdDbFaceRecord),   ODDB_BUILTIN_CLASS(OdDbPolyFaceMesh),
-    ODDB_BUILTIN_CLASS(OdDbPolygonMesh),  ODDB_BUILTIN_CLASS(OdDbShape),
+    ODDB_BUILTIN_CLASS(OdDbLine),
+    ODDB_BUILTIN_CLASS(OdDbArc),
+    ODDB_BUILTIN_CLASS(OdDbCircle),
+    ODDB_BUILTIN_CLASS(OdDbPoint),
+    ODDB_BUILTIN_CLASS(OdDbFace),
+    ODDB_BUILTIN_CLASS(OdDbEllipse),
+    ODDB_BUILTIN_CLASS(OdDbSequenceEnd),
+    ODDB_BUILTIN_CLASS(OdDbBlockReference),
+    ODDB_BUILTIN_CLASS(OdDbMInsertBlock),
+    ODDB_BUILTIN_CLASS(OdDbMline),
+    ODDB_BUILTIN_CLASS(OdDbOleFrame),
+    ODDB_BUILTIN_CLASS(OdDbOle2Frame),
+    ODDB_BUILTIN_CLASS(OdDb2dVertex),
+    ODDB_BUILTIN_CLASS(OdDb3dPolylineVertex),
+    ODDB_BUILTIN_CLASS(OdDb2dPolyline),
+    ODDB_BUILTIN_CLASS(OdDb3dPolyline),
+    ODDB_BUILTIN_CLASS(OdDbPolyline),
+    ODDB_BUILTIN_CLASS(OdDbSolid),
+    ODDB_BUILTIN_CLASS(OdDbTrace),
+    ODDB_BUILTIN_CLASS(OdDbRay),
+    ODDB_BUILTIN_CLASS(OdDbXline),
+    ODDB_BUILTIN_CLASS(OdDbSpline),
+    ODDB_BUILTIN_CLASS(OdDbPolygonMeshVertex),
+    ODDB_BUILTIN_CLASS(OdDbPolyFaceMeshVertex),
+    ODDB_BUILTIN_CLASS(OdDbFaceRecord),
+    ODDB_BUILTIN_CLASS(OdDbPolyFaceMesh),
+    ODDB_BUILTIN_CLASS(OdDbPolygonMesh),
+    ODDB_BUILTIN_CLASS(OdDbShape),
 };
 
-OdResult explodeGeometry(const OdDbEntity* entity, OdRxObjectPtrArray& pieces) { return odGiExplodeGeometry(entity, pieces); }
+OdResult explodeGeometry(const OdDbEntity* entity, OdRxObjectPtrArray& pieces) {
+  return odGiExplodeGeometry(entity, pieces);
+}
 
 OdResult explodeToEntities(const OdDbEntity* entity, OdRxObjectPtrArray& pieces) {
   OdStaticRxObject<OdGiDrawObjectForExplode> collector;
@@ -75,9 +91,15 @@ OdResult explodeToEntities(const OdDbEntity* entity, OdRxObjectPtrArray& pieces)
 
 bool noOwnAnnotative(OdDbObject*, bool, OdResult&) { return false; }
 
-constexpr OdDbEntityHooks kHooks = {explodeGeometry,          decomposeAnnotativeForSave, referenceContextData,
-                                    odDbReadRecordedPolyline, odDbWriteRecordedPolyline,  explodeToEntities,
-                                    noOwnAnnotative,          nullptr,                    nullptr,
+constexpr OdDbEntityHooks kHooks = {explodeGeometry,
+                                    decomposeAnnotativeForSave,
+                                    referenceContextData,
+                                    odDbReadRecordedPolyline,
+                                    odDbWriteRecordedPolyline,
+                                    explodeToEntities,
+                                    noOwnAnnotative,
+                                    nullptr,
+                                    nullptr,
                                     nullptr};
 
 void registerEntityClasses() { registerBuiltinClasses(kEntityClasses); }

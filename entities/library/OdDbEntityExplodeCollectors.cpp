@@ -170,7 +170,8 @@ class OdGiDrawObjectForExplode::Geometry : public OdStaticRxObject<OdGiWorldGeom
     if (OdGiConveyorGeometry* clip = m_owner->clipInput()) return clip->receiveCircleBy3Points(a, b, c, nullptr);
     OdGePoint3d center;
     OdGeVector3d normal;
-    if (circumcircle(a, b, c, center, normal)) m_owner->circleOut(center, (a - center).length(), normal);
+    if (circumcircle(a, b, c, center, normal))
+      m_owner->circleOut(center, (a - center).length(), normal);
     else {
       const OdGePoint3d run[3] = {a, b, c};
       m_owner->polylinePoints(3, run);
@@ -239,7 +240,8 @@ class OdGiDrawObjectForExplode::Geometry : public OdStaticRxObject<OdGiWorldGeom
     if (twoPoints) m_owner->polylineOut(2, twoPoints);
   }
   void drawEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPoints, OdInt32 arcKind) override {
-    if (OdGiConveyorGeometry* clip = m_owner->clipInput()) return clip->receiveEllipticalArc(arc, endPoints, arcKind, nullptr);
+    if (OdGiConveyorGeometry* clip = m_owner->clipInput())
+      return clip->receiveEllipticalArc(arc, endPoints, arcKind, nullptr);
     m_owner->ellipticalArcOut(arc, endPoints, arcKind);
   }
   void drawNurbsCurve(const OdGeNurbCurve3d& curve) override {
@@ -284,10 +286,16 @@ class OdGiDrawObjectForExplode::TraitsPart : public OdStaticRxObject<OdGiSubEnti
     assignTrueColor(color);
   }
   void assignLinetype(OdDbIdStub* id) override { m_traits.linetype = id, m_traits.set |= Traits::kLinetype; }
-  void assignLineWeight(int lineweight) override { m_traits.lineweight = lineweight, m_traits.set |= Traits::kLineweight; }
-  void assignTransparency(OdUInt32 value) override { m_traits.transparency = value, m_traits.set |= Traits::kTransparency; }
+  void assignLineWeight(int lineweight) override {
+    m_traits.lineweight = lineweight, m_traits.set |= Traits::kLineweight;
+  }
+  void assignTransparency(OdUInt32 value) override {
+    m_traits.transparency = value, m_traits.set |= Traits::kTransparency;
+  }
   void assignLayer(OdDbIdStub* id) override { m_traits.layer = id, m_traits.set |= Traits::kLayer; }
-  void assignLinetypeScale(double scale) override { m_traits.linetypeScale = scale, m_traits.set |= Traits::kLinetypeScale; }
+  void assignLinetypeScale(double scale) override {
+    m_traits.linetypeScale = scale, m_traits.set |= Traits::kLinetypeScale;
+  }
   void assignThickness(double value) override { m_traits.thickness = value, m_traits.set |= Traits::kThickness; }
   void assignMaterial(OdDbIdStub* id) override { m_traits.material = id, m_traits.set |= Traits::kMaterial; }
   void assignFillMode(OdInt32 mode) override { m_traits.fillMode = mode; }
@@ -348,7 +356,9 @@ class OdGiDrawObjectForExplode::ViewportPart : public OdStaticRxObject<OdGiViewp
                             OdInt32 marker) override {
       to()->drawPolylinePoints(count, points, normal, marker);
     }
-    void drawPolygonPoints(OdInt32 count, const OdGePoint3d* points) override { to()->drawPolygonPoints(count, points); }
+    void drawPolygonPoints(OdInt32 count, const OdGePoint3d* points) override {
+      to()->drawPolygonPoints(count, points);
+    }
     void drawLwPolyline(const OdGiPolyline& polyline, OdUInt32 fromIndex, OdUInt32 segmentCount) override {
       to()->drawLwPolyline(polyline, fromIndex, segmentCount);
     }
@@ -357,7 +367,8 @@ class OdGiDrawObjectForExplode::ViewportPart : public OdStaticRxObject<OdGiViewp
       to()->drawMeshGrid(rows, columns, vertices, edges, faces, vertexData);
     }
     void drawShellFaces(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize, const OdInt32* faceList,
-                        const OdGiEdgeData* edges, const OdGiFaceData* faces, const OdGiVertexData* vertexData) override {
+                        const OdGiEdgeData* edges, const OdGiFaceData* faces,
+                        const OdGiVertexData* vertexData) override {
       to()->drawShellFaces(vertexCount, vertices, faceListSize, faceList, edges, faces, vertexData);
     }
     void drawTextStyled(const OdGePoint3d& position, const OdGeVector3d& normal, const OdGeVector3d& direction,
@@ -371,13 +382,16 @@ class OdGiDrawObjectForExplode::ViewportPart : public OdStaticRxObject<OdGiViewp
     void drawInfiniteLine(const OdGePoint3d& first, const OdGePoint3d& second) override {
       to()->drawInfiniteLine(first, second);
     }
-    void drawRayLine(const OdGePoint3d& origin, const OdGePoint3d& through) override { to()->drawRayLine(origin, through); }
+    void drawRayLine(const OdGePoint3d& origin, const OdGePoint3d& through) override {
+      to()->drawRayLine(origin, through);
+    }
     void drawNurbsCurve(const OdGeNurbCurve3d& curve) override { to()->drawNurbsCurve(curve); }
     void drawEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPoints, OdInt32 arcKind) override {
       to()->drawEllipticalArc(arc, endPoints, arcKind);
     }
     void drawNestedDrawable(const OdGiDrawable* drawable) override { to()->drawNestedDrawable(drawable); }
-    void stackClipOutlineWithInverse(const OdGiClipBoundary& boundary, const OdGiAbstractClipBoundary* inverse) override {
+    void stackClipOutlineWithInverse(const OdGiClipBoundary& boundary,
+                                     const OdGiAbstractClipBoundary* inverse) override {
       to()->stackClipOutlineWithInverse(boundary, inverse);
     }
     void stackClipOutline(const OdGiClipBoundary& boundary) override { to()->stackClipOutline(boundary); }
@@ -496,7 +510,8 @@ class OdGiDrawObjectForExplode::ClipStage : public OdGiConveyorContext, public O
     OdGeVector3d normal;
     if (circumcircle(a, b, c, center, normal)) m_owner->circleOut(center, (a - center).length(), normal);
   }
-  void receiveCircle(const OdGePoint3d& center, double radius, const OdGeVector3d& normal, const OdGeVector3d*) override {
+  void receiveCircle(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
+                     const OdGeVector3d*) override {
     Delivering d(*this);
     m_owner->circleOut(center, radius, normal);
   }
@@ -629,7 +644,8 @@ void OdGiDrawObjectForExplode::nestedDrawable(const OdGiDrawable* drawable) { ex
 
 void OdGiDrawObjectForExplode::explodeNestedEntity(const OdGiDrawable* drawable, bool ownDrawingOnly) {
   if (!drawable || !m_pieces) return;
-  OdRxObject* asked = OdDbEntity::desc() ? const_cast<OdGiDrawable*>(drawable)->queryInterface(OdDbEntity::desc()) : nullptr;
+  OdRxObject* asked =
+      OdDbEntity::desc() ? const_cast<OdGiDrawable*>(drawable)->queryInterface(OdDbEntity::desc()) : nullptr;
   if (!asked) {
     drawNestedInto(drawable, false);
     return;
@@ -788,8 +804,10 @@ OdDbEntityPtr OdGiDrawObjectForExplode::entityFromPoints(OdInt32 count, const Od
     return OdDbEntityPtr(polyline.get());
   }
   OdGeMatrix3d toPlane;
-  if (normal.isParallelTo(OdGeVector3d(0, 0, 1))) normal = OdGeVector3d(0, 0, 1);
-  else toPlane = OdGeMatrix3d::normalFrameToWorld(normal).inverse();
+  if (normal.isParallelTo(OdGeVector3d(0, 0, 1)))
+    normal = OdGeVector3d(0, 0, 1);
+  else
+    toPlane = OdGeMatrix3d::normalFrameToWorld(normal).inverse();
   const double elevation = OdGePoint3d(points[0]).transformBy(toPlane).z;
   OdDb2dPolylinePtr polyline = OdDb2dPolyline::createObject();
   polyline->assignNormal(normal);
@@ -853,7 +871,9 @@ void OdGiDrawObjectForExplode::polygonPoints(OdInt32 count, const OdGePoint3d* p
   if (m_traits.fillMode == kGiFillNever) {
     OdDbEntityPtr piece = entityFromPoints(count, points);
     if (piece.isNull()) return;
-    if (OdDb2dPolyline* outline = isOfKind(piece.get(), OdDb2dPolyline::desc()) ? static_cast<OdDb2dPolyline*>(piece.get()) : nullptr) outline->setPolylineClosed();
+    if (OdDb2dPolyline* outline =
+            isOfKind(piece.get(), OdDb2dPolyline::desc()) ? static_cast<OdDb2dPolyline*>(piece.get()) : nullptr)
+      outline->setPolylineClosed();
     addPiece(piece.get(), true);
     return;
   }
@@ -879,8 +899,8 @@ void OdGiDrawObjectForExplode::polygonPoints(OdInt32 count, const OdGePoint3d* p
 }
 
 void OdGiDrawObjectForExplode::lwPolyline(const OdGiPolyline& polyline, OdUInt32 fromIndex, OdUInt32 segmentCount) {
-  const OdDbPolyline* source = fromIndex == 0 && segmentCount == 0 && !clippingActive() ? odDbPolylineBehind(polyline)
-                                                                                           : nullptr;
+  const OdDbPolyline* source =
+      fromIndex == 0 && segmentCount == 0 && !clippingActive() ? odDbPolylineBehind(polyline) : nullptr;
   if (source) {
     OdDbPolylinePtr copy = OdDbPolyline::createObject();
     copy->copyContentsFrom(source);
@@ -1034,7 +1054,8 @@ void applyFaceData(OdDbEntity* entity, const OdGiFaceData* faces, OdInt64 face, 
 
 // The face list checked: every face's count fits what remains and every index names a vertex;
 // holes (negative counts) reported.
-bool checkFaceList(OdInt32 vertexCount, OdInt32 faceListSize, const OdInt32* faceList, bool& holes, OdInt64& faceCount) {
+bool checkFaceList(OdInt32 vertexCount, OdInt32 faceListSize, const OdInt32* faceList, bool& holes,
+                   OdInt64& faceCount) {
   holes = false;
   faceCount = 0;
   for (OdInt64 at = 0; at < faceListSize;) {
@@ -1104,7 +1125,8 @@ void OdGiDrawObjectForExplode::shellOut(OdInt32 vertexCount, const OdGePoint3d* 
         runList.append(n);
         for (OdInt32 j = 1; j <= n; ++j) {
           OdInt32& mapped = renumbered[static_cast<size_t>(faceList[k + j])];
-          if (mapped < 0) mapped = static_cast<OdInt32>(runVertices.length()), runVertices.append(vertices[faceList[k + j]]);
+          if (mapped < 0)
+            mapped = static_cast<OdInt32>(runVertices.length()), runVertices.append(vertices[faceList[k + j]]);
           runList.append(mapped);
         }
         k += n + 1;
@@ -1112,7 +1134,9 @@ void OdGiDrawObjectForExplode::shellOut(OdInt32 vertexCount, const OdGePoint3d* 
       OdGiFaceData runFaces;
       if (faces) {
         runFaces = *faces;
-        const auto slice = [&](auto*& p) { if (p) p += runFaceStart; };
+        const auto slice = [&](auto*& p) {
+          if (p) p += runFaceStart;
+        };
         slice(runFaces.colors), slice(runFaces.trueColors), slice(runFaces.layers), slice(runFaces.selectionMarkers);
         slice(runFaces.visibilities), slice(runFaces.normals), slice(runFaces.materials), slice(runFaces.mappers);
         slice(runFaces.transparencies);
@@ -1120,7 +1144,9 @@ void OdGiDrawObjectForExplode::shellOut(OdInt32 vertexCount, const OdGePoint3d* 
       OdGiEdgeData runEdges;
       if (edges) {
         runEdges = *edges;
-        const auto slice = [&](auto*& p) { if (p) p += runEdgeStart; };
+        const auto slice = [&](auto*& p) {
+          if (p) p += runEdgeStart;
+        };
         slice(runEdges.colors), slice(runEdges.trueColors), slice(runEdges.layers), slice(runEdges.linetypes);
         slice(runEdges.selectionMarkers), slice(runEdges.visibilities);
       }
@@ -1252,7 +1278,8 @@ void OdGiDrawObjectForExplode::meshOut(OdInt32 rows, OdInt32 columns, const OdGe
     for (OdInt32 c = 1; c < columns; ++c, ++face) {
       OdDbFaceRecordPtr record = OdDbFaceRecord::createObject();
       copyTraitsTo(record.get());
-      const OdInt32 indices[4] = {(r - 1) * columns + c, (r - 1) * columns + c + 1, r * columns + c + 1, r * columns + c};
+      const OdInt32 indices[4] = {(r - 1) * columns + c, (r - 1) * columns + c + 1, r * columns + c + 1,
+                                  r * columns + c};
       for (OdUInt16 i = 0; i < 4; ++i) record->assignVertexIndexAt(i, static_cast<OdInt16>(indices[i]));
       applyFaceData(record.get(), faces, face, false);
       mesh->appendFaceRecord(record.get());
@@ -1287,9 +1314,9 @@ double rotationOf(const OdGeVector3d& direction, const OdGeVector3d& normal) {
 }
 
 bool sameFonts(const OdGiTextStyle& a, const OdGiTextStyle& b) {
-  return a.fontName().compareIgnoringCase(b.fontName()) == 0 && a.bigFontName().compareIgnoringCase(b.bigFontName()) == 0 &&
-         a.isVertical() == b.isVertical() && a.isBackwards() == b.isBackwards() &&
-         a.isUpsideDown() == b.isUpsideDown();
+  return a.fontName().compareIgnoringCase(b.fontName()) == 0 &&
+         a.bigFontName().compareIgnoringCase(b.bigFontName()) == 0 && a.isVertical() == b.isVertical() &&
+         a.isBackwards() == b.isBackwards() && a.isUpsideDown() == b.isUpsideDown();
 }
 
 }  // namespace
@@ -1444,11 +1471,13 @@ void OdGiDrawObjectForExplode::styledText(const OdGePoint3d& position, const OdG
                         pitchAndFamily);
   }
   OdString oblique;
-  if (s.slantAngle() != 0.0) oblique = OdString(OD_T("\\Q")) + fixed10(s.slantAngle() * 180.0 / 3.14159265358979323846) + OD_T(";");
+  if (s.slantAngle() != 0.0)
+    oblique = OdString(OD_T("\\Q")) + fixed10(s.slantAngle() * 180.0 / 3.14159265358979323846) + OD_T(";");
   OdString contents = font + OD_T("\\W") + fixed10(s.widthFactor()) + OD_T(";\\T") + fixed10(s.trackingPercent()) +
                       OD_T(";") + oblique + (s.isOverlined() ? OD_T("\\O") : OD_T("\\o")) +
                       (s.isUnderlined() ? OD_T("\\L") : OD_T("\\l"));
-  if (string.getLength() == 1 && (string.equalsWideText(OD_T("{")) || string.equalsWideText(OD_T("}")) || string.equalsWideText(OD_T("\\"))))
+  if (string.getLength() == 1 &&
+      (string.equalsWideText(OD_T("{")) || string.equalsWideText(OD_T("}")) || string.equalsWideText(OD_T("\\"))))
     contents += OD_T("\\");
   fields.contents = contents + string;
   OdDbEntityPtr piece = g_textMakers->multiLineText(fields);

@@ -62,7 +62,8 @@ OdDbObjectPtr buildSaveReplacement(OdDbEntity* entity, int version, bool handOve
       OdRxObject* asked = object.isNull() ? nullptr : object->queryInterface(OdDbDictionary::desc());
       if (asked) {
         OdDbDictionaryPtr dictionary(static_cast<OdDbDictionary*>(asked), kOdAdopt);
-        if (dictionary->hasName(OdString(OD_T("AcDbContextDataManager")))) dictionary->removeName(OdString(OD_T("AcDbContextDataManager")));
+        if (dictionary->hasName(OdString(OD_T("AcDbContextDataManager"))))
+          dictionary->removeName(OdString(OD_T("AcDbContextDataManager")));
       }
     }
     return OdDbObjectPtr();
@@ -78,7 +79,8 @@ OdDbObjectPtr buildSaveReplacement(OdDbEntity* entity, int version, bool handOve
 
   OdDbBlockReferencePtr reference = OdDbBlockReference::newInstance();
   reference->assignBlockRecord(blockId);
-  if (OdDbEntityImpl* target = OdDbEntityImpl::getImpl(reference.get())) target->copyPropertiesFrom(entity->entityImpl());
+  if (OdDbEntityImpl* target = OdDbEntityImpl::getImpl(reference.get()))
+    target->copyPropertiesFrom(entity->entityImpl());
   if (!handOver) return OdDbObjectPtr(reference.get());
   entity->transferIdentityTo(reference.get(), true, true);
   return OdDbObjectPtr();

@@ -67,8 +67,7 @@ void writeWithVertices(const OdDbEntity* mesh, OdPolylineBaseImpl* impl, OdDbDxf
 // A new or changed mesh outside loading gets its sequence end.
 void bindSequenceEnd(const OdDbEntity* mesh, OdPolylineBaseImpl* impl);
 // Every vertex opened for write and transformed, then the extended data points.
-OdResult transformVertices(OdDbEntity* mesh, OdPolylineBaseImpl* impl, const OdGeMatrix3d& xform,
-                           bool skipFaceRecords);
+OdResult transformVertices(OdDbEntity* mesh, OdPolylineBaseImpl* impl, const OdGeMatrix3d& xform, bool skipFaceRecords);
 // The shared R12 vertex groups: position (with elevation 38), 67 dropped, 70 flags.
 OdResult readR12VertexGroups(OdDbVertexImpl* impl, OdDbDxfFiler* filer);
 // 10 as a 2D point before version code 12 (else 3D), then 70 unless 0.

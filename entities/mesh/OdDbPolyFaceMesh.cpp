@@ -378,8 +378,8 @@ bool OdDbPolyFaceMesh::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const 
   faces.layers = faceLayers.getPtr();
   faces.visibilities = faceVisibility.getPtr();
   if (!faceMarkers.isEmpty()) faces.selectionMarkers = faceMarkers.getPtr();
-  geometry->drawShellFaces(count, vertices.getPtr(), static_cast<OdInt32>(faceList.length()), faceList.getPtr(),
-                           &edges, &faces, nullptr);
+  geometry->drawShellFaces(count, vertices.getPtr(), static_cast<OdInt32>(faceList.length()), faceList.getPtr(), &edges,
+                           &faces, nullptr);
   return true;
 }
 
@@ -407,13 +407,17 @@ OdResult OdDbPolyFaceMesh::explodeGeometryToList(OdRxObjectPtrArray& entities) c
           const OdInt32 k = std::abs(index[set]);
           if (k > static_cast<OdInt32>(positions.length())) throw OdError_InvalidIndex();
           face->assignVertexAt(set, positions[static_cast<OdUInt32>(k - 1)]);
-          if (index[set] < 0) face->makeEdgeInvisibleAt(set);
-          else face->makeEdgeVisibleAt(set);
+          if (index[set] < 0)
+            face->makeEdgeInvisibleAt(set);
+          else
+            face->makeEdgeVisibleAt(set);
         }
         for (OdUInt16 k = set; k < 4; ++k) {
           face->assignVertexAt(k, positions[static_cast<OdUInt32>(std::abs(index[set - 1]) - 1)]);
-          if (index[set - 1] < 0) face->makeEdgeInvisibleAt(k);
-          else face->makeEdgeVisibleAt(k);
+          if (index[set - 1] < 0)
+            face->makeEdgeInvisibleAt(k);
+          else
+            face->makeEdgeVisibleAt(k);
         }
         made.push_back(OdRxObjectPtr(face.get()));
         return true;
@@ -469,8 +473,7 @@ void OdDbPolyFaceMesh::auditObject(OdDbAuditInfo* auditInfo) {
   self->auditSubEntities(auditInfo);
   const bool fixing = auditInfo->isFixing() && isOpenForWrite();
   int found = 0, fixed = 0;
-  auto report = [&](const OdDbObject* object, const OdString& value, const OdChar* validation,
-                    const OdChar* fix) {
+  auto report = [&](const OdDbObject* object, const OdString& value, const OdChar* validation, const OdChar* fix) {
     ++found;
     auditInfo->reportObjectError(object, value, OdString(validation), OdString(fix));
   };
@@ -544,8 +547,10 @@ OdResult OdDbPolyFaceMesh::readDxf(OdDbDxfFiler* filer) {
   OdDbObjectIteratorPtr it = self->createEntityIterator(true, true);
   for (; !it->isAtEnd(); it->stepOnce(true, true)) {
     OdDbObjectPtr object = it->openCurrent(OdDb::kForRead);
-    if (!OdDbFaceRecord::tryCast(object.get()).isNull()) ++faces;
-    else if (!OdDbPolyFaceMeshVertex::tryCast(object.get()).isNull()) ++vertices;
+    if (!OdDbFaceRecord::tryCast(object.get()).isNull())
+      ++faces;
+    else if (!OdDbPolyFaceMeshVertex::tryCast(object.get()).isNull())
+      ++vertices;
   }
   self->m_vertexCount = static_cast<OdInt16>(vertices);
   self->m_faceCount = static_cast<OdInt16>(faces);

@@ -110,6 +110,7 @@ OdDbPolygonMeshPtr OdDbPolygonMesh::createObject() {
   return OdDbPolygonMeshPtr(allocatePairedObject(), kOdAdopt);
 }
 
+// clang-format off
 #define ODDB_MESH_COUNT(Getter, Setter, Field) \
   OdInt16 OdDbPolygonMesh::Getter() const {    \
     requireReadable();                         \
@@ -119,6 +120,7 @@ OdDbPolygonMeshPtr OdDbPolygonMesh::createObject() {
     requireWritable();                         \
     impl(this)->Field = count;                 \
   }
+// clang-format on
 ODDB_MESH_COUNT(mVertexCount, assignMVertexCount, m_mCount)
 ODDB_MESH_COUNT(nVertexCount, assignNVertexCount, m_nCount)
 ODDB_MESH_COUNT(mSurfaceDensity, assignMSurfaceDensity, m_mDensity)
@@ -450,8 +452,9 @@ void OdDbPolygonMesh::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
   const OdDbPolygonMeshImpl* self = impl(this);
   filer->writeInt16(66, 1);
   if (!entfile::writesR12FlatPoints(filer)) filer->writePoint3d(10, OdGePoint3d());
-  const OdInt16 values[6] = {static_cast<OdInt16>(self->m_flags | 0x10), self->m_mCount, self->m_nCount,
-                             self->m_mDensity, self->m_nDensity, static_cast<OdInt16>(self->m_curveType)};
+  const OdInt16 values[6] = {
+      static_cast<OdInt16>(self->m_flags | 0x10), self->m_mCount, self->m_nCount, self->m_mDensity, self->m_nDensity,
+      static_cast<OdInt16>(self->m_curveType)};
   for (int i = 0; i < 6; ++i)
     if (values[i] != 0) filer->writeInt16(70 + i, values[i]);
 }

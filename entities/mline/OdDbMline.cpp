@@ -110,7 +110,8 @@ void OdDbMlineImpl::auditImpl(OdDbAuditInfo* auditInfo) {
   int errors = 0;
   if (m_justification > 2) {
     ++errors;
-    auditInfo->reportObjectError(self.get(), host.formatCodeMessage(eMsgJustificationD, static_cast<int>(m_justification)),
+    auditInfo->reportObjectError(self.get(),
+                                 host.formatCodeMessage(eMsgJustificationD, static_cast<int>(m_justification)),
                                  host.formatCodeMessage(eMsgNotDD, 0, 2), host.formatCodeMessage(eMsgSetToD, 0));
     if (fix) {
       m_justification = 0;
@@ -139,9 +140,9 @@ void OdDbMlineImpl::auditImpl(OdDbAuditInfo* auditInfo) {
     const int styleCount = style->numElements();
     if (styleCount != m_elementCount) {
       ++errors;
-      auditInfo->reportObjectError(self.get(),
-                                   host.formatCodeMessage(eMsgTheNumberOfElementsInMLineStyleD, static_cast<int>(m_elementCount)),
-                                   host.errorText(eMsgInvalid), host.formatCodeMessage(eMsgSetToD, styleCount));
+      auditInfo->reportObjectError(
+          self.get(), host.formatCodeMessage(eMsgTheNumberOfElementsInMLineStyleD, static_cast<int>(m_elementCount)),
+          host.errorText(eMsgInvalid), host.formatCodeMessage(eMsgSetToD, styleCount));
       if (fix) {
         m_elementCount = static_cast<OdUInt8>(styleCount);
         clearElementRecords();
@@ -270,7 +271,8 @@ OdResult OdDbMline::readDwgFields(OdDbDwgFiler* filer) {
     OdDbAuditInfo* audit = filer->kindOfFiler() == OdDbFiler::kFileFiler ? filerAuditInfo(filer) : nullptr;
     if (audit) {
       OdDbHostAppServices& host = hostServicesFor(self->m_pDatabase ? self->m_pDatabase : filer->targetDatabase());
-      audit->reportNamedError(describeObject(this), host.formatCodeMessage(eMsgMLineStyleIdLs, describeObjectId(OdDbObjectId())),
+      audit->reportNamedError(describeObject(this),
+                              host.formatCodeMessage(eMsgMLineStyleIdLs, describeObjectId(OdDbObjectId())),
                               host.errorText(eMsgInvalid), OdString(OD_T("Standard")));
       audit->countFoundErrors(1);
       audit->countFixedErrors(1);

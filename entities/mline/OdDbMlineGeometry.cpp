@@ -119,16 +119,18 @@ bool OdDbMlineImpl::recomputeDirectionsAndMiters(const OdDbMlineStyleImpl& style
     for (OdUInt32 i = 0; i < n; ++i) d[i] = OdGeVector3d(1.0, 0.0, 0.0);
   } else {
     for (OdUInt32 i = n; i-- > 0;) {
-      if (negligible(d[i])) d[i] = r;
-      else r = d[i];
+      if (negligible(d[i]))
+        d[i] = r;
+      else
+        r = d[i];
     }
   }
   OdArray<OdGeVector3d> m;
   m.resize(n);
   m[0] = closed ? computeMiterDirection(d[n - 1], m_normal, d[0]) : unit(turned(d[0], style.m_startAngle, m_normal));
   for (OdUInt32 i = 1; i + 1 < n; ++i) m[i] = computeMiterDirection(d[i - 1], m_normal, d[i]);
-  m[n - 1] = closed ? computeMiterDirection(d[n - 2], m_normal, d[n - 1])
-                    : unit(turned(d[n - 1], style.m_endAngle, m_normal));
+  m[n - 1] =
+      closed ? computeMiterDirection(d[n - 2], m_normal, d[n - 1]) : unit(turned(d[n - 1], style.m_endAngle, m_normal));
   for (OdUInt32 i = 0; i < n; ++i) {
     OdDbMlineVertex& v = m_vertices[i];
     v.direction = d[i];
@@ -164,8 +166,10 @@ bool OdDbMlineImpl::updateAroundVertex(int index, const OdDbMlineStyleImpl& styl
   }
   {
     OdGeVector3d v;
-    if (b + 1 < n) v = P(b + 1) - P(b);
-    else v = closed ? P(0) - P(b) : D(b - 1);
+    if (b + 1 < n)
+      v = P(b + 1) - P(b);
+    else
+      v = closed ? P(0) - P(b) : D(b - 1);
     if (negligible(v)) v = b > 0 ? D(b - 1) : OdGeVector3d(0.0, 1.0, 0.0);
     D(b) = unit(v);
   }
@@ -178,8 +182,8 @@ bool OdDbMlineImpl::updateAroundVertex(int index, const OdDbMlineStyleImpl& styl
   }
   const bool nearStart = b <= 1, nearEnd = b + 2 >= n;
   if (nearStart || (closed && nearEnd)) {
-    m_vertices[0].miter = closed ? computeMiterDirection(D(n - 1), m_normal, D(0))
-                                 : unit(turned(D(0), style.m_startAngle, m_normal));
+    m_vertices[0].miter =
+        closed ? computeMiterDirection(D(n - 1), m_normal, D(0)) : unit(turned(D(0), style.m_startAngle, m_normal));
     redone.append(0);
   }
   if (nearEnd || (closed && nearStart)) {
@@ -242,9 +246,7 @@ void OdDbMlineImpl::produceGeometry(const OdDbMlineStyleImpl& style, bool explod
     const auto& r = m_vertices[v].elements;
     return e < r.length() && !r[e].segmentParams.isEmpty() ? r[e].segmentParams[0] : 0.0;
   };
-  auto pointOf = [&](OdUInt32 v, OdUInt32 e) {
-    return m_vertices[v].position + m_vertices[v].miter * first(v, e);
-  };
+  auto pointOf = [&](OdUInt32 v, OdUInt32 e) { return m_vertices[v].position + m_vertices[v].miter * first(v, e); };
   auto polyline = [&](int element, const OdArray<OdGePoint3d>& points) {
     if (points.isEmpty()) return;
     if (!explode) {

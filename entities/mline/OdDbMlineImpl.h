@@ -13,7 +13,7 @@ class OdDbMlineStyle;
 class OdDbMlineStyleImpl;
 
 struct OdDbMlineElementParams {
-  OdArray<double> fillParams;     // DXF 42; carried, not generated
+  OdArray<double> fillParams;  // DXF 42; carried, not generated
   OdArray<double> segmentParams;  // along the miter, then along the segment (DXF 41)
 };
 

@@ -27,8 +27,10 @@ bool modelerRegionWorldDraw(const OdDbEntity* entity, OdGiWorldDraw* worldDraw) 
   const OdDbModelerGeometryImpl* impl = readableImpl(entity);
   if (!worldDraw) return true;
   const OdInt32 kind = worldDraw->regenerationKind();
-  if (kind == kGiRegenStandardDisplay) impl->drawWireframe(worldDraw);
-  else impl->drawForRegenerationKind(worldDraw, kind);
+  if (kind == kGiRegenStandardDisplay)
+    impl->drawWireframe(worldDraw);
+  else
+    impl->drawForRegenerationKind(worldDraw, kind);
   return true;
 }
 

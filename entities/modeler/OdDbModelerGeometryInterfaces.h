@@ -67,10 +67,10 @@ constexpr OdUInt32 kModelDrawShaded = 4;
 constexpr OdUInt32 kModelDrawFaceEdgeWalk = 8;
 constexpr OdUInt32 kModelDrawIsolines = 0x10;
 
-
 // The run of forty NURBS-surface operations, in order: X(entity operation, modeler operation,
 // Query or Change, parameters, arguments). The modeler answers them for a model of one spline
 // face; the arguments of those it names no meaning for are its own, passed through.
+// clang-format off
 #define ODDB_NURBS_SURFACE_RUN(X)                                                                       \
   X(nurbSurfaceData, nurbSurfaceData, Query,                                                            \
     (int& degreeU, int& degreeV, bool& rational, int& countU, int& countV, OdGePoint3dArray& controlPoints, \
@@ -121,6 +121,7 @@ constexpr OdUInt32 kModelDrawIsolines = 0x10;
     (int uIndex, int vIndex, OdGePoint3d& point, double& weight, bool& flag),                           \
     (uIndex, vIndex, point, weight, flag))                                                              \
   X(nurbsOperationI, nurbsOperationI, Change, (OdModelerArg a), (a))
+// clang-format on
 
 // Queries leave the model as it is.
 #define ODDB_NURBS_CONST_Query const
@@ -181,9 +182,7 @@ class OdModelerGeometry : public OdRxObject {
     return eNotImplementedYet;
   }
   // The model becomes the primitive, centred on the origin; nothing here.
-  virtual void makeBox(double xLength, double yLength, double zLength) {
-    (void)xLength, (void)yLength, (void)zLength;
-  }
+  virtual void makeBox(double xLength, double yLength, double zLength) { (void)xLength, (void)yLength, (void)zLength; }
   virtual void makeFrustum(double height, double baseXRadius, double baseYRadius, double topXRadius) {
     (void)height, (void)baseXRadius, (void)baseYRadius, (void)topXRadius;
   }
@@ -245,8 +244,8 @@ class OdModelerGeometry : public OdRxObject {
     return eNotImplementedYet;
   }
   // A face's material mapping: the matrix and the projection, tiling and automatic-transform codes.
-  virtual OdResult setFaceMaterialMapping(OdInt32 kind, OdInt32 index, const OdGeMatrix3d& mapping,
-                                          OdUInt8 projection, OdUInt8 tiling, OdUInt8 autoTransform) {
+  virtual OdResult setFaceMaterialMapping(OdInt32 kind, OdInt32 index, const OdGeMatrix3d& mapping, OdUInt8 projection,
+                                          OdUInt8 tiling, OdUInt8 autoTransform) {
     (void)kind, (void)index, (void)mapping, (void)projection, (void)tiling, (void)autoTransform;
     return eNotImplementedYet;
   }
@@ -385,14 +384,38 @@ class OdModelerGeometry : public OdRxObject {
     (void)a, (void)object, (void)b;
     return eNotImplementedYet;
   }
-  virtual OdResult modelQueryA(OdModelerArg a) const { (void)a; return eNotImplementedYet; }
-  virtual OdResult modelQueryB(OdModelerArg a) const { (void)a; return eNotImplementedYet; }
-  virtual OdResult modelQueryC(OdModelerArg a) const { (void)a; return eNotImplementedYet; }
-  virtual OdResult modelQueryD(OdModelerArg a) const { (void)a; return eNotImplementedYet; }
-  virtual OdResult modelQueryE(OdModelerArg a) const { (void)a; return eNotImplementedYet; }
-  virtual OdResult modelQueryF(OdModelerArg a) const { (void)a; return eNotImplementedYet; }
-  virtual OdResult modelQueryG(OdModelerArg a) const { (void)a; return eNotImplementedYet; }
-  virtual OdResult modelQueryH(OdModelerArg a) const { (void)a; return eNotImplementedYet; }
+  virtual OdResult modelQueryA(OdModelerArg a) const {
+    (void)a;
+    return eNotImplementedYet;
+  }
+  virtual OdResult modelQueryB(OdModelerArg a) const {
+    (void)a;
+    return eNotImplementedYet;
+  }
+  virtual OdResult modelQueryC(OdModelerArg a) const {
+    (void)a;
+    return eNotImplementedYet;
+  }
+  virtual OdResult modelQueryD(OdModelerArg a) const {
+    (void)a;
+    return eNotImplementedYet;
+  }
+  virtual OdResult modelQueryE(OdModelerArg a) const {
+    (void)a;
+    return eNotImplementedYet;
+  }
+  virtual OdResult modelQueryF(OdModelerArg a) const {
+    (void)a;
+    return eNotImplementedYet;
+  }
+  virtual OdResult modelQueryG(OdModelerArg a) const {
+    (void)a;
+    return eNotImplementedYet;
+  }
+  virtual OdResult modelQueryH(OdModelerArg a) const {
+    (void)a;
+    return eNotImplementedYet;
+  }
   // Of solids.
   virtual OdResult solidQueryA(OdModelerArg a, OdModelerArg b, OdModelerArg c, OdModelerArg d) const {
     (void)a, (void)b, (void)c, (void)d;
@@ -429,11 +452,23 @@ class OdModelerGeometry : public OdRxObject {
     return eNotImplementedYet;
   }
   // Of regions.
-  virtual OdResult regionQueryA(OdModelerArg a) const { (void)a; return eNotImplementedYet; }
-  virtual OdResult regionQueryB(OdModelerArg a) const { (void)a; return eNotImplementedYet; }
-  virtual OdResult regionQueryC(OdModelerArg a) const { (void)a; return eNotImplementedYet; }
+  virtual OdResult regionQueryA(OdModelerArg a) const {
+    (void)a;
+    return eNotImplementedYet;
+  }
+  virtual OdResult regionQueryB(OdModelerArg a) const {
+    (void)a;
+    return eNotImplementedYet;
+  }
+  virtual OdResult regionQueryC(OdModelerArg a) const {
+    (void)a;
+    return eNotImplementedYet;
+  }
   // Of surfaces; the last one is a query that succeeds with nothing to report.
-  virtual OdResult surfaceOperationA(OdModelerArg a) const { (void)a; return eNotImplementedYet; }
+  virtual OdResult surfaceOperationA(OdModelerArg a) const {
+    (void)a;
+    return eNotImplementedYet;
+  }
   virtual OdResult surfaceOperationB(double real, OdModelerArg a, OdModelerArg b) const {
     (void)real, (void)a, (void)b;
     return eNotImplementedYet;

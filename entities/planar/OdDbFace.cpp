@@ -124,9 +124,12 @@ OdResult OdDbFace::readDxfFields(OdDbDxfFiler* filer) {
   OdDbFaceImpl* f = impl(this);
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
-    if (code >= 10 && code <= 13) f->m_corners[code - 10] = filer->readPoint3d();
-    else if (code == 70) f->m_invisibleEdges = static_cast<OdUInt8>(filer->readInt16() & 0xFF);
-    else f->readDxfGroupImpl(filer, code, nullptr);
+    if (code >= 10 && code <= 13)
+      f->m_corners[code - 10] = filer->readPoint3d();
+    else if (code == 70)
+      f->m_invisibleEdges = static_cast<OdUInt8>(filer->readInt16() & 0xFF);
+    else
+      f->readDxfGroupImpl(filer, code, nullptr);
   }
   return eOk;
 }
@@ -148,10 +151,13 @@ OdResult OdDbFace::readDxfFieldsR12(OdDbDxfFiler* filer) {
   while (!filer->atNextObjectStart() && !filer->atXdataStart()) {
     const int code = filer->nextGroupCode();
     bool corner = false;
-    for (int i = 0; i < 4 && !corner; ++i) corner = entfile::readR12Coordinate(filer, code, 10 + i, f->m_corners[i], zRead);
+    for (int i = 0; i < 4 && !corner; ++i)
+      corner = entfile::readR12Coordinate(filer, code, 10 + i, f->m_corners[i], zRead);
     if (corner) continue;
-    if (code == 70) f->m_invisibleEdges = static_cast<OdUInt8>(filer->readInt16() & 0xFF);
-    else f->readDxfGroupImpl(filer, code, nullptr);
+    if (code == 70)
+      f->m_invisibleEdges = static_cast<OdUInt8>(filer->readInt16() & 0xFF);
+    else
+      f->readDxfGroupImpl(filer, code, nullptr);
   }
   f->m_dxfGraphics.clear();
   return eOk;

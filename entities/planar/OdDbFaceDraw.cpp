@@ -42,6 +42,7 @@ bool OdDbFace::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
     for (int e = 0; e < 4; ++e) visible[e] = isEdgeVisibleAt(static_cast<OdUInt16>(kEdgeBit[e])) ? 1 : 0;
     edges.visibilities = visible;
   }
-  if (OdGiGeometry* geometry = worldDraw->baseGeometry()) geometry->drawMeshGrid(2, 2, vertices, &edges, nullptr, nullptr);
+  if (OdGiGeometry* geometry = worldDraw->baseGeometry())
+    geometry->drawMeshGrid(2, 2, vertices, &edges, nullptr, nullptr);
   return true;
 }

@@ -8,8 +8,10 @@ namespace entfile {
 
 bool readR12Coordinate(OdDbDxfFiler* filer, int code, int xCode, OdGePoint3d& point, bool& zRead) {
   if (code == xCode) {
-    if (isBagFiler(filer)) point = filer->readPoint3d();
-    else point.x = filer->readDouble();
+    if (isBagFiler(filer))
+      point = filer->readPoint3d();
+    else
+      point.x = filer->readDouble();
     return true;
   }
   if (code == xCode + 10) {
@@ -42,8 +44,10 @@ bool isR12Elevation(double elevation) { return std::fabs(elevation) > 1e-10; }
 bool writesR12FlatPoints(const OdDbFiler* filer) { return versionOf(filer) < 12; }
 
 void writeR12Point(OdDbDxfFiler* filer, int groupCode, const OdGePoint3d& point) {
-  if (writesR12FlatPoints(filer)) filer->writePoint2d(groupCode, OdGeFlatPoint(point.x, point.y));
-  else filer->writePoint3d(groupCode, point);
+  if (writesR12FlatPoints(filer))
+    filer->writePoint2d(groupCode, OdGeFlatPoint(point.x, point.y));
+  else
+    filer->writePoint3d(groupCode, point);
 }
 
 }  // namespace entfile

@@ -136,9 +136,12 @@ OdResult OdDbPoint::readDxfFieldsR12(OdDbDxfFiler* filer) {
     const int code = filer->nextGroupCode();
     if (entfile::readR12Coordinate(filer, code, 10, position, zRead)) continue;
     if (entfile::readR12Coordinate(filer, code, 210, extrusion)) continue;
-    if (code == 38) elevation = filer->readDouble();
-    else if (code == 50) p->m_xAxisAngle = filer->readAngle();
-    else p->readDxfGroupImpl(filer, code, nullptr);
+    if (code == 38)
+      elevation = filer->readDouble();
+    else if (code == 50)
+      p->m_xAxisAngle = filer->readAngle();
+    else
+      p->readDxfGroupImpl(filer, code, nullptr);
   }
   p->m_dxfGraphics.clear();
   entfile::applyR12Extrusion(p, extrusion, filer);

@@ -61,9 +61,7 @@ void drawPointSymbol(const OdDbPoint* point, OdGiGeometry* geometry, double s, O
     m -= 32;
   }
   switch (m) {
-    case 0:
-      drawLine(geometry, OdGePoint3d(0.0, 0.0, 0.0), OdGePoint3d(0.0, 0.0, 0.0));
-      break;
+    case 0: drawLine(geometry, OdGePoint3d(0.0, 0.0, 0.0), OdGePoint3d(0.0, 0.0, 0.0)); break;
     case 2:
       drawLine(geometry, OdGePoint3d(-s, 0.0, 0.0), OdGePoint3d(s, 0.0, 0.0));
       drawLine(geometry, OdGePoint3d(0.0, -s, 0.0), OdGePoint3d(0.0, s, 0.0));
@@ -74,9 +72,7 @@ void drawPointSymbol(const OdDbPoint* point, OdGiGeometry* geometry, double s, O
       drawLine(geometry, OdGePoint3d(-k, k, 0.0), OdGePoint3d(k, -k, 0.0));
       break;
     }
-    case 4:
-      drawLine(geometry, OdGePoint3d(0.0, 0.0, 0.0), OdGePoint3d(0.0, s / 2.0, 0.0));
-      break;
+    case 4: drawLine(geometry, OdGePoint3d(0.0, 0.0, 0.0), OdGePoint3d(0.0, s / 2.0, 0.0)); break;
     default:  // 1 and the modes without a symbol
       break;
   }
@@ -131,11 +127,8 @@ bool OdDbPoint::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
       else
         drawDot(this, geometry);
       return true;
-    case kGiRegenForExtents:
-      drawDot(this, geometry);
-      return true;
-    default:
-      return true;
+    case kGiRegenForExtents: drawDot(this, geometry); return true;
+    default: return true;
   }
 }
 

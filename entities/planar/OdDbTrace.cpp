@@ -165,7 +165,8 @@ OdGeExtents3d boxOf(const Impl* self) {
 bool drawWorld(const OdDbEntity* entity, OdGiWorldDraw* worldDraw) {
   if (!worldDraw || worldDraw->regenerationKind() != kRegenForExtents) return false;
   const OdGeExtents3d box = boxOf(Impl::getImpl(entity));
-  if (OdGiWorldGeometry* geometry = worldDraw->worldGeometry()) geometry->declareDrawableBox(box.minPoint(), box.maxPoint());
+  if (OdGiWorldGeometry* geometry = worldDraw->worldGeometry())
+    geometry->declareDrawableBox(box.minPoint(), box.maxPoint());
   return true;
 }
 
@@ -198,8 +199,8 @@ void drawViewport(const OdDbEntity* entity, OdGiViewportDraw* draw) {
   const Impl* self = Impl::getImpl(entity);
   const OdGePoint3d* c = self->m_corners;
   const bool triangle = c[3].isEqualTo(c[0]);
-  std::vector<OdGePoint3d> p = triangle ? std::vector<OdGePoint3d>{c[0], c[1], c[2]}
-                                        : std::vector<OdGePoint3d>{c[0], c[1], c[3], c[2]};
+  std::vector<OdGePoint3d> p =
+      triangle ? std::vector<OdGePoint3d>{c[0], c[1], c[2]} : std::vector<OdGePoint3d>{c[0], c[1], c[3], c[2]};
   OdGiSubEntityTraits* traits = draw->entityTraits();
   OdDbDatabase* db = entdraw::drawingDatabaseFor(entity, draw);
   bool flagsChanged = false;
@@ -278,9 +279,8 @@ void drawViewport(const OdDbEntity* entity, OdGiViewportDraw* draw) {
     } else if (shape == 0) {
       markers = {1, 2, 3, 4};
       markers.resize(24, -1);
-      drawShell(geometry, v,
-                {4, 0, 1, 2, 3, 4, 0, 1, 5, 4, 4, 4, 5, 6, 7, 4, 2, 3, 7, 6, 4, 0, 3, 7, 4, 4, 1, 2, 6, 5}, markers,
-                {1, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0});
+      drawShell(geometry, v, {4, 0, 1, 2, 3, 4, 0, 1, 5, 4, 4, 4, 5, 6, 7, 4, 2, 3, 7, 6, 4, 0, 3, 7, 4, 4, 1, 2, 6, 5},
+                markers, {1, 1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0});
     } else {
       const OdGePoint3d x = shape == 1 ? p[0] + (p[3] - p[0]) * t : p[0] + (p[1] - p[0]) * t;
       v.push_back(x);
@@ -288,16 +288,17 @@ void drawViewport(const OdDbEntity* entity, OdGiViewportDraw* draw) {
       markers.assign(36, -1);
       if (shape == 1) {
         markers[0] = 1, markers[1] = 2, markers[2] = 3, markers[18] = 2, markers[22] = 4, markers[26] = 3;
-        drawShell(geometry, v,
-                  {3, 0, 1, 8, 3, 4, 5, 9, 4, 0, 8, 9, 4, 4, 0, 1, 5, 4, 4, 1, 8, 9, 5, 4, 8, 2, 6, 9,
-                   4, 2, 3, 7, 6, 4, 3, 8, 9, 7, 3, 8, 2, 3, 3, 6, 7, 9},
-                  markers, {1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 1, 1, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0});
+        drawShell(geometry, v, {3, 0, 1, 8, 3, 4, 5, 9, 4, 0, 8, 9, 4, 4, 0, 1, 5, 4, 4, 1, 8, 9, 5,
+                                4, 8, 2, 6, 9, 4, 2, 3, 7, 6, 4, 3, 8, 9, 7, 3, 8, 2, 3, 3, 6, 7, 9},
+                  markers, {1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0,
+                            1, 1, 1, 0, 1, 1, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0});
       } else {
-        markers[0] = 2, markers[1] = 3, markers[2] = 1, markers[18] = 2, markers[19] = 4, markers[20] = 3, markers[26] = 3;
-        drawShell(geometry, v,
-                  {3, 0, 8, 3, 3, 4, 9, 7, 4, 0, 8, 9, 4, 4, 8, 3, 7, 9, 4, 3, 0, 4, 7, 3, 8, 1, 2,
-                   3, 9, 5, 6, 4, 8, 1, 5, 9, 4, 1, 2, 6, 5, 4, 2, 8, 9, 6},
-                  markers, {1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
+        markers[0] = 2, markers[1] = 3, markers[2] = 1, markers[18] = 2, markers[19] = 4, markers[20] = 3,
+        markers[26] = 3;
+        drawShell(geometry, v, {3, 0, 8, 3, 3, 4, 9, 7, 4, 0, 8, 9, 4, 4, 8, 3, 7, 9, 4, 3, 0, 4, 7,
+                                3, 8, 1, 2, 3, 9, 5, 6, 4, 8, 1, 5, 9, 4, 1, 2, 6, 5, 4, 2, 8, 9, 6},
+                  markers, {1, 1, 1, 1, 1, 1, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0,
+                            1, 1, 1, 1, 1, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
       }
     }
   }
@@ -306,6 +307,7 @@ void drawViewport(const OdDbEntity* entity, OdGiViewportDraw* draw) {
 
 }  // namespace
 
+// clang-format off
 #define ODDB_TRACE_DEFINE(Class)                                                                              \
   Class##Ptr Class::createObject() {                                                                          \
     if (!desc()) throw OdError(eNotInitializedYet);                                                           \
@@ -395,6 +397,7 @@ void drawViewport(const OdDbEntity* entity, OdGiViewportDraw* draw) {
     extents = boxOf(Impl::getImpl(this));                                                                     \
     return eOk;                                                                                               \
   }
+// clang-format on
 
 ODDB_TRACE_DEFINE(OdDbTrace)
 ODDB_TRACE_DEFINE(OdDbSolid)

@@ -14,6 +14,7 @@ using OdDbTracePtr = OdSmartPtr<OdDbTrace>;
 using OdDbSolidPtr = OdSmartPtr<OdDbSolid>;
 
 // The operations both classes share.
+// clang-format off
 #define ODDB_TRACE_OPERATIONS                                                      \
   /* Corner index + 1; OdError_InvalidIndex above 3. */                            \
   OdGePoint3d pointAt(OdUInt16 index) const;                                        \
@@ -35,6 +36,7 @@ using OdDbSolidPtr = OdSmartPtr<OdDbSolid>;
   void entityCoordinateSystem(OdGeMatrix3d& xform) const override;                  \
   OdResult applyTransformDefault(const OdGeMatrix3d& xform) override;               \
   OdResult geometricExtents(OdGeExtents3d& extents) const override;
+// clang-format on
 
 class OdDbTrace : public OdDbEntity {
  public:

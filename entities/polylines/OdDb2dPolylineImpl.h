@@ -51,4 +51,3 @@ class OdDb2dPolylineImpl : public OdPolylineBaseImpl {
   // Set while the vertices live in the cache instead of objects of their own.
   OdDb2dPolylineCache* m_cache = nullptr;
 };
-

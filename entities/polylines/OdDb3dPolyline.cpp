@@ -105,7 +105,8 @@ bool OdDb3dPolyline::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
     if (!drawn.isEmpty()) drawn.push_back(drawn[0]);
     if (!control.isEmpty()) control.push_back(control[0]);
   }
-  if (!drawn.isEmpty()) geometry->drawPolylinePoints(static_cast<OdInt32>(drawn.size()), drawn.asArrayPtr(), nullptr, 1);
+  if (!drawn.isEmpty())
+    geometry->drawPolylinePoints(static_cast<OdInt32>(drawn.size()), drawn.asArrayPtr(), nullptr, 1);
   if (!control.isEmpty() && (drawn.isEmpty() || frameOn))
     geometry->drawPolylinePoints(static_cast<OdInt32>(control.size()), control.asArrayPtr(), nullptr, -1);
   return true;
@@ -471,7 +472,8 @@ OdResult OdDb3dPolyline::fetchArea(double& area) const {
   OdGeParamInterval interval;
   curve.getInterval(interval);
   double value = 0.0;
-  if (!curve.areaOf(interval.lowerLimit(), interval.upperLimit(), value, OdGeTolerance{1e-12, 0.0})) return eNotApplicable;
+  if (!curve.areaOf(interval.lowerLimit(), interval.upperLimit(), value, OdGeTolerance{1e-12, 0.0}))
+    return eNotApplicable;
   area = value;
   return eOk;
 }

@@ -21,8 +21,7 @@ class OdDb3dPolylineImpl : public OdPolylineBaseImpl {
     std::vector<OdDb3dPolylineVertexPtr> result;
     for (const OdDbObjectPtr& object : openVertices()) {
       OdDb3dPolylineVertexPtr vertex = OdDb3dPolylineVertexPtr::cast(object.get());
-      if (vertex.isNull())
-        throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDb3dPolylineVertex::desc());
+      if (vertex.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDb3dPolylineVertex::desc());
       result.push_back(vertex);
     }
     return result;

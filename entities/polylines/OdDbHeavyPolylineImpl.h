@@ -51,6 +51,7 @@ class OdPolylineBaseImpl : public OdEntitySeqEndContainer, public OdDb2dEntityIm
 };
 
 // The curve queries both heavy polylines answer straight from their chain.
+// clang-format off
 #define ODDB_HEAVY_POLYLINE_CHAIN_QUERIES(Class)                                          \
   bool Class::isClosedCurve() const {                                                     \
     requireReadable();                                                                    \
@@ -68,3 +69,4 @@ class OdPolylineBaseImpl : public OdEntitySeqEndContainer, public OdDb2dEntityIm
     requireReadable();                                                                    \
     return OdPolylineBaseImpl::getImpl(this)->chain().distanceForParam(param, distance);  \
   }
+// clang-format on

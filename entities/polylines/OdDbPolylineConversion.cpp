@@ -202,7 +202,7 @@ void OdDb2dPolylineImpl::downgradeForSave(OdDbObject* object, int format, int ve
 
 void OdDb2dPolylineImpl::childModifiedImpl(OdDbObject* object, const OdDbObject* subObject) {
   odDbPassVertexChange<OdDb2dVertex, OdDb2dPolyline>(m_cache, object, subObject,
-                                                      [&] { OdPolylineBaseImpl::childModifiedImpl(object, subObject); });
+                                                     [&] { OdPolylineBaseImpl::childModifiedImpl(object, subObject); });
 }
 
 OdDb2dPolylineImpl::~OdDb2dPolylineImpl() {

@@ -67,7 +67,8 @@ void readOwnFields(OdDbPolyline* polyline, OdDbDwgFiler* filer) {
   // Counts become list sizes only when the rest of the record can hold that many items.
   const OdUInt32 vertexCount = filed::readDwgItemCount(filer, 4);
   const OdUInt32 bulgeCount = (flags & 0x10) ? filed::readDwgItemCount(filer, 2) : 0;
-  const OdUInt32 idCount = ((flags & 0x400) && version > OdDb::kDwgVersionR2007) ? filed::readDwgItemCount(filer, 2) : 0;
+  const OdUInt32 idCount =
+      ((flags & 0x400) && version > OdDb::kDwgVersionR2007) ? filed::readDwgItemCount(filer, 2) : 0;
   const OdUInt32 widthCount = (flags & 0x20) ? filed::readDwgItemCount(filer, 4) : 0;
   self->m_closed = (flags & 0x200) != 0;
   self->m_plinegen = (flags & 0x100) != 0;
@@ -199,7 +200,9 @@ void readPolylineGroups(OdDbPolyline* polyline, OdDbDxfFiler* filer, bool r12) {
       self->assignWidths(self->m_points.size() - 1, start, end);
     startSeen = endSeen = false;
   };
-  auto more = [&]() { return r12 ? !filer->atNextObjectStart() && !filer->atXdataStart() : !filer->atDataSectionEnd(); };
+  auto more = [&]() {
+    return r12 ? !filer->atNextObjectStart() && !filer->atXdataStart() : !filer->atDataSectionEnd();
+  };
   while (more()) {
     const int code = filer->nextGroupCode();
     switch (code) {

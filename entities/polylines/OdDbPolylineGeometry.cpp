@@ -233,8 +233,8 @@ OdResult OdDbPolyline::explodeDefault(OdRxObjectPtrArray& entities) const {
   const OdDbPolylineImpl* self = impl(this);
   const OdUInt32 n = self->vertexCount();
   if (n == 0) return eDegenerateGeometry;
-  const OdGeMatrix3d place =
-      OdGeMatrix3d::normalFrameToWorld(self->m_normal) * OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(0.0, 0.0, self->m_elevation));
+  const OdGeMatrix3d place = OdGeMatrix3d::normalFrameToWorld(self->m_normal) *
+                             OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(0.0, 0.0, self->m_elevation));
   auto placed = [&](const OdGeFlatPoint& p) { return OdGePoint3d(p.x, p.y, 0.0).transformBy(place); };
   for (OdUInt32 i = 0; i < n; ++i) {
     OdUInt32 j = i + 1;

@@ -26,7 +26,8 @@ template <class Polyline>
 OdSmartPtr<Polyline> ownerOf(const OdDbIdStub* stub) {
   const OdDbObjectId ownerId = stub ? stub->ownerId() : OdDbObjectId();
   const OdDbIdStub* owner = ownerId.stub();
-  OdRxObject* held = owner && !owner->flagSet(OdDbIdStub::kPlaceholder | OdDbIdStub::kPendingLoad) ? owner->object() : nullptr;
+  OdRxObject* held =
+      owner && !owner->flagSet(OdDbIdStub::kPlaceholder | OdDbIdStub::kPendingLoad) ? owner->object() : nullptr;
   if (!held) throw OdError(eNullObjectId);
   OdSmartPtr<Polyline> polyline = OdSmartPtr<Polyline>::cast(held);
   if (polyline.isNull()) throw OdError_NotThatKindOfClass(held->classDescriptor(), Polyline::desc());
@@ -107,7 +108,8 @@ void resolveAll(OdEntityContainer* container) {
 bool indexOf(OdEntityContainer* container, const OdDbObjectId& id, OdUInt32& index) {
   if (!container->holdsIds()) return false;
   OdUInt32 i = 0;
-  for (OdDbObjectIteratorPtr it = container->createEntityIterator(true, true); !it->isAtEnd(); it->stepOnce(true, true), ++i) {
+  for (OdDbObjectIteratorPtr it = container->createEntityIterator(true, true); !it->isAtEnd();
+       it->stepOnce(true, true), ++i) {
     if (it->currentId() == id) {
       index = i;
       return true;

@@ -382,7 +382,8 @@ void OdDb2dVertexImpl::upgradeAfterLoad(OdDbObject* object, int format, int vers
 
 void OdDb2dVertexImpl::downgradeForSave(OdDbObject* object, int format, int version) {
   OdDbVertexImpl::downgradeForSave(object, format, version);
-  if (version < OdDb::kDwgVersionAC1010 || version > OdDb::kDwgVersionR2007 || m_id == 0 || !odDbSaveRoundTripOn(object))
+  if (version < OdDb::kDwgVersionAC1010 || version > OdDb::kDwgVersionR2007 || m_id == 0 ||
+      !odDbSaveRoundTripOn(object))
     return;
   odDbParkVertexIdentifier(static_cast<OdDb2dVertex*>(object));
 }

@@ -50,4 +50,3 @@ class OdDb3dPolylineVertexImpl : public OdDbVertexImpl {
     }
   }
 };
-

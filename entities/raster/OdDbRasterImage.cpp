@@ -343,15 +343,9 @@ void OdDbRasterImage::readImageDxfGroups(OdDbDxfFiler* filer) {
   impl->m_clip.clear();
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
-      case 10:
-        impl->m_origin = filer->readPoint3d();
-        break;
-      case 11:
-        impl->m_u = filer->readVector3d();
-        break;
-      case 12:
-        impl->m_v = filer->readVector3d();
-        break;
+      case 10: impl->m_origin = filer->readPoint3d(); break;
+      case 11: impl->m_u = filer->readVector3d(); break;
+      case 12: impl->m_v = filer->readVector3d(); break;
       case 13: {
         const OdGeFlatPoint size = filer->readPoint2d();
         impl->m_width = size.x;
@@ -363,41 +357,22 @@ void OdDbRasterImage::readImageDxfGroups(OdDbDxfFiler* filer) {
         impl->m_clip.push_back(OdGeFlatPoint(p.x, p.y));
         break;
       }
-      case 70:
-        impl->m_displayOptions = static_cast<OdUInt8>(filer->readInt16());
-        break;
-      case 90:
-        impl->m_classVersion = filer->readInt32();
-        break;
+      case 70: impl->m_displayOptions = static_cast<OdUInt8>(filer->readInt16()); break;
+      case 90: impl->m_classVersion = filer->readInt32(); break;
       case 91: {
         OdUInt32 hint = static_cast<OdUInt32>(filer->readInt32());
         if (hint >= kDxfCapacityLimit) hint = kDxfCapacityLimit;
         if (impl->m_clip.physicalLength() < hint) impl->m_clip.reserve(hint);
         break;
       }
-      case 280:
-        impl->m_clipEnabled = filer->readInt8() != 0;
-        break;
-      case 281:
-        impl->m_brightness = filer->readUInt8();
-        break;
-      case 282:
-        impl->m_contrast = filer->readUInt8();
-        break;
-      case 283:
-        impl->m_fade = filer->readUInt8();
-        break;
-      case 290:
-        impl->m_inverted = filer->readBool();
-        break;
-      case 340:
-        impl->m_definitionId = filer->readObjectId();
-        break;
-      case 360:
-        impl->m_reactorId = filer->readObjectId();
-        break;
-      default:
-        break;
+      case 280: impl->m_clipEnabled = filer->readInt8() != 0; break;
+      case 281: impl->m_brightness = filer->readUInt8(); break;
+      case 282: impl->m_contrast = filer->readUInt8(); break;
+      case 283: impl->m_fade = filer->readUInt8(); break;
+      case 290: impl->m_inverted = filer->readBool(); break;
+      case 340: impl->m_definitionId = filer->readObjectId(); break;
+      case 360: impl->m_reactorId = filer->readObjectId(); break;
+      default: break;
     }
   }
 }
@@ -508,16 +483,17 @@ void OdDbRasterImage::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw
         if (clip && impl->m_inverted) impl->buildKeyholeBoundary(impl->m_keyhole);
         const OdArray<OdGeFlatPoint>& boundary = impl->m_inverted ? impl->m_keyhole : impl->m_clip;
         pictured = true;
-        geometry->drawRasterInDeviceCoords(impl->m_origin, impl->m_u, impl->m_v, image.get(),
-                                           clip ? boundary.length() : 0, clip && !boundary.isEmpty() ? boundary.getPtr() : nullptr,
-                                           (impl->m_displayOptions & kTransparent) != 0, impl->m_brightness,
-                                           impl->m_contrast, impl->m_fade);
+        geometry->drawRasterInDeviceCoords(
+            impl->m_origin, impl->m_u, impl->m_v, image.get(), clip ? boundary.length() : 0,
+            clip && !boundary.isEmpty() ? boundary.getPtr() : nullptr, (impl->m_displayOptions & kTransparent) != 0,
+            impl->m_brightness, impl->m_contrast, impl->m_fade);
       }
     }
   }
   if (frame && setting != 2) drawFrame();
   // A picture that is not there (its file missing or unreadable) still shows where it belongs.
-  else if (show && !pictured && !frame) drawFrame();
+  else if (show && !pictured && !frame)
+    drawFrame();
 }
 
 void OdDbRasterImage::auditObject(OdDbAuditInfo* auditInfo) {

@@ -16,8 +16,8 @@
 #include "runtime/services/OdRxSystemServices.h"
 #include "runtime/rx/RxInit.h"
 
-ODRX_DEFINE_MEMBERS(OdDbRasterImageDef, OdDbObject, OD_T("AcDbRasterImageDef"), OdDbRasterImageDef::newPairedObject,
-                    21, 0, 0x8000, OD_T("IMAGEDEF"), OD_T("ISM"), 128)
+ODRX_DEFINE_MEMBERS(OdDbRasterImageDef, OdDbObject, OD_T("AcDbRasterImageDef"), OdDbRasterImageDef::newPairedObject, 21,
+                    0, 0x8000, OD_T("IMAGEDEF"), OD_T("ISM"), 128)
 
 using Impl = OdDbRasterImageDefImpl;
 
@@ -278,7 +278,8 @@ void OdDbRasterImageDef::writeDwgFields(OdDbDwgFiler* filer) const {
   filer->writeBool(impl->m_loaded);
   filer->writeUInt8(impl->m_units);
   filer->writeVector2d(OdGeFlatVector(impl->m_pixelX, impl->m_pixelY));
-  if (filer->kindOfFiler() == OdDbFiler::kWblockCloneFiler) filer->noteReference(recordedOwnerId(), OdDb::kHardPointerRef);
+  if (filer->kindOfFiler() == OdDbFiler::kWblockCloneFiler)
+    filer->noteReference(recordedOwnerId(), OdDb::kHardPointerRef);
 }
 
 OdResult OdDbRasterImageDef::readDxfFields(OdDbDxfFiler* filer) {
@@ -288,9 +289,7 @@ OdResult OdDbRasterImageDef::readDxfFields(OdDbDxfFiler* filer) {
   Impl* impl = implOf(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
-      case 90:
-        impl->m_classVersion = filer->readInt32();
-        break;
+      case 90: impl->m_classVersion = filer->readInt32(); break;
       case 1: {
         const OdString name = filer->readString();
         impl->m_link.replaceFileName(name, residentDatabase(), filer->kindOfFiler() == OdDbFiler::kFileFiler);
@@ -309,14 +308,9 @@ OdResult OdDbRasterImageDef::readDxfFields(OdDbDxfFiler* filer) {
         impl->m_pixelY = pixel.y;
         break;
       }
-      case 280:
-        impl->m_loaded = filer->readInt8() != 0;
-        break;
-      case 281:
-        impl->m_units = filer->readUInt8();
-        break;
-      default:
-        break;
+      case 280: impl->m_loaded = filer->readInt8() != 0; break;
+      case 281: impl->m_units = filer->readUInt8(); break;
+      default: break;
     }
   }
   return eOk;

@@ -51,17 +51,14 @@ OdResult OdDbRasterImageDefReactor::readDxfFields(OdDbDxfFiler* filer) {
   Impl* impl = implOf(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
-      case 90:
-        impl->m_classVersion = filer->readInt32();
-        break;
+      case 90: impl->m_classVersion = filer->readInt32(); break;
       case 330: {
         const OdDbObjectId owner = filer->readObjectId();
         // An owner already known (from the object's own 330) stays.
         if (impl->ownerIdFromStub().isNull() && !impl->m_id.isNull()) impl->storeInOwnerRecord(owner);
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
   return eOk;

@@ -77,6 +77,7 @@ OdDbShapePtr OdDbShape::createObject() {
   return OdDbShapePtr(allocatePairedObject(), kOdAdopt);
 }
 
+// clang-format off
 #define ODDB_SHAPE_VALUE(Type, Getter, Setter, Field) \
   Type OdDbShape::Getter() const {                    \
     requireReadable();                                \
@@ -86,6 +87,7 @@ OdDbShapePtr OdDbShape::createObject() {
     requireWritable();                                \
     impl(this)->Field = value;                        \
   }
+// clang-format on
 ODDB_SHAPE_VALUE(double, fetchSize, assignSize, m_size)
 ODDB_SHAPE_VALUE(double, fetchRotation, assignRotation, m_rotation)
 ODDB_SHAPE_VALUE(double, fetchWidthFactor, assignWidthFactor, m_widthFactor)
@@ -312,8 +314,8 @@ OdResult OdDbShape::readDxfFields(OdDbDxfFiler* filer) {
       case 2: {
         const OdString name = filer->readString();
         if (assignShapeName(name) != eOk && !filerAuditInfo(filer))
-          hostServicesFor(residentDatabase()).warnObject(
-              hostServicesFor(residentDatabase()).formatCodeMessage(eMsgCanTResolveShapeNameLs, name));
+          hostServicesFor(residentDatabase())
+              .warnObject(hostServicesFor(residentDatabase()).formatCodeMessage(eMsgCanTResolveShapeNameLs, name));
         break;
       }
       case 10: self->m_position = filer->readPoint3d(); break;
@@ -339,8 +341,10 @@ void OdDbShape::writeDxfFields(OdDbDxfFiler* filer) const {
   filer->writePoint3d(10, self->m_position);
   filer->writeDouble(40, self->m_size);
   const OdString name = shapeName();
-  if (!name.isEmpty()) filer->writeString(2, name);
-  else filer->writeInt16(70, self->m_number);
+  if (!name.isEmpty())
+    filer->writeString(2, name);
+  else
+    filer->writeInt16(70, self->m_number);
   if (bag || self->m_rotation != 0.0) filer->writeAngle(50, self->m_rotation);
   if (bag || self->m_widthFactor != 1.0) filer->writeDouble(41, self->m_widthFactor);
   if (bag || self->m_oblique != 0.0) filer->writeAngle(51, self->m_oblique);

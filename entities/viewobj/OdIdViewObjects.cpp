@@ -109,6 +109,7 @@ OdUInt32 clampedCount(OdInt32 count, OdUInt32 length) {
 // -------------------------------------------------------------------------------------------------
 // The six view entities
 
+// clang-format off
 #define OD_ID_DEFINE_VIEW_ENTITY(Class, Base, Impl, Name, DxfName)                                          \
   ODRX_DEFINE_MEMBERS(Class, Base, OD_T(Name), Class::newPairedObject, 27, 1, 1, OD_T(DxfName), OD_ID_APP_NAME, 0) \
   Class::Class(OdDbObjectImpl* impl) : Base(impl) {}                                                      \
@@ -146,6 +147,7 @@ OdUInt32 clampedCount(OdInt32 count, OdUInt32 length) {
     requireReadable();                                                                                    \
     return eOk;                                                                                           \
   }
+// clang-format on
 
 OD_ID_DEFINE_VIEW_ENTITY(OdIdBlockReference, OdDbBlockReference, OdDbBlockReferenceImpl, "AcIdBlockReference",
                          "ACIDBLOCKREFERENCE")
@@ -185,7 +187,8 @@ void OdIdViewEllipse::drawInItsViewport(OdGiViewportDraw*, OdGiViewportGeometry*
   fetchEndParam(end);
   const double majorLength = major.length(), minorLength = minor.length();
   if (!(majorLength > 0.0) || !(minorLength > 0.0)) return;
-  const OdGeEllipArc3d arc(fetchCenter(), major / majorLength, minor / minorLength, majorLength, minorLength, start, end);
+  const OdGeEllipArc3d arc(fetchCenter(), major / majorLength, minor / minorLength, majorLength, minorLength, start,
+                           end);
   geometry->drawEllipticalArc(arc, nullptr, 0);
 }
 
@@ -228,8 +231,8 @@ void OdIdBlockReference::drawInItsViewport(OdGiViewportDraw*, OdGiViewportGeomet
 // -------------------------------------------------------------------------------------------------
 // The complex entity
 
-ODRX_DEFINE_MEMBERS(OdIdComplexEntity, OdDbEntity, OD_T("AcIdComplexEntity"), OdIdComplexEntity::newPairedObject, 27,
-                    1, 1, OD_T("ACIDCOMPLEXENTITY"), OD_ID_APP_NAME, 0)
+ODRX_DEFINE_MEMBERS(OdIdComplexEntity, OdDbEntity, OD_T("AcIdComplexEntity"), OdIdComplexEntity::newPairedObject, 27, 1,
+                    1, OD_T("ACIDCOMPLEXENTITY"), OD_ID_APP_NAME, 0)
 
 OdIdComplexEntity::OdIdComplexEntity(OdDbObjectImpl* impl) : OdDbEntity(impl) {}
 

@@ -16,6 +16,7 @@
 class OdGiViewportGeometry;
 
 // The view entities: class, base class (registered names in OdIdViewObjects.cpp).
+// clang-format off
 #define OD_ID_VIEW_ENTITIES(X)                \
   X(OdIdBlockReference, OdDbBlockReference)   \
   X(OdIdViewArc, OdDbArc)                     \
@@ -23,7 +24,9 @@ class OdGiViewportGeometry;
   X(OdIdViewEllipse, OdDbEllipse)             \
   X(OdIdViewLine, OdDbLine)                   \
   X(OdIdViewSpline, OdDbSpline)
+// clang-format on
 
+// clang-format off
 #define OD_ID_DECLARE_VIEW_ENTITY(Class, Base)                                        \
   class Class : public Base {                                                         \
    public:                                                                            \
@@ -47,6 +50,7 @@ class OdGiViewportGeometry;
    private:                                                                           \
     OdDbObjectId m_viewportId;                                                        \
   };
+// clang-format on
 OD_ID_VIEW_ENTITIES(OD_ID_DECLARE_VIEW_ENTITY)
 #undef OD_ID_DECLARE_VIEW_ENTITY
 

@@ -34,6 +34,7 @@ void clearOutput(void* out, size_t size) {
 #define RASTOVA_NETTLE_TEXT_OF(name) #name
 
 // V(name, parameters, arguments, what to clear without the library, its size).
+// clang-format off
 #define RASTOVA_NETTLE_FUNCTIONS(V) \
   V(pbkdf2_hmac_sha256, (size_t key_length, const uint8_t* key, unsigned iterations, size_t salt_length, const uint8_t* salt, size_t length, uint8_t* dst), (key_length, key, iterations, salt_length, salt, length, dst), dst, length) \
   V(aes256_set_encrypt_key, (struct aes256_ctx* ctx, const uint8_t* key), (ctx, key), ctx, sizeof(*ctx)) \
@@ -42,7 +43,9 @@ void clearOutput(void* out, size_t size) {
   V(hmac_sha256_set_key, (struct hmac_sha256_ctx* ctx, size_t key_length, const uint8_t* key), (ctx, key_length, key), ctx, sizeof(*ctx)) \
   V(hmac_sha256_update, (struct hmac_sha256_ctx* ctx, size_t length, const uint8_t* data), (ctx, length, data), nullptr, 0) \
   V(hmac_sha256_digest, (struct hmac_sha256_ctx* ctx, size_t length, uint8_t* digest), (ctx, length, digest), digest, length)
+// clang-format on
 
+// clang-format off
 #define RASTOVA_FORWARD_VOID(name, parameters, arguments, cleared, size)                    \
   extern "C" void name parameters {                                                         \
     static const auto forward = library().resolve<void(*) parameters>(RASTOVA_NETTLE_TEXT(name));     \
@@ -52,5 +55,6 @@ void clearOutput(void* out, size_t size) {
       clearOutput((cleared), (size));                                                       \
     }                                                                                       \
   }
+// clang-format on
 
 RASTOVA_NETTLE_FUNCTIONS(RASTOVA_FORWARD_VOID)

@@ -17,8 +17,7 @@ void OdDwgAppInfo::initDefaults(OdUInt32 engineVersion) {
   productText.printFormatted(
       OD_T("<ProductInformation name =\"%ls\" build_version=\"%d.%d\" registry_version=\"%d.%d\" ")
           OD_T("install_id_string=\"%ls\" registry_localeID=\"%d\"/>"),
-      OdString(OD_T("Corvane(R).NET for .dwg files")), part2, part3, part0, part1, OdString(OD_T("Halvern")),
-      1033);
+      OdString(OD_T("Corvane(R).NET for .dwg files")), part2, part3, part0, part1, OdString(OD_T("Halvern")), 1033);
   std::memset(checksums, 0, sizeof(checksums));
 }
 

@@ -583,8 +583,20 @@ std::vector<OdUInt8> writeModelSection(const std::vector<ModelRecord>& records) 
     dwgbytes::putU64(index + 12 * number, offsets[number]);
     dwgbytes::putU32(index + 12 * number + 8, sizes[number]);
   }
-  const OdUInt32 header[14] = {kFileSignature, 128,    2, 2, 0, 1, static_cast<OdUInt32>(offsets[kSegIdx]), 0,
-                               segmentCount,   schidx, kDatIdx, search, 0, static_cast<OdUInt32>(out.size())};
+  const OdUInt32 header[14] = {kFileSignature,
+                               128,
+                               2,
+                               2,
+                               0,
+                               1,
+                               static_cast<OdUInt32>(offsets[kSegIdx]),
+                               0,
+                               segmentCount,
+                               schidx,
+                               kDatIdx,
+                               search,
+                               0,
+                               static_cast<OdUInt32>(out.size())};
   for (int i = 0; i < 14; ++i) dwgbytes::putU32(out.data() + 4 * i, header[i]);
   return out;
 }
@@ -608,10 +620,10 @@ void odDwgLoadDataStorage(OdDbDatabase* database, OdStreamBuf* section, OdDbAudi
     auditInfo->countFoundErrors(1);
     if (database) {
       OdDbHostAppServices& host = hostServicesFor(database);
-      auditInfo->reportNamedError(OdString(OD_T(".dwg file")),
-                                  host.formatCodeMessage(eMsgFileSectionLsHasInvalidData,
-                                                         OdString(OD_T("AcDb:AcDsPrototype"))),
-                                  OdString(), host.formatCodeMessage(eMsgRemoved));
+      auditInfo->reportNamedError(
+          OdString(OD_T(".dwg file")),
+          host.formatCodeMessage(eMsgFileSectionLsHasInvalidData, OdString(OD_T("AcDb:AcDsPrototype"))), OdString(),
+          host.formatCodeMessage(eMsgRemoved));
     }
   }
 }

@@ -142,9 +142,7 @@ OdDwgFileLoader::~OdDwgFileLoader() {
   delete m_mtContext;
 }
 
-OdSmartPtr<OdDwgFileLoader> OdDwgFileLoader::createObject() {
-  return OdRxObjectImpl<OdDwgFileLoader>::createObject();
-}
+OdSmartPtr<OdDwgFileLoader> OdDwgFileLoader::createObject() { return OdRxObjectImpl<OdDwgFileLoader>::createObject(); }
 
 // -------------------------------------------------------------------------------------------------
 // Raw reading through the CRC stream.
@@ -338,7 +336,8 @@ OdRxClass* OdDwgFileLoader::classOfNumber(OdInt32 number) const {
 
 OdRxClass* OdDwgFileLoader::classDescriptorOfType(OdUInt32 type) const {
   if (type == 0) throw OdError(eInvalidInput);
-  if (type == 83 && m_version == OdDb::kDwgVersionR2004 && m_maintenanceVersion == 0) return classByName(OD_T("AcDbColor"));
+  if (type == 83 && m_version == OdDb::kDwgVersionR2004 && m_maintenanceVersion == 0)
+    return classByName(OD_T("AcDbColor"));
   if (type < OdDbDwgClassMap::kEntryCount) {
     OdDbDwgClassMap* map = OdDbDwgClassMap::current();
     return map ? &map->entryForType(static_cast<OdUInt16>(type)) : nullptr;
@@ -648,7 +647,9 @@ OdDwgFileLoader::ObjectReadSlot& OdDwgFileLoader::objectReadSlot(OdUInt32 depth,
   return slot;
 }
 
-OdUInt64 OdDwgFileLoader::readObjectRecord(RecordBytes& data) { return readObjectRecord(data, dwgbytes::bytesLeft(m_stream)); }
+OdUInt64 OdDwgFileLoader::readObjectRecord(RecordBytes& data) {
+  return readObjectRecord(data, dwgbytes::bytesLeft(m_stream));
+}
 
 OdUInt64 OdDwgFileLoader::readObjectRecord(RecordBytes& data, OdUInt64 left) {
   // Two size words before R2010 (a third is never read), five from R2010 on.
@@ -698,14 +699,17 @@ OdUInt64 OdDwgFileLoader::readObjectRecord(RecordBytes& data, OdUInt64 left) {
   // The data and the CRC after it in one read; the running CRC sees the same bytes in order.
   OdUInt32 readable = 0;
   const OdUInt8* mapped =
-      m_recordFile ? m_recordFile->takeMappedBytes(static_cast<OdUInt32>(size + 2), RecordBytes::kPadding, readable) : nullptr;
+      m_recordFile ? m_recordFile->takeMappedBytes(static_cast<OdUInt32>(size + 2), RecordBytes::kPadding, readable)
+                   : nullptr;
   if (crcHeadLater && mapped != mappedHead + headLength) {
     crc->setCrc(OdStreamWithCrc16::update(crc->crc(), head, headLength));
     mappedHead = nullptr;
   }
   if (mapped) {
-    if (crc && mappedHead) crc->setCrc(OdStreamWithCrc16::update(crc->crc(), mappedHead, headLength + size + 2));
-    else if (crc) crc->setCrc(OdStreamWithCrc16::update(crc->crc(), mapped, size + 2));
+    if (crc && mappedHead)
+      crc->setCrc(OdStreamWithCrc16::update(crc->crc(), mappedHead, headLength + size + 2));
+    else if (crc)
+      crc->setCrc(OdStreamWithCrc16::update(crc->crc(), mapped, size + 2));
     data.setInPlace(mapped, static_cast<OdUInt32>(size), readable);
   } else {
     OdUInt8* bytes = data.reserve(static_cast<OdUInt32>(size + 2));
@@ -766,7 +770,8 @@ OdDbObjectPtr OdDwgFileLoader::loadObjectRecord(OdUInt64 position, ObjectStreamM
         if (held == static_cast<OdRxObject*>(read.get()))
           result = std::move(read);
         else
-          result = stub->flagSet(OdDbIdStub::kPlaceholder) ? OdDbObject::castFromRx(held) : OdDbObjectPtr(static_cast<OdDbObject*>(held));
+          result = stub->flagSet(OdDbIdStub::kPlaceholder) ? OdDbObject::castFromRx(held)
+                                                           : OdDbObjectPtr(static_cast<OdDbObject*>(held));
       }
     }
     stream.closeStream();
@@ -886,9 +891,12 @@ OdDbObjectPtr OdDwgFileLoader::newObjectOfType(OdUInt16 type, OdRxClass*& cls, O
   return object;
 }
 
-OdResult OdDwgFileLoader::createObjectOfType(OdDwgFileSplitStream* stream) { return createObjectOfType(stream, nullptr); }
+OdResult OdDwgFileLoader::createObjectOfType(OdDwgFileSplitStream* stream) {
+  return createObjectOfType(stream, nullptr);
+}
 
-OdResult OdDwgFileLoader::createObjectOfType(OdDwgFileSplitStream* stream, OdDbObjectId* readId, OdDbObjectPtr* loaded) {
+OdResult OdDwgFileLoader::createObjectOfType(OdDwgFileSplitStream* stream, OdDbObjectId* readId,
+                                             OdDbObjectPtr* loaded) {
   return createObjectOfTypeIn(stream, readId, loaded, nullptr);
 }
 
@@ -896,7 +904,7 @@ OdResult OdDwgFileLoader::createObjectOfType(OdDwgFileSplitStream* stream, OdDbO
 // once, before it changes anything but its own stub: the calling thread reads it again afterwards,
 // as a load on one thread would.
 OdResult OdDwgFileLoader::createObjectOfTypeIn(OdDwgFileSplitStream* stream, OdDbObjectId* readId,
-                                                OdDbObjectPtr* loaded, Worker* worker) {
+                                               OdDbObjectPtr* loaded, Worker* worker) {
   const OdUInt16 type = stream->readObjectType();
   OdUInt8 handleCode = 0;
   OdObjectHandle handle;
@@ -981,7 +989,8 @@ OdResult OdDwgFileLoader::createObjectOfTypeIn(OdDwgFileSplitStream* stream, OdD
     // A proxy record of a class the engine has handed its id to the real object.
     OdDbObjectPtr restored = OdDbObject::castFromRx(stub->object());
     if (restored.isNull()) throw OdError(eObjectImproperlyRead);
-    OdDbObjectImpl::getImpl(object.heldObject())->setFlags(OdDbObjectImpl::kOpen | OdDbObjectImpl::kOpenForWrite, false);
+    OdDbObjectImpl::getImpl(object.heldObject())
+        ->setFlags(OdDbObjectImpl::kOpen | OdDbObjectImpl::kOpenForWrite, false);
     object = restored;
   }
   if (status != eOk) {
@@ -1001,13 +1010,15 @@ OdResult OdDwgFileLoader::createObjectOfTypeIn(OdDwgFileSplitStream* stream, OdD
 }
 
 OdDbObjectPtr OdDwgFileLoader::readFailedRecordAgain(OdUInt16 type, OdDwgFileSplitStream* stream,
-                                                    const OdInt64 (&positions)[3], OdDbIdStub* stub, OdDbObject* failed,
-                                                    OdRxClass* cls, OdRxClass* realClass, OdResult& status) {
+                                                     const OdInt64 (&positions)[3], OdDbIdStub* stub,
+                                                     OdDbObject* failed, OdRxClass* cls, OdRxClass* realClass,
+                                                     OdResult& status) {
   // One record is no reason to refuse the drawing: what the drawing program reads or repairs on its
   // own is read again here, and the host hears of each record that needed it.
   const OdDbObjectId id(stub);
   auto warn = [&] {
-    if (m_database && m_database->appServices()) m_database->appServices()->warnCodeWithObjectPlain(eObjectImproperlyRead, id);
+    if (m_database && m_database->appServices())
+      m_database->appServices()->warnCodeWithObjectPlain(eObjectImproperlyRead, id);
   };
   auto readInto = [&](const OdDbObjectPtr& object) -> bool {
     stub->bindObject(object.heldObject());
@@ -1071,7 +1082,8 @@ OdDbObjectPtr OdDwgFileLoader::readFailedRecordAgain(OdUInt16 type, OdDwgFileSpl
   // links, read before its data failed, so that the entities after it stay in the block.
   OdDbObjectId previous, next;
   bool linked = false;
-  for (const OdDbObject* attempt : {static_cast<const OdDbObject*>(tolerant.get()), static_cast<const OdDbObject*>(failed)})
+  for (const OdDbObject* attempt :
+       {static_cast<const OdDbObject*>(tolerant.get()), static_cast<const OdDbObject*>(failed)})
     if (!linked && attempt && m_version <= OdDb::kDwgVersionR2000)
       if (OdEntityContainerChainLinks* links = OdEntityContainerChainLinks::of(attempt))
         linked = links->chainNeighbourIds(previous, next);
@@ -1110,7 +1122,8 @@ void OdDwgFileLoader::completeLoadedObject(OdDbObject* object, bool notConsumed)
   const OdDbObjectId id = impl->m_id;
   // The after-load step may bring fields of older versions up to date, so it runs with the object
   // still open for write; a loaded object is then closed and unmodified.
-  constexpr OdUInt32 kLoadOpenState = OdDbObjectImpl::kNewObjectFlags | OdDbObjectImpl::kOpen | OdDbObjectImpl::kOpenForWrite;
+  constexpr OdUInt32 kLoadOpenState =
+      OdDbObjectImpl::kNewObjectFlags | OdDbObjectImpl::kOpen | OdDbObjectImpl::kOpenForWrite;
   impl->setFlags(OdDbObjectImpl::kAppendPending, false);
   try {
     object->notifyStubOnce(0, m_version, nullptr);
@@ -1144,7 +1157,8 @@ OdResult OdDwgFileLoader::readObjectFieldsIn(OdDbObject* object, OdDwgFileSplitS
   // The split streams keep the stream's own readers: the bit is taken inline.
   if (caches.lastTestedIsEntity && stream->plainBool()) {
     // The graphics size: a BLL from R2010 on, an RL before.
-    const OdInt64 coded = m_version >= OdDb::kDwgVersionR2010 ? stream->readInt64() : static_cast<OdInt64>(stream->readRawLong());
+    const OdInt64 coded =
+        m_version >= OdDb::kDwgVersionR2010 ? stream->readInt64() : static_cast<OdInt64>(stream->readRawLong());
     const OdUInt64 bytes = filed::checkDwgItemCount(stream, coded, 8);
     // The recorded graphics go to the entity's buffer; without one they are passed over.
     OdDbEntityImpl* entity = OdDbEntityImpl::getImpl(object);
@@ -1171,7 +1185,8 @@ void OdDwgFileLoader::setQueueDisabled(bool disabled) {
 
 void OdDwgFileLoader::loadQueuedUntilOwnerKnown(const OdDbObjectId& id) {
   OdDbIdStub* target = id.stub();
-  for (OdUInt64 guard = 0; target && target->ownerId().isNull() && !isLoadQueueEmpty() && guard < 0xFFFFFFFFu; ++guard) {
+  for (OdUInt64 guard = 0; target && target->ownerId().isNull() && !isLoadQueueEmpty() && guard < 0xFFFFFFFFu;
+       ++guard) {
     const OdDbTypedId entry = takeNextFromQueue();
     OdDbIdStub* stub = entry.id.stub();
     if (!stub || !stub->flagSet(OdDbIdStub::kPendingLoad)) continue;

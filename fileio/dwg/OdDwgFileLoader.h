@@ -40,12 +40,12 @@ struct OdDwgFileClassRecord {
 
 // Counts of what one load did with the objects of the file.
 struct OdDwgLoadStatistics {
-  OdUInt32 mapEntries = 0;       // handles of the object map
-  OdUInt32 objectsRead = 0;      // read through their own class
-  OdUInt32 objectsSkipped = 0;   // left out: their class has no reader yet
-  OdUInt32 objectsFailed = 0;    // a reader failed (only counted while recovering)
+  OdUInt32 mapEntries = 0;  // handles of the object map
+  OdUInt32 objectsRead = 0;  // read through their own class
+  OdUInt32 objectsSkipped = 0;  // left out: their class has no reader yet
+  OdUInt32 objectsFailed = 0;  // a reader failed (only counted while recovering)
   OdUInt32 recordsNotConsumed = 0;  // read, but not to the end of their record
-  OdUInt32 upgradesFailed = 0;   // read, but their after-load step failed
+  OdUInt32 upgradesFailed = 0;  // read, but their after-load step failed
   OdUInt32 objectsGivenBack = 0;  // left by the threads of the object pass to the calling thread
 };
 

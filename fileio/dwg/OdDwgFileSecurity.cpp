@@ -82,7 +82,8 @@ OdUInt32 readWord(OdStreamBuf* stream) { return readU32(stream); }
 // UTF-16: the trailing ones must have an even length; the provider name drops an odd last byte, as
 // records of earlier writers may have it).
 OdUInt32 readPartLength(OdStreamBuf* stream, const char* what, bool even) {
-  if (bytesLeft(stream) < 4) throw OdError(OdErrorContextPtr(OdRxObjectImpl<RecordErrorContext>::createObject(what, 4, bytesLeft(stream))));
+  if (bytesLeft(stream) < 4)
+    throw OdError(OdErrorContextPtr(OdRxObjectImpl<RecordErrorContext>::createObject(what, 4, bytesLeft(stream))));
   const OdUInt32 length = readWord(stream);
   const OdUInt64 left = bytesLeft(stream);
   if (length > kMaxRecordPart || length > left || (even && length % 2 != 0))
@@ -151,7 +152,8 @@ void OdDwgFileSecurity::readSecurityRecord(OdStreamBuf* stream, OdDbHostAppServi
   if (const OdUInt64 tail = bytesLeft(stream)) {
     constexpr OdUInt64 kMaxTail = OdSecurityParams::kTrailingTexts * (4 + OdUInt64(kMaxRecordPart));
     if (tail > kMaxTail)
-      throw OdError(OdErrorContextPtr(OdRxObjectImpl<RecordErrorContext>::createObject("the trailing texts", tail, kMaxTail)));
+      throw OdError(
+          OdErrorContextPtr(OdRxObjectImpl<RecordErrorContext>::createObject("the trailing texts", tail, kMaxTail)));
     std::vector<OdUInt8> rest(static_cast<std::size_t>(tail));
     stream->readBytes(rest.data(), OdUInt32(tail));
     bool padding = true;
@@ -206,7 +208,8 @@ void OdDwgFileSecurity::beginWriting(const OdString& password, const OdSecurityP
   if (!m_crypt->beginSession(m_params)) throw CryptError(m_params.providerName);
   m_testData.assign(kVerificationBlock, kVerificationBlock + sizeof(kVerificationBlock));
   m_testData.resize(32, 0);
-  if (!m_crypt->encipherInPlace(m_testData.data(), OdUInt32(m_testData.size()))) throw OdError(eHostAppCannotDecryptData);
+  if (!m_crypt->encipherInPlace(m_testData.data(), OdUInt32(m_testData.size())))
+    throw OdError(eHostAppCannotDecryptData);
 }
 
 std::vector<OdUInt8> OdDwgFileSecurity::securityRecord() const {

@@ -276,8 +276,10 @@ bool OdDwgFileWriter::objectRecord(OdDbObject* object, Bytes& record) {
     const OdUInt8* graphics = entity ? entity->graphicsBuffer(size) : nullptr;
     stream.writeBool(graphics && size);
     if (graphics && size) {
-      if (m_version >= OdDb::kDwgVersionR2010) stream.writeInt64(OdInt64(size));
-      else stream.writeRawLong(size);
+      if (m_version >= OdDb::kDwgVersionR2010)
+        stream.writeInt64(OdInt64(size));
+      else
+        stream.writeRawLong(size);
       stream.writeBytes(graphics, size);
     }
   }
@@ -313,7 +315,8 @@ void OdDwgFileWriter::writeObjectRecords(Bytes& out, OdUInt64) {
     m_entries.push_back(MapEntry{OdUInt64(id.handleValue()), OdUInt64(out.size())});
     out.insert(out.end(), record.begin(), record.end());
   }
-  std::sort(m_entries.begin(), m_entries.end(), [](const MapEntry& a, const MapEntry& b) { return a.handle < b.handle; });
+  std::sort(m_entries.begin(), m_entries.end(),
+            [](const MapEntry& a, const MapEntry& b) { return a.handle < b.handle; });
 }
 
 OdDwgFileWriter::Bytes OdDwgFileWriter::objectMapData() const {
@@ -380,7 +383,7 @@ OdBinaryData OdDwgFileWriter::classesData() {
   OdStaticRxObject<OdDwgFileStream> plain;
   OdStaticRxObject<OdDwgFileSplitStream> split;
   OdStaticRxObject<OdDwgR21FileSplitStream> withStrings;
-  OdDwgFileStream& stream = wide ? static_cast<OdDwgFileStream&>(withStrings)
+  OdDwgFileStream& stream = wide         ? static_cast<OdDwgFileStream&>(withStrings)
                             : withCounts ? static_cast<OdDwgFileStream&>(split)
                                          : plain;
   stream.beginObjectWrite(this);
@@ -395,7 +398,8 @@ OdBinaryData OdDwgFileWriter::classesData() {
       const OdDbObjectId id = m_database->idFromHandle(OdObjectHandle(entry.handle), false);
       OdDbObjectPtr object;
       if (id.openObject(object, OdDb::kForRead) != eOk || object.isNull()) continue;
-      const OdInt32 number = OdProxyStuff::classNumberOf(m_database, object->forwardToImplPassThrough(object->classDescriptor()));
+      const OdInt32 number =
+          OdProxyStuff::classNumberOf(m_database, object->forwardToImplPassThrough(object->classDescriptor()));
       if (number >= OdProxyStuff::kFirstClassNumber && OdUInt32(number - OdProxyStuff::kFirstClassNumber) < count)
         ++instances[OdUInt32(number - OdProxyStuff::kFirstClassNumber)];
     }
@@ -451,7 +455,8 @@ void OdDwgFileWriter::appendEmptyPreview(Bytes& out) {
 }
 
 void OdDwgFileWriter::appendPreview(Bytes& out, OdUInt64 at) const {
-  const OdDbDatabaseFiling::PreviewImages* images = m_database ? &OdDbDatabaseFiling::of(m_database)->previewImages() : nullptr;
+  const OdDbDatabaseFiling::PreviewImages* images =
+      m_database ? &OdDbDatabaseFiling::of(m_database)->previewImages() : nullptr;
   struct Entry {
     OdUInt8 type;
     const OdArray<OdUInt8>* bytes;
@@ -460,8 +465,10 @@ void OdDwgFileWriter::appendPreview(Bytes& out, OdUInt64 at) const {
   if (images) {
     if (!images->header.isEmpty()) entries.push_back({1, &images->header});
     if (!images->bmp.isEmpty()) entries.push_back({2, &images->bmp});
-    if (!images->png.isEmpty()) entries.push_back({6, &images->png});
-    else if (!images->wmf.isEmpty()) entries.push_back({3, &images->wmf});
+    if (!images->png.isEmpty())
+      entries.push_back({6, &images->png});
+    else if (!images->wmf.isEmpty())
+      entries.push_back({3, &images->wmf});
   }
   OdUInt64 total = 1 + 9 * entries.size();
   for (const Entry& e : entries) total += e.bytes->size();

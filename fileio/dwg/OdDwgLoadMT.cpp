@@ -130,8 +130,8 @@ OdObjMTLoadResolver* OdObjMTLoadResolver::create(Block*& current, OdDbIdStub* st
   Block* block = current;
   const OdUInt32 first = static_cast<OdUInt32>(block->notes.size());
   block->notes.insert(block->notes.end(), notes.begin(), notes.end());
-  return ::new (block->places[block->used++]) OdObjMTLoadResolver(
-      stub, position, std::move(object), block, first, static_cast<OdUInt32>(notes.size()), notConsumed);
+  return ::new (block->places[block->used++]) OdObjMTLoadResolver(stub, position, std::move(object), block, first,
+                                                                  static_cast<OdUInt32>(notes.size()), notConsumed);
 }
 
 void OdObjMTLoadResolver::letGo(Block*& current) {
@@ -255,9 +255,10 @@ OdResult OdDwgFileLoader::readObjectOnWorker(OdDwgFileSplitStream* stream, OdUIn
   if (notConsumed) ++worker.stats.recordsNotConsumed;
   // The object waits on its stub, which takes it when the threads are done; no stub changes while
   // they read.
-  worker.waiting.push_back({stub, OdRxObjectPtr(OdObjMTLoadResolver::create(worker.block, stub, worker.resolver->position(),
-                                                                            std::move(object), worker.notes, notConsumed),
-                                                kOdAdopt)});
+  worker.waiting.push_back(
+      {stub, OdRxObjectPtr(OdObjMTLoadResolver::create(worker.block, stub, worker.resolver->position(),
+                                                       std::move(object), worker.notes, notConsumed),
+                           kOdAdopt)});
   worker.notes.clear();
   return eOk;
 }
@@ -372,7 +373,8 @@ bool OdDwgFileLoader::runThreadedPass() {
     OdDbDatabaseHostedState* impl;
     OdInt32 mode;
     bool deferred;
-    explicit LoadMode(OdDbDatabaseHostedState* i) : impl(i), mode(i->multiThreadingMode()), deferred(i->deferredRelease()) {
+    explicit LoadMode(OdDbDatabaseHostedState* i)
+        : impl(i), mode(i->multiThreadingMode()), deferred(i->deferredRelease()) {
       impl->setMultiThreadingMode(2);
       impl->setDeferredRelease(true);
     }

@@ -26,19 +26,21 @@ void OdDwgFileLoader::readObjectMapPages(OdUInt64 locationBound) {
     if (pageSize < 2) dwgbytes::needsRecovery();
     const OdUInt32 dataSize = pageSize - 2;
     const OdUInt64 position = m_stream->currentPosition();
-    if (position > length || static_cast<OdUInt64>(dataSize) + 2 > length - position) throw OdError(eUnexpectedEndOfFile);
+    if (position > length || static_cast<OdUInt64>(dataSize) + 2 > length - position)
+      throw OdError(eUnexpectedEndOfFile);
     page.resize(dataSize);
     if (dataSize) m_stream->readBytes(page.asArrayPtr(), dataSize);
-    const OdInt64 location = dwgbytes::forEachObjectMapEntry(page.asArrayPtr(), dataSize, [&](OdUInt64 handle, OdInt64 at) {
-      if (at < 0 || static_cast<OdUInt64>(at) >= locationBound) dwgbytes::needsRecovery();
-      if (handle == 0 || !database) return;
-      OdDbIdStub* stub = database->idFromHandle(OdObjectHandle(handle), true).stub();
-      if (!stub) return;
-      // A stub that already holds a real object keeps it.
-      if (stub->object() && !stub->flagSet(OdDbIdStub::kPendingLoad)) return;
-      resolvers.attachTo(stub, static_cast<OdUInt64>(at));
-      ++m_stats.mapEntries;
-    });
+    const OdInt64 location =
+        dwgbytes::forEachObjectMapEntry(page.asArrayPtr(), dataSize, [&](OdUInt64 handle, OdInt64 at) {
+          if (at < 0 || static_cast<OdUInt64>(at) >= locationBound) dwgbytes::needsRecovery();
+          if (handle == 0 || !database) return;
+          OdDbIdStub* stub = database->idFromHandle(OdObjectHandle(handle), true).stub();
+          if (!stub) return;
+          // A stub that already holds a real object keeps it.
+          if (stub->object() && !stub->flagSet(OdDbIdStub::kPendingLoad)) return;
+          resolvers.attachTo(stub, static_cast<OdUInt64>(at));
+          ++m_stats.mapEntries;
+        });
     dwgbytes::readU16(m_stream);  // the page checksum is not compared
     // The map ends after a page whose location offsets add up to 0, as those of the empty last page.
     if (location == 0) return;

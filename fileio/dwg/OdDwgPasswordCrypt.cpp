@@ -69,8 +69,8 @@ class PasswordCrypt : public OdCrypt {
     const std::size_t saltLength = m_wide ? sizeof(wideSalt) - 1 : sizeof(ctrSalt) - 1;
     OdUInt8 key[AES256_KEY_SIZE + kMacKeySize];
     const std::size_t keyLength = m_wide ? sizeof(key) : AES256_KEY_SIZE;
-    pbkdf2_hmac_sha256(password.size(), reinterpret_cast<const uint8_t*>(password.data()), kIterations,
-                       saltLength, reinterpret_cast<const uint8_t*>(salt), keyLength, key);
+    pbkdf2_hmac_sha256(password.size(), reinterpret_cast<const uint8_t*>(password.data()), kIterations, saltLength,
+                       reinterpret_cast<const uint8_t*>(salt), keyLength, key);
     aes256_set_encrypt_key(&m_aes, key);
     if (m_wide) std::memcpy(m_macKey, key + AES256_KEY_SIZE, kMacKeySize);
     std::memset(key, 0, sizeof(key));

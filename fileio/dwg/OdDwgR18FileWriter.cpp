@@ -103,9 +103,8 @@ void OdDwgR24FileWriter::appendSummaryText(Bytes& out, const OdString& text) con
 OdDwgFileWriter::Bytes OdDwgR18FileWriter::summaryInfoData() const {
   Bytes out;
   OdDbDatabaseSummaryInfoPtr info = fetchSummaryInfo(m_database);
-  const OdString texts[8] = {info->title(),      info->subject(),      info->author(),
-                             info->keywords(),   info->comments(),     info->lastSavedBy(),
-                             info->revisionNumber(), info->hyperlinkBase()};
+  const OdString texts[8] = {info->title(),    info->subject(),     info->author(),         info->keywords(),
+                             info->comments(), info->lastSavedBy(), info->revisionNumber(), info->hyperlinkBase()};
   for (const OdString& text : texts) appendSummaryText(out, text);
   appendU32(out, 0);  // total editing time
   appendU32(out, 0);
@@ -222,8 +221,7 @@ std::vector<OdDwgR18FileWriter::SectionData> OdDwgR18FileWriter::sectionContents
   if (m_version >= OdDb::kDwgVersion30) {
     Bytes storage = odDwgDataStorageSectionForSave(m_database);
     if (!storage.empty())
-      sections.push_back(
-          {u"AcDb:AcDsPrototype_1b", std::move(storage), kDataPageSize, true, SectionData::kOther});
+      sections.push_back({u"AcDb:AcDsPrototype_1b", std::move(storage), kDataPageSize, true, SectionData::kOther});
   }
   // The security record opens a protected file.
   if (!m_password.isEmpty()) {
@@ -375,8 +373,8 @@ void OdDwgR18FileWriter::writeContainer() {
 void OdDwgR24FileWriter::writeContainer() {
   if (m_version == OdDb::kDwgVersionR2007) {
     writeR21Container();
-  }
-  else OdDwgR18FileWriter::writeContainer();
+  } else
+    OdDwgR18FileWriter::writeContainer();
 }
 
 namespace {

@@ -38,7 +38,7 @@ void OdDwgR24FileLoader::readClasses() { readSectionClasses(true); }
 
 void OdDwgR24FileLoader::readFreeSpaceInfo() {
   skipBytes(16);  // two 64-bit words
-  skipBytes(8);   // julian day and milliseconds
+  skipBytes(8);  // julian day and milliseconds
   const OdUInt8 count = readRawByte();
   skipBytes(static_cast<OdUInt64>(count) * 16);
 }

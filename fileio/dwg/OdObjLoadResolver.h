@@ -14,7 +14,6 @@ class OdDbIdStub;
 
 class OdObjLoadResolver : public OdRxObject {
  public:
-
   // Asked for OdDbObject (or any class), reads the object; null without a controller or when the
   // object cannot be read. The answer carries a reference for the caller.
   OdRxObject* queryInterface(const OdRxClass* asked) const override;

@@ -47,13 +47,12 @@ OdUInt16 updateByTables(OdUInt16 state, const OdUInt8* bytes, OdUInt64 count) {
   OdUInt64 i = 0;
   for (; i + 8 <= count; i += 8) {
     const OdUInt8* b = bytes + i;
-    state = static_cast<OdUInt16>(
-        kCrc16Slices[7][(state ^ b[0]) & 0xFF] ^ kCrc16Slices[6][((state >> 8) ^ b[1]) & 0xFF] ^
-        kCrc16Slices[5][b[2]] ^ kCrc16Slices[4][b[3]] ^ kCrc16Slices[3][b[4]] ^ kCrc16Slices[2][b[5]] ^
-        kCrc16Slices[1][b[6]] ^ kCrc16Slices[0][b[7]]);
+    state =
+        static_cast<OdUInt16>(kCrc16Slices[7][(state ^ b[0]) & 0xFF] ^ kCrc16Slices[6][((state >> 8) ^ b[1]) & 0xFF] ^
+                              kCrc16Slices[5][b[2]] ^ kCrc16Slices[4][b[3]] ^ kCrc16Slices[3][b[4]] ^
+                              kCrc16Slices[2][b[5]] ^ kCrc16Slices[1][b[6]] ^ kCrc16Slices[0][b[7]]);
   }
-  for (; i < count; ++i)
-    state = static_cast<OdUInt16>((state >> 8) ^ kCrc16Table[(state ^ bytes[i]) & 0xFF]);
+  for (; i < count; ++i) state = static_cast<OdUInt16>((state >> 8) ^ kCrc16Table[(state ^ bytes[i]) & 0xFF]);
   return state;
 }
 
@@ -143,8 +142,7 @@ __attribute__((target("pclmul,sse2"))) inline OdUInt16 reduceAccumulator(__m128i
   return static_cast<OdUInt16>(static_cast<OdUInt64>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(product, product))) >> 47);
 }
 
-__attribute__((target("pclmul,sse2"))) OdUInt16 updateByFolding(OdUInt16 state, const OdUInt8* bytes,
-                                                                 OdUInt64 count) {
+__attribute__((target("pclmul,sse2"))) OdUInt16 updateByFolding(OdUInt16 state, const OdUInt8* bytes, OdUInt64 count) {
   const auto load = [bytes](OdUInt64 at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at)); };
   const __m128i by128 = foldConstants<128>();
   __m128i accumulator = _mm_xor_si128(load(0), _mm_cvtsi32_si128(state));

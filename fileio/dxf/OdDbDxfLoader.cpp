@@ -55,8 +55,8 @@
 #include "runtime/streams/OdStreamBuf.h"
 #include "runtime/rx/RxInit.h"
 
-ODRX_DEFINE_MEMBERS(OdDbDxfLoader, OdDbDxfLoadController, OD_T("OdDbDxfLoader"), OdDbDxfLoader::createWithoutFiler, 0, 0,
-                    0, OD_T(""), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(OdDbDxfLoader, OdDbDxfLoadController, OD_T("OdDbDxfLoader"), OdDbDxfLoader::createWithoutFiler, 0,
+                    0, 0, OD_T(""), OD_T(""), 0)
 
 OdDbDxfLoader* OdDbDxfLoader::loaderOf(OdDbDxfFiler* filer) {
   OdDbDxfLoadController* load = OdDbDxfLoadController::loaderOf(filer);
@@ -93,11 +93,24 @@ constexpr OdUInt64 kMinItemBytes = 2;
 // The entity groups that a damaged file may leave between two records of ENTITIES.
 bool isStrayEntityGroup(int code) {
   switch (code) {
-    case 5: case 6: case 8: case 38: case 39: case 48: case 60: case 62: case 67: case 284:
-    case 347: case 348: case 370: case 390: case 410: case 420: case 430:
-      return true;
-    default:
-      return false;
+    case 5:
+    case 6:
+    case 8:
+    case 38:
+    case 39:
+    case 48:
+    case 60:
+    case 62:
+    case 67:
+    case 284:
+    case 347:
+    case 348:
+    case 370:
+    case 390:
+    case 410:
+    case 420:
+    case 430: return true;
+    default: return false;
   }
 }
 
@@ -236,7 +249,8 @@ class UpgradeBatchDxfLoadResolver : public DxfLoadResolver {
     try {
       object->notifyStubOnce(1, m_version, nullptr);
       // As after a DWG load: a loaded object closes unmodified.
-      OdDbObjectImpl::getImpl(object.get())->setFlags(OdDbObjectImpl::kModified | OdDbObjectImpl::kGraphicsChanged, false);
+      OdDbObjectImpl::getImpl(object.get())
+          ->setFlags(OdDbObjectImpl::kModified | OdDbObjectImpl::kGraphicsChanged, false);
     } catch (const OdError&) {
       // A failed conversion leaves the object as read; the load goes on.
       if (OdDbHostAppServices* host = hostOf(id.databaseOf())) host->warnCodeWithObjectPlain(eObjectImproperlyRead, id);
@@ -252,7 +266,8 @@ void queueObjectUpgrade(OdDbDxfLoader& loader, OdDbObject* object, int version) 
   // Block records keep the names the file gives them: their step would number anonymous blocks
   // again, as for the stems a DWG file keeps.
   if (OdDbBlockTable::desc() && object->classDescriptor()->isDerivedFromClass(OdDbBlockTable::desc())) return;
-  if (OdDbBlockTableRecord::desc() && object->classDescriptor()->isDerivedFromClass(OdDbBlockTableRecord::desc())) return;
+  if (OdDbBlockTableRecord::desc() && object->classDescriptor()->isDerivedFromClass(OdDbBlockTableRecord::desc()))
+    return;
   const OdDbObjectId id = object->ownId();
   OdDbIdStub* stub = id.stub();
   if (!stub || stub->flagSet(OdDbIdStub::kUpgraded)) return;
@@ -310,7 +325,8 @@ OdDbDxfLoader::OdDbDxfLoader() {
 OdDbDxfLoader::OdDbDxfLoader(OdDbDxfFiler* filer) {
   OdDbCommonDxfFilerImpl* common =
       filer ? static_cast<OdDbCommonDxfFilerImpl*>(filer->queryInterface(OdDbCommonDxfFilerImpl::desc())) : nullptr;
-  if (!common) throw OdError_NotThatKindOfClass(filer ? filer->classDescriptor() : nullptr, OdDbCommonDxfFilerImpl::desc());
+  if (!common)
+    throw OdError_NotThatKindOfClass(filer ? filer->classDescriptor() : nullptr, OdDbCommonDxfFilerImpl::desc());
   m_filer = OdSmartPtr<OdDbCommonDxfFilerImpl>(common, kOdAdopt);
   m_filer->attachController(this);
   m_counter = 1;
@@ -665,7 +681,7 @@ void OdDbDxfLoader::linkXrefDependentRecords() {
   OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
   OdDbObjectPtr blockTable = impl->blockTableId().fetchObject(OdDb::kForRead);
   if (blockTable.isNull()) return;
-  const OdDbObjectId tables[] = {impl->blockTableId(),    impl->linetypeTableId(), impl->layerTableId(),
+  const OdDbObjectId tables[] = {impl->blockTableId(),     impl->linetypeTableId(), impl->layerTableId(),
                                  impl->textStyleTableId(), impl->viewTableId(),     impl->ucsTableId(),
                                  impl->regAppTableId(),    impl->dimStyleTableId()};
   for (const OdDbObjectId& tableId : tables) {
@@ -799,9 +815,7 @@ bool OdDbDxfLoader::loadsClassModule(const OdString& applicationName) const {
   return false;
 }
 
-OdDbObjectId OdDbDxfLoader::idOfHandle(const OdObjectHandle& handle) {
-  return m_database->idFromHandle(handle, true);
-}
+OdDbObjectId OdDbDxfLoader::idOfHandle(const OdObjectHandle& handle) { return m_database->idFromHandle(handle, true); }
 
 OdDbObjectId OdDbDxfLoader::idOfRecordHandle(const OdObjectHandle& handle, const OdString& recordName) {
   OdDbObjectId id = idOfHandle(handle);
@@ -984,8 +998,10 @@ OdDbObjectId OdDbDxfLoader::blockRecordForName(const OdString& name) {
   // A space's block under either generation's name ("$MODEL_SPACE" or "*Model_Space"; other writers
   // give old files the later names) is the space itself.
   if (OdDbBlockTable* blocks = dynamic_cast<OdDbBlockTable*>(table.get())) {
-    const bool model = OdDbBlockTableRecord::isModelSpaceName(name) || OdDbBlockTableRecord::isModelSpaceName(name, kR12);
-    const bool paper = OdDbBlockTableRecord::isPaperSpaceName(name) || OdDbBlockTableRecord::isPaperSpaceName(name, kR12);
+    const bool model =
+        OdDbBlockTableRecord::isModelSpaceName(name) || OdDbBlockTableRecord::isModelSpaceName(name, kR12);
+    const bool paper =
+        OdDbBlockTableRecord::isPaperSpaceName(name) || OdDbBlockTableRecord::isPaperSpaceName(name, kR12);
     const OdDbObjectId space = model   ? OdDbBlockTableImpl::getImpl(blocks)->modelSpaceId()
                                : paper ? OdDbBlockTableImpl::getImpl(blocks)->paperSpaceId()
                                        : OdDbObjectId();
@@ -1186,7 +1202,8 @@ void OdDbDxfLoader::readEntitiesSection() {
       OdDbHostAppServices* host = hostOf(m_database);
       if (OdDbAuditInfo* audit = currentAuditInfo()) {
         reportFound(audit);
-        audit->reportObjectError(entity, host ? host->formatCodeMessage(kMsgOwnerId, describeObjectId(owner)) : OdString(),
+        audit->reportObjectError(entity,
+                                 host ? host->formatCodeMessage(kMsgOwnerId, describeObjectId(owner)) : OdString(),
                                  messageOf(m_database, kMsgInvalid),
                                  host ? host->formatCodeMessage(kMsgSetTo, describeObjectId(modelId)) : OdString());
       } else if (host) {
@@ -1223,7 +1240,8 @@ bool isVertexRecord(const OdDbEntity* entity) {
 
 void OdDbDxfLoader::addLoadedEntity(OdDbBlockTableRecord* block, OdDbEntity* entity, OdDbObjectId& lastProxy) {
   // The end of a sequence whose owner is kept as a proxy stays with that proxy.
-  if (!lastProxy.isNull() && entity->classDescriptor() && entity->classDescriptor()->className() == OD_T("AcDbSequenceEnd")) {
+  if (!lastProxy.isNull() && entity->classDescriptor() &&
+      entity->classDescriptor()->className() == OD_T("AcDbSequenceEnd")) {
     entity->assignOwnerId(lastProxy);
     lastProxy = OdDbObjectId();
     return;
@@ -1267,7 +1285,8 @@ OdRxClass* OdDbDxfLoader::standInClassOfKind(const OdString& className) {
   if (kept != m_kindStandIns.end()) return kept->second.get();
   for (const StandInRow& row : kStandInRows) {
     if (className != row.className) continue;
-    OdRxClassPtr cls = odDbNewStoredClass(className, OdString(row.dxfName), OdString(OD_T("ObjectDBX Classes")), 0, true);
+    OdRxClassPtr cls =
+        odDbNewStoredClass(className, OdString(row.dxfName), OdString(OD_T("ObjectDBX Classes")), 0, true);
     m_kindStandIns[key] = cls;
     return cls.get();
   }
@@ -1374,7 +1393,8 @@ void OdDbDxfLoader::reportDroppedRecord(const OdString& recordName, const OdDbOb
 OdDbObjectPtr OdDbDxfLoader::readOneObject(OdUInt64 position) {
   OdDbCommonDxfFilerImpl& filer = requireFiler();
   // A reader that hands back the group 0 and passes the position it stands at keeps its item.
-  if (position && position != filer.position()) filer.seekTo(static_cast<OdInt64>(position), OdStreamBuf::kSeekFromStart);
+  if (position && position != filer.position())
+    filer.seekTo(static_cast<OdInt64>(position), OdStreamBuf::kSeekFromStart);
   if (filer.nextGroupCode() != 0) throw OdError(eInvalidGroupCode);
   RecordName recordName(filer);
   const auto classOfRecord = [&]() -> OdRxClass* {
@@ -1521,7 +1541,8 @@ void OdDbDxfLoader::readThumbnail(OdArray<OdUInt8>& holder) {
     if (!lineStart) return;
     filer.seekTo(static_cast<OdInt64>(start + p), OdStreamBuf::kSeekFromStart);
     if (filer.nextGroupCode() == 0 && equalsUpper(filer.readString(), OD_T("SECTION"))) {
-      if (filer.nextGroupCode() == 2 && filer.readString() == OdString(OD_T("THUMBNAILIMAGE"))) readThumbnailSection(holder);
+      if (filer.nextGroupCode() == 2 && filer.readString() == OdString(OD_T("THUMBNAILIMAGE")))
+        readThumbnailSection(holder);
       return;
     }
   }

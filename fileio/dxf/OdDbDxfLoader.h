@@ -183,7 +183,7 @@ class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserv
   DxfLoadResolver* m_upgradeBatch = nullptr;  // the after-load steps queued last, while at the head
   std::vector<DXFClassItem> m_dataStorageClasses;
   std::map<std::u16string, OdDbObjectId> m_fileBlockNames;  // upper-case names of old files
-  std::map<std::u16string, OdRxClassPtr> m_kindStandIns;     // by class name
+  std::map<std::u16string, OdRxClassPtr> m_kindStandIns;  // by class name
 
  public:
   DxfHeaderKeptValues m_keptHeader;

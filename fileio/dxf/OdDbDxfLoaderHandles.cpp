@@ -17,8 +17,8 @@ namespace {
 
 // Handles of records, and the groups that refer to objects by handle.
 bool isHandleGroup(int code) {
-  return code == 5 || code == 105 || (code >= 320 && code <= 369) || (code >= 390 && code <= 399) ||
-         code == 480 || code == 481 || code == 1005;
+  return code == 5 || code == 105 || (code >= 320 && code <= 369) || (code >= 390 && code <= 399) || code == 480 ||
+         code == 481 || code == 1005;
 }
 
 }  // namespace

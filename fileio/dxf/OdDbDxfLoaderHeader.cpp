@@ -5,8 +5,7 @@
 #include "fileio/dxf/OdDxfHeaderReader.h"
 #include "runtime/errors/OdError.h"
 
-void OdDbDxfLoader::prescanHeader(OdInt32& version, OdUInt64& handseed, OdUInt64& headerStart,
-                                  OdUInt64& headerLine) {
+void OdDbDxfLoader::prescanHeader(OdInt32& version, OdUInt64& handseed, OdUInt64& headerStart, OdUInt64& headerLine) {
   DxfHeaderScan scan;
   scan.version = version;
   scan.handseed = handseed;

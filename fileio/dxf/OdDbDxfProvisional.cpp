@@ -104,8 +104,7 @@ OdResult OdDbDxfBase::readDxf(OdDbDxfFiler* filer) {
   const OdUInt64 at = filer->position();
   const OdUInt64 line = lines ? lines->savedInt64() : 0;
 
-  const OdResult result =
-      filer->fileVersion() < kFirstR13Version ? readDxfFieldsR12(filer) : readDxfFields(filer);
+  const OdResult result = filer->fileVersion() < kFirstR13Version ? readDxfFieldsR12(filer) : readDxfFields(filer);
   if (result != eOk) return result;
   Impl* impl = Impl::getImpl(this);
   impl->m_loader = loader;
@@ -147,8 +146,8 @@ OdResult OdDbDxfBase::readDxfFields(OdDbDxfFiler* filer) {
       if (code == 67) take(code);
     }
   }
-  const bool vertex = OdDbDxfVertex::desc() && classDescriptor() &&
-                      classDescriptor()->isDerivedFromClass(OdDbDxfVertex::desc());
+  const bool vertex =
+      OdDbDxfVertex::desc() && classDescriptor() && classDescriptor()->isDerivedFromClass(OdDbDxfVertex::desc());
   if (!ownerGiven && !vertex && !impl->m_id.isNull()) {
     OdDbDatabase* db = impl->m_id.databaseOf();
     const OdDbObjectId space = paperSpace ? paperSpaceOf(db) : modelSpaceOf(db);
@@ -317,10 +316,10 @@ OdResult OdDbDxfDimension::readDxfFieldsR12(OdDbDxfFiler* filer) {
 }
 
 bool OdDbDxfDimension::createRealEntity() {
-  static const OdChar* const kClasses[] = {
-      OD_T("AcDbRotatedDimension"),   OD_T("AcDbAlignedDimension"), OD_T("AcDb2LineAngularDimension"),
-      OD_T("AcDbDiametricDimension"), OD_T("AcDbRadialDimension"),  OD_T("AcDb3PointAngularDimension"),
-      OD_T("AcDbOrdinateDimension")};
+  static const OdChar* const kClasses[] = {OD_T("AcDbRotatedDimension"),      OD_T("AcDbAlignedDimension"),
+                                           OD_T("AcDb2LineAngularDimension"), OD_T("AcDbDiametricDimension"),
+                                           OD_T("AcDbRadialDimension"),       OD_T("AcDb3PointAngularDimension"),
+                                           OD_T("AcDbOrdinateDimension")};
   const unsigned type = kindFlags() & 0x0F;
   if (type >= sizeof(kClasses) / sizeof(kClasses[0])) return false;
   return makeRealEntityOfClass(kClasses[type]);
@@ -333,14 +332,15 @@ void odDbRegisterDxfProvisionalClasses() {
   rxInitCheck(OdDbDxfBase::g_classDesc);
   OdDbDxfBase::g_classDesc =
       createClassDescriptor(OD_T("OdDbDxfBase"), OdDbEntity::desc(), nullptr, 0, 0, 0, OD_T(""), OD_T(""), 0);
-  OdDbDxfPolyline::g_classDesc = createClassDescriptor(OD_T("OdDbDxfPolyline"), OdDbDxfBase::desc(),
-                                                       &OdDbDxfPolyline::newPairedObject, 0, 0, 0, OD_T(""), OD_T(""), 0);
+  OdDbDxfPolyline::g_classDesc = createClassDescriptor(
+      OD_T("OdDbDxfPolyline"), OdDbDxfBase::desc(), &OdDbDxfPolyline::newPairedObject, 0, 0, 0, OD_T(""), OD_T(""), 0);
   OdDbDxfVertex::g_classDesc = createClassDescriptor(OD_T("OdDbDxfVertex"), OdDbDxfBase::desc(),
                                                      &OdDbDxfVertex::newPairedObject, 0, 0, 0, OD_T(""), OD_T(""), 0);
   OdDbDxfInsert::g_classDesc = createClassDescriptor(OD_T("OdDbDxfInsert"), OdDbDxfBase::desc(),
                                                      &OdDbDxfInsert::newPairedObject, 0, 0, 0, OD_T(""), OD_T(""), 0);
-  OdDbDxfDimension::g_classDesc = createClassDescriptor(OD_T("OdDbDxfDimension"), OdDbDxfBase::desc(),
-                                                        &OdDbDxfDimension::newPairedObject, 0, 0, 0, OD_T(""), OD_T(""), 0);
+  OdDbDxfDimension::g_classDesc =
+      createClassDescriptor(OD_T("OdDbDxfDimension"), OdDbDxfBase::desc(), &OdDbDxfDimension::newPairedObject, 0, 0, 0,
+                            OD_T(""), OD_T(""), 0);
 }
 
 void odDbUnregisterDxfProvisionalClasses() {

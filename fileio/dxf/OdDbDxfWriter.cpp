@@ -175,7 +175,8 @@ void OdDbDxfWriter::registerObjectClasses() {
     OdRxClass* cls = object->forwardToImplPassThrough(object->classDescriptor());
     if (!cls) continue;
     if (map && map->typeOfEntry(cls) != 0) continue;  // a kind with a fixed number needs no class record
-    if (OdProxyStuff::classNumberOf(m_database, cls) < 0) OdDbDatabaseFiling::registerClassEntry(m_database, cls, false);
+    if (OdProxyStuff::classNumberOf(m_database, cls) < 0)
+      OdDbDatabaseFiling::registerClassEntry(m_database, cls, false);
   }
 }
 
@@ -233,10 +234,14 @@ void OdDbDxfWriter::writeClassesSection(OdDbDxfFiler* filer) {
 void OdDbDxfWriter::writeTablesSection(OdDbDxfFiler* filer) {
   writeSectionStart(filer, OD_T("TABLES"));
   const bool r12 = fileVersion() <= OdDb::kDwgVersionR12;
-  const OdDbObjectId tables[] = {m_database->idOfViewportTable(), m_database->idOfLinetypeTable(),
-                                 m_database->idOfLayerTable(),    m_database->idOfTextStyleTable(),
-                                 m_database->idOfViewTable(),     m_database->idOfUcsTable(),
-                                 m_database->idOfRegAppTable(),   m_database->idOfDimStyleTable(),
+  const OdDbObjectId tables[] = {m_database->idOfViewportTable(),
+                                 m_database->idOfLinetypeTable(),
+                                 m_database->idOfLayerTable(),
+                                 m_database->idOfTextStyleTable(),
+                                 m_database->idOfViewTable(),
+                                 m_database->idOfUcsTable(),
+                                 m_database->idOfRegAppTable(),
+                                 m_database->idOfDimStyleTable(),
                                  r12 ? OdDbObjectId() : m_database->idOfBlockTable()};
   // Each table writes its records and its ENDTAB.
   for (const OdDbObjectId& id : tables) writeOnce(filer, id);
@@ -309,7 +314,8 @@ void OdDbDxfWriter::writeObjectsSection(OdDbDxfFiler* filer) {
   OdStubBTree::Iterator it;
   for (it.start(OdDbDatabaseFiling::of(m_database)->handleTree()); !it.done(); it.next()) {
     OdDbIdStub* stub = it.current();
-    if (!stub || stub->handle().isNull() || stub->flagSet(OdDbIdStub::kPlaceholder | OdDbIdStub::kErasedMask | kStubWritten))
+    if (!stub || stub->handle().isNull() ||
+        stub->flagSet(OdDbIdStub::kPlaceholder | OdDbIdStub::kErasedMask | kStubWritten))
       continue;
     rest.push_back(OdDbObjectId(stub));
   }

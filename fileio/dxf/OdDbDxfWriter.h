@@ -64,8 +64,8 @@ class OdDbDxfWriter : public OdDbFilerController {
   bool m_collectOwned = false;
   OdUInt32 m_written = 0;
   OdUInt32 m_leftOut = 0;
-  OdStreamBuf* m_file = nullptr;   // not counted: the caller's
-  OdStreamBufPtr m_scratch;        // the controller's stream while writing
+  OdStreamBuf* m_file = nullptr;  // not counted: the caller's
+  OdStreamBufPtr m_scratch;  // the controller's stream while writing
   // The paper space whose entities go to the ENTITIES section.
   OdDbObjectId m_paperSpaceId;
 };

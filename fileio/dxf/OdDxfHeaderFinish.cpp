@@ -187,8 +187,7 @@ void dxfApplyKeptHeaderValues(OdDbDatabase* db, const DxfHeaderKeptValues& kept)
   const OdString* arrows[] = {&kept.arrowBlockName, &kept.firstArrowBlockName, &kept.secondArrowBlockName,
                               &kept.leaderArrowBlockName};
   void (OdDbDatabase::*arrowSetters[])(const OdDbObjectId&) = {&OdDbDatabase::setDIMBLK, &OdDbDatabase::setDIMBLK1,
-                                                                &OdDbDatabase::setDIMBLK2,
-                                                                &OdDbDatabase::setDIMLDRBLK};
+                                                               &OdDbDatabase::setDIMBLK2, &OdDbDatabase::setDIMLDRBLK};
   for (int i = 0; i < 4; ++i) {
     const OdString& name = *arrows[i];
     if (name.isEmpty() || name.compareWith(dot) == 0) continue;

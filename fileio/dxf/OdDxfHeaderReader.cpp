@@ -37,10 +37,10 @@ struct HeaderReadContext {
   OdDbDatabaseFiling* impl;
   DxfHeaderKeptValues& kept;
   OdDbAuditInfo* audit;
-  OdString rawName;                    // the current variable's name as read
+  OdString rawName;  // the current variable's name as read
   OdDbDatabaseSummaryInfoPtr summary;  // fetched by the first summary variable
-  OdString pendingTag;                 // set by $CUSTOMPROPERTYTAG
-  OdCmColor dimColor;                  // shared by the four dimension colours
+  OdString pendingTag;  // set by $CUSTOMPROPERTYTAG
+  OdCmColor dimColor;  // shared by the four dimension colours
 
   OdDbDatabaseSummaryInfo* summaryInfo() {
     if (summary.isNull()) summary = fetchSummaryInfo(db);
@@ -64,8 +64,7 @@ void reportProblem(HeaderReadContext& c, const OdString& valueText, const OdStri
   if (c.audit) {
     c.audit->countFoundErrors(1);
     c.audit->countFixedErrors(1);
-    c.audit->reportNamedError(message(c.db, eMsgDatabaseHeader), valueText, validationText,
-                              message(c.db, eMsgIgnored));
+    c.audit->reportNamedError(message(c.db, eMsgDatabaseHeader), valueText, validationText, message(c.db, eMsgIgnored));
     return;
   }
   if (OdDbHostAppServices* host = c.db->appServices()) host->warnObject(warningText);
@@ -262,8 +261,7 @@ struct HeaderRow {
   Handler handle;
 };
 
-#define DXH_SETTER_ROW(NAME, KIND, SETTER) \
-  {NAME, [](HeaderReadContext& c) { c.db->set##SETTER(DXH_READ_##KIND(c)); }},
+#define DXH_SETTER_ROW(NAME, KIND, SETTER) {NAME, [](HeaderReadContext& c) { c.db->set##SETTER(DXH_READ_##KIND(c)); }},
 #define DXH_ACTION_ROW(NAME, ACTION, ARG) {NAME, [](HeaderReadContext& c) { DXH_DO_##ACTION(c, ARG); }},
 
 const HeaderRow kHeaderRows[] = {ODDXF_HEADER_VARIABLES(DXH_SETTER_ROW, DXH_ACTION_ROW)};
@@ -347,8 +345,9 @@ void dxfReadHeaderSection(OdDbCommonDxfFilerImpl* filer, OdDbDatabase* database,
   kept.gridMode = 0;
   kept.fastZoom = 0;
 
-  HeaderReadContext c{filer, database, OdDbDatabaseFiling::of(database), kept, auditInfo, OdString(),
-                      OdDbDatabaseSummaryInfoPtr(), OdString(), OdCmColor()};
+  HeaderReadContext c{filer,      database,   OdDbDatabaseFiling::of(database), kept,
+                      auditInfo,  OdString(), OdDbDatabaseSummaryInfoPtr(),     OdString(),
+                      OdCmColor()};
   // Each turn takes at least one item, so a section without its end ends with the filer's error.
   while (!filer->atDataSectionEnd()) {
     if (filer->nextGroupCode() != 9) throw OdError(eInvalidGroupCode);

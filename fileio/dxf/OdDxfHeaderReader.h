@@ -16,7 +16,7 @@ struct DxfHeaderScan {
   OdInt32 version = 16;
   OdUInt64 handseed = 0;
   OdUInt64 headerStart = 0;  // stream position of the first item after the group 2 "HEADER"
-  OdUInt64 headerLine = 0;   // the filer's line number there (0 for a binary file)
+  OdUInt64 headerLine = 0;  // the filer's line number there (0 for a binary file)
 };
 
 // From the filer's current position: finds the HEADER section and takes $ACADVER and $HANDSEED

@@ -10,6 +10,7 @@
 // A(name, action, argument): anything else; the action names a handler of the reader and the
 // argument is what it works on (a field of the kept values, of the header, or a summary property).
 
+// clang-format off
 #define ODDXF_HEADER_VARIABLES(S, A)                                    \
   S("$3DDWFPREC", Real, _3DDWFPREC)                                     \
   S("$CAMERAHEIGHT", Real, CAMERAHEIGHT)                                \
@@ -305,3 +306,4 @@
   A("$VIEWDIR", HeldPoint3, viewDirection)                              \
   A("$VIEWSIZE", HeldReal, viewSize)                                    \
   A("$XCLIPFRAME", ClipFrame, 0)
+// clang-format on

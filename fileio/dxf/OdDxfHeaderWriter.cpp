@@ -54,12 +54,27 @@ OdGeFlatPoint flat(const P& p) {
 
 void writeReal(OdDbDxfFiler* f, double v) { f->writeDouble(40, v); }
 void writeAngle(OdDbDxfFiler* f, double v) { f->writeAngle(50, v); }
-template <typename V> void writeShort(OdDbDxfFiler* f, V v) { f->writeInt16(70, static_cast<OdInt16>(v)); }
-template <typename V> void writeFlag(OdDbDxfFiler* f, V v) { f->writeInt16(70, v ? 1 : 0); }
-template <typename V> void writeByte(OdDbDxfFiler* f, V v) { f->writeInt8(280, static_cast<OdInt8>(v)); }
-template <typename V> void writeBool(OdDbDxfFiler* f, V v) { f->writeBool(290, v != 0); }
+template <typename V>
+void writeShort(OdDbDxfFiler* f, V v) {
+  f->writeInt16(70, static_cast<OdInt16>(v));
+}
+template <typename V>
+void writeFlag(OdDbDxfFiler* f, V v) {
+  f->writeInt16(70, v ? 1 : 0);
+}
+template <typename V>
+void writeByte(OdDbDxfFiler* f, V v) {
+  f->writeInt8(280, static_cast<OdInt8>(v));
+}
+template <typename V>
+void writeBool(OdDbDxfFiler* f, V v) {
+  f->writeBool(290, v != 0);
+}
 void writePoint3(OdDbDxfFiler* f, const OdGePoint3d& v) { f->writePoint3d(10, v); }
-template <typename P> void writePoint2(OdDbDxfFiler* f, const P& v) { f->writePoint2d(10, flat(v)); }
+template <typename P>
+void writePoint2(OdDbDxfFiler* f, const P& v) {
+  f->writePoint2d(10, flat(v));
+}
 void writeText(OdDbDxfFiler* f, const OdString& v) { f->writeString(1, v); }
 void writeColor(OdDbDxfFiler* f, const OdCmColor& v) { f->writeInt16(70, v.colorIndexValue()); }
 
@@ -118,13 +133,20 @@ void writeSummary(HeaderWriteContext& c, const char* name) {
   const std::string n(name);
   OdDbDatabaseSummaryInfo* info = summaryOf(c);
   OdString text;
-  if (n == "$TITLE") text = info->title();
-  else if (n == "$SUBJECT") text = info->subject();
-  else if (n == "$AUTHOR") text = info->author();
-  else if (n == "$KEYWORDS") text = info->keywords();
-  else if (n == "$COMMENTS") text = info->comments();
-  else if (n == "$LASTSAVEDBY") text = info->lastSavedBy();
-  else if (n == "$REVISIONNUMBER") text = info->revisionNumber();
+  if (n == "$TITLE")
+    text = info->title();
+  else if (n == "$SUBJECT")
+    text = info->subject();
+  else if (n == "$AUTHOR")
+    text = info->author();
+  else if (n == "$KEYWORDS")
+    text = info->keywords();
+  else if (n == "$COMMENTS")
+    text = info->comments();
+  else if (n == "$LASTSAVEDBY")
+    text = info->lastSavedBy();
+  else if (n == "$REVISIONNUMBER")
+    text = info->revisionNumber();
   c.filer->writeString(1, text);
 }
 
@@ -140,8 +162,10 @@ void writeIdVariable(HeaderWriteContext& c, const char* name, const OdDbObjectId
 // its name is not written either.
 #define DXW_DO_MaintenanceVersion(c, a, n) (writeName(c, n), (c).filer->writeInt32(90, currentMaintenance(c)))
 #define DXW_DO_Summary(c, a, n) (writeName(c, n), writeSummary(c, n))
-#define DXW_DO_CurrentColor(c, a, n) (writeName(c, n), (c).filer->writeInt16(62, (c).db->getCECOLOR().colorIndexValue()))
-#define DXW_DO_InterfereColor(c, a, n) (writeName(c, n), (c).filer->writeInt16(62, (c).db->getINTERFERECOLOR().colorIndexValue()))
+#define DXW_DO_CurrentColor(c, a, n) \
+  (writeName(c, n), (c).filer->writeInt16(62, (c).db->getCECOLOR().colorIndexValue()))
+#define DXW_DO_InterfereColor(c, a, n) \
+  (writeName(c, n), (c).filer->writeInt16(62, (c).db->getINTERFERECOLOR().colorIndexValue()))
 // An id that names nothing is left out: the reader makes a stub of any handle it is given.
 #define DXW_DO_DirectId(c, a, n) writeIdVariable(c, n, (c).impl->header().a)
 #define DXW_DO_LegacyDimfit(c, a, n) \
@@ -152,8 +176,9 @@ void writeIdVariable(HeaderWriteContext& c, const char* name, const OdDbObjectId
 #define DXW_DO_Measurement(c, a, n) (writeName(c, n), (c).filer->writeInt16(70, OdInt16((c).db->getMEASUREMENT())))
 #define DXW_DO_DirectPoint2(c, a, n) (writeName(c, n), (c).filer->writePoint2d(10, flat((c).impl->header().a)))
 #define DXW_DO_DirectPoint3(c, a, n) (writeName(c, n), (c).filer->writePoint3d(10, (c).impl->header().a))
-#define DXW_DO_DirectVector3(c, a, n) (writeName(c, n), \
-  (c).filer->writePoint3d(10, OdGePoint3d((c).impl->header().a.x, (c).impl->header().a.y, (c).impl->header().a.z)))
+#define DXW_DO_DirectVector3(c, a, n) \
+  (writeName(c, n),                   \
+   (c).filer->writePoint3d(10, OdGePoint3d((c).impl->header().a.x, (c).impl->header().a.y, (c).impl->header().a.z)))
 #define DXW_DO_SetterPoint3(c, a, n) (writeName(c, n), (c).filer->writePoint3d(10, (c).db->get##a()))
 #define DXW_DO_DirectText(c, a, n) (writeName(c, n), (c).filer->writeString(1, (c).impl->header().a))
 #define DXW_DO_DirectBool(c, a, n) (writeName(c, n), (c).filer->writeBool(290, (c).impl->header().a != 0))
@@ -192,45 +217,75 @@ void writeHeldTextOf(HeaderWriteContext& c, const char* name) {
   const std::string n(name);
   const OdDbHeaderVariables& h = c.impl->header();
   OdString text;
-  if (n == "$CELTYPE") text = recordName(h.CELTYPE);
-  else if (n == "$CLAYER") text = recordName(h.CLAYER);
-  else if (n == "$CMLSTYLE") text = mlineStyleName(c);
-  else if (n == "$DIMBLK") text = arrowNameOfBlock(c.impl->dimensionVariables().m_DIMBLK);
-  else if (n == "$DIMBLK1") text = arrowNameOfBlock(c.impl->dimensionVariables().m_DIMBLK1);
-  else if (n == "$DIMBLK2") text = arrowNameOfBlock(c.impl->dimensionVariables().m_DIMBLK2);
-  else if (n == "$DIMLDRBLK") text = arrowNameOfBlock(c.impl->dimensionVariables().m_DIMLDRBLK);
-  else if (n == "$DIMLTEX1") text = recordName(c.impl->dimensionVariables().m_DIMLTEX1);
-  else if (n == "$DIMLTEX2") text = recordName(c.impl->dimensionVariables().m_DIMLTEX2);
-  else if (n == "$DIMLTYPE") text = recordName(c.impl->dimensionVariables().m_DIMLTYPE);
-  else if (n == "$DIMSTYLE") text = recordName(h.DIMSTYLE);
-  else if (n == "$DIMTXSTY") text = recordName(c.impl->dimensionVariables().m_DIMTXSTY);
-  else if (n == "$PUCSBASE") text = recordName(h.PUCSBASE);
-  else if (n == "$PUCSNAME") text = recordName(h.PUCSNAME);
-  else if (n == "$PUCSORTHOREF") text = recordName(c.impl->pucsOrthoRef());
-  else if (n == "$UCSORTHOREF") text = recordName(c.impl->ucsOrthoRef());
-  else if (n == "$TEXTSTYLE") text = recordName(h.TEXTSTYLE);
-  else if (n == "$UCSBASE") text = recordName(h.UCSBASE);
-  else if (n == "$UCSNAME") text = recordName(h.UCSNAME);
+  if (n == "$CELTYPE")
+    text = recordName(h.CELTYPE);
+  else if (n == "$CLAYER")
+    text = recordName(h.CLAYER);
+  else if (n == "$CMLSTYLE")
+    text = mlineStyleName(c);
+  else if (n == "$DIMBLK")
+    text = arrowNameOfBlock(c.impl->dimensionVariables().m_DIMBLK);
+  else if (n == "$DIMBLK1")
+    text = arrowNameOfBlock(c.impl->dimensionVariables().m_DIMBLK1);
+  else if (n == "$DIMBLK2")
+    text = arrowNameOfBlock(c.impl->dimensionVariables().m_DIMBLK2);
+  else if (n == "$DIMLDRBLK")
+    text = arrowNameOfBlock(c.impl->dimensionVariables().m_DIMLDRBLK);
+  else if (n == "$DIMLTEX1")
+    text = recordName(c.impl->dimensionVariables().m_DIMLTEX1);
+  else if (n == "$DIMLTEX2")
+    text = recordName(c.impl->dimensionVariables().m_DIMLTEX2);
+  else if (n == "$DIMLTYPE")
+    text = recordName(c.impl->dimensionVariables().m_DIMLTYPE);
+  else if (n == "$DIMSTYLE")
+    text = recordName(h.DIMSTYLE);
+  else if (n == "$DIMTXSTY")
+    text = recordName(c.impl->dimensionVariables().m_DIMTXSTY);
+  else if (n == "$PUCSBASE")
+    text = recordName(h.PUCSBASE);
+  else if (n == "$PUCSNAME")
+    text = recordName(h.PUCSNAME);
+  else if (n == "$PUCSORTHOREF")
+    text = recordName(c.impl->pucsOrthoRef());
+  else if (n == "$UCSORTHOREF")
+    text = recordName(c.impl->ucsOrthoRef());
+  else if (n == "$TEXTSTYLE")
+    text = recordName(h.TEXTSTYLE);
+  else if (n == "$UCSBASE")
+    text = recordName(h.UCSBASE);
+  else if (n == "$UCSNAME")
+    text = recordName(h.UCSNAME);
   writeHeldText(c, text);
 }
 
 void writeHeldViewValue(HeaderWriteContext& c, const char* name) {
   const std::string n(name);
   OdDbViewportTableRecord* v = activeOf(c);
-  if (n == "$VIEWCTR") c.filer->writePoint2d(10, v->fetchCenterPoint());
-  else if (n == "$VIEWSIZE") c.filer->writeDouble(40, v->fetchHeight());
+  if (n == "$VIEWCTR")
+    c.filer->writePoint2d(10, v->fetchCenterPoint());
+  else if (n == "$VIEWSIZE")
+    c.filer->writeDouble(40, v->fetchHeight());
   else if (n == "$VIEWDIR") {
     const OdGeVector3d d = v->fetchViewDirection();
     c.filer->writePoint3d(10, OdGePoint3d(d.x, d.y, d.z));
-  } else if (n == "$SNAPMODE") c.filer->writeInt16(70, v->isSnapOn() ? 1 : 0);
-  else if (n == "$SNAPUNIT") c.filer->writePoint2d(10, v->fetchSnapSpacing());
-  else if (n == "$SNAPBASE") c.filer->writePoint2d(10, v->fetchSnapBase());
-  else if (n == "$SNAPANG") c.filer->writeAngle(50, v->fetchSnapAngle());
-  else if (n == "$SNAPSTYLE") c.filer->writeInt16(70, v->fetchSnapStyle() ? 1 : 0);
-  else if (n == "$SNAPISOPAIR") c.filer->writeInt16(70, v->fetchSnapIsoPair());
-  else if (n == "$GRIDMODE") c.filer->writeInt16(70, v->isGridOn() ? 1 : 0);
-  else if (n == "$GRIDUNIT") c.filer->writePoint2d(10, v->fetchGridSpacing());
-  else if (n == "$FASTZOOM") c.filer->writeInt16(70, v->isFastZoomOn() ? 1 : 0);
+  } else if (n == "$SNAPMODE")
+    c.filer->writeInt16(70, v->isSnapOn() ? 1 : 0);
+  else if (n == "$SNAPUNIT")
+    c.filer->writePoint2d(10, v->fetchSnapSpacing());
+  else if (n == "$SNAPBASE")
+    c.filer->writePoint2d(10, v->fetchSnapBase());
+  else if (n == "$SNAPANG")
+    c.filer->writeAngle(50, v->fetchSnapAngle());
+  else if (n == "$SNAPSTYLE")
+    c.filer->writeInt16(70, v->fetchSnapStyle() ? 1 : 0);
+  else if (n == "$SNAPISOPAIR")
+    c.filer->writeInt16(70, v->fetchSnapIsoPair());
+  else if (n == "$GRIDMODE")
+    c.filer->writeInt16(70, v->isGridOn() ? 1 : 0);
+  else if (n == "$GRIDUNIT")
+    c.filer->writePoint2d(10, v->fetchGridSpacing());
+  else if (n == "$FASTZOOM")
+    c.filer->writeInt16(70, v->isFastZoomOn() ? 1 : 0);
 }
 
 #define DXW_DO_HeldText(c, a, n) (writeName(c, n), writeHeldTextOf(c, n))
@@ -239,9 +294,10 @@ void writeHeldViewValue(HeaderWriteContext& c, const char* name) {
 #define DXW_DO_HeldAngle(c, a, n) (writeName(c, n), writeHeldViewValue(c, n))
 #define DXW_DO_HeldPoint2(c, a, n) (writeName(c, n), writeHeldViewValue(c, n))
 #define DXW_DO_HeldPoint3(c, a, n) (writeName(c, n), writeHeldViewValue(c, n))
-#define DXW_DO_ClipFrame(c, a, n) (writeName(c, n),                                                                 \
-  ((c).version < OdDb::kDwgVersionR2010 ? (c).filer->writeBool(290, (c).impl->header().XCLIPFRAME != 0) \
-                                        : (c).filer->writeInt8(280, OdInt8((c).impl->header().XCLIPFRAME))))
+#define DXW_DO_ClipFrame(c, a, n)                                                                        \
+  (writeName(c, n),                                                                                      \
+   ((c).version < OdDb::kDwgVersionR2010 ? (c).filer->writeBool(290, (c).impl->header().XCLIPFRAME != 0) \
+                                         : (c).filer->writeInt8(280, OdInt8((c).impl->header().XCLIPFRAME))))
 #define DXW_DO_Nothing(c, a, n) (void)0
 #define DXW_DO_DropInt16(c, a, n) (void)0
 #define DXW_DO_DropPoint2(c, a, n) (void)0
@@ -253,8 +309,12 @@ void writeHeldViewValue(HeaderWriteContext& c, const char* name) {
 
 void dxfWriteHeaderSection(OdDbDxfFiler* filer, OdDbDatabase* database) {
   if (!filer || !database) throw OdError(eNullObjectPointer);
-  HeaderWriteContext c{filer, database, OdDbDatabaseFiling::of(database), OdDbDatabaseSummaryInfoPtr(),
-                       OdSmartPtr<OdDbViewportTableRecord>(), OdInt32(filer->fileVersion())};
+  HeaderWriteContext c{filer,
+                       database,
+                       OdDbDatabaseFiling::of(database),
+                       OdDbDatabaseSummaryInfoPtr(),
+                       OdSmartPtr<OdDbViewportTableRecord>(),
+                       OdInt32(filer->fileVersion())};
   {
     OdDbObjectPtr tableObject = database->idOfViewportTable().fetchObject(OdDb::kForRead);
     if (OdDbViewportTable* table = dynamic_cast<OdDbViewportTable*>(tableObject.get()))
@@ -269,8 +329,9 @@ void dxfWriteHeaderSection(OdDbDxfFiler* filer, OdDbDatabase* database) {
   filer->writeString(1, OdString(versionName ? versionName : "AC1009"));
   writeName(c, "$DWGCODEPAGE");
   const OdInt32 codePage = c.impl->header().DWGCODEPAGE;
-  const OdChar* codePageName =
-      codePage >= 0 && codePage < kCodePageCount && codePageTable[codePage].name ? codePageTable[codePage].name : OD_T("ANSI_1252");
+  const OdChar* codePageName = codePage >= 0 && codePage < kCodePageCount && codePageTable[codePage].name
+                                   ? codePageTable[codePage].name
+                                   : OD_T("ANSI_1252");
   filer->writeString(3, OdString(codePageName));
 
 #define DXW_SETTER_ROW(NAME, KIND, SETTER) \

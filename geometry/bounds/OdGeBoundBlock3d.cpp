@@ -31,8 +31,7 @@ OdGePoint3d OdGeBoundBlock3d::center() const { return blockImpl()->centerPoint()
 void OdGeBoundBlock3d::getMinMaxPoints(OdGePoint3d& minimum, OdGePoint3d& maximum) const {
   blockImpl()->getMinMaxPoints(minimum, maximum);
 }
-void OdGeBoundBlock3d::getBaseAndSides(OdGePoint3d& base, OdGeVector3d& s1, OdGeVector3d& s2,
-                                       OdGeVector3d& s3) const {
+void OdGeBoundBlock3d::getBaseAndSides(OdGePoint3d& base, OdGeVector3d& s1, OdGeVector3d& s2, OdGeVector3d& s3) const {
   blockImpl()->getBaseAndSides(base, s1, s2, s3);
 }
 OdGeBoundBlock3d& OdGeBoundBlock3d::setBaseAndSides(const OdGePoint3d& base, const OdGeVector3d& s1,

@@ -252,8 +252,8 @@ bool OdGeBoundBlock3dImpl::separatesAlongAxis(const OdGeVector3d& axis, const Od
 
 bool OdGeBoundBlock3dImpl::isDisjoint(const OdGeBoundBlock3dImpl* other, const OdGeTolerance& tol) const {
   if (m_isBox && other->m_isBox)
-    return OdGeExtents3d(m_first, m_second).isDisjoint(OdGeExtents3d(other->m_first, other->m_second),
-                                                       geDefaultTolerance);
+    return OdGeExtents3d(m_first, m_second)
+        .isDisjoint(OdGeExtents3d(other->m_first, other->m_second), geDefaultTolerance);
   if (!m_isBox && other->m_isBox) return other->isDisjoint(this, tol);
   OdGePoint3d c1, c2;
   double h1[3], h2[3];

@@ -29,8 +29,7 @@ class OdGeBoundBlock3dImpl : public OdGeEntity3dImpl {
   OdGeEntity3dImpl& scaleAbout(double factor, const OdGePoint3d& basePoint = geOriginPoint) override;
 
   virtual void getMinMaxPoints(OdGePoint3d& minimum, OdGePoint3d& maximum) const;
-  virtual void getBaseAndSides(OdGePoint3d& base, OdGeVector3d& side1, OdGeVector3d& side2,
-                               OdGeVector3d& side3) const;
+  virtual void getBaseAndSides(OdGePoint3d& base, OdGeVector3d& side1, OdGeVector3d& side2, OdGeVector3d& side3) const;
   // Raises OdError 5 for parallel or coplanar non-zero sides.
   virtual OdGeBoundBlock3dImpl& setBaseAndSides(const OdGePoint3d& base, const OdGeVector3d& side1,
                                                 const OdGeVector3d& side2, const OdGeVector3d& side3);
@@ -53,7 +52,7 @@ class OdGeBoundBlock3dImpl : public OdGeEntity3dImpl {
                           const double hThis[3], const double hOther[3], const OdGeTolerance& tol) const;
 
   bool m_isBox = true;
-  OdGePoint3d m_first{1e20, 1e20, 1e20};     // box: first corner; parallelepiped: centre
+  OdGePoint3d m_first{1e20, 1e20, 1e20};  // box: first corner; parallelepiped: centre
   OdGePoint3d m_second{-1e20, -1e20, -1e20};  // box: second corner; parallelepiped: half-extents
   OdGeVector3d m_dir[3] = {geAxisX, geAxisY, geAxisZ};
 };

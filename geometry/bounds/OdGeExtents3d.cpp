@@ -59,20 +59,20 @@ OdGeExtents3d& OdGeExtents3d::reboxAfterTransform(const OdGeMatrix3d& m) {
 
 bool OdGeExtents3d::contains(const OdGeExtents3d& o, const OdGeTolerance& tol) const {
   const double t = tol.pointTolerance;
-  return o.m_min.x + t >= m_min.x && o.m_min.y + t >= m_min.y && o.m_min.z + t >= m_min.z &&
-         o.m_max.x - t <= m_max.x && o.m_max.y - t <= m_max.y && o.m_max.z - t <= m_max.z;
+  return o.m_min.x + t >= m_min.x && o.m_min.y + t >= m_min.y && o.m_min.z + t >= m_min.z && o.m_max.x - t <= m_max.x &&
+         o.m_max.y - t <= m_max.y && o.m_max.z - t <= m_max.z;
 }
 
 bool OdGeExtents3d::isDisjoint(const OdGeExtents3d& o, const OdGeTolerance& tol) const {
   const double t = tol.pointTolerance;
-  return o.m_min.x - t > m_max.x || o.m_min.y - t > m_max.y || o.m_min.z - t > m_max.z ||
-         o.m_max.x + t < m_min.x || o.m_max.y + t < m_min.y || o.m_max.z + t < m_min.z;
+  return o.m_min.x - t > m_max.x || o.m_min.y - t > m_max.y || o.m_min.z - t > m_max.z || o.m_max.x + t < m_min.x ||
+         o.m_max.y + t < m_min.y || o.m_max.z + t < m_min.z;
 }
 
 bool OdGeExtents3d::containsPoint(const OdGePoint3d& p, const OdGeTolerance& tol) const {
   const double t = tol.pointTolerance;
-  return p.x + t >= m_min.x && p.y + t >= m_min.y && p.z + t >= m_min.z && p.x - t <= m_max.x &&
-         p.y - t <= m_max.y && p.z - t <= m_max.z;
+  return p.x + t >= m_min.x && p.y + t >= m_min.y && p.z + t >= m_min.z && p.x - t <= m_max.x && p.y - t <= m_max.y &&
+         p.z - t <= m_max.z;
 }
 
 int OdGeExtents3d::intersectWith(const OdGeExtents3d& other, OdGeExtents3d* intersection) const {

@@ -9,8 +9,7 @@ class OdGeExtents3d {
  public:
   static constexpr double kEmptyValue = 1e20;
 
-  OdGeExtents3d()
-      : m_min(kEmptyValue, kEmptyValue, kEmptyValue), m_max(-kEmptyValue, -kEmptyValue, -kEmptyValue) {}
+  OdGeExtents3d() : m_min(kEmptyValue, kEmptyValue, kEmptyValue), m_max(-kEmptyValue, -kEmptyValue, -kEmptyValue) {}
   OdGeExtents3d(const OdGePoint3d& minimum, const OdGePoint3d& maximum) : m_min(minimum), m_max(maximum) {}
 
   const OdGePoint3d& minPoint() const { return m_min; }

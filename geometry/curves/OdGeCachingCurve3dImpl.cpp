@@ -75,8 +75,7 @@ bool OdGeCachingCurve3dImpl::unsupportedCurveTest(const OdGeCurve3d&, OdGePlane&
   return false;
 }
 
-OdGeEntity3dImpl* OdGeCachingCurve3dImpl::project(const OdGePlane&, const OdGeVector3d&,
-                                                  const OdGeTolerance&) const {
+OdGeEntity3dImpl* OdGeCachingCurve3dImpl::project(const OdGePlane&, const OdGeVector3d&, const OdGeTolerance&) const {
   OdGeGlobalHooks::reportError(eNotImplementedYet);
   return nullptr;
 }
@@ -126,8 +125,7 @@ OdGePoint3d OdGeCachingCurve3dImpl::pointInSpan(int k, double t) const {
 
 OdGePoint3d OdGeCachingCurve3dImpl::evalPoint(double param) const { return pointInSpan(findSpan(param), param); }
 
-OdGePoint3d OdGeCachingCurve3dImpl::evalPoint(double param, int numDerivatives,
-                                              OdGeVector3dArray& derivatives) const {
+OdGePoint3d OdGeCachingCurve3dImpl::evalPoint(double param, int numDerivatives, OdGeVector3dArray& derivatives) const {
   const int k = findSpan(param);
   const OdGePoint3d p = pointInSpan(k, param);
   if (numDerivatives > 0) {

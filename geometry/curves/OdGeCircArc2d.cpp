@@ -14,8 +14,7 @@ OdGeCircArc2d::OdGeCircArc2d(const OdGeFlatPoint& start, const OdGeFlatPoint& mi
   attachImpl(new OdGeCircArc2dImpl());
   arcImpl()->set(start, middle, end);
 }
-OdGeCircArc2d::OdGeCircArc2d(const OdGeFlatPoint& start, const OdGeFlatPoint& end, double bulge,
-                             bool bulgeIsHeight) {
+OdGeCircArc2d::OdGeCircArc2d(const OdGeFlatPoint& start, const OdGeFlatPoint& end, double bulge, bool bulgeIsHeight) {
   attachImpl(new OdGeCircArc2dImpl());
   arcImpl()->set(start, end, bulge, bulgeIsHeight);
 }
@@ -40,11 +39,11 @@ OdGeCircArc2d& OdGeCircArc2d::set(const OdGeFlatPoint& centre, double radius, do
   return *this;
 }
 void OdGeCircArc2d::addToExtents(OdGeFlatExtents& extents) const { arcImpl()->addToExtents(extents); }
-bool OdGeCircArc2d::intersectWith(const OdGeLinearEnt2d& line, int& count, OdGeFlatPoint& point1,
-                                  OdGeFlatPoint& point2, const OdGeTolerance& tol) const {
+bool OdGeCircArc2d::intersectWith(const OdGeLinearEnt2d& line, int& count, OdGeFlatPoint& point1, OdGeFlatPoint& point2,
+                                  const OdGeTolerance& tol) const {
   return arcImpl()->intersectWith(line.linearImpl(), count, point1, point2, tol);
 }
-bool OdGeCircArc2d::intersectWith(const OdGeCircArc2d& other, int& count, OdGeFlatPoint& point1,
-                                  OdGeFlatPoint& point2, const OdGeTolerance& tol) const {
+bool OdGeCircArc2d::intersectWith(const OdGeCircArc2d& other, int& count, OdGeFlatPoint& point1, OdGeFlatPoint& point2,
+                                  const OdGeTolerance& tol) const {
   return arcImpl()->intersectWith(other.arcImpl(), count, point1, point2, tol);
 }

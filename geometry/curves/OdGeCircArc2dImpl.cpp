@@ -76,9 +76,7 @@ bool OdGeCircArc2dImpl::isOn(const OdGeFlatPoint& point, const OdGeTolerance& to
   return a >= lo && a <= hi;
 }
 
-void OdGeCircArc2dImpl::getInterval(OdGeParamInterval& interval) const {
-  interval.setBounds(0.0, std::fabs(m_sweep));
-}
+void OdGeCircArc2dImpl::getInterval(OdGeParamInterval& interval) const { interval.setBounds(0.0, std::fabs(m_sweep)); }
 
 double OdGeCircArc2dImpl::length(double fromParam, double toParam, double) const {
   return std::fabs(toParam - fromParam) * std::fabs(m_radius);
@@ -161,8 +159,8 @@ OdGeFlatPoint OdGeCircArc2dImpl::evalPoint(double param) const {
 
 double OdGeCircArc2dImpl::arcSampleStep(double ratio) { return ::arcSampleStep(ratio); }
 
-void OdGeCircArc2dImpl::appendSamplesByDeviation(double from, double to, double deviation,
-                                                 OdGeFlatPointArray& points, OdGeDoubleArray* params) const {
+void OdGeCircArc2dImpl::appendSamplesByDeviation(double from, double to, double deviation, OdGeFlatPointArray& points,
+                                                 OdGeDoubleArray* params) const {
   double angle0, span, param0;
   if (from == 0.0 && to == 0.0) {
     angle0 = m_start;
@@ -247,8 +245,8 @@ OdGeCircArc2dImpl& OdGeCircArc2dImpl::setReferenceVector(const OdGeFlatVector& v
   return *this;
 }
 
-OdGeCircArc2dImpl& OdGeCircArc2dImpl::set(const OdGeCurve2d&, const OdGeCurve2d&, const OdGeCurve2d&, double&,
-                                          double&, double&, bool&) {
+OdGeCircArc2dImpl& OdGeCircArc2dImpl::set(const OdGeCurve2d&, const OdGeCurve2d&, const OdGeCurve2d&, double&, double&,
+                                          double&, bool&) {
   notImplemented("OdGeCircArc2dImpl::set");
   return *this;
 }
@@ -301,8 +299,7 @@ OdGeCircArc2dImpl& OdGeCircArc2dImpl::set(const OdGeFlatPoint& p1, const OdGeFla
   return *this;
 }
 
-OdGeCircArc2dImpl& OdGeCircArc2dImpl::set(const OdGeFlatPoint& p1, const OdGeFlatPoint& p2,
-                                          const OdGeFlatPoint& p3) {
+OdGeCircArc2dImpl& OdGeCircArc2dImpl::set(const OdGeFlatPoint& p1, const OdGeFlatPoint& p2, const OdGeFlatPoint& p3) {
   int status = 0;
   set(p1, p2, p3, status);
   if (status != 0) OdGeGlobalHooks::reportError(eInvalidInput);

@@ -45,10 +45,10 @@ class OdGeCircArc2dImpl : public OdGeCurve2dImpl {
                                 OdGeDoubleArray* params) const override;
 
   // Relations to other curves.
-  virtual bool intersectWith(const OdGeCircArc2dImpl* other, int& count, OdGeFlatPoint& point1,
-                             OdGeFlatPoint& point2, const OdGeTolerance& tol = geDefaultTolerance) const;
-  virtual bool intersectWith(const OdGeLinearEnt2dImpl* line, int& count, OdGeFlatPoint& point1,
-                             OdGeFlatPoint& point2, const OdGeTolerance& tol = geDefaultTolerance) const;
+  virtual bool intersectWith(const OdGeCircArc2dImpl* other, int& count, OdGeFlatPoint& point1, OdGeFlatPoint& point2,
+                             const OdGeTolerance& tol = geDefaultTolerance) const;
+  virtual bool intersectWith(const OdGeLinearEnt2dImpl* line, int& count, OdGeFlatPoint& point1, OdGeFlatPoint& point2,
+                             const OdGeTolerance& tol = geDefaultTolerance) const;
   // Status 10 on the circle, 11 inside, 9 outside.
   virtual bool tangent(const OdGeFlatPoint& point, OdGeLine2d& line, const OdGeTolerance& tol, int& status) const;
   virtual bool tangent(const OdGeFlatPoint& point, OdGeLine2d& line,
@@ -72,15 +72,14 @@ class OdGeCircArc2dImpl : public OdGeCurve2dImpl {
                                  double& param1, double& param2, double& param3, bool& success);
   // Fillet of radius |radius| touching both curves; the parameters carry hints in and the
   // touching parameters out.
-  virtual OdGeCircArc2dImpl& set(const OdGeCurve2d& curve1, const OdGeCurve2d& curve2, double radius,
-                                 double& param1, double& param2, bool& success);
+  virtual OdGeCircArc2dImpl& set(const OdGeCurve2d& curve1, const OdGeCurve2d& curve2, double radius, double& param1,
+                                 double& param2, bool& success);
   virtual OdGeCircArc2dImpl& set(const OdGeFlatPoint& start, const OdGeFlatPoint& end, double bulge,
                                  bool bulgeIsHeight);
   // Status 8 when the points lie on one line; the arc is then unchanged.
-  virtual OdGeCircArc2dImpl& set(const OdGeFlatPoint& start, const OdGeFlatPoint& middle,
-                                 const OdGeFlatPoint& end, int& status);
-  virtual OdGeCircArc2dImpl& set(const OdGeFlatPoint& start, const OdGeFlatPoint& middle,
-                                 const OdGeFlatPoint& end);
+  virtual OdGeCircArc2dImpl& set(const OdGeFlatPoint& start, const OdGeFlatPoint& middle, const OdGeFlatPoint& end,
+                                 int& status);
+  virtual OdGeCircArc2dImpl& set(const OdGeFlatPoint& start, const OdGeFlatPoint& middle, const OdGeFlatPoint& end);
   virtual OdGeCircArc2dImpl& set(const OdGeFlatPoint& centre, double radius, double startAngle, double endAngle,
                                  const OdGeFlatVector& refVector, bool clockwise);
   virtual OdGeCircArc2dImpl& set(const OdGeFlatPoint& centre, double radius);

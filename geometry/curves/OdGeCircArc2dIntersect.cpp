@@ -231,9 +231,9 @@ OdGeCircArc2dImpl& OdGeCircArc2dImpl::set(const OdGeCurve2d& curve1, const OdGeC
     std::unique_ptr<OdGeEntity2d> m2(curve2.copy());
     m1->moveBy(n1 * absR);
     m2->moveBy(n2 * absR);
-    const bool crossed = static_cast<const OdGeLinearEnt2dImpl*>(m1->impl())
-                             ->intersectWith(static_cast<const OdGeLinearEnt2dImpl*>(m2->impl()), centre,
-                                             geDefaultTolerance);
+    const bool crossed =
+        static_cast<const OdGeLinearEnt2dImpl*>(m1->impl())
+            ->intersectWith(static_cast<const OdGeLinearEnt2dImpl*>(m2->impl()), centre, geDefaultTolerance);
     m1.reset();
     m2.reset();
     if (!crossed) return *this;

@@ -17,7 +17,6 @@ constexpr double kTwoPi = 6.283185307179586;
 constexpr double kPi = 3.141592653589793;
 constexpr double kAngleBand = 1e-10;
 
-
 // x reduced into [0, 2pi].
 double reduceToTurn(double x) {
   double r = std::fmod(x, kTwoPi);
@@ -37,8 +36,8 @@ OdGeCircArc3dImpl::OdGeCircArc3dImpl(const OdGePoint3d& centre, const OdGeVector
   set(centre, normal, radius);
 }
 
-OdGeCircArc3dImpl::OdGeCircArc3dImpl(const OdGePoint3d& centre, const OdGeVector3d& normal,
-                                     const OdGeVector3d& refVec, double radius, double startAngle, double endAngle) {
+OdGeCircArc3dImpl::OdGeCircArc3dImpl(const OdGePoint3d& centre, const OdGeVector3d& normal, const OdGeVector3d& refVec,
+                                     double radius, double startAngle, double endAngle) {
   set(centre, normal, refVec, radius, startAngle, endAngle);
 }
 
@@ -259,8 +258,7 @@ OdGeCircArc3dImpl& OdGeCircArc3dImpl::setStartEndAngles(double startAngle, doubl
   return *this;
 }
 
-OdGeCircArc3dImpl& OdGeCircArc3dImpl::reservedOperation(double&, double&, double&, double&, double&, double&,
-                                                        double&) {
+OdGeCircArc3dImpl& OdGeCircArc3dImpl::reservedOperation(double&, double&, double&, double&, double&, double&, double&) {
   return *this;
 }
 
@@ -397,4 +395,3 @@ void OdGeCircArc3dImpl::addToExtents(OdGeExtents3d& extents) const {
     extents.includePoint(pointAt(m_startAngle + m_sweep));
   }
 }
-

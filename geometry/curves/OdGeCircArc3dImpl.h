@@ -95,8 +95,7 @@ class OdGeCircArc3dImpl : public OdGeCurve3dImpl {
   // Widens the extents by the arc; a point-sized arc replaces them by its centre.
   void addToExtents(OdGeExtents3d& extents) const;
   // Crossings of the arc with a plane, through the line where the two planes meet.
-  int planeCrossings(const OdGePlanarEntImpl* plane, const OdGeTolerance& tol, OdGePoint3d& p1,
-                     OdGePoint3d& p2) const;
+  int planeCrossings(const OdGePlanarEntImpl* plane, const OdGeTolerance& tol, OdGePoint3d& p1, OdGePoint3d& p2) const;
   // Whether the direction of the point from the arc's centre falls within the arc's range.
   static bool isTangencyPointOn(const OdGePoint3d& point, double signedRadius, const OdGeCircArc3dImpl& arc);
 

@@ -11,9 +11,7 @@ constexpr double kLengthTolerance = 1e-10;
 constexpr OdGeTolerance kClosedTolerance{1e-5, 1e-5};
 }  // namespace
 
-OdGeCompositeCurve3dImpl::OdGeCompositeCurve3dImpl(const OdGeCurve3dPtrArray& curves) : m_curves(curves) {
-  rebuild();
-}
+OdGeCompositeCurve3dImpl::OdGeCompositeCurve3dImpl(const OdGeCurve3dPtrArray& curves) : m_curves(curves) { rebuild(); }
 
 bool OdGeCompositeCurve3dImpl::matchesKind(OdUInt32 kind) const {
   return kind == OdGe::kCompositeCrv3d || OdGeCurve3dImpl::matchesKind(kind);
@@ -154,8 +152,7 @@ double OdGeCompositeCurve3dImpl::paramOf(const OdGePoint3d& point, const OdGeTol
 
 double OdGeCompositeCurve3dImpl::length(double fromParam, double toParam, double) const { return toParam - fromParam; }
 
-double OdGeCompositeCurve3dImpl::paramAtArc(double datumParam, double arcLength, bool positiveDirection,
-                                            double) const {
+double OdGeCompositeCurve3dImpl::paramAtArc(double datumParam, double arcLength, bool positiveDirection, double) const {
   return positiveDirection ? datumParam + arcLength : datumParam - arcLength;
 }
 

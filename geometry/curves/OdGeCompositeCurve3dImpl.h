@@ -6,7 +6,7 @@
 #include "geometry/curves/OdGeCurve3dImpl.h"
 #include "runtime/containers/OdSharedPtr.h"
 
-typedef OdArray<OdSharedPtr<OdGeCurve3d> > OdGeCurve3dPtrArray;
+typedef OdArray<OdSharedPtr<OdGeCurve3d>> OdGeCurve3dPtrArray;
 
 class OdGeCompositeCurve3dImpl : public OdGeCurve3dImpl {
   ODGE_POOLED_IMPL(OdGeCompositeCurve3dImpl)

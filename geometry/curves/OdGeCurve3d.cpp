@@ -88,8 +88,8 @@ void OdGeCurve3d::sampleByCount(int count, OdGePoint3dArray& points) const {
 void OdGeCurve3d::sampleByCount(int count, OdGePoint3dArray& points, OdGeDoubleArray& params) const {
   curveImpl()->sampleByCount(count, points, params);
 }
-void OdGeCurve3d::appendSamplesOverInterval(const OdGeParamInterval* range, double deviation,
-                                            OdGePoint3dArray& points, OdGeDoubleArray* params) const {
+void OdGeCurve3d::appendSamplesOverInterval(const OdGeParamInterval* range, double deviation, OdGePoint3dArray& points,
+                                            OdGeDoubleArray* params) const {
   curveImpl()->appendSamplesOverInterval(range, deviation, points, params);
 }
 void OdGeCurve3d::appendSamplesByCount(int count, OdGePoint3dArray& points, OdGeDoubleArray* params) const {

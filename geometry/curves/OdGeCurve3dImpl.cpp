@@ -393,8 +393,8 @@ void OdGeCurve3dImpl::appendSamplesByDeviation(double from, double to, double de
   if (params) params->append(to);
 }
 
-void OdGeCurve3dImpl::subdivideByDeviation(double a, double b, double deviation, int depth,
-                                           OdGePoint3dArray& points, OdGeDoubleArray* params) const {
+void OdGeCurve3dImpl::subdivideByDeviation(double a, double b, double deviation, int depth, OdGePoint3dArray& points,
+                                           OdGeDoubleArray* params) const {
   if (depth > 20) return;
   const OdGePoint3d pa = evalPoint(a), pb = evalPoint(b);
   const double m = (a + b) * 0.5;

@@ -39,8 +39,8 @@ class OdGeCurve3dImpl : public OdGeEntity3dImpl {
                                  OdGePointOnCurve3d& pointOnOther, const OdGeTolerance& tol = geDefaultTolerance) const;
   virtual void getClosestPointTo(const OdGePoint3d& point, OdGePointOnCurve3d& pointOnCurve,
                                  const OdGeTolerance& tol = geDefaultTolerance) const;
-  virtual OdGePoint3d closestAlong(const OdGeCurve3d& other, const OdGeVector3d& direction,
-                                   OdGePoint3d& pointOnOther, const OdGeTolerance& tol = geDefaultTolerance) const;
+  virtual OdGePoint3d closestAlong(const OdGeCurve3d& other, const OdGeVector3d& direction, OdGePoint3d& pointOnOther,
+                                   const OdGeTolerance& tol = geDefaultTolerance) const;
   virtual OdGePoint3d closestAlong(const OdGePoint3d& point, const OdGeVector3d& direction,
                                    const OdGeTolerance& tol = geDefaultTolerance) const;
   virtual void getProjClosestPointTo(const OdGeCurve3d& other, const OdGeVector3d& direction,
@@ -96,8 +96,8 @@ class OdGeCurve3dImpl : public OdGeEntity3dImpl {
   virtual void sampleByCount(int count, OdGePoint3dArray& points) const;
   virtual void sampleByDeviation(double from, double to, double deviation, OdGePoint3dArray& points,
                                  OdGeDoubleArray& params) const;
-  virtual void appendSamplesOverInterval(const OdGeParamInterval* range, double deviation,
-                                         OdGePoint3dArray& points, OdGeDoubleArray* params) const;
+  virtual void appendSamplesOverInterval(const OdGeParamInterval* range, double deviation, OdGePoint3dArray& points,
+                                         OdGeDoubleArray* params) const;
   virtual void appendSamplesByCount(int count, OdGePoint3dArray& points, OdGeDoubleArray* params) const;
   virtual void appendSamplesByDeviation(double from, double to, double deviation, OdGePoint3dArray& points,
                                         OdGeDoubleArray* params) const;

@@ -47,8 +47,8 @@ bool OdGeEllipArc2d::isCircular(const OdGeTolerance& tol) const { return ellipIm
 bool OdGeEllipArc2d::isInside(const OdGeFlatPoint& point, const OdGeTolerance& tol) const {
   return ellipImpl()->isInside(point, tol);
 }
-bool OdGeEllipArc2d::intersectWith(const OdGeLinearEnt2d& line, int& count, OdGeFlatPoint& first,
-                                   OdGeFlatPoint& second, const OdGeTolerance& tol) const {
+bool OdGeEllipArc2d::intersectWith(const OdGeLinearEnt2d& line, int& count, OdGeFlatPoint& first, OdGeFlatPoint& second,
+                                   const OdGeTolerance& tol) const {
   return ellipImpl()->intersectWith(static_cast<const OdGeLinearEnt2dImpl*>(line.impl()), count, first, second, tol);
 }
 OdGeEllipArc2d& OdGeEllipArc2d::setAngles(double startAngle, double endAngle) {

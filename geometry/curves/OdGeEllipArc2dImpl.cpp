@@ -250,8 +250,8 @@ OdGeEllipArc2dImpl& OdGeEllipArc2dImpl::setFromCircArc(const OdGeCircArc2dImpl& 
 }
 
 OdGeEllipArc2dImpl& OdGeEllipArc2dImpl::set(const OdGeFlatPoint& centre, const OdGeFlatVector& majorAxis,
-                                             const OdGeFlatVector& minorAxis, double majorRadius, double minorRadius,
-                                             double startAngle, double endAngle) {
+                                            const OdGeFlatVector& minorAxis, double majorRadius, double minorRadius,
+                                            double startAngle, double endAngle) {
   m_center = centre;
   m_majorAxis = majorAxis.normal(geZeroTolerance);
   m_minorAxis = minorAxis.normal(geZeroTolerance);
@@ -261,8 +261,7 @@ OdGeEllipArc2dImpl& OdGeEllipArc2dImpl::set(const OdGeFlatPoint& centre, const O
 }
 
 OdGeEllipArc2dImpl& OdGeEllipArc2dImpl::set(const OdGeFlatPoint& centre, const OdGeFlatVector& majorAxis,
-                                             const OdGeFlatVector& minorAxis, double majorRadius,
-                                             double minorRadius) {
+                                            const OdGeFlatVector& minorAxis, double majorRadius, double minorRadius) {
   m_center = centre;
   m_majorAxis = majorAxis.normal(geDefaultTolerance);
   m_minorAxis = minorAxis.normal(geDefaultTolerance);
@@ -271,8 +270,8 @@ OdGeEllipArc2dImpl& OdGeEllipArc2dImpl::set(const OdGeFlatPoint& centre, const O
   return setStartEndAngles(0.0, kTwoPi);
 }
 
-void OdGeEllipArc2dImpl::appendSamplesByDeviation(double from, double to, double deviation,
-                                                  OdGeFlatPointArray& points, OdGeDoubleArray* params) const {
+void OdGeEllipArc2dImpl::appendSamplesByDeviation(double from, double to, double deviation, OdGeFlatPointArray& points,
+                                                  OdGeDoubleArray* params) const {
   if (deviation <= 0.0) deviation = m_minorRadius / 500.0;
   if (from == to) {
     from = 0.0;

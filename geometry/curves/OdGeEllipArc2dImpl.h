@@ -35,8 +35,8 @@ class OdGeEllipArc2dImpl : public OdGeCurve2dImpl {
   void appendSamplesByDeviation(double from, double to, double deviation, OdGeFlatPointArray& points,
                                 OdGeDoubleArray* params) const override;
 
-  virtual bool intersectWith(const OdGeLinearEnt2dImpl* line, int& count, OdGeFlatPoint& first,
-                             OdGeFlatPoint& second, const OdGeTolerance& tol = geDefaultTolerance) const;
+  virtual bool intersectWith(const OdGeLinearEnt2dImpl* line, int& count, OdGeFlatPoint& first, OdGeFlatPoint& second,
+                             const OdGeTolerance& tol = geDefaultTolerance) const;
   virtual bool hasEqualRadii(const OdGeTolerance& tol = geDefaultTolerance) const;
   virtual bool isInside(const OdGeFlatPoint& point, const OdGeTolerance& tol = geDefaultTolerance) const;
   virtual OdGeFlatPoint center() const;

@@ -10,13 +10,12 @@
 
 OdGeEllipArc3d::OdGeEllipArc3d() { attachImpl(new OdGeEllipArc3dImpl()); }
 OdGeEllipArc3d::OdGeEllipArc3d(const OdGeCircArc3d& arc) { attachImpl(new OdGeEllipArc3dImpl(*arc.arcImpl())); }
-OdGeEllipArc3d::OdGeEllipArc3d(const OdGePoint3d& centre, const OdGeVector3d& majorAxis,
-                               const OdGeVector3d& minorAxis, double majorRadius, double minorRadius) {
+OdGeEllipArc3d::OdGeEllipArc3d(const OdGePoint3d& centre, const OdGeVector3d& majorAxis, const OdGeVector3d& minorAxis,
+                               double majorRadius, double minorRadius) {
   attachImpl(new OdGeEllipArc3dImpl(centre, majorAxis, minorAxis, majorRadius, minorRadius));
 }
-OdGeEllipArc3d::OdGeEllipArc3d(const OdGePoint3d& centre, const OdGeVector3d& majorAxis,
-                               const OdGeVector3d& minorAxis, double majorRadius, double minorRadius,
-                               double startAngle, double endAngle) {
+OdGeEllipArc3d::OdGeEllipArc3d(const OdGePoint3d& centre, const OdGeVector3d& majorAxis, const OdGeVector3d& minorAxis,
+                               double majorRadius, double minorRadius, double startAngle, double endAngle) {
   attachImpl(new OdGeEllipArc3dImpl(centre, majorAxis, minorAxis, majorRadius, minorRadius, startAngle, endAngle));
 }
 OdGeEllipArc3d::OdGeEllipArc3d(const OdGeEllipArc3d& other) : OdGeCurve3d() {

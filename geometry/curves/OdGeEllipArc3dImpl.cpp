@@ -20,7 +20,6 @@ constexpr double kTwoPi = 6.283185307179586;
 constexpr double kPi = 3.141592653589793;
 constexpr double kHalfPi = 1.5707963267948966;
 
-
 // Angle loops step by 2 pi; stored angles may be huge or not finite, so far-off values jump by
 // whole turns first and a step that no longer changes the value ends the loop.
 double raiseToAtLeast(double a, double floor) {
@@ -572,8 +571,8 @@ int OdGeEllipArc3dImpl::solveQuadratic(double a, double b, double c, double& roo
   return 2;
 }
 
-bool OdGeEllipArc3dImpl::intersectWith(const OdGeLinearEnt3dImpl* line, int& count, OdGePoint3d& p1,
-                                       OdGePoint3d& p2, const OdGeTolerance& tol) const {
+bool OdGeEllipArc3dImpl::intersectWith(const OdGeLinearEnt3dImpl* line, int& count, OdGePoint3d& p1, OdGePoint3d& p2,
+                                       const OdGeTolerance& tol) const {
   count = 0;
   p1 = p2 = OdGePoint3d();
   if (!line) return false;
@@ -710,7 +709,7 @@ OdGeEntity3dImpl* OdGeEllipArc3dImpl::orthoProject(const OdGePlane& plane, const
 }
 
 OdGePoint3d OdGeEllipArc3dImpl::nearestPointToPlane(const OdGePlanarEntImpl* plane, OdGePoint3d& pointOnPlane,
-                                                     const OdGeTolerance& tol) const {
+                                                    const OdGeTolerance& tol) const {
   pointOnPlane = OdGePoint3d();
   if (!plane) {
     OdGeGlobalHooks::reportError(20);
@@ -816,10 +815,9 @@ bool OdGeEllipArc3dImpl::intersectWith(const OdGePlanarEntImpl* plane, int& coun
   return count >= 1;
 }
 
-bool OdGeEllipArc3dImpl::projectedIntersectWith(const OdGeLinearEnt3d& line, const OdGeVector3d& direction,
-                                                int& count, OdGePoint3d& onArc1, OdGePoint3d& onArc2,
-                                                OdGePoint3d& onLine1, OdGePoint3d& onLine2,
-                                                const OdGeTolerance& tol) const {
+bool OdGeEllipArc3dImpl::projectedIntersectWith(const OdGeLinearEnt3d& line, const OdGeVector3d& direction, int& count,
+                                                OdGePoint3d& onArc1, OdGePoint3d& onArc2, OdGePoint3d& onLine1,
+                                                OdGePoint3d& onLine2, const OdGeTolerance& tol) const {
   count = 0;
   onArc1 = onArc2 = onLine1 = onLine2 = OdGePoint3d();
   const OdGePlane viewPlane(geOriginPoint, direction);

@@ -25,4 +25,3 @@ double odgeEllipseParamFromAngle(double a, double k) {
   if (std::fabs(a - kTurn) <= kAngleTolerance) return kTurn;
   return nearestBranch(std::atan2(std::sin(a), k * std::cos(a)), a);
 }
-

@@ -24,9 +24,7 @@ bool OdGeLengthScaledCurve3dImpl::isEqualTo(const OdGeEntity3dImpl* other, const
   return std::fabs(m_scale - c->m_scale) <= 1e-10;
 }
 
-void OdGeLengthScaledCurve3dImpl::getInterval(OdGeParamInterval& interval) const {
-  m_baseCurve->getInterval(interval);
-}
+void OdGeLengthScaledCurve3dImpl::getInterval(OdGeParamInterval& interval) const { m_baseCurve->getInterval(interval); }
 double OdGeLengthScaledCurve3dImpl::length(double fromParam, double toParam, double tol) const {
   return m_baseCurve->length(fromParam, toParam, tol) * m_scale;
 }
@@ -40,8 +38,7 @@ OdGeEntity3dImpl* OdGeLengthScaledCurve3dImpl::project(const OdGePlane&, const O
   return nullptr;
 }
 void OdGeLengthScaledCurve3dImpl::unsupportedCurveQuery() const { throwNotImplemented(); }
-bool OdGeLengthScaledCurve3dImpl::unsupportedCurveTest(const OdGeCurve3d&, OdGePlane&,
-                                                       const OdGeTolerance&) const {
+bool OdGeLengthScaledCurve3dImpl::unsupportedCurveTest(const OdGeCurve3d&, OdGePlane&, const OdGeTolerance&) const {
   OdGeGlobalHooks::reportError(eNotImplementedYet);
   return false;
 }
@@ -50,9 +47,7 @@ OdGeEntity3dImpl& OdGeLengthScaledCurve3dImpl::transformBy(const OdGeMatrix3d&) 
 OdGeCurve3dImpl& OdGeLengthScaledCurve3dImpl::reverseParam() { throwNotImplemented(); }
 bool OdGeLengthScaledCurve3dImpl::setInterval(const OdGeParamInterval&) { throwNotImplemented(); }
 OdGeCurve3dImpl& OdGeLengthScaledCurve3dImpl::setInterval() { throwNotImplemented(); }
-double OdGeLengthScaledCurve3dImpl::paramOf(const OdGePoint3d&, const OdGeTolerance&) const {
-  throwNotImplemented();
-}
+double OdGeLengthScaledCurve3dImpl::paramOf(const OdGePoint3d&, const OdGeTolerance&) const { throwNotImplemented(); }
 bool OdGeLengthScaledCurve3dImpl::liesInPlane(OdGePlane&, const OdGeTolerance&) const { throwNotImplemented(); }
 bool OdGeLengthScaledCurve3dImpl::liesOnLine(OdGeLine3d&, const OdGeTolerance&) const { throwNotImplemented(); }
 bool OdGeLengthScaledCurve3dImpl::isPeriodic(double&) const { throwNotImplemented(); }
@@ -61,9 +56,7 @@ void OdGeLengthScaledCurve3dImpl::getSplitCurves(double, OdGeCurve3dImpl*&, OdGe
 }
 bool OdGeLengthScaledCurve3dImpl::hasStartPoint(OdGePoint3d&) const { throwNotImplemented(); }
 bool OdGeLengthScaledCurve3dImpl::hasEndPoint(OdGePoint3d&) const { throwNotImplemented(); }
-OdGePoint3d OdGeLengthScaledCurve3dImpl::evalPoint(double, int, OdGeVector3dArray&) const {
-  throwNotImplemented();
-}
+OdGePoint3d OdGeLengthScaledCurve3dImpl::evalPoint(double, int, OdGeVector3dArray&) const { throwNotImplemented(); }
 OdGePoint3d OdGeLengthScaledCurve3dImpl::evalPoint(double) const { throwNotImplemented(); }
 void OdGeLengthScaledCurve3dImpl::appendSamplesByDeviation(double, double, double, OdGePoint3dArray&,
                                                            OdGeDoubleArray*) const {

@@ -106,9 +106,7 @@ OdGePlane& OdGeLineSeg3dImpl::perpendicularBisector(OdGePlane& plane) const {
   return plane.set(midPoint(), direction());
 }
 
-OdGePoint3d OdGeLineSeg3dImpl::pointAtFraction(double f) const {
-  return m_basePoint + (endPoint() - m_basePoint) * f;
-}
+OdGePoint3d OdGeLineSeg3dImpl::pointAtFraction(double f) const { return m_basePoint + (endPoint() - m_basePoint) * f; }
 
 OdGePoint3d OdGeLineSeg3dImpl::startPoint() const { return evalPoint(m_interval.lowerLimit()); }
 OdGePoint3d OdGeLineSeg3dImpl::midPoint() const {

@@ -177,7 +177,9 @@ void OdGeLine2dImpl::getClosestPointTo(const OdGeFlatPoint& point, OdGePointOnCu
                                        const OdGeTolerance& tol) const {
   OdGeLinearEnt2dImpl::getClosestPointTo(point, pointOnCurve, tol);
 }
-bool OdGeLine2dImpl::isOn(double param, const OdGeTolerance& tol) const { return OdGeLinearEnt2dImpl::isOn(param, tol); }
+bool OdGeLine2dImpl::isOn(double param, const OdGeTolerance& tol) const {
+  return OdGeLinearEnt2dImpl::isOn(param, tol);
+}
 void OdGeLine2dImpl::getSplitCurves(double param, OdGeCurve2dImpl*& head, OdGeCurve2dImpl*& tail) const {
   OdGeLinearEnt2dImpl::getSplitCurves(param, head, tail);
 }

@@ -22,8 +22,8 @@ class OdGeLinearEnt2dImpl : public OdGeCurve2dImpl {
   bool isEqualTo(const OdGeEntity2dImpl* other, const OdGeTolerance& tol = geDefaultTolerance) const override;
   OdGeEntity2dImpl& transformBy(const OdGeFlatMatrix& m) override;
   bool isOn(const OdGeFlatPoint& point, const OdGeTolerance& tol = geDefaultTolerance) const override;
-  using OdGeCurve2dImpl::isOn;
   using OdGeCurve2dImpl::getInterval;
+  using OdGeCurve2dImpl::isOn;
   void getInterval(OdGeParamInterval& interval, OdGeFlatPoint& start, OdGeFlatPoint& end) const override;
   OdGeCurve2dImpl& reverseParam() override;
   double paramOf(const OdGeFlatPoint& point, const OdGeTolerance& tol = geDefaultTolerance) const override;
@@ -39,8 +39,7 @@ class OdGeLinearEnt2dImpl : public OdGeCurve2dImpl {
   virtual bool overlap(const OdGeLinearEnt2dImpl* other, OdGeLinearEnt2dImpl*& overlapOut,
                        const OdGeTolerance& tol = geDefaultTolerance) const;
   virtual bool isParallelTo(const OdGeLinearEnt2dImpl* other, const OdGeTolerance& tol = geDefaultTolerance) const;
-  virtual bool isPerpendicularTo(const OdGeLinearEnt2dImpl* other,
-                                 const OdGeTolerance& tol = geDefaultTolerance) const;
+  virtual bool isPerpendicularTo(const OdGeLinearEnt2dImpl* other, const OdGeTolerance& tol = geDefaultTolerance) const;
   virtual bool parallelTest(const OdGeLinearEnt2dImpl* other, const OdGeTolerance& tol = geDefaultTolerance) const;
   virtual OdGeLine2d& perpendicularLineThrough(const OdGeFlatPoint& point, OdGeLine2d& line) const;
   virtual OdGeFlatPoint basePoint() const;

@@ -26,8 +26,7 @@ OdGeLinearEnt3dImpl* OdGeLinearEnt3d::linearImpl() const { return static_cast<Od
 bool OdGeLinearEnt3d::intersectWith(const OdGePlanarEnt& plane, OdGePoint3d& point, const OdGeTolerance& tol) const {
   return linearImpl()->intersectWith(plane.planarImpl(), point, tol);
 }
-bool OdGeLinearEnt3d::intersectWith(const OdGeLinearEnt3d& other, OdGePoint3d& point,
-                                    const OdGeTolerance& tol) const {
+bool OdGeLinearEnt3d::intersectWith(const OdGeLinearEnt3d& other, OdGePoint3d& point, const OdGeTolerance& tol) const {
   return linearImpl()->intersectWith(other.linearImpl(), point, tol);
 }
 bool OdGeLinearEnt3d::isParallelTo(const OdGeLinearEnt3d& other, const OdGeTolerance& tol) const {
@@ -106,8 +105,7 @@ OdGeLineSeg3d& OdGeLineSeg3d::setPointAndVector(const OdGePoint3d& point, const 
   segImpl()->setPointAndVector(point, vector);
   return *this;
 }
-bool OdGeLineSeg3d::overlap(const OdGeLinearEnt3d& other, OdGeLineSeg3d*& overlapping,
-                            const OdGeTolerance& tol) const {
+bool OdGeLineSeg3d::overlap(const OdGeLinearEnt3d& other, OdGeLineSeg3d*& overlapping, const OdGeTolerance& tol) const {
   return segImpl()->overlap(other, overlapping, tol);
 }
 OdGePlane& OdGeLineSeg3d::perpendicularBisector(OdGePlane& plane) const {

@@ -9,8 +9,7 @@
 #include "geometry/curves/OdGeLengthScaledCurve3dImpl.h"
 #include "geometry/curves/OdGeOffsetCurve3d.h"
 
-OdGeOffsetCurve3dImpl::OdGeOffsetCurve3dImpl(const OdGeCurve3d* curve, const OdGeVector3d& planeNormal,
-                                             double distance)
+OdGeOffsetCurve3dImpl::OdGeOffsetCurve3dImpl(const OdGeCurve3d* curve, const OdGeVector3d& planeNormal, double distance)
     : m_baseCurve(curve), m_normal(planeNormal.normal(geDefaultTolerance)), m_distance(distance) {
   if (curve) curve->getInterval(m_interval);
 }
@@ -83,8 +82,8 @@ OdGePoint3d OdGeOffsetCurve3dImpl::evalPoint(double param, int m, OdGeVector3dAr
   return p + u * k;
 }
 
-void OdGeOffsetCurve3dImpl::appendSamplesByDeviation(double from, double to, double deviation,
-                                                     OdGePoint3dArray& points, OdGeDoubleArray* params) const {
+void OdGeOffsetCurve3dImpl::appendSamplesByDeviation(double from, double to, double deviation, OdGePoint3dArray& points,
+                                                     OdGeDoubleArray* params) const {
   OdGeDoubleArray own;
   OdGeDoubleArray& t = params ? *params : own;
   const auto firstPoint = points.length();
@@ -126,8 +125,7 @@ const OdGeCurve3d* OdGeOffsetCurve3d::baseCurve() const {
   // Asked by class rather than by reading memory, so a handle to any other curve answers null.
   const OdGeEntity3dImpl* p = impl();
   if (typeid(*p) == typeid(OdGeOffsetCurve3dImpl)) return static_cast<const OdGeOffsetCurve3dImpl*>(p)->baseCurve();
-  if (typeid(*p) == typeid(OdGeCachingCurve3dImpl))
-    return static_cast<const OdGeCachingCurve3dImpl*>(p)->baseCurve();
+  if (typeid(*p) == typeid(OdGeCachingCurve3dImpl)) return static_cast<const OdGeCachingCurve3dImpl*>(p)->baseCurve();
   if (typeid(*p) == typeid(OdGeLengthScaledCurve3dImpl))
     return static_cast<const OdGeLengthScaledCurve3dImpl*>(p)->baseCurve();
   return nullptr;

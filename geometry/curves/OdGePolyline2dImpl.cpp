@@ -32,8 +32,7 @@ double signedArcSegmentArea(const OdGeFlatPoint& p, const OdGeFlatPoint& q, doub
 }
 
 // Length of the segment from p to q as the chain measures it.
-double chainSegmentLength(const OdGeFlatPoint& p, const OdGeFlatPoint& q, const OdGeDoubleArray& bulges,
-                          unsigned i) {
+double chainSegmentLength(const OdGeFlatPoint& p, const OdGeFlatPoint& q, const OdGeDoubleArray& bulges, unsigned i) {
   if (p.isEqualTo(q, geDefaultTolerance)) return 0.0;
   if (isArcBulge(bulges, i)) {
     const OdGeCircArc2dImpl arc(p, q, bulges[i], false);
@@ -146,7 +145,8 @@ OdGeFlatPoint OdGePolyline2dImpl::evalPoint(double s) const {
     for (unsigned i = 0; i < count; ++i) {
       if (!segmentAt(i, seg)) continue;
       if (l <= seg.length) {
-        result = seg.isArc ? seg.arc.evalPoint(l / seg.arc.radius()) : seg.from + (seg.to - seg.from) * (l / seg.length);
+        result =
+            seg.isArc ? seg.arc.evalPoint(l / seg.arc.radius()) : seg.from + (seg.to - seg.from) * (l / seg.length);
         return true;
       }
       l -= seg.length;
@@ -187,8 +187,8 @@ double OdGePolyline2dImpl::paramOf(const OdGeFlatPoint& point, const OdGeToleran
   return acc;
 }
 
-void OdGePolyline2dImpl::appendSamplesByDeviation(double from, double to, double deviation,
-                                                  OdGeFlatPointArray& points, OdGeDoubleArray* params) const {
+void OdGePolyline2dImpl::appendSamplesByDeviation(double from, double to, double deviation, OdGeFlatPointArray& points,
+                                                  OdGeDoubleArray* params) const {
   if (from == to) {
     from = 0.0;
     to = totalLength();

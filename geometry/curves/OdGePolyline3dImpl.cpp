@@ -10,9 +10,7 @@
 #include "geometry/surfaces/OdGePlane.h"
 #include "runtime/errors/OdError.h"
 
-OdGePolyline3dImpl::OdGePolyline3dImpl(const OdGePoint3dArray& points) : m_vertices(points) {
-  updateSegmentLengths();
-}
+OdGePolyline3dImpl::OdGePolyline3dImpl(const OdGePoint3dArray& points) : m_vertices(points) { updateSegmentLengths(); }
 
 OdGePolyline3dImpl::OdGePolyline3dImpl(int count, const OdGePoint3d* points) {
   if (count < 0 || (count > 0 && !points)) {

@@ -76,9 +76,7 @@ OdGeEntity3d& OdGeEntity3d::scaleAbout(double factor, const OdGePoint3d& basePoi
   return *this;
 }
 
-bool OdGeEntity3d::isOn(const OdGePoint3d& point, const OdGeTolerance& tol) const {
-  return impl()->isOn(point, tol);
-}
+bool OdGeEntity3d::isOn(const OdGePoint3d& point, const OdGeTolerance& tol) const { return impl()->isOn(point, tol); }
 
 OdGeEntity3d& OdGeEntity3d::operator=(const OdGeEntity3d& other) {
   if (this == &other) return *this;

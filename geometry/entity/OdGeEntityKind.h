@@ -11,7 +11,7 @@ enum EntityId : OdUInt32 {
 #define OD_GE_KIND_ENUM(name) name,
   OD_GE_ENTITY_KIND_LIST(OD_GE_KIND_ENUM)
 #undef OD_GE_KIND_ENUM
-  kEntityKindCount,
+      kEntityKindCount,
   // Kinds past the named ones: their name is "???".
   kSegmentChain2d = 82
 };

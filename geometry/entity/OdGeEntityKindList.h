@@ -1,6 +1,7 @@
 #pragma once
 // The entity kinds in number order (0 to 81); the enumeration and the kind names derive from it.
 
+// clang-format off
 #define OD_GE_ENTITY_KIND_LIST(X) \
   X(kEntity2d) /* 0 */ \
   X(kEntity3d) /* 1 */ \
@@ -84,3 +85,4 @@
   X(kSurfaceSurfaceInt) /* 79 */ \
   X(kHelix) /* 80 */ \
   X(kSpunSurface) /* 81 */
+// clang-format on

@@ -77,6 +77,7 @@ void releaseAllImplPools();
 
 // Gives an implementation class its own pool: class-level allocation and release through it,
 // so a constructor that throws hands its block straight back.
+// clang-format off
 #define ODGE_POOLED_IMPL(ClassName)                                                                 \
  public:                                                                                            \
   static void* operator new(std::size_t size) { return OdGeImplPool::instanceFor<ClassName>().takeBlock(size); } \
@@ -84,3 +85,4 @@ void releaseAllImplPools();
   static OdGeImplPool& pool() { return OdGeImplPool::instanceFor<ClassName>(); }                    \
                                                                                                     \
  private:
+// clang-format on

@@ -205,8 +205,8 @@ const OdGeFlatPoint& OdGeFlatMatrix::getAxesAndOrigin(OdGeFlatPoint& origin, OdG
 OdGeFlatMatrix& OdGeFlatMatrix::assignProduct(const OdGeFlatMatrix& l, const OdGeFlatMatrix& r) {
   double t[3][3];
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) t[i][j] = l.entry[i][0] * r.entry[0][j] + l.entry[i][1] * r.entry[1][j] +
-                                          l.entry[i][2] * r.entry[2][j];
+    for (int j = 0; j < 3; ++j)
+      t[i][j] = l.entry[i][0] * r.entry[0][j] + l.entry[i][1] * r.entry[1][j] + l.entry[i][2] * r.entry[2][j];
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) entry[i][j] = t[i][j];
   return *this;

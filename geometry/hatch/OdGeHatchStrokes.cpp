@@ -43,9 +43,10 @@ double OdGeNonEqualStepHatchStrokes::nextStroke(double) {
 
 // ---- the sweep
 
-void hatchSweep(const OdArray<OdGeLineSeg2d>& segments, const OdGeIntArray& loopOfSegment, const OdGeIntArray& loopFlags,
-                OdGeHatchStrokes& strokes, int fillMode, bool fill, OdArray<OdGeLineSeg2d>& strokeOut,
-                const SwLnTolerances& tol, OdArray<EdgePair>* strokeSources, SwLnFillShell* fillOut, bool alongY) {
+void hatchSweep(const OdArray<OdGeLineSeg2d>& segments, const OdGeIntArray& loopOfSegment,
+                const OdGeIntArray& loopFlags, OdGeHatchStrokes& strokes, int fillMode, bool fill,
+                OdArray<OdGeLineSeg2d>& strokeOut, const SwLnTolerances& tol, OdArray<EdgePair>* strokeSources,
+                SwLnFillShell* fillOut, bool alongY) {
   strokeOut.eraseAll();
   const unsigned n = segments.length();
   if (loopOfSegment.length() < n) throw OdError_InvalidIndex();
@@ -94,7 +95,8 @@ void hatchSweepAlongX(const OdArray<OdGeLineSeg2d>& segments, const OdGeIntArray
                       const OdGeIntArray& loopFlags, OdGeHatchStrokes& strokes, int fillMode, bool fill,
                       OdArray<OdGeLineSeg2d>& strokeOut, const SwLnTolerances& tol, OdArray<EdgePair>* strokeSources,
                       SwLnFillShell* fillOut) {
-  hatchSweep(segments, loopOfSegment, loopFlags, strokes, fillMode, fill, strokeOut, tol, strokeSources, fillOut, false);
+  hatchSweep(segments, loopOfSegment, loopFlags, strokes, fillMode, fill, strokeOut, tol, strokeSources, fillOut,
+             false);
 }
 
 void hatchSweepAlongY(const OdArray<OdGeLineSeg2d>& segments, const OdGeIntArray& loopOfSegment,

@@ -12,18 +12,9 @@ OdGeSwLnEventCatcherImpl::OdGeSwLnEventCatcherImpl(const SwLnSegmentArray& segme
                                                    OdGeHatchStrokes* strokes, OdArray<OdGeLineSeg2d>* strokeOut,
                                                    OdArray<EdgePair>* strokeSources, SwLnFillShell* fillOut,
                                                    const SwLnTolerances& tol, int fillMode, bool fill, bool alongY)
-    : m_segments(segments),
-      m_loopOfSegment(loopOfSegment),
-      m_loopFlags(loopFlags),
-      m_inputIndexes(inputIndexes),
-      m_strokes(strokes),
-      m_strokeOut(strokeOut),
-      m_strokeSources(strokeSources),
-      m_fillOut(fillOut),
-      m_tol(tol),
-      m_fillMode(fillMode),
-      m_fill(fill),
-      m_alongY(alongY) {
+    : m_segments(segments), m_loopOfSegment(loopOfSegment), m_loopFlags(loopFlags), m_inputIndexes(inputIndexes),
+      m_strokes(strokes), m_strokeOut(strokeOut), m_strokeSources(strokeSources), m_fillOut(fillOut), m_tol(tol),
+      m_fillMode(fillMode), m_fill(fill), m_alongY(alongY) {
   if (!m_fill) return;
   const size_t n = segments.length();
   m_openUpper.assign(n, -1);

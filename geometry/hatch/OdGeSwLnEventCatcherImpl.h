@@ -21,8 +21,8 @@ class OdGeSwLnEventCatcherImpl : public OdGeSwLnEventCatcher {
   // Holds the arrays and outputs without owning them; they must outlive the sweep.
   OdGeSwLnEventCatcherImpl(const SwLnSegmentArray& segments, const OdGeIntArray& loopOfSegment,
                            const OdGeIntArray& loopFlags, const OdGeIntArray* inputIndexes, OdGeHatchStrokes* strokes,
-                           OdArray<OdGeLineSeg2d>* strokeOut, OdArray<EdgePair>* strokeSources,
-                           SwLnFillShell* fillOut, const SwLnTolerances& tol, int fillMode, bool fill, bool alongY);
+                           OdArray<OdGeLineSeg2d>* strokeOut, OdArray<EdgePair>* strokeSources, SwLnFillShell* fillOut,
+                           const SwLnTolerances& tol, int fillMode, bool fill, bool alongY);
 
   void catchEvent(const OdGeFlatPoint& point, const SwLnActiveEdges& activeEdges,
                   const SwLnEventEdges& entries) override;

@@ -232,8 +232,8 @@ class Sweep {
   void registerCrossing(int lower, int upper) {
     EventPoint p{};
     if (!segmentsCross(lower, upper, p)) return;
-    const bool after = p.x - m_state.sx > m_tol.tolD ||
-                       (std::fabs(m_state.sx - p.x) < m_tol.tolD && p.y - m_state.sy > m_tol.tolD);
+    const bool after =
+        p.x - m_state.sx > m_tol.tolD || (std::fabs(m_state.sx - p.x) < m_tol.tolD && p.y - m_state.sy > m_tol.tolD);
     if (after) m_crossings.push_back(Crossing{lower, upper, p.x, p.y});
   }
 
@@ -279,9 +279,11 @@ class Sweep {
       }
     }
     Iter lowerNeighbour = end(), upperNeighbour = end();
-    if (allEnd && !collected.empty()) neighboursOfRemovedBlock(collected.front(), collectedEdges, lowerNeighbour, upperNeighbour);
+    if (allEnd && !collected.empty())
+      neighboursOfRemovedBlock(collected.front(), collectedEdges, lowerNeighbour, upperNeighbour);
     Iter changeBelow = lowerNeighbour, changeAbove = upperNeighbour;
-    if (!allEnd && !collected.empty()) neighboursOfRemovedBlock(collected.front(), collectedEdges, changeBelow, changeAbove);
+    if (!allEnd && !collected.empty())
+      neighboursOfRemovedBlock(collected.front(), collectedEdges, changeBelow, changeAbove);
     for (Iter it : collected) m_active.nodes().erase(it);
     std::vector<SwLnActiveEdges::Set::const_iterator>& anchors = m_active.lastChange().anchors;
     if (changeBelow != end()) anchors.push_back(changeBelow);

@@ -30,8 +30,8 @@ OdGeMatrix3d& OdGeMatrix3d::setTranslation(const OdGeVector3d& v) {
   return *this;
 }
 
-OdGeMatrix3d& OdGeMatrix3d::setFromAxes(const OdGePoint3d& origin, const OdGeVector3d& xAxis,
-                                        const OdGeVector3d& yAxis, const OdGeVector3d& zAxis) {
+OdGeMatrix3d& OdGeMatrix3d::setFromAxes(const OdGePoint3d& origin, const OdGeVector3d& xAxis, const OdGeVector3d& yAxis,
+                                        const OdGeVector3d& zAxis) {
   const OdGeVector3d* axes[3] = {&xAxis, &yAxis, &zAxis};
   for (int j = 0; j < 3; ++j) {
     entry[0][j] = axes[j]->x;
@@ -46,8 +46,7 @@ OdGeMatrix3d& OdGeMatrix3d::setFromAxes(const OdGePoint3d& origin, const OdGeVec
   return *this;
 }
 
-void OdGeMatrix3d::getAxes(OdGePoint3d& origin, OdGeVector3d& xAxis, OdGeVector3d& yAxis,
-                           OdGeVector3d& zAxis) const {
+void OdGeMatrix3d::getAxes(OdGePoint3d& origin, OdGeVector3d& xAxis, OdGeVector3d& yAxis, OdGeVector3d& zAxis) const {
   origin.set(entry[0][3], entry[1][3], entry[2][3]);
   xAxis = axisX();
   yAxis = axisY();
@@ -261,8 +260,7 @@ bool OdGeMatrix3d::hasDegenerateAxes(const OdGeTolerance& tol) const {
 
 bool OdGeMatrix3d::hasPerpendicularAxes(const OdGeTolerance& tol) const {
   const OdGeVector3d a[3] = {axisX(), axisY(), axisZ()};
-  return a[0].isPerpendicularTo(a[1], tol) && a[1].isPerpendicularTo(a[2], tol) &&
-         a[2].isPerpendicularTo(a[0], tol);
+  return a[0].isPerpendicularTo(a[1], tol) && a[1].isPerpendicularTo(a[2], tol) && a[2].isPerpendicularTo(a[0], tol);
 }
 
 bool OdGeMatrix3d::isOrthogonalUniformScale(const OdGeTolerance& tol) const {

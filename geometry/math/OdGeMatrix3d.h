@@ -44,12 +44,11 @@ class OdGeMatrix3d {
   static OdGeMatrix3d worldToPlaneFrame(const OdGePlanarEnt& plane);
   static OdGeMatrix3d makeFrameToFrame(const OdGePoint3d& fromOrigin, const OdGeVector3d& fromX,
                                        const OdGeVector3d& fromY, const OdGeVector3d& fromZ,
-                                       const OdGePoint3d& toOrigin, const OdGeVector3d& toX,
-                                       const OdGeVector3d& toY, const OdGeVector3d& toZ);
-  OdGeMatrix3d& setToFrameToFrame(const OdGePoint3d& fromOrigin, const OdGeVector3d& fromX,
-                                  const OdGeVector3d& fromY, const OdGeVector3d& fromZ,
-                                  const OdGePoint3d& toOrigin, const OdGeVector3d& toX, const OdGeVector3d& toY,
-                                  const OdGeVector3d& toZ);
+                                       const OdGePoint3d& toOrigin, const OdGeVector3d& toX, const OdGeVector3d& toY,
+                                       const OdGeVector3d& toZ);
+  OdGeMatrix3d& setToFrameToFrame(const OdGePoint3d& fromOrigin, const OdGeVector3d& fromX, const OdGeVector3d& fromY,
+                                  const OdGeVector3d& fromZ, const OdGePoint3d& toOrigin, const OdGeVector3d& toX,
+                                  const OdGeVector3d& toY, const OdGeVector3d& toZ);
   static OdGeMatrix3d makeReflectionInPlane(const OdGePlane& plane);
   OdGeMatrix3d& setToReflectionInPlane(const OdGePlane& plane);
   static OdGeMatrix3d makeParallelProjection(const OdGePlanarEnt& plane, const OdGeVector3d& direction);

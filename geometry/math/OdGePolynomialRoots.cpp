@@ -100,17 +100,10 @@ void polynomialRoots(const OdGeDoubleArray& coefficients, OdGeDoubleArray& roots
       found[0] = -k[0] / k[1];
       n = 1;
       break;
-    case 3:
-      n = solveQuadraticMonic(k[1] / k[2], k[0] / k[2], found);
-      break;
-    case 4:
-      n = solveCubicMonic(k[2] / k[3], k[1] / k[3], k[0] / k[3], found);
-      break;
-    case 5:
-      n = solveQuarticMonic(k[3] / k[4], k[2] / k[4], k[1] / k[4], k[0] / k[4], found);
-      break;
-    default:
-      break;
+    case 3: n = solveQuadraticMonic(k[1] / k[2], k[0] / k[2], found); break;
+    case 4: n = solveCubicMonic(k[2] / k[3], k[1] / k[3], k[0] / k[3], found); break;
+    case 5: n = solveQuarticMonic(k[3] / k[4], k[2] / k[4], k[1] / k[4], k[0] / k[4], found); break;
+    default: break;
   }
   roots.resize(0);
   for (int i = 0; i < n; ++i)

@@ -3,7 +3,7 @@
 
 struct OdGeTolerance {
   double vectorTolerance;  // directions, vector equality, zero length, matrix entries
-  double pointTolerance;   // point equality by distance, on-entity tests
+  double pointTolerance;  // point equality by distance, on-entity tests
 
   // Made with parentheses as well as braces: compilers before parenthesised aggregate
   // initialisation refuse OdGeTolerance(a, b) otherwise.

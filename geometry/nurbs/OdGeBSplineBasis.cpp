@@ -90,8 +90,7 @@ double basisFunctionValue(const OdGeKnotSequence& knots, int i, int p, double u)
   const double ui1 = knots.knotAt(i + 1), uip1 = knots.knotAt(i + p + 1);
   double left = 0.0, right = 0.0;
   if (std::fabs(uip - ui) > tol) left = basisFunctionValue(knots, i, p - 1, u) * (u - ui) / (uip - ui);
-  if (std::fabs(uip1 - ui1) > tol)
-    right = basisFunctionValue(knots, i + 1, p - 1, u) * (uip1 - u) / (uip1 - ui1);
+  if (std::fabs(uip1 - ui1) > tol) right = basisFunctionValue(knots, i + 1, p - 1, u) * (uip1 - u) / (uip1 - ui1);
   return left + right;
 }
 

@@ -18,8 +18,7 @@ double basisFunctionSecondDerivative(const OdGeKnotSequence& knots, int index, i
 // All non-zero basis functions N(s-p, p) .. N(s, p) and their derivatives at u. On success the table holds
 // max(derivCount, p) + 1 rows of p + 1 doubles, row k the k-th derivatives (rows above the degree are zero);
 // the caller releases it with freeDoubleTable. Answers the span, or -1 with the table left null.
-int basisFunctionsWithDerivatives(const OdGeKnotSequence& knots, int degree, double u, int derivCount,
-                                  double**& table);
+int basisFunctionsWithDerivatives(const OdGeKnotSequence& knots, int degree, double u, int derivCount, double**& table);
 
 // Row-pointer table (rows + 1 entries, the last null) over one contiguous zeroed block of doubles.
 // Non-positive or oversized dimensions raise OdError 5; allocation failure OdError 9.

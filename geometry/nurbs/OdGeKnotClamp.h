@@ -11,9 +11,9 @@
 struct OdGeClampedNet {
   std::vector<double> knots;
   int degree = 0;
-  int count = 0;    // control points along this direction
-  int across = 0;   // control points along the other one
-  int stride = 3;   // doubles a point
+  int count = 0;  // control points along this direction
+  int across = 0;  // control points along the other one
+  int stride = 3;  // doubles a point
   bool alongU = true;
   std::vector<double> coefficients;  // (j * countU + i) * stride, i along U
 
@@ -55,7 +55,8 @@ struct OdGeClampedNet {
   void keep(int first, int kept) {
     std::vector<double> next(static_cast<std::size_t>(kept) * across * stride);
     for (int other = 0; other < across; ++other)
-      for (int i = 0; i < kept; ++i) std::copy_n(point(coefficients, first + i, other, count), stride, point(next, i, other, kept));
+      for (int i = 0; i < kept; ++i)
+        std::copy_n(point(coefficients, first + i, other, count), stride, point(next, i, other, kept));
     knots = std::vector<double>(knots.begin() + first, knots.begin() + first + kept + degree + 1);
     coefficients.swap(next);
     count = kept;
@@ -82,7 +83,8 @@ struct OdGeClampedNet {
     clampEnd();
   }
   bool clamped() const {
-    return multiplicity(knots[static_cast<std::size_t>(degree)]) >= degree + 1 && knots.front() == knots[static_cast<std::size_t>(degree)] &&
+    return multiplicity(knots[static_cast<std::size_t>(degree)]) >= degree + 1 &&
+           knots.front() == knots[static_cast<std::size_t>(degree)] &&
            knots.back() == knots[static_cast<std::size_t>(count)];
   }
 };

@@ -4,8 +4,7 @@
 
 #include "runtime/errors/OdError.h"
 
-OdGeKnotSequence::OdGeKnotSequence(int count, const double* values, double knotTolerance)
-    : m_tolerance(knotTolerance) {
+OdGeKnotSequence::OdGeKnotSequence(int count, const double* values, double knotTolerance) : m_tolerance(knotTolerance) {
   assignFrom(count, values, knotTolerance);
 }
 
@@ -42,9 +41,7 @@ int OdGeKnotSequence::append(double value) {
   return length();
 }
 
-double* OdGeKnotSequence::insertAt(const double* position, double value) {
-  return m_values.insert(position, 1, value);
-}
+double* OdGeKnotSequence::insertAt(const double* position, double value) { return m_values.insert(position, 1, value); }
 
 unsigned OdGeKnotSequence::searchPosition(double x) const {
   unsigned lo = 0, hi = m_values.length();

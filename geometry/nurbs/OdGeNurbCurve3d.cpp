@@ -34,9 +34,7 @@ OdGeNurbCurve3d::OdGeNurbCurve3d(int degree, const OdGeKnotSequence& knots, cons
                                  const OdGeDoubleArray& weights, bool periodic) {
   attachImpl(new OdGe_NurbCurve3dImpl(3, degree, knots, controlPoints, weights, periodic));
 }
-OdGeNurbCurve3d::OdGeNurbCurve3d(const OdGeLineSeg3d& segment) {
-  attachImpl(new OdGe_NurbCurve3dImpl(3, segment));
-}
+OdGeNurbCurve3d::OdGeNurbCurve3d(const OdGeLineSeg3d& segment) { attachImpl(new OdGe_NurbCurve3dImpl(3, segment)); }
 OdGeNurbCurve3d::OdGeNurbCurve3d(const OdGeEllipArc3d& arc, int minSegments) {
   attachImpl(new OdGe_NurbCurve3dImpl(3, arc, minSegments));
 }

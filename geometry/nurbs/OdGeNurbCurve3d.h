@@ -43,8 +43,7 @@ class OdGeNurbCurve3d : public OdGeSplineEnt3d {
   int numFitPoints() const;
   bool getFitPointAt(int index, OdGePoint3d& point) const;
   bool getFitTolerance(OdGeTolerance& tol) const;
-  bool getFitTangents(OdGeVector3d& startTangent, OdGeVector3d& endTangent, bool& startDefined,
-                      bool& endDefined) const;
+  bool getFitTangents(OdGeVector3d& startTangent, OdGeVector3d& endTangent, bool& startDefined, bool& endDefined) const;
   bool getFitKnotParameterization(int& knotParam) const;
   bool getFitData(OdGePoint3dArray& fitPoints, OdGeTolerance& tol, bool& tangentsExist, OdGeVector3d& startTangent,
                   OdGeVector3d& endTangent, int& knotParam) const;

@@ -69,9 +69,8 @@ OdGe_NurbCurve3dImpl::OdGe_NurbCurve3dImpl(int dimension, int degree, const OdGe
                                            const OdGePoint3dArray& controlPoints, bool periodic)
     : OdGe_NurbCurve3dImpl(dimension, degree, knots, controlPoints, OdGeDoubleArray(), periodic) {}
 
-OdGe_NurbCurve3dImpl::OdGe_NurbCurve3dImpl(int degree, const OdGeKnotSequence& knots,
-                                           const OdGePoint3d* controlPoints, int pointCount, const double* weights,
-                                           int weightCount, bool periodic)
+OdGe_NurbCurve3dImpl::OdGe_NurbCurve3dImpl(int degree, const OdGeKnotSequence& knots, const OdGePoint3d* controlPoints,
+                                           int pointCount, const double* weights, int weightCount, bool periodic)
     : m_dimension(3) {
   OdGePoint3dArray points;
   OdGeDoubleArray w;
@@ -137,25 +136,17 @@ OdGe_NurbCurve3dImpl::OdGe_NurbCurve3dImpl(int dimension, const OdGeEllipArc3d& 
   }
   for (int k = 0; k < 3; ++k) knots.append(end);
   if (knots.length() != points.length() + 3) reportError(eGeneralModelingFailure);
-  setNurbsData(2, knots.getPtr(), static_cast<int>(knots.length()), points.getPtr(),
-               static_cast<int>(points.length()), weights.getPtr(), false, false);
+  setNurbsData(2, knots.getPtr(), static_cast<int>(knots.length()), points.getPtr(), static_cast<int>(points.length()),
+               weights.getPtr(), false, false);
 }
 
 OdGe_NurbCurve3dImpl::OdGe_NurbCurve3dImpl(const OdGe_NurbCurve3dImpl& other)
-    : OdGeSplineEnt3dImpl(other),
-      m_spline(other.m_spline ? copyCurve(other.m_spline) : nullptr),
-      m_dimension(other.m_dimension),
-      m_interval(other.m_interval),
-      m_knots(other.m_knots),
-      m_fitPoints(other.m_fitPoints),
-      m_startTangent(other.m_startTangent),
-      m_endTangent(other.m_endTangent),
-      m_fitTolerance(other.m_fitTolerance),
-      m_periodic(other.m_periodic),
-      m_startTangentDefined(other.m_startTangentDefined),
-      m_endTangentDefined(other.m_endTangentDefined),
-      m_knotParam(other.m_knotParam),
-      m_evalMode(other.m_evalMode) {
+    : OdGeSplineEnt3dImpl(other), m_spline(other.m_spline ? copyCurve(other.m_spline) : nullptr),
+      m_dimension(other.m_dimension), m_interval(other.m_interval), m_knots(other.m_knots),
+      m_fitPoints(other.m_fitPoints), m_startTangent(other.m_startTangent), m_endTangent(other.m_endTangent),
+      m_fitTolerance(other.m_fitTolerance), m_periodic(other.m_periodic),
+      m_startTangentDefined(other.m_startTangentDefined), m_endTangentDefined(other.m_endTangentDefined),
+      m_knotParam(other.m_knotParam), m_evalMode(other.m_evalMode) {
   if (other.m_spline && !m_spline) throw OdError(eOutOfMemory);
 }
 
@@ -288,7 +279,8 @@ void OdGe_NurbCurve3dImpl::setNurbsData(int d, const double* knotValues, int m, 
     if (inKnots[i] < inKnots[i - 1]) reportError(eGeneralModelingFailure);
   // Non-finite values would make every later answer meaningless: refused like decreasing knots.
   bool finite = allFinite(inKnots.data(), inKnots.size()) && allFinite(inWeights.data(), inWeights.size());
-  for (const OdGePoint3d& p : inPoints) finite = finite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+  for (const OdGePoint3d& p : inPoints)
+    finite = finite && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
   if (d < 1 || m < 0 || !finite) reportError(eGeneralModelingFailure);
   // A weight of zero or below puts the curve through infinity.
   for (double w : inWeights)
@@ -400,8 +392,8 @@ OdGeEntity3dImpl& OdGe_NurbCurve3dImpl::transformBy(const OdGeMatrix3d& m) {
   const SISLCurve* c = m_spline;
   if (!c) return *this;
   const bool rational = isRationalRecord(c);
-  const bool projective = std::fabs(m(3, 0)) > v || std::fabs(m(3, 1)) > v || std::fabs(m(3, 2)) > v ||
-                          std::fabs(m(3, 3) - 1.0) > v;
+  const bool projective =
+      std::fabs(m(3, 0)) > v || std::fabs(m(3, 1)) > v || std::fabs(m(3, 2)) > v || std::fabs(m(3, 3) - 1.0) > v;
   const int dim = c->idim, stride = strideOf(c);
   const double* src = buildCoefficientsOf(c);
   std::vector<double> out(static_cast<size_t>(c->in) * stride);
@@ -676,8 +668,8 @@ bool OdGe_NurbCurve3dImpl::hasEndPoint(OdGePoint3d& point) const {
   return true;
 }
 
-void OdGe_NurbCurve3dImpl::appendSamplesByDeviation(double from, double to, double deviation,
-                                                    OdGePoint3dArray& points, OdGeDoubleArray* params) const {
+void OdGe_NurbCurve3dImpl::appendSamplesByDeviation(double from, double to, double deviation, OdGePoint3dArray& points,
+                                                    OdGeDoubleArray* params) const {
   if (!spline()) return;
   const bool adjusted = deviation >= 0.0;
   double s = 0.0;

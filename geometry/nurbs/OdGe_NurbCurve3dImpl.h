@@ -19,10 +19,10 @@ class OdGe_NurbCurve3dImpl : public OdGeSplineEnt3dImpl {
 
   explicit OdGe_NurbCurve3dImpl(int dimension = 3);
   // Through setDefinitionData: errors 144 for knots or weights that fit none of the knot forms.
-  OdGe_NurbCurve3dImpl(int dimension, int degree, const OdGeKnotSequence& knots,
-                       const OdGePoint3dArray& controlPoints, const OdGeDoubleArray& weights, bool periodic);
-  OdGe_NurbCurve3dImpl(int dimension, int degree, const OdGeKnotSequence& knots,
-                       const OdGePoint3dArray& controlPoints, bool periodic);
+  OdGe_NurbCurve3dImpl(int dimension, int degree, const OdGeKnotSequence& knots, const OdGePoint3dArray& controlPoints,
+                       const OdGeDoubleArray& weights, bool periodic);
+  OdGe_NurbCurve3dImpl(int dimension, int degree, const OdGeKnotSequence& knots, const OdGePoint3dArray& controlPoints,
+                       bool periodic);
   OdGe_NurbCurve3dImpl(int degree, const OdGeKnotSequence& knots, const OdGePoint3d* controlPoints, int pointCount,
                        const double* weights, int weightCount, bool periodic);
   // The straight order-2 spline of a segment whose interval [lo, hi] is bounded: knots lo, lo, hi, hi.
@@ -43,8 +43,8 @@ class OdGe_NurbCurve3dImpl : public OdGeSplineEnt3dImpl {
   void getInterval(OdGeParamInterval& interval) const override;
   OdGeCurve3dImpl& reverseParam() override;
   bool setInterval(const OdGeParamInterval& interval) override;
-  using OdGeCurve3dImpl::setInterval;
   using OdGeCurve3dImpl::orthoBoundBlock;
+  using OdGeCurve3dImpl::setInterval;
   OdGeBoundBlock3d orthoBoundBlock() const override;
   using OdGeCurve3dImpl::isOn;
   bool isOn(double param, const OdGeTolerance& tol = geDefaultTolerance) const override;
@@ -111,8 +111,8 @@ class OdGe_NurbCurve3dImpl : public OdGeSplineEnt3dImpl {
   virtual void setFitData(int degree, const OdGePoint3dArray& fitPoints, const OdGeTolerance& tol);
   // Raises 5 unless there are fit point count + 6 knots.
   virtual void setFitData(const OdGeKnotSequence& fitKnots, const OdGePoint3dArray& fitPoints,
-                          const OdGeVector3d& startTangent, const OdGeVector3d& endTangent,
-                          const OdGeTolerance& tol, bool periodic);
+                          const OdGeVector3d& startTangent, const OdGeVector3d& endTangent, const OdGeTolerance& tol,
+                          bool periodic);
   virtual bool purgeFitData();
   // Only when no knot lies within 1e-9 of the value.
   virtual void addKnot(double value);
@@ -146,8 +146,8 @@ class OdGe_NurbCurve3dImpl : public OdGeSplineEnt3dImpl {
   // periodic set, and when weights are given for other than every control point.
   void setDefinitionData(int degree, const OdGeKnotSequence& knots, const OdGePoint3dArray& controlPoints,
                          const OdGeDoubleArray& weights, bool periodic);
-  void setNurbsData(int degree, const double* knots, int knotCount, const OdGePoint3d* controlPoints,
-                    int pointCount, const double* weights, bool periodic, bool purge);
+  void setNurbsData(int degree, const double* knots, int knotCount, const OdGePoint3d* controlPoints, int pointCount,
+                    const double* weights, bool periodic, bool purge);
   void setDefinitionAndFitData(int degree, const OdGeKnotSequence& knots, const OdGePoint3dArray& controlPoints,
                                const OdGeDoubleArray& weights, const OdGePoint3dArray& fitPoints,
                                const OdGeVector3d& startTangent, const OdGeVector3d& endTangent, bool startDefined,

@@ -40,8 +40,8 @@ void forEachCandidateEdgePair(const P* points, int count, Visit&& visit) {
   std::vector<Edge> edges(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     const OdGeFlatPoint a = flat(points[i]), b = flat(points[(i + 1) % count]);
-    edges[static_cast<size_t>(i)] = Edge{std::fmin(a.x, b.x), std::fmax(a.x, b.x), std::fmin(a.y, b.y),
-                                         std::fmax(a.y, b.y), i};
+    edges[static_cast<size_t>(i)] =
+        Edge{std::fmin(a.x, b.x), std::fmax(a.x, b.x), std::fmin(a.y, b.y), std::fmax(a.y, b.y), i};
   }
   std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.minX < b.minX; });
   for (size_t e = 0; e < edges.size(); ++e) {
@@ -189,7 +189,8 @@ bool segmentsIntersect2d(const OdGeFlatPoint& a0, const OdGeFlatPoint& a1, const
   const OdGeFlatVector da = a1 - a0, db = b1 - b0, w = b0 - a0;
   const double d = cross(da, db);
   const double s = cross(w, db), t = cross(w, da);
-  const bool within = d >= 0.0 ? (s >= 0.0 && s <= d && t >= 0.0 && t <= d) : (s <= 0.0 && s >= d && t <= 0.0 && t >= d);
+  const bool within =
+      d >= 0.0 ? (s >= 0.0 && s <= d && t >= 0.0 && t <= d) : (s <= 0.0 && s >= d && t <= 0.0 && t >= d);
   if (!within) return false;
   if (crossing) {
     if (std::fabs(d) <= 1e-300) return false;
@@ -265,8 +266,8 @@ void clipPolygonByPlane(const OdGePoint3dArray& points, OdGePoint3dArray& result
   if (result.length() > 1 && result.last().isEqualTo(result.first(), tol)) result.removeAt(result.length() - 1);
 }
 
-void clipPolygonByHalfPlane(const OdGeFlatPoint* points, int count, OdGeFlatPointArray& result,
-                            const OdGeFlatPoint& q, const OdGeFlatVector& m, const OdGeTolerance& tol) {
+void clipPolygonByHalfPlane(const OdGeFlatPoint* points, int count, OdGeFlatPointArray& result, const OdGeFlatPoint& q,
+                            const OdGeFlatVector& m, const OdGeTolerance& tol) {
   result.eraseAll();
   auto appendPoint = [&](const OdGeFlatPoint& p) {
     if (result.isEmpty() || !result.last().isEqualTo(p, tol)) result.append(p);
@@ -285,8 +286,8 @@ void clipPolygonByHalfPlane(const OdGeFlatPoint* points, int count, OdGeFlatPoin
   if (result.length() > 1 && result.last().isEqualTo(result.first(), tol)) result.removeAt(result.length() - 1);
 }
 
-void mapBoundaryThroughPlane(const OdGeFlatPoint* points, int count, OdGeFlatPointArray& result,
-                             const OdGePlane& plane, const OdGeMatrix3d& matrix) {
+void mapBoundaryThroughPlane(const OdGeFlatPoint* points, int count, OdGeFlatPointArray& result, const OdGePlane& plane,
+                             const OdGeMatrix3d& matrix) {
   result.eraseAll();
   std::vector<OdGeFlatPoint> boundary;
   if (count == 2) {
@@ -308,8 +309,8 @@ void mapBoundaryThroughPlane(const OdGeFlatPoint* points, int count, OdGeFlatPoi
 }
 
 void clipBoundaryFrontBack(const OdGeFlatPoint* points, int count, OdGeFlatPointArray& result, const OdGePlane& plane,
-                           const OdGeMatrix3d& matrix, bool front, double frontDistance, bool back,
-                           double backDistance, const OdGeTolerance& tol) {
+                           const OdGeMatrix3d& matrix, bool front, double frontDistance, bool back, double backDistance,
+                           const OdGeTolerance& tol) {
   if (!front && !back) {
     mapBoundaryThroughPlane(points, count, result, plane, matrix);
     return;
@@ -353,12 +354,13 @@ bool splitPolygonByLine(const OdGeFlatPointArray& polygon, OdArray<OdGeFlatPoint
 bool splitPolygonByLine(const OdArray<OdGeFlatPointArray>& polygons, OdArray<OdGeFlatPointArray>& pieces,
                         const OdGeFlatPoint& linePoint, const OdGeFlatVector& normal, const OdGeTolerance& tol) {
   bool changed = false;
-  for (const OdGeFlatPointArray& p : polygons) changed = splitPolygonByLine(p, pieces, linePoint, normal, tol) || changed;
+  for (const OdGeFlatPointArray& p : polygons)
+    changed = splitPolygonByLine(p, pieces, linePoint, normal, tol) || changed;
   return changed;
 }
 
-bool splitPolygonByPlane(const OdGePoint3dArray& polygon, OdArray<OdGePoint3dArray>& pieces,
-                         const OdGePoint3d& origin, const OdGeVector3d& normal, const OdGeTolerance& tol) {
+bool splitPolygonByPlane(const OdGePoint3dArray& polygon, OdArray<OdGePoint3dArray>& pieces, const OdGePoint3d& origin,
+                         const OdGeVector3d& normal, const OdGeTolerance& tol) {
   return splitByCut(polygon, pieces, PlaneCut{origin, normal.normal(geZeroTolerance), tol});
 }
 

@@ -38,12 +38,12 @@ void clipPolygonByHalfPlane(const OdGeFlatPoint* points, int count, OdGeFlatPoin
 
 // Each point (x, y, 0) moved along z onto the plane, then through the matrix; two points stand for
 // the opposite corners of a rectangle.
-void mapBoundaryThroughPlane(const OdGeFlatPoint* points, int count, OdGeFlatPointArray& result,
-                             const OdGePlane& plane, const OdGeMatrix3d& matrix);
+void mapBoundaryThroughPlane(const OdGeFlatPoint* points, int count, OdGeFlatPointArray& result, const OdGePlane& plane,
+                             const OdGeMatrix3d& matrix);
 // The mapped boundary cut by the front and back planes (z = distance) where they meet the plane.
 void clipBoundaryFrontBack(const OdGeFlatPoint* points, int count, OdGeFlatPointArray& result, const OdGePlane& plane,
-                           const OdGeMatrix3d& matrix, bool front, double frontDistance, bool back,
-                           double backDistance, const OdGeTolerance& tol = geDefaultTolerance);
+                           const OdGeMatrix3d& matrix, bool front, double frontDistance, bool back, double backDistance,
+                           const OdGeTolerance& tol = geDefaultTolerance);
 
 // The pieces on the side the normal points to; a piece whose cut lies within an earlier piece's cut
 // is joined to that piece. Answers whether the polygon was cut (false: the polygon itself is the
@@ -54,9 +54,8 @@ bool splitPolygonByLine(const OdGeFlatPointArray& polygon, OdArray<OdGeFlatPoint
 bool splitPolygonByLine(const OdArray<OdGeFlatPointArray>& polygons, OdArray<OdGeFlatPointArray>& pieces,
                         const OdGeFlatPoint& linePoint, const OdGeFlatVector& normal,
                         const OdGeTolerance& tol = geDefaultTolerance);
-bool splitPolygonByPlane(const OdGePoint3dArray& polygon, OdArray<OdGePoint3dArray>& pieces,
-                         const OdGePoint3d& origin, const OdGeVector3d& normal,
-                         const OdGeTolerance& tol = geDefaultTolerance);
+bool splitPolygonByPlane(const OdGePoint3dArray& polygon, OdArray<OdGePoint3dArray>& pieces, const OdGePoint3d& origin,
+                         const OdGeVector3d& normal, const OdGeTolerance& tol = geDefaultTolerance);
 bool splitPolygonByPlane(const OdArray<OdGePoint3dArray>& polygons, OdArray<OdGePoint3dArray>& pieces,
                          const OdGePoint3d& origin, const OdGeVector3d& normal,
                          const OdGeTolerance& tol = geDefaultTolerance);

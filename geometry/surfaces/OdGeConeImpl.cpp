@@ -11,8 +11,8 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 }  // namespace
 
 void odgeConeHeightRange(const OdGeParamInterval& given, double h, OdGeParamInterval& height) {
-  if (!given.isBoundedBelow() && !given.isBoundedAbove() && given.tolerance() == 1e-12 &&
-      given.lowerLimit() == 0.0 && given.upperLimit() == 0.0) {
+  if (!given.isBoundedBelow() && !given.isBoundedAbove() && given.tolerance() == 1e-12 && given.lowerLimit() == 0.0 &&
+      given.upperLimit() == 0.0) {
     height = OdGeParamInterval(std::fmin(h, 0.0), std::fmax(h, 0.0), 1e-12);
     return;
   }
@@ -54,9 +54,8 @@ bool OdGeConeImpl::isEqualTo(const OdGeEntity3dImpl* other, const OdGeTolerance&
   if (!other || other->entityKind() != entityKind()) return false;
   const OdGeConeImpl& o = *static_cast<const OdGeConeImpl*>(other);
   const double t = tol.pointTolerance;
-  return std::fabs(m_sin - o.m_sin) <= t && std::fabs(m_cos - o.m_cos) <= t &&
-         std::fabs(m_radius - o.m_radius) <= t && std::fabs(m_startAngle - o.m_startAngle) <= t &&
-         std::fabs(m_endAngle - o.m_endAngle) <= t &&
+  return std::fabs(m_sin - o.m_sin) <= t && std::fabs(m_cos - o.m_cos) <= t && std::fabs(m_radius - o.m_radius) <= t &&
+         std::fabs(m_startAngle - o.m_startAngle) <= t && std::fabs(m_endAngle - o.m_endAngle) <= t &&
          std::fabs(m_height.lowerLimit() - o.m_height.lowerLimit()) <= t &&
          std::fabs(m_height.upperLimit() - o.m_height.upperLimit()) <= t && m_axis.isEqualTo(o.m_axis, tol) &&
          m_refAxis.isEqualTo(o.m_refAxis, tol) && m_base.isEqualTo(o.m_base, tol);
@@ -172,8 +171,8 @@ OdGeConeImpl& OdGeConeImpl::setFull(double cosAngle, double sinAngle, const OdGe
   return *this;
 }
 
-OdGeConeImpl& OdGeConeImpl::setByAxis(double cosAngle, double sinAngle, const OdGePoint3d& baseCenter,
-                                      double radius, const OdGeVector3d& axis) {
+OdGeConeImpl& OdGeConeImpl::setByAxis(double cosAngle, double sinAngle, const OdGePoint3d& baseCenter, double radius,
+                                      const OdGeVector3d& axis) {
   return setFull(cosAngle, sinAngle, baseCenter, radius, axis, axis.perpendicular(), OdGeParamInterval(1e-12), -kPi,
                  kPi);
 }

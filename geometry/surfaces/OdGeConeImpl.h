@@ -14,9 +14,8 @@ class OdGeConeImpl : public OdGeSurfaceImpl {
   OdGeConeImpl() = default;
   OdGeConeImpl(const OdGeConeImpl&) = default;
   OdGeConeImpl& operator=(const OdGeConeImpl&) = default;
-  OdGeConeImpl(double cosAngle, double sinAngle, const OdGePoint3d& baseCenter, double radius,
-               const OdGeVector3d& axis, const OdGeVector3d& refAxis, const OdGeParamInterval& height,
-               double startAngle, double endAngle);
+  OdGeConeImpl(double cosAngle, double sinAngle, const OdGePoint3d& baseCenter, double radius, const OdGeVector3d& axis,
+               const OdGeVector3d& refAxis, const OdGeParamInterval& height, double startAngle, double endAngle);
 
   bool matchesKind(OdUInt32 kind) const override;
   OdUInt32 entityKind() const override;
@@ -52,8 +51,8 @@ class OdGeConeImpl : public OdGeSurfaceImpl {
   // Bounded on one side only: ignored.
   virtual OdGeConeImpl& setHeightRange(const OdGeParamInterval& height);
   virtual OdGeConeImpl& setFull(double cosAngle, double sinAngle, const OdGePoint3d& baseCenter, double radius,
-                                const OdGeVector3d& axis, const OdGeVector3d& refAxis,
-                                const OdGeParamInterval& height, double startAngle, double endAngle);
+                                const OdGeVector3d& axis, const OdGeVector3d& refAxis, const OdGeParamInterval& height,
+                                double startAngle, double endAngle);
   virtual OdGeConeImpl& setByAxis(double cosAngle, double sinAngle, const OdGePoint3d& baseCenter, double radius,
                                   const OdGeVector3d& axis);
   // Not implemented ("OdGeConeImpl::intersectWith").

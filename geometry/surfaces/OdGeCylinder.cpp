@@ -34,8 +34,7 @@ OdGeCylinder& OdGeCylinder::setHeightRange(const OdGeParamInterval& height) {
 }
 bool OdGeCylinder::intersectWith(const OdGeLinearEnt3d& line, int& count, OdGePoint3d& first, OdGePoint3d& second,
                                  const OdGeTolerance& tol) const {
-  return cylinderImpl()->intersectWith(static_cast<const OdGeLinearEnt3dImpl*>(line.impl()), count, first, second,
-                                       tol);
+  return cylinderImpl()->intersectWith(static_cast<const OdGeLinearEnt3dImpl*>(line.impl()), count, first, second, tol);
 }
 OdGeCylinder& OdGeCylinder::assignOuterNormal(bool outer) {
   cylinderImpl()->assignOuterNormal(outer);

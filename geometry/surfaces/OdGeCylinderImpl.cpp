@@ -12,8 +12,8 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 }  // namespace
 
 OdGeCylinderImpl::OdGeCylinderImpl(double radius, const OdGePoint3d& origin, const OdGeVector3d& axis,
-                                   const OdGeVector3d& refAxis, const OdGeParamInterval& height,
-                                   double startAngle, double endAngle) {
+                                   const OdGeVector3d& refAxis, const OdGeParamInterval& height, double startAngle,
+                                   double endAngle) {
   setFull(radius, origin, axis, refAxis, height, startAngle, endAngle);
 }
 
@@ -28,8 +28,7 @@ bool OdGeCylinderImpl::isEqualTo(const OdGeEntity3dImpl* other, const OdGeTolera
   const OdGeCylinderImpl& o = *static_cast<const OdGeCylinderImpl*>(other);
   const double t = tol.pointTolerance;
   return std::fabs(m_radius - o.m_radius) <= t && std::fabs(m_startAngle - o.m_startAngle) <= t &&
-         std::fabs(m_endAngle - o.m_endAngle) <= t &&
-         std::fabs(m_height.lowerLimit() - o.m_height.lowerLimit()) <= t &&
+         std::fabs(m_endAngle - o.m_endAngle) <= t && std::fabs(m_height.lowerLimit() - o.m_height.lowerLimit()) <= t &&
          std::fabs(m_height.upperLimit() - o.m_height.upperLimit()) <= t &&
          m_axis.isEqualTo(o.m_axis, geDefaultTolerance) && m_refAxis.isEqualTo(o.m_refAxis, geDefaultTolerance) &&
          m_origin.isEqualTo(o.m_origin, geDefaultTolerance);
@@ -102,9 +101,7 @@ double OdGeCylinderImpl::heightForParameter(double u) const { return std::fabs(m
 OdGeVector3d OdGeCylinderImpl::symmetryAxis() const { return m_axis; }
 OdGeVector3d OdGeCylinderImpl::referenceAxis() const { return m_refAxis; }
 bool OdGeCylinderImpl::hasOuterNormal() const { return m_normalReversed ? m_radius < 0.0 : m_radius >= 0.0; }
-bool OdGeCylinderImpl::isFullTurn(const OdGeTolerance&) const {
-  return (m_endAngle - m_startAngle) - kTwoPi >= -1e-10;
-}
+bool OdGeCylinderImpl::isFullTurn(const OdGeTolerance&) const { return (m_endAngle - m_startAngle) - kTwoPi >= -1e-10; }
 
 OdGeCylinderImpl& OdGeCylinderImpl::setRadiusValue(double radius) {
   m_radius = m_radius < 0.0 ? -std::fabs(radius) : std::fabs(radius);

@@ -7,9 +7,9 @@ class OdGeEllipConeImpl;
 
 class OdGeEllipCone : public OdGeSurface {
  public:
-  OdGeEllipCone(double cosAngle, double sinAngle, const OdGePoint3d& baseCenter, double minorRadius,
-                double majorRadius, const OdGeVector3d& axis, const OdGeVector3d& majorAxis,
-                const OdGeParamInterval& height, double startAngle, double endAngle);
+  OdGeEllipCone(double cosAngle, double sinAngle, const OdGePoint3d& baseCenter, double minorRadius, double majorRadius,
+                const OdGeVector3d& axis, const OdGeVector3d& majorAxis, const OdGeParamInterval& height,
+                double startAngle, double endAngle);
   OdGeEllipCone(const OdGeEllipCone& other);
 
   // minor radius / major radius

@@ -13,8 +13,8 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 OdGeEllipConeImpl::OdGeEllipConeImpl(double cosAngle, double sinAngle, const OdGePoint3d& baseCenter,
                                      double minorRadius, double majorRadius, const OdGeVector3d& axis,
-                                     const OdGeVector3d& majorAxis, const OdGeParamInterval& height,
-                                     double startAngle, double endAngle) {
+                                     const OdGeVector3d& majorAxis, const OdGeParamInterval& height, double startAngle,
+                                     double endAngle) {
   set(cosAngle, sinAngle, baseCenter, minorRadius, majorRadius, axis, majorAxis, height, startAngle, endAngle);
 }
 

@@ -30,8 +30,8 @@ class OdGeEllipConeImpl : public OdGeSurfaceImpl {
                    const OdGeTolerance& tol = geDefaultTolerance) const override;
 
   void set(double cosAngle, double sinAngle, const OdGePoint3d& baseCenter, double minorRadius, double majorRadius,
-           const OdGeVector3d& axis, const OdGeVector3d& majorAxis, const OdGeParamInterval& height,
-           double startAngle, double endAngle);
+           const OdGeVector3d& axis, const OdGeVector3d& majorAxis, const OdGeParamInterval& height, double startAngle,
+           double endAngle);
   void setHeightRange(const OdGeParamInterval& height);
 
   double cosine() const { return m_cos; }

@@ -11,8 +11,8 @@ OdGeEllipCylinderImpl* OdGeEllipCylinder::ellipCylinderImpl() const {
 OdGeEllipCylinder::OdGeEllipCylinder(double minorRadius, double majorRadius, const OdGePoint3d& origin,
                                      const OdGeVector3d& axis, const OdGeVector3d& majorAxis,
                                      const OdGeParamInterval& height, double startAngle, double endAngle) {
-  attachImpl(new OdGeEllipCylinderImpl(minorRadius, majorRadius, origin, axis, majorAxis, height, startAngle,
-                                       endAngle));
+  attachImpl(
+      new OdGeEllipCylinderImpl(minorRadius, majorRadius, origin, axis, majorAxis, height, startAngle, endAngle));
 }
 OdGeEllipCylinder::OdGeEllipCylinder(const OdGeEllipCylinder& other) : OdGeSurface() {
   attachImpl(new OdGeEllipCylinderImpl(*other.ellipCylinderImpl()));

@@ -8,8 +8,7 @@ class OdGeEllipCylinderImpl;
 class OdGeEllipCylinder : public OdGeSurface {
  public:
   OdGeEllipCylinder(double minorRadius, double majorRadius, const OdGePoint3d& origin, const OdGeVector3d& axis,
-                    const OdGeVector3d& majorAxis, const OdGeParamInterval& height, double startAngle,
-                    double endAngle);
+                    const OdGeVector3d& majorAxis, const OdGeParamInterval& height, double startAngle, double endAngle);
   OdGeEllipCylinder(const OdGeEllipCylinder& other);
 
   double radiusRatio() const;

@@ -207,12 +207,14 @@ void OdGeExternalBoundedSurfaceImpl::getBaseSurface(OdGeSurface*& surface) const
   }
 }
 
+// clang-format off
 #define ODGE_BOUNDED_TYPE_TEST(name)                                  \
   bool OdGeExternalBoundedSurfaceImpl::name() const {                \
     if (OdIGeExternalSurface* s = asked()) return s->name();         \
     if (isInterface()) notImplementedHere(#name);                    \
     return false;                                                    \
   }
+// clang-format on
 ODGE_BOUNDED_TYPE_TEST(isPlane)
 ODGE_BOUNDED_TYPE_TEST(isSphere)
 ODGE_BOUNDED_TYPE_TEST(isCylinder)
@@ -268,15 +270,11 @@ OdGeExternalBoundedSurface& OdGeExternalBoundedSurface::set(void* object, int ki
 }
 int OdGeExternalBoundedSurface::externalKind() const { return boundedImpl()->externalKind(); }
 bool OdGeExternalBoundedSurface::isDefined() const { return boundedImpl()->isDefined(); }
-void OdGeExternalBoundedSurface::getExternalSurface(void*& object) const {
-  boundedImpl()->getExternalSurface(object);
-}
+void OdGeExternalBoundedSurface::getExternalSurface(void*& object) const { boundedImpl()->getExternalSurface(object); }
 void OdGeExternalBoundedSurface::getBaseSurface(OdGeExternalSurface& surface) const {
   boundedImpl()->getBaseSurface(surface);
 }
-void OdGeExternalBoundedSurface::getBaseSurface(OdGeSurface*& surface) const {
-  boundedImpl()->getBaseSurface(surface);
-}
+void OdGeExternalBoundedSurface::getBaseSurface(OdGeSurface*& surface) const { boundedImpl()->getBaseSurface(surface); }
 bool OdGeExternalBoundedSurface::isPlane() const { return boundedImpl()->isPlane(); }
 bool OdGeExternalBoundedSurface::isSphere() const { return boundedImpl()->isSphere(); }
 bool OdGeExternalBoundedSurface::isCylinder() const { return boundedImpl()->isCylinder(); }

@@ -173,10 +173,12 @@ int OdGeExternalSurfaceImpl::externalKind() const {
   return m_kind;
 }
 
+// clang-format off
 #define ODGE_EXTERNAL_TYPE_TEST(name)                                                                  \
   bool OdGeExternalSurfaceImpl::name() const {                                                        \
     return m_kind == OdGe::kExternalInterface && static_cast<OdIGeExtSurface*>(m_object)->name();     \
   }
+// clang-format on
 ODGE_EXTERNAL_TYPE_TEST(isPlane)
 ODGE_EXTERNAL_TYPE_TEST(isSphere)
 ODGE_EXTERNAL_TYPE_TEST(isCylinder)

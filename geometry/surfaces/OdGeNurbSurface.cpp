@@ -41,8 +41,8 @@ OdGePoint3dArray& OdGeNurbSurface::getControlPoints(OdGePoint3dArray& points) co
 }
 bool OdGeNurbSurface::getWeights(OdGeDoubleArray& weights) const { return nurbImpl()->getWeights(weights); }
 void OdGeNurbSurface::getDefinition(int& degreeU, int& degreeV, int& propsU, int& propsV, int& countU, int& countV,
-                                    OdGePoint3dArray& controlPoints, OdGeDoubleArray& weights,
-                                    OdGeKnotSequence& knotsU, OdGeKnotSequence& knotsV) const {
+                                    OdGePoint3dArray& controlPoints, OdGeDoubleArray& weights, OdGeKnotSequence& knotsU,
+                                    OdGeKnotSequence& knotsV) const {
   nurbImpl()->getDefinition(degreeU, degreeV, propsU, propsV, countU, countV, controlPoints, weights, knotsU, knotsV);
 }
 OdGeNurbSurface& OdGeNurbSurface::set(int degreeU, int degreeV, int propsU, int propsV, int countU, int countV,

@@ -79,11 +79,8 @@ double sign(double x) { return x < 0.0 ? -1.0 : 1.0; }
 }  // namespace
 
 OdGeNurbSurfaceImpl::OdGeNurbSurfaceImpl(const OdGeNurbSurfaceImpl& other)
-    : OdGeSurfaceImpl(other),
-      m_propsU(other.m_propsU),
-      m_propsV(other.m_propsV),
-      m_vectorTolerance(other.m_vectorTolerance),
-      m_pointTolerance(other.m_pointTolerance),
+    : OdGeSurfaceImpl(other), m_propsU(other.m_propsU), m_propsV(other.m_propsV),
+      m_vectorTolerance(other.m_vectorTolerance), m_pointTolerance(other.m_pointTolerance),
       m_surface(other.m_surface ? copySurface(other.m_surface) : nullptr) {
   if (other.m_surface && !m_surface) throw OdError(eOutOfMemory);
 }
@@ -165,10 +162,20 @@ void OdGeNurbSurfaceImpl::setDefinition(int degreeU, int degreeV, int propsU, in
     }
   }
   OdGeClampedNet u{std::vector<double>(knotsU.values().getPtr(), knotsU.values().getPtr() + knotsU.length()),
-                 degreeU, countU, countV, stride, true, std::move(coefficients)};
+                   degreeU,
+                   countU,
+                   countV,
+                   stride,
+                   true,
+                   std::move(coefficients)};
   if (!u.clamped()) u.clamp();
   OdGeClampedNet v{std::vector<double>(knotsV.values().getPtr(), knotsV.values().getPtr() + knotsV.length()),
-                 degreeV, countV, u.count, stride, false, std::move(u.coefficients)};
+                   degreeV,
+                   countV,
+                   u.count,
+                   stride,
+                   false,
+                   std::move(u.coefficients)};
   if (!v.clamped()) v.clamp();
   // A refused definition leaves the old surface in place.
   SISLSurf* made = newSurf(u.count, v.count, degreeU + 1, degreeV + 1, u.knots.data(), v.knots.data(),
@@ -194,8 +201,8 @@ void OdGeNurbSurfaceImpl::updateProperties() {
   }
 }
 
-void OdGeNurbSurfaceImpl::getDefinition(int& degreeU, int& degreeV, int& propsU, int& propsV, int& countU,
-                                        int& countV, OdGePoint3dArray& controlPoints, OdGeDoubleArray& weights,
+void OdGeNurbSurfaceImpl::getDefinition(int& degreeU, int& degreeV, int& propsU, int& propsV, int& countU, int& countV,
+                                        OdGePoint3dArray& controlPoints, OdGeDoubleArray& weights,
                                         OdGeKnotSequence& knotsU, OdGeKnotSequence& knotsV) const {
   degreeU = degreeAlongU();
   degreeV = degreeAlongV();
@@ -615,4 +622,3 @@ void OdGeNurbSurfaceImpl::isoCurve(double value, int direction, OdGeNurbCurve3d&
 
 void OdGeNurbSurfaceImpl::isoCurveAtV(double v, OdGeNurbCurve3d& curve) const { isoCurve(v, 2, curve); }
 void OdGeNurbSurfaceImpl::isoCurveAtU(double u, OdGeNurbCurve3d& curve) const { isoCurve(u, 1, curve); }
-

@@ -161,9 +161,7 @@ void OdGePlanarEntImpl::setEnvelope(const OdGeParamInterval& u, const OdGeParamI
   m_vEnvelope = v;
 }
 
-double OdGePlanarEntImpl::signedDistanceOf(const OdGePoint3d& point) const {
-  return (point - m_origin).dot(m_normal);
-}
+double OdGePlanarEntImpl::signedDistanceOf(const OdGePoint3d& point) const { return (point - m_origin).dot(m_normal); }
 
 bool OdGePlanarEntImpl::projectAlong(const OdGePoint3d& p, const OdGeVector3d& dir, OdGePoint3d& result,
                                      const OdGeTolerance& tol) const {

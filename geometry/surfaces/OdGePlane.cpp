@@ -27,9 +27,7 @@ OdGePlane::OdGePlane(const OdGePoint3d& first, const OdGePoint3d& second, const 
 OdGePlane::OdGePlane(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v) {
   attachImpl(new OdGePlaneImpl(origin, u, v));
 }
-OdGePlane::OdGePlane(const OdGePlane& other) : OdGePlanarEnt() {
-  attachImpl(new OdGePlaneImpl(*other.planeImpl()));
-}
+OdGePlane::OdGePlane(const OdGePlane& other) : OdGePlanarEnt() { attachImpl(new OdGePlaneImpl(*other.planeImpl())); }
 
 OdGePlane& OdGePlane::operator=(const OdGePlane& other) {
   if (this == &other) return *this;
@@ -51,8 +49,7 @@ OdGePlane& OdGePlane::setCoefficients(double a, double b, double c, double d) {
   planeImpl()->setCoefficients(a, b, c, d);
   return *this;
 }
-OdGePlane& OdGePlane::setThroughPoints(const OdGePoint3d& first, const OdGePoint3d& second,
-                                       const OdGePoint3d& third) {
+OdGePlane& OdGePlane::setThroughPoints(const OdGePoint3d& first, const OdGePoint3d& second, const OdGePoint3d& third) {
   planeImpl()->setThroughPoints(first, second, third);
   return *this;
 }
@@ -89,9 +86,7 @@ void OdGePlanarEnt::getCoefficients(double& a, double& b, double& c, double& d) 
 void OdGePlanarEnt::getCoordSystem(OdGePoint3d& origin, OdGeVector3d& axis1, OdGeVector3d& axis2) const {
   planarImpl()->getCoordSystem(origin, axis1, axis2);
 }
-double OdGePlanarEnt::signedDistanceOf(const OdGePoint3d& point) const {
-  return planarImpl()->signedDistanceOf(point);
-}
+double OdGePlanarEnt::signedDistanceOf(const OdGePoint3d& point) const { return planarImpl()->signedDistanceOf(point); }
 bool OdGePlanarEnt::projectAlong(const OdGePoint3d& point, const OdGeVector3d& direction, OdGePoint3d& result,
                                  const OdGeTolerance& tol) const {
   return planarImpl()->projectAlong(point, direction, result, tol);

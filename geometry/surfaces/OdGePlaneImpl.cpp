@@ -5,8 +5,7 @@
 #include "geometry/curves/OdGeLine3d.h"
 #include "geometry/surfaces/OdGePlane.h"
 
-OdGePlaneImpl::OdGePlaneImpl()
-    : OdGePlanarEntImpl(OdGePoint3d(0, 0, 0), geAxisX, geAxisY, geAxisZ) {}
+OdGePlaneImpl::OdGePlaneImpl() : OdGePlanarEntImpl(OdGePoint3d(0, 0, 0), geAxisX, geAxisY, geAxisZ) {}
 
 OdGePlaneImpl::OdGePlaneImpl(const OdGePoint3d& point, const OdGeVector3d& normal) { set(point, normal); }
 

@@ -33,8 +33,7 @@ bool arcCarrierPlane(const OdGeCurve3d& curve, OdGePlane& plane) {
 }
 }  // namespace
 
-OdInt32 computePlaneThroughPoints(const OdGePoint3d* points, int count, OdGePlane& plane,
-                                  const OdGeTolerance& tol) {
+OdInt32 computePlaneThroughPoints(const OdGePoint3d* points, int count, OdGePlane& plane, const OdGeTolerance& tol) {
   if (!points || count <= 0) return kStatusDegenerate;
   int minX = 0, maxX = 0, minY = 0, maxY = 0, minZ = 0, maxZ = 0;
   for (int i = 1; i < count; ++i) {

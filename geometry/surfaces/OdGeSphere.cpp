@@ -7,9 +7,7 @@
 OdGeSphereImpl* OdGeSphere::sphereImpl() const { return static_cast<OdGeSphereImpl*>(impl()); }
 
 OdGeSphere::OdGeSphere() { attachImpl(new OdGeSphereImpl()); }
-OdGeSphere::OdGeSphere(double radius, const OdGePoint3d& center) {
-  attachImpl(new OdGeSphereImpl(radius, center));
-}
+OdGeSphere::OdGeSphere(double radius, const OdGePoint3d& center) { attachImpl(new OdGeSphereImpl(radius, center)); }
 OdGeSphere::OdGeSphere(double radius, const OdGePoint3d& center, const OdGeVector3d& northAxis,
                        const OdGeVector3d& referenceAxis, double latitudeStart, double latitudeEnd,
                        double longitudeStart, double longitudeEnd) {
@@ -17,9 +15,7 @@ OdGeSphere::OdGeSphere(double radius, const OdGePoint3d& center, const OdGeVecto
   attachImpl(s);
   s->assignAll(radius, center, northAxis, referenceAxis, latitudeStart, latitudeEnd, longitudeStart, longitudeEnd);
 }
-OdGeSphere::OdGeSphere(const OdGeSphere& other) : OdGeSurface() {
-  attachImpl(new OdGeSphereImpl(*other.sphereImpl()));
-}
+OdGeSphere::OdGeSphere(const OdGeSphere& other) : OdGeSurface() { attachImpl(new OdGeSphereImpl(*other.sphereImpl())); }
 
 double OdGeSphere::radius() const { return sphereImpl()->signedRadius(); }
 OdGePoint3d OdGeSphere::center() const { return sphereImpl()->sphereCenter(); }
@@ -54,6 +50,6 @@ OdGeSphere& OdGeSphere::set(double radius, const OdGePoint3d& center, const OdGe
 }
 bool OdGeSphere::intersectWith(const OdGeLinearEnt3d& line, int& count, OdGePoint3d& first, OdGePoint3d& second,
                                const OdGeTolerance& tol) const {
-  return sphereImpl()->intersectWithLine(static_cast<const OdGeLinearEnt3dImpl*>(line.impl()), count, first,
-                                         second, tol);
+  return sphereImpl()->intersectWithLine(static_cast<const OdGeLinearEnt3dImpl*>(line.impl()), count, first, second,
+                                         tol);
 }

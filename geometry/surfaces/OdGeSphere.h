@@ -10,9 +10,8 @@ class OdGeSphere : public OdGeSurface {
  public:
   OdGeSphere();  // unit sphere at the origin, north +Y, reference +X, the whole sphere
   OdGeSphere(double radius, const OdGePoint3d& center);
-  OdGeSphere(double radius, const OdGePoint3d& center, const OdGeVector3d& northAxis,
-             const OdGeVector3d& referenceAxis, double latitudeStart, double latitudeEnd, double longitudeStart,
-             double longitudeEnd);
+  OdGeSphere(double radius, const OdGePoint3d& center, const OdGeVector3d& northAxis, const OdGeVector3d& referenceAxis,
+             double latitudeStart, double latitudeEnd, double longitudeStart, double longitudeEnd);
   OdGeSphere(const OdGeSphere& other);
 
   double radius() const;  // signed: negative when the normal points inwards
@@ -28,8 +27,8 @@ class OdGeSphere : public OdGeSurface {
   OdGeSphere& setAnglesInV(double start, double end);
   OdGeSphere& set(double radius, const OdGePoint3d& center);
   OdGeSphere& set(double radius, const OdGePoint3d& center, const OdGeVector3d& northAxis,
-                  const OdGeVector3d& referenceAxis, double latitudeStart, double latitudeEnd,
-                  double longitudeStart, double longitudeEnd);
+                  const OdGeVector3d& referenceAxis, double latitudeStart, double latitudeEnd, double longitudeStart,
+                  double longitudeEnd);
   bool intersectWith(const OdGeLinearEnt3d& line, int& count, OdGePoint3d& first, OdGePoint3d& second,
                      const OdGeTolerance& tol = geDefaultTolerance) const;
 

@@ -29,8 +29,7 @@ bool OdGeSphereImpl::isEqualTo(const OdGeEntity3dImpl* other, const OdGeToleranc
   const OdGeSphereImpl* s = static_cast<const OdGeSphereImpl*>(other);
   const double t = tol.equalPoint();
   return std::fabs(m_radius - s->m_radius) <= t && std::fabs(m_latitudeStart - s->m_latitudeStart) <= t &&
-         std::fabs(m_latitudeEnd - s->m_latitudeEnd) <= t &&
-         std::fabs(m_longitudeStart - s->m_longitudeStart) <= t &&
+         std::fabs(m_latitudeEnd - s->m_latitudeEnd) <= t && std::fabs(m_longitudeStart - s->m_longitudeStart) <= t &&
          std::fabs(m_longitudeEnd - s->m_longitudeEnd) <= t && m_center.isEqualTo(s->m_center, tol) &&
          m_northAxis.isEqualTo(s->m_northAxis, tol) && m_referenceAxis.isEqualTo(s->m_referenceAxis, tol);
 }
@@ -61,9 +60,7 @@ void OdGeSphereImpl::getEnvelope(OdGeParamInterval& u, OdGeParamInterval& v) con
 }
 
 bool OdGeSphereImpl::isClosedInU(const OdGeTolerance&) const { return false; }
-bool OdGeSphereImpl::isClosedInV(const OdGeTolerance&) const {
-  return m_longitudeEnd - m_longitudeStart >= 2.0 * kPi;
-}
+bool OdGeSphereImpl::isClosedInV(const OdGeTolerance&) const { return m_longitudeEnd - m_longitudeStart >= 2.0 * kPi; }
 
 OdGePoint3d OdGeSphereImpl::evalPoint(const OdGeFlatPoint& param, int, OdGeVector3dArray& derivatives,
                                       OdGeVector3d& normal) const {
@@ -116,8 +113,8 @@ OdGeSphereImpl& OdGeSphereImpl::assignLongitudeRange(double start, double end) {
 }
 
 OdGeSphereImpl& OdGeSphereImpl::assignAll(double radius, const OdGePoint3d& center, const OdGeVector3d& northAxis,
-                                          const OdGeVector3d& referenceAxis, double latitudeStart,
-                                          double latitudeEnd, double longitudeStart, double longitudeEnd) {
+                                          const OdGeVector3d& referenceAxis, double latitudeStart, double latitudeEnd,
+                                          double longitudeStart, double longitudeEnd) {
   m_radius = radius;
   m_center = center;
   m_northAxis = northAxis;

@@ -43,8 +43,8 @@ class OdGeSphereImpl : public OdGeSurfaceImpl {
                                     const OdGeVector3d& referenceAxis, double latitudeStart, double latitudeEnd,
                                     double longitudeStart, double longitudeEnd);
   virtual OdGeSphereImpl& assignRadiusAndCenter(double radius, const OdGePoint3d& center);
-  virtual bool intersectWithLine(const OdGeLinearEnt3dImpl* line, int& count, OdGePoint3d& first,
-                                 OdGePoint3d& second, const OdGeTolerance& tol = geDefaultTolerance) const;
+  virtual bool intersectWithLine(const OdGeLinearEnt3dImpl* line, int& count, OdGePoint3d& first, OdGePoint3d& second,
+                                 const OdGeTolerance& tol = geDefaultTolerance) const;
 
  private:
   double m_radius = 1.0;

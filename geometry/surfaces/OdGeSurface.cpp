@@ -28,8 +28,7 @@ OdGePoint3d OdGeSurface::evalPoint(const OdGeFlatPoint& param, int derivOrder, O
                                    OdGeVector3d& normal) const {
   return surfaceImpl()->evalPoint(param, derivOrder, derivatives, normal);
 }
-OdGePoint3d OdGeSurface::evalPoint(const OdGeFlatPoint& param, int derivOrder,
-                                   OdGeVector3dArray& derivatives) const {
+OdGePoint3d OdGeSurface::evalPoint(const OdGeFlatPoint& param, int derivOrder, OdGeVector3dArray& derivatives) const {
   return surfaceImpl()->evalPoint(param, derivOrder, derivatives);
 }
 OdGePoint3d OdGeSurface::evalPoint(const OdGeFlatPoint& param) const { return surfaceImpl()->evalPoint(param); }

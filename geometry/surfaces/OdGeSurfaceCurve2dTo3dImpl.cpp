@@ -103,8 +103,8 @@ OdGePoint3d OdGeSurfaceCurve2dTo3dImpl::evalPoint(double param, int numDerivativ
     const double t = wrapped(param);
     OdGeParamInterval range;
     m_curve->getInterval(range);
-    OdGeVector3d d = std::fabs(t - range.upperLimit()) > 1e-10 ? pointAt(t + kStep) - pointAt(t)
-                                                                : pointAt(t) - pointAt(t - kStep);
+    OdGeVector3d d =
+        std::fabs(t - range.upperLimit()) > 1e-10 ? pointAt(t + kStep) - pointAt(t) : pointAt(t) - pointAt(t - kStep);
     d.makeUnitLength(geDefaultTolerance);
     derivatives[0] = d;
   }
@@ -184,8 +184,7 @@ void OdGeSurfaceCurve2dTo3dImpl::appendSamplesByDeviation(double from, double to
 }
 
 void OdGeSurfaceCurve2dTo3dImpl::subdivide(double a, const OdGePoint3d& pa, double b, const OdGePoint3d& pb,
-                                           double deviation, OdGePoint3dArray& points,
-                                           OdGeDoubleArray* params) const {
+                                           double deviation, OdGePoint3dArray& points, OdGeDoubleArray* params) const {
   if (pa.isEqualTo(pb, OdGeTolerance{deviation, deviation}) || std::fabs(a - b) <= 1e-10) return;
   const double h = (a + b) / 2.0;
   const OdGePoint3d ph = evalPoint(h);

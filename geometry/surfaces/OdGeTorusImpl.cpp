@@ -111,8 +111,8 @@ OdGeTorusImpl& OdGeTorusImpl::setAngleRangeInV(double start, double end) {
 }
 
 OdGeTorusImpl& OdGeTorusImpl::setFull(double majorRadius, double minorRadius, const OdGePoint3d& center,
-                                      const OdGeVector3d& axis, const OdGeVector3d& refAxis, double uStart,
-                                      double uEnd, double vStart, double vEnd) {
+                                      const OdGeVector3d& axis, const OdGeVector3d& refAxis, double uStart, double uEnd,
+                                      double vStart, double vEnd) {
   m_majorCircle.set(center, axis, refAxis, majorRadius, vStart, vEnd);
   m_minorRadius = minorRadius;
   return setAngleRangeInU(uStart, uEnd);

@@ -19,9 +19,9 @@ class OdGeSurface;
 namespace OdGe {
 enum ExternalEntityKind : int {
   kExternalInterface = 0,  // an OdIGeExtSurface object, passed as OdIGeExtSurface*
-  kOtherModeller = 1,      // another modeller's object; no operation is provided for it
-  kGeSurface = 2,          // a geometry-library surface handle, passed as OdGeSurface*
-  kNoExternalEntity = 3    // nothing, the state of a new wrapper
+  kOtherModeller = 1,  // another modeller's object; no operation is provided for it
+  kGeSurface = 2,  // a geometry-library surface handle, passed as OdGeSurface*
+  kNoExternalEntity = 3  // nothing, the state of a new wrapper
 };
 }  // namespace OdGe
 
@@ -78,7 +78,7 @@ class OdIGeExternalSurface : public OdIGeExtSurface {
   OdIGeExternalSurface(const OdIGeExternalSurface&) = default;
 };
 
-typedef OdArray<OdSharedPtr<OdGeCurve2d> > OdGeContourArray;
+typedef OdArray<OdSharedPtr<OdGeCurve2d>> OdGeContourArray;
 
 // A bounded surface of another modeller: an external surface with trimming contours in its
 // parameter plane.

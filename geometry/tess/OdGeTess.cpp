@@ -61,7 +61,9 @@ Contour::~Contour() {
   deleteRing(firstVertex);
 }
 
-Vertex* Contour::addVertex(OdInt32 pointIndex, OdInt32 edgeValue) { return Steps::addVertex(this, pointIndex, edgeValue); }
+Vertex* Contour::addVertex(OdInt32 pointIndex, OdInt32 edgeValue) {
+  return Steps::addVertex(this, pointIndex, edgeValue);
+}
 
 OdSmartPtr<Contour> Contour::copyChain(bool wholeChain) const { return Steps::copyChain(this, wholeChain); }
 

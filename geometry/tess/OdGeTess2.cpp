@@ -14,8 +14,8 @@ bool isInConePoints(const OdGeFlatPoint& a, const OdGeFlatPoint& prev, const OdG
   return cross(u, c) > 0.0 && cross(c, w) > 0.0;
 }
 
-bool probeRayPoints(const OdGeFlatPoint& v, const OdGeFlatPoint& prev, const OdGeFlatPoint& next,
-                    OdGeFlatPoint& end, double length, const OdGeTolerance& tol) {
+bool probeRayPoints(const OdGeFlatPoint& v, const OdGeFlatPoint& prev, const OdGeFlatPoint& next, OdGeFlatPoint& end,
+                    double length, const OdGeTolerance& tol) {
   const OdGeFlatVector g = v - prev, w = v - next;
   const double e2 = tol.pointTolerance * tol.pointTolerance;
   const double g2 = g.lengthSquared(), w2 = w.lengthSquared();
@@ -138,7 +138,9 @@ Contour* Contour::create(const void* points, bool flatPoints, MemoryHolder& hold
   return c;
 }
 
-Vertex* Contour::addVertex(OdInt32 pointIndex, OdInt32 edgeValue) { return Steps::addVertex(this, pointIndex, edgeValue); }
+Vertex* Contour::addVertex(OdInt32 pointIndex, OdInt32 edgeValue) {
+  return Steps::addVertex(this, pointIndex, edgeValue);
+}
 
 Contour* Contour::copyChain(bool wholeChain) const { return Steps::copyChain(this, wholeChain); }
 

@@ -59,8 +59,8 @@ enum ContourFlags : OdUInt32 {
 };
 
 enum TessellateFlags : OdUInt32 {
-  kWorkOnCopy = 1,   // leave the input chain untouched
-  kSkipHoles = 4,    // split every contour by itself, in its input orientation
+  kWorkOnCopy = 1,  // leave the input chain untouched
+  kSkipHoles = 4,  // split every contour by itself, in its input orientation
 };
 
 // Start vertex of a crossed edge and where along the probing segment it is crossed.

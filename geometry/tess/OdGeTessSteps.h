@@ -26,8 +26,8 @@ inline double cross(const OdGeFlatVector& a, const OdGeFlatVector& b) { return a
 
 bool isInConePoints(const OdGeFlatPoint& a, const OdGeFlatPoint& prev, const OdGeFlatPoint& next,
                     const OdGeFlatPoint& b);
-bool probeRayPoints(const OdGeFlatPoint& v, const OdGeFlatPoint& prev, const OdGeFlatPoint& next,
-                    OdGeFlatPoint& end, double length, const OdGeTolerance& tol);
+bool probeRayPoints(const OdGeFlatPoint& v, const OdGeFlatPoint& prev, const OdGeFlatPoint& next, OdGeFlatPoint& end,
+                    double length, const OdGeTolerance& tol);
 
 template <class V>
 OdGeFlatPoint pointOf(const V* v) {
@@ -81,8 +81,7 @@ struct Steps {
       const V* v = f;
       do {
         const OdGeFlatPoint p = pointOf(v);
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || ++total > OdGeTess2::kMaxTessellationVertices)
-          return false;
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || ++total > OdGeTess2::kMaxTessellationVertices) return false;
         v = v->next;
       } while (v != f);
     }
@@ -209,8 +208,8 @@ struct Steps {
       v = v->next;
     } while (v != f);
     diagonal = (hi - lo).length();
-    return std::fmax(diagonal, std::fmax(std::fmax(std::fabs(lo.x), std::fabs(lo.y)),
-                                         std::fmax(std::fabs(hi.x), std::fabs(hi.y))));
+    return std::fmax(
+        diagonal, std::fmax(std::fmax(std::fabs(lo.x), std::fabs(lo.y)), std::fmax(std::fabs(hi.x), std::fabs(hi.y))));
   }
 
   static void removeCoincidentVertices(C* first, double tol) {

@@ -178,8 +178,7 @@ void collectCrossings(Environment& env, const OdGeFlatPoint& origin, const OdGeF
 
 bool isPointInside(Environment& env, const OdGeFlatPoint& point) {
   if (!env.hasRing()) return true;
-  if (env.isRectangle())
-    return env.minX < point.x && point.x < env.maxX && env.minY < point.y && point.y < env.maxY;
+  if (env.isRectangle()) return env.minX < point.x && point.x < env.maxX && env.minY < point.y && point.y < env.maxY;
   env.crossings.clear();
   collectCrossings(env, point, env.diagonal, kNoLowerLimit, 0.0);
   return env.crossings.size() % 2 == 1;

@@ -29,7 +29,7 @@ inline constexpr double kNoUpperLimit = DBL_MAX;
 
 // The sorted crossing parameters of the last test.
 class Intersections {
-public:
+ public:
   virtual ~Intersections() = default;
   // Inserts at the lower-bound position: a value equal to stored ones goes in front of them.
   virtual void addParameter(double parameter);
@@ -37,7 +37,7 @@ public:
 };
 
 class Environment : public Intersections {
-public:
+ public:
   // OdError 5 for exactly one point; nothing changes then.
   void assignBoundary(const OdGeFlatPointArray& points, double lower, double upper, double relativeTolerance);
   void assignBoundaryFromPoints(OdUInt32 count, const OdGeFlatPoint* points, double lower, double upper,
@@ -62,7 +62,7 @@ public:
 };
 
 class Reactor {
-public:
+ public:
   // Virtual operations in their fixed order; reactors live on the stack.
   virtual void addFlatPoint(const OdGeFlatPoint& point) { addPoint(OdGePoint3d(point.x, point.y, 0.0), -1); }
   virtual void addPoint(const OdGePoint3d& point, OdInt32 segment) = 0;
@@ -70,13 +70,13 @@ public:
   virtual void unusedHook(OdInt32) {}
   virtual void singlePoint(const OdGePoint3d& point, OdInt32 index) = 0;
 
-protected:
+ protected:
   ~Reactor() = default;
 };
 
 // Only classifies.
 class EmptyClipReactor : public Reactor {
-public:
+ public:
   void addPoint(const OdGePoint3d&, OdInt32) override {}
   void endPiece() override {}
   void singlePoint(const OdGePoint3d& point, OdInt32 index) override {
@@ -90,7 +90,7 @@ class BaseClipReactor {};
 // Sends each piece to the destination as a polyline; with a base marker that is not negative, a
 // piece's marker is the base plus the index of the segment it starts in.
 class PolylineClipReactor : public BaseClipReactor, public Reactor {
-public:
+ public:
   PolylineClipReactor(OdGiConveyorGeometry& destination, OdGePoint3dArray& buffer, const OdGeVector3d* normal,
                       const OdGeVector3d* extrusion, OdInt32 baseMarker)
       : m_destination(destination), m_buffer(buffer), m_normal(normal), m_extrusion(extrusion),
@@ -99,7 +99,7 @@ public:
   void endPiece() override;
   void singlePoint(const OdGePoint3d& point, OdInt32 index) override;
 
-private:
+ private:
   OdInt32 markerFor(OdInt32 segment) const { return m_baseMarker < 0 ? m_baseMarker : m_baseMarker + segment; }
 
   OdGiConveyorGeometry& m_destination;
@@ -112,7 +112,7 @@ private:
 
 // Every point takes the given Z: the band of an extrusion cut by the lower limit starts there.
 class PolylineClipReactorMoveZ : public PolylineClipReactor {
-public:
+ public:
   PolylineClipReactorMoveZ(OdGiConveyorGeometry& destination, OdGePoint3dArray& buffer, const OdGeVector3d* normal,
                            const OdGeVector3d* extrusion, OdInt32 baseMarker, double z)
       : PolylineClipReactor(destination, buffer, normal, extrusion, baseMarker), m_z(z) {}
@@ -120,7 +120,7 @@ public:
     PolylineClipReactor::addPoint(OdGePoint3d(point.x, point.y, m_z), segment);
   }
 
-private:
+ private:
   double m_z;
 };
 

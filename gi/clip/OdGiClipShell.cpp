@@ -247,8 +247,8 @@ struct OdGiOrthoPrismIntersectorImpl::ShellAccumulator {
         g += w[k] * ((c >> 8) & 0xFF);
         b += w[k] * (c & 0xFF);
       }
-      colors.push_back(OdCmRawColor(0xC2000000u | (OdUInt32(channel(r)) << 16) | (OdUInt32(channel(g)) << 8) |
-                                    channel(b)));
+      colors.push_back(
+          OdCmRawColor(0xC2000000u | (OdUInt32(channel(r)) << 16) | (OdUInt32(channel(g)) << 8) | channel(b)));
     }
   }
 };
@@ -289,10 +289,9 @@ void OdGiOrthoPrismIntersectorImpl::sendShell(ShellAccumulator& shell, const OdG
 // ---------------------------------------------------------------------------------------------
 // The Z caps alone.
 
-bool OdGiOrthoPrismIntersectorImpl::clipShellToZ(OdInt32 vertexCount, const OdGePoint3d* vertices,
-                                                 OdInt32 faceListSize, const OdInt32* faceList,
-                                                 const OdGiEdgeData* edges, const OdGiFaceData* faces,
-                                                 const OdGiVertexData* vertexData) {
+bool OdGiOrthoPrismIntersectorImpl::clipShellToZ(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
+                                                 const OdInt32* faceList, const OdGiEdgeData* edges,
+                                                 const OdGiFaceData* faces, const OdGiVertexData* vertexData) {
   const OdGiClip::Environment& env = m_environment;
   if (!env.hasLower() && !env.hasUpper()) {
     m_destination->receiveShell(vertexCount, vertices, faceListSize, faceList, edges, faces, vertexData);
@@ -509,8 +508,8 @@ void OdGiOrthoPrismIntersectorImpl::clipShell(OdInt32 vertexCount, const OdGePoi
         };
         OdGeFlatPointArray projected;
         if (!m_prismOutline.isEmpty())
-          mapBoundaryThroughPlane(m_prismOutline.getPtr(), static_cast<int>(m_prismOutline.size()), projected,
-                                  plane, worldToPlane);
+          mapBoundaryThroughPlane(m_prismOutline.getPtr(), static_cast<int>(m_prismOutline.size()), projected, plane,
+                                  worldToPlane);
         const bool hasOutline = !projected.isEmpty();
         if (hasOutline) m_polygonCut = true;
         OdArray<OdGeFlatPointArray> clipContours;

@@ -14,7 +14,7 @@ class OdGiConveyorContext;
 class OdGiDeviation;
 
 class OdGiOrthoPrismIntersector : public OdGiConveyorNode {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiOrthoPrismIntersector);
 
   // Virtual operations in their fixed order.

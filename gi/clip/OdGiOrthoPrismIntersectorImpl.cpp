@@ -60,8 +60,8 @@ void OdGiOrthoPrismIntersectorImpl::assignPrism(const OdGeFlatPointArray& points
   repointSources();
 }
 
-void OdGiOrthoPrismIntersectorImpl::assignPrismFromPoints(OdUInt32 count, const OdGeFlatPoint* points,
-                                                          bool clipLower, double lower, bool clipUpper, double upper) {
+void OdGiOrthoPrismIntersectorImpl::assignPrismFromPoints(OdUInt32 count, const OdGeFlatPoint* points, bool clipLower,
+                                                          double lower, bool clipUpper, double upper) {
   OdGeFlatPointArray copy;
   copy.reserve(count);
   for (OdUInt32 i = 0; i < count; ++i) copy.append(points[i]);
@@ -197,8 +197,8 @@ void OdGiOrthoPrismIntersectorImpl::recordTessellation(bool checkReentry, Tessel
   }
 }
 
-void OdGiOrthoPrismIntersectorImpl::receiveCircle(const OdGePoint3d& center, double radius,
-                                                  const OdGeVector3d& normal, const OdGeVector3d* extrusion) {
+void OdGiOrthoPrismIntersectorImpl::receiveCircle(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
+                                                  const OdGeVector3d* extrusion) {
   recordTessellation(
       true, [&] { OdGiGeometrySimplifier::receiveCircle(center, radius, normal, extrusion); },
       [&] { m_destination->receiveCircle(center, radius, normal, extrusion); });
@@ -216,9 +216,7 @@ void OdGiOrthoPrismIntersectorImpl::receiveArc(const OdGePoint3d& center, double
                                                const OdGeVector3d* extrusion) {
   recordTessellation(
       true,
-      [&] {
-        OdGiGeometrySimplifier::receiveArc(center, radius, normal, startVector, sweepAngle, arcKind, extrusion);
-      },
+      [&] { OdGiGeometrySimplifier::receiveArc(center, radius, normal, startVector, sweepAngle, arcKind, extrusion); },
       [&] { m_destination->receiveArc(center, radius, normal, startVector, sweepAngle, arcKind, extrusion); });
 }
 
@@ -247,14 +245,14 @@ void OdGiOrthoPrismIntersectorImpl::receiveShape(const OdGePoint3d& position, co
                                                  const OdGeVector3d& upVector, OdInt32 shapeNumber,
                                                  const OdGiTextStyle* style, const OdGeVector3d* extrusion) {
   recordTessellation(
-      false, [&] { OdGiGeometrySimplifier::receiveShape(position, direction, upVector, shapeNumber, style, extrusion); },
+      false,
+      [&] { OdGiGeometrySimplifier::receiveShape(position, direction, upVector, shapeNumber, style, extrusion); },
       [&] { m_destination->receiveShape(position, direction, upVector, shapeNumber, style, extrusion); });
 }
 
 void OdGiOrthoPrismIntersectorImpl::receiveText(const OdGePoint3d& position, const OdGeVector3d& direction,
-                                                const OdGeVector3d& upVector, const OdChar* characters,
-                                                OdInt32 count, bool raw, const OdGiTextStyle* style,
-                                                const OdGeVector3d* extrusion) {
+                                                const OdGeVector3d& upVector, const OdChar* characters, OdInt32 count,
+                                                bool raw, const OdGiTextStyle* style, const OdGeVector3d* extrusion) {
   m_recorder.rewind();
   OdGiConveyorGeometry* const destination = m_destination;
   m_destination = &m_recorder;
@@ -308,8 +306,8 @@ void OdGiOrthoPrismIntersectorImpl::receiveText(const OdGePoint3d& position, con
 // ---------------------------------------------------------------------------------------------
 // Polygons.
 
-void OdGiOrthoPrismIntersectorImpl::receivePolygon(OdInt32 count, const OdGePoint3d* points,
-                                                   const OdGeVector3d* normal, const OdGeVector3d* extrusion) {
+void OdGiOrthoPrismIntersectorImpl::receivePolygon(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal,
+                                                   const OdGeVector3d* extrusion) {
   m_seenPolygon = true;
   OdArray<OdGePoint3dArray> pieces;
   OdGePoint3dArray shellVertices;
@@ -341,10 +339,9 @@ void OdGiOrthoPrismIntersectorImpl::emitTriangle(const OdInt32* indices, const O
   clipTriangle(indices, normal);
 }
 
-void OdGiOrthoPrismIntersectorImpl::receiveShell(OdInt32 vertexCount, const OdGePoint3d* vertices,
-                                                 OdInt32 faceListSize, const OdInt32* faceList,
-                                                 const OdGiEdgeData* edges, const OdGiFaceData* faces,
-                                                 const OdGiVertexData* vertexData) {
+void OdGiOrthoPrismIntersectorImpl::receiveShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
+                                                 const OdInt32* faceList, const OdGiEdgeData* edges,
+                                                 const OdGiFaceData* faces, const OdGiVertexData* vertexData) {
   clipShell(vertexCount, vertices, faceListSize, faceList, edges, faces, vertexData);
 }
 
@@ -352,8 +349,8 @@ void OdGiOrthoPrismIntersectorImpl::receiveShell(OdInt32 vertexCount, const OdGe
 // Passed on.
 
 void OdGiOrthoPrismIntersectorImpl::receiveMetafile(const OdGePoint3d& origin, const OdGeVector3d& u,
-                                                    const OdGeVector3d& v, const OdGiMetafile* metafile,
-                                                    bool firstFlag, bool secondFlag) {
+                                                    const OdGeVector3d& v, const OdGiMetafile* metafile, bool firstFlag,
+                                                    bool secondFlag) {
   m_destination->receiveMetafile(origin, u, v, metafile, firstFlag, secondFlag);
 }
 
@@ -437,14 +434,9 @@ void OdGiOrthoPrismIntersectorImpl::receiveBoundingBoxInfo(const OdGeBoundBlock3
     const OdGePoint3d segment[2] = {a, b};
     EmptyClipReactor reactor;
     switch (OdGiClip::clipPolyline(m_environment, 2, segment, reactor)) {
-      case kCut:
-        bits |= 0x08;
-        break;
-      case kOutside:
-        bits |= 0x18;
-        break;
-      default:
-        break;
+      case kCut: bits |= 0x08; break;
+      case kOutside: bits |= 0x18; break;
+      default: break;
     }
   };
   const int present = int(h1) + int(h2) + int(h3);

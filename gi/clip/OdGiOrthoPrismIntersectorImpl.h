@@ -16,7 +16,7 @@ class OdGiOrthoPrismIntersectorImpl
       public OdGiGeometrySimplifier {
   using NodeBase = OdGiConveyorNodeImpl<OdGiOrthoPrismIntersectorImpl, OdGiOrthoPrismIntersector>;
 
-public:
+ public:
   OdGiOrthoPrismIntersectorImpl();
   ~OdGiOrthoPrismIntersectorImpl() override;
 
@@ -25,8 +25,8 @@ public:
   // OdGiOrthoPrismIntersector.
   void assignPrism(const OdGeFlatPointArray& points, bool clipLower, double lower, bool clipUpper,
                    double upper) override;
-  void assignPrismFromPoints(OdUInt32 count, const OdGeFlatPoint* points, bool clipLower, double lower,
-                             bool clipUpper, double upper) override;
+  void assignPrismFromPoints(OdUInt32 count, const OdGeFlatPoint* points, bool clipLower, double lower, bool clipUpper,
+                             double upper) override;
   void fetchPrism(OdGeFlatPointArray& points, bool& clipLower, double& lower, bool& clipUpper,
                   double& upper) const override;
   void attachDeviation(const OdGiDeviation* deviation) override { attachDeviationSource(deviation); }
@@ -53,11 +53,10 @@ public:
                               const OdGeVector3d* extrusion) override;
   void receiveCircle(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
                      const OdGeVector3d* extrusion) override;
-  void receiveArcBy3Points(const OdGePoint3d& start, const OdGePoint3d& middle, const OdGePoint3d& end,
-                           OdInt32 arcKind, const OdGeVector3d* extrusion) override;
-  void receiveArc(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
-                  const OdGeVector3d& startVector, double sweepAngle, OdInt32 arcKind,
-                  const OdGeVector3d* extrusion) override;
+  void receiveArcBy3Points(const OdGePoint3d& start, const OdGePoint3d& middle, const OdGePoint3d& end, OdInt32 arcKind,
+                           const OdGeVector3d* extrusion) override;
+  void receiveArc(const OdGePoint3d& center, double radius, const OdGeVector3d& normal, const OdGeVector3d& startVector,
+                  double sweepAngle, OdInt32 arcKind, const OdGeVector3d* extrusion) override;
   void receiveEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPoints, OdInt32 arcKind,
                             const OdGeVector3d* extrusion) override;
   void receiveNurbsCurve(const OdGeNurbCurve3d& curve) override;
@@ -99,7 +98,7 @@ public:
   bool curveCut() const { return m_curveCut; }
   bool polygonCut() const { return m_polygonCut; }
 
-private:
+ private:
   struct ShellAccumulator;
   template <class Tessellate, class PassOn>
   void recordTessellation(bool checkReentry, Tessellate tessellate, PassOn passOn);

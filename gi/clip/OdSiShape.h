@@ -14,7 +14,7 @@ class OdGeExtents3d;
 class OdGeMatrix3d;
 
 class OdSiShape {
-public:
+ public:
   OdSiShape() = default;
   OdSiShape(const OdSiShape&) = default;
   OdSiShape& operator=(const OdSiShape&) = default;

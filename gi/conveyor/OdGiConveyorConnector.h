@@ -9,7 +9,7 @@
 #include "gi/conveyor/OdGiEmptyGeometry.h"
 
 class OdGiConveyorConnector : public OdGiConveyorInput, public OdGiConveyorOutput {
-public:
+ public:
   OdGiConveyorConnector() = default;
   ~OdGiConveyorConnector() override = default;
   OdGiConveyorConnector(const OdGiConveyorConnector&) = delete;
@@ -26,7 +26,7 @@ public:
   // Where the sources point; a producer may also draw into it directly.
   OdGiConveyorGeometry& geometry() const { return *m_destination; }
 
-private:
+ private:
   std::vector<OdGiConveyorOutput*> m_sources;
   OdGiConveyorGeometry* m_destination = &OdGiEmptyGeometry::defaultInstance();
 };

@@ -17,19 +17,19 @@ struct OdGiDrawableDesc;
 
 // Bits of OdGiConveyorContext::drawOptionBits that ask stages for simpler geometry.
 enum OdGiDrawOptionBits : OdUInt32 {
-  kGiDecomposeLwPolylines = 0x1,    // spatial filter: lightweight polylines piece by piece
+  kGiDecomposeLwPolylines = 0x1,  // spatial filter: lightweight polylines piece by piece
   kGiDecomposeNurbsInFilter = 0x2,  // clipper and spatial filter: NURBS curves
-  kGiDecomposeTextInFilter = 0x4,   // spatial filter: text
-  kGiDecomposeShapes = 0x8,         // spatial filter: shapes
-  kGiConvertText = 0x10,            // embranchment: text
-  kGiConvertNurbs = 0x20,           // embranchment: NURBS curves
-  kGiPerSegmentMarkers = 0x40,      // lightweight polylines: one selection marker per segment
-  kGiNotifyMarkerChanges = 0x80,    // a changed selection marker is followed by a traits notice
-  kGiArcsPassThrough = 0x200        // lightweight polyline arcs are handed on as arcs
+  kGiDecomposeTextInFilter = 0x4,  // spatial filter: text
+  kGiDecomposeShapes = 0x8,  // spatial filter: shapes
+  kGiConvertText = 0x10,  // embranchment: text
+  kGiConvertNurbs = 0x20,  // embranchment: NURBS curves
+  kGiPerSegmentMarkers = 0x40,  // lightweight polylines: one selection marker per segment
+  kGiNotifyMarkerChanges = 0x80,  // a changed selection marker is followed by a traits notice
+  kGiArcsPassThrough = 0x200  // lightweight polyline arcs are handed on as arcs
 };
 
 class OdGiConveyorContext {
-public:
+ public:
   // Virtual operations in their fixed order.
   virtual ~OdGiConveyorContext() = default;
   virtual OdGiContext* contextOfDrawing() = 0;
@@ -66,7 +66,7 @@ public:
 
 // Forwards every operation to the context it holds.
 class OdGiConveyorContextWrapper : public OdGiConveyorContext {
-public:
+ public:
   explicit OdGiConveyorContextWrapper(OdGiConveyorContext* original = nullptr) : m_original(original) {}
   void setOriginalContext(OdGiConveyorContext* original) { m_original = original; }
   OdGiConveyorContext* originalContext() const { return m_original; }
@@ -91,6 +91,6 @@ public:
   OdUInt32 drawOptionBits() const override;
   OdGiEffectiveTraitsData** byBlockTraitsSlot() override;
 
-private:
+ private:
   OdGiConveyorContext* m_original;
 };

@@ -10,7 +10,7 @@ class OdGiConveyorContext;
 class OdGiDeviation;
 
 class OdGiConveyorEmbranchment : public OdGiConveyorNode {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiConveyorEmbranchment);
 
   // Virtual operations in their fixed order.

@@ -16,7 +16,7 @@ namespace {
 class OdGiConveyorEmbranchmentImpl;
 
 class OdGiConveyorSecondOutputImpl : public OdGiConveyorOutput {
-public:
+ public:
   explicit OdGiConveyorSecondOutputImpl(OdGiConveyorEmbranchmentImpl& owner) : m_owner(owner) {}
   void routeTo(OdGiConveyorGeometry& destination) override {
     m_destination = &destination;
@@ -27,7 +27,7 @@ public:
 
   OdGiConveyorGeometry* m_destination = &OdGiEmptyGeometry::defaultInstance();
 
-private:
+ private:
   OdGiConveyorEmbranchmentImpl& m_owner;
 };
 
@@ -38,7 +38,7 @@ class OdGiConveyorEmbranchmentImpl
       public OdGiGeometrySimplifier {
   using Node = OdGiConveyorNodeImpl<OdGiConveyorEmbranchmentImpl, OdGiConveyorEmbranchment>;
 
-public:
+ public:
   OdGiConveyorOutput& secondOutput() override { return m_second; }
   bool simplifiesFor(OdUInt32 mask) const override {
     return Node::m_context && (Node::m_context->drawOptionBits() & mask) != 0;
@@ -117,8 +117,10 @@ public:
     both([&](OdGiConveyorGeometry& g) { g.receiveEllipticalArc(arc, ends, kind, extrusion); });
   }
   void receiveNurbsCurve(const OdGeNurbCurve3d& curve) override {
-    if (simplifiesFor(kGiConvertNurbs)) OdGiGeometrySimplifier::receiveNurbsCurve(curve);
-    else both([&](OdGiConveyorGeometry& g) { g.receiveNurbsCurve(curve); });
+    if (simplifiesFor(kGiConvertNurbs))
+      OdGiGeometrySimplifier::receiveNurbsCurve(curve);
+    else
+      both([&](OdGiConveyorGeometry& g) { g.receiveNurbsCurve(curve); });
   }
   void receiveText(const OdGePoint3d& position, const OdGeVector3d& direction, const OdGeVector3d& upVector,
                    const OdChar* characters, OdInt32 count, bool raw, const OdGiTextStyle* style,
@@ -132,9 +134,8 @@ public:
   }
   void receiveShape(const OdGePoint3d& position, const OdGeVector3d& direction, const OdGeVector3d& upVector,
                     OdInt32 shapeNumber, const OdGiTextStyle* style, const OdGeVector3d* extrusion) override {
-    both([&](OdGiConveyorGeometry& g) {
-      g.receiveShape(position, direction, upVector, shapeNumber, style, extrusion);
-    });
+    both(
+        [&](OdGiConveyorGeometry& g) { g.receiveShape(position, direction, upVector, shapeNumber, style, extrusion); });
   }
   void receiveRasterImage(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
                           const OdGiRasterImage* image, const OdGeFlatPoint* boundary, OdUInt32 boundaryCount,
@@ -158,8 +159,8 @@ public:
   }
   OdInt32 queryDownstream() override { return 0; }
   bool offerPointWithBox(OdUInt32, const OdGePoint3d&, const OdGeBoundBlock3d*) override { return false; }
-  void receiveFaceShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
-                        const OdInt32* faceList, const OdUInt8* pointKinds, const OdGiFaceData* faces) override {
+  void receiveFaceShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize, const OdInt32* faceList,
+                        const OdUInt8* pointKinds, const OdGiFaceData* faces) override {
     both([&](OdGiConveyorGeometry& g) {
       g.receiveFaceShell(vertexCount, vertices, faceListSize, faceList, pointKinds, faces);
     });
@@ -173,7 +174,7 @@ public:
     receivePolyline(count, points, nullptr, nullptr, -1);
   }
 
-private:
+ private:
   OdGiConveyorSecondOutputImpl m_second{*this};
   friend class OdGiConveyorSecondOutputImpl;
 };
@@ -214,5 +215,5 @@ OdRxObjectPtr createEmbranchment() {
 
 }  // namespace
 
-ODRX_DEFINE_MEMBERS(OdGiConveyorEmbranchment, OdGiConveyorNode, OD_T("OdGiConveyorEmbranchment"), createEmbranchment,
-                    0, 0, 0, OD_T(""), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(OdGiConveyorEmbranchment, OdGiConveyorNode, OD_T("OdGiConveyorEmbranchment"), createEmbranchment, 0,
+                    0, 0, OD_T(""), OD_T(""), 0)

@@ -6,7 +6,7 @@
 #include "gi/conveyor/OdGiEmptyGeometry.h"
 
 class OdGiConveyorEntryPoint : public OdGiConveyorOutput {
-public:
+ public:
   OdGiConveyorEntryPoint() = default;
   ~OdGiConveyorEntryPoint() override = default;
   OdGiConveyorEntryPoint(const OdGiConveyorEntryPoint&) = delete;
@@ -17,6 +17,6 @@ public:
   // Where primitives go now.
   OdGiConveyorGeometry& geometry() const { return *m_destination; }
 
-private:
+ private:
   OdGiConveyorGeometry* m_destination = &OdGiEmptyGeometry::defaultInstance();
 };

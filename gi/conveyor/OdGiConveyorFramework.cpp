@@ -20,9 +20,9 @@ OdRxObjectPtr odGiCreateThroughClass(const OdRxClass* stageClass) {
 }
 
 void OdGiConveyorGeometry::receiveTextExtended(const OdGePoint3d& position, const OdGeVector3d& direction,
-                                               const OdGeVector3d& upVector, const OdChar* characters,
-                                               OdInt32 count, bool raw, const OdGiTextStyle* style,
-                                               const OdGeVector3d* extrusion, const OdGePoint3d*) {
+                                               const OdGeVector3d& upVector, const OdChar* characters, OdInt32 count,
+                                               bool raw, const OdGiTextStyle* style, const OdGeVector3d* extrusion,
+                                               const OdGePoint3d*) {
   receiveText(position, direction, upVector, characters, count, raw, style, extrusion);
 }
 
@@ -34,9 +34,8 @@ void OdGiConveyorGeometry::receiveRayByDirection(const OdGePoint3d& base, const 
   receiveRay(base, base + direction);
 }
 
-void OdGiConveyorGeometry::receiveFaceShell(OdInt32 vertexCount, const OdGePoint3d* vertices,
-                                            OdInt32 faceListSize, const OdInt32* faceList, const OdUInt8*,
-                                            const OdGiFaceData* faces) {
+void OdGiConveyorGeometry::receiveFaceShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
+                                            const OdInt32* faceList, const OdUInt8*, const OdGiFaceData* faces) {
   receiveShell(vertexCount, vertices, faceListSize, faceList, nullptr, faces, nullptr);
 }
 
@@ -102,8 +101,7 @@ const OdGiViewport* OdGiConveyorContextWrapper::activeViewportInterface() const 
 }
 OdGsView* OdGiConveyorContextWrapper::activeGsView() const { return m_original->activeGsView(); }
 void OdGiConveyorContextWrapper::traitsChangedNotice() { m_original->traitsChangedNotice(); }
-void OdGiConveyorContextWrapper::threeArgumentNotification(const OdGePoint3d& position,
-                                                           const OdGeVector3d& direction,
+void OdGiConveyorContextWrapper::threeArgumentNotification(const OdGePoint3d& position, const OdGeVector3d& direction,
                                                            const OdGeVector3d& upVector) {
   m_original->threeArgumentNotification(position, direction, upVector);
 }

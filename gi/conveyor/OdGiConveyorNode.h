@@ -7,30 +7,30 @@ class OdGiConveyorGeometry;
 class OdGiConveyorOutput;
 
 class OdGiConveyorInput {
-public:
+ public:
   // Virtual operations in their fixed order.
   // Appends the source and points it at this input's current feed target.
   virtual void attachSource(OdGiConveyorOutput& source) = 0;
   // Removes the first entry equal to the source; nothing when it is not attached.
   virtual void detachSource(OdGiConveyorOutput& source) = 0;
 
-protected:
+ protected:
   virtual ~OdGiConveyorInput() = default;
 };
 
 class OdGiConveyorOutput {
-public:
+ public:
   // Virtual operations in their fixed order. An output always points at a valid receiver: the
   // empty geometry when it is routed nowhere.
   virtual void routeTo(OdGiConveyorGeometry& destination) = 0;
   virtual OdGiConveyorGeometry& routedTo() = 0;
 
-protected:
+ protected:
   virtual ~OdGiConveyorOutput() = default;
 };
 
 class OdGiConveyorNode : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiConveyorNode);
 
   virtual OdGiConveyorInput& inputSide() = 0;

@@ -22,7 +22,7 @@ void odGiReportStageDestroyedWithSources(std::size_t sourceCount);
 
 template <class TImpl, class TInterface>
 class OdGiConveyorNodeImpl : public TInterface, public OdGiConveyorInput, public OdGiConveyorOutput {
-public:
+ public:
   OdGiConveyorNodeImpl() { m_sources.reserve(1); }
   ~OdGiConveyorNodeImpl() override {
     if (!m_sources.empty()) odGiReportStageDestroyedWithSources(m_sources.size());
@@ -76,7 +76,7 @@ public:
   OdGiConveyorContext* conveyorContext() const { return m_context; }
   const std::vector<OdGiConveyorOutput*>& sources() const { return m_sources; }
 
-protected:
+ protected:
   TImpl& self() { return static_cast<TImpl&>(*this); }
 
   std::vector<OdGiConveyorOutput*> m_sources;

@@ -9,7 +9,7 @@
 
 template <class Derived, class Base = OdGiConveyorGeometry>
 class OdGiConveyorPassThrough : public Base {
-public:
+ public:
   using Base::Base;
 
   void receiveLwPolyline(const OdGiPolyline& polyline, const OdGeMatrix3d* transform, OdUInt32 firstSegment,
@@ -44,13 +44,12 @@ public:
                      const OdGeVector3d* extrusion) override {
     target().receiveCircle(center, radius, normal, extrusion);
   }
-  void receiveArcBy3Points(const OdGePoint3d& start, const OdGePoint3d& middle, const OdGePoint3d& end,
-                           OdInt32 arcKind, const OdGeVector3d* extrusion) override {
+  void receiveArcBy3Points(const OdGePoint3d& start, const OdGePoint3d& middle, const OdGePoint3d& end, OdInt32 arcKind,
+                           const OdGeVector3d* extrusion) override {
     target().receiveArcBy3Points(start, middle, end, arcKind, extrusion);
   }
-  void receiveArc(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
-                  const OdGeVector3d& startVector, double sweepAngle, OdInt32 arcKind,
-                  const OdGeVector3d* extrusion) override {
+  void receiveArc(const OdGePoint3d& center, double radius, const OdGeVector3d& normal, const OdGeVector3d& startVector,
+                  double sweepAngle, OdInt32 arcKind, const OdGeVector3d* extrusion) override {
     target().receiveArc(center, radius, normal, startVector, sweepAngle, arcKind, extrusion);
   }
   void receiveEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPoints, OdInt32 arcKind,
@@ -87,19 +86,21 @@ public:
   void receiveRayByDirection(const OdGePoint3d& base, const OdGeVector3d& direction) override {
     target().receiveRayByDirection(base, direction);
   }
-  void receiveExtents(const OdGePoint3d* box, bool transformable) override { target().receiveExtents(box, transformable); }
+  void receiveExtents(const OdGePoint3d* box, bool transformable) override {
+    target().receiveExtents(box, transformable);
+  }
   OdInt32 queryDownstream() override { return target().queryDownstream(); }
   bool offerPointWithBox(OdUInt32 value, const OdGePoint3d& point, const OdGeBoundBlock3d* block) override {
     return target().offerPointWithBox(value, point, block);
   }
-  void receiveFaceShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
-                        const OdInt32* faceList, const OdUInt8* pointKinds, const OdGiFaceData* faces) override {
+  void receiveFaceShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize, const OdInt32* faceList,
+                        const OdUInt8* pointKinds, const OdGiFaceData* faces) override {
     target().receiveFaceShell(vertexCount, vertices, faceListSize, faceList, pointKinds, faces);
   }
   void receiveBoundingBoxInfo(const OdGeBoundBlock3d& block, OdUInt32& flags) override {
     target().receiveBoundingBoxInfo(block, flags);
   }
 
-private:
+ private:
   OdGiConveyorGeometry& target() { return static_cast<Derived*>(this)->passTarget(); }
 };

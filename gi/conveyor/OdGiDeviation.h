@@ -17,7 +17,7 @@ enum OdGiDeviationKind : OdUInt32 {
 };
 
 class OdGiDeviation {
-public:
+ public:
   virtual ~OdGiDeviation() = default;
   virtual double toleranceFor(OdUInt32 kind, const OdGePoint3d& point) const = 0;
 };
@@ -25,7 +25,7 @@ public:
 // The base of the model and eye deviations: a source to ask (null: use the own values), one value
 // per kind, and the object that owns it.
 class OdGiDeviationImpl : public OdGiDeviation {
-public:
+ public:
   const OdGiDeviation* m_source = nullptr;
   double m_values[kGiDeviationKindCount] = {0.0, 0.0, 0.0, 0.0, 0.0};
   const void* m_owner = nullptr;

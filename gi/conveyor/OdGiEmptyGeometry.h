@@ -5,7 +5,7 @@
 #include "gi/conveyor/OdGiConveyorGeometry.h"
 
 class OdGiEmptyGeometry : public OdGiConveyorGeometry {
-public:
+ public:
   // The default destination of nodes, entry points and connectors.
   static OdGiEmptyGeometry& defaultInstance();
   // The sink of outputs that the clipper and the spatial filter leave unconnected.
@@ -18,8 +18,8 @@ public:
   void receiveRay(const OdGePoint3d&, const OdGePoint3d&) override {}
   void receiveMesh(OdInt32, OdInt32, const OdGePoint3d*, const OdGiEdgeData*, const OdGiFaceData*,
                    const OdGiVertexData*) override {}
-  void receiveShell(OdInt32, const OdGePoint3d*, OdInt32, const OdInt32*, const OdGiEdgeData*,
-                    const OdGiFaceData*, const OdGiVertexData*) override {}
+  void receiveShell(OdInt32, const OdGePoint3d*, OdInt32, const OdInt32*, const OdGiEdgeData*, const OdGiFaceData*,
+                    const OdGiVertexData*) override {}
   void receiveCircleBy3Points(const OdGePoint3d&, const OdGePoint3d&, const OdGePoint3d&,
                               const OdGeVector3d*) override {}
   void receiveCircle(const OdGePoint3d&, double, const OdGeVector3d&, const OdGeVector3d*) override {}

@@ -10,7 +10,7 @@ class OdGiConveyorContext;
 struct OdGiClipBoundary;
 
 class OdGiModelSection : public OdGiConveyorNode {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiModelSection);
 
   // Virtual operations in their fixed order.

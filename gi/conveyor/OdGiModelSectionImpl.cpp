@@ -17,7 +17,7 @@ class OdGiModelSectionImpl : public OdGiConveyorNodeImpl<OdGiModelSectionImpl, O
                              public OdGiEmptyGeometry {
   using Node = OdGiConveyorNodeImpl<OdGiModelSectionImpl, OdGiModelSection>;
 
-public:
+ public:
   OdGiModelSectionImpl() {
     m_clipper.inputSide().attachSource(m_toSection.outputSide());
     m_fromSection.inputSide().attachSource(m_clipper.outputSide());
@@ -58,7 +58,7 @@ public:
   bool isEnabled() const override { return m_enabled; }
   void setEnabled(bool enabled) override { m_enabled = enabled; }
 
-private:
+ private:
   bool m_enabled = false;
   OdGeVector3d m_normal = geAxisZ;
   OdStaticRxObject<OdGiXformImpl> m_toSection;
@@ -72,5 +72,5 @@ OdRxObjectPtr createModelSection() {
 
 }  // namespace
 
-ODRX_DEFINE_MEMBERS(OdGiModelSection, OdGiConveyorNode, OD_T("OdGiModelSection"), createModelSection, 0, 0, 0,
-                    OD_T(""), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(OdGiModelSection, OdGiConveyorNode, OD_T("OdGiModelSection"), createModelSection, 0, 0, 0, OD_T(""),
+                    OD_T(""), 0)

@@ -17,7 +17,7 @@ struct OdGeVector3d;
 struct OdGiClipBoundary;
 
 class OdGiModelToViewProc : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiModelToViewProc);
 
   // Virtual operations in their fixed order.

@@ -41,14 +41,14 @@ OdArray<double> zeroValues() {
 }
 
 class ZeroDeviation : public OdGiDeviation {
-public:
+ public:
   double toleranceFor(OdUInt32, const OdGePoint3d&) const override { return 0.0; }
 };
 
 // One pushed clip boundary: the clipper works in its clip space, the transform takes the result
 // into the space of the enclosing stage (or to output).
 class ClipStage : public OdGiDeviation {
-public:
+ public:
   explicit ClipStage(ClipStage* enclosing) : enclosing(enclosing) {
     xform.inputSide().attachSource(clipper.outputSide());
   }
@@ -78,17 +78,17 @@ public:
 class OdGiModelToViewProcImpl;
 
 class ModelDeviation : public OdGiDeviationImpl {
-public:
+ public:
   double toleranceFor(OdUInt32 kind, const OdGePoint3d& point) const override;
 };
 
 class EyeDeviation : public OdGiDeviationImpl {
-public:
+ public:
   double toleranceFor(OdUInt32 kind, const OdGePoint3d& point) const override;
 };
 
 class OdGiModelToViewProcImpl : public OdGiModelToViewProc, public ZeroDeviation, public OdGiConveyorOutput {
-public:
+ public:
   OdGiModelToViewProcImpl() {
     m_modelDeviation.m_owner = this;
     m_eyeDeviation.m_owner = this;
@@ -170,8 +170,10 @@ public:
   }
 
   void pushModelTransform(const OdGeMatrix3d& matrix) override {
-    if (m_stack.empty()) m_stack.push_back(matrix);
-    else m_stack.push_back(m_stack.back() * matrix);
+    if (m_stack.empty())
+      m_stack.push_back(matrix);
+    else
+      m_stack.push_back(m_stack.back() * matrix);
     m_worldToModelValid = false;
     m_eyeToModelValid = false;
     reload();
@@ -235,7 +237,7 @@ public:
 
   const OdGeMatrix3d* top() const { return m_stack.empty() ? nullptr : &m_stack.back(); }
 
-private:
+ private:
   // The innermost stage that geometry goes through: a stage that hides everything is not wired,
   // and only the outermost unwired one can be innermost.
   ClipStage* innermostWired() const {
@@ -251,10 +253,14 @@ private:
 
   void reload() {
     const OdGeMatrix3d* t = top();
-    if (t && m_nonIdentity) m_modelToEye = m_worldToEye * *t;
-    else if (t) m_modelToEye = *t;
-    else if (m_nonIdentity) m_modelToEye = m_worldToEye;
-    else m_modelToEye.setToIdentity();
+    if (t && m_nonIdentity)
+      m_modelToEye = m_worldToEye * *t;
+    else if (t)
+      m_modelToEye = *t;
+    else if (m_nonIdentity)
+      m_modelToEye = m_worldToEye;
+    else
+      m_modelToEye.setToIdentity();
     if (ClipStage* s = innermostWired()) {
       m_modelEntry.loadMatrix(t ? s->toClip * *t : s->toClip);
       m_eyeEntry.loadMatrix(s->toClip * eyeToWorldTransform());
@@ -348,9 +354,7 @@ struct Box2d {
     minX = std::fmin(minX, x), minY = std::fmin(minY, y);
     maxX = std::fmax(maxX, x), maxY = std::fmax(maxY, y);
   }
-  bool overlaps(const Box2d& o) const {
-    return !(maxX < o.minX || maxY < o.minY || o.maxX < minX || o.maxY < minY);
-  }
+  bool overlaps(const Box2d& o) const { return !(maxX < o.minX || maxY < o.minY || o.maxX < minX || o.maxY < minY); }
 };
 
 void OdGiModelToViewProcImpl::pushClipBoundary(const OdGiClipBoundary& boundary) {

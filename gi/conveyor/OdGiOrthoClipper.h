@@ -12,7 +12,7 @@ class OdGiConveyorContext;
 class OdGiDeviation;
 
 class OdGiOrthoClipper : public OdGiConveyorNode {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiOrthoClipper);
 
   // Virtual operations in their fixed order.

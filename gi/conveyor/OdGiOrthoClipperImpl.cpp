@@ -10,8 +10,8 @@
 #include "gi/conveyor/OdGiConveyorContext.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 
-ODRX_DEFINE_MEMBERS(OdGiOrthoClipper, OdGiConveyorNode, OD_T("OdGiOrthoClipper"), OdGiOrthoClipperImpl::pseudoConstructor,
-                    0, 0, 0, OD_T(""), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(OdGiOrthoClipper, OdGiConveyorNode, OD_T("OdGiOrthoClipper"),
+                    OdGiOrthoClipperImpl::pseudoConstructor, 0, 0, 0, OD_T(""), OD_T(""), 0)
 
 namespace {
 
@@ -64,8 +64,8 @@ OdGiConveyorGeometry& OdGiOrthoClipperImpl::feedTarget() {
   return isActive() ? static_cast<OdGiConveyorGeometry&>(*this) : *m_destination;
 }
 
-void OdGiOrthoClipperImpl::setBoundaryArray(const OdGeFlatPointArray& points, bool lowerOn, double lower,
-                                            bool upperOn, double upper) {
+void OdGiOrthoClipperImpl::setBoundaryArray(const OdGeFlatPointArray& points, bool lowerOn, double lower, bool upperOn,
+                                            double upper) {
   assignPrism(points.size(), points.isEmpty() ? nullptr : points.getPtr(), lowerOn, lower, upperOn, upper, true);
 }
 
@@ -193,8 +193,7 @@ void OdGiOrthoClipperImpl::receiveTextExtended(const OdGePoint3d& position, cons
                                                bool raw, const OdGiTextStyle* style, const OdGeVector3d* extrusion,
                                                const OdGePoint3d* extentsBox) {
   if (!m_dropAll)
-    filtered().receiveTextExtended(position, direction, upVector, characters, count, raw, style, extrusion,
-                                   extentsBox);
+    filtered().receiveTextExtended(position, direction, upVector, characters, count, raw, style, extrusion, extentsBox);
 }
 void OdGiOrthoClipperImpl::receiveShape(const OdGePoint3d& position, const OdGeVector3d& direction,
                                         const OdGeVector3d& upVector, OdInt32 shapeNumber, const OdGiTextStyle* style,
@@ -204,8 +203,10 @@ void OdGiOrthoClipperImpl::receiveShape(const OdGePoint3d& position, const OdGeV
 
 void OdGiOrthoClipperImpl::receiveNurbsCurve(const OdGeNurbCurve3d& curve) {
   if (m_dropAll) return;
-  if (m_filter->simplifiesFor(kGiDecomposeNurbsInFilter)) filtered().receiveNurbsCurve(curve);
-  else exact().receiveNurbsCurve(curve);
+  if (m_filter->simplifiesFor(kGiDecomposeNurbsInFilter))
+    filtered().receiveNurbsCurve(curve);
+  else
+    exact().receiveNurbsCurve(curve);
 }
 
 // Straight to the exact cut.
@@ -229,8 +230,7 @@ void OdGiOrthoClipperImpl::receiveRasterImage(const OdGePoint3d& origin, const O
                                               OdUInt32 boundaryCount, bool transparency, double brightness,
                                               double contrast, double fade) {
   if (!m_dropAll)
-    exact().receiveRasterImage(origin, u, v, image, boundary, boundaryCount, transparency, brightness, contrast,
-                               fade);
+    exact().receiveRasterImage(origin, u, v, image, boundary, boundaryCount, transparency, brightness, contrast, fade);
 }
 void OdGiOrthoClipperImpl::receiveMetafile(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
                                            const OdGiMetafile* metafile, bool dcAligned, bool allowClipping) {

@@ -12,7 +12,7 @@ class OdGiOrthoClipperImpl : public OdGiConveyorNodeImpl<OdGiOrthoClipperImpl, O
                              public OdGiConveyorGeometry {
   using Node = OdGiConveyorNodeImpl<OdGiOrthoClipperImpl, OdGiOrthoClipper>;
 
-public:
+ public:
   // Both inner stages are made through their registered classes (OdError 254 when they are not).
   OdGiOrthoClipperImpl();
   ~OdGiOrthoClipperImpl() override;
@@ -23,8 +23,7 @@ public:
                         double upper) override;
   void setBoundary(OdUInt32 count, const OdGeFlatPoint* points, bool lowerOn, double lower, bool upperOn,
                    double upper) override;
-  void boundary(OdGeFlatPointArray& points, bool& lowerOn, double& lower, bool& upperOn,
-                double& upper) const override;
+  void boundary(OdGeFlatPointArray& points, bool& lowerOn, double& lower, bool& upperOn, double& upper) const override;
   void attachDeviation(const OdGiDeviation* deviation) override;
   void assignDeviationValues(const OdArray<double>& values) override;
   void bindConveyorContext(OdGiConveyorContext* context) override;
@@ -56,21 +55,19 @@ public:
                               const OdGeVector3d* extrusion) override;
   void receiveCircle(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
                      const OdGeVector3d* extrusion) override;
-  void receiveArcBy3Points(const OdGePoint3d& start, const OdGePoint3d& middle, const OdGePoint3d& end,
-                           OdInt32 arcKind, const OdGeVector3d* extrusion) override;
-  void receiveArc(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
-                  const OdGeVector3d& startVector, double sweepAngle, OdInt32 arcKind,
-                  const OdGeVector3d* extrusion) override;
+  void receiveArcBy3Points(const OdGePoint3d& start, const OdGePoint3d& middle, const OdGePoint3d& end, OdInt32 arcKind,
+                           const OdGeVector3d* extrusion) override;
+  void receiveArc(const OdGePoint3d& center, double radius, const OdGeVector3d& normal, const OdGeVector3d& startVector,
+                  double sweepAngle, OdInt32 arcKind, const OdGeVector3d* extrusion) override;
   void receiveEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPoints, OdInt32 arcKind,
                             const OdGeVector3d* extrusion) override;
   void receiveNurbsCurve(const OdGeNurbCurve3d& curve) override;
   void receiveText(const OdGePoint3d& position, const OdGeVector3d& direction, const OdGeVector3d& upVector,
                    const OdChar* characters, OdInt32 count, bool raw, const OdGiTextStyle* style,
                    const OdGeVector3d* extrusion) override;
-  void receiveTextExtended(const OdGePoint3d& position, const OdGeVector3d& direction,
-                           const OdGeVector3d& upVector, const OdChar* characters, OdInt32 count, bool raw,
-                           const OdGiTextStyle* style, const OdGeVector3d* extrusion,
-                           const OdGePoint3d* extentsBox) override;
+  void receiveTextExtended(const OdGePoint3d& position, const OdGeVector3d& direction, const OdGeVector3d& upVector,
+                           const OdChar* characters, OdInt32 count, bool raw, const OdGiTextStyle* style,
+                           const OdGeVector3d* extrusion, const OdGePoint3d* extentsBox) override;
   void receiveShape(const OdGePoint3d& position, const OdGeVector3d& direction, const OdGeVector3d& upVector,
                     OdInt32 shapeNumber, const OdGiTextStyle* style, const OdGeVector3d* extrusion) override;
   void receiveRasterImage(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
@@ -83,13 +80,13 @@ public:
   void receiveExtents(const OdGePoint3d* box, bool transformable) override;
   OdInt32 queryDownstream() override { return 0; }
   bool offerPointWithBox(OdUInt32, const OdGePoint3d&, const OdGeBoundBlock3d*) override { return false; }
-  void receiveFaceShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
-                        const OdInt32* faceList, const OdUInt8* pointKinds, const OdGiFaceData* faces) override;
+  void receiveFaceShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize, const OdInt32* faceList,
+                        const OdUInt8* pointKinds, const OdGiFaceData* faces) override;
   void receiveBoundingBoxInfo(const OdGeBoundBlock3d& block, OdUInt32& flags) override;
 
-private:
-  void assignPrism(OdUInt32 count, const OdGeFlatPoint* points, bool lowerOn, double lower, bool upperOn,
-                   double upper, bool repointAlways);
+ private:
+  void assignPrism(OdUInt32 count, const OdGeFlatPoint* points, bool lowerOn, double lower, bool upperOn, double upper,
+                   bool repointAlways);
   void rewire();
   void routeInnerOutputs();
   OdGiConveyorGeometry& exact() { return m_toIntersector.geometry(); }

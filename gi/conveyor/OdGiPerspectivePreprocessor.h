@@ -10,7 +10,7 @@ class OdGiDeviation;
 class OdGiConveyorContext;
 
 class OdGiPerspectivePreprocessor : public OdGiConveyorNode {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiPerspectivePreprocessor);
 
   virtual void attachDeviation(const OdGiDeviation* deviation) = 0;

@@ -13,7 +13,7 @@ class OdGiPerspectivePreprocessorImpl
       public OdGiGeometrySimplifier {
   using Node = OdGiConveyorNodeImpl<OdGiPerspectivePreprocessorImpl, OdGiPerspectivePreprocessor>;
 
-public:
+ public:
   void attachDeviation(const OdGiDeviation* deviation) override { attachDeviationSource(deviation); }
   void assignDeviationValues(const OdArray<double>& values) override {
     OdGiGeometrySimplifier::assignDeviationValues(values);
@@ -27,9 +27,7 @@ public:
     pointSourcesAt(feedTarget());
   }
   bool isEnabled() const override { return m_enabled; }
-  OdGiConveyorGeometry& feedTarget() {
-    return m_enabled ? static_cast<OdGiConveyorGeometry&>(*this) : *m_destination;
-  }
+  OdGiConveyorGeometry& feedTarget() { return m_enabled ? static_cast<OdGiConveyorGeometry&>(*this) : *m_destination; }
 
   // The simplifier's straight output.
   void emitPolylinePoints(OdInt32 count, const OdGePoint3d* points) override {
@@ -41,13 +39,17 @@ public:
 
   void receivePolyline(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal,
                        const OdGeVector3d* extrusion, OdInt32 marker) override {
-    if (extrusion) OdGiGeometrySimplifier::receivePolyline(count, points, normal, extrusion, marker);
-    else m_destination->receivePolyline(count, points, nullptr, nullptr, marker);
+    if (extrusion)
+      OdGiGeometrySimplifier::receivePolyline(count, points, normal, extrusion, marker);
+    else
+      m_destination->receivePolyline(count, points, nullptr, nullptr, marker);
   }
   void receivePolygon(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal,
                       const OdGeVector3d* extrusion) override {
-    if (extrusion) OdGiGeometrySimplifier::receivePolygon(count, points, normal, extrusion);
-    else m_destination->receivePolygon(count, points, nullptr, nullptr);
+    if (extrusion)
+      OdGiGeometrySimplifier::receivePolygon(count, points, normal, extrusion);
+    else
+      m_destination->receivePolygon(count, points, nullptr, nullptr);
   }
   void receiveInfiniteLine(const OdGePoint3d& a, const OdGePoint3d& b) override {
     m_destination->receiveInfiniteLine(a, b);
@@ -67,16 +69,16 @@ public:
                     const OdGiEdgeData* edges, const OdGiFaceData* faces, const OdGiVertexData* vertexData) override {
     m_destination->receiveShell(vertexCount, vertices, faceListSize, faceList, edges, faces, vertexData);
   }
-  void receiveFaceShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
-                        const OdInt32* faceList, const OdUInt8* pointKinds, const OdGiFaceData* faces) override {
+  void receiveFaceShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize, const OdInt32* faceList,
+                        const OdUInt8* pointKinds, const OdGiFaceData* faces) override {
     m_destination->receiveFaceShell(vertexCount, vertices, faceListSize, faceList, pointKinds, faces);
   }
   void receiveNurbsCurve(const OdGeNurbCurve3d& curve) override { m_destination->receiveNurbsCurve(curve); }
   void receiveRasterImage(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
                           const OdGiRasterImage* image, const OdGeFlatPoint* boundary, OdUInt32 boundaryCount,
                           bool transparency, double brightness, double contrast, double fade) override {
-    m_destination->receiveRasterImage(origin, u, v, image, boundary, boundaryCount, transparency, brightness,
-                                      contrast, fade);
+    m_destination->receiveRasterImage(origin, u, v, image, boundary, boundaryCount, transparency, brightness, contrast,
+                                      fade);
   }
   void receiveExtents(const OdGePoint3d* box, bool transformable) override {
     m_destination->receiveExtents(box, transformable);
@@ -87,13 +89,12 @@ public:
   bool offerPointWithBox(OdUInt32, const OdGePoint3d&, const OdGeBoundBlock3d*) override { return false; }
   void receiveBoundingBoxInfo(const OdGeBoundBlock3d&, OdUInt32&) override {}
 
-private:
+ private:
   bool m_enabled = true;
 };
 
 OdRxObjectPtr createPerspectivePreprocessor() {
-  return OdRxObjectPtr(
-      OdRxObjectImpl<OdGiPerspectivePreprocessorImpl, OdGiPerspectivePreprocessor>::createObject());
+  return OdRxObjectPtr(OdRxObjectImpl<OdGiPerspectivePreprocessorImpl, OdGiPerspectivePreprocessor>::createObject());
 }
 
 }  // namespace

@@ -52,18 +52,24 @@ OdGiConveyorGeometry& OdGiTranslationXformImpl::feedTarget() {
 }
 
 void OdGiTranslationXformImpl::attachSource(OdGiConveyorOutput& source) {
-  if (m_owner) m_owner->inputSide().attachSource(source);
-  else Base::attachSource(source);
+  if (m_owner)
+    m_owner->inputSide().attachSource(source);
+  else
+    Base::attachSource(source);
 }
 
 void OdGiTranslationXformImpl::detachSource(OdGiConveyorOutput& source) {
-  if (m_owner) m_owner->inputSide().detachSource(source);
-  else Base::detachSource(source);
+  if (m_owner)
+    m_owner->inputSide().detachSource(source);
+  else
+    Base::detachSource(source);
 }
 
 void OdGiTranslationXformImpl::routeTo(OdGiConveyorGeometry& destination) {
-  if (m_owner) m_owner->outputSide().routeTo(destination);
-  else Base::routeTo(destination);
+  if (m_owner)
+    m_owner->outputSide().routeTo(destination);
+  else
+    Base::routeTo(destination);
 }
 
 OdGiConveyorGeometry& OdGiTranslationXformImpl::routedTo() {
@@ -106,7 +112,8 @@ void OdGiTranslationXformImpl::receiveMesh(OdInt32 rows, OdInt32 columns, const 
                                            const OdGiEdgeData* edges, const OdGiFaceData* faces,
                                            const OdGiVertexData* vertexData) {
   const OdInt64 count = OdInt64(rows) * columns;
-  const OdGePoint3d* points = count > 0 && count <= 0x7FFFFFFF ? moved(static_cast<OdInt32>(count), vertices) : vertices;
+  const OdGePoint3d* points =
+      count > 0 && count <= 0x7FFFFFFF ? moved(static_cast<OdInt32>(count), vertices) : vertices;
   m_destination->receiveMesh(rows, columns, points, edges, faces, vertexData);
 }
 
@@ -117,11 +124,10 @@ void OdGiTranslationXformImpl::receiveShell(OdInt32 vertexCount, const OdGePoint
                               vertexData);
 }
 
-void OdGiTranslationXformImpl::receiveFaceShell(OdInt32 vertexCount, const OdGePoint3d* vertices,
-                                                OdInt32 faceListSize, const OdInt32* faceList,
-                                                const OdUInt8* pointKinds, const OdGiFaceData* faces) {
-  m_destination->receiveFaceShell(vertexCount, moved(vertexCount, vertices), faceListSize, faceList, pointKinds,
-                                  faces);
+void OdGiTranslationXformImpl::receiveFaceShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
+                                                const OdInt32* faceList, const OdUInt8* pointKinds,
+                                                const OdGiFaceData* faces) {
+  m_destination->receiveFaceShell(vertexCount, moved(vertexCount, vertices), faceListSize, faceList, pointKinds, faces);
 }
 
 void OdGiTranslationXformImpl::receiveCircleBy3Points(const OdGePoint3d& first, const OdGePoint3d& second,
@@ -173,8 +179,8 @@ void OdGiTranslationXformImpl::receiveTextExtended(const OdGePoint3d& position, 
                                                    const OdGeVector3d& upVector, const OdChar* characters,
                                                    OdInt32 count, bool raw, const OdGiTextStyle* style,
                                                    const OdGeVector3d* extrusion, const OdGePoint3d* extentsBox) {
-  m_destination->receiveTextExtended(position + m_vector, direction, upVector, characters, count, raw, style,
-                                     extrusion, extentsBox);
+  m_destination->receiveTextExtended(position + m_vector, direction, upVector, characters, count, raw, style, extrusion,
+                                     extentsBox);
 }
 
 void OdGiTranslationXformImpl::receiveShape(const OdGePoint3d& position, const OdGeVector3d& direction,
@@ -186,15 +192,13 @@ void OdGiTranslationXformImpl::receiveShape(const OdGePoint3d& position, const O
 void OdGiTranslationXformImpl::receiveRasterImage(const OdGePoint3d& origin, const OdGeVector3d& u,
                                                   const OdGeVector3d& v, const OdGiRasterImage* image,
                                                   const OdGeFlatPoint* boundary, OdUInt32 boundaryCount,
-                                                  bool transparency, double brightness, double contrast,
-                                                  double fade) {
-  m_destination->receiveRasterImage(origin + m_vector, u, v, image, boundary, boundaryCount, transparency,
-                                    brightness, contrast, fade);
+                                                  bool transparency, double brightness, double contrast, double fade) {
+  m_destination->receiveRasterImage(origin + m_vector, u, v, image, boundary, boundaryCount, transparency, brightness,
+                                    contrast, fade);
 }
 
-void OdGiTranslationXformImpl::receiveMetafile(const OdGePoint3d& origin, const OdGeVector3d& u,
-                                               const OdGeVector3d& v, const OdGiMetafile* metafile, bool dcAligned,
-                                               bool allowClipping) {
+void OdGiTranslationXformImpl::receiveMetafile(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
+                                               const OdGiMetafile* metafile, bool dcAligned, bool allowClipping) {
   m_destination->receiveMetafile(origin + m_vector, u, v, metafile, dcAligned, allowClipping);
 }
 

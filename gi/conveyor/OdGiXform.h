@@ -10,7 +10,7 @@ class OdGiConveyorContext;
 struct OdGeVector3d;
 
 class OdGiXform : public OdGiConveyorNode {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiXform);
 
   // Stores and classifies the matrix; re-points the sources when the feed target changes.
@@ -26,13 +26,13 @@ public:
 using OdGiXformPtr = OdSmartPtr<OdGiXform>;
 
 class OdGiXformOptimizer : public OdGiConveyorNode {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiXformOptimizer);
 };
 using OdGiXformOptimizerPtr = OdSmartPtr<OdGiXformOptimizer>;
 
 class OdGiTranslationXform : public OdGiXformOptimizer {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiTranslationXform);
 
   // Stand-alone: the matrix's translation column; active when it is not negligible.

@@ -20,8 +20,8 @@
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 
-ODRX_DEFINE_MEMBERS(OdGiXform, OdGiConveyorNode, OD_T("OdGiXform"), OdGiXformImpl::pseudoConstructor, 0, 0, 0,
-                    OD_T(""), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(OdGiXform, OdGiConveyorNode, OD_T("OdGiXform"), OdGiXformImpl::pseudoConstructor, 0, 0, 0, OD_T(""),
+                    OD_T(""), 0)
 ODRX_DEFINE_RTTI(OdGiXformOptimizer, OdGiConveyorNode, OD_T("OdGiXformOptimizer"))
 ODRX_DEFINE_MEMBERS(OdGiTranslationXform, OdGiXformOptimizer, OD_T("OdGiTranslationXform"),
                     OdGiTranslationXformImpl::pseudoConstructor, 0, 0, 0, OD_T(""), OD_T(""), 0)
@@ -66,12 +66,9 @@ OdRxObjectPtr OdGiXformImpl::pseudoConstructor() {
 
 OdGiConveyorGeometry& OdGiXformImpl::feedTarget() {
   switch (m_kind) {
-    case kIdentity:
-      return *m_destination;
-    case kTranslation:
-      return m_translation->feedReceiver();
-    default:
-      return *this;
+    case kIdentity: return *m_destination;
+    case kTranslation: return m_translation->feedReceiver();
+    default: return *this;
   }
 }
 
@@ -120,7 +117,8 @@ void OdGiXformImpl::loadMatrix(const OdGeMatrix3d& matrix) {
     bool degenerate = false;
     for (int i = 0; i < 3; ++i) {
       const double squared = axes[i].lengthSqrd();
-      if (squared <= kClassifyTolerance * kClassifyTolerance) degenerate = true;
+      if (squared <= kClassifyTolerance * kClassifyTolerance)
+        degenerate = true;
       else if (squared != 1.0) {
         scales[i] = std::sqrt(squared);
         axes[i] *= 1.0 / scales[i];
@@ -139,8 +137,8 @@ void OdGiXformImpl::loadMatrix(const OdGeMatrix3d& matrix) {
       m_kind = kSkewed;
     } else {
       const double scale = unitScaled ? 1.0 : std::fmax(scales[0], std::fmax(scales[1], scales[2]));
-      if (!unitScaled && (std::fabs(scales[0] - scales[1]) > kScaleTolerance ||
-                          std::fabs(scales[0] - scales[2]) > kScaleTolerance)) {
+      if (!unitScaled &&
+          (std::fabs(scales[0] - scales[1]) > kScaleTolerance || std::fabs(scales[0] - scales[2]) > kScaleTolerance)) {
         m_kind = kNonUniformScale;
       } else if (scale < 1.0 && (std::fabs(y.dot(x)) > kScaleTolerance || std::fabs(z.dot(y)) > kScaleTolerance ||
                                  std::fabs(x.dot(z)) > kScaleTolerance)) {
@@ -234,9 +232,8 @@ void OdGiXformImpl::receiveRay(const OdGePoint3d& first, const OdGePoint3d& seco
   m_destination->receiveRay(point(first), point(second));
 }
 
-void OdGiXformImpl::receiveMesh(OdInt32 rows, OdInt32 columns, const OdGePoint3d* vertices,
-                                const OdGiEdgeData* edges, const OdGiFaceData* faces,
-                                const OdGiVertexData* vertexData) {
+void OdGiXformImpl::receiveMesh(OdInt32 rows, OdInt32 columns, const OdGePoint3d* vertices, const OdGiEdgeData* edges,
+                                const OdGiFaceData* faces, const OdGiVertexData* vertexData) {
   OdGiFaceData faceCopy;
   OdGiVertexData vertexCopy;
   const OdInt64 vertexCount = OdInt64(rows) * columns;
@@ -254,8 +251,9 @@ void OdGiXformImpl::receiveMesh(OdInt32 rows, OdInt32 columns, const OdGePoint3d
     vertexCopy.normals = m_vertexNormals.data();
     vertexData = &vertexCopy;
   }
-  const OdGePoint3d* moved =
-      vertexCount > 0 && vertexCount <= 0x7FFFFFFF ? points(static_cast<OdInt32>(vertexCount), vertices, false) : vertices;
+  const OdGePoint3d* moved = vertexCount > 0 && vertexCount <= 0x7FFFFFFF
+                                 ? points(static_cast<OdInt32>(vertexCount), vertices, false)
+                                 : vertices;
   m_destination->receiveMesh(rows, columns, moved, edges, faces, vertexData);
 }
 
@@ -427,8 +425,10 @@ void OdGiXformImpl::receiveArcBy3Points(const OdGePoint3d& start, const OdGePoin
   arc.set(start, middle, end, status);
   if (status != 0) {
     const OdGePoint3d pts[3] = {start, middle, end};
-    if (arcKind == 0) receivePolyline(3, pts, nullptr, extr, -1);
-    else receivePolygon(3, pts, nullptr, extr);
+    if (arcKind == 0)
+      receivePolyline(3, pts, nullptr, extr, -1);
+    else
+      receivePolygon(3, pts, nullptr, extr);
     return;
   }
   OdGeEllipArc3d ellipse(arc);
@@ -499,8 +499,8 @@ void OdGiXformImpl::receiveText(const OdGePoint3d& position, const OdGeVector3d&
 }
 
 void OdGiXformImpl::receiveTextExtended(const OdGePoint3d& position, const OdGeVector3d& direction,
-                                        const OdGeVector3d& upVector, const OdChar* characters, OdInt32 count,
-                                        bool raw, const OdGiTextStyle* style, const OdGeVector3d* extr,
+                                        const OdGeVector3d& upVector, const OdChar* characters, OdInt32 count, bool raw,
+                                        const OdGiTextStyle* style, const OdGeVector3d* extr,
                                         const OdGePoint3d* extentsBox) {
   OdGeVector3d e;
   m_destination->receiveTextExtended(point(position), vector(direction), vector(upVector), characters, count, raw,
@@ -517,10 +517,10 @@ void OdGiXformImpl::receiveShape(const OdGePoint3d& position, const OdGeVector3d
 
 void OdGiXformImpl::receiveRasterImage(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
                                        const OdGiRasterImage* image, const OdGeFlatPoint* boundary,
-                                       OdUInt32 boundaryCount, bool transparency, double brightness,
-                                       double contrast, double fade) {
-  m_destination->receiveRasterImage(point(origin), vector(u), vector(v), image, boundary, boundaryCount,
-                                    transparency, brightness, contrast, fade);
+                                       OdUInt32 boundaryCount, bool transparency, double brightness, double contrast,
+                                       double fade) {
+  m_destination->receiveRasterImage(point(origin), vector(u), vector(v), image, boundary, boundaryCount, transparency,
+                                    brightness, contrast, fade);
 }
 
 void OdGiXformImpl::receiveMetafile(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,

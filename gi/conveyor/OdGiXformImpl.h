@@ -19,7 +19,7 @@ class OdGeEllipArc3d;
 class OdGeNurbCurve3d;
 
 class OdGiXformImpl : public OdGiConveyorNodeImpl<OdGiXformImpl, OdGiXform>, public OdGiConveyorGeometry {
-public:
+ public:
   // Matrix kinds.
   enum Kind : OdInt32 {
     kIdentity = 0,
@@ -65,21 +65,19 @@ public:
                               const OdGeVector3d* extrusion) override;
   void receiveCircle(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
                      const OdGeVector3d* extrusion) override;
-  void receiveArcBy3Points(const OdGePoint3d& start, const OdGePoint3d& middle, const OdGePoint3d& end,
-                           OdInt32 arcKind, const OdGeVector3d* extrusion) override;
-  void receiveArc(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
-                  const OdGeVector3d& startVector, double sweepAngle, OdInt32 arcKind,
-                  const OdGeVector3d* extrusion) override;
+  void receiveArcBy3Points(const OdGePoint3d& start, const OdGePoint3d& middle, const OdGePoint3d& end, OdInt32 arcKind,
+                           const OdGeVector3d* extrusion) override;
+  void receiveArc(const OdGePoint3d& center, double radius, const OdGeVector3d& normal, const OdGeVector3d& startVector,
+                  double sweepAngle, OdInt32 arcKind, const OdGeVector3d* extrusion) override;
   void receiveEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPoints, OdInt32 arcKind,
                             const OdGeVector3d* extrusion) override;
   void receiveNurbsCurve(const OdGeNurbCurve3d& curve) override;
   void receiveText(const OdGePoint3d& position, const OdGeVector3d& direction, const OdGeVector3d& upVector,
                    const OdChar* characters, OdInt32 count, bool raw, const OdGiTextStyle* style,
                    const OdGeVector3d* extrusion) override;
-  void receiveTextExtended(const OdGePoint3d& position, const OdGeVector3d& direction,
-                           const OdGeVector3d& upVector, const OdChar* characters, OdInt32 count, bool raw,
-                           const OdGiTextStyle* style, const OdGeVector3d* extrusion,
-                           const OdGePoint3d* extentsBox) override;
+  void receiveTextExtended(const OdGePoint3d& position, const OdGeVector3d& direction, const OdGeVector3d& upVector,
+                           const OdChar* characters, OdInt32 count, bool raw, const OdGiTextStyle* style,
+                           const OdGeVector3d* extrusion, const OdGePoint3d* extentsBox) override;
   void receiveShape(const OdGePoint3d& position, const OdGeVector3d& direction, const OdGeVector3d& upVector,
                     OdInt32 shapeNumber, const OdGiTextStyle* style, const OdGeVector3d* extrusion) override;
   void receiveRasterImage(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
@@ -92,11 +90,11 @@ public:
   void receiveExtents(const OdGePoint3d* box, bool transformable) override;
   OdInt32 queryDownstream() override;
   bool offerPointWithBox(OdUInt32 value, const OdGePoint3d& point, const OdGeBoundBlock3d* block) override;
-  void receiveFaceShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
-                        const OdInt32* faceList, const OdUInt8* pointKinds, const OdGiFaceData* faces) override;
+  void receiveFaceShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize, const OdInt32* faceList,
+                        const OdUInt8* pointKinds, const OdGiFaceData* faces) override;
   void receiveBoundingBoxInfo(const OdGeBoundBlock3d& block, OdUInt32& flags) override;
 
-private:
+ private:
   OdGePoint3d point(const OdGePoint3d& p) const { return OdGeMatrix3d::transformPoint(m_matrix, p); }
   OdGeVector3d vector(const OdGeVector3d& v) const { return OdGeMatrix3d::transformVector(m_matrix, v); }
   // Transformed extrusion into the slot, or null when it becomes (or was) no vector.
@@ -137,7 +135,7 @@ class OdGiTranslationXformImpl : public OdGiConveyorNodeImpl<OdGiTranslationXfor
                                  public OdGiConveyorGeometry {
   using Base = OdGiConveyorNodeImpl<OdGiTranslationXformImpl, OdGiTranslationXform>;
 
-public:
+ public:
   OdGiTranslationXformImpl();
   ~OdGiTranslationXformImpl() override;
 
@@ -177,21 +175,19 @@ public:
                               const OdGeVector3d* extrusion) override;
   void receiveCircle(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
                      const OdGeVector3d* extrusion) override;
-  void receiveArcBy3Points(const OdGePoint3d& start, const OdGePoint3d& middle, const OdGePoint3d& end,
-                           OdInt32 arcKind, const OdGeVector3d* extrusion) override;
-  void receiveArc(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
-                  const OdGeVector3d& startVector, double sweepAngle, OdInt32 arcKind,
-                  const OdGeVector3d* extrusion) override;
+  void receiveArcBy3Points(const OdGePoint3d& start, const OdGePoint3d& middle, const OdGePoint3d& end, OdInt32 arcKind,
+                           const OdGeVector3d* extrusion) override;
+  void receiveArc(const OdGePoint3d& center, double radius, const OdGeVector3d& normal, const OdGeVector3d& startVector,
+                  double sweepAngle, OdInt32 arcKind, const OdGeVector3d* extrusion) override;
   void receiveEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPoints, OdInt32 arcKind,
                             const OdGeVector3d* extrusion) override;
   void receiveNurbsCurve(const OdGeNurbCurve3d& curve) override;
   void receiveText(const OdGePoint3d& position, const OdGeVector3d& direction, const OdGeVector3d& upVector,
                    const OdChar* characters, OdInt32 count, bool raw, const OdGiTextStyle* style,
                    const OdGeVector3d* extrusion) override;
-  void receiveTextExtended(const OdGePoint3d& position, const OdGeVector3d& direction,
-                           const OdGeVector3d& upVector, const OdChar* characters, OdInt32 count, bool raw,
-                           const OdGiTextStyle* style, const OdGeVector3d* extrusion,
-                           const OdGePoint3d* extentsBox) override;
+  void receiveTextExtended(const OdGePoint3d& position, const OdGeVector3d& direction, const OdGeVector3d& upVector,
+                           const OdChar* characters, OdInt32 count, bool raw, const OdGiTextStyle* style,
+                           const OdGeVector3d* extrusion, const OdGePoint3d* extentsBox) override;
   void receiveShape(const OdGePoint3d& position, const OdGeVector3d& direction, const OdGeVector3d& upVector,
                     OdInt32 shapeNumber, const OdGiTextStyle* style, const OdGeVector3d* extrusion) override;
   void receiveRasterImage(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
@@ -204,11 +200,11 @@ public:
   void receiveExtents(const OdGePoint3d* box, bool transformable) override;
   OdInt32 queryDownstream() override;
   bool offerPointWithBox(OdUInt32 value, const OdGePoint3d& point, const OdGeBoundBlock3d* block) override;
-  void receiveFaceShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
-                        const OdInt32* faceList, const OdUInt8* pointKinds, const OdGiFaceData* faces) override;
+  void receiveFaceShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize, const OdInt32* faceList,
+                        const OdUInt8* pointKinds, const OdGiFaceData* faces) override;
   void receiveBoundingBoxInfo(const OdGeBoundBlock3d& block, OdUInt32& flags) override;
 
-private:
+ private:
   const OdGePoint3d* moved(OdInt32 count, const OdGePoint3d* source);
 
   bool m_active = false;

@@ -15,19 +15,17 @@ OdUInt32 DummyContext::defaultLineweightSetting() const { return 0; }
 double DummyContext::drawingLinetypeScale() const { return 1.0; }
 void DummyContext::fillDefaultTextStyle(OdGiTextStyle&) const {}
 void DummyContext::loadStyleFonts(OdGiTextStyle& style) const { style.loadFonts(nullptr); }
-void DummyContext::drawCharacter(OdGiConveyorGeometry*, const OdGePoint3d&, const OdGeVector3d&,
-                                 const OdGeVector3d&, OdChar, const OdGiTextStyle*,
-                                 const OdGeVector3d*) const {}
+void DummyContext::drawCharacter(OdGiConveyorGeometry*, const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&,
+                                 OdChar, const OdGiTextStyle*, const OdGeVector3d*) const {}
 void DummyContext::drawShapeCode(OdGiCommonDraw*, OdGePoint3d&, int, const OdGiTextStyle*) const {}
-void DummyContext::drawTextRun(OdGiConveyorGeometry*, const OdGePoint3d&, const OdGeVector3d&,
-                               const OdGeVector3d&, const OdChar*, OdInt32, bool,
-                               const OdGiTextStyle*, const OdGeVector3d*) const {}
-void DummyContext::drawTextWithStyleValues(OdGiCommonDraw*, const OdGePoint3d&, double, double,
-                                           double, double, double, const OdChar*) const {}
-void DummyContext::drawTextRunInDraw(OdGiCommonDraw*, OdGePoint3d&, const OdChar*, OdInt32,
-                                     const OdGiTextStyle*, OdUInt32) const {}
-void DummyContext::measureText(const OdGiTextStyle&, const OdChar*, OdInt32, OdUInt32,
-                               OdGePoint3d&, OdGePoint3d&, OdGePoint3d*) const {}
+void DummyContext::drawTextRun(OdGiConveyorGeometry*, const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&,
+                               const OdChar*, OdInt32, bool, const OdGiTextStyle*, const OdGeVector3d*) const {}
+void DummyContext::drawTextWithStyleValues(OdGiCommonDraw*, const OdGePoint3d&, double, double, double, double, double,
+                                           const OdChar*) const {}
+void DummyContext::drawTextRunInDraw(OdGiCommonDraw*, OdGePoint3d&, const OdChar*, OdInt32, const OdGiTextStyle*,
+                                     OdUInt32) const {}
+void DummyContext::measureText(const OdGiTextStyle&, const OdChar*, OdInt32, OdUInt32, OdGePoint3d&, OdGePoint3d&,
+                               OdGePoint3d*) const {}
 void DummyContext::measureTextFast(const OdGiTextStyle&, int, OdGePoint3d&, OdGePoint3d&) const {}
 OdUInt32 DummyContext::circleSidesSetting(OdDbIdStub*) const { return 100; }
 bool DummyContext::plotGenerationFlag() const { return false; }

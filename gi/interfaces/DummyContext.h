@@ -5,7 +5,7 @@
 #include "runtime/rx/OdStaticRxObject.h"
 
 class DummyContext : public OdStaticRxObject<OdGiContext> {
-public:
+ public:
   // The one process-wide instance; it lives as long as the program.
   static DummyContext& shared();
 
@@ -16,24 +16,20 @@ public:
   void fillDefaultTextStyle(OdGiTextStyle& style) const override;
   // Without a drawing.
   void loadStyleFonts(OdGiTextStyle& style) const override;
-  void drawCharacter(OdGiConveyorGeometry* geometry, const OdGePoint3d& position,
-                     const OdGeVector3d& direction, const OdGeVector3d& upVector, OdChar code,
-                     const OdGiTextStyle* style, const OdGeVector3d* extrusion) const override;
+  void drawCharacter(OdGiConveyorGeometry* geometry, const OdGePoint3d& position, const OdGeVector3d& direction,
+                     const OdGeVector3d& upVector, OdChar code, const OdGiTextStyle* style,
+                     const OdGeVector3d* extrusion) const override;
   void drawShapeCode(OdGiCommonDraw* draw, OdGePoint3d& endPosition, int shapeCode,
                      const OdGiTextStyle* style) const override;
-  void drawTextRun(OdGiConveyorGeometry* destination, const OdGePoint3d& position,
-                   const OdGeVector3d& direction, const OdGeVector3d& upVector,
-                   const OdChar* text, OdInt32 length, bool raw, const OdGiTextStyle* style,
-                   const OdGeVector3d* extrusion) const override;
-  void drawTextWithStyleValues(OdGiCommonDraw* draw, const OdGePoint3d& position, double height,
-                               double unused1, double unused2, double unused3, double unused4,
-                               const OdChar* text) const override;
-  void drawTextRunInDraw(OdGiCommonDraw* draw, OdGePoint3d& endPosition, const OdChar* text,
-                         OdInt32 length, const OdGiTextStyle* style,
-                         OdUInt32 flags) const override;
+  void drawTextRun(OdGiConveyorGeometry* destination, const OdGePoint3d& position, const OdGeVector3d& direction,
+                   const OdGeVector3d& upVector, const OdChar* text, OdInt32 length, bool raw,
+                   const OdGiTextStyle* style, const OdGeVector3d* extrusion) const override;
+  void drawTextWithStyleValues(OdGiCommonDraw* draw, const OdGePoint3d& position, double height, double unused1,
+                               double unused2, double unused3, double unused4, const OdChar* text) const override;
+  void drawTextRunInDraw(OdGiCommonDraw* draw, OdGePoint3d& endPosition, const OdChar* text, OdInt32 length,
+                         const OdGiTextStyle* style, OdUInt32 flags) const override;
   void measureText(const OdGiTextStyle& style, const OdChar* text, OdInt32 length, OdUInt32 flags,
-                   OdGePoint3d& minPoint, OdGePoint3d& maxPoint,
-                   OdGePoint3d* endPosition) const override;
+                   OdGePoint3d& minPoint, OdGePoint3d& maxPoint, OdGePoint3d* endPosition) const override;
   void measureTextFast(const OdGiTextStyle& style, int code, OdGePoint3d& minPoint,
                        OdGePoint3d& maxPoint) const override;
   OdUInt32 circleSidesSetting(OdDbIdStub* viewportId) const override;

@@ -5,7 +5,7 @@
 #include "runtime/base/OdTypes.h"
 
 class OdGiAbstractClipBoundary {
-public:
+ public:
   // Kinds: 0 this base, 1 an inverted boundary.
   enum BoundaryKind : OdInt32 { kBaseBoundary = 0, kInvertedBoundary = 1 };
 
@@ -16,7 +16,7 @@ public:
   // A new object of the same class, owned by the caller; std::bad_alloc when memory runs out.
   virtual OdGiAbstractClipBoundary* copyBoundary() const { return new OdGiAbstractClipBoundary(); }
 
-protected:
+ protected:
   OdGiAbstractClipBoundary(const OdGiAbstractClipBoundary&) = default;
   OdGiAbstractClipBoundary& operator=(const OdGiAbstractClipBoundary&) = default;
 };

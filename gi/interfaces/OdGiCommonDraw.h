@@ -19,7 +19,7 @@ enum OdGiRegenerationKind : OdInt32 {
 };
 
 class OdGiCommonDraw : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiCommonDraw);
 
   // Virtual operations in their fixed order; callers rely on the slots.

@@ -15,7 +15,7 @@ class OdDbIdStub;
 struct OdPsPlotStyleValues;
 
 class OdGiContext : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiContext);
 
   // Virtual operations in their fixed order; callers rely on the slots.
@@ -26,28 +26,23 @@ public:
   virtual OdUInt32 defaultLineweightSetting() const = 0;
   virtual double drawingLinetypeScale() const = 0;
   virtual void fillDefaultTextStyle(OdGiTextStyle& style) const = 0;
-  virtual void drawCharacter(OdGiConveyorGeometry* geometry, const OdGePoint3d& position,
-                             const OdGeVector3d& direction, const OdGeVector3d& upVector,
-                             OdChar code, const OdGiTextStyle* style,
+  virtual void drawCharacter(OdGiConveyorGeometry* geometry, const OdGePoint3d& position, const OdGeVector3d& direction,
+                             const OdGeVector3d& upVector, OdChar code, const OdGiTextStyle* style,
                              const OdGeVector3d* extrusion) const = 0;
   virtual void drawShapeCode(OdGiCommonDraw* draw, OdGePoint3d& endPosition, int shapeCode,
                              const OdGiTextStyle* style) const = 0;
   // length -1 means up to the end of the text.
   virtual void drawTextRun(OdGiConveyorGeometry* destination, const OdGePoint3d& position,
-                           const OdGeVector3d& direction, const OdGeVector3d& upVector,
-                           const OdChar* text, OdInt32 length, bool raw, const OdGiTextStyle* style,
+                           const OdGeVector3d& direction, const OdGeVector3d& upVector, const OdChar* text,
+                           OdInt32 length, bool raw, const OdGiTextStyle* style,
                            const OdGeVector3d* extrusion) const = 0;
-  virtual void drawTextWithStyleValues(OdGiCommonDraw* draw, const OdGePoint3d& position,
-                                       double height, double unused1, double unused2,
-                                       double unused3, double unused4,
-                                       const OdChar* text) const = 0;
+  virtual void drawTextWithStyleValues(OdGiCommonDraw* draw, const OdGePoint3d& position, double height, double unused1,
+                                       double unused2, double unused3, double unused4, const OdChar* text) const = 0;
   // flags: 0x4 raw, 0x8 adds character flag 0x40, 0x10 the text is one shape code.
-  virtual void drawTextRunInDraw(OdGiCommonDraw* draw, OdGePoint3d& endPosition,
-                                 const OdChar* text, OdInt32 length, const OdGiTextStyle* style,
-                                 OdUInt32 flags) const = 0;
-  virtual void measureText(const OdGiTextStyle& style, const OdChar* text, OdInt32 length,
-                           OdUInt32 flags, OdGePoint3d& minPoint, OdGePoint3d& maxPoint,
-                           OdGePoint3d* endPosition) const = 0;
+  virtual void drawTextRunInDraw(OdGiCommonDraw* draw, OdGePoint3d& endPosition, const OdChar* text, OdInt32 length,
+                                 const OdGiTextStyle* style, OdUInt32 flags) const = 0;
+  virtual void measureText(const OdGiTextStyle& style, const OdChar* text, OdInt32 length, OdUInt32 flags,
+                           OdGePoint3d& minPoint, OdGePoint3d& maxPoint, OdGePoint3d* endPosition) const = 0;
   virtual void measureTextFast(const OdGiTextStyle& style, int code, OdGePoint3d& minPoint,
                                OdGePoint3d& maxPoint) const = 0;
   virtual OdUInt32 circleSidesSetting(OdDbIdStub* viewportId) const = 0;
@@ -64,8 +59,7 @@ public:
   virtual bool textFlagQueryA() const = 0;
   virtual bool optionFlagC() const = 0;
   virtual OdUInt32 plotStyleModeSetting() const = 0;
-  virtual void plotStyleDataByName(OdDbIdStub* plotStyleNameId,
-                                   OdPsPlotStyleValues& values) const = 0;
+  virtual void plotStyleDataByName(OdDbIdStub* plotStyleNameId, OdPsPlotStyleValues& values) const = 0;
   virtual void plotStyleDataByColor(int colorIndex, OdPsPlotStyleValues& values) const = 0;
   virtual OdDbIdStub* objectIdForHandle(OdUInt64 handle) const = 0;
   virtual bool kindFlagD(OdUInt32 kind) const = 0;
@@ -90,13 +84,13 @@ public:
   // polygons. A device includes nothing of the database; the drawing's context answers for it.
   enum DrawableFillKind : OdUInt32 {
     kFillOrdinary = 0,
-    kFillMText = 1,          // a multiline text, whose polygons are its own
-    kFillSheet = 2,          // a layout's paper or a viewport, filled as the background
-    kFillProxy = 3,          // a proxy entity
-    kFillModelHatch = 4,     // a hatch of a block that is no paper layout
-    kFillPaperHatch = 5,     // a hatch of a paper layout's block
-    kFillAttribute = 6,      // an attribute
-    kFillWipeout = 7         // a wipeout
+    kFillMText = 1,  // a multiline text, whose polygons are its own
+    kFillSheet = 2,  // a layout's paper or a viewport, filled as the background
+    kFillProxy = 3,  // a proxy entity
+    kFillModelHatch = 4,  // a hatch of a block that is no paper layout
+    kFillPaperHatch = 5,  // a hatch of a paper layout's block
+    kFillAttribute = 6,  // an attribute
+    kFillWipeout = 7  // a wipeout
   };
   virtual OdUInt32 drawableFillKind(const OdGiDrawable* drawable) const {
     (void)drawable;

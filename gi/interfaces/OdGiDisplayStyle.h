@@ -4,7 +4,7 @@
 #include "runtime/rx/OdRxClass.h"
 
 class OdGiDisplayStyle : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiDisplayStyle);
 
   virtual void setDisplayFlags(OdUInt32 flags) = 0;

@@ -4,7 +4,7 @@
 #include "gi/interfaces/OdGiStandardLightTraits.h"
 
 class OdGiDistantLightTraits : public OdGiStandardLightTraits {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiDistantLightTraits);
 
   virtual void setLightDirection(const OdGeVector3d& direction) = 0;

@@ -4,7 +4,7 @@
 #include "gi/interfaces/OdGiDistantLightTraits.h"
 
 class OdGiDistantLightTraits2 : public OdGiDistantLightTraits {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiDistantLightTraits2);
 
   virtual void setStrength(double value) = 0;

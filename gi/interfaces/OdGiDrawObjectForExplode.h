@@ -146,8 +146,16 @@ class OdGiDrawObjectForExplode : public OdGiWorldDraw {
 
   // What the entity set as drawing properties, and which of them.
   struct Traits {
-    enum : OdUInt32 { kColor = 1, kLayer = 2, kLinetype = 4, kLineweight = 8, kLinetypeScale = 16, kThickness = 32,
-                      kTransparency = 64, kMaterial = 128 };
+    enum : OdUInt32 {
+      kColor = 1,
+      kLayer = 2,
+      kLinetype = 4,
+      kLineweight = 8,
+      kLinetypeScale = 16,
+      kThickness = 32,
+      kTransparency = 64,
+      kMaterial = 128
+    };
     OdUInt32 set = 0;
     OdCmRawColor color;
     OdDbIdStub* layer = nullptr;

@@ -13,7 +13,7 @@ class OdGeExtents3d;
 class OdDbIdStub;
 
 class OdGiDrawable : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiDrawable);
 
   // Virtual operations in their fixed order.
@@ -36,8 +36,7 @@ public:
   virtual void attachGsNode(OdGsCache* node) = 0;
   virtual OdGsCache* attachedGsNode() const = 0;
   virtual OdUInt32 viewportDependencyFlags(OdGiViewportDraw* viewportDraw) const {
-    if (OdGiDrawableOverrule* o = headOverrule())
-      return o->viewportDrawLogicalFlags(this, viewportDraw);
+    if (OdGiDrawableOverrule* o = headOverrule()) return o->viewportDrawLogicalFlags(this, viewportDraw);
     return viewportDependencyFlagsImpl(viewportDraw);
   }
   // Entities override it; the default leaves the extents alone.
@@ -59,7 +58,7 @@ public:
     return c ? (c->customFlags() & 0xF) : 0;
   }
 
-private:
+ private:
   // The head of the class's first overrule list while overruling is on, with the chain link
   // set to the next node; else null.
   OdGiDrawableOverrule* headOverrule() const {
@@ -69,8 +68,7 @@ private:
     OdRxOverruleNode* head = c->overruleList(0);
     if (!head) return nullptr;
     auto* overrule = static_cast<OdGiDrawableOverrule*>(head->overrule);
-    overrule->setNextOverrule(head->next ? static_cast<OdRxOverrule*>(head->next->overrule)
-                                         : nullptr);
+    overrule->setNextOverrule(head->next ? static_cast<OdRxOverrule*>(head->next->overrule) : nullptr);
     return overrule;
   }
 };

@@ -9,15 +9,14 @@ class OdGiWorldDraw;
 class OdGiViewportDraw;
 
 class OdGiDrawableOverrule : public OdRxOverrule {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiDrawableOverrule);
 
   // The first five operations after those of OdRxObject, in this order.
   virtual OdUInt32 setTraits(const OdGiDrawable* drawable, OdGiDrawableTraits* traits) = 0;
   virtual bool worldDraw(const OdGiDrawable* drawable, OdGiWorldDraw* worldDraw) = 0;
   virtual void viewportDraw(const OdGiDrawable* drawable, OdGiViewportDraw* viewportDraw) = 0;
-  virtual OdUInt32 viewportDrawLogicalFlags(const OdGiDrawable* drawable,
-                                            OdGiViewportDraw* viewportDraw) = 0;
+  virtual OdUInt32 viewportDrawLogicalFlags(const OdGiDrawable* drawable, OdGiViewportDraw* viewportDraw) = 0;
   virtual OdUInt32 category(const OdGiDrawable* drawable) = 0;
 };
 

@@ -7,7 +7,7 @@
 class OdGiVisualStyleColor;
 
 class OdGiEdgeStyle : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiEdgeStyle);
 
   // A true bool of the value setters also switches the value's bit on in the modifiers (14);

@@ -42,11 +42,11 @@ enum OdGiTraitsChangeBits : OdUInt32 {
 // The attribute flags answered by OdGiDrawable::setDrawTraits.
 enum OdGiAttributeFlags : OdUInt32 {
   kGiAttrEntity = 0x1,
-  kGiAttrContainer = 0x2,        // block table records
-  kGiAttrCompound = 0x4,         // block references and dimensions: nested contents
+  kGiAttrContainer = 0x2,  // block table records
+  kGiAttrCompound = 0x4,  // block references and dimensions: nested contents
   kGiAttrInvisible = 0x10,
   kGiAttrDimension = 0x80,
-  kGiAttrPropagate = 0x100,      // copied to the enclosing drawable's descriptor
+  kGiAttrPropagate = 0x100,  // copied to the enclosing drawable's descriptor
   // Answers of layers.
   kGiLayerZero = 0x8000,
   kGiLayerFrozen = 0x10000,
@@ -100,7 +100,7 @@ struct OdGiDrawableDesc {
 
 // A descriptor that pushes itself onto the vectorizer's current-descriptor slot while it lives.
 class OdGiLocalDrawableDesc : public OdGiDrawableDesc, public OdGiPathNode {
-public:
+ public:
   explicit OdGiLocalDrawableDesc(OdGiDrawableDesc*& currentSlot) : m_slot(currentSlot) {
     parent = currentSlot;
     currentSlot = this;
@@ -109,9 +109,7 @@ public:
   OdGiLocalDrawableDesc(const OdGiLocalDrawableDesc&) = delete;
   OdGiLocalDrawableDesc& operator=(const OdGiLocalDrawableDesc&) = delete;
 
-  const OdGiPathNode* parentNode() const override {
-    return parent ? pathNodeOf(parent) : nullptr;
-  }
+  const OdGiPathNode* parentNode() const override { return parent ? pathNodeOf(parent) : nullptr; }
   OdDbIdStub* drawableObjectId() const override { return objectId; }
   const OdGiDrawable* drawableObject() const override { return drawable; }
   OdInt32 nodeSelectionMarker() const override { return m_marker; }
@@ -119,7 +117,7 @@ public:
   OdGiDrawableDesc*& m_slot;
   OdInt32 m_marker = 0;
 
-private:
+ private:
   // Every descriptor pushed into the slot is a local descriptor.
   static const OdGiPathNode* pathNodeOf(OdGiDrawableDesc* desc) {
     return static_cast<const OdGiLocalDrawableDesc*>(desc);

@@ -7,7 +7,7 @@
 class OdGiVisualStyleColor;
 
 class OdGiFaceStyle : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiFaceStyle);
 
   // A true bool of the value setters also switches the property's bit on in the modifiers;

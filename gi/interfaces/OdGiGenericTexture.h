@@ -6,7 +6,7 @@
 #include "gi/interfaces/OdGiVariant.h"
 
 class OdGiGenericTexture : public OdGiProceduralTexture {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiGenericTexture);
 
   // A deep copy of the definition is kept.

@@ -24,7 +24,7 @@ struct OdGiVertexData;
 enum OdGiArcKind : OdInt32 { kGiArcOpen = 0, kGiArcSector = 1, kGiArcChord = 2 };
 
 class OdGiGeometry : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiGeometry);
 
   // Virtual operations in their fixed order; callers rely on the slots.
@@ -37,8 +37,7 @@ public:
   virtual void stackMatrixFromNormal(const OdGeVector3d& normal) { (void)normal; }
   virtual void unstackMatrix() {}
 
-  virtual void drawCircleBy3Points(const OdGePoint3d& first, const OdGePoint3d& second,
-                                   const OdGePoint3d& third) {
+  virtual void drawCircleBy3Points(const OdGePoint3d& first, const OdGePoint3d& second, const OdGePoint3d& third) {
     (void)first, (void)second, (void)third;
   }
   virtual void drawCircleByCenter(const OdGePoint3d& center, double radius, const OdGeVector3d& normal) {
@@ -73,31 +72,24 @@ public:
   virtual void drawShellFaces(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
                               const OdInt32* faceList, const OdGiEdgeData* edges, const OdGiFaceData* faces,
                               const OdGiVertexData* vertexData) {
-    (void)vertexCount, (void)vertices, (void)faceListSize, (void)faceList, (void)edges, (void)faces,
-        (void)vertexData;
+    (void)vertexCount, (void)vertices, (void)faceListSize, (void)faceList, (void)edges, (void)faces, (void)vertexData;
   }
   // length -1: up to the terminating zero. raw: no control sequences are interpreted.
-  virtual void drawTextStyled(const OdGePoint3d& position, const OdGeVector3d& normal,
-                              const OdGeVector3d& direction, const OdChar* text, OdInt32 length, bool raw,
-                              const OdGiTextStyle* style) {
+  virtual void drawTextStyled(const OdGePoint3d& position, const OdGeVector3d& normal, const OdGeVector3d& direction,
+                              const OdChar* text, OdInt32 length, bool raw, const OdGiTextStyle* style) {
     (void)position, (void)normal, (void)direction, (void)text, (void)length, (void)raw, (void)style;
   }
-  virtual void drawTextScaled(const OdGePoint3d& position, const OdGeVector3d& normal,
-                              const OdGeVector3d& direction, double height, double widthFactor,
-                              double obliqueAngle, const OdChar* text) {
-    (void)position, (void)normal, (void)direction, (void)height, (void)widthFactor, (void)obliqueAngle,
-        (void)text;
+  virtual void drawTextScaled(const OdGePoint3d& position, const OdGeVector3d& normal, const OdGeVector3d& direction,
+                              double height, double widthFactor, double obliqueAngle, const OdChar* text) {
+    (void)position, (void)normal, (void)direction, (void)height, (void)widthFactor, (void)obliqueAngle, (void)text;
   }
   // A line infinite both ways through two points.
-  virtual void drawInfiniteLine(const OdGePoint3d& first, const OdGePoint3d& second) {
-    (void)first, (void)second;
-  }
+  virtual void drawInfiniteLine(const OdGePoint3d& first, const OdGePoint3d& second) { (void)first, (void)second; }
   // A half-line from the origin through the second point.
   virtual void drawRayLine(const OdGePoint3d& origin, const OdGePoint3d& through) { (void)origin, (void)through; }
   virtual void drawNurbsCurve(const OdGeNurbCurve3d& curve) { (void)curve; }
   // endPointOverrides: null, or the two points that replace the arc's computed ends.
-  virtual void drawEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPointOverrides,
-                                 OdInt32 arcKind) {
+  virtual void drawEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPointOverrides, OdInt32 arcKind) {
     (void)arc, (void)endPointOverrides, (void)arcKind;
   }
   // Draws a drawable inside the one being drawn; nothing here.

@@ -6,7 +6,7 @@
 #include "runtime/base/OdCmRawColor.h"
 
 class OdGiGradientBackgroundTraits : public OdGiDrawableTraits {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiGradientBackgroundTraits);
 
   virtual void setColorTop(const OdCmRawColor& color) = 0;

@@ -5,7 +5,7 @@
 #include "runtime/base/OdCmRawColor.h"
 
 class OdGiGroundPlaneBackgroundTraits : public OdGiDrawableTraits {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiGroundPlaneBackgroundTraits);
 
   static constexpr int kColorCount = 6;

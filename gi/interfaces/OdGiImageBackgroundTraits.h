@@ -5,7 +5,7 @@
 #include "runtime/strings/OdString.h"
 
 class OdGiImageBackgroundTraits : public OdGiDrawableTraits {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiImageBackgroundTraits);
 
   virtual void setImageFilename(const OdString& name) = 0;

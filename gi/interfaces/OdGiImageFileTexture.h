@@ -5,7 +5,7 @@
 #include "runtime/strings/OdString.h"
 
 class OdGiImageFileTexture : public OdGiImageTexture {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiImageFileTexture);
 
   virtual void assignFileName(const OdString& fileName) = 0;

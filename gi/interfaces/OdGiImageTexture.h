@@ -4,7 +4,7 @@
 #include "gi/interfaces/OdGiMaterialTexture.h"
 
 class OdGiImageTexture : public OdGiMaterialTexture {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiImageTexture);
 };
 

@@ -6,7 +6,7 @@
 #include "gi/interfaces/OdGiAbstractClipBoundary.h"
 
 class OdGiInvertedClipBoundary : public OdGiAbstractClipBoundary {
-public:
+ public:
   OdGiInvertedClipBoundary() = default;
   explicit OdGiInvertedClipBoundary(const OdGeFlatPointArray& points) : m_points(points) {}
   ~OdGiInvertedClipBoundary() override;
@@ -19,6 +19,6 @@ public:
   void assignPoints(const OdGeFlatPointArray& points) { m_points = points; }
   const OdGeFlatPointArray& points() const { return m_points; }
 
-private:
+ private:
   OdGeFlatPointArray m_points;
 };

@@ -8,7 +8,7 @@
 class OdDbIdStub;
 
 class OdGiLayerTraits : public OdGiDrawableTraits {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiLayerTraits);
 
   // Virtual operations in their fixed order; callers rely on the slots.

@@ -5,7 +5,7 @@
 #include "gi/interfaces/OdGiLightTraitsData.h"
 
 class OdGiLightTraits : public OdGiDrawableTraits {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiLightTraits);
 
   virtual void setOn(bool on) = 0;

@@ -5,7 +5,7 @@
 #include "gi/stages/OdGiLinetypeDash.h"
 
 class OdGiLinetypeTraits : public OdGiDrawableTraits {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiLinetypeTraits);
 
   // Receivers of a linetype's pattern, in their fixed order; this base ignores them.

@@ -5,7 +5,7 @@
 #include "gi/interfaces/OdGiProceduralTexture.h"
 
 class OdGiMarbleTexture : public OdGiProceduralTexture {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiMarbleTexture);
 
   virtual void assignFirstColor(const OdGiMaterialColor& color) = 0;

@@ -4,7 +4,7 @@
 #include "runtime/rx/OdRxClass.h"
 
 class OdGiMaterialTexture : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiMaterialTexture);
 
   // Same class and every field equal.

@@ -10,7 +10,7 @@
 namespace {
 
 class OdGiImageFileTextureImpl : public OdGiImageFileTexture {
-public:
+ public:
   void assignFileName(const OdString& fileName) override { m_fileName = fileName; }
   const OdString& fileName() const override { return m_fileName; }
   bool isEqualTo(const OdGiMaterialTexture* other) const override {
@@ -23,14 +23,14 @@ public:
     assignFileName(from->fileName());
   }
 
-private:
+ private:
   OdString m_fileName;
 };
 
 // Wood and marble differ only in their class and in the wood's third value.
 template <class TInterface, bool kThirdValue>
 class TwoColorTextureImpl : public TInterface {
-public:
+ public:
   void assignFirstColor(const OdGiMaterialColor& color) override { m_colors[0] = color; }
   const OdGiMaterialColor& firstColor() const override { return m_colors[0]; }
   void assignSecondColor(const OdGiMaterialColor& color) override { m_colors[1] = color; }
@@ -55,13 +55,13 @@ public:
     assignSecondValue(from->secondValue());
   }
 
-protected:
+ protected:
   OdGiMaterialColor m_colors[2];
   double m_values[3] = {0.0, 0.0, 0.0};
 };
 
 class OdGiWoodTextureImpl : public TwoColorTextureImpl<OdGiWoodTexture, true> {
-public:
+ public:
   OdGiProceduralTexture::Kind proceduralKind() const override { return kWood; }
   void assignThirdValue(double value) override { m_values[2] = value; }
   double thirdValue() const override { return m_values[2]; }
@@ -72,12 +72,12 @@ public:
 };
 
 class OdGiMarbleTextureImpl : public TwoColorTextureImpl<OdGiMarbleTexture, false> {
-public:
+ public:
   OdGiProceduralTexture::Kind proceduralKind() const override { return kMarble; }
 };
 
 class OdGiGenericTextureImpl : public OdGiGenericTexture {
-public:
+ public:
   OdGiProceduralTexture::Kind proceduralKind() const override { return kGeneric; }
   void setDefinition(const OdGiVariant& definition) override { held().assignFrom(definition); }
   const OdGiVariant& definition() const override { return held(); }
@@ -91,7 +91,7 @@ public:
     setDefinition(from->definition());
   }
 
-private:
+ private:
   // Made on first use: the texture class is registered before the variant's.
   OdGiVariant& held() const {
     if (m_definition.isNull()) m_definition = OdGiVariant::createObject();

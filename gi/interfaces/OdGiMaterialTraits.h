@@ -72,7 +72,7 @@ struct OdGiMaterialTraitsData {
 
 // A material sets its values through these pairs; maps are copied with their texture shared.
 class OdGiMaterialTraits : public OdGiDrawableTraits {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiMaterialTraits);
 
   virtual void ambientColor(OdGiMaterialColor& color) const = 0;

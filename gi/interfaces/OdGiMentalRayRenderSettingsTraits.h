@@ -47,7 +47,7 @@ struct OdGiMentalRayRenderSettingsTraitsData : OdGiRenderSettingsTraitsData {
 };
 
 class OdGiMentalRayRenderSettingsTraits : public OdGiRenderSettingsTraits {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiMentalRayRenderSettingsTraits);
 
   virtual void setMentalRayRenderSettingsData(const OdGiMentalRayRenderSettingsTraitsData& data) = 0;
@@ -62,6 +62,7 @@ public:
   }
 };
 
-ODRX_DEFINE_RTTI_INLINE(OdGiMentalRayRenderSettingsTraits, OdGiRenderSettingsTraits, OD_T("OdGiMentalRayRenderSettingsTraits"))
+ODRX_DEFINE_RTTI_INLINE(OdGiMentalRayRenderSettingsTraits, OdGiRenderSettingsTraits,
+                        OD_T("OdGiMentalRayRenderSettingsTraits"))
 
 using OdGiMentalRayRenderSettingsTraitsPtr = OdSmartPtr<OdGiMentalRayRenderSettingsTraits>;

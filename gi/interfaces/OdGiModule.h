@@ -10,7 +10,7 @@
 class MtAllocatorBank;
 
 class OdGiModuleObject : public OdRxModule {
-public:
+ public:
   OdGiModuleObject() = default;
   ~OdGiModuleObject() override;
 
@@ -20,7 +20,7 @@ public:
   // The "RasterProcessor" module held while this module runs; null when there is none.
   OdRxModule* rasterProcessorModule() const { return m_rasterProcessor.get(); }
 
-private:
+ private:
   OdRxModulePtr m_rasterProcessor;
 };
 

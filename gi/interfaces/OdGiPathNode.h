@@ -7,7 +7,7 @@ class OdDbIdStub;
 class OdGiDrawable;
 
 class OdGiPathNode {
-public:
+ public:
   // Virtual operations in their fixed order.
   // The node of the enclosing drawable; null at the top.
   virtual const OdGiPathNode* parentNode() const = 0;
@@ -17,6 +17,6 @@ public:
   // The selection marker recorded for the node; 0 when none.
   virtual OdInt32 nodeSelectionMarker() const { return 0; }
 
-protected:
+ protected:
   virtual ~OdGiPathNode() = default;
 };

@@ -4,7 +4,7 @@
 #include "gi/interfaces/OdGiStandardLightTraits.h"
 
 class OdGiPointLightTraits : public OdGiStandardLightTraits {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiPointLightTraits);
 
   virtual void setPosition(const OdGePoint3d& position) = 0;

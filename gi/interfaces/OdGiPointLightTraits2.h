@@ -4,7 +4,7 @@
 #include "gi/interfaces/OdGiPointLightTraits.h"
 
 class OdGiPointLightTraits2 : public OdGiPointLightTraits {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiPointLightTraits2);
 
   virtual void setStrength(double value) = 0;

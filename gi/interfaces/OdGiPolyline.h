@@ -12,7 +12,7 @@ struct OdGeVector3d;
 struct OdGePoint3d;
 
 class OdGiPolyline : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiPolyline);
 
   // Kinds of segment (segmentKind).
@@ -45,12 +45,12 @@ using OdGiPolylinePtr = OdSmartPtr<OdGiPolyline>;
 
 // What the segments of a polyline become, in world coordinates.
 class OdGiPolylineSegmentSink {
-public:
+ public:
   virtual void lineSegment(const OdGePoint3d& from, const OdGePoint3d& to) = 0;
   virtual void arcSegment(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
                           const OdGeVector3d& startVector, double sweep) = 0;
 
-protected:
+ protected:
   ~OdGiPolylineSegmentSink() = default;
 };
 

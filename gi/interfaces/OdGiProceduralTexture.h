@@ -4,7 +4,7 @@
 #include "gi/interfaces/OdGiMaterialTexture.h"
 
 class OdGiProceduralTexture : public OdGiMaterialTexture {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiProceduralTexture);
 
   enum Kind { kWood = 0, kMarble = 1, kGeneric = 2 };

@@ -5,7 +5,7 @@
 #include "runtime/base/OdCmRawColor.h"
 
 class OdGiRenderEnvironmentTraits : public OdGiDrawableTraits {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiRenderEnvironmentTraits);
 
   virtual void setEnable(bool on) = 0;

@@ -18,7 +18,7 @@ struct OdGiRenderSettingsTraitsData {
 };
 
 class OdGiRenderSettingsTraits : public OdGiDrawableTraits {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiRenderSettingsTraits);
 
   // Copies the plain settings only, also out of a larger record.

@@ -4,7 +4,7 @@
 #include "runtime/rx/OdRxClass.h"
 
 class OdGiSelfGdiDrawable : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiSelfGdiDrawable);
 };
 

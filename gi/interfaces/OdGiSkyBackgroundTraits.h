@@ -29,7 +29,7 @@ struct OdGiSkyParameters {
 };
 
 class OdGiSkyBackgroundTraits : public OdGiDrawableTraits {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiSkyBackgroundTraits);
 
   virtual void setSkyParameters(const OdGiSkyParameters& parameters) = 0;

@@ -5,7 +5,7 @@
 #include "runtime/base/OdCmRawColor.h"
 
 class OdGiSolidBackgroundTraits : public OdGiDrawableTraits {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiSolidBackgroundTraits);
 
   virtual void setColorSolid(const OdCmRawColor& color) = 0;

@@ -4,7 +4,7 @@
 #include "gi/interfaces/OdGiStandardLightTraits.h"
 
 class OdGiSpotLightTraits : public OdGiStandardLightTraits {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiSpotLightTraits);
 
   virtual void setPosition(const OdGePoint3d& position) = 0;

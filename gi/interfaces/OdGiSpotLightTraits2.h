@@ -4,7 +4,7 @@
 #include "gi/interfaces/OdGiSpotLightTraits.h"
 
 class OdGiSpotLightTraits2 : public OdGiSpotLightTraits {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiSpotLightTraits2);
 
   virtual void setStrength(double value) = 0;

@@ -4,7 +4,7 @@
 #include "gi/interfaces/OdGiLightTraits.h"
 
 class OdGiStandardLightTraits : public OdGiLightTraits {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiStandardLightTraits);
 };
 

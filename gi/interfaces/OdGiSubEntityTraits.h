@@ -14,7 +14,7 @@ struct OdGeVector3d;
 enum OdGiFillMode : OdInt32 { kGiFillAlways = 1, kGiFillNever = 2 };
 
 class OdGiSubEntityTraits : public OdGiDrawableTraits {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiSubEntityTraits);
 
   // Virtual operations in their fixed order; callers rely on the slots.

@@ -70,8 +70,8 @@ void OdGiTextStyle::assignTrackingPercent(double tracking) {
 }
 
 void OdGiTextStyle::assignAll(const OdString& fontName, const OdString& bigFontName, double textSize,
-                              double widthFactor, double obliqueAngle, double tracking, bool backward,
-                              bool upsideDown, bool vertical, bool overline, bool underline) {
+                              double widthFactor, double obliqueAngle, double tracking, bool backward, bool upsideDown,
+                              bool vertical, bool overline, bool underline) {
   assignFontName(fontName);
   assignBigFontName(bigFontName);
   assignTextHeight(textSize);

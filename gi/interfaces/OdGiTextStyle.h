@@ -14,15 +14,15 @@ class OdGiTextStyle {
  public:
   // Style flags (one 16-bit word).
   enum Flags : OdUInt32 {
-    kShapeFile = 0x01,     // the style record is a shape file (kept for the text style table)
-    kUpsideDown = 0x02,    // the text's v vector is negated
+    kShapeFile = 0x01,  // the style record is a shape file (kept for the text style table)
+    kUpsideDown = 0x02,  // the text's v vector is negated
     kVertical = 0x04,
     kUnderlined = 0x08,
     kOverlined = 0x10,
-    kShapeFont = 0x20,     // the font is a shape font: set by the name setters, decided again on load
+    kShapeFont = 0x20,  // the font is a shape font: set by the name setters, decided again on load
     kFontsLoaded = 0x40,
-    kBackwards = 0x80,     // the text's u vector is negated
-    kFontLookup = 0x100,   // set by the font lookup of the font services
+    kBackwards = 0x80,  // the text's u vector is negated
+    kFontLookup = 0x100,  // set by the font lookup of the font services
     kStrikeThrough = 0x200
   };
   // Bits of the TrueType descriptor word besides pitch-and-family (low byte) and character set
@@ -41,8 +41,7 @@ class OdGiTextStyle {
   void assignFontName(const OdString& name);
   void assignBigFontName(const OdString& name);
   // Stores the typeface and descriptor, empties both file names; not a shape font.
-  void assignTrueTypeDescriptor(const OdString& typeface, bool bold, bool italic, int charset,
-                                int pitchAndFamily);
+  void assignTrueTypeDescriptor(const OdString& typeface, bool bold, bool italic, int charset, int pitchAndFamily);
   void trueTypeDescriptor(OdString& typeface, bool& bold, bool& italic, int& charset, int& pitchAndFamily) const;
   void switchBold(bool on) { m_trueType = on ? (m_trueType | kBold) : (m_trueType & ~OdUInt32(kBold)); }
   void switchItalic(bool on) { m_trueType = on ? (m_trueType | kItalic) : (m_trueType & ~OdUInt32(kItalic)); }
@@ -65,8 +64,8 @@ class OdGiTextStyle {
   void switchShapeFile(bool on) { setFlag(kShapeFile, on); }
   // The single setters' rules in order, then fonts marked for a load.
   void assignAll(const OdString& fontName, const OdString& bigFontName, double textSize, double widthFactor,
-                 double obliqueAngle, double tracking, bool backward, bool upsideDown, bool vertical,
-                 bool overline, bool underline);
+                 double obliqueAngle, double tracking, bool backward, bool upsideDown, bool vertical, bool overline,
+                 bool underline);
   // Resolves the names to fonts through the font services unless they are loaded already.
   void loadFonts(OdDbDatabase* database);
   // The resolved path of the font file; cached once the fonts are loaded.

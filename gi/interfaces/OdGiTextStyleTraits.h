@@ -6,7 +6,7 @@
 class OdGiTextStyle;
 
 class OdGiTextStyleTraits : public OdGiDrawableTraits {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiTextStyleTraits);
 
   // Receives the style of a text style record; this base ignores it.

@@ -7,7 +7,7 @@
 #include "runtime/rx/OdRxClass.h"
 
 class OdGiToneOperatorParameters : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiToneOperatorParameters);
 
   OdGiToneOperatorParameters();
@@ -38,7 +38,7 @@ public:
   // Every field, in order.
   void copyFrom(const OdGiToneOperatorParameters& other);
 
-private:
+ private:
   bool m_firstFlag = true;
   bool m_secondFlag = false;
   bool m_thirdFlag = false;

@@ -12,11 +12,10 @@ class OdGiDrawable;
 using OdGiViewportIdList = std::vector<OdUInt32>;
 
 class OdGiTransientManager : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiTransientManager);
 
-  virtual bool placeTransient(OdGiDrawable* drawable, int mode, int subMode,
-                              const OdGiViewportIdList& viewports) = 0;
+  virtual bool placeTransient(OdGiDrawable* drawable, int mode, int subMode, const OdGiViewportIdList& viewports) = 0;
   virtual bool removeTransient(OdGiDrawable* drawable, const OdGiViewportIdList& viewports) = 0;
   virtual bool removeTransientsOfMode(int mode, int subMode, const OdGiViewportIdList& viewports) = 0;
   virtual void refreshTransient(OdGiDrawable* drawable, const OdGiViewportIdList& viewports) = 0;

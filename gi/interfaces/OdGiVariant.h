@@ -19,17 +19,17 @@ struct OdGiVariantTableElem {
 };
 
 class OdGiVariantColorContainer : public OdRxObject {
-public:
+ public:
   OdCmRawColor color{0xC2000000u};
 };
 
 class OdGiVariantTableContainer : public OdRxObject {
-public:
+ public:
   OdArray<OdGiVariantTableElem> elements;
 };
 
 class OdGiVariant : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiVariant);
 
   enum VariantType : OdInt32 {
@@ -82,7 +82,7 @@ public:
 
   void copyContentsFrom(const OdRxObject* source) override;
 
-private:
+ private:
   void drop();
 
   VariantType m_type = kUndefined;

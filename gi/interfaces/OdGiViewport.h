@@ -10,7 +10,7 @@ struct OdGeVector3d;
 struct OdGeFlatPoint;
 
 class OdGiViewport : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiViewport);
 
   // Model to eye coordinates of the view.
@@ -33,8 +33,14 @@ public:
   virtual bool projectsInPerspective() const { return false; }
   // The view's perspective applied to or taken off an eye point; false (point unchanged) in a
   // parallel view.
-  virtual bool applyPerspectiveTo(OdGePoint3d& point) const { (void)point; return false; }
-  virtual bool removePerspectiveFrom(OdGePoint3d& point) const { (void)point; return false; }
+  virtual bool applyPerspectiveTo(OdGePoint3d& point) const {
+    (void)point;
+    return false;
+  }
+  virtual bool removePerspectiveFrom(OdGePoint3d& point) const {
+    (void)point;
+    return false;
+  }
   // The identifier of the view; -1 without one.
   virtual OdInt32 viewportTag() const { return -1; }
   // Pixels per world unit along the device's x and y at a world point, with or without the

@@ -8,7 +8,7 @@ class OdGiViewport;
 class OdDbIdStub;
 
 class OdGiViewportDraw : public OdGiCommonDraw {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiViewportDraw);
 
   // Virtual operations in their fixed order.

@@ -9,7 +9,7 @@ class OdGiSelfGdiDrawable;
 struct OdGeFlatPoint;
 
 class OdGiViewportGeometry : public OdGiGeometry {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiViewportGeometry);
 
   // Virtual operations in their fixed order; nothing here.
@@ -29,9 +29,8 @@ public:
                                           const OdGiMetafile* metafile, bool dcAligned, bool allowClipping) {
     (void)origin, (void)u, (void)v, (void)metafile, (void)dcAligned, (void)allowClipping;
   }
-  virtual void drawOwnerDrawnInDeviceCoords(const OdGePoint3d& origin, const OdGeVector3d& u,
-                                            const OdGeVector3d& v, const OdGiSelfGdiDrawable* drawable,
-                                            bool dcAligned, bool allowClipping) {
+  virtual void drawOwnerDrawnInDeviceCoords(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
+                                            const OdGiSelfGdiDrawable* drawable, bool dcAligned, bool allowClipping) {
     (void)origin, (void)u, (void)v, (void)drawable, (void)dcAligned, (void)allowClipping;
   }
 };

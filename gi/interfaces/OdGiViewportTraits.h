@@ -9,7 +9,7 @@ class OdGiToneOperatorParameters;
 
 // Sub-entity traits too, so that the entity part of a viewport can hand its properties over.
 class OdGiViewportTraits : public OdGiSubEntityTraits {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiViewportTraits);
 
   // What a viewport hands over before its contents are drawn, in this order, after its visual style

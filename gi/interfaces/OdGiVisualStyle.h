@@ -10,7 +10,7 @@
 #include "gi/interfaces/OdGiVariant.h"
 
 class OdGiVisualStyle : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiVisualStyle);
 
   static constexpr int kPropertyCount = 58;

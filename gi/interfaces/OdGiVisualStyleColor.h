@@ -8,7 +8,7 @@
 class OdGiVariant;
 
 class OdGiVisualStyleColor {
-public:
+ public:
   virtual ~OdGiVisualStyleColor() = default;
 
   virtual OdUInt8 colorMethod() const;
@@ -42,7 +42,7 @@ public:
   // The property this object works on; null until bound.
   void bind(OdGiVariant* property) { m_property = property; }
 
-private:
+ private:
   OdUInt32 word() const;
   OdCmRawColor& target();
   OdGiVariant* m_property = nullptr;

@@ -6,7 +6,7 @@
 class OdGiVisualStyle;
 
 class OdGiVisualStyleTraits : public OdGiDrawableTraits {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiVisualStyleTraits);
 
   virtual void setOdGiVisualStyle(const OdGiVisualStyle* visualStyle) = 0;

@@ -4,7 +4,7 @@
 #include "gi/interfaces/OdGiPointLightTraits.h"
 
 class OdGiWebLightTraits : public OdGiPointLightTraits {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiWebLightTraits);
 
   // The rows of the second-edition point light first.

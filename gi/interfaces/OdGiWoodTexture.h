@@ -5,7 +5,7 @@
 #include "gi/interfaces/OdGiProceduralTexture.h"
 
 class OdGiWoodTexture : public OdGiProceduralTexture {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiWoodTexture);
 
   virtual void assignFirstColor(const OdGiMaterialColor& color) = 0;

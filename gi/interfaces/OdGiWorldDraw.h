@@ -5,7 +5,7 @@
 #include "gi/interfaces/OdGiWorldGeometry.h"
 
 class OdGiWorldDraw : public OdGiCommonDraw {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiWorldDraw);
 
   // The geometry drawn into; null here.

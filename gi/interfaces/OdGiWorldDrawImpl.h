@@ -11,7 +11,7 @@
 #include "gi/interfaces/OdGiWorldGeometry.h"
 
 class OdGiWorldDrawImpl : public OdGiWorldDraw, public OdGiWorldGeometry, public OdGiSubEntityTraits {
-public:
+ public:
   OdGiWorldDrawImpl() = default;
   ~OdGiWorldDrawImpl() override = default;
 
@@ -40,10 +40,10 @@ public:
   void assignThickness(double thickness) override { m_thickness = thickness; }
   double currentThickness() const override { return m_thickness; }
 
-protected:
+ protected:
   OdGiContext* m_context = nullptr;
 
-private:
+ private:
   OdUInt16 m_colorIndex = 256;
   OdCmRawColor m_trueColor;
   OdDbIdStub* m_layer = nullptr;
@@ -58,16 +58,14 @@ private:
 // matrix, a second matrix and a flag.
 template <class T>
 class OdGiTransformed : public T {
-public:
+ public:
   struct Node {
     OdGeMatrix3d matrix;
     OdGeMatrix3d second;
     bool flag = false;
   };
 
-  OdGeMatrix3d stackedModelMatrix() const override {
-    return m_stack.empty() ? OdGeMatrix3d() : m_stack.back().matrix;
-  }
+  OdGeMatrix3d stackedModelMatrix() const override { return m_stack.empty() ? OdGeMatrix3d() : m_stack.back().matrix; }
   OdGeMatrix3d stackedInverseModelMatrix() const override { return stackedModelMatrix().inverse(); }
   void stackMatrix(const OdGeMatrix3d& m) override {
     Node node;
@@ -82,6 +80,6 @@ public:
   }
   std::size_t stackDepth() const { return m_stack.size(); }
 
-private:
+ private:
   std::vector<Node> m_stack;
 };

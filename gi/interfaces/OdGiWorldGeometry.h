@@ -4,7 +4,7 @@
 #include "gi/interfaces/OdGiGeometry.h"
 
 class OdGiWorldGeometry : public OdGiGeometry {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiWorldGeometry);
 
   // The drawable's extents, so that the graphics system need not compute them; ignored here.

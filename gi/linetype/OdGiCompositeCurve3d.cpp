@@ -12,13 +12,13 @@ namespace {
 
 // A curve handle over a copy of another curve's implementation.
 class CurveCopy : public OdGeCurve3d {
-public:
+ public:
   explicit CurveCopy(const OdGeCurve3d& curve) { attachImpl(curve.curveImpl()->copy()); }
 };
 
 class CompositeImpl : public OdGeCurve3dImpl {
   ODGE_POOLED_IMPL(CompositeImpl)
-public:
+ public:
   CompositeImpl() = default;
   CompositeImpl(const CompositeImpl& other)
       : OdGeCurve3dImpl(other), m_starts(other.m_starts), m_lows(other.m_lows), m_spans(other.m_spans) {
@@ -102,7 +102,8 @@ public:
       const double lo = m_lows[index], hi = lo + span(index);
       const double available = positive ? curve.length(t, hi, tol) : curve.length(lo, t, tol);
       if (remaining <= available || (positive ? index + 1 >= count() : index == 0)) {
-        const double local = remaining <= available ? curve.paramAtArc(t, remaining, positive, tol) : (positive ? hi : lo);
+        const double local =
+            remaining <= available ? curve.paramAtArc(t, remaining, positive, tol) : (positive ? hi : lo);
         return m_starts[index] + (local - lo);
       }
       remaining -= available;
@@ -128,7 +129,7 @@ public:
     }
   }
 
-private:
+ private:
   std::vector<std::unique_ptr<CurveCopy>> m_curves;
   std::vector<double> m_starts;
   std::vector<double> m_lows;

@@ -6,7 +6,7 @@
 #include "geometry/curves/OdGeCurve3d.h"
 
 class OdGiCompositeCurve3d : public OdGeCurve3d {
-public:
+ public:
   OdGiCompositeCurve3d();
   OdGiCompositeCurve3d(const OdGiCompositeCurve3d& other) = default;
 

@@ -6,7 +6,7 @@
 namespace {
 
 class OdGiContextualColorsImplImpl : public OdGiContextualColorsImpl {
-public:
+ public:
   OdCmRawColor colorAt(int index) const override { return m_colors[index]; }
   bool switchAt(int index) const override { return m_switches[index]; }
   void setFlags(OdUInt32 mask, bool on) override { m_flags = on ? (m_flags | mask) : (m_flags & ~mask); }
@@ -22,11 +22,12 @@ public:
     return OdRxObjectPtr(OdRxObjectImpl<OdGiContextualColorsImplImpl, OdGiContextualColorsImpl>::createObject());
   }
 
-private:
+ private:
   // Raw 0, not the ByLayer of a default colour.
-  OdCmRawColor m_colors[15] = {OdCmRawColor(0u), OdCmRawColor(0u), OdCmRawColor(0u), OdCmRawColor(0u), OdCmRawColor(0u),
-                               OdCmRawColor(0u), OdCmRawColor(0u), OdCmRawColor(0u), OdCmRawColor(0u), OdCmRawColor(0u),
-                               OdCmRawColor(0u), OdCmRawColor(0u), OdCmRawColor(0u), OdCmRawColor(0u), OdCmRawColor(0u)};
+  OdCmRawColor m_colors[15] = {OdCmRawColor(0u), OdCmRawColor(0u), OdCmRawColor(0u), OdCmRawColor(0u),
+                               OdCmRawColor(0u), OdCmRawColor(0u), OdCmRawColor(0u), OdCmRawColor(0u),
+                               OdCmRawColor(0u), OdCmRawColor(0u), OdCmRawColor(0u), OdCmRawColor(0u),
+                               OdCmRawColor(0u), OdCmRawColor(0u), OdCmRawColor(0u)};
   bool m_switches[3] = {};
   OdUInt32 m_flags = 0;
   OdInt32 m_mode = -1;
@@ -34,7 +35,7 @@ private:
 
 // Every query goes to the target; without one, OdError 20.
 class OdGiContextualColorsRedirImpl : public OdGiContextualColorsRedir {
-public:
+ public:
   ~OdGiContextualColorsRedirImpl() override = default;
 
   OdCmRawColor color0() const override { return held().color0(); }
@@ -70,7 +71,7 @@ public:
     return OdRxObjectPtr(OdRxObjectImpl<OdGiContextualColorsRedirImpl, OdGiContextualColorsRedir>::createObject());
   }
 
-private:
+ private:
   OdGiContextualColors& held() const {
     if (!m_target) throw OdError(eNullObjectPointer);
     return *m_target;

@@ -7,7 +7,7 @@
 #include "runtime/rx/OdRxClass.h"
 
 class OdGiContextualColors : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiContextualColors);
 
   // Virtual operations in their fixed order. Each fixed getter answers colorAt or switchAt with its
@@ -41,7 +41,7 @@ public:
 using OdGiContextualColorsPtr = OdSmartPtr<OdGiContextualColors>;
 
 class OdGiContextualColorsImpl : public OdGiContextualColors {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiContextualColorsImpl);
 
   // Stores the mode; the palette changes only through setDefaultsForMode.
@@ -56,7 +56,7 @@ public:
 using OdGiContextualColorsImplPtr = OdSmartPtr<OdGiContextualColorsImpl>;
 
 class OdGiContextualColorsRedir : public OdGiContextualColors {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiContextualColorsRedir);
 
   // The object answering the queries (held); null clears it.

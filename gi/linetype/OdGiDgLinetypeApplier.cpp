@@ -222,10 +222,9 @@ bool OdGiDgLinetypeApplierImpl::countRepetitions(const DgLinetypeComponent& comp
     m_centred = true;
     const double f = std::floor(length / hs + 1e-10);
     const DgStroke& first = component.strokes[0];
-    const bool plainDash = component.strokes.size() == 1 && (first.flags & DgStroke::kDash) &&
-                           !(first.symbolPosition && first.symbolId) &&
-                           (first.widthMode == 0 ||
-                            (std::fabs(first.widthAtStart) <= kZero && std::fabs(first.widthAtEnd) <= kZero));
+    const bool plainDash =
+        component.strokes.size() == 1 && (first.flags & DgStroke::kDash) && !(first.symbolPosition && first.symbolId) &&
+        (first.widthMode == 0 || (std::fabs(first.widthAtStart) <= kZero && std::fabs(first.widthAtEnd) <= kZero));
     const double whole = plainDash ? 0.0 : f;
     if (whole > kMaxRepetitions) return false;
     if (whole == 0.0) {
@@ -282,9 +281,8 @@ bool OdGiDgLinetypeApplierImpl::walkStrokes(const DgLinetypeComponent& component
     m_strokeTaker->takeStroke(lo, hi, component.strokes[0], nullptr, nullptr);
     return true;
   }
-  const OdUInt32 strokeCount = m_firstElementSymbolStroke >= 0
-                                   ? static_cast<OdUInt32>(m_firstElementSymbolStroke)
-                                   : component.strokes.size();
+  const OdUInt32 strokeCount =
+      m_firstElementSymbolStroke >= 0 ? static_cast<OdUInt32>(m_firstElementSymbolStroke) : component.strokes.size();
   const auto at = [&](double from, double distance, bool forward) {
     return measured.paramAtArc(from, distance, forward, m_stepTolerance);
   };

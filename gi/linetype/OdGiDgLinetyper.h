@@ -17,10 +17,10 @@ class OdGiDrawable;
 struct DgStroke {
   enum Flags : OdUInt32 {
     kDash = 0x1,
-    kNoStretch = 0x2,    // when any stroke has it, none is stretched
+    kNoStretch = 0x2,  // when any stroke has it, none is stretched
     kStretchable = 0x4,
-    kGrows = 0x20,       // the width may grow from start to end
-    kShrinks = 0x40      // the width may shrink from start to end
+    kGrows = 0x20,  // the width may grow from start to end
+    kShrinks = 0x40  // the width may shrink from start to end
   };
   enum SymbolFlags : OdUInt32 {
     kAtStart = 0x1,
@@ -35,7 +35,7 @@ struct DgStroke {
   double widthAtStart = 0.0;
   double widthAtEnd = 0.0;
   OdInt32 widthMode = 0;  // 0 none, 1 left of the travel, 2 right, 3 both
-  OdInt32 capMode = 0;    // 0 closed, 1 open, 2 extended, 3/4/5 arcs of 16/8/10 points, 30 arcs by deviation
+  OdInt32 capMode = 0;  // 0 closed, 1 open, 2 extended, 3/4/5 arcs of 16/8/10 points, 30 arcs by deviation
   OdUInt32 symbolFlags = 0;
   OdDbIdStub* symbolId = nullptr;
   OdInt32 symbolPosition = 0;  // 1 stroke start, 2 end, 3 middle, 0 none
@@ -47,8 +47,8 @@ struct DgStroke {
 
 struct DgLinetypeComponent {
   enum Flags : OdUInt32 {
-    kFit = 0x1,          // stretch the stretchable strokes to fit the element
-    kIterations = 0x2,   // iterations is the repetition count
+    kFit = 0x1,  // stretch the stretchable strokes to fit the element
+    kIterations = 0x2,  // iterations is the repetition count
     kSegmentMode = 0x4,  // each straight segment of a polyline runs the pattern on its own
     kCentered = 0x8,
     kViewScale = 0x10,
@@ -77,7 +77,7 @@ struct DgLinetypeEntry {
 };
 
 class OdGiDgLinetypeTraits : public OdGiDrawableTraits {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiDgLinetypeTraits);
 
   // Virtual operations in their fixed order.
@@ -90,11 +90,10 @@ public:
 };
 
 class OdGiDgLinetyper : public OdGiLinetyper {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiDgLinetyper);
 
   virtual OdGiDgLinetypeTraits& dgLinetypeTraits() = 0;
 };
 
 using OdGiDgLinetyperPtr = OdSmartPtr<OdGiDgLinetyper>;
-

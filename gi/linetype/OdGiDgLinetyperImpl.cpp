@@ -13,8 +13,8 @@
 #include "runtime/rx/OdRxObjectImpl.h"
 
 ODRX_DEFINE_RTTI(OdGiDgLinetypeTraits, OdGiDrawableTraits, OD_T("OdGiDgLinetypeTraits"))
-ODRX_DEFINE_MEMBERS(OdGiDgLinetyper, OdGiLinetyper, OD_T("OdGiDgLinetyper"), OdGiDgLinetyperImpl::pseudoConstructor,
-                    0, 0, 0, OD_T(""), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(OdGiDgLinetyper, OdGiLinetyper, OD_T("OdGiDgLinetyper"), OdGiDgLinetyperImpl::pseudoConstructor, 0,
+                    0, 0, OD_T(""), OD_T(""), 0)
 
 OdRxObjectPtr OdGiDgLinetyperImpl::pseudoConstructor() {
   return OdRxObjectPtr(OdRxObjectImpl<OdGiDgLinetyperImpl, OdGiDgLinetyper>::createObject());
@@ -28,7 +28,8 @@ OdGiDgLinetyperImpl::OdGiDgLinetyperImpl() {
   m_symbolTransform->inputSide().attachSource(m_directSymbolEntry);
   m_symbolTransform->inputSide().attachSource(m_symbolClipper->outputSide());
   m_symbolClipper->inputSide().attachSource(m_clippedSymbolEntry);
-  OdSmartPtr<OdGiLinetypeApplier> applier = OdRxObjectImpl<OdGiDgLinetypeApplierImpl, OdGiLinetypeApplier>::createObject();
+  OdSmartPtr<OdGiLinetypeApplier> applier =
+      OdRxObjectImpl<OdGiDgLinetypeApplierImpl, OdGiLinetypeApplier>::createObject();
   m_dgApplier = static_cast<OdGiDgLinetypeApplierImpl*>(applier.get());
   m_dgApplier->setStrokeTaker(this);
   m_applier = applier;
@@ -166,8 +167,7 @@ void OdGiDgLinetyperImpl::receiveCircle(const OdGePoint3d& center, double radius
 }
 
 void OdGiDgLinetyperImpl::receiveArcBy3Points(const OdGePoint3d& start, const OdGePoint3d& middle,
-                                              const OdGePoint3d& end, OdInt32 arcKind,
-                                              const OdGeVector3d* extrusion) {
+                                              const OdGePoint3d& end, OdInt32 arcKind, const OdGeVector3d* extrusion) {
   withoutSegmentMode([&] { Base::receiveArcBy3Points(start, middle, end, arcKind, extrusion); });
 }
 
@@ -177,8 +177,8 @@ void OdGiDgLinetyperImpl::receiveArc(const OdGePoint3d& center, double radius, c
   withoutSegmentMode([&] { Base::receiveArc(center, radius, normal, startVector, sweepAngle, arcKind, extrusion); });
 }
 
-void OdGiDgLinetyperImpl::receiveEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPoints,
-                                               OdInt32 arcKind, const OdGeVector3d* extrusion) {
+void OdGiDgLinetyperImpl::receiveEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPoints, OdInt32 arcKind,
+                                               const OdGeVector3d* extrusion) {
   withoutSegmentMode([&] { Base::receiveEllipticalArc(arc, endPoints, arcKind, extrusion); });
 }
 
@@ -199,7 +199,8 @@ void OdGiDgLinetyperImpl::receiveLwPolyline(const OdGiPolyline& polyline, const 
   bool arcs = false;
   for (OdUInt32 i = 0; i < checked && !arcs; ++i) arcs = polyline.segmentKind(i) == OdGiPolyline::kArc;
   if (arcs)
-    withoutSegmentMode([&] { OdGiGeometrySimplifier::receiveLwPolyline(polyline, transform, firstSegment, segmentCount); });
+    withoutSegmentMode(
+        [&] { OdGiGeometrySimplifier::receiveLwPolyline(polyline, transform, firstSegment, segmentCount); });
   else
     OdGiGeometrySimplifier::receiveLwPolyline(polyline, transform, firstSegment, segmentCount);
 }

@@ -20,10 +20,10 @@ class OdGiContext;
 
 // The pattern walker of DGN linetypes: every component of the current definition along the curve.
 class OdGiDgLinetypeApplierImpl : public OdGiLinetypeApplierImpl {
-public:
+ public:
   // What the walker hands the stage.
   class DgSegTaker : public OdGiLinetypeApplier::SegTaker {
-  public:
+   public:
     virtual void takeDot(double parameter, const DgStroke& stroke) = 0;
     // endClamp: the element's end, where a dash that runs past it is cut; startCut: the element's
     // start, where a dash that began before it (phase, centring) is cut. Either may be null.
@@ -38,7 +38,7 @@ public:
     virtual void orientNormal() = 0;
     virtual double componentScale(bool useViewWidth) = 0;
 
-  protected:
+   protected:
     ~DgSegTaker() = default;
   };
 
@@ -59,7 +59,7 @@ public:
   void setSegmentModeAllowed(bool allowed) { m_segmentModeAllowed = allowed; }
   OdInt32 repetitions() const { return m_repetitions; }
 
-private:
+ private:
   bool walkComponent(const DgLinetypeComponent& component, const OdGeCurve3d& curve);
   bool walkSegments(const DgLinetypeComponent& component, const OdGeCurve3d& curve);
   bool countRepetitions(const DgLinetypeComponent& component, const OdGeCurve3d& measured, double scale);
@@ -85,7 +85,7 @@ private:
 
 // A symbol drawn once and kept as a compact stream of geometry and trait changes.
 class OdGiDgSymDrawable : public OdGiDrawable {
-public:
+ public:
   // The stream: geometry records, lightweight polylines as data (opcode 6) and trait changes
   // (opcode 19).
   struct Container : public OdGiGeometryRecorder {
@@ -130,7 +130,7 @@ void replaySymbol(const OdGiDgSymDrawable& symbol, OdGiConveyorGeometry& output,
 
 // A lightweight polyline read back from its recorded segment records.
 class OdGiDgPlineProc : public OdGiPolyline {
-public:
+ public:
   struct Segment {
     OdInt32 type = 0;
     OdGeFlatPoint start, end;
@@ -160,7 +160,7 @@ public:
   void point2dAt(OdUInt32 index, OdGeFlatPoint& point) const override { point = at(index).start; }
   void widthsAt(OdUInt32 index, double& startWidth, double& endWidth) const override;
 
-private:
+ private:
   // OdError_InvalidIndex outside the records.
   const Segment& at(OdUInt32 index) const;
 };
@@ -168,7 +168,7 @@ private:
 class OdGiDgLinetyperImpl : public OdGiLinetyperImplT<OdGiDgLinetyper>, public OdGiDgLinetypeApplierImpl::DgSegTaker {
   using Base = OdGiLinetyperImplT<OdGiDgLinetyper>;
 
-public:
+ public:
   OdGiDgLinetyperImpl();
   ~OdGiDgLinetyperImpl() override;
 
@@ -190,11 +190,10 @@ public:
                               const OdGeVector3d* extrusion) override;
   void receiveCircle(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
                      const OdGeVector3d* extrusion) override;
-  void receiveArcBy3Points(const OdGePoint3d& start, const OdGePoint3d& middle, const OdGePoint3d& end,
-                           OdInt32 arcKind, const OdGeVector3d* extrusion) override;
-  void receiveArc(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
-                  const OdGeVector3d& startVector, double sweepAngle, OdInt32 arcKind,
-                  const OdGeVector3d* extrusion) override;
+  void receiveArcBy3Points(const OdGePoint3d& start, const OdGePoint3d& middle, const OdGePoint3d& end, OdInt32 arcKind,
+                           const OdGeVector3d* extrusion) override;
+  void receiveArc(const OdGePoint3d& center, double radius, const OdGeVector3d& normal, const OdGeVector3d& startVector,
+                  double sweepAngle, OdInt32 arcKind, const OdGeVector3d* extrusion) override;
   void receiveEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPoints, OdInt32 arcKind,
                             const OdGeVector3d* extrusion) override;
   void receiveNurbsCurve(const OdGeNurbCurve3d& curve) override;
@@ -217,12 +216,12 @@ public:
   DgLinetypeEntry& currentEntry() { return *m_currentEntry; }
   OdGiDgLinetypeApplierImpl& dgApplier() { return *m_dgApplier; }
 
-protected:
+ protected:
   void traitsSetPatternLength(double length) override { m_currentEntry->definition.patternLength = length; }
 
-private:
+ private:
   class DgTraitsFace : public OdStaticRxObject<OdGiDgLinetypeTraits> {
-  public:
+   public:
     explicit DgTraitsFace(OdGiDgLinetyperImpl& node) : m_node(node) {}
     void components(OdArray<DgLinetypeComponent>& components) const override {
       components = m_node.m_currentEntry->definition.components;
@@ -235,7 +234,7 @@ private:
     double linetypeScale() const override { return m_node.m_effectiveScale; }
     void setLinetypeScale(double scale) override { m_node.m_effectiveScale = scale; }
 
-  private:
+   private:
     OdGiDgLinetyperImpl& m_node;
   };
 

@@ -59,8 +59,7 @@ double OdGiDgLinetyperImpl::strokeDeviation(const OdGeCurve3d& curve) const {
       decisive->getInterval(interval);
       return deviationForKind(kGiDeviationCurve, decisive->evalPoint(interval.lowerLimit()));
     }
-    default:
-      return 0.0;
+    default: return 0.0;
   }
 }
 
@@ -82,9 +81,9 @@ void OdGiDgLinetyperImpl::takeStroke(double from, double to, const DgStroke& str
   double b = stroke.widthAtStart * 0.5 * m_effectiveScale;
   double e = stroke.widthAtEnd * 0.5 * m_effectiveScale;
   if ((b > e && !(stroke.flags & DgStroke::kShrinks)) || (b < e && !(stroke.flags & DgStroke::kGrows))) e = b;
-  const bool wide = stroke.widthMode != 0 &&
-                    (std::fabs(stroke.widthAtStart) > kZero ||
-                     (std::fabs(stroke.widthAtEnd) > kZero && (stroke.flags & DgStroke::kGrows)));
+  const bool wide =
+      stroke.widthMode != 0 && (std::fabs(stroke.widthAtStart) > kZero ||
+                                (std::fabs(stroke.widthAtEnd) > kZero && (stroke.flags & DgStroke::kGrows)));
   const double visibleFrom = startCut ? *startCut : from;
   const double visibleTo = endClamp ? *endClamp : to;
   OdGePoint3dArray& points = m_samplePoints;
@@ -94,8 +93,7 @@ void OdGiDgLinetyperImpl::takeStroke(double from, double to, const DgStroke& str
   if (!wide) {
     curve->appendSamplesByDeviation(visibleFrom, visibleTo, deviation, points, &values);
     if (traits && !m_currentExtrusion) guard.setNoFill();
-    destination().receivePolyline(static_cast<OdInt32>(points.size()), points.getPtr(), normal, m_currentExtrusion,
-                                  -1);
+    destination().receivePolyline(static_cast<OdInt32>(points.size()), points.getPtr(), normal, m_currentExtrusion, -1);
     return;
   }
   const bool polyline = curve->entityKind() == OdGe::kPolyline3d;

@@ -44,7 +44,7 @@ double bulgeOf(const OdGeCircArc2d& arc) {
 // Draws a symbol's source into the container: model transforms through a transform stage, the
 // changes of the recorded trait kinds as trait records.
 class SymbolRecorder : public OdStaticRxObject<OdGiTransformed<OdGiWorldDrawImpl>> {
-public:
+ public:
   SymbolRecorder(OdGiDgSymDrawable::Container& container, OdGiContext* context) : m_container(container) {
     setContext(context);
     m_xform = odGiCreateStage<OdGiXform>();
@@ -100,8 +100,8 @@ public:
   void drawArcBy3Points(const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c, OdInt32 kind) override {
     out().receiveArcBy3Points(a, b, c, kind, nullptr);
   }
-  void drawArcByCenter(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
-                       const OdGeVector3d& start, double sweep, OdInt32 kind) override {
+  void drawArcByCenter(const OdGePoint3d& center, double radius, const OdGeVector3d& normal, const OdGeVector3d& start,
+                       double sweep, OdInt32 kind) override {
     out().receiveArc(center, radius, normal, start, sweep, kind, nullptr);
   }
   void drawPolylinePoints(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal,
@@ -147,7 +147,7 @@ public:
     drawable->produceWorldGeometry(this);
   }
 
-private:
+ private:
   OdGiConveyorGeometry& out() { return m_entry.geometry(); }
 
   OdGiDgSymDrawable::Container& m_container;
@@ -188,9 +188,8 @@ void OdGiDgSymDrawable::Container::recordTrait(OdInt32 kind, OdUInt32 value, OdU
 }
 
 void OdGiDgSymDrawable::Container::receiveText(const OdGePoint3d& position, const OdGeVector3d& direction,
-                                               const OdGeVector3d& upVector, const OdChar* characters,
-                                               OdInt32 count, bool raw, const OdGiTextStyle* style,
-                                               const OdGeVector3d* extrusion) {
+                                               const OdGeVector3d& upVector, const OdChar* characters, OdInt32 count,
+                                               bool raw, const OdGiTextStyle* style, const OdGeVector3d* extrusion) {
   // The recording outlives the call: the style it refers to is a copy the symbol keeps.
   const OdGiTextStyle* kept = nullptr;
   if (style) {
@@ -289,8 +288,8 @@ void OdGiDgPlineProc::arcSegment3d(OdUInt32 index, OdGeCircArc3d& arc) const {
   const OdGeFlatPoint c = flat.center();
   const OdGeFlatPoint start = at(index).start;
   const OdGeVector3d reference(start.x - c.x, start.y - c.y, 0.0);
-  arc.set(OdGePoint3d(c.x, c.y, elevation), OdGeVector3d(0, 0, flat.runsClockwise() ? -1.0 : 1.0),
-          reference.normal(), flat.radius(), 0.0, sweep);
+  arc.set(OdGePoint3d(c.x, c.y, elevation), OdGeVector3d(0, 0, flat.runsClockwise() ? -1.0 : 1.0), reference.normal(),
+          flat.radius(), 0.0, sweep);
 }
 
 void OdGiDgPlineProc::widthsAt(OdUInt32 index, double& startWidth, double& endWidth) const {
@@ -399,8 +398,7 @@ void replaySymbol(const OdGiDgSymDrawable& symbol, OdGiConveyorGeometry& output,
             case kTraitSecondaryColor:
               if (keepColors) traits->assignSecondaryColor(OdCmRawColor(value)), applied = true;
               break;
-            default:
-              break;
+            default: break;
           }
         }
       }
@@ -471,15 +469,9 @@ void OdGiDgLinetyperImpl::takeSymbol(double from, double to, const DgStroke& str
   OdGePoint3d origin = t;
   const double symbolScale = m_effectiveScale / (stroke.symbolScaleDivisor != 0.0 ? stroke.symbolScaleDivisor : 1.0);
   switch (stroke.symbolPosition) {
-    case 1:
-      origin = t;
-      break;
-    case 2:
-      origin = o;
-      break;
-    case 3:
-      origin = t + (o - t) * 0.5;
-      break;
+    case 1: origin = t; break;
+    case 2: origin = o; break;
+    case 3: origin = t + (o - t) * 0.5; break;
     default:
       if (stroke.symbolFlags & DgStroke::kAtStart) {
         origin = t;
@@ -516,8 +508,8 @@ void OdGiDgLinetyperImpl::takeSymbol(double from, double to, const DgStroke& str
   frame.setFromAxes(origin, xAxis, yAxis, n);
   const OdGeMatrix3d placement =
       frame *
-      OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(stroke.symbolOffsetX * m_effectiveScale,
-                                                       stroke.symbolOffsetY * m_effectiveScale, 0.0)) *
+      OdGeMatrix3d::makeTranslationMatrix(
+          OdGeVector3d(stroke.symbolOffsetX * m_effectiveScale, stroke.symbolOffsetY * m_effectiveScale, 0.0)) *
       OdGeMatrix3d::makeUniformScaling(symbolScale);
   m_symbolTransform->loadMatrix(placement);
   const bool keepColors = (stroke.symbolFlags & DgStroke::kOwnColors) != 0;
@@ -540,8 +532,7 @@ void OdGiDgLinetyperImpl::takeSymbol(double from, double to, const DgStroke& str
   h += o.distanceTo(t) + 1.0;
   const OdGePoint3d endSide = endClamp ? curve.evalPoint(*endClamp) : o + x * h;
   const OdGePoint3d startSide = startCut ? curve.evalPoint(*startCut) : t - x * h;
-  const OdGePoint3d corners[4] = {startSide - side * h, endSide - side * h, endSide + side * h,
-                                  startSide + side * h};
+  const OdGePoint3d corners[4] = {startSide - side * h, endSide - side * h, endSide + side * h, startSide + side * h};
   const OdGeMatrix3d toSymbol = placement.inverse();
   OdGeFlatPoint boundary[4];
   for (int k = 0; k < 4; ++k) {

@@ -7,7 +7,7 @@
 #include "gi/linetype/OdGiDgLinetyper.h"
 
 class OdGiLinetypeRedir : public OdGiDgLinetyper {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiLinetypeRedir);
 
   // Virtual operations in their fixed order, after the linetyper's. The DGN-style linetyper's

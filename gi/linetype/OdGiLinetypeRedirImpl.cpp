@@ -13,7 +13,7 @@ namespace {
 class OdGiLinetypeRedirImpl : public OdGiConveyorNodeImpl<OdGiLinetypeRedirImpl, OdGiLinetypeRedir> {
   using Node = OdGiConveyorNodeImpl<OdGiLinetypeRedirImpl, OdGiLinetypeRedir>;
 
-public:
+ public:
   OdGiLinetypeRedirImpl() : m_standard(odGiCreateStage<OdGiLinetyper>()), m_active(m_standard.get()) {}
   ~OdGiLinetypeRedirImpl() override {
     // The linetypers let go of the sources they were told about; the sources stay with the caller.
@@ -128,18 +128,22 @@ public:
     Node::routeTo(destination);
   }
 
-private:
+ private:
   void createDgnLinetyper() {
     OdGiDgLinetyperPtr dgn = odGiCreateStage<OdGiDgLinetyper>();
     dgn->bindConveyorContext(Node::m_context);
     dgn->setDeviationValues(m_deviationValues);
     dgn->setDeviationObject(m_deviation);
-    if (m_standard->isEnabled()) dgn->enable();
-    else dgn->disable();
+    if (m_standard->isEnabled())
+      dgn->enable();
+    else
+      dgn->disable();
     dgn->setAnalyticArcs(m_standard->analyticArcs());
     dgn->setAnalyticCurves(m_standard->analyticCurves());
-    if (m_standard->isCacheEnabled()) dgn->enableCache();
-    else dgn->disableCache();
+    if (m_standard->isCacheEnabled())
+      dgn->enableCache();
+    else
+      dgn->disableCache();
     dgn->outputSide().routeTo(*m_destination);
     for (OdGiConveyorOutput* source : m_sources) dgn->inputSide().attachSource(*source);
     m_dgn = dgn;

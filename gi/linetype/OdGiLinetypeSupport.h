@@ -16,7 +16,7 @@ class OdGiCompositeCurve3d;
 // Remembers the lineweight, fill mode and fill plane of the drawable traits; what it changes it
 // announces to the context, and it puts the three back when it ends (announcing that too).
 class LinetypeTraitsGuard {
-public:
+ public:
   LinetypeTraitsGuard(OdGiSubEntityTraits* traits, OdGiConveyorContext* context);
   ~LinetypeTraitsGuard();
   LinetypeTraitsGuard(const LinetypeTraitsGuard&) = delete;
@@ -28,7 +28,7 @@ public:
   // Lineweight 0, fill mode 1 and the remembered fill plane.
   void setFilledOutline();
 
-private:
+ private:
   void notify();
 
   OdGiSubEntityTraits* m_traits;
@@ -43,13 +43,13 @@ private:
 // Sets a value for its lifetime and puts the old one back.
 template <class T>
 class ValueGuard {
-public:
+ public:
   ValueGuard(T& slot, T value) : m_slot(slot), m_saved(slot) { slot = value; }
   ~ValueGuard() { m_slot = m_saved; }
   ValueGuard(const ValueGuard&) = delete;
   ValueGuard& operator=(const ValueGuard&) = delete;
 
-private:
+ private:
   T& m_slot;
   T m_saved;
 };
@@ -57,22 +57,23 @@ private:
 // The width evaluators of wide lightweight polylines.
 
 class LineSegWidthEvaluator : public LinetypeWidthEvaluator {
-public:
-  LineSegWidthEvaluator(double startWidth, double endWidth, const OdGeLineSeg3d& segment, const OdGeMatrix3d* transform);
+ public:
+  LineSegWidthEvaluator(double startWidth, double endWidth, const OdGeLineSeg3d& segment,
+                        const OdGeMatrix3d* transform);
   OdGeVector3d halfWidthVectorAt(double parameter, const OdGePoint3d& point) override;
 
-private:
+ private:
   double m_startWidth, m_endWidth;
   OdGeVector3d m_halfSide;
 };
 
 class CircArcWidthEvaluator : public LinetypeWidthEvaluator {
-public:
+ public:
   CircArcWidthEvaluator(double startWidth, double endWidth, const OdGeCircArc3d& arc, const OdGeMatrix3d* transform,
                         double parameterLength);
   OdGeVector3d halfWidthVectorAt(double parameter, const OdGePoint3d& point) override;
 
-private:
+ private:
   double m_startWidth, m_endWidth;
   OdGeCircArc3d m_arc;
   bool m_hasTransform;
@@ -82,14 +83,14 @@ private:
 };
 
 class CurveWidthEvaluator : public LinetypeWidthEvaluator {
-public:
+ public:
   CurveWidthEvaluator(double width, const OdGeCurve3d& curve, const OdGeVector3d& normal,
                       const OdGeMatrix3d* transform);
   OdGeVector3d halfWidthVectorAt(double parameter, const OdGePoint3d& point) override;
   virtual double currentWidth() const { return m_width; }
   virtual const OdGeCurve3d& tangentCurve() const { return m_curve; }
 
-protected:
+ protected:
   double m_width;
   const OdGeCurve3d& m_curve;
   bool m_hasTransform;
@@ -101,37 +102,37 @@ protected:
 };
 
 class CurveVarWidthEvaluator : public CurveWidthEvaluator {
-public:
+ public:
   CurveVarWidthEvaluator(const OdGeCurve3d& polyline, const OdGeDoubleArray& vertexWidths, const OdGeVector3d& normal,
                          const OdGeMatrix3d* transform)
       : CurveWidthEvaluator(0.0, polyline, normal, transform), m_vertexWidths(vertexWidths) {}
   OdGeVector3d halfWidthVectorAt(double parameter, const OdGePoint3d& point) override;
   double currentWidth() const override { return m_widthInForce; }
 
-private:
+ private:
   const OdGeDoubleArray& m_vertexWidths;
   double m_widthInForce = 0.0;
 };
 
 class CompositeCurveWidthEvaluatorBase : public CurveWidthEvaluator {
-public:
+ public:
   CompositeCurveWidthEvaluatorBase(double width, const OdGiCompositeCurve3d& curve, const OdGeVector3d& normal,
                                    const OdGeMatrix3d* transform);
   const OdGeCurve3d& tangentCurve() const override;
   void setSubCurveIndex(OdInt32 index) { m_subCurveIndex = index; }
 
-protected:
+ protected:
   const OdGiCompositeCurve3d& m_composite;
   OdInt32 m_subCurveIndex = 0;
 };
 
 class CompositeCurveVarWidthEvaluator : public CompositeCurveWidthEvaluatorBase {
-public:
+ public:
   CompositeCurveVarWidthEvaluator(const OdGiCompositeCurve3d& curve, const OdGeDoubleArray& subCurveWidths,
                                   const OdGeVector3d& normal, const OdGeMatrix3d* transform)
       : CompositeCurveWidthEvaluatorBase(0.0, curve, normal, transform), m_subCurveWidths(subCurveWidths) {}
   double currentWidth() const override;
 
-private:
+ private:
   const OdGeDoubleArray& m_subCurveWidths;
 };

@@ -16,16 +16,16 @@ class OdDbIdStub;
 enum OdGiLinetyperFlags : OdUInt32 {
   kGiLtByBlock = 0x8000,
   kGiLtByLayer = 0x10000,
-  kGiLtContinuous = 0x20000,   // no dashes, or no linetype record
-  kGiLtDgnStyle = 0x100000,    // a DGN line-style provider claimed the linetype
-  kGiLtTooDense = 0x200000,    // the scaled pattern is shorter than the caller's threshold
+  kGiLtContinuous = 0x20000,  // no dashes, or no linetype record
+  kGiLtDgnStyle = 0x100000,  // a DGN line-style provider claimed the linetype
+  kGiLtTooDense = 0x200000,  // the scaled pattern is shorter than the caller's threshold
   kGiLtDisabled = 0x400000,
   kGiLtCacheOn = 0x800000,
   kGiLtPassThrough = kGiLtByBlock | kGiLtByLayer | kGiLtContinuous | kGiLtTooDense
 };
 
 class OdGiLinetyper : public OdGiConveyorNode {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiLinetyper);
 
   // Virtual operations in their fixed order.
@@ -58,4 +58,3 @@ public:
 };
 
 using OdGiLinetyperPtr = OdSmartPtr<OdGiLinetyper>;
-

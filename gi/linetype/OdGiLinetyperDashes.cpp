@@ -29,7 +29,7 @@ constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 // A NURBS handle over a copy of another curve's implementation.
 class NurbsPiece : public OdGeNurbCurve3d {
-public:
+ public:
   explicit NurbsPiece(const OdGeCurve3d& curve) { attachImpl(curve.curveImpl()->copy()); }
 };
 
@@ -239,7 +239,8 @@ void OdGiLinetyperImplT<I>::dashOf(const OdGeCurve3d& curve, double from, double
     case OdGe::kPolyline3d: {
       m_samplePoints.clear();
       m_sampleParams.clear();
-      m_samplePoints.reserve(static_cast<OdUInt32>(static_cast<const OdGePolyline3dImpl*>(curve.curveImpl())->pointCount()));
+      m_samplePoints.reserve(
+          static_cast<OdUInt32>(static_cast<const OdGePolyline3dImpl*>(curve.curveImpl())->pointCount()));
       curve.appendSamplesByDeviation(from, to, 0.0, m_samplePoints, &m_sampleParams);
       LinetypeTraitsGuard guard(traits, context());
       if (!m_thinDashes && m_widthEvaluator) {
@@ -316,8 +317,7 @@ void OdGiLinetyperImplT<I>::dashOf(const OdGeCurve3d& curve, double from, double
       if (base) dashOf(*base, from, to);
       return;
     }
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -463,17 +463,14 @@ void OdGiLinetyperImplT<I>::receiveLwPolyline(const OdGiPolyline& polyline, cons
           composite.appendCurve(OdGePolyline3d(2, ends));
           break;
         }
-        case OdGiPolyline::kArc:
-          composite.appendCurve(geometry.arc(i));
-          break;
+        case OdGiPolyline::kArc: composite.appendCurve(geometry.arc(i)); break;
         case OdGiPolyline::kPoint: {
           const OdGePoint3d p = geometry.vertex(i);
           const OdGePoint3d ends[2] = {p, p};
           composite.appendCurve(OdGePolyline3d(2, ends));
           break;
         }
-        default:
-          break;
+        default: break;
       }
     }
     if (composite.curveCount() == 0) return;
@@ -540,8 +537,8 @@ void OdGiLinetyperImplT<I>::receiveLwPolyline(const OdGiPolyline& polyline, cons
     applyTo(curve, 0);
     return;
   }
-  dashLightweightSegments(polyline, transform, firstSegment, end, wholeClosed, hasWidths, hasConstantWidth,
-                          noTransform, uniformTransform, markers);
+  dashLightweightSegments(polyline, transform, firstSegment, end, wholeClosed, hasWidths, hasConstantWidth, noTransform,
+                          uniformTransform, markers);
 }
 
 template <class I>
@@ -610,9 +607,9 @@ void OdGiLinetyperImplT<I>::dashLightweightSegments(const OdGiPolyline& polyline
 }
 
 template void OdGiLinetyperImplT<OdGiLinetyper>::widthOutline(OdGePoint3dArray&, const OdGeDoubleArray&,
-                                                               LinetypeWidthEvaluator&);
+                                                              LinetypeWidthEvaluator&);
 template void OdGiLinetyperImplT<OdGiDgLinetyper>::widthOutline(OdGePoint3dArray&, const OdGeDoubleArray&,
-                                                                 LinetypeWidthEvaluator&);
+                                                                LinetypeWidthEvaluator&);
 template void OdGiLinetyperImplT<OdGiLinetyper>::takeDashBetween(double, double);
 template void OdGiLinetyperImplT<OdGiDgLinetyper>::takeDashBetween(double, double);
 template void OdGiLinetyperImplT<OdGiLinetyper>::takeDotAt(double);
@@ -622,12 +619,12 @@ template void OdGiLinetyperImplT<OdGiDgLinetyper>::dashOf(const OdGeCurve3d&, do
 template void OdGiLinetyperImplT<OdGiLinetyper>::dotOf(const OdGeCurve3d&, double);
 template void OdGiLinetyperImplT<OdGiDgLinetyper>::dotOf(const OdGeCurve3d&, double);
 template void OdGiLinetyperImplT<OdGiLinetyper>::receiveLwPolyline(const OdGiPolyline&, const OdGeMatrix3d*, OdUInt32,
-                                                                    OdUInt32);
-template void OdGiLinetyperImplT<OdGiDgLinetyper>::receiveLwPolyline(const OdGiPolyline&, const OdGeMatrix3d*,
-                                                                      OdUInt32, OdUInt32);
+                                                                   OdUInt32);
+template void OdGiLinetyperImplT<OdGiDgLinetyper>::receiveLwPolyline(const OdGiPolyline&, const OdGeMatrix3d*, OdUInt32,
+                                                                     OdUInt32);
 template void OdGiLinetyperImplT<OdGiLinetyper>::dashLightweightSegments(const OdGiPolyline&, const OdGeMatrix3d*,
-                                                                          OdUInt32, OdUInt32, bool, bool, bool, bool,
-                                                                          bool, bool);
+                                                                         OdUInt32, OdUInt32, bool, bool, bool, bool,
+                                                                         bool, bool);
 template void OdGiLinetyperImplT<OdGiDgLinetyper>::dashLightweightSegments(const OdGiPolyline&, const OdGeMatrix3d*,
-                                                                            OdUInt32, OdUInt32, bool, bool, bool,
-                                                                            bool, bool, bool);
+                                                                           OdUInt32, OdUInt32, bool, bool, bool, bool,
+                                                                           bool, bool);

@@ -27,16 +27,14 @@
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 
-ODRX_DEFINE_MEMBERS(OdGiLinetyper, OdGiConveyorNode, OD_T("OdGiLinetyper"), OdGiLinetyperImpl::pseudoConstructor, 0,
-                    0, 0, OD_T(""), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(OdGiLinetyper, OdGiConveyorNode, OD_T("OdGiLinetyper"), OdGiLinetyperImpl::pseudoConstructor, 0, 0,
+                    0, OD_T(""), OD_T(""), 0)
 
 OdRxObjectPtr OdGiLinetyperImpl::pseudoConstructor() {
   return OdRxObjectPtr(OdRxObjectImpl<OdGiLinetyperImpl, OdGiLinetyper>::createObject());
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 template <class I>
 OdGiLinetyperImplT<I>::OdGiLinetyperImplT() {
@@ -337,8 +335,8 @@ void OdGiLinetyperImplT<I>::receiveMesh(OdInt32 rows, OdInt32 columns, const OdG
 
 template <class I>
 void OdGiLinetyperImplT<I>::receiveShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
-                                         const OdInt32* faceList, const OdGiEdgeData* edges,
-                                         const OdGiFaceData* faces, const OdGiVertexData* vertexData) {
+                                         const OdInt32* faceList, const OdGiEdgeData* edges, const OdGiFaceData* faces,
+                                         const OdGiVertexData* vertexData) {
   if (inPassThrough() && !(edges && edges->linetypes)) {
     destination().receiveShell(vertexCount, vertices, faceListSize, faceList, edges, faces, vertexData);
     return;

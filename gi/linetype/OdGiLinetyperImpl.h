@@ -35,7 +35,7 @@ class CompositeCurveWidthEvaluatorBase;
 // The offset from a curve to one edge of a wide polyline's band at a parameter: half the width,
 // perpendicular to the curve in its plane.
 class LinetypeWidthEvaluator {
-public:
+ public:
   virtual OdGeVector3d halfWidthVectorAt(double parameter, const OdGePoint3d& point) = 0;
   virtual ~LinetypeWidthEvaluator() = default;
 };
@@ -43,18 +43,17 @@ public:
 // The stage's geometry face: the simplifier, with what the stage does not change passed on. A class
 // of its own, so that the stage template sees the simplifier as a plain base.
 class OdGiLinetyperGeometry : public OdGiConveyorPassThrough<OdGiLinetyperGeometry, OdGiGeometrySimplifier> {
-public:
+ public:
   virtual OdGiConveyorGeometry& passTarget() = 0;
 };
 
 template <class TInterface>
-class OdGiLinetyperImplT
-    : public OdGiConveyorNodeImpl<OdGiLinetyperImplT<TInterface>, TInterface>,
-      public OdGiLinetyperGeometry,
-      public OdGiLinetypeApplier::SegTaker {
+class OdGiLinetyperImplT : public OdGiConveyorNodeImpl<OdGiLinetyperImplT<TInterface>, TInterface>,
+                           public OdGiLinetyperGeometry,
+                           public OdGiLinetypeApplier::SegTaker {
   using NodeBase = OdGiConveyorNodeImpl<OdGiLinetyperImplT<TInterface>, TInterface>;
 
-public:
+ public:
   OdGiLinetyperImplT();
   ~OdGiLinetyperImplT() override;
 
@@ -100,11 +99,10 @@ public:
                               const OdGeVector3d* extrusion) override;
   void receiveCircle(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
                      const OdGeVector3d* extrusion) override;
-  void receiveArcBy3Points(const OdGePoint3d& start, const OdGePoint3d& middle, const OdGePoint3d& end,
-                           OdInt32 arcKind, const OdGeVector3d* extrusion) override;
-  void receiveArc(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
-                  const OdGeVector3d& startVector, double sweepAngle, OdInt32 arcKind,
-                  const OdGeVector3d* extrusion) override;
+  void receiveArcBy3Points(const OdGePoint3d& start, const OdGePoint3d& middle, const OdGePoint3d& end, OdInt32 arcKind,
+                           const OdGeVector3d* extrusion) override;
+  void receiveArc(const OdGePoint3d& center, double radius, const OdGeVector3d& normal, const OdGeVector3d& startVector,
+                  double sweepAngle, OdInt32 arcKind, const OdGeVector3d* extrusion) override;
   void receiveEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPoints, OdInt32 arcKind,
                             const OdGeVector3d* extrusion) override;
   void receiveNurbsCurve(const OdGeNurbCurve3d& curve) override;
@@ -114,8 +112,8 @@ public:
   void receiveTextExtended(const OdGePoint3d& position, const OdGeVector3d& direction, const OdGeVector3d& upVector,
                            const OdChar* characters, OdInt32 count, bool raw, const OdGiTextStyle* style,
                            const OdGeVector3d* extrusion, const OdGePoint3d* extentsBox) override {
-    OdGiGeometrySimplifier::receiveTextExtended(position, direction, upVector, characters, count, raw, style,
-                                                extrusion, extentsBox);
+    OdGiGeometrySimplifier::receiveTextExtended(position, direction, upVector, characters, count, raw, style, extrusion,
+                                                extentsBox);
   }
   void receiveMetafile(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
                        const OdGiMetafile* metafile, bool dcAligned, bool allowClipping) override {
@@ -143,7 +141,7 @@ public:
   // The closed outline of a wide piece: points p become p + w and, backwards, p - w.
   void widthOutline(OdGePoint3dArray& points, const OdGeDoubleArray& parameters, LinetypeWidthEvaluator& evaluator);
 
-protected:
+ protected:
   struct LinetypeCacheEntry {
     OdUInt32 flags = 0;
     double scaleRatio = 1.0;
@@ -153,22 +151,22 @@ protected:
 
   // The faces through which records write into the stage.
   class LinetypeTraitsFace : public OdStaticRxObject<OdGiLinetypeTraits> {
-  public:
+   public:
     explicit LinetypeTraitsFace(OdGiLinetyperImplT& node) : m_node(node) {}
     void setDashes(const OdGiLinetypeDashArray& dashes) override { m_node.traitsSetDashes(dashes); }
     void setPatternLength(double length) override { m_node.traitsSetPatternLength(length); }
     double scale() const override { return m_node.m_effectiveScale; }
     void setScale(double scale) override { m_node.m_effectiveScale = scale; }
 
-  private:
+   private:
     OdGiLinetyperImplT& m_node;
   };
   class TextStyleTraitsFace : public OdStaticRxObject<OdGiTextStyleTraits> {
-  public:
+   public:
     explicit TextStyleTraitsFace(OdGiLinetyperImplT& node) : m_node(node) {}
     void setTextStyle(const OdGiTextStyle& style) override { m_node.m_loadedSymbolStyle = style; }
 
-  private:
+   private:
     OdGiLinetyperImplT& m_node;
   };
 
@@ -190,8 +188,8 @@ protected:
   void dashOf(const OdGeCurve3d& curve, double from, double to);
   void dotOf(const OdGeCurve3d& curve, double parameter);
   void dashLightweightSegments(const OdGiPolyline& polyline, const OdGeMatrix3d* transform, OdUInt32 first,
-                               OdUInt32 end, bool wholeClosed, bool hasWidths, bool hasConstantWidth,
-                               bool noTransform, bool uniformTransform, bool markers);
+                               OdUInt32 end, bool wholeClosed, bool hasWidths, bool hasConstantWidth, bool noTransform,
+                               bool uniformTransform, bool markers);
 
   OdGiLinetypeDashes m_pattern;
   OdDbIdStub* m_lastLinetypeId = nullptr;
@@ -230,7 +228,7 @@ protected:
 };
 
 class OdGiLinetyperImpl : public OdGiLinetyperImplT<OdGiLinetyper> {
-public:
+ public:
   static OdRxObjectPtr pseudoConstructor();
 };
 

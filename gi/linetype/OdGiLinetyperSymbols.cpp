@@ -156,8 +156,8 @@ bool OdGiLinetyperImplT<I>::loadSymbolStyle(OdDbIdStub* styleId) {
 template void OdGiLinetyperImplT<OdGiLinetyper>::takeSymbolHook(double, const OdGiLinetypeDash&);
 template void OdGiLinetyperImplT<OdGiDgLinetyper>::takeSymbolHook(double, const OdGiLinetypeDash&);
 template void OdGiLinetyperImplT<OdGiLinetyper>::prepareSymbolAxes(OdGeVector3d&, OdGeVector3d&, const OdGeVector3d&,
-                                                                    double);
-template void OdGiLinetyperImplT<OdGiDgLinetyper>::prepareSymbolAxes(OdGeVector3d&, OdGeVector3d&,
-                                                                      const OdGeVector3d&, double);
+                                                                   double);
+template void OdGiLinetyperImplT<OdGiDgLinetyper>::prepareSymbolAxes(OdGeVector3d&, OdGeVector3d&, const OdGeVector3d&,
+                                                                     double);
 template bool OdGiLinetyperImplT<OdGiLinetyper>::loadSymbolStyle(OdDbIdStub*);
 template bool OdGiLinetyperImplT<OdGiDgLinetyper>::loadSymbolStyle(OdDbIdStub*);

@@ -192,8 +192,8 @@ void RecMesh::replay(OdGiConveyorGeometry& geometry, OdGiConveyorContext*) const
   const OdGiEdgeData edges = edgeData.view();
   const OdGiFaceData faces = faceData.view();
   const OdGiVertexData perVertex = vertexData.view();
-  geometry.receiveMesh(rows, columns, vertices.data(), hasEdgeData ? &edges : nullptr,
-                       hasFaceData ? &faces : nullptr, hasVertexData ? &perVertex : nullptr);
+  geometry.receiveMesh(rows, columns, vertices.data(), hasEdgeData ? &edges : nullptr, hasFaceData ? &faces : nullptr,
+                       hasVertexData ? &perVertex : nullptr);
 }
 
 void RecShell::replay(OdGiConveyorGeometry& geometry, OdGiConveyorContext*) const {
@@ -220,11 +220,8 @@ void RecShellArray::replay(OdGiConveyorGeometry& geometry, OdGiConveyorContext* 
         case 3:
           if (viewport) box = reboxed(extents, viewport->worldToEyeMatrix());
           break;
-        case 4:
-          box = device;
-          break;
-        default:
-          break;
+        case 4: box = device; break;
+        default: break;
       }
       const OdGePoint3d& lo = box.minPoint();
       const OdGePoint3d& hi = box.maxPoint();
@@ -260,8 +257,8 @@ void RecEllipArc::replay(OdGiConveyorGeometry& geometry, OdGiConveyorContext*) c
 }
 
 void RecRasterImage::replay(OdGiConveyorGeometry& geometry, OdGiConveyorContext*) const {
-  geometry.receiveRasterImage(origin, u, v, image.get(), boundary.getPtr(), boundary.size(), transparency, 50.0,
-                              50.0, 0.0);
+  geometry.receiveRasterImage(origin, u, v, image.get(), boundary.getPtr(), boundary.size(), transparency, 50.0, 50.0,
+                              0.0);
 }
 
 void RecMetafile::replay(OdGiConveyorGeometry& geometry, OdGiConveyorContext*) const {

@@ -38,11 +38,11 @@ void setViewTransformQuery(OdGiViewTransformQuery query);
 bool viewCombinedTransform(const OdGsView* view, OdGeMatrix3d& worldToDevice);
 
 class OdGiGeometryMetafile : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiGeometryMetafile);
 
   class Record {
-  public:
+   public:
     Record() = default;
     Record(const Record&) = delete;
     Record& operator=(const Record&) = delete;
@@ -55,7 +55,7 @@ public:
     Record* nextRecord() const { return m_next; }
     void setNextRecord(Record* next) { m_next = next; }
 
-  private:
+   private:
     Record* m_next = nullptr;
   };
 
@@ -78,7 +78,7 @@ public:
   // The class's creation function: a heap metafile from allocator slot 1 holding one reference.
   static OdRxObjectPtr pseudoConstructor();
 
-private:
+ private:
   Record* m_first = nullptr;
 };
 
@@ -92,7 +92,7 @@ OdRxObjectPtr createOdGiGeometryMetafile();
 // The heap form of a counted object whose memory comes from allocator slot 1.
 template <class T>
 class OdGiRxObjectReImpl : public T {
-public:
+ public:
   OdGiRxObjectReImpl() : m_refCount(1) {}
 
   static OdSmartPtr<T> createObject() {
@@ -117,9 +117,9 @@ public:
     if (freeBlock) releaseMetafileBlock(1, this);
   }
 
-protected:
+ protected:
   ~OdGiRxObjectReImpl() override = default;
 
-private:
+ private:
   std::atomic<OdInt32> m_refCount;
 };

@@ -198,8 +198,7 @@ void OdGiGeometryRecorder::receiveArc(const OdGePoint3d& center, double radius, 
 }
 
 void OdGiGeometryRecorder::receiveArcBy3Points(const OdGePoint3d& start, const OdGePoint3d& middle,
-                                               const OdGePoint3d& end, OdInt32 arcKind,
-                                               const OdGeVector3d* extrusion) {
+                                               const OdGePoint3d& end, OdInt32 arcKind, const OdGeVector3d* extrusion) {
   m_stream.writeUInt32(kGiOpArc3Points);
   m_stream.writePoint(start);
   m_stream.writePoint(middle);
@@ -243,8 +242,8 @@ void OdGiGeometryRecorder::receiveMesh(OdInt32 rows, OdInt32 columns, const OdGe
 }
 
 void OdGiGeometryRecorder::receiveShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
-                                        const OdInt32* faceList, const OdGiEdgeData* edges,
-                                        const OdGiFaceData* faces, const OdGiVertexData* vertexData) {
+                                        const OdInt32* faceList, const OdGiEdgeData* edges, const OdGiFaceData* faces,
+                                        const OdGiVertexData* vertexData) {
   const OdGiShellItemCounts counts = faceList ? countShellItems(faceListSize, faceList) : OdGiShellItemCounts();
   m_stream.writeUInt32(kGiOpShell);
   m_stream.writeInt32(vertexCount);
@@ -257,8 +256,8 @@ void OdGiGeometryRecorder::receiveShell(OdInt32 vertexCount, const OdGePoint3d* 
 }
 
 void OdGiGeometryRecorder::receiveText(const OdGePoint3d& position, const OdGeVector3d& direction,
-                                       const OdGeVector3d& upVector, const OdChar* characters, OdInt32 count,
-                                       bool raw, const OdGiTextStyle* style, const OdGeVector3d* extrusion) {
+                                       const OdGeVector3d& upVector, const OdChar* characters, OdInt32 count, bool raw,
+                                       const OdGiTextStyle* style, const OdGeVector3d* extrusion) {
   m_stream.writeUInt32(kGiOpText);
   m_stream.writePoint(position);
   m_stream.writeVector(direction);
@@ -275,8 +274,8 @@ void OdGiGeometryRecorder::receiveText(const OdGePoint3d& position, const OdGeVe
 }
 
 void OdGiGeometryRecorder::receiveShape(const OdGePoint3d& position, const OdGeVector3d& direction,
-                                        const OdGeVector3d& upVector, OdInt32 shapeNumber,
-                                        const OdGiTextStyle* style, const OdGeVector3d* extrusion) {
+                                        const OdGeVector3d& upVector, OdInt32 shapeNumber, const OdGiTextStyle* style,
+                                        const OdGeVector3d* extrusion) {
   m_stream.writeUInt32(kGiOpShape);
   m_stream.writePoint(position);
   m_stream.writeVector(direction);
@@ -322,10 +321,10 @@ void OdGiGeometryRecorder::receiveEllipticalArc(const OdGeEllipArc3d& arc, const
   }
 }
 
-void OdGiGeometryRecorder::receiveRasterImage(const OdGePoint3d& origin, const OdGeVector3d& u,
-                                              const OdGeVector3d& v, const OdGiRasterImage* image,
-                                              const OdGeFlatPoint* boundary, OdUInt32 boundaryCount,
-                                              bool transparency, double brightness, double contrast, double fade) {
+void OdGiGeometryRecorder::receiveRasterImage(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
+                                              const OdGiRasterImage* image, const OdGeFlatPoint* boundary,
+                                              OdUInt32 boundaryCount, bool transparency, double brightness,
+                                              double contrast, double fade) {
   m_stream.writeUInt32(kGiOpRasterImage);
   m_stream.writePoint(origin);
   m_stream.writeVector(u);
@@ -695,7 +694,6 @@ bool RecordingPlayer::playRecord(OdUInt32 opcode) {
       g.receiveRay(a, b);
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }

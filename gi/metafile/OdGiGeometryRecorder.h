@@ -37,7 +37,7 @@ enum OdGiRecordedCall : OdUInt32 {
 // The paged stream of a recorder: pages of 4096 bytes, never moved, reused from recording to
 // recording.
 class OdGiRecordingStream : public OdMemoryStreamImpl<OdMemoryStreamDummyBase> {
-public:
+ public:
   OdGiRecordingStream() { setPageSize(4096); }
   ~OdGiRecordingStream() = default;
 
@@ -67,7 +67,7 @@ public:
 };
 
 class OdGiGeometryRecorder : public OdGiConveyorGeometry {
-public:
+ public:
   OdGiGeometryRecorder() = default;
   ~OdGiGeometryRecorder() override = default;
   OdGiGeometryRecorder(const OdGiGeometryRecorder&) = delete;
@@ -94,11 +94,10 @@ public:
                               const OdGeVector3d* extrusion) override;
   void receiveCircle(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
                      const OdGeVector3d* extrusion) override;
-  void receiveArcBy3Points(const OdGePoint3d& start, const OdGePoint3d& middle, const OdGePoint3d& end,
-                           OdInt32 arcKind, const OdGeVector3d* extrusion) override;
-  void receiveArc(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
-                  const OdGeVector3d& startVector, double sweepAngle, OdInt32 arcKind,
-                  const OdGeVector3d* extrusion) override;
+  void receiveArcBy3Points(const OdGePoint3d& start, const OdGePoint3d& middle, const OdGePoint3d& end, OdInt32 arcKind,
+                           const OdGeVector3d* extrusion) override;
+  void receiveArc(const OdGePoint3d& center, double radius, const OdGeVector3d& normal, const OdGeVector3d& startVector,
+                  double sweepAngle, OdInt32 arcKind, const OdGeVector3d* extrusion) override;
   void receiveEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPoints, OdInt32 arcKind,
                             const OdGeVector3d* extrusion) override;
   void receiveNurbsCurve(const OdGeNurbCurve3d& curve) override;
@@ -113,14 +112,14 @@ public:
   void receiveMetafile(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
                        const OdGiMetafile* metafile, bool firstFlag, bool secondFlag) override;
 
-private:
+ private:
   OdGiRecordingStream m_stream;
 };
 
 // Plays a recording from the stream's position up to an end position into a geometry. Built on
 // the stack for one playback; the arrays it reads live until the destination call returns.
 class RecordingPlayer {
-public:
+ public:
   RecordingPlayer(OdGiRecordingStream& stream, OdGiConveyorGeometry& destination)
       : m_stream(stream), m_destination(destination) {}
 
@@ -130,7 +129,7 @@ public:
   // Plays the record of the opcode just read; false for an opcode it does not know (nothing read).
   bool playRecord(OdUInt32 opcode);
 
-private:
+ private:
   OdGiRecordingStream& m_stream;
   OdGiConveyorGeometry& m_destination;
 };

@@ -23,12 +23,10 @@
 
 // Base of every record kind of the metafile: its memory comes from and goes back to slot 0.
 class CBaseRecord : public OdGiGeometryMetafile::Record {
-public:
+ public:
   static void* operator new(std::size_t bytes) { return allocateMetafileBlock(0, bytes); }
   // A record followed by extra bytes in the same block.
-  static void* operator new(std::size_t bytes, std::size_t extra) {
-    return allocateMetafileBlock(0, bytes + extra);
-  }
+  static void* operator new(std::size_t bytes, std::size_t extra) { return allocateMetafileBlock(0, bytes + extra); }
   static void operator delete(void* block) { releaseMetafileBlock(0, block); }
   static void operator delete(void* block, std::size_t) { releaseMetafileBlock(0, block); }
 };
@@ -36,7 +34,7 @@ public:
 // An array owned by a record, in slot 0; empty (null) when not given.
 template <class T>
 class MetafileArray {
-public:
+ public:
   MetafileArray() = default;
   ~MetafileArray() { reset(); }
   MetafileArray(const MetafileArray&) = delete;
@@ -72,7 +70,7 @@ public:
   const T* data() const { return m_data; }
   std::size_t size() const { return m_size; }
 
-private:
+ private:
   T* m_data = nullptr;
   std::size_t m_size = 0;
 };
@@ -124,12 +122,12 @@ struct OptionalVector {
 
 // Records that pass on the call's optional extrusion.
 class RecExtruded : public CBaseRecord {
-public:
+ public:
   OptionalVector extrusion;
 };
 
 class RecCircle : public RecExtruded {
-public:
+ public:
   OdGePoint3d center;
   double radius = 0.0;
   OdGeVector3d normal;
@@ -137,13 +135,13 @@ public:
 };
 
 class RecCircle3pt : public RecExtruded {
-public:
+ public:
   OdGePoint3d points[3];
   void replay(OdGiConveyorGeometry& geometry, OdGiConveyorContext* context) const override;
 };
 
 class RecCircularArc : public RecExtruded {
-public:
+ public:
   OdGePoint3d center;
   double radius = 0.0;
   OdGeVector3d normal;
@@ -154,7 +152,7 @@ public:
 };
 
 class RecCircularArc3pt : public RecExtruded {
-public:
+ public:
   OdGePoint3d points[3];
   OdInt32 arcKind = 0;
   void replay(OdGiConveyorGeometry& geometry, OdGiConveyorContext* context) const override;
@@ -163,7 +161,7 @@ public:
 // One or more polylines sharing normal, extrusion and marker; the points (and, for two or more
 // polylines, the counts) follow the record in its block.
 class RecPolylineArray : public RecExtruded {
-public:
+ public:
   OptionalVector normal;
   OdInt32 selectionMarker = -1;
   const OdGePoint3d* points = nullptr;
@@ -174,7 +172,7 @@ public:
 
 // The points follow the record in its block.
 class RecPolygon : public RecExtruded {
-public:
+ public:
   OdInt32 pointCount = 0;
   OptionalVector normal;
   const OdGePoint3d* points = nullptr;
@@ -182,7 +180,7 @@ public:
 };
 
 class RecMesh : public CBaseRecord {
-public:
+ public:
   OdInt32 rows = 0;
   OdInt32 columns = 0;
   bool hasEdgeData = false, hasFaceData = false, hasVertexData = false;
@@ -194,7 +192,7 @@ public:
 };
 
 class RecShell : public CBaseRecord {
-public:
+ public:
   OdInt32 vertexCount = 0;
   OdInt32 faceListSize = 0;
   MetafileArray<OdGePoint3d> vertices;
@@ -208,7 +206,7 @@ public:
 
 // Plain shells merged by the metafiler; the arrays follow the record in its block.
 class RecShellArray : public CBaseRecord {
-public:
+ public:
   struct Entry {
     OdInt32 vertexCount;
     OdInt32 faceListSize;
@@ -227,7 +225,7 @@ public:
 };
 
 class RecEllipArc : public RecExtruded {
-public:
+ public:
   OdGeEllipArc3d arc;
   bool hasEndPoints = false;
   OdGePoint3d endPoints[2];
@@ -236,7 +234,7 @@ public:
 };
 
 class RecRasterImage : public CBaseRecord {
-public:
+ public:
   OdGePoint3d origin;
   OdGeVector3d u, v;
   OdGiRasterImagePtr image;
@@ -247,7 +245,7 @@ public:
 };
 
 class RecMetafile : public CBaseRecord {
-public:
+ public:
   OdGePoint3d origin;
   OdGeVector3d u, v;
   OdGiMetafilePtr metafile;

@@ -21,7 +21,7 @@ enum OdGiGeometrySpaceKind : OdInt32 {
 };
 
 class OdGiMetafiler : public OdGiConveyorNode {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiMetafiler);
 
   // Virtual operations in their fixed order.
@@ -39,7 +39,8 @@ public:
   virtual void takeContextTraitsWithByBlock(const OdGiEffectiveTraitsData* byBlockTraits) = 0;
   // The records become pending; false without a metafile. The records must live until the next
   // primitive or flush records them.
-  virtual bool setPendingTraits(const OdGiEffectiveTraitsData* traits, const OdGiEffectiveTraitsData* byBlockTraits) = 0;
+  virtual bool setPendingTraits(const OdGiEffectiveTraitsData* traits,
+                                const OdGiEffectiveTraitsData* byBlockTraits) = 0;
   // Without force and with both buffers empty nothing happens; otherwise everything buffered and
   // a pending traits change are recorded.
   virtual void flushBuffers(bool force) = 0;

@@ -16,8 +16,8 @@
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 
-ODRX_DEFINE_MEMBERS(OdGiMetafiler, OdGiConveyorNode, OD_T("OdGiMetafiler"), OdGiMetafilerImpl::pseudoConstructor, 0,
-                    0, 0, OD_T(""), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(OdGiMetafiler, OdGiConveyorNode, OD_T("OdGiMetafiler"), OdGiMetafilerImpl::pseudoConstructor, 0, 0,
+                    0, OD_T(""), OD_T(""), 0)
 
 void registerOdGiMetafiler() { OdGiMetafiler::rxInit(); }
 void unregisterOdGiMetafiler() { OdGiMetafiler::rxUninit(); }
@@ -110,12 +110,11 @@ void OdGiMetafilerImpl::CPlineBuf::clear() {
 }
 
 bool OdGiMetafilerImpl::CShellBuf::append(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
-                                          const OdInt32* faceList, const OdGiEdgeData* edges,
-                                          const OdGiFaceData* faces, const OdGiVertexData* vertexData,
-                                          const OdUInt8* bytes) {
+                                          const OdInt32* faceList, const OdGiEdgeData* edges, const OdGiFaceData* faces,
+                                          const OdGiVertexData* vertexData, const OdUInt8* bytes) {
   if (edges || vertexData) return false;
-  if (faces && (faces->colors || faces->trueColors || faces->layers || faces->selectionMarkers ||
-                faces->visibilities || faces->materials || faces->mappers || faces->transparencies))
+  if (faces && (faces->colors || faces->trueColors || faces->layers || faces->selectionMarkers || faces->visibilities ||
+                faces->materials || faces->mappers || faces->transparencies))
     return false;
   const OdInt64 normalCount = (faces && faces->normals) ? countShellItems(faceListSize, faceList).faces : 0;
   const OdInt32 byteCount = (bytes && vertexCount != 0) ? vertexCount : 0;
@@ -303,11 +302,11 @@ OdGeExtents3d OdGiMetafilerImpl::worldBoxOf(const std::vector<OdGePoint3d>& vert
       break;
     case kGiSpaceDevice: {
       OdGeMatrix3d worldToDevice;
-      if (c && viewCombinedTransform(c->activeGsView(), worldToDevice)) box.reboxAfterTransform(worldToDevice.inverse());
+      if (c && viewCombinedTransform(c->activeGsView(), worldToDevice))
+        box.reboxAfterTransform(worldToDevice.inverse());
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return box;
 }
@@ -419,8 +418,8 @@ void OdGiMetafilerImpl::receiveArc(const OdGePoint3d& center, double radius, con
   appendRecord(record);
 }
 
-void OdGiMetafilerImpl::receiveArcBy3Points(const OdGePoint3d& start, const OdGePoint3d& middle,
-                                            const OdGePoint3d& end, OdInt32 arcKind, const OdGeVector3d* extrusion) {
+void OdGiMetafilerImpl::receiveArcBy3Points(const OdGePoint3d& start, const OdGePoint3d& middle, const OdGePoint3d& end,
+                                            OdInt32 arcKind, const OdGeVector3d* extrusion) {
   if (!m_metafile) return;
   flush(kFlushAll);
   RecCircularArc3pt* record = new RecCircularArc3pt;
@@ -432,8 +431,8 @@ void OdGiMetafilerImpl::receiveArcBy3Points(const OdGePoint3d& start, const OdGe
   appendRecord(record);
 }
 
-void OdGiMetafilerImpl::receiveEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPoints,
-                                             OdInt32 arcKind, const OdGeVector3d* extrusion) {
+void OdGiMetafilerImpl::receiveEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPoints, OdInt32 arcKind,
+                                             const OdGeVector3d* extrusion) {
   if (!m_metafile) return;
   flush(kFlushAll);
   RecEllipArc* record = new RecEllipArc;
@@ -478,8 +477,7 @@ void OdGiMetafilerImpl::recordShell(OdInt32 vertexCount, const OdGePoint3d* vert
   record->faceListSize = faceListSize;
   record->vertices.assign(vertices, static_cast<std::size_t>(std::max(vertexCount, 0)));
   record->faceList.assign(faceList, static_cast<std::size_t>(std::max(faceListSize, 0)));
-  const OdGiShellItemCounts counts =
-      (edges || faces) ? countShellItems(faceListSize, faceList) : OdGiShellItemCounts();
+  const OdGiShellItemCounts counts = (edges || faces) ? countShellItems(faceListSize, faceList) : OdGiShellItemCounts();
   if ((record->hasEdgeData = edges != nullptr)) record->edgeData.assign(*edges, counts.edges);
   if ((record->hasFaceData = faces != nullptr)) record->faceData.assign(*faces, counts.faces);
   if ((record->hasVertexData = vertexData != nullptr))
@@ -522,13 +520,13 @@ void OdGiMetafilerImpl::receiveRasterImage(const OdGePoint3d& origin, const OdGe
   record->u = u;
   record->v = v;
   if (image) {
-    const bool adjusted = std::fabs(brightness - 50.0) > 1e-10 || std::fabs(contrast - 50.0) > 1e-10 ||
-                          std::fabs(fade) > 1e-10;
+    const bool adjusted =
+        std::fabs(brightness - 50.0) > 1e-10 || std::fabs(contrast - 50.0) > 1e-10 || std::fabs(fade) > 1e-10;
     if (adjusted && image->bitsPerPixel() != 1) {
       OdGiConveyorContext* c = context();
       OdGiContext* drawing = c ? c->contextOfDrawing() : nullptr;
-      record->image = adjustRasterImage(*image, brightness, contrast, fade,
-                                        drawing ? drawing->paletteBackgroundColor() : 0u);
+      record->image =
+          adjustRasterImage(*image, brightness, contrast, fade, drawing ? drawing->paletteBackgroundColor() : 0u);
     } else {
       OdRxObjectPtr copy = image->cloneObject();
       if (copy.isNull()) {
@@ -536,8 +534,7 @@ void OdGiMetafilerImpl::receiveRasterImage(const OdGePoint3d& origin, const OdGe
         record->image = const_cast<OdGiRasterImage*>(image);
       } else {
         record->image = OdGiRasterImagePtr::cast(copy);
-        if (record->image.isNull())
-          throw OdError_NotThatKindOfClass(copy->classDescriptor(), OdGiRasterImage::desc());
+        if (record->image.isNull()) throw OdError_NotThatKindOfClass(copy->classDescriptor(), OdGiRasterImage::desc());
       }
     }
   }

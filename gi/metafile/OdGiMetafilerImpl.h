@@ -12,18 +12,17 @@
 #include "gi/metafile/OdGiTraitsRecorder.h"
 #include "gi/simplifier/OdGiGeometrySimplifier.h"
 
-class OdGiMetafilerImpl : public OdGiConveyorNodeImpl<OdGiMetafilerImpl, OdGiMetafiler>,
-                          public OdGiGeometrySimplifier {
+class OdGiMetafilerImpl : public OdGiConveyorNodeImpl<OdGiMetafilerImpl, OdGiMetafiler>, public OdGiGeometrySimplifier {
   using NodeBase = OdGiConveyorNodeImpl<OdGiMetafilerImpl, OdGiMetafiler>;
 
-public:
+ public:
   // Buffer of polylines that share normal, extrusion and marker.
   class CPlineBuf {
-  public:
+   public:
     bool isEmpty() const { return m_counts.empty(); }
     // Whether it took the polyline: a non-empty buffer refuses another normal, extrusion or marker.
-    bool append(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal,
-                const OdGeVector3d* extrusion, OdInt32 marker);
+    bool append(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal, const OdGeVector3d* extrusion,
+                OdInt32 marker);
     void clear();
     const std::vector<OdGePoint3d>& points() const { return m_points; }
     const std::vector<OdInt32>& counts() const { return m_counts; }
@@ -31,7 +30,7 @@ public:
     const OptionalVector& extrusion() const { return m_extrusion; }
     OdInt32 marker() const { return m_marker; }
 
-  private:
+   private:
     std::vector<OdGePoint3d> m_points;
     std::vector<OdInt32> m_counts;
     OptionalVector m_normal;
@@ -41,7 +40,7 @@ public:
 
   // Buffer of shells without attributes (face normals and per-vertex bytes allowed).
   class CShellBuf {
-  public:
+   public:
     bool isEmpty() const { return m_entries.empty(); }
     bool append(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize, const OdInt32* faceList,
                 const OdGiEdgeData* edges, const OdGiFaceData* faces, const OdGiVertexData* vertexData,
@@ -53,7 +52,7 @@ public:
     const std::vector<OdGeVector3d>& normals() const { return m_normals; }
     const std::vector<OdUInt8>& bytes() const { return m_bytes; }
 
-  private:
+   private:
     std::vector<OdGePoint3d> m_vertices;
     std::vector<OdInt32> m_faceLists;
     std::vector<RecShellArray::Entry> m_entries;
@@ -101,11 +100,10 @@ public:
                               const OdGeVector3d* extrusion) override;
   void receiveCircle(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
                      const OdGeVector3d* extrusion) override;
-  void receiveArcBy3Points(const OdGePoint3d& start, const OdGePoint3d& middle, const OdGePoint3d& end,
-                           OdInt32 arcKind, const OdGeVector3d* extrusion) override;
-  void receiveArc(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
-                  const OdGeVector3d& startVector, double sweepAngle, OdInt32 arcKind,
-                  const OdGeVector3d* extrusion) override;
+  void receiveArcBy3Points(const OdGePoint3d& start, const OdGePoint3d& middle, const OdGePoint3d& end, OdInt32 arcKind,
+                           const OdGeVector3d* extrusion) override;
+  void receiveArc(const OdGePoint3d& center, double radius, const OdGeVector3d& normal, const OdGeVector3d& startVector,
+                  double sweepAngle, OdInt32 arcKind, const OdGeVector3d* extrusion) override;
   void receiveEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPoints, OdInt32 arcKind,
                             const OdGeVector3d* extrusion) override;
   void receiveRasterImage(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
@@ -115,10 +113,10 @@ public:
                        const OdGiMetafile* metafile, bool firstFlag, bool secondFlag) override;
   void receiveInfiniteLineByDirection(const OdGePoint3d&, const OdGeVector3d&) override {}
   void receiveRayByDirection(const OdGePoint3d&, const OdGeVector3d&) override {}
-  void receiveFaceShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
-                        const OdInt32* faceList, const OdUInt8* pointKinds, const OdGiFaceData* faces) override;
+  void receiveFaceShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize, const OdInt32* faceList,
+                        const OdUInt8* pointKinds, const OdGiFaceData* faces) override;
 
-private:
+ private:
   enum FlushBits : OdUInt32 { kFlushTraits = 1, kFlushPolylines = 2, kFlushShells = 4, kFlushAll = 7 };
 
   void flush(OdUInt32 bits);

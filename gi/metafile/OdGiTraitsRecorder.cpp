@@ -29,12 +29,8 @@ void OdGiSubEntityTraitsForData::assignMapper(const OdGiMapper* mapper) {
 
 void RecTraitsSub::applyTo(OdGiSubEntityTraits& traits) const {
   switch (traitBit) {
-    case kGiRecColor:
-      traits.assignTrueColor(color);
-      break;
-    case kGiRecFillType:
-      traits.assignFillMode(static_cast<OdInt32>(word));
-      break;
+    case kGiRecColor: traits.assignTrueColor(color); break;
+    case kGiRecFillType: traits.assignFillMode(static_cast<OdInt32>(word)); break;
     case kGiRecLayer:
       traits.assignLayer(id);
       traits.assignTrueColor(color);
@@ -43,47 +39,20 @@ void RecTraitsSub::applyTo(OdGiSubEntityTraits& traits) const {
       traits.assignLinetype(id);
       traits.assignLinetypeScale(scale);
       break;
-    case kGiRecLineweight:
-      traits.assignLineWeight(static_cast<int>(word));
-      break;
-    case kGiRecPlotStyle:
-      traits.assignPlotStyle(word, id);
-      break;
-    case kGiRecMaterial:
-      traits.assignMaterial(id);
-      break;
-    case kGiRecMapper:
-      traits.assignMapper(mapper.data());
-      break;
-    case kGiRecVisualStyle:
-      traits.assignVisualStyle(id);
-      break;
-    case kGiRecTransparency:
-      traits.assignTransparency(word);
-      break;
-    case kGiRecDrawFlags:
-      traits.assignDrawFlags(word);
-      break;
-    case kGiRecSelectionGeometry:
-      traits.assignSelectionOnly(flag);
-      break;
-    case kGiRecShadowFlags:
-      traits.assignShadowMode(word);
-      break;
-    case kGiRecSectionable:
-      traits.assignSectionable(flag);
-      break;
-    case kGiRecSelectionFlags:
-      traits.assignSelectionFlags(static_cast<OdUInt8>(word));
-      break;
-    case kGiRecFillPlane:
-      traits.assignFillPlane(flag ? &vector : nullptr);
-      break;
-    case kGiRecSecondaryColor:
-      traits.assignSecondaryColor(color);
-      break;
-    default:
-      break;
+    case kGiRecLineweight: traits.assignLineWeight(static_cast<int>(word)); break;
+    case kGiRecPlotStyle: traits.assignPlotStyle(word, id); break;
+    case kGiRecMaterial: traits.assignMaterial(id); break;
+    case kGiRecMapper: traits.assignMapper(mapper.data()); break;
+    case kGiRecVisualStyle: traits.assignVisualStyle(id); break;
+    case kGiRecTransparency: traits.assignTransparency(word); break;
+    case kGiRecDrawFlags: traits.assignDrawFlags(word); break;
+    case kGiRecSelectionGeometry: traits.assignSelectionOnly(flag); break;
+    case kGiRecShadowFlags: traits.assignShadowMode(word); break;
+    case kGiRecSectionable: traits.assignSectionable(flag); break;
+    case kGiRecSelectionFlags: traits.assignSelectionFlags(static_cast<OdUInt8>(word)); break;
+    case kGiRecFillPlane: traits.assignFillPlane(flag ? &vector : nullptr); break;
+    case kGiRecSecondaryColor: traits.assignSecondaryColor(color); break;
+    default: break;
   }
 }
 
@@ -204,12 +173,8 @@ RecTraitsSub* OdGiTraitsRecorder::appendTrait(OdGiMetafiler& metafiler, OdUInt32
     record->notifies = notifies && !m_byBlock;
     record->byBlock = m_byBlock;
     switch (bit) {
-      case kGiRecColor:
-        record->color = t.color;
-        break;
-      case kGiRecFillType:
-        record->word = static_cast<OdUInt32>(t.fillType);
-        break;
+      case kGiRecColor: record->color = t.color; break;
+      case kGiRecFillType: record->word = static_cast<OdUInt32>(t.fillType); break;
       case kGiRecLayer:
         record->id = t.layer;
         record->color = t.color;
@@ -218,42 +183,23 @@ RecTraitsSub* OdGiTraitsRecorder::appendTrait(OdGiMetafiler& metafiler, OdUInt32
         record->id = t.linetype;
         record->scale = t.linetypeScale;
         break;
-      case kGiRecLineweight:
-        record->word = static_cast<OdUInt32>(t.lineweight);
-        break;
+      case kGiRecLineweight: record->word = static_cast<OdUInt32>(t.lineweight); break;
       case kGiRecPlotStyle:
         record->word = t.plotStyleKind;
         record->id = t.plotStyleId;
         break;
-      case kGiRecMaterial:
-        record->id = t.material;
-        break;
+      case kGiRecMaterial: record->id = t.material; break;
       case kGiRecMapper:
         if (t.mapperPresent & 0xFF) record->mapper.assign(&t.mapper, 1);
         break;
-      case kGiRecVisualStyle:
-        record->id = t.visualStyle;
-        break;
-      case kGiRecTransparency:
-        record->word = t.transparency;
-        break;
-      case kGiRecDrawFlags:
-        record->word = t.drawFlags;
-        break;
-      case kGiRecSelectionGeometry:
-        record->flag = (t.selectionWord & 0x100) != 0;
-        break;
-      case kGiRecShadowFlags:
-        record->word = t.shadowFlags;
-        break;
-      case kGiRecSectionable:
-        record->flag = (t.selectionWord & 0x200) != 0;
-        break;
-      case kGiRecSelectionFlags:
-        record->word = t.selectionWord & 0xFF;
-        break;
-      default:
-        break;
+      case kGiRecVisualStyle: record->id = t.visualStyle; break;
+      case kGiRecTransparency: record->word = t.transparency; break;
+      case kGiRecDrawFlags: record->word = t.drawFlags; break;
+      case kGiRecSelectionGeometry: record->flag = (t.selectionWord & 0x100) != 0; break;
+      case kGiRecShadowFlags: record->word = t.shadowFlags; break;
+      case kGiRecSectionable: record->flag = (t.selectionWord & 0x200) != 0; break;
+      case kGiRecSelectionFlags: record->word = t.selectionWord & 0xFF; break;
+      default: break;
     }
   } catch (...) {
     delete record;
@@ -310,16 +256,30 @@ bool OdGiTraitsRecorder::record(OdGiMetafiler& metafiler, const OdGiEffectiveTra
         switch (bit) {
           case kGiRecColor: s.color = t.color; break;
           case kGiRecFillType: s.fillType = t.fillType; break;
-          case kGiRecLayer: s.layer = t.layer; s.color = t.color; break;
-          case kGiRecLinetype: s.linetype = t.linetype; s.linetypeScale = t.linetypeScale; break;
+          case kGiRecLayer:
+            s.layer = t.layer;
+            s.color = t.color;
+            break;
+          case kGiRecLinetype:
+            s.linetype = t.linetype;
+            s.linetypeScale = t.linetypeScale;
+            break;
           case kGiRecLineweight: s.lineweight = t.lineweight; break;
-          case kGiRecPlotStyle: s.plotStyleKind = t.plotStyleKind; s.plotStyleId = t.plotStyleId; break;
+          case kGiRecPlotStyle:
+            s.plotStyleKind = t.plotStyleKind;
+            s.plotStyleId = t.plotStyleId;
+            break;
           case kGiRecMaterial: s.material = t.material; break;
-          case kGiRecMapper: s.mapperPresent = t.mapperPresent; s.mapper = t.mapper; break;
+          case kGiRecMapper:
+            s.mapperPresent = t.mapperPresent;
+            s.mapper = t.mapper;
+            break;
           case kGiRecVisualStyle: s.visualStyle = t.visualStyle; break;
           case kGiRecTransparency: s.transparency = t.transparency; break;
           case kGiRecDrawFlags: s.drawFlags = t.drawFlags; break;
-          case kGiRecSelectionGeometry: s.selectionWord = (s.selectionWord & ~0x100u) | (t.selectionWord & 0x100u); break;
+          case kGiRecSelectionGeometry:
+            s.selectionWord = (s.selectionWord & ~0x100u) | (t.selectionWord & 0x100u);
+            break;
           case kGiRecShadowFlags: s.shadowFlags = t.shadowFlags; break;
           case kGiRecSectionable: s.selectionWord = (s.selectionWord & ~0x200u) | (t.selectionWord & 0x200u); break;
           case kGiRecSelectionFlags: s.selectionWord = (s.selectionWord & ~0xFFu) | (t.selectionWord & 0xFFu); break;

@@ -36,8 +36,9 @@ enum OdGiRecordedTraitBits : OdUInt32 {
 
 // A traits object over one traits record: its own, or one it is given.
 class OdGiSubEntityTraitsForData : public OdGiSubEntityTraits {
-public:
-  explicit OdGiSubEntityTraitsForData(OdGiEffectiveTraitsData* target = nullptr) : m_target(target ? target : &m_data) {}
+ public:
+  explicit OdGiSubEntityTraitsForData(OdGiEffectiveTraitsData* target = nullptr)
+      : m_target(target ? target : &m_data) {}
   OdGiSubEntityTraitsForData(const OdGiSubEntityTraitsForData&) = delete;
   OdGiSubEntityTraitsForData& operator=(const OdGiSubEntityTraitsForData&) = delete;
 
@@ -88,7 +89,7 @@ public:
   bool currentSectionable() const override { return (m_target->selectionWord & 0x200) != 0; }
   OdUInt8 currentSelectionFlags() const override { return OdUInt8(m_target->selectionWord & 0xFF); }
 
-private:
+ private:
   void setWordBit(OdUInt32 bit, bool on) {
     m_target->selectionWord = on ? (m_target->selectionWord | bit) : (m_target->selectionWord & ~bit);
   }
@@ -100,15 +101,15 @@ private:
 // One changed trait. A TM record is the last of its group: it sends the traits notice after its
 // trait (the by-block instantiation never notifies).
 class RecTraitsSub : public CBaseRecord {
-public:
+ public:
   OdUInt32 traitBit = 0;
   bool notifies = false;
   bool byBlock = false;
   OdCmRawColor color;  // colour, layer colour, secondary colour
-  OdUInt32 word = 0;   // fill type, lineweight, plot style kind, transparency, draw/shadow/selection flags
+  OdUInt32 word = 0;  // fill type, lineweight, plot style kind, transparency, draw/shadow/selection flags
   OdDbIdStub* id = nullptr;  // layer, linetype, plot style, material or visual style
   double scale = 1.0;  // linetype scale
-  bool flag = false;   // selection geometry, sectionable, fill plane present, mapper present
+  bool flag = false;  // selection geometry, sectionable, fill plane present, mapper present
   OdGeVector3d vector;  // fill-plane normal
   MetafileArray<OdGiMapper> mapper;
 
@@ -118,7 +119,7 @@ public:
 
 // Every trait, set in order on the replaying traits; then one notice.
 class RecTraits : public CBaseRecord {
-public:
+ public:
   OdGiEffectiveTraitsData traits;
   void replay(OdGiConveyorGeometry& geometry, OdGiConveyorContext* context) const override;
 };
@@ -126,14 +127,14 @@ public:
 // The by-block traits: copied into the recorder's stored traits, which the replaying vectorizer's
 // by-block reference then names. The recorder must outlive every replay of the record.
 class RecByLayerTraits : public CBaseRecord {
-public:
+ public:
   OdGiEffectiveTraitsData* target = nullptr;
   OdGiEffectiveTraitsData traits;
   void replay(OdGiConveyorGeometry& geometry, OdGiConveyorContext* context) const override;
 };
 
 class OdGiTraitsRecorder : public OdRxObject {
-public:
+ public:
   bool isEnabled() const { return m_enabled; }
   void setEnabled(bool on) { m_enabled = on; }
   bool hasRecorded() const { return m_recorded; }
@@ -152,10 +153,10 @@ public:
   // recorded.
   bool record(OdGiMetafiler& metafiler, const OdGiEffectiveTraitsData& traits, const OdGiSubEntityTraits* object);
 
-protected:
+ protected:
   explicit OdGiTraitsRecorder(bool byBlock) : m_byBlock(byBlock) {}
 
-private:
+ private:
   RecTraitsSub* appendTrait(OdGiMetafiler& metafiler, OdUInt32 bit, bool notifies,
                             const OdGiEffectiveTraitsData& traits);
   void appendSecondaryColor(OdGiMetafiler& metafiler);
@@ -174,11 +175,11 @@ private:
 };
 
 class OdGiTraitsRecorderForSubEntityTraits : public OdGiTraitsRecorder {
-public:
+ public:
   OdGiTraitsRecorderForSubEntityTraits() : OdGiTraitsRecorder(false) {}
 };
 
 class OdGiTraitsRecorderForByBlockTraits : public OdGiTraitsRecorder {
-public:
+ public:
   OdGiTraitsRecorderForByBlockTraits() : OdGiTraitsRecorder(true) {}
 };

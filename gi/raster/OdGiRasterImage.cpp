@@ -86,7 +86,8 @@ OdUInt32 OdGiRasterImageDesc::paletteColor(int index) const {
     const OdUInt32 mask = bits >= 32 ? 0xFFFFFFFFu : ((1u << bits) - 1);
     return (word >> shift) & mask & 0xFF;
   };
-  return (channel(m_layout.alphaShift, m_layout.alphaBits) << 24) | (channel(m_layout.blueShift, m_layout.blueBits) << 16) |
+  return (channel(m_layout.alphaShift, m_layout.alphaBits) << 24) |
+         (channel(m_layout.blueShift, m_layout.blueBits) << 16) |
          (channel(m_layout.greenShift, m_layout.greenBits) << 8) | channel(m_layout.redShift, m_layout.redBits);
 }
 

@@ -14,7 +14,7 @@ struct OdGiPixelLayout {
 };
 
 class OdGiRasterImage : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiRasterImage);
 
   // Virtual operations in their fixed order. Images that hold no pixels keep the least bodies.

@@ -5,7 +5,7 @@
 #include "gi/raster/OdGiRasterImageParam.h"
 
 class OdGiRasterImageDesc : public OdGiRasterImageParam {
-public:
+ public:
   static OdSmartPtr<OdGiRasterImageDesc> createObject();
   static OdSmartPtr<OdGiRasterImageDesc> createObject(OdUInt32 width, OdUInt32 height, OdUInt32 resolutionUnit,
                                                       double xResolution, double yResolution);

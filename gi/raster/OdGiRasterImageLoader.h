@@ -8,7 +8,7 @@
 class OdGiContext;
 
 class OdGiRasterImageLoaderPE : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiRasterImageLoaderPE);
 
   virtual OdGiRasterImagePtr loadImage(const OdString& fileName, OdRxObject* database, OdUInt32 searchHint) = 0;
@@ -17,7 +17,7 @@ public:
 using OdGiRasterImageLoaderPEPtr = OdSmartPtr<OdGiRasterImageLoaderPE>;
 
 class OdGiRasterImageLoader : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiRasterImageLoader);
 
   // Null when nothing could load the file.

@@ -4,7 +4,7 @@
 #include "gi/raster/OdGiRasterImage.h"
 
 class OdGiRasterImageParam : public OdGiRasterImage {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiRasterImageParam);
 
   enum : OdUInt32 { kParameterA = 1, kParameterB = 2 };

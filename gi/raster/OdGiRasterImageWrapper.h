@@ -8,7 +8,7 @@
 // Forwards every query to the wrapped image.
 template <class TBase>
 class OdGiRasterImageForwarder : public TBase {
-public:
+ public:
   OdUInt32 widthInPixels() const override { return m_image->widthInPixels(); }
   OdUInt32 heightInPixels() const override { return m_image->heightInPixels(); }
   OdUInt32 resolutionPerUnit(double& xResolution, double& yResolution) const override {
@@ -41,7 +41,7 @@ public:
     if (OdGiRasterImageParam* param = paramFace()) param->setParameterB(value);
   }
 
-protected:
+ protected:
   // The wrapped image's parameter face, or null.
   OdGiRasterImageParam* paramFace() const {
     OdSmartPtr<OdGiRasterImageParam> param = OdSmartPtr<OdGiRasterImageParam>::cast(m_image.get());
@@ -55,20 +55,20 @@ protected:
 };
 
 class OdGiRasterImageWrapper : public OdGiRasterImageForwarder<OdGiRasterImageParam> {
-public:
+ public:
   static OdSmartPtr<OdGiRasterImageWrapper> createObject(OdGiRasterImage* image);
   OdRxObjectPtr cloneObject() const override;
   const OdGiRasterImage* wrappedImage() const { return m_image.get(); }
 };
 
 class OdGiRasterImageWrapperItl : public OdGiRasterImageForwarder<OdGiRasterImageParam> {
-public:
+ public:
   virtual void assignWrappedImage(OdGiRasterImage* image) { m_image = image; }
   virtual OdGiRasterImage* wrappedImage() const { return m_image.get(); }
 };
 
 class OdGiRasterImageCropWrapper : public OdGiRasterImageWrapperItl {
-public:
+ public:
   // The rectangle in the wrapped image's pixels, rows from the top.
   static OdSmartPtr<OdGiRasterImageCropWrapper> createObject(const OdGiRasterImage* image, OdUInt32 x, OdUInt32 y,
                                                              OdUInt32 width, OdUInt32 height);
@@ -83,24 +83,24 @@ public:
   OdUInt32 x() const { return m_x; }
   OdUInt32 y() const { return m_y; }
 
-private:
+ private:
   OdUInt32 m_x = 0, m_y = 0, m_width = 0, m_height = 0;
 };
 
 class OdGiRasterImageSourceWrapper : public OdGiRasterImageWrapperItl {
-public:
+ public:
   static OdSmartPtr<OdGiRasterImageSourceWrapper> createObject(OdGiRasterImage* image, OdInt32 code);
   OdInt32 parameterA() const override { return m_code; }
   OdUInt32 supportedParameters() const override;
   void setParameterA(OdInt32 value) override { m_code = value; }
   OdRxObjectPtr cloneObject() const override;
 
-private:
+ private:
   OdInt32 m_code = -1;
 };
 
 class OdGiBitonalRasterTransformer : public OdGiRasterImageForwarder<OdGiRasterImageParam> {
-public:
+ public:
   static OdSmartPtr<OdGiBitonalRasterTransformer> createObject();
   // Wraps a two-colour image: its darker entry shows the first colour, the lighter the second
   // (0x00BBGGRR); transparent makes the lighter entry transparent. OdError 4 for an image that
@@ -115,7 +115,7 @@ public:
   void pixelLayout(OdGiPixelLayout& layout) const override;
   OdRxObjectPtr cloneObject() const override;
 
-private:
+ private:
   OdUInt8 m_entries[2][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
   int m_transparent = -1;
 };

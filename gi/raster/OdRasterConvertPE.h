@@ -7,7 +7,7 @@
 class OdGiRasterImageDesc;
 
 class OdRasterConvertPE : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdRasterConvertPE);
 
   // The image converted to the size and layout of the target; flags and colour are the module's.

@@ -8,14 +8,13 @@
 #include "runtime/services/OdRxRasterServices.h"
 
 class OdRasterProcessingServices : public OdRxModule {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdRasterProcessingServices);
 };
 
 ODRX_DEFINE_RTTI_INLINE(OdRasterProcessingServices, OdRxModule, OD_T("OdRasterProcessingServices"))
 
 using OdRasterProcessingServicesPtr = OdSmartPtr<OdRasterProcessingServices>;
-
 
 // Whether the raster services (when present) list the type id.
 bool isRasterImageTypeSupported(OdUInt32 typeId);

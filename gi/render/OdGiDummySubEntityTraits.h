@@ -8,7 +8,7 @@
 
 template <class Base>
 class OdGiDummySubEntityTraits : public Base {
-public:
+ public:
   OdUInt16 currentColorIndex() const override { return 0; }
   OdCmRawColor currentTrueColor() const override { return OdCmRawColor(OdUInt32(0xC2) << 24); }
   OdDbIdStub* currentLayer() const override { return nullptr; }

@@ -39,9 +39,9 @@ bool odGiValidConeAngles(double hotspot, double falloff) {
 
 namespace {
 constexpr OdRxRegistrationPair kLightTraits[] = {
-    ODRX_CLASS_REGISTRATION(OdGiPointLightTraitsImpl),  ODRX_CLASS_REGISTRATION(OdGiSpotLightTraitsImpl),
+    ODRX_CLASS_REGISTRATION(OdGiPointLightTraitsImpl),   ODRX_CLASS_REGISTRATION(OdGiSpotLightTraitsImpl),
     ODRX_CLASS_REGISTRATION(OdGiDistantLightTraitsImpl), ODRX_CLASS_REGISTRATION(OdGiPointLightTraits2Impl),
-    ODRX_CLASS_REGISTRATION(OdGiSpotLightTraits2Impl),  ODRX_CLASS_REGISTRATION(OdGiDistantLightTraits2Impl),
+    ODRX_CLASS_REGISTRATION(OdGiSpotLightTraits2Impl),   ODRX_CLASS_REGISTRATION(OdGiDistantLightTraits2Impl),
     ODRX_CLASS_REGISTRATION(OdGiWebLightTraitsImpl),
 };
 }  // namespace

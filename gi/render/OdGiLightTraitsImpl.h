@@ -10,7 +10,7 @@
 // The accessors every light has, over its record.
 template <class TInterface, class TData>
 class OdGiLightTraitsImpl : public TInterface {
-public:
+ public:
   void setOn(bool on) override { m_data.on = on; }
   bool isOn() const override { return m_data.on; }
   void setIntensity(double v) override { m_data.intensity = v; }
@@ -27,14 +27,14 @@ public:
   const TData& lightData() const { return m_data; }
   void setLightData(const TData& data) { m_data = data; }
 
-protected:
+ protected:
   TData m_data;
 };
 
 // The second-edition rows, shared by the kinds that have them.
 template <class TInterface, class TData>
 class OdGiLightTraits2Impl : public OdGiLightTraitsImpl<TInterface, TData> {
-public:
+ public:
   void setStrength(double v) override { this->m_data.strength = v; }
   double strength() const override { return this->m_data.strength; }
   void setTint(const OdGiLightTriple& t) override { this->m_data.tint = t; }
@@ -45,7 +45,7 @@ public:
 
 template <class TInterface, class TData, class TBase>
 class OdGiPointLightTraitsBaseImpl : public TBase {
-public:
+ public:
   void setPosition(const OdGePoint3d& p) override { this->m_data.position = p; }
   OdGePoint3d position() const override { return this->m_data.position; }
   OdGiLightAttenuation attenuation() const override { return this->m_data.attenuation; }
@@ -55,7 +55,7 @@ public:
 template <class TInterface, class TData>
 class OdGiPointLightTraits2BaseImpl
     : public OdGiPointLightTraitsBaseImpl<TInterface, TData, OdGiLightTraits2Impl<TInterface, TData>> {
-public:
+ public:
   void setFlag(bool on) override { this->m_data.flag = on; }
   bool flag() const override { return this->m_data.flag; }
   void setSecondPoint(const OdGePoint3d& p) override { this->m_data.secondPoint = p; }
@@ -64,7 +64,7 @@ public:
 
 template <class TBase>
 class OdGiSpotLightTraitsBaseImpl : public TBase {
-public:
+ public:
   void setPosition(const OdGePoint3d& p) override { this->m_data.position = p; }
   OdGePoint3d position() const override { return this->m_data.position; }
   void setTargetLocation(const OdGePoint3d& p) override { this->m_data.target = p; }
@@ -89,7 +89,7 @@ bool OdGiSpotLightTraitsBaseImpl<TBase>::setHotspotAndFalloff(double hotspot, do
 
 template <class TBase>
 class OdGiDistantLightTraitsBaseImpl : public TBase {
-public:
+ public:
   void setLightDirection(const OdGeVector3d& d) override { this->m_data.direction = d; }
   OdGeVector3d lightDirection() const override { return this->m_data.direction; }
   void setFlag(bool on) override { this->m_data.flag = on; }
@@ -110,31 +110,31 @@ using Distant2Base =
 }  // namespace odgilight
 
 class OdGiPointLightTraitsImpl : public odgilight::PointBase {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiPointLightTraitsImpl);
 };
 class OdGiPointLightTraits2Impl : public odgilight::Point2Base {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiPointLightTraits2Impl);
 };
 class OdGiSpotLightTraitsImpl : public odgilight::SpotBase {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiSpotLightTraitsImpl);
 };
 class OdGiSpotLightTraits2Impl : public odgilight::Spot2Base {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiSpotLightTraits2Impl);
 };
 class OdGiDistantLightTraitsImpl : public odgilight::DistantBase {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiDistantLightTraitsImpl);
 };
 class OdGiDistantLightTraits2Impl : public odgilight::Distant2Base {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiDistantLightTraits2Impl);
 };
 class OdGiWebLightTraitsImpl : public odgilight::WebBase {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiWebLightTraitsImpl);
   void setWebFile(const OdString& f) override { m_data.webFile = f; }
   OdString webFile() const override { return m_data.webFile; }

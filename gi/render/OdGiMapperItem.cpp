@@ -126,7 +126,7 @@ OdGeFlatPoint project(OdInt32 projection, const OdGePoint3d& p, const OdGeVector
 // list of counts and indices; a negative count is a hole of that many, a face of its own).
 
 class Walker {
-public:
+ public:
   enum Kind { kSimple, kPoly, kTri, kShell };
 
   Walker(Kind kind, OdInt32 count, const OdGePoint3d* vertices, OdGeFlatPoint* outputs, const OdInt32* list)
@@ -178,7 +178,7 @@ public:
     return n;
   }
 
-private:
+ private:
   // Positions m_pos on the first index of the face whose count is at `at`.
   void startFace(OdInt32 at) {
     while (at < m_count) {
@@ -231,10 +231,9 @@ OdGeVector3d polygonNormal(Walker& w) {
 // Entry
 
 class OdGiMapperItemEntryImpl : public OdGiMapperItemEntry {
-public:
+ public:
   void copyContentsFrom(const OdRxObject* source) override {
-    const OdGiMapperItemEntryImpl* from =
-        sameClass<OdGiMapperItemEntryImpl>(source, this);
+    const OdGiMapperItemEntryImpl* from = sameClass<OdGiMapperItemEntryImpl>(source, this);
     if (!from) throw OdError(eNotApplicable);
     m_settings = from->m_settings;
     m_object = from->m_object, m_vertex = from->m_vertex, m_fit = from->m_fit, m_output = from->m_output;
@@ -364,7 +363,7 @@ public:
     setObjectTransform(OdGeMatrix3d::makeTranslationMatrix(OdGePoint3d(0, 0, 0) - lo));
   }
 
-private:
+ private:
   void refreshInput() {
     m_input = m_object * m_vertex.inverse();
     m_inputValid = true;
@@ -418,9 +417,8 @@ void OdGiMapperItemEntryImpl::mapWithSeam(Walker& w, OdInt32 projection) {
   }
 }
 
-void OdGiMapperItemEntryImpl::pass(Walker& w, const ProjectionTraits& t, OdInt32 projection,
-                                   const OdGeVector3d* normal, const OdGeVector3d* faceNormal,
-                                   const OdGeVector3d* vertexNormals) {
+void OdGiMapperItemEntryImpl::pass(Walker& w, const ProjectionTraits& t, OdInt32 projection, const OdGeVector3d* normal,
+                                   const OdGeVector3d* faceNormal, const OdGeVector3d* vertexNormals) {
   OdGeVector3d computed;
   if (t.needsNormal) {
     const OdGeVector3d* single = normal ? normal : faceNormal;
@@ -466,9 +464,9 @@ void OdGiMapperItemEntryImpl::mapPrimitive(OdInt32 vertexCount, const OdGePoint3
   const ProjectionTraits t = traitsOf(projection);
 
   if (!t.faceByFace || kind == kVertexList || (kind == kShell && !list)) {
-    Walker w = kind == kShell && list    ? Walker(Walker::kShell, listLength, vertices, outputs, list)
-               : list                    ? Walker(Walker::kPoly, listLength, vertices, outputs, list)
-                                         : Walker(Walker::kSimple, vertexCount, vertices, outputs, nullptr);
+    Walker w = kind == kShell && list ? Walker(Walker::kShell, listLength, vertices, outputs, list)
+               : list                 ? Walker(Walker::kPoly, listLength, vertices, outputs, list)
+                                      : Walker(Walker::kSimple, vertexCount, vertices, outputs, nullptr);
     pass(w, t, projection, normal, faceNormals, vertexNormals);
     return;
   }
@@ -532,7 +530,7 @@ void setChannel(OdGiMapperItemEntryPtr& entry, OdUInt32 bit, const OdGiMapperSet
 }
 
 class OdGiMapperItemImpl : public OdGiMapperItem {
-public:
+ public:
   void copyContentsFrom(const OdRxObject* source) override {
     const auto* from = sameClass<OdGiMapperItemImpl>(source, this);
     if (!from) throw OdError(eNotApplicable);
@@ -606,7 +604,7 @@ public:
     if (m_entry.get() && (!onlyWhenAccepted || m_entry->acceptsObjectExtents())) m_entry->setObjectTransform(m);
   }
 
-private:
+ private:
   OdGiMapperItemEntryPtr m_entry;
   bool m_hasEntity = false;
   OdGiMapperSettings m_entity;
@@ -619,7 +617,7 @@ constexpr OdUInt32 kChannelBits[OdGiMapperRenderItem::kChannelCount] = {
     OdGiMaterialTraitsData::kBump,     OdGiMaterialTraitsData::kRefraction, OdGiMaterialTraitsData::kNormalMap};
 
 class OdGiMapperRenderItemImpl : public OdGiMapperRenderItem {
-public:
+ public:
   OdGiMapperRenderItemImpl() {
     if (!OdGiMapperItem::desc()) throw OdError(eNotInitializedYet);
     m_diffuse = OdGiMapperItemPtr(OdGiMapperItem::desc()->createInstance());
@@ -732,7 +730,7 @@ public:
       if (e.get() && (!onlyAccepted || e->acceptsObjectExtents())) e->setObjectTransform(m);
   }
 
-private:
+ private:
   OdGiMapperItemPtr m_diffuse;
   OdGiMapperItemEntryPtr m_channels[kChannelCount];
 };

@@ -11,7 +11,7 @@
 #include "runtime/rx/OdRxClass.h"
 
 class OdGiMapperItemEntry : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiMapperItemEntry);
 
   // Primitive kinds of mapPrimitive.
@@ -57,7 +57,7 @@ public:
 using OdGiMapperItemEntryPtr = OdSmartPtr<OdGiMapperItemEntry>;
 
 class OdGiMapperItem : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiMapperItem);
 
   // Null entity settings or model matrix stand for the forms without them.
@@ -88,7 +88,7 @@ public:
 using OdGiMapperItemPtr = OdSmartPtr<OdGiMapperItem>;
 
 class OdGiMapperRenderItem : public OdGiMapperItem {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiMapperRenderItem);
 
   // The further channels, in this order.

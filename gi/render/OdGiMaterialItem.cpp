@@ -11,7 +11,7 @@ OdGiMaterialTextureEntryPtr newEntry() {
 }
 
 class OdGiMaterialItemImpl : public OdGiMaterialItem {
-public:
+ public:
   OdGiMaterialTextureEntryPtr diffuseTextureEntry() const override { return m_entry; }
   OdGiMaterialTextureEntryPtr createDiffuseTextureEntry() override {
     m_entry = nullptr;
@@ -26,14 +26,14 @@ public:
   void setMaterialKey(OdInt32 key) override { m_key = key; }
   bool isOtherMaterial(OdInt32 key) const override { return key != m_key; }
 
-private:
+ private:
   OdGiMaterialTextureEntryPtr m_entry;
   OdRxObjectPtr m_attached;
   OdInt32 m_key = 0;
 };
 
 class OdGiMaterialRenderItemImpl : public OdGiMaterialRenderItem {
-public:
+ public:
   OdGiMaterialRenderItemImpl() {
     if (!OdGiMaterialItem::desc()) throw OdError(eNotInitializedYet);
     m_diffuse = OdGiMaterialItemPtr(OdGiMaterialItem::desc()->createInstance());
@@ -57,7 +57,7 @@ public:
   void releaseTextureEntry(Channel c) override { m_entries[index(c)] = nullptr; }
   bool hasTextureEntry(Channel c) const override { return m_entries[index(c)].get() != nullptr; }
 
-private:
+ private:
   static int index(Channel c) {
     if (c < 0 || c >= kChannelCount) throw OdError_InvalidIndex();
     return c;

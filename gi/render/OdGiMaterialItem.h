@@ -6,7 +6,7 @@
 #include "gi/render/OdGiMaterialTextureEntry.h"
 
 class OdGiMaterialItem : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiMaterialItem);
 
   virtual OdGiMaterialTextureEntryPtr diffuseTextureEntry() const = 0;
@@ -23,7 +23,7 @@ public:
 using OdGiMaterialItemPtr = OdSmartPtr<OdGiMaterialItem>;
 
 class OdGiMaterialRenderItem : public OdGiMaterialItem {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiMaterialRenderItem);
 
   enum Channel { kSpecular = 0, kReflection, kOpacity, kBump, kRefraction, kNormalMap, kChannelCount };
@@ -34,11 +34,13 @@ public:
   virtual bool hasTextureEntry(Channel channel) const = 0;
 
   // The named operations of each channel.
+// clang-format off
 #define OD_GI_MATERIAL_CHANNEL_OPERATIONS(NAME, LOWER)                                                    \
   OdGiMaterialTextureEntryPtr LOWER##TextureEntry() const { return textureEntry(k##NAME); }               \
   OdGiMaterialTextureEntryPtr create##NAME##TextureEntry() { return createTextureEntry(k##NAME); }        \
   void release##NAME##TextureEntry() { releaseTextureEntry(k##NAME); }                                    \
   bool has##NAME##TextureEntry() const { return hasTextureEntry(k##NAME); }
+  // clang-format on
   OD_GI_MATERIAL_CHANNEL_OPERATIONS(Specular, specular)
   OD_GI_MATERIAL_CHANNEL_OPERATIONS(Reflection, reflection)
   OD_GI_MATERIAL_CHANNEL_OPERATIONS(Opacity, opacity)

@@ -6,7 +6,7 @@
 #include "runtime/rx/OdRxClass.h"
 
 class OdGiMaterialTextureData : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiMaterialTextureData);
   // OdError 5 for an image above the texture size limit or without pixels for its size.
   virtual void setTextureData(const OdGiTextureDeviceData& deviceData, const OdGiTextureImage& image) = 0;
@@ -17,13 +17,13 @@ public:
 using OdGiMaterialTextureDataPtr = OdSmartPtr<OdGiMaterialTextureData>;
 
 class OdGiDefaultMaterialTextureDataImpl : public OdGiMaterialTextureData {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiDefaultMaterialTextureDataImpl);
   void setTextureData(const OdGiTextureDeviceData& deviceData, const OdGiTextureImage& image) override;
   void textureData(OdArray<OdUInt32>& pixels, OdUInt32& width, OdUInt32& height) const override;
   bool hasPixels() const override { return !m_pixels.isEmpty(); }
 
-private:
+ private:
   OdArray<OdUInt32> m_pixels;
   OdUInt32 m_width = 0;
 };

@@ -7,7 +7,7 @@
 
 // A device may attach this to the entry class to adjust names and hear of results.
 class OdGiMaterialTextureLoadPE : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiMaterialTextureLoadPE);
   virtual void beforeTextureLoad(OdString& fileName, OdRxObject* database) = 0;
   virtual void afterTextureLoad(const OdString& fileName, OdRxObject* database) = 0;
@@ -15,12 +15,12 @@ public:
 };
 
 class OdGiMaterialTextureLoaderExt : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiMaterialTextureLoaderExt);
 };
 
 class OdGiMaterialTextureEntry : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiMaterialTextureEntry);
 
   virtual OdGiMaterialTextureDataPtr textureDataObject() const = 0;

@@ -18,7 +18,7 @@ struct OdGiTextureLoadParams {
 
 // The device's loader.
 class OdGiTextureDataLoader : public OdRxObject {
-public:
+ public:
   virtual bool acceptsTexture(const OdGiMaterialTexture* texture) = 0;
   virtual OdGiMaterialTextureDataPtr loadTextureData(const OdGiTextureLoadParams& params,
                                                      const OdGiMaterialTexture* texture) = 0;
@@ -27,7 +27,7 @@ public:
 using OdGiTextureDataLoaderPtr = OdSmartPtr<OdGiTextureDataLoader>;
 
 class OdGiMaterialTextureManager : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiMaterialTextureManager);
 
   virtual void setCacheMode(OdInt32 mode) = 0;

@@ -37,7 +37,7 @@ bool isFileTexture(const OdGiMaterialTexture* t) {
 }
 
 class OdGiMaterialTextureManagerImpl : public OdGiMaterialTextureManager {
-public:
+ public:
   void setCacheMode(OdInt32 mode) override { m_mode = mode; }
   OdInt32 cacheMode() const override { return m_mode; }
   void setDataLoader(OdGiTextureDataLoader* loader) override { m_loader = loader; }
@@ -78,7 +78,8 @@ public:
     if (map.source != OdGiMaterialMapData::kFile && map.source != OdGiMaterialMapData::kProcedural)
       return OdGiMaterialTextureDataPtr();
     if (map.texture.get()) return loadByTexture(params, map.texture.get());
-    if (map.source == OdGiMaterialMapData::kFile && !map.fileName.isEmpty()) return loadByFileName(params, map.fileName);
+    if (map.source == OdGiMaterialMapData::kFile && !map.fileName.isEmpty())
+      return loadByFileName(params, map.fileName);
     return OdGiMaterialTextureDataPtr();
   }
 
@@ -118,7 +119,7 @@ public:
   }
   void clearCache() override { m_cache.clear(); }
 
-private:
+ private:
   struct Pair {
     OdGiMaterialTexturePtr key;
     OdGiMaterialTextureDataPtr data;
@@ -134,8 +135,8 @@ private:
 // Entry
 
 constexpr OdUInt8 kDither[8][8] = {
-    {2, 51, 14, 64, 5, 54, 17, 67},  {76, 27, 89, 39, 79, 30, 92, 42}, {20, 70, 8, 58, 23, 73, 11, 61},
-    {95, 45, 82, 33, 98, 48, 86, 36}, {6, 56, 19, 68, 3, 53, 16, 65},  {81, 31, 93, 44, 78, 28, 90, 40},
+    {2, 51, 14, 64, 5, 54, 17, 67},   {76, 27, 89, 39, 79, 30, 92, 42}, {20, 70, 8, 58, 23, 73, 11, 61},
+    {95, 45, 82, 33, 98, 48, 86, 36}, {6, 56, 19, 68, 3, 53, 16, 65},   {81, 31, 93, 44, 78, 28, 90, 40},
     {25, 75, 13, 62, 22, 72, 9, 59},  {99, 50, 87, 37, 96, 47, 84, 34},
 };
 
@@ -150,7 +151,7 @@ OdUInt32 proceduralColor(const OdCmRawColor& c, bool second) {
 }
 
 class OdGiMaterialTextureEntryImpl : public OdGiMaterialTextureEntry {
-public:
+ public:
   OdGiMaterialTextureDataPtr textureDataObject() const override { return m_data; }
   bool isTextureLoaded() const override { return m_data.get() && m_data->hasPixels(); }
   OdInt32 textureWidth() const override { return m_width; }
@@ -186,8 +187,9 @@ public:
       }
     }
     if (!makeData(dataClass)) return false;
-    OdRxObjectPtr pe = OdGiMaterialTextureLoadPE::desc() ? OdRxObjectPtr(queryInterface(OdGiMaterialTextureLoadPE::desc()), kOdAdopt)
-                                                         : OdRxObjectPtr();
+    OdRxObjectPtr pe = OdGiMaterialTextureLoadPE::desc()
+                           ? OdRxObjectPtr(queryInterface(OdGiMaterialTextureLoadPE::desc()), kOdAdopt)
+                           : OdRxObjectPtr();
     auto* ext = static_cast<OdGiMaterialTextureLoadPE*>(pe.get());
     OdRxObject* database = context ? context->drawingDatabase() : nullptr;
     OdString name = fileName;
@@ -221,7 +223,7 @@ public:
     return false;
   }
 
-private:
+ private:
   OdGiTextureLoadParams params(const OdGiTextureDeviceData& device, const OdRxClass* dataClass, OdGiContext* context) {
     OdGiTextureLoadParams p;
     p.deviceData = device;
@@ -334,8 +336,7 @@ ODRX_DEFINE_MEMBERS(OdGiMaterialTextureManager, OdRxObject, OD_T("OdGiMaterialTe
                     (construct<OdGiMaterialTextureManagerImpl, OdGiMaterialTextureManager>), 0, 0, 0, OD_T(""),
                     OD_T(""), 0)
 ODRX_DEFINE_MEMBERS(OdGiMaterialTextureEntry, OdRxObject, OD_T("OdGiMaterialTextureEntry"),
-                    (construct<OdGiMaterialTextureEntryImpl, OdGiMaterialTextureEntry>), 0, 0, 0, OD_T(""), OD_T(""),
-                    0)
+                    (construct<OdGiMaterialTextureEntryImpl, OdGiMaterialTextureEntry>), 0, 0, 0, OD_T(""), OD_T(""), 0)
 
 void OdGiDefaultMaterialTextureDataImpl::setTextureData(const OdGiTextureDeviceData&, const OdGiTextureImage& image) {
   const OdUInt64 count = OdUInt64(image.width) * image.height;

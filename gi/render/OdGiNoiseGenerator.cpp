@@ -36,7 +36,7 @@ Lattice setup(double v) {
 }
 
 class OdGiNoiseGeneratorImpl : public OdGiNoiseGenerator {
-public:
+ public:
   void setSeed(OdUInt32 seed) override {
     std::srand(seed);
     build();
@@ -133,7 +133,7 @@ public:
     return value;
   }
 
-private:
+ private:
   void ensure() {
     if (m_needsSetup) build();
   }

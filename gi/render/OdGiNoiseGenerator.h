@@ -8,7 +8,7 @@
 #include "runtime/containers/OdSmartPtr.h"
 
 class OdGiNoiseGenerator : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiNoiseGenerator);
 
   virtual void setSeed(OdUInt32 seed) = 0;

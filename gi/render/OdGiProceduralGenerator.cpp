@@ -50,7 +50,7 @@ void fillImage(OdGiTextureImage& image, double scale, Color colorAt) {
 }
 
 class OdGiProceduralGeneratorImpl : public OdGiProceduralGenerator {
-public:
+ public:
   bool generateWithExtension(const OdGiProceduralTexture* texture, OdGiTextureImage& image, double scale) override {
     OdRxObjectPtr pe = OdGiProceduralGenerator::desc() && OdGiProceduralGeneratorPE::desc()
                            ? OdGiProceduralGenerator::desc()->extensionFor(OdGiProceduralGeneratorPE::desc())
@@ -98,7 +98,7 @@ public:
   void setColorRamp(const OdGiColorRamp& ramp) override { m_ramp = ramp; }
   const OdGiColorRamp& colorRamp() const override { return m_ramp; }
 
-private:
+ private:
   OdGiColorRamp m_ramp;
 };
 
@@ -155,8 +155,8 @@ void OdGiColorRamp::gradient(OdUInt32 a, OdUInt32 b, OdUInt32 first, OdUInt32 la
     return;
   }
   for (OdUInt32 i = first; i <= last; ++i)
-    colors[i] = odGiBlendColors(a, b, double(OdInt64(i) - OdInt64(first)) / double(OdInt64(last) - OdInt64(first)),
-                                curve);
+    colors[i] =
+        odGiBlendColors(a, b, double(OdInt64(i) - OdInt64(first)) / double(OdInt64(last) - OdInt64(first)), curve);
 }
 
 void OdGiColorRamp::threeStop(OdUInt32 a, OdUInt32 b, OdUInt32 c, OdUInt32 length, int curve) {

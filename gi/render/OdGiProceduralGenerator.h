@@ -19,7 +19,7 @@ struct OdGiColorRamp {
   void gradient(OdUInt32 a, OdUInt32 b, OdUInt32 first, OdUInt32 last, int curve);
   void threeStop(OdUInt32 a, OdUInt32 b, OdUInt32 c, OdUInt32 length, int curve);
 
-private:
+ private:
   OdUInt32 normalised(OdUInt32 index) const;
 };
 
@@ -27,18 +27,16 @@ private:
 // exponential towards each end, 3 cosine.
 OdUInt32 odGiBlendColors(OdUInt32 a, OdUInt32 b, double t, int curve);
 // Exchanges the lowest and the third byte.
-constexpr OdUInt32 odGiSwapRedBlue(OdUInt32 c) {
-  return (c & 0xFF00FF00u) | ((c & 0xFFu) << 16) | ((c >> 16) & 0xFFu);
-}
+constexpr OdUInt32 odGiSwapRedBlue(OdUInt32 c) { return (c & 0xFF00FF00u) | ((c & 0xFFu) << 16) | ((c >> 16) & 0xFFu); }
 
 class OdGiProceduralGeneratorPE : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiProceduralGeneratorPE);
   virtual bool generateTexture(const OdGiProceduralTexture* texture, OdGiTextureImage& image, double scale) = 0;
 };
 
 class OdGiProceduralGenerator : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiProceduralGenerator);
 
   // False and the image untouched without an attached extension.

@@ -10,7 +10,7 @@ class OdGiConveyorContext;
 struct OdGeVector3d;
 
 class OdGiXYProjector : public OdGiConveyorNode {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiXYProjector);
 
   // Both re-point the sources only when the state changes.
@@ -23,7 +23,7 @@ public:
 using OdGiXYProjectorPtr = OdSmartPtr<OdGiXYProjector>;
 
 class OdGiPlaneProjector : public OdGiConveyorNode {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiPlaneProjector);
 
   virtual void enable() = 0;

@@ -80,7 +80,7 @@ OdGeBoundBlock3d OdGiProjectorNodeImpl<TImpl, TInterface>::mappedBlock(const OdG
 
 template <class TImpl, class TInterface>
 void OdGiProjectorNodeImpl<TImpl, TInterface>::sendFullEllipse(const OdGeCircArc3d& circle, bool withEnds,
-                                                              const OdGeVector3d* extr) {
+                                                               const OdGeVector3d* extr) {
   if (!m_ellipse) m_ellipse = std::make_unique<OdGeEllipArc3d>();
   m_ellipse->setFromCircArc(circle);
   m_ellipse->transformBy(m_matrix);
@@ -94,30 +94,30 @@ void OdGiProjectorNodeImpl<TImpl, TInterface>::sendFullEllipse(const OdGeCircArc
 
 template <class TImpl, class TInterface>
 void OdGiProjectorNodeImpl<TImpl, TInterface>::receiveLwPolyline(const OdGiPolyline& polyline,
-                                                                const OdGeMatrix3d* transform, OdUInt32 firstSegment,
-                                                                OdUInt32 segmentCount) {
+                                                                 const OdGeMatrix3d* transform, OdUInt32 firstSegment,
+                                                                 OdUInt32 segmentCount) {
   const OdGeMatrix3d combined = transform ? m_matrix * *transform : m_matrix;
   this->m_destination->receiveLwPolyline(polyline, &combined, firstSegment, segmentCount);
 }
 
 template <class TImpl, class TInterface>
 void OdGiProjectorNodeImpl<TImpl, TInterface>::receivePolyline(OdInt32 count, const OdGePoint3d* pts,
-                                                              const OdGeVector3d*, const OdGeVector3d* extr,
-                                                              OdInt32 baseMarker) {
+                                                               const OdGeVector3d*, const OdGeVector3d* extr,
+                                                               OdInt32 baseMarker) {
   const OdGePoint3d* mapped = points(count, pts);
   this->m_destination->receivePolyline(count, mapped, nullptr, extrusion(extr), baseMarker);
 }
 
 template <class TImpl, class TInterface>
 void OdGiProjectorNodeImpl<TImpl, TInterface>::receivePolygon(OdInt32 count, const OdGePoint3d* pts,
-                                                             const OdGeVector3d*, const OdGeVector3d* extr) {
+                                                              const OdGeVector3d*, const OdGeVector3d* extr) {
   const OdGePoint3d* mapped = points(count, pts);
   this->m_destination->receivePolygon(count, mapped, nullptr, extrusion(extr));
 }
 
 template <class TImpl, class TInterface>
 void OdGiProjectorNodeImpl<TImpl, TInterface>::receiveInfiniteLine(const OdGePoint3d& first,
-                                                                  const OdGePoint3d& second) {
+                                                                   const OdGePoint3d& second) {
   this->m_destination->receiveInfiniteLine(point(first), point(second));
 }
 
@@ -128,20 +128,20 @@ void OdGiProjectorNodeImpl<TImpl, TInterface>::receiveRay(const OdGePoint3d& fir
 
 template <class TImpl, class TInterface>
 void OdGiProjectorNodeImpl<TImpl, TInterface>::receiveInfiniteLineByDirection(const OdGePoint3d& base,
-                                                                             const OdGeVector3d& direction) {
+                                                                              const OdGeVector3d& direction) {
   this->m_destination->receiveInfiniteLineByDirection(point(base), vector(direction));
 }
 
 template <class TImpl, class TInterface>
 void OdGiProjectorNodeImpl<TImpl, TInterface>::receiveRayByDirection(const OdGePoint3d& base,
-                                                                    const OdGeVector3d& direction) {
+                                                                     const OdGeVector3d& direction) {
   this->m_destination->receiveRayByDirection(point(base), vector(direction));
 }
 
 template <class TImpl, class TInterface>
 void OdGiProjectorNodeImpl<TImpl, TInterface>::receiveMesh(OdInt32 rows, OdInt32 columns, const OdGePoint3d* vertices,
-                                                          const OdGiEdgeData* edges, const OdGiFaceData* faces,
-                                                          const OdGiVertexData* vertexData) {
+                                                           const OdGiEdgeData* edges, const OdGiFaceData* faces,
+                                                           const OdGiVertexData* vertexData) {
   const OdInt64 vertexCount = rows > 0 && columns > 0 ? OdInt64(rows) * columns : 0;
   if (vertexCount <= 0 || vertexCount > 0x7FFFFFFF) {
     // Nothing that can be mapped: the receiver judges the counts.
@@ -168,10 +168,10 @@ void OdGiProjectorNodeImpl<TImpl, TInterface>::receiveMesh(OdInt32 rows, OdInt32
 
 template <class TImpl, class TInterface>
 void OdGiProjectorNodeImpl<TImpl, TInterface>::passShell(OdInt32 vertexCount, const OdGePoint3d* vertices,
-                                                        OdInt32 faceListSize, const OdInt32* faceList,
-                                                        const OdGiEdgeData* edges, const OdGiFaceData* faces,
-                                                        const OdGiVertexData* vertexData, const OdUInt8* pointKinds,
-                                                        bool faceShell) {
+                                                         OdInt32 faceListSize, const OdInt32* faceList,
+                                                         const OdGiEdgeData* edges, const OdGiFaceData* faces,
+                                                         const OdGiVertexData* vertexData, const OdUInt8* pointKinds,
+                                                         bool faceShell) {
   OdGiVertexData vertexCopy;
   OdGiFaceData faceCopy;
   if (vertexData && vertexData->normals && vertexCount > 0) {
@@ -205,24 +205,24 @@ void OdGiProjectorNodeImpl<TImpl, TInterface>::passShell(OdInt32 vertexCount, co
 
 template <class TImpl, class TInterface>
 void OdGiProjectorNodeImpl<TImpl, TInterface>::receiveShell(OdInt32 vertexCount, const OdGePoint3d* vertices,
-                                                           OdInt32 faceListSize, const OdInt32* faceList,
-                                                           const OdGiEdgeData* edges, const OdGiFaceData* faces,
-                                                           const OdGiVertexData* vertexData) {
+                                                            OdInt32 faceListSize, const OdInt32* faceList,
+                                                            const OdGiEdgeData* edges, const OdGiFaceData* faces,
+                                                            const OdGiVertexData* vertexData) {
   passShell(vertexCount, vertices, faceListSize, faceList, edges, faces, vertexData, nullptr, false);
 }
 
 template <class TImpl, class TInterface>
 void OdGiProjectorNodeImpl<TImpl, TInterface>::receiveFaceShell(OdInt32 vertexCount, const OdGePoint3d* vertices,
-                                                               OdInt32 faceListSize, const OdInt32* faceList,
-                                                               const OdUInt8* pointKinds, const OdGiFaceData* faces) {
+                                                                OdInt32 faceListSize, const OdInt32* faceList,
+                                                                const OdUInt8* pointKinds, const OdGiFaceData* faces) {
   passShell(vertexCount, vertices, faceListSize, faceList, nullptr, faces, nullptr, pointKinds, true);
 }
 
 template <class TImpl, class TInterface>
 void OdGiProjectorNodeImpl<TImpl, TInterface>::receiveCircleBy3Points(const OdGePoint3d& first,
-                                                                     const OdGePoint3d& second,
-                                                                     const OdGePoint3d& third,
-                                                                     const OdGeVector3d* extr) {
+                                                                      const OdGePoint3d& second,
+                                                                      const OdGePoint3d& third,
+                                                                      const OdGeVector3d* extr) {
   OdGeCircArc3d circle;
   int status = 0;
   circle.set(first, second, third, status);
@@ -244,7 +244,7 @@ void OdGiProjectorNodeImpl<TImpl, TInterface>::receiveCircleBy3Points(const OdGe
 
 template <class TImpl, class TInterface>
 void OdGiProjectorNodeImpl<TImpl, TInterface>::receiveCircle(const OdGePoint3d& center, double radius,
-                                                            const OdGeVector3d& normal, const OdGeVector3d* extr) {
+                                                             const OdGeVector3d& normal, const OdGeVector3d* extr) {
   if (normal.isParallelTo(impl().direction())) {
     m_normal = impl().mapNormal(normal);
     this->m_destination->receiveCircle(point(center), radius, m_normal, extrusion(extr));
@@ -259,9 +259,9 @@ void OdGiProjectorNodeImpl<TImpl, TInterface>::receiveCircle(const OdGePoint3d& 
 }
 
 template <class TImpl, class TInterface>
-void OdGiProjectorNodeImpl<TImpl, TInterface>::receiveArcBy3Points(const OdGePoint3d& start,
-                                                                  const OdGePoint3d& middle, const OdGePoint3d& end,
-                                                                  OdInt32 arcKind, const OdGeVector3d* extr) {
+void OdGiProjectorNodeImpl<TImpl, TInterface>::receiveArcBy3Points(const OdGePoint3d& start, const OdGePoint3d& middle,
+                                                                   const OdGePoint3d& end, OdInt32 arcKind,
+                                                                   const OdGeVector3d* extr) {
   OdGeCircArc3d arc;
   int status = 0;
   arc.set(start, middle, end, status);
@@ -283,9 +283,9 @@ void OdGiProjectorNodeImpl<TImpl, TInterface>::receiveArcBy3Points(const OdGePoi
 
 template <class TImpl, class TInterface>
 void OdGiProjectorNodeImpl<TImpl, TInterface>::receiveArc(const OdGePoint3d& center, double radius,
-                                                         const OdGeVector3d& normal, const OdGeVector3d& startVector,
-                                                         double sweepAngle, OdInt32 arcKind,
-                                                         const OdGeVector3d* extr) {
+                                                          const OdGeVector3d& normal, const OdGeVector3d& startVector,
+                                                          double sweepAngle, OdInt32 arcKind,
+                                                          const OdGeVector3d* extr) {
   if (normal.isParallelTo(impl().direction())) {
     m_normal = impl().mapNormal(normal);
     this->m_destination->receiveArc(point(center), radius, m_normal, vector(startVector), sweepAngle, arcKind,
@@ -300,8 +300,8 @@ void OdGiProjectorNodeImpl<TImpl, TInterface>::receiveArc(const OdGePoint3d& cen
 
 template <class TImpl, class TInterface>
 void OdGiProjectorNodeImpl<TImpl, TInterface>::receiveEllipticalArc(const OdGeEllipArc3d& arc,
-                                                                   const OdGePoint3d* endPoints, OdInt32 arcKind,
-                                                                   const OdGeVector3d* extr) {
+                                                                    const OdGePoint3d* endPoints, OdInt32 arcKind,
+                                                                    const OdGeVector3d* extr) {
   if (!m_ellipse) m_ellipse = std::make_unique<OdGeEllipArc3d>();
   *m_ellipse = arc;
   m_ellipse->transformBy(m_matrix);
@@ -322,45 +322,43 @@ void OdGiProjectorNodeImpl<TImpl, TInterface>::receiveNurbsCurve(const OdGeNurbC
 
 template <class TImpl, class TInterface>
 void OdGiProjectorNodeImpl<TImpl, TInterface>::receiveText(const OdGePoint3d& position, const OdGeVector3d& direction,
-                                                          const OdGeVector3d& upVector, const OdChar* characters,
-                                                          OdInt32 count, bool raw, const OdGiTextStyle* style,
-                                                          const OdGeVector3d* extr) {
+                                                           const OdGeVector3d& upVector, const OdChar* characters,
+                                                           OdInt32 count, bool raw, const OdGiTextStyle* style,
+                                                           const OdGeVector3d* extr) {
   this->m_destination->receiveText(point(position), vector(direction), vector(upVector), characters, count, raw, style,
                                    extrusion(extr));
 }
 
 template <class TImpl, class TInterface>
 void OdGiProjectorNodeImpl<TImpl, TInterface>::receiveTextExtended(
-    const OdGePoint3d& position, const OdGeVector3d& direction, const OdGeVector3d& upVector,
-    const OdChar* characters, OdInt32 count, bool raw, const OdGiTextStyle* style, const OdGeVector3d* extr,
-    const OdGePoint3d* extentsBox) {
-  this->m_destination->receiveTextExtended(point(position), vector(direction), vector(upVector), characters, count,
-                                           raw, style, extrusion(extr), extentsBox);
+    const OdGePoint3d& position, const OdGeVector3d& direction, const OdGeVector3d& upVector, const OdChar* characters,
+    OdInt32 count, bool raw, const OdGiTextStyle* style, const OdGeVector3d* extr, const OdGePoint3d* extentsBox) {
+  this->m_destination->receiveTextExtended(point(position), vector(direction), vector(upVector), characters, count, raw,
+                                           style, extrusion(extr), extentsBox);
 }
 
 template <class TImpl, class TInterface>
-void OdGiProjectorNodeImpl<TImpl, TInterface>::receiveShape(const OdGePoint3d& position,
-                                                           const OdGeVector3d& direction,
-                                                           const OdGeVector3d& upVector, OdInt32 shapeNumber,
-                                                           const OdGiTextStyle* style, const OdGeVector3d* extr) {
+void OdGiProjectorNodeImpl<TImpl, TInterface>::receiveShape(const OdGePoint3d& position, const OdGeVector3d& direction,
+                                                            const OdGeVector3d& upVector, OdInt32 shapeNumber,
+                                                            const OdGiTextStyle* style, const OdGeVector3d* extr) {
   this->m_destination->receiveShape(point(position), vector(direction), vector(upVector), shapeNumber, style,
                                     extrusion(extr));
 }
 
 template <class TImpl, class TInterface>
 void OdGiProjectorNodeImpl<TImpl, TInterface>::receiveRasterImage(const OdGePoint3d& origin, const OdGeVector3d& u,
-                                                                 const OdGeVector3d& v, const OdGiRasterImage* image,
-                                                                 const OdGeFlatPoint* boundary,
-                                                                 OdUInt32 boundaryCount, bool transparency,
-                                                                 double brightness, double contrast, double fade) {
+                                                                  const OdGeVector3d& v, const OdGiRasterImage* image,
+                                                                  const OdGeFlatPoint* boundary, OdUInt32 boundaryCount,
+                                                                  bool transparency, double brightness, double contrast,
+                                                                  double fade) {
   this->m_destination->receiveRasterImage(point(origin), vector(u), vector(v), image, boundary, boundaryCount,
                                           transparency, brightness, contrast, fade);
 }
 
 template <class TImpl, class TInterface>
 void OdGiProjectorNodeImpl<TImpl, TInterface>::receiveMetafile(const OdGePoint3d& origin, const OdGeVector3d& u,
-                                                              const OdGeVector3d& v, const OdGiMetafile* metafile,
-                                                              bool dcAligned, bool allowClipping) {
+                                                               const OdGeVector3d& v, const OdGiMetafile* metafile,
+                                                               bool dcAligned, bool allowClipping) {
   this->m_destination->receiveMetafile(point(origin), vector(u), vector(v), metafile, dcAligned, allowClipping);
 }
 
@@ -389,15 +387,14 @@ void OdGiProjectorNodeImpl<TImpl, TInterface>::receiveExtents(const OdGePoint3d*
 
 template <class TImpl, class TInterface>
 bool OdGiProjectorNodeImpl<TImpl, TInterface>::offerPointWithBox(OdUInt32 value, const OdGePoint3d& p,
-                                                                const OdGeBoundBlock3d* block) {
+                                                                 const OdGeBoundBlock3d* block) {
   if (!block) return this->m_destination->offerPointWithBox(value, point(p), nullptr);
   const OdGeBoundBlock3d mapped = mappedBlock(*block);
   return this->m_destination->offerPointWithBox(value, point(p), &mapped);
 }
 
 template <class TImpl, class TInterface>
-void OdGiProjectorNodeImpl<TImpl, TInterface>::receiveBoundingBoxInfo(const OdGeBoundBlock3d& block,
-                                                                     OdUInt32& flags) {
+void OdGiProjectorNodeImpl<TImpl, TInterface>::receiveBoundingBoxInfo(const OdGeBoundBlock3d& block, OdUInt32& flags) {
   flags |= kGiBoxTransformed | kGiBoxShapeChanged | kGiBoxFlattened;
   this->m_destination->receiveBoundingBoxInfo(mappedBlock(block), flags);
 }
@@ -405,9 +402,7 @@ void OdGiProjectorNodeImpl<TImpl, TInterface>::receiveBoundingBoxInfo(const OdGe
 template class OdGiProjectorNodeImpl<OdGiXYProjectorImpl, OdGiXYProjector>;
 template class OdGiProjectorNodeImpl<OdGiPlaneProjectorImpl, OdGiPlaneProjector>;
 
-OdGiXYProjectorImpl::OdGiXYProjectorImpl() {
-  m_matrix.setToParallelProjection(OdGePlane(), m_direction);
-}
+OdGiXYProjectorImpl::OdGiXYProjectorImpl() { m_matrix.setToParallelProjection(OdGePlane(), m_direction); }
 
 OdRxObjectPtr OdGiXYProjectorImpl::pseudoConstructor() {
   return OdRxObjectPtr(OdRxObjectImpl<OdGiXYProjectorImpl, OdGiXYProjector>::createObject());

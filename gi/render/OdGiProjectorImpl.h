@@ -20,7 +20,7 @@ template <class TImpl, class TInterface>
 class OdGiProjectorNodeImpl : public OdGiConveyorNodeImpl<TImpl, TInterface>, public OdGiConveyorGeometry {
   using Base = OdGiConveyorNodeImpl<TImpl, TInterface>;
 
-public:
+ public:
   OdGiProjectorNodeImpl();
   ~OdGiProjectorNodeImpl() override;
 
@@ -51,21 +51,19 @@ public:
                               const OdGeVector3d* extrusion) override;
   void receiveCircle(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
                      const OdGeVector3d* extrusion) override;
-  void receiveArcBy3Points(const OdGePoint3d& start, const OdGePoint3d& middle, const OdGePoint3d& end,
-                           OdInt32 arcKind, const OdGeVector3d* extrusion) override;
-  void receiveArc(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
-                  const OdGeVector3d& startVector, double sweepAngle, OdInt32 arcKind,
-                  const OdGeVector3d* extrusion) override;
+  void receiveArcBy3Points(const OdGePoint3d& start, const OdGePoint3d& middle, const OdGePoint3d& end, OdInt32 arcKind,
+                           const OdGeVector3d* extrusion) override;
+  void receiveArc(const OdGePoint3d& center, double radius, const OdGeVector3d& normal, const OdGeVector3d& startVector,
+                  double sweepAngle, OdInt32 arcKind, const OdGeVector3d* extrusion) override;
   void receiveEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPoints, OdInt32 arcKind,
                             const OdGeVector3d* extrusion) override;
   void receiveNurbsCurve(const OdGeNurbCurve3d& curve) override;
   void receiveText(const OdGePoint3d& position, const OdGeVector3d& direction, const OdGeVector3d& upVector,
                    const OdChar* characters, OdInt32 count, bool raw, const OdGiTextStyle* style,
                    const OdGeVector3d* extrusion) override;
-  void receiveTextExtended(const OdGePoint3d& position, const OdGeVector3d& direction,
-                           const OdGeVector3d& upVector, const OdChar* characters, OdInt32 count, bool raw,
-                           const OdGiTextStyle* style, const OdGeVector3d* extrusion,
-                           const OdGePoint3d* extentsBox) override;
+  void receiveTextExtended(const OdGePoint3d& position, const OdGeVector3d& direction, const OdGeVector3d& upVector,
+                           const OdChar* characters, OdInt32 count, bool raw, const OdGiTextStyle* style,
+                           const OdGeVector3d* extrusion, const OdGePoint3d* extentsBox) override;
   void receiveShape(const OdGePoint3d& position, const OdGeVector3d& direction, const OdGeVector3d& upVector,
                     OdInt32 shapeNumber, const OdGiTextStyle* style, const OdGeVector3d* extrusion) override;
   void receiveRasterImage(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
@@ -77,11 +75,11 @@ public:
   void receiveRayByDirection(const OdGePoint3d& base, const OdGeVector3d& direction) override;
   void receiveExtents(const OdGePoint3d* box, bool transformable) override;
   bool offerPointWithBox(OdUInt32 value, const OdGePoint3d& point, const OdGeBoundBlock3d* block) override;
-  void receiveFaceShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
-                        const OdInt32* faceList, const OdUInt8* pointKinds, const OdGiFaceData* faces) override;
+  void receiveFaceShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize, const OdInt32* faceList,
+                        const OdUInt8* pointKinds, const OdGiFaceData* faces) override;
   void receiveBoundingBoxInfo(const OdGeBoundBlock3d& block, OdUInt32& flags) override;
 
-protected:
+ protected:
   TImpl& impl() { return static_cast<TImpl&>(*this); }
   OdGePoint3d point(const OdGePoint3d& p) { return impl().mapPoint(p); }
   OdGeVector3d vector(const OdGeVector3d& v) { return impl().mapVector(v); }
@@ -108,7 +106,7 @@ protected:
 };
 
 class OdGiXYProjectorImpl : public OdGiProjectorNodeImpl<OdGiXYProjectorImpl, OdGiXYProjector> {
-public:
+ public:
   OdGiXYProjectorImpl();
   static OdRxObjectPtr pseudoConstructor();
 
@@ -119,12 +117,12 @@ public:
   }
   const OdGeVector3d& direction() const { return m_direction; }
 
-private:
+ private:
   OdGeVector3d m_direction{0.0, 0.0, 1.0};
 };
 
 class OdGiPlaneProjectorImpl : public OdGiProjectorNodeImpl<OdGiPlaneProjectorImpl, OdGiPlaneProjector> {
-public:
+ public:
   OdGiPlaneProjectorImpl();
   static OdRxObjectPtr pseudoConstructor();
 
@@ -133,16 +131,14 @@ public:
   const OdGeVector3d& projectionNormal() const override { return m_planeNormal; }
 
   // The foot point on the plane.
-  OdGePoint3d mapPoint(const OdGePoint3d& p) const {
-    return p - m_planeNormal * (p - m_origin).dot(m_planeNormal);
-  }
+  OdGePoint3d mapPoint(const OdGePoint3d& p) const { return p - m_planeNormal * (p - m_origin).dot(m_planeNormal); }
   OdGeVector3d mapVector(const OdGeVector3d& v) const { return v - m_planeNormal * v.dot(m_planeNormal); }
   OdGeVector3d mapNormal(const OdGeVector3d& n) const {
     return n.dot(m_planeNormal) >= 0.0 ? m_planeNormal : m_reversedNormal;
   }
   const OdGeVector3d& direction() const { return m_planeNormal; }
 
-private:
+ private:
   OdGePlane m_plane;
   OdGePoint3d m_origin;
   OdGeVector3d m_planeNormal{0.0, 0.0, 1.0};

@@ -20,7 +20,7 @@ constexpr VT kKinds[OdGiVisualStyle::kPropertyCount] = {
     C, I, I, I, B, I, D, I, B, B,  // 20-29
     B, B, B, B, B, B, B, I, D, D,  // 30-39
     I, C, I, I, C, B, I, I, I, B,  // 40-49
-    I, C, D, I, S, B, D, D,        // 50-57
+    I, C, D, I, S, B, D, D,  // 50-57
 };
 
 bool validId(int id) { return id >= 0 && id < OdGiVisualStyle::kPropertyCount; }
@@ -45,8 +45,7 @@ OdGiVariant::VariantType OdGiVisualStyle::propertyValueType(int id) {
 }
 
 bool OdGiVisualStyle::isFlagProperty(int id) {
-  return id == kFaceModifiers || id == kEdgeKinds || id == kEdgeModifiers || id == kDisplayFlags ||
-         id == kDisplayValue;
+  return id == kFaceModifiers || id == kEdgeKinds || id == kEdgeModifiers || id == kDisplayFlags || id == kDisplayValue;
 }
 
 bool OdGiVisualStyle::setProperty(int id, const OdString& value, OdInt32 operation) {
@@ -332,10 +331,10 @@ bool fullPresetValues(OdInt32 type, PresetValues& p) {
       p.shadingMode = 3, p.edgeModel = 2, p.edgeKinds = 2, p.edgeAngle = 179.0, p.shortValue = 3;
       return true;
     case 11: p.brightness = -50.0; return true;  // Dim
-    case 12: p.brightness = 50.0; return true;   // Brighten
+    case 12: p.brightness = 50.0; return true;  // Brighten
     case 13: p.edgeModifiers = 12; return true;  // Thicken
     case 14: p.firstPattern = 7, p.secondPattern = 7; return true;  // Linepattern
-    case 15: return true;                                           // Facepattern
+    case 15: return true;  // Facepattern
     case 16:  // ColorChange
       p.colorMode = 3, p.singleColor = odGiTrueColor(128, 128, 128), p.edgeColor = odGiTrueColor(128, 128, 128);
       return true;

@@ -7,25 +7,25 @@ using FaceData = Container::OdGiFaceStyleDataContainer;
 using EdgeData = Container::OdGiEdgeStyleDataContainer;
 using DisplayData = Container::OdGiDisplayStyleDataContainer;
 
-
 Container::OdGiVisualStyleDataContainer() : m_face(*this), m_edge(*this), m_display(*this) {
   // Defaults; the three colours given as 0xC5 become index 7.
   const OdCmRawColor white = odGiTrueColor(255, 255, 255), black = odGiTrueColor(0, 0, 0),
                      blue = odGiTrueColor(0, 0, 255), index7(0xC3000007u), none(0xC8000000u), byLayer(0xC0000000u);
-  const OdInt32 ints[][2] = {{0, 2},  {1, 2},  {2, 0},  {3, 0},  {7, 1},  {8, 4},  {11, 1}, {12, 1}, {14, 8},
-                             {17, 1}, {18, 6}, {19, 2}, {21, 5}, {22, 0}, {23, 0}, {25, 1}, {27, 0}, {37, 50},
+  const OdInt32 ints[][2] = {{0, 2},  {1, 2},   {2, 0},  {3, 0},   {7, 1},   {8, 4},   {11, 1},  {12, 1}, {14, 8},
+                             {17, 1}, {18, 6},  {19, 2}, {21, 5},  {22, 0},  {23, 0},  {25, 1},  {27, 0}, {37, 50},
                              {40, 0}, {42, 50}, {43, 3}, {46, 50}, {47, 50}, {48, 50}, {50, 50}, {53, 2}};
   for (const auto& e : ints) m_values[e[0]].setIntegerValue(e[1]);
   const struct {
     int id;
     double v;
-  } doubles[] = {{4, 0.6}, {5, 30.0}, {13, 1.0}, {16, 1.0}, {26, 0.0}, {38, 0.0},
-                 {39, 1.0}, {52, 1.0}, {56, 1.0}, {57, 1.0}};
+  } doubles[] = {{4, 0.6},  {5, 30.0}, {13, 1.0}, {16, 1.0}, {26, 0.0},
+                 {38, 0.0}, {39, 1.0}, {52, 1.0}, {56, 1.0}, {57, 1.0}};
   for (const auto& e : doubles) m_values[e.id].setDoubleValue(e.v);
   const struct {
     int id;
     OdCmRawColor c;
-  } colors[] = {{6, white}, {9, index7}, {10, none}, {15, index7}, {20, index7}, {41, black}, {44, blue}, {51, byLayer}};
+  } colors[] = {{6, white},   {9, index7}, {10, none}, {15, index7},
+                {20, index7}, {41, black}, {44, blue}, {51, byLayer}};
   for (const auto& e : colors) m_values[e.id].setColorValue(e.c);
   for (int id : {24, 28, 31, 32, 33, 34, 35, 36, 45, 49, 55}) m_values[id].setBooleanValue(false);
   for (int id : {29, 30}) m_values[id].setBooleanValue(true);

@@ -9,9 +9,9 @@
 #include "runtime/rx/OdStaticRxObject.h"
 
 class OdGiVisualStyleDataContainer : public OdGiVisualStyle {
-public:
+ public:
   class OdGiFaceStyleDataContainer : public OdGiFaceStyle {
-  public:
+   public:
     explicit OdGiFaceStyleDataContainer(OdGiVisualStyleDataContainer& owner);
     void setShadingMode(OdInt32 mode) override;
     OdInt32 shadingMode() const override;
@@ -31,13 +31,13 @@ public:
     OdGiVisualStyleColor& singleColor() override { return m_single; }
     const OdGiVisualStyleColor& singleColor() const override { return m_single; }
 
-  private:
+   private:
     OdGiVisualStyleDataContainer& m_owner;
     OdGiVisualStyleColor m_single;
   };
 
   class OdGiEdgeStyleDataContainer : public OdGiEdgeStyle {
-  public:
+   public:
     explicit OdGiEdgeStyleDataContainer(OdGiVisualStyleDataContainer& owner);
     void setEdgeModel(OdInt32 model) override;
     OdInt32 edgeModel() const override;
@@ -88,7 +88,7 @@ public:
     void setPlainValue(OdInt32 value) override { m_plain = value; }
     OdInt32 plainValue() const override { return m_plain; }
 
-  private:
+   private:
     void setIntWithBit(int id, OdInt32 value, OdUInt32 bit, bool enable);
     OdGiVisualStyleDataContainer& m_owner;
     OdGiVisualStyleColor m_first, m_second, m_edge, m_third;
@@ -96,7 +96,7 @@ public:
   };
 
   class OdGiDisplayStyleDataContainer : public OdGiDisplayStyle {
-  public:
+   public:
     explicit OdGiDisplayStyleDataContainer(OdGiVisualStyleDataContainer& owner) : m_owner(owner) {}
     void setDisplayFlags(OdUInt32 flags) override;
     void setDisplayFlag(OdUInt32 flags, bool on) override;
@@ -107,7 +107,7 @@ public:
     void setDisplayValue(OdUInt32 value) override;
     OdUInt32 displayValue() const override;
 
-  private:
+   private:
     OdGiVisualStyleDataContainer& m_owner;
   };
 
@@ -135,7 +135,7 @@ public:
   // The value the views read; OdError_InvalidIndex outside 0..57.
   const OdGiVariant& value(int id) const;
 
-private:
+ private:
   OdGiVariant& valueForWrite(int id);
 
   OdStaticRxObject<OdGiFaceStyleDataContainer> m_face;

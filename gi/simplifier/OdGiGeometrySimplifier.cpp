@@ -95,26 +95,14 @@ bool OdGiGeometrySimplifier::decideFillAndEdges(bool& drawEdges, bool& secondary
   secondaryFill = false;
   const bool flag10 = (drawFlags & kGiDrawFlagShadedFill) != 0;
   switch (m_renderStyle) {
-    case 0:
-      drawEdges = !filled;
-      return filled;
-    case 1:
-      drawEdges = !flag10;
-      return flag10;
-    case 2:
-      drawEdges = !flag10;
-      return flag10 ? false : filled;
+    case 0: drawEdges = !filled; return filled;
+    case 1: drawEdges = !flag10; return flag10;
+    case 2: drawEdges = !flag10; return flag10 ? false : filled;
     case 3:
-    case 4:
-      drawEdges = flag10 ? false : !filled;
-      return flag10 ? true : filled;
+    case 4: drawEdges = flag10 ? false : !filled; return flag10 ? true : filled;
     case 5:
-    case 6:
-      drawEdges = !flag10;
-      return flag10 ? true : filled;
-    default:
-      drawEdges = true;
-      return false;
+    case 6: drawEdges = !flag10; return flag10 ? true : filled;
+    default: drawEdges = true; return false;
   }
 }
 
@@ -159,8 +147,7 @@ void OdGiGeometrySimplifier::receivePolygon(OdInt32 count, const OdGePoint3d* po
     std::vector<OdGePoint3d> prism;
     std::vector<OdInt32> faces;
     buildPrismFaceList(count, points, *extrusion, prism, faces);
-    receiveShell(2 * count, prism.data(), static_cast<OdInt32>(faces.size()), faces.data(), nullptr, nullptr,
-                 nullptr);
+    receiveShell(2 * count, prism.data(), static_cast<OdInt32>(faces.size()), faces.data(), nullptr, nullptr, nullptr);
     return;
   }
   const OdGiEffectiveTraitsData* traits = effectiveTraits();
@@ -355,12 +342,8 @@ void OdGiGeometrySimplifier::receiveEllipticalArc(const OdGeEllipArc3d& arc, con
 void OdGiGeometrySimplifier::emitArcByKind(OdInt32 arcKind, const OdGePoint3d& center, OdGePoint3dArray& points,
                                            const OdGeVector3d* normal, const OdGeVector3d* extrusion) {
   switch (arcKind) {
-    case 0:
-      receivePolyline(static_cast<OdInt32>(points.size()), points.getPtr(), normal, extrusion, -1);
-      return;
-    case 1:
-      points.append(center);
-      [[fallthrough]];
+    case 0: receivePolyline(static_cast<OdInt32>(points.size()), points.getPtr(), normal, extrusion, -1); return;
+    case 1: points.append(center); [[fallthrough]];
     case 2: {
       if (closedCurveIsArea(static_cast<OdInt32>(points.size()))) {
         receivePolygon(static_cast<OdInt32>(points.size()), points.getPtr(), normal, extrusion);
@@ -371,8 +354,7 @@ void OdGiGeometrySimplifier::emitArcByKind(OdInt32 arcKind, const OdGePoint3d& c
       receivePolyline(static_cast<OdInt32>(points.size()), points.getPtr(), normal, extrusion, -1);
       return;
     }
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -446,9 +428,9 @@ void OdGiGeometrySimplifier::receiveText(const OdGePoint3d& position, const OdGe
 }
 
 void OdGiGeometrySimplifier::receiveTextExtended(const OdGePoint3d& position, const OdGeVector3d& direction,
-                                                 const OdGeVector3d& upVector, const OdChar* characters,
-                                                 OdInt32 count, bool raw, const OdGiTextStyle* style,
-                                                 const OdGeVector3d* extrusion, const OdGePoint3d* extentsBox) {
+                                                 const OdGeVector3d& upVector, const OdChar* characters, OdInt32 count,
+                                                 bool raw, const OdGiTextStyle* style, const OdGeVector3d* extrusion,
+                                                 const OdGePoint3d* extentsBox) {
   OdGiContext* context = drawingContext();
   if (!(m_renderStyle == 0 && context && context->quickTextSetting())) {
     receiveText(position, direction, upVector, characters, count, raw, style, extrusion);
@@ -482,8 +464,8 @@ void OdGiGeometrySimplifier::receiveTextExtended(const OdGePoint3d& position, co
 }
 
 void OdGiGeometrySimplifier::receiveShape(const OdGePoint3d& position, const OdGeVector3d& direction,
-                                          const OdGeVector3d& upVector, OdInt32 shapeNumber,
-                                          const OdGiTextStyle* style, const OdGeVector3d* extrusion) {
+                                          const OdGeVector3d& upVector, OdInt32 shapeNumber, const OdGiTextStyle* style,
+                                          const OdGeVector3d* extrusion) {
   if (m_context) m_context->threeArgumentNotification(position, direction, upVector);
   OdGiContext* context = drawingContext();
   if (!context) return;
@@ -498,11 +480,10 @@ void OdGiGeometrySimplifier::receiveShape(const OdGePoint3d& position, const OdG
 void OdGiGeometrySimplifier::rasterOutputHook(const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&,
                                               const OdGiRasterImage*, bool, double, double, double) {}
 
-void OdGiGeometrySimplifier::receiveRasterImage(const OdGePoint3d& origin, const OdGeVector3d& u,
-                                                const OdGeVector3d& v, const OdGiRasterImage* image,
-                                                const OdGeFlatPoint* boundary, OdUInt32 boundaryCount,
-                                                bool transparency, double brightness, double contrast,
-                                                double fade) {
+void OdGiGeometrySimplifier::receiveRasterImage(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
+                                                const OdGiRasterImage* image, const OdGeFlatPoint* boundary,
+                                                OdUInt32 boundaryCount, bool transparency, double brightness,
+                                                double contrast, double fade) {
   if (!image || image->rowByteSize() == 0) return;
   rasterOutputHook(origin, u, v, image, transparency, brightness, contrast, fade);
   const double height = image->heightInPixels();

@@ -32,7 +32,7 @@ class OdGeEllipArc3d;
 using OdGiDeviationValues = OdArray<double>;
 
 class OdGiGeometrySimplifier : public OdGiConveyorGeometry {
-public:
+ public:
   OdGiGeometrySimplifier();
   ~OdGiGeometrySimplifier() override;
   OdGiGeometrySimplifier(const OdGiGeometrySimplifier&) = delete;
@@ -55,21 +55,19 @@ public:
                               const OdGeVector3d* extrusion) override;
   void receiveCircle(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
                      const OdGeVector3d* extrusion) override;
-  void receiveArcBy3Points(const OdGePoint3d& start, const OdGePoint3d& middle, const OdGePoint3d& end,
-                           OdInt32 arcKind, const OdGeVector3d* extrusion) override;
-  void receiveArc(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
-                  const OdGeVector3d& startVector, double sweepAngle, OdInt32 arcKind,
-                  const OdGeVector3d* extrusion) override;
+  void receiveArcBy3Points(const OdGePoint3d& start, const OdGePoint3d& middle, const OdGePoint3d& end, OdInt32 arcKind,
+                           const OdGeVector3d* extrusion) override;
+  void receiveArc(const OdGePoint3d& center, double radius, const OdGeVector3d& normal, const OdGeVector3d& startVector,
+                  double sweepAngle, OdInt32 arcKind, const OdGeVector3d* extrusion) override;
   void receiveEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPoints, OdInt32 arcKind,
                             const OdGeVector3d* extrusion) override;
   void receiveNurbsCurve(const OdGeNurbCurve3d& curve) override;
   void receiveText(const OdGePoint3d& position, const OdGeVector3d& direction, const OdGeVector3d& upVector,
                    const OdChar* characters, OdInt32 count, bool raw, const OdGiTextStyle* style,
                    const OdGeVector3d* extrusion) override;
-  void receiveTextExtended(const OdGePoint3d& position, const OdGeVector3d& direction,
-                           const OdGeVector3d& upVector, const OdChar* characters, OdInt32 count, bool raw,
-                           const OdGiTextStyle* style, const OdGeVector3d* extrusion,
-                           const OdGePoint3d* extentsBox) override;
+  void receiveTextExtended(const OdGePoint3d& position, const OdGeVector3d& direction, const OdGeVector3d& upVector,
+                           const OdChar* characters, OdInt32 count, bool raw, const OdGiTextStyle* style,
+                           const OdGeVector3d* extrusion, const OdGePoint3d* extentsBox) override;
   void receiveShape(const OdGePoint3d& position, const OdGeVector3d& direction, const OdGeVector3d& upVector,
                     OdInt32 shapeNumber, const OdGiTextStyle* style, const OdGeVector3d* extrusion) override;
   void receiveRasterImage(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
@@ -77,8 +75,8 @@ public:
                           bool transparency, double brightness, double contrast, double fade) override;
   void receiveMetafile(const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&, const OdGiMetafile*, bool,
                        bool) override {}
-  void receiveFaceShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
-                        const OdInt32* faceList, const OdUInt8* pointKinds, const OdGiFaceData* faces) override;
+  void receiveFaceShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize, const OdInt32* faceList,
+                        const OdUInt8* pointKinds, const OdGiFaceData* faces) override;
 
   // The hooks that outputs override, in their fixed order.
   virtual int fillQueryHook(OdUInt32, OdUInt32, OdUInt32, OdUInt32) { return 0; }
@@ -108,8 +106,8 @@ public:
                                   const OdGeVector3d* normal);
   // Nothing here; an output that draws images takes the image.
   virtual void rasterOutputHook(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
-                                const OdGiRasterImage* image, bool transparency, double brightness,
-                                double contrast, double fade);
+                                const OdGiRasterImage* image, bool transparency, double brightness, double contrast,
+                                double fade);
   // Called when the image fallback is finished; nothing here.
   virtual void finishOutputHook() {}
 
@@ -131,14 +129,14 @@ public:
   // Whether the face (edge) is drawn after its attributes became traits.
   bool applyFaceTraits(const OdGiFaceData* faces, OdInt32 faceNumber);
   bool applyEdgeTraits(const OdGiEdgeData* edges, OdInt32 edgeNumber);
-  void emitArcByKind(OdInt32 arcKind, const OdGePoint3d& center, OdGePoint3dArray& points,
-                     const OdGeVector3d* normal, const OdGeVector3d* extrusion);
+  void emitArcByKind(OdInt32 arcKind, const OdGePoint3d& center, OdGePoint3dArray& points, const OdGeVector3d* normal,
+                     const OdGeVector3d* extrusion);
 
   // The rendering style (0 to 6, -1 none) of the view being drawn.
   OdInt32 renderStyle() const { return m_renderStyle; }
   void setRenderStyle(OdInt32 style) { m_renderStyle = style; }
 
-protected:
+ protected:
   OdGiSubEntityTraits* traitsSink() const { return m_traits; }
   OdGiContext* drawingContext() const;
   OdUInt32 drawOptions() const;
@@ -148,7 +146,7 @@ protected:
   OdInt32 currentVertexCount() const { return m_vertexCount; }
   const OdGiVertexData* currentVertexData() const { return m_vertexData; }
 
-private:
+ private:
   class FillTraitsSaver;
   struct LwPolylineRun;
 
@@ -164,8 +162,7 @@ private:
                            const OdGiFaceData* faces);
   void triangulateLoops(OdInt32 entryCount, const OdInt32* entries, const OdGeVector3d& projectionNormal,
                         const OdGeVector3d* outputNormal, bool indexed, bool shellOutput);
-  void drawWideLwPolyline(const OdGiPolyline& polyline, const OdGeMatrix3d* transform, OdUInt32 first,
-                          OdUInt32 count);
+  void drawWideLwPolyline(const OdGiPolyline& polyline, const OdGeMatrix3d* transform, OdUInt32 first, OdUInt32 count);
 
   OdGiConveyorContext* m_context = nullptr;
   OdGiSubEntityTraits* m_traits = nullptr;

@@ -68,8 +68,8 @@ void OdGiGeometrySimplifier::receiveLwPolyline(const OdGiPolyline& polyline, con
   }
 
   const OdGiLwWidths widths(polyline);
-  const OdUInt32 endSegment = static_cast<OdUInt32>(std::min<OdUInt64>(OdUInt64(firstSegment) + segmentCount,
-                                                                         totalSegments));
+  const OdUInt32 endSegment =
+      static_cast<OdUInt32>(std::min<OdUInt64>(OdUInt64(firstSegment) + segmentCount, totalSegments));
   OdGiWideLineWalker walker(widths, totalSegments, closed);
   walker.prepareClosingJoin();
 
@@ -77,7 +77,8 @@ void OdGiGeometrySimplifier::receiveLwPolyline(const OdGiPolyline& polyline, con
   const OdInt32 savedFill = saver.savedFillMode();
   const OdUInt32 options = drawOptions();
   OdGiContext* context = drawingContext();
-  const bool perSegment = !m_context || ((!context || !context->plotGenerationFlag()) && (options & kGiPerSegmentMarkers));
+  const bool perSegment =
+      !m_context || ((!context || !context->plotGenerationFlag()) && (options & kGiPerSegmentMarkers));
   const bool ribbonMode = perSegment && extrusion && m_renderStyle > 2;
 
   LwPolylineRun run;
@@ -115,7 +116,8 @@ void OdGiGeometrySimplifier::receiveLwPolyline(const OdGiPolyline& polyline, con
     if (options & kGiNotifyMarkerChanges) notifyTraitsChanged();
   };
   const auto thinFill = [&]() {
-    if (m_traits && savedFill == kGiFillAlways && (m_renderStyle <= 1 || !extrusion)) m_traits->assignFillMode(kGiFillNever);
+    if (m_traits && savedFill == kGiFillAlways && (m_renderStyle <= 1 || !extrusion))
+      m_traits->assignFillMode(kGiFillNever);
   };
   const auto wideFill = [&]() {
     if (m_traits && savedFill == kGiFillAlways) m_traits->assignFillMode(kGiFillAlways);
@@ -177,8 +179,10 @@ void OdGiGeometrySimplifier::receiveLwPolyline(const OdGiPolyline& polyline, con
         }
       }
       const OdUInt32 next = (i + 1 < totalSegments) ? i + 1 : (closed ? 0 : totalSegments);
-      if (next < totalSegments && polyline.segmentKind(next) == OdGiPolyline::kLine) walker.carryFromArc(i, next);
-      else walker.dropCarried();
+      if (next < totalSegments && polyline.segmentKind(next) == OdGiPolyline::kLine)
+        walker.carryFromArc(i, next);
+      else
+        walker.dropCarried();
       if (ribbonMode) {
         flush();
         if (aborted()) return;
@@ -232,6 +236,8 @@ void OdGiGeometrySimplifier::receiveLwPolyline(const OdGiPolyline& polyline, con
       }
     }
   }
-  if (ribbonMode) ribbon();
-  else flush();
+  if (ribbonMode)
+    ribbon();
+  else
+    flush();
 }

@@ -85,8 +85,10 @@ OdGeVector3d polygonNormal(const OdGePoint3d* vertices, OdInt32 vertexCount, con
   OdGeVector3d p, q;
   for (OdInt32 i = 1; i + 1 < count; ++i) {
     const OdGeVector3d c = (at(i + 1) - q0).crossProduct(at(i) - q0);
-    if (c.dot(p) >= 0.0) p += c;
-    else q += c;
+    if (c.dot(p) >= 0.0)
+      p += c;
+    else
+      q += c;
   }
   const OdGeVector3d sum = p + q;
   return sum.isNegligible(geZeroTolerance) ? unitOrZero(q) : unitOrZero(sum);
@@ -105,8 +107,8 @@ bool OdGiGeometrySimplifier::applyFaceTraits(const OdGiFaceData* f, OdInt32 i) {
   if (f->materials) m_traits->assignMaterial(f->materials[i]);
   if (f->mappers) m_traits->assignMapper(&f->mappers[i]);
   if (f->transparencies) m_traits->assignTransparency(f->transparencies[i]);
-  const bool any = f->colors || f->trueColors || f->layers || f->materials || f->mappers || f->transparencies ||
-                   f->selectionMarkers;
+  const bool any =
+      f->colors || f->trueColors || f->layers || f->materials || f->mappers || f->transparencies || f->selectionMarkers;
   const bool drawn = !m_context || m_context->drawsUnderCurrentTraits();
   if (any && drawn && m_context) m_context->traitsChangedNotice();
   return drawn;
@@ -130,8 +132,8 @@ bool OdGiGeometrySimplifier::applyEdgeTraits(const OdGiEdgeData* e, OdInt32 i) {
 // Shells.
 
 void OdGiGeometrySimplifier::receiveShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
-                                          const OdInt32* faceList, const OdGiEdgeData* edges,
-                                          const OdGiFaceData* faces, const OdGiVertexData* vertexData) {
+                                          const OdInt32* faceList, const OdGiEdgeData* edges, const OdGiFaceData* faces,
+                                          const OdGiVertexData* vertexData) {
   if (faceListSize <= 0 || !faceList) return;
   loadVertexArrays(vertexCount, vertices, vertexData);
   bool drawEdges = false, secondary = false;
@@ -228,8 +230,8 @@ namespace {
 // One side of a geometric edge: the face it bounds.
 struct EdgeOccurrence {
   OdInt32 from, to;  // vertex indices
-  OdInt32 edge;      // edge number
-  OdInt32 face;      // index into the face records
+  OdInt32 edge;  // edge number
+  OdInt32 face;  // index into the face records
 };
 
 struct SilhouetteFace {
@@ -243,7 +245,7 @@ struct SilhouetteFace {
 // end points that coincide within the global point tolerance. Coincident vertices are found through
 // a grid of cells as wide as the tolerance, so the pass stays linear in the edges.
 class EdgeGroups {
-public:
+ public:
   EdgeGroups(const OdGePoint3d* vertices, const OdGeTolerance& tol) : m_vertices(vertices), m_tol(tol) {}
 
   // Adds the occurrence to the first group of its edge, or starts a group.
@@ -261,7 +263,7 @@ public:
 
   std::vector<std::vector<EdgeOccurrence>> groups;
 
-private:
+ private:
   struct CellHash {
     std::size_t operator()(const std::array<double, 3>& c) const {
       std::size_t h = 0;
@@ -350,10 +352,9 @@ void OdGiGeometrySimplifier::emitSilhouetteEdges(OdInt32 faceListSize, const OdI
   const auto side = [&](OdInt32 record) {
     SilhouetteFace& f = records[static_cast<std::size_t>(record)];
     if (!f.normalKnown) {
-      f.normal = faces && faces->normals
-                     ? faces->normals[f.number]
-                     : faceNormalOf([this](OdInt32 k) { return vertexAt(k); }, faceList + f.position + 1,
-                                    std::abs(faceList[f.position]));
+      f.normal = faces && faces->normals ? faces->normals[f.number]
+                                         : faceNormalOf([this](OdInt32 k) { return vertexAt(k); },
+                                                        faceList + f.position + 1, std::abs(faceList[f.position]));
       f.normalKnown = true;
     }
     const double d = f.normal.dot(view);
@@ -404,8 +405,10 @@ void OdGiGeometrySimplifier::triangulateLoops(OdInt32 entryCount, const OdInt32*
       if (index < 0 || index >= m_vertexCount) throw OdError(eInvalidIndex);
       contour->addVertex(index);
     }
-    if (!outer) outer = contour;
-    else last->nextContour = contour;
+    if (!outer)
+      outer = contour;
+    else
+      last->nextContour = contour;
     last = contour;
     loop += 1 + n;
   }
@@ -490,7 +493,8 @@ void OdGiGeometrySimplifier::triangulateFace(OdInt32 faceListSize, const OdInt32
     const OdInt32 n = std::abs(faceList[i]);
     if (n > largestWholeCount || length > n + 1) {
       const OdGeVector3d normal = polygonNormal(m_vertices, m_vertexCount, faceList + i + 1, n);
-      if (!normal.isNegligible(geDefaultTolerance)) triangulateLoops(length, faceList + i, normal, &normal, true, false);
+      if (!normal.isNegligible(geDefaultTolerance))
+        triangulateLoops(length, faceList + i, normal, &normal, true, false);
     } else {
       std::vector<OdInt32> edgeIndices(static_cast<std::size_t>(n));
       for (OdInt32 k = 0; k < n; ++k) edgeIndices[static_cast<std::size_t>(k)] = running + k;
@@ -511,8 +515,7 @@ void OdGiGeometrySimplifier::receiveMesh(OdInt32 rows, OdInt32 columns, const Od
   const OdInt32 count = rows * columns;
   std::vector<OdGeVector3d> normals;
   OdGiVertexData computed;
-  if ((m_renderStyle == 4 || m_renderStyle == 6) && (!vertexData || !vertexData->normals) && rows > 1 &&
-      columns > 1) {
+  if ((m_renderStyle == 4 || m_renderStyle == 6) && (!vertexData || !vertexData->normals) && rows > 1 && columns > 1) {
     const auto at = [&](OdInt32 i, OdInt32 j) { return vertices[i * columns + j]; };
     bool closedColumns = true, closedRows = true;
     for (OdInt32 i = 0; i < rows; ++i) closedColumns = closedColumns && at(i, 0).isEqualTo(at(i, columns - 1));
@@ -590,7 +593,8 @@ void OdGiGeometrySimplifier::emitMeshEdgeLines(OdInt32 rows, OdInt32 columns, co
       }
     for (OdInt32 i = 0; i + 1 < rows; ++i) {
       if (aborted()) return;
-      if (applyEdgeTraits(edges, columnEdgeNumber(i, columns - 1))) line(index(i, columns - 1), index(i + 1, columns - 1));
+      if (applyEdgeTraits(edges, columnEdgeNumber(i, columns - 1)))
+        line(index(i, columns - 1), index(i + 1, columns - 1));
     }
     for (OdInt32 j = 0; j + 1 < columns; ++j) {
       if (aborted()) return;
@@ -676,9 +680,10 @@ void OdGiGeometrySimplifier::receiveFaceShell(OdInt32 vertexCount, const OdGePoi
           if (collected == 3) {
             span[0] = points.back();
             const double length = cubicBezierLength(span);
-            const double step = deviation <= 0.0 ? length / 1000.0
-                                                 : std::fmax(deviation, std::fmax(length * 1e-5, 5e-10));
-            const int segments = std::max(2, step > 0.0 ? static_cast<int>(std::ceil(std::fmin(length / step, 1e6))) : 2);
+            const double step =
+                deviation <= 0.0 ? length / 1000.0 : std::fmax(deviation, std::fmax(length * 1e-5, 5e-10));
+            const int segments =
+                std::max(2, step > 0.0 ? static_cast<int>(std::ceil(std::fmin(length / step, 1e6))) : 2);
             for (int s = 1; s < segments; ++s) {
               const double t = double(s) / segments, u = 1.0 - t;
               const double b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
@@ -709,6 +714,6 @@ void OdGiGeometrySimplifier::receiveFaceShell(OdInt32 vertexCount, const OdGePoi
     for (OdInt32 k = 0; k < made; ++k) newList.push_back(static_cast<OdInt32>(loopStart) + k);
     i += 1 + n;
   }
-  receiveShell(static_cast<OdInt32>(points.size()), points.data(), static_cast<OdInt32>(newList.size()),
-               newList.data(), nullptr, faces, nullptr);
+  receiveShell(static_cast<OdInt32>(points.size()), points.data(), static_cast<OdInt32>(newList.size()), newList.data(),
+               nullptr, faces, nullptr);
 }

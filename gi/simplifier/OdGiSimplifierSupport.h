@@ -10,26 +10,26 @@
 
 // Draw-flag bits the simplifier reads.
 enum OdGiSimplifierDrawFlags : OdUInt32 {
-  kGiDrawFlagShadedFill = 0x10,         // faces filled in shaded styles
+  kGiDrawFlagShadedFill = 0x10,  // faces filled in shaded styles
   kGiDrawFlagFillAsSecondary = 0x8000,  // areas filled in the secondary colour, then outlined
-  kGiDrawFlagTrueTypeText = 0x100000    // TrueType glyphs being drawn
+  kGiDrawFlagTrueTypeText = 0x100000  // TrueType glyphs being drawn
 };
 
 // Counts a nesting level for its lifetime.
 class DepthGuard {
-public:
+ public:
   explicit DepthGuard(int& depth) : m_depth(depth) { ++m_depth; }
   ~DepthGuard() { --m_depth; }
   DepthGuard(const DepthGuard&) = delete;
   DepthGuard& operator=(const DepthGuard&) = delete;
 
-private:
+ private:
   int& m_depth;
 };
 
 // Saves lineweight, fill type and fill plane and puts them back when it ends.
 class OdGiGeometrySimplifier::FillTraitsSaver {
-public:
+ public:
   explicit FillTraitsSaver(OdGiSubEntityTraits* traits) : m_traits(traits) {
     if (!m_traits) return;
     m_lineweight = m_traits->currentLineWeight();
@@ -46,7 +46,7 @@ public:
   FillTraitsSaver& operator=(const FillTraitsSaver&) = delete;
   OdInt32 savedFillMode() const { return m_fillMode; }
 
-private:
+ private:
   OdGiSubEntityTraits* m_traits;
   int m_lineweight = 0;
   OdInt32 m_fillMode = kGiFillNever;

@@ -64,7 +64,8 @@ void cornersOfLine(const OdGiLwWidths& widths, OdUInt32 i, OdGeFlatPoint corners
 // within w/4, and one of them on its edge.
 bool radialJoin(const OdGeFlatPoint corners[4], const OdGeFlatPoint& center, const OdGeFlatPoint& radial,
                 const OdGeFlatPoint& joint, double w, OdGeFlatPoint& first, OdGeFlatPoint& second) {
-  if (!intersect(corners[0], corners[3], center, radial, first) || !intersect(corners[1], corners[2], center, radial, second))
+  if (!intersect(corners[0], corners[3], center, radial, first) ||
+      !intersect(corners[1], corners[2], center, radial, second))
     return false;
   const OdGeFlatPoint middle((first.x + second.x) / 2.0, (first.y + second.y) / 2.0);
   if (distance(first, joint) > 2.0 * w || distance(second, joint) > 2.0 * w || distance(middle, joint) > w / 4.0)
@@ -86,8 +87,7 @@ ArcWidthEval::ArcWidthEval(double startWidth, double endWidth, double radius, co
       m_increment(radius != 0.0 && samples.size() > 1
                       ? (endWidth - startWidth) / 2.0 / radius / double(samples.size() - 1)
                       : 0.0),
-      m_samples(&samples),
-      m_center(center) {}
+      m_samples(&samples), m_center(center) {}
 
 OdGeVector3d ArcWidthEval::offsetAt(OdUInt32 index) const {
   if (index >= m_samples->size()) throw OdError(eInvalidIndex);
@@ -163,7 +163,8 @@ bool joinLineToLine(const OdGiLwWidths& widths, OdUInt32 i, OdUInt32 j, OdGeFlat
     return true;
   }
   OdGeFlatPoint first, second;
-  if (!intersect(corners[0], corners[3], cj[0], cj[3], first) || !intersect(corners[1], corners[2], cj[1], cj[2], second))
+  if (!intersect(corners[0], corners[3], cj[0], cj[3], first) ||
+      !intersect(corners[1], corners[2], cj[1], cj[2], second))
     return false;
   const double w = std::fmax(wie, wjs);
   if (w <= 0.0 || std::fmax(distance(joint, first), distance(joint, second)) / w >= 2.0) return false;

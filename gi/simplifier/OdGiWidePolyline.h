@@ -13,14 +13,14 @@ class OdGeLineSeg2d;
 
 // The offsets of a wide arc's edges from its samples.
 class ArcWidthEval {
-public:
+ public:
   ArcWidthEval(double startWidth, double endWidth, double radius, const OdGePoint3dArray& samples,
                const OdGePoint3d& center);
   virtual ~ArcWidthEval() = default;
   // (sample - centre) scaled to the half width at that sample; OdError 28 beyond the samples.
   virtual OdGeVector3d offsetAt(OdUInt32 index) const;
 
-private:
+ private:
   double m_halfStartByRadius;
   double m_increment;
   const OdGePoint3dArray* m_samples;
@@ -55,7 +55,7 @@ bool joinArcToLine(const OdGiLwWidths& widths, OdUInt32 i, OdUInt32 j, OdGeFlatP
 // The outline corners of wide straight segments walked in order, with the join carried from one
 // segment into the next.
 class OdGiWideLineWalker {
-public:
+ public:
   OdGiWideLineWalker(const OdGiLwWidths& widths, OdUInt32 segmentCount, bool closed);
   // Prepares the join from the last segment into the first of a closed polyline.
   void prepareClosingJoin();
@@ -65,7 +65,7 @@ public:
   void carryFromArc(OdUInt32 i, OdUInt32 j);
   void dropCarried() { m_carried = false; }
 
-private:
+ private:
   // The segment after i, or the first for the last of a closed polyline; -1 when none.
   OdInt64 nextOf(OdUInt32 i) const;
 

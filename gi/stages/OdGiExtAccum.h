@@ -11,7 +11,7 @@ class OdGiConveyorContext;
 class OdGiDeviation;
 
 class OdGiExtAccum : public OdGiConveyorNode {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiExtAccum);
 
   // Virtual operations in their fixed order.

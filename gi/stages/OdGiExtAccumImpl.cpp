@@ -21,8 +21,8 @@
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 
-ODRX_DEFINE_MEMBERS(OdGiExtAccum, OdGiConveyorNode, OD_T("OdGiExtAccum"), OdGiExtAccumImpl::pseudoConstructor, 0, 0,
-                    0, OD_T(""), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(OdGiExtAccum, OdGiConveyorNode, OD_T("OdGiExtAccum"), OdGiExtAccumImpl::pseudoConstructor, 0, 0, 0,
+                    OD_T(""), OD_T(""), 0)
 
 namespace {
 
@@ -278,8 +278,8 @@ void OdGiExtAccumImpl::measureTextBox(OdGiConveyorContext* context, const OdGiTe
 }
 
 void OdGiExtAccumImpl::addTextBox(const OdGePoint3d& position, const OdGeVector3d& direction,
-                                  const OdGeVector3d& upVector, const OdGePoint3d& minPoint, const OdGePoint3d& maxPoint,
-                                  const OdGeVector3d* extrusion) {
+                                  const OdGeVector3d& upVector, const OdGePoint3d& minPoint,
+                                  const OdGePoint3d& maxPoint, const OdGeVector3d* extrusion) {
   if (minPoint.isEqualTo(maxPoint, geDefaultTolerance)) return;
   OdGeMatrix3d frame;
   frame.setFromAxes(position, direction, upVector, OdGeVector3d());
@@ -293,7 +293,8 @@ void OdGiExtAccumImpl::receiveText(const OdGePoint3d& position, const OdGeVector
                                    const OdGiTextStyle* style, const OdGeVector3d* extrusion) {
   if (!style) return;
   OdGePoint3d minPoint, maxPoint, end;
-  measureTextBox(OdGiGeometrySimplifier::conveyorContext(), *style, characters, count, raw ? 4u : 0u, minPoint, maxPoint, nullptr, &end);
+  measureTextBox(OdGiGeometrySimplifier::conveyorContext(), *style, characters, count, raw ? 4u : 0u, minPoint,
+                 maxPoint, nullptr, &end);
   // A TrueType box runs from 0 to the end position along the line; the underline and overline
   // offsets of the font wait for the font services, so the measured heights stand.
   if (!style->isShapeFont() && !minPoint.isEqualTo(maxPoint, geDefaultTolerance)) {
@@ -422,8 +423,10 @@ void OdGiExtAccumImpl::receiveLwPolyline(const OdGiPolyline& polyline, const OdG
           arc.addToExtents(box);
         }
         const OdUInt32 next = (i + 1 < total) ? i + 1 : (closed ? 0 : total);
-        if (wideForm && next < total && polyline.segmentKind(next) == OdGiPolyline::kLine) walker.carryFromArc(i, next);
-        else walker.dropCarried();
+        if (wideForm && next < total && polyline.segmentKind(next) == OdGiPolyline::kLine)
+          walker.carryFromArc(i, next);
+        else
+          walker.dropCarried();
         break;
       }
       case OdGiPolyline::kPoint: {
@@ -432,8 +435,7 @@ void OdGiExtAccumImpl::receiveLwPolyline(const OdGiPolyline& polyline, const OdG
         box.includePoint(mapped(p));
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
   addSwept(box, extruded ? &extrusion : nullptr);

@@ -9,14 +9,14 @@
 #include "gi/stages/OdGiExtAccum.h"
 
 class OdGiExtAccumImpl : public OdGiConveyorNodeImpl<OdGiExtAccumImpl, OdGiExtAccum>, public OdGiGeometrySimplifier {
-public:
+ public:
   OdGiExtAccumImpl();
   ~OdGiExtAccumImpl() override;
   static OdRxObjectPtr pseudoConstructor();
 
   // The wrapper clears the per-segment option (0x40) and swallows the text notices.
   class OdGiConveyorContextWrapperItl : public OdGiConveyorContextWrapper {
-  public:
+   public:
     void threeArgumentNotification(const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&) override {}
     OdUInt32 drawOptionBits() const override { return OdGiConveyorContextWrapper::drawOptionBits() & ~0x40u; }
   };
@@ -51,11 +51,10 @@ public:
                               const OdGeVector3d* extrusion) override;
   void receiveCircle(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
                      const OdGeVector3d* extrusion) override;
-  void receiveArcBy3Points(const OdGePoint3d& start, const OdGePoint3d& middle, const OdGePoint3d& end,
-                           OdInt32 arcKind, const OdGeVector3d* extrusion) override;
-  void receiveArc(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
-                  const OdGeVector3d& startVector, double sweepAngle, OdInt32 arcKind,
-                  const OdGeVector3d* extrusion) override;
+  void receiveArcBy3Points(const OdGePoint3d& start, const OdGePoint3d& middle, const OdGePoint3d& end, OdInt32 arcKind,
+                           const OdGeVector3d* extrusion) override;
+  void receiveArc(const OdGePoint3d& center, double radius, const OdGeVector3d& normal, const OdGeVector3d& startVector,
+                  double sweepAngle, OdInt32 arcKind, const OdGeVector3d* extrusion) override;
   void receiveEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPoints, OdInt32 arcKind,
                             const OdGeVector3d* extrusion) override;
   // Sampled as the simplifier samples it, unless its control points lie in the box already.
@@ -63,20 +62,19 @@ public:
   void receiveText(const OdGePoint3d& position, const OdGeVector3d& direction, const OdGeVector3d& upVector,
                    const OdChar* characters, OdInt32 count, bool raw, const OdGiTextStyle* style,
                    const OdGeVector3d* extrusion) override;
-  void receiveTextExtended(const OdGePoint3d& position, const OdGeVector3d& direction,
-                           const OdGeVector3d& upVector, const OdChar* characters, OdInt32 count, bool raw,
-                           const OdGiTextStyle* style, const OdGeVector3d* extrusion,
-                           const OdGePoint3d* extentsBox) override;
+  void receiveTextExtended(const OdGePoint3d& position, const OdGeVector3d& direction, const OdGeVector3d& upVector,
+                           const OdChar* characters, OdInt32 count, bool raw, const OdGiTextStyle* style,
+                           const OdGeVector3d* extrusion, const OdGePoint3d* extentsBox) override;
   void receiveShape(const OdGePoint3d& position, const OdGeVector3d& direction, const OdGeVector3d& upVector,
                     OdInt32 shapeNumber, const OdGiTextStyle* style, const OdGeVector3d* extrusion) override;
   void receiveRasterImage(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
                           const OdGiRasterImage* image, const OdGeFlatPoint* boundary, OdUInt32 boundaryCount,
                           bool transparency, double brightness, double contrast, double fade) override;
   void receiveExtents(const OdGePoint3d* box, bool transformable) override;
-  void receiveFaceShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
-                        const OdInt32* faceList, const OdUInt8* pointKinds, const OdGiFaceData* faces) override;
+  void receiveFaceShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize, const OdInt32* faceList,
+                        const OdUInt8* pointKinds, const OdGiFaceData* faces) override;
 
-private:
+ private:
   void addSwept(OdGeExtents3d box, const OdGeVector3d* extrusion);
   void addTextBox(const OdGePoint3d& position, const OdGeVector3d& direction, const OdGeVector3d& upVector,
                   const OdGePoint3d& minPoint, const OdGePoint3d& maxPoint, const OdGeVector3d* extrusion);

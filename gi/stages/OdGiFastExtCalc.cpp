@@ -15,9 +15,7 @@
 #include "gi/interfaces/OdGiPolyline.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 void OdGiFastExtCalc::sweep(OdGeExtents3d& box, const OdGeVector3d& normal) const {
   const double thickness = currentThickness();
@@ -193,8 +191,7 @@ void OdGiFastExtCalc::drawLwPolyline(const OdGiPolyline& polyline, OdUInt32 from
         box.includePoint(place(p));
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
   if (!box.isNonEmpty()) return;

@@ -8,12 +8,12 @@
 #include "gi/interfaces/OdGiWorldDrawImpl.h"
 
 class OdGiFastExtCalc : public OdGiTransformed<OdGiWorldDrawImpl> {
-public:
+ public:
   enum Options : OdUInt8 {
-    kDone = 0x1,              // the drawable declared its box: further geometry is ignored
-    kInvisibleAtTop = 0x2,    // measure invisible drawables at the first level
-    kInvisibleNested = 0x4,   // measure invisible drawables once nested
-    kNested = 0x8             // a nested drawable was drawn
+    kDone = 0x1,  // the drawable declared its box: further geometry is ignored
+    kInvisibleAtTop = 0x2,  // measure invisible drawables at the first level
+    kInvisibleNested = 0x4,  // measure invisible drawables once nested
+    kNested = 0x8  // a nested drawable was drawn
   };
 
   OdGiFastExtCalc() = default;
@@ -54,13 +54,13 @@ public:
   void stackMatrix(const OdGeMatrix3d& m) override;
   void unstackMatrix() override;
 
-protected:
+ protected:
   OdGeExtents3d& current() { return m_levels.empty() ? m_main : m_levels.back(); }
   // Widens the box by itself moved along normal x thickness.
   void sweep(OdGeExtents3d& box, const OdGeVector3d& normal) const;
   void addBox(OdGeExtents3d box, const OdGeVector3d* sweepNormal);
 
-private:
+ private:
   OdGeExtents3d m_main;
   std::vector<OdGeExtents3d> m_levels;
   OdUInt8 m_options = kInvisibleAtTop | kInvisibleNested;

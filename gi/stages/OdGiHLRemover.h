@@ -29,7 +29,7 @@ struct HlrLine {
 };
 
 class OdGiHlrResults : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiHlrResults);
   // Null after the last line that existed when the iterator was opened.
   virtual const HlrLine* nextLine() = 0;
@@ -39,7 +39,7 @@ public:
 using OdGiHlrResultsPtr = OdSmartPtr<OdGiHlrResults>;
 
 class OdGiHLRemover : public OdGiConveyorNode {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiHLRemover);
 
   virtual void attachDeviation(const OdGiDeviation* deviation) = 0;

@@ -29,7 +29,7 @@ struct Interval {
 
 // Sorted, disjoint intervals of one segment's parameter.
 class ParameterIntervalList {
-public:
+ public:
   explicit ParameterIntervalList(double eps) : m_eps(eps) {}
   void clear() { m_items.clear(); }
   bool empty() const { return m_items.empty(); }
@@ -105,7 +105,7 @@ public:
     }
   }
 
-private:
+ private:
   double m_eps;
   std::vector<Interval> m_items;
 };
@@ -119,7 +119,7 @@ struct Triangle {
 // The query shape of one segment: the triangles whose box may hide some of it. A segment holds no
 // box, so nothing lies wholly inside it.
 class OverLineSeg : public OdSiShape {
-public:
+ public:
   void setSegment(const OdGePoint3d& a, const OdGePoint3d& b) {
     m_box = OdGeExtents3d();
     m_box.includePoint(a);
@@ -134,7 +134,7 @@ public:
     return !behind(b, tau);
   }
 
-protected:
+ protected:
   // A box wholly behind the segment hides none of it; a larger z is nearer.
   virtual bool behind(const OdGeExtents3d& b, double tau) const { return b.maxPoint().z + tau < m_box.minPoint().z; }
   OdGeExtents3d m_box;
@@ -142,7 +142,7 @@ protected:
 
 // The same with the depth sense inverted: a smaller z is nearer.
 class OverLineSegZInv : public OverLineSeg {
-protected:
+ protected:
   bool behind(const OdGeExtents3d& b, double tau) const override { return b.minPoint().z - tau > m_box.maxPoint().z; }
 };
 
@@ -152,7 +152,7 @@ double& coord(OdGePoint3d& p, int axis) { return axis == 0 ? p.x : (axis == 1 ? 
 // The indexed triangles of one flush: a tree whose every level halves its node's box along the
 // node's longest side; a triangle stays at the deepest node whose halving plane it does not cross.
 class TriangleIndex {
-public:
+ public:
   static constexpr std::size_t kLeafCapacity = 30;
   static constexpr int kDepthLimit = 30;
 
@@ -189,7 +189,7 @@ public:
     }
   }
 
-private:
+ private:
   struct Node {
     OdGeExtents3d box;
     std::size_t first, last;  // the entries kept at this node
@@ -244,21 +244,18 @@ struct HlrScratch {
   std::vector<const Triangle*> candidates;
   OdGePoint3dArray visiblePoints, hiddenPoints;
   ParameterIntervalList hidden;  // H
-  ParameterIntervalList edges;   // X
+  ParameterIntervalList edges;  // X
 };
 
 enum class Hide { kNot, kFully, kInterval };
 
-class OdGiHLRemoverImpl : public OdGiConveyorNodeImpl<OdGiHLRemoverImpl, OdGiHLRemover>,
-                          public OdGiGeometrySimplifier {
+class OdGiHLRemoverImpl : public OdGiConveyorNodeImpl<OdGiHLRemoverImpl, OdGiHLRemover>, public OdGiGeometrySimplifier {
   using Node = OdGiConveyorNodeImpl<OdGiHLRemoverImpl, OdGiHLRemover>;
 
-public:
+ public:
   ~OdGiHLRemoverImpl() override = default;
 
-  OdGiConveyorGeometry& feedTarget() {
-    return m_on ? static_cast<OdGiConveyorGeometry&>(*this) : destination();
-  }
+  OdGiConveyorGeometry& feedTarget() { return m_on ? static_cast<OdGiConveyorGeometry&>(*this) : destination(); }
 
   void attachDeviation(const OdGiDeviation* deviation) override { attachDeviationSource(deviation); }
   void assignDeviationValues(const OdArray<double>& values) override {
@@ -338,7 +335,7 @@ public:
 
   const std::deque<HlrLine>& lines() const { return m_lines; }
 
-private:
+ private:
   HlrLine& newLine() {
     m_lines.emplace_back();
     m_lines.back().key = currentKey();
@@ -573,7 +570,7 @@ void OdGiHLRemoverImpl::removeHiddenLines() {
 
 // Reads the line records that existed when it was opened.
 class DataIterator : public OdGiHlrResults {
-public:
+ public:
   void init(OdGiHLRemoverImpl* node) {
     m_node = node;
     m_hold = node;
@@ -586,7 +583,7 @@ public:
   }
   void rewind() override { m_index = 0; }
 
-private:
+ private:
   OdGiHLRemoverImpl* m_node = nullptr;
   OdSmartPtr<OdGiHLRemover> m_hold;  // keeps the node alive
   std::size_t m_index = 0;
@@ -610,5 +607,4 @@ OdRxObjectPtr createNoResults() { return OdRxObjectPtr(); }
 
 ODRX_DEFINE_MEMBERS(OdGiHLRemover, OdGiConveyorNode, OD_T("OdGiHLRemover"), createHLRemover, 0, 0, 0, OD_T(""),
                     OD_T(""), 0)
-ODRX_DEFINE_MEMBERS(OdGiHlrResults, OdRxObject, OD_T("OdGiHlrResults"), createNoResults, 0, 0, 0, OD_T(""),
-                    OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(OdGiHlrResults, OdRxObject, OD_T("OdGiHlrResults"), createNoResults, 0, 0, 0, OD_T(""), OD_T(""), 0)

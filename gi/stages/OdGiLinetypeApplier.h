@@ -10,12 +10,12 @@
 class OdGeCurve3d;
 
 class OdGiLinetypeApplier : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiLinetypeApplier);
 
   // The receiver of the pieces, in its fixed slot order.
   class SegTaker {
-  public:
+   public:
     virtual void takeDotAt(double parameter) = 0;
     virtual void takeDashBetween(double from, double to) = 0;
     // A copy of the element whose symbol scale and offset are already multiplied by the scale.
@@ -23,7 +23,7 @@ public:
     // True stops the walk; asked every tenth element.
     virtual bool segmentQuery() { return false; }
 
-  protected:
+   protected:
     ~SegTaker() = default;
   };
 

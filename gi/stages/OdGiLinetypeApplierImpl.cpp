@@ -198,17 +198,10 @@ bool OdGiLinetypeApplierImpl::applyToCurve(const OdGeCurve3d& curve, SegTaker& t
   curve.getInterval(interval);
   if (!interval.hasBothBounds()) throw OdError(eDegenerateGeometry);
   switch (closedMode) {
-    case 0:
-      m_closed = curve.isClosed(geDefaultTolerance);
-      break;
-    case 1:
-      m_closed = true;
-      break;
-    case 2:
-      m_closed = false;
-      break;
-    default:
-      break;
+    case 0: m_closed = curve.isClosed(geDefaultTolerance); break;
+    case 1: m_closed = true; break;
+    case 2: m_closed = false; break;
+    default: break;
   }
   m_curve = &curve;
   m_interval = interval;

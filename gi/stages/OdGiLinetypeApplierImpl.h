@@ -5,7 +5,7 @@
 #include "gi/stages/OdGiLinetypeApplier.h"
 
 class OdGiLinetypeApplierImpl : public OdGiLinetypeApplier {
-public:
+ public:
   OdGiLinetypeApplierImpl() = default;
 
   static OdRxObjectPtr pseudoConstructor();
@@ -22,14 +22,14 @@ public:
   double stepTolerance() const { return m_stepTolerance; }
   void setPatternScale(double scale) { m_scale = scale; }
 
-protected:
+ protected:
   // The curve and its interval during one cut.
   const OdGeCurve3d* m_curve = nullptr;
   OdGeParamInterval m_interval{1e-12};
   double m_stepTolerance = 0.0;
   double m_scale = 0.0;
 
-private:
+ private:
   void computePatternInfo();
   bool fitPattern();
   void walkPattern();

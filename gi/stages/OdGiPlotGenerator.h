@@ -14,17 +14,17 @@ struct OdGePoint3d;
 struct OdPsPlotStyleValues;
 
 class OdGiPlotGenerator : public OdGiConveyorNode {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiPlotGenerator);
 
   // A device that draws wide polylines with its own pens.
   class PolylineOut {
-  public:
+   public:
     // True: drawn; false: the stage outlines the polyline itself.
     virtual bool drawWidePolyline(const OdGePoint3d* points, OdInt32 count, OdInt32 capCode, OdInt32 joinCode,
                                   double width) = 0;
 
-  protected:
+   protected:
     ~PolylineOut() = default;
   };
 

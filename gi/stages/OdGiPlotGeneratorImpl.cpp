@@ -88,12 +88,12 @@ OdGeFlatPoint rotated(const OdGeFlatPoint& p, double c, double s) {
 
 // The receivers of linetype pieces: thin, wide open and wide closed lines.
 class PlotSegTaker : public OdGiLinetypeApplier::SegTaker {
-public:
+ public:
   PlotSegTaker(OdGiPlotGeneratorImpl& stage, const OdGeCurve3d& curve) : m_stage(stage), m_curve(curve) {}
   void takeSymbolHook(double, const OdGiLinetypeDash&) override {}
   bool segmentQuery() override { return m_stage.abortRequested(); }
 
-protected:
+ protected:
   OdGePoint3dArray& sample(double from, double to) {
     m_curve.sampleByDeviation(from, to, 0.0, m_stage.piece());
     return m_stage.piece();
@@ -103,7 +103,7 @@ protected:
 };
 
 class OdPsSegTaker : public PlotSegTaker {
-public:
+ public:
   using PlotSegTaker::PlotSegTaker;
   void takeDotAt(double t) override {
     const OdGePoint3d p = m_curve.evalPoint(t);
@@ -118,7 +118,7 @@ public:
 // Middle dashes are drawn without caps as the next one arrives; the first and the last wait for
 // flushEnds, which gives them their caps, so every dash is drawn once.
 class OdPsSegTakerLW : public PlotSegTaker {
-public:
+ public:
   using PlotSegTaker::PlotSegTaker;
   void takeDotAt(double t) override {
     m_stage.outlineDot(m_curve.evalPoint(t), m_stage.plotStyle().m_endStyle, m_stage.plotStyle().m_joinStyle,
@@ -146,7 +146,7 @@ public:
     draw(m_pending, 0, endCap ? cap : 0);
   }
 
-private:
+ private:
   void draw(const double (&dash)[2], OdInt32 startCap, OdInt32 endCap) {
     const OdGePoint3dArray& piece = sample(dash[0], dash[1]);
     m_stage.outlineWidePolyline(static_cast<OdInt32>(piece.size()), piece.getPtr(), false, startCap, endCap,
@@ -159,7 +159,7 @@ private:
 };
 
 class OdPsSegTakerLWC : public PlotSegTaker {
-public:
+ public:
   using PlotSegTaker::PlotSegTaker;
   void takeDotAt(double t) override { m_stage.outlineDot(m_curve.evalPoint(t), 2, 2, m_stage.width() / 2); }
   void takeDashBetween(double from, double to) override {
@@ -171,7 +171,7 @@ public:
 
 // Text draws without a plot-style linetype; the code in force comes back however the call ends.
 class LinetypeCodeSaver {
-public:
+ public:
   explicit LinetypeCodeSaver(OdPsPlotStyleValues& values) : m_values(values), m_code(values.m_linetype) {
     m_values.m_linetype = 31;
   }
@@ -179,7 +179,7 @@ public:
   LinetypeCodeSaver(const LinetypeCodeSaver&) = delete;
   LinetypeCodeSaver& operator=(const LinetypeCodeSaver&) = delete;
 
-private:
+ private:
   OdPsPlotStyleValues& m_values;
   OdInt16 m_code;
 };
@@ -250,7 +250,8 @@ bool OdGiPlotGeneratorImpl::abortRequested() {
 }
 
 void OdGiPlotGeneratorImpl::sendPolygon(const OdGePoint3dArray& points) {
-  if (!points.isEmpty()) m_destination->receivePolygon(static_cast<OdInt32>(points.size()), points.getPtr(), nullptr, nullptr);
+  if (!points.isEmpty())
+    m_destination->receivePolygon(static_cast<OdInt32>(points.size()), points.getPtr(), nullptr, nullptr);
 }
 
 void OdGiPlotGeneratorImpl::sendThin(OdInt32 count, const OdGePoint3d* points) {
@@ -320,7 +321,8 @@ void OdGiPlotGeneratorImpl::hatchPolygon(OdInt32 count, const OdGePoint3d* point
     const double back = std::cos(family.angle), backS = std::sin(family.angle);
     auto take = [&](double x0, double x1, double y) {
       if (++strokes > kStrokeLimit) return false;
-      const OdGeFlatPoint p = rotated(OdGeFlatPoint(x0, y), back, backS), q = rotated(OdGeFlatPoint(x1, y), back, backS);
+      const OdGeFlatPoint p = rotated(OdGeFlatPoint(x0, y), back, backS),
+                          q = rotated(OdGeFlatPoint(x1, y), back, backS);
       const OdGePoint3d dash[2] = {OdGePoint3d(p.x, p.y, 0.0), OdGePoint3d(q.x, q.y, 0.0)};
       sendThin(2, dash);
       return true;
@@ -384,8 +386,10 @@ void OdGiPlotGeneratorImpl::cutAdaptive(OdInt32 count, const OdGePoint3d* points
         }
       }
       OdPsSegTakerLW taker(*this, curve);
-      if (m_applier.applyToCurve(curve, taker, 2)) taker.flushEnds(first, last);
-      else outlineWidePolyline(2, segment, false, first ? cap : 0, last ? cap : 0, join);
+      if (m_applier.applyToCurve(curve, taker, 2))
+        taker.flushEnds(first, last);
+      else
+        outlineWidePolyline(2, segment, false, first ? cap : 0, last ? cap : 0, join);
     }
     m_applier.setPatternScale(scale);
   }
@@ -409,8 +413,10 @@ void OdGiPlotGeneratorImpl::emitPolylinePoints(OdInt32 count, const OdGePoint3d*
     return;
   }
   OdPsSegTakerLW taker(*this, curve);
-  if (m_applier.applyToCurve(curve, taker, 1)) taker.flushEnds(true, true);
-  else outlineWidePolyline(count, points, false, cap, cap, join);
+  if (m_applier.applyToCurve(curve, taker, 1))
+    taker.flushEnds(true, true);
+  else
+    outlineWidePolyline(count, points, false, cap, cap, join);
 }
 
 void OdGiPlotGeneratorImpl::emitPolygonPoints(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal) {
@@ -532,8 +538,8 @@ void OdGiPlotGeneratorImpl::receiveBoundingBoxInfo(const OdGeBoundBlock3d& block
 
 // Outlines of wide lines.
 
-void OdGiPlotGeneratorImpl::outlineWidePolyline(OdInt32 count, const OdGePoint3d* points, bool closed,
-                                                OdInt32 startCap, OdInt32 endCap, OdInt32 join) {
+void OdGiPlotGeneratorImpl::outlineWidePolyline(OdInt32 count, const OdGePoint3d* points, bool closed, OdInt32 startCap,
+                                                OdInt32 endCap, OdInt32 join) {
   if (count <= 0 || !points) return;
   if (m_width <= kThinWidth) {
     m_destination->receivePolyline(count, points, nullptr, nullptr, -1);
@@ -544,8 +550,8 @@ void OdGiPlotGeneratorImpl::outlineWidePolyline(OdInt32 count, const OdGePoint3d
     outlineDot(points[0], 1, join, h);
     return;
   }
-  if (m_polylineOut && isLinetypeOff() && m_values.m_endStyle != 3 && m_values.m_joinStyle != 3 &&
-      startCap == endCap && m_polylineOut->drawWidePolyline(points, count, startCap, join, m_width))
+  if (m_polylineOut && isLinetypeOff() && m_values.m_endStyle != 3 && m_values.m_joinStyle != 3 && startCap == endCap &&
+      m_polylineOut->drawWidePolyline(points, count, startCap, join, m_width))
     return;
   if (!closed && startCap != 0) {
     outlineCap(count, points, 0, startCap, h);
@@ -553,7 +559,8 @@ void OdGiPlotGeneratorImpl::outlineWidePolyline(OdInt32 count, const OdGePoint3d
   }
   OdGeVector3d previous;
   double previousLength = 0.0;
-  bool hasPrevious = closed && count > 2 && offsetVector(points[count - 2], points[count - 1], h, previous, previousLength);
+  bool hasPrevious =
+      closed && count > 2 && offsetVector(points[count - 2], points[count - 1], h, previous, previousLength);
   for (OdInt32 i = 1; i < count; ++i) {
     const OdGePoint3d& a = points[i - 1];
     const OdGePoint3d& b = points[i];
@@ -641,8 +648,10 @@ void OdGiPlotGeneratorImpl::outlineJoin(const OdGePoint3d* vertex, OdInt32 join,
     theta -= 2 * kPi;
   }
   if (join == 2) {
-    if (rightTurn) roundShape(v, a, halfWidth, theta);
-    else roundShape(v, -a, halfWidth, theta + 2 * kPi);
+    if (rightTurn)
+      roundShape(v, a, halfWidth, theta);
+    else
+      roundShape(v, -a, halfWidth, theta + 2 * kPi);
     m_outline.append(v);
     return;
   }

@@ -24,7 +24,7 @@ class OdGiPlotGeneratorImpl : public OdGiConveyorNodeImpl<OdGiPlotGeneratorImpl,
                               public OdGiGeometrySimplifier {
   using Node = OdGiConveyorNodeImpl<OdGiPlotGeneratorImpl, OdGiPlotGenerator>;
 
-public:
+ public:
   // Widths up to this many device units are thin: plain polylines.
   static constexpr double kThinWidth = 1.25;
   // A mitre whose tip lies farther than this many half widths from its vertex becomes a bevel.
@@ -50,8 +50,7 @@ public:
   PolylineOut* polylineOut() const override { return m_polylineOut; }
 
   OdGiConveyorGeometry& feedTarget() {
-    return m_enabled ? static_cast<OdGiConveyorGeometry&>(static_cast<OdGiGeometrySimplifier&>(*this))
-                     : *m_destination;
+    return m_enabled ? static_cast<OdGiConveyorGeometry&>(static_cast<OdGiGeometrySimplifier&>(*this)) : *m_destination;
   }
 
   double width() const { return m_width; }
@@ -78,8 +77,8 @@ public:
   void receiveMetafile(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
                        const OdGiMetafile* metafile, bool dcAligned, bool allowClipping) override;
   void receiveExtents(const OdGePoint3d* box, bool transformable) override;
-  void receiveFaceShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
-                        const OdInt32* faceList, const OdUInt8* pointKinds, const OdGiFaceData* faces) override;
+  void receiveFaceShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize, const OdInt32* faceList,
+                        const OdUInt8* pointKinds, const OdGiFaceData* faces) override;
   void receiveBoundingBoxInfo(const OdGeBoundBlock3d& block, OdUInt32& flags) override;
 
   // Simplifier outputs.
@@ -104,7 +103,7 @@ public:
   OdGePoint3dArray& piece() { return m_piece; }
   bool abortRequested();
 
-private:
+ private:
   void buildFillPatterns();
   void hatchPolygon(OdInt32 count, const OdGePoint3d* points);
   void roundShape(const OdGePoint3d& centre, const OdGeVector3d& reference, double radius, double sweep);

@@ -15,7 +15,7 @@ class OdGiViewport;
 struct OdGiDrawableDesc;
 
 class SelectionReactor {
-public:
+ public:
   virtual ~SelectionReactor() = default;
   // Negative: call drawableSelected instead; bit 0 stop; bit 1 mark the drawable as dealt with.
   // Answering 0x80000000 to the probe made when the area is set means paths are not wanted.
@@ -35,7 +35,7 @@ enum OdGiSelectionFlags : OdUInt32 {
 };
 
 class OdGiSelectProc : public OdGiConveyorNode {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiSelectProc);
 
   static constexpr OdInt32 kEndOfSelection = OdInt32(0x80000000u);

@@ -30,8 +30,8 @@ bool onSegment(const OdGeFlatPoint& p, const OdGeFlatPoint& a, const OdGeFlatPoi
 }
 
 // 0 apart, 1 crossing at parameter t along p, 2 overlapping while parallel.
-int segmentsMeet(const OdGeFlatPoint& p0, const OdGeFlatPoint& p1, const OdGeFlatPoint& q0,
-                 const OdGeFlatPoint& q1, double& t) {
+int segmentsMeet(const OdGeFlatPoint& p0, const OdGeFlatPoint& p1, const OdGeFlatPoint& q0, const OdGeFlatPoint& q1,
+                 double& t) {
   const double rx = p1.x - p0.x, ry = p1.y - p0.y, sx = q1.x - q0.x, sy = q1.y - q0.y;
   const double lr = std::hypot(rx, ry), ls = std::hypot(sx, sy);
   const double den = cross(rx, ry, sx, sy);
@@ -67,9 +67,8 @@ class OdGiSelectProcImpl : public OdGiConveyorNodeImpl<OdGiSelectProcImpl, OdGiS
                            public OdGiGeometrySimplifier {
   using Node = OdGiConveyorNodeImpl<OdGiSelectProcImpl, OdGiSelectProc>;
 
-public:
-  void setSelectionArea(const OdGeFlatPoint* points, OdUInt32 count, OdInt32 mode,
-                        SelectionReactor* reactor) override;
+ public:
+  void setSelectionArea(const OdGeFlatPoint* points, OdUInt32 count, OdInt32 mode, SelectionReactor* reactor) override;
   void selectionArea(OdArray<OdGeFlatPoint>& points, OdInt32& mode) const override {
     points = m_area;
     mode = m_mode;
@@ -123,7 +122,7 @@ public:
                           const OdGeFlatPoint*, OdUInt32, bool, double, double, double) override {}
   OdInt32 queryDownstream() override { return 2; }
 
-private:
+ private:
   bool insideMode() const { return m_mode == 0 || m_mode == 3; }
   OdGiDrawableDesc* descriptor() const {
     OdGiConveyorContext* c = Node::conveyorContext();

@@ -14,7 +14,7 @@ class OdGiDeviation;
 class SelectionReactor;
 
 class OdGiSelector : public OdGiConveyorNode {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiSelector);
 
   virtual void bindConveyorContext(OdGiConveyorContext* context) = 0;
@@ -30,7 +30,7 @@ struct OdGiFlatBox {
 };
 
 class OdGiRectIntersDetector : public OdGiConveyorNode {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiRectIntersDetector);
 
   // OdError_InvalidIndex with fewer than two corners.
@@ -38,8 +38,7 @@ public:
                                 double back) = 0;
   virtual void setBox(const OdGiFlatBox& box, bool frontOn, double front, bool backOn, double back) = 0;
   // OdError_InvalidIndex when the array cannot take the two corners.
-  virtual void box(OdArray<OdGeFlatPoint>& corners, bool& frontOn, double& front, bool& backOn,
-                   double& back) const = 0;
+  virtual void box(OdArray<OdGeFlatPoint>& corners, bool& frontOn, double& front, bool& backOn, double& back) const = 0;
   virtual void attachDeviation(const OdGiDeviation* deviation) = 0;
   virtual void assignDeviationValues(const OdArray<double>& values) = 0;
   virtual void bindConveyorContext(OdGiConveyorContext* context) = 0;

@@ -31,7 +31,7 @@ OdGiDrawableDesc* activeDescriptor(OdGiConveyorContext* context) {
 class OdGiSelectorImpl : public OdGiConveyorNodeImpl<OdGiSelectorImpl, OdGiSelector>, public OdGiGeometrySimplifier {
   using Node = OdGiConveyorNodeImpl<OdGiSelectorImpl, OdGiSelector>;
 
-public:
+ public:
   void bindConveyorContext(OdGiConveyorContext* context) override {
     Node::bindConveyorContext(context);
     bindContext(context);
@@ -90,7 +90,7 @@ public:
   void emitPolygonPoints(OdInt32, const OdGePoint3d*, const OdGeVector3d*) override { select(); }
   void emitTriangle(const OdInt32*, const OdGeVector3d*) override { select(); }
 
-private:
+ private:
   // A drawable is reported at most once, however much it draws.
   void select() {
     OdGiDrawableDesc* d = activeDescriptor(Node::conveyorContext());
@@ -111,7 +111,7 @@ struct PointClass {
 
 // 0 no contact, 1 doubtful, 2 contact, indexed by the classes of both end points.
 class SegmentClassTable {
-public:
+ public:
   SegmentClassTable() {
     for (int a = 0; a < 27; ++a)
       for (int b = 0; b < 27; ++b) m_entries[a * 27 + b] = classify(a, b);
@@ -121,7 +121,7 @@ public:
   }
   OdInt32 operator[](int index) const { return m_entries[index]; }
 
-private:
+ private:
   static OdInt32 classify(int a, int b) {
     const int pa[3] = {a / 9, (a / 3) % 3, a % 3};
     const int pb[3] = {b / 9, (b / 3) % 3, b % 3};
@@ -171,8 +171,7 @@ bool insideOrOn(const OdGeFlatPoint& p, const std::vector<OdGeFlatPoint>& poly) 
   return inside;
 }
 
-bool segmentsCross(const OdGeFlatPoint& p0, const OdGeFlatPoint& p1, const OdGeFlatPoint& q0,
-                   const OdGeFlatPoint& q1) {
+bool segmentsCross(const OdGeFlatPoint& p0, const OdGeFlatPoint& p1, const OdGeFlatPoint& q0, const OdGeFlatPoint& q1) {
   const double d1 = cross2(q0, q1, p0), d2 = cross2(q0, q1, p1);
   const double d3 = cross2(p0, p1, q0), d4 = cross2(p0, p1, q1);
   if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
@@ -220,7 +219,7 @@ class OdGiRectIntersDetectorImpl : public OdGiConveyorNodeImpl<OdGiRectIntersDet
                                    public OdGiGeometrySimplifier {
   using Node = OdGiConveyorNodeImpl<OdGiRectIntersDetectorImpl, OdGiRectIntersDetector>;
 
-public:
+ public:
   OdGiRectIntersDetectorImpl() : m_clipper(odGiCreateStage<OdGiOrthoClipper>()) { rewire(); }
   ~OdGiRectIntersDetectorImpl() override { m_clipper->inputSide().detachSource(m_connector); }
 
@@ -241,8 +240,7 @@ public:
     m_clipper->setBoundary(2, corners, frontOn, front, backOn, back);
     finishBox(wasActive);
   }
-  void box(OdArray<OdGeFlatPoint>& corners, bool& frontOn, double& front, bool& backOn,
-           double& back) const override {
+  void box(OdArray<OdGeFlatPoint>& corners, bool& frontOn, double& front, bool& backOn, double& back) const override {
     corners.resize(2);
     corners[0] = m_min;
     corners[1] = m_max;
@@ -271,9 +269,7 @@ public:
     const double tol = geDefaultTolerance.equalPoint();
     return m_frontOn || m_backOn || std::fabs(m_max.x - m_min.x) > tol || std::fabs(m_max.y - m_min.y) > tol;
   }
-  OdGiConveyorGeometry& feedTarget() {
-    return isActive() ? static_cast<OdGiConveyorGeometry&>(*this) : *m_destination;
-  }
+  OdGiConveyorGeometry& feedTarget() { return isActive() ? static_cast<OdGiConveyorGeometry&>(*this) : *m_destination; }
 
   void receivePolyline(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal,
                        const OdGeVector3d* extrusion, OdInt32 baseMarker) override {
@@ -308,8 +304,8 @@ public:
     destination().receiveExtents(box, transformable);
   }
   void receiveRasterImage(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
-                          const OdGiRasterImage* image, const OdGeFlatPoint* boundary, OdUInt32 boundaryCount,
-                          bool, double, double, double) override;
+                          const OdGiRasterImage* image, const OdGeFlatPoint* boundary, OdUInt32 boundaryCount, bool,
+                          double, double, double) override;
   void receiveMetafile(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v, const OdGiMetafile*,
                        bool, bool) override {
     const OdGePoint3d corners[4] = {origin, origin + u, origin + u + v, origin + v};
@@ -324,7 +320,7 @@ public:
   }
   void emitFaceWithHoles(OdInt32 entryCount, const OdInt32* entries, const OdGeVector3d* normal) override;
 
-private:
+ private:
   bool simplifierHandles(const OdGeVector3d* extrusion) const {
     return (extrusion && !extrusion->isNegligible()) || m_frontOn || m_backOn;
   }
@@ -332,8 +328,7 @@ private:
     if (!currentVertices() || index < 0 || index >= currentVertexCount()) throw OdError_InvalidIndex();
     return currentVertices()[index];
   }
-  void storeBox(const OdGeFlatPoint& a, const OdGeFlatPoint& b, bool frontOn, double front, bool backOn,
-                double back) {
+  void storeBox(const OdGeFlatPoint& a, const OdGeFlatPoint& b, bool frontOn, double front, bool backOn, double back) {
     m_min = OdGeFlatPoint(std::min(a.x, b.x), std::min(a.y, b.y));
     m_max = OdGeFlatPoint(std::max(a.x, b.x), std::max(a.y, b.y));
     m_frontOn = frontOn, m_front = front, m_backOn = backOn, m_back = back;
@@ -467,13 +462,18 @@ bool OdGiRectIntersDetectorImpl::edgeOnTest(OdInt32 n, const OdGePoint3d* p) {
     }
     const double dx = ends[1].x - ends[0].x, dy = ends[1].y - ends[0].y;
     const double t = ((q.x - ends[0].x) * dx + (q.y - ends[0].y) * dy) / (dx * dx + dy * dy);
-    if (t < 0) ends[0] = q;
-    else if (t > 1) ends[1] = q;
+    if (t < 0)
+      ends[0] = q;
+    else if (t > 1)
+      ends[1] = q;
   }
   double z = 0.0;
-  if (m_frontOn && m_backOn) z = 0.5 * (m_front + m_back);
-  else if (m_frontOn) z = m_front + 1000.0;
-  else if (m_backOn) z = m_back - 1000.0;
+  if (m_frontOn && m_backOn)
+    z = 0.5 * (m_front + m_back);
+  else if (m_frontOn)
+    z = m_front + 1000.0;
+  else if (m_backOn)
+    z = m_back - 1000.0;
   const OdGePoint3d chord[2] = {{ends[0].x, ends[0].y, z}, {ends[1].x, ends[1].y, z}};
   return polylineTest(two ? 2 : 1, chord, true);
 }
@@ -496,8 +496,8 @@ bool OdGiRectIntersDetectorImpl::polygonTest(OdInt32 n, const OdGePoint3d* p) {
 
 void OdGiRectIntersDetectorImpl::receiveRasterImage(const OdGePoint3d& origin, const OdGeVector3d& u,
                                                     const OdGeVector3d& v, const OdGiRasterImage* image,
-                                                    const OdGeFlatPoint* boundary, OdUInt32 boundaryCount, bool,
-                                                    double, double, double) {
+                                                    const OdGeFlatPoint* boundary, OdUInt32 boundaryCount, bool, double,
+                                                    double, double) {
   std::vector<OdGeFlatPoint> outline;
   if (boundaryCount == 0 || !boundary) {
     if (!image) return;
@@ -536,8 +536,8 @@ void OdGiRectIntersDetectorImpl::emitFaceWithHoles(OdInt32 entryCount, const OdI
       normal && !normal->isNegligible() ? *normal : loopNormal(OdInt32(outer.size()), outer.data());
   if (faceNormal.isNegligible()) return;
   if (faceNormal.isPerpendicularTo(OdGeVector3d(0, 0, 1))) {
-    m_connector.geometry().receiveShell(currentVertexCount(), currentVertices(), entryCount, entries, nullptr,
-                                        nullptr, nullptr);
+    m_connector.geometry().receiveShell(currentVertexCount(), currentVertices(), entryCount, entries, nullptr, nullptr,
+                                        nullptr);
     return;
   }
   const std::vector<OdGeFlatPoint> section = boxSection(outer.front(), faceNormal);
@@ -574,5 +574,5 @@ void odGiSegmentClassCounts(int counts[3]) {
 
 ODRX_DEFINE_MEMBERS(OdGiSelector, OdGiConveyorNode, OD_T("OdGiSelector"), createSelector, 0, 0, 0, OD_T(""), OD_T(""),
                     0)
-ODRX_DEFINE_MEMBERS(OdGiRectIntersDetector, OdGiConveyorNode, OD_T("OdGiRectIntersDetector"),
-                    createRectIntersDetector, 0, 0, 0, OD_T(""), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(OdGiRectIntersDetector, OdGiConveyorNode, OD_T("OdGiRectIntersDetector"), createRectIntersDetector,
+                    0, 0, 0, OD_T(""), OD_T(""), 0)

@@ -11,7 +11,7 @@ class OdGiDeviation;
 struct OdGeFlatPoint;
 
 class OdGiSpatialFilter : public OdGiConveyorNode {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiSpatialFilter);
 
   virtual OdGiConveyorOutput& crossingOutput() = 0;

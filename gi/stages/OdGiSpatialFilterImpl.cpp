@@ -19,7 +19,7 @@ namespace {
 
 // An output that only stores where it is routed.
 class StoringOutput : public OdGiConveyorOutput {
-public:
+ public:
   void routeTo(OdGiConveyorGeometry& destination) override { m_destination = &destination; }
   OdGiConveyorGeometry& routedTo() override { return *m_destination; }
   OdGiConveyorGeometry* m_destination = &OdGiEmptyGeometry::defaultInstance();
@@ -29,12 +29,10 @@ class OdGiSpatialFilterImpl : public OdGiConveyorNodeImpl<OdGiSpatialFilterImpl,
                               public OdGiGeometrySimplifier {
   using Node = OdGiConveyorNodeImpl<OdGiSpatialFilterImpl, OdGiSpatialFilter>;
 
-public:
+ public:
   enum Side { kInside = 1, kCrossing = 2, kOutside = 3 };
 
-  OdGiSpatialFilterImpl() : m_accum(odGiCreateStage<OdGiExtAccum>()) {
-    m_accum->inputSide().attachSource(m_connector);
-  }
+  OdGiSpatialFilterImpl() : m_accum(odGiCreateStage<OdGiExtAccum>()) { m_accum->inputSide().attachSource(m_connector); }
   ~OdGiSpatialFilterImpl() override { m_accum->inputSide().detachSource(m_connector); }
 
   OdGiConveyorOutput& outputSide() override { return m_main; }
@@ -89,8 +87,9 @@ public:
     return kOutside;
   }
   OdGiConveyorGeometry* destinationFor(Side side) const {
-    OdGiConveyorGeometry* d = side == kInside ? m_main.m_destination
-                              : side == kCrossing ? m_crossing.m_destination : m_outside.m_destination;
+    OdGiConveyorGeometry* d = side == kInside     ? m_main.m_destination
+                              : side == kCrossing ? m_crossing.m_destination
+                                                  : m_outside.m_destination;
     return d == &OdGiEmptyGeometry::defaultInstance() || d == &OdGiEmptyGeometry::unconnectedInstance() ? nullptr : d;
   }
   // Measures what send draws, then sends it to the destination the box chooses.
@@ -108,8 +107,10 @@ public:
   }
 
   void receiveLwPolyline(const OdGiPolyline& p, const OdGeMatrix3d* x, OdUInt32 first, OdUInt32 count) override {
-    if (simplifiesFor(kGiDecomposeLwPolylines)) OdGiGeometrySimplifier::receiveLwPolyline(p, x, first, count);
-    else dispatch([&](OdGiConveyorGeometry& g) { g.receiveLwPolyline(p, x, first, count); });
+    if (simplifiesFor(kGiDecomposeLwPolylines))
+      OdGiGeometrySimplifier::receiveLwPolyline(p, x, first, count);
+    else
+      dispatch([&](OdGiConveyorGeometry& g) { g.receiveLwPolyline(p, x, first, count); });
   }
   void receivePolyline(OdInt32 n, const OdGePoint3d* p, const OdGeVector3d* normal, const OdGeVector3d* e,
                        OdInt32 marker) override {
@@ -176,13 +177,17 @@ public:
     OdGeExtents3d box;
     for (int i = 0; i < curve.numControlPoints(); ++i) box.includePoint(curve.controlPointAt(i));
     const Side side = classify(box);
-    if (side == kCrossing) OdGiGeometrySimplifier::receiveNurbsCurve(curve);
-    else toSide(side, [&](OdGiConveyorGeometry& g) { g.receiveNurbsCurve(curve); });
+    if (side == kCrossing)
+      OdGiGeometrySimplifier::receiveNurbsCurve(curve);
+    else
+      toSide(side, [&](OdGiConveyorGeometry& g) { g.receiveNurbsCurve(curve); });
   }
   void receiveText(const OdGePoint3d& p, const OdGeVector3d& d, const OdGeVector3d& u, const OdChar* text,
                    OdInt32 count, bool raw, const OdGiTextStyle* style, const OdGeVector3d* e) override {
-    if (simplifiesFor(kGiDecomposeTextInFilter)) OdGiGeometrySimplifier::receiveText(p, d, u, text, count, raw, style, e);
-    else dispatch([&](OdGiConveyorGeometry& g) { g.receiveText(p, d, u, text, count, raw, style, e); });
+    if (simplifiesFor(kGiDecomposeTextInFilter))
+      OdGiGeometrySimplifier::receiveText(p, d, u, text, count, raw, style, e);
+    else
+      dispatch([&](OdGiConveyorGeometry& g) { g.receiveText(p, d, u, text, count, raw, style, e); });
   }
   void receiveTextExtended(const OdGePoint3d& p, const OdGeVector3d& d, const OdGeVector3d& u, const OdChar* text,
                            OdInt32 count, bool raw, const OdGiTextStyle* style, const OdGeVector3d* e,
@@ -193,25 +198,27 @@ public:
     }
     OdGeMatrix3d frame;
     frame.setFromAxes(p, d, u, OdGeVector3d());
-    const OdGePoint3d corners[4] = {
-        OdGeMatrix3d::transformPoint(frame, OdGePoint3d(box[0].x, box[0].y, 0)),
-        OdGeMatrix3d::transformPoint(frame, OdGePoint3d(box[1].x, box[0].y, 0)),
-        OdGeMatrix3d::transformPoint(frame, OdGePoint3d(box[1].x, box[1].y, 0)),
-        OdGeMatrix3d::transformPoint(frame, OdGePoint3d(box[0].x, box[1].y, 0))};
+    const OdGePoint3d corners[4] = {OdGeMatrix3d::transformPoint(frame, OdGePoint3d(box[0].x, box[0].y, 0)),
+                                    OdGeMatrix3d::transformPoint(frame, OdGePoint3d(box[1].x, box[0].y, 0)),
+                                    OdGeMatrix3d::transformPoint(frame, OdGePoint3d(box[1].x, box[1].y, 0)),
+                                    OdGeMatrix3d::transformPoint(frame, OdGePoint3d(box[0].x, box[1].y, 0))};
     m_accum->assignAccumulatedExtents(OdGeExtents3d());
     m_connector.geometry().receivePolygon(4, corners, nullptr, e);
     OdGeExtents3d measured;
     m_accum->accumulatedExtents(measured);
-    toSide(classify(measured), [&](OdGiConveyorGeometry& g) { g.receiveTextExtended(p, d, u, text, count, raw, style, e, box); });
+    toSide(classify(measured),
+           [&](OdGiConveyorGeometry& g) { g.receiveTextExtended(p, d, u, text, count, raw, style, e, box); });
   }
   void receiveShape(const OdGePoint3d& p, const OdGeVector3d& d, const OdGeVector3d& u, OdInt32 number,
                     const OdGiTextStyle* style, const OdGeVector3d* e) override {
-    if (simplifiesFor(kGiDecomposeShapes)) OdGiGeometrySimplifier::receiveShape(p, d, u, number, style, e);
-    else dispatch([&](OdGiConveyorGeometry& g) { g.receiveShape(p, d, u, number, style, e); });
+    if (simplifiesFor(kGiDecomposeShapes))
+      OdGiGeometrySimplifier::receiveShape(p, d, u, number, style, e);
+    else
+      dispatch([&](OdGiConveyorGeometry& g) { g.receiveShape(p, d, u, number, style, e); });
   }
   void receiveRasterImage(const OdGePoint3d& o, const OdGeVector3d& u, const OdGeVector3d& v,
-                          const OdGiRasterImage* image, const OdGeFlatPoint* boundary, OdUInt32 count, bool t,
-                          double b, double c, double f) override {
+                          const OdGiRasterImage* image, const OdGeFlatPoint* boundary, OdUInt32 count, bool t, double b,
+                          double c, double f) override {
     dispatch([&](OdGiConveyorGeometry& g) { g.receiveRasterImage(o, u, v, image, boundary, count, t, b, c, f); });
   }
   void receiveMetafile(const OdGePoint3d& o, const OdGeVector3d& u, const OdGeVector3d& v, const OdGiMetafile* m,
@@ -219,7 +226,7 @@ public:
     dispatch([&](OdGiConveyorGeometry& g) { g.receiveMetafile(o, u, v, m, a, b); });
   }
 
-private:
+ private:
   StoringOutput m_main, m_crossing, m_outside;
   OdGeFlatPoint m_min{1e20, 1e20};
   OdGeFlatPoint m_max{-1e20, -1e20};

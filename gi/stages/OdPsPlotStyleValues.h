@@ -6,7 +6,7 @@
 
 struct OdPsPlotStyleValues {
   OdUInt32 m_color = 0xC2FFFFFFu;  // true-colour white
-  OdInt16 m_colorPolicy = 0;       // bit value 4: the colour is not white
+  OdInt16 m_colorPolicy = 0;  // bit value 4: the colour is not white
   bool m_adaptiveLinetype = false;
   OdInt16 m_screen = 100;
   OdInt16 m_physicalPenNumber = -1;

@@ -38,7 +38,7 @@ struct KeyEqual {
 
 // One bounded map with its recency list, most recently used first.
 class TextExtentsLru {
-public:
+ public:
   explicit TextExtentsLru(OdUInt32 limit) : m_limit(limit) { m_map.max_load_factor(4.0f); }
 
   bool lookup(const TextExtentsKey& key, TextExtents& extents) {
@@ -65,7 +65,7 @@ public:
   }
   OdUInt32 size() const { return static_cast<OdUInt32>(m_recency.size()); }
 
-private:
+ private:
   using Entry = std::pair<TextExtentsKey, TextExtents>;
   std::list<Entry> m_recency;
   std::unordered_map<TextExtentsKey, std::list<Entry>::iterator, KeyHash, KeyEqual> m_map;

@@ -5,7 +5,7 @@
 
 // What a model without a database answers: no kinds, no references, no spaces.
 class OdGiIndirectEntityAccessorStub : public OdGiIndirectEntityAccessor {
-public:
+ public:
   static OdGiIndirectEntityAccessorStub& instance();
 
   bool isOfKind(const OdRxObject*, OdInt32) const override { return false; }

@@ -35,7 +35,7 @@ struct OdGsSharedRefKey {
 };
 
 class OdGsBlockNode : public OdGsNode {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsBlockNode);
 
   // Node flag: the block's database is unloading; the node keeps the drawable attached.
@@ -80,7 +80,7 @@ public:
   // Every definition is out of date in every view; what it recorded stays for reuse.
   void invalidateDefinitionViews();
 
-private:
+ private:
   void releaseAllDefinitions();
   void dropAllDefinitions();
   void forgetReferencingNodes();

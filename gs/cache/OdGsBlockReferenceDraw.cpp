@@ -13,7 +13,7 @@ namespace {
 // A drawable nested in the reference: the block table record is told apart by its container
 // flag and diverted to the node; anything else draws into the vectorizer as usual.
 class GsDrawableNested : public OdGsDrawableWrapper {
-public:
+ public:
   GsDrawableNested(const OdGiDrawable* held, WorldDrawBlockRef& draw)
       : OdGsDrawableWrapper(held), m_draw(draw), m_cell(draw.blockDrawCount()) {}
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
@@ -32,7 +32,7 @@ public:
     if (!m_draw.isBlockDiverted()) m_held->produceViewportGeometry(draw);
   }
 
-private:
+ private:
   WorldDrawBlockRef& m_draw;
   int m_cell;
 };
@@ -61,9 +61,7 @@ OdRxObject* WorldDrawBlockRef::queryInterface(const OdRxClass* asked) const {
   return OdGiWorldDraw::queryInterface(asked);
 }
 
-bool WorldDrawBlockRef::isAbortRequested() const {
-  return (m_mode & kStop) != 0 || m_draw.isAbortRequested();
-}
+bool WorldDrawBlockRef::isAbortRequested() const { return (m_mode & kStop) != 0 || m_draw.isAbortRequested(); }
 
 bool WorldDrawBlockRef::ownGeometryAllowed() {
   // Geometry arriving while the block is diverted, in the attribute phase or after a stop is dropped.
@@ -123,8 +121,7 @@ void WorldDrawBlockRef::drawLwPolyline(const OdGiPolyline& polyline, OdUInt32 fr
   if (ownGeometryAllowed()) m_v.drawLwPolyline(polyline, from, count);
 }
 void WorldDrawBlockRef::drawMeshGrid(OdInt32 rows, OdInt32 columns, const OdGePoint3d* vertices,
-                                     const OdGiEdgeData* edges, const OdGiFaceData* faces,
-                                     const OdGiVertexData* data) {
+                                     const OdGiEdgeData* edges, const OdGiFaceData* faces, const OdGiVertexData* data) {
   if (ownGeometryAllowed()) m_v.drawMeshGrid(rows, columns, vertices, edges, faces, data);
 }
 void WorldDrawBlockRef::drawShellFaces(OdInt32 count, const OdGePoint3d* vertices, OdInt32 size, const OdInt32* faces,
@@ -219,9 +216,9 @@ void WorldDrawBlockRef::markAttributesFollow() {
 }
 
 void WorldDrawBlockRef::drawAttribute(const OdGiDrawable* drawable) {
-  const bool again = m_firstAttribute &&
-                     (drawable->isDatabaseResident() ? drawable->objectIdentity() == m_firstAttributeId
-                                                     : drawable == m_firstAttribute);
+  const bool again =
+      m_firstAttribute && (drawable->isDatabaseResident() ? drawable->objectIdentity() == m_firstAttributeId
+                                                          : drawable == m_firstAttribute);
   if (!m_firstAttribute) {
     m_firstAttribute = drawable;
     m_firstAttributeId = drawable->isDatabaseResident() ? drawable->objectIdentity() : nullptr;

@@ -15,7 +15,7 @@ struct OdGsRegenContext;
 
 // A drawable that stands for another: traits, identity and kind are the held drawable's.
 class OdGsDrawableWrapper : public OdGiDrawable {
-public:
+ public:
   explicit OdGsDrawableWrapper(const OdGiDrawable* held) : m_held(held) {}
   const OdGiDrawable* held() const { return m_held; }
   // The drawable a path entry stands for.
@@ -31,12 +31,12 @@ public:
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override { return m_held->setDrawTraits(traits); }
   void produceViewportGeometryImpl(OdGiViewportDraw* draw) const override { m_held->produceViewportGeometry(draw); }
 
-protected:
+ protected:
   const OdGiDrawable* m_held;
 };
 
 class WorldDrawBlockRef : public OdGiWorldDraw, public OdGiWorldGeometry {
-public:
+ public:
   // Mode flags.
   enum : OdUInt32 { kBlockDiverted = 0x1, kRecordingOwn = 0x2, kAttributePhase = 0x4, kStop = 0x8 };
 
@@ -68,8 +68,8 @@ public:
   void drawCircleBy3Points(const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c) override;
   void drawCircleByCenter(const OdGePoint3d& center, double radius, const OdGeVector3d& normal) override;
   void drawArcBy3Points(const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c, OdInt32 kind) override;
-  void drawArcByCenter(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
-                       const OdGeVector3d& start, double sweep, OdInt32 kind) override;
+  void drawArcByCenter(const OdGePoint3d& center, double radius, const OdGeVector3d& normal, const OdGeVector3d& start,
+                       double sweep, OdInt32 kind) override;
   void drawPolylinePoints(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal,
                           OdInt32 marker) override;
   void drawPolygonPoints(OdInt32 count, const OdGePoint3d* points) override;
@@ -112,7 +112,7 @@ public:
   OdGsBlockReferenceNode& node() { return m_node; }
   OdGsRegenContext& context() { return m_context; }
 
-private:
+ private:
   bool ownGeometryAllowed();
   void pauseOwn();
   void resumeOwn();

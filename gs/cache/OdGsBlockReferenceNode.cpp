@@ -27,10 +27,9 @@ namespace {
 // The reference as the vectorizer sees it: its traits apply, and its drawing goes through the
 // node's world draw instead of the vectorizer.
 class BlockReferenceDrawable : public OdGsDrawableWrapper {
-public:
+ public:
   BlockReferenceDrawable(const OdGiDrawable* reference, OdGsBlockReferenceNode& node, OdGsRegenContext& context,
-                         std::vector<OdGsMetafileChain>& chunks, std::vector<OdDbIdStub*>& layers,
-                         OdUInt32& awareness)
+                         std::vector<OdGsMetafileChain>& chunks, std::vector<OdDbIdStub*>& layers, OdUInt32& awareness)
       : OdGsDrawableWrapper(reference), m_node(node), m_context(context), m_chunks(chunks), m_layers(layers),
         m_awareness(awareness) {}
   bool produceWorldGeometryImpl(OdGiWorldDraw*) const override {
@@ -48,7 +47,7 @@ public:
   }
   mutable bool drawn = false;
 
-private:
+ private:
   OdGsBlockReferenceNode& m_node;
   OdGsRegenContext& m_context;
   std::vector<OdGsMetafileChain>& m_chunks;
@@ -218,7 +217,8 @@ void OdGsBlockReferenceNode::chooseContents(OdGsRegenContext& context, const OdG
   if (!m_contents && canShare) {
     OdGsSharedRefDefinitionPtr def = m_blockNode->definitionForKey(key);
     if (def.isNull()) def = m_blockNode->makeDefinition(key);
-    const double a[9] = {axes[0].x, axes[0].y, axes[0].z, axes[1].x, axes[1].y, axes[1].z, axes[2].x, axes[2].y, axes[2].z};
+    const double a[9] = {axes[0].x, axes[0].y, axes[0].z, axes[1].x, axes[1].y,
+                         axes[1].z, axes[2].x, axes[2].y, axes[2].z};
     auto* handle = new OdGsSharedReferenceImpl(def.get(), origin, a);
     handle->setScales(scales);
     m_contents = handle;
@@ -411,7 +411,8 @@ void OdGsBlockReferenceNode::playNestedContents(OdGsDisplayContext& context) {
   playAttributeChain(context, m_attributes);
 }
 
-void OdGsBlockReferenceNode::playAttributeChain(OdGsDisplayContext& context, const std::vector<OdGsEntityNode*>& chain) {
+void OdGsBlockReferenceNode::playAttributeChain(OdGsDisplayContext& context,
+                                                const std::vector<OdGsEntityNode*>& chain) {
   OdGsBaseVectorizer& v = context.vectorizer;
   const bool whole = (m_flags & kHighlightedWhole) && v.isHighlighting();
   OdInt32 position = 1;

@@ -13,7 +13,7 @@ class OdGsBlockReferenceNodeImpl;
 struct OdGsSharedRefKey;
 
 class OdGsBlockReferenceNode : public OdGsEntityNode {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsBlockReferenceNode);
 
   static constexpr OdUInt32 kWordInvalid = 0x80000000u;
@@ -103,7 +103,7 @@ public:
   virtual bool stopsAtAttributesOf(const OdGiDrawable*) { return false; }
   virtual void finishGrid() {}
 
-protected:
+ protected:
   // Last step of a regeneration: a multi-insert widens the extents to its whole grid.
   virtual void finishExtents(Metafile& made);
   void releaseContents();

@@ -35,8 +35,8 @@ OdSmartPtr<OdGiDrawable> drawableOf(const OdGsEntityNode& node, OdGsBaseVectoriz
 
 // How a cached node is selected.
 enum class Recorded {
-  kNone,       // not from the cache: drawn
-  kEntity,     // its recording for the view is played
+  kNone,  // not from the cache: drawn
+  kEntity,  // its recording for the view is played
   kReference,  // its own recording, its block's nodes where the block belongs and its attributes
 };
 
@@ -77,8 +77,7 @@ bool nestsUnderPlainRecording(const OdGsEntityNode* node, const OdGiDrawable* dr
 
 // Whether a reference's content, at any depth, holds a dimension or another entity whose flat
 // recording would hide what it nests: such a reference is drawn, as selecting the whole space does.
-bool holdsNestingEntity(const OdGsBlockReferenceNode& reference, OdGsBaseVectorizer& v, OdInt32 viewIndex,
-                        int depth) {
+bool holdsNestingEntity(const OdGsBlockReferenceNode& reference, OdGsBaseVectorizer& v, OdInt32 viewIndex, int depth) {
   if (depth > OdGsBlockReferenceNode::kMaxNesting) return true;
   std::vector<OdGsEntityNode*> nodes;
   reference.collectSelectable(nodes);
@@ -99,7 +98,7 @@ bool holdsNestingEntity(const OdGsBlockReferenceNode& reference, OdGsBaseVectori
 // where the block belongs (under the block's descriptor and each its own, as drawing the
 // reference nests them) and its attributes.
 class RecordedDrawable : public OdGsDrawableWrapper {
-public:
+ public:
   RecordedDrawable(const OdGiDrawable* drawable, const OdGsEntityNode& node, const OdGsBlockReferenceNode* reference,
                    OdGsBaseVectorizer& v, OdInt32 viewIndex)
       : OdGsDrawableWrapper(drawable), m_node(node), m_reference(reference), m_v(v), m_viewIndex(viewIndex) {}
@@ -119,11 +118,10 @@ public:
   }
   // Selects a node with its recordings; kNone when the node has none to select from.
   static Recorded select(const OdGsEntityNode* node, const OdGiDrawable* drawable, OdGsBaseVectorizer& v,
-                     OdInt32 viewIndex) {
+                         OdInt32 viewIndex) {
     const Recorded kind = recordedKind(node, drawable, viewIndex);
     if (kind == Recorded::kNone) return kind;
-    const auto* reference =
-        kind == Recorded::kReference ? static_cast<const OdGsBlockReferenceNode*>(node) : nullptr;
+    const auto* reference = kind == Recorded::kReference ? static_cast<const OdGsBlockReferenceNode*>(node) : nullptr;
     if (reference && holdsNestingEntity(*reference, v, viewIndex, 0)) return Recorded::kNone;
     OdStaticRxObject<RecordedDrawable> recorded(drawable, *node, reference, v, viewIndex);
     v.drawNestedDrawable(&recorded);
@@ -137,19 +135,19 @@ public:
     if (!d.isNull()) select(&node, d.get(), v, viewIndex);
   }
 
-private:
+ private:
   class ContentSelector : public OdGsBlockReferenceNodeImpl::NodeSelector {
-  public:
+   public:
     ContentSelector(OdGsBaseVectorizer& v, OdInt32 viewIndex) : m_v(v), m_viewIndex(viewIndex) {}
     void selectNode(OdGsEntityNode* node) override { RecordedDrawable::selectNested(*node, m_v, m_viewIndex); }
 
-  private:
+   private:
     OdGsBaseVectorizer& m_v;
     OdInt32 m_viewIndex;
   };
   // The block as the reference draws it: its nodes nested under it.
   class RecordedBlock : public OdGsDrawableWrapper {
-  public:
+   public:
     RecordedBlock(const OdGiDrawable* block, OdGsBlockReferenceNodeImpl& contents, OdGsBaseVectorizer& v,
                   OdInt32 viewIndex)
         : OdGsDrawableWrapper(block), m_contents(contents), m_v(v), m_viewIndex(viewIndex) {}
@@ -159,7 +157,7 @@ private:
       return true;
     }
 
-  private:
+   private:
     OdGsBlockReferenceNodeImpl& m_contents;
     OdGsBaseVectorizer& m_v;
     OdInt32 m_viewIndex;
@@ -169,7 +167,8 @@ private:
     OdGsBlockNode* block = reference.blockNode();
     if (!contents || !block) return;
     OdSmartPtr<OdGiDrawable> d = block->drawable();
-    if (d.isNull() && block->drawableId() && m_v.drawContext()) d = m_v.drawContext()->fetchDrawableForId(block->drawableId());
+    if (d.isNull() && block->drawableId() && m_v.drawContext())
+      d = m_v.drawContext()->fetchDrawableForId(block->drawableId());
     if (d.isNull()) return;
     OdStaticRxObject<RecordedBlock> recorded(d.get(), *contents, m_v, m_viewIndex);
     m_v.drawNestedDrawable(&recorded);
@@ -192,7 +191,7 @@ struct Candidate {
 // not judged). Children are selected from their recordings when the cache holds them for the
 // view, else by drawing them.
 class SelectedRoot : public OdGsDrawableWrapper {
-public:
+ public:
   SelectedRoot(const OdGiDrawable* root, OdGsBaseVectorizer& v, OdGiSelectProc& select,
                const std::vector<Candidate>& children, OdInt32 viewIndex)
       : OdGsDrawableWrapper(root), m_v(v), m_select(select), m_children(children), m_viewIndex(viewIndex) {}
@@ -219,7 +218,7 @@ public:
     return true;
   }
 
-private:
+ private:
   OdGsBaseVectorizer& m_v;
   OdGiSelectProc& m_select;
   const std::vector<Candidate>& m_children;
@@ -301,7 +300,8 @@ void OdGsCacheSelection::selectNodes(OdGsBaseVectorizer& v, const OdGeFlatPoint*
       box.reboxAfterTransform(view->worldToEyeMatrix());
       // Extents measured from the recordings may end a rounding short of the geometry: a pick
       // that touches an entity at its outermost point still asks it.
-      const double tol = 1e-9 * (1.0 + std::max({std::fabs(low.x), std::fabs(low.y), std::fabs(high.x), std::fabs(high.y)}));
+      const double tol =
+          1e-9 * (1.0 + std::max({std::fabs(low.x), std::fabs(low.y), std::fabs(high.x), std::fabs(high.y)}));
       if (box.maxPoint().x + tol < low.x || box.minPoint().x - tol > high.x || box.maxPoint().y + tol < low.y ||
           box.minPoint().y - tol > high.y)
         continue;

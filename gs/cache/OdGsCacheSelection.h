@@ -13,7 +13,7 @@ class SelectionReactor;
 class OdGiSelectProc;
 
 class OdGsCacheSelection {
-public:
+ public:
   // One point picks a one-pixel window. The drawables the reactor is told of stand for the
   // children (OdGsDrawableWrapper::unwrapped gives the child). The selection modes are those of the selection stage.
   // Raises OdError 5 without a view, points or reactor. The vectorizer's routing and transforms

@@ -21,7 +21,7 @@ namespace {
 // Learns a container's children: the container draws itself and every drawable it nests is
 // taken as a child instead of being drawn.
 class ChildCollector : public OdGiBaseVectorizer {
-public:
+ public:
   std::vector<OdSmartPtr<OdGiDrawable>> found;
   void drawNestedDrawable(const OdGiDrawable* drawable) override {
     if (!drawable) return;
@@ -39,7 +39,7 @@ public:
     m_inside = false;
   }
 
-private:
+ private:
   bool m_inside = false;
 };
 

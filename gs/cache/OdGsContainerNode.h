@@ -16,7 +16,7 @@ class OdGsEntityNode;
 class OdDbIdStub;
 
 class OdGsContainerNode : public OdGsNode {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsContainerNode);
 
   // Per-view entry words: bit 31 set means not valid; all ones means never set.
@@ -84,7 +84,7 @@ public:
   // Children shown by the last display pass.
   std::size_t shownByLastDisplay() const { return m_shown; }
 
-private:
+ private:
   void collectChildren(OdGsRegenContext& context);
   // Hands the children to the workers of a parallel run when the view's device offers threads
   // and the view asks for two or more; false when they are to be regenerated here. complete is

@@ -244,8 +244,7 @@ bool OdGsFrustumCullingVolume::setFromFieldOfView(const OdGePoint3d& apex, const
                                                   const OdGeVector3d& up, double verticalAngle, double aspect,
                                                   OdUInt32 planeCount, double nearDistance, double farDistance) {
   const double t = std::tan(verticalAngle / 2);
-  return build(apex, direction, up, aspect * t * nearDistance, t * nearDistance, planeCount, nearDistance,
-               farDistance);
+  return build(apex, direction, up, aspect * t * nearDistance, t * nearDistance, planeCount, nearDistance, farDistance);
 }
 
 bool OdGsFrustumCullingVolume::setFromTwoAngles(const OdGePoint3d& apex, const OdGeVector3d& direction,

@@ -15,10 +15,10 @@
 struct OdGsCullingPrimitive {
   enum Kind : int { kBox = 0, kSphere = 1, kOrientedBox = 2 };
   int kind = kBox;
-  OdGeExtents3d box;         // kBox
-  OdGePoint3d center;        // kSphere
-  double radius = 0.0;       // kSphere
-  OdGePoint3d base;          // kOrientedBox: base point and three edges
+  OdGeExtents3d box;  // kBox
+  OdGePoint3d center;  // kSphere
+  double radius = 0.0;  // kSphere
+  OdGePoint3d base;  // kOrientedBox: base point and three edges
   OdGeVector3d edges[3];
 
   static OdGsCullingPrimitive ofBox(const OdGeExtents3d& box);
@@ -28,7 +28,7 @@ struct OdGsCullingPrimitive {
 };
 
 class OdGsCullingVolume {
-public:
+ public:
   // Classification results.
   enum : int { kOutside = 0, kCrossing = 1, kInside = 2 };
 
@@ -50,7 +50,7 @@ struct OdGsCullingPlane {
 };
 
 class OdGsOrthoCullingVolume : public OdGsCullingVolume {
-public:
+ public:
   int volumeKind() const override { return 0; }
   bool intersectsPrimitive(const OdGsCullingPrimitive& primitive) const override;
   int classifyPrimitive(const OdGsCullingPrimitive& primitive) const override;
@@ -63,7 +63,7 @@ public:
   // 0 an axis-aligned rectangle of the world XY plane, 1 an oriented block.
   int form() const { return m_form; }
 
-private:
+ private:
   void blockPlanes(OdGsCullingPlane planes[4]) const;
 
   int m_form = 0;
@@ -74,7 +74,7 @@ private:
 };
 
 class OdGsFrustumCullingVolume : public OdGsCullingVolume {
-public:
+ public:
   int volumeKind() const override { return 1; }
   bool intersectsPrimitive(const OdGsCullingPrimitive& primitive) const override;
   int classifyPrimitive(const OdGsCullingPrimitive& primitive) const override;
@@ -86,12 +86,12 @@ public:
                           double farDistance);
   // With asAspect the second value is an aspect ratio, else the vertical angle.
   bool setFromTwoAngles(const OdGePoint3d& apex, const OdGeVector3d& direction, const OdGeVector3d& up,
-                        double horizontalAngle, bool asAspect, double second, OdUInt32 planeCount,
-                        double nearDistance, double farDistance);
+                        double horizontalAngle, bool asAspect, double second, OdUInt32 planeCount, double nearDistance,
+                        double farDistance);
   OdUInt32 planeCount() const { return m_count; }
   bool planeEnabled(int i) const { return i >= 0 && i < 6 && m_enabled[i]; }
 
-private:
+ private:
   bool build(const OdGePoint3d& apex, const OdGeVector3d& direction, const OdGeVector3d& up, double halfWidth,
              double halfHeight, OdUInt32 planeCount, double nearDistance, double farDistance);
 

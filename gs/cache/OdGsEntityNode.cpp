@@ -211,7 +211,8 @@ int OdGsEntityNode::kindOfView(OdInt32 viewIndex, const OdGsViewImpl* view) cons
 
 OdGsEntityNode::MetafilePtr OdGsEntityNode::metafileForView(OdInt32 viewIndex) const {
   if (viewIndex < 0) return m_slot.isPlainSingle() ? m_slot.single() : MetafilePtr();
-  return m_slot.lookup(std::size_t(viewIndex), m_slot.isPerView() || m_slot.isPlainSingle() ? 0 : kindOfView(viewIndex, nullptr));
+  return m_slot.lookup(std::size_t(viewIndex),
+                       m_slot.isPerView() || m_slot.isPlainSingle() ? 0 : kindOfView(viewIndex, nullptr));
 }
 
 OdGsEntityNode::MetafilePtr OdGsEntityNode::validMetafileForView(OdInt32 viewIndex, OdUInt32 changedMask) const {
@@ -256,13 +257,15 @@ OdGsEntityNode::MetafilePtr OdGsEntityNode::dropFrozenLayerChunks(const OdGsRege
   if (!m || (m->awareness & context.changedMask) != kVpFrozenLayers) return MetafilePtr();
   const std::vector<OdDbIdStub*>& frozen = context.view.frozenLayersInView();
   // Layers thawed since: what they hold was never recorded.
-  if (!std::includes(frozen.begin(), frozen.end(), m->frozenLayers.begin(), m->frozenLayers.end())) return MetafilePtr();
+  if (!std::includes(frozen.begin(), frozen.end(), m->frozenLayers.begin(), m->frozenLayers.end()))
+    return MetafilePtr();
   auto adapted = std::make_shared<Metafile>();
   adapted->awareness = m->awareness;
   adapted->frozenLayers = frozen;
   adapted->layers = m->layers;
   for (const OdGsMetafileChain& chunk : m->chunks)
-    if (!chunk.layer || !std::binary_search(frozen.begin(), frozen.end(), chunk.layer)) adapted->chunks.push_back(chunk);
+    if (!chunk.layer || !std::binary_search(frozen.begin(), frozen.end(), chunk.layer))
+      adapted->chunks.push_back(chunk);
   // Extents stay those of the whole drawing when chunks were dropped: they only ever widen.
   adapted->extents = adapted->chunks.empty() ? OdGeExtents3d() : m->extents;
   return adapted;
@@ -318,8 +321,7 @@ std::size_t OdGsEntityNode::moveMetafilesToSpare() {
 bool OdGsEntityNode::reuseSpareMetafile(const OdGsRegenContext& context) {
   if (!m_spare.single() && m_spare.entries().empty()) return false;
   const OdGsContainerNode* root = nullptr;
-  if (context.sharedData && context.sharedData->rootNode &&
-      context.sharedData->rootNode->nodeKind() == kContainerNode)
+  if (context.sharedData && context.sharedData->rootNode && context.sharedData->rootNode->nodeKind() == kContainerNode)
     root = static_cast<const OdGsContainerNode*>(context.sharedData->rootNode);
   const OdGsContainerNode::SpareCopy* copy = root ? root->spareCopy() : nullptr;
   const OdGsBaseVectorizeDevice* device = context.view.owningDevice();
@@ -431,9 +433,9 @@ void OdGsEntityNode::regenerate(OdGsRegenContext& context) {
 }
 
 std::shared_ptr<OdGsEntityNode::Metafile> OdGsEntityNode::recordedMetafile(const OdGsRegenContext& context,
-                                                                          OdUInt32 awareness,
-                                                                          std::vector<OdDbIdStub*>& layers,
-                                                                          std::vector<OdGsMetafileChain>& chunks) {
+                                                                           OdUInt32 awareness,
+                                                                           std::vector<OdDbIdStub*>& layers,
+                                                                           std::vector<OdGsMetafileChain>& chunks) {
   if (static_cast<const OdGiCommonDraw&>(context.vectorizer).isAbortRequested()) return nullptr;
   auto made = std::make_shared<Metafile>();
   made->awareness = awareness | kVpRegenKind;
@@ -483,7 +485,8 @@ OdGsHighlightScope::OdGsHighlightScope(const OdGsEntityNode& node, OdGsBaseVecto
   m_wasOn = v.isHighlighting();
   m_saved = v.currentHighlightBranch();
   OdGsHighlightBranch* child = nullptr;
-  if (m_saved) child = node.objectId() ? m_saved->findChildById(node.objectId()) : m_saved->findChildByDrawable(node.drawable());
+  if (m_saved)
+    child = node.objectId() ? m_saved->findChildById(node.objectId()) : m_saved->findChildByDrawable(node.drawable());
   const bool lit = (node.flags() & OdGsEntityNode::kHighlighted) != 0;
   m_active = m_wasOn || lit || child;
   if (m_active) {

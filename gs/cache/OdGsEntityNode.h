@@ -17,7 +17,7 @@
 class OdDbIdStub;
 
 class OdGsEntityNode : public OdGsNode {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsEntityNode);
 
   // Node flags.
@@ -38,7 +38,7 @@ public:
     OdUInt32 awareness = 0;
     OdGeExtents3d extents;  // world
     std::vector<OdDbIdStub*> frozenLayers;  // of the view it was drawn for, sorted
-    std::vector<OdDbIdStub*> layers;        // the layers the drawing consulted, sorted
+    std::vector<OdDbIdStub*> layers;  // the layers the drawing consulted, sorted
   };
   using MetafilePtr = std::shared_ptr<const Metafile>;
 
@@ -46,16 +46,16 @@ public:
   // with the regeneration kind it was drawn for; an array by kind (index kind - 2); an array by
   // local view index.
   class MetafileSlot {
-  public:
+   public:
     enum : OdUInt8 {
       kArray = 0x01,
-      kPerView = 0x02,   // with kArray
-      kKindAware = 0x04, // a metafile stored by kind depends on the kind
+      kPerView = 0x02,  // with kArray
+      kKindAware = 0x04,  // a metafile stored by kind depends on the kind
       kKind2 = 0x08,
       kKind3 = 0x10,
       kKind4 = 0x20,
       kKindBits = 0x38,
-      kKeptBits = 0xC3   // what a conversion keeps
+      kKeptBits = 0xC3  // what a conversion keeps
     };
     OdUInt8 mode() const { return m_mode; }
     bool isArray() const { return (m_mode & kArray) != 0; }
@@ -92,7 +92,7 @@ public:
         if (m) f(m);
     }
 
-  private:
+   private:
     OdUInt8 m_mode = 0;
     MetafilePtr m_single;
     std::vector<MetafilePtr> m_entries;
@@ -160,12 +160,13 @@ public:
   void attachToDrawable(OdGiDrawable* drawable);
   // Whether the node stands for the drawable (by id for a database-resident one).
   bool holdsDrawable(const OdGiDrawable* drawable) const {
-    return drawable && (drawable->isDatabaseResident() ? m_id == drawable->objectIdentity() : m_drawable.get() == drawable);
+    return drawable &&
+           (drawable->isDatabaseResident() ? m_id == drawable->objectIdentity() : m_drawable.get() == drawable);
   }
   const OdSmartPtr<OdGiDrawable>& heldDrawable() const { return m_drawable; }
   OdDbIdStub* drawableId() const { return m_id; }
 
-protected:
+ protected:
   // A metafile of another view that is valid here: every property it depends on is equal in
   // both views' records.
   MetafilePtr borrowFromOtherView(const OdGsRegenContext& context) const;
@@ -211,7 +212,7 @@ protected:
   MetafileSlot m_slot;
   MetafileSlot m_spare;
 
-public:
+ public:
   const MetafileSlot& metafileSlot() const { return m_slot; }
 };
 
@@ -220,13 +221,13 @@ public:
 // the node's branch is the current one while its nested drawables play; everything returns to
 // how it was when the play ends, also by an exception.
 class OdGsHighlightScope {
-public:
+ public:
   OdGsHighlightScope(const OdGsEntityNode& node, OdGsBaseVectorizer& v);
   ~OdGsHighlightScope();
   OdGsHighlightScope(const OdGsHighlightScope&) = delete;
   OdGsHighlightScope& operator=(const OdGsHighlightScope&) = delete;
 
-private:
+ private:
   OdGsBaseVectorizer& m_v;
   OdGsHighlightBranch* m_saved = nullptr;
   bool m_wasOn = false;

@@ -10,7 +10,7 @@
 class OdGsExtAccum : public OdGiConveyorNodeImpl<OdGsExtAccum, OdGiExtAccum> {
   using Base = OdGiConveyorNodeImpl<OdGsExtAccum, OdGiExtAccum>;
 
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsExtAccum);
   OdGsExtAccum();
   static OdRxObjectPtr pseudoConstructor();
@@ -34,7 +34,7 @@ public:
 
   OdGiConveyorGeometry& feedTarget() { return accumulatorGeometry(); }
 
-private:
+ private:
   OdGiExtAccumPtr m_inner;
   OdGsLineweightTracker m_tracker;
   bool m_track = false;

@@ -47,9 +47,7 @@ void OdGsGeometryStateStack::replay(OdGiGeometry& geometry) const {
         if (transform >= m_transforms.size()) throw OdError_InvalidIndex();
         geometry.stackMatrix(m_transforms[transform++]);
         break;
-      case kPopTransform:
-        geometry.unstackMatrix();
-        break;
+      case kPopTransform: geometry.unstackMatrix(); break;
       case kPushClip: {
         std::unique_lock<std::mutex> hold(m_lock);
         if (clip >= m_clips.size()) throw OdError_InvalidIndex();
@@ -61,11 +59,8 @@ void OdGsGeometryStateStack::replay(OdGiGeometry& geometry) const {
           geometry.stackClipOutline(record.boundary);
         break;
       }
-      case kPopClip:
-        geometry.unstackClipOutline();
-        break;
-      default:
-        throw OdError_InvalidIndex();
+      case kPopClip: geometry.unstackClipOutline(); break;
+      default: throw OdError_InvalidIndex();
     }
   }
 }

@@ -29,7 +29,7 @@ std::unique_ptr<OdGsClipRecord> copyClipRecord(const OdGiClipBoundary& boundary,
                                                const OdGiAbstractClipBoundary* source);
 
 class OdGsGeometryStateStack {
-public:
+ public:
   enum Code : OdUInt32 { kPushTransform = 0, kPopTransform = 1, kPushClip = 2, kPopClip = 3 };
 
   OdGsGeometryStateStack() = default;
@@ -53,7 +53,7 @@ public:
   std::size_t transformCount() const { return m_transforms.size(); }
   bool isEmpty() const { return m_codes.empty(); }
 
-private:
+ private:
   std::vector<OdUInt32> m_codes;
   std::vector<OdGeMatrix3d> m_transforms;
   std::vector<std::unique_ptr<OdGsClipRecord>> m_clips;

@@ -56,10 +56,10 @@ std::size_t OdGsHighlightBranch::lowerById(OdDbIdStub* id) const {
 
 std::size_t OdGsHighlightBranch::lowerByDrawable(const OdGiDrawable* drawable) const {
   const auto last = m_children.begin() + std::ptrdiff_t(transientEnd());
-  const auto it = std::lower_bound(m_children.begin(), last, drawable,
-                                   [](const OdGsHighlightBranchPtr& c, const OdGiDrawable* v) {
-                                     return std::less<const OdGiDrawable*>()(c->m_drawable.get(), v);
-                                   });
+  const auto it =
+      std::lower_bound(m_children.begin(), last, drawable, [](const OdGsHighlightBranchPtr& c, const OdGiDrawable* v) {
+        return std::less<const OdGiDrawable*>()(c->m_drawable.get(), v);
+      });
   return std::size_t(it - m_children.begin());
 }
 

@@ -15,7 +15,7 @@ class OdGsHighlightBranch;
 using OdGsHighlightBranchPtr = OdSmartPtr<OdGsHighlightBranch>;
 
 class OdGsHighlightBranch : public OdRxObject {
-public:
+ public:
   ~OdGsHighlightBranch() override;
 
   OdDbIdStub* objectId() const { return m_id; }
@@ -36,10 +36,10 @@ public:
   // Removes the child when the entry at its place is that very branch.
   void removeChild(const OdGsHighlightBranch* child);
 
-protected:
+ protected:
   OdGsHighlightBranch() = default;
 
-private:
+ private:
   friend OdGsHighlightBranchPtr makeHighlightBranch(OdDbIdStub* id, OdInt32 marker);
   friend OdGsHighlightBranchPtr makeHighlightBranchForDrawable(const OdGiDrawable* drawable, OdInt32 marker);
   // Where the transient children end.

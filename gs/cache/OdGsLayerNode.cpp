@@ -26,7 +26,8 @@ bool sameLayerTraits(const OdGiLayerTraitsData& a, const OdGiLayerTraitsData& b)
          a.material == b.material;
 }
 
-OdGsLayerNode::OdGsLayerNode(OdGsBaseModel* model, OdGiDrawable* drawable) : OdGsNode(model), m_world(unreadLayerTraits()) {
+OdGsLayerNode::OdGsLayerNode(OdGsBaseModel* model, OdGiDrawable* drawable)
+    : OdGsNode(model), m_world(unreadLayerTraits()) {
   if (!drawable) return;
   if (drawable->isDatabaseResident()) {
     m_id = drawable->objectIdentity();
@@ -36,7 +37,8 @@ OdGsLayerNode::OdGsLayerNode(OdGsBaseModel* model, OdGiDrawable* drawable) : OdG
   // was attached to keeps reaching it by id.
   OdGsCache* previous = drawable->attachedGsNode();
   if (previous && OdGsLayerNode::desc())
-    if (auto* other = static_cast<OdGsLayerNode*>(previous->queryInterface(OdGsLayerNode::desc()))) other->m_attachedTo = nullptr;
+    if (auto* other = static_cast<OdGsLayerNode*>(previous->queryInterface(OdGsLayerNode::desc())))
+      other->m_attachedTo = nullptr;
   m_attachedTo = drawable;
   drawable->attachGsNode(this);
 }
@@ -111,7 +113,8 @@ void OdGsLayerNode::refreshForVectorizer(OdGsBaseVectorizer& vectorizer) {
     m_flags &= ~OdUInt32(kViewportDependent);
     m_viewport.clear();
   }
-  OdGiLayerTraitsData& record = (!(m_flags & kViewportDependent) || id == 0) ? m_world : m_viewport[std::size_t(id) - 1];
+  OdGiLayerTraitsData& record =
+      (!(m_flags & kViewportDependent) || id == 0) ? m_world : m_viewport[std::size_t(id) - 1];
   record = reader.traits;
   if (layer->isDatabaseResident() && m_model) {
     m_flags &= ~OdUInt32(kFrozenInSomeView);

@@ -15,7 +15,7 @@ class OdGsBaseVectorizer;
 class OdDbIdStub;
 
 class OdGsLayerNode : public OdGsNode {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsLayerNode);
 
   // Node flags.
@@ -60,7 +60,7 @@ public:
   OdDbIdStub* layerId() const { return m_id; }
   OdGiDrawable* attachedDrawable() const { return m_attachedTo; }
 
-private:
+ private:
   OdDbIdStub* m_id = nullptr;
   OdGiDrawable* m_attachedTo = nullptr;  // told drawableGone before it goes
   OdUInt32 m_flags = 0;

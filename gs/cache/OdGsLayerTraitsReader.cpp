@@ -14,7 +14,7 @@ namespace {
 // What a viewport-dependent layer is drawn in: a viewport answered from one view, and traits that
 // land in the layer's record.
 class OdGiLayerTraitsTakerView : public OdGiViewportDraw, public OdGiViewport, public OdGiSubEntityTraits {
-public:
+ public:
   OdGiLayerTraitsTakerView(OdGsViewImpl& view, OdGiLayerTraitsData& target) : m_view(view), m_target(target) {}
 
   void addReference() override {}
@@ -22,7 +22,8 @@ public:
   OdRxObject* queryInterface(const OdRxClass* asked) const override {
     auto* self = const_cast<OdGiLayerTraitsTakerView*>(this);
     if (!asked) return nullptr;
-    if (asked == OdGiViewportDraw::desc() || asked == OdGiCommonDraw::desc()) return static_cast<OdGiViewportDraw*>(self);
+    if (asked == OdGiViewportDraw::desc() || asked == OdGiCommonDraw::desc())
+      return static_cast<OdGiViewportDraw*>(self);
     if (asked == OdGiViewport::desc()) return static_cast<OdGiViewport*>(self);
     if (asked == OdGiSubEntityTraits::desc() || asked == OdGiDrawableTraits::desc())
       return static_cast<OdGiSubEntityTraits*>(self);
@@ -61,7 +62,7 @@ public:
   void assignMaterial(OdDbIdStub* id) override { m_target.material = id; }
   void assignTransparency(OdUInt32 transparency) override { m_target.transparency = transparency; }
 
-private:
+ private:
   OdGsViewImpl& m_view;
   OdGiLayerTraitsData& m_target;
 };

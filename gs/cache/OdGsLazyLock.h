@@ -8,7 +8,7 @@
 #include "runtime/threads/ThreadsCounter.h"
 
 class OdGsLazyLock {
-public:
+ public:
   OdGsLazyLock() = default;
   OdGsLazyLock(const OdGsLazyLock&) = delete;
   OdGsLazyLock& operator=(const OdGsLazyLock&) = delete;
@@ -25,13 +25,13 @@ public:
     return *m;
   }
 
-private:
+ private:
   std::atomic<std::recursive_mutex*> m_mutex{nullptr};
 };
 
 // Holds the lock for its scope when threads run.
 class OdGsLazyLockScope {
-public:
+ public:
   explicit OdGsLazyLockScope(OdGsLazyLock& lock) {
     if (OdGsLazyLock::threadsRun()) {
       m_held = &lock.mutex();
@@ -44,6 +44,6 @@ public:
   OdGsLazyLockScope(const OdGsLazyLockScope&) = delete;
   OdGsLazyLockScope& operator=(const OdGsLazyLockScope&) = delete;
 
-private:
+ private:
   std::recursive_mutex* m_held = nullptr;
 };

@@ -12,7 +12,7 @@ namespace {
 // The traits object a light of one kind sets its traits into.
 template <class Traits>
 class LightTraitsTaker : public Traits {
-public:
+ public:
   OdRxObject* queryInterface(const OdRxClass* asked) const override {
     for (const OdRxClass* c = Traits::desc(); c; c = c->parentClass())
       if (c == asked) return const_cast<LightTraitsTaker*>(this);
@@ -45,20 +45,11 @@ void OdGsLightNode::collectLightTraits(const OdGiDrawable* drawable) {
   auto record = std::make_unique<TraitsRecord>();
   record->kind = kind;
   switch (kind) {
-    case kDistant:
-      record->attributes = takeTraits<OdGiDistantLightTraitsImpl>(drawable);
-      break;
-    case kPoint:
-      record->attributes = takeTraits<OdGiPointLightTraitsImpl>(drawable);
-      break;
-    case kSpot:
-      record->attributes = takeTraits<OdGiSpotLightTraitsImpl>(drawable);
-      break;
-    case kWeb:
-      record->attributes = takeTraits<OdGiWebLightTraitsImpl>(drawable);
-      break;
-    default:
-      throw OdError(eInvalidInput);
+    case kDistant: record->attributes = takeTraits<OdGiDistantLightTraitsImpl>(drawable); break;
+    case kPoint: record->attributes = takeTraits<OdGiPointLightTraitsImpl>(drawable); break;
+    case kSpot: record->attributes = takeTraits<OdGiSpotLightTraitsImpl>(drawable); break;
+    case kWeb: record->attributes = takeTraits<OdGiWebLightTraitsImpl>(drawable); break;
+    default: throw OdError(eInvalidInput);
   }
   m_traits = std::move(record);
   ++m_reads;

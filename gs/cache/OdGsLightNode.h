@@ -8,7 +8,7 @@
 #include "gs/cache/OdGsEntityNode.h"
 
 class OdGsLightNode : public OdGsEntityNode {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsLightNode);
 
   // Kind codes of light drawables.
@@ -37,7 +37,7 @@ public:
   // How often the traits were read, for tests.
   int traitsReads() const { return m_reads; }
 
-private:
+ private:
   OdGeMatrix3d m_blockTransform;
   std::unique_ptr<TraitsRecord> m_traits;
   int m_reads = 0;

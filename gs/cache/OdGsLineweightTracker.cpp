@@ -7,7 +7,8 @@
 
 namespace {
 
-constexpr int kStandard[23] = {5, 9, 13, 15, 18, 20, 25, 30, 35, 40, 50, 53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
+constexpr int kStandard[23] = {5,  9,  13, 15, 18,  20,  25,  30,  35,  40,  50, 53,
+                               60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
 // Texts of shape fonts are drawn as strokes, which show a lineweight; filled glyphs do not.
 constexpr OdUInt32 kTextShowsLineweight = OdGiTextStyle::kShapeFont;
 
@@ -92,8 +93,8 @@ void OdGsLineweightTracker::receiveTextExtended(const OdGePoint3d& p, const OdGe
   Pass::receiveTextExtended(p, d, u, t, n, raw, s, e, box);
   noteText(s);
 }
-void OdGsLineweightTracker::receiveShape(const OdGePoint3d& p, const OdGeVector3d& d, const OdGeVector3d& u,
-                                         OdInt32 n, const OdGiTextStyle* s, const OdGeVector3d* e) {
+void OdGsLineweightTracker::receiveShape(const OdGePoint3d& p, const OdGeVector3d& d, const OdGeVector3d& u, OdInt32 n,
+                                         const OdGiTextStyle* s, const OdGeVector3d* e) {
   Pass::receiveShape(p, d, u, n, s, e);
   note();
 }

@@ -8,7 +8,7 @@
 class OdGsReferenceImpl;
 
 class OdGsMInsertBlockNode : public OdGsBlockReferenceNode {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsMInsertBlockNode);
 
   OdGsMInsertBlockNode(OdGsBaseModel* model, const OdGiDrawable* drawable);
@@ -35,10 +35,10 @@ public:
   bool perCell() const { return m_perCell; }
   std::size_t cellCount() const { return m_cells.size(); }
 
-protected:
+ protected:
   void finishExtents(Metafile& made) override;
 
-private:
+ private:
   struct Cell {
     OdGsReferenceImpl* contents = nullptr;
     std::vector<OdGsEntityNode*> attributes;

@@ -9,7 +9,7 @@ class OdGiBaseVectorizer;
 class OdGiContext;
 
 class OdGsMaterialNode : public OdGsNode {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsMaterialNode);
 
   OdGsMaterialNode(OdGsBaseModel* model, OdDbIdStub* materialId) : OdGsNode(model), m_id(materialId) {}
@@ -31,7 +31,7 @@ public:
   OdGsMaterialNode* previous = nullptr;
   OdGsMaterialNode* next = nullptr;
 
-private:
+ private:
   OdDbIdStub* m_id;
   OdUInt32 m_traits = 0;
   int m_reads = 0;
@@ -39,7 +39,7 @@ private:
 };
 
 class OdGsMaterialCache {
-public:
+ public:
   explicit OdGsMaterialCache(OdGsBaseModel* model) : m_model(model) {}
   OdGsMaterialCache(const OdGsMaterialCache&) = delete;
   OdGsMaterialCache& operator=(const OdGsMaterialCache&) = delete;
@@ -54,7 +54,7 @@ public:
   bool unlinkMaterial(OdDbIdStub* materialId);
   int nodeCount() const { return m_count; }
 
-private:
+ private:
   OdGsBaseModel* m_model;
   int m_count = 0;
   OdGsMaterialNode* m_first = nullptr;

@@ -78,7 +78,8 @@ void OdGsModelRecord::watchXrefDatabase(OdRxObject* database, OdGsBlockNode* blo
   }
   {
     OdGsLazyLockScope scope(m_locks[kUnloadReactor]);
-    if (!m_reactor) m_reactor.reset(new OdGsXrefUnloadReactorImpl(m_model, m_model ? &m_model->entityAccessor() : nullptr));
+    if (!m_reactor)
+      m_reactor.reset(new OdGsXrefUnloadReactorImpl(m_model, m_model ? &m_model->entityAccessor() : nullptr));
   }
   m_reactor->addDatabase(database);
 }

@@ -16,7 +16,7 @@ class OdGiDrawable;
 class OdDbIdStub;
 
 class OdGsXrefUnloadReactorImpl : public OdGiIndirectEntityAccessor::DatabaseUnloadReactor {
-public:
+ public:
   OdGsXrefUnloadReactorImpl(OdGsBaseModel* model, OdGiIndirectEntityAccessor* accessor);
   ~OdGsXrefUnloadReactorImpl() override;
 
@@ -25,7 +25,7 @@ public:
   void databaseUnloading(OdRxObject* database) override;
   const std::vector<OdRxObject*>& databases() const { return m_databases; }
 
-private:
+ private:
   std::vector<OdRxObject*> m_databases;
   OdGsBaseModel* m_model;
   OdGiIndirectEntityAccessor* m_accessor;
@@ -34,7 +34,7 @@ private:
 };
 
 class OdGsModelRecord {
-public:
+ public:
   // Flags.
   enum : OdUInt32 { kMultiThreaded = 0x1, kAccessorThreading = 0x2 };
   // Locks.
@@ -71,7 +71,7 @@ public:
   void notePass(OdInt32 viewIndex);
   OdUInt64 passSerial(OdInt32 viewIndex) const;
 
-private:
+ private:
   std::unique_ptr<OdGsXrefUnloadReactorImpl> m_reactor;
   OdGsBaseModel* m_model;
   OdGsLazyLock m_locks[4];

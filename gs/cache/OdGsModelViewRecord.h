@@ -33,7 +33,7 @@ enum OdGsViewPropBits : OdUInt32 {
 
 struct OdGsModelViewRecord {
   const OdGsViewImpl* view = nullptr;  // null: retired
-  OdUInt32 validity = 0;               // bit 31 invalid; low 25 bits invalidations since the last update
+  OdUInt32 validity = 0;  // bit 31 invalid; low 25 bits invalidations since the last update
 
   OdInt32 viewportId = 0;
   OdInt32 regenKind = 0;  // 0: never taken

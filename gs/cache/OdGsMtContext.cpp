@@ -26,7 +26,7 @@ bool abortRequested(const OdGsBaseVectorizer& v) { return static_cast<const OdGi
 
 // A worker vectorizer draws for the caller's view, context and model for the length of the run.
 class WorkerPass {
-public:
+ public:
   WorkerPass(OdGsBaseVectorizer& v, const OdGsRegenContext& caller) : m_v(v) {
     v.useGiContext(caller.vectorizer.drawContext());
     v.startViewPass();
@@ -42,13 +42,13 @@ public:
   WorkerPass(const WorkerPass&) = delete;
   WorkerPass& operator=(const WorkerPass&) = delete;
 
-private:
+ private:
   OdGsBaseVectorizer& m_v;
 };
 
 // Switches the database of the drawing context to its several-threads mode for its scope.
 class DatabaseThreading {
-public:
+ public:
   DatabaseThreading(OdGsModelRecord& record, OdGiContext* context, OdUInt32 threads)
       : m_record(record), m_database(context ? context->drawingDatabase() : nullptr) {
     if (m_database) m_record.setAccessorThreading(true, m_database, threads);
@@ -68,7 +68,7 @@ public:
   DatabaseThreading(const DatabaseThreading&) = delete;
   DatabaseThreading& operator=(const DatabaseThreading&) = delete;
 
-private:
+ private:
   OdGsModelRecord& m_record;
   OdRxObject* m_database;
 };
@@ -183,13 +183,13 @@ thread_local ThreadRun t_run;
 
 // The calling thread works for the run as the worker while the scope lasts.
 class ThreadRunScope {
-public:
+ public:
   ThreadRunScope(OdGsMtContext* context, OdUInt32 worker) : m_saved(t_run) { t_run = ThreadRun{context, worker}; }
   ~ThreadRunScope() { t_run = m_saved; }
   ThreadRunScope(const ThreadRunScope&) = delete;
   ThreadRunScope& operator=(const ThreadRunScope&) = delete;
 
-private:
+ private:
   const ThreadRun m_saved;
 };
 }  // namespace

@@ -24,7 +24,7 @@ class OdGsContainerNode;
 struct OdGsRegenContext;
 
 class OdGsMtContext : public RefCountImp {
-public:
+ public:
   // A context for the caller's regeneration of the root container's collected children; null when
   // the parallel path cannot run: no services in the view's device, fewer than two threads asked
   // or left after the pool's limit and the vectorizers the view can lend, or fewer than two
@@ -71,7 +71,7 @@ public:
   void registerContext(OdGsRegenContext* context);
   void unregisterContext(OdGsRegenContext* context);
 
-private:
+ private:
   struct Slot {
     OdGsBaseVectorizer* vectorizer = nullptr;
     bool lent = false;  // obtained from the view, given back at the end

@@ -10,9 +10,7 @@ namespace {
 OdSmartPtr<OdRxThreadPoolService> g_pool;
 }  // namespace
 
-bool odGsMtFirstThreadOnly(const OdGsEntityNode* node) {
-  return node && node->firstThreadOnly();
-}
+bool odGsMtFirstThreadOnly(const OdGsEntityNode* node) { return node && node->firstThreadOnly(); }
 
 // ---- node items
 
@@ -320,7 +318,8 @@ void OdGsMtQueue::remove(const OdGsMtQueueItem* item) {
   OdGsMtQueueItemPtr gone;
   {
     std::lock_guard<std::mutex> lock(m_lock);
-    auto it = std::find_if(m_items.begin(), m_items.end(), [item](const OdGsMtQueueItemPtr& p) { return p.get() == item; });
+    auto it =
+        std::find_if(m_items.begin(), m_items.end(), [item](const OdGsMtQueueItemPtr& p) { return p.get() == item; });
     if (it == m_items.end()) return;
     gone = *it;
     m_items.erase(it);

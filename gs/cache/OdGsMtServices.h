@@ -17,7 +17,7 @@ class OdGsEntityNode;
 
 // A counted work object: the count starts at 1 and changes only atomically.
 class RefCountImp {
-public:
+ public:
   virtual ~RefCountImp() = default;
   virtual void release() {
     if (m_count.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
@@ -25,14 +25,14 @@ public:
   void addRef() { m_count.fetch_add(1, std::memory_order_relaxed); }
   OdUInt32 referenceCount() const { return m_count.load(); }
 
-private:
+ private:
   std::atomic<OdUInt32> m_count{1};
 };
 
 // A counted pointer to a work object.
 template <class T>
 class OdGsMtRef {
-public:
+ public:
   OdGsMtRef() = default;
   // Takes over the reference the object was made with.
   static OdGsMtRef adopt(T* p) {
@@ -59,7 +59,7 @@ public:
   T& operator*() const { return *m_p; }
   explicit operator bool() const { return m_p != nullptr; }
 
-private:
+ private:
   T* m_p = nullptr;
 };
 
@@ -67,7 +67,7 @@ class OdGsBaseVectorizer;
 
 // What a unit of work belongs to (an update state of the regeneration).
 class OdGsMtState : public RefCountImp {
-public:
+ public:
   // Whether the nodes handed out with this state are drawn by the state itself on the taking
   // worker's vectorizer (the root state's nodes are the container's children); foreign when
   // that vectorizer is not the one of the thread that handed them out.
@@ -80,7 +80,7 @@ using OdGsMtStatePtr = OdGsMtRef<OdGsMtState>;
 using OdGsMtChain = std::vector<OdGsEntityNode*>;
 
 class OdGsMtQueueItem : public RefCountImp {
-public:
+ public:
   virtual bool isDone() const = 0;
   virtual bool holdsNodes() const = 0;
   // Moves up to the wanted units into another item placed in the holder and lowers the wanted
@@ -102,9 +102,10 @@ bool odGsMtFirstThreadOnly(const OdGsEntityNode* node);
 
 // Nodes of a chain from a position on.
 class OdGsMtQueueNodes : public OdGsMtQueueItem {
-public:
+ public:
   // A negative count takes the chain to its end; counts are bounded by the chain.
-  OdGsMtQueueNodes(const OdGsMtChain* chain, std::size_t first, OdInt64 count, const OdGsMtStatePtr& state, bool shared);
+  OdGsMtQueueNodes(const OdGsMtChain* chain, std::size_t first, OdInt64 count, const OdGsMtStatePtr& state,
+                   bool shared);
 
   bool isDone() const override { return unitCount() == 0; }
   bool holdsNodes() const override { return true; }
@@ -116,7 +117,7 @@ public:
   void markShared() override { m_shared.store(1); }
   bool belongsTo(const OdGsMtState* state) const override;
 
-protected:
+ protected:
   // Under the lock: skips first-thread-only nodes, hands out one node; whether units are left.
   bool takeLocked(OdGsEntityNode*& node, OdGsMtStatePtr& state, bool giveStateAtEnd);
   void skipFirstThreadNodes();
@@ -131,7 +132,7 @@ protected:
 
 // The node item that the child collection keeps feeding while workers already take from it.
 class OdGsMtQueueNodesDyn : public OdGsMtQueueNodes {
-public:
+ public:
   OdGsMtQueueNodesDyn(const OdGsMtChain* chain, std::size_t first, OdUInt32 count, const OdGsMtStatePtr& state,
                       bool producerActive);
 
@@ -146,14 +147,14 @@ public:
   // least ten units; nothing unless kept + 10 x parts is below the unit count.
   bool splitTail(OdUInt32 parts, OdUInt32 kept, std::vector<OdGsMtQueueItemPtr>& out);
 
-private:
+ private:
   std::atomic<OdUInt32> m_producing;
   std::atomic<OdUInt32> m_appended{0};
 };
 
 // The first-thread-only nodes of a chain; only worker 0 takes from it.
 class OdGsStNodes : public OdGsMtQueueItem {
-public:
+ public:
   OdGsStNodes(const OdGsMtChain* chain, const OdGsMtStatePtr& state);
   bool isDone() const override { return m_next >= m_chain->size(); }
   bool holdsNodes() const override { return true; }
@@ -167,7 +168,7 @@ public:
   bool belongsTo(const OdGsMtState* state) const override { return m_state.get() == state; }
   bool holdsAny() const { return !isDone(); }
 
-private:
+ private:
   void advance();
   const OdGsMtChain* m_chain;
   std::size_t m_next = 0;
@@ -176,7 +177,7 @@ private:
 
 // Update states whose deferred work is to run; handed out last first.
 class OdGsMtQueueStates : public OdGsMtQueueItem {
-public:
+ public:
   OdGsMtQueueStates(std::vector<OdGsMtStatePtr> states, bool shared);
   bool isDone() const override { return unitCount() == 0; }
   bool holdsNodes() const override { return false; }
@@ -188,14 +189,14 @@ public:
   void markShared() override { m_shared.store(1); }
   bool belongsTo(const OdGsMtState*) const override { return false; }
 
-private:
+ private:
   std::atomic<OdUInt32> m_shared;
   mutable std::mutex m_lock;
   std::vector<OdGsMtStatePtr> m_states;
 };
 
 class OdGsMtQueue : public RefCountImp {
-public:
+ public:
   bool isEmpty() const;
   bool peekFirst(OdGsMtQueueItemPtr& item) const;
   void push(const OdGsMtQueueItemPtr& item, bool toFront);
@@ -218,7 +219,7 @@ public:
   bool changed() const;
   void clear();
 
-private:
+ private:
   mutable std::mutex m_lock;
   std::vector<OdGsMtQueueItemPtr> m_items;
   bool m_changed = false;
@@ -226,12 +227,12 @@ private:
 using OdGsMtQueuePtr = OdGsMtRef<OdGsMtQueue>;
 
 class OdGsMtServices : public OdRxObject {
-public:
+ public:
   OdGsMtServices(OdRxThreadPoolService* pool);
   OdUInt32 threadLimit() const { return m_limit; }
   OdRxThreadPoolService* poolService() const { return m_pool.get(); }
 
-private:
+ private:
   OdUInt32 m_limit;
   OdSmartPtr<OdRxThreadPoolService> m_pool;
 };

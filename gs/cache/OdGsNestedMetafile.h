@@ -5,7 +5,7 @@
 #include "runtime/rx/OdRxClass.h"
 
 class OdGsNestedMetafile : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsNestedMetafile);
   // A new marker, counted once.
   static OdSmartPtr<OdGsNestedMetafile> createObject();

@@ -30,7 +30,7 @@ namespace {
 // Learns the entities of a block: the block draws itself into it and every drawable it nests
 // is listed in order instead of being drawn; invisible ones are left out.
 class BlockEntityCollector : public OdGiBaseVectorizer {
-public:
+ public:
   std::vector<OdSmartPtr<OdGiDrawable>> found;
   void collect(const OdGiDrawable* block) {
     m_block = block;
@@ -42,7 +42,7 @@ public:
     found.push_back(const_cast<OdGiDrawable*>(drawable));
   }
 
-private:
+ private:
   const OdGiDrawable* m_block = nullptr;
 };
 
@@ -60,8 +60,7 @@ bool onDrawPath(const OdGsBaseVectorizer& v, const OdGiDrawable* drawable) {
 
 // Empty drawings that depend on nothing but the kind of regeneration and the rendering style.
 bool prunable(const OdGsRegenContext& step) {
-  return !step.extents.isNonEmpty() &&
-         (step.awareness & ~OdUInt32(kVpRegenKind | kVpRenderStyle)) == 0;
+  return !step.extents.isNonEmpty() && (step.awareness & ~OdUInt32(kVpRegenKind | kVpRenderStyle)) == 0;
 }
 
 void deleteNode(OdGsEntityNode* node) {
@@ -124,7 +123,7 @@ void regenerateInto(OdGsBaseVectorizer& v, OdGsViewImpl& view, OdGsBaseModel& mo
 // traits its nested drawables resolve against. The reference's thread waits for every node
 // before it goes on, so the list keeps its order and the reference its stack.
 class HandedContents : public OdGsMtState {
-public:
+ public:
   HandedContents(OdGsRegenContext& context, const OdGiBaseVectorizer::NestedTraits& traits,
                  std::vector<std::size_t> positions, const std::vector<OdGsEntityNode*>& list,
                  std::vector<NodeOutcome>& outcomes)
@@ -177,7 +176,7 @@ public:
 
   OdGsMtChain nodes;
 
-private:
+ private:
   NodeOutcome* outcomeOf(const OdGsEntityNode* node) {
     auto it = m_index.find(node);
     return it == m_index.end() ? nullptr : &m_outcomes[it->second];
@@ -287,8 +286,8 @@ void OdGsReferenceImpl::update(OdGsRegenContext& context, OdGsBlockNode* blockNo
       if (canHand[k]) positions.push_back(k);
     if (positions.size() >= 2) {
       handed = OdGsMtRef<HandedContents>::adopt(new HandedContents(context, traits, positions, m_nodes, outcomes));
-      item = OdGsMtQueueItemPtr::adopt(
-          new OdGsMtQueueNodes(&handed->nodes, 0, -1, OdGsMtStatePtr(handed.get()), false));
+      item =
+          OdGsMtQueueItemPtr::adopt(new OdGsMtQueueNodes(&handed->nodes, 0, -1, OdGsMtStatePtr(handed.get()), false));
       parallel->queueItemFirst(worker, item, t_drawingQueues);
       if (!t_drawingQueues.empty()) wakeClaimWaiters();
     } else {
@@ -302,8 +301,8 @@ void OdGsReferenceImpl::update(OdGsRegenContext& context, OdGsBlockNode* blockNo
     if (canHand[k]) continue;
     if (static_cast<const OdGiCommonDraw&>(v).isAbortRequested()) break;
     try {
-      regenerateInto(v, context.view, context.model, context.viewIndex, context.root, context.changedMask,
-                     m_nodes[k], outcomes[k]);
+      regenerateInto(v, context.view, context.model, context.viewIndex, context.root, context.changedMask, m_nodes[k],
+                     outcomes[k]);
     } catch (...) {
       outcomes[k].error = std::current_exception();
     }
@@ -437,12 +436,9 @@ void OdGsSharedRefDefinition::dropContent() {
   m_extents = OdGeExtents3d();
 }
 
-OdGsSharedRefDefinition::Claim OdGsSharedRefDefinition::claimForDrawing(OdInt32 i, OdUInt64 pass,
-                                                                        OdUInt32 changedMask,
+OdGsSharedRefDefinition::Claim OdGsSharedRefDefinition::claimForDrawing(OdInt32 i, OdUInt64 pass, OdUInt32 changedMask,
                                                                         OdGsBaseVectorizer* waiter) {
-  auto serves = [&] {
-    return validInPass(i, pass) || (isValidForView(i) && !(awarenessForView(i) & changedMask));
-  };
+  auto serves = [&] { return validInPass(i, pass) || (isValidForView(i) && !(awarenessForView(i) & changedMask)); };
   if (!OdGsLazyLock::threadsRun()) return serves() ? Claim::kServes : Claim::kDraw;
   OdUInt32 worker = 0;
   OdGsMtContext* parallel = OdGsMtContext::forThisThread(worker);
@@ -516,7 +512,7 @@ namespace {
 // Plays the definition's recordings (in the eye space of the block's scaled space) moved to the
 // placement on their way out.
 class SharedPlacementScope {
-public:
+ public:
   SharedPlacementScope(OdGsBaseVectorizer& v, const OdGsSharedReferenceImpl& handle, const OdGsViewImpl& view)
       : m_v(v), m_saved(v.modelToView().eyeToOutputTransform()) {
     v.setOutputTransform(m_saved * handle.eyePlacement(view.worldToEyeMatrix()));
@@ -525,13 +521,12 @@ public:
   SharedPlacementScope(const SharedPlacementScope&) = delete;
   SharedPlacementScope& operator=(const SharedPlacementScope&) = delete;
 
-private:
+ private:
   OdGsBaseVectorizer& m_v;
   const OdGeMatrix3d m_saved;
 };
 
 }  // namespace
-
 
 void OdGsSharedReferenceImpl::setScales(const double scales[3]) {
   for (int i = 0; i < 3; ++i) m_scales[i] = scales[i];
@@ -585,7 +580,8 @@ void OdGsSharedReferenceImpl::update(OdGsRegenContext& context, OdGsBlockNode* b
       ~Drawing() { def.endDrawing(); }
     } drawing{def};
     // Drawn in the block's scaled space: the reference's own placement is played afterwards.
-    v.stackMatrix(v.stackedInverseModelMatrix() * OdGeMatrix3d::makeAxisScaling(OdGeVector3d(m_scales[0], m_scales[1], m_scales[2])));
+    v.stackMatrix(v.stackedInverseModelMatrix() *
+                  OdGeMatrix3d::makeAxisScaling(OdGeVector3d(m_scales[0], m_scales[1], m_scales[2])));
     OdGsRegenContext step(v, context.view, context.model, i, context.root);
     step.changedMask = context.changedMask;
     const OdUInt32 unbounded = v.unboundedLineCount();

@@ -19,7 +19,8 @@ struct OdGsRegenContext;
 struct OdGsDisplayContext;
 
 class OdGiContext;
-template <class T> class OdSmartPtr;
+template <class T>
+class OdSmartPtr;
 
 // The drawables a drawable nests, in drawing order, without drawing them; invisible ones are
 // left out.
@@ -27,7 +28,7 @@ void odGsCollectNestedDrawables(OdGiContext* context, const OdGiDrawable* owner,
                                 std::vector<OdSmartPtr<OdGiDrawable>>& found);
 
 class OdGsBlockReferenceNodeImpl {
-public:
+ public:
   OdGsBlockReferenceNodeImpl() = default;
   OdGsBlockReferenceNodeImpl(const OdGsBlockReferenceNodeImpl&) = delete;
   OdGsBlockReferenceNodeImpl& operator=(const OdGsBlockReferenceNodeImpl&) = delete;
@@ -55,20 +56,20 @@ public:
   // Selection from the recordings: each node of the content in drawing order, while the
   // vectorizer's output is placed where the content shows.
   class NodeSelector {
-  public:
+   public:
     virtual ~NodeSelector() = default;
     virtual void selectNode(OdGsEntityNode* node) = 0;
   };
   virtual void select(OdGsBaseVectorizer& v, NodeSelector& selector);
   virtual bool isSharedReference() const { return false; }
 
-private:
+ private:
   std::atomic<OdUInt32> m_count{1};
 };
 
 // The block's entities as this reference's own entity nodes, in the block's drawing order.
 class OdGsReferenceImpl : public OdGsBlockReferenceNodeImpl {
-public:
+ public:
   // Content flags: 0x1 some node was pruned and the list is known to be complete for the view
   // of the last update; 0x2 pruned while the state was incomplete.
   enum : OdUInt32 { kPruned = 0x1, kPrunedIncomplete = 0x2 };
@@ -91,7 +92,7 @@ public:
   OdUInt32 flags() const { return m_flags; }
   OdUInt32 prunedAwareness() const { return m_prunedAwareness; }
 
-private:
+ private:
   std::vector<OdGsEntityNode*> m_nodes;
   OdUInt32 m_flags = 0;
   OdUInt32 m_prunedAwareness = 0;

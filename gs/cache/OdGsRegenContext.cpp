@@ -252,8 +252,8 @@ void OdGsDisplayContext::displayNode(bool highlightWhole, OdGsNode* node) {
 }
 
 void OdGsDisplayContext::displayChild(OdGsContainerNode* container, OdGsNode* child) {
-  const bool whole = container && (container->flags() & OdGsContainerNode::kHighlightedWhole) &&
-                     vectorizer.isHighlighting();
+  const bool whole =
+      container && (container->flags() & OdGsContainerNode::kHighlightedWhole) && vectorizer.isHighlighting();
   displayNode(whole, child);
 }
 

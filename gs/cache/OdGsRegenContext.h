@@ -32,7 +32,7 @@ struct OdGsRegenSharedData {
   void refreshLastViewFlag();
 
   std::vector<OdUInt32> viewMarks;  // uses by local view index
-  OdInt32 highestViewIndex = -1;    // last index with a use; -1 without any
+  OdInt32 highestViewIndex = -1;  // last index with a use; -1 without any
   bool lastViewFlag = false;
   OdGsViewImpl& view;
   OdGsBaseModel& model;
@@ -85,7 +85,7 @@ struct OdGsRegenContext {
   void moveToState(OdGsUpdateState* target);
   void applyStateTraits(OdGsUpdateState* state);
 
-private:
+ private:
   OdGsUpdateStatePtr m_current;
 };
 

@@ -55,7 +55,7 @@ struct OdGsStatePathEntry {
 };
 
 class OdGsUpdateState {
-public:
+ public:
   // Flags.
   enum : OdUInt32 {
     kInherited = 0x1,
@@ -109,11 +109,11 @@ public:
   void takeRecordedStack(std::unique_ptr<OdGsGeometryStateStack> stack);
   std::unique_ptr<OdGsGeometryStateStack> giveRecordedStack();
 
-protected:
+ protected:
   virtual ~OdGsUpdateState();
   OdUInt32 m_rootValue = 0;
 
-private:
+ private:
   std::atomic<OdUInt32> m_references{1};
   OdUInt32 m_flags = 0;
   OdInt32 m_depth = 0;
@@ -136,17 +136,17 @@ private:
 
 // The state at the top of one regeneration.
 class OdGsRootState : public OdGsUpdateState {
-public:
+ public:
   explicit OdGsRootState(OdGsRegenSharedData* shared);
   OdGeMatrix3d rootTransform;
 
-protected:
+ protected:
   ~OdGsRootState() override = default;
 };
 
 // A counted reference to a state.
 class OdGsUpdateStatePtr {
-public:
+ public:
   OdGsUpdateStatePtr() = default;
   // Takes the reference the state was made with.
   static OdGsUpdateStatePtr adopt(OdGsUpdateState* state) {
@@ -171,7 +171,7 @@ public:
   OdGsUpdateState* operator->() const { return m_state; }
   explicit operator bool() const { return m_state != nullptr; }
 
-private:
+ private:
   OdGsUpdateState* m_state = nullptr;
 };
 

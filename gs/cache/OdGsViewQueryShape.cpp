@@ -15,7 +15,8 @@ OdGsViewQueryShape::OdGsViewQueryShape(const OdGsViewImpl& view, double margin) 
   const double hw = view.visibleWidth() / 2.0 + margin, hh = view.visibleHeight() / 2.0 + margin;
   // Unbounded in depth: the clip stage removes what lies beyond the planes.
   const double zmin = -DBL_MAX, zmax = DBL_MAX;
-  m_eyeBox = OdGeExtents3d(OdGePoint3d(target.x - hw, target.y - hh, zmin), OdGePoint3d(target.x + hw, target.y + hh, zmax));
+  m_eyeBox =
+      OdGeExtents3d(OdGePoint3d(target.x - hw, target.y - hh, zmin), OdGePoint3d(target.x + hw, target.y + hh, zmax));
 }
 
 OdGeExtents3d OdGsViewQueryShape::toEye(const OdGeExtents3d& box) const {

@@ -10,7 +10,7 @@
 class OdGsViewImpl;
 
 class OdGsViewQueryShape : public OdSiShape {
-public:
+ public:
   // margin widens the window on every side, in eye units.
   explicit OdGsViewQueryShape(const OdGsViewImpl& view, double margin = 0.0);
 
@@ -23,7 +23,7 @@ public:
   bool isEverything() const { return m_everything; }
   const OdGeExtents3d& eyeBox() const { return m_eyeBox; }
 
-private:
+ private:
   OdGeExtents3d toEye(const OdGeExtents3d& box) const;
 
   OdGeMatrix3d m_worldToEye;

@@ -6,7 +6,7 @@
 #include "runtime/rx/OdRxClass.h"
 
 class OdGiTransientManagerPE : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiTransientManagerPE);
 
   // The manager the object holds (no reference added); null for an object that is no device.
@@ -16,7 +16,7 @@ public:
 };
 
 class OdGsTransientManagerPEImpl : public OdGiTransientManagerPE {
-public:
+ public:
   OdGiTransientManager* transientManagerOf(OdRxObject* object) const override;
   void assignTransientManager(OdRxObject* object, OdGiTransientManager* manager) const override;
 

@@ -17,7 +17,7 @@ const OdChar* const kGsCoreModuleName = OD_T("TD_Gs.dll");
 // The core module only stands for the graphics-system classes, which the engine's library table
 // registers; holding it keeps them in use.
 class OdGsCoreModule : public OdRxModule {
-public:
+ public:
   void initializeModule() override {}
   void uninitializeModule() override {}
 };
@@ -92,8 +92,7 @@ void OdGsBaseModule::removeReactor(OdGsModuleReactor* reactor) {
 OdSmartPtr<OdGsDevice> OdGsBaseModule::bindDevice(const OdRxObjectPtr& made) {
   if (made.isNull()) return OdSmartPtr<OdGsDevice>();
   OdSmartPtr<OdGsDevice> device(made.get());  // OdError_NotThatKindOfClass for another kind
-  if (auto* vectorizeDevice = dynamic_cast<OdGsBaseVectorizeDevice*>(device.get()))
-    vectorizeDevice->bindModule(this);
+  if (auto* vectorizeDevice = dynamic_cast<OdGsBaseVectorizeDevice*>(device.get())) vectorizeDevice->bindModule(this);
   return device;
 }
 
@@ -107,9 +106,7 @@ OdGsViewImplPtr OdGsBaseModule::bindView(const OdRxObjectPtr& made) {
 
 OdSmartPtr<OdGsDevice> OdGsBaseModule::createDevice() { return bindDevice(createDeviceObject()); }
 
-OdSmartPtr<OdGsDevice> OdGsBaseModule::createBitmapDevice() {
-  return bindDevice(createBitmapDeviceObject());
-}
+OdSmartPtr<OdGsDevice> OdGsBaseModule::createBitmapDevice() { return bindDevice(createBitmapDeviceObject()); }
 
 OdGsViewImplPtr OdGsBaseModule::createView() { return bindView(createViewObject()); }
 

@@ -9,7 +9,7 @@
 #include "gs/view/OdGsViewImpl.h"
 
 class OdGsBaseModule : public OdGsModule {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsBaseModule);
 
   void initializeModule() override;
@@ -27,13 +27,13 @@ public:
 
   int reactorCount() const { return static_cast<int>(m_reactors.size()); }
 
-protected:
+ protected:
   virtual OdRxObjectPtr createDeviceObject() = 0;
   virtual OdRxObjectPtr createViewObject() = 0;
   virtual OdRxObjectPtr createBitmapDeviceObject() = 0;
   virtual OdRxObjectPtr createBitmapViewObject() = 0;
 
-private:
+ private:
   template <class Notify>
   void tellReactors(Notify notify);
   OdSmartPtr<OdGsDevice> bindDevice(const OdRxObjectPtr& made);

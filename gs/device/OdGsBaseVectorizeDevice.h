@@ -16,7 +16,7 @@
 class OdGiContext;
 
 class OdGsBaseVectorizeDevice : public OdGsDevice {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsBaseVectorizeDevice);
 
   // State flags.
@@ -28,14 +28,14 @@ public:
     kSeveralViews = 0x800,
     kScaledLinetypes = 0x1000,
     kCullingSupported = 0x2000,  // views keep culling volumes
-    kGeometryShaping = 0x78      // capabilities that shape the cached geometry
+    kGeometryShaping = 0x78  // capabilities that shape the cached geometry
   };
 
   // Mode flags, set by derived devices before they call the base update.
   enum : OdUInt32 {
-    kModeThreadedRegen = 0x1,   // regenerate with several threads
-    kModeParallelViews = 0x2,   // update views in parallel
-    kModeTimed = 0x10,          // measure the update times
+    kModeThreadedRegen = 0x1,  // regenerate with several threads
+    kModeParallelViews = 0x2,  // update views in parallel
+    kModeTimed = 0x10,  // measure the update times
     kModeAllViewsAtOnce = 0x20  // regenerate every view before showing any, whatever the device's own loop
   };
   // The times of the last timed update, in milliseconds.
@@ -134,15 +134,15 @@ public:
     return id >= 0 && id < m_nextId && std::find(m_freeIds.begin(), m_freeIds.end(), id) == m_freeIds.end();
   }
 
-protected:
+ protected:
   // The view of this device's kind; the base makes none.
   virtual OdGsViewImplPtr createView() { return OdGsViewImplPtr(); }
   void addInvalidRect(OdGsDCRect rect);
 
-public:
+ public:
   bool abortRequested() const;
 
-private:
+ private:
   void updateAllViewsAtOnce(bool reportsRectangle);
   void updateViewAfterView();
   void insertView(std::size_t index, OdGsView* view);

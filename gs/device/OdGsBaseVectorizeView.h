@@ -8,7 +8,7 @@
 #include "runtime/rx/OdStaticRxObject.h"
 
 class OdGsBaseVectorizeView : public OdGsViewImpl {
-public:
+ public:
   ~OdGsBaseVectorizeView() override;
 
   OdGiContext* drawingContext() const override;
@@ -48,12 +48,12 @@ public:
   // update of the device's views so does the device's count.
   void releaseLease(OdGsBaseVectorizer* vectorizer);
 
-private:
+ private:
   OdSmartPtr<OdGiContext> m_context;
 };
 
 class OdGsBaseViewVectorizer : public OdGsBaseVectorizeView {
-public:
+ public:
   OdGsBaseViewVectorizer();
 
   int maxVectorizerCount() const override { return 1; }
@@ -62,6 +62,6 @@ public:
 
   OdGsBaseVectorizer& vectorizer() { return m_vectorizer; }
 
-private:
+ private:
   OdStaticRxObject<OdGsBaseVectorizer> m_vectorizer;
 };

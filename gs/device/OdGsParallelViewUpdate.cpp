@@ -38,7 +38,7 @@ bool overlaps(const std::vector<std::uint8_t>& matrix, std::size_t n, std::size_
 // Registers the workers (and the caller when it ran alone) as running threads until destroyed,
 // so that the engine locks its shared structures meanwhile.
 class RunningThreadsScope {
-public:
+ public:
   explicit RunningThreadsScope(std::vector<std::uint32_t> ids) : m_ids(std::move(ids)) {
     runningThreadsCounter().increment();
     if (!m_ids.empty()) runningThreadsCounter().threadsAdded(int(m_ids.size()), m_ids.data(), kViewWorkerAttributes);
@@ -54,7 +54,7 @@ public:
   RunningThreadsScope(const RunningThreadsScope&) = delete;
   RunningThreadsScope& operator=(const RunningThreadsScope&) = delete;
 
-private:
+ private:
   std::vector<std::uint32_t> m_ids;
 };
 
@@ -178,8 +178,7 @@ bool ParallelViewUpdate::groupViewsByOverlap() {
       for (std::size_t i = start + 1; i < n && group.size() < m_threadCount; ++i) {
         if (taken[i] || overlaps(matrix, n, start, i)) continue;
         bool blocked = false;
-        for (std::size_t k = start + 1; k < i && !blocked; ++k)
-          blocked = !taken[k] && overlaps(matrix, n, k, i);
+        for (std::size_t k = start + 1; k < i && !blocked; ++k) blocked = !taken[k] && overlaps(matrix, n, k, i);
         if (!blocked) group.push_back(i);
       }
       for (std::size_t member : group) {
@@ -197,8 +196,7 @@ bool ParallelViewUpdate::groupViewsByOverlap() {
   return true;
 }
 
-bool ParallelViewUpdate::buildOverlapMatrix(std::vector<std::uint8_t>& matrix, std::size_t first,
-                                            std::size_t n) const {
+bool ParallelViewUpdate::buildOverlapMatrix(std::vector<std::uint8_t>& matrix, std::size_t first, std::size_t n) const {
   matrix.assign(n * n, 0);
   OdGsDCRect output = m_device.outputRect();
   if (output.minY > output.maxY) std::swap(output.minY, output.maxY);

@@ -19,7 +19,7 @@ class OdGsViewImpl;
 
 // One worker thread of the pool. Its id is known before it starts.
 class OdGsPoolWorkerThread {
-public:
+ public:
   using Entry = unsigned (*)(void* argument);
   virtual ~OdGsPoolWorkerThread() = default;
   virtual std::uint32_t threadId() const = 0;
@@ -30,7 +30,7 @@ public:
 using OdGsPoolWorkerThreadPtr = std::shared_ptr<OdGsPoolWorkerThread>;
 
 class OdGsThreadPoolService {
-public:
+ public:
   virtual ~OdGsThreadPoolService() = default;
   virtual unsigned processorCount() const = 0;
   // The limit of devices that ask for it (device flag 0x4).
@@ -49,7 +49,7 @@ void threadPoolWorkerLimit(const OdGsBaseVectorizeDevice& device, unsigned& coun
 OdGsDCRect boundingRectOfPoints(const OdGeFlatPoint* points, std::size_t count);
 
 class ParallelViewUpdate {
-public:
+ public:
   explicit ParallelViewUpdate(OdGsBaseVectorizeDevice& device);
   ~ParallelViewUpdate();
   ParallelViewUpdate(const ParallelViewUpdate&) = delete;
@@ -65,7 +65,7 @@ public:
   const std::vector<unsigned>& groupSizes() const { return m_groupSizes; }
   unsigned threadCount() const { return m_threadCount; }
 
-private:
+ private:
   struct WorkerItem {
     OdGsPoolWorkerThreadPtr worker;
     OdGsViewImpl* view = nullptr;

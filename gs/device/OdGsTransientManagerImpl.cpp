@@ -12,9 +12,7 @@ namespace {
 
 bool validMode(int mode) { return mode >= 0 && mode < OdGsTransientManagerImpl::kModeCount; }
 
-bool listed(const OdGiViewportIdList& ids, OdUInt32 id) {
-  return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
+bool listed(const OdGiViewportIdList& ids, OdUInt32 id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
 }  // namespace
 
@@ -65,8 +63,7 @@ bool OdGsTransientManagerImpl::placeTransient(OdGiDrawable* drawable, int mode, 
   TransientModeSlot& slot = m_slots[mode];
   for (OdUInt32 v : ids) {
     const TransientPlacement placement{v, mode, subMode};
-    if (std::find(entry.placements.begin(), entry.placements.end(), placement) != entry.placements.end())
-      continue;
+    if (std::find(entry.placements.begin(), entry.placements.end(), placement) != entry.placements.end()) continue;
     TransientViewportList& list = slot.viewports[v];
     list.viewport = v;
     auto found = list.subModes.find(subMode);
@@ -107,8 +104,7 @@ void OdGsTransientManagerImpl::dropPlacement(TransientEntry& entry, const Transi
     if (subModes.empty()) slot.viewports.erase(vp);
   }
   if (slot.viewports.empty()) slot.model = nullptr;
-  if (OdGsViewImpl* view = findViewByViewportId(placement.viewport))
-    view->detachDrawable(entry.drawable.get());
+  if (OdGsViewImpl* view = findViewByViewportId(placement.viewport)) view->detachDrawable(entry.drawable.get());
 }
 
 bool OdGsTransientManagerImpl::removeTransient(OdGiDrawable* drawable, const OdGiViewportIdList& viewports) {
@@ -127,8 +123,7 @@ bool OdGsTransientManagerImpl::removeTransient(OdGiDrawable* drawable, const OdG
   return true;
 }
 
-bool OdGsTransientManagerImpl::removeTransientsOfMode(int mode, int subMode,
-                                                      const OdGiViewportIdList& viewports) {
+bool OdGsTransientManagerImpl::removeTransientsOfMode(int mode, int subMode, const OdGiViewportIdList& viewports) {
   if (!validMode(mode)) return false;
   const OdGiViewportIdList ids = resolveViewportIds(viewports);
   TransientModeSlot& slot = m_slots[mode];

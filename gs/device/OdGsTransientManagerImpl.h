@@ -14,14 +14,13 @@ class OdGsBaseVectorizeDevice;
 class OdGsViewImpl;
 
 class OdGsTransientManagerImpl : public OdGiTransientManager {
-public:
+ public:
   static constexpr int kModeCount = 6;
 
   explicit OdGsTransientManagerImpl(OdGsBaseVectorizeDevice* device) : m_device(device) {}
   ~OdGsTransientManagerImpl() override;
 
-  bool placeTransient(OdGiDrawable* drawable, int mode, int subMode,
-                      const OdGiViewportIdList& viewports) override;
+  bool placeTransient(OdGiDrawable* drawable, int mode, int subMode, const OdGiViewportIdList& viewports) override;
   bool removeTransient(OdGiDrawable* drawable, const OdGiViewportIdList& viewports) override;
   bool removeTransientsOfMode(int mode, int subMode, const OdGiViewportIdList& viewports) override;
   void refreshTransient(OdGiDrawable* drawable, const OdGiViewportIdList& viewports) override;
@@ -34,7 +33,7 @@ public:
   OdGsBaseModel* modeModel(int mode) const;
   static OdInt32 drawingOrderClassForMode(int mode);
 
-private:
+ private:
   struct TransientPlacement {
     OdUInt32 viewport;
     int mode;

@@ -218,17 +218,13 @@ void OdGsBaseModel::invalidateByScope(int scope) {
   switch (scope) {
     case 0:
     case 3:
-    case 4:
-      return;
-    case 1:
-      m_records.clear();
-      return;
+    case 4: return;
+    case 1: m_records.clear(); return;
     case 2:
       dropSpareCaches();
       m_records.clear();
       return;
-    default:
-      throw OdError(eInvalidInput);
+    default: throw OdError(eInvalidInput);
   }
 }
 
@@ -300,8 +296,8 @@ void OdGsBaseModel::noteErased(OdGiDrawable* erased, OdGiDrawable* parent) {
   auto* node = static_cast<OdGsEntityNode*>(asked);
   if (node->model() != this) return;
   OdGsContainerNode* container = parent ? existingRootContainer(parent) : nullptr;
-  if (!container || std::find(container->children().begin(), container->children().end(), node) ==
-                        container->children().end())
+  if (!container ||
+      std::find(container->children().begin(), container->children().end(), node) == container->children().end())
     container = rootContainerHolding(node);
   if (!container) {
     // Erased from a block: the block and its references draw again without it.
@@ -341,7 +337,8 @@ OdGsLayerNode* OdGsBaseModel::ownLayerNode(OdGiDrawable* layer) const {
 
 OdGsLayerNode* OdGsBaseModel::layerNodeFor(OdDbIdStub* layerId, OdGsBaseVectorizer& vectorizer) {
   OdGiContext* opener = vectorizer.drawContext();
-  OdSmartPtr<OdGiDrawable> layer = (layerId && opener) ? opener->fetchDrawableForId(layerId) : OdSmartPtr<OdGiDrawable>();
+  OdSmartPtr<OdGiDrawable> layer =
+      (layerId && opener) ? opener->fetchDrawableForId(layerId) : OdSmartPtr<OdGiDrawable>();
   if (layer.isNull()) return nullptr;
   OdGsLayerNode* node = nullptr;
   {

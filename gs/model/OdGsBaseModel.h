@@ -31,7 +31,7 @@ class OdGiIndirectEntityAccessor;
 class OdDbIdStub;
 
 class OdGsBaseModel : public OdGsModel {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsBaseModel);
 
   static constexpr OdUInt32 kRecordInvalid = 0x80000000u;
@@ -137,7 +137,7 @@ public:
   // Counters of the cache's work, for tests and benchmarks.
   // Counted from every regenerating thread.
   class Count {
-  public:
+   public:
     Count() = default;
     Count(const Count& other) : m_value(other.m_value.load()) {}
     Count& operator=(const Count& other) {
@@ -150,16 +150,16 @@ public:
     }
     operator OdUInt64() const { return m_value.load(); }
 
-  private:
+   private:
     std::atomic<OdUInt64> m_value{0};
   };
   struct Counters {
     Count regenerated;  // metafiles recorded
-    Count borrowed;     // metafiles taken from another view
-    Count adapted;      // metafiles kept without the layers frozen since
-    Count played;       // metafiles played
-    Count spared;       // metafiles kept in spare slots
-    Count reused;       // spare metafiles adopted
+    Count borrowed;  // metafiles taken from another view
+    Count adapted;  // metafiles kept without the layers frozen since
+    Count played;  // metafiles played
+    Count spared;  // metafiles kept in spare slots
+    Count reused;  // spare metafiles adopted
   };
   Counters& counters() { return m_counters; }
 
@@ -181,7 +181,7 @@ public:
   // Null without an opener or an id.
   OdSmartPtr<OdGiDrawable> openDrawable(OdDbIdStub* id) const;
 
-private:
+ private:
   // A drawable inside a block changed: the block's node and every reference of it drop their
   // drawing. False when the node belongs to a root container.
   bool noteModifiedInBlock(OdGsEntityNode* node, OdGiDrawable* parent);

@@ -12,11 +12,11 @@ class OdGsViewImpl;
 
 // Free ids (the most recently freed last) and the lowest id never handed out.
 class OdSlotManager {
-public:
+ public:
   OdInt32 nextId() const { return m_nextId; }
   const OdArray<OdInt32>& freeIds() const { return m_freeIds; }
 
-protected:
+ protected:
   OdInt32 takeSlot();
   void giveBackSlot(OdInt32 id);
 
@@ -25,7 +25,7 @@ protected:
 };
 
 class OdGsBaseModelLocalIds : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsBaseModelLocalIds);
 
   virtual void releaseViewId(const OdGsViewImpl* view) = 0;
@@ -40,7 +40,7 @@ public:
 using OdGsBaseModelLocalIdsPtr = OdSmartPtr<OdGsBaseModelLocalIds>;
 
 class OdGsBaseModelLocalIdsImpl : public OdGsBaseModelLocalIds, public OdSlotManager {
-public:
+ public:
   static OdGsBaseModelLocalIdsPtr createObject();
 
   void releaseViewId(const OdGsViewImpl* view) override;
@@ -52,9 +52,9 @@ public:
   // How many views hold the id.
   int viewsWithId(OdInt32 id) const;
 
-protected:
+ protected:
   OdGsBaseModelLocalIdsImpl() = default;
 
-private:
+ private:
   std::map<const OdGsViewImpl*, OdInt32> m_ids;
 };

@@ -18,7 +18,7 @@
 // drawn once in the block's scaled space, with per view whether that drawing is valid and what it
 // depends on.
 class OdGsSharedRefDefinition : public OdRxObject {
-public:
+ public:
   // State bits.
   enum : OdUInt32 { kClaimed = 0x1, kRetired = 0x2 };
   static constexpr OdUInt32 kWordInvalid = 0x80000000u;
@@ -63,7 +63,7 @@ public:
   OdUInt32 claimingView() const { return m_claimingView; }
   void setClaimingView(OdUInt32 viewIndex) { m_claimingView = viewIndex; }
 
-private:
+ private:
   OdGsReferenceImpl* m_contents;
   std::vector<OdUInt32> m_words;
   std::vector<OdUInt64> m_passes;
@@ -78,10 +78,9 @@ private:
 using OdGsSharedRefDefinitionPtr = OdSmartPtr<OdGsSharedRefDefinition>;
 
 class OdGsSharedReferenceImpl : public OdGsBlockReferenceNodeImpl {
-public:
+ public:
   // axes: nine doubles, the x axis first, then the y and z axes.
-  OdGsSharedReferenceImpl(OdGsSharedRefDefinition* definition, const OdGePoint3d& origin,
-                          const double axes[9]);
+  OdGsSharedReferenceImpl(OdGsSharedRefDefinition* definition, const OdGePoint3d& origin, const double axes[9]);
 
   OdGsSharedRefDefinition* definition() const { return m_definition.get(); }
   // Takes a point of the definition's geometry to the reference's coordinates. The axes are
@@ -112,7 +111,7 @@ public:
   // The last update found the definition drawn by another thread and drew nothing.
   bool definitionBusy() const { return m_busy; }
 
-private:
+ private:
   OdGsSharedRefDefinitionPtr m_definition;
   OdGeVector3d m_xAxis;
   OdGeVector3d m_yAxis;

@@ -33,7 +33,7 @@ bool flatDirect(const OdGsPropertiesDirectRenderOutput* o) {
 // ---- drawers
 
 class OdGsSolidBackgroundImpl : public OdGsBackground {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsSolidBackgroundImpl);
   int backgroundKindIndex() const override { return 0; }
   void drawBackground(OdGsPropertiesTarget& t, const OdGiDrawable*, const OdGsBackgroundSnapshot& s,
@@ -52,7 +52,7 @@ public:
 };
 
 class OdGsGradientBackgroundImpl : public OdGsBackground {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsGradientBackgroundImpl);
   int backgroundKindIndex() const override { return 1; }
   void drawBackground(OdGsPropertiesTarget& t, const OdGiDrawable*, const OdGsBackgroundSnapshot& s,
@@ -122,13 +122,13 @@ void OdGsGradientBackgroundImpl::drawBackground(OdGsPropertiesTarget& t, const O
 }
 
 class OdGsImageBackgroundImpl : public OdGsBackground {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsImageBackgroundImpl);
   int backgroundKindIndex() const override { return 2; }
   void drawBackground(OdGsPropertiesTarget& t, const OdGiDrawable*, const OdGsBackgroundSnapshot& s,
                       OdGsPropertiesDirectRenderOutput* o) override;
 
-private:
+ private:
   void place(OdGsPropertiesTarget& t, OdGsPropertiesDirectRenderOutput* o, const OdGePoint3d& origin,
              const OdGeVector3d& u, const OdGeVector3d& v, double columns, double rows);
 
@@ -152,8 +152,7 @@ void OdGsImageBackgroundImpl::place(OdGsPropertiesTarget& t, OdGsPropertiesDirec
     return;
   }
   for (int j = 0; j < int(rows); ++j)
-    for (int i = 0; i < int(columns); ++i)
-      t.drawRaster(origin + u * (w * i) + v * (h * j), u, v, m_image.get());
+    for (int i = 0; i < int(columns); ++i) t.drawRaster(origin + u * (w * i) + v * (h * j), u, v, m_image.get());
 }
 
 void OdGsImageBackgroundImpl::drawBackground(OdGsPropertiesTarget& t, const OdGiDrawable*,
@@ -220,7 +219,7 @@ void OdGsImageBackgroundImpl::drawBackground(OdGsPropertiesTarget& t, const OdGi
 }
 
 class OdGsGroundPlaneBackgroundImpl : public OdGsBackground {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsGroundPlaneBackgroundImpl);
   int backgroundKindIndex() const override { return 3; }
   void drawBackground(OdGsPropertiesTarget&, const OdGiDrawable*, const OdGsBackgroundSnapshot&,
@@ -228,7 +227,7 @@ public:
 };
 
 class OdGsSkyBackgroundImpl : public OdGsBackground {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsSkyBackgroundImpl);
   int backgroundKindIndex() const override { return 4; }
   void drawBackground(OdGsPropertiesTarget&, const OdGiDrawable*, const OdGsBackgroundSnapshot&,
@@ -275,12 +274,11 @@ bool OdGsBackgroundSnapshot::sameValues(const OdGsBackgroundSnapshot& o) const {
   switch (kind) {
     case 5: return colors[0] == o.colors[0];
     case 6:
-      return colors[0] == o.colors[0] && colors[1] == o.colors[1] && colors[2] == o.colors[2] &&
-             horizon == o.horizon && height == o.height && rotation == o.rotation;
+      return colors[0] == o.colors[0] && colors[1] == o.colors[1] && colors[2] == o.colors[2] && horizon == o.horizon &&
+             height == o.height && rotation == o.rotation;
     case 7:
-      return imageFile == o.imageFile && fitToScreen == o.fitToScreen && keepAspect == o.keepAspect &&
-             tile == o.tile && xOffset == o.xOffset && yOffset == o.yOffset && xScale == o.xScale &&
-             yScale == o.yScale;
+      return imageFile == o.imageFile && fitToScreen == o.fitToScreen && keepAspect == o.keepAspect && tile == o.tile &&
+             xOffset == o.xOffset && yOffset == o.yOffset && xScale == o.xScale && yScale == o.yScale;
     case 8:
       for (int i = 0; i < 6; ++i)
         if (!(colors[i] == o.colors[i])) return false;

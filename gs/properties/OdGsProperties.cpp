@@ -69,7 +69,8 @@ OdGsViewportProperties::~OdGsViewportProperties() { dropViewportSnapshot(); }
 
 OdSmartPtr<OdGsProperties> OdGsViewportProperties::propertiesOfKind(OdUInt32 kind) const {
   switch (kind) {
-    case kGsViewportProperties: return OdSmartPtr<OdGsProperties>(const_cast<OdGsProperties*>(static_cast<const OdGsProperties*>(this)));
+    case kGsViewportProperties:
+      return OdSmartPtr<OdGsProperties>(const_cast<OdGsProperties*>(static_cast<const OdGsProperties*>(this)));
     case kGsBackgroundProperties: return m_dependents[0];
     case kGsVisualStyleProperties: return m_dependents[1];
     case kGsRenderEnvironmentProperties: return m_dependents[2];
@@ -176,15 +177,16 @@ void OdGsViewportProperties::applyTo(OdGsPropertiesTarget& target, OdGsPropertie
   }
   if ((kinds & kGsRenderEnvironmentProperties) && m_dependents[2].get())
     m_dependents[2]->applyTo(target, output, kinds);
-  if ((kinds & kGsRenderSettingsProperties) && m_dependents[3].get())
-    m_dependents[3]->applyTo(target, output, kinds);
+  if ((kinds & kGsRenderSettingsProperties) && m_dependents[3].get()) m_dependents[3]->applyTo(target, output, kinds);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Visual style properties
 
 OdSmartPtr<OdGsProperties> OdGsVisualStyleProperties::propertiesOfKind(OdUInt32 kind) const {
-  return kind == kGsVisualStyleProperties ? OdSmartPtr<OdGsProperties>(const_cast<OdGsProperties*>(static_cast<const OdGsProperties*>(this))) : OdSmartPtr<OdGsProperties>();
+  return kind == kGsVisualStyleProperties
+             ? OdSmartPtr<OdGsProperties>(const_cast<OdGsProperties*>(static_cast<const OdGsProperties*>(this)))
+             : OdSmartPtr<OdGsProperties>();
 }
 
 namespace {
@@ -239,7 +241,9 @@ void OdGsVisualStyleProperties::applyTo(OdGsPropertiesTarget& target, OdGsProper
 // Render environment and render settings
 
 OdSmartPtr<OdGsProperties> OdGsRenderEnvironmentProperties::propertiesOfKind(OdUInt32 kind) const {
-  return kind == kGsRenderEnvironmentProperties ? OdSmartPtr<OdGsProperties>(const_cast<OdGsProperties*>(static_cast<const OdGsProperties*>(this))) : OdSmartPtr<OdGsProperties>();
+  return kind == kGsRenderEnvironmentProperties
+             ? OdSmartPtr<OdGsProperties>(const_cast<OdGsProperties*>(static_cast<const OdGsProperties*>(this)))
+             : OdSmartPtr<OdGsProperties>();
 }
 
 namespace {
@@ -292,7 +296,9 @@ void OdGsRenderEnvironmentProperties::updateFromDrawable(const OdGiDrawable* dra
 }
 
 OdSmartPtr<OdGsProperties> OdGsRenderSettingsProperties::propertiesOfKind(OdUInt32 kind) const {
-  return kind == kGsRenderSettingsProperties ? OdSmartPtr<OdGsProperties>(const_cast<OdGsProperties*>(static_cast<const OdGsProperties*>(this))) : OdSmartPtr<OdGsProperties>();
+  return kind == kGsRenderSettingsProperties
+             ? OdSmartPtr<OdGsProperties>(const_cast<OdGsProperties*>(static_cast<const OdGsProperties*>(this)))
+             : OdSmartPtr<OdGsProperties>();
 }
 
 namespace {

@@ -37,7 +37,7 @@ enum OdGsPropertyKind : OdUInt32 {
 
 // A device may draw backgrounds itself: points given to it are in output coordinates.
 class OdGsPropertiesDirectRenderOutput {
-public:
+ public:
   enum : OdUInt32 { kFlatPolygons = 0x20, kShadedPolygons = 0x40, kImageQuads = 0x80 };
   virtual ~OdGsPropertiesDirectRenderOutput() = default;
   virtual OdUInt32 capabilityFlags() const { return 0; }
@@ -55,7 +55,7 @@ public:
 // What the property objects draw into and ask about while a view applies them: the vectorizer of
 // the view being drawn (see OdGsVectorizerPropertiesTarget), or a recording in tests.
 class OdGsPropertiesTarget {
-public:
+ public:
   virtual ~OdGsPropertiesTarget() = default;
   virtual OdGiContext* drawingContext() const = 0;
   // The visual style hook of the vectorizer.
@@ -85,7 +85,7 @@ public:
 using OdGsDrawableOpener = OdSmartPtr<OdGiDrawable> (*)(OdDbIdStub* id);
 
 class OdGsProperties : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsProperties);
 
   virtual OdUInt32 propertyKind() const = 0;
@@ -103,7 +103,7 @@ public:
   bool hasSource() const { return m_drawable && (m_sourceId || m_sourcePointer); }
   OdInt32 boundKind() const { return m_kindCode; }
 
-protected:
+ protected:
   void bindSource(const OdGiDrawable* drawable, OdGiContext* context);
   bool isOtherSource(const OdGiDrawable* drawable) const { return drawable != m_drawable; }
   OdSmartPtr<OdGiDrawable> openSource() const;
@@ -112,7 +112,7 @@ protected:
   OdGiContext* boundContext() const { return m_context; }
   static OdGiContext* contextOf(const OdGsViewImpl* view);
 
-private:
+ private:
   OdDbIdStub* m_sourceId = nullptr;
   const OdGiDrawable* m_sourcePointer = nullptr;
   const OdGiDrawable* m_drawable = nullptr;
@@ -139,7 +139,7 @@ struct OdGsViewportTraitsSnapshot {
 };
 
 class OdGsViewportProperties : public OdGsProperties {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsViewportProperties);
   ~OdGsViewportProperties() override;
 
@@ -152,7 +152,7 @@ public:
   // How often the viewport's traits were read (tests watch the staleness check).
   int traitsReads() const { return m_traitsReads; }
 
-private:
+ private:
   bool isViewportSnapshotStale();
   void dropViewportSnapshot();
   void readTraits(const OdGiDrawable& drawable, OdGsViewportTraitsSnapshot& into);
@@ -163,7 +163,7 @@ private:
 };
 
 class OdGsVisualStyleProperties : public OdGsProperties {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsVisualStyleProperties);
 
   OdUInt32 propertyKind() const override { return kGsVisualStyleProperties; }
@@ -177,7 +177,7 @@ public:
   // Replaces the stored style without reading anything (the view's storeVisualStyle).
   void storeVisualStyle(const OdGiVisualStyle* style);
 
-private:
+ private:
   bool isVisualStyleStale() const;
 
   bool m_hasRecord = false;
@@ -201,7 +201,7 @@ struct OdGsBackgroundSnapshot {
 };
 
 class OdGsBackgroundProperties : public OdGsProperties {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsBackgroundProperties);
 
   OdUInt32 propertyKind() const override { return kGsBackgroundProperties; }
@@ -215,7 +215,7 @@ public:
   // The traits of the drawable's kind (OdError 5 for another kind).
   static OdGsBackgroundSnapshot readSnapshot(const OdGiDrawable& drawable);
 
-private:
+ private:
   bool isBackgroundStale() const;
 
   std::unique_ptr<OdGsBackgroundSnapshot> m_snapshot;
@@ -224,7 +224,7 @@ private:
 
 // Draws one kind of background behind a view.
 class OdGsBackground : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsBackground);
   // 0 solid, 1 gradient, 2 image, 3 ground plane, 4 sky.
   virtual int backgroundKindIndex() const = 0;
@@ -245,7 +245,7 @@ struct OdGsRenderEnvironmentSnapshot {
 };
 
 class OdGsRenderEnvironmentProperties : public OdGsProperties {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsRenderEnvironmentProperties);
 
   OdUInt32 propertyKind() const override { return kGsRenderEnvironmentProperties; }
@@ -255,13 +255,13 @@ public:
 
   const OdGsRenderEnvironmentSnapshot* snapshot() const { return m_snapshot.get(); }
 
-private:
+ private:
   bool isRenderEnvironmentStale() const;
   std::unique_ptr<OdGsRenderEnvironmentSnapshot> m_snapshot;
 };
 
 class OdGsRenderSettingsProperties : public OdGsProperties {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsRenderSettingsProperties);
 
   OdUInt32 propertyKind() const override { return kGsRenderSettingsProperties; }
@@ -274,7 +274,7 @@ public:
   static void drawCheckerBackground(OdGsPropertiesTarget& target, OdGsPropertiesDirectRenderOutput* output);
   static OdCmRawColor checkerTileColor(int row, int column);
 
-private:
+ private:
   bool isRenderSettingsStale() const;
   std::unique_ptr<OdGiMentalRayRenderSettingsTraitsData> m_snapshot;
 };

@@ -11,7 +11,7 @@
 namespace {
 
 class VectorizerTarget : public OdGsPropertiesTarget {
-public:
+ public:
   VectorizerTarget(OdGsBaseVectorizer& vectorizer, OdGsViewImpl& view) : m_g(vectorizer), m_view(view) {}
 
   OdGiContext* drawingContext() const override { return m_view.drawingContext(); }
@@ -55,7 +55,7 @@ public:
   }
   void fillDevicePolygon(OdInt32 count, const OdGePoint3d* points) override { m_g.drawDevicePolygon(count, points); }
 
-private:
+ private:
   OdGsBaseVectorizer& m_g;
   OdGsViewImpl& m_view;
 };

@@ -37,10 +37,10 @@ ODRX_DEFINE_MEMBERS(OdGiMentalRayRenderSettingsTraitsImpl, OdGiMentalRayRenderSe
 bool OdGiSkyParameters::operator==(const OdGiSkyParameters& o) const {
   return !(sunDirection != o.sunDirection) && groundColor == o.groundColor && nightColor == o.nightColor &&
          illumination == o.illumination && intensityFactor == o.intensityFactor && haze == o.haze &&
-         horizonHeight == o.horizonHeight && horizonBlur == o.horizonBlur &&
-         aerialPerspective == o.aerialPerspective && visibilityDistance == o.visibilityDistance &&
-         diskScale == o.diskScale && glowIntensity == o.glowIntensity && diskIntensity == o.diskIntensity &&
-         solarDiskSamples == o.solarDiskSamples && redBlueShift == o.redBlueShift && saturation == o.saturation;
+         horizonHeight == o.horizonHeight && horizonBlur == o.horizonBlur && aerialPerspective == o.aerialPerspective &&
+         visibilityDistance == o.visibilityDistance && diskScale == o.diskScale && glowIntensity == o.glowIntensity &&
+         diskIntensity == o.diskIntensity && solarDiskSamples == o.solarDiskSamples && redBlueShift == o.redBlueShift &&
+         saturation == o.saturation;
 }
 
 void OdGiVisualStyleTraitsImpl::setOdGiVisualStyle(const OdGiVisualStyle* style) {

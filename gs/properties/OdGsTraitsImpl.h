@@ -29,7 +29,7 @@ inline OdCmRawColor odGsTrueColor(OdUInt32 red, OdUInt32 green, OdUInt32 blue) {
 
 // Of the sub-entity traits it keeps the visual style only.
 class OdGiViewportTraitsImpl : public OdGiDummySubEntityTraits<OdGiViewportTraits> {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiViewportTraitsImpl);
 
   void assignVisualStyle(OdDbIdStub* id) override { m_visualStyle = id; }
@@ -55,7 +55,7 @@ public:
   OdDbIdStub* visualStyle() const { return m_visualStyle; }
   const OdGiToneOperatorParameters& toneOperatorParameters() const { return m_tone; }
 
-private:
+ private:
   OdDbIdStub* m_background = nullptr;
   bool m_defaultLightingOn = false;
   OdInt32 m_defaultLightingType = 0;
@@ -69,29 +69,29 @@ private:
 };
 
 class OdGiVisualStyleTraitsImpl : public OdGiVisualStyleTraits {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiVisualStyleTraitsImpl);
   // The traits keep a copy: the object's own style may go with the object.
   void setOdGiVisualStyle(const OdGiVisualStyle* style) override;
   const OdGiVisualStyle* odgiVisualStyle() const override { return m_has ? &m_style : nullptr; }
 
-private:
+ private:
   bool m_has = false;
   OdStaticRxObject<OdGiVisualStyleDataContainer> m_style;
 };
 
 class OdGiSolidBackgroundTraitsImpl : public OdGiSolidBackgroundTraits {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiSolidBackgroundTraitsImpl);
   void setColorSolid(const OdCmRawColor& color) override { m_color = color; }
   OdCmRawColor colorSolid() const override { return m_color; }
 
-private:
+ private:
   OdCmRawColor m_color = odGsTrueColor(0, 0, 0);
 };
 
 class OdGiGradientBackgroundTraitsImpl : public OdGiGradientBackgroundTraits {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiGradientBackgroundTraitsImpl);
   void setColorTop(const OdCmRawColor& c) override { m_top = c; }
   OdCmRawColor colorTop() const override { return m_top; }
@@ -106,13 +106,13 @@ public:
   void setRotation(double v) override { m_rotation = v; }
   double rotation() const override { return m_rotation; }
 
-private:
+ private:
   OdCmRawColor m_top = odGsTrueColor(0, 0, 0), m_middle = odGsTrueColor(0, 0, 0), m_bottom = odGsTrueColor(0, 0, 0);
   double m_horizon = 0.0, m_height = 0.0, m_rotation = 0.0;
 };
 
 class OdGiImageBackgroundTraitsImpl : public OdGiImageBackgroundTraits {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiImageBackgroundTraitsImpl);
   void setImageFilename(const OdString& name) override { m_name = name; }
   OdString imageFilename() const override { return m_name; }
@@ -131,35 +131,35 @@ public:
   void setYScale(double v) override { m_yScale = v; }
   double yScale() const override { return m_yScale; }
 
-private:
+ private:
   OdString m_name;
   bool m_fit = false, m_aspect = false, m_tile = false;
   double m_xOffset = 0.0, m_yOffset = 0.0, m_xScale = 0.0, m_yScale = 0.0;
 };
 
 class OdGiGroundPlaneBackgroundTraitsImpl : public OdGiGroundPlaneBackgroundTraits {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiGroundPlaneBackgroundTraitsImpl);
   OdGiGroundPlaneBackgroundTraitsImpl();
   void setColor(int index, const OdCmRawColor& color) override;
   OdCmRawColor color(int index) const override;
 
-private:
+ private:
   OdCmRawColor m_colors[kColorCount];
 };
 
 class OdGiSkyBackgroundTraitsImpl : public OdGiSkyBackgroundTraits {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiSkyBackgroundTraitsImpl);
   void setSkyParameters(const OdGiSkyParameters& p) override { m_sky = p; }
   OdGiSkyParameters skyParameters() const override { return m_sky; }
 
-private:
+ private:
   OdGiSkyParameters m_sky;
 };
 
 class OdGiRenderEnvironmentTraitsImpl : public OdGiRenderEnvironmentTraits {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiRenderEnvironmentTraitsImpl);
   void setEnable(bool on) override { m_enable = on; }
   bool enable() const override { return m_enable; }
@@ -179,7 +179,7 @@ public:
   void setEnvironmentMap(OdRxObject* map) override;
   OdRxObject* environmentMap() const override { return m_map.get(); }
 
-private:
+ private:
   bool m_enable = false, m_background = false;
   OdCmRawColor m_color = odGsTrueColor(128, 128, 128);
   double m_near = 0.0, m_far = 100.0, m_nearPct = 0.0, m_farPct = 100.0;
@@ -187,18 +187,18 @@ private:
 };
 
 class OdGiRenderSettingsTraitsImpl : public OdGiRenderSettingsTraits {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiRenderSettingsTraitsImpl);
   void setRenderSettingsData(const OdGiRenderSettingsTraitsData& data) override { m_data = data; }
   const OdGiRenderSettingsTraitsData& renderSettingsData() const override { return m_data; }
 
-private:
+ private:
   OdGiRenderSettingsTraitsData m_data;
 };
 
 // Plain and ray-traced render settings objects alike fill this one: the plain ones its first part.
 class OdGiMentalRayRenderSettingsTraitsImpl : public OdGiMentalRayRenderSettingsTraits {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGiMentalRayRenderSettingsTraitsImpl);
   void setRenderSettingsData(const OdGiRenderSettingsTraitsData& data) override {
     static_cast<OdGiRenderSettingsTraitsData&>(m_data) = data;
@@ -207,7 +207,7 @@ public:
   void setMentalRayRenderSettingsData(const OdGiMentalRayRenderSettingsTraitsData& data) override { m_data = data; }
   const OdGiMentalRayRenderSettingsTraitsData& mentalRayRenderSettingsData() const override { return m_data; }
 
-private:
+ private:
   OdGiMentalRayRenderSettingsTraitsData m_data;
 };
 

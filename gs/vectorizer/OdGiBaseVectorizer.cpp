@@ -176,7 +176,7 @@ void OdGiBaseVectorizer::drawCircleByCenter(const OdGePoint3d& center, double ra
 }
 
 const OdGeVector3d* OdGiBaseVectorizer::threePointExtrusion(const OdGePoint3d& a, const OdGePoint3d& b,
-                                                             const OdGePoint3d& c, OdGeVector3d& storage) {
+                                                            const OdGePoint3d& c, OdGeVector3d& storage) {
   const double thickness = effectiveTraits().thickness;
   if (std::fabs(thickness) <= 1e-10) return nullptr;
   const OdGeVector3d n = (b - a).crossProduct(c - a);
@@ -193,8 +193,8 @@ void OdGiBaseVectorizer::drawCircleBy3Points(const OdGePoint3d& first, const OdG
   modelGeometry().receiveCircleBy3Points(first, second, third, threePointExtrusion(first, second, third, ext));
 }
 
-void OdGiBaseVectorizer::drawArcBy3Points(const OdGePoint3d& first, const OdGePoint3d& second,
-                                          const OdGePoint3d& third, OdInt32 arcKind) {
+void OdGiBaseVectorizer::drawArcBy3Points(const OdGePoint3d& first, const OdGePoint3d& second, const OdGePoint3d& third,
+                                          OdInt32 arcKind) {
   if (!beforePrimitive()) return;
   OdGeVector3d ext;
   modelGeometry().receiveArcBy3Points(first, second, third, arcKind, threePointExtrusion(first, second, third, ext));
@@ -377,8 +377,8 @@ void OdGiBaseVectorizer::unstackClipOutline() {
 }
 
 void OdGiBaseVectorizer::drawShellFaces(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
-                                        const OdInt32* faceList, const OdGiEdgeData* edges,
-                                        const OdGiFaceData* faces, const OdGiVertexData* vertexData) {
+                                        const OdInt32* faceList, const OdGiEdgeData* edges, const OdGiFaceData* faces,
+                                        const OdGiVertexData* vertexData) {
   if (!beforePrimitive()) return;
   modelGeometry().receiveShell(vertexCount, vertices, faceListSize, faceList, edges, faces, vertexData);
 }
@@ -417,8 +417,8 @@ void OdGiBaseVectorizer::drawDeviceRaster(const OdGePoint3d& origin, const OdGeV
                                           const OdGeFlatPoint* boundary, bool transparency, double brightness,
                                           double contrast, double fade) {
   if (!image || !beforePrimitive()) return;
-  m_deviceEntry.geometry().receiveRasterImage(origin, u, v, image, boundary, boundary ? boundaryCount : 0,
-                                              transparency, brightness, contrast, fade);
+  m_deviceEntry.geometry().receiveRasterImage(origin, u, v, image, boundary, boundary ? boundaryCount : 0, transparency,
+                                              brightness, contrast, fade);
 }
 
 void OdGiBaseVectorizer::drawDevicePolygon(OdInt32 count, const OdGePoint3d* points) {
@@ -543,13 +543,13 @@ void OdGiBaseVectorizer::resolveMaterialState(OdDbIdStub* materialId) {
     return;
   }
   OdSmartPtr<OdGiDrawable> material = m_context->fetchDrawableForId(materialId);
-  m_materialFlags = material.isNull() ? 0 : (material->setDrawTraits(nullptr) & (kGiMaterialByBlock | kGiMaterialByLayer));
+  m_materialFlags =
+      material.isNull() ? 0 : (material->setDrawTraits(nullptr) & (kGiMaterialByBlock | kGiMaterialByLayer));
   if ((m_materialFlags & kGiMaterialByLayer) && !m_byLayerMaterial) m_byLayerMaterial = materialId;
   if ((m_materialFlags & kGiMaterialByBlock) && !m_byBlockMaterial) m_byBlockMaterial = materialId;
 }
 
-void OdGiBaseVectorizer::resolveEffectiveTraits(const OdGiEffectiveTraitsData* parent,
-                                                OdGiEffectiveTraitsData& r) {
+void OdGiBaseVectorizer::resolveEffectiveTraits(const OdGiEffectiveTraitsData* parent, OdGiEffectiveTraitsData& r) {
   resolveLayerState(r);
   resolveMaterialState(r.material);
   const OdGiLayerTraitsData& layer = m_layerTaker.data();
@@ -801,12 +801,14 @@ void OdGiBaseVectorizer::assignTrueColor(const OdCmRawColor& color) {
   m_set.color = color;
 }
 
+// clang-format off
 #define RASTOVA_TRAITS_SETTER(Name, Type, Field, Bit) \
   void OdGiBaseVectorizer::Name(Type value) {         \
     if (m_set.Field == value) return;                 \
     markTraitsChanged(Bit, true);                     \
     m_set.Field = value;                              \
   }
+// clang-format on
 RASTOVA_TRAITS_SETTER(assignLayer, OdDbIdStub*, layer, kGiChangedLayer)
 RASTOVA_TRAITS_SETTER(assignLinetype, OdDbIdStub*, linetype, kGiChangedLinetype)
 RASTOVA_TRAITS_SETTER(assignFillMode, OdInt32, fillType, kGiChangedFillType)

@@ -23,7 +23,7 @@ class OdGiXform;
 
 // Learns a layer's traits: the layer sets them on it through OdGiLayerTraits.
 class OdGiLayerTraitsTaker : public OdGiLayerTraits, public OdGiWorldDraw {
-public:
+ public:
   void reset() { m_data = OdGiLayerTraitsData(); }
   OdGiLayerTraitsData& data() { return m_data; }
   const OdGiLayerTraitsData& data() const { return m_data; }
@@ -51,7 +51,7 @@ public:
 
   OdGiBaseVectorizer* owner = nullptr;
 
-private:
+ private:
   OdGiLayerTraitsData m_data;
 };
 
@@ -63,7 +63,7 @@ class OdGiBaseVectorizer : public OdGiWorldDraw,
                            public OdGiSubEntityTraits,
                            public OdGiConveyorContext,
                            public OdGiDeviation {
-public:
+ public:
   // Drawing switches.
   enum : OdUInt32 {
     kNoViewportDraw = 0x1,
@@ -131,13 +131,13 @@ public:
   // Loads captured traits for drawables nested at the top of the drawing; the scope puts back
   // what it replaced.
   class NestedTraitsScope {
-  public:
+   public:
     NestedTraitsScope(OdGiBaseVectorizer& v, const NestedTraits& traits);
     ~NestedTraitsScope();
     NestedTraitsScope(const NestedTraitsScope&) = delete;
     NestedTraitsScope& operator=(const NestedTraitsScope&) = delete;
 
-  private:
+   private:
     OdGiBaseVectorizer& m_v;
     const OdGiEffectiveTraitsData m_set;
     const OdGiEffectiveTraitsData* m_parent;
@@ -152,9 +152,8 @@ public:
                           OdInt32 baseMarker) override;
   void drawPolygonPoints(OdInt32 count, const OdGePoint3d* points) override;
   void drawCircleByCenter(const OdGePoint3d& center, double radius, const OdGeVector3d& normal) override;
-  void drawShellFaces(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
-                      const OdInt32* faceList, const OdGiEdgeData* edges, const OdGiFaceData* faces,
-                      const OdGiVertexData* vertexData) override;
+  void drawShellFaces(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize, const OdInt32* faceList,
+                      const OdGiEdgeData* edges, const OdGiFaceData* faces, const OdGiVertexData* vertexData) override;
   void drawCircleBy3Points(const OdGePoint3d& first, const OdGePoint3d& second, const OdGePoint3d& third) override;
   void drawArcBy3Points(const OdGePoint3d& first, const OdGePoint3d& second, const OdGePoint3d& third,
                         OdInt32 arcKind) override;
@@ -179,8 +178,8 @@ public:
   // The u (along the text) and v (up the glyphs) vectors of a text: height, width factor, the
   // mirror flags of the style and an oblique angle up to 85 degrees either way carried by them.
   static void textBasisVectors(const OdGeVector3d& normal, const OdGeVector3d& direction, double height,
-                               double widthFactor, double obliqueAngle, bool backward, bool upsideDown,
-                               OdGeVector3d& u, OdGeVector3d& v);
+                               double widthFactor, double obliqueAngle, bool backward, bool upsideDown, OdGeVector3d& u,
+                               OdGeVector3d& v);
   OdGeMatrix3d stackedModelMatrix() const override;
   OdGeMatrix3d stackedInverseModelMatrix() const override;
   void stackMatrix(const OdGeMatrix3d& xform) override;
@@ -195,9 +194,7 @@ public:
     return const_cast<OdGiBaseVectorizer*>(this)->effectiveTraits();
   }
   void applyTraitsData(const OdGiEffectiveTraitsData& traits) override;
-  bool drawsUnderCurrentTraits() const override {
-    return const_cast<OdGiBaseVectorizer*>(this)->drawsUnder();
-  }
+  bool drawsUnderCurrentTraits() const override { return const_cast<OdGiBaseVectorizer*>(this)->drawsUnder(); }
   const OdGiDrawableDesc* activeDrawableDescriptor() const override { return m_desc; }
   const OdGiDrawable* activeDrawable() const override { return m_desc ? m_desc->drawable : nullptr; }
   const OdGiViewport* activeViewportInterface() const override { return nullptr; }
@@ -276,7 +273,7 @@ public:
   OdUInt8 currentSelectionFlags() const override { return OdUInt8(m_set.selectionWord & 0xFF); }
   OdCmRawColor currentSecondaryColor() const override { return m_secondary; }
 
-protected:
+ protected:
   // The visibility, abort and notice steps before a primitive; false when it is not sent.
   bool beforePrimitive();
   OdGiConveyorGeometry& modelGeometry() { return m_modelEntry.geometry(); }
@@ -288,8 +285,8 @@ protected:
   // Copies the style into the vectorizer's own with the mirror, oblique, height and width values
   // neutral: the text basis vectors carry them.
   const OdGiTextStyle* prepareTextStyle(const OdGiTextStyle& style);
-  void sendText(const OdGePoint3d& position, const OdGeVector3d& normal, const OdGeVector3d& u,
-                const OdGeVector3d& v, const OdChar* text, OdInt32 length, bool raw);
+  void sendText(const OdGePoint3d& position, const OdGeVector3d& normal, const OdGeVector3d& u, const OdGeVector3d& v,
+                const OdChar* text, OdInt32 length, bool raw);
   // The outline of a clip boundary as closed polylines.
   void drawClipBoundaryOutline(const OdGiClipBoundary& boundary, const OdGiAbstractClipBoundary* extra);
   void pushClip(const OdGiClipBoundary& boundary, const OdGiAbstractClipBoundary* extra);

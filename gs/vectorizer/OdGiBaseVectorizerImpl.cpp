@@ -16,9 +16,13 @@ struct Rgb {
   int r, g, b;
 };
 
-Rgb fromPaletteEntry(OdUInt32 entry) { return Rgb{int(entry & 0xFF), int((entry >> 8) & 0xFF), int((entry >> 16) & 0xFF)}; }
+Rgb fromPaletteEntry(OdUInt32 entry) {
+  return Rgb{int(entry & 0xFF), int((entry >> 8) & 0xFF), int((entry >> 16) & 0xFF)};
+}
 Rgb fromTrueColor(OdUInt32 word) { return Rgb{int((word >> 16) & 0xFF), int((word >> 8) & 0xFF), int(word & 0xFF)}; }
-OdUInt32 toTrueColor(const Rgb& c) { return 0xC2000000u | (OdUInt32(c.r) << 16) | (OdUInt32(c.g) << 8) | OdUInt32(c.b); }
+OdUInt32 toTrueColor(const Rgb& c) {
+  return 0xC2000000u | (OdUInt32(c.r) << 16) | (OdUInt32(c.g) << 8) | OdUInt32(c.b);
+}
 
 }  // namespace
 
@@ -34,11 +38,11 @@ void OdGiBaseVectorizerImpl::attachView(OdGsViewImpl* view) {
   m_plotStyleIndex = -1;
 }
 
-const OdGiViewport* OdGiBaseVectorizerImpl::activeViewportInterface() const { return m_view ? &m_viewportDraw : nullptr; }
-
+const OdGiViewport* OdGiBaseVectorizerImpl::activeViewportInterface() const {
+  return m_view ? &m_viewportDraw : nullptr;
+}
 
 OdGsView* OdGiBaseVectorizerImpl::activeGsView() const { return m_view; }
-
 
 bool OdGiBaseVectorizerImpl::isLayerVisibleInView(OdDbIdStub* layerId) const {
   if (!m_view) return true;
@@ -46,7 +50,6 @@ bool OdGiBaseVectorizerImpl::isLayerVisibleInView(OdDbIdStub* layerId) const {
   const_cast<OdGiBaseVectorizerImpl*>(this)->m_awareness |= kVpFrozenLayers;
   return m_view->isLayerNotFrozen(layerId);
 }
-
 
 void OdGiBaseVectorizerImpl::startViewPass() {
   OdGiBaseVectorizer::startViewPass();
@@ -65,13 +68,11 @@ void OdGiBaseVectorizerImpl::startViewPass() {
   m_plotStyleIndex = -1;
 }
 
-
 double OdGiBaseVectorizerImpl::toleranceFor(OdUInt32 kind, const OdGePoint3d& point) const {
   if (!m_view || kind > 4) return OdGiBaseVectorizer::toleranceFor(kind, point);
   // A parallel view has one deviation everywhere; a perspective one depends on the depth.
   return m_view->deviationFor(static_cast<int>(kind), point, m_view->usesPerspective());
 }
-
 
 void OdGiBaseVectorizerImpl::drawInfiniteLine(const OdGePoint3d& first, const OdGePoint3d& second) {
   if (!m_view) {
@@ -81,7 +82,6 @@ void OdGiBaseVectorizerImpl::drawInfiniteLine(const OdGePoint3d& first, const Od
   sendUnbounded(first, second - first, false);
 }
 
-
 void OdGiBaseVectorizerImpl::drawRayLine(const OdGePoint3d& origin, const OdGePoint3d& through) {
   if (!m_view) {
     OdGiBaseVectorizer::drawRayLine(origin, through);
@@ -90,13 +90,11 @@ void OdGiBaseVectorizerImpl::drawRayLine(const OdGePoint3d& origin, const OdGePo
   sendUnbounded(origin, through - origin, true);
 }
 
-
 OdUInt32 OdGiBaseVectorizerImpl::beginDrawable(const OdGiDrawable* drawable) {
   // Before the drawable sets its traits, so that a fill it asks for there holds.
   if (m_view) assignFillMode(kGiFillNever);
   return OdGiBaseVectorizer::beginDrawable(drawable);
 }
-
 
 void OdGiBaseVectorizerImpl::sendUnbounded(const OdGePoint3d& base, const OdGeVector3d& direction, bool ray) {
   if (!beforePrimitive()) return;
@@ -121,7 +119,6 @@ void OdGiBaseVectorizerImpl::sendUnbounded(const OdGePoint3d& base, const OdGeVe
     m_lineEntry.geometry().receiveInfiniteLineByDirection(eyeBase, eyeDirection);
 }
 
-
 double OdGiBaseVectorizerImpl::linetypeDensityThreshold() const {
   if (!m_view) return -1.0;
   // The view's pixel at the origin, worked out once a pass: the view stays as it is while a pass
@@ -139,15 +136,12 @@ double OdGiBaseVectorizerImpl::linetypeDensityThreshold() const {
   return 2.0 * halfPixel / scale;
 }
 
-
 void OdGiBaseVectorizerImpl::linetypeDecidedByView() { m_awareness |= kVpDeviation; }
-
 
 double OdGiBaseVectorizerImpl::viewLinetypeScale() const {
   const double factor = m_view ? m_view->linetypeScaleFactor() : 1.0;
   return std::isfinite(factor) && factor > 0.0 ? factor : 1.0;
 }
-
 
 const OdPsPlotStyleValues& OdGiBaseVectorizerImpl::plotStyleForTraits() {
   if (m_view && m_view->renderingStyle() != 0) return m_plotStyle;
@@ -175,10 +169,10 @@ const OdPsPlotStyleValues& OdGiBaseVectorizerImpl::plotStyleForTraits() {
   return m_plotStyle;
 }
 
-
 OdPsPlotStyleValues OdGiBaseVectorizerImpl::outputPlotStyleValues() {
   OdPsPlotStyleValues out = plotStyleForTraits();
-  const std::vector<OdUInt32>* palette = (m_view && m_view->owningDevice()) ? &m_view->owningDevice()->palette() : nullptr;
+  const std::vector<OdUInt32>* palette =
+      (m_view && m_view->owningDevice()) ? &m_view->owningDevice()->palette() : nullptr;
   if (!palette || palette->empty()) {
     out.m_color = OdPsPlotStyleValues().m_color;
     return out;

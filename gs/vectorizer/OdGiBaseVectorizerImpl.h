@@ -13,7 +13,7 @@
 class OdGsViewImpl;
 
 class OdGiBaseVectorizerImpl : public OdGiBaseVectorizer {
-public:
+ public:
   ~OdGiBaseVectorizerImpl() override;
   // Binding a view starts afresh: no view dependency noted, no plot style remembered.
   virtual void attachView(OdGsViewImpl* view);
@@ -62,13 +62,13 @@ public:
   // background to resolve against: the default colour is answered with the style's other values.
   OdPsPlotStyleValues outputPlotStyleValues();
 
-protected:
+ protected:
   // The viewport drawing interface drawables draw into for this view.
   OdGiViewportDraw* viewportDraw() { return &m_viewportDraw; }
   OdGsViewImpl* m_view = nullptr;
   OdUInt32 m_awareness = 0;
 
-private:
+ private:
   void sendUnbounded(const OdGePoint3d& base, const OdGeVector3d& direction, bool ray);
   OdGiOrthoClipperPtr m_lineClipper;
   OdGsViewportDrawAdapter m_viewportDraw{*this};

@@ -10,7 +10,7 @@
 class OdGiExtAccum;
 
 class OdGiExtCalc : public OdGiBaseVectorizer {
-public:
+ public:
   OdGiExtCalc();
   ~OdGiExtCalc() override;
 
@@ -32,7 +32,7 @@ public:
   void drawNestedDrawable(const OdGiDrawable* drawable) override;
   void declareDrawableBox(const OdGePoint3d& minPoint, const OdGePoint3d& maxPoint) override;
 
-private:
+ private:
   bool layerFrozen(OdDbIdStub* layer);
   OdUInt32 layerFlagsOf(OdDbIdStub* layer);
 

@@ -9,7 +9,7 @@
 class OdDbIdStub;
 
 class OdGiMaterialTraitsTaker : public OdGiMaterialTraits {
-public:
+ public:
   void ambientColor(OdGiMaterialColor& color) const override { color = m_data.ambient; }
   void diffuse(OdGiMaterialColor& color, OdGiMaterialMapData& map) const override {
     color = m_data.diffuse;
@@ -101,7 +101,7 @@ public:
   void releaseReference() override {}
   OdInt32 referenceCount() const override { return 1; }
 
-protected:
+ protected:
   OdGiMaterialTraitsData m_data;
 };
 
@@ -109,7 +109,7 @@ protected:
 // records stand for (ByBlock and ByLayer materials).
 template <class TData, class TTaker, OdUInt32 Flags>
 class OdGiTraitsCache : public TTaker {
-public:
+ public:
   static constexpr OdUInt32 kFlags = Flags;
 
   explicit OdGiTraitsCache(bool enabled) : m_enabled(enabled) {}
@@ -127,7 +127,7 @@ public:
   const std::map<OdDbIdStub*, TData>& records() const { return m_records; }
   void clearRecords() { m_records.clear(); }
 
-private:
+ private:
   bool m_enabled;
   OdDbIdStub* m_cachedId = nullptr;
   std::map<OdDbIdStub*, TData> m_records;

@@ -37,8 +37,7 @@ constexpr OdInt32 kNoModelRenderMode = 7;
 bool OdGsBaseVectorizer::drawSectioned(const OdGiDrawable* drawable) {
   if (!m_model || !liveSection() || !drawable || isAbortRequested()) return false;
   OdGsSectionGeometry record;
-  if (!m_model->entityAccessor().makeSectionGeometry(liveSection(), drawable, stackedModelMatrix(), record,
-                                                     nullptr))
+  if (!m_model->entityAccessor().makeSectionGeometry(liveSection(), drawable, stackedModelMatrix(), record, nullptr))
     return false;
   return drawSectionGeometry(record);
 }
@@ -186,7 +185,9 @@ void OdGsBaseVectorizer::drawViewportFrame() {
   // The device entry takes what the output transform then maps to the device.
   OdGeMatrix3d fromDevice;
   modelToView().eyeToOutputTransform().inverted(fromDevice);
-  const auto toEntry = [&fromDevice](double x, double y) { return OdGeMatrix3d::transformPoint(fromDevice, OdGePoint3d(x, y, 0.0)); };
+  const auto toEntry = [&fromDevice](double x, double y) {
+    return OdGeMatrix3d::transformPoint(fromDevice, OdGePoint3d(x, y, 0.0));
+  };
   const std::vector<OdInt32>& counts = m_view->clipContourCounts();
   const std::vector<OdGeFlatPoint>& points = m_view->clipContourPoints();
   std::vector<OdGePoint3d> outline;
@@ -201,7 +202,8 @@ void OdGsBaseVectorizer::drawViewportFrame() {
   for (OdInt32 n : counts) {
     if (n <= 0 || at + std::size_t(n) > points.size()) break;
     outline.clear();
-    for (OdInt32 i = 0; i < n; ++i) outline.push_back(toEntry(points[at + std::size_t(i)].x, points[at + std::size_t(i)].y));
+    for (OdInt32 i = 0; i < n; ++i)
+      outline.push_back(toEntry(points[at + std::size_t(i)].x, points[at + std::size_t(i)].y));
     outline.push_back(outline.front());
     drawDevicePolyline(OdInt32(outline.size()), outline.data());
     at += std::size_t(n);
@@ -229,8 +231,10 @@ void OdGsBaseVectorizer::regenerateRootNodes(bool update) {
     if (isAbortRequested()) break;
     if (update && !passEntry(entry, true, false)) break;
     if (isAbortRequested()) break;
-    if (update && drawsDirectly(entry)) deferred.push_back(entry);
-    else collectEntryExtents(entry, update, collected);
+    if (update && drawsDirectly(entry))
+      deferred.push_back(entry);
+    else
+      collectEntryExtents(entry, update, collected);
   }
   m_view->storeDrawablesExtents(collected, false);
   if (!deferred.empty()) {
@@ -251,7 +255,8 @@ void OdGsBaseVectorizer::collectEntryExtents(const OdGsViewDrawableEntry& entry,
   OdGeExtents3d box;
   // A root node regenerated for the view knows its world extents; the bounds pass trusts them
   // only while the view is up to date.
-  if (!entry.model.isNull() && !m_view->usesPerspective() && (updated || !(m_view->stateFlags() & OdGsViewImpl::kInvalid))) {
+  if (!entry.model.isNull() && !m_view->usesPerspective() &&
+      (updated || !(m_view->stateFlags() & OdGsViewImpl::kInvalid))) {
     if (OdGsContainerNode* root = entry.model->rootContainerFor(drawable.get())) {
       if (root->cachedExtents(box) && box.isNonEmpty()) {
         collected.includeExtents(box);
@@ -445,7 +450,8 @@ void OdGsBaseVectorizer::startNodeMetafile(OdDbIdStub* layer) {
   if (closing) endNodeMetafile();
   OdGsMetafileChain entry;
   entry.metafile = odGiCreateThroughClass(OdGsNestedMetafile::desc());
-  if (!entry.isNestedMarker()) throw OdError_NotThatKindOfClass(entry.metafile->classDescriptor(), OdGsNestedMetafile::desc());
+  if (!entry.isNestedMarker())
+    throw OdError_NotThatKindOfClass(entry.metafile->classDescriptor(), OdGsNestedMetafile::desc());
   entry.layer = layer;
   entry.layerNode = closing ? previousNode : layerNodeOf(layer);
   m_chunk = std::move(entry);
@@ -536,4 +542,3 @@ void OdGsBaseVectorizer::traitsChangedNotice() {
   }
   deviceTraitsChanged();
 }
-

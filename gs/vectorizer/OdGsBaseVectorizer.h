@@ -45,7 +45,7 @@ struct OdGsMetafileChain {
 };
 
 class OdGsBaseVectorizer : public OdGiBaseVectorizerImpl {
-public:
+ public:
   OdGsBaseVectorizer();
   ~OdGsBaseVectorizer() override;
   // Draws the section geometry of the drawable under the current model transform; false when
@@ -150,7 +150,6 @@ public:
   void traitsChangedNotice() override;
   virtual void deviceTraitsChanged() {}
 
-
   // Model transforms and clips also go into the saved state record while the recording mark is
   // set, so that a branch handed elsewhere can be brought back into the same state.
   void stackMatrix(const OdGeMatrix3d& xform) override;
@@ -203,8 +202,7 @@ public:
   OdGsHighlightBranch* currentHighlightBranch() const { return m_highlightBranch; }
   void setCurrentHighlightBranch(OdGsHighlightBranch* branch) { m_highlightBranch = branch; }
 
-private:
-
+ private:
   OdGiSelectProc* m_selectionEnds = nullptr;
   OdGsGeometryStateStack* stateRecordTarget();
   // The node of the layer whose traits are in force, when it is that layer's.
@@ -249,13 +247,15 @@ private:
 // Sets the vectorizer's highlighting flag for a scope and puts the previous value back at its end,
 // also when the scope is left by an exception.
 class OdGsHighlightingFlagScope {
-public:
-  OdGsHighlightingFlagScope(OdGsBaseVectorizer& v, bool on) : m_v(v), m_was(v.isHighlighting()) { v.setHighlightingFlag(on); }
+ public:
+  OdGsHighlightingFlagScope(OdGsBaseVectorizer& v, bool on) : m_v(v), m_was(v.isHighlighting()) {
+    v.setHighlightingFlag(on);
+  }
   ~OdGsHighlightingFlagScope() { m_v.setHighlightingFlag(m_was); }
   OdGsHighlightingFlagScope(const OdGsHighlightingFlagScope&) = delete;
   OdGsHighlightingFlagScope& operator=(const OdGsHighlightingFlagScope&) = delete;
 
-private:
+ private:
   OdGsBaseVectorizer& m_v;
   bool m_was;
 };

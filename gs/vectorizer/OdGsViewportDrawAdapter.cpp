@@ -21,7 +21,9 @@ OdGiSubEntityTraits* OdGsViewportDrawAdapter::entityTraits() const {
 double OdGsViewportDrawAdapter::tessellationDeviation(OdUInt32 kind, const OdGePoint3d& point) const {
   return static_cast<const OdGiWorldDraw&>(m_g).tessellationDeviation(kind, point);
 }
-OdGiContext* OdGsViewportDrawAdapter::drawContext() const { return static_cast<const OdGiWorldDraw&>(m_g).drawContext(); }
+OdGiContext* OdGsViewportDrawAdapter::drawContext() const {
+  return static_cast<const OdGiWorldDraw&>(m_g).drawContext();
+}
 
 OdDbIdStub* OdGsViewportDrawAdapter::drawnViewportRef() const {
   const OdGsViewImpl* view = m_g.view();
@@ -71,7 +73,7 @@ OdGeVector3d OdGsViewportDrawAdapter::upDirection() const {
 }
 
 void OdGsViewportDrawAdapter::pixelDensityAt(const OdGePoint3d& worldPoint, OdGeFlatPoint& density,
-                                            bool perspective) const {
+                                             bool perspective) const {
   const OdGsViewImpl* view = m_g.view();
   density = view ? view->pixelsPerUnitAt(worldPoint, perspective) : OdGeFlatPoint(0.0, 0.0);
 }
@@ -123,8 +125,7 @@ void OdGsViewportDrawAdapter::unstackMatrix() { geometry().unstackMatrix(); }
 void OdGsViewportDrawAdapter::drawCircleBy3Points(const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c) {
   geometry().drawCircleBy3Points(a, b, c);
 }
-void OdGsViewportDrawAdapter::drawCircleByCenter(const OdGePoint3d& center, double radius,
-                                                 const OdGeVector3d& normal) {
+void OdGsViewportDrawAdapter::drawCircleByCenter(const OdGePoint3d& center, double radius, const OdGeVector3d& normal) {
   geometry().drawCircleByCenter(center, radius, normal);
 }
 void OdGsViewportDrawAdapter::drawArcBy3Points(const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c,
@@ -182,7 +183,9 @@ void OdGsViewportDrawAdapter::stackClipOutlineWithInverse(const OdGiClipBoundary
                                                           const OdGiAbstractClipBoundary* extra) {
   geometry().stackClipOutlineWithInverse(boundary, extra);
 }
-void OdGsViewportDrawAdapter::stackClipOutline(const OdGiClipBoundary& boundary) { geometry().stackClipOutline(boundary); }
+void OdGsViewportDrawAdapter::stackClipOutline(const OdGiClipBoundary& boundary) {
+  geometry().stackClipOutline(boundary);
+}
 void OdGsViewportDrawAdapter::unstackClipOutline() { geometry().unstackClipOutline(); }
 void OdGsViewportDrawAdapter::drawLineInWorldCoords(const OdGePoint3d* twoPoints) {
   geometry().drawLineInWorldCoords(twoPoints);
@@ -208,6 +211,7 @@ void OdGsViewportDrawAdapter::drawRasterInDeviceCoords(const OdGePoint3d& origin
                                                        double fade) {
   // The picture's place comes in the drawable's own coordinates; the device stage takes eye ones.
   const OdGeMatrix3d toEye = m_g.modelToView().modelToEyeTransform();
-  m_g.drawDeviceRaster(OdGeMatrix3d::transformPoint(toEye, origin), OdGeMatrix3d::transformVector(toEye, u), OdGeMatrix3d::transformVector(toEye, v),
-                       image, boundaryCount, boundary, transparency, brightness, contrast, fade);
+  m_g.drawDeviceRaster(OdGeMatrix3d::transformPoint(toEye, origin), OdGeMatrix3d::transformVector(toEye, u),
+                       OdGeMatrix3d::transformVector(toEye, v), image, boundaryCount, boundary, transparency,
+                       brightness, contrast, fade);
 }

@@ -11,7 +11,7 @@ class OdGiBaseVectorizerImpl;
 class OdGiWorldGeometry;
 
 class OdGsViewportDrawAdapter : public OdGiViewportDraw, public OdGiViewportGeometry, public OdGiViewport {
-public:
+ public:
   explicit OdGsViewportDrawAdapter(OdGiBaseVectorizerImpl& vectorizer) : m_g(vectorizer) {}
 
   void addReference() override {}
@@ -59,17 +59,16 @@ public:
   void drawCircleBy3Points(const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c) override;
   void drawCircleByCenter(const OdGePoint3d& center, double radius, const OdGeVector3d& normal) override;
   void drawArcBy3Points(const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c, OdInt32 kind) override;
-  void drawArcByCenter(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
-                       const OdGeVector3d& start, double sweep, OdInt32 kind) override;
+  void drawArcByCenter(const OdGePoint3d& center, double radius, const OdGeVector3d& normal, const OdGeVector3d& start,
+                       double sweep, OdInt32 kind) override;
   void drawPolylinePoints(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal,
                           OdInt32 marker) override;
   void drawPolygonPoints(OdInt32 count, const OdGePoint3d* points) override;
   void drawLwPolyline(const OdGiPolyline& polyline, OdUInt32 from, OdUInt32 count) override;
   void drawMeshGrid(OdInt32 rows, OdInt32 columns, const OdGePoint3d* vertices, const OdGiEdgeData* edges,
                     const OdGiFaceData* faces, const OdGiVertexData* vertexData) override;
-  void drawShellFaces(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
-                      const OdInt32* faceList, const OdGiEdgeData* edges, const OdGiFaceData* faces,
-                      const OdGiVertexData* vertexData) override;
+  void drawShellFaces(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize, const OdInt32* faceList,
+                      const OdGiEdgeData* edges, const OdGiFaceData* faces, const OdGiVertexData* vertexData) override;
   void drawTextStyled(const OdGePoint3d& position, const OdGeVector3d& normal, const OdGeVector3d& direction,
                       const OdChar* text, OdInt32 length, bool raw, const OdGiTextStyle* style) override;
   void drawTextScaled(const OdGePoint3d& position, const OdGeVector3d& normal, const OdGeVector3d& direction,
@@ -93,7 +92,7 @@ public:
                                 const OdGiRasterImage* image, OdUInt32 boundaryCount, const OdGeFlatPoint* boundary,
                                 bool transparency, double brightness, double contrast, double fade) override;
 
-private:
+ private:
   OdGiWorldGeometry& geometry() const;
   OdGiBaseVectorizerImpl& m_g;
 };

@@ -37,17 +37,10 @@ OdInt32 toDeviceInt(double value) { return roundToDeviceCoordinate(value); }
 OdGeMatrix3d rotationMatrix(int degrees) {
   OdGeMatrix3d m;
   switch (degrees) {
-    case 90:
-      m(0, 0) = 0.0, m(0, 1) = -1.0, m(1, 0) = 1.0, m(1, 1) = 0.0;
-      break;
-    case 180:
-      m(0, 0) = -1.0, m(1, 1) = -1.0;
-      break;
-    case 270:
-      m(0, 0) = 0.0, m(0, 1) = 1.0, m(1, 0) = -1.0, m(1, 1) = 0.0;
-      break;
-    default:
-      break;
+    case 90: m(0, 0) = 0.0, m(0, 1) = -1.0, m(1, 0) = 1.0, m(1, 1) = 0.0; break;
+    case 180: m(0, 0) = -1.0, m(1, 1) = -1.0; break;
+    case 270: m(0, 0) = 0.0, m(0, 1) = 1.0, m(1, 0) = -1.0, m(1, 1) = 0.0; break;
+    default: break;
   }
   return m;
 }
@@ -73,19 +66,17 @@ double normalizeInPlace(OdGeVector3d& v) {
   return len;
 }
 
-bool segmentsCross(const OdGeFlatPoint& a, const OdGeFlatPoint& b, const OdGeFlatPoint& c,
-                   const OdGeFlatPoint& d) {
+bool segmentsCross(const OdGeFlatPoint& a, const OdGeFlatPoint& b, const OdGeFlatPoint& c, const OdGeFlatPoint& d) {
   const double tol = 1e-10;
   auto cross = [](const OdGeFlatPoint& o, const OdGeFlatPoint& p, const OdGeFlatPoint& q) {
     return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x);
   };
   const double d1 = cross(c, d, a), d2 = cross(c, d, b), d3 = cross(a, b, c), d4 = cross(a, b, d);
   auto onSeg = [tol](const OdGeFlatPoint& p, const OdGeFlatPoint& q, const OdGeFlatPoint& r) {
-    return std::min(p.x, q.x) - tol <= r.x && r.x <= std::max(p.x, q.x) + tol &&
-           std::min(p.y, q.y) - tol <= r.y && r.y <= std::max(p.y, q.y) + tol;
+    return std::min(p.x, q.x) - tol <= r.x && r.x <= std::max(p.x, q.x) + tol && std::min(p.y, q.y) - tol <= r.y &&
+           r.y <= std::max(p.y, q.y) + tol;
   };
-  if (((d1 > tol && d2 < -tol) || (d1 < -tol && d2 > tol)) &&
-      ((d3 > tol && d4 < -tol) || (d3 < -tol && d4 > tol)))
+  if (((d1 > tol && d2 < -tol) || (d1 < -tol && d2 > tol)) && ((d3 > tol && d4 < -tol) || (d3 < -tol && d4 > tol)))
     return true;
   if (std::fabs(d1) <= tol && onSeg(c, d, a)) return true;
   if (std::fabs(d2) <= tol && onSeg(c, d, b)) return true;
@@ -135,7 +126,9 @@ OdInt32 OdGsViewImpl::localViewportIdIn(OdGsBaseModel* model) const {
   return id;
 }
 
-void OdGsViewImpl::holdLocalIds(OdGsBaseModelLocalIds* ids) const { m_modelIds.registries.append(OdGsBaseModelLocalIdsPtr(ids)); }
+void OdGsViewImpl::holdLocalIds(OdGsBaseModelLocalIds* ids) const {
+  m_modelIds.registries.append(OdGsBaseModelLocalIdsPtr(ids));
+}
 
 void OdGsViewImpl::releaseLocalIds() {
   OdArray<OdGsBaseModelLocalIdsPtr> registries;
@@ -206,10 +199,10 @@ void OdGsViewImpl::assignClipContours(OdInt32 contourCount, const OdInt32* count
     total += counts[i];
   }
   if (total > pointCount || (total > 0 && !points)) throw OdError(eInvalidInput);
-  const bool same = m_contourCounts.size() == std::size_t(contourCount) &&
-                    m_contourPoints.size() == std::size_t(total) &&
-                    (contourCount == 0 || std::memcmp(m_contourCounts.data(), counts, sizeof(OdInt32) * contourCount) == 0) &&
-                    (total == 0 || std::memcmp(m_contourPoints.data(), points, sizeof(OdGeFlatPoint) * total) == 0);
+  const bool same =
+      m_contourCounts.size() == std::size_t(contourCount) && m_contourPoints.size() == std::size_t(total) &&
+      (contourCount == 0 || std::memcmp(m_contourCounts.data(), counts, sizeof(OdInt32) * contourCount) == 0) &&
+      (total == 0 || std::memcmp(m_contourPoints.data(), points, sizeof(OdGeFlatPoint) * total) == 0);
   if (same) return;
   m_contourCounts.assign(counts, counts + contourCount);
   m_contourPoints.assign(points, points + total);
@@ -256,9 +249,9 @@ bool OdGsViewImpl::placeCamera(const OdGePoint3d& position, const OdGePoint3d& t
                                double fieldWidth, double fieldHeight, int projection) {
   const bool perspective = projection == 1;
   auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-100; };
-  if (position.distanceTo(m_position) <= 1e-100 && target.distanceTo(m_target) <= 1e-100 &&
-      near(up.x, m_up.x) && near(up.y, m_up.y) && near(up.z, m_up.z) && near(fieldWidth, m_fieldWidth) &&
-      near(fieldHeight, m_fieldHeight) && perspective == usesPerspective())
+  if (position.distanceTo(m_position) <= 1e-100 && target.distanceTo(m_target) <= 1e-100 && near(up.x, m_up.x) &&
+      near(up.y, m_up.y) && near(up.z, m_up.z) && near(fieldWidth, m_fieldWidth) && near(fieldHeight, m_fieldHeight) &&
+      perspective == usesPerspective())
     return true;
   m_flags &= ~kWorldToDeviceCached;
   m_position = position;
@@ -632,7 +625,7 @@ bool OdGsViewImpl::isVisibleOnDevice() const {
 // ---- lineweights
 
 int OdGsViewImpl::lineweightIndex(int lineweight) {
-  static constexpr int kStandard[] = {5,  9,  13, 15, 18, 20,  25,  30,  35,  40,  50, 53,
+  static constexpr int kStandard[] = {5,  9,  13, 15, 18,  20,  25,  30,  35,  40,  50, 53,
                                       60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
   for (int i = 0; i < 23; ++i)
     if (kStandard[i] == lineweight) return i + 1;
@@ -753,8 +746,7 @@ bool OdGsViewImpl::detachDrawable(OdGiDrawable* drawable) {
   return false;
 }
 
-bool OdGsViewImpl::moveRootDrawableBefore(OdGiDrawable* drawable, OdGiDrawable* anchor,
-                                          OdGsBaseModel* model) {
+bool OdGsViewImpl::moveRootDrawableBefore(OdGiDrawable* drawable, OdGiDrawable* anchor, OdGsBaseModel* model) {
   if (!drawable || !anchor) return false;
   auto lastRecordOf = [&](OdGiDrawable* d) -> std::ptrdiff_t {
     for (std::size_t i = m_drawables.size(); i-- > 0;)
@@ -839,7 +831,8 @@ void OdGsViewImpl::invalidateViewRect(const OdGsDCRect& rect) {
   }
   const OdGsDCRect v = deviceBoundingRect();
   const OdGsDCRect r{std::max(std::min(rect.minX, rect.maxX), v.minX), std::max(std::min(rect.minY, rect.maxY), v.minY),
-                     std::min(std::max(rect.minX, rect.maxX), v.maxX), std::min(std::max(rect.minY, rect.maxY), v.maxY)};
+                     std::min(std::max(rect.minX, rect.maxX), v.maxX),
+                     std::min(std::max(rect.minY, rect.maxY), v.maxY)};
   m_device->invalidateRegion(r);
 }
 
@@ -857,18 +850,17 @@ void OdGsViewImpl::invalidateExtentsRegion(const OdGeExtents3d& extents, int lin
     if (clipped) hi.z = fm;
     const OdGeMatrix3d m = clipped ? eyeToDeviceTransform() : combinedTransform();
     for (int c = 0; c < 8; ++c)
-      box.includePoint(transformWithDivision(
-          m, OdGePoint3d((c & 1) ? hi.x : lo.x, (c & 2) ? hi.y : lo.y, (c & 4) ? hi.z : lo.z)));
+      box.includePoint(
+          transformWithDivision(m, OdGePoint3d((c & 1) ? hi.x : lo.x, (c & 2) ? hi.y : lo.y, (c & 4) ? hi.z : lo.z)));
   } else {
     box = extents;
     box.reboxAfterTransform(combinedTransform());
   }
   auto clamp = [](double v) { return std::clamp(v, -65533.0, 65533.0); };
   const double h = lineweightToPixels(lineweight) / 2.0;
-  const OdGsDCRect r{OdInt32(std::floor(clamp(box.minPoint().x) - h)) - 1,
-                     OdInt32(std::floor(clamp(box.minPoint().y) - h)) - 1,
-                     OdInt32(std::ceil(clamp(box.maxPoint().x) + h)) + 1,
-                     OdInt32(std::ceil(clamp(box.maxPoint().y) + h)) + 1};
+  const OdGsDCRect r{
+      OdInt32(std::floor(clamp(box.minPoint().x) - h)) - 1, OdInt32(std::floor(clamp(box.minPoint().y) - h)) - 1,
+      OdInt32(std::ceil(clamp(box.maxPoint().x) + h)) + 1, OdInt32(std::ceil(clamp(box.maxPoint().y) + h)) + 1};
   if (m_device) m_device->invalidateRegion(r);
 }
 

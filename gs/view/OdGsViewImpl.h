@@ -33,14 +33,14 @@ class OdGiIndirectEntityAccessor;
 
 // One root drawable of a view with the model that caches it.
 struct OdGsViewDrawableEntry {
-  OdDbIdStub* drawableId = nullptr;     // database-resident drawables
-  OdSmartPtr<OdGiDrawable> drawable;    // any other drawable
-  OdSmartPtr<OdGsBaseModel> model;      // null: drawn without cache
+  OdDbIdStub* drawableId = nullptr;  // database-resident drawables
+  OdSmartPtr<OdGiDrawable> drawable;  // any other drawable
+  OdSmartPtr<OdGsBaseModel> model;  // null: drawn without cache
   OdGeExtents3d extents;
 };
 
 class OdGsViewImpl : public OdGsView {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdGsViewImpl);
 
   // State flags.
@@ -111,8 +111,7 @@ public:
   void normalizedViewport(OdGeFlatPoint& lowerLeft, OdGeFlatPoint& upperRight) const;
 
   // Clip contours in device units; counts must add up to at most the points given.
-  void assignClipContours(OdInt32 contourCount, const OdInt32* counts, OdInt32 pointCount,
-                          const OdGeFlatPoint* points);
+  void assignClipContours(OdInt32 contourCount, const OdInt32* counts, OdInt32 pointCount, const OdGeFlatPoint* points);
   bool containsDevicePoint(const OdGeFlatPoint& point) const;
   const std::vector<OdInt32>& clipContourCounts() const { return m_contourCounts; }
   const std::vector<OdGeFlatPoint>& clipContourPoints() const { return m_contourPoints; }
@@ -166,8 +165,8 @@ public:
   bool isDisplayAllowed() const override { return (m_flags & kDisplaySuppressed) == 0; }
 
   // Camera.
-  bool placeCamera(const OdGePoint3d& position, const OdGePoint3d& target, const OdGeVector3d& up,
-                   double fieldWidth, double fieldHeight, int projection);
+  bool placeCamera(const OdGePoint3d& position, const OdGePoint3d& target, const OdGeVector3d& up, double fieldWidth,
+                   double fieldHeight, int projection);
   OdGePoint3d eyePoint() const { return m_position; }
   OdGePoint3d lookAtPoint() const { return m_target; }
   // As given to placeCamera: neither normalized nor made perpendicular.
@@ -256,13 +255,13 @@ public:
   // Another rendering style while one model's entries are drawn: nothing is invalidated, and the
   // scope puts the view's own style back.
   class RenderingStyleScope {
-  public:
+   public:
     RenderingStyleScope(OdGsViewImpl& view, OdInt32 style);
     ~RenderingStyleScope();
     RenderingStyleScope(const RenderingStyleScope&) = delete;
     RenderingStyleScope& operator=(const RenderingStyleScope&) = delete;
 
-  private:
+   private:
     OdGsViewImpl& m_view;
     OdInt32 m_style;
     OdInt32 m_regenKind;
@@ -301,7 +300,7 @@ public:
   // drops what is deferred.
   void deferDirectExtents(std::vector<OdGsViewDrawableEntry> entries, std::uint64_t budget);
 
-protected:
+ protected:
   void setFlag(OdUInt32 bits, bool on) { m_flags = on ? (m_flags | bits) : (m_flags & ~bits); }
   void cameraChanged(OdUInt32 clearedBits);
   // Orbit (the target stays) or pivot (the camera stays).

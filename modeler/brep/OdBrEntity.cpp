@@ -66,7 +66,7 @@ bool OdBrEntity::sameElementAs(const OdBrEntity& other) const {
 }
 
 int OdBrEntity::bindToPath(const OdBrBrep& brep, const OdBrSubentPath& path) {
-  m_path = std::make_shared<const OdArray<OdDbObjectId> >(path.ids);
+  m_path = std::make_shared<const OdArray<OdDbObjectId>>(path.ids);
   OdIBrFile* file = brepInterfaceOf(brep);
   if (path.kind == 0) {
     m_record = file;
@@ -148,14 +148,10 @@ OdGeCurve3d* OdBrEdge::curveCopy() const { return edgeRecord()->curveAsGe(); }
 
 int OdBrEdge::curveKindCode() const {
   switch (edgeRecord()->curveKind()) {
-    case 23:
-      return OdGe::kLineSeg3d;
-    case 17:
-      return OdGe::kEllipArc3d;
-    case 42:
-      return OdGe::kNurbCurve3d;
-    default:
-      return OdGe::kExternalCurve3d;
+    case 23: return OdGe::kLineSeg3d;
+    case 17: return OdGe::kEllipArc3d;
+    case 42: return OdGe::kNurbCurve3d;
+    default: return OdGe::kExternalCurve3d;
   }
 }
 

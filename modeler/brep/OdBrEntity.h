@@ -30,7 +30,7 @@ enum OdBrErrorCode : int {
 OdError OdBrException(int brCode);
 
 // The owning entity's ids, shared by the objects walked from one another.
-using OdBrPath = std::shared_ptr<const OdArray<OdDbObjectId> >;
+using OdBrPath = std::shared_ptr<const OdArray<OdDbObjectId>>;
 
 // A full sub-entity path: the ids, kind (0 brep, 1 face, 2 edge, 3 vertex) and index from 1.
 struct OdBrSubentPath {
@@ -86,8 +86,7 @@ class OdBrFace : public OdBrEntity {
   bool fetchMaterial(OdUInt64& material) const;
   // The mapping matrix and the projection, tiling and automatic-transform settings; these are
   // written only when the face has a mapping.
-  bool fetchMaterialMapping(OdGeMatrix3d& mapping, OdInt32& projection, OdInt32& tiling,
-                            OdInt32& autoTransform) const;
+  bool fetchMaterialMapping(OdGeMatrix3d& mapping, OdInt32& projection, OdInt32& tiling, OdInt32& autoTransform) const;
   OdIBrFace* faceRecord() const;
 };
 

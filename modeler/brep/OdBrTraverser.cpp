@@ -62,8 +62,7 @@ void OdIBaseTraverser::step() {
 OdBrTraverser::OdBrTraverser() : m_walker(std::make_shared<OdIBaseTraverser>()) {}
 
 bool OdBrTraverser::sameWalkAs(const OdBrTraverser& other) const {
-  return m_walker->parent == other.m_walker->parent &&
-         m_walker->currentElement() == other.m_walker->currentElement();
+  return m_walker->parent == other.m_walker->parent && m_walker->currentElement() == other.m_walker->currentElement();
 }
 
 int OdBrTraverser::attach(OdIBrEntity* parent, OdIBrEntity* first, OdIBaseTraverser::StepFn step,
@@ -96,13 +95,10 @@ int OdBrBrepComplexTraverser::attachToBrep(const OdBrBrep& brep) {
   OdIBrFile* file = brepInterfaceOf(brep);
   if (!file) return kBrErrorWrongKind;
   OdIBrComplex* cursor = nullptr;
-  return attach(file, file->nextLump(nullptr, cursor), &stepOf<OdIBrFile, OdIBrComplex, &OdIBrFile::nextLump>,
-                nullptr);
+  return attach(file, file->nextLump(nullptr, cursor), &stepOf<OdIBrFile, OdIBrComplex, &OdIBrFile::nextLump>, nullptr);
 }
 
-OdBrComplex OdBrBrepComplexTraverser::currentComplex() const {
-  return OdBrComplex(m_walker->currentElement(), m_path);
-}
+OdBrComplex OdBrBrepComplexTraverser::currentComplex() const { return OdBrComplex(m_walker->currentElement(), m_path); }
 
 int OdBrComplexShellTraverser::attachToComplex(const OdBrComplex& complex) {
   OdIBrComplex* lump = recordAs<OdIBrComplex>(complex);

@@ -220,7 +220,8 @@ void isolineCounts(const wrFaceParamLoops& face, const IsolineRequest& request, 
       counts[1] = w ? cv + 1 : 0;
       break;
     case wrSurfaceKind::kSphere:
-      counts[0] = w ? open(0, cu) : static_cast<int>(static_cast<unsigned>(cv) / 2 - static_cast<unsigned>(cv) / 10 + 1);
+      counts[0] =
+          w ? open(0, cu) : static_cast<int>(static_cast<unsigned>(cv) / 2 - static_cast<unsigned>(cv) / 10 + 1);
       counts[1] = w ? open(1, cv) : cv;
       break;
     case wrSurfaceKind::kCylinder:
@@ -253,13 +254,9 @@ void isolineSpacing(const wrFaceParamLoops& face, const int counts[2], double fi
         first[d] = d == 0 ? -kPi / 2 : -kPi;
         step[d] = d == 0 ? kPi / (counts[0] + 1) : 2 * kPi / counts[1];
         break;
-      case wrSurfaceKind::kTorus:
-        step[d] = 2 * kPi / counts[d];
-        break;
+      case wrSurfaceKind::kTorus: step[d] = 2 * kPi / counts[d]; break;
       case wrSurfaceKind::kCylinder:
-      case wrSurfaceKind::kCone:
-        step[d] = d == 0 ? length / counts[0] : 2 * kPi / counts[1];
-        break;
+      case wrSurfaceKind::kCone: step[d] = d == 0 ? length / counts[0] : 2 * kPi / counts[1]; break;
       default:
         first[d] = face.lower(d);
         step[d] = length / counts[d];
@@ -299,12 +296,12 @@ void drawFaceIsolines(const wrFaceParamLoops& face, const IsolineRequest& reques
   if (counts[0] == 0 && counts[1] == 0) return;
   double first[2], step[2];
   isolineSpacing(face, counts, first, step);
-  std::vector<std::pair<double, double> > pieces;
+  std::vector<std::pair<double, double>> pieces;
   for (int fixed = 0; fixed < 2; ++fixed) {
     if (counts[fixed] == 0 || !(step[fixed] > 0.0) || !std::isfinite(step[fixed])) continue;
     const int running = 1 - fixed;
-    const double lo = face.lower(fixed), hi = face.periodic(fixed) ? face.lower(fixed) + face.period(fixed)
-                                                                  : face.upper(fixed);
+    const double lo = face.lower(fixed),
+                 hi = face.periodic(fixed) ? face.lower(fixed) + face.period(fixed) : face.upper(fixed);
     // The first grid line at or after the low end of the face.
     double k = std::ceil((lo - first[fixed]) / step[fixed] - 1e-9);
     for (int n = 0; n <= kMaxIsolinesPerDirection; ++n, k += 1.0) {

@@ -104,8 +104,7 @@ const OdGePoint3d& stNode::point3d(const OdGeSurface& surface, std::vector<OdGeP
   return points[static_cast<size_t>(pointIndex)];
 }
 
-bool stNode::coincides(stNode& other, const OdGeSurface& surface, std::vector<OdGePoint3d>& points,
-                       double tolerance) {
+bool stNode::coincides(stNode& other, const OdGeSurface& surface, std::vector<OdGePoint3d>& points, double tolerance) {
   if (sameUv(other, tolerance)) return true;
   const OdGePoint3d a = point3d(surface, points);
   return a.distanceTo(other.point3d(surface, points)) <= tolerance;
@@ -155,8 +154,10 @@ double stEdge::angleFrom(const stNode* node) const {
 }
 
 void stEdge::setMark(const stNode* from, const stNode* to, OdUInt8 value) {
-  if (from == node0 && to == node1) mark0 = value;
-  else if (from == node1 && to == node0) mark1 = value;
+  if (from == node0 && to == node1)
+    mark0 = value;
+  else if (from == node1 && to == node0)
+    mark1 = value;
 }
 
 OdUInt8 stEdge::markFrom(const stNode* node) const {
@@ -166,14 +167,19 @@ OdUInt8 stEdge::markFrom(const stNode* node) const {
 }
 
 void stEdge::addSide(OdInt32 triangle) {
-  if (side0 == -1) side0 = triangle;
-  else side1 = triangle;
+  if (side0 == -1)
+    side0 = triangle;
+  else
+    side1 = triangle;
 }
 
 void stEdge::moveEnd(stNode* oldNode, stNode* newNode) {
-  if (node0 == oldNode) node0 = newNode;
-  else if (node1 == oldNode) node1 = newNode;
-  else return;
+  if (node0 == oldNode)
+    node0 = newNode;
+  else if (node1 == oldNode)
+    node1 = newNode;
+  else
+    return;
   recomputeAngle();
   for (stEdge* link : oldNode->links) {
     stNode* far = link->otherEnd(oldNode);

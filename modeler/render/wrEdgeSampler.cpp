@@ -24,7 +24,7 @@ double coord(const OdGeFlatPoint& p, int d) { return d == 0 ? p.x : p.y; }
 
 struct FaceUse {
   const void* edge;
-  int family;    // the lines of constant u (0) or v (1) that pass through the edge's samples
+  int family;  // the lines of constant u (0) or v (1) that pass through the edge's samples
   double fixed;  // the other coordinate, constant along the edge
 };
 
@@ -138,7 +138,7 @@ void wrEdgeSampler::sampleBrep(const OdBrBrep& brep, const wrRenderSettings& set
                                double maxAngle) {
   m_edges.clear();
   m_faces.clear();
-  std::map<const void*, std::unique_ptr<OdGeCurve3d> > curves;
+  std::map<const void*, std::unique_ptr<OdGeCurve3d>> curves;
   std::vector<FaceRecord> faces;
   OdBrBrepFaceTraverser faceWalk;
   if (faceWalk.attachToBrep(brep) != 0) return;
@@ -220,7 +220,7 @@ void wrEdgeSampler::sampleBrep(const OdBrBrep& brep, const wrRenderSettings& set
       std::vector<double> outParams{params.front()};
       for (size_t i = 0; i + 1 < points.size(); ++i) {
         // A stack of pieces still to look at, the nearest last.
-        std::vector<std::pair<double, OdGePoint3d> > pending{{params[i + 1], points[i + 1]}};
+        std::vector<std::pair<double, OdGePoint3d>> pending{{params[i + 1], points[i + 1]}};
         while (!pending.empty()) {
           const double t0 = outParams.back();
           const OdGePoint3d p0 = out.back();
@@ -233,7 +233,8 @@ void wrEdgeSampler::sampleBrep(const OdBrBrep& brep, const wrRenderSettings& set
             if (paramsOf(f, {p0, p1}, uvs))
               longer = std::fabs(uvs[1].x - uvs[0].x) > su || std::fabs(uvs[1].y - uvs[0].y) > sv;
           }
-          if (longer && std::fabs(t1 - t0) > 1e-10 && out.size() + pending.size() < static_cast<size_t>(kWrMaxSamplesPerEdge)) {
+          if (longer && std::fabs(t1 - t0) > 1e-10 &&
+              out.size() + pending.size() < static_cast<size_t>(kWrMaxSamplesPerEdge)) {
             const double m = 0.5 * (t0 + t1);
             pending.push_back({m, curve->evalPoint(m)});
             continue;
@@ -367,8 +368,10 @@ void wrEdgeSampler::sampleBrep(const OdBrBrep& brep, const wrRenderSettings& set
             bool ok = false;
             const double x = foldedAt(curve->evalPoint(m), ok);
             if (!ok) break;
-            if ((x > lo + 0.5 * p) == aHigh) t0 = m;
-            else t1 = m;
+            if ((x > lo + 0.5 * p) == aHigh)
+              t0 = m;
+            else
+              t1 = m;
           }
           const OdGePoint3d q = curve->evalPoint(0.5 * (t0 + t1));
           // A sample a hair from the seam (the projection's own noise) is on it already.

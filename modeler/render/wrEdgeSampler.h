@@ -30,8 +30,8 @@ class wrEdgeSampler {
   size_t edgeCount() const { return m_edges.size(); }
 
  private:
-  std::map<const void*, std::vector<OdGePoint3d> > m_edges;
-  std::map<const void*, std::array<std::vector<double>, 2> > m_faces;
+  std::map<const void*, std::vector<OdGePoint3d>> m_edges;
+  std::map<const void*, std::array<std::vector<double>, 2>> m_faces;
 };
 
 // Lines whose values are given, one list per family, in a face's own parameter box.

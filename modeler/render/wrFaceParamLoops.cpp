@@ -39,12 +39,18 @@ wrFaceParamLoops::wrFaceParamLoops(const OdBrFace& face, OdGeSurface* surface, d
     m_baseHolder.reset(base);
     m_base = base;
   }
-  if (m_base->isKindOf(OdGe::kPlane)) m_kind = wrSurfaceKind::kPlane;
-  else if (m_base->isKindOf(OdGe::kSphere)) m_kind = wrSurfaceKind::kSphere;
-  else if (m_base->isKindOf(OdGe::kCylinder)) m_kind = wrSurfaceKind::kCylinder;
-  else if (m_base->isKindOf(OdGe::kCone)) m_kind = wrSurfaceKind::kCone;
-  else if (m_base->isKindOf(OdGe::kTorus)) m_kind = wrSurfaceKind::kTorus;
-  else if (m_base->isKindOf(OdGe::kNurbSurface)) m_kind = wrSurfaceKind::kNurbs;
+  if (m_base->isKindOf(OdGe::kPlane))
+    m_kind = wrSurfaceKind::kPlane;
+  else if (m_base->isKindOf(OdGe::kSphere))
+    m_kind = wrSurfaceKind::kSphere;
+  else if (m_base->isKindOf(OdGe::kCylinder))
+    m_kind = wrSurfaceKind::kCylinder;
+  else if (m_base->isKindOf(OdGe::kCone))
+    m_kind = wrSurfaceKind::kCone;
+  else if (m_base->isKindOf(OdGe::kTorus))
+    m_kind = wrSurfaceKind::kTorus;
+  else if (m_base->isKindOf(OdGe::kNurbSurface))
+    m_kind = wrSurfaceKind::kNurbs;
 
   OdGeParamInterval range[2] = {OdGeParamInterval(1e-12), OdGeParamInterval(1e-12)};
   m_base->getEnvelope(range[0], range[1]);
@@ -71,7 +77,7 @@ wrFaceParamLoops::~wrFaceParamLoops() = default;
 
 void wrFaceParamLoops::collectLoops(const OdBrFace& face, double deviation, double maxAngle,
                                     const wrEdgeSampler* sampler, wrEdgeUseCache* uses) {
-  std::vector<std::vector<OdGeFlatPoint> > loops;
+  std::vector<std::vector<OdGeFlatPoint>> loops;
   OdBrFaceLoopTraverser loopWalk;
   if (loopWalk.attachToFace(face) == 0) {
     int loopCount = 0;
@@ -142,7 +148,7 @@ void wrFaceParamLoops::collectLoops(const OdBrFace& face, double deviation, doub
   closeAndTile(loops, faceOnLeft);
 }
 
-void wrFaceParamLoops::closeAndTile(const std::vector<std::vector<OdGeFlatPoint> >& loops, bool faceOnLeft) {
+void wrFaceParamLoops::closeAndTile(const std::vector<std::vector<OdGeFlatPoint>>& loops, bool faceOnLeft) {
   std::vector<wrParamSegment> base;
   bool haveBox = false;
   auto grow = [&](const OdGeFlatPoint& p) {
@@ -163,10 +169,9 @@ void wrFaceParamLoops::closeAndTile(const std::vector<std::vector<OdGeFlatPoint>
   if (loops.empty()) {
     // The whole surface: its envelope, when it has one.
     if (!m_envBounded[0] || !m_envBounded[1]) return;
-    const OdGeFlatPoint corners[4] = {OdGeFlatPoint(m_envLower[0], m_envLower[1]),
-                                      OdGeFlatPoint(m_envUpper[0], m_envLower[1]),
-                                      OdGeFlatPoint(m_envUpper[0], m_envUpper[1]),
-                                      OdGeFlatPoint(m_envLower[0], m_envUpper[1])};
+    const OdGeFlatPoint corners[4] = {
+        OdGeFlatPoint(m_envLower[0], m_envLower[1]), OdGeFlatPoint(m_envUpper[0], m_envLower[1]),
+        OdGeFlatPoint(m_envUpper[0], m_envUpper[1]), OdGeFlatPoint(m_envLower[0], m_envUpper[1])};
     for (int i = 0; i < 4; ++i) base.push_back({corners[i], corners[(i + 1) % 4]});
     for (int d = 0; d < 2; ++d) {
       m_lower[d] = m_envLower[d];
@@ -241,7 +246,7 @@ void wrFaceParamLoops::closeAndTile(const std::vector<std::vector<OdGeFlatPoint>
 }
 
 void wrFaceParamLoops::insideIntervals(int direction, double value,
-                                       std::vector<std::pair<double, double> >& pieces) const {
+                                       std::vector<std::pair<double, double>>& pieces) const {
   pieces.clear();
   const int o = 1 - direction;
   std::vector<double> crossings;

@@ -43,22 +43,22 @@ class wrFaceParamLoops {
   const std::vector<wrParamSegment>& segments() const { return m_segments; }
   // The loops as closed point runs (last point not repeated) when no loop crosses a seam and the
   // surface closes in no direction; empty otherwise.
-  const std::vector<std::vector<OdGeFlatPoint> >& simpleLoops() const { return m_simpleLoops; }
+  const std::vector<std::vector<OdGeFlatPoint>>& simpleLoops() const { return m_simpleLoops; }
   // The loops as sampled, each carried on continuously across seams (a loop around a closed
   // direction ends a period away from its start); a closing point equal to the first is kept.
-  const std::vector<std::vector<OdGeFlatPoint> >& rawLoops() const { return m_rawLoops; }
+  const std::vector<std::vector<OdGeFlatPoint>>& rawLoops() const { return m_rawLoops; }
   // Whether the face lies on the left of its loops as they run in (u, v).
   bool faceOnLeft() const { return m_faceOnLeft; }
   // Pieces [from, to] of the line where coordinate `direction` equals `value`, inside the face;
   // the other coordinate runs along the piece.
-  void insideIntervals(int direction, double value, std::vector<std::pair<double, double> >& pieces) const;
+  void insideIntervals(int direction, double value, std::vector<std::pair<double, double>>& pieces) const;
   // The loops that could not be carried (no curve, failed projection).
   int droppedLoops() const { return m_droppedLoops; }
 
  private:
   void collectLoops(const OdBrFace& face, double deviation, double maxAngle, const wrEdgeSampler* sampler,
                     wrEdgeUseCache* uses);
-  void closeAndTile(const std::vector<std::vector<OdGeFlatPoint> >& loops, bool faceOnLeft);
+  void closeAndTile(const std::vector<std::vector<OdGeFlatPoint>>& loops, bool faceOnLeft);
 
   std::unique_ptr<OdGeSurface> m_surface;
   const OdGeSurface* m_base = nullptr;
@@ -71,8 +71,8 @@ class wrFaceParamLoops {
   double m_lower[2] = {0.0, 0.0};
   double m_upper[2] = {0.0, 0.0};
   std::vector<wrParamSegment> m_segments;
-  std::vector<std::vector<OdGeFlatPoint> > m_simpleLoops;
-  std::vector<std::vector<OdGeFlatPoint> > m_rawLoops;
+  std::vector<std::vector<OdGeFlatPoint>> m_simpleLoops;
+  std::vector<std::vector<OdGeFlatPoint>> m_rawLoops;
   bool m_faceOnLeft = true;
   int m_droppedLoops = 0;
 };

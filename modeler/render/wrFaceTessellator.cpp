@@ -158,11 +158,16 @@ std::vector<double> wrNurbsKnotLines(const OdGeKnotSequence& knots, int extra, d
   size_t i = 0;
   while (i + 1 < distinct.size()) {
     const double d = distinct[i + 1] - distinct[i];
-    if (d >= limit) ++i;
-    else if (i == 0 && distinct.size() > 2) distinct.erase(distinct.begin() + 1);
-    else if (i + 2 == distinct.size() && i > 0) distinct.erase(distinct.begin() + static_cast<std::ptrdiff_t>(i));
-    else if (i + 2 < distinct.size()) distinct.erase(distinct.begin() + static_cast<std::ptrdiff_t>(i + 1));
-    else ++i;
+    if (d >= limit)
+      ++i;
+    else if (i == 0 && distinct.size() > 2)
+      distinct.erase(distinct.begin() + 1);
+    else if (i + 2 == distinct.size() && i > 0)
+      distinct.erase(distinct.begin() + static_cast<std::ptrdiff_t>(i));
+    else if (i + 2 < distinct.size())
+      distinct.erase(distinct.begin() + static_cast<std::ptrdiff_t>(i + 1));
+    else
+      ++i;
   }
   const int n = std::clamp(extra, 0, 64);
   std::vector<double> lines;
@@ -185,8 +190,8 @@ bool wrTriangleHasArea(const stNode& a, const stNode& b, const stNode& c) {
 
 // ---- loops
 
-wrFaceTessellator::wrFaceTessellator(const OdGeSurface& surface, std::vector<OdGePoint3d>& points,
-                                     wrEdgePool* edges, wrNodePool& nodes)
+wrFaceTessellator::wrFaceTessellator(const OdGeSurface& surface, std::vector<OdGePoint3d>& points, wrEdgePool* edges,
+                                     wrNodePool& nodes)
     : m_surface(surface), m_points(points), m_edges(edges), m_nodes(nodes) {}
 
 stNode* wrFaceTessellator::newNode(double u, double v) {
@@ -209,8 +214,9 @@ void wrFaceTessellator::appendPoints(const std::vector<OdGeFlatPoint>& points) {
   kept.reserve(points.size());
   for (const OdGeFlatPoint& p : points) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-    const bool repeats = kept.empty() ? !loop.nodes.empty() && OdGeFlatPoint(loop.nodes.back()->u, loop.nodes.back()->v).isEqualTo(p)
-                                      : kept.back().isEqualTo(p);
+    const bool repeats =
+        kept.empty() ? !loop.nodes.empty() && OdGeFlatPoint(loop.nodes.back()->u, loop.nodes.back()->v).isEqualTo(p)
+                     : kept.back().isEqualTo(p);
     if (!repeats) kept.push_back(p);
   }
   loop.appendNodesForPoints(kept.begin(), kept.end(), m_nodes);
@@ -232,10 +238,14 @@ void wrParamBox::fromLoops(const std::vector<stLoop>& loops) {
         first = false;
         continue;
       }
-      if (n->u > umax) umax = n->u;
-      else if (n->u < umin) umin = n->u;
-      if (n->v > vmax) vmax = n->v;
-      else if (n->v < vmin) vmin = n->v;
+      if (n->u > umax)
+        umax = n->u;
+      else if (n->u < umin)
+        umin = n->u;
+      if (n->v > vmax)
+        vmax = n->v;
+      else if (n->v < vmin)
+        vmin = n->v;
     }
 }
 
@@ -323,8 +333,10 @@ void wrFaceTessellator::classifyLoops() {
 
 void wrFaceTessellator::reverseLoopClasses() {
   for (stLoop& loop : loops) {
-    if (loop.windingClass & 1u) loop.windingClass = (loop.windingClass & ~1u) | 2u;
-    else loop.windingClass = (loop.windingClass & ~2u) | 1u;
+    if (loop.windingClass & 1u)
+      loop.windingClass = (loop.windingClass & ~1u) | 2u;
+    else
+      loop.windingClass = (loop.windingClass & ~2u) | 1u;
   }
 }
 
@@ -347,7 +359,8 @@ void wrFaceTessellator::refineLoopSegments(double stepU, double stepV, double ma
       refined.push_back(a);
       double parts = 0.0;
       if (maxLength3d > 0.0) {
-        const double length = m_surface.evalPoint(OdGeFlatPoint(a->u, a->v)).distanceTo(m_surface.evalPoint(OdGeFlatPoint(b->u, b->v)));
+        const double length =
+            m_surface.evalPoint(OdGeFlatPoint(a->u, a->v)).distanceTo(m_surface.evalPoint(OdGeFlatPoint(b->u, b->v)));
         const double limit = maxLength3d - 1e-10;
         if (!(length > limit + 1e-10)) continue;
         parts = std::max(count(length, limit), 3.0);
@@ -435,8 +448,10 @@ void wrFaceTessellator::markLoopSides() {
       stNode* a = loop.nodes[i];
       stNode* b = loop.nodes[(i + 1) % n];
       if (stEdge* e = a->findEdgeTo(b)) {
-        if (own) e->setMark(a, b, 1);
-        else e->setMark(b, a, 1);
+        if (own)
+          e->setMark(a, b, 1);
+        else
+          e->setMark(b, a, 1);
       }
     }
   }
@@ -533,8 +548,10 @@ void wrFaceTessellator::triangulatePlanarFace(std::vector<stLoop>& triangles) {
       nodes.push_back(node);
       flat.emplace_back(node->u, node->v);
     }
-    if (!outer) outer = contour;
-    else last->nextContour = contour;
+    if (!outer)
+      outer = contour;
+    else
+      last->nextContour = contour;
     last = contour;
   };
   for (const stLoop& loop : loops)
@@ -660,7 +677,7 @@ void wrFaceTessellator::gridStrokes(const wrGrid& grid, std::vector<wrStroke>& u
     // Each segment is looked at only by the lines its range meets (with the snapping's margin),
     // so that the work follows the crossings rather than lines times segments.
     const size_t count = static_cast<size_t>(k1 - k0) + 1;
-    std::vector<std::vector<OdInt32> > buckets(count);
+    std::vector<std::vector<OdInt32>> buckets(count);
     const double margin = 1e-6 * std::max(1.0, hi - lo);
     for (size_t k = 0; k < m_segments.size(); ++k) {
       const double ca = f == 0 ? m_segments[k].a->u : m_segments[k].a->v;
@@ -679,14 +696,15 @@ void wrFaceTessellator::gridStrokes(const wrGrid& grid, std::vector<wrStroke>& u
   auto given = [&](int f, double lo, double hi, std::vector<wrStroke>& out) {
     // As for equal steps, each line looks only at the segments whose range it meets.
     const std::vector<double>& lines = grid.lines[f];
-    std::vector<std::vector<OdInt32> > buckets(lines.size());
+    std::vector<std::vector<OdInt32>> buckets(lines.size());
     const double margin = 1e-6 * std::max(1.0, hi - lo);
     for (size_t k = 0; k < m_segments.size(); ++k) {
       const double ca = f == 0 ? m_segments[k].a->u : m_segments[k].a->v;
       const double cb = f == 0 ? m_segments[k].b->u : m_segments[k].b->v;
       auto from = std::lower_bound(lines.begin(), lines.end(), std::min(ca, cb) - margin);
       auto to = std::upper_bound(lines.begin(), lines.end(), std::max(ca, cb) + margin);
-      for (auto it = from; it < to; ++it) buckets[static_cast<size_t>(it - lines.begin())].push_back(static_cast<OdInt32>(k));
+      for (auto it = from; it < to; ++it)
+        buckets[static_cast<size_t>(it - lines.begin())].push_back(static_cast<OdInt32>(k));
     }
     for (size_t i = 0; i < lines.size(); ++i) {
       const double value = snapped(f, lines[i], hi - lo);
@@ -694,10 +712,14 @@ void wrFaceTessellator::gridStrokes(const wrGrid& grid, std::vector<wrStroke>& u
       strokesAt(f, value, out, &buckets[i]);
     }
   };
-  if (grid.lines[0].empty()) family(0, grid.uFirst, grid.du, m_box.umin, m_box.umax, uStrokes);
-  else given(0, m_box.umin, m_box.umax, uStrokes);
-  if (grid.lines[1].empty()) family(1, grid.vFirst, grid.dv, m_box.vmin, m_box.vmax, vStrokes);
-  else given(1, m_box.vmin, m_box.vmax, vStrokes);
+  if (grid.lines[0].empty())
+    family(0, grid.uFirst, grid.du, m_box.umin, m_box.umax, uStrokes);
+  else
+    given(0, m_box.umin, m_box.umax, uStrokes);
+  if (grid.lines[1].empty())
+    family(1, grid.vFirst, grid.dv, m_box.vmin, m_box.vmax, vStrokes);
+  else
+    given(1, m_box.vmin, m_box.vmax, vStrokes);
   // A loop that no line of either family meets gets one line through its middle, all in the
   // direction needing fewer; a loop crossed by lines of one family is tied into the grid already.
   std::vector<double> extra[2];
@@ -899,7 +921,8 @@ void wrTraceCellsFrom(stNode* n, std::vector<stLoop>& cells) {
       stNode* next = edge->otherEnd(cur);
       if (edge->markFrom(cur)) {
         for (size_t k = 0; k + 1 < chain.nodes.size(); ++k)
-          if (stEdge* f = chain.nodes[k]->findEdgeTo(chain.nodes[k + 1])) f->setMark(chain.nodes[k], chain.nodes[k + 1], 0);
+          if (stEdge* f = chain.nodes[k]->findEdgeTo(chain.nodes[k + 1]))
+            f->setMark(chain.nodes[k], chain.nodes[k + 1], 0);
         chain.nodes.clear();
         break;
       }
@@ -923,7 +946,7 @@ void wrFaceTessellator::triangulateOverGrid(const wrGrid& grid, std::vector<stLo
   std::vector<wrStroke> strokes[2];
   gridStrokes(grid, strokes[0], strokes[1]);
   // Each family's lines as chains of one edge per stroke, grouped by their constant value.
-  std::vector<std::vector<stEdge*> > lines[2];
+  std::vector<std::vector<stEdge*>> lines[2];
   wrNodeCollapse ends;
   ends.pool = m_edges;
   for (int f = 0; f < 2; ++f) {
@@ -941,8 +964,10 @@ void wrFaceTessellator::triangulateOverGrid(const wrGrid& grid, std::vector<stLo
       // Lines run upwards, so that the weave walks each from its low end.
       const double oa = f == 0 ? a->v : a->u, ob = f == 0 ? b->v : b->u;
       stEdge* e = m_edges->allocate();
-      if (oa <= ob) e->connect(a, b, 0);
-      else e->connect(b, a, 0);
+      if (oa <= ob)
+        e->connect(a, b, 0);
+      else
+        e->connect(b, a, 0);
       lines[f].back().push_back(e);
       ends.candidates.push_back(a);
       ends.targets.push_back(edgeOfSegment(static_cast<size_t>(s.fromSegment)));
@@ -954,7 +979,7 @@ void wrFaceTessellator::triangulateOverGrid(const wrGrid& grid, std::vector<stLo
   // one shared node.
   const size_t nu = lines[0].size(), nv = lines[1].size();
   if (nu > 0 && nv > 0) m_nodes.raiseNextChunkSize(nu * nv);
-  std::vector<std::vector<stNode*> > nodeGrid(nu, std::vector<stNode*>(nv, nullptr));
+  std::vector<std::vector<stNode*>> nodeGrid(nu, std::vector<stNode*>(nv, nullptr));
   for (int f = 0; f < 2; ++f) {
     auto& own = lines[f];
     const auto& cross = lines[1 - f];
@@ -1055,7 +1080,7 @@ bool cutAtSeam(const std::vector<OdGeFlatPoint>& loop, int d, double c, double p
 // or envelope side (one); other loops are moved into the period. The whole surface, for a face
 // without loops. False for what this does not take (both directions closed with loops, a loop
 // meeting the seam twice, more than two loops around).
-bool seamLoops(const wrFaceParamLoops& face, std::vector<std::vector<OdGeFlatPoint> >& out) {
+bool seamLoops(const wrFaceParamLoops& face, std::vector<std::vector<OdGeFlatPoint>>& out) {
   out.clear();
   std::vector<const std::vector<OdGeFlatPoint>*> raw;
   for (const auto& loop : face.rawLoops())
@@ -1191,11 +1216,13 @@ wrParamFaceResult triangulateLoops(wrFaceTessellator& tess, const OdGeSurface& s
           if (lineValues && lineValues[f]) want = *lineValues[f];
           // NURBS lines sit on the knots, with the extra lines of each span between them.
           if (nurbs) {
-            const std::vector<double> atKnots = wrNurbsKnotLines(knots[f], settings.gridLinesPerKnotSpan & 0xFFFF, lo, hi);
+            const std::vector<double> atKnots =
+                wrNurbsKnotLines(knots[f], settings.gridLinesPerKnotSpan & 0xFFFF, lo, hi);
             want.insert(want.end(), atKnots.begin(), atKnots.end());
           }
           if (!want.empty())
-            grid.lines[f] = wrGridLinesThrough(want, lo, hi, periods ? periods[f] : 0.0, nurbs ? 0.0 : (f == 0 ? steps.u : steps.v));
+            grid.lines[f] = wrGridLinesThrough(want, lo, hi, periods ? periods[f] : 0.0,
+                                               nurbs ? 0.0 : (f == 0 ? steps.u : steps.v));
         }
       }
       // A grid whose crossings alone would pass the pools' bound is refused before any is made.
@@ -1233,7 +1260,7 @@ bool sameFlat(const OdGeFlatPoint& a, const OdGeFlatPoint& b) {
 }  // namespace
 
 wrParamFaceResult wrTriangulateParamLoops(const OdGeSurface& surface,
-                                          const std::vector<std::vector<OdGeFlatPoint> >& faceLoops,
+                                          const std::vector<std::vector<OdGeFlatPoint>>& faceLoops,
                                           const wrRenderSettings& settings, wrNodePool& nodes, wrEdgePool& edges,
                                           std::vector<stLoop>& triangles, const std::vector<double>* lineValues[2],
                                           const double* periods, const wrParamDomain* domain) {
@@ -1292,7 +1319,7 @@ std::vector<OdGeFlatPoint> wrFoldAcrossSeam(const std::vector<OdGeFlatPoint>& ru
   return out;
 }
 
-wrParamFaceResult wrTriangulateSeamLoops(wrSurface& surface, const std::vector<std::vector<OdGeFlatPoint> >& rawLoops,
+wrParamFaceResult wrTriangulateSeamLoops(wrSurface& surface, const std::vector<std::vector<OdGeFlatPoint>>& rawLoops,
                                          double normalSign, const wrRenderSettings& settings, wrNodePool& nodes,
                                          wrEdgePool& edges, std::vector<stLoop>& triangles,
                                          const std::vector<double>* lineValues[2]) {
@@ -1342,7 +1369,7 @@ wrParamFaceResult wrTriangulateSeamLoops(wrSurface& surface, const std::vector<s
   for (int d = 0; d < 2; ++d)
     if (closed[d] && !(periods[d] > 0.0 && std::isfinite(lows[d]))) return wrParamFaceResult::kNotHandled;
   // Each loop as a cyclic run with the face on its left, folded into the box.
-  std::vector<std::vector<OdGeFlatPoint> > folded;
+  std::vector<std::vector<OdGeFlatPoint>> folded;
   for (const auto& raw : rawLoops) {
     std::vector<OdGeFlatPoint> run;
     for (const OdGeFlatPoint& p : raw)
@@ -1413,9 +1440,9 @@ wrParamFaceResult wrTriangulateSeamLoops(wrSurface& surface, const std::vector<s
           loop.windingClass = loop.windingClassIn(domain, areaTolerance);
         }
       }
-      tess.loops.erase(std::remove_if(tess.loops.begin(), tess.loops.end(),
-                                      [](const stLoop& l) { return l.nodes.size() < 3; }),
-                       tess.loops.end());
+      tess.loops.erase(
+          std::remove_if(tess.loops.begin(), tess.loops.end(), [](const stLoop& l) { return l.nodes.size() < 3; }),
+          tess.loops.end());
       wrSeamSides sides(surface, nodes);
       sides.cutLoops(tess);
       if (attempt == 1) sides.flipSideKinds();
@@ -1439,8 +1466,8 @@ wrParamFaceResult wrTriangulateSeamLoops(wrSurface& surface, const std::vector<s
 wrParamFaceResult wrTessellateFaceInParamSpace(const wrFaceParamLoops& face, const wrRenderSettings& settings,
                                                double normalSign, wrFaceMesh& mesh, wrNodePool& nodes,
                                                wrEdgePool& edges, OdUInt64 budget,
-                                               const std::vector<double>* lineValues[2],
-                                               wrSurface* wrapper, bool* stitched) {
+                                               const std::vector<double>* lineValues[2], wrSurface* wrapper,
+                                               bool* stitched) {
   if (stitched) *stitched = false;
   if (!face.valid()) return wrParamFaceResult::kNotHandled;
   const OdGeSurface& surface = *face.surface();
@@ -1458,15 +1485,14 @@ wrParamFaceResult wrTessellateFaceInParamSpace(const wrFaceParamLoops& face, con
   // Closed faces: the loops cut at the seams and stitched along the box sides; what that does
   // not take, the loops closed along one seam placed at a sample.
   if (!simple && wrapper)
-    made = wrTriangulateSeamLoops(*wrapper, face.rawLoops(), normalSign, settings, nodes, edges, triangles,
-                                  lineValues);
+    made = wrTriangulateSeamLoops(*wrapper, face.rawLoops(), normalSign, settings, nodes, edges, triangles, lineValues);
   if (stitched) *stitched = made == wrParamFaceResult::kDone;
   if (made == wrParamFaceResult::kNotHandled || made == wrParamFaceResult::kFailed) {
     nodes.rewind();
     edges.rewind();
-    std::vector<std::vector<OdGeFlatPoint> > seamed;
+    std::vector<std::vector<OdGeFlatPoint>> seamed;
     if (!simple && !seamLoops(face, seamed)) return wrParamFaceResult::kNotHandled;
-    const std::vector<std::vector<OdGeFlatPoint> >& faceLoops = simple ? face.simpleLoops() : seamed;
+    const std::vector<std::vector<OdGeFlatPoint>>& faceLoops = simple ? face.simpleLoops() : seamed;
     const double periods[2] = {face.period(0), face.period(1)};
     // Loops of a surface closed in no direction go through the loop passes first; the loops closed
     // along a seam of their own are not in the surface's box.

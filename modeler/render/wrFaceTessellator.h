@@ -58,8 +58,7 @@ struct wrStroke {
 
 class wrFaceTessellator {
  public:
-  wrFaceTessellator(const OdGeSurface& surface, std::vector<OdGePoint3d>& points, wrEdgePool* edges,
-                    wrNodePool& nodes);
+  wrFaceTessellator(const OdGeSurface& surface, std::vector<OdGePoint3d>& points, wrEdgePool* edges, wrNodePool& nodes);
 
   std::vector<stLoop> loops;
 
@@ -156,10 +155,10 @@ std::vector<OdGeFlatPoint> wrFoldAcrossSeam(const std::vector<OdGeFlatPoint>& ru
 
 // What the parameter-space tessellation of one face did.
 enum class wrParamFaceResult {
-  kDone,        // triangles made
-  kEmpty,       // nothing to draw (degenerate loops)
+  kDone,  // triangles made
+  kEmpty,  // nothing to draw (degenerate loops)
   kNotHandled,  // loops crossing a seam or on a closed surface: left to the strip tessellation
-  kFailed,      // the cells did not cover the loops (or the work ran out): left to the strips too
+  kFailed,  // the cells did not cover the loops (or the work ran out): left to the strips too
 };
 
 // The triangles of the loops of a face (in any orientation, the largest one the outer boundary),
@@ -167,7 +166,7 @@ enum class wrParamFaceResult {
 // loops' area or the work runs out.
 // With a domain, the loops first go through the loop passes in it.
 wrParamFaceResult wrTriangulateParamLoops(const OdGeSurface& surface,
-                                          const std::vector<std::vector<OdGeFlatPoint> >& loops,
+                                          const std::vector<std::vector<OdGeFlatPoint>>& loops,
                                           const wrRenderSettings& settings, wrNodePool& nodes, wrEdgePool& edges,
                                           std::vector<stLoop>& triangles,
                                           const std::vector<double>* lineValues[2] = nullptr,
@@ -177,7 +176,7 @@ wrParamFaceResult wrTriangulateParamLoops(const OdGeSurface& surface,
 // outward normal is the surface's times normalSign) folded into the surface's parameter box,
 // cut where they cross a seam and stitched along the box sides into cells, then triangulated as
 // above. kNotHandled when the sides do not pair up or the box has no bounds.
-wrParamFaceResult wrTriangulateSeamLoops(wrSurface& surface, const std::vector<std::vector<OdGeFlatPoint> >& loops,
+wrParamFaceResult wrTriangulateSeamLoops(wrSurface& surface, const std::vector<std::vector<OdGeFlatPoint>>& loops,
                                          double normalSign, const wrRenderSettings& settings, wrNodePool& nodes,
                                          wrEdgePool& edges, std::vector<stLoop>& triangles,
                                          const std::vector<double>* lineValues[2] = nullptr);

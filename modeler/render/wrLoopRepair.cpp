@@ -27,8 +27,10 @@ void normaliseOne(double& x, bool closed, double period, double lo, double hi, d
     }
     for (int guard = 0; guard < 64 && x < lo; ++guard) x += period;
     for (int guard = 0; guard < 64 && x > hi; ++guard) x -= period;
-    if (std::fabs(x - lo) <= t) x = lo;
-    else if (std::fabs(x - hi) <= t) x = hi;
+    if (std::fabs(x - lo) <= t)
+      x = lo;
+    else if (std::fabs(x - hi) <= t)
+      x = hi;
   } else if (x < lo + t / 2) {
     x = lo;
   } else if (x > hi - t / 2) {
@@ -202,8 +204,8 @@ void stLoop::fixPoleCorners(const wrParamDomain& d, bool reversed, double t) {
       const stNode* prev = nodes[(i + n - 1) % n];
       const stNode* next = nodes[(i + 1) % n];
       const bool branchX = !onLine(prev) || atEnd(prev);
-      const bool moves = branchX ? onLine(next) && !atEnd(next) && reversed == row.xReversed
-                                 : reversed == row.otherReversed;
+      const bool moves =
+          branchX ? onLine(next) && !atEnd(next) && reversed == row.xReversed : reversed == row.otherReversed;
       if (moves) coordinate(*node, other) = row.endValue;
     }
   }
@@ -312,11 +314,16 @@ void stLoop::repairSeamJumps(const wrParamDomain& d, double t) {
   const bool noArea = (windingClass & 4u) != 0;
   // Closes a jump in one coordinate across the seam at whichever end lies on it.
   auto closeAcross = [](double& q, double& p, double lo, double hi, double tol) {
-    if (std::fabs(q - hi) <= tol) q = lo;
-    else if (std::fabs(q - lo) <= tol) q = hi;
-    else if (std::fabs(p - hi) <= tol) p = lo;
-    else if (std::fabs(p - lo) <= tol) p = hi;
-    else return false;
+    if (std::fabs(q - hi) <= tol)
+      q = lo;
+    else if (std::fabs(q - lo) <= tol)
+      q = hi;
+    else if (std::fabs(p - hi) <= tol)
+      p = lo;
+    else if (std::fabs(p - lo) <= tol)
+      p = hi;
+    else
+      return false;
     return true;
   };
   size_t pi = start;

@@ -49,8 +49,8 @@ bool bridge(std::vector<Vertex>& outer, const std::vector<Vertex>& hole) {
     }
   }
   if (bestEdge == outer.size()) return false;
-  size_t candidate = outer[bestEdge].p.x > outer[(bestEdge + 1) % outer.size()].p.x ? bestEdge
-                                                                                    : (bestEdge + 1) % outer.size();
+  size_t candidate =
+      outer[bestEdge].p.x > outer[(bestEdge + 1) % outer.size()].p.x ? bestEdge : (bestEdge + 1) % outer.size();
   const OdGeFlatPoint I(bestX, M.y);
   const OdGeFlatPoint P = outer[candidate].p;
   // A vertex inside the triangle M, I, P would block the view; take the one nearest the ray.
@@ -77,7 +77,7 @@ bool bridge(std::vector<Vertex>& outer, const std::vector<Vertex>& hole) {
 
 }  // namespace
 
-bool wrTriangulatePolygon(const std::vector<std::vector<OdGeFlatPoint> >& loops, std::vector<int>& triangles) {
+bool wrTriangulatePolygon(const std::vector<std::vector<OdGeFlatPoint>>& loops, std::vector<int>& triangles) {
   size_t total = 0;
   for (const auto& loop : loops) total += loop.size();
   if (loops.empty() || total > kWrMaxEarClipPoints) return false;
@@ -91,8 +91,8 @@ bool wrTriangulatePolygon(const std::vector<std::vector<OdGeFlatPoint> >& loops,
     firstIndex[i] = running;
     running += static_cast<int>(loops[i].size());
   }
-  const size_t outerLoop =
-      *std::max_element(order.begin(), order.end(), [&](size_t a, size_t b) { return std::fabs(areas[a]) < std::fabs(areas[b]); });
+  const size_t outerLoop = *std::max_element(
+      order.begin(), order.end(), [&](size_t a, size_t b) { return std::fabs(areas[a]) < std::fabs(areas[b]); });
   auto run = [&](size_t l, bool counterClockwise) {
     std::vector<Vertex> out;
     const auto& loop = loops[l];
@@ -101,7 +101,7 @@ bool wrTriangulatePolygon(const std::vector<std::vector<OdGeFlatPoint> >& loops,
     return out;
   };
   std::vector<Vertex> polygon = run(outerLoop, true);
-  std::vector<std::vector<Vertex> > holes;
+  std::vector<std::vector<Vertex>> holes;
   for (size_t l = 0; l < loops.size(); ++l)
     if (l != outerLoop && loops[l].size() >= 3) holes.push_back(run(l, false));
   std::sort(holes.begin(), holes.end(), [](const std::vector<Vertex>& a, const std::vector<Vertex>& b) {

@@ -10,7 +10,7 @@
 // loops: the outer loop and its holes, in any orientation (the largest one is the outer). The
 // output holds three indices per triangle into the loops' points numbered loop after loop. False
 // (nothing written) when the polygon is too large or the ears run out (a self-crossing boundary).
-bool wrTriangulatePolygon(const std::vector<std::vector<OdGeFlatPoint> >& loops, std::vector<int>& triangles);
+bool wrTriangulatePolygon(const std::vector<std::vector<OdGeFlatPoint>>& loops, std::vector<int>& triangles);
 
 // Polygons with more points than this are left to the strip tessellation.
 inline constexpr size_t kWrMaxEarClipPoints = 20000;

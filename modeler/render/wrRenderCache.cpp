@@ -34,13 +34,10 @@ constexpr int kMaxRowsPerCell = 512;
 bool angularIn(wrSurfaceKind kind, int d) {
   switch (kind) {
     case wrSurfaceKind::kSphere:
-    case wrSurfaceKind::kTorus:
-      return true;
+    case wrSurfaceKind::kTorus: return true;
     case wrSurfaceKind::kCylinder:
-    case wrSurfaceKind::kCone:
-      return d == 1;
-    default:
-      return false;
+    case wrSurfaceKind::kCone: return d == 1;
+    default: return false;
   }
 }
 
@@ -218,7 +215,7 @@ void triangulateFace(const wrFaceParamLoops& face, const wrRenderSettings& setti
   MeshBuilder builder(face.surface(), mesh, normalSign);
 
   // The points of each cut, ascending.
-  std::vector<std::vector<double> > cutPoints(cuts.size());
+  std::vector<std::vector<double>> cutPoints(cuts.size());
   for (size_t c = 0; c < cuts.size(); ++c) {
     std::vector<double>& points = cutPoints[c];
     for (const wrParamSegment& seg : face.segments()) {
@@ -329,10 +326,8 @@ OdInt32 wrCompactIndexArray::at(size_t i) const {
   if (i >= m_size) throw OdError(eInvalidIndex);
   const OdUInt8* p = m_bytes.data() + i * bytesPer();
   switch (m_width) {
-    case k8:
-      return p[0];
-    case k16:
-      return static_cast<OdInt32>(p[0] | (p[1] << 8));
+    case k8: return p[0];
+    case k16: return static_cast<OdInt32>(p[0] | (p[1] << 8));
     default:
       return static_cast<OdInt32>(static_cast<OdUInt32>(p[0]) | (static_cast<OdUInt32>(p[1]) << 8) |
                                   (static_cast<OdUInt32>(p[2]) << 16) | (static_cast<OdUInt32>(p[3]) << 24));
@@ -408,7 +403,7 @@ void wrFaceMesh::classifyEdges() {
   // The triangles on each side of every edge: the edges sorted by their two corner indices, so
   // that the uses of one edge come together in triangle order; the first two uses are its sides.
   const size_t edgeCount = 3 * count;
-  std::vector<std::pair<OdUInt64, OdUInt32> > uses(edgeCount);
+  std::vector<std::pair<OdUInt64, OdUInt32>> uses(edgeCount);
   for (size_t e = 0; e < edgeCount; ++e) {
     const size_t t = e / 3, k = e % 3;
     const auto ends = std::minmax(triangles[3 * t + k], triangles[3 * t + (k + 1) % 3]);
@@ -451,7 +446,6 @@ void wrFaceMesh::classifyEdges() {
 }
 
 void wrRenderCache::transformBy(const OdGeMatrix3d& matrix) { transform.multiplyFromLeft(matrix); }
-
 
 void wrRenderCache::drawSilhouettes(OdGiViewportDraw* draw) const {
   if (!draw) return;

@@ -105,12 +105,16 @@ void wrSeamSides::cutLoop(std::vector<stLoop>& loops, size_t index) {
     double cs, ce, os, oe;
     if (uJump) {
       cs = s->u, ce = e->u, os = s->v, oe = e->v;
-      if (ce < cs) x = kUMax, y = kUMin, kind = -1;
-      else x = kUMin, y = kUMax, kind = 1;
+      if (ce < cs)
+        x = kUMax, y = kUMin, kind = -1;
+      else
+        x = kUMin, y = kUMax, kind = 1;
     } else {
       cs = s->v, ce = e->v, os = s->u, oe = e->u;
-      if (ce < cs) x = kVMax, y = kVMin, kind = 1;
-      else x = kVMin, y = kVMax, kind = -1;
+      if (ce < cs)
+        x = kVMax, y = kVMin, kind = 1;
+      else
+        x = kVMin, y = kVMax, kind = -1;
     }
     wrBoxSide& exitSide = m_sides[x];
     wrBoxSide& entrySide = m_sides[y];

@@ -12,9 +12,9 @@
 class wrFaceTessellator;
 
 struct wrSideCrossing {
-  double t = 0.0;       // along the side: u on the v sides, v on the u sides
-  OdInt32 kind = 0;     // +1 or -1
-  OdInt32 loop = -1;    // -1: a box corner
+  double t = 0.0;  // along the side: u on the v sides, v on the u sides
+  OdInt32 kind = 0;  // +1 or -1
+  OdInt32 loop = -1;  // -1: a box corner
   // p >= 0: a piece starts at node p and runs forward; ~p: a piece ends at node p.
   OdInt32 position = -1;
   OdInt32 id = -1;
@@ -76,7 +76,7 @@ class wrSeamSides {
   wrParamDomain m_domain;
   wrNodePool& m_nodes;
   wrBoxSide m_sides[4] = {wrBoxSide(1000), wrBoxSide(2000), wrBoxSide(3000), wrBoxSide(4000)};
-  std::vector<std::vector<OdInt32> > m_crossingMap;
+  std::vector<std::vector<OdInt32>> m_crossingMap;
   stNode* m_corners[4] = {nullptr, nullptr, nullptr, nullptr};
   // The direction of the pieces of the cell being stitched: 0 none yet, 1 forward, -1 backward;
   // mixed when they differ.

@@ -195,8 +195,8 @@ class wrTorus : public wrGeSurfaceImpl<OdGeTorus> {
     const wrRenderSettings& s = settingsOrDefaults();
     const double minor = surface().minorRadiusValue();
     u = noneIfHuge(std::min(chordStep(s.maxFacetEdgeLength, minor), angleStep(s.maxFacetAngle)));
-    v = noneIfHuge(std::min(chordStep(s.maxFacetEdgeLength, surface().majorRadiusValue() + minor),
-                            angleStep(s.maxFacetAngle)));
+    v = noneIfHuge(
+        std::min(chordStep(s.maxFacetEdgeLength, surface().majorRadiusValue() + minor), angleStep(s.maxFacetAngle)));
   }
   int computePoleMask() const override {
     const OdGeTorus& t = surface();
@@ -344,8 +344,8 @@ std::unique_ptr<wrSurface> wrMakeSurface(OdGeSurface* surface) {
       base = nullptr;
     std::unique_ptr<OdGeSurface> baseHeld(base);
     if (baseHeld) {
-      const OdUInt32 kinds[] = {OdGe::kPlane, OdGe::kSphere, OdGe::kCylinder, OdGe::kTorus, OdGe::kCone,
-                                OdGe::kNurbSurface, OdGe::kEllipCone, OdGe::kEllipCylinder};
+      const OdUInt32 kinds[] = {OdGe::kPlane, OdGe::kSphere,      OdGe::kCylinder,  OdGe::kTorus,
+                                OdGe::kCone,  OdGe::kNurbSurface, OdGe::kEllipCone, OdGe::kEllipCylinder};
       for (OdUInt32 kind : kinds)
         if (baseHeld->isKindOf(kind)) {
           held = std::move(baseHeld);

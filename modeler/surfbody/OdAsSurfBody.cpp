@@ -312,9 +312,12 @@ void OdAsSurfBody::writeDxf(OdDbDxfFiler* filer) const {
   OdResBufPtr handleItem, ownerItem, spaceItem;
   for (OdResBufPtr item = chain; !item.isNull(); item = item->next()) {
     const int code = item->typeCode();
-    if (code == 5 && handleItem.isNull()) handleItem = item;
-    else if (code == 330 && ownerItem.isNull()) ownerItem = item;
-    else if (code == 67 && spaceItem.isNull()) spaceItem = item;
+    if (code == 5 && handleItem.isNull())
+      handleItem = item;
+    else if (code == 330 && ownerItem.isNull())
+      ownerItem = item;
+    else if (code == 67 && spaceItem.isNull())
+      spaceItem = item;
     else if (code == 1) {
       // A class named by its name becomes its number in the drawing's class list.
       OdInt32 position = 0;
@@ -337,8 +340,10 @@ void OdAsSurfBody::writeDxf(OdDbDxfFiler* filer) const {
     ownerItem->setObjectIdValue(owner);
   }
   if (database && ownedByPaperSpace(owner, database->idOfPaperSpace(), database->idOfModelSpace())) {
-    if (spaceItem.isNull()) ownerItem->insertChainAfter(OdResBuf::newWithInt16(67, 1).get());
-    else spaceItem->setInt16Value(1);
+    if (spaceItem.isNull())
+      ownerItem->insertChainAfter(OdResBuf::newWithInt16(67, 1).get());
+    else
+      spaceItem->setInt16Value(1);
   }
   for (OdResBufPtr item = chain; !item.isNull(); item = item->next()) {
     const int code = item->typeCode();
@@ -372,7 +377,8 @@ bool OdAsSurfBody::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
       wire.curve.sampleByCount(kWireSamples, params);
       points.clear();
       for (const OdGeFlatPoint& uv : params) points.push_back(m_baseSurface.evalPoint(uv));
-      if (points.size() >= 2) geometry->drawPolylinePoints(static_cast<OdInt32>(points.size()), points.asArrayPtr(), nullptr, -1);
+      if (points.size() >= 2)
+        geometry->drawPolylinePoints(static_cast<OdInt32>(points.size()), points.asArrayPtr(), nullptr, -1);
     }
   return true;
 }

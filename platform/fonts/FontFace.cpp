@@ -21,10 +21,18 @@ std::u16string utf8ToUtf16(const char* text) {
   while (*s) {
     char32_t c = *s++;
     int extra = 0;
-    if (c >= 0xF0) { c &= 0x07; extra = 3; }
-    else if (c >= 0xE0) { c &= 0x0F; extra = 2; }
-    else if (c >= 0xC0) { c &= 0x1F; extra = 1; }
-    else if (c >= 0x80) { c = 0xFFFD; }
+    if (c >= 0xF0) {
+      c &= 0x07;
+      extra = 3;
+    } else if (c >= 0xE0) {
+      c &= 0x0F;
+      extra = 2;
+    } else if (c >= 0xC0) {
+      c &= 0x1F;
+      extra = 1;
+    } else if (c >= 0x80) {
+      c = 0xFFFD;
+    }
     for (; extra > 0 && (*s & 0xC0) == 0x80; --extra) c = (c << 6) | (*s++ & 0x3F);
     if (extra > 0) c = 0xFFFD;
     if (c >= 0x10000 && c <= 0x10FFFF) {
@@ -44,9 +52,8 @@ struct CodePageBit {
   std::uint8_t charSet;
 };
 constexpr CodePageBit kCodePageBits[] = {
-    {0, 0},     {1, 238},   {2, 204},   {3, 161},   {4, 162},   {5, 177},
-    {6, 178},   {7, 186},   {8, 163},   {16, 222},  {17, 128},  {18, 134},
-    {19, 129},  {20, 136},  {21, 130},  {31, 2},
+    {0, 0},   {1, 238},  {2, 204},  {3, 161},  {4, 162},  {5, 177},  {6, 178},  {7, 186},
+    {8, 163}, {16, 222}, {17, 128}, {18, 134}, {19, 129}, {20, 136}, {21, 130}, {31, 2},
 };
 
 // Collects FreeType's outline walk into contours.
@@ -128,8 +135,7 @@ struct FontFace::Impl {
 
   std::int32_t advanceOf(FT_UInt glyph) const {
     if (glyph >= static_cast<FT_UInt>(face->num_glyphs)) return 0;
-    if (ft().loadGlyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP))
-      return 0;
+    if (ft().loadGlyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP)) return 0;
     return static_cast<std::int32_t>(face->glyph->metrics.horiAdvance);
   }
 
@@ -159,10 +165,8 @@ struct FontFace::Impl {
       t.aveCharWidth = advanceOf(ft().getCharIndex(face, 'x'));
     }
     t.maxCharWidth = hhea ? hhea->advance_Width_Max : face->max_advance_width;
-    t.weight = os2 && os2->usWeightClass ? os2->usWeightClass
-                                         : ((face->style_flags & FT_STYLE_FLAG_BOLD) ? 700 : 400);
-    t.italic = (os2 ? (os2->fsSelection & 1) != 0 : false) ||
-               (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+    t.weight = os2 && os2->usWeightClass ? os2->usWeightClass : ((face->style_flags & FT_STYLE_FLAG_BOLD) ? 700 : 400);
+    t.italic = (os2 ? (os2->fsSelection & 1) != 0 : false) || (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
     t.firstChar = os2 ? os2->usFirstCharIndex : 0x20;
     t.lastChar = os2 ? os2->usLastCharIndex : 0xFFFF;
     t.defaultChar = (os2 && os2->version >= 2 && os2->usDefaultChar) ? os2->usDefaultChar : t.firstChar;
@@ -238,7 +242,8 @@ std::shared_ptr<FontFace> FontFace::open(const std::string& path, int index, boo
   if (auto found = open.byFile.find(key); found != open.byFile.end())
     if (std::shared_ptr<FontFace> other = found->second.lock()) return kept(other);
   // Files whose faces are all closed are forgotten.
-  for (auto it = open.byFile.begin(); it != open.byFile.end();) it = it->second.expired() ? open.byFile.erase(it) : ++it;
+  for (auto it = open.byFile.begin(); it != open.byFile.end();)
+    it = it->second.expired() ? open.byFile.erase(it) : ++it;
   open.byFile[key] = face;
   return kept(face);
 }
@@ -285,8 +290,7 @@ const FontTextMetrics& FontFace::textMetrics() const { return m_impl->text; }
 const FontOutlineMetrics& FontFace::outlineMetrics() const { return m_impl->outline; }
 
 double FontFace::scaleForHeight(std::int32_t logFontHeight) const {
-  if (logFontHeight > 0 && m_impl->text.height > 0)
-    return static_cast<double>(logFontHeight) / m_impl->text.height;
+  if (logFontHeight > 0 && m_impl->text.height > 0) return static_cast<double>(logFontHeight) / m_impl->text.height;
   const double em = logFontHeight < 0 ? -static_cast<double>(logFontHeight) : 16.0;
   return em / m_impl->face->units_per_EM;
 }
@@ -317,8 +321,7 @@ bool FontFace::glyphOutline(std::uint16_t glyph, GlyphOutline& outline) const {
   std::lock_guard<std::mutex> guard(m_impl->lock);
   FT_Face face = m_impl->face;
   if (glyph >= static_cast<FT_Long>(face->num_glyphs)) return false;
-  if (ft().loadGlyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP))
-    return false;
+  if (ft().loadGlyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP)) return false;
   FT_GlyphSlot slot = face->glyph;
   outline.advanceX = static_cast<std::int32_t>(slot->advance.x);
   outline.advanceY = static_cast<std::int32_t>(slot->advance.y);
@@ -369,11 +372,9 @@ std::vector<FontUnicodeRange> FontFace::unicodeRanges() const {
 
 bool FontFace::definesCode(char32_t code) const { return code <= 0xFFFF && glyphIndex(code) != 0; }
 
-std::uint32_t FontFace::fontData(std::uint32_t tag, std::uint32_t offset, void* buffer,
-                                 std::uint32_t size) const {
+std::uint32_t FontFace::fontData(std::uint32_t tag, std::uint32_t offset, void* buffer, std::uint32_t size) const {
   // GDI's tag has the first letter in its low byte; FreeType's in its high byte.
-  const FT_ULong ftTag = ((tag & 0xFF) << 24) | ((tag & 0xFF00) << 8) | ((tag >> 8) & 0xFF00) |
-                         (tag >> 24);
+  const FT_ULong ftTag = ((tag & 0xFF) << 24) | ((tag & 0xFF00) << 8) | ((tag >> 8) & 0xFF00) | (tag >> 24);
   std::lock_guard<std::mutex> guard(m_impl->lock);
   FT_ULong length = 0;
   if (ft().loadSfntTable(m_impl->face, ftTag, 0, nullptr, &length)) return kError;
@@ -382,7 +383,6 @@ std::uint32_t FontFace::fontData(std::uint32_t tag, std::uint32_t offset, void* 
   if (!buffer || size == 0) return static_cast<std::uint32_t>(available);
   FT_ULong copy = static_cast<FT_ULong>(std::min<std::uint64_t>(available, size));
   if (copy == 0) return 0;
-  if (ft().loadSfntTable(m_impl->face, ftTag, offset, static_cast<FT_Byte*>(buffer), &copy))
-    return kError;
+  if (ft().loadSfntTable(m_impl->face, ftTag, offset, static_cast<FT_Byte*>(buffer), &copy)) return kError;
   return static_cast<std::uint32_t>(copy);
 }

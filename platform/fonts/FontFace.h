@@ -53,8 +53,7 @@ class FontFace {
   std::uint16_t glyphIndex(char32_t code) const;
   // GetGlyphIndicesW over UTF-16 units (no surrogate pairing, as GDI does); a missing character
   // becomes kMissingGlyph when markMissing is set, else 0. Answers count.
-  std::size_t glyphIndices(const char16_t* text, std::size_t count, std::uint16_t* indices,
-                           bool markMissing) const;
+  std::size_t glyphIndices(const char16_t* text, std::size_t count, std::uint16_t* indices, bool markMissing) const;
   // The advance of a glyph in font units (0 for an index past the face's glyphs).
   std::int32_t glyphAdvance(std::uint16_t glyph) const;
   // The outline of a glyph, unscaled and unhinted: quadratic pieces for TrueType outlines,
@@ -69,8 +68,7 @@ class FontFace {
   // GetFontData: copies up to size bytes of table `tag` (its four letters, first letter in the
   // low byte, as GDI takes it; 0 for the whole file) from offset. With a null buffer or size 0 it
   // answers the bytes available from offset. kError for a missing table or an offset past it.
-  std::uint32_t fontData(std::uint32_t tag, std::uint32_t offset, void* buffer,
-                         std::uint32_t size) const;
+  std::uint32_t fontData(std::uint32_t tag, std::uint32_t offset, void* buffer, std::uint32_t size) const;
 
   // GetFontLanguageInfo: always 0. Text is laid out one glyph per character with no
   // reordering, ligatures, kerning or shaping, so callers take their plain-text paths.

@@ -45,6 +45,7 @@ constexpr FT_Error kNoFreeType = 0x01;
 
 // R(library, result, name, parameters, arguments, answer without the library); V for those
 // without a result.
+// clang-format off
 #define RASTOVA_CAIRO_FONT_FUNCTIONS(R, V) \
   R(freeTypeLibrary, FT_Error, FT_Bitmap_Convert, (FT_Library library, const FT_Bitmap* source, FT_Bitmap* target, FT_Int alignment), (library, source, target, alignment), kNoFreeType) \
   R(freeTypeLibrary, FT_Error, FT_Bitmap_Done, (FT_Library library, FT_Bitmap* bitmap), (library, bitmap), kNoFreeType) \
@@ -94,16 +95,21 @@ constexpr FT_Error kNoFreeType = 0x01;
   R(fontConfigLibrary, FcResult, FcPatternGetFTFace, (const FcPattern* p, const char* object, int n, FT_Face* f), (p, object, n, f), FcResultNoMatch) \
   R(fontConfigLibrary, FcResult, FcPatternGetInteger, (const FcPattern* p, const char* object, int n, int* i), (p, object, n, i), FcResultNoMatch) \
   R(fontConfigLibrary, FcResult, FcPatternGetString, (const FcPattern* p, const char* object, int n, FcChar8** s), (p, object, n, s), FcResultNoMatch)
+// clang-format on
 
+// clang-format off
 #define RASTOVA_FORWARD_RESULT(library, result, name, parameters, arguments, fallback)                   \
   extern "C" result name parameters {                                                                    \
     static const auto forward = resolve<result(*) parameters>(library(), #name);                          \
     return forward ? forward arguments : fallback;                                                       \
   }
+// clang-format on
+// clang-format off
 #define RASTOVA_FORWARD_VOID(library, name, parameters, arguments)                                         \
   extern "C" void name parameters {                                                                      \
     static const auto forward = resolve<void(*) parameters>(library(), #name);                            \
     if (forward) forward arguments;                                                                      \
   }
+// clang-format on
 
 RASTOVA_CAIRO_FONT_FUNCTIONS(RASTOVA_FORWARD_RESULT, RASTOVA_FORWARD_VOID)

@@ -17,8 +17,7 @@ std::string toUtf8(const std::u16string& text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t c = text[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] < 0xE000) {
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
       c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
     }
     if (c < 0x80) {
@@ -67,12 +66,11 @@ bool namesShippedShapeFont(std::string name) {
   for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
   if (name.size() > 4 && name.compare(name.size() - 4, 4, ".shx") == 0) name.resize(name.size() - 4);
   static const char* const kShipped[] = {
-      "aehalf",   "amgdt",    "bigfont",  "chineset", "complex",  "cyrillic", "cyriltlc", "extfont",
-      "extfont2", "gbcbig",   "gbeitc",   "gbenor",   "gdt",      "gothice",  "gothicg",  "gothici",
-      "greekc",   "greeks",   "hztxt",    "isocp",    "isocp2",   "isocp3",   "isoct",    "isoct2",
-      "isoct3",   "italic",   "italicc",  "italict",  "ltypeshp", "monotxt",  "romanc",   "romand",
-      "romans",   "romant",   "scriptc",  "scripts",  "simplex",  "syastro",  "symap",    "symath",
-      "symeteo",  "symusic",  "txt",      "whgdtxt",  "whgtxt",   "whtgtxt",  "whtmtxt"};
+      "aehalf",  "amgdt",   "bigfont", "chineset", "complex", "cyrillic", "cyriltlc", "extfont", "extfont2", "gbcbig",
+      "gbeitc",  "gbenor",  "gdt",     "gothice",  "gothicg", "gothici",  "greekc",   "greeks",  "hztxt",    "isocp",
+      "isocp2",  "isocp3",  "isoct",   "isoct2",   "isoct3",  "italic",   "italicc",  "italict", "ltypeshp", "monotxt",
+      "romanc",  "romand",  "romans",  "romant",   "scriptc", "scripts",  "simplex",  "syastro", "symap",    "symath",
+      "symeteo", "symusic", "txt",     "whgdtxt",  "whgtxt",  "whtgtxt",  "whtmtxt"};
   for (const char* shipped : kShipped)
     if (name == shipped) return true;
   return false;
@@ -154,8 +152,8 @@ std::vector<Candidate> facesOf(const std::vector<std::string>& families) {
 
 }  // namespace
 
-std::shared_ptr<FontFace> FontMatcher::match(const std::u16string& faceName, std::uint8_t charSet,
-                                             int weight, bool italic) {
+std::shared_ptr<FontFace> FontMatcher::match(const std::u16string& faceName, std::uint8_t charSet, int weight,
+                                             bool italic) {
   const std::string family = requestedFamily(faceName);
   if (family.empty() || namesShippedShapeFont(family) || !fontConfig() || !config()) return nullptr;
   // Weights run to 1000; a larger one (from a damaged record) is the heaviest.
@@ -181,8 +179,7 @@ std::shared_ptr<FontFace> FontMatcher::match(const std::u16string& faceName, std
   return best ? FontFace::open(best->filePath(), best->faceIndex()) : nullptr;
 }
 
-std::vector<FontFamilyMember> FontMatcher::enumerateFamily(const std::u16string& faceName,
-                                                           std::uint8_t charSet) {
+std::vector<FontFamilyMember> FontMatcher::enumerateFamily(const std::u16string& faceName, std::uint8_t charSet) {
   std::vector<FontFamilyMember> members;
   const std::string family = requestedFamily(faceName);
   if (family.empty() || namesShippedShapeFont(family) || !fontConfig() || !config()) return members;

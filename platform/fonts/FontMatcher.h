@@ -15,11 +15,11 @@ class FontFace;
 
 // One face of a family as EnumFontFamiliesExW reports it.
 struct FontFamilyMember {
-  std::string path;          // the font file
-  int faceIndex = 0;         // the face within the file
-  std::u16string family;     // the family name that matched (the LOGFONT face name)
+  std::string path;  // the font file
+  int faceIndex = 0;  // the face within the file
+  std::u16string family;  // the family name that matched (the LOGFONT face name)
   std::u16string style;
-  int weight = 400;          // FW_* value
+  int weight = 400;  // FW_* value
   bool italic = false;
   std::uint8_t charSet = 0;  // the character set enumerated
 };
@@ -30,14 +30,12 @@ class FontMatcher {
   // asked for; charSet 1 (DEFAULT_CHARSET) takes any, another value only faces that cover it.
   // The face name ends at its first " &" when it lists several families. Null when not found, and
   // at once, without starting fontconfig, for the name of an SHX font the drawing program ships.
-  static std::shared_ptr<FontFace> match(const std::u16string& faceName, std::uint8_t charSet,
-                                         int weight, bool italic);
+  static std::shared_ptr<FontFace> match(const std::u16string& faceName, std::uint8_t charSet, int weight, bool italic);
 
   // Every face of the family (or its alias) that covers charSet, regular faces first, then by
   // weight and italic; for DEFAULT_CHARSET each face once, with its first character set. Empty
   // when the family is not installed.
-  static std::vector<FontFamilyMember> enumerateFamily(const std::u16string& faceName,
-                                                       std::uint8_t charSet);
+  static std::vector<FontFamilyMember> enumerateFamily(const std::u16string& faceName, std::uint8_t charSet);
 
   // An installed face that has a glyph for the character, to stand in for a font that lacks it:
   // upright regular faces first, then by family name, so the answer is the same on every run.

@@ -21,6 +21,7 @@ const OpenedLibrary& library() {
 
 // The functions the system calls: R(result, name, parameters, arguments, answer without the
 // library); V for those without a result.
+// clang-format off
 #define RASTOVA_FREEIMAGE_FUNCTIONS(R, V) \
   R(BOOL, FreeImage_AcquireMemory, (FIMEMORY *stream, BYTE **data, DWORD *size_in_bytes), (stream, data, size_in_bytes), FALSE) \
   R(FIBITMAP*, FreeImage_Allocate, (int width, int height, int bpp, unsigned red_mask, unsigned green_mask, unsigned blue_mask), (width, height, bpp, red_mask, green_mask, blue_mask), nullptr) \
@@ -67,17 +68,22 @@ const OpenedLibrary& library() {
   V(FreeImage_SetDotsPerMeterX, (FIBITMAP *dib, unsigned res), (dib, res)) \
   V(FreeImage_SetDotsPerMeterY, (FIBITMAP *dib, unsigned res), (dib, res)) \
   V(FreeImage_Unload, (FIBITMAP *dib), (dib))
+// clang-format on
 
+// clang-format off
 #define RASTOVA_FORWARD(result, name, parameters, arguments, fallback)  \
   extern "C" result DLL_CALLCONV name parameters {         \
     static const auto target = library().resolve<decltype(&name)>(#name);         \
     return target ? target arguments : fallback;                        \
   }
+// clang-format on
+// clang-format off
 #define RASTOVA_FORWARD_VOID(name, parameters, arguments)   \
   extern "C" void DLL_CALLCONV name parameters { \
     static const auto target = library().resolve<decltype(&name)>(#name); \
     if (target) target arguments;                           \
   }
+// clang-format on
 RASTOVA_FREEIMAGE_FUNCTIONS(RASTOVA_FORWARD, RASTOVA_FORWARD_VOID)
 
 // The shared library starts and ends itself when it is loaded and unloaded; a start asked of it

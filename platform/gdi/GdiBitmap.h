@@ -21,18 +21,15 @@ class GdiBitmap : public GdiObject {
  public:
   // CreateBitmap: one plane only; rows of `bits` are padded to 2 bytes and run top down.
   // A 1-bit bitmap is monochrome: 0 black, 1 white. Null for bad sizes or depths.
-  static std::shared_ptr<GdiBitmap> create(std::int32_t width, std::int32_t height,
-                                           std::uint32_t planes, std::uint32_t bitsPerPixel,
-                                           const void* bits);
+  static std::shared_ptr<GdiBitmap> create(std::int32_t width, std::int32_t height, std::uint32_t planes,
+                                           std::uint32_t bitsPerPixel, const void* bits);
   // CreateDIBSection. With DIB_PAL_COLORS the colour table holds indices into the palette
   // selected in `dc` (which may be null: the default palette). Null for sizes outside 1..32767,
   // a depth other than 1, 2, 4, 8, 16, 24, 32, or compression other than BI_RGB.
-  static std::shared_ptr<GdiBitmap> createDIBSection(const GdiDC* dc, const GdiBitmapInfo32& info,
-                                                     std::uint32_t usage);
+  static std::shared_ptr<GdiBitmap> createDIBSection(const GdiDC* dc, const GdiBitmapInfo32& info, std::uint32_t usage);
   // CreateCompatibleBitmap: the depth of the bitmap selected in a memory context, 32 bits for
   // other contexts.
-  static std::shared_ptr<GdiBitmap> createCompatible(const GdiDC& dc, std::int32_t width,
-                                                     std::int32_t height);
+  static std::shared_ptr<GdiBitmap> createCompatible(const GdiDC& dc, std::int32_t width, std::int32_t height);
 
   Kind kind() const override { return Kind::kBitmap; }
   int objectType() const override { return gdi::OBJ_BITMAP; }

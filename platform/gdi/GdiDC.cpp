@@ -68,9 +68,7 @@ GdiHandle GdiDC::selectObject(const GdiHandle& object) {
       m_state.font = std::static_pointer_cast<GdiFont>(object);
       return previous;
     }
-    case GdiObject::Kind::kRegion:
-      selectClipRgn(std::static_pointer_cast<GdiRegion>(object));
-      return nullptr;
+    case GdiObject::Kind::kRegion: selectClipRgn(std::static_pointer_cast<GdiRegion>(object)); return nullptr;
     case GdiObject::Kind::kBitmap: {
       if (objectType() != OBJ_MEMDC) return nullptr;
       GdiHandle previous = m_state.bitmap;
@@ -78,8 +76,7 @@ GdiHandle GdiDC::selectObject(const GdiHandle& object) {
       onBitmapSelected();
       return previous;
     }
-    case GdiObject::Kind::kPalette:
-      return selectPalette(std::static_pointer_cast<GdiPalette>(object), false);
+    case GdiObject::Kind::kPalette: return selectPalette(std::static_pointer_cast<GdiPalette>(object), false);
   }
   return nullptr;
 }
@@ -323,8 +320,10 @@ bool GdiDC::polyDraw(const GdiPoint* points, const std::uint8_t* types, int coun
     if (t == PT_BEZIERTO && (i + 2 >= count || (types[i + 1] & ~PT_CLOSEFIGURE) != PT_BEZIERTO ||
                              (types[i + 2] & ~PT_CLOSEFIGURE) != PT_BEZIERTO))
       return false;
-    if (t == PT_BEZIERTO) i += 2;
-    else if (t != PT_MOVETO && t != PT_LINETO) return false;
+    if (t == PT_BEZIERTO)
+      i += 2;
+    else if (t != PT_MOVETO && t != PT_LINETO)
+      return false;
   }
   if (!m_path.open) return true;
   DPoint last = toDevice(m_state.position.x, m_state.position.y);
@@ -357,9 +356,8 @@ bool GdiDC::fillRect(const GdiRect&, const std::shared_ptr<GdiBrush>& brush) { r
 bool GdiDC::fillRgn(const std::shared_ptr<GdiRegion>& region, const std::shared_ptr<GdiBrush>& brush) {
   return region && brush;
 }
-bool GdiDC::gradientFill(const GdiTriVertex* vertices, std::uint32_t vertexCount,
-                         const GdiGradientTriangle* triangles, std::uint32_t triangleCount,
-                         std::uint32_t mode) {
+bool GdiDC::gradientFill(const GdiTriVertex* vertices, std::uint32_t vertexCount, const GdiGradientTriangle* triangles,
+                         std::uint32_t triangleCount, std::uint32_t mode) {
   if (!vertices || !triangles || mode != GRADIENT_FILL_TRIANGLE) return false;
   for (std::uint32_t i = 0; i < triangleCount; ++i)
     if (triangles[i].vertex1 >= vertexCount || triangles[i].vertex2 >= vertexCount ||
@@ -375,8 +373,10 @@ void GdiDC::pathMoveTo(double x, double y) {
   m_path.closed.push_back(false);
 }
 void GdiDC::pathLineTo(double x, double y) {
-  if (m_path.figures.empty()) pathMoveTo(x, y);
-  else m_path.figures.back().push_back(DPoint{x, y});
+  if (m_path.figures.empty())
+    pathMoveTo(x, y);
+  else
+    m_path.figures.back().push_back(DPoint{x, y});
 }
 void GdiDC::pathCloseFigure() {
   if (!m_path.closed.empty()) m_path.closed.back() = true;
@@ -417,7 +417,8 @@ std::shared_ptr<GdiRegion> complementOf(const GdiRegion& region);
 
 bool GdiDC::selectClipPath(int mode) {
   GdiRect frame;
-  if (!m_path.complete || mode < RGN_AND || mode > RGN_COPY || ((mode == RGN_OR || mode == RGN_XOR) && !clipFrame(frame)))
+  if (!m_path.complete || mode < RGN_AND || mode > RGN_COPY ||
+      ((mode == RGN_OR || mode == RGN_XOR) && !clipFrame(frame)))
     return false;
   auto figures = takePath(nullptr);
   std::vector<std::vector<GdiRegion::Point>> polys;
@@ -455,8 +456,7 @@ void GdiDC::replaceClip(std::shared_ptr<const GdiRegion> region) {
 
 int GdiDC::intersectClipRect(std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) {
   const DPoint a = toDevice(l, t), c = toDevice(r, b);
-  intersectClip(GdiRegion::createPolygons(
-      {{{a.x, a.y}, {c.x, a.y}, {c.x, c.y}, {a.x, c.y}}}, ALTERNATE));
+  intersectClip(GdiRegion::createPolygons({{{a.x, a.y}, {c.x, a.y}, {c.x, c.y}, {a.x, c.y}}}, ALTERNATE));
   return (l < r && t < b) ? SIMPLEREGION : NULLREGION;
 }
 
@@ -479,8 +479,10 @@ std::shared_ptr<GdiRegion> complementOf(const GdiRegion& region) {
     std::vector<GdiRect> rects;
     if (!region.rectangles(rects)) return nullptr;
     for (const GdiRect& r : rects)
-      polys.push_back({{double(r.left), double(r.top)}, {double(r.right), double(r.top)},
-                       {double(r.right), double(r.bottom)}, {double(r.left), double(r.bottom)}});
+      polys.push_back({{double(r.left), double(r.top)},
+                       {double(r.right), double(r.top)},
+                       {double(r.right), double(r.bottom)},
+                       {double(r.left), double(r.bottom)}});
   }
   return GdiRegion::createPolygons(std::move(polys), ALTERNATE);
 }
@@ -503,13 +505,14 @@ int GdiDC::combineClip(const std::shared_ptr<GdiRegion>& region, int mode, const
   const std::int32_t r = std::max(frame.left, frame.right), b = std::max(frame.top, frame.bottom);
   gdiraster::Coverage clip = gdiraster::fullCoverage(l, t, r, b);
   for (const auto& part : m_state.clip)
-    clip = gdiraster::combine(clip, gdiraster::coverageOf(gdiraster::toRaster(part->polygons()), part->fillMode() == WINDING, clip),
-                              gdiraster::Combine::kAnd);
+    clip = gdiraster::combine(
+        clip, gdiraster::coverageOf(gdiraster::toRaster(part->polygons()), part->fillMode() == WINDING, clip),
+        gdiraster::Combine::kAnd);
   const gdiraster::Coverage other =
       region ? gdiraster::coverageOf(gdiraster::toRaster(region->polygons()), region->fillMode() == WINDING, clip)
              : gdiraster::emptyCoverage(l, t, r, b);
-  static const gdiraster::Combine rules[] = {gdiraster::Combine::kAnd, gdiraster::Combine::kOr, gdiraster::Combine::kXor,
-                                             gdiraster::Combine::kDiff};
+  static const gdiraster::Combine rules[] = {gdiraster::Combine::kAnd, gdiraster::Combine::kOr,
+                                             gdiraster::Combine::kXor, gdiraster::Combine::kDiff};
   const gdiraster::Coverage result = mode == RGN_COPY ? other : gdiraster::combine(clip, other, rules[mode - RGN_AND]);
   std::vector<std::vector<GdiRegion::Point>> rects;
   for (const auto& rect : gdiraster::coverageRects(result))
@@ -526,8 +529,8 @@ int GdiDC::extSelectClipRgn(const std::shared_ptr<GdiRegion>& region, int mode) 
     return clipFrame(frame) ? combineClip(region, mode, frame) : RGN_ERROR;
   }
   if (!region || (mode != RGN_AND && mode != RGN_DIFF)) return RGN_ERROR;
-  std::shared_ptr<GdiRegion> part = mode == RGN_AND ? GdiRegion::createPolygons(region->polygons(), region->fillMode())
-                                                    : complementOf(*region);
+  std::shared_ptr<GdiRegion> part =
+      mode == RGN_AND ? GdiRegion::createPolygons(region->polygons(), region->fillMode()) : complementOf(*region);
   if (!part) return RGN_ERROR;
   intersectClip(std::move(part));
   return COMPLEXREGION;
@@ -535,22 +538,22 @@ int GdiDC::extSelectClipRgn(const std::shared_ptr<GdiRegion>& region, int mode) 
 
 // ---- Blits and text: accepted, nothing drawn ----
 
-bool GdiDC::bitBlt(std::int32_t, std::int32_t, std::int32_t, std::int32_t, const GdiDC*, std::int32_t,
-                   std::int32_t, std::uint32_t) {
+bool GdiDC::bitBlt(std::int32_t, std::int32_t, std::int32_t, std::int32_t, const GdiDC*, std::int32_t, std::int32_t,
+                   std::uint32_t) {
   return true;
 }
-bool GdiDC::stretchBlt(std::int32_t, std::int32_t, std::int32_t, std::int32_t, const GdiDC*,
-                       std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::uint32_t) {
+bool GdiDC::stretchBlt(std::int32_t, std::int32_t, std::int32_t, std::int32_t, const GdiDC*, std::int32_t, std::int32_t,
+                       std::int32_t, std::int32_t, std::uint32_t) {
   return true;
 }
-int GdiDC::stretchDIBits(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                         std::int32_t, std::int32_t, std::int32_t sourceHeight, const void* bits,
-                         std::size_t, const GdiBitmapInfo32&, std::uint32_t, std::uint32_t) {
+int GdiDC::stretchDIBits(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                         std::int32_t, std::int32_t sourceHeight, const void* bits, std::size_t, const GdiBitmapInfo32&,
+                         std::uint32_t, std::uint32_t) {
   return bits ? std::abs(sourceHeight) : 0;
 }
-int GdiDC::setDIBitsToDevice(std::int32_t, std::int32_t, std::uint32_t, std::uint32_t, std::int32_t,
-                             std::int32_t, std::uint32_t, std::uint32_t scanCount, const void* bits,
-                             std::size_t, const GdiBitmapInfo32&, std::uint32_t) {
+int GdiDC::setDIBitsToDevice(std::int32_t, std::int32_t, std::uint32_t, std::uint32_t, std::int32_t, std::int32_t,
+                             std::uint32_t, std::uint32_t scanCount, const void* bits, std::size_t,
+                             const GdiBitmapInfo32&, std::uint32_t) {
   return bits ? static_cast<int>(scanCount) : 0;
 }
 bool GdiDC::extTextOutW(std::int32_t, std::int32_t, std::uint32_t, const GdiRect*, const char16_t* text,
@@ -591,8 +594,8 @@ bool GdiDC::getTextMetrics(FontTextMetrics& m) const {
   return true;
 }
 
-std::uint32_t GdiDC::getCharacterPlacementW(const char16_t* text, int count, int,
-                                            GdiCharacterPlacement& results, std::uint32_t) const {
+std::uint32_t GdiDC::getCharacterPlacementW(const char16_t* text, int count, int, GdiCharacterPlacement& results,
+                                            std::uint32_t) const {
   results = GdiCharacterPlacement{};
   if (!m_state.font || !text || count <= 0) return 0;
   const FontFace& face = *m_state.font->face();
@@ -600,8 +603,7 @@ std::uint32_t GdiDC::getCharacterPlacementW(const char16_t* text, int count, int
   for (int i = 0; i < count; ++i) {
     const std::uint16_t glyph = face.glyphIndex(text[i]);
     const std::int32_t advance =
-        static_cast<std::int32_t>(std::lround(face.glyphAdvance(glyph) * m_state.font->scaleX())) +
-        m_state.charExtra;
+        static_cast<std::int32_t>(std::lround(face.glyphAdvance(glyph) * m_state.font->scaleX())) + m_state.charExtra;
     results.glyphs.push_back(glyph);
     results.dx.push_back(advance);
     results.order.push_back(static_cast<std::uint32_t>(i));
@@ -613,9 +615,8 @@ std::uint32_t GdiDC::getCharacterPlacementW(const char16_t* text, int count, int
 }
 
 bool GdiDC::textOutlines(std::int32_t x, std::int32_t y, std::uint32_t options, const char16_t* text,
-                         std::uint32_t count, const std::int32_t* dx,
-                         std::vector<std::vector<DPoint>>& glyphs, std::vector<DPoint>& cell,
-                         std::vector<std::vector<DPoint>>& lines) const {
+                         std::uint32_t count, const std::int32_t* dx, std::vector<std::vector<DPoint>>& glyphs,
+                         std::vector<DPoint>& cell, std::vector<std::vector<DPoint>>& lines) const {
   glyphs.clear();
   cell.clear();
   lines.clear();
@@ -640,12 +641,16 @@ bool GdiDC::textOutlines(std::int32_t x, std::int32_t y, std::uint32_t options, 
   double ox = x, oy = y;
   const std::uint32_t vertical = m_state.textAlign & TA_BASELINE;
   double up = 0;  // distance from the reference point up to the base line
-  if (vertical == TA_TOP) up = -tm.ascent * sy;
-  else if (vertical == TA_BOTTOM) up = tm.descent * sy;
+  if (vertical == TA_TOP)
+    up = -tm.ascent * sy;
+  else if (vertical == TA_BOTTOM)
+    up = tm.descent * sy;
   const std::uint32_t horizontal = m_state.textAlign & TA_CENTER;
   double along = 0;
-  if (horizontal == TA_RIGHT) along = -total;
-  else if (horizontal == TA_CENTER) along = -total / 2;
+  if (horizontal == TA_RIGHT)
+    along = -total;
+  else if (horizontal == TA_CENTER)
+    along = -total / 2;
   ox += along * ax + up * ux;
   oy += along * ay + up * uy;
 

@@ -47,8 +47,7 @@ class GdiDC {
   // GetCurrentObject for OBJ_PEN, OBJ_BRUSH, OBJ_FONT, OBJ_BITMAP, OBJ_PAL.
   GdiHandle currentObject(int objectType) const;
   // SelectPalette and RealizePalette (the entries mapped, which is the palette size here).
-  virtual std::shared_ptr<GdiPalette> selectPalette(const std::shared_ptr<GdiPalette>& palette,
-                                                    bool forceBackground);
+  virtual std::shared_ptr<GdiPalette> selectPalette(const std::shared_ptr<GdiPalette>& palette, bool forceBackground);
   virtual std::uint32_t realizePalette();
 
   // --- State ---
@@ -96,8 +95,7 @@ class GdiDC {
   virtual bool polyline(const GdiPoint* points, int count);
   virtual bool polygon(const GdiPoint* points, int count);
   virtual bool polyPolygon(const GdiPoint* points, const int* counts, int polygonCount);
-  virtual bool rectangle(std::int32_t left, std::int32_t top, std::int32_t right,
-                         std::int32_t bottom);
+  virtual bool rectangle(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
   // SetPixel: the colour set, or 0xFFFFFFFF (-1) when the point is outside or clipped.
   virtual GdiColorRef setPixel(std::int32_t x, std::int32_t y, GdiColorRef color);
   // A row of `count` straight 0xAARRGGBB colours from (x, y) on, each set as setPixel sets one after
@@ -107,19 +105,20 @@ class GdiDC {
   // A straight 0xAARRGGBB colour over a colour by its alpha, rounded to the nearest level.
   static GdiColorRef blendOver(std::uint32_t argb, GdiColorRef under) {
     const std::uint32_t alpha = argb >> 24;
-    auto mix = [alpha](std::uint32_t over, std::uint32_t base) { return (over * alpha + base * (255 - alpha) + 127) / 255; };
-    return gdiRgb(mix((argb >> 16) & 0xFF, gdiRed(under)), mix((argb >> 8) & 0xFF, gdiGreen(under)), mix(argb & 0xFF, gdiBlue(under)));
+    auto mix = [alpha](std::uint32_t over, std::uint32_t base) {
+      return (over * alpha + base * (255 - alpha) + 127) / 255;
+    };
+    return gdiRgb(mix((argb >> 16) & 0xFF, gdiRed(under)), mix((argb >> 8) & 0xFF, gdiGreen(under)),
+                  mix(argb & 0xFF, gdiBlue(under)));
   }
   // PolyDraw with PT_MOVETO, PT_LINETO, PT_BEZIERTO (three points a piece), PT_CLOSEFIGURE.
   virtual bool polyDraw(const GdiPoint* points, const std::uint8_t* types, int count);
   // FillRect: the rectangle without its right and bottom edges, with the brush.
   virtual bool fillRect(const GdiRect& rect, const std::shared_ptr<GdiBrush>& brush);
-  virtual bool fillRgn(const std::shared_ptr<GdiRegion>& region,
-                       const std::shared_ptr<GdiBrush>& brush);
+  virtual bool fillRgn(const std::shared_ptr<GdiRegion>& region, const std::shared_ptr<GdiBrush>& brush);
   // GradientFill with GRADIENT_FILL_TRIANGLE; the vertex numbers are checked against count.
   virtual bool gradientFill(const GdiTriVertex* vertices, std::uint32_t vertexCount,
-                            const GdiGradientTriangle* triangles, std::uint32_t triangleCount,
-                            std::uint32_t mode);
+                            const GdiGradientTriangle* triangles, std::uint32_t triangleCount, std::uint32_t mode);
 
   // --- Paths ---
   virtual bool beginPath();
@@ -133,8 +132,7 @@ class GdiDC {
   virtual bool selectClipPath(int mode);
 
   // --- Clipping (device coordinates inside; the region kind is the answer) ---
-  virtual int intersectClipRect(std::int32_t left, std::int32_t top, std::int32_t right,
-                                std::int32_t bottom);
+  virtual int intersectClipRect(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
   // SelectClipRgn: a copy of the region (device coordinates) replaces the clip; null removes it.
   virtual int selectClipRgn(const std::shared_ptr<GdiRegion>& region);
   // ExcludeClipRect: the rectangle (logical coordinates) is taken out of the clip.
@@ -151,34 +149,31 @@ class GdiDC {
   virtual bool clipFrame(GdiRect& frame) const;
 
   // --- Blits (source pixels from a memory context; raster operations as ROP3 codes) ---
-  virtual bool bitBlt(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                      const GdiDC* source, std::int32_t sourceX, std::int32_t sourceY,
-                      std::uint32_t rop);
-  virtual bool stretchBlt(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                          const GdiDC* source, std::int32_t sourceX, std::int32_t sourceY,
-                          std::int32_t sourceWidth, std::int32_t sourceHeight, std::uint32_t rop);
+  virtual bool bitBlt(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, const GdiDC* source,
+                      std::int32_t sourceX, std::int32_t sourceY, std::uint32_t rop);
+  virtual bool stretchBlt(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, const GdiDC* source,
+                          std::int32_t sourceX, std::int32_t sourceY, std::int32_t sourceWidth,
+                          std::int32_t sourceHeight, std::uint32_t rop);
   // StretchDIBits and SetDIBitsToDevice over packed DIB rows of bitsSize bytes; the rows a
   // header describes must fit in that size. Answer the scan lines drawn, 0 on failure.
   virtual int stretchDIBits(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                             std::int32_t sourceX, std::int32_t sourceY, std::int32_t sourceWidth,
                             std::int32_t sourceHeight, const void* bits, std::size_t bitsSize,
                             const GdiBitmapInfo32& info, std::uint32_t usage, std::uint32_t rop);
-  virtual int setDIBitsToDevice(std::int32_t x, std::int32_t y, std::uint32_t width,
-                                std::uint32_t height, std::int32_t sourceX, std::int32_t sourceY,
-                                std::uint32_t startScan, std::uint32_t scanCount, const void* bits,
-                                std::size_t bitsSize, const GdiBitmapInfo32& info,
-                                std::uint32_t usage);
+  virtual int setDIBitsToDevice(std::int32_t x, std::int32_t y, std::uint32_t width, std::uint32_t height,
+                                std::int32_t sourceX, std::int32_t sourceY, std::uint32_t startScan,
+                                std::uint32_t scanCount, const void* bits, std::size_t bitsSize,
+                                const GdiBitmapInfo32& info, std::uint32_t usage);
 
   // --- Text with the selected font ---
   // ExtTextOutW: characters, or glyph indices with ETO_GLYPH_INDEX; dx gives each advance.
-  virtual bool extTextOutW(std::int32_t x, std::int32_t y, std::uint32_t options,
-                           const GdiRect* rect, const char16_t* text, std::uint32_t count,
-                           const std::int32_t* dx);
+  virtual bool extTextOutW(std::int32_t x, std::int32_t y, std::uint32_t options, const GdiRect* rect,
+                           const char16_t* text, std::uint32_t count, const std::int32_t* dx);
   // GetCharacterPlacementW: glyph indices, advances (with the character extra) and the identity
   // order; answers width | height << 16, 0 without a font. Flags are accepted and ignored: no
   // reordering, shaping, kerning or ligatures are done (see GetFontLanguageInfo).
-  std::uint32_t getCharacterPlacementW(const char16_t* text, int count, int maxExtent,
-                                       GdiCharacterPlacement& results, std::uint32_t flags) const;
+  std::uint32_t getCharacterPlacementW(const char16_t* text, int count, int maxExtent, GdiCharacterPlacement& results,
+                                       std::uint32_t flags) const;
   // GetFontLanguageInfo: always 0, so callers never ask for reordering or glyph shaping.
   std::uint32_t getFontLanguageInfo() const { return 0; }
   // GetTextMetricsW of the selected font, scaled to its height; false without a font.
@@ -246,9 +241,8 @@ class GdiDC {
                             std::vector<DPoint>& out);
   // Device outline polygons of a text run with the selected font, and its cell box; false
   // without a font. Shared by the drawing kinds.
-  bool textOutlines(std::int32_t x, std::int32_t y, std::uint32_t options, const char16_t* text,
-                    std::uint32_t count, const std::int32_t* dx,
-                    std::vector<std::vector<DPoint>>& glyphs, std::vector<DPoint>& cell,
+  bool textOutlines(std::int32_t x, std::int32_t y, std::uint32_t options, const char16_t* text, std::uint32_t count,
+                    const std::int32_t* dx, std::vector<std::vector<DPoint>>& glyphs, std::vector<DPoint>& cell,
                     std::vector<std::vector<DPoint>>& lines) const;
   virtual void onBitmapSelected() {}
 

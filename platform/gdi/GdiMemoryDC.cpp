@@ -144,6 +144,7 @@ void buildClipMask(const GdiDC& dc, const GdiBitmap& bitmap, std::vector<std::ui
 
 }  // namespace
 
+// clang-format off
 #define RASTOVA_PAINTER()                                                              \
   if (!m_state.bitmap) return false;                                                   \
   if (m_raster->clipVersion != m_state.clipVersion ||                                  \
@@ -153,17 +154,15 @@ void buildClipMask(const GdiDC& dc, const GdiBitmap& bitmap, std::vector<std::ui
     m_raster->clipBitmap = m_state.bitmap.get();                                       \
   }                                                                                    \
   Painter painter(*m_state.bitmap, m_raster->clipMask)
+// clang-format on
 
 namespace {
 
 // The colour a brush paints at a device pixel; false where it leaves the pixel alone.
-bool brushColor(const GdiBrush& brush, const GdiDC& dc, std::int32_t x, std::int32_t y,
-                GdiColorRef& color) {
+bool brushColor(const GdiBrush& brush, const GdiDC& dc, std::int32_t x, std::int32_t y, GdiColorRef& color) {
   const GdiLogBrush& info = brush.info();
   switch (info.style) {
-    case BS_SOLID:
-      color = info.color;
-      return true;
+    case BS_SOLID: color = info.color; return true;
     case BS_HATCHED: {
       const std::uint8_t* rows = GdiBrush::hatchRows(info.hatch);
       if (rows && (rows[y & 7] & (0x80 >> (x & 7)))) {
@@ -186,13 +185,12 @@ bool brushColor(const GdiBrush& brush, const GdiDC& dc, std::int32_t x, std::int
       }
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
-void fillWithBrush(Painter& painter, const GdiDC& dc, const Polys& polys, bool winding,
-                   const GdiBrush& brush, int rop) {
+void fillWithBrush(Painter& painter, const GdiDC& dc, const Polys& polys, bool winding, const GdiBrush& brush,
+                   int rop) {
   if (brush.info().style == BS_NULL) return;
   GdiBitmap& b = painter.bitmap();
   if (brush.info().style == BS_SOLID && rop == R2_COPYPEN) {
@@ -219,9 +217,8 @@ void fillColor(Painter& painter, const Polys& polys, bool winding, GdiColorRef c
 }
 
 // A one-pixel line that leaves out its last pixel; `phase` carries the dash position on.
-void cosmeticLine(Painter& painter, const GdiDC& dc, std::int32_t x0, std::int32_t y0, std::int32_t x1,
-                  std::int32_t y1, GdiColorRef color, const std::vector<std::uint32_t>& pattern,
-                  std::uint64_t& phase) {
+void cosmeticLine(Painter& painter, const GdiDC& dc, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                  GdiColorRef color, const std::vector<std::uint32_t>& pattern, std::uint64_t& phase) {
   std::uint64_t period = 0;
   for (std::uint32_t v : pattern) period += v;
   const std::int64_t dx = std::llabs(std::int64_t(x1) - x0), dy = std::llabs(std::int64_t(y1) - y0);
@@ -240,11 +237,19 @@ void cosmeticLine(Painter& painter, const GdiDC& dc, std::int32_t x0, std::int32
       on = (k & 1) == 0;
     }
     ++phase;
-    if (on) painter.plot(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), color, dc.rop2());
-    else if (dc.bkMode() == OPAQUE) painter.plot(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), dc.bkColor(), dc.rop2());
+    if (on)
+      painter.plot(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), color, dc.rop2());
+    else if (dc.bkMode() == OPAQUE)
+      painter.plot(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), dc.bkColor(), dc.rop2());
     const std::int64_t e = err;
-    if (e > -dx) { err -= dy; x += sx; }
-    if (e < dy) { err += dx; y += sy; }
+    if (e > -dx) {
+      err -= dy;
+      x += sx;
+    }
+    if (e < dy) {
+      err += dx;
+      y += sy;
+    }
   }
 }
 
@@ -257,8 +262,10 @@ void geometricStroke(Painter& painter, const GdiDC& dc, const GdiPen& pen, const
   for (const auto& f : figures)
     for (const auto& p : f) {
       if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
-      minX = std::min(minX, p.x); minY = std::min(minY, p.y);
-      maxX = std::max(maxX, p.x); maxY = std::max(maxY, p.y);
+      minX = std::min(minX, p.x);
+      minY = std::min(minY, p.y);
+      maxX = std::max(maxX, p.x);
+      maxY = std::max(maxY, p.y);
     }
   if (minX > maxX) return;
   const double reach = width * 5.0 + 2.0;  // miter limit 10 of half the width
@@ -279,10 +286,12 @@ void geometricStroke(Painter& painter, const GdiDC& dc, const GdiPen& pen, const
   const bool extended = pen.isExtended();
   const std::uint32_t cap = extended ? style & PS_ENDCAP_MASK : PS_ENDCAP_ROUND;
   const std::uint32_t join = extended ? style & PS_JOIN_MASK : PS_JOIN_ROUND;
-  cairo_set_line_cap(cr, cap == PS_ENDCAP_FLAT ? CAIRO_LINE_CAP_BUTT
-                         : cap == PS_ENDCAP_SQUARE ? CAIRO_LINE_CAP_SQUARE : CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_join(cr, join == PS_JOIN_MITER ? CAIRO_LINE_JOIN_MITER
-                          : join == PS_JOIN_BEVEL ? CAIRO_LINE_JOIN_BEVEL : CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_cap(cr, cap == PS_ENDCAP_FLAT     ? CAIRO_LINE_CAP_BUTT
+                         : cap == PS_ENDCAP_SQUARE ? CAIRO_LINE_CAP_SQUARE
+                                                   : CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, join == PS_JOIN_MITER   ? CAIRO_LINE_JOIN_MITER
+                          : join == PS_JOIN_BEVEL ? CAIRO_LINE_JOIN_BEVEL
+                                                  : CAIRO_LINE_JOIN_ROUND);
   cairo_set_miter_limit(cr, 10.0);
   std::vector<double> dashes;
   if (extended) {
@@ -338,8 +347,8 @@ void strokeFigures(Painter& painter, const GdiDC& dc, const Polys& figures, cons
     for (std::size_t j = 0; j < segments; ++j) {
       const auto& a = f[j];
       const auto& b = f[(j + 1) % n];
-      cosmeticLine(painter, dc, roundHalfAway(a.x), roundHalfAway(a.y), roundHalfAway(b.x),
-                   roundHalfAway(b.y), pen->color(), pattern, phase);
+      cosmeticLine(painter, dc, roundHalfAway(a.x), roundHalfAway(a.y), roundHalfAway(b.x), roundHalfAway(b.y),
+                   pen->color(), pattern, phase);
     }
   }
 }
@@ -349,8 +358,10 @@ void strokeFigures(Painter& painter, const GdiDC& dc, const Polys& figures, cons
 bool GdiMemoryDC::sourcePixel(std::int32_t x, std::int32_t y, GdiColorRef& color) const {
   const GdiBitmap* b = m_state.bitmap.get();
   if (!b || x < 0 || y < 0 || x >= b->width() || y >= b->height()) return false;
-  if (b->bitsPerPixel() == 1 && !b->isDibSection()) color = b->rawPixel(x, y) ? 0xFFFFFF : 0;
-  else color = b->pixel(x, y);
+  if (b->bitsPerPixel() == 1 && !b->isDibSection())
+    color = b->rawPixel(x, y) ? 0xFFFFFF : 0;
+  else
+    color = b->pixel(x, y);
   return true;
 }
 
@@ -390,7 +401,8 @@ bool GdiMemoryDC::polyPolygon(const GdiPoint* points, const int* counts, int pol
     polys.push_back(std::move(f));
     p += counts[i];
   }
-  if (m_state.brush) fillWithBrush(painter, *this, polys, m_state.polyFillMode == WINDING, *m_state.brush, m_state.rop2);
+  if (m_state.brush)
+    fillWithBrush(painter, *this, polys, m_state.polyFillMode == WINDING, *m_state.brush, m_state.rop2);
   strokeFigures(painter, *this, polys, std::vector<bool>(polys.size(), true));
   return true;
 }
@@ -441,8 +453,10 @@ void GdiMemoryDC::blendRow(std::int32_t x, std::int32_t y, const std::uint32_t* 
       if (y < 0 || y >= b.height()) return true;
       const std::size_t bytes = bpp / 8, w = static_cast<std::size_t>(b.width());
       std::uint8_t* row = b.bits() + static_cast<std::size_t>(b.topDown() ? y : b.height() - 1 - y) * b.stride();
-      const std::uint8_t* mask = m_raster->clipMask.empty() ? nullptr : m_raster->clipMask.data() + static_cast<std::size_t>(y) * w;
-      const std::int64_t from = std::max<std::int64_t>(0, -std::int64_t(x)), to = std::min<std::int64_t>(count, std::int64_t(w) - x);
+      const std::uint8_t* mask =
+          m_raster->clipMask.empty() ? nullptr : m_raster->clipMask.data() + static_cast<std::size_t>(y) * w;
+      const std::int64_t from = std::max<std::int64_t>(0, -std::int64_t(x)),
+                         to = std::min<std::int64_t>(count, std::int64_t(w) - x);
       for (std::int64_t i = from; i < to; ++i) {
         const std::uint32_t alpha = argb[i] >> 24;
         const std::size_t px = static_cast<std::size_t>(x + i);
@@ -501,8 +515,7 @@ bool GdiMemoryDC::fillRgn(const std::shared_ptr<GdiRegion>& region, const std::s
 }
 
 bool GdiMemoryDC::gradientFill(const GdiTriVertex* vertices, std::uint32_t vertexCount,
-                               const GdiGradientTriangle* triangles, std::uint32_t triangleCount,
-                               std::uint32_t mode) {
+                               const GdiGradientTriangle* triangles, std::uint32_t triangleCount, std::uint32_t mode) {
   if (!GdiDC::gradientFill(vertices, vertexCount, triangles, triangleCount, mode)) return false;
   RASTOVA_PAINTER();
   GdiBitmap& b = painter.bitmap();
@@ -513,21 +526,21 @@ bool GdiMemoryDC::gradientFill(const GdiTriVertex* vertices, std::uint32_t verte
     for (int i = 0; i < 3; ++i) p[i] = toDevice(v[i]->x, v[i]->y);
     const double area = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
     if (area == 0 || !std::isfinite(area)) continue;
-    gdiraster::scanPolygons(gdiraster::toRaster(Polys{{p[0], p[1], p[2]}}), false, 0, 0, b.width(), b.height(),
-                            [&](std::int32_t y, std::int32_t x0, std::int32_t x1) {
-                              for (std::int32_t x = x0; x < x1; ++x) {
-                                const double cx = x + 0.5, cy = y + 0.5;
-                                const double w1 = ((p[1].x - cx) * (p[2].y - cy) - (p[2].x - cx) * (p[1].y - cy)) / area;
-                                const double w2 = ((p[2].x - cx) * (p[0].y - cy) - (p[0].x - cx) * (p[2].y - cy)) / area;
-                                const double w3 = 1.0 - w1 - w2;
-                                auto mix = [&](std::uint16_t GdiTriVertex::*c) {
-                                  const double value = w1 * (v[0]->*c) + w2 * (v[1]->*c) + w3 * (v[2]->*c);
-                                  return std::clamp(static_cast<int>(value) >> 8, 0, 255);
-                                };
-                                painter.plot(x, y, gdiRgb(mix(&GdiTriVertex::red), mix(&GdiTriVertex::green),
-                                                          mix(&GdiTriVertex::blue)));
-                              }
-                            });
+    gdiraster::scanPolygons(
+        gdiraster::toRaster(Polys{{p[0], p[1], p[2]}}), false, 0, 0, b.width(), b.height(),
+        [&](std::int32_t y, std::int32_t x0, std::int32_t x1) {
+          for (std::int32_t x = x0; x < x1; ++x) {
+            const double cx = x + 0.5, cy = y + 0.5;
+            const double w1 = ((p[1].x - cx) * (p[2].y - cy) - (p[2].x - cx) * (p[1].y - cy)) / area;
+            const double w2 = ((p[2].x - cx) * (p[0].y - cy) - (p[0].x - cx) * (p[2].y - cy)) / area;
+            const double w3 = 1.0 - w1 - w2;
+            auto mix = [&](std::uint16_t GdiTriVertex::*c) {
+              const double value = w1 * (v[0]->*c) + w2 * (v[1]->*c) + w3 * (v[2]->*c);
+              return std::clamp(static_cast<int>(value) >> 8, 0, 255);
+            };
+            painter.plot(x, y, gdiRgb(mix(&GdiTriVertex::red), mix(&GdiTriVertex::green), mix(&GdiTriVertex::blue)));
+          }
+        });
   }
   return true;
 }
@@ -545,7 +558,8 @@ bool GdiMemoryDC::fillPath() {
   auto figures = takePath(nullptr);
   if (figures.empty()) return false;
   RASTOVA_PAINTER();
-  if (m_state.brush) fillWithBrush(painter, *this, figures, m_state.polyFillMode == WINDING, *m_state.brush, m_state.rop2);
+  if (m_state.brush)
+    fillWithBrush(painter, *this, figures, m_state.polyFillMode == WINDING, *m_state.brush, m_state.rop2);
   return true;
 }
 
@@ -553,7 +567,8 @@ bool GdiMemoryDC::strokeAndFillPath() {
   auto figures = takePath(nullptr);
   if (figures.empty()) return false;
   RASTOVA_PAINTER();
-  if (m_state.brush) fillWithBrush(painter, *this, figures, m_state.polyFillMode == WINDING, *m_state.brush, m_state.rop2);
+  if (m_state.brush)
+    fillWithBrush(painter, *this, figures, m_state.polyFillMode == WINDING, *m_state.brush, m_state.rop2);
   strokeFigures(painter, *this, figures, std::vector<bool>(figures.size(), true));
   return true;
 }
@@ -563,8 +578,8 @@ namespace {
 // Copies a source rectangle onto a device rectangle (mirrored when a size is negative), sampling
 // the nearest source pixel, through a ROP3 with the context's brush as pattern.
 template <typename Source>
-void blit(Painter& painter, const GdiDC& dc, GdiDC::DPoint a, GdiDC::DPoint c, double sx, double sy,
-          double sw, double sh, std::uint32_t rop, const Source& source) {
+void blit(Painter& painter, const GdiDC& dc, GdiDC::DPoint a, GdiDC::DPoint c, double sx, double sy, double sw,
+          double sh, std::uint32_t rop, const Source& source) {
   GdiBitmap& b = painter.bitmap();
   const double x0 = std::min(a.x, c.x), x1 = std::max(a.x, c.x), y0 = std::min(a.y, c.y), y1 = std::max(a.y, c.y);
   const std::int32_t left = std::max<std::int32_t>(0, roundHalfAway(x0));
@@ -598,8 +613,8 @@ void blit(Painter& painter, const GdiDC& dc, GdiDC::DPoint a, GdiDC::DPoint c, d
 
 // A packed DIB as a bitmap; null when the rows do not fit in bitsSize.
 std::shared_ptr<GdiBitmap> dibFromBits(const GdiDC& dc, const void* bits, std::size_t bitsSize,
-                                       const GdiBitmapInfo32& info, std::uint32_t usage,
-                                       std::uint32_t firstRow, std::uint32_t rowCount) {
+                                       const GdiBitmapInfo32& info, std::uint32_t usage, std::uint32_t firstRow,
+                                       std::uint32_t rowCount) {
   if (!bits) return nullptr;
   auto dib = GdiBitmap::createDIBSection(&dc, info, usage);
   if (!dib) return nullptr;
@@ -616,14 +631,14 @@ std::shared_ptr<GdiBitmap> dibFromBits(const GdiDC& dc, const void* bits, std::s
 
 }  // namespace
 
-bool GdiMemoryDC::bitBlt(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                         const GdiDC* source, std::int32_t sourceX, std::int32_t sourceY, std::uint32_t rop) {
+bool GdiMemoryDC::bitBlt(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, const GdiDC* source,
+                         std::int32_t sourceX, std::int32_t sourceY, std::uint32_t rop) {
   return stretchBlt(x, y, width, height, source, sourceX, sourceY, width, height, rop);
 }
 
 bool GdiMemoryDC::stretchBlt(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                             const GdiDC* source, std::int32_t sourceX, std::int32_t sourceY,
-                             std::int32_t sourceWidth, std::int32_t sourceHeight, std::uint32_t rop) {
+                             const GdiDC* source, std::int32_t sourceX, std::int32_t sourceY, std::int32_t sourceWidth,
+                             std::int32_t sourceHeight, std::uint32_t rop) {
   const bool usesSource = (((rop >> 2) ^ rop) & 0x330000) != 0;
   if (usesSource && (!source || !source->sourceBitmap())) return false;
   RASTOVA_PAINTER();
@@ -648,8 +663,8 @@ namespace {
 
 // Draws a packed DIB's rectangle (its top measured from the bottom row of a bottom-up DIB, as
 // the DIB calls measure it) onto a device rectangle.
-void blitDib(Painter& painter, const GdiDC& dc, const GdiBitmap& dib, GdiDC::DPoint a, GdiDC::DPoint c,
-             double sourceX, double sourceY, double sourceWidth, double sourceHeight, std::uint32_t rop) {
+void blitDib(Painter& painter, const GdiDC& dc, const GdiBitmap& dib, GdiDC::DPoint a, GdiDC::DPoint c, double sourceX,
+             double sourceY, double sourceWidth, double sourceHeight, std::uint32_t rop) {
   const double top = dib.topDown() ? sourceY : double(dib.height()) - sourceY - sourceHeight;
   blit(painter, dc, a, c, sourceX, top, sourceWidth, sourceHeight, rop,
        [&](std::int32_t px, std::int32_t py, GdiColorRef& color) {
@@ -669,8 +684,9 @@ int GdiMemoryDC::stretchDIBits(std::int32_t x, std::int32_t y, std::int32_t widt
   auto dib = dibFromBits(*this, bits, bitsSize, info, usage, 0, static_cast<std::uint32_t>(rows));
   if (!dib || !m_state.bitmap) return 0;
   RASTOVA_PAINTER();
-  blitDib(painter, *this, *dib, toDevice(x, y), toDevice(static_cast<double>(x) + width, static_cast<double>(y) + height),
-          sourceX, sourceY, sourceWidth, sourceHeight, rop);
+  blitDib(painter, *this, *dib, toDevice(x, y),
+          toDevice(static_cast<double>(x) + width, static_cast<double>(y) + height), sourceX, sourceY, sourceWidth,
+          sourceHeight, rop);
   return rows;
 }
 
@@ -681,8 +697,9 @@ int GdiMemoryDC::setDIBitsToDevice(std::int32_t x, std::int32_t y, std::uint32_t
   auto dib = dibFromBits(*this, bits, bitsSize, info, usage, startScan, scanCount);
   if (!dib || !m_state.bitmap) return 0;
   RASTOVA_PAINTER();
-  blitDib(painter, *this, *dib, toDevice(x, y), toDevice(static_cast<double>(x) + width, static_cast<double>(y) + height),
-          sourceX, sourceY, width, height, SRCCOPY);
+  blitDib(painter, *this, *dib, toDevice(x, y),
+          toDevice(static_cast<double>(x) + width, static_cast<double>(y) + height), sourceX, sourceY, width, height,
+          SRCCOPY);
   return static_cast<int>(scanCount);
 }
 

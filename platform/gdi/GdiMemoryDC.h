@@ -35,28 +35,24 @@ class GdiMemoryDC : public GdiDC {
   bool polyDraw(const GdiPoint* points, const std::uint8_t* types, int count) override;
   bool fillRect(const GdiRect& rect, const std::shared_ptr<GdiBrush>& brush) override;
   bool fillRgn(const std::shared_ptr<GdiRegion>& region, const std::shared_ptr<GdiBrush>& brush) override;
-  bool gradientFill(const GdiTriVertex* vertices, std::uint32_t vertexCount,
-                    const GdiGradientTriangle* triangles, std::uint32_t triangleCount,
-                    std::uint32_t mode) override;
+  bool gradientFill(const GdiTriVertex* vertices, std::uint32_t vertexCount, const GdiGradientTriangle* triangles,
+                    std::uint32_t triangleCount, std::uint32_t mode) override;
   bool strokePath() override;
   bool fillPath() override;
   bool strokeAndFillPath() override;
-  bool bitBlt(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-              const GdiDC* source, std::int32_t sourceX, std::int32_t sourceY,
-              std::uint32_t rop) override;
-  bool stretchBlt(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                  const GdiDC* source, std::int32_t sourceX, std::int32_t sourceY,
-                  std::int32_t sourceWidth, std::int32_t sourceHeight, std::uint32_t rop) override;
-  int stretchDIBits(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
-                    std::int32_t sourceX, std::int32_t sourceY, std::int32_t sourceWidth,
-                    std::int32_t sourceHeight, const void* bits, std::size_t bitsSize,
-                    const GdiBitmapInfo32& info, std::uint32_t usage, std::uint32_t rop) override;
-  int setDIBitsToDevice(std::int32_t x, std::int32_t y, std::uint32_t width, std::uint32_t height,
-                        std::int32_t sourceX, std::int32_t sourceY, std::uint32_t startScan,
-                        std::uint32_t scanCount, const void* bits, std::size_t bitsSize,
-                        const GdiBitmapInfo32& info, std::uint32_t usage) override;
-  bool extTextOutW(std::int32_t x, std::int32_t y, std::uint32_t options, const GdiRect* rect,
-                   const char16_t* text, std::uint32_t count, const std::int32_t* dx) override;
+  bool bitBlt(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, const GdiDC* source,
+              std::int32_t sourceX, std::int32_t sourceY, std::uint32_t rop) override;
+  bool stretchBlt(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, const GdiDC* source,
+                  std::int32_t sourceX, std::int32_t sourceY, std::int32_t sourceWidth, std::int32_t sourceHeight,
+                  std::uint32_t rop) override;
+  int stretchDIBits(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, std::int32_t sourceX,
+                    std::int32_t sourceY, std::int32_t sourceWidth, std::int32_t sourceHeight, const void* bits,
+                    std::size_t bitsSize, const GdiBitmapInfo32& info, std::uint32_t usage, std::uint32_t rop) override;
+  int setDIBitsToDevice(std::int32_t x, std::int32_t y, std::uint32_t width, std::uint32_t height, std::int32_t sourceX,
+                        std::int32_t sourceY, std::uint32_t startScan, std::uint32_t scanCount, const void* bits,
+                        std::size_t bitsSize, const GdiBitmapInfo32& info, std::uint32_t usage) override;
+  bool extTextOutW(std::int32_t x, std::int32_t y, std::uint32_t options, const GdiRect* rect, const char16_t* text,
+                   std::uint32_t count, const std::int32_t* dx) override;
 
   // The selected bitmap's pixels.
   bool clipFrame(GdiRect& frame) const override;

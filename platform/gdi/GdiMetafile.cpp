@@ -27,9 +27,7 @@ constexpr std::size_t kMaxRecords = 1u << 22;
 
 std::uint16_t u16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 std::int16_t s16(const std::uint8_t* p) { return static_cast<std::int16_t>(u16(p)); }
-std::uint32_t u32(const std::uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
-}
+std::uint32_t u32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
 std::int32_t s32(const std::uint8_t* p) { return static_cast<std::int32_t>(u32(p)); }
 GdiColorRef color(const std::uint8_t* p) { return gdiRgb(p[0], p[1], p[2]); }
 
@@ -156,33 +154,71 @@ bool playWmf(const std::vector<std::uint8_t>& b, GdiDC& dc) {
     const std::size_t n = size - 6;
     auto need = [n](std::size_t bytes) { return n >= bytes; };
     switch (fn) {
-      case 0x0201: if (need(4)) dc.setBkColor(color(p)); break;
-      case 0x0102: if (need(2)) dc.setBkMode(u16(p)); break;
-      case 0x0103: if (need(2)) dc.setMapMode(u16(p)); break;
-      case 0x0104: if (need(2)) dc.setROP2(u16(p)); break;
-      case 0x0106: if (need(2)) dc.setPolyFillMode(u16(p)); break;
-      case 0x0107: if (need(2)) dc.setStretchBltMode(u16(p)); break;
-      case 0x0209: if (need(4)) dc.setTextColor(color(p)); break;
-      case 0x012E: if (need(2)) dc.setTextAlign(u16(p)); break;
-      case 0x020B: if (need(4)) dc.setWindowOrgEx(s16(p + 2), s16(p), nullptr); break;
-      case 0x020C: if (need(4)) dc.setWindowExtEx(s16(p + 2), s16(p), nullptr); break;
-      case 0x020D: if (need(4)) dc.setViewportOrgEx(s16(p + 2), s16(p), nullptr); break;
-      case 0x020E: if (need(4)) dc.setViewportExtEx(s16(p + 2), s16(p), nullptr); break;
+      case 0x0201:
+        if (need(4)) dc.setBkColor(color(p));
+        break;
+      case 0x0102:
+        if (need(2)) dc.setBkMode(u16(p));
+        break;
+      case 0x0103:
+        if (need(2)) dc.setMapMode(u16(p));
+        break;
+      case 0x0104:
+        if (need(2)) dc.setROP2(u16(p));
+        break;
+      case 0x0106:
+        if (need(2)) dc.setPolyFillMode(u16(p));
+        break;
+      case 0x0107:
+        if (need(2)) dc.setStretchBltMode(u16(p));
+        break;
+      case 0x0209:
+        if (need(4)) dc.setTextColor(color(p));
+        break;
+      case 0x012E:
+        if (need(2)) dc.setTextAlign(u16(p));
+        break;
+      case 0x020B:
+        if (need(4)) dc.setWindowOrgEx(s16(p + 2), s16(p), nullptr);
+        break;
+      case 0x020C:
+        if (need(4)) dc.setWindowExtEx(s16(p + 2), s16(p), nullptr);
+        break;
+      case 0x020D:
+        if (need(4)) dc.setViewportOrgEx(s16(p + 2), s16(p), nullptr);
+        break;
+      case 0x020E:
+        if (need(4)) dc.setViewportExtEx(s16(p + 2), s16(p), nullptr);
+        break;
       case 0x001E: dc.saveDC(); break;
-      case 0x0127: if (need(2)) dc.restoreDC(s16(p)); break;
-      case 0x0214: if (need(4)) dc.moveToEx(s16(p + 2), s16(p), nullptr); break;
-      case 0x0213: if (need(4)) dc.lineTo(s16(p + 2), s16(p)); break;
-      case 0x0416: if (need(8)) dc.intersectClipRect(s16(p + 6), s16(p + 4), s16(p + 2), s16(p)); break;
-      case 0x041B: if (need(8)) dc.rectangle(s16(p + 6), s16(p + 4), s16(p + 2), s16(p)); break;
-      case 0x041F: if (need(8)) dc.setPixel(s16(p + 6), s16(p + 4), color(p)); break;
-      case 0x0324:    // META_POLYGON
+      case 0x0127:
+        if (need(2)) dc.restoreDC(s16(p));
+        break;
+      case 0x0214:
+        if (need(4)) dc.moveToEx(s16(p + 2), s16(p), nullptr);
+        break;
+      case 0x0213:
+        if (need(4)) dc.lineTo(s16(p + 2), s16(p));
+        break;
+      case 0x0416:
+        if (need(8)) dc.intersectClipRect(s16(p + 6), s16(p + 4), s16(p + 2), s16(p));
+        break;
+      case 0x041B:
+        if (need(8)) dc.rectangle(s16(p + 6), s16(p + 4), s16(p + 2), s16(p));
+        break;
+      case 0x041F:
+        if (need(8)) dc.setPixel(s16(p + 6), s16(p + 4), color(p));
+        break;
+      case 0x0324:  // META_POLYGON
       case 0x0325: {  // META_POLYLINE
         if (!need(2)) break;
         const std::size_t count = u16(p);
         if (!need(2 + 4 * count)) break;
         const auto pts = wmfPoints(p + 2, count);
-        if (fn == 0x0324) dc.polygon(pts.data(), static_cast<int>(count));
-        else dc.polyline(pts.data(), static_cast<int>(count));
+        if (fn == 0x0324)
+          dc.polygon(pts.data(), static_cast<int>(count));
+        else
+          dc.polyline(pts.data(), static_cast<int>(count));
         break;
       }
       case 0x0538: {  // META_POLYPOLYGON
@@ -230,8 +266,7 @@ bool playWmf(const std::vector<std::uint8_t>& b, GdiDC& dc) {
                          s16(p + 6), p + 22 + bitsAt, n - 22 - bitsAt, info, u16(p + 4), u32(p));
         break;
       }
-      default:
-        break;  // records this layer does not draw
+      default: break;  // records this layer does not draw
     }
   }
   return true;

@@ -84,8 +84,7 @@ struct GdiMetafileDC::Recorder {
       releaseTrackerFile(et);
       if (!failed) {
         const U_RECTL empty{0, 0, 0, 0};
-        append(U_EMRHEADER_set(empty, empty, nullptr, 0, nullptr, U_SIZEL{1920, 1080},
-                               U_SIZEL{508, 286}, 0));
+        append(U_EMRHEADER_set(empty, empty, nullptr, 0, nullptr, U_SIZEL{1920, 1080}, U_SIZEL{508, 286}, 0));
       }
     }
   }
@@ -168,16 +167,19 @@ struct GdiMetafileDC::Recorder {
         std::uint32_t style = info.style & 0xFF0F;
         if ((style & PS_STYLE_MASK) > PS_INSIDEFRAME) style = (style & ~PS_STYLE_MASK) | PS_DASH;
         if (wmf()) {
-          record = wcreatepenindirect_set(&ih, wht, U_PEN_set(static_cast<uint16_t>(style),
-                                                              static_cast<uint16_t>(std::min<std::uint32_t>(info.width, 0x7FFF)),
-                                                              cref(info.brush.color)));
+          record = wcreatepenindirect_set(
+              &ih, wht,
+              U_PEN_set(static_cast<uint16_t>(style),
+                        static_cast<uint16_t>(std::min<std::uint32_t>(info.width, 0x7FFF)), cref(info.brush.color)));
         } else if (static_cast<const GdiPen&>(*object).isExtended()) {
           std::vector<U_STYLEENTRY> dashes(info.dashes.begin(), info.dashes.end());
-          PU_EXTLOGPEN elp = extlogpen_set(info.style, info.width, info.brush.style, cref(info.brush.color),
-                                           static_cast<int32_t>(info.brush.hatch),
-                                           static_cast<U_NUM_STYLEENTRY>(dashes.size()),
-                                           dashes.empty() ? nullptr : dashes.data());
-          if (!elp) { failed = true; return false; }
+          PU_EXTLOGPEN elp = extlogpen_set(
+              info.style, info.width, info.brush.style, cref(info.brush.color), static_cast<int32_t>(info.brush.hatch),
+              static_cast<U_NUM_STYLEENTRY>(dashes.size()), dashes.empty() ? nullptr : dashes.data());
+          if (!elp) {
+            failed = true;
+            return false;
+          }
           record = extcreatepen_set(&ih, eht, nullptr, 0, nullptr, elp);
           free(elp);
         } else {
@@ -193,8 +195,9 @@ struct GdiMetafileDC::Recorder {
         GdiLogBrush info = static_cast<const GdiBrush&>(*object).info();
         if (info.style == BS_PATTERN) info = GdiLogBrush{BS_SOLID, dc.textColor(), 0};
         if (wmf()) {
-          record = wcreatebrushindirect_set(&ih, wht, U_WLOGBRUSH_set(static_cast<uint16_t>(info.style), cref(info.color),
-                                                                     static_cast<uint16_t>(info.hatch)));
+          record = wcreatebrushindirect_set(
+              &ih, wht,
+              U_WLOGBRUSH_set(static_cast<uint16_t>(info.style), cref(info.color), static_cast<uint16_t>(info.hatch)));
         } else {
           U_LOGBRUSH brush;
           brush.lbStyle = info.style;
@@ -209,8 +212,7 @@ struct GdiMetafileDC::Recorder {
         record = regionRecord(static_cast<const GdiRegion&>(*object), ih);
         break;
       }
-      default:
-        return false;
+      default: return false;
     }
     if (!record) {
       failed = true;
@@ -271,15 +273,14 @@ struct GdiMetafileDC::Recorder {
     put16(static_cast<std::uint32_t>(recordBytes / 2) & 0xFFFF);
     put16(static_cast<std::uint32_t>(recordBytes / 2) >> 16);
     put16(0x06FF);
-    put16(0);       // next in chain
+    put16(0);  // next in chain
     put16(0x0006);  // a region
-    put16(0);       // object count, 32 bits
+    put16(0);  // object count, 32 bits
     put16(0);
     put16(static_cast<std::uint32_t>(regionBytes));
     put16(sCount);
     put16(sMax);
-    for (const std::int32_t v : {box.left, box.top, box.right, box.bottom})
-      put16(static_cast<std::uint16_t>(s16(v)));
+    for (const std::int32_t v : {box.left, box.top, box.right, box.bottom}) put16(static_cast<std::uint16_t>(s16(v)));
     std::memcpy(record, head.data(), head.size());
     for (std::size_t k = 0; k < scans.size(); ++k) {
       record[head.size() + 2 * k] = static_cast<char>(scans[k] & 0xFF);
@@ -351,8 +352,9 @@ GdiHandle GdiMetafileDC::selectObject(const GdiHandle& object) {
   if (kind == GdiObject::Kind::kPen || kind == GdiObject::Kind::kBrush) {
     m_recorder->sweep();
     std::uint32_t ih = 0;
-    if (m_recorder->handleFor(*this, object, ih)) m_recorder->append(m_recorder->wmf() ? wselectobject_set(ih, m_recorder->wht)
-                                                 : selectobject_set(ih, m_recorder->eht));
+    if (m_recorder->handleFor(*this, object, ih))
+      m_recorder->append(m_recorder->wmf() ? wselectobject_set(ih, m_recorder->wht)
+                                           : selectobject_set(ih, m_recorder->eht));
   }
   return previous;
 }
@@ -404,7 +406,8 @@ std::uint32_t GdiMetafileDC::setTextAlign(std::uint32_t align) {
 }
 bool GdiMetafileDC::setWorldTransform(const GdiXform& x) {
   if (!GdiDC::setWorldTransform(x)) return false;
-  if (!m_recorder->wmf()) m_recorder->append(U_EMRSETWORLDTRANSFORM_set(U_XFORM{x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy}));
+  if (!m_recorder->wmf())
+    m_recorder->append(U_EMRSETWORLDTRANSFORM_set(U_XFORM{x.eM11, x.eM12, x.eM21, x.eM22, x.eDx, x.eDy}));
   return true;
 }
 bool GdiMetafileDC::modifyWorldTransform(const GdiXform* x, int mode) {
@@ -613,11 +616,10 @@ int GdiMetafileDC::stretchDIBits(std::int32_t x, std::int32_t y, std::int32_t wi
                                            p16(sourceWidth, sourceHeight), U_DIB_RGB_COLORS, rop, bmi,
                                            static_cast<uint32_t>(pixelBytes), px));
   } else {
-    m_recorder->append(U_EMRSTRETCHDIBITS_set(m_recorder->boundsL(), pl(x, y), pl(width, height),
-                                              pl(sourceX, sourceY), pl(sourceWidth, sourceHeight), U_DIB_RGB_COLORS,
-                                              rop, bmi, static_cast<uint32_t>(pixelBytes), px));
+    m_recorder->append(U_EMRSTRETCHDIBITS_set(m_recorder->boundsL(), pl(x, y), pl(width, height), pl(sourceX, sourceY),
+                                              pl(sourceWidth, sourceHeight), U_DIB_RGB_COLORS, rop, bmi,
+                                              static_cast<uint32_t>(pixelBytes), px));
   }
   free(bmi);
   return static_cast<int>(rows);
 }
-

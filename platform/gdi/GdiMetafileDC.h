@@ -8,8 +8,8 @@
 // Rectangle, SetPixel, FillRgn, FillRect, IntersectClipRect, SaveDC, RestoreDC, StretchDIBits of
 // uncompressed pictures; in EMF also the world transform and the path calls. Text, blits between
 // contexts and gradients are kept out of both (the callers that record metafiles draw none);
-// pattern brushes are recorded as solid brushes in the text colour. Objects are created in the metafile when first used and deleted from it once
-// no handle is left to them.
+// pattern brushes are recorded as solid brushes in the text colour. Objects are created in the metafile when first used
+// and deleted from it once no handle is left to them.
 
 #include <cstdint>
 #include <memory>
@@ -67,8 +67,7 @@ class GdiMetafileDC : public GdiDC {
   // picture whose rows do not fit in bitsSize, or that is of another kind, records nothing (0).
   int stretchDIBits(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, std::int32_t sourceX,
                     std::int32_t sourceY, std::int32_t sourceWidth, std::int32_t sourceHeight, const void* bits,
-                    std::size_t bitsSize, const GdiBitmapInfo32& info, std::uint32_t usage,
-                    std::uint32_t rop) override;
+                    std::size_t bitsSize, const GdiBitmapInfo32& info, std::uint32_t usage, std::uint32_t rop) override;
 
  private:
   struct Recorder;

@@ -34,9 +34,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 std::uint16_t u16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 std::int16_t s16(const std::uint8_t* p) { return static_cast<std::int16_t>(u16(p)); }
-std::uint32_t u32(const std::uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
-}
+std::uint32_t u32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
 std::int32_t s32(const std::uint8_t* p) { return static_cast<std::int32_t>(u32(p)); }
 float f32(const std::uint8_t* p) {
   const std::uint32_t bits = u32(p);
@@ -67,11 +65,26 @@ struct Page {
     const double wy = x * world.eM12 + y * world.eM22 + world.eDy;
     double sx = 1, sy = 1;
     switch (mode) {
-      case 2: sx = 10 * pxPerHimetricX; sy = -10 * pxPerHimetricY; break;        // MM_LOMETRIC
-      case 3: sx = pxPerHimetricX; sy = -pxPerHimetricY; break;                    // MM_HIMETRIC
-      case 4: sx = 25.4 * pxPerHimetricX; sy = -25.4 * pxPerHimetricY; break;     // MM_LOENGLISH
-      case 5: sx = 2.54 * pxPerHimetricX; sy = -2.54 * pxPerHimetricY; break;     // MM_HIENGLISH
-      case 6: sx = 2540.0 / 1440 * pxPerHimetricX; sy = -2540.0 / 1440 * pxPerHimetricY; break;  // MM_TWIPS
+      case 2:
+        sx = 10 * pxPerHimetricX;
+        sy = -10 * pxPerHimetricY;
+        break;  // MM_LOMETRIC
+      case 3:
+        sx = pxPerHimetricX;
+        sy = -pxPerHimetricY;
+        break;  // MM_HIMETRIC
+      case 4:
+        sx = 25.4 * pxPerHimetricX;
+        sy = -25.4 * pxPerHimetricY;
+        break;  // MM_LOENGLISH
+      case 5:
+        sx = 2.54 * pxPerHimetricX;
+        sy = -2.54 * pxPerHimetricY;
+        break;  // MM_HIENGLISH
+      case 6:
+        sx = 2540.0 / 1440 * pxPerHimetricX;
+        sy = -2540.0 / 1440 * pxPerHimetricY;
+        break;  // MM_TWIPS
       case MM_ISOTROPIC:
       case MM_ANISOTROPIC: {
         sx = vex / wex;
@@ -185,9 +198,9 @@ std::shared_ptr<GdiBrush> patternBrush(const Dib& d, std::uint32_t usage) {
 }
 
 // The colours of the default palette (the stock one a context starts with).
-const GdiColorRef kDefaultPalette[20] = {
-    0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0, 0xC0DCC0, 0xF0CAA6,
-    0xF0FBFF, 0xA4A0A0, 0x808080, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+const GdiColorRef kDefaultPalette[20] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000,
+                                         0xC0C0C0, 0xC0DCC0, 0xF0CAA6, 0xF0FBFF, 0xA4A0A0, 0x808080, 0x0000FF,
+                                         0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
 
 // Palette entries as a logical palette stores them: red, green, blue, flags.
 std::vector<GdiColorRef> paletteEntries(const std::uint8_t* p, std::size_t count) {
@@ -206,17 +219,20 @@ std::shared_ptr<GdiBrush> nullBrush() { return GdiBrush::createIndirect(GdiLogBr
 
 std::shared_ptr<GdiBrush> patternBrush(const Dib& d, std::uint32_t usage);
 
-std::shared_ptr<GdiBrush> deviceBitmapPattern(const std::uint8_t* p, std::size_t n, GdiColorRef ink, GdiColorRef paper) {
+std::shared_ptr<GdiBrush> deviceBitmapPattern(const std::uint8_t* p, std::size_t n, GdiColorRef ink,
+                                              GdiColorRef paper) {
   if (n < 32) return nullptr;
   const std::int32_t width = s16(p + 2), height = s16(p + 4), rowBytes = s16(p + 6);
   const std::uint8_t planes = p[8], bits = p[9];
   if (width <= 0 || height <= 0 || width > 1024 || height > 1024 || planes != 1) return nullptr;
   if (bits != 1 && bits != 24 && bits != 32) return nullptr;
   const std::size_t used = (std::size_t(width) * bits + 7) / 8;
-  if (rowBytes <= 0 || std::size_t(rowBytes) < used || std::size_t(rowBytes) * std::size_t(height) > n - 32) return nullptr;
+  if (rowBytes <= 0 || std::size_t(rowBytes) < used || std::size_t(rowBytes) * std::size_t(height) > n - 32)
+    return nullptr;
   const std::size_t stride = (std::size_t(width) * bits + 31) / 32 * 4;
   std::vector<std::uint8_t> rows(stride * std::size_t(height), 0);
-  for (std::int32_t y = 0; y < height; ++y) std::memcpy(rows.data() + stride * y, p + 32 + std::size_t(rowBytes) * y, used);
+  for (std::int32_t y = 0; y < height; ++y)
+    std::memcpy(rows.data() + stride * y, p + 32 + std::size_t(rowBytes) * y, used);
   Dib d;
   GdiBitmapInfoHeader& h = d.info.header;
   h.width = width;
@@ -291,7 +307,9 @@ class Player {
   void select(const Object& o) {
     switch (o.kind) {
       case Object::Kind::kPen: selectPen(o.pen); break;
-      case Object::Kind::kBrush: if (o.brush) m_dc.selectObject(o.brush); break;
+      case Object::Kind::kBrush:
+        if (o.brush) m_dc.selectObject(o.brush);
+        break;
       case Object::Kind::kFont: selectFont(o.font); break;
       default: break;
     }
@@ -308,7 +326,9 @@ class Player {
     return kDefaultPalette[index < 20 ? index : 0];
   }
   // A colour reference as stored: an RGB value, or a palette index when its high byte is 1.
-  GdiColorRef colour(const std::uint8_t* p) const { return p[3] == 1 ? paletteColor(u16(p)) : gdiRgb(p[0], p[1], p[2]); }
+  GdiColorRef colour(const std::uint8_t* p) const {
+    return p[3] == 1 ? paletteColor(u16(p)) : gdiRgb(p[0], p[1], p[2]);
+  }
   void selectPalette(std::uint32_t index) { m_palette = index; }
   void selectDefaultPalette() { m_palette = kNoPalette; }
   // Entries set into the selected palette object, or into the one named.
@@ -390,7 +410,8 @@ class Player {
   void polyTo(const std::vector<DPoint>& points, bool bezier) {
     std::vector<DPoint> line{m_current};
     if (bezier) {
-      for (std::size_t i = 0; i + 2 < points.size(); i += 3) bezierInto(line, line.back(), points[i], points[i + 1], points[i + 2]);
+      for (std::size_t i = 0; i + 2 < points.size(); i += 3)
+        bezierInto(line, line.back(), points[i], points[i + 1], points[i + 2]);
     } else {
       line.insert(line.end(), points.begin(), points.end());
     }
@@ -401,7 +422,8 @@ class Player {
   void polyBezier(const std::vector<DPoint>& points) {
     if (points.empty()) return;
     std::vector<DPoint> line{points[0]};
-    for (std::size_t i = 1; i + 2 < points.size(); i += 3) bezierInto(line, line.back(), points[i], points[i + 1], points[i + 2]);
+    for (std::size_t i = 1; i + 2 < points.size(); i += 3)
+      bezierInto(line, line.back(), points[i], points[i + 1], points[i + 2]);
     polyline(line);
   }
   void rectangle(double l, double t, double r, double b) {
@@ -409,7 +431,8 @@ class Player {
     m_dc.rectangle(std::min(a.x, c.x), std::min(a.y, c.y), std::max(a.x, c.x), std::max(a.y, c.y));
   }
   void roundRect(double l, double t, double r, double b, double w, double h) {
-    const double rx = std::min(std::abs(w) / 2, std::abs(r - l) / 2), ry = std::min(std::abs(h) / 2, std::abs(b - t) / 2);
+    const double rx = std::min(std::abs(w) / 2, std::abs(r - l) / 2),
+                 ry = std::min(std::abs(h) / 2, std::abs(b - t) / 2);
     const double x0 = std::min(l, r), x1 = std::max(l, r), y0 = std::min(t, b), y1 = std::max(t, b);
     std::vector<DPoint> outline;
     const int steps = segments(std::max(rx, ry) / 2);
@@ -520,7 +543,10 @@ class Player {
     std::vector<std::vector<GdiRegion::Point>> polys;
     for (const GdiRect& r : rects) {
       const GdiPoint a = at(r.left, r.top), c = at(r.right, r.bottom);
-      polys.push_back({{double(a.x), double(a.y)}, {double(c.x), double(a.y)}, {double(c.x), double(c.y)}, {double(a.x), double(c.y)}});
+      polys.push_back({{double(a.x), double(a.y)},
+                       {double(c.x), double(a.y)},
+                       {double(c.x), double(c.y)},
+                       {double(a.x), double(c.y)}});
     }
     combineClip(std::move(polys), mode);
   }
@@ -531,7 +557,10 @@ class Player {
     std::vector<std::vector<GdiRegion::Point>> polys;
     for (const GdiRect& r : rects) {
       const GdiPoint a = fitted(r.left, r.top), c = fitted(r.right, r.bottom);
-      polys.push_back({{double(a.x), double(a.y)}, {double(c.x), double(a.y)}, {double(c.x), double(c.y)}, {double(a.x), double(c.y)}});
+      polys.push_back({{double(a.x), double(a.y)},
+                       {double(c.x), double(a.y)},
+                       {double(c.x), double(c.y)},
+                       {double(a.x), double(c.y)}});
     }
     combineClip(std::move(polys), mode);
   }
@@ -596,8 +625,9 @@ class Player {
       }
     }
     m_dc.setTextAlign(align & ~TA_UPDATECP);
-    m_dc.extTextOutW(p.x, p.y, options & (ETO_OPAQUE | ETO_CLIPPED | ETO_GLYPH_INDEX), rect ? &box : nullptr, chars.data(),
-                     static_cast<std::uint32_t>(chars.size()), advances.size() == chars.size() ? advances.data() : nullptr);
+    m_dc.extTextOutW(p.x, p.y, options & (ETO_OPAQUE | ETO_CLIPPED | ETO_GLYPH_INDEX), rect ? &box : nullptr,
+                     chars.data(), static_cast<std::uint32_t>(chars.size()),
+                     advances.size() == chars.size() ? advances.data() : nullptr);
     m_dc.setTextAlign(align);
   }
   // A DIB stretched over the destination box given in logical units.
@@ -660,16 +690,18 @@ class Player {
       // The entries of a geometric pen are logical lengths; a cosmetic pen's are pixels.
       std::vector<std::uint32_t> dashes;
       for (const std::uint32_t d : logical.dashes)
-        dashes.push_back(static_cast<std::uint32_t>(std::lround(std::clamp(geometric ? d * scale : double(d), 1.0, 1e4))));
-      const std::uint32_t style = geometric ? PS_GEOMETRIC | (logical.style & (PS_ENDCAP_MASK | PS_JOIN_MASK)) | PS_USERSTYLE
-                                            : PS_COSMETIC | PS_USERSTYLE;
+        dashes.push_back(
+            static_cast<std::uint32_t>(std::lround(std::clamp(geometric ? d * scale : double(d), 1.0, 1e4))));
+      const std::uint32_t style = geometric
+                                      ? PS_GEOMETRIC | (logical.style & (PS_ENDCAP_MASK | PS_JOIN_MASK)) | PS_USERSTYLE
+                                      : PS_COSMETIC | PS_USERSTYLE;
       pen = GdiPen::createExtended(style, geometric ? static_cast<std::uint32_t>(std::max(width, 1)) : 1,
-                                   GdiLogBrush{BS_SOLID, logical.brush.color, 0}, static_cast<std::uint32_t>(dashes.size()),
-                                   dashes.data());
+                                   GdiLogBrush{BS_SOLID, logical.brush.color, 0},
+                                   static_cast<std::uint32_t>(dashes.size()), dashes.data());
     } else if (width > 1) {
       const std::uint32_t style = PS_GEOMETRIC | (logical.style & (PS_ENDCAP_MASK | PS_JOIN_MASK)) | kind;
-      pen = GdiPen::createExtended(style, static_cast<std::uint32_t>(width), GdiLogBrush{BS_SOLID, logical.brush.color, 0},
-                                   0, nullptr);
+      pen = GdiPen::createExtended(style, static_cast<std::uint32_t>(width),
+                                   GdiLogBrush{BS_SOLID, logical.brush.color, 0}, 0, nullptr);
     }
     if (!pen) pen = GdiPen::create(kind, width > 1 ? width : 0, logical.brush.color);
     if (pen) m_dc.selectObject(pen);
@@ -725,7 +757,7 @@ class Player {
 // whose bytes are the glyphs themselves.
 int codePageOfCharSet(std::uint8_t charSet) {
   switch (charSet) {
-    case 2: return -1;     // SYMBOL_CHARSET
+    case 2: return -1;  // SYMBOL_CHARSET
     case 77: return 10000;  // MAC_CHARSET
     case 128: return 932;
     case 129: return 949;
@@ -740,7 +772,7 @@ int codePageOfCharSet(std::uint8_t charSet) {
     case 204: return 1251;
     case 222: return 874;
     case 238: return 1250;
-    case 255: return 437;   // OEM_CHARSET
+    case 255: return 437;  // OEM_CHARSET
     default: return 0;
   }
 }
@@ -827,19 +859,48 @@ bool playWmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
     GdiDC& dc = player.dc();
     switch (fn) {
       case 0x0000: return true;  // META_EOF
-      case 0x0201: if (need(4)) dc.setBkColor(color(p)); break;
-      case 0x0102: if (need(2)) dc.setBkMode(u16(p)); break;
-      case 0x0103: if (need(2) && u16(p) >= MM_TEXT && u16(p) <= MM_ANISOTROPIC) page.mode = u16(p); break;
-      case 0x0104: if (need(2)) dc.setROP2(u16(p)); break;
-      case 0x0106: if (need(2)) dc.setPolyFillMode(u16(p)); break;
-      case 0x0107: if (need(2)) dc.setStretchBltMode(u16(p)); break;
-      case 0x0209: if (need(4)) dc.setTextColor(color(p)); break;
-      case 0x012E: if (need(2)) dc.setTextAlign(u16(p)); break;
-      case 0x020B: if (need(4)) { page.wox = s16(p + 2); page.woy = s16(p); } break;
-      case 0x020C:
-        if (need(4) && s16(p) != 0 && s16(p + 2) != 0) { page.wex = s16(p + 2); page.wey = s16(p); }
+      case 0x0201:
+        if (need(4)) dc.setBkColor(color(p));
         break;
-      case 0x020F: if (need(4)) { page.wox += s16(p + 2); page.woy += s16(p); } break;  // META_OFFSETWINDOWORG
+      case 0x0102:
+        if (need(2)) dc.setBkMode(u16(p));
+        break;
+      case 0x0103:
+        if (need(2) && u16(p) >= MM_TEXT && u16(p) <= MM_ANISOTROPIC) page.mode = u16(p);
+        break;
+      case 0x0104:
+        if (need(2)) dc.setROP2(u16(p));
+        break;
+      case 0x0106:
+        if (need(2)) dc.setPolyFillMode(u16(p));
+        break;
+      case 0x0107:
+        if (need(2)) dc.setStretchBltMode(u16(p));
+        break;
+      case 0x0209:
+        if (need(4)) dc.setTextColor(color(p));
+        break;
+      case 0x012E:
+        if (need(2)) dc.setTextAlign(u16(p));
+        break;
+      case 0x020B:
+        if (need(4)) {
+          page.wox = s16(p + 2);
+          page.woy = s16(p);
+        }
+        break;
+      case 0x020C:
+        if (need(4) && s16(p) != 0 && s16(p + 2) != 0) {
+          page.wex = s16(p + 2);
+          page.wey = s16(p);
+        }
+        break;
+      case 0x020F:
+        if (need(4)) {
+          page.wox += s16(p + 2);
+          page.woy += s16(p);
+        }
+        break;  // META_OFFSETWINDOWORG
       case 0x0410:  // META_SCALEWINDOWEXT: yDenom, yNum, xDenom, xNum
         if (need(8) && s16(p) != 0 && s16(p + 4) != 0 && s16(p + 2) != 0 && s16(p + 6) != 0) {
           page.wex = page.wex * s16(p + 6) / s16(p + 4);
@@ -847,38 +908,64 @@ bool playWmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
         }
         break;
       // The viewport is the target rectangle's: records that would move it are left out.
-      case 0x020D: case 0x020E: case 0x0211: case 0x0412: break;
+      case 0x020D:
+      case 0x020E:
+      case 0x0211:
+      case 0x0412: break;
       case 0x001E: player.save(); break;
-      case 0x0127: if (need(2)) player.restore(s16(p)); break;
-      case 0x0214: if (need(4)) player.moveTo(s16(p + 2), s16(p)); break;
-      case 0x0213: if (need(4)) player.lineTo(s16(p + 2), s16(p)); break;
-      case 0x0416: if (need(8)) player.intersectClip(s16(p + 6), s16(p + 4), s16(p + 2), s16(p)); break;
-      case 0x0415: if (need(8)) player.excludeClip(s16(p + 6), s16(p + 4), s16(p + 2), s16(p)); break;
+      case 0x0127:
+        if (need(2)) player.restore(s16(p));
+        break;
+      case 0x0214:
+        if (need(4)) player.moveTo(s16(p + 2), s16(p));
+        break;
+      case 0x0213:
+        if (need(4)) player.lineTo(s16(p + 2), s16(p));
+        break;
+      case 0x0416:
+        if (need(8)) player.intersectClip(s16(p + 6), s16(p + 4), s16(p + 2), s16(p));
+        break;
+      case 0x0415:
+        if (need(8)) player.excludeClip(s16(p + 6), s16(p + 4), s16(p + 2), s16(p));
+        break;
       case 0x012C:  // META_SELECTCLIPREGION
         if (need(2))
           if (const Object* region = player.object(u16(p)); region && region->kind == Object::Kind::kRegion)
             player.clipToLogicalRects(region->rects, RGN_COPY);
         break;
-      case 0x041B: if (need(8)) player.rectangle(s16(p + 6), s16(p + 4), s16(p + 2), s16(p)); break;
-      case 0x0418: if (need(8)) player.ellipse(s16(p + 6), s16(p + 4), s16(p + 2), s16(p)); break;
+      case 0x041B:
+        if (need(8)) player.rectangle(s16(p + 6), s16(p + 4), s16(p + 2), s16(p));
+        break;
+      case 0x0418:
+        if (need(8)) player.ellipse(s16(p + 6), s16(p + 4), s16(p + 2), s16(p));
+        break;
       case 0x061C:  // META_ROUNDRECT: height, width, bottom, right, top, left
         if (need(12)) player.roundRect(s16(p + 10), s16(p + 8), s16(p + 6), s16(p + 4), s16(p + 2), s16(p));
         break;
-      case 0x0817:    // META_ARC
-      case 0x081A:    // META_PIE
-      case 0x0830:    // META_CHORD: end y, end x, start y, start x, bottom, right, top, left
+      case 0x0817:  // META_ARC
+      case 0x081A:  // META_PIE
+      case 0x0830:  // META_CHORD: end y, end x, start y, start x, bottom, right, top, left
         if (need(16))
           player.arc(s16(p + 14), s16(p + 12), s16(p + 10), s16(p + 8), s16(p + 6), s16(p + 4), s16(p + 2), s16(p),
-                     fn == 0x0817 ? 0 : fn == 0x0830 ? 1 : 2);
+                     fn == 0x0817   ? 0
+                     : fn == 0x0830 ? 1
+                                    : 2);
         break;
-      case 0x041F: if (need(8)) { const GdiPoint q = player.at(s16(p + 6), s16(p + 4)); dc.setPixel(q.x, q.y, color(p)); } break;
-      case 0x0324:    // META_POLYGON
+      case 0x041F:
+        if (need(8)) {
+          const GdiPoint q = player.at(s16(p + 6), s16(p + 4));
+          dc.setPixel(q.x, q.y, color(p));
+        }
+        break;
+      case 0x0324:  // META_POLYGON
       case 0x0325: {  // META_POLYLINE
         if (!need(2)) break;
         const std::size_t k = u16(p);
         if (!need(2 + 4 * k)) break;
-        if (fn == 0x0324) player.polygon(points(p + 2, k));
-        else player.polyline(points(p + 2, k));
+        if (fn == 0x0324)
+          player.polygon(points(p + 2, k));
+        else
+          player.polyline(points(p + 2, k));
         break;
       }
       case 0x0538: {  // META_POLYPOLYGON
@@ -897,7 +984,8 @@ bool playWmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
         const std::size_t length = std::max<std::int16_t>(0, s16(p));
         const std::size_t padded = (length + 1) & ~std::size_t(1);
         if (!need(2 + padded + 4)) break;
-        player.text(s16(p + 2 + padded + 2), s16(p + 2 + padded), 0, nullptr, byteText(p + 2, length, player.charSet()), nullptr);
+        player.text(s16(p + 2 + padded + 2), s16(p + 2 + padded), 0, nullptr, byteText(p + 2, length, player.charSet()),
+                    nullptr);
         break;
       }
       case 0x0A32: {  // META_EXTTEXTOUT: y, x, length, options, [rectangle], text, [advances]
@@ -922,7 +1010,8 @@ bool playWmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
           for (std::size_t i = 0; i < length; ++i) dx.push_back(s16(p + dxAt + 2 * i));
         const bool glyphs = (u16(p + 6) & ETO_GLYPH_INDEX) != 0;
         player.text(s16(p + 2), s16(p), options, hasRect ? box : nullptr,
-                    glyphs ? std::u16string() : byteText(p + textAt, length, player.charSet()), glyphs ? nullptr : (dx.empty() ? nullptr : &dx));
+                    glyphs ? std::u16string() : byteText(p + textAt, length, player.charSet()),
+                    glyphs ? nullptr : (dx.empty() ? nullptr : &dx));
         break;
       }
       case 0x0F43: {  // META_STRETCHDIB: rop, usage, src h, w, y, x, dst h, w, y, x, DIB
@@ -930,8 +1019,8 @@ bool playWmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
         Dib d;
         const std::uint16_t usage = u16(p + 4);
         if (!readDib(p + 22, n - 22, nullptr, 0, usage, d)) break;
-        player.dib(s16(p + 20), s16(p + 18), s16(p + 16), s16(p + 14), s16(p + 12), s16(p + 10), s16(p + 8), s16(p + 6), d,
-                   usage, u32(p));
+        player.dib(s16(p + 20), s16(p + 18), s16(p + 16), s16(p + 14), s16(p + 12), s16(p + 10), s16(p + 8), s16(p + 6),
+                   d, usage, u32(p));
         break;
       }
       case 0x061D:  // META_PATBLT: rop, height, width, y, x
@@ -952,8 +1041,8 @@ bool playWmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
         if (!need(20)) break;
         Dib d;
         if (!readDib(p + 20, n - 20, nullptr, 0, DIB_RGB_COLORS, d)) break;
-        player.dib(s16(p + 18), s16(p + 16), s16(p + 14), s16(p + 12), s16(p + 10), s16(p + 8), s16(p + 6), s16(p + 4), d,
-                   DIB_RGB_COLORS, u32(p));
+        player.dib(s16(p + 18), s16(p + 16), s16(p + 14), s16(p + 12), s16(p + 10), s16(p + 8), s16(p + 6), s16(p + 4),
+                   d, DIB_RGB_COLORS, u32(p));
         break;
       }
       case 0x0940: {  // META_DIBBITBLT: rop, src y, x, h, w, dst y, x, DIB
@@ -964,8 +1053,8 @@ bool playWmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
         if (!need(16)) break;
         Dib d;
         if (!readDib(p + 16, n - 16, nullptr, 0, DIB_RGB_COLORS, d)) break;
-        player.dib(s16(p + 14), s16(p + 12), s16(p + 10), s16(p + 8), s16(p + 6), s16(p + 4), s16(p + 10), s16(p + 8), d,
-                   DIB_RGB_COLORS, u32(p));
+        player.dib(s16(p + 14), s16(p + 12), s16(p + 10), s16(p + 8), s16(p + 6), s16(p + 4), s16(p + 10), s16(p + 8),
+                   d, DIB_RGB_COLORS, u32(p));
         break;
       }
       case 0x0D33: {  // META_SETDIBTODEV: usage, scans, start, dib y, x, h, w, dst y, x, DIB
@@ -973,8 +1062,8 @@ bool playWmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
         Dib d;
         const std::uint16_t usage = u16(p);
         if (!readDib(p + 18, n - 18, nullptr, 0, usage, d)) break;
-        player.dib(s16(p + 16), s16(p + 14), s16(p + 12), s16(p + 10), s16(p + 8), s16(p + 6), s16(p + 12), s16(p + 10), d,
-                   usage, SRCCOPY);
+        player.dib(s16(p + 16), s16(p + 14), s16(p + 12), s16(p + 10), s16(p + 8), s16(p + 6), s16(p + 12), s16(p + 10),
+                   d, usage, SRCCOPY);
         break;
       }
       case 0x02FA: {  // META_CREATEPENINDIRECT: style, width (a point), colour
@@ -1004,7 +1093,7 @@ bool playWmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
         player.add(std::move(o));
         break;
       }
-      case 0x0142:    // META_DIBCREATEPATTERNBRUSH: style, colour usage, DIB
+      case 0x0142:  // META_DIBCREATEPATTERNBRUSH: style, colour usage, DIB
       case 0x01F9: {  // META_CREATEPATTERNBRUSH: an old device bitmap
         // A pattern that cannot be made still takes its slot, so that later numbers hold.
         Object o;
@@ -1028,7 +1117,8 @@ bool playWmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
         if (need(2)) player.selectPalette(u16(p));
         break;
       case 0x0037:  // META_SETPALENTRIES: start, count, entries
-        if (need(4) && need(4 + 4 * std::size_t(u16(p + 2)))) player.setPaletteEntries(u16(p), paletteEntries(p + 4, u16(p + 2)));
+        if (need(4) && need(4 + 4 * std::size_t(u16(p + 2))))
+          player.setPaletteEntries(u16(p), paletteEntries(p + 4, u16(p + 2)));
         break;
       case 0x06FF: {  // META_CREATEREGION: a header, then scans of left-right pairs
         Object o;
@@ -1059,7 +1149,7 @@ bool playWmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
           if (const Object* region = player.object(u16(p)); region && region->kind == Object::Kind::kRegion)
             player.invertRegion(region->rects);
         break;
-      case 0x0228:    // META_FILLREGION: region, brush
+      case 0x0228:  // META_FILLREGION: region, brush
       case 0x012B: {  // META_PAINTREGION: region, with the selected brush
         if (!need(fn == 0x0228 ? 4 : 2)) break;
         const Object* region = player.object(u16(p));
@@ -1111,7 +1201,8 @@ void bezierPiece(std::vector<DPoint>& out, DPoint p0, DPoint p1, DPoint p2, DPoi
 class EmfPlus {
  public:
   // `limit`: the metafile's size, which no object assembled from several records can pass.
-  EmfPlus(Player& player, std::size_t limit) : m_player(player), m_limit(std::min<std::size_t>(limit, kMaxObjectBytes)) {}
+  EmfPlus(Player& player, std::size_t limit)
+      : m_player(player), m_limit(std::min<std::size_t>(limit, kMaxObjectBytes)) {}
 
   // The records of one comment's data.
   void play(const std::uint8_t* b, std::size_t size) {
@@ -1131,7 +1222,7 @@ class EmfPlus {
     double m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
     // This one, then `after`.
     Matrix then(const Matrix& a) const {
-      return Matrix{m11 * a.m11 + m12 * a.m21, m11 * a.m12 + m12 * a.m22, m21 * a.m11 + m22 * a.m21,
+      return Matrix{m11 * a.m11 + m12 * a.m21, m11 * a.m12 + m12 * a.m22,      m21 * a.m11 + m22 * a.m21,
                     m21 * a.m12 + m22 * a.m22, dx * a.m11 + dy * a.m21 + a.dx, dx * a.m12 + dy * a.m22 + a.dy};
     }
   };
@@ -1141,9 +1232,9 @@ class EmfPlus {
   };
   // A region is a tree of rectangles and paths combined; children follow their parent.
   struct RegionNode {
-    std::uint32_t type = 0;            // 1..5 combine (and, or, xor, exclude, complement), else a leaf
-    std::vector<Figure> figures;       // a rectangle's or a path's, in world units
-    std::size_t left = 0, right = 0;   // a combination's operands
+    std::uint32_t type = 0;  // 1..5 combine (and, or, xor, exclude, complement), else a leaf
+    std::vector<Figure> figures;  // a rectangle's or a path's, in world units
+    std::size_t left = 0, right = 0;  // a combination's operands
   };
   // How an image is read outside its pixels: tiled (mirrored across x, y or both) or clamped to
   // one colour, which is transparent unless image attributes give another.
@@ -1168,16 +1259,16 @@ class EmfPlus {
     enum class Kind { kNone, kBrush, kPen, kPath, kFont, kRegion, kImage, kAttributes } kind = Kind::kNone;
     std::uint32_t argb = 0xFF000000u;  // brushes and pens (a texture's mean colour)
     std::shared_ptr<const Texture> texture;  // texture brushes
-    Sampler sampler;                   // image attributes
-    double width = 0;                  // pens, in their unit
+    Sampler sampler;  // image attributes
+    double width = 0;  // pens, in their unit
     std::uint32_t unit = 0;
-    std::vector<Figure> figures;       // paths, in world units
+    std::vector<Figure> figures;  // paths, in world units
     int fillMode = ALTERNATE;
-    double emSize = 0;                 // fonts
+    double emSize = 0;  // fonts
     std::uint32_t style = 0;
     std::u16string family;
-    std::vector<RegionNode> nodes;     // regions: the root first
-    int columns = 0, rows = 0;         // bitmap images, straight 0xAARRGGBB rows top down
+    std::vector<RegionNode> nodes;  // regions: the root first
+    int columns = 0, rows = 0;  // bitmap images, straight 0xAARRGGBB rows top down
     std::vector<std::uint32_t> pixels;
     std::vector<std::uint8_t> metafile;  // metafile images
   };
@@ -1196,10 +1287,10 @@ class EmfPlus {
   double unitPixels(std::uint32_t unit, bool vertical) const {
     const double dpi = vertical ? m_dpiY : m_dpiX;
     switch (unit) {
-      case 3: return dpi / 72.0;    // point
-      case 4: return dpi;           // inch
-      case 5: return dpi / 300.0;   // document
-      case 6: return dpi / 25.4;    // millimetre
+      case 3: return dpi / 72.0;  // point
+      case 4: return dpi;  // inch
+      case 5: return dpi / 300.0;  // document
+      case 6: return dpi / 25.4;  // millimetre
       default: return 1.0;
     }
   }
@@ -1276,7 +1367,8 @@ class EmfPlus {
       out.push_back(rectPoints(corners[i].x, corners[i].y, corners[i + 1].x, corners[i + 1].y));
     return true;
   }
-  static std::vector<DPoint> ellipsePoints(double x, double y, double w, double h, double start, double sweep, bool pie) {
+  static std::vector<DPoint> ellipsePoints(double x, double y, double w, double h, double start, double sweep,
+                                           bool pie) {
     std::vector<DPoint> out;
     const double cx = x + w / 2, cy = y + h / 2, rx = w / 2, ry = h / 2;
     sweep = std::clamp(sweep, -360.0, 360.0);
@@ -1348,8 +1440,9 @@ class EmfPlus {
     const GdiRect& r = m_player.rect();
     GdiDC& dc = m_player.dc();
     std::vector<std::uint32_t> row;
-    gdiraster::scanPolygons(polys, winding, std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
-                            std::max(r.top, r.bottom), [&](std::int32_t y, std::int32_t x0, std::int32_t x1) {
+    gdiraster::scanPolygons(polys, winding, std::min(r.left, r.right), std::min(r.top, r.bottom),
+                            std::max(r.left, r.right), std::max(r.top, r.bottom),
+                            [&](std::int32_t y, std::int32_t x0, std::int32_t x1) {
                               row.resize(std::size_t(x1 - x0));
                               const double cy = y + 0.5;
                               double bx = (x0 + 0.5) * i11 + cy * i21 + idx, by = (x0 + 0.5) * i12 + cy * i22 + idy;
@@ -1360,8 +1453,10 @@ class EmfPlus {
                             });
   }
   // One texel at a whole position, wrapped or clamped when it lies outside the image.
-  static std::uint32_t sample(const std::uint32_t* pixels, int columns, int rows, double ix, double iy, const Sampler& s) {
-    if (ix >= 0 && iy >= 0 && ix < columns && iy < rows) return pixels[std::size_t(iy) * std::size_t(columns) + std::size_t(ix)];
+  static std::uint32_t sample(const std::uint32_t* pixels, int columns, int rows, double ix, double iy,
+                              const Sampler& s) {
+    if (ix >= 0 && iy >= 0 && ix < columns && iy < rows)
+      return pixels[std::size_t(iy) * std::size_t(columns) + std::size_t(ix)];
     if (s.wrap >= kClamp || !(std::abs(ix) < 1e15 && std::abs(iy) < 1e15)) return s.clamp;
     // Tiles are counted from the image's corner; odd ones are mirrored along a flipped axis.
     auto wrap = [](double v, int size, bool flip) {
@@ -1380,8 +1475,9 @@ class EmfPlus {
     const double pixels = std::clamp(measure(pen.width, pen.unit), 0.0, 1e4);
     const std::int32_t width = static_cast<std::int32_t>(std::lround(pixels));
     std::shared_ptr<GdiPen> made =
-        width > 1 ? GdiPen::createExtended(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER, static_cast<std::uint32_t>(width),
-                                           GdiLogBrush{BS_SOLID, rgbOf(pen.argb), 0}, 0, nullptr)
+        width > 1 ? GdiPen::createExtended(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER,
+                                           static_cast<std::uint32_t>(width), GdiLogBrush{BS_SOLID, rgbOf(pen.argb), 0},
+                                           0, nullptr)
                   : nullptr;
     if (!made) made = GdiPen::create(PS_SOLID, 0, rgbOf(pen.argb));
     GdiDC& dc = m_player.dc();
@@ -1503,7 +1599,8 @@ class EmfPlus {
         thing.style = u32(p + 12);
         const std::uint32_t length = u32(p + 20);
         if (length > (n - 24) / 2) return;
-        for (std::uint32_t i = 0; i < length && i < 31; ++i) thing.family.push_back(static_cast<char16_t>(u16(p + 24 + 2 * i)));
+        for (std::uint32_t i = 0; i < length && i < 31; ++i)
+          thing.family.push_back(static_cast<char16_t>(u16(p + 24 + 2 * i)));
         thing.kind = Thing::Kind::kFont;
         break;
       }
@@ -1543,7 +1640,10 @@ class EmfPlus {
         if (texture) *texture = std::move(made);
         return true;
       }
-      case 1: if (n < 16) return false; argb = u32(p + 12); return true;
+      case 1:
+        if (n < 16) return false;
+        argb = u32(p + 12);
+        return true;
       case 4: {  // linear gradient: flags, wrap, rectangle, start and end colours
         if (n < 8 + 8 + 16 + 8) return false;
         const std::uint32_t a = u32(p + 32), c = u32(p + 36);
@@ -1618,7 +1718,8 @@ class EmfPlus {
     switch (type) {
       case 0x10000000u:  // rectangle
         if (at + 16 > n) return false;
-        nodes[index].figures.push_back(Figure{rectPoints(f(p + at), f(p + at + 4), f(p + at + 8), f(p + at + 12)), true});
+        nodes[index].figures.push_back(
+            Figure{rectPoints(f(p + at), f(p + at + 4), f(p + at + 8), f(p + at + 12)), true});
         at += 16;
         return true;
       case 0x10000001u: {  // path: its size, then the path
@@ -1692,7 +1793,8 @@ class EmfPlus {
     const std::uint8_t* data = p + 28;
     const std::size_t size = n - 28;
     if (kind == 1) return decodePicture(data, size, image);
-    if (kind != 0 || width <= 0 || height <= 0 || std::int64_t(width) * height > kMaxImagePixels || stride <= 0) return false;
+    if (kind != 0 || width <= 0 || height <= 0 || std::int64_t(width) * height > kMaxImagePixels || stride <= 0)
+      return false;
     const std::uint32_t bits = (format >> 8) & 0xFF;
     std::vector<std::uint32_t> palette;
     std::size_t at = 0;
@@ -1701,7 +1803,8 @@ class EmfPlus {
       for (std::uint32_t i = 0; i < u32(data + 4); ++i) palette.push_back(u32(data + 8 + 4 * i));
       at = 8 + 4 * palette.size();
     }
-    if (std::uint64_t(stride) * 8 < std::uint64_t(width) * bits || std::uint64_t(stride) * height > size - at) return false;
+    if (std::uint64_t(stride) * 8 < std::uint64_t(width) * bits || std::uint64_t(stride) * height > size - at)
+      return false;
     image.columns = width;
     image.rows = height;
     image.pixels.resize(std::size_t(width) * height);
@@ -1711,13 +1814,16 @@ class EmfPlus {
       for (std::int32_t x = 0; x < width; ++x) {
         std::uint32_t c;
         switch (format) {
-          case 0x00030101u: case 0x00030402u: case 0x00030803u: {  // 1, 4, 8 bits indexed
+          case 0x00030101u:
+          case 0x00030402u:
+          case 0x00030803u: {  // 1, 4, 8 bits indexed
             const std::uint32_t bit = std::uint32_t(x) * bits;
             const std::uint32_t index = (row[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
             c = index < palette.size() ? palette[index] : 0xFF000000u;
             break;
           }
-          case 0x00021005u: case 0x00061007u: {  // 5 bits a channel (and one of alpha)
+          case 0x00021005u:
+          case 0x00061007u: {  // 5 bits a channel (and one of alpha)
             const std::uint32_t v = u16(row + 2 * x);
             auto ch = [](std::uint32_t five) { return (five << 3) | (five >> 2); };
             const std::uint32_t alpha = format == 0x00061007u && !(v & 0x8000) ? 0 : 0xFF;
@@ -1726,7 +1832,8 @@ class EmfPlus {
           }
           case 0x00021006u: {  // 5, 6, 5 bits
             const std::uint32_t v = u16(row + 2 * x);
-            c = 0xFF000000u | ((((v >> 11) & 31) * 255 / 31) << 16) | ((((v >> 5) & 63) * 255 / 63) << 8) | ((v & 31) * 255 / 31);
+            c = 0xFF000000u | ((((v >> 11) & 31) * 255 / 31) << 16) | ((((v >> 5) & 63) * 255 / 63) << 8) |
+                ((v & 31) * 255 / 31);
             break;
           }
           case 0x00021808u:  // blue, green, red
@@ -1740,8 +1847,8 @@ class EmfPlus {
             c = (a << 24) | (un((v >> 16) & 0xFF) << 16) | (un((v >> 8) & 0xFF) << 8) | un(v & 0xFF);
             break;
           }
-          case 0x0010300Cu:    // 16 bits a channel: blue, green, red
-          case 0x0034400Du:    // and alpha
+          case 0x0010300Cu:  // 16 bits a channel: blue, green, red
+          case 0x0034400Du:  // and alpha
           case 0x001A400Eu: {  // and alpha, the colours premultiplied by it
             const std::size_t each = format == 0x0010300Cu ? 6 : 8;
             const std::uint8_t* q = row + each * std::size_t(x);
@@ -1750,7 +1857,8 @@ class EmfPlus {
               if (format == 0x001A400Eu) ch = a ? std::min<std::uint32_t>(0xFFFF, (ch * 0xFFFF + a / 2) / a) : 0;
               return (ch * 255 + 0x7FFF) / 0xFFFF;
             };
-            c = (((a * 255 + 0x7FFF) / 0xFFFF) << 24) | (level(u16(q + 4)) << 16) | (level(u16(q + 2)) << 8) | level(u16(q));
+            c = (((a * 255 + 0x7FFF) / 0xFFFF) << 24) | (level(u16(q + 4)) << 16) | (level(u16(q + 2)) << 8) |
+                level(u16(q));
             break;
           }
           default: return false;
@@ -1778,19 +1886,23 @@ class EmfPlus {
     io.write_proc = [](void*, unsigned, unsigned, fi_handle) -> unsigned { return 0; };
     io.seek_proc = [](fi_handle handle, long offset, int origin) -> int {
       Reader& r = *static_cast<Reader*>(handle);
-      const long long base = origin == SEEK_SET ? 0 : origin == SEEK_CUR ? static_cast<long long>(r.at) : static_cast<long long>(r.size);
+      const long long base = origin == SEEK_SET   ? 0
+                             : origin == SEEK_CUR ? static_cast<long long>(r.at)
+                                                  : static_cast<long long>(r.size);
       const long long to = base + offset;
       if (to < 0 || to > static_cast<long long>(r.size)) return -1;
       r.at = static_cast<std::size_t>(to);
       return 0;
     };
     io.tell_proc = [](fi_handle handle) -> long { return static_cast<long>(static_cast<Reader*>(handle)->at); };
-    const FREE_IMAGE_FORMAT format = FreeImage_GetFileTypeFromHandle(&io, &reader, static_cast<int>(std::min<std::size_t>(size, 1 << 20)));
+    const FREE_IMAGE_FORMAT format =
+        FreeImage_GetFileTypeFromHandle(&io, &reader, static_cast<int>(std::min<std::size_t>(size, 1 << 20)));
     if (format == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(format)) return false;
     reader.at = 0;
     FIBITMAP* loaded = FreeImage_LoadFromHandle(format, &io, &reader, 0);
     if (!loaded) return false;
-    FIBITMAP* standard = FreeImage_GetImageType(loaded) == FIT_BITMAP ? loaded : FreeImage_ConvertToStandardType(loaded, TRUE);
+    FIBITMAP* standard =
+        FreeImage_GetImageType(loaded) == FIT_BITMAP ? loaded : FreeImage_ConvertToStandardType(loaded, TRUE);
     FIBITMAP* argb = standard ? FreeImage_ConvertTo32Bits(standard) : nullptr;
     if (standard && standard != loaded) FreeImage_Unload(standard);
     FreeImage_Unload(loaded);
@@ -1805,9 +1917,9 @@ class EmfPlus {
         // The library's rows run bottom up, each pixel blue, green, red, alpha.
         const BYTE* row = FreeImage_GetScanLine(argb, static_cast<int>(height - 1 - y));
         for (std::int64_t x = 0; x < width; ++x)
-          image.pixels[std::size_t(y * width + x)] = (std::uint32_t(row[4 * x + FI_RGBA_ALPHA]) << 24) |
-                                                     (std::uint32_t(row[4 * x + FI_RGBA_RED]) << 16) |
-                                                     (std::uint32_t(row[4 * x + FI_RGBA_GREEN]) << 8) | row[4 * x + FI_RGBA_BLUE];
+          image.pixels[std::size_t(y * width + x)] =
+              (std::uint32_t(row[4 * x + FI_RGBA_ALPHA]) << 24) | (std::uint32_t(row[4 * x + FI_RGBA_RED]) << 16) |
+              (std::uint32_t(row[4 * x + FI_RGBA_GREEN]) << 8) | row[4 * x + FI_RGBA_BLUE];
       }
     }
     FreeImage_Unload(argb);
@@ -1833,25 +1945,27 @@ class EmfPlus {
       return;
     }
     const double ux = b.x - a.x, uy = b.y - a.y, vx = c.x - a.x, vy = c.y - a.y, det = ux * vy - uy * vx;
-    if (image.pixels.empty() || !std::isfinite(det) || std::abs(det) < 1e-9 || !std::isfinite(sx + sy + sw + sh)) return;
+    if (image.pixels.empty() || !std::isfinite(det) || std::abs(det) < 1e-9 || !std::isfinite(sx + sy + sw + sh))
+      return;
     const GdiRect& r = m_player.rect();
     GdiDC& dc = m_player.dc();
     const std::vector<std::vector<gdiraster::Pt>> shape{{{a.x, a.y}, {b.x, b.y}, {b.x + vx, b.y + vy}, {c.x, c.y}}};
     std::vector<std::uint32_t> row;
-    gdiraster::scanPolygons(shape, false, std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
-                            std::max(r.top, r.bottom), [&](std::int32_t y, std::int32_t x0, std::int32_t x1) {
-                              // The pixel's centre in the parallelogram's own coordinates: the row's
-                              // terms once, each pixel's term along it.
-                              const double py = y + 0.5 - a.y, rowU = py * vx, rowV = ux * py;
-                              row.resize(std::size_t(x1 - x0));
-                              for (std::int32_t x = x0; x < x1; ++x) {
-                                const double px = x + 0.5 - a.x;
-                                const double u = (px * vy - rowU) / det, v = (rowV - uy * px) / det;
-                                row[std::size_t(x - x0)] = sample(image.pixels.data(), image.columns, image.rows,
-                                                                  std::floor(sx + u * sw), std::floor(sy + v * sh), sampler);
-                              }
-                              dc.blendRow(x0, y, row.data(), x1 - x0);
-                            });
+    gdiraster::scanPolygons(
+        shape, false, std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+        std::max(r.top, r.bottom), [&](std::int32_t y, std::int32_t x0, std::int32_t x1) {
+          // The pixel's centre in the parallelogram's own coordinates: the row's
+          // terms once, each pixel's term along it.
+          const double py = y + 0.5 - a.y, rowU = py * vx, rowV = ux * py;
+          row.resize(std::size_t(x1 - x0));
+          for (std::int32_t x = x0; x < x1; ++x) {
+            const double px = x + 0.5 - a.x;
+            const double u = (px * vy - rowU) / det, v = (rowV - uy * px) / det;
+            row[std::size_t(x - x0)] = sample(image.pixels.data(), image.columns, image.rows, std::floor(sx + u * sw),
+                                              std::floor(sy + v * sh), sampler);
+          }
+          dc.blendRow(x0, y, row.data(), x1 - x0);
+        });
   }
 
   void record(std::uint16_t type, std::uint16_t flags, const std::uint8_t* p, std::size_t n) {
@@ -1890,14 +2004,15 @@ class EmfPlus {
         fill({points}, paint, ALTERNATE);
         break;
       }
-      case 0x400D:    // draw lines: count, points (flag 0x2000 closes them)
-      case 0x4019:    // draw Beziers
+      case 0x400D:  // draw lines: count, points (flag 0x2000 closes them)
+      case 0x4019:  // draw Beziers
       case 0x4018: {  // draw curve: tension, offset, segments, count, points (drawn through them)
         const std::size_t at = type == 0x4018 ? 12 : 0;
         if (n < at + 4 || !readPoints(p + at + 4, n - at - 4, flags, u32(p + at), points)) break;
         if (type == 0x4019 && !points.empty()) {
           std::vector<DPoint> line{points[0]};
-          for (std::size_t i = 1; i + 2 < points.size(); i += 3) bezierPiece(line, line.back(), points[i], points[i + 1], points[i + 2]);
+          for (std::size_t i = 1; i + 2 < points.size(); i += 3)
+            bezierPiece(line, line.back(), points[i], points[i + 1], points[i + 2]);
           points = std::move(line);
         }
         stroke(points, type == 0x400D && (flags & 0x2000), low);
@@ -1913,33 +2028,39 @@ class EmfPlus {
         if (n < 8 || !readPoints(p + 8, n - 8, flags, u32(p + 4), points)) break;
         stroke(points, true, low);
         break;
-      case 0x400E:    // fill ellipse: brush, rectangle
+      case 0x400E:  // fill ellipse: brush, rectangle
       case 0x4010: {  // fill pie: brush, start, sweep, rectangle
         const std::size_t at = type == 0x4010 ? 12 : 4;
         Paint paint;
         std::vector<std::vector<DPoint>> rects;
-        if (n < at || !brushOf(flags, u32(p), paint) || !readRects(p + at, n - at, flags, 1, rects) || rects.empty()) break;
+        if (n < at || !brushOf(flags, u32(p), paint) || !readRects(p + at, n - at, flags, 1, rects) || rects.empty())
+          break;
         const auto& r = rects[0];
         const double x = r[0].x, y = r[0].y, w = r[2].x - x, h = r[2].y - y;
-        fill({type == 0x400E ? ellipsePoints(x, y, w, h, 0, 360, false) : ellipsePoints(x, y, w, h, f(p + 4), f(p + 8), true)},
+        fill({type == 0x400E ? ellipsePoints(x, y, w, h, 0, 360, false)
+                             : ellipsePoints(x, y, w, h, f(p + 4), f(p + 8), true)},
              paint, ALTERNATE);
         break;
       }
-      case 0x400F:    // draw ellipse: rectangle
-      case 0x4011:    // draw pie: start, sweep, rectangle
+      case 0x400F:  // draw ellipse: rectangle
+      case 0x4011:  // draw pie: start, sweep, rectangle
       case 0x4012: {  // draw arc: start, sweep, rectangle
         const std::size_t at = type == 0x400F ? 0 : 8;
         std::vector<std::vector<DPoint>> rects;
         if (n < at || !readRects(p + at, n - at, flags, 1, rects) || rects.empty()) break;
         const auto& r = rects[0];
         const double x = r[0].x, y = r[0].y, w = r[2].x - x, h = r[2].y - y;
-        if (type == 0x400F) stroke(ellipsePoints(x, y, w, h, 0, 360, false), true, low);
-        else stroke(ellipsePoints(x, y, w, h, f(p), f(p + 4), type == 0x4011), type == 0x4011, low);
+        if (type == 0x400F)
+          stroke(ellipsePoints(x, y, w, h, 0, 360, false), true, low);
+        else
+          stroke(ellipsePoints(x, y, w, h, f(p), f(p + 4), type == 0x4011), type == 0x4011, low);
         break;
       }
       case 0x4014: {  // fill path: brush; the path by the flags
         Paint paint;
-        if (n < 4 || !brushOf(flags, u32(p), paint) || low >= m_things.size() || m_things[low].kind != Thing::Kind::kPath) break;
+        if (n < 4 || !brushOf(flags, u32(p), paint) || low >= m_things.size() ||
+            m_things[low].kind != Thing::Kind::kPath)
+          break;
         fill(pathPolygons(m_things[low]), paint, m_things[low].fillMode);
         break;
       }
@@ -1995,7 +2116,7 @@ class EmfPlus {
           }
         }
         break;
-      case 0x4026:    // restore: stack index
+      case 0x4026:  // restore: stack index
       case 0x4029: {  // end container
         if (n < 4) break;
         for (std::size_t i = m_saved.size(); i-- > 0;)
@@ -2014,9 +2135,9 @@ class EmfPlus {
         if (n >= 24) m_world = Matrix{f(p), f(p + 4), f(p + 8), f(p + 12), f(p + 16), f(p + 20)};
         break;
       case 0x402B: m_world = Matrix{}; break;
-      case 0x402C:    // multiply world transform (flag 0x2000: after the current one)
-      case 0x402D:    // translate
-      case 0x402E:    // scale
+      case 0x402C:  // multiply world transform (flag 0x2000: after the current one)
+      case 0x402D:  // translate
+      case 0x402E:  // scale
       case 0x402F: {  // rotate (degrees)
         Matrix m;
         if (type == 0x402C) {
@@ -2024,8 +2145,10 @@ class EmfPlus {
           m = Matrix{f(p), f(p + 4), f(p + 8), f(p + 12), f(p + 16), f(p + 20)};
         } else if (type == 0x402D || type == 0x402E) {
           if (n < 8) break;
-          if (type == 0x402D) m = Matrix{1, 0, 0, 1, f(p), f(p + 4)};
-          else m = Matrix{f(p), 0, 0, f(p + 4), 0, 0};
+          if (type == 0x402D)
+            m = Matrix{1, 0, 0, 1, f(p), f(p + 4)};
+          else
+            m = Matrix{f(p), 0, 0, f(p + 4), 0, 0};
         } else {
           if (n < 4) break;
           const double a = f(p) * kPi / 180;
@@ -2045,12 +2168,13 @@ class EmfPlus {
         if (n >= 16) clip({rectPoints(f(p), f(p + 4), f(p + 8), f(p + 12))}, (flags >> 8) & 0x0F);
         break;
       case 0x4033:  // set clip path
-        if (low < m_things.size() && m_things[low].kind == Thing::Kind::kPath) clip(pathPolygons(m_things[low]), (flags >> 8) & 0x0F);
+        if (low < m_things.size() && m_things[low].kind == Thing::Kind::kPath)
+          clip(pathPolygons(m_things[low]), (flags >> 8) & 0x0F);
         break;
       case 0x4013: {  // fill region: brush; the region by the flags
         Paint paint;
-        if (n < 4 || !brushOf(flags, u32(p), paint) || (!paint.texture && !visible(paint.argb)) || low >= m_things.size() ||
-            m_things[low].kind != Thing::Kind::kRegion)
+        if (n < 4 || !brushOf(flags, u32(p), paint) || (!paint.texture && !visible(paint.argb)) ||
+            low >= m_things.size() || m_things[low].kind != Thing::Kind::kRegion)
           break;
         paintTarget(regionRects(m_things[low]), paint, ALTERNATE);
         break;
@@ -2062,7 +2186,7 @@ class EmfPlus {
         m_player.combineClip(regionRects(m_things[low]), modes[mode]);
         break;
       }
-      case 0x401A:    // draw image: attributes, source unit, source rectangle, destination rectangle
+      case 0x401A:  // draw image: attributes, source unit, source rectangle, destination rectangle
       case 0x401B: {  // draw image points: attributes, source unit, source rectangle, count (3), points
         if (n < 24 || low >= m_things.size() || m_things[low].kind != Thing::Kind::kImage) break;
         std::vector<DPoint> corners;
@@ -2075,7 +2199,8 @@ class EmfPlus {
         }
         // Image attributes, when the record names them, say how the image is read beyond its edges.
         Sampler sampler;
-        if (u32(p) < m_things.size() && m_things[u32(p)].kind == Thing::Kind::kAttributes) sampler = m_things[u32(p)].sampler;
+        if (u32(p) < m_things.size() && m_things[u32(p)].kind == Thing::Kind::kAttributes)
+          sampler = m_things[u32(p)].sampler;
         drawImage(m_things[low], f(p + 8), f(p + 12), f(p + 16), f(p + 20), corners, sampler);
         break;
       }
@@ -2087,7 +2212,8 @@ class EmfPlus {
   // glyph numbers draw only in the very font named, since they mean nothing in another.
   void drawText(std::uint32_t fontId, std::uint32_t argb, const std::vector<DPoint>& at, const std::u16string& text,
                 bool baseline, bool glyphs = false) {
-    if (!visible(argb) || text.empty() || at.empty() || fontId >= m_things.size() || m_things[fontId].kind != Thing::Kind::kFont)
+    if (!visible(argb) || text.empty() || at.empty() || fontId >= m_things.size() ||
+        m_things[fontId].kind != Thing::Kind::kFont)
       return;
     const Thing& font = m_things[fontId];
     GdiLogFont logical;
@@ -2201,19 +2327,55 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
       case 70:  // EMR_COMMENT: data size, then the data; EMF+ records follow their signature
         if (need(8) && u32(p) >= 4 && u32(p) <= n - 4 && u32(p + 4) == 0x2B464D45u) plus.play(p + 8, u32(p) - 4);
         break;
-      case 25: if (need(4)) dc.setBkColor(color(p)); break;    // EMR_SETBKCOLOR
-      case 18: if (need(4)) dc.setBkMode(s32(p)); break;       // EMR_SETBKMODE
-      case 24: if (need(4)) dc.setTextColor(color(p)); break;  // EMR_SETTEXTCOLOR
-      case 19: if (need(4)) dc.setPolyFillMode(s32(p)); break;
-      case 20: if (need(4)) dc.setROP2(s32(p)); break;
-      case 21: if (need(4)) dc.setStretchBltMode(s32(p)); break;
-      case 22: if (need(4)) dc.setTextAlign(u32(p)); break;
-      case 17: if (need(4) && s32(p) >= MM_TEXT && s32(p) <= MM_ANISOTROPIC) page.mode = s32(p); break;
-      case 10: if (need(8)) { page.wox = s32(p); page.woy = s32(p + 4); } break;   // EMR_SETWINDOWORGEX
-      case 9: if (need(8) && s32(p) && s32(p + 4)) { page.wex = s32(p); page.wey = s32(p + 4); } break;
-      case 12: if (need(8)) { page.vox = s32(p); page.voy = s32(p + 4); } break;   // EMR_SETVIEWPORTORGEX
-      case 11: if (need(8) && s32(p) && s32(p + 4)) { page.vex = s32(p); page.vey = s32(p + 4); } break;
-      case 35:    // EMR_SETWORLDTRANSFORM
+      case 25:
+        if (need(4)) dc.setBkColor(color(p));
+        break;  // EMR_SETBKCOLOR
+      case 18:
+        if (need(4)) dc.setBkMode(s32(p));
+        break;  // EMR_SETBKMODE
+      case 24:
+        if (need(4)) dc.setTextColor(color(p));
+        break;  // EMR_SETTEXTCOLOR
+      case 19:
+        if (need(4)) dc.setPolyFillMode(s32(p));
+        break;
+      case 20:
+        if (need(4)) dc.setROP2(s32(p));
+        break;
+      case 21:
+        if (need(4)) dc.setStretchBltMode(s32(p));
+        break;
+      case 22:
+        if (need(4)) dc.setTextAlign(u32(p));
+        break;
+      case 17:
+        if (need(4) && s32(p) >= MM_TEXT && s32(p) <= MM_ANISOTROPIC) page.mode = s32(p);
+        break;
+      case 10:
+        if (need(8)) {
+          page.wox = s32(p);
+          page.woy = s32(p + 4);
+        }
+        break;  // EMR_SETWINDOWORGEX
+      case 9:
+        if (need(8) && s32(p) && s32(p + 4)) {
+          page.wex = s32(p);
+          page.wey = s32(p + 4);
+        }
+        break;
+      case 12:
+        if (need(8)) {
+          page.vox = s32(p);
+          page.voy = s32(p + 4);
+        }
+        break;  // EMR_SETVIEWPORTORGEX
+      case 11:
+        if (need(8) && s32(p) && s32(p + 4)) {
+          page.vex = s32(p);
+          page.vey = s32(p + 4);
+        }
+        break;
+      case 35:  // EMR_SETWORLDTRANSFORM
       case 36: {  // EMR_MODIFYWORLDTRANSFORM
         if (!need(24)) break;
         GdiXform x{f32(p), f32(p + 4), f32(p + 8), f32(p + 12), f32(p + 16), f32(p + 20)};
@@ -2226,18 +2388,24 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
         const GdiXform& w = page.world;
         // a then b: x' = (x * a) * b.
         auto multiply = [](const GdiXform& a, const GdiXform& c) {
-          return GdiXform{a.eM11 * c.eM11 + a.eM12 * c.eM21, a.eM11 * c.eM12 + a.eM12 * c.eM22,
-                          a.eM21 * c.eM11 + a.eM22 * c.eM21, a.eM21 * c.eM12 + a.eM22 * c.eM22,
+          return GdiXform{a.eM11 * c.eM11 + a.eM12 * c.eM21,       a.eM11 * c.eM12 + a.eM12 * c.eM22,
+                          a.eM21 * c.eM11 + a.eM22 * c.eM21,       a.eM21 * c.eM12 + a.eM22 * c.eM22,
                           a.eDx * c.eM11 + a.eDy * c.eM21 + c.eDx, a.eDx * c.eM12 + a.eDy * c.eM22 + c.eDy};
         };
-        if (mode == MWT_IDENTITY) page.world = GdiXform{};
-        else if (mode == MWT_LEFTMULTIPLY) page.world = multiply(x, w);
-        else if (mode == MWT_RIGHTMULTIPLY) page.world = multiply(w, x);
-        else if (mode == 4) page.world = x;  // MWT_SET
+        if (mode == MWT_IDENTITY)
+          page.world = GdiXform{};
+        else if (mode == MWT_LEFTMULTIPLY)
+          page.world = multiply(x, w);
+        else if (mode == MWT_RIGHTMULTIPLY)
+          page.world = multiply(w, x);
+        else if (mode == 4)
+          page.world = x;  // MWT_SET
         break;
       }
-      case 33: player.save(); break;                             // EMR_SAVEDC
-      case 34: if (need(4)) player.restore(s32(p)); break;       // EMR_RESTOREDC
+      case 33: player.save(); break;  // EMR_SAVEDC
+      case 34:
+        if (need(4)) player.restore(s32(p));
+        break;  // EMR_RESTOREDC
       case 38: {  // EMR_CREATEPEN: index, LOGPEN (style, width point, colour)
         if (!need(20)) break;
         Object o;
@@ -2260,7 +2428,8 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
                                   color(e + 12), 0};
         // A user style's dash entries follow: at most 16 are meaningful.
         const std::uint32_t entries = u32(e + 20);
-        if ((o.pen.style & PS_STYLE_MASK) == PS_USERSTYLE && entries >= 1 && entries <= 16 && need(20 + 24 + 4 * std::size_t(entries)))
+        if ((o.pen.style & PS_STYLE_MASK) == PS_USERSTYLE && entries >= 1 && entries <= 16 &&
+            need(20 + 24 + 4 * std::size_t(entries)))
           for (std::uint32_t i = 0; i < entries; ++i) o.pen.dashes.push_back(u32(e + 24 + 4 * i));
         player.put(u32(p), std::move(o));
         break;
@@ -2274,7 +2443,7 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
         player.put(u32(p), std::move(o));
         break;
       }
-      case 93:    // EMR_CREATEMONOBRUSH
+      case 93:  // EMR_CREATEMONOBRUSH
       case 94: {  // EMR_CREATEDIBPATTERNBRUSHPT: index, usage, DIB fields
         if (!need(4)) break;
         Object o;
@@ -2318,8 +2487,10 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
       }
       case 48:  // EMR_SELECTPALETTE
         if (!need(4)) break;
-        if (u32(p) & 0x80000000u) player.selectDefaultPalette();
-        else player.selectPalette(u32(p));
+        if (u32(p) & 0x80000000u)
+          player.selectDefaultPalette();
+        else
+          player.selectPalette(u32(p));
         break;
       case 50: {  // EMR_SETPALETTEENTRIES: index, start, count, entries
         if (!need(12) || u32(p + 8) > (n - 12) / 4) break;
@@ -2330,24 +2501,45 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
       }
       case 37:  // EMR_SELECTOBJECT
         if (!need(4)) break;
-        if (u32(p) & 0x80000000u) player.selectStock(u32(p) & 0x7FFFFFFF);
-        else if (const Object* o = player.object(u32(p))) player.select(*o);
+        if (u32(p) & 0x80000000u)
+          player.selectStock(u32(p) & 0x7FFFFFFF);
+        else if (const Object* o = player.object(u32(p)))
+          player.select(*o);
         break;
-      case 40: if (need(4)) player.remove(u32(p)); break;  // EMR_DELETEOBJECT
-      case 27: if (need(8)) player.moveTo(s32(p), s32(p + 4)); break;  // EMR_MOVETOEX
-      case 54: if (need(8)) player.lineTo(s32(p), s32(p + 4)); break;  // EMR_LINETO
+      case 40:
+        if (need(4)) player.remove(u32(p));
+        break;  // EMR_DELETEOBJECT
+      case 27:
+        if (need(8)) player.moveTo(s32(p), s32(p + 4));
+        break;  // EMR_MOVETOEX
+      case 54:
+        if (need(8)) player.lineTo(s32(p), s32(p + 4));
+        break;  // EMR_LINETO
       case 15:  // EMR_SETPIXELV
-        if (need(12)) { const GdiPoint q = player.at(s32(p), s32(p + 4)); dc.setPixel(q.x, q.y, color(p + 8)); }
+        if (need(12)) {
+          const GdiPoint q = player.at(s32(p), s32(p + 4));
+          dc.setPixel(q.x, q.y, color(p + 8));
+        }
         break;
-      case 43: if (need(16)) player.rectangle(s32(p), s32(p + 4), s32(p + 8), s32(p + 12)); break;
-      case 42: if (need(16)) player.ellipse(s32(p), s32(p + 4), s32(p + 8), s32(p + 12)); break;
+      case 43:
+        if (need(16)) player.rectangle(s32(p), s32(p + 4), s32(p + 8), s32(p + 12));
+        break;
+      case 42:
+        if (need(16)) player.ellipse(s32(p), s32(p + 4), s32(p + 8), s32(p + 12));
+        break;
       case 44:  // EMR_ROUNDRECT
         if (need(24)) player.roundRect(s32(p), s32(p + 4), s32(p + 8), s32(p + 12), s32(p + 16), s32(p + 20));
         break;
-      case 45: case 46: case 47: case 55:  // EMR_ARC, EMR_CHORD, EMR_PIE, EMR_ARCTO
+      case 45:
+      case 46:
+      case 47:
+      case 55:  // EMR_ARC, EMR_CHORD, EMR_PIE, EMR_ARCTO
         if (need(32))
           player.arc(s32(p), s32(p + 4), s32(p + 8), s32(p + 12), s32(p + 16), s32(p + 20), s32(p + 24), s32(p + 28),
-                     type == 45 ? 0 : type == 46 ? 1 : type == 47 ? 2 : 3);
+                     type == 45   ? 0
+                     : type == 46 ? 1
+                     : type == 47 ? 2
+                                  : 3);
         break;
       case 30:  // EMR_INTERSECTCLIPRECT
         if (need(16)) player.intersectClip(s32(p), s32(p + 4), s32(p + 8), s32(p + 12));
@@ -2355,9 +2547,9 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
       case 29:  // EMR_EXCLUDECLIPRECT
         if (need(16)) player.excludeClip(s32(p), s32(p + 4), s32(p + 8), s32(p + 12));
         break;
-      case 71:    // EMR_FILLRGN: bounds, data size, brush, RGNDATA in logical units
-      case 72:    // EMR_FRAMERGN: bounds, data size, brush, width, height, RGNDATA
-      case 73:    // EMR_INVERTRGN: bounds, data size, RGNDATA
+      case 71:  // EMR_FILLRGN: bounds, data size, brush, RGNDATA in logical units
+      case 72:  // EMR_FRAMERGN: bounds, data size, brush, width, height, RGNDATA
+      case 73:  // EMR_INVERTRGN: bounds, data size, RGNDATA
       case 74: {  // EMR_PAINTRGN: bounds, data size, RGNDATA, with the selected brush
         const std::size_t dataAt = type == 71 ? 24 : type == 72 ? 32 : 20;
         if (!need(dataAt)) break;
@@ -2382,8 +2574,10 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
         } else if (const Object* o = player.object(u32(p + 20)); o && o->kind == Object::Kind::kBrush) {
           brush = o->brush;
         }
-        if (type == 72) player.frameRegion(boxes, brush, s32(p + 24), s32(p + 28));
-        else player.fillRegion(boxes, brush);
+        if (type == 72)
+          player.frameRegion(boxes, brush, s32(p + 24), s32(p + 28));
+        else
+          player.fillRegion(boxes, brush);
         break;
       }
       case 75: {  // EMR_EXTSELECTCLIPRGN: data size, mode, RGNDATA of rectangles in reference pixels
@@ -2406,8 +2600,16 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
         player.clipToDeviceRects(boxes, mode);
         break;
       }
-      case 2: case 3: case 4: case 5: case 6:           // POLYBEZIER, POLYGON, POLYLINE, POLYBEZIERTO, POLYLINETO
-      case 85: case 86: case 87: case 88: case 89: {    // and their 16-bit forms
+      case 2:
+      case 3:
+      case 4:
+      case 5:
+      case 6:  // POLYBEZIER, POLYGON, POLYLINE, POLYBEZIERTO, POLYLINETO
+      case 85:
+      case 86:
+      case 87:
+      case 88:
+      case 89: {  // and their 16-bit forms
         if (!need(20)) break;
         const bool small = type >= 85;
         const std::uint32_t kind = small ? type - 83 : type;
@@ -2423,14 +2625,18 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
         }
         break;
       }
-      case 7: case 8: case 90: case 91: {  // EMR_POLYPOLYLINE, EMR_POLYPOLYGON and their 16-bit forms
+      case 7:
+      case 8:
+      case 90:
+      case 91: {  // EMR_POLYPOLYLINE, EMR_POLYPOLYGON and their 16-bit forms
         if (!need(24)) break;
         const bool small = type >= 90;
         const std::uint32_t polys = u32(p + 16), total = u32(p + 20);
         if (polys > (n - 24) / 4) break;
         std::vector<int> counts(polys);
         std::uint64_t sum = 0;
-        for (std::uint32_t i = 0; i < polys; ++i) sum += counts[i] = static_cast<int>(std::min<std::uint32_t>(u32(p + 24 + 4 * i), 1u << 30));
+        for (std::uint32_t i = 0; i < polys; ++i)
+          sum += counts[i] = static_cast<int>(std::min<std::uint32_t>(u32(p + 24 + 4 * i), 1u << 30));
         if (sum != total) break;
         const auto pts = points(24 + 4 * std::size_t(polys), total, small);
         if (pts.size() != total) break;
@@ -2470,8 +2676,8 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
         Dib d;
         const std::uint32_t usage = u32(p + 56);
         if (!recordDib(40, usage, d)) break;
-        player.dib(s32(p + 16), s32(p + 20), s32(p + 64), s32(p + 68), s32(p + 24), s32(p + 28), s32(p + 32), s32(p + 36), d,
-                   usage, u32(p + 60));
+        player.dib(s32(p + 16), s32(p + 20), s32(p + 64), s32(p + 68), s32(p + 24), s32(p + 28), s32(p + 32),
+                   s32(p + 36), d, usage, u32(p + 60));
         break;
       }
       case 80: {  // EMR_SETDIBITSTODEVICE: bounds, dst x, y, src x, y, w, h, DIB fields, usage, start, scans
@@ -2479,12 +2685,13 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
         Dib d;
         const std::uint32_t usage = u32(p + 56);
         if (!recordDib(40, usage, d)) break;
-        player.dib(s32(p + 16), s32(p + 20), s32(p + 32), s32(p + 36), s32(p + 24), s32(p + 28), s32(p + 32), s32(p + 36), d,
-                   usage, SRCCOPY);
+        player.dib(s32(p + 16), s32(p + 20), s32(p + 32), s32(p + 36), s32(p + 24), s32(p + 28), s32(p + 32),
+                   s32(p + 36), d, usage, SRCCOPY);
         break;
       }
-      case 76:    // EMR_BITBLT
-      case 77: {  // EMR_STRETCHBLT: bounds, dst x, y, w, h, rop, src x, y, xform, bk colour, usage, DIB fields[, src w, h]
+      case 76:  // EMR_BITBLT
+      case 77: {  // EMR_STRETCHBLT: bounds, dst x, y, w, h, rop, src x, y, xform, bk colour, usage, DIB fields[, src w,
+                  // h]
         if (!need(92)) break;
         Dib d;
         const std::uint32_t usage = u32(p + 72);
@@ -2505,7 +2712,9 @@ bool playEmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
       case 62: dc.fillPath(); break;
       case 63: dc.strokeAndFillPath(); break;
       case 64: dc.strokePath(); break;
-      case 67: if (need(4)) player.selectClipPath(s32(p)); break;  // EMR_SELECTCLIPPATH
+      case 67:
+        if (need(4)) player.selectClipPath(s32(p));
+        break;  // EMR_SELECTCLIPPATH
       case 68: dc.abortPath(); break;
       default: break;  // records that draw nothing here, or that are not played
     }
@@ -2541,7 +2750,8 @@ bool metafileFrameSize(const std::uint8_t* bytes, std::size_t size, std::int32_t
   }
 }
 
-bool playMetafile(GdiDC& dc, const std::uint8_t* bytes, std::size_t size, const GdiRect& rect, const GdiRect* defaultWindow) {
+bool playMetafile(GdiDC& dc, const std::uint8_t* bytes, std::size_t size, const GdiRect& rect,
+                  const GdiRect* defaultWindow) {
   const MetafileKind kind = metafileKind(bytes, size);
   if (kind == MetafileKind::kNone) return false;
   if (t_nesting == 0) t_nestedBudget = 256;

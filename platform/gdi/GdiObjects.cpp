@@ -35,13 +35,11 @@ std::shared_ptr<GdiPen> GdiPen::create(std::uint32_t style, std::int32_t width, 
 }
 
 std::shared_ptr<GdiPen> GdiPen::createIndirect(const GdiLogPen& pen) {
-  return create(pen.style, static_cast<std::int32_t>(std::min<std::uint32_t>(pen.width, 0x7FFFFFFF)),
-                pen.brush.color);
+  return create(pen.style, static_cast<std::int32_t>(std::min<std::uint32_t>(pen.width, 0x7FFFFFFF)), pen.brush.color);
 }
 
-std::shared_ptr<GdiPen> GdiPen::createExtended(std::uint32_t style, std::uint32_t width,
-                                               const GdiLogBrush& brush, std::uint32_t count,
-                                               const std::uint32_t* dashes) {
+std::shared_ptr<GdiPen> GdiPen::createExtended(std::uint32_t style, std::uint32_t width, const GdiLogBrush& brush,
+                                               std::uint32_t count, const std::uint32_t* dashes) {
   const std::uint32_t kind = style & PS_STYLE_MASK;
   const bool geometric = (style & PS_TYPE_MASK) == PS_GEOMETRIC;
   if (kind > PS_ALTERNATE) return nullptr;
@@ -115,8 +113,7 @@ std::shared_ptr<GdiBrush> GdiBrush::createPattern(std::shared_ptr<GdiBitmap> bit
 
 // ---- Palettes ----
 
-std::shared_ptr<GdiPalette> GdiPalette::create(std::uint16_t version,
-                                               const std::vector<LogicalPaletteEntry>& entries) {
+std::shared_ptr<GdiPalette> GdiPalette::create(std::uint16_t version, const std::vector<LogicalPaletteEntry>& entries) {
   if (entries.empty() || entries.size() > 0xFFFF) return nullptr;
   auto palette = std::make_shared<GdiPalette>();
   palette->m_version = version;
@@ -126,10 +123,9 @@ std::shared_ptr<GdiPalette> GdiPalette::create(std::uint16_t version,
 
 std::shared_ptr<GdiPalette> GdiPalette::defaultPalette() {
   static const std::shared_ptr<GdiPalette> palette = [] {
-    const std::uint32_t colors[20] = {
-        0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000,
-        0xC0C0C0, 0xC0DCC0, 0xF0CAA6, 0xF0FBFF, 0xA4A0A0, 0x808080, 0x0000FF,
-        0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+    const std::uint32_t colors[20] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000,
+                                      0xC0C0C0, 0xC0DCC0, 0xF0CAA6, 0xF0FBFF, 0xA4A0A0, 0x808080, 0x0000FF,
+                                      0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
     std::vector<LogicalPaletteEntry> entries;
     for (std::uint32_t c : colors)
       entries.push_back(LogicalPaletteEntry{static_cast<std::uint8_t>(c & 0xFF),
@@ -150,8 +146,8 @@ std::shared_ptr<GdiRegion> GdiRegion::createPolygon(const GdiPoint* points, int 
   return createPolygons({std::move(poly)}, fillMode);
 }
 
-std::shared_ptr<GdiRegion> GdiRegion::createRect(std::int32_t left, std::int32_t top,
-                                                 std::int32_t right, std::int32_t bottom) {
+std::shared_ptr<GdiRegion> GdiRegion::createRect(std::int32_t left, std::int32_t top, std::int32_t right,
+                                                 std::int32_t bottom) {
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
   return createPolygons({{Point{double(left), double(top)}, Point{double(right), double(top)},
@@ -159,8 +155,7 @@ std::shared_ptr<GdiRegion> GdiRegion::createRect(std::int32_t left, std::int32_t
                         ALTERNATE);
 }
 
-std::shared_ptr<GdiRegion> GdiRegion::createPolygons(std::vector<std::vector<Point>> polygons,
-                                                     int fillMode) {
+std::shared_ptr<GdiRegion> GdiRegion::createPolygons(std::vector<std::vector<Point>> polygons, int fillMode) {
   auto region = std::make_shared<GdiRegion>();
   region->m_polygons = std::move(polygons);
   region->m_fillMode = fillMode == WINDING ? WINDING : ALTERNATE;
@@ -202,8 +197,10 @@ bool GdiRegion::rectangles(std::vector<GdiRect>& out, std::size_t maxRects) cons
                               }
                               rowY = y;
                             }
-                            if (!row.empty() && row.back().right == x0) row.back().right = x1;
-                            else row.push_back(GdiRect{x0, y, x1, y + 1});
+                            if (!row.empty() && row.back().right == x0)
+                              row.back().right = x1;
+                            else
+                              row.push_back(GdiRect{x0, y, x1, y + 1});
                           });
   flushRow();
   out.insert(out.end(), band.begin(), band.end());
@@ -232,8 +229,8 @@ std::shared_ptr<GdiFont> GdiFont::createIndirect(const GdiLogFont& logFont) {
     if (!c) break;
     name.push_back(c);
   }
-  auto face = FontMatcher::match(name, logFont.charSet,
-                                 logFont.weight > 0 ? logFont.weight : FW_NORMAL, logFont.italic != 0);
+  auto face =
+      FontMatcher::match(name, logFont.charSet, logFont.weight > 0 ? logFont.weight : FW_NORMAL, logFont.italic != 0);
   if (!face) return nullptr;
   auto font = std::make_shared<GdiFont>();
   font->m_logFont = logFont;
@@ -242,8 +239,7 @@ std::shared_ptr<GdiFont> GdiFont::createIndirect(const GdiLogFont& logFont) {
   font->m_scaleY = face->scaleForHeight(logFont.height);
   font->m_scaleX = font->m_scaleY;
   const std::int32_t average = face->textMetrics().aveCharWidth;
-  if (logFont.width != 0 && average > 0)
-    font->m_scaleX = std::abs(static_cast<double>(logFont.width)) / average;
+  if (logFont.width != 0 && average > 0) font->m_scaleX = std::abs(static_cast<double>(logFont.width)) / average;
   return font;
 }
 
@@ -257,8 +253,7 @@ constexpr std::uint64_t kOwnMappingFrom = std::uint64_t(1) << 20;
 std::shared_ptr<GdiBitmap> GdiBitmap::make(std::int32_t width, std::int32_t height, std::uint32_t bpp,
                                            std::uint32_t rowAlign, bool topDown) {
   if (width < 1 || height < 1 || width > 32767 || height > 32767) return nullptr;
-  if (bpp != 1 && bpp != 2 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
-    return nullptr;
+  if (bpp != 1 && bpp != 2 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return nullptr;
   const std::uint64_t rowBits = static_cast<std::uint64_t>(width) * bpp;
   const std::uint64_t alignBits = rowAlign * 8ull;
   const std::uint64_t stride = (rowBits + alignBits - 1) / alignBits * rowAlign;
@@ -281,9 +276,8 @@ std::shared_ptr<GdiBitmap> GdiBitmap::make(std::int32_t width, std::int32_t heig
   return bitmap;
 }
 
-std::shared_ptr<GdiBitmap> GdiBitmap::create(std::int32_t width, std::int32_t height,
-                                             std::uint32_t planes, std::uint32_t bitsPerPixel,
-                                             const void* bits) {
+std::shared_ptr<GdiBitmap> GdiBitmap::create(std::int32_t width, std::int32_t height, std::uint32_t planes,
+                                             std::uint32_t bitsPerPixel, const void* bits) {
   if (planes != 1) return nullptr;
   auto bitmap = make(width, height, bitsPerPixel, 2, true);
   if (!bitmap) return nullptr;
@@ -334,8 +328,7 @@ std::shared_ptr<GdiBitmap> GdiBitmap::createDIBSection(const GdiDC* dc, const Gd
   return bitmap;
 }
 
-std::shared_ptr<GdiBitmap> GdiBitmap::createCompatible(const GdiDC& dc, std::int32_t width,
-                                                       std::int32_t height) {
+std::shared_ptr<GdiBitmap> GdiBitmap::createCompatible(const GdiDC& dc, std::int32_t width, std::int32_t height) {
   const GdiBitmap* current = dc.sourceBitmap();
   const std::uint32_t bpp = current ? current->bitsPerPixel() : 32;
   if (current && bpp == 1 && !current->isDibSection()) return create(width, height, 1, 1, nullptr);
@@ -405,10 +398,19 @@ void GdiBitmap::setRawPixel(std::int32_t x, std::int32_t y, std::uint32_t v) {
       break;
     }
     case 8: p[x] = static_cast<std::uint8_t>(v); break;
-    case 16: p[2 * x] = v & 0xFF; p[2 * x + 1] = (v >> 8) & 0xFF; break;
-    case 24: p[3 * x] = v & 0xFF; p[3 * x + 1] = (v >> 8) & 0xFF; p[3 * x + 2] = (v >> 16) & 0xFF; break;
+    case 16:
+      p[2 * x] = v & 0xFF;
+      p[2 * x + 1] = (v >> 8) & 0xFF;
+      break;
+    case 24:
+      p[3 * x] = v & 0xFF;
+      p[3 * x + 1] = (v >> 8) & 0xFF;
+      p[3 * x + 2] = (v >> 16) & 0xFF;
+      break;
     default:
-      p[4 * x] = v & 0xFF; p[4 * x + 1] = (v >> 8) & 0xFF; p[4 * x + 2] = (v >> 16) & 0xFF;
+      p[4 * x] = v & 0xFF;
+      p[4 * x + 1] = (v >> 8) & 0xFF;
+      p[4 * x + 2] = (v >> 16) & 0xFF;
       p[4 * x + 3] = (v >> 24) & 0xFF;
       break;
   }
@@ -454,9 +456,7 @@ GdiColorRef GdiBitmap::colorOfRaw(std::uint32_t raw) const {
 
 GdiColorRef GdiBitmap::pixel(std::int32_t x, std::int32_t y) const { return colorOfRaw(rawPixel(x, y)); }
 
-void GdiBitmap::setPixel(std::int32_t x, std::int32_t y, GdiColorRef color) {
-  setRawPixel(x, y, rawValueOf(color));
-}
+void GdiBitmap::setPixel(std::int32_t x, std::int32_t y, GdiColorRef color) { setRawPixel(x, y, rawValueOf(color)); }
 
 void GdiBitmap::fillSpan(std::int32_t y, std::int32_t x0, std::int32_t x1, GdiColorRef color) {
   if (x0 >= x1) return;

@@ -13,8 +13,7 @@
 class GdiPalette : public GdiObject {
  public:
   // Null for 0 entries or more than 65535, as CreatePalette refuses them.
-  static std::shared_ptr<GdiPalette> create(std::uint16_t version,
-                                            const std::vector<LogicalPaletteEntry>& entries);
+  static std::shared_ptr<GdiPalette> create(std::uint16_t version, const std::vector<LogicalPaletteEntry>& entries);
   // The default palette of a context: the 20 static colours.
   static std::shared_ptr<GdiPalette> defaultPalette();
 

@@ -15,9 +15,8 @@ class GdiPen : public GdiObject {
   // ExtCreatePen. Null, as GDI refuses them: a cosmetic pen wider than 1 or with a brush other than
   // solid, PS_USERSTYLE without 1..16 entries, entries given without PS_USERSTYLE, a
   // PS_ALTERNATE geometric pen.
-  static std::shared_ptr<GdiPen> createExtended(std::uint32_t style, std::uint32_t width,
-                                                const GdiLogBrush& brush, std::uint32_t count,
-                                                const std::uint32_t* dashes);
+  static std::shared_ptr<GdiPen> createExtended(std::uint32_t style, std::uint32_t width, const GdiLogBrush& brush,
+                                                std::uint32_t count, const std::uint32_t* dashes);
 
   Kind kind() const override { return Kind::kPen; }
   int objectType() const override { return m_extended ? gdi::OBJ_EXTPEN : gdi::OBJ_PEN; }

@@ -21,8 +21,8 @@ std::int32_t clampInt(double v) {
 
 }  // namespace
 
-bool polygonBounds(const std::vector<std::vector<Pt>>& polygons, std::int32_t& left,
-                   std::int32_t& top, std::int32_t& right, std::int32_t& bottom) {
+bool polygonBounds(const std::vector<std::vector<Pt>>& polygons, std::int32_t& left, std::int32_t& top,
+                   std::int32_t& right, std::int32_t& bottom) {
   double minX = std::numeric_limits<double>::infinity(), minY = minX;
   double maxX = -minX, maxY = -minX;
   for (const auto& poly : polygons) {
@@ -42,8 +42,8 @@ bool polygonBounds(const std::vector<std::vector<Pt>>& polygons, std::int32_t& l
   return true;
 }
 
-void scanPolygons(const std::vector<std::vector<Pt>>& polygons, bool winding, std::int32_t left,
-                  std::int32_t top, std::int32_t right, std::int32_t bottom,
+void scanPolygons(const std::vector<std::vector<Pt>>& polygons, bool winding, std::int32_t left, std::int32_t top,
+                  std::int32_t right, std::int32_t bottom,
                   const std::function<void(std::int32_t, std::int32_t, std::int32_t)>& span) {
   std::int32_t bl, bt, br, bb;
   if (!polygonBounds(polygons, bl, bt, br, bb)) return;
@@ -58,8 +58,10 @@ void scanPolygons(const std::vector<std::vector<Pt>>& polygons, bool winding, st
       const Pt& a = poly[i];
       const Pt& b = poly[(i + 1) % poly.size()];
       if (a.y == b.y) continue;
-      if (a.y < b.y) edges.push_back(Edge{a.x, a.y, b.x, b.y, 1});
-      else edges.push_back(Edge{b.x, b.y, a.x, a.y, -1});
+      if (a.y < b.y)
+        edges.push_back(Edge{a.x, a.y, b.x, b.y, 1});
+      else
+        edges.push_back(Edge{b.x, b.y, a.x, a.y, -1});
     }
   }
   if (edges.empty()) return;
@@ -90,8 +92,7 @@ void scanPolygons(const std::vector<std::vector<Pt>>& polygons, bool winding, st
       ++i;
     }
     if (crossings.size() < 2) continue;
-    std::sort(crossings.begin(), crossings.end(),
-              [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+    std::sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
     int count = 0;
     for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
       count += winding ? crossings[i].direction : 1;
@@ -131,11 +132,14 @@ Coverage fullCoverage(std::int32_t left, std::int32_t top, std::int32_t right, s
 
 Coverage coverageOf(const std::vector<std::vector<Pt>>& polygons, bool winding, const Coverage& like) {
   Coverage c = emptyCoverage(like.left, like.top, like.right, like.bottom);
-  scanPolygons(polygons, winding, c.left, c.top, c.right, c.bottom, [&](std::int32_t y, std::int32_t x0, std::int32_t x1) {
-    auto& row = c.rows[static_cast<std::size_t>(std::int64_t(y) - c.top)];
-    if (!row.empty() && row.back().second >= x0) row.back().second = std::max(row.back().second, x1);
-    else row.push_back({x0, x1});
-  });
+  scanPolygons(polygons, winding, c.left, c.top, c.right, c.bottom,
+               [&](std::int32_t y, std::int32_t x0, std::int32_t x1) {
+                 auto& row = c.rows[static_cast<std::size_t>(std::int64_t(y) - c.top)];
+                 if (!row.empty() && row.back().second >= x0)
+                   row.back().second = std::max(row.back().second, x1);
+                 else
+                   row.push_back({x0, x1});
+               });
   return c;
 }
 
@@ -160,8 +164,10 @@ Coverage combine(const Coverage& a, const Coverage& b, Combine rule) {
     std::int32_t from = 0;
     bool open = false;
     while (i < 2 * ra.size() || j < 2 * rb.size()) {
-      const std::int32_t xa = i < 2 * ra.size() ? ((i & 1) ? ra[i / 2].second : ra[i / 2].first) : std::numeric_limits<std::int32_t>::max();
-      const std::int32_t xb = j < 2 * rb.size() ? ((j & 1) ? rb[j / 2].second : rb[j / 2].first) : std::numeric_limits<std::int32_t>::max();
+      const std::int32_t xa =
+          i < 2 * ra.size() ? ((i & 1) ? ra[i / 2].second : ra[i / 2].first) : std::numeric_limits<std::int32_t>::max();
+      const std::int32_t xb =
+          j < 2 * rb.size() ? ((j & 1) ? rb[j / 2].second : rb[j / 2].first) : std::numeric_limits<std::int32_t>::max();
       const std::int32_t x = std::min(xa, xb);
       if (xa == x) inA = !(i++ & 1);
       if (xb == x) inB = !(j++ & 1);
@@ -173,8 +179,10 @@ Coverage combine(const Coverage& a, const Coverage& b, Combine rule) {
         from = x;
         open = true;
       } else if (!now && open) {
-        if (!row.empty() && row.back().second == from) row.back().second = x;
-        else if (from < x) row.push_back({from, x});
+        if (!row.empty() && row.back().second == from)
+          row.back().second = x;
+        else if (from < x)
+          row.push_back({from, x});
         open = false;
       }
     }
@@ -190,7 +198,10 @@ std::vector<std::vector<Pt>> coverageRects(const Coverage& c) {
     while (end < c.rows.size() && c.rows[end] == c.rows[y]) ++end;
     const double top = double(c.top) + double(y), bottom = double(c.top) + double(end);
     for (const auto& run : c.rows[y])
-      out.push_back({{double(run.first), top}, {double(run.second), top}, {double(run.second), bottom}, {double(run.first), bottom}});
+      out.push_back({{double(run.first), top},
+                     {double(run.second), top},
+                     {double(run.second), bottom},
+                     {double(run.first), bottom}});
     y = end;
   }
   return out;

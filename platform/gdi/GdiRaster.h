@@ -16,8 +16,8 @@ struct Pt {
 
 // Calls span(y, x0, x1) for each covered run [x0, x1) of each row y in [top, bottom), x limited to
 // [left, right). Non-finite points make the polygon count as empty.
-void scanPolygons(const std::vector<std::vector<Pt>>& polygons, bool winding, std::int32_t left,
-                  std::int32_t top, std::int32_t right, std::int32_t bottom,
+void scanPolygons(const std::vector<std::vector<Pt>>& polygons, bool winding, std::int32_t left, std::int32_t top,
+                  std::int32_t right, std::int32_t bottom,
                   const std::function<void(std::int32_t, std::int32_t, std::int32_t)>& span);
 
 // Polygons of any point type with x and y members, as scan-conversion input.
@@ -53,7 +53,7 @@ Coverage combine(const Coverage& a, const Coverage& b, Combine rule);
 std::vector<std::vector<Pt>> coverageRects(const Coverage& c);
 
 // The pixel rows a polygon set can touch (floor of its bounds, clamped to 32-bit values).
-bool polygonBounds(const std::vector<std::vector<Pt>>& polygons, std::int32_t& left,
-                   std::int32_t& top, std::int32_t& right, std::int32_t& bottom);
+bool polygonBounds(const std::vector<std::vector<Pt>>& polygons, std::int32_t& left, std::int32_t& top,
+                   std::int32_t& right, std::int32_t& bottom);
 
 }  // namespace gdiraster

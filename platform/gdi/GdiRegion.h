@@ -18,11 +18,10 @@ class GdiRegion : public GdiObject {
   };
   // Null for fewer than 3 points or a fill mode other than ALTERNATE or WINDING.
   static std::shared_ptr<GdiRegion> createPolygon(const GdiPoint* points, int count, int fillMode);
-  static std::shared_ptr<GdiRegion> createRect(std::int32_t left, std::int32_t top,
-                                               std::int32_t right, std::int32_t bottom);
+  static std::shared_ptr<GdiRegion> createRect(std::int32_t left, std::int32_t top, std::int32_t right,
+                                               std::int32_t bottom);
   // A region of polygons in any coordinates (paths and transformed regions are made this way).
-  static std::shared_ptr<GdiRegion> createPolygons(std::vector<std::vector<Point>> polygons,
-                                                   int fillMode);
+  static std::shared_ptr<GdiRegion> createPolygons(std::vector<std::vector<Point>> polygons, int fillMode);
 
   Kind kind() const override { return Kind::kRegion; }
   int objectType() const override { return gdi::OBJ_REGION; }

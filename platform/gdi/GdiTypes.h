@@ -34,19 +34,16 @@ struct GdiXform {
 namespace gdi {
 
 // Pen styles (PS_*).
-constexpr std::uint32_t PS_SOLID = 0, PS_DASH = 1, PS_DOT = 2, PS_DASHDOT = 3, PS_DASHDOTDOT = 4,
-                        PS_NULL = 5, PS_INSIDEFRAME = 6, PS_USERSTYLE = 7, PS_ALTERNATE = 8,
-                        PS_STYLE_MASK = 0xF;
-constexpr std::uint32_t PS_ENDCAP_ROUND = 0, PS_ENDCAP_SQUARE = 0x100, PS_ENDCAP_FLAT = 0x200,
-                        PS_ENDCAP_MASK = 0xF00;
-constexpr std::uint32_t PS_JOIN_ROUND = 0, PS_JOIN_BEVEL = 0x1000, PS_JOIN_MITER = 0x2000,
-                        PS_JOIN_MASK = 0xF000;
+constexpr std::uint32_t PS_SOLID = 0, PS_DASH = 1, PS_DOT = 2, PS_DASHDOT = 3, PS_DASHDOTDOT = 4, PS_NULL = 5,
+                        PS_INSIDEFRAME = 6, PS_USERSTYLE = 7, PS_ALTERNATE = 8, PS_STYLE_MASK = 0xF;
+constexpr std::uint32_t PS_ENDCAP_ROUND = 0, PS_ENDCAP_SQUARE = 0x100, PS_ENDCAP_FLAT = 0x200, PS_ENDCAP_MASK = 0xF00;
+constexpr std::uint32_t PS_JOIN_ROUND = 0, PS_JOIN_BEVEL = 0x1000, PS_JOIN_MITER = 0x2000, PS_JOIN_MASK = 0xF000;
 constexpr std::uint32_t PS_COSMETIC = 0, PS_GEOMETRIC = 0x10000, PS_TYPE_MASK = 0xF0000;
 
 // Brush styles and hatches.
 constexpr std::uint32_t BS_SOLID = 0, BS_NULL = 1, BS_HATCHED = 2, BS_PATTERN = 3;
-constexpr std::uint32_t HS_HORIZONTAL = 0, HS_VERTICAL = 1, HS_FDIAGONAL = 2, HS_BDIAGONAL = 3,
-                        HS_CROSS = 4, HS_DIAGCROSS = 5;
+constexpr std::uint32_t HS_HORIZONTAL = 0, HS_VERTICAL = 1, HS_FDIAGONAL = 2, HS_BDIAGONAL = 3, HS_CROSS = 4,
+                        HS_DIAGCROSS = 5;
 
 // Modes.
 constexpr int TRANSPARENT = 1, OPAQUE = 2;
@@ -60,17 +57,16 @@ constexpr int RGN_AND = 1, RGN_OR = 2, RGN_XOR = 3, RGN_DIFF = 4, RGN_COPY = 5;
 constexpr int RGN_ERROR = 0, NULLREGION = 1, SIMPLEREGION = 2, COMPLEXREGION = 3;
 
 // Text alignment (SetTextAlign) and ExtTextOutW options.
-constexpr std::uint32_t TA_LEFT = 0, TA_RIGHT = 2, TA_CENTER = 6, TA_TOP = 0, TA_BOTTOM = 8,
-                        TA_BASELINE = 24, TA_UPDATECP = 1;
+constexpr std::uint32_t TA_LEFT = 0, TA_RIGHT = 2, TA_CENTER = 6, TA_TOP = 0, TA_BOTTOM = 8, TA_BASELINE = 24,
+                        TA_UPDATECP = 1;
 constexpr std::uint32_t ETO_OPAQUE = 0x2, ETO_CLIPPED = 0x4, ETO_GLYPH_INDEX = 0x10;
 // GetFontLanguageInfo / GetCharacterPlacementW flags.
-constexpr std::uint32_t GCP_REORDER = 0x2, GCP_USEKERNING = 0x8, GCP_GLYPHSHAPE = 0x10,
-                        GCP_LIGATE = 0x20;
+constexpr std::uint32_t GCP_REORDER = 0x2, GCP_USEKERNING = 0x8, GCP_GLYPHSHAPE = 0x10, GCP_LIGATE = 0x20;
 
 // Raster operations (ROP3) of the blits.
-constexpr std::uint32_t SRCCOPY = 0x00CC0020, SRCPAINT = 0x00EE0086, SRCAND = 0x008800C6,
-                        SRCINVERT = 0x00660046, NOTSRCCOPY = 0x00330008, PATCOPY = 0x00F00021,
-                        DSTINVERT = 0x00550009, BLACKNESS = 0x00000042, WHITENESS = 0x00FF0062;
+constexpr std::uint32_t SRCCOPY = 0x00CC0020, SRCPAINT = 0x00EE0086, SRCAND = 0x008800C6, SRCINVERT = 0x00660046,
+                        NOTSRCCOPY = 0x00330008, PATCOPY = 0x00F00021, DSTINVERT = 0x00550009, BLACKNESS = 0x00000042,
+                        WHITENESS = 0x00FF0062;
 
 // DIB colour usage.
 constexpr std::uint32_t DIB_RGB_COLORS = 0, DIB_PAL_COLORS = 1;
@@ -82,14 +78,13 @@ constexpr std::uint8_t PT_CLOSEFIGURE = 1, PT_LINETO = 2, PT_BEZIERTO = 4, PT_MO
 constexpr std::uint32_t GRADIENT_FILL_TRIANGLE = 2;
 
 // GetDeviceCaps indices and technologies.
-constexpr int TECHNOLOGY = 2, HORZSIZE = 4, VERTSIZE = 6, HORZRES = 8, VERTRES = 10,
-              BITSPIXEL = 12, PLANES = 14, NUMCOLORS = 24, RASTERCAPS = 38, LOGPIXELSX = 88,
-              LOGPIXELSY = 90, SIZEPALETTE = 104;
+constexpr int TECHNOLOGY = 2, HORZSIZE = 4, VERTSIZE = 6, HORZRES = 8, VERTRES = 10, BITSPIXEL = 12, PLANES = 14,
+              NUMCOLORS = 24, RASTERCAPS = 38, LOGPIXELSX = 88, LOGPIXELSY = 90, SIZEPALETTE = 104;
 constexpr int DT_RASDISPLAY = 1, DT_RASPRINTER = 2, DT_METAFILE = 5;
 
 // GetObjectType answers.
-constexpr int OBJ_PEN = 1, OBJ_BRUSH = 2, OBJ_DC = 3, OBJ_METADC = 4, OBJ_PAL = 5, OBJ_FONT = 6,
-              OBJ_BITMAP = 7, OBJ_REGION = 8, OBJ_MEMDC = 10, OBJ_EXTPEN = 11, OBJ_ENHMETADC = 12;
+constexpr int OBJ_PEN = 1, OBJ_BRUSH = 2, OBJ_DC = 3, OBJ_METADC = 4, OBJ_PAL = 5, OBJ_FONT = 6, OBJ_BITMAP = 7,
+              OBJ_REGION = 8, OBJ_MEMDC = 10, OBJ_EXTPEN = 11, OBJ_ENHMETADC = 12;
 
 // Stock system colour indices (GetSysColor).
 constexpr int COLOR_WINDOW = 5, COLOR_WINDOWTEXT = 8;
@@ -109,8 +104,8 @@ struct GdiLogBrush {
 struct GdiLogPen {
   std::uint32_t style = gdi::PS_SOLID;  // with the type, cap and join bits of an extended pen
   std::uint32_t width = 0;
-  GdiLogBrush brush;                    // the colour of a plain pen is brush.color
-  std::vector<std::uint32_t> dashes;    // PS_USERSTYLE entries
+  GdiLogBrush brush;  // the colour of a plain pen is brush.color
+  std::vector<std::uint32_t> dashes;  // PS_USERSTYLE entries
 };
 
 // BITMAP as GetObject reports it.
@@ -128,7 +123,7 @@ struct GdiRgbQuad {
 struct GdiBitmapInfoHeader {
   std::uint32_t size = 40;
   std::int32_t width = 0;
-  std::int32_t height = 0;      // positive: rows bottom up
+  std::int32_t height = 0;  // positive: rows bottom up
   std::uint16_t planes = 1;
   std::uint16_t bitCount = 0;
   std::uint32_t compression = 0;  // BI_RGB only
@@ -152,8 +147,8 @@ struct GdiGradientTriangle {
 
 struct GdiLogFont {
   std::int32_t height = 0, width = 0, escapement = 0, orientation = 0, weight = 0;
-  std::uint8_t italic = 0, underline = 0, strikeOut = 0, charSet = 0, outPrecision = 0,
-               clipPrecision = 0, quality = 0, pitchAndFamily = 0;
+  std::uint8_t italic = 0, underline = 0, strikeOut = 0, charSet = 0, outPrecision = 0, clipPrecision = 0, quality = 0,
+               pitchAndFamily = 0;
   char16_t faceName[32] = {};
 };
 

@@ -13,8 +13,8 @@ inline void putLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value,
 // Appends both headers for rows of `bits` a pixel after a palette of `colours` entries; the image
 // size field is 0, as an uncompressed BMP may leave it, and the colours are both used and important.
 inline void appendBmpHeaders(std::vector<std::uint8_t>& out, std::uint32_t width, std::uint32_t height,
-                             std::uint32_t bits, std::uint32_t colours, std::uint32_t rowBytes,
-                             std::uint32_t xPerMetre, std::uint32_t yPerMetre) {
+                             std::uint32_t bits, std::uint32_t colours, std::uint32_t rowBytes, std::uint32_t xPerMetre,
+                             std::uint32_t yPerMetre) {
   const std::uint32_t offset = 54 + 4 * colours;
   out.push_back('B');
   out.push_back('M');

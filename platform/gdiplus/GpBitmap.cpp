@@ -31,8 +31,10 @@ void* mapCanvas(std::size_t bytes) {
 }  // namespace
 
 void GpBitmap::Free::operator()(std::uint32_t* p) const {
-  if (mappedBytes) munmap(p, mappedBytes);
-  else std::free(p);
+  if (mappedBytes)
+    munmap(p, mappedBytes);
+  else
+    std::free(p);
 }
 
 GpBitmap::GpBitmap(int width, int height) {

@@ -42,11 +42,14 @@ T volume(const Box& c, const std::vector<T>& m) {
 std::int64_t bottom(const Box& c, Axis axis, const std::vector<std::int64_t>& m) {
   switch (axis) {
     case kRed:
-      return -m[cell(c.r0, c.g1, c.b1)] + m[cell(c.r0, c.g1, c.b0)] + m[cell(c.r0, c.g0, c.b1)] - m[cell(c.r0, c.g0, c.b0)];
+      return -m[cell(c.r0, c.g1, c.b1)] + m[cell(c.r0, c.g1, c.b0)] + m[cell(c.r0, c.g0, c.b1)] -
+             m[cell(c.r0, c.g0, c.b0)];
     case kGreen:
-      return -m[cell(c.r1, c.g0, c.b1)] + m[cell(c.r1, c.g0, c.b0)] + m[cell(c.r0, c.g0, c.b1)] - m[cell(c.r0, c.g0, c.b0)];
+      return -m[cell(c.r1, c.g0, c.b1)] + m[cell(c.r1, c.g0, c.b0)] + m[cell(c.r0, c.g0, c.b1)] -
+             m[cell(c.r0, c.g0, c.b0)];
     default:
-      return -m[cell(c.r1, c.g1, c.b0)] + m[cell(c.r1, c.g0, c.b0)] + m[cell(c.r0, c.g1, c.b0)] - m[cell(c.r0, c.g0, c.b0)];
+      return -m[cell(c.r1, c.g1, c.b0)] + m[cell(c.r1, c.g0, c.b0)] + m[cell(c.r0, c.g1, c.b0)] -
+             m[cell(c.r0, c.g0, c.b0)];
   }
 }
 
@@ -82,7 +85,8 @@ float bestCut(const Box& c, Axis axis, int first, int last, int& cut, std::int64
     std::int64_t halfR = baseR + top(c, axis, i, m.red), halfG = baseG + top(c, axis, i, m.green);
     std::int64_t halfB = baseB + top(c, axis, i, m.blue), halfW = baseW + top(c, axis, i, m.weight);
     if (halfW == 0) continue;
-    float sum = (float(halfR) * float(halfR) + float(halfG) * float(halfG) + float(halfB) * float(halfB)) / float(halfW);
+    float sum =
+        (float(halfR) * float(halfR) + float(halfG) * float(halfG) + float(halfB) * float(halfB)) / float(halfW);
     halfR = wholeR - halfR, halfG = wholeG - halfG, halfB = wholeB - halfB, halfW = wholeW - halfW;
     if (halfW == 0) continue;
     sum += (float(halfR) * float(halfR) + float(halfG) * float(halfG) + float(halfB) * float(halfB)) / float(halfW);
@@ -110,15 +114,9 @@ bool split(Box& a, Box& b, const Moments& m) {
   }
   b.r1 = a.r1, b.g1 = a.g1, b.b1 = a.b1;
   switch (axis) {
-    case kRed:
-      b.r0 = a.r1 = cutR, b.g0 = a.g0, b.b0 = a.b0;
-      break;
-    case kGreen:
-      b.g0 = a.g1 = cutG, b.r0 = a.r0, b.b0 = a.b0;
-      break;
-    case kBlue:
-      b.b0 = a.b1 = cutB, b.r0 = a.r0, b.g0 = a.g0;
-      break;
+    case kRed: b.r0 = a.r1 = cutR, b.g0 = a.g0, b.b0 = a.b0; break;
+    case kGreen: b.g0 = a.g1 = cutG, b.r0 = a.r0, b.b0 = a.b0; break;
+    case kBlue: b.b0 = a.b1 = cutB, b.r0 = a.r0, b.g0 = a.g0; break;
   }
   a.volume = (a.r1 - a.r0) * (a.g1 - a.g0) * (a.b1 - a.b0);
   b.volume = (b.r1 - b.r0) * (b.g1 - b.g0) * (b.b1 - b.b0);

@@ -71,8 +71,8 @@ struct GpGraphics::Impl {
   int canvasHeight() const { return cairo_image_surface_get_height(surface); }
 
   void setColor(GpArgb color) {
-    cairo_set_source_rgba(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
-                          (color & 0xFF) / 255.0, (color >> 24) / 255.0);
+    cairo_set_source_rgba(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0,
+                          (color >> 24) / 255.0);
   }
   void addPath(const GpPath& path) { addPathTo(cr, path); }
   static void addPathTo(cairo_t* cr, const GpPath& path) {
@@ -83,9 +83,8 @@ struct GpGraphics::Impl {
       for (std::size_t i = 1; i < figure.size(); ++i) cairo_line_to(cr, figure[i].x, figure[i].y);
       cairo_close_path(cr);
     }
-    cairo_set_fill_rule(cr, path.fillMode() == GpPath::FillMode::kWinding
-                                ? CAIRO_FILL_RULE_WINDING
-                                : CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_set_fill_rule(
+        cr, path.fillMode() == GpPath::FillMode::kWinding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
   }
 
   // The clip as the paths that made it since it was last reset, and a count that changes with it.
@@ -123,8 +122,8 @@ struct GpGraphics::Impl {
   // The key of the stroke at hand, kept between strokes so that making it allocates nothing.
   ShapeKey shapeProbe;
 
-  void strokePolyline(cairo_t* into, bool smooth, float width, const GpPointF* points, std::size_t count,
-                      bool closed, bool line = false) const {
+  void strokePolyline(cairo_t* into, bool smooth, float width, const GpPointF* points, std::size_t count, bool closed,
+                      bool line = false) const {
     cairo_set_antialias(into, smooth ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
     cairo_set_line_cap(into, CAIRO_LINE_CAP_BUTT);
     cairo_set_line_join(into, line ? CAIRO_LINE_JOIN_MITER : CAIRO_LINE_JOIN_BEVEL);
@@ -134,8 +133,8 @@ struct GpGraphics::Impl {
     for (std::size_t i = 1; i < count; ++i) cairo_line_to(into, points[i].x, points[i].y);
     if (closed) cairo_close_path(into);
   }
-  bool recordCoverage(const GpPointF* points, std::size_t count, float width, bool closed, bool smooth,
-                      bool underClip, bool withinCanvas, StrokeCoverage& out, bool line = false) const;
+  bool recordCoverage(const GpPointF* points, std::size_t count, float width, bool closed, bool smooth, bool underClip,
+                      bool withinCanvas, StrokeCoverage& out, bool line = false) const;
   bool blendCoverage(const StrokeCoverage& coverage, GpArgb color, int dx, int dy);
   void replayCoverage(RepeatedStroke& stroke);
   bool drawShape(GpArgb color, float width, const GpPointF* points, std::size_t count, bool closed, bool smooth,
@@ -202,7 +201,8 @@ bool GpGraphics::Impl::recordCoverage(const GpPointF* points, std::size_t count,
   std::unique_ptr<std::uint8_t, Free> mask(
       static_cast<std::uint8_t*>(std::calloc(std::size_t(stride) * std::size_t(boxHeight), 1)));
   if (!mask) return false;
-  cairo_surface_t* target = cairo_image_surface_create_for_data(mask.get(), CAIRO_FORMAT_A8, boxWidth, boxHeight, stride);
+  cairo_surface_t* target =
+      cairo_image_surface_create_for_data(mask.get(), CAIRO_FORMAT_A8, boxWidth, boxHeight, stride);
   cairo_t* into = cairo_create(target);
   cairo_translate(into, 0.5 - boxLeft, 0.5 - boxTop);
   cairo_set_antialias(into, CAIRO_ANTIALIAS_NONE);
@@ -364,9 +364,9 @@ cairo_surface_t* imageSurface(const GpImage& image) {
 
 GpGraphics::GpGraphics(GpBitmap& bitmap) : m_impl(std::make_unique<Impl>()) {
   if (!bitmap.ok()) return;
-  m_impl->surface = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(bitmap.premultipliedData()), CAIRO_FORMAT_ARGB32,
-      bitmap.width(), bitmap.height(), bitmap.strideBytes());
+  m_impl->surface =
+      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(bitmap.premultipliedData()),
+                                          CAIRO_FORMAT_ARGB32, bitmap.width(), bitmap.height(), bitmap.strideBytes());
   m_impl->cr = cairo_create(m_impl->surface);
   // Cairo puts pixel centres at half-integers, GDI+ at integers.
   cairo_translate(m_impl->cr, 0.5, 0.5);
@@ -398,8 +398,8 @@ GpStatus GpGraphics::setSmoothingMode(Smoothing mode) {
 
 GpStatus GpGraphics::drawLine(GpArgb color, float width, float x1, float y1, float x2, float y2) {
   if (!m_impl->ok()) return GpStatus::kInvalidParameter;
-  if (!std::isfinite(width) || width < 0.0f || !std::isfinite(x1) || !std::isfinite(y1) ||
-      !std::isfinite(x2) || !std::isfinite(y2))
+  if (!std::isfinite(width) || width < 0.0f || !std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) ||
+      !std::isfinite(y2))
     return GpStatus::kInvalidParameter;
   // A line is the stroke of a polyline of its two points (flat caps, no join).
   const GpPointF ends[2] = {{x1, y1}, {x2, y2}};
@@ -408,8 +408,7 @@ GpStatus GpGraphics::drawLine(GpArgb color, float width, float x1, float y1, flo
     return GpStatus::kOk;
   cairo_t* cr = m_impl->cr;
   cairo_save(cr);
-  cairo_set_antialias(cr, m_smoothing == Smoothing::kAntiAlias ? CAIRO_ANTIALIAS_GRAY
-                                                               : CAIRO_ANTIALIAS_NONE);
+  cairo_set_antialias(cr, m_smoothing == Smoothing::kAntiAlias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
   cairo_set_line_width(cr, width < 1.0f ? 1.0 : static_cast<double>(width));
   m_impl->setColor(color);
@@ -447,8 +446,7 @@ GpStatus GpGraphics::drawLines(GpArgb color, float width, const GpPointF* ends, 
   return GpStatus::kOk;
 }
 
-GpStatus GpGraphics::drawPolyline(GpArgb color, float width, const GpPointF* points, std::size_t count,
-                                  bool closed) {
+GpStatus GpGraphics::drawPolyline(GpArgb color, float width, const GpPointF* points, std::size_t count, bool closed) {
   if (!m_impl->ok()) return GpStatus::kInvalidParameter;
   if (!std::isfinite(width) || width < 0.0f || (count > 0 && !points)) return GpStatus::kInvalidParameter;
   for (std::size_t i = 0; i < count; ++i)
@@ -465,9 +463,9 @@ GpStatus GpGraphics::drawPolyline(GpArgb color, float width, const GpPointF* poi
                       std::equal(points, points + count, last.points.begin(),
                                  [](const GpPointF& a, const GpPointF& b) { return a.x == b.x && a.y == b.y; });
     if (same && m_impl->clipRectilinear &&
-        (last.recorded || (last.recorded = m_impl->recordCoverage(last.points.data(), last.points.size(), last.width,
-                                                                   last.closed, last.smooth, true, true,
-                                                                   last.coverage)))) {
+        (last.recorded ||
+         (last.recorded = m_impl->recordCoverage(last.points.data(), last.points.size(), last.width, last.closed,
+                                                 last.smooth, true, true, last.coverage)))) {
       m_impl->replayCoverage(last);
       return GpStatus::kOk;
     }
@@ -644,8 +642,7 @@ GpStatus GpGraphics::fillShadedTriangle(const GpPointF (&corners)[3], const GpAr
     shadeSpan(data + std::size_t(j) * boxWidth, x0, first, last, y, planes);
   }
   cairo_surface_t* shades = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(data),
-                                                                CAIRO_FORMAT_ARGB32, boxWidth, boxHeight,
-                                                                boxWidth * 4);
+                                                                CAIRO_FORMAT_ARGB32, boxWidth, boxHeight, boxWidth * 4);
   if (cairo_surface_status(shades) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(shades);
     return GpStatus::kOutOfMemory;
@@ -721,8 +718,8 @@ GpStatus GpGraphics::resetClip() {
   return GpStatus::kOk;
 }
 
-GpStatus GpGraphics::drawImage(const GpImage& image, int dstX, int dstY, int dstWidth,
-                               int dstHeight, int srcX, int srcY, int srcWidth, int srcHeight) {
+GpStatus GpGraphics::drawImage(const GpImage& image, int dstX, int dstY, int dstWidth, int dstHeight, int srcX,
+                               int srcY, int srcWidth, int srcHeight) {
   if (!m_impl->ok()) return GpStatus::kInvalidParameter;
   if (dstWidth == 0 || dstHeight == 0 || srcWidth <= 0 || srcHeight <= 0 || srcX < 0 || srcY < 0 ||
       static_cast<long long>(srcX) + srcWidth > image.width() ||
@@ -790,8 +787,10 @@ GpStatus GpGraphics::drawImageMapped(const GpImage& image, GpPointF origin, GpPo
     for (int k = 0; k < 4; ++k) {
       double x = corners[k][0], y = corners[k][1];
       cairo_matrix_transform_point(&place, &x, &y);
-      if (k == 0) cairo_move_to(cr, x, y);
-      else cairo_line_to(cr, x, y);
+      if (k == 0)
+        cairo_move_to(cr, x, y);
+      else
+        cairo_line_to(cr, x, y);
     }
     cairo_close_path(cr);
   } else {

@@ -48,8 +48,8 @@ class GpGraphics {
   GpStatus setClip(const GpPath& path, CombineMode mode);
   GpStatus resetClip();
   // The whole or a part of a picture stretched into a rectangle, under the clip.
-  GpStatus drawImage(const GpImage& image, int dstX, int dstY, int dstWidth, int dstHeight,
-                     int srcX, int srcY, int srcWidth, int srcHeight);
+  GpStatus drawImage(const GpImage& image, int dstX, int dstY, int dstWidth, int dstHeight, int srcX, int srcY,
+                     int srcWidth, int srcHeight);
   // A picture placed by an affine map: the picture's point (x, y) (pixels, y down from its
   // top-left corner) lands on origin + x * u + y * v. Only the inside of the region is painted
   // (the whole parallelogram when it is empty), under the clip.

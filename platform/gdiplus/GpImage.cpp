@@ -32,9 +32,8 @@ std::unique_ptr<GpImage> GpImage::load(const std::string& path, GpStatus* status
     fail(status, GpStatus::kUnknownImageFormat);
     return nullptr;
   }
-  FIBITMAP* standard = FreeImage_GetImageType(loaded) == FIT_BITMAP
-                           ? loaded
-                           : FreeImage_ConvertToStandardType(loaded, TRUE);
+  FIBITMAP* standard =
+      FreeImage_GetImageType(loaded) == FIT_BITMAP ? loaded : FreeImage_ConvertToStandardType(loaded, TRUE);
   FIBITMAP* argb = standard ? FreeImage_ConvertTo32Bits(standard) : nullptr;
   if (standard && standard != loaded) FreeImage_Unload(standard);
   FreeImage_Unload(loaded);

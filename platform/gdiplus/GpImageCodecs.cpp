@@ -2,7 +2,6 @@
 
 #include "platform/gdiplus/TiffQuiet.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -27,11 +26,8 @@ struct Encoder {
   Format format;
 };
 constexpr Encoder kEncoders[] = {
-    {u"image/bmp", Format::kBmp},
-    {u"image/jpeg", Format::kJpeg},
-    {u"image/gif", Format::kGif},
-    {u"image/tiff", Format::kTiff},
-    {u"image/png", Format::kPng},
+    {u"image/bmp", Format::kBmp},   {u"image/jpeg", Format::kJpeg}, {u"image/gif", Format::kGif},
+    {u"image/tiff", Format::kTiff}, {u"image/png", Format::kPng},
 };
 constexpr int kEncoderCount = sizeof(kEncoders) / sizeof(kEncoders[0]);
 
@@ -169,26 +165,26 @@ int GpImageCodecs::findEncoder(const std::u16string& mimeType) {
 
 GpStatus GpImageCodecs::save(const GpBitmap& bitmap, const std::string& path, int encoder,
                              const GpEncoderParameters* parameters) {
-  if (encoder < 0 || encoder >= kEncoderCount || !bitmap.ok() || path.empty())
-    return GpStatus::kInvalidParameter;
+  if (encoder < 0 || encoder >= kEncoderCount || !bitmap.ok() || path.empty()) return GpStatus::kInvalidParameter;
   const Format format = kEncoders[encoder].format;
   const bool compressionChosen = parameters && parameters->hasCompression;
-  if (compressionChosen &&
-      (format != Format::kTiff || (parameters->compression != kCompressionLzw && parameters->compression != kCompressionRle &&
-                              parameters->compression != kCompressionNone)))
+  if (compressionChosen && (format != Format::kTiff ||
+                            (parameters->compression != kCompressionLzw && parameters->compression != kCompressionRle &&
+                             parameters->compression != kCompressionNone)))
     return GpStatus::kInvalidParameter;
 
   // Each format has a writer of its own: none opens the image library and the codecs it brings.
   if (format == Format::kBmp) return writeBmp(bitmap, path) ? GpStatus::kOk : GpStatus::kWin32Error;
   if (format == Format::kTiff)
-    return writeTiff(bitmap, path, compressionChosen ? parameters->compression : kCompressionLzw) ? GpStatus::kOk
-                                                                                                  : GpStatus::kWin32Error;
+    return writeTiff(bitmap, path, compressionChosen ? parameters->compression : kCompressionLzw)
+               ? GpStatus::kOk
+               : GpStatus::kWin32Error;
   // The others are made in memory and written whole. An opaque picture goes to PNG as RGB whatever it
   // is given in (same pixels, a quarter fewer bytes).
   std::vector<std::uint8_t> bytes;
   const bool encoded = format == Format::kPng   ? encodePng(bitmap, bytes)
                        : format == Format::kGif ? encodeGif(bitmap, bytes)
-                                           : encodeJpeg(bitmap, bytes);
+                                                : encodeJpeg(bitmap, bytes);
   if (!encoded) return GpStatus::kOutOfMemory;
   return writeWholeFile(path, bytes.data(), bytes.size()) ? GpStatus::kOk : GpStatus::kWin32Error;
 }

@@ -13,9 +13,7 @@ class GpPath {
   explicit GpPath(FillMode mode = FillMode::kAlternate) : m_mode(mode) {}
   // Adds one closed figure; figures of fewer than 3 points are kept but enclose nothing.
   void addPolygon(const GpPointF* points, int count);
-  void addPolygon(const std::vector<GpPointF>& points) {
-    addPolygon(points.data(), static_cast<int>(points.size()));
-  }
+  void addPolygon(const std::vector<GpPointF>& points) { addPolygon(points.data(), static_cast<int>(points.size())); }
   FillMode fillMode() const { return m_mode; }
   const std::vector<std::vector<GpPointF>>& figures() const { return m_figures; }
 

@@ -27,8 +27,8 @@ constexpr int kMaxDistance = 32768;
 constexpr std::size_t kBlockTokens = 1 << 14;
 
 struct Token {
-  std::uint16_t length;    // 0: a literal
-  std::uint16_t value;     // the literal byte, or the distance
+  std::uint16_t length;  // 0: a literal
+  std::uint16_t value;  // the literal byte, or the distance
 };
 
 // The length and distance codes of deflate: first value of each code and its extra bits.
@@ -36,12 +36,13 @@ constexpr std::array<std::uint16_t, 29> kLengthBase = {3,  4,  5,  6,  7,  8,  9
                                                        31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::array<std::uint8_t, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                                        2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr std::array<std::uint16_t, 30> kDistanceBase = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
-                                                         33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
+constexpr std::array<std::uint16_t, 30> kDistanceBase = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                                         33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
                                                          1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
 constexpr std::array<std::uint8_t, 30> kDistanceExtra = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                                          6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
-constexpr std::array<std::uint8_t, 19> kCodeLengthOrder = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+constexpr std::array<std::uint8_t, 19> kCodeLengthOrder = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                                           11, 4,  12, 3, 13, 2, 14, 1, 15};
 
 // The code of each match length (3 to 258) and of each distance (1 to 32768, by the distance less
 // one: directly below 256, by its value shifted by 7 above).
@@ -55,8 +56,10 @@ struct CodeTables {
     }
     for (int d = 1, code = 0; d <= 32768; ++d) {
       while (code < 29 && kDistanceBase[std::size_t(code + 1)] <= d) ++code;
-      if (d <= 256) distance[std::size_t(d - 1)] = std::uint8_t(code);
-      else distance[std::size_t(256 + ((d - 1) >> 7))] = std::uint8_t(code);
+      if (d <= 256)
+        distance[std::size_t(d - 1)] = std::uint8_t(code);
+      else
+        distance[std::size_t(256 + ((d - 1) >> 7))] = std::uint8_t(code);
     }
   }
 };
@@ -66,7 +69,8 @@ constexpr CodeTables kCodes;
 int lengthCode(int length) { return kCodes.length[std::size_t(length)]; }
 
 int distanceCode(int distance) {
-  return distance <= 256 ? kCodes.distance[std::size_t(distance - 1)] : kCodes.distance[std::size_t(256 + ((distance - 1) >> 7))];
+  return distance <= 256 ? kCodes.distance[std::size_t(distance - 1)]
+                         : kCodes.distance[std::size_t(256 + ((distance - 1) >> 7))];
 }
 
 class BitWriter {
@@ -251,9 +255,12 @@ void writeBlock(BitWriter& bits, const std::vector<Token>& tokens, bool last) {
   for (std::size_t i = 0; i < lengthCount; ++i) bits.put(lengthLengths[kCodeLengthOrder[i]], 3);
   for (const Run& r : runs) {
     bits.put(lengthCodes[r.symbol], lengthLengths[r.symbol]);
-    if (r.symbol == 16) bits.put(r.extra, 2);
-    else if (r.symbol == 17) bits.put(r.extra, 3);
-    else if (r.symbol == 18) bits.put(r.extra, 7);
+    if (r.symbol == 16)
+      bits.put(r.extra, 2);
+    else if (r.symbol == 17)
+      bits.put(r.extra, 3);
+    else if (r.symbol == 18)
+      bits.put(r.extra, 7);
   }
   for (const Token& t : tokens) {
     if (t.length == 0) {
@@ -263,9 +270,9 @@ void writeBlock(BitWriter& bits, const std::vector<Token>& tokens, bool last) {
     // Each code with its extra bits in one put: at most 15 + 5 and 15 + 13 bits.
     const int lc = lengthCode(t.length), dc = distanceCode(t.value);
     const int lengthBits = literalLengths[std::size_t(257 + lc)], distanceBits = distanceLengths[std::size_t(dc)];
-    bits.put(literalCodes[std::size_t(257 + lc)] |
-                 (std::uint32_t(t.length - kLengthBase[std::size_t(lc)]) << lengthBits),
-             lengthBits + kLengthExtra[std::size_t(lc)]);
+    bits.put(
+        literalCodes[std::size_t(257 + lc)] | (std::uint32_t(t.length - kLengthBase[std::size_t(lc)]) << lengthBits),
+        lengthBits + kLengthExtra[std::size_t(lc)]);
     bits.put(distanceCodes[std::size_t(dc)] | (std::uint32_t(t.value - kDistanceBase[std::size_t(dc)]) << distanceBits),
              distanceBits + kDistanceExtra[std::size_t(dc)]);
   }
@@ -441,7 +448,8 @@ class RowDeflater {
     m_rowSum = RowAdler::kStart;
     m_rowSummed = 0;
     scanRow(pixels, reachesAbove ? above : nullptr, prefix);
-    m_lastRowAdler = m_rowAdler.pixels(m_rowSum, pixels + m_rowSummed, m_width - m_rowSummed, std::size_t(m_pixelBytes));
+    m_lastRowAdler =
+        m_rowAdler.pixels(m_rowSum, pixels + m_rowSummed, m_width - m_rowSummed, std::size_t(m_pixelBytes));
     m_adler = adler32_combine(m_adler, m_lastRowAdler, z_off_t(n));
     m_lastRow.assign(m_tokens.begin() + std::ptrdiff_t(rowStart), m_tokens.end());
     flushFullBlocks();
@@ -529,12 +537,13 @@ class RowDeflater {
     std::size_t x = above ? prefix : 0;
     if (x > 0) {
       const std::size_t run = repeats(pixels + 1, pixels[0], width - 1);
-      const double alone =
-          (kLiteralBits + literalBits + perPixel(run, bpp, runBits) * double(run)) / double(run + 1);
+      const double alone = (kLiteralBits + literalBits + perPixel(run, bpp, runBits) * double(run)) / double(run + 1);
       if (perPixel(x, bpp, upBits) * double(x) / double(x) > alone) x = 0;
     }
-    if (x > 0) matches(1 + bpp * x, n);
-    else m_tokens.push_back({0, 0});
+    if (x > 0)
+      matches(1 + bpp * x, n);
+    else
+      m_tokens.push_back({0, 0});
     while (x < width) {
       const std::uint32_t word = pixels[x];
       const std::size_t rest = width - x;
@@ -725,8 +734,8 @@ bool encodeAs(const GpBitmap& bitmap, bool opaque, std::vector<std::uint8_t>& ou
     std::vector<std::uint8_t> header;
     putUint32(header, std::uint32_t(width));
     putUint32(header, std::uint32_t(height));
-    for (std::uint8_t b : {std::uint8_t(8), std::uint8_t(opaque ? 2 : 6), std::uint8_t(0), std::uint8_t(0),
-                           std::uint8_t(0)})
+    for (std::uint8_t b :
+         {std::uint8_t(8), std::uint8_t(opaque ? 2 : 6), std::uint8_t(0), std::uint8_t(0), std::uint8_t(0)})
       header.push_back(b);
     putChunk(out, "IHDR", header.data(), header.size());
     std::vector<std::uint8_t> physical;

@@ -21,6 +21,7 @@ const OpenedLibrary& library() {
 }  // namespace
 
 // R(result, name, parameters, arguments, answer without the library); V for those without a result.
+// clang-format off
 #define RASTOVA_TIFF_FUNCTIONS(R, V) \
   R(TIFF*, TIFFClientOpen, (const char* name, const char* mode, thandle_t client, TIFFReadWriteProc read, TIFFReadWriteProc write, TIFFSeekProc seek, TIFFCloseProc close, TIFFSizeProc size, TIFFMapFileProc map, TIFFUnmapFileProc unmap), (name, mode, client, read, write, seek, close, size, map, unmap), nullptr) \
   V(TIFFClose, (TIFF* tif), (tif)) \
@@ -32,6 +33,7 @@ const OpenedLibrary& library() {
   R(int, TIFFVSetField, (TIFF* tif, uint32_t tag, va_list arguments), (tif, tag, arguments), 0) \
   R(int, TIFFWriteDirectory, (TIFF* tif), (tif), 0) \
   R(int, TIFFWriteScanline, (TIFF* tif, void* buffer, uint32_t row, uint16_t sample), (tif, buffer, row, sample), -1)
+// clang-format on
 
 RASTOVA_TIFF_FUNCTIONS(RASTOVA_OPENED_RESULT, RASTOVA_OPENED_VOID)
 

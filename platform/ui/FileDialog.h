@@ -13,8 +13,8 @@ namespace ui {
 class Window;
 
 // OFN_* flags that act here.
-constexpr std::uint32_t OFN_OVERWRITEPROMPT = 0x2, OFN_HIDEREADONLY = 0x4,
-                        OFN_PATHMUSTEXIST = 0x800, OFN_FILEMUSTEXIST = 0x1000;
+constexpr std::uint32_t OFN_OVERWRITEPROMPT = 0x2, OFN_HIDEREADONLY = 0x4, OFN_PATHMUSTEXIST = 0x800,
+                        OFN_FILEMUSTEXIST = 0x1000;
 
 class FileDialog {
  public:

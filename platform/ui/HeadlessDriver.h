@@ -20,8 +20,7 @@ class HeadlessDriver {
   // left open when this returns ends with -1.
   virtual void runModal(Dialog& dialog);
   // A message box: the button pressed, or nullopt for the default one.
-  virtual std::optional<int> answerMessageBox(const std::string& text, const std::string& caption,
-                                              std::uint32_t type);
+  virtual std::optional<int> answerMessageBox(const std::string& text, const std::string& caption, std::uint32_t type);
   // A file dialog: the chosen path, or nullopt for dismissed.
   virtual std::optional<std::string> chooseFile(const FileDialog& dialog);
   // The folder browser after its BFFM_INITIALIZED callback: the path the user confirms, or

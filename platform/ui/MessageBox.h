@@ -14,8 +14,7 @@ namespace ui {
 class Window;
 
 // MessageBox: owner may be null; an empty caption reads "Error", as the system's does.
-int messageBox(Window* owner, const std::string& text, const std::string& caption,
-               std::uint32_t type);
+int messageBox(Window* owner, const std::string& text, const std::string& caption, std::uint32_t type);
 // AfxMessageBox: the application's name as caption, the active window as owner; by text or by
 // string resource.
 int appMessageBox(const std::string& text, std::uint32_t type = MB_OK);

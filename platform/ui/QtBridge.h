@@ -87,8 +87,7 @@ class Hook {
 // The window of a widget of the layer (null for Qt's own widgets).
 Window* windowOf(QWidget* widget);
 // Attaches a widget made for a window (the widget must be a Hooked one).
-void attach(Window& window, QWidget* widget, int id, Window* parent, std::uint32_t style,
-            std::uint32_t exStyle);
+void attach(Window& window, QWidget* widget, int id, Window* parent, std::uint32_t style, std::uint32_t exStyle);
 
 // Event routing shared by the hooked widgets; each answers true when the event was handled.
 bool routePaint(QWidget* widget, WindowImpl* window);
@@ -98,8 +97,8 @@ bool routeTimer(WindowImpl* window, QTimerEvent* event);
 void routeChange(WindowImpl* window, QEvent* event);
 // Runs a paint of the widget through a memory context: the image (the widget's size, holding
 // what lies under it) is drawn on, then shown.
-void paintThroughDC(QWidget* widget, QImage& image, const std::function<void(GdiDC&)>& fn,
-                    int originX = 0, int originY = 0);
+void paintThroughDC(QWidget* widget, QImage& image, const std::function<void(GdiDC&)>& fn, int originX = 0,
+                    int originY = 0);
 // A memory context over a bitmap with the widget's font selected.
 void withDC(QWidget* widget, const std::shared_ptr<GdiBitmap>& bitmap, const std::function<void(GdiDC&)>& fn,
             int originX = 0, int originY = 0);
@@ -108,8 +107,8 @@ enum MouseKind { kMouseDown = 1, kMouseUp = 2, kMouseMove = 3 };
 
 // A control of a dialog made from its template, attached to its window (radio buttons get their
 // group's behaviour from the dialog). geometry is in pixels of the dialog.
-std::unique_ptr<Window> createControl(const ControlTemplate& control, QWidget* dialogWidget,
-                                      Window& dialog, const QRect& geometry);
+std::unique_ptr<Window> createControl(const ControlTemplate& control, QWidget* dialogWidget, Window& dialog,
+                                      const QRect& geometry);
 
 template <class Base>
 class Hooked : public Base, public Hook {

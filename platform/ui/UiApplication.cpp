@@ -29,9 +29,7 @@ std::string envValue(const char* name) {
   return value ? value : "";
 }
 
-bool headlessPlatformName(const std::string& name) {
-  return name == "offscreen" || name == "minimal";
-}
+bool headlessPlatformName(const std::string& name) { return name == "offscreen" || name == "minimal"; }
 
 // Whether the environment names a display that the platform plug-in can reach.
 bool environmentHasDisplay() {
@@ -59,14 +57,11 @@ std::string& applicationNameSlot() {
 // ---- Headless driver defaults ----
 
 void HeadlessDriver::runModal(Dialog&) {}
-std::optional<int> HeadlessDriver::answerMessageBox(const std::string&, const std::string&,
-                                                    std::uint32_t) {
+std::optional<int> HeadlessDriver::answerMessageBox(const std::string&, const std::string&, std::uint32_t) {
   return std::nullopt;
 }
 std::optional<std::string> HeadlessDriver::chooseFile(const FileDialog&) { return std::nullopt; }
-std::optional<std::string> HeadlessDriver::chooseFolder(const FolderBrowser&) {
-  return std::nullopt;
-}
+std::optional<std::string> HeadlessDriver::chooseFolder(const FolderBrowser&) { return std::nullopt; }
 int HeadlessDriver::chooseMenuCommand(const Menu&) { return 0; }
 bool HeadlessDriver::shellOpen(const std::string&, const std::string&) { return false; }
 
@@ -129,9 +124,7 @@ bool headless() {
   return !environmentHasDisplay();
 }
 
-QString qs(const std::string& text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString qs(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 std::string us(const QString& text) { return text.toUtf8().toStdString(); }
 
@@ -147,13 +140,9 @@ QString stripMnemonics(const QString& text) {
   return plain;
 }
 
-QColor qcolor(GdiColorRef color) {
-  return QColor(gdiRed(color), gdiGreen(color), gdiBlue(color));
-}
+QColor qcolor(GdiColorRef color) { return QColor(gdiRed(color), gdiGreen(color), gdiBlue(color)); }
 
-GdiColorRef colorRef(const QColor& color) {
-  return gdiRgb(color.red(), color.green(), color.blue());
-}
+GdiColorRef colorRef(const QColor& color) { return gdiRgb(color.red(), color.green(), color.blue()); }
 
 namespace {
 
@@ -173,8 +162,7 @@ QFont qfont(const GdiLogFont& font) {
     if (!c) break;
     face.push_back(c);
   }
-  if (!face.empty())
-    result.setFamily(QString::fromUtf16(face.data(), static_cast<qsizetype>(face.size())));
+  if (!face.empty()) result.setFamily(QString::fromUtf16(face.data(), static_cast<qsizetype>(face.size())));
   if (font.height < 0) {
     result.setPixelSize(-font.height);
   } else if (font.height > 0) {
@@ -182,8 +170,8 @@ QFont qfont(const GdiLogFont& font) {
     result.setPixelSize(font.height);
     const int cell = QFontMetrics(result).height();
     if (cell > 0)
-      result.setPixelSize(std::max(1, static_cast<int>(std::lround(
-                                          static_cast<double>(font.height) * font.height / cell))));
+      result.setPixelSize(
+          std::max(1, static_cast<int>(std::lround(static_cast<double>(font.height) * font.height / cell))));
   }
   if (font.weight > 0) result.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight, 1, 1000)));
   result.setItalic(font.italic != 0);
@@ -195,8 +183,7 @@ QFont qfont(const GdiLogFont& font) {
 GdiLogFont logFontOf(const QFont& font) {
   GdiLogFont result;
   int pixels = font.pixelSize();
-  if (pixels <= 0)
-    pixels = static_cast<int>(std::lround(font.pointSizeF() * screenDpi() / 72.0));
+  if (pixels <= 0) pixels = static_cast<int>(std::lround(font.pointSizeF() * screenDpi() / 72.0));
   result.height = -pixels;
   result.weight = font.weight();
   result.italic = font.italic() ? 1 : 0;
@@ -225,8 +212,7 @@ std::shared_ptr<GdiBitmap> bitmapOf(const QImage& source) {
   const std::size_t rowBytes = static_cast<std::size_t>(image.width()) * 4;
   for (int y = 0; y < image.height(); ++y) {
     const int row = bitmap->topDown() ? y : image.height() - 1 - y;
-    std::memcpy(bitmap->bits() + static_cast<std::size_t>(row) * bitmap->stride(),
-                image.constScanLine(y), rowBytes);
+    std::memcpy(bitmap->bits() + static_cast<std::size_t>(row) * bitmap->stride(), image.constScanLine(y), rowBytes);
   }
   return bitmap;
 }

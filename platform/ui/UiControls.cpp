@@ -83,8 +83,7 @@ class PushWidget : public Hooked<QPushButton> {
     info.ctlId = hookWindow->id;
     info.itemId = 0;
     info.itemAction = hookWindow->pendingAction;
-    info.itemState = (isDown() ? ODS_SELECTED : 0) | (hasFocus() ? ODS_FOCUS : 0) |
-                     (isEnabled() ? 0 : ODS_DISABLED);
+    info.itemState = (isDown() ? ODS_SELECTED : 0) | (hasFocus() ? ODS_FOCUS : 0) | (isEnabled() ? 0 : ODS_DISABLED);
     info.rcItem = {0, 0, width(), height()};
     hookWindow->pendingAction = ODA_DRAWENTIRE;
     QImage image(size(), QImage::Format_RGB32);
@@ -111,8 +110,7 @@ class ComboWidget;
 class OwnerDrawDelegate : public QStyledItemDelegate {
  public:
   explicit OwnerDrawDelegate(ComboWidget* combo);
-  void paint(QPainter* painter, const QStyleOptionViewItem& option,
-             const QModelIndex& index) const override;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
  private:
@@ -149,15 +147,13 @@ class ComboWidget : public Hooked<QComboBox> {
       QPainter painter(&image);
       style()->drawComplexControl(QStyle::CC_ComboBox, &option, &painter, this);
     }
-    const QRect field =
-        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
     DrawItemInfo info;
     info.ctlType = ODT_COMBOBOX;
     info.ctlId = hookWindow->id;
     info.itemId = currentIndex();
     info.itemAction = ODA_DRAWENTIRE;
-    info.itemState = ODS_COMBOBOXEDIT | (hasFocus() ? ODS_SELECTED | ODS_FOCUS : 0) |
-                     (isEnabled() ? 0 : ODS_DISABLED);
+    info.itemState = ODS_COMBOBOXEDIT | (hasFocus() ? ODS_SELECTED | ODS_FOCUS : 0) | (isEnabled() ? 0 : ODS_DISABLED);
     info.rcItem = gdiRect(field);
     WindowHandler* handler = hookWindow->handler;
     Window* self = hookWindow->self;
@@ -168,8 +164,7 @@ class ComboWidget : public Hooked<QComboBox> {
 
 OwnerDrawDelegate::OwnerDrawDelegate(ComboWidget* combo) : QStyledItemDelegate(combo), m_combo(combo) {}
 
-void OwnerDrawDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                              const QModelIndex& index) const {
+void OwnerDrawDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   WindowImpl* window = m_combo->hookWindow;
   if (!window || !window->handler || option.rect.isEmpty()) {
     QStyledItemDelegate::paint(painter, option, index);
@@ -180,18 +175,16 @@ void OwnerDrawDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   info.ctlId = window->id;
   info.itemId = index.row();
   info.itemAction = ODA_DRAWENTIRE;
-  const bool enabled = (option.state & QStyle::State_Enabled) &&
-                       (index.flags() & Qt::ItemIsEnabled);
+  const bool enabled = (option.state & QStyle::State_Enabled) && (index.flags() & Qt::ItemIsEnabled);
   info.itemState = ((option.state & QStyle::State_Selected) ? ODS_SELECTED : 0) |
-                   ((option.state & QStyle::State_HasFocus) ? ODS_FOCUS : 0) |
-                   (enabled ? 0 : ODS_DISABLED);
+                   ((option.state & QStyle::State_HasFocus) ? ODS_FOCUS : 0) | (enabled ? 0 : ODS_DISABLED);
   info.rcItem = gdiRect(option.rect);
   QImage image(option.rect.size(), QImage::Format_RGB32);
   image.fill(option.palette.color(QPalette::Base));
   WindowHandler* handler = window->handler;
   Window* self = window->self;
-  paintThroughDC(m_combo, image, [&](GdiDC& dc) { handler->drawItem(*self, info, dc); },
-                 -option.rect.left(), -option.rect.top());
+  paintThroughDC(
+      m_combo, image, [&](GdiDC& dc) { handler->drawItem(*self, info, dc); }, -option.rect.left(), -option.rect.top());
   painter->drawImage(option.rect.topLeft(), image);
 }
 
@@ -208,17 +201,13 @@ class ListWidget : public Hooked<QTreeWidget> {
   std::uint32_t extendedStyle = 0;
 };
 
-ComboWidget* comboOf(const Window& window) {
-  return dynamic_cast<ComboWidget*>(window.impl()->widget.data());
-}
-ListWidget* listOf(const Window& window) {
-  return dynamic_cast<ListWidget*>(window.impl()->widget.data());
-}
+ComboWidget* comboOf(const Window& window) { return dynamic_cast<ComboWidget*>(window.impl()->widget.data()); }
+ListWidget* listOf(const Window& window) { return dynamic_cast<ListWidget*>(window.impl()->widget.data()); }
 
 }  // namespace
 
-std::unique_ptr<Window> createControl(const ControlTemplate& control, QWidget* dialogWidget,
-                                      Window& dialog, const QRect& geometry) {
+std::unique_ptr<Window> createControl(const ControlTemplate& control, QWidget* dialogWidget, Window& dialog,
+                                      const QRect& geometry) {
   std::unique_ptr<Window> window;
   QWidget* widget = nullptr;
   switch (control.controlClass) {
@@ -241,8 +230,7 @@ std::unique_ptr<Window> createControl(const ControlTemplate& control, QWidget* d
       align |= (control.style & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop;
       if (type == SS_BITMAP) {
         align = (control.style & SS_CENTERIMAGE) ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignTop);
-        if (auto bitmap = loadBitmap(control.imageId))
-          label->setPixmap(QPixmap::fromImage(imageOf(*bitmap)));
+        if (auto bitmap = loadBitmap(control.imageId)) label->setPixmap(QPixmap::fromImage(imageOf(*bitmap)));
         wrap = false;
       }
       label->setAlignment(align);
@@ -271,8 +259,7 @@ std::unique_ptr<Window> createControl(const ControlTemplate& control, QWidget* d
         auto* push = new PushWidget(dialogWidget);
         push->setDefault(type == BS_DEFPUSHBUTTON);
         push->setAutoDefault(false);
-        QObject::connect(push, &QAbstractButton::clicked, push,
-                         [push] { sendToParent(push->hookWindow, BN_CLICKED); });
+        QObject::connect(push, &QAbstractButton::clicked, push, [push] { sendToParent(push->hookWindow, BN_CLICKED); });
         QObject::connect(push, &QAbstractButton::pressed, push, [push] {
           if (push->hookWindow) push->hookWindow->pendingAction = ODA_SELECT;
         });
@@ -288,11 +275,9 @@ std::unique_ptr<Window> createControl(const ControlTemplate& control, QWidget* d
       if (control.style & ES_MULTILINE) {
         auto* edit = new TextEditWidget(dialogWidget);
         edit->setReadOnly(control.style & ES_READONLY);
-        edit->setLineWrapMode((control.style & (ES_AUTOHSCROLL | WS_HSCROLL))
-                                  ? QPlainTextEdit::NoWrap
-                                  : QPlainTextEdit::WidgetWidth);
-        edit->setVerticalScrollBarPolicy((control.style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn
-                                                                      : Qt::ScrollBarAsNeeded);
+        edit->setLineWrapMode((control.style & (ES_AUTOHSCROLL | WS_HSCROLL)) ? QPlainTextEdit::NoWrap
+                                                                              : QPlainTextEdit::WidgetWidth);
+        edit->setVerticalScrollBarPolicy((control.style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
         QObject::connect(edit, &QPlainTextEdit::textChanged, edit,
                          [edit] { sendToParent(edit->hookWindow, EN_CHANGE); });
         widget = edit;
@@ -301,8 +286,7 @@ std::unique_ptr<Window> createControl(const ControlTemplate& control, QWidget* d
         edit->setReadOnly(control.style & ES_READONLY);
         if (control.style & ES_PASSWORD) edit->setEchoMode(QLineEdit::Password);
         if (control.style & ES_UPPERCASE) edit->setValidator(new UpperCaseValidator(edit));
-        QObject::connect(edit, &QLineEdit::textChanged, edit,
-                         [edit] { sendToParent(edit->hookWindow, EN_CHANGE); });
+        QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] { sendToParent(edit->hookWindow, EN_CHANGE); });
         widget = edit;
       }
       break;
@@ -325,8 +309,7 @@ std::unique_ptr<Window> createControl(const ControlTemplate& control, QWidget* d
         combo->userEdited = false;
         sendToParent(combo->hookWindow, CBN_SELCHANGE);
       });
-      QObject::connect(combo, &QComboBox::activated, combo,
-                       [combo] { sendToParent(combo->hookWindow, CBN_SELENDOK); });
+      QObject::connect(combo, &QComboBox::activated, combo, [combo] { sendToParent(combo->hookWindow, CBN_SELENDOK); });
       if (QLineEdit* edit = combo->lineEdit()) {
         QObject::connect(edit, &QLineEdit::textEdited, combo, [combo] {
           combo->userEdited = true;
@@ -346,7 +329,7 @@ std::unique_ptr<Window> createControl(const ControlTemplate& control, QWidget* d
       list->setHeaderLabels({QString()});
       list->setSelectionBehavior(QAbstractItemView::SelectRows);
       list->setSelectionMode((control.style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
-                                                              : QAbstractItemView::ExtendedSelection);
+                                                             : QAbstractItemView::ExtendedSelection);
       QObject::connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, list,
                        [list](const QItemSelection& selected, const QItemSelection& deselected) {
                          WindowImpl* w = list->hookWindow;
@@ -384,8 +367,7 @@ std::unique_ptr<Window> createControl(const ControlTemplate& control, QWidget* d
     combo->setEditText(qs(control.text));
   attach(*window, widget, control.id, &dialog, control.style, control.exStyle);
   widget->setGeometry(geometry);
-  if (control.controlClass == ControlClass::kComboBox)
-    widget->resize(geometry.width(), widget->sizeHint().height());
+  if (control.controlClass == ControlClass::kComboBox) widget->resize(geometry.width(), widget->sizeHint().height());
   if (control.controlClass == ControlClass::kStatic && (control.style & SS_TYPEMASK) == SS_BITMAP &&
       !(control.style & SS_CENTERIMAGE)) {
     if (auto bitmap = loadBitmap(control.imageId)) widget->resize(bitmap->width(), bitmap->height());
@@ -393,11 +375,10 @@ std::unique_ptr<Window> createControl(const ControlTemplate& control, QWidget* d
   if (control.controlClass != ControlClass::kEdit && control.controlClass != ControlClass::kComboBox)
     window->setText(control.text);
   window->modifyExStyle(0, 0);
-  if (control.controlClass == ControlClass::kButton && (control.style & BS_TYPEMASK) == BS_GROUPBOX)
-    widget->lower();
-  widget->setFocusPolicy((control.style & WS_TABSTOP) ? Qt::StrongFocus
+  if (control.controlClass == ControlClass::kButton && (control.style & BS_TYPEMASK) == BS_GROUPBOX) widget->lower();
+  widget->setFocusPolicy((control.style & WS_TABSTOP)                    ? Qt::StrongFocus
                          : control.controlClass == ControlClass::kStatic ? Qt::NoFocus
-                                                                           : Qt::ClickFocus);
+                                                                         : Qt::ClickFocus);
   widget->setEnabled(!(control.style & WS_DISABLED));
   widget->setVisible(control.style & WS_VISIBLE);
   return window;
@@ -429,9 +410,7 @@ void Button::click() {
   if (auto* button = qobject_cast<QAbstractButton*>(impl()->widget.data())) button->click();
 }
 
-bool Button::isDefault() const {
-  return exists() && (style() & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
-}
+bool Button::isDefault() const { return exists() && (style() & BS_TYPEMASK) == BS_DEFPUSHBUTTON; }
 
 // ---- Edit ----
 
@@ -670,8 +649,7 @@ int ListView::insertItem(int row, const std::string& text) {
 
 bool ListView::setItemText(int row, int column, const std::string& text) {
   auto* list = detail::listOf(*this);
-  if (!list || row < 0 || row >= list->topLevelItemCount() || column < 0 ||
-      column >= std::max(list->columns, 1))
+  if (!list || row < 0 || row >= list->topLevelItemCount() || column < 0 || column >= std::max(list->columns, 1))
     return false;
   list->topLevelItem(row)->setText(column, detail::qs(text));
   return true;
@@ -679,8 +657,7 @@ bool ListView::setItemText(int row, int column, const std::string& text) {
 
 std::string ListView::itemText(int row, int column) const {
   auto* list = detail::listOf(*this);
-  if (!list || row < 0 || row >= list->topLevelItemCount() || column < 0 ||
-      column >= std::max(list->columns, 1))
+  if (!list || row < 0 || row >= list->topLevelItemCount() || column < 0 || column >= std::max(list->columns, 1))
     return {};
   return detail::us(list->topLevelItem(row)->text(column));
 }

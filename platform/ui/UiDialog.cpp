@@ -29,9 +29,8 @@ namespace ui {
 
 namespace {
 
-ControlTemplate& addControl(DialogTemplate& dialog, ControlClass controlClass,
-                            const std::string& text, int id, int x, int y, int cx, int cy,
-                            std::uint32_t style) {
+ControlTemplate& addControl(DialogTemplate& dialog, ControlClass controlClass, const std::string& text, int id, int x,
+                            int y, int cx, int cy, std::uint32_t style) {
   ControlTemplate control;
   control.controlClass = controlClass;
   control.id = id;
@@ -61,20 +60,16 @@ ControlTemplate& DialogTemplate::etchedLine(int id, int x, int y, int cx, int cy
 ControlTemplate& DialogTemplate::pushButton(const std::string& text, int id, int x, int y, int cx, int cy) {
   return addControl(*this, ControlClass::kButton, text, id, x, y, cx, cy, BS_PUSHBUTTON | WS_TABSTOP);
 }
-ControlTemplate& DialogTemplate::defPushButton(const std::string& text, int id, int x, int y, int cx,
-                                               int cy) {
+ControlTemplate& DialogTemplate::defPushButton(const std::string& text, int id, int x, int y, int cx, int cy) {
   return addControl(*this, ControlClass::kButton, text, id, x, y, cx, cy, BS_DEFPUSHBUTTON | WS_TABSTOP);
 }
-ControlTemplate& DialogTemplate::ownerDrawButton(const std::string& text, int id, int x, int y, int cx,
-                                                 int cy) {
+ControlTemplate& DialogTemplate::ownerDrawButton(const std::string& text, int id, int x, int y, int cx, int cy) {
   return addControl(*this, ControlClass::kButton, text, id, x, y, cx, cy, BS_OWNERDRAW | WS_TABSTOP);
 }
-ControlTemplate& DialogTemplate::autoCheckBox(const std::string& text, int id, int x, int y, int cx,
-                                              int cy) {
+ControlTemplate& DialogTemplate::autoCheckBox(const std::string& text, int id, int x, int y, int cx, int cy) {
   return addControl(*this, ControlClass::kButton, text, id, x, y, cx, cy, BS_AUTOCHECKBOX | WS_TABSTOP);
 }
-ControlTemplate& DialogTemplate::autoRadioButton(const std::string& text, int id, int x, int y, int cx,
-                                                 int cy) {
+ControlTemplate& DialogTemplate::autoRadioButton(const std::string& text, int id, int x, int y, int cx, int cy) {
   return addControl(*this, ControlClass::kButton, text, id, x, y, cx, cy, BS_AUTORADIOBUTTON | WS_TABSTOP);
 }
 ControlTemplate& DialogTemplate::groupBox(const std::string& text, int id, int x, int y, int cx, int cy) {
@@ -127,8 +122,7 @@ struct Dialog::Private {
       if (&control == first) started = true;
       if (!started) continue;
       if (control.group != first->group) break;
-      if (control.controlClass == ControlClass::kButton &&
-          (control.style & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
+      if (control.controlClass == ControlClass::kButton && (control.style & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
         group.push_back(static_cast<Button*>(control.window.get()));
     }
     return group;
@@ -139,8 +133,7 @@ struct Dialog::Private {
       if (control.group != clicked.group || control.controlClass != ControlClass::kButton ||
           (control.style & BS_TYPEMASK) != BS_AUTORADIOBUTTON)
         continue;
-      static_cast<Button*>(control.window.get())
-          ->setCheck(&control == &clicked ? BST_CHECKED : BST_UNCHECKED);
+      static_cast<Button*>(control.window.get())->setCheck(&control == &clicked ? BST_CHECKED : BST_UNCHECKED);
     }
   }
 };
@@ -186,8 +179,7 @@ class Surface : public detail::Hooked<Base>, public SurfaceState {
         event->accept();
         pressDefault();
         return;
-      default:
-        detail::Hooked<Base>::keyPressEvent(event);
+      default: detail::Hooked<Base>::keyPressEvent(event);
     }
   }
   void closeEvent(QCloseEvent* event) override {
@@ -223,8 +215,8 @@ using ChildSurface = Surface<QWidget>;
 class TopSurface : public Surface<QDialog> {
  public:
   explicit TopSurface(QWidget* parent)
-      : Surface<QDialog>(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                     Qt::WindowCloseButtonHint) {}
+      : Surface<QDialog>(parent,
+                         Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {}
 
  protected:
   void reject() override {
@@ -301,11 +293,9 @@ bool Dialog::build(Window* parent, bool modal) {
   for (std::size_t i = 0; i < dialogTemplate->controls.size(); ++i) {
     const ControlTemplate& control = dialogTemplate->controls[i];
     if (i > 0 && (control.style & WS_GROUP)) ++group;
-    auto window = detail::createControl(control, widget, *this,
-                                        pixels(control.x, control.y, control.cx, control.cy));
+    auto window = detail::createControl(control, widget, *this, pixels(control.x, control.y, control.cx, control.cy));
     m_private->controls.push_back({std::move(window), control.controlClass, control.style, group});
-    if (control.controlClass == ControlClass::kButton &&
-        (control.style & BS_TYPEMASK) == BS_AUTORADIOBUTTON) {
+    if (control.controlClass == ControlClass::kButton && (control.style & BS_TYPEMASK) == BS_AUTORADIOBUTTON) {
       auto* radio = qobject_cast<QRadioButton*>(m_private->controls.back().window->impl()->widget.data());
       const std::size_t index = m_private->controls.size() - 1;
       SurfaceState* surface = surfaceOf(widget);
@@ -392,10 +382,10 @@ void Dialog::destroy() {
 Window* Dialog::createControl(const ControlTemplate& control, const GdiRect& place) {
   QWidget* widget = m_private->widget;
   if (!widget) return nullptr;
-  const int group = m_private->controls.empty() ? 0
-                    : m_private->controls.back().group + ((control.style & WS_GROUP) ? 1 : 0);
-  auto window = detail::createControl(
-      control, widget, *this, QRect(place.left, place.top, place.right - place.left, place.bottom - place.top));
+  const int group =
+      m_private->controls.empty() ? 0 : m_private->controls.back().group + ((control.style & WS_GROUP) ? 1 : 0);
+  auto window = detail::createControl(control, widget, *this,
+                                      QRect(place.left, place.top, place.right - place.left, place.bottom - place.top));
   m_private->controls.push_back({std::move(window), control.controlClass, control.style, group});
   return m_private->controls.back().window.get();
 }
@@ -410,23 +400,16 @@ namespace {
 template <class T>
 T* controlAs(const Dialog::Private& d, int id, ControlClass controlClass) {
   const Dialog::Private::Control* control = d.find(id);
-  return control && control->controlClass == controlClass ? static_cast<T*>(control->window.get())
-                                                          : nullptr;
+  return control && control->controlClass == controlClass ? static_cast<T*>(control->window.get()) : nullptr;
 }
 
 }  // namespace
 
 Button* Dialog::button(int id) const { return controlAs<Button>(*m_private, id, ControlClass::kButton); }
 Edit* Dialog::edit(int id) const { return controlAs<Edit>(*m_private, id, ControlClass::kEdit); }
-Static* Dialog::staticText(int id) const {
-  return controlAs<Static>(*m_private, id, ControlClass::kStatic);
-}
-ComboBox* Dialog::comboBox(int id) const {
-  return controlAs<ComboBox>(*m_private, id, ControlClass::kComboBox);
-}
-ListView* Dialog::listView(int id) const {
-  return controlAs<ListView>(*m_private, id, ControlClass::kListView);
-}
+Static* Dialog::staticText(int id) const { return controlAs<Static>(*m_private, id, ControlClass::kStatic); }
+ComboBox* Dialog::comboBox(int id) const { return controlAs<ComboBox>(*m_private, id, ControlClass::kComboBox); }
+ListView* Dialog::listView(int id) const { return controlAs<ListView>(*m_private, id, ControlClass::kListView); }
 
 void Dialog::setItemText(int id, const std::string& text) {
   if (Window* window = item(id)) window->setText(text);

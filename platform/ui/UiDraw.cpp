@@ -38,8 +38,7 @@ void fill(GdiDC& dc, int left, int top, int right, int bottom, GdiColorRef color
 
 // One ring of an edge: top and left in one colour, bottom and right (with the corners) in the
 // other, on the sides asked for.
-void edgeRing(GdiDC& dc, const GdiRect& r, GdiColorRef topLeft, GdiColorRef bottomRight,
-              std::uint32_t sides) {
+void edgeRing(GdiDC& dc, const GdiRect& r, GdiColorRef topLeft, GdiColorRef bottomRight, std::uint32_t sides) {
   if (sides & BF_TOP) fill(dc, r.left, r.top, r.right - 1, r.top + 1, topLeft);
   if (sides & BF_LEFT) fill(dc, r.left, r.top, r.left + 1, r.bottom - 1, topLeft);
   if (sides & BF_BOTTOM) fill(dc, r.left, r.bottom - 1, r.right, r.bottom, bottomRight);
@@ -69,10 +68,14 @@ void toolkitTextOut(GdiDC& dc, const QFont& font, int x, int y, const QString& t
   const int height = metrics.height();
   if (width <= 0 || height <= 0) return;
   const std::uint32_t align = dc.textAlign();
-  if ((align & gdi::TA_CENTER) == gdi::TA_CENTER) x -= width / 2;
-  else if (align & gdi::TA_RIGHT) x -= width;
-  if ((align & gdi::TA_BASELINE) == gdi::TA_BASELINE) y -= metrics.ascent();
-  else if (align & gdi::TA_BOTTOM) y -= height;
+  if ((align & gdi::TA_CENTER) == gdi::TA_CENTER)
+    x -= width / 2;
+  else if (align & gdi::TA_RIGHT)
+    x -= width;
+  if ((align & gdi::TA_BASELINE) == gdi::TA_BASELINE)
+    y -= metrics.ascent();
+  else if (align & gdi::TA_BOTTOM)
+    y -= height;
   if (dc.bkMode() == gdi::OPAQUE) fill(dc, x, y, x + width, y + height, dc.bkColor());
   // A margin for glyphs that reach past their advance (italics, overhangs).
   const int margin = height / 2 + 1;
@@ -151,9 +154,7 @@ GdiColorRef sysColor(int index) {
     case COLOR_BTNSHADOW: color = palette.color(QPalette::Active, QPalette::Dark); break;
     case COLOR_GRAYTEXT: color = palette.color(QPalette::Disabled, QPalette::Text); break;
     case COLOR_BTNTEXT: color = palette.color(QPalette::Active, QPalette::ButtonText); break;
-    case COLOR_INACTIVECAPTIONTEXT:
-      color = palette.color(QPalette::Disabled, QPalette::WindowText);
-      break;
+    case COLOR_INACTIVECAPTIONTEXT: color = palette.color(QPalette::Disabled, QPalette::WindowText); break;
     case COLOR_BTNHIGHLIGHT: color = palette.color(QPalette::Active, QPalette::Light); break;
     case COLOR_3DDKSHADOW: color = palette.color(QPalette::Active, QPalette::Shadow); break;
     case COLOR_3DLIGHT: color = palette.color(QPalette::Active, QPalette::Midlight); break;
@@ -216,8 +217,7 @@ int drawText(GdiDC& dc, const std::string& source, GdiRect& rect, std::uint32_t 
   const bool expandTabs = format & DT_EXPANDTABS;
   const int tabWidth = 8 * std::max(metrics.aveCharWidth, 1);
   const QString shown = (format & DT_NOPREFIX) ? detail::qs(source) : detail::stripMnemonics(detail::qs(source));
-  const std::u16string text(reinterpret_cast<const char16_t*>(shown.utf16()),
-                            static_cast<std::size_t>(shown.size()));
+  const std::u16string text(reinterpret_cast<const char16_t*>(shown.utf16()), static_cast<std::size_t>(shown.size()));
   // Lines: the text's own breaks (none on a single line), then word wrapping.
   std::vector<std::u16string> paragraphs;
   if (format & DT_SINGLELINE) {
@@ -273,8 +273,10 @@ int drawText(GdiDC& dc, const std::string& source, GdiRect& rect, std::uint32_t 
   }
   int y = rect.top;
   if (format & DT_SINGLELINE) {
-    if (format & DT_VCENTER) y = rect.top + (rect.bottom - rect.top - lineHeight) / 2;
-    else if (format & DT_BOTTOM) y = rect.bottom - lineHeight;
+    if (format & DT_VCENTER)
+      y = rect.top + (rect.bottom - rect.top - lineHeight) / 2;
+    else if (format & DT_BOTTOM)
+      y = rect.bottom - lineHeight;
   }
   const int saved = dc.saveDC();
   if (!(format & DT_NOCLIP)) dc.intersectClipRect(rect.left, rect.top, rect.right, rect.bottom);
@@ -282,8 +284,10 @@ int drawText(GdiDC& dc, const std::string& source, GdiRect& rect, std::uint32_t 
   for (const std::u16string& line : lines) {
     const int width = runWidth(dc, line, expandTabs, tabWidth);
     int x = rect.left;
-    if (format & DT_CENTER) x = rect.left + (available - width) / 2;
-    else if (format & DT_RIGHT) x = rect.right - width;
+    if (format & DT_CENTER)
+      x = rect.left + (available - width) / 2;
+    else if (format & DT_RIGHT)
+      x = rect.right - width;
     drawRun(dc, x, y, line, expandTabs, tabWidth);
     y += lineHeight;
   }

@@ -49,10 +49,7 @@ bool isFolder(const std::string& path) { return !path.empty() && QFileInfo(detai
 
 FileDialog::FileDialog(bool openDialog, std::string defaultExt, std::string fileName, std::uint32_t flags,
                        const std::string& filter, Window* owner)
-    : m_open(openDialog),
-      m_defaultExt(std::move(defaultExt)),
-      m_fileName(std::move(fileName)),
-      m_flags(flags),
+    : m_open(openDialog), m_defaultExt(std::move(defaultExt)), m_fileName(std::move(fileName)), m_flags(flags),
       m_owner(owner) {
   if (!m_defaultExt.empty() && m_defaultExt.front() == '.') m_defaultExt.erase(0, 1);
   // "description|patterns|...": pairs until an empty description (the "||" at the end).
@@ -70,8 +67,7 @@ FileDialog::FileDialog(bool openDialog, std::string defaultExt, std::string file
 void FileDialog::accept(std::string path) {
   const std::size_t slash = path.find_last_of('/');
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (!m_defaultExt.empty() && !name.empty() && name.find('.') == std::string::npos)
-    path += "." + m_defaultExt;
+  if (!m_defaultExt.empty() && !name.empty() && name.find('.') == std::string::npos) path += "." + m_defaultExt;
   m_path = std::move(path);
 }
 
@@ -87,8 +83,7 @@ int FileDialog::doModal() {
   detail::application();
   QFileDialog dialog(ownerWidget(m_owner));
   dialog.setAcceptMode(m_open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-  dialog.setFileMode(m_open && (m_flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
-                                                             : QFileDialog::AnyFile);
+  dialog.setFileMode(m_open && (m_flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, m_open || !(m_flags & OFN_OVERWRITEPROMPT));
   QStringList filters;
   for (const Filter& filter : m_filters) filters << nameFilter(filter);

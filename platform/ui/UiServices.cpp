@@ -118,9 +118,7 @@ const DialogTemplate* findDialogResource(int id) {
   return found == resources().dialogs.end() ? nullptr : &found->second;
 }
 
-void setBitmapResource(int id, std::shared_ptr<GdiBitmap> bitmap) {
-  resources().bitmaps[id] = std::move(bitmap);
-}
+void setBitmapResource(int id, std::shared_ptr<GdiBitmap> bitmap) { resources().bitmaps[id] = std::move(bitmap); }
 
 std::shared_ptr<GdiBitmap> loadBitmap(int id) {
   const auto found = resources().bitmaps.find(id);

@@ -54,8 +54,7 @@ Window* windowOf(QWidget* widget) {
   return nullptr;
 }
 
-void attach(Window& window, QWidget* widget, int id, Window* parent, std::uint32_t style,
-            std::uint32_t exStyle) {
+void attach(Window& window, QWidget* widget, int id, Window* parent, std::uint32_t style, std::uint32_t exStyle) {
   WindowImpl* impl = window.impl();
   impl->widget = widget;
   impl->id = id;
@@ -81,8 +80,8 @@ std::shared_ptr<GdiFont> fontOf(const QFont& font) {
 
 }  // namespace
 
-void withDC(QWidget* widget, const std::shared_ptr<GdiBitmap>& bitmap,
-            const std::function<void(GdiDC&)>& fn, int originX, int originY) {
+void withDC(QWidget* widget, const std::shared_ptr<GdiBitmap>& bitmap, const std::function<void(GdiDC&)>& fn,
+            int originX, int originY) {
   GdiMemoryDC dc;
   dc.selectObject(bitmap);
   if (auto font = fontOf(widget->font())) dc.selectObject(font);
@@ -90,8 +89,7 @@ void withDC(QWidget* widget, const std::shared_ptr<GdiBitmap>& bitmap,
   fn(dc);
 }
 
-void paintThroughDC(QWidget* widget, QImage& image, const std::function<void(GdiDC&)>& fn,
-                    int originX, int originY) {
+void paintThroughDC(QWidget* widget, QImage& image, const std::function<void(GdiDC&)>& fn, int originX, int originY) {
   auto bitmap = bitmapOf(image);
   if (!bitmap) return;
   withDC(widget, bitmap, fn, originX, originY);
@@ -148,8 +146,7 @@ bool routeMouse(WindowImpl* window, QMouseEvent* event, int kind) {
     case kMouseUp:
       if (event->button() != Qt::LeftButton) return false;
       return window->handler->onLButtonUp(*window->self, point);
-    default:
-      return window->handler->onMouseMove(*window->self, point);
+    default: return window->handler->onMouseMove(*window->self, point);
   }
 }
 
@@ -175,8 +172,7 @@ bool routeTimer(WindowImpl* window, QTimerEvent* event) {
 
 void routeChange(WindowImpl* window, QEvent* event) {
   if (!window || !window->handler) return;
-  if (event->type() == QEvent::ApplicationPaletteChange)
-    window->handler->onSysColorChange(*window->self);
+  if (event->type() == QEvent::ApplicationPaletteChange) window->handler->onSysColorChange(*window->self);
 }
 
 }  // namespace detail
@@ -299,8 +295,7 @@ GdiRect Window::windowRect() const {
 GdiRect Window::rectInParent() const {
   QWidget* widget = m_impl->widget;
   if (!widget) return {};
-  const QRect r = widget->isWindow() ? QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size())
-                                     : widget->geometry();
+  const QRect r = widget->isWindow() ? QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()) : widget->geometry();
   return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
@@ -387,8 +382,7 @@ void Window::setColors(std::optional<GdiColorRef> text, std::optional<GdiColorRe
   }
   for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base}) {
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-      palette.setColor(group, role,
-                       background ? detail::qcolor(*background) : system.color(group, role));
+      palette.setColor(group, role, background ? detail::qcolor(*background) : system.color(group, role));
   }
   widget->setPalette(palette);
   widget->update();
@@ -445,9 +439,7 @@ void Window::setHandler(WindowHandler* handler) {
 
 WindowHandler* Window::handler() const { return m_impl->handler; }
 
-void Window::onCommand(int id, int code, std::function<void()> fn) {
-  m_impl->commands[{id, code}] = std::move(fn);
-}
+void Window::onCommand(int id, int code, std::function<void()> fn) { m_impl->commands[{id, code}] = std::move(fn); }
 
 void Window::onNotify(int id, int code, std::function<void(const NotifyInfo&)> fn) {
   m_impl->notifies[{id, code}] = std::move(fn);

@@ -41,11 +41,9 @@ bool drawFrameControl(GdiDC& dc, const GdiRect& rect, std::uint32_t type, std::u
 bool drawEdge(GdiDC& dc, const GdiRect& rect, std::uint32_t edge, std::uint32_t flags);
 // DrawState with DST_BITMAP: DSS_NORMAL copies; DSS_DISABLED embosses every pixel that is not
 // white, in COLOR_BTNHIGHLIGHT one pixel down and right, then in COLOR_BTNSHADOW.
-bool drawState(GdiDC& dc, const GdiBitmap& bitmap, int x, int y, int cx, int cy,
-               std::uint32_t flags);
+bool drawState(GdiDC& dc, const GdiBitmap& bitmap, int x, int y, int cx, int cy, std::uint32_t flags);
 // CreateMappedBitmap with one colour mapping: a copy with every pixel of `from` made `to`.
-std::shared_ptr<GdiBitmap> createMappedBitmap(const GdiBitmap& bitmap, GdiColorRef from,
-                                              GdiColorRef to);
+std::shared_ptr<GdiBitmap> createMappedBitmap(const GdiBitmap& bitmap, GdiColorRef from, GdiColorRef to);
 
 // The LOGFONT of DEFAULT_GUI_FONT, of CreatePointFont (tenths of a point on the screen), and
 // one with a face name given in UTF-8.

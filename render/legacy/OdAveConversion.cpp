@@ -175,8 +175,8 @@ OdGiMaterialColor makeMaterialColor(OdUInt32 packedRgb, double factor, bool useO
   OdGiMaterialColor color;
   color.method = useObjectColor ? 0 : 1;
   color.factor = factor;
-  color.color = OdCmRawColor(0xC2000000u | (packedRgb & 0xFF) << 16 | (packedRgb >> 8 & 0xFF) << 8 |
-                             (packedRgb >> 16 & 0xFF));
+  color.color =
+      OdCmRawColor(0xC2000000u | (packedRgb & 0xFF) << 16 | (packedRgb >> 8 & 0xFF) << 8 | (packedRgb >> 16 & 0xFF));
   return color;
 }
 
@@ -215,7 +215,7 @@ OdGiMaterialMapData makeMaterialMap(const OdAveBitmap* bitmap, bool invertFlags,
   }
   OdGeMatrix3d transform;
   transform.setFromAxes(OdGePoint3d(bitmap->uOffset(), bitmap->vOffset(), 0.0), OdGeVector3d(uScale, 0.0, 0.0),
-                           OdGeVector3d(0.0, vScale, 0.0), OdGeVector3d(0.0, 0.0, 1.0));
+                        OdGeVector3d(0.0, vScale, 0.0), OdGeVector3d(0.0, 0.0, 1.0));
   map.mapper.transform = transform;
   return map;
 }
@@ -240,7 +240,8 @@ void replaceLegacyFinish(OdDbDatabase* database, const OdDbObjectId& oldMaterial
     const OdDbObjectId id = it->currentId();
     if (!entityFinishMaterialId(id, linked) || linked != oldMaterialId) continue;
     clearEntityFinish(id);
-    OdSmartPtr<OdDbLayerTableRecord> layer = OdSmartPtr<OdDbLayerTableRecord>::cast(id.fetchObjectOrThrow(OdDb::kForWrite).get());
+    OdSmartPtr<OdDbLayerTableRecord> layer =
+        OdSmartPtr<OdDbLayerTableRecord>::cast(id.fetchObjectOrThrow(OdDb::kForWrite).get());
     if (!layer.isNull()) layer->setMaterialId(newMaterialId);
   }
 }

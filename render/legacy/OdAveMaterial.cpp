@@ -29,7 +29,9 @@ OdRxObjectPtr makeMaterial() {
 class OdAveMaterialFiler : public OdStaticRxObject<OdFlatFiler> {
  public:
   // OdError 5 for an empty block.
-  void openBlock(OdBinaryData& bytes) { setStream(OdFlatMemStream::createOver(bytes.asArrayPtr(), bytes.size()).get()); }
+  void openBlock(OdBinaryData& bytes) {
+    setStream(OdFlatMemStream::createOver(bytes.asArrayPtr(), bytes.size()).get());
+  }
 };
 
 void writeColor(OdDbDwgFiler* filer, const OdAveColor& color) {
@@ -93,7 +95,8 @@ OdAveMaterialPtr OdAveMaterial::createObject() {
   if (!desc()) throw OdError(eNotInitializedYet);
   OdRxObjectPtr object = desc()->createInstance();
   OdAveMaterialPtr material = OdAveMaterialPtr::cast(object);
-  if (material.isNull()) throw OdError_NotThatKindOfClass(object.isNull() ? nullptr : object->classDescriptor(), desc());
+  if (material.isNull())
+    throw OdError_NotThatKindOfClass(object.isNull() ? nullptr : object->classDescriptor(), desc());
   return material;
 }
 

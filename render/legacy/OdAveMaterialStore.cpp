@@ -60,7 +60,8 @@ OdString colorText(const OdAveColor& color) {
 
 OdString surfaceText(const OdAveMaterialImpl& m) {
   char buffer[512];
-  std::snprintf(buffer, sizeof buffer, "(11 \"Ka\" \"%.2f\")(11 \"Kd\" \"%.2f\")(11 \"Ks\" \"%.2f\")(11 \"roughness\" \"%.2f\")",
+  std::snprintf(buffer, sizeof buffer,
+                "(11 \"Ka\" \"%.2f\")(11 \"Kd\" \"%.2f\")(11 \"Ks\" \"%.2f\")(11 \"roughness\" \"%.2f\")",
                 m.ambientFactor, m.diffuseFactor, m.specularFactor, m.roughness);
   return asciiText(buffer);
 }
@@ -135,8 +136,7 @@ OdDbObjectId createLegacyMaterialReference(OdDbDatabase* database, OdUInt64 hand
     block->setRecordName(OdString(OD_T("RM_SDB")));
     blockId = blocks->addRecord(block.get());
     OdDbSymbolTablePtr layers = OdDbSymbolTable::castOrThrow(database->idOfLayerTable().fetchObjectOrThrow().get());
-    OdDbSymbolTablePtr styles =
-        OdDbSymbolTable::castOrThrow(database->idOfTextStyleTable().fetchObjectOrThrow().get());
+    OdDbSymbolTablePtr styles = OdDbSymbolTable::castOrThrow(database->idOfTextStyleTable().fetchObjectOrThrow().get());
     addLegacyAttributeDefinitions(block.get(), kMaterialAttributes,
                                   static_cast<int>(sizeof kMaterialAttributes / sizeof kMaterialAttributes[0]),
                                   layers->lookupId(OdString(OD_T("0"))), styles->lookupId(OdString(OD_T("Standard"))));

@@ -15,9 +15,9 @@
 namespace {
 
 constexpr OdRxRegistrationPair kLegacyClasses[] = {
-    ODRX_CLASS_REGISTRATION(OdAveLight),          ODRX_CLASS_REGISTRATION(OdAveMaterial),
+    ODRX_CLASS_REGISTRATION(OdAveLight),           ODRX_CLASS_REGISTRATION(OdAveMaterial),
     ODRX_CLASS_REGISTRATION(OdAveGraniteMaterial), ODRX_CLASS_REGISTRATION(OdAveMarbleMaterial),
-    ODRX_CLASS_REGISTRATION(OdAveWoodMaterial),   ODRX_CLASS_REGISTRATION(OdAveScene),
+    ODRX_CLASS_REGISTRATION(OdAveWoodMaterial),    ODRX_CLASS_REGISTRATION(OdAveScene),
     ODRX_CLASS_REGISTRATION(OdAveGlobalMaterial),
 };
 

@@ -20,9 +20,8 @@ namespace {
 OdRxObjectPtr makeScene() { return OdRxObjectImpl<OdAveScene>::createObject(); }
 
 // Settings records of the add-on, kept on the same block; compared case included.
-const OdChar* const kReservedNames[] = {OD_T("Pref"),      OD_T("Full Opt"),  OD_T("Quick Opt"),
-                                        OD_T("Scanl Opt"), OD_T("Raytr Opt"), OD_T("RFile Opt"),
-                                        OD_T("Fog Opt"),   OD_T("BG Opt")};
+const OdChar* const kReservedNames[] = {OD_T("Pref"),      OD_T("Full Opt"),  OD_T("Quick Opt"), OD_T("Scanl Opt"),
+                                        OD_T("Raytr Opt"), OD_T("RFile Opt"), OD_T("Fog Opt"),   OD_T("BG Opt")};
 
 bool isReservedName(const OdString& name) {
   for (const OdChar* reserved : kReservedNames)
@@ -75,8 +74,7 @@ OdAveScenePtr readLegacyScene(const OdDbObjectId& referenceId) {
     if (isReservedName(impl.sceneName)) return OdAveScenePtr();
     const OdString viewName = nextString(at);
     if (!viewName.isEmpty() && database) {
-      OdDbSymbolTablePtr views =
-          OdDbSymbolTable::castOrThrow(database->idOfViewTable().fetchObjectOrThrow().get());
+      OdDbSymbolTablePtr views = OdDbSymbolTable::castOrThrow(database->idOfViewTable().fetchObjectOrThrow().get());
       impl.sceneViewId = views->lookupId(viewName);
     }
     advanceToGroupCode(1002, at);
@@ -119,8 +117,8 @@ OdDbObjectId findLegacyMaterialByName(OdDbDatabase* database, const OdString& na
   return OdDbObjectId();
 }
 
-OdDbObjectId insertLegacyBlockReference(const OdDbObjectId& blockId, const OdDbObjectId& layerId,
-                                        OdUInt16 colorIndex, OdUInt64 handle, const OdDbObjectId& spaceId) {
+OdDbObjectId insertLegacyBlockReference(const OdDbObjectId& blockId, const OdDbObjectId& layerId, OdUInt16 colorIndex,
+                                        OdUInt64 handle, const OdDbObjectId& spaceId) {
   if (blockId.isNull()) return OdDbObjectId();
   OdDbDatabase* database = blockId.databaseOf();
   if (!database) throw OdError(eNoDatabase);
@@ -150,7 +148,8 @@ void addLegacyAttributeDefinitions(OdDbBlockTableRecord* block, const OdAveAttri
                                    const OdDbObjectId& layerId, const OdDbObjectId& textStyleId) {
   if (!block || !rows) return;
   double height = 0.2;
-  OdSmartPtr<OdDbTextStyleTableRecord> style = OdSmartPtr<OdDbTextStyleTableRecord>::cast(textStyleId.fetchObject().get());
+  OdSmartPtr<OdDbTextStyleTableRecord> style =
+      OdSmartPtr<OdDbTextStyleTableRecord>::cast(textStyleId.fetchObject().get());
   if (!style.isNull() && style->textHeight() > 0.0) height = style->textHeight();
   for (int k = 0; k < count; ++k) {
     const OdAveAttributeRow& row = rows[k];

@@ -49,8 +49,8 @@ OdDbObjectId findLegacyMaterialByName(OdDbDatabase* database, const OdString& na
 // A new reference of the block with one attribute per attribute definition; null for a null
 // block. A null space is the model space; a zero handle takes the next free one; colour index
 // 256 and a null layer leave those properties as they are.
-OdDbObjectId insertLegacyBlockReference(const OdDbObjectId& blockId, const OdDbObjectId& layerId,
-                                        OdUInt16 colorIndex, OdUInt64 handle, const OdDbObjectId& spaceId);
+OdDbObjectId insertLegacyBlockReference(const OdDbObjectId& blockId, const OdDbObjectId& layerId, OdUInt16 colorIndex,
+                                        OdUInt64 handle, const OdDbObjectId& spaceId);
 
 struct OdAveAttributeRow {
   const OdChar* tag;

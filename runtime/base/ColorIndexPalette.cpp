@@ -25,25 +25,48 @@ constexpr OdUInt8 shadedChannel(int quarters, int shade) {
 constexpr Rgb shadedRow(int row) {
   const int hue = (row - 10) / 10;  // 0 to 23
   const int shade = (row - 10) % 10;
-  const int rise = hue % 4;          // quarters into the current 60-degree sextant
+  const int rise = hue % 4;  // quarters into the current 60-degree sextant
   const int fall = 4 - rise;
   int r = 0, g = 0, b = 0;
   switch (hue / 4) {
-    case 0: r = 4; g = rise; b = 0; break;
-    case 1: r = fall; g = 4; b = 0; break;
-    case 2: r = 0; g = 4; b = rise; break;
-    case 3: r = 0; g = fall; b = 4; break;
-    case 4: r = rise; g = 0; b = 4; break;
-    default: r = 4; g = 0; b = fall; break;
+    case 0:
+      r = 4;
+      g = rise;
+      b = 0;
+      break;
+    case 1:
+      r = fall;
+      g = 4;
+      b = 0;
+      break;
+    case 2:
+      r = 0;
+      g = 4;
+      b = rise;
+      break;
+    case 3:
+      r = 0;
+      g = fall;
+      b = 4;
+      break;
+    case 4:
+      r = rise;
+      g = 0;
+      b = 4;
+      break;
+    default:
+      r = 4;
+      g = 0;
+      b = fall;
+      break;
   }
   return {shadedChannel(r, shade), shadedChannel(g, shade), shadedChannel(b, shade)};
 }
 
 constexpr std::array<Rgb, 256> buildRows() {
   std::array<Rgb, 256> rows{};
-  constexpr Rgb kFirst[10] = {{0, 0, 0},     {255, 0, 0},   {255, 255, 0},   {0, 255, 0},
-                              {0, 255, 255}, {0, 0, 255},   {255, 0, 255},   {255, 255, 255},
-                              {128, 128, 128}, {192, 192, 192}};
+  constexpr Rgb kFirst[10] = {{0, 0, 0},   {255, 0, 0},   {255, 255, 0},   {0, 255, 0},     {0, 255, 255},
+                              {0, 0, 255}, {255, 0, 255}, {255, 255, 255}, {128, 128, 128}, {192, 192, 192}};
   for (int i = 0; i < 10; ++i) rows[i] = kFirst[i];
   for (int i = 10; i < 250; ++i) rows[i] = shadedRow(i);
   for (int k = 0; k < 6; ++k) {
@@ -80,8 +103,7 @@ static_assert(kRows[251].r == 91 && kRows[255].r == 255);
 // Rows 1 to 255 as a platform palette, made on first use and kept for the process.
 LogicalPalette* makePlatformPalette() {
   constexpr std::uint32_t kCount = 255;
-  auto* entries =
-      static_cast<LogicalPaletteEntry*>(allocateMemory(kCount * sizeof(LogicalPaletteEntry)));
+  auto* entries = static_cast<LogicalPaletteEntry*>(allocateMemory(kCount * sizeof(LogicalPaletteEntry)));
   if (!entries) throw OdError(eOutOfMemory);
   for (std::uint32_t i = 0; i < kCount; ++i) {
     entries[i] = {kRgbxRows[i + 1][0], kRgbxRows[i + 1][1], kRgbxRows[i + 1][2], 0};

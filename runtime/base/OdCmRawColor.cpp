@@ -14,19 +14,12 @@ void OdCmRawColor::setColorMethod(OdUInt32& word, OdUInt32 method) {
     case kByLayer:
     case kByBlock:
     case kTrueColor:
-    case kNone:
-      word = methodWord(method);
-      return;
+    case kNone: word = methodWord(method); return;
     case kColorIndex:
     case kIndexedReadsSeven:
-    case kIndexedKeepsIndex:
-      word = methodWord(method) | (word & 0xFFFF);
-      return;
-    case kIndexSevenAlias:
-      word = methodWord(kColorIndex) | 7;
-      return;
-    default:
-      throw OdError(eInvalidInput);
+    case kIndexedKeepsIndex: word = methodWord(method) | (word & 0xFFFF); return;
+    case kIndexSevenAlias: word = methodWord(kColorIndex) | 7; return;
+    default: throw OdError(eInvalidInput);
   }
 }
 
@@ -34,14 +27,11 @@ OdInt16 OdCmRawColor::colorIndex(OdUInt32 word) {
   switch (word >> 24) {
     case kByLayer: return 256;
     case kByBlock: return 0;
-    case kTrueColor:
-      return nearestColorIndex(OdUInt8(word >> 16), OdUInt8(word >> 8), OdUInt8(word));
+    case kTrueColor: return nearestColorIndex(OdUInt8(word >> 16), OdUInt8(word >> 8), OdUInt8(word));
     case kColorIndex:
-    case kIndexedKeepsIndex:
-      return OdInt16(word & 0xFFFF);
+    case kIndexedKeepsIndex: return OdInt16(word & 0xFFFF);
     case kIndexedReadsSeven:
-    case kIndexSevenAlias:
-      return 7;
+    case kIndexSevenAlias: return 7;
     case kNone: return 257;
     default: return 0;
   }
@@ -68,18 +58,11 @@ void OdCmRawColor::setRawValue(OdUInt32& word, OdUInt32 value) {
   }
   setColorMethod(word, method);
   switch (method) {
-    case kTrueColor:
-      word = methodWord(kTrueColor) | (value & 0xFFFFFF);
-      break;
+    case kTrueColor: word = methodWord(kTrueColor) | (value & 0xFFFFFF); break;
     case kColorIndex:
-    case kIndexedKeepsIndex:
-      setColorIndex(word, OdInt16(value & 0xFFFF));
-      break;
-    case kIndexedReadsSeven:
-      word = methodWord(kIndexedReadsSeven) | (value & 0xFFFF);
-      break;
-    default:
-      break;
+    case kIndexedKeepsIndex: setColorIndex(word, OdInt16(value & 0xFFFF)); break;
+    case kIndexedReadsSeven: word = methodWord(kIndexedReadsSeven) | (value & 0xFFFF); break;
+    default: break;
   }
 }
 

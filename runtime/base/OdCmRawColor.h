@@ -14,8 +14,8 @@ class OdCmRawColor {
     kTrueColor = 0xC2,
     kColorIndex = 0xC3,
     kIndexedReadsSeven = 0xC4,  // keeps a 16-bit index but reads as index 7
-    kIndexSevenAlias = 0xC5,    // never stored: setting it stores colour index 7
-    kRefusedMethod = 0xC6,      // refused by every setter
+    kIndexSevenAlias = 0xC5,  // never stored: setting it stores colour index 7
+    kRefusedMethod = 0xC6,  // refused by every setter
     kIndexedKeepsIndex = 0xC7,  // keeps and reads a 16-bit index
     kNone = 0xC8
   };

@@ -146,8 +146,7 @@ OdInt16 OdJulianDateTime::minuteOfHour() const { return OdInt16(m_milliseconds /
 OdInt16 OdJulianDateTime::secondOfMinute() const { return OdInt16(m_milliseconds / 1000 % 60); }
 OdInt16 OdJulianDateTime::millisecondOfSecond() const { return OdInt16(m_milliseconds % 1000); }
 
-void OdJulianDateTime::timeOfDay(OdInt16& hour, OdInt16& minute, OdInt16& second,
-                                 OdInt16& millisecond) const {
+void OdJulianDateTime::timeOfDay(OdInt16& hour, OdInt16& minute, OdInt16& second, OdInt16& millisecond) const {
   hour = hourOfDay();
   minute = minuteOfHour();
   second = secondOfMinute();
@@ -176,8 +175,7 @@ void OdJulianDateTime::setMillisecond(OdInt16 millisecond) {
   m_milliseconds = OdUInt32(m_milliseconds - millisecondOfSecond() + OdUInt16(millisecond));
 }
 
-void OdJulianDateTime::setTimeOfDay(OdInt16 hour, OdInt16 minute, OdInt16 second,
-                                    OdInt16 millisecond) {
+void OdJulianDateTime::setTimeOfDay(OdInt16 hour, OdInt16 minute, OdInt16 second, OdInt16 millisecond) {
   setHour(hour);
   setMinute(minute);
   setSecond(second);
@@ -252,14 +250,13 @@ void OdJulianDateTime::setMonth(OdInt16 month) {
 }
 
 void OdJulianDateTime::addDuration(const OdJulianDateTime& other) {
-  const OdInt64 total = (OdInt64(m_julianDay) + other.m_julianDay) * kMsPerDay + m_milliseconds +
-                        other.m_milliseconds;
+  const OdInt64 total = (OdInt64(m_julianDay) + other.m_julianDay) * kMsPerDay + m_milliseconds + other.m_milliseconds;
   storeTotal(m_julianDay, m_milliseconds, total);
 }
 
 void OdJulianDateTime::subtractDuration(const OdJulianDateTime& other) {
-  const OdInt64 total = (OdInt64(m_julianDay) - other.m_julianDay) * kMsPerDay +
-                        OdInt64(m_milliseconds) - OdInt64(other.m_milliseconds);
+  const OdInt64 total =
+      (OdInt64(m_julianDay) - other.m_julianDay) * kMsPerDay + OdInt64(m_milliseconds) - OdInt64(other.m_milliseconds);
   storeTotal(m_julianDay, m_milliseconds, total);
 }
 
@@ -295,8 +292,7 @@ void OdJulianDateTime::formatWithPattern(const OdString& pattern, OdString& out)
   // The day of the year as well, so that "%j", "%U" and "%W" are right.
   OdJulianDateTime january;
   january.setCalendarDate(1, 1, OdInt16(t.yearSince1900 + 1900));
-  t.dayOfYear = int(OdInt64(m_julianDay == 0 ? january.m_julianDay : m_julianDay) -
-                    OdInt64(january.m_julianDay));
+  t.dayOfYear = int(OdInt64(m_julianDay == 0 ? january.m_julianDay : m_julianDay) - OdInt64(january.m_julianDay));
   if (t.dayOfYear < 0 || t.dayOfYear > 365) t.dayOfYear = 0;
   char16_t buffer[256];
   const std::size_t n = platformFormatTime(buffer, 256, pattern.wideChars(), t);

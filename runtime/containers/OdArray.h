@@ -270,8 +270,7 @@ class OdArray {
     }
     const auto a = reinterpret_cast<std::uintptr_t>(p);
     const auto b = reinterpret_cast<std::uintptr_t>(m_pData);
-    if (a < b || a > b + std::uintptr_t{len} * sizeof(T) || (a - b) % sizeof(T) != 0)
-      OdArrayBuffer::throwIndexCode();
+    if (a < b || a > b + std::uintptr_t{len} * sizeof(T) || (a - b) % sizeof(T) != 0) OdArrayBuffer::throwIndexCode();
     return static_cast<size_type>((a - b) / sizeof(T));
   }
 
@@ -297,8 +296,7 @@ class OdArray {
   void reallocBuffer(size_type requested, bool mayReallocInPlace, bool exact) {
     OdArrayHeader* old = header();
     const size_type len = static_cast<size_type>(old->m_nLength);
-    const size_type capacity =
-        OdArrayBuffer::grownCapacity(old->m_nGrowBy, len, requested, exact, sizeof(T));
+    const size_type capacity = OdArrayBuffer::grownCapacity(old->m_nGrowBy, len, requested, exact, sizeof(T));
     if (mayReallocInPlace && A::useRealloc() && len > 0) {
       OdArrayHeader* h = OdArrayBuffer::reallocateBlock(old, capacity, sizeof(T));
       if (static_cast<size_type>(h->m_nLength) > requested) h->m_nLength = static_cast<int>(requested);
@@ -319,8 +317,7 @@ class OdArray {
     }
   }
   void copyBeforeWrite() {
-    if (isShared() && header() != OdArrayBuffer::emptyHeader())
-      reallocBuffer(physicalLength(), false, false);
+    if (isShared() && header() != OdArrayBuffer::emptyHeader()) reallocBuffer(physicalLength(), false, false);
   }
   // Makes room for n elements. A value that may lie inside an unshared block that must grow keeps
   // the old block alive through the hold and rules out reallocation in place.

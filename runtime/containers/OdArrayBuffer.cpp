@@ -47,11 +47,9 @@ OdArrayHeader* OdArrayBuffer::allocateBlock(unsigned capacity, int growBy, std::
   return h;
 }
 
-OdArrayHeader* OdArrayBuffer::reallocateBlock(OdArrayHeader* block, unsigned capacity,
-                                              std::size_t elemSize) {
+OdArrayHeader* OdArrayBuffer::reallocateBlock(OdArrayHeader* block, unsigned capacity, std::size_t elemSize) {
   const std::size_t bytes = blockBytes(capacity, elemSize);
-  const std::size_t oldBytes =
-      sizeof(OdArrayHeader) + static_cast<std::size_t>(block->m_nAllocated) * elemSize;
+  const std::size_t oldBytes = sizeof(OdArrayHeader) + static_cast<std::size_t>(block->m_nAllocated) * elemSize;
   auto* h = static_cast<OdArrayHeader*>(reallocateMemory(block, bytes, oldBytes));
   if (!h) throwOutOfMemory();
   h->m_nAllocated = static_cast<int>(capacity);

@@ -8,9 +8,9 @@
 
 struct OdArrayHeader {
   OdAtomicCounter m_nRefCounter;  // arrays sharing the block
-  int m_nGrowBy;                  // > 0: round capacities up to a multiple; <= 0: grow by -percent
-  int m_nAllocated;               // capacity in elements
-  int m_nLength;                  // elements in use
+  int m_nGrowBy;  // > 0: round capacities up to a multiple; <= 0: grow by -percent
+  int m_nAllocated;  // capacity in elements
+  int m_nLength;  // elements in use
 };
 static_assert(sizeof(OdArrayHeader) == 16, "elements follow the header at a 16-byte offset");
 
@@ -35,12 +35,11 @@ class OdArrayBuffer {
 
   // Resizes an unshared block through the reallocation hook and sets its capacity. On failure
   // raises "Out of memory" and the old block stays as it was.
-  static OdArrayHeader* reallocateBlock(OdArrayHeader* block, unsigned capacity,
-                                        std::size_t elemSize);
+  static OdArrayHeader* reallocateBlock(OdArrayHeader* block, unsigned capacity, std::size_t elemSize);
 
   static void freeBlock(OdArrayHeader* block) noexcept;
 
   [[noreturn]] static void throwInvalidIndex();  // OdError_InvalidIndex
-  [[noreturn]] static void throwIndexCode();     // plain OdError with code 28
-  [[noreturn]] static void throwOutOfMemory();   // OdError with code 9
+  [[noreturn]] static void throwIndexCode();  // plain OdError with code 28
+  [[noreturn]] static void throwOutOfMemory();  // OdError with code 9
 };

@@ -18,7 +18,8 @@ void odReleaseHeld(OdRxObject*& object) noexcept;
 
 template <class T>
 class OdSmartPtr {
-  template <class U> friend class OdSmartPtr;
+  template <class U>
+  friend class OdSmartPtr;
 
   template <class U>
   static constexpr bool kUpcast = std::is_convertible_v<U*, T*>;
@@ -41,9 +42,7 @@ class OdSmartPtr {
     if (object && !p) throwNotThatKindOfClass(object, T::desc());
     return p;
   }
-  static OdRxObject* base(T* p) noexcept {
-    return static_cast<OdRxObject*>(const_cast<std::remove_const_t<T>*>(p));
-  }
+  static OdRxObject* base(T* p) noexcept { return static_cast<OdRxObject*>(const_cast<std::remove_const_t<T>*>(p)); }
   void take(T* fresh) noexcept {
     // Release only after the new reference is in hand, so self-assignment is harmless.
     T* old = m_object;
@@ -51,7 +50,7 @@ class OdSmartPtr {
     if (old) base(old)->releaseReference();
   }
 
-public:
+ public:
   OdSmartPtr() noexcept : m_object(nullptr) {}
   OdSmartPtr(std::nullptr_t) noexcept : m_object(nullptr) {}
   ~OdSmartPtr() { releaseHeld(); }
@@ -59,34 +58,47 @@ public:
   // From a raw pointer: adds a reference; another static type converts through queryInterface
   // and throws OdError_NotThatKindOfClass when the object is not a T.
   template <class U>
-    requires std::is_convertible_v<U*, const OdRxObject*>
-  OdSmartPtr(U* object) : m_object(queryOrThrow(object)) {}
+  requires std::is_convertible_v<U*, const OdRxObject*> OdSmartPtr(U* object) : m_object(queryOrThrow(object)) {}
   // Takes over the caller's reference without adding one.
   template <class U>
-    requires std::is_convertible_v<U*, const OdRxObject*>
-  OdSmartPtr(U* object, OdAdoptRef) : m_object(nullptr) { adopt(object); }
+  requires std::is_convertible_v<U*, const OdRxObject*> OdSmartPtr(U* object, OdAdoptRef) : m_object(nullptr) {
+    adopt(object);
+  }
 
   OdSmartPtr(const OdSmartPtr& other) : m_object(query(other.m_object)) {}
   OdSmartPtr(OdSmartPtr&& other) noexcept : m_object(other.m_object) { other.m_object = nullptr; }
   template <class U>
   OdSmartPtr(const OdSmartPtr<U>& other) : m_object(queryOrThrow(other.m_object)) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  OdSmartPtr(OdSmartPtr<U>&& other) noexcept : m_object(other.m_object) {
-    other.m_object = nullptr;
-  }
+  requires std::is_convertible_v<U*, T*> OdSmartPtr(OdSmartPtr<U>&& other)
+  noexcept : m_object(other.m_object) { other.m_object = nullptr; }
 
-  OdSmartPtr& operator=(const OdSmartPtr& other) { replaceWith(other.m_object); return *this; }
+  OdSmartPtr& operator=(const OdSmartPtr& other) {
+    replaceWith(other.m_object);
+    return *this;
+  }
   OdSmartPtr& operator=(OdSmartPtr&& other) noexcept {
-    if (this != &other) { T* p = other.m_object; other.m_object = nullptr; take(p); }
+    if (this != &other) {
+      T* p = other.m_object;
+      other.m_object = nullptr;
+      take(p);
+    }
     return *this;
   }
   template <class U>
-  OdSmartPtr& operator=(const OdSmartPtr<U>& other) { replaceWith(other.m_object); return *this; }
+  OdSmartPtr& operator=(const OdSmartPtr<U>& other) {
+    replaceWith(other.m_object);
+    return *this;
+  }
   template <class U>
-    requires std::is_convertible_v<U*, const OdRxObject*>
-  OdSmartPtr& operator=(U* object) { replaceWith(object); return *this; }
-  OdSmartPtr& operator=(std::nullptr_t) noexcept { releaseHeld(); return *this; }
+  requires std::is_convertible_v<U*, const OdRxObject*> OdSmartPtr& operator=(U* object) {
+    replaceWith(object);
+    return *this;
+  }
+  OdSmartPtr& operator=(std::nullptr_t) noexcept {
+    releaseHeld();
+    return *this;
+  }
 
   // Does nothing when the object is the one already held; otherwise holds a reference to it.
   template <class U>
@@ -120,7 +132,9 @@ public:
     return result;
   }
   template <class U>
-  static OdSmartPtr cast(const OdSmartPtr<U>& other) { return cast(other.m_object); }
+  static OdSmartPtr cast(const OdSmartPtr<U>& other) {
+    return cast(other.m_object);
+  }
 
   void releaseHeld() noexcept {
     if (m_object) {
@@ -132,7 +146,11 @@ public:
   T* heldObject() const noexcept { return m_object; }
   T* get() const noexcept { return m_object; }
   // Hands the reference to the caller and leaves this pointer null.
-  T* surrender() noexcept { T* p = m_object; m_object = nullptr; return p; }
+  T* surrender() noexcept {
+    T* p = m_object;
+    m_object = nullptr;
+    return p;
+  }
 
   bool isNull() const noexcept { return m_object == nullptr; }
   explicit operator bool() const noexcept { return m_object != nullptr; }
@@ -140,7 +158,7 @@ public:
   T& operator*() const noexcept { return *m_object; }
   operator T*() const noexcept { return m_object; }
 
-private:
+ private:
   T* m_object;
 };
 

@@ -14,7 +14,7 @@ static_assert(sizeof(OdString) <= 8 && sizeof(OdAnsiString) <= 8 && sizeof(OdRxO
               "every value fits the 8-byte value area");
 
 class VoidFactory final : public OdVariant::TypeFactory {
-public:
+ public:
   constexpr VoidFactory() = default;
   void constructValue(void*) const override {}
   void destroyValue(void*) const override {}
@@ -24,7 +24,7 @@ public:
 // only codes of one type keep their bytes across a change.
 template <class T>
 class MemFactory final : public OdVariant::TypeFactory {
-public:
+ public:
   constexpr MemFactory() = default;
   void constructValue(void* area) const override { std::memset(area, 0, 8); }
   void destroyValue(void*) const override {}
@@ -32,7 +32,7 @@ public:
 
 template <class T>
 class ObjFactory final : public OdVariant::TypeFactory {
-public:
+ public:
   constexpr ObjFactory() = default;
   void constructValue(void* area) const override { ::new (area) T(); }
   void destroyValue(void* area) const override { static_cast<T*>(area)->~T(); }
@@ -88,8 +88,7 @@ const OdVariant::TypeFactory* OdVariant::typeFactory(OdInt32 type) {
   }
   const OdInt32 kind = type & 0x3F;
   const OdInt32 flags = type & ~0x3F;
-  if (kind >= kString && kind <= kRxObjectPtr && (flags == kRef || flags == (kRef | kArr)))
-    return &g_int64;
+  if (kind >= kString && kind <= kRxObjectPtr && (flags == kRef || flags == (kRef | kArr))) return &g_int64;
   return nullptr;
 }
 
@@ -168,9 +167,7 @@ OdVariant& OdVariant::setInt64(OdInt64 value) { return storeBits(kInt64, value);
 
 OdVariant& OdVariant::assignDouble(double value) { return storeBits(kDouble, value); }
 
-OdVariant& OdVariant::setAnsiString(const OdAnsiString& value) {
-  return storeObject(kAnsiString, value);
-}
+OdVariant& OdVariant::setAnsiString(const OdAnsiString& value) { return storeObject(kAnsiString, value); }
 
 OdVariant& OdVariant::setObject(OdRxObject* value) {
   if (m_type == kRxObjectPtr) {
@@ -189,12 +186,8 @@ OdVariant& OdVariant::setReference(OdInt16* value) { return storeBits(kRef | kIn
 OdVariant& OdVariant::setReference(OdInt32* value) { return storeBits(kRef | kInt32, value); }
 OdVariant& OdVariant::setReference(OdInt64* value) { return storeBits(kRef | kInt64, value); }
 OdVariant& OdVariant::setReference(double* value) { return storeBits(kRef | kDouble, value); }
-OdVariant& OdVariant::setReference(OdAnsiString* value) {
-  return storeBits(kRef | kAnsiString, value);
-}
-OdVariant& OdVariant::setReference(OdRxObjectPtr* value) {
-  return storeBits(kRef | kRxObjectPtr, value);
-}
+OdVariant& OdVariant::setReference(OdAnsiString* value) { return storeBits(kRef | kAnsiString, value); }
+OdVariant& OdVariant::setReference(OdRxObjectPtr* value) { return storeBits(kRef | kRxObjectPtr, value); }
 
 // ---- array setters ----
 
@@ -205,34 +198,16 @@ OdVariant& OdVariant::setArray(const OdInt16Array& value) { return storeObject(k
 OdVariant& OdVariant::setArray(const OdInt32Array& value) { return storeObject(kArr | kInt32, value); }
 OdVariant& OdVariant::setArray(const OdInt64Array& value) { return storeObject(kArr | kInt64, value); }
 OdVariant& OdVariant::setArray(const OdDoubleArray& value) { return storeObject(kArr | kDouble, value); }
-OdVariant& OdVariant::setArray(const OdAnsiStringArray& value) {
-  return storeObject(kArr | kAnsiString, value);
-}
-OdVariant& OdVariant::setArray(const OdRxObjectPtrArray& value) {
-  return storeObject(kArr | kRxObjectPtr, value);
-}
+OdVariant& OdVariant::setArray(const OdAnsiStringArray& value) { return storeObject(kArr | kAnsiString, value); }
+OdVariant& OdVariant::setArray(const OdRxObjectPtrArray& value) { return storeObject(kArr | kRxObjectPtr, value); }
 
-OdVariant& OdVariant::setArrayReference(OdStringArray* value) {
-  return storeBits(kRef | kArr | kString, value);
-}
-OdVariant& OdVariant::setArrayReference(OdBoolArray* value) {
-  return storeBits(kRef | kArr | kBool, value);
-}
-OdVariant& OdVariant::setArrayReference(OdInt8Array* value) {
-  return storeBits(kRef | kArr | kInt8, value);
-}
-OdVariant& OdVariant::setArrayReference(OdInt16Array* value) {
-  return storeBits(kRef | kArr | kInt16, value);
-}
-OdVariant& OdVariant::setArrayReference(OdInt32Array* value) {
-  return storeBits(kRef | kArr | kInt32, value);
-}
-OdVariant& OdVariant::setArrayReference(OdInt64Array* value) {
-  return storeBits(kRef | kArr | kInt64, value);
-}
-OdVariant& OdVariant::setArrayReference(OdDoubleArray* value) {
-  return storeBits(kRef | kArr | kDouble, value);
-}
+OdVariant& OdVariant::setArrayReference(OdStringArray* value) { return storeBits(kRef | kArr | kString, value); }
+OdVariant& OdVariant::setArrayReference(OdBoolArray* value) { return storeBits(kRef | kArr | kBool, value); }
+OdVariant& OdVariant::setArrayReference(OdInt8Array* value) { return storeBits(kRef | kArr | kInt8, value); }
+OdVariant& OdVariant::setArrayReference(OdInt16Array* value) { return storeBits(kRef | kArr | kInt16, value); }
+OdVariant& OdVariant::setArrayReference(OdInt32Array* value) { return storeBits(kRef | kArr | kInt32, value); }
+OdVariant& OdVariant::setArrayReference(OdInt64Array* value) { return storeBits(kRef | kArr | kInt64, value); }
+OdVariant& OdVariant::setArrayReference(OdDoubleArray* value) { return storeBits(kRef | kArr | kDouble, value); }
 OdVariant& OdVariant::setArrayReference(OdAnsiStringArray* value) {
   return storeBits(kRef | kArr | kAnsiString, value);
 }
@@ -289,11 +264,13 @@ const OdRxObjectPtr& OdVariant::objectValue() const {
 
 // ---- reference getters ----
 
+// clang-format off
 #define OD_VARIANT_REFERENCE_GETTER(Name, T, Code) \
   T* OdVariant::Name() const {                     \
     requireType(Code);                             \
     return bitsAt<T*>();                           \
   }
+// clang-format on
 
 OD_VARIANT_REFERENCE_GETTER(stringReference, OdString, kRef | kString)
 OD_VARIANT_REFERENCE_GETTER(boolReference, bool, kRef | kBool)
@@ -318,6 +295,7 @@ OD_VARIANT_REFERENCE_GETTER(objectArrayReference, OdRxObjectPtrArray, kRef | kAr
 
 // ---- array getters ----
 
+// clang-format off
 #define OD_VARIANT_ARRAY_GETTER(Name, T, Code) \
   const T& OdVariant::Name() const {           \
     requireType(Code);                         \
@@ -327,6 +305,7 @@ OD_VARIANT_REFERENCE_GETTER(objectArrayReference, OdRxObjectPtrArray, kRef | kAr
     requireType(Code);                         \
     return as<T>();                            \
   }
+// clang-format on
 
 OD_VARIANT_ARRAY_GETTER(stringArray, OdStringArray, kArr | kString)
 OD_VARIANT_ARRAY_GETTER(boolArray, OdBoolArray, kArr | kBool)

@@ -26,7 +26,7 @@ using OdAnsiStringArray = OdArray<OdAnsiString, OdObjectsAllocator<OdAnsiString>
 using OdRxObjectPtrArray = OdArray<OdRxObjectPtr, OdObjectsAllocator<OdRxObjectPtr>>;
 
 class OdVariant {
-public:
+ public:
   enum Type : OdInt32 {
     kVoid = 0,
     kString = 1,
@@ -45,11 +45,11 @@ public:
 
   // Builds and destroys the value of one type code in the 8-byte value area.
   class TypeFactory {
-  public:
+   public:
     virtual void constructValue(void* valueArea) const = 0;
     virtual void destroyValue(void* valueArea) const = 0;
 
-  protected:
+   protected:
     ~TypeFactory() = default;
   };
   // The factory of a type code; null for a code that is never stored.
@@ -171,19 +171,28 @@ public:
   // Destroys the value of the current code; the code becomes 0.
   void releaseValue() noexcept;
 
-protected:
+ protected:
   void* valueArea() noexcept { return m_value; }
   const void* valueArea() const noexcept { return m_value; }
 
-private:
-  template <class T> T& as() noexcept { return *reinterpret_cast<T*>(m_value); }
-  template <class T> const T& as() const noexcept { return *reinterpret_cast<const T*>(m_value); }
+ private:
+  template <class T>
+  T& as() noexcept {
+    return *reinterpret_cast<T*>(m_value);
+  }
+  template <class T>
+  const T& as() const noexcept {
+    return *reinterpret_cast<const T*>(m_value);
+  }
   // Reads a plain value or a pointer back from its bytes.
-  template <class T> T bitsAt() const noexcept;
+  template <class T>
+  T bitsAt() const noexcept;
   void requireType(OdInt32 type) const;
   // Stores a plain value or a pointer as its bytes.
-  template <class T> OdVariant& storeBits(OdInt32 type, T value);
-  template <class T> OdVariant& storeObject(OdInt32 type, const T& value);
+  template <class T>
+  OdVariant& storeBits(OdInt32 type, T value);
+  template <class T>
+  OdVariant& storeObject(OdInt32 type, const T& value);
 
   OdInt32 m_type;
   alignas(8) unsigned char m_value[8];

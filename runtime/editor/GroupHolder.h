@@ -6,7 +6,7 @@
 class OdRxDictionary;
 
 class GroupHolder : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(GroupHolder);
 
   virtual OdRxDictionary* globalNames() const = 0;

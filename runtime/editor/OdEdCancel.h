@@ -2,12 +2,12 @@
 // Raised by a command that the user cancelled.
 
 class OdEdCancel {
-public:
+ public:
   OdEdCancel() = default;
 };
 
 // Raised by a request that the user answered with nothing.
 class OdEdEmptyInput : public OdEdCancel {
-public:
+ public:
   OdEdEmptyInput() = default;
 };

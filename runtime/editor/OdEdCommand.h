@@ -10,11 +10,11 @@ class OdEdCommandContext;
 // Command flag bits that the command stack reads.
 enum : OdUInt32 {
   kOdEdCommandExcludedFromLookup = 0x200,  // skipped by lookups that ask for exclusion
-  kOdEdCommandYieldsToLater = 0x800        // yields to a command of the same name in another group
+  kOdEdCommandYieldsToLater = 0x800  // yields to a command of the same name in another group
 };
 
 class OdEdCommand : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdEdCommand);
 
   // Virtual operations in their fixed order.
@@ -34,6 +34,5 @@ using OdEdCommandPtr = OdSmartPtr<OdEdCommand>;
 using OdEdCommandFunction = void (*)(OdEdCommandContext* context);
 
 // A command built from a function; a null module becomes the module being initialised.
-OdEdCommandPtr makeFunctionCommand(const OdString& groupName, const OdString& globalName,
-                                   const OdString& localName, OdUInt32 flags,
-                                   OdEdCommandFunction function, OdRxModule* module);
+OdEdCommandPtr makeFunctionCommand(const OdString& groupName, const OdString& globalName, const OdString& localName,
+                                   OdUInt32 flags, OdEdCommandFunction function, OdRxModule* module);

@@ -6,7 +6,7 @@
 class OdEdUserIO;
 
 class OdEdCommandContext : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdEdCommandContext);
 
   // The user input of the command; null when the host gives none.

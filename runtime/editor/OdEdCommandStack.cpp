@@ -21,8 +21,8 @@ OdRxObjectPtr newCommandStackObject();
 ODRX_DEFINE_RTTI(OdEdCommand, OdRxObject, OD_T("OdEdCommand"))
 ODRX_DEFINE_RTTI(OdEdCommandStackReactor, OdRxObject, OD_T("OdEdCommandStackReactor"))
 ODRX_DEFINE_RTTI(GroupHolder, OdRxObject, OD_T("GroupHolder"))
-ODRX_DEFINE_MEMBERS(OdEdCommandStack, OdRxObject, OD_T("OdEdCommandStack"), newCommandStackObject,
-                    0, 0, 0, OD_T(""), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(OdEdCommandStack, OdRxObject, OD_T("OdEdCommandStack"), newCommandStackObject, 0, 0, 0, OD_T(""),
+                    OD_T(""), 0)
 
 OdString OdEdCommand::commandLocalName() const { return commandGlobalName(); }
 OdRxModule* OdEdCommand::commandModule() const { return nullptr; }
@@ -35,24 +35,22 @@ void OdEdCommandStackReactor::noteCommandStarting(OdEdCommand*, OdEdCommandConte
 void OdEdCommandStackReactor::noteCommandFinished(OdEdCommand*, OdEdCommandContext*) {}
 void OdEdCommandStackReactor::noteCommandCancelled(OdEdCommand*, OdEdCommandContext*) {}
 void OdEdCommandStackReactor::noteCommandFailed(OdEdCommand*, OdEdCommandContext*) {}
-OdEdCommandPtr OdEdCommandStackReactor::resolveUnknownCommand(const OdString&,
-                                                              OdEdCommandContext*) {
+OdEdCommandPtr OdEdCommandStackReactor::resolveUnknownCommand(const OdString&, OdEdCommandContext*) {
   return OdEdCommandPtr();
 }
 
 namespace {
 
 OdRxDictionaryPtr newGroupDictionary() {
-  return OdRxObjectImpl<OdRxDictionaryImpl, OdRxDictionary>::createObject(
-      OdRxDictionaryImpl::kCaseInsensitive, OdRxDictionaryImpl::kLockedWhenThreaded);
+  return OdRxObjectImpl<OdRxDictionaryImpl, OdRxDictionary>::createObject(OdRxDictionaryImpl::kCaseInsensitive,
+                                                                          OdRxDictionaryImpl::kLockedWhenThreaded);
 }
 
 class OdEdCommandImpl : public OdEdCommand {
-public:
-  OdEdCommandImpl(const OdString& group, const OdString& global, const OdString& local,
-                  OdUInt32 flags, OdEdCommandFunction function, OdRxModule* module)
-      : m_group(group), m_global(global), m_local(local), m_flags(flags), m_function(function),
-        m_module(module) {}
+ public:
+  OdEdCommandImpl(const OdString& group, const OdString& global, const OdString& local, OdUInt32 flags,
+                  OdEdCommandFunction function, OdRxModule* module)
+      : m_group(group), m_global(global), m_local(local), m_flags(flags), m_function(function), m_module(module) {}
 
   OdString commandGroupName() const override { return m_group; }
   OdString commandGlobalName() const override { return m_global; }
@@ -70,7 +68,7 @@ public:
   }
   OdUInt32 commandFlags() const override { return m_flags; }
 
-private:
+ private:
   OdString m_group;
   OdString m_global;
   OdString m_local;
@@ -80,7 +78,7 @@ private:
 };
 
 class GroupHolderImpl : public GroupHolder {
-public:
+ public:
   GroupHolderImpl() : m_global(newGroupDictionary()), m_local(newGroupDictionary()) {}
   OdRxDictionary* globalNames() const override { return m_global.heldObject(); }
   OdRxDictionary* localNames() const override { return m_local.heldObject(); }
@@ -96,7 +94,7 @@ using GroupHolderImplPtr = OdSmartPtr<GroupHolderImpl>;
 
 // Walks the groups from the most recently used; the current object is the global-name dictionary.
 class CmdGroupIterator : public OdRxIterator {
-public:
+ public:
   explicit CmdGroupIterator(GroupHolderImpl* head) : m_current(head) {}
   bool isDone() const override { return m_current.isNull(); }
   bool advance() override {
@@ -108,16 +106,14 @@ public:
     return OdRxObjectPtr(m_current->globalNames());
   }
 
-private:
+ private:
   GroupHolderImplPtr m_current;
 };
 
 // Every command, group after group in the group dictionary's index order.
 class CmdRxIterator : public OdRxIterator {
-public:
-  explicit CmdRxIterator(OdRxDictionaryIteratorPtr groups) : m_groups(groups) {
-    settle();
-  }
+ public:
+  explicit CmdRxIterator(OdRxDictionaryIteratorPtr groups) : m_groups(groups) { settle(); }
   bool isDone() const override { return m_commands.isNull(); }
   bool advance() override {
     if (!m_commands) return false;
@@ -133,7 +129,7 @@ public:
     return m_commands->currentObject();
   }
 
-private:
+ private:
   // Stands on the first command of the current group or of the next group that has one.
   void settle() {
     m_commands = nullptr;
@@ -153,7 +149,7 @@ private:
 };
 
 class OdEdCommandStackImpl : public OdEdCommandStack {
-public:
+ public:
   OdEdCommandStackImpl() : m_groups(newGroupDictionary()) {}
 
   void attachReactor(OdEdCommandStackReactor* reactor) override {
@@ -176,11 +172,9 @@ public:
     return m_reactors;
   }
 
-  void addCommandFunction(const OdString& groupName, const OdString& globalName,
-                          const OdString& localName, OdUInt32 flags, OdEdCommandFunction function,
-                          OdRxModule* module) override {
-    OdEdCommandPtr command =
-        makeFunctionCommand(groupName, globalName, localName, flags, function, module);
+  void addCommandFunction(const OdString& groupName, const OdString& globalName, const OdString& localName,
+                          OdUInt32 flags, OdEdCommandFunction function, OdRxModule* module) override {
+    OdEdCommandPtr command = makeFunctionCommand(groupName, globalName, localName, flags, function, module);
     addCommandObject(command);
   }
 
@@ -217,8 +211,7 @@ public:
 
   OdRxIteratorPtr allCommandsIterator() override {
     std::lock_guard<OdMutex> lock(m_mutex);
-    return OdRxObjectImpl<CmdRxIterator, OdRxIterator>::createObject(
-        m_groups->createIterator(kRxIterByIndex));
+    return OdRxObjectImpl<CmdRxIterator, OdRxIterator>::createObject(m_groups->createIterator(kRxIterByIndex));
   }
 
   OdRxIteratorPtr groupIterator() override {
@@ -226,8 +219,7 @@ public:
     return OdRxObjectImpl<CmdGroupIterator, OdRxIterator>::createObject(m_head);
   }
 
-  OdEdCommandPtr findCommand(const OdString& name, int lookupBits,
-                             const OdString& groupName) override {
+  OdEdCommandPtr findCommand(const OdString& name, int lookupBits, const OdString& groupName) override {
     std::lock_guard<OdMutex> lock(m_mutex);
     if (!groupName.isEmpty()) {
       GroupHolderImplPtr group = findGroup(groupName);
@@ -261,8 +253,7 @@ public:
     try {
       command->runCommand(context);
     } catch (const OdEdCancel&) {
-      notifyLocked(
-          [&](OdEdCommandStackReactor* r) { r->noteCommandCancelled(command, context); });
+      notifyLocked([&](OdEdCommandStackReactor* r) { r->noteCommandCancelled(command, context); });
       throw;
     } catch (const OdError& error) {
       try {
@@ -304,11 +295,10 @@ public:
     GroupHolderImplPtr group = findGroup(groupName);
     if (!group) return;
     if (!m_reactors.isEmpty()) {
-      for (OdRxDictionaryIteratorPtr it = group->m_global->createIterator(kRxIterByIndex);
-           !it->isDone(); it->advance()) {
+      for (OdRxDictionaryIteratorPtr it = group->m_global->createIterator(kRxIterByIndex); !it->isDone();
+           it->advance()) {
         OdEdCommandPtr command = OdEdCommandPtr::cast(it->currentObject());
-        if (command)
-          notify([&](OdEdCommandStackReactor* r) { r->noteCommandRemoving(command); });
+        if (command) notify([&](OdEdCommandStackReactor* r) { r->noteCommandRemoving(command); });
       }
     }
     removeGroupEntry(group.heldObject(), groupName);
@@ -323,10 +313,10 @@ public:
     return eOk;
   }
 
-protected:
+ protected:
   ~OdEdCommandStackImpl() override = default;
 
-private:
+ private:
   GroupHolderImplPtr findGroup(const OdString& groupName) const {
     OdRxObjectPtr entry = m_groups->itemByKey(groupName);
     if (!entry) return GroupHolderImplPtr();
@@ -338,10 +328,8 @@ private:
   static OdEdCommandPtr findInGroup(GroupHolderImpl* group, const OdString& name, int bits) {
     OdEdCommandPtr found;
     if (bits & kOdEdLookupLocal) found = OdEdCommandPtr::cast(group->m_local->itemByKey(name));
-    if (!found && (bits & kOdEdLookupGlobal))
-      found = OdEdCommandPtr::cast(group->m_global->itemByKey(name));
-    if (found && (bits & kOdEdLookupExcluding) &&
-        (found->commandFlags() & kOdEdCommandExcludedFromLookup))
+    if (!found && (bits & kOdEdLookupGlobal)) found = OdEdCommandPtr::cast(group->m_global->itemByKey(name));
+    if (found && (bits & kOdEdLookupExcluding) && (found->commandFlags() & kOdEdCommandExcludedFromLookup))
       return OdEdCommandPtr();
     return found;
   }
@@ -392,19 +380,15 @@ private:
   GroupHolderImpl* m_head = nullptr;
 };
 
-OdRxObjectPtr newCommandStackObject() {
-  return OdRxObjectImpl<OdEdCommandStackImpl, OdRxObject>::createObject();
-}
+OdRxObjectPtr newCommandStackObject() { return OdRxObjectImpl<OdEdCommandStackImpl, OdRxObject>::createObject(); }
 
 }  // namespace
 
-OdEdCommandPtr makeFunctionCommand(const OdString& groupName, const OdString& globalName,
-                                   const OdString& localName, OdUInt32 flags,
-                                   OdEdCommandFunction function, OdRxModule* module) {
+OdEdCommandPtr makeFunctionCommand(const OdString& groupName, const OdString& globalName, const OdString& localName,
+                                   OdUInt32 flags, OdEdCommandFunction function, OdRxModule* module) {
   if (!module) module = currentInitializingModule();
-  return OdRxObjectImpl<OdEdCommandImpl, OdEdCommand>::createObject(groupName, globalName,
-                                                                     localName, flags, function,
-                                                                     module);
+  return OdRxObjectImpl<OdEdCommandImpl, OdEdCommand>::createObject(groupName, globalName, localName, flags, function,
+                                                                    module);
 }
 
 OdEdCommandStackPtr registeredCommands() {

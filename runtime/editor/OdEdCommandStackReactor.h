@@ -4,7 +4,7 @@
 #include "runtime/editor/OdEdCommand.h"
 
 class OdEdCommandStackReactor : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdEdCommandStackReactor);
 
   // Virtual operations in their fixed order; the defaults do nothing.

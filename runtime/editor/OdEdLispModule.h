@@ -4,7 +4,7 @@
 #include "runtime/rx/OdRxModule.h"
 
 class OdEdLispModule : public OdRxModule {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdEdLispModule);
 };
 

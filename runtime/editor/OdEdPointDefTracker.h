@@ -4,7 +4,7 @@
 #include "runtime/editor/OdEdPointTracker.h"
 
 class OdEdPointDefTracker : public OdEdPointTracker {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdEdPointDefTracker);
 };
 

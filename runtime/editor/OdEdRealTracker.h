@@ -4,7 +4,7 @@
 #include "runtime/editor/OdEdInputTracker.h"
 
 class OdEdRealTracker : public OdEdInputTracker {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdEdRealTracker);
 };
 

@@ -4,7 +4,7 @@
 #include "runtime/editor/OdEdInputTracker.h"
 
 class OdEdStringTracker : public OdEdInputTracker {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdEdStringTracker);
 };
 

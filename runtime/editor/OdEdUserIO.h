@@ -6,18 +6,18 @@
 
 // Raised by a prompt when the user answers with one of its keywords instead of a value.
 class OdEdKeyword {
-public:
+ public:
   OdEdKeyword(int index, const OdString& keyword) : m_index(index), m_keyword(keyword) {}
   int keywordIndex() const { return m_index; }
   const OdString& keyword() const { return m_keyword; }
 
-private:
+ private:
   int m_index;
   OdString m_keyword;
 };
 
 class OdEdUserIO : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdEdUserIO);
 
   // Virtual operations in their fixed order. A cancelled prompt raises; a keyword answer to a

@@ -44,29 +44,28 @@ OdString fallbackMessageVarargs(OdResult code, ...) {
 }
 
 class OdDefaultErrorContext : public OdErrorContext {
-public:
+ public:
   explicit OdDefaultErrorContext(OdResult code) : m_code(code) {}
   OdString errorText() const override { return messageOf(m_code); }
   OdResult resultCode() const override { return m_code; }
 
-private:
+ private:
   OdResult m_code;  // any 32-bit value, with or without a text
 };
 
 class OdUserErrorContext : public OdErrorContext {
-public:
+ public:
   explicit OdUserErrorContext(const OdString& message) : m_message(message) {}
   OdString errorText() const override { return m_message; }
   OdResult resultCode() const override { return eExtendedError; }
 
-private:
+ private:
   OdString m_message;
 };
 
 class OdFileExceptionContext : public OdDefaultErrorContext {
-public:
-  OdFileExceptionContext(OdResult code, const OdString& fileName)
-      : OdDefaultErrorContext(code), m_fileName(fileName) {}
+ public:
+  OdFileExceptionContext(OdResult code, const OdString& fileName) : OdDefaultErrorContext(code), m_fileName(fileName) {}
   OdString errorText() const override {
     OdString text = OdDefaultErrorContext::errorText();
     text += OD_T(": \"");
@@ -75,32 +74,29 @@ public:
     return text;
   }
 
-private:
+ private:
   OdString m_fileName;
 };
 
 class OdError_NotThatKindOfClassContext : public OdErrorContext {
-public:
+ public:
   OdError_NotThatKindOfClassContext(const OdString& objectClass, const OdString& requiredClass)
       : m_objectClass(objectClass), m_requiredClass(requiredClass) {}
   OdString errorText() const override {
     const OdResult message = static_cast<OdResult>(800);
     if (OdRxSystemServices* services = runningServices()) {
-      return services->formatErrorMessageVarargs(message, m_objectClass.c_str(),
-                                                 m_requiredClass.c_str());
+      return services->formatErrorMessageVarargs(message, m_objectClass.c_str(), m_requiredClass.c_str());
     }
     return fallbackMessageVarargs(message, m_objectClass.c_str(), m_requiredClass.c_str());
   }
   OdResult resultCode() const override { return eNotThatKindOfClass; }
 
-private:
+ private:
   OdString m_objectClass;
   OdString m_requiredClass;
 };
 
-OdString classNameOf(const OdRxClass* descriptor) {
-  return descriptor ? descriptor->className() : OdString();
-}
+OdString classNameOf(const OdRxClass* descriptor) { return descriptor ? descriptor->className() : OdString(); }
 
 template <class Context, class... Args>
 OdSmartPtr<OdErrorContext> makeContext(Args&&... args) {
@@ -119,17 +115,14 @@ OdError& OdError::operator=(const OdError& other) = default;
 
 OdError::~OdError() = default;
 
-OdError OdError::fromMessage(const OdString& message) {
-  return OdError(makeContext<OdUserErrorContext>(message));
-}
+OdError OdError::fromMessage(const OdString& message) { return OdError(makeContext<OdUserErrorContext>(message)); }
 
 OdResult OdError::code() const { return m_context ? m_context->resultCode() : eOk; }
 
 OdString OdError::fullDescription() const {
   if (!m_context) return OdString();
   OdString text = m_context->errorText();
-  for (const OdErrorContext* p = m_context->previousContext().heldObject(); p;
-       p = p->previousContext().heldObject()) {
+  for (const OdErrorContext* p = m_context->previousContext().heldObject(); p; p = p->previousContext().heldObject()) {
     text += OD_T("\n Previous error: ");
     text += p->errorText();
   }
@@ -142,8 +135,7 @@ void OdError::setPreviousError(const OdError& previous) {
   if (!m_context) return;
   // A link to a chain that already holds this context would make a loop: the description would
   // never end and the contexts would keep each other alive.
-  for (const OdErrorContext* p = previous.m_context.heldObject(); p;
-       p = p->previousContext().heldObject()) {
+  for (const OdErrorContext* p = previous.m_context.heldObject(); p; p = p->previousContext().heldObject()) {
     if (p == m_context.heldObject()) return;
   }
   m_context->setPreviousContext(previous.m_context);
@@ -160,10 +152,7 @@ OdError_InvalidVariantType::OdError_InvalidVariantType() : OdError(eInvalidResBu
 OdError_FileException::OdError_FileException(OdResult code, const OdString& fileName)
     : OdError(makeContext<OdFileExceptionContext>(code, fileName)) {}
 
-OdError_FileNotFound::OdError_FileNotFound(const OdString& fileName)
-    : OdError_FileException(eFileNotFound, fileName) {}
+OdError_FileNotFound::OdError_FileNotFound(const OdString& fileName) : OdError_FileException(eFileNotFound, fileName) {}
 
-OdError_NotThatKindOfClass::OdError_NotThatKindOfClass(const OdRxClass* objectClass,
-                                                       const OdRxClass* requiredClass)
-    : OdError(makeContext<OdError_NotThatKindOfClassContext>(classNameOf(objectClass),
-                                                             classNameOf(requiredClass))) {}
+OdError_NotThatKindOfClass::OdError_NotThatKindOfClass(const OdRxClass* objectClass, const OdRxClass* requiredClass)
+    : OdError(makeContext<OdError_NotThatKindOfClassContext>(classNameOf(objectClass), classNameOf(requiredClass))) {}

@@ -9,7 +9,7 @@ class OdRxClass;
 class OdErrorContext;
 
 class OdError {
-public:
+ public:
   // A default context with the code: the text of the code from the system services.
   explicit OdError(OdResult code);
   explicit OdError(const OdSmartPtr<OdErrorContext>& context);
@@ -27,7 +27,7 @@ public:
   // Makes the other error's context the previous context of this error's context.
   void setPreviousError(const OdError& previous);
 
-private:
+ private:
   OdSmartPtr<OdErrorContext> m_context;
 };
 
@@ -35,33 +35,33 @@ private:
 [[noreturn]] void raiseOdError(OdResult code);
 
 class OdError_InvalidIndex : public OdError {
-public:
+ public:
   OdError_InvalidIndex();
 };
 
 class OdError_InvalidKey : public OdError {
-public:
+ public:
   OdError_InvalidKey();
 };
 
 class OdError_InvalidVariantType : public OdError {
-public:
+ public:
   OdError_InvalidVariantType();
 };
 
 // Text: the code's text, then ": \"" and the file name and "\"".
 class OdError_FileException : public OdError {
-public:
+ public:
   OdError_FileException(OdResult code, const OdString& fileName);
 };
 
 class OdError_FileNotFound : public OdError_FileException {
-public:
+ public:
   explicit OdError_FileNotFound(const OdString& fileName);
 };
 
 // Code 63; text "Object of class %ls can't be cast to %ls." with the object's class first.
 class OdError_NotThatKindOfClass : public OdError {
-public:
+ public:
   OdError_NotThatKindOfClass(const OdRxClass* objectClass, const OdRxClass* requiredClass);
 };

@@ -4,6 +4,4 @@ OdErrorContext::OdErrorContext() = default;
 
 OdErrorContext::~OdErrorContext() = default;
 
-void OdErrorContext::setPreviousContext(const OdSmartPtr<OdErrorContext>& previous) {
-  m_previous = previous;
-}
+void OdErrorContext::setPreviousContext(const OdSmartPtr<OdErrorContext>& previous) { m_previous = previous; }

@@ -8,7 +8,7 @@
 class OdString;
 
 class OdErrorContext : public OdRxObject {
-public:
+ public:
   // Virtual operations after those of OdRxObject, in this order.
   // The text of this context alone.
   virtual OdString errorText() const = 0;
@@ -18,11 +18,11 @@ public:
   const OdSmartPtr<OdErrorContext>& previousContext() const { return m_previous; }
   void setPreviousContext(const OdSmartPtr<OdErrorContext>& previous);
 
-protected:
+ protected:
   OdErrorContext();
   ~OdErrorContext() override;
 
-private:
+ private:
   OdSmartPtr<OdErrorContext> m_previous;
 };
 

@@ -26,7 +26,7 @@ struct ChunkAllocator::Chunk {
   ChunkAllocator* pool;
   Chunk* next;
   Chunk* prev;
-  char* nextBlock;       // header word of the next block, null when the chunk is full
+  char* nextBlock;  // header word of the next block, null when the chunk is full
   std::size_t remaining;  // user bytes left after that header word
   std::size_t dataSize;
   std::size_t handedOut;
@@ -106,8 +106,10 @@ void ChunkAllocator::release(void* block) {
   ChunkAllocator* pool = chunk->pool;
   Guard guard(pool->m_lock);
   if (++chunk->freed < chunk->handedOut) return;
-  if (chunk->prev) chunk->prev->next = chunk->next;
-  else pool->m_head = chunk->next;
+  if (chunk->prev)
+    chunk->prev->next = chunk->next;
+  else
+    pool->m_head = chunk->next;
   if (chunk->next) chunk->next->prev = chunk->prev;
   freeMemory(chunk);
 }

@@ -37,8 +37,10 @@ struct EnhAllocator::Bucket {
 namespace {
 template <class Page>
 void unlink(Page*& head, Page* page) {
-  if (page->prev) page->prev->next = page->next;
-  else head = page->next;
+  if (page->prev)
+    page->prev->next = page->next;
+  else
+    head = page->next;
   if (page->next) page->next->prev = page->prev;
   page->next = page->prev = nullptr;
 }

@@ -10,8 +10,8 @@ MtAllocatorBank::MtAllocatorBank(int count, std::uint32_t mask) {
   try {
     for (; m_count < count; ++m_count) {
       const bool enhanced = m_count < 32 && (mask >> m_count & 1u) != 0;
-      m_allocators[m_count] = enhanced ? static_cast<IAllocatorImp*>(new MtEnhAllocator)
-                                       : static_cast<IAllocatorImp*>(new MtAllocator);
+      m_allocators[m_count] =
+          enhanced ? static_cast<IAllocatorImp*>(new MtEnhAllocator) : static_cast<IAllocatorImp*>(new MtAllocator);
     }
   } catch (...) {
     destroyAll();

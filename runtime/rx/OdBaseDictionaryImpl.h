@@ -19,7 +19,7 @@
 // search are of two integers, and touch no key.
 struct OdDictionaryKeyPrefix {
   std::uint64_t high = 0;  // units 0..3, the first highest
-  std::uint64_t low = 0;   // units 4..7
+  std::uint64_t low = 0;  // units 4..7
   friend bool operator==(const OdDictionaryKeyPrefix&, const OdDictionaryKeyPrefix&) = default;
   friend bool operator<(const OdDictionaryKeyPrefix& a, const OdDictionaryKeyPrefix& b) {
     return a.high != b.high ? a.high < b.high : a.low < b.low;
@@ -28,13 +28,12 @@ struct OdDictionaryKeyPrefix {
 
 // Sorting and the error stay out of line so the template keeps no heavy includes.
 using OdBaseDictionaryIndexLess = bool (*)(const void* context, OdUInt32 a, OdUInt32 b);
-void odBaseDictionarySortIndexes(OdUInt32* first, OdUInt32* last, OdBaseDictionaryIndexLess less,
-                                 const void* context);
+void odBaseDictionarySortIndexes(OdUInt32* first, OdUInt32* last, OdBaseDictionaryIndexLess less, const void* context);
 [[noreturn]] void odBaseDictionaryThrowInvalidIndex();
 
 template <class TItem, class TKeyLess>
 class OdBaseDictionaryImpl {
-public:
+ public:
   using ItemArray = std::vector<TItem>;
   using SortedArray = std::vector<OdUInt32>;
   static constexpr OdInt32 kLive = -1;
@@ -48,8 +47,8 @@ public:
   // Sorts the index array after a rename; a no-op while it is sorted.
   virtual void ensureSorted() const {
     if (m_isSorted) return;
-    odBaseDictionarySortIndexes(m_sorted.data(), m_sorted.data() + m_sorted.size(),
-                                &OdBaseDictionaryImpl::indexLess, this);
+    odBaseDictionarySortIndexes(m_sorted.data(), m_sorted.data() + m_sorted.size(), &OdBaseDictionaryImpl::indexLess,
+                                this);
     m_isSorted = true;
   }
 
@@ -70,8 +69,8 @@ public:
     while (count > 0) {
       const OdUInt32 half = count / 2;
       const OdUInt32 index = sortedItemIndex(low + half);
-      const bool before = kHasPrefix && m_prefixes[index] != probe ? m_prefixes[index] < probe
-                                                                    : m_less(itemAt(index).key, key);
+      const bool before =
+          kHasPrefix && m_prefixes[index] != probe ? m_prefixes[index] < probe : m_less(itemAt(index).key, key);
       if (before) {
         low += half + 1;
         count -= half + 1;
@@ -192,14 +191,11 @@ public:
     if (index >= m_items.size()) odBaseDictionaryThrowInvalidIndex();
     return m_items[index];
   }
-  bool isLive(OdUInt32 index) const {
-    return index < m_items.size() && m_items[index].nextFree == kLive;
-  }
+  bool isLive(OdUInt32 index) const { return index < m_items.size() && m_items[index].nextFree == kLive; }
   OdUInt32 sortedCount() const { return static_cast<OdUInt32>(m_sorted.size()); }
   // The item index at a sorted position; OdError_InvalidIndex when it refers outside.
   OdUInt32 sortedItemIndex(OdUInt32 position) const {
-    if (position >= m_sorted.size() || m_sorted[position] >= m_items.size())
-      odBaseDictionaryThrowInvalidIndex();
+    if (position >= m_sorted.size() || m_sorted[position] >= m_items.size()) odBaseDictionaryThrowInvalidIndex();
     return m_sorted[position];
   }
   OdUInt32 erasedCount() const { return m_erasedCount; }
@@ -211,7 +207,7 @@ public:
   void keepIndexesOnRemoval() { m_keepIndexes = true; }
   bool keepsIndexes() const { return m_keepIndexes; }
 
-private:
+ private:
   using Prefix = OdDictionaryKeyPrefix;
   static constexpr bool kHasPrefix = requires(const TKeyLess& less, const OdString& key) { less.prefixOf(key); };
 

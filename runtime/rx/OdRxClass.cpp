@@ -18,7 +18,7 @@ OdRxDictionary* g_classDictionaryPointer = nullptr;
 
 // The descriptor of OdRxObject itself.
 class RxClass : public OdRxClassProtocolExtImpl {
-public:
+ public:
   OdString className() const override { return OdString(OD_T("OdRxObject")); }
   OdRxClass* parentClass() const override { return nullptr; }
   OdRxModule* owningModule() const override { return nullptr; }
@@ -75,8 +75,7 @@ OdRxClassProtocolExtImpl::~OdRxClassProtocolExtImpl() {
   }
 }
 
-OdRxObjectPtr OdRxClassProtocolExtImpl::addExtension(const OdRxClass* protocolClass,
-                                                     OdRxObject* extension) {
+OdRxObjectPtr OdRxClassProtocolExtImpl::addExtension(const OdRxClass* protocolClass, OdRxObject* extension) {
   if (!extension) return removeExtension(protocolClass);
   for (OdRxExtensionNode* node = m_extensions; node; node = node->next) {
     if (node->protocolClass == protocolClass) {
@@ -172,11 +171,9 @@ int OdRxNamedClassImpl::classVersion(int* maintenanceVersion) const {
 
 // ---- registration
 
-OdRxClass* createClassDescriptor(const OdChar* className, OdRxClass* parent,
-                                 OdPseudoConstructorType constructor, int drawingVersion,
-                                 int maintenanceVersion, OdUInt32 proxyFlags,
-                                 const OdChar* dxfName, const OdChar* applicationName,
-                                 OdUInt32 customFlags) {
+OdRxClass* createClassDescriptor(const OdChar* className, OdRxClass* parent, OdPseudoConstructorType constructor,
+                                 int drawingVersion, int maintenanceVersion, OdUInt32 proxyFlags, const OdChar* dxfName,
+                                 const OdChar* applicationName, OdUInt32 customFlags) {
   OdSmartPtr<OdDxfClassImpl> made = OdRxObjectImpl<OdDxfClassImpl>::createObject();
   OdDxfClassImpl* d = made.heldObject();
   d->m_constructor = constructor;
@@ -196,8 +193,7 @@ OdRxClass* createClassDescriptor(const OdChar* className, OdRxClass* parent,
     if (parentModule && parentModule != d->m_module) parentModule->addReference();
     parent->addReference();
   }
-  if (g_classDictionaryPointer)
-    g_classDictionaryPointer->storeByKey(textOrEmpty(className), d);
+  if (g_classDictionaryPointer) g_classDictionaryPointer->storeByKey(textOrEmpty(className), d);
   return made.surrender();
 }
 
@@ -207,8 +203,7 @@ void retireClassDescriptor(OdRxClass* descriptor) {
     // Only our own entry: a later class of the same name may have replaced it.
     OdString name = descriptor->className();
     OdRxObjectPtr current = g_classDictionaryPointer->itemByKey(name);
-    if (current.heldObject() == static_cast<OdRxObject*>(descriptor))
-      g_classDictionaryPointer->removeByKey(name);
+    if (current.heldObject() == static_cast<OdRxObject*>(descriptor)) g_classDictionaryPointer->removeByKey(name);
   }
   OdRxModule* module = descriptor->owningModule();
   OdRxClass* parent = descriptor->parentClass();

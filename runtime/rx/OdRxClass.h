@@ -17,8 +17,7 @@ OdRxObjectPtr nullConstructor();
 
 // Shared body of every queryInterface override: own class, then protocol extensions.
 // Returns null when the caller should ask its parent class. Defined below the class.
-inline OdRxObject* rxQueryOwnOrExtension(const OdRxObject* self, const OdRxClass* own,
-                                         const OdRxClass* asked);
+inline OdRxObject* rxQueryOwnOrExtension(const OdRxObject* self, const OdRxClass* own, const OdRxClass* asked);
 
 // Registration scheme of a class with run-time typing. In the class body:
 //   ODRX_DECLARE_MEMBERS(ClassName);
@@ -26,6 +25,7 @@ inline OdRxObject* rxQueryOwnOrExtension(const OdRxObject* self, const OdRxClass
 //   ODRX_DEFINE_MEMBERS(ClassName, ParentClass, OD_T("ClassName"), constructorOrNull,
 //                       drawingVersion, maintenanceVersion, proxyFlags, dxfName, appName, customFlags)
 // or the short form ODRX_DEFINE_RTTI(ClassName, ParentClass, OD_T("ClassName")).
+// clang-format off
 #define ODRX_DECLARE_MEMBERS(ClassName)                                   \
  public:                                                                  \
   static OdRxClass* g_classDesc;                                          \
@@ -34,6 +34,7 @@ inline OdRxObject* rxQueryOwnOrExtension(const OdRxObject* self, const OdRxClass
   OdRxObject* queryInterface(const OdRxClass* asked) const override;      \
   static void rxInit();                                                   \
   static void rxUninit()
+// clang-format on
 
 // Throws OdError 312 / 254 for double registration / retirement.
 void rxInitCheck(OdRxClass* current);
@@ -46,6 +47,7 @@ void rxUninitCheck(OdRxClass* current);
 #define ODRX_LOOKUP_TEXT(ClassName) __attribute__((section(".text.hot.odrx." #ClassName)))
 
 // Linkage is empty, or inline for classes whose registration lives in their header.
+// clang-format off
 #define ODRX_DEFINE_MEMBERS_LINKAGE(Linkage, ClassName, ParentClass, NameText, Constructor, DwgVer,    \
                                  MaintVer, ProxyFlags, DxfName, AppName, CustomFlags)           \
   Linkage OdRxClass* ClassName::g_classDesc = nullptr;                                             \
@@ -65,22 +67,24 @@ void rxUninitCheck(OdRxClass* current);
     retireClassDescriptor(g_classDesc);                                                         \
     g_classDesc = nullptr;                                                                      \
   }
+// clang-format on
 
+// clang-format off
 #define ODRX_DEFINE_MEMBERS(ClassName, ParentClass, NameText, Constructor, DwgVer, MaintVer,    \
                             ProxyFlags, DxfName, AppName, CustomFlags)                         \
   ODRX_DEFINE_MEMBERS_LINKAGE(, ClassName, ParentClass, NameText, Constructor, DwgVer, MaintVer,   \
                            ProxyFlags, DxfName, AppName, CustomFlags)
+// clang-format on
 
 #define ODRX_DEFINE_RTTI(ClassName, ParentClass, NameText) \
   ODRX_DEFINE_MEMBERS(ClassName, ParentClass, NameText, nullptr, 0, 0, 0, OD_T(""), OD_T(""), 0)
 
 // The same, defined in the class's header (interfaces without a source file of their own).
-#define ODRX_DEFINE_RTTI_INLINE(ClassName, ParentClass, NameText)                            \
-  ODRX_DEFINE_MEMBERS_LINKAGE(inline, ClassName, ParentClass, NameText, nullptr, 0, 0, 0, OD_T(""), \
-                           OD_T(""), 0)
+#define ODRX_DEFINE_RTTI_INLINE(ClassName, ParentClass, NameText) \
+  ODRX_DEFINE_MEMBERS_LINKAGE(inline, ClassName, ParentClass, NameText, nullptr, 0, 0, 0, OD_T(""), OD_T(""), 0)
 
 class OdRxClass : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdRxClass);
 
   // Virtual operations in their fixed order; callers rely on the slots.
@@ -106,7 +110,7 @@ public:
   // for descriptors that keep none (className answers for those).
   const OdChar* classNameText() const noexcept { return m_nameText; }
 
-protected:
+ protected:
   OdUInt32 m_extensionCount = 0;
   const OdChar* m_nameText = nullptr;
 };
@@ -115,8 +119,7 @@ protected:
 OdRxObject* rxQueryExtension(const OdRxClass* own, const OdRxClass* asked);
 
 // Every query of every object passes here once per class level: kept inline and cheap.
-inline OdRxObject* rxQueryOwnOrExtension(const OdRxObject* self, const OdRxClass* own,
-                                         const OdRxClass* asked) {
+inline OdRxObject* rxQueryOwnOrExtension(const OdRxObject* self, const OdRxClass* own, const OdRxClass* asked) {
   if (!asked || !own) return nullptr;
   if (asked == own) {
     OdRxObject* object = const_cast<OdRxObject*>(self);
@@ -133,11 +136,8 @@ OdRxClass* rxObjectClassDescriptor();
 
 // Makes a descriptor; from start-up on it is also entered in the class dictionary.
 // The name texts are kept by pointer: pass string literals.
-OdRxClass* createClassDescriptor(const OdChar* className, OdRxClass* parent,
-                                 OdPseudoConstructorType constructor, int drawingVersion,
-                                 int maintenanceVersion, OdUInt32 proxyFlags,
-                                 const OdChar* dxfName, const OdChar* applicationName,
-                                 OdUInt32 customFlags);
+OdRxClass* createClassDescriptor(const OdChar* className, OdRxClass* parent, OdPseudoConstructorType constructor,
+                                 int drawingVersion, int maintenanceVersion, OdUInt32 proxyFlags, const OdChar* dxfName,
+                                 const OdChar* applicationName, OdUInt32 customFlags);
 // Undoes createClassDescriptor and releases the descriptor (null does nothing).
 void retireClassDescriptor(OdRxClass* descriptor);
-

@@ -20,7 +20,7 @@ constexpr int kRxOverruleListCount = 10;
 
 // Extension list; the defaults of the remaining queries.
 class OdRxClassProtocolExtImpl : public OdRxClass {
-public:
+ public:
   OdRxClassProtocolExtImpl() = default;
   OdRxClassProtocolExtImpl(const OdRxClassProtocolExtImpl&) = delete;
   OdRxClassProtocolExtImpl& operator=(const OdRxClassProtocolExtImpl&) = delete;
@@ -37,14 +37,14 @@ public:
 
   const OdRxExtensionNode* extensionList() const { return m_extensions; }
 
-protected:
+ protected:
   ~OdRxClassProtocolExtImpl() override;
   OdRxExtensionNode* m_extensions = nullptr;
 };
 
 // Parent, owning module and the overrule lists.
 class OdRxBaseClassImpl : public OdRxClassProtocolExtImpl {
-public:
+ public:
   OdRxClass* parentClass() const override { return m_parent; }
   OdRxModule* owningModule() const override { return m_module; }
 
@@ -52,10 +52,10 @@ public:
   // Frees every node of the ten lists.
   void clearOverrules();
 
-protected:
+ protected:
   ~OdRxBaseClassImpl() override;
-  friend OdRxClass* createClassDescriptor(const OdChar*, OdRxClass*, OdPseudoConstructorType, int,
-                                          int, OdUInt32, const OdChar*, const OdChar*, OdUInt32);
+  friend OdRxClass* createClassDescriptor(const OdChar*, OdRxClass*, OdPseudoConstructorType, int, int, OdUInt32,
+                                          const OdChar*, const OdChar*, OdUInt32);
   friend void retireClassDescriptor(OdRxClass*);
 
   OdRxModule* m_module = nullptr;
@@ -65,18 +65,18 @@ protected:
 
 // Constructor function.
 class OdRxClassConsImpl : public OdRxBaseClassImpl {
-public:
+ public:
   OdRxObjectPtr createInstance() const override;
   OdPseudoConstructorType constructorFunction() const override { return m_constructor; }
   void setConstructorFunction(OdPseudoConstructorType constructor) override;
 
-protected:
+ protected:
   OdPseudoConstructorType m_constructor = nullConstructor;
 };
 
 // Names, versions and flags. The texts are kept by pointer, not copied.
 class OdRxNamedClassImpl : public OdRxClassConsImpl {
-public:
+ public:
   OdString applicationName() const override;
   OdString dxfName() const override;
   OdString className() const override;
@@ -84,9 +84,9 @@ public:
   OdUInt32 proxyFlags() const override { return m_proxyFlags; }
   OdUInt32 customFlags() const override { return m_customFlags; }
 
-protected:
-  friend OdRxClass* createClassDescriptor(const OdChar*, OdRxClass*, OdPseudoConstructorType, int,
-                                          int, OdUInt32, const OdChar*, const OdChar*, OdUInt32);
+ protected:
+  friend OdRxClass* createClassDescriptor(const OdChar*, OdRxClass*, OdPseudoConstructorType, int, int, OdUInt32,
+                                          const OdChar*, const OdChar*, OdUInt32);
   const OdChar* m_className = nullptr;
   const OdChar* m_dxfName = nullptr;
   const OdChar* m_appName = nullptr;

@@ -7,7 +7,7 @@ class OdString;
 class OdRxModule;
 
 class OdRxDLinkerReactor : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdRxDLinkerReactor);
 
   // Virtual operations in their fixed order; the defaults do nothing.

@@ -7,13 +7,13 @@ class OdString;
 
 // Kinds of dictionary iteration.
 enum OdRxDictIterKind : int {
-  kRxIterByKey = 0,         // key order
-  kRxIterByIndex = 1,       // index order, forward
+  kRxIterByKey = 0,  // key order
+  kRxIterByIndex = 1,  // index order, forward
   kRxIterByIndexBackward = 2
 };
 
 class OdRxDictionary : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdRxDictionary);
 
   // Virtual operations in their fixed order. Objects returned carry a reference for the caller.
@@ -23,8 +23,7 @@ public:
   // Returns the previous object; OdError 26 for an index outside the dictionary.
   virtual OdRxObjectPtr storeAtIndex(OdUInt32 index, OdRxObject* object) = 0;
   // Returns the previous object (null for a new key); the entry's index goes to *index.
-  virtual OdRxObjectPtr storeByKey(const OdString& key, OdRxObject* object,
-                                   OdUInt32* index = nullptr) = 0;
+  virtual OdRxObjectPtr storeByKey(const OdString& key, OdRxObject* object, OdUInt32* index = nullptr) = 0;
   virtual bool renameAtIndex(OdUInt32 index, const OdString& newKey) = 0;
   virtual OdRxObjectPtr removeAtIndex(OdUInt32 index) = 0;
   virtual OdRxObjectPtr removeByKey(const OdString& key) = 0;

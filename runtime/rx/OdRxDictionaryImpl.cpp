@@ -14,8 +14,8 @@
 
 ODRX_DEFINE_RTTI(OdRxIterator, OdRxObject, OD_T("OdRxIterator"))
 ODRX_DEFINE_RTTI(OdRxDictionaryIterator, OdRxIterator, OD_T("OdRxDictionaryIterator"))
-ODRX_DEFINE_MEMBERS(OdRxDictionary, OdRxObject, OD_T("OdRxDictionary"), newDictionaryObject, 0, 0,
-                    0, OD_T(""), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(OdRxDictionary, OdRxObject, OD_T("OdRxDictionary"), newDictionaryObject, 0, 0, 0, OD_T(""),
+                    OD_T(""), 0)
 
 static_assert(std::is_nothrow_move_constructible_v<OdRxDictionaryItemImpl> &&
                   std::is_nothrow_move_assignable_v<OdRxDictionaryItemImpl>,
@@ -25,20 +25,20 @@ namespace {
 
 // Holds the dictionary's lock for one call.
 class LockScope {
-public:
+ public:
   explicit LockScope(const OdRxDictionaryImpl* d) : m_d(d) { m_d->enterLock(); }
   ~LockScope() { m_d->leaveLock(); }
   LockScope(const LockScope&) = delete;
   LockScope& operator=(const LockScope&) = delete;
 
-private:
+ private:
   const OdRxDictionaryImpl* m_d;
 };
 
 // Walks either the item array (index order) or the sorted index (key order), skipping erased
 // items; holds the dictionary and its lock while it lives.
 class DictionaryIterator : public OdRxDictionaryIterator {
-public:
+ public:
   DictionaryIterator(const OdRxDictionaryImpl* d, bool byKey, bool backward)
       : m_dictionary(d), m_byKey(byKey), m_step(backward ? -1 : 1) {
     d->enterLock();
@@ -69,10 +69,8 @@ public:
   OdString currentKey() const override { return item().key; }
   OdUInt32 currentIndex() const override { return itemIndex(); }
 
-private:
-  OdUInt32 length() const {
-    return m_byKey ? m_dictionary->sortedCount() : m_dictionary->itemCount();
-  }
+ private:
+  OdUInt32 length() const { return m_byKey ? m_dictionary->sortedCount() : m_dictionary->itemCount(); }
   bool inside() const { return static_cast<OdUInt32>(m_position) < length(); }
   OdUInt32 itemIndex() const {
     if (!inside()) throw OdError_InvalidIndex();
@@ -93,13 +91,13 @@ private:
 }  // namespace
 
 OdRxObjectPtr newDictionaryObject() {
-  return OdRxObjectImpl<OdRxDictionaryImpl, OdRxObject>::createObject(
-      OdRxDictionaryImpl::kCaseSensitive, OdRxDictionaryImpl::kLockedWhenThreaded);
+  return OdRxObjectImpl<OdRxDictionaryImpl, OdRxObject>::createObject(OdRxDictionaryImpl::kCaseSensitive,
+                                                                      OdRxDictionaryImpl::kLockedWhenThreaded);
 }
 
 OdRxDictionaryPtr newRegistryDictionary() {
-  return OdRxObjectImpl<OdRxDictionaryImpl, OdRxDictionary>::createObject(
-      OdRxDictionaryImpl::kCaseInsensitive, OdRxDictionaryImpl::kAlwaysLocked);
+  return OdRxObjectImpl<OdRxDictionaryImpl, OdRxDictionary>::createObject(OdRxDictionaryImpl::kCaseInsensitive,
+                                                                          OdRxDictionaryImpl::kAlwaysLocked);
 }
 
 namespace {
@@ -227,9 +225,7 @@ bool OdRxDictionaryImpl::sharedLookup(const OdString& key, OdRxObjectPtr* value,
   return true;
 }
 
-bool OdRxDictionaryImpl::isCaseSensitive() const {
-  return keyLess(OdString(OD_T("A")), OdString(OD_T("a")));
-}
+bool OdRxDictionaryImpl::isCaseSensitive() const { return keyLess(OdString(OD_T("A")), OdString(OD_T("a"))); }
 
 void OdRxDictionaryImpl::reserveEntries(OdUInt32 count) {
   LockScope lock(this);
@@ -262,8 +258,7 @@ OdRxObjectPtr OdRxDictionaryImpl::storeAtIndex(OdUInt32 index, OdRxObject* objec
   return previous;
 }
 
-OdRxObjectPtr OdRxDictionaryImpl::storeByKey(const OdString& key, OdRxObject* object,
-                                             OdUInt32* index) {
+OdRxObjectPtr OdRxDictionaryImpl::storeByKey(const OdString& key, OdRxObject* object, OdUInt32* index) {
   LockScope lock(this);
   OdUInt32 position;
   OdUInt32 itemIndex;
@@ -359,6 +354,6 @@ OdUInt32 OdRxDictionaryImpl::entryCount() const { return liveCount(); }
 
 OdRxDictionaryIteratorPtr OdRxDictionaryImpl::createIterator(int kind) const {
   if (kind < kRxIterByKey || kind > kRxIterByIndexBackward) return OdRxDictionaryIteratorPtr();
-  return OdRxObjectImpl<DictionaryIterator, OdRxDictionaryIterator>::createObject(
-      this, kind == kRxIterByKey, kind == kRxIterByIndexBackward);
+  return OdRxObjectImpl<DictionaryIterator, OdRxDictionaryIterator>::createObject(this, kind == kRxIterByKey,
+                                                                                  kind == kRxIterByIndexBackward);
 }

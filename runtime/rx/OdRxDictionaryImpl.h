@@ -16,8 +16,8 @@ class OdMutex;
 // One entry of an OdRxDictionaryImpl.
 struct OdRxDictionaryItemImpl {
   OdString key;
-  OdRxObjectPtr value;   // null while the item is erased
-  OdInt32 nextFree;      // -1 live; else next erased item, -2 at the end
+  OdRxObjectPtr value;  // null while the item is erased
+  OdInt32 nextFree;  // -1 live; else next erased item, -2 at the end
   void clearValue() { value = nullptr; }
 
   OdRxDictionaryItemImpl(const OdString& k, OdRxObjectPtr v, OdInt32 next)
@@ -28,8 +28,7 @@ struct OdRxDictionaryItemImpl {
   // key and value (thousands at start-up). A key here is a copy, so its block is shared or the
   // empty one, and moving it hands the block over without allocating.
   OdRxDictionaryItemImpl(OdRxDictionaryItemImpl&& other) noexcept
-      : key(static_cast<OdString&&>(other.key)),
-        value(static_cast<OdRxObjectPtr&&>(other.value)),
+      : key(static_cast<OdString&&>(other.key)), value(static_cast<OdRxObjectPtr&&>(other.value)),
         nextFree(other.nextFree) {}
   OdRxDictionaryItemImpl& operator=(OdRxDictionaryItemImpl&& other) noexcept {
     key = static_cast<OdString&&>(other.key);
@@ -47,19 +46,17 @@ struct OdRxDictionaryKeyLess {
   OdDictionaryKeyPrefix prefixOf(const OdString& key) const;
 };
 
-class OdRxDictionaryImpl
-    : public OdRxDictionary,
-      private OdBaseDictionaryImpl<OdRxDictionaryItemImpl, OdRxDictionaryKeyLess> {
+class OdRxDictionaryImpl : public OdRxDictionary,
+                           private OdBaseDictionaryImpl<OdRxDictionaryItemImpl, OdRxDictionaryKeyLess> {
   using Base = OdBaseDictionaryImpl<OdRxDictionaryItemImpl, OdRxDictionaryKeyLess>;
 
-public:
+ public:
   enum KeyOrder { kCaseSensitive, kCaseInsensitive };
   // kAlwaysLocked enters its lock on every call; kLockedWhenThreaded only while two or more
   // threads run, and makes its lock on first need.
   enum LockKind { kAlwaysLocked, kLockedWhenThreaded };
 
-  explicit OdRxDictionaryImpl(KeyOrder order = kCaseSensitive,
-                              LockKind lock = kLockedWhenThreaded);
+  explicit OdRxDictionaryImpl(KeyOrder order = kCaseSensitive, LockKind lock = kLockedWhenThreaded);
   OdRxDictionaryImpl(const OdRxDictionaryImpl&) = delete;
   OdRxDictionaryImpl& operator=(const OdRxDictionaryImpl&) = delete;
 
@@ -67,8 +64,7 @@ public:
   OdRxObjectPtr itemAtIndex(OdUInt32 index) const override;
   OdRxObjectPtr itemByKey(const OdString& key) const override;
   OdRxObjectPtr storeAtIndex(OdUInt32 index, OdRxObject* object) override;
-  OdRxObjectPtr storeByKey(const OdString& key, OdRxObject* object,
-                           OdUInt32* index = nullptr) override;
+  OdRxObjectPtr storeByKey(const OdString& key, OdRxObject* object, OdUInt32* index = nullptr) override;
   bool renameAtIndex(OdUInt32 index, const OdString& newKey) override;
   OdRxObjectPtr removeAtIndex(OdUInt32 index) override;
   OdRxObjectPtr removeByKey(const OdString& key) override;
@@ -93,7 +89,7 @@ public:
   OdUInt32 sortedItemIndex(OdUInt32 position) const { return Base::sortedItemIndex(position); }
   void ensureSorted() const override { Base::ensureSorted(); }
 
-protected:
+ protected:
   ~OdRxDictionaryImpl() override;
   // For the class dictionary, whose indexes are file class numbers: an entry that no key finds
   // (a copy of entry index), and a copy of the key's entry appended for the key to find from now
@@ -105,7 +101,7 @@ protected:
   // For dictionaries whose indexes name their items for good: removal leaves slots empty.
   void keepIndexesOnRemoval() { Base::keepIndexesOnRemoval(); }
 
-private:
+ private:
   OdRxObjectPtr removeAt(OdUInt32 position);
 
   // A lookup of a dictionary that is always locked, under the shared side of m_readers; false
@@ -114,7 +110,7 @@ private:
 
   LockKind m_lockKind;
   mutable OdMutex* m_mutex = nullptr;  // kAlwaysLocked
-  mutable OdMutexAux m_auxMutex;       // kLockedWhenThreaded
+  mutable OdMutexAux m_auxMutex;  // kLockedWhenThreaded
   // kAlwaysLocked: the dictionaries that threads share (classes, services), looked up far more
   // often than changed. Whoever holds the lock holds this exclusively, so lookups by key run side
   // by side under its shared side and never meet a change.

@@ -6,7 +6,7 @@
 class OdString;
 
 class OdRxDictionaryIterator : public OdRxIterator {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdRxDictionaryIterator);
 
   // Both throw OdError_InvalidIndex past the end.

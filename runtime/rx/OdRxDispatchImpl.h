@@ -9,7 +9,7 @@
 
 template <class TBase = OdRxDictionary>
 class OdRxDispatchImpl : public TBase {
-public:
+ public:
   // The map from property name to descriptor, shared by every object of the class.
   virtual OdRxDictionaryPtr propertyMap() const = 0;
 
@@ -40,7 +40,7 @@ public:
   }
   bool isCaseSensitive() const override { return propertyMap()->isCaseSensitive(); }
 
-private:
+ private:
   OdUInt32 indexOf(const OdString& key) const {
     const OdInt32 index = propertyMap()->indexOfKey(key);
     return index < 0 ? OdUInt32(0xFFFFFFFFu) : OdUInt32(index);

@@ -34,14 +34,13 @@ OdRxModule* g_currentInitializingModule = nullptr;
 
 struct LessNoCase {
   bool operator()(const OdString& a, const OdString& b) const {
-    return compareIgnoringCaseUnits(a.wideChars(), static_cast<std::size_t>(a.characterCount()),
-                                    b.wideChars(),
+    return compareIgnoringCaseUnits(a.wideChars(), static_cast<std::size_t>(a.characterCount()), b.wideChars(),
                                     static_cast<std::size_t>(b.characterCount())) < 0;
   }
 };
 
 class OdRxDynamicLinkerImpl : public OdRxDynamicLinker {
-public:
+ public:
   explicit OdRxDynamicLinkerImpl(OdRxSystemServices* services)
       : m_root(newRegistryDictionary()), m_services(services) {}
 
@@ -178,10 +177,10 @@ public:
     return OdRxModulePtr();
   }
 
-protected:
+ protected:
   ~OdRxDynamicLinkerImpl() override = default;
 
-private:
+ private:
   int indexOfReactor(const OdRxDLinkerReactor* reactor) const {
     for (std::size_t i = 0; i < m_reactors.size(); ++i)
       if (m_reactors[i].heldObject() == reactor) return static_cast<int>(i);
@@ -206,8 +205,8 @@ private:
       notify([&](OdRxDLinkerReactor* r) { r->moduleUnloadAborted(module); });
       const OdString name = module->moduleName();
       const OdString description = error.fullDescription();
-      m_services->showTextPlain(m_services->formatErrorMessageVarargs(
-          static_cast<OdResult>(799), name.c_str(), description.c_str()));
+      m_services->showTextPlain(
+          m_services->formatErrorMessageVarargs(static_cast<OdResult>(799), name.c_str(), description.c_str()));
     } catch (...) {
       notify([&](OdRxDLinkerReactor* r) { r->moduleUnloadAborted(module); });
       throw;
@@ -250,8 +249,7 @@ OdRxModule* loadModuleByName(const OdString& name, OdRxModuleEntryFunction entry
   if (OdRxModulePtr module = linker->findOrLoadModule(name, true)) return module.heldObject();
   if (!entryFunction) return nullptr;
   for (const OdRxStaticModuleEntry* e = g_staticModuleTable; e && e->moduleName; ++e) {
-    if (e->entryFunction == entryFunction)
-      return linker->findOrLoadModule(OdString(e->moduleName), false).heldObject();
+    if (e->entryFunction == entryFunction) return linker->findOrLoadModule(OdString(e->moduleName), false).heldObject();
   }
   return linker->registerModule(entryFunction(name), false);
 }

@@ -11,7 +11,7 @@ class OdRxSystemServices;
 class OdRxDLinkerReactor;
 
 class OdRxDynamicLinker : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdRxDynamicLinker);
 
   // Virtual operations in their fixed order.
@@ -44,13 +44,11 @@ void setCurrentInitializingModule(OdRxModule* module);
 
 // Table key of a module name: the file name part, with ".tx" added when it has no dot.
 // Optionally gives the directory plus key, and whether the name had a directory.
-OdString normaliseModuleName(const OdString& name, OdString* fullPath = nullptr,
-                             bool* hadDirectory = nullptr);
+OdString normaliseModuleName(const OdString& name, OdString* fullPath = nullptr, bool* hadDirectory = nullptr);
 
 // Loads by name (silently first); without success, through the entry function. The module is
 // returned without an added reference.
-OdRxModule* loadModuleByName(const OdString& name,
-                             OdRxModuleEntryFunction entryFunction = nullptr);
+OdRxModule* loadModuleByName(const OdString& name, OdRxModuleEntryFunction entryFunction = nullptr);
 
 // "Locked modules:\n" and a line "name:count" per module still known, or empty when none.
 OdString lockedModulesText();

@@ -4,7 +4,7 @@
 #include "runtime/rx/OdRxClass.h"
 
 class OdRxIterator : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdRxIterator);
 
   // Virtual operations in their fixed order.

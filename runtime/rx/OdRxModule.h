@@ -6,7 +6,7 @@
 class OdString;
 
 class OdRxModule : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdRxModule);
 
   // Virtual operations in their fixed order.

@@ -5,21 +5,17 @@
 
 class OdRxClass;
 class OdRxObject;
-template <class T> class OdSmartPtr;
+template <class T>
+class OdSmartPtr;
 using OdRxObjectPtr = OdSmartPtr<OdRxObject>;
 
 namespace OdRx {
 // Answers of OdRxObject::compareOrder.
-enum Ordering : int {
-  kLessThan = -1,
-  kEqual = 0,
-  kGreaterThan = 1,
-  kNotOrderable = 2
-};
+enum Ordering : int { kLessThan = -1, kEqual = 0, kGreaterThan = 1, kNotOrderable = 2 };
 }  // namespace OdRx
 
 class OdRxObject {
-public:
+ public:
   OdRxObject() = default;
   OdRxObject(const OdRxObject&) = default;
   OdRxObject& operator=(const OdRxObject&) = default;
@@ -49,7 +45,7 @@ public:
   // True when queryInterface answers for the class; the temporary reference is released.
   bool supportsInterface(const OdRxClass* asked) const;
 
-protected:
+ protected:
   // Objects are destroyed through destroyAndFree (or their wrapper), never by plain delete.
   virtual ~OdRxObject() = default;
   // Destructor body of derived classes that add nothing.
@@ -60,6 +56,9 @@ protected:
 void deleteOwnedObject(OdRxObject* object);
 
 // Accessor that returns the object itself.
-template <class T> inline T* returnSelf(T* object) { return object; }
+template <class T>
+inline T* returnSelf(T* object) {
+  return object;
+}
 
 #include "runtime/containers/OdSmartPtr.h"

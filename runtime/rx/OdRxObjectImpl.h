@@ -11,7 +11,7 @@
 
 template <class T, class TInterface = T>
 class OdRxObjectImpl : public T {
-public:
+ public:
   template <class... Args>
   explicit OdRxObjectImpl(Args&&... args) : T(std::forward<Args>(args)...), m_refCount(1) {}
 
@@ -19,8 +19,7 @@ public:
   // The block comes from the allocate hook; std::bad_alloc when it gives none.
   template <class... Args>
   static OdSmartPtr<TInterface> createObject(Args&&... args) {
-    return OdSmartPtr<TInterface>(
-        static_cast<TInterface*>(new OdRxObjectImpl(std::forward<Args>(args)...)), kOdAdopt);
+    return OdSmartPtr<TInterface>(static_cast<TInterface*>(new OdRxObjectImpl(std::forward<Args>(args)...)), kOdAdopt);
   }
 
   void addReference() override { m_refCount.fetch_add(1, std::memory_order_relaxed); }
@@ -42,9 +41,9 @@ public:
   OdRxObjectImpl(const OdRxObjectImpl&) = delete;
   OdRxObjectImpl& operator=(const OdRxObjectImpl&) = delete;
 
-protected:
+ protected:
   ~OdRxObjectImpl() override = default;
 
-private:
+ private:
   std::atomic<OdInt32> m_refCount;
 };

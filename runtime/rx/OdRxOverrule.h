@@ -4,7 +4,7 @@
 #include "runtime/rx/OdRxClass.h"
 
 class OdRxOverrule : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdRxOverrule);
 
   // The process-wide overruling switch; off at start and nothing here turns it on.
@@ -15,7 +15,7 @@ public:
   OdRxOverrule* nextOverrule() const { return m_next; }
   void setNextOverrule(OdRxOverrule* next) { m_next = next; }
 
-private:
+ private:
   static inline bool s_overruling = false;
   OdRxOverrule* m_next = nullptr;
 };

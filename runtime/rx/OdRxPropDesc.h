@@ -6,7 +6,7 @@
 #include "runtime/strings/OdString.h"
 
 class OdRxPropDesc : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdRxPropDesc);
 
   // Virtual operations in their fixed order.

@@ -12,16 +12,14 @@
 ODRX_DEFINE_RTTI(OdRxProtocolReactor, OdRxObject, OD_T("OdRxProtocolReactor"))
 ODRX_DEFINE_RTTI(OdRxProtocolReactorIterator, OdRxObject, OD_T("OdRxProtocolReactorIterator"))
 ODRX_DEFINE_RTTI(OdRxProtocolReactorList, OdRxObject, OD_T("OdRxProtocolReactorList"))
-ODRX_DEFINE_RTTI(OdRxProtocolReactorListIterator, OdRxObject,
-                 OD_T("OdRxProtocolReactorListIterator"))
+ODRX_DEFINE_RTTI(OdRxProtocolReactorListIterator, OdRxObject, OD_T("OdRxProtocolReactorListIterator"))
 ODRX_DEFINE_RTTI(OdRxProtocolReactorManager, OdRxObject, OD_T("OdRxProtocolReactorManager"))
-ODRX_DEFINE_RTTI(OdRxProtocolReactorManagerFactory, OdRxObject,
-                 OD_T("OdRxProtocolReactorManagerFactory"))
+ODRX_DEFINE_RTTI(OdRxProtocolReactorManagerFactory, OdRxObject, OD_T("OdRxProtocolReactorManagerFactory"))
 
 namespace {
 
 class OdRxProtocolReactorListImpl : public OdRxProtocolReactorList {
-public:
+ public:
   OdRxClass* reactorClass() const override { return m_reactorClass; }
   void setReactorClass(OdRxClass* c) { m_reactorClass = c; }
 
@@ -38,15 +36,14 @@ public:
 
   const std::vector<OdRxProtocolReactor*>& reactors() const { return m_reactors; }
 
-private:
-  OdRxClass* m_reactorClass = nullptr;          // no reference
+ private:
+  OdRxClass* m_reactorClass = nullptr;  // no reference
   std::vector<OdRxProtocolReactor*> m_reactors;  // no references
 };
 
 class OdRxProtocolReactorIteratorImpl : public OdRxProtocolReactorIterator {
-public:
-  explicit OdRxProtocolReactorIteratorImpl(const OdRxProtocolReactorListImpl* list)
-      : m_list(list) {}
+ public:
+  explicit OdRxProtocolReactorIteratorImpl(const OdRxProtocolReactorListImpl* list) : m_list(list) {}
   OdRxClass* reactorClass() const override { return m_list->reactorClass(); }
   void start() override { m_position = 0; }
   bool next() override {
@@ -54,63 +51,55 @@ public:
     return !done();
   }
   bool done() const override { return m_position >= m_list->reactors().size(); }
-  OdRxProtocolReactor* object() const override {
-    return done() ? nullptr : m_list->reactors()[m_position];
-  }
+  OdRxProtocolReactor* object() const override { return done() ? nullptr : m_list->reactors()[m_position]; }
 
-private:
+ private:
   const OdRxProtocolReactorListImpl* m_list;  // no reference
   std::size_t m_position = 0;
 };
 
 OdRxProtocolReactorIteratorPtr OdRxProtocolReactorListImpl::newIterator() const {
-  return OdRxObjectImpl<OdRxProtocolReactorIteratorImpl, OdRxProtocolReactorIterator>::createObject(
-      this);
+  return OdRxObjectImpl<OdRxProtocolReactorIteratorImpl, OdRxProtocolReactorIterator>::createObject(this);
 }
 
 using ReactorListMap = std::map<const OdRxClass*, OdRxProtocolReactorListPtr>;
 
 class OdRxProtocolReactorListIteratorImpl : public OdRxProtocolReactorListIterator {
-public:
-  explicit OdRxProtocolReactorListIteratorImpl(const ReactorListMap* map)
-      : m_map(map), m_current(map->begin()) {}
+ public:
+  explicit OdRxProtocolReactorListIteratorImpl(const ReactorListMap* map) : m_map(map), m_current(map->begin()) {}
   void start() override { m_current = m_map->begin(); }
   bool next() override {
     if (m_current != m_map->end()) ++m_current;
     return m_current != m_map->end();
   }
   bool done() const override { return m_current == m_map->end(); }
-  OdRxProtocolReactorList* object() const override {
-    return done() ? nullptr : m_current->second.heldObject();
-  }
+  OdRxProtocolReactorList* object() const override { return done() ? nullptr : m_current->second.heldObject(); }
 
-private:
+ private:
   const ReactorListMap* m_map;  // no reference
   ReactorListMap::const_iterator m_current;
 };
 
 class OdRxProtocolReactorManagerImpl : public OdRxProtocolReactorManager {
-public:
+ public:
   OdRxProtocolReactorList* reactorListFor(OdRxClass* reactorClass) override {
     auto found = m_lists.find(reactorClass);
     if (found != m_lists.end()) return found->second.heldObject();
-    OdSmartPtr<OdRxProtocolReactorListImpl> list =
-        OdRxObjectImpl<OdRxProtocolReactorListImpl>::createObject();
+    OdSmartPtr<OdRxProtocolReactorListImpl> list = OdRxObjectImpl<OdRxProtocolReactorListImpl>::createObject();
     list->setReactorClass(reactorClass);
     m_lists.emplace(reactorClass, list);
     return list.heldObject();
   }
   OdRxProtocolReactorListIteratorPtr newListIterator() const override {
-    return OdRxObjectImpl<OdRxProtocolReactorListIteratorImpl,
-                          OdRxProtocolReactorListIterator>::createObject(&m_lists);
+    return OdRxObjectImpl<OdRxProtocolReactorListIteratorImpl, OdRxProtocolReactorListIterator>::createObject(&m_lists);
   }
 
-private:
+ private:
   ReactorListMap m_lists;
 };
 
 class OdRxProtocolReactorManagerFactoryImpl : public OdRxProtocolReactorManagerFactory {
-public:
+ public:
   OdRxProtocolReactorManager* managerFor(OdRxClass* rxClass) override {
     if (!rxClass) throw OdError(eInvalidInput);
     OdRxClass* protocol = OdRxProtocolReactorManager::desc();
@@ -130,6 +119,5 @@ public:
 }  // namespace
 
 OdRxProtocolReactorManagerFactoryPtr newProtocolReactorManagerFactory() {
-  return OdRxObjectImpl<OdRxProtocolReactorManagerFactoryImpl,
-                        OdRxProtocolReactorManagerFactory>::createObject();
+  return OdRxObjectImpl<OdRxProtocolReactorManagerFactoryImpl, OdRxProtocolReactorManagerFactory>::createObject();
 }

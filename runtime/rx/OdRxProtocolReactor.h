@@ -5,7 +5,7 @@
 
 // Base of reactors; no operations of its own.
 class OdRxProtocolReactor : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdRxProtocolReactor);
 };
 

@@ -4,7 +4,7 @@
 #include "runtime/rx/OdRxProtocolReactor.h"
 
 class OdRxProtocolReactorIterator : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdRxProtocolReactorIterator);
 
   virtual OdRxClass* reactorClass() const = 0;

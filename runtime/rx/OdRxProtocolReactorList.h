@@ -4,7 +4,7 @@
 #include "runtime/rx/OdRxProtocolReactorIterator.h"
 
 class OdRxProtocolReactorList : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdRxProtocolReactorList);
 
   virtual OdRxClass* reactorClass() const = 0;

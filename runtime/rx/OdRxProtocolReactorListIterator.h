@@ -4,7 +4,7 @@
 #include "runtime/rx/OdRxProtocolReactorList.h"
 
 class OdRxProtocolReactorListIterator : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdRxProtocolReactorListIterator);
 
   virtual void start() = 0;

@@ -4,7 +4,7 @@
 #include "runtime/rx/OdRxProtocolReactorListIterator.h"
 
 class OdRxProtocolReactorManager : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdRxProtocolReactorManager);
 
   // The list of the reactor class, made on first request.

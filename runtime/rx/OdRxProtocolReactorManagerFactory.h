@@ -4,7 +4,7 @@
 #include "runtime/rx/OdRxProtocolReactorManager.h"
 
 class OdRxProtocolReactorManagerFactory : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdRxProtocolReactorManagerFactory);
 
   // The manager attached to the class, made and attached on first request; no reference for

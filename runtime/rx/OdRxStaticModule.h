@@ -26,13 +26,11 @@ const OdRxStaticModuleEntry* staticModuleTable();
 // release to 0 keeps the object, and deleteModule destroys it.
 template <class TModule>
 class OdRxStaticModule : public TModule {
-public:
+ public:
   explicit OdRxStaticModule(const OdString& name) : m_name(name), m_refCount(0) {}
 
   // The entry function of a static module table.
-  static OdRxModule* createModule(const OdString& requestedName) {
-    return new OdRxStaticModule(requestedName);
-  }
+  static OdRxModule* createModule(const OdString& requestedName) { return new OdRxStaticModule(requestedName); }
 
   void addReference() override { m_refCount.fetch_add(1, std::memory_order_relaxed); }
   void releaseReference() override { m_refCount.fetch_add(-1, std::memory_order_acq_rel); }
@@ -49,10 +47,10 @@ public:
   static void* operator new(std::size_t bytes) { return kitAllocOrThrow(bytes); }
   static void operator delete(void* block) { kitOperatorDelete(block); }
 
-protected:
+ protected:
   ~OdRxStaticModule() override = default;
 
-private:
+ private:
   OdString m_name;
   std::atomic<OdInt32> m_refCount;
 };

@@ -2,9 +2,7 @@
 
 #include "runtime/rx/OdRxObjectImpl.h"
 
-OdSmartPtr<OdRxVariant> OdRxVariant::createObject() {
-  return OdRxObjectImpl<OdRxVariant>::createObject();
-}
+OdSmartPtr<OdRxVariant> OdRxVariant::createObject() { return OdRxObjectImpl<OdRxVariant>::createObject(); }
 
 OdRxVariantPtr& OdRxVariantPtr::initInt32(OdInt32 value) {
   *this = OdRxVariant::createObject();

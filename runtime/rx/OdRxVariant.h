@@ -7,11 +7,11 @@
 #include "runtime/containers/OdVariant.h"
 
 class OdRxVariant : public OdRxObject, public OdVariant {
-public:
+ public:
   // A new variant of code 0 on the heap, holding its first reference.
   static OdSmartPtr<OdRxVariant> createObject();
 
-protected:
+ protected:
   OdRxVariant() = default;
   ~OdRxVariant() override = default;
 };
@@ -19,7 +19,7 @@ protected:
 // The smart pointer to a run-time variant, with the creation functions: each makes a new variant,
 // holds it (releasing what was held before) and sets its value.
 class OdRxVariantPtr : public OdSmartPtr<OdRxVariant> {
-public:
+ public:
   OdRxVariantPtr() = default;
   OdRxVariantPtr(const OdSmartPtr<OdRxVariant>& other) : OdSmartPtr<OdRxVariant>(other) {}
 

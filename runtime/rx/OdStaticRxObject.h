@@ -7,7 +7,7 @@
 
 template <class T>
 class OdStaticRxObject : public T {
-public:
+ public:
   template <class... Args>
   explicit OdStaticRxObject(Args&&... args) : T(std::forward<Args>(args)...) {}
   ~OdStaticRxObject() override = default;

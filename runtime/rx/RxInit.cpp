@@ -64,50 +64,44 @@ void runAll(const ClassRoutine* routines, std::size_t count) {
 void clearAllOverrules() {
   OdRxDictionaryPtr classes = classDictionary();
   if (!classes) return;
-  for (OdRxDictionaryIteratorPtr it = classes->createIterator(kRxIterByIndex); !it->isDone();
-       it->advance()) {
+  for (OdRxDictionaryIteratorPtr it = classes->createIterator(kRxIterByIndex); !it->isDone(); it->advance()) {
     OdRxClassPtr c = OdRxClassPtr::cast(it->currentObject());
-    if (OdRxBaseClassImpl* withLists = rxClassWithOverrules(c.heldObject()))
-      withLists->clearOverrules();
+    if (OdRxBaseClassImpl* withLists = rxClassWithOverrules(c.heldObject())) withLists->clearOverrules();
   }
 }
 
+const ClassRoutine kEditorInit[] = {OdEdCommandContext::rxInit,      OdEdCommand::rxInit,
+                                    OdEdCommandStackReactor::rxInit, GroupHolder::rxInit,
+                                    OdEdCommandStack::rxInit,        OdEdUserIO::rxInit};
+const ClassRoutine kEditorUninit[] = {OdEdCommandContext::rxUninit,      OdEdCommand::rxUninit,
+                                      OdEdCommandStackReactor::rxUninit, GroupHolder::rxUninit,
+                                      OdEdCommandStack::rxUninit,        OdEdUserIO::rxUninit};
 
-const ClassRoutine kEditorInit[] = {
-    OdEdCommandContext::rxInit, OdEdCommand::rxInit, OdEdCommandStackReactor::rxInit,
-    GroupHolder::rxInit,        OdEdCommandStack::rxInit, OdEdUserIO::rxInit};
-const ClassRoutine kEditorUninit[] = {
-    OdEdCommandContext::rxUninit, OdEdCommand::rxUninit, OdEdCommandStackReactor::rxUninit,
-    GroupHolder::rxUninit,        OdEdCommandStack::rxUninit, OdEdUserIO::rxUninit};
+const ClassRoutine kStreamsInit[] = {OdStreamBuf::rxInit, OdMemoryStream::rxInit, OdFlatMemStream::rxInit};
+const ClassRoutine kStreamsUninit[] = {OdStreamBuf::rxUninit, OdMemoryStream::rxUninit, OdFlatMemStream::rxUninit};
 
-const ClassRoutine kStreamsInit[] = {OdStreamBuf::rxInit, OdMemoryStream::rxInit,
-                                     OdFlatMemStream::rxInit};
-const ClassRoutine kStreamsUninit[] = {OdStreamBuf::rxUninit, OdMemoryStream::rxUninit,
-                                       OdFlatMemStream::rxUninit};
-
-const ClassRoutine kPlotAndLispInit[] = {
-    OdPsPlotStyleServices::rxInit, OdPsPlotStyleTable::rxInit, OdPsPlotStyle::rxInit,
-    OdEdLispEngineReactor::rxInit, OdEdLispEngine::rxInit,     OdEdLispModule::rxInit};
-const ClassRoutine kPlotAndLispUninit[] = {
-    OdPsPlotStyleServices::rxUninit, OdPsPlotStyleTable::rxUninit, OdPsPlotStyle::rxUninit,
-    OdEdLispEngineReactor::rxUninit, OdEdLispEngine::rxUninit,     OdEdLispModule::rxUninit};
+const ClassRoutine kPlotAndLispInit[] = {OdPsPlotStyleServices::rxInit, OdPsPlotStyleTable::rxInit,
+                                         OdPsPlotStyle::rxInit,         OdEdLispEngineReactor::rxInit,
+                                         OdEdLispEngine::rxInit,        OdEdLispModule::rxInit};
+const ClassRoutine kPlotAndLispUninit[] = {OdPsPlotStyleServices::rxUninit, OdPsPlotStyleTable::rxUninit,
+                                           OdPsPlotStyle::rxUninit,         OdEdLispEngineReactor::rxUninit,
+                                           OdEdLispEngine::rxUninit,        OdEdLispModule::rxUninit};
 
 const ClassRoutine kProtocolReactorInit[] = {
-    OdRxProtocolReactor::rxInit,         OdRxProtocolReactorIterator::rxInit,
-    OdRxProtocolReactorList::rxInit,     OdRxProtocolReactorListIterator::rxInit,
+    OdRxProtocolReactor::rxInit,        OdRxProtocolReactorIterator::rxInit,
+    OdRxProtocolReactorList::rxInit,    OdRxProtocolReactorListIterator::rxInit,
     OdRxProtocolReactorManager::rxInit, OdRxProtocolReactorManagerFactory::rxInit};
 const ClassRoutine kProtocolReactorUninit[] = {
-    OdRxProtocolReactor::rxUninit,         OdRxProtocolReactorIterator::rxUninit,
-    OdRxProtocolReactorList::rxUninit,     OdRxProtocolReactorListIterator::rxUninit,
+    OdRxProtocolReactor::rxUninit,        OdRxProtocolReactorIterator::rxUninit,
+    OdRxProtocolReactorList::rxUninit,    OdRxProtocolReactorListIterator::rxUninit,
     OdRxProtocolReactorManager::rxUninit, OdRxProtocolReactorManagerFactory::rxUninit};
 
-const ClassRoutine kServicesInit[] = {OdRxRasterServices::rxInit,     OdRxOverrule::rxInit,
-                                      OdRxThreadPoolService::rxInit,  OdSelectionSetIterator::rxInit,
-                                      OdSelectionSet::rxInit,         OdFontServices::rxInit};
-const ClassRoutine kServicesUninit[] = {OdFontServices::rxUninit,        OdSelectionSet::rxUninit,
+const ClassRoutine kServicesInit[] = {OdRxRasterServices::rxInit,    OdRxOverrule::rxInit,
+                                      OdRxThreadPoolService::rxInit, OdSelectionSetIterator::rxInit,
+                                      OdSelectionSet::rxInit,        OdFontServices::rxInit};
+const ClassRoutine kServicesUninit[] = {OdFontServices::rxUninit,         OdSelectionSet::rxUninit,
                                         OdSelectionSetIterator::rxUninit, OdRxOverrule::rxUninit,
-                                        OdRxThreadPoolService::rxUninit,
-                                        OdRxRasterServices::rxUninit};
+                                        OdRxThreadPoolService::rxUninit,  OdRxRasterServices::rxUninit};
 
 template <std::size_t N>
 void runAll(const ClassRoutine (&routines)[N]) {
@@ -154,8 +148,7 @@ bool startObjectRuntime(OdRxSystemServices* services) {
   OdFont::rxInit();
   runAll(kPlotAndLispInit);
   runAll(kProtocolReactorInit);
-  serviceDictionary()->storeByKey(OdString(kProtocolReactorManagerKey),
-                                  newProtocolReactorManagerFactory());
+  serviceDictionary()->storeByKey(OdString(kProtocolReactorManagerKey), newProtocolReactorManagerFactory());
   runAll(kServicesInit);
   return true;
 }

@@ -34,9 +34,8 @@ int ExSystemServices::codePageIdOfAnsiPage(int windowsCodePage) {
   }
 }
 
-OdSmartPtr<OdStreamBuf> ExSystemServices::createFileStream(const OdString& fileName,
-                                                           OdUInt32 accessMode, OdUInt32 shareMode,
-                                                           OdUInt32 creationDisposition) {
+OdSmartPtr<OdStreamBuf> ExSystemServices::createFileStream(const OdString& fileName, OdUInt32 accessMode,
+                                                           OdUInt32 shareMode, OdUInt32 creationDisposition) {
   if (fileName.isEmpty() || fileName.c_str()[0] == 0) throw OdError(eNoFilename);
   const OdInt32 share = static_cast<OdInt32>(shareMode);
   const OdInt32 creation = static_cast<OdInt32>(creationDisposition);
@@ -82,9 +81,7 @@ OdInt64 ExSystemServices::sizeOfFile(const OdString& fileName) {
   return status.size;
 }
 
-OdString ExSystemServices::formatErrorMessage(OdResult code, va_list* args) {
-  return formatResultMessage(code, args);
-}
+OdString ExSystemServices::formatErrorMessage(OdResult code, va_list* args) { return formatResultMessage(code, args); }
 
 int ExSystemServices::platformCodePage() { return m_codePage; }
 

@@ -5,14 +5,13 @@
 #include "runtime/services/OdRxSystemServices.h"
 
 class ExSystemServices : public OdRxSystemServices {
-public:
+ public:
   // Takes the engine's code page id of the system's ANSI code page.
   ExSystemServices();
   ~ExSystemServices() override;
 
   // An empty path raises OdError 51; write access makes an OdWrFileBuf, otherwise an OdRdFileBuf.
-  OdSmartPtr<OdStreamBuf> createFileStream(const OdString& fileName, OdUInt32 accessMode,
-                                           OdUInt32 shareMode,
+  OdSmartPtr<OdStreamBuf> createFileStream(const OdString& fileName, OdUInt32 accessMode, OdUInt32 shareMode,
                                            OdUInt32 creationDisposition) override;
   bool isFileAccessible(const OdString& fileName, OdUInt32 accessMode) override;
   OdInt64 fileCreationTime(const OdString& fileName) override;
@@ -27,6 +26,6 @@ public:
   // Engine code page id of a Windows ANSI code page number; 0 for pages without one.
   static int codePageIdOfAnsiPage(int windowsCodePage);
 
-private:
+ private:
   int m_codePage;
 };

@@ -21,14 +21,14 @@ struct OdTextCharProperties {
     kVertical = 0x02,
     kUnderline = 0x04,
     kOverline = 0x08,
-    kMeasuring = 0x40,     // SHX: pen-up moves count in the box and no geometry is kept
-    kNoFaceData = 0x80,    // TrueType: shells go out without face data
-    kFill = 0x100,         // TrueType: the glyph is wanted as a filled path
+    kMeasuring = 0x40,  // SHX: pen-up moves count in the box and no geometry is kept
+    kNoFaceData = 0x80,  // TrueType: shells go out without face data
+    kFill = 0x100,  // TrueType: the glyph is wanted as a filled path
     kStrikeThrough = 0x200
   };
   OdUInt16 flags = 0;
   double tracking = 1.0;  // the style's character-spacing factor
-  OdInt32 quality = 50;   // the context's text quality; TrueType fonts only
+  OdInt32 quality = 50;  // the context's text quality; TrueType fonts only
 };
 
 class OdFont : public OdRxObject {
@@ -41,11 +41,11 @@ class OdFont : public OdRxObject {
     kUnicodeFont = 0x02,
     kShapes10 = 0x04,
     kShapes11 = 0x08,
-    kDegree248 = 0x10,     // defines 127 and 248, not a "shapes 1.1" font
+    kDegree248 = 0x10,  // defines 127 and 248, not a "shapes 1.1" font
     kTrueType = 0x20,
     kSymbols40 = 0x40,
     kSymbols80 = 0x80,
-    kShapesHeader = 0x100, // "shapes 1.1" (always with kShapes11)
+    kShapesHeader = 0x100,  // "shapes 1.1" (always with kShapes11)
     kSymbols200 = 0x200,
     kShxMask = 0x1DF
   };

@@ -20,7 +20,5 @@ struct OdFontDescription {
   int pitchAndFamily() const noexcept { return static_cast<int>(flags & 0xFF); }
   void setBold(bool on) noexcept { flags = on ? (flags | kBold) : (flags & ~kBold); }
   void setItalic(bool on) noexcept { flags = on ? (flags | kItalic) : (flags & ~kItalic); }
-  void setCharSet(int charSet) noexcept {
-    flags = (flags & ~0xFF00u) | ((static_cast<OdUInt32>(charSet) & 0xFF) << 8);
-  }
+  void setCharSet(int charSet) noexcept { flags = (flags & ~0xFF00u) | ((static_cast<OdUInt32>(charSet) & 0xFF) << 8); }
 };

@@ -4,7 +4,7 @@
 #include "runtime/rx/OdRxClass.h"
 
 class OdPsPlotStyle : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdPsPlotStyle);
 };
 

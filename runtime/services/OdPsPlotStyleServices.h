@@ -4,7 +4,7 @@
 #include "runtime/rx/OdRxModule.h"
 
 class OdPsPlotStyleServices : public OdRxModule {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdPsPlotStyleServices);
 };
 

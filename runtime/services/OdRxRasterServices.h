@@ -7,7 +7,7 @@
 class OdStreamBuf;
 
 class OdRxRasterServices : public OdRxModule {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdRxRasterServices);
 
   // The image read from the file (an OdGiRasterImage), or null.

@@ -61,11 +61,9 @@ OdString OdRxSystemServices::newGuidText() {
   bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);  // random GUID
   bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
   char text[40];
-  std::snprintf(text, sizeof text,
-                "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
-                bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7],
-                bytes[8], bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14],
-                bytes[15]);
+  std::snprintf(text, sizeof text, "{%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X}", bytes[0],
+                bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8], bytes[9], bytes[10],
+                bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
   OdString result;
   for (const char* p = text; *p; ++p) result += static_cast<OdChar>(*p);
   return result;
@@ -73,8 +71,7 @@ OdString OdRxSystemServices::newGuidText() {
 
 OdRxModule* OdRxSystemServices::loadModuleFile(const OdString& moduleName, bool silent) {
   const OdChar* requested = moduleName.c_str();
-  for (const OdRxStaticModuleEntry* entry = staticModuleTable(); entry && entry->moduleName;
-       ++entry) {
+  for (const OdRxStaticModuleEntry* entry = staticModuleTable(); entry && entry->moduleName; ++entry) {
     // Case-sensitive: the whole request is the entry name, or the entry name and ".tx".
     const OdChar* a = requested;
     const OdChar* b = entry->moduleName;

@@ -12,12 +12,11 @@ class OdString;
 class OdRxModule;
 
 class OdRxSystemServices : public OdRxObject {
-public:
+ public:
   // Virtual operations in their fixed order.
   // Opens a file as a stream; access is kOdGenericRead / kOdGenericWrite, the creation disposition
   // 1..5 as PosixFile numbers them.
-  virtual OdSmartPtr<OdStreamBuf> createFileStream(const OdString& fileName, OdUInt32 accessMode,
-                                                   OdUInt32 shareMode,
+  virtual OdSmartPtr<OdStreamBuf> createFileStream(const OdString& fileName, OdUInt32 accessMode, OdUInt32 shareMode,
                                                    OdUInt32 creationDisposition) = 0;
   // True for an existing file (not a folder) with the access; 0 tests existence only.
   virtual bool isFileAccessible(const OdString& fileName, OdUInt32 accessMode) = 0;

@@ -149,9 +149,7 @@ void OdBaseFileBuf::copyToStream(OdStreamBuf* destination, OdUInt64 start, OdUIn
 // ---------------------------------------------------------------------------------------------------
 // OdRdFileBuf
 
-OdSmartPtr<OdRdFileBuf> OdRdFileBuf::createObject() {
-  return OdSmartPtr<OdRdFileBuf>(new OdRdFileBuf, kOdAdopt);
-}
+OdSmartPtr<OdRdFileBuf> OdRdFileBuf::createObject() { return OdSmartPtr<OdRdFileBuf>(new OdRdFileBuf, kOdAdopt); }
 
 OdRdFileBuf::~OdRdFileBuf() { close(); }
 
@@ -178,13 +176,9 @@ bool OdRdFileBuf::isAtEnd() {
   return m_position == m_view.size();
 }
 
-OdUInt64 OdRdFileBuf::currentPosition() {
-  return isMapped() ? m_position : OdBaseFileBuf::currentPosition();
-}
+OdUInt64 OdRdFileBuf::currentPosition() { return isMapped() ? m_position : OdBaseFileBuf::currentPosition(); }
 
-OdUInt64 OdRdFileBuf::streamLength() {
-  return isMapped() ? m_view.size() : OdBaseFileBuf::streamLength();
-}
+OdUInt64 OdRdFileBuf::streamLength() { return isMapped() ? m_view.size() : OdBaseFileBuf::streamLength(); }
 
 void OdRdFileBuf::truncateHere() {
   if (isMapped()) raiseFileError(eFileWriteError);
@@ -217,8 +211,7 @@ OdUInt8 OdRdFileBuf::readOneByte() {
 
 void OdRdFileBuf::readBytes(void* buffer, OdUInt32 count) {
   if (!isMapped()) return OdBaseFileBuf::readBytes(buffer, count);
-  if (m_position > m_view.size() || m_view.size() - m_position < count)
-    raiseFileError(eUnexpectedEndOfFile);
+  if (m_position > m_view.size() || m_view.size() - m_position < count) raiseFileError(eUnexpectedEndOfFile);
   if (count) std::memcpy(buffer, m_view.data() + m_position, count);
   m_position += count;
 }
@@ -234,8 +227,7 @@ void OdRdFileBuf::copyToStream(OdStreamBuf* destination, OdUInt64 start, OdUInt6
   if (end > m_view.size()) raiseFileError(eUnexpectedEndOfFile);
   // A write takes a 32-bit count: larger spans go in several writes.
   for (OdUInt64 at = start; at < end;) {
-    const OdUInt32 chunk =
-        static_cast<OdUInt32>(std::min<OdUInt64>(end - at, std::numeric_limits<OdUInt32>::max()));
+    const OdUInt32 chunk = static_cast<OdUInt32>(std::min<OdUInt64>(end - at, std::numeric_limits<OdUInt32>::max()));
     destination->writeBytes(m_view.data() + at, chunk);
     at += chunk;
   }
@@ -244,9 +236,7 @@ void OdRdFileBuf::copyToStream(OdStreamBuf* destination, OdUInt64 start, OdUInt6
 // ---------------------------------------------------------------------------------------------------
 // OdWrFileBuf
 
-OdSmartPtr<OdWrFileBuf> OdWrFileBuf::createObject() {
-  return OdSmartPtr<OdWrFileBuf>(new OdWrFileBuf, kOdAdopt);
-}
+OdSmartPtr<OdWrFileBuf> OdWrFileBuf::createObject() { return OdSmartPtr<OdWrFileBuf>(new OdWrFileBuf, kOdAdopt); }
 
 OdWrFileBuf::~OdWrFileBuf() {
   // A destructor cannot report a failed write; close explicitly to see it.

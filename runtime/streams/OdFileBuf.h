@@ -16,7 +16,7 @@
 std::string odNativeFilePath(const OdString& path);
 
 class OdBaseFileBuf : public OdRxObjectImpl<OdStreamBuf> {
-public:
+ public:
   // The file name given at open.
   OdString streamName() override;
   bool isAtEnd() override;
@@ -41,7 +41,7 @@ public:
   // Never fails.
   virtual void close();
 
-protected:
+ protected:
   OdBaseFileBuf() = default;
   ~OdBaseFileBuf() override;
 
@@ -63,7 +63,7 @@ protected:
 };
 
 class OdRdFileBuf : public OdBaseFileBuf {
-public:
+ public:
   static OdSmartPtr<OdRdFileBuf> createObject();
 
   bool isAtEnd() override;
@@ -93,11 +93,11 @@ public:
   void open(const OdString& path, OdInt32 shareCode, OdUInt32 access, OdInt32 creation) override;
   void close() override;
 
-protected:
+ protected:
   OdRdFileBuf() = default;
   ~OdRdFileBuf() override;
 
-private:
+ private:
   bool isMapped() const { return m_view.data() != nullptr; }
 
   MappedFileView m_view;
@@ -105,7 +105,7 @@ private:
 };
 
 class OdWrFileBuf : public OdBaseFileBuf {
-public:
+ public:
   static constexpr OdUInt32 kBufferSize = 8192;
 
   static OdSmartPtr<OdWrFileBuf> createObject();
@@ -128,11 +128,11 @@ public:
   // Writes out the buffer first unless a write has failed; an error there propagates.
   void close() override;
 
-protected:
+ protected:
   OdWrFileBuf() = default;
   ~OdWrFileBuf() override;
 
-private:
+ private:
   void flushBuffer();
 
   OdUInt8 m_buffer[kBufferSize];

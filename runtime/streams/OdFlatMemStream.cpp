@@ -77,8 +77,7 @@ void OdFlatMemStream::copyToStream(OdStreamBuf* destination, OdUInt64 start, OdU
   if (start > m_endOffset || end > m_endOffset) throw OdError(eUnexpectedEndOfFile);
   // A write takes a 32-bit count: larger spans go in several writes.
   for (OdUInt64 at = start; at < end;) {
-    const OdUInt32 chunk =
-        static_cast<OdUInt32>(std::min<OdUInt64>(end - at, std::numeric_limits<OdUInt32>::max()));
+    const OdUInt32 chunk = static_cast<OdUInt32>(std::min<OdUInt64>(end - at, std::numeric_limits<OdUInt32>::max()));
     destination->writeBytes(m_data + at, chunk);
     at += chunk;
   }

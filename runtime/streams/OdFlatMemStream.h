@@ -8,7 +8,7 @@ class OdFlatMemStream;
 using OdFlatMemStreamPtr = OdSmartPtr<OdFlatMemStream>;
 
 class OdFlatMemStream : public OdStreamBuf {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdFlatMemStream);
 
   // Byte k of the stream is data[k]; the stream ends at start + size and begins at position start.
@@ -30,7 +30,7 @@ public:
   // Added after the operations of OdStreamBuf: always raises OdError 62 "Not opened for write".
   virtual void writeAccessCheck();
 
-protected:
+ protected:
   OdFlatMemStream() = default;
   ~OdFlatMemStream() override = default;
   void init(void* data, OdUInt64 size, OdUInt64 start);

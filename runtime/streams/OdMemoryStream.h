@@ -7,7 +7,7 @@ class OdMemoryStream;
 using OdMemoryStreamPtr = OdSmartPtr<OdMemoryStream>;
 
 class OdMemoryStream : public OdStreamBuf {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdMemoryStream);
 
   // "MemoryStream0x<address>.TMP".
@@ -23,7 +23,7 @@ public:
   // A new, empty stream on the heap with the given page size (callers usually pass 2048).
   static OdMemoryStreamPtr createWithPageSize(OdUInt32 pageBytes);
 
-protected:
+ protected:
   OdMemoryStream() = default;
   ~OdMemoryStream() override = default;
 };

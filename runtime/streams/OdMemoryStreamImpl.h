@@ -17,7 +17,7 @@ struct OdMemoryStreamPage {
 
 // The page chain and its addressing; failures raise OdError 5, 9 and 46.
 class OdMemoryStreamPageChain {
-public:
+ public:
   OdMemoryStreamPageChain() = default;
   ~OdMemoryStreamPageChain();
   OdMemoryStreamPageChain(const OdMemoryStreamPageChain&) = delete;
@@ -41,7 +41,7 @@ public:
   void writeOneByte(OdUInt8 value);
   void writeBytes(const void* buffer, OdUInt32 count);
 
-private:
+ private:
   void appendPage();
   // Makes the current page the one that holds the position.
   void locate(OdUInt64 target);
@@ -57,13 +57,13 @@ private:
 
 // A base without any run-time interface.
 class OdMemoryStreamDummyBase {
-protected:
+ protected:
   ~OdMemoryStreamDummyBase() = default;
 };
 
 template <class TBase>
 class OdMemoryStreamImpl : public TBase {
-public:
+ public:
   OdMemoryStreamImpl() = default;
 
   bool isAtEnd() { return m_pages.isAtEnd(); }
@@ -83,9 +83,9 @@ public:
 
   const OdMemoryStreamPageChain& pageChain() const { return m_pages; }
 
-protected:
+ protected:
   ~OdMemoryStreamImpl() = default;
 
-private:
+ private:
   OdMemoryStreamPageChain m_pages;
 };

@@ -15,7 +15,7 @@ class OdStreamBuf;
 using OdStreamBufPtr = OdSmartPtr<OdStreamBuf>;
 
 class OdStreamBuf : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdStreamBuf);
 
   // Seek origins.
@@ -48,7 +48,7 @@ public:
   // The sharing mode the stream was opened with; 0 for streams not over files.
   virtual OdInt32 sharingMode();
 
-protected:
+ protected:
   OdStreamBuf() = default;
   ~OdStreamBuf() override = default;
 };

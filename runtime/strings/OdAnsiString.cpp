@@ -36,8 +36,7 @@ OdAnsiStringHeader* headerOf(char* chars) { return reinterpret_cast<OdAnsiString
 // Wide text for "%S" in a narrow format: the thread's ANSI code page.
 void wideToAnsi(const char16_t* text, std::size_t length, std::string& out) {
   std::vector<char> bytes;
-  wideToNarrowWithCodePage(kThreadAnsiCodePage, text, static_cast<int>(std::min<std::size_t>(length, INT_MAX)),
-                           bytes);
+  wideToNarrowWithCodePage(kThreadAnsiCodePage, text, static_cast<int>(std::min<std::size_t>(length, INT_MAX)), bytes);
   out.assign(bytes.data(), std::strlen(bytes.data()));
 }
 
@@ -78,9 +77,7 @@ OdAnsiString::OdAnsiString(const OdAnsiString& other) : OdAnsiString() {
   }
 }
 
-OdAnsiString::OdAnsiString(OdAnsiString&& other) noexcept : m_chars(other.m_chars) {
-  other.becomeEmpty();
-}
+OdAnsiString::OdAnsiString(OdAnsiString&& other) noexcept : m_chars(other.m_chars) { other.becomeEmpty(); }
 
 OdAnsiString::~OdAnsiString() { release(); }
 
@@ -105,8 +102,7 @@ OdAnsiString OdAnsiString::fromChars(const char* text, int count, int codePageId
 OdAnsiString OdAnsiString::fromStringWithCodePage(const OdString& text, int codePageId) {
   const OdStringBlock* block = text.stringBlock();
   const OdAnsiString& narrow = block->narrow;
-  if (!narrow.isEmpty() &&
-      (narrow.codePage() == codePageId || narrow.codePage() == 0 || codePageId == 0)) {
+  if (!narrow.isEmpty() && (narrow.codePage() == codePageId || narrow.codePage() == 0 || codePageId == 0)) {
     return narrow;
   }
   const OdChar* wide = text.wideChars();
@@ -121,7 +117,8 @@ OdAnsiString OdAnsiString::fromStringWithCodePage(const OdString& text, int code
 
 // Assignment.
 
-// NOLINTNEXTLINE(bugprone-unhandled-self-assignment): the same characters, self-assignment among them, are kept as they are.
+// NOLINTNEXTLINE(bugprone-unhandled-self-assignment): the same characters, self-assignment among them, are kept as they
+// are.
 OdAnsiString& OdAnsiString::operator=(const OdAnsiString& other) {
   if (m_chars == other.m_chars) return *this;
   if (!other.isSharedEmpty() && other.header()->refCount.value() >= 0) {
@@ -374,8 +371,7 @@ char* OdAnsiString::openBufferWithLength(int length) {
 
 // Formatting.
 
-OdAnsiString& OdAnsiString::printFormattedArgs(const char* format, const FormatArg* args,
-                                               std::size_t count) {
+OdAnsiString& OdAnsiString::printFormattedArgs(const char* format, const FormatArg* args, std::size_t count) {
   std::string out;
   FormatTextConverters converters;
   converters.wideToNarrow = wideToAnsi;
@@ -402,8 +398,7 @@ OdAnsiString& OdAnsiString::printFormattedList(const char* format, va_list args)
 }
 
 bool operator==(const OdAnsiString& a, const OdAnsiString& b) {
-  return a.length() == b.length() &&
-         std::memcmp(a.chars(), b.chars(), static_cast<std::size_t>(a.length())) == 0;
+  return a.length() == b.length() && std::memcmp(a.chars(), b.chars(), static_cast<std::size_t>(a.length())) == 0;
 }
 
 // Internals.

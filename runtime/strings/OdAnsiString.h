@@ -13,9 +13,9 @@ class OdString;
 // Sits directly before the characters of every narrow string block.
 struct OdAnsiStringHeader {
   OdAtomicCounter refCount;  // -1 in the shared empty text
-  OdInt32 length;            // bytes, terminator excluded
-  OdInt32 capacity;          // bytes the block holds, terminator excluded
-  OdInt32 codePage;          // code page id of the text; 0 when unknown
+  OdInt32 length;  // bytes, terminator excluded
+  OdInt32 capacity;  // bytes the block holds, terminator excluded
+  OdInt32 codePage;  // code page id of the text; 0 when unknown
 };
 
 // The shared empty text: a header {-1, 0, 0, 0} and a zero byte; never written, never freed.
@@ -28,11 +28,11 @@ extern OdAnsiStringEmptyText odAnsiStringEmptyText;
 class OdAnsiString {
  public:
   constexpr OdAnsiString() noexcept : m_chars(odAnsiStringEmptyText.zero) {}
-  OdAnsiString(const char* text);                      // null or "" gives the empty text
+  OdAnsiString(const char* text);  // null or "" gives the empty text
   OdAnsiString(const char* text, int count, int codePageId);
-  OdAnsiString(char c, int repeat);                    // repeat <= 0 gives the empty text
+  OdAnsiString(char c, int repeat);  // repeat <= 0 gives the empty text
   OdAnsiString(const OdString& text, int codePageId);  // as fromStringWithCodePage
-  explicit OdAnsiString(const OdString& text);         // as assignFromString
+  explicit OdAnsiString(const OdString& text);  // as assignFromString
   OdAnsiString(const OdAnsiString& other);
   OdAnsiString(OdAnsiString&& other) noexcept;
   ~OdAnsiString();
@@ -109,9 +109,7 @@ class OdAnsiString {
  private:
   friend class OdString;
 
-  OdAnsiStringHeader* header() const noexcept {
-    return reinterpret_cast<OdAnsiStringHeader*>(m_chars) - 1;
-  }
+  OdAnsiStringHeader* header() const noexcept { return reinterpret_cast<OdAnsiStringHeader*>(m_chars) - 1; }
   bool isSharedEmpty() const noexcept;
   void release() noexcept;
   void makePrivate();

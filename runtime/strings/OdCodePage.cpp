@@ -47,11 +47,16 @@ int effectiveId(int id) { return replaceDosId(normalizeCodePageId(id)); }
 // The multi-byte escape digit of an id, and the id of a digit.
 OdChar escapeDigitOf(int id) {
   switch (id) {
-    case 22: case 38: return u'1';
-    case 24: case 41: return u'2';
-    case 25: case 40: return u'3';
-    case 26: case 42: return u'4';
-    case 31: case 39: return u'5';
+    case 22:
+    case 38: return u'1';
+    case 24:
+    case 41: return u'2';
+    case 25:
+    case 40: return u'3';
+    case 26:
+    case 42: return u'4';
+    case 31:
+    case 39: return u'5';
     default: return u'0';
   }
 }
@@ -83,9 +88,8 @@ struct BigFont {
 };
 
 constexpr BigFont kBigFonts[] = {
-    {u"@extfont2.shx", 1}, {u"bigfont.shx", 1}, {u"extfont.shx", 1},  {u"extfont2.shx", 1},
-    {u"chineset.shx", 2},  {u"whgdtxt.shx", 3}, {u"whgtxt.shx", 3},   {u"whtgtxt.shx", 3},
-    {u"whtmtxt.shx", 3},   {u"gbcbig.shx", 5},
+    {u"@extfont2.shx", 1}, {u"bigfont.shx", 1}, {u"extfont.shx", 1}, {u"extfont2.shx", 1}, {u"chineset.shx", 2},
+    {u"whgdtxt.shx", 3},   {u"whgtxt.shx", 3},  {u"whtgtxt.shx", 3}, {u"whtmtxt.shx", 3},  {u"gbcbig.shx", 5},
 };
 
 }  // namespace
@@ -136,17 +140,24 @@ int windowsCodePageOf(int id) {
 
 bool isDoubleByteCodePage(int id) {
   switch (id) {
-    case 22: case 24: case 25: case 26: case 31:
-    case 38: case 39: case 40: case 41: case 42:
-      return true;
-    default:
-      return false;
+    case 22:
+    case 24:
+    case 25:
+    case 26:
+    case 31:
+    case 38:
+    case 39:
+    case 40:
+    case 41:
+    case 42: return true;
+    default: return false;
   }
 }
 
 int codePageForCharset(int charset) {
   switch (charset) {
-    case 0: case 2: return 30;
+    case 0:
+    case 2: return 30;
     case 128: return 38;
     case 129: return 40;
     case 134: return 39;
@@ -392,8 +403,8 @@ void utf8ToWide(const char* bytes, int length, std::vector<OdChar>& out) {
   while (i < end) {
     const unsigned b1 = byteAt(i);
     if (b1 >= 0xF0 && b1 <= 0xF4 && isTrail(i + 1) && isTrail(i + 2) && isTrail(i + 3)) {
-      const unsigned cp = ((b1 & 0x07) << 18) | ((byteAt(i + 1) & 0x3F) << 12) | ((byteAt(i + 2) & 0x3F) << 6) |
-                          (byteAt(i + 3) & 0x3F);
+      const unsigned cp =
+          ((b1 & 0x07) << 18) | ((byteAt(i + 1) & 0x3F) << 12) | ((byteAt(i + 2) & 0x3F) << 6) | (byteAt(i + 3) & 0x3F);
       if (cp >= 0x10000 && cp <= 0x10FFFF) {
         out.push_back(static_cast<OdChar>(0xD800 + ((cp - 0x10000) >> 10)));
         out.push_back(static_cast<OdChar>(0xDC00 + ((cp - 0x10000) & 0x3FF)));

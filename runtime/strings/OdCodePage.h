@@ -28,8 +28,8 @@ struct OdCodePageLeadRange {
 
 // One code page; the table is constant data, so it is usable before start-up and never changes.
 struct OdCodePageDesc {
-  bool complete;                       // false for 38..41: their fallback tables do not cover the page
-  const OdChar* fallback;              // 128 units for bytes 0x80..0xFF (all zero when the id has none)
+  bool complete;  // false for 38..41: their fallback tables do not cover the page
+  const OdChar* fallback;  // 128 units for bytes 0x80..0xFF (all zero when the id has none)
   const OdCodePageLeadRange* leadRanges;
   int leadRangeCount;
   int id;

@@ -85,8 +85,8 @@ void significant(double v, int n, Digits& d) {
 void places(double v, int ndigits, Digits& d) {
   if (ndigits >= 0) {
     char tmp[kMaxIntegerDigits + kMaxPlaces + 8];
-    const auto r = std::to_chars(tmp, tmp + sizeof tmp, v, std::chars_format::fixed,
-                                 ndigits > kMaxPlaces ? kMaxPlaces : ndigits);
+    const auto r =
+        std::to_chars(tmp, tmp + sizeof tmp, v, std::chars_format::fixed, ndigits > kMaxPlaces ? kMaxPlaces : ndigits);
     readFixed(tmp, r.ptr, d);
   } else {
     // Rounding to a power of ten above the units: find the exact decimal position first.
@@ -132,9 +132,7 @@ void generate(double value, int mode, int ndigits, Digits& d) {
   if (ndigits < -kMaxRequest) ndigits = -kMaxRequest;
   switch (mode) {
     case 0:
-    case 1:
-      shortest(v, d);
-      return;
+    case 1: shortest(v, d); return;
     case 2:
     case 4: {
       const int n = ndigits < 1 ? 1 : ndigits;
@@ -410,8 +408,8 @@ char* DigitBuffer::reserve(std::size_t chars) {
   return heap;
 }
 
-const char* doubleToDigits(DigitBuffer& buffer, double value, int mode, int ndigits, int* decimalPosition,
-                           int* sign, const char** end) {
+const char* doubleToDigits(DigitBuffer& buffer, double value, int mode, int ndigits, int* decimalPosition, int* sign,
+                           const char** end) {
   Digits d;
   generate(value, mode, ndigits, d);
   char* out = buffer.reserve(static_cast<std::size_t>(d.n) + 1);
@@ -427,8 +425,7 @@ double narrowTextToDouble(const char* text, const char** end) { return textToDou
 
 double wideTextToDouble(const OdChar* text, const OdChar** end) { return textToDouble(text, end); }
 
-int formatDoubleByKindNarrow(char* buffer, std::size_t size, double value, char letter, int precision,
-                             int flag) {
+int formatDoubleByKindNarrow(char* buffer, std::size_t size, double value, char letter, int precision, int flag) {
   BufferSink out(buffer, size);
   if (!validLetter(letter)) {
     out.finish();

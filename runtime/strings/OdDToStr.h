@@ -29,8 +29,8 @@ class DigitBuffer {
 // digits; 3 ndigits places after the point (may be negative); 4 and 5 like 2 and 3 but shorter when the
 // shortest text fits; 6 to 9 like mode - 4; other modes count as 0. Zero gives "0" at position 1;
 // infinity "Infinity" and not-a-number "NaN" at position 9999. Returns the digits.
-const char* doubleToDigits(DigitBuffer& buffer, double value, int mode, int ndigits, int* decimalPosition,
-                           int* sign, const char** end);
+const char* doubleToDigits(DigitBuffer& buffer, double value, int mode, int ndigits, int* decimalPosition, int* sign,
+                           const char** end);
 
 // Leading white space, one optional sign, digits with at most one ".", an optional exponent. No digits:
 // 0.0 and *end = text. Overflow gives infinity, underflow zero.
@@ -44,8 +44,7 @@ double narrowStringToDouble(const OdAnsiString& text);
 // size - 1 characters and a terminator are written (nothing when size is 0). Returns the length of the
 // whole text, which fits when it is below size; -1 for any other letter. Negative precisions count as 0
 // and precisions above 100000 as 100000.
-int formatDoubleByKindNarrow(char* buffer, std::size_t size, double value, char letter, int precision,
-                             int flag);
+int formatDoubleByKindNarrow(char* buffer, std::size_t size, double value, char letter, int precision, int flag);
 // The same into a string; any other letter raises OdError(eInvalidInput).
 void formatDoubleByKind(OdString& out, double value, char letter, int precision, int flag);
 

@@ -42,7 +42,8 @@ OdStringBlock* newBlock(std::int64_t capacity) {
   if (capacity < 0 || capacity > kMaxCapacity) throw OdError(eOutOfMemory);
   void* memory = allocateMemory(sizeof(OdStringBlock) + static_cast<std::size_t>(capacity + 1) * sizeof(OdChar));
   if (!memory) throw OdError(eOutOfMemory);
-  auto* block = new (memory) OdStringBlock{OdAtomicCounter(), 0, static_cast<OdInt32>(capacity), nullptr, OdAnsiString()};
+  auto* block =
+      new (memory) OdStringBlock{OdAtomicCounter(), 0, static_cast<OdInt32>(capacity), nullptr, OdAnsiString()};
   block->wide = inlineWide(block);
   block->refCount.initWith(1);
   block->wide[0] = 0;
@@ -102,15 +103,14 @@ bool inSet(OdChar c, const OdChar* set) {
 // Narrow text for "%S" in a wide format: the thread's ANSI code page.
 void ansiToWide(const char* text, std::size_t length, std::u16string& out) {
   std::vector<OdChar> units;
-  narrowToWideWithCodePage(kThreadAnsiCodePage, text, static_cast<int>(std::min<std::size_t>(length, INT_MAX)),
-                           units);
+  narrowToWideWithCodePage(kThreadAnsiCodePage, text, static_cast<int>(std::min<std::size_t>(length, INT_MAX)), units);
   out.assign(units.data(), units.empty() ? 0 : wideLength(units.data()));
 }
 
 }  // namespace
 
-constinit OdStringBlock odStringEmptyBlock = {OdAtomicCounter(OdStringBlock::kEmptyOrLocked), 0, 0,
-                                              emptyWideText, OdAnsiString()};
+constinit OdStringBlock odStringEmptyBlock = {OdAtomicCounter(OdStringBlock::kEmptyOrLocked), 0, 0, emptyWideText,
+                                              OdAnsiString()};
 
 // Construction.
 
@@ -147,7 +147,8 @@ OdString::OdString(const OdAnsiString& text) : OdString() {
 
 OdString::OdString(const OdString& other) : OdString() { copyFrom(other); }
 
-// NOLINTNEXTLINE(performance-noexcept-move-constructor,bugprone-exception-escape): a block that is not shared is copied, which may allocate.
+// NOLINTNEXTLINE(performance-noexcept-move-constructor,bugprone-exception-escape): a block that is not shared is
+// copied, which may allocate.
 OdString::OdString(OdString&& other) : OdString() {
   if (other.m_data->refCount.value() >= 1) {
     m_data = other.m_data;
@@ -190,7 +191,8 @@ OdString& OdString::operator=(const OdString& other) {
   return *this;
 }
 
-// NOLINTNEXTLINE(performance-noexcept-move-constructor,bugprone-exception-escape): a block that is not shared is copied, which may allocate.
+// NOLINTNEXTLINE(performance-noexcept-move-constructor,bugprone-exception-escape): a block that is not shared is
+// copied, which may allocate.
 OdString& OdString::operator=(OdString&& other) {
   if (this == &other || m_data == other.m_data) return *this;
   if (other.m_data->refCount.value() >= 1 &&
@@ -202,9 +204,7 @@ OdString& OdString::operator=(OdString&& other) {
   return *this = static_cast<const OdString&>(other);
 }
 
-OdString& OdString::assignWideText(const OdChar* text) {
-  return assignChars(text, checkedLength(wideLength(text)));
-}
+OdString& OdString::assignWideText(const OdChar* text) { return assignChars(text, checkedLength(wideLength(text))); }
 
 OdString& OdString::assignChars(const OdChar* text, int count) {
   if (!text || count < 0) count = 0;
@@ -226,9 +226,7 @@ OdString& OdString::assignChars(const OdChar* text, int count) {
 
 OdString& OdString::assignChar(OdChar c) { return assignChars(&c, 1); }
 
-OdString& OdString::assignAnsiText(const char* text) {
-  return *this = OdString(text, kThreadAnsiCodePage);
-}
+OdString& OdString::assignAnsiText(const char* text) { return *this = OdString(text, kThreadAnsiCodePage); }
 
 OdString& OdString::assignAnsiString(const OdAnsiString& text) { return *this = OdString(text); }
 
@@ -274,8 +272,8 @@ const char* OdString::ansiChars() const {
   std::vector<char> bytes;
   wideToNarrowWithCodePage(kThreadAnsiCodePage, block->wide, block->length, bytes);
   if (bytes.empty()) return odAnsiStringEmptyText.zero;
-  block->narrow = OdAnsiString::fromChars(bytes.data(), static_cast<int>(std::strlen(bytes.data())),
-                                          kThreadAnsiCodePage);
+  block->narrow =
+      OdAnsiString::fromChars(bytes.data(), static_cast<int>(std::strlen(bytes.data())), kThreadAnsiCodePage);
   return block->narrow.chars();
 }
 
@@ -312,14 +310,13 @@ int OdString::compareWith(const OdChar* text) const {
 }
 
 int OdString::compareIgnoringCase(const OdString& other) const {
-  return compareIgnoringCaseUnits(wideChars(), static_cast<std::size_t>(characterCount()),
-                                  other.wideChars(), static_cast<std::size_t>(other.characterCount()));
+  return compareIgnoringCaseUnits(wideChars(), static_cast<std::size_t>(characterCount()), other.wideChars(),
+                                  static_cast<std::size_t>(other.characterCount()));
 }
 
 int OdString::compareIgnoringCase(const OdChar* text) const {
   if (!text) text = emptyWideText;
-  return compareIgnoringCaseUnits(wideChars(), static_cast<std::size_t>(characterCount()), text,
-                                  wideLength(text));
+  return compareIgnoringCaseUnits(wideChars(), static_cast<std::size_t>(characterCount()), text, wideLength(text));
 }
 
 bool OdString::equalsAnsiText(const char* text) const {
@@ -402,9 +399,7 @@ OdString& OdString::appendChars(const OdChar* text, int count) {
   return *this;
 }
 
-OdString& OdString::appendWideText(const OdChar* text) {
-  return appendChars(text, checkedLength(wideLength(text)));
-}
+OdString& OdString::appendWideText(const OdChar* text) { return appendChars(text, checkedLength(wideLength(text))); }
 
 OdString& OdString::appendChar(OdChar c) { return c ? appendChars(&c, 1) : *this; }
 

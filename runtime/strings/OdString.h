@@ -15,10 +15,10 @@ struct OdStringBlock {
   static constexpr OdInt32 kEmbedded = -2;
 
   OdAtomicCounter refCount;  // >= 1 shared count, -1 empty or locked, -2 embedded
-  OdInt32 length;            // units of the wide text, terminator excluded
-  OdInt32 capacity;          // units the wide buffer holds, terminator excluded
-  OdChar* wide;              // zero-terminated at length; null while only the narrow copy exists
-  OdAnsiString narrow;       // the same text in a code page, or empty
+  OdInt32 length;  // units of the wide text, terminator excluded
+  OdInt32 capacity;  // units the wide buffer holds, terminator excluded
+  OdChar* wide;  // zero-terminated at length; null while only the narrow copy exists
+  OdAnsiString narrow;  // the same text in a code page, or empty
 };
 
 // The shared empty block.
@@ -187,10 +187,9 @@ class OdLiteralString : public OdString {
  public:
   // constexpr, so that fixed names can be constinit and usable before any other initialiser.
   constexpr explicit OdLiteralString(const OdChar* literal) noexcept
-      : OdString(&m_block),
-        m_block{OdAtomicCounter(OdStringBlock::kEmbedded), lengthOf(literal), 0,
-                // Never written through: an embedded block is copied before any change.
-                const_cast<OdChar*>(literal ? literal : u""), OdAnsiString()} {}
+      : OdString(&m_block), m_block{OdAtomicCounter(OdStringBlock::kEmbedded), lengthOf(literal), 0,
+                                    // Never written through: an embedded block is copied before any change.
+                                    const_cast<OdChar*>(literal ? literal : u""), OdAnsiString()} {}
   ~OdLiteralString() { leaveEmbeddedBlock(&m_block); }
   OdLiteralString(const OdLiteralString&) = delete;
   OdLiteralString& operator=(const OdLiteralString&) = delete;

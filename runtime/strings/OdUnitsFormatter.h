@@ -9,7 +9,8 @@
 class OdString;
 struct OdGePoint3d;
 class OdCmColor;
-template <class T> class OdSharedPtr;
+template <class T>
+class OdSharedPtr;
 
 class OdUnitsFormatter : public OdRxObject {
  public:

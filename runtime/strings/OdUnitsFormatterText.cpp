@@ -61,8 +61,8 @@ Text decimalText(double value, OdInt32 precision, OdUInt32 bits, OdChar separato
   return text;
 }
 
-Text feetInchesFraction(bool negative, OdInt32 feet, OdInt32 inches, OdInt32 numerator,
-                        OdInt32 denominator, OdUInt32 bits, OdUInt32 style) {
+Text feetInchesFraction(bool negative, OdInt32 feet, OdInt32 inches, OdInt32 numerator, OdInt32 denominator,
+                        OdUInt32 bits, OdUInt32 style) {
   Text s;
   if (negative) s.push_back(u'-');
   const bool feetWritten = !(feet <= 0 && (bits & 1));
@@ -182,8 +182,8 @@ double dmsRoundingFactor(OdInt32 code) {
   return 3600 * integerPower(10.0, code - 4);
 }
 
-void splitDegreesMinutesSeconds(double degrees, OdInt32 code, OdInt32& wholeDegrees,
-                                OdInt32& minutes, double& seconds) {
+void splitDegreesMinutesSeconds(double degrees, OdInt32 code, OdInt32& wholeDegrees, OdInt32& minutes,
+                                double& seconds) {
   const double f = dmsRoundingFactor(code);
   const double r = std::floor(f * degrees + 0.5) / f;
   const double whole = std::floor(r);
@@ -213,25 +213,21 @@ void splitPowerOfTwoFraction(double value, OdInt32 precision, OdInt32& whole, Od
 
 // ---- formatting ----
 
-OdString formatDecimalText(double value, OdInt32 precision, OdUInt32 zeroSuppression,
-                           OdChar decimalSeparator) {
+OdString formatDecimalText(double value, OdInt32 precision, OdUInt32 zeroSuppression, OdChar decimalSeparator) {
   return toOdString(decimalText(value, precision, zeroSuppression, decimalSeparator));
 }
 
-OdString formatFeetInchesFraction(bool negative, OdInt32 feet, OdInt32 inches, OdInt32 numerator,
-                                  OdInt32 denominator, OdUInt32 zeroSuppression,
-                                  OdUInt32 fractionStyle) {
-  return toOdString(feetInchesFraction(negative, feet, inches, numerator, denominator,
-                                       zeroSuppression, fractionStyle));
+OdString formatFeetInchesFraction(bool negative, OdInt32 feet, OdInt32 inches, OdInt32 numerator, OdInt32 denominator,
+                                  OdUInt32 zeroSuppression, OdUInt32 fractionStyle) {
+  return toOdString(feetInchesFraction(negative, feet, inches, numerator, denominator, zeroSuppression, fractionStyle));
 }
 
-OdString formatDegreesMinutesSeconds(OdInt32 degrees, OdInt32 minutes, double seconds,
-                                     OdInt32 precisionCode) {
+OdString formatDegreesMinutesSeconds(OdInt32 degrees, OdInt32 minutes, double seconds, OdInt32 precisionCode) {
   return toOdString(dmsText(degrees, minutes, seconds, precisionCode));
 }
 
-void formatDistanceText(OdString& out, double value, OdInt32 unitsMode, OdInt32 precision,
-                        OdUInt32 bits, OdUInt32 style, OdChar separator) {
+void formatDistanceText(OdString& out, double value, OdInt32 unitsMode, OdInt32 precision, OdUInt32 bits,
+                        OdUInt32 style, OdChar separator) {
   Text result;
   if (precision < 0) precision = 0;
   double v = value;
@@ -283,8 +279,7 @@ void formatDistanceText(OdString& out, double value, OdInt32 unitsMode, OdInt32 
     }
   } else if (unitsMode == 4) {
     const double scale = integerPower(12.0, precision);
-    const double rounded =
-        precision <= 8 ? std::floor(scale * v + 0.5) / scale : v + 0.5 / scale;
+    const double rounded = precision <= 8 ? std::floor(scale * v + 0.5) / scale : v + 0.5 / scale;
     OdInt32 feet = toInt32(rounded / 12);
     OdInt32 whole = 0, numerator = 0, denominator = 1;
     splitPowerOfTwoFraction(v - 12.0 * feet, precision, whole, numerator, denominator);
@@ -320,8 +315,8 @@ void formatDistanceText(OdString& out, double value, OdInt32 unitsMode, OdInt32 
   out = toOdString(result);
 }
 
-void formatAngleText(OdString& out, double angle, OdInt32 mode, OdInt32 precision, OdUInt32 bits,
-                     OdUInt32 spacing, OdChar separator) {
+void formatAngleText(OdString& out, double angle, OdInt32 mode, OdInt32 precision, OdUInt32 bits, OdUInt32 spacing,
+                     OdChar separator) {
   if (precision < 0) precision = 0;
   const double turns = angle / kTwoPi;
   double f = turns - std::trunc(turns);
@@ -334,15 +329,9 @@ void formatAngleText(OdString& out, double angle, OdInt32 mode, OdInt32 precisio
     return decimalText(v, p, bits, separator);
   };
   switch (mode) {
-    case 0:
-      result = decimal(degrees);
-      break;
-    case 2:
-      result = decimal(400 * f) + u"g";
-      break;
-    case 3:
-      result = decimal(kTwoPi * f) + u"r";
-      break;
+    case 0: result = decimal(degrees); break;
+    case 2: result = decimal(400 * f) + u"g"; break;
+    case 3: result = decimal(kTwoPi * f) + u"r"; break;
     case 1:
     case 4: {
       if (!std::isfinite(degrees)) {
@@ -384,8 +373,7 @@ void formatAngleText(OdString& out, double angle, OdInt32 mode, OdInt32 precisio
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
   out = toOdString(result);
 }
@@ -402,8 +390,7 @@ double readDecimalDigits(const OdChar*& text, const OdChar* end) {
   return readNumber(digits, 0);
 }
 
-double parseUnsignedDecimal(const OdChar*& text, bool& hadPoint, bool& hadExponent,
-                            const OdChar* end) {
+double parseUnsignedDecimal(const OdChar*& text, bool& hadPoint, bool& hadExponent, const OdChar* end) {
   end = textEnd(text, end);
   const OdChar* p = text;
   hadPoint = false;
@@ -546,9 +533,12 @@ double parseDegreesMinutesSeconds(const OdChar*& text, const OdChar* end) {
     ++count;
     int rank = -1;
     if (p != end) {
-      if (*p == u'd' || *p == u'D') rank = 2;
-      else if (*p == kFootMark) rank = 1;
-      else if (*p == kInchMark) rank = 0;
+      if (*p == u'd' || *p == u'D')
+        rank = 2;
+      else if (*p == kFootMark)
+        rank = 1;
+      else if (*p == kInchMark)
+        rank = 0;
     }
     if (rank < 0) {
       if (marked) invalidInput();
@@ -580,12 +570,9 @@ double parseAngleText(const OdString& source) {
     ++p;
   }
   double radians = 0;
-  if (end - p == 1 && (*p == u'E' || *p == u'e' || *p == u'W' || *p == u'w' || *p == u'N' ||
-                       *p == u'S')) {
+  if (end - p == 1 && (*p == u'E' || *p == u'e' || *p == u'W' || *p == u'w' || *p == u'N' || *p == u'S')) {
     const OdChar c = *p;
-    const double degrees = (c == u'E' || c == u'e') ? 0 : (c == u'W' || c == u'w') ? 180
-                           : c == u'N'              ? 90
-                                                    : 270;
+    const double degrees = (c == u'E' || c == u'e') ? 0 : (c == u'W' || c == u'w') ? 180 : c == u'N' ? 90 : 270;
     radians = degrees * kPi / 180;
   } else if (p != end && (*p == u'N' || *p == u'S')) {
     const bool north = *p++ == u'N';
@@ -605,9 +592,12 @@ double parseAngleText(const OdString& source) {
     double factor = kPi / 180;
     if (p != end) {
       switch (*p) {
-        case u'd': case u'D': break;
-        case u'g': case u'G': factor = kPi / 200; break;
-        case u'r': case u'R': factor = 1; break;
+        case u'd':
+        case u'D': break;
+        case u'g':
+        case u'G': factor = kPi / 200; break;
+        case u'r':
+        case u'R': factor = 1; break;
         default: invalidInput();
       }
       ++p;

@@ -10,17 +10,14 @@
 
 class OdString;
 
-void formatDistanceText(OdString& out, double value, OdInt32 unitsMode, OdInt32 precision,
-                        OdUInt32 zeroSuppression, OdUInt32 fractionStyle, OdChar decimalSeparator);
-OdString formatDecimalText(double value, OdInt32 precision, OdUInt32 zeroSuppression,
-                           OdChar decimalSeparator);
-OdString formatFeetInchesFraction(bool negative, OdInt32 feet, OdInt32 inches, OdInt32 numerator,
-                                  OdInt32 denominator, OdUInt32 zeroSuppression,
-                                  OdUInt32 fractionStyle);
-void formatAngleText(OdString& out, double angle, OdInt32 angularMode, OdInt32 precision,
-                     OdUInt32 zeroSuppression, OdUInt32 surveyorSpacing, OdChar decimalSeparator);
-OdString formatDegreesMinutesSeconds(OdInt32 degrees, OdInt32 minutes, double seconds,
-                                     OdInt32 precisionCode);
+void formatDistanceText(OdString& out, double value, OdInt32 unitsMode, OdInt32 precision, OdUInt32 zeroSuppression,
+                        OdUInt32 fractionStyle, OdChar decimalSeparator);
+OdString formatDecimalText(double value, OdInt32 precision, OdUInt32 zeroSuppression, OdChar decimalSeparator);
+OdString formatFeetInchesFraction(bool negative, OdInt32 feet, OdInt32 inches, OdInt32 numerator, OdInt32 denominator,
+                                  OdUInt32 zeroSuppression, OdUInt32 fractionStyle);
+void formatAngleText(OdString& out, double angle, OdInt32 angularMode, OdInt32 precision, OdUInt32 zeroSuppression,
+                     OdUInt32 surveyorSpacing, OdChar decimalSeparator);
+OdString formatDegreesMinutesSeconds(OdInt32 degrees, OdInt32 minutes, double seconds, OdInt32 precisionCode);
 
 // Inches when feet are written.
 double parseDistanceText(const OdString& text);
@@ -33,15 +30,12 @@ OdInt32 parseIntegerInRange(const OdString& text, OdInt32 minimum, OdInt32 maxim
 
 // Supporting routines.
 // value rounded to 1 / 2^precision, split into whole, numerator and the reduced denominator.
-void splitPowerOfTwoFraction(double value, OdInt32 precision, OdInt32& whole, OdInt32& numerator,
-                             OdInt32& denominator);
+void splitPowerOfTwoFraction(double value, OdInt32 precision, OdInt32& whole, OdInt32& numerator, OdInt32& denominator);
 double integerPower(double x, OdInt32 n);
 // Caps the precision so that whole digits and decimals stay within 16.
 void limitSignificantDigits(double value, OdInt32& precision);
 bool roundsToZero(double value, OdInt32 precision);
 double dmsRoundingFactor(OdInt32 code);
-void splitDegreesMinutesSeconds(double degrees, OdInt32 code, OdInt32& wholeDegrees,
-                                OdInt32& minutes, double& seconds);
+void splitDegreesMinutesSeconds(double degrees, OdInt32 code, OdInt32& wholeDegrees, OdInt32& minutes, double& seconds);
 double readDecimalDigits(const OdChar*& text, const OdChar* end = nullptr);
-double parseUnsignedDecimal(const OdChar*& text, bool& hadPoint, bool& hadExponent,
-                            const OdChar* end = nullptr);
+double parseUnsignedDecimal(const OdChar*& text, bool& hadPoint, bool& hadExponent, const OdChar* end = nullptr);

@@ -19,11 +19,9 @@ bool isLetterUnit(OdChar c) {
   if (c < 0x80) return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
   if (c < 0x100) return c == 0xAA || c == 0xB5 || c == 0xBA || (c >= 0xC0 && c != 0xD7 && c != 0xF7);
   if (caseMapToLower(c) != c || caseMapToUpper(c) != c) return true;
-  return (c >= 0x0100 && c <= 0x024F) || (c >= 0x05D0 && c <= 0x05EA) ||
-         (c >= 0x0620 && c <= 0x064A) || (c >= 0x0E01 && c <= 0x0E30) ||
-         (c >= 0x3041 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF) ||
-         (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7A3) ||
-         (c >= 0xF900 && c <= 0xFAFF);
+  return (c >= 0x0100 && c <= 0x024F) || (c >= 0x05D0 && c <= 0x05EA) || (c >= 0x0620 && c <= 0x064A) ||
+         (c >= 0x0E01 && c <= 0x0E30) || (c >= 0x3041 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF) ||
+         (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF);
 }
 
 struct Element {
@@ -41,10 +39,15 @@ int findWildcardSpecial(const OdChar* text, int length) {
     const OdChar c = text[i];
     if (c > 128) continue;
     switch (c) {
-      case u'*': case u'?': case u'.': case u'#': case u'@': case kGrave: case u'[': case u'~':
-        return i;
-      default:
-        break;
+      case u'*':
+      case u'?':
+      case u'.':
+      case u'#':
+      case u'@':
+      case kGrave:
+      case u'[':
+      case u'~': return i;
+      default: break;
     }
   }
   return -1;
@@ -127,9 +130,7 @@ bool OdWildcardPattern::matchFrom(int begin, int end, const OdString& text) cons
         e.setEnd = i;
         if (i < end) ++i;  // past "]"; an unclosed set runs to the end of the alternative
         break;
-      default:
-        e.literal = c;
-        break;
+      default: e.literal = c; break;
     }
     elements.push_back(e);
   }

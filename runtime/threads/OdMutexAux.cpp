@@ -29,9 +29,7 @@ OdMutexAux::~OdMutexAux() {
   }
 }
 
-bool OdMutexAux::hasCriticalSection() const noexcept {
-  return __atomic_load_n(&m_cs, __ATOMIC_ACQUIRE) != nullptr;
-}
+bool OdMutexAux::hasCriticalSection() const noexcept { return __atomic_load_n(&m_cs, __ATOMIC_ACQUIRE) != nullptr; }
 
 void OdMutexAux::ensureCreated() {
   if (hasCriticalSection()) return;

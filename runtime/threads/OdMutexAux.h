@@ -28,6 +28,6 @@ class OdMutexAux {
 
  private:
   RecursiveLock* m_cs = nullptr;  // published with release/acquire
-  std::uint32_t m_owner = 0;      // thread that holds m_cs, 0 when none
-  int m_depth = 0;                // entries of the owner, changed only while it holds m_cs
+  std::uint32_t m_owner = 0;  // thread that holds m_cs, 0 when none
+  int m_depth = 0;  // entries of the owner, changed only while it holds m_cs
 };

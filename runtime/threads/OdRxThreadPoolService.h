@@ -6,7 +6,7 @@
 
 // One thread of a pool: runs one routine at a time.
 class OdRxPoolThread : public OdRxObject {
-public:
+ public:
   using Routine = void (*)(void* argument);
   virtual void runAsync(Routine routine, void* argument) = 0;
   // Waits until the routine has returned.
@@ -14,7 +14,7 @@ public:
 };
 
 class OdRxThreadPoolService : public OdRxModule {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdRxThreadPoolService);
 
   virtual OdUInt32 regularThreadCount() const = 0;

@@ -37,16 +37,14 @@ ThreadsCounterState::~ThreadsCounterState() {
   m_attributes = nullptr;
 }
 
-ThreadsCounterState::MainThreadCallback ThreadsCounterState::setMainThreadCallback(
-    MainThreadCallback callback) {
+ThreadsCounterState::MainThreadCallback ThreadsCounterState::setMainThreadCallback(MainThreadCallback callback) {
   OdCriticalSectionGuard guard(&m_lock);
   MainThreadCallback previous = m_callback;
   m_callback = callback;
   return previous;
 }
 
-ThreadsCounterState::MainThreadExecutor* ThreadsCounterState::setMainThreadExecutor(
-    MainThreadExecutor* executor) {
+ThreadsCounterState::MainThreadExecutor* ThreadsCounterState::setMainThreadExecutor(MainThreadExecutor* executor) {
   OdCriticalSectionGuard guard(&m_lock);
   MainThreadExecutor* previous = m_executor;
   m_executor = executor;
@@ -82,8 +80,7 @@ void checkIds(int count, const std::uint32_t* threadIds) {
 }
 }  // namespace
 
-void ThreadsCounterState::threadsAdded(int count, const std::uint32_t* threadIds,
-                                       std::uint32_t attributes) {
+void ThreadsCounterState::threadsAdded(int count, const std::uint32_t* threadIds, std::uint32_t attributes) {
   checkIds(count, threadIds);
   OdCriticalSectionGuard guard(&m_lock);
   if (!m_attributes) m_attributes = new AttributeMap;
@@ -118,8 +115,7 @@ std::uint32_t ThreadsCounterState::currentAttributes() {
   return it == m_attributes->entries.end() ? 0 : it->second;
 }
 
-void ThreadsCounterState::notifyReactors(
-    void (ThreadsCounterReactor::*notice)(std::uint32_t, std::uint32_t)) {
+void ThreadsCounterState::notifyReactors(void (ThreadsCounterReactor::*notice)(std::uint32_t, std::uint32_t)) {
   OdCriticalSectionGuard guard(&m_lock);
   if (!m_reactors) return;
   const std::uint32_t attributes = currentAttributes();

@@ -103,8 +103,7 @@ std::vector<std::string> modelsOfDataStorage(const std::string& dxfText) {
     // The record's size (94) comes before its hex chunks (310); a schema line has neither.
     size_t j = i + 2;
     long long size = -1;
-    for (; j + 1 < lines.size() && trimmed(lines[j]) != "310" && trimmed(lines[j]) != "0" &&
-           trimmed(lines[j]) != "101";
+    for (; j + 1 < lines.size() && trimmed(lines[j]) != "310" && trimmed(lines[j]) != "0" && trimmed(lines[j]) != "101";
          j += 2)
       if (trimmed(lines[j]) == "94") size = std::atoll(lines[j + 1].c_str());
     std::string bytes;

@@ -99,9 +99,10 @@ TEST(SystemAttributes, BlendReferencesKeepTheirReadIndices) {
   // The owner follows the body when the written model gains its header record; the blend's own
   // references do not.
   ACIS::File model;
-  ASSERT_TRUE(readModel(model, modelWith(700, {std::string("const_round-const_blend-ffblend-blend-sys-attrib ") +
-                                               attribHead(700) + " convex $0 $12 1 2 3 4 set set 5 6 default "
-                                                                 "null_surface 7 8 0.5 #"})));
+  ASSERT_TRUE(readModel(
+      model, modelWith(700, {std::string("const_round-const_blend-ffblend-blend-sys-attrib ") + attribHead(700) +
+                             " convex $0 $12 1 2 3 4 set set 5 6 default "
+                             "null_surface 7 8 0.5 #"})));
   ASSERT_NE(first<ACIS::Attrib_ConstBlend_ConstRound>(model), nullptr);
   EXPECT_EQ(recordLine(writeModel(model, textVersion(21200)), "const_round-const_blend-ffblend-blend-sys-attrib"),
             "const_round-const_blend-ffblend-blend-sys-attrib $-1 -1 $-1 $-1 $1 convex $0 $12 1 2 3 4 set set 5 6 "
@@ -166,13 +167,15 @@ TEST(HealingAttributes, FlagIsReadOnlyWhenALogicalFollows) {
     int32_t version;
     const char* rest;
     bool flag;
-  } cases[] = {{500, " T #", true}, {500, " F #", false}, {500, " #", false}, {500, " 17 #", false}, {400, " T #", false}};
+  } cases[] = {
+      {500, " T #", true}, {500, " F #", false}, {500, " #", false}, {500, " 17 #", false}, {400, " T #", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.version << c.rest);
     ACIS::File model;
     // The record after it still reads: nothing of it is taken by the healing attribute.
-    ASSERT_TRUE(readModel(model, modelWith(c.version, {std::string(kHealedEdge) + " " + attribHead(c.version) + c.rest,
-                                                       "tag-sys-attrib " + attribHead(c.version) + " origin_lost 3 #"})));
+    ASSERT_TRUE(
+        readModel(model, modelWith(c.version, {std::string(kHealedEdge) + " " + attribHead(c.version) + c.rest,
+                                               "tag-sys-attrib " + attribHead(c.version) + " origin_lost 3 #"})));
     auto* healed = first<ACIS::Attrib_HH_ENT_GEOMBUILD_EDGE>(model);
     ASSERT_NE(healed, nullptr);
     EXPECT_EQ(healed->healingFlag.value(), c.flag);
@@ -249,7 +252,8 @@ TEST(SystemAttributes, MalformedFieldsRefuseTheModel) {
 
 TEST(GenericAttributes, NameGainsTheCopyActionFrom600) {
   ACIS::File model;
-  ASSERT_TRUE(readModel(model, modelWith(500, {"name_attrib-gen-attrib $-1 $-1 $-1 $0 keep keep_kept apply 5 hello #"})));
+  ASSERT_TRUE(
+      readModel(model, modelWith(500, {"name_attrib-gen-attrib $-1 $-1 $-1 $0 keep keep_kept apply 5 hello #"})));
   auto* named = first<ACIS::Attrib_Gen_Name>(model);
   ASSERT_NE(named, nullptr);
   EXPECT_EQ(named->splitAction.value(), 1);
@@ -265,16 +269,15 @@ TEST(GenericAttributes, ValuedKindsReadTheirValue) {
   const std::string names = " lose lose lose lose @1 n ";
   ACIS::File model;
   ASSERT_TRUE(readModel(
-      model,
-      modelWith(700, {
-                         "integer_attrib-name_attrib-gen-attrib $-1 -1 $-1 $-1 $0" + names + "-42 #",
-                         "entity_attrib-name_attrib-gen-attrib $-1 -1 $-1 $-1 $0" + names + "$0 #",
-                         "pointer_attrib-name_attrib-gen-attrib $-1 -1 $-1 $-1 $0" + names + "$99 #",
-                         "position_attrib-name_attrib-gen-attrib $-1 -1 $-1 $-1 $0" + names + "1 2 3 #",
-                         "real_attrib-name_attrib-gen-attrib $-1 -1 $-1 $-1 $0" + names + "0.125 #",
-                         "string_attrib-name_attrib-gen-attrib $-1 -1 $-1 $-1 $0" + names + "@12 two  blanks  #",
-                         "vector_attrib-name_attrib-gen-attrib $-1 -1 $-1 $-1 $0" + names + "0 0 -1 #",
-                     })));
+      model, modelWith(700, {
+                                "integer_attrib-name_attrib-gen-attrib $-1 -1 $-1 $-1 $0" + names + "-42 #",
+                                "entity_attrib-name_attrib-gen-attrib $-1 -1 $-1 $-1 $0" + names + "$0 #",
+                                "pointer_attrib-name_attrib-gen-attrib $-1 -1 $-1 $-1 $0" + names + "$99 #",
+                                "position_attrib-name_attrib-gen-attrib $-1 -1 $-1 $-1 $0" + names + "1 2 3 #",
+                                "real_attrib-name_attrib-gen-attrib $-1 -1 $-1 $-1 $0" + names + "0.125 #",
+                                "string_attrib-name_attrib-gen-attrib $-1 -1 $-1 $-1 $0" + names + "@12 two  blanks  #",
+                                "vector_attrib-name_attrib-gen-attrib $-1 -1 $-1 $-1 $0" + names + "0 0 -1 #",
+                            })));
   EXPECT_EQ(first<ACIS::Attrib_Gen_Integer>(model)->value, -42);
   EXPECT_EQ(first<ACIS::Attrib_Gen_Entity>(model)->value.get(), model.firstBody());
   // An index outside the model resolves to nothing.
@@ -296,13 +299,13 @@ TEST(GenericAttributes, LongerNamesAreReadAndWrittenShort) {
   struct Case {
     const char* read;
     const char* written;
-  } cases[] = {{"id_attribute-st-attrib-attrib $-1 -1 $-1 $-1 $0 7 #", "id_attribute-st-attrib $-1 -1 $-1 $-1 $0 7 #"},
-               {"display_attribute-st-attrib-attrib $-1 -1 $-1 $-1 $0 1 #",
-                "display_attribute-st-attrib $-1 -1 $-1 $-1 $0 1 #"},
-               {"entityId-bsi-attrib $-1 -1 $-1 $-1 $0 4 5 #", "entityId-bsi-attrib $-1 -1 $-1 $-1 $0 4 5 #"},
-               {"named_attribute-st-attrib $-1 -1 $-1 $-1 $0 @4 pump #",
-                "named_attribute-st-attrib $-1 -1 $-1 $-1 $0 @4 pump #"},
-               {"ole_attribute-st-attrib $-1 -1 $-1 $-1 $0 #", "ole_attribute-st-attrib $-1 -1 $-1 $-1 $0 #"}};
+  } cases[] = {
+      {"id_attribute-st-attrib-attrib $-1 -1 $-1 $-1 $0 7 #", "id_attribute-st-attrib $-1 -1 $-1 $-1 $0 7 #"},
+      {"display_attribute-st-attrib-attrib $-1 -1 $-1 $-1 $0 1 #", "display_attribute-st-attrib $-1 -1 $-1 $-1 $0 1 #"},
+      {"entityId-bsi-attrib $-1 -1 $-1 $-1 $0 4 5 #", "entityId-bsi-attrib $-1 -1 $-1 $-1 $0 4 5 #"},
+      {"named_attribute-st-attrib $-1 -1 $-1 $-1 $0 @4 pump #",
+       "named_attribute-st-attrib $-1 -1 $-1 $-1 $0 @4 pump #"},
+      {"ole_attribute-st-attrib $-1 -1 $-1 $-1 $0 #", "ole_attribute-st-attrib $-1 -1 $-1 $-1 $0 #"}};
   for (const Case& c : cases) {
     ACIS::File model;
     ASSERT_TRUE(readModel(model, modelWith(700, {c.read}))) << c.read;
@@ -314,9 +317,9 @@ TEST(GenericAttributes, LongerNamesAreReadAndWrittenShort) {
 
 TEST(GenericAttributes, EyeWordAndRefinementFormFollowTheVersion) {
   ACIS::File model;
-  ASSERT_TRUE(readModel(model, modelWith(700, {"fmesh-eye-attrib $-1 -1 $-1 $-1 $0 #",
-                                               "ref_vt-lwd-attrib $-1 -1 $-1 $-1 $0 $0 $-1 #",
-                                               "eye_refinement $-1 -1 @3 tri 2 @10 end_fields #"})));
+  ASSERT_TRUE(readModel(
+      model, modelWith(700, {"fmesh-eye-attrib $-1 -1 $-1 $-1 $0 #", "ref_vt-lwd-attrib $-1 -1 $-1 $-1 $0 $0 $-1 #",
+                             "eye_refinement $-1 -1 @3 tri 2 @10 end_fields #"})));
   auto* link = first<ACIS::Ref_vt>(model);
   ASSERT_NE(link, nullptr);
   EXPECT_EQ(link->firstTarget.get(), model.firstBody());
@@ -367,8 +370,8 @@ TEST(GenericAttributes, RefinementKeywordsChooseByTheirLetters) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keyword);
     ACIS::File model;
-    ASSERT_TRUE(readModel(model, modelWith(700, {std::string("eye_refinement $-1 -1 ") + c.keyword + " " + c.value +
-                                                 " @3 end #"})));
+    ASSERT_TRUE(readModel(
+        model, modelWith(700, {std::string("eye_refinement $-1 -1 ") + c.keyword + " " + c.value + " @3 end #"})));
     auto* refinement = first<ACIS::Eye_Refinement>(model);
     ASSERT_NE(refinement, nullptr);
     if (c.real)
@@ -428,7 +431,9 @@ TEST(RenderRecords, PersubentHistoryKeepsADeclaredCount) {
     EXPECT_TRUE(history->isPerSubentHistory());
     EXPECT_EQ(history->declaredCount, c.declared);
     EXPECT_EQ(history->entries.length(), c.held);
-    if (c.held) { EXPECT_EQ(history->entries[0].third, 6); }
+    if (c.held) {
+      EXPECT_EQ(history->entries[0].third, 6);
+    }
     EXPECT_EQ(recordLine(writeModel(model, textVersion(700)), "persubent-acadsolidhistory-attrib"),
               head + c.written + " #");
   }
@@ -537,17 +542,13 @@ TEST(RenderRecords, BinaryRoundTripKeepsEveryField) {
       {"const_round-ffblend-blend-sys-attrib $-1 -1 $-1 $-1 $0 convex $0 $-1 1 2 3 4 set free 5 6 cap plane 0 0 0 0 0 "
        "1 1 0 0 forward_v I I I I 7 8 0.5 #",
        "vblend-blend-sys-attrib $-1 -1 $-1 $-1 $0 2.5 slope_continuous bl_v_auto_unset #",
-       "tag-sys-attrib $-1 -1 $-1 $-1 $0 origin_live $0 #",
-       "vertedge-sys-attrib $-1 -1 $-1 $-1 $0 1 $0 #",
+       "tag-sys-attrib $-1 -1 $-1 $-1 $0 origin_live $0 #", "vertedge-sys-attrib $-1 -1 $-1 $-1 $0 1 $0 #",
        std::string(kHealedEdge) + " $-1 -1 $-1 $-1 $0 T #",
        "string_attrib-name_attrib-gen-attrib $-1 -1 $-1 $-1 $0" + names + "@3 a b #",
        "position_attrib-name_attrib-gen-attrib $-1 -1 $-1 $-1 $0" + names + "1 2 3 #",
-       "id_attribute-st-attrib $-1 -1 $-1 $-1 $0 7 #",
-       "display_attribute-st-attrib $-1 -1 $-1 $-1 $0 1 #",
-       "entityId-bsi-attrib $-1 -1 $-1 $-1 $0 4 5 #",
-       "ref_vt-eye-attrib $-1 -1 $-1 $-1 $0 $0 $-1 #",
-       "eye_refinement $-1 -1 @3 tri 2 @3 end #",
-       "vertex_template $-1 -1 2 4 5 #",
+       "id_attribute-st-attrib $-1 -1 $-1 $-1 $0 7 #", "display_attribute-st-attrib $-1 -1 $-1 $-1 $0 1 #",
+       "entityId-bsi-attrib $-1 -1 $-1 $-1 $0 4 5 #", "ref_vt-eye-attrib $-1 -1 $-1 $-1 $0 $0 $-1 #",
+       "eye_refinement $-1 -1 @3 tri 2 @3 end #", "vertex_template $-1 -1 2 4 5 #",
        "persubent-acadsolidhistory-attrib $-1 -1 $-1 $-1 $0 3 4 5 6 #",
        "rh_material-rh_entity $-1 -1 5 @5 plain @5 color -4 0.25 0.5 0.75 @4 none @6 marble @5 scale -2 2 @6 "
        "detail -1 3 @12 ground color -4 1 0 0 @10 vein color -4 0 1 0 @13 vein contrast -2 4 @5 grain -2 5 @11 grain "

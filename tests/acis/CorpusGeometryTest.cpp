@@ -130,7 +130,9 @@ void checkNormals(ACIS::SurfaceDef* definition, Checked& seen) {
       ASSERT_TRUE(finite(p));
       ++seen.normals;
       EXPECT_NEAR(normal.length(), 1.0, 1e-9) << "kind " << definition->geKind();
-      if (plane) { EXPECT_NEAR(std::fabs(normal.dot(plane->normal.normal())), 1.0, 1e-9); }
+      if (plane) {
+        EXPECT_NEAR(std::fabs(normal.dot(plane->normal.normal())), 1.0, 1e-9);
+      }
       // The geometry library's planes give their normal without derivatives.
       if (derivatives.length() < 2) {
         EXPECT_TRUE(plane) << "kind " << definition->geKind();
@@ -140,7 +142,9 @@ void checkNormals(ACIS::SurfaceDef* definition, Checked& seen) {
       if (du.crossProduct(dv).length() < 1e-9 * (1.0 + du.length() * dv.length())) continue;
       EXPECT_NEAR(normal.dot(du.normal()), 0.0, 1e-6) << "kind " << definition->geKind();
       EXPECT_NEAR(normal.dot(dv.normal()), 0.0, 1e-6) << "kind " << definition->geKind();
-      if (sphere) { EXPECT_NEAR(std::fabs(normal.dot((p - sphere->center()).normal())), 1.0, 1e-9); }
+      if (sphere) {
+        EXPECT_NEAR(std::fabs(normal.dot((p - sphere->center()).normal())), 1.0, 1e-9);
+      }
     }
 }
 
@@ -157,8 +161,7 @@ TEST_P(CorpusGeometry, CurvesLieOnTheirFacesAndSurfacesEvaluate) {
     Checked seen;
     for (ACIS::ENTITY* record : model.records()) {
       if (auto* edge = dynamic_cast<ACIS::Edge*>(record)) checkEdge(edge, seen);
-      if (auto* surface = dynamic_cast<ACIS::Surface*>(record); surface && surface->definition())
-      {
+      if (auto* surface = dynamic_cast<ACIS::Surface*>(record); surface && surface->definition()) {
         checkSurface(surface->definition(), seen);
         checkNormals(surface->definition(), seen);
       }

@@ -50,9 +50,8 @@ TEST_P(CorpusSolids, ReadWriteReadKeepsTopologyAndBytes) {
     EXPECT_GE(shape.bodies, 1);
     EXPECT_GE(shape.faces, 1);
     const int32_t version = model.version();
-    for (int32_t word : {acistest::textVersion(version), acistest::binaryVersion(version),
-                         acistest::textVersion(21800), acistest::binaryVersion(21800),
-                         acistest::textVersion(700), acistest::textVersion(400)}) {
+    for (int32_t word : {acistest::textVersion(version), acistest::binaryVersion(version), acistest::textVersion(21800),
+                         acistest::binaryVersion(21800), acistest::textVersion(700), acistest::textVersion(400)}) {
       SCOPED_TRACE(testing::Message() << "version word " << std::hex << word);
       const std::string written = writeModel(model, word);
       ASSERT_FALSE(written.empty());
@@ -62,7 +61,9 @@ TEST_P(CorpusSolids, ReadWriteReadKeepsTopologyAndBytes) {
       const std::string rewritten = writeModel(again, word);
       // Text keeps every value; binary reads negative zero as zero, so it is stable from the
       // second writing on.
-      if (word & 0x1000000) { EXPECT_EQ("", acistest::firstDifference(withoutDates(written), withoutDates(rewritten))); }
+      if (word & 0x1000000) {
+        EXPECT_EQ("", acistest::firstDifference(withoutDates(written), withoutDates(rewritten)));
+      }
       ACIS::File third;
       ASSERT_TRUE(readModel(third, rewritten));
       EXPECT_EQ("", acistest::firstDifference(withoutDates(rewritten), withoutDates(writeModel(third, word))));

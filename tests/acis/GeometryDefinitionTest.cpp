@@ -115,7 +115,8 @@ TEST(CurveDefinitions, StraightKeepsTheLengthOfItsDirection) {
             (Tokens{"1", "2", "3", "0", "0", "2", "I", "I"}));
   // A root far from the origin keeps every digit of the direction.
   ACIS::StraightDef far(&file);
-  far.setLine(OdGePoint3d(4236.288473425040138, 14168.84255366055731, 4), OdGeVector3d(-0.9572252241045487997, -0.2893438617596659768, 0));
+  far.setLine(OdGePoint3d(4236.288473425040138, 14168.84255366055731, 4),
+              OdGeVector3d(-0.9572252241045487997, -0.2893438617596659768, 0));
   ACIS::StraightDef back(&file);
   ASSERT_EQ(readText(700, textOf(700, [&](ACIS::AUXStreamOut& out) { far.writeTo(out); }),
                      [&](ACIS::AUXStreamIn& in) { back.readFrom(in); }),
@@ -130,8 +131,7 @@ TEST(CurveDefinitions, StraightKeepsTheLengthOfItsDirection) {
 TEST(CurveDefinitions, EllipseAxesRadiiAndBounds) {
   ACIS::File file;
   ACIS::EllipseDef ellipse(&file);
-  ASSERT_EQ(readText(700, "0 0 0 0 0 1 3 0 0 0.5 F 1 F 2",
-                     [&](ACIS::AUXStreamIn& in) { ellipse.readFrom(in); }),
+  ASSERT_EQ(readText(700, "0 0 0 0 0 1 3 0 0 0.5 F 1 F 2", [&](ACIS::AUXStreamIn& in) { ellipse.readFrom(in); }),
             std::nullopt);
   OdGeVector3d minor;
   ellipse.minorAxis(minor);
@@ -154,7 +154,8 @@ TEST(CurveDefinitions, EllipseAxesRadiiAndBounds) {
 // was read with.
 TEST(CurveDefinitions, EllipseWritesBackWhatItRead) {
   const char* const texts[] = {
-      "4236.288473425040138 14168.84255366055731 4 0 0 1 12.345678901234567 -3.2999999999999998 0 0.33333333333333331 I I",
+      "4236.288473425040138 14168.84255366055731 4 0 0 1 12.345678901234567 -3.2999999999999998 0 0.33333333333333331 "
+      "I I",
       "-54.0547453292673481 11789.64909083308157 7.25 0.57735026918962573 0.57735026918962573 0.57735026918962573 "
       "0.70710678118654746 -0.70710678118654746 0 1 F 0 F 3.1415926535897931",
       "1 2 3 0.2672612419124244 0.53452248382484879 0.80178372573727319 6.0999999999999996 0 -2.0333333333333332 "
@@ -271,28 +272,40 @@ TEST(CurveDefinitions, ParameterCurveRecordsGiveTheirPlaneCurves) {
   } cases[] = {
       {"its own curve",
        {"pcurve $-1 -1 $-1 0 forward { exp_par_cur " + line2d + " 0 null_surface } 0 0 #"},
-       true, OdGeFlatPoint(0, 0), OdGeFlatPoint(3, 4)},
+       true,
+       OdGeFlatPoint(0, 0),
+       OdGeFlatPoint(3, 4)},
       {"its own curve when it has none",
        {"pcurve $-1 -1 $-1 0 forward { exp_par_cur nullbs 0 null_surface } 0 0 #"},
-       false, OdGeFlatPoint(), OdGeFlatPoint()},
+       false,
+       OdGeFlatPoint(),
+       OdGeFlatPoint()},
       {"its own curve reversed and moved",
        {"pcurve $-1 -1 $-1 0 reversed { exp_par_cur " + line2d + " 0 null_surface } 1 2 #"},
-       true, OdGeFlatPoint(4, 6), OdGeFlatPoint(1, 2)},
+       true,
+       OdGeFlatPoint(4, 6),
+       OdGeFlatPoint(1, 2)},
       {"the second curve of a straight line",
        {"pcurve $-1 -1 $-1 2 $1 0 0 #", "straight-curve $-1 -1 $-1 0 0 0 1 0 0 I I #"},
-       false, OdGeFlatPoint(), OdGeFlatPoint()},
+       false,
+       OdGeFlatPoint(),
+       OdGeFlatPoint()},
       {"the second curve of an intcurve that has none",
        {"pcurve $-1 -1 $-1 -2 $1 0 0 #",
         "intcurve-curve $-1 -1 $-1 forward { exact_int_cur 21500 full nubs 1 open 2 0 1 1 1 0 0 0 1 0 0 0 "
-        "plane 0 0 0 0 0 1 1 0 0 forward_v I I I I null_surface " + line2d +
-            " nullbs I I 0 0 0 0 I I UNEXTENDED UNEXTENDED } I I #"},
-       false, OdGeFlatPoint(), OdGeFlatPoint()},
+        "plane 0 0 0 0 0 1 1 0 0 forward_v I I I I null_surface " +
+            line2d + " nullbs I I 0 0 0 0 I I UNEXTENDED UNEXTENDED } I I #"},
+       false,
+       OdGeFlatPoint(),
+       OdGeFlatPoint()},
       {"the first curve of an intcurve",
        {"pcurve $-1 -1 $-1 1 $1 5 5 #",
         "intcurve-curve $-1 -1 $-1 forward { exact_int_cur 21500 full nubs 1 open 2 0 1 1 1 0 0 0 1 0 0 0 "
-        "plane 0 0 0 0 0 1 1 0 0 forward_v I I I I null_surface " + line2d +
-            " nullbs I I 0 0 0 0 I I UNEXTENDED UNEXTENDED } I I #"},
-       true, OdGeFlatPoint(0, 0), OdGeFlatPoint(3, 4)},
+        "plane 0 0 0 0 0 1 1 0 0 forward_v I I I I null_surface " +
+            line2d + " nullbs I I 0 0 0 0 I I UNEXTENDED UNEXTENDED } I I #"},
+       true,
+       OdGeFlatPoint(0, 0),
+       OdGeFlatPoint(3, 4)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -322,7 +335,8 @@ TEST(CurveDefinitions, ParameterCurveRecordsGiveTheirPlaneCurves) {
 TEST(CurveDefinitions, ParameterCurveOfItsOwnNeedsVersion105) {
   ACIS::File model;
   ASSERT_TRUE(acistest::readModel(
-      model, acistest::satText(700, {"pcurve $-1 -1 $-1 0 forward { exppc nubs 1 open 2 0 1 1 1 0 0 3 4 0 null_surface } 0 0 #"})));
+      model, acistest::satText(
+                 700, {"pcurve $-1 -1 $-1 0 forward { exppc nubs 1 open 2 0 1 1 1 0 0 3 4 0 null_surface } 0 0 #"})));
   EXPECT_FALSE(acistest::writeModel(model, acistest::textVersion(700)).empty());
   EXPECT_TRUE(acistest::writeModel(model, acistest::textVersion(104)).empty());
 }
@@ -420,8 +434,7 @@ TEST(Laws, VariableRadiiWriteTheirBaseFieldsOrNot) {
     SCOPED_TRACE(c.text);
     ACIS::File file;
     std::unique_ptr<ACIS::Var_Radius> radius;
-    ASSERT_EQ(readText(700, c.text,
-                       [&](ACIS::AUXStreamIn& in) { radius.reset(ACIS::readVarRadiusByKind(&file, in)); }),
+    ASSERT_EQ(readText(700, c.text, [&](ACIS::AUXStreamIn& in) { radius.reset(ACIS::readVarRadiusByKind(&file, in)); }),
               std::nullopt);
     ASSERT_TRUE(radius);
     EXPECT_EQ(radius->kindName(700), c.kind);
@@ -546,8 +559,7 @@ TEST(BsplineData, SummaryKnotsByIndex) {
 
 TEST(BsplineData, PeriodicWordOfAPlaneCurveIsKept) {
   ACIS::BS2_Curve curve;
-  ASSERT_EQ(readText(700, "nubs 1 periodic 2 0 1 1 1 0 0 1 1",
-                     [&](ACIS::AUXStreamIn& in) { curve.readFrom(in); }),
+  ASSERT_EQ(readText(700, "nubs 1 periodic 2 0 1 1 1 0 0 1 1", [&](ACIS::AUXStreamIn& in) { curve.readFrom(in); }),
             std::nullopt);
   EXPECT_EQ(curve.closure().value(), 2);
   EXPECT_EQ(writtenTokens(700, [&](ACIS::AUXStreamOut& out) { curve.writeTo(out); })[2], "periodic");
@@ -570,8 +582,7 @@ TEST(BsplineData, HostileCurvesAreRefused) {
       {"fewer control points than the degree needs", "nubs 2 open 2 0 1 1 1 0 0 0 1 1 1"},
       {"a degree of zero", "nubs 0 open 3 0 0 1 1 2 0 5 5 5 6 6 6"},
       {"an end knot repeated past the degree", "nubs 1 open 2 0 3 1 1 0 0 0 1 0 0 2 0 0 3 0 0"},
-      {"an inner knot repeated past the degree",
-       "nubs 1 open 3 0 1 1 3 2 1 0 0 0 1 0 0 2 0 0 3 0 0 4 0 0"},
+      {"an inner knot repeated past the degree", "nubs 1 open 3 0 1 1 3 2 1 0 0 0 1 0 0 2 0 0 3 0 0 4 0 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -654,7 +665,8 @@ TEST(BsplineData, HostileSurfacesAreRefused) {
   } cases[] = {
       {"a rational direction that is no word", "nurbs 1 1 w open open none none 2 2 0 1 1 1 0 1 1 1"},
       {"a v knot count beyond the data", "nubs 1 1 open open none none 2 90000000 0 1 1 1"},
-      {"fewer u points than the degree needs", "nubs 2 1 open open none none 2 2 0 1 1 1 0 1 1 1 0 0 0 1 0 0 0 1 0 1 1 0"},
+      {"fewer u points than the degree needs",
+       "nubs 2 1 open open none none 2 2 0 1 1 1 0 1 1 1 0 0 0 1 0 0 0 1 0 1 1 0"},
       {"a v knot that goes back", "nubs 1 1 open open none none 2 2 0 1 1 1 1 1 0 1"},
       {"a degree of zero along u", "nubs 0 1 open open none none 2 2 0 0 1 0 0 1 1 1 0 0 0 0 1 0"},
       {"a u end knot repeated past the degree",
@@ -729,7 +741,9 @@ TEST(NurbsBuilders, EllipseSegmentsAndWeights) {
   for (const auto& c : farOff) {
     SCOPED_TRACE(testing::Message() << c.start << " to " << c.end);
     const ACIS::ABc_NURBSEllipse arc(circle, c.start, c.end);
-    if (c.segments) { EXPECT_EQ(arc.segmentCount, c.segments); }
+    if (c.segments) {
+      EXPECT_EQ(arc.segmentCount, c.segments);
+    }
     EXPECT_GE(arc.segmentCount, 1);
     EXPECT_LE(arc.segmentCount, 4);
     EXPECT_LE(arc.segmentSweep * arc.segmentCount, 2 * kPi + 1e-12);

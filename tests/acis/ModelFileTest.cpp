@@ -52,9 +52,10 @@ TEST(ModelFile, ShortStreamsGiveAnEmptyModel) {
 
 TEST(ModelFile, HeaderCountEndsTheRecordsWithoutAMarker) {
   ACIS::File model;
-  const std::string text = std::string("700 3 1 0\n7 Testing 12 ACIS 7.00 NT 24 Thu Jan 01 00:00:00 1970\n1 1e-06 1e-10\n")
-                               .append(kBody700)
-                               .append("\npoint $-1 -1 $-1 1 2 3 #\npoint $-1 -1 $-1 4 5 6 #\npoint $-1 -1 $-1 7 8 9 #\n");
+  const std::string text =
+      std::string("700 3 1 0\n7 Testing 12 ACIS 7.00 NT 24 Thu Jan 01 00:00:00 1970\n1 1e-06 1e-10\n")
+          .append(kBody700)
+          .append("\npoint $-1 -1 $-1 1 2 3 #\npoint $-1 -1 $-1 4 5 6 #\npoint $-1 -1 $-1 7 8 9 #\n");
   ASSERT_TRUE(readModel(model, text));
   EXPECT_EQ(countRecords(model, "point"), 2);
 }
@@ -269,10 +270,9 @@ TEST(ModelFile, AttributesLinkedFromTwoChainsKeepOne) {
 TEST(RecordTypes, NamesAreFoundWithoutCaseAndByTheirTail) {
   ACIS::File model;
   ASSERT_TRUE(readModel(
-      model,
-      satText(700, {kBody700, "Point $-1 -1 $-1 1 2 3 #", "POINT $-1 -1 $-1 4 5 6 #",
-                    "tvertex-vertex $-1 -1 $-1 $-1 $1 0 #", "foo-point $-1 -1 $-1 7 8 9 $0 extra 2.5 #",
-                    "foo $-1 -1 $3 @5 hello forward #"})));
+      model, satText(700, {kBody700, "Point $-1 -1 $-1 1 2 3 #", "POINT $-1 -1 $-1 4 5 6 #",
+                           "tvertex-vertex $-1 -1 $-1 $-1 $1 0 #", "foo-point $-1 -1 $-1 7 8 9 $0 extra 2.5 #",
+                           "foo $-1 -1 $3 @5 hello forward #"})));
   // "Point", "POINT" and the point under the unknown "foo".
   EXPECT_EQ(countRecords(model, "point"), 3);
   std::vector<ACIS::ENTITY*> records = model.records();
@@ -292,8 +292,8 @@ TEST(RecordTypes, NamesAreFoundWithoutCaseAndByTheirTail) {
 
 TEST(RecordTypes, RawReferencesFollowTheRecordTheyName) {
   ACIS::File model;
-  ASSERT_TRUE(readModel(model, satText(700, {"-0 body $-1 -1 $-1 $-1 $-1 $-1 #", "-1 foo $-1 -1 $7 #",
-                                             "-7 point $-1 -1 $-1 1 2 3 #"})));
+  ASSERT_TRUE(readModel(
+      model, satText(700, {"-0 body $-1 -1 $-1 $-1 $-1 $-1 #", "-1 foo $-1 -1 $7 #", "-7 point $-1 -1 $-1 1 2 3 #"})));
   const std::string written = writeModel(model, textVersion(700));
   EXPECT_EQ(recordLine(written, "foo"), "foo $-1 -1 $2 #");
   const std::string withHeader = writeModel(model, textVersion(21800));
@@ -350,7 +350,8 @@ struct Holds {
 Holds holdsOf(ACIS::File& model) {
   Holds h;
   OdIBrBrep* cursor = nullptr;
-  for (OdIBrBrep* body = model.nextBody(nullptr, cursor); body && h.bodies < 100; body = model.nextBody(nullptr, cursor))
+  for (OdIBrBrep* body = model.nextBody(nullptr, cursor); body && h.bodies < 100;
+       body = model.nextBody(nullptr, cursor))
     ++h.bodies;
   model.numberSubentities();
   h.faces = model.faceList().size();
@@ -402,11 +403,13 @@ TEST(HostileModels, SelfReferringChainsEnd) {
       {"body $-1 -1 $-1 $1 $-1 $-1 #", "lump $-1 -1 $-1 $1 $2 $0 #", "shell $-1 -1 $-1 $2 $-1 $3 $-1 $1 #",
        "face $-1 -1 $-1 $3 $4 $2 $-1 $-1 forward single #", "loop $-1 -1 $-1 $4 $5 $3 #",
        "coedge $-1 -1 $-1 $6 $6 $-1 $7 forward $4 $-1 #", "coedge $-1 -1 $-1 $6 $6 $-1 $7 forward $4 $-1 #",
-       "edge $-1 -1 $-1 $8 0 $8 1 $5 $-1 forward @7 unknown #", "vertex $-1 -1 $-1 $7 $9 #", "point $-1 -1 $-1 0 0 0 #"},
+       "edge $-1 -1 $-1 $8 0 $8 1 $5 $-1 forward @7 unknown #", "vertex $-1 -1 $-1 $7 $9 #",
+       "point $-1 -1 $-1 0 0 0 #"},
       // A coedge ring entered by a lead-in and a wire that names itself.
-      {"body $-1 -1 $-1 $-1 $1 $-1 #", "wire $-1 -1 $-1 $1 $2 $0 $-1 #", "coedge $-1 -1 $-1 $3 $3 $-1 $4 forward $1 $-1 #",
-       "coedge $-1 -1 $-1 $3 $3 $-1 $4 forward $1 $-1 #", "edge $-1 -1 $-1 $5 0 $5 1 $2 $-1 forward @7 unknown #",
-       "vertex $-1 -1 $-1 $4 $6 #", "point $-1 -1 $-1 0 0 0 #"},
+      {"body $-1 -1 $-1 $-1 $1 $-1 #", "wire $-1 -1 $-1 $1 $2 $0 $-1 #",
+       "coedge $-1 -1 $-1 $3 $3 $-1 $4 forward $1 $-1 #", "coedge $-1 -1 $-1 $3 $3 $-1 $4 forward $1 $-1 #",
+       "edge $-1 -1 $-1 $5 0 $5 1 $2 $-1 forward @7 unknown #", "vertex $-1 -1 $-1 $4 $6 #",
+       "point $-1 -1 $-1 0 0 0 #"},
   };
   // The first two read with their body (the second with its one face); the wire record lacks the
   // containment its version carries, and the model is refused.
@@ -491,7 +494,9 @@ TEST(HostileModels, VertexWithoutItsPointFailsTheExplode) {
     std::vector<OdGeCurve3d*> curves;
     std::vector<OdGePoint3d> points;
     EXPECT_EQ(model.explode(parts, curves, points), !broken);
-    if (!broken) { EXPECT_EQ(curves.size(), 3u); }
+    if (!broken) {
+      EXPECT_EQ(curves.size(), 3u);
+    }
     for (ACIS::File* p : parts) delete p;
     for (OdGeCurve3d* curve : curves) delete curve;
   }
@@ -530,7 +535,8 @@ TEST(ModelTransforms, BodiesKeepWhereTheyArePlaced) {
     ASSERT_NE(record, nullptr);
     EXPECT_NEAR(record->data().scale, c.scale, 1e-12);
     EXPECT_EQ(static_cast<bool>(record->data().reflect), c.reflect);
-    for (int32_t word : {textVersion(700), acistest::binaryVersion(700), textVersion(21800), acistest::binaryVersion(21800)}) {
+    for (int32_t word :
+         {textVersion(700), acistest::binaryVersion(700), textVersion(21800), acistest::binaryVersion(21800)}) {
       SCOPED_TRACE(testing::Message() << std::hex << word);
       ACIS::File again;
       ASSERT_TRUE(readModel(again, writeModel(model, word)));
@@ -607,9 +613,7 @@ TEST(ModelFile, OnlyTheModelsOwnFailuresAreAnswered) {
       stream.over(bytes, bytes.size() / 2, c.failure);
       ACIS::File model;
       switch (c.failure) {
-        case FailingStream::Failure::kEndOfFile:
-          EXPECT_FALSE(model.readModel(&stream, nullptr, true));
-          break;
+        case FailingStream::Failure::kEndOfFile: EXPECT_FALSE(model.readModel(&stream, nullptr, true)); break;
         case FailingStream::Failure::kMemory:
           EXPECT_THROW(model.readModel(&stream, nullptr, true), std::bad_alloc);
           break;

@@ -110,10 +110,11 @@ TEST(TextModelStream, CountedStringsReadWithOrWithoutTheMark) {
     EXPECT_EQ(value, "ACIS 7.00 NT") << source;
   }
   // A length beyond the data is refused before anything is allocated.
-  EXPECT_THROW(readBack(false, 700, "@2000000000 abc", [](AUXStreamIn& in) {
-    std::string value;
-    in.readCountedString(value);
-  }),
+  EXPECT_THROW(readBack(false, 700, "@2000000000 abc",
+                        [](AUXStreamIn& in) {
+                          std::string value;
+                          in.readCountedString(value);
+                        }),
                ACIS::ABException);
 }
 
@@ -167,8 +168,7 @@ TEST(BinaryModelStream, TagsAndPayloads) {
   };
   for (const Case& c : cases) EXPECT_EQ(hex(binary(700, c.write)), c.expected) << c.what;
 
-  const std::string longText =
-      hex(binary(700, [](AUXStreamOut& o) { o.writeCountedString(std::string(300, 'x')); }));
+  const std::string longText = hex(binary(700, [](AUXStreamOut& o) { o.writeCountedString(std::string(300, 'x')); }));
   EXPECT_EQ(longText.substr(0, 8), "08 2C 01");
   EXPECT_EQ(longText.size(), 3u * (3 + 300) - 1);
 }
@@ -181,7 +181,8 @@ TEST(BinaryModelStream, ReadsTagsTextSectionsAndNames) {
   // A text section of six bytes stands for the position; after it the stream is binary again.
   OdGePoint3d p;
   int32_t after = 0;
-  const std::string section = std::string("\x12\x06\x00\x00\x00", 5) + "1 2 3 " + std::string("\x04\x09\x00\x00\x00", 5);
+  const std::string section =
+      std::string("\x12\x06\x00\x00\x00", 5) + "1 2 3 " + std::string("\x04\x09\x00\x00\x00", 5);
   readBack(true, 700, section, [&](AUXStreamIn& in) {
     in.readPosition(p);
     in.readLong(after);
@@ -190,11 +191,16 @@ TEST(BinaryModelStream, ReadsTagsTextSectionsAndNames) {
   EXPECT_EQ(after, 9);
 
   std::string name;
-  readBack(true, 700, std::string("\x0E\x05tedge\x0D\x04" "edge", 13), [&](AUXStreamIn& in) { in.readTypeName(name); });
+  readBack(true, 700,
+           std::string("\x0E\x05tedge\x0D\x04"
+                       "edge",
+                       13),
+           [&](AUXStreamIn& in) { in.readTypeName(name); });
   EXPECT_EQ(name, "tedge-edge");
 
   double x = 5;
-  readBack(true, 700, std::string("\x06\x00\x00\x00\x00\x00\x00\xF0\x7F", 9), [&](AUXStreamIn& in) { in.readDouble(x); });
+  readBack(true, 700, std::string("\x06\x00\x00\x00\x00\x00\x00\xF0\x7F", 9),
+           [&](AUXStreamIn& in) { in.readDouble(x); });
   EXPECT_EQ(x, 0.0);
 }
 
@@ -228,23 +234,25 @@ TEST(BinaryModelStream, WrittenValuesReadBack) {
 
 TEST(BinaryModelStream, TruncatedOrWrongTagsAreRefused) {
   const std::string cases[] = {
-      std::string("\x04\x01\x00", 3),                // a long cut short
-      std::string("\x06\x00\x00", 3),                // a double cut short
-      std::string("\x07\x09" "abc", 5),              // a string longer than the data
-      std::string("\x12\xFF\xFF\xFF\x7F" "1 2", 8),  // a text section longer than the data
-      std::string("\x0E\xF0", 2),                    // a name longer than the data
-      std::string("", 0),                            // nothing at all
+      std::string("\x04\x01\x00", 3),  // a long cut short
+      std::string("\x06\x00\x00", 3),  // a double cut short
+      std::string("\x07\x09"
+                  "abc",
+                  5),  // a string longer than the data
+      std::string("\x12\xFF\xFF\xFF\x7F"
+                  "1 2",
+                  8),  // a text section longer than the data
+      std::string("\x0E\xF0", 2),  // a name longer than the data
+      std::string("", 0),  // nothing at all
   };
   // Either the stream refuses the value or the data underneath reports its end.
   for (const std::string& bytes : cases) {
-    EXPECT_ANY_THROW(readBack(true, 700, bytes,
-                          [](AUXStreamIn& in) {
-                            OdGePoint3d p;
-                            std::string s;
-                            in.readCountedString(s);
-                            in.readPosition(p);
-                          }))
-        << hex(bytes);
+    EXPECT_ANY_THROW(readBack(true, 700, bytes, [](AUXStreamIn& in) {
+      OdGePoint3d p;
+      std::string s;
+      in.readCountedString(s);
+      in.readPosition(p);
+    })) << hex(bytes);
   }
 }
 
@@ -260,8 +268,9 @@ TEST(ModelWords, LogicalsParseTheirWordsAndDigits) {
   ACIS::AUXLogicalVDir vdirWords(true);
   ACIS::AUXLogicalTF tf;
   const Case cases[] = {
-      {&sided, "DOUBLE", true, true}, {&sided, "0", true, false},       {&sided, "yes", false, false},
-      {&vdir, "forward", true, false}, {&vdirWords, "reverse_v", true, true}, {&tf, "t", true, true},
+      {&sided, "DOUBLE", true, true},        {&sided, "0", true, false},
+      {&sided, "yes", false, false},         {&vdir, "forward", true, false},
+      {&vdirWords, "reverse_v", true, true}, {&tf, "t", true, true},
   };
   for (const Case& c : cases) {
     const bool before = c.logical->value();
@@ -279,7 +288,9 @@ TEST(ModelWords, EnumerationsParseWordsAndPlainNumbers) {
   for (const Case& c : forms) {
     ACIS::Enum::Bs_Form form;
     EXPECT_EQ(form.parse(c.word), c.accepted) << c.word;
-    if (c.accepted) { EXPECT_EQ(form.value(), c.value) << c.word; }
+    if (c.accepted) {
+      EXPECT_EQ(form.value(), c.value) << c.word;
+    }
   }
   ACIS::Enum::RadiusCount radii;
   ASSERT_TRUE(radii.parse("one_radius"));
@@ -293,10 +304,11 @@ TEST(ModelWords, EnumerationsParseWordsAndPlainNumbers) {
   EXPECT_STREQ(unknown.word(), "7");
 
   // A stream refuses a word that its enumeration does not know.
-  EXPECT_THROW(readBack(false, 700, "sideways", [](AUXStreamIn& in) {
-    ACIS::Enum::Bs_Form form;
-    in.readEnum(form);
-  }),
+  EXPECT_THROW(readBack(false, 700, "sideways",
+                        [](AUXStreamIn& in) {
+                          ACIS::Enum::Bs_Form form;
+                          in.readEnum(form);
+                        }),
                ACIS::ABException);
 }
 

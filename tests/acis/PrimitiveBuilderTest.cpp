@@ -45,7 +45,9 @@ void expectConsistent(ACIS::File& model) {
     ASSERT_NE(c->edgeRecord(), nullptr);
     EXPECT_EQ(c->next()->previous(), c);
     EXPECT_EQ(c->previous()->next(), c);
-    if (c->partner()) { EXPECT_EQ(c->partner()->edgeRecord(), c->edgeRecord()); }
+    if (c->partner()) {
+      EXPECT_EQ(c->partner()->edgeRecord(), c->edgeRecord());
+    }
     EXPECT_TRUE(near(endOf(c), c->next()->startVertex()->position()));
     ACIS::Loop* loop = c->loopRecord();
     ASSERT_NE(loop, nullptr);
@@ -63,8 +65,8 @@ void expectConsistent(ACIS::File& model) {
     } else {
       ASSERT_TRUE(surface->definition()->projectPoint(p, foot)) << surface->recordTypeName(700);
     }
-    EXPECT_TRUE(near(p, foot, 1e-5)) << surface->recordTypeName(700) << " misses (" << p.x << ", " << p.y << ", "
-                                     << p.z << ")";
+    EXPECT_TRUE(near(p, foot, 1e-5)) << surface->recordTypeName(700) << " misses (" << p.x << ", " << p.y << ", " << p.z
+                                     << ")";
   }
   for (ACIS::Edge* e : recordsOf<ACIS::Edge>(model)) {
     ACIS::Curve* curve = e->curve();
@@ -108,7 +110,11 @@ TEST(PrimitiveBuilder, FormatsNumbersWithSeventeenDigits) {
   struct Case {
     double value;
     const char* text;
-  } cases[] = {{1.0, "1"}, {-2.5, "-2.5"}, {0.1, "0.10000000000000001"}, {1e-6, "9.9999999999999995e-007"}, {-3e20, "-3e+020"},
+  } cases[] = {{1.0, "1"},
+               {-2.5, "-2.5"},
+               {0.1, "0.10000000000000001"},
+               {1e-6, "9.9999999999999995e-007"},
+               {-3e20, "-3e+020"},
                {std::sqrt(8.0), "2.8284271247461903"}};
   for (const Case& c : cases) EXPECT_STREQ(ACIS::formatTemplateReal(c.value).c_str(), c.text) << c.value;
 }
@@ -222,14 +228,14 @@ TEST(PrimitiveBuilder, TorusTakesTheTemplateOfItsClass) {
     int records;  // 0: nothing built
     double pole;  // z of the upper pole, 0 when there are none
   } cases[] = {
-      {2, 1, 5, 0},                    // ring
-      {1, 2, 15, std::sqrt(3.0)},      // outer spindle
-      {-1, 2, 15, std::sqrt(3.0)},     // inner spindle
-      {1, 1, 15, 0.000001},            // horn
-      {-2, 1, 0, 0},                   // apple-less: nothing
-      {0, 1, 0, 0},                    // no class
-      {2, -1, 0, 0},                   // negative tube
-      {-1, 1, 0, 0},                   // r = |R| with R < 0
+      {2, 1, 5, 0},  // ring
+      {1, 2, 15, std::sqrt(3.0)},  // outer spindle
+      {-1, 2, 15, std::sqrt(3.0)},  // inner spindle
+      {1, 1, 15, 0.000001},  // horn
+      {-2, 1, 0, 0},  // apple-less: nothing
+      {0, 1, 0, 0},  // no class
+      {2, -1, 0, 0},  // negative tube
+      {-1, 1, 0, 0},  // r = |R| with R < 0
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.major << " " << c.minor);

@@ -200,7 +200,10 @@ TEST(HelixCurve, NamesAndLayoutsByVersion) {
   struct Case {
     int32_t version;
     const char* name;
-  } cases[] = {{20700, "lawintcur"}, {20800, "helixintcur"}, {21100, "helixintcur"}, {21200, "helix_int_cur"},
+  } cases[] = {{20700, "lawintcur"},
+               {20800, "helixintcur"},
+               {21100, "helixintcur"},
+               {21200, "helix_int_cur"},
                {21800, "helix_int_cur"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
@@ -255,23 +258,23 @@ TEST(Subtypes, UnknownNamesAreKeptAndWrittenBack) {
   EXPECT_EQ(tokensOf(subtypeText(file, unknown, 21800)), (std::vector<std::string>{"{", "fancy_int_cur", "}"}));
   // What an unknown sub-type holds, nested sub-types too, is kept and written back as text and
   // as binary.
-  const std::string held = "{ fancy_spl_sur 21500 3 -2.5 $-1 @3 abc forward_v "
-                           "{ exact_int_cur 21500 full nullbs 0 null_surface null_surface nullbs nullbs I I 0 0 0 0 "
-                           "I I UNEXTENDED UNEXTENDED } 1.5e-300 }";
+  const std::string held =
+      "{ fancy_spl_sur 21500 3 -2.5 $-1 @3 abc forward_v "
+      "{ exact_int_cur 21500 full nullbs 0 null_surface null_surface nullbs nullbs I I 0 0 0 0 "
+      "I I UNEXTENDED UNEXTENDED } 1.5e-300 }";
   ACIS::SUBTYPE_OBJECT* fancy = readSubtypeText(file, held, 21800, &code);
   ASSERT_EQ(code, std::nullopt);
   ASSERT_NE(dynamic_cast<ACIS::SubUnknown*>(fancy), nullptr);
   const std::string text = subtypeText(file, fancy, 21800);
   EXPECT_EQ(tokensOf(text), tokensOf(held));
-  ACIS::SUBTYPE_OBJECT* viaBinary =
-      readSubtypeBytes(file, subtypeBytes(file, fancy, 21800, true), 21800, true, &code);
+  ACIS::SUBTYPE_OBJECT* viaBinary = readSubtypeBytes(file, subtypeBytes(file, fancy, 21800, true), 21800, true, &code);
   ASSERT_EQ(code, std::nullopt);
   ASSERT_NE(viaBinary, nullptr);
   EXPECT_EQ(tokensOf(subtypeText(file, viaBinary, 21800)), tokensOf(held));
   // A block that never closes fails instead of reading on; one that refers to a record fails too,
   // as the reference could not follow the record's number on writing.
-  for (const char* cut : {"{ fancy_spl_sur 1 2", "{ fancy_spl_sur 1 { 2 }", "{ fancy_spl_sur 1 2 { }",
-                          "{ fancy_spl_sur 1 $4 2 }"}) {
+  for (const char* cut :
+       {"{ fancy_spl_sur 1 2", "{ fancy_spl_sur 1 { 2 }", "{ fancy_spl_sur 1 2 { }", "{ fancy_spl_sur 1 $4 2 }"}) {
     SCOPED_TRACE(cut);
     EXPECT_EQ(readSubtypeBytes(file, std::string(cut) + " #", 21800, false, &code), nullptr);
     EXPECT_EQ(code, ACIS::ABError::kUnexpectedData);
@@ -284,7 +287,8 @@ TEST(Subtypes, ModelWithAnUnknownSubtypeWritesItBack) {
     SCOPED_TRACE(word);
     ACIS::File model;
     ASSERT_TRUE(acistest::readModel(
-        model, acistest::satText(21800, {"spline-surface $-1 -1 $-1 forward { fancy_spl_sur 21500 7 $-1 0.25 } I I I I #"})));
+        model,
+        acistest::satText(21800, {"spline-surface $-1 -1 $-1 forward { fancy_spl_sur 21500 7 $-1 0.25 } I I I I #"})));
     const std::string written = acistest::writeModel(model, word);
     ASSERT_FALSE(written.empty());
     ACIS::File again;
@@ -390,7 +394,8 @@ TEST(Intcurves, SummaryIsCompletedFromASurfaceAndItsParameterCurve) {
     ACIS::File file;
     std::optional<ACIS::ABError> code;
     auto* exact = dynamic_cast<ACIS::Int_cur*>(readSubtypeText(
-        file, "{ exact_int_cur 21500 summary 3 0 0.5 1 0.001 OPEN " + c.fields + " I I 0 0 0 0 I I UNEXTENDED UNEXTENDED }",
+        file,
+        "{ exact_int_cur 21500 summary 3 0 0.5 1 0.001 OPEN " + c.fields + " I I 0 0 0 0 I I UNEXTENDED UNEXTENDED }",
         21800, &code));
     ASSERT_EQ(code, std::nullopt);
     ASSERT_NE(exact, nullptr);
@@ -434,8 +439,9 @@ TEST(Intcurves, LawRangesOldLayoutsAndReversal) {
     std::string text;
   } cases[] = {
       {200, "{ exactcur nubs 1 open 2 0 1 1 1 0 0 0 1 0 0 0 null_surface null_surface nullbs nullbs I I }"},
-      {21500, "{ exact_int_cur 21500 full nubs 1 open 2 0 1 1 1 0 0 0 1 0 0 0 null_surface null_surface nullbs nullbs "
-              "I I 0 0 0 0 F 0 F 1 UNEXTENDED EXTEND_G1 }"},
+      {21500,
+       "{ exact_int_cur 21500 full nubs 1 open 2 0 1 1 1 0 0 0 1 0 0 0 null_surface null_surface nullbs nullbs "
+       "I I 0 0 0 0 F 0 F 1 UNEXTENDED EXTEND_G1 }"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
@@ -449,8 +455,9 @@ TEST(Intcurves, LawRangesOldLayoutsAndReversal) {
   // Reversed, the intcurve runs over the negated knots.
   ACIS::File file;
   ACIS::IntcurveDef reversed(&file);
-  std::string text = "reversed { exact_int_cur 21500 full nubs 1 open 2 2 1 5 1 0 0 0 1 0 0 0 null_surface "
-                           "null_surface nullbs nullbs I I 0 0 0 0 I I UNEXTENDED UNEXTENDED } I I #";
+  std::string text =
+      "reversed { exact_int_cur 21500 full nubs 1 open 2 2 1 5 1 0 0 0 1 0 0 0 null_surface "
+      "null_surface nullbs nullbs I I 0 0 0 0 I I UNEXTENDED UNEXTENDED } I I #";
   OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(text.data(), text.size());
   ACIS::AUXStreamBufODInImpl buffer(stream.get());
   ACIS::AUXStreamInTextOD in(&buffer, 21800);
@@ -529,7 +536,9 @@ TEST(ConstructionCurves, SectionGridsAndKindsByVersion) {
     const std::string text = textOf(c.version, [&](ACIS::AUXStreamOut& out) { section.write(&file, out); });
     const std::vector<std::string> tokens = tokensOf(text);
     EXPECT_EQ(tokens.size(), c.tokens) << text;
-    if (c.kind) { EXPECT_EQ(countOf(tokens, c.kind), 1) << text; }
+    if (c.kind) {
+      EXPECT_EQ(countOf(tokens, c.kind), 1) << text;
+    }
     ACIS::NetSkinSection back;
     std::string input = text + " #";
     OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(input.data(), input.size());
@@ -647,7 +656,8 @@ TEST(Blends, RadiiAndCrossSectionsByRadiusCount) {
       ASSERT_NE(surface, nullptr);
       OdGeParamInterval u, v;
       surface->getEnvelope(u, v);
-      const OdGePoint3d p = surface->evalPoint(OdGeFlatPoint(u.lowerLimit() + u.length() / 3, v.lowerLimit() + v.length() / 2));
+      const OdGePoint3d p =
+          surface->evalPoint(OdGeFlatPoint(u.lowerLimit() + u.length() / 3, v.lowerLimit() + v.length() / 2));
       EXPECT_NEAR(axisDistance(p, OdGePoint3d(1, 1, 0), OdGeVector3d(0, 0, 1)), 1.0, 1e-4);
     }
   }
@@ -745,8 +755,8 @@ TEST(HelixSurface, WrittenOldAsAnExactSurfaceNewAsItself) {
     ASSERT_NE(surface, nullptr);
     for (double u : {0.0, 0.5, 1.0})
       for (double v : {0.0, 1.0, 4.0, 2 * kPi})
-        EXPECT_TRUE(surface->evalPoint(OdGeFlatPoint(u, v)).isEqualTo(built.evalPoint(OdGeFlatPoint(u, v)),
-                                                                       OdGeTolerance{1e-9, 1e-9}));
+        EXPECT_TRUE(surface->evalPoint(OdGeFlatPoint(u, v))
+                        .isEqualTo(built.evalPoint(OdGeFlatPoint(u, v)), OdGeTolerance{1e-9, 1e-9}));
   }
 }
 
@@ -779,8 +789,7 @@ TEST(PipeSweep, StraightSpineCarriesTheCircleAtEachControlPoint) {
   auto* direction = new ACIS::IntcurveDef(&file);
   direction->setIntCur(new ACIS::Exact_int_cur(&file, OdGeNurbCurve3d(1, knots, ends, OdGeDoubleArray(), false)));
   pipe.directionCurve = direction;
-  const ACIS::ABc_NURBSCurve spine =
-      ACIS::ABc_NURBSCurve::line(OdGePoint3d(0, 0, 0), OdGePoint3d(0, 0, 4), nullptr);
+  const ACIS::ABc_NURBSCurve spine = ACIS::ABc_NURBSCurve::line(OdGePoint3d(0, 0, 0), OdGePoint3d(0, 0, 4), nullptr);
   std::unique_ptr<ACIS::ABc_NURBSSurface> swept(pipe.buildPipeSurface(spine));
   ASSERT_TRUE(swept);
   ASSERT_EQ(swept->numV, 2);
@@ -888,8 +897,7 @@ TEST(HelixCurve, HostileHelicesGiveNoNanGeometry) {
     SCOPED_TRACE(c.what);
     ACIS::File file;
     const std::string text = std::string("{ helix_int_cur 21500 ") + c.range + " " + c.root + " " + c.major +
-                             " 0 1 0 " + c.pitch + " " + c.taper +
-                             " 0 0 1 null_surface null_surface nullbs nullbs }";
+                             " 0 1 0 " + c.pitch + " " + c.taper + " 0 0 1 null_surface null_surface nullbs nullbs }";
     // The geometry library refuses a curve it cannot make; the model read ends there with an error.
     ACIS::SUBTYPE_OBJECT* read = nullptr;
     bool refused = false;
@@ -977,7 +985,6 @@ TEST(RotationView, ParametersDerivativesAndKinds) {
   EXPECT_NEAR(normal.length(), 1.0, 1e-12);
 }
 
-
 // Each token of a blend, a helix surface (written with its B-spline as an exact surface) and a
 // helix curve cut off or changed to a hostile value: the sub-type reads or is refused, and what
 // reads builds its geometry and writes again.
@@ -1051,37 +1058,37 @@ TEST(Subtypes, DamagedRichSubtypesReadOrAreRefused) {
   };
   const Case cases[] = {
       // The helix curve: { helixintcur F 0 F 3 <root> <major axis> <minor axis> <pitch axis> taper }
-      {2, 1, nullptr, "refused 2"},                    // nothing but the brace
-      {2, 1, "-1", "read -1 -1"},                      // an unknown name: kept as it is written
-      {2, 2, "1e308", "refused 2"},                    // a number where the interval's flag stands
-      {2, 3, "2147483647", "error 144"},               // the start past the end
-      {2, 5, "0", "error 144"},                        // the end at the start
-      {2, 6, "1e308", "error 144"},                    // a root the helix cannot be placed at
-      {2, 8, "1e308", "read helixintcur 1e+308"},      // the root's z is carried along
-      {2, 9, "0", "error 5"},                          // a major axis of no length
-      {2, 18, "$5", "read helixintcur 0"},             // no number in the token: 0
-      {2, 18, nullptr, "error 46"},                    // the taper missing
-      {2, 19, "0", "refused 2"},                       // no closing brace
+      {2, 1, nullptr, "refused 2"},  // nothing but the brace
+      {2, 1, "-1", "read -1 -1"},  // an unknown name: kept as it is written
+      {2, 2, "1e308", "refused 2"},  // a number where the interval's flag stands
+      {2, 3, "2147483647", "error 144"},  // the start past the end
+      {2, 5, "0", "error 144"},  // the end at the start
+      {2, 6, "1e308", "error 144"},  // a root the helix cannot be placed at
+      {2, 8, "1e308", "read helixintcur 1e+308"},  // the root's z is carried along
+      {2, 9, "0", "error 5"},  // a major axis of no length
+      {2, 18, "$5", "read helixintcur 0"},  // no number in the token: 0
+      {2, 18, nullptr, "error 46"},  // the taper missing
+      {2, 19, "0", "refused 2"},  // no closing brace
       // The blend: { rbblnsur <support> <support> <spine> <radii> <sections> ... }
-      {1, 2, "-1", "refused 2"},                       // a number for the support's counted name
-      {1, 2, "0", "refused 6"},                        // a name of length 0
-      {1, 4, "0", "refused 6"},                        // a support surface of no kind
+      {1, 2, "-1", "refused 2"},  // a number for the support's counted name
+      {1, 2, "0", "refused 6"},  // a name of length 0
+      {1, 4, "0", "refused 6"},  // a support surface of no kind
       {1, 8, "1e308", "read rbblnsur 1e+308 no geometry 5"},  // a support normal too long
-      {1, 14, "0", "read rbblnsur forward_v"},         // a number for a word: the first word
+      {1, 14, "0", "read rbblnsur forward_v"},  // a number for a word: the first word
       {1, 49, "1e308", "read rbblnsur 1e+308 no geometry 28"},  // the spine's root far out
-      {1, 59, "0", "refused 2"},                       // the radius form is a word, not a number
-      {1, 76, "1e308", "read rbblnsur 1"},             // an integer: the number's leading digits
+      {1, 59, "0", "refused 2"},  // the radius form is a word, not a number
+      {1, 76, "1e308", "read rbblnsur 1"},  // an integer: the number's leading digits
       {1, 89, "-1", "refused 2"},
       {1, 89, nullptr, "error 46"},
       {1, 95, "$5", "refused 2"},
       // The helix surface as its exact spline: { exactsur full nubs 1 3 open open none none 2 18 <knots> <net> ... }
-      {0, 1, "0", "read 0 0"},                         // an unknown name: kept as it is written
-      {0, 3, "$5", "read exactsur nubs"},              // the form word is written from the surface
-      {0, 5, "0", "refused 2"},                        // a degree of 0
-      {0, 11, "-1", "refused 2"},                      // a negative knot count
-      {0, 11, "2147483647", "refused 2"},              // more knots than the text holds
-      {0, 18, "0", "refused 2"},                       // knots out of order
-      {0, 170, "1e308", "read exactsur 1e+308"},       // a control point far out still builds
+      {0, 1, "0", "read 0 0"},  // an unknown name: kept as it is written
+      {0, 3, "$5", "read exactsur nubs"},  // the form word is written from the surface
+      {0, 5, "0", "refused 2"},  // a degree of 0
+      {0, 11, "-1", "refused 2"},  // a negative knot count
+      {0, 11, "2147483647", "refused 2"},  // more knots than the text holds
+      {0, 18, "0", "refused 2"},  // knots out of order
+      {0, 170, "1e308", "read exactsur 1e+308"},  // a control point far out still builds
       {0, 186, nullptr, "error 46"},
       {0, 187, "-1", "refused 2"},
   };

@@ -149,7 +149,8 @@ TEST(SubtypeGeometry, SurfacesOfRevolutionHaveTheirClosedForm) {
   const OdGePoint3d origin(0, 0, 0);
   const OdGeVector3d z(0, 0, 1);
   const RotationCase cases[] = {
-      {"cylinder of a parallel line", [](ACIS::File* f) { return newLine(f, OdGePoint3d(2, 0, 0), OdGeVector3d(0, 0, 3)); },
+      {"cylinder of a parallel line",
+       [](ACIS::File* f) { return newLine(f, OdGePoint3d(2, 0, 0), OdGeVector3d(0, 0, 3)); },
        [&](const OdGePoint3d& p) { return axisDistance(p, origin, z) - 2.0; }},
       {"cone of a slanted line", [](ACIS::File* f) { return newLine(f, OdGePoint3d(1, 0, 0), OdGeVector3d(1, 0, 2)); },
        [&](const OdGePoint3d& p) {
@@ -157,7 +158,8 @@ TEST(SubtypeGeometry, SurfacesOfRevolutionHaveTheirClosedForm) {
          const double r = axisDistance(p, origin, z, &h);
          return r - (1.0 + h / 2.0);
        }},
-      {"torus of an offset circle", [](ACIS::File* f) { return newCircle(f, OdGePoint3d(3, 0, 0), OdGeVector3d(0, 1, 0), 1.0); },
+      {"torus of an offset circle",
+       [](ACIS::File* f) { return newCircle(f, OdGePoint3d(3, 0, 0), OdGeVector3d(0, 1, 0), 1.0); },
        [&](const OdGePoint3d& p) {
          double h = 0.0;
          const double r = axisDistance(p, origin, z, &h);
@@ -207,14 +209,14 @@ struct PipeCase {
 
 TEST(SubtypeGeometry, PipesKeepTheirRadiusFromTheSpine) {
   const PipeCase cases[] = {
-      {"straight spine", OdGeNurbCurve3d(OdGeLineSeg3d(OdGePoint3d(0, 0, 0), OdGePoint3d(0, 0, 4))), 0.5, OdGeVector3d(1, 0, 0),
-       [](const OdGePoint3d& p) { return std::hypot(p.x, p.y); }},
+      {"straight spine", OdGeNurbCurve3d(OdGeLineSeg3d(OdGePoint3d(0, 0, 0), OdGePoint3d(0, 0, 4))), 0.5,
+       OdGeVector3d(1, 0, 0), [](const OdGePoint3d& p) { return std::hypot(p.x, p.y); }},
       {"quarter-circle spine",
-       OdGeNurbCurve3d(OdGeEllipArc3d(OdGeCircArc3d(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), 5.0,
-                                                    0.0, kPi / 2))),
+       OdGeNurbCurve3d(OdGeEllipArc3d(
+           OdGeCircArc3d(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), 5.0, 0.0, kPi / 2))),
        1.0, OdGeVector3d(0, 0, 1), [](const OdGePoint3d& p) { return std::hypot(std::hypot(p.x, p.y) - 5.0, p.z); }},
-      {"negative radius turns the section", OdGeNurbCurve3d(OdGeLineSeg3d(OdGePoint3d(1, 1, 0), OdGePoint3d(1, 1, 2))), -2.0, OdGeVector3d(1, 0, 0),
-       [](const OdGePoint3d& p) { return std::hypot(p.x - 1.0, p.y - 1.0); }},
+      {"negative radius turns the section", OdGeNurbCurve3d(OdGeLineSeg3d(OdGePoint3d(1, 1, 0), OdGePoint3d(1, 1, 2))),
+       -2.0, OdGeVector3d(1, 0, 0), [](const OdGePoint3d& p) { return std::hypot(p.x - 1.0, p.y - 1.0); }},
   };
   for (const PipeCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -228,11 +230,13 @@ TEST(SubtypeGeometry, PipesKeepTheirRadiusFromTheSpine) {
     ACIS::BS3_Surface built;
     ASSERT_TRUE(pipe.buildBsplineSurface(built));
     const double radius = std::fabs(c.radius);
-    expectGrid(built, [&](const OdGePoint3d& p) { return c.spineDistance(p) - radius; }, 1e-6, "pipe");
+    expectGrid(
+        built, [&](const OdGePoint3d& p) { return c.spineDistance(p) - radius; }, 1e-6, "pipe");
     expectRoundTrips<ACIS::Pipe_spl_sur>(file, pipe, [&](ACIS::Pipe_spl_sur& copy, int32_t) {
       ACIS::BS3_Surface again;
       ASSERT_TRUE(copy.buildBsplineSurface(again));
-      expectGrid(again, [&](const OdGePoint3d& p) { return c.spineDistance(p) - radius; }, 1e-6, "read back");
+      expectGrid(
+          again, [&](const OdGePoint3d& p) { return c.spineDistance(p) - radius; }, 1e-6, "read back");
     });
   }
 }
@@ -263,7 +267,8 @@ TEST(SubtypeGeometry, OffsetOfAPlaneIsParallelAtItsDistance) {
     offset.offsetDistance = distance;
     ACIS::BS3_Surface built;
     ASSERT_TRUE(offset.buildBsplineSurface(built));
-    expectGrid(built, [&](const OdGePoint3d& p) { return p.z - (1.0 + distance); }, 1e-9, "offset");
+    expectGrid(
+        built, [&](const OdGePoint3d& p) { return p.z - (1.0 + distance); }, 1e-9, "offset");
   }
 }
 
@@ -296,10 +301,15 @@ TEST(SubtypeGeometry, RollingBallBlendBetweenTwoPlanesIsARoundFillet) {
     ACIS::BS3_Surface built;
     ASSERT_TRUE(blend.buildBsplineSurface(built));
     const OdGePoint3d centre(radius, radius, 0);
-    expectGrid(built, [&](const OdGePoint3d& p) { return axisDistance(p, centre, OdGeVector3d(0, 0, 1)) - radius; }, 1e-4,
-               "fillet");
-    expectGrid(built, [&](const OdGePoint3d& p) { return std::max({0.0, p.x - radius, p.y - radius, -p.x, -p.y}); }, 1e-6,
-               "between the planes");
+    expectGrid(
+        built, [&](const OdGePoint3d& p) { return axisDistance(p, centre, OdGeVector3d(0, 0, 1)) - radius; }, 1e-4,
+        "fillet");
+    expectGrid(
+        built,
+        [&](const OdGePoint3d& p) {
+          return std::max({0.0, p.x - radius, p.y - radius, -p.x, -p.y});
+        },
+        1e-6, "between the planes");
   }
 }
 

@@ -41,8 +41,7 @@ class ScriptedConverter : public CIMGOpenDwg {
     const std::size_t lost = name.find("lost");
     failedPrimitives = lost == std::string::npos ? 0 : name[lost + 4] - '0';
     firstPrimitiveFailure = failedPrimitives > 0 ? "Out of memory" : "";
-    if (name.find("missingfont") != std::string::npos)
-      services.locateSupportFile(OD_T("nofont.shx"), nullptr, 1);
+    if (name.find("missingfont") != std::string::npos) services.locateSupportFile(OD_T("nofont.shx"), nullptr, 1);
     if (name.find("oderror") != std::string::npos) throw OdError(eInvalidInput);
     if (name.find("stdexcept") != std::string::npos) throw std::runtime_error("out of luck");
     if (name.find("int") != std::string::npos) throw 7;
@@ -200,8 +199,8 @@ TEST_F(BatchDriverTest, OutputNamesStayInTheOutputFolder) {
 // Inputs that map to one output name never overwrite each other: subfolders are mirrored under the
 // output folder, a second input of one name keeps its extension, and its log line says so.
 TEST_F(BatchDriverTest, EqualNamesNeverOverwrite) {
-  for (const char* name : {"in/ok.dwg", "in/ok.dxf", "in/sub/ok.dwg", "in/sub/ok.dxf", "in/sub/deeper/ok.dwg",
-                           "in/ok.dxf.dwg"})
+  for (const char* name :
+       {"in/ok.dwg", "in/ok.dxf", "in/sub/ok.dwg", "in/sub/ok.dxf", "in/sub/deeper/ok.dwg", "in/ok.dxf.dwg"})
     touch(name);
   m_settings.ConverFolder = m_folder / "in";
   m_settings.DWG = 1;
@@ -211,8 +210,8 @@ TEST_F(BatchDriverTest, EqualNamesNeverOverwrite) {
   EXPECT_EQ(outcome.failed, 0) << m_errors.str();
   const std::string out = m_folder / "out/";
   // "ok.dxf.dwg" is listed with the DWG files and takes "ok.dxf" before "ok.dxf" asks for it.
-  const std::set<std::string> expected = {out + "ok", out + "ok.dxf", out + "ok.dxf_2", out + "sub/ok",
-                                          out + "sub/ok.dxf", out + "sub/deeper/ok"};
+  const std::set<std::string> expected = {out + "ok",     out + "ok.dxf",     out + "ok.dxf_2",
+                                          out + "sub/ok", out + "sub/ok.dxf", out + "sub/deeper/ok"};
   EXPECT_EQ(std::set<std::string>(m_settings.outputNames.begin(), m_settings.outputNames.end()), expected);
   EXPECT_EQ(apptest::filesUnder(m_folder / "out").size(), expected.size());
   const std::string log = m_log.str();
@@ -235,7 +234,7 @@ TEST_F(BatchDriverTest, WorkerCountFollowsTheSettingAndWhatTheDrawingsShare) {
     int expected;
   };
   const Case cases[] = {
-      {3, 0, 0, 10, 3}, {3, 0, 0, 2, 2}, {3, 0, 0, 1, 1},  {1000, 0, 0, 1000, 64},
+      {3, 0, 0, 10, 3}, {3, 0, 0, 2, 2},    {3, 0, 0, 1, 1},  {1000, 0, 0, 1000, 64},
       {3, 4, 0, 10, 1}, {3, 0, 256, 10, 1}, {-5, 0, 0, 1, 1},
   };
   for (const Case& c : cases) {
@@ -260,8 +259,8 @@ TEST_F(BatchDriverTest, WorkerCountFollowsTheSettingAndWhatTheDrawingsShare) {
 // Workers take the largest drawings first, equal sizes in list order; what cannot be read (a
 // missing file, a folder) comes last, as it fails at once.
 TEST_F(BatchDriverTest, WorkersTakeTheLargestDrawingsFirst) {
-  const std::pair<const char*, std::size_t> files[] = {{"a.dxf", 10}, {"b.dxf", 300}, {"c.dwg", 10},
-                                                       {"d.dwg", 2000}, {"e.dxf", 0}, {"f.dxf", 300}};
+  const std::pair<const char*, std::size_t> files[] = {{"a.dxf", 10},   {"b.dxf", 300}, {"c.dwg", 10},
+                                                       {"d.dwg", 2000}, {"e.dxf", 0},   {"f.dxf", 300}};
   std::vector<std::string> drawings;
   for (const auto& [name, size] : files) {
     drawings.push_back(m_folder / (std::string("sizes/") + name));
@@ -311,9 +310,11 @@ TEST_F(BatchDriverTest, OpenFailuresSayWhy) {
   const Case cases[] = {
       {"missing", eCanTOpenFile, m_folder / "absent.dwg", ": No such file or directory"},
       {"newer DWG", eInvalidFileVersion, m_folder / "new.dwg",
-       ": the drawing is of a newer format (AC1032) than this program reads (DWG and DXF of 2013 and older, up to AC1027)"},
+       ": the drawing is of a newer format (AC1032) than this program reads (DWG and DXF of 2013 and older, up to "
+       "AC1027)"},
       {"newer DXF", eInvalidFileVersion, m_folder / "new.dxf",
-       ": the drawing is of a newer format (AC1032) than this program reads (DWG and DXF of 2013 and older, up to AC1027)"},
+       ": the drawing is of a newer format (AC1032) than this program reads (DWG and DXF of 2013 and older, up to "
+       "AC1027)"},
       {"a version this program reads", eInvalidFileVersion, m_folder / "old.dwg", ""},
       {"another error", eInvalidInput, m_folder / "new.dwg", ""},
   };

@@ -40,15 +40,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // The bundled sample, beside the fixture folder's parent.
-const std::string kHouse =
-    fs::path(RASTOVA_FIXTURE_DIR).parent_path().parent_path().string() + "/samples/house.dxf";
+const std::string kHouse = fs::path(RASTOVA_FIXTURE_DIR).parent_path().parent_path().string() + "/samples/house.dxf";
 
 std::string settingsText(int outputType, int width, int height, const std::string& more = std::string()) {
   return "Begin InPutPage\nSubFolder :1\nDWG :1\nDXF :1\nEnd InPutPage\nBegin InPutAreaPage\nSpaceType :0\nAreaType "
          ":0\nEnd InPutAreaPage\nBegin OutputFormatSetPage\nOutputType :" +
-         std::to_string(outputType) + "\nDPI :100\nBackColor :7\nBackMode :0\nOutPutPx :1\nOutPixWidth :" +
-         std::to_string(width) + "\nOutPixHeight :" + std::to_string(height) + "\n" + more +
-         "End OutputFormatSetPage\n";
+         std::to_string(outputType) +
+         "\nDPI :100\nBackColor :7\nBackMode :0\nOutPutPx :1\nOutPixWidth :" + std::to_string(width) +
+         "\nOutPixHeight :" + std::to_string(height) + "\n" + more + "End OutputFormatSetPage\n";
 }
 
 struct Job {
@@ -190,7 +189,8 @@ pid_t startConverterLogged(const std::vector<std::string>& arguments, const std:
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   // An ignored signal stays ignored across exec.
-  struct sigaction ignore {}, saved {};
+  struct sigaction ignore {
+  }, saved{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   if (hangUpIgnored) sigaction(SIGHUP, &ignore, &saved);
@@ -224,11 +224,12 @@ TEST(BatchFaults, AHangUpEndsOnlyAJobThatListensForIt) {
     const std::string settings = folder / "job.qcf", out = folder / "out";
     apptest::writeFile(settings, settingsText(0, 4000, 3000));
     fs::create_directories(out);
-    const pid_t child =
-        startConverterLogged({"/F", kHouse, "/O", out, "/C", settings}, folder / "out.txt", folder / "err.txt", ignored);
+    const pid_t child = startConverterLogged({"/F", kHouse, "/O", out, "/C", settings}, folder / "out.txt",
+                                             folder / "err.txt", ignored);
     ASSERT_GT(child, 0);
-    ASSERT_TRUE(waitForEntries(out, 1, child, [](const std::string& name) { return name.rfind(".house.bmp.", 0) == 0; }))
-        << "the picture was written before the hang-up could be sent";
+    ASSERT_TRUE(waitForEntries(out, 1, child, [](const std::string& name) {
+      return name.rfind(".house.bmp.", 0) == 0;
+    })) << "the picture was written before the hang-up could be sent";
     kill(child, SIGHUP);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -253,8 +254,8 @@ TEST(BatchFaults, AStoppedBatchHasSaidTheLinesOfItsFinishedDrawings) {
   for (int i = 0; i < kDrawings; ++i) fs::copy_file(kHouse, folder / ("in/h" + std::to_string(i) + ".dxf"));
   const std::string settings = folder / "job.qcf", out = folder / "out";
   apptest::writeFile(settings, settingsText(3, 1600, 1200, "BatchWorkers :" + std::to_string(kWorkers) + "\n"));
-  const pid_t child =
-      startConverterLogged({"/D", folder / "in", "/O", out, "/C", settings}, folder / "out.txt", folder / "err.txt", false);
+  const pid_t child = startConverterLogged({"/D", folder / "in", "/O", out, "/C", settings}, folder / "out.txt",
+                                           folder / "err.txt", false);
   ASSERT_GT(child, 0);
   ASSERT_TRUE(waitForEntries(out, 6, child, [](const std::string& name) { return name[0] != '.'; }))
       << "the batch ended before it could be stopped";
@@ -292,7 +293,8 @@ TEST(BatchFaults, APictureThatCannotBePutInPlaceFailsItsDrawing) {
     SCOPED_TRACE(workers);
     apptest::ScratchFolder folder;
     fs::create_directories(folder / "in");
-    for (const char* name : {"d1", "d2", "d3", "d4"}) fs::copy_file(kHouse, folder / ("in/" + std::string(name) + ".dxf"));
+    for (const char* name : {"d1", "d2", "d3", "d4"})
+      fs::copy_file(kHouse, folder / ("in/" + std::string(name) + ".dxf"));
     const std::string out = folder / "out";
     fs::create_directories(out + "/d2.png");
     apptest::writeFile(folder / "job.qcf", settingsText(3, 64, 48, "BatchWorkers :" + std::to_string(workers) + "\n"));
@@ -320,7 +322,8 @@ TEST(BatchFaults, EveryPictureBeingWrittenIsKnownToTheSignalHandler) {
     std::string reason;
     ASSERT_TRUE(kept.commit(reason)) << reason;
     std::vector<std::unique_ptr<OutputFileCommit>> writing;
-    for (const char* name : {"a.png", "b.png", "c.png"}) writing.push_back(std::make_unique<OutputFileCommit>(folder / name));
+    for (const char* name : {"a.png", "b.png", "c.png"})
+      writing.push_back(std::make_unique<OutputFileCommit>(folder / name));
     writing.erase(writing.begin() + 1);
     ASSERT_EQ(apptest::filesUnder(folder.path()).size(), 3u);
     OutputFileCommit::removePendingFiles(removed);
@@ -439,12 +442,17 @@ TEST(BatchFaults, DrawingsThatListTheirEntitiesConvertWithinTheLimit) {
   ASSERT_NE(end, std::string::npos);
   std::ostringstream more;
   for (int i = 0; i < 3000; ++i)
-    more << "\n0\nLINE\n5\n" << std::hex << (0x1000 + i) << std::dec << "\n330\n1F\n100\nAcDbEntity\n8\n0\n100\n"
-         << "AcDbLine\n10\n" << i << "\n20\n0\n30\n0\n11\n" << i << "\n21\n1\n31\n0";
+    more << "\n0\nLINE\n5\n"
+         << std::hex << (0x1000 + i) << std::dec << "\n330\n1F\n100\nAcDbEntity\n8\n0\n100\n"
+         << "AcDbLine\n10\n"
+         << i << "\n20\n0\n30\n0\n11\n"
+         << i << "\n21\n1\n31\n0";
   for (int v = 0; v < 3; ++v)
-    more << "\n0\nVIEWPORT\n5\n" << std::hex << (0x40 + v) << std::dec << "\n330\n1B\n100\nAcDbEntity\n67\n1\n8\n0\n100\n"
-         << "AcDbViewport\n10\n" << (60 + 60 * v) << "\n20\n40\n30\n0\n40\n50\n41\n30\n68\n1\n69\n" << (3 + v)
-         << "\n12\n1500\n22\n0\n16\n0\n26\n0\n36\n1\n17\n0\n27\n0\n37\n0\n45\n50\n90\n32864";
+    more << "\n0\nVIEWPORT\n5\n"
+         << std::hex << (0x40 + v) << std::dec << "\n330\n1B\n100\nAcDbEntity\n67\n1\n8\n0\n100\n"
+         << "AcDbViewport\n10\n"
+         << (60 + 60 * v) << "\n20\n40\n30\n0\n40\n50\n41\n30\n68\n1\n69\n"
+         << (3 + v) << "\n12\n1500\n22\n0\n16\n0\n26\n0\n36\n1\n17\n0\n27\n0\n37\n0\n45\n50\n90\n32864";
   sheet.insert(end, more.str());
   apptest::writeFile(in + "/sheet.dxf", sheet);
   std::string settings = settingsText(3, 64, 48, "ExpansionLimit :5000\n");
@@ -457,7 +465,6 @@ TEST(BatchFaults, DrawingsThatListTheirEntitiesConvertWithinTheLimit) {
   EXPECT_EQ(entriesOf(out), (std::vector<std::string>{"lines.png", "sheet.png"}));
 }
 
-
 // Drawings that name other files by the given name: an external reference, a text style's font
 // and a raster image.
 std::string drawingNamingXref(const std::string& path) {
@@ -468,22 +475,25 @@ std::string drawingNamingXref(const std::string& path) {
 
 std::string drawingNamingFont(const std::string& font) {
   return "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nSTYLE\n70\n1\n0\nSTYLE\n2\nNAMED\n70\n0\n40\n0\n41\n1\n50\n0\n"
-         "71\n0\n42\n2.5\n3\n" + font + "\n4\n\n0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n10\n0\n"
+         "71\n0\n42\n2.5\n3\n" +
+         font +
+         "\n4\n\n0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n10\n0\n"
          "20\n0\n30\n0\n40\n10\n1\nABC\n7\nNAMED\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n40\n21\n20\n31\n0\n"
          "0\nENDSEC\n0\nEOF\n";
 }
 
 std::string drawingNamingImage(const std::string& file) {
   return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nCLASSES\n0\nCLASS\n1\nIMAGE\n2\n"
-         "AcDbRasterImage\n3\nISM\n90\n127\n280\n0\n281\n1\n0\nCLASS\n1\nIMAGEDEF\n2\nAcDbRasterImageDef\n3\nISM\n90\n0\n"
+         "AcDbRasterImage\n3\nISM\n90\n127\n280\n0\n281\n1\n0\nCLASS\n1\nIMAGEDEF\n2\nAcDbRasterImageDef\n3\nISM\n90\n0"
+         "\n"
          "280\n0\n281\n0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n100\nAcDbEntity\n100\nAcDbLine\n10\n0\n"
          "20\n0\n30\n0\n11\n20\n21\n20\n31\n0\n0\nIMAGE\n5\n7F00\n8\n0\n100\nAcDbEntity\n100\nAcDbRasterImage\n90\n0\n"
          "10\n6\n20\n6\n30\n0\n11\n0.5\n21\n0\n31\n0\n12\n0\n22\n0.5\n32\n0\n13\n16\n23\n16\n340\n7F21\n70\n3\n"
          "280\n0\n281\n50\n282\n50\n283\n0\n71\n1\n91\n2\n14\n-0.5\n24\n-0.5\n14\n15.5\n24\n15.5\n0\nENDSEC\n0\n"
          "SECTION\n2\nOBJECTS\n0\nDICTIONARY\n5\n7F0C\n330\n0\n100\nAcDbDictionary\n281\n1\n3\nACAD_IMAGE_DICT\n350\n"
          "7F20\n0\nDICTIONARY\n5\n7F20\n330\n7F0C\n100\nAcDbDictionary\n281\n1\n3\npicture\n350\n7F21\n0\nIMAGEDEF\n5\n"
-         "7F21\n330\n7F20\n100\nAcDbRasterImageDef\n90\n0\n1\n" + file +
-         "\n10\n16\n20\n16\n11\n1\n21\n1\n280\n1\n281\n0\n0\nENDSEC\n0\nEOF\n";
+         "7F21\n330\n7F20\n100\nAcDbRasterImageDef\n90\n0\n1\n" +
+         file + "\n10\n16\n20\n16\n11\n1\n21\n1\n280\n1\n281\n0\n0\nENDSEC\n0\nEOF\n";
 }
 
 // A PNG file of the size its header claims, whose pixel data is the given bytes (a zlib stream
@@ -497,9 +507,7 @@ std::string pngFile(std::uint32_t width, std::uint32_t height, const std::string
     }
     return c ^ 0xFFFFFFFFu;
   };
-  auto be32 = [](std::uint32_t v) {
-    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-  };
+  auto be32 = [](std::uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
   auto chunk = [&](const std::string& type, const std::string& body) {
     return be32(std::uint32_t(body.size())) + type + body + be32(crc(type + body));
   };
@@ -511,8 +519,9 @@ std::string pngFile(std::uint32_t width, std::uint32_t height, const std::string
     idat = std::string("\x78\x01\x01", 3) + char(n & 0xFF) + char(n >> 8) + char(~n & 0xFF) + char((~n >> 8) & 0xFF) +
            data + be32((b << 16) | a);
   }
-  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", be32(width) + be32(height) + std::string("\x08\x00\x00\x00\x00", 5)) +
-         chunk("IDAT", idat) + chunk("IEND", "");
+  return std::string("\x89PNG\r\n\x1a\n", 8) +
+         chunk("IHDR", be32(width) + be32(height) + std::string("\x08\x00\x00\x00\x00", 5)) + chunk("IDAT", idat) +
+         chunk("IEND", "");
 }
 
 // The converter as a child process with the given variables added to its environment and its
@@ -529,7 +538,8 @@ int runConverterWithin(const std::vector<std::string>& arguments, int seconds,
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
     bool replaced = false;
-    for (const std::string& v : variables) replaced = replaced || entry.compare(0, v.find('=') + 1, v, 0, v.find('=') + 1) == 0;
+    for (const std::string& v : variables)
+      replaced = replaced || entry.compare(0, v.find('=') + 1, v, 0, v.find('=') + 1) == 0;
     if (!replaced) environment.push_back(entry);
   }
   environment.insert(environment.end(), variables.begin(), variables.end());
@@ -539,7 +549,8 @@ int runConverterWithin(const std::vector<std::string>& arguments, int seconds,
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  if (!errors.empty()) posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!errors.empty())
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
   const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
@@ -582,7 +593,8 @@ TEST(BatchFaults, FilesADrawingNamesThatAreNoRegularFilesAreNotWaitedFor) {
 TEST(BatchFaults, PicturesThatDoNotDecodeAreNamedOnTheDrawingsLine) {
   apptest::ScratchFolder folder;
   apptest::writeFile(folder / "job.qcf", settingsText(3, 64, 48));
-  const std::string undecoded = "\tnot drawn: image picture.png (it does not decode as a picture: damaged, or too large)";
+  const std::string undecoded =
+      "\tnot drawn: image picture.png (it does not decode as a picture: damaged, or too large)";
   struct Case {
     const char* name;
     std::string bytes;  // empty: no file
@@ -592,12 +604,14 @@ TEST(BatchFaults, PicturesThatDoNotDecodeAreNamedOnTheDrawingsLine) {
       {"a picture that decodes", pngFile(2, 2, std::string("\0\x80\x80\0\x80\x80", 6), true), ""},
       {"no file", "", "\tnot found: image picture.png"},
       {"a picture bomb's header", pngFile(60000, 60000, std::string(64, '\0'), true), undecoded},
-      {"a header claiming 2^31 pixels a side", pngFile(0x7FFFFFFFu, 0x7FFFFFFFu, std::string(64, '\0'), true), undecoded},
+      {"a header claiming 2^31 pixels a side", pngFile(0x7FFFFFFFu, 0x7FFFFFFFu, std::string(64, '\0'), true),
+       undecoded},
       {"garbage after the signature", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(200, '\x5A'), undecoded},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string in = folder / ("in_" + std::to_string(&c - cases)), out = folder / ("out_" + std::to_string(&c - cases));
+    const std::string in = folder / ("in_" + std::to_string(&c - cases)),
+                      out = folder / ("out_" + std::to_string(&c - cases));
     fs::create_directories(out);
     apptest::writeFile(in + "/drawing.dxf", drawingNamingImage("picture.png"));
     if (!c.bytes.empty()) apptest::writeFile(in + "/picture.png", c.bytes);
@@ -706,7 +720,8 @@ TEST(BatchFaults, AFontIsNotTakenFromTheWorkingFolderUnderTheNameOfASearchedPath
 TEST(BatchFaults, ConversionsReleaseTheirDescriptors) {
   apptest::ScratchFolder folder;
   const std::string in = folder / "in";
-  const std::string line = "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n0\nENDSEC\n0\nEOF\n";
+  const std::string line =
+      "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n1\n31\n0\n0\nENDSEC\n0\nEOF\n";
   for (int i = 0; i < 300; ++i) apptest::writeFile(in + "/d" + std::to_string(i) + ".dxf", line);
   int open = 0;
   for (const auto& entry : fs::directory_iterator("/proc/self/fd")) ++open, (void)entry;
@@ -813,7 +828,8 @@ TEST(BatchFaults, ADrawingThatRunsOutOfMemoryFailsNamingTheLimit) {
             "91\n1\n92\n3\n72\n0\n73\n1\n93\n"
          << vertices << "\n";
     for (int i = 0; i < vertices; ++i)
-      text << "10\n" << 100 * std::cos(6.283185307179586 * i / vertices) << "\n20\n"
+      text << "10\n"
+           << 100 * std::cos(6.283185307179586 * i / vertices) << "\n20\n"
            << 100 * std::sin(6.283185307179586 * i / vertices) << "\n";
     text << "97\n0\n75\n0\n76\n1\n98\n0\n0\nENDSEC\n0\nEOF\n";
     return text.str();
@@ -829,9 +845,8 @@ TEST(BatchFaults, ADrawingThatRunsOutOfMemoryFailsNamingTheLimit) {
     const std::string out = folder / (std::string("out_") + name);
     fs::create_directories(out);
     const std::string log = folder / (std::string("err_") + name);
-    const int status = runConverterWithin({"/F", folder / (std::string("in/") + name + ".dxf"), "/O", out, "/C",
-                                           folder / "job.qcf"},
-                                          300, {capped}, log);
+    const int status = runConverterWithin(
+        {"/F", folder / (std::string("in/") + name + ".dxf"), "/O", out, "/C", folder / "job.qcf"}, 300, {capped}, log);
     const std::string err = apptest::readFile(log);
     if (std::string(name) == "small") {
       EXPECT_EQ(status, 0) << err;

@@ -26,16 +26,16 @@ std::string lines(std::initializer_list<const char*> items) {
 // A layer L3 in cyan; an anonymous block of an arc and a line with the given layer and colour
 // groups; one insert of it on L3.
 std::string drawing(const char* arcLayer, const char* lineLayer, const std::string& colour) {
-  return lines({"0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "LAYER", "70", "1", "0", "LAYER", "2", "L3", "70",
-                "0", "62", "4", "6", "CONTINUOUS", "0", "ENDTAB", "0", "ENDSEC", "0", "SECTION", "2", "BLOCKS", "0",
-                "BLOCK", "8", "0", "2", "*X18", "70", "1", "10", "0", "20", "0", "30", "0", "3", "*X18", "0", "ARC",
-                "8", arcLayer}) +
+  return lines({"0",  "SECTION", "2",  "TABLES", "0",  "TABLE", "2", "LAYER",      "70", "1",      "0",  "LAYER",
+                "2",  "L3",      "70", "0",      "62", "4",     "6", "CONTINUOUS", "0",  "ENDTAB", "0",  "ENDSEC",
+                "0",  "SECTION", "2",  "BLOCKS", "0",  "BLOCK", "8", "0",          "2",  "*X18",   "70", "1",
+                "10", "0",       "20", "0",      "30", "0",     "3", "*X18",       "0",  "ARC",    "8",  arcLayer}) +
          colour +
          lines({"10", "0", "20", "0", "30", "0", "40", "5", "50", "0", "51", "180", "0", "LINE", "8", lineLayer}) +
          colour +
-         lines({"10", "-5", "20", "-2", "30", "0", "11", "5", "21", "-2", "31", "0", "0", "ENDBLK", "8", "0", "0",
-                "ENDSEC", "0", "SECTION", "2", "ENTITIES", "0", "INSERT", "8", "L3", "2", "*X18", "10", "0", "20", "0",
-                "30", "0", "0", "ENDSEC", "0", "EOF"});
+         lines({"10",     "-5",   "20", "-2", "30",     "0", "11",      "5", "21",       "-2",     "31",     "0",  "0",
+                "ENDBLK", "8",    "0",  "0",  "ENDSEC", "0", "SECTION", "2", "ENTITIES", "0",      "INSERT", "8",  "L3",
+                "2",      "*X18", "10", "0",  "20",     "0", "30",      "0", "0",        "ENDSEC", "0",      "EOF"});
 }
 
 }  // namespace
@@ -51,10 +51,11 @@ TEST(BlockTraitsPicture, ByBlockAndLayerZeroContentsTakeTheReferencesColour) {
   };
   apptest::ScratchFolder folder;
   const std::string settings = folder / "fit.qcf";
-  apptest::writeFile(settings, "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
-                               "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
-                               "BackMode :0\nOutPutPx :1\nOutPixWidth :200\nOutPixHeight :150\n"
-                               "End OutputFormatSetPage\n");
+  apptest::writeFile(settings,
+                     "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
+                     "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
+                     "BackMode :0\nOutPutPx :1\nOutPixWidth :200\nOutPixHeight :150\n"
+                     "End OutputFormatSetPage\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = folder / (std::string(c.name) + ".dxf");

@@ -39,21 +39,50 @@ TEST(CommandLineTokens, OptionsValuesAndKinds) {
       {"only empty tokens", {"", ""}, Kind::kWizard, "", "", "", 0, false},
       {"one file", {"/F", "a.dwg", "/O", "out", "/C", "s.qcf"}, Kind::kRun, "a.dwg", "out", "s.qcf", 0, true},
       {"lower-case letters, values keep their case",
-       {"/d", "Dwgs/Plans", "/o", "Out/", "/c", "My.qcf"}, Kind::kRun, "Dwgs/Plans", "Out/", "My.qcf", 1, true},
+       {"/d", "Dwgs/Plans", "/o", "Out/", "/c", "My.qcf"},
+       Kind::kRun,
+       "Dwgs/Plans",
+       "Out/",
+       "My.qcf",
+       1,
+       true},
       {"values holding slashes are whole",
-       {"/F", "/home/u/a b.dwg", "/O", "/tmp/o", "/C", "/etc/x/s.qcf"}, Kind::kRun, "/home/u/a b.dwg", "/tmp/o",
-       "/etc/x/s.qcf", 0, true},
-      {"the last of /F and /D decides", {"/F", "a.dwg", "/D", "dir", "/O", "o", "/C", "s"}, Kind::kRun, "dir", "o",
-       "s", 1, true},
+       {"/F", "/home/u/a b.dwg", "/O", "/tmp/o", "/C", "/etc/x/s.qcf"},
+       Kind::kRun,
+       "/home/u/a b.dwg",
+       "/tmp/o",
+       "/etc/x/s.qcf",
+       0,
+       true},
+      {"the last of /F and /D decides",
+       {"/F", "a.dwg", "/D", "dir", "/O", "o", "/C", "s"},
+       Kind::kRun,
+       "dir",
+       "o",
+       "s",
+       1,
+       true},
       {"usage anywhere wins", {"/F", "a.dwg", "/O", "o", "/C", "s", "/?"}, Kind::kUsage, "", "", "", 0, false},
       {"missing output folder", {"/F", "a.dwg", "/C", "s.qcf"}, Kind::kIncomplete, "a.dwg", "", "s.qcf", 0, true},
       {"a value missing at the end", {"/F", "a.dwg", "/O", "o", "/C"}, Kind::kIncomplete, "a.dwg", "o", "", 0, true},
       {"an unknown option counts as one", {"/X"}, Kind::kIncomplete, "", "", "", 0, true},
-      {"letter and value in one token is no option", {"/Fa.dwg", "/O", "o", "/C", "s"}, Kind::kIncomplete, "", "o",
-       "s", 0, true},
+      {"letter and value in one token is no option",
+       {"/Fa.dwg", "/O", "o", "/C", "s"},
+       Kind::kIncomplete,
+       "",
+       "o",
+       "s",
+       0,
+       true},
       {"text without options", {"hello"}, Kind::kIncomplete, "", "", "", 0, false},
-      {"a bare name beside a whole job", {"/F", "a.dwg", "/O", "o", "/C", "s", "b.dwg"}, Kind::kIncomplete, "a.dwg",
-       "o", "s", 0, true},
+      {"a bare name beside a whole job",
+       {"/F", "a.dwg", "/O", "o", "/C", "s", "b.dwg"},
+       Kind::kIncomplete,
+       "a.dwg",
+       "o",
+       "s",
+       0,
+       true},
       {"help by dash", {"-h"}, Kind::kUsage, "", "", "", 0, false},
       {"version", {"-V"}, Kind::kVersion, "", "", "", 0, false},
       {"version beside a job", {"/F", "a.dwg", "--version"}, Kind::kVersion, "", "", "", 0, false},
@@ -107,8 +136,8 @@ TEST(CommandLineRun, UsageAndBadParameters) {
   // What /O is, and the statuses a script can test.
   const std::string usage = CRastovaApp::usageText("rastova");
   EXPECT_EQ(usage.find("output filename"), std::string::npos) << usage;
-  for (const char* said : {"/O Output folder", "Exit status: 0", "1 a drawing failed", "2 bad parameters", "130 SIGINT",
-                           "-V The version"})
+  for (const char* said :
+       {"/O Output folder", "Exit status: 0", "1 a drawing failed", "2 bad parameters", "130 SIGINT", "-V The version"})
     EXPECT_NE(usage.find(said), std::string::npos) << said;
   for (const char* version : {"-V", "--version"}) {
     SCOPED_TRACE(version);
@@ -225,14 +254,14 @@ TEST(CommandLineRun, OutputFolderIsCreatedOrRefusedWithTheReason) {
   app.settings.stopKit();
 }
 
-
 // A layout asked for by name that the drawing does not have fails that drawing with a message that
 // lists the drawing's layouts; a name it has (in any case) converts.
 TEST(CommandLineRun, LayoutByNameMustExist) {
   apptest::ScratchFolder folder;
   const std::string drawing = folder / "line.dxf";
-  apptest::writeFile(drawing, "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n10\n21\n5\n31\n0\n"
-                              "0\nENDSEC\n0\nEOF\n");
+  apptest::writeFile(drawing,
+                     "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n10\n21\n5\n31\n0\n"
+                     "0\nENDSEC\n0\nEOF\n");
   struct Case {
     const char* name;
     int status;
@@ -281,7 +310,8 @@ TEST(CommandLineRun, AFolderThatGivesNoPictureSaysWhyOnce) {
   };
   const std::vector<Case> cases = {
       {"the README's settings over DXF files", folder / "plans", 1,
-       "No files to convert!\n3 DXF files skipped: DXF :0 in the settings\n1 DWF file skipped: DWF :0 in the settings\n"},
+       "No files to convert!\n3 DXF files skipped: DXF :0 in the settings\n1 DWF file skipped: DWF :0 in the "
+       "settings\n"},
       {"a missing folder", folder / "missing", 1, "Get The folder failed! (" + (folder / "missing") + ")\n"},
       {"an empty folder", folder / "empty", 0, "No files to convert!\n"},
       {"an unreadable folder", folder / "locked", 1,

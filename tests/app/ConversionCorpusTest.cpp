@@ -50,8 +50,8 @@ std::string settingsText(int outputType, int areaType, int width, int height, in
                          int backColor = 0) {
   return "Begin InPutAreaPage\nSpaceType :2\nAreaType :" + std::to_string(areaType) +
          "\nEnd InPutAreaPage\nBegin OutputFormatSetPage\nOutputType :" + std::to_string(outputType) +
-         "\nOutOptions :" + std::to_string(outOptions) + "\nDPI :100\nBackColor :" + std::to_string(backColor) + "\nBackMode :" +
-         std::to_string(backMode) + "\nOutPutPx :1\nOutPixWidth :" + std::to_string(width) +
+         "\nOutOptions :" + std::to_string(outOptions) + "\nDPI :100\nBackColor :" + std::to_string(backColor) +
+         "\nBackMode :" + std::to_string(backMode) + "\nOutPutPx :1\nOutPixWidth :" + std::to_string(width) +
          "\nOutPixHeight :" + std::to_string(height) + "\nEnd OutputFormatSetPage\n";
 }
 
@@ -98,7 +98,7 @@ std::shared_ptr<GdiMetafile> readMetafile(const std::string& path, bool windows)
 // The drawings with a screenshot beside them, at the screenshot's size, showing their saved view.
 TEST(ConversionCorpus, SavedViewsAtTheScreenshotSize) {
   if (corpus::sharedDrawings().empty()) GTEST_SKIP() << "no test drawings at " << corpus::root();
-  const char* const names[] = {"2000_Line",  "2000_circle",   "2000_Arc",      "2000_Ellipse",
+  const char* const names[] = {"2000_Line",  "2000_circle",   "2000_Arc",       "2000_Ellipse",
                                "2000_Point", "2000_Polyline", "2000_Multiline", "2000_Polygon"};
   apptest::ScratchFolder folder;
   for (const char* name : names) {
@@ -160,9 +160,15 @@ TEST(ConversionCorpus, EveryRasterFormat) {
     int backColor = 0;
   };
   const Case cases[] = {
-      {"bmp", 0, 2, 0, ".bmp", 32},   {"grey bmp", 0, 2, 1, ".bmp", 1}, {"black and white bmp", 0, 2, 2, ".bmp", 1, 7},
-      {"jpeg", 1, 2, 0, ".jpg", 0},   {"gif", 2, 2, 0, ".gif", 0},      {"png", 3, 2, 0, ".png", 0},
-      {"lzw tiff", 4, 0, 0, ".tif", 0}, {"group 4 tiff", 4, 1, 0, ".tif", 1}, {"default tiff", 4, 3, 0, ".tif", 0},
+      {"bmp", 0, 2, 0, ".bmp", 32},
+      {"grey bmp", 0, 2, 1, ".bmp", 1},
+      {"black and white bmp", 0, 2, 2, ".bmp", 1, 7},
+      {"jpeg", 1, 2, 0, ".jpg", 0},
+      {"gif", 2, 2, 0, ".gif", 0},
+      {"png", 3, 2, 0, ".png", 0},
+      {"lzw tiff", 4, 0, 0, ".tif", 0},
+      {"group 4 tiff", 4, 1, 0, ".tif", 1},
+      {"default tiff", 4, 3, 0, ".tif", 0},
   };
   apptest::ScratchFolder folder;
   for (const Case& c : cases) {
@@ -214,8 +220,8 @@ TEST(ConversionCorpus, MetafileFillsArePolygonsUnderSharedPensAndBrushes) {
   std::string dxf = "0\nSECTION\n2\nENTITIES\n";
   const int solids = 200;
   for (int i = 0; i < solids; ++i) {
-    const std::string x = std::to_string(i % 20 * 3), y = std::to_string(i / 20 * 3), x2 = std::to_string(i % 20 * 3 + 2),
-                      y2 = std::to_string(i / 20 * 3 + 2);
+    const std::string x = std::to_string(i % 20 * 3), y = std::to_string(i / 20 * 3),
+                      x2 = std::to_string(i % 20 * 3 + 2), y2 = std::to_string(i / 20 * 3 + 2);
     // Two colours taking turns by rows: the pen and brush change ten times, not two hundred.
     dxf += "0\nSOLID\n8\n0\n62\n" + std::to_string(i / 20 % 2 ? 1 : 5) + "\n10\n" + x + "\n20\n" + y + "\n11\n" + x2 +
            "\n21\n" + y + "\n12\n" + x + "\n22\n" + y2 + "\n13\n" + x + "\n23\n" + y2 + "\n";
@@ -228,7 +234,7 @@ TEST(ConversionCorpus, MetafileFillsArePolygonsUnderSharedPensAndBrushes) {
     std::uint32_t polygon, createPen, createBrush, fillRegion;
   } cases[] = {
       {5, 0x0324, 0x02FA, 0x02FC, 0x0228},  // META_POLYGON, META_CREATEPENINDIRECT, ..., META_FILLREGION
-      {6, 3, 38, 39, 71},                   // EMR_POLYGON, EMR_CREATEPEN, EMR_CREATEBRUSHINDIRECT, EMR_FILLRGN
+      {6, 3, 38, 39, 71},  // EMR_POLYGON, EMR_CREATEPEN, EMR_CREATEBRUSHINDIRECT, EMR_FILLRGN
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.outputType);
@@ -237,7 +243,8 @@ TEST(ConversionCorpus, MetafileFillsArePolygonsUnderSharedPensAndBrushes) {
     const Job job = convert(drawing, folder.path(), settings);
     ASSERT_EQ(job.status, 0) << job.out << job.err;
     const bool windows = c.outputType == 5;
-    const std::shared_ptr<GdiMetafile> metafile = readMetafile(folder / (windows ? "solids.wmf" : "solids.emf"), windows);
+    const std::shared_ptr<GdiMetafile> metafile =
+        readMetafile(folder / (windows ? "solids.wmf" : "solids.emf"), windows);
     ASSERT_TRUE(metafile);
     const std::vector<std::uint8_t>& bits = metafile->bits();
     EXPECT_EQ(metafileRecords(bits, windows, c.polygon, c.polygon), solids);

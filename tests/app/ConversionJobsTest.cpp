@@ -44,8 +44,10 @@ class ConversionJobsTest : public ::testing::Test {
   std::string settings(const std::string& inputArea, const std::string& outputFormat) {
     const std::string path = m_folder / ("s" + std::to_string(m_settingsCount++) + ".qcf");
     apptest::writeFile(path, "Begin InPutPage\nSubFolder :1\nDWG :1\nDXF :1\nEnd InPutPage\nBegin InPutAreaPage\n" +
-                                 inputArea + "End InPutAreaPage\nBegin OutputFormatSetPage\nDPI :100\nOutPutPx :1\n"
-                                 "OutPixWidth :64\nOutPixHeight :48\n" + outputFormat + "End OutputFormatSetPage\n");
+                                 inputArea +
+                                 "End InPutAreaPage\nBegin OutputFormatSetPage\nDPI :100\nOutPutPx :1\n"
+                                 "OutPixWidth :64\nOutPixHeight :48\n" +
+                                 outputFormat + "End OutputFormatSetPage\n");
     return path;
   }
 
@@ -174,7 +176,10 @@ TEST_F(ConversionJobsTest, FilesThatAreNoDrawingsSaySo) {
       {"old DWG", "AC1.50", nullptr},
       {"text DXF", "  0\r\nSECTION\r\n", nullptr},
       {"DXF with a comment", "999\ndxfrw 0.6\n0\nSECTION\n", nullptr},
-      {"DXF with a byte-order mark", "\xEF\xBB\xBF" "0\nSECTION\n", nullptr},
+      {"DXF with a byte-order mark",
+       "\xEF\xBB\xBF"
+       "0\nSECTION\n",
+       nullptr},
       {"binary DXF", "AutoCAD Binary DXF\r\n\x1a", nullptr},
       {"DWF", "(DWF V06.00)", nullptr},
       {"DWFx", "PK\x03\x04", nullptr},
@@ -183,7 +188,9 @@ TEST_F(ConversionJobsTest, FilesThatAreNoDrawingsSaySo) {
     SCOPED_TRACE(c.label);
     const std::string problem = notADrawingProblem(c.bytes);
     if (!c.kind) {
-      if (!c.bytes.empty()) { EXPECT_EQ(problem, ""); }
+      if (!c.bytes.empty()) {
+        EXPECT_EQ(problem, "");
+      }
       continue;
     }
     EXPECT_EQ(problem, std::string("the file is neither a DWG, DXF nor DWF drawing: it holds ") + c.kind);
@@ -230,16 +237,15 @@ TEST_F(ConversionJobsTest, TiffIsWrittenWithTheChosenCompression) {
     int bits;
   };
   const Case cases[] = {
-      {0, COMPRESSION_LZW, 8},       {1, COMPRESSION_CCITTFAX4, 1}, {2, COMPRESSION_CCITTFAX3, 1},
-      {3, COMPRESSION_CCITTRLE, 1},  {4, COMPRESSION_PACKBITS, 8},  {5, COMPRESSION_LZW, 8},
+      {0, COMPRESSION_LZW, 8},      {1, COMPRESSION_CCITTFAX4, 1}, {2, COMPRESSION_CCITTFAX3, 1},
+      {3, COMPRESSION_CCITTRLE, 1}, {4, COMPRESSION_PACKBITS, 8},  {5, COMPRESSION_LZW, 8},
   };
   TIFFSetWarningHandler(nullptr);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.outOptions);
     // A colour drawing on black: the one-bit schemes must not lose its lines.
-    const std::string qcf =
-        settings("SpaceType :0\nAreaType :0\n", "OutputType :4\nBackColor :0\nOutOptions :" +
-                                                    std::to_string(c.outOptions) + "\n");
+    const std::string qcf = settings("SpaceType :0\nAreaType :0\n",
+                                     "OutputType :4\nBackColor :0\nOutOptions :" + std::to_string(c.outOptions) + "\n");
     const std::string output = m_folder / ("tiff" + std::to_string(c.outOptions));
     const RunResult result = run({"/F", kFixtures + "cross.dxf", "/O", output, "/C", qcf});
     ASSERT_EQ(result.status, 0) << result.out << result.err;

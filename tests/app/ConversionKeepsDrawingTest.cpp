@@ -86,7 +86,8 @@ TEST_P(ConversionKeepsDrawing, OpenAndDrawLeaveSeedAndObjects) {
     settings.renderActiveLayout(db.get(), output, failure);
   } catch (const OdError&) {
   }
-  EXPECT_EQ(OdDbDatabaseFiling::of(db.get())->handleSeed(), seed) << drawing.file << " added:" << describe(db.get(), handles);
+  EXPECT_EQ(OdDbDatabaseFiling::of(db.get())->handleSeed(), seed)
+      << drawing.file << " added:" << describe(db.get(), handles);
   EXPECT_EQ(handlesOf(db.get()), handles) << drawing.file << " added:" << describe(db.get(), handles);
 }
 

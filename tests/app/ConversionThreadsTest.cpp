@@ -33,10 +33,10 @@ namespace fs = std::filesystem;
 
 struct Job {
   const char* drawing;  // under the shared drawings
-  int outputType;       // 0 BMP, 2 GIF, 3 PNG, 5 WMF
+  int outputType;  // 0 BMP, 2 GIF, 3 PNG, 5 WMF
   int backColor, backMode;
   int width, height;
-  double penWidth;      // millimetres, every index
+  double penWidth;  // millimetres, every index
 };
 
 // Settings of a command-line job: pixel size given, zoom to extents, model space.
@@ -94,7 +94,8 @@ TEST_F(ConversionThreadsTest, SideBySideGivesTheSameFilesAsOneAfterTheOther) {
     std::thread threads[2];
     for (int i = 0; i < 2; ++i) {
       threads[i] = std::thread([&, i] {
-        together[i] = convert(settings[i], drawings[i], m_folder / ("together" + std::to_string(round) + "_" + std::to_string(i)));
+        together[i] = convert(settings[i], drawings[i],
+                              m_folder / ("together" + std::to_string(round) + "_" + std::to_string(i)));
       });
     }
     for (std::thread& thread : threads) thread.join();
@@ -157,8 +158,8 @@ BatchRun runFolderBatch(CIMGOpenDwg& settings, int workers, const std::string& o
 // the places that lead them) and the same outcome as one worker.
 TEST_F(ConversionThreadsTest, FolderBatchOnWorkersGivesTheFilesAndLogOfOneWorker) {
   const std::pair<const char*, const char*> inputs[] = {
-      {"drawings/2000_Leader.dwg", "2000_Leader.dwg"},  {"drawings/2000_Leader.dxf", "2000_Leader.dxf"},
-      {"drawings/2000_Text.dwg", "2000_Text.dwg"},      {"drawings/2000_circle.dwg", "2000_circle.dwg"},
+      {"drawings/2000_Leader.dwg", "2000_Leader.dwg"},     {"drawings/2000_Leader.dxf", "2000_Leader.dxf"},
+      {"drawings/2000_Text.dwg", "2000_Text.dwg"},         {"drawings/2000_circle.dwg", "2000_circle.dwg"},
       {"drawings/2004_HatchG.dwg", "sub/2004_HatchG.dwg"}, {"drawings/2000_entities-2d.dxf", "sub/deeper/e.dxf"},
       {"drawings/2000_Spline.dwg", "sub/2000_Spline.dwg"},
   };
@@ -213,8 +214,9 @@ TEST_F(ConversionThreadsTest, FolderBatchOnWorkersGivesTheFilesAndLogOfOneWorker
 // nothing there.
 TEST_F(ConversionThreadsTest, TheOutputIsTheDrawingsLinesAlone) {
   const std::pair<const char*, const char*> inputs[] = {
-      {"drawings/2000_Leader.dwg", "a.dwg"}, {"drawings/2000_Text.dwg", "b.dwg"}, {"drawings/2000_circle.dwg", "c.dwg"},
-      {"drawings/ezdxf_underlay.dwf", "d.dwf"}, {"drawings/2000_Spline.dwg", "e.dwg"},
+      {"drawings/2000_Leader.dwg", "a.dwg"}, {"drawings/2000_Text.dwg", "b.dwg"},
+      {"drawings/2000_circle.dwg", "c.dwg"}, {"drawings/ezdxf_underlay.dwf", "d.dwf"},
+      {"drawings/2000_Spline.dwg", "e.dwg"},
   };
   for (const auto& [source, target] : inputs) {
     const std::string path = std::string(RASTOVA_TESTDATA_DIR) + "/" + source;

@@ -93,7 +93,8 @@ TEST_F(DamagedCounts, EveryKindAnswersOneErrorForACountNoFileHolds) {
       {"lightweight polyline",
        [&] {
          OdDbPolylinePtr p = OdDbPolyline::createObject();
-         for (OdInt32 i = 0; i < kItems; ++i) p->insertVertexAt(OdUInt32(i), OdGeFlatPoint(points[OdUInt32(i)].x, points[OdUInt32(i)].y));
+         for (OdInt32 i = 0; i < kItems; ++i)
+           p->insertVertexAt(OdUInt32(i), OdGeFlatPoint(points[OdUInt32(i)].x, points[OdUInt32(i)].y));
          return OdDbObjectPtr(p.get());
        }},
       {"spline",
@@ -155,13 +156,13 @@ TEST_F(DamagedCounts, EveryKindAnswersOneErrorForACountNoFileHolds) {
 // and opens through recovery with both lines and without the hatch.
 TEST_F(DamagedCounts, ADrawingWithADamagedCountOpensThroughRecovery) {
   std::string bytes;
-  for (const char* line : {"0", "SECTION", "2", "ENTITIES",
-                           "0", "LINE", "8", "0", "10", "0", "20", "0", "11", "1", "21", "1",
-                           "0", "HATCH", "8", "0", "100", "AcDbEntity", "100", "AcDbHatch", "10", "0", "20", "0",
-                           "30", "0", "210", "0", "220", "0", "230", "1", "2", "SOLID", "70", "1", "71", "0",
-                           "91", "1", "92", "1", "93", "-5", "97", "0", "75", "0", "76", "1", "98", "0",
-                           "0", "LINE", "8", "0", "10", "2", "20", "0", "11", "3", "21", "1",
-                           "0", "ENDSEC", "0", "EOF"})
+  for (const char* line :
+       {"0",  "SECTION", "2",  "ENTITIES", "0",  "LINE",  "8",   "0", "10",  "0",          "20",  "0",
+        "11", "1",       "21", "1",        "0",  "HATCH", "8",   "0", "100", "AcDbEntity", "100", "AcDbHatch",
+        "10", "0",       "20", "0",        "30", "0",     "210", "0", "220", "0",          "230", "1",
+        "2",  "SOLID",   "70", "1",        "71", "0",     "91",  "1", "92",  "1",          "93",  "-5",
+        "97", "0",       "75", "0",        "76", "1",     "98",  "0", "0",   "LINE",       "8",   "0",
+        "10", "2",       "20", "0",        "11", "3",     "21",  "1", "0",   "ENDSEC",     "0",   "EOF"})
     bytes += std::string(line) + "\n";
   auto open = [&](OdDbAuditInfo* audit) {
     OdDbDatabasePtr db = dbtest::newDatabase();

@@ -43,12 +43,12 @@ std::string drawing(const std::string& header, const std::string& entities, cons
                     const std::string& classes = "", const std::string& styles = "") {
   return lines({"0", "SECTION", "2", "HEADER"}) + header + lines({"0", "ENDSEC"}) +
          (classes.empty() ? "" : lines({"0", "SECTION", "2", "CLASSES"}) + classes + lines({"0", "ENDSEC"})) +
-         lines({"0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "LAYER", "70", "3",
-                "0", "LAYER", "2", "VIS", "70", "0", "62", "1", "6", "CONTINUOUS",
-                "0", "LAYER", "2", "OFF", "70", "0", "62", "-1", "6", "CONTINUOUS",
-                "0", "LAYER", "2", "FROZEN", "70", "1", "62", "1", "6", "CONTINUOUS",
-                "0", "ENDTAB"}) + styles + lines({"0", "ENDSEC", "0", "SECTION", "2", "ENTITIES"}) +
-         entities + lines({"0", "ENDSEC"}) +
+         lines({"0",  "SECTION",    "2",          "TABLES",     "0",     "TABLE", "2",      "LAYER", "70",
+                "3",  "0",          "LAYER",      "2",          "VIS",   "70",    "0",      "62",    "1",
+                "6",  "CONTINUOUS", "0",          "LAYER",      "2",     "OFF",   "70",     "0",     "62",
+                "-1", "6",          "CONTINUOUS", "0",          "LAYER", "2",     "FROZEN", "70",    "1",
+                "62", "1",          "6",          "CONTINUOUS", "0",     "ENDTAB"}) +
+         styles + lines({"0", "ENDSEC", "0", "SECTION", "2", "ENTITIES"}) + entities + lines({"0", "ENDSEC"}) +
          (objects.empty() ? "" : lines({"0", "SECTION", "2", "OBJECTS"}) + objects + lines({"0", "ENDSEC"})) +
          lines({"0", "EOF"});
 }
@@ -61,8 +61,8 @@ std::string number(double value) {
 }
 
 std::string line(const char* layer, double x1, double y1, double x2, double y2) {
-  return lines({"0", "LINE", "8", layer, "100", "AcDbEntity", "100", "AcDbLine", "10", number(x1), "20", number(y1), "30", "0", "11", number(x2), "21",
-                number(y2), "31", "0"});
+  return lines({"0",  "LINE",     "8",  layer, "100", "AcDbEntity", "100", "AcDbLine", "10", number(x1),
+                "20", number(y1), "30", "0",   "11",  number(x2),   "21",  number(y2), "31", "0"});
 }
 
 // A closed square outline from (x, y) with side s.
@@ -125,19 +125,23 @@ std::unique_ptr<GpImage> playedMetafile(const std::string& path, bool windows) {
 Picture convert(const apptest::ScratchFolder& folder, const std::string& name, const std::string& dxf,
                 int outputType = kPng) {
   const std::string settings = folder / "pictures.qcf";
-  apptest::writeFile(settings, "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
-                               "Begin OutputFormatSetPage\nOutputType :" + std::to_string(outputType) +
-                               "\nDPI :100\nBackColor :7\n"
-                               "BackMode :0\nOutPutPx :1\nOutPixWidth :200\nOutPixHeight :150\n"
-                               "End OutputFormatSetPage\n");
+  apptest::writeFile(settings,
+                     "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
+                     "Begin OutputFormatSetPage\nOutputType :" +
+                         std::to_string(outputType) +
+                         "\nDPI :100\nBackColor :7\n"
+                         "BackMode :0\nOutPutPx :1\nOutPixWidth :200\nOutPixHeight :150\n"
+                         "End OutputFormatSetPage\n");
   const std::string path = folder / (name + ".dxf");
   apptest::writeFile(path, dxf);
   const apptest::JobResult job = apptest::convertFile(path, folder.path(), settings);
   Picture picture;
   picture.log = job.out + job.err;
   if (job.status != 0) return picture;
-  if (outputType == kPng) picture.image = GpImage::load(folder / (name + ".png"));
-  else picture.image = playedMetafile(folder / (name + (outputType == kWmf ? ".wmf" : ".emf")), outputType == kWmf);
+  if (outputType == kPng)
+    picture.image = GpImage::load(folder / (name + ".png"));
+  else
+    picture.image = playedMetafile(folder / (name + (outputType == kWmf ? ".wmf" : ".emf")), outputType == kWmf);
   return picture;
 }
 
@@ -159,9 +163,9 @@ TEST(DrawingPictures, ZoomExtentsCountsWhatIsShown) {
       {"off", square("VIS", 0, 0, 10) + line("OFF", 1000, 1000, 1001, 1000), "", false},
       {"visible", square("VIS", 0, 0, 10) + line("VIS", 1000, 1000, 1001, 1000), "", false},
       {"unsetextents", square("VIS", 0, 0, 10), unset, true},
-      {"rayfar", square("VIS", 0, 0, 10) +
-                     lines({"0", "RAY", "8", "VIS", "100", "AcDbEntity", "100", "AcDbRay", "10", "1000", "20", "1000", "30", "0", "11", "1", "21", "0",
-                            "31", "0"}),
+      {"rayfar",
+       square("VIS", 0, 0, 10) + lines({"0",  "RAY",  "8",  "VIS", "100", "AcDbEntity", "100", "AcDbRay", "10", "1000",
+                                        "20", "1000", "30", "0",   "11",  "1",          "21",  "0",       "31", "0"}),
        "", false},
   };
   apptest::ScratchFolder folder;
@@ -188,10 +192,11 @@ TEST(DrawingPictures, ZoomExtentsCountsWhatIsShown) {
 TEST(DrawingPictures, RaysAndConstructionLinesCrossTheView) {
   // A construction line along x through (0, 5), a ray up from (3, 0) and one square: the lines
   // reach the picture's edges, the ray only on its own side of the base point.
-  const std::string entities =
-      square("VIS", 0, 0, 10) +
-      lines({"0", "XLINE", "8", "VIS", "100", "AcDbEntity", "100", "AcDbXline", "10", "0", "20", "5", "30", "0", "11", "1", "21", "0", "31", "0"}) +
-      lines({"0", "RAY", "8", "VIS", "100", "AcDbEntity", "100", "AcDbRay", "10", "3", "20", "5", "30", "0", "11", "0", "21", "-1", "31", "0"});
+  const std::string entities = square("VIS", 0, 0, 10) +
+                               lines({"0",  "XLINE", "8",  "VIS", "100", "AcDbEntity", "100", "AcDbXline", "10", "0",
+                                      "20", "5",     "30", "0",   "11",  "1",          "21",  "0",         "31", "0"}) +
+                               lines({"0",  "RAY", "8",  "VIS", "100", "AcDbEntity", "100", "AcDbRay", "10", "3",
+                                      "20", "5",   "30", "0",   "11",  "0",          "21",  "-1",      "31", "0"});
   struct Case {
     const char* name;
     std::string entities;
@@ -199,8 +204,10 @@ TEST(DrawingPictures, RaysAndConstructionLinesCrossTheView) {
   const Case cases[] = {
       {"withsquare", entities},
       // Only a ray and a construction line: their base points give the extents.
-      {"alone", lines({"0", "XLINE", "8", "VIS", "100", "AcDbEntity", "100", "AcDbXline", "10", "0", "20", "5", "30", "0", "11", "1", "21", "0", "31", "0",
-                       "0", "RAY", "8", "VIS", "100", "AcDbEntity", "100", "AcDbRay", "10", "3", "20", "5", "30", "0", "11", "0", "21", "-1", "31", "0"})},
+      {"alone", lines({"0",  "XLINE", "8",  "VIS", "100", "AcDbEntity", "100", "AcDbXline", "10", "0",
+                       "20", "5",     "30", "0",   "11",  "1",          "21",  "0",         "31", "0",
+                       "0",  "RAY",   "8",  "VIS", "100", "AcDbEntity", "100", "AcDbRay",   "10", "3",
+                       "20", "5",     "30", "0",   "11",  "0",          "21",  "-1",        "31", "0"})},
   };
   apptest::ScratchFolder folder;
   for (const Case& c : cases) {
@@ -229,13 +236,43 @@ TEST(DrawingPictures, RaysAndConstructionLinesCrossTheView) {
 TEST(DrawingPictures, GradientFillsAreShadedBetweenTheirColours) {
   // A 10 x 10 square hatch with a linear gradient from blue to yellow along x.
   auto hatch = [](const std::string& gradientName, int colorCount) {
-    std::string text = lines({"0", "HATCH", "8", "VIS", "100", "AcDbEntity", "100", "AcDbHatch", "10", "0", "20",
-                              "0", "30", "0", "210", "0", "220", "0", "230", "1", "2", "SOLID", "70", "1", "71",
-                              "0", "91", "1", "92", "2", "72", "0", "73", "1", "93", "4", "10", "0", "20", "0",
-                              "10", "10", "20", "0", "10", "10", "20", "10", "10", "0", "20", "10", "97", "0",
-                              "75", "0", "76", "1", "98", "0", "450", "1", "451", "0", "452",
-                              colorCount == 1 ? "1" : "0", "453", std::to_string(colorCount), "460", "0", "461",
-                              "0", "462", "1"});
+    std::string text = lines({"0",   "HATCH",
+                              "8",   "VIS",
+                              "100", "AcDbEntity",
+                              "100", "AcDbHatch",
+                              "10",  "0",
+                              "20",  "0",
+                              "30",  "0",
+                              "210", "0",
+                              "220", "0",
+                              "230", "1",
+                              "2",   "SOLID",
+                              "70",  "1",
+                              "71",  "0",
+                              "91",  "1",
+                              "92",  "2",
+                              "72",  "0",
+                              "73",  "1",
+                              "93",  "4",
+                              "10",  "0",
+                              "20",  "0",
+                              "10",  "10",
+                              "20",  "0",
+                              "10",  "10",
+                              "20",  "10",
+                              "10",  "0",
+                              "20",  "10",
+                              "97",  "0",
+                              "75",  "0",
+                              "76",  "1",
+                              "98",  "0",
+                              "450", "1",
+                              "451", "0",
+                              "452", colorCount == 1 ? "1" : "0",
+                              "453", std::to_string(colorCount),
+                              "460", "0",
+                              "461", "0",
+                              "462", "1"});
     text += lines({"463", "0", "63", "5", "421", "255"});
     if (colorCount == 2) text += lines({"463", "1", "63", "2", "421", "16776960"});
     return text + lines({"470", gradientName});
@@ -261,7 +298,7 @@ TEST(DrawingPictures, GradientFillsAreShadedBetweenTheirColours) {
     const std::vector<int> box = picture.inkBox();
     ASSERT_GE(box[0], 0);
     const std::uint32_t left = picture.rgb(box[0] + 3, kHeight / 2);
-    EXPECT_GT(left & 0xFF, 200u) << std::hex << left;           // blue
+    EXPECT_GT(left & 0xFF, 200u) << std::hex << left;  // blue
     EXPECT_LT((left >> 16) & 0xFF, 60u) << std::hex << left;
   }
 }
@@ -289,27 +326,66 @@ std::string imageEntity(double x, double y, double degrees, const std::string& c
   const double a = degrees * 3.14159265358979323846 / 180.0;
   const double pixel = 8.0 / kSide;
   const double ux = pixel * std::cos(a), uy = pixel * std::sin(a), vx = -uy, vy = ux;
-  std::string text = lines({"0", "IMAGE", "5", "7F00", "8", "VIS", "100", "AcDbEntity", "100", "AcDbRasterImage",
-                            "90", "0", "10", number(x), "20", number(y), "30", "0", "11", number(ux), "21",
-                            number(uy), "31", "0", "12", number(vx), "22", number(vy), "32", "0", "13",
-                            std::to_string(kSide), "23", std::to_string(kSide), "340", "7F21", "70", clip.empty() ? "3" : "7", "280", clip.empty() ? "0" : "1",
-                            "281", "50", "282", "50", "283", "0"});
+  std::string text = lines({"0",   "IMAGE",
+                            "5",   "7F00",
+                            "8",   "VIS",
+                            "100", "AcDbEntity",
+                            "100", "AcDbRasterImage",
+                            "90",  "0",
+                            "10",  number(x),
+                            "20",  number(y),
+                            "30",  "0",
+                            "11",  number(ux),
+                            "21",  number(uy),
+                            "31",  "0",
+                            "12",  number(vx),
+                            "22",  number(vy),
+                            "32",  "0",
+                            "13",  std::to_string(kSide),
+                            "23",  std::to_string(kSide),
+                            "340", "7F21",
+                            "70",  clip.empty() ? "3" : "7",
+                            "280", clip.empty() ? "0" : "1",
+                            "281", "50",
+                            "282", "50",
+                            "283", "0"});
   const std::string far = number(kSide - 0.5);
   if (clip.empty()) return text + lines({"71", "1", "91", "2", "14", "-0.5", "24", "-0.5", "14", far, "24", far});
   return text + clip;
 }
 
 std::string imageObjects(const std::string& file) {
-  return lines({"0", "DICTIONARY", "5", "7F0C", "330", "0", "100", "AcDbDictionary", "281", "1", "3", "ACAD_IMAGE_DICT",
-                "350", "7F20", "0", "DICTIONARY", "5", "7F20", "330", "7F0C", "100", "AcDbDictionary", "281", "1", "3",
-                "quadrants", "350", "7F21", "0", "IMAGEDEF", "5", "7F21", "330", "7F20", "100", "AcDbRasterImageDef",
-                "90", "0", "1", file, "10", std::to_string(kSide), "20", std::to_string(kSide), "11", "1", "21",
-                "1", "280", "1", "281", "0"});
+  return lines({"0",   "DICTIONARY",
+                "5",   "7F0C",
+                "330", "0",
+                "100", "AcDbDictionary",
+                "281", "1",
+                "3",   "ACAD_IMAGE_DICT",
+                "350", "7F20",
+                "0",   "DICTIONARY",
+                "5",   "7F20",
+                "330", "7F0C",
+                "100", "AcDbDictionary",
+                "281", "1",
+                "3",   "quadrants",
+                "350", "7F21",
+                "0",   "IMAGEDEF",
+                "5",   "7F21",
+                "330", "7F20",
+                "100", "AcDbRasterImageDef",
+                "90",  "0",
+                "1",   file,
+                "10",  std::to_string(kSide),
+                "20",  std::to_string(kSide),
+                "11",  "1",
+                "21",  "1",
+                "280", "1",
+                "281", "0"});
 }
 
-const std::string kImageClasses = lines({"0", "CLASS", "1", "IMAGE", "2", "AcDbRasterImage", "3", "ISM", "90", "127",
-                                         "280", "0", "281", "1", "0", "CLASS", "1", "IMAGEDEF", "2",
-                                         "AcDbRasterImageDef", "3", "ISM", "90", "0", "280", "0", "281", "0"});
+const std::string kImageClasses =
+    lines({"0", "CLASS", "1", "IMAGE",    "2", "AcDbRasterImage",    "3", "ISM", "90", "127", "280", "0", "281", "1",
+           "0", "CLASS", "1", "IMAGEDEF", "2", "AcDbRasterImageDef", "3", "ISM", "90", "0",   "280", "0", "281", "0"});
 
 // Images come from files of 2000 or later.
 const std::string kNewerFile = lines({"9", "$ACADVER", "1", "AC1015"});
@@ -333,8 +409,8 @@ TEST(DrawingPictures, RasterImagesDrawTheirPictures) {
     const char* extension;
     const char16_t* mime;
   };
-  const Format formats[] = {{"png", u"image/png"}, {"jpg", u"image/jpeg"}, {"tif", u"image/tiff"},
-                            {"bmp", u"image/bmp"}};
+  const Format formats[] = {
+      {"png", u"image/png"}, {"jpg", u"image/jpeg"}, {"tif", u"image/tiff"}, {"bmp", u"image/bmp"}};
   // The image lies in a 20 x 20 square frame from (0, 0); the picture maps drawing units to
   // pixels by 150 / 20 / 1.02 (the zoom's margin), centred.
   const double scale = 150.0 / (20.0 * 1.02);
@@ -355,11 +431,22 @@ TEST(DrawingPictures, RasterImagesDrawTheirPictures) {
       // Turned a quarter left about its corner (14, 6): its top edge faces left.
       {"turned", 14, 6, 90, "", {{8, 8, 0xFF0000}, {8, 12, 0x00FF00}, {12, 8, 0x0000FF}, {12, 12, 0x000000}}},
       // Tilted by 30 degrees about (6, 6): the corners of its box that it leaves stay white.
-      {"tilted", 6, 6, 30, "",
-       {{4.73, 12.2, 0xFF0000}, {8.2, 14.2, 0x00FF00}, {6.73, 8.73, 0x0000FF}, {10.2, 10.73, 0x000000},
-        {12, 7, white}, {3, 7, white}}},
+      {"tilted",
+       6,
+       6,
+       30,
+       "",
+       {{4.73, 12.2, 0xFF0000},
+        {8.2, 14.2, 0x00FF00},
+        {6.73, 8.73, 0x0000FF},
+        {10.2, 10.73, 0x000000},
+        {12, 7, white},
+        {3, 7, white}}},
       // Clipped to its left half: the right half stays white.
-      {"clipped", 6, 6, 0,
+      {"clipped",
+       6,
+       6,
+       0,
        lines({"71", "1", "91", "2", "14", "-0.5", "24", "-0.5", "14", number(kSide / 2 - 0.5), "24",
               number(kSide - 0.5)}),
        {{8, 12, 0xFF0000}, {8, 8, 0x0000FF}, {12, 12, white}, {12, 8, white}}},
@@ -375,8 +462,8 @@ TEST(DrawingPictures, RasterImagesDrawTheirPictures) {
       for (const Placement& placement : placements) {
         const std::string name = std::string(placement.name) + "_" + format.extension + "_" + std::to_string(output);
         SCOPED_TRACE(name);
-        const std::string entities = square("VIS", 0, 0, 20) +
-                                     imageEntity(placement.x, placement.y, placement.degrees, placement.clip);
+        const std::string entities =
+            square("VIS", 0, 0, 20) + imageEntity(placement.x, placement.y, placement.degrees, placement.clip);
         const Picture picture =
             convert(folder, name, drawing(kNewerFile, entities, imageObjects(file), kImageClasses), output);
         ASSERT_TRUE(picture.image) << picture.log;
@@ -400,7 +487,8 @@ TEST(DrawingPictures, RasterImagesDrawTheirPictures) {
   int left = 0, bottom = 0, right = 0, top = 0;
   pixelOf(6, 6, left, bottom);
   pixelOf(14, 14, right, top);
-  for (int x = left + 2; x < right - 2; ++x) framePixels += missing.inked(x, top) || missing.inked(x, top + 1) || missing.inked(x, top - 1);
+  for (int x = left + 2; x < right - 2; ++x)
+    framePixels += missing.inked(x, top) || missing.inked(x, top + 1) || missing.inked(x, top - 1);
   EXPECT_GT(framePixels, (right - left) / 2);
 }
 
@@ -445,8 +533,9 @@ TEST(DrawingPictures, TrueColourLinesTakeTheirLineweightWhateverWasDrawnBefore) 
   // A red true-colour line with a lineweight of 1 mm (about four pixels at 100 dpi), alone or
   // after a line of the index colour red (same RGB): the pen rule gives true colours their
   // lineweight, so both pictures show the same thick line.
-  const std::string thick = lines({"0", "LINE", "8", "VIS", "100", "AcDbEntity", "62", "1", "420", "16711680", "370", "100",
-                                   "100", "AcDbLine", "10", "1", "20", "3", "30", "0", "11", "9", "21", "3", "31", "0"});
+  const std::string thick =
+      lines({"0",        "LINE", "8", "VIS", "100", "AcDbEntity", "62", "1",  "420", "16711680", "370", "100", "100",
+             "AcDbLine", "10",   "1", "20",  "3",   "30",         "0",  "11", "9",   "21",       "3",   "31",  "0"});
   const std::string frame = line("VIS", 0, 0, 0, 10) + line("VIS", 10, 0, 10, 10);
   struct Case {
     const char* name;
@@ -472,12 +561,12 @@ TEST(DrawingPictures, CharactersAFontLacksComeFromAnInstalledFontThatHasThem) {
   // Styles that name a font file and no typeface, as most writers of drawings do: a TrueType file
   // the system has under another name, one it lacks altogether, and a stroke font it lacks.
   auto style = [](const char* file) {
-    return lines({"0", "TABLE", "2", "STYLE", "70", "1", "0", "STYLE", "2", "NAMED", "70", "0", "40", "0", "41",
-                  "1", "50", "0", "71", "0", "42", "2.5", "3", file, "4", "", "0", "ENDTAB"});
+    return lines({"0",  "TABLE", "2",  "STYLE", "70", "1", "0",  "STYLE", "2", "NAMED", "70", "0", "40", "0",
+                  "41", "1",     "50", "0",     "71", "0", "42", "2.5",   "3", file,    "4",  "",  "0",  "ENDTAB"});
   };
   auto text = [](const std::string& value) {
-    return square("VIS", -5, -5, 30) + lines({"0", "TEXT", "8", "VIS", "10", "0", "20", "0", "30", "0", "40", "10",
-                                               "1", value, "7", "NAMED"});
+    return square("VIS", -5, -5, 30) +
+           lines({"0", "TEXT", "8", "VIS", "10", "0", "20", "0", "30", "0", "40", "10", "1", value, "7", "NAMED"});
   };
   struct Case {
     const char* name;
@@ -486,8 +575,8 @@ TEST(DrawingPictures, CharactersAFontLacksComeFromAnInstalledFontThatHasThem) {
     char32_t code;
   };
   const Case cases[] = {
-      {"cyrillic_ttf", "arial.ttf", "\\U+0416", 0x416},   {"chinese_ttf", "arial.ttf", "\\U+4E2D", 0x4E2D},
-      {"accented_ttf", "arial.ttf", "\\U+00C4", 0xC4},    {"cyrillic_missing", "nosuchfont.ttf", "\\U+0416", 0x416},
+      {"cyrillic_ttf", "arial.ttf", "\\U+0416", 0x416},  {"chinese_ttf", "arial.ttf", "\\U+4E2D", 0x4E2D},
+      {"accented_ttf", "arial.ttf", "\\U+00C4", 0xC4},   {"cyrillic_missing", "nosuchfont.ttf", "\\U+0416", 0x416},
       {"chinese_shx", "nosuchfont", "\\U+4E2D", 0x4E2D}, {"accented_shx", "txt", "\\U+00F8", 0xF8},
   };
   apptest::ScratchFolder folder;
@@ -497,8 +586,10 @@ TEST(DrawingPictures, CharactersAFontLacksComeFromAnInstalledFontThatHasThem) {
       std::printf("no installed font draws U+%04X; case %s skipped\n", unsigned(c.code), c.name);
       continue;
     }
-    const Picture glyph = convert(folder, std::string(c.name) + "_glyph", drawing("", text(c.escaped), "", "", style(c.file)));
-    const Picture question = convert(folder, std::string(c.name) + "_question", drawing("", text("?"), "", "", style(c.file)));
+    const Picture glyph =
+        convert(folder, std::string(c.name) + "_glyph", drawing("", text(c.escaped), "", "", style(c.file)));
+    const Picture question =
+        convert(folder, std::string(c.name) + "_question", drawing("", text("?"), "", "", style(c.file)));
     ASSERT_TRUE(glyph.image) << glyph.log;
     ASSERT_TRUE(question.image) << question.log;
     int inked = 0, different = 0;

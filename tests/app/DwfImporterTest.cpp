@@ -24,13 +24,13 @@ using TD_DWF_IMPORT::OdDwfImportPtr;
 int g_importersMade = 0;
 
 class TestImporter : public OdDwfImport {
-public:
+ public:
   OdUInt32 runImport() override { return 0; }
   OdRxDictionaryPtr importProperties() override { return OdRxDictionaryPtr(); }
 };
 
 class TestImportModule : public OdDwfImportModule {
-public:
+ public:
   void initializeModule() override {
     OdDwfImport::rxInit();
     OdDwfImportModule::rxInit();
@@ -47,15 +47,15 @@ public:
 
 // Registered under the import module's name, but not an import module.
 class ImpostorModule : public OdRxModule {
-public:
+ public:
   void initializeModule() override {}
   void uninitializeModule() override {}
 };
 
 const OdRxStaticModuleEntry kWithImporter[] = {
     {OD_T("RE_Doz7Ururiz"), OdRxStaticModule<TestImportModule>::createModule}, {nullptr, nullptr}};
-const OdRxStaticModuleEntry kWithImpostor[] = {
-    {OD_T("RE_Doz7Ururiz"), OdRxStaticModule<ImpostorModule>::createModule}, {nullptr, nullptr}};
+const OdRxStaticModuleEntry kWithImpostor[] = {{OD_T("RE_Doz7Ururiz"), OdRxStaticModule<ImpostorModule>::createModule},
+                                               {nullptr, nullptr}};
 const OdRxStaticModuleEntry kEmpty[] = {{nullptr, nullptr}};
 
 OdStaticRxObject<ExSystemServices>& testServices() {
@@ -64,7 +64,7 @@ OdStaticRxObject<ExSystemServices>& testServices() {
 }
 
 class DwfImporterTest : public ::testing::Test {
-protected:
+ protected:
   void start(const OdRxStaticModuleEntry* table) {
     registerStaticModuleTable(table);
     ASSERT_TRUE(startObjectRuntime(&testServices()));

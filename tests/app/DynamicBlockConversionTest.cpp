@@ -133,8 +133,9 @@ TEST(DynamicBlockConversion, GraphsLoadAsThemselvesAndTheDrawingsConvert) {
 
   apptest::ScratchFolder folder;
   const std::string settings = folder / "png.qcf";
-  apptest::writeFile(settings, "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nOutPutPx :1\nOutPixWidth :320\n"
-                               "OutPixHeight :240\nEnd OutputFormatSetPage\n");
+  apptest::writeFile(settings,
+                     "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nOutPutPx :1\nOutPixWidth :320\n"
+                     "OutPixHeight :240\nEnd OutputFormatSetPage\n");
   CRastovaApp app;
   std::ostringstream out, err;
   app.setOutputStreams(out, err);

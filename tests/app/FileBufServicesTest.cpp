@@ -63,10 +63,8 @@ TEST_F(FileBufServicesTest, AccessChoosesTheStream) {
     OdUInt32 access;
     bool writes;
   };
-  const Case cases[] = {{kOdGenericRead, false},
-                        {kOdGenericWrite, true},
-                        {kOdGenericRead | kOdGenericWrite, true},
-                        {0, false}};
+  const Case cases[] = {
+      {kOdGenericRead, false}, {kOdGenericWrite, true}, {kOdGenericRead | kOdGenericWrite, true}, {0, false}};
   for (const Case& c : cases) {
     OdSmartPtr<OdStreamBuf> s = create(m_path, c.access, kOpenExisting);
     ASSERT_FALSE(s.isNull());
@@ -163,7 +161,9 @@ TEST_F(FileBufServicesTest, WritingPastTheEndLeavesAZeroGap) {
   std::vector<OdUInt8> all(103);
   r->readBytes(all.data(), 103);
   EXPECT_EQ(all[0], 'a');
-  for (int i = 1; i <= 100; ++i) { ASSERT_EQ(all[i], 0) << i; }
+  for (int i = 1; i <= 100; ++i) {
+    ASSERT_EQ(all[i], 0) << i;
+  }
   EXPECT_EQ(all[101], 'y');
   EXPECT_EQ(all[102], 'z');
   EXPECT_TRUE(r->isAtEnd());

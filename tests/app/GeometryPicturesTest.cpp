@@ -35,9 +35,7 @@ struct Picture {
   int width() const { return image->width(); }
   int height() const { return image->height(); }
   std::uint32_t rgb(int x, int y) const { return image->premultipliedData()[y * image->width() + x] & 0xFFFFFF; }
-  bool inked(int x, int y) const {
-    return x >= 0 && y >= 0 && x < width() && y < height() && rgb(x, y) != 0xFFFFFF;
-  }
+  bool inked(int x, int y) const { return x >= 0 && y >= 0 && x < width() && y < height() && rgb(x, y) != 0xFFFFFF; }
   // Pixels whose colour lies near the one given (anti-aliased edges count).
   int near(std::uint32_t colour) const {
     int count = 0;
@@ -93,11 +91,13 @@ struct Job {
 Picture convert(const apptest::ScratchFolder& folder, const std::string& name, const std::string& dxf, const Job& job) {
   const std::string settings = folder / (name + ".qcf");
   const std::string space = job.layout.empty() ? "SpaceType :0\n" : "SpaceType :3\nSpaceName :" + job.layout + "\n";
-  apptest::writeFile(settings, "Begin InPutAreaPage\n" + space + "AreaType :" + std::to_string(job.area) +
-                                   "\nEnd InPutAreaPage\nBegin OutputFormatSetPage\nOutputType :" +
-                                   std::to_string(job.output) + "\nDPI :100\nBackColor :7\nBackMode :0\n"
-                                   "OutPutPx :1\nOutPixWidth :" + std::to_string(job.width) + "\nOutPixHeight :" +
-                                   std::to_string(job.height) + "\nEnd OutputFormatSetPage\n");
+  apptest::writeFile(settings,
+                     "Begin InPutAreaPage\n" + space + "AreaType :" + std::to_string(job.area) +
+                         "\nEnd InPutAreaPage\nBegin OutputFormatSetPage\nOutputType :" + std::to_string(job.output) +
+                         "\nDPI :100\nBackColor :7\nBackMode :0\n"
+                         "OutPutPx :1\nOutPixWidth :" +
+                         std::to_string(job.width) + "\nOutPixHeight :" + std::to_string(job.height) +
+                         "\nEnd OutputFormatSetPage\n");
   const std::string path = folder / (name + ".dxf");
   apptest::writeFile(path, dxf);
   const apptest::JobResult result = apptest::convertFile(path, folder.path(), settings);
@@ -141,7 +141,7 @@ TEST(LayoutPicture, PaperGeometryIsDrawnWhateverThePlotFlags) {
     ASSERT_TRUE(picture.image) << picture.log;
     EXPECT_GT(picture.near(0x00FF00), 100);  // the circle through the viewport
     EXPECT_GT(picture.near(0xFF0000), 400);  // the rectangle
-    EXPECT_GT(picture.near(0x0000FF), 30);   // the title
+    EXPECT_GT(picture.near(0x0000FF), 30);  // the title
   }
 }
 
@@ -178,7 +178,8 @@ TEST(ExtentsPicture, SplineLeaderUnderALinetypeIsASmoothCurve) {
   // The curve the leader draws: fitted through its vertices, the end tangents along the first and
   // the last segment.
   OdGePoint3dArray fit;
-  for (const OdGePoint3d& p : {OdGePoint3d(1, 1, 0), OdGePoint3d(3.864, 3.684, 0), OdGePoint3d(6.817, 3.684, 0)}) fit.append(p);
+  for (const OdGePoint3d& p : {OdGePoint3d(1, 1, 0), OdGePoint3d(3.864, 3.684, 0), OdGePoint3d(6.817, 3.684, 0)})
+    fit.append(p);
   OdGeVector3d start = fit[1] - fit[0], end = fit[2] - fit[1];
   start.makeUnitLength();
   end.makeUnitLength();
@@ -231,8 +232,8 @@ TEST(ClipFramePicture, AClippedReferencesFrameFollowsXclipframe) {
           if (picture.inked(px + dx, py + dy)) return true;
       return false;
     };
-    EXPECT_TRUE(inkedNear(5, 7));    // the circle
-    EXPECT_FALSE(inkedNear(0, 5));   // the square, cut away
+    EXPECT_TRUE(inkedNear(5, 7));  // the circle
+    EXPECT_FALSE(inkedNear(0, 5));  // the square, cut away
     EXPECT_FALSE(inkedNear(10, 5));
     const bool framed = std::string(value) != "0";
     EXPECT_EQ(inkedNear(2, 5), framed);  // the clip's frame
@@ -255,10 +256,10 @@ TEST(FarGeometryPicture, LinesFarBeyondThePictureAreDrawnWhereTheyCrossIt) {
     bool inked;
   };
   const Probe probes[] = {
-      {10, 10, true},  {35, 35, true},  {65, 65, true},  {90, 90, true},   // y = x
-      {10, 90, true},  {35, 65, true},  {65, 35, true},  {90, 10, true},   // x + y = 100
-      {35, 40, true},  {65, 40, false}, {65, 60, true},  {35, 60, false},  // the two half lines
-      {20, 80, true},  {80, 20, true},  {45, 80, false}, {80, 45, false},  // along x = 20, y = 20
+      {10, 10, true}, {35, 35, true},  {65, 65, true},  {90, 90, true},  // y = x
+      {10, 90, true}, {35, 65, true},  {65, 35, true},  {90, 10, true},  // x + y = 100
+      {35, 40, true}, {65, 40, false}, {65, 60, true},  {35, 60, false},  // the two half lines
+      {20, 80, true}, {80, 20, true},  {45, 80, false}, {80, 45, false},  // along x = 20, y = 20
   };
   apptest::ScratchFolder folder;
   for (const int output : {kPng, kWmf, kEmf}) {

@@ -48,12 +48,12 @@ TEST_F(HatchPatternManagerTest, BuiltInSetsWithoutPatternFiles) {
     int dashes;
   };
   const Case cases[] = {{"ansi31", 0, 1, 0.125, 0}, {"ANSI31", 1, 1, 3.175, 0}, {"Angle", 0, 2, 0.275, 2},
-                        {"ANGLE", 1, 2, 6.985, 2},  {"SOLID", 1, 1, 0.125, 0}, {"JIS_WOOD", 1, -1, 0, 0}};
+                        {"ANGLE", 1, 2, 6.985, 2},  {"SOLID", 1, 1, 0.125, 0},  {"JIS_WOOD", 1, -1, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OdHatchPattern pattern;
-    const OdResult result = m_manager->findPattern(OdHatchPatternManager::kPreDefined, OdString(c.name),
-                                                   c.measurement, pattern);
+    const OdResult result =
+        m_manager->findPattern(OdHatchPatternManager::kPreDefined, OdString(c.name), c.measurement, pattern);
     if (c.lines < 0) {
       EXPECT_EQ(result, eOk);
       continue;
@@ -104,8 +104,7 @@ TEST_F(HatchPatternManagerTest, PatternFilesThroughTheSearch) {
 
   // A four-number line ends its pattern, and the next line then has to be a header.
   apptest::writeFile(m_folder / "other.pat", "*OTHER\n90,0,0,0\n0,0,0,0,1\n*LATER\n0,0,0,0,1\n");
-  EXPECT_EQ(m_manager->findPattern(OdHatchPatternManager::kCustomDefined, OD_T("LATER"), 0, pattern),
-            eFileNotFound);
+  EXPECT_EQ(m_manager->findPattern(OdHatchPatternManager::kCustomDefined, OD_T("LATER"), 0, pattern), eFileNotFound);
   EXPECT_EQ(m_manager->findPattern(OdHatchPatternManager::kCustomDefined, OD_T("other"), 0, pattern), eOk);
   EXPECT_TRUE(pattern.empty());
   apptest::writeFile(m_folder / "later.pat", "*OTHER\n90,0,0,0\n0,0,0,0,1\n*LATER\n0,0,0,0,1\n");

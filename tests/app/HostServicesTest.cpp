@@ -191,7 +191,8 @@ TEST_F(HostServicesTest, DefaultSearchFollowsTheKindOfFile) {
       {"", 1, true, ""},
   };
   for (const Case& c : cases) {
-    const OdString found = m_services.ExHostAppServices::locateFile(wide(c.name), c.withDrawing ? drawing.get() : nullptr, c.kind);
+    const OdString found =
+        m_services.ExHostAppServices::locateFile(wide(c.name), c.withDrawing ? drawing.get() : nullptr, c.kind);
     const std::string expected = c.expected.empty() ? std::string() : root + c.expected;
     EXPECT_EQ(slashes(narrow(found)), slashes(expected)) << c.name << " kind " << c.kind;
   }
@@ -314,9 +315,11 @@ TEST_F(HostServicesTest, FontChoicesAndTables) {
     int kind;
     const char* expected;
   };
-  const FontCase fonts[] = {{"GDT.SHX", 1, ""},           {"gdt", 1, ""},         {"GDT.SHX", 2, "simplex.shx"},
-                            {"romans", 1, "simplex.shx"}, {"romans", 3, ""},      {"romans", 4, ""}};
-  for (const FontCase& c : fonts) { EXPECT_EQ(narrow(host().replacementFont(wide(c.name), c.kind)), c.expected) << c.name; }
+  const FontCase fonts[] = {{"GDT.SHX", 1, ""},           {"gdt", 1, ""},    {"GDT.SHX", 2, "simplex.shx"},
+                            {"romans", 1, "simplex.shx"}, {"romans", 3, ""}, {"romans", 4, ""}};
+  for (const FontCase& c : fonts) {
+    EXPECT_EQ(narrow(host().replacementFont(wide(c.name), c.kind)), c.expected) << c.name;
+  }
   EXPECT_TRUE(host().mappedFontName(wide("romans"), 1).isEmpty());
   // The installed fonts answer for the font registry: Arial is Liberation Sans.
   EXPECT_GE(host().trueTypeFontFile(wide("Arial"), true, false).indexOfText(OD_T("LiberationSans-Bold")), 0);
@@ -332,7 +335,9 @@ TEST_F(HostServicesTest, FontChoicesAndTables) {
   }
   // No thread pool is registered: one thread whatever MtMode asks.
   host().setMtMode(3);
-  for (int kind : {1, 2, 7}) { EXPECT_EQ(host().threadCountFor(kind), 1); }
+  for (int kind : {1, 2, 7}) {
+    EXPECT_EQ(host().threadCountFor(kind), 1);
+  }
   EXPECT_EQ(narrow(host().productInfoText3()), "3.09");
   EXPECT_EQ(host().versionMajor(), 3);
 }
@@ -475,9 +480,11 @@ TEST_F(HostServicesTest, ReadingADrawingMovesTheMeterDisplay) {
 TEST_F(HostServicesTest, ReadingPassesTheReadersErrorOn) {
   const std::string notADrawing = m_temp.file("notes.dwg", "this is no drawing at all, only text");
   EXPECT_NE(errorCode([&] { host().readDrawingFile(wide(notADrawing), false, false, 0x40, OdString()); }), 0);
-  EXPECT_NE(errorCode([&] { host().readDrawingFile(wide(m_temp.path() + "/missing.dwg"), false, false, 0x40, OdString()); }),
-            0);
-  OdSmartPtr<OdStreamBuf> stream = currentSystemServices()->createFileStream(wide(notADrawing), kOdGenericRead, 0x40, 3);
+  EXPECT_NE(
+      errorCode([&] { host().readDrawingFile(wide(m_temp.path() + "/missing.dwg"), false, false, 0x40, OdString()); }),
+      0);
+  OdSmartPtr<OdStreamBuf> stream =
+      currentSystemServices()->createFileStream(wide(notADrawing), kOdGenericRead, 0x40, 3);
   EXPECT_NE(errorCode([&] { host().recoverDrawing(stream.get(), nullptr, OdString()); }), 0);
 }
 
@@ -505,13 +512,17 @@ TEST(ServiceOps, UnitRatiosAndGuardedDivision) {
   EXPECT_DOUBLE_EQ(insertionUnitsRatio(1, 4), 25.4);
   EXPECT_DOUBLE_EQ(insertionUnitsRatio(4, 1), 1.0 / 25.4);
   EXPECT_DOUBLE_EQ(insertionUnitsRatio(6, 7), 0.001);
-  for (const auto& [from, to] : {std::pair{21, 1}, std::pair{0, 4}, std::pair{4, -1}}) { EXPECT_EQ(insertionUnitsRatio(from, to), 1.0); }
+  for (const auto& [from, to] : {std::pair{21, 1}, std::pair{0, 4}, std::pair{4, -1}}) {
+    EXPECT_EQ(insertionUnitsRatio(from, to), 1.0);
+  }
   struct Case {
     double a, b, expected;
   };
-  const Case cases[] = {{1, 0, 1e300},   {-1, 0, -1e300},   {0, 0, 0},          {6, 3, 2},
-                        {-1, -0.0, -1e300}, {1e300, 1e-300, 1e300}, {1e10, -1e-300, -1e300}, {-4, -2, 2}};
-  for (const Case& c : cases) { EXPECT_EQ(guardedDivide(c.a, c.b), c.expected) << c.a << " / " << c.b; }
+  const Case cases[] = {{1, 0, 1e300},          {-1, 0, -1e300},         {0, 0, 0},  {6, 3, 2}, {-1, -0.0, -1e300},
+                        {1e300, 1e-300, 1e300}, {1e10, -1e-300, -1e300}, {-4, -2, 2}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(guardedDivide(c.a, c.b), c.expected) << c.a << " / " << c.b;
+  }
 }
 
 TEST(ServiceOps, SmallStores) {

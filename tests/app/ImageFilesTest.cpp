@@ -84,8 +84,8 @@ class ImageFilesTest : public ::testing::Test {
 };
 
 TEST_F(ImageFilesTest, BmpWriterHeaderAndRows) {
-  const std::vector<std::array<OdUInt8, 3>> pixels = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255},
-                                                      {255, 255, 255}, {0, 0, 0}, {10, 20, 30}};
+  const std::vector<std::array<OdUInt8, 3>> pixels = {{255, 0, 0},     {0, 255, 0}, {0, 0, 255},
+                                                      {255, 255, 255}, {0, 0, 0},   {10, 20, 30}};
   for (bool lendsRows : {true, false}) {
     SCOPED_TRACE(lendsRows ? "rows lent" : "rows copied");
     TestImage image = bgrImage(3, 2, pixels);
@@ -150,8 +150,8 @@ TEST_F(ImageFilesTest, BmpWriterPaletteAndOlderFile) {
 
 TEST_F(ImageFilesTest, BlackAndWhiteSteps) {
   // Each pixel takes the nearer of black and white by squared distance.
-  const std::vector<std::array<OdUInt8, 3>> pixels = {{200, 0, 0}, {128, 128, 128}, {127, 127, 127},
-                                                      {0, 255, 255}, {255, 255, 0}, {30, 30, 250}};
+  const std::vector<std::array<OdUInt8, 3>> pixels = {{200, 0, 0},   {128, 128, 128}, {127, 127, 127},
+                                                      {0, 255, 255}, {255, 255, 0},   {30, 30, 250}};
   const int expectedWhite[] = {0, 1, 0, 1, 1, 0};
   TestImage image = bgrImage(6, 1, pixels);
   const std::string source = m_folder / "colour.bmp";

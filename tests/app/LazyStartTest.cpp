@@ -26,12 +26,15 @@ TEST(LazyStart, OnlyAJobThatConvertsStartsTheEngine) {
   apptest::ScratchFolder folder;
   ASSERT_FALSE(folder.path().empty());
   const std::string drawing = folder / "in/line.dxf";
-  apptest::writeFile(drawing, "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0.0\n20\n0.0\n30\n0.0\n11\n10.0\n21\n5.0\n"
-                              "31\n0.0\n0\nENDSEC\n0\nEOF\n");
-  apptest::writeFile(folder / "job.qcf", "Begin OutputFormatSetPage\nOutputType :3\nOutPutPx :1\nOutPixWidth :40\n"
-                                         "OutPixHeight :30\nEnd OutputFormatSetPage\n");
-  apptest::writeFile(folder / "nopicture.qcf", "Begin OutputFormatSetPage\nOutPutPx :1\nOutPixWidth :0\n"
-                                               "OutPixHeight :0\nEnd OutputFormatSetPage\n");
+  apptest::writeFile(drawing,
+                     "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0.0\n20\n0.0\n30\n0.0\n11\n10.0\n21\n5.0\n"
+                     "31\n0.0\n0\nENDSEC\n0\nEOF\n");
+  apptest::writeFile(folder / "job.qcf",
+                     "Begin OutputFormatSetPage\nOutputType :3\nOutPutPx :1\nOutPixWidth :40\n"
+                     "OutPixHeight :30\nEnd OutputFormatSetPage\n");
+  apptest::writeFile(folder / "nopicture.qcf",
+                     "Begin OutputFormatSetPage\nOutPutPx :1\nOutPixWidth :0\n"
+                     "OutPixHeight :0\nEnd OutputFormatSetPage\n");
   struct Case {
     const char* what;
     std::vector<std::string> arguments;
@@ -42,7 +45,10 @@ TEST(LazyStart, OnlyAJobThatConvertsStartsTheEngine) {
       {"the usage text", {"/?"}, 0, false},
       {"an unknown token", {"/X"}, 2, false},
       {"a settings file that is not there", {"/F", drawing, "/O", folder / "out", "/C", folder / "none.qcf"}, 1, false},
-      {"settings that give no picture", {"/F", drawing, "/O", folder / "out", "/C", folder / "nopicture.qcf"}, 1, false},
+      {"settings that give no picture",
+       {"/F", drawing, "/O", folder / "out", "/C", folder / "nopicture.qcf"},
+       1,
+       false},
       {"a job that converts", {"/F", drawing, "/O", folder / "out", "/C", folder / "job.qcf"}, 0, true},
   };
   ASSERT_FALSE(engineRuns()) << "another test left the engine running";

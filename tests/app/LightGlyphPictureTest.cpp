@@ -37,13 +37,38 @@ std::string lightDrawing(std::string base, const std::string& glyphDisplay) {
   const std::size_t end = start == std::string::npos ? start : base.find("  0\nENDSEC\n", start);
   if (end == std::string::npos) return {};
   auto line = [](const std::string& handle, const std::string& x0, const std::string& x1) {
-    return groups({{0, "LINE"}, {5, handle}, {330, "1F"}, {100, "AcDbEntity"}, {8, "0"}, {62, "3"},
-                   {100, "AcDbLine"}, {10, x0}, {20, "0"}, {30, "0"}, {11, x1}, {21, "100"}, {31, "0"}});
+    return groups({{0, "LINE"},
+                   {5, handle},
+                   {330, "1F"},
+                   {100, "AcDbEntity"},
+                   {8, "0"},
+                   {62, "3"},
+                   {100, "AcDbLine"},
+                   {10, x0},
+                   {20, "0"},
+                   {30, "0"},
+                   {11, x1},
+                   {21, "100"},
+                   {31, "0"}});
   };
-  const std::string light = groups({{0, "LIGHT"}, {5, "3003"}, {330, "1F"}, {100, "AcDbEntity"}, {8, "0"},
-                                    {62, "1"}, {100, "AcDbLight"}, {90, "1"}, {1, "Lamp"}, {70, "2"},
-                                    {290, "1"}, {40, "1.0"}, {10, "50"}, {20, "50"}, {30, "0"}, {11, "50"},
-                                    {21, "50"}, {31, "-1"}});
+  const std::string light = groups({{0, "LIGHT"},
+                                    {5, "3003"},
+                                    {330, "1F"},
+                                    {100, "AcDbEntity"},
+                                    {8, "0"},
+                                    {62, "1"},
+                                    {100, "AcDbLight"},
+                                    {90, "1"},
+                                    {1, "Lamp"},
+                                    {70, "2"},
+                                    {290, "1"},
+                                    {40, "1.0"},
+                                    {10, "50"},
+                                    {20, "50"},
+                                    {30, "0"},
+                                    {11, "50"},
+                                    {21, "50"},
+                                    {31, "-1"}});
   std::string drawing =
       base.substr(0, start + 9) + line("3001", "0", "100") + line("3002", "100", "0") + light + base.substr(end);
   const std::string seed = "$HANDSEED\n  5\n";
@@ -75,10 +100,12 @@ TEST(LightGlyphPicture, PointLightShowsAFixedSizeGlyph) {
     const std::string drawing = folder / "light.dxf";
     apptest::writeFile(drawing, lightDrawing(apptest::readFile(kBaseDrawing), c.glyphDisplay));
     const std::string settings = folder / "light.qcf";
-    apptest::writeFile(settings, "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
-                                 "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
-                                 "BackMode :0\nOutPutPx :1\nOutPixWidth :" + std::to_string(c.size) +
-                                     "\nOutPixHeight :" + std::to_string(c.size) + "\nEnd OutputFormatSetPage\n");
+    apptest::writeFile(settings,
+                       "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
+                       "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
+                       "BackMode :0\nOutPutPx :1\nOutPixWidth :" +
+                           std::to_string(c.size) + "\nOutPixHeight :" + std::to_string(c.size) +
+                           "\nEnd OutputFormatSetPage\n");
     const apptest::JobResult job = apptest::convertFile(drawing, folder.path(), settings);
     ASSERT_EQ(job.status, 0) << job.out << job.err;
     std::unique_ptr<GpImage> image = GpImage::load(folder / "light.png");

@@ -33,18 +33,15 @@ std::string lines(std::initializer_list<std::string> items) {
 // (continuous) and DASH (DASHED), and in model space the entities given; the header's linetype
 // scale is the one given.
 std::string drawing(const std::string& ltscale, const std::string& blocks, const std::string& entities) {
-  return lines({"0", "SECTION", "2", "HEADER", "9", "$LTSCALE", "40", ltscale, "0", "ENDSEC",
-                "0", "SECTION", "2", "TABLES",
-                "0", "TABLE", "2", "LTYPE", "70", "2",
-                "0", "LTYPE", "2", "CONTINUOUS", "70", "0", "3", "Solid line", "72", "65", "73", "0", "40", "0.0",
-                "0", "LTYPE", "2", "DASHED", "70", "0", "3", "__ __", "72", "65", "73", "2", "40", "0.75",
-                "49", "0.5", "49", "-0.25",
-                "0", "ENDTAB",
-                "0", "TABLE", "2", "LAYER", "70", "2",
-                "0", "LAYER", "2", "CONT", "70", "0", "62", "1", "6", "CONTINUOUS",
-                "0", "LAYER", "2", "DASH", "70", "0", "62", "1", "6", "DASHED",
-                "0", "ENDTAB", "0", "ENDSEC",
-                "0", "SECTION", "2", "BLOCKS"}) +
+  return lines({"0",  "SECTION", "2",  "HEADER",     "9",  "$LTSCALE", "40", ltscale,      "0",  "ENDSEC",
+                "0",  "SECTION", "2",  "TABLES",     "0",  "TABLE",    "2",  "LTYPE",      "70", "2",
+                "0",  "LTYPE",   "2",  "CONTINUOUS", "70", "0",        "3",  "Solid line", "72", "65",
+                "73", "0",       "40", "0.0",        "0",  "LTYPE",    "2",  "DASHED",     "70", "0",
+                "3",  "__ __",   "72", "65",         "73", "2",        "40", "0.75",       "49", "0.5",
+                "49", "-0.25",   "0",  "ENDTAB",     "0",  "TABLE",    "2",  "LAYER",      "70", "2",
+                "0",  "LAYER",   "2",  "CONT",       "70", "0",        "62", "1",          "6",  "CONTINUOUS",
+                "0",  "LAYER",   "2",  "DASH",       "70", "0",        "62", "1",          "6",  "DASHED",
+                "0",  "ENDTAB",  "0",  "ENDSEC",     "0",  "SECTION",  "2",  "BLOCKS"}) +
          blocks + lines({"0", "ENDSEC", "0", "SECTION", "2", "ENTITIES"}) + entities +
          lines({"0", "ENDSEC", "0", "EOF"});
 }
@@ -109,10 +106,11 @@ TEST(LinetypePicture, DashedLinesAreDrawnAsDashes) {
   };
   apptest::ScratchFolder folder;
   const std::string settings = folder / "fit.qcf";
-  apptest::writeFile(settings, "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
-                               "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
-                               "BackMode :0\nOutPutPx :1\nOutPixWidth :200\nOutPixHeight :150\n"
-                               "End OutputFormatSetPage\n");
+  apptest::writeFile(settings,
+                     "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
+                     "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
+                     "BackMode :0\nOutPutPx :1\nOutPixWidth :200\nOutPixHeight :150\n"
+                     "End OutputFormatSetPage\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = folder / (std::string(c.name) + ".dxf");
@@ -129,12 +127,14 @@ TEST(LinetypePicture, DashedLinesAreDrawnAsDashes) {
 
 // A viewport of the shared drawing's second layout: its centre and size on the paper, the model
 // point it looks at and the model height it shows.
-std::string viewport(const char* handle, const char* id, double x, double y, double w, double h, double modelX, double modelY,
-                     double modelHeight) {
+std::string viewport(const char* handle, const char* id, double x, double y, double w, double h, double modelX,
+                     double modelY, double modelHeight) {
   auto n = [](double v) { return std::to_string(v); };
-  return lines({"  0", "VIEWPORT", "  5", handle, "330", "55", "100", "AcDbEntity", " 67", "1", "  8", "0", "100", "AcDbViewport",
-                " 10", n(x), " 20", n(y), " 30", "0.0", " 40", n(w), " 41", n(h), " 68", "1", " 69", id, " 12", n(modelX),
-                " 22", n(modelY), " 16", "0.0", " 26", "0.0", " 36", "1.0", " 42", "50.0", " 45", n(modelHeight), " 90", "32864"});
+  return lines({"  0", "VIEWPORT", "  5",     handle, "330",          "55",           "100", "AcDbEntity", " 67",
+                "1",   "  8",      "0",       "100",  "AcDbViewport", " 10",          n(x),  " 20",        n(y),
+                " 30", "0.0",      " 40",     n(w),   " 41",          n(h),           " 68", "1",          " 69",
+                id,    " 12",      n(modelX), " 22",  n(modelY),      " 16",          "0.0", " 26",        "0.0",
+                " 36", "1.0",      " 42",     "50.0", " 45",          n(modelHeight), " 90", "32864"});
 }
 
 // A model-space line 100 units long from (x, y), of the linetype given (empty: by layer).
@@ -142,7 +142,8 @@ std::string modelLine(const char* handle, double x, double y, const char* linety
   auto n = [](double v) { return std::to_string(v); };
   std::string text = lines({"  0", "LINE", "  5", handle, "330", "1F", "100", "AcDbEntity", "  8", "0"});
   if (*linetype) text += lines({"  6", linetype});
-  return text + lines({"100", "AcDbLine", " 10", n(x), " 20", n(y), " 30", "0.0", " 11", n(x + 100), " 21", n(y), " 31", "0.0"});
+  return text + lines({"100", "AcDbLine", " 10", n(x), " 20", n(y), " 30", "0.0", " 11", n(x + 100), " 21", n(y), " 31",
+                       "0.0"});
 }
 
 // The shared example_2000.dxf with the linetype DASHED (5 on, 2.5 off), the entities given
@@ -153,9 +154,21 @@ std::string layoutDrawing(const std::string& entities, const char* layoutFlags) 
   if (!std::filesystem::exists(source)) return "";
   std::string dxf = apptest::readFile(source);
   std::erase(dxf, '\r');  // the file's lines end in CR LF
-  const std::string dashed = lines({"  0", "LTYPE", "  5", "FFF1", "330", "5", "100", "AcDbSymbolTableRecord", "100",
-                                    "AcDbLinetypeTableRecord", "  2", "DASHED", " 70", "0", "  3", "__ __", " 72", "65", " 73",
-                                    "2", " 40", "7.5", " 49", "5.0", " 74", "0", " 49", "-2.5", " 74", "0"});
+  const std::string dashed = lines({"  0", "LTYPE",
+                                    "  5", "FFF1",
+                                    "330", "5",
+                                    "100", "AcDbSymbolTableRecord",
+                                    "100", "AcDbLinetypeTableRecord",
+                                    "  2", "DASHED",
+                                    " 70", "0",
+                                    "  3", "__ __",
+                                    " 72", "65",
+                                    " 73", "2",
+                                    " 40", "7.5",
+                                    " 49", "5.0",
+                                    " 74", "0",
+                                    " 49", "-2.5",
+                                    " 74", "0"});
   if (!insertBefore(dxf, "\n  2\nContinuous\n", "  0\nENDTAB\n", dashed) ||
       !insertBefore(dxf, "\nENTITIES\n", "  0\nENDSEC\n", entities))
     return "";
@@ -170,13 +183,14 @@ std::string layoutDrawing(const std::string& entities, const char* layoutFlags) 
 
 // The second layout of the drawing as an 800 x 600 picture zoomed to its extents; null when the
 // conversion fails.
-std::unique_ptr<GpImage> convertLayout(const apptest::ScratchFolder& folder, const std::string& name, const std::string& dxf,
-                                       std::string& log) {
+std::unique_ptr<GpImage> convertLayout(const apptest::ScratchFolder& folder, const std::string& name,
+                                       const std::string& dxf, std::string& log) {
   const std::string settings = folder / "layout.qcf";
-  apptest::writeFile(settings, "Begin InPutAreaPage\nSpaceType :3\nSpaceName :Layout2\nAreaType :0\nEnd InPutAreaPage\n"
-                               "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
-                               "BackMode :0\nOutPutPx :1\nOutPixWidth :800\nOutPixHeight :600\n"
-                               "End OutputFormatSetPage\n");
+  apptest::writeFile(settings,
+                     "Begin InPutAreaPage\nSpaceType :3\nSpaceName :Layout2\nAreaType :0\nEnd InPutAreaPage\n"
+                     "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
+                     "BackMode :0\nOutPutPx :1\nOutPixWidth :800\nOutPixHeight :600\n"
+                     "End OutputFormatSetPage\n");
   const std::string path = folder / (name + ".dxf");
   apptest::writeFile(path, dxf);
   const apptest::JobResult job = apptest::convertFile(path, folder.path(), settings);
@@ -258,7 +272,8 @@ TEST(LinetypePicture, EveryViewportOfALayoutIsDrawn) {
 TEST(LinetypePicture, AViewNotPlacedOnThePictureLeavesNoMark) {
   // Layouts drawn with their own overlay view (flags 0x200) among others; nothing is inked in the
   // picture's corners, where a view given no place would land.
-  const std::string entities = modelLine("FFF2", 5000, 5000, "") + viewport("FFF3", "2", 100, 100, 100, 50, 5050, 5000, 100);
+  const std::string entities =
+      modelLine("FFF2", 5000, 5000, "") + viewport("FFF3", "2", 100, 100, 100, 50, 5050, 5000, 100);
   const char* flagsCases[] = {"1", "513", "512"};
   apptest::ScratchFolder folder;
   for (const char* flags : flagsCases) {

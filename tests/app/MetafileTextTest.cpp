@@ -22,10 +22,12 @@ TEST(MetafileText, ALongTextGivesAMetafileOfWhatItDraws) {
   for (const int type : {5, 6}) {
     SCOPED_TRACE(type == 5 ? "WMF" : "EMF");
     const std::string settings = folder / ("m" + std::to_string(type) + ".qcf");
-    apptest::writeFile(settings, "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
-                                 "Begin OutputFormatSetPage\nOutputType :" + std::to_string(type) +
-                                     "\nDPI :100\nBackColor :7\nOutPutPx :1\nOutPixWidth :640\nOutPixHeight :480\n"
-                                     "End OutputFormatSetPage\n");
+    apptest::writeFile(settings,
+                       "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
+                       "Begin OutputFormatSetPage\nOutputType :" +
+                           std::to_string(type) +
+                           "\nDPI :100\nBackColor :7\nOutPutPx :1\nOutPixWidth :640\nOutPixHeight :480\n"
+                           "End OutputFormatSetPage\n");
     const apptest::JobResult job = apptest::convertFile(folder / "long.dxf", folder.path() + "/", settings);
     ASSERT_EQ(job.status, 0) << job.err;
     const std::string picture = folder / (type == 5 ? "long.wmf" : "long.emf");

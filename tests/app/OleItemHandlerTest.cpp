@@ -68,10 +68,10 @@ Bytes compoundDocument(std::uint32_t rootClass, const std::vector<std::pair<std:
   put16(doc, 28, 0xFFFE);
   put16(doc, 30, 9);
   put16(doc, 32, 6);
-  put32(doc, 44, 1);       // one allocation table sector
-  put32(doc, 48, 1);       // the directory
+  put32(doc, 44, 1);  // one allocation table sector
+  put32(doc, 48, 1);  // the directory
   put32(doc, 56, 4096);
-  put32(doc, 60, 2);       // the small-stream table
+  put32(doc, 60, 2);  // the small-stream table
   put32(doc, 64, 1);
   put32(doc, 68, kEnd);
   for (int i = 0; i < 109; ++i) put32(doc, 76 + 4 * i, kFree);
@@ -102,8 +102,9 @@ Bytes compoundDocument(std::uint32_t rootClass, const std::vector<std::pair<std:
   const std::uint8_t classTail[12] = {0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
   std::copy(classTail, classTail + 12, doc.begin() + 1024 + 84);
   for (std::size_t i = 0; i < streams.size(); ++i)
-    entry(static_cast<int>(i + 1), streams[i].first, 2, i + 1 < streams.size() ? static_cast<std::uint32_t>(i + 2) : kNone,
-          kNone, starts[i], static_cast<std::uint32_t>(streams[i].second.size()));
+    entry(static_cast<int>(i + 1), streams[i].first, 2,
+          i + 1 < streams.size() ? static_cast<std::uint32_t>(i + 2) : kNone, kNone, starts[i],
+          static_cast<std::uint32_t>(streams[i].second.size()));
   // The small-stream table (sector 2) and the small streams (sector 3 on).
   for (std::uint32_t i = 0; i < 128; ++i) put32(doc, 1536 + 4 * i, i < miniFat.size() ? miniFat[i] : kFree);
   std::copy(mini.begin(), mini.end(), doc.begin() + 2048);
@@ -197,8 +198,8 @@ Bytes halvesWmf() {
 // 1000 pixels on 254 mm): a header, two brushes and rectangles with the null pen, the end.
 Bytes halvesEmf() {
   Bytes b;
-  for (std::uint32_t v : {1u, 88u, 0u, 0u, 99u, 99u, 0u, 0u, 2540u, 2540u, 0x464D4520u, 0x10000u, 0u, 8u, 3u, 0u, 0u,
-                          1000u, 1000u, 254u, 254u})
+  for (std::uint32_t v : {1u,       88u, 0u, 0u, 99u, 99u, 0u,    0u,    2540u, 2540u, 0x464D4520u,
+                          0x10000u, 0u,  8u, 3u, 0u,  0u,  1000u, 1000u, 254u,  254u})
     append32(b, v);
   b.resize(88, 0);
   put32(b, 52, 8);
@@ -210,11 +211,11 @@ Bytes halvesEmf() {
   put32(b, 80, 254);
   put32(b, 84, 254);
   const std::vector<std::vector<std::uint32_t>> records = {
-      {37, 12, 0x80000008u},             // the null pen
-      {39, 24, 1, 0, 0x0000FF, 0},       // red brush 1
+      {37, 12, 0x80000008u},  // the null pen
+      {39, 24, 1, 0, 0x0000FF, 0},  // red brush 1
       {37, 12, 1},
       {43, 24, 0, 0, 51, 101},
-      {39, 24, 2, 0, 0xFF0000, 0},       // blue brush 2
+      {39, 24, 2, 0, 0xFF0000, 0},  // blue brush 2
       {37, 12, 2},
       {43, 24, 50, 0, 101, 101},
       {14, 20, 0, 16, 20},
@@ -292,9 +293,9 @@ TEST_F(OleItemHandlerTest, WithoutBytesNothingIsWrittenAndQueriesFail) {
   OdMemoryStreamPtr out = streamOf({});
   handler->writeItemData(out.get());
   EXPECT_TRUE(bytesOf(out.get()).empty());
-  for (auto query : {+[](OdOleItemHandlerImpl& h) { h.itemObjectType(); },
-                     +[](OdOleItemHandlerImpl& h) { h.itemUserType(); },
-                     +[](OdOleItemHandlerImpl& h) { h.itemTextA(); }}) {
+  for (auto query :
+       {+[](OdOleItemHandlerImpl& h) { h.itemObjectType(); }, +[](OdOleItemHandlerImpl& h) { h.itemUserType(); },
+        +[](OdOleItemHandlerImpl& h) { h.itemTextA(); }}) {
     try {
       query(*handler);
       ADD_FAILURE() << "no error";
@@ -317,12 +318,19 @@ TEST_F(OleItemHandlerTest, KindsUserTypesLinksAndPresentations) {
   };
   const Case cases[] = {
       {"static picture", compoundDocument(0x315, {{"\x02OlePres000", picture}}), 3, "", nullptr, picture.size()},
-      {"link", compoundDocument(0x1234, {{"\x01Ole", oleStream(true, "C:\\docs\\plan.xls")},
-                                         {"\x01" "CompObj", compObj("Microsoft Excel Worksheet")},
-                                         {"\x02OlePres000", Bytes(300, 7)}}),
+      {"link",
+       compoundDocument(0x1234, {{"\x01Ole", oleStream(true, "C:\\docs\\plan.xls")},
+                                 {"\x01"
+                                  "CompObj",
+                                  compObj("Microsoft Excel Worksheet")},
+                                 {"\x02OlePres000", Bytes(300, 7)}}),
        1, "Microsoft Excel Worksheet", "C:\\docs\\plan.xls", 300},
-      {"embedded", compoundDocument(0x1234, {{"\x01Ole", oleStream(false)}, {"\x01" "CompObj", compObj("Paint")}}), 2,
-       "Paint", nullptr, 0},
+      {"embedded",
+       compoundDocument(0x1234, {{"\x01Ole", oleStream(false)},
+                                 {"\x01"
+                                  "CompObj",
+                                  compObj("Paint")}}),
+       2, "Paint", nullptr, 0},
       {"not a compound document", Bytes(700, 0x41), 0, "", nullptr, 0},
   };
   for (const Case& c : cases) {
@@ -330,7 +338,8 @@ TEST_F(OleItemHandlerTest, KindsUserTypesLinksAndPresentations) {
     OdSmartPtr<OdOleItemHandlerImpl> handler = handlerWith(c.document);
     EXPECT_EQ(handler->itemDataSize(), c.document.size());
     EXPECT_EQ(handler->itemObjectType(), c.type);
-    EXPECT_EQ(handler->itemUserType().compareWith(OdString(std::u16string(c.userType.begin(), c.userType.end()).c_str())), 0);
+    EXPECT_EQ(
+        handler->itemUserType().compareWith(OdString(std::u16string(c.userType.begin(), c.userType.end()).c_str())), 0);
     if (c.link) {
       const std::string link(c.link);
       EXPECT_EQ(handler->itemTextB().compareWith(OdString(std::u16string(link.begin(), link.end()).c_str())), 0);
@@ -354,7 +363,9 @@ TEST_F(OleItemHandlerTest, KindsUserTypesLinksAndPresentations) {
 // follows, so nothing is read outside the document and nothing loops.
 TEST_F(OleItemHandlerTest, DamagedDocumentsAreReadWithinTheirBytes) {
   const Bytes good = compoundDocument(0x1234, {{"\x01Ole", oleStream(true, "/a/b.xls")},
-                                               {"\x01" "CompObj", compObj("Sheet")}});
+                                               {"\x01"
+                                                "CompObj",
+                                                compObj("Sheet")}});
   for (std::size_t at = 0; at < 2048; ++at) {
     for (std::uint8_t value : {std::uint8_t(0xFF), std::uint8_t(0x00), std::uint8_t(0x03)}) {
       Bytes bad = good;
@@ -362,7 +373,9 @@ TEST_F(OleItemHandlerTest, DamagedDocumentsAreReadWithinTheirBytes) {
       bad[at] = value;
       const OdOleCompoundDocument document(bad.data(), bad.size());
       (void)document.rootStream("\x01Ole");
-      (void)document.rootStream("\x01" "CompObj");
+      (void)document.rootStream(
+          "\x01"
+          "CompObj");
     }
   }
   for (std::size_t size = 0; size < good.size(); size += 97) {
@@ -370,7 +383,6 @@ TEST_F(OleItemHandlerTest, DamagedDocumentsAreReadWithinTheirBytes) {
     EXPECT_FALSE(document.rootStream("\x01Ole").has_value() && size < 2048) << size;
   }
 }
-
 
 // A presentation that is a device-independent bitmap gives its picture; a metafile, another
 // format, a cut or lying bitmap, or no presentation give none.
@@ -398,7 +410,8 @@ TEST_F(OleItemHandlerTest, BitmapPresentationsGiveTheirPicture) {
       {"header beyond the bitmap", compoundDocument(0x316, {{"\x02OlePres000", presentationStream(8, lyingHeader)}}),
        false},
       {"size beyond the stream",
-       compoundDocument(0x316, {{"\x02OlePres000", [&] {
+       compoundDocument(0x316, {{"\x02OlePres000",
+                                 [&] {
                                    Bytes b = presentationStream(8, bitmap);
                                    put32(b, 36, 100000);
                                    return b;
@@ -444,12 +457,9 @@ TEST_F(OleItemHandlerTest, MetafilePresentationsAreDrawnAtTheFrameSize) {
     bool picture;
   };
   const Case cases[] = {
-      {"windows metafile", 3, wmf, true},
-      {"behind its picture header", 3, behindPicture, true},
-      {"enhanced metafile", 14, emf, true},
-      {"enhanced records named a windows metafile", 3, emf, true},
-      {"damaged records", 3, cut, false},
-      {"no records", 14, Bytes(120, 0), false},
+      {"windows metafile", 3, wmf, true},   {"behind its picture header", 3, behindPicture, true},
+      {"enhanced metafile", 14, emf, true}, {"enhanced records named a windows metafile", 3, emf, true},
+      {"damaged records", 3, cut, false},   {"no records", 14, Bytes(120, 0), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -477,8 +487,10 @@ TEST_F(OleItemHandlerTest, MetafilePresentationsAreDrawnAtTheFrameSize) {
     const char* label;
     std::vector<std::pair<std::string, Bytes>> streams;
   } several[] = {
-      {"icon first", {{"\x02OlePres000", presentationStream(8, icon, 4)}, {"\x02OlePres001", presentationStream(3, wmf)}}},
-      {"damaged first", {{"\x02OlePres000", presentationStream(3, cut)}, {"\x02OlePres001", presentationStream(14, emf)}}},
+      {"icon first",
+       {{"\x02OlePres000", presentationStream(8, icon, 4)}, {"\x02OlePres001", presentationStream(3, wmf)}}},
+      {"damaged first",
+       {{"\x02OlePres000", presentationStream(3, cut)}, {"\x02OlePres001", presentationStream(14, emf)}}},
       {"a gap before", {{"\x02OlePres002", presentationStream(3, wmf)}}},
   };
   for (const auto& c : several) {
@@ -505,10 +517,11 @@ TEST(OleMetafilePictures, FramesOfADrawingShowTheirMetafiles) {
   // an enhanced metafile in (55, 5)-(85, 25), drawn on a 400 x 120 picture.
   apptest::ScratchFolder folder;
   const std::string settings = folder / "frames.qcf";
-  apptest::writeFile(settings, "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
-                               "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
-                               "BackMode :0\nOutPutPx :1\nOutPixWidth :400\nOutPixHeight :120\n"
-                               "End OutputFormatSetPage\n");
+  apptest::writeFile(settings,
+                     "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
+                     "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
+                     "BackMode :0\nOutPutPx :1\nOutPixWidth :400\nOutPixHeight :120\n"
+                     "End OutputFormatSetPage\n");
   const std::string drawing = std::string(RASTOVA_FIXTURE_DIR) + "/ole/metafile_frames.dxf";
   const apptest::JobResult job = apptest::convertFile(drawing, folder.path(), settings);
   ASSERT_EQ(job.status, 0) << job.out << job.err;
@@ -531,7 +544,7 @@ TEST(OleMetafilePictures, FramesOfADrawingShowTheirMetafiles) {
     const char* label;
     std::uint32_t rgb;
     bool left;
-  } colours[] = {{"header band", 0xCCE0FF, true}, {"red slice", 0xE04040, true}, {"green slice", 0x40A040, true},
+  } colours[] = {{"header band", 0xCCE0FF, true}, {"red slice", 0xE04040, true},     {"green slice", 0x40A040, true},
                  {"blue slice", 0x4060E0, true},  {"chart ground", 0xFFF2CC, false}, {"orange bar", 0xE08020, false},
                  {"blue bar", 0x2080E0, false},   {"green bar", 0x20A060, false}};
   for (const auto& c : colours) {

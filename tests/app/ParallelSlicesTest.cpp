@@ -45,8 +45,8 @@ TEST(ParallelSlices, ThreeSlicesOfAFolderGiveTheSingleJobsPictures) {
   if (runShell("parallel --version") != 0) GTEST_SKIP() << "GNU parallel is not installed (scripts/install-deps)";
   const std::string drawings = std::string(RASTOVA_TESTDATA_DIR) + "/drawings";
   // Lines, texts, hatches, blocks and a DXF: pictures whose work differs from drawing to drawing.
-  const char* const names[] = {"2000_Arc.dwg",     "2000_Text.dwg",     "2004_HatchG.dwg", "2000_entities-2d.dwg",
-                               "2000_Leader.dxf",  "2004_Polyline.dwg", "example_2000.dxf"};
+  const char* const names[] = {"2000_Arc.dwg",    "2000_Text.dwg",     "2004_HatchG.dwg", "2000_entities-2d.dwg",
+                               "2000_Leader.dxf", "2004_Polyline.dwg", "example_2000.dxf"};
   apptest::ScratchFolder folder;
   ASSERT_FALSE(folder.path().empty());
   const std::string shared = folder / "shared";
@@ -70,14 +70,16 @@ TEST(ParallelSlices, ThreeSlicesOfAFolderGiveTheSingleJobsPictures) {
   // As the README gives it, with this machine (":") standing in for the hosts: the list cut into one
   // slice for each of three job slots, each slice converted by a job of its own.
   fs::create_directories(shared + "/pictures");
-  const std::string sliced = "cd " + quoted(shared) + " && ls drawings/* > list.txt && parallel --will-cite -S : --jobs 3 "
-                             "--workdir " + quoted(shared) + " -a list.txt --pipe-part --block -1 \"xargs -d '\\n' -I@ " +
-                             quoted(converter) +
-                             " /F @ /O pictures /C job.qcf && echo {#} >> slices.txt\"";
+  const std::string sliced = "cd " + quoted(shared) +
+                             " && ls drawings/* > list.txt && parallel --will-cite -S : --jobs 3 "
+                             "--workdir " +
+                             quoted(shared) + " -a list.txt --pipe-part --block -1 \"xargs -d '\\n' -I@ " +
+                             quoted(converter) + " /F @ /O pictures /C job.qcf && echo {#} >> slices.txt\"";
   ASSERT_EQ(runShell(sliced), 0);
   EXPECT_EQ(apptest::readFile(shared + "/slices.txt").size(), std::string("1\n2\n3\n").size()) << "not three slices";
 
-  std::vector<std::string> one = apptest::filesUnder(folder / "one"), slices = apptest::filesUnder(shared + "/pictures");
+  std::vector<std::string> one = apptest::filesUnder(folder / "one"),
+                           slices = apptest::filesUnder(shared + "/pictures");
   std::sort(one.begin(), one.end());
   std::sort(slices.begin(), slices.end());
   EXPECT_EQ(one.size(), std::size_t(copied));

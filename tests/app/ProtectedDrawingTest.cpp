@@ -81,8 +81,8 @@ class ProtectedDrawings : public ::testing::Test {
     apptest::writeFile(folder / "job.qcf", settingsText(1));
     apptest::writeFile(folder / "workers.qcf", settingsText(4));
     for (const apptest::ProtectedVersion& v : apptest::kProtectedVersions)
-      for (const auto& [tag, password] : {std::pair{"mixed", apptest::kMixedCasePassword},
-                                          std::pair{"intl", apptest::kNonAsciiPassword}}) {
+      for (const auto& [tag, password] :
+           {std::pair{"mixed", apptest::kMixedCasePassword}, std::pair{"intl", apptest::kNonAsciiPassword}}) {
         const std::string path = folder / (std::string("in/") + tag + "_" + v.name + ".dwg");
         ASSERT_EQ(apptest::writeProtectedHouse(app.settings, path, v.version, password), "") << path;
         drawings.push_back({path, password});
@@ -215,58 +215,58 @@ TEST_F(ProtectedDrawings, AFolderBatchOfWorkersAsksOnThePromptsThread) {
 // The program itself, with no display or one that cannot be opened: the message, the status, and
 // nothing of the meters.
 TEST_F(ProtectedDrawings, TheProgramWithoutADisplaySaysSo) {
- for (const char* display : {"", ":4711"}) {
-  SCOPED_TRACE(display);
-  fs::remove_all(folder / "out");
-  std::vector<std::string> environment;
-  if (*display) environment.push_back(std::string("DISPLAY=") + display);
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0 &&
-        std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0)
-      environment.push_back(*e);
-  std::vector<char*> envp;
-  for (std::string& e : environment) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> arguments = {RASTOVA_CONVERTER, "/D", folder / "in", "/O", folder / "out", "/C",
-                                        folder / "workers.qcf"};
-  std::vector<char*> argv;
-  for (std::string& a : arguments) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, (folder / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, (folder / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  const std::string out = apptest::readFile(folder / "stdout.txt");
-  const std::string err = apptest::readFile(folder / "stderr.txt");
-  for (const auto& [path, password] : drawings)
-    EXPECT_NE(err.find(path + ": the drawing is password-protected, and this job cannot ask for its password"),
-              std::string::npos)
-        << err;
-  EXPECT_TRUE(fs::exists(folder / "out/plain.png"));
-  // One line per drawing and nothing else.
-  std::istringstream lines(apptest::inListOrder(out));
-  std::string line;
-  int count = 0;
-  while (std::getline(lines, line)) {
-    ++count;
-    EXPECT_EQ(line.rfind("Convert file ", 0), 0u) << line;
+  for (const char* display : {"", ":4711"}) {
+    SCOPED_TRACE(display);
+    fs::remove_all(folder / "out");
+    std::vector<std::string> environment;
+    if (*display) environment.push_back(std::string("DISPLAY=") + display);
+    for (char** e = environ; *e; ++e)
+      if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0 &&
+          std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0)
+        environment.push_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> arguments = {RASTOVA_CONVERTER, "/D", folder / "in",         "/O",
+                                          folder / "out",    "/C", folder / "workers.qcf"};
+    std::vector<char*> argv;
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, (folder / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, (folder / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string out = apptest::readFile(folder / "stdout.txt");
+    const std::string err = apptest::readFile(folder / "stderr.txt");
+    for (const auto& [path, password] : drawings)
+      EXPECT_NE(err.find(path + ": the drawing is password-protected, and this job cannot ask for its password"),
+                std::string::npos)
+          << err;
+    EXPECT_TRUE(fs::exists(folder / "out/plain.png"));
+    // One line per drawing and nothing else.
+    std::istringstream lines(apptest::inListOrder(out));
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+      ++count;
+      EXPECT_EQ(line.rfind("Convert file ", 0), 0u) << line;
+    }
+    EXPECT_EQ(count, static_cast<int>(drawings.size()) + 1) << out;
   }
-  EXPECT_EQ(count, static_cast<int>(drawings.size()) + 1) << out;
- }
 }
 
 // The summary tool reads no protected drawing, and says that it is one.
 TEST_F(ProtectedDrawings, TheSummaryToolSaysADrawingIsProtected) {
   const std::string result = folder / "summary.txt";
-  const std::string command = std::string("'") + RASTOVA_SUMMARY_TOOL + "' '" + drawings.front().first + "' > '" +
-                              result + "' 2>&1";
+  const std::string command =
+      std::string("'") + RASTOVA_SUMMARY_TOOL + "' '" + drawings.front().first + "' > '" + result + "' 2>&1";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);

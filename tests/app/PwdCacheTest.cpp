@@ -50,12 +50,14 @@ TEST(PwdCacheTest, NewCacheIsDoneAtOnceAndGetLeavesTheArgument) {
 
 TEST(PwdCacheTest, PasswordsComeBackInTheOrderAddedWithDuplicates) {
   OdPwdCachePtr cache = OdPwdCache::createObject();
-  const OdString entries[] = {OdString(OD_T("FIRST")), OdString(OD_T("SECOND")), OdString(OD_T("FIRST")),
-                              OdString(), OdString(OD_T("\u00C9T\u00C9 \u4E2D"))};
+  const OdString entries[] = {OdString(OD_T("FIRST")), OdString(OD_T("SECOND")), OdString(OD_T("FIRST")), OdString(),
+                              OdString(OD_T("\u00C9T\u00C9 \u4E2D"))};
   for (const OdString& e : entries) cache->add(e);
   const std::vector<OdString> seen = walk(cache.get());
   ASSERT_EQ(seen.size(), std::size(entries));
-  for (std::size_t i = 0; i < seen.size(); ++i) { EXPECT_TRUE(same(seen[i], entries[i])) << "position " << i; }
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_TRUE(same(seen[i], entries[i])) << "position " << i;
+  }
 
   // After the last one the walk is done and get leaves its argument alone.
   OdPwdIteratorPtr it = cache->newIterator();
@@ -112,7 +114,9 @@ TEST(PwdCacheTest, WipingZeroesOnlyUnsharedText) {
   const int length = alone.characterCount();
   wipeSecretText(alone);
   EXPECT_EQ(alone.wideChars(), units);  // in place, not a fresh copy
-  for (int i = 0; i < length; ++i) { EXPECT_EQ(units[i], 0) << "unit " << i; }
+  for (int i = 0; i < length; ++i) {
+    EXPECT_EQ(units[i], 0) << "unit " << i;
+  }
 
   // A text that another string also holds is not that string's to wipe.
   OdString first(OD_T("SHARED"), 6);
@@ -138,7 +142,9 @@ TEST(PwdCacheTest, WorkersAddAndWalkAtOnce) {
     });
     threads.emplace_back([&cache] {
       for (int i = 0; i < kEach; ++i)
-        for (const OdString& seen : walk(cache.get())) { ASSERT_EQ(seen.getLength(), 10); }
+        for (const OdString& seen : walk(cache.get())) {
+          ASSERT_EQ(seen.getLength(), 10);
+        }
     });
   }
   for (std::thread& thread : threads) thread.join();

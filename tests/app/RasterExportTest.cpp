@@ -104,8 +104,7 @@ std::size_t drawnPixelsOfBmp(const std::string& bytes) {
   if (offset + row * height > bytes.size()) return 0;
   std::size_t drawn = 0;
   for (std::size_t y = 0; y < height; ++y)
-    for (std::size_t x = 0; x < width; ++x)
-      drawn += bytes.compare(offset + y * row + x * 3, 3, bytes, offset, 3) != 0;
+    for (std::size_t x = 0; x < width; ++x) drawn += bytes.compare(offset + y * row + x * 3, 3, bytes, offset, 3) != 0;
   return drawn;
 }
 

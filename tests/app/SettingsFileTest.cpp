@@ -48,10 +48,11 @@ class SettingsFileTest : public ::testing::Test {
 TEST_F(SettingsFileTest, OutputFormatSectionSetsSizeAndPenScale) {
   std::string message;
   // OutPixWidth and OutPixHeight are overridden by the millimetres at the section's end.
-  ASSERT_TRUE(read("Begin OutputFormatSetPage\r\nOutputType :3\r\nDPI :100\r\nAreaWidth :297.0000\r\n"
-                   "AreaHeight :210.0000\r\nBackColor :7\r\nOutPutPx :0\r\nOutPixWidth :5\r\nOutPixHeight :5\r\n"
-                   "End OutputFormatSetPage\r\n",
-                   message))
+  ASSERT_TRUE(
+      read("Begin OutputFormatSetPage\r\nOutputType :3\r\nDPI :100\r\nAreaWidth :297.0000\r\n"
+           "AreaHeight :210.0000\r\nBackColor :7\r\nOutPutPx :0\r\nOutPixWidth :5\r\nOutPixHeight :5\r\n"
+           "End OutputFormatSetPage\r\n",
+           message))
       << message;
   EXPECT_EQ(m_settings.OutputType, 3);
   EXPECT_EQ(m_settings.OutPixWidth, 1168);
@@ -62,9 +63,10 @@ TEST_F(SettingsFileTest, OutputFormatSectionSetsSizeAndPenScale) {
   EXPECT_EQ(m_settings.BackColor, 7);
   EXPECT_EQ(m_settings.backgroundArgb, 0xFFFFFFFFu);
 
-  ASSERT_TRUE(read("Begin OutputFormatSetPage\nDPI :300\nOutPutPx :1\nOutPixWidth :800\nOutPixHeight :600\n"
-                   "End OutputFormatSetPage\n",
-                   message));
+  ASSERT_TRUE(
+      read("Begin OutputFormatSetPage\nDPI :300\nOutPutPx :1\nOutPixWidth :800\nOutPixHeight :600\n"
+           "End OutputFormatSetPage\n",
+           message));
   EXPECT_EQ(m_settings.OutPixWidth, 800);
   EXPECT_EQ(m_settings.OutPixHeight, 600);
   EXPECT_NEAR(m_settings.penPixelsPerMm, 300 / 25.416666667, 1e-9);
@@ -79,14 +81,14 @@ TEST_F(SettingsFileTest, GreyAndWhiteBlackModesTakeTheWhiteBackground) {
     OdUInt32 expectedArgb;
   };
   const Case cases[] = {
-      {0, 0, 0, 0xFF000000u}, {0, 5, 5, 0xFF0000FFu}, {1, 0, 7, 0xFFFFFFFFu},
+      {0, 0, 0, 0xFF000000u}, {0, 5, 5, 0xFF0000FFu},   {1, 0, 7, 0xFFFFFFFFu},
       {2, 0, 7, 0xFFFFFFFFu}, {2, 250, 7, 0xFFFFFFFFu},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "BackMode " << c.backMode << " BackColor " << c.backColor);
     std::string message;
-    ASSERT_TRUE(read("Begin OutputFormatSetPage\nBackMode :" + std::to_string(c.backMode) + "\nBackColor :" +
-                         std::to_string(c.backColor) + "\nEnd OutputFormatSetPage\n",
+    ASSERT_TRUE(read("Begin OutputFormatSetPage\nBackMode :" + std::to_string(c.backMode) +
+                         "\nBackColor :" + std::to_string(c.backColor) + "\nEnd OutputFormatSetPage\n",
                      message))
         << message;
     EXPECT_EQ(m_settings.BackMode, c.backMode);
@@ -99,22 +101,23 @@ TEST_F(SettingsFileTest, GreyAndWhiteBlackModesTakeTheWhiteBackground) {
 // key, and CRLF lines lose their CR.
 TEST_F(SettingsFileTest, KeysOnlyAtLineStart) {
   std::string message;
-  ASSERT_TRUE(read("Begin InPutPage\r\n"
-                   "ConvertType :1\r\n"
-                   "ConverFolder :/data/ConvertType SubFolder/Begin OutputFileNamePage\r\n"
-                   "  DWG :0\r\n"
-                   "DXF :1\r\n"
-                   "End InPutPage\r\n"
-                   "Begin FontPathPage\r\n"
-                   "Use True Type:1\r\n"
-                   "/fonts/End FontPathPage here\r\n"
-                   "/fonts/shx \r\n"
-                   "\r\n"
-                   "End FontPathPage\r\n"
-                   "Begin OutputFileNamePage\r\n"
-                   "OutputFolder :C:\\out\\\r\n"
-                   "End OutputFileNamePage\r\n",
-                   message))
+  ASSERT_TRUE(
+      read("Begin InPutPage\r\n"
+           "ConvertType :1\r\n"
+           "ConverFolder :/data/ConvertType SubFolder/Begin OutputFileNamePage\r\n"
+           "  DWG :0\r\n"
+           "DXF :1\r\n"
+           "End InPutPage\r\n"
+           "Begin FontPathPage\r\n"
+           "Use True Type:1\r\n"
+           "/fonts/End FontPathPage here\r\n"
+           "/fonts/shx \r\n"
+           "\r\n"
+           "End FontPathPage\r\n"
+           "Begin OutputFileNamePage\r\n"
+           "OutputFolder :C:\\out\\\r\n"
+           "End OutputFileNamePage\r\n",
+           message))
       << message;
   EXPECT_EQ(m_settings.ConvertType, 1);
   EXPECT_EQ(m_settings.SubFolder, 1);
@@ -149,9 +152,10 @@ TEST_F(SettingsFileTest, RefusedValuesChangeNothing) {
     m_settings.OutputType = 2;
     m_settings.OutPixWidth = 11;
     std::string message;
-    EXPECT_FALSE(read(std::string("Begin OutputFormatSetPage\nOutputType :4\n") + c.format +
-                          "End OutputFormatSetPage\nBegin OutputFileNamePage\nOutputFolder :x\nEnd OutputFileNamePage\n",
-                      message));
+    EXPECT_FALSE(
+        read(std::string("Begin OutputFormatSetPage\nOutputType :4\n") + c.format +
+                 "End OutputFormatSetPage\nBegin OutputFileNamePage\nOutputFolder :x\nEnd OutputFileNamePage\n",
+             message));
     EXPECT_NE(message.find(c.reason), std::string::npos) << message;
     EXPECT_EQ(m_settings.OutputType, 2);
     EXPECT_EQ(m_settings.DPI, 100);
@@ -247,7 +251,8 @@ TEST_F(SettingsFileTest, TheSamplesReadCleanly) {
     EXPECT_EQ(settings.SpaceType, 0);
     EXPECT_EQ(settings.OutputType, 3);
     EXPECT_GT(settings.OutPixWidth, 0);
-    for (const std::string& folder : settings.shxFontFolders()) EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
+    for (const std::string& folder : settings.shxFontFolders())
+      EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
   }
 }
 
@@ -265,7 +270,10 @@ TEST_F(SettingsFileTest, WarningsAndRefusalsNameFileLineAndKey) {
   };
   const std::string path = m_folder / "s.qcf";
   const Case cases[] = {
-      {"byte-order mark", "\xEF\xBB\xBF" "Begin InPutAreaPage\nSpaceType :3\nEnd InPutAreaPage\n", true, ""},
+      {"byte-order mark",
+       "\xEF\xBB\xBF"
+       "Begin InPutAreaPage\nSpaceType :3\nEnd InPutAreaPage\n",
+       true, ""},
       {"indented key, blanks around the value", "Begin InPutAreaPage\n   SpaceName : Layout2 \nEnd InPutAreaPage\n",
        true, ""},
       {"indented section lines", "  Begin InPutAreaPage\nSpaceType :1\n\tEnd InPutAreaPage\n", true, ""},
@@ -333,14 +341,17 @@ TEST_F(SettingsFileTest, WarningsAndRefusalsNameFileLineAndKey) {
     EXPECT_EQ(m_settings.AreaType, 0);
     EXPECT_EQ(m_settings.BackMode, 0);
     EXPECT_DOUBLE_EQ(m_settings.AreaWidth, 297.0);
-    EXPECT_DOUBLE_EQ(m_settings.penWidthTable[0], c.said.find(": pen ") != std::string::npos ||
-                                                       c.said.find("the pen list") != std::string::npos
-                                                   ? 0.5
-                                                   : kDefaultPenWidthMm);
+    EXPECT_DOUBLE_EQ(m_settings.penWidthTable[0],
+                     c.said.find(": pen ") != std::string::npos || c.said.find("the pen list") != std::string::npos
+                         ? 0.5
+                         : kDefaultPenWidthMm);
     EXPECT_DOUBLE_EQ(m_settings.penWidthTable[1], kDefaultPenWidthMm);
   }
   std::string message;
-  ASSERT_TRUE(read("\xEF\xBB\xBF" "Begin InPutAreaPage\n   SpaceName : Layout2 \nEnd InPutAreaPage\n", message));
+  ASSERT_TRUE(
+      read("\xEF\xBB\xBF"
+           "Begin InPutAreaPage\n   SpaceName : Layout2 \nEnd InPutAreaPage\n",
+           message));
   EXPECT_EQ(m_settings.SpaceName, "Layout2");
 }
 
@@ -356,7 +367,8 @@ TEST_F(SettingsFileTest, ARewriteChangesOnlyTheValuesThatChanged) {
   };
   const std::string area = "Begin InPutAreaPage\nAreaType :0\nEnd InPutAreaPage\n";
   const Case cases[] = {
-      {"nothing changed", "note\nBegin OutputFormatSetPage\n  DPI : 100 \nMemoryLimitMB :512\nEnd OutputFormatSetPage\n",
+      {"nothing changed",
+       "note\nBegin OutputFormatSetPage\n  DPI : 100 \nMemoryLimitMB :512\nEnd OutputFormatSetPage\n",
        [](CIMGOpenDwg&) {},
        "note\nBegin OutputFormatSetPage\n  DPI : 100 \nMemoryLimitMB :512\nEnd OutputFormatSetPage\n"},
       {"a value in place, its blanks kept",
@@ -367,13 +379,16 @@ TEST_F(SettingsFileTest, ARewriteChangesOnlyTheValuesThatChanged) {
        "Begin InPutAreaPage\nAreaType :0\nSpaceName :Plan A\nEnd InPutAreaPage\n"},
       {"a section the file lacks goes at its end", area, [](CIMGOpenDwg& s) { s.OutputFolder = "/pictures/"; },
        area + "Begin OutputFileNamePage\nOutputFolder :/pictures/\nOutputFileType :0\nEnd OutputFileNamePage\n"},
-      {"CR LF line ends stay", "Begin InPutPage\r\nDWG :1\r\nEnd InPutPage\r\n", [](CIMGOpenDwg& s) {
+      {"CR LF line ends stay", "Begin InPutPage\r\nDWG :1\r\nEnd InPutPage\r\n",
+       [](CIMGOpenDwg& s) {
          s.DWG = 0;
          s.DXF = 1;
        },
        "Begin InPutPage\r\nDWG :0\r\nDXF :1\r\nEnd InPutPage\r\n"},
-      {"the value a reader takes last", "Begin InPutPage\nDWG :1\nDWG :0\nEnd InPutPage\nBegin InPutPage\nEnd InPutPage\n",
-       [](CIMGOpenDwg& s) { s.DWG = 1; }, "Begin InPutPage\nDWG :1\nDWG :1\nEnd InPutPage\nBegin InPutPage\nEnd InPutPage\n"},
+      {"the value a reader takes last",
+       "Begin InPutPage\nDWG :1\nDWG :0\nEnd InPutPage\nBegin InPutPage\nEnd InPutPage\n",
+       [](CIMGOpenDwg& s) { s.DWG = 1; },
+       "Begin InPutPage\nDWG :1\nDWG :1\nEnd InPutPage\nBegin InPutPage\nEnd InPutPage\n"},
       {"an open section is closed before one is added", "Begin InPutAreaPage\nAreaType :0\n",
        [](CIMGOpenDwg& s) {
          s.AreaType = 2;
@@ -383,10 +398,11 @@ TEST_F(SettingsFileTest, ARewriteChangesOnlyTheValuesThatChanged) {
        "ConverFolder :\nDWG :1\nDXF :1\nDWF :0\nEnd InPutPage\n"},
       {"a font folder list in place of the old one",
        "Begin FontPathPage\nUse True Type:0\n/old/\nEnd FontPathPage\nafter\n",
-       [](CIMGOpenDwg& s) { s.setShxFontFolders({"/new/", "/other/"}); },
+       [](CIMGOpenDwg& s) {
+         s.setShxFontFolders({"/new/", "/other/"});
+       },
        "Begin FontPathPage\nUse True Type:0\n/new/\n/other/\nEnd FontPathPage\nafter\n"},
-      {"a limit given elsewhere goes into a new section", area,
-       [](CIMGOpenDwg& s) { s.BatchWorkers = 3; },
+      {"a limit given elsewhere goes into a new section", area, [](CIMGOpenDwg& s) { s.BatchWorkers = 3; },
        area + "Begin OutputFormatSetPage\nOutputType :2\nDPI :100\nAreaWidth :297.0000\nAreaHeight :210.0000\n"
               "BackMode :0\nBackColor :0\nOutOptions :2\nOutPutPx :0\nOutPixWidth :0\nOutPixHeight :0\n"
               "BatchWorkers :3\nEnd OutputFormatSetPage\n"},
@@ -481,7 +497,8 @@ TEST_F(SettingsFileTest, ARewriteThatCannotBeDoneLeavesTheFile) {
   std::filesystem::permissions(path, std::filesystem::perms::owner_read);
   ASSERT_TRUE(settings.writeSettingsFile(path, message)) << message;
   // A rewrite keeps the file's permissions.
-  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_read);
+  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read);
   EXPECT_NE(apptest::readFile(path).find("OutputFolder :/pictures/"), std::string::npos);
 }
 
@@ -516,7 +533,8 @@ TEST_F(SettingsFileTest, BoundsOfAConversionAreWarnedOf) {
       continue;
     }
     ASSERT_EQ(settings.settingsWarnings.size(), 1u);
-    EXPECT_EQ(settings.settingsWarnings.front().rfind(path + ":2: " + c.said, 0), 0u) << settings.settingsWarnings.front();
+    EXPECT_EQ(settings.settingsWarnings.front().rfind(path + ":2: " + c.said, 0), 0u)
+        << settings.settingsWarnings.front();
   }
 }
 

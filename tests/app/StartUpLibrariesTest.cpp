@@ -1,8 +1,8 @@
 // What the converter's process loads of the libraries that only some jobs need, as the dynamic
 // loader reports it: none at start; the font libraries neither for a drawing without text nor for
 // one whose texts' fonts are found in the font folders, only when a font is looked up among the
-// installed ones (never for the drawing program's own SHX names); libtiff only for a TIFF picture; expat only for XML (a DWF package, fontconfig's
-// set-up).
+// installed ones (never for the drawing program's own SHX names); libtiff only for a TIFF picture; expat only for XML
+// (a DWF package, fontconfig's set-up).
 
 #include <gtest/gtest.h>
 
@@ -26,9 +26,12 @@ namespace fs = std::filesystem;
 
 // A line and, when a font is named, one text in the standard style with that font file.
 std::string drawingWithText(const std::string& fontFile) {
-  std::string dxf = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nSTYLE\n70\n1\n0\nSTYLE\n2\nSTANDARD\n70\n0\n40\n0.0\n41\n1.0\n"
-                    "50\n0.0\n71\n0\n42\n2.5\n3\n" + fontFile + "\n4\n\n0\nENDTAB\n0\nENDSEC\n"
-                    "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0.0\n20\n0.0\n30\n0.0\n11\n100.0\n21\n50.0\n31\n0.0\n";
+  std::string dxf =
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nSTYLE\n70\n1\n0\nSTYLE\n2\nSTANDARD\n70\n0\n40\n0.0\n41\n1.0\n"
+      "50\n0.0\n71\n0\n42\n2.5\n3\n" +
+      fontFile +
+      "\n4\n\n0\nENDTAB\n0\nENDSEC\n"
+      "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0.0\n20\n0.0\n30\n0.0\n11\n100.0\n21\n50.0\n31\n0.0\n";
   if (!fontFile.empty()) dxf += "0\nTEXT\n8\n0\n10\n10.0\n20\n10.0\n30\n0.0\n40\n10.0\n1\nABC\n7\nSTANDARD\n";
   return dxf + "0\nENDSEC\n0\nEOF\n";
 }
@@ -63,7 +66,8 @@ Loaded run(const apptest::ScratchFolder& folder, std::vector<std::string> argume
   int status = 0;
   if (loaded.ran && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) loaded.status = WEXITSTATUS(status);
   for (const auto& entry : fs::directory_iterator(folder.path()))
-    if (entry.path().filename().string().rfind("loader", 0) == 0) loaded.report += apptest::readFile(entry.path().string());
+    if (entry.path().filename().string().rfind("loader", 0) == 0)
+      loaded.report += apptest::readFile(entry.path().string());
   return loaded;
 }
 
@@ -76,9 +80,9 @@ TEST(StartUpLibraries, EachLoadsOnlyForAJobThatNeedsIt) {
   const char* const watched[] = {"libfontconfig", "libfreetype", "libtiff", "libexpat", "libnettle", "libfreeimage"};
   struct Case {
     const char* what;
-    const char* drawing;     // "" for the usage text, "*" for a line and a text in fontFile, else a shared file
-    const char* fontFile;    // the text's font, "" for no text
-    const char* format;      // the picture's extension and its OutputType
+    const char* drawing;  // "" for the usage text, "*" for a line and a text in fontFile, else a shared file
+    const char* fontFile;  // the text's font, "" for no text
+    const char* format;  // the picture's extension and its OutputType
     int outputType;
     std::vector<std::string> loaded;
     const char* settings = "";  // more lines of the output page
@@ -97,7 +101,11 @@ TEST(StartUpLibraries, EachLoadsOnlyForAJobThatNeedsIt) {
       {"a text in the shipped SHX font GDT, named without its extension", "*", "GDT", "png", 3, {}},
       {"a text in the shipped SHX font simplex.shx", "*", "simplex.shx", "png", 3, {}},
       // fontconfig reads its set-up with expat.
-      {"a text in a TrueType font looked up by its family", "*", "arial.ttf", "bmp", 0,
+      {"a text in a TrueType font looked up by its family",
+       "*",
+       "arial.ttf",
+       "bmp",
+       0,
        {"libfontconfig", "libfreetype", "libexpat"}},
       {"a DWF package, whose manifest is XML", "dwf/aspose_for_layers_test.dwf", "", "png", 3, {"libexpat"}},
   };
@@ -119,11 +127,11 @@ TEST(StartUpLibraries, EachLoadsOnlyForAJobThatNeedsIt) {
         input = folder / "in/drawing.dxf";
         apptest::writeFile(input, drawingWithText(c.fontFile));
       }
-      apptest::writeFile(folder / "job.qcf",
-                         "Begin OutputFormatSetPage\nOutputType :" + std::to_string(c.outputType) +
-                             "\nBackColor :7\nOutPutPx :1\nOutPixWidth :200\nOutPixHeight :150\n" + c.settings +
-                             "End OutputFormatSetPage\nBegin FontPathPage\nUse True Type:1\n" +
-                             fonts + "\nEnd FontPathPage\n");
+      apptest::writeFile(folder / "job.qcf", "Begin OutputFormatSetPage\nOutputType :" + std::to_string(c.outputType) +
+                                                 "\nBackColor :7\nOutPutPx :1\nOutPixWidth :200\nOutPixHeight :150\n" +
+                                                 c.settings +
+                                                 "End OutputFormatSetPage\nBegin FontPathPage\nUse True Type:1\n" +
+                                                 fonts + "\nEnd FontPathPage\n");
       fs::create_directories(folder / "out");
       arguments = {"/F", input, "/O", folder / "out", "/C", folder / "job.qcf"};
     }

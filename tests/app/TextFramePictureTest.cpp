@@ -40,8 +40,19 @@ std::string entity(const std::string& kind, const std::string& handle, const std
 
 std::string frame(const std::string& handle, const std::string& y, const std::string& backgroundFlags) {
   return entity("MTEXT", handle, "", "AcDbMText",
-                groups({{10, "1"}, {20, y}, {30, "0"}, {40, "1"}, {41, "8"}, {71, "1"}, {72, "5"},
-                        {1, "WIDE WIDE"}, {73, "1"}, {44, "1"}, {90, backgroundFlags}, {63, "5"}, {45, "1.5"}}));
+                groups({{10, "1"},
+                        {20, y},
+                        {30, "0"},
+                        {40, "1"},
+                        {41, "8"},
+                        {71, "1"},
+                        {72, "5"},
+                        {1, "WIDE WIDE"},
+                        {73, "1"},
+                        {44, "1"},
+                        {90, backgroundFlags},
+                        {63, "5"},
+                        {45, "1.5"}}));
 }
 
 // In drawing order: a red square, a green line across the upper text, the upper MText framed in
@@ -51,10 +62,19 @@ std::string framedTextsDrawing(std::string base) {
   const std::size_t start = base.find("ENTITIES\n");
   const std::size_t end = start == std::string::npos ? start : base.find("  0\nENDSEC\n", start);
   if (end == std::string::npos) return {};
-  const std::string square = entity(
-      "SOLID", "3001", groups({{62, "1"}}), "AcDbTrace",
-      groups({{10, "0"}, {20, "0"}, {30, "0"}, {11, "10"}, {21, "0"}, {31, "0"},
-              {12, "0"}, {22, "10"}, {32, "0"}, {13, "10"}, {23, "10"}, {33, "0"}}));
+  const std::string square = entity("SOLID", "3001", groups({{62, "1"}}), "AcDbTrace",
+                                    groups({{10, "0"},
+                                            {20, "0"},
+                                            {30, "0"},
+                                            {11, "10"},
+                                            {21, "0"},
+                                            {31, "0"},
+                                            {12, "0"},
+                                            {22, "10"},
+                                            {32, "0"},
+                                            {13, "10"},
+                                            {23, "10"},
+                                            {33, "0"}}));
   auto line = [](const std::string& handle, const std::string& y0, const std::string& y1) {
     return entity("LINE", handle, groups({{62, "3"}}), "AcDbLine",
                   groups({{10, "0"}, {20, y0}, {30, "0"}, {11, "10"}, {21, y1}, {31, "0"}}));
@@ -70,9 +90,7 @@ std::string framedTextsDrawing(std::string base) {
 struct Box {
   int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
   bool empty() const { return x1 < x0 || y1 < y0; }
-  void add(int x, int y) {
-    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-  }
+  void add(int x, int y) { x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y); }
   Box inset(int by) const { return {x0 + by, y0 + by, x1 - by, y1 - by}; }
 };
 
@@ -128,11 +146,12 @@ TEST(TextFramePicture, FramesMaskInTheBackgroundAndKeepTheDrawingOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string settings = folder / "framed.qcf";
-    apptest::writeFile(settings, "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
-                                 "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :" +
-                                     std::to_string(c.backColor) +
-                                     "\nBackMode :0\nOutPutPx :1\nOutPixWidth :200\nOutPixHeight :200\n"
-                                     "End OutputFormatSetPage\n");
+    apptest::writeFile(settings,
+                       "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
+                       "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :" +
+                           std::to_string(c.backColor) +
+                           "\nBackMode :0\nOutPutPx :1\nOutPixWidth :200\nOutPixHeight :200\n"
+                           "End OutputFormatSetPage\n");
     const apptest::JobResult job = apptest::convertFile(drawing, folder.path(), settings);
     ASSERT_EQ(job.status, 0) << job.out << job.err;
     std::unique_ptr<GpImage> image = GpImage::load(folder / "framed.png");

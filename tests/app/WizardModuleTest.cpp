@@ -83,7 +83,8 @@ class StaleForwarding {
       if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(m_fd, 8) == 0)
         m_display = display;
     }
-    if (m_display >= 0) m_thread = std::thread([this] {
+    if (m_display >= 0)
+      m_thread = std::thread([this] {
         while (!m_stop) {
           pollfd waiting{m_fd, POLLIN, 0};
           if (::poll(&waiting, 1, 50) == 1) {

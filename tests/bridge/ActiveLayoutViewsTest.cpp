@@ -88,7 +88,9 @@ TEST(LineweightPixelTable, DefaultFactorAndBounds) {
   buildLineweightPixelTable(table, 0.55);
   const OdUInt8 expected[24] = {1, 1, 1, 1, 1, 1, 1, 1, 3, 3, 4, 6, 6, 7, 8, 9, 10, 11, 11, 13, 14, 15, 17, 17};
   ASSERT_EQ(table.size(), 24u);
-  for (unsigned i = 0; i < 24; ++i) { EXPECT_EQ(table[i], expected[i]) << i; }
+  for (unsigned i = 0; i < 24; ++i) {
+    EXPECT_EQ(table[i], expected[i]) << i;
+  }
   buildLineweightPixelTable(table, 1000.0);
   EXPECT_EQ(table[23], 255);
   EXPECT_EQ(table.size(), 24u);

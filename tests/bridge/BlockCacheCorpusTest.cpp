@@ -52,7 +52,8 @@ int blockReferencesIn(OdDbDatabase* db) {
   for (OdSmartPtr<OdDbObjectIterator> it = space->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
     OdDbObjectPtr entity = it->openCurrent();
     OdSmartPtr<OdGiDrawable> drawable = OdSmartPtr<OdGiDrawable>::cast(entity.get());
-    if (!drawable.isNull() && OdGsIndirectEntityAccessorForDbDatabase::instance().isBlockReference(drawable.get(), nullptr))
+    if (!drawable.isNull() &&
+        OdGsIndirectEntityAccessorForDbDatabase::instance().isBlockReference(drawable.get(), nullptr))
       ++found;
   }
   return found;
@@ -274,7 +275,8 @@ TEST_P(BlockCacheCorpusTest, SelectionThroughTheCacheFindsWhatDirectSelectionFin
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j)
         for (OdInt32 mode : {0, 1})
-          picks.push_back({{OdGeFlatPoint(100 + 200 * i, 100 + 200 * j), OdGeFlatPoint(300 + 200 * i, 300 + 200 * j)}, mode});
+          picks.push_back(
+              {{OdGeFlatPoint(100 + 200 * i, 100 + 200 * j), OdGeFlatPoint(300 + 200 * i, 300 + 200 * j)}, mode});
     auto select = [](Showing& s, const std::vector<OdGeFlatPoint>& points, OdInt32 mode) {
       gstest::Picked picked;
       OdGsCacheSelection::selectNodes(static_cast<OdGsBaseViewVectorizer*>(s.view)->vectorizer(), points.data(),
@@ -283,7 +285,8 @@ TEST_P(BlockCacheCorpusTest, SelectionThroughTheCacheFindsWhatDirectSelectionFin
     };
     int found = 0;
     for (const auto& pick : picks) {
-      SCOPED_TRACE(testing::Message() << "mode " << pick.second << " at " << pick.first[0].x << ", " << pick.first[0].y);
+      SCOPED_TRACE(testing::Message() << "mode " << pick.second << " at " << pick.first[0].x << ", "
+                                      << pick.first[0].y);
       const std::set<OdDbIdStub*> want = select(direct, pick.first, pick.second);
       EXPECT_EQ(select(cached, pick.first, pick.second), want);
       if (!want.empty()) ++found;
@@ -364,7 +367,9 @@ TEST_F(NestedDimensionSelectionTest, DimensionsInsideReferencesAreSelectedByWhat
     SCOPED_TRACE(c.what);
     for (OdInt32 mode : {0, 1}) {
       const std::set<OdDbIdStub*> want = select(direct, c.at, mode);
-      if (mode == 1) { EXPECT_FALSE(want.empty()); }
+      if (mode == 1) {
+        EXPECT_FALSE(want.empty());
+      }
       EXPECT_EQ(select(cached, c.at, mode), want);
     }
   }
@@ -384,7 +389,7 @@ struct ModeProbe {
 };
 
 class ProbingThread : public gstest::StdPoolThread {
-public:
+ public:
   ModeProbe* probe = nullptr;
   void runAsync(Routine routine, void* argument) override {
     probe->note();
@@ -393,7 +398,7 @@ public:
 };
 
 class ProbingPool : public gstest::StdPool {
-public:
+ public:
   ModeProbe probe;
   OdSmartPtr<OdRxPoolThread> newThread() override {
     OdSmartPtr<ProbingThread> thread = OdRxObjectImpl<ProbingThread>::createObject();

@@ -47,8 +47,9 @@ class LayoutHelpers : public GraphicsDatabaseFixture {
   }
   void buildModelViews() {
     m_device = newRecordingDevice();
-    m_helper = buildViewsForLayout(OdDbBlockTableRecordPtr(m_db->idOfModelSpace().fetchObjectOrThrow().get())->layoutId(),
-                                   m_device.get(), &m_context);
+    m_helper =
+        buildViewsForLayout(OdDbBlockTableRecordPtr(m_db->idOfModelSpace().fetchObjectOrThrow().get())->layoutId(),
+                            m_device.get(), &m_context);
   }
   int shownViews() const {
     int shown = 0;
@@ -136,7 +137,8 @@ TEST_F(LayoutHelpers, DrawViewportsFirstAddsTheOverlayView) {
   auto setDrawViewportsFirst = [&](bool on) {
     OdDbObjectPtr layout = paperLayoutId().fetchObjectOrThrow(OdDb::kForWrite);
     OdDbPlotSettingsImpl* settings = OdDbPlotSettingsImpl::getImpl(layout.get());
-    settings->m_plotLayoutFlags = OdUInt16(on ? (settings->m_plotLayoutFlags | 0x200u) : (settings->m_plotLayoutFlags & ~0x200u));
+    settings->m_plotLayoutFlags =
+        OdUInt16(on ? (settings->m_plotLayoutFlags | 0x200u) : (settings->m_plotLayoutFlags & ~0x200u));
   };
   auto overallLink = [&] {
     OdDbObjectPtr viewport = overallId.fetchObjectOrThrow();
@@ -145,7 +147,8 @@ TEST_F(LayoutHelpers, DrawViewportsFirstAddsTheOverlayView) {
   const OdDbObjectId paperBlock = m_db->idOfPaperSpace();
   auto showsPaperBlock = [&](OdGsViewImpl* view) {
     for (const OdGsViewDrawableEntry& entry : view->rootDrawables())
-      if (entry.drawableId == paperBlock.stub() || (!entry.drawable.isNull() && entry.drawable->objectIdentity() == paperBlock.stub()))
+      if (entry.drawableId == paperBlock.stub() ||
+          (!entry.drawable.isNull() && entry.drawable->objectIdentity() == paperBlock.stub()))
         return true;
     return false;
   };
@@ -191,7 +194,7 @@ TEST_F(LayoutHelpers, ViewOfViewportThatDoesNotOpenIsLeftUnlinked) {
   const std::size_t links = helper->m_core.m_links.size();
   OdGsClientViewInfo info;
   info.viewportId = m_db->idOfModelSpace().stub();  // opens, but is no viewport
-  OdGsClientViewInfo missing;                        // names nothing
+  OdGsClientViewInfo missing;  // names nothing
   OdGsViewPtr orphan = helper->makeView(&missing, nullptr);
   EXPECT_NO_THROW(helper->adoptView(orphan.get()));
   EXPECT_EQ(helper->m_core.m_links.size(), links);
@@ -220,7 +223,8 @@ TEST_F(LayoutHelpers, ForwardersAnswerAsWithoutDeviceAfterGoodbye) {
 TEST_F(LayoutHelpers, ModelIsSharedOnlyBetweenContextsThatPlotAlike) {
   m_context.setOptionFlags(OdGiContextForDbDatabase::kShareGsModel);
   OdStaticRxObject<OdGiContextForDbDatabase> same, plotting;
-  for (OdGiContextForDbDatabase* c : {static_cast<OdGiContextForDbDatabase*>(&same), static_cast<OdGiContextForDbDatabase*>(&plotting)}) {
+  for (OdGiContextForDbDatabase* c :
+       {static_cast<OdGiContextForDbDatabase*>(&same), static_cast<OdGiContextForDbDatabase*>(&plotting)}) {
     c->bindDatabase(m_db.get(), false);
     c->setOptionFlags(OdGiContextForDbDatabase::kShareGsModel);
   }
@@ -358,7 +362,8 @@ TEST_F(LayoutHelpers, ContextualColoursFollowTheKindOfEachView) {
     bool perspective;
     OdInt32 kind;
   } cases[] = {
-      {0, 0, false, 0}, {0, 0, true, 0}, {OdGsClientViewInfo::kOverallView, 4, true, 1}, {0, 4, false, 2}, {0, 4, true, 3},
+      {0, 0, false, 0}, {0, 0, true, 0}, {OdGsClientViewInfo::kOverallView, 4, true, 1},
+      {0, 4, false, 2}, {0, 4, true, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -368,7 +373,8 @@ TEST_F(LayoutHelpers, ContextualColoursFollowTheKindOfEachView) {
     OdGsViewPtr made = m_device->makeView(&info, nullptr);
     OdGsViewImpl* view = static_cast<OdGsViewImpl*>(made.get());
     view->setRenderingStyle(c.renderingStyle);
-    view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 10, 10, c.perspective ? 1 : 0);
+    view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 10, 10,
+                      c.perspective ? 1 : 0);
     m_context.takeObjectIntoState(view);
     ASSERT_FALSE(colorsOf(view).isNull());
     EXPECT_EQ(colorsOf(view)->mode(), c.kind);

@@ -46,7 +46,9 @@ inline OdSmartPtr<RecordingDevice> newRecordingDevice() {
   return device;
 }
 
-inline RecordingView* recordingView(OdGsView* view) { return static_cast<RecordingView*>(OdGsViewImplPtr::cast(view).get()); }
+inline RecordingView* recordingView(OdGsView* view) {
+  return static_cast<RecordingView*>(OdGsViewImplPtr::cast(view).get());
+}
 
 // A new database with the graphics interface module running and a drawing context bound to it; the
 // device and helper a test makes go before the database.

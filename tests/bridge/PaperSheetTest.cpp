@@ -108,9 +108,17 @@ TEST_F(PaperSheet, PaperBorderAndPrintableArea) {
   OdDbLayoutPtr layout = paperLayout(OdDb::kForWrite);
   a4(layout.get());
   const std::string paper = "polygon (-7,-13,0) (-7,197,0) (290,197,0) (290,-13,0)";
-  const std::vector<std::string> expected = {
-      "flags 00000084", "lineweight 0", "fill 1", "color C20000FF", "linetype null", paper, "fill 2", "index 7", paper,
-      "polygon (-2,-3,0) (-2,177,0) (275,177,0) (275,-3,0)", "flags 00000004"};
+  const std::vector<std::string> expected = {"flags 00000084",
+                                             "lineweight 0",
+                                             "fill 1",
+                                             "color C20000FF",
+                                             "linetype null",
+                                             paper,
+                                             "fill 2",
+                                             "index 7",
+                                             paper,
+                                             "polygon (-2,-3,0) (-2,177,0) (275,177,0) (275,-3,0)",
+                                             "flags 00000004"};
   EXPECT_EQ(draw(layout.get(), &m_context).calls, expected);
   // Traits that carry the flag already are left alone at both ends.
   EXPECT_TRUE(draw(layout.get(), &m_context, 0x80).only("flags").empty());

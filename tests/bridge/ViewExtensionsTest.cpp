@@ -145,7 +145,8 @@ TEST_F(ViewExtensions, GraphicsViewRoundTripKeepsViewportPan) {
 
   pe->applyViewFrom(viewport.get(), view.get());
   EXPECT_TRUE(nearPoint(viewport->fetchViewTarget(), storedTarget));
-  EXPECT_TRUE(near(viewport->fetchViewCenter().x, storedCentre.x) && near(viewport->fetchViewCenter().y, storedCentre.y));
+  EXPECT_TRUE(near(viewport->fetchViewCenter().x, storedCentre.x) &&
+              near(viewport->fetchViewCenter().y, storedCentre.y));
 
   // Panned in the graphics view, the viewport keeps its stored target and moves its centre.
   view->placeCamera(OdGePoint3d(52, 63, 1), OdGePoint3d(52, 63, 0), OdGeVector3d(0, 1, 0), 8, 4, 0);
@@ -168,9 +169,9 @@ TEST_F(ViewExtensions, OverallViewBackToPlan) {
                         {"both", OdGeVector3d(0, -1, 1), 2, true, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    OdDbViewportPtr overall = OdDbViewportPtr(overallViewportId().isNull()
-                                                  ? addFloatingViewport(297, 210, OdGePoint3d(148.5, 105, 0), true).get()
-                                                  : overallViewportId().fetchObjectOrThrow(OdDb::kForWrite).get());
+    OdDbViewportPtr overall = OdDbViewportPtr(
+        overallViewportId().isNull() ? addFloatingViewport(297, 210, OdGePoint3d(148.5, 105, 0), true).get()
+                                     : overallViewportId().fetchObjectOrThrow(OdDb::kForWrite).get());
     ASSERT_TRUE(overall->isOverallViewport());
     overall->setViewTargetValue(OdGePoint3d(1, 2, 3));
     overall->setViewCenterValue(OdGeFlatPoint(10, 20));
@@ -280,8 +281,7 @@ TEST_F(ViewExtensions, ExtentsWithoutSizeKeepTheFieldSize) {
 
   OdGsViewImplPtr view = newGsView();
   OdAbstractViewPEPtr gs = viewExtensionOf(view.get());
-  gs->placeView(view.get(), OdGePoint3d(), OdGeVector3d(0, 0, 1), OdGeVector3d(0, 1, 0), 6, 3, false,
-                OdGeFlatVector());
+  gs->placeView(view.get(), OdGePoint3d(), OdGeVector3d(0, 0, 1), OdGeVector3d(0, 1, 0), 6, 3, false, OdGeFlatVector());
   const double viewWidth = gs->fetchFieldWidth(view.get()), viewHeight = gs->fetchFieldHeight(view.get());
   const OdGeBoundBlock3d dot(OdGePoint3d(40, 30, 0), OdGePoint3d(40, 30, 0));
   ASSERT_TRUE(gs->fitViewToExtents(view.get(), &dot, 1.02));
@@ -409,7 +409,8 @@ TEST_F(ViewExtensions, SlantedViewsMeasureInTheirOwnFrame) {
   };
   const Case cases[] = {
       {"line along the shadow of the line of sight", false, {OdGePoint3d(0, 0, 0), OdGePoint3d(10, 10, 0)}},
-      {"face declaring its box", true,
+      {"face declaring its box",
+       true,
        {OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0), OdGePoint3d(10, 10, 0), OdGePoint3d(0, 10, 0)}},
   };
   const auto entityOf = [](const Case& c) -> OdDbEntityPtr {
@@ -432,8 +433,8 @@ TEST_F(ViewExtensions, SlantedViewsMeasureInTheirOwnFrame) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     OdDbEntityPtr drawn = entityOf(c);
-    const OdDbObjectId id =
-        OdDbBlockTableRecordPtr(m_db->idOfModelSpace().fetchObjectOrThrow(OdDb::kForWrite).get())->addEntity(drawn.get());
+    const OdDbObjectId id = OdDbBlockTableRecordPtr(m_db->idOfModelSpace().fetchObjectOrThrow(OdDb::kForWrite).get())
+                                ->addEntity(drawn.get());
     drawn = nullptr;
     OdGeBoundBlock3d box;
     ASSERT_TRUE(recordPe->computeViewExtents(record.get(), box));

@@ -48,7 +48,8 @@ Ring circle(int n, double r, double cx = 0, double cy = 0) {
 // The five-pointed star drawn in one stroke: its centre is wound twice.
 Ring pentagram(double r) {
   Ring out;
-  for (int i = 0; i < 5; ++i) out.push_back({r * std::cos(kPi / 2 + 4 * kPi * i / 5), r * std::sin(kPi / 2 + 4 * kPi * i / 5)});
+  for (int i = 0; i < 5; ++i)
+    out.push_back({r * std::cos(kPi / 2 + 4 * kPi * i / 5), r * std::sin(kPi / 2 + 4 * kPi * i / 5)});
   return out;
 }
 
@@ -108,7 +109,8 @@ TEST(GpcStandInTest, TrianglesFillUnderBothRules) {
       {"bow-tie", {{{0, 0}, {4, 4}, {4, 0}, {0, 4}}}, 8, 8},
       {"pentagram", {pentagram(starOuter)}, starArea - pentagon, starArea},
       {"overlapping squares", {rect(0, 0, 4, 4), rect(2, 2, 6, 6)}, 32 - 8, 28},
-      {"circle with a circle island in a hole", {circle(64, 10), circle(48, 6), circle(32, 3)},
+      {"circle with a circle island in a hole",
+       {circle(64, 10), circle(48, 6), circle(32, 3)},
        ringArea(circle(64, 10)) - ringArea(circle(48, 6)) + ringArea(circle(32, 3)),
        ringArea(circle(64, 10))},
   };

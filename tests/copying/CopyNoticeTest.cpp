@@ -103,11 +103,11 @@ class CopyNotices : public DatabaseModuleFixture {
 // Each case copies the source's two lines in one or two calls with one map.
 struct CopyCase {
   const char* name;
-  bool intoOther;       // into the target drawing, else within the source
-  bool deferFirst;      // the first line waits for the second call to be translated
-  bool failTranslating; // a reactor refuses the translation
-  const char* first;    // heard during the first call
-  const char* second;   // heard during the second call
+  bool intoOther;  // into the target drawing, else within the source
+  bool deferFirst;  // the first line waits for the second call to be translated
+  bool failTranslating;  // a reactor refuses the translation
+  const char* first;  // heard during the first call
+  const char* second;  // heard during the second call
 };
 
 class CopyNoticeCases : public CopyNotices, public ::testing::WithParamInterface<CopyCase> {};
@@ -135,7 +135,9 @@ TEST_P(CopyNoticeCases, ReactorsHearTheCopyAndItsScopeCloses) {
   }
   EXPECT_EQ(m_recorder->take(), c.second);
   EXPECT_EQ(destination->openTransactionCount(), 0);
-  if (c.intoOther) { EXPECT_EQ(lines(m_target.get()).size(), c.failTranslating ? 0u : 2u); }
+  if (c.intoOther) {
+    EXPECT_EQ(lines(m_target.get()).size(), c.failTranslating ? 0u : 2u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -162,7 +164,7 @@ TEST_F(CopyNotices, ABadRequestIsRefusedBeforeAnyNotice) {
 
 struct LoadCase {
   const char* name;
-  const char* file;      // what the host's reference names
+  const char* file;  // what the host's reference names
   const char* contents;  // "drawing", "garbage" or "" (no file)
   OdResult result;  // eNotApplicable stands for any failure
   const char* heard;

@@ -59,7 +59,8 @@ class Copying : public DatabaseModuleFixture {
     return ids;
   }
   OdDbObjectId layerIdOf(OdDbDatabase* db, const char* name) {
-    OdDbSymbolTablePtr layers = OdDbSymbolTable::castOrThrow(db->idOfLayerTable().fetchObjectOrThrow(OdDb::kForRead).get());
+    OdDbSymbolTablePtr layers =
+        OdDbSymbolTable::castOrThrow(db->idOfLayerTable().fetchObjectOrThrow(OdDb::kForRead).get());
     return layers->lookupId(OdString(name));
   }
 
@@ -103,7 +104,9 @@ TEST_P(CopyInto, CopiesEntitiesWithTheRecordsTheyNeed) {
   const OdDbObjectId walls = layerIdOf(m_target.get(), "WALLS");
   ASSERT_FALSE(walls.isNull());
   EXPECT_EQ(line->fetchLayerId(), walls);
-  if (c.targetHasWalls) { EXPECT_EQ(walls, ownWalls); }
+  if (c.targetHasWalls) {
+    EXPECT_EQ(walls, ownWalls);
+  }
   OdDbIdMapPair layerPair(layerIdOf(m_source.get(), "WALLS"));
   ASSERT_TRUE(map->lookUpPair(layerPair));
   EXPECT_EQ(layerPair.value, walls);
@@ -160,13 +163,13 @@ TEST_F(Copying, RefusesBadRequestsWithTheirCodes) {
   };
   OdDbIdMappingPtr map = OdDbIdMapping::newInstance();
   EXPECT_EQ(code([&] { duplicateObjectsInto(m_source.get(), ids, OdDbObjectId(), *map, 1); }), eOwnerNotSet);
-  EXPECT_EQ(code([&] { duplicateObjectsInto(m_source.get(), ids, m_target->idOfModelSpace(), *map, 3); }), eInvalidInput);
+  EXPECT_EQ(code([&] { duplicateObjectsInto(m_source.get(), ids, m_target->idOfModelSpace(), *map, 3); }),
+            eInvalidInput);
   OdDbIdMappingPtr other = OdDbIdMapping::newInstance();
   EXPECT_EQ(code([&] { duplicateObjects(m_source.get(), ids, m_target->idOfModelSpace(), *other); }), eWrongDatabase);
   EXPECT_EQ(code([&] { duplicateObjects(m_source.get(), ids, OdDbObjectId(), *other); }), eOwnerNotSet);
   EXPECT_EQ(modelSpaceEntities(m_target.get()).size(), 0u);
 }
-
 
 TEST_F(Copying, CarriesTheDrawOrderWhereItDepartsFromTheStoredOrder) {
   addLine(m_source.get(), {"WALLS", 0, 5, 10, 5});
@@ -223,7 +226,7 @@ struct IncomingScale {
   double paper;
   double drawing;
   const char* expected;  // the name the copy ends up under
-  bool ontoExisting;     // maps onto the destination's scale of that name
+  bool ontoExisting;  // maps onto the destination's scale of that name
 };
 
 struct ScaleMergeCase {
@@ -319,7 +322,9 @@ INSTANTIATE_TEST_SUITE_P(
                        1,
                        {{"1:2", 1, 3, "1:2_XREF", false}, {"1:2", 1, 5, "1:2_XREF(2)", false}}},
         ScaleMergeCase{"decorated_name_starts_at_its_number", true, 1, {{"1:2_XREF(3)", 1, 3, "1:2_XREF(3)", false}}},
-        ScaleMergeCase{"huge_number_stays_bounded", true, 1,
+        ScaleMergeCase{"huge_number_stays_bounded",
+                       true,
+                       1,
                        {{"1:2_XREF(99999999999999999999)", 1, 3, "1:2_XREF(1000000000)", false}}}),
     [](const ::testing::TestParamInfo<ScaleMergeCase>& info) { return std::string(info.param.label); });
 
@@ -389,13 +394,13 @@ namespace xref_CopyTest {
 // A layer copied into another drawing under each naming rule of the map.
 struct RecordNamingCase {
   const char* label;
-  int context;           // the map's clone context
-  OdUInt32 mode;         // duplicate-record mode
-  bool bindBlock;        // the map names the host block "XREF" (binding a reference)
-  const char* source;    // the layer's name in the source
-  const char* taken;     // a layer the destination holds already ("" for none)
+  int context;  // the map's clone context
+  OdUInt32 mode;  // duplicate-record mode
+  bool bindBlock;  // the map names the host block "XREF" (binding a reference)
+  const char* source;  // the layer's name in the source
+  const char* taken;  // a layer the destination holds already ("" for none)
   const char* expected;  // the name the copy's pair reaches
-  bool cloned;           // the pair reaches a new record, not the one the destination had
+  bool cloned;  // the pair reaches a new record, not the one the destination had
   bool replaces = false;  // the copy took the place and id of the destination's record
 };
 
@@ -405,7 +410,8 @@ TEST_P(RecordNaming, CopiedLayersTakeTheNameTheirMapAsksFor) {
   const RecordNamingCase& c = GetParam();
   const OdDbObjectId sourceLayer = ensureLayer(m_source.get(), c.source);
   {
-    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::tryCast(sourceLayer.fetchObjectOrThrow(OdDb::kForWrite).get());
+    OdDbLayerTableRecordPtr layer =
+        OdDbLayerTableRecord::tryCast(sourceLayer.fetchObjectOrThrow(OdDb::kForWrite).get());
     layer->setLineWeight(50);
   }
   OdDbObjectId taken;
@@ -430,7 +436,8 @@ TEST_P(RecordNaming, CopiedLayersTakeTheNameTheirMapAsksFor) {
   EXPECT_EQ(pair.value, layerIdOf(m_target.get(), c.expected));
   EXPECT_EQ(pair.flag1 != 0, c.cloned || c.replaces);
   EXPECT_EQ(pair.value == taken, !c.cloned);
-  OdDbSymbolTableRecordPtr record = OdDbSymbolTableRecord::castOrThrow(pair.value.fetchObjectOrThrow(OdDb::kForRead).get());
+  OdDbSymbolTableRecordPtr record =
+      OdDbSymbolTableRecord::castOrThrow(pair.value.fetchObjectOrThrow(OdDb::kForRead).get());
   // The source layer's lineweight marks which record holds the id now.
   OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::tryCast(record.get());
   ASSERT_FALSE(layer.isNull());
@@ -438,7 +445,9 @@ TEST_P(RecordNaming, CopiedLayersTakeTheNameTheirMapAsksFor) {
   EXPECT_EQ(dbtest::narrow(record->recordName()), c.expected);
   EXPECT_EQ(record->recordedOwnerId(), m_target->idOfLayerTable());
   EXPECT_FALSE(record->isDependent());
-  if (*c.taken) { EXPECT_TRUE(hasLayer(m_target.get(), c.taken)); }
+  if (*c.taken) {
+    EXPECT_TRUE(hasLayer(m_target.get(), c.taken));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -461,9 +470,9 @@ namespace xref_CopyTest {
 // An insert of a reference block copied into another drawing: what its block becomes there.
 struct ReferenceBlockCase {
   const char* label;
-  bool overlay;       // the source block is an overlay
+  bool overlay;  // the source block is an overlay
   bool forReference;  // the map serves a reference block (it names one)
-  bool targetHasIt;   // the destination has an external reference block of the same name
+  bool targetHasIt;  // the destination has an external reference block of the same name
   const char* reached;  // "same": the destination's own, "copy": a new copy, "placeholder": its "*U"
 };
 
@@ -475,7 +484,8 @@ TEST_P(ReferenceBlockCopy, MapsOntoWhatTheDestinationHas) {
   const OdDbObjectId sourceBlock = addXref(m_source.get(), {"WALLS", "walls.dwg", c.overlay, 3, 0});
   {
     // As if its drawing were loaded.
-    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::castOrThrow(sourceBlock.fetchObjectOrThrow(OdDb::kForWrite).get());
+    OdDbBlockTableRecordPtr block =
+        OdDbBlockTableRecord::castOrThrow(sourceBlock.fetchObjectOrThrow(OdDb::kForWrite).get());
     Impl::getImpl(block.get())->setFlagBit(Impl::kXrefResolved, true);
   }
   OdDbObjectId own;

@@ -55,7 +55,8 @@ class ExplodeCopy : public DatabaseModuleFixture {
   static std::vector<OdDbObjectId> entitiesOf(const OdDbObjectId& blockId) {
     std::vector<OdDbObjectId> ids;
     OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::castOrThrow(blockId.fetchObjectOrThrow(OdDb::kForRead).get());
-    for (OdDbObjectIteratorPtr it = block->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) ids.push_back(it->currentId());
+    for (OdDbObjectIteratorPtr it = block->makeEntityIterator(); !it->isAtEnd(); it->stepOnce())
+      ids.push_back(it->currentId());
     return ids;
   }
   static OdDbBlockReferencePtr firstReference(OdDbDatabase* db) {
@@ -70,7 +71,8 @@ class ExplodeCopy : public DatabaseModuleFixture {
   }
   // A block "PART" of the host drawing with one line (0,0)-(1,0), inserted once at the origin.
   static OdDbObjectId addPartBlock(OdDbDatabase* db) {
-    OdDbSymbolTablePtr blocks = OdDbSymbolTable::castOrThrow(db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite).get());
+    OdDbSymbolTablePtr blocks =
+        OdDbSymbolTable::castOrThrow(db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite).get());
     OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::newInstance();
     block->setRecordName(OdString(OD_T("PART")));
     const OdDbObjectId blockId = blocks->addRecord(block.get());
@@ -136,10 +138,11 @@ TEST_P(LoadedReferenceExplode, GivesTheReferencedEntitiesPlacedInTheHost) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoadedReferenceExplode,
-    ::testing::Values(PlacementCase{"identity", 0, 0, OdGeScale3d(1, 1, 1), OdGePoint3d(0, 0, 0), OdGePoint3d(10, 10, 0)},
-                      PlacementCase{"moved", 20, 5, OdGeScale3d(1, 1, 1), OdGePoint3d(20, 5, 0), OdGePoint3d(30, 15, 0)},
-                      PlacementCase{"scaled", 0, 0, OdGeScale3d(2, 2, 2), OdGePoint3d(0, 0, 0), OdGePoint3d(20, 20, 0)},
-                      PlacementCase{"stretched", 1, 0, OdGeScale3d(2, 1, 1), OdGePoint3d(1, 0, 0), OdGePoint3d(21, 10, 0)}),
+    ::testing::Values(
+        PlacementCase{"identity", 0, 0, OdGeScale3d(1, 1, 1), OdGePoint3d(0, 0, 0), OdGePoint3d(10, 10, 0)},
+        PlacementCase{"moved", 20, 5, OdGeScale3d(1, 1, 1), OdGePoint3d(20, 5, 0), OdGePoint3d(30, 15, 0)},
+        PlacementCase{"scaled", 0, 0, OdGeScale3d(2, 2, 2), OdGePoint3d(0, 0, 0), OdGePoint3d(20, 20, 0)},
+        PlacementCase{"stretched", 1, 0, OdGeScale3d(2, 1, 1), OdGePoint3d(1, 0, 0), OdGePoint3d(21, 10, 0)}),
     [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ExplodeCopy, CopiesTakeCopiesOfWhatTheEntitiesOwn) {

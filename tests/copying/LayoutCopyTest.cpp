@@ -67,7 +67,8 @@ TEST_P(LayoutCopy, CopiesTheLayoutWithItsBlock) {
   ASSERT_FALSE(manager.isNull());
   OdStaticRxObject<Journal> journal;
   manager->attachReactor(&journal);
-  OdDbLayoutPtr source = OdDbLayout::tryCast(m_source->findLayoutByName(OdString("Layout1")).fetchObjectOrThrow(OdDb::kForRead).get());
+  OdDbLayoutPtr source =
+      OdDbLayout::tryCast(m_source->findLayoutByName(OdString("Layout1")).fetchObjectOrThrow(OdDb::kForRead).get());
   ASSERT_FALSE(source.isNull());
   const int layoutsBefore = destination->layoutCount();
   const OdDbObjectId copyId = manager->copyLayout(destination, source.get(), OdString(c.newName), c.tabOrder);
@@ -86,7 +87,9 @@ TEST_P(LayoutCopy, CopiesTheLayoutWithItsBlock) {
   OdDbLayoutPtr copy = OdDbLayout::tryCast(copyId.fetchObjectOrThrow(OdDb::kForRead).get());
   ASSERT_FALSE(copy.isNull());
   EXPECT_EQ(copy->residentDatabase(), destination);
-  if (c.expectedTab >= 0) { EXPECT_EQ(copy->fetchTabOrder(), c.expectedTab); }
+  if (c.expectedTab >= 0) {
+    EXPECT_EQ(copy->fetchTabOrder(), c.expectedTab);
+  }
   // Its own new paper block, holding a copy of the line on the destination's layer.
   const OdDbObjectId blockId = copy->fetchBlockRecordId();
   ASSERT_FALSE(blockId.isNull());
@@ -102,13 +105,14 @@ TEST_P(LayoutCopy, CopiesTheLayoutWithItsBlock) {
   EXPECT_EQ(destination->openTransactionCount(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LayoutCopy,
-    ::testing::Values(LayoutCopyCase{"within", false, "Sheet", 7, true, 7},
-                      LayoutCopyCase{"within_keeps_tab", false, "Sheet", 0, true, -1},
-                      LayoutCopyCase{"into_other", true, "Sheet", 5, true, 5},
-                      LayoutCopyCase{"name_taken", false, "Layout2", 0, false, -1},
-                      LayoutCopyCase{"bad_name", true, "a|b", 0, false, -1}),
-    [](const ::testing::TestParamInfo<LayoutCopyCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Cases, LayoutCopy,
+                         ::testing::Values(LayoutCopyCase{"within", false, "Sheet", 7, true, 7},
+                                           LayoutCopyCase{"within_keeps_tab", false, "Sheet", 0, true, -1},
+                                           LayoutCopyCase{"into_other", true, "Sheet", 5, true, 5},
+                                           LayoutCopyCase{"name_taken", false, "Layout2", 0, false, -1},
+                                           LayoutCopyCase{"bad_name", true, "a|b", 0, false, -1}),
+                         [](const ::testing::TestParamInfo<LayoutCopyCase>& info) {
+                           return std::string(info.param.label);
+                         });
 
 }  // namespace xref_LayoutCopyTest

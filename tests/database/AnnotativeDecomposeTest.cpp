@@ -123,7 +123,8 @@ TEST_F(AnnotativeDecomposeTest, TwoScalesBecomeOneReferencePerScaleInAnAnonymous
   OdDbBlockTableRecordPtr block = open<OdDbBlockTableRecord>(replacement->fetchBlockRecordId(), OdDb::kForRead);
   EXPECT_TRUE(block->isAnonymous());
   std::vector<OdDbObjectId> copies;
-  for (OdDbObjectIteratorPtr it = block->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) copies.push_back(it->currentId());
+  for (OdDbObjectIteratorPtr it = block->makeEntityIterator(); !it->isAtEnd(); it->stepOnce())
+    copies.push_back(it->currentId());
   ASSERT_EQ(copies.size(), 2u);
   for (std::size_t n = 0; n < copies.size(); ++n) {
     SCOPED_TRACE(kTwoScales[n].name);
@@ -204,7 +205,7 @@ TEST_F(AnnotativeDecomposeTest, BadContextDataLeavesTheReferenceAsItIs) {
   struct Case {
     const char* what;
     bool foreignEntry;  // an entry that is no context data
-    bool noScaleObject; // a context whose scale names no scale object
+    bool noScaleObject;  // a context whose scale names no scale object
   };
   const Case cases[] = {{"entry of another class", true, false}, {"scale without scale object", false, true}};
   for (const Case& c : cases) {

@@ -154,8 +154,9 @@ TEST_F(AnnotativeRecomposeTest, CopiesPerScaleBecomeOneObjectWithOneContextPerSc
       EXPECT_EQ(contexts[n]->context()->scaleId(), m_scaleIds[static_cast<std::size_t>(c.contexts[n])]) << n;
       EXPECT_EQ(contexts[n]->fetchDefaultFlag(), n == 0) << n;
     }
-    EXPECT_EQ(narrow16(contexts[0]->context()->getName()),
-              "1:" + std::to_string(c.contexts[0] == 0 ? 10 : c.contexts[0] == 1 ? 20 : 50));
+    EXPECT_EQ(narrow16(contexts[0]->context()->getName()), "1:" + std::to_string(c.contexts[0] == 0   ? 10
+                                                                                 : c.contexts[0] == 1 ? 20
+                                                                                                      : 50));
     EXPECT_TRUE(line->xDataFor(*c.marker).isNull());
     EXPECT_EQ(OdDbAnnotativeObjectPE::isAnnotative(line.get()), c.annotative);
     EXPECT_TRUE(isErased(blockId));
@@ -178,7 +179,8 @@ TEST_F(AnnotativeRecomposeTest, TheReferencePlacementMovesTheObjectWithoutDistor
     SCOPED_TRACE(c.what);
     const OdDbObjectId blockId = makeBlock("*U");
     addCopy(blockId, m_scaleIds[0], 1.0);
-    const OdDbObjectId id = addMarkedReference(blockId, kDecomposition, OdGePoint3d(10.0, 0.0, 0.0), c.rotation, c.scale);
+    const OdDbObjectId id =
+        addMarkedReference(blockId, kDecomposition, OdGePoint3d(10.0, 0.0, 0.0), c.rotation, c.scale);
     afterLoad(id);
     OdDbLinePtr line = OdDbLinePtr::cast(id.fetchObjectOrThrow(OdDb::kForRead).get());
     ASSERT_FALSE(line.isNull());
@@ -301,7 +303,8 @@ TEST_F(AnnotativeRecomposeTest, BlocksThatHoldNothingToRecomposeStayAsTheyAre) {
     bool copyOnScaleLayer;
     bool selfReference;
   };
-  const Case cases[] = {{"no copy on a scale layer", false, false}, {"a copy that references its own block", true, true}};
+  const Case cases[] = {{"no copy on a scale layer", false, false},
+                        {"a copy that references its own block", true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const OdDbObjectId blockId = makeBlock("*U");

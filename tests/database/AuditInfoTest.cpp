@@ -129,7 +129,7 @@ TEST_F(AuditInfoObjectTest, ObjectsAreNamedInTheReport) {
     const char* what;
     const OdDbObject* object;
     const char* baseName;  // the class name only
-    const char* dbName;    // class name and handle
+    const char* dbName;  // class name and handle
   };
   const Case cases[] = {
       {"no object", nullptr, "Null", "Null"},

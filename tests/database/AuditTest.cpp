@@ -141,8 +141,7 @@ TEST_F(AuditTest, PersistentReactorsThatDoNotOpenAreRemovedWhenFixing) {
     const OdDbObjectId id = addProbe();
     probe::ProbeObjectPtr object = open(id, OdDb::kForWrite);
     // Two bad ids side by side: the one moving up after a removal is examined too.
-    OdDbObjectImpl::getImpl(object)->m_persistentReactors =
-        idsOf({live, OdDbObjectId(), first, second, erased});
+    OdDbObjectImpl::getImpl(object)->m_persistentReactors = idsOf({live, OdDbObjectId(), first, second, erased});
     RecordingAudit audit(fixing);
     object->auditObject(&audit);
     ASSERT_EQ(audit.reports.size(), 2u);

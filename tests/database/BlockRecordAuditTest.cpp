@@ -74,7 +74,9 @@ struct DamageCase {
 
 class BlockRecordAuditCases : public BlockRecordAuditTest {
  public:
-  OdDbBlockTableRecordPtr block(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForWrite) { return openBlock(id, mode); }
+  OdDbBlockTableRecordPtr block(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForWrite) {
+    return openBlock(id, mode);
+  }
   OdDbBlockTableRecordImpl* impl(const OdDbBlockTableRecordPtr& b) { return blockImpl(b); }
   OdDbDatabase* db() { return m_db.get(); }
   OdDbObjectId sound(const char* name) { return makeSoundBlock((name + std::to_string(m_round++)).c_str()); }
@@ -136,7 +138,8 @@ TEST_F(BlockRecordAuditCases, EachDamageIsReportedCountedAndRepairedOnlyWhenFixi
        [](Self* t, const OdDbObjectId& id) {
          OdDbBlockTableRecordPtr b = t->block(id);
          b->ensureExtensionDictionary();
-         OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(b->extensionDictionaryId().fetchObjectOrThrow(OdDb::kForWrite).get());
+         OdDbDictionaryPtr dictionary =
+             OdDbDictionaryPtr::cast(b->extensionDictionaryId().fetchObjectOrThrow(OdDb::kForWrite).get());
          OdDbXrecordPtr xrecord = OdDbXrecord::createObject();
          const OdDbObjectId entry = dictionary->putEntry(OdString(OD_T("ACAD_SORTENTS")), xrecord.get());
          return "Object Id " + handleText(entry) + " is not an OdDbSortentsTable object";
@@ -152,14 +155,16 @@ TEST_F(BlockRecordAuditCases, EachDamageIsReportedCountedAndRepairedOnlyWhenFixi
          t->impl(t->block(id))->setFlagBit(OdDbBlockTableRecordImpl::kAnonymous, true);
          return std::string("\"<Invalid Anonymous Flag>\" record name \"*Paper_Space12\"");
        },
-       "Invalid", "Set to False", [](Self* t, const OdDbObjectId& id) { return !t->block(id, OdDb::kForRead)->isAnonymous(); }},
+       "Invalid", "Set to False",
+       [](Self* t, const OdDbObjectId& id) { return !t->block(id, OdDb::kForRead)->isAnonymous(); }},
       {"StarNameNotMarkedAnonymous", "*U",
        [](Self* t, const OdDbObjectId& id) {
          t->impl(t->block(id))->setFlagBit(OdDbBlockTableRecordImpl::kAnonymous, false);
          return "\"<Invalid Anonymous Flag>\" record name \"" +
                 dbtest::narrow(t->block(id, OdDb::kForRead)->numberedName()) + "\"";
        },
-       "Invalid", "Set to True", [](Self* t, const OdDbObjectId& id) { return t->block(id, OdDb::kForRead)->isAnonymous(); }},
+       "Invalid", "Set to True",
+       [](Self* t, const OdDbObjectId& id) { return t->block(id, OdDb::kForRead)->isAnonymous(); }},
   };
 
   for (const DamageCase& c : cases) {
@@ -234,8 +239,9 @@ struct NameCase {
 
 TEST_F(BlockRecordAuditTest, StarNamesOfAnOddFormGetTheirStemOrStarN) {
   const NameCase cases[] = {
-      {"*U12", "*U"}, {"*Mine", "*N"}, {"*model", "*N"}, {"*Pictures", "*N"},
-      {"*Model_Space", nullptr}, {"*Paper_Space", nullptr}, {"*D", nullptr}, {"Plain", nullptr},
+      {"*U12", "*U"},      {"*Mine", "*N"},           {"*model", "*N"},
+      {"*Pictures", "*N"}, {"*Model_Space", nullptr}, {"*Paper_Space", nullptr},
+      {"*D", nullptr},     {"Plain", nullptr},
   };
   int round = 0;
   for (const NameCase& c : cases) {
@@ -271,8 +277,8 @@ class StandInAttributeDefinition : public OdDbEntity {
     return OdSmartPtr<StandInAttributeDefinition>(new StandInAttributeDefinition(), kOdAdopt);
   }
 };
-ODRX_DEFINE_MEMBERS_LINKAGE(inline, StandInAttributeDefinition, OdDbEntity, OD_T("AcDbAttributeDefinition"), nullptr,
-                            0, 0, 0, OD_T("ATTDEF"), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS_LINKAGE(inline, StandInAttributeDefinition, OdDbEntity, OD_T("AcDbAttributeDefinition"), nullptr, 0,
+                            0, 0, OD_T("ATTDEF"), OD_T(""), 0)
 
 }  // namespace
 
@@ -310,7 +316,7 @@ TEST_F(BlockRecordAuditTest, OldFilesNameAnonymousBlocksThroughTheirBlockBegin) 
   struct Case {
     const char* record;  // the record's name before
     const char* writer;  // the name of the block whose begin wrote the record read
-    bool adopted;        // the record takes the writer's full name
+    bool adopted;  // the record takes the writer's full name
     const char* base;
   };
   const Case cases[] = {

@@ -40,8 +40,10 @@ class BlockRecordExtentsTest : public BlockRecordFixture {
     return geometry.drawn;
   }
   static void expectBox(const OdGeExtents3d& box, const OdGePoint3d& low, const OdGePoint3d& high) {
-    EXPECT_TRUE(box.minPoint().isEqualTo(low)) << box.minPoint().x << " " << box.minPoint().y << " " << box.minPoint().z;
-    EXPECT_TRUE(box.maxPoint().isEqualTo(high)) << box.maxPoint().x << " " << box.maxPoint().y << " " << box.maxPoint().z;
+    EXPECT_TRUE(box.minPoint().isEqualTo(low))
+        << box.minPoint().x << " " << box.minPoint().y << " " << box.minPoint().z;
+    EXPECT_TRUE(box.maxPoint().isEqualTo(high))
+        << box.maxPoint().x << " " << box.maxPoint().y << " " << box.maxPoint().z;
   }
 };
 
@@ -101,9 +103,7 @@ class PathNode : public OdGiPathNode {
  public:
   PathNode(const PathNode* parent, const OdGiDrawable* drawable) : m_parent(parent), m_drawable(drawable) {}
   const OdGiPathNode* parentNode() const override { return m_parent; }
-  OdDbIdStub* drawableObjectId() const override {
-    return static_cast<const OdDbObject*>(m_drawable)->ownId().stub();
-  }
+  OdDbIdStub* drawableObjectId() const override { return static_cast<const OdDbObject*>(m_drawable)->ownId().stub(); }
   const OdGiDrawable* drawableObject() const override { return m_drawable; }
 
  private:

@@ -209,10 +209,9 @@ TEST_F(BlockRecordNameTest, DwgFieldsDependOnTheFileVersion) {
     EXPECT_EQ(narrow(dst->baseName()), "*U");
     EXPECT_EQ(target->fetchOrigin(), OdGePoint3d(1, 2, 3));
     // The null reference is not written.
-    EXPECT_EQ(target->blockReferenceIds(), c.references ? std::vector<OdDbObjectId>{reference}
-                                                         : std::vector<OdDbObjectId>{});
-    EXPECT_EQ(target->nestedXrefIds(), c.references ? std::vector<OdDbObjectId>{nested}
-                                                     : std::vector<OdDbObjectId>{});
+    EXPECT_EQ(target->blockReferenceIds(),
+              c.references ? std::vector<OdDbObjectId>{reference} : std::vector<OdDbObjectId>{});
+    EXPECT_EQ(target->nestedXrefIds(), c.references ? std::vector<OdDbObjectId>{nested} : std::vector<OdDbObjectId>{});
     EXPECT_EQ(target->layoutId(), c.references ? layout : OdDbObjectId());
     EXPECT_EQ(narrow(target->description()), c.references ? "desc" : "");
     EXPECT_EQ(target->previewBytes().size(), c.references ? 3u : 0u);

@@ -119,7 +119,7 @@ TEST_F(BlockRecordOldDataTest, EditingOptionsAndInsertUnitsComeBackUpTo2004) {
 TEST_F(BlockRecordOldDataTest, DynamicBlockTrueNameComesBackWhenFree) {
   struct Case {
     const char* what;
-    const char* stored;   // record name in the file
+    const char* stored;  // record name in the file
     const char* trueName;  // second item of the extended data; null: no second item
     int secondCode;
     const char* expected;
@@ -146,8 +146,12 @@ TEST_F(BlockRecordOldDataTest, DynamicBlockTrueNameComesBackWhenFree) {
     record->replaceXData(xdata.get());
     afterLoad(record.get(), OdDb::kDwgVersionR2007);
     EXPECT_EQ(record->isAnonymous(), c.anonymous);
-    if (!c.anonymous) { EXPECT_EQ(record->recordName(), OdString(c.expected)); }
-    if (c.anonymous) { EXPECT_EQ(record->recordName().codeUnitAt(0), OD_T('*')); }
+    if (!c.anonymous) {
+      EXPECT_EQ(record->recordName(), OdString(c.expected));
+    }
+    if (c.anonymous) {
+      EXPECT_EQ(record->recordName().codeUnitAt(0), OD_T('*'));
+    }
   }
 }
 
@@ -194,8 +198,8 @@ TEST_F(BlockRecordOldDataTest, SavingForOlderVersionsPutsTheDataBesideTheRecordA
   OdXDataLookups::registerApp(m_db.get(), OdString(OD_T("AcDbDynamicBlockTrueName")));
   struct Case {
     int version;
-    bool editData;   // the "Edit" xrecord and the "DesignCenter Data" group are written
-    bool renamed;    // the dynamic block goes out as "*U"
+    bool editData;  // the "Edit" xrecord and the "DesignCenter Data" group are written
+    bool renamed;  // the dynamic block goes out as "*U"
   };
   const Case cases[] = {
       {OdDb::kDwgVersionR2004, true, true},

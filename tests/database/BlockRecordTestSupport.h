@@ -39,8 +39,8 @@ class BoxEntity : public OdDbEntity {
   }
   OdGeExtents3d box;
 };
-ODRX_DEFINE_MEMBERS_LINKAGE(inline, BoxEntity, OdDbEntity, OD_T("BlockTestBox"), nullptr, 0, 0, 0,
-                            OD_T("BLOCKTESTBOX"), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS_LINKAGE(inline, BoxEntity, OdDbEntity, OD_T("BlockTestBox"), nullptr, 0, 0, 0, OD_T("BLOCKTESTBOX"),
+                            OD_T(""), 0)
 
 // Shows a block the way a block reference does: draws it nested and measures it.
 class ShowBlockEntity : public OdDbEntity {
@@ -126,7 +126,8 @@ class BlockRecordFixture : public EntityFixture {
   OdDbObjectId makeBlock(const char* name) {
     OdDbBlockTableRecordPtr record = OdDbBlockTableRecord::newInstance();
     record->setRecordName(OdString(name));
-    OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::castOrThrow(m_db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite).get());
+    OdSmartPtr<OdDbSymbolTable> table =
+        OdDbSymbolTable::castOrThrow(m_db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite).get());
     return table->addRecord(record.get());
   }
   OdDbBlockTableRecordPtr openBlock(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForWrite) {
@@ -136,9 +137,7 @@ class BlockRecordFixture : public EntityFixture {
     return OdDbBlockTableRecordImpl::getImpl(block.get());
   }
   // Appends the entity to the block; its id.
-  OdDbObjectId append(const OdDbObjectId& blockId, OdDbEntity* entity) {
-    return openBlock(blockId)->addEntity(entity);
-  }
+  OdDbObjectId append(const OdDbObjectId& blockId, OdDbEntity* entity) { return openBlock(blockId)->addEntity(entity); }
   OdDbObjectId appendBox(const OdDbObjectId& blockId, const OdGePoint3d& low, const OdGePoint3d& high) {
     return append(blockId, blocktest::BoxEntity::create(OdGeExtents3d(low, high)).get());
   }

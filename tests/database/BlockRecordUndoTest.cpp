@@ -10,7 +10,9 @@ namespace database_block_record_undo_test {
 
 class BlockRecordUndoTest : public BlockRecordFixture {
  protected:
-  OdDbObjectId ownerOf(const OdDbObjectId& id) { return id.fetchObjectOrThrow(OdDb::kForRead, true)->recordedOwnerId(); }
+  OdDbObjectId ownerOf(const OdDbObjectId& id) {
+    return id.fetchObjectOrThrow(OdDb::kForRead, true)->recordedOwnerId();
+  }
   OdResult takeOver(const OdDbObjectId& target, std::initializer_list<OdDbObjectId> ids) {
     OdArray<OdDbObjectId> array;
     for (const OdDbObjectId& id : ids) array.append(id);

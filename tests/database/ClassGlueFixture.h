@@ -70,8 +70,8 @@ class RegisteredClassesFixture : public RuntimeFixture {
     RuntimeFixture::TearDown();
   }
 
-  static constexpr void (*kBaseInits[])() = {OdDbObject::rxInit, OdDbEntity::rxInit,
-                                              OdDbCurve::rxInit, OdDbPlotSettings::rxInit};
+  static constexpr void (*kBaseInits[])() = {OdDbObject::rxInit, OdDbEntity::rxInit, OdDbCurve::rxInit,
+                                             OdDbPlotSettings::rxInit};
   OdStaticRxObject<StandInModule> module;
   OdDbDwgClassMap* map = nullptr;
 };

@@ -25,7 +25,10 @@ struct CountingMemory {
   static inline int allocated = 0;
   static inline int released = 0;
   static inline bool failNext = false;
-  static void reset() { allocated = released = 0; failNext = false; }
+  static void reset() {
+    allocated = released = 0;
+    failNext = false;
+  }
   static void* allocate(std::size_t bytes) noexcept {
     if (failNext) {
       failNext = false;
@@ -102,9 +105,9 @@ class ClassGlueTest : public RegisteredClassesFixture {
     CountingMemory::reset();
     ProbeImpl::live = 0;
     ProbeImpl::failToBuild = false;
-    CurveProbe::g_classDesc = createClassDescriptor(OD_T("GlueCurveProbe"), OdDbCurve::desc(),
-                                                    CurveProbe::newPairedObject, 19, 0, 0,
-                                                    OD_T("GLUEPROBE"), OD_T(""), 0);
+    CurveProbe::g_classDesc =
+        createClassDescriptor(OD_T("GlueCurveProbe"), OdDbCurve::desc(), CurveProbe::newPairedObject, 19, 0, 0,
+                              OD_T("GLUEPROBE"), OD_T(""), 0);
     GlueProtocol::rxInit();
     GlueUnrelated::rxInit();
   }
@@ -120,16 +123,15 @@ class ClassGlueTest : public RegisteredClassesFixture {
 };
 
 TEST_F(ClassGlueTest, CreatedByNameAsOneBlockWithOneReference) {
-  OdRxClassPtr placeHolderClass =
-      OdRxClassPtr::cast(classDictionary()->itemByKey(OdString(OD_T("AcDbPlaceHolder"))));
+  OdRxClassPtr placeHolderClass = OdRxClassPtr::cast(classDictionary()->itemByKey(OdString(OD_T("AcDbPlaceHolder"))));
   ASSERT_FALSE(placeHolderClass.isNull());
   OdRxObjectPtr made = placeHolderClass->createInstance();
   ASSERT_FALSE(made.isNull());
   EXPECT_EQ(made->referenceCount(), 1);
   EXPECT_EQ(made->classDescriptor(), OdDbPlaceHolder::desc());
   auto* object = static_cast<OdDbObject*>(made.heldObject());
-  EXPECT_TRUE(within(OdDbObjectImpl::getImpl(object), object,
-                     sizeof(OdObjectWithImpl<OdDbPlaceHolder, OdDbObjectImpl>)));
+  EXPECT_TRUE(
+      within(OdDbObjectImpl::getImpl(object), object, sizeof(OdObjectWithImpl<OdDbPlaceHolder, OdDbObjectImpl>)));
   made->addReference();
   EXPECT_EQ(made->referenceCount(), 2);
   made->releaseReference();

@@ -75,7 +75,9 @@ TEST(BuiltinClassTableTest, TypesAscendWithTheFiveGapsAndNamesAreUnique) {
     types.insert(row.type);
     EXPECT_TRUE(names.insert(row.name).second) << "twice: " << narrow(row.name);
   }
-  for (int gap : {0, 9, 58, 59, 75}) { EXPECT_EQ(types.count(gap), 0u) << gap; }
+  for (int gap : {0, 9, 58, 59, 75}) {
+    EXPECT_EQ(types.count(gap), 0u) << gap;
+  }
 }
 
 // Registration reads each parent's descriptor when it reaches the child, so a parent row must
@@ -86,10 +88,16 @@ TEST(BuiltinClassTableTest, ParentsInTheTablePrecedeTheirChildren) {
       EXPECT_LT(parent->type, row.type) << narrow(row.name);
     }
   }
-  const std::set<std::u16string_view> outsideParents = {
-      u"AcDbObject", u"AcDbEntity", u"AcDbCurve", u"AcDbSymbolTable", u"AcDbSymbolTableRecord",
-      u"AcDbAbstractViewTableRecord", u"AcDbVertex", u"AcDbDimension", u"AcDbFrame",
-      u"AcDbPlotSettings"};
+  const std::set<std::u16string_view> outsideParents = {u"AcDbObject",
+                                                        u"AcDbEntity",
+                                                        u"AcDbCurve",
+                                                        u"AcDbSymbolTable",
+                                                        u"AcDbSymbolTableRecord",
+                                                        u"AcDbAbstractViewTableRecord",
+                                                        u"AcDbVertex",
+                                                        u"AcDbDimension",
+                                                        u"AcDbFrame",
+                                                        u"AcDbPlotSettings"};
   for (const TableRow& row : tableRows()) {
     if (!rowNamed(row.parent)) {
       EXPECT_EQ(outsideParents.count(row.parent), 1u) << narrow(row.name) << " <- " << narrow(row.parent);
@@ -132,8 +140,7 @@ TEST(BuiltinClassTableTest, FixedNumbersOfSelectedRows) {
   // Exactly nine rows leave the defaults 19, 0, 0, 131.
   int departures = 0;
   for (const TableRow& row : tableRows())
-    if (row.drawingVersion != 19 || row.maintenanceVersion != 0 || row.proxyFlags != 0 ||
-        row.customFlags != 131)
+    if (row.drawingVersion != 19 || row.maintenanceVersion != 0 || row.proxyFlags != 0 || row.customFlags != 131)
       ++departures;
   EXPECT_EQ(departures, 9);
 }
@@ -214,8 +221,8 @@ TEST(DwgClassMapTest, TypesOfOtherDescriptors) {
     const OdChar* name;
     OdUInt16 type;
   };
-  for (const Case& c : {Case{OD_T("AcDbProxyObject"), 499}, Case{OD_T("AcDbProxyEntity"), 498},
-                        Case{OD_T("GlueSomeClass"), 0}}) {
+  for (const Case& c :
+       {Case{OD_T("AcDbProxyObject"), 499}, Case{OD_T("AcDbProxyEntity"), 498}, Case{OD_T("GlueSomeClass"), 0}}) {
     OdRxClass* made = createClassDescriptor(c.name, nullptr, nullptr, 0, 0, 0, OD_T(""), OD_T(""), 0);
     EXPECT_EQ(map.typeOfEntry(made), c.type) << narrow(OdString(c.name));
     EXPECT_FALSE(map.holdsEntry(made));
@@ -267,8 +274,7 @@ TEST_F(ClassRegistrationTest, RegisteredClassesAreFoundEveryWay) {
 
     // By DXF name: among all registered classes, this one carries it.
     bool foundByDxf = false;
-    for (OdRxDictionaryIteratorPtr it = classes->createIterator(kRxIterByIndex); !it->isDone();
-         it->advance()) {
+    for (OdRxDictionaryIteratorPtr it = classes->createIterator(kRxIterByIndex); !it->isDone(); it->advance()) {
       OdRxClassPtr c = OdRxClassPtr::cast(it->currentObject());
       if (c && c->dxfName() == OdString(row.dxfName.data(), static_cast<int>(row.dxfName.size())) &&
           c.heldObject() == &entry)
@@ -355,14 +361,12 @@ TEST_F(ClassRegistrationTest, UnregistrationClearsPointersAndKeepsEntries) {
   registerDatabaseClasses();
   registerDatabaseClasses();
   EXPECT_EQ(OdDbPlaceHolder::desc(), &map->entryForType(80));
-  EXPECT_EQ(classDictionary()->itemByKey(OdString(OD_T("AcDbPlaceHolder"))).heldObject(),
-            &map->entryForType(80));
+  EXPECT_EQ(classDictionary()->itemByKey(OdString(OD_T("AcDbPlaceHolder"))).heldObject(), &map->entryForType(80));
 }
 
 // A class registered later under a built-in name is not taken out by the table's removal.
 TEST_F(ClassRegistrationTest, UnregistrationLeavesAForeignClassOfTheSameName) {
-  OdRxClass* foreign = createClassDescriptor(OD_T("AcDbPlaceHolder"), nullptr, nullptr, 0, 0, 0,
-                                             OD_T(""), OD_T(""), 0);
+  OdRxClass* foreign = createClassDescriptor(OD_T("AcDbPlaceHolder"), nullptr, nullptr, 0, 0, 0, OD_T(""), OD_T(""), 0);
   OdRxDictionaryPtr classes = classDictionary();
   ASSERT_EQ(classes->itemByKey(OdString(OD_T("AcDbPlaceHolder"))).heldObject(), foreign);
   unregisterDatabaseClasses();

@@ -150,23 +150,21 @@ TEST_F(ColorObjectTest, OldFilesCarryTheColourInExtendedData) {
     // Newer targets and DXF saves leave the data alone.
     impl->downgradeForSave(object, 0, OdDb::kDwgVersionR2004);
     impl->downgradeForSave(object, 1, OdDb::kDwgVersionR2000);
-    EXPECT_EQ(chainLines(object->xDataFor(wide("ACAD"))),
-              (std::vector<std::string>{"1001:ACAD", "1000:kept"}));
+    EXPECT_EQ(chainLines(object->xDataFor(wide("ACAD"))), (std::vector<std::string>{"1001:ACAD", "1000:kept"}));
 
     impl->downgradeForSave(object, 0, OdDb::kDwgVersionR2000);
     const std::string index = std::to_string(OdCmRawColor::nearestColorIndex(10, 20, 30));
     EXPECT_EQ(chainLines(object->xDataFor(wide("ACAD"))),
               (std::vector<std::string>{"1001:ACAD", "1000:DBColXD", "1070:" + index,
-                                        "1071:" + std::to_string(color.rawValue()),
-                                        std::string("1000:") + c.nameItem, "1000:kept"}));
+                                        "1071:" + std::to_string(color.rawValue()), std::string("1000:") + c.nameItem,
+                                        "1000:kept"}));
 
     // A loaded object gets the colour back and loses only the four items.
     OdDbColorPtr loaded = resident();
     loaded->replaceXData(object->xDataFor(wide("ACAD")));
     OdDbColorImpl::getImpl(loaded)->upgradeAfterLoad(loaded, 0, OdDb::kDwgVersionR2000);
     EXPECT_EQ(loaded->colorRef(), color);
-    EXPECT_EQ(chainLines(loaded->xDataFor(wide("ACAD"))),
-              (std::vector<std::string>{"1001:ACAD", "1000:kept"}));
+    EXPECT_EQ(chainLines(loaded->xDataFor(wide("ACAD"))), (std::vector<std::string>{"1001:ACAD", "1000:kept"}));
   }
 }
 
@@ -188,12 +186,10 @@ TEST_F(ColorObjectTest, MalformedExtendedDataIsRefused) {
     return head;
   };
   const Case cases[] = {
-      {"index not a 16-bit integer",
-       items({OdResBuf::newWithString(1000, wide("x")), OdResBuf::newWithInt32(1071, 1),
-              OdResBuf::newWithString(1000, wide(""))})},
-      {"raw value not an integer",
-       items({OdResBuf::newWithInt16(1070, 1), OdResBuf::newWithString(1000, wide("x")),
-              OdResBuf::newWithString(1000, wide(""))})},
+      {"index not a 16-bit integer", items({OdResBuf::newWithString(1000, wide("x")), OdResBuf::newWithInt32(1071, 1),
+                                            OdResBuf::newWithString(1000, wide(""))})},
+      {"raw value not an integer", items({OdResBuf::newWithInt16(1070, 1), OdResBuf::newWithString(1000, wide("x")),
+                                          OdResBuf::newWithString(1000, wide(""))})},
       {"name not a text",
        items({OdResBuf::newWithInt16(1070, 1), OdResBuf::newWithInt32(1071, 1), OdResBuf::newWithInt16(1070, 1)})},
       {"record cut short", items({OdResBuf::newWithInt16(1070, 1), OdResBuf::newWithInt32(1071, 1)})},

@@ -46,11 +46,15 @@ class RecordingModel : public OdGsBaseModel {
     const OdGiDrawable* drawable;
     OdDbIdStub* parent;
   };
-  void noteAddedById(OdGiDrawable* drawable, OdDbIdStub* parent) override { notices.push_back({'a', drawable, parent}); }
+  void noteAddedById(OdGiDrawable* drawable, OdDbIdStub* parent) override {
+    notices.push_back({'a', drawable, parent});
+  }
   void noteModifiedById(OdGiDrawable* drawable, OdDbIdStub* parent) override {
     notices.push_back({'m', drawable, parent});
   }
-  void noteErasedById(OdGiDrawable* drawable, OdDbIdStub* parent) override { notices.push_back({'e', drawable, parent}); }
+  void noteErasedById(OdGiDrawable* drawable, OdDbIdStub* parent) override {
+    notices.push_back({'e', drawable, parent});
+  }
   std::vector<Notice> notices;
 };
 
@@ -60,8 +64,8 @@ class CopyProbe : public probe::ProbeObject {
   ODRX_DECLARE_MEMBERS(CopyProbe);
   static OdRxObjectPtr construct() { return OdRxObjectPtr(new CopyProbe(), kOdAdopt); }
 };
-ODRX_DEFINE_MEMBERS_LINKAGE(inline, CopyProbe, probe::ProbeObject, OD_T("CopyTestProbe"), CopyProbe::construct, 0, 0,
-                            0, OD_T("COPYTESTPROBE"), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS_LINKAGE(inline, CopyProbe, probe::ProbeObject, OD_T("CopyTestProbe"), CopyProbe::construct, 0, 0, 0,
+                            OD_T("COPYTESTPROBE"), OD_T(""), 0)
 
 }  // namespace
 
@@ -410,11 +414,11 @@ TEST_F(CopyTest, UndoOfAHandOverGivesTheIdBackToTheOldObject) {
 TEST_F(CopyTest, AttachingACopyToItsOwnerDictionary) {
   struct Case {
     const char* what;
-    const char* sourceName;   // the source's entry name ("*" for an anonymous one)
+    const char* sourceName;  // the source's entry name ("*" for an anonymous one)
     bool destinationHoldsIt;  // the destination already has an entry of that name
     OdUInt32 duplicateMode;
-    bool copyStored;          // the copy is an entry of the destination afterwards
-    bool mappedToExisting;    // the pair's copy id becomes the existing entry
+    bool copyStored;  // the copy is an entry of the destination afterwards
+    bool mappedToExisting;  // the pair's copy id becomes the existing entry
   };
   const Case cases[] = {
       {"free name", "Style", false, 1, true, false},

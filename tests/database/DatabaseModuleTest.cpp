@@ -21,11 +21,14 @@ bool classRegistered(const OdChar* name) {
   return classes->hasKey(OdString(name));
 }
 
-const OdChar* const kModuleClasses[] = {
-    OD_T("OdRxEvent"), OD_T("OdEditor"), OD_T("OdRxEventImpl"), OD_T("OdEditorImpl"),
-    OD_T("AcDbObject"), OD_T("AcDbEntity"), OD_T("AcDbCurve"), OD_T("OdDbDatabase"),
-    OD_T("OdDbDatabaseReactor"), OD_T("OdDbObjectContextManager"), OD_T("OdDbProxyExt"),
-    OD_T("OdEdInputTracker"), OD_T("OdSSetTracker"), OD_T("OdEdSSetTracker"), OD_T("OdEdStringTracker")};
+const OdChar* const kModuleClasses[] = {OD_T("OdRxEvent"),           OD_T("OdEditor"),
+                                        OD_T("OdRxEventImpl"),       OD_T("OdEditorImpl"),
+                                        OD_T("AcDbObject"),          OD_T("AcDbEntity"),
+                                        OD_T("AcDbCurve"),           OD_T("OdDbDatabase"),
+                                        OD_T("OdDbDatabaseReactor"), OD_T("OdDbObjectContextManager"),
+                                        OD_T("OdDbProxyExt"),        OD_T("OdEdInputTracker"),
+                                        OD_T("OdSSetTracker"),       OD_T("OdEdSSetTracker"),
+                                        OD_T("OdEdStringTracker")};
 
 }  // namespace
 
@@ -37,7 +40,7 @@ TEST_F(DatabaseModuleTest, LoadingRegistersClassesAndServices) {
   ASSERT_NE(module, nullptr);
   EXPECT_EQ(OdDbDwgClassMap::current(), &module->classMap());
 
-  for (const OdChar* name : kModuleClasses) EXPECT_TRUE(classRegistered(name)) ;
+  for (const OdChar* name : kModuleClasses) EXPECT_TRUE(classRegistered(name));
 
   // One broadcaster under both names.
   OdRxObjectPtr editor = systemRegistry()->itemByKey(OdString(OD_T("OdEditor")));
@@ -64,7 +67,7 @@ TEST_F(DatabaseModuleTest, UnloadingRemovesEverythingAndLoadsAgain) {
 
   EXPECT_EQ(currentDatabaseModule(), nullptr);
   EXPECT_EQ(OdDbDwgClassMap::current(), nullptr);
-  for (const OdChar* name : kModuleClasses) EXPECT_FALSE(classRegistered(name)) ;
+  for (const OdChar* name : kModuleClasses) EXPECT_FALSE(classRegistered(name));
   EXPECT_FALSE(systemRegistry()->hasKey(OdString(OD_T("OdEditor"))));
   EXPECT_FALSE(systemRegistry()->hasKey(OdString(OD_T("OdRxEvent"))));
   EXPECT_TRUE(createObjectByClassName(OdString(OD_T("OdDbDatabase"))).isNull());
@@ -72,7 +75,7 @@ TEST_F(DatabaseModuleTest, UnloadingRemovesEverythingAndLoadsAgain) {
   // A second load finds no leftovers of the first.
   m_module = dynamicLinker()->findOrLoadModule(dbtest::moduleName(), false);
   ASSERT_FALSE(m_module.isNull());
-  for (const OdChar* name : kModuleClasses) EXPECT_TRUE(classRegistered(name)) ;
+  for (const OdChar* name : kModuleClasses) EXPECT_TRUE(classRegistered(name));
   EXPECT_FALSE(dbtest::newDatabase().isNull());
 }
 

@@ -53,11 +53,10 @@ std::vector<std::string> dimensionVariables() {
 
 // Every notice of the interface in declaration order, as the header derives them.
 std::vector<long> declaredSlots() {
-  std::vector<long> slots = {
-      slotOf(&R::objectAppendedNotice),        slotOf(&R::objectUnappendedNotice),
-      slotOf(&R::objectReappendedNotice),      slotOf(&R::objectOpenedForModifyNotice),
-      slotOf(&R::objectModifiedNotice),        slotOf(&R::objectErasedNotice),
-      slotOf(&R::onHeaderVariableWillChange)};
+  std::vector<long> slots = {slotOf(&R::objectAppendedNotice),      slotOf(&R::objectUnappendedNotice),
+                             slotOf(&R::objectReappendedNotice),    slotOf(&R::objectOpenedForModifyNotice),
+                             slotOf(&R::objectModifiedNotice),      slotOf(&R::objectErasedNotice),
+                             slotOf(&R::onHeaderVariableWillChange)};
 #define GLUE_TEST_WILL(NAME) slots.push_back(slotOf(&R::onWillChange_##NAME));
 #define GLUE_TEST_CHANGED(NAME) slots.push_back(slotOf(&R::onChanged_##NAME));
 #define GLUE_TEST_NONE(NAME)
@@ -87,10 +86,9 @@ TEST(DatabaseReactorInterfaceTest, VariableListsHaveTheirNamesAndCounts) {
     if (!v.hasSetter) withoutSetter.insert(v.name);
     EXPECT_TRUE(unique.insert(v.name).second) << v.name;
   }
-  const std::set<std::string> expected = {"TDUCREATE", "TDUUPDATE", "TDINDWG",  "TDUSRTIMER",
-                                          "PSTYLEMODE", "UCSORG",   "UCSXDIR",  "UCSYDIR",
-                                          "PUCSORG",   "PUCSXDIR",  "PUCSYDIR", "DWGCODEPAGE",
-                                          "REQUIREDVERSIONS"};
+  const std::set<std::string> expected = {"TDUCREATE", "TDUUPDATE",   "TDINDWG",         "TDUSRTIMER", "PSTYLEMODE",
+                                          "UCSORG",    "UCSXDIR",     "UCSYDIR",         "PUCSORG",    "PUCSXDIR",
+                                          "PUCSYDIR",  "DWGCODEPAGE", "REQUIREDVERSIONS"};
   EXPECT_EQ(withoutSetter, expected);
 
   const auto dims = dimensionVariables();
@@ -118,8 +116,7 @@ TEST(DatabaseReactorInterfaceTest, NoticesTakeConsecutiveSlotsInListOrder) {
   const auto slots = declaredSlots();
   ASSERT_EQ(slots.size(), 577u);
   EXPECT_GT(slots.front(), slotOf(&OdRxObject::isSameAs));
-  for (std::size_t i = 1; i < slots.size(); ++i)
-    ASSERT_EQ(slots[i], slots[i - 1] + 1) << "notice " << i;
+  for (std::size_t i = 1; i < slots.size(); ++i) ASSERT_EQ(slots[i], slots[i - 1] + 1) << "notice " << i;
 }
 
 // Landmarks of the order: the block boundaries, and the four time variables without a setter
@@ -142,13 +139,14 @@ TEST(DatabaseReactorInterfaceTest, BlockBoundaries) {
       {"general changed", slotOf(&R::onHeaderVariableChanged), 7 + 277},
       {"first changed", slotOf(&R::onChanged_ANGBASE), 8 + 277},
       {"time variables kept", slotOf(&R::onChanged_USRTIMER), slotOf(&R::onChanged_SKPOLY) - first + 5},
-      {"name beginning with a digit", slotOf(&R::onChanged_3DDWFPREC),
-       slotOf(&R::onChanged_STEPSIZE) - first + 1},
+      {"name beginning with a digit", slotOf(&R::onChanged_3DDWFPREC), slotOf(&R::onChanged_STEPSIZE) - first + 1},
       {"first dimension changed", slotOf(&R::onChanged_DIMADEC), 8 + 277 + 212},
       {"reserved", slotOf(&R::reservedThreeArgumentNotice), 8 + 277 + 290},
       {"going away", slotOf(&R::onDatabaseGoingAway), 576},
   };
-  for (const Case& c : cases) { EXPECT_EQ(c.slot - first, c.offset) << c.what; }
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.slot - first, c.offset) << c.what;
+  }
 }
 
 }  // namespace database_database_reactor_interface_test

@@ -93,10 +93,22 @@ bool mutateInteger(T& v, const OdDbHvRule& rule) {
 bool mutate(OdUInt8& v, const OdDbHvRule& rule) { return mutateInteger(v, rule); }
 bool mutate(OdInt16& v, const OdDbHvRule& rule) { return mutateInteger(v, rule); }
 bool mutate(OdInt32& v, const OdDbHvRule& rule) { return mutateInteger(v, rule); }
-bool mutate(OdChar& v, const OdDbHvRule&) { v = static_cast<OdChar>(v == u'.' ? u',' : u'.'); return true; }
-bool mutate(OdGeFlatPoint& v, const OdDbHvRule&) { v.x += 1.0; return true; }
-bool mutate(OdGePoint3d& v, const OdDbHvRule&) { v.x = v.x == 1.0 ? 2.0 : 1.0; return true; }
-bool mutate(OdString& v, const OdDbHvRule&) { v += OD_T("x"); return true; }
+bool mutate(OdChar& v, const OdDbHvRule&) {
+  v = static_cast<OdChar>(v == u'.' ? u',' : u'.');
+  return true;
+}
+bool mutate(OdGeFlatPoint& v, const OdDbHvRule&) {
+  v.x += 1.0;
+  return true;
+}
+bool mutate(OdGePoint3d& v, const OdDbHvRule&) {
+  v.x = v.x == 1.0 ? 2.0 : 1.0;
+  return true;
+}
+bool mutate(OdString& v, const OdDbHvRule&) {
+  v += OD_T("x");
+  return true;
+}
 bool mutate(OdCmColor& v, const OdDbHvRule&) {
   OdCmColor other;
   other.setColorIndexValue(v.colorIndexValue() == 3 ? 4 : 3);
@@ -104,7 +116,9 @@ bool mutate(OdCmColor& v, const OdDbHvRule&) {
   return true;
 }
 template <class T>
-bool mutate(T&, const OdDbHvRule&) { return false; }
+bool mutate(T&, const OdDbHvRule&) {
+  return false;
+}
 
 // A variable's name is its identifier in the tables without a leading underscore.
 const char* variableName(const char* identifier) { return identifier[0] == '_' ? identifier + 1 : identifier; }
@@ -159,6 +173,7 @@ TEST_F(DatabaseReactorNotifyTest, EveryVariableChangeReachesEveryReactorWithItsO
     EXPECT_EQ(m_journal, changeSequence(name)) << name;
   };
   OdDbDatabase* db = m_db.get();
+// clang-format off
 #define TEST_HV_Set(id)                                                        \
   check(variableName(#id), [&] {                                               \
     auto value = db->get##id();                                                \
@@ -166,11 +181,13 @@ TEST_F(DatabaseReactorNotifyTest, EveryVariableChangeReachesEveryReactorWithItsO
     db->set##id(value);                                                        \
     return true;                                                               \
   });
+// clang-format on
 #define TEST_HV_Own(id) TEST_HV_Set(id)
 #define TEST_HV_Ext(id) TEST_HV_Set(id)
 #define TEST_HV_Get(id)
 #define TEST_HV(X, id, kind, access, code, r, c, i, m) TEST_HV_##access(id)
   ODDB_HEADER_TABLE(TEST_HV, 0)
+// clang-format off
 #define TEST_DV(X, id, kind, r, i, m)                                       \
   check(#id, [&] {                                                             \
     auto value = db->get##id();                                                \
@@ -178,6 +195,7 @@ TEST_F(DatabaseReactorNotifyTest, EveryVariableChangeReachesEveryReactorWithItsO
     db->set##id(value);                                                        \
     return true;                                                               \
   });
+  // clang-format on
   ODDB_DIMENSION_TABLE(TEST_DV, 0)
 #undef TEST_HV
 #undef TEST_DV
@@ -212,13 +230,13 @@ TEST_F(DatabaseReactorNotifyTest, ListChangesDuringAWalk) {
       {"a registers c: c hears from the next notice on",
        [](DatabaseReactorNotifyTest& t) { t.m_db->addDatabaseReactor(&t.m_c); },
        {"a.will:DIMADEC", "b.will:DIMADEC", "a.ownWill:DIMADEC", "b.ownWill:DIMADEC", "c.ownWill:DIMADEC",
-        "a.changed:DIMADEC", "b.changed:DIMADEC", "c.changed:DIMADEC", "a.ownChanged:DIMADEC",
-        "b.ownChanged:DIMADEC", "c.ownChanged:DIMADEC"}},
+        "a.changed:DIMADEC", "b.changed:DIMADEC", "c.changed:DIMADEC", "a.ownChanged:DIMADEC", "b.ownChanged:DIMADEC",
+        "c.ownChanged:DIMADEC"}},
       {"a registers b a second time: b is told twice from the next notice on",
        [](DatabaseReactorNotifyTest& t) { t.m_db->addDatabaseReactor(&t.m_b); },
        {"a.will:DIMADEC", "b.will:DIMADEC", "a.ownWill:DIMADEC", "b.ownWill:DIMADEC", "b.ownWill:DIMADEC",
-        "a.changed:DIMADEC", "b.changed:DIMADEC", "b.changed:DIMADEC", "a.ownChanged:DIMADEC",
-        "b.ownChanged:DIMADEC", "b.ownChanged:DIMADEC"}},
+        "a.changed:DIMADEC", "b.changed:DIMADEC", "b.changed:DIMADEC", "a.ownChanged:DIMADEC", "b.ownChanged:DIMADEC",
+        "b.ownChanged:DIMADEC"}},
   };
   OdInt16 value = 1;
   for (const Case& c : cases) {

@@ -175,10 +175,10 @@ class DatabaseTest : public DatabaseModuleFixture {
 
 TEST_F(DatabaseTest, ConstructedDatabaseIsEmpty) {
   OdDbDatabaseImpl* impl = m_impl;
-  for (const OdDbObjectId* id : {&impl->m_fontTableId, &impl->m_namedObjectsDictionaryId,
-                                 &impl->m_blockTableId, &impl->m_layerTableId, &impl->m_regAppTableId,
-                                 &impl->m_vxTableId, &impl->m_layerZeroId, &impl->m_globalMaterialId,
-                                 &impl->m_currentSpaceId, &impl->m_anonymousWorkBlockId})
+  for (const OdDbObjectId* id :
+       {&impl->m_fontTableId, &impl->m_namedObjectsDictionaryId, &impl->m_blockTableId, &impl->m_layerTableId,
+        &impl->m_regAppTableId, &impl->m_vxTableId, &impl->m_layerZeroId, &impl->m_globalMaterialId,
+        &impl->m_currentSpaceId, &impl->m_anonymousWorkBlockId})
     EXPECT_TRUE(id->isNull());
   EXPECT_TRUE(m_db->idOfBlockTable().isNull());
   EXPECT_TRUE(m_db->idOfNamedObjectsDictionary().isNull());
@@ -253,7 +253,9 @@ TEST_F(DatabaseTest, HeaderNamesAreUniqueAndFound) {
   int count = 0;
   const OdDbHeaderVariableInfo* rows = headerVariableInfo(count);
   std::map<std::string, int> seen;
-  for (int n = 0; n < count; ++n) { EXPECT_EQ(seen[rows[n].name]++, 0) << rows[n].name; }
+  for (int n = 0; n < count; ++n) {
+    EXPECT_EQ(seen[rows[n].name]++, 0) << rows[n].name;
+  }
   const OdDbHeaderVariableInfo* row = findHeaderVariable("3DDWFPREC");
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->kind, OdDbHeaderKind::kDouble);
@@ -464,7 +466,9 @@ TEST_F(DatabaseTest, RawValuesGoInAndOutUntouched) {
     c.set(*m_impl, OdString(OD_T("<>mm")));
     EXPECT_EQ(narrow(c.get(*m_impl)), "<>mm");
     c.set(*m_impl, OdString(OD_T("x")));
-    for (const RawTextCase& other : kRawTexts) { EXPECT_EQ(narrow(other.get(*m_impl)), "x"); }
+    for (const RawTextCase& other : kRawTexts) {
+      EXPECT_EQ(narrow(other.get(*m_impl)), "x");
+    }
   }
 
   // Colours keep their names.

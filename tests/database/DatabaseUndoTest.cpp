@@ -58,7 +58,6 @@ class DatabaseUndoTest : public NewDatabaseFixture {
     EXPECT_EQ(actual.view, expected.view);
   }
   OdDbUndoFiler* recorder() const { return m_db->impl()->m_undo.recorder; }
-
 };
 
 TEST_F(DatabaseUndoTest, UndoRestoresTheWholeUcsAndRedoPutsItBack) {
@@ -66,8 +65,10 @@ TEST_F(DatabaseUndoTest, UndoRestoresTheWholeUcsAndRedoPutsItBack) {
   for (const bool paper : {false, true}) {
     SCOPED_TRACE(paper ? "paper space" : "model space");
     const Ucs before = paper ? paperUcs() : modelUcs();
-    if (paper) ASSERT_TRUE(m_db->setPaperUcs(rotated.origin, rotated.x, rotated.y, OdDbObjectId(), rotated.view));
-    else ASSERT_TRUE(m_db->setUcs(rotated.origin, rotated.x, rotated.y, OdDbObjectId(), rotated.view));
+    if (paper)
+      ASSERT_TRUE(m_db->setPaperUcs(rotated.origin, rotated.x, rotated.y, OdDbObjectId(), rotated.view));
+    else
+      ASSERT_TRUE(m_db->setUcs(rotated.origin, rotated.x, rotated.y, OdDbObjectId(), rotated.view));
     expectUcs(paper ? paperUcs() : modelUcs(), rotated);
 
     OdStaticRxObject<UcsJournal> journal;

@@ -98,8 +98,7 @@ class DictionaryConversionTest : public XrecordFixture {
   std::vector<std::string> names() { return namesOf(m_dictionary); }
   static std::vector<std::string> namesOf(const OdDbDictionary* dictionary) {
     std::vector<std::string> out;
-    for (OdDbDictionaryIteratorPtr it = dictionary->makeIterator(OdDbDictionary::kByName); !it->isDone();
-         it->advance())
+    for (OdDbDictionaryIteratorPtr it = dictionary->makeIterator(OdDbDictionary::kByName); !it->isDone(); it->advance())
       out.push_back(narrow(it->entryName()));
     return out;
   }
@@ -132,16 +131,19 @@ TEST_F(DictionaryConversionTest, OlderVersionsGetShortUpperCaseNamesAndNewerOnes
   struct Case {
     const char* what;
     Names names;
-    Names saved;     // in name order
+    Names saved;  // in name order
     Names recorded;  // the round-trip section
   };
   const Case cases[] = {
-      {"long, spaced and plain names", {kForty, "two words", "KEEP"}, {kUpper26, "KEEP", "TWO_WORDS"},
+      {"long, spaced and plain names",
+       {kForty, "two words", "KEEP"},
+       {kUpper26, "KEEP", "TWO_WORDS"},
        {"102:EXTNAMES", "1:" + kUpper26, "2:" + kForty, "1:TWO_WORDS", "2:two words"}},
-      {"colliding short names", {p + "111111", p + "222222", p + "333333"},
+      {"colliding short names",
+       {p + "111111", p + "222222", p + "333333"},
        {kUpper26.substr(0, 25) + "0", kUpper26.substr(0, 25) + "1", kUpper26},
-       {"102:EXTNAMES", "1:" + kUpper26, "2:" + p + "111111", "1:" + kUpper26.substr(0, 25) + "0",
-        "2:" + p + "222222", "1:" + kUpper26.substr(0, 25) + "1", "2:" + p + "333333"}},
+       {"102:EXTNAMES", "1:" + kUpper26, "2:" + p + "111111", "1:" + kUpper26.substr(0, 25) + "0", "2:" + p + "222222",
+        "1:" + kUpper26.substr(0, 25) + "1", "2:" + p + "333333"}},
       // Renaming onto the name another entry keeps would fail and mislead the load.
       {"a name another entry holds", {"a b", "A_B"}, {"A_0", "A_B"}, {"102:EXTNAMES", "1:A_0", "2:a b"}},
       {"nothing to rename", {"KEEP", "ALSO_KEPT"}, {"ALSO_KEPT", "KEEP"}, {}},
@@ -238,25 +240,29 @@ TEST_F(DictionaryConversionTest, HardOwnershipTravelsAsExtendedDataForVersion19)
 TEST_F(DictionaryConversionTest, MalformedParkedDataIsRefused) {
   dictionaryWith({"SHORT"});
   storeRoundTripItems({{102, "EXTNAMES"}, {1, "SHORT"}, {1, "OTHER"}});
-  EXPECT_EQ([&] {
-    try {
-      load(21);
-    } catch (const OdError& e) {
-      return e.code();
-    }
-    return eOk;
-  }(), eInvalidResBuf);
+  EXPECT_EQ(
+      [&] {
+        try {
+          load(21);
+        } catch (const OdError& e) {
+          return e.code();
+        }
+        return eOk;
+      }(),
+      eInvalidResBuf);
 
   dictionaryWith({"SHORT"});
   m_dictionary->replaceXData(chainOf({{1001, "ACAD"}, {1000, "TREAT_AS_HARD"}, {1000, "oops"}}));
-  EXPECT_EQ([&] {
-    try {
-      load(19);
-    } catch (const OdError& e) {
-      return e.code();
-    }
-    return eOk;
-  }(), eInvalidResBuf);
+  EXPECT_EQ(
+      [&] {
+        try {
+          load(19);
+        } catch (const OdError& e) {
+          return e.code();
+        }
+        return eOk;
+      }(),
+      eInvalidResBuf);
 }
 
 TEST_F(DictionaryConversionTest, AuditRepairsMergeStyleOnlyWhenFixing) {
@@ -289,8 +295,8 @@ TEST_F(DictionaryConversionTest, AuditRemovesRepeatedAndUnopenableEntries) {
     m_dictionary->auditObject(&audit);
     const std::string goneText = narrow(OdDbPlaceHolder::desc()->className()) + narrow(describeObjectId(goneId));
     ASSERT_EQ(audit.reports.size(), 2u);
-    EXPECT_EQ(audit.reports[0], "Multiple entries of reference " + narrow(describeObjectId(firstId)) +
-                                    " / Invalid / Removed");
+    EXPECT_EQ(audit.reports[0],
+              "Multiple entries of reference " + narrow(describeObjectId(firstId)) + " / Invalid / Removed");
     EXPECT_EQ(audit.reports[1], "Entry object " + goneText + " / Invalid / Removed");
     EXPECT_EQ(audit.foundErrorTotal(), 2);
     EXPECT_EQ(audit.fixedErrorTotal(), fixing ? 2 : 0);

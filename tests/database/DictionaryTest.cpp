@@ -114,9 +114,8 @@ TEST_F(DictionaryTest, StoresAndFindsIgnoringCase) {
     const char* name;
     OdDbObjectId expected;
   };
-  const Case cases[] = {{"Alpha", alphaId}, {"ALPHA", alphaId}, {"alpha", alphaId},
-                        {"BETA", betaId},   {"Beta", betaId},   {"gamma", OdDbObjectId()},
-                        {"Alph", OdDbObjectId()}, {"", OdDbObjectId()}};
+  const Case cases[] = {{"Alpha", alphaId}, {"ALPHA", alphaId},        {"alpha", alphaId},       {"BETA", betaId},
+                        {"Beta", betaId},   {"gamma", OdDbObjectId()}, {"Alph", OdDbObjectId()}, {"", OdDbObjectId()}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OdResult status = eInvalidInput;
@@ -218,11 +217,11 @@ TEST_F(DictionaryTest, Renames) {
     std::vector<std::string> after;  // name order
   };
   const Case cases[] = {
-      {"one", "", false, {"one", "two"}},            // empty new name
-      {"three", "four", false, {"one", "two"}},      // old name missing
-      {"one", "TWO", false, {"one", "two"}},         // taken by another entry
-      {"one", "One", true, {"One", "two"}},          // letter case only
-      {"ONE", "zero", true, {"two", "zero"}},        // moves in the order
+      {"one", "", false, {"one", "two"}},  // empty new name
+      {"three", "four", false, {"one", "two"}},  // old name missing
+      {"one", "TWO", false, {"one", "two"}},  // taken by another entry
+      {"one", "One", true, {"One", "two"}},  // letter case only
+      {"ONE", "zero", true, {"two", "zero"}},  // moves in the order
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
@@ -274,7 +273,9 @@ TEST_F(DictionaryTest, ErrorsOfTheOperations) {
       [&] { reading->renameEntry(wide("kept"), wide("other")); },
       [&] { reading->setEntriesHardOwned(true); },
   };
-  for (const auto& change : changes) { EXPECT_EQ(codeOf(change), eNotOpenedForWrite); }
+  for (const auto& change : changes) {
+    EXPECT_EQ(codeOf(change), eNotOpenedForWrite);
+  }
   EXPECT_TRUE(reading->hasName(wide("KEPT")));
   // The notices that need the notify mode refuse other modes.
   EXPECT_EQ(codeOf([&] { reading->notificationHookC(reading); }), eInvalidOpenState);
@@ -356,7 +357,8 @@ class DictionaryFilingTest : public DictionaryTest {
   }
   std::string idText(const OdDbObjectId& id) const {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%llX", static_cast<unsigned long long>(static_cast<OdUInt64>(id.handleValue())));
+    std::snprintf(buffer, sizeof buffer, "%llX",
+                  static_cast<unsigned long long>(static_cast<OdUInt64>(id.handleValue())));
     return buffer;
   }
   OdDbObjectId m_a, m_b;
@@ -371,18 +373,33 @@ TEST_F(DictionaryFilingTest, DwgFieldOrderByKindAndVersion) {
     std::vector<std::string> tail;  // with %A and %B for the entries' handles
   };
   const Case cases[] = {
-      {"file, current", OdDbFiler::kFileFiler, OdDb::kDwgVersionCurrent, true,
+      {"file, current",
+       OdDbFiler::kFileFiler,
+       OdDb::kDwgVersionCurrent,
+       true,
        {"wrInt32 2", "wrInt16 2", "wrUInt8 1", "wrString \"B\"", "wrSoftOwnerId %B", "wrString \"a\"",
         "wrSoftOwnerId %A"}},
-      {"copy, hard", OdDbFiler::kCopyFiler, OdDb::kDwgVersionCurrent, true,
-       {"wrInt32 2", "wrInt16 2", "wrUInt8 1", "wrInt32 0", "wrString \"B\"", "wrHardOwnerId %B",
-        "wrString \"a\"", "wrHardOwnerId %A"}},
-      {"copy, soft", OdDbFiler::kCopyFiler, OdDb::kDwgVersionCurrent, false,
-       {"wrInt32 2", "wrInt16 2", "wrUInt8 0", "wrInt32 0", "wrString \"B\"", "wrSoftOwnerId %B",
-        "wrString \"a\"", "wrSoftOwnerId %A"}},
-      {"file, R14: no merge style", OdDbFiler::kFileFiler, OdDb::kDwgVersionR14, true,
+      {"copy, hard",
+       OdDbFiler::kCopyFiler,
+       OdDb::kDwgVersionCurrent,
+       true,
+       {"wrInt32 2", "wrInt16 2", "wrUInt8 1", "wrInt32 0", "wrString \"B\"", "wrHardOwnerId %B", "wrString \"a\"",
+        "wrHardOwnerId %A"}},
+      {"copy, soft",
+       OdDbFiler::kCopyFiler,
+       OdDb::kDwgVersionCurrent,
+       false,
+       {"wrInt32 2", "wrInt16 2", "wrUInt8 0", "wrInt32 0", "wrString \"B\"", "wrSoftOwnerId %B", "wrString \"a\"",
+        "wrSoftOwnerId %A"}},
+      {"file, R14: no merge style",
+       OdDbFiler::kFileFiler,
+       OdDb::kDwgVersionR14,
+       true,
        {"wrInt32 2", "wrUInt8 1", "wrString \"B\"", "wrSoftOwnerId %B", "wrString \"a\"", "wrSoftOwnerId %A"}},
-      {"file, 19: no ownership flag", OdDbFiler::kFileFiler, OdDb::kDwgVersionAC1012, true,
+      {"file, 19: no ownership flag",
+       OdDbFiler::kFileFiler,
+       OdDb::kDwgVersionAC1012,
+       true,
        {"wrInt32 2", "wrString \"B\"", "wrSoftOwnerId %B", "wrString \"a\"", "wrSoftOwnerId %A"}},
   };
   for (const Case& c : cases) {
@@ -556,14 +573,22 @@ TEST_F(DictionaryFilingTest, DxfFieldOrder) {
     std::vector<std::string> tail;
   };
   const Case cases[] = {
-      {"hard", true, 2, OdDb::kDwgVersionCurrent,
-       {"wrString 100 \"AcDbDictionary\"", "wrUInt8 280 1", "wrUInt8 281 2", "wrString 3 \"a\"",
-        "wrObjectId 360 %A", "wrString 3 \"ACAD_SORTENTS\"", "wrObjectId 360 %S", "wrString 3 \"B\"",
-        "wrObjectId 360 %B"}},
-      {"soft, merge style 0 left out", false, 0, OdDb::kDwgVersionCurrent,
-       {"wrString 100 \"AcDbDictionary\"", "wrString 3 \"a\"", "wrObjectId 350 %A",
-        "wrString 3 \"ACAD_SORTENTS\"", "wrObjectId 360 %S", "wrString 3 \"B\"", "wrObjectId 350 %B"}},
-      {"hard, R14: no merge style", true, 2, OdDb::kDwgVersionR14,
+      {"hard",
+       true,
+       2,
+       OdDb::kDwgVersionCurrent,
+       {"wrString 100 \"AcDbDictionary\"", "wrUInt8 280 1", "wrUInt8 281 2", "wrString 3 \"a\"", "wrObjectId 360 %A",
+        "wrString 3 \"ACAD_SORTENTS\"", "wrObjectId 360 %S", "wrString 3 \"B\"", "wrObjectId 360 %B"}},
+      {"soft, merge style 0 left out",
+       false,
+       0,
+       OdDb::kDwgVersionCurrent,
+       {"wrString 100 \"AcDbDictionary\"", "wrString 3 \"a\"", "wrObjectId 350 %A", "wrString 3 \"ACAD_SORTENTS\"",
+        "wrObjectId 360 %S", "wrString 3 \"B\"", "wrObjectId 350 %B"}},
+      {"hard, R14: no merge style",
+       true,
+       2,
+       OdDb::kDwgVersionR14,
        {"wrString 100 \"AcDbDictionary\"", "wrUInt8 280 1", "wrString 3 \"a\"", "wrObjectId 360 %A",
         "wrString 3 \"ACAD_SORTENTS\"", "wrObjectId 360 %S", "wrString 3 \"B\"", "wrObjectId 360 %B"}},
   };
@@ -576,8 +601,7 @@ TEST_F(DictionaryFilingTest, DxfFieldOrder) {
     dictionary->writeDxfFields(filer);
     std::vector<std::string> expected;
     for (std::string line : c.tail) {
-      for (const auto& [mark, id] :
-           {std::pair<std::string, OdDbObjectId>{"%A", m_a}, {"%B", m_b}, {"%S", sortents}}) {
+      for (const auto& [mark, id] : {std::pair<std::string, OdDbObjectId>{"%A", m_a}, {"%B", m_b}, {"%S", sortents}}) {
         const std::size_t at = line.find(mark);
         if (at != std::string::npos) line.replace(at, 2, idText(id));
       }
@@ -684,8 +708,7 @@ TEST_F(DictionaryUndoTest, UnknownOpcodesAndOtherClassesOfRecords) {
   auto foreign = OdDbRecordingDwgFiler::createObject(OdDbFiler::kUndoFiler);
   foreign->writeInt16(0);
   foreign->rewind();
-  EXPECT_EQ(codeOf([&] { dictionary->applyUndoRecord(foreign, OdDbDictionaryIterator::desc()); }),
-            eNotThatKindOfClass);
+  EXPECT_EQ(codeOf([&] { dictionary->applyUndoRecord(foreign, OdDbDictionaryIterator::desc()); }), eNotThatKindOfClass);
 }
 
 TEST_F(DictionaryUndoTest, ReplayOfARemovalChecksItsIndexes) {

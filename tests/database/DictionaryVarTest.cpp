@@ -108,10 +108,10 @@ TEST_F(DictionaryVarTest, DictionaryWithDefaultFilesTheDefaultAfterTheEntries) {
   // DXF: the subclass part after the entries, and back.
   auto dxf = OdDbRecordingDxfFiler::createObject();
   source->writeDxfFields(dxf);
-  EXPECT_EQ(lastLines(dxf->dump(), 4),
-            (std::vector<std::string>{"wrString 3 \"Normal\"", "wrObjectId 350 " + idText(normal),
-                                      "wrString 100 \"AcDbDictionaryWithDefault\"",
-                                      "wrObjectId 340 " + idText(normal)}));
+  EXPECT_EQ(
+      lastLines(dxf->dump(), 4),
+      (std::vector<std::string>{"wrString 3 \"Normal\"", "wrObjectId 350 " + idText(normal),
+                                "wrString 100 \"AcDbDictionaryWithDefault\"", "wrObjectId 340 " + idText(normal)}));
   dxf->writeInt16(71, 1);  // unknown groups are passed over
   dxf->rewind();
   OdDbDictionaryWithDefaultPtr fromDxf = residentDictionary();
@@ -142,8 +142,8 @@ TEST_F(DictionaryVarTest, PlaceHolderCarriesItsMarkerOnlyInOldDxf) {
     OdDb::DwgVersion version;
     bool marker;
   };
-  for (const Case& c : {Case{OdDb::kDwgVersionR14, true}, Case{OdDb::kDwgVersionR2000, false},
-                        Case{OdDb::kDwgVersionCurrent, false}}) {
+  for (const Case& c :
+       {Case{OdDb::kDwgVersionR14, true}, Case{OdDb::kDwgVersionR2000, false}, Case{OdDb::kDwgVersionCurrent, false}}) {
     SCOPED_TRACE(c.version);
     OdDbObjectPtr holder = placeHolder();
     m_db->addObjectToDatabase(holder, m_db->ownId());

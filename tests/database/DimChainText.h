@@ -18,10 +18,13 @@ inline std::string describeChain(const OdResBuf* first) {
     if (!out.empty()) out += ' ';
     out += std::to_string(item->typeCode()) + ":";
     switch (item->typeCode()) {
-      case 70: case 1070: out += std::to_string(item->int16Value()); break;
-      case 40: case 1040: out += std::to_string(item->doubleValue()); break;
+      case 70:
+      case 1070: out += std::to_string(item->int16Value()); break;
+      case 40:
+      case 1040: out += std::to_string(item->doubleValue()); break;
       case 1004: out += std::to_string(item->binaryChunkValue().size()) + " bytes"; break;
-      case 340: case 1005: out += "ref"; break;
+      case 340:
+      case 1005: out += "ref"; break;
       default: out += OdAnsiString(item->stringValue()).c_str(); break;
     }
   }

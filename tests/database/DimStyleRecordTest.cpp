@@ -80,7 +80,7 @@ TEST_F(DimStyleRecordTest, VariablesSurviveEachDwgLayout) {
   setDistinctValues(impl(source.get()), textStyle);
   const struct {
     OdDb::DwgVersion version;
-    bool newer;   // DIMJOGANG, DIMTFILL, DIMARCSYM (R2007 on)
+    bool newer;  // DIMJOGANG, DIMTFILL, DIMARCSYM (R2007 on)
     bool newest;  // DIMTXTDIRECTION, DIMMZF (R2010 on)
   } cases[] = {
       {OdDb::kDwgVersionR14, false, false},   {OdDb::kDwgVersionR2000, false, false},
@@ -177,15 +177,13 @@ TEST_F(DimStyleRecordTest, DxfGroupsThatDependOnTheirNeighbours) {
          EXPECT_EQ(d->m_DIMTFILLCLR.colorIndexValue(), 5);
          EXPECT_EQ(d->flagsValue() & 0x05, 0);
        }},
-      {"70 alone is the record flags",
-       [](OdDbRecordingDxfFiler* f) { f->writeInt16(70, 1); },
+      {"70 alone is the record flags", [](OdDbRecordingDxfFiler* f) { f->writeInt16(70, 1); },
        [](const Impl* d) {
          EXPECT_EQ(d->flagsValue() & 0x01, 0x01);
          EXPECT_EQ(d->m_DIMTFILL, 0);
          EXPECT_TRUE(d->m_DIMTFILLCLR.isByBlockColor());
        }},
-      {"legacy DIMFIT 5",
-       [](OdDbRecordingDxfFiler* f) { f->writeUInt8(287, 5); },
+      {"legacy DIMFIT 5", [](OdDbRecordingDxfFiler* f) { f->writeUInt8(287, 5); },
        [](const Impl* d) {
          EXPECT_EQ(d->m_DIMATFIT, 3);
          EXPECT_EQ(d->m_DIMTMOVE, 2);

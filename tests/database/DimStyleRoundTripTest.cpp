@@ -296,12 +296,12 @@ TEST_F(DimStyleRoundTripTest, ReferenceValuesWriteNothing) {
 
 TEST_F(DimStyleRoundTripTest, OtherGroupsOfTheXrecordStay) {
   // Another application's group, then an R14 group named in lower case.
-  odDbParkRoundTripItems(m_record.get(), chainOf({str(102, OD_T("OTHERAPP")), i16(70, 5),
-                                                  str(102, OD_T("acadr14roundtrip")), str(1000, OD_T("DSTYLE")),
-                                                  str(1002, OD_T("{")), i16(1070, 179), i16(70, 3),
-                                                  i16(1070, 148), i16(70, 9),  // a real given as an integer
-                                                  i16(1070, 999), i16(70, 1), str(1002, OD_T("}"))})
-                                             .get());
+  odDbParkRoundTripItems(m_record.get(),
+                         chainOf({str(102, OD_T("OTHERAPP")), i16(70, 5), str(102, OD_T("acadr14roundtrip")),
+                                  str(1000, OD_T("DSTYLE")), str(1002, OD_T("{")), i16(1070, 179), i16(70, 3),
+                                  i16(1070, 148), i16(70, 9),  // a real given as an integer
+                                  i16(1070, 999), i16(70, 1), str(1002, OD_T("}"))})
+                             .get());
   d()->upgradeAfterLoad(m_record.get(), 0, OdDb::kDwgVersionR14);
   EXPECT_EQ(d()->m_DIMADEC, 3);
   EXPECT_EQ(d()->m_DIMALTRND, 0.0);
@@ -326,7 +326,8 @@ TEST_F(DimStyleRoundTripTest, DamagedTextFillData) {
     const char* name;
     OdBinaryData chunk;
   } cases[] = {
-      {"method byte no version writes", [] {
+      {"method byte no version writes",
+       [] {
          OdBinaryData c;
          for (OdUInt32 w : {24u, 1u, 0x17000005u, 0u, 0u, 0u})
            for (int s = 0; s < 32; s += 8) c.append(static_cast<OdUInt8>(w >> s));

@@ -114,8 +114,7 @@ TEST_F(DimVarAccessTest, AnAssignedValueIsStoredUnderItsTypeAndFetchedBack) {
       {"text style", 340, "1070:340 1005:ref",
        [&](OdDbObject* e) { DimVarOverrides::assignDimtxsty(e, textStyle, true); },
        [&](const OdDbObjectId& s, const OdDbObject* e) { return DimVarOverrides::fetchDimtxsty(s, e) == textStyle; }},
-      {"linetype", 345, "1070:345 1005:ref",
-       [&](OdDbObject* e) { DimVarOverrides::assignDimltype(e, linetype, true); },
+      {"linetype", 345, "1070:345 1005:ref", [&](OdDbObject* e) { DimVarOverrides::assignDimltype(e, linetype, true); },
        [&](const OdDbObjectId& s, const OdDbObject* e) { return DimVarOverrides::fetchDimltype(s, e) == linetype; }},
   };
   for (const Case& c : cases) {
@@ -267,7 +266,7 @@ TEST_F(DimVarAccessTest, AStyleRecordTakesTheEntitysOverrides) {
     EXPECT_EQ(applyDimOverridesWithWarning(styleId, m_entity.get(), target.get()),
               eInvalidResBufWithDimensionStyleData);
     EXPECT_EQ(impl->m_DIMGAP, 0.3);  // from the style
-    EXPECT_EQ(impl->m_DIMDEC, 1);    // overridden
+    EXPECT_EQ(impl->m_DIMDEC, 1);  // overridden
     EXPECT_EQ(impl->m_DIMASZ, 0.7);  // the pair after the bad one still applies
     EXPECT_EQ(impl->m_DIMTXT, textHeight);
     ASSERT_EQ(m_host.codes.size(), 1u);

@@ -41,10 +41,14 @@ std::vector<std::string> answers(const OdDimensionInfo& info) {
   for (const CodeOf& c : kCodes) {
     OdResBufPtr v = info.valueByGroupCode(c.code);
     std::string text = std::to_string(c.code) + ":";
-    if (c.overrideType == 1040) text += std::to_string(v->doubleValue());
-    else if (c.overrideType == 1000) text += dbtest::narrow(v->stringValue());
-    else if (c.overrideType == 1005) text += std::to_string(static_cast<OdUInt64>(v->handleFieldValue()));
-    else text += std::to_string(v->int16Value());
+    if (c.overrideType == 1040)
+      text += std::to_string(v->doubleValue());
+    else if (c.overrideType == 1000)
+      text += dbtest::narrow(v->stringValue());
+    else if (c.overrideType == 1005)
+      text += std::to_string(static_cast<OdUInt64>(v->handleFieldValue()));
+    else
+      text += std::to_string(v->int16Value());
     out.push_back(text);
   }
   return out;
@@ -113,7 +117,8 @@ TEST_F(DimVarByCodeTest, ValuesStoreByTheRulesOfTheirKind) {
 TEST_F(DimVarByCodeTest, CodesOfNoVariableAndBadValuesChangeNothing) {
   OdDimensionInfo info;
   const std::vector<std::string> before = answers(info);
-  for (OdInt16 code : {287, 270, 0, 1, 999}) info.setByGroupCode(code, OdResBuf::newWithInt16(1070, 3).get(), m_db.get());
+  for (OdInt16 code : {287, 270, 0, 1, 999})
+    info.setByGroupCode(code, OdResBuf::newWithInt16(1070, 3).get(), m_db.get());
   EXPECT_EQ(answers(info), before);
   for (OdInt16 code : {5, 6, 7, 287, 270, 999}) EXPECT_TRUE(info.valueByGroupCode(code).isNull()) << code;
 

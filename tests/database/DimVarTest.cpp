@@ -174,8 +174,7 @@ TEST_F(DimVarTest, DefaultsOfBothMeasurementSystems) {
       {"DIMJOGANG", [](OdDbDatabase* d) { return num(d->getDIMJOGANG()); }, num(0.7853981633974483),
        num(0.7853981633974483)},
       {"DIMMZF", [](OdDbDatabase* d) { return num(d->getDIMMZF()); }, num(100.0), num(100.0)},
-      {"DIMBLK", [](OdDbDatabase* d) { return std::string(d->getDIMBLK().isNull() ? "null" : "id"); }, "null",
-       "null"},
+      {"DIMBLK", [](OdDbDatabase* d) { return std::string(d->getDIMBLK().isNull() ? "null" : "id"); }, "null", "null"},
       {"TEXTSIZE", [](OdDbDatabase* d) { return num(d->getTEXTSIZE()); }, num(0.2), num(2.5)},
   };
   OdDbDatabasePtr metric = dbtest::newDatabase();
@@ -213,7 +212,8 @@ TEST_F(DimVarTest, ValidValuesAndTheirErrors) {
       {"DIMALTZ 16", [](OdDbDatabase* d) { d->setDIMALTZ(16); }, "Requires an integer between 0 and 15."},
       {"DIMTOLJ 3", [](OdDbDatabase* d) { d->setDIMTOLJ(3); }, "Requires an integer between 0 and 2."},
       {"DIMLUNIT 7", [](OdDbDatabase* d) { d->setDIMLUNIT(7); }, "Requires an integer between 1 and 6."},
-      {"DIMALTF 0", [](OdDbDatabase* d) { d->setDIMALTF(0.0); }, "Requires a real between 2.22507e-308 and 1.79769e+308."},
+      {"DIMALTF 0", [](OdDbDatabase* d) { d->setDIMALTF(0.0); },
+       "Requires a real between 2.22507e-308 and 1.79769e+308."},
       {"DIMALTF infinity", [](OdDbDatabase* d) { d->setDIMALTF(HUGE_VAL); },
        "Requires a real between 2.22507e-308 and 1.79769e+308."},
       {"DIMASZ 0", [](OdDbDatabase* d) { d->setDIMASZ(0.0); }, "accepted"},
@@ -248,7 +248,8 @@ TEST_F(DimVarTest, ValidValuesAndTheirErrors) {
       {"DIMTXSTY null", [](OdDbDatabase* d) { d->setDIMTXSTY(OdDbObjectId()); }, "accepted"},
       {"DIMTXSTY a layer", [layerZero](OdDbDatabase* d) { d->setDIMTXSTY(layerZero); },
        "Cannot set dimtxsty to that value."},
-      {"TEXTSTYLE null", [](OdDbDatabase* d) { d->setTEXTSTYLE(OdDbObjectId()); }, "Cannot set TEXTSTYLE to that value."},
+      {"TEXTSTYLE null", [](OdDbDatabase* d) { d->setTEXTSTYLE(OdDbObjectId()); },
+       "Cannot set TEXTSTYLE to that value."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -256,7 +257,9 @@ TEST_F(DimVarTest, ValidValuesAndTheirErrors) {
     const std::string outcome = refusal([&] { c.set(m_db); });
     EXPECT_EQ(outcome, c.expected);
     // A refusal stores nothing and nobody hears of it.
-    if (outcome != "accepted") { EXPECT_TRUE(m_journal.empty()); }
+    if (outcome != "accepted") {
+      EXPECT_TRUE(m_journal.empty());
+    }
   }
   EXPECT_EQ(m_db->getDIMADEC(), 8);
   EXPECT_EQ(m_db->getDIMSAH(), 2);
@@ -296,13 +299,16 @@ TEST_F(DimVarTest, EachSetterSendsItsOwnVariablesNotices) {
     std::function<void(OdDbDatabase*)> set;
     Journal expected;
   } cases[] = {
-      {"DIMTFILLCLR", [&](OdDbDatabase* d) { d->setDIMTFILLCLR(red); },
+      {"DIMTFILLCLR",
+       [&](OdDbDatabase* d) { d->setDIMTFILLCLR(red); },
        {"will:DIMTFILLCLR", "ownWill:DIMTFILLCLR", "event.will:DIMTFILLCLR", "changed:DIMTFILLCLR",
         "ownChanged:DIMTFILLCLR", "event.changed:DIMTFILLCLR"}},
-      {"DIMALTMZS", [](OdDbDatabase* d) { d->setDIMALTMZS(OdString(OD_T("cm"))); },
+      {"DIMALTMZS",
+       [](OdDbDatabase* d) { d->setDIMALTMZS(OdString(OD_T("cm"))); },
        {"will:DIMALTMZS", "ownWill:DIMALTMZS", "event.will:DIMALTMZS", "changed:DIMALTMZS", "ownChanged:DIMALTMZS",
         "event.changed:DIMALTMZS"}},
-      {"DIMALTMZF", [](OdDbDatabase* d) { d->setDIMALTMZF(25.0); },
+      {"DIMALTMZF",
+       [](OdDbDatabase* d) { d->setDIMALTMZF(25.0); },
        {"will:DIMALTMZF", "event.will:DIMALTMZF", "changed:DIMALTMZF", "event.changed:DIMALTMZF"}},
   };
   for (const auto& c : cases) {
@@ -323,14 +329,17 @@ TEST_F(DimVarTest, UndoReplaysTheOldValueOfEachKind) {
   OdCmColor red;
   red.setColorIndexValue(1);
   const Case cases[] = {
-      {"Int16", [](OdDbDatabase* d) { d->setDIMDEC(7); }, [](OdDbDatabase* d) { return std::to_string(d->getDIMDEC()); }},
+      {"Int16", [](OdDbDatabase* d) { d->setDIMDEC(7); },
+       [](OdDbDatabase* d) { return std::to_string(d->getDIMDEC()); }},
       {"unsigned byte", [](OdDbDatabase* d) { d->setDIMZIN(15); },
        [](OdDbDatabase* d) { return std::to_string(d->getDIMZIN()); }},
-      {"bool holding 2", [](OdDbDatabase* d) { d->setDIMSAH(0); }, [](OdDbDatabase* d) { return std::to_string(d->getDIMSAH()); }},
+      {"bool holding 2", [](OdDbDatabase* d) { d->setDIMSAH(0); },
+       [](OdDbDatabase* d) { return std::to_string(d->getDIMSAH()); }},
       {"double", [](OdDbDatabase* d) { d->setDIMGAP(-1.5); }, [](OdDbDatabase* d) { return num(d->getDIMGAP()); }},
       {"character", [](OdDbDatabase* d) { d->setDIMDSEP(u','); },
        [](OdDbDatabase* d) { return std::to_string(d->getDIMDSEP()); }},
-      {"lineweight", [](OdDbDatabase* d) { d->setDIMLWD(25); }, [](OdDbDatabase* d) { return std::to_string(d->getDIMLWD()); }},
+      {"lineweight", [](OdDbDatabase* d) { d->setDIMLWD(25); },
+       [](OdDbDatabase* d) { return std::to_string(d->getDIMLWD()); }},
       {"text", [](OdDbDatabase* d) { d->setDIMAPOST(OdString(OD_T("in"))); },
        [](OdDbDatabase* d) { return narrow(d->getDIMAPOST()); }},
       {"id", [](OdDbDatabase* d) { d->setDIMTXSTY(OdDbObjectId()); },
@@ -366,7 +375,8 @@ TEST_F(DimVarTest, ReplayValidatesTheRecordedValue) {
   undo->seekTo(start, OdDbDwgFiler::kSeekFromStart);
   OdDbObjectImpl* impl = OdDbObjectImpl::getImpl(m_db.heldObject());
   impl->setFlags(OdDbObjectImpl::kChangedByUndo, true);
-  EXPECT_EQ(refusal([&] { m_db->applyUndoRecord(undo, OdDbDatabase::desc()); }), "Requires an integer between 0 and 8.");
+  EXPECT_EQ(refusal([&] { m_db->applyUndoRecord(undo, OdDbDatabase::desc()); }),
+            "Requires an integer between 0 and 8.");
   impl->setFlags(OdDbObjectImpl::kChangedByUndo, false);
   EXPECT_EQ(m_db->getDIMDEC(), 4);
 }
@@ -462,8 +472,7 @@ TEST_F(DimVarTest, CurrentVariablesAreCopiedIntoAStyleRecord) {
   // A record open only for read is refused before anything is copied.
   OdDbObjectId styleId = m_db->getDIMSTYLE();
   ASSERT_FALSE(styleId.isNull());
-  OdDbDimStyleTableRecordPtr style =
-      OdDbDimStyleTableRecord::tryCast(styleId.fetchObjectOrThrow(OdDb::kForRead).get());
+  OdDbDimStyleTableRecordPtr style = OdDbDimStyleTableRecord::tryCast(styleId.fetchObjectOrThrow(OdDb::kForRead).get());
   ASSERT_FALSE(style.isNull());
   const double before = style->fetchDimscale();
   try {

@@ -68,17 +68,24 @@ TEST_F(DrawingClassRegistryTest, NumbersPadWithFillersAndRepeatsMoveToTheEnd) {
   };
   const std::vector<Case> cases = {
       {"first number 500", {{500, "A"}}, {"A"}, {{"A", 500}}},
-      {"gap of three", {{500, "A"}, {501, "B"}, {505, "C"}}, {"A", "B", "A", "A", "A", "C"},
+      {"gap of three",
+       {{500, "A"}, {501, "B"}, {505, "C"}},
+       {"A", "B", "A", "A", "A", "C"},
        {{"A", 500}, {"B", 501}, {"C", 505}}},
-      {"number below the end", {{500, "A"}, {501, "B"}, {500, "C"}}, {"A", "B", "C"},
+      {"number below the end",
+       {{500, "A"}, {501, "B"}, {500, "C"}},
+       {"A", "B", "C"},
        {{"A", 500}, {"B", 501}, {"C", 502}}},
-      {"a class met again", {{500, "A"}, {501, "B"}, {502, "C"}, {503, "D"}, {504, "B"}},
-       {"A", "B", "C", "D", "B"}, {{"B", 504}, {"D", 503}}},
+      {"a class met again",
+       {{500, "A"}, {501, "B"}, {502, "C"}, {503, "D"}, {504, "B"}},
+       {"A", "B", "C", "D", "B"},
+       {{"B", 504}, {"D", 503}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     m_db = dbtest::newDatabase();
-    for (const Step& step : c.steps) OdDbDatabaseImpl::registerClassAtNumber(m_db.get(), step.number, stored(step.name));
+    for (const Step& step : c.steps)
+      OdDbDatabaseImpl::registerClassAtNumber(m_db.get(), step.number, stored(step.name));
     EXPECT_EQ(entries(), c.entries);
     for (const auto& [name, number] : c.numbers) EXPECT_EQ(numberOf(name), number) << name;
     // Only the entry a name finds is the class of its number.

@@ -61,10 +61,14 @@ const Row kLayout[] = {
     {I16, "PDMODE", 0, kAll},
     {I16, "PICKSTYLE", 0, 21},
     {I32, "- - -", 24, kAll},
-    {I16, "USERI1 USERI2 USERI3 USERI4 USERI5 SPLINESEGS SURFU SURFV SURFTYPE SURFTAB1 SURFTAB2 "
-          "SPLINETYPE SHADEDGE SHADEDIF UNITMODE MAXACTVP ISOLINES CMLJUST TEXTQLTY", 0, kAll},
-    {D, "LTSCALE TEXTSIZE TRACEWID SKETCHINC FILLETRAD THICKNESS ANGBASE PDSIZE PLINEWID USERR1 USERR2 "
-        "USERR3 USERR4 USERR5 CHAMFERA CHAMFERB CHAMFERC CHAMFERD FACETRES CMLSCALE CELTSCALE", 0, kAll},
+    {I16,
+     "USERI1 USERI2 USERI3 USERI4 USERI5 SPLINESEGS SURFU SURFV SURFTYPE SURFTAB1 SURFTAB2 "
+     "SPLINETYPE SHADEDGE SHADEDIF UNITMODE MAXACTVP ISOLINES CMLJUST TEXTQLTY",
+     0, kAll},
+    {D,
+     "LTSCALE TEXTSIZE TRACEWID SKETCHINC FILLETRAD THICKNESS ANGBASE PDSIZE PLINEWID USERR1 USERR2 "
+     "USERR3 USERR4 USERR5 CHAMFERA CHAMFERB CHAMFERC CHAMFERD FACETRES CMLSCALE CELTSCALE",
+     0, kAll},
     {S, "MENUNAME", 0, kAll},
     {DATE, "TDCREATE TDUPDATE", 0, kAll},
     {I32, "- - -", 24, kAll},
@@ -133,8 +137,7 @@ const Row kLayout[] = {
     {HP, "DIMTXSTY DIMLDRBLK DIMBLK DIMBLK1 DIMBLK2", 22, kAll},
     {HP, "DIMLTYPE DIMLTEX1 DIMLTEX2", 26, kAll},
     {I16, "DIMLWD DIMLWE", 22, kAll},
-    {HO, "BLOCKTABLE LAYERTABLE STYLETABLE LTYPETABLE VIEWTABLE UCSTABLE VPORTTABLE APPIDTABLE DIMSTYLETABLE",
-     0, kAll},
+    {HO, "BLOCKTABLE LAYERTABLE STYLETABLE LTYPETABLE VIEWTABLE UCSTABLE VPORTTABLE APPIDTABLE DIMSTYLETABLE", 0, kAll},
     {HO, "VXTABLE", 0, 23, true},
     {HP, "GROUPDICT MLSTYLEDICT", 0, kAll},
     {HO, "NODDICT", 0, kAll},
@@ -469,9 +472,11 @@ TEST_F(DwgHeaderReaderTest, PackedFlagsGiveLineweightAndModes) {
 }
 
 TEST_F(DwgHeaderReaderTest, LineweightIndexTable) {
-  const OdInt32 expected[32] = {0,  5,  9,  13,  15,  18,  20,  25,  30,  35,  40,  50,  53,  60, 70, 80,
-                                90, 100, 106, 120, 140, 158, 200, 211, 0, 0, 0, 0, -1, -1, -2, -3};
-  for (OdUInt32 i = 0; i < 32; ++i) { EXPECT_EQ(dwgLineweightFromIndex(i), expected[i]) << i; }
+  const OdInt32 expected[32] = {0,  5,   9,   13,  15,  18,  20,  25,  30, 35, 40, 50, 53, 60, 70, 80,
+                                90, 100, 106, 120, 140, 158, 200, 211, 0,  0,  0,  0,  -1, -1, -2, -3};
+  for (OdUInt32 i = 0; i < 32; ++i) {
+    EXPECT_EQ(dwgLineweightFromIndex(i), expected[i]) << i;
+  }
 }
 
 TEST_F(DwgHeaderReaderTest, LowBytesAndByteFlags) {
@@ -502,7 +507,7 @@ TEST_F(DwgHeaderReaderTest, LegacyDimfitAndDimunitOfR14) {
     OdInt16 atfit, tmove, lunit, frac;
   };
   const Case cases[] = {
-      {0, 1, 0, 0, 1, 0}, {3, 4, 3, 0, 4, 0}, {4, 6, 3, 1, 4, 2}, {5, 7, 3, 2, 5, 2},
+      {0, 1, 0, 0, 1, 0}, {3, 4, 3, 0, 4, 0},   {4, 6, 3, 1, 4, 2},  {5, 7, 3, 2, 5, 2},
       {6, 8, 3, 0, 6, 0}, {255, 0, 3, 0, 2, 2}, {2, -3, 2, 0, 2, 2}, {1, 9, 1, 0, 2, 2},
   };
   for (const Case& c : cases) {

@@ -56,10 +56,14 @@ TEST_F(EntityAuditCases, EachDamageIsReportedAndRepairedOnlyWhenFixing) {
   using Self = EntityAuditCases;
   const std::vector<EntityDamage> cases = {
       {"NegativeLinetypeScale", [](Self*, OdDbEntityImpl* e) { e->m_linetypeScale = -2.0; },
-       [](Self*) { return std::vector<std::vector<std::string>>{{"LinetypeScale - -2", "Not >0", "Set to 1"}}; },
+       [](Self*) {
+         return std::vector<std::vector<std::string>>{{"LinetypeScale - -2", "Not >0", "Set to 1"}};
+       },
        [](Self*, OdDbEntityImpl* e) { return e->m_linetypeScale == 1.0; }},
       {"ZeroLinetypeScale", [](Self*, OdDbEntityImpl* e) { e->m_linetypeScale = 0.0; },
-       [](Self*) { return std::vector<std::vector<std::string>>{{"LinetypeScale - 0", "Not >0", "Set to 1"}}; },
+       [](Self*) {
+         return std::vector<std::vector<std::string>>{{"LinetypeScale - 0", "Not >0", "Set to 1"}};
+       },
        [](Self*, OdDbEntityImpl* e) { return e->m_linetypeScale == 1.0; }},
       {"IndexedColourOutOfRange", [](Self*, OdDbEntityImpl* e) { e->m_color = OdCmRawColor(0xC3000101u); },
        [](Self*) {
@@ -69,8 +73,8 @@ TEST_F(EntityAuditCases, EachDamageIsReportedAndRepairedOnlyWhenFixing) {
        [](Self*, OdDbEntityImpl* e) { return e->m_color.colorMethod() == OdCmRawColor::kByLayer; }},
       {"LinetypeThatIsNoLinetype", [](Self* t, OdDbEntityImpl* e) { e->m_linetypeId = t->dbImpl()->m_layerZeroId; },
        [](Self* t) {
-         return std::vector<std::vector<std::string>>{
-             {"LineType Id " + handleText(t->dbImpl()->m_layerZeroId), "Invalid", "Set to default LineType \"ByLayer\""}};
+         return std::vector<std::vector<std::string>>{{"LineType Id " + handleText(t->dbImpl()->m_layerZeroId),
+                                                       "Invalid", "Set to default LineType \"ByLayer\""}};
        },
        [](Self* t, OdDbEntityImpl* e) { return e->m_linetypeId == t->dbImpl()->m_byLayerLinetypeId; }},
       {"LayerThatIsNoLayer", [](Self* t, OdDbEntityImpl* e) { e->m_layerId = t->dbImpl()->m_byLayerLinetypeId; },
@@ -208,7 +212,8 @@ TEST_F(EntityAuditTest, ScaleInformationOfADecompositionLayer) {
     OdDbXrecordPtr xrecord = object->namedXrecordInExtensionDictionary(OdString(OD_T("ASDK_XREC_ANNO_SCALE_INFO")));
     OdResBufPtr head = OdResBuf::newWithInt16(70, 1);
     OdResBufPtr tail = head;
-    for (const OdDbObjectId& reference : references) tail = tail->linkNext(OdResBuf::newWithObjectId(340, reference).get());
+    for (const OdDbObjectId& reference : references)
+      tail = tail->linkNext(OdResBuf::newWithObjectId(340, reference).get());
     tail->linkNext(OdResBuf::newWithInt16(70, -1).get());
     xrecord->replaceItems(head.get(), m_db.get());
   };

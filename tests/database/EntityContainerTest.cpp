@@ -82,8 +82,8 @@ class LinkedEntity : public OdDbEntity {
     return eOk;
   }
 };
-ODRX_DEFINE_MEMBERS_LINKAGE(inline, LinkedEntity, OdDbEntity, OD_T("ContainerTestEntity"), LinkedEntity::construct,
-                            0, 0, 0, OD_T("CONTAINERTESTENTITY"), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS_LINKAGE(inline, LinkedEntity, OdDbEntity, OD_T("ContainerTestEntity"), LinkedEntity::construct, 0,
+                            0, 0, OD_T("CONTAINERTESTENTITY"), OD_T(""), 0)
 
 // An entity of a class that the owner refuses.
 class RefusedEntity : public OdDbEntity {
@@ -112,8 +112,8 @@ class TestSequenceEnd : public OdDbEntity {
   TestSequenceEnd() : OdDbEntity(new OdDbObjectImpl()) {}
   static OdRxObjectPtr construct() { return OdRxObjectPtr(new TestSequenceEnd(), kOdAdopt); }
 };
-ODRX_DEFINE_MEMBERS_LINKAGE(inline, TestSequenceEnd, OdDbEntity, OD_T("AcDbSequenceEnd"), TestSequenceEnd::construct,
-                            0, 0, 0, OD_T("SEQEND"), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS_LINKAGE(inline, TestSequenceEnd, OdDbEntity, OD_T("AcDbSequenceEnd"), TestSequenceEnd::construct, 0,
+                            0, 0, OD_T("SEQEND"), OD_T(""), 0)
 
 // The owner's list: two ids a page, so that a few entities span several pages.
 class OwnerList : public OdEntitySeqEndContainer {
@@ -272,8 +272,10 @@ TEST_F(EntityContainerTest, IteratorsSkipErasedEntriesInBothDirections) {
     const OdDbObjectId ownerId = ownerWith(n, ids);
     Ids live;
     for (int i = 0; i < n; ++i) {
-      if (c.erased[i] == 'E') erase(ids[i]);
-      else live.push_back(ids[i]);
+      if (c.erased[i] == 'E')
+        erase(ids[i]);
+      else
+        live.push_back(ids[i]);
     }
     OwnerPtr owner = openOwner(ownerId);
     OdDbObjectIteratorPtr it = owner->list().createEntityIterator();
@@ -347,11 +349,26 @@ TEST_F(EntityContainerTest, InsertKeepsOrderAcrossFullPages) {
     Ids (*expected)(const Ids& ids, const OdDbObjectId& x);
   };
   const Case cases[] = {
-      {"front", -1, [](const Ids& v, const OdDbObjectId& x) { return Ids{x, v[0], v[1], v[2], v[3]}; }},
-      {"behind the last of a full page", 1, [](const Ids& v, const OdDbObjectId& x) { return Ids{v[0], v[1], x, v[2], v[3]}; }},
-      {"inside a full page", 2, [](const Ids& v, const OdDbObjectId& x) { return Ids{v[0], v[1], v[2], x, v[3]}; }},
-      {"behind the last", 3, [](const Ids& v, const OdDbObjectId& x) { return Ids{v[0], v[1], v[2], v[3], x}; }},
-      {"neighbour not in the list", 9, [](const Ids& v, const OdDbObjectId& x) { return Ids{v[0], v[1], v[2], v[3], x}; }},
+      {"front", -1,
+       [](const Ids& v, const OdDbObjectId& x) {
+         return Ids{x, v[0], v[1], v[2], v[3]};
+       }},
+      {"behind the last of a full page", 1,
+       [](const Ids& v, const OdDbObjectId& x) {
+         return Ids{v[0], v[1], x, v[2], v[3]};
+       }},
+      {"inside a full page", 2,
+       [](const Ids& v, const OdDbObjectId& x) {
+         return Ids{v[0], v[1], v[2], x, v[3]};
+       }},
+      {"behind the last", 3,
+       [](const Ids& v, const OdDbObjectId& x) {
+         return Ids{v[0], v[1], v[2], v[3], x};
+       }},
+      {"neighbour not in the list", 9,
+       [](const Ids& v, const OdDbObjectId& x) {
+         return Ids{v[0], v[1], v[2], v[3], x};
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -359,8 +376,10 @@ TEST_F(EntityContainerTest, InsertKeepsOrderAcrossFullPages) {
     const OdDbObjectId ownerId = ownerWith(4, ids);
     OwnerPtr owner = openOwner(ownerId);
     OdDbEntityPtr neighbour;
-    if (c.after == 9) neighbour = OdDbEntityPtr(looseEntity(ownerId).fetchObjectOrThrow(OdDb::kForRead));
-    else if (c.after >= 0) neighbour = OdDbEntityPtr(ids[c.after].fetchObjectOrThrow(OdDb::kForRead));
+    if (c.after == 9)
+      neighbour = OdDbEntityPtr(looseEntity(ownerId).fetchObjectOrThrow(OdDb::kForRead));
+    else if (c.after >= 0)
+      neighbour = OdDbEntityPtr(ids[c.after].fetchObjectOrThrow(OdDb::kForRead));
     const OdDbObjectId x = owner->list().insertEntityAfter(neighbour, LinkedEntity::create());
     ASSERT_FALSE(x.isNull());
     const Ids expected = c.expected(ids, x);
@@ -515,12 +534,21 @@ TEST_F(EntityContainerTest, DwgFilingFollowsTheFilerKind) {
     Ids readBack;  // the list of a fresh owner that reads what was written
   };
   const Case cases[] = {
-      {"file, newer version", OdDbFiler::kFileFiler, OdDb::kDwgVersionR2010,
-       {{L::kHardOwnerId, 0, a}, {L::kHardOwnerId, 0, c}, {L::kInt32, 2, none}, {L::kHardOwnerId, 0, end}}, {}},
-      {"id filer", OdDbFiler::kIdFiler, OdDb::kDwgVersionCurrent,
-       {{L::kInt32, 2, none}, {L::kHardOwnerId, 0, a}, {L::kHardOwnerId, 0, c}, {L::kHardOwnerId, 0, end}}, {a, c}},
-      {"copy filer: the list is read and dropped", OdDbFiler::kCopyFiler, OdDb::kDwgVersionCurrent,
-       {{L::kInt32, 2, none}, {L::kHardOwnerId, 0, a}, {L::kHardOwnerId, 0, c}, {L::kHardOwnerId, 0, none}}, {}},
+      {"file, newer version",
+       OdDbFiler::kFileFiler,
+       OdDb::kDwgVersionR2010,
+       {{L::kHardOwnerId, 0, a}, {L::kHardOwnerId, 0, c}, {L::kInt32, 2, none}, {L::kHardOwnerId, 0, end}},
+       {}},
+      {"id filer",
+       OdDbFiler::kIdFiler,
+       OdDb::kDwgVersionCurrent,
+       {{L::kInt32, 2, none}, {L::kHardOwnerId, 0, a}, {L::kHardOwnerId, 0, c}, {L::kHardOwnerId, 0, end}},
+       {a, c}},
+      {"copy filer: the list is read and dropped",
+       OdDbFiler::kCopyFiler,
+       OdDb::kDwgVersionCurrent,
+       {{L::kInt32, 2, none}, {L::kHardOwnerId, 0, a}, {L::kHardOwnerId, 0, c}, {L::kHardOwnerId, 0, none}},
+       {}},
       {"undo filer: no list", OdDbFiler::kUndoFiler, OdDb::kDwgVersionCurrent, {{L::kHardOwnerId, 0, end}}, {}},
   };
   for (const Case& k : cases) {
@@ -532,8 +560,10 @@ TEST_F(EntityContainerTest, DwgFilingFollowsTheFilerKind) {
     ASSERT_EQ(entries.size(), k.written.size()) << filer->dump();
     for (std::size_t i = 0; i < entries.size(); ++i) {
       EXPECT_EQ(entries[i].type, k.written[i].type) << i;
-      if (entries[i].type == L::kInt32) EXPECT_EQ(entries[i].integer, k.written[i].count);
-      else EXPECT_EQ(entries[i].id, k.written[i].id) << i;
+      if (entries[i].type == L::kInt32)
+        EXPECT_EQ(entries[i].integer, k.written[i].count);
+      else
+        EXPECT_EQ(entries[i].id, k.written[i].id) << i;
     }
     if (k.kind == OdDbFiler::kFileFiler) continue;
     filer->rewind();
@@ -615,9 +645,9 @@ TEST_F(EntityContainerTest, LoopsOfEveryShapeAndLengthEndBeforeTheirFirstRepeat)
     int backTo;
     int lastAt;
   };
-  const Case cases[] = {{1, 0, -1},   {2, 0, -1},   {2, 1, -1},  {3, 1, -1},    {5, 0, -1},   {5, 4, -1},
-                        {64, 63, -1}, {65, 0, -1},  {65, 1, -1}, {129, 64, -1}, {200, 3, -1}, {10, 3, 7},
-                        {10, 3, 2},   {10, 9, 9},   {1, 0, 0}};
+  const Case cases[] = {{1, 0, -1},   {2, 0, -1},   {2, 1, -1},  {3, 1, -1},  {5, 0, -1},
+                        {5, 4, -1},   {64, 63, -1}, {65, 0, -1}, {65, 1, -1}, {129, 64, -1},
+                        {200, 3, -1}, {10, 3, 7},   {10, 3, 2},  {10, 9, 9},  {1, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.count << " back to " << c.backTo << ", last " << c.lastAt);
     const OdDbObjectId ownerId = addOwner();
@@ -700,8 +730,8 @@ TEST_F(EntityContainerTest, AuditReportsRepeatedAndRefusedEntries) {
 
     NotedAudit audit(fixing);
     owner->list().auditSubEntities(&audit);
-    const Ids expected = fixing ? Ids{ids[0], ids[1], OdDbObjectId(), OdDbObjectId()}
-                                : Ids{ids[0], ids[1], ids[0], refused};
+    const Ids expected =
+        fixing ? Ids{ids[0], ids[1], OdDbObjectId(), OdDbObjectId()} : Ids{ids[0], ids[1], ids[0], refused};
     EXPECT_EQ(owner->list().entityIds(), expected);
     // Two list errors and the missing sequence end.
     EXPECT_EQ(audit.foundErrorTotal(), 3);

@@ -73,7 +73,8 @@ class EntityDwgFieldsTest : public EntityFixture {
     text = replaceAll(text, "$P", hex(m_plotStyle));
     text = replaceAll(text, "$V", hex(m_visualStyle));
     text = replaceAll(text, "$I", std::to_string(OdCmRawColor(kTrueColor).colorIndex()));
-    text = replaceAll(text, "$F", std::to_string(static_cast<OdInt16>((OdCmRawColor(kTrueColor).colorIndex() & 0x1FF) | 0xA000)));
+    text = replaceAll(text, "$F",
+                      std::to_string(static_cast<OdInt16>((OdCmRawColor(kTrueColor).colorIndex() & 0x1FF) | 0xA000)));
     text = replaceAll(text, "$C", std::to_string(static_cast<OdInt32>(kTrueColor)));
     text = replaceAll(text, "$A", std::to_string(static_cast<OdInt32>(kTransparency)));
     return text;
@@ -99,18 +100,21 @@ TEST_F(EntityDwgFieldsTest, FileRecordFieldOrderPerVersion) {
     OdDb::DwgVersion version;
     std::string expected;
   } cases[] = {
-      {OdDb::kDwgVersionR14, mode + "wrHardOwnerId null\nwrHardPointerId $L\nwrBool false\nwrHardPointerId $T\n"
-                                    "wrBool false\nwrSoftPointerId null\nwrSoftPointerId null\n" + oldTail + "wrInt16 1\n"},
+      {OdDb::kDwgVersionR14, mode +
+                                 "wrHardOwnerId null\nwrHardPointerId $L\nwrBool false\nwrHardPointerId $T\n"
+                                 "wrBool false\nwrSoftPointerId null\nwrSoftPointerId null\n" +
+                                 oldTail + "wrInt16 1\n"},
       {OdDb::kDwgVersionR2000, mode + "wrHardOwnerId null\nwrBool false\nwrSoftPointerId null\nwrSoftPointerId null\n" +
                                    oldTail + layerAndLinetype + "wrBool true\nwrBool true\nwrHardPointerId $P\n" + end},
-      {OdDb::kDwgVersionR2004, mode + "wrBool true\n" + newColour + layerAndLinetype +
-                                   "wrBool true\nwrBool true\nwrHardPointerId $P\n" + end},
+      {OdDb::kDwgVersionR2004,
+       mode + "wrBool true\n" + newColour + layerAndLinetype + "wrBool true\nwrBool true\nwrHardPointerId $P\n" + end},
       {OdDb::kDwgVersionR2007, mode + "wrBool true\n" + newColour + layerAndLinetype + "wrBool true\nwrBool true\n" +
                                    material + "wrHardPointerId $P\n" + end},
       {OdDb::kDwgVersionR2010, mode + "wrBool true\n" + newColour + layerAndLinetype + "wrBool true\nwrBool true\n" +
                                    material + "wrHardPointerId $P\n" + visualStyles + end},
       {OdDb::kDwgVersionR2013, mode + "wrBool true\nwrBool false\n" + newColour + layerAndLinetype +
-                                   "wrBool true\nwrBool true\n" + material + "wrHardPointerId $P\n" + visualStyles + end},
+                                   "wrBool true\nwrBool true\n" + material + "wrHardPointerId $P\n" + visualStyles +
+                                   end},
   };
   OdSmartPtr<PlainEntity> entity = richEntity();
   for (const Case& c : cases) {
@@ -128,9 +132,9 @@ TEST_F(EntityDwgFieldsTest, FileRecordReadsBackWhatEachVersionCarries) {
     bool hasTrueColour;
     bool hasMaterial;
     bool hasVisualStyles;
-  } cases[] = {{OdDb::kDwgVersionR14, false, false, false, false},  {OdDb::kDwgVersionR2000, true, false, false, false},
-               {OdDb::kDwgVersionR2004, true, true, false, false},  {OdDb::kDwgVersionR2007, true, true, true, false},
-               {OdDb::kDwgVersionR2010, true, true, true, true},    {OdDb::kDwgVersionR2013, true, true, true, true}};
+  } cases[] = {{OdDb::kDwgVersionR14, false, false, false, false}, {OdDb::kDwgVersionR2000, true, false, false, false},
+               {OdDb::kDwgVersionR2004, true, true, false, false}, {OdDb::kDwgVersionR2007, true, true, true, false},
+               {OdDb::kDwgVersionR2010, true, true, true, true},   {OdDb::kDwgVersionR2013, true, true, true, true}};
   OdSmartPtr<PlainEntity> source = richEntity();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
@@ -190,7 +194,8 @@ TEST_F(EntityDwgFieldsTest, SplitStreamRecordReadsBackWithOrWithoutDataAfterIt) 
     controller->setFileVersion(version, 0);
     for (const Case& c : cases) {
       for (const bool dataAfter : {true, false}) {
-        SCOPED_TRACE(std::string(c.name) + " version " + std::to_string(version) + (dataAfter ? " data after" : " at end"));
+        SCOPED_TRACE(std::string(c.name) + " version " + std::to_string(version) +
+                     (dataAfter ? " data after" : " at end"));
         OdSmartPtr<PlainEntity> source = addEntity();
         OdDbEntityImpl* impl = source->impl();
         impl->m_linetypeId = c.linetype;
@@ -285,7 +290,7 @@ TEST_F(EntityDwgFieldsTest, PlotStyleKindsAreTwoBitsAndUnknownKindsWriteByLayer)
     entity->writeDwgFields(filer.get());
     // mode (2), reactors, dictionary bit, colour, scale, layer, linetype bits (2): then the plot style.
     EXPECT_EQ(filer->log().dump(9, 2), std::string("wrBool ") + (c.first ? "true" : "false") + "\nwrBool " +
-                                             (c.second ? "true" : "false") + "\n");
+                                           (c.second ? "true" : "false") + "\n");
     filer->rewind();
     OdSmartPtr<PlainEntity> target = addEntity();
     target->readDwgFields(filer.get());
@@ -299,12 +304,16 @@ TEST_F(EntityDwgFieldsTest, LineweightCodesFollowTheTables) {
     OdInt32 lineweight;
     OdInt32 code;
   } written[] = {{0, 0}, {5, 1}, {211, 23}, {-1, 29}, {-2, 30}, {-3, 31}, {7, -1}, {212, -1}};
-  for (const Case& c : written) { EXPECT_EQ(lineweightToDwgCode(c.lineweight), c.code) << c.lineweight; }
+  for (const Case& c : written) {
+    EXPECT_EQ(lineweightToDwgCode(c.lineweight), c.code) << c.lineweight;
+  }
   struct Read {
     OdInt32 code;
     OdInt32 lineweight;
   } read[] = {{23, 211}, {24, 0}, {28, -1}, {29, -1}, {30, -2}, {31, -3}, {32, 0}, {255, 0}};
-  for (const Read& r : read) { EXPECT_EQ(dwgCodeToLineweight(r.code), r.lineweight) << r.code; }
+  for (const Read& r : read) {
+    EXPECT_EQ(dwgCodeToLineweight(r.code), r.lineweight) << r.code;
+  }
 
   // An unlisted lineweight is written as code 255 and reads back as 0.
   OdSmartPtr<PlainEntity> entity = addEntity();
@@ -450,9 +459,11 @@ TEST_F(EntityDwgFieldsTest, LoadedVectorsAreMadeUnitAndTheChangeReported) {
     const OdChar* report;  // null: none
   } cases[] = {
       {OdGeVector3d(0, 0, 2), OdGeVector3d(0, 0, 1), OD_T("Normal direction (0 0 2) | Invalid | Normalized")},
-      {OdGeVector3d(0, 0, 1e-9), OdGeVector3d(0, 0, 1), OD_T("Normal direction (0 0 1e-009) | Invalid | Set to (0 0 1)")},
+      {OdGeVector3d(0, 0, 1e-9), OdGeVector3d(0, 0, 1),
+       OD_T("Normal direction (0 0 1e-009) | Invalid | Set to (0 0 1)")},
       {OdGeVector3d(0.6, 0.8, 0), OdGeVector3d(0.6, 0.8, 0), nullptr},
-      {OdGeVector3d(3e300, 4e300, 0), OdGeVector3d(0.6, 0.8, 0), OD_T("Normal direction (3e+300 4e+300 0) | Invalid | Normalized")},
+      {OdGeVector3d(3e300, 4e300, 0), OdGeVector3d(0.6, 0.8, 0),
+       OD_T("Normal direction (3e+300 4e+300 0) | Invalid | Normalized")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.read.z);

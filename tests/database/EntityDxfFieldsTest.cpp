@@ -37,9 +37,7 @@ class EntityDxfFieldsTest : public EntityFixture {
     filer->setDatabase(m_db.get());
     return filer;
   }
-  OdDbObjectId layerNamed(const OdString& name) {
-    return odDbEntityLookups::layerByName(m_db.get(), name);
-  }
+  OdDbObjectId layerNamed(const OdString& name) { return odDbEntityLookups::layerByName(m_db.get(), name); }
   OdDbObjectId addLayer(const OdString& name) {
     OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::newInstance();
     layer->setRecordName(name);
@@ -201,7 +199,8 @@ TEST_F(EntityDxfFieldsTest, R12GroupsAreTheHandleLayerLinetypeAndColour) {
   DxfFiler filer = newFiler(OdDb::kDwgVersionR12);
   entity->writeDxfFieldsR12(filer.get());
   char handle[32];
-  std::snprintf(handle, sizeof(handle), "%llX", static_cast<unsigned long long>(OdUInt64(entity->ownId().handleValue())));
+  std::snprintf(handle, sizeof(handle), "%llX",
+                static_cast<unsigned long long>(OdUInt64(entity->ownId().handleValue())));
   EXPECT_EQ(filer->dump(), std::string("wrHandle 5 ") + handle + "\nwrName 8 \"0\"\nwrName 6 \"BYBLOCK\"\n");
 
   entity->setColorIndexValue(0);

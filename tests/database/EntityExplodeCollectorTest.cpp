@@ -40,8 +40,8 @@ class ScriptedEntity : public OdDbEntity {
   std::function<void(OdGiWorldDraw*)> draw;
   mutable int explodeDraws = 0;
 };
-ODRX_DEFINE_MEMBERS_LINKAGE(inline, ScriptedEntity, OdDbEntity, OD_T("EntityTestScripted"), ScriptedEntity::construct, 0, 0, 0,
-                            OD_T("ENTITYTESTSCRIPTED"), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS_LINKAGE(inline, ScriptedEntity, OdDbEntity, OD_T("EntityTestScripted"), ScriptedEntity::construct,
+                            0, 0, 0, OD_T("ENTITYTESTSCRIPTED"), OD_T(""), 0)
 
 }  // namespace collectortest
 
@@ -79,7 +79,7 @@ TEST_F(EntityExplodeCollectorTest, PrimitivesBecomeEntitiesWithTheDrawingPropert
     draw->worldGeometry()->drawPolylinePoints(3, run, nullptr, -1);
     draw->worldGeometry()->drawCircleByCenter(OdGePoint3d(5, 5, 0), 2.0, OdGeVector3d(0, 0, 1));
     draw->worldGeometry()->drawArcByCenter(OdGePoint3d(0, 0, 0), 1.0, OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0),
-                                      1.5707963267948966, kGiArcOpen);
+                                           1.5707963267948966, kGiArcOpen);
     // A transform stacked for what follows, and taken off again.
     draw->worldGeometry()->stackMatrix(OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(0, 0, 5)));
     const OdGePoint3d lifted[2] = {OdGePoint3d(0, 0, 0), OdGePoint3d(2, 0, 0)};
@@ -128,10 +128,12 @@ TEST_F(EntityExplodeCollectorTest, NothingDrawnOrAFailingDrawingGivesNoPieces) {
 
 TEST_F(EntityExplodeCollectorTest, NestedEntitiesStayWholeAndDrawInOnlyWhenTheyGiveNoCopy) {
   OdSmartPtr<ScriptedEntity> inner = scripted([](OdGiWorldDraw* draw) {
-    const OdGePoint3d square[4] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(0, 1, 0)};
+    const OdGePoint3d square[4] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0),
+                                   OdGePoint3d(0, 1, 0)};
     draw->worldGeometry()->drawPolygonPoints(4, square);
   });
-  OdSmartPtr<ScriptedEntity> outer = scripted([&](OdGiWorldDraw* draw) { draw->worldGeometry()->drawNestedDrawable(inner.get()); });
+  OdSmartPtr<ScriptedEntity> outer =
+      scripted([&](OdGiWorldDraw* draw) { draw->worldGeometry()->drawNestedDrawable(inner.get()); });
 
   OdRxObjectPtrArray whole;
   OdStaticRxObject<OdGiDrawObjectForExplode> ordinary;

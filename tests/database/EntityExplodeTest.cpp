@@ -76,7 +76,8 @@ class EntityExplodeTest : public EntityFixture {
   int modelSpaceCount() {
     OdSmartPtr<OdDbBlockTableRecord> space(modelSpaceId().fetchObjectOrThrow());
     int count = 0;
-    for (OdDbObjectIteratorPtr it = space->makeEntityIterator(true, true, false); !it->isAtEnd(); it->stepOnce(true, true))
+    for (OdDbObjectIteratorPtr it = space->makeEntityIterator(true, true, false); !it->isAtEnd();
+         it->stepOnce(true, true))
       ++count;
     return count;
   }
@@ -178,7 +179,8 @@ TEST_F(EntityExplodeTest, SaveReplacementByPieceCount) {
     OdSmartPtr<OdDbBlockTableRecord> block(reference->fetchBlockRecordId().fetchObjectOrThrow());
     EXPECT_EQ(block->recordName().substring(0, 2), OdString(OD_T("*X")));
     int count = 0;
-    for (OdDbObjectIteratorPtr it = block->makeEntityIterator(true, true, false); !it->isAtEnd(); it->stepOnce(true, true))
+    for (OdDbObjectIteratorPtr it = block->makeEntityIterator(true, true, false); !it->isAtEnd();
+         it->stepOnce(true, true))
       ++count;
     EXPECT_EQ(count, 3);
   }

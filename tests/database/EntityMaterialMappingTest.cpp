@@ -38,12 +38,13 @@ TEST_F(EntityMaterialMappingTest, ParsingNeedsEveryItemWithItsCode) {
     OdResBufPtr chain;
     bool parses;
   } cases[] = {
-      {"whole", chainOf({app(OD_T("ACAD_MATERIAL_MAPPER")), i16(4), i16(2), i16(0), i16(9), pt(1, 1, 1), pt(3, 1, 1),
-                         pt(1, 4, 1), pt(1, 1, 6)}),
+      {"whole",
+       chainOf({app(OD_T("ACAD_MATERIAL_MAPPER")), i16(4), i16(2), i16(0), i16(9), pt(1, 1, 1), pt(3, 1, 1),
+                pt(1, 4, 1), pt(1, 1, 6)}),
        true},
       {"second item not 1070", chainOf({app(OD_T("ACAD_MATERIAL_MAPPER")), i16(4), pt(0, 0, 0), i16(0)}), false},
-      {"three points", chainOf({app(OD_T("ACAD_MATERIAL_MAPPER")), i16(4), i16(2), i16(0), pt(0, 0, 0), pt(1, 0, 0),
-                                pt(0, 1, 0)}),
+      {"three points",
+       chainOf({app(OD_T("ACAD_MATERIAL_MAPPER")), i16(4), i16(2), i16(0), pt(0, 0, 0), pt(1, 0, 0), pt(0, 1, 0)}),
        false},
   };
   for (const Case& c : cases) {

@@ -262,8 +262,7 @@ TEST_F(EntityOverruleTest, SubEntityGripSnapAndIntersectionDefaults) {
   EXPECT_EQ(entity->gripData(records, 1.0, 3, OdGeVector3d(0, 0, 1), 0), eNotImplementedYet);
   EXPECT_EQ(entity->moveGripData(OdDbVoidPtrArray(), OdGeVector3d(1, 0, 0), 0), eNotImplementedYet);
   EXPECT_EQ(entity->snapPointList(1, 0, OdGePoint3d(), OdGePoint3d(), OdGeMatrix3d(), points), eNotImplementedYet);
-  EXPECT_EQ(entity->snapPointListWithMatrix(1, 0, OdGePoint3d(), OdGePoint3d(), OdGeMatrix3d(), points,
-                                            OdGeMatrix3d()),
+  EXPECT_EQ(entity->snapPointListWithMatrix(1, 0, OdGePoint3d(), OdGePoint3d(), OdGeMatrix3d(), points, OdGeMatrix3d()),
             eNotImplementedYet);
   EXPECT_EQ(entity->subentGripData(path, records, 1.0, 3, OdGeVector3d(0, 0, 1), 0), eNotImplementedYet);
   EXPECT_EQ(entity->intersectEntities(entity.get(), 0, points, 0, 0), eNotImplementedYet);

@@ -45,7 +45,8 @@ class EntityPropertiesTest : public EntityFixture {
   OdDbObjectId addLayer(const OdString& name, const OdString& storedName) {
     OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::newInstance();
     layer->setRecordName(name);
-    OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::castOrThrow(m_db->idOfLayerTable().fetchObjectOrThrow(OdDb::kForWrite).get());
+    OdSmartPtr<OdDbSymbolTable> table =
+        OdDbSymbolTable::castOrThrow(m_db->idOfLayerTable().fetchObjectOrThrow(OdDb::kForWrite).get());
     const OdDbObjectId id = table->addRecord(layer.get());
     if (storedName != name) OdDbSymbolTableRecordImpl::getImpl(layer.get())->storeName(storedName);
     return id;
@@ -82,7 +83,9 @@ TEST_F(EntityPropertiesTest, ColourIndexesMapToTheirMethodsAndClearTheColourBook
     OdUInt16 index;
     OdUInt8 method;
     OdInt16 readBack;
-  } cases[] = {{0, OdCmRawColor::kByBlock, 0}, {256, OdCmRawColor::kByLayer, 256}, {257, OdCmRawColor::kNone, 257},
+  } cases[] = {{0, OdCmRawColor::kByBlock, 0},
+               {256, OdCmRawColor::kByLayer, 256},
+               {257, OdCmRawColor::kNone, 257},
                {7, OdCmRawColor::kColorIndex, 7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.index);
@@ -118,7 +121,9 @@ TEST_F(EntityPropertiesTest, VisualStyleIndexAboveTwoIsInvalidAndChangesNothing)
   const OdDbObjectId style = m_db->idOfLayerTable();
   EXPECT_EQ(entity->setVisualStyleId(style, 3), eInvalidIndex);
   EXPECT_EQ(entity->setVisualStyleId(style, -1), eInvalidIndex);
-  for (int i = 0; i < 3; ++i) { EXPECT_TRUE(entity->fetchVisualStyleId(i).isNull()); }
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(entity->fetchVisualStyleId(i).isNull());
+  }
   EXPECT_EQ(entity->setVisualStyleId(style, 2), eOk);
   EXPECT_EQ(entity->fetchVisualStyleId(2), style);
 }

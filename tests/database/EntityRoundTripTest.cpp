@@ -41,7 +41,8 @@ std::string itemText(const OdResBuf* item) {
 
 std::vector<std::string> chainText(const OdResBufPtr& chain) {
   std::vector<std::string> items;
-  for (OdResBufPtr item = chain; !item.isNull() && items.size() < 64; item = item->next()) items.push_back(itemText(item.get()));
+  for (OdResBufPtr item = chain; !item.isNull() && items.size() < 64; item = item->next())
+    items.push_back(itemText(item.get()));
   return items;
 }
 
@@ -67,8 +68,12 @@ class EntityRoundTripTest : public EntityFixture {
   void downgrade(OdDbEntity* entity, int version) {
     OdDbObjectImpl::getImpl(entity)->downgradeForSave(entity, 0, version);
   }
-  void upgrade(OdDbEntity* entity, int version) { OdDbObjectImpl::getImpl(entity)->upgradeAfterLoad(entity, 0, version); }
-  std::vector<std::string> acad(const OdDbEntity* entity) { return chainText(entity->xDataFor(OdString(OD_T("ACAD")))); }
+  void upgrade(OdDbEntity* entity, int version) {
+    OdDbObjectImpl::getImpl(entity)->upgradeAfterLoad(entity, 0, version);
+  }
+  std::vector<std::string> acad(const OdDbEntity* entity) {
+    return chainText(entity->xDataFor(OdString(OD_T("ACAD"))));
+  }
   OdDbObjectId someId() const { return m_db->idOfLayerTable(); }
 };
 
@@ -83,7 +88,8 @@ TEST_F(EntityRoundTripTest, EachGroupIsWrittenOnlyBelowItsVersion) {
       {"lineweight 25 to R14", OdDb::kDwgVersionR14, {"1000:RTLwPs", "1070:135"}},
       {"lineweight 25 to R2000", OdDb::kDwgVersionR2000, {}},
       {"by-block lineweight to R14", OdDb::kDwgVersionR14, {"1000:RTLwPs", "1070:158"}},
-      {"RGB colour to R2000", OdDb::kDwgVersionR2000,
+      {"RGB colour to R2000",
+       OdDb::kDwgVersionR2000,
        {"1000:RTTcAl", "1070:" + std::to_string(OdInt16(0x9200 + red)), "1071:" + std::to_string(kRed),
         "1000:$$NoName$$"}},
       {"RGB colour to R2004", OdDb::kDwgVersionR2004, {}},
@@ -131,8 +137,8 @@ TEST_F(EntityRoundTripTest, FullDowngradePutsNewestGroupFirstAheadOfOlderData) {
   std::vector<std::string> names;
   for (const std::string& item : acad(entity.get()))
     if (item.rfind("1000:", 0) == 0 && item != "1000:$$NoName$$") names.push_back(item.substr(5));
-  const std::vector<std::string> expected = {"RTEdgeStyle",   "RTFaceStyle", "RTVisualStyle", "RTShadowFlags",
-                                             "RTMaterial",    "RTTcAl",      "RTLwPs",        "OLD"};
+  const std::vector<std::string> expected = {"RTEdgeStyle", "RTFaceStyle", "RTVisualStyle", "RTShadowFlags",
+                                             "RTMaterial",  "RTTcAl",      "RTLwPs",        "OLD"};
   EXPECT_EQ(names, expected);
   // The round-trip data counts as no change.
   EXPECT_FALSE(impl->flagSet(OdDbObjectImpl::kGraphicsChanged));
@@ -173,7 +179,9 @@ TEST_F(EntityRoundTripTest, LoadTakesEveryGroupBackAndLeavesOlderData) {
   EXPECT_EQ(impl->m_materialId, someId());
   EXPECT_EQ(impl->materialKind(), 3);
   EXPECT_EQ(impl->m_displayFlags & OdDbEntityImpl::kShadowMask, OdDbEntityImpl::kShadowFlagB);
-  for (int i = 0; i < 3; ++i) { EXPECT_EQ(impl->m_visualStyleIds[i], someId()); }
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(impl->m_visualStyleIds[i], someId());
+  }
   EXPECT_EQ(acad(entity.get()), (std::vector<std::string>{"1001:ACAD", "1000:OLD"}));
   EXPECT_FALSE(impl->flagSet(OdDbObjectImpl::kGraphicsChanged));
 }
@@ -202,8 +210,7 @@ TEST_F(EntityRoundTripTest, BookColourComesBackAsColourEntry) {
   const OdInt16 nearest = OdCmRawColor::nearestColorIndex(0xFF, 0, 0);
   OdSmartPtr<PlainEntity> entity = addEntity();
   entity->replaceXData(chainOf({str(1001, OD_T("ACAD")), str(1000, OD_T("RTTcAl")), i16(1070, 0xD200 + nearest),
-                                OdResBuf::newWithInt32(1071, static_cast<OdInt32>(kRed)),
-                                str(1000, OD_T("BOOK$FIRE"))})
+                                OdResBuf::newWithInt32(1071, static_cast<OdInt32>(kRed)), str(1000, OD_T("BOOK$FIRE"))})
                            .get());
   entity->impl()->m_color.setColorIndex(nearest);
   upgrade(entity.get(), OdDb::kDwgVersionR2000);

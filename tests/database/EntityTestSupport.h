@@ -29,8 +29,8 @@ class PlainEntity : public OdDbEntity {
   static OdRxObjectPtr construct() { return OdRxObjectPtr(new PlainEntity(), kOdAdopt); }
   OdDbEntityImpl* impl() const { return OdDbEntityImpl::getImpl(this); }
 };
-ODRX_DEFINE_MEMBERS_LINKAGE(inline, PlainEntity, OdDbEntity, OD_T("EntityTestPlain"), PlainEntity::construct, 0, 0,
-                            0, OD_T("ENTITYTESTPLAIN"), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS_LINKAGE(inline, PlainEntity, OdDbEntity, OD_T("EntityTestPlain"), PlainEntity::construct, 0, 0, 0,
+                            OD_T("ENTITYTESTPLAIN"), OD_T(""), 0)
 
 class OwnerList : public OdEntityContainer {
  public:

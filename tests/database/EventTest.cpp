@@ -99,9 +99,7 @@ class EventTest : public DatabaseModuleFixture {
   Journal m_journal;
 };
 
-TEST(EventLookupTest, NoBroadcasterWithoutRunningRunTime) {
-  EXPECT_TRUE(findRxEventObject().isNull());
-}
+TEST(EventLookupTest, NoBroadcasterWithoutRunningRunTime) { EXPECT_TRUE(findRxEventObject().isNull()); }
 
 TEST_F(EventTest, BroadcasterIsFoundUnderItsKeyOnly) {
   OdRxDictionary* registry = systemRegistry();

@@ -95,8 +95,7 @@ TEST_F(ExtensionDictionaryTest, CreationNeedsAResidentObjectOpenForWrite) {
   const OdDbObjectId id = addProbe();
   probe::ProbeObjectPtr object = open(id, OdDb::kForRead);
   EXPECT_EQ(codeOf([&] { object->ensureExtensionDictionary(); }), eNotOpenedForWrite);
-  EXPECT_EQ(codeOf([&] { object->namedXrecordInExtensionDictionary(OdString(OD_T("X")), 1); }),
-            eNotOpenedForWrite);
+  EXPECT_EQ(codeOf([&] { object->namedXrecordInExtensionDictionary(OdString(OD_T("X")), 1); }), eNotOpenedForWrite);
 }
 
 TEST_F(ExtensionDictionaryTest, AnEmptyDictionaryIsDroppedAndRevivedUnderItsHandle) {
@@ -164,8 +163,7 @@ TEST_F(ExtensionDictionaryTest, DroppingRefusesAnExtensionDictionaryOfAnotherCla
   probe::ProbeObjectPtr object = open(id, OdDb::kForWrite);
   OdDbObjectImpl::getImpl(object)->setExtensionDictionaryMemberId(otherId);
   EXPECT_EQ(codeOf([&] { object->dropEmptyExtensionDictionary(); }), eNotThatKindOfClass);
-  EXPECT_EQ(codeOf([&] { object->namedXrecordInExtensionDictionary(OdString(OD_T("X")), 1); }),
-            eNotThatKindOfClass);
+  EXPECT_EQ(codeOf([&] { object->namedXrecordInExtensionDictionary(OdString(OD_T("X")), 1); }), eNotThatKindOfClass);
 }
 
 TEST_F(ExtensionDictionaryTest, NamedXrecordIsMadeWithItsDictionaryInOneCall) {
@@ -414,8 +412,7 @@ TEST_F(ObjectFieldTest, AttachingAndDetachingCheckTheirArguments) {
   EXPECT_EQ(object->removeFieldById(OdDbObjectId()), eInvalidInput);
   object = nullptr;
   object = open(id, OdDb::kForRead);
-  EXPECT_EQ(codeOf([&] { object->attachField(OdString(OD_T("X")), OdDbField::createObject()); }),
-            eNotOpenedForWrite);
+  EXPECT_EQ(codeOf([&] { object->attachField(OdString(OD_T("X")), OdDbField::createObject()); }), eNotOpenedForWrite);
 }
 
 }  // namespace database_extension_dictionary_test

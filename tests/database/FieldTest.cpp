@@ -46,7 +46,8 @@ void readRecord(OdDbField* field, const FieldRecord& r) {
   dxf->writeString(100, OD_T("AcDbField"));
   dxf->writeString(1, wide(r.evaluator));
   dxf->writeString(2, wide(r.code));
-  dxf->writeInt32(90, r.announcedChildren == kCountChildren ? static_cast<OdInt32>(r.children.size()) : r.announcedChildren);
+  dxf->writeInt32(
+      90, r.announcedChildren == kCountChildren ? static_cast<OdInt32>(r.children.size()) : r.announcedChildren);
   for (const OdDbObjectId& id : r.children) dxf->writeObjectId(360, id);
   dxf->writeInt32(97, 0);
   dxf->writeInt32(95, r.status);
@@ -189,7 +190,8 @@ TEST_F(FieldTest, TextFieldsShowTheirChildrensText) {
   readRecord(first, {"AcVar", "\\AcVar Filename", {}, kCountChildren, "plan.dwg", 2});
   readRecord(second, {"AcVar", "\\AcVar Author", {}, kCountChildren, "Ann", 2});
   OdDbFieldPtr text = residentField();
-  readRecord(text, {"_text", "x %<\\_FldIdx 0>% y %<\\_FldIdx 1>%", {first->ownId(), second->ownId()}, kCountChildren, "", 2});
+  readRecord(
+      text, {"_text", "x %<\\_FldIdx 0>% y %<\\_FldIdx 1>%", {first->ownId(), second->ownId()}, kCountChildren, "", 2});
   EXPECT_TRUE(text->isTextFieldWithChildren());
   EXPECT_EQ(text->childCount(), 2);
   EXPECT_FALSE(text->getChild(1, OdDb::kForRead).isNull());

@@ -53,9 +53,10 @@ class FontHost : public OdDbHostAppServices {
   OdString locateFile(const OdString& fileName, OdDbDatabase*, OdInt32) override { return fileName; }
 };
 
-const std::map<std::string, std::string> kFaces = {
-    {"Arial", "/fonts/arial.ttf"}, {"Arial+b", "/fonts/arialbd.ttf"}, {"Courier New", "/fonts/cour.ttf"},
-    {"Odd", "txt.shx"}};
+const std::map<std::string, std::string> kFaces = {{"Arial", "/fonts/arial.ttf"},
+                                                   {"Arial+b", "/fonts/arialbd.ttf"},
+                                                   {"Courier New", "/fonts/cour.ttf"},
+                                                   {"Odd", "txt.shx"}};
 
 // Every entry of the manager, walked in index order, then the count.
 std::vector<std::string> entriesOf(OdDbDatabase* db) {
@@ -70,8 +71,8 @@ std::vector<std::string> entriesOf(OdDbDatabase* db) {
       out.push_back(std::to_string(index) + " (none)");
       continue;
     }
-    out.push_back(std::to_string(index) + " " + narrow(entry->m_feature) + " " + narrow(entry->m_fullFileName) +
-                  " x" + std::to_string(entry->m_referenceCount));
+    out.push_back(std::to_string(index) + " " + narrow(entry->m_feature) + " " + narrow(entry->m_fullFileName) + " x" +
+                  std::to_string(entry->m_referenceCount));
   }
   out.push_back("count " + std::to_string(manager->entryCount()));
   return out;
@@ -89,8 +90,8 @@ std::vector<std::string> linksOf(OdDbDatabase* db) {
     if (!style) continue;
     const OdDbTextStyleTableRecordImpl* impl = OdDbTextStyleTableRecordImpl::getImpl(style);
     out.push_back(narrow(style->recordName()) + " font " + narrow(impl->m_fontLink.fileName()) +
-                  (impl->m_fontLink.isRegistered() ? " +" : " -") + " big " +
-                  narrow(impl->m_bigFontLink.fileName()) + (impl->m_bigFontLink.isRegistered() ? " +" : " -"));
+                  (impl->m_fontLink.isRegistered() ? " +" : " -") + " big " + narrow(impl->m_bigFontLink.fileName()) +
+                  (impl->m_bigFontLink.isRegistered() ? " +" : " -"));
   }
   return out;
 }
@@ -224,14 +225,25 @@ TEST_F(FontDependencyTest, AnyQuestionToTheManagerFindsTheFilesFirst) {
   const OdString text(OD_T("Acad:Text"));
   const std::pair<const char*, Ask> questions[] = {
       {"count", [](OdFileDependencyManager* m) { m->entryCount(); }},
-      {"entry by index", [](OdFileDependencyManager* m) { OdFileDependencyInfoPtr e; m->entryAtIndex(1, e, true); }},
+      {"entry by index",
+       [](OdFileDependencyManager* m) {
+         OdFileDependencyInfoPtr e;
+         m->entryAtIndex(1, e, true);
+       }},
       {"entry by file",
-       [&](OdFileDependencyManager* m) { OdFileDependencyInfoPtr e; m->entryForFile(text, OdString("txt.shx"), e, true); }},
+       [&](OdFileDependencyManager* m) {
+         OdFileDependencyInfoPtr e;
+         m->entryForFile(text, OdString("txt.shx"), e, true);
+       }},
       {"refresh", [](OdFileDependencyManager* m) { m->refreshEntryAtIndex(1); }},
       {"release", [&](OdFileDependencyManager* m) { m->releaseEntryForFile(text, OdString("romans.shx"), false); }},
       {"add", [&](OdFileDependencyManager* m) { m->addEntry(text, OdString("new.shx"), false, false); }},
       {"iteration", [](OdFileDependencyManager* m) { m->beginIteration(OdString(), false, false, false); }},
-      {"features", [](OdFileDependencyManager* m) { OdRxDictionaryPtr f; m->collectFeatures(f); }},
+      {"features",
+       [](OdFileDependencyManager* m) {
+         OdRxDictionaryPtr f;
+         m->collectFeatures(f);
+       }},
       {"nested copies", [](OdFileDependencyManager* m) { m->dropNestedCopies(); }},
   };
   for (const auto& [label, ask] : questions) {
@@ -294,7 +306,6 @@ bool drawingsPresent() {
   std::fclose(file);
   return true;
 }
-
 
 OdDbObjectId styleNamed(OdDbDatabase* db, const char* name) {
   OdDbObjectPtr object = db->idOfTextStyleTable().fetchObject(OdDb::kForRead, false);

@@ -33,16 +33,16 @@ TEST_P(HandleParseTest, WideAndNarrowTextGiveTheSameHandle) {
   EXPECT_EQ(OdUInt64(OdObjectHandle::fromHexText(w.c_str())), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, HandleParseTest,
-    ::testing::Values(ParseCase{"1A", 26}, ParseCase{"ff", 255}, ParseCase{"aBc", 0xABC},
-                      ParseCase{"0", 0}, ParseCase{"", 0}, ParseCase{"00000012", 0x12},
-                      ParseCase{"FFFFFFFFFFFFFFFF", ~OdUInt64(0)},
-                      // Digits beyond 64 bits push the oldest ones out.
-                      ParseCase{"123456789ABCDEF01", 0x23456789ABCDEF01ull},
-                      // Any character that is not a digit makes the whole handle 0.
-                      ParseCase{"1G", 0}, ParseCase{"G1", 0}, ParseCase{"12 ", 0}, ParseCase{" 12", 0},
-                      ParseCase{"-1", 0}, ParseCase{"0x10", 0}, ParseCase{"+5", 0}));
+INSTANTIATE_TEST_SUITE_P(Texts, HandleParseTest,
+                         ::testing::Values(ParseCase{"1A", 26}, ParseCase{"ff", 255}, ParseCase{"aBc", 0xABC},
+                                           ParseCase{"0", 0}, ParseCase{"", 0}, ParseCase{"00000012", 0x12},
+                                           ParseCase{"FFFFFFFFFFFFFFFF", ~OdUInt64(0)},
+                                           // Digits beyond 64 bits push the oldest ones out.
+                                           ParseCase{"123456789ABCDEF01", 0x23456789ABCDEF01ull},
+                                           // Any character that is not a digit makes the whole handle 0.
+                                           ParseCase{"1G", 0}, ParseCase{"G1", 0}, ParseCase{"12 ", 0},
+                                           ParseCase{" 12", 0}, ParseCase{"-1", 0}, ParseCase{"0x10", 0},
+                                           ParseCase{"+5", 0}));
 
 TEST(HandleTextTest, NullTextIsTheNullHandle) {
   EXPECT_TRUE(OdObjectHandle::fromHexText(nullptr).isNull());
@@ -58,11 +58,16 @@ TEST(HandleTextTest, NonAsciiCharactersAreNotDigits) {
 }
 
 TEST(HandleTextTest, DigitValues) {
-  struct Case { OdChar c; int value; };
-  const Case cases[] = {{u'0', 0},  {u'9', 9},  {u'A', 10}, {u'F', 15}, {u'a', 10}, {u'f', 15},
-                        {u'/', -1}, {u':', -1}, {u'@', -1}, {u'G', -1}, {u'`', -1}, {u'g', -1},
-                        {0, -1},    {0xFF10, -1}, {0x0660, -1}};
-  for (const Case& c : cases) { EXPECT_EQ(hexDigitValue(c.c), c.value) << int(c.c); }
+  struct Case {
+    OdChar c;
+    int value;
+  };
+  const Case cases[] = {{u'0', 0},  {u'9', 9},  {u'A', 10}, {u'F', 15},   {u'a', 10},
+                        {u'f', 15}, {u'/', -1}, {u':', -1}, {u'@', -1},   {u'G', -1},
+                        {u'`', -1}, {u'g', -1}, {0, -1},    {0xFF10, -1}, {0x0660, -1}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(hexDigitValue(c.c), c.value) << int(c.c);
+  }
 }
 
 struct TextCase {
@@ -82,12 +87,12 @@ TEST_P(HandleToTextTest, UpperCaseWithoutLeadingZerosAndBack) {
   EXPECT_EQ(OdUInt64(OdObjectHandle::fromHexText(buffer)), c.handle);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Handles, HandleToTextTest,
-    ::testing::Values(TextCase{0, "0"}, TextCase{10, "A"}, TextCase{0xF, "F"}, TextCase{0x10, "10"},
-                      TextCase{0x100, "100"}, TextCase{0x1234, "1234"}, TextCase{0xABCDEF, "ABCDEF"},
-                      TextCase{0x10000000000ull, "10000000000"}, TextCase{0x0F00000000000000ull, "F00000000000000"},
-                      TextCase{~OdUInt64(0), "FFFFFFFFFFFFFFFF"}));
+INSTANTIATE_TEST_SUITE_P(Handles, HandleToTextTest,
+                         ::testing::Values(TextCase{0, "0"}, TextCase{10, "A"}, TextCase{0xF, "F"},
+                                           TextCase{0x10, "10"}, TextCase{0x100, "100"}, TextCase{0x1234, "1234"},
+                                           TextCase{0xABCDEF, "ABCDEF"}, TextCase{0x10000000000ull, "10000000000"},
+                                           TextCase{0x0F00000000000000ull, "F00000000000000"},
+                                           TextCase{~OdUInt64(0), "FFFFFFFFFFFFFFFF"}));
 
 TEST(HandleLayoutTest, LowWordIsStoredFirst) {
   const OdObjectHandle h(0x1122334455667788ull);

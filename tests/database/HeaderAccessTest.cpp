@@ -117,7 +117,7 @@ class HeaderAccessTest : public DatabaseModuleFixture {
 TEST_F(HeaderAccessTest, SetterSendsItsNoticesInOrderAroundTheStore) {
   m_db->setLTSCALE(2.5);
   EXPECT_EQ(m_db->getLTSCALE(), 2.5);
-  const Journal expected = {"db.will:LTSCALE",     "db.ownWill:LTSCALE", "event.will:LTSCALE",
+  const Journal expected = {"db.will:LTSCALE",    "db.ownWill:LTSCALE",    "event.will:LTSCALE",
                             "db.changed:LTSCALE", "db.ownChanged:LTSCALE", "event.changed:LTSCALE"};
   EXPECT_EQ(m_journal, expected);
 
@@ -180,7 +180,8 @@ TEST_F(HeaderAccessTest, InvalidValuesAreRefusedWithTheirTexts) {
       {"bool", [](OdDbDatabase* db) { db->setORTHOMODE(2); }, "Requires 0 or 1 only."},
       {"integer range", [](OdDbDatabase* db) { db->setLUNITS(6); }, "Requires an integer between 1 and 5."},
       {"below the range", [](OdDbDatabase* db) { db->setLUNITS(0); }, "Requires an integer between 1 and 5."},
-      {"32-bit range", [](OdDbDatabase* db) { db->setTIMEZONE(13001); }, "Requires an integer between -12000 and 13000."},
+      {"32-bit range", [](OdDbDatabase* db) { db->setTIMEZONE(13001); },
+       "Requires an integer between -12000 and 13000."},
       {"real range", [](OdDbDatabase* db) { db->setFACETRES(10.5); }, "Requires a real between 0.01 and 10."},
       {"greater than 0", [](OdDbDatabase* db) { db->setLTSCALE(0.0); }, "Cannot set LTSCALE to that value."},
       {"not negative", [](OdDbDatabase* db) { db->setCHAMFERA(-1.0); }, "Cannot set CHAMFERA to that value."},
@@ -223,7 +224,9 @@ TEST_F(HeaderAccessTest, ReactorRemovedDuringANoticeDoesNotHearIt) {
     live.removeAt(1);
   };
   m_db->setLTSCALE(3.0);
-  for (const std::string& line : m_journal) { EXPECT_NE(line.rfind("second.", 0), 0u) << line; }
+  for (const std::string& line : m_journal) {
+    EXPECT_NE(line.rfind("second.", 0), 0u) << line;
+  }
 }
 
 TEST_F(HeaderAccessTest, ChangesReplayTheirOldValueThroughTheSetter) {
@@ -237,8 +240,8 @@ TEST_F(HeaderAccessTest, ChangesReplayTheirOldValueThroughTheSetter) {
   };
   auto num = [](double v) { return std::to_string(v); };
   const Case cases[] = {
-      {"real", [](OdDbDatabase* db) { db->setLTSCALE(2.0); },
-       [num](OdDbDatabase* db) { return num(db->getLTSCALE()); }, num(1.0), num(2.0)},
+      {"real", [](OdDbDatabase* db) { db->setLTSCALE(2.0); }, [num](OdDbDatabase* db) { return num(db->getLTSCALE()); },
+       num(1.0), num(2.0)},
       {"bool", [](OdDbDatabase* db) { db->setORTHOMODE(1); },
        [](OdDbDatabase* db) { return std::to_string(db->getORTHOMODE()); }, "0", "1"},
       {"16-bit", [](OdDbDatabase* db) { db->setLUNITS(5); },
@@ -310,10 +313,14 @@ TEST(HeaderVariableTable, UndoCodesFollowTheSetterOrder) {
     const std::string name = rows[n].name;
     if (rows[n].undoCode == -1) continue;
     ++setters;
-    if (name == "TEXTSTYLE") EXPECT_EQ(rows[n].undoCode, 8);
-    else if (name == "TEXTSIZE") EXPECT_EQ(rows[n].undoCode, 9);
-    else if (name == "TILEMODE") EXPECT_EQ(rows[n].undoCode, 0);
-    else EXPECT_EQ(rows[n].undoCode, next++) << name;
+    if (name == "TEXTSTYLE")
+      EXPECT_EQ(rows[n].undoCode, 8);
+    else if (name == "TEXTSIZE")
+      EXPECT_EQ(rows[n].undoCode, 9);
+    else if (name == "TILEMODE")
+      EXPECT_EQ(rows[n].undoCode, 0);
+    else
+      EXPECT_EQ(rows[n].undoCode, next++) << name;
   }
   EXPECT_EQ(setters, 199);
   EXPECT_EQ(next - 1, 209);

@@ -20,7 +20,11 @@ class HeaderConversionTest : public NewDatabaseFixture {
 };
 
 TEST_F(HeaderConversionTest, OlderVersionsImplyDimensionDefaults) {
-  struct Case { OdInt32 version; bool decimalsFromLuprec; bool tmoveIsTwo; };
+  struct Case {
+    OdInt32 version;
+    bool decimalsFromLuprec;
+    bool tmoveIsTwo;
+  };
   const Case cases[] = {{16, true, true}, {21, false, true}, {23, false, false}, {31, false, false}};
   for (const Case& c : cases) {
     OdDbDatabaseImpl* impl = m_db->impl();
@@ -69,7 +73,11 @@ TEST_F(HeaderConversionBlocksTest, ThreadedLoadConvertsBlockEntitiesInsteadOfRel
   OdDbLayoutHooks hooks = *installed;
   hooks.relinkLayoutsAndBlocks = countRelink;
   odDbInstallLayoutHooks(&hooks);
-  struct Case { OdInt32 mode; bool entitiesConverted; int relinks; };
+  struct Case {
+    OdInt32 mode;
+    bool entitiesConverted;
+    int relinks;
+  };
   const Case cases[] = {{0, false, 1}, {2, true, 0}};
   const OdDbObjectId other = makeBlock("B");
   for (const Case& c : cases) {
@@ -90,7 +98,9 @@ TEST_F(HeaderConversionBlocksTest, ThreadedLoadConvertsBlockEntitiesInsteadOfRel
 
 TEST_F(HeaderConversionTest, MaintenanceReleases) {
   const OdInt32 cases[][2] = {{16, 0}, {21, 9}, {23, 6}, {25, 0}, {27, 25}, {29, 6}, {31, 8}, {30, 0}};
-  for (const auto& c : cases) { EXPECT_EQ(maintenanceReleaseOfVersion(c[0]), c[1]) << c[0]; }
+  for (const auto& c : cases) {
+    EXPECT_EQ(maintenanceReleaseOfVersion(c[0]), c[1]) << c[0];
+  }
 }
 
 }  // namespace database_header_conversion_test

@@ -108,9 +108,14 @@ class HeaderRoundTripTest : public DatabaseModuleFixture {
 };
 
 TEST_F(HeaderRoundTripTest, LineweightIndexesBothWays) {
-  struct Case { unsigned index; OdInt32 lineweight; };
+  struct Case {
+    unsigned index;
+    OdInt32 lineweight;
+  };
   const Case cases[] = {{0, 0}, {7, 25}, {23, 211}, {24, -1}, {28, -1}, {29, -1}, {30, -2}, {31, -3}};
-  for (const Case& c : cases) { EXPECT_EQ(roundTripLineweightFromIndex(c.index), c.lineweight) << c.index; }
+  for (const Case& c : cases) {
+    EXPECT_EQ(roundTripLineweightFromIndex(c.index), c.lineweight) << c.index;
+  }
   EXPECT_EQ(roundTripLineweightIndex(25), 7u);
   EXPECT_EQ(roundTripLineweightIndex(-1), 29u);
   EXPECT_EQ(roundTripLineweightIndex(-3), 31u);
@@ -118,7 +123,11 @@ TEST_F(HeaderRoundTripTest, LineweightIndexesBothWays) {
 }
 
 TEST_F(HeaderRoundTripTest, PackedLineweightFlagsUnpack) {
-  struct Case { OdUInt32 packed; OdInt32 celweight, endcaps, joinstyle; int lwdisplay, xedit, extnames, pstylemode, olestartup; };
+  struct Case {
+    OdUInt32 packed;
+    OdInt32 celweight, endcaps, joinstyle;
+    int lwdisplay, xedit, extnames, pstylemode, olestartup;
+  };
   const Case cases[] = {
       {0, 0, 0, 0, 1, 1, 0, 0, 0},
       {31u | (2u << 5) | (3u << 7), -3, 2, 3, 1, 1, 0, 0, 0},
@@ -188,18 +197,27 @@ TEST_F(HeaderRoundTripTest, DimensionStyleChain) {
   cases.push_back({"pairs and an unknown key",
                    chainOf({str(1000, OD_T("DSTYLE")), str(1002, OD_T("{")), i16(1070, 41), real(40, 3.0),
                             i16(1070, 9999), i16(70, 1), i16(1070, 44), real(40, 0.5), str(1002, OD_T("}"))}),
-                   3.0, 0.5, {}});
+                   3.0,
+                   0.5,
+                   {}});
   cases.push_back({"no closing brace",
                    chainOf({str(1000, OD_T("DSTYLE")), str(1002, OD_T("{")), i16(1070, 41), real(40, 3.0)}),
-                   3.0, exe, {70}});
+                   3.0,
+                   exe,
+                   {70}});
   cases.push_back({"value of the wrong kind",
                    chainOf({str(1000, OD_T("DSTYLE")), str(1002, OD_T("{")), i16(1070, 41), str(1, OD_T("x")),
                             i16(1070, 44), real(40, 0.5), str(1002, OD_T("}"))}),
-                   asz, 0.5, {311}});
+                   asz,
+                   0.5,
+                   {311}});
   cases.push_back({"key without a value",
-                   chainOf({str(1000, OD_T("DSTYLE")), str(1002, OD_T("{")), i16(1070, 41)}), asz, exe, {70}});
-  cases.push_back({"not DSTYLE", chainOf({str(1000, OD_T("OTHER")), str(1002, OD_T("{")), str(1002, OD_T("}"))}),
-                   asz, exe, {70}});
+                   chainOf({str(1000, OD_T("DSTYLE")), str(1002, OD_T("{")), i16(1070, 41)}),
+                   asz,
+                   exe,
+                   {70}});
+  cases.push_back(
+      {"not DSTYLE", chainOf({str(1000, OD_T("OTHER")), str(1002, OD_T("{")), str(1002, OD_T("}"))}), asz, exe, {70}});
   for (const Case& c : cases) {
     m_db->impl()->m_DIMASZ = asz;
     m_db->impl()->m_DIMEXE = exe;
@@ -218,11 +236,11 @@ TEST_F(HeaderRoundTripTest, VariableDictionaryOfOldFile) {
   putVariable(OD_T("HPORIGIN"), OD_T("3.5,2"));
   putVariable(OD_T("INDEXCTL"), OD_T("7"));
   putVariable(OD_T("OBSCOLOR"), OD_T("12"));
-  putVariable(OD_T("LAYEREVAL"), OD_T(""));    // empty: unchanged
+  putVariable(OD_T("LAYEREVAL"), OD_T(""));  // empty: unchanged
   putVariable(OD_T("CETRANSPARENCY"), OD_T(""));  // empty: 0
   putVariable(OD_T("TSTACKSIZE"), OD_T("1"));  // not a dictionary variable: ignored
   putVariable(OD_T("PSOLWIDTH"), OD_T("0.5"));
-  putVariable(OD_T("DIMASSOC"), OD_T("77"));   // out of range: reported, erased
+  putVariable(OD_T("DIMASSOC"), OD_T("77"));  // out of range: reported, erased
   m_db->setCETRANSPARENCY(0x2000000Fu);
   const OdInt16 layerEval = m_db->getLAYEREVAL();
   const OdInt16 dimassoc = m_db->getDIMASSOC();
@@ -271,7 +289,7 @@ TEST_F(HeaderRoundTripTest, StyleVariablesFallBackOnDefaultStylesMadeWhenMissing
     const char* what;
     OdDbDefaultStyleKind kind;
     const OdChar* text;
-    const OdChar* present;   // a style the drawing has, or null
+    const OdChar* present;  // a style the drawing has, or null
     bool metric;
     bool withMaker;
     const OdChar* expected;  // the style the header names afterwards; null: unchanged
@@ -307,7 +325,9 @@ TEST_F(HeaderRoundTripTest, StyleVariablesFallBackOnDefaultStylesMadeWhenMissing
                                         : m_db->getCMLEADERSTYLE();
     };
     g_libraryMaker = odDbDefaultStyleMaker(c.kind);
-    if (c.withMaker) { ASSERT_NE(g_libraryMaker, nullptr); }
+    if (c.withMaker) {
+      ASSERT_NE(g_libraryMaker, nullptr);
+    }
     odDbSetDefaultStyleMaker(c.kind, c.withMaker ? countingMaker : nullptr);
     if (c.metric) m_db->setMEASUREMENT(1);
     {
@@ -338,7 +358,9 @@ TEST_F(HeaderRoundTripTest, StyleVariablesFallBackOnDefaultStylesMadeWhenMissing
     EXPECT_EQ(g_stylesMade, c.made);
     if (c.made) {
       // The style made is of its library's class, under the default name.
-      const OdChar* defaultName = c.kind == K::kTable ? OD_T("Standard") : c.metric ? OD_T("Metric50") : OD_T("Imperial24");
+      const OdChar* defaultName = c.kind == K::kTable ? OD_T("Standard")
+                                  : c.metric          ? OD_T("Metric50")
+                                                      : OD_T("Imperial24");
       const OdChar* className = c.kind == K::kTable ? OD_T("AcDbTableStyle") : OD_T("AcDbDetailViewStyle");
       OdDbObjectPtr made = styles->entryId(OdString(defaultName)).fetchObjectOrThrow(OdDb::kForRead);
       EXPECT_EQ(made->classDescriptor()->className(), OdString(className));

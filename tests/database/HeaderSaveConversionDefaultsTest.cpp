@@ -16,14 +16,14 @@ TEST(DimensionDefaultsTest, ProvidersAgreeWithTheDimensionTable) {
     const char* name;
   };
   // Each provider's group codes, with the variable of each.
-  const Row rows[] = {{143, "DIMALTF"}, {171, "DIMALTD"},   {274, "DIMALTTD"}, {273, "DIMALTU"},  {277, "DIMLUNIT"},
-                      {289, "DIMATFIT"}, {69, "DIMTFILL"},  {79, "DIMAZIN"},   {90, "DIMARCSYM"}, {179, "DIMADEC"},
-                      {275, "DIMAUNIT"}, {276, "DIMFRAC"},  {279, "DIMTMOVE"}, {280, "DIMJUST"},  {141, "DIMCEN"},
-                      {70, "DIMTFILLCLR"}, {176, "DIMCLRD"}, {177, "DIMCLRE"}, {178, "DIMCLRT"},  {271, "DIMDEC"},
-                      {272, "DIMTDEC"},  {43, "DIMDLI"},    {278, "DIMDSEP"},  {44, "DIMEXE"},    {42, "DIMEXO"},
-                      {147, "DIMGAP"},   {77, "DIMTAD"},    {41, "DIMASZ"},    {140, "DIMTXT"},   {3, "DIMPOST"},
-                      {4, "DIMAPOST"},   {296, "DIMALTMZS"}, {298, "DIMMZS"},  {340, "DIMTXSTY"}, {341, "DIMLDRBLK"},
-                      {342, "DIMBLK"},   {343, "DIMBLK1"},  {344, "DIMBLK2"},  {345, "DIMLTYPE"}, {346, "DIMLTEX1"},
+  const Row rows[] = {{143, "DIMALTF"},    {171, "DIMALTD"},   {274, "DIMALTTD"}, {273, "DIMALTU"},  {277, "DIMLUNIT"},
+                      {289, "DIMATFIT"},   {69, "DIMTFILL"},   {79, "DIMAZIN"},   {90, "DIMARCSYM"}, {179, "DIMADEC"},
+                      {275, "DIMAUNIT"},   {276, "DIMFRAC"},   {279, "DIMTMOVE"}, {280, "DIMJUST"},  {141, "DIMCEN"},
+                      {70, "DIMTFILLCLR"}, {176, "DIMCLRD"},   {177, "DIMCLRE"},  {178, "DIMCLRT"},  {271, "DIMDEC"},
+                      {272, "DIMTDEC"},    {43, "DIMDLI"},     {278, "DIMDSEP"},  {44, "DIMEXE"},    {42, "DIMEXO"},
+                      {147, "DIMGAP"},     {77, "DIMTAD"},     {41, "DIMASZ"},    {140, "DIMTXT"},   {3, "DIMPOST"},
+                      {4, "DIMAPOST"},     {296, "DIMALTMZS"}, {298, "DIMMZS"},   {340, "DIMTXSTY"}, {341, "DIMLDRBLK"},
+                      {342, "DIMBLK"},     {343, "DIMBLK1"},   {344, "DIMBLK2"},  {345, "DIMLTYPE"}, {346, "DIMLTEX1"},
                       {347, "DIMLTEX2"}};
   for (const OdInt32 measurement : {0, 1, 2}) {
     OdDimensionInfo table;
@@ -37,11 +37,16 @@ TEST(DimensionDefaultsTest, ProvidersAgreeWithTheDimensionTable) {
   if (name == #id) expectSame(d, table.m_##id);
       auto expectSame = [](const OdDbDimVarDefault& got, const auto& want) {
         using T = std::decay_t<decltype(want)>;
-        if constexpr (std::is_same_v<T, double>) EXPECT_EQ(got.real, want);
-        else if constexpr (std::is_same_v<T, OdCmColor>) EXPECT_TRUE(got.color == want);
-        else if constexpr (std::is_same_v<T, OdString>) EXPECT_EQ(got.text.compareWith(want), 0);
-        else if constexpr (std::is_same_v<T, OdDbObjectId>) EXPECT_TRUE(got.id == want);
-        else EXPECT_EQ(static_cast<int>(got.int16), static_cast<int>(want));
+        if constexpr (std::is_same_v<T, double>)
+          EXPECT_EQ(got.real, want);
+        else if constexpr (std::is_same_v<T, OdCmColor>)
+          EXPECT_TRUE(got.color == want);
+        else if constexpr (std::is_same_v<T, OdString>)
+          EXPECT_EQ(got.text.compareWith(want), 0);
+        else if constexpr (std::is_same_v<T, OdDbObjectId>)
+          EXPECT_TRUE(got.id == want);
+        else
+          EXPECT_EQ(static_cast<int>(got.int16), static_cast<int>(want));
       };
       ODDB_DIMENSION_TABLE(CHECK_DV, 0)
 #undef CHECK_DV

@@ -103,7 +103,7 @@ TEST_F(HeaderSaveConversionTest, SaveParksWhatTheLoadConversionRestores) {
   EXPECT_EQ(variable("MSOLESCALE"), "2.500000");
   EXPECT_EQ(variable("HPORIGIN"), "1.000000;2.000000");
   EXPECT_EQ(variable("LAYERNOTIFY"), "<none>");  // at its default
-  EXPECT_EQ(variable("DIMASSOC"), "2");           // always there
+  EXPECT_EQ(variable("DIMASSOC"), "2");  // always there
   EXPECT_EQ(variable("OBSCUREDCOLOR"), "<none>");  // kept under the short name
 
   // What the header of an old file would hold.
@@ -173,7 +173,7 @@ TEST_F(HeaderSaveConversionTest, WithoutRoundTripNewerDataIsDropped) {
   for (const char* key : {"ACAD_VISUALSTYLE", "ACAD_COLOR", "ACAD_MATERIAL", "ACAD_TABLESTYLE", "ACAD_MLEADERSTYLE"})
     EXPECT_FALSE(hasNamed(key)) << key;
   EXPECT_EQ(variable("CETRANSPARENCY"), "<none>");  // a newer variable
-  EXPECT_EQ(variable("SORTENTS"), "5");             // one an old file holds as well
+  EXPECT_EQ(variable("SORTENTS"), "5");  // one an old file holds as well
   EXPECT_EQ(variable("DIMASSOC"), "5");
 }
 

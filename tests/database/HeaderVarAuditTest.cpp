@@ -54,7 +54,11 @@ TEST_F(HeaderVarAuditTest, BadValuesAreReportedAndRepaired) {
     const char* finding;  // null: no finding
     std::function<bool(OdDbHeaderVariables&)> repaired;
   } cases[] = {
-      {"metric TEXTSIZE -1", [](OdDbHeaderVariables& h) { h.MEASUREMENT = 1; h.TEXTSIZE = -1; },
+      {"metric TEXTSIZE -1",
+       [](OdDbHeaderVariables& h) {
+         h.MEASUREMENT = 1;
+         h.TEXTSIZE = -1;
+       },
        "Database header|System Variable \"TEXTSIZE\"|Not >0|Set to 2.5",
        [](OdDbHeaderVariables& h) { return h.TEXTSIZE == 2.5; }},
       {"imperial TEXTSIZE -1", [](OdDbHeaderVariables& h) { h.TEXTSIZE = -1; },
@@ -63,29 +67,39 @@ TEST_F(HeaderVarAuditTest, BadValuesAreReportedAndRepaired) {
       {"TEXTSIZE 0", [](OdDbHeaderVariables& h) { h.TEXTSIZE = 0; }, nullptr, nullptr},
       {"CELTSCALE 0", [](OdDbHeaderVariables& h) { h.CELTSCALE = 0; }, nullptr, nullptr},
       {"LTSCALE 0", [](OdDbHeaderVariables& h) { h.LTSCALE = 0; },
-       "Database header|System Variable \"LTSCALE\"|Not >0|Set to 1", [](OdDbHeaderVariables& h) { return h.LTSCALE == 1; }},
+       "Database header|System Variable \"LTSCALE\"|Not >0|Set to 1",
+       [](OdDbHeaderVariables& h) { return h.LTSCALE == 1; }},
       {"LTSCALE NaN", [nan](OdDbHeaderVariables& h) { h.LTSCALE = nan; }, nullptr, nullptr},
       {"TRACEWID -1", [](OdDbHeaderVariables& h) { h.TRACEWID = -1; },
        "Database header|System Variable \"TRACEWID\"|Not >=0|Set to 0.05", nullptr},
       {"FACETRES 0", [](OdDbHeaderVariables& h) { h.FACETRES = 0; },
        "Database header|System Variable \"FACETRES\"|Not 0.01..10|Set to 0.5", nullptr},
       {"MAXACTVP 1", [](OdDbHeaderVariables& h) { h.MAXACTVP = 1; },
-       "Database header|System Variable \"MAXACTVP\"|Not 2..64|Set to 64", [](OdDbHeaderVariables& h) { return h.MAXACTVP == 64; }},
-      {"metric INSUNITS 21", [](OdDbHeaderVariables& h) { h.MEASUREMENT = 1; h.INSUNITS = 21; },
+       "Database header|System Variable \"MAXACTVP\"|Not 2..64|Set to 64",
+       [](OdDbHeaderVariables& h) { return h.MAXACTVP == 64; }},
+      {"metric INSUNITS 21",
+       [](OdDbHeaderVariables& h) {
+         h.MEASUREMENT = 1;
+         h.INSUNITS = 21;
+       },
        "Database header|System Variable \"INSUNITS\"|Not 0..20|Set to 4", nullptr},
       {"ANGDIR 2", [](OdDbHeaderVariables& h) { h.ANGDIR = 2; },
-       "Database header|System Variable \"ANGDIR\"|Invalid|Set to False", [](OdDbHeaderVariables& h) { return h.ANGDIR == 0; }},
+       "Database header|System Variable \"ANGDIR\"|Invalid|Set to False",
+       [](OdDbHeaderVariables& h) { return h.ANGDIR == 0; }},
       {"REGENMODE 2", [](OdDbHeaderVariables& h) { h.REGENMODE = 2; },
-       "Database header|System Variable \"REGENMODE\"|Invalid|Set to True", [](OdDbHeaderVariables& h) { return h.REGENMODE == 1; }},
+       "Database header|System Variable \"REGENMODE\"|Invalid|Set to True",
+       [](OdDbHeaderVariables& h) { return h.REGENMODE == 1; }},
       {"TILEMODE 5", [](OdDbHeaderVariables& h) { h.TILEMODE = 5; },
        "Database header|System Variable \"TILEMODE\"|Invalid|Set to True", nullptr},
       {"PDMODE 35", [](OdDbHeaderVariables& h) { h.PDMODE = 35; }, nullptr, nullptr},
       {"PDMODE 5", [](OdDbHeaderVariables& h) { h.PDMODE = 5; },
-       "Database header|System Variable \"PDMODE\"|Invalid|Set to 0", [](OdDbHeaderVariables& h) { return h.PDMODE == 0; }},
+       "Database header|System Variable \"PDMODE\"|Invalid|Set to 0",
+       [](OdDbHeaderVariables& h) { return h.PDMODE == 0; }},
       {"PDMODE -1", [](OdDbHeaderVariables& h) { h.PDMODE = -1; },
        "Database header|System Variable \"PDMODE\"|Invalid|Set to 0", nullptr},
       {"CELWEIGHT 7", [](OdDbHeaderVariables& h) { h.CELWEIGHT = 7; },
-       "Database header|System Variable \"CELWEIGHT\"|Invalid|Set to -1", [](OdDbHeaderVariables& h) { return h.CELWEIGHT == -1; }},
+       "Database header|System Variable \"CELWEIGHT\"|Invalid|Set to -1",
+       [](OdDbHeaderVariables& h) { return h.CELWEIGHT == -1; }},
       {"CELWEIGHT 211", [](OdDbHeaderVariables& h) { h.CELWEIGHT = 211; }, nullptr, nullptr},
       {"CELWEIGHT -3", [](OdDbHeaderVariables& h) { h.CELWEIGHT = -3; }, nullptr, nullptr},
       // The unsigned comparison: -1 is 65535.
@@ -93,7 +107,8 @@ TEST_F(HeaderVarAuditTest, BadValuesAreReportedAndRepaired) {
        "Database header|System Variable \"TSTACKSIZE\"|Not 25..125|Set to 70", nullptr},
       {"UCSNAME null", [](OdDbHeaderVariables& h) { h.UCSNAME = OdDbObjectId(); }, nullptr, nullptr},
       {"CLAYER null", [](OdDbHeaderVariables& h) { h.CLAYER = OdDbObjectId(); },
-       "Database header|System Variable \"CLAYER\"|Invalid|0", [](OdDbHeaderVariables& h) { return !h.CLAYER.isNull(); }},
+       "Database header|System Variable \"CLAYER\"|Invalid|0",
+       [](OdDbHeaderVariables& h) { return !h.CLAYER.isNull(); }},
       {"CELTYPE a layer", [](OdDbHeaderVariables& h) { h.CELTYPE = h.CLAYER; },
        "Database header|System Variable \"CELTYPE\"|Invalid|ByLayer", nullptr},
       {"TEXTSTYLE a layer", [](OdDbHeaderVariables& h) { h.TEXTSTYLE = h.CLAYER; },
@@ -112,7 +127,9 @@ TEST_F(HeaderVarAuditTest, BadValuesAreReportedAndRepaired) {
     EXPECT_EQ(findings[0], c.finding);
     EXPECT_EQ(m_found, 1);
     EXPECT_EQ(m_fixed, 1);
-    if (c.repaired) { EXPECT_TRUE(c.repaired(header())); }
+    if (c.repaired) {
+      EXPECT_TRUE(c.repaired(header()));
+    }
     // Once repaired, nothing is left to find.
     EXPECT_TRUE(audit([](OdDbHeaderVariables&) {}).empty());
   }
@@ -182,37 +199,81 @@ TEST_F(DimVarAuditTest, HeaderValuesAreReportedAndRepairedByMeasurement) {
     std::vector<std::string> finding;  // empty: no finding
     std::function<bool(const OdDimensionInfo&)> repaired;
   } cases[] = {
-      {"imperial DIMDEC 9", false, [](OdDimensionInfo& d) { d.m_DIMDEC = 9; },
-       {kHeader + "Dimdec\"|Not 0..8|Set to 4"}, [](const OdDimensionInfo& d) { return d.m_DIMDEC == 4; }},
-      {"metric DIMDEC 9", true, [](OdDimensionInfo& d) { d.m_DIMDEC = 9; },
-       {kHeader + "Dimdec\"|Not 0..8|Set to 2"}, [](const OdDimensionInfo& d) { return d.m_DIMDEC == 2; }},
-      {"DIMALTU 0", false, [](OdDimensionInfo& d) { d.m_DIMALTU = 0; }, {kHeader + "Dimaltu\"|Not 1..8|Set to 2"}, nullptr},
-      {"DIMZIN 16", true, [](OdDimensionInfo& d) { d.m_DIMZIN = 16; },
-       {kHeader + "Dimzin\"|Not 0..15|Set to 8"}, [](const OdDimensionInfo& d) { return d.m_DIMZIN == 8; }},
-      {"DIMTOLJ 255", false, [](OdDimensionInfo& d) { d.m_DIMTOLJ = 255; }, {kHeader + "Dimtolj\"|Not 0..2|Set to 1"}, nullptr},
-      {"DIMALTF 0", false, [](OdDimensionInfo& d) { d.m_DIMALTF = 0.0; },
-       {kHeader + "Dimaltf\"|Not 2.22507e-308..1.79769e+308|Set to 25.4"}, nullptr},
-      {"DIMASZ -1", true, [](OdDimensionInfo& d) { d.m_DIMASZ = -1.0; },
-       {kHeader + "Dimasz\"|Not 0..1.79769e+308|Set to 2.5"}, nullptr},
-      {"DIMEXE -0.1", false, [](OdDimensionInfo& d) { d.m_DIMEXE = -0.1; }, {kHeader + "Dimexe\"|Not >=0|Set to 0.18"}, nullptr},
-      {"DIMTXT 0", false, [](OdDimensionInfo& d) { d.m_DIMTXT = 0.0; },
-       {kHeader + "Dimtxt\"|Not >0|Set to 0.18"}, [](const OdDimensionInfo& d) { return d.m_DIMTXT == 0.18; }},
+      {"imperial DIMDEC 9",
+       false,
+       [](OdDimensionInfo& d) { d.m_DIMDEC = 9; },
+       {kHeader + "Dimdec\"|Not 0..8|Set to 4"},
+       [](const OdDimensionInfo& d) { return d.m_DIMDEC == 4; }},
+      {"metric DIMDEC 9",
+       true,
+       [](OdDimensionInfo& d) { d.m_DIMDEC = 9; },
+       {kHeader + "Dimdec\"|Not 0..8|Set to 2"},
+       [](const OdDimensionInfo& d) { return d.m_DIMDEC == 2; }},
+      {"DIMALTU 0",
+       false,
+       [](OdDimensionInfo& d) { d.m_DIMALTU = 0; },
+       {kHeader + "Dimaltu\"|Not 1..8|Set to 2"},
+       nullptr},
+      {"DIMZIN 16",
+       true,
+       [](OdDimensionInfo& d) { d.m_DIMZIN = 16; },
+       {kHeader + "Dimzin\"|Not 0..15|Set to 8"},
+       [](const OdDimensionInfo& d) { return d.m_DIMZIN == 8; }},
+      {"DIMTOLJ 255",
+       false,
+       [](OdDimensionInfo& d) { d.m_DIMTOLJ = 255; },
+       {kHeader + "Dimtolj\"|Not 0..2|Set to 1"},
+       nullptr},
+      {"DIMALTF 0",
+       false,
+       [](OdDimensionInfo& d) { d.m_DIMALTF = 0.0; },
+       {kHeader + "Dimaltf\"|Not 2.22507e-308..1.79769e+308|Set to 25.4"},
+       nullptr},
+      {"DIMASZ -1",
+       true,
+       [](OdDimensionInfo& d) { d.m_DIMASZ = -1.0; },
+       {kHeader + "Dimasz\"|Not 0..1.79769e+308|Set to 2.5"},
+       nullptr},
+      {"DIMEXE -0.1",
+       false,
+       [](OdDimensionInfo& d) { d.m_DIMEXE = -0.1; },
+       {kHeader + "Dimexe\"|Not >=0|Set to 0.18"},
+       nullptr},
+      {"DIMTXT 0",
+       false,
+       [](OdDimensionInfo& d) { d.m_DIMTXT = 0.0; },
+       {kHeader + "Dimtxt\"|Not >0|Set to 0.18"},
+       [](const OdDimensionInfo& d) { return d.m_DIMTXT == 0.18; }},
       {"DIMCEN -0.09", false, [](OdDimensionInfo& d) { d.m_DIMCEN = -0.09; }, {}, nullptr},
       // 5 degrees less than the widening, and 90 degrees exactly, pass.
       {"DIMJOGANG just inside", false, [](OdDimensionInfo& d) { d.m_DIMJOGANG = 0.0872664625; }, {}, nullptr},
       {"DIMJOGANG 90 degrees", false, [](OdDimensionInfo& d) { d.m_DIMJOGANG = 1.5707963267948966; }, {}, nullptr},
-      {"DIMJOGANG 0.08", true, [](OdDimensionInfo& d) { d.m_DIMJOGANG = 0.08; },
+      {"DIMJOGANG 0.08",
+       true,
+       [](OdDimensionInfo& d) { d.m_DIMJOGANG = 0.08; },
        {kHeader + "Dimjogang\"|Not 0.0872665..1.5708|Set to 0.785398"},
        [](const OdDimensionInfo& d) { return d.m_DIMJOGANG == 0.7853981633974483; }},
-      {"DIMFXLON 2", false, [](OdDimensionInfo& d) { d.m_DIMFXLON = 2; },
-       {kHeader + "Dimfxlon\"|Invalid|Set to False"}, [](const OdDimensionInfo& d) { return d.m_DIMFXLON == 0; }},
-      {"DIMLWD 7", false, [](OdDimensionInfo& d) { d.m_DIMLWD = 7; },
-       {kHeader + "Dimlwd\"|Invalid|Set to -2"}, [](const OdDimensionInfo& d) { return d.m_DIMLWD == -2; }},
+      {"DIMFXLON 2",
+       false,
+       [](OdDimensionInfo& d) { d.m_DIMFXLON = 2; },
+       {kHeader + "Dimfxlon\"|Invalid|Set to False"},
+       [](const OdDimensionInfo& d) { return d.m_DIMFXLON == 0; }},
+      {"DIMLWD 7",
+       false,
+       [](OdDimensionInfo& d) { d.m_DIMLWD = 7; },
+       {kHeader + "Dimlwd\"|Invalid|Set to -2"},
+       [](const OdDimensionInfo& d) { return d.m_DIMLWD == -2; }},
       {"DIMCLRD true colour", false, [](OdDimensionInfo& d) { d.m_DIMCLRD.setTrueColorRgb(1, 2, 3); }, {}, nullptr},
-      {"DIMBLK a layer", false, [](OdDimensionInfo& d) { d.m_DIMBLK = d.m_DIMTXSTY; },
-       {kHeader + "Dimblk\"|Invalid|Set to Null"}, [](const OdDimensionInfo& d) { return d.m_DIMBLK.isNull(); }},
-      {"DIMLTYPE a text style", false, [](OdDimensionInfo& d) { d.m_DIMLTYPE = d.m_DIMTXSTY; },
-       {kHeader + "Dimltype\"|Invalid|ByLayer"}, [](const OdDimensionInfo& d) { return !d.m_DIMLTYPE.isNull(); }},
+      {"DIMBLK a layer",
+       false,
+       [](OdDimensionInfo& d) { d.m_DIMBLK = d.m_DIMTXSTY; },
+       {kHeader + "Dimblk\"|Invalid|Set to Null"},
+       [](const OdDimensionInfo& d) { return d.m_DIMBLK.isNull(); }},
+      {"DIMLTYPE a text style",
+       false,
+       [](OdDimensionInfo& d) { d.m_DIMLTYPE = d.m_DIMTXSTY; },
+       {kHeader + "Dimltype\"|Invalid|ByLayer"},
+       [](const OdDimensionInfo& d) { return !d.m_DIMLTYPE.isNull(); }},
       {"DIMTXSTY null", false, [](OdDimensionInfo& d) { d.m_DIMTXSTY = OdDbObjectId(); }, {}, nullptr},
   };
   for (const Case& c : cases) {
@@ -227,7 +288,9 @@ TEST_F(DimVarAuditTest, HeaderValuesAreReportedAndRepairedByMeasurement) {
     if (c.finding.empty()) continue;
     EXPECT_EQ(m_found, 1);
     EXPECT_EQ(m_fixed, 1);
-    if (c.repaired) { EXPECT_TRUE(c.repaired(headerSet())); }
+    if (c.repaired) {
+      EXPECT_TRUE(c.repaired(headerSet()));
+    }
     EXPECT_TRUE(auditHeader().empty());
   }
 }

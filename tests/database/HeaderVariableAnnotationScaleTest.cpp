@@ -139,7 +139,8 @@ TEST_F(HeaderVariableAnnotationScaleTest, WithoutAHeldScaleTheScaleListAnswers) 
     OdDbObjectContextCollection* scales = odDbAnnotationScales(db.get());
     ASSERT_NE(scales, nullptr);
     std::vector<OdString> names;
-    for (auto it = scales->makeIterator(); !it->atEnd(); it->advance()) names.push_back(it->contextAtCursor()->contextName());
+    for (auto it = scales->makeIterator(); !it->atEnd(); it->advance())
+      names.push_back(it->contextAtCursor()->contextName());
     for (const OdString& name : names) scales->dropContext(name);
     if (auto* views = odDbContextCollection(db.get(), OdString(kAnnotationScaleViewCollection)))
       for (const OdString& name : names) views->dropContext(name);
@@ -166,7 +167,9 @@ TEST_F(HeaderVariableAnnotationScaleTest, WithoutAHeldScaleTheScaleListAnswers) 
     list = nullptr;
     OdSmartPtr<OdDbAnnotationScale> scale = OdSmartPtr<OdDbAnnotationScale>::cast(db->getCANNOSCALE());
     EXPECT_EQ(nameOf(scale), c.expected) << (c.saved ? c.saved : "no entry");
-    if (!scale.isNull()) { EXPECT_EQ(scale->scaleId(), expectedId); }
+    if (!scale.isNull()) {
+      EXPECT_EQ(scale->scaleId(), expectedId);
+    }
     // The answer is held from then on; a scale set later still wins.
     EXPECT_EQ(db->impl()->m_header.CANNOSCALE.isNull(), scale.isNull());
     db->setCANNOSCALE(OdDbAnnotationScale::createScale(OdString(OD_T("1:100"))));

@@ -45,7 +45,8 @@ Links linksOf(const OdDbHyperlinkCollection* links) {
 
 OdDbHyperlinkCollectionPtr collection(const Links& links) {
   OdDbHyperlinkCollectionPtr c = OdDbHyperlinkCollectionImpl::createObject();
-  for (const Link& l : links) c->addTail(wide(l.name.c_str()), wide(l.description.c_str()), wide(l.subLocation.c_str()));
+  for (const Link& l : links)
+    c->addTail(wide(l.name.c_str()), wide(l.description.c_str()), wide(l.subLocation.c_str()));
   return c;
 }
 
@@ -115,7 +116,9 @@ TEST_F(HyperlinkTest, CollectionInsertsAndRemovesAtBothEnds) {
       {"removeAt negative", [&] { c->removeAt(-1); }},
       {"item", [&] { c->item(0); }},
   };
-  for (const auto& r : refused) { EXPECT_EQ(codeOf(r.action), eInvalidIndex) << r.what; }
+  for (const auto& r : refused) {
+    EXPECT_EQ(codeOf(r.action), eInvalidIndex) << r.what;
+  }
 }
 
 TEST_F(HyperlinkTest, DisplayStringPrefersDescriptionThenSubLocation) {
@@ -181,7 +184,9 @@ TEST_F(HyperlinkTest, ReadingStopsAtDataThatDoesNotFit) {
        {{1001, "PE_URL"}, {1000, "n"}, {1002, "{"}, {1000, "d"}, {1002, "{"}, {1070, "5"}, {1002, "}"}, {1000, "m"}},
        {{"n", "d", "", 5}, {"m"}}},
       {"a foreign item ends the list", {{1001, "PE_URL"}, {1000, "a"}, {1070, "3"}, {1000, "b"}}, {{"a"}}},
-      {"an unfinished link is dropped", {{1001, "PE_URL"}, {1000, "a"}, {1000, "b"}, {1002, "{"}, {1000, "d"}}, {{"a"}}},
+      {"an unfinished link is dropped",
+       {{1001, "PE_URL"}, {1000, "a"}, {1000, "b"}, {1002, "{"}, {1000, "d"}},
+       {{"a"}}},
       {"nothing after the application", {{1001, "PE_URL"}}, {}},
   };
   for (const auto& c : cases) {

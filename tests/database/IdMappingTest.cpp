@@ -51,7 +51,10 @@ TEST_F(IdMappingTest, UnknownKeyLeavesThePairAlone) {
 }
 
 TEST_F(IdMappingTest, StoreOverwritesAndListsTheKeyOnce) {
-  struct Store { OdDbObjectId value; OdUInt8 flag1, flag2; };
+  struct Store {
+    OdDbObjectId value;
+    OdUInt8 flag1, flag2;
+  };
   const Store stores[] = {{ids[1], 1, 0}, {ids[2], 0, 1}, {ids[3], 0, 0}, {OdDbObjectId(), 7, 7}};
   for (const Store& s : stores) {
     mapping->storePair(OdDbIdMapPair(ids[0], s.value, s.flag1, s.flag2));

@@ -82,13 +82,17 @@ class InitialContentsTest : public DatabaseModuleFixture {
 
 TEST_F(InitialContentsTest, TablesAndDictionariesComeInTheirHandleOrder) {
   m_db->createInitialContents(0);
-  const OdDbObjectId tables[] = {m_db->idOfBlockTable(),    m_db->idOfLayerTable(),    m_db->idOfTextStyleTable(),
-                                 m_impl->m_fontTableId,     m_db->idOfLinetypeTable(), m_db->idOfViewTable(),
-                                 m_db->idOfUcsTable(),      m_db->idOfViewportTable(), m_db->idOfRegAppTable(),
-                                 m_db->idOfDimStyleTable(), m_impl->m_vxTableId,       m_db->idOfNamedObjectsDictionary(),
+  const OdDbObjectId tables[] = {m_db->idOfBlockTable(),      m_db->idOfLayerTable(),
+                                 m_db->idOfTextStyleTable(),  m_impl->m_fontTableId,
+                                 m_db->idOfLinetypeTable(),   m_db->idOfViewTable(),
+                                 m_db->idOfUcsTable(),        m_db->idOfViewportTable(),
+                                 m_db->idOfRegAppTable(),     m_db->idOfDimStyleTable(),
+                                 m_impl->m_vxTableId,         m_db->idOfNamedObjectsDictionary(),
                                  m_impl->m_groupDictionaryId, m_impl->m_plotStyleNameDictionaryId};
   OdUInt64 expected = 1;
-  for (const OdDbObjectId& id : tables) { EXPECT_EQ(handleOf(id), expected++); }
+  for (const OdDbObjectId& id : tables) {
+    EXPECT_EQ(handleOf(id), expected++);
+  }
 
   // The rendering objects add the materials and visual styles every new drawing carries.
   EXPECT_EQ(entriesOf(m_db->idOfNamedObjectsDictionary()),
@@ -127,8 +131,8 @@ TEST_F(InitialContentsTest, StandardRecordsAndTheHandleSeedJump) {
   EXPECT_EQ(narrow(solid->recordName()), "Continuous");
   EXPECT_EQ(narrow(solid->description()), "Solid line");
 
-  OdSmartPtr<OdDbTextStyleTableRecord> style = OdSmartPtr<OdDbTextStyleTableRecord>::cast(
-      m_db->getTEXTSTYLE().fetchObjectOrThrow(OdDb::kForRead).heldObject());
+  OdSmartPtr<OdDbTextStyleTableRecord> style =
+      OdSmartPtr<OdDbTextStyleTableRecord>::cast(m_db->getTEXTSTYLE().fetchObjectOrThrow(OdDb::kForRead).heldObject());
   ASSERT_FALSE(style.isNull());
   EXPECT_EQ(narrow(style->recordName()), "Standard");
   EXPECT_EQ(narrow(style->fontFileName()), "txt");
@@ -150,8 +154,8 @@ TEST_F(InitialContentsTest, ImperialAndMetricDrawings) {
     EXPECT_EQ(db->getMEASUREMENT(), c.measurement);
     EXPECT_EQ(namesOf(db->idOfDimStyleTable()), (Names{c.dimStyle}));
     EXPECT_EQ(db->getDIMSTYLE(), openTable(db->idOfDimStyleTable())->lookupId(OdString(c.dimStyle)));
-    OdSmartPtr<OdDbTextStyleTableRecord> style = OdSmartPtr<OdDbTextStyleTableRecord>::cast(
-        db->getTEXTSTYLE().fetchObjectOrThrow(OdDb::kForRead).heldObject());
+    OdSmartPtr<OdDbTextStyleTableRecord> style =
+        OdSmartPtr<OdDbTextStyleTableRecord>::cast(db->getTEXTSTYLE().fetchObjectOrThrow(OdDb::kForRead).heldObject());
     EXPECT_DOUBLE_EQ(style->priorSize(), c.priorSize);
 
     EXPECT_EQ(db->getCLAYER(), impl->m_layerZeroId);
@@ -195,8 +199,7 @@ TEST_F(InitialContentsTest, DrawingsBeingLoaded) {
     Names layers;
     Names linetypes;
   };
-  const Case cases[] = {{true, {"0"}, {"ByBlock", "ByLayer", "Continuous"}},
-                        {false, {}, {"ByBlock", "ByLayer"}}};
+  const Case cases[] = {{true, {"0"}, {"ByBlock", "ByLayer", "Continuous"}}, {false, {}, {"ByBlock", "ByLayer"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.defaultRecords);
     OdDbDatabasePtr db = dbtest::newDatabase();

@@ -209,11 +209,8 @@ TEST_F(LayerTest, SpecialNamesDecidePlottingErasingAndTheLayerZeroFlag) {
     OdResult erase;
   };
   const Case cases[] = {
-      {"Defpoints", false, false, eOk},
-      {"DEFPOINTS", false, false, eOk},
-      {"defpoints", false, false, eOk},
-      {"Defpoints1", true, false, eOk},
-      {"Walls", true, false, eOk},
+      {"Defpoints", false, false, eOk}, {"DEFPOINTS", false, false, eOk}, {"defpoints", false, false, eOk},
+      {"Defpoints1", true, false, eOk}, {"Walls", true, false, eOk},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -295,8 +292,7 @@ TEST_F(LayerFilingTest, DwgFieldsInOrderBeforeAndFrom2007) {
   const std::string dashed = "wrHardPointerId " + hexOf(m_dashed);
   const Case cases[] = {
       // Frozen, off, frozen in new viewports, locked; the colour as an index.
-      {OdDb::kDwgVersionR14,
-       {"wrBool false", "wrBool true", "wrBool false", "wrBool true", "wrInt16 3", dashed}},
+      {OdDb::kDwgVersionR14, {"wrBool false", "wrBool true", "wrBool false", "wrBool true", "wrInt16 3", dashed}},
       // Flags with plottable and lineweight index 7 (25), plot style, full colour, material.
       {OdDb::kDwgVersionR2007,
        {"wrInt16 250", "wrHardPointerId " + hexOf(m_plotStyle), "wrInt16 0", "wrInt32 -1023410173", "wrUInt8 0",
@@ -334,13 +330,13 @@ TEST_F(LayerFilingTest, EachDwgStateKeepsItsPlace) {
     void (OdDbLayerTableRecord::*set)(bool);
     bool (OdDbLayerTableRecord::*get)() const;
     int boolIndex;  // place among the four booleans of version 21
-    int bit;        // bit of the flags word from version 22
+    int bit;  // bit of the flags word from version 22
   };
   const State states[] = {
       {"frozen", &OdDbLayerTableRecord::setIsFrozen, &OdDbLayerTableRecord::isFrozen, 0, 0x1},
       {"off", &OdDbLayerTableRecord::setIsOff, &OdDbLayerTableRecord::isOff, 1, 0x2},
-      {"new viewports", &OdDbLayerTableRecord::setIsFrozenInNewViewports,
-       &OdDbLayerTableRecord::isFrozenInNewViewports, 2, 0x4},
+      {"new viewports", &OdDbLayerTableRecord::setIsFrozenInNewViewports, &OdDbLayerTableRecord::isFrozenInNewViewports,
+       2, 0x4},
       {"locked", &OdDbLayerTableRecord::setIsLocked, &OdDbLayerTableRecord::isLocked, 3, 0x8},
   };
   for (int version : {int(OdDb::kDwgVersionR14), int(OdDb::kDwgVersionR2007)}) {
@@ -350,7 +346,9 @@ TEST_F(LayerFilingTest, EachDwgStateKeepsItsPlace) {
       (layer.heldObject()->*s.set)(true);
       const std::vector<std::string> part = ownDwgPart(layer, version);
       if (version == OdDb::kDwgVersionR14) {
-        for (int i = 0; i < 4; ++i) { EXPECT_EQ(part[i], i == s.boolIndex ? "wrBool true" : "wrBool false"); }
+        for (int i = 0; i < 4; ++i) {
+          EXPECT_EQ(part[i], i == s.boolIndex ? "wrBool true" : "wrBool false");
+        }
       } else {
         // Plottable, default lineweight (index 31).
         EXPECT_EQ(part[0], "wrInt16 " + std::to_string(s.bit | 0x10 | (31 << 5)));
@@ -362,8 +360,7 @@ TEST_F(LayerFilingTest, EachDwgStateKeepsItsPlace) {
       OdDbLayerTableRecordPtr copy = OdDbLayerTableRecord::newInstance();
       m_db->addObjectToDatabase(copy, m_table->ownId());
       ASSERT_EQ(copy->readDwgFields(filer), eOk);
-      for (const State& other : states)
-        EXPECT_EQ((copy.heldObject()->*other.get)(), &other == &s) << other.name;
+      for (const State& other : states) EXPECT_EQ((copy.heldObject()->*other.get)(), &other == &s) << other.name;
     }
   }
 }
@@ -375,7 +372,12 @@ TEST_F(LayerFilingTest, DwgLineweightIndexes) {
     int readBack;
   };
   const Case cases[] = {
-      {0, 0, 0}, {5, 1, 5}, {211, 23, 211}, {-1, 29, -1}, {-2, 30, -2}, {-3, 31, -3},
+      {0, 0, 0},
+      {5, 1, 5},
+      {211, 23, 211},
+      {-1, 29, -1},
+      {-2, 30, -2},
+      {-3, 31, -3},
       // Not a standard lineweight: written as the default.
       {17, 31, -3},
   };
@@ -469,7 +471,7 @@ TEST_F(LayerFilingTest, DxfColourGroupSetsTheOffStateAndIsChecked) {
     bool reported;
   };
   const Case cases[] = {
-      {5, false, 5, false}, {-5, true, 5, false}, {255, false, 255, false}, {0, false, 7, true},
+      {5, false, 5, false},  {-5, true, 5, false},  {255, false, 255, false}, {0, false, 7, true},
       {256, false, 7, true}, {-300, true, 7, true}, {-32768, true, 7, true},
   };
   for (const Case& c : cases) {
@@ -569,9 +571,12 @@ TEST_F(LayerTest, DrawTraitsFlagsAndOrder) {
   Impl::getImpl(layer)->m_color.setColorIndexValue(1);
   OdStaticRxObject<LayerTraitsLog> receiver;
   layer->setDrawTraits(&receiver);
-  const std::vector<std::string> expected = {"color C3000001",       "plotstyle 3 null",
-                                             "linetype " + hexOf(m_dashed), "lineweight 50",
-                                             "material " + hexOf(material), "transparency 020000FF"};
+  const std::vector<std::string> expected = {"color C3000001",
+                                             "plotstyle 3 null",
+                                             "linetype " + hexOf(m_dashed),
+                                             "lineweight 50",
+                                             "material " + hexOf(material),
+                                             "transparency 020000FF"};
   EXPECT_EQ(receiver.log, expected);
 
   // Traits of another kind get nothing and no flags.
@@ -602,8 +607,10 @@ class LayerOverrideTest : public LayerTest {
     OdResBufPtr head;
     OdResBufPtr last;
     for (const OdResBufPtr& item : items) {
-      if (last) last->linkNext(item);
-      else head = item;
+      if (last)
+        last->linkNext(item);
+      else
+        head = item;
       last = item;
     }
     xrecord->replaceItems(head, m_db);
@@ -619,10 +626,11 @@ class LayerOverrideTest : public LayerTest {
 
 TEST_F(LayerOverrideTest, OverridesApplyOnlyToTheirViewport) {
   putOverrides("ADSK_XREC_LAYER_COLOR_OVR",
-               {marker(u"{ADSK_LYR_COLOR_OVERRIDE"), viewportRef(m_otherViewport), OdResBuf::newWithInt32(90, OdInt32(0xC3000002)),
-                marker(u"{ADSK_LYR_COLOR_OVERRIDE"), viewportRef(m_viewport), OdResBuf::newWithInt32(90, OdInt32(0xC3000005))});
-  putOverrides("ADSK_XREC_LAYER_LINETYPE_OVR",
-               {marker(u"{ADSK_LYR_LINETYPE_OVERRIDE"), viewportRef(m_viewport), OdResBuf::newWithObjectId(340, m_dashed)});
+               {marker(u"{ADSK_LYR_COLOR_OVERRIDE"), viewportRef(m_otherViewport),
+                OdResBuf::newWithInt32(90, OdInt32(0xC3000002)), marker(u"{ADSK_LYR_COLOR_OVERRIDE"),
+                viewportRef(m_viewport), OdResBuf::newWithInt32(90, OdInt32(0xC3000005))});
+  putOverrides("ADSK_XREC_LAYER_LINETYPE_OVR", {marker(u"{ADSK_LYR_LINETYPE_OVERRIDE"), viewportRef(m_viewport),
+                                                OdResBuf::newWithObjectId(340, m_dashed)});
   putOverrides("ADSK_XREC_LAYER_LINEWT_OVR",
                {marker(u"{ADSK_LYR_LINEWT_OVERRIDE"), viewportRef(m_viewport), OdResBuf::newWithInt16(370, 100)});
   putOverrides("ADSK_XREC_LAYER_ALPHA_OVR",
@@ -654,14 +662,15 @@ TEST_F(LayerOverrideTest, OverridesApplyOnlyToTheirViewport) {
 TEST_F(LayerOverrideTest, WorldDrawAsksForViewportDrawingOnlyWithLiveOverrides) {
   // An erased override xrecord does not count.
   OdDbXrecordPtr alpha = putOverrides(
-      "ADSK_XREC_LAYER_ALPHA_OVR", {marker(u"{ADSK_LYR_ALPHA_OVERRIDE"), viewportRef(m_viewport), OdResBuf::newWithInt32(90, 0x02000040)});
+      "ADSK_XREC_LAYER_ALPHA_OVR",
+      {marker(u"{ADSK_LYR_ALPHA_OVERRIDE"), viewportRef(m_viewport), OdResBuf::newWithInt32(90, 0x02000040)});
   ASSERT_EQ(alpha->setErasedState(true), eOk);
   EXPECT_FALSE(m_layer->hasViewportOverrides());
 
   OdDbLayerTableRecordPtr other = addLayer("Other");
   m_layer = other;
-  putOverrides("ADSK_XREC_LAYER_COLOR_OVR",
-               {marker(u"{ADSK_LYR_COLOR_OVERRIDE"), viewportRef(m_viewport), OdResBuf::newWithInt32(90, OdInt32(0xC3000005))});
+  putOverrides("ADSK_XREC_LAYER_COLOR_OVR", {marker(u"{ADSK_LYR_COLOR_OVERRIDE"), viewportRef(m_viewport),
+                                             OdResBuf::newWithInt32(90, OdInt32(0xC3000005))});
   EXPECT_TRUE(other->hasViewportOverrides());
   EXPECT_FALSE(other->produceWorldGeometry(nullptr));
 
@@ -671,16 +680,16 @@ TEST_F(LayerOverrideTest, WorldDrawAsksForViewportDrawingOnlyWithLiveOverrides) 
   draw.viewport = m_viewport;
   other->produceViewportGeometry(&draw);
   const std::vector<std::string> expected = {"color C3000005", "plotstyle 3 null",
-                                             "linetype " + hexOf(m_dbImpl->m_continuousLinetypeId),
-                                             "lineweight -3", "transparency 020000FF"};
+                                             "linetype " + hexOf(m_dbImpl->m_continuousLinetypeId), "lineweight -3",
+                                             "transparency 020000FF"};
   EXPECT_EQ(traits.log, expected);
 
   // The answer is kept: the world draw does not look again.
   OdDbLayerTableRecordPtr plain = addLayer("Plain");
   EXPECT_TRUE(plain->produceWorldGeometry(nullptr));
   m_layer = plain;
-  putOverrides("ADSK_XREC_LAYER_COLOR_OVR",
-               {marker(u"{ADSK_LYR_COLOR_OVERRIDE"), viewportRef(m_viewport), OdResBuf::newWithInt32(90, OdInt32(0xC3000005))});
+  putOverrides("ADSK_XREC_LAYER_COLOR_OVR", {marker(u"{ADSK_LYR_COLOR_OVERRIDE"), viewportRef(m_viewport),
+                                             OdResBuf::newWithInt32(90, OdInt32(0xC3000005))});
   EXPECT_TRUE(plain->produceWorldGeometry(nullptr));
 }
 
@@ -688,8 +697,8 @@ TEST_F(LayerOverrideTest, DamagedOverrideDataFallsBackToTheLayer) {
   // A marker without its handle, then a handle followed by nothing.
   putOverrides("ADSK_XREC_LAYER_COLOR_OVR", {marker(u"{ADSK_LYR_COLOR_OVERRIDE"), OdResBuf::newWithInt32(90, 1),
                                              marker(u"{ADSK_LYR_COLOR_OVERRIDE"), viewportRef(m_viewport)});
-  putOverrides("ADSK_XREC_LAYER_LINEWT_OVR",
-               {marker(u"{ADSK_LYR_LINEWT_OVERRIDE"), viewportRef(m_viewport), OdResBuf::newWithString(1, OdString(OD_T("x")))});
+  putOverrides("ADSK_XREC_LAYER_LINEWT_OVR", {marker(u"{ADSK_LYR_LINEWT_OVERRIDE"), viewportRef(m_viewport),
+                                              OdResBuf::newWithString(1, OdString(OD_T("x")))});
   bool found = true;
   EXPECT_EQ(m_layer->colorForViewport(m_viewport, &found).colorIndexValue(), 7);
   EXPECT_FALSE(found);
@@ -706,8 +715,7 @@ TEST_F(LayerTest, TransparencyComesFromExtendedDataByAlphaOnlyAndIsKept) {
     OdInt32 value;
     OdUInt32 expected;
   };
-  const Case cases[] = {
-      {false, 0, 0x020000FF}, {true, 0x02000080, 0x02000080}, {true, 0x01000000, 0x020000FF}};
+  const Case cases[] = {{false, 0, 0x020000FF}, {true, 0x02000080, 0x02000080}, {true, 0x01000000, 0x020000FF}};
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(n);
@@ -838,8 +846,8 @@ TEST_F(LayerTest, RecordAuditChecksColourAndLinetype) {
   layer->auditObject(&audit);
   ASSERT_EQ(audit.reports.size(), 2u);
   EXPECT_EQ(audit.reports[0].substr(0, std::string("Color method 192").size()), "Color method 192");
-  EXPECT_EQ(audit.reports[1],
-            "LineType Id (" + hexOf(m_dbImpl->m_byLayerLinetypeId) + ") | Invalid | Set to default LineType \"Continuous\"");
+  EXPECT_EQ(audit.reports[1], "LineType Id (" + hexOf(m_dbImpl->m_byLayerLinetypeId) +
+                                  ") | Invalid | Set to default LineType \"Continuous\"");
   EXPECT_EQ(audit.foundErrorTotal(), 2);
   EXPECT_EQ(audit.fixedErrorTotal(), 2);
   EXPECT_EQ(layer->color().colorIndexValue(), 7);
@@ -856,15 +864,16 @@ class LayerConversionTest : public LayerTest {
     std::vector<std::string> out;
     OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(layer->extensionDictionaryId().fetchObject());
     if (dictionary.isNull()) return out;
-    OdDbXrecordPtr xrecord =
-        OdDbXrecordPtr::cast(dictionary->openEntry(OdString(OD_T("ACAD_XREC_ROUNDTRIP"))));
+    OdDbXrecordPtr xrecord = OdDbXrecordPtr::cast(dictionary->openEntry(OdString(OD_T("ACAD_XREC_ROUNDTRIP"))));
     if (xrecord.isNull()) return out;
     OdResBufPtr chain;
     xrecord->itemChain(chain);
     for (OdResBufPtr item = chain; item; item = item->next()) {
       std::string value;
       switch (item->typeCode()) {
-        case 1: case 2: case 102: value = narrow(item->stringValue()); break;
+        case 1:
+        case 2:
+        case 102: value = narrow(item->stringValue()); break;
         case 70: value = std::to_string(item->int16Value()); break;
         case 90: value = std::to_string(item->int32Value()); break;
         case 280: value = std::to_string(item->int8Value()); break;
@@ -884,8 +893,10 @@ class LayerConversionTest : public LayerTest {
     OdResBufPtr head;
     OdResBufPtr last;
     for (const OdResBufPtr& item : items) {
-      if (last) last->linkNext(item);
-      else head = item;
+      if (last)
+        last->linkNext(item);
+      else
+        head = item;
       last = item;
     }
     xrecord->replaceItems(head, m_db);
@@ -950,8 +961,8 @@ TEST_F(LayerConversionTest, RoundTripDataByVersionAndBack) {
 
 TEST_F(LayerConversionTest, MalformedRoundTripEntryLosesItselfAndWhatFollows) {
   OdDbLayerTableRecordPtr layer = addLayer("Walls");
-  putRoundTrip(layer, {text(102, u"OTHER"), text(1, u"kept"), text(102, u"LINEWEIGHT"),
-                       OdResBuf::newWithInt16(70, 5), text(102, u"PLOTBIT"), OdResBuf::newWithInt8(280, 0)});
+  putRoundTrip(layer, {text(102, u"OTHER"), text(1, u"kept"), text(102, u"LINEWEIGHT"), OdResBuf::newWithInt16(70, 5),
+                       text(102, u"PLOTBIT"), OdResBuf::newWithInt8(280, 0)});
   Impl::getImpl(layer)->upgradeAfterLoad(layer, 0, OdDb::kDwgVersionR14);
   EXPECT_EQ(roundTripItems(layer), (std::vector<std::string>{"102 OTHER", "1 kept"}));
   EXPECT_EQ(layer->lineWeight(), -3);
@@ -989,8 +1000,8 @@ TEST_F(LayerConversionTest, HiddenAndSpecialLayerNames) {
   EXPECT_EQ(narrow(hidden->recordName()), "*Kept");
 
   // Loading turns the special names back.
-  OdDbLayerTableRecordPtr loaded = OdDbLayerTableRecordPtr(m_table->openRecord(OdString(OD_T("ADSK_SYSTEM_LIGHTS")),
-                                                                               OdDb::kForWrite));
+  OdDbLayerTableRecordPtr loaded =
+      OdDbLayerTableRecordPtr(m_table->openRecord(OdString(OD_T("ADSK_SYSTEM_LIGHTS")), OdDb::kForWrite));
   ASSERT_FALSE(loaded.isNull());
   loaded->setIsFrozen(true);
   loaded->setIsLocked(true);
@@ -1068,7 +1079,8 @@ TEST_F(LayerTest, PlotStyleNamesByColourOrByEntry) {
   // With it: the default entry stands for a null reference; a new name gets a placeholder entry.
   OdDbDictionaryWithDefaultPtr styles = OdDbDictionaryWithDefault::newInstance();
   m_dbImpl->m_plotStyleNameDictionaryId = m_db->addObjectToDatabase(styles, m_db->ownId());
-  const OdDbObjectId normal = styles->putEntry(OdString(OD_T("Normal")), OdDbObjectPtr(OdDbPlaceHolder::newPairedObject()));
+  const OdDbObjectId normal =
+      styles->putEntry(OdString(OD_T("Normal")), OdDbObjectPtr(OdDbPlaceHolder::newPairedObject()));
   styles->setDefaultId(normal);
   EXPECT_EQ(narrow(layer->plotStyleName()), "Normal");
   EXPECT_EQ(layer->setPlotStyleName(OdString(OD_T("Thin"))), eKeyNotFound);
@@ -1099,7 +1111,8 @@ TEST_F(LayerConversionTest, ExemptionFromStandardsIsDroppedForOldDxf) {
     int version;
     bool kept;
   };
-  const Case cases[] = {{1, OdDb::kDwgVersionR14, false}, {1, OdDb::kDwgVersionR2000, true}, {0, OdDb::kDwgVersionR14, true}};
+  const Case cases[] = {
+      {1, OdDb::kDwgVersionR14, false}, {1, OdDb::kDwgVersionR2000, true}, {0, OdDb::kDwgVersionR14, true}};
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(n);

@@ -109,7 +109,8 @@ class LinetypeTest : public DatabaseModuleFixture {
   // The entries the record writes after its base part.
   static std::vector<std::string> ownDwgPart(const OdDbLinetypeTableRecord* record, OdDbDwgFiler* filer,
                                              OdDbRecordingDwgFiler* full) {
-    OdSmartPtr<OdDbRecordingDwgFiler> base = OdDbRecordingDwgFiler::createObject(filer->kindOfFiler(), filer->fileVersion());
+    OdSmartPtr<OdDbRecordingDwgFiler> base =
+        OdDbRecordingDwgFiler::createObject(filer->kindOfFiler(), filer->fileVersion());
     record->OdDbSymbolTableRecord::writeDwgFields(base);
     record->writeDwgFields(full);
     std::vector<std::string> all = lines(full->dump());
@@ -257,10 +258,8 @@ TEST_F(LinetypeTest, FixedRecordsKeepTheirNames) {
     OdResult expected;
   };
   const Case cases[] = {
-      {m_continuous.get(), "Solid", eInvalidInput},
-      {m_continuous.get(), "CONTINUOUS", eOk},
-      {m_byLayer.get(), "Layer", eInvalidInput},
-      {m_byLayer.get(), "BYLAYER", eOk},
+      {m_continuous.get(), "Solid", eInvalidInput}, {m_continuous.get(), "CONTINUOUS", eOk},
+      {m_byLayer.get(), "Layer", eInvalidInput},    {m_byLayer.get(), "BYLAYER", eOk},
       {m_byBlock.get(), "ByLayer", eInvalidInput},
   };
   for (const Case& c : cases) {
@@ -378,20 +377,19 @@ TEST_F(LinetypeTest, DwgFileFieldsAndTextAreaBeforeAndFrom2007) {
     SCOPED_TRACE(c.version);
     OdSmartPtr<OdDbRecordingDwgFiler> filer = OdDbRecordingDwgFiler::createObject(OdDbFiler::kFileFiler, c.version);
     const std::vector<std::string> own = ownDwgPart(record, filer, filer);
-    const std::vector<std::string> expected = {
-        "wrString \"dash dot\"", "wrDouble 0.75", "wrUInt8 65", "wrUInt8 4",
-        // 0.5
-        "wrDouble 0.5", "wrInt16 0", "wrVector2d (0, 0)", "wrDouble 0", "wrDouble 0", "wrInt16 0",
-        "wrHardPointerId null",
-        // "AB"
-        "wrDouble 0", c.abOffset, "wrVector2d (0, 0)", "wrDouble 0.1", "wrDouble 0", "wrInt16 2",
-        "wrHardPointerId null",
-        // -0.25
-        "wrDouble -0.25", "wrInt16 0", "wrVector2d (0, 0)", "wrDouble 0", "wrDouble 0", "wrInt16 0",
-        "wrHardPointerId null",
-        // "C"
-        "wrDouble 0", c.cOffset, "wrVector2d (0, 0)", "wrDouble 0", "wrDouble 0", "wrInt16 2",
-        "wrHardPointerId null"};
+    const std::vector<std::string> expected = {"wrString \"dash dot\"", "wrDouble 0.75", "wrUInt8 65", "wrUInt8 4",
+                                               // 0.5
+                                               "wrDouble 0.5", "wrInt16 0", "wrVector2d (0, 0)", "wrDouble 0",
+                                               "wrDouble 0", "wrInt16 0", "wrHardPointerId null",
+                                               // "AB"
+                                               "wrDouble 0", c.abOffset, "wrVector2d (0, 0)", "wrDouble 0.1",
+                                               "wrDouble 0", "wrInt16 2", "wrHardPointerId null",
+                                               // -0.25
+                                               "wrDouble -0.25", "wrInt16 0", "wrVector2d (0, 0)", "wrDouble 0",
+                                               "wrDouble 0", "wrInt16 0", "wrHardPointerId null",
+                                               // "C"
+                                               "wrDouble 0", c.cOffset, "wrVector2d (0, 0)", "wrDouble 0", "wrDouble 0",
+                                               "wrInt16 2", "wrHardPointerId null"};
     ASSERT_EQ(own.size(), expected.size() + 1);
     EXPECT_EQ(std::vector<std::string>(own.begin(), own.end() - 1), expected);
 
@@ -461,15 +459,33 @@ TEST_F(LinetypeTest, DwgCopyFilerCarriesShapeAndTextInline) {
   record->setShapeNumberAt(0, 9);
   OdSmartPtr<OdDbRecordingDwgFiler> filer = OdDbRecordingDwgFiler::createObject(OdDbFiler::kCopyFiler);
   const std::vector<std::string> own = ownDwgPart(record, filer, filer);
-  const std::vector<std::string> expected = {
-      "wrString \"dash dot\"", "wrDouble 0.75", "wrUInt8 65", "wrUInt8 4",
-      "wrDouble 0.5", "wrUInt8 4", "wrVector2d (0, 0)", "wrDouble 0", "wrDouble 0", "wrHardPointerId null",
-      "wrInt16 9",
-      "wrDouble 0", "wrUInt8 2", "wrVector2d (0, 0)", "wrDouble 0.1", "wrDouble 0", "wrHardPointerId null",
-      "wrString \"AB\"",
-      "wrDouble -0.25", "wrUInt8 0",
-      "wrDouble 0", "wrUInt8 2", "wrVector2d (0, 0)", "wrDouble 0", "wrDouble 0", "wrHardPointerId null",
-      "wrString \"C\""};
+  const std::vector<std::string> expected = {"wrString \"dash dot\"",
+                                             "wrDouble 0.75",
+                                             "wrUInt8 65",
+                                             "wrUInt8 4",
+                                             "wrDouble 0.5",
+                                             "wrUInt8 4",
+                                             "wrVector2d (0, 0)",
+                                             "wrDouble 0",
+                                             "wrDouble 0",
+                                             "wrHardPointerId null",
+                                             "wrInt16 9",
+                                             "wrDouble 0",
+                                             "wrUInt8 2",
+                                             "wrVector2d (0, 0)",
+                                             "wrDouble 0.1",
+                                             "wrDouble 0",
+                                             "wrHardPointerId null",
+                                             "wrString \"AB\"",
+                                             "wrDouble -0.25",
+                                             "wrUInt8 0",
+                                             "wrDouble 0",
+                                             "wrUInt8 2",
+                                             "wrVector2d (0, 0)",
+                                             "wrDouble 0",
+                                             "wrDouble 0",
+                                             "wrHardPointerId null",
+                                             "wrString \"C\""};
   EXPECT_EQ(own, expected);
   OdDbLinetypeTableRecordPtr copy = OdDbLinetypeTableRecord::newInstance();
   filer->rewind();
@@ -482,15 +498,38 @@ TEST_F(LinetypeTest, DxfFieldOrder) {
   OdDbLinetypeTableRecordPtr record = dashDot();
   record->setShapeNumberAt(0, 9);
   record->setShapeOffsetAt(0, OdGeFlatVector(0.1, 0.2));
-  const std::vector<std::string> expected = {
-      "wrString 3 \"dash dot\"", "wrInt16 72 65", "wrInt16 73 4", "wrDouble 40 0.75",
-      "wrDouble 49 0.5", "wrInt16 74 4", "wrInt16 75 9", "wrObjectId 340 null", "wrDouble 46 0", "wrAngle 50 0",
-      "wrDouble 44 0.1", "wrDouble 45 0.2",
-      "wrDouble 49 0", "wrInt16 74 2", "wrInt16 75 0", "wrObjectId 340 null", "wrDouble 46 0.1", "wrAngle 50 0",
-      "wrDouble 44 0", "wrDouble 45 0", "wrString 9 \"AB\"",
-      "wrDouble 49 -0.25", "wrInt16 74 0",
-      "wrDouble 49 0", "wrInt16 74 2", "wrInt16 75 0", "wrObjectId 340 null", "wrDouble 46 0", "wrAngle 50 0",
-      "wrDouble 44 0", "wrDouble 45 0", "wrString 9 \"C\""};
+  const std::vector<std::string> expected = {"wrString 3 \"dash dot\"",
+                                             "wrInt16 72 65",
+                                             "wrInt16 73 4",
+                                             "wrDouble 40 0.75",
+                                             "wrDouble 49 0.5",
+                                             "wrInt16 74 4",
+                                             "wrInt16 75 9",
+                                             "wrObjectId 340 null",
+                                             "wrDouble 46 0",
+                                             "wrAngle 50 0",
+                                             "wrDouble 44 0.1",
+                                             "wrDouble 45 0.2",
+                                             "wrDouble 49 0",
+                                             "wrInt16 74 2",
+                                             "wrInt16 75 0",
+                                             "wrObjectId 340 null",
+                                             "wrDouble 46 0.1",
+                                             "wrAngle 50 0",
+                                             "wrDouble 44 0",
+                                             "wrDouble 45 0",
+                                             "wrString 9 \"AB\"",
+                                             "wrDouble 49 -0.25",
+                                             "wrInt16 74 0",
+                                             "wrDouble 49 0",
+                                             "wrInt16 74 2",
+                                             "wrInt16 75 0",
+                                             "wrObjectId 340 null",
+                                             "wrDouble 46 0",
+                                             "wrAngle 50 0",
+                                             "wrDouble 44 0",
+                                             "wrDouble 45 0",
+                                             "wrString 9 \"C\""};
   EXPECT_EQ(ownDxfPart(record), expected);
 }
 
@@ -631,7 +670,12 @@ TEST_F(LinetypeTest, RecordAuditFindsBadPatterns) {
     double lengthAfterFix;
   };
   const Case cases[] = {
-      {"a single dash", [](OdDbLinetypeTableRecord* r) { r->setNumDashes(1); r->setDashLengthAt(0, 1.0); }, 1, 0, 0.0},
+      {"a single dash",
+       [](OdDbLinetypeTableRecord* r) {
+         r->setNumDashes(1);
+         r->setDashLengthAt(0, 1.0);
+       },
+       1, 0, 0.0},
       {"a bad element flag",
        [](OdDbLinetypeTableRecord* r) {
          r->setNumDashes(2);
@@ -641,10 +685,14 @@ TEST_F(LinetypeTest, RecordAuditFindsBadPatterns) {
        },
        1, 2, 0.0},
       {"a continuous pattern with a length", [](OdDbLinetypeTableRecord* r) { r->setPatternLength(2.0); }, 1, 0, 0.0},
-      {"an unprintable description",
-       [](OdDbLinetypeTableRecord* r) { r->setDescription(OdString(OD_T("a\tb"))); }, 1, 0, 0.0},
+      {"an unprintable description", [](OdDbLinetypeTableRecord* r) { r->setDescription(OdString(OD_T("a\tb"))); }, 1,
+       0, 0.0},
       {"a sound pattern",
-       [](OdDbLinetypeTableRecord* r) { r->setNumDashes(2); r->setDashLengthAt(0, 1.0); }, 0, 2, 0.0},
+       [](OdDbLinetypeTableRecord* r) {
+         r->setNumDashes(2);
+         r->setDashLengthAt(0, 1.0);
+       },
+       0, 2, 0.0},
   };
   int serial = 0;
   for (const Case& c : cases) {

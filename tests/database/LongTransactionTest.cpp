@@ -101,10 +101,8 @@ TEST_F(LongTransactionTest, WorkSetMembershipOfRemovedErasedAndUnknownIds) {
     bool plain;
     bool withRemoved;
   };
-  const Case cases[] = {{m_ids[0], true, true},
-                        {m_ids[1], false, true},
-                        {m_ids[3], false, true},
-                        {stranger, false, false}};
+  const Case cases[] = {
+      {m_ids[0], true, true}, {m_ids[1], false, true}, {m_ids[3], false, true}, {stranger, false, false}};
   for (const Case& c : cases) {
     EXPECT_EQ(m_transaction->isInWorkSet(c.id), c.plain);
     EXPECT_EQ(m_transaction->isInWorkSet(c.id, true), c.withRemoved);
@@ -203,14 +201,20 @@ TEST_F(LongTransactionTest, UndoOfTheStartAndTheEndKeepsTheIdMappingForRedo) {
     return impl();
   };
 
-  struct Case { bool start; std::vector<std::string> afterUndo, afterRedo; };
+  struct Case {
+    bool start;
+    std::vector<std::string> afterUndo, afterRedo;
+  };
   const Case cases[] = {{true, {"none"}, expected}, {false, expected, {"none"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.start ? "start" : "end");
     Impl* edit = reopened();
     edit->m_idMapping = nullptr;
     edit->m_idMapping = newMapping();
-    if (c.start) edit->recordStart(m_transaction); else edit->recordEnd(m_transaction);
+    if (c.start)
+      edit->recordStart(m_transaction);
+    else
+      edit->recordEnd(m_transaction);
     if (!c.start) edit->m_idMapping = nullptr;
     m_transaction = nullptr;
     m_db->undoLastStep();

@@ -35,10 +35,10 @@ class FilingDimStyle : public FilingRecord {
   ODRX_DECLARE_MEMBERS(FilingDimStyle);
 };
 
-ODRX_DEFINE_MEMBERS(FilingRecord, OdDbObject, OD_T("AcDbFilingRecord"), nullptr, 0, 0, 0, OD_T("FILINGREC"),
+ODRX_DEFINE_MEMBERS(FilingRecord, OdDbObject, OD_T("AcDbFilingRecord"), nullptr, 0, 0, 0, OD_T("FILINGREC"), OD_T(""),
+                    0)
+ODRX_DEFINE_MEMBERS(FilingDimStyle, FilingRecord, OD_T("AcDbDimStyleTableRecord"), nullptr, 0, 0, 0, OD_T("DIMSTYLE"),
                     OD_T(""), 0)
-ODRX_DEFINE_MEMBERS(FilingDimStyle, FilingRecord, OD_T("AcDbDimStyleTableRecord"), nullptr, 0, 0, 0,
-                    OD_T("DIMSTYLE"), OD_T(""), 0)
 
 // A class whose own fields fail to read.
 class FailingRecord : public FilingRecord {
@@ -223,10 +223,8 @@ TEST_F(ObjectFilingTest, DwgRoundTripByFilerKind) {
     std::vector<OdUInt64> reactors;
     bool ownerPasses;
   } cases[] = {
-      {OdDbFiler::kFileFiler, {0x31, 0x32}, true},
-      {OdDbFiler::kCopyFiler, {0x31, 0x33, 0x32}, false},
-      {OdDbFiler::kUndoFiler, {0x31, 0x33, 0x32}, true},
-      {OdDbFiler::kWblockCloneFiler, {0x31, 0x33, 0x32}, true},
+      {OdDbFiler::kFileFiler, {0x31, 0x32}, true},       {OdDbFiler::kCopyFiler, {0x31, 0x33, 0x32}, false},
+      {OdDbFiler::kUndoFiler, {0x31, 0x33, 0x32}, true}, {OdDbFiler::kWblockCloneFiler, {0x31, 0x33, 0x32}, true},
       {OdDbFiler::kIdFiler, {0x31, 0x33, 0x32}, true},
   };
   OdUInt64 nextHandle = 0x100;
@@ -486,17 +484,27 @@ TEST_F(ObjectFilingTest, DxfMarkedGroups) {
     std::vector<int> passedOn;
     OdUInt64 owner;
   } cases[] = {
-      {"null reactor dropped from a file", OdDbFiler::kFileFiler,
-       {{3, 0}, {330, 0x31}, {330, 0}, {2, 0}}, {0x31}, {}, 0},
+      {"null reactor dropped from a file",
+       OdDbFiler::kFileFiler,
+       {{3, 0}, {330, 0x31}, {330, 0}, {2, 0}},
+       {0x31},
+       {},
+       0},
       // copy filers keep it
-      {"null reactor kept by a copy", OdDbFiler::kCopyFiler,
-       {{3, 0}, {330, 0x31}, {330, 0}, {2, 0}}, {0x31, 0}, {}, 0},
-      {"nested braces inside the reactor group", OdDbFiler::kFileFiler,
-       {{3, 0}, {1, 0}, {330, 0x31}, {2, 0}, {330, 0x32}, {2, 0}, {330, 0x20}}, {0x31, 0x32}, {}, 0x20},
-      {"application group does not hide what follows", OdDbFiler::kFileFiler,
-       {{4, 0}, {1000, 0}, {2, 0}, {330, 0x20}, {70, 0}}, {}, {1000, 70}, 0x20},
-      {"unclosed group ends at the object's data end", OdDbFiler::kFileFiler, {{3, 0}, {330, 0x31}}, {0x31},
-       {}, 0},
+      {"null reactor kept by a copy", OdDbFiler::kCopyFiler, {{3, 0}, {330, 0x31}, {330, 0}, {2, 0}}, {0x31, 0}, {}, 0},
+      {"nested braces inside the reactor group",
+       OdDbFiler::kFileFiler,
+       {{3, 0}, {1, 0}, {330, 0x31}, {2, 0}, {330, 0x32}, {2, 0}, {330, 0x20}},
+       {0x31, 0x32},
+       {},
+       0x20},
+      {"application group does not hide what follows",
+       OdDbFiler::kFileFiler,
+       {{4, 0}, {1000, 0}, {2, 0}, {330, 0x20}, {70, 0}},
+       {},
+       {1000, 70},
+       0x20},
+      {"unclosed group ends at the object's data end", OdDbFiler::kFileFiler, {{3, 0}, {330, 0x31}}, {0x31}, {}, 0},
   };
   OdUInt64 handle = 0x500;
   for (const Case& c : cases) {
@@ -553,8 +561,8 @@ TEST_F(ObjectFilingTest, DxfRecordReadTakesExtendedDataAfterFields) {
     filer->writeString(1000, OD_T("hello"));
     filer->writeString(0, OD_T("NEXT"));
     filer->rewind();
-    OdDbObjectPtr target = residentObject(failingFields ? 0x601 : 0x600,
-                                          failingFields ? new FailingRecord() : new FilingRecord());
+    OdDbObjectPtr target =
+        residentObject(failingFields ? 0x601 : 0x600, failingFields ? new FailingRecord() : new FilingRecord());
     const OdResult result = target->readDxf(filer.heldObject());
     if (failingFields) {
       // The class's error is returned and the extended data stays unread.

@@ -153,10 +153,8 @@ TEST_F(ObjectIdTest, ExtensionEntriesInAnyOrder) {
     for (std::size_t n = 0; n < order.size(); ++n) {
       stub->setExtensionEntry(kinds[order[n]], &values[order[n]]);
       EXPECT_EQ(stub->flagSet(OdDbIdStub::kExtDirect), n == 0);
-      for (std::size_t m = 0; m <= n; ++m)
-        EXPECT_EQ(stub->extensionEntry(kinds[order[m]]), &values[order[m]]);
-      for (std::size_t m = n + 1; m < order.size(); ++m)
-        EXPECT_EQ(stub->extensionEntry(kinds[order[m]]), nullptr);
+      for (std::size_t m = 0; m <= n; ++m) EXPECT_EQ(stub->extensionEntry(kinds[order[m]]), &values[order[m]]);
+      for (std::size_t m = n + 1; m < order.size(); ++m) EXPECT_EQ(stub->extensionEntry(kinds[order[m]]), nullptr);
     }
     // Overwriting keeps the others.
     int replacement = 0;
@@ -200,7 +198,12 @@ TEST_F(ObjectIdTest, SingleExtensionEntryIsStoredDirectly) {
 
 TEST_F(ObjectIdTest, ErrorWithIdNamesClassAndHandle) {
   OdDbIdStub* stub = first.addStub(nullptr, 0x1A2B);
-  struct Case { OdResult code; OdDbObjectId id; const char* className; const char* text; };
+  struct Case {
+    OdResult code;
+    OdDbObjectId id;
+    const char* className;
+    const char* text;
+  };
   const Case cases[] = {
       {eObjectWasErased, OdDbObjectId(stub), "AcDbLine", "Object was erased AcDbLine: (1A2B)"},
       {eObjectWasErased, OdDbObjectId(stub), "", "Object was erased object: (1A2B)"},

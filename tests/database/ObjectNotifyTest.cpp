@@ -64,7 +64,11 @@ TEST_F(ObjectNotifyTest, OrderOfNoticesPerChange) {
       {"NoChange", [](ProbeObject*) {}, "", ""},
       {"OneSetter", [](ProbeObject* o) { o->setCount(2); }, "db:openedForModify openedForModify",
        "graphicsModified modified db:modified closed"},
-      {"TwoSetters", [](ProbeObject* o) { o->setCount(2); o->setWeight(3.0); },
+      {"TwoSetters",
+       [](ProbeObject* o) {
+         o->setCount(2);
+         o->setWeight(3.0);
+       },
        "db:openedForModify openedForModify", "graphicsModified modified db:modified closed"},
       {"Erase", [](ProbeObject* o) { o->setErasedState(true); }, "db:openedForModify openedForModify",
        "graphicsModified erased(1) db:erased(1) modified db:modified closed"},

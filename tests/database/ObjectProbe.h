@@ -67,9 +67,7 @@ class ProbeObject : public OdDbObject {
     filer->writeDouble(impl()->weight);
   }
 
-  OdResult openRequestHook(OdDb::OpenMode mode) override {
-    return mode == refusedMode ? refusal : eOk;
-  }
+  OdResult openRequestHook(OdDb::OpenMode mode) override { return mode == refusedMode ? refusal : eOk; }
 
   // Persistent reactor receivers write to the journal, checking the notify mode first.
   void notificationHookB(const OdDbObject*, bool erased) override { note(erased ? "p:erased(1)" : "p:erased(0)"); }
@@ -87,14 +85,12 @@ class ProbeObject : public OdDbObject {
     requireOpenState();
     if (journal) journal->push_back(what);
   }
-  ProbeImpl* impl() const {
-    return static_cast<ProbeImpl*>(requireReadable());
-  }
+  ProbeImpl* impl() const { return static_cast<ProbeImpl*>(requireReadable()); }
 };
 using ProbeObjectPtr = OdSmartPtr<ProbeObject>;
 
-ODRX_DEFINE_MEMBERS_LINKAGE(inline, ProbeObject, OdDbObject, OD_T("ProbeObject"), nullptr, 0, 0, 0,
-                                   OD_T("PROBEOBJECT"), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS_LINKAGE(inline, ProbeObject, OdDbObject, OD_T("ProbeObject"), nullptr, 0, 0, 0, OD_T("PROBEOBJECT"),
+                            OD_T(""), 0)
 
 // Writes every notice into a journal; can remove another reactor from its object when it hears of it.
 class JournalReactor : public OdDbObjectReactor {

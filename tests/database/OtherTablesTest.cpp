@@ -151,8 +151,10 @@ TEST_F(OtherTablesTest, ClassesRegisterWithTheirNamesAndFlags) {
       {OdDbViewTable::desc(), "AcDbViewTable", "AcDbSymbolTable", "TABLE", dbx, 19, 0, 0, 131, true},
       {OdDbVXTable::desc(), "AcDbVXTable", "AcDbSymbolTable", "TABLE", dbx, 19, 0, 0, 131, true},
       {OdDbFontTable::desc(), "AcDbFontTable", "AcDbSymbolTable", "FONT", dbx, 19, 0, 0, 131, true},
-      {OdDbRegAppTableRecord::desc(), "AcDbRegAppTableRecord", "AcDbSymbolTableRecord", "APPID", dbx, 19, 0, 0, 131, true},
-      {OdDbVXTableRecord::desc(), "AcDbVXTableRecord", "AcDbSymbolTableRecord", "VX_TABLE_RECORD", dbx, 19, 0, 0, 131, true},
+      {OdDbRegAppTableRecord::desc(), "AcDbRegAppTableRecord", "AcDbSymbolTableRecord", "APPID", dbx, 19, 0, 0, 131,
+       true},
+      {OdDbVXTableRecord::desc(), "AcDbVXTableRecord", "AcDbSymbolTableRecord", "VX_TABLE_RECORD", dbx, 19, 0, 0, 131,
+       true},
       {OdDbFontTableRecord::desc(), "AcDbFontTableRecord", "AcDbSymbolTableRecord", "FONT", dbx, 19, 0, 0, 131, true},
       {OdDbDimStyleTableRecord::desc(), "AcDbDimStyleTableRecord", "AcDbSymbolTableRecord", "DIMSTYLE", dbx, 19, 0, 0,
        131, true},
@@ -160,10 +162,10 @@ TEST_F(OtherTablesTest, ClassesRegisterWithTheirNamesAndFlags) {
       {OdDbViewTableRecord::desc(), "AcDbViewTableRecord", "AcDbAbstractViewTableRecord", "VIEW", dbx, 19, 0, 0, 131,
        true},
       {OdDbAbstractViewTable::desc(), "AcDbAbstractViewTable", "AcDbSymbolTable", "", "", 19, 0, 0, 128, true},
-      {CAseDLPNTableRecord::desc(), "CAseDLPNTableRecord", "AcDbObject", "OBJECT_PTR", "ASE-LPNTableRecord", 19, 0,
-       1, 128, true},
-      {OdDbDictionaryWithDefault::desc(), "AcDbDictionaryWithDefault", "AcDbDictionary", "ACDBDICTIONARYWDFLT", dbx,
-       22, 42, 0x8000, 128, true},
+      {CAseDLPNTableRecord::desc(), "CAseDLPNTableRecord", "AcDbObject", "OBJECT_PTR", "ASE-LPNTableRecord", 19, 0, 1,
+       128, true},
+      {OdDbDictionaryWithDefault::desc(), "AcDbDictionaryWithDefault", "AcDbDictionary", "ACDBDICTIONARYWDFLT", dbx, 22,
+       42, 0x8000, 128, true},
       {OdDbPlaceHolder::desc(), "AcDbPlaceHolder", "AcDbObject", "ACDBPLACEHOLDER", dbx, 22, 42, 0, 131, true},
       {OdDbDictionaryVar::desc(), "AcDbDictionaryVar", "AcDbObject", "DICTIONARYVAR", dbx, 20, 0, 0, 128, true},
       {OdDbLayerStateManager::desc(), "OdDbLayerStateManager", "OdRxObject", "", "", 0, 0, 0, 0, true},
@@ -197,9 +199,9 @@ TEST_F(OtherTablesTest, ClassesRegisterWithTheirNamesAndFlags) {
 }
 
 TEST_F(OtherTablesTest, EachTableWritesItsOwnNameInGroupTwo) {
-  const std::pair<Kind, const char*> cases[] = {{kDimStyle, "DIMSTYLE"}, {kRegApp, "APPID"}, {kUcs, "UCS"},
-                                                {kView, "VIEW"}, {kVx, "VX_TABLE_RECORD"},
-                                                {kFont, "SYMBOL_TABLE_RECORD"}};
+  const std::pair<Kind, const char*> cases[] = {
+      {kDimStyle, "DIMSTYLE"}, {kRegApp, "APPID"},       {kUcs, "UCS"},
+      {kView, "VIEW"},         {kVx, "VX_TABLE_RECORD"}, {kFont, "SYMBOL_TABLE_RECORD"}};
   for (const auto& [kind, name] : cases) {
     SCOPED_TRACE(kindName(kind));
     OdDbSymbolTablePtr table = resident(kind);
@@ -249,8 +251,8 @@ TEST_F(OtherTablesTest, DimStyleTableDwgFilesTheSecondListFromAC1500On) {
     OdDb::DwgVersion version;
     bool countWritten;
   };
-  for (const Case& c : {Case{OdDb::kDwgVersionCurrent, true}, Case{OdDb::kDwgVersionAC1500, true},
-                        Case{OdDb::kDwgVersionR14, false}}) {
+  for (const Case& c :
+       {Case{OdDb::kDwgVersionCurrent, true}, Case{OdDb::kDwgVersionAC1500, true}, Case{OdDb::kDwgVersionR14, false}}) {
     SCOPED_TRACE(c.version);
     auto filer = OdDbRecordingDwgFiler::createObject(OdDbFiler::kCopyFiler, c.version);
     filer->setDatabase(m_db);
@@ -320,7 +322,9 @@ TEST_F(OtherTablesTest, DimStyleTableDxfMarkerAndSecondList) {
     EXPECT_TRUE(filer->atEnd());
     const OdArray<OdDbObjectId>& ids = OdDbDimStyleTableImpl::getImpl(target)->m_secondIds;
     ASSERT_EQ(ids.length(), c.expected);
-    for (int i = 0; i < c.ids; ++i) { EXPECT_EQ(ids[i], m_db->ownId()); }
+    for (int i = 0; i < c.ids; ++i) {
+      EXPECT_EQ(ids[i], m_db->ownId());
+    }
   }
 }
 
@@ -346,9 +350,8 @@ TEST_F(OtherTablesTest, RegAppRecordFilesItsExtraValueInDwgOnly) {
 
   auto dxf = OdDbRecordingDxfFiler::createObject();
   record->writeDxfFields(dxf);
-  EXPECT_EQ(lastLines(dxf->dump(), 3),
-            (std::vector<std::string>{"wrString 100 \"AcDbRegAppTableRecord\"", "wrString 2 \"MYAPP\"",
-                                      "wrInt16 70 0"}));
+  EXPECT_EQ(lastLines(dxf->dump(), 3), (std::vector<std::string>{"wrString 100 \"AcDbRegAppTableRecord\"",
+                                                                 "wrString 2 \"MYAPP\"", "wrInt16 70 0"}));
 }
 
 TEST_F(OtherTablesTest, RegAppRecordReadsNameAndFlagsFromDxf) {
@@ -425,7 +428,7 @@ TEST_F(OtherTablesTest, CheckAcadRegApp) {
   struct Case {
     const char* what;
     std::vector<const char*> names;  // added in this order
-    int audit;                       // 0 none, 1 report only, 2 report and fix
+    int audit;  // 0 none, 1 report only, 2 report and fix
     std::vector<std::string> reports;
     std::vector<std::string> itemsAfter;
     int found, fixed;
@@ -434,8 +437,13 @@ TEST_F(OtherTablesTest, CheckAcadRegApp) {
       {"missing, fixed", {"A"}, 2, {"RegApp ACAD missing | Invalid | Created"}, {"A", "ACAD"}, 1, 1},
       {"missing, reported only", {"A"}, 1, {"RegApp ACAD missing | Invalid | Created"}, {"A"}, 1, 0},
       {"missing, no audit", {}, 0, {}, {"ACAD"}, 0, 0},
-      {"not first, fixed", {"A", "B", "acad"}, 2, {"RegApp ACAD has invalid index 2 | Not 0 | Set to 0"},
-       {"acad", "B", "A"}, 1, 1},
+      {"not first, fixed",
+       {"A", "B", "acad"},
+       2,
+       {"RegApp ACAD has invalid index 2 | Not 0 | Set to 0"},
+       {"acad", "B", "A"},
+       1,
+       1},
       {"not first, no audit", {"A", "ACAD"}, 0, {}, {"ACAD", "A"}, 0, 0},
       {"in place", {"ACAD", "A"}, 2, {}, {"ACAD", "A"}, 0, 0},
   };
@@ -450,7 +458,9 @@ TEST_F(OtherTablesTest, CheckAcadRegApp) {
     EXPECT_EQ(audit.foundErrorTotal(), c.found);
     EXPECT_EQ(audit.fixedErrorTotal(), c.fixed);
     // The name index still finds every record.
-    for (const std::string& name : c.itemsAfter) { EXPECT_FALSE(table->lookupId(wide(name.c_str())).isNull()) << name; }
+    for (const std::string& name : c.itemsAfter) {
+      EXPECT_FALSE(table->lookupId(wide(name.c_str())).isNull()) << name;
+    }
   }
 }
 
@@ -466,7 +476,9 @@ TEST_F(OtherTablesTest, VxTableNamesOnlyItsSecondRecord) {
   }
   EXPECT_EQ(itemNames(table), (std::vector<std::string>{"", "1", "", ""}));
   OdDbSymbolTableImpl* impl = OdDbSymbolTableImpl::getImpl(table);
-  for (std::size_t i = 0; i < ids.size(); ++i) { EXPECT_EQ(impl->items()[i].id, ids[i]); }
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    EXPECT_EQ(impl->items()[i].id, ids[i]);
+  }
   EXPECT_TRUE(table->containsId(ids[3]));
   EXPECT_EQ(table->lookupId(wide("1")), ids[1]);
 
@@ -510,9 +522,8 @@ TEST_F(OtherTablesTest, VxRecordOnStateNamesAndFields) {
   auto dwg = OdDbRecordingDwgFiler::createObject(OdDbFiler::kCopyFiler);
   dwg->setDatabase(m_db);
   record->writeDwgFields(dwg);
-  EXPECT_EQ(lastLines(dwg->dump(), 3),
-            (std::vector<std::string>{"wrBool true", "wrSoftPointerId " + idText(viewport),
-                                      "wrHardPointerId " + idText(next)}));
+  EXPECT_EQ(lastLines(dwg->dump(), 3), (std::vector<std::string>{"wrBool true", "wrSoftPointerId " + idText(viewport),
+                                                                 "wrHardPointerId " + idText(next)}));
   dwg->rewind();
   OdDbVXTableRecordPtr copy = OdDbVXTableRecord::newInstance();
   ASSERT_EQ(copy->readDwgFields(dwg), eOk);
@@ -594,7 +605,9 @@ TEST_F(OtherTablesTest, VxRebuildGivesOneRecordPerViewportChainedInTheSecondOrde
       }
     }
     // The records not used are erased.
-    for (std::size_t i = 0; i < before.size(); ++i) { EXPECT_EQ(before[i].isErasedOrMissing(), !reusedOnes[i]) << i; }
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      EXPECT_EQ(before[i].isErasedOrMissing(), !reusedOnes[i]) << i;
+    }
     std::vector<bool> on;
     for (OdUInt32 i = 0; i < 3; ++i) {
       OdDbVXTableRecordPtr record = OdDbVXTableRecordPtr::cast(result.recordIds[i].fetchObject(OdDb::kForRead));

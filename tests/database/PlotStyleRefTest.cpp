@@ -37,8 +37,8 @@ TEST_F(PlotStyleRefTest, NamesUnderColourDependentStylesFollowTheIndex) {
   const struct {
     int index;
     const OdChar* name;
-  } cases[] = {{7, OD_T("Color_7")}, {300, OD_T("ByLayer")}, {-5, OD_T("ByLayer")}, {256, OD_T("ByLayer")},
-               {0, OD_T("ByBlock")}, {255, OD_T("Color_255")}};
+  } cases[] = {{7, OD_T("Color_7")},   {300, OD_T("ByLayer")}, {-5, OD_T("ByLayer")},
+               {256, OD_T("ByLayer")}, {0, OD_T("ByBlock")},   {255, OD_T("Color_255")}};
   for (const auto& c : cases)
     EXPECT_TRUE(PsRef::plotStyleNameFor(m_db.get(), OdDbObjectId(), c.index).equalsWideText(c.name)) << c.index;
   OdDbObjectId id;

@@ -20,7 +20,8 @@ namespace {
 std::string narrow(const OdString& s) { return dbtest::narrow(s); }
 
 OdSmartPtr<OdProxyClass> proxyClass(const char* name, bool entity, OdUInt32 flags = 0) {
-  OdRxClassPtr cls = odDbNewStoredClass(OdString(name), OdString("SOMEDXF"), OdString("Maker App"), flags, entity, 27, 105);
+  OdRxClassPtr cls =
+      odDbNewStoredClass(OdString(name), OdString("SOMEDXF"), OdString("Maker App"), flags, entity, 27, 105);
   return OdSmartPtr<OdProxyClass>::cast(cls);
 }
 
@@ -93,7 +94,9 @@ TEST_F(ProxyClassTest, MakesProxiesOrTheRegisteredClass) {
     EXPECT_EQ(made->classDescriptor(), c.made);
     OdProxyStuff* stuff = odDbProxyStuffOf(OdDbObject::castFromRx(made.get()).get());
     EXPECT_EQ(stuff != nullptr, c.proxy);
-    if (stuff) { EXPECT_EQ(stuff->m_realClass.get(), cls.get()) << "the proxy stands for this class"; }
+    if (stuff) {
+      EXPECT_EQ(stuff->m_realClass.get(), cls.get()) << "the proxy stands for this class";
+    }
     EXPECT_EQ(cls->createProxyInstance()->classDescriptor(), c.made);
   }
 }

@@ -45,11 +45,15 @@ TEST_F(ProxyCopyTest, StringsReferencesAndDataOfTheObjectsOwnPart) {
     EXPECT_EQ(block->m_dataIsDxf, 0);
     // The layer's name is a string of its own part.
     EXPECT_EQ(block->m_strings.isEmpty(), version <= 25);
-    if (version > 25) { EXPECT_GT(block->m_stringBits, 0u); }
+    if (version > 25) {
+      EXPECT_GT(block->m_stringBits, 0u);
+    }
     EXPECT_LE(block->m_dataBits, block->m_data.size() * 8);
     // The linetype and the other references of the record; the owner of the common part is not kept.
     EXPECT_FALSE(block->m_references.isEmpty());
-    for (const OdProxyReference& reference : block->m_references) { EXPECT_NE(reference.id, m_db->idOfLayerTable()); }
+    for (const OdProxyReference& reference : block->m_references) {
+      EXPECT_NE(reference.id, m_db->idOfLayerTable());
+    }
   }
 }
 
@@ -76,7 +80,8 @@ TEST_F(ProxyCopyTest, ProxyEntityOfACircle) {
   circle->assignCenter(OdGePoint3d(5, 5, 0));
   circle->assignRadius(2);
   {
-    OdDbBlockTableRecordPtr space(OdDbDatabaseImpl::getImpl(m_db.get())->m_modelSpaceId.fetchObjectOrThrow(OdDb::kForWrite));
+    OdDbBlockTableRecordPtr space(
+        OdDbDatabaseImpl::getImpl(m_db.get())->m_modelSpaceId.fetchObjectOrThrow(OdDb::kForWrite));
     space->addEntity(circle.get());
   }
   circle->setColorIndexValue(3);

@@ -52,11 +52,11 @@ TEST_F(ProxyDataTest, InMemoryLayoutRoundTrips) {
   fill(source->proxyStuff());
   auto filer = OdDbRecordingDwgFiler::createObject(OdDbFiler::kCopyFiler);
   EXPECT_EQ(source->proxyStuff()->writeDwgData(filer), eOk);
-  EXPECT_EQ(dumpLines(filer->dump()),
-            (std::vector<std::string>{"wrBool true", "wrBool false", "wrAddress address", "wrInt32 524315",
-                                      "wrInt32 2", "wrInt32 10", "wrBytes [ABC0]", "wrInt32 1", "wrInt32 8",
-                                      "wrBytes [12]", "wrInt32 2", "wrUInt8 3", "wrHardOwnerId null", "wrUInt8 0",
-                                      "wrSoftPointerId null"}));
+  EXPECT_EQ(
+      dumpLines(filer->dump()),
+      (std::vector<std::string>{"wrBool true", "wrBool false", "wrAddress address", "wrInt32 524315", "wrInt32 2",
+                                "wrInt32 10", "wrBytes [ABC0]", "wrInt32 1", "wrInt32 8", "wrBytes [12]", "wrInt32 2",
+                                "wrUInt8 3", "wrHardOwnerId null", "wrUInt8 0", "wrSoftPointerId null"}));
 
   filer->rewind();
   OdDbProxyObjectPtr copy = OdDbProxyObject::createFor(nullptr, 0);
@@ -131,12 +131,12 @@ TEST_F(ProxyDataTest, DxfGroupsByVersion) {
   auto r2007 = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2007);
   s->writeDxfData(r2007);
   // An entity without graphics writes the empty recording.
-  EXPECT_EQ(dumpLines(r2007->dump()),
-            (std::vector<std::string>{"wrString 100 \"AcDbProxyEntity\"", "wrInt32 90 498",
-                                      "wrString 1 \"CustomThing\"", "wrInt32 95 27", "wrInt16 70 0", "wrInt32 92 8",
-                                      "wrBinaryChunk 310 [0800000000000000]", "wrInt32 96 8",
-                                      "wrBinaryChunk 311 [12]", "wrInt32 93 10", "wrBinaryChunk 310 [ABC0]",
-                                      "wrObjectId 360 null", "wrInt32 94 0"}));
+  EXPECT_EQ(
+      dumpLines(r2007->dump()),
+      (std::vector<std::string>{"wrString 100 \"AcDbProxyEntity\"", "wrInt32 90 498", "wrString 1 \"CustomThing\"",
+                                "wrInt32 95 27", "wrInt16 70 0", "wrInt32 92 8", "wrBinaryChunk 310 [0800000000000000]",
+                                "wrInt32 96 8", "wrBinaryChunk 311 [12]", "wrInt32 93 10", "wrBinaryChunk 310 [ABC0]",
+                                "wrObjectId 360 null", "wrInt32 94 0"}));
 
   auto r2010 = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2010);
   s->writeDxfData(r2010);
@@ -253,8 +253,7 @@ TEST_F(ProxyDataTest, WritingAsStoredNeedsAFileFilerOfTheKeptVersion) {
     s->m_dataIsDxf = c.dataIsDxf;
     auto filer = OdDbRecordingDwgFiler::createObject(c.kind, c.version);
     EXPECT_EQ(s->decideWriteAsStored(filer), c.asStored) << c.version << " " << c.stored;
-    EXPECT_EQ(s->classForWriting(OdDbProxyObject::desc()),
-              c.asStored ? cls.heldObject() : OdDbProxyObject::desc());
+    EXPECT_EQ(s->classForWriting(OdDbProxyObject::desc()), c.asStored ? cls.heldObject() : OdDbProxyObject::desc());
   }
   // A write ends the as-stored state.
   OdDbProxyObjectPtr proxy = OdDbProxyObject::createFor(cls, 27);

@@ -91,7 +91,9 @@ TEST_F(ProxyFileDataTest, RecordOfAMissingClassIsWrittenBackBitForBit) {
   EXPECT_EQ(s->m_writeAsStored, 0);
   const OdBinaryData written = again.detachBuffer();
   ASSERT_EQ(written.size(), block.size());
-  for (unsigned i = 0; i < block.size(); ++i) { EXPECT_EQ(written[i], block[i]) << i; }
+  for (unsigned i = 0; i < block.size(); ++i) {
+    EXPECT_EQ(written[i], block[i]) << i;
+  }
 
   // As a proxy record the class must be listed in the drawing.
   OdStaticRxObject<TreeStream> asProxy;

@@ -118,9 +118,9 @@ TEST_F(ProxyGraphicsRecorderTest, EllipticalArcsAndSplinesAreRecordedAsPolylines
   // A full ellipse: eight samples a quarter turn and the start again.
   g->drawEllipticalArc(OdGeEllipArc3d(OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), 4.0, 1.0), nullptr,
                        kGiArcOpen);
-  g->drawEllipticalArc(OdGeEllipArc3d(OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), 4.0, 1.0, 0.0,
-                                      1.5707963267948966),
-                       nullptr, kGiArcSector);
+  g->drawEllipticalArc(
+      OdGeEllipArc3d(OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), 4.0, 1.0, 0.0, 1.5707963267948966),
+      nullptr, kGiArcSector);
   OdGeKnotSequence knots;
   for (double k : {0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0}) knots.append(k);
   OdGePoint3dArray controls;
@@ -146,18 +146,24 @@ TEST_F(ProxyGraphicsRecorderTest, RecordsChangeWithTheVersion) {
     OdInt32 opcode;
     OdInt32 size;
   } cases[] = {
-      {"polyline with normal, R14", 21, [&](OdGiGeometry& g) { g.drawPolylinePoints(3, pts, &normal, -1); }, 6, 12 + 72},
-      {"polyline with normal, later", 22, [&](OdGiGeometry& g) { g.drawPolylinePoints(3, pts, &normal, -1); }, 32, 36 + 72},
+      {"polyline with normal, R14", 21, [&](OdGiGeometry& g) { g.drawPolylinePoints(3, pts, &normal, -1); }, 6,
+       12 + 72},
+      {"polyline with normal, later", 22, [&](OdGiGeometry& g) { g.drawPolylinePoints(3, pts, &normal, -1); }, 32,
+       36 + 72},
       {"polyline without normal", 31, [&](OdGiGeometry& g) { g.drawPolylinePoints(3, pts, nullptr, -1); }, 6, 84},
       {"polygon", 31, [&](OdGiGeometry& g) { g.drawPolygonPoints(3, pts); }, 7, 84},
       {"text of 4 characters, 8-bit", 25,
-       [&](OdGiGeometry& g) { g.drawTextScaled(pts[0], normal, OdGeVector3d(1, 0, 0), 2.0, 1.0, 0.0, u"ABCD"); }, 10, 112},
+       [&](OdGiGeometry& g) { g.drawTextScaled(pts[0], normal, OdGeVector3d(1, 0, 0), 2.0, 1.0, 0.0, u"ABCD"); }, 10,
+       112},
       {"text of 3 characters, 8-bit", 25,
-       [&](OdGiGeometry& g) { g.drawTextScaled(pts[0], normal, OdGeVector3d(1, 0, 0), 2.0, 1.0, 0.0, u"ABC"); }, 10, 108},
+       [&](OdGiGeometry& g) { g.drawTextScaled(pts[0], normal, OdGeVector3d(1, 0, 0), 2.0, 1.0, 0.0, u"ABC"); }, 10,
+       108},
       {"text of 4 characters, UTF-16", 26,
-       [&](OdGiGeometry& g) { g.drawTextScaled(pts[0], normal, OdGeVector3d(1, 0, 0), 2.0, 1.0, 0.0, u"ABCD"); }, 36, 116},
+       [&](OdGiGeometry& g) { g.drawTextScaled(pts[0], normal, OdGeVector3d(1, 0, 0), 2.0, 1.0, 0.0, u"ABCD"); }, 36,
+       116},
       {"arc by centre", 31,
-       [&](OdGiGeometry& g) { g.drawArcByCenter(pts[0], 1.0, normal, OdGeVector3d(1, 0, 0), 1.0, kGiArcChord); }, 4, 100},
+       [&](OdGiGeometry& g) { g.drawArcByCenter(pts[0], 1.0, normal, OdGeVector3d(1, 0, 0), 1.0, kGiArcChord); }, 4,
+       100},
       {"arc by three points", 31, [&](OdGiGeometry& g) { g.drawArcBy3Points(pts[0], pts[1], pts[2], 0); }, 5, 84},
       {"circle by three points", 31, [&](OdGiGeometry& g) { g.drawCircleBy3Points(pts[0], pts[1], pts[2]); }, 3, 80},
       {"infinite line", 31, [&](OdGiGeometry& g) { g.drawInfiniteLine(pts[0], pts[1]); }, 12, 56},

@@ -134,7 +134,9 @@ class RecordingDraw : public GrDataWorldDraw {
   }
   void stackMatrix(const OdGeMatrix3d&) override { calls.push_back("push"); }
   void unstackMatrix() override { calls.push_back("pop"); }
-  void assignLayer(const OdDbObjectId& id) override { calls.push_back(std::string("layer ") + (id.isNull() ? "null" : "id")); }
+  void assignLayer(const OdDbObjectId& id) override {
+    calls.push_back(std::string("layer ") + (id.isNull() ? "null" : "id"));
+  }
   void assignLinetype(const OdDbObjectId& id) override {
     calls.push_back(std::string("linetype ") + (id.isNull() ? "null" : "id"));
   }
@@ -168,9 +170,7 @@ Played play(const Recording& rec, bool keepHeaderSize = true) {
 
 using Lines = std::vector<std::string>;
 
-Recording& circle(Recording& rec, double x) {
-  return rec.begin(2).pt(x, 0, 0).f64(1.5).pt(0, 0, 1).end();
-}
+Recording& circle(Recording& rec, double x) { return rec.begin(2).pt(x, 0, 0).f64(1.5).pt(0, 0, 1).end(); }
 
 }  // namespace
 
@@ -207,24 +207,14 @@ TEST(ProxyGraphicsTest, DamagedRecordsAreSkippedOrStopThePlayback) {
       {"unknown opcode is skipped whole",
        [](Recording& r) { circle(r.raw(20, 50).words(0, 0).i32(0), 1); },
        {"circle 1 1.5"}},
-      {"negative opcode is skipped whole",
-       [](Recording& r) { circle(r.raw(12, -3).i32(7), 2); },
-       {"circle 2 1.5"}},
-      {"size smaller than the header stops",
-       [](Recording& r) { circle(r.raw(4, 2), 1); },
-       {}},
+      {"negative opcode is skipped whole", [](Recording& r) { circle(r.raw(12, -3).i32(7), 2); }, {"circle 2 1.5"}},
+      {"size smaller than the header stops", [](Recording& r) { circle(r.raw(4, 2), 1); }, {}},
       {"record longer than its handler reads skips the rest",
        [](Recording& r) { circle(r.raw(20, 14).i32(4).i32(99).i32(99), 3); },
        {"color 4", "circle 3 1.5"}},
-      {"record shorter than its handler reads stops",
-       [](Recording& r) { circle(r.raw(12, 24).f64(2.0), 4); },
-       {}},
-      {"record end beyond the buffer stops",
-       [](Recording& r) { r.raw(400, 14).i32(5); },
-       {"color 5"}},
-      {"header cut off by the end",
-       [](Recording& r) { r.i32(12); },
-       {}},
+      {"record shorter than its handler reads stops", [](Recording& r) { circle(r.raw(12, 24).f64(2.0), 4); }, {}},
+      {"record end beyond the buffer stops", [](Recording& r) { r.raw(400, 14).i32(5); }, {"color 5"}},
+      {"header cut off by the end", [](Recording& r) { r.i32(12); }, {}},
       {"count beyond the buffer",
        [](Recording& r) { circle(r.begin(6).i32(0x7FFFFFFF).pt(0, 0, 0).end(), 6); },
        {"circle 6 1.5"}},
@@ -292,9 +282,9 @@ TEST(ProxyGraphicsTest, MeshAndShellCountTheirEdgesAndFaces) {
 
 TEST(ProxyGraphicsTest, ShellWithABadFaceListIsNotDrawn) {
   const std::vector<std::vector<OdInt32>> lists = {
-      {3, 0, 1, 7},       // index beyond the vertices
-      {3, 0, -1, 2},      // negative index
-      {5, 0, 1, 2},       // count beyond the list
+      {3, 0, 1, 7},  // index beyond the vertices
+      {3, 0, -1, 2},  // negative index
+      {5, 0, 1, 2},  // count beyond the list
       {-2147483647 - 1},  // the most negative count
   };
   for (const auto& list : lists) {
@@ -378,8 +368,8 @@ TEST(ProxyGraphicsTest, TextRecords) {
 class ProxyGraphicsDrawTest : public DatabaseModuleFixture {};
 
 TEST_F(ProxyGraphicsDrawTest, ProxyEntityDrawsThroughItsExtensionByProxyShow) {
-  OdRxClassPtr real = odDbNewStoredClass(OdString(OD_T("SomeEntity")), OdString(OD_T("SOME")),
-                                         OdString(OD_T("App")), 0, true);
+  OdRxClassPtr real =
+      odDbNewStoredClass(OdString(OD_T("SomeEntity")), OdString(OD_T("SOME")), OdString(OD_T("App")), 0, true);
   OdDbProxyEntityPtr proxy = OdDbProxyEntity::createFor(real, 27);
   Recording rec;
   circle(rec, 7);
@@ -411,10 +401,10 @@ TEST_F(ProxyGraphicsDrawTest, TableIndicesResolveInTheDrawing) {
   OdDbDatabasePtr db = dbtest::newDatabase();
   db->createInitialContents(0);
   Recording rec;
-  rec.begin(16).i32(0).end();       // layer "0"
-  rec.begin(16).i32(4000).end();    // no such layer: nothing
+  rec.begin(16).i32(0).end();  // layer "0"
+  rec.begin(16).i32(4000).end();  // no such layer: nothing
   rec.begin(16).i32(-1).end();
-  rec.begin(18).i32(0).end();       // the first linetype
+  rec.begin(18).i32(0).end();  // the first linetype
   rec.begin(18).i32(0x7FFF).end();  // none: a null linetype
   const std::vector<OdUInt8>& b = rec.bytes();
   OdStaticRxObject<RecordingDraw> draw;
@@ -448,8 +438,8 @@ class DeviceDraw : public OdGiWorldDrawImpl {
                       const OdChar* text) override {
     calls.push_back("text " + dbtest::narrow(OdString(text)));
   }
-  void drawTextStyled(const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&, const OdChar* text, OdInt32,
-                      bool, const OdGiTextStyle*) override {
+  void drawTextStyled(const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&, const OdChar* text, OdInt32, bool,
+                      const OdGiTextStyle*) override {
     calls.push_back("styled " + dbtest::narrow(OdString(text)));
   }
   void stackMatrix(const OdGeMatrix3d&) override { calls.push_back("push"); }
@@ -468,8 +458,8 @@ class ProxyGraphicsViewTest : public DatabaseModuleFixture {
     m_db = dbtest::newDatabase();
     m_db->createInitialContents(0);
     m_db->impl()->setHostAppServices(&m_host);
-    OdRxClassPtr real = odDbNewStoredClass(OdString(OD_T("SomeEntity")), OdString(OD_T("SOME")),
-                                           OdString(OD_T("App")), proxyFlags, true);
+    OdRxClassPtr real = odDbNewStoredClass(OdString(OD_T("SomeEntity")), OdString(OD_T("SOME")), OdString(OD_T("App")),
+                                           proxyFlags, true);
     OdDbProxyEntityPtr proxy = OdDbProxyEntity::createFor(real, 27);
     OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(m_db->currentSpaceId().fetchObject(OdDb::kForWrite));
     space->addEntity(proxy);
@@ -562,7 +552,9 @@ TEST_F(ProxyGraphicsViewTest, CutAndOversizedBuffersDrawWhatPrecedesTheDamage) {
     EXPECT_TRUE(proxy->produceWorldGeometry(&device)) << cut;
     ASSERT_LE(device.calls.size(), full.calls.size()) << cut;
     for (std::size_t i = 0; i < device.calls.size(); ++i)
-      if (device.calls[i] != "pop") { EXPECT_EQ(device.calls[i], full.calls[i]) << cut; }
+      if (device.calls[i] != "pop") {
+        EXPECT_EQ(device.calls[i], full.calls[i]) << cut;
+      }
   }
 
   struct Case {
@@ -571,11 +563,15 @@ TEST_F(ProxyGraphicsViewTest, CutAndOversizedBuffersDrawWhatPrecedesTheDamage) {
     Lines calls;
   };
   const Case oversized[] = {
-      {"record size near 2^31", [](Recording& r) { circle(r, 2).raw(0x7FFFFFFF, 2).pt(0, 0, 0); }, {"circle 2 color 256"}},
+      {"record size near 2^31",
+       [](Recording& r) { circle(r, 2).raw(0x7FFFFFFF, 2).pt(0, 0, 0); },
+       {"circle 2 color 256"}},
       {"negative record size", [](Recording& r) { circle(r, 2).raw(-16, 2).pt(0, 0, 0); }, {"circle 2 color 256"}},
-      {"polyline count near 2^31", [](Recording& r) { circle(r.begin(6).i32(0x7FFFFFFF).pt(0, 0, 0).end(), 3); },
+      {"polyline count near 2^31",
+       [](Recording& r) { circle(r.begin(6).i32(0x7FFFFFFF).pt(0, 0, 0).end(), 3); },
        {"circle 3 color 256"}},
-      {"negative polyline count", [](Recording& r) { circle(r.begin(7).i32(-5).pt(0, 0, 0).end(), 3); },
+      {"negative polyline count",
+       [](Recording& r) { circle(r.begin(7).i32(-5).pt(0, 0, 0).end(), 3); },
        {"circle 3 color 256"}},
       {"mesh rows times columns beyond the buffer",
        [](Recording& r) { circle(r.begin(8).i32(0x10000).i32(0x10000).pt(0, 0, 0).end(), 4); },
@@ -589,9 +585,9 @@ TEST_F(ProxyGraphicsViewTest, CutAndOversizedBuffersDrawWhatPrecedesTheDamage) {
       {"lightweight polyline byte count beyond the buffer",
        [](Recording& r) { circle(r.begin(33).i32(0x7FFFFFF0).i32(0).end(), 7); },
        {"circle 7 color 256"}},
-      {"text without its terminating zero", [](Recording& r) {
-         r.begin(10).pt(0, 0, 0).pt(0, 0, 1).pt(1, 0, 0).f64(1).f64(1).f64(0).i32(0x41414141).end();
-       }, {}},
+      {"text without its terminating zero",
+       [](Recording& r) { r.begin(10).pt(0, 0, 0).pt(0, 0, 1).pt(1, 0, 0).f64(1).f64(1).f64(0).i32(0x41414141).end(); },
+       {}},
   };
   for (const Case& c : oversized) {
     Recording rec;
@@ -614,8 +610,8 @@ TEST_F(ProxyGraphicsViewTest, ExtentsAreTheBoxOfTheRecordedGraphics) {
     OdGePoint3d low, high;
   };
   const Case cases[] = {
-      {"circle and polyline", [](Recording& r) { circle(r, 7).begin(6).i32(2).pt(1, 2, 0).pt(4, 6, 3).end(); },
-       eOk, OdGePoint3d(1, -1.5, 0), OdGePoint3d(8.5, 6, 3)},
+      {"circle and polyline", [](Recording& r) { circle(r, 7).begin(6).i32(2).pt(1, 2, 0).pt(4, 6, 3).end(); }, eOk,
+       OdGePoint3d(1, -1.5, 0), OdGePoint3d(8.5, 6, 3)},
       {"infinite line and ray do not count",
        [](Recording& r) {
          r.begin(12).pt(-1e6, 0, 0).pt(1e6, 5, 0).end();
@@ -632,8 +628,8 @@ TEST_F(ProxyGraphicsViewTest, ExtentsAreTheBoxOfTheRecordedGraphics) {
        eOk, OdGePoint3d(0, 10, 0), OdGePoint3d(1, 11, 0)},
       {"only an infinite line", [](Recording& r) { r.begin(12).pt(0, 0, 0).pt(1, 0, 0).end(); }, eNullExtents, {}, {}},
       {"no graphics", [](Recording&) {}, eNullExtents, {}, {}},
-      {"damaged record after a circle", [](Recording& r) { circle(r, 2).raw(0x7FFFFFFF, 2).pt(0, 0, 0); },
-       eOk, OdGePoint3d(0.5, -1.5, 0), OdGePoint3d(3.5, 1.5, 0)},
+      {"damaged record after a circle", [](Recording& r) { circle(r, 2).raw(0x7FFFFFFF, 2).pt(0, 0, 0); }, eOk,
+       OdGePoint3d(0.5, -1.5, 0), OdGePoint3d(3.5, 1.5, 0)},
   };
   for (OdInt32 show : {0, 1, 2}) {
     m_host.setPROXYSHOW(show);
@@ -705,12 +701,22 @@ TEST_F(ProxyGraphicsViewTest, SharedDrawingsDrawTheirProxies) {
   // Wipeouts, arc dimensions and tables load as themselves and are no proxies.
   const std::vector<std::string> all = {"MULTILEADER"};
   const Case cases[] = {
-      {"example_r14.dxf", {}},             {"example_r14.dwg", {}},
-      {"example_2000.dxf", all},           {"example_2000.dwg", all},         {"example_2004.dxf", all},
-      {"example_2004.dwg", all},           {"example_2007.dxf", all},         {"example_2007.dwg", all},
-      {"example_2010.dxf", all},           {"example_2010.dwg", all},         {"example_2013.dxf", all},
-      {"example_2013.dwg", all},           {"2000_Leader.dxf", {"MULTILEADER"}}, {"2000_Leader.dwg", {"MULTILEADER"}},
-      {"2004_Leader.dwg", {"MULTILEADER"}}, {"2007_Leader.dxf", {"MULTILEADER"}},
+      {"example_r14.dxf", {}},
+      {"example_r14.dwg", {}},
+      {"example_2000.dxf", all},
+      {"example_2000.dwg", all},
+      {"example_2004.dxf", all},
+      {"example_2004.dwg", all},
+      {"example_2007.dxf", all},
+      {"example_2007.dwg", all},
+      {"example_2010.dxf", all},
+      {"example_2010.dwg", all},
+      {"example_2013.dxf", all},
+      {"example_2013.dwg", all},
+      {"2000_Leader.dxf", {"MULTILEADER"}},
+      {"2000_Leader.dwg", {"MULTILEADER"}},
+      {"2004_Leader.dwg", {"MULTILEADER"}},
+      {"2007_Leader.dxf", {"MULTILEADER"}},
   };
   for (const Case& c : cases) {
     OdDbDatabasePtr db = dbtest::loadDrawingFile(corpus::drawingPath(c.file));

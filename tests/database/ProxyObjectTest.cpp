@@ -134,10 +134,8 @@ TEST_F(ProxyObjectTest, ObjectProxyDuplicateRecordModeAndErase) {
     OdResult erase;
   };
   const Case cases[] = {
-      {0, 1, eNotAllowedForThisProxy},
-      {0x1, 1, eOk},
-      {0x100, 2, eNotAllowedForThisProxy},
-      {0x200, 4, eNotAllowedForThisProxy},
+      {0, 1, eNotAllowedForThisProxy},     {0x1, 1, eOk},
+      {0x100, 2, eNotAllowedForThisProxy}, {0x200, 4, eNotAllowedForThisProxy},
       {0x300, 2, eNotAllowedForThisProxy},
   };
   for (const Case& c : cases) {

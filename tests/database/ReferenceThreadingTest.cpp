@@ -60,8 +60,8 @@ TEST_F(ReferenceThreadingTest, SwitchingBackLeavesWhatTheSwitchDidNotTurnOn) {
   struct Case {
     const char* name;
     bool applicationKeepsIt;  // the attached drawing is in mode 1 before the host switches
-    bool secondHost;          // another host that switched on too still runs
-    OdInt32 expected;         // the attached drawing's mode after the host switched back
+    bool secondHost;  // another host that switched on too still runs
+    OdInt32 expected;  // the attached drawing's mode after the host switched back
   };
   const Case cases[] = {
       {"turned on by the host", false, false, 0},

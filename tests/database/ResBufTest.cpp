@@ -20,9 +20,28 @@ using rxtest::narrow;
 namespace {
 
 enum class Op {
-  kString, kSetString, kBool, kSetBool, kInt8, kSetInt8, kInt16, kSetInt16, kInt32, kSetInt32,
-  kInt64, kSetInt64, kDouble, kSetDouble, kPoint, kSetPoint, kBinary, kSetBinary, kColor, kSetColor,
-  kHandle, kSetHandle
+  kString,
+  kSetString,
+  kBool,
+  kSetBool,
+  kInt8,
+  kSetInt8,
+  kInt16,
+  kSetInt16,
+  kInt32,
+  kSetInt32,
+  kInt64,
+  kSetInt64,
+  kDouble,
+  kSetDouble,
+  kPoint,
+  kSetPoint,
+  kBinary,
+  kSetBinary,
+  kColor,
+  kSetColor,
+  kHandle,
+  kSetHandle
 };
 
 void run(OdResBuf* b, Op op) {
@@ -63,31 +82,65 @@ class ResBufTest : public ResBufRuntimeFixture {};
 TEST_F(ResBufTest, AccessorsAcceptOnlyTheirKinds) {
   const AccessCase cases[] = {
       // 16-bit: every integer reader and the boolean reader, but only the 16-bit setter.
-      {1070, Op::kInt16, eOk}, {1070, Op::kInt32, eOk}, {1070, Op::kInt64, eOk}, {1070, Op::kBool, eOk},
-      {1070, Op::kInt8, eOk}, {1070, Op::kSetInt16, eOk}, {1070, Op::kSetInt32, eInvalidResBuf},
-      {1070, Op::kSetInt8, eInvalidResBuf}, {1070, Op::kDouble, eInvalidResBuf},
+      {1070, Op::kInt16, eOk},
+      {1070, Op::kInt32, eOk},
+      {1070, Op::kInt64, eOk},
+      {1070, Op::kBool, eOk},
+      {1070, Op::kInt8, eOk},
+      {1070, Op::kSetInt16, eOk},
+      {1070, Op::kSetInt32, eInvalidResBuf},
+      {1070, Op::kSetInt8, eInvalidResBuf},
+      {1070, Op::kDouble, eInvalidResBuf},
       {1070, Op::kString, eInvalidResBuf},
-      {290, Op::kBool, eOk}, {290, Op::kSetBool, eOk}, {290, Op::kInt16, eInvalidResBuf},
-      {280, Op::kInt8, eOk}, {280, Op::kSetInt8, eOk}, {280, Op::kInt32, eOk},
-      {280, Op::kSetInt16, eInvalidResBuf}, {280, Op::kBool, eInvalidResBuf},
-      {90, Op::kInt32, eOk}, {90, Op::kInt64, eOk}, {90, Op::kInt16, eInvalidResBuf},
+      {290, Op::kBool, eOk},
+      {290, Op::kSetBool, eOk},
+      {290, Op::kInt16, eInvalidResBuf},
+      {280, Op::kInt8, eOk},
+      {280, Op::kSetInt8, eOk},
+      {280, Op::kInt32, eOk},
+      {280, Op::kSetInt16, eInvalidResBuf},
+      {280, Op::kBool, eInvalidResBuf},
+      {90, Op::kInt32, eOk},
+      {90, Op::kInt64, eOk},
+      {90, Op::kInt16, eInvalidResBuf},
       {90, Op::kSetInt64, eInvalidResBuf},
-      {160, Op::kInt64, eOk}, {160, Op::kSetInt64, eOk}, {160, Op::kInt32, eInvalidResBuf},
+      {160, Op::kInt64, eOk},
+      {160, Op::kSetInt64, eOk},
+      {160, Op::kInt32, eInvalidResBuf},
       // Point and chunk getters answer 67, their setters 68.
-      {40, Op::kDouble, eOk}, {40, Op::kSetDouble, eOk}, {40, Op::kPoint, eInvalidGroupCode},
-      {40, Op::kBinary, eInvalidGroupCode}, {40, Op::kSetPoint, eInvalidResBuf},
-      {40, Op::kSetBinary, eInvalidResBuf}, {50, Op::kDouble, eOk},
-      {10, Op::kPoint, eOk}, {10, Op::kSetPoint, eOk}, {10, Op::kDouble, eInvalidResBuf},
-      {310, Op::kBinary, eOk}, {310, Op::kSetBinary, eOk}, {310, Op::kString, eInvalidResBuf},
-      {1, Op::kString, eOk}, {8, Op::kSetString, eOk}, {1, Op::kInt16, eInvalidResBuf},
-      {1, Op::kSetHandle, eInvalidResBuf}, {1, Op::kHandle, eOk},
-      {1005, Op::kHandle, eOk}, {1005, Op::kSetHandle, eOk}, {1003, Op::kSetHandle, eOk},
-      {330, Op::kHandle, eOk}, {330, Op::kSetHandle, eOk}, {330, Op::kString, eInvalidResBuf},
-      {5011, Op::kColor, eOk}, {5011, Op::kSetColor, eOk}, {5011, Op::kInt16, eInvalidResBuf},
+      {40, Op::kDouble, eOk},
+      {40, Op::kSetDouble, eOk},
+      {40, Op::kPoint, eInvalidGroupCode},
+      {40, Op::kBinary, eInvalidGroupCode},
+      {40, Op::kSetPoint, eInvalidResBuf},
+      {40, Op::kSetBinary, eInvalidResBuf},
+      {50, Op::kDouble, eOk},
+      {10, Op::kPoint, eOk},
+      {10, Op::kSetPoint, eOk},
+      {10, Op::kDouble, eInvalidResBuf},
+      {310, Op::kBinary, eOk},
+      {310, Op::kSetBinary, eOk},
+      {310, Op::kString, eInvalidResBuf},
+      {1, Op::kString, eOk},
+      {8, Op::kSetString, eOk},
+      {1, Op::kInt16, eInvalidResBuf},
+      {1, Op::kSetHandle, eInvalidResBuf},
+      {1, Op::kHandle, eOk},
+      {1005, Op::kHandle, eOk},
+      {1005, Op::kSetHandle, eOk},
+      {1003, Op::kSetHandle, eOk},
+      {330, Op::kHandle, eOk},
+      {330, Op::kSetHandle, eOk},
+      {330, Op::kString, eInvalidResBuf},
+      {5011, Op::kColor, eOk},
+      {5011, Op::kSetColor, eOk},
+      {5011, Op::kInt16, eInvalidResBuf},
       {40, Op::kColor, eInvalidResBuf},
       // A code without a value type accepts nothing.
-      {999, Op::kString, eInvalidResBuf}, {999, Op::kInt16, eInvalidResBuf},
-      {999, Op::kHandle, eInvalidResBuf}, {999, Op::kSetHandle, eInvalidResBuf},
+      {999, Op::kString, eInvalidResBuf},
+      {999, Op::kInt16, eInvalidResBuf},
+      {999, Op::kHandle, eInvalidResBuf},
+      {999, Op::kSetHandle, eInvalidResBuf},
   };
   for (const AccessCase& c : cases) {
     OdResBufPtr b = OdResBuf::createWithTypeCode(c.code);
@@ -187,7 +240,9 @@ TEST_F(ResBufTest, ChainsLinkFindTheEndAndTakeInsertions) {
   b->linkNext(OdResBuf::newWithInt16(70, 3));
   EXPECT_EQ(a->insertChainAfter(b), b);
   int expected = 1;
-  for (OdResBufPtr p = a; p; p = p->next()) { EXPECT_EQ(p->int16Value(), expected++); }
+  for (OdResBufPtr p = a; p; p = p->next()) {
+    EXPECT_EQ(p->int16Value(), expected++);
+  }
   EXPECT_EQ(expected, 5);
   EXPECT_EQ(OdResBuf::lastInChain(a), d);
   EXPECT_EQ(OdResBuf::lastInChain(d), d);
@@ -220,11 +275,16 @@ TEST_F(ResBufTest, CopyingTakesCodeAndValue) {
   OdCmColor red;
   red.setTrueColorRgb(255, 0, 0);
   OdResBufPtr sources[] = {
-      OdResBuf::newWithString(1000, OdString(OD_T("text"))), OdResBuf::newWithInt16(70, -3),
-      OdResBuf::newWithInt32(90, 123456),  OdResBuf::newWithDouble(40, 2.5),
-      OdResBuf::newWithPoint3d(10, OdGePoint3d(1, 2, 3)), OdResBuf::createWithTypeCode(310),
-      OdResBuf::createWithTypeCode(5011),  OdResBuf::createWithTypeCode(290),
-      OdResBuf::createWithTypeCode(160),   OdResBuf::createWithTypeCode(330),
+      OdResBuf::newWithString(1000, OdString(OD_T("text"))),
+      OdResBuf::newWithInt16(70, -3),
+      OdResBuf::newWithInt32(90, 123456),
+      OdResBuf::newWithDouble(40, 2.5),
+      OdResBuf::newWithPoint3d(10, OdGePoint3d(1, 2, 3)),
+      OdResBuf::createWithTypeCode(310),
+      OdResBuf::createWithTypeCode(5011),
+      OdResBuf::createWithTypeCode(290),
+      OdResBuf::createWithTypeCode(160),
+      OdResBuf::createWithTypeCode(330),
   };
   sources[5]->setBinaryChunkValue(bytes);
   sources[6]->setColorValue(red);
@@ -313,23 +373,22 @@ TEST(DxfGroupCodeTypes, RangeEdges) {
     int code;
     int type;
   } cases[] = {
-      {-7, 0},    {-6, 0},     {-4, 2},     {-3, 0},     {-2, 15},    {-1, 14},    {0, 2},     {4, 2},
-      {5, 12},    {6, 1},      {8, 1},      {9, 2},      {10, 9},     {19, 9},     {20, 7},    {49, 7},
-      {50, 8},    {59, 8},     {60, 5},     {79, 5},     {80, 0},     {90, 6},     {99, 6},    {100, 2},
-      {102, 2},   {103, 0},    {105, 12},   {160, 18},   {169, 18},   {170, 5},    {210, 9},   {220, 7},
-      {221, 9},   {230, 7},    {233, 9},    {234, 0},    {280, 4},    {290, 3},    {300, 2},   {310, 10},
-      {320, 13},  {330, 14},   {340, 15},   {350, 16},   {360, 17},   {370, 5},    {390, 13},  {400, 5},
-      {410, 2},   {420, 6},    {430, 2},    {440, 6},    {459, 6},    {460, 7},    {470, 2},   {479, 2},
-      {480, 0},   {999, 0},    {1000, 2},   {1002, 2},   {1003, 11},  {1004, 10},  {1005, 12}, {1006, 0},
-      {1009, 0},  {1010, 9},   {1013, 9},   {1014, 0},   {1019, 0},   {1020, 7},   {1059, 7},  {1060, 5},
-      {1070, 5},  {1071, 6},   {1072, 0},   {5000, 0},   {5001, 7},   {5006, 15},  {5007, 0},  {5010, 6},
-      {5011, 0},  {5020, 2},   {5021, 0},
+      {-7, 0},    {-6, 0},    {-4, 2},    {-3, 0},   {-2, 15},  {-1, 14},  {0, 2},    {4, 2},     {5, 12},   {6, 1},
+      {8, 1},     {9, 2},     {10, 9},    {19, 9},   {20, 7},   {49, 7},   {50, 8},   {59, 8},    {60, 5},   {79, 5},
+      {80, 0},    {90, 6},    {99, 6},    {100, 2},  {102, 2},  {103, 0},  {105, 12}, {160, 18},  {169, 18}, {170, 5},
+      {210, 9},   {220, 7},   {221, 9},   {230, 7},  {233, 9},  {234, 0},  {280, 4},  {290, 3},   {300, 2},  {310, 10},
+      {320, 13},  {330, 14},  {340, 15},  {350, 16}, {360, 17}, {370, 5},  {390, 13}, {400, 5},   {410, 2},  {420, 6},
+      {430, 2},   {440, 6},   {459, 6},   {460, 7},  {470, 2},  {479, 2},  {480, 0},  {999, 0},   {1000, 2}, {1002, 2},
+      {1003, 11}, {1004, 10}, {1005, 12}, {1006, 0}, {1009, 0}, {1010, 9}, {1013, 9}, {1014, 0},  {1019, 0}, {1020, 7},
+      {1059, 7},  {1060, 5},  {1070, 5},  {1071, 6}, {1072, 0}, {5000, 0}, {5001, 7}, {5006, 15}, {5007, 0}, {5010, 6},
+      {5011, 0},  {5020, 2},  {5021, 0},
   };
-  for (const auto& c : cases) { EXPECT_EQ(dxfGroupCodeValueType(c.code), c.type) << c.code; }
+  for (const auto& c : cases) {
+    EXPECT_EQ(dxfGroupCodeValueType(c.code), c.type) << c.code;
+  }
 }
 
 }  // namespace
-
 
 namespace {
 

@@ -31,8 +31,10 @@ using dbtest::codeOf;
 inline OdResBufPtr chainOf(std::initializer_list<OdResBufPtr> items) {
   OdResBufPtr head, tail;
   for (const OdResBufPtr& item : items) {
-    if (tail) tail->linkNext(item.get());
-    else head = item;
+    if (tail)
+      tail->linkNext(item.get());
+    else
+      head = item;
     tail = item;
   }
   return head;

@@ -86,7 +86,10 @@ TEST_F(RootIdsTest, DefpointsLayerIsAddedOnlyWhenAskedTo) {
 
 TEST_F(RootIdsTest, RegisteredApplicationIsAddedOnlyWhenMissing) {
   m_db->createInitialContents(0);
-  struct Case { const OdChar* name; bool added; };
+  struct Case {
+    const OdChar* name;
+    bool added;
+  };
   // Names compare as the table compares them: without case.
   const Case cases[] = {{OD_T("ACAD"), false}, {OD_T("RASTOVA_APP"), true}, {OD_T("rastova_app"), false}};
   for (const Case& c : cases) {

@@ -82,8 +82,8 @@ class RoundTripTest : public XrecordFixture {
     const OdDbObjectId dictionaryId = object->extensionDictionaryId();
     if (dictionaryId.isNull()) return {"none"};
     OdDbDictionaryPtr dictionary = OdDbDictionaryPtr(dictionaryId.fetchObjectOrThrow(OdDb::kForRead));
-    OdDbXrecordPtr xrecord = OdDbXrecordPtr::cast(
-        dictionary->openEntry(OdString(kOdDbRoundTripXrecordName), OdDb::kForRead).heldObject());
+    OdDbXrecordPtr xrecord =
+        OdDbXrecordPtr::cast(dictionary->openEntry(OdString(kOdDbRoundTripXrecordName), OdDb::kForRead).heldObject());
     if (xrecord.isNull()) return {"none"};
     OdResBufPtr chain;
     xrecord->itemChain(chain);
@@ -137,8 +137,8 @@ TEST_F(RoundTripTest, ParkedEntriesGoToOneContainerMadeOnDemand) {
   // for the extension dictionary, while the container itself is opened for write.
   {
     probe::ProbeObjectPtr object = open(id, OdDb::kForRead);
-    odDbParkRoundTripItemsInFront(
-        object, chainOf({marker("EXTNAMES"), OdResBuf::newWithString(1, text("NEW")), OdResBuf::newWithString(1, text("Old"))}));
+    odDbParkRoundTripItemsInFront(object, chainOf({marker("EXTNAMES"), OdResBuf::newWithString(1, text("NEW")),
+                                                   OdResBuf::newWithString(1, text("Old"))}));
   }
   EXPECT_EQ(parked(id), (std::vector<std::string>{"102:EXTNAMES", "1:NEW", "1:Old", "102:LINEWEIGHT", "280:5",
                                                   "102:PLOTBIT", "280:0"}));
@@ -173,8 +173,8 @@ TEST_F(RoundTripTest, UnclaimedAndRepeatedEntriesStay) {
     odDbParkRoundTripItems(object, chainOf({marker("OTHER"), OdResBuf::newWithInt16(70, 9)}));
   }
   EXPECT_EQ(takeBackLayerEntries(id), 3);  // the first copy
-  EXPECT_EQ(parked(id), (std::vector<std::string>{"102:LINEWEIGHT", "280:4", "102:PLOTBIT", "280:0", "102:OTHER",
-                                                  "70:9"}));
+  EXPECT_EQ(parked(id),
+            (std::vector<std::string>{"102:LINEWEIGHT", "280:4", "102:PLOTBIT", "280:0", "102:OTHER", "70:9"}));
   probe::ProbeObjectPtr object = open(id, OdDb::kForRead);
   EXPECT_FALSE(object->extensionDictionaryId().isNull());
 }
@@ -225,16 +225,16 @@ TEST_F(RoundTripTest, SaveRoundTripFollowsTheHostSetting) {
 }
 
 TEST_F(RoundTripTest, EntriesAreFoundByExactTextAndCode) {
-  OdResBufPtr chain = chainOf({marker("FIRST"), OdResBuf::newWithString(1, text("KEY")), marker("Key"),
-                               marker("KEY"), OdResBuf::newWithInt16(70, 1)});
+  OdResBufPtr chain = chainOf({marker("FIRST"), OdResBuf::newWithString(1, text("KEY")), marker("Key"), marker("KEY"),
+                               OdResBuf::newWithInt16(70, 1)});
   struct Case {
     const char* text;
     int code;
-    int foundAt;     // -1 when not found
+    int foundAt;  // -1 when not found
     int previousAt;  // -1 for none
   };
   const Case cases[] = {
-      {"FIRST", 102, 0, -1}, {"KEY", 102, 3, 2}, {"Key", 102, 2, 1},
+      {"FIRST", 102, 0, -1}, {"KEY", 102, 3, 2},   {"Key", 102, 2, 1},
       {"KEY", 1, 1, 0},      {"key", 102, -1, -1}, {"MISSING", 102, -1, -1},
   };
   std::vector<OdResBuf*> items;

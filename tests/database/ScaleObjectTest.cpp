@@ -112,8 +112,9 @@ TEST_F(ScaleObjectTest, UnitSettersRefuseValuesNotAboveZero) {
     const char* label;
     double value;
     bool refused;
-  } cases[] = {{"zero", 0.0, true},         {"negative zero", -0.0, true}, {"negative", -2.0, true},
-               {"minus infinity", -kInf, true}, {"tiny", 1e-300, false},   {"infinity", kInf, false},
+  } cases[] = {{"zero", 0.0, true},           {"negative zero", -0.0, true},
+               {"negative", -2.0, true},      {"minus infinity", -kInf, true},
+               {"tiny", 1e-300, false},       {"infinity", kInf, false},
                {"NaN is stored", kNaN, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -316,8 +317,8 @@ std::vector<ScaleEntry> scaleList(OdDbDatabase* db) {
                     << (entry.isNull() ? std::string("null") : narrow(entry->classDescriptor()->className()));
       continue;
     }
-    out.push_back({narrow(it->entryName()), narrow(s->scaleName()), s->paperUnits(), s->drawingUnits(),
-                   s->isUnitScale()});
+    out.push_back(
+        {narrow(it->entryName()), narrow(s->scaleName()), s->paperUnits(), s->drawingUnits(), s->isUnitScale()});
   }
   return out;
 }
@@ -431,7 +432,9 @@ TEST_F(ScaleAuditTest, UnitsThatAreNotPositiveAreReportedAndSetToOne) {
       EXPECT_TRUE(same(s->paperUnits(), fixing && paperBad ? 1.0 : c.paper));
       EXPECT_TRUE(same(s->drawingUnits(), fixing && drawingBad ? 1.0 : c.drawing));
       // A repaired scale has nothing left to report.
-      if (fixing) { EXPECT_TRUE(audit(id, true).empty()); }
+      if (fixing) {
+        EXPECT_TRUE(audit(id, true).empty());
+      }
     }
   }
 }
@@ -480,18 +483,26 @@ TEST_F(ScaleCopyTest, ACopiedScaleJoinsTheListUnderAFreeName) {
   struct Case {
     const char* label;
     std::initializer_list<Entry> list;
-    double drawing;        // of the copied "1:50"
-    bool fromReference;    // the mapping names a reference being brought in
+    double drawing;  // of the copied "1:50"
+    bool fromReference;  // the mapping names a reference being brought in
     const char* mappedTo;  // the entry that takes the copy's place, or null
-    const char* name;      // the copy's name in the list otherwise
+    const char* name;  // the copy's name in the list otherwise
   } cases[] = {
       {"same name and units", {{"1:50", 50}}, 50, false, "1:50", nullptr},
       {"same name, other units", {{"1:50", 100}}, 50, false, nullptr, "1:50(2)"},
       {"same name, other units, from a reference", {{"1:50", 100}}, 50, true, nullptr, "1:50_XREF"},
-      {"from a reference, the marked name taken too", {{"1:50", 100}, {"1:50_XREF", 100}}, 50, true, nullptr,
+      {"from a reference, the marked name taken too",
+       {{"1:50", 100}, {"1:50_XREF", 100}},
+       50,
+       true,
+       nullptr,
        "1:50_XREF(2)"},
-      {"from a reference, the marked name holds the scale", {{"1:50", 100}, {"1:50_XREF", 50}}, 50, true,
-       "1:50_XREF", nullptr},
+      {"from a reference, the marked name holds the scale",
+       {{"1:50", 100}, {"1:50_XREF", 50}},
+       50,
+       true,
+       "1:50_XREF",
+       nullptr},
       {"new to the list", {{"1:1", 1}}, 50, false, nullptr, "1:50_XREF"},
       {"second free name", {{"1:50", 100}, {"1:50(2)", 20}}, 50, false, nullptr, "1:50(3)"},
   };
@@ -544,9 +555,9 @@ TEST_F(ScaleCopyTest, OlderVersionsGetAProxyOrNothing) {
     bool roundTrip;
     const char* becomes;  // null: erased
   } cases[] = {
-      {OdDb::kDwgVersionR12, 0, true, nullptr},         {OdDb::kDwgVersionR14, 0, false, nullptr},
-      {OdDb::kDwgVersionR14, 1, false, nullptr},        {OdDb::kDwgVersionR14, 1, true, "ACAD_PROXY_OBJECT"},
-      {OdDb::kDwgVersionR14, 0, true, "SCALE"},          {OdDb::kDwgVersionR2000, 1, false, "SCALE"},
+      {OdDb::kDwgVersionR12, 0, true, nullptr},  {OdDb::kDwgVersionR14, 0, false, nullptr},
+      {OdDb::kDwgVersionR14, 1, false, nullptr}, {OdDb::kDwgVersionR14, 1, true, "ACAD_PROXY_OBJECT"},
+      {OdDb::kDwgVersionR14, 0, true, "SCALE"},  {OdDb::kDwgVersionR2000, 1, false, "SCALE"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version * 10 + c.format + (c.roundTrip ? 1000 : 0));

@@ -38,7 +38,8 @@ OdUInt64 handleOf(const OdDbObjectId& id) { return static_cast<OdUInt64>(id.hand
 
 Ids walk(OdDbSortedEntitiesIterator* it, bool forward, bool skipErased) {
   Ids ids;
-  for (it->restart(forward, skipErased); !it->isDone(); it->advance(forward, skipErased)) ids.push_back(it->currentId());
+  for (it->restart(forward, skipErased); !it->isDone(); it->advance(forward, skipErased))
+    ids.push_back(it->currentId());
   return ids;
 }
 
@@ -257,8 +258,8 @@ TEST_F(SortentsTableTest, DwgFieldsRoundTripAndCloneFilersStoreNoEntries) {
     OdDbFiler::FilerKind kind;
     OdInt64 count;
   };
-  for (const Case& c : {Case{OdDbFiler::kCopyFiler, 1}, Case{OdDbFiler::kDeepCloneFiler, 0},
-                        Case{OdDbFiler::kWblockCloneFiler, 0}}) {
+  for (const Case& c :
+       {Case{OdDbFiler::kCopyFiler, 1}, Case{OdDbFiler::kDeepCloneFiler, 0}, Case{OdDbFiler::kWblockCloneFiler, 0}}) {
     SCOPED_TRACE(static_cast<int>(c.kind));
     auto filer = OdDbRecordingDwgFiler::createObject(c.kind);
     filer->setDatabase(m_db);

@@ -66,8 +66,8 @@ class SpatialFilterTest : public DatabaseModuleFixture {
 
   // A square boundary 0..10 with front and back planes, translated to elevation 2.
   static void defineSquare(OdDbSpatialFilter* filter, double front = 5.0, double back = -1.0) {
-    filter->setDefinitionInPlane(points({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), OdGeVector3d(0, 0, 1), 2.0, front,
-                                 back, true);
+    filter->setDefinitionInPlane(points({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), OdGeVector3d(0, 0, 1), 2.0, front, back,
+                                 true);
   }
 
   // Number of entries the object part writes before the filter's own fields.
@@ -146,11 +146,14 @@ TEST_F(SpatialFilterTest, DwgFieldsInOrderAndTheInvertedPartOnlyForMemoryFilers)
       "wrDouble 0\nwrDouble 0\nwrDouble 1\nwrDouble 0\n";
   const std::string common =
       "wrInt16 2\nwrPoint2d (1, 2)\nwrPoint2d (3, 4)\nwrVector3d (0, 0, 1)\nwrPoint3d (0, 0, 0)\n"
-      "wrInt16 0\nwrInt16 1\nwrDouble 7\nwrInt16 0\n" + rows + rows;
+      "wrInt16 0\nwrInt16 1\nwrDouble 7\nwrInt16 0\n" +
+      rows + rows;
   struct Case {
     OdDbFiler::FilerKind kind;
     std::string tail;
-  } cases[] = {{OdDbFiler::kFileFiler, ""}, {OdDbFiler::kCopyFiler, "wrBool false\n"}, {OdDbFiler::kUndoFiler, "wrBool false\n"}};
+  } cases[] = {{OdDbFiler::kFileFiler, ""},
+               {OdDbFiler::kCopyFiler, "wrBool false\n"},
+               {OdDbFiler::kUndoFiler, "wrBool false\n"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     auto filer = OdDbRecordingDwgFiler::createObject(c.kind);
@@ -203,7 +206,8 @@ TEST_F(SpatialFilterTest, TruncatedDwgDataFails) {
   // Claim more points than the record holds: the reads run out instead of running on.
   auto bad = OdDbRecordingDwgFiler::createObject(OdDbFiler::kFileFiler);
   const std::size_t own = objectPart(OdDb::kDwgVersionCurrent, OdDbFiler::kFileFiler, filter);
-  for (std::size_t i = 0; i < own; ++i) bad->log().append(filer->log().entries()[i].type, -1) = filer->log().entries()[i];
+  for (std::size_t i = 0; i < own; ++i)
+    bad->log().append(filer->log().entries()[i].type, -1) = filer->log().entries()[i];
   bad->writeInt16(-1);  // 65535 points as an unsigned count
   bad->writePoint2d(OdGeFlatPoint(0, 0));
   OdDbSpatialFilterPtr copy = OdDbSpatialFilter::newInstance();
@@ -219,13 +223,16 @@ TEST_F(SpatialFilterTest, DxfGroupsAndFrontClipOff) {
   const std::size_t start = indexOf(log, "wrString 100 \"AcDbFilter\"");
   ASSERT_LT(start, log.size());
   std::string rows;
-  for (int k = 0; k < 2; ++k) rows += "wrDouble 40 1\nwrDouble 40 0\nwrDouble 40 0\nwrDouble 40 0\n"
-                                      "wrDouble 40 0\nwrDouble 40 1\nwrDouble 40 0\nwrDouble 40 0\n"
-                                      "wrDouble 40 0\nwrDouble 40 0\nwrDouble 40 1\nwrDouble 40 0\n";
+  for (int k = 0; k < 2; ++k)
+    rows +=
+        "wrDouble 40 1\nwrDouble 40 0\nwrDouble 40 0\nwrDouble 40 0\n"
+        "wrDouble 40 0\nwrDouble 40 1\nwrDouble 40 0\nwrDouble 40 0\n"
+        "wrDouble 40 0\nwrDouble 40 0\nwrDouble 40 1\nwrDouble 40 0\n";
   EXPECT_EQ(lines(log, start),
             "wrString 100 \"AcDbFilter\"\nwrString 100 \"AcDbSpatialFilter\"\nwrInt16 70 2\n"
             "wrPoint2d 10 (1, 2)\nwrPoint2d 10 (3, 4)\nwrVector3d 210 (0, 0, 1)\nwrPoint3d 11 (0, 0, 0)\n"
-            "wrInt16 71 1\nwrInt16 72 0\nwrInt16 73 1\nwrDouble 41 -3\n" + rows);
+            "wrInt16 71 1\nwrInt16 72 0\nwrInt16 73 1\nwrDouble 41 -3\n" +
+                rows);
 
   filer->rewind();
   OdDbSpatialFilterPtr copy = OdDbSpatialFilter::newInstance();
@@ -302,7 +309,8 @@ TEST_F(SpatialFilterTest, ClipRecordFollowsXclipframeAndPlotOutput) {
     OdInt16 frame;
     bool plot;
     bool draw;
-  } cases[] = {{0, false, false}, {0, true, false}, {1, false, true}, {1, true, true}, {2, false, true}, {2, true, false}};
+  } cases[] = {{0, false, false}, {0, true, false}, {1, false, true},
+               {1, true, true},   {2, false, true}, {2, true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "XCLIPFRAME " << c.frame << " plot " << c.plot);
     m_db->setXCLIPFRAME(c.frame);
@@ -348,8 +356,8 @@ TEST_F(SpatialFilterTest, InvertedPolygonRunsAroundFrameAndThroughSlit) {
     ASSERT_TRUE(OdDbSpatialFilter::buildInvertedPolygon(c.boundary, frame, polygon));
     EXPECT_EQ(polygon.size(), c.vertices);
     // Every frame corner is in the polygon once.
-    for (const OdGeFlatPoint& corner : {OdGeFlatPoint(-10, -10), OdGeFlatPoint(-10, 20), OdGeFlatPoint(20, 20),
-                                        OdGeFlatPoint(20, -10)}) {
+    for (const OdGeFlatPoint& corner :
+         {OdGeFlatPoint(-10, -10), OdGeFlatPoint(-10, 20), OdGeFlatPoint(20, 20), OdGeFlatPoint(20, -10)}) {
       int seen = 0;
       for (const OdGeFlatPoint& p : polygon) seen += (p.x == corner.x && p.y == corner.y) ? 1 : 0;
       EXPECT_EQ(seen, 1);
@@ -362,8 +370,7 @@ TEST_F(SpatialFilterTest, InvertedPolygonRunsAroundFrameAndThroughSlit) {
   EXPECT_EQ(polygon[0].y, 10.0);
 
   OdGeFlatPointArray none;
-  EXPECT_EQ(codeOf([&] { OdDbSpatialFilter::buildInvertedPolygon(OdGeFlatPointArray(), frame, none); }),
-            eInvalidIndex);
+  EXPECT_EQ(codeOf([&] { OdDbSpatialFilter::buildInvertedPolygon(OdGeFlatPointArray(), frame, none); }), eInvalidIndex);
   // A boundary that leaves the frame cannot be cut out of it.
   EXPECT_FALSE(OdDbSpatialFilter::buildInvertedPolygon(points({{0, 0}, {40, 0}, {40, 10}, {0, 10}}), frame, none));
 }

@@ -21,7 +21,9 @@ TEST(StubLockTest, BucketIsAddressOverSixteenModuloBuckets) {
     std::uintptr_t address;
     unsigned bucket;
   } cases[] = {{0, 0}, {16, 1}, {31, 1}, {16 * 97, 0}, {16 * 98 + 5, 1}, {16 * 96, 96}};
-  for (const auto& c : cases) { EXPECT_EQ(OdDbStubLockTable::bucketOf(fakeStub(c.address)), c.bucket) << c.address; }
+  for (const auto& c : cases) {
+    EXPECT_EQ(OdDbStubLockTable::bucketOf(fakeStub(c.address)), c.bucket) << c.address;
+  }
 }
 
 TEST(StubLockTest, EntriesComeAndGoWithTheirUse) {

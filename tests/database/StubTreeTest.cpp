@@ -48,8 +48,7 @@ std::vector<OdUInt64> walk(const OdStubBTree& tree) {
 
 // Checks the shape rules of the tree; returns the depth of its leaves (all must be equal). Nodes on
 // the right edge, where ascending handles are appended, may hold a single key.
-int checkNode(const OdStubBTree::Node* node, bool isRoot, OdUInt64 low, OdUInt64 high, bool hasLow,
-              bool hasHigh) {
+int checkNode(const OdStubBTree::Node* node, bool isRoot, OdUInt64 low, OdUInt64 high, bool hasLow, bool hasHigh) {
   EXPECT_LE(node->count, OdStubBTree::kMaxKeys);
   EXPECT_GE(node->count, isRoot || !hasHigh ? 1 : OdStubBTree::kMaxKeys / 2);
   for (int i = 0; i < node->count; ++i) {
@@ -119,7 +118,7 @@ TEST(StubTreeTest, TwentyThirdHandleSplitsTheRoot) {
   struct Case {
     const char* what;
     OdUInt64 first, last, added;  // handles first..last, then added
-    OdInt32 left, right;          // keys of the two leaves after the split
+    OdInt32 left, right;  // keys of the two leaves after the split
     OdUInt64 up, leftLast, rightFirst;
   };
   const Case cases[] = {
@@ -150,7 +149,9 @@ TEST(StubTreeTest, TwentyThirdHandleSplitsTheRoot) {
     std::vector<OdUInt64> expected;
     for (OdUInt64 h = 1; h <= 23; ++h) expected.push_back(h);
     EXPECT_EQ(walk(tree), expected);
-    for (OdUInt64 h = 1; h <= 23; ++h) { EXPECT_EQ(OdUInt64(tree.find(h)->handle()), h); }
+    for (OdUInt64 h = 1; h <= 23; ++h) {
+      EXPECT_EQ(OdUInt64(tree.find(h)->handle()), h);
+    }
     EXPECT_EQ(tree.stubCount(), 23);
     EXPECT_EQ(OdUInt64(tree.nextHandle()), 24u);
   }
@@ -214,8 +215,9 @@ TEST_P(StubTreeOrderTest, FindsEveryHandleAndWalksInOrder) {
     EXPECT_EQ(walk(tree), sorted);
     // The walk over the lookup tables meets every stub once, wherever it is kept.
     std::vector<OdUInt64> visited;
-    tree.forEachStub([](OdDbIdStub* stub, void* into) { static_cast<std::vector<OdUInt64>*>(into)->push_back(stub->handle()); },
-                     &visited);
+    tree.forEachStub(
+        [](OdDbIdStub* stub, void* into) { static_cast<std::vector<OdUInt64>*>(into)->push_back(stub->handle()); },
+        &visited);
     std::sort(visited.begin(), visited.end());
     EXPECT_EQ(visited, sorted);
     for (OdUInt64 h : handles) {
@@ -295,7 +297,10 @@ TEST(StubTreeTest, HandlesDifferingInHighBitsSpreadOverTheTable) {
 }
 
 TEST(StubTreeTest, NextHandleOnlyGrows) {
-  struct Step { OdUInt64 add; OdUInt64 next; };
+  struct Step {
+    OdUInt64 add;
+    OdUInt64 next;
+  };
   const Step steps[] = {{0xF, 0x10}, {0x50, 0x51}, {0x20, 0x51}, {0x51, 0x52}, {0x3, 0x52}};
   OdStubBTree tree;
   for (const Step& s : steps) {

@@ -36,8 +36,8 @@ Pairs pairsOf(const OdDbDatabaseSummaryInfo* info) {
 }
 
 std::vector<std::string> textsOf(const OdDbDatabaseSummaryInfo* info) {
-  return {narrow(info->title()),          narrow(info->subject()),     narrow(info->author()),
-          narrow(info->keywords()),       narrow(info->comments()),    narrow(info->lastSavedBy()),
+  return {narrow(info->title()),          narrow(info->subject()),      narrow(info->author()),
+          narrow(info->keywords()),       narrow(info->comments()),     narrow(info->lastSavedBy()),
           narrow(info->revisionNumber()), narrow(info->hyperlinkBase())};
 }
 
@@ -138,7 +138,9 @@ TEST_F(SummaryInfoTest, SetCustomAtGrowsTheListAndIndicesAreChecked) {
       {"removeCustomAt negative", [&] { info->removeCustomAt(-1); }},
       {"setCustomAt negative", [&] { info->setCustomAt(-1, key, value); }},
   };
-  for (const auto& c : refused) { EXPECT_EQ(codeOf(c.action), eInvalidIndex) << c.what; }
+  for (const auto& c : refused) {
+    EXPECT_EQ(codeOf(c.action), eInvalidIndex) << c.what;
+  }
   EXPECT_EQ(info->customCount(), 4);
 }
 

@@ -81,8 +81,7 @@ class SymbolTableFixture : public DatabaseModuleFixture {
 
   // A table of the common kind, resident in the test database and open for write.
   OdDbSymbolTablePtr residentTable() {
-    OdDbSymbolTablePtr table(OdObjectWithImpl<OdDbSymbolTable, OdDbSymbolTableImpl>::allocatePairedObject(),
-                             kOdAdopt);
+    OdDbSymbolTablePtr table(OdObjectWithImpl<OdDbSymbolTable, OdDbSymbolTableImpl>::allocatePairedObject(), kOdAdopt);
     m_db->addObjectToDatabase(table);
     return table;
   }

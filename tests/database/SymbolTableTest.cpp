@@ -102,12 +102,12 @@ TEST_F(SymbolTableTest, RecordNamesFollowTheCharacterRules) {
     bool valid;
   };
   const Case cases[] = {
-      {u"Plain_Name-1", true}, {u"a b", true},  {u"a|b", true},    {u"*Star", true},  {u"$%&'()", true},
-      {u"\u00e9t\u00e9", true}, {u"\u4e2d", true}, {u"", true},    {u" ", false},     {u" a", false},
-      {u"a ", false},          {u"|a", false},  {u"a|", false},    {u"a*b", false},   {u"a\"b", false},
-      {u"a,b", false},         {u"a/b", false}, {u"a:b", false},   {u"a;b", false},   {u"a<b", false},
-      {u"a=b", false},         {u"a>b", false}, {u"a?b", false},   {u"a\\b", false},  {u"a`b", false},
-      {u"a\tb", false},        {u"a\u200bb", false}, {u"a\ufff9b", false},
+      {u"Plain_Name-1", true},  {u"a b", true},       {u"a|b", true},       {u"*Star", true}, {u"$%&'()", true},
+      {u"\u00e9t\u00e9", true}, {u"\u4e2d", true},    {u"", true},          {u" ", false},    {u" a", false},
+      {u"a ", false},           {u"|a", false},       {u"a|", false},       {u"a*b", false},  {u"a\"b", false},
+      {u"a,b", false},          {u"a/b", false},      {u"a:b", false},      {u"a;b", false},  {u"a<b", false},
+      {u"a=b", false},          {u"a>b", false},      {u"a?b", false},      {u"a\\b", false}, {u"a`b", false},
+      {u"a\tb", false},         {u"a\u200bb", false}, {u"a\ufff9b", false},
   };
   for (const Case& c : cases) {
     const OdString name(reinterpret_cast<const OdChar*>(c.name));
@@ -336,9 +336,9 @@ TEST_F(SymbolTableTest, OldNamesComeBackFromTheRoundTripRecordOnLoad) {
     const char* loaded;
   };
   const Case cases[] = {
-      {true, 0, "my layer(1)"},   // DWG with SAVEROUNDTRIP: restored
+      {true, 0, "my layer(1)"},  // DWG with SAVEROUNDTRIP: restored
       {false, 0, "MY_LAYER_1_"},  // SAVEROUNDTRIP off: nothing kept
-      {true, 1, "MY_LAYER_1_"},   // DXF keeps no round trip
+      {true, 1, "MY_LAYER_1_"},  // DXF keeps no round trip
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.loaded);
@@ -535,8 +535,7 @@ TEST_F(SymbolTableFilingTest, WithoutVisretainAFileGetsNullsForDependentAndErase
     std::vector<std::string> tail;
   };
   const Case cases[] = {
-      {OdDbFiler::kFileFiler,
-       {"wrInt32 3", "wrSoftOwnerId null", ref("wrSoftOwnerId", m_a), "wrSoftOwnerId null"}},
+      {OdDbFiler::kFileFiler, {"wrInt32 3", "wrSoftOwnerId null", ref("wrSoftOwnerId", m_a), "wrSoftOwnerId null"}},
       {OdDbFiler::kCopyFiler,
        {"wrInt32 3", ref("wrSoftOwnerId", m_b), ref("wrSoftOwnerId", m_a), ref("wrSoftOwnerId", c)}},
   };
@@ -578,8 +577,7 @@ TEST_F(SymbolTableFilingTest, DwgReadKeepsInnerNullsAndDropsTrailingOnesFromFile
     EXPECT_EQ(lastLines(r13->dump(), 1), (std::vector<std::string>{"wrInt16 70 " + std::to_string(c.items)}));
     auto r12 = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR12);
     target->writeDxfFieldsR12(r12);
-    EXPECT_EQ(dumpLines(r12->dump()),
-              (std::vector<std::string>{"wrString 2 \"SYMBOL_TABLE_RECORD\"", "wrInt16 70 2"}));
+    EXPECT_EQ(dumpLines(r12->dump()), (std::vector<std::string>{"wrString 2 \"SYMBOL_TABLE_RECORD\"", "wrInt16 70 2"}));
   }
 }
 
@@ -599,8 +597,7 @@ TEST_F(SymbolTableFilingTest, TableDxfFieldOrder) {
     m_table->writeDxfFields(filer);
     EXPECT_EQ(dumpLines(filer->dump()),
               (std::vector<std::string>{"wrString 2 \"SYMBOL_TABLE_RECORD\"", "wrHandle 5 " + idText(m_table->ownId()),
-                                        "wrObjectId 330 null", "wrString 100 \"AcDbSymbolTable\"",
-                                        "wrInt16 70 2"}))
+                                        "wrObjectId 330 null", "wrString 100 \"AcDbSymbolTable\"", "wrInt16 70 2"}))
         << filer->dump();
   }
 }
@@ -617,11 +614,17 @@ TEST_F(SymbolTableFilingTest, RecordDwgFieldsByKindAndVersion) {
     std::vector<std::string> tail;
   };
   const Case cases[] = {
-      {"file, 2004", OdDbFiler::kFileFiler, OdDb::kDwgVersionR2004,
+      {"file, 2004",
+       OdDbFiler::kFileFiler,
+       OdDb::kDwgVersionR2004,
        {"wrString \"A\"", "wrBool true", "wrInt16 1", "wrBool true", ref("wrHardPointerId", m_b)}},
-      {"file, 2007", OdDbFiler::kFileFiler, OdDb::kDwgVersionR2007,
+      {"file, 2007",
+       OdDbFiler::kFileFiler,
+       OdDb::kDwgVersionR2007,
        {"wrString \"A\"", "wrInt16 256", ref("wrHardPointerId", m_b)}},
-      {"copy", OdDbFiler::kCopyFiler, OdDb::kDwgVersionCurrent,
+      {"copy",
+       OdDbFiler::kCopyFiler,
+       OdDb::kDwgVersionCurrent,
        {"wrString \"A\"", "wrUInt8 48", ref("wrHardPointerId", m_b)}},
   };
   for (const Case& c : cases) {
@@ -647,8 +650,8 @@ TEST_F(SymbolTableFilingTest, RecordDwgReadOfFilesSettlesTheXrefBits) {
   const Case cases[] = {
       {"2004, dependent without bar or block loses the flag", OdDb::kDwgVersionR2004, "X", true, false, false, eOk,
        false},
-      {"2007, dependent with a bar is kept under VISRETAIN", OdDb::kDwgVersionR2007, "XREF|X", true, false, true,
-       eOk, true},
+      {"2007, dependent with a bar is kept under VISRETAIN", OdDb::kDwgVersionR2007, "XREF|X", true, false, true, eOk,
+       true},
       {"2007, dependent with a block is erased without VISRETAIN", OdDb::kDwgVersionR2007, "X", true, true, false,
        eObjectWasErased, true},
       {"2004, plain record", OdDb::kDwgVersionR2004, "X", false, false, false, eOk, false},
@@ -693,8 +696,8 @@ TEST_F(SymbolTableFilingTest, RecordDxfFieldOrder) {
     OdDb::DwgVersion version;
     bool r12;
   };
-  for (const Case& c : {Case{OdDb::kDwgVersionR2004, false}, Case{OdDb::kDwgVersionR2007, false},
-                        Case{OdDb::kDwgVersionR12, true}}) {
+  for (const Case& c :
+       {Case{OdDb::kDwgVersionR2004, false}, Case{OdDb::kDwgVersionR2007, false}, Case{OdDb::kDwgVersionR12, true}}) {
     SCOPED_TRACE(c.version);
     auto filer = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, c.version);
     if (c.r12) {
@@ -706,8 +709,7 @@ TEST_F(SymbolTableFilingTest, RecordDxfFieldOrder) {
     EXPECT_EQ(dumpLines(filer->dump()),
               (std::vector<std::string>{"wrHandle 5 " + idText(m_a), ref("wrObjectId 330", m_table->ownId()),
                                         "wrString 100 \"AcDbSymbolTableRecord\"",
-                                        "wrString 100 \"AcDbSymbolTableRecord\"", "wrString 2 \"A\"",
-                                        "wrInt16 70 1"}))
+                                        "wrString 100 \"AcDbSymbolTableRecord\"", "wrString 2 \"A\"", "wrInt16 70 1"}))
         << filer->dump();
   }
   OdDbSymbolTableRecordPtr unnamed(OdDbSymbolTableRecord::newPairedObject());

@@ -47,7 +47,8 @@ class SysVarCallbacksTest : public NewDatabaseFixture {
     return copy;
   }
   OdDbObjectId addBlock(const char* name) {
-    OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::tryCast(m_db->idOfBlockTable().fetchObject(OdDb::kForWrite).get());
+    OdSmartPtr<OdDbSymbolTable> table =
+        OdDbSymbolTable::tryCast(m_db->idOfBlockTable().fetchObject(OdDb::kForWrite).get());
     OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::newInstance();
     block->setRecordName(OdString(name));
     return table->addRecord(block);
@@ -93,7 +94,9 @@ TEST_F(SysVarCallbacksTest, SettersTakeTheCodesOfTheirKind) {
       // Sign extension reaches the header setter, which refuses -1.
       {"MEASUREMENT", [] { return int16(-1); }, "Requires 0 or 1 only."},
   };
-  for (const Case& c : cases) { EXPECT_EQ(refusal([&] { setDirect(c.name, c.value()); }), c.expected) << c.name; }
+  for (const Case& c : cases) {
+    EXPECT_EQ(refusal([&] { setDirect(c.name, c.value()); }), c.expected) << c.name;
+  }
   EXPECT_EQ(m_db->getORTHOMODE(), 1);
   EXPECT_EQ(get("ORTHOMODE")->int16Value(), 1);
   EXPECT_EQ(m_db->getLTSCALE(), 2.0);
@@ -137,7 +140,9 @@ TEST_F(SysVarCallbacksTest, ColoursPointsAndTransparency) {
   EXPECT_EQ(m_db->getCETRANSPARENCY(), 0u);
   setDirect("CETRANSPARENCY", text("50"));
   EXPECT_EQ(m_db->getCETRANSPARENCY(), 0x02000080u);
-  for (const char* bad : {"91", "5x"}) { EXPECT_EQ(refusal([&] { setDirect("CETRANSPARENCY", text(bad)); }), "error 145") << bad; }
+  for (const char* bad : {"91", "5x"}) {
+    EXPECT_EQ(refusal([&] { setDirect("CETRANSPARENCY", text(bad)); }), "error 145") << bad;
+  }
   EXPECT_EQ(refusal([&] { setDirect("CETRANSPARENCY", text("")); }), "error 5");
   EXPECT_EQ(refusal([&] { setDirect("CETRANSPARENCY", int16(5)); }), "error 68");
 }
@@ -154,7 +159,9 @@ TEST_F(SysVarCallbacksTest, SimpleConverters) {
   // The decimal separator is one character.
   EXPECT_EQ(narrow(convert("DIMDSEP", int16(','), 0)->stringValue()), ",");
   EXPECT_EQ(convert("DIMDSEP", text("."), 1)->int16Value(), 46);
-  for (const char* bad : {"", ".,"}) { EXPECT_EQ(refusal([&] { convert("DIMDSEP", text(bad), 1); }), "error 5") << bad; }
+  for (const char* bad : {"", ".,"}) {
+    EXPECT_EQ(refusal([&] { convert("DIMDSEP", text(bad), 1); }), "error 5") << bad;
+  }
 
   // Code pages show by name.
   EXPECT_EQ(narrow(convert("DWGCODEPAGE", int16(30), 0)->stringValue()), "ansi_1252");
@@ -165,10 +172,18 @@ TEST_F(SysVarCallbacksTest, SimpleConverters) {
     const char* text;
     const char* shownAgain;  // null: refused with code 5
   };
-  const ColourText colours[] = {{"\"ByLayer\"", "BYLAYER"}, {"byblock", "BYBLOCK"}, {"RGB:1,2,3", "RGB:1,2,3"},
-                                {"10,20,30", "RGB:10,20,30"}, {"Magenta", "6"},      {"256", "BYLAYER"},
-                                {"12", "12"},               {"RGB:1,2", nullptr},  {"1,2,3,4", nullptr},
-                                {"257", nullptr},           {"RGB:1,2,300", nullptr}, {"pink", nullptr}};
+  const ColourText colours[] = {{"\"ByLayer\"", "BYLAYER"},
+                                {"byblock", "BYBLOCK"},
+                                {"RGB:1,2,3", "RGB:1,2,3"},
+                                {"10,20,30", "RGB:10,20,30"},
+                                {"Magenta", "6"},
+                                {"256", "BYLAYER"},
+                                {"12", "12"},
+                                {"RGB:1,2", nullptr},
+                                {"1,2,3,4", nullptr},
+                                {"257", nullptr},
+                                {"RGB:1,2,300", nullptr},
+                                {"pink", nullptr}};
   for (const ColourText& c : colours) {
     if (!c.shownAgain) {
       EXPECT_EQ(refusal([&] { convert("CECOLOR", text(c.text), 1); }), "error 5") << c.text;

@@ -48,11 +48,12 @@ TEST_F(SysVarDictionaryTest, RegistrationOrderAndKeys) {
     OdUInt32 index;
     const char* key;
   };
-  const Position positions[] = {{0, "DIMADEC"},   {77, "DIMALTMZS"},   {78, "ANGBASE"},
-                                {87, "TEXTSIZE"}, {100, "DIMASO"},     {101, "DIMSHO"},
-                                {221, "3DDWFPREC"}, {239, "POINTCLOUDCLIPFRAME"}, {298, "TDCREATE"},
-                                {300, "UNDOMARKS"}};
-  for (const Position& p : positions) { EXPECT_EQ(narrow(variables->keyAtIndex(p.index)), p.key) << p.index; }
+  const Position positions[] = {{0, "DIMADEC"},    {77, "DIMALTMZS"}, {78, "ANGBASE"},    {87, "TEXTSIZE"},
+                                {100, "DIMASO"},   {101, "DIMSHO"},   {221, "3DDWFPREC"}, {239, "POINTCLOUDCLIPFRAME"},
+                                {298, "TDCREATE"}, {300, "UNDOMARKS"}};
+  for (const Position& p : positions) {
+    EXPECT_EQ(narrow(variables->keyAtIndex(p.index)), p.key) << p.index;
+  }
   EXPECT_FALSE(variables->hasKey(OdString(OD_T("_3DDWFPREC"))));
   // Header values without a row by name (INSBASE and UCSORG come with the computed rows).
   for (const OdChar* absent : {OD_T("MENUNAME"), OD_T("FINGERPRINTGUID")})
@@ -73,13 +74,13 @@ TEST_F(SysVarDictionaryTest, ReadByNameGivesTheStoredForm) {
     const char* name;
     int code;
   };
-  const Case cases[] = {{"ANGBASE", 5008}, {"ANGDIR", 5003},   {"DIMSHO", 290},   {"ANNOTATIVEDWG", 280},
-                        {"LTSCALE", 5001}, {"MEASUREMENT", 5003}, {"CLAYER", 330}, {"HYPERLINKBASE", 5005},
-                        {"CECOLOR", 5011}, {"HPORIGIN", 5002}, {"TDUCREATE", 5001}, {"TDCREATE", 5001},
-                        {"UNDOMARKS", 5010}, {"REQUIREDVERSIONS", 160}, {"CANNOSCALE", 5005},
-                        {"CETRANSPARENCY", 5005}, {"DIMALT", 290}, {"DIMZIN", 280}, {"DIMLWD", 5003},
-                        {"DIMJOGANG", 5008}, {"DIMDSEP", 5003}, {"DIMBLK", 330}, {"DIMCLRD", 5011},
-                        {"DIMPOST", 5005}, {"DIMASZ", 5001}};
+  const Case cases[] = {{"ANGBASE", 5008},   {"ANGDIR", 5003},          {"DIMSHO", 290},      {"ANNOTATIVEDWG", 280},
+                        {"LTSCALE", 5001},   {"MEASUREMENT", 5003},     {"CLAYER", 330},      {"HYPERLINKBASE", 5005},
+                        {"CECOLOR", 5011},   {"HPORIGIN", 5002},        {"TDUCREATE", 5001},  {"TDCREATE", 5001},
+                        {"UNDOMARKS", 5010}, {"REQUIREDVERSIONS", 160}, {"CANNOSCALE", 5005}, {"CETRANSPARENCY", 5005},
+                        {"DIMALT", 290},     {"DIMZIN", 280},           {"DIMLWD", 5003},     {"DIMJOGANG", 5008},
+                        {"DIMDSEP", 5003},   {"DIMBLK", 330},           {"DIMCLRD", 5011},    {"DIMPOST", 5005},
+                        {"DIMASZ", 5001}};
   for (const Case& c : cases) {
     OdResBufPtr value = m_db->sysVarByName(OdString(c.name));
     ASSERT_FALSE(value.isNull()) << c.name;
@@ -148,9 +149,9 @@ TEST_F(SysVarDictionaryTest, SetByNameStoresGoodValues) {
 }
 
 TEST_F(SysVarDictionaryTest, ReadOnlyRowsAndNullDatabase) {
-  for (const OdChar* name : {OD_T("TDUCREATE"), OD_T("TDUUPDATE"), OD_T("TDINDWG"), OD_T("TDUSRTIMER"),
-                             OD_T("PSTYLEMODE"), OD_T("DWGCODEPAGE"), OD_T("REQUIREDVERSIONS"), OD_T("TDCREATE"),
-                             OD_T("TDUPDATE"), OD_T("UNDOMARKS")}) {
+  for (const OdChar* name :
+       {OD_T("TDUCREATE"), OD_T("TDUUPDATE"), OD_T("TDINDWG"), OD_T("TDUSRTIMER"), OD_T("PSTYLEMODE"),
+        OD_T("DWGCODEPAGE"), OD_T("REQUIREDVERSIONS"), OD_T("TDCREATE"), OD_T("TDUPDATE"), OD_T("UNDOMARKS")}) {
     OdSysVarInfoPtr row = findSysVar(OdString(name));
     ASSERT_FALSE(row.isNull()) << narrow(OdString(name));
     EXPECT_EQ(row->setter, nullptr) << narrow(OdString(name));

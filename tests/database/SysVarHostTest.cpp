@@ -35,7 +35,9 @@ using Journal = std::vector<std::string>;
 class SysvarJournal : public OdEditorReactor {
  public:
   Journal* journal = nullptr;
-  void onSysvarAboutToChange(OdDbDatabase*, const OdString& name) override { journal->push_back("will:" + narrow(name)); }
+  void onSysvarAboutToChange(OdDbDatabase*, const OdString& name) override {
+    journal->push_back("will:" + narrow(name));
+  }
   void onSysvarChanged(OdDbDatabase*, const OdString& name) override { journal->push_back("changed:" + narrow(name)); }
   void onDatabaseCreated(OdDbDatabase*) override { journal->push_back("created"); }
 };
@@ -109,11 +111,21 @@ TEST_F(SysVarHostTest, RowsStandInRegistrationOrderUnderUpperCaseKeys) {
     OdUInt32 index;
     const char* key;
   };
-  const Position positions[] = {{239, "POINTCLOUDCLIPFRAME"}, {240, "ATTREQ"},        {253, "LWDEFAULT"},
-                                {267, "R12SAVEDEVIATION"},    {270, "ACISPROXYMODE"}, {296, "RECOMPUTEDIMBLOCKSREQUIRED"},
-                                {297, "MTMODE"},              {298, "TDCREATE"},      {300, "UNDOMARKS"},
-                                {301, "USERS1"},              {305, "USERS5"},        {306, "BINDTYPE"}};
-  for (const Position& p : positions) { EXPECT_EQ(narrow(variables->keyAtIndex(p.index)), p.key) << p.index; }
+  const Position positions[] = {{239, "POINTCLOUDCLIPFRAME"},
+                                {240, "ATTREQ"},
+                                {253, "LWDEFAULT"},
+                                {267, "R12SAVEDEVIATION"},
+                                {270, "ACISPROXYMODE"},
+                                {296, "RECOMPUTEDIMBLOCKSREQUIRED"},
+                                {297, "MTMODE"},
+                                {298, "TDCREATE"},
+                                {300, "UNDOMARKS"},
+                                {301, "USERS1"},
+                                {305, "USERS5"},
+                                {306, "BINDTYPE"}};
+  for (const Position& p : positions) {
+    EXPECT_EQ(narrow(variables->keyAtIndex(p.index)), p.key) << p.index;
+  }
   EXPECT_EQ(findSysVar(OdString(OD_T("MtMode"))).get(), findSysVar(OdString(OD_T("MTMODE"))).get());
   EXPECT_EQ(findSysVar(OdString(OD_T("acisproxymode"))).get(), findSysVar(OdString(OD_T("ACISPROXYMODE"))).get());
   // Converters: the booleans and the byte only.
@@ -130,13 +142,20 @@ TEST_F(SysVarHostTest, ReadsGiveTheStoredFormAndInitialValues) {
     int code;
     std::string value;
   };
-  const Case cases[] = {{"ATTREQ", 5003, "1"},           {"ATTDIA", 5003, "0"},
-                        {"OSMODE", 5003, "37"},          {"LWDISPSCALE", 5001, "0.55"},
-                        {"LWDEFAULT", 5003, "25"},       {"LOCALROOTPREFIX", 5005, ""},
-                        {"MAXHATCHDENSITY", 5010, "1000000"}, {"POINTCLOUDPOINTMAX", 5010, "1500000"},
-                        {"SAVEROUNDTRIP", 290, "1"},     {"ACISPROXYMODE", 280, "1"},
-                        {"R12SAVEACCURACY", 5003, "8"},  {"GRIPCOLOR", 5003, "160"},
-                        {"MTMODE", 5003, "1"},           {"USERS2", 5005, ""},
+  const Case cases[] = {{"ATTREQ", 5003, "1"},
+                        {"ATTDIA", 5003, "0"},
+                        {"OSMODE", 5003, "37"},
+                        {"LWDISPSCALE", 5001, "0.55"},
+                        {"LWDEFAULT", 5003, "25"},
+                        {"LOCALROOTPREFIX", 5005, ""},
+                        {"MAXHATCHDENSITY", 5010, "1000000"},
+                        {"POINTCLOUDPOINTMAX", 5010, "1500000"},
+                        {"SAVEROUNDTRIP", 290, "1"},
+                        {"ACISPROXYMODE", 280, "1"},
+                        {"R12SAVEACCURACY", 5003, "8"},
+                        {"GRIPCOLOR", 5003, "160"},
+                        {"MTMODE", 5003, "1"},
+                        {"USERS2", 5005, ""},
                         {"BINDTYPE", 5003, "0"}};
   for (const Case& c : cases) {
     OdResBufPtr value = read(c.name);
@@ -190,7 +209,9 @@ TEST_F(SysVarHostTest, SettersCheckBeforeAnythingIsStored) {
       {"BINDTYPE", [] { return shortValue(2); }, "Requires 0 or 1 only."},
       {"BINDTYPE", [] { return textValue("1"); }, "error 68"},
   };
-  for (const Case& c : cases) { EXPECT_EQ(setting(c.name, c.value()), c.expected) << c.name; }
+  for (const Case& c : cases) {
+    EXPECT_EQ(setting(c.name, c.value()), c.expected) << c.name;
+  }
   // Nothing was sent or stored.
   EXPECT_TRUE(m_journal.empty());
   EXPECT_EQ(m_host.getPICKBOX(), 3);

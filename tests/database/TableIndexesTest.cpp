@@ -41,7 +41,8 @@ TEST_F(TableIndexes, LineweightsAndTheirIndexes) {
 TEST_F(TableIndexes, RecordsAndTheirPositions) {
   OdDbObjectId added;
   {
-    OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::castOrThrow(m_db->idOfLayerTable().fetchObject(OdDb::kForWrite).get());
+    OdSmartPtr<OdDbSymbolTable> table =
+        OdDbSymbolTable::castOrThrow(m_db->idOfLayerTable().fetchObject(OdDb::kForWrite).get());
     OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::newInstance();
     layer->setRecordName(OdString(OD_T("WALLS")));
     added = table->addRecord(layer.get());
@@ -55,7 +56,8 @@ TEST_F(TableIndexes, RecordsAndTheirPositions) {
   EXPECT_EQ(layerIdAtIndex(-1, m_db.get(), fallback), fallback);
   // A record of another table is no position of this one.
   EXPECT_EQ(linetypeIndexOf(added, m_db.get()), 0xFFFF);
-  OdSmartPtr<OdDbSymbolTable> linetypes = OdDbSymbolTable::castOrThrow(m_db->idOfLinetypeTable().fetchObject(OdDb::kForRead).get());
+  OdSmartPtr<OdDbSymbolTable> linetypes =
+      OdDbSymbolTable::castOrThrow(m_db->idOfLinetypeTable().fetchObject(OdDb::kForRead).get());
   EXPECT_THROW(symbolTableIndexOf(linetypes.get(), added), OdError);
   const OdDbObjectId first = linetypeIdAtIndex(0, m_db.get(), OdDbObjectId());
   ASSERT_FALSE(first.isNull());
@@ -65,7 +67,8 @@ TEST_F(TableIndexes, RecordsAndTheirPositions) {
 TEST_F(TableIndexes, PlotStyleNamesByPosition) {
   const OdDbObjectId id = m_db->idOfPlotStyleNameDictionary(true);
   ASSERT_FALSE(id.isNull());
-  OdSmartPtr<OdDbDictionaryWithDefault> names = OdSmartPtr<OdDbDictionaryWithDefault>::cast(id.fetchObject(OdDb::kForWrite).get());
+  OdSmartPtr<OdDbDictionaryWithDefault> names =
+      OdSmartPtr<OdDbDictionaryWithDefault>::cast(id.fetchObject(OdDb::kForWrite).get());
   ASSERT_FALSE(names.isNull());
   const OdUInt32 count = names->entryCount();
   OdDbXrecordPtr extra = OdDbXrecord::createObject();

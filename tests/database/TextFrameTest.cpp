@@ -17,9 +17,16 @@ struct AttachmentCase {
 
 TEST(TextFrameTest, ColumnChangeKeepsTheRow) {
   const AttachmentCase cases[] = {
-      {8, 2, 9}, {8, 0, 7}, {1, 1, 2}, {5, 2, 6}, {6, 0, 4}, {9, 1, 8}, {3, 0, 1},
+      {8, 2, 9},
+      {8, 0, 7},
+      {1, 1, 2},
+      {5, 2, 6},
+      {6, 0, 4},
+      {9, 1, 8},
+      {3, 0, 1},
       // Values outside 4..9 fall in the top row.
-      {0, 2, 3}, {12, 1, 2},
+      {0, 2, 3},
+      {12, 1, 2},
   };
   for (const AttachmentCase& c : cases) {
     OdUInt8 a = c.attachment;
@@ -30,10 +37,22 @@ TEST(TextFrameTest, ColumnChangeKeepsTheRow) {
 
 TEST(TextFrameTest, RowChangeKeepsTheColumn) {
   const AttachmentCase cases[] = {
-      {9, 3, 3}, {1, 2, 4}, {7, 2, 4}, {2, 2, 5}, {8, 2, 5}, {3, 2, 6}, {2, 1, 8}, {6, 1, 9},
-      {4, 1, 7}, {5, 3, 2}, {7, 3, 1},
+      {9, 3, 3},
+      {1, 2, 4},
+      {7, 2, 4},
+      {2, 2, 5},
+      {8, 2, 5},
+      {3, 2, 6},
+      {2, 1, 8},
+      {6, 1, 9},
+      {4, 1, 7},
+      {5, 3, 2},
+      {7, 3, 1},
       // Out of range: middle row left, other rows left.
-      {0, 2, 4}, {10, 2, 4}, {0, 1, 7}, {10, 3, 1},
+      {0, 2, 4},
+      {10, 2, 4},
+      {0, 1, 7},
+      {10, 3, 1},
   };
   for (const AttachmentCase& c : cases) {
     OdUInt8 a = c.attachment;
@@ -82,8 +101,7 @@ TEST(TextFrameTest, AngleInNormalPlaneLiesInFullTurn) {
       {OdGeVector3d(1, 1, 0), 0.25 * pi},
   };
   for (const Case& c : cases) {
-    EXPECT_NEAR(c.expected, angleInNormalPlane(c.direction, geAxisZ), 1e-9)
-        << c.direction.x << "," << c.direction.y;
+    EXPECT_NEAR(c.expected, angleInNormalPlane(c.direction, geAxisZ), 1e-9) << c.direction.x << "," << c.direction.y;
   }
   // With the normal reversed the frame's x axis turns to -x, so the world x direction sits at pi.
   EXPECT_NEAR(pi, angleInNormalPlane(geAxisX, OdGeVector3d(0, 0, -1)), 1e-9);

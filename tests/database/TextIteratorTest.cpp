@@ -104,14 +104,12 @@ TEST_F(StringBufTest, AnyPairOfLineEndsIsOneBreak) {
 }
 
 TEST_F(StringBufTest, Utf32CodePointsBecomeSurrogatesOrQuestionMark) {
-  attach({0xFF, 0xFE, 0, 0,  0x00, 0xF6, 0x01, 0x00,  10, 0, 0, 0,  0x00, 0x00, 0x11, 0x00,
-          10, 0, 0, 0,  0xFF, 0xFF, 0, 0});
-  EXPECT_EQ((std::vector<std::u16string>{std::u16string{char16_t(0xD83D), char16_t(0xDE00)}, u"?", u"?"}),
-            allLines());
+  attach(
+      {0xFF, 0xFE, 0, 0, 0x00, 0xF6, 0x01, 0x00, 10, 0, 0, 0, 0x00, 0x00, 0x11, 0x00, 10, 0, 0, 0, 0xFF, 0xFF, 0, 0});
+  EXPECT_EQ((std::vector<std::u16string>{std::u16string{char16_t(0xD83D), char16_t(0xDE00)}, u"?", u"?"}), allLines());
 
-  attach({0, 0, 0xFE, 0xFF,  0x00, 0x01, 0xF6, 0x00,  0, 0, 0, 'z'});
-  EXPECT_EQ((std::vector<std::u16string>{std::u16string{char16_t(0xD83D), char16_t(0xDE00), u'z'}}),
-            allLines());
+  attach({0, 0, 0xFE, 0xFF, 0x00, 0x01, 0xF6, 0x00, 0, 0, 0, 'z'});
+  EXPECT_EQ((std::vector<std::u16string>{std::u16string{char16_t(0xD83D), char16_t(0xDE00), u'z'}}), allLines());
 }
 
 TEST_F(StringBufTest, Utf8IsDecodedWithoutMark) {

@@ -164,7 +164,7 @@ TEST_F(TextStyleTest, RecordFlagsCarryTheShapeFileAndVerticalBits) {
     int writtenBack;
   };
   const Case cases[] = {
-      {5, true, true, 0, 5},  {1, true, false, 0, 1}, {4, false, true, 0, 4},
+      {5, true, true, 0, 5},           {1, true, false, 0, 1},      {4, false, true, 0, 4},
       {0x14, false, true, 0x10, 0x14}, {0x45, true, true, 0x40, 5},
   };
   for (const Case& c : cases) {
@@ -188,8 +188,7 @@ TEST_F(TextStyleTest, RecordFlagsCarryTheShapeFileAndVerticalBits) {
     OdSmartPtr<OdDbRecordingDxfFiler> out = OdDbRecordingDxfFiler::createObject();
     record->writeDxfFields(out);
     const std::vector<std::string> written = lines(out->dump());
-    EXPECT_NE(std::find(written.begin(), written.end(), "wrInt16 70 " + std::to_string(c.writtenBack)),
-              written.end());
+    EXPECT_NE(std::find(written.begin(), written.end(), "wrInt16 70 " + std::to_string(c.writtenBack)), written.end());
   }
 }
 
@@ -211,8 +210,8 @@ TEST_F(TextStyleTest, ShapeFilesAreWrittenWithoutNames) {
 
 TEST_F(TextStyleTest, ShapeFileNamesGetTheirExtension) {
   const std::pair<const char*, const char*> cases[] = {
-      {"", ""},           {"txt", "txt.shx"},   {"romans.shx", "romans.shx"}, {"a.b.shx", "a.b.shx"},
-      {"ab", "ab.shx"},   {"a.b", "a.b.shx"},   {"arial.ttf", "arial.ttf"},   {"x.shx2", "x.shx2.shx"},
+      {"", ""},         {"txt", "txt.shx"}, {"romans.shx", "romans.shx"}, {"a.b.shx", "a.b.shx"},
+      {"ab", "ab.shx"}, {"a.b", "a.b.shx"}, {"arial.ttf", "arial.ttf"},   {"x.shx2", "x.shx2.shx"},
   };
   for (const auto& [name, expected] : cases) {
     SCOPED_TRACE(name);
@@ -284,7 +283,7 @@ TEST_F(TextStyleTest, SettersApplyTheStyleRules) {
     double obliqueOut;
   };
   const Case cases[] = {
-      {degrees(15.0), degrees(15.0)},  {degrees(85.0), degrees(85.0)},  {degrees(86.0), 0.0},
+      {degrees(15.0), degrees(15.0)},   {degrees(85.0), degrees(85.0)},   {degrees(86.0), 0.0},
       {degrees(275.0), degrees(275.0)}, {degrees(-10.0), degrees(350.0)}, {2.0 * std::numbers::pi + 0.1, 0.1},
   };
   for (const Case& c : cases) {
@@ -363,10 +362,15 @@ TEST_F(TextStyleTest, FontDescriptionLivesInTheFlagsAndTheAcadExtendedData) {
 TEST_F(TextStyleTest, DwgFieldsBeforeAndFrom2007AndThroughACopy) {
   OdDbTextStyleTableRecordPtr record = sample();
   record->setFontDescription(OdString(OD_T("Arial")), false, true, 0, 0);
-  const std::vector<std::string> common = {
-      "wrBool false", "wrBool true", "wrDouble 2.5", "wrDouble 0.8",
-      "wrDouble (the oblique angle)", "wrUInt8 6", "wrDouble 3",
-      "wrString \"romans.shx\"", "wrString \"bigfont\""};
+  const std::vector<std::string> common = {"wrBool false",
+                                           "wrBool true",
+                                           "wrDouble 2.5",
+                                           "wrDouble 0.8",
+                                           "wrDouble (the oblique angle)",
+                                           "wrUInt8 6",
+                                           "wrDouble 3",
+                                           "wrString \"romans.shx\"",
+                                           "wrString \"bigfont\""};
   struct Case {
     OdDbFiler::FilerKind kind;
     OdDb::DwgVersion version;
@@ -416,8 +420,8 @@ TEST_F(TextStyleTest, DwgFieldsBeforeAndFrom2007AndThroughACopy) {
 TEST_F(TextStyleTest, DxfFieldOrderAndReadBack) {
   OdDbTextStyleTableRecordPtr record = sample();
   const std::vector<std::string> expectedTail = {
-      "wrDouble 40 2.5", "wrDouble 41 0.8", "wrAngle 50 ", "wrInt16 71 6", "wrDouble 42 3",
-      "wrString 3 \"romans.shx\"", "wrString 4 \"bigfont\""};
+      "wrDouble 40 2.5", "wrDouble 41 0.8",           "wrAngle 50 ",           "wrInt16 71 6",
+      "wrDouble 42 3",   "wrString 3 \"romans.shx\"", "wrString 4 \"bigfont\""};
   for (bool r12 : {false, true}) {
     SCOPED_TRACE(r12 ? "R12" : "R13 and later");
     OdSmartPtr<OdDbRecordingDxfFiler> full = OdDbRecordingDxfFiler::createObject();
@@ -430,7 +434,9 @@ TEST_F(TextStyleTest, DxfFieldOrderAndReadBack) {
                   full.get(), [&](OdDbDxfFiler* f) { record->writeDxfFields(f); },
                   [&](OdDbDxfFiler* f) { record->OdDbSymbolTableRecord::writeDxfFields(f); }, base.get());
     ASSERT_EQ(own.size(), expectedTail.size());
-    for (std::size_t i = 0; i < own.size(); ++i) { EXPECT_EQ(own[i].rfind(expectedTail[i], 0), 0u) << own[i]; }
+    for (std::size_t i = 0; i < own.size(); ++i) {
+      EXPECT_EQ(own[i].rfind(expectedTail[i], 0), 0u) << own[i];
+    }
     // The base groups carry the vertical flag in group 70.
     const std::vector<std::string> all = lines(full->dump());
     EXPECT_NE(std::find(all.begin(), all.end(), "wrInt16 70 4"), all.end());

@@ -20,12 +20,12 @@ namespace {
 std::vector<std::string> g_heard;
 
 constexpr OdDbModelerThreadNotices kNotices = {
-    .modelerThreadsStarted = [](int count, const std::uint32_t* ids) {
-      g_heard.push_back("started " + std::to_string(count) + " first " + std::to_string(ids[0]));
-    },
-    .modelerThreadsStopped = [](int count, const std::uint32_t*) {
-      g_heard.push_back("stopped " + std::to_string(count));
-    },
+    .modelerThreadsStarted =
+        [](int count, const std::uint32_t* ids) {
+          g_heard.push_back("started " + std::to_string(count) + " first " + std::to_string(ids[0]));
+        },
+    .modelerThreadsStopped = [](int count,
+                                const std::uint32_t*) { g_heard.push_back("stopped " + std::to_string(count)); },
     .modelerThreadStarted = [] { g_heard.push_back("thread started"); },
     .modelerThreadStopped = [] { g_heard.push_back("thread stopped"); },
 };

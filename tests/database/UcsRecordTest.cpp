@@ -21,8 +21,7 @@ TEST_F(UcsRecordTest, OrthographicOriginsAreFiledAsPairsAndLookedUpByType) {
   ucs->OdDbSymbolTableRecord::writeDxfFields(base);
   OdSmartPtr<OdDbRecordingDxfFiler> filer = dxfFiler(OdDb::kDwgVersionR2007);
   ucs->writeDxfFields(filer);
-  EXPECT_EQ(groupCodes(filer->log(), base->log().size()),
-            (std::vector<int>{10, 11, 12, 79, 146, 71, 13, 71, 13}));
+  EXPECT_EQ(groupCodes(filer->log(), base->log().size()), (std::vector<int>{10, 11, 12, 79, 146, 71, 13, 71, 13}));
   const auto& e = filer->log().entries();
   const std::size_t pairs = filer->log().size() - 4;
   EXPECT_EQ(e[pairs].integer, 3);
@@ -107,8 +106,8 @@ TEST_F(UcsRecordTest, DwgFieldsByVersion) {
   const Case cases[] = {
       {OdDb::kDwgVersionR14, {"wrPoint3d", "wrVector3d", "wrVector3d"}},
       {OdDb::kDwgVersionR2007,
-       {"wrPoint3d", "wrVector3d", "wrVector3d", "wrDouble", "wrHardPointerId", "wrHardPointerId", "wrInt16",
-        "wrInt16", "wrInt16", "wrPoint3d"}},
+       {"wrPoint3d", "wrVector3d", "wrVector3d", "wrDouble", "wrHardPointerId", "wrHardPointerId", "wrInt16", "wrInt16",
+        "wrInt16", "wrPoint3d"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);

@@ -160,7 +160,7 @@ TEST_F(UndoTest, OutermostCommitClosesObjectsAndKeepsTheirChanges) {
   m_db->commitTransactionScope();
   EXPECT_FALSE(probe::flagsOf(object) & Impl::kInTransaction);
   EXPECT_FALSE(object->isNewOrChanged());  // the close sent its notices
-  EXPECT_TRUE(object->isOpenForWrite());   // and the holder may go on writing
+  EXPECT_TRUE(object->isOpenForWrite());  // and the holder may go on writing
   object->setCount(8);
   object = nullptr;
   EXPECT_EQ(fieldsOf(id).count, 8);
@@ -222,8 +222,7 @@ TEST_F(UndoTest, RefusalsOfTransactionsAndUndo) {
   } cases[] = {
       {"UndoWithoutRecorder", [](OdDbDatabase* db) { db->undoLastStep(); }, eUndoOperationIsNotAvailable},
       {"CommitWithoutTransaction", [](OdDbDatabase* db) { db->commitTransactionScope(); }, eNoActiveTransactions},
-      {"RollBackWithoutTransaction", [](OdDbDatabase* db) { db->rollBackTransactionScope(); },
-       eNoActiveTransactions},
+      {"RollBackWithoutTransaction", [](OdDbDatabase* db) { db->rollBackTransactionScope(); }, eNoActiveTransactions},
       {"UndoGroupInsideTransaction",
        [](OdDbDatabase* db) {
          db->beginTransactionScope();

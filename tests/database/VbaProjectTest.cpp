@@ -60,8 +60,8 @@ TEST_F(VbaProjectTest, DwgKeepsTheBytesInlineExceptInNewFiles) {
     auto dwg = OdDbRecordingDwgFiler::createObject(c.kind, c.version);
     dwg->setDatabase(m_db);
     source->writeDwgFields(dwg);
-    const std::vector<std::string> expected =
-        c.inlineBytes ? std::vector<std::string>{"wrInt32 3", "wrBytes [DEAD01]"} : std::vector<std::string>{"wrInt32 3"};
+    const std::vector<std::string> expected = c.inlineBytes ? std::vector<std::string>{"wrInt32 3", "wrBytes [DEAD01]"}
+                                                            : std::vector<std::string>{"wrInt32 3"};
     EXPECT_EQ(lastLines(dwg->dump(), expected.size()), expected);
     dwg->rewind();
     OdDbVbaProjectPtr target = project({7});
@@ -102,8 +102,8 @@ TEST_F(VbaProjectTest, DxfChunksRoundTripAndOldVersionsHoldNothing) {
 
   auto dxf = OdDbRecordingDxfFiler::createObject();
   source->writeDxfFields(dxf);
-  EXPECT_EQ(lastLines(dxf->dump(), 3), (std::vector<std::string>{"wrString 100 \"AcDbVbaProject\"", "wrInt32 90 2",
-                                                                  "wrBinaryChunk 310 [1020]"}));
+  EXPECT_EQ(lastLines(dxf->dump(), 3),
+            (std::vector<std::string>{"wrString 100 \"AcDbVbaProject\"", "wrInt32 90 2", "wrBinaryChunk 310 [1020]"}));
   dxf->writeBinaryChunk(310, std::vector<OdUInt8>{0x30}.data(), 1);  // every chunk is appended in order
   dxf->rewind();
   OdDbVbaProjectPtr target = project({9, 9, 9});

@@ -63,7 +63,7 @@ TEST_F(ViewportRecordTest, NewRecordDefaults) {
 
 TEST_F(ViewportRecordTest, DxfGroupOrderBeforeAndFrom2007) {
   OdDbViewportTableRecordPtr vp = addViewport("*Active");
-  const std::vector<int> shared = {10, 11, 12, 13, 14, 15, 16, 17, 40, 41, 42, 43, 44, 50, 51,
+  const std::vector<int> shared = {10, 11, 12, 13, 14, 15, 16, 17, 40,  41, 42,  43,  44,  50, 51,
                                    71, 72, 73, 74, 75, 76, 77, 78, 281, 65, 110, 111, 112, 79, 146};
   std::vector<int> newer = shared;
   for (int code : {60, 61, 292, 282, 141, 142, 63}) newer.push_back(code);
@@ -96,11 +96,11 @@ TEST_F(ViewportRecordTest, DwgFieldOrderBeforeAndFrom2007) {
   vp->setSnapBase(OdGeFlatPoint(0.1, 0.2));
   vp->setGridMajor(7);
   vp->setUcsFollowOn(true);
-  const std::vector<std::string> head = {"wrPoint2d", "wrPoint2d", "wrBool", "wrInt16", "wrBool", "wrBool",
-                                         "wrBool", "wrBool", "wrPoint2d", "wrBool", "wrBool", "wrInt16"};
+  const std::vector<std::string> head = {"wrPoint2d", "wrPoint2d", "wrBool",    "wrInt16", "wrBool", "wrBool",
+                                         "wrBool",    "wrBool",    "wrPoint2d", "wrBool",  "wrBool", "wrInt16"};
   const std::vector<std::string> snap = {"wrDouble", "wrPoint2d"};
-  const std::vector<std::string> ucs = {"wrPoint2d", "wrBool", "wrBool", "wrPoint3d", "wrVector3d", "wrVector3d",
-                                        "wrDouble", "wrInt16", "wrHardPointerId", "wrHardPointerId"};
+  const std::vector<std::string> ucs = {"wrPoint2d",  "wrBool",   "wrBool",  "wrPoint3d",       "wrVector3d",
+                                        "wrVector3d", "wrDouble", "wrInt16", "wrHardPointerId", "wrHardPointerId"};
   const std::vector<std::string> grid = {"wrInt16", "wrInt16"};
   auto join = [](std::initializer_list<const std::vector<std::string>*> parts) {
     std::vector<std::string> all;
@@ -173,11 +173,9 @@ TEST_F(ViewportRecordTest, CornersReadFromFilesAreChecked) {
     bool kept;
   };
   const Case cases[] = {
-      {{0.0, 0.0}, {0.5, 1.0}, true},
-      {{0.2, 0.5}, {0.2, 1.0}, false},  // equal x
+      {{0.0, 0.0}, {0.5, 1.0}, true},   {{0.2, 0.5}, {0.2, 1.0}, false},  // equal x
       {{0.5, 0.5}, {0.2, 1.0}, false},  // out of order
-      {{-0.1, 0.0}, {0.5, 1.0}, false},
-      {{0.0, 0.0}, {1.0, 1.5}, false},
+      {{-0.1, 0.0}, {0.5, 1.0}, false}, {{0.0, 0.0}, {1.0, 1.5}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lowerLeft.x);
@@ -278,9 +276,9 @@ TEST_F(ViewportRecordTest, R12DxfWritesTheWidthRatioAndTwoIconBits) {
   vp->OdDbSymbolTableRecord::writeDxfFieldsR12(base);
   OdSmartPtr<OdDbRecordingDxfFiler> filer = dxfFiler(OdDb::kDwgVersionR12);
   vp->writeDxfFieldsR12(filer);
-  EXPECT_EQ(groupCodes(filer->log(), base->log().size()),
-            (std::vector<int>{10, 11, 12, 13, 14, 15, 16, 17, 40, 41, 42, 43, 44, 50, 51, 71, 72, 73, 74, 75, 76,
-                              77, 78}));
+  EXPECT_EQ(
+      groupCodes(filer->log(), base->log().size()),
+      (std::vector<int>{10, 11, 12, 13, 14, 15, 16, 17, 40, 41, 42, 43, 44, 50, 51, 71, 72, 73, 74, 75, 76, 77, 78}));
   EXPECT_EQ(findGroup(filer->log(), 41)->real[0], 0.0);
   EXPECT_EQ(findGroup(filer->log(), 74)->integer, 3);
 
@@ -309,7 +307,8 @@ TEST_F(ViewportRecordTest, AuditRepairsSpacingAxesAndViewMode) {
   EXPECT_EQ(impl->m_viewMode, 0x10);
   EXPECT_EQ(audit.fixedErrorTotal(), 5);
   bool viewModeReported = false;
-  for (const std::string& r : audit.reports) viewModeReported = viewModeReported || r == "View mode 48 | Invalid | Set to 0x10";
+  for (const std::string& r : audit.reports)
+    viewModeReported = viewModeReported || r == "View mode 48 | Invalid | Set to 0x10";
   EXPECT_TRUE(viewModeReported);
 
   // One good snap value is taken for the other.

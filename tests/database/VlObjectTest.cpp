@@ -76,10 +76,10 @@ TEST_F(VlObjectTest, DwgRoundTripKeepsTheOrderOfValues) {
   auto dwg = OdDbRecordingDwgFiler::createObject(OdDbFiler::kCopyFiler);
   dwg->setDatabase(m_db);
   source->writeDwgFields(dwg);
-  EXPECT_EQ(lastLines(dwg->dump(), 10),
-            (std::vector<std::string>{"wrInt32 -64512", "wrInt32 3", "wrInt32 3", "wrInt8 2", "wrDouble 1.5",
-                                      "wrInt8 1", "wrHardPointerId " + idText(m_target), "wrInt8 2", "wrDouble 0",
-                                      "wrBytes [286629]"}));
+  EXPECT_EQ(
+      lastLines(dwg->dump(), 10),
+      (std::vector<std::string>{"wrInt32 -64512", "wrInt32 3", "wrInt32 3", "wrInt8 2", "wrDouble 1.5", "wrInt8 1",
+                                "wrHardPointerId " + idText(m_target), "wrInt8 2", "wrDouble 0", "wrBytes [286629]"}));
   dwg->rewind();
   OdVLObjectPtr target = resident();
   ASSERT_EQ(target->readDwgFields(dwg), eOk);
@@ -131,10 +131,10 @@ TEST_F(VlObjectTest, DxfRoundTripAndMissingMarker) {
   OdVLObjectPtr source = filled();
   auto dxf = OdDbRecordingDxfFiler::createObject();
   source->writeDxfFields(dxf);
-  EXPECT_EQ(lastLines(dxf->dump(), 7),
-            (std::vector<std::string>{"wrString 100 \"vlo_VL\"", "wrInt32 90 -64512", "wrInt32 91 3", "wrInt32 92 2",
-                                      "wrDouble 40 1.5", "wrObjectId 340 " + idText(m_target),
-                                      "wrString 300 \"(f)\""}));
+  EXPECT_EQ(
+      lastLines(dxf->dump(), 7),
+      (std::vector<std::string>{"wrString 100 \"vlo_VL\"", "wrInt32 90 -64512", "wrInt32 91 3", "wrInt32 92 2",
+                                "wrDouble 40 1.5", "wrObjectId 340 " + idText(m_target), "wrString 300 \"(f)\""}));
   dxf->writeInt16(71, 4);  // unknown groups are passed over
   dxf->rewind();
   OdVLObjectPtr target = resident();

@@ -55,7 +55,8 @@ TEST_F(XDataLookupsTest, LayersByNameAndHandle) {
   const OdObjectHandle walls = OdXDataLookups::layerHandle(m_db.get(), OdString(OD_T("WALLS")));
   EXPECT_EQ(OdUInt64(walls), OdUInt64(m_wallsId.handleValue()));
   EXPECT_EQ(OdXDataLookups::layerName(m_db.get(), walls), OdString(OD_T("WALLS")));
-  EXPECT_EQ(OdXDataLookups::layerName(m_db.get(), OdXDataLookups::layerHandle(m_db.get(), OdString(OD_T("0")))), OdString(OD_T("0")));
+  EXPECT_EQ(OdXDataLookups::layerName(m_db.get(), OdXDataLookups::layerHandle(m_db.get(), OdString(OD_T("0")))),
+            OdString(OD_T("0")));
   // Not found: unknown or erased layers, handles of other records or of nothing, no database.
   EXPECT_TRUE(OdXDataLookups::layerHandle(m_db.get(), OdString(OD_T("NOSUCHLAYER"))).isNull());
   EXPECT_TRUE(OdXDataLookups::layerHandle(m_db.get(), OdString(OD_T("GONE"))).isNull());

@@ -49,9 +49,7 @@ std::vector<OdUInt8> expand(const Bytes& pattern) {
   for (int b : pattern) out.push_back(b == kCp ? OdUInt8(rxtest::services().platformCodePage()) : OdUInt8(b));
   return out;
 }
-std::vector<OdUInt8> bytesOf(const OdBinaryData& data) {
-  return std::vector<OdUInt8>(data.begin(), data.end());
-}
+std::vector<OdUInt8> bytesOf(const OdBinaryData& data) { return std::vector<OdUInt8>(data.begin(), data.end()); }
 OdBinaryData binary(const std::vector<OdUInt8>& bytes) {
   OdBinaryData data;
   for (OdUInt8 b : bytes) data.append(b);
@@ -70,7 +68,11 @@ using rxtest::chainOf;
 // The value of a buffer as comparable text.
 std::string valueText(const OdResBuf* b) {
   switch (b->typeCode()) {
-    case 1000: case 1001: case 1002: case 1003: case 1005: return narrow(b->stringValue());
+    case 1000:
+    case 1001:
+    case 1002:
+    case 1003:
+    case 1005: return narrow(b->stringValue());
     case 1004: return std::to_string(b->binaryChunkValue().length());
     case 1070: return std::to_string(b->int16Value());
     case 1071: return std::to_string(b->int32Value());
@@ -95,10 +97,19 @@ const ItemCase kItems[] = {
     {"empty application name", [] { return text(1001, u""); }, {0x01, 0, 0, kCp}, {0x01, 0, 0}},
     {"open brace", [] { return text(1002, u"{"); }, {0x02, 0}, {0x02, 0}},
     {"close brace", [] { return text(1002, u"}"); }, {0x02, 1}, {0x02, 1}},
-    {"layer handle", [] { return text(1003, u"2A"); }, {0x03, 0, 0, 0, 0, 0, 0, 0, 0x2A},
+    {"layer handle",
+     [] { return text(1003, u"2A"); },
+     {0x03, 0, 0, 0, 0, 0, 0, 0, 0x2A},
      {0x03, 0, 0, 0, 0, 0, 0, 0, 0x2A}},
-    {"binary chunk", [] { return chunk(binary({1, 2, 3})); }, {0x04, 3, 1, 2, 3}, {0x04, 3, 1, 2, 3}},
-    {"handle", [] { return text(1005, u"1F2E"); }, {0x05, 0, 0, 0, 0, 0, 0, 0x1F, 0x2E},
+    {"binary chunk",
+     [] {
+       return chunk(binary({1, 2, 3}));
+     },
+     {0x04, 3, 1, 2, 3},
+     {0x04, 3, 1, 2, 3}},
+    {"handle",
+     [] { return text(1005, u"1F2E"); },
+     {0x05, 0, 0, 0, 0, 0, 0, 0x1F, 0x2E},
      {0x05, 0, 0, 0, 0, 0, 0, 0x1F, 0x2E}},
     {"point", [] { return OdResBuf::newWithPoint3d(1010, OdGePoint3d(1, 2, 3)); },
      cat({{0x0A}, doubleBytes(1), doubleBytes(2), doubleBytes(3)}),
@@ -136,7 +147,9 @@ TEST_F(XDataTest, ItemsEncodeAndDecodeByteForByteInBothLayouts) {
     // Items follow each other without gaps and read back in order.
     EXPECT_EQ(bytesOf(joined), expand(all));
     joiner->restart();
-    for (const ItemCase& c : kItems) { EXPECT_EQ(valueText(joiner->currentResBuf()), valueText(c.make())) << c.name; }
+    for (const ItemCase& c : kItems) {
+      EXPECT_EQ(valueText(joiner->currentResBuf()), valueText(c.make())) << c.name;
+    }
     EXPECT_TRUE(joiner->atEnd());
   }
 }
@@ -177,8 +190,7 @@ TEST_F(XDataTest, ValuesTheEncodingCannotKeep) {
 
 TEST_F(XDataTest, NonFiniteAndDenormalRealsReadAsZero) {
   const double values[] = {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                           std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::denorm_min(),
-                           -0.0};
+                           std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::denorm_min(), -0.0};
   for (double v : values) {
     OdBinaryData real = binary(expand(cat({{0x28}, doubleBytes(v)})));
     EXPECT_EQ(newXDataIterator(real, false, 1)->currentResBuf()->doubleValue(), 0.0) << v;
@@ -301,7 +313,7 @@ TEST_F(XDataTest, EntryScanForNamesNeverMissesWhatTheReaderFinds) {
     const char* name;
     std::vector<OdResBufPtr> items;
     Bytes rawPreR21, rawR21;  // used instead of the items when given
-    int expected;             // 0 or 1; -1 where the layout decides (only the rule is checked)
+    int expected;  // 0 or 1; -1 where the layout decides (only the rule is checked)
   };
   const Case cases[] = {
       {"no text items", {OdResBuf::newWithInt16(1070, 5), OdResBuf::newWithDouble(1040, 1.0)}, {}, {}, 0},
@@ -340,8 +352,12 @@ TEST_F(XDataTest, EntryScanForNamesNeverMissesWhatTheReaderFinds) {
           found = found || (item->typeCode() == 1000 && item->stringValue() == OdString(name));
       }
       const bool maybe = entry.mayHoldText(1000, names, 2);
-      if (found) { EXPECT_TRUE(maybe); }
-      if (c.expected >= 0) { EXPECT_EQ(maybe, c.expected == 1); }
+      if (found) {
+        EXPECT_TRUE(maybe);
+      }
+      if (c.expected >= 0) {
+        EXPECT_EQ(maybe, c.expected == 1);
+      }
     }
   }
   // A damaged item throws as the iterators do, in either layout.
@@ -368,7 +384,8 @@ TEST_F(XDataTest, EntryScanForNamesNeverMissesWhatTheReaderFinds) {
         for (OdXDataIteratorPtr it = entry.newIterator(0); !it->atEnd();) it->currentResBuf();
       });
       EXPECT_NE(expected, eOk) << c.name;
-      EXPECT_EQ(codeOf([&] { entry.mayHoldText(1000, names, 2); }), expected) << c.name << (preR21 ? " narrow" : " wide");
+      EXPECT_EQ(codeOf([&] { entry.mayHoldText(1000, names, 2); }), expected)
+          << c.name << (preR21 ? " narrow" : " wide");
     }
   }
 }
@@ -394,8 +411,7 @@ TEST_F(XDataTest, BlockEntriesKeyedByName) {
   // Empty data removes the entry; an empty name or too much data is refused.
   block.replaceEntryAt(0, OdString(OD_T("APP")), OdDbObjectId(), OdBinaryData(), nullptr);
   EXPECT_EQ(bytesOf(block.m_bytes), expand({1, 0, 'B', 1, 0, 9}));
-  EXPECT_EQ(codeOf([&] { block.replaceEntryAt(0, OdString(), OdDbObjectId(), binary({1}), nullptr); }),
-            eInvalidRegApp);
+  EXPECT_EQ(codeOf([&] { block.replaceEntryAt(0, OdString(), OdDbObjectId(), binary({1}), nullptr); }), eInvalidRegApp);
   EXPECT_EQ(codeOf([&] { block.replaceEntryAt(0, OdString(OD_T("B")), OdDbObjectId(), filled(65536, 0), nullptr); }),
             eInvalidInput);
   EXPECT_EQ(bytesOf(block.m_bytes), expand({1, 0, 'B', 1, 0, 9}));
@@ -425,9 +441,9 @@ TEST_F(XDataTest, NameLookupOverStoredBytesAgreesWithTheStoredNames) {
   const struct {
     const char16_t* wanted;
     int expectedIndex;  // into stored; -1 none, -2 whatever the read-back says
-  } cases[] = {{u"acad", 0},          {u"ACAD", 0},  {u"ACADANNOTATIVE", 1}, {u"app_1", 2}, {u"a-b", 3},
-               {u"ABC", -1},          {u"ACA", -1},  {u"ACADX", -1},        {u"", -1},    {u"x", 5},
-               {u"ab\u00c9", -2},     {u"Ab\u00e9", -2}};
+  } cases[] = {{u"acad", 0}, {u"ACAD", 0}, {u"ACADANNOTATIVE", 1}, {u"app_1", 2},
+               {u"a-b", 3},  {u"ABC", -1}, {u"ACA", -1},           {u"ACADX", -1},
+               {u"", -1},    {u"x", 5},    {u"ab\u00c9", -2},      {u"Ab\u00e9", -2}};
   std::vector<OdUInt32> offsets;
   for (OdUInt32 offset = 0, at = 0;; at = offset) {
     OdDbXDataEntry entry;
@@ -440,8 +456,12 @@ TEST_F(XDataTest, NameLookupOverStoredBytesAgreesWithTheStoredNames) {
     SCOPED_TRACE(narrow(wanted));
     const OdUInt32 found = block.entryOffsetByName(wanted);
     EXPECT_EQ(found, readBack(wanted));
-    if (c.expectedIndex == -1) { EXPECT_EQ(found, block.m_bytes.length()); }
-    if (c.expectedIndex >= 0) { EXPECT_EQ(found, offsets[c.expectedIndex]); }
+    if (c.expectedIndex == -1) {
+      EXPECT_EQ(found, block.m_bytes.length());
+    }
+    if (c.expectedIndex >= 0) {
+      EXPECT_EQ(found, offsets[c.expectedIndex]);
+    }
   }
   // A damaged tail ends the walk as it ends nextEntry's.
   OdDbXDataBlock damaged;
@@ -498,8 +518,8 @@ std::string describeChain(const OdResBuf* chain) {
 TEST_F(XDataTest, ObjectsStoreAndFetchChains) {
   OdDbObjectPtr object = newObject();
   EXPECT_TRUE(object->xDataFor(OdString()).isNull());
-  object->replaceXData(chainOf({text(1001, u"A"), OdResBuf::newWithInt16(1070, 1), text(1001, u"B"),
-                                text(1000, u"b"), text(1001, u"a"), OdResBuf::newWithInt16(1070, 3)}));
+  object->replaceXData(chainOf({text(1001, u"A"), OdResBuf::newWithInt16(1070, 1), text(1001, u"B"), text(1000, u"b"),
+                                text(1001, u"a"), OdResBuf::newWithInt16(1070, 3)}));
   // A second group of the same application replaces the first in place.
   EXPECT_EQ(describeChain(object->xDataFor(OdString())), "1001=a;1070=3;1001=B;1000=b;");
   EXPECT_EQ(describeChain(object->xDataFor(OdString(OD_T("b")))), "1001=B;1000=b;");
@@ -574,8 +594,8 @@ TEST_F(XDataTest, DwgTransferKeepsBytesAndPicksTheLayoutByVersion) {
   const struct {
     OdDb::DwgVersion version;
     const OdBinaryData* expected;
-  } cases[] = {{OdDb::kDwgVersionR2004, &narrowItem}, {OdDb::kDwgVersionR2007, &wide},
-               {OdDb::kDwgVersionR2004, &narrowItem}};
+  } cases[] = {
+      {OdDb::kDwgVersionR2004, &narrowItem}, {OdDb::kDwgVersionR2007, &wide}, {OdDb::kDwgVersionR2004, &narrowItem}};
   for (const auto& c : cases) {
     auto target = OdDbRecordingDwgFiler::createObject(OdDbFiler::kCopyFiler, c.version);
     writeXDataDwg(OdDbObjectImpl::getImpl(object), target);
@@ -636,7 +656,9 @@ TEST_F(XDataTest, DxfWritesEachApplicationThenItsItems) {
   const auto& log = filer->log().entries();
   const int codes[] = {1001, 1000, 1070, 1010, 1001, 1040};
   ASSERT_EQ(log.size(), std::size(codes));
-  for (std::size_t i = 0; i < log.size(); ++i) { EXPECT_EQ(log[i].groupCode, codes[i]) << i; }
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    EXPECT_EQ(log[i].groupCode, codes[i]) << i;
+  }
   EXPECT_EQ(narrow(log[0].text), "APP");
   EXPECT_EQ(log[2].integer, 5);
   EXPECT_EQ(log[3].real[2], 3.0);
@@ -717,9 +739,9 @@ TEST_F(XDataTest, AuditFindsAndFixesBadItems) {
     OdDbObjectPtr object = newObject();
     const std::string name = c.name;
     if (name.rfind("huge", 0) == 0) {
-      object->replaceXData(chainOf({text(1001, u"A"), OdResBuf::newWithDouble(1040, 1e200),
-                                    OdResBuf::newWithPoint3d(1010, OdGePoint3d(1e101, 2, 3)),
-                                    OdResBuf::newWithInt16(1070, 1)}));
+      object->replaceXData(
+          chainOf({text(1001, u"A"), OdResBuf::newWithDouble(1040, 1e200),
+                   OdResBuf::newWithPoint3d(1010, OdGePoint3d(1e101, 2, 3)), OdResBuf::newWithInt16(1070, 1)}));
     } else if (name.rfind("unpaired", 0) == 0) {
       object->replaceXData(chainOf({text(1001, u"A"), text(1002, u"{"), OdResBuf::newWithInt16(1070, 1)}));
     } else {
@@ -741,7 +763,6 @@ TEST_F(XDataTest, AuditFindsAndFixesBadItems) {
 }
 
 }  // namespace
-
 
 namespace {
 

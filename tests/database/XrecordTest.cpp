@@ -156,7 +156,6 @@ class XrecordTest : public XrecordFixture {
     delete codec;
     return hex(bytes);
   }
-
 };
 
 TEST_F(XrecordTest, NewXrecordDefaults) {
@@ -178,7 +177,7 @@ TEST_F(XrecordTest, ItemsEncodeByteForByteInBothStringLayouts) {
   struct Case {
     const char* what;
     OdResBufPtr item;
-    std::string wide;    // the 16-bit string layout
+    std::string wide;  // the 16-bit string layout
     std::string narrow;  // the narrow string layout
   };
   const std::string point = "0A 00 " + hexOfDouble(1.0) + " " + hexOfDouble(2.0) + " " + hexOfDouble(3.0);
@@ -223,14 +222,13 @@ TEST_F(XrecordTest, ItemsEncodeByteForByteInBothStringLayouts) {
 
 TEST_F(XrecordTest, ItemsDecodeAsTheyWereStored) {
   OdResBufPtr chain = chainOf({OdResBuf::newWithString(1, OdString(OD_T("abc"))), OdResBuf::createWithTypeCode(5000),
-                               OdResBuf::newWithInt16(70, -3), OdResBuf::newWithInt32(90, 123456),
-                               int64Item(160, -5), OdResBuf::newWithInt8(280, 9), boolItem(290, true),
-                               OdResBuf::newWithDouble(40, 2.25), OdResBuf::newWithPoint3d(10, OdGePoint3d(1, -2, 3)),
-                               chunkItem(310, {1, 2}), handleItem(330, 0x1F), handleItem(360, 0x2A)});
-  const std::vector<std::string> expected = {"1:abc",       "70:-3",   "90:123456", "160:-5",
-                                             "280:9",       "290:true", "40:2.250000",
-                                             "10:1.000000,-2.000000,3.000000",
-                                             "310:01 02",   "330:31",  "360:42"};
+                               OdResBuf::newWithInt16(70, -3), OdResBuf::newWithInt32(90, 123456), int64Item(160, -5),
+                               OdResBuf::newWithInt8(280, 9), boolItem(290, true), OdResBuf::newWithDouble(40, 2.25),
+                               OdResBuf::newWithPoint3d(10, OdGePoint3d(1, -2, 3)), chunkItem(310, {1, 2}),
+                               handleItem(330, 0x1F), handleItem(360, 0x2A)});
+  const std::vector<std::string> expected = {"1:abc",     "70:-3",    "90:123456",   "160:-5",
+                                             "280:9",     "290:true", "40:2.250000", "10:1.000000,-2.000000,3.000000",
+                                             "310:01 02", "330:31",   "360:42"};
   for (bool narrow : {false, true}) {
     SCOPED_TRACE(narrow ? "narrow" : "16-bit");
     OdDbXrecordPtr xrecord = OdDbXrecord::createObject();
@@ -287,14 +285,14 @@ TEST_F(XrecordTest, BadItemsAreRefusedWithoutChangingTheXrecord) {
   big.resize(256);
   OdResBufPtr longChunk = OdResBuf::createWithTypeCode(310);
   longChunk->setBinaryChunkValue(big);
-  EXPECT_EQ(codeOf([&] { xrecord->appendItems(chainOf({OdResBuf::newWithInt16(71, 2), longChunk})); }),
-            eInvalidInput);
+  EXPECT_EQ(codeOf([&] { xrecord->appendItems(chainOf({OdResBuf::newWithInt16(71, 2), longChunk})); }), eInvalidInput);
   EXPECT_EQ(codeOf([&] { xrecord->appendItems(OdResBuf::createWithTypeCode(999)); }), eInvalidGroupCode);
   // Negative codes of typed groups, and text longer than a 16-bit count, in both layouts.
   const OdString longText(OD_T('x'), 0x10000);
   for (bool narrow : {false, true}) {
     implOf(xrecord)->m_narrowStrings = narrow ? 1 : 0;
-    EXPECT_EQ(codeOf([&] { xrecord->appendItems(OdResBuf::newWithString(-4, OdString(OD_T("a")))); }), eInvalidGroupCode);
+    EXPECT_EQ(codeOf([&] { xrecord->appendItems(OdResBuf::newWithString(-4, OdString(OD_T("a")))); }),
+              eInvalidGroupCode);
     EXPECT_EQ(codeOf([&] { xrecord->appendItems(handleItem(-1, 5)); }), eInvalidGroupCode);
     EXPECT_EQ(codeOf([&] { xrecord->appendItems(OdResBuf::newWithString(1, longText)); }), eInvalidInput);
   }
@@ -348,11 +346,10 @@ TEST_F(XrecordTest, CodesFitOlderVersions) {
     bool fits;
   };
   const Case cases[] = {
-      {290, OdDb::kDwgVersionR14, false},   {299, OdDb::kDwgVersionR14, false},
-      {370, OdDb::kDwgVersionR14, false},   {289, OdDb::kDwgVersionR14, true},
-      {290, OdDb::kDwgVersionAC1500, true}, {420, OdDb::kDwgVersionAC1500, false},
-      {420, OdDb::kDwgVersionR2000, false}, {410, OdDb::kDwgVersionR2000, true},
-      {420, OdDb::kDwgVersion24, true},     {1000, OdDb::kDwgVersionR14, true},
+      {290, OdDb::kDwgVersionR14, false},   {299, OdDb::kDwgVersionR14, false},   {370, OdDb::kDwgVersionR14, false},
+      {289, OdDb::kDwgVersionR14, true},    {290, OdDb::kDwgVersionAC1500, true}, {420, OdDb::kDwgVersionAC1500, false},
+      {420, OdDb::kDwgVersionR2000, false}, {410, OdDb::kDwgVersionR2000, true},  {420, OdDb::kDwgVersion24, true},
+      {1000, OdDb::kDwgVersionR14, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.code) + " in " + std::to_string(c.version));
@@ -416,7 +413,8 @@ TEST_F(XrecordTest, TranslatingFilersCarryTypedItemsEndedByMinusOne) {
   filer->setDatabase(m_db);
   xrecord->writeDwgFields(filer);
   char handleText[32];
-  std::snprintf(handleText, sizeof handleText, "%llX", static_cast<unsigned long long>(OdUInt64(target->ownId().handleValue())));
+  std::snprintf(handleText, sizeof handleText, "%llX",
+                static_cast<unsigned long long>(OdUInt64(target->ownId().handleValue())));
   EXPECT_EQ(lastLines(filer->dump(), 6),
             (std::vector<std::string>{"wrInt16 1", "wrString \"x\"", "wrInt16 340",
                                       std::string("wrHardPointerId ") + handleText, "wrInt16 -1", "wrInt16 1"}));
@@ -462,15 +460,29 @@ TEST_F(XrecordTest, FileFilersAreToldOfOwnedReferencesUpToTheFirstDamagedItem) {
   auto itemsOf = [&](bool narrow) {
     OdBinaryData bytes;
     std::unique_ptr<OdDbXrecordIteratorImpl> codec(OdDbXrecordImpl::newCodecFor(&bytes, narrow));
-    for (const OdResBufPtr& item :
-         {OdResBuf::newWithString(1, OdString(OD_T("abc"))), handleItem(360, h1), OdResBuf::newWithString(6, OdString(OD_T("n"))),
-          OdResBuf::newWithString(5, OdString(OD_T("1F"))), OdResBuf::newWithString(1003, OdString(OD_T("0"))),
-          OdResBuf::newWithString(300, OdString()), OdResBuf::newWithInt16(70, 5), handleItem(350, h2),
-          OdResBuf::newWithInt32(90, -2), int64Item(160, 7), OdResBuf::newWithInt8(280, 1), boolItem(290, true),
-          OdResBuf::newWithDouble(40, 0.5), OdResBuf::newWithDouble(50, 1.0),
-          OdResBuf::newWithPoint3d(10, OdGePoint3d(1, 2, 3)), chunkItem(310, {0x68, 0x01}), chunkItem(1004, {}),
-          handleItem(320, h1), handleItem(330, h1), handleItem(340, h2), handleItem(369, noStub),
-          handleItem(359, 0), handleItem(351, h1)})
+    for (const OdResBufPtr& item : {OdResBuf::newWithString(1, OdString(OD_T("abc"))),
+                                    handleItem(360, h1),
+                                    OdResBuf::newWithString(6, OdString(OD_T("n"))),
+                                    OdResBuf::newWithString(5, OdString(OD_T("1F"))),
+                                    OdResBuf::newWithString(1003, OdString(OD_T("0"))),
+                                    OdResBuf::newWithString(300, OdString()),
+                                    OdResBuf::newWithInt16(70, 5),
+                                    handleItem(350, h2),
+                                    OdResBuf::newWithInt32(90, -2),
+                                    int64Item(160, 7),
+                                    OdResBuf::newWithInt8(280, 1),
+                                    boolItem(290, true),
+                                    OdResBuf::newWithDouble(40, 0.5),
+                                    OdResBuf::newWithDouble(50, 1.0),
+                                    OdResBuf::newWithPoint3d(10, OdGePoint3d(1, 2, 3)),
+                                    chunkItem(310, {0x68, 0x01}),
+                                    chunkItem(1004, {}),
+                                    handleItem(320, h1),
+                                    handleItem(330, h1),
+                                    handleItem(340, h2),
+                                    handleItem(369, noStub),
+                                    handleItem(359, 0),
+                                    handleItem(351, h1)})
       codec->writeItem(item);
     return bytes;
   };
@@ -498,9 +510,12 @@ TEST_F(XrecordTest, FileFilersAreToldOfOwnedReferencesUpToTheFirstDamagedItem) {
     const Case cases[] = {
         {"every value type", items, all},
         {"owned reference cut short at the end", withTail(items, {0x68, 0x01, OdUInt8(h2), 0, 0}), all},
-        {"untyped code before a reference", withTail(withTail(head, {0xE7, 0x03, 0x00}), {0x5E, 0x01, OdUInt8(h2), 0, 0, 0, 0, 0, 0, 0}),
+        {"untyped code before a reference",
+         withTail(withTail(head, {0xE7, 0x03, 0x00}), {0x5E, 0x01, OdUInt8(h2), 0, 0, 0, 0, 0, 0, 0}),
          {{first, OdDb::kHardOwnerRef}}},
-        {"string longer than the rest", withTail(head, {0x01, 0x00, 0x09, 0x00, 0x5E, 0x01}), {{first, OdDb::kHardOwnerRef}}},
+        {"string longer than the rest",
+         withTail(head, {0x01, 0x00, 0x09, 0x00, 0x5E, 0x01}),
+         {{first, OdDb::kHardOwnerRef}}},
         {"chunk longer than the rest", withTail(head, {0x36, 0x01, 0x0A, 0x5E, 0x01}), {{first, OdDb::kHardOwnerRef}}},
         {"half a code", withTail(head, {0x68}), {{first, OdDb::kHardOwnerRef}}},
     };

@@ -33,8 +33,7 @@ class RecordingServices : public OdDbHostAppServices {
   OdString answerForHost;
   void warnObject(const OdString& text) override { warnings.push_back(narrow(text)); }
   OdString locateFile(const OdString& fileName, OdDbDatabase* database, OdInt32 hint) override {
-    searches.push_back(narrow(fileName) + (database == searchDatabase ? "@search" : "@host") +
-                       std::to_string(hint));
+    searches.push_back(narrow(fileName) + (database == searchDatabase ? "@search" : "@host") + std::to_string(hint));
     return database == searchDatabase ? answerForSearch : answerForHost;
   }
 };
@@ -71,9 +70,7 @@ class XrefMergeTest : public DatabaseModuleFixture {
     return std::to_string(pair.value.handleValue()) + "/" + std::to_string(pair.flag1) + "/" +
            std::to_string(pair.flag2);
   }
-  static std::string expectedPair(const OdDbObjectId& value) {
-    return std::to_string(value.handleValue()) + "/0/1";
-  }
+  static std::string expectedPair(const OdDbObjectId& value) { return std::to_string(value.handleValue()) + "/0/1"; }
   OdDbObjectId addLayer(OdDbDatabase* db, const OdChar* name, const OdDbObjectId& xrefBlock, bool resolved) {
     OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::newInstance();
     layer->setRecordName(OdString(name));
@@ -94,7 +91,7 @@ TEST(XrefMergeNames, ByLayerAndByBlockIgnoreCaseOnly) {
     bool byLayer;
     bool byBlock;
   };
-  const Case cases[] = {{u"BYLAYER", true, false}, {u"bylayer", true, false}, {u"ByLayer ", false, false},
+  const Case cases[] = {{u"BYLAYER", true, false},  {u"bylayer", true, false}, {u"ByLayer ", false, false},
                         {u"ByBlock", false, true},  {u"BYBLOCK", false, true}, {u"", false, false},
                         {u"By Layer", false, false}};
   for (const Case& c : cases) {
@@ -123,7 +120,9 @@ TEST_F(XrefMergeTest, RootObjectsMapOntoTheirCounterparts) {
       {m_xref->idOfUcsTable(), m_host->idOfUcsTable()},
       {m_xref->idOfNamedObjectsDictionary(), m_host->idOfNamedObjectsDictionary()},
   };
-  for (const auto& [source, destination] : roots) { EXPECT_EQ(pairOf(*map, source), expectedPair(destination)); }
+  for (const auto& [source, destination] : roots) {
+    EXPECT_EQ(pairOf(*map, source), expectedPair(destination));
+  }
   // Without a "Defpoints" layer in the source, the host gains none.
   EXPECT_TRUE(openTable(m_host->idOfLayerTable())->lookupId(OdString(OD_T("Defpoints"))).isNull());
 
@@ -207,7 +206,8 @@ TEST_F(XrefMergeTest, StoredPathBecomesRelativeToTheHostFolder) {
       {"sibling folder", u"door.dwg", u"\\work\\lib\\door.dwg", u"", "..\\lib\\door.dwg", "\\work\\lib\\door.dwg", 1},
       {"a drive letter is kept", u"c:\\lib\\door.dwg", u"\\work\\lib\\door.dwg", u"", "c:\\lib\\door.dwg",
        "\\work\\lib\\door.dwg", 1},
-      {"found only with the host", u"door.dwg", u"", u"\\work\\site\\door.dwg", "door.dwg", "\\work\\site\\door.dwg", 2},
+      {"found only with the host", u"door.dwg", u"", u"\\work\\site\\door.dwg", "door.dwg", "\\work\\site\\door.dwg",
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -301,7 +301,8 @@ TEST_F(XrefMergeTest, LayersAreCopiedAsDependentOnTheReferenceBlock) {
     for (const OdDbObjectId& layer : {plain, m_xref->impl()->m_layerZeroId}) {
       const OdDbObjectId copied = valueOf(*map, layer);
       ASSERT_FALSE(copied.isNull());
-      OdDbSymbolTableRecordPtr copy = OdDbSymbolTableRecord::castOrThrow(copied.fetchObjectOrThrow(OdDb::kForRead).get());
+      OdDbSymbolTableRecordPtr copy =
+          OdDbSymbolTableRecord::castOrThrow(copied.fetchObjectOrThrow(OdDb::kForRead).get());
       EXPECT_EQ(copy->isDependent(), !block.isNull());
       EXPECT_EQ(OdDbSymbolTableRecordImpl::getImpl(copy.get())->xrefBlockId(), block);
     }

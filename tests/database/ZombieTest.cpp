@@ -84,8 +84,10 @@ TEST_F(ZombieTest, ClassesAndWhatTheirConstructorsMake) {
     bool wrapper;
     bool entity;
   } cases[] = {
-      {odDbProxyEntityWrapperClass(), u"AcDbProxyEntityWrapper", u"ACAD_PROXY_ENTITY_WRAPPER", u"AutoCAD 2000", 23, true, true},
-      {odDbProxyObjectWrapperClass(), u"AcDbProxyObjectWrapper", u"ACAD_PROXY_OBJECT_WRAPPER", u"AutoCAD 2000", 23, true, false},
+      {odDbProxyEntityWrapperClass(), u"AcDbProxyEntityWrapper", u"ACAD_PROXY_ENTITY_WRAPPER", u"AutoCAD 2000", 23,
+       true, true},
+      {odDbProxyObjectWrapperClass(), u"AcDbProxyObjectWrapper", u"ACAD_PROXY_OBJECT_WRAPPER", u"AutoCAD 2000", 23,
+       true, false},
       {odDbDxfZombieEntityClass(), u"AcDbDxfZombieEntity", u"ACAD_ZOMBIE_ENTITY", u"AutoCAD", 21, false, true},
       {odDbDxfZombieObjectClass(), u"AcDbDxfZombieObject", u"ACAD_ZOMBIE_OBJECT", u"AutoCAD", 21, false, false},
   };
@@ -103,7 +105,9 @@ TEST_F(ZombieTest, ClassesAndWhatTheirConstructorsMake) {
     EXPECT_EQ(made->classDescriptor()->isDerivedFromClass(OdDbEntity::desc()), c.entity);
     EXPECT_EQ(block->m_isWrapper != 0, c.wrapper);
     EXPECT_EQ(block->m_isDxfZombie != 0, !c.wrapper);
-    if (c.wrapper) { EXPECT_EQ(block->m_realClass.heldObject(), c.cls); }
+    if (c.wrapper) {
+      EXPECT_EQ(block->m_realClass.heldObject(), c.cls);
+    }
   }
   ASSERT_NE(OdDbProxyEntityData::desc(), nullptr);
   EXPECT_EQ(OdDbProxyEntityData::desc()->dxfName(), OdString(OD_T("ACDB_PROXY_ENTITY_DATA")));
@@ -120,8 +124,8 @@ TEST_F(ZombieTest, ClassesAndWhatTheirConstructorsMake) {
 // Saved to R14 a newer proxy becomes a wrapper whose "ACAD" extended data names its class; loaded
 // again it takes class, version word and format back, and the groups leave its extended data.
 TEST_F(ZombieTest, WrapperRoundTripThroughAnOlderFile) {
-  OdRxClassPtr appClass = odDbNewStoredClass(OdString(OD_T("MyAppThing")), OdString(OD_T("MYAPPTHING")),
-                                             OdString(OD_T("MyApp")), 0, false);
+  OdRxClassPtr appClass =
+      odDbNewStoredClass(OdString(OD_T("MyAppThing")), OdString(OD_T("MYAPPTHING")), OdString(OD_T("MyApp")), 0, false);
   OdDbDatabaseImpl::getImpl(m_db.get())->classDictionary()->storeByKey(OdString(OD_T("MyAppThing")), appClass.get());
   const OdDbObjectId id = addXrecord(u"P");
   OdDbObjectPtr proxy = replaceByProxy(id, 23);
@@ -178,7 +182,8 @@ TEST_F(ZombieTest, RestoringGivesTheRealObjectBack) {
   circle->assignRadius(4.5);
   OdDbObjectId circleId;
   {
-    OdDbBlockTableRecordPtr space(OdDbDatabaseImpl::getImpl(m_db.get())->m_modelSpaceId.fetchObjectOrThrow(OdDb::kForWrite));
+    OdDbBlockTableRecordPtr space(
+        OdDbDatabaseImpl::getImpl(m_db.get())->m_modelSpaceId.fetchObjectOrThrow(OdDb::kForWrite));
     circleId = space->addEntity(circle.get());
   }
   circle = nullptr;
@@ -321,7 +326,9 @@ TEST_F(ZombieTest, KeptTransformOfRestoredEntities) {
   for (OdResBufPtr item = writer->chainHead(); item; item = item->next())
     if (item->typeCode() >= 41 && item->typeCode() <= 56) {
       ++entries;
-      if (item->typeCode() == 51) { EXPECT_EQ(item->doubleValue(), 1.0); }
+      if (item->typeCode() == 51) {
+        EXPECT_EQ(item->doubleValue(), 1.0);
+      }
     }
   EXPECT_EQ(entries, 16);
 
@@ -330,7 +337,8 @@ TEST_F(ZombieTest, KeptTransformOfRestoredEntities) {
   circle->assignRadius(1);
   OdDbObjectId circleId;
   {
-    OdDbBlockTableRecordPtr space(OdDbDatabaseImpl::getImpl(m_db.get())->m_modelSpaceId.fetchObjectOrThrow(OdDb::kForWrite));
+    OdDbBlockTableRecordPtr space(
+        OdDbDatabaseImpl::getImpl(m_db.get())->m_modelSpaceId.fetchObjectOrThrow(OdDb::kForWrite));
     circleId = space->addEntity(circle.get());
   }
   circle = nullptr;

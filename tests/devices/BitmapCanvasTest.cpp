@@ -92,8 +92,8 @@ TEST(BitmapCanvasTest, DiscsAreRunsOfRoundedWidth) {
     std::vector<std::pair<int, int>> runs;  // per buffer row from the lowest: first x, last x
     int firstRow;
   } cases[] = {
-      {0.4, {{10, 10}}, 10},           // one pixel at row height - y
-      {1.0, {{9, 11}}, 9},             // row height - y - 1
+      {0.4, {{10, 10}}, 10},  // one pixel at row height - y
+      {1.0, {{9, 11}}, 9},  // row height - y - 1
       {2.0, {{9, 12}, {8, 12}, {9, 12}}, 8},
   };
   for (const Case& k : cases) {
@@ -104,7 +104,8 @@ TEST(BitmapCanvasTest, DiscsAreRunsOfRoundedWidth) {
     std::vector<std::pair<int, int>> expected;
     for (std::size_t r = 0; r < k.runs.size(); ++r)
       for (int x = k.runs[r].first; x <= k.runs[r].second; ++x) expected.emplace_back(x, k.firstRow + int(r));
-    std::sort(got.begin(), got.end(), [](auto a, auto b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
+    std::sort(got.begin(), got.end(),
+              [](auto a, auto b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
     EXPECT_EQ(got, expected) << k.radius;
   }
   // A wide line of no length is its two discs on one spot.
@@ -161,15 +162,15 @@ TEST(BitmapCanvasTest, SegmentsIntersectOnIntegers) {
     int result;
     P at;
   } cases[] = {
-      {{0, 0}, {10, 10}, {4, -5}, {4, 20}, 2, {4, 4}},     // across a vertical segment
-      {{0, 0}, {10, 5}, {3, -5}, {3, 20}, 2, {3, 1}},      // y truncated: 1.5 -> 1
-      {{0, 0}, {10, 10}, {-5, 7}, {20, 7}, 2, {7, 7}},     // across a horizontal one
-      {{0, 0}, {10, 10}, {11, -5}, {11, 20}, 0, {}},       // beyond the segment's x range
-      {{4, 0}, {4, 9}, {4, -5}, {4, 20}, 1, {}},           // on the vertical line
-      {{0, 0}, {10, 10}, {0, 10}, {10, 0}, 2, {5, 5}},     // two slanted segments
-      {{0, 0}, {10, 10}, {0, 1}, {10, 11}, 0, {}},         // parallel
-      {{0, 0}, {10, 10}, {5, 5}, {20, 20}, 1, {}},         // on one slanted line
-      {{0, 0}, {2, 2}, {5, 0}, {9, 3}, 0, {}},             // apart
+      {{0, 0}, {10, 10}, {4, -5}, {4, 20}, 2, {4, 4}},  // across a vertical segment
+      {{0, 0}, {10, 5}, {3, -5}, {3, 20}, 2, {3, 1}},  // y truncated: 1.5 -> 1
+      {{0, 0}, {10, 10}, {-5, 7}, {20, 7}, 2, {7, 7}},  // across a horizontal one
+      {{0, 0}, {10, 10}, {11, -5}, {11, 20}, 0, {}},  // beyond the segment's x range
+      {{4, 0}, {4, 9}, {4, -5}, {4, 20}, 1, {}},  // on the vertical line
+      {{0, 0}, {10, 10}, {0, 10}, {10, 0}, 2, {5, 5}},  // two slanted segments
+      {{0, 0}, {10, 10}, {0, 1}, {10, 11}, 0, {}},  // parallel
+      {{0, 0}, {10, 10}, {5, 5}, {20, 20}, 1, {}},  // on one slanted line
+      {{0, 0}, {2, 2}, {5, 0}, {9, 3}, 0, {}},  // apart
   };
   for (const Case& k : cases) {
     P at{-99, -99};
@@ -255,8 +256,8 @@ TEST(BitmapCanvasTest, TexturedTrianglesSampleTheBoundImage) {
     c.clear(12, 12, kBlack);
     OdExGiRasterImagePtr image = twoTexels(bits);
     // Texels 5 pixels wide, the image 10 x 5 pixels from device (0, 10) to the right and upwards.
-    ASSERT_TRUE(c.bindTextureMapping(image.get(), false, OdGePoint3d(0, 10, 0), OdGeVector3d(5, 0, 0),
-                                     OdGeVector3d(0, -5, 0)));
+    ASSERT_TRUE(
+        c.bindTextureMapping(image.get(), false, OdGePoint3d(0, 10, 0), OdGeVector3d(5, 0, 0), OdGeVector3d(0, -5, 0)));
     const OdGePoint3d a(0, 10, 0), b(10, 10, 0), d(10, 5, 0), e(0, 5, 0);
     c.fillTexturedTriangle(0, 10, a, 10, 10, b, 10, 5, d, 255);
     c.fillTexturedTriangle(0, 10, a, 10, 5, d, 0, 5, e, 255);
@@ -281,8 +282,8 @@ TEST(BitmapCanvasTest, TexturedTrianglesSampleTheBoundImage) {
   } catch (const OdError& e) {
     EXPECT_EQ(e.code(), eNotApplicable);
   }
-  EXPECT_FALSE(c.bindTextureMapping(twoTexels(24).get(), false, OdGePoint3d(), OdGeVector3d(1, 0, 0),
-                                    OdGeVector3d(2, 0, 0)));
+  EXPECT_FALSE(
+      c.bindTextureMapping(twoTexels(24).get(), false, OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(2, 0, 0)));
 }
 
 TEST(BitmapCanvasTest, TexelAddressingClampsOrWraps) {

@@ -30,9 +30,9 @@ namespace {
 
 constexpr int kWidth = 1000, kHeight = 707;
 
-const char* const kDrawings[] = {"2000_Line.dwg",        "2000_Arc.dwg",     "2000_circle.dwg",
-                                 "2000_entities-2d.dwg", "example_2000.dwg", "sample_2000.dwg",
-                                 "2004_HatchG.dwg",      "libopencad_24127_circles_128_lines.dwg"};
+const char* const kDrawings[] = {
+    "2000_Line.dwg",    "2000_Arc.dwg",    "2000_circle.dwg", "2000_entities-2d.dwg",
+    "example_2000.dwg", "sample_2000.dwg", "2004_HatchG.dwg", "libopencad_24127_circles_128_lines.dwg"};
 
 std::vector<corpus::Drawing> selected() {
   std::vector<corpus::Drawing> all = corpus::parameters(), some;
@@ -113,8 +113,8 @@ TEST_P(BitmapCorpusTest, LinesAndCirclesLandWhereTheyProject) {
     OdRxModule* module = createRasterServicesModule(OdString(OD_T("RxRasterServices")));
     module->initializeModule();
     const std::string path = std::string(folder) + "/" + GetParam().file + ".png";
-    static_cast<ExRasterModule*>(module)->writeImageFile(device->rasterImageForOutput().get(),
-                                                         OdString(path.c_str()), nullptr);
+    static_cast<ExRasterModule*>(module)->writeImageFile(device->rasterImageForOutput().get(), OdString(path.c_str()),
+                                                         nullptr);
     module->uninitializeModule();
     module->deleteModule();
   }

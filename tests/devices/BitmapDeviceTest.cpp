@@ -19,7 +19,7 @@ namespace {
 
 // Draws its points as one polyline, or as a filled polygon, in a true colour.
 class ShapeEntity : public gstest::TestDrawable {
-public:
+ public:
   std::vector<OdGePoint3d> points;
   bool filled = false;
   OdUInt32 rgb = 0xC2FF0000u;  // true colour red
@@ -34,14 +34,16 @@ public:
     return 0x1;
   }
   bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
-    if (filled) draw->worldGeometry()->drawPolygonPoints(OdInt32(points.size()), points.data());
-    else draw->worldGeometry()->drawPolylinePoints(OdInt32(points.size()), points.data(), nullptr, -1);
+    if (filled)
+      draw->worldGeometry()->drawPolygonPoints(OdInt32(points.size()), points.data());
+    else
+      draw->worldGeometry()->drawPolylinePoints(OdInt32(points.size()), points.data(), nullptr, -1);
     return true;
   }
 };
 
 class BitmapDeviceTest : public gstest::GsTest {
-protected:
+ protected:
   static constexpr int kWidth = 200, kHeight = 100;
   void SetUp() override {
     GsTest::SetUp();
@@ -178,9 +180,9 @@ TEST_F(BitmapDeviceTest, LineweightsWidenLinesAndPoints) {
     int lineweight;
     int least, most;  // red pixels
   } cases[] = {
-      {{{0, 0, 0}}, 0, 1, 1},                   // a point: one pixel
-      {{{0, 0, 0}}, 40, 12, 16},                // a dot of radius 2
-      {{{-5, 0, 0}, {5, 0, 0}}, 0, 101, 101},   // a thin line: both ends
+      {{{0, 0, 0}}, 0, 1, 1},  // a point: one pixel
+      {{{0, 0, 0}}, 40, 12, 16},  // a dot of radius 2
+      {{{-5, 0, 0}, {5, 0, 0}}, 0, 101, 101},  // a thin line: both ends
       // A band of two triangles: rows 48 to 52, and row 53 of the second triangle's horizontal
       // bottom edge; the discs at its ends stand out a little.
       {{{-5, 0, 0}, {5, 0, 0}}, 50, 606, 630},

@@ -42,7 +42,7 @@ struct Bmp {
   OdUInt32 compression = 0;
   std::vector<OdUInt8> palette;  // or masks
   std::vector<OdUInt8> pixels;
-  long pixelOffsetDelta = 0;     // added to the right offset
+  long pixelOffsetDelta = 0;  // added to the right offset
 
   std::vector<OdUInt8> bytes() const {
     std::vector<OdUInt8> v = {'B', 'M'};
@@ -75,7 +75,7 @@ std::vector<OdUInt8> words(std::initializer_list<OdUInt32> list) {
 }
 
 class RasterServicesTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ASSERT_TRUE(startObjectRuntime(&services()));
     module = createRasterServicesModule(OdString(OD_T("RxRasterServices")));
@@ -105,7 +105,8 @@ protected:
   }
   std::string writeFile(const char* name, const std::vector<OdUInt8>& bytes) {
     std::string path = tempFile(name);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
   }
 
@@ -119,8 +120,11 @@ TEST_F(RasterServicesTest, TypesComeFromNamesAndBareExtensions) {
     const OdChar* name;
     OdUInt32 type;
   } cases[] = {
-      {OD_T("png"), kImageTypePng},        {OD_T("picture.PNG"), kImageTypePng}, {OD_T("a.bmp"), kImageTypeBmp},
-      {OD_T("scan.tif"), kImageTypeTiff},  {OD_T("noextension"), kUnknownImageType},
+      {OD_T("png"), kImageTypePng},
+      {OD_T("picture.PNG"), kImageTypePng},
+      {OD_T("a.bmp"), kImageTypeBmp},
+      {OD_T("scan.tif"), kImageTypeTiff},
+      {OD_T("noextension"), kUnknownImageType},
       {OD_T("notes.txt"), kUnknownImageType},
   };
   for (const Case& c : cases) EXPECT_EQ(raster->typeFromFileName(OdString(c.name)), c.type) << int(&c - cases);
@@ -135,9 +139,8 @@ TEST_F(RasterServicesTest, SaveMappingFollowsTheOptions) {
     const OdUInt32* options;
     int format, flags;
   } cases[] = {
-      {kImageTypeJpeg, quality50, 2, 0x4200}, {kImageTypeJpeg, quality90, 2, 0x4080},
-      {kImageTypeJpeg, nullptr, 2, 0},        {kImageTypeTiff, lzw, 18, 0x4000},
-      {kImageTypeTiff, nullptr, 18, 0x800},   {kImageTypeGif, nullptr, 25, 0},
+      {kImageTypeJpeg, quality50, 2, 0x4200}, {kImageTypeJpeg, quality90, 2, 0x4080}, {kImageTypeJpeg, nullptr, 2, 0},
+      {kImageTypeTiff, lzw, 18, 0x4000},      {kImageTypeTiff, nullptr, 18, 0x800},   {kImageTypeGif, nullptr, 25, 0},
       {kImageTypeIco, nullptr, -1, 0},
   };
   for (const Case& c : cases) {
@@ -286,8 +289,7 @@ TEST_F(RasterServicesTest, BmpWhoseStructureDisagreesWithTheFileFails) {
       EXPECT_EQ(e.code(), eInvalidInput) << c.what;
     }
     // Through a file the failure is a null image.
-    EXPECT_TRUE(raster->readImageFromFile(OdString(writeFile("bad.bmp", c.bytes).c_str()), nullptr).isNull())
-        << c.what;
+    EXPECT_TRUE(raster->readImageFromFile(OdString(writeFile("bad.bmp", c.bytes).c_str()), nullptr).isNull()) << c.what;
   }
   // An unknown compression is not read either.
   EXPECT_TRUE(read(with([](Bmp& b) { b.compression = 4; })).isNull());

@@ -61,13 +61,17 @@ TEST(RasterProcessorTest, NothingToChangeGivesTheSourceItself) {
   EXPECT_EQ(converter.convertImage(source.get(), false, 50, 50, 0, 0, false, false, false, same.get(), false).get(),
             source.get());
   // Within the tolerance the levels are unchanged too.
-  EXPECT_EQ(converter.convertImage(source.get(), false, 50.00000000001, 50, 0, 0, false, false, false, same.get(), false).get(),
-            source.get());
+  EXPECT_EQ(
+      converter.convertImage(source.get(), false, 50.00000000001, 50, 0, 0, false, false, false, same.get(), false)
+          .get(),
+      source.get());
   EXPECT_TRUE(converter.convertImage(nullptr, false, 50, 50, 0, 0, false, false, false, same.get(), false).isNull());
-  EXPECT_THROW(converter.convertImage(source.get(), true, 60, 50, 0, 0, false, false, true, same.get(), false), OdError);
+  EXPECT_THROW(converter.convertImage(source.get(), true, 60, 50, 0, 0, false, false, true, same.get(), false),
+               OdError);
   const OdGiPixelLayout odd{0, 4, 4, 4, 8, 4, 0, 0, 12};
   auto strange = describe(2, 1, 12, odd);
-  EXPECT_THROW(converter.convertImage(source.get(), true, 50, 50, 0, 0, false, false, false, strange.get(), false), OdError);
+  EXPECT_THROW(converter.convertImage(source.get(), true, 50, 50, 0, 0, false, false, false, strange.get(), false),
+               OdError);
 }
 
 TEST(RasterProcessorTest, FormatsLevelsAndFadeChangeChannels) {
@@ -88,9 +92,8 @@ TEST(RasterProcessorTest, FormatsLevelsAndFadeChangeChannels) {
   for (const Case& c : cases) {
     auto source = image(1, c.bits, c.layout, {c.pixel});
     auto target = describe(1, 1, 24, kRgb24);
-    OdGiRasterImagePtr out =
-        converter.convertImage(source.get(), true, c.brightness, c.contrast, c.fade, 0x00FFFFFF, false, false, false,
-                               target.get(), false);
+    OdGiRasterImagePtr out = converter.convertImage(source.get(), true, c.brightness, c.contrast, c.fade, 0x00FFFFFF,
+                                                    false, false, false, target.get(), false);
     ASSERT_FALSE(out.isNull()) << c.what;
     EXPECT_EQ(firstRow(out, 3), c.expected) << c.what;
   }
@@ -120,7 +123,8 @@ TEST(RasterProcessorTest, LevelFormulaSelectsTheBrightnessAndContrastRules) {
 TEST(RasterProcessorTest, ResamplingTakesMirroredColumns) {
   auto source = image(6, 24, kRgb24, {{0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5}});
   auto half = describe(3, 1, 24, kRgb24);
-  OdGiRasterImagePtr out = converter.convertImage(source.get(), true, 50, 50, 0, 0, true, false, false, half.get(), false);
+  OdGiRasterImagePtr out =
+      converter.convertImage(source.get(), true, 50, 50, 0, 0, true, false, false, half.get(), false);
   EXPECT_EQ(firstRow(out, 9), (std::vector<OdUInt8>{5, 5, 5, 3, 3, 3, 1, 1, 1}));
 }
 
@@ -157,7 +161,8 @@ TEST(RasterProcessorTest, PalettesAreCarriedOrMatched) {
 TEST(RasterProcessorTest, PremultipliedAlphaScalesTheColours) {
   auto source = image(2, 32, kBgra32, {{100, 150, 200, 0, 100, 150, 200, 255}});
   auto target = describe(2, 1, 32, kBgra32);
-  OdGiRasterImagePtr out = converter.convertImage(source.get(), true, 50, 50, 0, 0, false, false, false, target.get(), true);
+  OdGiRasterImagePtr out =
+      converter.convertImage(source.get(), true, 50, 50, 0, 0, false, false, false, target.get(), true);
   EXPECT_EQ(firstRow(out, 8), (std::vector<OdUInt8>{0, 0, 0, 0, 100, 150, 200, 255}));
 }
 

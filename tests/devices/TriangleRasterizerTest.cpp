@@ -81,14 +81,14 @@ EdgeDistances edgeDistances(Corner p, const std::vector<Triangle>& mesh) {
 }
 
 void fill(BitmapCanvas& c, const Triangle& t, OdUInt32 color) {
-  c.fillTriangle(OdInt32(t.a.x), OdInt32(t.a.y), OdInt32(t.b.x), OdInt32(t.b.y), OdInt32(t.c.x), OdInt32(t.c.y),
-                 color);
+  c.fillTriangle(OdInt32(t.a.x), OdInt32(t.a.y), OdInt32(t.b.x), OdInt32(t.b.y), OdInt32(t.c.x), OdInt32(t.c.y), color);
 }
 
 // A fan of triangles round a centre through the corners of a polygon.
 std::vector<Triangle> fan(Corner centre, const std::vector<Corner>& polygon) {
   std::vector<Triangle> out;
-  for (std::size_t i = 0; i < polygon.size(); ++i) out.push_back({centre, polygon[i], polygon[(i + 1) % polygon.size()]});
+  for (std::size_t i = 0; i < polygon.size(); ++i)
+    out.push_back({centre, polygon[i], polygon[(i + 1) % polygon.size()]});
   return out;
 }
 
@@ -157,7 +157,7 @@ TEST(TriangleRasterizer, RowsAreHalfOpenAndRunsIncludeBothEnds) {
     BitmapCanvas c;
     c.clear(40, 30, kBlack);
     c.setPrecisionMode(precise);
-    fill(c, {{5, 20}, {10, 2}, {5, 2}}, kHalfWhite);    // left of the edge (10, 2)-(5, 20)
+    fill(c, {{5, 20}, {10, 2}, {5, 2}}, kHalfWhite);  // left of the edge (10, 2)-(5, 20)
     fill(c, {{10, 2}, {25, 20}, {5, 20}}, kHalfWhite);  // right of it, its bottom edge horizontal
     const std::vector<std::vector<int>> n = writes(c);
     for (int y = 3; y < 20; ++y) {
@@ -217,8 +217,8 @@ TEST(TriangleRasterizer, TrianglesAcrossTheClipKeepInsideIt) {
           const bool drawn = c.pixelAt(x, 30 - 1 - y)[0] != 0;
           const bool inClip = x >= cx0 && x <= cx1 && y >= cy0 && y <= cy1;
           const Corner p{double(x), double(y)};
-          const double edge = std::min({segmentDistance(p, k.t.a, k.t.b), segmentDistance(p, k.t.b, k.t.c),
-                                        segmentDistance(p, k.t.c, k.t.a)});
+          const double edge = std::min(
+              {segmentDistance(p, k.t.a, k.t.b), segmentDistance(p, k.t.b, k.t.c), segmentDistance(p, k.t.c, k.t.a)});
           if (drawn && !inClip) ++outsideClip;
           if (inClip && insideTriangle(p, k.t) && edge > 1.5 && !drawn) ++missed;
           if (drawn && !insideTriangle(p, k.t) && edge > 1.5) ++beyond;
@@ -257,7 +257,8 @@ TEST(TriangleRasterizer, DegenerateTriangles) {
         for (int x = 0; x < 12; ++x)
           if (c.pixelAt(x, 8 - 1 - y)[0]) got.emplace_back(x, y);
       std::vector<std::pair<int, int>> expected = k.pixels;
-      std::sort(expected.begin(), expected.end(), [](auto a, auto b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
+      std::sort(expected.begin(), expected.end(),
+                [](auto a, auto b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
       EXPECT_EQ(got, expected);
     }
   }
@@ -332,16 +333,65 @@ TEST(TriangleRasterizer, TexelFetchesByFormat) {
   const Case cases[] = {
       {"1 bit, set", 0, false, false, {0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1, 0, {0x66, 0x55, 0x44}},
       {"1 bit, clear", 0, false, false, {0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 0, {0x33, 0x22, 0x11}},
-      {"1 bit, clear, transparent", 0, true, false, {0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 0, untouched},
-      {"4 bits, odd column", 1, false, false, {0x15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1, 0, {0x99, 0x88, 0x77}},
-      {"4 bits, even column", 1, false, false, {0x15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 0, {0x66, 0x55, 0x44}},
-      {"8 bits, second row", 2, false, false, {0, 0, 0, 0, 0, 0, 0, 0, 9, 5, 0, 0, 0, 0, 0, 0}, 1, 1, {0x99, 0x88, 0x77}},
+      {"1 bit, clear, transparent",
+       0,
+       true,
+       false,
+       {0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       0,
+       0,
+       untouched},
+      {"4 bits, odd column",
+       1,
+       false,
+       false,
+       {0x15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       1,
+       0,
+       {0x99, 0x88, 0x77}},
+      {"4 bits, even column",
+       1,
+       false,
+       false,
+       {0x15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+       0,
+       0,
+       {0x66, 0x55, 0x44}},
+      {"8 bits, second row",
+       2,
+       false,
+       false,
+       {0, 0, 0, 0, 0, 0, 0, 0, 9, 5, 0, 0, 0, 0, 0, 0},
+       1,
+       1,
+       {0x99, 0x88, 0x77}},
       {"24 bits", 3, false, false, {10, 20, 30, 40, 50, 60, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1, 0, {40, 50, 60}},
       {"24 bits, red low", 3, false, true, {10, 20, 30, 40, 50, 60, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1, 0, {60, 50, 40}},
       {"32 bits", 4, false, false, {10, 20, 30, 0, 40, 50, 60, 255, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 0, {10, 20, 30}},
-      {"32 bits, clear alpha, transparent", 4, true, false, {10, 20, 30, 0, 40, 50, 60, 255, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 0, untouched},
-      {"32 bits, red low, transparent", 4, true, true, {10, 20, 30, 0, 40, 50, 60, 255, 0, 0, 0, 0, 0, 0, 0, 0}, 1, 0, {60, 50, 40}},
-      {"32 bits, red low, clear alpha", 4, false, true, {10, 20, 30, 0, 40, 50, 60, 255, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 0, {30, 20, 10}},
+      {"32 bits, clear alpha, transparent",
+       4,
+       true,
+       false,
+       {10, 20, 30, 0, 40, 50, 60, 255, 0, 0, 0, 0, 0, 0, 0, 0},
+       0,
+       0,
+       untouched},
+      {"32 bits, red low, transparent",
+       4,
+       true,
+       true,
+       {10, 20, 30, 0, 40, 50, 60, 255, 0, 0, 0, 0, 0, 0, 0, 0},
+       1,
+       0,
+       {60, 50, 40}},
+      {"32 bits, red low, clear alpha",
+       4,
+       false,
+       true,
+       {10, 20, 30, 0, 40, 50, 60, 255, 0, 0, 0, 0, 0, 0, 0, 0},
+       0,
+       0,
+       {30, 20, 10}},
   };
   for (const Case& k : cases) {
     OdUInt8 pixel[3] = {1, 2, 3};
@@ -385,8 +435,8 @@ TEST(TriangleRasterizer, TexelsRoundHalfUpAndTransparentTexelsLeaveThePixel) {
     c.fillTexturedTriangle(0, 10, a, 10, 5, d, 0, 5, e, 255);
     const OdUInt8* left = c.pixelAt(1, 12 - 1 - 8);
     const OdUInt8* right = c.pixelAt(8, 12 - 1 - 8);
-    EXPECT_EQ(std::vector<OdUInt8>(left, left + 3), transparency ? (std::vector<OdUInt8>{0x80, 0x80, 0x80})
-                                                                 : (std::vector<OdUInt8>{0, 0, 255}));
+    EXPECT_EQ(std::vector<OdUInt8>(left, left + 3),
+              transparency ? (std::vector<OdUInt8>{0x80, 0x80, 0x80}) : (std::vector<OdUInt8>{0, 0, 255}));
     EXPECT_EQ(std::vector<OdUInt8>(right, right + 3), (std::vector<OdUInt8>{0, 255, 0})) << transparency;
   }
 }

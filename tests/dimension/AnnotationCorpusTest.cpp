@@ -39,7 +39,8 @@ struct Annotations {
 // The leader's per-scale records: every one a leader record, the default one holding the leader's
 // own vertices.
 void countRecords(const OdDbLeader* leader, Annotations& out) {
-  const OdDbContextDataStore* store = static_cast<const OdDbEntityImpl*>(OdDbObjectImpl::getImpl(leader))->contextDataStore();
+  const OdDbContextDataStore* store =
+      static_cast<const OdDbEntityImpl*>(OdDbObjectImpl::getImpl(leader))->contextDataStore();
   if (!store) return;
   for (const OdRxObjectPtr& entry : store->dataList(OdString(kAnnotationScalesCollection))) {
     OdDbLeaderObjectContextDataPtr record = OdDbLeaderObjectContextDataPtr::cast(entry.get());
@@ -63,7 +64,6 @@ std::u16string unitsOf(const OdString& text) {
   for (int i = 0; i < text.getLength(); ++i) out.push_back(static_cast<char16_t>(text.codeUnitAt(i)));
   return out;
 }
-
 
 Annotations annotationsOf(OdDbDatabase* db) {
   Annotations out;

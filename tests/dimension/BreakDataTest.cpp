@@ -44,7 +44,8 @@ TEST_F(BreakData, ReferencesAndPathsSurviveDwgAndDxfRecords) {
     SCOPED_TRACE(count);
     OdDbBreakDataPtr data = resident();
     data->assignReferencedObjectId(target);
-    for (int i = 0; i < count; ++i) data->appendPointReference(reference(OdInt16(i + 1), i * 2.0, i != 1, target).get());
+    for (int i = 0; i < count; ++i)
+      data->appendPointReference(reference(OdInt16(i + 1), i * 2.0, i != 1, target).get());
 
     auto dwg = OdDbRecordingDwgFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2010);
     dwg->setDatabase(m_db.get());

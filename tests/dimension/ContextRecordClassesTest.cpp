@@ -98,8 +98,10 @@ TEST_F(ContextRecordClasses, SaveToOlderVersionsDropsOrWrapsRecords) {
     int format;
     const char* expected;
   };
-  const Case cases[] = {{OdDb::kDwgVersionR14, false, 0, "erased"}, {OdDb::kDwgVersionR14, true, 1, "proxy"},
-                        {OdDb::kDwgVersionR14, true, 0, "kept"},    {OdDb::kDwgVersionR2000, false, 1, "kept"}};
+  const Case cases[] = {{OdDb::kDwgVersionR14, false, 0, "erased"},
+                        {OdDb::kDwgVersionR14, true, 1, "proxy"},
+                        {OdDb::kDwgVersionR14, true, 0, "kept"},
+                        {OdDb::kDwgVersionR2000, false, 1, "kept"}};
   OdStaticRxObject<OdDbHostAppServices> host;
   OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
   for (const Case& c : cases) {
@@ -112,7 +114,7 @@ TEST_F(ContextRecordClasses, SaveToOlderVersionsDropsOrWrapsRecords) {
     OdDbObjectPtr now = id.isErasedOrMissing() ? OdDbObjectPtr() : id.fetchObject(OdDb::kForRead);
     const char* got = now.isNull()                                             ? "erased"
                       : !OdSmartPtr<OdDbProxyObject>::cast(now.get()).isNull() ? "proxy"
-                                                                                : "kept";
+                                                                               : "kept";
     EXPECT_STREQ(got, c.expected);
   }
   OdDbDatabaseHostedState::of(m_db)->setHostAppServices(nullptr);

@@ -192,7 +192,7 @@ TEST_F(DimAssoc, SaveToOlderVersionsRemovesOrReplacesIt) {
       OdDbObjectPtr now = id.isErasedOrMissing() ? OdDbObjectPtr() : id.fetchObject(OdDb::kForRead);
       const char* got = now.isNull()                                             ? "erased"
                         : !OdSmartPtr<OdDbProxyObject>::cast(now.get()).isNull() ? "proxy"
-                                                                                  : "kept";
+                                                                                 : "kept";
       EXPECT_STREQ(got, c.expected);
     }
   }

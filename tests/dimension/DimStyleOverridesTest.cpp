@@ -104,7 +104,8 @@ TEST_F(DimStyleOverrides, ToleranceAuditRepairsValuesOfTheWrongType) {
   const double metricText = 2.5;
   m_db->setMEASUREMENT(1);
   const Case cases[] = {
-      {"text height as an integer", {OdResBuf::newWithInt16(1070, 140), OdResBuf::newWithInt16(1070, 3)},
+      {"text height as an integer",
+       {OdResBuf::newWithInt16(1070, 140), OdResBuf::newWithInt16(1070, 3)},
        "Dimension overrides data with group code 140|Invalid|Set to Default",
        "1001:ACAD 1000:DSTYLE 1002:{ 1070:140 1040:" + std::to_string(metricText) + " 1002:}"},
       {"value missing", {OdResBuf::newWithInt16(1070, 140)}, "Dimension overrides|Invalid|Removed", ""},

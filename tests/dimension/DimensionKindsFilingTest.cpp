@@ -55,7 +55,10 @@ const std::vector<Kind>& kinds() {
          d->assignObliqueAngle(0.25);
          return OdDbDimensionPtr(d.get());
        },
-       1, {"wrPoint3d", "wrPoint3d", "wrPoint3d", "wrDouble"}, OD_T("AcDbAlignedDimension"), {13, 14},
+       1,
+       {"wrPoint3d", "wrPoint3d", "wrPoint3d", "wrDouble"},
+       OD_T("AcDbAlignedDimension"),
+       {13, 14},
        {13, 14, 15, 16, 40, 50}},
       {"AcDbRotatedDimension",
        [] {
@@ -66,8 +69,11 @@ const std::vector<Kind>& kinds() {
          d->assignRotationAngle(0.5);
          return OdDbDimensionPtr(d.get());
        },
-       0, {"wrPoint3d", "wrPoint3d", "wrPoint3d", "wrDouble", "wrDouble"}, OD_T("AcDbAlignedDimension"),
-       {13, 14, 50, 100}, {13, 14, 15, 16, 40, 50, 100}},
+       0,
+       {"wrPoint3d", "wrPoint3d", "wrPoint3d", "wrDouble", "wrDouble"},
+       OD_T("AcDbAlignedDimension"),
+       {13, 14, 50, 100},
+       {13, 14, 15, 16, 40, 50, 100}},
       {"AcDb3PointAngularDimension",
        [] {
          auto d = OdDb3PointAngularDimension::createObject();
@@ -77,7 +83,10 @@ const std::vector<Kind>& kinds() {
          d->assignCenterPoint(P(7, 8, 0));
          return OdDbDimensionPtr(d.get());
        },
-       5, {"wrPoint3d", "wrPoint3d", "wrPoint3d", "wrPoint3d"}, OD_T("AcDb3PointAngularDimension"), {13, 14, 15},
+       5,
+       {"wrPoint3d", "wrPoint3d", "wrPoint3d", "wrPoint3d"},
+       OD_T("AcDb3PointAngularDimension"),
+       {13, 14, 15},
        {13, 14, 15, 16, 40, 50}},
       {"AcDb2LineAngularDimension",
        [] {
@@ -89,8 +98,11 @@ const std::vector<Kind>& kinds() {
          d->assignSecondLineEnd(P(9, 10, 0));
          return OdDbDimensionPtr(d.get());
        },
-       2, {"wrPoint2d", "wrPoint3d", "wrPoint3d", "wrPoint3d", "wrPoint3d"}, OD_T("AcDb2LineAngularDimension"),
-       {13, 14, 15, 16}, {13, 14, 15, 16, 40, 50}},
+       2,
+       {"wrPoint2d", "wrPoint3d", "wrPoint3d", "wrPoint3d", "wrPoint3d"},
+       OD_T("AcDb2LineAngularDimension"),
+       {13, 14, 15, 16},
+       {13, 14, 15, 16, 40, 50}},
       {"AcDbArcDimension",
        [] {
          auto d = OdDbArcDimension::createObject();
@@ -109,7 +121,9 @@ const std::vector<Kind>& kinds() {
        8,
        {"wrPoint3d", "wrPoint3d", "wrPoint3d", "wrPoint3d", "wrBool", "wrDouble", "wrDouble", "wrBool", "wrPoint3d",
         "wrPoint3d"},
-       OD_T("AcDbArcDimension"), {13, 14, 15, 70, 40, 41, 71, 16, 17}, {13, 14, 15, 70, 40, 41, 71, 16, 17}},
+       OD_T("AcDbArcDimension"),
+       {13, 14, 15, 70, 40, 41, 71, 16, 17},
+       {13, 14, 15, 70, 40, 41, 71, 16, 17}},
       {"AcDbRadialDimension",
        [] {
          auto d = OdDbRadialDimension::createObject();
@@ -118,7 +132,11 @@ const std::vector<Kind>& kinds() {
          d->assignLeaderLength(2.5);
          return OdDbDimensionPtr(d.get());
        },
-       4, {"wrPoint3d", "wrPoint3d", "wrDouble"}, OD_T("AcDbRadialDimension"), {15, 40}, {13, 14, 15, 16, 40, 50}},
+       4,
+       {"wrPoint3d", "wrPoint3d", "wrDouble"},
+       OD_T("AcDbRadialDimension"),
+       {15, 40},
+       {13, 14, 15, 16, 40, 50}},
       {"AcDbDiametricDimension",
        [] {
          auto d = OdDbDiametricDimension::createObject();
@@ -127,7 +145,10 @@ const std::vector<Kind>& kinds() {
          d->assignLeaderLength(2.5);
          return OdDbDimensionPtr(d.get());
        },
-       3, {"wrPoint3d", "wrPoint3d", "wrDouble"}, OD_T("AcDbDiametricDimension"), {15, 40},
+       3,
+       {"wrPoint3d", "wrPoint3d", "wrDouble"},
+       OD_T("AcDbDiametricDimension"),
+       {15, 40},
        {13, 14, 15, 16, 50, 40}},
       {"AcDbRadialDimensionLarge",
        [] {
@@ -138,8 +159,11 @@ const std::vector<Kind>& kinds() {
          d->assignJogPoint(P(7, 8, 0));
          return OdDbDimensionPtr(d.get());
        },
-       9, {"wrPoint3d", "wrPoint3d", "wrDouble", "wrPoint3d", "wrPoint3d"}, OD_T("AcDbRadialDimensionLarge"),
-       {13, 14, 15, 40}, {13, 14, 15, 16, 40}},
+       9,
+       {"wrPoint3d", "wrPoint3d", "wrDouble", "wrPoint3d", "wrPoint3d"},
+       OD_T("AcDbRadialDimensionLarge"),
+       {13, 14, 15, 40},
+       {13, 14, 15, 16, 40}},
       {"AcDbOrdinateDimension",
        [] {
          auto d = OdDbOrdinateDimension::createObject();
@@ -149,7 +173,10 @@ const std::vector<Kind>& kinds() {
          d->switchToXAxis();
          return OdDbDimensionPtr(d.get());
        },
-       6, {"wrPoint3d", "wrPoint3d", "wrPoint3d", "wrUInt8"}, OD_T("AcDbOrdinateDimension"), {13, 14},
+       6,
+       {"wrPoint3d", "wrPoint3d", "wrPoint3d", "wrUInt8"},
+       OD_T("AcDbOrdinateDimension"),
+       {13, 14},
        {13, 14, 15, 16, 40, 50}},
   };
   return table;

@@ -94,9 +94,9 @@ TEST_F(DimensionProperties, VariablesOverrideTheStyleAndAreChecked) {
     const char* name;
     std::function<void()> assign;
   };
-  for (const Refusal& r : {Refusal{"Dimadec", [&] { d->assignDimadec(9); }},
-                           Refusal{"Dimscale", [&] { d->assignDimscale(-1.0); }},
-                           Refusal{"Dimatfit", [&] { d->assignDimatfit(4); }}}) {
+  for (const Refusal& r :
+       {Refusal{"Dimadec", [&] { d->assignDimadec(9); }}, Refusal{"Dimscale", [&] { d->assignDimscale(-1.0); }},
+        Refusal{"Dimatfit", [&] { d->assignDimatfit(4); }}}) {
     SCOPED_TRACE(r.name);
     try {
       r.assign();

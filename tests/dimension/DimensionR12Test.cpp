@@ -201,15 +201,15 @@ TEST_F(DimensionR12, TwoLineArcPointIsFiledInPlaneCoordinates) {
   EXPECT_TRUE(found);
 }
 
-
 // An R12 file names each dimension's block: a block that is there is taken as it is, with no block
 // made at load beside it.
 TEST_F(DimensionR12, BlocksNamedByTheFileAreBoundAfterLoading) {
   auto file = [](const char* name) {
-    std::string s = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n"
-                    "0\nBLOCK\n8\n0\n2\n*D1\n70\n1\n10\n0\n20\n0\n30\n0\n3\n*D1\n"
-                    "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n10\n21\n0\n31\n0\n0\nENDBLK\n8\n0\n0\nENDSEC\n"
-                    "0\nSECTION\n2\nENTITIES\n0\nDIMENSION\n8\n0\n2\n";
+    std::string s =
+        "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n"
+        "0\nBLOCK\n8\n0\n2\n*D1\n70\n1\n10\n0\n20\n0\n30\n0\n3\n*D1\n"
+        "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n10\n21\n0\n31\n0\n0\nENDBLK\n8\n0\n0\nENDSEC\n"
+        "0\nSECTION\n2\nENTITIES\n0\nDIMENSION\n8\n0\n2\n";
     s += name;
     s += "\n10\n10\n20\n5\n30\n0\n11\n5\n21\n5\n31\n0\n70\n1\n1\n\n13\n0\n23\n0\n33\n0\n14\n10\n24\n0\n34\n0\n"
          "0\nENDSEC\n0\nEOF\n";

@@ -88,9 +88,8 @@ class DimensionRecord : public NewDatabaseFixture {
 
 // The normal is a whole vector (never the one-bit short form), the text position two raw doubles.
 TEST_F(DimensionRecord, DwgBasePartFieldsByVersion) {
-  const std::vector<std::string> middle = {"wrVector3d", "wrPoint2d", "wrDouble", "wrUInt8", "wrString",
-                                           "wrDouble",   "wrDouble",  "wrDouble", "wrDouble", "wrDouble",
-                                           "wrDouble"};
+  const std::vector<std::string> middle = {"wrVector3d", "wrPoint2d", "wrDouble", "wrUInt8",  "wrString", "wrDouble",
+                                           "wrDouble",   "wrDouble",  "wrDouble", "wrDouble", "wrDouble"};
   const std::vector<std::string> text = {"wrInt32", "wrInt32", "wrDouble", "wrDouble"};
   const std::vector<std::string> flips = {"wrBool", "wrBool", "wrBool"};
   const std::vector<std::string> tail = {"wrPoint2d", "wrHardPointerId", "wrHardPointerId"};
@@ -98,8 +97,9 @@ TEST_F(DimensionRecord, DwgBasePartFieldsByVersion) {
     OdDb::DwgVersion version;
     bool classVersion, textFields, flipBits;
   };
-  for (const Case c : {Case{OdDb::kDwgVersionR14, false, false, false}, Case{OdDb::kDwgVersionR2004, false, true, false},
-                       Case{OdDb::kDwgVersionR2007, false, true, true}, Case{OdDb::kDwgVersionR2010, true, true, true}}) {
+  for (const Case c :
+       {Case{OdDb::kDwgVersionR14, false, false, false}, Case{OdDb::kDwgVersionR2004, false, true, false},
+        Case{OdDb::kDwgVersionR2007, false, true, true}, Case{OdDb::kDwgVersionR2010, true, true, true}}) {
     SCOPED_TRACE(static_cast<int>(c.version));
     std::vector<std::string> expected;
     if (c.classVersion) expected.push_back("wrUInt8");

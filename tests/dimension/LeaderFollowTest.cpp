@@ -132,7 +132,8 @@ TEST_F(LeaderFollow, TheLastVertexFollowsTheAnnotation) {
     moved->assignPosition(P(35, 50));
   }
   OdDbLeaderPtr l = open(toText);
-  EXPECT_TRUE(l->fetchLastVertex().isEqualTo(P(40 - gap, 20))) << l->fetchLastVertex().x << " " << l->fetchLastVertex().y;
+  EXPECT_TRUE(l->fetchLastVertex().isEqualTo(P(40 - gap, 20)))
+      << l->fetchLastVertex().x << " " << l->fetchLastVertex().y;
   EXPECT_FALSE(l->fetchHookSideFlag());
   // The segment from (10, 10) rises more than 15 degrees off the text's direction.
   EXPECT_TRUE(l->fetchHooklineFlag());
@@ -187,7 +188,9 @@ TEST_F(LeaderFollow, EraseUnlinksAndUneraseLinksAgain) {
     OdDbLeaderPtr l = open(leaderId);
     EXPECT_EQ(l->fetchAnnotationType(), c.type);
     EXPECT_EQ(l->fetchAnnotationId(), c.annotation);
-    if (c.type == OdDbLeader::kBlockRef) { EXPECT_TRUE(l->fetchBlockOffset().isEqualTo(OdGeVector3d(-5, -30, 0))); }
+    if (c.type == OdDbLeader::kBlockRef) {
+      EXPECT_TRUE(l->fetchBlockOffset().isEqualTo(OdGeVector3d(-5, -30, 0)));
+    }
     l = nullptr;
     // Detached, the leader no longer comes back with the annotation.
     open(leaderId, OdDb::kForWrite)->detachAnnotation();
@@ -206,7 +209,8 @@ TEST_F(LeaderFollow, ExplodeKeepsTheSplinePath) {
     bool arrow;
     int lines;
     int splines;
-  } cases[] = {{"straight", false, false, 2, 0}, {"straight with arrow", false, true, 2, 0}, {"spline", true, false, 0, 1}};
+  } cases[] = {
+      {"straight", false, false, 2, 0}, {"straight with arrow", false, true, 2, 0}, {"spline", true, false, 0, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const OdDbObjectId id = leaderTo(OdDbObjectId(), {P(0, 0), P(10, 10), P(20, 10)});

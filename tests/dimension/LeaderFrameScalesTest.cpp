@@ -71,7 +71,8 @@ class LeaderFrameScales : public NewDatabaseFixture {
   }
   template <class Record>
   static OdSmartPtr<Record> recordOf(const OdDbEntity* entity, const OdDbAnnotationScale* scale) {
-    return OdSmartPtr<Record>::cast(storeOf(entity)->dataForContext(OdString(kAnnotationScalesCollection), scale).get());
+    return OdSmartPtr<Record>::cast(
+        storeOf(entity)->dataForContext(OdString(kAnnotationScalesCollection), scale).get());
   }
   void makeCurrent(const OdDbAnnotationScale* scale) {
     m_db->setCANNOSCALE(OdRxObjectPtr(const_cast<OdDbAnnotationScale*>(scale)));
@@ -361,7 +362,8 @@ TEST_F(LeaderFrameScales, DimensionDrawsTheBlockOfTheScaleInForce) {
   makeCurrent(one.get());
   OdDbObjectId blocks[2];
   {
-    OdSmartPtr<OdDbSymbolTable> table = OdSmartPtr<OdDbSymbolTable>::cast(m_db->idOfBlockTable().fetchObject(OdDb::kForWrite));
+    OdSmartPtr<OdDbSymbolTable> table =
+        OdSmartPtr<OdDbSymbolTable>::cast(m_db->idOfBlockTable().fetchObject(OdDb::kForWrite));
     for (int i = 0; i < 2; ++i) {
       OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::newInstance();
       block->setRecordName(OdString(i == 0 ? u"ONE" : u"HALF"));
@@ -378,7 +380,8 @@ TEST_F(LeaderFrameScales, DimensionDrawsTheBlockOfTheScaleInForce) {
   // An object standing for the viewport: its record names the scale 1:2 as viewports do.
   OdDbDictionaryPtr viewport = OdDbDictionary::createObject();
   const OdDbObjectId viewportId = m_db->addObjectToDatabase(viewport.get());
-  OdDbXrecordPtr record = viewport->namedXrecordInExtensionDictionary(OdString(OD_T("ASDK_XREC_ANNOTATION_SCALE_INFO")));
+  OdDbXrecordPtr record =
+      viewport->namedXrecordInExtensionDictionary(OdString(OD_T("ASDK_XREC_ANNOTATION_SCALE_INFO")));
   ASSERT_FALSE(record.isNull());
   OdResBufPtr items = OdResBuf::createWithTypeCode(90);
   items->setInt32Value(1);

@@ -158,8 +158,8 @@ inline std::string difference(const Shape& stored, const Shape& rebuilt, double 
   if (stored.lines != rebuilt.lines) why << "lines " << stored.lines << "/" << rebuilt.lines << " ";
   if (stored.arrows != rebuilt.arrows) why << "arrows " << stored.arrows << "/" << rebuilt.arrows << " ";
   if (stored.texts != rebuilt.texts) why << "texts " << stored.texts << "/" << rebuilt.texts << " ";
-  if (why.str().empty() && !(pointsCovered(stored.points, rebuilt.points, tol) &&
-                             pointsCovered(rebuilt.points, stored.points, tol)))
+  if (why.str().empty() &&
+      !(pointsCovered(stored.points, rebuilt.points, tol) && pointsCovered(rebuilt.points, stored.points, tol)))
     why << "points ";
   if (!stored.textPoints.empty() && !rebuilt.textPoints.empty() &&
       stored.textPoints[0].distanceTo(rebuilt.textPoints[0]) > tol)

@@ -89,7 +89,8 @@ TEST_F(CorpusRecompute, StoredBlocksAgainstRebuiltOnes) {
         why = "error " + std::to_string(e.code());
       }
       EXPECT_TRUE(rebuilt.finite) << source.name;
-      Tally& tally = (source.byDrawingProgram ? byKind : others)[blockcmp::narrow(dimension->classDescriptor()->className())];
+      Tally& tally =
+          (source.byDrawingProgram ? byKind : others)[blockcmp::narrow(dimension->classDescriptor()->className())];
       ++tally.total;
       if (why.empty())
         ++tally.matched;

@@ -68,8 +68,8 @@ TEST_F(DimensionBadInput, EachDrawingLoadsDrawsAndReports) {
     std::string bytes;
     int dimensions;
     Block block;
-    int dimensionBlocks;     // "*D" blocks in the drawing
-    const char* audit;       // a text the audit reports, or nullptr for no report on the dimension
+    int dimensionBlocks;  // "*D" blocks in the drawing
+    const char* audit;  // a text the audit reports, or nullptr for no report on the dimension
   } cases[] = {
       {"a block the file holds", r12File(block("*D1", kLine), dimension("10")), 1, kFileBlock, 1, nullptr},
       {"a block the file lacks", r12File("", dimension("10")), 1, kRebuilt, 1, nullptr},
@@ -88,8 +88,7 @@ TEST_F(DimensionBadInput, EachDrawingLoadsDrawsAndReports) {
       {"a block inserting itself", r12File(block("*D1", insert("*D1")), dimension("10")), 1, kFileBlock, 1,
        "is cyclic"},
       {"a block inserting itself through another",
-       r12File(block("*D1", insert("B")) + block("B", insert("*D1")), dimension("10")), 1, kFileBlock, 1,
-       "is cyclic"},
+       r12File(block("*D1", insert("B")) + block("B", insert("*D1")), dimension("10")), 1, kFileBlock, 1, "is cyclic"},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -193,7 +192,9 @@ TEST_F(DimensionBadInput, FieldsThatAreNotNumbersDrawFiniteOrNothing) {
         ADD_FAILURE() << "drawing throws " << e.code();
       }
       bool hasEntities = false;
-      if (!recorder.log.calls.empty()) { EXPECT_TRUE(blockcmp::storedShape(dim, hasEntities).finite); }
+      if (!recorder.log.calls.empty()) {
+        EXPECT_TRUE(blockcmp::storedShape(dim, hasEntities).finite);
+      }
     });
     EXPECT_EQ(dimensions, 1);
   }
@@ -225,8 +226,8 @@ TEST(DimensionGeometryHelpers, LinesMeetInThePlaneAndVectorsAreNonZeroInEachComp
     OdGeVector3d v;
     bool nonZero;
   };
-  const Vector vectors[] = {{{1, 1, 1}, true},    {{-1e-9, 2e-9, 5}, true}, {{1, 1, 0}, false},
-                            {{1, 1e-11, 1}, false}, {{0, 0, 0}, false}};
+  const Vector vectors[] = {
+      {{1, 1, 1}, true}, {{-1e-9, 2e-9, 5}, true}, {{1, 1, 0}, false}, {{1, 1e-11, 1}, false}, {{0, 0, 0}, false}};
   for (const Vector& c : vectors) EXPECT_EQ(OdDimRecomputor::isNonZeroVector(c.v), c.nonZero);
 }
 

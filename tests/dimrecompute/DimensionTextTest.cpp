@@ -89,8 +89,8 @@ TEST(DimensionTextCodes, PercentCodesAndReplacementsCoverTheWholeText) {
   EXPECT_EQ(dimtext::replaceAll(OdString(u"none"), OdString(u"<>"), OdString(u"1")), OdString(u"none"));
   std::u16string many;
   for (int i = 0; i < 100000; ++i) many += u"%%u<>";
-  const OdString converted = dimtext::replaceAll(dimtext::convertPercentCodes(OdString(many.c_str())), OdString(u"<>"),
-                                                 OdString(u"7"));
+  const OdString converted =
+      dimtext::replaceAll(dimtext::convertPercentCodes(OdString(many.c_str())), OdString(u"<>"), OdString(u"7"));
   ASSERT_EQ(converted.getLength(), 100000 * 3);
   EXPECT_EQ(converted.substring(0, 6), OdString(u"\\L7\\l7"));
 }
@@ -237,9 +237,7 @@ DimSetup angular(std::function<void(OdDbDimension*)> more) {
 
 TEST_F(DimensionText, AngularFormsFollowTheirVariables) {
   constexpr double kDegree = 3.14159265358979323846 / 180.0;
-  auto halfDegree = [](int azin) {
-    return angular([azin](OdDbDimension* d) { d->assignDimazin(azin); });
-  };
+  auto halfDegree = [](int azin) { return angular([azin](OdDbDimension* d) { d->assignDimazin(azin); }); };
   const TextCase cases[] = {
       {"decimal degrees", degrees, 45.0 * kDegree, "", "45.00%%d"},
       {"no zeros suppressed", halfDegree(0), 0.5 * kDegree, "", "0.50%%d"},
@@ -267,15 +265,13 @@ TEST_F(DimensionText, AngularFormsFollowTheirVariables) {
        }),
        90.0 * kDegree, "", "100g"},
       {"radians", angular([](OdDbDimension* d) { d->assignDimaunit(3); }), 1.5, "", "1.50r"},
-      {"surveyor's units read as degrees", angular([](OdDbDimension* d) { d->assignDimaunit(4); }), 45.0 * kDegree,
-       "", "45.00%%d"},
-      {"decimal separator", angular([](OdDbDimension* d) { d->assignDimdsep(u','); }), 45.0 * kDegree, "",
-       "45,00%%d"},
+      {"surveyor's units read as degrees", angular([](OdDbDimension* d) { d->assignDimaunit(4); }), 45.0 * kDegree, "",
+       "45.00%%d"},
+      {"decimal separator", angular([](OdDbDimension* d) { d->assignDimdsep(u','); }), 45.0 * kDegree, "", "45,00%%d"},
       {"user text around the marker", degrees, 45.0 * kDegree, "Angle <> here", "Angle 45.00%%d here"},
       {"every marker replaced", degrees, 45.0 * kDegree, "<>/<>", "45.00%%d/45.00%%d"},
       {"a break alone", degrees, 45.0 * kDegree, "\\X", "\\P"},
-      {"alignment code", angular([](OdDbDimension* d) { d->assignDimtolj(1); }), 45.0 * kDegree, "",
-       "\\A1;45.00%%d"},
+      {"alignment code", angular([](OdDbDimension* d) { d->assignDimtolj(1); }), 45.0 * kDegree, "", "\\A1;45.00%%d"},
       {"suffix", angular([](OdDbDimension* d) { d->assignDimpost(OdString("<> ang")); }), 45.0 * kDegree, "",
        "45.00%%d ang"},
       {"symmetric tolerance in degrees", angular([](OdDbDimension* d) {
@@ -304,7 +300,9 @@ TEST_F(DimensionText, AngularFormsFollowTheirVariables) {
 }
 
 TEST_F(DimensionText, RadialPrefixes) {
-  const auto post = [](const char* text) { return with([text](OdDbDimension* d) { d->assignDimpost(OdString(text)); }); };
+  const auto post = [](const char* text) {
+    return with([text](OdDbDimension* d) { d->assignDimpost(OdString(text)); });
+  };
   EXPECT_EQ(format<OdDbRadialDimension>(base, 12.5, ""), "R12.50");
   EXPECT_EQ(format<OdDbDiametricDimension>(base, 12.5, ""), "%%c12.50");
   EXPECT_EQ(format<OdDbRadialDimension>(post(" mm"), 12.5, ""), "R12.50 mm");

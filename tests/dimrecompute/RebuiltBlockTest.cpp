@@ -34,7 +34,9 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegree = kPi / 180.0;
 
 OdGePoint3d at(double x, double y) { return OdGePoint3d(x, y, 0.0); }
-OdGePoint3d polar(double degrees, double r) { return at(r * std::cos(degrees * kDegree), r * std::sin(degrees * kDegree)); }
+OdGePoint3d polar(double degrees, double r) {
+  return at(r * std::cos(degrees * kDegree), r * std::sin(degrees * kDegree));
+}
 
 // What the dimension's block holds.
 struct Block {
@@ -332,7 +334,8 @@ TEST_F(RebuiltBlock, LargeRadialJogs) {
   // The piece across the jog ends on the radial line through the chord point.
   bool onRadialLine = false;
   for (const OdDbLinePtr& line : block.lineEntities)
-    onRadialLine = onRadialLine || (std::fabs(line->fetchStartPoint().y) < 1e-9 && std::fabs(line->fetchEndPoint().y) > 1.0);
+    onRadialLine =
+        onRadialLine || (std::fabs(line->fetchStartPoint().y) < 1e-9 && std::fabs(line->fetchEndPoint().y) > 1.0);
   EXPECT_TRUE(onRadialLine);
   // A flipped arrowhead adds a tail beyond the chord point.
   EXPECT_EQ(blockOf(jogged(true).get()).lines, block.lines + 1);
@@ -416,7 +419,8 @@ TEST_F(RebuiltBlock, BadInputGivesABlockOrAnError) {
       {"DIMSCALE 0", [](OdDbDimension* d) { d->assignDimscale(0.0); }},
       {"DIMSCALE negative", [](OdDbDimension* d) { d->assignDimscale(-2.0); }},
       {"text height 0", [](OdDbDimension* d) { d->assignDimtxt(0.0); }},
-      {"text outside, arrows forced", [](OdDbDimension* d) {
+      {"text outside, arrows forced",
+       [](OdDbDimension* d) {
          d->assignDimtix(false);
          d->assignDimsoxd(true);
          d->assignDimtofl(true);

@@ -147,11 +147,13 @@ TEST_F(StrippedBlocks, AMissingNamedBlockIsRebuilt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string bytes = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
-                        "0\nDIMENSION\n8\n0\n2\n";
+    std::string bytes =
+        "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+        "0\nDIMENSION\n8\n0\n2\n";
     bytes += c.name;
-    bytes += "\n10\n10\n20\n5\n30\n0\n11\n5\n21\n5\n31\n0\n70\n1\n1\n\n13\n0\n23\n0\n33\n0\n14\n10\n24\n0\n34\n0\n"
-             "0\nENDSEC\n0\nEOF\n";
+    bytes +=
+        "\n10\n10\n20\n5\n30\n0\n11\n5\n21\n5\n31\n0\n70\n1\n1\n\n13\n0\n23\n0\n33\n0\n14\n10\n24\n0\n34\n0\n"
+        "0\nENDSEC\n0\nEOF\n";
     OdDbDatabasePtr db = dbtest::loadDrawingBytes(bytes);
     ASSERT_FALSE(db.isNull());
     int dimensions = 0;

@@ -74,9 +74,9 @@ std::string storedZip(const std::vector<std::pair<std::string, std::string>>& en
     const std::uint32_t offset = std::uint32_t(out.size());
     std::string common;
     put16(common, 20);  // version needed
-    put16(common, 0);   // flags
-    put16(common, 0);   // stored
-    put32(common, 0);   // time and date
+    put16(common, 0);  // flags
+    put16(common, 0);  // stored
+    put32(common, 0);  // time and date
     put32(common, crc);
     put32(common, std::uint32_t(entry.second.size()));
     put32(common, std::uint32_t(entry.second.size()));
@@ -133,8 +133,8 @@ std::string dwfPackage(const std::vector<std::string>& pages, double widthInches
               "version=\"6.0\"><dwf:Sections>";
   for (size_t i = 0; i < pages.size(); ++i) {
     const std::string folder = "page" + std::to_string(i + 1);
-    manifest << "<dwf:Section type=\"com.autodesk.dwf.ePlot\" name=\"" << folder << "\" title=\"Sheet "
-             << (i + 1) << "\" version=\"1.2\" objectId=\"" << folder << "\">"
+    manifest << "<dwf:Section type=\"com.autodesk.dwf.ePlot\" name=\"" << folder << "\" title=\"Sheet " << (i + 1)
+             << "\" version=\"1.2\" objectId=\"" << folder << "\">"
              << "<dwf:Toc><dwf:Resource role=\"descriptor\" mime=\"text/xml\" href=\"" << folder
              << "/descriptor.xml\"/><dwf:Resource role=\"2d streaming graphics\" mime=\"application/x-w2d\" href=\""
              << folder << "/graphics.w2d\"/></dwf:Toc></dwf:Section>";

@@ -28,7 +28,8 @@ std::string u16(unsigned value);
 std::string w2dStream(const std::string& opcodes);
 // A package of one ePlot page holding the W2D stream, on paper of the size in inches.
 std::string dwfPackage(const std::vector<std::string>& pages, double widthInches = 11.0, double heightInches = 8.5,
-                       const std::string& extraEntryName = std::string(), const std::string& extraEntry = std::string());
+                       const std::string& extraEntryName = std::string(),
+                       const std::string& extraEntry = std::string());
 
 struct ImportOptions {
   int layoutNumber = -1;
@@ -38,7 +39,7 @@ struct ImportOptions {
 };
 
 class DwfImportFixture : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override;
   void TearDown() override;
 

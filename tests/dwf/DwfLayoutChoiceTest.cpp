@@ -103,7 +103,8 @@ TEST(DwfLayoutChoiceTest, AllLayoutsGivesOnePicturePerPage) {
   const Job job = run({"/F", folder / "plan.dwf", "/O", folder / "out", "/C", folder / "job.qcf"});
   EXPECT_EQ(job.status, 0) << job.out << job.err;
   EXPECT_EQ(namesIn(folder / "out"), (std::vector<std::string>{"plan_Sheet 1.png", "plan_Sheet 2.png"}));
-  for (const char* name : {"plan_Sheet 1.png", "plan_Sheet 2.png"}) EXPECT_GT(inkedPixels(folder / (std::string("out/") + name)), 100);
+  for (const char* name : {"plan_Sheet 1.png", "plan_Sheet 2.png"})
+    EXPECT_GT(inkedPixels(folder / (std::string("out/") + name)), 100);
   EXPECT_EQ(job.out.find("draws nothing"), std::string::npos) << job.out;
 }
 
@@ -113,18 +114,24 @@ std::string chinesePackage() {
   const std::string name = "\xE6\xA8\xA1\xE5\x9E\x8B";  // the two characters of "model"
   const std::string manifest =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dwf:Manifest xmlns:dwf=\"DWF-Manifest:6.0\" version=\"6.0\">"
-      "<dwf:Sections><dwf:Section type=\"com.autodesk.dwf.ePlot\" name=\"p\" title=\"" + name + "\">"
+      "<dwf:Sections><dwf:Section type=\"com.autodesk.dwf.ePlot\" name=\"p\" title=\"" +
+      name +
+      "\">"
       "<dwf:Toc><dwf:Resource role=\"descriptor\" mime=\"text/xml\" href=\"p\\descriptor.xml\"/>"
       "<dwf:Resource role=\"2d streaming graphics\" mime=\"application/x-w2d\" href=\"p\\295d.tmp\"/>"
       "</dwf:Toc></dwf:Section></dwf:Sections></dwf:Manifest>";
   const std::string descriptor =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ePlot:Page xmlns:ePlot=\"DWF-ePlot:1.2\" version=\"1.2\" "
-      "name=\"p\" title=\"" + name + "\"><ePlot:Paper units=\"mm\" width=\"420\" height=\"297\" color=\"255 255 255\"/>"
-      "<ePlot:Properties><ePlot:Property name=\"Layout Name\" value=\"" + name + "\" category=\"AutoCAD Drawing\"/>"
+      "name=\"p\" title=\"" +
+      name +
+      "\"><ePlot:Paper units=\"mm\" width=\"420\" height=\"297\" color=\"255 255 255\"/>"
+      "<ePlot:Properties><ePlot:Property name=\"Layout Name\" value=\"" +
+      name +
+      "\" category=\"AutoCAD Drawing\"/>"
       "</ePlot:Properties></ePlot:Page>";
-  return "(DWF V06.00)" + dwftest::storedZip({{"manifest.xml", manifest},
-                                              {"p\\descriptor.xml", descriptor},
-                                              {"p\\295d.tmp", linePage()}});
+  return "(DWF V06.00)" +
+         dwftest::storedZip(
+             {{"manifest.xml", manifest}, {"p\\descriptor.xml", descriptor}, {"p\\295d.tmp", linePage()}});
 }
 
 TEST(DwfLayoutChoiceTest, SheetsOfNamesThatAreNotAsciiAndResourcesOfAnyNameConvert) {
@@ -178,7 +185,8 @@ TEST(DwfLayoutChoiceTest, ALayoutThatDrawsNothingIsSaidSoForEveryInput) {
   apptest::writeFile(folder / "job.qcf", settingsText(0));
   const Job job = run({"/F", folder / "empty.dxf", "/O", folder / "out", "/C", folder / "job.qcf"});
   EXPECT_EQ(job.status, 0) << job.out << job.err;
-  EXPECT_NE(job.out.find("the layout \"Model\" draws nothing; its layouts are \"Model\""), std::string::npos) << job.out;
+  EXPECT_NE(job.out.find("the layout \"Model\" draws nothing; its layouts are \"Model\""), std::string::npos)
+      << job.out;
   // With every layout converted, each layout's own line says it.
   apptest::writeFile(folder / "all.qcf", settingsText(4));
   const Job all = run({"/F", folder / "empty.dxf", "/O", folder / "all", "/C", folder / "all.qcf"});
@@ -190,8 +198,9 @@ TEST(DwfLayoutChoiceTest, ALayoutThatDrawsNothingIsSaidSoForEveryInput) {
   EXPECT_EQ(notes, lines) << all.out;
 
   // A drawing that draws keeps its log line as it was.
-  apptest::writeFile(folder / "line.dxf",
-                     "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n10\n21\n10\n31\n0\n0\nENDSEC\n0\nEOF\n");
+  apptest::writeFile(
+      folder / "line.dxf",
+      "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n10\n21\n10\n31\n0\n0\nENDSEC\n0\nEOF\n");
   const Job drawn = run({"/F", folder / "line.dxf", "/O", folder / "out", "/C", folder / "job.qcf"});
   EXPECT_EQ(drawn.status, 0) << drawn.out << drawn.err;
   EXPECT_EQ(drawn.out.find("draws nothing"), std::string::npos) << drawn.out;

@@ -52,14 +52,15 @@ std::string fixedPage(const std::string& body, int width = 800, int height = 600
 
 // Parts by name; a name the map lacks is missing.
 class MapMaterializer : public WT_OpcResourceMaterializer {
-public:
+ public:
   std::map<std::string, std::string> parts;
   std::vector<std::string> asked;
   int getPartInputStream(const std::string& name, std::unique_ptr<DWFCore::DWFInputStream>* stream) override {
     asked.push_back(name);
     const auto it = parts.find(name);
     if (it == parts.end()) return 17;
-    *stream = std::make_unique<DWFCore::DWFBufferInputStream>(std::vector<uint8_t>(it->second.begin(), it->second.end()));
+    *stream =
+        std::make_unique<DWFCore::DWFBufferInputStream>(std::vector<uint8_t>(it->second.begin(), it->second.end()));
     return 0;
   }
 };
@@ -88,11 +89,13 @@ WT_Result collect(WT_Object& object, WT_File& file) {
   page->types.push_back(object.object_type());
   page->renditions.push_back(file.rendition());
   switch (object.object_type()) {
-    case WT_Type::Polyline: case WT_Type::Polygon: page->objects.push_back(copyOf<WT_Point_Set>(object)); break;
+    case WT_Type::Polyline:
+    case WT_Type::Polygon: page->objects.push_back(copyOf<WT_Point_Set>(object)); break;
     case WT_Type::Contour_Set: page->objects.push_back(copyOf<WT_Contour_Set>(object)); break;
     case WT_Type::Text: page->objects.push_back(copyOf<WT_Text>(object)); break;
     case WT_Type::Font: page->objects.push_back(copyOf<WT_Font_Object>(object)); break;
-    case WT_Type::Image: case WT_Type::PNG_Group4_Image: page->objects.push_back(copyOf<WT_Image>(object)); break;
+    case WT_Type::Image:
+    case WT_Type::PNG_Group4_Image: page->objects.push_back(copyOf<WT_Image>(object)); break;
     default: page->objects.push_back(nullptr); break;
   }
   return object.process(file);
@@ -117,7 +120,9 @@ ReadPage readPage(const std::string& xaml, WT_OpcResourceMaterializer* parts = n
   return page;
 }
 
-const WT_Point_Set& pointsAt(const ReadPage& page, size_t i) { return static_cast<const WT_Point_Set&>(*page.objects[i]); }
+const WT_Point_Set& pointsAt(const ReadPage& page, size_t i) {
+  return static_cast<const WT_Point_Set&>(*page.objects[i]);
+}
 
 TEST(DwfXamlReaderTest, PageElementsBecomeW2dObjects) {
   struct Case {
@@ -126,7 +131,8 @@ TEST(DwfXamlReaderTest, PageElementsBecomeW2dObjects) {
     std::vector<WT_Type> types;
   };
   const std::vector<Case> cases = {
-      {"a stroked open path is a polyline", "<Path Data=\"M 10,10 L 100,10 100,50\" Stroke=\"#FF000000\"/>",
+      {"a stroked open path is a polyline",
+       "<Path Data=\"M 10,10 L 100,10 100,50\" Stroke=\"#FF000000\"/>",
        {WT_Type::Polyline}},
       {"a filled path is a polygon, its stroke a polyline after it",
        "<Path Data=\"M 10,10 L 100,10 100,50 Z\" Fill=\"#FF00FF00\" Stroke=\"#FF0000FF\"/>",
@@ -150,12 +156,12 @@ TEST(DwfXamlReaderTest, PageElementsBecomeW2dObjects) {
        "<Path Data=\"{StaticResource g}\" Fill=\"{StaticResource b}\"/>",
        {WT_Type::Polygon}},
       {"a canvas of opacity zero hides what it holds",
-       "<Canvas Opacity=\"0\"><Path Data=\"M 0,0 L 10,10\" Stroke=\"#FF000000\"/></Canvas>", {}},
+       "<Canvas Opacity=\"0\"><Path Data=\"M 0,0 L 10,10\" Stroke=\"#FF000000\"/></Canvas>",
+       {}},
       {"unreadable numbers end the figure, not the page",
        "<Path Data=\"M 0,0 L x,y\" Stroke=\"#FF000000\"/><Path Data=\"M 0,0 L 5,5\" Stroke=\"#FF000000\"/>",
        {WT_Type::Polyline}},
-      {"coordinates beyond the logical range are dropped",
-       "<Path Data=\"M 0,0 L 1e300,0\" Stroke=\"#FF000000\"/>", {}},
+      {"coordinates beyond the logical range are dropped", "<Path Data=\"M 0,0 L 1e300,0\" Stroke=\"#FF000000\"/>", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -216,22 +222,26 @@ TEST(DwfXamlReaderTest, ClipsKeepWhatLiesInside) {
        "<Canvas " + square + "><Path Data=\"M 10,10 L 100,10\" Stroke=\"#FF000000\"/></Canvas>",
        {{{1000, 9000}, {5000, 9000}}}},
       {"a stroke through the clip keeps its inner run",
-       "<Path " + square + " Data=\"M -10,20 L 100,20\" Stroke=\"#FF000000\"/>", {{{0, 8000}, {5000, 8000}}}},
+       "<Path " + square + " Data=\"M -10,20 L 100,20\" Stroke=\"#FF000000\"/>",
+       {{{0, 8000}, {5000, 8000}}}},
       {"a stroke that leaves and comes back is two runs",
        "<Canvas " + square + "><Path Data=\"M 10,10 L 80,10 80,40 10,40\" Stroke=\"#FF000000\"/></Canvas>",
        {{{1000, 9000}, {5000, 9000}}, {{5000, 6000}, {1000, 6000}}}},
       {"a stroke outside draws nothing",
-       "<Canvas " + square + "><Path Data=\"M 60,60 L 90,90\" Stroke=\"#FF000000\"/></Canvas>", {}},
+       "<Canvas " + square + "><Path Data=\"M 60,60 L 90,90\" Stroke=\"#FF000000\"/></Canvas>",
+       {}},
       {"a fill is cut to the clip",
        "<Canvas " + square + "><Path Data=\"M 25,25 L 75,25 75,75 25,75 Z\" Fill=\"#FF000000\"/></Canvas>",
        {{{5000, 5000}, {2500, 5000}, {2500, 7500}, {5000, 7500}}}},
       {"a clip within a clip narrows it",
-       "<Canvas " + square + "><Canvas Clip=\"M 20,0 L 90,0 90,90 20,90 Z\">"
-       "<Path Data=\"M 0,10 L 100,10\" Stroke=\"#FF000000\"/></Canvas></Canvas>",
+       "<Canvas " + square +
+           "><Canvas Clip=\"M 20,0 L 90,0 90,90 20,90 Z\">"
+           "<Path Data=\"M 0,10 L 100,10\" Stroke=\"#FF000000\"/></Canvas></Canvas>",
        {{{2000, 9000}, {5000, 9000}}}},
       {"the clip moves with the canvas",
-       "<Canvas RenderTransform=\"1,0,0,1,10,0\" " + square + "><Path Data=\"M 0,10 L 100,10\" Stroke=\"#FF000000\"/>"
-       "</Canvas>",
+       "<Canvas RenderTransform=\"1,0,0,1,10,0\" " + square +
+           "><Path Data=\"M 0,10 L 100,10\" Stroke=\"#FF000000\"/>"
+           "</Canvas>",
        {{{1000, 9000}, {6000, 9000}}}},
       {"a triangular clip cuts a stroke at its slanted side",
        "<Canvas Clip=\"M 0,0 L 100,0 0,100 Z\"><Path Data=\"M 10,20 L 100,20\" Stroke=\"#FF000000\"/></Canvas>",
@@ -263,9 +273,11 @@ TEST(DwfXamlReaderTest, ClipsKeepWhatLiesInside) {
     EXPECT_EQ(got, c.objects);
   }
   const ReadPage glyphs = readPage(fixedPage(
-      "<Canvas " + square + "><Glyphs OriginX=\"60\" OriginY=\"20\" FontRenderingEmSize=\"5\" UnicodeString=\"out\" "
-      "Fill=\"#FF000000\"/><Glyphs OriginX=\"20\" OriginY=\"20\" FontRenderingEmSize=\"5\" UnicodeString=\"in\" "
-      "Fill=\"#FF000000\"/></Canvas>", 100, 100));
+      "<Canvas " + square +
+          "><Glyphs OriginX=\"60\" OriginY=\"20\" FontRenderingEmSize=\"5\" UnicodeString=\"out\" "
+          "Fill=\"#FF000000\"/><Glyphs OriginX=\"20\" OriginY=\"20\" FontRenderingEmSize=\"5\" UnicodeString=\"in\" "
+          "Fill=\"#FF000000\"/></Canvas>",
+      100, 100));
   ASSERT_EQ(glyphs.types, (std::vector<WT_Type>{WT_Type::Font, WT_Type::Text}));
   EXPECT_EQ(static_cast<const WT_Text&>(*glyphs.objects[1]).m_string, u"in");
   // Fills under clips that are not convex keep what the clip covers, in pieces that together make
@@ -279,25 +291,47 @@ TEST(DwfXamlReaderTest, ClipsKeepWhatLiesInside) {
     std::pair<double, double> outside;  // a point no piece may hold
   };
   const std::vector<Area> areas = {
-      {"an L-shaped clip", "M 0,0 L 20,0 20,80 100,80 100,100 0,100 Z", 4000, 0, 10000, 2000, 6000.0 * 2000.0,
+      {"an L-shaped clip",
+       "M 0,0 L 20,0 20,80 100,80 100,100 0,100 Z",
+       4000,
+       0,
+       10000,
+       2000,
+       6000.0 * 2000.0,
        {5000, 5000}},
-      {"a clip with a hole", "M 0,0 L 100,0 100,100 0,100 Z M 25,25 L 75,25 75,75 25,75 Z", 4000, 0, 10000, 10000,
-       6000.0 * 10000.0 - 3500.0 * 5000.0, {5000, 5000}},
-      {"a clip that crosses itself (a bow tie)", "M 0,0 L 100,100 100,0 0,100 Z", 4000, 0, 10000, 10000,
-       2600.0 * 10000.0, {6000, 8000}},
+      {"a clip with a hole",
+       "M 0,0 L 100,0 100,100 0,100 Z M 25,25 L 75,25 75,75 25,75 Z",
+       4000,
+       0,
+       10000,
+       10000,
+       6000.0 * 10000.0 - 3500.0 * 5000.0,
+       {5000, 5000}},
+      {"a clip that crosses itself (a bow tie)",
+       "M 0,0 L 100,100 100,0 0,100 Z",
+       4000,
+       0,
+       10000,
+       10000,
+       2600.0 * 10000.0,
+       {6000, 8000}},
   };
   for (const Area& c : areas) {
     SCOPED_TRACE(c.what);
-    const ReadPage page = readPage(fixedPage("<Canvas Clip=\"" + c.clip + "\"><Path Data=\"M 40,0 L 100,0 100,100 40,100 Z\" "
-                                             "Fill=\"#FF000000\"/></Canvas>", 100, 100));
+    const ReadPage page = readPage(fixedPage("<Canvas Clip=\"" + c.clip +
+                                                 "\"><Path Data=\"M 40,0 L 100,0 100,100 40,100 Z\" "
+                                                 "Fill=\"#FF000000\"/></Canvas>",
+                                             100, 100));
     std::vector<std::vector<WT_Logical_Point>> pieces;
     for (const auto& object : page.objects) {
-      if (const auto* set = dynamic_cast<const WT_Point_Set*>(object.get())) pieces.emplace_back(set->points(), set->points() + set->count());
+      if (const auto* set = dynamic_cast<const WT_Point_Set*>(object.get()))
+        pieces.emplace_back(set->points(), set->points() + set->count());
       if (const auto* contours = dynamic_cast<const WT_Contour_Set*>(object.get())) {
         size_t at = 0;
         for (int32_t count : contours->m_counts) {
           ASSERT_LE(at + size_t(count), contours->m_points.size());
-          pieces.emplace_back(contours->m_points.begin() + long(at), contours->m_points.begin() + long(at + size_t(count)));
+          pieces.emplace_back(contours->m_points.begin() + long(at),
+                              contours->m_points.begin() + long(at + size_t(count)));
           at += size_t(count);
         }
       }
@@ -324,7 +358,8 @@ TEST(DwfXamlReaderTest, ClipsKeepWhatLiesInside) {
   // Inside the triangle's box but beyond its slanted side.
   const ReadPage slanted = readPage(fixedPage(
       "<Canvas Clip=\"M 0,0 L 100,0 0,100 Z\"><Glyphs OriginX=\"80\" OriginY=\"80\" FontRenderingEmSize=\"5\" "
-      "UnicodeString=\"out\" Fill=\"#FF000000\"/></Canvas>", 100, 100));
+      "UnicodeString=\"out\" Fill=\"#FF000000\"/></Canvas>",
+      100, 100));
   EXPECT_TRUE(slanted.types.empty());
 }
 
@@ -338,7 +373,8 @@ TEST(DwfXamlReaderTest, OpacityGoesIntoTheColoursAlpha) {
   const std::string line = "Data=\"M 0,0 L 10,10\"";
   const std::vector<Case> cases = {
       {"an opaque stroke", "<Path " + line + " Stroke=\"#FF102030\"/>", {0xFF102030u}},
-      {"half a canvas's opacity", "<Canvas Opacity=\"0.5\"><Path " + line + " Stroke=\"#FF102030\"/></Canvas>",
+      {"half a canvas's opacity",
+       "<Canvas Opacity=\"0.5\"><Path " + line + " Stroke=\"#FF102030\"/></Canvas>",
        {0x80102030u}},
       {"nested opacities multiply",
        "<Canvas Opacity=\"0.5\"><Path Opacity=\"0.5\" " + line + " Stroke=\"#FF102030\"/></Canvas>",
@@ -348,9 +384,14 @@ TEST(DwfXamlReaderTest, OpacityGoesIntoTheColoursAlpha) {
        {0x40102030u}},
       {"an opacity written 0.0 hides", "<Path Opacity=\"0.0\" " + line + " Stroke=\"#FF102030\"/>", {}},
       {"a brush of opacity zero paints nothing",
-       "<Path " + line + "><Path.Stroke><SolidColorBrush Color=\"#FF102030\" Opacity=\"0\"/></Path.Stroke></Path>", {}},
-      {"an unreadable opacity is opaque, a negative one hides", "<Path Opacity=\"x\" " + line + " Stroke=\"#FF102030\"/>"
-       "<Path Opacity=\"-2\" " + line + " Stroke=\"#FF102030\"/>", {0xFF102030u}},
+       "<Path " + line + "><Path.Stroke><SolidColorBrush Color=\"#FF102030\" Opacity=\"0\"/></Path.Stroke></Path>",
+       {}},
+      {"an unreadable opacity is opaque, a negative one hides",
+       "<Path Opacity=\"x\" " + line +
+           " Stroke=\"#FF102030\"/>"
+           "<Path Opacity=\"-2\" " +
+           line + " Stroke=\"#FF102030\"/>",
+       {0xFF102030u}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -415,9 +456,10 @@ TEST(DwfXamlReaderTest, ImageBrushesBecomeImagesOfTheirParts) {
     b.replace(b.find("%s"), 2, source);
     return b;
   };
-  const ReadPage page = readPage(fixedPage(withSource("../Resources/red.png") + withSource("/Documents/1/Resources/red.png") +
-                                           withSource("photo.jpg") + withSource("missing.png")),
-                                 &parts, "Documents/1/Pages/1.fpage");
+  const ReadPage page =
+      readPage(fixedPage(withSource("../Resources/red.png") + withSource("/Documents/1/Resources/red.png") +
+                         withSource("photo.jpg") + withSource("missing.png")),
+               &parts, "Documents/1/Pages/1.fpage");
   // The same part named two ways is one image shown twice; undecodable and missing parts give none.
   ASSERT_EQ(page.types, (std::vector<WT_Type>{WT_Type::PNG_Group4_Image, WT_Type::PNG_Group4_Image}));
   const auto& image = static_cast<const WT_Image&>(*page.objects[0]);
@@ -441,11 +483,17 @@ TEST(DwfXamlReaderTest, ImageBrushesBecomeImagesOfTheirParts) {
   };
   const std::vector<Case> cases = {
       {"a clip around the whole image", "M 0,0 L 100,0 100,100 0,100 Z", true, {}},
-      {"a clip over its left half", "M 0,0 L 25,0 25,100 0,100 Z", true,
+      {"a clip over its left half",
+       "M 0,0 L 25,0 25,100 0,100 Z",
+       true,
        {{1000, 7000}, {2500, 7000}, {2500, 9000}, {1000, 9000}}},
-      {"a triangle cutting a corner off", "M 0,0 L 60,0 0,60 Z", true,
+      {"a triangle cutting a corner off",
+       "M 0,0 L 60,0 0,60 Z",
+       true,
        {{1000, 7000}, {3000, 7000}, {4000, 8000}, {4000, 9000}, {1000, 9000}}},
-      {"an L-shaped clip keeps its arms over the image", "M 0,0 L 20,0 20,20 100,20 100,100 0,100 Z", true,
+      {"an L-shaped clip keeps its arms over the image",
+       "M 0,0 L 20,0 20,20 100,20 100,100 0,100 Z",
+       true,
        {{4000, 8000}, {2000, 8000}, {2000, 9000}, {1000, 9000}, {1000, 7000}, {4000, 7000}}},
       {"a clip beside it", "M 60,60 L 90,60 90,90 60,90 Z", false, {}},
   };
@@ -453,7 +501,8 @@ TEST(DwfXamlReaderTest, ImageBrushesBecomeImagesOfTheirParts) {
     SCOPED_TRACE(c.what);
     MapMaterializer red;
     red.parts["./Documents/1/Pages/red.png"] = kPng;
-    const ReadPage clipped = readPage(fixedPage("<Canvas Clip=\"" + c.clip + "\">" + withSource("red.png") + "</Canvas>", 100, 100), &red);
+    const ReadPage clipped =
+        readPage(fixedPage("<Canvas Clip=\"" + c.clip + "\">" + withSource("red.png") + "</Canvas>", 100, 100), &red);
     if (!c.drawn) {
       EXPECT_TRUE(clipped.types.empty());
       continue;
@@ -489,20 +538,37 @@ TEST(DwfXamlReaderTest, ImagesUnderClipsOfSeveralFiguresKeepWhatTheClipShows) {
   };
   const std::string square = "M 0,0 L 100,0 100,100 0,100 Z ";
   const std::vector<Case> cases = {
-      {"two squares apart", "", "M 0,0 L 40,0 40,40 0,40 Z M 60,60 L 100,60 100,100 60,100 Z",
-       {{20, 20}, {80, 80}}, {{50, 50}, {80, 20}, {20, 80}}},
+      {"two squares apart",
+       "",
+       "M 0,0 L 40,0 40,40 0,40 Z M 60,60 L 100,60 100,100 60,100 Z",
+       {{20, 20}, {80, 80}},
+       {{50, 50}, {80, 20}, {20, 80}}},
       {"a ring", "", square + "M 30,30 L 70,30 70,70 30,70 Z", {{10, 50}, {50, 10}, {90, 90}}, {{50, 50}, {40, 60}}},
-      {"a ring whose hole turns the other way", "", square + "M 30,30 L 30,70 70,70 70,30 Z",
-       {{10, 50}, {50, 10}, {90, 90}}, {{50, 50}, {40, 60}}},
-      {"an island in the hole of a ring", "", square + "M 20,20 L 80,20 80,80 20,80 Z M 40,40 L 60,40 60,60 40,60 Z",
-       {{10, 10}, {50, 50}, {90, 50}}, {{30, 50}, {50, 70}}},
-      {"two squares that overlap", "", "M 0,0 L 60,0 60,60 0,60 Z M 40,40 L 100,40 100,100 40,100 Z",
-       {{20, 20}, {80, 80}}, {{50, 50}, {80, 20}, {20, 80}}, true},
-      {"two squares inside a band around them", "M 0,20 L 100,20 100,80 0,80 Z",
-       "M 0,0 L 40,0 40,40 0,40 Z M 60,60 L 100,60 100,100 60,100 Z", {{20, 30}, {80, 70}},
+      {"a ring whose hole turns the other way",
+       "",
+       square + "M 30,30 L 30,70 70,70 70,30 Z",
+       {{10, 50}, {50, 10}, {90, 90}},
+       {{50, 50}, {40, 60}}},
+      {"an island in the hole of a ring",
+       "",
+       square + "M 20,20 L 80,20 80,80 20,80 Z M 40,40 L 60,40 60,60 40,60 Z",
+       {{10, 10}, {50, 50}, {90, 50}},
+       {{30, 50}, {50, 70}}},
+      {"two squares that overlap",
+       "",
+       "M 0,0 L 60,0 60,60 0,60 Z M 40,40 L 100,40 100,100 40,100 Z",
+       {{20, 20}, {80, 80}},
+       {{50, 50}, {80, 20}, {20, 80}},
+       true},
+      {"two squares inside a band around them",
+       "M 0,20 L 100,20 100,80 0,80 Z",
+       "M 0,0 L 40,0 40,40 0,40 Z M 60,60 L 100,60 100,100 60,100 Z",
+       {{20, 30}, {80, 70}},
        {{20, 10}, {80, 90}, {50, 50}}},
-      {"two squares inside a ring", square + "M 30,30 L 70,30 70,70 30,70 Z",
-       "M 0,0 L 40,0 40,40 0,40 Z M 60,60 L 100,60 100,100 60,100 Z", {{10, 10}, {90, 90}, {20, 35}},
+      {"two squares inside a ring",
+       square + "M 30,30 L 70,30 70,70 30,70 Z",
+       "M 0,0 L 40,0 40,40 0,40 Z M 60,60 L 100,60 100,100 60,100 Z",
+       {{10, 10}, {90, 90}, {20, 35}},
        {{35, 35}, {65, 65}, {50, 50}, {80, 20}}},
   };
   const std::string image =
@@ -567,8 +633,9 @@ TEST(DwfXamlReaderTest, HostilePagesAreRefusedOrBounded) {
   std::string zigzag = "M 0,0";
   for (int i = 0; i < 200000; ++i) zigzag += i % 2 ? " L 600,50" : " L 0,50";
   const ReadPage combed = readPage(fixedPage("<Canvas Clip=\"" + comb + "\"><Path Data=\"" + zigzag +
-                                             "\" Stroke=\"#FF000000\"/><Path Data=\"M 0,0 L 600,0 600,100 Z\" "
-                                             "Fill=\"#FF000000\"/></Canvas>", 700, 100));
+                                                 "\" Stroke=\"#FF000000\"/><Path Data=\"M 0,0 L 600,0 600,100 Z\" "
+                                                 "Fill=\"#FF000000\"/></Canvas>",
+                                             700, 100));
   ASSERT_EQ(combed.opened, WT_Result::Success);
   EXPECT_FALSE(combed.types.empty());
   size_t combedPoints = 0;
@@ -579,8 +646,8 @@ TEST(DwfXamlReaderTest, HostilePagesAreRefusedOrBounded) {
   // exact cuts give are bounded for the page, and the rest is cut by the clip's box.
   std::string shortZigzag = "M 0,50";
   for (int i = 0; i < 1000; ++i) shortZigzag += i % 2 ? " L 0,50" : " L 600,50";
-  const ReadPage cut = readPage(fixedPage("<Canvas Clip=\"" + comb + "\"><Path Data=\"" + shortZigzag +
-                                          "\" Stroke=\"#FF000000\"/></Canvas>", 700, 100));
+  const ReadPage cut = readPage(fixedPage(
+      "<Canvas Clip=\"" + comb + "\"><Path Data=\"" + shortZigzag + "\" Stroke=\"#FF000000\"/></Canvas>", 700, 100));
   ASSERT_EQ(cut.opened, WT_Result::Success);
   EXPECT_GT(cut.objects.size(), 1000u);
   EXPECT_LE(cut.objects.size(), (size_t(1) << 16) + 1000);
@@ -594,8 +661,9 @@ TEST(DwfXamlReaderTest, HostilePagesAreRefusedOrBounded) {
   }
   std::string images;
   for (int i = 0; i < 1000; ++i)
-    images += "<Path Data=\"M 0,0 L 600,0 600,100 0,100 Z\"><Path.Fill><ImageBrush ImageSource=\"red.png\" "
-              "Viewport=\"0,0,600,100\" ViewportUnits=\"Absolute\"/></Path.Fill></Path>";
+    images +=
+        "<Path Data=\"M 0,0 L 600,0 600,100 0,100 Z\"><Path.Fill><ImageBrush ImageSource=\"red.png\" "
+        "Viewport=\"0,0,600,100\" ViewportUnits=\"Absolute\"/></Path.Fill></Path>";
   MapMaterializer red;
   red.parts["./Documents/1/Pages/red.png"] = kPng;
   const ReadPage many = readPage(fixedPage("<Canvas Clip=\"" + squares + "\">" + images + "</Canvas>", 700, 100), &red);
@@ -610,7 +678,8 @@ TEST(DwfXamlReaderTest, HostilePagesAreRefusedOrBounded) {
       "<Canvas Clip=\"M 0,0 L 20,0 20,80 100,80 100,100 0,100 Z M 5,5 L 10,5 10,10 Z\" Opacity=\"0.5\">"
       "<Path Data=\"M 10,50 L 60,50 60,90 Z\" Fill=\"#FF000000\" Stroke=\"#FF000000\"/>"
       "<Canvas Clip=\"M 0,0 L 60,0 0,60 Z\"><Glyphs OriginX=\"5\" OriginY=\"5\" FontRenderingEmSize=\"5\" "
-      "UnicodeString=\"a\" Fill=\"#FF000000\"/></Canvas></Canvas>", 100, 100);
+      "UnicodeString=\"a\" Fill=\"#FF000000\"/></Canvas></Canvas>",
+      100, 100);
   const char replacements[] = {'9', '-', 'e', ' ', ',', 'Z', '.'};
   size_t read = 0;
   for (size_t at = 0; at < clipped.size(); ++at) {
@@ -626,7 +695,8 @@ TEST(DwfXamlReaderTest, HostilePagesAreRefusedOrBounded) {
 }
 
 // An XPS package of fixed pages with the parts given, each page part under Documents/1/Pages/.
-std::string xpsPackage(const std::vector<std::string>& pages, const std::vector<std::pair<std::string, std::string>>& parts) {
+std::string xpsPackage(const std::vector<std::string>& pages,
+                       const std::vector<std::pair<std::string, std::string>>& parts) {
   std::vector<std::pair<std::string, std::string>> entries = {
       {"_rels/.rels",
        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
@@ -659,10 +729,14 @@ TEST(DwfXamlAccessTest, PartNamesResolveAgainstTheSection) {
     int result;
   };
   const std::vector<Case> cases = {
-      {"./image1.png", 0}, {"image1.png", 0}, {"./Resources/image2.png", 0},
+      {"./image1.png", 0},
+      {"image1.png", 0},
+      {"./Resources/image2.png", 0},
       // A folder without the leading ./ is not resolved, even where the package has the part.
-      {"Resources/image3.png", 15}, {"Resources/image2.png", 15},
-      {"./missing.png", 17}, {"missing.png", 17},
+      {"Resources/image3.png", 15},
+      {"Resources/image2.png", 15},
+      {"./missing.png", 17},
+      {"missing.png", 17},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -688,7 +762,8 @@ TEST_F(DwfxImportTest, FixedPagesBecomeLayoutsWithTheirGraphics) {
       "UnicodeString=\"Ground floor\" Fill=\"#FF000000\"/>"
       "<Glyphs OriginX=\"100\" OriginY=\"450\" FontRenderingEmSize=\"16\" FontUri=\"/Resources/Courier.ttf\" "
       "UnicodeString=\"Scale 1:100\" Fill=\"#FFC00000\"/>"
-      "<Path Data=\"M 500,350 L 700,350 700,500 500,500 Z\"><Path.Fill><ImageBrush ImageSource=\"../Resources/red.png\" "
+      "<Path Data=\"M 500,350 L 700,350 700,500 500,500 Z\"><Path.Fill><ImageBrush "
+      "ImageSource=\"../Resources/red.png\" "
       "Viewport=\"500,350,200,150\" ViewportUnits=\"Absolute\"/></Path.Fill></Path>");
   const std::string page2 = fixedPage("<Path Data=\"M 10,10 L 790,590\" Stroke=\"#FF000000\"/>");
   ASSERT_EQ(importBytes(xpsPackage({page1, page2}, {{"Documents/1/Resources/red.png", kPng}})), 0u);
@@ -701,8 +776,8 @@ TEST_F(DwfxImportTest, FixedPagesBecomeLayoutsWithTheirGraphics) {
     }
   std::sort(pages.begin(), pages.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
   ASSERT_EQ(pages.size(), 2u);
-  const std::vector<std::string> first = {"AcDbHatch", "AcDbHatch", "AcDbMText", "AcDbMText", "AcDbPolyline",
-                                          "AcDbRasterImage", "AcDbViewport"};
+  const std::vector<std::string> first = {"AcDbHatch",    "AcDbHatch",       "AcDbMText",   "AcDbMText",
+                                          "AcDbPolyline", "AcDbRasterImage", "AcDbViewport"};
   std::vector<std::string> firstWithoutViewports = pages[0];
   EXPECT_TRUE(std::includes(firstWithoutViewports.begin(), firstWithoutViewports.end(), first.begin(), first.end() - 1))
       << ::testing::PrintToString(pages[0]);
@@ -764,7 +839,8 @@ TEST_F(DwfxImportTest, OpacityAndImageClipsReachTheEntities) {
   ASSERT_EQ(clip.size(), 5u);
   EXPECT_TRUE(clip.front().isEqualTo(clip.back()));
   double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
-  for (const OdGeFlatPoint& p : clip) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  for (const OdGeFlatPoint& p : clip)
+    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
   EXPECT_NEAR(x0, -0.5, 1e-3);
   EXPECT_NEAR(x1, 1.0, 1e-3);
   EXPECT_NEAR(y0, -0.5, 1e-3);
@@ -775,7 +851,8 @@ TEST_F(DwfxImportTest, OpacityAndImageClipsReachTheEntities) {
 // whole and every drawing's image reactor goes with its drawing.
 TEST_F(DwfxImportTest, PagesWithImagesImportSideBySide) {
   const std::string page = fixedPage(
-      "<Path Data=\"M 500,350 L 700,350 700,500 500,500 Z\"><Path.Fill><ImageBrush ImageSource=\"../Resources/red.png\" "
+      "<Path Data=\"M 500,350 L 700,350 700,500 500,500 Z\"><Path.Fill><ImageBrush "
+      "ImageSource=\"../Resources/red.png\" "
       "Viewport=\"500,350,200,150\" ViewportUnits=\"Absolute\"/></Path.Fill></Path>");
   const std::string bytes = xpsPackage({page}, {{"Documents/1/Resources/red.png", kPng}});
   const size_t before = TD_DWF_IMPORT::dwfEventReactorCount();
@@ -878,22 +955,31 @@ TEST(DwfxPictureTest, ImagesUnderClipsOfSeveralFiguresShowOnlyWhatTheClipShows) 
     std::string outer = {};
   };
   const std::vector<Case> cases = {
-      {"ring", "M 0,0 L 100,0 100,100 0,100 Z M 30,30 L 70,30 70,70 30,70 Z", {{0.15, 0.5}, {0.5, 0.85}},
+      {"ring",
+       "M 0,0 L 100,0 100,100 0,100 Z M 30,30 L 70,30 70,70 30,70 Z",
+       {{0.15, 0.5}, {0.5, 0.85}},
        {{0.5, 0.5}, {0.4, 0.6}}},
-      {"squares", "M 0,0 L 40,0 40,40 0,40 Z M 60,60 L 100,60 100,100 60,100 Z", {{0.2, 0.2}, {0.8, 0.8}},
+      {"squares",
+       "M 0,0 L 40,0 40,40 0,40 Z M 60,60 L 100,60 100,100 60,100 Z",
+       {{0.2, 0.2}, {0.8, 0.8}},
        {{0.5, 0.5}, {0.8, 0.2}, {0.2, 0.8}}},
-      {"squaresinring", "M 0,0 L 40,0 40,40 0,40 Z M 60,60 L 100,60 100,100 60,100 Z", {{0.2, 0.2}, {0.8, 0.8}},
-       {{0.35, 0.35}, {0.65, 0.65}, {0.8, 0.2}}, "M 0,0 L 100,0 100,100 0,100 Z M 30,30 L 70,30 70,70 30,70 Z"},
+      {"squaresinring",
+       "M 0,0 L 40,0 40,40 0,40 Z M 60,60 L 100,60 100,100 60,100 Z",
+       {{0.2, 0.2}, {0.8, 0.8}},
+       {{0.35, 0.35}, {0.65, 0.65}, {0.8, 0.2}},
+       "M 0,0 L 100,0 100,100 0,100 Z M 30,30 L 70,30 70,70 30,70 Z"},
   };
   apptest::ScratchFolder folder;
   const std::string settings = folder / "pictures.qcf";
-  apptest::writeFile(settings, "Begin InPutAreaPage\nSpaceType :2\nAreaType :0\nEnd InPutAreaPage\n"
-                               "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
-                               "BackMode :0\nOutPutPx :1\nOutPixWidth :200\nOutPixHeight :200\n"
-                               "End OutputFormatSetPage\n");
+  apptest::writeFile(settings,
+                     "Begin InPutAreaPage\nSpaceType :2\nAreaType :0\nEnd InPutAreaPage\n"
+                     "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
+                     "BackMode :0\nOutPutPx :1\nOutPixWidth :200\nOutPixHeight :200\n"
+                     "End OutputFormatSetPage\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string body = "<Canvas Clip=\"" + c.clip + "\"><Path Data=\"M 0,0 L 100,0 100,100 0,100 Z\"><Path.Fill><ImageBrush "
+    std::string body = "<Canvas Clip=\"" + c.clip +
+                       "\"><Path Data=\"M 0,0 L 100,0 100,100 0,100 Z\"><Path.Fill><ImageBrush "
                        "ImageSource=\"../Resources/red.png\" Viewbox=\"0,0,3,2\" ViewboxUnits=\"Absolute\" "
                        "Viewport=\"0,0,100,100\" ViewportUnits=\"Absolute\"/></Path.Fill></Path></Canvas>";
     if (!c.outer.empty()) body = "<Canvas Clip=\"" + c.outer + "\">" + body + "</Canvas>";

@@ -26,7 +26,7 @@ struct MmBox {
 };
 
 struct Page {
-  std::string paper;      // the descriptor's paper element
+  std::string paper;  // the descriptor's paper element
   std::string transform;  // the graphics resource's transform attribute, or empty
 };
 
@@ -88,7 +88,7 @@ std::string dwfxPage(const std::string& fixed, const Page* page) {
 }
 
 class DwfPagePaperTest : public dwftest::DwfImportFixture {
-protected:
+ protected:
   // The paper layout that holds what the page draws.
   OdDbLayoutPtr pageLayout() {
     OdDbObjectPtr object;
@@ -120,8 +120,8 @@ protected:
       }
       OdGeExtents3d extents;
       if (OdDbPolylinePtr::cast(entity.get()).isNull() || entity->geometricExtents(extents) != eOk) continue;
-      boxes.push_back({extents.minPoint().x * mm, extents.minPoint().y * mm, extents.maxPoint().x * mm,
-                       extents.maxPoint().y * mm});
+      boxes.push_back(
+          {extents.minPoint().x * mm, extents.minPoint().y * mm, extents.maxPoint().x * mm, extents.maxPoint().y * mm});
     }
     std::sort(boxes.begin(), boxes.end(), [](const MmBox& a, const MmBox& b) { return a.x0 < b.x0; });
     return boxes;
@@ -131,9 +131,9 @@ protected:
 struct PaperCase {
   const char* what;
   std::string bytes;
-  double paperWidth, paperHeight;   // millimetres
+  double paperWidth, paperHeight;  // millimetres
   double left, bottom, right, top;  // the margins, millimetres
-  std::vector<MmBox> boxes;         // what the page draws, by their left edges
+  std::vector<MmBox> boxes;  // what the page draws, by their left edges
 };
 
 TEST_F(DwfPagePaperTest, APageHasItsOwnPaperAndItsDrawingWhereItsResourcePutsIt) {
@@ -150,35 +150,57 @@ TEST_F(DwfPagePaperTest, APageHasItsOwnPaperAndItsDrawingWhereItsResourcePutsIt)
   // 0.95 of the sheet's height for 10000 units, in the middle of the 400 by 250 sheet.
   const std::vector<MmBox> fittedBoxes = {{71.25, 1.25, 308.75, 238.75}};
   const std::vector<PaperCase> cases = {
-      {"a page of no standard size, placed by its resource", dwfPage({mmPaper, placed}, lineAndCircle), 400, 250, 10,
-       5, 10, 5, placedBoxes},
+      {"a page of no standard size, placed by its resource", dwfPage({mmPaper, placed}, lineAndCircle), 400, 250, 10, 5,
+       10, 5, placedBoxes},
       // A page's logical points may lie near the top of the 32-bit range; inches, 1200 points each.
       {"an inch page whose points lie near 2^31",
        dwfPage({"<ePlot:Paper units=\"in\" width=\"11\" height=\"8.5\" clip=\"0.25 0.5 10.75 8\"/>",
                 "0.000833333333333333333 0 0 0 0 0.000833333333333333333 0 0 0 0 1 0 -1789560 0.5 0 1"},
                "L 2147474400,1200 2147478000,4800"),
-       279.4, 215.9, 6.35, 12.7, 6.35, 12.7, {{1.75 * 25.4, 1.0 * 25.4, 4.75 * 25.4, 4.0 * 25.4}}},
-      {"a page without a transform is fitted onto its own sheet", dwfPage({mmPaper, ""}, "L 0,0 10000,10000"), 400,
-       250, 10, 5, 10, 5, fittedBoxes},
+       279.4,
+       215.9,
+       6.35,
+       12.7,
+       6.35,
+       12.7,
+       {{1.75 * 25.4, 1.0 * 25.4, 4.75 * 25.4, 4.0 * 25.4}}},
+      {"a page without a transform is fitted onto its own sheet", dwfPage({mmPaper, ""}, "L 0,0 10000,10000"), 400, 250,
+       10, 5, 10, 5, fittedBoxes},
       {"a transform that folds the plane is not taken",
-       dwfPage({mmPaper, "0 0 0 0 0 0 0 0 0 0 1 0 5 5 0 1"}, "L 0,0 10000,10000"), 400, 250, 10, 5, 10, 5,
-       fittedBoxes},
+       dwfPage({mmPaper, "0 0 0 0 0 0 0 0 0 0 1 0 5 5 0 1"}, "L 0,0 10000,10000"), 400, 250, 10, 5, 10, 5, fittedBoxes},
       {"a transform that puts the paper beyond the logical range is not taken",
        dwfPage({mmPaper, "0.02 0 0 0 0 0.02 0 0 0 0 1 0 1e300 0 0 1"}, "L 0,0 10000,10000"), 400, 250, 10, 5, 10, 5,
        fittedBoxes},
       {"a printable part reaching past the paper leaves no margins",
        dwfPage({"<ePlot:Paper units=\"mm\" width=\"400\" height=\"250\" clip=\"-50 5 390 245\"/>", placed},
                lineAndCircle),
-       400, 250, 0, 0, 0, 0, {{100, 50, 300, 150}, {190, 90, 210, 110}}},
+       400,
+       250,
+       0,
+       0,
+       0,
+       0,
+       {{100, 50, 300, 150}, {190, 90, 210, 110}}},
       // 13 by 5 inches; the page's points are 1/96 inch, y down.
       {"a fixed page has its own size",
-       dwfxPage(fixedPage(1248, 480, "<Path Data=\"M 96,96 L 480,384\" Stroke=\"#FF000000\"/>"), nullptr), 330.2,
-       127.0, 0, 0, 0, 0, {{25.4, 25.4, 127.0, 101.6}}},
+       dwfxPage(fixedPage(1248, 480, "<Path Data=\"M 96,96 L 480,384\" Stroke=\"#FF000000\"/>"), nullptr),
+       330.2,
+       127.0,
+       0,
+       0,
+       0,
+       0,
+       {{25.4, 25.4, 127.0, 101.6}}},
       // Logical points of a thousandth of an inch from (0.5, 0.25); the page's own points land there.
       {"a fixed page placed by its resource's transform",
-       dwfxPage(fixedPage(960, 576, "<Path Data=\"M 96,96 L 480,96 480,288\" Stroke=\"#FF000000\"/>"),
-                &fixedPaper),
-       254.0, 152.4, 12.7, 6.35, 12.7, 6.35, {{0.5 * 25.4, 2.75 * 25.4, 4.5 * 25.4, 4.75 * 25.4}}},
+       dwfxPage(fixedPage(960, 576, "<Path Data=\"M 96,96 L 480,96 480,288\" Stroke=\"#FF000000\"/>"), &fixedPaper),
+       254.0,
+       152.4,
+       12.7,
+       6.35,
+       12.7,
+       6.35,
+       {{0.5 * 25.4, 2.75 * 25.4, 4.5 * 25.4, 4.75 * 25.4}}},
   };
   for (const PaperCase& c : cases) {
     SCOPED_TRACE(c.what);

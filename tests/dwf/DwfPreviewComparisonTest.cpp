@@ -31,7 +31,7 @@ namespace dwf_preview_comparison_test {
 // The ink of a picture: the pixels darker than a level, and whether each is strongly coloured.
 struct Ink {
   int width = 0, height = 0;
-  std::vector<std::uint8_t> mark;      // 1 where there is ink
+  std::vector<std::uint8_t> mark;  // 1 where there is ink
   std::vector<std::uint8_t> coloured;  // 1 where that ink is far from grey
   int left = 0, top = 0, right = -1, bottom = -1;
   long count = 0;
@@ -96,8 +96,8 @@ Box paperBox(const Ink& ink) {
 
 struct Comparison {
   double previewInkMatched = 0.0;  // the preview's ink with ours near it
-  double ourInkMatched = 0.0;      // our ink with the preview's near it
-  double ourInkColoured = 0.0;     // our ink that is strongly coloured
+  double ourInkMatched = 0.0;  // our ink with the preview's near it
+  double ourInkColoured = 0.0;  // our ink that is strongly coloured
 };
 
 // Our ink moved and scaled from our box onto the preview's; "near" is within two preview pixels.
@@ -215,9 +215,10 @@ TEST(DwfPreviewComparisonTest, EachSharedPackageLooksLikeItsPreview) {
     ASSERT_FALSE(sheets.empty());
     // Every layout a picture of its own: each sheet is compared with its own preview.
     const std::string settings = folder / "job.qcf";
-    apptest::writeFile(settings, "Begin InPutAreaPage\nSpaceType :4\nAreaType :0\nEnd InPutAreaPage\n"
-                                 "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\nBackMode :0\n"
-                                 "OutPutPx :1\nOutPixWidth :640\nOutPixHeight :480\nEnd OutputFormatSetPage\n");
+    apptest::writeFile(settings,
+                       "Begin InPutAreaPage\nSpaceType :4\nAreaType :0\nEnd InPutAreaPage\n"
+                       "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\nBackMode :0\n"
+                       "OutPutPx :1\nOutPixWidth :640\nOutPixHeight :480\nEnd OutputFormatSetPage\n");
     const apptest::JobResult job = apptest::convertFile(source, folder.path(), settings);
     ASSERT_EQ(job.status, 0) << job.out << job.err;
     // The pictures and their layouts in the order the log names them, the layouts' tab order,

@@ -79,10 +79,12 @@ TEST(DwfSampleConvertTest, SampleConvertsToEveryFormat) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.extension);
     const std::string settings = folder / "job.qcf";
-    apptest::writeFile(settings, "Begin InPutAreaPage\nSpaceType :2\nAreaType :0\nEnd InPutAreaPage\n"
-                                 "Begin OutputFormatSetPage\nOutputType :" + std::to_string(c.type) +
-                                     "\nDPI :100\nBackColor :7\nBackMode :0\nOutPutPx :1\nOutPixWidth :400\n"
-                                     "OutPixHeight :300\nEnd OutputFormatSetPage\n");
+    apptest::writeFile(settings,
+                       "Begin InPutAreaPage\nSpaceType :2\nAreaType :0\nEnd InPutAreaPage\n"
+                       "Begin OutputFormatSetPage\nOutputType :" +
+                           std::to_string(c.type) +
+                           "\nDPI :100\nBackColor :7\nBackMode :0\nOutPutPx :1\nOutPixWidth :400\n"
+                           "OutPixHeight :300\nEnd OutputFormatSetPage\n");
     CRastovaApp app;
     std::ostringstream out, err;
     app.setOutputStreams(out, err);

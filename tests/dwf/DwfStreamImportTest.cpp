@@ -48,7 +48,8 @@ TEST_F(DwfStreamImportTest, W2dOpcodesBecomeEntities) {
       {"comments only", "(Creator 'tests')(Title 'page')", {}},
       {"a filled polygon is a hatch", "(Fill on)Y 3 0,0 1000,0 1000,1000", {"AcDbHatch"}},
       {"an unfilled polygon is a polyline", "(Fill off)Y 3 0,0 1000,0 1000,1000", {"AcDbPolyline"}},
-      {"a filled polygon of one point repeated is nothing", "(Fill on)Y 4 5,5 5,5 5,5 5,5 L 0,0 10,10",
+      {"a filled polygon of one point repeated is nothing",
+       "(Fill on)Y 4 5,5 5,5 5,5 5,5 L 0,0 10,10",
        {"AcDbPolyline"}},
       {"a triangle strip is a hatch", "T 4 0,0 0,1000 1000,0 1000,1000", {"AcDbHatch"}},
       {"a filled circle is a hatch", "(Fill on)R 500,500 100", {"AcDbHatch"}},
@@ -56,7 +57,8 @@ TEST_F(DwfStreamImportTest, W2dOpcodesBecomeEntities) {
       {"a polygon declaring 2^31 points", "(Fill on)Y 2147483648 0,0 1000,0 1000,1000", {}},
       {"a polyline declaring 2^63 - 1 points", "P 9223372036854775807 0,0 10,10", {}},
       // A page of 10^6 by 10^6 units imports whole.
-      {"a page of 10^6 by 10^6 units", "L 0,0 1000000,1000000 (Fill on)R 500000,500000 500000",
+      {"a page of 10^6 by 10^6 units",
+       "L 0,0 1000000,1000000 (Fill on)R 500000,500000 500000",
        {"AcDbPolyline", "AcDbHatch"}},
   };
   for (const StreamCase& c : cases) {
@@ -116,9 +118,9 @@ TEST_F(DwfStreamImportTest, GouraudTrianglesBecomeGradientOrSolidHatches) {
     SCOPED_TRACE(c.what);
     TearDown();
     SetUp();
-    ASSERT_EQ(importBytes(dwftest::w2dStream("L 0,0 1000,1000 " +
-                                             gouraudTriangle({{0, 0}, {1000, 0}, {0, 1000}}, c.colors))),
-              0u);
+    ASSERT_EQ(
+        importBytes(dwftest::w2dStream("L 0,0 1000,1000 " + gouraudTriangle({{0, 0}, {1000, 0}, {0, 1000}}, c.colors))),
+        0u);
     int hatches = 0;
     dbtest::forEachBlockEntity(m_db.get(), [&](const std::string&, const OdDbObjectPtr& object) {
       OdDbHatchPtr hatch = OdDbHatchPtr::cast(object.get());
@@ -266,7 +268,9 @@ TEST(DwfZipArchiveTest, EntriesReadAsTheyInflateAreCheckedToTheirEnd) {
     std::string bytes;
     const std::string error = readStreamed(c.zip, bytes);
     EXPECT_EQ(error.empty(), c.whole) << error;
-    if (c.whole) { EXPECT_EQ(bytes, text); }
+    if (c.whole) {
+      EXPECT_EQ(bytes, text);
+    }
     EXPECT_LE(bytes.size(), text.size());
   }
 }
@@ -275,12 +279,14 @@ TEST(DwfXmlTest, EntitiesAndRunawayNestingAreRefused) {
   const std::vector<std::pair<const char*, std::string>> refused = {
       {"internal entity", "<!DOCTYPE a [<!ENTITY x \"xxxxxxxx\"><!ENTITY y \"&x;&x;&x;&x;\">]><a>&y;</a>"},
       {"external entity", "<!DOCTYPE a [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><a>&x;</a>"},
-      {"nesting", std::string(300 * 3, ' ').replace(0, 900, [] {
-         std::string s;
-         for (int i = 0; i < 300; ++i) s += "<a>";
-         for (int i = 0; i < 300; ++i) s += "</a>";
-         return s;
-       }())},
+      {"nesting", std::string(300 * 3, ' ')
+                      .replace(0, 900,
+                               [] {
+                                 std::string s;
+                                 for (int i = 0; i < 300; ++i) s += "<a>";
+                                 for (int i = 0; i < 300; ++i) s += "</a>";
+                                 return s;
+                               }())},
       {"unclosed", "<a><b></a>"},
   };
   for (const auto& c : refused) {

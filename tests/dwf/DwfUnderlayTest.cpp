@@ -33,7 +33,7 @@ OdString wide(const std::string& text) {
 }
 
 class DwfUnderlayTest : public dwftest::DwfImportFixture {
-protected:
+ protected:
   void SetUp() override {
     DwfImportFixture::SetUp();
     ASSERT_FALSE(dynamicLinker()->findOrLoadModule(OdString(OD_T("DA_RazErezudir")), false).isNull());
@@ -115,7 +115,9 @@ TEST_F(DwfUnderlayTest, FilesListTheirPages) {
     EXPECT_EQ(open(write("case.dwf", c.bytes), file), c.result);
     ASSERT_FALSE(file.isNull());
     EXPECT_EQ(file->itemCount(), c.pages);
-    if (c.pages == 1) { EXPECT_EQ(narrow(file->itemAt(0)->itemName()), "1"); }
+    if (c.pages == 1) {
+      EXPECT_EQ(narrow(file->itemAt(0)->itemName()), "1");
+    }
   }
 }
 
@@ -136,8 +138,8 @@ TEST_F(DwfUnderlayTest, PageExtentsCountVisibleGeometry) {
       // The units say how the plotted drawing's units became page units: twice as large, moved by
       // 1000; the initial view takes the page back into the drawing's units.
       {"an initial view after units gives the drawing's units",
-       "(Units '' ((2 0 0 0)(0 2 0 0)(0 0 1 0)(1000 0 0 1)))(NamedView 1000,0 3000,2000 'INITIAL')L 1000,0 1200,400",
-       0, 0, 100, 200},
+       "(Units '' ((2 0 0 0)(0 2 0 0)(0 0 1 0)(1000 0 0 1)))(NamedView 1000,0 3000,2000 'INITIAL')L 1000,0 1200,400", 0,
+       0, 100, 200},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -181,16 +183,19 @@ TEST_F(DwfUnderlayTest, PagesDrawIntoTheViewport) {
       {"a line", "L 0,0 100,50", "polyline", {"polyline (0,0,0) (100,50,0) n=none m=-1"}},
       {"repeated points are dropped", "P 3 0,0 0,0 5,5", "polyline", {"polyline (0,0,0) (5,5,0) n=none m=-1"}},
       {"a polyline of one point is a dot", "P 2 7,7 7,7", "polyline", {"polyline (7,7,0) (7,7,0) n=none m=-1"}},
-      {"a strip is drawn by its outline", "T 5 0,0 1,1 2,0 3,1 4,0", "polygon",
+      {"a strip is drawn by its outline",
+       "T 5 0,0 1,1 2,0 3,1 4,0",
+       "polygon",
        {"polygon (0,0,0) (2,0,0) (4,0,0) (3,1,0) (1,1,0)"}},
       {"invisible geometry is not drawn", "(Visible off)L 0,0 100,50", "polyline", {}},
-      {"a viewport clip left open is closed", "(Viewport 'v' (Contour 1 4 0,0 10,0 10,10 0,10))L 0,0 5,5", "",
-       {}},
+      {"a viewport clip left open is closed", "(Viewport 'v' (Contour 1 4 0,0 10,0 10,10 0,10))L 0,0 5,5", "", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::vector<std::string> calls = drawn(c.opcodes);
-    if (!c.prefix.empty()) { EXPECT_EQ(only(calls, c.prefix), c.expected); }
+    if (!c.prefix.empty()) {
+      EXPECT_EQ(only(calls, c.prefix), c.expected);
+    }
   }
   // Lines of a width are outlined: a band per segment, a bevel each way at each corner, round ends;
   // a dot is a disc.
@@ -200,10 +205,12 @@ TEST_F(DwfUnderlayTest, PagesDrawIntoTheViewport) {
     std::vector<std::string> expected;
   };
   const std::vector<Wide> wide = {
-      {"a wide line", "(LineWeight 10)L 0,0 100,0",
+      {"a wide line",
+       "(LineWeight 10)L 0,0 100,0",
        {"fill 1", "polygon (0,5,0) (100,5,0) (100,-5,0) (0,-5,0)", "circle (0,0,0) r=5 n=(0,0,1)",
         "circle (100,0,0) r=5 n=(0,0,1)"}},
-      {"a wide corner", "(LineWeight 4)P 3 0,0 10,0 10,10",
+      {"a wide corner",
+       "(LineWeight 4)P 3 0,0 10,0 10,10",
        {"fill 1", "polygon (0,2,0) (10,2,0) (10,-2,0) (0,-2,0)", "polygon (8,0,0) (8,10,0) (12,10,0) (12,0,0)",
         "polygon (10,0,0) (10,2,0) (8,0,0)", "polygon (10,0,0) (10,-2,0) (12,0,0)", "circle (0,0,0) r=2 n=(0,0,1)",
         "circle (10,10,0) r=2 n=(0,0,1)"}},
@@ -223,7 +230,8 @@ TEST_F(DwfUnderlayTest, PagesDrawIntoTheViewport) {
       drawn("(NamedView 0,0 100,100 'INITIAL')(Viewport 'v' (Contour 1 4 0,0 10,0 10,10 0,10))L 0,0 5,5");
   std::vector<std::string> stack;
   for (const std::string& c : calls)
-    if (c.rfind("push", 0) == 0 || c == "pop" || c.rfind("clip", 0) == 0 || c == "unclip") stack.push_back(c.substr(0, 4));
+    if (c.rfind("push", 0) == 0 || c == "pop" || c.rfind("clip", 0) == 0 || c == "unclip")
+      stack.push_back(c.substr(0, 4));
   EXPECT_EQ(stack, (std::vector<std::string>{"push", "clip", "uncl", "pop"}));
 }
 
@@ -255,7 +263,7 @@ TEST(DwfUnderlayColours, AdjustmentsOfTheReference) {
     int contrast, fade;
     bool monochrome, adjust;
     OdUInt32 background;  // red in byte 0
-    OdUInt32 expected;    // red << 16
+    OdUInt32 expected;  // red << 16
   };
   const std::vector<Case> cases = {
       {"black on a black background turns white", 0x000000, 100, 0, false, true, 0x000000, 0xFFFFFF},
@@ -281,7 +289,8 @@ TEST_F(DwfUnderlayTest, DamagedPagesDrawWhatTheyHold) {
   const std::string binary = "p" + std::string(1, char(200)) + dwftest::i32(0) + dwftest::i32(0);
   EXPECT_EQ(only(drawn("L 0,0 1,1" + binary), "polyline").size(), 1u);
   OdDbUnderlayFilePtr file;
-  const std::string bomb = "(DWF V06.00)" + dwftest::storedZip({{"manifest.xml", "<!DOCTYPE a [<!ENTITY x 'y'>]><a>&x;</a>"}});
+  const std::string bomb =
+      "(DWF V06.00)" + dwftest::storedZip({{"manifest.xml", "<!DOCTYPE a [<!ENTITY x 'y'>]><a>&x;</a>"}});
   EXPECT_NE(open(write("bomb.dwf", bomb), file), eOk);
   ASSERT_FALSE(file.isNull());
   EXPECT_EQ(file->itemCount(), 0);

@@ -50,7 +50,7 @@ struct Shell {
   std::vector<int> faces;
   int bits = 0;
   bool strips = false;
-  bool normals = false;                           // one normal per point, written and skipped
+  bool normals = false;  // one normal per point, written and skipped
   std::vector<std::array<float, 3>> faceColours;  // one per face (or strip), all of them
   std::vector<std::pair<int, std::array<float, 3>>> someFaceColours;  // face number and colour
 };
@@ -58,7 +58,7 @@ struct Shell {
 // The opcodes of a W3D stream's body; `stream` puts the header, the file information and the
 // compression around them.
 class W3d {
-public:
+ public:
   W3d& op(char c) { return raw(std::string(1, c)); }
   W3d& u8(int v) { return raw(std::string(1, char(v))); }
   W3d& u16(int v) { return u8(v & 0xFF).u8((v >> 8) & 0xFF); }
@@ -170,14 +170,15 @@ public:
   }
   const std::string& bytes() const { return m_bytes; }
 
-private:
+ private:
   std::string m_bytes;
 };
 
 std::string zlibDeflate(const std::string& data) {
   uLongf size = compressBound(uLong(data.size()));
   std::string out(size, '\0');
-  compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()), uLong(data.size()), 9);
+  compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+            uLong(data.size()), 9);
   out.resize(size);
   return out;
 }
@@ -213,7 +214,7 @@ std::string stream(const W3d& body, int version = 1155, Packing packing = Packin
 // Handlers that only note which opcodes were executed.
 template <class T>
 class Noting : public T {
-public:
+ public:
   template <class... A>
   Noting(std::string* log, A... args) : T(args...), m_log(log) {}
   TK_Status Execute(BStreamFileToolkit&) override {
@@ -221,14 +222,14 @@ public:
     return TK_Normal;
   }
 
-private:
+ private:
   std::string* m_log;
 };
 
 // The line handler also keeps where the line starts: a form read with a byte too many or too few
 // puts the line after it elsewhere.
 class KeptLine : public TK_Line {
-public:
+ public:
   KeptLine(std::string* log, std::vector<TK_Point3>* starts) : m_log(log), m_starts(starts) {}
   TK_Status Execute(BStreamFileToolkit&) override {
     *m_log += 'l';
@@ -236,7 +237,7 @@ public:
     return TK_Normal;
   }
 
-private:
+ private:
   std::string* m_log;
   std::vector<TK_Point3>* m_starts;
 };
@@ -276,7 +277,9 @@ TEST(W3dStreamTest, StreamsAreReadAsPublishersWriteThemWhateverTheBuffers) {
                        .box({0, 0, 0, 1, 1, 1})
                        .line({0, 0, 0, 1, 1, 1})
                        .op('q')
-                       .op('L').i32(3).fs({0, 0, 0, 1, 0, 0, 1, 1, 0})
+                       .op('L')
+                       .i32(3)
+                       .fs({0, 0, 0, 1, 0, 0, 1, 1, 0})
                        .close();
   for (Packing packing : {Packing::kZlib, Packing::kRawDeflate, Packing::kNone})
     for (size_t chunk : {size_t(1), size_t(5), size_t(16384)}) {
@@ -289,13 +292,16 @@ TEST(W3dStreamTest, StreamsAreReadAsPublishersWriteThemWhateverTheBuffers) {
     }
   // What follows the deflated run is read as it is.
   const std::string head = W3d().raw(";; W3D V12.00 \n").op('I').i32(0).bytes();
-  const Parsed p = parse(head + "Z" + zlibDeflate(W3d().open("A").bytes() + "z") + W3d().line({1, 2, 3, 4, 5, 6}).close().u8(0).bytes(), 7);
+  const Parsed p = parse(
+      head + "Z" + zlibDeflate(W3d().open("A").bytes() + "z") + W3d().line({1, 2, 3, 4, 5, 6}).close().u8(0).bytes(),
+      7);
   EXPECT_EQ(p.last, TK_Complete);
   EXPECT_EQ(p.executed, "(l)");
   EXPECT_EQ(p.version, 1200);
   // A deflated run flushed without its end has lost nothing: the stream is not cut short; one cut
   // inside an opcode is.
-  const std::string flushed = ";; W3D V11.55 \nZ" + zlibFlushedWithoutEnd(W3d().open("A").line({0, 0, 0, 1, 1, 1}).bytes());
+  const std::string flushed =
+      ";; W3D V11.55 \nZ" + zlibFlushedWithoutEnd(W3d().open("A").line({0, 0, 0, 1, 1, 1}).bytes());
   const std::string cut = ";; W3D V11.55 \nZ" + zlibFlushedWithoutEnd(W3d().open("A").line({0, 0, 0, 1}).bytes());
   for (const auto& [bytes, pending] : {std::make_pair(flushed, false), std::make_pair(cut, true)}) {
     const Parsed q = parse(bytes, 16384);
@@ -328,7 +334,8 @@ TEST(W3dStreamTest, AttributeFormsTakeTheirBytes) {
       {"a style and no condition", W3d().op('{').name("?Style Library/red").name(""), 1200},
       {"a box and a sphere", W3d().op('B').u8(0).fs({0, 0, 0, 1, 1, 1}).op('b').u8(1).fs({0, 0, 0, 2}), 1155},
       {"a camera", W3d().camera('>', 0, {0, 0, 10, 0, 0, 0, 0, 1, 0, 4, 3}), 1155},
-      {"a camera with oblique angles and a near limit", W3d().camera('>', 0x1C | 1, {0, 0, 10, 0, 0, 0, 0, 1, 0, 4, 3}), 1155},
+      {"a camera with oblique angles and a near limit", W3d().camera('>', 0x1C | 1, {0, 0, 10, 0, 0, 0, 0, 1, 0, 4, 3}),
+       1155},
       {"a view", W3d().camera('}', 1, {0, 0, 10, 0, 0, 0, 0, 1, 0, 4, 3}, "default"), 1155},
       {"user options", W3d().op('U').u16(300).raw(std::string(300, 'u')), 1155},
       {"user indices", W3d().op('n').i32(2).i32s({1, 2, 30, 40}), 1155},
@@ -337,12 +344,15 @@ TEST(W3dStreamTest, AttributeFormsTakeTheirBytes) {
       {"XML data", W3d().op('\x18').i32(5).raw("<a/>\n"), 1155},
       {"a comment", W3d().op(';').raw("made by hand\n"), 1155},
       {"lights and a marker", W3d().op('d').fs({0, 0, 1}).op('.').fs({1, 1, 1}).op('X').fs({2, 2, 2}), 1155},
-      {"a window and clips", W3d().op('W').fs({-1, 1, -1, 1}).op('o').u8(0).fs({0, 1, 0, 1}).op('O').u8(0).i32(1).fs({1, 2, 3}), 1155},
-      {"a text font of names, size and rotation",
-       W3d().op('F').u8(0x13).u8(0x13).name("Arial").f(2).u8(0).f(90), 1155},
+      {"a window and clips",
+       W3d().op('W').fs({-1, 1, -1, 1}).op('o').u8(0).fs({0, 1, 0, 1}).op('O').u8(0).i32(1).fs({1, 2, 3}), 1155},
+      {"a text font of names, size and rotation", W3d().op('F').u8(0x13).u8(0x13).name("Arial").f(2).u8(0).f(90), 1155},
       {"a text font of an extended mask",
-       W3d().op('F').u8(0x80 | 0x40 | 0x02).u8(0x08 | 0x20).u8(0x80 | 0x40 | 0x02).u8(0x08 | 0x20).f(3).u8(0).f(0.8f), 1155},
-      {"texts", W3d().op('T').fs({1, 1, 0}).i32(2).raw("ab").op('x').fs({1, 1, 0}).u8(5).i32(4).raw(std::string("a\0b\0", 4)), 1155},
+       W3d().op('F').u8(0x80 | 0x40 | 0x02).u8(0x08 | 0x20).u8(0x80 | 0x40 | 0x02).u8(0x08 | 0x20).f(3).u8(0).f(0.8f),
+       1155},
+      {"texts",
+       W3d().op('T').fs({1, 1, 0}).i32(2).raw("ab").op('x').fs({1, 1, 0}).u8(5).i32(4).raw(std::string("a\0b\0", 4)),
+       1155},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -373,65 +383,209 @@ TEST(W3dStreamTest, StopsSayWhatWasNotRead) {
   auto s = [](const W3d& body) { return stream(body); };
   const W3d plain = W3d().op('S').u8(0x10).u8(0);
   const std::vector<Case> cases = {
-      {"display heuristics", s(W3d().open("A").op('H').u16(3).u16(1).line({0, 0, 0, 1, 1, 1}).close()), TK_Error, "(",
-       "display heuristics", false, {}},
-      {"an opcode nobody knows", s(W3d().open("A").op('\x03').close()), TK_Error, "(",
-       "an opcode that is not known", false, {}},
+      {"display heuristics",
+       s(W3d().open("A").op('H').u16(3).u16(1).line({0, 0, 0, 1, 1, 1}).close()),
+       TK_Error,
+       "(",
+       "display heuristics",
+       false,
+       {}},
+      {"an opcode nobody knows",
+       s(W3d().open("A").op('\x03').close()),
+       TK_Error,
+       "(",
+       "an opcode that is not known",
+       false,
+       {}},
       {"material colours", s(W3d().open("A").op('"').u8(1).close()), TK_Error, "(", "material colours", false, {}},
-      {"a bounding volume of no known kind", s(W3d().op('B').u8(7).fs({0, 0, 0, 1, 1, 1})), TK_Error, "",
-       "bounding volumes of unknown kinds", false, {}},
+      {"a bounding volume of no known kind",
+       s(W3d().op('B').u8(7).fs({0, 0, 0, 1, 1, 1})),
+       TK_Error,
+       "",
+       "bounding volumes of unknown kinds",
+       false,
+       {}},
       // The shell is kept as read up to its attribute; what follows cannot be found.
       {"a shell with compressed normals",
-       s(W3d().open("A").op('S').u8(0x18).u8(0).i32(3).fs({0, 0, 0, 1, 0, 0, 0, 1, 0}).i32(4).i32s({3, 0, 1, 2}).u8(1).u8(0)
+       s(W3d()
+             .open("A")
+             .op('S')
+             .u8(0x18)
+             .u8(0)
+             .i32(3)
+             .fs({0, 0, 0, 1, 0, 0, 0, 1, 0})
+             .i32(4)
+             .i32s({3, 0, 1, 2})
+             .u8(1)
+             .u8(0)
              .close()),
-       TK_Error, "(S", "shells with compressed normals", false, {}},
+       TK_Error,
+       "(S",
+       "shells with compressed normals",
+       false,
+       {}},
       // A shell coded by its connectivity is skipped by its size; the line after it is read.
       {"a shell coded by its connectivity",
-       s(W3d().open("A").op('S').u8(0x12).u8(0).i32(5).raw("coded").line({0, 0, 0, 1, 1, 1}).close()), TK_Complete,
-       "(Sl)", "", false, {{"shells stored in a compressed form", 1}}},
-      {"a shell coded by its connectivity, with attributes",
-       s(W3d().open("A").op('S').u8(0x1A).u8(0).i32(5).raw("coded").u8(17).line({0, 0, 0, 1, 1, 1}).close()), TK_Error,
-       "(S", "shells stored in a compressed form, with attributes", false,
+       s(W3d().open("A").op('S').u8(0x12).u8(0).i32(5).raw("coded").line({0, 0, 0, 1, 1, 1}).close()),
+       TK_Complete,
+       "(Sl)",
+       "",
+       false,
        {{"shells stored in a compressed form", 1}}},
-      {"a box standing for a shell", s(W3d().op('S').u8(0x30).u8(0).fs({0, 0, 0, 1, 1, 1}).line({0, 0, 0, 1, 1, 1})),
-       TK_Complete, "Sl", "", false, {{"bounding boxes standing for shells", 1}}},
+      {"a shell coded by its connectivity, with attributes",
+       s(W3d().open("A").op('S').u8(0x1A).u8(0).i32(5).raw("coded").u8(17).line({0, 0, 0, 1, 1, 1}).close()),
+       TK_Error,
+       "(S",
+       "shells stored in a compressed form, with attributes",
+       false,
+       {{"shells stored in a compressed form", 1}}},
+      {"a box standing for a shell",
+       s(W3d().op('S').u8(0x30).u8(0).fs({0, 0, 0, 1, 1, 1}).line({0, 0, 0, 1, 1, 1})),
+       TK_Complete,
+       "Sl",
+       "",
+       false,
+       {{"bounding boxes standing for shells", 1}}},
       {"a later pass over a shell",
-       s(W3d().op('S').u8(0x00).i32(0).u8(0).i32(1).fs({0, 0, 0}).i32(0).line({0, 0, 0, 1, 1, 1})), TK_Complete, "Sl", "",
-       false, {{"later passes over shells", 1}}},
+       s(W3d().op('S').u8(0x00).i32(0).u8(0).i32(1).fs({0, 0, 0}).i32(0).line({0, 0, 0, 1, 1, 1})),
+       TK_Complete,
+       "Sl",
+       "",
+       false,
+       {{"later passes over shells", 1}}},
       {"points packed by another scheme",
-       s(W3d().op('S').u8(0x11).u8(0).i32(1).u8(9).fs({0, 0, 0, 1, 1, 1}).u8(8).i32(3).raw("abc").i32(0)
+       s(W3d()
+             .op('S')
+             .u8(0x11)
+             .u8(0)
+             .i32(1)
+             .u8(9)
+             .fs({0, 0, 0, 1, 1, 1})
+             .u8(8)
+             .i32(3)
+             .raw("abc")
+             .i32(0)
              .line({0, 0, 0, 1, 1, 1})),
-       TK_Complete, "Sl", "", false, {{"shells whose points are packed in another form", 1}}},
-      {"no header comment", W3d().open("A").close().u8(0).bytes(), TK_Error, "", "data that is not a W3D stream", true, {}},
-      {"a count past the limit", s(W3d().op('L').i32(0x7FFFFFFF)), TK_Error, "", "a count out of range in polylines", true, {}},
+       TK_Complete,
+       "Sl",
+       "",
+       false,
+       {{"shells whose points are packed in another form", 1}}},
+      {"no header comment",
+       W3d().open("A").close().u8(0).bytes(),
+       TK_Error,
+       "",
+       "data that is not a W3D stream",
+       true,
+       {}},
+      {"a count past the limit",
+       s(W3d().op('L').i32(0x7FFFFFFF)),
+       TK_Error,
+       "",
+       "a count out of range in polylines",
+       true,
+       {}},
       {"a negative count", s(W3d().op('L').i32(-5)), TK_Error, "", "a count out of range in polylines", true, {}},
-      {"2^31 points in a shell", s(W3d(plain).i32(std::int64_t(1) << 31)), TK_Error, "", "a count out of range in shells", true,
+      {"2^31 points in a shell",
+       s(W3d(plain).i32(std::int64_t(1) << 31)),
+       TK_Error,
+       "",
+       "a count out of range in shells",
+       true,
        {}},
       // A count beyond the stream waits for data that never comes: nothing is read past the end.
-      {"a count beyond the stream", W3d().raw(";; W3D V11.55 \n").line({0, 0, 0, 1, 1, 1}).op('L').i32(1000).fs({1, 2, 3}).bytes(),
-       TK_Normal, "l", "", false, {}},
-      {"a deflated run past its limit", W3d().raw(";; W3D V11.55 \n").raw("Z" + zlibDeflate(bomb)).bytes(), TK_Error, "",
-       "deflated data that inflates beyond its limit", true, {}},
-      {"damaged deflated data", W3d().raw(";; W3D V11.55 \nZ\x78\x9c\xff\xff\xff\xff").bytes(), TK_Error, "",
-       "damaged deflated data", true, {}},
-      {"shell samples of no bits", s(W3d().op('S').u8(0x11).u8(0).i32(1).u8(1).fs({0, 0, 0, 1, 1, 1}).u8(0).i32(0).i32(0)), TK_Error, "",
-       "a shell's points of 0 bits in shells", true, {}},
+      {"a count beyond the stream",
+       W3d().raw(";; W3D V11.55 \n").line({0, 0, 0, 1, 1, 1}).op('L').i32(1000).fs({1, 2, 3}).bytes(),
+       TK_Normal,
+       "l",
+       "",
+       false,
+       {}},
+      {"a deflated run past its limit",
+       W3d().raw(";; W3D V11.55 \n").raw("Z" + zlibDeflate(bomb)).bytes(),
+       TK_Error,
+       "",
+       "deflated data that inflates beyond its limit",
+       true,
+       {}},
+      {"damaged deflated data",
+       W3d().raw(";; W3D V11.55 \nZ\x78\x9c\xff\xff\xff\xff").bytes(),
+       TK_Error,
+       "",
+       "damaged deflated data",
+       true,
+       {}},
+      {"shell samples of no bits",
+       s(W3d().op('S').u8(0x11).u8(0).i32(1).u8(1).fs({0, 0, 0, 1, 1, 1}).u8(0).i32(0).i32(0)),
+       TK_Error,
+       "",
+       "a shell's points of 0 bits in shells",
+       true,
+       {}},
       {"shell samples of 32 bits",
-       s(W3d().op('S').u8(0x11).u8(0).i32(1).u8(1).fs({0, 0, 0, 1, 1, 1}).u8(32).i32(12).raw(std::string(12, '\0')).i32(0)),
-       TK_Error, "", "a shell's points of 32 bits in shells", true, {}},
+       s(W3d()
+             .op('S')
+             .u8(0x11)
+             .u8(0)
+             .i32(1)
+             .u8(1)
+             .fs({0, 0, 0, 1, 1, 1})
+             .u8(32)
+             .i32(12)
+             .raw(std::string(12, '\0'))
+             .i32(0)),
+       TK_Error,
+       "",
+       "a shell's points of 32 bits in shells",
+       true,
+       {}},
       {"shell samples fewer than the points",
-       s(W3d().op('S').u8(0x11).u8(0).i32(4).u8(1).fs({0, 0, 0, 1, 1, 1}).u8(8).i32(3).raw("abc").i32(0)), TK_Error, "",
-       "a shell's points shorter than their count in shells", true, {}},
-      {"a strip of two points", s(W3d().op('S').u8(0x14).u8(0).i32(0).i32(3).i32s({2, 0, 1})), TK_Error, "",
-       "a shell's triangle strip of a bad length in shells", true, {}},
-      {"a strip running past the list", s(W3d().op('S').u8(0x14).u8(0).i32(0).i32(3).i32s({5, 0, 1})), TK_Error, "",
-       "a shell's triangle strip of a bad length in shells", true, {}},
+       s(W3d().op('S').u8(0x11).u8(0).i32(4).u8(1).fs({0, 0, 0, 1, 1, 1}).u8(8).i32(3).raw("abc").i32(0)),
+       TK_Error,
+       "",
+       "a shell's points shorter than their count in shells",
+       true,
+       {}},
+      {"a strip of two points",
+       s(W3d().op('S').u8(0x14).u8(0).i32(0).i32(3).i32s({2, 0, 1})),
+       TK_Error,
+       "",
+       "a shell's triangle strip of a bad length in shells",
+       true,
+       {}},
+      {"a strip running past the list",
+       s(W3d().op('S').u8(0x14).u8(0).i32(0).i32(3).i32s({5, 0, 1})),
+       TK_Error,
+       "",
+       "a shell's triangle strip of a bad length in shells",
+       true,
+       {}},
       {"a colour for a face the shell lacks",
-       s(W3d().op('S').u8(0x18).u8(0).i32(3).fs({0, 0, 0, 1, 0, 0, 0, 1, 0}).i32(4).i32s({3, 0, 1, 2}).u8(34).i32(1).u8(5)
-             .fs({1, 0, 0}).u8(0)),
-       TK_Error, "", "a shell's face colour for a face it does not have in shells", true, {}},
-      {"user data without its end mark", s(W3d().op('[').i32(2).raw("ab").op('l')), TK_Error, "",
-       "user data without its end mark in user data", true, {}},
+       s(W3d()
+             .op('S')
+             .u8(0x18)
+             .u8(0)
+             .i32(3)
+             .fs({0, 0, 0, 1, 0, 0, 0, 1, 0})
+             .i32(4)
+             .i32s({3, 0, 1, 2})
+             .u8(34)
+             .i32(1)
+             .u8(5)
+             .fs({1, 0, 0})
+             .u8(0)),
+       TK_Error,
+       "",
+       "a shell's face colour for a face it does not have in shells",
+       true,
+       {}},
+      {"user data without its end mark",
+       s(W3d().op('[').i32(2).raw("ab").op('l')),
+       TK_Error,
+       "",
+       "user data without its end mark in user data",
+       true,
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -447,14 +601,14 @@ TEST(W3dStreamTest, StopsSayWhatWasNotRead) {
 
 // A shell handler that keeps what it read.
 class KeptShell : public TK_Shell {
-public:
+ public:
   explicit KeptShell(std::vector<TK_Shell>* kept) : m_kept(kept) {}
   TK_Status Execute(BStreamFileToolkit&) override {
     m_kept->push_back(*this);
     return TK_Normal;
   }
 
-private:
+ private:
   std::vector<TK_Shell>* m_kept;
 };
 
@@ -479,28 +633,49 @@ TEST(W3dStreamTest, CompressedShellsReadAsTheirPlainForm) {
   const std::vector<Case> cases = {
       {"plain points and faces", {square, {4, 0, 1, 2, 3}}, square, {4, 0, 1, 2, 3}, {}},
       // Samples of 4 bits over the box (-8, 0, 2) to (7, 30, 2): 15 steps of 1 in x, of 2 in y.
-      {"points of 4-bit samples", {{-8, 0, 2, 7, 30, 2, 0, 6, 2}, {3, 0, 1, 2}, 4}, {-8, 0, 2, 7, 30, 2, 0, 6, 2}, {3, 0, 1, 2}, {}},
+      {"points of 4-bit samples",
+       {{-8, 0, 2, 7, 30, 2, 0, 6, 2}, {3, 0, 1, 2}, 4},
+       {-8, 0, 2, 7, 30, 2, 0, 6, 2},
+       {3, 0, 1, 2},
+       {}},
       // Samples of 11 bits do not end on a byte: the last byte is padded.
-      {"points of 11-bit samples", {{0, 0, 0, 2047, 4094, 1, 1, 2, 0}, {}, 11}, {0, 0, 0, 2047, 4094, 1, 1, 2, 0}, {}, {}},
+      {"points of 11-bit samples",
+       {{0, 0, 0, 2047, 4094, 1, 1, 2, 0}, {}, 11},
+       {0, 0, 0, 2047, 4094, 1, 1, 2, 0},
+       {},
+       {}},
       {"points of 31-bit samples", {{0, 0, 0, 1, 1, 1}, {}, 31}, {0, 0, 0, 1, 1, 1}, {}, {}},
       // A strip 0 1 2 3 4 gives (0 1 2), (2 1 3) turned to keep the winding, and (2 3 4).
-      {"a triangle strip", {{0, 0, 0, 1, 1, 0, 2, 0, 0, 3, 1, 0, 4, 0, 0}, {5, 0, 1, 2, 3, 4}, 0, true},
-       {0, 0, 0, 1, 1, 0, 2, 0, 0, 3, 1, 0, 4, 0, 0}, {3, 0, 1, 2, 3, 2, 1, 3, 3, 2, 3, 4}, {}},
+      {"a triangle strip",
+       {{0, 0, 0, 1, 1, 0, 2, 0, 0, 3, 1, 0, 4, 0, 0}, {5, 0, 1, 2, 3, 4}, 0, true},
+       {0, 0, 0, 1, 1, 0, 2, 0, 0, 3, 1, 0, 4, 0, 0},
+       {3, 0, 1, 2, 3, 2, 1, 3, 3, 2, 3, 4},
+       {}},
       // A negative count is a fan round its first point.
-      {"a triangle fan", {{0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, {-4, 0, 1, 2, 3}, 0, true}, {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0},
-       {3, 0, 1, 2, 3, 0, 2, 3}, {}},
+      {"a triangle fan",
+       {{0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, {-4, 0, 1, 2, 3}, 0, true},
+       {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0},
+       {3, 0, 1, 2, 3, 0, 2, 3},
+       {}},
       // The degenerate triangle (3 1 3) is left out; each strip's colour goes to every triangle
       // the strip gives.
       {"coloured strips with a degenerate triangle",
        {square, {4, 0, 1, 3, 3, 3, 3, 1, 2}, 0, true, false, {{1, 0, 0}, {0, 0, 0}}},
-       square, {3, 0, 1, 3, 3, 3, 1, 2}, {1, 1}},
+       square,
+       {3, 0, 1, 3, 3, 3, 1, 2},
+       {1, 1}},
       {"strips, 1-bit points, normals and one strip's colour",
-       {square, {4, 0, 1, 3, 2}, 1, true, true, {}, {{0, {0, 0, 1}}}}, square, {3, 0, 1, 3, 3, 3, 1, 2}, {1, 1}},
+       {square, {4, 0, 1, 3, 2}, 1, true, true, {}, {{0, {0, 0, 1}}}},
+       square,
+       {3, 0, 1, 3, 3, 3, 1, 2},
+       {1, 1}},
       // Colours are per face: the hole after the first face has none of its own, and the second
       // face's colour goes to the second face.
       {"a face with a hole, then a face, the second coloured",
-       {square, {3, 0, 1, 2, -3, 0, 2, 3, 3, 1, 2, 3}, 0, false, true, {}, {{1, {1, 0, 0}}}}, square,
-       {3, 0, 1, 2, -3, 0, 2, 3, 3, 1, 2, 3}, {0, 0, 1}},
+       {square, {3, 0, 1, 2, -3, 0, 2, 3, 3, 1, 2, 3}, 0, false, true, {}, {{1, {1, 0, 0}}}},
+       square,
+       {3, 0, 1, 2, -3, 0, 2, 3, 3, 1, 2, 3},
+       {0, 0, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -512,7 +687,8 @@ TEST(W3dStreamTest, CompressedShellsReadAsTheirPlainForm) {
     std::vector<float> points;
     for (const TK_Point3& p : shells[0].m_points) points.insert(points.end(), {p.x, p.y, p.z});
     ASSERT_EQ(points.size(), c.points.size());
-    for (size_t i = 0; i < points.size(); ++i) EXPECT_NEAR(points[i], c.points[i], 1e-6 * std::max(1.0f, std::fabs(c.points[i]))) << i;
+    for (size_t i = 0; i < points.size(); ++i)
+      EXPECT_NEAR(points[i], c.points[i], 1e-6 * std::max(1.0f, std::fabs(c.points[i]))) << i;
     EXPECT_EQ(std::vector<int>(shells[0].m_faces.begin(), shells[0].m_faces.end()), c.faces);
     EXPECT_EQ(std::vector<int>(shells[0].m_face_flags.begin(), shells[0].m_face_flags.end()), c.flags);
   }
@@ -529,7 +705,7 @@ std::string modelPackage(const std::string& w3d, const std::string& mime = "appl
 }
 
 class W3dImportTest : public dwftest::DwfImportFixture {
-protected:
+ protected:
   template <class T>
   std::vector<OdSmartPtr<T>> entitiesIn(const std::string& block) {
     std::vector<OdSmartPtr<T>> found;
@@ -566,13 +742,21 @@ TEST_F(W3dImportTest, SegmentsBecomeNestedBlocks) {
                        .line({0, 0, 0, 3, 0, 0})
                        .close()
                        // Names with characters a block name may not hold still make blocks.
-                       .open("Part<1>:2").line({0, 0, 0, 1, 0, 0}).close()
+                       .open("Part<1>:2")
+                       .line({0, 0, 0, 1, 0, 0})
+                       .close()
                        .open("C")
                        // By the library's path, in any letter case; by the key of its state.
-                       .op('<').name("?include library/BOLT").name("")
-                       .op('<').name("_Include Library_/parts/nut").name("")
+                       .op('<')
+                       .name("?include library/BOLT")
+                       .name("")
+                       .op('<')
+                       .name("_Include Library_/parts/nut")
+                       .name("")
                        // C includes itself: a block that holds itself is never made.
-                       .op('<').name("C").name("")
+                       .op('<')
+                       .name("C")
+                       .name("")
                        .close();
   ASSERT_EQ(importModel(body), 0u);
   std::map<std::string, std::vector<std::string>> blocks = entitiesByBlock();
@@ -608,8 +792,11 @@ TEST_F(W3dImportTest, AttributesApplyToTheSegmentsGeometry) {
                        .colour(0x04 | 0x02, 255, 127, 0)
                        .visibility(0x07, 0x06)
                        .line({0, 0, 0, 1, 1, 0})
-                       .op('G').i32(4).fs({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0})
-                       .op('c').fs({0, 0, 0, 1, 1, 0, 2, 2, 0})
+                       .op('G')
+                       .i32(4)
+                       .fs({0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0})
+                       .op('c')
+                       .fs({0, 0, 0, 1, 1, 0, 2, 2, 0})
                        .shell({{0, 0, 0, 2, 0, 0, 3, 1, 0, 2, 2, 0, 0, 2, 0, -1, 1, 0}, {6, 0, 1, 2, 3, 4, 5}, 12})
                        .close();
   ASSERT_EQ(importModel(body), 0u);
@@ -674,44 +861,84 @@ TEST_F(W3dImportTest, GeometryKindsDrawWhatTheirOpcodesSay) {
     std::vector<std::string> classes;
     OdGePoint3d low, high;  // the extents of what the segment's block holds
   };
-  auto pointsOf = [](char op, const std::vector<float>& xyz) { return W3d().op(op).i32(std::int64_t(xyz.size() / 3)).fs(xyz); };
+  auto pointsOf = [](char op, const std::vector<float>& xyz) {
+    return W3d().op(op).i32(std::int64_t(xyz.size() / 3)).fs(xyz);
+  };
   const std::vector<Case> cases = {
       {"a line", W3d().line({1, 2, 3, 4, 6, 3}), {"AcDbLine"}, {1, 2, 3}, {4, 6, 3}},
       {"a polyline", pointsOf('L', {0, 0, 0, 5, 0, 1, 5, 4, 2}), {"AcDb3dPolyline"}, {0, 0, 0}, {5, 4, 2}},
-      {"a polygon of four points: its outline and a solid", pointsOf('G', {0, 0, 0, 6, 0, 0, 6, 3, 0, 0, 3, 0}),
-       {"AcDb3dPolyline", "AcDbSolid"}, {0, 0, 0}, {6, 3, 0}},
-      {"a polygon of six points: its outline", pointsOf('G', {0, 0, 0, 2, 0, 0, 3, 1, 0, 2, 2, 0, 0, 2, 0, -1, 1, 0}),
-       {"AcDb3dPolyline"}, {-1, 0, 0}, {3, 2, 0}},
+      {"a polygon of four points: its outline and a solid",
+       pointsOf('G', {0, 0, 0, 6, 0, 0, 6, 3, 0, 0, 3, 0}),
+       {"AcDb3dPolyline", "AcDbSolid"},
+       {0, 0, 0},
+       {6, 3, 0}},
+      {"a polygon of six points: its outline",
+       pointsOf('G', {0, 0, 0, 2, 0, 0, 3, 1, 0, 2, 2, 0, 0, 2, 0, -1, 1, 0}),
+       {"AcDb3dPolyline"},
+       {-1, 0, 0},
+       {3, 2, 0}},
       // Through (0 0), (1 1), (2 0): centre (1 0), radius 1.
       {"a circle", W3d().op('C').fs({0, 0, 0, 1, 1, 0, 2, 0, 0}), {"AcDbCircle"}, {0, -1, 0}, {2, 1, 0}},
       // From (1 0) over (0 1) to (-1 0): the upper half only.
       {"a circular arc", W3d().op('c').fs({1, 0, 0, 0, 1, 0, -1, 0, 0}), {"AcDbArc"}, {-1, 0, 0}, {1, 1, 0}},
-      {"a circular arc the other way round", W3d().op('c').fs({-1, 0, 0, 0, -1, 0, 1, 0, 0}), {"AcDbArc"},
-       {-1, -1, 0}, {1, 0, 0}},
-      {"a circular arc of collinear points", W3d().op('c').fs({0, 0, 0, 1, 1, 0, 3, 3, 0}), {"AcDbLine"}, {0, 0, 0},
+      {"a circular arc the other way round",
+       W3d().op('c').fs({-1, 0, 0, 0, -1, 0, 1, 0, 0}),
+       {"AcDbArc"},
+       {-1, -1, 0},
+       {1, 0, 0}},
+      {"a circular arc of collinear points",
+       W3d().op('c').fs({0, 0, 0, 1, 1, 0, 3, 3, 0}),
+       {"AcDbLine"},
+       {0, 0, 0},
        {3, 3, 0}},
-      {"an ellipse, filled", W3d().op('E').fs({1, 1, 0, 2, 0, 0, 0, 1, 0}), {"AcDbEllipse", "AcDbHatch"}, {-1, 0, 0},
+      {"an ellipse, filled",
+       W3d().op('E').fs({1, 1, 0, 2, 0, 0, 0, 1, 0}),
+       {"AcDbEllipse", "AcDbHatch"},
+       {-1, 0, 0},
        {3, 2, 0}},
-      {"an ellipse whose minor axis is the longer", W3d().op('E').fs({0, 0, 0, 1, 0, 0, 0, 2, 0}),
-       {"AcDbEllipse", "AcDbHatch"}, {-1, -1, 0}, {1, 1, 0}},
+      {"an ellipse whose minor axis is the longer",
+       W3d().op('E').fs({0, 0, 0, 1, 0, 0, 0, 2, 0}),
+       {"AcDbEllipse", "AcDbHatch"},
+       {-1, -1, 0},
+       {1, 1, 0}},
       // A quarter turn from the major axis: from (2 0) to (0 1).
-      {"an elliptical arc", W3d().op('e').fs({0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0.25f}), {"AcDbEllipse"}, {0, 0, 0},
+      {"an elliptical arc",
+       W3d().op('e').fs({0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0.25f}),
+       {"AcDbEllipse"},
+       {0, 0, 0},
        {2, 1, 0}},
       {"a rational NURBS curve with its knots",
        W3d().op('N').u8(1 | 2).u8(1).i32(3).fs({0, 0, 0, 4, 0, 0, 4, 2, 0}).fs({1, 1, 1}).fs({0, 0, 0.5f, 1, 1}),
-       {"AcDbSpline"}, {0, 0, 0}, {4, 2, 0}},
-      {"a NURBS curve with its start and end", W3d().op('N').u8(4 | 8).u8(1).i32(2).fs({0, 0, 0, 4, 0, 0}).fs({0, 1}),
-       {"AcDbSpline"}, {0, 0, 0}, {4, 0, 0}},
-      {"a shell of one quadrilateral", W3d().shell({{0, 0, 0, 3, 0, 0, 3, 2, 1, 0, 2, 1}, {4, 0, 1, 2, 3}}),
-       {"AcDbPolyFaceMesh"}, {0, 0, 0}, {3, 2, 1}},
-      {"a shell of quantized points in strips", W3d().shell({{0, 0, 0, 3, 0, 0, 3, 2, 1, 0, 2, 1}, {4, 0, 1, 3, 2}, 1, true}),
-       {"AcDbPolyFaceMesh"}, {0, 0, 0}, {3, 2, 1}},
-      {"a mesh of 2 by 3 points", W3d().op('M').i32(2).i32(3).fs({0, 0, 0, 1, 0, 1, 2, 0, 0, 0, 1, 0, 1, 1, 1, 2, 1, 0}),
-       {"AcDbPolygonMesh"}, {0, 0, 0}, {2, 1, 1}},
+       {"AcDbSpline"},
+       {0, 0, 0},
+       {4, 2, 0}},
+      {"a NURBS curve with its start and end",
+       W3d().op('N').u8(4 | 8).u8(1).i32(2).fs({0, 0, 0, 4, 0, 0}).fs({0, 1}),
+       {"AcDbSpline"},
+       {0, 0, 0},
+       {4, 0, 0}},
+      {"a shell of one quadrilateral",
+       W3d().shell({{0, 0, 0, 3, 0, 0, 3, 2, 1, 0, 2, 1}, {4, 0, 1, 2, 3}}),
+       {"AcDbPolyFaceMesh"},
+       {0, 0, 0},
+       {3, 2, 1}},
+      {"a shell of quantized points in strips",
+       W3d().shell({{0, 0, 0, 3, 0, 0, 3, 2, 1, 0, 2, 1}, {4, 0, 1, 3, 2}, 1, true}),
+       {"AcDbPolyFaceMesh"},
+       {0, 0, 0},
+       {3, 2, 1}},
+      {"a mesh of 2 by 3 points",
+       W3d().op('M').i32(2).i32(3).fs({0, 0, 0, 1, 0, 1, 2, 0, 0, 0, 1, 0, 1, 1, 1, 2, 1, 0}),
+       {"AcDbPolygonMesh"},
+       {0, 0, 0},
+       {2, 1, 1}},
       {"a mesh of one row has no faces", W3d().op('M').i32(1).i32(3).fs({0, 0, 0, 1, 0, 1, 2, 0, 0}), {}, {}, {}},
       {"markers, lights and a NURBS surface draw nothing",
-       W3d().op('X').fs({1, 1, 1}).op('d').fs({0, 0, 1}).op('A').u8(0).u8(1).u8(1).i32(2).i32(2).fs({0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0}),
-       {}, {}, {}},
+       W3d().op('X').fs({1, 1, 1}).op('d').fs({0, 0, 1}).op('A').u8(0).u8(1).u8(1).i32(2).i32(2).fs(
+           {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0}),
+       {},
+       {},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -746,8 +973,10 @@ TEST_F(W3dImportTest, GeometryKindsDrawWhatTheirOpcodesSay) {
         extents.includePoint(p);
       }
     });
-    EXPECT_TRUE(extents.minPoint().isEqualTo(c.low, OdGeTolerance(1e-4, 1e-4))) << extents.minPoint().x << " " << extents.minPoint().y << " " << extents.minPoint().z;
-    EXPECT_TRUE(extents.maxPoint().isEqualTo(c.high, OdGeTolerance(1e-4, 1e-4))) << extents.maxPoint().x << " " << extents.maxPoint().y << " " << extents.maxPoint().z;
+    EXPECT_TRUE(extents.minPoint().isEqualTo(c.low, OdGeTolerance(1e-4, 1e-4)))
+        << extents.minPoint().x << " " << extents.minPoint().y << " " << extents.minPoint().z;
+    EXPECT_TRUE(extents.maxPoint().isEqualTo(c.high, OdGeTolerance(1e-4, 1e-4)))
+        << extents.maxPoint().x << " " << extents.maxPoint().y << " " << extents.maxPoint().z;
   }
 }
 
@@ -755,15 +984,24 @@ TEST_F(W3dImportTest, ShellPolygonsAndMeshesKeepTheirShape) {
   // A box of quantized corners as six strips of two triangles, the top one red.
   Shell box{{0, 0, 0, 4, 0, 0, 4, 4, 0, 0, 4, 0, 0, 0, 2, 4, 0, 2, 4, 4, 2, 0, 4, 2},
             {4, 0, 3, 1, 2, 4, 4, 5, 7, 6, 4, 0, 1, 4, 5, 4, 1, 2, 5, 6, 4, 2, 3, 6, 7, 4, 3, 0, 7, 4},
-            1, true, true, {}, {{1, {1, 0, 0}}}};
+            1,
+            true,
+            true,
+            {},
+            {{1, {1, 0, 0}}}};
   const W3d body = W3d()
                        .open("S")
                        // Faces are green, but a face's own colour outranks the segment's.
                        .colour(0x01, 0, 255, 0)
                        .shell(box)
                        .op('q')
-                       .op('G').i32(5).fs({0, 0, 0, 2, 0, 0, 2, 2, 0, 1, 3, 0, 0, 2, 0})
-                       .op('M').i32(3).i32(2).fs({0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 1, 0, 2, 0, 1, 2, 0})
+                       .op('G')
+                       .i32(5)
+                       .fs({0, 0, 0, 2, 0, 0, 2, 2, 0, 1, 3, 0, 0, 2, 0})
+                       .op('M')
+                       .i32(3)
+                       .i32(2)
+                       .fs({0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 1, 0, 2, 0, 1, 2, 0})
                        .close();
   ASSERT_EQ(importModel(body), 0u);
   const auto meshes = entitiesIn<OdDbPolyFaceMesh>("S");
@@ -775,7 +1013,8 @@ TEST_F(W3dImportTest, ShellPolygonsAndMeshesKeepTheirShape) {
   std::vector<OdUInt8> red;
   for (OdDbObjectIteratorPtr it = meshes[0]->makeVertexIterator(); !it->isAtEnd(); it->stepOnce()) {
     OdDbObjectPtr part = it->openCurrent();
-    if (OdDbPolyFaceMeshVertexPtr v = OdDbPolyFaceMeshVertex::tryCast(part.get()); !v.isNull()) corners.push_back(v->fetchPosition());
+    if (OdDbPolyFaceMeshVertexPtr v = OdDbPolyFaceMeshVertex::tryCast(part.get()); !v.isNull())
+      corners.push_back(v->fetchPosition());
     if (OdDbFaceRecordPtr f = OdDbFaceRecord::tryCast(part.get()); !f.isNull()) {
       faces.push_back({f->vertexIndexAt(0), f->vertexIndexAt(1), f->vertexIndexAt(2), f->vertexIndexAt(3)});
       red.push_back(f->fetchColor().redByte());
@@ -868,19 +1107,39 @@ TEST_F(W3dImportTest, TheStoredCameraGivesTheView) {
   };
   const W3d line = W3d().line({0, 0, 0, 1, 1, 0});
   const std::vector<Case> cases = {
-      {"the model's camera", W3d().open("M").camera('>', 0, {100, -80, 90, 20, 15, 10, 0, 0, 1, 60, 45}).raw(line.bytes()).close(),
-       {80, -95, 80}, {20, 15, 10}, false},
+      {"the model's camera",
+       W3d().open("M").camera('>', 0, {100, -80, 90, 20, 15, 10, 0, 0, 1, 60, 45}).raw(line.bytes()).close(),
+       {80, -95, 80},
+       {20, 15, 10},
+       false},
       {"a nested camera after the model's one does not replace it",
-       W3d().open("M").camera('>', 0, {0, -50, 0, 0, 0, 0, 0, 0, 1, 60, 45}).open("N")
-           .camera('>', 0, {0, 0, 50, 0, 0, 0, 0, 1, 0, 60, 45}).raw(line.bytes()).close().close(),
-       {0, -1, 0}, {0, 0, 0}, false},
+       W3d()
+           .open("M")
+           .camera('>', 0, {0, -50, 0, 0, 0, 0, 0, 0, 1, 60, 45})
+           .open("N")
+           .camera('>', 0, {0, 0, 50, 0, 0, 0, 0, 1, 0, 60, 45})
+           .raw(line.bytes())
+           .close()
+           .close(),
+       {0, -1, 0},
+       {0, 0, 0},
+       false},
       {"a view outranks the camera, before it or after it",
-       W3d().open("M").camera('>', 0, {0, -50, 0, 0, 0, 0, 0, 0, 1, 60, 45}).raw(line.bytes()).close()
+       W3d()
+           .open("M")
+           .camera('>', 0, {0, -50, 0, 0, 0, 0, 0, 0, 1, 60, 45})
+           .raw(line.bytes())
+           .close()
            .camera('}', 1 | 0x10, {10, 10, 10, 1, 1, 1, 0, 0, 1, 6, 4}, "default"),
-       {1, 1, 1}, {1, 1, 1}, true},
+       {1, 1, 1},
+       {1, 1, 1},
+       true},
       // A field of 1e-20 is none a view can have: the view keeps its own.
-      {"a camera of a field too small", W3d().open("M").camera('>', 0, {0, -50, 0, 0, 0, 0, 0, 0, 1, 1e-20f, 1e-20f}).raw(line.bytes()).close(),
-       {0, -1, 0}, {0, 0, 0}, false},
+      {"a camera of a field too small",
+       W3d().open("M").camera('>', 0, {0, -50, 0, 0, 0, 0, 0, 0, 1, 1e-20f, 1e-20f}).raw(line.bytes()).close(),
+       {0, -1, 0},
+       {0, 0, 0},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -900,7 +1159,8 @@ TEST_F(W3dImportTest, TheStoredCameraGivesTheView) {
 // A model of which nothing could be drawn fails its file, saying in words what it uses; one
 // drawn in part imports (the converter's log says what was left out).
 TEST_F(W3dImportTest, ModelsThatCannotBeDrawnFailWithWhatTheyUse) {
-  EXPECT_EQ(importBytes(modelPackage(stream(W3d().open("A").line({0, 0, 0, 1, 1, 1}).close()), "application/x-w3d-s")), 5u);
+  EXPECT_EQ(importBytes(modelPackage(stream(W3d().open("A").line({0, 0, 0, 1, 1, 1}).close()), "application/x-w3d-s")),
+            5u);
   W3d deep;
   for (int i = 0; i < 1000; ++i) deep.open('N' + std::to_string(i));
   struct Case {
@@ -910,11 +1170,13 @@ TEST_F(W3dImportTest, ModelsThatCannotBeDrawnFailWithWhatTheyUse) {
   };
   const std::string model = "The 3D model \"Model\" of the DWF package cannot be drawn: ";
   const std::vector<Case> cases = {
-      {"display heuristics before any geometry", stream(W3d().open("A").op('H').u16(1).u16(1).line({0, 0, 0, 1, 1, 1}).close()),
+      {"display heuristics before any geometry",
+       stream(W3d().open("A").op('H').u16(1).u16(1).line({0, 0, 0, 1, 1, 1}).close()),
        model + "this 3D model uses display heuristics, which are not read (W3D opcode 0x48 at byte 25)"},
       {"an opcode nobody knows", stream(W3d().open("A").op('\x03')),
        model + "this 3D model uses an opcode that is not known (W3D opcode 0x03 at byte 25)"},
-      {"only shells coded by their connectivity", stream(W3d().open("A").op('S').u8(0x12).u8(0).i32(2).raw("ab").close()),
+      {"only shells coded by their connectivity",
+       stream(W3d().open("A").op('S').u8(0x12).u8(0).i32(2).raw("ab").close()),
        model + "this 3D model uses only shells stored in a compressed form, which are not read"},
       {"a count past the limit", stream(W3d().open("A").op('L').i32(0x7FFFFFFF)),
        model + "its W3D stream is damaged: a count out of range in polylines (W3D opcode 0x4C at byte 25)"},
@@ -922,7 +1184,8 @@ TEST_F(W3dImportTest, ModelsThatCannotBeDrawnFailWithWhatTheyUse) {
       {"a stream cut inside an opcode", W3d().raw(";; W3D V11.55 \n").open("A").line({0, 0, 0, 1}).bytes(),
        model + "its W3D stream ends inside an opcode"},
       // Drawn in part: the file imports.
-      {"a line, then display heuristics", stream(W3d().open("A").line({0, 0, 0, 1, 1, 1}).op('H').u16(1).u16(1).close()), ""},
+      {"a line, then display heuristics",
+       stream(W3d().open("A").line({0, 0, 0, 1, 1, 1}).op('H').u16(1).u16(1).close()), ""},
       // A stream that ends after its last whole opcode without the end mark is read as it is.
       {"no end mark", W3d().raw(";; W3D V11.55 \n").open("A").line({0, 0, 0, 1, 1, 1}).close().bytes(), ""},
   };
@@ -937,7 +1200,8 @@ TEST_F(W3dImportTest, ModelsThatCannotBeDrawnFailWithWhatTheyUse) {
       EXPECT_EQ(entitiesByBlock()["A"], (std::vector<std::string>{"AcDbLine"}));
     } catch (const OdError& e) {
       EXPECT_FALSE(c.says.empty()) << dwftest::narrow(e.fullDescription());
-      EXPECT_NE(dwftest::narrow(e.fullDescription()).find(c.says), std::string::npos) << dwftest::narrow(e.fullDescription());
+      EXPECT_NE(dwftest::narrow(e.fullDescription()).find(c.says), std::string::npos)
+          << dwftest::narrow(e.fullDescription());
     }
   }
 }
@@ -948,8 +1212,10 @@ std::pair<double, double> whereColour(const GpImage& image, std::uint32_t colour
   size_t n = 0;
   for (int row = 0; row < image.height(); ++row)
     for (int column = 0; column < image.width(); ++column) {
-      const std::uint32_t rgb = image.premultipliedData()[size_t(row) * size_t(image.width()) + size_t(column)] & 0xFFFFFF;
-      if (std::abs(int(rgb >> 16) - int(colour >> 16)) < 24 && std::abs(int((rgb >> 8) & 0xFF) - int((colour >> 8) & 0xFF)) < 24 &&
+      const std::uint32_t rgb =
+          image.premultipliedData()[size_t(row) * size_t(image.width()) + size_t(column)] & 0xFFFFFF;
+      if (std::abs(int(rgb >> 16) - int(colour >> 16)) < 24 &&
+          std::abs(int((rgb >> 8) & 0xFF) - int((colour >> 8) & 0xFF)) < 24 &&
           std::abs(int(rgb & 0xFF) - int(colour & 0xFF)) < 24)
         x += column, y += row, ++n;
     }
@@ -961,18 +1227,29 @@ std::pair<double, double> whereColour(const GpImage& image, std::uint32_t colour
 TEST(W3dConversionTest, TheModelIsDrawnFromItsCameraAndTheLogSaysWhatWasLeftOut) {
   apptest::ScratchFolder folder;
   const std::string settings = folder / "model.qcf";
-  apptest::writeFile(settings, "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
-                               "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
-                               "BackMode :0\nOutPutPx :1\nOutPixWidth :400\nOutPixHeight :300\n"
-                               "End OutputFormatSetPage\n");
+  apptest::writeFile(settings,
+                     "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
+                     "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
+                     "BackMode :0\nOutPutPx :1\nOutPixWidth :400\nOutPixHeight :300\n"
+                     "End OutputFormatSetPage\n");
   // A red square on the ground and a smaller blue one 10 above it: seen from the front, blue is
   // above red; from above, blue lies inside red.
   auto model = [](const W3d& camera, const W3d& tail) {
     return W3d()
         .open("model")
         .raw(camera.bytes())
-        .open("ground").colour(0x05, 255, 0, 0).op('L').i32(5).fs({0, 0, 0, 10, 0, 0, 10, 10, 0, 0, 10, 0, 0, 0, 0}).close()
-        .open("roof").colour(0x05, 0, 0, 255).op('L').i32(5).fs({2, 2, 10, 8, 2, 10, 8, 8, 10, 2, 8, 10, 2, 2, 10}).close()
+        .open("ground")
+        .colour(0x05, 255, 0, 0)
+        .op('L')
+        .i32(5)
+        .fs({0, 0, 0, 10, 0, 0, 10, 10, 0, 0, 10, 0, 0, 0, 0})
+        .close()
+        .open("roof")
+        .colour(0x05, 0, 0, 255)
+        .op('L')
+        .i32(5)
+        .fs({2, 2, 10, 8, 2, 10, 8, 8, 10, 2, 8, 10, 2, 2, 10})
+        .close()
         .raw(tail.bytes())
         .close();
   };
@@ -990,7 +1267,8 @@ TEST(W3dConversionTest, TheModelIsDrawnFromItsCameraAndTheLogSaysWhatWasLeftOut)
       {"front.dwf", model(front, W3d()), true, ""},
       {"above.dwf", model(above, W3d()), false, ""},
       {"part.dwf", model(front, W3d(coded).raw(hints.bytes())), true,
-       "Warning: The 3D model \"Model\" of the DWF package is drawn without shells stored in a compressed form, which are "
+       "Warning: The 3D model \"Model\" of the DWF package is drawn without shells stored in a compressed form, which "
+       "are "
        "not read (1); the rest of its W3D stream from byte "},
   };
   for (const Case& c : cases) {
@@ -1002,7 +1280,8 @@ TEST(W3dConversionTest, TheModelIsDrawnFromItsCameraAndTheLogSaysWhatWasLeftOut)
       EXPECT_EQ(done.out.find("Warning"), std::string::npos) << done.out;
     } else {
       EXPECT_NE(done.out.find(c.warning), std::string::npos) << done.out;
-      EXPECT_NE(done.out.find("as it uses display heuristics, which are not read (W3D opcode 0x48): Some input data left unread"),
+      EXPECT_NE(done.out.find(
+                    "as it uses display heuristics, which are not read (W3D opcode 0x48): Some input data left unread"),
                 std::string::npos)
           << done.out;
     }
@@ -1025,7 +1304,8 @@ TEST(W3dConversionTest, TheModelIsDrawnFromItsCameraAndTheLogSaysWhatWasLeftOut)
   apptest::writeFile(folder / "hints.dwf", modelPackage(stream(W3d().open("model").raw(hints.bytes()).close())));
   const apptest::JobResult failed = apptest::convertFile(folder / "hints.dwf", folder.path(), settings);
   EXPECT_EQ(failed.status, 1);
-  EXPECT_NE(failed.err.find("this 3D model uses display heuristics, which are not read"), std::string::npos) << failed.err;
+  EXPECT_NE(failed.err.find("this 3D model uses display heuristics, which are not read"), std::string::npos)
+      << failed.err;
 }
 
 }  // namespace dwf_w3d_import_test
@@ -1045,9 +1325,15 @@ TEST_F(DwfFixtureFilesTest, FixturePackagesImport) {
       {"clips.dwfx", {}},
       {"image_clips.dwfx", {}},
       {"model.dwf",
-       {{"*MODEL_SPACE", "AcDbBlockReference"}, {"HOUSE", "AcDbPolyFaceMesh"}, {"ROOF", "AcDbSolid"},
-        {"GARDEN", "AcDbCircle"}, {"GARDEN", "AcDbArc"}, {"GARDEN", "AcDb3dPolyline"}, {"GARDEN", "AcDbText"},
-        {"POND", "AcDbPolyFaceMesh"}, {"TERRAIN", "AcDbPolygonMesh"}}},
+       {{"*MODEL_SPACE", "AcDbBlockReference"},
+        {"HOUSE", "AcDbPolyFaceMesh"},
+        {"ROOF", "AcDbSolid"},
+        {"GARDEN", "AcDbCircle"},
+        {"GARDEN", "AcDbArc"},
+        {"GARDEN", "AcDb3dPolyline"},
+        {"GARDEN", "AcDbText"},
+        {"POND", "AcDbPolyFaceMesh"},
+        {"TERRAIN", "AcDbPolygonMesh"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -1056,7 +1342,8 @@ TEST_F(DwfFixtureFilesTest, FixturePackagesImport) {
     ASSERT_EQ(importFile(std::string(RASTOVA_FIXTURE_DIR).append("/dwf/").append(c.file)), 0u);
     std::map<std::string, std::vector<std::string>> blocks = entitiesByBlock();
     for (const auto& [block, kind] : c.blockHolds)
-      EXPECT_NE(std::find(blocks[block].begin(), blocks[block].end(), kind), blocks[block].end()) << block << " " << kind;
+      EXPECT_NE(std::find(blocks[block].begin(), blocks[block].end(), kind), blocks[block].end())
+          << block << " " << kind;
     if (std::string(c.file) == "pages.dwfx") {
       // Two pages, each on a layout of its own with its graphics.
       size_t pages = 0;
@@ -1127,10 +1414,11 @@ TEST(DwfFixturePicturesTest, EveryPageShowsItsGraphics) {
                      dwftest::w2dStream("(Color 255,0,0,255)L 0,0 1000000,1000000 (Color 0,0,255,255)(Fill on)"
                                         "R 500000,200000 100000"));
   const std::string settings = folder / "pages.qcf";
-  apptest::writeFile(settings, "Begin InPutAreaPage\nSpaceType :4\nAreaType :0\nEnd InPutAreaPage\n"
-                               "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
-                               "BackMode :0\nOutPutPx :1\nOutPixWidth :400\nOutPixHeight :300\n"
-                               "End OutputFormatSetPage\n");
+  apptest::writeFile(settings,
+                     "Begin InPutAreaPage\nSpaceType :4\nAreaType :0\nEnd InPutAreaPage\n"
+                     "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
+                     "BackMode :0\nOutPutPx :1\nOutPixWidth :400\nOutPixHeight :300\n"
+                     "End OutputFormatSetPage\n");
   std::string converted;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.picture);

@@ -88,13 +88,13 @@ TEST(DwfXamlExtensionTest, AttributesComeBeforeTheirElementsAndHoldAfterThem) {
       "<Glyphs OriginX=\"10\" OriginY=\"50\" FontRenderingEmSize=\"12\" UnicodeString=\"Door\" Fill=\"#FF000000\"/>"
       "<Path Data=\"M 10,30 L 110,30\" Stroke=\"#FF0000FF\"/>"
       "<Path Name=\"P_3\" Data=\"M 10,20 L 110,20\" Stroke=\"#FFFF0000\"/></Canvas>");
-  const std::string extension = w2x(
-      "<Units refName=\"P_0\" Transform=\"2,0,0,0,0,2,0,0,0,0,1,0,5,7,0,1\"/>"
-      "<RenditionSync refName=\"P_2\"><Layer Number=\"3\" Name=\"Walls\"/><Line_Weight Weight=\"40\"/>"
-      "<Object_Node Number=\"7\" Name=\"Door\"/><Color Index=\"1\" Color=\"#FF0000\"/>"
-      "<URL><URL_Item Index=\"1\" Address=\"http://example.org/a\" Friendly_Name=\"A\"/></URL>"
-      "<Line_Pattern Pattern=\"Dashed\"/></RenditionSync>"
-      "<RenditionSync refName=\"P_3\"><Line_Weight Weight=\"0\"/><Layer Number=\"3\"/></RenditionSync>");
+  const std::string extension =
+      w2x("<Units refName=\"P_0\" Transform=\"2,0,0,0,0,2,0,0,0,0,1,0,5,7,0,1\"/>"
+          "<RenditionSync refName=\"P_2\"><Layer Number=\"3\" Name=\"Walls\"/><Line_Weight Weight=\"40\"/>"
+          "<Object_Node Number=\"7\" Name=\"Door\"/><Color Index=\"1\" Color=\"#FF0000\"/>"
+          "<URL><URL_Item Index=\"1\" Address=\"http://example.org/a\" Friendly_Name=\"A\"/></URL>"
+          "<Line_Pattern Pattern=\"Dashed\"/></RenditionSync>"
+          "<RenditionSync refName=\"P_3\"><Line_Weight Weight=\"0\"/><Layer Number=\"3\"/></RenditionSync>");
   const Reported r = readPage(page, extension);
   ASSERT_TRUE(r.extensionRead);
   // What names no element of the page comes first.
@@ -158,27 +158,42 @@ TEST(DwfXamlExtensionTest, ArcsBecomeTheEllipsesTheExtensionStates) {
   // A quarter circle of radius 50 about (100, 500) from (150, 500) to (100, 450) (up the page).
   const std::string quarter = "M 150,500 A 50,50 0 0 0 100,450";
   const std::vector<Case> cases = {
-      {"quarter", quarter, "<Outline_Ellipse refName=\"P_9\" CenterX=\"10000\" CenterY=\"10000\" Start=\"0\" End=\"16384\"/>",
-       {ellipse(10000, 10000, 5000, 5000, 0, 16384)}, 0},
+      {"quarter",
+       quarter,
+       "<Outline_Ellipse refName=\"P_9\" CenterX=\"10000\" CenterY=\"10000\" Start=\"0\" End=\"16384\"/>",
+       {ellipse(10000, 10000, 5000, 5000, 0, 16384)},
+       0},
       // Angles past a full turn come back into one.
-      {"wrapped", "M 100,550 A 50,50 0 0 0 150,500",
+      {"wrapped",
+       "M 100,550 A 50,50 0 0 0 150,500",
        "<Outline_Ellipse refName=\"P_9\" CenterX=\"10000\" CenterY=\"10000\" Start=\"49152\" End=\"65536\"/>",
-       {ellipse(10000, 10000, 5000, 5000, 49152, 0)}, 0},
+       {ellipse(10000, 10000, 5000, 5000, 49152, 0)},
+       0},
       // A centre the arc does not go round stays the arc the page draws.
-      {"off centre", quarter, "<Outline_Ellipse refName=\"P_9\" CenterX=\"12000\" CenterY=\"10000\" Start=\"0\" End=\"16384\"/>",
-       {}, 1},
+      {"off centre",
+       quarter,
+       "<Outline_Ellipse refName=\"P_9\" CenterX=\"12000\" CenterY=\"10000\" Start=\"0\" End=\"16384\"/>",
+       {},
+       1},
       {"no record", quarter, "", {}, 1},
-      {"unreadable record", quarter, "<Outline_Ellipse refName=\"P_9\" CenterX=\"x\" CenterY=\"10000\" Start=\"0\" End=\"16384\"/>",
-       {}, 1},
+      {"unreadable record",
+       quarter,
+       "<Outline_Ellipse refName=\"P_9\" CenterX=\"x\" CenterY=\"10000\" Start=\"0\" End=\"16384\"/>",
+       {},
+       1},
       // Records go to the arcs in order; lines between them stay lines.
-      {"two arcs and a line", quarter + " L 100,400 M 300,500 A 40,20 0 0 0 260,480",
+      {"two arcs and a line",
+       quarter + " L 100,400 M 300,500 A 40,20 0 0 0 260,480",
        "<Outline_Ellipse refName=\"P_9\" CenterX=\"10000\" CenterY=\"10000\" Start=\"0\" End=\"16384\"/>"
        "<Outline_Ellipse refName=\"P_9\" CenterX=\"26000\" CenterY=\"10000\" Start=\"0\" End=\"16384\"/>",
-       {ellipse(10000, 10000, 5000, 5000, 0, 16384), ellipse(26000, 10000, 4000, 2000, 0, 16384)}, 1},
+       {ellipse(10000, 10000, 5000, 5000, 0, 16384), ellipse(26000, 10000, 4000, 2000, 0, 16384)},
+       1},
       // A whole circle written as two halves is one ellipse.
-      {"whole", "M 150,500 A 50,50 0 1 0 50,500 A 50,50 0 1 0 150,500",
+      {"whole",
+       "M 150,500 A 50,50 0 1 0 50,500 A 50,50 0 1 0 150,500",
        "<Outline_Ellipse refName=\"P_9\" CenterX=\"10000\" CenterY=\"10000\" Start=\"0\" End=\"65536\"/>",
-       {ellipse(10000, 10000, 5000, 5000, 0, 0)}, 0},
+       {ellipse(10000, 10000, 5000, 5000, 0, 0)},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -213,8 +228,7 @@ TEST(DwfXamlExtensionTest, ArcsBecomeTheEllipsesTheExtensionStates) {
 // An extension that cannot be read leaves the page as it reads without one; elements of it that
 // cannot be read are left out alone.
 TEST(DwfXamlExtensionTest, DamagedExtensionsLeaveThePageAsItIs) {
-  const std::string page = fixedPage(
-      "<Path Name=\"P_2\" Data=\"M 10,10 L 110,10\" Stroke=\"#FF000000\"/>");
+  const std::string page = fixedPage("<Path Name=\"P_2\" Data=\"M 10,10 L 110,10\" Stroke=\"#FF000000\"/>");
   const Reported plain = readPage(page, "");
   ASSERT_EQ(plain.types, (std::vector<WT_Type>{WT_Type::Polyline}));
   struct Case {
@@ -232,8 +246,9 @@ TEST(DwfXamlExtensionTest, DamagedExtensionsLeaveThePageAsItIs) {
            "<Units Transform=\"1,2,3\"/><Dash_Pattern Number=\"5\" Pattern=\"1,2,3\"/><Fill_Pattern Pattern=\"77\"/>"
            "<View Area=\"1e300 0 1 1\"/><Color Index=\"300\"/></RenditionSync>"),
        true, plain.types},
-      {"unknown elements", w2x("<Embed Filename=\"x.dwg\"/><RenditionSync refName=\"P_2\"><Merge_Control/></RenditionSync>"),
-       true, plain.types},
+      {"unknown elements",
+       w2x("<Embed Filename=\"x.dwg\"/><RenditionSync refName=\"P_2\"><Merge_Control/></RenditionSync>"), true,
+       plain.types},
       {"a record for an element that is no path",
        w2x("<Outline_Ellipse refName=\"P_7\" CenterX=\"0\" CenterY=\"0\" Start=\"0\" End=\"1\"/>"), true, plain.types},
   };
@@ -255,18 +270,21 @@ TEST(DwfXamlExtensionTest, RemoteDictionariesAndPropertyClipsAreRead) {
     int getPartInputStream(const std::string& name, std::unique_ptr<DWFCore::DWFInputStream>* stream) override {
       const auto it = parts.find(name);
       if (it == parts.end()) return 17;
-      *stream = std::make_unique<DWFCore::DWFBufferInputStream>(std::vector<uint8_t>(it->second.begin(), it->second.end()));
+      *stream =
+          std::make_unique<DWFCore::DWFBufferInputStream>(std::vector<uint8_t>(it->second.begin(), it->second.end()));
       return 0;
     }
   } parts;
   parts.parts["./Documents/1/Pages/dictionary.xml"] =
       "<ResourceDictionary xmlns=\"http://schemas.microsoft.com/xps/2005/06\" xmlns:x=\"http://schemas.microsoft.com/"
-      "xps/2005/06/resourcedictionary-key\"><PathGeometry x:Key=\"line\" Figures=\"M 10,10 L 110,10\"/></ResourceDictionary>";
+      "xps/2005/06/resourcedictionary-key\"><PathGeometry x:Key=\"line\" Figures=\"M 10,10 L "
+      "110,10\"/></ResourceDictionary>";
   const std::string page = fixedPage(
       "<Canvas><Canvas.Resources><ResourceDictionary Source=\"./dictionary.xml\"/></Canvas.Resources>"
       "<Path Data=\"{StaticResource line}\" Stroke=\"#FF000000\"/>"
       "<Path Data=\"M 0,50 L 200,50\" Stroke=\"#FF000000\"><Path.Clip><PathGeometry><PathFigure StartPoint=\"50,0\" "
-      "IsClosed=\"true\"><PolyLineSegment Points=\"150,0 150,100 50,100\"/></PathFigure></PathGeometry></Path.Clip></Path>"
+      "IsClosed=\"true\"><PolyLineSegment Points=\"150,0 150,100 "
+      "50,100\"/></PathFigure></PathGeometry></Path.Clip></Path>"
       "</Canvas>");
   DWFCore::DWFBufferInputStream stream(std::vector<uint8_t>(page.begin(), page.end()));
   WT_XAML_File file;
@@ -398,17 +416,17 @@ TEST_F(DwfxExtensionImportTest, ManifestPackagesFindTheExtensionTheirDescriptors
        "Source=\"/dwf/documents/D/manifest.xml\"/></DWFDocumentSequence>"},
       {"dwf/documents/D/manifest.xml",
        "<dwf:Manifest xmlns:dwf=\"DWF-Manifest:6.0\" version=\"6.0\"><dwf:Sections><dwf:Section "
-       "type=\"com.autodesk.dwf.ePlot\" name=\"S\" title=\"Plan\"><dwf:Toc><dwf:Resource " + extension +
-       "/><dwf:Resource " + graphics + "/><dwf:Resource role=\"descriptor\" mime=\"text/xml\" href=\"" + folder +
-       "descriptor.xml\"/></dwf:Toc></dwf:Section></dwf:Sections></dwf:Manifest>"},
+       "type=\"com.autodesk.dwf.ePlot\" name=\"S\" title=\"Plan\"><dwf:Toc><dwf:Resource " +
+           extension + "/><dwf:Resource " + graphics + "/><dwf:Resource role=\"descriptor\" mime=\"text/xml\" href=\"" +
+           folder + "descriptor.xml\"/></dwf:Toc></dwf:Section></dwf:Sections></dwf:Manifest>"},
       {"dwf/documents/D/sections/S/descriptor.xml",
        "<ePlot:Page xmlns:ePlot=\"DWF-ePlot:1.2\" version=\"1.2\" name=\"Plan\"><ePlot:Paper units=\"mm\" "
-       "width=\"297\" height=\"210\" color=\"255 255 255\"/><ePlot:Resources><ePlot:Resource " + extension +
-       " objectId=\"EXT\"/><ePlot:GraphicResource " + graphics +
-       " objectId=\"G\" transform=\"0.02116666 0 0 0 0 0.02116666 0 0 0 0 1 0 0 0 1 1\"><ePlot:Relationships>"
-       "<ePlot:Relationship objectId=\"EXT\" "
-       "type=\"http://schemas.autodesk.com/dwfx/2007/relationships/graphics2dextensionresource\"/>"
-       "</ePlot:Relationships></ePlot:GraphicResource></ePlot:Resources></ePlot:Page>"},
+       "width=\"297\" height=\"210\" color=\"255 255 255\"/><ePlot:Resources><ePlot:Resource " +
+           extension + " objectId=\"EXT\"/><ePlot:GraphicResource " + graphics +
+           " objectId=\"G\" transform=\"0.02116666 0 0 0 0 0.02116666 0 0 0 0 1 0 0 0 1 1\"><ePlot:Relationships>"
+           "<ePlot:Relationship objectId=\"EXT\" "
+           "type=\"http://schemas.autodesk.com/dwfx/2007/relationships/graphics2dextensionresource\"/>"
+           "</ePlot:Relationships></ePlot:GraphicResource></ePlot:Resources></ePlot:Page>"},
       {"dwf/documents/D/sections/S/FixedPage.fpage", page},
       {"dwf/documents/D/sections/S/page.xml",
        w2x("<RenditionSync refName=\"P_1\"><Layer Number=\"1\" Name=\"Walls\"/></RenditionSync>")},
@@ -418,7 +436,8 @@ TEST_F(DwfxExtensionImportTest, ManifestPackagesFindTheExtensionTheirDescriptors
   dbtest::forEachBlockEntity(m_db.get(), [&](const std::string&, const OdDbObjectPtr& object) {
     OdDbEntityPtr entity = OdDbEntityPtr::cast(object.get());
     const std::string kind = dwftest::narrow(object->classDescriptor()->className());
-    if (!entity.isNull() && kind != "AcDbViewport") found.push_back(kind + " " + dwftest::narrow(entity->fetchLayerName()));
+    if (!entity.isNull() && kind != "AcDbViewport")
+      found.push_back(kind + " " + dwftest::narrow(entity->fetchLayerName()));
   });
   // The other canvas is no part of this resource.
   EXPECT_EQ(found, (std::vector<std::string>{"AcDbPolyline Walls"}));
@@ -440,8 +459,8 @@ TEST_F(DwfxExtensionImportTest, TheSharedPackageReadsItsExtension) {
     weighted += entity->fetchLineweight() > 0;
     ++layers[dwftest::narrow(entity->fetchLayerName())];
   });
-  // 371 arcs in the extension (three of them of radii a unit apart, ellipses); the page's paths are stroked 7 units (a line weight of 0.15 mm) or
-  // hairlines.
+  // 371 arcs in the extension (three of them of radii a unit apart, ellipses); the page's paths are stroked 7 units (a
+  // line weight of 0.15 mm) or hairlines.
   EXPECT_EQ(arcs, 371u);
   EXPECT_GT(weighted, all / 2);
   EXPECT_LT(weighted, all);

@@ -28,19 +28,85 @@ std::string lines(std::initializer_list<std::string> items) {
 
 // A host drawing (AC1021) with a red line and a reference to page.w2d at 1/100, green.
 std::string hostDrawing(int frameSetting, int flags, const std::string& file) {
-  return lines({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1021", "9", "$HANDSEED", "5", "FFF", "9",
-                "$DWFFRAME", "280", std::to_string(frameSetting), "0", "ENDSEC", "0", "SECTION", "2", "CLASSES", "0",
-                "CLASS", "1", "DWFDEFINITION", "2", "AcDbDwfDefinition", "3", "ObjectDBX Classes", "90", "1153", "280",
-                "0", "281", "0", "0", "CLASS", "1", "DWFUNDERLAY", "2", "AcDbDwfReference", "3", "ObjectDBX Classes",
-                "90", "1153", "280", "0", "281", "1", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES", "0", "LINE", "5",
-                "101", "100", "AcDbEntity", "8", "0", "62", "1", "100", "AcDbLine", "10", "-2", "20", "-2", "30", "0",
-                "11", "-2", "21", "12", "31", "0", "0", "DWFUNDERLAY", "5", "102", "100", "AcDbEntity", "8", "0", "62",
-                "3", "100", "AcDbUnderlayReference", "340", "201", "10", "0", "20", "0", "30", "0", "41", "0.01", "42",
-                "0.01", "43", "0.01", "280", std::to_string(flags), "0", "ENDSEC", "0", "SECTION", "2", "OBJECTS", "0",
-                "DICTIONARY", "5", "C", "330", "0", "100", "AcDbDictionary", "281", "1", "3", "ACAD_DWFDEFINITIONS",
-                "350", "200", "0", "DICTIONARY", "5", "200", "330", "C", "100", "AcDbDictionary", "281", "1", "3",
-                "page", "350", "201", "0", "DWFDEFINITION", "5", "201", "330", "200", "100", "AcDbUnderlayDefinition",
-                "1", file, "2", "1", "0", "ENDSEC", "0", "EOF"});
+  return lines({"0",   "SECTION",
+                "2",   "HEADER",
+                "9",   "$ACADVER",
+                "1",   "AC1021",
+                "9",   "$HANDSEED",
+                "5",   "FFF",
+                "9",   "$DWFFRAME",
+                "280", std::to_string(frameSetting),
+                "0",   "ENDSEC",
+                "0",   "SECTION",
+                "2",   "CLASSES",
+                "0",   "CLASS",
+                "1",   "DWFDEFINITION",
+                "2",   "AcDbDwfDefinition",
+                "3",   "ObjectDBX Classes",
+                "90",  "1153",
+                "280", "0",
+                "281", "0",
+                "0",   "CLASS",
+                "1",   "DWFUNDERLAY",
+                "2",   "AcDbDwfReference",
+                "3",   "ObjectDBX Classes",
+                "90",  "1153",
+                "280", "0",
+                "281", "1",
+                "0",   "ENDSEC",
+                "0",   "SECTION",
+                "2",   "ENTITIES",
+                "0",   "LINE",
+                "5",   "101",
+                "100", "AcDbEntity",
+                "8",   "0",
+                "62",  "1",
+                "100", "AcDbLine",
+                "10",  "-2",
+                "20",  "-2",
+                "30",  "0",
+                "11",  "-2",
+                "21",  "12",
+                "31",  "0",
+                "0",   "DWFUNDERLAY",
+                "5",   "102",
+                "100", "AcDbEntity",
+                "8",   "0",
+                "62",  "3",
+                "100", "AcDbUnderlayReference",
+                "340", "201",
+                "10",  "0",
+                "20",  "0",
+                "30",  "0",
+                "41",  "0.01",
+                "42",  "0.01",
+                "43",  "0.01",
+                "280", std::to_string(flags),
+                "0",   "ENDSEC",
+                "0",   "SECTION",
+                "2",   "OBJECTS",
+                "0",   "DICTIONARY",
+                "5",   "C",
+                "330", "0",
+                "100", "AcDbDictionary",
+                "281", "1",
+                "3",   "ACAD_DWFDEFINITIONS",
+                "350", "200",
+                "0",   "DICTIONARY",
+                "5",   "200",
+                "330", "C",
+                "100", "AcDbDictionary",
+                "281", "1",
+                "3",   "page",
+                "350", "201",
+                "0",   "DWFDEFINITION",
+                "5",   "201",
+                "330", "200",
+                "100", "AcDbUnderlayDefinition",
+                "1",   file,
+                "2",   "1",
+                "0",   "ENDSEC",
+                "0",   "EOF"});
 }
 
 struct Inks {
@@ -50,10 +116,11 @@ struct Inks {
 
 Inks convert(const apptest::ScratchFolder& folder, const std::string& name, const std::string& dxf) {
   const std::string settings = folder / "pictures.qcf";
-  apptest::writeFile(settings, "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
-                               "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
-                               "BackMode :0\nOutPutPx :1\nOutPixWidth :200\nOutPixHeight :150\n"
-                               "End OutputFormatSetPage\n");
+  apptest::writeFile(settings,
+                     "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
+                     "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
+                     "BackMode :0\nOutPutPx :1\nOutPixWidth :200\nOutPixHeight :150\n"
+                     "End OutputFormatSetPage\n");
   const std::string path = folder / (name + ".dxf");
   apptest::writeFile(path, dxf);
   const apptest::JobResult job = apptest::convertFile(path, folder.path(), settings);
@@ -142,16 +209,17 @@ TEST(UnderlayPictures, HostDrawingShowsTheSamplePageAtItsPlaceTurnAndLayers) {
   };
   // The page is drawn in the units of the drawing it was plotted from, beside the origin; turned by
   // 90 degrees about a point to the right it stands upright.
-  const std::string turned = replaced(replaced(host, "43\n1\n50\n0\n", "43\n1\n50\n90\n"),
-                                      "10\n0\n20\n0\n", "10\n70\n20\n0\n");
+  const std::string turned =
+      replaced(replaced(host, "43\n1\n50\n0\n", "43\n1\n50\n90\n"), "10\n0\n20\n0\n", "10\n70\n20\n0\n");
   const std::string layerOff =
       replaced(host, "21\n41.98\n0\nENDSEC", "21\n41.98\n1001\nAdeskUnderlayLayerOverrideData\n1000\n0\n0\nENDSEC");
   const Case cases[] = {{"stored", host, 1}, {"turned", turned, -1}, {"layeroff", layerOff, 0}};
   const std::string settings = folder / "host.qcf";
-  apptest::writeFile(settings, "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
-                               "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
-                               "BackMode :0\nOutPutPx :1\nOutPixWidth :400\nOutPixHeight :300\n"
-                               "End OutputFormatSetPage\n");
+  apptest::writeFile(settings,
+                     "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
+                     "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
+                     "BackMode :0\nOutPutPx :1\nOutPixWidth :400\nOutPixHeight :300\n"
+                     "End OutputFormatSetPage\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = folder / (std::string(c.name) + ".dxf");
@@ -175,8 +243,10 @@ TEST(UnderlayPictures, HostDrawingShowsTheSamplePageAtItsPlaceTurnAndLayers) {
     }
     ASSERT_GE(x1, 0);
     const int width = x1 - x0, height = y1 - y0;
-    if (c.shape > 0) EXPECT_GT(width, height * 5 / 4);
-    else EXPECT_GT(height, width * 5 / 4);
+    if (c.shape > 0)
+      EXPECT_GT(width, height * 5 / 4);
+    else
+      EXPECT_GT(height, width * 5 / 4);
   }
 }
 

@@ -351,20 +351,44 @@ TEST_F(UnderlayReferenceTest, FramesAndClips) {
   };
   const std::string pageLine = "polyline (0,0,0) (100,50,0) n=none m=-1";
   const std::vector<Case> cases = {
-      {"a rectangle given from its upper corner", {{4, 3}, {1, 1}}, 0x03, 2, false,
+      {"a rectangle given from its upper corner",
+       {{4, 3}, {1, 1}},
+       0x03,
+       2,
+       false,
        {"push (0,0,0)", "clip", pageLine, "unclip", "polyline (1,1,0) (1,3,0) (4,3,0) (4,1,0) (1,1,0) n=none m=-1",
         "pop"}},
-      {"a closed triangle gets no extra point", {{0, 0}, {10, 0}, {0, 10}, {0, 0}}, 0x03, 2, false,
+      {"a closed triangle gets no extra point",
+       {{0, 0}, {10, 0}, {0, 10}, {0, 0}},
+       0x03,
+       2,
+       false,
        {"push (0,0,0)", "clip", pageLine, "unclip", "polyline (0,0,0) (10,0,0) (0,10,0) (0,0,0) n=none m=-1", "pop"}},
-      {"no clip: the page's extents frame it", {}, 0x02, 1, false,
-       {"push (0,0,0)", "clip", pageLine, "unclip", "polyline (0,0,0) (0,50,0) (100,50,0) (100,0,0) (0,0,0) n=none m=-1",
-        "pop"}},
-      {"an inverted clip keeps the outside", {{10, 10}, {20, 20}}, 0x13, 2, false,
+      {"no clip: the page's extents frame it",
+       {},
+       0x02,
+       1,
+       false,
+       {"push (0,0,0)", "clip", pageLine, "unclip",
+        "polyline (0,0,0) (0,50,0) (100,50,0) (100,0,0) (0,0,0) n=none m=-1", "pop"}},
+      {"an inverted clip keeps the outside",
+       {{10, 10}, {20, 20}},
+       0x13,
+       2,
+       false,
        {"push (0,0,0)", "clip inverted", pageLine, "unclip",
         "polyline (10,10,0) (10,20,0) (20,20,0) (20,10,0) (10,10,0) n=none m=-1", "pop"}},
-      {"switched off: the frame alone", {{0, 0}, {5, 5}}, 0x01, 2, false,
+      {"switched off: the frame alone",
+       {{0, 0}, {5, 5}},
+       0x01,
+       2,
+       false,
        {"push (0,0,0)", "polyline (0,0,0) (0,5,0) (5,5,0) (5,0,0) (0,0,0) n=none m=-1", "pop"}},
-      {"frame hidden: still drawn, to be picked", {{0, 0}, {5, 5}}, 0x01, 0, false,
+      {"frame hidden: still drawn, to be picked",
+       {{0, 0}, {5, 5}},
+       0x01,
+       0,
+       false,
        {"push (0,0,0)", "polyline (0,0,0) (0,5,0) (5,5,0) (5,0,0) (0,0,0) n=none m=-1", "pop"}},
   };
   for (const Case& c : cases) {
@@ -386,7 +410,9 @@ TEST_F(UnderlayReferenceTest, FramesAndClips) {
     std::vector<std::string> world;
     if (c.flags & OdDbUnderlayReference::kUnderlayOn) {
       world = {"push (0,0,0)", "pop"};
-      if (!c.boundary.empty()) world.insert(world.begin() + 1, {(c.flags & OdDbUnderlayReference::kClipInverted) ? "clip inverted" : "clip", "unclip"});
+      if (!c.boundary.empty())
+        world.insert(world.begin() + 1,
+                     {(c.flags & OdDbUnderlayReference::kClipInverted) ? "clip inverted" : "clip", "unclip"});
     }
     world.insert(world.end(), c.expected.begin(), c.expected.end());
     EXPECT_EQ(calls, world);
@@ -448,9 +474,12 @@ TEST_F(UnderlayReferenceTest, SnapPointsNeedALoadedItem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OdGePoint3dArray points;
-    EXPECT_EQ(c.reference->snapPointsWithMatrix(1, 0, OdGePoint3d(0, 0, 0), OdGePoint3d(0, 0, 0), OdGeMatrix3d(), points),
-              c.expected);
-    if (c.expected != eOk) { EXPECT_TRUE(points.isEmpty()); }
+    EXPECT_EQ(
+        c.reference->snapPointsWithMatrix(1, 0, OdGePoint3d(0, 0, 0), OdGePoint3d(0, 0, 0), OdGeMatrix3d(), points),
+        c.expected);
+    if (c.expected != eOk) {
+      EXPECT_TRUE(points.isEmpty());
+    }
   }
   // The other kinds answer alike.
   OdSmartPtr<OdDbDgnReference> dgn = OdDbDgnReference::createObject();

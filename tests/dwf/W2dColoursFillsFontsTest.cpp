@@ -36,7 +36,7 @@ std::string colorIndex(int index) { return "c" + std::string(1, char(index)); }
 const std::string kFrame = "L 0,0 10000,10000 ";
 
 class W2dColoursFillsFontsTest : public dwftest::DwfImportFixture {
-protected:
+ protected:
   // The model space entities that are not the frame's polyline.
   std::vector<OdDbEntityPtr> drawn() {
     std::vector<OdDbEntityPtr> found;
@@ -51,9 +51,7 @@ protected:
     });
     return found;
   }
-  std::string className(const OdDbEntityPtr& entity) {
-    return dwftest::narrow(entity->classDescriptor()->className());
-  }
+  std::string className(const OdDbEntityPtr& entity) { return dwftest::narrow(entity->classDescriptor()->className()); }
 };
 
 TEST_F(W2dColoursFillsFontsTest, IndexedColoursMeanWhatTheStreamsMapSays) {
@@ -115,14 +113,16 @@ TEST_F(W2dColoursFillsFontsTest, FillsAreHatchesAndPaperColouredFillsMasks) {
   const std::vector<Case> cases = {
       {"a filled polygon", "(Color 0,0,255,255)F Y 4 " + square + " ", {"AcDbHatch"}},
       {"the same polygon unfilled is an outline", "(Color 0,0,255,255)f Y 4 " + square + " ", {"AcDbPolyline"}},
-      {"a filled contour set of a text-format stream", "F (Contour 2 4 3 " + square + " 200,200 600,200 600,600)",
+      {"a filled contour set of a text-format stream",
+       "F (Contour 2 4 3 " + square + " 200,200 600,200 600,600)",
        {"AcDbHatch"}},
       // The page's paper is white: a white box behind a label shows the paper, on any background.
-      {"a label box in the paper's colour is a mask", "(Color 255,255,255,255)" + box + "x" + i32(100) + i32(100) +
-                                                          "'LOT 143'",
+      {"a label box in the paper's colour is a mask",
+       "(Color 255,255,255,255)" + box + "x" + i32(100) + i32(100) + "'LOT 143'",
        {"AcDbWipeout", "AcDbMText"}},
       {"the same by the default map's index 225", colorIndex(225) + box, {"AcDbWipeout"}},
-      {"a paper-coloured contour of one outline is a mask", "(Color 255,255,255,255)(Contour 1 4 " + square + ")",
+      {"a paper-coloured contour of one outline is a mask",
+       "(Color 255,255,255,255)(Contour 1 4 " + square + ")",
        {"AcDbWipeout"}},
       {"a box of another colour stays a hatch", colorIndex(8) + box, {"AcDbHatch"}},
   };
@@ -171,8 +171,8 @@ TEST_F(W2dColoursFillsFontsTest, FontRequestsAreDrawnInAnInstalledTrueTypeFace) 
       {"a family this machine lacks, bold", "(Font 'Calibri' (Style bold) (Height 300))", true, false, 1.0},
       {"a vertical-text name of an absent family, oblique", "(Font '@Arial Unicode MS' (Style italic) (Height 300))",
        false, true, 1.0},
-      {"a roman family by its family byte, half as wide", "(Font 'NoSuchRoman' (Family 16) (WidthScale 512) (Height 300))",
-       false, false, 0.5},
+      {"a roman family by its family byte, half as wide",
+       "(Font 'NoSuchRoman' (Family 16) (WidthScale 512) (Height 300))", false, false, 0.5},
       {"a symbol font's request draws letters", "(Font 'CityBlueprint' (CharSet 2) (Height 300))", false, false, 1.0},
   };
   for (const Case& c : cases) {

@@ -43,7 +43,7 @@ std::string binaryFont(const std::string& name, int height, unsigned rotation, u
 }
 
 class W2dOpcodeFamiliesTest : public dwftest::DwfImportFixture {
-protected:
+ protected:
   // The entities of the model space of the last import.
   std::vector<OdDbObjectPtr> modelEntities() {
     std::vector<OdDbObjectPtr> found;
@@ -116,8 +116,8 @@ TEST_F(W2dOpcodeFamiliesTest, TextOfTheBinaryFormsWithItsFont) {
   const std::vector<Case> cases = {
       {"a plain text at its position", binaryFont("Arial", 250, 0, 0) + "x" + i32(1000) + i32(1000) + "'Verandah'",
        u"Verandah", 0.0},
-      {"a text of 16-bit characters", binaryFont("Arial", 250, 0, 0) + "x" + i32(1000) + i32(1000) + wideString(u"模型"),
-       u"模型", 0.0},
+      {"a text of 16-bit characters",
+       binaryFont("Arial", 250, 0, 0) + "x" + i32(1000) + i32(1000) + wideString(u"模型"), u"模型", 0.0},
       {"the font's rotation turns a text without a box",
        binaryFont("Arial", 250, 16384, 0) + "x" + i32(1000) + i32(1000) + "'Up'", u"Up", kPi / 2},
       {"a boxed text follows its box, not the font's rotation",
@@ -196,14 +196,16 @@ TEST_F(W2dOpcodeFamiliesTest, ShapesBecomeTheirEntities) {
   };
   const std::vector<Case> cases = {
       {"a contour set with a hole is one hatch",
-       contourSet({{{1000, 1000}, {9000, 1000}, {9000, 9000}, {1000, 9000}}, {{3000, 3000}, {6000, 3000}, {6000, 6000}}}),
+       contourSet(
+           {{{1000, 1000}, {9000, 1000}, {9000, 9000}, {1000, 9000}}, {{3000, 3000}, {6000, 3000}, {6000, 6000}}}),
        {"AcDbHatch"}},
       {"a polymarker gives a point a mark", "M 2 100,100 200,200", {"AcDbPoint", "AcDbPoint"}},
       {"an outline circle is a circle", "(Fill off)R 5000,5000 1000", {"AcDbCircle"}},
       {"a flat ellipse is a line along its major axis",
-       "e" + i32(5000) + i32(5000) + i32(2000) + i32(0) + u16(0) + u16(0) + u16(0), {"AcDbPolyline"}},
-      {"a filled ellipse is a hatch", "(Fill on)e" + i32(5000) + i32(5000) + i32(2000) + i32(1000) + u16(0) + u16(0) +
-                                         u16(0),
+       "e" + i32(5000) + i32(5000) + i32(2000) + i32(0) + u16(0) + u16(0) + u16(0),
+       {"AcDbPolyline"}},
+      {"a filled ellipse is a hatch",
+       "(Fill on)e" + i32(5000) + i32(5000) + i32(2000) + i32(1000) + u16(0) + u16(0) + u16(0),
        {"AcDbHatch"}},
   };
   for (const Case& c : cases) {
@@ -230,14 +232,14 @@ TEST_F(W2dOpcodeFamiliesTest, PageAttributesReachTheDrawing) {
   int onLayer = 0;
   dbtest::forEachBlockEntity(m_db.get(), [&](const std::string&, const OdDbObjectPtr& object) {
     OdDbEntityPtr entity = OdDbEntityPtr::cast(object.get());
-    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecordPtr::cast(entity->fetchLayerId().fetchObject(OdDb::kForRead).get());
+    OdDbLayerTableRecordPtr layer =
+        OdDbLayerTableRecordPtr::cast(entity->fetchLayerId().fetchObject(OdDb::kForRead).get());
     if (!layer.isNull() && dwftest::narrow(layer->recordName()) == "A_B") ++onLayer;
   });
   EXPECT_EQ(onLayer, 3);
   // Each object node is a group of what was drawn under it; node -1 ends grouping.
   std::vector<std::string> groups;
-  OdDbDictionaryPtr dictionary =
-      OdDbDictionaryPtr::cast(m_db->idOfGroupDictionary().fetchObject(OdDb::kForRead).get());
+  OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(m_db->idOfGroupDictionary().fetchObject(OdDb::kForRead).get());
   ASSERT_FALSE(dictionary.isNull());
   for (OdDbDictionaryIteratorPtr it = dictionary->makeIterator(OdDbDictionary::kByItem); !it->isDone(); it->advance())
     groups.push_back(dwftest::narrow(it->entryName()));

@@ -152,7 +152,8 @@ const char* const kThreeWords = " 10,20 300,40 50,600";
 std::string zlibbed(const std::string& text) {
   uLongf size = compressBound(uLong(text.size()));
   std::string out(size, '\0');
-  compress2(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(text.data()), uLong(text.size()), 9);
+  compress2(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(text.data()), uLong(text.size()),
+            9);
   out.resize(size);
   return out;
 }
@@ -191,33 +192,46 @@ TEST(W2dOpcodeFormsTest, EveryFormOfAnOpcodeGivesTheSameObject) {
       {"polymarker, 32-bit steps", kOrigin + "m\x03" + steps32(kThree, kFrom), {"polymarker" + three}},
       {"contour set, ASCII", "K 2 1 2 " + kThreeAscii.substr(2), {"contours of 1 2:" + three}},
       {"contour set, extended ASCII", "(Contour 2 1 2 10,20 300,40 50,600)", {"contours of 1 2:" + three}},
-      {"contour set, 16-bit steps", kOrigin + "\x0B\x02\x01\x02" + steps16(kThree, kFrom), {"contours of 1 2:" + three}},
+      {"contour set, 16-bit steps",
+       kOrigin + "\x0B\x02\x01\x02" + steps16(kThree, kFrom),
+       {"contours of 1 2:" + three}},
       {"contour set, 32-bit steps", kOrigin + "k\x02\x01\x02" + steps32(kThree, kFrom), {"contours of 1 2:" + three}},
-      {"gouraud triangles, ASCII", "G 3 10,20 255,0,0,255 300,40 0,255,0,255 50,600 0,0,255,255 ",
+      {"gouraud triangles, ASCII",
+       "G 3 10,20 255,0,0,255 300,40 0,255,0,255 50,600 0,0,255,255 ",
        {"gouraud triangles" + gouraud3}},
-      {"gouraud triangles, 16-bit steps", kOrigin + "\x07\x03" + withColours(steps16(kThree, kFrom), 4),
+      {"gouraud triangles, 16-bit steps",
+       kOrigin + "\x07\x03" + withColours(steps16(kThree, kFrom), 4),
        {"gouraud triangles" + gouraud3}},
-      {"gouraud triangles, 32-bit steps", kOrigin + "g\x03" + withColours(steps32(kThree, kFrom), 8),
+      {"gouraud triangles, 32-bit steps",
+       kOrigin + "g\x03" + withColours(steps32(kThree, kFrom), 8),
        {"gouraud triangles" + gouraud3}},
-      {"gouraud polyline, ASCII", "Q 3 10,20 255,0,0,255 300,40 0,255,0,255 50,600 0,0,255,255 ",
+      {"gouraud polyline, ASCII",
+       "Q 3 10,20 255,0,0,255 300,40 0,255,0,255 50,600 0,0,255,255 ",
        {"gouraud polyline" + gouraud3}},
-      {"gouraud polyline, 16-bit steps", kOrigin + "\x11\x03" + withColours(steps16(kThree, kFrom), 4),
+      {"gouraud polyline, 16-bit steps",
+       kOrigin + "\x11\x03" + withColours(steps16(kThree, kFrom), 4),
        {"gouraud polyline" + gouraud3}},
-      {"gouraud polyline, 32-bit steps", kOrigin + "q\x03" + withColours(steps32(kThree, kFrom), 8),
+      {"gouraud polyline, 32-bit steps",
+       kOrigin + "q\x03" + withColours(steps32(kThree, kFrom), 8),
        {"gouraud polyline" + gouraud3}},
       {"circle, ASCII", "R 500,600 70 ", {"ellipse 500,600 radii 70,70 from 0 to 0 tilt 0"}},
-      {"circle, 16-bit steps", kOrigin + "\x12" + i16(400) + i16(500) + u16(70),
+      {"circle, 16-bit steps",
+       kOrigin + "\x12" + i16(400) + i16(500) + u16(70),
        {"ellipse 500,600 radii 70,70 from 0 to 0 tilt 0"}},
-      {"circle, 32-bit steps", kOrigin + "r" + i32(400) + i32(500) + i32(70),
+      {"circle, 32-bit steps",
+       kOrigin + "r" + i32(400) + i32(500) + i32(70),
        {"ellipse 500,600 radii 70,70 from 0 to 0 tilt 0"}},
-      {"arc, 32-bit steps", kOrigin + "\x92" + i32(400) + i32(500) + i32(70) + u16(16384) + u16(32768),
+      {"arc, 32-bit steps",
+       kOrigin + "\x92" + i32(400) + i32(500) + i32(70) + u16(16384) + u16(32768),
        {"ellipse 500,600 radii 70,70 from 16384 to 32768 tilt 0"}},
-      {"ellipse, ASCII", "E 500,600 200,100 16384,32768 8192 ",
+      {"ellipse, ASCII",
+       "E 500,600 200,100 16384,32768 8192 ",
        {"ellipse 500,600 radii 200,100 from 16384 to 32768 tilt 8192"}},
-      {"whole ellipse, ASCII without its angles", "E 500,600 200,100 L 0,0 1,1 ",
+      {"whole ellipse, ASCII without its angles",
+       "E 500,600 200,100 L 0,0 1,1 ",
        {"ellipse 500,600 radii 200,100 from 0 to 0 tilt 0", "polyline 0,0 1,1"}},
-      {"ellipse, 32-bit steps", kOrigin + "e" + i32(400) + i32(500) + i32(200) + i32(100) + u16(16384) + u16(32768) +
-                                    u16(8192),
+      {"ellipse, 32-bit steps",
+       kOrigin + "e" + i32(400) + i32(500) + i32(200) + i32(100) + u16(16384) + u16(32768) + u16(8192),
        {"ellipse 500,600 radii 200,100 from 16384 to 32768 tilt 8192"}},
       {"filled ellipse, ASCII", "F E 500,600 200,100 ", {"filled ellipse 500,600 radii 200,100 from 0 to 0 tilt 0"}},
       {"colour, ASCII index", "C 3 ", {"colour #808000 index 3"}},
@@ -225,13 +239,14 @@ TEST(W2dOpcodeFormsTest, EveryFormOfAnOpcodeGivesTheSameObject) {
       {"colour, binary value", "\x03" + i32(0xFF112233), {"colour #112233"}},
       {"colour, extended ASCII", "(Color 17,34,51,255)", {"colour #112233"}},
       // A node number in full, as a step from the last, and as the next one.
-      {"object nodes", "N" + i32(7) + "n" + i16(3) + "\x0E\x0E" + "(Node 40 'door')",
+      {"object nodes",
+       "N" + i32(7) + "n" + i16(3) + "\x0E\x0E" + "(Node 40 'door')",
        {"node 7", "node 10", "node 11", "node 12", "node 40"}},
       {"text, extended ASCII", "(Text 500,600 'Hall')", {"text 500,600 'Hall'"}},
       {"text, 32-bit step", kOrigin + "x" + i32(400) + i32(500) + "'Hall'", {"text 500,600 'Hall'"}},
       // The deflated part holds opcodes; the stream goes on after it.
-      {"a compressed part", "{" + i32(2) + u16(0x0011) + zlibbed("L 10,20 300,40 C 3 (Text 500,600 'Hall')") + "}" +
-                                "L 1,2 3,4 ",
+      {"a compressed part",
+       "{" + i32(2) + u16(0x0011) + zlibbed("L 10,20 300,40 C 3 (Text 500,600 'Hall')") + "}" + "L 1,2 3,4 ",
        {line, "colour #808000 index 3", "text 500,600 'Hall'", "polyline 1,2 3,4"}},
   };
   for (const Case& c : cases) {
@@ -282,17 +297,59 @@ TEST(W2dOpcodeFormsTest, StreamsThatCannotBeReadOnStopWhereAndSayWhy) {
   const size_t after = 12 + before.size();
   const std::string damaged = zlibbed("L 5,5 6,6 ").substr(0, 2) + "\xFF\xFF\xFF\xFF\xFF\xFF";
   const std::vector<Case> cases = {
-      {"an opcode whose size is not known", before + "\xF7" + "L 3,3 4,4 ", true, {"polyline 1,1 2,2"}, true, true, 0xF7,
-       after, "unknown W2D opcode"},
-      {"LZ compression", before + "{" + i32(2) + u16(0x0010) + "\x01\x02\x03", true, {"polyline 1,1 2,2"}, true, false,
-       '{', after, "LZ"},
-      {"damaged deflated data", before + "{" + i32(2) + u16(0x0011) + damaged, true, {"polyline 1,1 2,2"}, true, false,
-       '{', after, "damaged"},
-      {"an opcode cut short", before + "l" + i32(5), false, {"polyline 1,1 2,2"}, true, false, 'l', after,
+      {"an opcode whose size is not known",
+       before + "\xF7" + "L 3,3 4,4 ",
+       true,
+       {"polyline 1,1 2,2"},
+       true,
+       true,
+       0xF7,
+       after,
+       "unknown W2D opcode"},
+      {"LZ compression",
+       before + "{" + i32(2) + u16(0x0010) + "\x01\x02\x03",
+       true,
+       {"polyline 1,1 2,2"},
+       true,
+       false,
+       '{',
+       after,
+       "LZ"},
+      {"damaged deflated data",
+       before + "{" + i32(2) + u16(0x0011) + damaged,
+       true,
+       {"polyline 1,1 2,2"},
+       true,
+       false,
+       '{',
+       after,
+       "damaged"},
+      {"an opcode cut short",
+       before + "l" + i32(5),
+       false,
+       {"polyline 1,1 2,2"},
+       true,
+       false,
+       'l',
+       after,
        "past the end"},
-      {"a polyline counting more points than the stream holds", before + "p" + std::string(1, '\0') + u16(60000) + i32(1),
-       false, {"polyline 1,1 2,2"}, true, false, 'p', after, "past the end"},
-      {"a stream that ends without its end marker is whole", before, false, {"polyline 1,1 2,2"}, false, false, -1, 0,
+      {"a polyline counting more points than the stream holds",
+       before + "p" + std::string(1, '\0') + u16(60000) + i32(1),
+       false,
+       {"polyline 1,1 2,2"},
+       true,
+       false,
+       'p',
+       after,
+       "past the end"},
+      {"a stream that ends without its end marker is whole",
+       before,
+       false,
+       {"polyline 1,1 2,2"},
+       false,
+       false,
+       -1,
+       0,
        ""},
   };
   for (const Case& c : cases) {
@@ -312,7 +369,7 @@ TEST(W2dOpcodeFormsTest, StreamsThatCannotBeReadOnStopWhereAndSayWhy) {
 // The import: what it draws of such streams, and what it says it left out.
 
 class WarningsHost : public OdDbHostAppServices {
-public:
+ public:
   void warnWithCode(const OdString& prefix, OdResult code) override {
     warnings.push_back(dwftest::narrow(prefix) + " " + std::to_string(code));
   }
@@ -320,7 +377,7 @@ public:
 };
 
 class W2dOpcodeSetImportTest : public dwftest::DwfImportFixture {
-protected:
+ protected:
   void SetUp() override {
     DwfImportFixture::SetUp();
     if (HasFatalFailure()) return;
@@ -349,7 +406,8 @@ TEST_F(W2dOpcodeSetImportTest, ShapesOfTheAsciiFormsAndOfCompressedPartsAreDrawn
       {"a contour set", "K 1 4 1000,1000 9000,1000 9000,9000 1000,9000 ", {"AcDbHatch"}},
       {"gouraud triangles", "G 3 1000,1000 255,0,0,255 9000,1000 0,255,0,255 5000,9000 0,0,255,255 ", {"AcDbHatch"}},
       {"every opcode passed over, then a line", skippedOpcodes() + "L 100,100 200,200 ", {"AcDbPolyline"}},
-      {"a compressed part", "{" + i32(2) + u16(0x0011) + zlibbed("L 1,1 2,2 R 5000,5000 100 ") + "}L 3,3 4,4 ",
+      {"a compressed part",
+       "{" + i32(2) + u16(0x0011) + zlibbed("L 1,1 2,2 R 5000,5000 100 ") + "}L 3,3 4,4 ",
        {"AcDbPolyline", "AcDbCircle", "AcDbPolyline"}},
   };
   for (const Case& c : cases) {
@@ -389,10 +447,10 @@ TEST_F(W2dOpcodeSetImportTest, APageEndedByAnUnknownOpcodeKeepsWhatCameBeforeAnd
   // Said once, for the drawing pass, with the byte where the rest began.
   const size_t at = stream.find('\xF7');
   EXPECT_EQ(m_host.warnings,
-            std::vector<std::string>{"The page \"Model\" of the DWF file is drawn without the rest of its W2D stream from byte " +
-                                     std::to_string(at) +
-                                     " on, as it uses a W2D opcode this reader does not know (0xF7) " +
-                                     std::to_string(int(eSomeInputDataLeftUnread))});
+            std::vector<std::string>{
+                "The page \"Model\" of the DWF file is drawn without the rest of its W2D stream from byte " +
+                std::to_string(at) + " on, as it uses a W2D opcode this reader does not know (0xF7) " +
+                std::to_string(int(eSomeInputDataLeftUnread))});
 }
 
 // Through the converter: the picture shows what came before the opcode, and the log line says
@@ -400,15 +458,16 @@ TEST_F(W2dOpcodeSetImportTest, APageEndedByAnUnknownOpcodeKeepsWhatCameBeforeAnd
 TEST(W2dOpcodeSetConversionTest, TheLogLineSaysTheRestOfThePageWasNotRead) {
   apptest::ScratchFolder folder;
   const std::string settings = folder / "page.qcf";
-  apptest::writeFile(settings, "Begin InPutPage\nDWF :1\nEnd InPutPage\n"
-                               "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
-                               "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
-                               "BackMode :0\nOutPutPx :1\nOutPixWidth :400\nOutPixHeight :300\n"
-                               "End OutputFormatSetPage\n");
+  apptest::writeFile(settings,
+                     "Begin InPutPage\nDWF :1\nEnd InPutPage\n"
+                     "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
+                     "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
+                     "BackMode :0\nOutPutPx :1\nOutPixWidth :400\nOutPixHeight :300\n"
+                     "End OutputFormatSetPage\n");
   // Red lines, then an opcode of unknown size, then blue ones.
   const std::string red = "\x03" + i32(0xFFFF0000), blue = "\x03" + i32(0xFF0000FF);
-  const std::string body = "(LineWeight 60)" + red + "L 0,0 10000,10000 L 0,10000 10000,0 " + "\xF7" + blue +
-                           "L 0,5000 10000,5000 ";
+  const std::string body =
+      "(LineWeight 60)" + red + "L 0,0 10000,10000 L 0,10000 10000,0 " + "\xF7" + blue + "L 0,5000 10000,5000 ";
   apptest::writeFile(folder / "page.w2d", dwftest::w2dStream(body));
   const apptest::JobResult job = apptest::convertFile(folder / "page.w2d", folder.path(), settings);
   ASSERT_EQ(job.status, 0) << job.out << job.err;

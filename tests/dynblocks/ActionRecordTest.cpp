@@ -66,7 +66,8 @@ TEST_F(ActionRecordTest, EveryClassReadsBackWhatItWrites) {
     std::function<OdDbObjectPtr()> make;
   };
   const Case cases[] = {
-      {"move", [&] {
+      {"move",
+       [&] {
          auto move = make<OdDbBlockMoveAction>();
          move->setSelectionSet(idsOf({a, b}));
          move->connectTo(OdString(OD_T("DeltaX")), 4, OdString(OD_T("EndXDelta")));
@@ -75,7 +76,8 @@ TEST_F(ActionRecordTest, EveryClassReadsBackWhatItWrites) {
          move->setDisplayLocation(OdGePoint3d(3, 4, 0));
          return OdDbObjectPtr(move);
        }},
-      {"stretch", [&] {
+      {"stretch",
+       [&] {
          auto stretch = make<OdDbBlockStretchAction>();
          stretch->setSelectionSet(idsOf({a}));
          stretch->addStretchEntity(a, indices({0, 1}));
@@ -84,26 +86,30 @@ TEST_F(ActionRecordTest, EveryClassReadsBackWhatItWrites) {
          stretch->connectTo(OdString(OD_T("DeltaY")), 3, OdString(OD_T("EndYDelta")));
          return OdDbObjectPtr(stretch);
        }},
-      {"scale", [&] {
+      {"scale",
+       [&] {
          auto scale = make<OdDbBlockScaleAction>();
          scale->setBasePoint(OdGePoint3d(1, 2, 0));
          scale->connectTo(OdString(OD_T("Scale")), 2, OdString(OD_T("Scale")));
          return OdDbObjectPtr(scale);
        }},
-      {"rotate with a dependent base point", [&] {
+      {"rotate with a dependent base point",
+       [&] {
          auto rotate = make<OdDbBlockRotateAction>();
          rotate->setDependent(true, OdGePoint3d(1, 1, 0));
          rotate->connectTo(OdString(OD_T("BaseX")), 5, OdString(OD_T("UpdatedX")));
          rotate->connectTo(OdString(OD_T("DeltaRotation")), 6, OdString(OD_T("AngleDelta")));
          return OdDbObjectPtr(rotate);
        }},
-      {"array", [&] {
+      {"array",
+       [&] {
          auto array = make<OdDbBlockArrayAction>();
          array->setSpacings(2, 3);
          array->connectTo(OdString(OD_T("UpdatedEnd")), 9, OdString(OD_T("UpdatedEnd")));
          return OdDbObjectPtr(array);
        }},
-      {"rotation parameter", [&] {
+      {"rotation parameter",
+       [&] {
          auto rotation = make<OdDbBlockRotationParameter>();
          rotation->setDefinitionPoints(OdGePoint3d(0, 0, 0), OdGePoint3d(2, 0, 0));
          rotation->setAngleDefinitionPoint(OdGePoint3d(3, 0, 0));
@@ -111,7 +117,8 @@ TEST_F(ActionRecordTest, EveryClassReadsBackWhatItWrites) {
          rotation->angleValueSet().increment = std::numbers::pi / 4;
          return OdDbObjectPtr(rotation);
        }},
-      {"visibility parameter", [&] {
+      {"visibility parameter",
+       [&] {
          auto visibility = make<OdDbBlockVisibilityParameter>();
          visibility->setVisibilityName(OdString(OD_T("Look")));
          visibility->setControlledEntities(idsOf({a, b}));
@@ -119,19 +126,22 @@ TEST_F(ActionRecordTest, EveryClassReadsBackWhatItWrites) {
          visibility->addState({OdString(OD_T("Two")), idsOf({b}), {}});
          return OdDbObjectPtr(visibility);
        }},
-      {"flip parameter", [&] {
+      {"flip parameter",
+       [&] {
          auto flip = make<OdDbBlockFlipParameter>();
          flip->setDefinitionPoints(OdGePoint3d(0, 0, 0), OdGePoint3d(0, 5, 0));
          flip->setFlipName(OdString(OD_T("Mirror")));
          flip->connectTo(OdString(OD_T("Flip")), 3, OdString(OD_T("Flip")));
          return OdDbObjectPtr(flip);
        }},
-      {"flip grip", [&] {
+      {"flip grip",
+       [&] {
          auto grip = make<OdDbBlockFlipGrip>();
          grip->setOrientation(OdGeVector3d(0, -1, 0));
          return OdDbObjectPtr(grip);
        }},
-      {"flip action", [&] {
+      {"flip action",
+       [&] {
          auto flip = make<OdDbBlockFlipAction>();
          flip->setSelectionSet(idsOf({b}));
          flip->connectTo(OdString(OD_T("Flip")), 2, OdString(OD_T("Flip")));
@@ -139,7 +149,8 @@ TEST_F(ActionRecordTest, EveryClassReadsBackWhatItWrites) {
          return OdDbObjectPtr(flip);
        }},
       {"visibility grip", [&] { return OdDbObjectPtr(make<OdDbBlockVisibilityGrip>()); }},
-      {"lookup action", [&] {
+      {"lookup action",
+       [&] {
          auto lookup = make<OdDbBlockLookupAction>();
          OdDbBlockLookupColumn column;
          column.parameterNodeId = 3;
@@ -149,13 +160,15 @@ TEST_F(ActionRecordTest, EveryClassReadsBackWhatItWrites) {
          lookup->setTable({column, column}, {{OdString(OD_T("1")), OdString(OD_T("2"))}});
          return OdDbObjectPtr(lookup);
        }},
-      {"lookup parameter", [&] {
+      {"lookup parameter",
+       [&] {
          auto parameter = make<OdDbBlockLookUpParameter>();
          parameter->setLookup(OdString(OD_T("Size")), 4);
          return OdDbObjectPtr(parameter);
        }},
       {"lookup grip", [&] { return OdDbObjectPtr(make<OdDbBlockLookupGrip>()); }},
-      {"XY parameter", [&] {
+      {"XY parameter",
+       [&] {
          auto xy = make<OdDbBlockXYParameter>();
          xy->setDefinitionPoints(OdGePoint3d(0, 0, 0), OdGePoint3d(4, 3, 0));
          auto* impl = implOf<OdDbBlockXYParameterImpl>(xy);
@@ -168,7 +181,8 @@ TEST_F(ActionRecordTest, EveryClassReadsBackWhatItWrites) {
          xy->yValueSet().increment = 0.5;
          return OdDbObjectPtr(xy);
        }},
-      {"polar stretch with two extra values", [&] {
+      {"polar stretch with two extra values",
+       [&] {
          auto stretch = make<OdDbBlockPolarStretchAction>();
          stretch->setRotateOnlySet(idsOf({b}));
          stretch->addStretchEntity(a, indices({1}));
@@ -179,7 +193,8 @@ TEST_F(ActionRecordTest, EveryClassReadsBackWhatItWrites) {
          stretch->setExtraValues(2, 7, -8);
          return OdDbObjectPtr(stretch);
        }},
-      {"angular constraint", [&] {
+      {"angular constraint",
+       [&] {
          auto angular = make<OdDbBlockAngularConstraintParameter>();
          angular->setDefinitionPoints(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0));
          angular->setConstraintId(a);
@@ -192,7 +207,8 @@ TEST_F(ActionRecordTest, EveryClassReadsBackWhatItWrites) {
          impl->m_elementName = OdString(OD_T("Angle1"));
          return OdDbObjectPtr(angular);
        }},
-      {"horizontal constraint", [&] {
+      {"horizontal constraint",
+       [&] {
          auto horizontal = make<OdDbBlockHorizontalConstraintParameter>();
          horizontal->setConstraintText(OdString(OD_T("d1")));
          horizontal->setConstraintValue(12);
@@ -202,13 +218,15 @@ TEST_F(ActionRecordTest, EveryClassReadsBackWhatItWrites) {
        }},
       {"vertical constraint", [&] { return OdDbObjectPtr(make<OdDbBlockVerticalConstraintParameter>()); }},
       {"aligned constraint", [&] { return OdDbObjectPtr(make<OdDbBlockAlignedConstraintParameter>()); }},
-      {"diametric constraint", [&] {
+      {"diametric constraint",
+       [&] {
          auto diametric = make<OdDbBlockDiametricConstraintParameter>();
          diametric->setConstraintValue(3);
          return OdDbObjectPtr(diametric);
        }},
       {"radial constraint", [&] { return OdDbObjectPtr(make<OdDbBlockRadialConstraintParameter>()); }},
-      {"user parameter without a value", [&] {
+      {"user parameter without a value",
+       [&] {
          auto user = make<OdDbBlockUserParameter>();
          auto* impl = implOf<OdDbBlockUserParameterImpl>(user);
          impl->m_kindCode = 40000;
@@ -219,14 +237,16 @@ TEST_F(ActionRecordTest, EveryClassReadsBackWhatItWrites) {
        }},
       {"properties table", [&] { return OdDbObjectPtr(twoByThreeTable(a, b)); }},
       {"properties table grip", [&] { return OdDbObjectPtr(make<OdDbBlockPropertiesTableGrip>()); }},
-      {"grip expression", [&] {
+      {"grip expression",
+       [&] {
          auto expr = make<OdDbBlockGripExpr>();
          expr->links().points()[0].linkedNodeId = 5;
          expr->links().points()[0].linkedName = OdString(OD_T("X"));
          return OdDbObjectPtr(expr);
        }},
       {"proxy node", [&] { return OdDbObjectPtr(make<OdDbDynamicBlockProxyNode>()); }},
-      {"representation data", [&] {
+      {"representation data",
+       [&] {
          auto data = make<OdDbBlockRepresentationData>();
          data->setBlockId(m_definitionId);
          return OdDbObjectPtr(data);
@@ -259,8 +279,8 @@ TEST_F(ActionRecordTest, FileFilersDropRunTimeValuesThatCopiesKeep) {
   // A mirroring turns the run-time angle only.
   move->transformElementBy(OdGeMatrix3d::makeAxisScaling(OdGeVector3d(-1, 1, 1)));
   EXPECT_NEAR(move->effectiveAngleOffset(), 2 * std::numbers::pi - 0.5, 1e-12);
-  for (auto [kind, expected] : {std::pair{OdDbFiler::kFileFiler, 0.5},
-                                std::pair{OdDbFiler::kCopyFiler, 2 * std::numbers::pi - 0.5}}) {
+  for (auto [kind, expected] :
+       {std::pair{OdDbFiler::kFileFiler, 0.5}, std::pair{OdDbFiler::kCopyFiler, 2 * std::numbers::pi - 0.5}}) {
     Dwg dwg = OdDbRecordingDwgFiler::createObject(kind);
     move->writeDwgFields(dwg.get());
     dwg->rewind();
@@ -307,10 +327,10 @@ TEST_F(ActionRecordTest, DamagedRecordsAreRefused) {
   };
   const Case cases[] = {
       {"action without its marker", [] { return OdDbObjectPtr(make<OdDbBlockMoveAction>()); },
-       replacing(100, "AcDbBlockAction",
-                 [](const Dxf& out) { out->writeString(100, OdString(OD_T("AcDbNothing"))); }),
+       replacing(100, "AcDbBlockAction", [](const Dxf& out) { out->writeString(100, OdString(OD_T("AcDbNothing"))); }),
        eBadDxfSequence},
-      {"visibility states out of order", [] {
+      {"visibility states out of order",
+       [] {
          auto visibility = make<OdDbBlockVisibilityParameter>();
          visibility->addState({OdString(OD_T("One")), {}, {}});
          return OdDbObjectPtr(visibility);
@@ -338,8 +358,7 @@ TEST_F(ActionRecordTest, DamagedRecordsAreRefused) {
       {"table rows a hundred million long",
        [] { return OdDbObjectPtr(twoByThreeTable(OdDbObjectId(), OdDbObjectId())); },
        replacing(92, nullptr, [](const Dxf& out) { out->writeInt32(92, 100000000); }), eInvalidInput},
-      {"user parameter with a value DXF cannot carry",
-       [] { return OdDbObjectPtr(make<OdDbBlockUserParameter>()); },
+      {"user parameter with a value DXF cannot carry", [] { return OdDbObjectPtr(make<OdDbBlockUserParameter>()); },
        replacing(309, nullptr,
                  [](const Dxf& out) { out->writeString(309, OdString(OD_T("AcDbEvalVariant 40 = 2.5"))); }),
        eMakeMeProxy},

@@ -32,8 +32,8 @@ TEST_F(ClassRegistryTest, ClassesCarryTheirRecordNamesParentsAndVersions) {
        55, true},
       {OdDbDynamicBlockPurgePreventer::desc(), "AcDbDynamicBlockPurgePreventer", "AcDbBlockRepresentationData",
        "ACDB_DYNAMICBLOCKPURGEPREVENTER_VERSION", 61, true},
-      {OdDbBlockLinearConstraintParameter::desc(), "AcDbBlockLinearConstraintParameter",
-       "AcDbBlockConstraintParameter", "BLOCKLINEARCONSTRAINTPARAMETER", 1, false},
+      {OdDbBlockLinearConstraintParameter::desc(), "AcDbBlockLinearConstraintParameter", "AcDbBlockConstraintParameter",
+       "BLOCKLINEARCONSTRAINTPARAMETER", 1, false},
       {OdDbBlockPropertiesTableGrip::desc(), "AcDbBlockPropertiesTableGrip", "AcDbBlockGrip",
        "BLOCKPROPERTIESTABLEGRIP", 55, true},
   };
@@ -51,7 +51,9 @@ TEST_F(ClassRegistryTest, ClassesCarryTheirRecordNamesParentsAndVersions) {
     EXPECT_EQ(c.cls->applicationName(), OdString(c.dxfName[0] ? OD_T("ObjectDBX Classes") : OD_T("")));
     OdRxObjectPtr made = c.cls->createInstance();
     EXPECT_EQ(made.isNull(), !c.creates);
-    if (c.creates) { EXPECT_EQ(made->classDescriptor(), c.cls); }
+    if (c.creates) {
+      EXPECT_EQ(made->classDescriptor(), c.cls);
+    }
   }
 }
 

@@ -215,8 +215,8 @@ TEST_F(CurveFunctionsTest, ArcsFindNearestPointsOnTheArcOrItsCircle) {
 // The arc's nearest-point snap looks along the view through the arc's curve operations.
 TEST_F(CurveFunctionsTest, ArcNearestSnapLooksAlongTheView) {
   OdDbArcPtr arc = arcOf(0, 90);
-  OdSmartPtr<OdDbGripPointsPE> grips(
-      static_cast<OdDbGripPointsPE*>(arc->queryInterface(OdDbGripPointsPE::desc())), kOdAdopt);
+  OdSmartPtr<OdDbGripPointsPE> grips(static_cast<OdDbGripPointsPE*>(arc->queryInterface(OdDbGripPointsPE::desc())),
+                                     kOdAdopt);
   ASSERT_FALSE(grips.isNull());
   OdGePoint3dArray points;
   ASSERT_EQ(grips->getOsnapPoints(arc.get(), 10, 0, OdGePoint3d(4, 4, 9), OdGePoint3d(), OdGeMatrix3d(), points), eOk);

@@ -71,7 +71,8 @@ class DynamicBlockCommandsTest : public dyntest::DynamicReferenceFixture {
   // An entity that is no block reference, and a reference of an ordinary block.
   std::vector<OdDbObjectId> others() {
     OdDbLinePtr line = OdDbLine::createObject();
-    const OdDbObjectId lineId = open<OdDbBlockTableRecord>(m_db->idOfModelSpace(), OdDb::kForWrite)->addEntity(line.get());
+    const OdDbObjectId lineId =
+        open<OdDbBlockTableRecord>(m_db->idOfModelSpace(), OdDb::kForWrite)->addEntity(line.get());
     OdSmartPtr<OdDbBlockTableRecord> plain = OdDbBlockTableRecord::newInstance();
     plain->setRecordName(OdString(OD_T("PLAIN")) + OdString(std::to_string(++m_plainBlocks).c_str()));
     const OdDbObjectId plainId = open<OdDbBlockTable>(m_db->idOfBlockTable(), OdDb::kForWrite)->addRecord(plain.get());
@@ -87,7 +88,7 @@ class DynamicBlockCommandsTest : public dyntest::DynamicReferenceFixture {
 };
 
 TEST_F(DynamicBlockCommandsTest, TheModuleRegistersTheSixCommandsWhileItRuns) {
-  const char* names[] = {"ListProperties", "BlockMove", "ModifyProperties", "ResetBlock", "ConvertToStaticBlock",
+  const char* names[] = {"ListProperties",        "BlockMove", "ModifyProperties", "ResetBlock", "ConvertToStaticBlock",
                          "PrintDynamicBlockNames"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
@@ -252,8 +253,8 @@ TEST_F(DynamicBlockCommandsTest, PrintDynamicBlockNamesNamesTheAnonymousDynamicB
     const char* app;
     const char* name;
   };
-  const Block blocks[] = {{"AcDbDynamicBlockTrueName", "DOOR"}, {nullptr, nullptr},
-                          {"AcDbDynamicBlockTrueName2", "WINDOW"}};
+  const Block blocks[] = {
+      {"AcDbDynamicBlockTrueName", "DOOR"}, {nullptr, nullptr}, {"AcDbDynamicBlockTrueName2", "WINDOW"}};
   for (const Block& b : blocks) {
     OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::newInstance();
     block->setRecordName(OdString(OD_T("*U")));

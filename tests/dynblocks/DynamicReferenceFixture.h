@@ -127,7 +127,8 @@ class DynamicReferenceFixture : public DynBlocksFixture {
     OdSmartPtr<OdDbBlockTableRecord> block = open<OdDbBlockTableRecord>(reference->fetchBlockRecordId());
     for (OdSmartPtr<OdDbObjectIterator> it = block->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
       OdDbLinePtr line = OdDbLinePtr::cast(it->openCurrent().get());
-      if (!line.isNull()) out.push_back({line->fetchStartPoint(), line->fetchEndPoint(), line->effectiveVisibility() == 0});
+      if (!line.isNull())
+        out.push_back({line->fetchStartPoint(), line->fetchEndPoint(), line->effectiveVisibility() == 0});
     }
     return out;
   }

@@ -77,8 +77,7 @@ class DynamicReferenceGripsTest : public dyntest::DynamicReferenceFixture {
   OdDbObjectId plainReference() {
     OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::newInstance();
     block->setRecordName(OdString(OD_T("PLAIN")) + OdString(std::to_string(++m_plainBlocks).c_str()));
-    const OdDbObjectId blockId =
-        open<OdDbBlockTable>(m_db->idOfBlockTable(), OdDb::kForWrite)->addRecord(block.get());
+    const OdDbObjectId blockId = open<OdDbBlockTable>(m_db->idOfBlockTable(), OdDb::kForWrite)->addRecord(block.get());
     OdSmartPtr<OdDbBlockReference> reference = OdDbBlockReference::newInstance();
     reference->assignBlockRecord(blockId);
     reference->assignPosition(OdGePoint3d(5, 5, 0));
@@ -160,13 +159,29 @@ TEST_F(DynamicReferenceGripsTest, OrdinaryReferencesOfferTheInsertionPointAndThe
   };
   const Case cases[] = {
       {"the insertion grip carries every attribute along",
-       {0}, {1, 2, 0}, eOk, {6, 7, 0}, {{7, 8, 0}, {8, 9, 0}, {9, 10, 0}, {10, 11, 0}}},
-      {"an attribute grip moves that attribute only", {2}, {1, 0, 0}, eOk, {5, 5, 0},
+       {0},
+       {1, 2, 0},
+       eOk,
+       {6, 7, 0},
+       {{7, 8, 0}, {8, 9, 0}, {9, 10, 0}, {10, 11, 0}}},
+      {"an attribute grip moves that attribute only",
+       {2},
+       {1, 0, 0},
+       eOk,
+       {5, 5, 0},
        {{6, 6, 0}, {7, 7, 0}, {8, 8, 0}, {10, 9, 0}}},
-      {"two grips at once move the whole reference", {0, 1}, {0, 3, 0}, eOk, {5, 8, 0},
+      {"two grips at once move the whole reference",
+       {0, 1},
+       {0, 3, 0},
+       eOk,
+       {5, 8, 0},
        {{6, 9, 0}, {7, 10, 0}, {8, 11, 0}, {9, 12, 0}}},
       {"no grips move nothing", {}, {1, 1, 0}, eOk, {5, 5, 0}, {{6, 6, 0}, {7, 7, 0}, {8, 8, 0}, {9, 9, 0}}},
-      {"an offset that is not a number is refused", {0}, {nan, 0, 0}, eInvalidInput, {5, 5, 0},
+      {"an offset that is not a number is refused",
+       {0},
+       {nan, 0, 0},
+       eInvalidInput,
+       {5, 5, 0},
        {{6, 6, 0}, {7, 7, 0}, {8, 8, 0}, {9, 9, 0}}},
   };
   for (const Case& c : cases) {
@@ -264,7 +279,8 @@ TEST_F(DynamicReferenceGripsTest, DynamicGripsThatDriveSomethingAreOfferedAndRes
   }
   shown = shownLines();
   ASSERT_EQ(shown.size(), 2u);
-  EXPECT_TRUE(shown[0].start.isEqualTo(OdGePoint3d(0, -3, 0), tolerance)) << shown[0].start.x << "," << shown[0].start.y;
+  EXPECT_TRUE(shown[0].start.isEqualTo(OdGePoint3d(0, -3, 0), tolerance))
+      << shown[0].start.x << "," << shown[0].start.y;
   EXPECT_TRUE(shown[0].end.isEqualTo(OdGePoint3d(10, -3, 0), tolerance));
   EXPECT_TRUE(open<OdDbBlockReference>(m_referenceId)->fetchPosition().isEqualTo(OdGePoint3d(5, 5, 0)));
 
@@ -423,7 +439,9 @@ class GlyphCanvas : public OdGiViewportDraw {
       lowerLeft = OdGeFlatPoint(0, 0);
       upperRight = OdGeFlatPoint(800, 600);
     }
-    void pixelDensityAt(const OdGePoint3d&, OdGeFlatPoint& d, bool) const override { d = OdGeFlatPoint(density, density); }
+    void pixelDensityAt(const OdGePoint3d&, OdGeFlatPoint& d, bool) const override {
+      d = OdGeFlatPoint(density, density);
+    }
   };
   class Geometry : public OdGiViewportGeometry {
    public:

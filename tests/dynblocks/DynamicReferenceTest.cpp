@@ -71,7 +71,9 @@ TEST_F(DynamicReferenceTest, EachActionFamilyShapesTheRepresentationOnly) {
          linkDeltas(stretch.get(), width);
          t.m_graph->linkNodes(width, t.addNode(stretch));
        },
-       "Width", 14.0, {{{0, 0, 0}, {14, 0, 0}}, {{14, 0, 0}, {14, 5, 0}}}},
+       "Width",
+       14.0,
+       {{{0, 0, 0}, {14, 0, 0}}, {{14, 0, 0}, {14, 5, 0}}}},
       {"a move translates its selection",
        [](DynamicReferenceTest& t, OdDbObjectId, OdDbObjectId b) {
          const OdInt32 width = t.addWidth();
@@ -80,7 +82,9 @@ TEST_F(DynamicReferenceTest, EachActionFamilyShapesTheRepresentationOnly) {
          linkDeltas(move.get(), width);
          t.m_graph->linkNodes(width, t.addNode(move));
        },
-       "Width", 12.0, {{{0, 0, 0}, {10, 0, 0}}, {{12, 0, 0}, {12, 5, 0}}}},
+       "Width",
+       12.0,
+       {{{0, 0, 0}, {10, 0, 0}}, {{12, 0, 0}, {12, 5, 0}}}},
       {"a move of X only drops the Y part",
        [](DynamicReferenceTest& t, OdDbObjectId, OdDbObjectId b) {
          OdSmartPtr<OdDbBlockLinearParameter> diagonal = make<OdDbBlockLinearParameter>();
@@ -94,7 +98,9 @@ TEST_F(DynamicReferenceTest, EachActionFamilyShapesTheRepresentationOnly) {
          linkDeltas(move.get(), width);
          t.m_graph->linkNodes(width, t.addNode(move));
        },
-       "Width", 10.0, {{{0, 0, 0}, {10, 0, 0}}, {{13, 0, 0}, {13, 5, 0}}}},
+       "Width",
+       10.0,
+       {{{0, 0, 0}, {10, 0, 0}}, {{13, 0, 0}, {13, 5, 0}}}},
       {"a scale follows the parameter's ratio about its base point",
        [](DynamicReferenceTest& t, OdDbObjectId a, OdDbObjectId) {
          const OdInt32 width = t.addWidth();
@@ -104,7 +110,9 @@ TEST_F(DynamicReferenceTest, EachActionFamilyShapesTheRepresentationOnly) {
          scale->connectTo(OdString(OD_T("Scale")), width, OdString(OD_T("Scale")));
          t.m_graph->linkNodes(width, t.addNode(scale));
        },
-       "Width", 20.0, {{{0, 0, 0}, {20, 0, 0}}, {{10, 0, 0}, {10, 5, 0}}}},
+       "Width",
+       20.0,
+       {{{0, 0, 0}, {20, 0, 0}}, {{10, 0, 0}, {10, 5, 0}}}},
       {"a rotation turns its selection about the base point",
        [](DynamicReferenceTest& t, OdDbObjectId a, OdDbObjectId) {
          auto angle = make<OdDbBlockRotationParameter>();
@@ -119,7 +127,9 @@ TEST_F(DynamicReferenceTest, EachActionFamilyShapesTheRepresentationOnly) {
          rotate->connectTo(OdString(OD_T("DeltaRotation")), parameter, OdString(OD_T("AngleDelta")));
          t.m_graph->linkNodes(parameter, t.addNode(rotate));
        },
-       "Angle", quarter, {{{0, 0, 0}, {0, 10, 0}}, {{10, 0, 0}, {10, 5, 0}}}},
+       "Angle",
+       quarter,
+       {{{0, 0, 0}, {0, 10, 0}}, {{10, 0, 0}, {10, 5, 0}}}},
       {"a polar stretch stretches along the parameter when its distance grows",
        [](DynamicReferenceTest& t, OdDbObjectId a, OdDbObjectId b) {
          const OdInt32 reach = t.addReach();
@@ -128,7 +138,9 @@ TEST_F(DynamicReferenceTest, EachActionFamilyShapesTheRepresentationOnly) {
          stretch->addStretchEntity(a, indices({1}));
          t.m_graph->linkNodes(reach, t.addNode(stretch));
        },
-       "Reach", 14.0, {{{0, 0, 0}, {14, 0, 0}}, {{10, 0, 0}, {10, 5, 0}}}},
+       "Reach",
+       14.0,
+       {{{0, 0, 0}, {14, 0, 0}}, {{10, 0, 0}, {10, 5, 0}}}},
       {"a polar stretch with a multiplier stretches by part of the growth",
        [](DynamicReferenceTest& t, OdDbObjectId a, OdDbObjectId) {
          const OdInt32 reach = t.addReach();
@@ -137,7 +149,9 @@ TEST_F(DynamicReferenceTest, EachActionFamilyShapesTheRepresentationOnly) {
          stretch->setDistanceMultiplier(0.5);
          t.m_graph->linkNodes(reach, t.addNode(stretch));
        },
-       "Reach", 14.0, {{{0, 0, 0}, {12, 0, 0}}, {{10, 0, 0}, {10, 5, 0}}}},
+       "Reach",
+       14.0,
+       {{{0, 0, 0}, {12, 0, 0}}, {{10, 0, 0}, {10, 5, 0}}}},
       {"a polar stretch turns both sets when the angle changes",
        [](DynamicReferenceTest& t, OdDbObjectId a, OdDbObjectId b) {
          const OdInt32 reach = t.addReach();
@@ -146,7 +160,9 @@ TEST_F(DynamicReferenceTest, EachActionFamilyShapesTheRepresentationOnly) {
          stretch->addStretchEntity(a, indices({1}));
          t.m_graph->linkNodes(reach, t.addNode(stretch));
        },
-       "Turn", quarter, {{{0, 0, 0}, {0, 10, 0}}, {{0, 10, 0}, {-5, 10, 0}}}},
+       "Turn",
+       quarter,
+       {{{0, 0, 0}, {0, 10, 0}}, {{0, 10, 0}, {-5, 10, 0}}}},
       {"an XY parameter's horizontal distance drives a stretch",
        [](DynamicReferenceTest& t, OdDbObjectId a, OdDbObjectId b) {
          auto xy = make<OdDbBlockXYParameter>();
@@ -161,7 +177,9 @@ TEST_F(DynamicReferenceTest, EachActionFamilyShapesTheRepresentationOnly) {
          linkDeltas(stretch.get(), parameter);
          t.m_graph->linkNodes(parameter, t.addNode(stretch));
        },
-       "Width", 14.0, {{{0, 0, 0}, {14, 0, 0}}, {{14, 0, 0}, {14, 5, 0}}}},
+       "Width",
+       14.0,
+       {{{0, 0, 0}, {14, 0, 0}}, {{14, 0, 0}, {14, 5, 0}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -237,10 +255,8 @@ TEST_F(DynamicReferenceTest, ArraysCopyAlongTheParameterAndStayBounded) {
     std::vector<double> xs;
   };
   const Step steps[] = {
-      {12.0, true, {0, 4, 8}},
-      {11.99999999999, true, {0, 4, 8}},  // a whole number of spacings up to 1e-10
-      {11.9, true, {0, 4}},
-      {5.0, true, {0}},                   // earlier copies go before new ones are made
+      {12.0, true, {0, 4, 8}},     {11.99999999999, true, {0, 4, 8}},  // a whole number of spacings up to 1e-10
+      {11.9, true, {0, 4}},        {5.0, true, {0}},  // earlier copies go before new ones are made
       {16.0, true, {0, 4, 8, 12}},
   };
   for (const Step& s : steps) {
@@ -338,10 +354,8 @@ TEST_F(DynamicReferenceTest, VisibilityStatesHideAndShowTheControlledEntities) {
     std::vector<bool> visible;
   };
   const Step steps[] = {
-      {"Closed", true, {false, true, true}},
-      {"closed", false, {false, true, true}},  // names compare exactly
-      {"Both", true, {true, true, true}},
-      {"Open", true, {true, false, true}},
+      {"Closed", true, {false, true, true}},   {"closed", false, {false, true, true}},  // names compare exactly
+      {"Both", true, {true, true, true}},      {"Open", true, {true, false, true}},
       {"Nowhere", false, {true, false, true}},
   };
   for (const Step& s : steps) {
@@ -390,7 +404,8 @@ TEST_F(DynamicReferenceTest, StateIsKeptPerReferenceAndBadValuesAreRefused) {
   EXPECT_EQ(repData->blockId(), m_definitionId);
 
   // A new view reads the stored value back through a fresh working graph.
-  OdSmartPtr<OdDbBlockRepresentationContext> context = OdDbBlockRepresentationContext::contextOfReference(reference.get());
+  OdSmartPtr<OdDbBlockRepresentationContext> context =
+      OdDbBlockRepresentationContext::contextOfReference(reference.get());
   ASSERT_FALSE(context.isNull());
   context->dropGraph();
   EXPECT_NEAR(p->value()->doubleValue(), 15.0, 1e-9);
@@ -473,7 +488,6 @@ TEST_F(DynamicReferenceTest, ConvertingMakesAnOrdinaryNamedBlock) {
   OdSmartPtr<OdDbBlockReference> again = open<OdDbBlockReference>(m_referenceId);
   EXPECT_FALSE(OdDbDynBlockReference(again.get()).hasDynamicDefinition());
 }
-
 
 // A reference nested in a dynamic block keeps its attributes in the representation: the copy's
 // attributes are its own, in the drawing, and they follow the actions that move the reference.

@@ -184,7 +184,8 @@ TEST_F(EvalGraphTest, ContextKeepsFirstValuesAndMatchesKeysExactly) {
 
   std::vector<std::string> keys;
   OdDbEvalContextIteratorPtr it = context->newIterator();
-  for (int guard = 0; !it->done() && guard < 10; ++guard, it->next()) keys.push_back(std::to_string(it->current().key().getLength()) + (it->current().value() == &first ? "a" : "b"));
+  for (int guard = 0; !it->done() && guard < 10; ++guard, it->next())
+    keys.push_back(std::to_string(it->current().key().getLength()) + (it->current().value() == &first ? "a" : "b"));
   EXPECT_EQ(keys, (std::vector<std::string>{"3a", "3b"}));
   EXPECT_FALSE(it->next());
   context->removeKey(OdString(OD_T("Key")));

@@ -108,40 +108,50 @@ TEST_F(FilingTest, GraphDxfRecordsThatEndEarlyOrPointOutsideAreHandled) {
     int edges;  // edges read, when the read succeeds
   };
   const Case cases[] = {
-      {"no edges after the nodes", [](OdDbDxfFiler* f) {
+      {"no edges after the nodes",
+       [](OdDbDxfFiler* f) {
          f->writeInt32(96, 2);
          f->writeInt32(97, 2);
          node(f, 0, 1);
          node(f, 1, 2);
-       }, eOk, 0},
-      {"edge cut short keeps what was read", [](OdDbDxfFiler* f) {
+       },
+       eOk, 0},
+      {"edge cut short keeps what was read",
+       [](OdDbDxfFiler* f) {
          f->writeInt32(96, 2);
          f->writeInt32(97, 2);
          node(f, 0, 1);
          node(f, 1, 2);
          edgeGroups(f, 0, 0, 1, {-1, -1, -1, -1, -1});
          edgeGroups(f, 1, 1, 0, {-1});
-       }, eOk, 2},
+       },
+       eOk, 2},
       {"missing last node id", [](OdDbDxfFiler* f) { f->writeInt32(97, 2); }, eBadDxfSequence, 0},
-      {"node without its id", [](OdDbDxfFiler* f) {
+      {"node without its id",
+       [](OdDbDxfFiler* f) {
          f->writeInt32(96, 1);
          f->writeInt32(97, 1);
          f->writeInt32(91, 0);
          f->writeInt32(93, 32);
          f->writeObjectId(360, OdDbObjectId());
-       }, eBadDxfSequence, 0},
-      {"edge position far past the end", [](OdDbDxfFiler* f) {
+       },
+       eBadDxfSequence, 0},
+      {"edge position far past the end",
+       [](OdDbDxfFiler* f) {
          f->writeInt32(96, 1);
          f->writeInt32(97, 1);
          node(f, 0, 1);
          edgeGroups(f, 2000000000, 0, 0, {-1, -1, -1, -1, -1});
-       }, eBadDxfSequence, 0},
-      {"edge to a node that is not there", [](OdDbDxfFiler* f) {
+       },
+       eBadDxfSequence, 0},
+      {"edge to a node that is not there",
+       [](OdDbDxfFiler* f) {
          f->writeInt32(96, 1);
          f->writeInt32(97, 1);
          node(f, 0, 1);
          edgeGroups(f, 0, 0, 7, {-1, -1, -1, -1, -1});
-       }, eBadDxfSequence, 0},
+       },
+       eBadDxfSequence, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -209,12 +219,14 @@ TEST_F(FilingTest, ExpressionValuesComeBackUnderTheirFileCodes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    OdSmartPtr<OdDbBlockXYGrip> grip = OdSmartPtr<OdDbBlockXYGrip>::cast(OdDbBlockXYGrip::desc()->createInstance().get());
+    OdSmartPtr<OdDbBlockXYGrip> grip =
+        OdSmartPtr<OdDbBlockXYGrip>::cast(OdDbBlockXYGrip::desc()->createInstance().get());
     grip->setValue(c.value.get());
     auto dwg = OdDbRecordingDwgFiler::createObject();
     grip->writeDwgFields(dwg.get());
     dwg->rewind();
-    OdSmartPtr<OdDbBlockXYGrip> copy = OdSmartPtr<OdDbBlockXYGrip>::cast(OdDbBlockXYGrip::desc()->createInstance().get());
+    OdSmartPtr<OdDbBlockXYGrip> copy =
+        OdSmartPtr<OdDbBlockXYGrip>::cast(OdDbBlockXYGrip::desc()->createInstance().get());
     ASSERT_EQ(copy->readDwgFields(dwg.get()), eOk);
     EXPECT_TRUE(dwg->atEnd());
     OdResBufPtr back = copy->value();
@@ -229,7 +241,8 @@ TEST_F(FilingTest, ExpressionValuesComeBackUnderTheirFileCodes) {
     Dxf dxf = OdDbRecordingDxfFiler::createObject();
     grip->writeDxfFields(dxf.get());
     dxf->rewind();
-    OdSmartPtr<OdDbBlockXYGrip> fromDxf = OdSmartPtr<OdDbBlockXYGrip>::cast(OdDbBlockXYGrip::desc()->createInstance().get());
+    OdSmartPtr<OdDbBlockXYGrip> fromDxf =
+        OdSmartPtr<OdDbBlockXYGrip>::cast(OdDbBlockXYGrip::desc()->createInstance().get());
     ASSERT_EQ(fromDxf->readDxfFields(dxf.get()), eOk);
     ASSERT_FALSE(fromDxf->value().isNull());
     EXPECT_EQ(fromDxf->value()->typeCode(), c.value->typeCode());
@@ -246,7 +259,8 @@ TEST_F(FilingTest, ElementsWriteTheVersionPairOfTheFileVersion) {
                         {OdDb::kDwgVersionR2007, "wrInt32 27", "wrInt32 1"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
-    OdSmartPtr<OdDbBlockXYGrip> grip = OdSmartPtr<OdDbBlockXYGrip>::cast(OdDbBlockXYGrip::desc()->createInstance().get());
+    OdSmartPtr<OdDbBlockXYGrip> grip =
+        OdSmartPtr<OdDbBlockXYGrip>::cast(OdDbBlockXYGrip::desc()->createInstance().get());
     grip->setElementName(OdString(OD_T("Grip1")));
     auto dwg = OdDbRecordingDwgFiler::createObject(OdDbFiler::kFileFiler, c.version);
     grip->writeDwgFields(dwg.get());
@@ -295,13 +309,15 @@ TEST_F(FilingTest, GripsAnswerTheirPositionsAndTakeTheirDrag) {
     bool answers;
     double value;
   };
-  const Case cases[] = {{"X", true, 3}, {"UpdatedY", true, 4}, {"DisplacementX", true, 0}, {"x", false, 0},
-                        {"Z", false, 0}};
+  const Case cases[] = {
+      {"X", true, 3}, {"UpdatedY", true, 4}, {"DisplacementX", true, 0}, {"x", false, 0}, {"Z", false, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OdResBufPtr value = copy->connectionValue(OdString(c.name));
     ASSERT_EQ(value.isNull(), !c.answers);
-    if (c.answers) { EXPECT_EQ(value->doubleValue(), c.value); }
+    if (c.answers) {
+      EXPECT_EQ(value->doubleValue(), c.value);
+    }
   }
   copy->setUpdatedPosition(OdGePoint3d(5, 1, 0));
   EXPECT_EQ(copy->takeDisplacement(), OdGeVector3d(2, -3, 0));

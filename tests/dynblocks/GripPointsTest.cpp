@@ -102,46 +102,96 @@ TEST_F(GripPointsTest, EachKindOffersItsGripsAndMovesThem) {
   };
   const double h = 5 * std::sqrt(0.5);
   const Case cases[] = {
-      {"line end", [] { return OdDbEntityPtr(lineOf({0, 0, 0}, {10, 0, 0})); },
-       {{0, 0, 0}, {10, 0, 0}, {5, 0, 0}}, {{0, 0, 0}, {10, 0, 0}}, dyntest::indices({1}), {0, 2, 0},
+      {"line end",
+       [] {
+         return OdDbEntityPtr(lineOf({0, 0, 0}, {10, 0, 0}));
+       },
+       {{0, 0, 0}, {10, 0, 0}, {5, 0, 0}},
+       {{0, 0, 0}, {10, 0, 0}},
+       dyntest::indices({1}),
+       {0, 2, 0},
        {{0, 0, 0}, {10, 2, 0}, {5, 1, 0}}},
-      {"line middle moves the whole line", [] { return OdDbEntityPtr(lineOf({0, 0, 0}, {10, 0, 0})); },
-       {{0, 0, 0}, {10, 0, 0}, {5, 0, 0}}, {{0, 0, 0}, {10, 0, 0}}, dyntest::indices({2}), {1, 1, 0},
+      {"line middle moves the whole line",
+       [] {
+         return OdDbEntityPtr(lineOf({0, 0, 0}, {10, 0, 0}));
+       },
+       {{0, 0, 0}, {10, 0, 0}, {5, 0, 0}},
+       {{0, 0, 0}, {10, 0, 0}},
+       dyntest::indices({2}),
+       {1, 1, 0},
        {{1, 1, 0}, {11, 1, 0}, {6, 1, 0}}},
-      {"line grip out of range changes nothing", [] { return OdDbEntityPtr(lineOf({0, 0, 0}, {10, 0, 0})); },
-       {{0, 0, 0}, {10, 0, 0}, {5, 0, 0}}, {{0, 0, 0}, {10, 0, 0}}, dyntest::indices({7}), {1, 1, 0},
+      {"line grip out of range changes nothing",
+       [] {
+         return OdDbEntityPtr(lineOf({0, 0, 0}, {10, 0, 0}));
+       },
+       {{0, 0, 0}, {10, 0, 0}, {5, 0, 0}},
+       {{0, 0, 0}, {10, 0, 0}},
+       dyntest::indices({7}),
+       {1, 1, 0},
        {{0, 0, 0}, {10, 0, 0}, {5, 0, 0}}},
-      {"arc centre moves the arc", [] { return OdDbEntityPtr(quarterArc()); },
-       {{5, 0, 0}, {0, 5, 0}, {h, h, 0}, {0, 0, 0}}, {{5, 0, 0}, {0, 5, 0}}, dyntest::indices({3, 0}), {1, 0, 0},
+      {"arc centre moves the arc",
+       [] { return OdDbEntityPtr(quarterArc()); },
+       {{5, 0, 0}, {0, 5, 0}, {h, h, 0}, {0, 0, 0}},
+       {{5, 0, 0}, {0, 5, 0}},
+       dyntest::indices({3, 0}),
+       {1, 0, 0},
        {{6, 0, 0}, {1, 5, 0}, {1 + h, h, 0}, {1, 0, 0}}},
-      {"arc middle reshapes it through three points", [] { return OdDbEntityPtr(quarterArc()); },
-       {{5, 0, 0}, {0, 5, 0}, {h, h, 0}, {0, 0, 0}}, {{5, 0, 0}, {0, 5, 0}}, dyntest::indices({2}),
-       {5 - h, 5 - h, 0}, {{5, 0, 0}, {0, 5, 0}, {5, 5, 0}, {2.5, 2.5, 0}}},
-      {"closed polyline vertex", [] { return OdDbEntityPtr(square(true)); },
+      {"arc middle reshapes it through three points",
+       [] { return OdDbEntityPtr(quarterArc()); },
+       {{5, 0, 0}, {0, 5, 0}, {h, h, 0}, {0, 0, 0}},
+       {{5, 0, 0}, {0, 5, 0}},
+       dyntest::indices({2}),
+       {5 - h, 5 - h, 0},
+       {{5, 0, 0}, {0, 5, 0}, {5, 5, 0}, {2.5, 2.5, 0}}},
+      {"closed polyline vertex",
+       [] { return OdDbEntityPtr(square(true)); },
        {{0, 0, 0}, {2, 0, 0}, {4, 0, 0}, {4, 2, 0}, {4, 4, 0}, {2, 4, 0}, {0, 4, 0}, {0, 2, 0}},
-       {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, dyntest::indices({2}), {2, 0, 0},
+       {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}},
+       dyntest::indices({2}),
+       {2, 0, 0},
        {{0, 0, 0}, {3, 0, 0}, {6, 0, 0}, {5, 2, 0}, {4, 4, 0}, {2, 4, 0}, {0, 4, 0}, {0, 2, 0}}},
-      {"open polyline has no closing middle", [] { return OdDbEntityPtr(square(false)); },
+      {"open polyline has no closing middle",
+       [] { return OdDbEntityPtr(square(false)); },
        {{0, 0, 0}, {2, 0, 0}, {4, 0, 0}, {4, 2, 0}, {4, 4, 0}, {2, 4, 0}, {0, 4, 0}},
-       {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, dyntest::indices({1}), {0, 3, 0},
+       {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}},
+       dyntest::indices({1}),
+       {0, 3, 0},
        {{0, 0, 0}, {2, 0, 0}, {4, 0, 0}, {4, 2, 0}, {4, 4, 0}, {2, 4, 0}, {0, 4, 0}}},
-      {"bent segment follows its middle grip", [] { return OdDbEntityPtr(square(false, 1.0)); },
+      {"bent segment follows its middle grip",
+       [] { return OdDbEntityPtr(square(false, 1.0)); },
        {{0, 0, 0}, {2, -2, 0}, {4, 0, 0}, {4, 2, 0}, {4, 4, 0}, {2, 4, 0}, {0, 4, 0}},
-       {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, dyntest::indices({1}), {0, 1, 0},
+       {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}},
+       dyntest::indices({1}),
+       {0, 1, 0},
        {{0, 0, 0}, {2, -1, 0}, {4, 0, 0}, {4, 2, 0}, {4, 4, 0}, {2, 4, 0}, {0, 4, 0}}},
-      {"thin solid corner", [] { return OdDbEntityPtr(quad<OdDbSolid>(0)); },
-       {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}}, {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}},
-       dyntest::indices({1}), {1, 0, 0}, {{0, 0, 0}, {3, 0, 0}, {0, 2, 0}, {2, 2, 0}}},
-      {"thick trace: grips 1 and 5 move corner 1 once", [] { return OdDbEntityPtr(quad<OdDbTrace>(2)); },
+      {"thin solid corner",
+       [] { return OdDbEntityPtr(quad<OdDbSolid>(0)); },
+       {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}},
+       {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}},
+       dyntest::indices({1}),
+       {1, 0, 0},
+       {{0, 0, 0}, {3, 0, 0}, {0, 2, 0}, {2, 2, 0}}},
+      {"thick trace: grips 1 and 5 move corner 1 once",
+       [] { return OdDbEntityPtr(quad<OdDbTrace>(2)); },
        {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}, {0, 0, 2}, {2, 0, 2}, {0, 2, 2}, {2, 2, 2}},
        {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}, {0, 0, 2}, {2, 0, 2}, {0, 2, 2}, {2, 2, 2}},
-       dyntest::indices({1, 5}), {1, 0, 0},
+       dyntest::indices({1, 5}),
+       {1, 0, 0},
        {{0, 0, 0}, {3, 0, 0}, {0, 2, 0}, {2, 2, 0}, {0, 0, 2}, {3, 0, 2}, {0, 2, 2}, {2, 2, 2}}},
-      {"a move out of the plane lifts every corner", [] { return OdDbEntityPtr(quad<OdDbSolid>(0)); },
-       {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}}, {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}},
-       dyntest::indices({0}), {0, 0, 3}, {{0, 0, 3}, {2, 0, 3}, {0, 2, 3}, {2, 2, 3}}},
-      {"other kinds have the centre of their extents", [] { return OdDbEntityPtr(splineOf()); }, {{1, 1, 0}},
-       {{1, 1, 0}}, dyntest::indices({0}), {3, 0, 0}, {{4, 1, 0}}},
+      {"a move out of the plane lifts every corner",
+       [] { return OdDbEntityPtr(quad<OdDbSolid>(0)); },
+       {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}},
+       {{0, 0, 0}, {2, 0, 0}, {0, 2, 0}, {2, 2, 0}},
+       dyntest::indices({0}),
+       {0, 0, 3},
+       {{0, 0, 3}, {2, 0, 3}, {0, 2, 3}, {2, 2, 3}}},
+      {"other kinds have the centre of their extents",
+       [] { return OdDbEntityPtr(splineOf()); },
+       {{1, 1, 0}},
+       {{1, 1, 0}},
+       dyntest::indices({0}),
+       {3, 0, 0},
+       {{4, 1, 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -218,19 +268,38 @@ TEST_F(GripPointsTest, UnsoundMovesAreRefusedAndLeaveTheEntity) {
     OdResult result;
   };
   const Case cases[] = {
-      {"line by NaN", [] { return OdDbEntityPtr(lineOf({0, 0, 0}, {10, 0, 0})); }, dyntest::indices({0}),
-       {nan, 0, 0}, eInvalidInput},
-      {"arc by 1e300", [] { return OdDbEntityPtr(quarterArc()); }, dyntest::indices({3}), {1e300, 0, 0},
+      {"line by NaN",
+       [] {
+         return OdDbEntityPtr(lineOf({0, 0, 0}, {10, 0, 0}));
+       },
+       dyntest::indices({0}),
+       {nan, 0, 0},
        eInvalidInput},
-      {"circle by infinity", [] { return OdDbEntityPtr(circleOf()); }, dyntest::indices({0}),
-       {0, std::numeric_limits<double>::infinity(), 0}, eInvalidInput},
-      {"solid by NaN", [] { return OdDbEntityPtr(quad<OdDbSolid>(1)); }, dyntest::indices({0}), {0, 0, nan},
+      {"arc by 1e300", [] { return OdDbEntityPtr(quarterArc()); }, dyntest::indices({3}), {1e300, 0, 0}, eInvalidInput},
+      {"circle by infinity",
+       [] { return OdDbEntityPtr(circleOf()); },
+       dyntest::indices({0}),
+       {0, std::numeric_limits<double>::infinity(), 0},
        eInvalidInput},
-      {"polyline vertex past the end", [] { return OdDbEntityPtr(square(true)); }, dyntest::indices({0, 8}),
-       {1, 0, 0}, eInvalidIndex},
-      {"open polyline closing middle", [] { return OdDbEntityPtr(square(false, 1.0)); }, dyntest::indices({7}),
-       {1, 0, 0}, eInvalidIndex},
-      {"negative polyline grip", [] { return OdDbEntityPtr(square(true)); }, dyntest::indices({-1}), {1, 0, 0},
+      {"solid by NaN",
+       [] { return OdDbEntityPtr(quad<OdDbSolid>(1)); },
+       dyntest::indices({0}),
+       {0, 0, nan},
+       eInvalidInput},
+      {"polyline vertex past the end",
+       [] { return OdDbEntityPtr(square(true)); },
+       dyntest::indices({0, 8}),
+       {1, 0, 0},
+       eInvalidIndex},
+      {"open polyline closing middle",
+       [] { return OdDbEntityPtr(square(false, 1.0)); },
+       dyntest::indices({7}),
+       {1, 0, 0},
+       eInvalidIndex},
+      {"negative polyline grip",
+       [] { return OdDbEntityPtr(square(true)); },
+       dyntest::indices({-1}),
+       {1, 0, 0},
        eInvalidIndex},
   };
   for (const Case& c : cases) {
@@ -287,8 +356,7 @@ TEST_F(GripPointsTest, PolygonMeshOffersItsVerticesAndSnapsToItsEdges) {
         static_cast<OdDbGripPointsPE*>(mesh->queryInterface(OdDbGripPointsPE::desc())), kOdAdopt);
     ASSERT_FALSE(extension.isNull());
     OdGePoint3dArray middles;
-    ASSERT_EQ(extension->getOsnapPoints(mesh.get(), 2, 0, OdGePoint3d(), OdGePoint3d(), OdGeMatrix3d(), middles),
-              eOk);
+    ASSERT_EQ(extension->getOsnapPoints(mesh.get(), 2, 0, OdGePoint3d(), OdGePoint3d(), OdGeMatrix3d(), middles), eOk);
     EXPECT_EQ(middles.size(), c.edges);
     EXPECT_EQ(middles[0], OdGePoint3d(0.5, 0, 0));
     EXPECT_EQ(middles[1], OdGePoint3d(0, 0.5, 0));
@@ -350,7 +418,8 @@ TEST_F(GripPointsTest, PiecesOfASnapHearTheOverrulesOfTheirClass) {
   mesh->assignNVertexCount(2);
   mesh->assignFlags(0x10);
   m_db->addObjectToDatabase(mesh.get());
-  for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(0, 1, 0), OdGePoint3d(1, 1, 0)}) {
+  for (const OdGePoint3d& p :
+       {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(0, 1, 0), OdGePoint3d(1, 1, 0)}) {
     OdSmartPtr<OdDbPolygonMeshVertex> vertex = OdDbPolygonMeshVertex::createObject();
     vertex->assignPosition(p);
     mesh->appendMeshVertex(vertex.get());
@@ -359,8 +428,14 @@ TEST_F(GripPointsTest, PiecesOfASnapHearTheOverrulesOfTheirClass) {
   ASSERT_EQ(mesh->snapPointList(2, 0, OdGePoint3d(), OdGePoint3d(), OdGeMatrix3d(), points), eOk);
   EXPECT_EQ(overrule->calls, 4);
   expectPoints(pointsOf(points),
-               {{-99, -99, -99}, {0.5, 0, 0}, {-99, -99, -99}, {0, 0.5, 0},
-                {-99, -99, -99}, {1, 0.5, 0}, {-99, -99, -99}, {0.5, 1, 0}},
+               {{-99, -99, -99},
+                {0.5, 0, 0},
+                {-99, -99, -99},
+                {0, 0.5, 0},
+                {-99, -99, -99},
+                {1, 0.5, 0},
+                {-99, -99, -99},
+                {0.5, 1, 0}},
                "mesh edge middles");
 
   // An entity that snaps by explosion asks each of its pieces the same way.

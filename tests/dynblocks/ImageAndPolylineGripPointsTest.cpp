@@ -134,7 +134,8 @@ TEST_F(ImageAndPolylineGripPointsTest, HeavyPolylinesOfferTheVerticesTheUserPlac
   // A spline-fit 3D polyline: its control points are the grips, the fit points its end snaps, and
   // a move fits it again.
   OdDb3dPolylinePtr spatial = OdDb3dPolyline::createObject();
-  for (const OdGePoint3d& at : {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 2, 0), OdGePoint3d(3, 2, 1), OdGePoint3d(4, 0, 0)}) {
+  for (const OdGePoint3d& at :
+       {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 2, 0), OdGePoint3d(3, 2, 1), OdGePoint3d(4, 0, 0)}) {
     OdDb3dPolylineVertexPtr vertex = OdDb3dPolylineVertex::createObject();
     vertex->assignPosition(at);
     spatial->appendVertexEntity(vertex.get());
@@ -192,9 +193,9 @@ TEST_F(ImageAndPolylineGripPointsTest, ViewportCornersResizeItAndKeepTheModelInP
   viewport->setWidthValue(4);
   viewport->setHeightValue(2);
   EXPECT_THROW(viewport->moveGripPoints(dyntest::indices({4}), OdGeVector3d(1, 0, 0)), OdError);
-  EXPECT_EQ(viewport->moveGripPoints(dyntest::indices({0}),
-                                     OdGeVector3d(std::numeric_limits<double>::quiet_NaN(), 0, 0)),
-            eInvalidInput);
+  EXPECT_EQ(
+      viewport->moveGripPoints(dyntest::indices({0}), OdGeVector3d(std::numeric_limits<double>::quiet_NaN(), 0, 0)),
+      eInvalidInput);
   EXPECT_DOUBLE_EQ(viewport->fetchWidth(), 4);
 }
 

@@ -105,8 +105,15 @@ TEST_F(LinearParameterTest, DragsAndPropertiesGiveTheseEndPoints) {
       {"drag snaps to the list", 0, listOf({5, 20}), false, {8, 0, 0}, 0, 1, {0, 0, 0}, {20, 0, 0}},
       {"drag snaps to the grid", 0, gridOf(4), false, {3, 0, 0}, 0, 1, {0, 0, 0}, {14, 0, 0}},
       {"property under a scale", 0, {}, true, {}, 20, 2, {0, 0, 0}, {10, 0, 0}},
-      {"property clamped to the maximum", 0, gridOf(0, OdDbBlockParamValueSet::kMaximum, 0, 12), true, {}, 30, 1,
-       {0, 0, 0}, {12, 0, 0}},
+      {"property clamped to the maximum",
+       0,
+       gridOf(0, OdDbBlockParamValueSet::kMaximum, 0, 12),
+       true,
+       {},
+       30,
+       1,
+       {0, 0, 0},
+       {12, 0, 0}},
       {"property about the middle", 1, {}, true, {}, 14, 1, {-2, 0, 0}, {12, 0, 0}},
   };
   for (const Case& c : cases) {
@@ -221,9 +228,21 @@ TEST_F(XYParameterTest, CornerDragsMoveTheCoordinatesTheirCornerHolds) {
       {"corner at base x and end y", {0, 0, 0}, {10, 5, 0}, 2, {1, 2, 0}, {}, {1, 0, 0}, {10, 7, 0}},
       {"corner at end x and base y", {0, 0, 0}, {10, 5, 0}, 3, {2, 1, 0}, {}, {0, 1, 0}, {12, 5, 0}},
       {"end left of and below the base", {10, 5, 0}, {0, 0, 0}, 1, {-2, -1, 0}, {}, {10, 5, 0}, {-2, -1, 0}},
-      {"horizontal distance snaps to the list", {0, 0, 0}, {10, 5, 0}, 1, {8, 0, 0}, listOf({4, 20}), {0, 0, 0},
+      {"horizontal distance snaps to the list",
+       {0, 0, 0},
+       {10, 5, 0},
+       1,
+       {8, 0, 0},
+       listOf({4, 20}),
+       {0, 0, 0},
        {20, 5, 0}},
-      {"a drag nearer the definition keeps it", {0, 0, 0}, {10, 5, 0}, 1, {3, 0, 0}, listOf({4, 20}), {0, 0, 0},
+      {"a drag nearer the definition keeps it",
+       {0, 0, 0},
+       {10, 5, 0},
+       1,
+       {3, 0, 0},
+       listOf({4, 20}),
+       {0, 0, 0},
        {10, 5, 0}},
       {"a negligible drag moves nothing", {0, 0, 0}, {10, 5, 0}, 1, {1e-11, 0, 0}, {}, {0, 0, 0}, {10, 5, 0}},
   };
@@ -246,7 +265,8 @@ TEST_F(XYParameterTest, CornerDragsMoveTheCoordinatesTheirCornerHolds) {
     OdArray<OdInt32> start;
     start.push_back(grips[c.grip]->nodeId());
     ASSERT_TRUE(graph->runWithContext(nullptr, &start));
-    EXPECT_TRUE(p->updatedBasePoint().isEqualTo(c.newBase)) << p->updatedBasePoint().x << "," << p->updatedBasePoint().y;
+    EXPECT_TRUE(p->updatedBasePoint().isEqualTo(c.newBase))
+        << p->updatedBasePoint().x << "," << p->updatedBasePoint().y;
     EXPECT_TRUE(p->updatedEndPoint().isEqualTo(c.newEnd)) << p->updatedEndPoint().x << "," << p->updatedEndPoint().y;
     // The dragged grip's position is taken, whether or not it moved the points.
     EXPECT_EQ(grips[c.grip]->takeDisplacement().length(), 0.0);

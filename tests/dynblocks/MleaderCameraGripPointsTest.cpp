@@ -97,12 +97,16 @@ TEST_F(MleaderCameraGripPointsTest, MovingAMultileaderGripChangesWhatTheGripStan
     const char* what;
     std::vector<int> indices;
     OdGeVector3d offset;
-    double landing;          // the dogleg length after the move
+    double landing;  // the dogleg length after the move
     OdGeVector3d textMoved;  // how far the text went
     OdGePoint3d firstVertex;
   };
   const Case cases[] = {
-      {"the dogleg's start towards the landing shortens it and moves the content", {0}, {2, 0, 0}, 8, {2, 0, 0},
+      {"the dogleg's start towards the landing shortens it and moves the content",
+       {0},
+       {2, 0, 0},
+       8,
+       {2, 0, 0},
        {0, -10, 0}},
       {"the start dragged away from the landing lengthens it", {0}, {-3, 1, 0}, 13, {-3, 0, 0}, {0, -10, 0}},
       {"the start dragged past the landing changes nothing", {0}, {15, 0, 0}, 10, {0, 0, 0}, {0, -10, 0}},
@@ -129,8 +133,8 @@ TEST_F(MleaderCameraGripPointsTest, MovingAMultileaderGripChangesWhatTheGripStan
   }
   // Moves no drawing can hold are refused before anything changes.
   OdDbMLeaderPtr leader = sample();
-  for (const OdGeVector3d& bad : {OdGeVector3d(std::numeric_limits<double>::quiet_NaN(), 0, 0),
-                                  OdGeVector3d(1e300, 0, 0)}) {
+  for (const OdGeVector3d& bad :
+       {OdGeVector3d(std::numeric_limits<double>::quiet_NaN(), 0, 0), OdGeVector3d(1e300, 0, 0)}) {
     EXPECT_EQ(extensionOf(leader.get())->moveGripPointsByIndex(leader.get(), indicesOf({1}), bad), eInvalidInput);
     EXPECT_EQ(leader->fetchTextLocation(), OdGePoint3d(12, 1, 0));
   }
@@ -138,7 +142,8 @@ TEST_F(MleaderCameraGripPointsTest, MovingAMultileaderGripChangesWhatTheGripStan
 
 TEST_F(MleaderCameraGripPointsTest, MarkedPartsOfAMultileaderOfferAndMoveTheirOwnGrips) {
   OdDbMLeaderPtr made = sample();
-  const OdDbObjectId id = dyntest::open<OdDbBlockTableRecord>(m_db->idOfModelSpace(), OdDb::kForWrite)->addEntity(made.get());
+  const OdDbObjectId id =
+      dyntest::open<OdDbBlockTableRecord>(m_db->idOfModelSpace(), OdDb::kForWrite)->addEntity(made.get());
   made = nullptr;
   OdDbMLeaderPtr leader = dyntest::open<OdDbMLeader>(id, OdDb::kForWrite);
   auto kindsAt = [&](OdInt64 marker, Points* where) {
@@ -147,9 +152,9 @@ TEST_F(MleaderCameraGripPointsTest, MarkedPartsOfAMultileaderOfferAndMoveTheirOw
     path.kind = 5;
     path.index = marker;
     OdDbGripDataPtrArray records;
-    EXPECT_EQ(extensionOf(leader.get())->collectSubentGripData(leader.get(), path, records, 1.0, 5,
-                                                               OdGeVector3d(0, 0, 1), 0),
-              eOk);
+    EXPECT_EQ(
+        extensionOf(leader.get())->collectSubentGripData(leader.get(), path, records, 1.0, 5, OdGeVector3d(0, 0, 1), 0),
+        eOk);
     std::vector<std::intptr_t> kinds;
     for (const OdDbGripDataPtr& r : records) {
       kinds.push_back(reinterpret_cast<std::intptr_t>(r->appData));
@@ -164,8 +169,7 @@ TEST_F(MleaderCameraGripPointsTest, MarkedPartsOfAMultileaderOfferAndMoveTheirOw
   for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(dogleg[i].isEqualTo(grips[i], kTolerance));
   EXPECT_EQ(kindsAt(15001, nullptr), (std::vector<std::intptr_t>{4}));
   EXPECT_EQ(kindsAt(5001, nullptr), (std::vector<std::intptr_t>{6, 7, 8, 9}));
-  for (OdInt64 nothing : {5000, 10002, 15004, 15005, 5002})
-    EXPECT_TRUE(kindsAt(nothing, nullptr).empty()) << nothing;
+  for (OdInt64 nothing : {5000, 10002, 15004, 15005, 5002}) EXPECT_TRUE(kindsAt(nothing, nullptr).empty()) << nothing;
 
   // Dragging the landing of the marked dogleg by 2 along it; a path of another entity is passed by.
   OdDbFullSubentPath dog;
@@ -223,8 +227,8 @@ TEST_F(MleaderCameraGripPointsTest, CameraGripsMoveTheCameraItsTargetOrBoth) {
         << camera->position().x << "," << camera->position().y << "," << camera->position().z;
     EXPECT_TRUE(camera->target().isEqualTo(c.target, kTolerance));
     OdGePoint3dArray snaps;
-    EXPECT_EQ(extensionOf(camera.get())->getOsnapPoints(camera.get(), 1, 0, OdGePoint3d(), OdGePoint3d(),
-                                                        OdGeMatrix3d(), snaps),
+    EXPECT_EQ(extensionOf(camera.get())
+                  ->getOsnapPoints(camera.get(), 1, 0, OdGePoint3d(), OdGePoint3d(), OdGeMatrix3d(), snaps),
               eOk);
     EXPECT_TRUE(snaps.isEmpty());
   }
@@ -249,16 +253,19 @@ TEST_F(MleaderCameraGripPointsTest, PdfUnderlaysSnapToEndPointsOnlyThroughTheirM
   OdSmartPtr<OdDbPdfReference> pdf = OdDbPdfReference::createObject();
   OdGePoint3dArray points;
   // No PDF underlay module here: an application error. Other modes are not offered.
-  EXPECT_EQ(extensionOf(pdf.get())->getOsnapPoints(pdf.get(), 1, 0, OdGePoint3d(), OdGePoint3d(), OdGeMatrix3d(), points),
-            eTxApplicationError);
-  EXPECT_EQ(extensionOf(pdf.get())->getOsnapPoints(pdf.get(), 2, 0, OdGePoint3d(), OdGePoint3d(), OdGeMatrix3d(), points),
-            eNotImplementedYet);
+  EXPECT_EQ(
+      extensionOf(pdf.get())->getOsnapPoints(pdf.get(), 1, 0, OdGePoint3d(), OdGePoint3d(), OdGeMatrix3d(), points),
+      eTxApplicationError);
+  EXPECT_EQ(
+      extensionOf(pdf.get())->getOsnapPoints(pdf.get(), 2, 0, OdGePoint3d(), OdGePoint3d(), OdGeMatrix3d(), points),
+      eNotImplementedYet);
   EXPECT_TRUE(points.isEmpty());
 
   // With a module the end points are those of the geometry it draws.
   ASSERT_NE(loadModuleByName(OdString(OD_T("PdfModuleVI")), createDrawingPdfModule), nullptr);
-  EXPECT_EQ(extensionOf(pdf.get())->getOsnapPoints(pdf.get(), 1, 0, OdGePoint3d(), OdGePoint3d(), OdGeMatrix3d(), points),
-            eOk);
+  EXPECT_EQ(
+      extensionOf(pdf.get())->getOsnapPoints(pdf.get(), 1, 0, OdGePoint3d(), OdGePoint3d(), OdGeMatrix3d(), points),
+      eOk);
   dynamicLinker()->dropModule(OdString(OD_T("PdfModuleVI")));
   const Points wanted = {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {10, 0, 0}, {12, 0, 0}, {22, 0, 0}};
   ASSERT_EQ(points.size(), wanted.size());

@@ -92,7 +92,9 @@ TEST_F(ParameterTest, PropertiesReadAndSetUnderTheReferenceScale) {
     const OdGeMatrix3d matrix = OdGeMatrix3d::makeUniformScaling(c.scale);
     EXPECT_EQ(point->setPropertyValue(OdString(c.name), matrix, c.value.get()), c.accepted);
     EXPECT_EQ(point->updatedPoint(), c.point);
-    if (c.accepted) { EXPECT_EQ(point->propertyValueTransformed(OdString(c.name), matrix)->doubleValue(), c.value->doubleValue()); }
+    if (c.accepted) {
+      EXPECT_EQ(point->propertyValueTransformed(OdString(c.name), matrix)->doubleValue(), c.value->doubleValue());
+    }
   }
   OdDbBlkParamPropertyDescriptorArray properties;
   point->propertyDescriptions(properties);

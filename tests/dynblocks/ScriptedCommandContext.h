@@ -85,9 +85,8 @@ class ScriptedUserIO : public OdDbUserIO {
   OdGePoint3d requestPoint(const OdString& prompt, int options, const OdGePoint3d* value, const OdString&,
                            OdEdInputTracker*) override {
     const OdGePoint3d offered = value ? *value : OdGePoint3d();
-    const std::string a = answer(prompt, options,
-                                 std::to_string(offered.x) + "," + std::to_string(offered.y) + "," +
-                                     std::to_string(offered.z));
+    const std::string a = answer(
+        prompt, options, std::to_string(offered.x) + "," + std::to_string(offered.y) + "," + std::to_string(offered.z));
     if (a == "=") return offered;
     OdGePoint3d p;
     std::sscanf(a.c_str(), "%lf,%lf,%lf", &p.x, &p.y, &p.z);

@@ -40,9 +40,10 @@ TEST_F(TwoPointParameterTest, ConnectionsTellHowThePointsMoved) {
     double value;
   };
   const double quarter = std::numbers::pi / 2;
-  const Case cases[] = {{"UpdatedAngle", quarter}, {"AngleDelta", quarter}, {"DistanceDelta", 0.0}, {"XScale", 0.0},
-                        {"YScale", 0.0},           {"UpdatedEndY", 10.0},   {"EndX", 10.0},         {"EndXDelta", -10.0},
-                        {"UpdatedDistanceY", 10.0}};
+  const Case cases[] = {
+      {"UpdatedAngle", quarter}, {"AngleDelta", quarter}, {"DistanceDelta", 0.0}, {"XScale", 0.0},
+      {"YScale", 0.0},           {"UpdatedEndY", 10.0},   {"EndX", 10.0},         {"EndXDelta", -10.0},
+      {"UpdatedDistanceY", 10.0}};
   for (const Case& c : cases) EXPECT_NEAR(real(p, c.name), c.value, 1e-12) << c.name;
   EXPECT_TRUE(p->connectionValue(OdString(OD_T("updatedangle"))).isNull());
   p->transformElementBy(OdGeMatrix3d::makeAxisScaling(OdGeVector3d(1, 1, -1)));
@@ -126,7 +127,9 @@ TEST_F(TwoPointParameterTest, DxfGripCountsFillTheLastSlots) {
       if (read->gripIndexOf(node) < 4) grips.resize(4), grips[static_cast<std::size_t>(read->gripIndexOf(node))] = node;
     if (grips.empty()) grips.assign(4, 0);
     for (int i = 0; i < 4; ++i)
-      if (c.grips[static_cast<std::size_t>(i)] != 0) { EXPECT_EQ(grips[static_cast<std::size_t>(i)], c.grips[static_cast<std::size_t>(i)]); }
+      if (c.grips[static_cast<std::size_t>(i)] != 0) {
+        EXPECT_EQ(grips[static_cast<std::size_t>(i)], c.grips[static_cast<std::size_t>(i)]);
+      }
     EXPECT_EQ(read->updatedEndPoint(), OdGePoint3d(5, 0, 0));
   }
 }

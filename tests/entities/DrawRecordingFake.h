@@ -121,8 +121,8 @@ class RecordingGeometry : public Base {
   void drawCircleByCenter(const OdGePoint3d& c, double r, const OdGeVector3d& n) override {
     log().add("circle " + pt(c) + " r=" + num(r) + " n=" + vec(n));
   }
-  void drawArcByCenter(const OdGePoint3d& c, double r, const OdGeVector3d& n, const OdGeVector3d& start,
-                       double sweep, OdInt32 kind) override {
+  void drawArcByCenter(const OdGePoint3d& c, double r, const OdGeVector3d& n, const OdGeVector3d& start, double sweep,
+                       OdInt32 kind) override {
     log().add("arc " + pt(c) + " r=" + num(r) + " n=" + vec(n) + " start=" + vec(start) + " sweep=" + num(sweep) +
               " kind=" + std::to_string(kind));
   }
@@ -220,8 +220,7 @@ class RecordingGeometry : public Base {
     log().extraPolygons.emplace_back();
     log().add("clip");
   }
-  void stackClipOutlineWithInverse(const OdGiClipBoundary& boundary,
-                                   const OdGiAbstractClipBoundary* extra) override {
+  void stackClipOutlineWithInverse(const OdGiClipBoundary& boundary, const OdGiAbstractClipBoundary* extra) override {
     log().clips.push_back(boundary);
     log().extraKinds.push_back(extra ? extra->boundaryKind() : -1);
     OdGeFlatPointArray polygon;
@@ -257,8 +256,8 @@ class RecordingViewportGeometry : public RecordingGeometry<OdGiViewportGeometry>
       points += (i ? " (" : "(") + num(boundary[i].x) + "," + num(boundary[i].y) + ")";
     log().rasterBoundaries.push_back(points);
     log().add("raster " + pt(origin) + " u=" + vec(u) + " v=" + vec(v) + (image ? " image" : " none") +
-              " clip=" + std::to_string(boundaryCount) + " t=" + std::to_string(transparency) + " " +
-              num(brightness) + "/" + num(contrast) + "/" + num(fade));
+              " clip=" + std::to_string(boundaryCount) + " t=" + std::to_string(transparency) + " " + num(brightness) +
+              "/" + num(contrast) + "/" + num(fade));
   }
 };
 

@@ -33,8 +33,7 @@ bool activeViewOf(const std::string& file, std::map<std::string, double>& out) {
     ADD_FAILURE() << file << ": no active viewport record";
     return false;
   }
-  OdDbViewportTableRecordPtr record =
-      OdDbViewportTableRecord::castOrThrow(id.fetchObjectOrThrow(OdDb::kForRead).get());
+  OdDbViewportTableRecordPtr record = OdDbViewportTableRecord::castOrThrow(id.fetchObjectOrThrow(OdDb::kForRead).get());
   const OdGeFlatPoint centre = record->fetchCenterPoint();
   const OdGeVector3d direction = record->fetchViewDirection();
   const OdGePoint3d target = record->fetchTarget();
@@ -63,9 +62,9 @@ bool activeViewOf(const std::string& file, std::map<std::string, double>& out) {
 // Twins whose files keep views of another height: the DXF was saved from a window of another shape.
 // Both views keep the same width, left and bottom edges; the DXF's is taller.
 constexpr const char* kTallerDxfViews[] = {
-    "2007_Arc.dwg",  "2007_ConstructionLine.dwg", "2007_Donut.dwg",   "2007_Ellipse.dwg", "2007_Line.dwg",
-    "2007_Polygon.dwg", "2007_Polyline.dwg",      "2007_RAY.dwg",     "2007_Text.dwg",    "2007_circle.dwg",
-    "example_2000.dwg", "sample_2000.dwg"};
+    "2007_Arc.dwg",  "2007_ConstructionLine.dwg", "2007_Donut.dwg",    "2007_Ellipse.dwg",
+    "2007_Line.dwg", "2007_Polygon.dwg",          "2007_Polyline.dwg", "2007_RAY.dwg",
+    "2007_Text.dwg", "2007_circle.dwg",           "example_2000.dwg",  "sample_2000.dwg"};
 
 bool keepsATallerDxfView(const std::string& file) {
   return std::any_of(std::begin(kTallerDxfViews), std::end(kTallerDxfViews),

@@ -51,8 +51,7 @@ void corpuscheck::currentAnnotationScaleFollowsTheDrawing(const corpus::Drawing&
   // The answer is held once asked (a DXF load may ask already); it must still be the drawing's.
   const std::string answered = nameOf(db->getCANNOSCALE());
   const std::string saved = savedName(db);
-  if (db->getTILEMODE() != 0 && !saved.empty() &&
-      !odDbScaleListEntryNamed(db, OdString(saved.c_str())).isNull()) {
+  if (db->getTILEMODE() != 0 && !saved.empty() && !odDbScaleListEntryNamed(db, OdString(saved.c_str())).isNull()) {
     EXPECT_EQ(answered, saved) << drawing.file;
   }
 }

@@ -19,10 +19,10 @@ class BagFilerTest : public DatabaseModuleFixture {};
 OdResBufPtr chainOf(std::initializer_list<int> codes) {
   OdResBufPtr head, last;
   for (int code : codes) {
-    OdResBufPtr item = code == -1    ? OdResBuf::createWithTypeCode(-1)
-                       : code == 100 ? OdResBuf::newWithString(100, OdString(OD_T("AcDbThing")))
+    OdResBufPtr item = code == -1                  ? OdResBuf::createWithTypeCode(-1)
+                       : code == 100               ? OdResBuf::newWithString(100, OdString(OD_T("AcDbThing")))
                        : code == 1001 || code == 0 ? OdResBuf::newWithString(code, OdString(OD_T("APP")))
-                                       : OdResBuf::newWithInt16(code, static_cast<OdInt16>(code));
+                                                   : OdResBuf::newWithInt16(code, static_cast<OdInt16>(code));
     if (last)
       last = last->linkNext(item.get());
     else
@@ -154,9 +154,15 @@ TEST_F(BagFilerTest, XrecordFieldsRoundTripThroughAChain) {
   int count = 0;
   for (; a && b; a = a->next(), b = b->next(), ++count) {
     ASSERT_EQ(a->typeCode(), b->typeCode());
-    if (a->typeCode() == 1) { EXPECT_EQ(a->stringValue(), b->stringValue()); }
-    if (a->typeCode() == 40) { EXPECT_EQ(a->doubleValue(), b->doubleValue()); }
-    if (a->typeCode() == 90) { EXPECT_EQ(a->int32Value(), b->int32Value()); }
+    if (a->typeCode() == 1) {
+      EXPECT_EQ(a->stringValue(), b->stringValue());
+    }
+    if (a->typeCode() == 40) {
+      EXPECT_EQ(a->doubleValue(), b->doubleValue());
+    }
+    if (a->typeCode() == 90) {
+      EXPECT_EQ(a->int32Value(), b->int32Value());
+    }
   }
   EXPECT_EQ(count, 3);
   EXPECT_TRUE(a.isNull() && b.isNull());
@@ -177,10 +183,7 @@ TEST_F(BagFilerTest, ObjectDataChainWithExtendedData) {
     int minusThrees;
     std::vector<int> xdataCodes;
   } cases[] = {
-      {"", 0, {}},
-      {"BETA", 1, {1001, 1070}},
-      {"*", 1, {1001, 1000, 1001, 1070}},
-      {"AL*", 1, {1001, 1000}},
+      {"", 0, {}},      {"BETA", 1, {1001, 1070}}, {"*", 1, {1001, 1000, 1001, 1070}}, {"AL*", 1, {1001, 1000}},
       {"GAMMA", 0, {}},
   };
   for (const auto& c : cases) {
@@ -194,8 +197,10 @@ TEST_F(BagFilerTest, ObjectDataChainWithExtendedData) {
     int minusThrees = 0;
     std::vector<int> after;
     for (OdResBufPtr item = chain; item; item = item->next()) {
-      if (item->typeCode() == -3) ++minusThrees;
-      else if (minusThrees) after.push_back(item->typeCode());
+      if (item->typeCode() == -3)
+        ++minusThrees;
+      else if (minusThrees)
+        after.push_back(item->typeCode());
     }
     EXPECT_EQ(minusThrees, c.minusThrees);
     EXPECT_EQ(after, c.xdataCodes);

@@ -82,8 +82,10 @@ TEST_F(XrecordDxfFilerTest, UnlessDefaultWritersSkipTheirDefaults) {
       {"uint16", [](OdDbDxfFiler* f, bool d) { f->writeUInt16UnlessDefault(71, d ? 0xFFFF : 0xFFFE, 0xFFFF); }, 71},
       {"int32", [](OdDbDxfFiler* f, bool d) { f->writeInt32UnlessDefault(90, d ? 7 : -7, 7); }, 90},
       {"uint32", [](OdDbDxfFiler* f, bool d) { f->writeUInt32UnlessDefault(91, d ? 0u : 1u, 0u); }, 91},
-      {"angle, exactly", [](OdDbDxfFiler* f, bool d) { f->writeAngleUnlessDefault(50, d ? 0.5 : 0.5 + 1e-15, 0.5); }, 50},
-      {"real, exactly", [](OdDbDxfFiler* f, bool d) { f->writeDoubleUnlessDefault(40, d ? 1.0 : 1.0 + 1e-15, 1.0); }, 40},
+      {"angle, exactly", [](OdDbDxfFiler* f, bool d) { f->writeAngleUnlessDefault(50, d ? 0.5 : 0.5 + 1e-15, 0.5); },
+       50},
+      {"real, exactly", [](OdDbDxfFiler* f, bool d) { f->writeDoubleUnlessDefault(40, d ? 1.0 : 1.0 + 1e-15, 1.0); },
+       40},
       {"vector within the tolerance",
        [](OdDbDxfFiler* f, bool d) {
          f->writeVector3dUnlessDefault(210, OdGeVector3d(0, 0, d ? 1.0 + 1e-13 : 1.001), OdGeVector3d(0, 0, 1));
@@ -99,7 +101,8 @@ TEST_F(XrecordDxfFilerTest, UnlessDefaultWritersSkipTheirDefaults) {
          f->writePoint3dUnlessDefault(11, OdGePoint3d(5, 5, d ? 5 + 1e-13 : 5.01), OdGePoint3d(5, 5, 5));
        },
        11},
-      {"string", [](OdDbDxfFiler* f, bool d) { f->writeStringUnlessEmpty(1, d ? OdString() : OdString(OD_T("a"))); }, 1},
+      {"string", [](OdDbDxfFiler* f, bool d) { f->writeStringUnlessEmpty(1, d ? OdString() : OdString(OD_T("a"))); },
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

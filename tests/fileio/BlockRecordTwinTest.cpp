@@ -42,7 +42,8 @@ bool blockFacts(const std::string& file, std::map<std::string, BlockFacts>& out,
   error = load.error;
   if (load.db.isNull()) return false;
   OdDbDatabase* db = load.db.get();
-  OdDbSymbolTablePtr table = OdDbSymbolTable::castOrThrow(db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForRead).get());
+  OdDbSymbolTablePtr table =
+      OdDbSymbolTable::castOrThrow(db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForRead).get());
   for (OdDbSymbolTableIteratorPtr it = table->makeIterator(); !it->isDone(); it->advance()) {
     OdDbBlockTableRecordPtr record = OdDbBlockTableRecord::tryCast(it->openCurrent().get());
     if (record.isNull()) continue;

@@ -33,13 +33,15 @@ void corpuscheck::everyReferenceNamesABlockThatOpens(const corpus::Drawing& draw
   if (load.db.isNull()) return;  // files the loaders refuse are the other checks' concern
   corpuscheck::forEachBlockReference(load.db.get(), [](OdDbBlockTableRecord& block, OdDbBlockReference& reference) {
     OdDbObjectPtr record = reference.fetchBlockRecordId().fetchObject(OdDb::kForRead);
-    EXPECT_FALSE(OdDbBlockTableRecord::tryCast(record.get()).isNull()) << "a reference in " << narrow(block.recordName());
+    EXPECT_FALSE(OdDbBlockTableRecord::tryCast(record.get()).isNull())
+        << "a reference in " << narrow(block.recordName());
   });
 }
 
 void corpuscheck::forEachBlockReference(
     OdDbDatabase* db, const std::function<void(OdDbBlockTableRecord& block, OdDbBlockReference& reference)>& visit) {
-  OdDbSymbolTablePtr table = OdDbSymbolTable::castOrThrow(db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForRead).get());
+  OdDbSymbolTablePtr table =
+      OdDbSymbolTable::castOrThrow(db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForRead).get());
   for (OdDbSymbolTableIteratorPtr it = table->makeIterator(); !it->isDone(); it->advance()) {
     OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::tryCast(it->openCurrent().get());
     if (block.isNull()) continue;

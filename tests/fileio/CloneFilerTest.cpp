@@ -25,7 +25,7 @@ namespace {
 // An object that notes the copies asked of it; it may write a further owned reference into a filer
 // while it is being copied, as an owner of owners would.
 class CloneProbe : public OdDbObject {
-public:
+ public:
   mutable int deepCopies = 0;
   mutable int wblockCopies = 0;
   OdDbDwgFiler* ownsThrough = nullptr;
@@ -44,7 +44,7 @@ public:
 };
 
 class CloneFilerTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     for (OdUInt64 h = 1; h <= 6; ++h) {
       OdDbIdStub* stub = tree.addStub(nullptr, h);
@@ -205,7 +205,8 @@ TEST(CloneFilerClassTest, RegistrationTwiceAndRetirementWithoutOne) {
     OdRxClass* (*descriptor)();
     const OdChar* name;
   } classes[] = {
-      {registerDeepCloneFilerClass, unregisterDeepCloneFilerClass, OdDbDeepCloneFiler::desc, OD_T("OdDbDeepCloneFiler")},
+      {registerDeepCloneFilerClass, unregisterDeepCloneFilerClass, OdDbDeepCloneFiler::desc,
+       OD_T("OdDbDeepCloneFiler")},
       {registerWblockCloneFilerClass, unregisterWblockCloneFilerClass, OdDbWblockCloneFiler::desc,
        OD_T("OdDbWblockCloneFiler")},
       {registerXlateFilerClass, unregisterXlateFilerClass, OdDbXlateFilerImpl::desc, OD_T("OdDbXlateFilerImpl")},
@@ -234,9 +235,9 @@ TEST(XlateFilerTest, ReferencesTranslateByMapAndDatabase) {
   OdStubBTree tree;
   const OdDbObjectId source = tree.addStub(other, 1);
   const OdDbObjectId clone = tree.addStub(target, 2);
-  const OdDbObjectId pending = tree.addStub(other, 3);   // in the map, no clone yet
-  const OdDbObjectId local = tree.addStub(target, 4);    // unmapped, of the target
-  const OdDbObjectId foreign = tree.addStub(other, 5);   // unmapped, of another database
+  const OdDbObjectId pending = tree.addStub(other, 3);  // in the map, no clone yet
+  const OdDbObjectId local = tree.addStub(target, 4);  // unmapped, of the target
+  const OdDbObjectId foreign = tree.addStub(other, 5);  // unmapped, of another database
   OdDbIdMappingPtr idMap = OdDbIdMappingImpl::createObject(other, target, 3, 1, 0);
   idMap->storePair(OdDbIdMapPair(source, clone, 1, 1));
   idMap->storePair(OdDbIdMapPair(pending));
@@ -250,19 +251,24 @@ TEST(XlateFilerTest, ReferencesTranslateByMapAndDatabase) {
   const struct {
     OdDbObjectId written;
     OdDbObjectId expected;
-  } cases[] = {{source, clone}, {pending, OdDbObjectId()}, {local, local}, {foreign, OdDbObjectId()},
+  } cases[] = {{source, clone},
+               {pending, OdDbObjectId()},
+               {local, local},
+               {foreign, OdDbObjectId()},
                {OdDbObjectId(), OdDbObjectId()}};
   for (std::size_t r = 0; r < std::size(readers); ++r)
     for (const auto& c : cases) filer.writeSoftPointerRef(c.written);
   filer.rewind();
   for (const Reader read : readers) {
-    for (const auto& c : cases) { EXPECT_EQ((filer.*read)().stub(), c.expected.stub()); }
+    for (const auto& c : cases) {
+      EXPECT_EQ((filer.*read)().stub(), c.expected.stub());
+    }
   }
 }
 
 // A clone whose whole state is three references.
 class LinkProbe : public OdDbObject {
-public:
+ public:
   OdDbObjectId links[3];
   void writeDwgFields(OdDbDwgFiler* filer) const override {
     filer->writeHardPointerRef(links[0]);

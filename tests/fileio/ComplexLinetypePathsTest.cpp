@@ -72,7 +72,8 @@ class ComplexLinetypePaths : public NewDatabaseFixture {
     auto dash = [&](const char* name) -> OdDbLinetypeTableRecordPtr {
       OdDbObjectPtr record = table->lookupId(OdString(name)).fetchObject();
       OdDbLinetypeTableRecordPtr linetype = OdDbLinetypeTableRecord::tryCast(record.get());
-      if (linetype.isNull() || linetype->numDashes() != 3) out += std::string(name) + ": missing or not of three dashes; ";
+      if (linetype.isNull() || linetype->numDashes() != 3)
+        out += std::string(name) + ": missing or not of three dashes; ";
       return linetype;
     };
     auto styleOf = [](const OdDbLinetypeTableRecordPtr& linetype) -> OdDbTextStyleTableRecordPtr {

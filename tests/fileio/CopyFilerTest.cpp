@@ -69,14 +69,11 @@ std::vector<ValueCase> valueCases(const void* heapAddress) {
   const double subnormal = std::numeric_limits<double>::denorm_min();
   const double inf = std::numeric_limits<double>::infinity();
   return {
-      {"bool true", 1, [](OdDbDwgFiler& f) { f.writeBool(true); },
-       [](OdDbDwgFiler& f) { EXPECT_TRUE(f.readBool()); }},
+      {"bool true", 1, [](OdDbDwgFiler& f) { f.writeBool(true); }, [](OdDbDwgFiler& f) { EXPECT_TRUE(f.readBool()); }},
       {"bool false", 1, [](OdDbDwgFiler& f) { f.writeBool(false); },
        [](OdDbDwgFiler& f) { EXPECT_FALSE(f.readBool()); }},
-      {"int8", 1, [](OdDbDwgFiler& f) { f.writeInt8(-128); },
-       [](OdDbDwgFiler& f) { EXPECT_EQ(f.readInt8(), -128); }},
-      {"uint8", 1, [](OdDbDwgFiler& f) { f.writeUInt8(255); },
-       [](OdDbDwgFiler& f) { EXPECT_EQ(f.readUInt8(), 255); }},
+      {"int8", 1, [](OdDbDwgFiler& f) { f.writeInt8(-128); }, [](OdDbDwgFiler& f) { EXPECT_EQ(f.readInt8(), -128); }},
+      {"uint8", 1, [](OdDbDwgFiler& f) { f.writeUInt8(255); }, [](OdDbDwgFiler& f) { EXPECT_EQ(f.readUInt8(), 255); }},
       {"int16", 2, [](OdDbDwgFiler& f) { f.writeInt16(-32768); },
        [](OdDbDwgFiler& f) { EXPECT_EQ(f.readInt16(), -32768); }},
       {"int32", 4, [](OdDbDwgFiler& f) { f.writeInt32(std::numeric_limits<OdInt32>::min()); },
@@ -181,7 +178,8 @@ TEST(CopyFilerTest, EveryValueRoundTripsAtItsSize) {
   }
   {
     SCOPED_TRACE("memory stream object inside the filer");
-    OdStaticRxObject<OdDbDwgCopyFiler<OdCopyFilerBase<OdDbDwgFiler, OdStaticRxObject<OdMemoryStreamImpl<OdMemoryStream>>>>>
+    OdStaticRxObject<
+        OdDbDwgCopyFiler<OdCopyFilerBase<OdDbDwgFiler, OdStaticRxObject<OdMemoryStreamImpl<OdMemoryStream>>>>>
         filer;
     filer.setPageSize(16);
     checkRoundTrip(filer);

@@ -154,7 +154,9 @@ TEST_F(CorpusAuditTest, CorpusDrawingsAuditWithOnlyKnownFindings) {
     if (!dxf && old) ++oldDwg;
     for (const Finding& finding : findings.lines) {
       EXPECT_TRUE(isKnown(drawing.file, finding, dxf || r12Dwg)) << finding.name << " " << finding.value;
-      if (!dxf && old) { EXPECT_NE(finding.name, "Database header") << finding.value; }
+      if (!dxf && old) {
+        EXPECT_NE(finding.name, "Database header") << finding.value;
+      }
     }
     EXPECT_EQ(findings.fixedErrorTotal(), 0);
   }

@@ -23,8 +23,8 @@ void dxfTwinGivesTheSameLayoutsAndViewports(const corpus::Drawing& drawing);
 // BlockReferenceBindingTest.cpp
 void everyReferenceNamesABlockThatOpens(const corpus::Drawing& drawing);
 // Every block reference of every block record of the drawing, each opened for read.
-void forEachBlockReference(OdDbDatabase* db,
-                           const std::function<void(OdDbBlockTableRecord& block, OdDbBlockReference& reference)>& visit);
+void forEachBlockReference(
+    OdDbDatabase* db, const std::function<void(OdDbBlockTableRecord& block, OdDbBlockReference& reference)>& visit);
 // BlockRecordTwinTest.cpp
 void dxfTwinGivesTheSameBlockBasePointsAndFlags(const corpus::Drawing& drawing);
 // DataStorageTest.cpp

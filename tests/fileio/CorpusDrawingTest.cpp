@@ -56,10 +56,7 @@ TEST(CorpusIndex, HoldsEveryKindOfDrawingTheChecksRead) {
   for (const char* signature : {"AC1012", "AC1014", "AC1015", "AC1018", "AC1021", "AC1024", "AC1027"})
     EXPECT_TRUE(holds([&](const corpus::Drawing& d) { return d.signature == signature && !d.expected.empty(); }))
         << signature;
-  EXPECT_TRUE(holds([](const corpus::Drawing& d) {
-    return d.signature.empty() && d.isDxf() &&
-           !d.expected.empty();
-  }));
+  EXPECT_TRUE(holds([](const corpus::Drawing& d) { return d.signature.empty() && d.isDxf() && !d.expected.empty(); }));
   EXPECT_TRUE(holds([](const corpus::Drawing& d) { return !d.twin.empty() && d.signature >= "AC1012"; }));
   EXPECT_TRUE(holds([](const corpus::Drawing& d) { return d.set == corpus::Set::kOtherWriters && !d.source.empty(); }));
 }

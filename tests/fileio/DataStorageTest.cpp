@@ -41,9 +41,7 @@ void add32(Bytes& b, OdUInt32 v) {
 void add64(Bytes& b, OdUInt64 v) {
   for (int i = 0; i < 8; ++i) b.push_back(static_cast<OdUInt8>(v >> (8 * i)));
 }
-void addText(Bytes& b, const char* text) {
-  b.insert(b.end(), text, text + std::strlen(text) + 1);
-}
+void addText(Bytes& b, const char* text) { b.insert(b.end(), text, text + std::strlen(text) + 1); }
 void addBytes(Bytes& b, const std::string& s) { b.insert(b.end(), s.begin(), s.end()); }
 
 // A section of numbered segments: each segment is a 48-byte header and a body; the segment index
@@ -53,8 +51,8 @@ struct SectionBuilder {
     std::string name;
     Bytes body;
     OdUInt32 nameTableField = 0;  // name table at start + 16 * this
-    OdUInt32 dataAreaField = 0;   // data area at start + 16 * this
-    OdInt32 ownNumber = -1;       // -1: its own index
+    OdUInt32 dataAreaField = 0;  // data area at start + 16 * this
+    OdInt32 ownNumber = -1;  // -1: its own index
     OdInt32 sizeOverride = -1;
   };
   std::vector<Segment> segments{Segment{"segidx", {}}};
@@ -81,8 +79,8 @@ struct SectionBuilder {
       addBytes(out, name);
       add32(out, s.ownNumber < 0 ? static_cast<OdUInt32>(k) : static_cast<OdUInt32>(s.ownNumber));
       add32(out, 0);
-      const OdUInt32 size = s.sizeOverride >= 0 ? static_cast<OdUInt32>(s.sizeOverride)
-                                                : static_cast<OdUInt32>(48 + body.size());
+      const OdUInt32 size =
+          s.sizeOverride >= 0 ? static_cast<OdUInt32>(s.sizeOverride) : static_cast<OdUInt32>(48 + body.size());
       sizes[k] = size;
       add32(out, size);
       add32(out, 0);
@@ -104,22 +102,21 @@ struct SectionBuilder {
       add32(body, k == 0 ? static_cast<OdUInt32>(48 + 12 * segments.size()) : sizes[k]);
     }
     writeSegment(0, body);
-    const OdUInt32 header[14] = {0x6472616A,
-                                 128,
-                                 2,
-                                 2,
-                                 0,
-                                 1,
-                                 segmentIndexOffsetOverride != 0xFFFFFFFFu ? segmentIndexOffsetOverride
-                                                                           : static_cast<OdUInt32>(indexAt),
-                                 0,
-                                 segmentCountOverride != 0xFFFFFFFFu ? segmentCountOverride
-                                                                     : static_cast<OdUInt32>(segments.size()),
-                                 schemaIndex,
-                                 dataIndex,
-                                 search,
-                                 0,
-                                 0};
+    const OdUInt32 header[14] = {
+        0x6472616A,
+        128,
+        2,
+        2,
+        0,
+        1,
+        segmentIndexOffsetOverride != 0xFFFFFFFFu ? segmentIndexOffsetOverride : static_cast<OdUInt32>(indexAt),
+        0,
+        segmentCountOverride != 0xFFFFFFFFu ? segmentCountOverride : static_cast<OdUInt32>(segments.size()),
+        schemaIndex,
+        dataIndex,
+        search,
+        0,
+        0};
     for (int i = 0; i < 14; ++i) put32(out, 4 * i, header[i]);
     return out;
   }
@@ -150,8 +147,8 @@ void recordHeader(Bytes& body, OdUInt32 first, OdUInt64 handle, OdUInt32 recordO
 
 // A data segment: record headers from body offset 0, the data area at 16 * dataAreaField from the
 // segment start (must lie after the headers); the data area's bytes are given.
-SectionBuilder::Segment dataSegment(const std::vector<std::pair<OdUInt64, OdUInt32>>& headers,
-                                    OdUInt32 dataAreaField, const Bytes& area, OdUInt32 firstValue = 20) {
+SectionBuilder::Segment dataSegment(const std::vector<std::pair<OdUInt64, OdUInt32>>& headers, OdUInt32 dataAreaField,
+                                    const Bytes& area, OdUInt32 firstValue = 20) {
   SectionBuilder::Segment s{"_data_", {}};
   for (const auto& h : headers) recordHeader(s.body, firstValue, h.first, h.second);
   const size_t areaInBody = 16 * dataAreaField - 48;
@@ -318,17 +315,17 @@ TEST_F(DataStorageTest, WholeSectionIsFiledInTheDatabase) {
   Bytes body;
   add32(body, 11);
   add32(body, 22);
-  add16(body, 1);   // one 64-bit value
+  add16(body, 1);  // one 64-bit value
   add64(body, 99);
-  add16(body, 2);   // two properties
-  add32(body, 0);   // flags
-  add32(body, 1);   // name index
-  add32(body, 5);   // type 5: 4 bytes
+  add16(body, 2);  // two properties
+  add32(body, 0);  // flags
+  add32(body, 1);  // name index
+  add32(body, 5);  // type 5: 4 bytes
   add16(body, 1);
   add32(body, 0x01020304);
-  add32(body, 4);   // flags 4: no type
+  add32(body, 4);  // flags 4: no type
   add32(body, 0);
-  add16(body, 3);   // three empty defaults
+  add16(body, 3);  // three empty defaults
   const OdUInt32 schdat = b.add(schemaDataSegment(body, {"Alpha", "Beta"}));
   b.segments[b.schemaIndex] = schemaIndexSegment({{0, schdat, 8}}, {{schdat, 0}}, {"AcDb3DSolid_ASM_Data"});
   b.segments[b.search] = searchSegment(2);
@@ -405,8 +402,8 @@ TEST_F(DataStorageTest, SearchItemsEachCarryTheirValues) {
 TEST_F(DataStorageTest, RecordLimitsAndSkippedEntries) {
   const struct {
     const char* name;
-    OdUInt32 declared;   // size field of the last record
-    OdInt32 segmentSize; // -1: the real size
+    OdUInt32 declared;  // size field of the last record
+    OdInt32 segmentSize;  // -1: the real size
     OdUInt32 firstValue;
     bool filed;
   } cases[] = {
@@ -430,7 +427,9 @@ TEST_F(DataStorageTest, RecordLimitsAndSkippedEntries) {
     OdDbDataStorage* s = store();
     const OdUInt32 filed = s ? s->objectDataStreamCount(0x40) : 0;
     EXPECT_EQ(filed, c.filed ? 1u : 0u);
-    if (c.filed) { EXPECT_EQ(streamText(s->takeObjectDataStream(0x40).get()), "sixsix"); }
+    if (c.filed) {
+      EXPECT_EQ(streamText(s->takeObjectDataStream(0x40).get()), "sixsix");
+    }
     db = dbtest::newDatabase();
   }
 }
@@ -453,7 +452,10 @@ TEST_F(DataStorageTest, DamagedSectionsFailWithTheReadersError) {
       {"data index count beyond the section",
        [](SectionBuilder& b) { put32(b.segments[b.dataIndex].body, 0, 0x7FFFFFFFu); }, eUnexpectedEndOfFile},
       {"data segment out of range",
-       [](SectionBuilder& b) { b.segments[b.dataIndex].body = dataIndexBody({{77, 0}}); }, eInvalidIndex},
+       [](SectionBuilder& b) {
+         b.segments[b.dataIndex].body = dataIndexBody({{77, 0}});
+       },
+       eInvalidIndex},
       {"record header past the end",
        [](SectionBuilder& b) {
          const OdUInt32 seg = b.add(dataSegment({{1, 0}}, 5, inlineRecord("x")));
@@ -477,8 +479,7 @@ TEST_F(DataStorageTest, DamagedSectionsFailWithTheReadersError) {
       {"one page named a thousand times",
        [](SectionBuilder& b) {
          const OdUInt32 page = b.add(blobPage(std::string(4096, 'p')));
-         const OdUInt32 seg =
-             b.add(dataSegment({{1, 0}}, 5, blobReference(std::vector<OdUInt32>(1000, page), 1)));
+         const OdUInt32 seg = b.add(dataSegment({{1, 0}}, 5, blobReference(std::vector<OdUInt32>(1000, page), 1)));
          b.segments[b.dataIndex].body = dataIndexBody({{seg, 0}});
        },
        eInvalidInput},
@@ -640,7 +641,9 @@ void corpuscheck::pagedDrawingWithTheSectionReadsIt(const corpus::Drawing& drawi
   std::printf("data storage of %s: %u record streams, %u schemas, %u pairs, %u search entries\n", drawing.file.c_str(),
               s->objectDataStreamCount(), s->schemaCount(), s->pairs().size(), s->searchEntries().size());
   EXPECT_GT(s->schemaCount(), 0u);
-  for (OdUInt32 i = 0; i < s->schemaCount(); ++i) { EXPECT_FALSE(s->schemaAt(i)->m_name.isEmpty()); }
+  for (OdUInt32 i = 0; i < s->schemaCount(); ++i) {
+    EXPECT_FALSE(s->schemaAt(i)->m_name.isEmpty());
+  }
   // What a search item holds is among its entry's values.
   for (const OdDs::SearchEntry& entry : s->searchEntries())
     for (const OdDs::SearchEntry::Group& group : entry.groups)
@@ -736,7 +739,9 @@ TEST_F(DataStorageDxfTest, RecordsHandTheirSolidDataToTheDatabase) {
     OdDbDataStorage* store = OdDbDataStorage::of(db.get(), false);
     const OdUInt32 filed = store ? store->objectDataStreamCount(0x2A) : 0;
     EXPECT_EQ(filed, c.filed ? 1u : 0u);
-    if (c.filed) { EXPECT_EQ(streamText(store->takeObjectDataStream(0x2A).get()), std::string("\1\2\3\4\5")); }
+    if (c.filed) {
+      EXPECT_EQ(streamText(store->takeObjectDataStream(0x2A).get()), std::string("\1\2\3\4\5"));
+    }
 
     // Written again, the record gives the same groups (the chunks joined into one).
     OdBagFilerPtr again = chainWriter();

@@ -164,7 +164,9 @@ TEST_F(DataStorageWriteTest, SegmentsFollowTheirIndex) {
       EXPECT_EQ(get32(section, at + 8), k);
       EXPECT_EQ(get32(section, at + 16), size);
       if (kinds[k] == "_data_") ++dataSegments;
-      if (at == indexAt) { EXPECT_EQ(kinds[k], "segidx"); }
+      if (at == indexAt) {
+        EXPECT_EQ(kinds[k], "segidx");
+      }
       end = at + size;
     }
     EXPECT_EQ(end, section.size());

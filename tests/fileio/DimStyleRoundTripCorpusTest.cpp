@@ -32,8 +32,7 @@ const OdChar* const kStyleApps[] = {
 // Whether the record's round-trip xrecord still holds a dimension style group.
 bool keepsStyleGroup(const OdDbDimStyleTableRecord* record, OdDbDatabase* db) {
   if (record->extensionDictionaryId().isNull()) return false;
-  OdDbDictionaryPtr dictionary =
-      OdDbDictionaryPtr::cast(record->extensionDictionaryId().fetchObject(OdDb::kForRead));
+  OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(record->extensionDictionaryId().fetchObject(OdDb::kForRead));
   if (dictionary.isNull()) return false;
   OdDbXrecordPtr xrecord = OdDbXrecordPtr::cast(dictionary->openEntry(OdString(kOdDbRoundTripXrecordName)));
   if (xrecord.isNull()) return false;
@@ -42,7 +41,8 @@ bool keepsStyleGroup(const OdDbDimStyleTableRecord* record, OdDbDatabase* db) {
   for (int n = 0; !item.isNull() && n < 100000; ++n, item = item->next()) {
     if (item->typeCode() != 102) continue;
     const OdString name = item->stringValue();
-    if (name.compareIgnoringCase(OD_T("ACADR14ROUNDTRIP")) == 0 || name.compareIgnoringCase(OD_T("ACADR2010ROUNDTRIP")) == 0)
+    if (name.compareIgnoringCase(OD_T("ACADR14ROUNDTRIP")) == 0 ||
+        name.compareIgnoringCase(OD_T("ACADR2010ROUNDTRIP")) == 0)
       return true;
   }
   return false;
@@ -73,7 +73,9 @@ TEST_F(DimStyleRoundTripCorpus, LoadsTakeTheCarriersBack) {
       // their extended data too is the file's own and stays.
       if (db->loadedFileVersion() <= OdDb::kDwgVersionR2004) {
         for (const OdChar* app : kStyleApps)
-          EXPECT_TRUE(record->xDataFor(OdString(app)).isNull()) << name << " keeps " << OdAnsiString(OdString(app)).c_str(); }
+          EXPECT_TRUE(record->xDataFor(OdString(app)).isNull())
+              << name << " keeps " << OdAnsiString(OdString(app)).c_str();
+      }
       EXPECT_FALSE(keepsStyleGroup(record.get(), db.get())) << name;
       // The metric style's separator travels in the R13 drawing's round-trip group.
       if (drawing.file == "example_r13.dwg" && name == "ISO-25") {

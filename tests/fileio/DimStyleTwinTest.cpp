@@ -172,7 +172,8 @@ void corpuscheck::dxfTwinGivesTheSameDimensionStyles(const corpus::Drawing& draw
       if (roundTripOnly(variable) || (arrowsByName && (isArrow(variable) || inR14RoundTripGroup(variable)))) continue;
       const std::string& other = found->second.at(variable);
       const double tolerance = inStyleExtendedData(variable) ? 1e-6 : 1e-7;
-      EXPECT_TRUE(sameValue(value, other, tolerance)) << name << " " << variable << ": DWG " << value << ", DXF " << other;
+      EXPECT_TRUE(sameValue(value, other, tolerance))
+          << name << " " << variable << ": DWG " << value << ", DXF " << other;
     }
   }
   EXPECT_EQ(fromDwg.byName.size(), fromDxf.byName.size()) << drawing.file;
@@ -203,7 +204,7 @@ class DimStyleDwgLoad : public DatabaseModuleFixture {};
 TEST_F(DimStyleDwgLoad, ReadsEveryStyleRecordToItsEnd) {
   const std::vector<corpus::Drawing>& drawings = corpus::sharedDrawings();
   if (drawings.empty()) GTEST_SKIP() << "no test drawings at " << corpus::root();
-  const char* const files[] = {"example_r13.dwg", "example_r14.dwg", "example_2000.dwg", "example_2004.dwg",
+  const char* const files[] = {"example_r13.dwg",  "example_r14.dwg",  "example_2000.dwg", "example_2004.dwg",
                                "example_2007.dwg", "example_2010.dwg", "example_2013.dwg"};
   for (const char* file : files) {
     SCOPED_TRACE(file);

@@ -1,5 +1,5 @@
-// Shared drawings, DWG and DXF, are written back (DWG in their own version where a writer lays it out, and as R2000; DXF,
-// ASCII and binary, in their own version), read again, and give the same summary. The handle seed is the written
+// Shared drawings, DWG and DXF, are written back (DWG in their own version where a writer lays it out, and as R2000;
+// DXF, ASCII and binary, in their own version), read again, and give the same summary. The handle seed is the written
 // database's: writing makes what the version needs (the variable dictionary and its entries) before
 // the header goes out.
 #include <gtest/gtest.h>
@@ -129,8 +129,7 @@ bool isVersionLossPair(const std::string& missing, const std::string& instead, i
     return true;
   // An entity of a class the engine lacks goes out to another file than its own as a proxy record.
   const std::size_t kindAt = a.rfind('.');
-  if (a.rfind(".blocks.", 0) == 0 && kindAt != std::string::npos &&
-      b == a.substr(0, kindAt) + ".ACAD_PROXY_ENTITY")
+  if (a.rfind(".blocks.", 0) == 0 && kindAt != std::string::npos && b == a.substr(0, kindAt) + ".ACAD_PROXY_ENTITY")
     return true;
   return false;
 }
@@ -207,18 +206,20 @@ TEST_P(DrawingRoundTrip, R13AndR14DrawingsWrittenInTheirOwnVersionReadAgain) {
   const int version = db->loadedFileVersion();
   if (version < OdDb::kDwgVersionAC1012 || version >= OdDb::kDwgVersionR2000)
     GTEST_SKIP() << drawing.file << " is not of R13 or R14";
-  const char* const known[] = {".insunits: expected", ".layers.", ".layouts: expected", ".layoutViewports.",
-                               ".HATCH: missing", ".INSERT: expected", ".MULTILEADER: missing", ": not expected"};
+  const char* const known[] = {".insunits: expected", ".layers.",          ".layouts: expected",    ".layoutViewports.",
+                               ".HATCH: missing",     ".INSERT: expected", ".MULTILEADER: missing", ": not expected"};
   for (const std::string& line : roundTripDifferences(db.get(), kDwg, version, drawing.isDxf())) {
     bool expected = false;
     for (const char* k : known) expected = expected || line.find(k) != std::string::npos;
     // Layers are renamed only when their names hold what the version cannot.
-    if (line.rfind(".layers.", 0) == 0) expected = line.find(' ') != std::string::npos || line.find('_') != std::string::npos;
+    if (line.rfind(".layers.", 0) == 0)
+      expected = line.find(' ') != std::string::npos || line.find('_') != std::string::npos;
     if (line.find(": not expected") != std::string::npos)
       expected = line.rfind(".blocks.*X", 0) == 0 || line.rfind(".layers.", 0) == 0;
     // A table the file keeps by its round-trip record is written back with it and read again as a
     // table, whose block it draws anew.
-    if (line.find(".ACAD_TABLE: not expected") != std::string::npos || line.rfind(".blocks.*T", 0) == 0) expected = true;
+    if (line.find(".ACAD_TABLE: not expected") != std::string::npos || line.rfind(".blocks.*T", 0) == 0)
+      expected = true;
     if (!expected) ADD_FAILURE() << drawing.file << ": " << line;
   }
 }
@@ -240,7 +241,8 @@ TEST_P(DrawingRoundTrip, R13AndR14DxfDrawingsWriteAsDwgOfTheirOwnVersion) {
     FAIL() << drawing.file << ": write failed with " << e.code();
   }
   std::string error;
-  EXPECT_FALSE(tryLoad(written, error).isNull()) << drawing.file << ": the written file does not load (" << error << ")";
+  EXPECT_FALSE(tryLoad(written, error).isNull())
+      << drawing.file << ": the written file does not load (" << error << ")";
 }
 
 // Drawings of R13 and later, DWG or DXF, written as R2000 DWG files read again with the same
@@ -320,7 +322,8 @@ TEST_P(DrawingRoundTrip, WrittenAsDxfAndReadAgainGivesTheSameSummary) {
     // block is new, and its owner has one reference more for each hatch it lost.
     auto hatchBecameReference = [&](const std::string& line) {
       if (!r12) return false;
-      if (line.rfind(".blocks.*X", 0) == 0 && line.size() > 15 && line.compare(line.size() - 14, 14, ": not expected") == 0)
+      if (line.rfind(".blocks.*X", 0) == 0 && line.size() > 15 &&
+          line.compare(line.size() - 14, 14, ": not expected") == 0)
         return true;
       const std::size_t at = line.find(".INSERT: expected");
       if (line.rfind(".blocks.", 0) != 0 || at == std::string::npos) return false;
@@ -352,7 +355,8 @@ TEST_P(DrawingRoundTrip, SavingAsR14LeavesTheDrawingInMemoryAsItWas) {
   if (const SummaryJson* seed = after.find("handseed")) before.set("handseed", *seed);
   for (const std::string& line : compareSummaries(before, after)) ADD_FAILURE() << drawing.file << ": " << line;
   std::string error;
-  EXPECT_FALSE(tryLoad(written, error).isNull()) << drawing.file << ": the written file does not load (" << error << ")";
+  EXPECT_FALSE(tryLoad(written, error).isNull())
+      << drawing.file << ": the written file does not load (" << error << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, DrawingRoundTrip, ::testing::ValuesIn(corpus::parameters()), corpus::testName);
@@ -433,8 +437,11 @@ TEST_F(DrawingWrite, MsLtScaleComesBackFromTheVersionsThatHoldIt) {
     int version;
     int expected;
   };
-  const Case cases[] = {{OdDb::kDwgVersionR2000, 0}, {OdDb::kDwgVersionR2004, 0}, {OdDb::kDwgVersionR2007, 1},
-                        {OdDb::kDwgVersionR2010, 1}, {OdDb::kDwgVersionR2013, 1}};
+  const Case cases[] = {{OdDb::kDwgVersionR2000, 0},
+                        {OdDb::kDwgVersionR2004, 0},
+                        {OdDb::kDwgVersionR2007, 1},
+                        {OdDb::kDwgVersionR2010, 1},
+                        {OdDb::kDwgVersionR2013, 1}};
   ASSERT_EQ(OdDbDatabaseHeaderState::of(m_db)->header().MSLTSCALE, 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.version);
@@ -482,7 +489,8 @@ TEST_F(DrawingWrite, DxfSectionsAreThoseOfTheVersion) {
     char handleText[24];
     std::snprintf(handleText, sizeof handleText, "%llX",
                   static_cast<unsigned long long>(OdUInt64(db->idOfNamedObjectsDictionary().handleValue())));
-    EXPECT_EQ(rest.find("  0\r\nDICTIONARY\r\n  5\r\n" + std::string(handleText) + "\r\n"), std::string("OBJECTS\r\n").size());
+    EXPECT_EQ(rest.find("  0\r\nDICTIONARY\r\n  5\r\n" + std::string(handleText) + "\r\n"),
+              std::string("OBJECTS\r\n").size());
   }
 }
 
@@ -574,9 +582,12 @@ TEST_F(DrawingWrite, PolylinesComeBackWithTheRecordsAfterThem) {
     circle->assignRadius(1);
     space->addEntity(circle.get());
   }
-  const std::vector<std::string> expected = {
-      "polyline 0,0,0.5 4,0,0 4,3,0 closed", "LINE", "polyline -1,-1,0 -2,-1,-1 open", "polyline 5,1,0 6,1,0 open",
-      "polyline 7,0,7 8,0,8 3d", "CIRCLE"};
+  const std::vector<std::string> expected = {"polyline 0,0,0.5 4,0,0 4,3,0 closed",
+                                             "LINE",
+                                             "polyline -1,-1,0 -2,-1,-1 open",
+                                             "polyline 5,1,0 6,1,0 open",
+                                             "polyline 7,0,7 8,0,8 3d",
+                                             "CIRCLE"};
   ASSERT_EQ(modelSpaceText(m_db.get()), expected);
   const std::vector<std::string> kinds = modelSpaceText(m_db.get(), true);
   struct Case {
@@ -587,7 +598,9 @@ TEST_F(DrawingWrite, PolylinesComeBackWithTheRecordsAfterThem) {
     for (const int kind : {kDwg, kDxf, kBinaryDxf}) {
       SCOPED_TRACE(std::to_string(c.version) + (kind == kDwg ? " DWG" : kind == kDxf ? " ASCII DXF" : " binary DXF"));
       std::string written = dbtest::writeDrawingBytes(m_db.get(), kind, c.version);
-      if (kind != kDwg) { EXPECT_EQ(occurrences(written, "SEQEND"), c.sequenceEnds); }
+      if (kind != kDwg) {
+        EXPECT_EQ(occurrences(written, "SEQEND"), c.sequenceEnds);
+      }
       std::string error;
       OdDbDatabasePtr again = tryLoad(written, error);
       ASSERT_FALSE(again.isNull()) << error;
@@ -622,7 +635,8 @@ std::vector<OdUInt64> paperViewportHandles(OdDbDatabase* db) {
 // order of the paper block, whose first is the layout's own. A DXF file numbers them instead, and
 // the numbers need not follow the block: here the last viewport of the block is the first by number.
 TEST_F(LayoutViewportOrder, R2000FilesKeepTheLayoutsFirstViewport) {
-  OdDbBlockTableRecordPtr paper = OdDbBlockTableRecord::tryCast(m_db->idOfPaperSpace().fetchObject(OdDb::kForWrite).get());
+  OdDbBlockTableRecordPtr paper =
+      OdDbBlockTableRecord::tryCast(m_db->idOfPaperSpace().fetchObject(OdDb::kForWrite).get());
   ASSERT_FALSE(paper.isNull());
   for (int i = 0; i < 3; ++i) {
     OdDbViewportPtr viewport = OdDbViewport::createObject();
@@ -632,7 +646,8 @@ TEST_F(LayoutViewportOrder, R2000FilesKeepTheLayoutsFirstViewport) {
   std::string dxf = dbtest::writeDrawingBytes(m_db.get(), kDxf, OdDb::kDwgVersionR2000);
   // The viewports' numbers (group 69) turned round: the last in the block becomes the first.
   std::vector<std::size_t> numbers;
-  for (std::size_t at = dxf.find("\r\nVIEWPORT\r\n"); at != std::string::npos; at = dxf.find("\r\nVIEWPORT\r\n", at + 1)) {
+  for (std::size_t at = dxf.find("\r\nVIEWPORT\r\n"); at != std::string::npos;
+       at = dxf.find("\r\nVIEWPORT\r\n", at + 1)) {
     const std::size_t group = dxf.find("\r\n 69\r\n", at);
     ASSERT_NE(group, std::string::npos);
     numbers.push_back(group + 7);

@@ -71,8 +71,7 @@ TEST_F(DwgAuxRecordsTest, AuxHeaderKeepsTwoValuesAndTakesTheWholeRecord) {
 
 Bytes summaryRecord(OdUInt16 count, int pairsPresent) {
   Bytes b;
-  for (const char* t : {"Title", "Subject", "Author", "Keys", "Comments", "Saver", "Rev 3", "http://base"})
-    b.text(t);
+  for (const char* t : {"Title", "Subject", "Author", "Keys", "Comments", "Saver", "Rev 3", "http://base"}) b.text(t);
   b.u32(1).u32(2).u32(2451545).u32(1000).u32(2451546).u32(2000).u16(count);
   for (int i = 0; i < pairsPresent; ++i) b.text("name" + std::to_string(i)).text("value" + std::to_string(i));
   return b;
@@ -148,7 +147,9 @@ TEST_F(DwgAuxRecordsTest, AppInfoDefaults) {
                          OD_T("registry_version=\"3.9\" install_id_string=\"Halvern\" registry_localeID=\"1033\"/>")));
   EXPECT_NE(info.comment.indexOfText(OD_T("Halvern")), -1);
   for (const auto& sum : info.checksums)
-    for (OdUInt8 byte : sum) { EXPECT_EQ(byte, 0); }
+    for (OdUInt8 byte : sum) {
+      EXPECT_EQ(byte, 0);
+    }
 
   info.initDefaults(0x04030201u);
   EXPECT_EQ(info.versionText, OdString(OD_T("1.2.3.4")));
@@ -201,7 +202,9 @@ TEST_F(DwgAuxRecordsTest, FileClassesAreRegisteredOnceWithTheirParents) {
       {"OdDwgR24FileWriter", "OdDwgR18FileWriter"},
       {"OdDwgR27FileWriter", "OdDwgR24FileWriter"},
   };
-  for (const auto& c : cases) { EXPECT_EQ(parentOf(c.name), c.parent) << c.name; }
+  for (const auto& c : cases) {
+    EXPECT_EQ(parentOf(c.name), c.parent) << c.name;
+  }
   EXPECT_NE(parentOf("OdDwgFileWriter"), "");
 
   auto codeOf = [](void (*call)()) {

@@ -39,7 +39,7 @@ class DwgHeaderOnlyTest : public DatabaseModuleFixture {
 
 TEST_F(DwgHeaderOnlyTest, HeaderOfEachGenerationMatchesAFullLoad) {
   if (corpus::sharedDrawings().empty()) GTEST_SKIP() << "no test drawings under " << corpus::root();
-  const char* const names[] = {"example_r14.dwg", "example_2000.dwg", "example_2004.dwg",
+  const char* const names[] = {"example_r14.dwg",  "example_2000.dwg", "example_2004.dwg",
                                "example_2007.dwg", "example_2010.dwg", "example_2013.dwg"};
   for (const char* name : names) {
     SCOPED_TRACE(name);

@@ -32,7 +32,8 @@ std::vector<double> numbersOf(const std::string& json, const std::string& key) {
   const std::size_t at = json.find("\"" + key + "\":");
   if (at == std::string::npos) return out;
   std::size_t p = at + key.size() + 3;
-  const bool list = json.find_first_not_of(" \n", p) != std::string::npos && json[json.find_first_not_of(" \n", p)] == '[';
+  const bool list =
+      json.find_first_not_of(" \n", p) != std::string::npos && json[json.find_first_not_of(" \n", p)] == '[';
   const std::size_t end = list ? json.find(']', p) : json.find_first_of(",}\n", p);
   std::string body = json.substr(p, end - p);
   for (char& c : body)

@@ -91,12 +91,16 @@ TEST(DwgLoadControllerTest, PreviewDirectory) {
       {"a BMP and header data", previewFile(2, two, {1, 2, 3, 4, 5}), 3, 2},
       {"count 4 reads nothing", previewFile(4, two, {1, 2, 3, 4, 5}), 0, 0},
       {"an image beyond the file empties all", previewFile(2, two, {1, 2}), 0, 0},
-      {"an unknown type ends the directory", previewFile(2, [] {
-         Bytes e = entry(9, 0, 0);
-         Bytes h = entry(1, 0x20, 1);
-         e.insert(e.end(), h.begin(), h.end());
-         return e;
-       }(), {}), 0, 0},
+      {"an unknown type ends the directory",
+       previewFile(2,
+                   [] {
+                     Bytes e = entry(9, 0, 0);
+                     Bytes h = entry(1, 0x20, 1);
+                     e.insert(e.end(), h.begin(), h.end());
+                     return e;
+                   }(),
+                   {}),
+       0, 0},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -115,7 +119,6 @@ TEST(DwgLoadControllerTest, PreviewDirectory) {
 }  // namespace
 
 }  // namespace fileio_dwg_load_controller_test
-
 
 namespace fileio_dwg_load_controller_test {
 

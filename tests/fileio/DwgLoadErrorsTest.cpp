@@ -52,12 +52,12 @@ struct Locator {
 Bytes fileHeader(const char* version, const std::vector<Locator>& locators, bool applyXor = true) {
   Bytes b(version, version + 6);
   b.insert(b.end(), 5, 0);
-  b.push_back(0);        // maintenance version
-  b.push_back(0);        // not used
-  put32(b, 0);           // preview address
-  b.push_back(0);        // application version
-  b.push_back(0);        // and its maintenance version
-  put16(b, 30);          // code page ANSI_1252
+  b.push_back(0);  // maintenance version
+  b.push_back(0);  // not used
+  put32(b, 0);  // preview address
+  b.push_back(0);  // application version
+  b.push_back(0);  // and its maintenance version
+  put16(b, 30);  // code page ANSI_1252
   put32(b, static_cast<OdUInt32>(locators.size()));
   for (const Locator& l : locators) {
     b.push_back(l.number);
@@ -83,7 +83,9 @@ void mapPage(Bytes& b, const Bytes& pairs) {
 // where the caller says.
 Bytes craftedFile(const Bytes& mapPairs, OdUInt32 headerVarsAddress, OdUInt32 mapAddressOverride = 0) {
   constexpr OdUInt32 kMapAddress = 0x100;
-  Bytes b = fileHeader("AC1015", {{0, headerVarsAddress, 0x40}, {1, 0, 0}, {2, mapAddressOverride ? mapAddressOverride : kMapAddress, 0}});
+  Bytes b = fileHeader(
+      "AC1015",
+      {{0, headerVarsAddress, 0x40}, {1, 0, 0}, {2, mapAddressOverride ? mapAddressOverride : kMapAddress, 0}});
   b.resize(kMapAddress, 0);
   if (!mapPairs.empty()) mapPage(b, mapPairs);
   mapPage(b, {});
@@ -157,7 +159,7 @@ TEST_F(DwgLoadErrorsTest, DispatchBySignature) {
   struct Case {
     const char* head;
     OdResult expected;  // eOk: a controller of the version is made
-    OdInt32 version;    // -1: the DXF loader, which learns the version from the file later
+    OdInt32 version;  // -1: the DXF loader, which learns the version from the file later
   } cases[] = {
       {"AC1015", eOk, OdDb::kDwgVersionR2000},
       {"AC1014", eOk, OdDb::kDwgVersionR14},
@@ -180,8 +182,10 @@ TEST_F(DwgLoadErrorsTest, DispatchBySignature) {
     try {
       OdDbFilerControllerPtr controller = createFilerControllerForStream(stream.get(), false);
       ASSERT_EQ(c.expected, eOk) << "no error";
-      if (c.version >= 0) EXPECT_EQ(controller->fileVersion(), c.version);
-      else EXPECT_NE(dynamic_cast<OdDbDxfLoader*>(controller.get()), nullptr);
+      if (c.version >= 0)
+        EXPECT_EQ(controller->fileVersion(), c.version);
+      else
+        EXPECT_NE(dynamic_cast<OdDbDxfLoader*>(controller.get()), nullptr);
       EXPECT_EQ(controller->stream(), stream.get());
     } catch (const OdError& error) {
       EXPECT_EQ(error.code(), c.expected);
@@ -199,11 +203,13 @@ TEST_F(DwgLoadErrorsTest, DamagedFileStructure) {
     Bytes file;
     OdResult expected;
   } cases[] = {
-      {"header cut short", [] {
+      {"header cut short",
+       [] {
          Bytes b = fileHeader("AC1015", {{0, 0, 0}, {1, 0, 0}, {2, 0x100, 0}});
          b.resize(30);
          return b;
-       }(), eUnexpectedEndOfFile},
+       }(),
+       eUnexpectedEndOfFile},
       {"header checksum without the record-count XOR",
        fileHeader("AC1015", {{0, 0, 0}, {1, 0, 0}, {2, 0x100, 0}}, false), eCRCDoesNotMatch},
       {"object map address 0xFFFFFFFF", craftedFile({}, 0, 0xFFFFFFFFu), eDwgFileNeedsRecovery},
@@ -216,13 +222,15 @@ TEST_F(DwgLoadErrorsTest, DamagedFileStructure) {
        craftedFile({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x01}, 0), eDwgFileNeedsRecovery},
       {"location offset of seven bytes", craftedFile({0x01, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01}, 0),
        eDwgFileNeedsRecovery},
-      {"map page running past the file", [] {
+      {"map page running past the file",
+       [] {
          Bytes b = craftedFile({}, 0);
          b.resize(0x100);
          b.push_back(0x10);  // a page of 0x1000 bytes in a file that ends here
          b.push_back(0x00);
          return b;
-       }(), eUnexpectedEndOfFile},
+       }(),
+       eUnexpectedEndOfFile},
       {"header variables locator beyond the file", craftedFile(oneObject, beyond), eUnexpectedEndOfFile},
   };
   for (const Case& c : cases) {

@@ -102,8 +102,7 @@ class DwgObjectRecordTest : public DatabaseModuleFixture {
 };
 
 TEST_F(DwgObjectRecordTest, FramingFollowsTheVersion) {
-  const OdDb::DwgVersion r2000 = OdDb::kDwgVersionR2000, r2007 = OdDb::kDwgVersionR2007,
-                         r2010 = OdDb::kDwgVersionR2010;
+  const OdDb::DwgVersion r2000 = OdDb::kDwgVersionR2000, r2007 = OdDb::kDwgVersionR2007, r2010 = OdDb::kDwgVersionR2010;
   struct Case {
     const char* what;
     OdDb::DwgVersion version;
@@ -119,8 +118,8 @@ TEST_F(DwgObjectRecordTest, FramingFollowsTheVersion) {
       {"R2007 stops after two words", r2007, false, words({0x8003, 0x8000, 0x0005}) + filler(1 + 2), eOk, 3, 0, 9},
       {"R2010 reads five words", r2010, false,
        words({0x8002, 0x8000, 0x8000, 0x8000, 0x0000}) + Bytes{8} + filler(2 + 2), eOk, 2, 8, 15},
-      {"R2010 size beyond 64 bits", r2010, false, words({0x8000, 0x8000, 0x8000, 0x8000, 0x7FFF}) + Bytes{0} + filler(8),
-       eDwgFileNeedsRecovery, 0, 0, 0},
+      {"R2010 size beyond 64 bits", r2010, false,
+       words({0x8000, 0x8000, 0x8000, 0x8000, 0x7FFF}) + Bytes{0} + filler(8), eDwgFileNeedsRecovery, 0, 0, 0},
       {"R2010 handle stream longer than the data", r2010, false, words({1}) + Bytes{9} + filler(1 + 2),
        eDwgFileNeedsRecovery, 0, 0, 0},
       {"size word cut off", r2000, false, words({0x8001}) + filler(1), eDwgFileNeedsRecovery, 0, 0, 0},
@@ -134,8 +133,9 @@ TEST_F(DwgObjectRecordTest, FramingFollowsTheVersion) {
     SCOPED_TRACE(c.what);
     OdDwgFileLoader::RecordBytes data;
     OdUInt64 handleBits = 0, end = 0;
-    const OdResult result = run(c.bytes, c.version, c.recovering,
-                                [&](RecordLoader& loader) { handleBits = loader.readObjectRecord(data); }, end);
+    const OdResult result = run(
+        c.bytes, c.version, c.recovering, [&](RecordLoader& loader) { handleBits = loader.readObjectRecord(data); },
+        end);
     EXPECT_EQ(result, c.error);
     if (c.error != eOk) continue;
     EXPECT_EQ(data.length(), c.size);
@@ -163,8 +163,8 @@ TEST_F(DwgObjectRecordTest, ObjectMapEndsAfterAPageWhoseLocationsAddUpToZero) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     OdUInt64 end = 0;
-    const OdResult result = run(c.bytes, OdDb::kDwgVersionR2004, false,
-                                [](RecordLoader& loader) { loader.readObjectMapPages(0x30); }, end);
+    const OdResult result = run(
+        c.bytes, OdDb::kDwgVersionR2004, false, [](RecordLoader& loader) { loader.readObjectMapPages(0x30); }, end);
     EXPECT_EQ(result, c.error);
     if (c.error == eOk) {
       EXPECT_EQ(end, c.end);

@@ -82,7 +82,8 @@ class DwgPassword : public NewDatabaseFixture {
     NewDatabaseFixture::SetUp();
     ASSERT_TRUE(odDwgInstallPasswordCrypt());
     OdDwgFileSecurity::setWrongPasswordDelay(0);
-    OdDbSymbolTablePtr layers = OdDbSymbolTable::castOrThrow(m_db->idOfLayerTable().fetchObjectOrThrow(OdDb::kForWrite).get());
+    OdDbSymbolTablePtr layers =
+        OdDbSymbolTable::castOrThrow(m_db->idOfLayerTable().fetchObjectOrThrow(OdDb::kForWrite).get());
     OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::newInstance();
     layer->setRecordName(OdString(kLayerName));
     layers->addRecord(layer.get());
@@ -139,8 +140,8 @@ TEST_F(DwgPassword, OpensWithItsPasswordAndFailsWithoutIt) {
       {"the prompt declined", "", {}, false, eDwgFileIsEncrypted, 1},
       {"known to the host", "", {}, true, 0, 0},
   };
-  for (const int version : {OdDb::kDwgVersionR2004, OdDb::kDwgVersionR2007, OdDb::kDwgVersionR2010,
-                            OdDb::kDwgVersionR2013}) {
+  for (const int version :
+       {OdDb::kDwgVersionR2004, OdDb::kDwgVersionR2007, OdDb::kDwgVersionR2010, OdDb::kDwgVersionR2013}) {
     SCOPED_TRACE(version);
     const SummaryJson before = summarizeDrawing(m_db.get(), "");
     std::string plain = dbtest::writeDrawingBytes(m_db.get(), 0, version);
@@ -211,7 +212,9 @@ TEST_F(DwgPassword, TheDatabaseReceivesTheParametersOfTheAcceptedPassword) {
       std::string plain = dbtest::writeDrawingBytes(m_db.get(), 0, version);
       std::string secret = dbtest::writeDrawingBytes(m_db.get(), 0, version, OdString(OD_T("Geheim-1")));
       OdDbDatabaseFiling::of(m_db)->setSecurityParams(OdSecurityParams());
-      if (kept) { EXPECT_EQ(secret[0x18], 3); }
+      if (kept) {
+        EXPECT_EQ(secret[0x18], 3);
+      }
       OdStaticRxObject<PromptHost> host;
       host.answers = {"Geheim-1"};
       OdSecurityParams read;
@@ -231,8 +234,7 @@ TEST_F(DwgPassword, TheDatabaseReceivesTheParametersOfTheAcceptedPassword) {
       EXPECT_EQ(read.providerName, written.providerName);
       EXPECT_EQ(read.algorithmId, written.algorithmId);
       EXPECT_EQ(read.keyLength, written.keyLength);
-      for (int i = 0; i < OdSecurityParams::kTrailingTexts; ++i)
-        EXPECT_EQ(read.trailing[i], own.trailing[i]) << i;
+      for (int i = 0; i < OdSecurityParams::kTrailingTexts; ++i) EXPECT_EQ(read.trailing[i], own.trailing[i]) << i;
     }
   }
 }
@@ -259,8 +261,8 @@ TEST_F(DwgPassword, DamagedLengthsInTheSecurityRecordAreRefused) {
     const char* what;
     std::size_t lengthAt;  // 0: the length is left alone
     OdUInt32 length;
-    std::size_t cutTo;     // 0: nothing cut
-    const char* named;     // null: the record is read
+    std::size_t cutTo;  // 0: nothing cut
+    const char* named;  // null: the record is read
   };
   const Case cases[] = {
       {"whole", 0, 0, 0, nullptr},
@@ -332,7 +334,8 @@ TEST_F(DwgPassword, AProviderTheServiceCannotUseIsNamedInTheError) {
   }
   ASSERT_TRUE(odDwgInstallPasswordCrypt());
   EXPECT_EQ(code, eTheCryptographyServiceProviderLsUsedToProtectThi);
-  EXPECT_NE(dbtest::narrow(text).find("\"Rastova AES-256 wide-block PBKDF2-SHA256\""), std::string::npos) << dbtest::narrow(text);
+  EXPECT_NE(dbtest::narrow(text).find("\"Rastova AES-256 wide-block PBKDF2-SHA256\""), std::string::npos)
+      << dbtest::narrow(text);
   EXPECT_EQ(host.asked, 0);
 }
 
@@ -353,7 +356,9 @@ TEST_F(DwgPassword, ServiceBuffersRoundTripAndShareNoKeyStream) {
     for (OdUInt8& b : plain) b = static_cast<OdUInt8>(random());
     std::vector<OdUInt8> buffer = plain;
     ASSERT_TRUE(crypt->encipherInPlace(buffer.data(), size));
-    if (size >= 16) { EXPECT_NE(buffer, plain); }
+    if (size >= 16) {
+      EXPECT_NE(buffer, plain);
+    }
     ASSERT_TRUE(crypt->decipherInPlace(buffer.data(), size));
     EXPECT_EQ(buffer, plain);
   }

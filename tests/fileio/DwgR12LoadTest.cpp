@@ -106,9 +106,12 @@ TEST_F(DwgR12LoadTest, VersionTextsOlderThanTheFirstReleaseAreRefusedAndOthersAr
     const char* text;
     int error;
   } cases[] = {
-      {"AC2.22", eUnsupportedEarlyDwgFileVersion}, {"AC2.10", eUnsupportedEarlyDwgFileVersion},
-      {"AC1.50", eUnsupportedEarlyDwgFileVersion}, {"AC1.40", eUnsupportedEarlyDwgFileVersion},
-      {"AC1.2", eUnsupportedEarlyDwgFileVersion},  {"AC1012", eBadDwgFile},
+      {"AC2.22", eUnsupportedEarlyDwgFileVersion},
+      {"AC2.10", eUnsupportedEarlyDwgFileVersion},
+      {"AC1.50", eUnsupportedEarlyDwgFileVersion},
+      {"AC1.40", eUnsupportedEarlyDwgFileVersion},
+      {"AC1.2", eUnsupportedEarlyDwgFileVersion},
+      {"AC1012", eBadDwgFile},
       {"XX1009", eBadDwgFile},
   };
   for (const auto& c : cases) {
@@ -404,12 +407,12 @@ TEST_F(DwgR12LoadTest, RecoveryOfAFileCutBeforeItsEntitiesFails) {
 bool knownR12Difference(const std::string& line) {
   // The summaries of the R12 DWG files hold only what two readers agree on: the second leaves out
   // the anonymous dimension block "*D2".
-  static const char* const kKnown[] = {"handseed: expected", "block names differ; got *D *MODEL_SPACE *PAPER_SPACE BLOCK1 BLOCK2 ",
-                                       "textstyles: expected 1 got 2", "codepage: expected  got UNDEFINED",
-                                       "layer DEFPOINTS: missing",
-                                       // Counted below, a 3DLINE as a line; the second reader of these
-                                       // summaries leaves the dimension's block out.
-                                       "blocks "};
+  static const char* const kKnown[] = {
+      "handseed: expected", "block names differ; got *D *MODEL_SPACE *PAPER_SPACE BLOCK1 BLOCK2 ",
+      "textstyles: expected 1 got 2", "codepage: expected  got UNDEFINED", "layer DEFPOINTS: missing",
+      // Counted below, a 3DLINE as a line; the second reader of these
+      // summaries leaves the dimension's block out.
+      "blocks "};
   for (const char* k : kKnown)
     if (line.rfind(k, 0) == 0) return true;
   return false;
@@ -423,8 +426,7 @@ bool isR12Era(const corpus::Drawing& drawing) {
 
 // Files older than "AC1001" ("AC1.40", "AC2.10" ...), which the loader does not read.
 bool isPreR10(const corpus::Drawing& drawing) {
-  return drawing.signature.size() == 6 && drawing.signature.compare(0, 2, "AC") == 0 &&
-         drawing.signature[3] == '.';
+  return drawing.signature.size() == 6 && drawing.signature.compare(0, 2, "AC") == 0 && drawing.signature[3] == '.';
 }
 
 TEST_F(DwgR12LoadTest, CorpusDrawingsMatchTheirSummariesForHeaderTablesAndBuiltKinds) {
@@ -458,9 +460,8 @@ TEST_F(DwgR12LoadTest, CorpusDrawingsMatchTheirSummariesForHeaderTablesAndBuiltK
     for (const auto& [name, counts] : wantedBlocks->members()) {
       const SummaryJson* got = gotBlocks->find(name);
       ASSERT_NE(got, nullptr) << name;
-      for (const char* kind :
-           {"ARC", "CIRCLE", "POINT", "3DFACE", "SOLID", "TRACE", "INSERT", "POLYLINE", "LINE", "TEXT", "ATTDEF",
-            "DIMENSION", "SHAPE"}) {
+      for (const char* kind : {"ARC", "CIRCLE", "POINT", "3DFACE", "SOLID", "TRACE", "INSERT", "POLYLINE", "LINE",
+                               "TEXT", "ATTDEF", "DIMENSION", "SHAPE"}) {
         const SummaryJson* want = counts.find(kind);
         const SummaryJson* have = got->find(kind);
         double wanted = want ? want->asNumber() : 0;
@@ -481,9 +482,10 @@ std::vector<std::string> textLines(OdDbDatabase* db) {
     char values[400];
     const OdGePoint3d base = text->basePoint();
     const OdGePoint3d justify = text->justifyPoint();
-    std::snprintf(values, sizeof(values), " base %.6g %.6g %.6g align %.6g %.6g h %.6g rot %.6g w %.6g obl %.6g modes %d %d",
-                  base.x, base.y, base.z, justify.x, justify.y, text->charHeight(), text->baselineAngle(),
-                  text->charWidthScale(), text->slantAngle(), text->horizontalJustify(), text->verticalJustify());
+    std::snprintf(values, sizeof(values),
+                  " base %.6g %.6g %.6g align %.6g %.6g h %.6g rot %.6g w %.6g obl %.6g modes %d %d", base.x, base.y,
+                  base.z, justify.x, justify.y, text->charHeight(), text->baselineAngle(), text->charWidthScale(),
+                  text->slantAngle(), text->horizontalJustify(), text->verticalJustify());
     std::string line = block + " " + dbtest::narrow(text->classDescriptor()->dxfName()) + " \"" +
                        dbtest::narrow(text->plainString()) + "\"";
     if (const OdDbAttribute* attribute = dynamic_cast<const OdDbAttribute*>(text))
@@ -583,7 +585,8 @@ std::vector<std::string> recordLines(OdDbDatabase* db, const std::string& record
     for (OdSmartPtr<OdDbObjectIterator> e = block->makeEntityIterator(); !e->isAtEnd(); e->stepOnce()) {
       OdDbObjectPtr entity = e->currentId().fetchObject(OdDb::kForRead);
       if (dbtest::narrow(entity->classDescriptor()->dxfName()) != recordName) continue;
-      std::string line = dbtest::narrow(block->recordName()) + " " + dbtest::narrow(entity->classDescriptor()->className());
+      std::string line =
+          dbtest::narrow(block->recordName()) + " " + dbtest::narrow(entity->classDescriptor()->className());
       for (OdResBufPtr item = objectDataAsResBufChain(entity.get(), OdString()); !item.isNull(); item = item->next()) {
         const int code = item->typeCode();
         // A shape is named in a DXF file and numbered in a DWG file: which of the two the other

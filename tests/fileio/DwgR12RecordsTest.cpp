@@ -123,10 +123,8 @@ TEST_F(DwgR12RecordsTest, PolylineTakesItsVerticesAndTheirDefaultWidths) {
   Bytes header{1};  // flags: closed
   for (OdUInt8 b : doubles({0.5, 0.25})) header.push_back(b);
   Bytes sequenceEnd(4, 0);  // the owner's long
-  builder.entities = {record(19, 1 | 2 | 4, header),
-                      record(20, 0, doubles({1.0, 2.0})),
-                      record(20, 1 | 4, doubles({3.0, 4.0, 0.75, 0.5})),
-                      record(17, 0, sequenceEnd),
+  builder.entities = {record(19, 1 | 2 | 4, header), record(20, 0, doubles({1.0, 2.0})),
+                      record(20, 1 | 4, doubles({3.0, 4.0, 0.75, 0.5})), record(17, 0, sequenceEnd),
                       record(1, 0, r12test::lineBody(9, 9, 0, 10, 10, 0))};
   load(builder.build());
   const std::vector<OdDbObjectPtr> entities = modelEntities();
@@ -285,8 +283,8 @@ TEST_F(DwgR12RecordsTest, InsertOwnsTheAttributesUpToItsSequenceEnd) {
   };
   BodyOf definition;
   definition.real(1).real(1).real(0.2).text("DEF").text("Say").text("T3").byte(0x01);
-  builder.entities = {record(14, 0, insert, 0x80), attribute("T1", "ONE"), attribute("T2", "TWO"),
-                      record(17, 0, Bytes(4, 0)), attribute("LOOSE", "NONE"), record(15, 0, definition.b)};
+  builder.entities = {record(14, 0, insert, 0x80), attribute("T1", "ONE"),     attribute("T2", "TWO"),
+                      record(17, 0, Bytes(4, 0)),  attribute("LOOSE", "NONE"), record(15, 0, definition.b)};
   load(builder.build());
   const std::vector<OdDbObjectPtr> entities = modelEntities();
   // An attribute after the sequence end belongs to no insert and is left out.
@@ -362,9 +360,9 @@ TEST_F(R12XDataTest, LongTextsAreCutAndLengthsAreCheckedAgainstTheBlock) {
 
   const std::vector<std::vector<OdUInt8>> damaged = {
       {0, 10, 'a'},  // a text of 10 bytes with 1 left
-      {4, 3, 1},     // binary data past the end
-      {70, 1},       // a 16-bit integer cut short
-      {1},           // an application index without its bytes
+      {4, 3, 1},  // binary data past the end
+      {70, 1},  // a 16-bit integer cut short
+      {1},  // an application index without its bytes
   };
   for (std::vector<OdUInt8> block : damaged) {
     OdDwgR12XDataIteratorImpl bad(block, info, 30);

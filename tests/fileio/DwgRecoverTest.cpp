@@ -74,7 +74,8 @@ class RecordingAuditInfo : public OdDbAuditInfo {
   std::string dump() const {
     std::string out;
     for (const Line& l : lines)
-      out += (l.error ? "  [" + l.name + "] [" + l.value + "] [" + l.validation + "] [" + l.fix + "]" : "  " + l.name) + "\n";
+      out += (l.error ? "  [" + l.name + "] [" + l.value + "] [" + l.validation + "] [" + l.fix + "]" : "  " + l.name) +
+             "\n";
     return out;
   }
   std::vector<Line> lines;
@@ -83,9 +84,7 @@ class RecordingAuditInfo : public OdDbAuditInfo {
   static std::string text(const OdString& s) { return std::string(OdAnsiString(s).c_str()); }
 };
 
-bool readCorpus(const std::string& file, Bytes& out) {
-  return corpus::readBytes(corpus::drawingPath(file), out);
-}
+bool readCorpus(const std::string& file, Bytes& out) { return corpus::readBytes(corpus::drawingPath(file), out); }
 
 OdUInt32 le32(const Bytes& b, std::size_t at) {
   return OdUInt32(OdUInt8(b[at])) | (OdUInt32(OdUInt8(b[at + 1])) << 8) | (OdUInt32(OdUInt8(b[at + 2])) << 16) |
@@ -275,7 +274,8 @@ Bytes cutObjectMap(Bytes b) {
   const Locators l = readLocators(b);
   // From the middle of the first page to the end of the map: its CRC no longer matches.
   const std::size_t from = l.address[2] + 40;
-  std::fill(b.begin() + static_cast<std::ptrdiff_t>(from), b.begin() + static_cast<std::ptrdiff_t>(l.address[2] + l.size[2]), '\0');
+  std::fill(b.begin() + static_cast<std::ptrdiff_t>(from),
+            b.begin() + static_cast<std::ptrdiff_t>(l.address[2] + l.size[2]), '\0');
   return b;
 }
 
@@ -371,8 +371,7 @@ class DwgRecoverDamageTest : public DwgRecoverTest {
     EXPECT_TRUE(m_audit->hasInfo("Total errors found during audit")) << m_audit->dump();
     EXPECT_GT(m_audit->recoveryFindings(), 0) << m_audit->dump();
     if (keepsContents) {
-      EXPECT_EQ(joined(lostContents(asRecoveryKeepsIt(sound.get()), summarizeDrawing(m_db.get(), "AC1015"))),
-                "")
+      EXPECT_EQ(joined(lostContents(asRecoveryKeepsIt(sound.get()), summarizeDrawing(m_db.get(), "AC1015"))), "")
           << m_audit->dump();
     }
   }
@@ -418,7 +417,8 @@ TEST_P(DwgRecoverDamageOf, ZeroedClassesSection) {
   {
     OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(sound->idOfModelSpace().fetchObject(OdDb::kForRead));
     ASSERT_FALSE(space.isNull());
-    for (OdDbObjectIteratorPtr it = space->makeEntityIterator(true, true, false); !it->isAtEnd(); it->stepOnce(true, true)) {
+    for (OdDbObjectIteratorPtr it = space->makeEntityIterator(true, true, false); !it->isAtEnd();
+         it->stepOnce(true, true)) {
       OdDbObjectPtr entity = it->openCurrent(OdDb::kForRead);
       OdDbProxyEntityPtr proxy = OdDbProxyEntityPtr::cast(entity);
       if (!proxy.isNull() && !proxy->proxyStuff()->m_realClass.isNull())
@@ -506,8 +506,9 @@ TEST_F(DwgRecoverTest, AFileWithoutClassesEndsTheRecoveryAfterItsSummary) {
   Bytes bytes("AC1015", 6);
   bytes.append(13, '\0');
   bytes.append("\x1e\0", 2);  // code page 30
-  bytes.append(4, '\0');       // no locator records
-  const OdUInt16 crc = static_cast<OdUInt16>(OdStreamWithCrc16::update(0, reinterpret_cast<const OdUInt8*>(bytes.data()), bytes.size()));
+  bytes.append(4, '\0');  // no locator records
+  const OdUInt16 crc =
+      static_cast<OdUInt16>(OdStreamWithCrc16::update(0, reinterpret_cast<const OdUInt8*>(bytes.data()), bytes.size()));
   bytes += static_cast<char>(crc);
   bytes += static_cast<char>(crc >> 8);
   bytes.append(64, '\0');
@@ -546,7 +547,9 @@ TEST_F(DwgRecoverTest, ContainersReadWhileAnotherObjectLoadsAreHeldByTheirStubsA
     if (!readCorpus(c.file, bytes)) GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
     for (const Patch& p : c.patches) {
       ASSERT_LT(p.at, bytes.size());
-      if (p.from >= 0) { ASSERT_EQ(static_cast<OdUInt8>(bytes[p.at]), p.from); }
+      if (p.from >= 0) {
+        ASSERT_EQ(static_cast<OdUInt8>(bytes[p.at]), p.from);
+      }
       bytes[p.at] = static_cast<char>(p.to);
     }
     RecordingAuditInfo audit;
@@ -599,7 +602,8 @@ TEST_F(DwgRecoverTest, AChainThroughADamagedRecordKeepsEveryOtherEntity) {
 // and decoded once, so the damaged file takes no more reads than the sound one.
 TEST_F(DwgRecoverTest, DamagedPagesOfA2007DrawingAreReadOnce) {
   Bytes sound, damaged;
-  if (!readCorpus("qcad_examples_conversion.dwg", sound)) GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
+  if (!readCorpus("qcad_examples_conversion.dwg", sound))
+    GTEST_SKIP() << "no test drawings at " << RASTOVA_TESTDATA_DIR;
   ASSERT_TRUE(corpus::readBytes(std::string(RASTOVA_FIXTURE_DIR) + "/fileio/r2007_damaged_pages.dwg", damaged));
   auto readsOf = [&](Bytes& bytes, bool recover) {
     OdStaticRxObject<fileiotest::CountingStream> stream;
@@ -656,9 +660,9 @@ TEST_F(DwgRecoverDamageTest, ObjectsWhoseDataBreakOffAreHandledByTheirClass) {
   struct Case {
     const char* file;
     const char* className;
-    const char* fix;          // the repair text of the finding
-    bool erasedStandIn;       // an erased entity keeps the id
-    bool withDictionary;      // the object picked has an extension dictionary
+    const char* fix;  // the repair text of the finding
+    bool erasedStandIn;  // an erased entity keeps the id
+    bool withDictionary;  // the object picked has an extension dictionary
   } cases[] = {
       {"2000_Multiline.dwg", "AcDbMline", "Removed", true, false},
       {"example_2000.dwg", "AcDbProxyEntity", "Removed", true, true},
@@ -682,7 +686,8 @@ TEST_F(DwgRecoverDamageTest, ObjectsWhoseDataBreakOffAreHandledByTheirClass) {
     sound = nullptr;
     recoverAndCompare(c.file, damageRecord(bytes, handle, false), false);
     char value[96];
-    std::snprintf(value, sizeof(value), "Object %s(%llX) has invalid data", c.className, static_cast<unsigned long long>(handle));
+    std::snprintf(value, sizeof(value), "Object %s(%llX) has invalid data", c.className,
+                  static_cast<unsigned long long>(handle));
     ASSERT_EQ(m_audit->count(value), 1) << m_audit->dump();
     for (const RecordingAuditInfo::Line& line : m_audit->lines) {
       if (line.value == value) {
@@ -784,7 +789,8 @@ TEST_P(DwgRecoverDamageOf, AHandleRepeatedInTheMapRebuildsIt) {
   damaged.replace(at, length, encodeMC(repeated));
   // With its CRC made right again, only the repeated handle is wrong.
   const std::size_t secondSize = (OdUInt8(m_sound[second]) << 8) | OdUInt8(m_sound[second + 1]);
-  const OdUInt16 crc = OdStreamWithCrc16::update(0xC0C1, reinterpret_cast<const OdUInt8*>(damaged.data()) + second, secondSize);
+  const OdUInt16 crc =
+      OdStreamWithCrc16::update(0xC0C1, reinterpret_cast<const OdUInt8*>(damaged.data()) + second, secondSize);
   damaged[second + secondSize] = static_cast<char>(crc >> 8);
   damaged[second + secondSize + 1] = static_cast<char>(crc);
   recoverAndCompare(GetParam(), damaged, true);

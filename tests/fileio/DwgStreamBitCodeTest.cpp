@@ -94,8 +94,8 @@ std::vector<CodeCase> codeCases() {
        [](OdDwgStream& s) { EXPECT_EQ(s.readInt8(), -2); }},
       {"RS low byte first", [](OdDwgStream& s) { s.writeRawShort(0x1234); }, "00110100 00010010",
        [](OdDwgStream& s) { EXPECT_EQ(s.readRawShort(), 0x1234); }},
-      {"RL low byte first", [](OdDwgStream& s) { s.writeRawLong(0x12345678u); },
-       "01111000 01010110 00110100 00010010", [](OdDwgStream& s) { EXPECT_EQ(s.readRawLong(), 0x12345678u); }},
+      {"RL low byte first", [](OdDwgStream& s) { s.writeRawLong(0x12345678u); }, "01111000 01010110 00110100 00010010",
+       [](OdDwgStream& s) { EXPECT_EQ(s.readRawLong(), 0x12345678u); }},
       {"RD", [](OdDwgStream& s) { s.writeRawDouble(-2.5); }, rdBits(-2.5),
        [](OdDwgStream& s) { EXPECT_EQ(s.readRawDouble(), -2.5); }},
       {"BS 0", [](OdDwgStream& s) { s.writeInt16(0); }, "10", [](OdDwgStream& s) { EXPECT_EQ(s.readInt16(), 0); }},
@@ -167,8 +167,7 @@ std::vector<CodeCase> codeCases() {
          EXPECT_EQ(s.readHandleWithCode(code), 0u);
          EXPECT_EQ(code, 4);
        }},
-      {"H big-endian bytes", [](OdDwgStream& s) { s.writeHandleWithCode(5, 0x1234); },
-       "0101 0010 00010010 00110100",
+      {"H big-endian bytes", [](OdDwgStream& s) { s.writeHandleWithCode(5, 0x1234); }, "0101 0010 00010010 00110100",
        [](OdDwgStream& s) {
          OdUInt8 code = 0;
          EXPECT_EQ(s.readHandleWithCode(code), 0x1234u);
@@ -314,11 +313,17 @@ TEST(DwgStreamBitCodeTest, PlainReadersReadAsTheFilerReaders) {
        [](OdDwgStream& s) { return double(s.plainBool()); }},
       {"RC", [](OdDwgStream& s) { s.writeUInt8(0xA5); }, [](OdDwgStream& s) { return double(s.readUInt8()); },
        [](OdDwgStream& s) { return double(s.plainByte()); }},
-      {"RL", [](OdDwgStream& s) { s.writeRawLong(0x89ABCDEFu); }, [](OdDwgStream& s) { return double(s.readRawLong()); },
-       [](OdDwgStream& s) { return double(s.plainRawLong()); }},
+      {"RL", [](OdDwgStream& s) { s.writeRawLong(0x89ABCDEFu); },
+       [](OdDwgStream& s) { return double(s.readRawLong()); }, [](OdDwgStream& s) { return double(s.plainRawLong()); }},
       {"3BD", [](OdDwgStream& s) { s.writePoint3d(OdGePoint3d(2.0, 1.0, -3.5)); },
-       [](OdDwgStream& s) { const OdGePoint3d p = s.readPoint3d(); return p.x + 10 * p.y + 100 * p.z; },
-       [](OdDwgStream& s) { const OdGePoint3d p = s.plainPoint3d(); return p.x + 10 * p.y + 100 * p.z; }},
+       [](OdDwgStream& s) {
+         const OdGePoint3d p = s.readPoint3d();
+         return p.x + 10 * p.y + 100 * p.z;
+       },
+       [](OdDwgStream& s) {
+         const OdGePoint3d p = s.plainPoint3d();
+         return p.x + 10 * p.y + 100 * p.z;
+       }},
   };
   for (unsigned lead = 0; lead < 8; ++lead) {
     for (int after : {0, 1, 16}) {
@@ -475,12 +480,21 @@ TEST(DwgStreamBitCodeTest, ReadingStopsExactlyAtTheSize) {
   // With one bit left every reader of more fails the same way, never reading beyond the bytes.
   const std::vector<std::pair<const char*, std::function<void()>>> readers = {
       {"RC", [&] { in.readUInt8(); }},
-      {"RS", [&] { in.readRawShort(); }},     {"RL", [&] { in.readRawLong(); }},
-      {"RD", [&] { in.readRawDouble(); }},    {"BS", [&] { in.readInt16(); }},
-      {"BL", [&] { in.readInt32(); }},        {"BLL", [&] { in.readInt64(); }},
-      {"BD", [&] { in.readDouble(); }},       {"H", [&] { in.readHandle(); }},
-      {"T", [&] { in.readString(); }},        {"2RD", [&] { in.readPoint2d(); }},
-      {"bytes", [&] { char b[4]; in.readBytes(b, 4); }},
+      {"RS", [&] { in.readRawShort(); }},
+      {"RL", [&] { in.readRawLong(); }},
+      {"RD", [&] { in.readRawDouble(); }},
+      {"BS", [&] { in.readInt16(); }},
+      {"BL", [&] { in.readInt32(); }},
+      {"BLL", [&] { in.readInt64(); }},
+      {"BD", [&] { in.readDouble(); }},
+      {"H", [&] { in.readHandle(); }},
+      {"T", [&] { in.readString(); }},
+      {"2RD", [&] { in.readPoint2d(); }},
+      {"bytes",
+       [&] {
+         char b[4];
+         in.readBytes(b, 4);
+       }},
       {"ref", [&] { in.readHardPointerRef(); }},
   };
   for (const auto& [name, read] : readers) {
@@ -675,7 +689,9 @@ TEST(DwgStreamBitCodeTest, FilerAnswersAndBuffers) {
   EXPECT_EQ(s.bitSize(), 0u);
   EXPECT_EQ(s.bitPosition(), 0u);
   s.openForReading(out);
-  for (int i = 0; i < 3000; ++i) { ASSERT_EQ(s.readRawLong(), 0x01020304u + i); }
+  for (int i = 0; i < 3000; ++i) {
+    ASSERT_EQ(s.readRawLong(), 0x01020304u + i);
+  }
   EXPECT_TRUE(s.readBool());
 }
 

@@ -82,7 +82,9 @@ TEST_F(DwgStreamDatabaseTest, TextsUseTheDrawingCodePage) {
   const OdUInt64 n = s.bitPosition();
   const OdBinaryData out = s.detachBuffer();
   ASSERT_EQ(n, 42u);
-  for (unsigned i = 0; i < 6; ++i) { EXPECT_EQ(out[i], block[i]) << i; }
+  for (unsigned i = 0; i < 6; ++i) {
+    EXPECT_EQ(out[i], block[i]) << i;
+  }
 }
 
 }  // namespace

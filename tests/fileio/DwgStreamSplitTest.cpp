@@ -194,7 +194,9 @@ TEST_F(DwgStreamSplitTest, WrittenReferencesAndTheirReports) {
   const OdBinaryData bytes = s.detachBuffer();
   ASSERT_EQ(n, 8u * 8);
   const OdUInt8 expected[] = {0x30, 0x21, 0x50, 0x41, 0x51, 0x51, 0x50, 0x30};
-  for (unsigned i = 0; i < 8; ++i) { EXPECT_EQ(bytes[i], expected[i]) << i; }
+  for (unsigned i = 0; i < 8; ++i) {
+    EXPECT_EQ(bytes[i], expected[i]) << i;
+  }
   // Only the live owned reference is queued.
   ASSERT_EQ(controller.loadQueueLength(), 1u);
   EXPECT_EQ(controller.takeNextFromQueue().id, live);
@@ -326,7 +328,11 @@ TEST_F(DwgStreamSplitTest, R2007BlocksWhoseSizeFieldsDoNotFitFail) {
       // Handle start 6: the flag (bit 5) is set, but no RS fits before it.
       {"no room for size", [](OdDwgStream& s) { s.writeRawLong(6); }},
       // The RS read before the flag is far larger than the bits before it.
-      {"size beyond data", [](OdDwgStream& s) { s.writeRawLong(40); s.writeBits(0xFF, 8); }},
+      {"size beyond data",
+       [](OdDwgStream& s) {
+         s.writeRawLong(40);
+         s.writeBits(0xFF, 8);
+       }},
       // Flag set, an RS size larger than the bits before it.
       {"size too large",
        [](OdDwgStream& s) {
@@ -393,12 +399,8 @@ TEST_F(DwgStreamSplitTest, R2010ObjectTypesAndGivenHandleStart) {
     const char* bits;
   };
   const Case cases[] = {
-      {0, "00 00000000"},
-      {255, "00 11111111"},
-      {300, "10 00101100 00000001"},  // one byte cannot hold it
-      {496, "01 00000000"},
-      {751, "01 11111111"},
-      {752, "10 11110000 00000010"},
+      {0, "00 00000000"},   {255, "00 11111111"}, {300, "10 00101100 00000001"},  // one byte cannot hold it
+      {496, "01 00000000"}, {751, "01 11111111"}, {752, "10 11110000 00000010"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);

@@ -23,7 +23,6 @@ namespace fileio_dwg_unbuilt_kinds_test {
 
 namespace {
 
-
 double countOf(const SummaryJson* kinds, const std::string& kind) {
   const SummaryJson* count = kinds ? kinds->find(kind) : nullptr;
   return count ? count->asNumber() : 0.0;
@@ -82,7 +81,6 @@ void corpuscheck::dxfTwinGivesTheSameAttributes(const corpus::Drawing& drawing) 
   const std::map<OdUInt64, int> fromDwg = attributeCounts(dwg.db.get());
   const std::map<OdUInt64, int> fromDxf = attributeCounts(dxf.db.get());
   for (const auto& [handle, count] : fromDwg) {
-  
     const auto twin = fromDxf.find(handle);
     if (twin == fromDxf.end()) continue;  // handles of R12 and R13 twins differ
     EXPECT_EQ(count, twin->second) << drawing.file << " reference " << std::hex << handle;

@@ -143,7 +143,8 @@ TEST_F(DwgWrittenSections, AppInfoAndRevisionHistoryReadBack) {
     OdDwgAppInfo info;
     bool atEnd = false;
     if (version == OdDb::kDwgVersionR2004) {
-      OdSmartPtr<SectionReader<OdDwgR18FileLoader>> reader = OdRxObjectImpl<SectionReader<OdDwgR18FileLoader>>::createObject();
+      OdSmartPtr<SectionReader<OdDwgR18FileLoader>> reader =
+          OdRxObjectImpl<SectionReader<OdDwgR18FileLoader>>::createObject();
       reader->read(appInfo.get(), &info, false);
       atEnd = reader->atEnd;
       reader->read(history.get(), nullptr, true);
@@ -151,7 +152,8 @@ TEST_F(DwgWrittenSections, AppInfoAndRevisionHistoryReadBack) {
       EXPECT_EQ(history->streamLength(), 12u);
     } else {
       // R2007 shares the record layouts and the texts of R2010.
-      OdSmartPtr<SectionReader<OdDwgR24FileLoader>> reader = OdRxObjectImpl<SectionReader<OdDwgR24FileLoader>>::createObject();
+      OdSmartPtr<SectionReader<OdDwgR24FileLoader>> reader =
+          OdRxObjectImpl<SectionReader<OdDwgR24FileLoader>>::createObject();
       reader->read(appInfo.get(), &info, false);
       atEnd = reader->atEnd;
       reader->read(history.get(), nullptr, true);

@@ -33,7 +33,7 @@ class DxfAsciiFilerTest : public DatabaseModuleFixture {};
 TEST_F(DxfAsciiFilerTest, GroupCodeLines) {
   struct Case {
     std::string file;
-    int code;           // expected code, or -1 for OdError 67
+    int code;  // expected code, or -1 for OdError 67
     std::string value;  // expected value text
   };
   const Case cases[] = {
@@ -153,8 +153,8 @@ TEST_F(DxfAsciiFilerTest, CodeLinesOfEveryFormAmidMoreItems) {
       for (std::size_t length : {0, 1, 5, 14, 15, 16, 17, 27, 28, 29, 30, 31, 32, 33, 40}) {
         const std::string e = end;
         const std::string value(length, 'v');
-        std::string bytes =
-            c.line + e + value + e + "  2" + e + "next" + e + "  3" + e + std::string(64, 'f') + e + "  0" + e + "EOF" + e;
+        std::string bytes = c.line + e + value + e + "  2" + e + "next" + e + "  3" + e + std::string(64, 'f') + e +
+                            "  0" + e + "EOF" + e;
         const std::string where = "[" + c.line + "] " + std::to_string(length) + " " + std::to_string(e.size());
         Ascii h;
         h.readFrom(bytes);
@@ -179,8 +179,8 @@ TEST_F(DxfAsciiFilerTest, ItemsAcrossTheEndOfTheReadBuffer) {
   for (const char* end : {"\n", "\r\n", "\n\r", "\r"})
     for (std::size_t shift = 0; shift <= 48; ++shift) {
       const std::string e = end;
-      const std::string tail = "  1" + e + "AB^ C" + e + " 10" + e + "1.5" + e + " 20" + e + "-2.25" + e +
-                               " 30" + e + "3e2" + e + "  5" + e + "1F" + e + "  0" + e + "EOF" + e;
+      const std::string tail = "  1" + e + "AB^ C" + e + " 10" + e + "1.5" + e + " 20" + e + "-2.25" + e + " 30" + e +
+                               "3e2" + e + "  5" + e + "1F" + e + "  0" + e + "EOF" + e;
       const std::size_t head = kBuffer - 40 + shift;
       std::string bytes = "999" + e;
       bytes += std::string(head - bytes.size() - e.size(), 'c') + e + tail;
@@ -252,10 +252,14 @@ TEST_F(DxfAsciiFilerTest, SubclassMarkersMatchWholeDecodedNames) {
     bool matches;
   };
   const Case cases[] = {
-      {"AcDbEntity", OD_T("AcDbEntity"), true},   {"AcDbEntity", OD_T("AcDbEntit"), false},
-      {"AcDbEntit", OD_T("AcDbEntity"), false},   {"acdbentity", OD_T("AcDbEntity"), false},
-      {"", OD_T(""), true},                       {"A^ B", OD_T("A^B"), true},
-      {"A^ B", OD_T("A^ B"), false},              {"Caf\xc3\xa9", OD_T("Caf\u00e9"), true},
+      {"AcDbEntity", OD_T("AcDbEntity"), true},
+      {"AcDbEntity", OD_T("AcDbEntit"), false},
+      {"AcDbEntit", OD_T("AcDbEntity"), false},
+      {"acdbentity", OD_T("AcDbEntity"), false},
+      {"", OD_T(""), true},
+      {"A^ B", OD_T("A^B"), true},
+      {"A^ B", OD_T("A^ B"), false},
+      {"Caf\xc3\xa9", OD_T("Caf\u00e9"), true},
       {"Caf\xc3\xa9", OD_T("Cafe"), false},
   };
   for (const Case& c : cases) {
@@ -309,22 +313,81 @@ TEST_F(DxfAsciiFilerTest, RealsReadAsTheFullConversionGivesThem) {
   // Decimal texts take quicker paths than std::from_chars: each must give the same bits, both signs
   // of zero and the forms at the edges of those paths included.
   std::vector<std::string> texts = {
-      "0", "-0", "0.0", "-0.0", "0e5", "-0.000e-400", "1.", "1.e5", ".5", "-.5", "1e", "1e+", "2E-",
-      "1e22", "1e23", "1e-22", "1e-23", "9007199254740992", "9007199254740993", "-9007199254740993.5",
-      "0.1", "0.2", "0.3", "123456789012345678", "1234567890123456789", "12345678901234567890",
-      "0.1234567890123456", "12345.67890123456", "4.35", "1.05", "2.675", "0.000001", "1e-7",
-      "3.141592653589793", "57.29577951308232", "1.7976931348623157e308", "4.9e-324", "1e400",
-      "00000000000000000000000012.5", "12.50000000000000000000000", "0.0000000000000000000000000001",
-      "1.5x", "7e2.5", "-", ".", "+", "-e5", "inf", "nan", "0x1p3", "1_000",
+      "0",
+      "-0",
+      "0.0",
+      "-0.0",
+      "0e5",
+      "-0.000e-400",
+      "1.",
+      "1.e5",
+      ".5",
+      "-.5",
+      "1e",
+      "1e+",
+      "2E-",
+      "1e22",
+      "1e23",
+      "1e-22",
+      "1e-23",
+      "9007199254740992",
+      "9007199254740993",
+      "-9007199254740993.5",
+      "0.1",
+      "0.2",
+      "0.3",
+      "123456789012345678",
+      "1234567890123456789",
+      "12345678901234567890",
+      "0.1234567890123456",
+      "12345.67890123456",
+      "4.35",
+      "1.05",
+      "2.675",
+      "0.000001",
+      "1e-7",
+      "3.141592653589793",
+      "57.29577951308232",
+      "1.7976931348623157e308",
+      "4.9e-324",
+      "1e400",
+      "00000000000000000000000012.5",
+      "12.50000000000000000000000",
+      "0.0000000000000000000000000001",
+      "1.5x",
+      "7e2.5",
+      "-",
+      ".",
+      "+",
+      "-e5",
+      "inf",
+      "nan",
+      "0x1p3",
+      "1_000",
       // Long significands, as older files write them, and the edges of their path: ties at 2^53 that
       // only the last digits break, 19 and 20 whole digits, 27 and 28 fraction digits, 38 and 39 digits.
-      "4117.6177433871589528", "-2680430.0681091980077326", "490.6216519543077084", "9007199254740993.0000",
-      "9007199254740993.00000000000000000001", "-9007199254740995.0000", "9007199254740994.99999999999999999999",
-      "1234567890123456789.5", "12345678901234567890.5", "0.000000000000000000000000001",
-      "0.0000000000000000000000000001", "0.123456789012345678901234567", "0.1234567890123456789012345678",
-      "12345678901.234567890123456789012345678", "12345678901.2345678901234567890123456789",
-      "0.00000000000000000000", "-0.00000000000000000000", "1234567890.1234567890e3", "1234567890.1234567890x",
-      "98765432109876543210.", "1.7976931348623157081452742373170435680", "2.2250738585072013830902327173324040642",
+      "4117.6177433871589528",
+      "-2680430.0681091980077326",
+      "490.6216519543077084",
+      "9007199254740993.0000",
+      "9007199254740993.00000000000000000001",
+      "-9007199254740995.0000",
+      "9007199254740994.99999999999999999999",
+      "1234567890123456789.5",
+      "12345678901234567890.5",
+      "0.000000000000000000000000001",
+      "0.0000000000000000000000000001",
+      "0.123456789012345678901234567",
+      "0.1234567890123456789012345678",
+      "12345678901.234567890123456789012345678",
+      "12345678901.2345678901234567890123456789",
+      "0.00000000000000000000",
+      "-0.00000000000000000000",
+      "1234567890.1234567890e3",
+      "1234567890.1234567890x",
+      "98765432109876543210.",
+      "1.7976931348623157081452742373170435680",
+      "2.2250738585072013830902327173324040642",
   };
   // And a sweep of texts of the form real files hold: up to 17 digits, a point anywhere, exponents.
   OdUInt64 state = 0x9E3779B97F4A7C15ull;
@@ -401,10 +464,8 @@ TEST_F(DxfAsciiFilerTest, AnglesByVersion) {
     double degrees;
   };
   const Case cases[] = {
-      {OdDb::kDwgVersionR12, "370", true, 10.0},
-      {OdDb::kDwgVersionR2000, "370", true, 370.0},
-      {OdDb::kDwgVersionR12, "-90", true, 270.0},
-      {OdDb::kDwgVersionR2000, "-90", true, -90.0},
+      {OdDb::kDwgVersionR12, "370", true, 10.0},   {OdDb::kDwgVersionR2000, "370", true, 370.0},
+      {OdDb::kDwgVersionR12, "-90", true, 270.0},  {OdDb::kDwgVersionR2000, "-90", true, -90.0},
       {OdDb::kDwgVersionR2000, "90", false, 90.0},  // readDouble of group 50
   };
   for (const Case& c : cases) {
@@ -656,8 +717,7 @@ TEST_F(DxfAsciiFilerTest, RealAndVectorForms) {
       {1.23456, 2, "1.23"},
       {0.004, 2, "0.0"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(OdDbAsciiDxfFilerImpl::formatReal(c.value, c.precision), c.real) << c.value;
+  for (const Case& c : cases) EXPECT_EQ(OdDbAsciiDxfFilerImpl::formatReal(c.value, c.precision), c.real) << c.value;
   EXPECT_EQ(OdDbAsciiDxfFilerImpl::formatVector(0.0), "0.0");
   EXPECT_EQ(OdDbAsciiDxfFilerImpl::formatVector(1.0), "1.0");
   EXPECT_EQ(OdDbAsciiDxfFilerImpl::formatVector(0.5), "0.5");

@@ -21,7 +21,12 @@ class DxfBinaryFilerTest : public DatabaseModuleFixture {};
 
 TEST_F(DxfBinaryFilerTest, CodeWidthsAndValuelessCodes) {
   // Width 1: 255 announces a 16-bit code. 1001 then "A", then code 80 (no value type), then 70 = 5.
-  std::string one("\xFF\xE9\x03" "A\0" "\x50" "\x46\x05\x00", 10);
+  std::string one(
+      "\xFF\xE9\x03"
+      "A\0"
+      "\x50"
+      "\x46\x05\x00",
+      10);
   Binary h(OdDb::kDwgVersionR12);
   h.filer->setCodeWidth(1);
   h.readFrom(one);
@@ -33,7 +38,11 @@ TEST_F(DxfBinaryFilerTest, CodeWidthsAndValuelessCodes) {
   EXPECT_EQ(h.filer->readInt16(), 5);
 
   // Width 2: every code is 16 bits, negative ones included.
-  std::string two("\xFF\xFF" "1A\0" "\x46\x00\x07\x00", 9);
+  std::string two(
+      "\xFF\xFF"
+      "1A\0"
+      "\x46\x00\x07\x00",
+      9);
   Binary w;
   w.filer->setCodeWidth(2);
   w.readFrom(two);
@@ -59,7 +68,9 @@ TEST_F(DxfBinaryFilerTest, ReferenceHandlesReadAsHandleTexts) {
       {"1 ", 0},
       {"FFFFFFFFFFFFFFFF", 0xFFFFFFFFFFFFFFFFull},
       {"10000000000000000", 0},  // seventeen digits
-      {"\xC4" "1", 0},
+      {"\xC4"
+       "1",
+       0},
       {"1\xC4", 0},
   };
   for (const auto& c : cases) {
@@ -101,7 +112,9 @@ TEST_F(DxfBinaryFilerTest, PlainTextsHaveNoHighByteAndNoBackslash) {
         std::size_t count = 0;
         const bool isPlain = h.filer->plainValueText(plain, count);
         EXPECT_EQ(isPlain, at == length) << length << " " << at << " " << int(special);
-        if (isPlain) { EXPECT_EQ(std::string(plain, count), text); }
+        if (isPlain) {
+          EXPECT_EQ(std::string(plain, count), text);
+        }
       }
     }
   }
@@ -125,9 +138,15 @@ TEST_F(DxfBinaryFilerTest, TruncatedItemsFail) {
   };
   const Case cases[] = {
       {std::string("\x28\x00\x00", 3), "real cut short"},
-      {std::string("\x01" "no end", 7), "text without its zero"},
+      {std::string("\x01"
+                   "no end",
+                   7),
+       "text without its zero"},
       {std::string("\xFF\xE9", 2), "16-bit code cut short"},
-      {std::string("\x36\x05" "ab", 4), "chunk shorter than its count"},
+      {std::string("\x36\x05"
+                   "ab",
+                   4),
+       "chunk shorter than its count"},
       {std::string("\x0A\x00\x00\x00\x00\x00\x00\xF0\x3F\x14", 10), "point cut after x"},
   };
   for (const Case& c : cases) {
@@ -236,7 +255,12 @@ TEST_F(DxfBinaryFilerTest, ValuesTakeTheWidthOfTheirCode) {
 // An id item reads as its handle text too: a reader may find a record named where its handle
 // belongs (a text style named in group 340), and a null id reads as "0".
 TEST_F(DxfBinaryFilerTest, IdItemsReadAsText) {
-  std::string bytes("T\x01" "Standard\0" "T\x01" "0\0", 15);
+  std::string bytes(
+      "T\x01"
+      "Standard\0"
+      "T\x01"
+      "0\0",
+      15);
   Binary r;
   r.filer->setCodeWidth(2);
   r.readFrom(bytes);

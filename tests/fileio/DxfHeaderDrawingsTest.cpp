@@ -77,8 +77,7 @@ TEST_F(DxfHeaderDrawingsTest, HeaderValuesOfTheRealDrawings) {
     if (!drawing.isDxf()) continue;
     SummaryJson expected;
     std::string bytes;
-    if (!corpus::readExpected(drawing, expected) || !corpus::readBytes(corpus::drawingPath(file), bytes))
-      continue;
+    if (!corpus::readExpected(drawing, expected) || !corpus::readBytes(corpus::drawingPath(file), bytes)) continue;
     SCOPED_TRACE(file);
     covered.note(drawing);
     const SummaryJson* version = expected.find("version");

@@ -170,7 +170,7 @@ TEST_F(DxfHeaderFinishTest, ArrowNamesFindBlocksWithOrWithoutTheUnderscore) {
     const char* name;
     OdDbObjectId expected;
   } cases[] = {
-      {"ArchTick", archTick}, {"_ArchTick", archTick}, {"archtick", archTick}, {"OBLIQUE", oblique},
+      {"ArchTick", archTick}, {"_ArchTick", archTick}, {"archtick", archTick},          {"OBLIQUE", oblique},
       {"MyArrow", mine},      {".", OdDbObjectId()},   {"NoSuchArrow", OdDbObjectId()},
   };
   for (const auto& c : cases) {

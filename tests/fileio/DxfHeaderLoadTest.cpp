@@ -54,8 +54,7 @@ TEST_F(DxfHeaderLoadTest, AFileWithoutAHeaderSectionLoads) {
   EXPECT_FALSE(table(db->idOfLayerTable())->lookupId(OdString("0")).isNull());
   const OdDbObjectId standard = table(db->idOfTextStyleTable())->lookupId(OdString("Standard"));
   ASSERT_FALSE(standard.isNull());
-  EXPECT_EQ(OdSmartPtr<OdDbTextStyleTableRecord>(standard.fetchObjectOrThrow().get())->fontFileName(),
-            OdString("txt"));
+  EXPECT_EQ(OdSmartPtr<OdDbTextStyleTableRecord>(standard.fetchObjectOrThrow().get())->fontFileName(), OdString("txt"));
   EXPECT_FALSE(table(db->idOfRegAppTable())->lookupId(OdString("ACAD")).isNull());
   EXPECT_FALSE(table(db->idOfLinetypeTable())->lookupId(OdString("Continuous")).isNull());
   const OdDbObjectId dimStyle = table(db->idOfDimStyleTable())->lookupId(OdString("Standard"));
@@ -71,16 +70,11 @@ std::string dxfText(const std::vector<std::pair<int, const char*>>& items) {
 }
 
 TEST_F(DxfHeaderLoadTest, HeldNamesAreResolvedAfterTheTables) {
-  std::string bytes = dxfText({{0, "SECTION"}, {2, "HEADER"},
-                               {9, "$ACADVER"}, {1, "AC1009"},
-                               {9, "$CLAYER"}, {8, "WALLS"},
-                               {9, "$VIEWSIZE"}, {40, "25"},
-                               {0, "ENDSEC"},
-                               {0, "SECTION"}, {2, "TABLES"},
-                               {0, "TABLE"}, {2, "LAYER"}, {70, "1"},
-                               {0, "LAYER"}, {2, "WALLS"}, {70, "0"}, {62, "1"}, {6, "CONTINUOUS"},
-                               {0, "ENDTAB"},
-                               {0, "ENDSEC"}, {0, "EOF"}});
+  std::string bytes =
+      dxfText({{0, "SECTION"},    {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"},  {9, "$CLAYER"}, {8, "WALLS"},
+               {9, "$VIEWSIZE"},  {40, "25"},    {0, "ENDSEC"},   {0, "SECTION"}, {2, "TABLES"},  {0, "TABLE"},
+               {2, "LAYER"},      {70, "1"},     {0, "LAYER"},    {2, "WALLS"},   {70, "0"},      {62, "1"},
+               {6, "CONTINUOUS"}, {0, "ENDTAB"}, {0, "ENDSEC"},   {0, "EOF"}});
   OdDbDatabasePtr db;
   std::string message;
   ASSERT_EQ(load(bytes, db, &message), eOk) << message;

@@ -94,40 +94,81 @@ TEST_F(DxfHeaderReadTest, ValuesOfEveryKindReachTheirPlaces) {
   for (Encoding e : dxhtest::kEncodings) {
     SCOPED_TRACE(dxhtest::nameOf(e));
     fresh();
-    read(e, {{9, "$ANGBASE"}, {50, "90.0"},
-             {9, "$LTSCALE"}, {40, "2.5"},
-             {9, "$ATTMODE"}, {70, "2"},
-             {9, "$ANGDIR"}, {70, "256"},           // not 0: true
-             {9, "$DIMTOL"}, {70, "256"},           // low 8 bits 0: false
-             {9, "$DIMTAD"}, {70, "259"},           // low 8 bits: 3
-             {9, "$INSUNITS"}, {70, "4"},
-             {9, "$CEPSNTYPE"}, {380, "3"},
-             {9, "$DIMASSOC"}, {280, "1"},
-             {9, "$DRAWORDERCTL"}, {280, "1"},
-             {9, "$HIDETEXT"}, {280, "0"},
-             {9, "$EXTNAMES"}, {290, "0"},
-             {9, "$EXTMIN"}, {10, "1.5"}, {20, "-2"}, {30, "3"},
-             {9, "$INSBASE"}, {10, "7"}, {20, "8"},  // no Z group
-             {9, "$PLIMMAX"}, {10, "30"}, {20, "20"},
-             {9, "$DIMPOST"}, {1, "<> mm"},
-             {9, "$MENU"}, {1, "mymenu"},
-             {9, "$OBSCOLOR"}, {70, "5"},
-             {9, "$DIMCLRD"}, {70, "257"},
-             {9, "$DIMCLRT"}, {70, "3"},
-             {9, "$CECOLOR"}, {62, "5"},
-             {9, "$DWGCODEPAGE"}, {3, "ansi_1251"},
-             {9, "$LIMMAX"}, {10, "100"}, {20, "50"},
-             {9, "$UCSXDIR"}, {10, "0"}, {20, "1"}, {30, "0"},
-             {9, "$TILEMODE"}, {70, "0"},
-             {9, "$TEXTSIZE"}, {40, "0.3"},
-             {9, "$SORTENTS"}, {280, "95"},
-             {9, "$REQUIREDVERSIONS"}, {160, "4096"},
-             {9, "$DIMFIT"}, {70, "4"},
-             {9, "$DIMUNIT"}, {70, "6"},
-             {9, "$ACADMAINTVER"}, {70, "6"},
-             {9, "$PROJECTNAME"}, {1, "Bridge"},
-             {9, "$TDUCREATE"}, {40, "2451545.5"},
-             {9, "$TDINDWG"}, {40, "0.25"}});
+    read(e, {{9, "$ANGBASE"},
+             {50, "90.0"},
+             {9, "$LTSCALE"},
+             {40, "2.5"},
+             {9, "$ATTMODE"},
+             {70, "2"},
+             {9, "$ANGDIR"},
+             {70, "256"},  // not 0: true
+             {9, "$DIMTOL"},
+             {70, "256"},  // low 8 bits 0: false
+             {9, "$DIMTAD"},
+             {70, "259"},  // low 8 bits: 3
+             {9, "$INSUNITS"},
+             {70, "4"},
+             {9, "$CEPSNTYPE"},
+             {380, "3"},
+             {9, "$DIMASSOC"},
+             {280, "1"},
+             {9, "$DRAWORDERCTL"},
+             {280, "1"},
+             {9, "$HIDETEXT"},
+             {280, "0"},
+             {9, "$EXTNAMES"},
+             {290, "0"},
+             {9, "$EXTMIN"},
+             {10, "1.5"},
+             {20, "-2"},
+             {30, "3"},
+             {9, "$INSBASE"},
+             {10, "7"},
+             {20, "8"},  // no Z group
+             {9, "$PLIMMAX"},
+             {10, "30"},
+             {20, "20"},
+             {9, "$DIMPOST"},
+             {1, "<> mm"},
+             {9, "$MENU"},
+             {1, "mymenu"},
+             {9, "$OBSCOLOR"},
+             {70, "5"},
+             {9, "$DIMCLRD"},
+             {70, "257"},
+             {9, "$DIMCLRT"},
+             {70, "3"},
+             {9, "$CECOLOR"},
+             {62, "5"},
+             {9, "$DWGCODEPAGE"},
+             {3, "ansi_1251"},
+             {9, "$LIMMAX"},
+             {10, "100"},
+             {20, "50"},
+             {9, "$UCSXDIR"},
+             {10, "0"},
+             {20, "1"},
+             {30, "0"},
+             {9, "$TILEMODE"},
+             {70, "0"},
+             {9, "$TEXTSIZE"},
+             {40, "0.3"},
+             {9, "$SORTENTS"},
+             {280, "95"},
+             {9, "$REQUIREDVERSIONS"},
+             {160, "4096"},
+             {9, "$DIMFIT"},
+             {70, "4"},
+             {9, "$DIMUNIT"},
+             {70, "6"},
+             {9, "$ACADMAINTVER"},
+             {70, "6"},
+             {9, "$PROJECTNAME"},
+             {1, "Bridge"},
+             {9, "$TDUCREATE"},
+             {40, "2451545.5"},
+             {9, "$TDINDWG"},
+             {40, "0.25"}});
     EXPECT_NEAR(db->getANGBASE(), kPi / 2, 1e-12);
     EXPECT_EQ(db->getLTSCALE(), 2.5);
     EXPECT_EQ(db->getATTMODE(), 2);
@@ -176,8 +217,8 @@ TEST_F(DxfHeaderReadTest, ValuesOfEveryKindReachTheirPlaces) {
 
 TEST_F(DxfHeaderReadTest, CodePagesInEitherSpelling) {
   const std::pair<const char*, int> cases[] = {
-      {"ANSI_1252", 30}, {"MAC-ROMAN", 23}, {"mac_roman", 23}, {"ISO8859-1", 2}, {"ISO8859_2", 3}, {"dos866", 27},
-      {"nonsense", 0},
+      {"ANSI_1252", 30}, {"MAC-ROMAN", 23}, {"mac_roman", 23}, {"ISO8859-1", 2},
+      {"ISO8859_2", 3},  {"dos866", 27},    {"nonsense", 0},
   };
   for (auto [name, id] : cases) {
     SCOPED_TRACE(name);
@@ -192,16 +233,10 @@ TEST_F(DxfHeaderReadTest, HeldValuesWaitInTheKeptValues) {
     SCOPED_TRACE(dxhtest::nameOf(e));
     kept = DxfHeaderKeptValues();
     kept.snapMode = 7;  // the reader starts the view values at 0
-    read(e, {{9, "$CLAYER"}, {8, "Walls"},
-             {9, "$DIMSTYLE"}, {2, "Arch"},
-             {9, "$DIMBLK"}, {1, "_ARCHTICK"},
-             {9, "$UCSORTHOREF"}, {2, "Front"},
-             {9, "$VIEWCTR"}, {12, "10"}, {22, "20"},
-             {9, "$VIEWSIZE"}, {40, "12.5"},
-             {9, "$VIEWDIR"}, {16, "0"}, {26, "0"}, {36, "1"},
-             {9, "$SNAPANG"}, {50, "45"},
-             {9, "$SNAPUNIT"}, {14, "0.5"}, {24, "0.25"},
-             {9, "$GRIDMODE"}, {70, "1"}});
+    read(e, {{9, "$CLAYER"},      {8, "Walls"},     {9, "$DIMSTYLE"}, {2, "Arch"},  {9, "$DIMBLK"},   {1, "_ARCHTICK"},
+             {9, "$UCSORTHOREF"}, {2, "Front"},     {9, "$VIEWCTR"},  {12, "10"},   {22, "20"},       {9, "$VIEWSIZE"},
+             {40, "12.5"},        {9, "$VIEWDIR"},  {16, "0"},        {26, "0"},    {36, "1"},        {9, "$SNAPANG"},
+             {50, "45"},          {9, "$SNAPUNIT"}, {14, "0.5"},      {24, "0.25"}, {9, "$GRIDMODE"}, {70, "1"}});
     EXPECT_EQ(kept.currentLayerName, OdString(OD_T("Walls")));
     EXPECT_EQ(kept.dimStyleName, OdString(OD_T("Arch")));
     EXPECT_EQ(kept.arrowBlockName, OdString(OD_T("_ARCHTICK")));
@@ -256,11 +291,20 @@ TEST_F(DxfHeaderReadTest, UnknownVariablesAreSkippedWhole) {
     fresh();
     RecordingAudit audit;
     // A point of three groups, then a value-less name: the skip stops at the next group 9 each time.
-    read(e, {{9, "$NOSUCHPOINT"}, {10, "1"}, {20, "2"}, {30, "3"},
-             {9, "$LTSCALE"}, {40, "4"},
-             {9, "$NOVALUE"},
-             {9, "$CELTSCALE"}, {40, "2"},
-             {9, "$LASTONE"}, {10, "1"}, {20, "2"}, {30, "3"}},
+    read(e,
+         {{9, "$NOSUCHPOINT"},
+          {10, "1"},
+          {20, "2"},
+          {30, "3"},
+          {9, "$LTSCALE"},
+          {40, "4"},
+          {9, "$NOVALUE"},
+          {9, "$CELTSCALE"},
+          {40, "2"},
+          {9, "$LASTONE"},
+          {10, "1"},
+          {20, "2"},
+          {30, "3"}},
          23, &audit);
     EXPECT_EQ(db->getLTSCALE(), 4.0);
     EXPECT_EQ(db->getCELTSCALE(), 2.0) << "a name without a value does not swallow the next one";
@@ -277,12 +321,12 @@ TEST_F(DxfHeaderReadTest, RejectedValuesAreReportedAndKeepTheOldValue) {
     const char* validation;
   };
   const Case cases[] = {
-      {"$LUNITS", 70, "9", "LUNITS", "Not 1..5"},                 // integer range
-      {"$LATITUDE", 40, "100", "LATITUDE", "Not -90..90"},        // real range
-      {"$LTSCALE", 40, "-1", "LTSCALE", "Invalid"},               // no range
-      {"$DIMTAD", 70, "300", "DIMTAD", "Not 0..4"},               // low 8 bits: 44
-      {"$CECOLOR", 62, "257", "$CECOLOR", "Not 0..256"},          // the reader's own check
-      {"$CECOLOR", 62, "-1", "$CECOLOR", "Not 0..256"},           // taken as 65535
+      {"$LUNITS", 70, "9", "LUNITS", "Not 1..5"},  // integer range
+      {"$LATITUDE", 40, "100", "LATITUDE", "Not -90..90"},  // real range
+      {"$LTSCALE", 40, "-1", "LTSCALE", "Invalid"},  // no range
+      {"$DIMTAD", 70, "300", "DIMTAD", "Not 0..4"},  // low 8 bits: 44
+      {"$CECOLOR", 62, "257", "$CECOLOR", "Not 0..256"},  // the reader's own check
+      {"$CECOLOR", 62, "-1", "$CECOLOR", "Not 0..256"},  // taken as 65535
   };
   for (Encoding e : dxhtest::kEncodings) {
     for (const Case& c : cases) {
@@ -304,8 +348,9 @@ TEST_F(DxfHeaderReadTest, RejectedValuesAreReportedAndKeepTheOldValue) {
       ASSERT_EQ(audit.findings.size(), 1u);
       EXPECT_EQ(audit.findings[0].name, "Database header");
       // The name as the setter's error gives it (the dimension setters give theirs in lower case).
-      EXPECT_EQ(strcasecmp(audit.findings[0].value.c_str(),
-                           (std::string("System Variable \"") + c.shownName + "\"").c_str()), 0)
+      EXPECT_EQ(
+          strcasecmp(audit.findings[0].value.c_str(), (std::string("System Variable \"") + c.shownName + "\"").c_str()),
+          0)
           << audit.findings[0].value;
       EXPECT_EQ(audit.findings[0].validation, c.validation);
       EXPECT_EQ(audit.findings[0].defaultText, "Ignored");
@@ -334,8 +379,8 @@ TEST_F(DxfHeaderReadTest, HandlesBecomeIdsOfTheDatabase) {
 }
 
 TEST_F(DxfHeaderReadTest, ColoursByTheirIndex) {
-  read(Encoding::kAscii, {{9, "$CECOLOR"}, {62, "256"}, {9, "$INTERFERECOLOR"}, {62, "300"},
-                          {9, "$DIMCLRE"}, {70, "0"}});
+  read(Encoding::kAscii,
+       {{9, "$CECOLOR"}, {62, "256"}, {9, "$INTERFERECOLOR"}, {62, "300"}, {9, "$DIMCLRE"}, {70, "0"}});
   EXPECT_TRUE(db->getCECOLOR().isByLayerColor());
   EXPECT_TRUE(db->getDIMCLRE().isByBlockColor());
   EXPECT_TRUE(db->getINTERFERECOLOR().isByLayerColor()) << "300 is dropped without a report";
@@ -381,14 +426,22 @@ TEST_F(DxfHeaderReadTest, MarkersEndTheSectionEarly) {
 }
 
 TEST_F(DxfHeaderReadTest, SummaryInformationAndHyperlinkBase) {
-  read(Encoding::kAscii, {{9, "$HYPERLINKBASE"}, {1, "http://first"},
-                          {9, "$CUSTOMPROPERTY"}, {1, "untagged"},
-                          {9, "$TITLE"}, {1, "Plan"},
-                          {9, "$AUTHOR"}, {1, "Ann"},
-                          {9, "$CUSTOMPROPERTYTAG"}, {1, "Phase"},
-                          {9, "$CUSTOMPROPERTY"}, {1, "one"},
-                          {9, "$CUSTOMPROPERTY"}, {1, "two"},
-                          {9, "$HYPERLINKBASE"}, {1, "http://second"}});
+  read(Encoding::kAscii, {{9, "$HYPERLINKBASE"},
+                          {1, "http://first"},
+                          {9, "$CUSTOMPROPERTY"},
+                          {1, "untagged"},
+                          {9, "$TITLE"},
+                          {1, "Plan"},
+                          {9, "$AUTHOR"},
+                          {1, "Ann"},
+                          {9, "$CUSTOMPROPERTYTAG"},
+                          {1, "Phase"},
+                          {9, "$CUSTOMPROPERTY"},
+                          {1, "one"},
+                          {9, "$CUSTOMPROPERTY"},
+                          {1, "two"},
+                          {9, "$HYPERLINKBASE"},
+                          {1, "http://second"}});
   OdDbDatabaseSummaryInfoPtr info = fetchSummaryInfo(db.get());
   EXPECT_EQ(info->title(), OdString(OD_T("Plan")));
   EXPECT_EQ(info->author(), OdString(OD_T("Ann")));
@@ -472,11 +525,9 @@ TEST_F(DxfHeaderPrescanTest, VersionSeedAndWhereTheHeaderBegins) {
   OdDbDatabasePtr db = dbtest::newDatabase();
   for (Encoding e : dxhtest::kEncodings) {
     SCOPED_TRACE(dxhtest::nameOf(e));
-    const Items items{{999, "comment"}, {0, "SECTION"}, {2, "HEADER"},
-                      {9, "$acadver  "}, {1, "AC1015"},
-                      {9, "$EXTMIN"}, {10, "0"}, {20, "0"}, {30, "0"},
-                      {9, "$HANDSEED"}, {5, "2A"},
-                      {0, "ENDSEC"}, {0, "SECTION"}, {2, "TABLES"}};
+    const Items items{{999, "comment"}, {0, "SECTION"}, {2, "HEADER"},  {9, "$acadver  "}, {1, "AC1015"},
+                      {9, "$EXTMIN"},   {10, "0"},      {20, "0"},      {30, "0"},         {9, "$HANDSEED"},
+                      {5, "2A"},        {0, "ENDSEC"},  {0, "SECTION"}, {2, "TABLES"}};
     HeaderFiler h(e, items, db.get(), 23);
     DxfHeaderScan scan;
     dxfPrescanHeader(h.filer(), scan);
@@ -513,15 +564,13 @@ TEST_F(DxfHeaderPrescanTest, FilesWhoseFirstSectionIsNotTheHeader) {
 
 TEST_F(DxfHeaderPrescanTest, UnknownVersionTextsAndMissingValues) {
   OdDbDatabasePtr db = dbtest::newDatabase();
-  HeaderFiler unknown(Encoding::kAscii, {{0, "SECTION"}, {2, "header"}, {9, "$ACADVER"}, {1, "AC9999"},
-                                         {0, "ENDSEC"}},
+  HeaderFiler unknown(Encoding::kAscii, {{0, "SECTION"}, {2, "header"}, {9, "$ACADVER"}, {1, "AC9999"}, {0, "ENDSEC"}},
                       db.get(), 16);
   DxfHeaderScan scan;
   dxfPrescanHeader(unknown.filer(), scan);
   EXPECT_EQ(scan.version, 32766) << "the loader fails such a file with 42";
 
-  HeaderFiler none(Encoding::kAscii, {{0, "SECTION"}, {2, "HEADER"}, {9, "$INSUNITS"}, {70, "4"},
-                                      {0, "ENDSEC"}},
+  HeaderFiler none(Encoding::kAscii, {{0, "SECTION"}, {2, "HEADER"}, {9, "$INSUNITS"}, {70, "4"}, {0, "ENDSEC"}},
                    db.get(), 16);
   DxfHeaderScan defaults;
   defaults.handseed = 7;

@@ -60,7 +60,10 @@ std::vector<Group> keptGroups(bool utf8) {
       {300, ""},
       {302, "caret ^I tab and ^^ caret ^ space"},
       {303, "back\\slash \\U+00E4"},
-      {304, utf8 ? "Gr\xC3\xBC\xC3\x9F" "e" : "Gr\xFC\xDF" "e"},
+      {304, utf8 ? "Gr\xC3\xBC\xC3\x9F"
+                   "e"
+                 : "Gr\xFC\xDF"
+                   "e"},
       {305, std::string(300, 'x')},
       {102, "{APP"},
       {70, "   -12"},
@@ -199,10 +202,8 @@ TEST_F(DxfKeptGroupsTest, XrecordItemsMatchTheResultBufferPath) {
     bool binary;
   };
   const Case cases[] = {
-      {OdDb::kDwgVersionR2000, kCodePageAnsi1252, false},
-      {OdDb::kDwgVersionR2000, kCodePageAnsi932, false},
-      {OdDb::kDwgVersionR2007, kCodePageAnsi1252, false},
-      {OdDb::kDwgVersionR2000, kCodePageAnsi1252, true},
+      {OdDb::kDwgVersionR2000, kCodePageAnsi1252, false}, {OdDb::kDwgVersionR2000, kCodePageAnsi932, false},
+      {OdDb::kDwgVersionR2007, kCodePageAnsi1252, false}, {OdDb::kDwgVersionR2000, kCodePageAnsi1252, true},
       {OdDb::kDwgVersionR2010, kCodePageAnsi1252, true},
   };
   // The items of every reading, looked at again after all others: each xrecord's bytes are its own.
@@ -407,9 +408,10 @@ TEST_F(DxfKeptGroupsTest, BinaryChunkDigitsOfEveryLength) {
 }
 
 TEST_F(DxfKeptGroupsTest, LongDecimalRealsReadAsTheFullConversion) {
-  const char* const texts[] = {"12345678.87654321", "-0.0000000123456789", "123456789012345678",
-                               "1234567890123456789012", "00000000000000000001.5", "9007199254740993",
-                               "0.12345678901234567890", "87654321", "-1234.5678e-3"};
+  const char* const texts[] = {
+      "12345678.87654321",      "-0.0000000123456789", "123456789012345678",     "1234567890123456789012",
+      "00000000000000000001.5", "9007199254740993",    "0.12345678901234567890", "87654321",
+      "-1234.5678e-3"};
   for (const char* value : texts) {
     std::string text = std::string(" 40\n") + value + "\n  0\nEOF\n";
     dxftest::Ascii h;

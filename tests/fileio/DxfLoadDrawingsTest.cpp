@@ -22,9 +22,7 @@
 
 namespace {
 
-bool isDxf(const corpus::Drawing& drawing) {
-  return drawing.signature.empty() && drawing.isDxf();
-}
+bool isDxf(const corpus::Drawing& drawing) { return drawing.signature.empty() && drawing.isDxf(); }
 
 std::string versionText(OdDbDatabase* db) {
   const char* name = dwgVersionName(db->loadedFileVersion());
@@ -118,8 +116,8 @@ void corpuscheck::dxfTwinGivesTheSameSummary(const corpus::Drawing& drawing) {
   for (const std::string& d : compareSummaries(fromDwg, fromDxf)) {
     if (isUnbuiltKindCount(d, built)) continue;
     if (haveExpected && !dxfOff.count(pathOf(d))) {
-      std::printf("twins differ where the DXF load agrees with its expected summary: %s: %s\n",
-                  drawing.twin.c_str(), d.c_str());
+      std::printf("twins differ where the DXF load agrees with its expected summary: %s: %s\n", drawing.twin.c_str(),
+                  d.c_str());
       continue;
     }
     if (corpus::isKnownDifference(drawing.twin, d, false)) continue;

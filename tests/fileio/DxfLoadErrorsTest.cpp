@@ -180,19 +180,30 @@ TEST_F(DxfLoadErrorsTest, DispatchMakesTheLoaderOfEachEncoding) {
 TEST_F(DxfLoadErrorsTest, LaterFileWithoutLayerTableLoads) {
   const Items header = section("HEADER", {{9, "$ACADVER"}, {1, "AC1015"}, {9, "$HANDSEED"}, {5, "FFFF"}});
   auto linetype = [](const char* handle, const char* name) {
-    return Items{{0, "LTYPE"}, {5, handle}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbLinetypeTableRecord"},
-                 {2, name}, {70, "0"}, {3, ""}, {72, "65"}, {73, "0"}, {40, "0.0"}};
+    return Items{{0, "LTYPE"},
+                 {5, handle},
+                 {100, "AcDbSymbolTableRecord"},
+                 {100, "AcDbLinetypeTableRecord"},
+                 {2, name},
+                 {70, "0"},
+                 {3, ""},
+                 {72, "65"},
+                 {73, "0"},
+                 {40, "0.0"}};
   };
   auto blockRecord = [](const char* handle, const char* name) {
-    return Items{{0, "BLOCK_RECORD"}, {5, handle}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbBlockTableRecord"},
-                 {2, name}};
+    return Items{
+        {0, "BLOCK_RECORD"}, {5, handle}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbBlockTableRecord"}, {2, name}};
   };
   const Items tables = section(
-      "TABLES",
-      join({{{0, "TABLE"}, {2, "LTYPE"}, {5, "5"}, {100, "AcDbSymbolTable"}, {70, "3"}},
-            linetype("14", "ByBlock"), linetype("15", "ByLayer"), linetype("16", "Continuous"),
-            {{0, "ENDTAB"}, {0, "TABLE"}, {2, "BLOCK_RECORD"}, {5, "1"}, {100, "AcDbSymbolTable"}, {70, "2"}},
-            blockRecord("1F", "*Model_Space"), blockRecord("1B", "*Paper_Space"), {{0, "ENDTAB"}}}));
+      "TABLES", join({{{0, "TABLE"}, {2, "LTYPE"}, {5, "5"}, {100, "AcDbSymbolTable"}, {70, "3"}},
+                      linetype("14", "ByBlock"),
+                      linetype("15", "ByLayer"),
+                      linetype("16", "Continuous"),
+                      {{0, "ENDTAB"}, {0, "TABLE"}, {2, "BLOCK_RECORD"}, {5, "1"}, {100, "AcDbSymbolTable"}, {70, "2"}},
+                      blockRecord("1F", "*Model_Space"),
+                      blockRecord("1B", "*Paper_Space"),
+                      {{0, "ENDTAB"}}}));
   const Items objects = section("OBJECTS", {{0, "DICTIONARY"}, {5, "C"}, {100, "AcDbDictionary"}, {281, "1"}});
   const struct {
     const char* what;
@@ -214,14 +225,35 @@ TEST_F(DxfLoadErrorsTest, LaterFileWithoutLayerTableLoads) {
 TEST_F(DxfLoadErrorsTest, LaterFileWithoutBlockRecordTableLoads) {
   const Items header = section("HEADER", {{9, "$ACADVER"}, {1, "AC1015"}, {9, "$HANDSEED"}, {5, "FFFF"}});
   auto linetype = [](const char* handle, const char* name) {
-    return Items{{0, "LTYPE"}, {5, handle}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbLinetypeTableRecord"},
-                 {2, name}, {70, "0"}, {3, ""}, {72, "65"}, {73, "0"}, {40, "0.0"}};
+    return Items{{0, "LTYPE"},
+                 {5, handle},
+                 {100, "AcDbSymbolTableRecord"},
+                 {100, "AcDbLinetypeTableRecord"},
+                 {2, name},
+                 {70, "0"},
+                 {3, ""},
+                 {72, "65"},
+                 {73, "0"},
+                 {40, "0.0"}};
   };
-  const Items layers = {{0, "TABLE"}, {2, "LAYER"}, {5, "2"}, {100, "AcDbSymbolTable"}, {70, "1"},
-                        {0, "LAYER"}, {5, "10"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbLayerTableRecord"},
-                        {2, "0"}, {70, "0"}, {62, "7"}, {6, "Continuous"}, {0, "ENDTAB"}};
+  const Items layers = {{0, "TABLE"},
+                        {2, "LAYER"},
+                        {5, "2"},
+                        {100, "AcDbSymbolTable"},
+                        {70, "1"},
+                        {0, "LAYER"},
+                        {5, "10"},
+                        {100, "AcDbSymbolTableRecord"},
+                        {100, "AcDbLayerTableRecord"},
+                        {2, "0"},
+                        {70, "0"},
+                        {62, "7"},
+                        {6, "Continuous"},
+                        {0, "ENDTAB"}};
   const Items linetypes = join({{{0, "TABLE"}, {2, "LTYPE"}, {5, "5"}, {100, "AcDbSymbolTable"}, {70, "3"}},
-                                linetype("14", "ByBlock"), linetype("15", "ByLayer"), linetype("16", "Continuous"),
+                                linetype("14", "ByBlock"),
+                                linetype("15", "ByLayer"),
+                                linetype("16", "Continuous"),
                                 {{0, "ENDTAB"}}});
   // A block of one line (none for the spaces), its three records numbered from the handle.
   auto blockOf = [](const char* name, int handle) {
@@ -230,11 +262,22 @@ TEST_F(DxfLoadErrorsTest, LaterFileWithoutBlockRecordTableLoads) {
       std::snprintf(text, sizeof text, "%X", h);
       return std::string(text);
     };
-    Items out = {{0, "BLOCK"}, {5, hex(handle)}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockBegin"},
-                 {2, name}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {3, name}, {1, ""}};
+    Items out = {{0, "BLOCK"}, {5, hex(handle)}, {100, "AcDbEntity"}, {8, "0"},  {100, "AcDbBlockBegin"},
+                 {2, name},    {70, "0"},        {10, "0"},           {20, "0"}, {30, "0"},
+                 {3, name},    {1, ""}};
     if (name[0] != '*')
-      out = join({out, {{0, "LINE"}, {5, hex(handle + 1)}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbLine"},
-                        {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "1"}, {31, "0"}}});
+      out = join({out,
+                  {{0, "LINE"},
+                   {5, hex(handle + 1)},
+                   {100, "AcDbEntity"},
+                   {8, "0"},
+                   {100, "AcDbLine"},
+                   {10, "0"},
+                   {20, "0"},
+                   {30, "0"},
+                   {11, "1"},
+                   {21, "1"},
+                   {31, "0"}}});
     return join({out, {{0, "ENDBLK"}, {5, hex(handle + 2)}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbBlockEnd"}}});
   };
   const Items block = section("BLOCKS", blockOf("PART", 0x20));
@@ -254,7 +297,8 @@ TEST_F(DxfLoadErrorsTest, LaterFileWithoutBlockRecordTableLoads) {
                {"blocks of the spaces and an entity", join({linetypes, layers}), spaces, line(1)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const Items file = join({header, section("TABLES", c.tables), c.blocks, section("ENTITIES", c.entities), objects, kEof});
+    const Items file =
+        join({header, section("TABLES", c.tables), c.blocks, section("ENTITIES", c.entities), objects, kEof});
     const int error = load(ascii(file));
     EXPECT_EQ(error, 0);
     if (error != 0) continue;
@@ -284,12 +328,23 @@ TEST_F(DxfLoadErrorsTest, MadeObjectsKeepClearOfTheHandlesOfTheFile) {
     std::snprintf(text, sizeof text, "%X", h);
     return std::string(text);
   };
-  const Items layers = {{0, "TABLE"}, {2, "LAYER"}, {5, "2"}, {100, "AcDbSymbolTable"}, {70, "1"},
-                        {0, "LAYER"}, {5, "10"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbLayerTableRecord"},
-                        {2, "0"}, {70, "0"}, {62, "7"}, {6, "Continuous"}, {0, "ENDTAB"}};
+  const Items layers = {{0, "TABLE"},
+                        {2, "LAYER"},
+                        {5, "2"},
+                        {100, "AcDbSymbolTable"},
+                        {70, "1"},
+                        {0, "LAYER"},
+                        {5, "10"},
+                        {100, "AcDbSymbolTableRecord"},
+                        {100, "AcDbLayerTableRecord"},
+                        {2, "0"},
+                        {70, "0"},
+                        {62, "7"},
+                        {6, "Continuous"},
+                        {0, "ENDTAB"}};
   const struct {
     const char* what;
-    const char* seed;   // null: no $HANDSEED
+    const char* seed;  // null: no $HANDSEED
     const char* layer;  // of the one line
   } cases[] = {{"a seed below the handles", "1", "0"},
                {"no seed", nullptr, "0"},
@@ -300,11 +355,19 @@ TEST_F(DxfLoadErrorsTest, MadeObjectsKeepClearOfTheHandlesOfTheFile) {
       SCOPED_TRACE(std::string(c.what) + ", root dictionary " + hex(root));
       Items header = {{9, "$ACADVER"}, {1, "AC1015"}};
       if (c.seed) header = join({header, {{9, "$HANDSEED"}, {5, c.seed}}});
-      const Items entities = {{0, "LINE"}, {5, "41"}, {100, "AcDbEntity"}, {8, c.layer}, {100, "AcDbLine"},
-                              {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "1"}, {31, "0"}};
-      const Items objects = {{0, "DICTIONARY"}, {5, hex(root)}, {100, "AcDbDictionary"}, {281, "1"},
-                             {3, "ACAD_GROUP"}, {350, "40"}, {0, "DICTIONARY"}, {5, "40"}, {330, hex(root)},
-                             {100, "AcDbDictionary"}, {281, "1"}};
+      const Items entities = {{0, "LINE"}, {5, "41"}, {100, "AcDbEntity"}, {8, c.layer}, {100, "AcDbLine"}, {10, "0"},
+                              {20, "0"},   {30, "0"}, {11, "1"},           {21, "1"},    {31, "0"}};
+      const Items objects = {{0, "DICTIONARY"},
+                             {5, hex(root)},
+                             {100, "AcDbDictionary"},
+                             {281, "1"},
+                             {3, "ACAD_GROUP"},
+                             {350, "40"},
+                             {0, "DICTIONARY"},
+                             {5, "40"},
+                             {330, hex(root)},
+                             {100, "AcDbDictionary"},
+                             {281, "1"}};
       const int error = load(ascii(join({section("HEADER", header), section("TABLES", layers),
                                          section("ENTITIES", entities), section("OBJECTS", objects), kEof})));
       ASSERT_EQ(error, 0);
@@ -331,14 +394,30 @@ TEST_F(DxfLoadErrorsTest, MadeObjectsKeepClearOfTheHandlesOfTheFile) {
 // kept as a proxy, and the rest of the drawing loads.
 TEST_F(DxfLoadErrorsTest, ProxiesOfKnownClassesBecomeTheirObjects) {
   const Items header = section("HEADER", {{9, "$ACADVER"}, {1, "AC1014"}, {9, "$HANDSEED"}, {5, "FFFF"}});
-  const Items classes = section("CLASSES", {{0, "CLASS"}, {1, "SCALE"}, {2, "AcDbScale"}, {3, "ObjectDBX Classes"},
-                                            {90, "1153"}, {280, "0"}, {281, "0"}});
+  const Items classes = section(
+      "CLASSES",
+      {{0, "CLASS"}, {1, "SCALE"}, {2, "AcDbScale"}, {3, "ObjectDBX Classes"}, {90, "1153"}, {280, "0"}, {281, "0"}});
   // The scale "1:1" (one paper unit to one drawing unit, a unit scale) in R14 data bits.
   auto objects = [](const char* bits, const char* data) {
-    return section("OBJECTS", {{0, "DICTIONARY"}, {5, "C"}, {100, "AcDbDictionary"}, {3, "ACAD_SCALELIST"},
-                               {350, "29C"}, {0, "DICTIONARY"}, {5, "29C"}, {330, "C"}, {100, "AcDbDictionary"},
-                               {3, "A0"}, {350, "29D"}, {0, "ACAD_PROXY_OBJECT"}, {5, "29D"}, {330, "29C"},
-                               {100, "AcDbProxyObject"}, {90, "499"}, {91, "500"}, {93, bits}, {310, data}});
+    return section("OBJECTS", {{0, "DICTIONARY"},
+                               {5, "C"},
+                               {100, "AcDbDictionary"},
+                               {3, "ACAD_SCALELIST"},
+                               {350, "29C"},
+                               {0, "DICTIONARY"},
+                               {5, "29C"},
+                               {330, "C"},
+                               {100, "AcDbDictionary"},
+                               {3, "A0"},
+                               {350, "29D"},
+                               {0, "ACAD_PROXY_OBJECT"},
+                               {5, "29D"},
+                               {330, "29C"},
+                               {100, "AcDbProxyObject"},
+                               {90, "499"},
+                               {91, "500"},
+                               {93, bits},
+                               {310, data}});
   };
   const struct {
     const char* what;
@@ -376,10 +455,9 @@ TEST_F(DxfLoadErrorsTest, ProxiesOfKnownClassesBecomeTheirObjects) {
 TEST_F(DxfLoadErrorsTest, ClassRecordsOfUnknownClassesKeepTheirZombieBit) {
   const Items header = section("HEADER", {{9, "$ACADVER"}, {1, "AC1015"}, {9, "$HANDSEED"}, {5, "FFFF"}});
   const Items classes = section(
-      "CLASSES", join({{{0, "CLASS"}, {1, "KEPTOBJ"}, {2, "KeptObjectClass"}, {3, "Maker"}, {90, "1"}, {280, "0"},
-                        {281, "0"}},
-                       {{0, "CLASS"}, {1, "KEPTENT"}, {2, "KeptEntityClass"}, {3, "Maker"}, {90, "0"}, {280, "1"},
-                        {281, "1"}}}));
+      "CLASSES",
+      join({{{0, "CLASS"}, {1, "KEPTOBJ"}, {2, "KeptObjectClass"}, {3, "Maker"}, {90, "1"}, {280, "0"}, {281, "0"}},
+            {{0, "CLASS"}, {1, "KEPTENT"}, {2, "KeptEntityClass"}, {3, "Maker"}, {90, "0"}, {280, "1"}, {281, "1"}}}));
   ASSERT_EQ(load(ascii(join({header, classes, section("ENTITIES", line(1)), kEof}))), 0);
   const auto expectBits = [](OdDbDatabase* db, const char* what) {
     SCOPED_TRACE(what);
@@ -430,21 +508,23 @@ TEST_F(DxfLoadErrorsTest, SectionWalk) {
   struct Case {
     const char* what;
     std::string file;
-    int code;      // the load's error, 0 when it loads
+    int code;  // the load's error, 0 when it loads
     int entities;  // entities of model space after a load
   } cases[] = {
       {"no sections at all", ascii(kEof), 0, 0},
       {"two lines", ascii(join({section("ENTITIES", join({line(1), line(2)})), kEof})), 0, 2},
       {"binary: two lines", binary(join({section("ENTITIES", join({line(1), line(2)})), kEof})), 0, 2},
       {"an unknown record between two lines is kept as a proxy",
-       ascii(join({section("ENTITIES", join({line(1), {{0, "NOSUCHTHING"}, {8, "0"}, {1, "x"}}, line(2)})), kEof})), 0, 3},
+       ascii(join({section("ENTITIES", join({line(1), {{0, "NOSUCHTHING"}, {8, "0"}, {1, "x"}}, line(2)})), kEof})), 0,
+       3},
       {"an unlisted section is passed over with its items",
        ascii(join({section("ENTITIES", line(1)), section("UNLISTED", line(5)), kEof})), 0, 1},
       {"a lower-case section name is passed over; \"eof\" ends the file",
        ascii(join({section("entities", line(1)), {{0, "eof"}}, section("ENTITIES", line(2))})), 0, 0},
       {"a stray layer group between entities is passed over",
        ascii(join({section("ENTITIES", join({line(1), {{8, "0"}}, line(2)})), kEof})), 0, 2},
-      {"a stray layer group before the first entity", ascii(join({section("ENTITIES", join({{{8, "0"}}, line(2)})), kEof})), 0, 1},
+      {"a stray layer group before the first entity",
+       ascii(join({section("ENTITIES", join({{{8, "0"}}, line(2)})), kEof})), 0, 1},
       {"a stray point group before the first entity",
        ascii(join({section("ENTITIES", join({{{10, "0"}}, line(2)})), kEof})), eInvalidGroupCode, 0},
       {"a group code above 32767 before the first entity",
@@ -454,8 +534,8 @@ TEST_F(DxfLoadErrorsTest, SectionWalk) {
       {"a group code above 32767 inside an entity",
        ascii(join({section("ENTITIES", join({line(1), {{40000, "x"}}})), kEof})), 0, 1},
       {"SECTION without a name", ascii(join({{{0, "SECTION"}, {8, "ENTITIES"}}, kEof})), eBadDxfSequence, 0},
-      {"a file version this system lacks",
-       ascii(join({section("HEADER", {{9, "$ACADVER"}, {1, "AC1032"}}), kEof})), eInvalidFileVersion, 0},
+      {"a file version this system lacks", ascii(join({section("HEADER", {{9, "$ACADVER"}, {1, "AC1032"}}), kEof})),
+       eInvalidFileVersion, 0},
       {"no EOF", ascii(section("ENTITIES", line(1))), eUnexpectedEndOfFile, 0},
       {"cut inside a record", ascii(join({section("ENTITIES", line(1))})).substr(0, 40), eUnexpectedEndOfFile, 0},
       {"binary cut inside a record", binary(section("ENTITIES", line(1))).substr(0, 60), eUnexpectedEndOfFile, 0},
@@ -464,7 +544,9 @@ TEST_F(DxfLoadErrorsTest, SectionWalk) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(load(c.file), c.code);
-    if (c.code == 0) { EXPECT_EQ(entityCount(m_db.get()), c.entities); }
+    if (c.code == 0) {
+      EXPECT_EQ(entityCount(m_db.get()), c.entities);
+    }
   }
 }
 
@@ -541,19 +623,36 @@ TEST_F(DxfLoadErrorsTest, ValueThatIsNoNumberWhereOneIsNeededRefusesTheFile) {
     bool refused;
   };
   const Case cases[] = {
-      {10, "not-a-number", true}, {40, "", false},        {39, "  -", true},        {62, "x7", true},
-      {210, "abc", true},         {10, "1.5abc", true},   {10, "5abc", true},       {10, "1.2.3", true},
-      {40, "1234567a.5", true},   {40, "1e5x", true},     {40, "1.00000000000000000001z", true},
-      {62, "7x", true},           {62, "3.0", true},      {62, "3 ", false},        {10, "1.5\t ", false},
-      {10, "nan", false},         {40, "12345678901234567890123", false},
-      {62, "", false},            {62, "  ", false},      {62, "+", true},
+      {10, "not-a-number", true},
+      {40, "", false},
+      {39, "  -", true},
+      {62, "x7", true},
+      {210, "abc", true},
+      {10, "1.5abc", true},
+      {10, "5abc", true},
+      {10, "1.2.3", true},
+      {40, "1234567a.5", true},
+      {40, "1e5x", true},
+      {40, "1.00000000000000000001z", true},
+      {62, "7x", true},
+      {62, "3.0", true},
+      {62, "3 ", false},
+      {10, "1.5\t ", false},
+      {10, "nan", false},
+      {40, "12345678901234567890123", false},
+      {62, "", false},
+      {62, "  ", false},
+      {62, "+", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.code) + " \"" + c.value + "\"");
     Items circle = {{0, "CIRCLE"}, {8, "0"}, {10, "1"}, {20, "2"}, {30, "0"}, {40, "3"}};
-    if (c.code == 10) circle[2].second = c.value;
-    else if (c.code == 40) circle[5].second = c.value;
-    else circle.push_back({c.code, c.value});
+    if (c.code == 10)
+      circle[2].second = c.value;
+    else if (c.code == 40)
+      circle[5].second = c.value;
+    else
+      circle.push_back({c.code, c.value});
     const std::string file = ascii(join({section("ENTITIES", join({line(1), circle})), kEof}));
     for (const bool recover : {false, true}) {
       LoadAuditInfo audit(true);
@@ -592,9 +691,8 @@ TEST_F(DxfLoadErrorsTest, ReadersThatPushAGroupBackReadOn) {
     OdUInt32 rows, columns;
   };
   const Case cases[] = {
-      {counts.c_str(), 0, 3}, {"\n91\n0\n92\n3\n", 0, 3}, {"\n92\n3\n", 0, 3},
-      {"\n91\n3\n92\n0\n", 3, 0}, {"\n91\n3\n", 3, 0}, {"\n91\n2\n92\n3\n", 2, 3},
-      {"\n91\n3\n92\n3\n", 3, 3},
+      {counts.c_str(), 0, 3}, {"\n91\n0\n92\n3\n", 0, 3}, {"\n92\n3\n", 0, 3},        {"\n91\n3\n92\n0\n", 3, 0},
+      {"\n91\n3\n", 3, 0},    {"\n91\n2\n92\n3\n", 2, 3}, {"\n91\n3\n92\n3\n", 3, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.counts);
@@ -624,7 +722,8 @@ TEST_F(DxfLoadErrorsTest, ReadersThatPushAGroupBackReadOn) {
   dxftest::Binary binary;
   binary.filer->setCodeWidth(1);
   binary.readFrom(binaryBytes);
-  for (OdDbDxfFiler* filer : {static_cast<OdDbDxfFiler*>(text.filer.get()), static_cast<OdDbDxfFiler*>(binary.filer.get())}) {
+  for (OdDbDxfFiler* filer :
+       {static_cast<OdDbDxfFiler*>(text.filer.get()), static_cast<OdDbDxfFiler*>(binary.filer.get())}) {
     ASSERT_EQ(filer->nextGroupCode(), 40);
     try {
       for (int n = 0; n < 100000; ++n) {
@@ -866,7 +965,8 @@ class CountingResolver : public DxfLoadResolver {
 TEST_F(DxfLoadErrorsTest, ResolversRunNewestFirst) {
   const std::string file = ascii(kEof);
   OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(const_cast<char*>(file.data()), file.size());
-  OdSmartPtr<OdDbDxfLoader> loader = OdSmartPtr<OdDbDxfLoader>::cast(createFilerControllerForStream(stream.get(), false).get());
+  OdSmartPtr<OdDbDxfLoader> loader =
+      OdSmartPtr<OdDbDxfLoader>::cast(createFilerControllerForStream(stream.get(), false).get());
   std::vector<int> order;
   OdSmartPtr<DxfLoadResolver> a = OdRxObjectImpl<CountingResolver>::createObject(order, 1);
   OdSmartPtr<DxfLoadResolver> b = OdRxObjectImpl<CountingResolver>::createObject(order, 2);
@@ -954,12 +1054,11 @@ Items classRecord(const char* dxfName, const char* className, const char* app, b
 
 TEST_F(DxfClassRecordTest, ApplicationNamesLoadOnlyModulesOfTheStaticTable) {
   // An old file (no version): its objects section holds nothing that reads, its entities do.
-  const std::string file = ascii(join(
-      {section("CLASSES", join({classRecord("DXLENT", "DxlEntityClass", "EvilModule", true),
-                                classRecord("DXLOBJ", "DxlObjectClass", "../../tmp/evil", false),
-                                classRecord("DXLOTHER", "DxlOtherClass", "DxlTestModule", false)})),
-       section("ENTITIES", join({{{0, "DXLENT"}, {5, "1F0"}, {100, "AcDbEntity"}, {8, "0"}}, line(1)})),
-       kEof}));
+  const std::string file = ascii(
+      join({section("CLASSES", join({classRecord("DXLENT", "DxlEntityClass", "EvilModule", true),
+                                     classRecord("DXLOBJ", "DxlObjectClass", "../../tmp/evil", false),
+                                     classRecord("DXLOTHER", "DxlOtherClass", "DxlTestModule", false)})),
+            section("ENTITIES", join({{{0, "DXLENT"}, {5, "1F0"}, {100, "AcDbEntity"}, {8, "0"}}, line(1)})), kEof}));
   const int before = TestModule::initialized();
   ASSERT_EQ(load(file), 0);
   // Nothing was asked of the host by a name from the file.
@@ -986,8 +1085,8 @@ Items entity(const char* kind, const char* handle, const char* subclass) {
   return {{0, kind}, {5, handle}, {100, "AcDbEntity"}, {8, "0"}, {100, subclass}};
 }
 
-const Items kLine = join({entity("LINE", "20", "AcDbLine"),
-                          {{10, "1"}, {20, "2"}, {30, "0"}, {11, "30"}, {21, "40"}, {31, "0"}}});
+const Items kLine =
+    join({entity("LINE", "20", "AcDbLine"), {{10, "1"}, {20, "2"}, {30, "0"}, {11, "30"}, {21, "40"}, {31, "0"}}});
 
 std::vector<OdDbEntityPtr> modelEntities(OdDbDatabase* db) {
   std::vector<OdDbEntityPtr> out;
@@ -1035,9 +1134,9 @@ TEST_F(DxfLoadErrorsTest, EntitiesOfAFileWithoutHeaderReadTheirGroups) {
        }},
       {"SPLINE",
        join({entity("SPLINE", "23", "AcDbSpline"),
-             {{70, "8"}, {71, "3"}, {72, "8"}, {73, "4"}, {74, "0"}, {40, "0"}, {40, "0"}, {40, "0"}, {40, "0"},
-              {40, "1"}, {40, "1"}, {40, "1"}, {40, "1"}, {10, "60"}, {20, "60"}, {30, "0"}, {10, "70"},
-              {20, "90"}, {30, "0"}, {10, "90"}, {20, "40"}, {30, "0"}, {10, "100"}, {20, "70"}, {30, "0"}}}),
+             {{70, "8"}, {71, "3"},  {72, "8"},  {73, "4"}, {74, "0"},   {40, "0"},  {40, "0"}, {40, "0"},  {40, "0"},
+              {40, "1"}, {40, "1"},  {40, "1"},  {40, "1"}, {10, "60"},  {20, "60"}, {30, "0"}, {10, "70"}, {20, "90"},
+              {30, "0"}, {10, "90"}, {20, "40"}, {30, "0"}, {10, "100"}, {20, "70"}, {30, "0"}}}),
        [](OdDbEntity* e) {
          OdDbSplinePtr spline = as<OdDbSpline>(e);
          ASSERT_FALSE(spline.isNull());
@@ -1079,24 +1178,39 @@ TEST_F(DxfLoadErrorsTest, EntitiesOfAFileWithoutHeaderReadTheirGroups) {
 // loads as that kind, in the current and the old form, with its vertices and sequence end kept.
 TEST_F(DxfLoadErrorsTest, RecordOfAKindChosenInsideLoadsAsThatKind) {
   const Items header = section("HEADER", {{9, "$ACADVER"}, {1, "AC1015"}});
-  const Items ordinate = {{0, "DIMENSION"}, {5, "50"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbDimension"},
-                          {2, "*D1"}, {10, "0"}, {20, "0"}, {30, "0"}, {70, "38"}, {100, "AcDbOrdinateDimension"},
-                          {13, "1"}, {23, "2"}, {33, "0"}, {14, "3"}, {24, "4"}, {34, "0"}};
+  const Items ordinate = {{0, "DIMENSION"},
+                          {5, "50"},
+                          {100, "AcDbEntity"},
+                          {8, "0"},
+                          {100, "AcDbDimension"},
+                          {2, "*D1"},
+                          {10, "0"},
+                          {20, "0"},
+                          {30, "0"},
+                          {70, "38"},
+                          {100, "AcDbOrdinateDimension"},
+                          {13, "1"},
+                          {23, "2"},
+                          {33, "0"},
+                          {14, "3"},
+                          {24, "4"},
+                          {34, "0"}};
   const Items rotated = {{0, "DIMENSION"}, {8, "0"}, {2, "*D2"}, {10, "0"}, {20, "0"}, {30, "0"}, {70, "32"}};
-  const Items faceMesh = {{0, "POLYLINE"}, {5, "40"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbPolyFaceMesh"},
-                          {66, "1"}, {10, "0"}, {20, "0"}, {30, "0"}, {70, "64"}, {71, "3"}, {72, "1"}};
+  const Items faceMesh = {{0, "POLYLINE"}, {5, "40"}, {100, "AcDbEntity"}, {8, "0"},  {100, "AcDbPolyFaceMesh"},
+                          {66, "1"},       {10, "0"}, {20, "0"},           {30, "0"}, {70, "64"},
+                          {71, "3"},       {72, "1"}};
   auto vertex = [](const char* handle, const char* subclass, const char* flags) {
-    return Items{{0, "VERTEX"}, {5, handle}, {330, "40"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbVertex"},
-                 {100, subclass}, {10, "1"}, {20, "2"}, {30, "0"}, {70, flags}};
+    return Items{{0, "VERTEX"},   {5, handle}, {330, "40"}, {100, "AcDbEntity"}, {8, "0"},   {100, "AcDbVertex"},
+                 {100, subclass}, {10, "1"},   {20, "2"},   {30, "0"},           {70, flags}};
   };
   const Items vertices = join({vertex("41", "AcDbPolyFaceMeshVertex", "192"),
                                vertex("42", "AcDbPolyFaceMeshVertex", "192"),
                                vertex("43", "AcDbPolyFaceMeshVertex", "192"),
                                vertex("44", "AcDbFaceRecord", "128"),
                                {{0, "SEQEND"}, {5, "45"}, {330, "40"}, {100, "AcDbEntity"}, {8, "0"}}});
-  const Items oldFaceMesh = {{0, "POLYLINE"}, {8, "0"}, {66, "1"}, {70, "64"}, {71, "1"}, {72, "1"},
-                             {0, "VERTEX"},   {8, "0"}, {10, "1"}, {20, "2"}, {30, "0"}, {70, "192"},
-                             {0, "SEQEND"},   {8, "0"}};
+  const Items oldFaceMesh = {{0, "POLYLINE"}, {8, "0"},      {66, "1"},     {70, "64"}, {71, "1"},
+                             {72, "1"},       {0, "VERTEX"}, {8, "0"},      {10, "1"},  {20, "2"},
+                             {30, "0"},       {70, "192"},   {0, "SEQEND"}, {8, "0"}};
   struct Case {
     const char* what;
     std::string file;
@@ -1135,12 +1249,32 @@ TEST_F(DxfLoadErrorsTest, OldFormRecordsOfAFileWithoutHeaderStillRead) {
 
 TEST_F(DxfLoadErrorsTest, LaterFileWithOnlyLayerAndApplicationTablesLoads) {
   const Items header = section("HEADER", {{9, "$ACADVER"}, {1, "AC1021"}, {9, "$HANDSEED"}, {5, "FFFF"}});
-  const Items layers = {{0, "TABLE"}, {2, "LAYER"}, {5, "2"}, {100, "AcDbSymbolTable"}, {70, "1"},
-                        {0, "LAYER"}, {5, "10"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbLayerTableRecord"},
-                        {2, "0"}, {70, "0"}, {62, "7"}, {6, "CONTINUOUS"}, {0, "ENDTAB"}};
-  const Items apps = {{0, "TABLE"}, {2, "APPID"}, {5, "9"}, {100, "AcDbSymbolTable"}, {70, "1"},
-                      {0, "APPID"}, {5, "12"}, {100, "AcDbSymbolTableRecord"}, {100, "AcDbRegAppTableRecord"},
-                      {2, "ACAD"}, {70, "0"}, {0, "ENDTAB"}};
+  const Items layers = {{0, "TABLE"},
+                        {2, "LAYER"},
+                        {5, "2"},
+                        {100, "AcDbSymbolTable"},
+                        {70, "1"},
+                        {0, "LAYER"},
+                        {5, "10"},
+                        {100, "AcDbSymbolTableRecord"},
+                        {100, "AcDbLayerTableRecord"},
+                        {2, "0"},
+                        {70, "0"},
+                        {62, "7"},
+                        {6, "CONTINUOUS"},
+                        {0, "ENDTAB"}};
+  const Items apps = {{0, "TABLE"},
+                      {2, "APPID"},
+                      {5, "9"},
+                      {100, "AcDbSymbolTable"},
+                      {70, "1"},
+                      {0, "APPID"},
+                      {5, "12"},
+                      {100, "AcDbSymbolTableRecord"},
+                      {100, "AcDbRegAppTableRecord"},
+                      {2, "ACAD"},
+                      {70, "0"},
+                      {0, "ENDTAB"}};
   // No linetype, block record or viewport table and no OBJECTS section: what the loader needs of
   // them is made.
   ASSERT_EQ(load(ascii(join({header, section("TABLES", join({layers, apps})), section("ENTITIES", kLine), kEof}))), 0);

@@ -87,33 +87,78 @@ class DatabaseRecorder : public OdDbDatabaseReactor {
 // An old file without handles (each record is searched for one) and a newer one with handles and
 // subclass markers: a line, a circle and a polyline of two vertices.
 std::string oldFile() {
-  return items({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}, {0, "ENDSEC"},
-                {0, "SECTION"}, {2, "ENTITIES"},
-                {0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "1"}, {31, "0"},
-                {0, "POLYLINE"}, {8, "0"}, {66, "1"}, {10, "0"}, {20, "0"}, {30, "0"},
-                {0, "VERTEX"}, {8, "0"}, {10, "1"}, {20, "2"}, {30, "0"},
-                {0, "VERTEX"}, {8, "0"}, {10, "3"}, {20, "4"}, {30, "0"},
-                {0, "SEQEND"}, {8, "0"},
-                {0, "CIRCLE"}, {8, "0"}, {10, "5"}, {20, "5"}, {30, "0"}, {40, "2"},
-                {0, "ENDSEC"}, {0, "EOF"}});
+  return items({{0, "SECTION"},  {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"},   {0, "ENDSEC"}, {0, "SECTION"},
+                {2, "ENTITIES"}, {0, "LINE"},   {8, "0"},        {10, "0"},       {20, "0"},     {30, "0"},
+                {11, "1"},       {21, "1"},     {31, "0"},       {0, "POLYLINE"}, {8, "0"},      {66, "1"},
+                {10, "0"},       {20, "0"},     {30, "0"},       {0, "VERTEX"},   {8, "0"},      {10, "1"},
+                {20, "2"},       {30, "0"},     {0, "VERTEX"},   {8, "0"},        {10, "3"},     {20, "4"},
+                {30, "0"},       {0, "SEQEND"}, {8, "0"},        {0, "CIRCLE"},   {8, "0"},      {10, "5"},
+                {20, "5"},       {30, "0"},     {40, "2"},       {0, "ENDSEC"},   {0, "EOF"}});
 }
 
 std::string newerFile() {
-  return items({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {9, "$HANDSEED"}, {5, "FFFF"},
+  return items({{0, "SECTION"},
+                {2, "HEADER"},
+                {9, "$ACADVER"},
+                {1, "AC1015"},
+                {9, "$HANDSEED"},
+                {5, "FFFF"},
                 {0, "ENDSEC"},
-                {0, "SECTION"}, {2, "ENTITIES"},
-                {0, "LINE"}, {5, "A01"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbLine"},
-                {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "1"}, {31, "0"},
-                {0, "POLYLINE"}, {5, "A02"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDb2dPolyline"},
-                {66, "1"}, {10, "0"}, {20, "0"}, {30, "0"},
-                {0, "VERTEX"}, {5, "A03"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbVertex"},
-                {100, "AcDb2dVertex"}, {10, "1"}, {20, "2"}, {30, "0"},
-                {0, "VERTEX"}, {5, "A04"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbVertex"},
-                {100, "AcDb2dVertex"}, {10, "3"}, {20, "4"}, {30, "0"},
-                {0, "SEQEND"}, {5, "A05"}, {100, "AcDbEntity"}, {8, "0"},
-                {0, "CIRCLE"}, {5, "A06"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbCircle"},
-                {10, "5"}, {20, "5"}, {30, "0"}, {40, "2"},
-                {0, "ENDSEC"}, {0, "EOF"}});
+                {0, "SECTION"},
+                {2, "ENTITIES"},
+                {0, "LINE"},
+                {5, "A01"},
+                {100, "AcDbEntity"},
+                {8, "0"},
+                {100, "AcDbLine"},
+                {10, "0"},
+                {20, "0"},
+                {30, "0"},
+                {11, "1"},
+                {21, "1"},
+                {31, "0"},
+                {0, "POLYLINE"},
+                {5, "A02"},
+                {100, "AcDbEntity"},
+                {8, "0"},
+                {100, "AcDb2dPolyline"},
+                {66, "1"},
+                {10, "0"},
+                {20, "0"},
+                {30, "0"},
+                {0, "VERTEX"},
+                {5, "A03"},
+                {100, "AcDbEntity"},
+                {8, "0"},
+                {100, "AcDbVertex"},
+                {100, "AcDb2dVertex"},
+                {10, "1"},
+                {20, "2"},
+                {30, "0"},
+                {0, "VERTEX"},
+                {5, "A04"},
+                {100, "AcDbEntity"},
+                {8, "0"},
+                {100, "AcDbVertex"},
+                {100, "AcDb2dVertex"},
+                {10, "3"},
+                {20, "4"},
+                {30, "0"},
+                {0, "SEQEND"},
+                {5, "A05"},
+                {100, "AcDbEntity"},
+                {8, "0"},
+                {0, "CIRCLE"},
+                {5, "A06"},
+                {100, "AcDbEntity"},
+                {8, "0"},
+                {100, "AcDbCircle"},
+                {10, "5"},
+                {20, "5"},
+                {30, "0"},
+                {40, "2"},
+                {0, "ENDSEC"},
+                {0, "EOF"}});
 }
 
 // A new record announces itself when the loader first closes it; a watcher attached by the appended
@@ -124,15 +169,15 @@ Log expectedLog() {
   auto add = [&log](std::initializer_list<const char*> lines, const char* name) {
     for (const char* line : lines) log.push_back(std::string(line) + " " + name);
   };
-  const auto newRecord = {"db:openedForModify", "db:appended", "obj:graphicsModified", "obj:modified",
-                          "db:modified",        "obj:closed"};
+  const auto newRecord = {"db:openedForModify", "db:appended", "obj:graphicsModified",
+                          "obj:modified",       "db:modified", "obj:closed"};
   add(newRecord, "AcDbLine");
   add(newRecord, "AcDb2dVertex");
   add(newRecord, "AcDb2dVertex");
   add(newRecord, "AcDbSequenceEnd");
-  add({"db:openedForModify", "obj:openedForModify", "db:openedForModify", "obj:openedForModify",
-       "obj:graphicsModified", "obj:modified", "db:modified", "obj:closed", "obj:graphicsModified", "obj:modified",
-       "db:modified", "obj:closed"},
+  add({"db:openedForModify", "obj:openedForModify", "db:openedForModify", "obj:openedForModify", "obj:graphicsModified",
+       "obj:modified", "db:modified", "obj:closed", "obj:graphicsModified", "obj:modified", "db:modified",
+       "obj:closed"},
       "AcDb2dVertex");
   add(newRecord, "AcDb2dPolyline");
   add({"db:openedForModify", "obj:openedForModify", "obj:modified", "db:modified", "obj:closed"}, "AcDb2dPolyline");

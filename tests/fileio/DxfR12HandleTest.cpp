@@ -48,8 +48,7 @@ Record makeRecord(int i, Placement placement) {
     case Placement::kTaken:
       // The handle of the first record again.
       return {"  0\nLINE\n  5\n1000\n  8\n0\n" + point + end, 0};
-    case Placement::kNone:
-      break;
+    case Placement::kNone: break;
   }
   return {"  0\nLINE\n  8\n0\n" + point + end, 0};
 }
@@ -68,8 +67,9 @@ std::string withLineEnds(const std::string& text, const char* lineEnd) {
 class DxfR12HandleTest : public DatabaseModuleFixture {};
 
 TEST_F(DxfR12HandleTest, EachRecordKeepsTheHandleItGivesBeforeItsData) {
-  const Placement placements[] = {Placement::kFirst,           Placement::kAfterGroups, Placement::kAfterComment,
-                                  Placement::kAfterExtendedData, Placement::kTaken,      Placement::kNone};
+  const Placement placements[] = {Placement::kFirst,        Placement::kAfterGroups,
+                                  Placement::kAfterComment, Placement::kAfterExtendedData,
+                                  Placement::kTaken,        Placement::kNone};
   // Enough records that several cross the end of the read buffer, with every placement there.
   constexpr int kRecords = 4000;
   std::string body;
@@ -79,9 +79,10 @@ TEST_F(DxfR12HandleTest, EachRecordKeepsTheHandleItGivesBeforeItsData) {
     body += record.text;
     expected.push_back(record.expected);
   }
-  const std::string text = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  9\n$HANDSEED\n  5\nFFFFF\n"
-                           "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n" +
-                           body + "  0\nENDSEC\n  0\nEOF\n";
+  const std::string text =
+      "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  9\n$HANDSEED\n  5\nFFFFF\n"
+      "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n" +
+      body + "  0\nENDSEC\n  0\nEOF\n";
   ASSERT_GT(text.size(), 4u * 65536u);
 
   for (const char* lineEnd : {"\n", "\r\n"}) {

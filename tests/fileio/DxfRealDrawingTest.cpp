@@ -18,9 +18,8 @@ namespace {
 class DxfRealDrawingTest : public DatabaseModuleFixture {};
 
 int versionOf(const std::string& text) {
-  static const std::pair<const char*, int> table[] = {{"AC1009", 16}, {"AC1012", 19}, {"AC1014", 21},
-                                                      {"AC1015", 23}, {"AC1018", 25}, {"AC1021", 27},
-                                                      {"AC1024", 29}, {"AC1027", 31}};
+  static const std::pair<const char*, int> table[] = {{"AC1009", 16}, {"AC1012", 19}, {"AC1014", 21}, {"AC1015", 23},
+                                                      {"AC1018", 25}, {"AC1021", 27}, {"AC1024", 29}, {"AC1027", 31}};
   for (const auto& [name, number] : table)
     if (text == name) return number;
   return text.rfind("AC", 0) == 0 && text > "AC1027" ? 31 : 16;  // no $ACADVER: an old file

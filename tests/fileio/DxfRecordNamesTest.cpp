@@ -64,31 +64,34 @@ TEST_F(DxfRecordNamesTest, NamesFindTheirClassesInAnyForm) {
     std::vector<std::string> expected;
   } cases[] = {
       {"letter cases",
-       dxftest::items({{0, "line"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "0"}, {31, "0"},
-                       {0, "Polyline"}, {8, "0"}, {66, "1"}, {10, "0"}, {20, "0"}, {30, "0"},
-                       {0, "vertex"}, {8, "0"}, {10, "1"}, {20, "0"}, {30, "0"},
-                       {0, "Vertex"}, {8, "0"}, {10, "2"}, {20, "0"}, {30, "0"},
-                       {0, "SeqEnd"}, {8, "0"},
-                       {0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "0"}, {31, "0"}}),
+       dxftest::items({{0, "line"},   {8, "0"},        {10, "0"}, {20, "0"},     {30, "0"}, {11, "1"},     {21, "0"},
+                       {31, "0"},     {0, "Polyline"}, {8, "0"},  {66, "1"},     {10, "0"}, {20, "0"},     {30, "0"},
+                       {0, "vertex"}, {8, "0"},        {10, "1"}, {20, "0"},     {30, "0"}, {0, "Vertex"}, {8, "0"},
+                       {10, "2"},     {20, "0"},       {30, "0"}, {0, "SeqEnd"}, {8, "0"},  {0, "LINE"},   {8, "0"},
+                       {10, "0"},     {20, "0"},       {30, "0"}, {11, "1"},     {21, "0"}, {31, "0"}}),
        {"AcDbLine", "polyline:2", "AcDbLine"}},
       {"a record no polyline holds among its vertices",
-       dxftest::items({{0, "POLYLINE"}, {8, "0"}, {66, "1"}, {10, "0"}, {20, "0"}, {30, "0"},
-                       {0, "VERTEX"}, {8, "0"}, {10, "1"}, {20, "0"}, {30, "0"},
-                       {0, "CIRCLE"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {40, "1"},
-                       {0, "VERTEX"}, {8, "0"}, {10, "2"}, {20, "0"}, {30, "0"},
-                       {0, "SEQEND"}, {8, "0"}}),
+       dxftest::items({{0, "POLYLINE"}, {8, "0"},  {66, "1"}, {10, "0"}, {20, "0"},     {30, "0"},
+                       {0, "VERTEX"},   {8, "0"},  {10, "1"}, {20, "0"}, {30, "0"},     {0, "CIRCLE"},
+                       {8, "0"},        {10, "0"}, {20, "0"}, {30, "0"}, {40, "1"},     {0, "VERTEX"},
+                       {8, "0"},        {10, "2"}, {20, "0"}, {30, "0"}, {0, "SEQEND"}, {8, "0"}}),
        {"polyline:2"}},
       {"unknown names, long and beyond ASCII",
        dxftest::items({{0, longName.c_str()}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"},
-                       {0, "Odd\xC4Name"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"},
-                       {0, "odd_thing"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"},
-                       {0, "ODD_THING"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}}),
+                       {0, "Odd\xC4Name"},    {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"},
+                       {0, "odd_thing"},      {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"},
+                       {0, "ODD_THING"},      {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}}),
        {"proxy:" + longName, "proxy:ODD\xC4NAME", "proxy:ODD_THING", "proxy:ODD_THING"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string bytes = dxftest::items({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"},
-                                        {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}}) +
+    std::string bytes = dxftest::items({{0, "SECTION"},
+                                        {2, "HEADER"},
+                                        {9, "$ACADVER"},
+                                        {1, "AC1009"},
+                                        {0, "ENDSEC"},
+                                        {0, "SECTION"},
+                                        {2, "ENTITIES"}}) +
                         c.entities + dxftest::items({{0, "ENDSEC"}, {0, "EOF"}});
     OdDbDatabasePtr db;
     try {

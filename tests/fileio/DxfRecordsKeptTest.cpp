@@ -44,16 +44,27 @@ Items section(const char* name, const Items& body) {
   return join({{{0, "SECTION"}, {2, name}}, body, {{0, "ENDSEC"}}});
 }
 
-Items header(const char* version) { return section("HEADER", {{9, "$ACADVER"}, {1, version}, {9, "$HANDSEED"}, {5, "100"}}); }
+Items header(const char* version) {
+  return section("HEADER", {{9, "$ACADVER"}, {1, version}, {9, "$HANDSEED"}, {5, "100"}});
+}
 
 Items line(const char* handle) {
   Items out = {{0, "LINE"}};
   if (handle) out.push_back({5, handle});
-  return join({out, {{100, "AcDbEntity"}, {8, "0"}, {100, "AcDbLine"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "1"}, {31, "0"}}});
+  return join({out,
+               {{100, "AcDbEntity"},
+                {8, "0"},
+                {100, "AcDbLine"},
+                {10, "0"},
+                {20, "0"},
+                {30, "0"},
+                {11, "1"},
+                {21, "1"},
+                {31, "0"}}});
 }
 
 Items text(const char* handle, const char* value) {
-  return {{0, "TEXT"}, {5, handle}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbText"}, {10, "0"},
+  return {{0, "TEXT"}, {5, handle}, {100, "AcDbEntity"}, {8, "0"},   {100, "AcDbText"}, {10, "0"},
           {20, "0"},   {30, "0"},   {40, "1"},           {1, value}, {100, "AcDbText"}};
 }
 
@@ -75,7 +86,8 @@ class DxfRecordsKept : public DatabaseModuleFixture {
     if (!space && blocks) space = blocks->find("$MODEL_SPACE");
     std::string out;
     if (space)
-      for (const auto& [kind, count] : space->members()) out += kind + ":" + std::to_string(int(count.asNumber())) + " ";
+      for (const auto& [kind, count] : space->members())
+        out += kind + ":" + std::to_string(int(count.asNumber())) + " ";
     return out;
   }
   std::string m_bytes;
@@ -97,8 +109,10 @@ TEST_F(DxfRecordsKept, RecordsThatRepeatAHandleGetOneOfTheirOwn) {
                                           {62, "7"},
                                           {6, "CONTINUOUS"},
                                           {0, "ENDTAB"}});
-  const std::string file =
-      ascii(join({header("AC1015"), tables, section("ENTITIES", join({line("2"), text("40", "A"), text("40", "B")})), {{0, "EOF"}}}));
+  const std::string file = ascii(join({header("AC1015"),
+                                       tables,
+                                       section("ENTITIES", join({line("2"), text("40", "A"), text("40", "B")})),
+                                       {{0, "EOF"}}}));
   for (const bool recover : {false, true}) {
     SCOPED_TRACE(recover ? "with audit information" : "without");
     OdDbAuditInfo audit;
@@ -127,25 +141,29 @@ TEST_F(DxfRecordsKept, RecordsThatRepeatAHandleGetOneOfTheirOwn) {
 // keeps its entities in model space; a further paper space block stays a block of its own.
 TEST_F(DxfRecordsKept, OldFilesNamingTheSpacesTheNewWay) {
   auto block = [](const char* name) -> Items {
-    return {{0, "BLOCK"}, {8, "0"}, {2, name}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {3, name}, {0, "ENDBLK"}, {8, "0"}};
+    return {{0, "BLOCK"}, {8, "0"},  {2, name}, {70, "0"},     {10, "0"},
+            {20, "0"},    {30, "0"}, {3, name}, {0, "ENDBLK"}, {8, "0"}};
   };
-  const std::string file = ascii(join({section("HEADER", {{9, "$ACADVER"}, {1, "AC1009"}}),
-                                       section("BLOCKS", join({block("*Model_Space"), block("*Paper_Space"), block("*Paper_Space0")})),
-                                       section("ENTITIES", {{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "1"}, {31, "0"}}),
-                                       {{0, "EOF"}}}));
+  const std::string file = ascii(join(
+      {section("HEADER", {{9, "$ACADVER"}, {1, "AC1009"}}),
+       section("BLOCKS", join({block("*Model_Space"), block("*Paper_Space"), block("*Paper_Space0")})),
+       section("ENTITIES", {{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "1"}, {21, "1"}, {31, "0"}}),
+       {{0, "EOF"}}}));
   OdDbDatabasePtr db = load(file);
   EXPECT_EQ(modelSpace(db.get()), "LINE:1 ");
   std::vector<std::string> names;
-  forEachTableRecord(db->idOfBlockTable(), [&](OdDbSymbolTableRecord* r) { names.push_back(summaryUpper(r->recordName())); });
+  forEachTableRecord(db->idOfBlockTable(),
+                     [&](OdDbSymbolTableRecord* r) { names.push_back(summaryUpper(r->recordName())); });
   EXPECT_EQ(names.size(), 3u) << ::testing::PrintToString(names);
 }
 
 // A leader without vertices is kept, as the drawing program keeps it, and goes through the DXF and
 // DWG writers and back.
 TEST_F(DxfRecordsKept, LeaderWithoutVertices) {
-  const Items leader = {{0, "LEADER"}, {5, "30"}, {100, "AcDbEntity"}, {8, "0"}, {100, "AcDbLeader"},
-                        {3, "Standard"}, {71, "1"}, {72, "0"}, {73, "3"}, {74, "0"}, {75, "0"}, {76, "0"}};
-  const std::string file = ascii(join({header("AC1015"), section("ENTITIES", join({leader, line("31")})), {{0, "EOF"}}}));
+  const Items leader = {{0, "LEADER"}, {5, "30"}, {100, "AcDbEntity"}, {8, "0"},  {100, "AcDbLeader"}, {3, "Standard"},
+                        {71, "1"},     {72, "0"}, {73, "3"},           {74, "0"}, {75, "0"},           {76, "0"}};
+  const std::string file =
+      ascii(join({header("AC1015"), section("ENTITIES", join({leader, line("31")})), {{0, "EOF"}}}));
   OdDbDatabasePtr db = load(file);
   EXPECT_EQ(modelSpace(db.get()), "LEADER:1 LINE:1 ");
   for (const int kind : {0, 1}) {

@@ -29,9 +29,7 @@ namespace {
 
 const char* const kDrawing = "ezdxf_mtext_complex_inline_codes.dxf";
 
-std::filesystem::path drawingPath() {
-  return std::filesystem::path(corpus::drawingPath(kDrawing));
-}
+std::filesystem::path drawingPath() { return std::filesystem::path(corpus::drawingPath(kDrawing)); }
 
 std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -137,8 +135,8 @@ class FieldCorpusTest : public DatabaseModuleFixture {
 };
 
 // Pairs of (text field, its AcVar child) as the file holds them.
-const std::pair<OdUInt64, OdUInt64> kFields[] = {{0xA9, 0xCD},   {0xDD, 0xDE},   {0xE4, 0xE5},   {0xEB, 0xEC},
-                                                 {0xF7, 0xF8},   {0x100, 0x101}, {0x107, 0x108}, {0x10E, 0x10F}};
+const std::pair<OdUInt64, OdUInt64> kFields[] = {{0xA9, 0xCD}, {0xDD, 0xDE},   {0xE4, 0xE5},   {0xEB, 0xEC},
+                                                 {0xF7, 0xF8}, {0x100, 0x101}, {0x107, 0x108}, {0x10E, 0x10F}};
 
 TEST_F(FieldCorpusTest, SixteenFieldsLoadWithCodesChildrenAndValues) {
   const std::vector<OdString> contents = mtextContents(m_bytes);
@@ -185,7 +183,8 @@ TEST_F(FieldCorpusTest, SixteenFieldsLoadWithCodesChildrenAndValues) {
     EXPECT_EQ(narrow(parentValue.formatString()), "static");
     EXPECT_EQ(parent->getData(OD_T("ACFD_FIELDTEXT_CHECKSUM")).realValue(), OdDbField::textChecksum(evaluated));
     EXPECT_EQ(parent->getData(OD_T("ACFD_FIELDTEXT_CHECKSUM")).realValue(), 206757213.0);
-    EXPECT_NE(std::find(contents.begin(), contents.end(), evaluated), contents.end()) << firstDifference(evaluated, contents[0]);
+    EXPECT_NE(std::find(contents.begin(), contents.end(), evaluated), contents.end())
+        << firstDifference(evaluated, contents[0]);
   }
 }
 
@@ -193,7 +192,8 @@ TEST_F(FieldCorpusTest, TheFieldListNamesEveryField) {
   OdDbDictionaryPtr root =
       OdDbDictionaryPtr::cast(m_db->idOfNamedObjectsDictionary().fetchObject(OdDb::kForRead).get());
   ASSERT_FALSE(root.isNull());
-  OdDbFieldListPtr list = OdDbFieldListPtr::cast(root->entryId(OD_T("ACAD_FIELDLIST")).fetchObject(OdDb::kForRead).get());
+  OdDbFieldListPtr list =
+      OdDbFieldListPtr::cast(root->entryId(OD_T("ACAD_FIELDLIST")).fetchObject(OdDb::kForRead).get());
   ASSERT_FALSE(list.isNull());
   std::set<OdUInt64> listed;
   for (const OdDbObjectId& id : list->fieldIds()) listed.insert(static_cast<OdUInt64>(id.handleValue()));

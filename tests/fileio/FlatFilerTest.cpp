@@ -68,10 +68,10 @@ TEST_F(FlatFilerTest, WritesEachValueAsItsPlainBytes) {
     Bytes expected;
   };
   const Case cases[] = {
-      {"handle most significant first", [](OdFlatFiler& f) { f.writeHandle(OdObjectHandle(0x1A2B)); },
+      {"handle most significant first",
+       [](OdFlatFiler& f) { f.writeHandle(OdObjectHandle(0x1A2B)); },
        {0, 0, 0, 0, 0, 0, 0x1A, 0x2B}},
-      {"string with int16 count", [](OdFlatFiler& f) { f.writeString(OdString(OD_T("abc"))); },
-       {3, 0, 'a', 'b', 'c'}},
+      {"string with int16 count", [](OdFlatFiler& f) { f.writeString(OdString(OD_T("abc"))); }, {3, 0, 'a', 'b', 'c'}},
       {"empty string", [](OdFlatFiler& f) { f.writeString(OdString()); }, {0, 0}},
       {"bool true", [](OdFlatFiler& f) { f.writeBool(true); }, {1}},
       {"bool false", [](OdFlatFiler& f) { f.writeBool(false); }, {0}},
@@ -79,7 +79,8 @@ TEST_F(FlatFilerTest, WritesEachValueAsItsPlainBytes) {
       {"int32", [](OdFlatFiler& f) { f.writeInt32(0x01020304); }, {4, 3, 2, 1}},
       {"int64", [](OdFlatFiler& f) { f.writeInt64(0x0102030405060708LL); }, {8, 7, 6, 5, 4, 3, 2, 1}},
       {"double", [](OdFlatFiler& f) { f.writeDouble(1.0); }, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
-      {"address in four bytes", [](OdFlatFiler& f) { f.writeAddress(reinterpret_cast<void*>(0x11223344u)); },
+      {"address in four bytes",
+       [](OdFlatFiler& f) { f.writeAddress(reinterpret_cast<void*>(0x11223344u)); },
        {0x44, 0x33, 0x22, 0x11}},
   };
   for (const Case& c : cases) {
@@ -230,7 +231,9 @@ TEST_F(FlatFilerTest, OperationsOutsideThePlainBytesAreNotApplicable) {
       {"copyContentsFrom", [&] { m_filer.copyContentsFrom(nullptr); }},
       {"noteReference", [&] { m_filer.noteReference(OdDbObjectId(), OdDb::kHardPointerRef); }},
   };
-  for (const auto& [name, call] : calls) { EXPECT_EQ(codeOf(call), eNotApplicable) << name; }
+  for (const auto& [name, call] : calls) {
+    EXPECT_EQ(codeOf(call), eNotApplicable) << name;
+  }
   EXPECT_EQ(m_filer.position(), 0u);
 }
 

@@ -29,8 +29,10 @@ using dbtest::narrow;
 
 std::string swappedCase(std::string name) {
   for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 'a' + 'A');
+    else if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
   }
   return name;
 }
@@ -79,7 +81,8 @@ TEST_F(GeneratedRecordsTest, TablesKeepFileOrderAndFindEveryNameInAnyCase) {
     std::vector<std::string> generated;
     for (const std::string& name : names) {
       bool known = false;
-      for (const std::string& b : c.before) known = known || OdString(b.c_str()).compareIgnoringCase(OdString(name.c_str())) == 0;
+      for (const std::string& b : c.before)
+        known = known || OdString(b.c_str()).compareIgnoringCase(OdString(name.c_str())) == 0;
       if (!known) generated.push_back(name);
     }
     ASSERT_EQ(generated.size(), kCount);

@@ -20,7 +20,8 @@ class IdRefFilerTest : public EntityFixture {
   OdDbObjectId addLayer(const char* name) {
     OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::newInstance();
     layer->setRecordName(OdString(name));
-    OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::castOrThrow(m_db->idOfLayerTable().fetchObjectOrThrow(OdDb::kForWrite).get());
+    OdSmartPtr<OdDbSymbolTable> table =
+        OdDbSymbolTable::castOrThrow(m_db->idOfLayerTable().fetchObjectOrThrow(OdDb::kForWrite).get());
     return table->addRecord(layer.get());
   }
   OdDbObjectId addLinetype(const char* name) {
@@ -33,7 +34,8 @@ class IdRefFilerTest : public EntityFixture {
   // An entity on the layer, in model space.
   OdDbObjectId addEntityOn(const OdDbObjectId& layer) {
     OdSmartPtr<entitytest::PlainEntity> entity = entitytest::PlainEntity::create();
-    OdSmartPtr<OdDbBlockTableRecord> space = OdSmartPtr<OdDbBlockTableRecord>(modelSpaceId().fetchObjectOrThrow(OdDb::kForWrite));
+    OdSmartPtr<OdDbBlockTableRecord> space =
+        OdSmartPtr<OdDbBlockTableRecord>(modelSpaceId().fetchObjectOrThrow(OdDb::kForWrite));
     const OdDbObjectId id = space->addEntity(entity.get());
     EXPECT_EQ(entity->setLayerById(layer), eOk);
     return id;

@@ -66,7 +66,8 @@ void compareValues(const std::string& path, const SummaryJson& a, const SummaryJ
     }
     case SummaryJson::Kind::kArray:
       if (a.items().size() != b.items().size()) {
-        out.push_back(path + ": " + std::to_string(a.items().size()) + " items against " + std::to_string(b.items().size()));
+        out.push_back(path + ": " + std::to_string(a.items().size()) + " items against " +
+                      std::to_string(b.items().size()));
         return;
       }
       for (std::size_t i = 0; i < a.items().size(); ++i)

@@ -52,8 +52,8 @@ TEST_F(LoadNotices, ReactorsHearTheLoadInOrder) {
       {"the same, partially", r2000, true, "partial read loaded "},
       {"an R2004 DWG file", dbtest::writeDrawingBytes(m_db.get(), 0, OdDb::kDwgVersionR2004), false, "read loaded "},
       {"an R2007 DWG file", dbtest::writeDrawingBytes(m_db.get(), 0, OdDb::kDwgVersionR2007), false, "read loaded "},
-      {"a DXF file, whose loader pages nothing", dbtest::writeDrawingBytes(m_db.get(), 1, OdDb::kDwgVersionR2000),
-       true, "loaded "},
+      {"a DXF file, whose loader pages nothing", dbtest::writeDrawingBytes(m_db.get(), 1, OdDb::kDwgVersionR2000), true,
+       "loaded "},
       {"a DWG file cut short", broken, false, ""},
   };
   for (Case& c : cases) {

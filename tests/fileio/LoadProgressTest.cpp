@@ -101,7 +101,8 @@ TEST_F(LoadProgressTest, DwgLoadShowsTheObjectsReadAndTheHeaderRoundTrip) {
   const struct {
     const char* what;
     int version;
-  } cases[] = {{"R2000", OdDb::kDwgVersionR2000}, {"R2004", OdDb::kDwgVersionR2004}, {"R2013", OdDb::kDwgVersionCurrent}};
+  } cases[] = {
+      {"R2000", OdDb::kDwgVersionR2000}, {"R2004", OdDb::kDwgVersionR2004}, {"R2013", OdDb::kDwgVersionCurrent}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     loadWritten(0, c.version);

@@ -75,7 +75,8 @@ void corpuscheck::dwgOfAnotherWriterHoldsItsSource(const corpus::Drawing& drawin
       if (found != written.end())
         if (const auto k = found->second.find(kind); k != found->second.end()) got = k->second;
       if (got != count && !isKnownLoss(drawing.file, block, kind))
-        ADD_FAILURE() << drawing.file << " block " << block << " " << kind << ": " << got << " of the source's " << count;
+        ADD_FAILURE() << drawing.file << " block " << block << " " << kind << ": " << got << " of the source's "
+                      << count;
     }
   }
 }

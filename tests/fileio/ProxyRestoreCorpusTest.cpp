@@ -44,8 +44,8 @@ void corpuscheck::noProxyRecordOfAKnownClassIsLeft(const corpus::Drawing& drawin
       OdDbObjectPtr object = OdDbObject::castFromRx(stub->object());
       OdProxyStuff* block = odDbProxyStuffOf(object.get());
       if (!block || !block->m_readFromProxyRecord || !restorable(*block)) continue;
-      ADD_FAILURE() << file << ": handle " << std::hex << static_cast<OdUInt64>(stub->handle())
-                    << " stays a proxy of " << dbtest::narrow(block->m_realClass->className());
+      ADD_FAILURE() << file << ": handle " << std::hex << static_cast<OdUInt64>(stub->handle()) << " stays a proxy of "
+                    << dbtest::narrow(block->m_realClass->className());
     }
   }
 }

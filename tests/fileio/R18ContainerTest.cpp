@@ -126,7 +126,7 @@ TEST(R18HeaderBlock, MaskIdentifierAndCrc) {
 struct Sample {
   Bytes file;
   Bytes objects;  // the expected bytes of "AcDb:AcDbObjects"
-  Bytes stored;   // of "AcDb:Preview"
+  Bytes stored;  // of "AcDb:Preview"
   PageRecord first, second;
 };
 
@@ -201,7 +201,9 @@ TEST_F(R18Container, SeeksAndReadsAcrossPages) {
 
   // Byte reads move across page ends the same way.
   sec->seekTo(kPage - 2, OdStreamBuf::kSeekFromStart);
-  for (OdUInt64 i = kPage - 2; i < 2 * kPage + 2; ++i) { ASSERT_EQ(sec->readOneByte(), s.objects[i]) << i; }
+  for (OdUInt64 i = kPage - 2; i < 2 * kPage + 2; ++i) {
+    ASSERT_EQ(sec->readOneByte(), s.objects[i]) << i;
+  }
   sec->seekTo(-3, OdStreamBuf::kSeekFromCurrent);
   EXPECT_EQ(sec->readOneByte(), s.objects[2 * kPage - 1]);
   sec->seekTo(-1, OdStreamBuf::kSeekFromEnd);
@@ -231,9 +233,13 @@ TEST_F(R18Container, PageListFromDescriptions) {
     std::vector<std::pair<bool, OdUInt64>> pages;  // (zero page, valid bytes)
   };
   const Case cases[] = {
-      {"last page holds the remainder", 0x7400 * 2 + 5, {{1, 9, 0}, {2, 9, 0x7400}, {3, 9, 0xE800}},
+      {"last page holds the remainder",
+       0x7400 * 2 + 5,
+       {{1, 9, 0}, {2, 9, 0x7400}, {3, 9, 0xE800}},
        {{false, 0x7400}, {false, 0x7400}, {false, 5}}},
-      {"zeros between stored pages", 0x7400 * 3, {{1, 9, 0}, {2, 9, 0xE800}},
+      {"zeros between stored pages",
+       0x7400 * 3,
+       {{1, 9, 0}, {2, 9, 0xE800}},
        {{false, 0x7400}, {true, 0x7400}, {false, 0x7400}}},
       {"trailing zeros", 0x7400 * 5, {{1, 9, 0}}, {{false, 0x7400}, {true, 0x7400 * 4}}},
       {"no pages at all", 0x10, {}, {{true, 0x10}}},
@@ -266,16 +272,24 @@ TEST_F(R18Container, FaultsOfTheMaps) {
   };
   const Case cases[] = {
       {"sound file", {}, {}, eOk},
-      {"page number equal to the array size", [](auto& m) { m.insert(m.end() - 1, {6, 0}); },
+      {"page number equal to the array size",
+       [](auto& m) {
+         m.insert(m.end() - 1, {6, 0});
+       },
        [](auto& h) { h.pageArraySize = 6; }, eOk},
-      {"page number above the array size", [](auto& m) { m.insert(m.end() - 1, {7, 0}); },
+      {"page number above the array size",
+       [](auto& m) {
+         m.insert(m.end() - 1, {7, 0});
+       },
        [](auto& h) { h.pageArraySize = 6; }, eDwgFileNeedsRecovery},
       {"last page end differs", {}, [](auto& h) { h.lastPageEndPosition += 1; }, eDwgFileNeedsRecovery},
       {"last page number unknown", {}, [](auto& h) { h.lastPageNumber = 3; }, eDwgFileNeedsRecovery},
       {"section map page outside the array", {}, [](auto& h) { h.sectionMapPageNumber = 99; }, eInvalidIndex},
       {"page map position at another page", {}, [](auto& h) { h.pageMapPosition = 0x100; }, eDwgFileNeedsRecovery},
       {"page map position past the file", {}, [](auto& h) { h.pageMapPosition = 0x7FFFFF00; }, eUnexpectedEndOfFile},
-      {"page array size larger than the file can hold", {}, [](auto& h) { h.pageArraySize = 0xFFFFFFF0u; },
+      {"page array size larger than the file can hold",
+       {},
+       [](auto& h) { h.pageArraySize = 0xFFFFFFF0u; },
        eDwgFileNeedsRecovery},
       {"wrong identifier", {}, [](auto& h) { h.fileId[0] = 'X'; }, eDwgFileNeedsRecovery},
   };
@@ -302,23 +316,40 @@ TEST_F(R18Container, FaultsOfSystemPagesAndDescriptions) {
       {"page size 0", [](R18FileBuilder& b) { b.addSection("Z", 10, 0, 2, 7, {}); }, {}, eDwgFileNeedsRecovery},
       {"empty section with page size 0", [](R18FileBuilder& b) { b.addSection("Z", 0, 0, 2, 7, {}); }, {}, eOk},
       {"records out of order",
-       [](R18FileBuilder& b) { b.addSection("Z", 0x300, kPage, 2, 7, {{1, 9, kPage}, {2, 9, 0}}); }, {},
+       [](R18FileBuilder& b) {
+         b.addSection("Z", 0x300, kPage, 2, 7, {{1, 9, kPage}, {2, 9, 0}});
+       },
+       {},
        eDwgFileNeedsRecovery},
-      {"record of page 0", [](R18FileBuilder& b) { b.addSection("Z", 0x300, kPage, 2, 7, {{0, 9, 0}}); }, {},
+      {"record of page 0",
+       [](R18FileBuilder& b) {
+         b.addSection("Z", 0x300, kPage, 2, 7, {{0, 9, 0}});
+       },
+       {},
        eDwgFileNeedsRecovery},
       {"total size beyond what the file can expand to",
-       [](R18FileBuilder& b) { b.addSection("Z", 0x7FFFFFFFFFFFull, kPage, 2, 7, {}); }, {}, eDwgFileNeedsRecovery},
+       [](R18FileBuilder& b) { b.addSection("Z", 0x7FFFFFFFFFFFull, kPage, 2, 7, {}); },
+       {},
+       eDwgFileNeedsRecovery},
       {"section map checksum",
-       {}, [&](Bytes& f, const R18FileBuilder& b) { f[sectionMapAt(b) + 20] ^= 0x40; }, eDwgFileNeedsRecovery},
+       {},
+       [&](Bytes& f, const R18FileBuilder& b) { f[sectionMapAt(b) + 20] ^= 0x40; },
+       eDwgFileNeedsRecovery},
       {"section map type",
-       {}, [&](Bytes& f, const R18FileBuilder& b) { f[sectionMapAt(b)] ^= 1; }, eDwgFileNeedsRecovery},
+       {},
+       [&](Bytes& f, const R18FileBuilder& b) { f[sectionMapAt(b)] ^= 1; },
+       eDwgFileNeedsRecovery},
       {"section map decompressed size beyond its data",
-       {}, [&](Bytes& f, const R18FileBuilder& b) { put32(f, sectionMapAt(b) + 4, 0x7FFFFFFF); },
+       {},
+       [&](Bytes& f, const R18FileBuilder& b) { put32(f, sectionMapAt(b) + 4, 0x7FFFFFFF); },
        eDwgFileNeedsRecovery},
       {"section map compressed size beyond the file",
-       {}, [&](Bytes& f, const R18FileBuilder& b) { put32(f, sectionMapAt(b) + 8, 0x7FFFFFFF); },
+       {},
+       [&](Bytes& f, const R18FileBuilder& b) { put32(f, sectionMapAt(b) + 8, 0x7FFFFFFF); },
        eUnexpectedEndOfFile},
-      {"file cut inside the page map", {}, [](Bytes& f, const R18FileBuilder&) { f.resize(f.size() - 0x3F0); },
+      {"file cut inside the page map",
+       {},
+       [](Bytes& f, const R18FileBuilder&) { f.resize(f.size() - 0x3F0); },
        eUnexpectedEndOfFile},
   };
   for (const Case& c : cases) {
@@ -343,12 +374,10 @@ TEST_F(R18Container, FaultsOfDataPages) {
     OdUInt32 pageSize;
     OdUInt32 encryption;
     OdUInt32 recordNumber;  // 0: the page's own
-    OdUInt32 recordSize;    // 0: the page's own
+    OdUInt32 recordSize;  // 0: the page's own
     OdResult expected;
   };
-  auto flipHeader = [](size_t at) {
-    return [at](Bytes& f, size_t page) { f[page + at] ^= 0x01; };
-  };
+  auto flipHeader = [](size_t at) { return [at](Bytes& f, size_t page) { f[page + at] ^= 0x01; }; };
   const Case cases[] = {
       {"sound page", {}, kPage, 0, 0, 0, eOk},
       {"page type", flipHeader(0), kPage, 0, 0, 0, eDwgFileNeedsRecovery},
@@ -422,7 +451,6 @@ TEST_F(R18Container, ADamagedPageIsReadOnceAndFailsEveryRead) {
 }
 
 }  // namespace
-
 
 namespace {
 

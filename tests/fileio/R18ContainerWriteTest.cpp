@@ -173,7 +173,8 @@ TEST_F(R18ContainerWrite, DrawingsOfEachPagedVersionHaveTheirSections) {
     int version;
     const char* text;
   };
-  const Case cases[] = {{OdDb::kDwgVersionR2004, "AC1018"}, {OdDb::kDwgVersionR2010, "AC1024"}, {OdDb::kDwgVersionR2013, "AC1027"}};
+  const Case cases[] = {
+      {OdDb::kDwgVersionR2004, "AC1018"}, {OdDb::kDwgVersionR2010, "AC1024"}, {OdDb::kDwgVersionR2013, "AC1027"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     std::string written = dbtest::writeDrawingBytes(m_db.get(), 0, c.version);
@@ -233,7 +234,9 @@ TEST_F(R18ContainerWrite, R21SectionsReadBackThroughTheirDescriptions) {
     written->truncateHere();
     ASSERT_EQ(written->pages().size(), c.pages);
     for (const OdDwgR21SectionPage& page : written->pages()) EXPECT_EQ(page.storedSize % 32, 0u);
-    if (!c.compress) { EXPECT_EQ(written->pages()[0].compressedSize, c.data.size()); }
+    if (!c.compress) {
+      EXPECT_EQ(written->pages()[0].compressedSize, c.data.size());
+    }
     std::vector<OdUInt8> map;
     written->writeDescription(map, OdString(OD_T("AcDb:Test")));
 

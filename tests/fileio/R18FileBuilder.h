@@ -85,8 +85,8 @@ class R18FileBuilder {
     entries.push_back({-static_cast<OdInt32>(++gapCount), size});
   }
 
-  void addSection(const std::string& name, OdUInt64 total, OdUInt32 pageSize, OdUInt32 compression,
-                  OdUInt32 id, const std::vector<PageRecord>& records, OdUInt32 encryption = 0) {
+  void addSection(const std::string& name, OdUInt64 total, OdUInt32 pageSize, OdUInt32 compression, OdUInt32 id,
+                  const std::vector<PageRecord>& records, OdUInt32 encryption = 0) {
     append64(descriptions, total);
     append32(descriptions, static_cast<OdUInt32>(records.size()));
     append32(descriptions, pageSize);

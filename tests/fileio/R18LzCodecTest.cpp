@@ -25,8 +25,8 @@ Bytes compress(const Bytes& input) {
 
 Bytes decompress(const Bytes& stream, OdUInt32 capacity) {
   Bytes out(capacity + 1);  // never empty, so data() is a real pointer
-  const OdUInt32 n = OdDwgR18LzCodec::decompressR18Data(stream.data(), static_cast<OdUInt32>(stream.size()),
-                                                        out.data(), capacity);
+  const OdUInt32 n =
+      OdDwgR18LzCodec::decompressR18Data(stream.data(), static_cast<OdUInt32>(stream.size()), out.data(), capacity);
   out.resize(n);
   return out;
 }
@@ -76,12 +76,8 @@ TEST(R18LzCodec, CopyFormsByOffsetAndLength) {
   };
   const Case cases[] = {
       {0x400, 14, {0xFC, 0xFF}},  // the short form still reaches 0x400
-      {0x401, 14, {0x2C, 0x00, 0x10}},
-      {0x4000, 33, {0x3F, 0xFC, 0xFF}},
-      {0x4000, 34, {0x20, 0x01, 0xFC, 0xFF}},
-      {0x4001, 9, {0x17, 0x04, 0x00}},
-      {0x8000, 9, {0x1F, 0x00, 0x00}},
-      {0x8000, 40, {0x18, 31, 0x00, 0x00}},
+      {0x401, 14, {0x2C, 0x00, 0x10}}, {0x4000, 33, {0x3F, 0xFC, 0xFF}}, {0x4000, 34, {0x20, 0x01, 0xFC, 0xFF}},
+      {0x4001, 9, {0x17, 0x04, 0x00}}, {0x8000, 9, {0x1F, 0x00, 0x00}},  {0x8000, 40, {0x18, 31, 0x00, 0x00}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.distance << " " << c.length);
@@ -179,7 +175,9 @@ TEST(R18LzCodec, HostileStreamsRaiseInvalidInput) {
       {"length extension ends", {0x01, 'a', 'b', 'c', 'd', 0x20, 0x00, 0x00}, 100},
       {"end marker cut short", {0x01, 'a', 'b', 'c', 'd', 0x11, 0x00}, 100},
       {"prefix byte after literals", {0x01, 'a', 'b', 'c', 'd', 0x05, 'e'}, 100},
-      {"far copy before the start", {0x0F, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 0x12, 0, 0}, 0x10000},
+      {"far copy before the start",
+       {0x0F, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 0x12, 0, 0},
+       0x10000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -204,8 +202,8 @@ TEST(R18LzCodec, TruncatedAndCorruptedStreamsNeverOverrun) {
     if (!damaged.empty() && gen() % 2) damaged[gen() % damaged.size()] ^= static_cast<OdUInt8>(1 + gen() % 255);
     Bytes out(3000);
     try {
-      const OdUInt32 n = OdDwgR18LzCodec::decompressR18Data(damaged.data(), static_cast<OdUInt32>(damaged.size()),
-                                                            out.data(), 3000);
+      const OdUInt32 n =
+          OdDwgR18LzCodec::decompressR18Data(damaged.data(), static_cast<OdUInt32>(damaged.size()), out.data(), 3000);
       EXPECT_LE(n, 3000u);
     } catch (const OdError& e) {
       EXPECT_EQ(e.code(), eInvalidInput);

@@ -130,7 +130,8 @@ TEST_F(R18RealDrawing, DamagedDrawingsFailCleanly) {
       Bytes file = original;
       // A few bytes anywhere, or in the structure the maps and the first pages live in.
       const size_t span = round % 2 ? file.size() : std::min<size_t>(file.size(), 0x800);
-      for (int k = 0; k < 1 + round % 3; ++k) file[0x80 + gen() % (span - 0x80)] ^= static_cast<OdUInt8>(1 + gen() % 255);
+      for (int k = 0; k < 1 + round % 3; ++k)
+        file[0x80 + gen() % (span - 0x80)] ^= static_cast<OdUInt8>(1 + gen() % 255);
       if (round == 11) file.resize(file.size() / 2);
       OdDwgR18FileController controller;
       try {

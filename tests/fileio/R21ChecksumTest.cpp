@@ -63,7 +63,8 @@ TEST(R21Checksum, CrcsOfARealHeaderAndRealPages) {
     const char* hex;
     OdUInt64 crc;
   };
-  for (const Page& p : {Page{"010000000000", 0xEEAB8DECFB074960ull}, Page{"20000001007001017700", 0x22503377BF3DED13ull}}) {
+  for (const Page& p :
+       {Page{"010000000000", 0xEEAB8DECFB074960ull}, Page{"20000001007001017700", 0x22503377BF3DED13ull}}) {
     const std::vector<OdUInt8> data = fromHex(p.hex);
     EXPECT_EQ(crcR21(data.data(), data.size(), 0), p.crc) << p.hex;
   }
@@ -73,7 +74,8 @@ TEST(R21Checksum, Crc64RegistersContinueAcrossBlockBoundaries) {
   // Splitting the input at a block boundary continues the same register.
   std::vector<OdUInt8> data(77);
   for (size_t i = 0; i < data.size(); ++i) data[i] = OdUInt8(i * 37 + 11);
-  EXPECT_EQ(updateCrc64(data.data() + 40, 37, updateCrc64(data.data(), 40, 0x1234)), updateCrc64(data.data(), 77, 0x1234));
+  EXPECT_EQ(updateCrc64(data.data() + 40, 37, updateCrc64(data.data(), 40, 0x1234)),
+            updateCrc64(data.data(), 77, 0x1234));
   EXPECT_EQ(crc64Normal(data.data() + 40, 37, ~crc64Normal(data.data(), 40, 0x99)), crc64Normal(data.data(), 77, 0x99));
 }
 

@@ -127,19 +127,23 @@ TEST_F(R21Container, HeaderVariantsReadTheSameMaps) {
   };
   const Variant variants[] = {
       {"stored header data", [](R21FileBuilder& b) { b.storeHeaderData = true; }},
-      {"seed with (seed AND 31) = 0 is checked unrotated", [](R21FileBuilder& b) { b.headerSeed = 0x1122334455667780ull; }},
-      {"page seed 0 ignores the stored seed words", [](R21FileBuilder& b) { b.storedSeedWords = 0xFFFFFFFFFFFFFFFFull; }},
+      {"seed with (seed AND 31) = 0 is checked unrotated",
+       [](R21FileBuilder& b) { b.headerSeed = 0x1122334455667780ull; }},
+      {"page seed 0 ignores the stored seed words",
+       [](R21FileBuilder& b) { b.storedSeedWords = 0xFFFFFFFFFFFFFFFFull; }},
       {"page seed set: map seeds come from bits 59, 53 ... 5",
        [](R21FileBuilder& b) {
          b.pageSeed = 0x9E3779B97F4A7C15ull;
          b.pageMapSeed = 0x2A5;
          b.sectionMapSeed = 0x3FF;
        }},
-      {"uncompressed section map, repeat 1", [](R21FileBuilder& b) {
+      {"uncompressed section map, repeat 1",
+       [](R21FileBuilder& b) {
          b.compressSectionMap = false;
          b.repeat = 1;
        }},
-      {"free space at id 5 of the page map", [](R21FileBuilder& b) {
+      {"free space at id 5 of the page map",
+       [](R21FileBuilder& b) {
          b.extraPageMapId = -10;
          b.extraPageMapSize = 0x40;
        }},
@@ -195,12 +199,11 @@ TEST_F(R21Container, SeeksByPageStartsAcrossGapsAndBackwards) {
   };
   const Seek seeks[] = {
       {0x6100, OdStreamBuf::kSeekFromStart, 0x6100},  // last page
-      {0x10, OdStreamBuf::kSeekFromStart, 0x10},       // back to the first page
-      {0x3800, OdStreamBuf::kSeekFromStart, 0x3800},   // into the gap
+      {0x10, OdStreamBuf::kSeekFromStart, 0x10},  // back to the first page
+      {0x3800, OdStreamBuf::kSeekFromStart, 0x3800},  // into the gap
       {0x900, OdStreamBuf::kSeekFromCurrent, 0x4120},  // each read moves on by 0x20
-      {-0x777, OdStreamBuf::kSeekFromEnd, 0x6000},
-      {-0x5000, OdStreamBuf::kSeekFromCurrent, 0x1020},
-      {0x2FFF, OdStreamBuf::kSeekFromStart, 0x2FFF},   // a read across the page end
+      {-0x777, OdStreamBuf::kSeekFromEnd, 0x6000},    {-0x5000, OdStreamBuf::kSeekFromCurrent, 0x1020},
+      {0x2FFF, OdStreamBuf::kSeekFromStart, 0x2FFF},  // a read across the page end
   };
   for (const Seek& k : seeks) {
     SCOPED_TRACE(k.position);
@@ -223,8 +226,7 @@ TEST_F(R21Container, SeeksByPageStartsAcrossGapsAndBackwards) {
     OdResult code;
   };
   for (const Bad& bad : {Bad{1, OdStreamBuf::kSeekFromEnd, eUnexpectedEndOfFile},
-                         Bad{-1, OdStreamBuf::kSeekFromStart, eUnexpectedEndOfFile},
-                         Bad{0, 3, eInvalidInput}}) {
+                         Bad{-1, OdStreamBuf::kSeekFromStart, eUnexpectedEndOfFile}, Bad{0, 3, eInvalidInput}}) {
     try {
       s->seekTo(bad.offset, bad.origin);
       ADD_FAILURE() << "seek " << bad.offset << " from " << bad.origin;
@@ -270,30 +272,37 @@ TEST_F(R21Container, FaultsRaiseTheirCodes) {
     OdResult code;
   };
   const Case cases[] = {
-      {"header check value", [](R21FileBuilder& b) { b.editHeaderBlock = [](Bytes& d) { d[0] ^= 1; }; }, eCRCDoesNotMatch},
-      {"header data CRC", [](R21FileBuilder& b) { b.editHeaderBlock = [](Bytes& d) { d[0x10] ^= 1; }; }, eCRCDoesNotMatch},
-      {"header field CRC", [](R21FileBuilder& b) { b.editFieldsAfterCrc = [](OdUInt64* f) { f[13] ^= 0x100; }; }, eCRCDoesNotMatch},
+      {"header check value", [](R21FileBuilder& b) { b.editHeaderBlock = [](Bytes& d) { d[0] ^= 1; }; },
+       eCRCDoesNotMatch},
+      {"header data CRC", [](R21FileBuilder& b) { b.editHeaderBlock = [](Bytes& d) { d[0x10] ^= 1; }; },
+       eCRCDoesNotMatch},
+      {"header field CRC", [](R21FileBuilder& b) { b.editFieldsAfterCrc = [](OdUInt64* f) { f[13] ^= 0x100; }; },
+       eCRCDoesNotMatch},
       {"header data length beyond 272",
        [](R21FileBuilder& b) { b.editHeaderBlock = [](Bytes& d) { putWord(d, 0x18, 273); }; }, eInvalidInput},
       {"header mode 1", [](R21FileBuilder& b) { b.editHeaderBlock = [](Bytes& d) { d[0x1C] = 1; }; }, eInvalidInput},
-      {"page map stored CRC", [](R21FileBuilder& b) { b.editFields = [](OdUInt64* f) { f[2] ^= 1; }; }, eCRCDoesNotMatch},
+      {"page map stored CRC", [](R21FileBuilder& b) { b.editFields = [](OdUInt64* f) { f[2] ^= 1; }; },
+       eCRCDoesNotMatch},
       {"page map CRC", [](R21FileBuilder& b) { b.editFields = [](OdUInt64* f) { f[16] ^= 1; }; }, eCRCDoesNotMatch},
-      {"page map repeat factor 0", [](R21FileBuilder& b) { b.editFields = [](OdUInt64* f) { f[3] = 0; }; }, eInvalidInput},
+      {"page map repeat factor 0", [](R21FileBuilder& b) { b.editFields = [](OdUInt64* f) { f[3] = 0; }; },
+       eInvalidInput},
       {"page map repeat factor beyond the file",
        [](R21FileBuilder& b) { b.editFields = [](OdUInt64* f) { f[3] = OdUInt64(1) << 60; }; }, eUnexpectedEndOfFile},
       {"page map size beyond the file",
        [](R21FileBuilder& b) { b.editFields = [](OdUInt64* f) { f[10] = f[11] = 0x1000000; }; }, eUnexpectedEndOfFile},
-      {"page map stored size 0", [](R21FileBuilder& b) { b.editFields = [](OdUInt64* f) { f[10] = 0; }; }, eInvalidInput},
+      {"page map stored size 0", [](R21FileBuilder& b) { b.editFields = [](OdUInt64* f) { f[10] = 0; }; },
+       eInvalidInput},
       {"highest page id beyond what the file can hold",
        [](R21FileBuilder& b) { b.editFields = [](OdUInt64* f) { f[13] = OdUInt64(1) << 40; }; }, eInvalidInput},
-      {"page id above the highest",
-       [](R21FileBuilder& b) { b.editFields = [](OdUInt64* f) { f[13] = 5; }; }, eInvalidIndex},
+      {"page id above the highest", [](R21FileBuilder& b) { b.editFields = [](OdUInt64* f) { f[13] = 5; }; },
+       eInvalidIndex},
       {"section map page outside the page map",
        [](R21FileBuilder& b) { b.editFields = [](OdUInt64* f) { f[24] = 99; }; }, eInvalidIndex},
       {"section map CRC", [](R21FileBuilder& b) { b.editFields = [](OdUInt64* f) { f[21] ^= 1; }; }, eCRCDoesNotMatch},
       {"data page CRC", page(0, 1, [](OdUInt64* r) { r[6] ^= 1; }), eCRCDoesNotMatch},
       {"data page checksum", page(0, 2, [](OdUInt64* r) { r[5] ^= 1; }), eCRCDoesNotMatch},
-      {"data page checksum with a high half", page(1, 0, [](OdUInt64* r) { r[5] |= OdUInt64(1) << 32; }), eCRCDoesNotMatch},
+      {"data page checksum with a high half", page(1, 0, [](OdUInt64* r) { r[5] |= OdUInt64(1) << 32; }),
+       eCRCDoesNotMatch},
       {"data page id outside the page map", page(0, 0, [](OdUInt64* r) { r[2] = 1000; }), eInvalidIndex},
       {"data page of size 0", page(0, 0, [](OdUInt64* r) { r[3] = 0; }), eInvalidInput},
       {"data page from no stored bytes", page(0, 0, [](OdUInt64* r) { r[4] = 0; }), eInvalidInput},
@@ -301,13 +310,16 @@ TEST_F(R21Container, FaultsRaiseTheirCodes) {
       {"compressed size beyond the stored codewords", page(0, 0, [](OdUInt64* r) { r[4] = 0x100000; }), eInvalidInput},
       {"compressed size beyond a plain page", page(1, 0, [](OdUInt64* r) { r[4] = 0x100000; }), eInvalidInput},
       {"page count beyond the section map",
-       [](R21FileBuilder& b) { b.editSectionMap = [](Bytes& m) { putWord(m, 0x38, OdUInt64(1) << 58); }; }, eUnexpectedEndOfFile},
+       [](R21FileBuilder& b) { b.editSectionMap = [](Bytes& m) { putWord(m, 0x38, OdUInt64(1) << 58); }; },
+       eUnexpectedEndOfFile},
       {"name length beyond the section map",
-       [](R21FileBuilder& b) { b.editSectionMap = [](Bytes& m) { putWord(m, 0x20, 1u << 30); }; }, eUnexpectedEndOfFile},
+       [](R21FileBuilder& b) { b.editSectionMap = [](Bytes& m) { putWord(m, 0x20, 1u << 30); }; },
+       eUnexpectedEndOfFile},
       {"page map entry with an id beyond the map",
        [](R21FileBuilder& b) { b.editPageMap = [](Bytes& m) { putWord(m, 8, 77); }; }, eInvalidIndex},
       {"data page larger than the file",
-       [](R21FileBuilder& b) { b.editPageMap = [](Bytes& m) { putWord(m, 2 * 16, 0x10000000); }; }, eUnexpectedEndOfFile},
+       [](R21FileBuilder& b) { b.editPageMap = [](Bytes& m) { putWord(m, 2 * 16, 0x10000000); }; },
+       eUnexpectedEndOfFile},
       {"enciphered section of a drawing that needs deciphering",
        [](R21FileBuilder& b) {
          b.maintenanceVersion = 2;
@@ -344,13 +356,13 @@ TEST_F(R21Container, WithoutPageCrcTestsTheHeaderMapsAndPageChecksumsAreStillChe
     OdResult code;
   };
   const Case cases[] = {
-      {"header check value", [](R21FileBuilder& b) { b.editHeaderBlock = [](Bytes& d) { d[0] ^= 1; }; }, eCRCDoesNotMatch},
-      {"page map CRC", [](R21FileBuilder& b) { b.editFields = [](OdUInt64* f) { f[16] ^= 1; }; }, eCRCDoesNotMatch},
-      {"data page CRC",
-       [](R21FileBuilder& b) { b.sections[0].pages[1].editRecord = [](OdUInt64* r) { r[6] ^= 1; }; }, eOk},
-      {"data page checksum",
-       [](R21FileBuilder& b) { b.sections[0].pages[1].editRecord = [](OdUInt64* r) { r[5] ^= 1; }; },
+      {"header check value", [](R21FileBuilder& b) { b.editHeaderBlock = [](Bytes& d) { d[0] ^= 1; }; },
        eCRCDoesNotMatch},
+      {"page map CRC", [](R21FileBuilder& b) { b.editFields = [](OdUInt64* f) { f[16] ^= 1; }; }, eCRCDoesNotMatch},
+      {"data page CRC", [](R21FileBuilder& b) { b.sections[0].pages[1].editRecord = [](OdUInt64* r) { r[6] ^= 1; }; },
+       eOk},
+      {"data page checksum",
+       [](R21FileBuilder& b) { b.sections[0].pages[1].editRecord = [](OdUInt64* r) { r[5] ^= 1; }; }, eCRCDoesNotMatch},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -45,15 +45,15 @@ class R21FileBuilder {
   std::vector<SectionPlan> sections;
   int maintenanceVersion = 0;
   bool versionCode26 = false;
-  OdUInt64 pageSeed = 0;          // header word #30
-  OdUInt64 pageMapSeed = 0;       // used only when pageSeed is not 0
+  OdUInt64 pageSeed = 0;  // header word #30
+  OdUInt64 pageMapSeed = 0;  // used only when pageSeed is not 0
   OdUInt64 sectionMapSeed = 0;
-  OdUInt64 storedSeedWords = 0;   // what #4 and #28 hold when pageSeed is 0
+  OdUInt64 storedSeedWords = 0;  // what #4 and #28 hold when pageSeed is 0
   OdUInt64 headerSeed = 0x0123456789ABCDE5ull;
   OdUInt64 repeat = 3;
-  bool storeHeaderData = false;   // M = -1, K = -D instead of compressing
+  bool storeHeaderData = false;  // M = -1, K = -D instead of compressing
   bool compressSectionMap = true;
-  OdInt64 extraPageMapId = 0;     // a free-space entry appended to the page map, when not 0
+  OdInt64 extraPageMapId = 0;  // a free-space entry appended to the page map, when not 0
   OdUInt64 extraPageMapSize = 0;
 
   // Hooks: the header words before the header CRC, the 717 bytes before coding, the final file.
@@ -110,7 +110,11 @@ class R21FileBuilder {
           page = stored;
         }
         page.resize(size_t(roundUp(page.size(), 32)), 0x5C);
-        OdUInt64 record[7] = {p.start, page.size(), nextId++, p.data.size(), stored.size(),
+        OdUInt64 record[7] = {p.start,
+                              page.size(),
+                              nextId++,
+                              p.data.size(),
+                              stored.size(),
                               checksumR21Page(p.data.data(), p.data.size(), pageSeed),
                               crcR21(stored.data(), stored.size(), pageSeed)};
         if (p.editRecord) p.editRecord(record);
@@ -202,7 +206,8 @@ class R21FileBuilder {
       m = 0;
     }
     Bytes decoded;
-    const OdUInt64 rotated = (headerSeed & 31) ? (headerSeed << (headerSeed & 31)) | (headerSeed >> (64 - (headerSeed & 31))) : headerSeed;
+    const OdUInt64 rotated =
+        (headerSeed & 31) ? (headerSeed << (headerSeed & 31)) | (headerSeed >> (64 - (headerSeed & 31))) : headerSeed;
     Bytes pair;
     appendWord(pair, headerSeed);
     appendWord(pair, versionCode26 ? headerSeed : rotated);

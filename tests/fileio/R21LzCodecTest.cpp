@@ -96,18 +96,20 @@ TEST(R21LzCodec, DecodesTheInstructionShapes) {
     return r;
   };
   const Case cases[] = {
-      {"header literals come out reversed", {0x20, 0, 0, 3, 0xB0, 0xB1, 0xB2, 0x30, 0x00}, {0xB2, 0xB1, 0xB0, 0xB0, 0xB0, 0xB0}},
+      {"header literals come out reversed",
+       {0x20, 0, 0, 3, 0xB0, 0xB1, 0xB2, 0x30, 0x00},
+       {0xB2, 0xB1, 0xB0, 0xB0, 0xB0, 0xB0}},
       {"extended literal length", longRun, longExpected},
       {"0x35 copies 3 bytes from 22 back", cat(twentyTwo, {0x35, 0x08}), repeat(plain22, 22, 3)},
       {"0xF3 after a literal run is the short form", cat(twentyTwo, {0xF3, 0x00}), repeat(plain22, 4, 15)},
-      {"0xF3 after a copy without literals is the long form",
-       cat(twentyTwo, {0x30, 0x00, 0xF3, 0x03, 0x00}), repeat(repeat(plain22, 1, 3), 4, 22)},
+      {"0xF3 after a copy without literals is the long form", cat(twentyTwo, {0x30, 0x00, 0xF3, 0x03, 0x00}),
+       repeat(repeat(plain22, 1, 3), 4, 22)},
       {"long form with bit 7 adds 16", cat(twentyTwo, {0x03, 0x03, 0x80}), repeat(plain22, 4, 38)},
       {"0x10 form", cat(twentyTwo, {0x14, 0x09, 0x00}), repeat(plain22, 10, 7)},
       {"0x20 form takes its offset as is", cat(twentyTwo, {0x23, 0x05, 0x00, 0x08}), repeat(plain22, 5, 11)},
       {"0x28 form adds 256", cat(twentyTwo, {0x29, 0x01, 0x00, 0x01, 0x00}), repeat(plain22, 2, 265)},
-      {"a control byte carries the next literal count",
-       cat(cat(twentyTwo, {0x30, 0x02}), {0xAA, 0xBB}), cat(repeat(plain22, 1, 3), {0xBB, 0xAA})},
+      {"a control byte carries the next literal count", cat(cat(twentyTwo, {0x30, 0x02}), {0xAA, 0xBB}),
+       cat(repeat(plain22, 1, 3), {0xBB, 0xAA})},
       {"seven header literals", back22, lit7},
   };
   for (const Case& c : cases) {
@@ -129,7 +131,7 @@ TEST(R21LzCodec, HostileStreamsRaiseInvalidInputWithoutWritingPastTheOutput) {
     size_t capacity;
   };
   const Case cases[] = {
-      {"copy reaching before the output start", with({0x30, 0x10}), 64},   // offset 33 of 8 written
+      {"copy reaching before the output start", with({0x30, 0x10}), 64},  // offset 33 of 8 written
       {"copy passing the output end", with({0x30, 0x00}), 10},
       {"literal run passing the output end", eight, 7},
       {"literal run longer than the input", {0x05, 1, 2, 3}, 64},

@@ -66,7 +66,11 @@ TEST_F(R21RealDrawing, MapsNameTheSectionsAndEverySectionReadsToItsLength) {
     Bytes bytes = readFile(path);
     OdDwgR21FileController controller;
     controller.setFileStream(OdFlatMemStream::createOver(bytes.data(), bytes.size()).get());
-    try { controller.readFileHeader(); } catch (const OdError& e) { FAIL() << "error " << int(e.code()); }
+    try {
+      controller.readFileHeader();
+    } catch (const OdError& e) {
+      FAIL() << "error " << int(e.code());
+    }
     EXPECT_EQ(controller.versionCode(), 27);
     EXPECT_EQ(controller.headerData()[OdDwgR21HeaderData::kStreamVersion], 0x60100u);
 

@@ -143,7 +143,8 @@ TEST(R21ReedSolomon, InterleavingSpreadsABurstSoItIsCorrected) {
     OdUInt64 failedBlocks;
   };
   // 8 x N consecutive bytes hit each codeword eight times; one more byte is too many for one.
-  for (const BurstCase& b : {BurstCase{0, 24, 0}, BurstCase{100, 24, 0}, BurstCase{741, 24, 0}, BurstCase{200, 25, 1}}) {
+  for (const BurstCase& b :
+       {BurstCase{0, 24, 0}, BurstCase{100, 24, 0}, BurstCase{741, 24, 0}, BurstCase{200, 25, 1}}) {
     SCOPED_TRACE(b.start);
     Bytes hit = matrix;
     for (size_t i = b.start; i < b.start + b.length; ++i) hit[i] ^= 0x5A;

@@ -184,7 +184,7 @@ TEST_F(RecordingFilerTest, DxfDumpAndReplay) {
   EXPECT_FALSE(filer->atDataSectionEnd());
   EXPECT_EQ(filer->nextGroupCode(), 5);
   EXPECT_EQ(static_cast<OdUInt64>(filer->readHandle()), 0x2Fu);
-  EXPECT_TRUE(filer->atDataSectionEnd());                             // at 100
+  EXPECT_TRUE(filer->atDataSectionEnd());  // at 100
   EXPECT_FALSE(filer->isAtSubclassMarker(OD_T("acdbsymboltablerecord")));  // exact case only
   EXPECT_TRUE(filer->isAtSubclassMarker(OD_T("AcDbSymbolTableRecord")));
   EXPECT_EQ(filer->nextGroupCode(), 2);

@@ -46,7 +46,7 @@ TEST_F(RoundTripRequestsDxfTest, TablesRecordsAndObjectsOfADxfFileGetTheAfterLoa
     covered.note(drawing);
     OdDbDatabaseCachedIds* impl = OdDbDatabaseCachedIds::of(db);
     // Block records keep the names the file gives: the loader leaves them out.
-    const OdDbObjectId tables[] = {impl->layerTableId(), impl->linetypeTableId(), impl->textStyleTableId(),
+    const OdDbObjectId tables[] = {impl->layerTableId(),  impl->linetypeTableId(), impl->textStyleTableId(),
                                    impl->regAppTableId(), impl->dimStyleTableId(), impl->viewportTableId()};
     for (const OdDbObjectId& tableId : tables) {
       OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::tryCast(tableId.fetchObject(OdDb::kForRead).get());

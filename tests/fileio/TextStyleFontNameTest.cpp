@@ -24,7 +24,8 @@ TEST_F(TextStyleFontName, LoadingTheFontsKeepsTheStyleFileName) {
       {u"rastova-kept-name-1.ttf", u"Arial"},
       {u"rastova-kept-name-2.ttf", u"Times New Roman"},
   };
-  OdDbSymbolTablePtr table = OdDbSymbolTable::castOrThrow(m_db->idOfTextStyleTable().fetchObjectOrThrow(OdDb::kForRead).get());
+  OdDbSymbolTablePtr table =
+      OdDbSymbolTable::castOrThrow(m_db->idOfTextStyleTable().fetchObjectOrThrow(OdDb::kForRead).get());
   const OdDbObjectId id = table->lookupId(OdString(OD_T("Standard")));
   ASSERT_FALSE(id.isNull());
   table = nullptr;

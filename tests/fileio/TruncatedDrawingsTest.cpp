@@ -62,9 +62,9 @@ using TruncatedDrawingsTest = DatabaseModuleFixture;
 TEST_F(TruncatedDrawingsTest, FailCleanlyOrLoad) {
   // Small drawings of each file kind: DWG of R12 to 2013, ASCII and binary DXF.
   const char* const files[] = {
-      "r11_entities-2d.dwg", "r14_v.dwg",          "2000_Line.dwg",        "2004_Line.dwg",
-      "2007_Line.dwg",       "2010_Line.dwg",      "2013_Line.dwg",        "r11_entities-2d.dxf",
-      "2007_Line.dxf",       "ezdxf_bin_dxf_r12.dxf", "ezdxf_bin_dxf_r13.dxf",
+      "r11_entities-2d.dwg",   "r14_v.dwg",     "2000_Line.dwg",       "2004_Line.dwg", "2007_Line.dwg",
+      "2010_Line.dwg",         "2013_Line.dwg", "r11_entities-2d.dxf", "2007_Line.dxf", "ezdxf_bin_dxf_r12.dxf",
+      "ezdxf_bin_dxf_r13.dxf",
   };
   // Cut points: inside the fixed header, in its section records, and through the body to its end.
   const std::size_t fixedCuts[] = {0, 1, 6, 0x15, 0x30, 0x80, 0x100};

@@ -72,12 +72,12 @@ TEST(UndoFilerTest, MarkZeroEmptiesTheStreamAndWritesOneMarkRecord) {
   recorder->beginMark(0);
   const std::vector<OdUInt8> bytes = streamBytes(*recorder);
   ASSERT_EQ(bytes.size(), kMarkRecordSize);
-  EXPECT_EQ(at<OdInt32>(bytes, 0), -1);                    // no record before it
-  EXPECT_EQ(at<void*>(bytes, 4), nullptr);                 // the database's id (no database here)
-  EXPECT_EQ(bytes[4 + kPtr], 0);                           // a class record
+  EXPECT_EQ(at<OdInt32>(bytes, 0), -1);  // no record before it
+  EXPECT_EQ(at<void*>(bytes, 4), nullptr);  // the database's id (no database here)
+  EXPECT_EQ(bytes[4 + kPtr], 0);  // a class record
   EXPECT_EQ(at<void*>(bytes, 5 + kPtr), static_cast<void*>(OdDbDatabase::desc()));
-  EXPECT_EQ(at<OdInt16>(bytes, 5 + 2 * kPtr), 0);          // the mark opcode
-  EXPECT_EQ(at<OdInt32>(bytes, 7 + 2 * kPtr), 0);          // the mark
+  EXPECT_EQ(at<OdInt16>(bytes, 5 + 2 * kPtr), 0);  // the mark opcode
+  EXPECT_EQ(at<OdInt32>(bytes, 7 + 2 * kPtr), 0);  // the mark
   EXPECT_TRUE(recorder->hasRecords());
   EXPECT_EQ(recorder->lastRecordPosition(), 0);
   EXPECT_EQ(recorder->currentMark(), 0);
@@ -173,7 +173,7 @@ struct ReplayLog {
 };
 
 class UndoProbe : public OdDbObject {
-public:
+ public:
   int tag = 0;
   ReplayLog* log = nullptr;
   bool failOnReplay = false;
@@ -193,7 +193,7 @@ public:
 
 // An object whose whole state is one number and one reference.
 class StateProbe : public UndoProbe {
-public:
+ public:
   OdInt32 value = 0;
   OdDbObjectId link;
   void writeDwgFields(OdDbDwgFiler* filer) const override {
@@ -208,7 +208,7 @@ public:
 };
 
 class UndoReplayTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     recorder = newUndoRecorder(nullptr);
     markKeeper = probe(-1);
@@ -348,7 +348,7 @@ TEST_F(UndoReplayTest, AFailingRecordPassesItsErrorOn) {
 const OdRxStaticModuleEntry kDatabaseModules[] = {{OD_T("TD_Db.dll"), createEngineModule}, {nullptr, nullptr}};
 
 class UndoDatabaseTest : public UndoReplayTest {
-protected:
+ protected:
   static OdStaticRxObject<ExSystemServices>& services() {
     static OdStaticRxObject<ExSystemServices> s;
     return s;

@@ -78,7 +78,8 @@ inline OdGePoint3d deBoor(int degree, const std::vector<double>& t, std::vector<
       const int i = j + k - degree;
       const double a = (u - t[static_cast<std::size_t>(i)]) /
                        (t[static_cast<std::size_t>(i + degree + 1 - r)] - t[static_cast<std::size_t>(i)]);
-      d[static_cast<std::size_t>(j)] = d[static_cast<std::size_t>(j - 1)] + (d[static_cast<std::size_t>(j)] - d[static_cast<std::size_t>(j - 1)]) * a;
+      d[static_cast<std::size_t>(j)] = d[static_cast<std::size_t>(j - 1)] +
+                                       (d[static_cast<std::size_t>(j)] - d[static_cast<std::size_t>(j - 1)]) * a;
     }
   return d[static_cast<std::size_t>(degree)];
 }

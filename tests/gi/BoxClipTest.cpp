@@ -42,10 +42,12 @@ TEST(BoxClip, PolylinesKeepTheirRunsInsideTheBox) {
       {"leaving", {{5, 5, 2}, {15, 5, 4}}, {{{5, 5, 2}, {10, 5, 3}}}},
       {"outside", {{-5, -5, 0}, {-1, 20, 0}}, {}},
       // Out and back in: two runs.
-      {"out and in", {{2, 5, 0}, {20, 5, 0}, {20, 6, 0}, {2, 6, 0}},
+      {"out and in",
+       {{2, 5, 0}, {20, 5, 0}, {20, 6, 0}, {2, 6, 0}},
        {{{2, 5, 0}, {10, 5, 0}}, {{10, 6, 0}, {2, 6, 0}}}},
       // A point that is no number ends the run; the rest goes on.
-      {"no number", {{1, 1, 0}, {2, 2, 0}, {nan, 3, 0}, {4, 4, 0}, {5, 5, 0}},
+      {"no number",
+       {{1, 1, 0}, {2, 2, 0}, {nan, 3, 0}, {4, 4, 0}, {5, 5, 0}},
        {{{1, 1, 0}, {2, 2, 0}}, {{4, 4, 0}, {5, 5, 0}}}},
   };
   for (const Case& c : cases) {
@@ -55,8 +57,8 @@ TEST(BoxClip, PolylinesKeepTheirRunsInsideTheBox) {
     for (std::size_t r = 0; r < runs.size(); ++r) {
       ASSERT_EQ(runs[r].size(), c.runs[r].size()) << "run " << r;
       for (std::size_t i = 0; i < runs[r].size(); ++i)
-        EXPECT_TRUE(same(runs[r][i], c.runs[r][i])) << "run " << r << " point " << i << ": " << runs[r][i].x << ","
-                                                    << runs[r][i].y << "," << runs[r][i].z;
+        EXPECT_TRUE(same(runs[r][i], c.runs[r][i]))
+            << "run " << r << " point " << i << ": " << runs[r][i].x << "," << runs[r][i].y << "," << runs[r][i].z;
     }
   }
 }

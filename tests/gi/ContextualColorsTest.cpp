@@ -14,7 +14,7 @@ constexpr OdUInt32 rgb(OdUInt32 r, OdUInt32 g, OdUInt32 b) { return 0xC2000000u 
 constexpr OdUInt32 index(OdUInt32 i) { return 0xC3000000u | i; }
 
 class ContextualColorsTest : public gitest::GiModuleTest {
-protected:
+ protected:
   OdGiContextualColorsImplPtr makeValue() {
     return OdGiContextualColorsImplPtr(odGiCreateThroughClass(OdGiContextualColorsImpl::desc()));
   }
@@ -24,9 +24,13 @@ TEST_F(ContextualColorsTest, AFreshObjectIsEmptyAndHasNoPalette) {
   OdGiContextualColorsImplPtr colors = makeValue();
   ASSERT_FALSE(colors.isNull());
   const auto expectFresh = [&] {
-    for (int i = 0; i < 15; ++i) { EXPECT_EQ(colors->colorAt(i).rawValue(), 0u) << i; }
+    for (int i = 0; i < 15; ++i) {
+      EXPECT_EQ(colors->colorAt(i).rawValue(), 0u) << i;
+    }
     EXPECT_EQ(colors->color14().rawValue(), 0u);
-    for (int i = 0; i < 3; ++i) { EXPECT_FALSE(colors->switchAt(i)) << i; }
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_FALSE(colors->switchAt(i)) << i;
+    }
     EXPECT_FALSE(colors->testFlags(0xFFFFFFFFu));
   };
   EXPECT_EQ(colors->mode(), -1);
@@ -67,8 +71,12 @@ TEST_F(ContextualColorsTest, CopiesBringColoursAndSwitchesButNotFlagsOrMode) {
   source->setFlags(0x10, true);
   target->setFlags(0x1, true);
   target->copyContentsFrom(source.get());
-  for (int i = 0; i < 15; ++i) { EXPECT_EQ(target->colorAt(i).rawValue(), source->colorAt(i).rawValue()) << i; }
-  for (int i = 0; i < 3; ++i) { EXPECT_EQ(target->switchAt(i), source->switchAt(i)) << i; }
+  for (int i = 0; i < 15; ++i) {
+    EXPECT_EQ(target->colorAt(i).rawValue(), source->colorAt(i).rawValue()) << i;
+  }
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(target->switchAt(i), source->switchAt(i)) << i;
+  }
   EXPECT_EQ(target->mode(), -1);
   EXPECT_TRUE(target->testFlags(0x1));
   EXPECT_FALSE(target->testFlags(0x10));

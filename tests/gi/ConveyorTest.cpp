@@ -30,7 +30,7 @@ using gitest::RecordingGeometry;
 constexpr double kPi = std::numbers::pi;
 
 class ConveyorTest : public gitest::GiModuleTest {
-protected:
+ protected:
   void SetUp() override {
     GiModuleTest::SetUp();
     xform = odGiCreateStage<OdGiXform>();
@@ -73,8 +73,10 @@ TEST_F(ConveyorTest, EntryPointFollowsTheTransformKind) {
     xform->loadMatrix(c.matrix);
     OdGiConveyorGeometry* held = &entry.routedTo();
     const std::string expected = c.expected;
-    if (expected == "device") EXPECT_EQ(held, &device);
-    else if (expected == "xform") EXPECT_EQ(held, &receiverOfXform());
+    if (expected == "device")
+      EXPECT_EQ(held, &device);
+    else if (expected == "xform")
+      EXPECT_EQ(held, &receiverOfXform());
     else {
       EXPECT_NE(held, &device);
       EXPECT_NE(held, &receiverOfXform());
@@ -126,8 +128,8 @@ TEST_F(ConveyorTest, BaseConversionsOfTheReceiver) {
   const OdGePoint3d pts[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
   const OdInt32 faces[4] = {3, 0, 1, 2};
   device.receiveFaceShell(3, pts, 4, faces, nullptr, nullptr);
-  device.receiveTextExtended(OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), OD_T("a"), 1, false,
-                             nullptr, nullptr, pts);
+  device.receiveTextExtended(OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), OD_T("a"), 1, false, nullptr,
+                             nullptr, pts);
   ASSERT_EQ(device.kinds(), (std::vector<std::string>{"xline", "ray", "shell", "text"}));
   EXPECT_EQ(gitest::pt(device.log[0].points[1]), "(3,1,0)");
   EXPECT_EQ(gitest::pt(device.log[1].points[1]), "(0,3,0)");
@@ -213,7 +215,9 @@ TEST_F(ConveyorTest, OptionByteFlattensAndBoxesCarryFlags) {
   const OdGePoint3d pts[2] = {{0, 0, 5}, {1, 1, 7}};
   entry.routedTo().receivePolyline(2, pts, nullptr, nullptr, -1);
   ASSERT_EQ(device.kinds().back(), "polyline");
-  for (const OdGePoint3d& p : device.log.back().points) { EXPECT_EQ(p.z, 0.0); }
+  for (const OdGePoint3d& p : device.log.back().points) {
+    EXPECT_EQ(p.z, 0.0);
+  }
   xform->setOptionByte(0);
 
   xform->loadMatrix(OdGeMatrix3d::makeAxisScaling(OdGeVector3d(2, 1, 1)));
@@ -261,7 +265,7 @@ namespace {
 // entry -> transform -> perspective preprocessor -> spatial filter -> device: which receiver the
 // entry point holds as the stages switch themselves on and off.
 class ChainTest : public gitest::GiModuleTest {
-protected:
+ protected:
   void SetUp() override {
     GiModuleTest::SetUp();
     xform = odGiCreateStage<OdGiXform>();
@@ -323,14 +327,24 @@ TEST_F(ChainTest, EntryPointHoldsTheFirstWorkingStage) {
     SCOPED_TRACE(c.name);
     xform->loadMatrix(c.matrix);
     perspective->setEnabled(c.perspectiveOn);
-    if (c.filterOn) filter->assignFilter(OdGeFlatPoint(0, 0), OdGeFlatPoint(10, 10), false, 0, false, 0);
-    else filter->assignFilter(OdGeFlatPoint(1e20, 1e20), OdGeFlatPoint(-1e20, -1e20), false, 0, false, 0);
+    if (c.filterOn)
+      filter->assignFilter(OdGeFlatPoint(0, 0), OdGeFlatPoint(10, 10), false, 0, false, 0);
+    else
+      filter->assignFilter(OdGeFlatPoint(1e20, 1e20), OdGeFlatPoint(-1e20, -1e20), false, 0, false, 0);
     OdGiConveyorGeometry* held = &entry.routedTo();
     const std::string expected = c.expected;
-    if (expected == "device") { EXPECT_EQ(held, &device); }
-    if (expected == "filter") { EXPECT_EQ(held, receiverOf(filter)); }
-    if (expected == "perspective") { EXPECT_EQ(held, receiverOf(perspective)); }
-    if (expected == "xform") { EXPECT_EQ(held, receiverOf(xform)); }
+    if (expected == "device") {
+      EXPECT_EQ(held, &device);
+    }
+    if (expected == "filter") {
+      EXPECT_EQ(held, receiverOf(filter));
+    }
+    if (expected == "perspective") {
+      EXPECT_EQ(held, receiverOf(perspective));
+    }
+    if (expected == "xform") {
+      EXPECT_EQ(held, receiverOf(xform));
+    }
     if (expected == "translation") {
       for (OdGiConveyorGeometry* other : {static_cast<OdGiConveyorGeometry*>(&device), receiverOf(filter),
                                           receiverOf(perspective), receiverOf(xform)})

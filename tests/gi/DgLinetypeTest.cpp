@@ -28,7 +28,7 @@ using lttest::xPieces;
 
 // A line-style provider: it writes its components through the DGN traits face.
 class StyleProvider : public lttest::TestDrawable {
-public:
+ public:
   OdArray<DgLinetypeComponent> components;
   double patternLength = 0.0;
   double scaleFactor = 1.0;
@@ -45,7 +45,7 @@ public:
 
 // A symbol: a unit line along x, optionally in a colour of its own.
 class LineSymbol : public lttest::TestDrawable {
-public:
+ public:
   bool colored = false;
   bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
     if (colored) draw->entityTraits()->assignColorIndex(1);
@@ -57,7 +57,7 @@ public:
 
 // A symbol drawing one lightweight polyline.
 class PolylineSymbol : public lttest::TestDrawable {
-public:
+ public:
   lttest::TestPolyline polyline;
   bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
     draw->worldGeometry()->drawLwPolyline(polyline, 0, 0);
@@ -68,7 +68,7 @@ public:
 // A symbol drawing a line and two texts, each text in a style of its own that goes out of scope
 // after drawing.
 class TextSymbol : public lttest::TestDrawable {
-public:
+ public:
   bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
     const OdGeVector3d z(0, 0, 1), x(1, 0, 0);
     const OdGePoint3d points[2] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0)};
@@ -114,14 +114,15 @@ DgLinetypeComponent component(std::initializer_list<DgStroke> strokes, OdUInt32 
 }
 
 bool hasPoint(const std::vector<OdGePoint3d>& points, const OdGePoint3d& wanted) {
-  return std::any_of(points.begin(), points.end(),
-                     [&](const OdGePoint3d& p) { return p.isEqualTo(wanted, OdGeTolerance{1e-9, 1e-9}); });
+  return std::any_of(points.begin(), points.end(), [&](const OdGePoint3d& p) {
+    return p.isEqualTo(wanted, OdGeTolerance{1e-9, 1e-9});
+  });
 }
 
 const OdGeVector3d kZ(0, 0, 1);
 
 class DgLinetypeTest : public lttest::StageFixture<OdGiDgLinetyper> {
-protected:
+ protected:
   void SetUp() override {
     lttest::StageFixture<OdGiDgLinetyper>::SetUp();
     drawables.drawables[kStyle] = &provider;
@@ -201,12 +202,13 @@ TEST_F(DgLinetypeTest, PatternWalks) {
       // ceil(2.25) repetitions, the last dash clamped at the end.
       {"counted", component({dash(1), gap(1)}), 4.5, {{0, 1}, {2, 3}, {4, 4.5}}},
       // Two repetitions of 2.5: the stretchable gap grows to 1.5.
-      {"fitted", component({dash(1), gap(1, DgStroke::kStretchable)}, DgLinetypeComponent::kFit), 5,
+      {"fitted",
+       component({dash(1), gap(1, DgStroke::kStretchable)}, DgLinetypeComponent::kFit),
+       5,
        {{0, 1}, {2.5, 3.5}}},
       {"fitted once", component({dash(1), gap(1, DgStroke::kStretchable)}, DgLinetypeComponent::kFit), 4, {{0, 1}}},
       {"centred", component({dash(1), gap(1)}, DgLinetypeComponent::kCentered), 4, {{0, 0.5}, {1.5, 2.5}, {3.5, 4}}},
-      {"centred, fitting", component({dash(1), gap(1)}, DgLinetypeComponent::kCentered), 5,
-       {{0, 1}, {2, 3}, {4, 5}}},
+      {"centred, fitting", component({dash(1), gap(1)}, DgLinetypeComponent::kCentered), 5, {{0, 1}, {2, 3}, {4, 5}}},
       // The first dash began half a unit before the start.
       {"phase", phased, 4, {{0, 0.5}, {1.5, 2.5}, {3.5, 4}}},
       // 200000 repetitions are too many: the walk fails and the ends get dots.
@@ -224,8 +226,8 @@ TEST_F(DgLinetypeTest, PatternWalks) {
 TEST_F(DgLinetypeTest, ClosedShapesAreWalkedWholeEvenInSegmentMode) {
   const DgLinetypeComponent bySegments = component({dash(3), gap(1)}, DgLinetypeComponent::kSegmentMode);
   use(bySegments);
-  const OdGePoint3d square[5] = {OdGePoint3d(0, 0, 0), OdGePoint3d(5, 0, 0), OdGePoint3d(5, 5, 0),
-                                 OdGePoint3d(0, 5, 0), OdGePoint3d(0, 0, 0)};
+  const OdGePoint3d square[5] = {OdGePoint3d(0, 0, 0), OdGePoint3d(5, 0, 0), OdGePoint3d(5, 5, 0), OdGePoint3d(0, 5, 0),
+                                 OdGePoint3d(0, 0, 0)};
   // A polyline runs the pattern on each side: two dashes per side.
   input().receivePolyline(5, square, &kZ, nullptr, -1);
   EXPECT_EQ(out.log.size(), 8u);
@@ -256,7 +258,9 @@ TEST_F(DgLinetypeTest, WideStrokeOutlines) {
   ASSERT_EQ(out.kinds(), (std::vector<std::string>{"polygon"}));
   const std::vector<OdGePoint3d> rectangle = {OdGePoint3d(0, -1, 0), OdGePoint3d(10, -1, 0), OdGePoint3d(10, 1, 0),
                                               OdGePoint3d(0, 1, 0)};
-  for (const OdGePoint3d& p : rectangle) { EXPECT_TRUE(hasPoint(out.log[0].points, p)) << gitest::pt(p); }
+  for (const OdGePoint3d& p : rectangle) {
+    EXPECT_TRUE(hasPoint(out.log[0].points, p)) << gitest::pt(p);
+  }
   EXPECT_EQ(out.log[0].points.size(), 4u);
   EXPECT_EQ(out.stamps[0].lineweight, 0);
   EXPECT_EQ(out.stamps[0].fillType, kGiFillAlways);
@@ -397,7 +401,7 @@ TEST_F(DgLinetypeTest, ASymbolOnADashCutAtTheStartIsDrawnOnlyInsideTheElement) {
 
 // Captures the lightweight polylines a replay sends.
 class PolylineCapture : public gitest::RecordingGeometry {
-public:
+ public:
   struct Captured {
     OdUInt32 vertices = 0;
     bool closed = false;
@@ -436,7 +440,7 @@ TEST_F(DgLinetypeTest, ARecordedPolylineReplaysWithItsArc) {
 // The recording refers to the styles of its texts by address: each text comes back with its own.
 TEST_F(DgLinetypeTest, RecordedTextsReplayWithTheirStyles) {
   class TextCapture : public gitest::RecordingGeometry {
-  public:
+   public:
     std::vector<std::pair<std::u16string, double>> texts;
     void receiveText(const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&, const OdChar* text, OdInt32 count,
                      bool, const OdGiTextStyle* style, const OdGeVector3d*) override {

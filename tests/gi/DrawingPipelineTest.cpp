@@ -45,7 +45,7 @@ const OdRxStaticModuleEntry kModules[] = {
 
 // The drawing context of one database: it opens the objects of its ids.
 class DatabaseContext : public DummyContext {
-public:
+ public:
   explicit DatabaseContext(OdDbDatabase* db) : m_db(db) {}
   OdRxObject* drawingDatabase() const override { return m_db; }
   OdSmartPtr<OdGiDrawable> fetchDrawableForId(OdDbIdStub* id) const override {
@@ -53,14 +53,14 @@ public:
     return object.isNull() ? OdSmartPtr<OdGiDrawable>() : OdSmartPtr<OdGiDrawable>(object.get());
   }
 
-private:
+ private:
   OdDbDatabase* m_db;
 };
 
 // A world draw that sends what the entities draw to a conveyor geometry, their traits to a
 // conveyor context (with a notice per entity, as a view does).
 class ForwardingDraw : public OdStaticRxObject<OdGiTransformed<OdGiWorldDrawImpl>> {
-public:
+ public:
   ForwardingDraw(OdGiConveyorGeometry& out, pipetest::TraitsContext& context, OdGiContext* drawing)
       : m_out(out), m_context(context) {
     setContext(drawing);
@@ -90,13 +90,13 @@ public:
     m_out.receivePolyline(count, points, normal, nullptr, marker);
   }
 
-private:
+ private:
   OdGiConveyorGeometry& m_out;
   pipetest::TraitsContext& m_context;
 };
 
 class DrawingPipelineTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     registerStaticModuleTable(kModules);
     ASSERT_TRUE(startObjectRuntime(&dbtest::services()));
@@ -162,8 +162,8 @@ TEST_F(DrawingPipelineTest, ALargeDrawingRecordsAndPlaysBackWholeWithoutGrowingI
     const Primitive &a = actual.log[i], &e = expected.log[i];
     const bool same = a.kind == e.kind && a.points.size() == e.points.size() &&
                       a.points.front().isEqualTo(e.points.front(), OdGeTolerance{1e-12, 1e-12}) &&
-                      a.points.back().isEqualTo(e.points.back(), OdGeTolerance{1e-12, 1e-12}) &&
-                      a.radius == e.radius && actual.stamps[i] == expected.stamps[i];
+                      a.points.back().isEqualTo(e.points.back(), OdGeTolerance{1e-12, 1e-12}) && a.radius == e.radius &&
+                      actual.stamps[i] == expected.stamps[i];
     if (!same) ADD_FAILURE() << "primitive " << i << " differs", ++mismatches;
   }
   metafile = nullptr;
@@ -219,7 +219,8 @@ TEST_F(DrawingPipelineTest, TheDrawingsLinetypesAreLaidByTheFittingRules) {
     OdDbDatabasePtr db = dbtest::loadDrawingFile(path);
     OdDbObjectPtr tableObject = db->idOfLinetypeTable().fetchObject(OdDb::kForRead, false);
     OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::castOrThrow(tableObject.get());
-    const OdDbObjectId id = table->lookupId(OdString(std::u16string(linetype.name, linetype.name + std::strlen(linetype.name)).c_str()));
+    const OdDbObjectId id =
+        table->lookupId(OdString(std::u16string(linetype.name, linetype.name + std::strlen(linetype.name)).c_str()));
     ASSERT_FALSE(id.isNull());
 
     DatabaseContext drawing(db.get());

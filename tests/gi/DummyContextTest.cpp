@@ -12,7 +12,7 @@ namespace {
 
 // A context that keeps its own plot switch and palette colour over the fixed answers.
 class BareContext : public DummyContext {
-public:
+ public:
   OdRxObject* drawingDatabase() const override { return nullptr; }
   OdSmartPtr<OdGiDrawable> fetchDrawableForId(OdDbIdStub*) const override { return {}; }
   OdUInt32 paletteBackgroundColor() const override { return m_color; }
@@ -63,12 +63,11 @@ TEST(DummyContextTest, AnswersThatDependOnTheArgument) {
     bool flagD;
   };
   const Case cases[] = {
-      {0, 0, 1, false}, {1, 50, 2, false}, {2, 0, 2, false}, {5, 0, 2, false},
-      {0xFFFFFFFFu, 0, 2, false},
+      {0, 0, 1, false}, {1, 50, 2, false}, {2, 0, 2, false}, {5, 0, 2, false}, {0xFFFFFFFFu, 0, 2, false},
   };
   Bare bare;
-  for (const OdGiContext* c : {static_cast<const OdGiContext*>(&DummyContext::shared()),
-                               static_cast<const OdGiContext*>(&bare)}) {
+  for (const OdGiContext* c :
+       {static_cast<const OdGiContext*>(&DummyContext::shared()), static_cast<const OdGiContext*>(&bare)}) {
     for (const Case& k : cases) {
       SCOPED_TRACE(k.argument);
       EXPECT_EQ(c->kindSettingA(k.argument), k.settingA);

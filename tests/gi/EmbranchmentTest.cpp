@@ -14,7 +14,7 @@ namespace {
 
 // Text one unit high and one unit wide per character; an empty text measures as a point.
 class MeasuringContext : public DummyContext {
-public:
+ public:
   void measureText(const OdGiTextStyle&, const OdChar*, OdInt32 length, OdUInt32, OdGePoint3d& minPoint,
                    OdGePoint3d& maxPoint, OdGePoint3d* end) const override {
     minPoint = OdGePoint3d(length > 0 ? 0.5 : 0, 0, 0);
@@ -25,7 +25,7 @@ public:
 
 // Notes every primitive with the name of the receiver in one shared log.
 class NamedRecorder : public gitest::RecordingGeometry {
-public:
+ public:
   NamedRecorder(std::vector<std::string>& order, const char* name) : m_order(order), m_name(name) {}
   void receivePolyline(OdInt32 n, const OdGePoint3d* p, const OdGeVector3d* nv, const OdGeVector3d* e,
                        OdInt32 m) override {
@@ -33,20 +33,19 @@ public:
     m_order.push_back(m_name);
   }
   void receiveTextExtended(const OdGePoint3d& position, const OdGeVector3d&, const OdGeVector3d&, const OdChar*,
-                           OdInt32, bool, const OdGiTextStyle*, const OdGeVector3d*,
-                           const OdGePoint3d* box) override {
+                           OdInt32, bool, const OdGiTextStyle*, const OdGeVector3d*, const OdGePoint3d* box) override {
     gitest::Primitive& p = add("text+box");
     p.points = {position};
     if (box) p.points.push_back(box[0]), p.points.push_back(box[1]);
   }
 
-private:
+ private:
   std::vector<std::string>& m_order;
   const char* m_name;
 };
 
 class EmbranchmentTest : public gitest::GiModuleTest {
-protected:
+ protected:
   void SetUp() override {
     gitest::GiModuleTest::SetUp();
     stage = odGiCreateStage<OdGiConveyorEmbranchment>();
@@ -139,8 +138,8 @@ TEST_F(EmbranchmentTest, TextGoesOnWithItsBoxUnlessTheBoxIsAPoint) {
     first.log.clear(), second.log.clear();
     const OdInt32 n = static_cast<OdInt32>(std::char_traits<char16_t>::length(c.text));
     entry.geometry().receiveText(OdGePoint3d(), geAxisX, geAxisY, c.text, n, false, c.style, nullptr);
-    for (gitest::RecordingGeometry* r : {static_cast<gitest::RecordingGeometry*>(&first),
-                                         static_cast<gitest::RecordingGeometry*>(&second)}) {
+    for (gitest::RecordingGeometry* r :
+         {static_cast<gitest::RecordingGeometry*>(&first), static_cast<gitest::RecordingGeometry*>(&second)}) {
       ASSERT_EQ(r->kinds(), (std::vector<std::string>{c.kind}));
       if (r->log[0].points.size() == 3) {
         EXPECT_DOUBLE_EQ(r->log[0].points[1].x, c.minX);

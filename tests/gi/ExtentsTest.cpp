@@ -30,7 +30,7 @@ constexpr double kPi = std::numbers::pi;
 std::string box(const OdGeExtents3d& e) { return gitest::pt(e.minPoint()) + "-" + gitest::pt(e.maxPoint()); }
 
 class ExtentsTest : public gitest::GiModuleTest {
-protected:
+ protected:
   void SetUp() override {
     GiModuleTest::SetUp();
     accum = odGiCreateStage<OdGiExtAccum>();
@@ -53,7 +53,7 @@ protected:
 };
 
 class TenByTwentyImage : public OdStaticRxObject<OdGiRasterImage> {
-public:
+ public:
   OdUInt32 widthInPixels() const override { return 10; }
   OdUInt32 heightInPixels() const override { return 20; }
 };
@@ -103,12 +103,9 @@ TEST_F(ExtentsTest, TiltedCircleBoxIsTight) {
     double radius;
     OdGeVector3d normal;
   } cases[] = {
-      {"flat", {1, 2, 3}, 2.0, {0, 0, 1}},
-      {"long normal", {1, 2, 3}, 2.0, {0, 0, 7}},
-      {"facing down", {-1, 4, -2}, 0.5, {0, 0, -3}},
-      {"tilted", {-4, 0.5, 2}, 3.0, {1, 2, 3}},
-      {"upright", {0, 0, 0}, 1.5, {1, 0, 0}},
-      {"negative radius", {5, 5, 5}, -2.0, {0.3, -0.4, 0.5}},
+      {"flat", {1, 2, 3}, 2.0, {0, 0, 1}},           {"long normal", {1, 2, 3}, 2.0, {0, 0, 7}},
+      {"facing down", {-1, 4, -2}, 0.5, {0, 0, -3}}, {"tilted", {-4, 0.5, 2}, 3.0, {1, 2, 3}},
+      {"upright", {0, 0, 0}, 1.5, {1, 0, 0}},        {"negative radius", {5, 5, 5}, -2.0, {0.3, -0.4, 0.5}},
       {"almost flat", {0, 0, 0}, 1e6, {1e-9, 0, 1}},
   };
   for (const Case& c : cases) {
@@ -153,8 +150,10 @@ TEST_F(ExtentsTest, BulgedPolylineBoxIsTight) {
   } cases[] = {
       {"half turn below", {{0, 0, 1}, {2, 0}}, false, nullptr},
       {"half turn above", {{0, 0, -1}, {2, 0}}, false, nullptr},
-      {"quarter inside a quadrant", {{std::cos(0.2), std::sin(0.2), std::tan(0.3)}, {std::cos(1.4), std::sin(1.4)}},
-       false, nullptr},
+      {"quarter inside a quadrant",
+       {{std::cos(0.2), std::sin(0.2), std::tan(0.3)}, {std::cos(1.4), std::sin(1.4)}},
+       false,
+       nullptr},
       {"quarter across an axis", {{1, -1, quarter}, {1, 1}}, false, nullptr},
       {"three quarters", {{1, 0, threeQuarters}, {0, -1}}, false, nullptr},
       {"three quarters clockwise", {{1, 0, -threeQuarters}, {0, 1}}, false, nullptr},
@@ -173,7 +172,9 @@ TEST_F(ExtentsTest, BulgedPolylineBoxIsTight) {
     OdGeExtents3d got;
     ASSERT_TRUE(accum->accumulatedExtents(got));
     OdGeExtents3d sampled;
-    const auto place = [&](const OdGePoint3d& p) { return c.transform ? OdGeMatrix3d::transformPoint(*c.transform, p) : p; };
+    const auto place = [&](const OdGePoint3d& p) {
+      return c.transform ? OdGeMatrix3d::transformPoint(*c.transform, p) : p;
+    };
     const OdUInt32 n = polyline.vertexCount(), segments = c.closed ? n : n - 1;
     for (OdUInt32 i = 0; i < segments; ++i) {
       const V& a = c.vertices[i];
@@ -258,7 +259,7 @@ TEST_F(ExtentsTest, ShellBoxCountsOnlyUsedVertices) {
 }
 
 class SpatialFilterTest : public gitest::GiModuleTest {
-protected:
+ protected:
   void SetUp() override {
     GiModuleTest::SetUp();
     filter = odGiCreateStage<OdGiSpatialFilter>();
@@ -278,7 +279,10 @@ protected:
     entry.routedTo().receivePolyline(2, pts, nullptr, nullptr, -1);
   }
   std::string where() {
-    std::string s = inside.log.size() ? "inside" : crossing.log.size() ? "crossing" : outside.log.size() ? "outside" : "none";
+    std::string s = inside.log.size()     ? "inside"
+                    : crossing.log.size() ? "crossing"
+                    : outside.log.size()  ? "outside"
+                                          : "none";
     inside.log.clear(), crossing.log.clear(), outside.log.clear();
     return s;
   }
@@ -323,7 +327,7 @@ TEST_F(SpatialFilterTest, PrimitivesGoWhereTheirBoxLies) {
 
 // A drawable that declares a box or draws through the calculator.
 class BoxDrawable : public OdStaticRxObject<OdGiDrawable> {
-public:
+ public:
   bool declares = false;
   OdUInt32 attributes = kGiAttrEntity;
   const OdGiDrawable* nested = nullptr;

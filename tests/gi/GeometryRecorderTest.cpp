@@ -26,7 +26,7 @@ using gitest::Primitive;
 
 // Also keeps the objects and characters that calls refer to.
 class ReferenceGeometry : public gitest::RecordingGeometry {
-public:
+ public:
   std::vector<const void*> objects;
   std::u16string characters;
   std::vector<OdInt32> edgeColorCounts;
@@ -56,7 +56,7 @@ public:
 };
 
 class GeometryRecorderTest : public ::testing::Test {
-protected:
+ protected:
   void play(gitest::RecordingGeometry& out) {
     const OdUInt64 end = recorder.position();
     recorder.rewind();
@@ -84,8 +84,7 @@ TEST_F(GeometryRecorderTest, RecordsHaveTheirFixedSizes) {
       // Addresses are eight bytes wide.
       {"text", [&](OdGiConveyorGeometry& g) { g.receiveText(p[0], z, z, text, 3, false, &style, nullptr); },
        4 + 72 + 4 + 6 + 1 + 8 + 24},
-      {"shape", [&](OdGiConveyorGeometry& g) { g.receiveShape(p[0], z, z, 7, &style, nullptr); },
-       4 + 72 + 4 + 8 + 24},
+      {"shape", [&](OdGiConveyorGeometry& g) { g.receiveShape(p[0], z, z, 7, &style, nullptr); }, 4 + 72 + 4 + 8 + 24},
   };
   for (const Case& c : cases) {
     recorder.rewind();
@@ -98,7 +97,9 @@ TEST_F(GeometryRecorderTest, RecordsHaveTheirFixedSizes) {
   recorder.rewind();
   OdUInt8 bytes[84];
   recorder.stream().readBytes(bytes, 84);
-  for (int i = 60; i < 84; ++i) { EXPECT_EQ(bytes[i], 0) << i; }
+  for (int i = 60; i < 84; ++i) {
+    EXPECT_EQ(bytes[i], 0) << i;
+  }
 }
 
 TEST_F(GeometryRecorderTest, PlayingGivesTheRecordedCalls) {
@@ -119,7 +120,7 @@ TEST_F(GeometryRecorderTest, PlayingGivesTheRecordedCalls) {
 
   recorder.receiveCircle(p[0], 1.0, z, nullptr);
   recorder.receiveCircle(p[0], 1.0, z, &zero);  // an explicit zero extrusion is none too
-  recorder.receivePolygon(3, p, &zero, &e);     // with an extrusion, both vectors as given
+  recorder.receivePolygon(3, p, &zero, &e);  // with an extrusion, both vectors as given
   recorder.receivePolygon(3, p, &zero, nullptr);
   recorder.receivePolyline(2, p, nullptr, nullptr, -1);
   recorder.receivePolyline(2, p, &z, nullptr, 7);
@@ -254,9 +255,8 @@ TEST(SegmentCover, TheIntervalMustPassBothEndsByTheTolerance) {
     bool covers;
   };
   const Case cases[] = {
-      {0.0, 1.0, 0.0, false},         {0.0, 1.0, 1e-9, true},       {1e-9, 1.0, 1e-9, false},
-      {-0.5, 0.9999999995, 1e-9, true}, {nan, 1.0, 1e-9, false},     {-1.0, nan, 1e-9, false},
-      {-1.0, 2.0, nan, false},
+      {0.0, 1.0, 0.0, false},  {0.0, 1.0, 1e-9, true},   {1e-9, 1.0, 1e-9, false}, {-0.5, 0.9999999995, 1e-9, true},
+      {nan, 1.0, 1e-9, false}, {-1.0, nan, 1e-9, false}, {-1.0, 2.0, nan, false},
   };
   for (const Case& c : cases) {
     const double interval[2] = {c.start, c.end};

@@ -34,7 +34,7 @@ inline OdStaticRxObject<ExSystemServices>& services() {
 
 // A started run time with the graphics interfaces and the graphics module.
 class GiModuleTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ASSERT_TRUE(startObjectRuntime(&services()));
     odGiRegisterLibrary();
@@ -84,7 +84,7 @@ struct Primitive {
 
 // Writes every primitive it receives into its log.
 class RecordingGeometry : public OdGiConveyorGeometry {
-public:
+ public:
   std::vector<Primitive> log;
 
   std::vector<std::string> kinds() const {
@@ -118,9 +118,7 @@ public:
     setVector(p.hasNormal, p.normal, normal);
     setVector(p.hasExtrusion, p.extrusion, extrusion);
   }
-  void receiveInfiniteLine(const OdGePoint3d& a, const OdGePoint3d& b) override {
-    add("xline").points = {a, b};
-  }
+  void receiveInfiniteLine(const OdGePoint3d& a, const OdGePoint3d& b) override { add("xline").points = {a, b}; }
   void receiveRay(const OdGePoint3d& a, const OdGePoint3d& b) override { add("ray").points = {a, b}; }
   void receiveMesh(OdInt32 rows, OdInt32 columns, const OdGePoint3d* vertices, const OdGiEdgeData*,
                    const OdGiFaceData* faces, const OdGiVertexData*) override {
@@ -181,17 +179,16 @@ public:
     setVector(p.hasExtrusion, p.extrusion, extrusion);
   }
   void receiveNurbsCurve(const OdGeNurbCurve3d&) override { add("nurbs"); }
-  void receiveText(const OdGePoint3d& position, const OdGeVector3d&, const OdGeVector3d&, const OdChar*, OdInt32,
-                   bool, const OdGiTextStyle*, const OdGeVector3d*) override {
+  void receiveText(const OdGePoint3d& position, const OdGeVector3d&, const OdGeVector3d&, const OdChar*, OdInt32, bool,
+                   const OdGiTextStyle*, const OdGeVector3d*) override {
     add("text").points = {position};
   }
   void receiveShape(const OdGePoint3d& position, const OdGeVector3d&, const OdGeVector3d&, OdInt32,
                     const OdGiTextStyle*, const OdGeVector3d*) override {
     add("shape").points = {position};
   }
-  void receiveRasterImage(const OdGePoint3d& origin, const OdGeVector3d&, const OdGeVector3d&,
-                          const OdGiRasterImage*, const OdGeFlatPoint*, OdUInt32, bool, double, double,
-                          double) override {
+  void receiveRasterImage(const OdGePoint3d& origin, const OdGeVector3d&, const OdGeVector3d&, const OdGiRasterImage*,
+                          const OdGeFlatPoint*, OdUInt32, bool, double, double, double) override {
     add("image").points = {origin};
   }
   void receiveMetafile(const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&, const OdGiMetafile*, bool,
@@ -203,7 +200,7 @@ public:
 
 // Fixed deviations per kind.
 class FixedDeviation : public OdGiDeviation {
-public:
+ public:
   explicit FixedDeviation(double value = 0.0) : m_value(value) {}
   double toleranceFor(OdUInt32, const OdGePoint3d&) const override { return m_value; }
   double m_value;
@@ -211,7 +208,7 @@ public:
 
 // A traits sink that keeps what it is given.
 class KeepingTraits : public OdStaticRxObject<OdGiSubEntityTraits> {
-public:
+ public:
   void assignTrueColor(const OdCmRawColor& color) override { trueColor = color; }
   OdCmRawColor currentTrueColor() const override { return trueColor; }
   void assignColorIndex(OdUInt16 index) override { colorIndex = index; }
@@ -237,7 +234,7 @@ public:
 
 // A conveyor context whose effective traits follow the keeping traits sink at every notice.
 class TestConveyorContext : public OdGiConveyorContext {
-public:
+ public:
   OdGiContext* contextOfDrawing() override { return giContext; }
   OdGiSubEntityTraits& drawableTraits() override { return traits; }
   const OdGiEffectiveTraitsData& resolvedTraitsRecord() const override {
@@ -264,7 +261,7 @@ public:
   OdUInt32 optionBits = 0;
   int notices = 0;
 
-private:
+ private:
   mutable OdGiEffectiveTraitsData m_record;
 };
 

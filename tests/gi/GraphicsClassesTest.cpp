@@ -36,7 +36,7 @@ OdStaticRxObject<ExSystemServices>& graphicsServices() {
 
 // A started run time with both graphics libraries registered.
 class GraphicsClassesTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ASSERT_TRUE(startObjectRuntime(&graphicsServices()));
     odGiRegisterLibrary();
@@ -51,10 +51,12 @@ protected:
 
 TEST_F(GraphicsClassesTest, EntryFunctionsRegisterAndExitsRetire) {
   OdRxDictionaryPtr classes = classDictionary();
-  const char* const names[] = {"OdGiContext",   "AcGiDrawable",         "OdGiSelfGdiDrawable",
-                               "OdGiVisualStyle", "OdGiDrawableOverrule", "OdGsDevice",
-                               "OdGsView",      "OdGsModel",            "OdGsModule"};
-  for (const char* name : names) { EXPECT_TRUE(classes->hasKey(OdString(name))) << name; }
+  const char* const names[] = {
+      "OdGiContext", "AcGiDrawable", "OdGiSelfGdiDrawable", "OdGiVisualStyle", "OdGiDrawableOverrule",
+      "OdGsDevice",  "OdGsView",     "OdGsModel",           "OdGsModule"};
+  for (const char* name : names) {
+    EXPECT_TRUE(classes->hasKey(OdString(name))) << name;
+  }
   // Registered under its product name only.
   EXPECT_FALSE(classes->hasKey(OdString(OD_T("OdGiDrawable"))));
 
@@ -68,15 +70,19 @@ TEST_F(GraphicsClassesTest, EntryFunctionsRegisterAndExitsRetire) {
 
   odGsUnregisterLibrary();
   odGiUnregisterLibrary();
-  for (const char* name : names) { EXPECT_FALSE(classes->hasKey(OdString(name))) << name; }
+  for (const char* name : names) {
+    EXPECT_FALSE(classes->hasKey(OdString(name))) << name;
+  }
   odGiRegisterLibrary();
   odGsRegisterLibrary();
-  for (const char* name : names) { EXPECT_TRUE(classes->hasKey(OdString(name))) << name; }
+  for (const char* name : names) {
+    EXPECT_TRUE(classes->hasKey(OdString(name))) << name;
+  }
 }
 
 // Root interface defaults: drawables and device rectangles.
 class StartupDrawable : public OdGiDrawable {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(StartupDrawable);
   bool isDatabaseResident() const override { return false; }
   OdDbIdStub* objectIdentity() const override { return nullptr; }
@@ -86,8 +92,7 @@ public:
   bool produceWorldGeometryImpl(OdGiWorldDraw*) const override { return true; }
   void produceViewportGeometryImpl(OdGiViewportDraw*) const override {}
 };
-ODRX_DEFINE_MEMBERS(StartupDrawable, OdGiDrawable, OD_T("StartupDrawable"), nullptr, 0, 0, 0,
-                    OD_T(""), OD_T(""), 0x23)
+ODRX_DEFINE_MEMBERS(StartupDrawable, OdGiDrawable, OD_T("StartupDrawable"), nullptr, 0, 0, 0, OD_T(""), OD_T(""), 0x23)
 
 TEST_F(GraphicsClassesTest, DrawableDefaults) {
   StartupDrawable::rxInit();
@@ -107,13 +112,15 @@ TEST(DeviceRectTest, RoundsHalfAwayFromZeroAndClamps) {
     double in;
     OdInt32 out;
   };
-  const Case cases[] = {{2.5, 3},          {-2.5, -3},          {2.4999, 2},
-                        {3e9, 2147483647}, {-3e9, INT32_MIN},   {2147483646.6, 2147483647},
+  const Case cases[] = {{2.5, 3},          {-2.5, -3},        {2.4999, 2},
+                        {3e9, 2147483647}, {-3e9, INT32_MIN}, {2147483646.6, 2147483647},
                         {0.0, 0},          {std::nan(""), 0}};
-  for (const Case& c : cases) { EXPECT_EQ(roundToDeviceCoordinate(c.in), c.out) << c.in; }
+  for (const Case& c : cases) {
+    EXPECT_EQ(roundToDeviceCoordinate(c.in), c.out) << c.in;
+  }
 
   class RecordingDevice : public OdGsDevice {
-  public:
+   public:
     OdGsDCRect last;
     void setOutputRect(const OdGsDCRect& rect) override { last = rect; }
   };

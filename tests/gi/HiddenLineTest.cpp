@@ -34,7 +34,7 @@ bool samePieces(const std::vector<Piece>& got, const std::vector<Piece>& want, s
 }
 
 class HiddenLineTest : public gitest::GiModuleTest {
-protected:
+ protected:
   void SetUp() override {
     GiModuleTest::SetUp();
     node = odGiCreateStage<OdGiHLRemover>();
@@ -92,11 +92,15 @@ TEST_F(HiddenLineTest, OnlyTheVisiblePiecesComeOut) {
       {"in the plane", false, {{2, 5, 5}, {8, 5, 5}}, {{2, 5, 5, 8, 5, 5}}},
       // From behind to in front: cut where it pierces the square (x = 5), the far part hidden.
       {"piercing", false, {{2, 5, 0}, {8, 5, 10}}, {{5, 5, 5, 8, 5, 10}}},
-      {"polyline with a corner behind", false, {{-5, 5, 0}, {5, 5, 0}, {5, 15, 0}},
+      {"polyline with a corner behind",
+       false,
+       {{-5, 5, 0}, {5, 5, 0}, {5, 15, 0}},
        {{-5, 5, 0, 0, 5, 0}, {5, 10, 0, 5, 15, 0}}},
       {"beside", false, {{12, -5, 0}, {12, 15, 0}}, {{12, -5, 0, 12, 15, 0}}},
       // With smaller depth nearer the roles swap.
-      {"inverted: in front is hidden", true, {{-5, 5, 10}, {15, 5, 10}},
+      {"inverted: in front is hidden",
+       true,
+       {{-5, 5, 10}, {15, 5, 10}},
        {{-5, 5, 10, 0, 5, 10}, {10, 5, 10, 15, 5, 10}}},
       {"inverted: behind is seen", true, {{2, 2, 0}, {8, 8, 0}}, {{2, 2, 0, 8, 8, 0}}},
       {"point-like, hidden", false, {{5, 5, 0}, {5, 5, 0}}, {}},
@@ -128,14 +132,20 @@ TEST_F(HiddenLineTest, ManyTrianglesHideAsOneSurface) {
     std::vector<OdGePoint3d> line;
     std::vector<Piece> want;
   } cases[] = {
-      {"behind, across", false, {{-5, 5.1, 0}, {15, 5.3, 0}},
+      {"behind, across",
+       false,
+       {{-5, 5.1, 0}, {15, 5.3, 0}},
        {{-5, 5.1, 0, 0, at(-5, 5.1, 15, 5.3, 0).y, 0}, {10, at(-5, 5.1, 15, 5.3, 10).y, 0, 15, 5.3, 0}}},
       {"in front", false, {{-5, 5.1, 10}, {15, 5.3, 10}}, {{-5, 5.1, 10, 15, 5.3, 10}}},
       {"behind, inside", false, {{2.1, 2.2, 0}, {8.3, 7.9, 0}}, {}},
-      {"behind the far patch", false, {{40, 40.5, 0}, {60, 40.5, 0}},
+      {"behind the far patch",
+       false,
+       {{40, 40.5, 0}, {60, 40.5, 0}},
        {{40, 40.5, 0, 50, 40.5, 0}, {51, 40.5, 0, 60, 40.5, 0}}},
       {"beside both", false, {{20, -5, 0}, {20, 45, 0}}, {{20, -5, 0, 20, 45, 0}}},
-      {"inverted: in front is hidden", true, {{-5, 5.1, 10}, {15, 5.3, 10}},
+      {"inverted: in front is hidden",
+       true,
+       {{-5, 5.1, 10}, {15, 5.3, 10}},
        {{-5, 5.1, 10, 0, at(-5, 5.1, 15, 5.3, 0).y, 10}, {10, at(-5, 5.1, 15, 5.3, 10).y, 10, 15, 5.3, 10}}},
   };
   for (const Case& c : cases) {

@@ -90,7 +90,7 @@ TEST(TextStyleTest, ValuesAreCorrectedAndFlagsFollowTheSetters) {
 }
 
 class PlainDrawable : public OdStaticRxObject<OdGiDrawable> {
-public:
+ public:
   bool isDatabaseResident() const override { return false; }
   OdDbIdStub* objectIdentity() const override { return nullptr; }
   void attachGsNode(OdGsCache*) override {}

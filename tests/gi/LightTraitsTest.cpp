@@ -13,7 +13,7 @@ namespace gi_light_traits_test {
 namespace {
 
 class LightTraitsTest : public gitest::GiModuleTest {
-protected:
+ protected:
   void SetUp() override {
     gitest::GiModuleTest::SetUp();
     odGiRegisterLightTraitsImplClasses();
@@ -37,8 +37,9 @@ TEST_F(LightTraitsTest, DefaultsConeAnglesAndShadows) {
   const struct {
     double inner, outer;
     bool accepted;
-  } cases[] = {{0.5, 0.4, false}, {0.0, 2.7925268031909272, true}, {-0.1, 0.2, false},
-               {0.1, 2.8, false},  {NAN, 0.2, false},                {0.2, 0.2, true}};
+  } cases[] = {{0.5, 0.4, false},  {0.0, 2.7925268031909272, true},
+               {-0.1, 0.2, false}, {0.1, 2.8, false},
+               {NAN, 0.2, false},  {0.2, 0.2, true}};
   for (const auto& c : cases) {
     ASSERT_TRUE(spot->setHotspotAndFalloff(0.1, 0.3));
     EXPECT_EQ(spot->setHotspotAndFalloff(c.inner, c.outer), c.accepted) << c.inner << " " << c.outer;

@@ -24,7 +24,7 @@ using lttest::Pieces;
 
 // Notes every piece as arc lengths from the curve's start.
 class LengthTaker : public OdGiLinetypeApplier::SegTaker {
-public:
+ public:
   explicit LengthTaker(const OdGeCurve3d& curve) : m_curve(curve) {
     OdGeParamInterval interval(1e-12);
     curve.getInterval(interval);
@@ -48,7 +48,7 @@ public:
   int queries = 0;
   bool stopAtQuery = false;
 
-private:
+ private:
   double at(double t) const { return t <= m_lo ? 0.0 : m_curve.length(m_lo, t); }
   const OdGeCurve3d& m_curve;
   double m_lo = 0.0;
@@ -63,11 +63,13 @@ OdGiLinetypeDashes patternOf(std::initializer_list<double> lengths) {
 
 void expectValues(const std::vector<double>& actual, const std::vector<double>& expected) {
   ASSERT_EQ(actual.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) { EXPECT_NEAR(actual[i], expected[i], 1e-9) << "value " << i; }
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_NEAR(actual[i], expected[i], 1e-9) << "value " << i;
+  }
 }
 
 class LinetypeApplierTest : public gitest::GiModuleTest {
-protected:
+ protected:
   void SetUp() override {
     gitest::GiModuleTest::SetUp();
     applier = OdGiLinetypeApplierPtr(odGiCreateThroughClass(OdGiLinetypeApplier::desc()));
@@ -103,28 +105,63 @@ TEST_F(LinetypeApplierTest, PatternsAreFittedAndLaidAlongOpenAndClosedCurves) {
   };
   const Case cases[] = {
       // The leftover is shared: 8 units of dash at each end.
-      {"dash first, open", patternOf({16, -9}), 1.0, &kLine100, 0, true,
-       {{0, 8}, {17, 33}, {42, 58}, {67, 83}, {92, 100}}, {}},
+      {"dash first, open",
+       patternOf({16, -9}),
+       1.0,
+       &kLine100,
+       0,
+       true,
+       {{0, 8}, {17, 33}, {42, 58}, {67, 83}, {92, 100}},
+       {}},
       // Four repetitions stretched by 1.1 fill the closed curve exactly.
-      {"dash first, closed", patternOf({16, -9}), 1.0, &square, 0, true,
-       {{0, 17.6}, {27.5, 45.1}, {55, 72.6}, {82.5, 100.1}}, {}},
-      {"the scale multiplies the pattern", patternOf({8, -4.5}), 2.0, &kLine100, 0, true,
-       {{0, 8}, {17, 33}, {42, 58}, {67, 83}, {92, 100}}, {}},
-      {"an open line cut as closed", patternOf({16, -9}), 1.0, &kLine100, 1, true,
-       {{0, 16}, {25, 41}, {50, 66}, {75, 91}}, {}},
+      {"dash first, closed",
+       patternOf({16, -9}),
+       1.0,
+       &square,
+       0,
+       true,
+       {{0, 17.6}, {27.5, 45.1}, {55, 72.6}, {82.5, 100.1}},
+       {}},
+      {"the scale multiplies the pattern",
+       patternOf({8, -4.5}),
+       2.0,
+       &kLine100,
+       0,
+       true,
+       {{0, 8}, {17, 33}, {42, 58}, {67, 83}, {92, 100}},
+       {}},
+      {"an open line cut as closed",
+       patternOf({16, -9}),
+       1.0,
+       &kLine100,
+       1,
+       true,
+       {{0, 16}, {25, 41}, {50, 66}, {75, 91}},
+       {}},
       // Dots at both ends, the gaps next to the ends taking the leftover.
-      {"dots", patternOf({0, -9}), 1.0, &kLine100, 0, true, {},
+      {"dots",
+       patternOf({0, -9}),
+       1.0,
+       &kLine100,
+       0,
+       true,
+       {},
        {0, 9.5, 18.5, 27.5, 36.5, 45.5, 54.5, 63.5, 72.5, 81.5, 90.5, 100}},
       // The dot at the start is the one at the seam: the walk does not take it again at the end.
-      {"dots, closed", patternOf({0, -10}), 1.0, &square, 0, true, {},
-       {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}},
+      {"dots, closed", patternOf({0, -10}), 1.0, &square, 0, true, {}, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}},
       // Its only dash is the last element: no dot is added and none is taken.
-      {"gap then dash", patternOf({-4, 6}), 1.0, &kLine100, 0, true,
-       {{6, 12}, {16, 22}, {26, 32}, {36, 42}, {46, 52}, {56, 62}, {66, 72}, {76, 82}, {86, 92}, {96, 100}}, {}},
+      {"gap then dash",
+       patternOf({-4, 6}),
+       1.0,
+       &kLine100,
+       0,
+       true,
+       {{6, 12}, {16, 22}, {26, 32}, {36, 42}, {46, 52}, {56, 62}, {66, 72}, {76, 82}, {86, 92}, {96, 100}},
+       {}},
       {"a short gap before the last dash", patternOf({-0.25, 1}), 1.0, &kLine100, 0, true, {}, {}},
       // Only gaps: a dot leads every repetition.
-      {"only gaps", patternOf({-5}), 1.0, &kLine100, 0, true, {},
-       {0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 75, 80, 85, 90, 95, 100}},
+      {"only gaps", patternOf({-5}), 1.0, &kLine100, 0, true, {}, {0,  5,  10, 15, 20, 25, 30, 35, 40, 45, 50,
+                                                                   55, 60, 65, 70, 75, 80, 85, 90, 95, 100}},
       {"continuous", patternOf({5}), 1.0, &kLine100, 0, true, {{0, 100}}, {}},
       {"longer than the curve", patternOf({200, -10}), 1.0, &kLine100, 0, true, {{0, 100}}, {}},
       {"longer than the curve, without a dash", patternOf({0, -200}), 1.0, &kLine100, 0, false, {}, {}},

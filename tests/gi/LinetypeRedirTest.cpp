@@ -21,7 +21,7 @@ OdDbIdStub* fakeId(std::uintptr_t n) { return reinterpret_cast<OdDbIdStub*>(n * 
 
 // A linetype record: writes its dashes and answers the given flags.
 class LinetypeRecord : public OdStaticRxObject<OdGiDrawable> {
-public:
+ public:
   OdGiLinetypeDashArray dashes;
   OdUInt32 answer = 0;
   bool isDatabaseResident() const override { return false; }
@@ -38,7 +38,7 @@ public:
 };
 
 class RecordsContext : public DummyContext {
-public:
+ public:
   std::map<OdDbIdStub*, OdGiDrawable*> records;
   OdSmartPtr<OdGiDrawable> fetchDrawableForId(OdDbIdStub* id) const override {
     auto found = records.find(id);
@@ -47,7 +47,7 @@ public:
 };
 
 class LinetypeRedirTest : public gitest::GiModuleTest {
-protected:
+ protected:
   void SetUp() override {
     gitest::GiModuleTest::SetUp();
     dashed.dashes.append(OdGiLinetypeDash());

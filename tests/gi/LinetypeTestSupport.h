@@ -100,7 +100,7 @@ inline OdDbIdStub* fakeId(std::uintptr_t n) { return reinterpret_cast<OdDbIdStub
 
 // A drawable of the tests: it writes its traits through the face it is given.
 class TestDrawable : public OdStaticRxObject<OdGiDrawable> {
-public:
+ public:
   bool isDatabaseResident() const override { return false; }
   OdDbIdStub* objectIdentity() const override { return nullptr; }
   void attachGsNode(OdGsCache*) override {}
@@ -112,7 +112,7 @@ public:
 
 // A linetype record: its dashes, its pattern length, a factor on the scale and its answer.
 class LinetypeDrawable : public TestDrawable {
-public:
+ public:
   OdGiLinetypeDashArray dashes;
   double patternLength = 0.0;
   double scaleFactor = 1.0;
@@ -130,7 +130,7 @@ public:
 
 // A text style record.
 class StyleDrawable : public TestDrawable {
-public:
+ public:
   OdGiTextStyle style;
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
     OdSmartPtr<OdGiTextStyleTraits> face = OdSmartPtr<OdGiTextStyleTraits>::cast(traits);
@@ -141,7 +141,7 @@ public:
 
 // A drawing context that opens the drawables it holds and measures every symbol as a box.
 class DrawablesContext : public DummyContext {
-public:
+ public:
   std::map<OdDbIdStub*, OdGiDrawable*> drawables;
   mutable int opens = 0;
   OdGePoint3d measuredMin{0, 0, 0}, measuredMax{2, 1, 0}, measuredEnd{2, 0, 0};
@@ -151,8 +151,8 @@ public:
     auto found = drawables.find(id);
     return found == drawables.end() ? OdSmartPtr<OdGiDrawable>() : OdSmartPtr<OdGiDrawable>(found->second);
   }
-  void measureText(const OdGiTextStyle&, const OdChar*, OdInt32, OdUInt32, OdGePoint3d& minPoint,
-                   OdGePoint3d& maxPoint, OdGePoint3d* endPosition) const override {
+  void measureText(const OdGiTextStyle&, const OdChar*, OdInt32, OdUInt32, OdGePoint3d& minPoint, OdGePoint3d& maxPoint,
+                   OdGePoint3d* endPosition) const override {
     minPoint = measuredMin, maxPoint = measuredMax;
     if (endPosition) *endPosition = measuredEnd;
   }
@@ -163,7 +163,7 @@ public:
 
 // A lightweight polyline in the XY plane: vertices with bulges and widths.
 class TestPolyline : public OdStaticRxObject<OdGiPolyline> {
-public:
+ public:
   struct Vertex {
     double x, y;
     double bulge = 0.0;
@@ -233,7 +233,7 @@ struct SymbolCall {
 
 // The stamping geometry, also noting the axes of texts and shapes.
 class SymbolGeometry : public pipetest::StampingGeometry {
-public:
+ public:
   using pipetest::StampingGeometry::StampingGeometry;
   std::vector<SymbolCall> symbols;
 
@@ -259,7 +259,7 @@ inline OdGiLinetypeDash dash(double length, OdUInt16 flags = 0) {
 // A linetype stage fed through an entry point and routed into a stamping geometry.
 template <class TStage>
 class StageFixture : public gitest::GiModuleTest {
-protected:
+ protected:
   void SetUp() override {
     gitest::GiModuleTest::SetUp();
     stage = odGiCreateStage<TStage>();

@@ -29,16 +29,18 @@ OdGiLinetypeDashArray dashesOf(std::initializer_list<double> lengths) {
 }
 
 void expectPoint(const OdGePoint3d& actual, const OdGePoint3d& expected) {
-  EXPECT_TRUE(actual.isEqualTo(expected, OdGeTolerance{1e-9, 1e-9})) << gitest::pt(actual) << " not " << gitest::pt(expected);
+  EXPECT_TRUE(actual.isEqualTo(expected, OdGeTolerance{1e-9, 1e-9}))
+      << gitest::pt(actual) << " not " << gitest::pt(expected);
 }
 void expectVector(const OdGeVector3d& actual, const OdGeVector3d& expected) {
-  EXPECT_TRUE(actual.isEqualTo(expected, OdGeTolerance{1e-9, 1e-9})) << gitest::vec(actual) << " not " << gitest::vec(expected);
+  EXPECT_TRUE(actual.isEqualTo(expected, OdGeTolerance{1e-9, 1e-9}))
+      << gitest::vec(actual) << " not " << gitest::vec(expected);
 }
 
 const OdGeVector3d kZ(0, 0, 1);
 
 class LinetyperTest : public lttest::StageFixture<OdGiLinetyper> {
-protected:
+ protected:
   void SetUp() override {
     lttest::StageFixture<OdGiLinetyper>::SetUp();
     drawables.drawables[kDashed] = &linetype;
@@ -280,7 +282,7 @@ TEST_F(LinetyperTest, DashPiecesOfAContinuousPolylineCarryTheMarkersOfTheirSegme
 // Symbols: a dash of 10 and a gap of 5 carrying the symbol, on a line of 100: the symbols stand
 // at 15, 30, 45, 60, 75 and 90 along the line.
 class LinetypeSymbolTest : public LinetyperTest {
-protected:
+ protected:
   void symbolPattern(OdUInt16 flags, double rotation = 0.0, double scale = 1.0, OdDbIdStub* styleId = nullptr) {
     OdGiLinetypeDash s = dash(-5, flags);
     s.shapeNumber = 7;
@@ -447,7 +449,11 @@ TEST_F(LinetypeSymbolTest, FixturePatternsAlongALineAnArcAndAClosedPolyline) {
       {"gap then dash, closed", dashesOf({-4, 6}), kClosed, pieces(11, 4, 6, 10), {}, {}},
       {"shape on a dash, line", shapePattern, kLine, openShapes, {}, spaced(6, 10, 15)},
       {"shape on a dash, arc", shapePattern, kArc, openShapes, {}, spaced(6, 10, 15)},
-      {"shape on a dash, closed", shapePattern, kClosed, pieces(7, 0, 10 * shapeStretch, 15 * shapeStretch), {},
+      {"shape on a dash, closed",
+       shapePattern,
+       kClosed,
+       pieces(7, 0, 10 * shapeStretch, 15 * shapeStretch),
+       {},
        spaced(7, 10 * shapeStretch, 15 * shapeStretch)},
   };
   stage->setAnalyticArcs(true);
@@ -500,7 +506,9 @@ TEST_F(LinetypeSymbolTest, FixturePatternsAlongALineAnArcAndAClosedPolyline) {
     }
     expectPieces(lttest::joined(dashes), c.expectedDashes);
     ASSERT_EQ(dots.size(), c.expectedDots.size());
-    for (std::size_t i = 0; i < dots.size(); ++i) { EXPECT_NEAR(dots[i], c.expectedDots[i], 1e-9) << "dot " << i; }
+    for (std::size_t i = 0; i < dots.size(); ++i) {
+      EXPECT_NEAR(dots[i], c.expectedDots[i], 1e-9) << "dot " << i;
+    }
     ASSERT_EQ(out.symbols.size(), c.expectedShapes.size());
     for (std::size_t i = 0; i < out.symbols.size(); ++i) {
       SCOPED_TRACE(i);

@@ -26,12 +26,14 @@ TEST_F(MaterialTextureTest, EqualityComparesEveryFieldAndTheClass) {
     const char* name;
     void (*change)(OdGiWoodTexture&);
   } cases[] = {
-      {"second colour factor", [](OdGiWoodTexture& t) {
+      {"second colour factor",
+       [](OdGiWoodTexture& t) {
          OdGiMaterialColor c = t.secondColor();
          c.factor = 0.5;
          t.assignSecondColor(c);
        }},
-      {"first colour word", [](OdGiWoodTexture& t) {
+      {"first colour word",
+       [](OdGiWoodTexture& t) {
          OdGiMaterialColor c = t.firstColor();
          c.color = OdCmRawColor(0xC2FF0000u);
          t.assignFirstColor(c);
@@ -65,7 +67,8 @@ TEST_F(MaterialTextureTest, CopyingNeedsATextureOfTheSameClass) {
   EXPECT_TRUE(a->isEqualTo(b.get()));
   EXPECT_EQ(a->fileName(), OdString(OD_T("wood.png")));
   OdGiMarbleTexturePtr marble = OdGiMarbleTexture::desc()->createInstance();
-  for (const OdRxObject* source : {static_cast<const OdRxObject*>(marble.get()), static_cast<const OdRxObject*>(nullptr)}) {
+  for (const OdRxObject* source :
+       {static_cast<const OdRxObject*>(marble.get()), static_cast<const OdRxObject*>(nullptr)}) {
     try {
       a->copyContentsFrom(source);
       FAIL() << "copied";

@@ -46,7 +46,7 @@ std::vector<std::string> recordKinds(const OdGiGeometryMetafile& metafile) {
 // A metafiler recording into a metafile, with a context whose notices set the pending traits as a
 // view does.
 class MetafileTest : public gitest::GiModuleTest {
-protected:
+ protected:
   void SetUp() override {
     gitest::GiModuleTest::SetUp();
     metafiler = odGiCreateStage<OdGiMetafiler>();
@@ -74,8 +74,7 @@ protected:
   OdGiGeometryMetafilePtr metafile;
 };
 
-const OdGePoint3d kSquare[4] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0),
-                                OdGePoint3d(0, 1, 0)};
+const OdGePoint3d kSquare[4] = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(0, 1, 0)};
 const OdInt32 kSquareFace[5] = {4, 0, 1, 2, 3};
 
 // Every primitive kind the metafile keeps, drawn between traits changes, comes back in the same
@@ -91,14 +90,13 @@ TEST_F(MetafileTest, PlaybackGivesTheDrawnStreamWithItsTraits) {
   const OdUInt8 edgeVisibility[4] = {1, 0, 1, 1};
   OdGiEdgeData edgeData;
   edgeData.visibilities = edgeVisibility;
-  const OdGeEllipArc3d ellipse(OdGePoint3d(1, 2, 3), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), 4.0, 2.0, 0.5,
-                               2.5);
+  const OdGeEllipArc3d ellipse(OdGePoint3d(1, 2, 3), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), 4.0, 2.0, 0.5, 2.5);
   const OdGePoint3d ends[2] = {OdGePoint3d(9, 9, 9), OdGePoint3d(8, 8, 8)};
   const OdGiRasterImagePtr image = pipetest::SizedImage::create(10, 20, 24);
   const OdGeFlatPoint boundary[3] = {OdGeFlatPoint(0, 0), OdGeFlatPoint(5, 0), OdGeFlatPoint(0, 5)};
   // A nested metafile that is not copied: the record holds it.
   class HeldMetafile : public OdGiMetafile {
-  public:
+   public:
     OdRxObjectPtr cloneObject() const override { return OdRxObjectPtr(); }
   };
   const OdGiMetafilePtr nested = OdRxObjectImpl<HeldMetafile>::createObject();
@@ -117,7 +115,8 @@ TEST_F(MetafileTest, PlaybackGivesTheDrawnStreamWithItsTraits) {
       {"arc3p", [&](OdGiConveyorGeometry& g) { g.receiveArcBy3Points(line[0], line[1], line[2], 2, nullptr); }},
       {"ellipse", [&](OdGiConveyorGeometry& g) { g.receiveEllipticalArc(ellipse, ends, 0, &e); }},
       {"mesh", [&](OdGiConveyorGeometry& g) { g.receiveMesh(2, 3, grid, nullptr, nullptr, nullptr); }},
-      {"shell", [&](OdGiConveyorGeometry& g) { g.receiveShell(4, kSquare, 5, kSquareFace, nullptr, nullptr, nullptr); }},
+      {"shell",
+       [&](OdGiConveyorGeometry& g) { g.receiveShell(4, kSquare, 5, kSquareFace, nullptr, nullptr, nullptr); }},
       {"shell with attributes",
        [&](OdGiConveyorGeometry& g) { g.receiveShell(4, kSquare, 5, kSquareFace, &edgeData, &faceData, nullptr); }},
       {"image",
@@ -152,7 +151,9 @@ TEST_F(MetafileTest, PlaybackGivesTheDrawnStreamWithItsTraits) {
     const Primitive& a = actual.log[i];
     const Primitive& b = expected.log[i];
     ASSERT_EQ(a.points.size(), b.points.size());
-    for (std::size_t k = 0; k < a.points.size(); ++k) { EXPECT_TRUE(a.points[k].isEqualTo(b.points[k])); }
+    for (std::size_t k = 0; k < a.points.size(); ++k) {
+      EXPECT_TRUE(a.points[k].isEqualTo(b.points[k]));
+    }
     EXPECT_EQ(a.faceList, b.faceList);
     EXPECT_EQ(a.edgeVisibility, b.edgeVisibility);
     EXPECT_EQ(a.hasNormal, b.hasNormal);
@@ -253,7 +254,7 @@ TEST_F(MetafileTest, TraitsRecordsCarryOnlyWhatChanged) {
     context.traitsChangedNotice();
     impl->receivePolygon(2, p, nullptr, nullptr);
   };
-  step([](OdGiSubEntityTraitsForData&) {});                             // first: everything
+  step([](OdGiSubEntityTraitsForData&) {});  // first: everything
   step([](OdGiSubEntityTraitsForData& t) { t.assignLineWeight(25); });  // one trait: its TM record
   step([](OdGiSubEntityTraitsForData& t) {
     t.assignTrueColor(OdCmRawColor(0xC2010203u));
@@ -264,7 +265,7 @@ TEST_F(MetafileTest, TraitsRecordsCarryOnlyWhatChanged) {
     t.assignTrueColor(OdCmRawColor(0xC2040506u));
   });
   step([](OdGiSubEntityTraitsForData&) {});  // nothing changed: nothing recorded
-  step([](OdGiSubEntityTraitsForData& t) {   // a scale that differs in its last bit changed
+  step([](OdGiSubEntityTraitsForData& t) {  // a scale that differs in its last bit changed
     t.assignLinetypeScale(std::nextafter(1.0, 2.0));
   });
   step([](OdGiSubEntityTraitsForData& t) {  // eight traits: one full record
@@ -310,8 +311,8 @@ TEST_F(MetafileTest, MappersAndForcedBitsAreRecordedAgainAndSecondaryColoursNeed
   traits.drawFlags = 0x8000;
   EXPECT_TRUE(recorder.record(*metafiler, traits, &object));
   metafiler->setMetafile(nullptr);
-  EXPECT_EQ(recordKinds(*metafile), (std::vector<std::string>{"RecTraits", "Sub128TM", "Sub128TM", "Sub128TM",
-                                                               "Sub1TM", "Sub1024", "Sub65536"}));
+  EXPECT_EQ(recordKinds(*metafile), (std::vector<std::string>{"RecTraits", "Sub128TM", "Sub128TM", "Sub128TM", "Sub1TM",
+                                                              "Sub1024", "Sub65536"}));
 }
 
 TEST_F(MetafileTest, TheFirstRecordingCarriesSecondaryColourAndFillPlaneFirst) {
@@ -345,8 +346,7 @@ TEST_F(MetafileTest, RasterImagesAreCopiedOrAdjustedWithAFourPointBoundary) {
   impl->receiveRasterImage(OdGePoint3d(), u, v, mono.get(), corners, 1, true, 50.0, 50.0, 30.0);
   setRasterAdjuster(nullptr);
   EXPECT_EQ(adjusted, 1);
-  EXPECT_THROW(impl->receiveRasterImage(OdGePoint3d(), u, v, color.get(), nullptr, 0, false, 60.0, 50.0, 0.0),
-               OdError);
+  EXPECT_THROW(impl->receiveRasterImage(OdGePoint3d(), u, v, color.get(), nullptr, 0, false, 60.0, 50.0, 0.0), OdError);
 
   std::vector<std::vector<OdGeFlatPoint>> outlines;
   std::vector<const OdGiRasterImage*> held;
@@ -389,8 +389,7 @@ bool scaledView(const OdGsView&, OdGeMatrix3d& m) {
 }
 
 TEST_F(MetafileTest, MergedShellsSmallerThanFourDeviceUnitsReplayAsOneQuadrilateral) {
-  const OdGePoint3d small[4] = {OdGePoint3d(0, 0, 0), OdGePoint3d(3, 0, 0), OdGePoint3d(3, 5, 0),
-                                OdGePoint3d(0, 5, 0)};
+  const OdGePoint3d small[4] = {OdGePoint3d(0, 0, 0), OdGePoint3d(3, 0, 0), OdGePoint3d(3, 5, 0), OdGePoint3d(0, 5, 0)};
   metafiler->setGeometrySpaceKind(kGiSpaceWorld);
   impl->receiveShell(4, small, 5, kSquareFace, nullptr, nullptr, nullptr);
   impl->receiveShell(4, kSquare, 5, kSquareFace, nullptr, nullptr, nullptr);
@@ -404,9 +403,9 @@ TEST_F(MetafileTest, MergedShellsSmallerThanFourDeviceUnitsReplayAsOneQuadrilate
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {1.0, true, {"shell"}},                // 3 units wide: one quadrilateral
-      {2.0, true, {"shell", "shell"}},        // 6 units wide: every shell
-      {1.0, false, {"shell", "shell"}},       // no view: no size test
+      {1.0, true, {"shell"}},  // 3 units wide: one quadrilateral
+      {2.0, true, {"shell", "shell"}},  // 6 units wide: every shell
+      {1.0, false, {"shell", "shell"}},  // no view: no size test
   };
   for (const Case& c : cases) {
     g_deviceScale = c.scale;

@@ -12,7 +12,7 @@ namespace gi_model_section_test {
 namespace {
 
 class ModelSectionTest : public gitest::GiModuleTest {
-protected:
+ protected:
   void SetUp() override {
     gitest::GiModuleTest::SetUp();
     stage = odGiCreateStage<OdGiModelSection>();
@@ -72,8 +72,10 @@ TEST_F(ModelSectionTest, SectionsClipInTheirOwnSpaceAndGiveTheGeometryBack) {
       continue;
     }
     ASSERT_EQ(out.kinds(), (std::vector<std::string>{"polyline"}));
-    EXPECT_TRUE(out.log[0].points.front().isEqualTo(c.keptFrom, OdGeTolerance{1e-9, 1e-9})) << gitest::pt(out.log[0].points.front());
-    EXPECT_TRUE(out.log[0].points.back().isEqualTo(c.keptTo, OdGeTolerance{1e-9, 1e-9})) << gitest::pt(out.log[0].points.back());
+    EXPECT_TRUE(out.log[0].points.front().isEqualTo(c.keptFrom, OdGeTolerance{1e-9, 1e-9}))
+        << gitest::pt(out.log[0].points.front());
+    EXPECT_TRUE(out.log[0].points.back().isEqualTo(c.keptTo, OdGeTolerance{1e-9, 1e-9}))
+        << gitest::pt(out.log[0].points.back());
   }
   stage->setEnabled(false);
   EXPECT_FALSE(stage->isEnabled());

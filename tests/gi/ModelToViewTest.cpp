@@ -26,7 +26,7 @@ OdGiClipBoundary rectangle(double x0, double y0, double x1, double y1) {
 bool near(const OdGeMatrix3d& a, const OdGeMatrix3d& b) { return a.isEqualTo(b, OdGeTolerance{1e-9, 1e-9}); }
 
 class ModelToViewTest : public gitest::GiModuleTest {
-protected:
+ protected:
   void SetUp() override {
     gitest::GiModuleTest::SetUp();
     stage = OdGiModelToViewProc::desc()->createInstance();
@@ -99,8 +99,8 @@ TEST_F(ModelToViewTest, ViewMatricesAndTheirInverses) {
   model.geometry().receivePolyline(2, origin, nullptr, nullptr, -1);
   eye.geometry().receivePolyline(2, origin, nullptr, nullptr, -1);
   ASSERT_EQ(out.log.size(), 2u);
-  const OdGePoint3d expected = OdGeMatrix3d::transformPoint(
-      scaling(3) * stage->worldToEyeTransform() * translation(1, 2), OdGePoint3d());
+  const OdGePoint3d expected =
+      OdGeMatrix3d::transformPoint(scaling(3) * stage->worldToEyeTransform() * translation(1, 2), OdGePoint3d());
   EXPECT_TRUE(out.log[0].points[0].isEqualTo(expected, OdGeTolerance{1e-9, 1e-9}));
   EXPECT_TRUE(out.log[1].points[1].isEqualTo(OdGePoint3d(3, 0, 0), OdGeTolerance{1e-9, 1e-9}));
 }
@@ -134,7 +134,7 @@ TEST_F(ModelToViewTest, NestedTransformsAndClipsClipExactlyOnce) {
     Op op;
     OdGeMatrix3d matrix;
     OdGiClipBoundary clip;
-    double lineY;             // in the model space of the step
+    double lineY;  // in the model space of the step
     double fromX, toX, worldY;
   };
   const Step steps[] = {

@@ -17,12 +17,12 @@ namespace {
 using gitest::Primitive;
 
 class ExtentsRecorder : public gitest::RecordingGeometry {
-public:
+ public:
   void receiveExtents(const OdGePoint3d* box, bool) override { add("extents").points = {box[0], box[1]}; }
 };
 
 class OrthoClipperTest : public gitest::GiModuleTest {
-protected:
+ protected:
   void SetUp() override {
     gitest::GiModuleTest::SetUp();
     clipper = odGiCreateStage<OdGiOrthoClipper>();

@@ -18,7 +18,7 @@ namespace pipetest {
 
 // A conveyor context whose traits object writes straight into its effective traits record.
 class TraitsContext : public OdGiConveyorContext {
-public:
+ public:
   OdGiContext* contextOfDrawing() override { return giContext; }
   OdGiSubEntityTraits& drawableTraits() override { return traits; }
   const OdGiEffectiveTraitsData& resolvedTraitsRecord() const override { return traits.data(); }
@@ -62,7 +62,7 @@ struct TraitsStamp {
 
 // Logs every primitive with the traits of its context at that moment.
 class StampingGeometry : public gitest::RecordingGeometry {
-public:
+ public:
   explicit StampingGeometry(const OdGiConveyorContext* context = nullptr) : m_context(context) {}
   std::vector<TraitsStamp> stamps;
 
@@ -123,7 +123,7 @@ public:
     stamp();
   }
 
-private:
+ private:
   void stamp() {
     TraitsStamp s;
     if (m_context) {
@@ -140,7 +140,7 @@ private:
 
 // An image that only has a size and a depth; copies are new images of the same size.
 class SizedImage : public OdGiRasterImage {
-public:
+ public:
   SizedImage(OdUInt32 width, OdUInt32 height, OdUInt32 bits) : m_width(width), m_height(height), m_bits(bits) {}
   OdUInt32 widthInPixels() const override { return m_width; }
   OdUInt32 heightInPixels() const override { return m_height; }
@@ -152,13 +152,13 @@ public:
     return OdRxObjectImpl<SizedImage, OdGiRasterImage>::createObject(width, height, bits);
   }
 
-private:
+ private:
   OdUInt32 m_width, m_height, m_bits;
 };
 
 // A viewport whose matrices are given.
 class MatrixViewport : public OdGiViewport {
-public:
+ public:
   OdGeMatrix3d modelToEye, eyeToModel, worldToEye, eyeToWorld;
   OdGeMatrix3d modelToEyeMatrix() const override { return modelToEye; }
   OdGeMatrix3d eyeToModelMatrix() const override { return eyeToModel; }

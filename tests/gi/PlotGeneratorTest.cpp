@@ -46,7 +46,7 @@ void expectPoints(const Points& got, const Points& expected) {
 }
 
 class PlotGeneratorTest : public gitest::GiModuleTest {
-protected:
+ protected:
   void SetUp() override {
     gitest::GiModuleTest::SetUp();
     stage = odGiCreateStage<OdGiPlotGenerator>();
@@ -105,8 +105,8 @@ TEST_F(PlotGeneratorTest, LineweightsBecomeWidthsAndThinLinesStayPolylines) {
     EXPECT_NEAR(impl->width(), c.width, 1e-12);
     out.log.clear();
     polyline({OdGePoint3d(0, 0, 0), OdGePoint3d(10, 0, 0)});
-    EXPECT_EQ(out.kinds(), c.outlined ? std::vector<std::string>(1, "polygon")
-                                      : std::vector<std::string>(1, "polyline"));
+    EXPECT_EQ(out.kinds(),
+              c.outlined ? std::vector<std::string>(1, "polygon") : std::vector<std::string>(1, "polyline"));
   }
 }
 
@@ -191,7 +191,9 @@ TEST_F(PlotGeneratorTest, JoinsOfARightAngleLeftTurn) {
       EXPECT_TRUE(near(join[join.size() - 2], OdGePoint3d(11, 0, 0)));
       EXPECT_TRUE(near(join.back(), OdGePoint3d(10, 0, 0)));
     } else {
-      for (const OdGePoint3d& p : join) { EXPECT_NEAR(p.distanceTo(OdGePoint3d(10, 0, 0)), 1.0, 1e-9); }
+      for (const OdGePoint3d& p : join) {
+        EXPECT_NEAR(p.distanceTo(OdGePoint3d(10, 0, 0)), 1.0, 1e-9);
+      }
     }
   }
 }
@@ -264,9 +266,9 @@ TEST_F(PlotGeneratorTest, AdaptiveLinetypesFitOnePatternToAShortSegment) {
   ASSERT_TRUE(impl->adaptive());
   polyline({OdGePoint3d(0, 0, 0), OdGePoint3d(100, 0, 0), OdGePoint3d(110, 0, 0), OdGePoint3d(210, 0, 0)});
   const std::vector<std::pair<double, double>> expected = {
-      {0, 8},     {17, 33},    {42, 58},    {67, 83},    {92, 100},  // scale 1: 8 units of dash at each end
-      {100, 103.2}, {106.8, 110},                                    // one pattern shrunk to 10 units
-      {110, 118}, {127, 143},  {152, 168},  {177, 193},  {202, 210}, // scale 1 again
+      {0, 8},       {17, 33},     {42, 58},   {67, 83},   {92, 100},  // scale 1: 8 units of dash at each end
+      {100, 103.2}, {106.8, 110},  // one pattern shrunk to 10 units
+      {110, 118},   {127, 143},   {152, 168}, {177, 193}, {202, 210},  // scale 1 again
   };
   const auto ranges = dashRanges();
   ASSERT_EQ(ranges.size(), expected.size());
@@ -307,7 +309,7 @@ TEST_F(PlotGeneratorTest, FillPatternsReplaceFilledAreas) {
   struct Case {
     OdInt16 fillStyle;
     bool horizontal, vertical;
-    double dash;   // 0: continuous lines
+    double dash;  // 0: continuous lines
     double shift;  // a second family of lines this far from the first
   } cases[] = {
       {66, true, true, 0, 0},
@@ -332,8 +334,10 @@ TEST_F(PlotGeneratorTest, FillPatternsReplaceFilledAreas) {
       const double across = horizontal ? p.points[0].y : p.points[0].x;
       const double phase = std::remainder(across, 10.0);
       EXPECT_TRUE(std::fabs(phase) < 1e-6 || std::fabs(phase - c.shift) < 1e-6) << across;
-      if (c.dash > 0) EXPECT_LE(d.length(), c.dash + 1e-9);
-      else EXPECT_NEAR(d.length(), 50.0, 1e-6);
+      if (c.dash > 0)
+        EXPECT_LE(d.length(), c.dash + 1e-9);
+      else
+        EXPECT_NEAR(d.length(), 50.0, 1e-6);
       sawHorizontal |= horizontal, sawVertical |= vertical;
     }
     EXPECT_EQ(sawHorizontal, c.horizontal);
@@ -355,8 +359,11 @@ TEST_F(PlotGeneratorTest, StylesOfAPlotStyleTableReachTheGeometry) {
     std::vector<std::string> lineKinds;
     std::vector<std::string> squareKinds;
   } table[] = {
-      {"thick", style(kTwoUnits, 31, 0, 1), false, {"polygon"}, {"polygon", "polygon", "polygon", "polygon", "polygon",
-                                                                 "polygon", "polygon", "polygon"}},
+      {"thick",
+       style(kTwoUnits, 31, 0, 1),
+       false,
+       {"polygon"},
+       {"polygon", "polygon", "polygon", "polygon", "polygon", "polygon", "polygon", "polygon"}},
       {"dashed", style(kThin, 18), false, {"polyline", "polyline", "polyline"}, {}},
       {"hatched", style(kThin, 31, 0, 5, 68), true, {"polyline"}, {"polyline", "polyline"}},
   };
@@ -370,8 +377,10 @@ TEST_F(PlotGeneratorTest, StylesOfAPlotStyleTableReachTheGeometry) {
     EXPECT_EQ(out.kinds(), row.lineKinds);
     out.log.clear();
     entry.geometry().receivePolygon(4, square.data(), nullptr, nullptr);
-    if (!row.squareKinds.empty()) EXPECT_EQ(out.kinds(), row.squareKinds);
-    else EXPECT_GT(out.log.size(), 3u);
+    if (!row.squareKinds.empty())
+      EXPECT_EQ(out.kinds(), row.squareKinds);
+    else
+      EXPECT_GT(out.log.size(), 3u);
   }
 }
 

@@ -32,7 +32,8 @@ std::string points(const std::vector<OdGePoint3d>& pts) {
 
 double area(const std::vector<OdGePoint3d>& pts) {
   OdGeVector3d sum;
-  for (std::size_t i = 0; i < pts.size(); ++i) sum += pts[i].asVector().crossProduct(pts[(i + 1) % pts.size()].asVector());
+  for (std::size_t i = 0; i < pts.size(); ++i)
+    sum += pts[i].asVector().crossProduct(pts[(i + 1) % pts.size()].asVector());
   return sum.length() / 2;
 }
 
@@ -57,11 +58,11 @@ int holeCount(const Primitive& p) {
 
 // A rectangle given by two corners and a non-convex L of the same size.
 const OdGeFlatPoint kRectangle[2] = {OdGeFlatPoint(0, 0), OdGeFlatPoint(10, 10)};
-const OdGeFlatPoint kEll[6] = {OdGeFlatPoint(0, 0),  OdGeFlatPoint(10, 0), OdGeFlatPoint(10, 4),
-                               OdGeFlatPoint(4, 4),  OdGeFlatPoint(4, 10), OdGeFlatPoint(0, 10)};
+const OdGeFlatPoint kEll[6] = {OdGeFlatPoint(0, 0), OdGeFlatPoint(10, 0), OdGeFlatPoint(10, 4),
+                               OdGeFlatPoint(4, 4), OdGeFlatPoint(4, 10), OdGeFlatPoint(0, 10)};
 
 class PrismClipperTest : public gitest::GiModuleTest {
-protected:
+ protected:
   void SetUp() override {
     gitest::GiModuleTest::SetUp();
     clipper = odGiCreateStage<OdGiOrthoPrismIntersector>();
@@ -92,11 +93,11 @@ protected:
 
 struct PieceCase {
   const char* name;
-  bool ell;   // the L outline, else the rectangle
+  bool ell;  // the L outline, else the rectangle
   bool caps;  // lower 0 and upper 5
   std::function<void(OdGiConveyorGeometry&)> draw;
   std::vector<std::string> expected;  // per piece: kind and points, or kind and area
-  bool filled = false;                 // meshes cut as faces, else as their edges
+  bool filled = false;  // meshes cut as faces, else as their edges
 };
 
 TEST_F(PrismClipperTest, PiecesOfLinesPolylinesPolygonsShellsAndMeshes) {
@@ -107,7 +108,9 @@ TEST_F(PrismClipperTest, PiecesOfLinesPolylinesPolygonsShellsAndMeshes) {
     };
   };
   const auto polygon = [](std::vector<OdGePoint3d> pts) {
-    return [pts](OdGiConveyorGeometry& g) { g.receivePolygon(static_cast<OdInt32>(pts.size()), pts.data(), nullptr, nullptr); };
+    return [pts](OdGiConveyorGeometry& g) {
+      g.receivePolygon(static_cast<OdInt32>(pts.size()), pts.data(), nullptr, nullptr);
+    };
   };
   const auto square = [](double lo, double hi, double z) {
     return std::vector<OdGePoint3d>{OdGePoint3d(lo, lo, z), OdGePoint3d(hi, lo, z), OdGePoint3d(hi, hi, z),
@@ -119,10 +122,14 @@ TEST_F(PrismClipperTest, PiecesOfLinesPolylinesPolygonsShellsAndMeshes) {
                                            OdGePoint3d(2, 8, 12)};
   // A square face with a square hole, as a shell.
   const auto frame = [](double lo, double hi, OdGeFlatPoint holeLo, OdGeFlatPoint holeHi, double z) {
-    const std::vector<OdGePoint3d> pts = {OdGePoint3d(lo, lo, z),         OdGePoint3d(hi, lo, z),
-                                          OdGePoint3d(hi, hi, z),         OdGePoint3d(lo, hi, z),
-                                          OdGePoint3d(holeLo.x, holeLo.y, z), OdGePoint3d(holeLo.x, holeHi.y, z),
-                                          OdGePoint3d(holeHi.x, holeHi.y, z), OdGePoint3d(holeHi.x, holeLo.y, z)};
+    const std::vector<OdGePoint3d> pts = {OdGePoint3d(lo, lo, z),
+                                          OdGePoint3d(hi, lo, z),
+                                          OdGePoint3d(hi, hi, z),
+                                          OdGePoint3d(lo, hi, z),
+                                          OdGePoint3d(holeLo.x, holeLo.y, z),
+                                          OdGePoint3d(holeLo.x, holeHi.y, z),
+                                          OdGePoint3d(holeHi.x, holeHi.y, z),
+                                          OdGePoint3d(holeHi.x, holeLo.y, z)};
     return [pts](OdGiConveyorGeometry& g) {
       const OdInt32 faces[10] = {4, 0, 1, 2, 3, -4, 4, 5, 6, 7};
       g.receiveShell(8, pts.data(), 10, faces, nullptr, nullptr, nullptr);
@@ -146,7 +153,9 @@ TEST_F(PrismClipperTest, PiecesOfLinesPolylinesPolygonsShellsAndMeshes) {
       {"line through the arm", true, false, line({5, 2, 1}, {15, 2, 1}), {"polyline (5,2,1)(10,2,1)"}},
       {"line through both caps", false, true, line({5, 5, -1}, {5, 5, 6}), {"polyline (5,5,0)(5,5,5)"}},
       {"line above the caps", false, true, line({1, 1, 6}, {9, 9, 7}), {}},
-      {"polyline in and out of the notch", true, false,
+      {"polyline in and out of the notch",
+       true,
+       false,
        [](OdGiConveyorGeometry& g) {
          const OdGePoint3d pts[4] = {OdGePoint3d(2, 2, 0), OdGePoint3d(8, 2, 0), OdGePoint3d(8, 8, 0),
                                      OdGePoint3d(2, 8, 0)};
@@ -166,7 +175,10 @@ TEST_F(PrismClipperTest, PiecesOfLinesPolylinesPolygonsShellsAndMeshes) {
       {"framed shell above the caps", false, true, frame(2, 8, {4, 4}, {6, 6}, 6), {}},
       // The hole lies in the arm of the L and stays.
       {"framed shell over the notch", true, false, frame(1, 9, {1.5, 5}, {3, 8}, 1), {"shell 34.5 holes 1"}},
-      {"framed shell over the notch, between the caps", true, true, frame(1, 9, {1.5, 5}, {3, 8}, 1),
+      {"framed shell over the notch, between the caps",
+       true,
+       true,
+       frame(1, 9, {1.5, 5}, {3, 8}, 1),
        {"shell 34.5 holes 1"}},
       {"framed shell crossing the wall", false, false, frame(5, 15, {7, 7}, {9, 9}, 1), {"shell 21 holes 1"}},
       {"mesh inside", false, false, grid(2, 8, 1, 0), {"8 triangle shells of 36"}, true},
@@ -254,14 +266,15 @@ TEST_F(PrismClipperTest, HolesAreKeptUnlessTheCutOpensThem) {
   EXPECT_NEAR(shellArea(out.log[0]), 9.0 * 10 - 16, 1e-6);
   const std::vector<OdInt32>& used = out.log[0].faceList;
   for (std::size_t i = 0; i < used.size(); i += 1 + std::abs(used[i]))
-    for (int k = 1; k <= std::abs(used[i]); ++k) { EXPECT_LE(out.log[0].points[used[i + k]].z, 4.5 + 1e-9); }
+    for (int k = 1; k <= std::abs(used[i]); ++k) {
+      EXPECT_LE(out.log[0].points[used[i + k]].z, 4.5 + 1e-9);
+    }
 }
 
 TEST_F(PrismClipperTest, ABoxCutByTheUpperCapSharesItsCutPointsAndHidesTheCapEdges) {
   const OdGePoint3d box[8] = {OdGePoint3d(0, 0, 0), OdGePoint3d(2, 0, 0), OdGePoint3d(2, 2, 0), OdGePoint3d(0, 2, 0),
                               OdGePoint3d(0, 0, 2), OdGePoint3d(2, 0, 2), OdGePoint3d(2, 2, 2), OdGePoint3d(0, 2, 2)};
-  const OdInt32 faces[30] = {4, 0, 3, 2, 1, 4, 4, 5, 6, 7, 4, 0, 1, 5, 4,
-                             4, 1, 2, 6, 5, 4, 2, 3, 7, 6, 4, 3, 0, 4, 7};
+  const OdInt32 faces[30] = {4, 0, 3, 2, 1, 4, 4, 5, 6, 7, 4, 0, 1, 5, 4, 4, 1, 2, 6, 5, 4, 2, 3, 7, 6, 4, 3, 0, 4, 7};
   clipper->assignPrismFromPoints(0, nullptr, false, 0.0, true, 1.0);
   input().receiveShell(8, box, 30, faces, nullptr, nullptr, nullptr);
   ASSERT_EQ(out.log.size(), 1u);
@@ -270,7 +283,9 @@ TEST_F(PrismClipperTest, ABoxCutByTheUpperCapSharesItsCutPointsAndHidesTheCapEdg
   int faceCount = 0;
   for (std::size_t i = 0; i < shell.faceList.size(); i += 1 + shell.faceList[i]) ++faceCount;
   EXPECT_EQ(faceCount, 5);
-  for (const OdGePoint3d& p : shell.points) { EXPECT_LE(p.z, 1.0 + 1e-12); }
+  for (const OdGePoint3d& p : shell.points) {
+    EXPECT_LE(p.z, 1.0 + 1e-12);
+  }
   // The side faces' top edges lie on the cap: invisible; the others visible.
   int invisible = 0;
   for (OdUInt8 v : shell.edgeVisibility) invisible += v == 0;
@@ -290,7 +305,7 @@ TEST_F(PrismClipperTest, ABoxCutByTheUpperCapSharesItsCutPointsAndHidesTheCapEdg
 
 // The colours and normals of the points a cut creates.
 class VertexDataGeometry : public gitest::RecordingGeometry {
-public:
+ public:
   std::vector<OdCmRawColor> colors;
   std::vector<OdGeVector3d> normals;
   bool hadEdges = false, hadFaces = false;
@@ -362,7 +377,8 @@ TEST_F(PrismClipperTest, CutPointsGetColoursAndNormalsInterpolatedInTheirFace) {
       if (!data.log[0].points[i].isEqualTo(c.probe, OdGeTolerance{1e-9, 1e-9})) continue;
       found = true;
       EXPECT_EQ(data.colors[i].rawValue(), c.expectedColor);
-      EXPECT_TRUE(data.normals[i].isEqualTo(c.expectedNormal, OdGeTolerance{1e-9, 1e-9})) << gitest::vec(data.normals[i]);
+      EXPECT_TRUE(data.normals[i].isEqualTo(c.expectedNormal, OdGeTolerance{1e-9, 1e-9}))
+          << gitest::vec(data.normals[i]);
     }
     EXPECT_TRUE(found);
   }
@@ -389,7 +405,7 @@ TEST_F(PrismClipperTest, CutPointsGetColoursAndNormalsInterpolatedInTheirFace) {
 TEST_F(PrismClipperTest, AComplexFaceKeepsItsDataAfterTheCut) {
   VertexDataGeometry data;
   clipper->outputSide().routeTo(data);
-  const OdGePoint3d hexagon[6] = {OdGePoint3d(2, 0, 0), OdGePoint3d(8, 0, 0), OdGePoint3d(10, 5, 0),
+  const OdGePoint3d hexagon[6] = {OdGePoint3d(2, 0, 0),  OdGePoint3d(8, 0, 0),  OdGePoint3d(10, 5, 0),
                                   OdGePoint3d(8, 10, 0), OdGePoint3d(2, 10, 0), OdGePoint3d(0, 5, 0)};
   const OdInt32 faceList[7] = {6, 0, 1, 2, 3, 4, 5};
   const OdUInt16 faceColors[1] = {3};
@@ -459,17 +475,24 @@ TEST_F(PrismClipperTest, LinesAndRaysAreCutToTheirInsideParts) {
   };
   const Case cases[] = {
       {"line missing the L", true, false, OdGePoint3d(20, 0, 0), OdGeVector3d(0, 1, 0), {}},
-      {"line through both arms", true, false, OdGePoint3d(-5, 7, 0), OdGeVector3d(1, 0, 0),
+      {"line through both arms",
+       true,
+       false,
+       OdGePoint3d(-5, 7, 0),
+       OdGeVector3d(1, 0, 0),
        {"polyline (0,7,0)(4,7,0)"}},
-      {"line through the rectangle", false, false, OdGePoint3d(-5, 5, 0), OdGeVector3d(1, 0, 0),
+      {"line through the rectangle",
+       false,
+       false,
+       OdGePoint3d(-5, 5, 0),
+       OdGeVector3d(1, 0, 0),
        {"polyline (0,5,0)(10,5,0)"}},
       {"ray from inside", false, true, OdGePoint3d(5, 5, 0), OdGeVector3d(1, 0, 0), {"polyline (5,5,0)(10,5,0)"}},
       {"vertical line inside", false, false, OdGePoint3d(5, 5, 0), OdGeVector3d(0, 0, 1), {"xline (5,5,0)(5,5,1)"}},
   };
   // A concave outline that a line enters and leaves twice.
-  const OdGeFlatPoint you[8] = {OdGeFlatPoint(0, 0),  OdGeFlatPoint(10, 0), OdGeFlatPoint(10, 10),
-                                OdGeFlatPoint(7, 10), OdGeFlatPoint(7, 3),  OdGeFlatPoint(3, 3),
-                                OdGeFlatPoint(3, 10), OdGeFlatPoint(0, 10)};
+  const OdGeFlatPoint you[8] = {OdGeFlatPoint(0, 0), OdGeFlatPoint(10, 0), OdGeFlatPoint(10, 10), OdGeFlatPoint(7, 10),
+                                OdGeFlatPoint(7, 3), OdGeFlatPoint(3, 3),  OdGeFlatPoint(3, 10),  OdGeFlatPoint(0, 10)};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     prism(c.ell ? kEll : kRectangle, c.ell ? 6 : 2, false);
@@ -518,7 +541,7 @@ TEST_F(PrismClipperTest, EdgesAndPointsOfTheRectangle) {
 
 // A context that draws every character that is not a space as a short stroke.
 class StrokeTextContext : public DummyContext {
-public:
+ public:
   void drawTextRun(OdGiConveyorGeometry* destination, const OdGePoint3d& position, const OdGeVector3d& direction,
                    const OdGeVector3d&, const OdChar* text, OdInt32 length, bool, const OdGiTextStyle*,
                    const OdGeVector3d*) const override {
@@ -542,7 +565,9 @@ TEST_F(PrismClipperTest, CurvesAndTextGoOnWholeWhenNothingCutsThem) {
   ASSERT_FALSE(out.log.empty());
   for (const Primitive& p : out.log) {
     EXPECT_EQ(p.kind, "polyline");
-    for (const OdGePoint3d& q : p.points) { EXPECT_LE(q.x, 10.0 + 1e-9); }
+    for (const OdGePoint3d& q : p.points) {
+      EXPECT_LE(q.x, 10.0 + 1e-9);
+    }
   }
   out.log.clear();
   input().receiveCircle(OdGePoint3d(50, 5, 0), 2.0, z, nullptr);
@@ -576,9 +601,8 @@ TEST_F(PrismClipperTest, RasterImagesGetOneCallPerInsidePiece) {
     OdGePoint3d origin;
     std::vector<std::string> expected;
   };
-  const OdGeFlatPoint you[8] = {OdGeFlatPoint(0, 0),  OdGeFlatPoint(10, 0), OdGeFlatPoint(10, 10),
-                                OdGeFlatPoint(7, 10), OdGeFlatPoint(7, 3),  OdGeFlatPoint(3, 3),
-                                OdGeFlatPoint(3, 10), OdGeFlatPoint(0, 10)};
+  const OdGeFlatPoint you[8] = {OdGeFlatPoint(0, 0), OdGeFlatPoint(10, 0), OdGeFlatPoint(10, 10), OdGeFlatPoint(7, 10),
+                                OdGeFlatPoint(7, 3), OdGeFlatPoint(3, 3),  OdGeFlatPoint(3, 10),  OdGeFlatPoint(0, 10)};
   const OdGeFlatPoint corners[2] = {OdGeFlatPoint(1, 0), OdGeFlatPoint(3, 1)};
   const Case cases[] = {
       {"inside", nullptr, 0, OdGePoint3d(1, 1, 0), {"(0,0,0)(0,2,0)(4,0,0)(4,2,0)"}},
@@ -620,18 +644,16 @@ TEST_F(PrismClipperTest, BoundingBlocksAreClassifiedAndPassedOn) {
   };
   const Case cases[] = {
       {"point inside", OdGeBoundBlock3d(OdGePoint3d(5, 5, 1), OdGeVector3d(), OdGeVector3d(), OdGeVector3d()), 0},
-      {"point outside", OdGeBoundBlock3d(OdGePoint3d(50, 5, 1), OdGeVector3d(), OdGeVector3d(), OdGeVector3d()),
+      {"point outside", OdGeBoundBlock3d(OdGePoint3d(50, 5, 1), OdGeVector3d(), OdGeVector3d(), OdGeVector3d()), 0x18},
+      {"flat inside",
+       OdGeBoundBlock3d(OdGePoint3d(1, 1, 1), OdGeVector3d(2, 0, 0), OdGeVector3d(0, 2, 0), OdGeVector3d()), 0},
+      {"box crossing",
+       OdGeBoundBlock3d(OdGePoint3d(8, 8, 1), OdGeVector3d(4, 0, 0), OdGeVector3d(0, 4, 0), OdGeVector3d(0, 0, 1)),
        0x18},
-      {"flat inside", OdGeBoundBlock3d(OdGePoint3d(1, 1, 1), OdGeVector3d(2, 0, 0), OdGeVector3d(0, 2, 0), OdGeVector3d()),
-       0},
-      {"box crossing", OdGeBoundBlock3d(OdGePoint3d(8, 8, 1), OdGeVector3d(4, 0, 0), OdGeVector3d(0, 4, 0),
-                                        OdGeVector3d(0, 0, 1)),
-       0x18},
-      {"box inside", OdGeBoundBlock3d(OdGePoint3d(1, 1, 1), OdGeVector3d(2, 0, 0), OdGeVector3d(0, 2, 0),
-                                      OdGeVector3d(0, 0, 1)),
-       0},
-      {"segment crossing", OdGeBoundBlock3d(OdGePoint3d(5, 5, 1), OdGeVector3d(10, 0, 0), OdGeVector3d(), OdGeVector3d()),
-       0x08},
+      {"box inside",
+       OdGeBoundBlock3d(OdGePoint3d(1, 1, 1), OdGeVector3d(2, 0, 0), OdGeVector3d(0, 2, 0), OdGeVector3d(0, 0, 1)), 0},
+      {"segment crossing",
+       OdGeBoundBlock3d(OdGePoint3d(5, 5, 1), OdGeVector3d(10, 0, 0), OdGeVector3d(), OdGeVector3d()), 0x08},
   };
   for (const Case& c : cases) {
     out.log.clear();

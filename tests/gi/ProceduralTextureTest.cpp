@@ -77,7 +77,7 @@ TEST_F(ProceduralTextureTest, ColorBlendsAndRamps) {
   EXPECT_EQ(ramp.positionIndex(1.25), 1u);  // wraps
   ramp.wrap = 0;
   EXPECT_EQ(ramp.positionIndex(1.25), 4u);  // clamps
-  ramp.fill(0x123456u, 7, 9);               // beyond the end without wrap: the last entry
+  ramp.fill(0x123456u, 7, 9);  // beyond the end without wrap: the last entry
   EXPECT_EQ(ramp.colors[4], 0x123456u);
 }
 
@@ -166,7 +166,7 @@ TEST_F(ProceduralTextureTest, OpacityScreensAndProceduralEntries) {
   EXPECT_EQ(w, 32u);
   EXPECT_EQ(h, 16u);
   bool dark = false, light = false;
-  for (OdUInt32 p : pixels) dark |= (p & 0xFFFFFF) < 0x202020, light |= (p & 0xFF) > 0xE0;
+  for (OdUInt32 p : pixels) dark |= (p & 0xFFFFFF)<0x202020, light |= (p & 0xFF)> 0xE0;
   EXPECT_TRUE(dark && light);
 
   // Sizes beyond the limit are refused before anything is allocated.

@@ -32,7 +32,7 @@ void expectNear(const OdGeVector3d& actual, const OdGeVector3d& expected, const 
 
 // Keeps the face normals a shell brings, as many as it has faces.
 class ShellRecorder : public RecordingGeometry {
-public:
+ public:
   void receiveShell(OdInt32 count, const OdGePoint3d* vertices, OdInt32 size, const OdInt32* faceList,
                     const OdGiEdgeData* edges, const OdGiFaceData* faces, const OdGiVertexData* data) override {
     RecordingGeometry::receiveShell(count, vertices, size, faceList, edges, faces, data);
@@ -44,7 +44,7 @@ public:
 
 // An output that counts how often it is re-pointed.
 class CountingSource : public OdGiConveyorOutput {
-public:
+ public:
   void routeTo(OdGiConveyorGeometry& destination) override {
     target = &destination;
     ++routings;
@@ -55,7 +55,7 @@ public:
 };
 
 class ProjectorTest : public gitest::GiModuleTest {
-protected:
+ protected:
   void SetUp() override {
     GiModuleTest::SetUp();
     xy = odGiCreateStage<OdGiXYProjector>();
@@ -268,8 +268,7 @@ TEST_F(ProjectorTest, PlaneProjectorMapsOntoATiltedPlaneAndRefusesNoNormal) {
   EXPECT_EQ(flags, 0x17u);
 
   // A plane through three points on one line has no normal: refused, the old plane stays.
-  EXPECT_THROW(plane->setPlane(OdGePlane(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 1), OdGePoint3d(2, 2, 2))),
-               OdError);
+  EXPECT_THROW(plane->setPlane(OdGePlane(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 1), OdGePoint3d(2, 2, 2))), OdError);
   expectNear(plane->projectionNormal(), n, "kept normal");
   input(1).receivePolyline(1, &p, nullptr, nullptr, -1);
   expectNear(device.log.back().points[0], OdGePoint3d(1, 5, -1), "kept projection");

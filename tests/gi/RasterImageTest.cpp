@@ -21,7 +21,7 @@ namespace {
 
 // Pixels in memory, rows from the top; a two-entry palette of 0x00BBGGRR colours.
 class MemoryImage : public OdGiRasterImage {
-public:
+ public:
   OdUInt32 width = 0, height = 0, bits = 1, alignment = 1;
   std::vector<OdUInt8> rows;
   std::vector<OdUInt32> palette;
@@ -116,7 +116,8 @@ TEST_F(RasterImageTest, CropsCopyTheirRectangleOnly) {
     EXPECT_EQ(got, c.expected);
   }
   // Beyond the width: an empty crop at the right edge.
-  OdSmartPtr<OdGiRasterImageCropWrapper> outside = OdSmartPtr<OdGiRasterImageCropWrapper>::cast(image->croppedCopy(40, 0, 5, 1));
+  OdSmartPtr<OdGiRasterImageCropWrapper> outside =
+      OdSmartPtr<OdGiRasterImageCropWrapper>::cast(image->croppedCopy(40, 0, 5, 1));
   ASSERT_FALSE(outside.isNull());
   EXPECT_EQ(outside->widthInPixels(), 0u);
   EXPECT_EQ(outside->x(), 24u);
@@ -130,7 +131,8 @@ TEST_F(RasterImageTest, CropsCopyTheirRectangleOnly) {
 
 TEST_F(RasterImageTest, ARectangleRunningPastTheRowCopiesWhatExists) {
   // 8-bit rows of 6 pixels aligned to 4: 8 bytes, the last two padding.
-  OdSmartPtr<MemoryImage> image = MemoryImage::create(6, 2, 8, 4, {1, 2, 3, 4, 5, 6, 0, 0, 11, 12, 13, 14, 15, 16, 0, 0});
+  OdSmartPtr<MemoryImage> image =
+      MemoryImage::create(6, 2, 8, 4, {1, 2, 3, 4, 5, 6, 0, 0, 11, 12, 13, 14, 15, 16, 0, 0});
   OdSmartPtr<OdGiRasterImageCropWrapper> crop = OdGiRasterImageCropWrapper::createObject(image.get(), 4, 0, 6, 2);
   ASSERT_EQ(crop->rowByteSize(), 8u);
   std::vector<OdUInt8> got(16, 0xEE);
@@ -190,7 +192,8 @@ TEST_F(RasterImageTest, SourceCodesAndClones) {
   OdSmartPtr<OdGiRasterImageSourceWrapper> source = OdSmartPtr<OdGiRasterImageSourceWrapper>::cast(marked);
   ASSERT_FALSE(source.isNull());
   EXPECT_EQ(source->supportedParameters(), 1u);
-  OdSmartPtr<OdGiRasterImageSourceWrapper> clone = OdSmartPtr<OdGiRasterImageSourceWrapper>::cast(source->cloneObject());
+  OdSmartPtr<OdGiRasterImageSourceWrapper> clone =
+      OdSmartPtr<OdGiRasterImageSourceWrapper>::cast(source->cloneObject());
   ASSERT_FALSE(clone.isNull());
   EXPECT_NE(clone->wrappedImage(), source->wrappedImage());
   EXPECT_EQ(clone->parameterA(), 0);
@@ -208,8 +211,9 @@ TEST_F(RasterImageTest, WithoutRasterModulesLoadingGivesNothingAndConvertingFail
   EXPECT_FALSE(isRasterImageTypeSupported(2));
   OdSmartPtr<MemoryImage> image = MemoryImage::create(4, 4, 8, 1);
   OdGiRasterImageDescPtr target = OdGiRasterImageDesc::createObject(4, 4, 0, 0, 0);
-  EXPECT_THROW(convertThroughRasterProcessor(image.get(), false, 50, 50, 0, 0, false, false, false, target.get(), false),
-               OdError_NotThatKindOfClass);
+  EXPECT_THROW(
+      convertThroughRasterProcessor(image.get(), false, 50, 50, 0, 0, false, false, false, target.get(), false),
+      OdError_NotThatKindOfClass);
 }
 
 }  // namespace

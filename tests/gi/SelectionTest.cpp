@@ -14,14 +14,14 @@ namespace {
 
 // A context whose current drawable is the descriptor the test pushes.
 class SelectContext : public pipetest::TraitsContext {
-public:
+ public:
   OdGiLocalDrawableDesc* current = nullptr;
   const OdGiDrawableDesc* activeDrawableDescriptor() const override { return current; }
   const OdGiPathNode* activeDrawPath() const override { return current; }
 };
 
 class Reactor : public SelectionReactor {
-public:
+ public:
   std::map<OdDbIdStub*, int> hits;
   OdInt32 pathSelected(const OdGiPathNode& path, const OdGiViewport*) override {
     if (!path.drawableObjectId()) return 0;  // the probe
@@ -37,7 +37,7 @@ OdDbIdStub* idOf(char name) {
 }
 
 class SelectionTest : public gitest::GiModuleTest {
-protected:
+ protected:
   void SetUp() override {
     GiModuleTest::SetUp();
     node = odGiCreateStage<OdGiSelectProc>();
@@ -57,10 +57,22 @@ protected:
     Reactor reactor;
     node->setSelectionArea(area.data(), OdUInt32(area.size()), mode, &reactor);
     const std::pair<char, std::function<void()>> drawables[] = {
-        {'A', [&] { polyline({{2, 2, 0}, {4, 4, 0}}); }},
-        {'B', [&] { polyline({{5, 5, 0}, {15, 5, 0}}); }},
-        {'C', [&] { polyline({{20, 20, 0}, {30, 30, 0}}); }},
-        {'D', [&] { polyline({{-5, -5, 0}, {15, -5, 0}, {15, 15, 0}, {-5, 15, 0}, {-5, -5, 0}}); }},
+        {'A',
+         [&] {
+           polyline({{2, 2, 0}, {4, 4, 0}});
+         }},
+        {'B',
+         [&] {
+           polyline({{5, 5, 0}, {15, 5, 0}});
+         }},
+        {'C',
+         [&] {
+           polyline({{20, 20, 0}, {30, 30, 0}});
+         }},
+        {'D',
+         [&] {
+           polyline({{-5, -5, 0}, {15, -5, 0}, {15, 15, 0}, {-5, 15, 0}, {-5, -5, 0}});
+         }},
         {'E',
          [&] {
            const OdGePoint3d v[] = {{1, 1, 0}, {3, 1, 0}, {3, 3, 0}};

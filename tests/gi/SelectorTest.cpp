@@ -19,13 +19,13 @@ namespace gi_selector_test {
 namespace {
 
 class DrawableContext : public pipetest::TraitsContext {
-public:
+ public:
   OdGiDrawableDesc* current = nullptr;
   const OdGiDrawableDesc* activeDrawableDescriptor() const override { return current; }
 };
 
 class CountingReactor : public SelectionReactor {
-public:
+ public:
   int selected = 0;
   OdInt32 pathSelected(const OdGiPathNode&, const OdGiViewport*) override { return -1; }
   void drawableSelected(const OdGiDrawableDesc&) override { ++selected; }
@@ -44,7 +44,7 @@ std::vector<OdGePoint3d> square(double lo, double hi, double z = 0) {
 }
 
 class SelectorTest : public gitest::GiModuleTest {
-protected:
+ protected:
   void SetUp() override {
     GiModuleTest::SetUp();
     detector = odGiCreateStage<OdGiRectIntersDetector>();
@@ -63,8 +63,8 @@ protected:
     selector.releaseHeld();
     GiModuleTest::TearDown();
   }
-  void setBox(double x0, double y0, double x1, double y1, bool frontOn = false, double front = 0,
-              bool backOn = false, double back = 0) {
+  void setBox(double x0, double y0, double x1, double y1, bool frontOn = false, double front = 0, bool backOn = false,
+              double back = 0) {
     OdGiFlatBox box{{x0, y0}, {x1, y1}};
     detector->setBox(box, frontOn, front, backOn, back);
   }

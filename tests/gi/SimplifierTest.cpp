@@ -22,7 +22,7 @@ constexpr double kPi = std::numbers::pi;
 
 // Records the simplifier's final outputs.
 class RecordingOutput : public OdGiGeometrySimplifier {
-public:
+ public:
   std::vector<std::vector<OdGePoint3d>> polylines;
   std::vector<std::vector<OdGePoint3d>> polygons;
   void emitPolylinePoints(OdInt32 count, const OdGePoint3d* points) override {
@@ -44,13 +44,13 @@ public:
 
 // An output that overrides only the polyline output, as a device that draws no areas.
 class LinesOnlyOutput : public OdGiGeometrySimplifier {
-public:
+ public:
   int polylines = 0;
   void emitPolylinePoints(OdInt32, const OdGePoint3d*) override { ++polylines; }
 };
 
 class SimplifierTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { out.bindContext(&context); }
   void setDeviation(double d) { setDeviationOf(out, d); }
   // One deviation for every kind.
@@ -71,10 +71,14 @@ protected:
 // Segments of a full turn under the sampling rule for deviation / radius = x.
 int ruleSegments(double sweep, double x) {
   double step;
-  if (x <= 0.0) step = kPi / 16;
-  else if (x < 5e-6) step = 2 * kPi / 1000;
-  else if (x >= 2.0) step = kPi / 2;
-  else step = std::fmin(2.0 * std::acos(1.0 - x), kPi / 4);
+  if (x <= 0.0)
+    step = kPi / 16;
+  else if (x < 5e-6)
+    step = 2 * kPi / 1000;
+  else if (x >= 2.0)
+    step = kPi / 2;
+  else
+    step = std::fmin(2.0 * std::acos(1.0 - x), kPi / 4);
   return static_cast<int>(std::ceil(std::fabs(sweep) / step - 1e-12));
 }
 
@@ -185,8 +189,8 @@ TEST_F(SimplifierTest, CircleDrawnWhileAnotherIsOutput) {
 
 TEST_F(SimplifierTest, NurbsCurvesWithinTheDeviation) {
   OdGePoint3dArray control;
-  for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(2, 6, 0), OdGePoint3d(6, -4, 0), OdGePoint3d(9, 3, 0),
-                               OdGePoint3d(12, 0, 0)})
+  for (const OdGePoint3d& p :
+       {OdGePoint3d(0, 0, 0), OdGePoint3d(2, 6, 0), OdGePoint3d(6, -4, 0), OdGePoint3d(9, 3, 0), OdGePoint3d(12, 0, 0)})
     control.append(p);
   OdGeKnotSequence knots;
   for (double k : {0.0, 0.0, 0.0, 0.0, 0.5, 1.0, 1.0, 1.0, 1.0}) knots.append(k);
@@ -281,7 +285,9 @@ TEST_F(SimplifierTest, WidePolylinesAsMitredOutlines) {
   // Half width 2 about radius 2: the band reaches from the centre to radius 4, never beyond.
   EXPECT_NEAR(out.polygonArea(), kPi * 16.0 / 2.0, 0.01 * kPi * 8.0);
   for (const auto& quad : out.polygons)
-    for (const OdGePoint3d& q : quad) { EXPECT_LE((q - OdGePoint3d(2, 0, 0)).length(), 4.0 + 1e-9); }
+    for (const OdGePoint3d& q : quad) {
+      EXPECT_LE((q - OdGePoint3d(2, 0, 0)).length(), 4.0 + 1e-9);
+    }
 }
 
 TEST_F(SimplifierTest, ThinPolylinesAsOneRunOrPerSegment) {
@@ -303,11 +309,13 @@ TEST_F(SimplifierTest, ThinPolylinesAsOneRunOrPerSegment) {
 TEST_F(SimplifierTest, ShellsAndMeshesCoverTheirArea) {
   context.traits.fillMode = kGiFillAlways;
   // A 10 x 10 square with a 4 x 4 hole, then a concave L-shaped face.
-  const OdGePoint3d pts[14] = {{0, 0, 0},  {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {3, 3, 0},  {3, 7, 0},  {7, 7, 0},
-                               {7, 3, 0},  {20, 0, 0}, {26, 0, 0}, {26, 2, 0},  {22, 2, 0}, {22, 6, 0}, {20, 6, 0}};
+  const OdGePoint3d pts[14] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {3, 3, 0},  {3, 7, 0},  {7, 7, 0},
+                               {7, 3, 0}, {20, 0, 0}, {26, 0, 0},  {26, 2, 0}, {22, 2, 0}, {22, 6, 0}, {20, 6, 0}};
   const OdInt32 faces[] = {4, 0, 1, 2, 3, -4, 4, 5, 6, 7, 6, 8, 9, 10, 11, 12, 13};
   out.receiveShell(14, pts, static_cast<OdInt32>(std::size(faces)), faces, nullptr, nullptr, nullptr);
-  for (const auto& t : out.polygons) { EXPECT_EQ(t.size(), 3u); }
+  for (const auto& t : out.polygons) {
+    EXPECT_EQ(t.size(), 3u);
+  }
   EXPECT_NEAR(out.polygonArea(), 100.0 - 16.0 + 6 * 2 + 2 * 4, 1e-9);
 
   // A face whose given normal is the zero vector is not output.
@@ -339,7 +347,7 @@ TEST_F(SimplifierTest, ShellsAndMeshesCoverTheirArea) {
 // Face-shell loops: a repeated closing point is dropped, Bezier spans are flattened, a loop that
 // crosses itself gets its crossing point.
 class ShellCatcher : public RecordingOutput {
-public:
+ public:
   std::vector<OdGePoint3d> vertices;
   std::vector<OdInt32> faces;
   void receiveShell(OdInt32 n, const OdGePoint3d* v, OdInt32 size, const OdInt32* list, const OdGiEdgeData*,
@@ -413,13 +421,13 @@ TEST_F(SimplifierTest, ArcKindsAndExtrusions) {
 // Shell edges of visibility 2 under a context that decides silhouettes: a boundary edge is always
 // drawn, an edge between two faces is drawn only where one faces the viewer and the other does not.
 class SilhouetteContext : public DummyContext {
-public:
+ public:
   bool silhouetteEdgesSetting() const override { return decide; }
   bool decide = true;
 };
 
 class ViewAlong : public OdGiViewport {
-public:
+ public:
   OdGeMatrix3d modelToEyeMatrix() const override { return OdGeMatrix3d(); }
   OdGeMatrix3d eyeToModelMatrix() const override { return OdGeMatrix3d(); }
   void deviceCorners(OdGeFlatPoint& lowerLeft, OdGeFlatPoint& upperRight) const override {
@@ -431,7 +439,7 @@ public:
 };
 
 class ViewportContext : public gitest::TestConveyorContext {
-public:
+ public:
   const OdGiViewport* activeViewportInterface() const override { return &viewport; }
   OdStaticRxObject<ViewAlong> viewport;
 };

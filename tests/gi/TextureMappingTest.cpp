@@ -201,8 +201,7 @@ TEST_F(TextureMappingTest, BadListsAndMatricesAreRefused) {
       {"triangles not in threes", {0, 1}, OdGiMapperItemEntry::kTriangles},
   };
   for (const auto& c : cases)
-    EXPECT_THROW(e->mapPrimitive(3, pts, out, OdInt32(c.list.size()), c.list.data(), c.kind, nullptr, nullptr,
-                                 nullptr),
+    EXPECT_THROW(e->mapPrimitive(3, pts, out, OdInt32(c.list.size()), c.list.data(), c.kind, nullptr, nullptr, nullptr),
                  OdError)
         << c.name;
   EXPECT_THROW(e->mapPrimitive(3, pts, out, 0, nullptr, 9, nullptr, nullptr, nullptr), OdError);

@@ -73,7 +73,7 @@ TEST_F(VisualStyleTest, PropertiesRefuseOtherKindsAndOnlyFlagPropertiesTakeFlags
   EXPECT_EQ(s.value(54).stringValue(), OdString(OD_T("strokes_ogs.tif")));
   EXPECT_EQ(s.propertyOperation(54), 0);
 
-  EXPECT_FALSE(s.setPropertyFlag(4, 1, true));   // a double
+  EXPECT_FALSE(s.setPropertyFlag(4, 1, true));  // a double
   EXPECT_FALSE(s.setPropertyFlag(37, 1, true));  // an integer, not a flag property
   EXPECT_THROW(s.setPropertyFlag(58, 1, true), OdError);
   EXPECT_THROW(OdGiVisualStyle::propertyValueType(58), OdError);

@@ -32,23 +32,23 @@ namespace gs_block_cache_test {
 
 namespace {
 
-using gstest::PrimitiveLog;
 using gstest::expectSameStream;
+using gstest::PrimitiveLog;
 
 using TestDevice = gstest::ViewDevice;
 
 using gstest::Block;
+using gstest::placement;
 using gstest::Reference;
+using gstest::reference;
 using gstest::Shape;
+using gstest::shape;
 using gstest::Space;
 using gstest::TestAccessor;
-using gstest::placement;
-using gstest::reference;
-using gstest::shape;
 using gstest::unbounded;
 
 class BlockCacheTest : public gstest::GsTest {
-protected:
+ protected:
   void SetUp() override {
     GsTest::SetUp();
     device = OdRxObjectImpl<TestDevice>::createObject();
@@ -57,7 +57,8 @@ protected:
     model->assignEntityAccessor(&accessor);
   }
   void TearDown() override {
-    for (OdGsBaseViewVectorizer* v : views) v->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
+    for (OdGsBaseViewVectorizer* v : views)
+      v->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
     views.clear();
     device.releaseHeld();
     model.releaseHeld();
@@ -181,7 +182,7 @@ TEST_F(BlockCacheTest, AChangedBlockReachesEveryReferenceThatShowsIt) {
 
 // A shape that fails while it draws.
 class FailingShape : public Shape {
-public:
+ public:
   bool produceWorldGeometryImpl(OdGiWorldDraw*) const override { throw OdError(eInvalidInput); }
 };
 
@@ -433,7 +434,7 @@ TEST_F(BlockCacheTest, ReferenceTransformsDecomposeIntoPlacementAndScale) {
 
 // A shape drawn with a wide lineweight.
 class WideShape : public Shape {
-public:
+ public:
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
     const OdUInt32 flags = Shape::setDrawTraitsImpl(traits);
     OdSmartPtr<OdGiSubEntityTraits> t = OdSmartPtr<OdGiSubEntityTraits>::cast(traits);
@@ -489,7 +490,7 @@ TEST_F(BlockCacheTest, TheWidestLineweightInsideAReferenceIsTheReferences) {
 
 // A shape that notes the colour, layer and lineweight it is drawn under.
 class NotingShape : public Shape {
-public:
+ public:
   using Note = std::tuple<const NotingShape*, OdUInt32, OdDbIdStub*, OdInt32>;
   std::set<Note>* notes = nullptr;
   OdInt32 lineweight = -2;  // ByBlock
@@ -517,8 +518,8 @@ TEST_F(BlockCacheTest, BlockContentsTakeTheTraitsOfTheReferenceThatShowsThem) {
   gstest::TestContext context;
   OdDbIdStub* zero = gstest::fakeId(21);
   OdDbIdStub* cyanLayer = gstest::fakeId(22);
-  for (auto [id, flags, color, lineweight] : {std::tuple{zero, 0x40000u | 0x8000u, 0xC3000007u, 18},
-                                              std::tuple{cyanLayer, 0x40000u, kCyan, 35}}) {
+  for (auto [id, flags, color, lineweight] :
+       {std::tuple{zero, 0x40000u | 0x8000u, 0xC3000007u, 18}, std::tuple{cyanLayer, 0x40000u, kCyan, 35}}) {
     OdSmartPtr<gstest::TestLayer> layer = OdRxObjectImpl<gstest::TestLayer>::createObject();
     layer->id = id;
     layer->flags = flags;
@@ -587,8 +588,10 @@ TEST_F(BlockCacheTest, BlockContentsTakeTheTraitsOfTheReferenceThatShowsThem) {
     OdDbIdStub* layer;
   };
   const Want want[] = {
-      {byBlock.get(), kRed, cyanLayer}, {onZero.get(), kCyan, cyanLayer},
-      {byBlock.get(), kCyan, cyanLayer}, {byBlock.get(), kBlue, cyanLayer},
+      {byBlock.get(), kRed, cyanLayer},
+      {onZero.get(), kCyan, cyanLayer},
+      {byBlock.get(), kCyan, cyanLayer},
+      {byBlock.get(), kBlue, cyanLayer},
   };
   for (const auto* got : {&direct, &cached}) {
     SCOPED_TRACE(got == &direct ? "direct" : "cached");

@@ -13,7 +13,7 @@ namespace gstest {
 
 // A leaf entity: a circle and a short polyline, ByBlock colour unless told otherwise.
 class Shape : public TestDrawable {
-public:
+ public:
   OdGePoint3d center;
   double radius = 1.0;
   OdCmRawColor color = OdCmRawColor(0xC1000000u);  // ByBlock
@@ -38,7 +38,7 @@ public:
 
 // An infinite line or a ray of its own colour.
 class Unbounded : public TestDrawable {
-public:
+ public:
   OdGePoint3d base;
   OdGeVector3d direction;
   bool ray = false;
@@ -54,7 +54,7 @@ public:
 
 // A block definition: draws its entities nested.
 class Block : public TestDrawable {
-public:
+ public:
   std::vector<OdSmartPtr<OdGiDrawable>> entities;
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return kGiAttrContainer; }
   bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
@@ -66,7 +66,7 @@ public:
 // A block reference as the entities draw one: the block transform, an optional clip, the block,
 // then the attributes. With columns or rows above one, a multi-insert grid of the block.
 class Reference : public TestDrawable {
-public:
+ public:
   OdSmartPtr<Block> block;
   OdGeMatrix3d xform;
   OdCmRawColor color = OdCmRawColor(0xC3000001u);
@@ -121,13 +121,13 @@ public:
 
 // A space: its entities nested, nothing of its own.
 class Space : public Block {
-public:
+ public:
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0; }
 };
 
 // Tells references apart from other drawables, as the database side does.
 class TestAccessor : public OdGiIndirectEntityAccessorStub {
-public:
+ public:
   bool isBlockReference(const OdGiDrawable* d, bool* multi) const override {
     const auto* r = dynamic_cast<const Reference*>(d);
     if (!r) return false;

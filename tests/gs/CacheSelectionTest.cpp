@@ -23,7 +23,7 @@ using TestDevice = gstest::ViewDevice;
 
 // A square outline around its centre.
 class Square : public gstest::TestDrawable {
-public:
+ public:
   OdGePoint3d c;
   double h = 0.4;
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return kGiAttrEntity; }
@@ -38,7 +38,7 @@ public:
 // An entity that draws its contents nested, as a dimension draws its block or a leader its arrow
 // block.
 class DimensionLike : public gstest::TestDrawable {
-public:
+ public:
   OdSmartPtr<Square> contents;
   OdUInt32 attributes = kGiAttrEntity | kGiAttrCompound | kGiAttrDimension;
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return attributes; }
@@ -49,7 +49,7 @@ public:
 };
 
 class Space : public gstest::TestDrawable {
-public:
+ public:
   std::vector<OdSmartPtr<Square>> squares;
   std::vector<OdSmartPtr<DimensionLike>> dimensions;
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0; }
@@ -63,7 +63,7 @@ public:
 using gstest::Picked;
 
 class CacheSelectionTest : public gstest::GsTest {
-protected:
+ protected:
   void SetUp() override {
     GsTest::SetUp();
     device = OdRxObjectImpl<TestDevice>::createObject();

@@ -73,7 +73,8 @@ TEST(CullingVolumeTest, MovingAnOrthographicRectangle) {
   EXPECT_EQ(v.classifyPrimitive(P::ofBox(box(8.5, -0.5, 0, 11.5, 0.5, 0))), 2);
   EXPECT_EQ(v.classifyPrimitive(P::ofBox(box(-1, -1, 0, 1, 1, 0))), 0);
   // A rotation about z makes it a block one unit thick around its depth.
-  v.transformVolume(OdGeMatrix3d::makeRotationMatrix(std::acos(-1.0) / 4, OdGeVector3d(0, 0, 1), OdGePoint3d(10, 0, 0)));
+  v.transformVolume(
+      OdGeMatrix3d::makeRotationMatrix(std::acos(-1.0) / 4, OdGeVector3d(0, 0, 1), OdGePoint3d(10, 0, 0)));
   EXPECT_EQ(v.form(), 1);
   EXPECT_EQ(v.classifyPrimitive(P::ofBox(box(9.9, -0.1, 0, 10.1, 0.1, 0))), 2);
 }

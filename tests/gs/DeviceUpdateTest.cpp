@@ -16,7 +16,7 @@ namespace {
 
 // Counts the passes of each view.
 class CountingView : public OdGsBaseViewVectorizer {
-public:
+ public:
   int updates = 0;
   void updateView() override {
     if (stateFlags() & kInvalid) ++updates;
@@ -25,19 +25,17 @@ public:
 };
 
 class TestDevice : public OdGsBaseVectorizeDevice {
-public:
+ public:
   bool ownLoop = false;
   bool usesOwnUpdateLoop() const override { return ownLoop; }
 
-protected:
-  OdGsViewImplPtr createView() override {
-    return OdGsViewImplPtr(OdRxObjectImpl<CountingView>::createObject().get());
-  }
+ protected:
+  OdGsViewImplPtr createView() override { return OdGsViewImplPtr(OdRxObjectImpl<CountingView>::createObject().get()); }
 };
 
 // An entity that counts how often it is drawn.
 class CountedEntity : public gstest::TestDrawable {
-public:
+ public:
   mutable int drawn = 0;
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
   bool produceWorldGeometryImpl(OdGiWorldDraw*) const override {
@@ -48,7 +46,7 @@ public:
 
 // An entity that draws one line.
 class LineEntity : public gstest::TestDrawable {
-public:
+ public:
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
   bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
     const OdGePoint3d points[] = {{0, 0, 0}, {1, 0, 0}};
@@ -59,7 +57,7 @@ public:
 
 // An entity that draws an infinite line or a ray through (0.5, 0) going up and right.
 class UnboundedEntity : public gstest::TestDrawable {
-public:
+ public:
   bool ray = false;
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
   bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
@@ -75,7 +73,7 @@ public:
 // An entity that draws only per viewport: a model line and, in eye coordinates, a line across the
 // view whose place it takes from the viewport's device corners.
 class ViewportEntity : public gstest::TestDrawable {
-public:
+ public:
   mutable bool sawViewport = false;
   mutable OdInt32 tag = -2;
   mutable bool perspectiveChanged = true;
@@ -90,7 +88,8 @@ public:
       sawViewport = ur.x > ll.x;
       tag = viewport->viewportTag();
       OdGePoint3d p(1, 2, 3);
-      perspectiveChanged = viewport->applyPerspectiveTo(p) || viewport->removePerspectiveFrom(p) || p != OdGePoint3d(1, 2, 3);
+      perspectiveChanged =
+          viewport->applyPerspectiveTo(p) || viewport->removePerspectiveFrom(p) || p != OdGePoint3d(1, 2, 3);
     }
     const OdGePoint3d eye[] = {{0, -1, 0}, {0, 1, 0}};
     draw->viewportGeometry()->drawPolylineInEyeCoords(2, eye);
@@ -99,7 +98,7 @@ public:
 
 // An entity that fills what it draws, and one that notes the fill mode it starts with.
 class FillingEntity : public gstest::TestDrawable {
-public:
+ public:
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
   bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
     draw->entityTraits()->assignFillMode(kGiFillAlways);
@@ -107,7 +106,7 @@ public:
   }
 };
 class FillNotingEntity : public gstest::TestDrawable {
-public:
+ public:
   mutable OdInt32 fillMode = 0;
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
   bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
@@ -118,7 +117,7 @@ public:
 
 // Keeps the polylines that reach the device.
 class DeviceGeometry : public OdGiEmptyGeometry {
-public:
+ public:
   std::vector<std::vector<OdGePoint3d>> polylines;
   void receivePolyline(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d*, const OdGeVector3d*,
                        OdInt32) override {
@@ -127,7 +126,7 @@ public:
 };
 
 class DeviceUpdateTest : public gstest::GsTest {
-protected:
+ protected:
   void SetUp() override {
     GsTest::SetUp();
     device = OdRxObjectImpl<TestDevice>::createObject();
@@ -506,47 +505,50 @@ TEST_F(DeviceUpdateTest, AShownBorderIsAClosedOutlineInDeviceCoordinatesUnlessPl
   };
   // Also when the device regenerates every view before showing any.
   for (bool ownLoop : {false, true})
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SCOPED_TRACE(ownLoop ? "all views at once" : "view after view");
-    device = OdRxObjectImpl<TestDevice>::createObject();
-    device->ownLoop = ownLoop;
-    CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
-    device->setOutputRect({0, 100, 200, 0});
-    view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 2, 1, 0);
-    gstest::TestContext context;
-    context.plotting = c.plotting;
-    view->assignDrawingContext(&context);
-    view->showBorder(c.shown);
-    view->assignBorderStyle(0x0000FF, 1);
-    if (c.contours) {
-      const OdInt32 counts[] = {3, 4};
-      const OdGeFlatPoint points[] = {{0, 0}, {10, 0}, {0, 10}, {20, 20}, {30, 20}, {30, 30}, {20, 30}};
-      view->assignClipContours(2, counts, 7, points);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      SCOPED_TRACE(ownLoop ? "all views at once" : "view after view");
+      device = OdRxObjectImpl<TestDevice>::createObject();
+      device->ownLoop = ownLoop;
+      CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+      device->setOutputRect({0, 100, 200, 0});
+      view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 2, 1, 0);
+      gstest::TestContext context;
+      context.plotting = c.plotting;
+      view->assignDrawingContext(&context);
+      view->showBorder(c.shown);
+      view->assignBorderStyle(0x0000FF, 1);
+      if (c.contours) {
+        const OdInt32 counts[] = {3, 4};
+        const OdGeFlatPoint points[] = {{0, 0}, {10, 0}, {0, 10}, {20, 20}, {30, 20}, {30, 30}, {20, 30}};
+        view->assignClipContours(2, counts, 7, points);
+      }
+      DeviceGeometry geometry;
+      view->vectorizer().vectorizerOutput().routeTo(geometry);
+      device->updateDevice(nullptr);
+      view->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
+      view->assignDrawingContext(nullptr);
+      ASSERT_EQ(geometry.polylines.size(), c.outlines);
+      for (const auto& outline : geometry.polylines) {
+        ASSERT_GE(outline.size(), 4u);
+        EXPECT_TRUE(outline.front().isEqualTo(outline.back()));  // closed
+      }
+      if (c.outlines == 1) {
+        ASSERT_EQ(geometry.polylines[0].size(), 5u);
+        double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+        for (const OdGePoint3d& p : geometry.polylines[0])
+          minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y),
+          maxY = std::max(maxY, p.y);
+        EXPECT_NEAR(minX, 0.0, 1e-9);
+        EXPECT_NEAR(maxX, 200.0, 1e-9);
+        EXPECT_NEAR(minY, 0.0, 1e-9);
+        EXPECT_NEAR(maxY, 100.0, 1e-9);
+      }
+      if (c.contours) {
+        EXPECT_EQ(geometry.polylines[1].size(), 5u);
+      }
+      device->dropAllViews();
     }
-    DeviceGeometry geometry;
-    view->vectorizer().vectorizerOutput().routeTo(geometry);
-    device->updateDevice(nullptr);
-    view->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
-    view->assignDrawingContext(nullptr);
-    ASSERT_EQ(geometry.polylines.size(), c.outlines);
-    for (const auto& outline : geometry.polylines) {
-      ASSERT_GE(outline.size(), 4u);
-      EXPECT_TRUE(outline.front().isEqualTo(outline.back()));  // closed
-    }
-    if (c.outlines == 1) {
-      ASSERT_EQ(geometry.polylines[0].size(), 5u);
-      double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
-      for (const OdGePoint3d& p : geometry.polylines[0])
-        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-      EXPECT_NEAR(minX, 0.0, 1e-9);
-      EXPECT_NEAR(maxX, 200.0, 1e-9);
-      EXPECT_NEAR(minY, 0.0, 1e-9);
-      EXPECT_NEAR(maxY, 100.0, 1e-9);
-    }
-    if (c.contours) { EXPECT_EQ(geometry.polylines[1].size(), 5u); }
-    device->dropAllViews();
-  }
 }
 
 }  // namespace
@@ -559,7 +561,7 @@ namespace {
 
 // Notes the worker index of the vectorizer that draws it.
 class WorkerNotingEntity : public gstest::TestDrawable {
-public:
+ public:
   const OdGsBaseVectorizer* watched = nullptr;
   mutable std::vector<OdInt32> seen;
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
@@ -628,7 +630,7 @@ namespace {
 
 // Notes the rendering style and regeneration kind of the view it is drawn in.
 class StyleNotingEntity : public gstest::TestDrawable {
-public:
+ public:
   const OdGsViewImpl* watched = nullptr;
   mutable std::vector<std::pair<OdInt32, OdInt32>> seen;
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
@@ -680,7 +682,7 @@ TEST_F(DeviceUpdateTest, ModeFlagsChooseTheUpdateLoopAndItsTiming) {
     bool ownLoop;
     OdUInt32 modes;
     bool rectangle;
-    bool allAtOnce;     // every view regenerated before any is shown
+    bool allAtOnce;  // every view regenerated before any is shown
     OdUInt32 modesAfter;
   } cases[] = {
       {"plain", false, 0, false, false, 0},
@@ -733,7 +735,7 @@ TEST_F(DeviceUpdateTest, ADeviceTakesAModelShownElsewhereOnlyWhenItShapesGeometr
   const struct {
     const char* name;
     OdUInt32 otherFlags;  // capabilities of the device asked
-    bool otherPlots;      // its context draws for plotting (the first device's does not)
+    bool otherPlots;  // its context draws for plotting (the first device's does not)
     bool accepted;
   } cases[] = {
       {"alike", 0, false, true},
@@ -804,7 +806,7 @@ namespace {
 
 // Moves what follows, then fails before it pops the move.
 class FailingEntity : public gstest::TestDrawable {
-public:
+ public:
   bool odError = true;
   mutable int drawn = 0;
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
@@ -878,7 +880,7 @@ namespace {
 
 // A drawing context that offers an entity accessor.
 class AccessorContext : public gstest::TestContext {
-public:
+ public:
   OdRxObject* accessor = nullptr;
   OdRxObject* queryInterface(const OdRxClass* asked) const override {
     if (accessor && asked == OdGiIndirectEntityAccessor::desc()) {
@@ -901,8 +903,10 @@ TEST_F(DeviceUpdateTest, AViewKeepsTheEntityAccessorOfItsDrawingContext) {
     const char* name;
     OdGiContext* context;
     const OdGiIndirectEntityAccessor* kept;
-  } steps[] = {{"offers one", &offering, &accessor}, {"offers none", &plain, nullptr},
-               {"offers one again", &offering, &accessor}, {"no context", nullptr, nullptr}};
+  } steps[] = {{"offers one", &offering, &accessor},
+               {"offers none", &plain, nullptr},
+               {"offers one again", &offering, &accessor},
+               {"no context", nullptr, nullptr}};
   for (const auto& step : steps) {
     device->updateDevice(nullptr);
     view->assignDrawingContext(step.context);
@@ -924,7 +928,7 @@ namespace {
 
 // Notes the world-to-eye and eye-to-world transforms its viewport answers.
 class TransformNotingEntity : public gstest::TestDrawable {
-public:
+ public:
   mutable OdGeMatrix3d toEye, toWorld;
   mutable bool asked = false;
   mutable std::vector<bool> idsInUse;

@@ -11,7 +11,7 @@ namespace {
 
 // Draws a line, optionally declares a box first, optionally nests a child under a translation.
 class Measured : public gstest::TestDrawable {
-public:
+ public:
   OdGePoint3d from{0, 0, 0}, to{1, 0, 0};
   bool declares = false;
   OdDbIdStub* layer = nullptr;

@@ -20,27 +20,25 @@ class TestView : public OdGsViewImpl {};
 class TestDevice : public OdGsBaseVectorizeDevice {};
 
 class TestModule : public OdGsBaseModule {
-public:
+ public:
   bool deviceIsView = false;
   void* moduleHandle() const override { return nullptr; }
   void deleteModule() override {}
   OdString moduleName() const override { return OdString(OD_T("TestGs")); }
 
-protected:
+ protected:
   OdRxObjectPtr createDeviceObject() override {
     if (deviceIsView) return OdRxObjectPtr(OdRxObjectImpl<TestView>::createObject().get());
     return OdRxObjectPtr(OdRxObjectImpl<TestDevice>::createObject().get());
   }
-  OdRxObjectPtr createViewObject() override {
-    return OdRxObjectPtr(OdRxObjectImpl<TestView>::createObject().get());
-  }
+  OdRxObjectPtr createViewObject() override { return OdRxObjectPtr(OdRxObjectImpl<TestView>::createObject().get()); }
   OdRxObjectPtr createBitmapDeviceObject() override { return OdRxObjectPtr(); }
   OdRxObjectPtr createBitmapViewObject() override { return createViewObject(); }
 };
 
 // Logs "name:event"; on viewCreated it may remove a reactor or add one.
 class LogReactor : public OdGsModuleReactor {
-public:
+ public:
   std::string name;
   std::vector<std::string>* log = nullptr;
   OdGsBaseModule* module = nullptr;
@@ -57,7 +55,7 @@ public:
 };
 
 class GsModuleTest : public gstest::GsTest {
-protected:
+ protected:
   void TearDown() override {
     held.releaseHeld();
     gstest::GsTest::TearDown();
@@ -69,9 +67,7 @@ protected:
     r->module = held.get();
     return r;
   }
-  bool coreLoaded() const {
-    return !dynamicLinker()->moduleByName(OdString(OD_T("TD_Gs.dll"))).isNull();
-  }
+  bool coreLoaded() const { return !dynamicLinker()->moduleByName(OdString(OD_T("TD_Gs.dll"))).isNull(); }
   OdSmartPtr<TestModule> held = OdRxObjectImpl<TestModule>::createObject();
   TestModule& module = *held;
   std::vector<std::string> log;

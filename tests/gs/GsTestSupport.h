@@ -39,7 +39,7 @@ inline OdStaticRxObject<ExSystemServices>& services() {
 }
 
 class GsTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     ASSERT_TRUE(startObjectRuntime(&services()));
     odGiRegisterLibrary();
@@ -56,7 +56,7 @@ protected:
 
 // A device whose views are plain vectorizing views.
 class VectorizeTestDevice : public OdGsBaseVectorizeDevice {
-protected:
+ protected:
   OdGsViewImplPtr createView() override {
     return OdGsViewImplPtr(OdRxObjectImpl<OdGsBaseViewVectorizer>::createObject().get());
   }
@@ -70,7 +70,7 @@ inline OdDbIdStub* fakeId(int n) {
 
 // A drawable with the bookkeeping every test drawable needs.
 class TestDrawable : public OdGiDrawable {
-public:
+ public:
   // As a database object does, the node learns that its drawable goes.
   ~TestDrawable() override {
     if (m_node) static_cast<OdGsNode*>(m_node)->drawableGone();
@@ -86,13 +86,13 @@ public:
   OdUInt32 drawableCategoryImpl() const override { return category; }
   OdUInt32 category = 3;
 
-private:
+ private:
   OdGsCache* m_node = nullptr;
 };
 
 // A layer record as the layer table gives it to the graphics.
 class TestLayer : public TestDrawable {
-public:
+ public:
   OdUInt32 flags = 0x40000;  // plottable
   OdCmRawColor color = OdCmRawColor(0xC3000001u);
   int lineweight = 25;
@@ -107,7 +107,7 @@ public:
 
 // Opens the layers it holds by id.
 class TestContext : public DummyContext {
-public:
+ public:
   std::map<OdDbIdStub*, OdSmartPtr<OdGiDrawable>> objects;
   bool plotting = false;
   OdUInt32 defaultLineweight = 0;
@@ -135,7 +135,7 @@ struct Drawn {
 
 // An entity (or, with children, a block reference) that logs its effective traits.
 class TestEntity : public TestDrawable {
-public:
+ public:
   std::string name;
   OdDbIdStub* layer = nullptr;
   OdCmRawColor color = OdCmRawColor(0xC0000000u);  // ByLayer
@@ -164,7 +164,7 @@ public:
 // Writes each primitive it receives as one line of text: kind, key points and values, so that two
 // streams compare as vectors of strings.
 class PrimitiveLog : public OdGiConveyorGeometry {
-public:
+ public:
   std::vector<std::string> lines;
 
   static std::string num(double v) { return gitest::num(v); }
@@ -211,8 +211,8 @@ public:
   }
   void receiveArc(const OdGePoint3d& center, double radius, const OdGeVector3d& normal, const OdGeVector3d& start,
                   double sweep, OdInt32 kind, const OdGeVector3d* e) override {
-    add("arc " + pt(center) + " r" + num(radius) + " n" + vec(normal) + " s" + vec(start) + " a" + num(sweep) +
-        " k" + std::to_string(kind) + ext(e));
+    add("arc " + pt(center) + " r" + num(radius) + " n" + vec(normal) + " s" + vec(start) + " a" + num(sweep) + " k" +
+        std::to_string(kind) + ext(e));
   }
   void receiveEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* ends, OdInt32 kind,
                             const OdGeVector3d* e) override {

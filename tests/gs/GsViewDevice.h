@@ -9,7 +9,7 @@
 namespace gstest {
 
 class ViewDevice : public OdGsBaseVectorizeDevice {
-protected:
+ protected:
   OdGsViewImplPtr createView() override {
     return OdGsViewImplPtr(OdRxObjectImpl<OdGsBaseViewVectorizer>::createObject().get());
   }

@@ -9,7 +9,7 @@
 namespace {
 
 class LocalIdsTest : public gstest::GsTest {
-protected:
+ protected:
   void SetUp() override {
     GsTest::SetUp();
     device = OdRxObjectImpl<gstest::VectorizeTestDevice>::createObject();

@@ -16,7 +16,7 @@ using gstest::PrimitiveLog;
 
 // Draws one segment on each layer of its list, in order (null: no layer change, nothing drawn).
 class LayerRuns : public gstest::TestDrawable {
-public:
+ public:
   std::vector<OdDbIdStub*> layers;
   std::vector<bool> draws;
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
@@ -33,16 +33,16 @@ public:
 
 // A metafile of a device's own kind: it counts what it was given.
 class DeviceMetafile : public OdRxObject {
-public:
+ public:
   int primitives = 0;
   bool begun = false, ended = false;
 };
 
 // Records into device metafiles: every polyline reaching the output while one is begun counts.
 class DeviceVectorizer : public OdGsBaseVectorizer {
-public:
+ public:
   class Counter : public OdGiEmptyGeometry {
-  public:
+   public:
     DeviceVectorizer* owner = nullptr;
     void receivePolyline(OdInt32, const OdGePoint3d*, const OdGeVector3d*, const OdGeVector3d*, OdInt32) override {
       if (owner->current) ++owner->current->primitives;
@@ -66,11 +66,13 @@ public:
     setMetafileEmpty(m->primitives == 0);
     current = nullptr;
   }
-  void playMetafile(const OdRxObject* metafile) override { played += static_cast<const DeviceMetafile*>(metafile)->primitives; }
+  void playMetafile(const OdRxObject* metafile) override {
+    played += static_cast<const DeviceMetafile*>(metafile)->primitives;
+  }
 };
 
 class MetafileChainTest : public gstest::GsTest {
-protected:
+ protected:
   void SetUp() override {
     GsTest::SetUp();
     for (int i = 1; i <= 3; ++i) {
@@ -105,7 +107,7 @@ TEST_F(MetafileChainTest, RunsOnOneLayerShareAMetafileAndEmptyRunsLeaveNone) {
     const char* name;
     std::vector<int> layers;  // 0: no layer
     std::vector<bool> draws;
-    std::vector<int> runs;    // the layer of each entry of the chain
+    std::vector<int> runs;  // the layer of each entry of the chain
   } cases[] = {
       {"one layer", {1, 1}, {true, true}, {1}},
       {"a change", {1, 2}, {true, true}, {1, 2}},

@@ -21,7 +21,7 @@ OdRxObject* fakeDatabase(int n) {
 
 // Counts what the record asks of the database side.
 class CountingAccessor : public OdGiIndirectEntityAccessorStub {
-public:
+ public:
   int attached = 0, detached = 0, threadingCalls = 0, sectionQueries = 0;
   bool threading = false;
   OdDbIdStub* section = nullptr;
@@ -45,7 +45,7 @@ public:
 };
 
 class Light : public gstest::TestDrawable {
-public:
+ public:
   OdUInt32 kind = 2;
   mutable int traitsAsked = 0;
   OdUInt32 drawableKind() const override { return kind; }
@@ -56,12 +56,12 @@ public:
 };
 
 class Plain : public gstest::TestDrawable {
-public:
+ public:
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0; }
 };
 
 class ModelRecordTest : public gstest::GsTest {
-protected:
+ protected:
   void SetUp() override {
     GsTest::SetUp();
     model = OdRxObjectImpl<OdGsBaseModel>::createObject();
@@ -198,7 +198,7 @@ namespace gs_model_settings_test {
 namespace {
 
 class Opened : public gstest::TestDrawable {
-public:
+ public:
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0; }
 };
 

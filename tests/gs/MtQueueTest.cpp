@@ -19,14 +19,12 @@ namespace {
 
 // An entity node whose flag word says whether worker 0 alone may regenerate it.
 class FlaggedNode : public OdGsEntityNode {
-public:
-  explicit FlaggedNode(bool firstThreadOnly) : OdGsEntityNode(nullptr, nullptr) {
-    m_firstThreadOnly = firstThreadOnly;
-  }
+ public:
+  explicit FlaggedNode(bool firstThreadOnly) : OdGsEntityNode(nullptr, nullptr) { m_firstThreadOnly = firstThreadOnly; }
 };
 
 class Chain {
-public:
+ public:
   // Nodes at the given positions carry the first-thread-only flag.
   explicit Chain(std::size_t size, std::set<std::size_t> firstThread = {}) {
     for (std::size_t i = 0; i < size; ++i) {
@@ -130,8 +128,7 @@ TEST_F(MtQueueTest, TheTailOfTheDynamicItemIsCutOnlyWhenEnoughIsLeft) {
 TEST_F(MtQueueTest, WorkersTakeEveryNodeOnceWhileTheProducerAppends) {
   const std::size_t total = 2000;
   Chain chain(total);
-  OdGsMtQueueItemPtr item =
-      OdGsMtQueueItemPtr::adopt(new OdGsMtQueueNodesDyn(&chain.nodes, 0, 0, newState(), true));
+  OdGsMtQueueItemPtr item = OdGsMtQueueItemPtr::adopt(new OdGsMtQueueNodesDyn(&chain.nodes, 0, 0, newState(), true));
   auto* dyn = static_cast<OdGsMtQueueNodesDyn*>(item.get());
   OdGsMtQueuePtr shared = OdGsMtQueuePtr::adopt(new OdGsMtQueue);
   shared->push(item, false);
@@ -220,7 +217,7 @@ TEST_F(MtQueueTest, WithoutAPoolServiceNothingRunsInParallel) {
 }
 
 class TestPool : public gstest::StdPool {
-public:
+ public:
   OdUInt32 regularThreadCount() const override { return 3; }
   OdUInt32 flaggedThreadCount() const override { return 2; }
 };

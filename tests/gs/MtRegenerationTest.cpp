@@ -80,7 +80,7 @@ struct Showing {
 };
 
 class MtRegenerationTest : public gstest::GsTest {
-protected:
+ protected:
   void SetUp() override {
     GsTest::SetUp();
     pool = OdRxObjectImpl<StdPool>::createObject();
@@ -202,7 +202,7 @@ TEST_F(MtRegenerationTest, WorkersAreLimitedByThePoolAndTheVectorizersTheViewLen
 
 // An entity that fails while it draws.
 class Failing : public Shape {
-public:
+ public:
   bool produceWorldGeometryImpl(OdGiWorldDraw*) const override { throw OdError(eInvalidInput); }
 };
 
@@ -229,7 +229,7 @@ TEST_F(MtRegenerationTest, EntitiesThatFailOnAnyWorkerAreReportedToTheCaller) {
 
 // An entity that asks the vectorizer drawing it to abort, once.
 class Aborting : public Shape {
-public:
+ public:
   mutable std::atomic<bool> armed{true};
   bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
     Shape::produceWorldGeometryImpl(draw);
@@ -304,7 +304,7 @@ struct ThreadNotes {
 };
 
 class NotingShape : public Shape {
-public:
+ public:
   ThreadNotes* notes = nullptr;
   bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
     Shape::produceWorldGeometryImpl(draw);
@@ -433,12 +433,12 @@ TEST_F(MtRegenerationTest, TheChildrenAreCutIntoOneItemPerWorker) {
   struct Case {
     OdUInt32 workers;
     std::vector<int> firstThreadOnly;  // positions among 10 children
-    std::vector<OdUInt32> units;       // of each worker's queue
+    std::vector<OdUInt32> units;  // of each worker's queue
   };
   // Children only the first worker may draw go to it apart; when they are at least half a part
   // ((10 / 4) / 2 is 1), it takes no part of the others. Parts count chain positions.
-  for (const Case& c : {Case{3, {}, {4, 3, 3}}, Case{4, {2, 7}, {0, 4, 3, 3}}, Case{3, {9}, {0, 5, 5}},
-                        Case{2, {9}, {5, 5}}}) {
+  for (const Case& c :
+       {Case{3, {}, {4, 3, 3}}, Case{4, {2, 7}, {0, 4, 3, 3}}, Case{3, {9}, {0, 5, 5}}, Case{2, {9}, {5, 5}}}) {
     SCOPED_TRACE(c.workers);
     pool->limit = c.workers;
     OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
@@ -472,7 +472,7 @@ TEST_F(MtRegenerationTest, TheChildrenAreCutIntoOneItemPerWorker) {
 
 // A shape that notes the thread that drew it last.
 class ThreadShape : public Shape {
-public:
+ public:
   mutable std::mutex lock;
   mutable std::thread::id thread;
   bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {

@@ -18,7 +18,7 @@
 namespace gstest {
 
 class StdPoolThread : public OdRxPoolThread {
-public:
+ public:
   ~StdPoolThread() override { waitDone(); }
   void runAsync(Routine routine, void* argument) override {
     waitDone();
@@ -28,12 +28,12 @@ public:
     if (m_thread.joinable()) m_thread.join();
   }
 
-private:
+ private:
   std::thread m_thread;
 };
 
 class StdPool : public OdRxThreadPoolService {
-public:
+ public:
   OdUInt32 limit = 3;
   void* moduleHandle() const override { return nullptr; }
   void deleteModule() override {}
@@ -49,7 +49,7 @@ public:
 
 // Keeps the regeneration messages it is told (the caller's thread tells them after the run).
 class NotingVectorizer : public OdGsBaseVectorizer {
-public:
+ public:
   struct Message {
     OdInt32 code;
     std::string text;
@@ -65,7 +65,7 @@ public:
 
 // A view that asks for several threads and lends a vectorizer to each further worker.
 class LendingView : public OdGsBaseVectorizeView {
-public:
+ public:
   OdUInt32 requested = 1;
   void lend(std::size_t count, OdGiConveyorGeometry& output) {
     m_vectorizers.clear();
@@ -95,16 +95,14 @@ public:
       if (m_vectorizers[k].get() == v) m_inUse[k] = false;
   }
 
-private:
+ private:
   std::vector<std::unique_ptr<OdStaticRxObject<NotingVectorizer>>> m_vectorizers;
   std::vector<bool> m_inUse;
 };
 
 class LendingDevice : public OdGsBaseVectorizeDevice {
-protected:
-  OdGsViewImplPtr createView() override {
-    return OdGsViewImplPtr(OdRxObjectImpl<LendingView>::createObject().get());
-  }
+ protected:
+  OdGsViewImplPtr createView() override { return OdGsViewImplPtr(OdRxObjectImpl<LendingView>::createObject().get()); }
 };
 
 }  // namespace gstest

@@ -39,7 +39,7 @@ using TestDevice = gstest::VectorizeTestDevice;
 // A circle (or, with sweep, an arc; with a polyline flag, its bounding square too) that counts
 // how often it is drawn.
 class Circle : public gstest::TestDrawable {
-public:
+ public:
   OdGePoint3d center;
   double radius = 1.0;
   double sweep = 0.0;
@@ -86,7 +86,7 @@ public:
 
 // A linetype record of dashes 0.15 long with gaps as long.
 class DashedLinetype : public gstest::TestDrawable {
-public:
+ public:
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
     OdSmartPtr<OdGiLinetypeTraits> linetype = OdSmartPtr<OdGiLinetypeTraits>::cast(traits);
     if (linetype.isNull()) return 0;
@@ -103,7 +103,7 @@ public:
 
 // A space: draws its children nested, nothing of its own.
 class Space : public gstest::TestDrawable {
-public:
+ public:
   std::vector<OdSmartPtr<Circle>> children;
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0; }
   bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
@@ -126,7 +126,7 @@ public:
 
 // Asks the vectorizer to abort once it has received a number of primitives.
 class AbortingLog : public PrimitiveLog {
-public:
+ public:
   OdGiBaseVectorizer* vectorizer = nullptr;
   std::size_t abortAfter = 0;
   void receiveCircle(const OdGePoint3d& c, double r, const OdGeVector3d& n, const OdGeVector3d* e) override {
@@ -136,7 +136,7 @@ public:
 };
 
 class NodeCacheTest : public gstest::GsTest {
-protected:
+ protected:
   void SetUp() override {
     GsTest::SetUp();
     device = OdRxObjectImpl<TestDevice>::createObject();
@@ -144,7 +144,8 @@ protected:
     model = OdRxObjectImpl<OdGsBaseModel>::createObject();
   }
   void TearDown() override {
-    for (OdGsBaseViewVectorizer* v : views) v->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
+    for (OdGsBaseViewVectorizer* v : views)
+      v->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
     views.clear();
     device.releaseHeld();
     model.releaseHeld();
@@ -162,8 +163,7 @@ protected:
     return v;
   }
   static void lookAt(OdGsBaseViewVectorizer* v, double x, double y, double halfWidth) {
-    v->placeCamera(OdGePoint3d(x, y, 10), OdGePoint3d(x, y, 0), OdGeVector3d(0, 1, 0), 2 * halfWidth, 2 * halfWidth,
-                   0);
+    v->placeCamera(OdGePoint3d(x, y, 10), OdGePoint3d(x, y, 0), OdGeVector3d(0, 1, 0), 2 * halfWidth, 2 * halfWidth, 0);
   }
   void redisplay() {
     device->invalidateEverything();
@@ -225,7 +225,7 @@ TEST_F(NodeCacheTest, OnlyTheModifiedEntityIsDrawnAgain) {
 
 // Notes what the conveyor's stages would learn of the viewport while it is drawn.
 class ViewportAsker : public gstest::TestDrawable {
-public:
+ public:
   mutable std::vector<OdGePoint3d> eyes;
   mutable std::vector<const OdGsView*> views;
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
@@ -348,7 +348,7 @@ TEST_F(NodeCacheTest, SpareMetafilesServeTheMatchingViewsOfANewDevice) {
 
 // A drawing context that refuses the drawables of a list, while its filter is on.
 class FilteringContext : public gstest::TestContext {
-public:
+ public:
   bool filtering = true;
   std::vector<const OdGiDrawable*> refused;
   mutable int asked = 0;
@@ -386,7 +386,7 @@ TEST_F(NodeCacheTest, TheDrawingContextsFilterKeepsDrawablesOutOfAPass) {
 
 // A drawing whose block 1 has the live section 9, which cuts one drawable into a given piece.
 class SectioningAccessor : public OdGiIndirectEntityAccessorStub {
-public:
+ public:
   void addReference() override {}
   void releaseReference() override {}
   OdDbIdStub* liveSectionOfBlock(OdDbIdStub* block, OdDbIdStub** settings) const override {
@@ -578,8 +578,8 @@ TEST_F(NodeCacheTest, ALayerChangeRedrawsOnlyWhatItsNewTraitsChange) {
   struct Case {
     const char* name;
     Change change;
-    bool redrawn;       // the entity on the layer is regenerated
-    int drawCalls;      // how often the entity was asked to draw in all
+    bool redrawn;  // the entity on the layer is regenerated
+    int drawCalls;  // how often the entity was asked to draw in all
     std::size_t shown;  // primitives after the change
   };
   const Case cases[] = {
@@ -630,7 +630,7 @@ TEST_F(NodeCacheTest, ALayerChangeRedrawsOnlyWhatItsNewTraitsChange) {
 
 // A layer whose traits differ per viewport: it answers them only in the viewport form.
 class ViewportLayer : public gstest::TestLayer {
-public:
+ public:
   bool produceWorldGeometryImpl(OdGiWorldDraw*) const override { return false; }
   void produceViewportGeometryImpl(OdGiViewportDraw* draw) const override {
     if (draw && draw->entityTraits()) draw->entityTraits()->assignLineWeight(70);
@@ -734,7 +734,9 @@ TEST_F(NodeCacheTest, AChangeRedrawsOnlyTheRecordingsThatDependOnIt) {
     view->attachDrawable(space.get(), m.get());
     device->updateDevice(nullptr);
     ASSERT_EQ(circle->drawn, 1);
-    if (c.dashed) { EXPECT_GT(log.lines.size(), 10u); }  // dashed at first
+    if (c.dashed) {
+      EXPECT_GT(log.lines.size(), 10u);
+    }  // dashed at first
     switch (c.change) {
       case kFreezeOther: view->hideLayerInView(gstest::fakeId(7)); break;
       case kFreezeOwn: view->hideLayerInView(gstest::fakeId(5)); break;
@@ -799,8 +801,8 @@ TEST_F(NodeCacheTest, TheDisplayPlaysOnlyTheChildrenTheViewsShapeMeets) {
   const OdGsViewQueryShape shape(*view);
   EXPECT_TRUE(shape.testBoxSecond(OdGeExtents3d(OdGePoint3d(129, 129, -5), OdGePoint3d(140, 140, 5)), false,
                                   geDefaultTolerance));
-  EXPECT_FALSE(shape.testBoxSecond(OdGeExtents3d(OdGePoint3d(131, 60, 0), OdGePoint3d(140, 140, 0)), false,
-                                   geDefaultTolerance));
+  EXPECT_FALSE(
+      shape.testBoxSecond(OdGeExtents3d(OdGePoint3d(131, 60, 0), OdGePoint3d(140, 140, 0)), false, geDefaultTolerance));
   EXPECT_TRUE(shape.testBoxFirst(OdGeExtents3d(OdGePoint3d(71, 71, -1e6), OdGePoint3d(129, 129, 1e6)), false,
                                  geDefaultTolerance));
 }
@@ -823,7 +825,7 @@ TEST_F(NodeCacheTest, HighlightedChildrenAreShownLast) {
 
 // Notes for each circle whether the vectorizer drew it highlighted.
 class HighlightLog : public PrimitiveLog {
-public:
+ public:
   const OdGsBaseVectorizer* vectorizer = nullptr;
   std::string marks;
   void receiveCircle(const OdGePoint3d& c, double r, const OdGeVector3d& n, const OdGeVector3d* e) override {
@@ -927,7 +929,8 @@ TEST_F(NodeCacheTest, TheResumePointOfAnInterruptedDisplayNeverNamesADroppedChil
   };
   const Case cases[] = {
       {"drop", [](OdGsContainerNode& c, OdGsEntityNode* n) { EXPECT_TRUE(c.dropChild(n)); }},
-      {"purge", [&space](OdGsContainerNode& c, OdGsEntityNode*) {
+      {"purge",
+       [&space](OdGsContainerNode& c, OdGsEntityNode*) {
          // The database tells the node its drawable is gone; purging disposes of it.
          c.children()[1]->drawableGone();
          space->children[2]->attachGsNode(nullptr);
@@ -1083,7 +1086,9 @@ TEST(MetafileSlotTest, ArraysAndSingles) {
     slot.makeArray();
     EXPECT_EQ(slot.isArray(), c.array);
     EXPECT_EQ(slot.entries().size(), c.length);
-    if (c.length) { EXPECT_EQ(slot.entries().back(), m); }
+    if (c.length) {
+      EXPECT_EQ(slot.entries().back(), m);
+    }
     EXPECT_EQ(slot.single(), nullptr);
   }
 

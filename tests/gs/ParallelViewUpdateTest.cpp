@@ -20,7 +20,7 @@ namespace {
 
 // A worker thread that exists (and knows its id) before it is started.
 class TestWorker : public OdGsPoolWorkerThread {
-public:
+ public:
   TestWorker() {
     m_thread = std::thread([this] {
       std::unique_lock<std::mutex> lock(m_mutex);
@@ -53,7 +53,7 @@ public:
     if (m_thread.joinable()) m_thread.join();
   }
 
-private:
+ private:
   std::thread m_thread;
   std::uint32_t m_id = 0;
   bool m_idKnown = false;
@@ -65,7 +65,7 @@ private:
 };
 
 class TestPool : public OdGsThreadPoolService {
-public:
+ public:
   unsigned workers = 4;
   unsigned secondLimit = 4;
   std::atomic<int> made{0};
@@ -90,7 +90,7 @@ struct Recorder {
 };
 
 class RecordingView : public OdGsBaseViewVectorizer {
-public:
+ public:
   Recorder* recorder = nullptr;
   std::atomic<int> updates{0};
   std::uint32_t threadId = 0;
@@ -125,10 +125,8 @@ public:
 };
 
 class RecordingDevice : public OdGsBaseVectorizeDevice {
-protected:
-  OdGsViewImplPtr createView() override {
-    return OdGsViewImplPtr(OdRxObjectImpl<RecordingView>::createObject().get());
-  }
+ protected:
+  OdGsViewImplPtr createView() override { return OdGsViewImplPtr(OdRxObjectImpl<RecordingView>::createObject().get()); }
 };
 
 struct ViewPlacement {
@@ -137,7 +135,7 @@ struct ViewPlacement {
 };
 
 class ParallelViewUpdateTest : public gstest::GsTest {
-protected:
+ protected:
   void SetUp() override {
     GsTest::SetUp();
     device = OdRxObjectImpl<RecordingDevice>::createObject();
@@ -168,8 +166,7 @@ protected:
   // Indices (in device order) of the planned view order.
   std::vector<int> plannedOrder(const ParallelViewUpdate& plan) const {
     std::vector<int> order;
-    for (OdGsViewImpl* v : plan.views())
-      order.push_back(int(std::find(views.begin(), views.end(), v) - views.begin()));
+    for (OdGsViewImpl* v : plan.views()) order.push_back(int(std::find(views.begin(), views.end(), v) - views.begin()));
     return order;
   }
 
@@ -190,27 +187,53 @@ TEST_F(ParallelViewUpdateTest, GroupsFollowScreenOverlap) {
     std::vector<unsigned> sizes;
   };
   const Case cases[] = {
-      {"a shared strip of 2 pixels is no overlap", 2, {kPaper, {0, 0, 50, 100, false}, {48, 0, 100, 100, false}},
-       {0, 1, 2}, {1, 2}},
-      {"3 pixels each way separate", 2, {kPaper, {0, 0, 50, 100, false}, {47, 0, 100, 100, false}},
-       {0, 1, 2}, {1, 1, 1}},
-      {"a view never passes an earlier view it overlaps", 3,
+      {"a shared strip of 2 pixels is no overlap",
+       2,
+       {kPaper, {0, 0, 50, 100, false}, {48, 0, 100, 100, false}},
+       {0, 1, 2},
+       {1, 2}},
+      {"3 pixels each way separate",
+       2,
+       {kPaper, {0, 0, 50, 100, false}, {47, 0, 100, 100, false}},
+       {0, 1, 2},
+       {1, 1, 1}},
+      {"a view never passes an earlier view it overlaps",
+       3,
        {kPaper, {0, 0, 30, 30, false}, {20, 0, 50, 30, false}, {60, 0, 80, 30, false}, {0, 60, 30, 90, false}},
-       {0, 1, 3, 4, 2}, {1, 3, 1}},
-      {"a later overlap closes nothing early", 2,
+       {0, 1, 3, 4, 2},
+       {1, 3, 1}},
+      {"a later overlap closes nothing early",
+       2,
        {kPaper, {0, 0, 20, 20, false}, {30, 0, 50, 20, false}, {40, 0, 60, 20, false}},
-       {0, 1, 2, 3}, {1, 2, 1}},
-      {"without overlap runs of the thread count", 3,
-       {kPaper, {0, 0, 8, 8, false}, {10, 0, 18, 8, false}, {20, 0, 28, 8, false}, {30, 0, 38, 8, false},
-        {40, 0, 48, 8, false}, {50, 0, 58, 8, false}, {60, 0, 68, 8, false}},
-       {0, 1, 2, 3, 4, 5, 6, 7}, {1, 3, 3, 1}},
-      {"a primary last view goes last on its own", 2,
+       {0, 1, 2, 3},
+       {1, 2, 1}},
+      {"without overlap runs of the thread count",
+       3,
+       {kPaper,
+        {0, 0, 8, 8, false},
+        {10, 0, 18, 8, false},
+        {20, 0, 28, 8, false},
+        {30, 0, 38, 8, false},
+        {40, 0, 48, 8, false},
+        {50, 0, 58, 8, false},
+        {60, 0, 68, 8, false}},
+       {0, 1, 2, 3, 4, 5, 6, 7},
+       {1, 3, 3, 1}},
+      {"a primary last view goes last on its own",
+       2,
        {kPaper, {0, 0, 30, 30, false}, {20, 0, 50, 30, false}, {60, 0, 80, 30, false}, kPaper},
-       {0, 1, 3, 2, 4}, {1, 2, 1, 1}},
-      {"a non-primary first view cuts runs whatever overlaps", 2,
-       {{0, 0, 50, 50, false}, {0, 0, 50, 50, false}, {0, 0, 50, 50, false}}, {0, 1, 2}, {2, 1}},
-      {"fewer threads than views needed are bounded by the views", 8,
-       {kPaper, {0, 0, 10, 10, false}, {20, 0, 30, 10, false}}, {0, 1, 2}, {1, 2}},
+       {0, 1, 3, 2, 4},
+       {1, 2, 1, 1}},
+      {"a non-primary first view cuts runs whatever overlaps",
+       2,
+       {{0, 0, 50, 50, false}, {0, 0, 50, 50, false}, {0, 0, 50, 50, false}},
+       {0, 1, 2},
+       {2, 1}},
+      {"fewer threads than views needed are bounded by the views",
+       8,
+       {kPaper, {0, 0, 10, 10, false}, {20, 0, 30, 10, false}},
+       {0, 1, 2},
+       {1, 2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -258,8 +281,7 @@ TEST_F(ParallelViewUpdateTest, WorkerLimitFollowsTheDeviceCapability) {
 
 TEST_F(ParallelViewUpdateTest, GroupsRunTogetherAndOverlappingViewsApart) {
   pool.workers = 3;
-  addViews({kPaper, {0, 0, 30, 30, false}, {20, 0, 50, 30, false}, {60, 0, 80, 30, false},
-            {0, 60, 30, 90, false}});
+  addViews({kPaper, {0, 0, 30, 30, false}, {20, 0, 50, 30, false}, {60, 0, 80, 30, false}, {0, 60, 30, 90, false}});
   RecordingView* suppressed = addView({50, 50, 60, 60, false});
   suppressed->suppressDisplay();
   RecordingView* offDevice = addView({0, 0, 0, 10, false});

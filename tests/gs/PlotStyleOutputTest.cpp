@@ -14,7 +14,7 @@ namespace {
 constexpr OdUInt32 kWhite = 0x00FFFFFF, kBlack = 0x00000000, kRedEntry = 0x000000FF;
 
 class PlotStyleOutputTest : public gstest::GsTest {
-protected:
+ protected:
   void SetUp() override {
     GsTest::SetUp();
     device = OdRxObjectImpl<OdGsBaseVectorizeDevice>::createObject();

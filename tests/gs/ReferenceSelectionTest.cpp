@@ -28,7 +28,7 @@ using namespace gstest;
 
 // Notes in the log where highlighting switches.
 class HighlightLoggingVectorizer : public OdGsBaseVectorizer {
-public:
+ public:
   PrimitiveLog* log = nullptr;
   void highlightingChanged() override {
     if (log) log->add(isHighlighting() ? "highlight on" : "highlight off");
@@ -36,19 +36,19 @@ public:
 };
 
 class LoggingView : public OdGsBaseVectorizeView {
-public:
+ public:
   LoggingView() { m_vectorizer.attachView(this); }
   int maxVectorizerCount() const override { return 1; }
   OdGsBaseVectorizer* obtainVectorizer(bool) override { return &m_vectorizer; }
   void releaseVectorizer(OdGsBaseVectorizer*) override {}
   HighlightLoggingVectorizer& vectorizer() { return m_vectorizer; }
 
-private:
+ private:
   OdStaticRxObject<HighlightLoggingVectorizer> m_vectorizer;
 };
 
 class LoggingDevice : public OdGsBaseVectorizeDevice {
-protected:
+ protected:
   OdGsViewImplPtr createView() override { return OdGsViewImplPtr(OdRxObjectImpl<LoggingView>::createObject().get()); }
 };
 
@@ -56,7 +56,7 @@ protected:
 // clipped reference (private), and two levels down through a middle block; one reference has an
 // attribute.
 class ReferenceSelectionTest : public gstest::GsTest {
-protected:
+ protected:
   void SetUp() override {
     GsTest::SetUp();
     device = OdRxObjectImpl<LoggingDevice>::createObject();
@@ -113,8 +113,7 @@ protected:
   OdGeFlatPoint devicePoint(LoggingView* v, const OdGePoint3d& p, std::initializer_list<OdGeMatrix3d> xforms) {
     OdGeMatrix3d m;
     for (const OdGeMatrix3d& x : xforms) m = m * x;
-    const OdGePoint3d d =
-        OdGeMatrix3d::transformPoint(v->eyeToDeviceTransform() * v->worldToEyeMatrix() * m, p);
+    const OdGePoint3d d = OdGeMatrix3d::transformPoint(v->eyeToDeviceTransform() * v->worldToEyeMatrix() * m, p);
     return OdGeFlatPoint(d.x, d.y);
   }
   std::set<const OdGiDrawable*> select(LoggingView* v, std::vector<OdGeFlatPoint> points, OdInt32 mode) {
@@ -161,21 +160,24 @@ TEST_F(ReferenceSelectionTest, SelectionFindsTheEntityInsideAReferenceFromTheRec
       {"an attribute", {devicePoint(cached, OdGePoint3d(-19.5, 0, 0), {})}, 1, {label.get()}},
       {"a plain entity", {devicePoint(cached, OdGePoint3d(20.5, 20, 0), {})}, 1, {loose.get()}},
       {"between the shapes", {devicePoint(cached, OdGePoint3d(-0.5, 1.5, 0), {shared->xform})}, 1, {}},
-      {"a crossing window around the shared reference's block", around(shared.get(), -3, 3), 1,
+      {"a crossing window around the shared reference's block",
+       around(shared.get(), -3, 3),
+       1,
        {big.get(), small.get()}},
       // Its attribute lies outside: the reference is not wholly inside, its block's entities are.
       {"a window around the shared reference's block", around(shared.get(), -3, 3), 0, {big.get(), small.get()}},
       // Without attributes, the reference lies wholly inside too.
-      {"a window around the clipped reference", around(clipped.get(), -1.4, 1.4), 0,
+      {"a window around the clipped reference",
+       around(clipped.get(), -1.4, 1.4),
+       0,
        {big.get(), small.get(), clipped.get()}},
       {"a window cutting the big circle", around(clipped.get(), -0.5, 1.4), 0, {small.get()}},
-      {"a window around the plain entity", {devicePoint(cached, OdGePoint3d(19, 19, 0), {}),
-                                            devicePoint(cached, OdGePoint3d(21.5, 21.5, 0), {})},
-       0, {loose.get()}},
+      {"a window around the plain entity",
+       {devicePoint(cached, OdGePoint3d(19, 19, 0), {}), devicePoint(cached, OdGePoint3d(21.5, 21.5, 0), {})},
+       0,
+       {loose.get()}},
   };
-  auto drawnSoFar = [&] {
-    return big->drawn.load() + small->drawn.load() + label->drawn.load() + loose->drawn.load();
-  };
+  auto drawnSoFar = [&] { return big->drawn.load() + small->drawn.load() + label->drawn.load() + loose->drawn.load(); };
   const int drawnBefore = drawnSoFar();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -247,10 +249,10 @@ TEST_F(ReferenceSelectionTest, HighlightingInsideReferencesLightsWhatItNames) {
     const char* what;
     Reference* top;
     std::vector<const OdGiDrawable*> path;  // below the top reference
-    OdInt32 marker;                          // of the top reference's branch, 0 for none
+    OdInt32 marker;  // of the top reference's branch, 0 for none
     bool whole;
-    std::size_t lit;                         // highlighted lines
-    const char* radius;                      // of every highlighted circle, when one
+    std::size_t lit;  // highlighted lines
+    const char* radius;  // of every highlighted circle, when one
   };
   const Case cases[] = {
       {"shared contents", shared.get(), {small.get()}, 0, false, 2, "r1.66667"},

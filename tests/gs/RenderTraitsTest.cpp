@@ -84,17 +84,22 @@ TEST_F(RenderTraitsTest, NewTraitsAnswerTheirDefaults) {
     const char* name;
     double value, expected;
   } members[] = {
-      {"sampling minimum", double(r.samplingMin), -1},   {"sampling maximum", double(r.samplingMax), 0},
-      {"filter width", r.filterWidth, 1.0},                {"contrast alpha", double(r.contrastAlpha), double(0.1f)},
-      {"trace depth", double(r.traceDepth), 4},            {"GI samples", double(r.giSampleCount), 500},
+      {"sampling minimum", double(r.samplingMin), -1},
+      {"sampling maximum", double(r.samplingMax), 0},
+      {"filter width", r.filterWidth, 1.0},
+      {"contrast alpha", double(r.contrastAlpha), double(0.1f)},
+      {"trace depth", double(r.traceDepth), 4},
+      {"GI samples", double(r.giSampleCount), 500},
       {"photons per light", double(r.photonsPerLight), 10000},
       {"photon trace depth", double(r.photonTraceDepth), 5},
       {"final gathering rays", double(r.finalGatheringRays), 1000},
       {"light luminance scale", r.lightLuminanceScale, 1.0},
       {"diagnostic grid size", double(r.diagnosticGridSize), 10.0},
-      {"tile size", double(r.tileSize), 32},               {"memory limit", double(r.memoryLimit), 1048},
+      {"tile size", double(r.tileSize), 32},
+      {"memory limit", double(r.memoryLimit), 1048},
       {"energy multiplier", double(r.energyMultiplier), 1.0},
-      {"first info integer", double(r.infoFirstInteger), 2}, {"info factor", r.infoFactor, 1.0},
+      {"first info integer", double(r.infoFirstInteger), 2},
+      {"info factor", r.infoFactor, 1.0},
   };
   for (const auto& m : members) EXPECT_EQ(m.value, m.expected) << m.name;
   EXPECT_TRUE(r.shadowMapsEnabled && r.rayTracingEnabled);
@@ -203,13 +208,23 @@ TEST_F(RenderTraitsTest, RayTracedSettingsKeepTheirOwnPartWhenThePlainOneIsSet) 
 }
 
 TEST_F(RenderTraitsTest, TheGraphicsSystemRegistersEveryTraitsClassOnce) {
-  const char* const names[] = {
-      "OdGiPointLightTraitsImpl",        "OdGiSpotLightTraitsImpl",          "OdGiDistantLightTraitsImpl",
-      "OdGiPointLightTraits2Impl",       "OdGiSpotLightTraits2Impl",         "OdGiDistantLightTraits2Impl",
-      "OdGiWebLightTraitsImpl",          "OdGiSolidBackgroundTraitsImpl",    "OdGiGradientBackgroundTraitsImpl",
-      "OdGiImageBackgroundTraitsImpl",   "OdGiGroundPlaneBackgroundTraitsImpl", "OdGiSkyBackgroundTraitsImpl",
-      "OdGiViewportTraitsImpl",          "OdGiVisualStyleTraitsImpl",        "OdGiRenderEnvironmentTraitsImpl",
-      "OdGiRenderSettingsTraitsImpl",    "OdGiMentalRayRenderSettingsTraitsImpl"};
+  const char* const names[] = {"OdGiPointLightTraitsImpl",
+                               "OdGiSpotLightTraitsImpl",
+                               "OdGiDistantLightTraitsImpl",
+                               "OdGiPointLightTraits2Impl",
+                               "OdGiSpotLightTraits2Impl",
+                               "OdGiDistantLightTraits2Impl",
+                               "OdGiWebLightTraitsImpl",
+                               "OdGiSolidBackgroundTraitsImpl",
+                               "OdGiGradientBackgroundTraitsImpl",
+                               "OdGiImageBackgroundTraitsImpl",
+                               "OdGiGroundPlaneBackgroundTraitsImpl",
+                               "OdGiSkyBackgroundTraitsImpl",
+                               "OdGiViewportTraitsImpl",
+                               "OdGiVisualStyleTraitsImpl",
+                               "OdGiRenderEnvironmentTraitsImpl",
+                               "OdGiRenderSettingsTraitsImpl",
+                               "OdGiMentalRayRenderSettingsTraitsImpl"};
   OdRxDictionaryPtr classes = classDictionary();
   for (const char* name : names) {
     const OdRxClass* c = static_cast<const OdRxClass*>(classes->itemByKey(OdString(name)).get());
@@ -227,8 +242,7 @@ TEST_F(RenderTraitsTest, TheGraphicsSystemRegistersEveryTraitsClassOnce) {
   odGsUnregisterTraitsImplClasses();
   for (const char* name : names) EXPECT_FALSE(classes->hasKey(OdString(name))) << name;
   // Making a traits object through a class no longer there is refused.
-  EXPECT_EQ(codeOf([] { gsprops::createThrough<OdGiViewportTraitsImpl>(nullptr); }),
-            static_cast<OdResult>(254));
+  EXPECT_EQ(codeOf([] { gsprops::createThrough<OdGiViewportTraitsImpl>(nullptr); }), static_cast<OdResult>(254));
   odGsRegisterTraitsImplClasses();
   for (const char* name : names) EXPECT_TRUE(classes->hasKey(OdString(name))) << name;
   // And through a class of another kind.

@@ -10,7 +10,7 @@
 namespace gstest {
 
 class Picked : public SelectionReactor {
-public:
+ public:
   std::set<const OdGiDrawable*> found;
   std::set<OdDbIdStub*> ids;
   OdInt32 pathSelected(const OdGiPathNode&, const OdGiViewport*) override { return -1; }

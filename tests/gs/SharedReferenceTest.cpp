@@ -28,19 +28,25 @@ TEST(SharedReferenceTest, PlacementMatrixFromStoredAxes) {
     const OdGsSharedReferenceImpl ref(definition.get(), c.origin, c.axes);
     const OdGeMatrix3d m = ref.referenceTransform();
     for (int row = 0; row < 3; ++row) {
-      for (int col = 0; col < 3; ++col) { EXPECT_EQ(m(row, col), c.axes[col * 3 + row]); }
+      for (int col = 0; col < 3; ++col) {
+        EXPECT_EQ(m(row, col), c.axes[col * 3 + row]);
+      }
     }
     EXPECT_EQ(m(0, 3), c.origin.x);
     EXPECT_EQ(m(1, 3), c.origin.y);
     EXPECT_EQ(m(2, 3), c.origin.z);
-    for (int col = 0; col < 4; ++col) { EXPECT_EQ(m(3, col), col == 3 ? 1.0 : 0.0); }
+    for (int col = 0; col < 4; ++col) {
+      EXPECT_EQ(m(3, col), col == 3 ? 1.0 : 0.0);
+    }
     const OdGePoint3d moved = OdGePoint3d(c.point).transformBy(m);
     EXPECT_NEAR(moved.x, c.expected.x, 1e-12);
     EXPECT_NEAR(moved.y, c.expected.y, 1e-12);
     EXPECT_NEAR(moved.z, c.expected.z, 1e-12);
     const OdGeMatrix3d again = ref.referenceTransform();
     for (int row = 0; row < 4; ++row)
-      for (int col = 0; col < 4; ++col) { EXPECT_EQ(again(row, col), m(row, col)); }
+      for (int col = 0; col < 4; ++col) {
+        EXPECT_EQ(again(row, col), m(row, col));
+      }
     EXPECT_EQ(ref.definition(), definition.get());
   }
 }

@@ -49,7 +49,8 @@ inline void expectSameStream(const std::vector<std::string>& got, const std::vec
       listing += std::to_string(i) + ": " + (i < got.size() ? got[i] : std::string("-")) + "  |  " +
                  (i < want.size() ? want[i] : std::string("-")) + "\n";
     ADD_FAILURE() << "streams of " << got.size() << " and " << want.size() << " primitives, first differing at "
-                  << first << ":\n" << listing.substr(0, 6000);
+                  << first << ":\n"
+                  << listing.substr(0, 6000);
     return;
   }
   for (std::size_t i = 0; i < got.size(); ++i) {

@@ -25,7 +25,7 @@ constexpr OdUInt32 kBlue = 0xC3000005u;
 enum LayerId { kZero = 1, kRedLayer, kFrozen, kOff, kNoPlot, kGreenLayer };
 
 class TraitsResolutionTest : public gstest::GsTest {
-protected:
+ protected:
   void SetUp() override {
     GsTest::SetUp();
     addLayer(kZero, 0x40000 | 0x8000, 0xC3000007u, 18);
@@ -204,7 +204,7 @@ namespace gs_material_traits_test {
 namespace {
 
 class Texture : public OdGiMaterialTexture {
-public:
+ public:
   bool isEqualTo(const OdGiMaterialTexture* other) const override { return other == this; }
 };
 

@@ -15,25 +15,21 @@ namespace gs_transient_manager_test {
 namespace {
 
 class Transient : public gstest::TestDrawable {
-public:
+ public:
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
 };
 
 class TestDevice : public OdGsBaseVectorizeDevice {
-public:
+ public:
   bool noModels = false;
-  OdGsBaseModelPtr makeModel() override {
-    return noModels ? OdGsBaseModelPtr() : OdGsBaseVectorizeDevice::makeModel();
-  }
+  OdGsBaseModelPtr makeModel() override { return noModels ? OdGsBaseModelPtr() : OdGsBaseVectorizeDevice::makeModel(); }
 
-protected:
-  OdGsViewImplPtr createView() override {
-    return OdGsViewImplPtr(OdRxObjectImpl<OdGsViewImpl>::createObject().get());
-  }
+ protected:
+  OdGsViewImplPtr createView() override { return OdGsViewImplPtr(OdRxObjectImpl<OdGsViewImpl>::createObject().get()); }
 };
 
 class TransientManagerTest : public gstest::GsTest {
-protected:
+ protected:
   void SetUp() override {
     GsTest::SetUp();
     device = OdRxObjectImpl<TestDevice>::createObject();
@@ -53,9 +49,7 @@ protected:
     device->adoptView(view.get());
     return static_cast<OdGsViewImpl*>(view.get());
   }
-  OdGsTransientManagerImpl& manager() {
-    return *static_cast<OdGsTransientManagerImpl*>(device->transientManager());
-  }
+  OdGsTransientManagerImpl& manager() { return *static_cast<OdGsTransientManagerImpl*>(device->transientManager()); }
   static std::vector<OdGiDrawable*> order(const OdGsViewImpl* view) {
     std::vector<OdGiDrawable*> out;
     for (const OdGsViewDrawableEntry& e : view->rootDrawables()) out.push_back(e.drawable.get());
@@ -131,7 +125,9 @@ TEST_F(TransientManagerTest, RemovalReleasesTheModeModel) {
 TEST_F(TransientManagerTest, FreeSubModes) {
   addView(10);
   addView(20);
-  for (int sub : {0, 1, 3}) { ASSERT_TRUE(manager().placeTransient(d(0), 1, sub, {10})); }
+  for (int sub : {0, 1, 3}) {
+    ASSERT_TRUE(manager().placeTransient(d(0), 1, sub, {10}));
+  }
   ASSERT_TRUE(manager().placeTransient(d(1), 1, 2, {20}));
   struct Case {
     const char* what;
@@ -177,8 +173,8 @@ TEST_F(TransientManagerTest, RefreshWithoutModelInvalidatesTheViews) {
 }
 
 TEST_F(TransientManagerTest, TheDeviceClassExtensionFindsAndReplacesTheManager) {
-  OdSmartPtr<OdGiTransientManagerPE> pe =
-      OdSmartPtr<OdGiTransientManagerPE>::cast(OdGsBaseVectorizeDevice::desc()->extensionFor(OdGiTransientManagerPE::desc()).get());
+  OdSmartPtr<OdGiTransientManagerPE> pe = OdSmartPtr<OdGiTransientManagerPE>::cast(
+      OdGsBaseVectorizeDevice::desc()->extensionFor(OdGiTransientManagerPE::desc()).get());
   ASSERT_FALSE(pe.isNull());
   // Found through the device itself as well.
   OdSmartPtr<OdGiTransientManagerPE> asked = OdSmartPtr<OdGiTransientManagerPE>::cast(device.get());

@@ -21,7 +21,7 @@ namespace {
 
 // Logs the transform and clip calls it receives.
 class StackLog : public OdGiGeometry {
-public:
+ public:
   std::vector<std::string> calls;
   void stackMatrix(const OdGeMatrix3d& m) override { calls.push_back("push " + gstest::PrimitiveLog::num(m(0, 3))); }
   void unstackMatrix() override { calls.push_back("pop"); }
@@ -53,13 +53,21 @@ TEST(GeometryStateStack, RecordsReplaysAndUnwindsPushesAndPops) {
     std::vector<std::string> replayed, unwound;
   };
   const Case cases[] = {
-      {"a clip pushed and popped cancels", [](OdGsGeometryStateStack& s) { s.pushClip(drawnBoundary()), s.popClip(); },
-       {}, {}, {}},
+      {"a clip pushed and popped cancels",
+       [](OdGsGeometryStateStack& s) { s.pushClip(drawnBoundary()), s.popClip(); },
+       {},
+       {},
+       {}},
       {"a pop with no recorded push pops what was there before",
-       [](OdGsGeometryStateStack& s) { s.popClip(); }, {3}, {"unclip"}, {}},
+       [](OdGsGeometryStateStack& s) { s.popClip(); },
+       {3},
+       {"unclip"},
+       {}},
       {"transform, clip, clip popped: one transform to undo",
-       [](OdGsGeometryStateStack& s) { s.pushTransform(shift(2)), s.pushClip(drawnBoundary()), s.popClip(); }, {0},
-       {"push 2"}, {"pop"}},
+       [](OdGsGeometryStateStack& s) { s.pushTransform(shift(2)), s.pushClip(drawnBoundary()), s.popClip(); },
+       {0},
+       {"push 2"},
+       {"pop"}},
       {"each push undone last first, popped pushes left alone",
        [](OdGsGeometryStateStack& s) {
          s.pushTransform(shift(1)), s.pushClip(drawnBoundary()), s.pushTransform(shift(3)), s.popTransform();
@@ -115,7 +123,7 @@ using TestDevice = gstest::VectorizeTestDevice;
 
 // Makes a child state of the context's current state while it is being drawn.
 class Branch : public gstest::TestDrawable {
-public:
+ public:
   OdGsRegenContext* context = nullptr;
   mutable OdGsUpdateStatePtr made;
   std::vector<OdSmartPtr<Branch>> nested;
@@ -129,7 +137,7 @@ public:
 };
 
 class UpdateStateTest : public gstest::GsTest {
-protected:
+ protected:
   void SetUp() override {
     GsTest::SetUp();
     device = OdRxObjectImpl<TestDevice>::createObject();
@@ -253,8 +261,10 @@ TEST_F(UpdateStateTest, FinishingABranchMakesItsParentCurrentAndRunsItsCallbacks
   // b's branch finishes while the walk is in c: a becomes current.
   static std::vector<int> order;
   order.clear();
-  b->addCallback(reinterpret_cast<void*>(1), [](void* arg, OdGsUpdateState*) { order.push_back(int(reinterpret_cast<std::intptr_t>(arg))); });
-  b->addCallback(reinterpret_cast<void*>(2), [](void* arg, OdGsUpdateState*) { order.push_back(int(reinterpret_cast<std::intptr_t>(arg))); });
+  b->addCallback(reinterpret_cast<void*>(1),
+                 [](void* arg, OdGsUpdateState*) { order.push_back(int(reinterpret_cast<std::intptr_t>(arg))); });
+  b->addCallback(reinterpret_cast<void*>(2),
+                 [](void* arg, OdGsUpdateState*) { order.push_back(int(reinterpret_cast<std::intptr_t>(arg))); });
   b->finish();
   EXPECT_EQ(context.currentState(), a.get());
   EXPECT_EQ(order, (std::vector<int>{2, 1}));

@@ -15,7 +15,7 @@ using gstest::PrimitiveLog;
 
 // Draws whatever the test asks of it.
 class Scripted : public gstest::TestDrawable {
-public:
+ public:
   std::function<void(OdGiWorldGeometry&)> script;
   double thickness = 0.0;
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
@@ -39,7 +39,7 @@ OdGiClipBoundary box(double x0, double y0, double x1, double y1, bool drawn = fa
 }
 
 class VectorizerPrimitivesTest : public gstest::GsTest {
-protected:
+ protected:
   void SetUp() override {
     GsTest::SetUp();
     vectorizer = std::make_unique<OdStaticRxObject<OdGiBaseVectorizer>>();
@@ -106,8 +106,8 @@ TEST_F(VectorizerPrimitivesTest, TextCarriesHeightWidthAndObliqueInItsBasis) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto lines = draw([&](OdGiWorldGeometry& g) {
-      g.drawTextScaled(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 0, 1), OdGeVector3d(5, 0, 0), c.height, c.width,
-                       c.oblique, u"AB");
+      g.drawTextScaled(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 0, 1), OdGeVector3d(5, 0, 0), c.height, c.width, c.oblique,
+                       u"AB");
     });
     EXPECT_EQ(lines, std::vector<std::string>{c.expected});
   }

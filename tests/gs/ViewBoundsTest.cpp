@@ -17,7 +17,7 @@ namespace {
 
 // Draws one line between two points.
 class SegmentEntity : public gstest::TestDrawable {
-public:
+ public:
   OdGePoint3d from, to;
   mutable int drawn = 0;
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
@@ -30,18 +30,18 @@ public:
 };
 
 class BoundsDevice : public OdGsBaseVectorizeDevice {
-public:
+ public:
   bool ownLoop = false;
   bool usesOwnUpdateLoop() const override { return ownLoop; }
 
-protected:
+ protected:
   OdGsViewImplPtr createView() override {
     return OdGsViewImplPtr(OdRxObjectImpl<OdGsBaseViewVectorizer>::createObject().get());
   }
 };
 
 class ViewBoundsTest : public gstest::GsTest {
-protected:
+ protected:
   void SetUp() override {
     GsTest::SetUp();
     device = OdRxObjectImpl<BoundsDevice>::createObject();
@@ -111,8 +111,8 @@ TEST_F(ViewBoundsTest, ABoundsPassGivesTheBlockSeenFromTheEye) {
     const char* name;
     OdGePoint3d position;
     OdGeVector3d up;
-    bool box;               // still an axis-aligned box in eye coordinates
-    double sizes[3];        // its extent along eye x, y and z (boxes only)
+    bool box;  // still an axis-aligned box in eye coordinates
+    double sizes[3];  // its extent along eye x, y and z (boxes only)
   };
   // The drawables span (0, 0, -1) to (2, 1, 3): sizes 2, 1 and 4.
   const Case cases[] = {
@@ -201,7 +201,7 @@ namespace {
 
 // Nests one drawable: each nesting spends one unit of the budget in force.
 class NestingEntity : public SegmentEntity {
-public:
+ public:
   OdSmartPtr<SegmentEntity> inner;
   bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
     SegmentEntity::produceWorldGeometryImpl(draw);

@@ -31,7 +31,7 @@ OdGePoint3d normalizedToDevice(const OdGsViewImpl& view, double x, double y) {
 }
 
 class ViewCameraTest : public gstest::GsTest {
-protected:
+ protected:
   void SetUp() override {
     GsTest::SetUp();
     view = OdRxObjectImpl<OdGsViewImpl>::createObject();
@@ -66,8 +66,8 @@ TEST_F(ViewCameraTest, DeviceCornersAndVisibleFieldForATableOfViews) {
   };
   for (const Case& c : cases) {
     place(c.output, OdGeFlatPoint(0, 0), c.viewportUR);
-    view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), c.fieldWidth,
-                      c.fieldHeight, 0);
+    view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), c.fieldWidth, c.fieldHeight,
+                      0);
     EXPECT_EQ(view->deviceRotation(), 0) << c.name;
     EXPECT_NEAR(view->visibleWidth(), c.visibleWidth, 1e-12) << c.name;
     EXPECT_NEAR(view->visibleHeight(), c.visibleHeight, 1e-12) << c.name;
@@ -151,17 +151,20 @@ TEST_F(ViewCameraTest, ClipContoursDecideWhichDevicePointsAreInside) {
     OdGeFlatPoint point;
     bool withoutContours, withContours;
   } cases[] = {
-      {{1, 1}, true, true},     // inside the outer square only
-      {{5, 5}, true, false},    // inside both: even-odd leaves it out
-      {{100, 50}, true, false}, // on the view's edge
-      {{20, 20}, true, false},
-      {{101, 50}, false, false},
+      {{1, 1}, true, true},  // inside the outer square only
+      {{5, 5}, true, false},  // inside both: even-odd leaves it out
+      {{100, 50}, true, false},  // on the view's edge
+      {{20, 20}, true, false},  {{101, 50}, false, false},
   };
-  for (const Case& c : cases) { EXPECT_EQ(view->containsDevicePoint(c.point), c.withoutContours); }
+  for (const Case& c : cases) {
+    EXPECT_EQ(view->containsDevicePoint(c.point), c.withoutContours);
+  }
   const OdInt32 counts[] = {4, 4};
   const OdGeFlatPoint points[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {2, 2}, {8, 2}, {8, 8}, {2, 8}};
   view->assignClipContours(2, counts, 8, points);
-  for (const Case& c : cases) { EXPECT_EQ(view->containsDevicePoint(c.point), c.withContours); }
+  for (const Case& c : cases) {
+    EXPECT_EQ(view->containsDevicePoint(c.point), c.withContours);
+  }
   // Counts that add up to more points than given are refused.
   const OdInt32 tooMany[] = {4, 5};
   EXPECT_THROW(view->assignClipContours(2, tooMany, 8, points), OdError);
@@ -204,7 +207,8 @@ TEST_F(ViewCameraTest, TheThreeStateOptionAndTheDeviceRectangle) {
     EXPECT_EQ(view->triStateOption(), value == 5 ? -1 : value);
   }
   EXPECT_FALSE(view->stateFlags() & OdGsViewImpl::kInvalid);
-  EXPECT_EQ(view->stateFlags() & (OdGsViewImpl::kTriStateZero | OdGsViewImpl::kTriStateOne), OdGsViewImpl::kTriStateOne);
+  EXPECT_EQ(view->stateFlags() & (OdGsViewImpl::kTriStateZero | OdGsViewImpl::kTriStateOne),
+            OdGsViewImpl::kTriStateOne);
 
   view->placeOutputRect(10.5, 20.4, -3.5, 7.0);
   OdGsDCPoint a, b;
@@ -330,7 +334,7 @@ namespace {
 
 // Notes what selection by device points hands on.
 class SelectingView : public OdGsViewImpl {
-public:
+ public:
   std::vector<OdGeFlatPoint> points;
   bool flagged = false;
   OdInt32 mode = -1;
@@ -369,7 +373,7 @@ namespace gs_view_culling_test {
 namespace {
 
 class CullingDevice : public OdGsBaseVectorizeDevice {
-protected:
+ protected:
   OdGsViewImplPtr createView() override { return OdGsViewImplPtr(OdRxObjectImpl<OdGsViewImpl>::createObject().get()); }
 };
 

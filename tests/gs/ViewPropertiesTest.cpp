@@ -24,7 +24,7 @@ namespace {
 using gstest::fakeId;
 
 class Viewport : public gstest::TestDrawable {
-public:
+ public:
   OdDbIdStub* background = nullptr;
   OdDbIdStub* visualStyle = nullptr;
   OdDbIdStub* renderSettings = nullptr;
@@ -45,7 +45,7 @@ public:
 };
 
 class Background : public gstest::TestDrawable {
-public:
+ public:
   OdUInt32 kind = 5;
   OdCmRawColor colors[3] = {odGsTrueColor(255, 0, 0), odGsTrueColor(0, 255, 0), odGsTrueColor(0, 0, 255)};
   double horizon = 0.5, height = 0.0, rotation = 0.0;
@@ -66,7 +66,7 @@ public:
 };
 
 class VisualStyleObject : public gstest::TestDrawable {
-public:
+ public:
   bool carries = true;
   OdStaticRxObject<OdGiVisualStyleDataContainer> style;
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
@@ -77,7 +77,7 @@ public:
 };
 
 class RenderSettingsObject : public gstest::TestDrawable {
-public:
+ public:
   bool checker = true;
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
     if (auto t = OdSmartPtr<OdGiRenderSettingsTraits>::cast(traits); !t.isNull()) {
@@ -90,7 +90,7 @@ public:
 };
 
 class EnvironmentObject : public gstest::TestDrawable {
-public:
+ public:
   OdString image = OD_T("sky.png");
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
     if (auto t = OdSmartPtr<OdGiRenderEnvironmentTraits>::cast(traits); !t.isNull()) {
@@ -104,7 +104,7 @@ public:
 
 // Records what the properties draw, in field coordinates of a 20 x 10 field.
 class Target : public OdGsPropertiesTarget {
-public:
+ public:
   gstest::TestContext* context = nullptr;
   bool hasStyle = false;
   OdStaticRxObject<OdGiVisualStyleDataContainer> viewStyle;
@@ -139,7 +139,7 @@ public:
 };
 
 class ViewPropertiesTest : public gstest::GsTest {
-protected:
+ protected:
   void SetUp() override {
     GsTest::SetUp();
     viewport = OdRxObjectImpl<Viewport>::createObject();
@@ -251,7 +251,8 @@ TEST_F(ViewPropertiesTest, ASolidBackgroundFillsTheFieldUnlessThePlotOrTheVisual
 }
 
 // Whether a point lies in one of the quads (convex, in x-y).
-bool covered(const OdGePoint3d& p, const std::vector<std::pair<std::vector<OdGePoint3d>, std::vector<OdUInt32>>>& quads) {
+bool covered(const OdGePoint3d& p,
+             const std::vector<std::pair<std::vector<OdGePoint3d>, std::vector<OdUInt32>>>& quads) {
   for (const auto& [q, colors] : quads) {
     int sign = 0;
     bool inside = true;

@@ -43,9 +43,9 @@ TEST_F(HatchBehaviourTest, TransformationKeepsStrokesInStep) {
   struct Case {
     const char* what;
     OdGeMatrix3d xform;
-    double scale;     // expected pattern scale
-    double angle;     // expected pattern angle
-    bool sameCount;   // the stroke count is kept
+    double scale;  // expected pattern scale
+    double angle;  // expected pattern angle
+    bool sameCount;  // the stroke count is kept
   } cases[] = {
       {"move", OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(5, 7, 0)), 1.0, 0.0, true},
       {"rotate a quarter turn", OdGeMatrix3d::makeRotationMatrix(kPi / 2, OdGeVector3d(0, 0, 1)), 1.0, kPi / 2, true},
@@ -131,8 +131,12 @@ TEST_F(HatchBehaviourTest, ExplodeGivesLinesOrSolids) {
         EXPECT_NEAR(line->fetchStartPoint().z, 0.0, 1e-12);
       }
     }
-    if (c.solid) { EXPECT_NEAR(solidArea, 400.0, 1e-6); }
-    if (!c.solid) { EXPECT_EQ(static_cast<int>(pieces.length()), h->strokeCount()); }
+    if (c.solid) {
+      EXPECT_NEAR(solidArea, 400.0, 1e-6);
+    }
+    if (!c.solid) {
+      EXPECT_EQ(static_cast<int>(pieces.length()), h->strokeCount());
+    }
   }
 }
 
@@ -286,7 +290,9 @@ TEST_F(HatchBehaviourTest, AuditReportsAndRepairs) {
         h->fetchLoopPolyline(0, v, b);
         EXPECT_EQ(v.length(), 4u);
       }
-      if (fix && std::string(c.what) == "associative without sources") { EXPECT_FALSE(h->associativeFlag()); }
+      if (fix && std::string(c.what) == "associative without sources") {
+        EXPECT_FALSE(h->associativeFlag());
+      }
     }
   }
 }

@@ -97,8 +97,9 @@ TEST_F(HatchContextData, ClassesAreRegisteredWithTheirRecordNames) {
     OdRxClass* cls;
     const char16_t* dxfName;
     OdRxClass* parent;
-  } rows[] = {{OdDbHatchScaleContextData::desc(), u"ACDB_HATCHSCALECONTEXTDATA_CLASS", OdDbObjectContextData::desc()},
-              {OdDbHatchViewContextData::desc(), u"ACDB_HATCHVIEWCONTEXTDATA_CLASS", OdDbHatchScaleContextData::desc()}};
+  } rows[] = {
+      {OdDbHatchScaleContextData::desc(), u"ACDB_HATCHSCALECONTEXTDATA_CLASS", OdDbObjectContextData::desc()},
+      {OdDbHatchViewContextData::desc(), u"ACDB_HATCHVIEWCONTEXTDATA_CLASS", OdDbHatchScaleContextData::desc()}};
   for (const Row& row : rows) {
     ASSERT_NE(row.cls, nullptr);
     EXPECT_EQ(row.cls->dxfName(), OdString(row.dxfName));
@@ -247,8 +248,9 @@ TEST_F(HatchContextData, AViewScaleGetsAViewRecordInItsOwnCollection) {
   ASSERT_NE(store, nullptr);
   EXPECT_EQ(store->dataCount(OdString(kAnnotationScalesCollection)), 1u);
   EXPECT_EQ(store->dataCount(OdString(OD_T("ACDB_ANNOTATIONSCALE_VIEW_COLLECTION"))), 1u);
-  EXPECT_FALSE(OdDbHatchViewContextDataPtr::cast(OdDbObjectContextInterface::contextDataFor(hatch.get(), view.get()).get())
-                   .isNull());
+  EXPECT_FALSE(
+      OdDbHatchViewContextDataPtr::cast(OdDbObjectContextInterface::contextDataFor(hatch.get(), view.get()).get())
+          .isNull());
   // The view scale mirrors 1:2, which the hatch does not hold in its scales.
   EXPECT_FALSE(OdDbObjectContextInterface::hasContext(hatch.get(), half.get()));
   OdDbHatchScaleContextDataPtr own =
@@ -352,7 +354,8 @@ TEST_F(HatchContextData, TheHatchDrawsThePatternOfTheScaleInForce) {
 
   OdDbDictionaryPtr viewport = OdDbDictionary::createObject();
   const OdDbObjectId viewportId = m_db->addObjectToDatabase(viewport.get());
-  OdDbXrecordPtr record = viewport->namedXrecordInExtensionDictionary(OdString(OD_T("ASDK_XREC_ANNOTATION_SCALE_INFO")));
+  OdDbXrecordPtr record =
+      viewport->namedXrecordInExtensionDictionary(OdString(OD_T("ASDK_XREC_ANNOTATION_SCALE_INFO")));
   ASSERT_FALSE(record.isNull());
   OdResBufPtr items = OdResBuf::createWithTypeCode(90);
   items->setInt32Value(1);

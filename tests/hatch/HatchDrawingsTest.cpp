@@ -55,8 +55,12 @@ TEST_P(HatchDrawingsTest, HatchesAreUsableAndTwinsAgree) {
     EXPECT_GT(f.loops, 0);
     EXPECT_GT(f.area, 0.0);
     // A pattern hatch of a drawing produces strokes.
-    if (!f.solid) { EXPECT_GT(f.strokes, 0); }
-    if (f.solid) { EXPECT_EQ(f.strokes, 0); }
+    if (!f.solid) {
+      EXPECT_GT(f.strokes, 0);
+    }
+    if (f.solid) {
+      EXPECT_EQ(f.strokes, 0);
+    }
   }
   if (drawing.twin.empty()) return;
   const corpus::LoadedDrawing& other = corpus::loaded(drawing.twin);

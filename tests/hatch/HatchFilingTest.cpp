@@ -86,7 +86,9 @@ class HatchFilingTest : public HatchFixture {
     EXPECT_EQ(a->isGradientFill(), b->isGradientFill());
     EXPECT_EQ(a->hatchStyleValue(), b->hatchStyleValue());
     // A solid fill keeps no pattern scale in its records.
-    if (!a->solidFillFlag()) { EXPECT_NEAR(a->patternScaleValue(), b->patternScaleValue(), 1e-9); }
+    if (!a->solidFillFlag()) {
+      EXPECT_NEAR(a->patternScaleValue(), b->patternScaleValue(), 1e-9);
+    }
     EXPECT_NEAR(a->patternAngleValue(), b->patternAngleValue(), 1e-9);
     EXPECT_EQ(a->patternLineCount(), b->patternLineCount());
     for (int i = 0; i < a->loopCount() && i < b->loopCount(); ++i) {
@@ -103,7 +105,9 @@ class HatchFilingTest : public HatchFixture {
     ASSERT_EQ(a->computeArea(areaA), eOk);
     ASSERT_EQ(b->computeArea(areaB), eOk);
     EXPECT_NEAR(areaA, areaB, 1e-9);
-    if (!a->solidFillFlag()) { EXPECT_EQ(a->strokeCount(), b->strokeCount()); }
+    if (!a->solidFillFlag()) {
+      EXPECT_EQ(a->strokeCount(), b->strokeCount());
+    }
     if (a->isGradientFill()) {
       EXPECT_EQ(a->gradientNameText(), b->gradientNameText());
       EXPECT_NEAR(a->gradientShiftValue(), b->gradientShiftValue(), 1e-12);
@@ -234,8 +238,8 @@ TEST_F(HatchFilingTest, OldVersionsGetABlockReferenceThatRebuildsTheHatch) {
 
 TEST_F(HatchFilingTest, DwgRecordsReadBackTheSameHatch) {
   for (bool gradient : {false, true}) {
-    for (OdDb::DwgVersion version : {OdDb::kDwgVersionR14, OdDb::kDwgVersionR2000, OdDb::kDwgVersionR2004,
-                                     OdDb::kDwgVersionR2013}) {
+    for (OdDb::DwgVersion version :
+         {OdDb::kDwgVersionR14, OdDb::kDwgVersionR2000, OdDb::kDwgVersionR2004, OdDb::kDwgVersionR2013}) {
       SCOPED_TRACE(::testing::Message() << "gradient " << gradient << " version " << static_cast<int>(version));
       OdDbHatchPtr source = sample(gradient);
       OdStaticRxObject<dxftest::StreamController> controller;
@@ -279,14 +283,14 @@ TEST_F(HatchFilingTest, DxfRecordsReadBackTheSameHatch) {
 
 TEST_F(HatchFilingTest, DxfGradientIsAlwaysSolidAndPredefined) {
   // A gradient record that says "pattern, user defined": loading makes it solid and predefined.
-  const std::string body = dxftest::items({{100, "AcDbHatch"}, {10, "0"}, {20, "0"}, {30, "0"}, {210, "0"},
-                                           {220, "0"}, {230, "1"}, {2, "SOLID"}, {70, "0"}, {71, "0"},
-                                           {91, "1"}, {92, "3"}, {72, "0"}, {73, "1"}, {93, "3"},
-                                           {10, "0"}, {20, "0"}, {10, "4"}, {20, "0"}, {10, "4"}, {20, "3"},
-                                           {97, "0"}, {75, "0"}, {76, "0"}, {98, "0"}, {450, "1"}, {451, "0"},
-                                           {452, "0"}, {453, "2"}, {463, "0"}, {421, "255"}, {463, "1"},
-                                           {421, "65280"}, {470, "LINEAR"}}) +
-                           "  0\nEOF\n";
+  const std::string body =
+      dxftest::items({{100, "AcDbHatch"}, {10, "0"},    {20, "0"},      {30, "0"},      {210, "0"}, {220, "0"},
+                      {230, "1"},         {2, "SOLID"}, {70, "0"},      {71, "0"},      {91, "1"},  {92, "3"},
+                      {72, "0"},          {73, "1"},    {93, "3"},      {10, "0"},      {20, "0"},  {10, "4"},
+                      {20, "0"},          {10, "4"},    {20, "3"},      {97, "0"},      {75, "0"},  {76, "0"},
+                      {98, "0"},          {450, "1"},   {451, "0"},     {452, "0"},     {453, "2"}, {463, "0"},
+                      {421, "255"},       {463, "1"},   {421, "65280"}, {470, "LINEAR"}}) +
+      "  0\nEOF\n";
   std::string bytes = body;
   dxftest::Ascii in(OdDb::kDwgVersionR2007, m_db.get());
   in.readFrom(bytes);

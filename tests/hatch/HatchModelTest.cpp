@@ -53,10 +53,12 @@ TEST_F(HatchModelTest, EdgeLoopAreaIncludesArcSegments) {
     OdDbHatchEdgeArray edges;
     if (!clockwise) {
       edges.append(new OdGeLineSeg2d(OdGeFlatPoint(-2, 0), OdGeFlatPoint(2, 0)));
-      edges.append(new OdGeCircArc2d(OdGeFlatPoint(0, 0), 2.0, 0.0, 3.14159265358979323846, OdGeFlatVector(1, 0), false));
+      edges.append(
+          new OdGeCircArc2d(OdGeFlatPoint(0, 0), 2.0, 0.0, 3.14159265358979323846, OdGeFlatVector(1, 0), false));
     } else {
       edges.append(new OdGeLineSeg2d(OdGeFlatPoint(2, 0), OdGeFlatPoint(-2, 0)));
-      edges.append(new OdGeCircArc2d(OdGeFlatPoint(0, 0), 2.0, 0.0, 3.14159265358979323846, OdGeFlatVector(-1, 0), true));
+      edges.append(
+          new OdGeCircArc2d(OdGeFlatPoint(0, 0), 2.0, 0.0, 3.14159265358979323846, OdGeFlatVector(-1, 0), true));
     }
     hatch->addEdgeLoop(OdDbHatch::kExternal, edges);
     double area = 0.0;
@@ -117,7 +119,9 @@ TEST_F(HatchModelTest, PatternStrokesFollowScaleAndLeaveHoles) {
       hatch->fetchStroke(s, a, b);
       const OdGeFlatPoint mid((a.x + b.x) / 2, (a.y + b.y) / 2);
       EXPECT_TRUE(mid.x > -1e-6 && mid.x < 100 + 1e-6 && mid.y > -1e-6 && mid.y < 100 + 1e-6);
-      if (c.hole) { EXPECT_FALSE(mid.x > 40 + 1e-6 && mid.x < 60 - 1e-6 && mid.y > 40 + 1e-6 && mid.y < 60 - 1e-6); }
+      if (c.hole) {
+        EXPECT_FALSE(mid.x > 40 + 1e-6 && mid.x < 60 - 1e-6 && mid.y > 40 + 1e-6 && mid.y < 60 - 1e-6);
+      }
       EXPECT_NEAR(std::fabs(b.y - a.y), std::fabs(b.x - a.x), 1e-6);
     }
   }
@@ -173,8 +177,8 @@ TEST_F(HatchModelTest, ModelDataVersionFollowsTheFileVersion) {
     OdDb::DwgVersion version;
     OdInt32 expected;
   };
-  const Case cases[] = {{OdDb::kDwgVersionR12, 106},   {OdDb::kDwgVersionR14, 106},   {OdDb::kDwgVersionAC1500, 400},
-                        {OdDb::kDwgVersionR2000, 400}, {OdDb::kDwgVersion24, 20800},  {OdDb::kDwgVersionR2004, 20800},
+  const Case cases[] = {{OdDb::kDwgVersionR12, 106},     {OdDb::kDwgVersionR14, 106},  {OdDb::kDwgVersionAC1500, 400},
+                        {OdDb::kDwgVersionR2000, 400},   {OdDb::kDwgVersion24, 20800}, {OdDb::kDwgVersionR2004, 20800},
                         {OdDb::kDwgVersionR2007, 21200}, {OdDb::kDwgVersion28, 21500}, {OdDb::kDwgVersionR2010, 21500},
                         {OdDb::kDwgVersionR2013, 21800}};
   for (const Case& c : cases) {

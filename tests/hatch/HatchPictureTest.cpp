@@ -142,8 +142,7 @@ TEST_F(HatchPictureTest, FilledPixelsFollowLoopsAndIslandStyles) {
     SetUp();
     c.build(*this);
     const Picture picture = draw(c.name);
-    for (const Probe& p : c.probes)
-      EXPECT_EQ(picture.colorAt(p.x, p.y) != 0, p.drawn) << "at " << p.x << ", " << p.y;
+    for (const Probe& p : c.probes) EXPECT_EQ(picture.colorAt(p.x, p.y) != 0, p.drawn) << "at " << p.x << ", " << p.y;
   }
 }
 

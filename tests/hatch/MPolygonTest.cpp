@@ -146,7 +146,8 @@ TEST_F(MPolygonTest, LoopIndexesAreChecked) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const int before = polygon->loopCount();
-    const OdResult inserted = polygon->insertPolylineLoop(c.index, square(100, 100, 1), OdGeDoubleArray(), false, 1e-10);
+    const OdResult inserted =
+        polygon->insertPolylineLoop(c.index, square(100, 100, 1), OdGeDoubleArray(), false, 1e-10);
     EXPECT_EQ(inserted, c.insert);
     EXPECT_EQ(polygon->loopCount(), before + (inserted == eOk ? 1 : 0));
     const int count = polygon->loopCount();
@@ -225,7 +226,8 @@ TEST_F(MPolygonTest, LoopsFromCirclesAndPolylines) {
 TEST_F(MPolygonTest, ExplodeGivesOneClosedPolylinePerLoopShiftedByTheOffset) {
   OdDbMPolygonPtr polygon = newPolygon();
   polygon->setColorIndexValue(4);
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(polygon->addPolylineLoop(square(i * 20.0, 0, 10), OdGeDoubleArray(), false, 0), eOk);
+  for (int i = 0; i < 3; ++i)
+    ASSERT_EQ(polygon->addPolylineLoop(square(i * 20.0, 0, 10), OdGeDoubleArray(), false, 0), eOk);
   OdDbHatchImpl::getImpl(polygon->internalHatch().get())->m_mpolygonOffset = OdGeFlatVector(1, 2);
   OdRxObjectPtrArray exploded;
   ASSERT_EQ(polygon->explodeToList(exploded), eOk);
@@ -377,10 +379,22 @@ TEST_F(MPolygonTest, DxfWithoutTheSubclassKeepsDefaultsAndBadCountsStayBounded) 
       {"no loops", dxftest::items({{100, "AcDbMPolygon"}, {70, "1"}, {2, "SOLID"}, {71, "1"}, {91, "0"}}), 0},
       // A loop that claims two billion vertices ends with the record; a negative count is damage.
       {"huge vertex count",
-       dxftest::items({{100, "AcDbMPolygon"}, {71, "1"}, {91, "2147483647"}, {92, "2"}, {73, "0"}, {72, "0"}, {93, "2147483647"},
-        {10, "0"}, {20, "0"}, {10, "1"}, {20, "0"}, {10, "1"}, {20, "1"}}),
+       dxftest::items({{100, "AcDbMPolygon"},
+                       {71, "1"},
+                       {91, "2147483647"},
+                       {92, "2"},
+                       {73, "0"},
+                       {72, "0"},
+                       {93, "2147483647"},
+                       {10, "0"},
+                       {20, "0"},
+                       {10, "1"},
+                       {20, "0"},
+                       {10, "1"},
+                       {20, "1"}}),
        1},
-      {"negative vertex count", dxftest::items({{100, "AcDbMPolygon"}, {92, "2"}, {73, "0"}, {72, "0"}, {93, "-5"}, {76, "0"}}), 1,
+      {"negative vertex count",
+       dxftest::items({{100, "AcDbMPolygon"}, {92, "2"}, {73, "0"}, {72, "0"}, {93, "-5"}, {76, "0"}}), 1,
        eObjectImproperlyRead},
   };
   for (const Case& c : cases) {

@@ -124,8 +124,8 @@ TEST_F(IndexObjects, LayerIndexEntriesTravelOnlyInFileAndIdFilers) {
   struct Case {
     OdDbFiler::FilerKind kind;
     OdUInt32 entries;
-  } cases[] = {{OdDbFiler::kFileFiler, 2}, {OdDbFiler::kIdFiler, 2}, {OdDbFiler::kUndoFiler, 0},
-               {OdDbFiler::kCopyFiler, 0}};
+  } cases[] = {
+      {OdDbFiler::kFileFiler, 2}, {OdDbFiler::kIdFiler, 2}, {OdDbFiler::kUndoFiler, 0}, {OdDbFiler::kCopyFiler, 0}};
   for (const Case& c : cases) {
     auto filer = OdDbRecordingDwgFiler::createObject(c.kind, OdDb::kDwgVersionR2010);
     index->writeDwgFields(filer.get());
@@ -133,7 +133,9 @@ TEST_F(IndexObjects, LayerIndexEntriesTravelOnlyInFileAndIdFilers) {
     OdDbLayerIndexPtr read = OdDbLayerIndex::newInstance();
     ASSERT_EQ(read->readDwgFields(filer.get()), eOk);
     ASSERT_EQ(read->entryCount(), c.entries) << c.kind;
-    if (c.entries) { EXPECT_EQ(read->layerNameAt(1), OdString("Walls")); }
+    if (c.entries) {
+      EXPECT_EQ(read->layerNameAt(1), OdString("Walls"));
+    }
   }
   auto dxf = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2010);
   index->writeDxfFields(dxf.get());
@@ -191,7 +193,8 @@ TEST_F(IndexObjects, LayerFiltersCheckTheirNamesAndFileWithBlockReferences) {
   EXPECT_FALSE(filterOf({"Roof"})->isValid(m_db.get()));
 
   OdDbBlockReferencePtr reference = OdDbBlockReference::newInstance();
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(m_db->idOfModelSpace().fetchObject(OdDb::kForWrite).get());
+  OdDbBlockTableRecordPtr space =
+      OdDbBlockTableRecordPtr::cast(m_db->idOfModelSpace().fetchObject(OdDb::kForWrite).get());
   space->addEntity(reference.get());
   addFilterToBlockReference(reference.get(), filterOf({"Walls"}).get());
   addFilterToBlockReference(reference.get(), filterOf({"0"}).get());

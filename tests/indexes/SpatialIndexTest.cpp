@@ -140,7 +140,8 @@ TEST_F(SpatialIndexOnDrawings, FindsWhatAScanFinds) {
     OdDbDatabasePtr db = corpus::loadDrawing(drawing.file, error);
     if (db.isNull()) continue;
     std::deque<Box> boxes;
-    OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::castOrThrow(db->idOfModelSpace().fetchObjectOrThrow(OdDb::kForRead).get());
+    OdDbBlockTableRecordPtr space =
+        OdDbBlockTableRecord::castOrThrow(db->idOfModelSpace().fetchObjectOrThrow(OdDb::kForRead).get());
     for (OdDbObjectIteratorPtr it = space->makeEntityIterator(); !it->isAtEnd(); it->stepOnce()) {
       OdDbObjectPtr entity = it->openCurrent(OdDb::kForRead);
       if (entity.isNull()) continue;

@@ -107,7 +107,9 @@ TEST_P(OlderFilter, BuildsTheExpressionText) {
   EXPECT_EQ(dbtest::narrow(expressionFromOlderFilter(c.filter)), std::string(c.expected));
   // What is built parses again.
   std::vector<OdLyAndExprImpl> list;
-  if (*c.expected) { EXPECT_EQ(parseFilterExpression(expressionFromOlderFilter(c.filter), list), eOk); }
+  if (*c.expected) {
+    EXPECT_EQ(parseFilterExpression(expressionFromOlderFilter(c.filter), list), eOk);
+  }
 }
 
 OdLyOlderFilter older(const char* names, const char* colors, const char* weights, OdUInt16 flags) {
@@ -119,14 +121,15 @@ OdLyOlderFilter older(const char* names, const char* colors, const char* weights
   return f;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, OlderFilter,
-    ::testing::Values(OlderCase{"all_stars", older("*", "*", "", 0), ""},
-                      OlderCase{"one_name", older("WALL*", "", "", 0), "NAME==\"WALL*\""},
-                      OlderCase{"two_names_quoted", older("A,\"B\"", "", "", 0), "(NAME==\"A\" OR NAME==\"B\")"},
-                      OlderCase{"states", older("", "", "", 0x0001 | 0x0002 | 0x0004), "OFF==\"True\" AND FROZEN==\"True\""},
-                      OlderCase{"weights_drop_units", older("", "1", "0.25 mm", 0x0400),
-                                "COLOR==\"1\" AND PLOTTABLE==\"True\" AND LINEWEIGHT==\"0.25\""}),
-    [](const ::testing::TestParamInfo<OlderCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Records, OlderFilter,
+                         ::testing::Values(OlderCase{"all_stars", older("*", "*", "", 0), ""},
+                                           OlderCase{"one_name", older("WALL*", "", "", 0), "NAME==\"WALL*\""},
+                                           OlderCase{"two_names_quoted", older("A,\"B\"", "", "", 0),
+                                                     "(NAME==\"A\" OR NAME==\"B\")"},
+                                           OlderCase{"states", older("", "", "", 0x0001 | 0x0002 | 0x0004),
+                                                     "OFF==\"True\" AND FROZEN==\"True\""},
+                                           OlderCase{"weights_drop_units", older("", "1", "0.25 mm", 0x0400),
+                                                     "COLOR==\"1\" AND PLOTTABLE==\"True\" AND LINEWEIGHT==\"0.25\""}),
+                         [](const ::testing::TestParamInfo<OlderCase>& info) { return std::string(info.param.name); });
 
 }  // namespace xref_LayerFilterExprTest

@@ -60,7 +60,8 @@ class LayerFilters : public DatabaseModuleFixture {
   OdDbDictionaryPtr layerTableDictionary(const char* name) {
     OdDbObjectPtr table = layerTable(OdDb::kForWrite);
     table->ensureExtensionDictionary();
-    OdDbDictionaryPtr extension = OdDbDictionaryPtr::cast(table->extensionDictionaryId().fetchObjectOrThrow(OdDb::kForWrite));
+    OdDbDictionaryPtr extension =
+        OdDbDictionaryPtr::cast(table->extensionDictionaryId().fetchObjectOrThrow(OdDb::kForWrite));
     OdDbDictionaryPtr made = OdDbDictionaryPtr::cast(extension->openEntry(OdString(name), OdDb::kForWrite));
     if (made.isNull()) {
       made = OdDbDictionary::createObject();
@@ -119,22 +120,23 @@ TEST_P(FixedAnswers, EachKindAnswersItsOwnWay) {
   EXPECT_FALSE(filter->isSameFilter(other.get()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, FixedAnswers,
-    ::testing::Values(FixedCase{"property", &OdLyLayerFilter::desc, true, false, true, false, ""},
-                      FixedCase{"root", &OdLyRootFilter::desc, false, true, false, false, "All"},
-                      FixedCase{"inUse", &OdLyInUseFilter::desc, false, true, false, false, "All Used Layers"},
-                      FixedCase{"group", &OdLyLayerGroup::desc, true, false, true, true, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, FixedAnswers,
+                         ::testing::Values(FixedCase{"property", &OdLyLayerFilter::desc, true, false, true, false, ""},
+                                           FixedCase{"root", &OdLyRootFilter::desc, false, true, false, false, "All"},
+                                           FixedCase{"inUse", &OdLyInUseFilter::desc, false, true, false, false,
+                                                     "All Used Layers"},
+                                           FixedCase{"group", &OdLyLayerGroup::desc, true, false, true, true, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LayerFilters, ClassesAreRegisteredUnderTheirStoredNames) {
   struct Named {
     const char* className;
     OdRxClass* expected;
   };
-  for (const Named& n : {Named{"AcLyLayerFilter", OdLyLayerFilter::desc()}, Named{"AcLyLayerGroup", OdLyLayerGroup::desc()},
-                         Named{"OdLyRootFilter", OdLyRootFilter::desc()}, Named{"OdLyInUseFilter", OdLyInUseFilter::desc()},
-                         Named{"OdLyLayerFilterManagerImpl", OdLyLayerFilterManagerImpl::desc()}}) {
+  for (const Named& n :
+       {Named{"AcLyLayerFilter", OdLyLayerFilter::desc()}, Named{"AcLyLayerGroup", OdLyLayerGroup::desc()},
+        Named{"OdLyRootFilter", OdLyRootFilter::desc()}, Named{"OdLyInUseFilter", OdLyInUseFilter::desc()},
+        Named{"OdLyLayerFilterManagerImpl", OdLyLayerFilterManagerImpl::desc()}}) {
     ASSERT_NE(n.expected, nullptr) << n.className;
     EXPECT_EQ(dbtest::narrow(n.expected->className()), n.className);
   }
@@ -393,7 +395,8 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"whole", {{1, "Made"}, {1, "W*"}, {1, "*"}, {1, "*"}, {70, "0"}, {1, "*"}, {1, "*"}}, true},
         RecordCase{"endsEarly", {{1, "Made"}, {1, "W*"}, {1, "*"}, {1, "*"}, {70, "0"}, {1, "*"}}, false},
         RecordCase{"flagsMissing", {{1, "Made"}, {1, "W*"}, {1, "*"}, {1, "*"}, {1, "*"}, {1, "*"}}, false},
-        RecordCase{"wrongFirstCode", {{300, "Made"}, {1, "W*"}, {1, "*"}, {1, "*"}, {70, "0"}, {1, "*"}, {1, "*"}}, false}),
+        RecordCase{
+            "wrongFirstCode", {{300, "Made"}, {1, "W*"}, {1, "*"}, {1, "*"}, {70, "0"}, {1, "*"}, {1, "*"}}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LayerFilters, NewerStorageWinsOverOlderRecordsAndSavingRemovesTheOlder) {

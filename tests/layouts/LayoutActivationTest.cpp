@@ -46,12 +46,18 @@ TEST_F(LayoutActivation, SwitchesUpdateTilemodeThePaperBlockAndNotifyInOrder) {
     Journal notices;
   };
   const Step steps[] = {
-      {"model to the paper layout owning *Paper_Space", layout1, 0, paper1,
+      {"model to the paper layout owning *Paper_Space",
+       layout1,
+       0,
+       paper1,
        {"lm.leaving Model", "db.willChange TILEMODE", "db.tilemodeWillChange", "db.changed TILEMODE",
         "db.tilemodeChanged", "lm.activated Layout1"}},
       {"paper to another paper layout", layout2, 0, paper2, {"lm.leaving Layout1", "lm.activated Layout2"}},
       {"the current layout again", layout2, 0, paper2, {}},
-      {"paper to model", model, 1, paper2,
+      {"paper to model",
+       model,
+       1,
+       paper2,
        {"lm.leaving Layout2", "db.willChange TILEMODE", "db.tilemodeWillChange", "db.changed TILEMODE",
         "db.tilemodeChanged", "lm.activated Model"}},
   };

@@ -139,7 +139,8 @@ TEST_F(LoadedDrawingRepair, LoadedDrawingGetsItsLayoutsBackAfterLosingThem) {
   auto names = [&] {
     std::vector<std::pair<int, std::string>> pairs;
     OdDbDictionaryPtr dictionary(db->idOfLayoutDictionary(false).fetchObject().get());
-    for (OdDbDictionaryIteratorPtr it = dictionary->makeIterator(OdDbDictionary::kByItem); !it->isDone(); it->advance()) {
+    for (OdDbDictionaryIteratorPtr it = dictionary->makeIterator(OdDbDictionary::kByItem); !it->isDone();
+         it->advance()) {
       OdDbLayoutPtr layout = OdDbLayout::tryCast(it->entryObjectId().fetchObject().get());
       if (!layout.isNull()) pairs.emplace_back(layout->fetchTabOrder(), layouttest::narrow(layout->fetchLayoutName()));
     }
@@ -163,7 +164,9 @@ TEST_F(LoadedDrawingRepair, LoadedDrawingGetsItsLayoutsBackAfterLosingThem) {
   db->relinkLayoutsAndBlocks();
   const std::vector<std::string> repaired = names();
   ASSERT_EQ(repaired.size(), loaded.size());
-  for (std::size_t i = 0; i < repaired.size(); ++i) { EXPECT_EQ(repaired[i].substr(0, 2), std::to_string(i) + ":"); }
+  for (std::size_t i = 0; i < repaired.size(); ++i) {
+    EXPECT_EQ(repaired[i].substr(0, 2), std::to_string(i) + ":");
+  }
   OdDbLayoutPtr model(db->findLayoutByName(OdString(OD_T("Model"))).fetchObject().get());
   ASSERT_FALSE(model.isNull());
   EXPECT_EQ(model->fetchBlockRecordId(), db->idOfModelSpace());

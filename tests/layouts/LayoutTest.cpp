@@ -61,7 +61,6 @@ class LayoutObject : public DefaultContentsFixture {
     for (; !it->isAtEnd(); it->stepOnce(forward, true)) ids.push_back(it->currentId());
     return ids;
   }
-
 };
 
 using Ids = std::vector<OdDbObjectId>;
@@ -79,9 +78,9 @@ TEST_F(LayoutObject, RenamingChecksModelLayoutCharactersAndTakenNames) {
     const OdChar* name;
     OdResult expected;
   };
-  for (const Case c : {Case{OD_T("a,b"), eInvalidLayoutName}, Case{OD_T("a=b"), eInvalidLayoutName},
-                       Case{OD_T("x`"), eInvalidLayoutName}, Case{OD_T("Second"), eLayoutAlreadyExists},
-                       Case{OD_T("Sheet 1"), eOk}}) {
+  for (const Case c :
+       {Case{OD_T("a,b"), eInvalidLayoutName}, Case{OD_T("a=b"), eInvalidLayoutName},
+        Case{OD_T("x`"), eInvalidLayoutName}, Case{OD_T("Second"), eLayoutAlreadyExists}, Case{OD_T("Sheet 1"), eOk}}) {
     EXPECT_EQ(codeOf([&] { first->assignLayoutName(OdString(c.name)); }), c.expected);
   }
   // The refused names left the name and the dictionary entry as they were before the last rename.
@@ -152,13 +151,16 @@ TEST_F(LayoutObject, ViewportListsFollowTheBlockAndTheCurrentViewport) {
   EXPECT_EQ(walk(layout->newCurrentFirstViewportIterator()), (std::vector<OdDbObjectId>{vp[2], vp[0]}));
   // Without undo an erased object may be gone for good; while it opens it has no number.
   OdDbViewportPtr erasedViewport = OdDbViewportPtr::cast(vp[1].fetchObject(OdDb::kForRead, true));
-  if (!erasedViewport.isNull()) { EXPECT_EQ(layoutViewportNumber(erasedViewport.get(), false), -1); }
+  if (!erasedViewport.isNull()) {
+    EXPECT_EQ(layoutViewportNumber(erasedViewport.get(), false), -1);
+  }
   OdDbViewportPtr third(vp[2].fetchObject().get());
   EXPECT_EQ(layoutViewportNumber(third.get(), false), 3);
   EXPECT_EQ(layoutViewportNumber(third.get(), true), 2);
 
   // Opening through an iterator answers the viewport itself, an entity.
-  for (OdDbObjectIteratorPtr open = layout->newCurrentFirstViewportIterator(); !open->isAtEnd(); open->stepOnce(true, true)) {
+  for (OdDbObjectIteratorPtr open = layout->newCurrentFirstViewportIterator(); !open->isAtEnd();
+       open->stepOnce(true, true)) {
     OdDbObjectPtr object = open->openCurrent(OdDb::kForRead, false);
     ASSERT_FALSE(object.isNull());
     EXPECT_EQ(object->asEntity(), OdDbViewportPtr::cast(object).get());
@@ -249,8 +251,8 @@ TEST_F(LayoutObject, DwgFieldOrderBeforeAndFrom2004) {
     OdSmartPtr<OdDbRecordingDwgFiler> filer =
         OdDbRecordingDwgFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2007);
     filer->setDatabase(m_db.get());
-    EXPECT_EQ(layoutDwgPart(layout.get(), filer.get()),
-              common + "wrInt32 2\nwrSoftPointerId " + handleText(vp[0]) + "\nwrSoftPointerId " + handleText(vp[1]) + "\n");
+    EXPECT_EQ(layoutDwgPart(layout.get(), filer.get()), common + "wrInt32 2\nwrSoftPointerId " + handleText(vp[0]) +
+                                                            "\nwrSoftPointerId " + handleText(vp[1]) + "\n");
     OdDbLayoutPtr copy = OdDbLayout::createObject();
     m_db->addObjectToDatabase(copy);
     filer->rewind();
@@ -300,13 +302,16 @@ TEST_F(LayoutObject, DxfRebuildsTheListsFromTheViewportNumbers) {
   }
   layout->makeViewportCurrent(vp[0]);
   layout->assignTabOrder(-2);
-  OdSmartPtr<OdDbRecordingDxfFiler> filer = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2004);
+  OdSmartPtr<OdDbRecordingDxfFiler> filer =
+      OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2004);
   filer->setDatabase(m_db.get());
   layout->writeDxfFields(filer.get());
   const std::string dump = filer->dump();
-  EXPECT_NE(dump.find("wrString 100 \"AcDbLayout\"\nwrString 1 \"Sheet\"\nwrInt16 70 1\nwrInt16 71 -2\n"), std::string::npos) << dump;
-  EXPECT_NE(dump.find("wrInt16 76 0\nwrObjectId 330 " + handleText(impl(layout)->m_blockRecordId) + "\nwrObjectId 331 " +
-                      handleText(vp[0]) + "\n"),
+  EXPECT_NE(dump.find("wrString 100 \"AcDbLayout\"\nwrString 1 \"Sheet\"\nwrInt16 70 1\nwrInt16 71 -2\n"),
+            std::string::npos)
+      << dump;
+  EXPECT_NE(dump.find("wrInt16 76 0\nwrObjectId 330 " + handleText(impl(layout)->m_blockRecordId) +
+                      "\nwrObjectId 331 " + handleText(vp[0]) + "\n"),
             std::string::npos)
       << dump;
   EXPECT_EQ(dump.find("wrObjectId 345"), std::string::npos);

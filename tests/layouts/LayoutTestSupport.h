@@ -149,7 +149,8 @@ class LayoutDatabaseFixture : public DatabaseModuleFixture {
   std::vector<std::string> namesByTabOrder() {
     std::vector<std::pair<int, std::string>> pairs;
     OdDbDictionaryPtr dictionary(m_db->idOfLayoutDictionary(false).fetchObject(OdDb::kForRead).get());
-    for (OdDbDictionaryIteratorPtr it = dictionary->makeIterator(OdDbDictionary::kByItem); !it->isDone(); it->advance()) {
+    for (OdDbDictionaryIteratorPtr it = dictionary->makeIterator(OdDbDictionary::kByItem); !it->isDone();
+         it->advance()) {
       OdDbLayoutPtr layout = OdDbLayout::tryCast(it->entryObjectId().fetchObject().get());
       if (!layout.isNull()) pairs.emplace_back(layout->fetchTabOrder(), layouttest::narrow(layout->fetchLayoutName()));
     }

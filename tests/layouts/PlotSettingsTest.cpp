@@ -46,7 +46,6 @@ class PlotSettingsObject : public DefaultContentsFixture {
     f->m_shadePlotMode = 2, f->m_shadePlotResLevel = 3, f->m_shadePlotCustomDpi = 150;
     return settings;
   }
-
 };
 
 const char* const kDwgCommon =
@@ -113,7 +112,8 @@ TEST_F(PlotSettingsObject, DwgFieldOrderByVersionAndFilerKind) {
 std::string dxfGroupsAfter(OdDbRecordingDxfFiler* filer, const std::string& marker) {
   const OdDbFilerLog& log = filer->log();
   for (std::size_t i = 0; i < log.size(); ++i)
-    if (OdDbFilerLog::describe(log.entries()[i]) == "wrString 100 \"" + marker + "\"") return log.dump(i + 1, log.size());
+    if (OdDbFilerLog::describe(log.entries()[i]) == "wrString 100 \"" + marker + "\"")
+      return log.dump(i + 1, log.size());
   return "no marker";
 }
 

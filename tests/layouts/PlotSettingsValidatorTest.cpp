@@ -99,7 +99,12 @@ TEST_F(PlotSettingsValidatorTest, MediaListsOfTheBuiltInDevices) {
   loadDeviceModule();
   m_validator->rebuildLists(nullptr);
   OdDbPlotSettingsPtr settings = modelLayout();
-  struct Case { const char16_t* device; unsigned count; const char16_t* first; const char16_t* last; };
+  struct Case {
+    const char16_t* device;
+    unsigned count;
+    const char16_t* first;
+    const char16_t* last;
+  };
   const Case cases[] = {
       {u"None", 46, u"Letter_(8.50_x_11.00_Inches)", u"Sun_Standard_(900.00_x_1152.00_Pixels)"},
       {u"DWF6 ePlot.pc3", 94, u"ISO_full_bleed_B5_(250.00_x_176.00_MM)", u"ANSI_A_(8.50_x_11.00_Inches)"},
@@ -191,10 +196,19 @@ TEST_F(PlotSettingsValidatorTest, PdfDeviceDefaultMediaIsFoundByLocalName) {
 TEST_F(PlotSettingsValidatorTest, StandardScaleValues) {
   m_validator->rebuildLists(nullptr);
   OdDbPlotSettingsPtr settings = modelLayout();
-  struct Case { double factor; OdResult result; OdInt16 type; };
+  struct Case {
+    double factor;
+    OdResult result;
+    OdInt16 type;
+  };
   const Case cases[] = {
-      {1.0, eOk, 16}, {0.5, eOk, 17}, {0.125, eOk, 20}, {0.0052083, eOk, 4}, {1000.0, eInvalidInput, -1},
-      {0.3, eInvalidInput, -1}, {std::numeric_limits<double>::quiet_NaN(), eInvalidInput, -1},
+      {1.0, eOk, 16},
+      {0.5, eOk, 17},
+      {0.125, eOk, 20},
+      {0.0052083, eOk, 4},
+      {1000.0, eInvalidInput, -1},
+      {0.3, eInvalidInput, -1},
+      {std::numeric_limits<double>::quiet_NaN(), eInvalidInput, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.factor);
@@ -283,7 +297,12 @@ TEST_F(PlotSettingsValidatorTest, ClosestMedia) {
   m_validator->rebuildLists(nullptr);
   OdDbPlotSettingsPtr settings = modelLayout();
   ASSERT_EQ(eOk, m_validator->assignPlotDevice(settings.get(), OdString(OD_T("None")), OdString()));
-  struct Case { double w, h; OdInt32 units, match; const char16_t* media; OdInt16 rotation; };
+  struct Case {
+    double w, h;
+    OdInt32 units, match;
+    const char16_t* media;
+    OdInt16 rotation;
+  };
   const Case cases[] = {
       {297, 210, 1, 0, u"ISO_A4_(297.00_x_210.00_MM)", 0},
       {11, 8.5, 0, 0, u"ANSI_A_(11.00_x_8.50_Inches)", 0},
@@ -315,7 +334,10 @@ TEST_F(PlotSettingsValidatorTest, PreviousPaperSizeEntry) {
   OdDbPlotSettingsPtr settings = modelLayout();
   ASSERT_EQ(eOk, m_validator->assignPlotDevice(settings.get(), OdString(OD_T("None")), OdString()));
   OdDbPlotSettingsImpl* impl = OdDbPlotSettingsImpl::getImpl(settings.get());
-  struct Case { OdInt16 units; const char16_t* local; };
+  struct Case {
+    OdInt16 units;
+    const char16_t* local;
+  };
   const Case cases[] = {{1, u"Previous paper size (215.90 x 279.40 Millimeters)"},
                         {0, u"Previous paper size (8.50 x 11.00 Inches)"}};
   for (const Case& c : cases) {
@@ -420,8 +442,10 @@ class PlotStyleFolder {
     ::setenv("DDPLOTSTYLEPATHS", m_dir.c_str(), 1);
   }
   ~PlotStyleFolder() {
-    if (m_hadOld) ::setenv("DDPLOTSTYLEPATHS", m_old.c_str(), 1);
-    else ::unsetenv("DDPLOTSTYLEPATHS");
+    if (m_hadOld)
+      ::setenv("DDPLOTSTYLEPATHS", m_old.c_str(), 1);
+    else
+      ::unsetenv("DDPLOTSTYLEPATHS");
     for (const char* name : {"b.ctb", "A.CTB", "mono.stb", "notes.txt", "x.ctb.bak"})
       ::unlink((m_dir + "/" + name).c_str());
     ::rmdir((m_dir + "/folder.ctb").c_str());
@@ -459,8 +483,10 @@ TEST_F(PlotSettingsValidatorTest, NoSearchFolderListsNoStyleSheets) {
   loadDeviceModule();
   for (const char* value : {static_cast<const char*>(nullptr), ""}) {
     PlotStyleFolder folder;  // restores the variable afterwards
-    if (value) ::setenv("DDPLOTSTYLEPATHS", value, 1);
-    else ::unsetenv("DDPLOTSTYLEPATHS");
+    if (value)
+      ::setenv("DDPLOTSTYLEPATHS", value, 1);
+    else
+      ::unsetenv("DDPLOTSTYLEPATHS");
     OdArray<OdString> found;
     EXPECT_EQ(eOk, fetchValidatorExtension()->listStyleSheetFiles(found));
     EXPECT_EQ(0u, found.size()) << "an empty folder must not turn into the root folder";
@@ -487,12 +513,16 @@ TEST_F(PlotSettingsValidatorTest, ModuleNeedsTheValidatorClass) {
 }
 
 TEST_F(PlotSettingsValidatorTest, PlotConfigLinkFollowsPc3Names) {
-  struct Case { const char16_t* name; bool moves; };
+  struct Case {
+    const char16_t* name;
+    bool moves;
+  };
   const Case cases[] = {{u"Plotter.PC3", true}, {u".pc3", true}, {u"pc3", false}, {u"None", false}, {u"a.pc", false}};
   for (const Case& c : cases) {
     OdDbFileDependencyLink link(OdString(OD_T("Acad:PlotConfig")));
     updatePlotConfigDependency(link, OdString(c.name), nullptr, false);
-    EXPECT_EQ(c.moves ? std::u16string(c.name) : std::u16string(), text(link.fileName())) << OdString(c.name).ansiChars();
+    EXPECT_EQ(c.moves ? std::u16string(c.name) : std::u16string(), text(link.fileName()))
+        << OdString(c.name).ansiChars();
   }
 }
 

@@ -71,7 +71,8 @@ void expectSameTables(const OdPsPlotStyleTableImpl& a, const OdPsPlotStyleTableI
   for (unsigned int i = 0; i < a.customLineweightCount(); ++i)
     EXPECT_DOUBLE_EQ(a.customLineweightAt(i), b.customLineweightAt(i)) << i;
   ASSERT_EQ(a.plotStyleCount(), b.plotStyleCount());
-  for (unsigned int i = 0; i < a.plotStyleCount(); ++i) expectSameValues(*a.plotStyleAt(int(i)), *b.plotStyleAt(int(i)));
+  for (unsigned int i = 0; i < a.plotStyleCount(); ++i)
+    expectSameValues(*a.plotStyleAt(int(i)), *b.plotStyleAt(int(i)));
 }
 
 // A colour-dependent table: 255 styles named "Color_1" ... with varied values.
@@ -118,7 +119,11 @@ OdPsPlotStyleTableImplPtr makeNamedTable() {
 }
 
 TEST(PlotStyleTableFile, ColorDependentAndNamedTablesRoundTrip) {
-  struct Case { const char* what; OdPsPlotStyleTableImplPtr table; const char* header; };
+  struct Case {
+    const char* what;
+    OdPsPlotStyleTableImplPtr table;
+    const char* header;
+  };
   const Case cases[] = {{"ctb", makeColorTable(), "PIAFILEVERSION_2.0,CTBVER1,compress\r\npmzlibcodec"},
                         {"stb", makeNamedTable(), "PIAFILEVERSION_2.0,STBVER1,compress\r\npmzlibcodec"}};
   for (const Case& c : cases) {
@@ -153,7 +158,10 @@ TEST(PlotStyleTableFile, NewTableRoundTripsAndScaleFactorKeepsOneDecimal) {
 // Damaged files: each gives no table, never a crash or a partial table.
 TEST(PlotStyleTableFile, DamagedFilesLoadAsNull) {
   const std::vector<OdUInt8> good = saveToBytes(*makeColorTable());
-  struct Case { const char* what; void (*damage)(std::vector<OdUInt8>&); };
+  struct Case {
+    const char* what;
+    void (*damage)(std::vector<OdUInt8>&);
+  };
   const Case cases[] = {
       {"wrong header", [](std::vector<OdUInt8>& b) { b[19] = 'X'; }},
       {"header only", [](std::vector<OdUInt8>& b) { b.resize(48); }},
@@ -164,12 +172,14 @@ TEST(PlotStyleTableFile, DamagedFilesLoadAsNull) {
       {"uncompressed length huge", [](std::vector<OdUInt8>& b) { putUInt32(b, 52, 0xFFFFFFF0u); }},
       {"compressed length past the end", [](std::vector<OdUInt8>& b) { putUInt32(b, 56, getUInt32(b, 56) + 1); }},
       {"compressed length huge", [](std::vector<OdUInt8>& b) { putUInt32(b, 56, 0xFFFFFFF0u); }},
-      {"truncated body", [](std::vector<OdUInt8>& b) {
+      {"truncated body",
+       [](std::vector<OdUInt8>& b) {
          b.resize(b.size() - 20);
          putUInt32(b, 56, OdUInt32(b.size() - 60));
        }},
       {"checksum wrong", [](std::vector<OdUInt8>& b) { putUInt32(b, 48, getUInt32(b, 48) ^ 1u); }},
-      {"body bytes damaged", [](std::vector<OdUInt8>& b) {
+      {"body bytes damaged",
+       [](std::vector<OdUInt8>& b) {
          for (std::size_t i = 70; i < 90; ++i) b[i] ^= 0x5A;
        }},
   };
@@ -192,7 +202,9 @@ TEST(PlotStyleTableText, BlocksThatNeverCloseGiveNoTable) {
       "description=\"x\nplot_style{\n 0{\n  name=\"a\n",
       "description=\"x\nplot_style{\n 0{\n  name=\"a\n }\n",
   };
-  for (const char* t : texts) { EXPECT_TRUE(parse(t).isNull()) << t; }
+  for (const char* t : texts) {
+    EXPECT_TRUE(parse(t).isNull()) << t;
+  }
 }
 
 TEST(PlotStyleTableText, NormalStyleMakesANamedTable) {
@@ -226,11 +238,15 @@ TEST(PlotStyleTableText, AciBlockOrdersTheStyles) {
 
 TEST(PlotStyleTableText, ColoursFromTheFile) {
   const OdUInt32 red = OdCmRawColor::rgbOfColorIndex(1);
-  struct Case { std::string lines; OdUInt32 color; OdInt16 policy; };
+  struct Case {
+    std::string lines;
+    OdUInt32 color;
+    OdInt16 policy;
+  };
   const Case cases[] = {
-      {"  color=-1023410177\n", 0xC2FFFFFFu, 0},                                   // white
-      {"  color_policy=7\n  color=-1023410177\n", 0xC2FFFFFFu, 3},                 // white clears bit 4
-      {"  color=-1023410177\n  color_policy=7\n", 0xC2FFFFFFu, 7},                 // a later policy line holds
+      {"  color=-1023410177\n", 0xC2FFFFFFu, 0},  // white
+      {"  color_policy=7\n  color=-1023410177\n", 0xC2FFFFFFu, 3},  // white clears bit 4
+      {"  color=-1023410177\n  color_policy=7\n", 0xC2FFFFFFu, 7},  // a later policy line holds
       {"  color=" + std::to_string(OdInt32((0xC3u << 24) | red)) + "\n", 0xC3000001u, 4},  // index 1's RGB
       {"  color=" + std::to_string(OdInt32((0xC3u << 24) | 0x010203u)) + "\n", 0xC2010203u, 4},
   };

@@ -45,8 +45,8 @@ TEST_F(ResBufHelpers, BuildersCheckTheValueTypeOfTheGroupCode) {
 }
 
 TEST_F(ResBufHelpers, FindResBufEntryMatchesCodeAndExactText) {
-  OdResBufPtr chain = chainOf({OdResBuf::newWithString(102, OdString(OD_T("ucs"))),
-                               OdResBuf::newWithInt16(1070, 5), OdResBuf::newWithString(1000, OdString(OD_T("UCS"))),
+  OdResBufPtr chain = chainOf({OdResBuf::newWithString(102, OdString(OD_T("ucs"))), OdResBuf::newWithInt16(1070, 5),
+                               OdResBuf::newWithString(1000, OdString(OD_T("UCS"))),
                                OdResBuf::newWithString(102, OdString(OD_T("UCS"))),
                                OdResBuf::newWithString(102, OdString(OD_T("UCS")))});
   OdResBufPtr found;

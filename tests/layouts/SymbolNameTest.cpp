@@ -20,16 +20,18 @@ namespace {
 std::u16string text(const OdString& s) { return std::u16string(s.c_str()); }
 
 TEST(SymbolNameCheck, AllowedCharactersByPosition) {
-  struct Case { const char16_t* name; bool extended; int invalidAt; };
+  struct Case {
+    const char16_t* name;
+    bool extended;
+    int invalidAt;
+  };
   const Case cases[] = {
-      {u"Layer 1", false, -1},  {u" Layer", false, 0},     {u"Layer ", false, 5},
-      {u"a|b", false, 1},       {u"a|b", true, -1},        {u"|ab", true, 0},
-      {u"ab|", true, 2},        {u"a/b", false, 1},        {u"a/b", true, 1},
-      {u"", false, 0},          {u"x", false, -1},         {u" ", false, 0},
-      {u"A-B_C$D", false, -1},  {u"a<b", false, 1},        {u"a\"b", false, 1},
-      {u"\u00e9t\u00e9", false, -1}, {u"a\u2028b", false, -1}, {u"a\u202Ab", false, 1},
-      {u"a\tb", false, 1},      {u"ab*", false, 2},        {u"ab?", false, 2},
-      {u"a  b", false, -1},
+      {u"Layer 1", false, -1},  {u" Layer", false, 0},   {u"Layer ", false, 5}, {u"a|b", false, 1},
+      {u"a|b", true, -1},       {u"|ab", true, 0},       {u"ab|", true, 2},     {u"a/b", false, 1},
+      {u"a/b", true, 1},        {u"", false, 0},         {u"x", false, -1},     {u" ", false, 0},
+      {u"A-B_C$D", false, -1},  {u"a<b", false, 1},      {u"a\"b", false, 1},   {u"\u00e9t\u00e9", false, -1},
+      {u"a\u2028b", false, -1}, {u"a\u202Ab", false, 1}, {u"a\tb", false, 1},   {u"ab*", false, 2},
+      {u"ab?", false, 2},       {u"a  b", false, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(OdString(c.name).ansiChars());
@@ -45,15 +47,18 @@ TEST(SymbolNameCheck, AllowedCharactersByPosition) {
 }
 
 TEST(SymbolNameScanner, NamesForOlderVersions) {
-  struct Case { const char16_t* name; const char16_t* older; };
+  struct Case {
+    const char16_t* name;
+    const char16_t* older;
+  };
   const Case cases[] = {
       {u"*Model_Space", u"*MODEL_SPACE"},
       {u"a.b c", u"A_B_C"},
       {u"x$-_|y", u"X$-_|Y"},
       {u"**x", u"*_X"},
       {u"", u""},
-      {u"caf\u00e9", u"CAF\u00c9"},         // in code page 1252
-      {u"\u0416ar", u"_AR"},                // Cyrillic is not in code page 1252
+      {u"caf\u00e9", u"CAF\u00c9"},  // in code page 1252
+      {u"\u0416ar", u"_AR"},  // Cyrillic is not in code page 1252
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(OdString(c.name).ansiChars());
@@ -85,7 +90,9 @@ TEST(SymbolNameScanner, CursorAndRewrites) {
   EXPECT_EQ(6, scanner.textLength());
   EXPECT_EQ(u'A', scanner.currentChar());  // reads the first one
   EXPECT_EQ(u'A', scanner.currentChar());
-  for (const char16_t c : std::u16string(u"BCDEF")) { EXPECT_EQ(c, scanner.nextChar()); }
+  for (const char16_t c : std::u16string(u"BCDEF")) {
+    EXPECT_EQ(c, scanner.nextChar());
+  }
   EXPECT_EQ(0, scanner.nextChar());
   EXPECT_EQ(0, scanner.nextChar());  // stays at the end
   EXPECT_EQ(0, scanner.currentChar());
@@ -129,7 +136,10 @@ TEST(SymbolNameScanner, LengthLimit) {
 class StandardStyleLookupTest : public DatabaseModuleFixture {};
 
 TEST_F(StandardStyleLookupTest, StylesOfANewDrawing) {
-  struct Case { OdInt32 measurement; const char16_t* dimStyle; };
+  struct Case {
+    OdInt32 measurement;
+    const char16_t* dimStyle;
+  };
   for (const Case c : {Case{0, u"Standard"}, Case{1, u"ISO-25"}}) {
     SCOPED_TRACE(c.measurement);
     OdDbDatabasePtr db = dbtest::newDatabase();

@@ -17,11 +17,14 @@ namespace {
 class UnitsTextTest : public DatabaseModuleFixture {};
 
 TEST_F(UnitsTextTest, ColorTextForms) {
-  struct Case { const char16_t* text; OdUInt8 method; int r, g, b, index; };
+  struct Case {
+    const char16_t* text;
+    OdUInt8 method;
+    int r, g, b, index;
+  };
   const Case cases[] = {
-      {u"rgb:10,20,30", 0xC2, 10, 20, 30, -1}, {u"10,20,30", 0xC2, 10, 20, 30, -1},
-      {u"\"bylayer\"", 0xC0, 0, 0, 0, -1},     {u"ByBlock", 0xC1, 0, 0, 0, -1},
-      {u"magenta", 0xC3, 0, 0, 0, 6},          {u"7", 0xC3, 0, 0, 0, 7},
+      {u"rgb:10,20,30", 0xC2, 10, 20, 30, -1}, {u"10,20,30", 0xC2, 10, 20, 30, -1}, {u"\"bylayer\"", 0xC0, 0, 0, 0, -1},
+      {u"ByBlock", 0xC1, 0, 0, 0, -1},         {u"magenta", 0xC3, 0, 0, 0, 6},      {u"7", 0xC3, 0, 0, 0, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(OdString(c.text).ansiChars());
@@ -49,10 +52,14 @@ TEST_F(UnitsTextTest, ColorTextForms) {
 TEST_F(UnitsTextTest, DistancesFollowTheDrawingUnits) {
   OdDbDatabasePtr db = dbtest::newDatabase();
   OdDbDatabaseUnitsFormatter f(db.get());
-  struct Case { OdInt16 units, precision; double value; const char* text; };
+  struct Case {
+    OdInt16 units, precision;
+    double value;
+    const char* text;
+  };
   const Case cases[] = {
-      {2, 4, 1.5, "1.5000"},     {2, 0, 2.6, "3"},        {2, 2, -0.126, "-0.13"},
-      {2, 2, 9.999, "10.00"},    {2, 0, -0.4, "0"},       {1, 2, 1234.0, "1.23E+03"},
+      {2, 4, 1.5, "1.5000"},  {2, 0, 2.6, "3"},  {2, 2, -0.126, "-0.13"},
+      {2, 2, 9.999, "10.00"}, {2, 0, -0.4, "0"}, {1, 2, 1234.0, "1.23E+03"},
   };
   for (const Case& c : cases) {
     db->setLUNITS(c.units);
@@ -91,7 +98,11 @@ TEST_F(UnitsTextTest, SysvarValuesAsText) {
   db->setAUPREC(0);
   OdCmColor blue = OdCmColor::constructWithMethod(0xC3);
   blue.setColorIndexValue(5);
-  struct Case { const char* what; OdResBufPtr value; const char* text; };
+  struct Case {
+    const char* what;
+    OdResBufPtr value;
+    const char* text;
+  };
   const Case cases[] = {
       {"boolean on", OdResBuf::createWithTypeCode(290), "ON"},
       {"boolean off", OdResBuf::createWithTypeCode(290), "OFF"},
@@ -112,7 +123,9 @@ TEST_F(UnitsTextTest, SysvarValuesAsText) {
   cases[1].value->setBoolValue(false);
   cases[10].value->setColorValue(blue);
   cases[11].value->setInt64Value(1234567890123LL);
-  for (const Case& c : cases) { EXPECT_STREQ(c.text, formatSysvarValue(db.get(), c.value.get()).ansiChars()) << c.what; }
+  for (const Case& c : cases) {
+    EXPECT_STREQ(c.text, formatSysvarValue(db.get(), c.value.get()).ansiChars()) << c.what;
+  }
 
   // Angles are shown from the user's base.
   db->setANGBASE(std::acos(-1.0) / 2);

@@ -71,16 +71,14 @@ TEST_F(ViewSysVarTest, RowsReadANewDrawing) {
     double value;  // for numbers; NAN when not compared
   };
   const Case cases[] = {
-      {"BACKZ", 5001, 0.0},      {"CVPORT", 5003, 2},          {"DWGTITLED", 5003, 0},
-      {"ELEVATION", 5001, 0.0},  {"GRIDMODE", 5003, 0},        {"LENSLENGTH", 5001, 50.0},
-      {"SNAPMODE", 5003, 0},     {"SNAPANG", 5004, 0.0},       {"UCSICON", 5003, 3},
-      {"VIEWSIZE", 5001, 9.0},   {"VIEWTWIST", 5008, 0.0},     {"WORLDUCS", 5003, 1},
-      {"VIEWMODE", 5010, NAN},   {"PERSPECTIVE", 5003, 0},     {"DIMUNIT", 5003, 2},
-      {"FRAME", 5003, 3},        {"PDFFRAME", 5003, 1},        {"DWFFRAME", 280, 2},
-      {"OLEFRAME", 280, 2},      {"IMAGEFRAME", 5003, 1},      {"WIPEOUTFRAME", 5003, 1},
-      {"TEXTSIZE", 5001, 0.2},   {"LIMCHECK", 5003, 0},        {"SYSCODEPAGE", 5003, NAN},
-      {"DATE", 5001, NAN},       {"CDATE", 5001, NAN},         {"GRIDMAJOR", 5003, NAN},
-      {"GRIDDISPLAY", 5003, NAN}, {"SNAPISOPAIR", 5003, 0},    {"FRONTZ", 5001, 0.0},
+      {"BACKZ", 5001, 0.0},      {"CVPORT", 5003, 2},        {"DWGTITLED", 5003, 0},   {"ELEVATION", 5001, 0.0},
+      {"GRIDMODE", 5003, 0},     {"LENSLENGTH", 5001, 50.0}, {"SNAPMODE", 5003, 0},    {"SNAPANG", 5004, 0.0},
+      {"UCSICON", 5003, 3},      {"VIEWSIZE", 5001, 9.0},    {"VIEWTWIST", 5008, 0.0}, {"WORLDUCS", 5003, 1},
+      {"VIEWMODE", 5010, NAN},   {"PERSPECTIVE", 5003, 0},   {"DIMUNIT", 5003, 2},     {"FRAME", 5003, 3},
+      {"PDFFRAME", 5003, 1},     {"DWFFRAME", 280, 2},       {"OLEFRAME", 280, 2},     {"IMAGEFRAME", 5003, 1},
+      {"WIPEOUTFRAME", 5003, 1}, {"TEXTSIZE", 5001, 0.2},    {"LIMCHECK", 5003, 0},    {"SYSCODEPAGE", 5003, NAN},
+      {"DATE", 5001, NAN},       {"CDATE", 5001, NAN},       {"GRIDMAJOR", 5003, NAN}, {"GRIDDISPLAY", 5003, NAN},
+      {"SNAPISOPAIR", 5003, 0},  {"FRONTZ", 5001, 0.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -88,9 +86,12 @@ TEST_F(ViewSysVarTest, RowsReadANewDrawing) {
     ASSERT_FALSE(value.isNull());
     EXPECT_EQ(value->typeCode(), c.code);
     if (std::isnan(c.value)) continue;
-    if (c.code == 5003) EXPECT_EQ(value->int16Value(), OdInt16(c.value));
-    else if (c.code == 280) EXPECT_EQ(value->int8Value(), OdInt8(c.value));
-    else EXPECT_DOUBLE_EQ(value->doubleValue(), c.value);
+    if (c.code == 5003)
+      EXPECT_EQ(value->int16Value(), OdInt16(c.value));
+    else if (c.code == 280)
+      EXPECT_EQ(value->int8Value(), OdInt8(c.value));
+    else
+      EXPECT_DOUBLE_EQ(value->doubleValue(), c.value);
   }
   for (const char* point : {"SNAPUNIT", "GRIDUNIT"}) {
     OdResBufPtr value = get(point);
@@ -114,9 +115,10 @@ TEST_F(ViewSysVarTest, RowsReadANewDrawing) {
 }
 
 TEST_F(ViewSysVarTest, ReadOnlyRowsAndUnknownNames) {
-  for (const char* name : {"BACKZ", "DWGNAME", "DWGPREFIX", "DWGTITLED", "EXTMAX", "EXTMIN", "FRONTZ", "LENSLENGTH",
-                           "SYSCODEPAGE", "TARGET", "UCSNAME", "UCSORG", "UCSXDIR", "UCSYDIR", "VIEWCTR", "VIEWDIR",
-                           "VIEWMODE", "VIEWSIZE", "VIEWTWIST", "WORLDUCS", "LOGINNAME", "DATE", "CDATE"})
+  for (const char* name :
+       {"BACKZ",       "DWGNAME",  "DWGPREFIX", "DWGTITLED", "EXTMAX",    "EXTMIN",  "FRONTZ",  "LENSLENGTH",
+        "SYSCODEPAGE", "TARGET",   "UCSNAME",   "UCSORG",    "UCSXDIR",   "UCSYDIR", "VIEWCTR", "VIEWDIR",
+        "VIEWMODE",    "VIEWSIZE", "VIEWTWIST", "WORLDUCS",  "LOGINNAME", "DATE",    "CDATE"})
     EXPECT_EQ(refusal([&] { set(name, int16(1)); }), "error 4") << name;
   try {
     get("NOSUCHVARIABLE");
@@ -190,7 +192,7 @@ TEST_F(ViewSysVarTest, AcceptedValuesReadBackAndAreAnnounced) {
     OdResBufPtr value;
   };
   const Case cases[] = {
-      {"GRIDMAJOR", int16(1)}, {"GRIDMAJOR", int16(100)}, {"UCSICON", int16(0)},   {"UCSICON", int16(3)},
+      {"GRIDMAJOR", int16(1)}, {"GRIDMAJOR", int16(100)}, {"UCSICON", int16(0)},  {"UCSICON", int16(3)},
       {"GRIDMODE", int16(1)},  {"SNAPMODE", int16(1)},    {"SNAPSTYL", int16(1)}, {"UCSFOLLOW", int16(1)},
       {"UCSVP", int16(0)},     {"SNAPISOPAIR", int16(2)},
   };
@@ -391,7 +393,9 @@ TEST_F(ViewSysVarTest, DimunitMapsOntoItsSuccessors) {
 }
 
 TEST_F(ViewSysVarTest, TilemodeAndCtabSwitchTheCurrentLayout) {
-  auto currentLayoutName = [&] { return narrow(sysVarOutsideValue(m_db.get(), OdString(OD_T("CTAB")))->stringValue()); };
+  auto currentLayoutName = [&] {
+    return narrow(sysVarOutsideValue(m_db.get(), OdString(OD_T("CTAB")))->stringValue());
+  };
   ASSERT_EQ(currentLayoutName(), "Model");
   ASSERT_GE(m_db->layoutCount(), 2);
   set("TILEMODE", int16(0));
@@ -467,10 +471,11 @@ TEST_F(ViewSysVarTest, LoadedDrawingsAnswerEveryRow) {
   }
   std::sort(files.begin(), files.end());
   if (files.size() > 6) files.resize(6);
-  const char* const names[] = {"BACKZ",   "CTAB",    "CPLOTSTYLE", "CVPORT",   "ELEVATION", "EXTMAX",  "EXTMIN",
-                               "FRONTZ",  "GRIDMODE", "GRIDUNIT",  "INSBASE",  "LENSLENGTH", "LIMCHECK", "SNAPUNIT",
-                               "TARGET",  "UCSICON", "UCSNAME",    "UCSORG",   "VIEWCTR",   "VIEWDIR", "VIEWMODE",
-                               "VIEWSIZE", "WORLDUCS", "FRAME",    "IMAGEFRAME", "OLEFRAME", "TEXTSTYLE", "GRIDDISPLAY"};
+  const char* const names[] = {"BACKZ",      "CTAB",     "CPLOTSTYLE", "CVPORT",     "ELEVATION", "EXTMAX",
+                               "EXTMIN",     "FRONTZ",   "GRIDMODE",   "GRIDUNIT",   "INSBASE",   "LENSLENGTH",
+                               "LIMCHECK",   "SNAPUNIT", "TARGET",     "UCSICON",    "UCSNAME",   "UCSORG",
+                               "VIEWCTR",    "VIEWDIR",  "VIEWMODE",   "VIEWSIZE",   "WORLDUCS",  "FRAME",
+                               "IMAGEFRAME", "OLEFRAME", "TEXTSTYLE",  "GRIDDISPLAY"};
   int loaded = 0;
   for (const std::string& file : files) {
     SCOPED_TRACE(file);

@@ -86,10 +86,14 @@ class ViewportAnnotationScaleTest : public LayoutDatabaseFixture {
     std::string text;
     for (; item; item = item->next()) {
       text += std::to_string(item->typeCode()) + "=";
-      if (item->typeCode() == 90) text += std::to_string(item->int32Value());
-      else if (item->objectIdValue(m_db.get()) == m_scaleIds[1]) text += "1:2";
-      else if (item->objectIdValue(m_db.get()) == m_scaleIds[2]) text += "Half";
-      else text += "other";
+      if (item->typeCode() == 90)
+        text += std::to_string(item->int32Value());
+      else if (item->objectIdValue(m_db.get()) == m_scaleIds[1])
+        text += "1:2";
+      else if (item->objectIdValue(m_db.get()) == m_scaleIds[2])
+        text += "Half";
+      else
+        text += "other";
       text += " ";
     }
     return text;
@@ -185,8 +189,9 @@ TEST_F(ViewportAnnotationScaleTest, EntitiesDrawAtTheScaleOfTheViewportBeingDraw
     m_db->setTILEMODE(c.tilemode);
     draw.viewport = c.drawn.stub();
     draw.kind = c.kind;
-    EXPECT_EQ(nameOf(OdRxObjectPtr(OdDbContextDataStore::scaleInForce(entity.get(), c.withDraw ? &draw : nullptr).get())),
-              c.expected);
+    EXPECT_EQ(
+        nameOf(OdRxObjectPtr(OdDbContextDataStore::scaleInForce(entity.get(), c.withDraw ? &draw : nullptr).get())),
+        c.expected);
   }
 }
 

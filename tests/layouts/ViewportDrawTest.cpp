@@ -43,8 +43,7 @@ class ViewportDrawTest : public NewDatabaseFixture {
  protected:
   // The entity resident in model space, still open for write.
   OdDbObjectId addToModelSpace(OdDbEntity* entity) {
-    OdDbBlockTableRecordPtr model =
-        OdDbBlockTableRecordPtr::cast(m_db->idOfModelSpace().fetchObject(OdDb::kForWrite));
+    OdDbBlockTableRecordPtr model = OdDbBlockTableRecordPtr::cast(m_db->idOfModelSpace().fetchObject(OdDb::kForWrite));
     return model->addEntity(entity);
   }
 };

@@ -122,8 +122,8 @@ TEST_F(ViewportEntity, StandardAndCustomScales) {
     double height, viewHeight;
     int code;
   };
-  for (const Case c : {Case{2, 2, 2}, Case{1, 2, 3}, Case{1, 8, 6}, Case{1, 16, 8}, Case{1, 12, 30},
-                       Case{10, 1, 17}, Case{1, 3, 1}}) {
+  for (const Case c :
+       {Case{2, 2, 2}, Case{1, 2, 3}, Case{1, 8, 6}, Case{1, 16, 8}, Case{1, 12, 30}, Case{10, 1, 17}, Case{1, 3, 1}}) {
     vp->setHeightValue(c.height);
     vp->setViewHeightValue(c.viewHeight);
     EXPECT_EQ(vp->fetchStandardScale(), c.code) << c.height << "/" << c.viewHeight;
@@ -134,7 +134,9 @@ TEST_F(ViewportEntity, StandardAndCustomScales) {
   vp->setStandardScaleValue(29);
   EXPECT_EQ(vp->fetchViewHeight(), 96.0);
   EXPECT_EQ(vp->fetchStandardScale(), 8);
-  for (int bad : {1, 35, -1}) { EXPECT_EQ(codeOf([&] { vp->setStandardScaleValue(bad); }), eInvalidInput) << bad; }
+  for (int bad : {1, 35, -1}) {
+    EXPECT_EQ(codeOf([&] { vp->setStandardScaleValue(bad); }), eInvalidInput) << bad;
+  }
 
   vp->setCustomScaleValue(2.0);
   EXPECT_EQ(vp->fetchViewHeight(), 3.0);
@@ -238,36 +240,40 @@ TEST_F(ViewportEntity, DwgFieldOrderByVersion) {
   };
   const std::vector<std::string> r14 = {"wrPoint3d", "wrDouble", "wrDouble", "wrHardPointerId"};
   const std::vector<std::string> view = {"wrPoint3d", "wrDouble", "wrDouble", "wrPoint3d", "wrVector3d",
-                                         "wrDouble",  "wrDouble", "wrDouble", "wrDouble", "wrDouble"};
+                                         "wrDouble",  "wrDouble", "wrDouble", "wrDouble",  "wrDouble"};
   auto join = [](std::vector<std::string> a, const std::vector<std::string>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
   };
-  const std::vector<std::string> ucsPart = {"wrInt32",  "wrString", "wrUInt8",    "wrBool",   "wrBool",
+  const std::vector<std::string> ucsPart = {"wrInt32",   "wrString",   "wrUInt8",    "wrBool",   "wrBool",
                                             "wrPoint3d", "wrVector3d", "wrVector3d", "wrDouble", "wrInt16"};
   // R2000: snap angle, view centre, snap base; hard frozen list (count 0); clip; header; UCS ids.
-  const std::vector<std::string> r2000 = join(
-      join(join(view, {"wrDouble", "wrPoint2d", "wrPoint2d", "wrVector2d", "wrVector2d", "wrInt16", "wrInt32",
-                       "wrHardPointerId", "wrHardPointerId", "wrHardPointerId", "wrHardPointerId"}),
-           ucsPart),
-      {});
+  const std::vector<std::string> r2000 =
+      join(join(join(view, {"wrDouble", "wrPoint2d", "wrPoint2d", "wrVector2d", "wrVector2d", "wrInt16", "wrInt32",
+                            "wrHardPointerId", "wrHardPointerId", "wrHardPointerId", "wrHardPointerId"}),
+                ucsPart),
+           {});
   // 2007: grid major, soft frozen list, no header, shade plot mode and the lighting block.
-  const std::vector<std::string> r2007 = join(
-      join(join(view, {"wrDouble", "wrPoint2d", "wrPoint2d", "wrVector2d", "wrVector2d", "wrInt16", "wrInt16",
-                       "wrInt32", "wrHardPointerId", "wrHardPointerId", "wrHardPointerId"}),
-           ucsPart),
-      {"wrInt16", "wrSoftPointerId", "wrHardPointerId", "wrSoftPointerId", "wrBool", "wrUInt8", "wrDouble",
-       "wrDouble"});
-  for (const Case& c : {Case{OdDb::kDwgVersionR14, r14}, Case{OdDb::kDwgVersionR2000, r2000},
-                        Case{OdDb::kDwgVersionR2007, r2007}}) {
+  const std::vector<std::string> r2007 =
+      join(join(join(view, {"wrDouble", "wrPoint2d", "wrPoint2d", "wrVector2d", "wrVector2d", "wrInt16", "wrInt16",
+                            "wrInt32", "wrHardPointerId", "wrHardPointerId", "wrHardPointerId"}),
+                ucsPart),
+           {"wrInt16", "wrSoftPointerId", "wrHardPointerId", "wrSoftPointerId", "wrBool", "wrUInt8", "wrDouble",
+            "wrDouble"});
+  for (const Case& c :
+       {Case{OdDb::kDwgVersionR14, r14}, Case{OdDb::kDwgVersionR2000, r2000}, Case{OdDb::kDwgVersionR2007, r2007}}) {
     OdDbViewportPtr vp = OdDbViewport::createObject();
     OdSmartPtr<OdDbRecordingDwgFiler> filer = OdDbRecordingDwgFiler::createObject(OdDbFiler::kFileFiler, c.version);
     vp->writeDwgFields(filer.get());
     const std::size_t first = entityEntries(m_db.get(), c.version, false);
     const std::vector<std::string> got = lines(filer->log(), first);
     ASSERT_GE(got.size(), c.types.size()) << c.version;
-    for (std::size_t i = 0; i < c.types.size(); ++i) { EXPECT_EQ(typeOf(got[i]), c.types[i]) << c.version << " #" << i; }
-    if (c.version == OdDb::kDwgVersionR14) { EXPECT_EQ(got.size(), r14.size()); }
+    for (std::size_t i = 0; i < c.types.size(); ++i) {
+      EXPECT_EQ(typeOf(got[i]), c.types[i]) << c.version << " #" << i;
+    }
+    if (c.version == OdDb::kDwgVersionR14) {
+      EXPECT_EQ(got.size(), r14.size());
+    }
     // Read back into a fresh viewport: the same fields come out.
     vp->setWidthValue(3.0);
     vp->setViewHeightValue(7.0);
@@ -278,7 +284,9 @@ TEST_F(ViewportEntity, DwgFieldOrderByVersion) {
     ASSERT_EQ(back->readDwgFields(filer.get()), eOk);
     EXPECT_TRUE(filer->atEnd());
     EXPECT_EQ(back->fetchWidth(), 3.0);
-    if (c.version > OdDb::kDwgVersionR14) { EXPECT_EQ(back->fetchViewHeight(), 7.0); }
+    if (c.version > OdDb::kDwgVersionR14) {
+      EXPECT_EQ(back->fetchViewHeight(), 7.0);
+    }
   }
 }
 
@@ -337,13 +345,14 @@ TEST_F(ViewportEntity, DxfGroupOrderByVersion) {
     OdDb::DwgVersion version;
     std::vector<int> codes;
   };
-  const std::vector<int> common = {12, 13, 14, 15, 16, 17, 42, 43, 44, 45, 50, 51, 72, 90, 1, 281, 71, 74, 110, 111, 112, 79, 146};
+  const std::vector<int> common = {12, 13, 14, 15,  16, 17, 42,  43,  44,  45, 50, 51,
+                                   72, 90, 1,  281, 71, 74, 110, 111, 112, 79, 146};
   std::vector<int> r2000 = {10, 40, 41, 69};
   r2000.insert(r2000.end(), common.begin(), common.end());
   std::vector<int> r2007 = r2000;
   r2007.insert(r2007.end(), {170, 61, 292, 282, 141, 142, 63});
-  for (const Case& c : {Case{OdDb::kDwgVersionAC1012, {68, 10, 40, 41, 68, 69}},
-                        Case{OdDb::kDwgVersionR2000, r2000}, Case{OdDb::kDwgVersionR2007, r2007}}) {
+  for (const Case& c : {Case{OdDb::kDwgVersionAC1012, {68, 10, 40, 41, 68, 69}}, Case{OdDb::kDwgVersionR2000, r2000},
+                        Case{OdDb::kDwgVersionR2007, r2007}}) {
     OdDbViewportPtr vp = OdDbViewport::createObject();
     OdSmartPtr<OdDbRecordingDxfFiler> filer = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, c.version);
     vp->writeDxfFields(filer.get());
@@ -481,7 +490,8 @@ TEST_F(ViewportEntity, LoadTakesBackRoundTripGroups) {
   };
   auto text = [](const OdChar* t) { return OdResBuf::newWithString(102, OdString(t)); };
   const std::vector<Case> cases = {
-      {"view control 5", {text(OD_T("NEWVIEWCONTROL")), OdResBuf::newWithInt8(280, 5)},
+      {"view control 5",
+       {text(OD_T("NEWVIEWCONTROL")), OdResBuf::newWithInt8(280, 5)},
        [](const OdDbViewportPtr& vp) {
          EXPECT_TRUE(impl(vp)->statusSet(OdDbViewport::kOff));
          EXPECT_TRUE(impl(vp)->statusSet(OdDbViewport::kNewViewportBit));

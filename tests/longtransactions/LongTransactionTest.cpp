@@ -58,7 +58,8 @@ class LongTransaction : public DatabaseModuleFixture {
     return blocks->addRecord(block.get());
   }
   OdDbObjectId addLineTo(const OdDbObjectId& blockId, int n) {
-    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::castOrThrow(blockId.fetchObjectOrThrow(OdDb::kForWrite).get());
+    OdDbBlockTableRecordPtr block =
+        OdDbBlockTableRecord::castOrThrow(blockId.fetchObjectOrThrow(OdDb::kForWrite).get());
     OdDbLinePtr line = OdDbLine::createObject();
     line->assignStartPoint(OdGePoint3d(n, 0, 0));
     line->assignEndPoint(OdGePoint3d(n, 1, 0));

@@ -49,8 +49,8 @@ MLeaderObjects objectsOf(OdDbDatabase* db) {
     } else if (OdDbMLeaderStylePtr style = OdDbMLeaderStyle::tryCast(object.get()); !style.isNull()) {
       std::ostringstream text;
       text << style->fetchContentType() << " " << style->fetchArrowSize() << " " << style->fetchTextHeight() << " "
-           << style->fetchLandingGap() << " " << style->fetchDoglegLength() << " " << style->fetchEnableDogleg()
-           << " " << style->fetchLeaderLineColor().rawValue();
+           << style->fetchLandingGap() << " " << style->fetchDoglegLength() << " " << style->fetchEnableDogleg() << " "
+           << style->fetchLeaderLineColor().rawValue();
       out.styles[mleadertest::narrow(style->fetchName())] = text.str();
     } else if (OdSmartPtr<OdDbProxyEntity> proxy = OdSmartPtr<OdDbProxyEntity>::cast(object.get()); !proxy.isNull()) {
       OdString name;

@@ -38,8 +38,7 @@ class MLeaderFilingTest : public NewDatabaseFixture {
     OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(leader.get());
     mleadertest::addRoot(self->m_context, OdGePoint3d(10, 5, 0), OdGeVector3d(1, 0, 0), 2.0,
                          {OdGePoint3d(0, 0, 0), OdGePoint3d(4, 5, 0)});
-    mleadertest::addRoot(self->m_context, OdGePoint3d(30, 5, 0), OdGeVector3d(-1, 0, 0), 2.0,
-                         {OdGePoint3d(40, 0, 0)});
+    mleadertest::addRoot(self->m_context, OdGePoint3d(30, 5, 0), OdGeVector3d(-1, 0, 0), 2.0, {OdGePoint3d(40, 0, 0)});
     MLeaderLine& line = self->m_context.m_roots[1].lines[0];
     line.leaderLineType = 2;
     line.color.setColorIndexValue(3);
@@ -80,13 +79,14 @@ class MLeaderFilingTest : public NewDatabaseFixture {
     if (version <= 27) {
       for (MLeaderRoot& root : self->m_context.m_roots) {
         root.attachmentDirection = 0;
-        for (MLeaderLine& line : root.lines) line = [&] {
-          MLeaderLine plain;
-          plain.vertices = line.vertices;
-          plain.lineIndex = line.lineIndex;
-          plain.rootIndex = line.rootIndex;
-          return plain;
-        }();
+        for (MLeaderLine& line : root.lines)
+          line = [&] {
+            MLeaderLine plain;
+            plain.vertices = line.vertices;
+            plain.lineIndex = line.lineIndex;
+            plain.rootIndex = line.rootIndex;
+            return plain;
+          }();
       }
       self->m_context.m_topAttachment = self->m_context.m_bottomAttachment = 9;
       self->m_textAttachmentDirection = 0;
@@ -358,7 +358,8 @@ TEST_F(MLeaderFilingTest, NewerDataSurvivesOlderVersions) {
     if (!c.parked) continue;
     // What an older file cannot hold is lost on the way; the xrecord brings it back.
     self->m_flag295 = false;
-    if (c.setup == kLineOverride) line = [&] {
+    if (c.setup == kLineOverride)
+      line = [&] {
         MLeaderLine plain;
         plain.vertices = line.vertices;
         plain.lineIndex = line.lineIndex;
@@ -552,12 +553,26 @@ TEST_F(MLeaderFilingTest, DxfContextsOfUnusualShapeRead) {
   } cases[] = {
       // A root that holds no line is closed by its own end marker; the context's fields go on.
       {"root without lines",
-       dxftest::items({{300, "CONTEXT_DATA{"}, {40, "1.0"}, {302, "LEADER{"}, {10, "1"}, {20, "2"}, {30, "0"},
-                       {303, "}"}, {302, "LEADER{"}, {304, "LEADER_LINE{"}, {10, "5"}, {20, "5"}, {30, "0"},
-                       {12, "9"}, {22, "9"}, {32, "0"}, {305, "}"}, {303, "}"}, {301, "}"}}),
+       dxftest::items({{300, "CONTEXT_DATA{"},
+                       {40, "1.0"},
+                       {302, "LEADER{"},
+                       {10, "1"},
+                       {20, "2"},
+                       {30, "0"},
+                       {303, "}"},
+                       {302, "LEADER{"},
+                       {304, "LEADER_LINE{"},
+                       {10, "5"},
+                       {20, "5"},
+                       {30, "0"},
+                       {12, "9"},
+                       {22, "9"},
+                       {32, "0"},
+                       {305, "}"},
+                       {303, "}"},
+                       {301, "}"}}),
        eOk, 2, 0, 1.0},
-      {"starts at the scale",
-       dxftest::items({{40, "2.5"}, {290, "0"}, {296, "0"}, {301, "}"}}), eOk, 0, 0, 2.5},
+      {"starts at the scale", dxftest::items({{40, "2.5"}, {290, "0"}, {296, "0"}, {301, "}"}}), eOk, 0, 0, 2.5},
       {"starts with another group", dxftest::items({{10, "0"}, {20, "0"}, {30, "0"}}), eInvalidInput, 0, 0, 1.0},
   };
   for (const Case& c : cases) {

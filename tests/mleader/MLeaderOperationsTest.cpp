@@ -51,8 +51,7 @@ class MLeaderOperationsTest : public NewDatabaseFixture {
     return leader;
   }
   OdDbObjectId addToSpace(OdDbMLeader* leader) {
-    OdDbBlockTableRecordPtr space =
-        OdDbBlockTableRecordPtr::cast(m_db->idOfModelSpace().fetchObject(OdDb::kForWrite));
+    OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(m_db->idOfModelSpace().fetchObject(OdDb::kForWrite));
     return space->addEntity(leader);
   }
   OdDbObjectId addStyle(const char* name, double landingLength) {
@@ -279,7 +278,8 @@ TEST_F(MLeaderOperationsTest, ExtentsHoldTheArrowheadsDrawn) {
     const char* name;
     double arrowSize;
     double minY;
-  } cases[] = {{"arrow of 3", 3.0, -10.5}, {"arrow of 6, longer than half the segment", 6.0, -10.0}, {"no arrow", 0.0, -10.0}};
+  } cases[] = {
+      {"arrow of 3", 3.0, -10.5}, {"arrow of 6, longer than half the segment", 6.0, -10.0}, {"no arrow", 0.0, -10.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OdDbMLeaderPtr leader = OdDbMLeader::createObject();
@@ -333,12 +333,14 @@ class ViewportNamed : public OdGiViewportDraw {
 };
 
 TEST_F(MLeaderOperationsTest, TheContextInForceIsThatOfTheViewportBeingDrawn) {
-  OdDbDictionaryPtr list = OdDbDictionaryPtr::cast(m_db->idOfScaleListDictionary(true).fetchObject(OdDb::kForWrite).get());
+  OdDbDictionaryPtr list =
+      OdDbDictionaryPtr::cast(m_db->idOfScaleListDictionary(true).fetchObject(OdDb::kForWrite).get());
   OdDbScalePtr object = OdDbScale::newInstance();
   object->setScaleName(OdString(OD_T("1:4 test")));
   object->setPaperUnits(1.0);
   object->setDrawingUnits(4.0);
-  const OdDbAnnotationScalePtr quarter = odDbAnnotationScaleOf(list->putEntry(OdString(OD_T("1:4 test")), object.get()));
+  const OdDbAnnotationScalePtr quarter =
+      odDbAnnotationScaleOf(list->putEntry(OdString(OD_T("1:4 test")), object.get()));
   object = nullptr;
   list = nullptr;
   ASSERT_FALSE(quarter.isNull());
@@ -379,12 +381,14 @@ TEST_F(MLeaderOperationsTest, TheContextInForceIsThatOfTheViewportBeingDrawn) {
 // Switched annotative and given a second scale, a multileader keeps both records, with their own
 // leaders, through the DXF files (text and binary) of the versions that hold multileaders.
 TEST_F(MLeaderOperationsTest, PerScaleRecordsSurviveTheFiles) {
-  OdDbDictionaryPtr list = OdDbDictionaryPtr::cast(m_db->idOfScaleListDictionary(true).fetchObject(OdDb::kForWrite).get());
+  OdDbDictionaryPtr list =
+      OdDbDictionaryPtr::cast(m_db->idOfScaleListDictionary(true).fetchObject(OdDb::kForWrite).get());
   OdDbScalePtr object = OdDbScale::newInstance();
   object->setScaleName(OdString(OD_T("1:4 test")));
   object->setPaperUnits(1.0);
   object->setDrawingUnits(4.0);
-  const OdDbAnnotationScalePtr quarter = odDbAnnotationScaleOf(list->putEntry(OdString(OD_T("1:4 test")), object.get()));
+  const OdDbAnnotationScalePtr quarter =
+      odDbAnnotationScaleOf(list->putEntry(OdString(OD_T("1:4 test")), object.get()));
   object = nullptr;
   list = nullptr;
   ASSERT_FALSE(quarter.isNull());
@@ -429,8 +433,10 @@ TEST_F(MLeaderOperationsTest, PerScaleRecordsSurviveTheFiles) {
             hasMoved = hasMoved || v.isEqualTo(OdGePoint3d(-40, -40, 0));
             hasKept = hasKept || v.isEqualTo(OdGePoint3d(0, -10, 0));
           }
-      if (record->fetchDefaultFlag()) kept = hasKept && !hasMoved;
-      else moved = hasMoved && !hasKept;
+      if (record->fetchDefaultFlag())
+        kept = hasKept && !hasMoved;
+      else
+        moved = hasMoved && !hasKept;
     }
     EXPECT_EQ(store->dataCount(OdString(kAnnotationScalesCollection)), 2u);
     EXPECT_TRUE(moved);
@@ -556,7 +562,8 @@ TEST_F(MLeaderOperationsTest, AuditMendsAStyleThatIsNoStyle) {
     for (bool fix : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (fix ? ", fixing" : ", looking"));
       // The header keeps what a damaged file gave it; the setter takes styles only.
-      OdDbDatabaseHeaderState::of(m_db.get())->header().CMLEADERSTYLE = c.currentIsStyle ? note : m_db->idOfLayerTable();
+      OdDbDatabaseHeaderState::of(m_db.get())->header().CMLEADERSTYLE =
+          c.currentIsStyle ? note : m_db->idOfLayerTable();
       OdDbMLeaderPtr leader = sample();
       OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(leader.get());
       addToSpace(leader.get());

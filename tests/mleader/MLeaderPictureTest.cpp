@@ -43,7 +43,8 @@ constexpr int kSize = 200;
 std::string drawing(const char* lineType, const char* arrowSize, const char* dogleg, const char* contents,
                     const char* vertices = "10\n0\n20\n-20\n30\n0\n") {
   std::string s = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1024\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
-  for (const char* corner : {"-30\n20\n-30", "30\n20\n30"}) s += std::string("0\nPOINT\n8\n0\n10\n") + corner + "\n30\n0\n";
+  for (const char* corner : {"-30\n20\n-30", "30\n20\n30"})
+    s += std::string("0\nPOINT\n8\n0\n10\n") + corner + "\n30\n0\n";
   s += "0\nMULTILEADER\n8\n0\n100\nAcDbMLeader\n270\n2\n300\nCONTEXT_DATA{\n40\n1.0\n10\n20\n20\n0\n30\n0\n"
        "41\n4.0\n140\n";
   s += arrowSize;
@@ -150,29 +151,32 @@ TEST_F(MLeaderPictureTest, LeaderLinesArrowheadsLandingAndTextAreDrawn) {
       // landing, taken back along the root direction); landing from 16 to 20.
       {"straight",
        drawing("1", "3", "1", "HELLO"),
-       {{8, -10, true}, {18, 0, true}, {-20, 10, false}, {10, 10, false}}, true},
+       {{8, -10, true}, {18, 0, true}, {-20, 10, false}, {10, 10, false}},
+       true},
       // No leader line at all: only the text stays.
       {"invisible leader", drawing("0", "3", "1", "HELLO"), {{8, -10, false}, {18, 0, false}}, true},
       // Without the dog-leg the leader runs straight to the landing's end and no landing is drawn.
       {"no dogleg", drawing("1", "3", "0", "HELLO"), {{10, -10, true}, {18, 0, false}, {-20, 10, false}}, true},
       // A spline through a bend stays near its fit points.
-      {"spline", drawing("2", "3", "1", "HELLO", "10\n0\n20\n-20\n30\n0\n10\n-10\n20\n-10\n30\n0\n"),
-       {{-10, -10, true}, {-20, 10, false}}, true},
+      {"spline",
+       drawing("2", "3", "1", "HELLO", "10\n0\n20\n-20\n30\n0\n10\n-10\n20\n-10\n30\n0\n"),
+       {{-10, -10, true}, {-20, 10, false}},
+       true},
       // No content: the leader alone.
       {"empty text", drawing("1", "3", "1", ""), {{8, -10, true}}, false},
       // Two leader lines on the root, one from below and one from above, both drawn to it.
       {"two lines",
        drawing("1", "3", "1", "HELLO",
                "10\n0\n20\n-20\n30\n0\n91\n0\n305\n}\n304\nLEADER_LINE{\n10\n0\n20\n20\n30\n0\n91\n1\n"),
-       {{8, -10, true}, {8, 10, true}, {18, 0, true}, {-20, 10, false}}, true},
+       {{8, -10, true}, {8, 10, true}, {18, 0, true}, {-20, 10, false}},
+       true},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
     m_leaders = 0;
     Picture picture = draw(c.dxf, c.name);
     ASSERT_EQ(m_leaders, 1);
-    for (const Probe& p : c.probes)
-      EXPECT_EQ(picture.drawnAt(p.x, p.y), p.drawn) << "at " << p.x << "," << p.y;
+    for (const Probe& p : c.probes) EXPECT_EQ(picture.drawnAt(p.x, p.y), p.drawn) << "at " << p.x << "," << p.y;
     // The text hangs from its top left corner at (20,2), 4 high.
     EXPECT_EQ(picture.drawnIn(21.5, -1.5, 29, 1.5), c.text);
   }
@@ -185,7 +189,7 @@ TEST_F(MLeaderPictureTest, TheTextMaskFollowsItsFillFlagInTheRecordsColour) {
   struct Case {
     const char* name;
     const char* useBackground;  // 291
-    const char* filled;         // 292
+    const char* filled;  // 292
     bool red;
   } cases[] = {
       {"no mask", "0", "0", false},
@@ -199,8 +203,8 @@ TEST_F(MLeaderPictureTest, TheTextMaskFollowsItsFillFlagInTheRecordsColour) {
     const std::string flags = "91\n-1073741824\n141\n0\n92\n0\n291\n0\n292\n0\n";
     const std::size_t at = dxf.find(flags);
     ASSERT_NE(at, std::string::npos);
-    dxf.replace(at, flags.size(), std::string("91\n-1023410175\n141\n1.5\n92\n0\n291\n") + c.useBackground +
-                                      "\n292\n" + c.filled + "\n");
+    dxf.replace(at, flags.size(),
+                std::string("91\n-1023410175\n141\n1.5\n92\n0\n291\n") + c.useBackground + "\n292\n" + c.filled + "\n");
     m_leaders = 0;
     Picture picture = draw(dxf, std::string("mask_") + c.name);
     ASSERT_EQ(m_leaders, 1);
@@ -259,7 +263,8 @@ TEST_F(MLeaderPictureTest, ALeaderFromTheRightAttachesToTheRightSide) {
   });
   const OdDbMLeaderImpl* self = nullptr;
   for (const OdDbObjectPtr& entity : m_entities)
-    if (OdDbMLeaderPtr leader = OdDbMLeader::tryCast(entity.get()); !leader.isNull()) self = OdDbMLeaderImpl::getImpl(leader.get());
+    if (OdDbMLeaderPtr leader = OdDbMLeader::tryCast(entity.get()); !leader.isNull())
+      self = OdDbMLeaderImpl::getImpl(leader.get());
   ASSERT_NE(self, nullptr);
   ASSERT_EQ(self->m_context.m_roots.length(), 1u);
   const MLeaderRoot& root = self->m_context.m_roots[0];
@@ -280,7 +285,7 @@ TEST_F(MLeaderPictureTest, ArrowheadNeedsAFirstSegmentOfTwiceItsSize) {
   // of 12 is not drawn at all.
   {
     Picture small = draw(drawing("1", "6", "1", "X", "10\n0\n20\n-20\n30\n0\n10\n0\n20\n0\n30\n0\n"), "arrow6");
-  // Three quarters of a unit off the line, 5 behind the tip, where the arrow is 5/6 wide.
+    // Three quarters of a unit off the line, 5 behind the tip, where the arrow is 5/6 wide.
     EXPECT_TRUE(small.drawnAt(0.75, -15));
     EXPECT_TRUE(small.drawnAt(-0.75, -15));
   }
@@ -350,11 +355,11 @@ TEST_F(MLeaderPictureTest, BlockContentShowsItsAttributeValues) {
   }
   // A value naming an object that is not an attribute definition is refused, not drawn as text.
   try {
-    Picture picture = draw(drawing("1", "3", "1", "HELLO"), "block value of a layer",
-                           [](OdDbDatabase* db, OdDbMLeaderImpl* self) {
-                             useBlockContent(db, self, "XYZ");
-                             self->m_blockAttributes[0].attributeDefinitionId = db->idOfLayerTable();
-                           });
+    Picture picture =
+        draw(drawing("1", "3", "1", "HELLO"), "block value of a layer", [](OdDbDatabase* db, OdDbMLeaderImpl* self) {
+          useBlockContent(db, self, "XYZ");
+          self->m_blockAttributes[0].attributeDefinitionId = db->idOfLayerTable();
+        });
     EXPECT_FALSE(picture.drawnIn(20.5, 0.5, 26, 2.5));
   } catch (const OdError&) {
   }
@@ -408,7 +413,8 @@ TEST_F(MLeaderPictureTest, AnnotativeMultileaderDrawsTheRecordOfTheCurrentScale)
       auto scaleNamed = [db](const char16_t* name, double drawingUnits) {
         const OdDbObjectId existing = odDbScaleListEntryNamed(db, OdString(name));
         if (!existing.isNull()) return odDbAnnotationScaleOf(existing);
-        OdDbDictionaryPtr list = OdDbDictionaryPtr::cast(db->idOfScaleListDictionary(true).fetchObject(OdDb::kForWrite).get());
+        OdDbDictionaryPtr list =
+            OdDbDictionaryPtr::cast(db->idOfScaleListDictionary(true).fetchObject(OdDb::kForWrite).get());
         OdDbScalePtr object = OdDbScale::newInstance();
         object->setScaleName(OdString(name));
         object->setPaperUnits(1.0);
@@ -443,40 +449,52 @@ TEST_F(MLeaderPictureTest, UnderlinesAndFrameEdgesFollowTheAttachment) {
   } cases[] = {
       // The root moved below the text: an underline attachment draws from the landing's end
       // along the text; another attachment draws nothing there.
-      {"underline", [](OdDbDatabase*, OdDbMLeaderImpl* self) {
+      {"underline",
+       [](OdDbDatabase*, OdDbMLeaderImpl* self) {
          self->m_context.m_roots[0].connectionPoint = OdGePoint3d(16, -5, 0);
          self->m_context.m_textLeftAttachment = 8;
-       }, 24, -5, true},
-      {"underline of the middle line", [](OdDbDatabase*, OdDbMLeaderImpl* self) {
+       },
+       24, -5, true},
+      {"underline of the middle line",
+       [](OdDbDatabase*, OdDbMLeaderImpl* self) {
          self->m_context.m_roots[0].connectionPoint = OdGePoint3d(16, -5, 0);
          self->m_context.m_textLeftAttachment = 5;
-       }, 24, -5, true},
-      {"no underline", [](OdDbDatabase*, OdDbMLeaderImpl* self) {
+       },
+       24, -5, true},
+      {"no underline",
+       [](OdDbDatabase*, OdDbMLeaderImpl* self) {
          self->m_context.m_roots[0].connectionPoint = OdGePoint3d(16, -5, 0);
          self->m_context.m_textLeftAttachment = 1;
-       }, 24, -5, false},
+       },
+       24, -5, false},
       // With the frame on, the whole frame is drawn in place of the underline.
-      {"frame over underline", [](OdDbDatabase*, OdDbMLeaderImpl* self) {
+      {"frame over underline",
+       [](OdDbDatabase*, OdDbMLeaderImpl* self) {
          self->m_context.m_roots[0].connectionPoint = OdGePoint3d(16, -5, 0);
          self->m_context.m_textLeftAttachment = 8;
          self->m_enableFrameText = true;
-       }, 24, -5, false},
+       },
+       24, -5, false},
       // A vertical root at the top with top attachment 10 draws the frame's top edge, out by
       // the landing gap; its bottom edge stays away.
-      {"top edge", [](OdDbDatabase*, OdDbMLeaderImpl* self) {
+      {"top edge",
+       [](OdDbDatabase*, OdDbMLeaderImpl* self) {
          MLeaderRoot& root = self->m_context.m_roots[0];
          root.attachmentDirection = 1;
          root.connectionPoint = OdGePoint3d(24, 3, 0);
          self->m_context.m_topAttachment = 10;
          self->m_context.m_landingGap = 2.0;
-       }, 23, 4, true},
-      {"no top edge", [](OdDbDatabase*, OdDbMLeaderImpl* self) {
+       },
+       23, 4, true},
+      {"no top edge",
+       [](OdDbDatabase*, OdDbMLeaderImpl* self) {
          MLeaderRoot& root = self->m_context.m_roots[0];
          root.attachmentDirection = 1;
          root.connectionPoint = OdGePoint3d(24, 3, 0);
          self->m_context.m_topAttachment = 9;
          self->m_context.m_landingGap = 2.0;
-       }, 23, 4, false},
+       },
+       23, 4, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

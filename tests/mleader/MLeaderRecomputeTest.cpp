@@ -50,8 +50,7 @@ class MLeaderRecomputeTest : public NewDatabaseFixture {
     self->m_contentType = kMLeaderMTextContent;
     self->m_landingLength = 3.0;
     if (setup) setup(m_db.get(), self);
-    OdDbBlockTableRecordPtr space =
-        OdDbBlockTableRecordPtr::cast(m_db->idOfModelSpace().fetchObject(OdDb::kForWrite));
+    OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(m_db->idOfModelSpace().fetchObject(OdDb::kForWrite));
     return space->addEntity(leader.get());  // closed when the pointer goes: the recompute runs
   }
   const OdDbMLeaderAnnotContextImpl& context(const OdDbObjectId& id) {
@@ -84,9 +83,8 @@ TEST_F(MLeaderRecomputeTest, TextConnectionPointsFollowTheAttachment) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const OdDbObjectId id = add([&](OdDbDatabase*, OdDbMLeaderImpl* self) {
-      self->m_context.m_textLeftAttachment = c.leftAttachment;
-    });
+    const OdDbObjectId id =
+        add([&](OdDbDatabase*, OdDbMLeaderImpl* self) { self->m_context.m_textLeftAttachment = c.leftAttachment; });
     OdDbMTextPtr text = contentText(id);
     const OdDbMLeaderAnnotContextImpl& ctx = context(id);
     ASSERT_EQ(ctx.m_roots.length(), 1u);

@@ -32,8 +32,7 @@ class MLeaderSubentityTest : public NewDatabaseFixture {
     text->m_location = OdGePoint3d(12, 1, 0);
     text->m_contents = OD_T("Note");
     self->m_contentType = kMLeaderMTextContent;
-    OdDbBlockTableRecordPtr space =
-        OdDbBlockTableRecordPtr::cast(m_db->idOfModelSpace().fetchObject(OdDb::kForWrite));
+    OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(m_db->idOfModelSpace().fetchObject(OdDb::kForWrite));
     space->addEntity(leader.get());
     return leader;
   }
@@ -167,9 +166,9 @@ TEST_F(MLeaderSubentityTest, DeletingALeaderLineRemovesTheRootOfItsIndex) {
   paths.append(pathOf(leader.get(), 5002));
   OdDbFullSubentPath foreign = pathOf(leader.get(), 5001);
   foreign.ids[0] = m_db->idOfModelSpace();
-  paths.append(foreign);                       // another entity's path
-  paths.append(pathOf(leader.get(), 10001));   // not a leader line
-  paths.append(pathOf(leader.get(), 5009));    // no such line
+  paths.append(foreign);  // another entity's path
+  paths.append(pathOf(leader.get(), 10001));  // not a leader line
+  paths.append(pathOf(leader.get(), 5009));  // no such line
   ASSERT_EQ(leader->deleteSubentPaths(paths), eOk);
   ASSERT_EQ(self->m_context.m_roots.length(), 1u);
   EXPECT_EQ(self->m_context.m_roots[0].index, 0);
@@ -190,23 +189,23 @@ TEST_F(MLeaderSubentityTest, DeletingALeaderLineRemovesTheRootOfItsIndex) {
 // Annotative or not: an annotative one is drawn per viewport, but explode has only the world drawing.
 TEST_F(MLeaderSubentityTest, ExplodeGivesThePiecesOfItsDrawing) {
   for (const bool annotative : {false, true}) {
-  SCOPED_TRACE(annotative ? "annotative" : "not annotative");
-  OdDbMLeaderPtr leader = sample();
-  OdDbMLeaderImpl::getImpl(leader.get())->m_enableAnnotationScale = annotative;
-  OdRxObjectPtrArray pieces;
-  ASSERT_EQ(leader->explodeToList(pieces), eOk);
-  int texts = 0;
-  bool landing = false;
-  for (const OdRxObjectPtr& piece : pieces) {
-    if (!OdDbMTextPtr::cast(piece.get()).isNull()) ++texts;
-    OdDbLinePtr line = OdDbLinePtr::cast(piece.get());
-    if (!line.isNull() && line->fetchStartPoint().isEqualTo(OdGePoint3d(10, 0, 0)) &&
-        line->fetchEndPoint().isEqualTo(OdGePoint3d(12, 0, 0)))
-      landing = true;
-  }
-  EXPECT_EQ(texts, 1);
-  EXPECT_TRUE(landing);
-  EXPECT_GE(pieces.length(), 5u);  // the text, two leader lines and two landings at least
+    SCOPED_TRACE(annotative ? "annotative" : "not annotative");
+    OdDbMLeaderPtr leader = sample();
+    OdDbMLeaderImpl::getImpl(leader.get())->m_enableAnnotationScale = annotative;
+    OdRxObjectPtrArray pieces;
+    ASSERT_EQ(leader->explodeToList(pieces), eOk);
+    int texts = 0;
+    bool landing = false;
+    for (const OdRxObjectPtr& piece : pieces) {
+      if (!OdDbMTextPtr::cast(piece.get()).isNull()) ++texts;
+      OdDbLinePtr line = OdDbLinePtr::cast(piece.get());
+      if (!line.isNull() && line->fetchStartPoint().isEqualTo(OdGePoint3d(10, 0, 0)) &&
+          line->fetchEndPoint().isEqualTo(OdGePoint3d(12, 0, 0)))
+        landing = true;
+    }
+    EXPECT_EQ(texts, 1);
+    EXPECT_TRUE(landing);
+    EXPECT_GE(pieces.length(), 5u);  // the text, two leader lines and two landings at least
   }
 }
 

@@ -59,8 +59,8 @@ inline std::string describe(const OdDbMLeader* leader) {
   std::ostringstream out;
   out << "ov " << s->m_overrideFlags << " lt " << s->m_leaderLineType << " lc " << s->m_leaderLineColor.rawValue()
       << " lw " << s->m_leaderLineWeight << " land " << s->m_enableLanding << s->m_enableDogleg << " ll "
-      << s->m_landingLength << " as " << s->m_arrowSize << " ct " << s->m_contentType << " ang "
-      << s->m_textAngleType << " tc " << s->m_textColor.rawValue() << " frame " << s->m_enableFrameText << " bc "
+      << s->m_landingLength << " as " << s->m_arrowSize << " ct " << s->m_contentType << " ang " << s->m_textAngleType
+      << " tc " << s->m_textColor.rawValue() << " frame " << s->m_enableFrameText << " bc "
       << s->m_blockColor.rawValue() << " bs " << s->m_blockScale.sx << " br " << s->m_blockRotation << " anno "
       << s->m_enableAnnotationScale << " neg " << s->m_textDirectionNegative << " sf " << s->m_scaleFactor << " dir "
       << s->m_textAttachmentDirection << " f295 " << s->m_flag295 << " arrows " << s->m_arrowEntries.length()

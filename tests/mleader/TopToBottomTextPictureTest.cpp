@@ -71,7 +71,7 @@ bool borderIsBlank(const testpicture::Picture& p) {
 TEST_F(TopToBottomTextPicture, LinesStayAcrossSideBySideAndInsideTheFrame) {
   struct Case {
     const char* file;
-    double x0;      // where the top-to-bottom text starts
+    double x0;  // where the top-to-bottom text starts
     double x1, y1;  // the left-to-right twin's first line
   };
   const Case cases[] = {{"mtext_ttb_arial.dxf", 0.0, 0.0, -40.0}, {"mleader_ttb.dxf", 80.0, 0.0, 0.0}};

@@ -164,8 +164,10 @@ TEST(BrepRenderer, FacetResolutionChangesTheTriangleCounts) {
     Row row{facetRes, 0, 0};
     for (int kind = 0; kind < 2; ++kind) {
       OdSmartPtr<OdModelerGeometryImpl> body = newBody();
-      if (kind == 0) body->makeSphere(1);
-      else body->makeFrustum(2, 1, 1, 1);
+      if (kind == 0)
+        body->makeSphere(1);
+      else
+        body->makeFrustum(2, 1, 1, 1);
       body->setFacetResolution(facetRes);
       RecordingDraw draw;
       body->drawWithFlags(&draw, kBrepDrawShaded, nullptr);
@@ -226,8 +228,8 @@ TEST(BrepRenderer, FacesThatCannotBeDrawnArePassedOver) {
 namespace modeler_brep_renderer_test {
 
 // Silhouettes: the crease edges of the cached triangles whose two triangles face opposite ways
-// from the view, drawn from each of the two. A cylinder standing on z seen from +x shows two lines along its height at y = -1
-// and y = 1; seen along its axis, and a box seen along an axis, show none.
+// from the view, drawn from each of the two. A cylinder standing on z seen from +x shows two lines along its height at
+// y = -1 and y = 1; seen along its axis, and a box seen along an axis, show none.
 TEST(BrepRenderer, SilhouettesAreTheCreasesThatTurnAwayFromTheView) {
   struct Case {
     const char* name;
@@ -244,8 +246,10 @@ TEST(BrepRenderer, SilhouettesAreTheCreasesThatTurnAwayFromTheView) {
   };
   for (const Case& c : cases) {
     OdSmartPtr<OdModelerGeometryImpl> body = newBody();
-    if (c.cylinder) body->makeFrustum(4, 1, 1, 1);
-    else body->makeBox(2, 3, 4);
+    if (c.cylinder)
+      body->makeFrustum(4, 1, 1, 1);
+    else
+      body->makeBox(2, 3, 4);
     RecordingViewportDraw draw;
     draw.viewport.direction = c.direction;
     ASSERT_TRUE(body->drawSilhouettesOf(&draw)) << c.name;

@@ -49,7 +49,8 @@ TEST_P(CorpusModels, EveryModelWalksTessellatesAndDraws) {
       OdGePlane plane;
       ASSERT_EQ(body->regionPlane(plane), eOk);
       for (const wrFaceMesh& face : cache.faces)
-        for (OdGePoint3d p : face.points) EXPECT_NEAR(plane.signedDistanceOf(p.transformBy(cache.transform)), 0.0, 1e-6);
+        for (OdGePoint3d p : face.points)
+          EXPECT_NEAR(plane.signedDistanceOf(p.transformBy(cache.transform)), 0.0, 1e-6);
       // The drawings' regions are straight-edged: their area is that of the loop's vertex polygon.
       OdBrBrepFaceTraverser faces;
       ASSERT_EQ(faces.attachToBrep(brep), 0);
@@ -102,8 +103,12 @@ TEST_P(CorpusModels, ParameterSpaceTessellationKeepsTheMeshWhole) {
       EXPECT_NEAR(b.area, a.area, 1e-6 * a.area) << GetParam() << " " << edgeLength;
       // Closed solids stay closed; a region's own boundary is its unpaired edges, and a limit on
       // their length splits them.
-      if (body->bodyClassification() == 2) { EXPECT_EQ(b.unpairedEdges, 0u) << GetParam() << " " << edgeLength; }
-      if (edgeLength == 0.0) { EXPECT_EQ(b.unpairedEdges, a.unpairedEdges) << GetParam(); }
+      if (body->bodyClassification() == 2) {
+        EXPECT_EQ(b.unpairedEdges, 0u) << GetParam() << " " << edgeLength;
+      }
+      if (edgeLength == 0.0) {
+        EXPECT_EQ(b.unpairedEdges, a.unpairedEdges) << GetParam();
+      }
       std::printf("%s edge length %g: %u of %zu faces in parameter space, %llu triangles (strips %llu)\n", GetParam(),
                   edgeLength, param.paramSpaceFaces, param.faces.size(), static_cast<unsigned long long>(b.triangles),
                   static_cast<unsigned long long>(a.triangles));

@@ -159,9 +159,12 @@ TEST_F(CreatorStreamTest, EntitiesWriteTheirModelsWithTheirColoursAndUnits) {
       double r = 0, g = 0, b = 0;
       ASSERT_TRUE(face->colorIndex(index));
       ASSERT_TRUE(face->rgbColor(r, g, b));
-      if (index == 1 && r == 1.0 && g == 0.0 && b == 0.0) ++redFaces;
-      else if (index == 256 && r == 0.0 && g == 1.0 && b == 0.0) ++greenFaces;
-      else ++others;
+      if (index == 1 && r == 1.0 && g == 0.0 && b == 0.0)
+        ++redFaces;
+      else if (index == 256 && r == 0.0 && g == 1.0 && b == 0.0)
+        ++greenFaces;
+      else
+        ++others;
     }
     EXPECT_EQ(bodies, 2);
     EXPECT_EQ(redFaces, 6);

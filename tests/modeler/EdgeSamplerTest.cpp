@@ -84,7 +84,7 @@ TEST(EdgeSampler, CirclesShareTheirAnglesAndTheSideIsQuads) {
     wrEdgeSampler sampler;
     sampler.sampleBrep(brep, wrRenderSettings(), 1e-3, 15.0 * kPi / 180.0);
     EXPECT_EQ(sampler.edgeCount(), edges.size()) << c.name;
-    std::vector<std::set<long long> > circles;
+    std::vector<std::set<long long>> circles;
     for (const EdgeView& e : edges) {
       const std::vector<OdGePoint3d>* samples = sampler.samplesOf(e.edge);
       ASSERT_NE(samples, nullptr) << c.name;
@@ -114,7 +114,8 @@ TEST(EdgeSampler, CirclesShareTheirAnglesAndTheSideIsQuads) {
       for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
         double a[3];
         for (int k = 0; k < 3; ++k) a[k] = angleOf(mesh.points[static_cast<size_t>(mesh.triangles[t + k])]);
-        const bool ruled = std::fabs(a[0] - a[1]) < 1e-9 || std::fabs(a[1] - a[2]) < 1e-9 || std::fabs(a[0] - a[2]) < 1e-9;
+        const bool ruled =
+            std::fabs(a[0] - a[1]) < 1e-9 || std::fabs(a[1] - a[2]) < 1e-9 || std::fabs(a[0] - a[2]) < 1e-9;
         EXPECT_TRUE(ruled) << c.name << " triangle " << t / 3 << ": " << a[0] << " " << a[1] << " " << a[2];
       }
     }
@@ -192,7 +193,8 @@ namespace modeler_edge_sampler_test {
 // torus) and an open box: the mesh from the parameter plane, with what falls back to the strips,
 // has the strips' area and is as closed as theirs.
 TEST(EdgeSampler, ModelFilesKeepTheirAreaAndStayClosed) {
-  const char* const files[] = {"cylinder.sat", "cone.sat", "sphere.sat", "torus.sat", "open-box.sat", "../acis/torus_spindle.sat"};
+  const char* const files[] = {"cylinder.sat", "cone.sat",     "sphere.sat",
+                               "torus.sat",    "open-box.sat", "../acis/torus_spindle.sat"};
   for (const char* file : files) {
     const std::string text = fixtureText(file);
     ASSERT_FALSE(text.empty()) << file;
@@ -210,10 +212,12 @@ TEST(EdgeSampler, ModelFilesKeepTheirAreaAndStayClosed) {
       EXPECT_EQ(param.faces.size(), strips.faces.size()) << file;
       EXPECT_NEAR(b.area, a.area, 0.01 * a.area) << file << " " << angle;
       EXPECT_LE(b.unpairedEdges, a.unpairedEdges) << file << " " << angle;
-      std::printf("%s angle %g: %u of %zu faces in parameter space, %llu triangles (strips %llu), area %.6f (%.6f), unpaired %llu (%llu)\n",
-                  file, angle, param.paramSpaceFaces, param.faces.size(), static_cast<unsigned long long>(b.triangles),
-                  static_cast<unsigned long long>(a.triangles), b.area, a.area,
-                  static_cast<unsigned long long>(b.unpairedEdges), static_cast<unsigned long long>(a.unpairedEdges));
+      std::printf(
+          "%s angle %g: %u of %zu faces in parameter space, %llu triangles (strips %llu), area %.6f (%.6f), unpaired "
+          "%llu (%llu)\n",
+          file, angle, param.paramSpaceFaces, param.faces.size(), static_cast<unsigned long long>(b.triangles),
+          static_cast<unsigned long long>(a.triangles), b.area, a.area,
+          static_cast<unsigned long long>(b.unpairedEdges), static_cast<unsigned long long>(a.unpairedEdges));
     }
   }
 }
@@ -263,8 +267,9 @@ TEST(NurbsGrid, APatchIsCutOnItsKnotLines) {
   wrNodePool nodes;
   wrEdgePool edges;
   std::vector<stLoop> triangles;
-  const std::vector<std::vector<OdGeFlatPoint> > loops = {{{0, 0}, {4, 0}, {4, 1}, {0, 1}}};
-  ASSERT_EQ(wrTriangulateParamLoops(patch, loops, wrRenderSettings(), nodes, edges, triangles), wrParamFaceResult::kDone);
+  const std::vector<std::vector<OdGeFlatPoint>> loops = {{{0, 0}, {4, 0}, {4, 1}, {0, 1}}};
+  ASSERT_EQ(wrTriangulateParamLoops(patch, loops, wrRenderSettings(), nodes, edges, triangles),
+            wrParamFaceResult::kDone);
   // The u values of the nodes inside the patch (0 < v < 1) are those of the lines: two extra
   // lines per span by default, so thirds of each span; the loop's own nodes are split by the
   // smallest span's third.
@@ -274,7 +279,8 @@ TEST(NurbsGrid, APatchIsCutOnItsKnotLines) {
       if (n->v > 1e-9 && n->v < 1 - 1e-9) us3.insert(std::llround(n->u * 3e6));
       vs3.insert(std::llround(n->v * 3e6));
     }
-  const std::set<long long> wantU = {0, 1000000, 2000000, 3000000, 5000000, 7000000, 9000000, 10000000, 11000000, 12000000};
+  const std::set<long long> wantU = {0,       1000000, 2000000,  3000000,  5000000,
+                                     7000000, 9000000, 10000000, 11000000, 12000000};
   const std::set<long long> wantV = {0, 1000000, 2000000, 3000000};
   EXPECT_EQ(us3, wantU);
   EXPECT_EQ(vs3, wantV);

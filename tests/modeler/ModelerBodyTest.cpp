@@ -31,16 +31,66 @@ struct Primitive {
 };
 
 const Primitive kPrimitives[] = {
-    {"box 1x2x3", [](OdModelerGeometryNRImpl& b) { b.makeBox(1, 2, 3); }, 6, 12, 8, 24, 22.0, 24.0, {-0.5, -1, -1.5}, {0.5, 1, 1.5}},
-    {"cylinder r1 h2", [](OdModelerGeometryNRImpl& b) { b.makeFrustum(2, 1, 1, 1); }, 3, 2, 2, 4, 2 * kPi * 2 + 2 * kPi, 4 * kPi,
-     {-1, -1, -1}, {1, 1, 1}},
-    {"cone r1 h2", [](OdModelerGeometryNRImpl& b) { b.makeFrustum(2, 1, 1, 0); }, 2, 2, 2, 2, kPi * (1 + std::sqrt(5.0)),
-     2 * kPi, {-1, -1, -1}, {1, 1, 1}},
-    {"sphere r2", [](OdModelerGeometryNRImpl& b) { b.makeSphere(2); }, 1, 0, 0, 0, 16 * kPi, 0, {-2, -2, -2}, {2, 2, 2}},
-    {"torus 3 1", [](OdModelerGeometryNRImpl& b) { b.makeTorus(3, 1); }, 1, 0, 0, 0, 4 * kPi * kPi * 3, 0, {-4, -4, -1},
+    {"box 1x2x3",
+     [](OdModelerGeometryNRImpl& b) { b.makeBox(1, 2, 3); },
+     6,
+     12,
+     8,
+     24,
+     22.0,
+     24.0,
+     {-0.5, -1, -1.5},
+     {0.5, 1, 1.5}},
+    {"cylinder r1 h2",
+     [](OdModelerGeometryNRImpl& b) { b.makeFrustum(2, 1, 1, 1); },
+     3,
+     2,
+     2,
+     4,
+     2 * kPi * 2 + 2 * kPi,
+     4 * kPi,
+     {-1, -1, -1},
+     {1, 1, 1}},
+    {"cone r1 h2",
+     [](OdModelerGeometryNRImpl& b) { b.makeFrustum(2, 1, 1, 0); },
+     2,
+     2,
+     2,
+     2,
+     kPi*(1 + std::sqrt(5.0)),
+     2 * kPi,
+     {-1, -1, -1},
+     {1, 1, 1}},
+    {"sphere r2",
+     [](OdModelerGeometryNRImpl& b) { b.makeSphere(2); },
+     1,
+     0,
+     0,
+     0,
+     16 * kPi,
+     0,
+     {-2, -2, -2},
+     {2, 2, 2}},
+    {"torus 3 1",
+     [](OdModelerGeometryNRImpl& b) { b.makeTorus(3, 1); },
+     1,
+     0,
+     0,
+     0,
+     4 * kPi* kPi * 3,
+     0,
+     {-4, -4, -1},
      {4, 4, 1}},
-    {"wedge 2x2x2", [](OdModelerGeometryNRImpl& b) { b.makeWedge(2, 2, 2); }, 5, 9, 6, 18, 12 + 4 * std::sqrt(2.0),
-     14 + 4 * std::sqrt(2.0), {-1, -1, -1}, {1, 1, 1}},
+    {"wedge 2x2x2",
+     [](OdModelerGeometryNRImpl& b) { b.makeWedge(2, 2, 2); },
+     5,
+     9,
+     6,
+     18,
+     12 + 4 * std::sqrt(2.0),
+     14 + 4 * std::sqrt(2.0),
+     {-1, -1, -1},
+     {1, 1, 1}},
 };
 
 void PrintTo(const Primitive& p, std::ostream* out) { *out << p.name; }
@@ -132,7 +182,9 @@ TEST(ModelerBody, UnitScaleAndPlaneOfARegion) {
     EXPECT_EQ(body->setFileReal(c.value), c.accepted) << c.value;
     double scale = 0;
     ASSERT_TRUE(body->fileReal(scale));
-    if (c.accepted) { EXPECT_EQ(scale, c.value); }
+    if (c.accepted) {
+      EXPECT_EQ(scale, c.value);
+    }
   }
 
   const std::string text = fixtureText("region.sat");
@@ -158,8 +210,8 @@ TEST(ModelerBody, FacetResolutionFollowsOnlyWhenAsked) {
     bool accepted;
     double angle;
   };
-  for (const Case& c : {Case{0.5, true, 15.0}, Case{0.01, true, 30.0}, Case{10.0, true, 3.513}, Case{20.0, false, 3.513},
-                        Case{0.0, false, 3.513}}) {
+  for (const Case& c : {Case{0.5, true, 15.0}, Case{0.01, true, 30.0}, Case{10.0, true, 3.513},
+                        Case{20.0, false, 3.513}, Case{0.0, false, 3.513}}) {
     EXPECT_EQ(body->applyFacetResolution(c.resolution), c.accepted) << c.resolution;
     EXPECT_NEAR(settings.maxFacetAngle, c.angle, 0.01) << c.resolution;
   }
@@ -245,15 +297,11 @@ TEST(ModelerBody, MarkersAndPathsOfSubentities) {
     OdInt32 kind, marker;
     bool withIds;
     OdResult result;
-    std::vector<std::pair<OdInt32, OdInt32> > paths;  // (kind, index)
+    std::vector<std::pair<OdInt32, OdInt32>> paths;  // (kind, index)
   };
   const Case cases[] = {
-      {2, 10, true, eOk, {{2, 2}}},
-      {3, 10, true, eWrongSubentityType, {}},
-      {2, 8, true, eInvalidInput, {}},
-      {2, 3, true, eInvalidInput, {}},
-      {2, 10, false, eInvalidInput, {}},
-      {0, 10, true, eWrongSubentityType, {}},
+      {2, 10, true, eOk, {{2, 2}}},    {3, 10, true, eWrongSubentityType, {}}, {2, 8, true, eInvalidInput, {}},
+      {2, 3, true, eInvalidInput, {}}, {2, 10, false, eInvalidInput, {}},      {0, 10, true, eWrongSubentityType, {}},
       {1, 9, true, eOk, {{1, 2}}},
   };
   for (const Case& c : cases) {

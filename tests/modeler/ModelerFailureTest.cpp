@@ -76,15 +76,19 @@ TEST(ModelerFailure, AnOutputThatRunsOutOfMemoryFailsTheCallerInEveryPass) {
     for (bool engineError : {false, true}) {
       SCOPED_TRACE(testing::Message() << c.pass << (engineError ? ", eOutOfMemory" : ", std::bad_alloc"));
       OdSmartPtr<OdModelerGeometryImpl> body = newBody();
-      if (c.cylinder) body->makeFrustum(4, 1, 1, 1);
-      else body->makeBox(2, 2, 2);
+      if (c.cylinder)
+        body->makeFrustum(4, 1, 1, 1);
+      else
+        body->makeBox(2, 2, 2);
       FullDraw draw;
       draw.geometry.engineError = engineError;
       draw.viewport.direction = OdGeVector3d(1, 0, 0);
       bool reached = false;
       try {
-        if (c.flags) body->drawWithFlags(&draw, c.flags, nullptr);
-        else body->drawSilhouettesOf(&draw);
+        if (c.flags)
+          body->drawWithFlags(&draw, c.flags, nullptr);
+        else
+          body->drawSilhouettesOf(&draw);
       } catch (const std::bad_alloc&) {
         reached = !engineError;
       } catch (const OdError& error) {

@@ -29,7 +29,9 @@ OdGeNurbSurface surfaceOf(OdModelerGeometryImpl& body) {
   OdGeNurbSurface nurbs;
   auto* face = dynamic_cast<ACIS::Face*>(body.file()->subentityByKind(1, 1));
   EXPECT_NE(face, nullptr);
-  if (face) { EXPECT_TRUE(face->surfaceAsNurbs(nurbs)); }
+  if (face) {
+    EXPECT_TRUE(face->surfaceAsNurbs(nurbs));
+  }
   return nurbs;
 }
 
@@ -156,8 +158,7 @@ TEST(ModelerNurbsQueries, OtherModelsAreRefused) {
     EXPECT_EQ(point, OdGePoint3d(7, 7, 7));
     EXPECT_EQ(body->nurbsQueryO(1), eNotImplementedYet);
     EXPECT_EQ(body->nurbsOperationI(1), eNotImplementedYet);
-    EXPECT_EQ(body->setNurbSurfaceData(1, 1, false, 2, 2, points, OdGeDoubleArray(), knots, knots),
-              eNotImplementedYet);
+    EXPECT_EQ(body->setNurbSurfaceData(1, 1, false, 2, 2, points, OdGeDoubleArray(), knots, knots), eNotImplementedYet);
   }
 }
 

@@ -41,8 +41,8 @@ OdRxObjectPtr newCountingTools() { return OdRxObjectPtr(OdRxObjectImpl<CountingT
 
 }  // namespace
 
-ODRX_DEFINE_MEMBERS(CountingTools, OdModelerTools, OD_T("CountingTools"), newCountingTools, 0, 0, 0, OD_T(""),
-                    OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(CountingTools, OdModelerTools, OD_T("CountingTools"), newCountingTools, 0, 0, 0, OD_T(""), OD_T(""),
+                    0)
 
 namespace {
 
@@ -80,7 +80,8 @@ TEST_F(ModelerServiceTest, TheCreatorIsFoundLoadingTheModuleOnce) {
   EXPECT_EQ(obtainModelerCreatorClass(), first);
   EXPECT_TRUE(modelerIsReady());
 
-  serviceDictionary()->storeByKey(OdString(OD_T("OdModelerTools")), OdRxObjectImpl<CountingTools>::createObject().get());
+  serviceDictionary()->storeByKey(OdString(OD_T("OdModelerTools")),
+                                  OdRxObjectImpl<CountingTools>::createObject().get());
   EXPECT_THROW(findModelerToolsClass(), OdError);
 }
 

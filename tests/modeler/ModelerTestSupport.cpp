@@ -69,7 +69,7 @@ Counts walk(const OdModelerGeometry& body) {
 MeshMeasure measure(const wrRenderCache& cache, double weldTolerance) {
   MeshMeasure result;
   bool first = true;
-  std::map<std::pair<std::tuple<long long, long long, long long>, std::tuple<long long, long long, long long> >, int>
+  std::map<std::pair<std::tuple<long long, long long, long long>, std::tuple<long long, long long, long long>>, int>
       uses;
   auto key = [&](const OdGePoint3d& p) {
     return std::make_tuple(std::llround(p.x / weldTolerance), std::llround(p.y / weldTolerance),

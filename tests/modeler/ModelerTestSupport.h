@@ -40,10 +40,10 @@ struct ShellState {
 
 struct Drawn {
   std::vector<ShellState> shellStates;
-  std::vector<std::vector<OdGePoint3d> > polylines;
+  std::vector<std::vector<OdGePoint3d>> polylines;
   std::vector<OdInt32> polylineMarkers;
   int arcs = 0;
-  int circles = 0;       // by centre
+  int circles = 0;  // by centre
   int threePointArcs = 0;
   int nurbs = 0;
   int shells = 0;
@@ -129,7 +129,9 @@ class RecordingGeometry : public OdGiViewportGeometry {
 class RecordingDrawBase : public OdGiCommonDraw {
  public:
   RecordingDrawBase() : m_traits(drawn), m_geometry(drawn, m_traits) {}
-  OdGiSubEntityTraits* entityTraits() const override { return const_cast<OdStaticRxObject<RecordingTraits>*>(&m_traits); }
+  OdGiSubEntityTraits* entityTraits() const override {
+    return const_cast<OdStaticRxObject<RecordingTraits>*>(&m_traits);
+  }
   OdGiGeometry* baseGeometry() const override { return const_cast<OdStaticRxObject<RecordingGeometry>*>(&m_geometry); }
   double tessellationDeviation(OdUInt32, const OdGePoint3d&) const override { return deviation; }
   OdUInt32 isolineCount() const override { return isolines; }
@@ -159,7 +161,9 @@ class RecordingViewport : public OdGiViewport {
 class RecordingViewportDrawBase : public OdGiViewportDraw {
  public:
   RecordingViewportDrawBase() : m_traits(drawn), m_geometry(drawn, m_traits) {}
-  OdGiSubEntityTraits* entityTraits() const override { return const_cast<OdStaticRxObject<RecordingTraits>*>(&m_traits); }
+  OdGiSubEntityTraits* entityTraits() const override {
+    return const_cast<OdStaticRxObject<RecordingTraits>*>(&m_traits);
+  }
   OdGiViewportGeometry* viewportGeometry() const override {
     return const_cast<OdStaticRxObject<RecordingGeometry>*>(&m_geometry);
   }

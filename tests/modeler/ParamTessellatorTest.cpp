@@ -46,8 +46,10 @@ void countSides(const std::vector<stLoop>& triangles, int& interior, int& bounda
       const stEdge* e = t.nodes[k]->findEdgeTo(t.nodes[(k + 1) % 3]);
       ASSERT_NE(e, nullptr);
       if (!seen.insert(e).second) continue;
-      if (e->side0 >= 0 && e->side1 >= 0) ++interior;
-      else ++boundary;
+      if (e->side0 >= 0 && e->side1 >= 0)
+        ++interior;
+      else
+        ++boundary;
     }
 }
 
@@ -58,9 +60,9 @@ TEST(ParamGraph, DirectionAnglesAndTheirOrderAtANode) {
     double du, dv, angle;
   };
   const Case cases[] = {
-      {0.0, 0.0, 0.0},          // no length
-      {1.0, -1e-11, 0.0},       // just below the axis still counts as 0
-      {1.0, 0.0, 0.0},          {0.0, 1.0, kPi / 2}, {-1.0, 0.0, kPi}, {0.0, -1.0, 1.5 * kPi},
+      {0.0, 0.0, 0.0},  // no length
+      {1.0, -1e-11, 0.0},  // just below the axis still counts as 0
+      {1.0, 0.0, 0.0},    {0.0, 1.0, kPi / 2}, {-1.0, 0.0, kPi}, {0.0, -1.0, 1.5 * kPi},
   };
   for (const Case& c : cases) EXPECT_NEAR(stDirectionAngle(c.du, c.dv), c.angle, 1e-12) << c.du << " " << c.dv;
   EXPECT_NEAR(stDirectionAngle(1.0, -1e-9), 2 * kPi, 1e-8);
@@ -233,8 +235,10 @@ TEST(ParamTessellator, PlateWithAHoleWithAndWithoutAGrid) {
     countSides(triangles, interior, boundary);
     // Euler: a plate with one hole has as many boundary sides as loop nodes.
     EXPECT_EQ(static_cast<size_t>(boundary), tess.totalNodeCount()) << c.edgeLength;
-    if (c.grid) EXPECT_GT(triangles.size(), 40u) << c.edgeLength;
-    else EXPECT_EQ(triangles.size(), 8u);
+    if (c.grid)
+      EXPECT_GT(triangles.size(), 40u) << c.edgeLength;
+    else
+      EXPECT_EQ(triangles.size(), 8u);
   }
 }
 
@@ -246,8 +250,8 @@ TEST(ParamTessellator, RefinementSplitsLongSegmentsIntoEqualParts) {
   };
   // A thin rectangle: its two sides along u are long, the two across it short.
   const Case cases[] = {
-      {1.0, 1.0, 0},   // exactly one step: untouched
-      {2.5, 1.0, 2},   // ceil(2.5 + 1) = 4 points: two new nodes, three equal parts
+      {1.0, 1.0, 0},  // exactly one step: untouched
+      {2.5, 1.0, 2},  // ceil(2.5 + 1) = 4 points: two new nodes, three equal parts
       {0.5, 0.45, 1},  // just over a step: at least three points, one new node
   };
   for (const Case& c : cases) {
@@ -257,8 +261,10 @@ TEST(ParamTessellator, RefinementSplitsLongSegmentsIntoEqualParts) {
       wrFaceTessellator tess(plane, points, nullptr, nodes);
       tess.addLoop();
       tess.appendPoints({{0, 0}, {c.length, 0}, {c.length, 1e-3}, {0, 1e-3}});
-      if (in3d) tess.refineLoopSegments(0.0, 0.0, c.step);  // the xy plane: lengths are parameters
-      else tess.refineLoopSegments(c.step, 0.0);
+      if (in3d)
+        tess.refineLoopSegments(0.0, 0.0, c.step);  // the xy plane: lengths are parameters
+      else
+        tess.refineLoopSegments(c.step, 0.0);
       const auto& n = tess.loops[0].nodes;
       ASSERT_EQ(n.size(), 4 + 2 * c.newPerLongSide) << c.length << " " << in3d;
       for (size_t i = 0; i <= c.newPerLongSide; ++i)
@@ -341,7 +347,9 @@ TEST(ParamTessellator, PrimitiveSolidsAreClosedWithTheirAnalyticArea) {
       const MeshMeasure mesh = measure(cache, 1e-6);
       EXPECT_EQ(cache.paramSpaceFaces, cache.faces.size()) << c.name << " " << angle;
       EXPECT_EQ(mesh.unpairedEdges, 0u) << c.name << " " << angle;
-      if (angle == 3.0) { EXPECT_NEAR(mesh.area, c.area, 1e-3 * c.area) << c.name; }
+      if (angle == 3.0) {
+        EXPECT_NEAR(mesh.area, c.area, 1e-3 * c.area) << c.name;
+      }
       EXPECT_GT(mesh.triangles, previous) << c.name << " " << angle;
       previous = mesh.triangles;
       std::printf("%s angle %g: %u of %zu faces, %llu triangles, area %.6f of %.6f\n", c.name, angle,
@@ -438,7 +446,7 @@ TEST(ParamTessellator, BadLoopsAreRefusedOrEmpty) {
   const double nan = std::nan("");
   struct Case {
     const char* name;
-    std::vector<std::vector<OdGeFlatPoint> > loops;
+    std::vector<std::vector<OdGeFlatPoint>> loops;
     double edgeLength;
     wrParamFaceResult expected;
   };
@@ -447,12 +455,18 @@ TEST(ParamTessellator, BadLoopsAreRefusedOrEmpty) {
       {"two points", {{{0, 0}, {1, 1}}}, 0.0, wrParamFaceResult::kEmpty},
       {"symmetric bow tie", {{{0, 0}, {1, 1}, {1, 0}, {0, 1}}}, 0.3, wrParamFaceResult::kEmpty},
       {"figure eight", {{{0, 0}, {2, 2}, {2, 0}, {0, 1}}}, 0.3, wrParamFaceResult::kFailed},
-      {"hole across the boundary", {{{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {{1, 1}, {3, 1}, {3, 1.5}, {1, 1.5}}}, 0.3,
+      {"hole across the boundary",
+       {{{0, 0}, {2, 0}, {2, 2}, {0, 2}}, {{1, 1}, {3, 1}, {3, 1.5}, {1, 1.5}}},
+       0.3,
        wrParamFaceResult::kFailed},
       {"too many points for one polygon", {circle}, 0.0, wrParamFaceResult::kFailed},
-      {"a grid finer than the work allowed", {{{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}}, 1e-3,
+      {"a grid finer than the work allowed",
+       {{{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}},
+       1e-3,
        wrParamFaceResult::kFailed},
-      {"not finite points are skipped", {{{0, 0}, {nan, 0}, {1, 0}, {1, 1}, {0, HUGE_VAL}, {0, 1}}}, 0.3,
+      {"not finite points are skipped",
+       {{{0, 0}, {nan, 0}, {1, 0}, {1, 1}, {0, HUGE_VAL}, {0, 1}}},
+       0.3,
        wrParamFaceResult::kDone},
   };
   for (const Case& c : cases) {
@@ -464,7 +478,9 @@ TEST(ParamTessellator, BadLoopsAreRefusedOrEmpty) {
     EXPECT_EQ(static_cast<int>(wrTriangulateParamLoops(plane, c.loops, settings, nodes, edges, triangles)),
               static_cast<int>(c.expected))
         << c.name;
-    if (c.expected == wrParamFaceResult::kDone) { EXPECT_NEAR(paramArea(triangles), 1.0, 1e-9) << c.name; }
+    if (c.expected == wrParamFaceResult::kDone) {
+      EXPECT_NEAR(paramArea(triangles), 1.0, 1e-9) << c.name;
+    }
   }
 }
 

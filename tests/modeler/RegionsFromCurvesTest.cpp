@@ -98,8 +98,8 @@ OdRxObjectPtr closedPolyline(const std::vector<OdGeFlatPoint>& points) {
 OdRxObjectPtr squareSpline() {
   OdDbSplinePtr s = OdDbSpline::createObject();
   OdGePoint3dArray points;
-  for (const OdGePoint3d& p : {OdGePoint3d(0, 0, 0), OdGePoint3d(2, 0, 0), OdGePoint3d(2, 2, 0), OdGePoint3d(0, 2, 0),
-                               OdGePoint3d(0, 0, 0)})
+  for (const OdGePoint3d& p :
+       {OdGePoint3d(0, 0, 0), OdGePoint3d(2, 0, 0), OdGePoint3d(2, 2, 0), OdGePoint3d(0, 2, 0), OdGePoint3d(0, 0, 0)})
     points.push_back(p);
   OdGeDoubleArray knots;
   for (double k : {0.0, 0.0, 1.0, 2.0, 3.0, 4.0, 4.0}) knots.push_back(k);
@@ -145,12 +145,19 @@ TEST_F(RegionsFromCurvesTest, LoopsInOrderGiveRegionsOfTheirArea) {
        {6.0, 4 * kPi},
        2e-3},
       {"a line the wrong way round ends the chain",
-       [] { return std::vector<OdRxObjectPtr>{line(0, 0, 2, 0), line(2, 3, 2, 0), line(2, 3, 0, 3), line(0, 3, 0, 0)}; },
+       [] {
+         return std::vector<OdRxObjectPtr>{line(0, 0, 2, 0), line(2, 3, 2, 0), line(2, 3, 0, 3), line(0, 3, 0, 0)};
+       },
        eOk,
        {},
        0},
-      {"an open chain", [] { return std::vector<OdRxObjectPtr>{line(0, 0, 2, 0), line(2, 0, 2, 3), line(2, 3, 0, 3)}; },
-       eOk, {}, 0},
+      {"an open chain",
+       [] {
+         return std::vector<OdRxObjectPtr>{line(0, 0, 2, 0), line(2, 0, 2, 3), line(2, 3, 0, 3)};
+       },
+       eOk,
+       {},
+       0},
       {"an empty polyline inside the chain is passed over",
        [] {
          auto c = rectangle();
@@ -160,17 +167,26 @@ TEST_F(RegionsFromCurvesTest, LoopsInOrderGiveRegionsOfTheirArea) {
        eOk,
        {6.0},
        1e-9},
-      {"a closed polyline", [] { return std::vector<OdRxObjectPtr>{closedPolyline({{0, 0}, {4, 0}, {4, 1}, {0, 1}})}; },
-       eOk, {4.0}, 1e-9},
+      {"a closed polyline",
+       [] {
+         return std::vector<OdRxObjectPtr>{closedPolyline({{0, 0}, {4, 0}, {4, 1}, {0, 1}})};
+       },
+       eOk,
+       {4.0},
+       1e-9},
       // A half disc: the arc across angle 0 keeps its sweep (from 270 to 90 degrees).
       {"arc across angle 0",
-       [] { return std::vector<OdRxObjectPtr>{arc(0, 0, 1, 1.5 * kPi, 0.5 * kPi), line(0, 1, 0, -1)}; },
+       [] {
+         return std::vector<OdRxObjectPtr>{arc(0, 0, 1, 1.5 * kPi, 0.5 * kPi), line(0, 1, 0, -1)};
+       },
        eOk,
        {kPi / 2},
        2e-3},
       // The last line climbs out of the plane of the others.
       {"not planar",
-       [] { return std::vector<OdRxObjectPtr>{line(0, 0, 2, 0), line(2, 0, 2, 3, 1), line(2, 3, 0, 0)}; },
+       [] {
+         return std::vector<OdRxObjectPtr>{line(0, 0, 2, 0), line(2, 0, 2, 3, 1), line(2, 3, 0, 0)};
+       },
        eInvalidInput,
        {},
        0},
@@ -195,18 +211,27 @@ TEST_F(RegionsFromCurvesTest, LoopsInOrderGiveRegionsOfTheirArea) {
        eOk,
        {6.0, 6.0},
        1e-9},
-      {"overlapping circles", [] { return std::vector<OdRxObjectPtr>{circle(0, 0, 1), circle(1, 0, 1)}; }, eOk,
-       {kPi, kPi}, 2e-3},
+      {"overlapping circles",
+       [] {
+         return std::vector<OdRxObjectPtr>{circle(0, 0, 1), circle(1, 0, 1)};
+       },
+       eOk,
+       {kPi, kPi},
+       2e-3},
       {"a closed spline", [] { return std::vector<OdRxObjectPtr>{squareSpline()}; }, eOk, {4.0}, 1e-9},
       // A bow tie: its boundary crosses itself and bounds no region.
       {"self-crossing",
-       [] { return std::vector<OdRxObjectPtr>{line(0, 0, 2, 2), line(2, 2, 2, 0), line(2, 0, 0, 2), line(0, 2, 0, 0)}; },
+       [] {
+         return std::vector<OdRxObjectPtr>{line(0, 0, 2, 2), line(2, 2, 2, 0), line(2, 0, 0, 2), line(0, 2, 0, 0)};
+       },
        eInvalidInput,
        {},
        0},
       // A circle cut through by a chord that runs past it: the arcs and lines cross.
       {"arc crossed by its closing line",
-       [] { return std::vector<OdRxObjectPtr>{arc(0, 0, 1, 0, kPi), line(-1, 0, 0.5, 2), line(0.5, 2, 1, 0)}; },
+       [] {
+         return std::vector<OdRxObjectPtr>{arc(0, 0, 1, 0, kPi), line(-1, 0, 0.5, 2), line(0.5, 2, 1, 0)};
+       },
        eInvalidInput,
        {},
        0},
@@ -239,7 +264,9 @@ TEST_F(RegionsFromCurvesTest, RegionPerimetersAndBooleans) {
     OdModelerGeometryArray made;
     EXPECT_EQ(creator->regionsFromCurves(curves, made), eOk);
     OdDbRegionPtr region = OdDbRegion::createObject();
-    if (made.size() == 1) { EXPECT_EQ(region->assignModelerGeometry(made[0].get()), eOk); }
+    if (made.size() == 1) {
+      EXPECT_EQ(region->assignModelerGeometry(made[0].get()), eOk);
+    }
     return region;
   };
   struct Case {
@@ -327,9 +354,12 @@ TEST_F(RegionsFromCurvesTest, BodiesBreakIntoEntitiesOfTheirKinds) {
     OdResult result;
     const OdRxClass* made;
   };
-  const Case cases[] = {{2, 1, eOk, OdDbCircle::desc()},        {3, 1, eOk, OdDbPoint::desc()},
-                        {1, 1, eOk, nullptr},                    {2, counts.edges + 1, eInvalidIndex, nullptr},
-                        {3, counts.vertices + 1, eInvalidIndex, nullptr}, {4, 1, eInvalidInput, nullptr}};
+  const Case cases[] = {{2, 1, eOk, OdDbCircle::desc()},
+                        {3, 1, eOk, OdDbPoint::desc()},
+                        {1, 1, eOk, nullptr},
+                        {2, counts.edges + 1, eInvalidIndex, nullptr},
+                        {3, counts.vertices + 1, eInvalidIndex, nullptr},
+                        {4, 1, eInvalidInput, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.kind) + ":" + std::to_string(c.index));
     OdRxObjectPtr made;
@@ -397,7 +427,11 @@ TEST_F(RegionsFromCurvesTest, ModelEdgesMeetOtherEntities) {
       {"line inside, extended", line(0.5, 0.5, 1.5, 0.5), 2, nullptr, eOk, {{0, 0.5, 0}, {2, 0.5, 0}}},
       {"circle over a corner", circle(2, 0, 1), 0, nullptr, eOk, {{1, 0, 0}, {2, 1, 0}}},
       {"quarter arc", arc(1, 1.5, 1.2, 0.0, 0.5 * kPi), 0, nullptr, eOk, {{2, 1.5 + d, 0}}},
-      {"quarter arc, extended", arc(1, 1.5, 1.2, 0.0, 0.5 * kPi), 3, nullptr, eOk,
+      {"quarter arc, extended",
+       arc(1, 1.5, 1.2, 0.0, 0.5 * kPi),
+       3,
+       nullptr,
+       eOk,
        {{0, 1.5 - d, 0}, {0, 1.5 + d, 0}, {2, 1.5 - d, 0}, {2, 1.5 + d, 0}}},
       {"line across, along the plane", line(-1, 1, 3, 1), 0, &ground, eOk, {{0, 1, 0}, {2, 1, 0}}},
       {"another region", regionOf({circle(2, 0, 1)}), 0, nullptr, eOk, {{1, 0, 0}, {2, 1, 0}}},

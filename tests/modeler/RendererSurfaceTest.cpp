@@ -51,7 +51,8 @@ TEST(RendererSurface, StepsPerKindAndSettings) {
   const double deg15 = 15.0 * kPi / 180.0;
   const Case cases[] = {
       {"sphere defaults", &sphere, 0.0, 15.0, deg15, deg15},
-      {"sphere chord", &sphere, 0.5, 15.0, 2 * std::asin(0.125) / std::sqrt(2.0), 2 * std::asin(0.125) / std::sqrt(2.0)},
+      {"sphere chord", &sphere, 0.5, 15.0, 2 * std::asin(0.125) / std::sqrt(2.0),
+       2 * std::asin(0.125) / std::sqrt(2.0)},
       {"torus", &torus, 0.0, 6.0, 6.0 * kPi / 180.0, 6.0 * kPi / 180.0},
       {"torus chord", &torus, 1.0, 0.0, 2 * std::asin(0.5) / std::sqrt(2.0), 2 * std::asin(0.5 / 4.0) / std::sqrt(2.0)},
       {"cylinder", &cylinder, 1.0, 15.0, 0.5 / std::sqrt(2.0), std::min(deg15, 2 * std::asin(0.25) / std::sqrt(2.0))},
@@ -120,7 +121,8 @@ TEST(RendererSurface, SeamsPolesAndTheDomain) {
   std::vector<Case> cases;
   cases.push_back({"sphere", wrap(OdGeSphere(), nullptr), false, true, 5});
   cases.push_back({"torus", wrap(OdGeTorus(3.0, 1.0, OdGePoint3d(), OdGeVector3d(0, 0, 1)), nullptr), true, true, 0});
-  cases.push_back({"horn torus", wrap(OdGeTorus(1.0, 1.0, OdGePoint3d(), OdGeVector3d(0, 0, 1)), nullptr), true, true, 5});
+  cases.push_back(
+      {"horn torus", wrap(OdGeTorus(1.0, 1.0, OdGePoint3d(), OdGeVector3d(0, 0, 1)), nullptr), true, true, 5});
   cases.push_back({"cylinder",
                    wrap(OdGeCylinder(1.0, OdGePoint3d(), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0),
                                      OdGeParamInterval(0.0, 1.0), -kPi, kPi),
@@ -139,7 +141,9 @@ TEST(RendererSurface, SeamsPolesAndTheDomain) {
     EXPECT_EQ(d.poleUMin, (c.poles & 4) != 0) << c.name;
     EXPECT_EQ(d.anyPole, c.poles != 0) << c.name;
     EXPECT_EQ(d.planeOrNurbs, std::string(c.name) == "plane") << c.name;
-    if (c.closedV) { EXPECT_NEAR(d.vPeriod, 2 * kPi, 1e-12) << c.name; }
+    if (c.closedV) {
+      EXPECT_NEAR(d.vPeriod, 2 * kPi, 1e-12) << c.name;
+    }
   }
 }
 

@@ -30,7 +30,7 @@ void onTorus(const OdGePoint3d& p, double& distance, OdGeVector3d& normal) {
 
 // Mesh edges (by welded end points) used more than twice.
 int overusedEdges(const wrRenderCache& cache) {
-  std::map<std::pair<std::tuple<long long, long long, long long>, std::tuple<long long, long long, long long> >, int>
+  std::map<std::pair<std::tuple<long long, long long, long long>, std::tuple<long long, long long, long long>>, int>
       uses;
   auto key = [](const OdGePoint3d& p) {
     return std::make_tuple(std::llround(p.x * 1e6), std::llround(p.y * 1e6), std::llround(p.z * 1e6));
@@ -96,9 +96,13 @@ TEST(SeamStitch, FacesAcrossTheSeamsAreCutAndStitched) {
       const MeshMeasure m = measure(param, 1e-6);
       EXPECT_EQ(param.paramSpaceFaces, param.faces.size()) << c.file;
       EXPECT_EQ(param.stitchedFaces, 1u) << c.file;
-      if (c.closed) { EXPECT_EQ(m.unpairedEdges, 0u) << c.file << " " << angle; }
+      if (c.closed) {
+        EXPECT_EQ(m.unpairedEdges, 0u) << c.file << " " << angle;
+      }
       EXPECT_EQ(overusedEdges(param), 0) << c.file << " " << angle;
-      if (angle == 3.0) { EXPECT_NEAR(m.area, c.area, 1e-3 * c.area) << c.file; }
+      if (angle == 3.0) {
+        EXPECT_NEAR(m.area, c.area, 1e-3 * c.area) << c.file;
+      }
       int off = 0, inward = 0;
       for (const wrFaceMesh& face : param.faces) {
         for (const OdGePoint3d& p : face.points) {
@@ -191,8 +195,8 @@ TEST(SeamStitch, RawLoopsCoverTheirPartOfTheBox) {
   struct Case {
     const char* name;
     const OdGeSurface* surface;
-    std::vector<std::vector<OdGeFlatPoint> > loops;
-    double area;   // of the face on the side the loops give
+    std::vector<std::vector<OdGeFlatPoint>> loops;
+    double area;  // of the face on the side the loops give
     double whole;  // of the box
     // The rest of the box is taken too (not on a cylinder, whose box sides off the seam bound
     // no face, nor round a lune, whose rest would be the box with a hole touching its poles).
@@ -275,7 +279,9 @@ TEST(SeamStitch, RawLoopsCoverTheirPartOfTheBox) {
       std::vector<stLoop> triangles;
       const wrParamFaceResult r =
           wrTriangulateSeamLoops(*surface, c.loops, side == 0 ? 1.0 : -1.0, settings, nodes, edges, triangles);
-      if (c.complement) { EXPECT_EQ(static_cast<int>(r), static_cast<int>(wrParamFaceResult::kDone)) << c.name << " side " << side; }
+      if (c.complement) {
+        EXPECT_EQ(static_cast<int>(r), static_cast<int>(wrParamFaceResult::kDone)) << c.name << " side " << side;
+      }
       if (r == wrParamFaceResult::kDone) ++done;
       sides[side] = paramArea(triangles);
     }
@@ -283,7 +289,9 @@ TEST(SeamStitch, RawLoopsCoverTheirPartOfTheBox) {
     // One side is the face the loops bound, the other the rest of the box.
     const double face = std::fabs(sides[0] - c.area) < std::fabs(sides[1] - c.area) ? sides[0] : sides[1];
     EXPECT_NEAR(face, c.area, 1e-9 * c.whole) << c.name;
-    if (!c.loops.empty() && c.complement) { EXPECT_NEAR(sides[0] + sides[1], c.whole, 1e-9 * c.whole) << c.name; }
+    if (!c.loops.empty() && c.complement) {
+      EXPECT_NEAR(sides[0] + sides[1], c.whole, 1e-9 * c.whole) << c.name;
+    }
   }
 }
 
@@ -429,8 +437,8 @@ TEST(LoopRepair, PassesAcrossSeamsAndPoles) {
     stLoop loop = loopOf(pool, {{0.0, 0.0}, {6.0, 6.0}, {3.0, 3.0}});
     loop.nodes[0]->pointIndex = 4;
     loop.insertCornerNodes(torus, pool, 1e-4);
-    const std::vector<std::pair<double, double>> expected = {
-        {0.0, 0.0}, {2 * kPi, 0.0}, {2 * kPi, 0.0}, {2 * kPi, 2 * kPi}, {6.0, 6.0}, {3.0, 3.0}};
+    const std::vector<std::pair<double, double>> expected = {{0.0, 0.0},         {2 * kPi, 0.0}, {2 * kPi, 0.0},
+                                                             {2 * kPi, 2 * kPi}, {6.0, 6.0},     {3.0, 3.0}};
     ASSERT_EQ(loop.nodes.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
       EXPECT_EQ(loop.nodes[i]->u, expected[i].first) << i;
@@ -529,7 +537,8 @@ TEST(SeamSides, AFaceWithoutLoopsIsTheBox) {
   ASSERT_EQ(tess.loops.size(), 1u);
   EXPECT_EQ(tess.loops[0].windingClass, 10u);
   ASSERT_EQ(tess.loops[0].nodes.size(), 4u);
-  const OdGePoint3d first = surface->geSurface().evalPoint(OdGeFlatPoint(tess.loops[0].nodes[0]->u, tess.loops[0].nodes[0]->v));
+  const OdGePoint3d first =
+      surface->geSurface().evalPoint(OdGeFlatPoint(tess.loops[0].nodes[0]->u, tess.loops[0].nodes[0]->v));
   for (const stNode* n : tess.loops[0].nodes)
     EXPECT_NEAR(surface->geSurface().evalPoint(OdGeFlatPoint(n->u, n->v)).distanceTo(first), 0.0, 1e-9);
 }

@@ -22,7 +22,9 @@ class HandleContext : public DummyContext {
   }
 };
 
-OdDbIdStub* fakeId(OdUInt64 handle) { return reinterpret_cast<OdDbIdStub*>(static_cast<uintptr_t>(0x10000 + handle * 16)); }
+OdDbIdStub* fakeId(OdUInt64 handle) {
+  return reinterpret_cast<OdDbIdStub*>(static_cast<uintptr_t>(0x10000 + handle * 16));
+}
 
 OdCmColor colorOf(OdUInt32 raw) {
   OdCmColor color;
@@ -273,7 +275,9 @@ TEST(ShadedFaces, OwnMappingsSurviveACacheMadeForSilhouettes) {
     EXPECT_EQ(draw.drawn.shellStates[0].mapper.projection, 5);
     for (size_t i = 1; i < 6; ++i) {
       EXPECT_EQ(draw.drawn.shellStates[i].hasMapper, withMapper) << i;
-      if (withMapper) { EXPECT_EQ(draw.drawn.shellStates[i].mapper.projection, 3) << i; }
+      if (withMapper) {
+        EXPECT_EQ(draw.drawn.shellStates[i].mapper.projection, 3) << i;
+      }
     }
     EXPECT_EQ(draw.entityTraits()->currentMapper() != nullptr, withMapper);
   }
@@ -302,9 +306,9 @@ TEST(ShadedFaces, SubentityColoursAndMaterialsReadBack) {
     OdUInt32 raw;
     OdResult result;
   };
-  const Case cases[] = {{1, 1, 0xC2102030u, eOk}, {2, 12, 0xC3000003u, eOk}, {1, 6, 0xC0000000u, eOk},
-                        {1, 7, 0xC3000001u, eInvalidInput}, {3, 1, 0xC3000001u, eInvalidInput},
-                        {2, 0, 0xC3000001u, eInvalidInput}};
+  const Case cases[] = {{1, 1, 0xC2102030u, eOk},           {2, 12, 0xC3000003u, eOk},
+                        {1, 6, 0xC0000000u, eOk},           {1, 7, 0xC3000001u, eInvalidInput},
+                        {3, 1, 0xC3000001u, eInvalidInput}, {2, 0, 0xC3000001u, eInvalidInput}};
   for (const Case& c : cases) {
     EXPECT_EQ(body->setSubentityColor(c.kind, c.index, colorOf(c.raw)), c.result) << c.kind << " " << c.index;
     if (c.result != eOk) continue;

@@ -206,16 +206,14 @@ TEST_F(ShadedPictureTest, ByBlockFacesInABlockDrawInTheReferenceColour) {
   OdModelerGeometry* model = solid->modelerGeometry();
   ASSERT_NE(model, nullptr);
   model->dropColorAttributes();
-  for (OdInt32 face = 1; face <= 6; ++face)
-    ASSERT_EQ(model->setSubentityColor(1, face, colorOf(0xC1000000u)), eOk);
+  for (OdInt32 face = 1; face <= 6; ++face) ASSERT_EQ(model->setSubentityColor(1, face, colorOf(0xC1000000u)), eOk);
   block->addEntity(solid.get());
   OdDbBlockReferencePtr reference = OdDbBlockReference::newInstance();
   reference->applyDatabaseDefaults(db.get());
   reference->assignBlockRecord(blockId);
   reference->assignPosition(OdGePoint3d(10, 0, 0));
   ASSERT_EQ(reference->setColorIndexValue(1), eOk);
-  OdDbBlockTableRecordPtr modelSpace(
-      OdDbDatabaseCachedIds::of(db)->modelSpaceId().fetchObjectOrThrow(OdDb::kForWrite));
+  OdDbBlockTableRecordPtr modelSpace(OdDbDatabaseCachedIds::of(db)->modelSpaceId().fetchObjectOrThrow(OdDb::kForWrite));
   modelSpace->addEntity(reference.get());
   modelSpace = nullptr;
   solid = nullptr;

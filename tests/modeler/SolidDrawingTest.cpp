@@ -40,7 +40,7 @@ const OdRxStaticModuleEntry kModules[] = {{OD_T("TD_Db.dll"), createEngineModule
                                           {nullptr, nullptr}};
 
 struct Drawn {
-  std::vector<std::vector<OdGePoint3d> > polylines;
+  std::vector<std::vector<OdGePoint3d>> polylines;
   int circles = 0;  // circles and elliptical arcs
   std::vector<OdGePoint3d> arcCentres;  // of the elliptical arcs, under the matrices pushed
   int shells = 0;
@@ -86,7 +86,9 @@ class WorldDraw : public OdStaticRxObject<OdGiWorldDraw> {
   WorldDraw(Context& context, OdInt32 kind) : m_context(context), m_kind(kind), m_geometry(drawn) {}
   OdInt32 regenerationKind() const override { return m_kind; }
   OdGiContext* drawContext() const override { return &m_context; }
-  OdGiSubEntityTraits* entityTraits() const override { return const_cast<OdStaticRxObject<OdGiSubEntityTraits>*>(&m_traits); }
+  OdGiSubEntityTraits* entityTraits() const override {
+    return const_cast<OdStaticRxObject<OdGiSubEntityTraits>*>(&m_traits);
+  }
   OdGiWorldGeometry* worldGeometry() const override { return const_cast<Recorder<OdGiWorldGeometry>*>(&m_geometry); }
   OdUInt32 isolineCount() const override {
     return m_context.database ? static_cast<OdUInt32>(m_context.database->getISOLINES()) : 4u;
@@ -118,7 +120,9 @@ class ViewportDraw : public OdStaticRxObject<OdGiViewportDraw> {
       : m_context(context), m_viewport(viewport), m_ref(viewportRef), m_geometry(drawn) {}
   OdInt32 regenerationKind() const override { return 2; }
   OdGiContext* drawContext() const override { return &m_context; }
-  OdGiSubEntityTraits* entityTraits() const override { return const_cast<OdStaticRxObject<OdGiSubEntityTraits>*>(&m_traits); }
+  OdGiSubEntityTraits* entityTraits() const override {
+    return const_cast<OdStaticRxObject<OdGiSubEntityTraits>*>(&m_traits);
+  }
   OdGiViewportGeometry* viewportGeometry() const override {
     return const_cast<Recorder<OdGiViewportGeometry>*>(&m_geometry);
   }
@@ -290,7 +294,9 @@ TEST_F(SolidDrawingTest, KeptIsolinesTakeTheirFaceColourButNotAnEdgeColour) {
     ASSERT_EQ(solid->setSubentityColor(c.kind, side, colour), eOk) << c.kind;
     if (c.reachesIsolines) expected = colour.rawValue();
     for (const wrWire& wire : cache.wires)
-      if (wire.id == -side) { EXPECT_EQ(wire.color, expected) << c.kind << " " << c.index; }
+      if (wire.id == -side) {
+        EXPECT_EQ(wire.color, expected) << c.kind << " " << c.index;
+      }
   }
   EXPECT_NE(expected, before);
 }
@@ -361,8 +367,10 @@ TEST_F(SolidDrawingTest, SaveAndRecordingFormsFollowTheHostModes) {
     OdInt32 kind;
     bool shaded;
   };
-  const Case cases[] = {{0, true, kGiRegenForExplode, true},    {1, true, kGiRegenForExplode, false},
-                        {0, true, kGiRegenForRecording, false}, {0, false, kGiRegenForRecording, true},
+  const Case cases[] = {{0, true, kGiRegenForExplode, true},
+                        {1, true, kGiRegenForExplode, false},
+                        {0, true, kGiRegenForRecording, false},
+                        {0, false, kGiRegenForRecording, true},
                         {1, false, kGiRegenForRecording, true}};
   for (const Case& c : cases) {
     host.setAcisSaveAsMode(c.saveAsMode);

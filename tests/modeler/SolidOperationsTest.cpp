@@ -167,10 +167,8 @@ TEST_F(SolidOperationsTest, SubentityAttributesThroughTheSolid) {
     OdInt32 kind;
     OdResult color, material;
   };
-  const KindCase kinds[] = {{0, eInvalidInput, eInvalidInput},
-                            {1, eOk, eOk},
-                            {2, eOk, eInvalidInput},
-                            {3, eInvalidInput, eInvalidInput}};
+  const KindCase kinds[] = {
+      {0, eInvalidInput, eInvalidInput}, {1, eOk, eOk}, {2, eOk, eInvalidInput}, {3, eInvalidInput, eInvalidInput}};
   for (const KindCase& k : kinds) {
     const OdInt32 before = solid->currentModificationCount();
     EXPECT_EQ(solid->setSubentityColor(k.kind, 1, green), k.color) << k.kind;
@@ -195,8 +193,7 @@ TEST_F(SolidOperationsTest, SubentityAttributesThroughTheSolid) {
   OdDbDatabasePtr db = dbtest::newDatabase();
   ASSERT_FALSE(db.isNull());
   db->createDefaultContents(0);
-  OdDbBlockTableRecordPtr modelSpace(
-      OdDbDatabaseCachedIds::of(db)->modelSpaceId().fetchObjectOrThrow(OdDb::kForWrite));
+  OdDbBlockTableRecordPtr modelSpace(OdDbDatabaseCachedIds::of(db)->modelSpaceId().fetchObjectOrThrow(OdDb::kForWrite));
   modelSpace->addEntity(solid.get());
   EXPECT_EQ(solid->subentityMaterial(1, 1, material), eDeletedEntry);
   const OdDbObjectId dictionary = db->idOfMaterialDictionary(true);
@@ -359,25 +356,35 @@ TEST_F(SolidOperationsTest, ProfileOperationsCheckTheirArguments) {
     OdResult expected;
   };
   const Case cases[] = {
-      {"extrude without region", [](OdDb3dSolid* s, OdDbEntity*, OdDbSweepParams&, OdDbRevolveParams&,
-                                    OdDbLoftParams&) { return s->extrudeRegion(nullptr, 1.0, 0.0); },
+      {"extrude without region",
+       [](OdDb3dSolid* s, OdDbEntity*, OdDbSweepParams&, OdDbRevolveParams&, OdDbLoftParams&) {
+         return s->extrudeRegion(nullptr, 1.0, 0.0);
+       },
        eInvalidInput},
       {"extrude without profile",
        [](OdDb3dSolid* s, OdDbEntity*, OdDbSweepParams& o, OdDbRevolveParams&, OdDbLoftParams&) {
          return s->extrudeProfile(nullptr, OdGeVector3d(0, 0, 1), o);
        },
        eInvalidInput},
-      {"extrude", [](OdDb3dSolid* s, OdDbEntity* p, OdDbSweepParams& o, OdDbRevolveParams&,
-                     OdDbLoftParams&) { return s->extrudeProfile(p, OdGeVector3d(0, 0, 1), o); },
+      {"extrude",
+       [](OdDb3dSolid* s, OdDbEntity* p, OdDbSweepParams& o, OdDbRevolveParams&, OdDbLoftParams&) {
+         return s->extrudeProfile(p, OdGeVector3d(0, 0, 1), o);
+       },
        eNotImplementedYet},
-      {"revolve", [](OdDb3dSolid* s, OdDbEntity* p, OdDbSweepParams&, OdDbRevolveParams& o,
-                     OdDbLoftParams&) { return s->revolveProfile(p, OdGePoint3d(), OdGeVector3d(0, 1, 0), 1.0, 0.0, o); },
+      {"revolve",
+       [](OdDb3dSolid* s, OdDbEntity* p, OdDbSweepParams&, OdDbRevolveParams& o, OdDbLoftParams&) {
+         return s->revolveProfile(p, OdGePoint3d(), OdGeVector3d(0, 1, 0), 1.0, 0.0, o);
+       },
        eNotImplementedYet},
-      {"sweep without path", [](OdDb3dSolid* s, OdDbEntity* p, OdDbSweepParams& o, OdDbRevolveParams&,
-                                OdDbLoftParams&) { return s->sweepProfile(p, nullptr, o); },
+      {"sweep without path",
+       [](OdDb3dSolid* s, OdDbEntity* p, OdDbSweepParams& o, OdDbRevolveParams&, OdDbLoftParams&) {
+         return s->sweepProfile(p, nullptr, o);
+       },
        eInvalidInput},
-      {"sweep", [](OdDb3dSolid* s, OdDbEntity* p, OdDbSweepParams& o, OdDbRevolveParams&,
-                   OdDbLoftParams&) { return s->sweepProfile(p, p, o); },
+      {"sweep",
+       [](OdDb3dSolid* s, OdDbEntity* p, OdDbSweepParams& o, OdDbRevolveParams&, OdDbLoftParams&) {
+         return s->sweepProfile(p, p, o);
+       },
        eNotImplementedYet},
       {"loft without sections",
        [](OdDb3dSolid* s, OdDbEntity*, OdDbSweepParams&, OdDbRevolveParams&, OdDbLoftParams& o) {
@@ -406,7 +413,7 @@ TEST_F(SolidOperationsTest, RegionExtrusionsCheckHeightAndTaper) {
     double height, taper;
     OdResult expected;
   };
-  const Case cases[] = {{1e-7, 0.0, eOutOfRange},  {-1e-7, 0.0, eOutOfRange},       {2.0, 1.5707963, eOutOfRange},
+  const Case cases[] = {{1e-7, 0.0, eOutOfRange}, {-1e-7, 0.0, eOutOfRange},        {2.0, 1.5707963, eOutOfRange},
                         {2.0, -1.6, eOutOfRange}, {2.0, std::nan(""), eOutOfRange}, {-2.0, 0.5, eNotImplementedYet}};
   for (const Case& c : cases)
     EXPECT_EQ(solid->extrudeRegion(region.get(), c.height, c.taper), c.expected) << c.height << " " << c.taper;
@@ -504,19 +511,21 @@ TEST_F(SolidOperationsTest, SurfacesCarrySubentityAttributes) {
     OdInt32 kind;
     OdResult color, face;
   };
-  const KindCase kinds[] = {{0, eInvalidInput, eInvalidInput},
-                            {1, eOk, eOk},
-                            {2, eOk, eInvalidInput},
-                            {3, eInvalidInput, eInvalidInput}};
+  const KindCase kinds[] = {
+      {0, eInvalidInput, eInvalidInput}, {1, eOk, eOk}, {2, eOk, eInvalidInput}, {3, eInvalidInput, eInvalidInput}};
   for (const KindCase& k : kinds) {
     EXPECT_EQ(surface->setSubentityColor(k.kind, 2, green), k.color) << k.kind;
     OdCmColor back;
     EXPECT_EQ(surface->subentityColor(k.kind, 2, back), k.color) << k.kind;
-    if (k.color == eOk) { EXPECT_EQ(back.colorIndexValue(), 3) << k.kind; }
+    if (k.color == eOk) {
+      EXPECT_EQ(back.colorIndexValue(), 3) << k.kind;
+    }
     EXPECT_EQ(surface->setSubentityMapper(k.kind, 2, mapper), k.face) << k.kind;
     OdGiMapper read;
     EXPECT_EQ(surface->subentityMapper(k.kind, 2, read), k.face) << k.kind;
-    if (k.face == eOk) { EXPECT_EQ(read.projection, 2) << k.kind; }
+    if (k.face == eOk) {
+      EXPECT_EQ(read.projection, 2) << k.kind;
+    }
   }
   EXPECT_EQ(surface->setSubentityColor(1, 99, green), eInvalidInput);
   OdDbDatabasePtr db = dbtest::newDatabase();
@@ -528,8 +537,7 @@ TEST_F(SolidOperationsTest, SurfacesCarrySubentityAttributes) {
   EXPECT_EQ(surface->setSubentityMaterial(2, 2, material), eInvalidInput);
   OdDbObjectId found;
   EXPECT_EQ(surface->subentityMaterial(1, 2, found), eInvalidInput);
-  OdDbBlockTableRecordPtr modelSpace(
-      OdDbDatabaseCachedIds::of(db)->modelSpaceId().fetchObjectOrThrow(OdDb::kForWrite));
+  OdDbBlockTableRecordPtr modelSpace(OdDbDatabaseCachedIds::of(db)->modelSpaceId().fetchObjectOrThrow(OdDb::kForWrite));
   modelSpace->addEntity(surface.get());
   EXPECT_EQ(surface->subentityMaterial(1, 2, found), eOk);
   EXPECT_EQ(found, material);
@@ -561,12 +569,14 @@ TEST_F(SolidOperationsTest, SurfaceCombinationsCheckTheirOperand) {
   const Case cases[] = {
       {"entity none", [&](OdDbSurfacePtr&, OdRxObjectPtrArray& r) { return self->combineWithModelEntity(r, nullptr); },
        eInvalidInput},
-      {"entity polyline", [&](OdDbSurfacePtr&, OdRxObjectPtrArray& r) { return self->combineWithModelEntity(r, line.get()); },
+      {"entity polyline",
+       [&](OdDbSurfacePtr&, OdRxObjectPtrArray& r) { return self->combineWithModelEntity(r, line.get()); },
        eInvalidInput},
       {"entity empty solid",
        [&](OdDbSurfacePtr&, OdRxObjectPtrArray& r) { return self->combineWithModelEntity(r, emptySolid.get()); },
        eInvalidInput},
-      {"entity solid", [&](OdDbSurfacePtr&, OdRxObjectPtrArray& r) { return self->combineWithModelEntity(r, box.get()); },
+      {"entity solid",
+       [&](OdDbSurfacePtr&, OdRxObjectPtrArray& r) { return self->combineWithModelEntity(r, box.get()); },
        eNotImplementedYet},
       {"entity surface",
        [&](OdDbSurfacePtr&, OdRxObjectPtrArray& r) { return self->combineWithModelEntity(r, modelled.get()); },
@@ -592,7 +602,8 @@ TEST_F(SolidOperationsTest, SurfaceCombinationsCheckTheirOperand) {
       {"common none", [&](OdDbSurfacePtr&, OdRxObjectPtrArray& r) { return self->combineSolidOne(nullptr, r); },
        eInvalidInput},
       {"common empty solid",
-       [&](OdDbSurfacePtr&, OdRxObjectPtrArray& r) { return self->combineSolidOne(emptySolid.get(), r); }, eInvalidInput},
+       [&](OdDbSurfacePtr&, OdRxObjectPtrArray& r) { return self->combineSolidOne(emptySolid.get(), r); },
+       eInvalidInput},
       {"common solid", [&](OdDbSurfacePtr&, OdRxObjectPtrArray& r) { return self->combineSolidOne(box.get(), r); },
        eNotImplementedYet},
       {"common empty surface",

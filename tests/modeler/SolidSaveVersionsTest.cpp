@@ -51,12 +51,17 @@ std::string narrow(const OdString& text) {
 // The model of a solid-model entity as the modeler reads it, or null.
 OdModelerGeometryNRImpl* readModelOf(const OdDbObjectPtr& entity, OdModelerGeometryPtr& keep) {
   OdModelerGeometry* held = nullptr;
-  if (auto s = OdDb3dSolidPtr::cast(entity); !s.isNull()) held = s->modelerGeometry();
-  else if (auto r = OdDbRegionPtr::cast(entity); !r.isNull()) held = r->modelerGeometry();
-  else if (auto b = OdDbBodyPtr::cast(entity); !b.isNull()) held = b->modelerGeometry();
+  if (auto s = OdDb3dSolidPtr::cast(entity); !s.isNull())
+    held = s->modelerGeometry();
+  else if (auto r = OdDbRegionPtr::cast(entity); !r.isNull())
+    held = r->modelerGeometry();
+  else if (auto b = OdDbBodyPtr::cast(entity); !b.isNull())
+    held = b->modelerGeometry();
   if (!held) return nullptr;
-  if (auto* onDemand = dynamic_cast<OdModelerGeometryOnDemand*>(held)) keep = onDemand->materialize();
-  else keep = held;
+  if (auto* onDemand = dynamic_cast<OdModelerGeometryOnDemand*>(held))
+    keep = onDemand->materialize();
+  else
+    keep = held;
   return dynamic_cast<OdModelerGeometryNRImpl*>(keep.get());
 }
 
@@ -126,7 +131,7 @@ TEST_F(SolidSaveVersionsTest, EveryWriterKeepsEquivalentModels) {
   if (drawings.empty()) GTEST_SKIP() << "no shared drawings with solids";
   // R2013 keeps the models in the drawing's data storage; R13 and R14 are written from an R2013
   // image of the drawing.
-  const OdDb::DwgVersion versions[] = {OdDb::kDwgVersionAC1012, OdDb::kDwgVersionR14,  OdDb::kDwgVersionR2000,
+  const OdDb::DwgVersion versions[] = {OdDb::kDwgVersionAC1012, OdDb::kDwgVersionR14,   OdDb::kDwgVersionR2000,
                                        OdDb::kDwgVersionR2004,  OdDb::kDwgVersionR2007, OdDb::kDwgVersionR2010,
                                        OdDb::kDwgVersionR2013};
   int checked = 0;
@@ -203,9 +208,12 @@ TEST_F(SolidSaveVersionsTest, LaterSaveWritesTheModelsAsTheyAreThen) {
     OdDbObjectPtr object;
     ASSERT_EQ(emptied.openObject(object, OdDb::kForWrite), eOk);
     OdResult result = eNotApplicable;
-    if (auto s = OdDb3dSolidPtr::cast(object); !s.isNull()) result = s->assignModelerGeometry(nullptr);
-    else if (auto r = OdDbRegionPtr::cast(object); !r.isNull()) result = r->assignModelerGeometry(nullptr);
-    else if (auto b = OdDbBodyPtr::cast(object); !b.isNull()) result = b->assignModelerGeometry(nullptr);
+    if (auto s = OdDb3dSolidPtr::cast(object); !s.isNull())
+      result = s->assignModelerGeometry(nullptr);
+    else if (auto r = OdDbRegionPtr::cast(object); !r.isNull())
+      result = r->assignModelerGeometry(nullptr);
+    else if (auto b = OdDbBodyPtr::cast(object); !b.isNull())
+      result = b->assignModelerGeometry(nullptr);
     ASSERT_EQ(result, eOk);
   }
   for (int kind : {0, 1}) {

@@ -63,9 +63,7 @@ class SurfaceBodyTest : public ::testing::Test {
     registerStaticModuleTable(nullptr);
   }
 
-  static OdAsSurfBodyPtr newBody() {
-    return OdAsSurfBodyPtr(OdAsSurfBody::desc()->createInstance().get());
-  }
+  static OdAsSurfBodyPtr newBody() { return OdAsSurfBodyPtr(OdAsSurfBody::desc()->createInstance().get()); }
 
   OdDbObjectId appendToModelSpace(OdDbEntity* entity) {
     OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(m_db->idOfModelSpace().fetchObject(OdDb::kForWrite));
@@ -319,10 +317,14 @@ TEST_F(SurfaceBodyTest, SavedDrawingsKeepTheBodyOrAProxy) {
     bool itself;
   };
   const Case cases[] = {
-      {0, OdDb::kDwgVersionR2000, true, true},  {0, OdDb::kDwgVersionR2004, true, true},
-      {0, OdDb::kDwgVersionR2007, true, true},  {0, OdDb::kDwgVersionR14, true, false},
-      {0, OdDb::kDwgVersionR2010, true, true},  {0, OdDb::kDwgVersionR2013, true, true},
-      {1, OdDb::kDwgVersionR2000, true, true},  {1, OdDb::kDwgVersionR2013, true, true},
+      {0, OdDb::kDwgVersionR2000, true, true},
+      {0, OdDb::kDwgVersionR2004, true, true},
+      {0, OdDb::kDwgVersionR2007, true, true},
+      {0, OdDb::kDwgVersionR14, true, false},
+      {0, OdDb::kDwgVersionR2010, true, true},
+      {0, OdDb::kDwgVersionR2013, true, true},
+      {1, OdDb::kDwgVersionR2000, true, true},
+      {1, OdDb::kDwgVersionR2013, true, true},
       {1, OdDb::kDwgVersionR14, true, false},
       // Without a model the DXF record is a proxy entity of the body, under its handle, which
       // turns back into the body where the class is known.

@@ -16,13 +16,9 @@ struct CaseCase {
 
 TEST(CaseMapTest, SimpleOneToOneMappings) {
   const CaseCase cases[] = {
-      {u'a', u'A', u'a'},
-      {u'Z', u'Z', u'z'},
-      {u'1', u'1', u'1'},
-      {u'_', u'_', u'_'},
-      {0x00E9, 0x00C9, 0x00E9},  // e acute
-      {0x00C9, 0x00C9, 0x00E9},
-      {0x00FF, 0x0178, 0x00FF},  // y diaeresis upper-cases outside Latin-1
+      {u'a', u'A', u'a'},       {u'Z', u'Z', u'z'},       {u'1', u'1', u'1'},
+      {u'_', u'_', u'_'},       {0x00E9, 0x00C9, 0x00E9},  // e acute
+      {0x00C9, 0x00C9, 0x00E9}, {0x00FF, 0x0178, 0x00FF},  // y diaeresis upper-cases outside Latin-1
       {0x00DF, 0x00DF, 0x00DF},  // sharp s has no one-unit upper case
       {0x03C3, 0x03A3, 0x03C3},  // Greek sigma
       {0x0436, 0x0416, 0x0436},  // Cyrillic zhe
@@ -43,7 +39,9 @@ TEST(CaseMapTest, TablesAreSortedForTheSearch) {
   } tables[] = {{caseMapUpperPairs, caseMapUpperPairsCount}, {caseMapLowerPairs, caseMapLowerPairsCount}};
   for (const auto& t : tables) {
     ASSERT_GT(t.count, 0u);
-    for (unsigned i = 1; i < t.count; ++i) { ASSERT_LT(t.pairs[i - 1].from, t.pairs[i].from) << i; }
+    for (unsigned i = 1; i < t.count; ++i) {
+      ASSERT_LT(t.pairs[i - 1].from, t.pairs[i].from) << i;
+    }
   }
 }
 

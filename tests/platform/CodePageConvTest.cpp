@@ -37,9 +37,9 @@ class ProcessCodePages : public testing::Test {
 };
 
 TEST(CodePageConv, SingleBytePagesRoundTripAgainstIconv) {
-  const int pages[] = {437,  850,  852,  855,  857,   860,   861,   863,   864,   865,   866,   869,   874,
-                       1250, 1251, 1252, 1253, 1254,  1255,  1256,  1257,  10000, 28591, 28592, 28593, 28594,
-                       28595, 28596, 28597, 28598, 28599};
+  const int pages[] = {437,   850,   852,   855,   857,   860,   861,   863,   864,  865,  866,
+                       869,   874,   1250,  1251,  1252,  1253,  1254,  1255,  1256, 1257, 10000,
+                       28591, 28592, 28593, 28594, 28595, 28596, 28597, 28598, 28599};
   for (int page : pages) {
     const char* name = iconvNameOfCodePage(page);
     ASSERT_NE(name, nullptr) << page;
@@ -75,8 +75,11 @@ TEST(CodePageConv, DoubleBytePagesRoundTripAgainstIconv) {
     int page;
     unsigned char leads[3];
   };
-  const Page pages[] = {{932, {0x82, 0x93, 0xE0}}, {936, {0x81, 0xB0, 0xD6}}, {949, {0x81, 0xB0, 0xC7}},
-                        {950, {0xA4, 0xB0, 0xF9}}, {1361, {0x88, 0xD0, 0xE0}}};
+  const Page pages[] = {{932, {0x82, 0x93, 0xE0}},
+                        {936, {0x81, 0xB0, 0xD6}},
+                        {949, {0x81, 0xB0, 0xC7}},
+                        {950, {0xA4, 0xB0, 0xF9}},
+                        {1361, {0x88, 0xD0, 0xE0}}};
   for (const Page& p : pages) {
     const char* name = iconvNameOfCodePage(p.page);
     ASSERT_NE(name, nullptr);
@@ -116,15 +119,21 @@ TEST(CodePageConv, KnownCharacters) {
     std::string bytes;
   };
   const Case cases[] = {
-      {932, u"\u65E5\u672C", "\x93\xFA\x96\x7B"}, {936, u"\u4E2D", "\xD6\xD0"},  {949, u"\uD55C", "\xC7\xD1"},
-      {950, u"\u4E2D", "\xA4\xA4"},             {1361, u"\uD55C", "\xD0\x65"}, {1252, u"\u20AC", "\x80"},
-      {28595, u"\u0416", "\xB6"},               {1258, u"a", "a"},           {20127, u"Az", "Az"},
+      {932, u"\u65E5\u672C", "\x93\xFA\x96\x7B"},
+      {936, u"\u4E2D", "\xD6\xD0"},
+      {949, u"\uD55C", "\xC7\xD1"},
+      {950, u"\u4E2D", "\xA4\xA4"},
+      {1361, u"\uD55C", "\xD0\x65"},
+      {1252, u"\u20AC", "\x80"},
+      {28595, u"\u0416", "\xB6"},
+      {1258, u"a", "a"},
+      {20127, u"Az", "Az"},
   };
   for (const Case& c : cases) {
     char bytes[8];
     bool usedDefault = true;
-    const int n = wideToMultiByte(c.page, c.text.data(), static_cast<int>(c.text.size()), bytes, sizeof bytes,
-                                  &usedDefault);
+    const int n =
+        wideToMultiByte(c.page, c.text.data(), static_cast<int>(c.text.size()), bytes, sizeof bytes, &usedDefault);
     EXPECT_EQ(std::string(bytes, static_cast<size_t>(n > 0 ? n : 0)), c.bytes) << c.page;
     EXPECT_FALSE(usedDefault);
     char16_t units[8];
@@ -141,17 +150,17 @@ TEST(CodePageConv, UnmappableUnitsBecomeTheDefaultCharacter) {
   };
   const Case cases[] = {
       {1252, u"a\u4E2Db", "a?b"},
-      {1252, u"\U0001F600", "?"},           // one default for a surrogate pair
-      {1252, u"x\xD800y", "x?y"},           // a lone high surrogate
-      {1252, u"\xDC00", "?"},               // a lone low surrogate
+      {1252, u"\U0001F600", "?"},  // one default for a surrogate pair
+      {1252, u"x\xD800y", "x?y"},  // a lone high surrogate
+      {1252, u"\xDC00", "?"},  // a lone low surrogate
       {932, u"\u00E9\u65E5", "?\x93\xFA"},  // no e-acute in the Japanese page
       {20127, u"\u00E9", "?"},
   };
   for (const Case& c : cases) {
     char bytes[16];
     bool usedDefault = false;
-    const int n = wideToMultiByte(c.page, c.text.data(), static_cast<int>(c.text.size()), bytes, sizeof bytes,
-                                  &usedDefault);
+    const int n =
+        wideToMultiByte(c.page, c.text.data(), static_cast<int>(c.text.size()), bytes, sizeof bytes, &usedDefault);
     EXPECT_EQ(std::string(bytes, static_cast<size_t>(n > 0 ? n : 0)), c.bytes) << c.page;
     EXPECT_TRUE(usedDefault) << c.page;
   }
@@ -170,9 +179,9 @@ TEST(CodePageConv, SizesAndFailures) {
   char16_t units[4];
   EXPECT_EQ(multiByteToWide(932, "\x93\xFA\x96\x7B", 4, nullptr, 0), 2);
   EXPECT_EQ(multiByteToWide(932, "\x93\xFA\x96\x7B", 4, units, 1), 0);
-  EXPECT_EQ(multiByteToWide(932, "\x93", 1, units, 4), 0);       // a lead byte alone
-  EXPECT_EQ(multiByteToWide(936, "\x81\x20", 2, units, 4), 0);   // a bad trail byte
-  EXPECT_EQ(multiByteToWide(20127, "\xE9", 1, units, 4), 0);     // beyond ASCII
+  EXPECT_EQ(multiByteToWide(932, "\x93", 1, units, 4), 0);  // a lead byte alone
+  EXPECT_EQ(multiByteToWide(936, "\x81\x20", 2, units, 4), 0);  // a bad trail byte
+  EXPECT_EQ(multiByteToWide(20127, "\xE9", 1, units, 4), 0);  // beyond ASCII
   EXPECT_EQ(multiByteToWide(12345, "a", 1, units, 4), 0);
   EXPECT_EQ(multiByteToWide(1252, nullptr, 1, units, 4), 0);
 }
@@ -197,7 +206,9 @@ TEST(CodePageConv, ValidPagesAndLeadBytes) {
       {1361, 0x83, false}, {1361, 0x84, true},  {1361, 0xD4, false}, {1361, 0xD8, true}, {1361, 0xF9, true},
       {1361, 0xFA, false}, {20936, 0xA1, true}, {1252, 0x81, false}, {437, 0xE0, false}, {12345, 0x81, false},
   };
-  for (const Case& c : cases) { EXPECT_EQ(isDbcsLeadByte(c.page, c.byte), c.lead) << c.page << " " << int(c.byte); }
+  for (const Case& c : cases) {
+    EXPECT_EQ(isDbcsLeadByte(c.page, c.byte), c.lead) << c.page << " " << int(c.byte);
+  }
 }
 
 TEST_F(ProcessCodePages, SymbolicPagesFollowTheProcessSettings) {

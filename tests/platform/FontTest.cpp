@@ -17,8 +17,8 @@ namespace {
 
 // A GDI table tag: first letter in the low byte.
 constexpr std::uint32_t tag(char a, char b, char c, char d) {
-  return std::uint32_t(std::uint8_t(a)) | std::uint32_t(std::uint8_t(b)) << 8 |
-         std::uint32_t(std::uint8_t(c)) << 16 | std::uint32_t(std::uint8_t(d)) << 24;
+  return std::uint32_t(std::uint8_t(a)) | std::uint32_t(std::uint8_t(b)) << 8 | std::uint32_t(std::uint8_t(c)) << 16 |
+         std::uint32_t(std::uint8_t(d)) << 24;
 }
 
 int bigU16(const std::vector<std::uint8_t>& t, std::size_t at) { return (t[at] << 8) | t[at + 1]; }
@@ -91,7 +91,7 @@ TEST(FontFace, MetricsAreTheWindowsOnesFromTheTables) {
   const auto os2 = table(*face, tag('O', 'S', '/', '2'));
   ASSERT_GE(os2.size(), 78u);
   const FontTextMetrics& tm = face->textMetrics();
-  EXPECT_EQ(tm.ascent, bigU16(os2, 74));   // usWinAscent
+  EXPECT_EQ(tm.ascent, bigU16(os2, 74));  // usWinAscent
   EXPECT_EQ(tm.descent, bigU16(os2, 76));  // usWinDescent
   EXPECT_EQ(tm.height, tm.ascent + tm.descent);
   EXPECT_EQ(tm.internalLeading, tm.height - static_cast<int>(face->unitsPerEm()));
@@ -207,11 +207,15 @@ TEST(FontMatcher, KeepsOpenOnlyTheFacesItAnswers) {
         bool found = true;
         // The heaviest italic of a family of four, a family listed by its members, and a stand-in
         // for an ideograph that only some installed faces have.
-        if (auto face = FontMatcher::match(u"Liberation Sans", 1, 700, true)) answered.insert(face->filePath());
-        else found = false;
+        if (auto face = FontMatcher::match(u"Liberation Sans", 1, 700, true))
+          answered.insert(face->filePath());
+        else
+          found = false;
         found = found && !FontMatcher::enumerateFamily(u"DejaVu Sans", 1).empty();
-        if (auto face = FontMatcher::faceCovering(U'\u4E2D')) answered.insert(face->filePath());
-        else found = false;
+        if (auto face = FontMatcher::faceCovering(U'\u4E2D'))
+          answered.insert(face->filePath());
+        else
+          found = false;
         const std::set<std::string> mapped = mappedFontFiles();
         for (const std::string& file : mapped)
           if (!answered.count(file)) std::cerr << "open but not answered: " << file << '\n';

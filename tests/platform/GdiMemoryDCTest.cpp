@@ -80,14 +80,21 @@ TEST(GdiMemoryDC, PenWidthsCapsAndDashes) {
   const GdiLogBrush black{BS_SOLID, kBlack, 0};
   const std::uint32_t dashes[] = {4, 2};
   Case cases[] = {
-      {"geometric 3 flat", GdiPen::createExtended(PS_GEOMETRIC | PS_ENDCAP_FLAT, 3, black, 0, nullptr), 6,
+      {"geometric 3 flat",
+       GdiPen::createExtended(PS_GEOMETRIC | PS_ENDCAP_FLAT, 3, black, 0, nullptr),
+       6,
        {"..............", "..##########..", "..##########..", "..##########..", ".............."}},
-      {"geometric 3 square", GdiPen::createExtended(PS_GEOMETRIC | PS_ENDCAP_SQUARE, 3, black, 0, nullptr), 6,
+      {"geometric 3 square",
+       GdiPen::createExtended(PS_GEOMETRIC | PS_ENDCAP_SQUARE, 3, black, 0, nullptr),
+       6,
        {"..............", ".#############", ".#############", ".#############", ".............."}},
       {"geometric 1 user style 4 on 2 off",
-       GdiPen::createExtended(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT, 1, black, 2, dashes), 6,
+       GdiPen::createExtended(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT, 1, black, 2, dashes),
+       6,
        {"..............", "..............", "..####..####..", "..............", ".............."}},
-      {"plain pen 1", GdiPen::create(PS_SOLID, 1, kBlack), 6,
+      {"plain pen 1",
+       GdiPen::create(PS_SOLID, 1, kBlack),
+       6,
        {"..............", "..............", "..##########..", "..............", ".............."}},
   };
   for (Case& k : cases) {
@@ -97,7 +104,9 @@ TEST(GdiMemoryDC, PenWidthsCapsAndDashes) {
     c.dc.selectObject(k.pen);
     c.dc.moveToEx(2, k.y, nullptr);
     c.dc.lineTo(12, k.y);
-    for (int i = 0; i < 5; ++i) { EXPECT_EQ(c.row(k.y - 2 + i, 0, 14), k.rows[i]) << "row " << k.y - 2 + i; }
+    for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(c.row(k.y - 2 + i, 0, 14), k.rows[i]) << "row " << k.y - 2 + i;
+    }
   }
 }
 
@@ -203,9 +212,8 @@ TEST(GdiMemoryDC, ClipRegionsCombineByEveryMode) {
     const char* row;
   };
   const Case cases[] = {
-      {RGN_AND, true, "......####......"},   {RGN_OR, true, "..##..########.."},
-      {RGN_XOR, true, "..##......####.."},   {RGN_DIFF, true, "..##............"},
-      {RGN_COPY, true, "......########.."},  {RGN_OR, false, "################"},
+      {RGN_AND, true, "......####......"},  {RGN_OR, true, "..##..########.."},   {RGN_XOR, true, "..##......####.."},
+      {RGN_DIFF, true, "..##............"}, {RGN_COPY, true, "......########.."}, {RGN_OR, false, "################"},
       {RGN_XOR, false, "######........##"},
   };
   for (const Case& k : cases) {
@@ -302,7 +310,7 @@ TEST(GdiMemoryDC, TransparentBlitsThroughMaskAndPaint) {
   Canvas target(4, 1);
   target.dc.fillRect(GdiRect{0, 0, 4, 1}, GdiBrush::createSolid(gdiRgb(0, 255, 0)));
   Canvas mask(4, 1), image(4, 1);
-  mask.dc.fillRect(GdiRect{0, 0, 2, 1}, GdiBrush::createSolid(kBlack));    // opaque left half
+  mask.dc.fillRect(GdiRect{0, 0, 2, 1}, GdiBrush::createSolid(kBlack));  // opaque left half
   image.dc.fillRect(GdiRect{0, 0, 4, 1}, GdiBrush::createSolid(kBlack));
   image.dc.fillRect(GdiRect{0, 0, 2, 1}, GdiBrush::createSolid(kRed));
   ASSERT_TRUE(target.dc.bitBlt(0, 0, 4, 1, &mask.dc, 0, 0, SRCAND));

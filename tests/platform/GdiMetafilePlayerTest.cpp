@@ -53,7 +53,7 @@ Bytes quadrantDib() {
   put16(b, 24);
   for (int i = 0; i < 6; ++i) put32(b, 0);
   const std::uint8_t rows[2][8] = {{0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0},  // bottom: blue, white
-                                   {0, 0, 0xFF, 0, 0xFF, 0, 0, 0}};       // top: red, green
+                                   {0, 0, 0xFF, 0, 0xFF, 0, 0, 0}};  // top: red, green
   for (const auto& row : rows) b.insert(b.end(), row, row + 8);
   return b;
 }
@@ -234,82 +234,203 @@ TEST(GdiMetafilePlayer, WindowsRecordsDrawWhatTheySay) {
   // A palette of green and blue (entries stored red, green, blue, flags).
   const Bytes greenBlue{0, 0xFF, 0, 0, 0, 0, 0xFF, 0};
   const Case cases[] = {
-      {"ellipse", Wmf().window(100, 100).brush(kGreen).select(0).nullPen().select(1).rec(0x0418, {90, 90, 10, 10}).bytes(),
+      {"ellipse",
+       Wmf().window(100, 100).brush(kGreen).select(0).nullPen().select(1).rec(0x0418, {90, 90, 10, 10}).bytes(),
        {{50, 50, kGreen}, {80, 50, kGreen}, {15, 15, kWhite}, {95, 50, kWhite}}},
       // Counterclockwise from the ray to (90, 50) to the ray to (50, 10): the upper right quarter.
-      {"pie", Wmf().window(100, 100).brush(kBlue).select(0).nullPen().select(1).rec(0x081A, {10, 50, 50, 90, 90, 90, 10, 10}).bytes(),
+      {"pie",
+       Wmf()
+           .window(100, 100)
+           .brush(kBlue)
+           .select(0)
+           .nullPen()
+           .select(1)
+           .rec(0x081A, {10, 50, 50, 90, 90, 90, 10, 10})
+           .bytes(),
        {{70, 30, kBlue}, {30, 30, kWhite}, {30, 70, kWhite}, {70, 70, kWhite}}},
       // The chord of the same ends leaves out the triangle at the centre.
-      {"chord", Wmf().window(100, 100).brush(kBlue).select(0).nullPen().select(1).rec(0x0830, {10, 50, 50, 90, 90, 90, 10, 10}).bytes(),
+      {"chord",
+       Wmf()
+           .window(100, 100)
+           .brush(kBlue)
+           .select(0)
+           .nullPen()
+           .select(1)
+           .rec(0x0830, {10, 50, 50, 90, 90, 90, 10, 10})
+           .bytes(),
        {{75, 25, kBlue}, {55, 45, kWhite}, {30, 70, kWhite}}},
-      {"round rectangle", Wmf().window(100, 100).brush(kRed).select(0).nullPen().select(1).rec(0x061C, {40, 40, 90, 90, 10, 10}).bytes(),
+      {"round rectangle",
+       Wmf().window(100, 100).brush(kRed).select(0).nullPen().select(1).rec(0x061C, {40, 40, 90, 90, 10, 10}).bytes(),
        {{50, 50, kRed}, {12, 12, kWhite}, {12, 50, kRed}}},
-      {"arc outline", Wmf().window(100, 100).rec(0x02FA, {PS_SOLID, 4, 0, 0xFF, 0}).select(0).rec(0x0817, {10, 50, 50, 90, 90, 90, 10, 10}).bytes(),
+      {"arc outline",
+       Wmf()
+           .window(100, 100)
+           .rec(0x02FA, {PS_SOLID, 4, 0, 0xFF, 0})
+           .select(0)
+           .rec(0x0817, {10, 50, 50, 90, 90, 90, 10, 10})
+           .bytes(),
        {{78, 22, kRed}, {50, 10, kRed}, {10, 50, kWhite}, {50, 50, kWhite}, {50, 90, kWhite}}},
       {"stretched bitmap",
-       Wmf().window(100, 100).rec(0x0F43, {std::int32_t(SRCCOPY & 0xFFFF), std::int32_t(SRCCOPY >> 16), DIB_RGB_COLORS, 2, 2, 0, 0, 100, 100, 0, 0}, stretchTail).bytes(),
+       Wmf()
+           .window(100, 100)
+           .rec(0x0F43,
+                {std::int32_t(SRCCOPY & 0xFFFF), std::int32_t(SRCCOPY >> 16), DIB_RGB_COLORS, 2, 2, 0, 0, 100, 100, 0,
+                 0},
+                stretchTail)
+           .bytes(),
        {{25, 25, kRed}, {75, 25, kGreen}, {25, 75, kBlue}, {75, 75, kWhite}}},
       // Restoring the state brings back the window the save kept.
       {"saved window",
-       Wmf().window(100, 100).rec(0x001E, {}).rec(0x020C, {50, 50}).rec(0x0127, {-1}).brush(kRed).select(0).nullPen().select(1)
-           .rec(0x041B, {50, 50, 0, 0}).bytes(),
+       Wmf()
+           .window(100, 100)
+           .rec(0x001E, {})
+           .rec(0x020C, {50, 50})
+           .rec(0x0127, {-1})
+           .brush(kRed)
+           .select(0)
+           .nullPen()
+           .select(1)
+           .rec(0x041B, {50, 50, 0, 0})
+           .bytes(),
        {{25, 25, kRed}, {75, 75, kWhite}, {75, 25, kWhite}}},
       {"clip rectangle",
-       Wmf().window(100, 100).rec(0x0416, {50, 50, 0, 0}).brush(kRed).select(0).nullPen().select(1).rec(0x041B, {100, 100, 0, 0}).bytes(),
+       Wmf()
+           .window(100, 100)
+           .rec(0x0416, {50, 50, 0, 0})
+           .brush(kRed)
+           .select(0)
+           .nullPen()
+           .select(1)
+           .rec(0x041B, {100, 100, 0, 0})
+           .bytes(),
        {{25, 25, kRed}, {75, 75, kWhite}, {25, 75, kWhite}}},
       // A pattern brush takes its object slot, so the solid brush after it is number 1.
       {"object slots",
-       Wmf().window(100, 100).rec(0x0142, {0, 0}, dib).brush(kGreen).select(1).nullPen().select(2).rec(0x041B, {100, 100, 0, 0}).bytes(),
+       Wmf()
+           .window(100, 100)
+           .rec(0x0142, {0, 0}, dib)
+           .brush(kGreen)
+           .select(1)
+           .nullPen()
+           .select(2)
+           .rec(0x041B, {100, 100, 0, 0})
+           .bytes(),
        {{50, 50, kGreen}}},
       // The pattern tiles the device from its origin: columns 0-3 of each 8 red, 4-7 blue.
       {"pattern brush",
-       Wmf().window(100, 100).rec(0x0142, {5, DIB_RGB_COLORS}, halvesPatternDib()).select(0).nullPen().select(1)
-           .rec(0x041B, {100, 100, 0, 0}).bytes(),
+       Wmf()
+           .window(100, 100)
+           .rec(0x0142, {5, DIB_RGB_COLORS}, halvesPatternDib())
+           .select(0)
+           .nullPen()
+           .select(1)
+           .rec(0x041B, {100, 100, 0, 0})
+           .bytes(),
        {{1, 1, kRed}, {3, 1, kBlue}, {5, 1, kRed}}},
       {"placeable box", placeable, {{20, 20, kGreen}, {60, 60, kWhite}}},
       {"excluded clip rectangle",
-       Wmf().window(100, 100).rec(0x0415, {75, 75, 25, 25}).brush(kRed).select(0).nullPen().select(1).rec(0x041B, {100, 100, 0, 0}).bytes(),
+       Wmf()
+           .window(100, 100)
+           .rec(0x0415, {75, 75, 25, 25})
+           .brush(kRed)
+           .select(0)
+           .nullPen()
+           .select(1)
+           .rec(0x041B, {100, 100, 0, 0})
+           .bytes(),
        {{50, 50, kWhite}, {10, 10, kRed}, {90, 90, kRed}, {50, 10, kRed}}},
       // A region object of one scan (0, 0)-(50, 50) selected as the clip.
       {"clip region object",
-       Wmf().window(100, 100).rec(0x06FF, {0, 6, 0, 0, 34, 1, 8, 0, 0, 50, 50, 2, 0, 50, 0, 50, 2}).rec(0x012C, {0})
-           .brush(kRed).select(1).nullPen().select(2).rec(0x041B, {100, 100, 0, 0}).bytes(),
+       Wmf()
+           .window(100, 100)
+           .rec(0x06FF, {0, 6, 0, 0, 34, 1, 8, 0, 0, 50, 50, 2, 0, 50, 0, 50, 2})
+           .rec(0x012C, {0})
+           .brush(kRed)
+           .select(1)
+           .nullPen()
+           .select(2)
+           .rec(0x041B, {100, 100, 0, 0})
+           .bytes(),
        {{25, 25, kRed}, {75, 25, kWhite}, {25, 75, kWhite}}},
       // A border 10 units wide inside the region (10, 10)-(90, 90).
       {"framed region",
-       Wmf().window(100, 100).rec(0x06FF, {0, 6, 0, 0, 34, 1, 8, 10, 10, 90, 90, 2, 10, 90, 10, 90, 2}).brush(kRed)
-           .rec(0x0429, {0, 1, 10, 10}).bytes(),
+       Wmf()
+           .window(100, 100)
+           .rec(0x06FF, {0, 6, 0, 0, 34, 1, 8, 10, 10, 90, 90, 2, 10, 90, 10, 90, 2})
+           .brush(kRed)
+           .rec(0x0429, {0, 1, 10, 10})
+           .bytes(),
        {{12, 50, kRed}, {50, 12, kRed}, {88, 50, kRed}, {50, 50, kWhite}, {5, 50, kWhite}}},
       // The brush's colour is entry 1 of the palette selected.
       {"palette index colour",
-       Wmf().window(100, 100).rec(0x00F7, {0x300, 2}, greenBlue).rec(0x0234, {0}).rec(0x02FC, {0, 1, 0x0100, 0}).select(1)
-           .nullPen().select(2).rec(0x041B, {100, 100, 0, 0}).bytes(),
+       Wmf()
+           .window(100, 100)
+           .rec(0x00F7, {0x300, 2}, greenBlue)
+           .rec(0x0234, {0})
+           .rec(0x02FC, {0, 1, 0x0100, 0})
+           .select(1)
+           .nullPen()
+           .select(2)
+           .rec(0x041B, {100, 100, 0, 0})
+           .bytes(),
        {{50, 50, kBlue}}},
       // 0 bits take the text colour, 1 bits the background colour.
       {"device bitmap pattern",
-       Wmf().window(100, 100).rec(0x0209, {std::int32_t(kRed & 0xFFFF), 0}).rec(0x0201, {0, 0xFF})
-           .rec(0x01F9, {0, 8, 8, 2, 0x0101, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, mono).select(0).nullPen().select(1)
-           .rec(0x041B, {100, 100, 0, 0}).bytes(),
+       Wmf()
+           .window(100, 100)
+           .rec(0x0209, {std::int32_t(kRed & 0xFFFF), 0})
+           .rec(0x0201, {0, 0xFF})
+           .rec(0x01F9, {0, 8, 8, 2, 0x0101, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, mono)
+           .select(0)
+           .nullPen()
+           .select(1)
+           .rec(0x041B, {100, 100, 0, 0})
+           .bytes(),
        {{1, 1, kRed}, {3, 1, kBlue}, {5, 1, kRed}}},
       // Viewport records would move the picture out of its rectangle: they are left out.
       {"viewport records",
-       Wmf().window(100, 100).rec(0x020E, {1, 1}).rec(0x020D, {500, 500}).brush(kRed).select(0).nullPen().select(1)
-           .rec(0x041B, {100, 100, 0, 0}).bytes(),
+       Wmf()
+           .window(100, 100)
+           .rec(0x020E, {1, 1})
+           .rec(0x020D, {500, 500})
+           .brush(kRed)
+           .select(0)
+           .nullPen()
+           .select(1)
+           .rec(0x041B, {100, 100, 0, 0})
+           .bytes(),
        {{50, 50, kRed}}},
       // Bit-block records without a bitmap (as spreadsheet cells are painted) fill the destination
       // box x 20..70, y 10..50 with the brush; an operation on the destination alone draws nothing.
       {"bit-block without a source",
-       Wmf().window(100, 100).brush(kRed).select(0).rec(0x0940, {kPatCopyLow, kPatCopyHigh, 0, 0, 0, 40, 50, 10, 20}).bytes(),
+       Wmf()
+           .window(100, 100)
+           .brush(kRed)
+           .select(0)
+           .rec(0x0940, {kPatCopyLow, kPatCopyHigh, 0, 0, 0, 40, 50, 10, 20})
+           .bytes(),
        {{40, 30, kRed}, {80, 30, kWhite}, {40, 60, kWhite}}},
       {"stretching bit-block without a source",
-       Wmf().window(100, 100).brush(kRed).select(0).rec(0x0B41, {kPatCopyLow, kPatCopyHigh, 8, 8, 0, 0, 0, 40, 50, 10, 20}).bytes(),
+       Wmf()
+           .window(100, 100)
+           .brush(kRed)
+           .select(0)
+           .rec(0x0B41, {kPatCopyLow, kPatCopyHigh, 8, 8, 0, 0, 0, 40, 50, 10, 20})
+           .bytes(),
        {{40, 30, kRed}, {80, 30, kWhite}, {40, 60, kWhite}}},
       {"device bit-block without a source",
-       Wmf().window(100, 100).brush(kRed).select(0).rec(0x0922, {kPatCopyLow, kPatCopyHigh, 0, 0, 0, 40, 50, 10, 20}).bytes(),
+       Wmf()
+           .window(100, 100)
+           .brush(kRed)
+           .select(0)
+           .rec(0x0922, {kPatCopyLow, kPatCopyHigh, 0, 0, 0, 40, 50, 10, 20})
+           .bytes(),
        {{40, 30, kRed}, {80, 30, kWhite}}},
-      {"pattern block", Wmf().window(100, 100).brush(kRed).select(0).rec(0x061D, {kPatCopyLow, kPatCopyHigh, 40, 50, 10, 20}).bytes(),
+      {"pattern block",
+       Wmf().window(100, 100).brush(kRed).select(0).rec(0x061D, {kPatCopyLow, kPatCopyHigh, 40, 50, 10, 20}).bytes(),
        {{40, 30, kRed}, {80, 30, kWhite}, {40, 60, kWhite}}},
-      {"destination inverted", Wmf().window(100, 100).brush(kRed).select(0).rec(0x0940, {0x0009, 0x0055, 0, 0, 0, 40, 50, 10, 20}).bytes(),
+      {"destination inverted",
+       Wmf().window(100, 100).brush(kRed).select(0).rec(0x0940, {0x0009, 0x0055, 0, 0, 0, 40, 50, 10, 20}).bytes(),
        {{40, 30, kWhite}}},
   };
   for (const Case& c : cases) {
@@ -317,7 +438,8 @@ TEST(GdiMetafilePlayer, WindowsRecordsDrawWhatTheySay) {
     Canvas canvas(c.metafile, 200, 200);
     ASSERT_TRUE(canvas.played);
     for (const Probe& p : c.probes)
-      EXPECT_EQ(canvas.at(2 * p.x, 2 * p.y), p.color) << "at " << p.x << ", " << p.y << ": " << std::hex << canvas.at(2 * p.x, 2 * p.y);
+      EXPECT_EQ(canvas.at(2 * p.x, 2 * p.y), p.color)
+          << "at " << p.x << ", " << p.y << ": " << std::hex << canvas.at(2 * p.x, 2 * p.y);
   }
 }
 
@@ -334,8 +456,9 @@ TEST(GdiMetafilePlayer, EnhancedRecordsFitTheFrameToTheRectangle) {
     Emf e;
     Bytes tail = dib;
     const std::uint32_t header = 8 + 72;
-    e.rec(81, {0, 0, 99, 99, 0, 0, 0, 0, 2, 2, header, 40, header + 40, std::uint32_t(dib.size() - 40), DIB_RGB_COLORS, SRCCOPY,
-               100, 100},
+    e.rec(81,
+          {0, 0, 99, 99, 0, 0, 0, 0, 2, 2, header, 40, header + 40, std::uint32_t(dib.size() - 40), DIB_RGB_COLORS,
+           SRCCOPY, 100, 100},
           tail);
     stretch = e.bytes();
   }
@@ -343,7 +466,10 @@ TEST(GdiMetafilePlayer, EnhancedRecordsFitTheFrameToTheRectangle) {
   {
     const Bytes dib = halvesPatternDib();
     Emf e;
-    e.rec(94, {1, DIB_RGB_COLORS, 8 + 24, 40, 8 + 24 + 40, std::uint32_t(dib.size() - 40)}, dib).rec(37, {1}).nullPen().rec(43, {0, 0, 100, 100});
+    e.rec(94, {1, DIB_RGB_COLORS, 8 + 24, 40, 8 + 24 + 40, std::uint32_t(dib.size() - 40)}, dib)
+        .rec(37, {1})
+        .nullPen()
+        .rec(43, {0, 0, 100, 100});
     pattern = e.bytes();
   }
   Bytes paletteDib;
@@ -361,93 +487,173 @@ TEST(GdiMetafilePlayer, EnhancedRecordsFitTheFrameToTheRectangle) {
     put16(dib, 0);
     for (std::uint8_t v : {0, 1, 0, 0}) dib.push_back(v);
     const std::uint32_t header = 8 + 72;
-    paletteDib = Emf()
-                     .rec(49, {1, 0x00020300, 0x000000FF, 0x0000FF00})
-                     .rec(48, {1})
-                     .rec(39, {2, BS_SOLID, 0x01000001, 0}).rec(37, {2}).nullPen().rec(43, {0, 0, 100, 50})
-                     .rec(81, {0, 0, 99, 99, 0, 50, 0, 0, 2, 1, header, 44, header + 44, 4, DIB_PAL_COLORS, SRCCOPY, 100, 50}, dib)
-                     .bytes();
+    paletteDib =
+        Emf()
+            .rec(49, {1, 0x00020300, 0x000000FF, 0x0000FF00})
+            .rec(48, {1})
+            .rec(39, {2, BS_SOLID, 0x01000001, 0})
+            .rec(37, {2})
+            .nullPen()
+            .rec(43, {0, 0, 100, 50})
+            .rec(81, {0, 0, 99, 99, 0, 50, 0, 0, 2, 1, header, 44, header + 44, 4, DIB_PAL_COLORS, SRCCOPY, 100, 50},
+                 dib)
+            .bytes();
   }
   const float half = 0.5f;
   std::uint32_t halfBits;
   std::memcpy(&halfBits, &half, 4);
   const Case cases[] = {
-      {"ellipse", Emf().brush(kGreen).nullPen().rec(42, {10, 10, 90, 90}).bytes(), {{50, 50, kGreen}, {14, 14, kWhite}}},
+      {"ellipse",
+       Emf().brush(kGreen).nullPen().rec(42, {10, 10, 90, 90}).bytes(),
+       {{50, 50, kGreen}, {14, 14, kWhite}}},
       {"rectangle in a mapped window",
-       Emf().rec(17, {MM_ANISOTROPIC}).rec(9, {10, 10}).rec(11, {100, 100}).brush(kBlue).nullPen().rec(43, {0, 0, 5, 5}).bytes(),
+       Emf()
+           .rec(17, {MM_ANISOTROPIC})
+           .rec(9, {10, 10})
+           .rec(11, {100, 100})
+           .brush(kBlue)
+           .nullPen()
+           .rec(43, {0, 0, 5, 5})
+           .bytes(),
        {{25, 25, kBlue}, {75, 75, kWhite}}},
-      {"world transform", Emf().rec(35, {halfBits, 0, 0, halfBits, 0, 0}).brush(kRed).nullPen().rec(43, {0, 0, 100, 100}).bytes(),
+      {"world transform",
+       Emf().rec(35, {halfBits, 0, 0, halfBits, 0, 0}).brush(kRed).nullPen().rec(43, {0, 0, 100, 100}).bytes(),
        {{25, 25, kRed}, {75, 75, kWhite}}},
       {"stretched bitmap", stretch, {{25, 25, kRed}, {75, 25, kGreen}, {25, 75, kBlue}, {75, 75, kWhite}}},
       {"clip and its reset",
-       Emf().rec(30, {0, 0, 50, 50}).brush(kRed).nullPen().rec(43, {0, 0, 100, 100}).rec(75, {0, RGN_COPY})
-           .rec(39, {2, BS_SOLID, kBlue, 0}).rec(37, {2}).rec(43, {60, 60, 100, 100}).bytes(),
+       Emf()
+           .rec(30, {0, 0, 50, 50})
+           .brush(kRed)
+           .nullPen()
+           .rec(43, {0, 0, 100, 100})
+           .rec(75, {0, RGN_COPY})
+           .rec(39, {2, BS_SOLID, kBlue, 0})
+           .rec(37, {2})
+           .rec(43, {60, 60, 100, 100})
+           .bytes(),
        {{25, 25, kRed}, {75, 25, kWhite}, {80, 80, kBlue}}},
       // A clip region of two rectangles in reference pixels replaces the clip; then one more
       // rectangle narrows it.
       {"clip region",
-       Emf().rec(75, {64, RGN_COPY, 32, 1, 2, 32, 0, 0, 100, 100, 0, 0, 50, 50, 50, 50, 100, 100})
-           .brush(kRed).nullPen().rec(43, {0, 0, 100, 100})
+       Emf()
+           .rec(75, {64, RGN_COPY, 32, 1, 2, 32, 0, 0, 100, 100, 0, 0, 50, 50, 50, 50, 100, 100})
+           .brush(kRed)
+           .nullPen()
+           .rec(43, {0, 0, 100, 100})
            .rec(75, {48, RGN_AND, 32, 1, 1, 16, 0, 0, 25, 100, 0, 0, 25, 100})
-           .rec(39, {2, BS_SOLID, kBlue, 0}).rec(37, {2}).rec(43, {0, 0, 100, 100}).bytes(),
+           .rec(39, {2, BS_SOLID, kBlue, 0})
+           .rec(37, {2})
+           .rec(43, {0, 0, 100, 100})
+           .bytes(),
        {{10, 10, kBlue}, {40, 40, kRed}, {75, 75, kRed}, {75, 25, kWhite}, {25, 75, kWhite}, {10, 60, kWhite}}},
       // An intersection with two rectangles keeps each, not their bounds.
       {"clip of two rectangles intersected",
-       Emf().rec(75, {64, RGN_AND, 32, 1, 2, 32, 0, 0, 100, 100, 0, 0, 30, 30, 70, 70, 100, 100})
-           .brush(kRed).nullPen().rec(43, {0, 0, 100, 100}).bytes(),
+       Emf()
+           .rec(75, {64, RGN_AND, 32, 1, 2, 32, 0, 0, 100, 100, 0, 0, 30, 30, 70, 70, 100, 100})
+           .brush(kRed)
+           .nullPen()
+           .rec(43, {0, 0, 100, 100})
+           .bytes(),
        {{10, 10, kRed}, {80, 80, kRed}, {50, 50, kWhite}, {80, 10, kWhite}}},
       {"excluded clip rectangle",
        Emf().rec(29, {25, 25, 75, 75}).brush(kRed).nullPen().rec(43, {0, 0, 100, 100}).bytes(),
        {{50, 50, kWhite}, {10, 10, kRed}, {90, 50, kRed}}},
       {"clip difference",
-       Emf().rec(75, {48, RGN_DIFF, 32, 1, 1, 16, 0, 0, 50, 100, 0, 0, 50, 100}).brush(kRed).nullPen().rec(43, {0, 0, 100, 100}).bytes(),
+       Emf()
+           .rec(75, {48, RGN_DIFF, 32, 1, 1, 16, 0, 0, 50, 100, 0, 0, 50, 100})
+           .brush(kRed)
+           .nullPen()
+           .rec(43, {0, 0, 100, 100})
+           .bytes(),
        {{25, 50, kWhite}, {75, 50, kRed}}},
       // A union or exclusive-or with the clip keeps the pixels of each, inside the picture only.
       {"clip union",
-       Emf().rec(30, {0, 0, 50, 100}).rec(75, {48, RGN_OR, 32, 1, 1, 16, 50, 0, 200, 50, 50, 0, 200, 50})
-           .brush(kRed).nullPen().rec(43, {0, 0, 100, 100}).bytes(),
+       Emf()
+           .rec(30, {0, 0, 50, 100})
+           .rec(75, {48, RGN_OR, 32, 1, 1, 16, 50, 0, 200, 50, 50, 0, 200, 50})
+           .brush(kRed)
+           .nullPen()
+           .rec(43, {0, 0, 100, 100})
+           .bytes(),
        {{25, 75, kRed}, {75, 25, kRed}, {75, 75, kWhite}}},
       {"clip exclusive-or",
-       Emf().rec(30, {0, 0, 50, 100}).rec(75, {48, RGN_XOR, 32, 1, 1, 16, 25, 0, 75, 50, 25, 0, 75, 50})
-           .brush(kRed).nullPen().rec(43, {0, 0, 100, 100}).bytes(),
+       Emf()
+           .rec(30, {0, 0, 50, 100})
+           .rec(75, {48, RGN_XOR, 32, 1, 1, 16, 25, 0, 75, 50, 25, 0, 75, 50})
+           .brush(kRed)
+           .nullPen()
+           .rec(43, {0, 0, 100, 100})
+           .bytes(),
        {{10, 25, kRed}, {40, 25, kWhite}, {60, 25, kRed}, {40, 75, kRed}, {60, 75, kWhite}}},
       // A closed path (a triangle) joined to a clip of the left half, and taken out of the clip.
       {"clip path union",
-       Emf().rec(30, {0, 0, 50, 100}).rec(59, {}).rec(3, {0, 0, 0, 0, 3, 100, 0, 100, 100, 50, 0}).rec(60, {}).rec(67, {RGN_OR})
-           .brush(kRed).nullPen().rec(43, {0, 0, 100, 100}).bytes(),
+       Emf()
+           .rec(30, {0, 0, 50, 100})
+           .rec(59, {})
+           .rec(3, {0, 0, 0, 0, 3, 100, 0, 100, 100, 50, 0})
+           .rec(60, {})
+           .rec(67, {RGN_OR})
+           .brush(kRed)
+           .nullPen()
+           .rec(43, {0, 0, 100, 100})
+           .bytes(),
        {{25, 75, kRed}, {90, 50, kRed}, {60, 90, kWhite}}},
       {"clip path difference",
-       Emf().rec(59, {}).rec(3, {0, 0, 0, 0, 3, 100, 0, 100, 100, 50, 0}).rec(60, {}).rec(67, {RGN_DIFF})
-           .brush(kRed).nullPen().rec(43, {0, 0, 100, 100}).bytes(),
+       Emf()
+           .rec(59, {})
+           .rec(3, {0, 0, 0, 0, 3, 100, 0, 100, 100, 50, 0})
+           .rec(60, {})
+           .rec(67, {RGN_DIFF})
+           .brush(kRed)
+           .nullPen()
+           .rec(43, {0, 0, 100, 100})
+           .bytes(),
        {{25, 75, kRed}, {90, 50, kWhite}}},
       {"region fill with a brush object",
-       Emf().rec(39, {1, BS_SOLID, kGreen, 0}).rec(71, {0, 0, 100, 100, 64, 1, 32, 1, 2, 32, 0, 0, 100, 100, 0, 0, 30, 30, 70, 70, 100, 100}).bytes(),
+       Emf()
+           .rec(39, {1, BS_SOLID, kGreen, 0})
+           .rec(71, {0, 0, 100, 100, 64, 1, 32, 1, 2, 32, 0, 0, 100, 100, 0, 0, 30, 30, 70, 70, 100, 100})
+           .bytes(),
        {{10, 10, kGreen}, {80, 80, kGreen}, {50, 50, kWhite}}},
       {"region painted with the selected brush",
        Emf().brush(kBlue).rec(74, {0, 0, 100, 100, 48, 32, 1, 1, 16, 0, 0, 50, 50, 0, 0, 50, 50}).bytes(),
        {{25, 25, kBlue}, {75, 75, kWhite}}},
       {"framed region",
-       Emf().rec(39, {1, BS_SOLID, kRed, 0}).rec(72, {0, 0, 100, 100, 48, 1, 10, 10, 32, 1, 1, 16, 10, 10, 90, 90, 10, 10, 90, 90}).bytes(),
+       Emf()
+           .rec(39, {1, BS_SOLID, kRed, 0})
+           .rec(72, {0, 0, 100, 100, 48, 1, 10, 10, 32, 1, 1, 16, 10, 10, 90, 90, 10, 10, 90, 90})
+           .bytes(),
        {{12, 50, kRed}, {50, 88, kRed}, {50, 50, kWhite}, {5, 50, kWhite}}},
-      {"inverted region", Emf().rec(73, {0, 0, 100, 100, 48, 32, 1, 1, 16, 0, 0, 50, 50, 0, 0, 50, 50}).bytes(),
+      {"inverted region",
+       Emf().rec(73, {0, 0, 100, 100, 48, 32, 1, 1, 16, 0, 0, 50, 50, 0, 0, 50, 50}).bytes(),
        {{25, 25, 0x000000}, {75, 75, kWhite}}},
       // A cosmetic pen of the user style 10 pixels on, 10 off, along y 50 from the left edge.
       {"user-styled pen",
-       Emf().rec(95, {1, 0, 0, 0, 0, PS_COSMETIC | PS_USERSTYLE, 1, BS_SOLID, kRed, 0, 2, 10, 10}).rec(37, {1})
-           .rec(27, {0, 50}).rec(54, {100, 50}).bytes(),
+       Emf()
+           .rec(95, {1, 0, 0, 0, 0, PS_COSMETIC | PS_USERSTYLE, 1, BS_SOLID, kRed, 0, 2, 10, 10})
+           .rec(37, {1})
+           .rec(27, {0, 50})
+           .rec(54, {100, 50})
+           .bytes(),
        {{1, 50, kRed}, {5, 50, kWhite}, {8, 50, kRed}}},
       {"palette colours", paletteDib, {{50, 25, kGreen}, {25, 75, kGreen}, {75, 75, kRed}}},
       {"opaque box of an empty text",
        Emf().rec(25, {kGreen}).rec(84, {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, ETO_OPAQUE, 10, 10, 50, 50, 0}).bytes(),
        {{30, 30, kGreen}, {60, 60, kWhite}}},
       {"pattern brush", pattern, {{1, 1, kRed}, {2, 1, kBlue}, {3, 1, kRed}}},
-      {"polygon16", Emf().brush(kBlue).nullPen().rec(86, {0, 0, 0, 0, 3}, [] {
-         Bytes b;
-         for (std::int32_t v : {0, 0, 100, 0, 0, 100}) put16(b, v);
-         put16(b, 0);
-         put16(b, 0);
-         return b;
-       }()).bytes(),
+      {"polygon16",
+       Emf()
+           .brush(kBlue)
+           .nullPen()
+           .rec(86, {0, 0, 0, 0, 3},
+                [] {
+                  Bytes b;
+                  for (std::int32_t v : {0, 0, 100, 0, 0, 100}) put16(b, v);
+                  put16(b, 0);
+                  put16(b, 0);
+                  return b;
+                }())
+           .bytes(),
        {{20, 20, kBlue}, {80, 80, kWhite}}},
   };
   for (const Case& c : cases) {
@@ -455,7 +661,8 @@ TEST(GdiMetafilePlayer, EnhancedRecordsFitTheFrameToTheRectangle) {
     Canvas canvas(c.metafile, 300, 300);
     ASSERT_TRUE(canvas.played);
     for (const Probe& p : c.probes)
-      EXPECT_EQ(canvas.at(3 * p.x, 3 * p.y), p.color) << "at " << p.x << ", " << p.y << ": " << std::hex << canvas.at(3 * p.x, 3 * p.y);
+      EXPECT_EQ(canvas.at(3 * p.x, 3 * p.y), p.color)
+          << "at " << p.x << ", " << p.y << ": " << std::hex << canvas.at(3 * p.x, 3 * p.y);
   }
   std::int32_t w = 0, h = 0;
   const Bytes frame = Emf().bytes();
@@ -532,45 +739,83 @@ TEST(GdiMetafilePlayer, PlusRecordsDrawPicturesThatHaveNoOthers) {
   Emf pastEnd;
   pastEnd.rec(70, {static_cast<std::uint32_t>(4 + runsPast.size()), 0x2B464D45u}, runsPast);
   const Case cases[] = {
-      {"rectangles in an inline colour", Plus().rec(0x400A, 0x8000, words({kArgbBlue, 1}) + floats({0, 0, 50, 50})).emf().bytes(),
+      {"rectangles in an inline colour",
+       Plus().rec(0x400A, 0x8000, words({kArgbBlue, 1}) + floats({0, 0, 50, 50})).emf().bytes(),
        {{25, 25, kBlue}, {75, 75, kWhite}}},
       {"brush object under a scaled world",
-       Plus().rec(0x4008, 0x0101, solidGreen).rec(0x402E, 0, floats({2, 2})).rec(0x400A, 0, words({1, 1}) + floats({0, 0, 25, 25}))
-           .emf().bytes(),
+       Plus()
+           .rec(0x4008, 0x0101, solidGreen)
+           .rec(0x402E, 0, floats({2, 2}))
+           .rec(0x400A, 0, words({1, 1}) + floats({0, 0, 25, 25}))
+           .emf()
+           .bytes(),
        {{40, 40, kGreen}, {60, 60, kWhite}}},
       {"lines with a pen object",
        Plus().rec(0x4008, 0x0202, redPen).rec(0x400D, 0x0002, words({2}) + floats({10, 50, 90, 50})).emf().bytes(),
        {{50, 50, kRed}, {50, 40, kWhite}}},
-      {"path filled", Plus().rec(0x4008, 0x0303, halfPath).rec(0x4014, 0x8003, words({kArgbRed})).emf().bytes(),
+      {"path filled",
+       Plus().rec(0x4008, 0x0303, halfPath).rec(0x4014, 0x8003, words({kArgbRed})).emf().bytes(),
        {{50, 25, kRed}, {50, 75, kWhite}}},
       {"clip rectangle intersected",
-       Plus().rec(0x4032, 0x0100, floats({0, 0, 50, 100})).rec(0x400A, 0x8000, words({kArgbRed, 1}) + kWholeFrame).emf().bytes(),
+       Plus()
+           .rec(0x4032, 0x0100, floats({0, 0, 50, 100}))
+           .rec(0x400A, 0x8000, words({kArgbRed, 1}) + kWholeFrame)
+           .emf()
+           .bytes(),
        {{25, 50, kRed}, {75, 50, kWhite}}},
       // Clip rectangles combined by the mode in the flags: union, exclusive-or, complement.
       {"clip union",
-       Plus().rec(0x4032, 0x0000, floats({0, 0, 50, 100})).rec(0x4032, 0x0200, floats({50, 0, 50, 50}))
-           .rec(0x400A, 0x8000, words({kArgbRed, 1}) + kWholeFrame).emf().bytes(),
+       Plus()
+           .rec(0x4032, 0x0000, floats({0, 0, 50, 100}))
+           .rec(0x4032, 0x0200, floats({50, 0, 50, 50}))
+           .rec(0x400A, 0x8000, words({kArgbRed, 1}) + kWholeFrame)
+           .emf()
+           .bytes(),
        {{25, 75, kRed}, {75, 25, kRed}, {75, 75, kWhite}}},
       {"clip exclusive-or",
-       Plus().rec(0x4032, 0x0000, floats({0, 0, 50, 100})).rec(0x4032, 0x0300, floats({25, 0, 50, 50}))
-           .rec(0x400A, 0x8000, words({kArgbRed, 1}) + kWholeFrame).emf().bytes(),
+       Plus()
+           .rec(0x4032, 0x0000, floats({0, 0, 50, 100}))
+           .rec(0x4032, 0x0300, floats({25, 0, 50, 50}))
+           .rec(0x400A, 0x8000, words({kArgbRed, 1}) + kWholeFrame)
+           .emf()
+           .bytes(),
        {{10, 25, kRed}, {40, 25, kWhite}, {60, 25, kRed}, {60, 75, kWhite}}},
       {"clip complement",
-       Plus().rec(0x4032, 0x0000, floats({0, 0, 50, 100})).rec(0x4032, 0x0500, floats({25, 0, 50, 100}))
-           .rec(0x400A, 0x8000, words({kArgbRed, 1}) + kWholeFrame).emf().bytes(),
+       Plus()
+           .rec(0x4032, 0x0000, floats({0, 0, 50, 100}))
+           .rec(0x4032, 0x0500, floats({25, 0, 50, 100}))
+           .rec(0x400A, 0x8000, words({kArgbRed, 1}) + kWholeFrame)
+           .emf()
+           .bytes(),
        {{60, 50, kRed}, {40, 50, kWhite}, {80, 50, kWhite}}},
-      {"ellipse", Plus().rec(0x400E, 0x8000, words({kArgbGreen}) + floats({10, 10, 80, 80})).emf().bytes(),
+      {"ellipse",
+       Plus().rec(0x400E, 0x8000, words({kArgbGreen}) + floats({10, 10, 80, 80})).emf().bytes(),
        {{50, 50, kGreen}, {12, 12, kWhite}}},
       // 12.7 mm at 100 dpi are 50 reference pixels.
       {"page in millimetres",
-       Plus().rec(0x4030, 6, floats({1})).rec(0x400A, 0x8000, words({kArgbRed, 1}) + floats({0, 0, 12.7f, 12.7f})).emf().bytes(),
+       Plus()
+           .rec(0x4030, 6, floats({1}))
+           .rec(0x400A, 0x8000, words({kArgbRed, 1}) + floats({0, 0, 12.7f, 12.7f}))
+           .emf()
+           .bytes(),
        {{40, 40, kRed}, {60, 60, kWhite}}},
       {"saved world restored",
-       Plus().rec(0x4025, 0, words({7})).rec(0x402E, 0, floats({4, 4})).rec(0x4026, 0, words({7}))
-           .rec(0x400A, 0x8000, words({kArgbRed, 1}) + floats({0, 0, 25, 25})).emf().bytes(),
+       Plus()
+           .rec(0x4025, 0, words({7}))
+           .rec(0x402E, 0, floats({4, 4}))
+           .rec(0x4026, 0, words({7}))
+           .rec(0x400A, 0x8000, words({kArgbRed, 1}) + floats({0, 0, 25, 25}))
+           .emf()
+           .bytes(),
        {{10, 10, kRed}, {40, 40, kWhite}}},
       {"dual picture drawn by its plain records",
-       Plus(true).rec(0x400A, 0x8000, words({kArgbRed, 1}) + kWholeFrame).emf().brush(kBlue).nullPen().rec(43, {0, 0, 50, 50}).bytes(),
+       Plus(true)
+           .rec(0x400A, 0x8000, words({kArgbRed, 1}) + kWholeFrame)
+           .emf()
+           .brush(kBlue)
+           .nullPen()
+           .rec(43, {0, 0, 50, 50})
+           .bytes(),
        {{25, 25, kBlue}, {75, 75, kWhite}}},
       {"record running past its comment", pastEnd.bytes(), {{50, 50, kWhite}}},
   };
@@ -579,10 +824,12 @@ TEST(GdiMetafilePlayer, PlusRecordsDrawPicturesThatHaveNoOthers) {
     Canvas canvas(c.metafile, 300, 300);
     ASSERT_TRUE(canvas.played);
     for (const Probe& p : c.probes)
-      EXPECT_EQ(canvas.at(3 * p.x, 3 * p.y), p.color) << "at " << p.x << ", " << p.y << ": " << std::hex << canvas.at(3 * p.x, 3 * p.y);
+      EXPECT_EQ(canvas.at(3 * p.x, 3 * p.y), p.color)
+          << "at " << p.x << ", " << p.y << ": " << std::hex << canvas.at(3 * p.x, 3 * p.y);
   }
   // Text of a font object, placed at its layout box.
-  const Bytes font = words({0xDBC01002u}) + floats({20}) + words({2, 0, 0, 5}) + Bytes{'A', 0, 'r', 0, 'i', 0, 'a', 0, 'l', 0, 0, 0};
+  const Bytes font =
+      words({0xDBC01002u}) + floats({20}) + words({2, 0, 0, 5}) + Bytes{'A', 0, 'r', 0, 'i', 0, 'a', 0, 'l', 0, 0, 0};
   const Bytes text = words({kArgbBlue, 0, 2}) + floats({10, 10, 80, 30}) + Bytes{'H', 0, 'I', 0};
   Canvas written(Plus().rec(0x4008, 0x0604, font).rec(0x401C, 0x8004, text).emf().bytes(), 300, 300);
   ASSERT_TRUE(written.played);
@@ -592,7 +839,8 @@ TEST(GdiMetafilePlayer, PlusRecordsDrawPicturesThatHaveNoOthers) {
 namespace {
 
 // An EMF+ bitmap image object of pixels: width, height, stride, pixel format, then the rows.
-Bytes plusBitmap(std::uint32_t width, std::uint32_t height, std::uint32_t stride, std::uint32_t format, const Bytes& rows) {
+Bytes plusBitmap(std::uint32_t width, std::uint32_t height, std::uint32_t stride, std::uint32_t format,
+                 const Bytes& rows) {
   return words({0xDBC01002u, 1, width, height, stride, format, 0}) + rows;
 }
 // A region object of its nodes, root first.
@@ -620,7 +868,8 @@ TEST(GdiMetafilePlayer, PlusImagesRegionsAndPackedPointsDraw) {
   const Bytes drawTurned = words({0, 2}) + floats({0, 0, 2, 2}) + words({3}) + floats({100, 0, 100, 100, 0, 0});
   // A 2 x 1 image of 8-bit indices into a palette of red and blue, in two pieces.
   const Bytes indexed = words({0xDBC01002u, 1, 2, 1, 4, 0x00030803u, 0, 0, 2, kArgbRed, kArgbBlue}) + Bytes{0, 1, 0, 0};
-  const Bytes firstPiece = words({static_cast<std::uint32_t>(indexed.size())}) + Bytes(indexed.begin(), indexed.begin() + 20);
+  const Bytes firstPiece =
+      words({static_cast<std::uint32_t>(indexed.size())}) + Bytes(indexed.begin(), indexed.begin() + 20);
   const Bytes lastPiece(indexed.begin() + 20, indexed.end());
   // A picture file of the quadrant DIB.
   Bytes bmpFile{'B', 'M'};
@@ -636,51 +885,90 @@ TEST(GdiMetafilePlayer, PlusImagesRegionsAndPackedPointsDraw) {
   const Bytes inner = Emf().brush(kBlue).nullPen().rec(43, {0, 0, 50, 50}).bytes();
   const Bytes metafileImage = words({0xDBC01002u, 2, 3, static_cast<std::uint32_t>(inner.size())}) + inner;
   const Case cases[] = {
-      {"relative points", Plus().rec(0x400C, 0x8800, words({kArgbRed, 3}) + relativeTriangle).emf().bytes(),
+      {"relative points",
+       Plus().rec(0x400C, 0x8800, words({kArgbRed, 3}) + relativeTriangle).emf().bytes(),
        {{20, 20, kRed}, {80, 80, kWhite}}},
-      {"16-bit points", Plus().rec(0x400C, 0xC000, words({kArgbRed, 3}) + Bytes{0, 0, 0, 0, 100, 0, 0, 0, 0, 0, 100, 0}).emf().bytes(),
+      {"16-bit points",
+       Plus().rec(0x400C, 0xC000, words({kArgbRed, 3}) + Bytes{0, 0, 0, 0, 100, 0, 0, 0, 0, 0, 100, 0}).emf().bytes(),
        {{20, 20, kRed}, {80, 80, kWhite}}},
       // The padding holds a fourth point, not a fifth.
-      {"relative points beyond their record", Plus().rec(0x400C, 0x8800, words({kArgbRed, 5}) + relativeTriangle).emf().bytes(),
+      {"relative points beyond their record",
+       Plus().rec(0x400C, 0x8800, words({kArgbRed, 5}) + relativeTriangle).emf().bytes(),
        {{20, 20, kWhite}}},
-      {"path of relative points and type runs", Plus().rec(0x4008, 0x0303, runPath).rec(0x4014, 0x8003, words({kArgbRed})).emf().bytes(),
+      {"path of relative points and type runs",
+       Plus().rec(0x4008, 0x0303, runPath).rec(0x4014, 0x8003, words({kArgbRed})).emf().bytes(),
        {{50, 25, kRed}, {50, 75, kWhite}}},
       {"region of an exclusive-or",
-       Plus().rec(0x4008, 0x0402, plusRegion(words({3}) + rectNode(0, 0, 50, 100) + rectNode(25, 0, 50, 50)))
-           .rec(0x4013, 0x8002, words({kArgbRed})).emf().bytes(),
+       Plus()
+           .rec(0x4008, 0x0402, plusRegion(words({3}) + rectNode(0, 0, 50, 100) + rectNode(25, 0, 50, 50)))
+           .rec(0x4013, 0x8002, words({kArgbRed}))
+           .emf()
+           .bytes(),
        {{10, 25, kRed}, {40, 25, kWhite}, {60, 25, kRed}, {40, 75, kRed}, {60, 75, kWhite}}},
       {"region of everything less a path",
-       Plus().rec(0x4008, 0x0402, plusRegion(words({4, 0x10000003u, 0x10000001u, static_cast<std::uint32_t>(runPath.size())}) + runPath))
-           .rec(0x4013, 0x8002, words({kArgbRed})).emf().bytes(),
+       Plus()
+           .rec(0x4008, 0x0402,
+                plusRegion(words({4, 0x10000003u, 0x10000001u, static_cast<std::uint32_t>(runPath.size())}) + runPath))
+           .rec(0x4013, 0x8002, words({kArgbRed}))
+           .emf()
+           .bytes(),
        {{50, 25, kWhite}, {50, 75, kRed}}},
       {"region as the clip",
-       Plus().rec(0x4008, 0x0401, plusRegion(rectNode(0, 0, 50, 100))).rec(0x4034, 0x0001, {})
-           .rec(0x400A, 0x8000, words({kArgbRed, 1}) + kWholeFrame).emf().bytes(),
+       Plus()
+           .rec(0x4008, 0x0401, plusRegion(rectNode(0, 0, 50, 100)))
+           .rec(0x4034, 0x0001, {})
+           .rec(0x400A, 0x8000, words({kArgbRed, 1}) + kWholeFrame)
+           .emf()
+           .bytes(),
        {{25, 50, kRed}, {75, 50, kWhite}}},
-      {"region of an unknown node", Plus().rec(0x4008, 0x0402, plusRegion(words({7}))).rec(0x4013, 0x8002, words({kArgbRed})).emf().bytes(),
+      {"region of an unknown node",
+       Plus().rec(0x4008, 0x0402, plusRegion(words({7}))).rec(0x4013, 0x8002, words({kArgbRed})).emf().bytes(),
        {{50, 50, kWhite}}},
-      {"bitmap over a rectangle", Plus().rec(0x4008, 0x0501, argbQuads).rec(0x401A, 0x0001, drawWhole).emf().bytes(),
+      {"bitmap over a rectangle",
+       Plus().rec(0x4008, 0x0501, argbQuads).rec(0x401A, 0x0001, drawWhole).emf().bytes(),
        {{25, 25, kRed}, {75, 25, kGreen}, {25, 75, kBlue}, {75, 75, kWhite}}},
-      {"bitmap over turned points", Plus().rec(0x4008, 0x0501, argbQuads).rec(0x401B, 0x0001, drawTurned).emf().bytes(),
+      {"bitmap over turned points",
+       Plus().rec(0x4008, 0x0501, argbQuads).rec(0x401B, 0x0001, drawTurned).emf().bytes(),
        {{75, 25, kRed}, {75, 75, kGreen}, {25, 25, kBlue}, {25, 75, kWhite}}},
       {"indexed bitmap in two pieces",
-       Plus().rec(0x4008, 0x8501, firstPiece).rec(0x4008, 0x0501, lastPiece).rec(0x401A, 0x0001, words({0, 2}) + floats({0, 0, 2, 1}) + kWholeFrame)
-           .emf().bytes(),
+       Plus()
+           .rec(0x4008, 0x8501, firstPiece)
+           .rec(0x4008, 0x0501, lastPiece)
+           .rec(0x401A, 0x0001, words({0, 2}) + floats({0, 0, 2, 1}) + kWholeFrame)
+           .emf()
+           .bytes(),
        {{25, 50, kRed}, {75, 50, kBlue}}},
       {"pieces beyond their whole size",
-       Plus().rec(0x4008, 0x8501, words({8}) + Bytes(indexed.begin(), indexed.begin() + 20)).rec(0x4008, 0x0501, lastPiece)
-           .rec(0x401A, 0x0001, words({0, 2}) + floats({0, 0, 2, 1}) + kWholeFrame).emf().bytes(),
+       Plus()
+           .rec(0x4008, 0x8501, words({8}) + Bytes(indexed.begin(), indexed.begin() + 20))
+           .rec(0x4008, 0x0501, lastPiece)
+           .rec(0x401A, 0x0001, words({0, 2}) + floats({0, 0, 2, 1}) + kWholeFrame)
+           .emf()
+           .bytes(),
        {{25, 50, kWhite}, {75, 50, kWhite}}},
       {"rows beyond the bitmap's bytes",
-       Plus().rec(0x4008, 0x0501, plusBitmap(2, 200, 8, 0x0026200Au, words({kArgbRed, kArgbRed}))).rec(0x401A, 0x0001, drawWhole).emf().bytes(),
+       Plus()
+           .rec(0x4008, 0x0501, plusBitmap(2, 200, 8, 0x0026200Au, words({kArgbRed, kArgbRed})))
+           .rec(0x401A, 0x0001, drawWhole)
+           .emf()
+           .bytes(),
        {{25, 25, kWhite}}},
-      {"picture file", Plus().rec(0x4008, 0x0501, picture).rec(0x401A, 0x0001, drawWhole).emf().bytes(),
+      {"picture file",
+       Plus().rec(0x4008, 0x0501, picture).rec(0x401A, 0x0001, drawWhole).emf().bytes(),
        {{25, 25, kRed}, {75, 25, kGreen}, {25, 75, kBlue}, {75, 75, kWhite}}},
-      {"damaged picture file", Plus().rec(0x4008, 0x0501, words({0xDBC01002u, 1, 2, 2, 0, 0, 1}) + Bytes(bmpFile.begin(), bmpFile.begin() + 30))
-           .rec(0x401A, 0x0001, drawWhole).emf().bytes(),
+      {"damaged picture file",
+       Plus()
+           .rec(0x4008, 0x0501, words({0xDBC01002u, 1, 2, 2, 0, 0, 1}) + Bytes(bmpFile.begin(), bmpFile.begin() + 30))
+           .rec(0x401A, 0x0001, drawWhole)
+           .emf()
+           .bytes(),
        {{25, 25, kWhite}}},
-      {"metafile image", Plus().rec(0x4008, 0x0501, metafileImage).rec(0x401A, 0x0001, words({0, 2}) + floats({0, 0, 100, 100}) + kWholeFrame)
-           .emf().bytes(),
+      {"metafile image",
+       Plus()
+           .rec(0x4008, 0x0501, metafileImage)
+           .rec(0x401A, 0x0001, words({0, 2}) + floats({0, 0, 100, 100}) + kWholeFrame)
+           .emf()
+           .bytes(),
        {{25, 25, kBlue}, {75, 75, kWhite}}},
   };
   for (const Case& c : cases) {
@@ -688,7 +976,8 @@ TEST(GdiMetafilePlayer, PlusImagesRegionsAndPackedPointsDraw) {
     Canvas canvas(c.metafile, 300, 300);
     ASSERT_TRUE(canvas.played);
     for (const Probe& p : c.probes)
-      EXPECT_EQ(canvas.at(3 * p.x, 3 * p.y), p.color) << "at " << p.x << ", " << p.y << ": " << std::hex << canvas.at(3 * p.x, 3 * p.y);
+      EXPECT_EQ(canvas.at(3 * p.x, 3 * p.y), p.color)
+          << "at " << p.x << ", " << p.y << ": " << std::hex << canvas.at(3 * p.x, 3 * p.y);
   }
 }
 
@@ -760,11 +1049,14 @@ TEST(GdiMetafilePlayer, TextureBrushesTileTheirImage) {
     Canvas canvas(c.metafile, 300, 300);
     ASSERT_TRUE(canvas.played);
     for (const Probe& p : c.probes)
-      EXPECT_EQ(canvas.at(3 * p.x + 1, 3 * p.y + 1), p.color) << "at " << p.x << ", " << p.y << ": " << std::hex << canvas.at(3 * p.x + 1, 3 * p.y + 1);
+      EXPECT_EQ(canvas.at(3 * p.x + 1, 3 * p.y + 1), p.color)
+          << "at " << p.x << ", " << p.y << ": " << std::hex << canvas.at(3 * p.x + 1, 3 * p.y + 1);
   }
   // A pen of a texture brush draws in the texture's mean colour.
   const Bytes texturePen = words({0xDBC01002u, 0, 0, 2}) + floats({4}) + textureBrush(0, {1, 0, 0, 1, 0, 0});
-  Canvas lined(Plus().rec(0x4008, 0x0202, texturePen).rec(0x400D, 0x0002, words({2}) + floats({10, 50, 90, 50})).emf().bytes(), 300, 300);
+  Canvas lined(
+      Plus().rec(0x4008, 0x0202, texturePen).rec(0x400D, 0x0002, words({2}) + floats({10, 50, 90, 50})).emf().bytes(),
+      300, 300);
   EXPECT_NE(lined.at(150, 150), kWhite);
 }
 
@@ -782,7 +1074,9 @@ TEST(GdiMetafilePlayer, PlusImagesOfWidePixelsAndAttributesDraw) {
     return b;
   };
   const Bytes drawTwoByOne = words({0, 2}) + floats({0, 0, 2, 1}) + kWholeFrame;
-  auto image = [&](const Bytes& object) { return Plus().rec(0x4008, 0x0501, object).rec(0x401A, 0x0001, drawTwoByOne).emf().bytes(); };
+  auto image = [&](const Bytes& object) {
+    return Plus().rec(0x4008, 0x0501, object).rec(0x401A, 0x0001, drawTwoByOne).emf().bytes();
+  };
   const Bytes quads = plusBitmap(2, 2, 8, 0x0026200Au, words({kArgbRed, kArgbGreen, kArgbBlue, 0x00FFFFFFu}));
   // The source is twice the image each way: its pixels fill the upper-left quarter.
   auto beyond = [&](const Bytes& attributes) {
@@ -792,22 +1086,37 @@ TEST(GdiMetafilePlayer, PlusImagesOfWidePixelsAndAttributesDraw) {
     return plus.rec(0x401A, 0x0001, words({2, 2}) + floats({0, 0, 4, 4}) + kWholeFrame).emf().bytes();
   };
   const Case cases[] = {
-      {"48-bit colours", image(plusBitmap(2, 1, 12, 0x0010300Cu, wide({0, 0, 0xFFFF, 0xFFFF, 0x8000, 0}))),
+      {"48-bit colours",
+       image(plusBitmap(2, 1, 12, 0x0010300Cu, wide({0, 0, 0xFFFF, 0xFFFF, 0x8000, 0}))),
        {{25, 50, kRed}, {75, 50, gdiRgb(0, 128, 255)}}},
-      {"64-bit colours and alpha", image(plusBitmap(2, 1, 16, 0x0034400Du, wide({0, 0, 0xFFFF, 0xFFFF, 0xFFFF, 0, 0, 0}))),
+      {"64-bit colours and alpha",
+       image(plusBitmap(2, 1, 16, 0x0034400Du, wide({0, 0, 0xFFFF, 0xFFFF, 0xFFFF, 0, 0, 0}))),
        {{25, 50, kRed}, {75, 50, kWhite}}},
-      {"64-bit premultiplied", image(plusBitmap(2, 1, 16, 0x001A400Eu, wide({0, 0, 0x8000, 0x8000, 0, 0xFFFF, 0, 0xFFFF}))),
+      {"64-bit premultiplied",
+       image(plusBitmap(2, 1, 16, 0x001A400Eu, wide({0, 0, 0x8000, 0x8000, 0, 0xFFFF, 0, 0xFFFF}))),
        {{25, 50, gdiRgb(255, 127, 127)}, {75, 50, kGreen}}},
-      {"64-bit rows beyond their bytes", image(plusBitmap(2, 1, 8, 0x0034400Du, wide({0, 0, 0xFFFF, 0xFFFF}))), {{25, 50, kWhite}}},
-      {"no attributes: nothing beyond the image", beyond({}), {{10, 10, kRed}, {35, 10, kGreen}, {60, 10, kWhite}, {10, 60, kWhite}}},
-      {"tiled", beyond(imageAttributes(0, 0)), {{60, 10, kRed}, {85, 10, kGreen}, {60, 60, kRed}, {85, 85, kTransparent}}},
+      {"64-bit rows beyond their bytes",
+       image(plusBitmap(2, 1, 8, 0x0034400Du, wide({0, 0, 0xFFFF, 0xFFFF}))),
+       {{25, 50, kWhite}}},
+      {"no attributes: nothing beyond the image",
+       beyond({}),
+       {{10, 10, kRed}, {35, 10, kGreen}, {60, 10, kWhite}, {10, 60, kWhite}}},
+      {"tiled",
+       beyond(imageAttributes(0, 0)),
+       {{60, 10, kRed}, {85, 10, kGreen}, {60, 60, kRed}, {85, 85, kTransparent}}},
       {"mirrored in both", beyond(imageAttributes(3, 0)), {{60, 10, kGreen}, {60, 60, kTransparent}, {85, 85, kRed}}},
-      {"clamped to a colour", beyond(imageAttributes(4, kArgbBlue)), {{10, 10, kRed}, {60, 10, kBlue}, {60, 60, kBlue}}},
+      {"clamped to a colour",
+       beyond(imageAttributes(4, kArgbBlue)),
+       {{10, 10, kRed}, {60, 10, kBlue}, {60, 60, kBlue}}},
       {"attributes of an unknown wrap mode", beyond(imageAttributes(8, kArgbBlue)), {{60, 10, kWhite}}},
       {"attributes cut short", beyond(words({0xDBC01002u, 0, 0, 0})), {{60, 10, kWhite}}},
       {"image under a clip",
-       Plus().rec(0x4032, 0x0100, floats({0, 0, 50, 100})).rec(0x4008, 0x0501, quads)
-           .rec(0x401A, 0x0001, words({0, 2}) + floats({0, 0, 2, 2}) + kWholeFrame).emf().bytes(),
+       Plus()
+           .rec(0x4032, 0x0100, floats({0, 0, 50, 100}))
+           .rec(0x4008, 0x0501, quads)
+           .rec(0x401A, 0x0001, words({0, 2}) + floats({0, 0, 2, 2}) + kWholeFrame)
+           .emf()
+           .bytes(),
        {{25, 25, kRed}, {75, 25, kWhite}, {25, 75, kBlue}}},
   };
   for (const Case& c : cases) {
@@ -815,7 +1124,8 @@ TEST(GdiMetafilePlayer, PlusImagesOfWidePixelsAndAttributesDraw) {
     Canvas canvas(c.metafile, 300, 300);
     ASSERT_TRUE(canvas.played);
     for (const Probe& p : c.probes)
-      EXPECT_EQ(canvas.at(3 * p.x + 1, 3 * p.y + 1), p.color) << "at " << p.x << ", " << p.y << ": " << std::hex << canvas.at(3 * p.x + 1, 3 * p.y + 1);
+      EXPECT_EQ(canvas.at(3 * p.x + 1, 3 * p.y + 1), p.color)
+          << "at " << p.x << ", " << p.y << ": " << std::hex << canvas.at(3 * p.x + 1, 3 * p.y + 1);
   }
 }
 
@@ -918,8 +1228,10 @@ TEST(GdiMetafilePlayer, GlyphNumbersDrawInTheNamedFontOnly) {
   };
   // A driver string of two units at (10, 60) and (40, 60), in a font object of the face.
   auto driver = [](const std::u16string& face, const std::u16string& text, std::uint32_t options) {
-    const Bytes font = words({0xDBC01002u}) + floats({40}) + words({2, 0, 0, static_cast<std::uint32_t>(face.size())}) + utf16(face);
-    const Bytes record = words({kArgbBlue, options, 0, static_cast<std::uint32_t>(text.size())}) + utf16(text) + floats({10, 60, 40, 60});
+    const Bytes font =
+        words({0xDBC01002u}) + floats({40}) + words({2, 0, 0, static_cast<std::uint32_t>(face.size())}) + utf16(face);
+    const Bytes record = words({kArgbBlue, options, 0, static_cast<std::uint32_t>(text.size())}) + utf16(text) +
+                         floats({10, 60, 40, 60});
     return Plus().rec(0x4008, 0x0604, font).rec(0x4036, 0x8004, record).emf().bytes();
   };
   struct Case {
@@ -951,7 +1263,8 @@ TEST(GdiMetafilePlayer, GlyphNumbersDrawInTheNamedFontOnly) {
   // Under the realized-advance option the font places every glyph after the first: the second
   // position, in the corner, is not used.
   const Bytes realized =
-      Plus().rec(0x4008, 0x0604, words({0xDBC01002u}) + floats({40}) + words({2, 0, 0, 11}) + utf16(u"DejaVu Sans"))
+      Plus()
+          .rec(0x4008, 0x0604, words({0xDBC01002u}) + floats({40}) + words({2, 0, 0, 11}) + utf16(u"DejaVu Sans"))
           .rec(0x4036, 0x8004, words({kArgbBlue, 5, 0, 2}) + utf16(chars) + floats({10, 60, 0, 0}))
           .emf()
           .bytes();
@@ -1034,23 +1347,39 @@ TEST(GdiMetafilePlayer, DamagedRecordsAreReadWithinTheirBytes) {
       {"not a metafile", Bytes(200, 0x41), false},
       {"cut header", Bytes{1, 0, 9, 0}, false},
       {"enhanced record beyond the end", emfBeyond, false},
-      {"polygon count beyond its record", Wmf().window(100, 100).brush(kRed).select(0).rec(0x0324, {30000, 0, 0, 100, 0}).bytes(), true},
-      {"polypolygon counts beyond their record", Wmf().window(100, 100).brush(kRed).select(0).rec(0x0538, {2, 30000, 30000, 0, 0}).bytes(), true},
-      {"text longer than its record", Wmf().window(100, 100).rec(0x0521, {30000, 0}).rec(0x0A32, {0, 0, 30000, 6, 0, 0, 1, 1}).bytes(), true},
-      {"bitmap header beyond its record", Wmf().window(100, 100).rec(0x0F43, {0x20, 0xCC, 0, 2, 2, 0, 0, 100, 100, 0, 0}, Bytes(20, 0)).bytes(), true},
-      {"objects that are not there", Wmf().window(100, 100).select(40000).rec(0x01F0, {65535}).rec(0x041B, {100, 100, 0, 0}).bytes(), true},
+      {"polygon count beyond its record",
+       Wmf().window(100, 100).brush(kRed).select(0).rec(0x0324, {30000, 0, 0, 100, 0}).bytes(), true},
+      {"polypolygon counts beyond their record",
+       Wmf().window(100, 100).brush(kRed).select(0).rec(0x0538, {2, 30000, 30000, 0, 0}).bytes(), true},
+      {"text longer than its record",
+       Wmf().window(100, 100).rec(0x0521, {30000, 0}).rec(0x0A32, {0, 0, 30000, 6, 0, 0, 1, 1}).bytes(), true},
+      {"bitmap header beyond its record",
+       Wmf().window(100, 100).rec(0x0F43, {0x20, 0xCC, 0, 2, 2, 0, 0, 100, 100, 0, 0}, Bytes(20, 0)).bytes(), true},
+      {"objects that are not there",
+       Wmf().window(100, 100).select(40000).rec(0x01F0, {65535}).rec(0x041B, {100, 100, 0, 0}).bytes(), true},
       {"saved states beyond the bound", deepSaves, true},
       {"enhanced counts beyond their record",
-       Emf().brush(kRed).rec(3, {0, 0, 0, 0, 0x40000000}).rec(8, {0, 0, 0, 0, 0xFFFFFFFF, 3, 1}).rec(91, {0, 0, 0, 0, 1, 0x7FFFFFFF, 0x7FFFFFFF})
+       Emf()
+           .brush(kRed)
+           .rec(3, {0, 0, 0, 0, 0x40000000})
+           .rec(8, {0, 0, 0, 0, 0xFFFFFFFF, 3, 1})
+           .rec(91, {0, 0, 0, 0, 1, 0x7FFFFFFF, 0x7FFFFFFF})
            .bytes(),
        true},
       {"enhanced bitmap offsets beyond their record",
-       Emf().rec(81, {0, 0, 9, 9, 0, 0, 0, 0, 2, 2, 0xFFFFFFF0u, 40, 8, 0x7FFFFFFF, 0, SRCCOPY, 100, 100}, dib).bytes(), true},
-      {"enhanced text beyond its record", Emf().rec(84, {0, 0, 0, 0, 1, 0, 0, 10, 10, 0x7FFFFFFF, 8, 0, 0, 0, 0, 0, 0xFFFFFF00u}).bytes(), true},
-      {"clip region counts beyond their record",
-       Emf().rec(75, {0x7FFFFFF0, RGN_COPY, 32, 1, 1, 16, 0, 0, 9, 9}).rec(75, {48, RGN_AND, 32, 1, 0x7FFFFFFF, 16, 0, 0, 9, 9, 0, 0, 9, 9}).bytes(),
+       Emf().rec(81, {0, 0, 9, 9, 0, 0, 0, 0, 2, 2, 0xFFFFFFF0u, 40, 8, 0x7FFFFFFF, 0, SRCCOPY, 100, 100}, dib).bytes(),
        true},
-      {"enhanced objects that are not there", Emf().rec(37, {0x7FFFFFFF}).rec(37, {0x8000FFFFu}).rec(40, {0xFFFFFFFF}).rec(43, {0, 0, 100, 100}).bytes(), true},
+      {"enhanced text beyond its record",
+       Emf().rec(84, {0, 0, 0, 0, 1, 0, 0, 10, 10, 0x7FFFFFFF, 8, 0, 0, 0, 0, 0, 0xFFFFFF00u}).bytes(), true},
+      {"clip region counts beyond their record",
+       Emf()
+           .rec(75, {0x7FFFFFF0, RGN_COPY, 32, 1, 1, 16, 0, 0, 9, 9})
+           .rec(75, {48, RGN_AND, 32, 1, 0x7FFFFFFF, 16, 0, 0, 9, 9, 0, 0, 9, 9})
+           .bytes(),
+       true},
+      {"enhanced objects that are not there",
+       Emf().rec(37, {0x7FFFFFFF}).rec(37, {0x8000FFFFu}).rec(40, {0xFFFFFFFF}).rec(43, {0, 0, 100, 100}).bytes(),
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -101,8 +101,7 @@ void checkEmfDrawing(const std::vector<std::uint8_t>& bytes) {
         fill = f->RgnData[0].rdh.nCount == 1 && f->rclBounds.left == 120 && f->rclBounds.bottom == 70;
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
   EXPECT_TRUE(pen);
@@ -228,9 +227,9 @@ TEST(GdiMetafile, PlayingDrawsIntoTheRectangle) {
   dc.selectObject(GdiBitmap::createDIBSection(&dc, info, DIB_RGB_COLORS));
   dc.fillRect(GdiRect{0, 0, 200, 100}, GdiBrush::createSolid(0xFFFFFF));
   ASSERT_TRUE(emf->play(dc, GdiRect{bounds.left, bounds.top, bounds.right + 1, bounds.bottom + 1}));
-  EXPECT_EQ(dc.getPixel(50, 20), kRed);    // the line
-  EXPECT_EQ(dc.getPixel(20, 40), kBlue);   // inside the triangle
-  EXPECT_EQ(dc.getPixel(140, 50), kRed);   // the region fill
+  EXPECT_EQ(dc.getPixel(50, 20), kRed);  // the line
+  EXPECT_EQ(dc.getPixel(20, 40), kBlue);  // inside the triangle
+  EXPECT_EQ(dc.getPixel(140, 50), kRed);  // the region fill
   EXPECT_EQ(dc.getPixel(100, 90), 0xFFFFFFu);
 }
 
@@ -270,7 +269,7 @@ TEST(GdiMetafileDC, PicturesAreRecordedUnderTheirRasterOperation) {
     canvas.fillRect(GdiRect{0, 0, 40, 20}, GdiBrush::createSolid(0xFFFFFF));
     ASSERT_TRUE(picture->play(canvas, GdiRect{0, 0, 40, 20}));
     EXPECT_EQ(canvas.getPixel(10, 10), 0x00FF00u);  // the picture
-    EXPECT_EQ(canvas.getPixel(30, 10), kBlue);      // what lay beside it
+    EXPECT_EQ(canvas.getPixel(30, 10), kBlue);  // what lay beside it
   }
 
   const struct {
@@ -351,7 +350,8 @@ TEST(GdiMetafileDC, RegionOfManyBandsIsRecordedWhole) {
     dc.fillRect(GdiRect{0, 0, 200, 100}, GdiBrush::createSolid(0xFFFFFF));
     const GdiRect bounds = enhanced.enhancedBounds();
     EXPECT_TRUE(enhanced.play(dc, GdiRect{bounds.left, bounds.top, bounds.right + 1, bounds.bottom + 1}));
-    return std::vector<GdiColorRef>{dc.getPixel(20, 20), dc.getPixel(100, 30), dc.getPixel(20, 80), dc.getPixel(150, 80)};
+    return std::vector<GdiColorRef>{dc.getPixel(20, 20), dc.getPixel(100, 30), dc.getPixel(20, 80),
+                                    dc.getPixel(150, 80)};
   };
   const std::vector<GdiColorRef> expected{kRed, kRed, kRed, 0xFFFFFFu};
   EXPECT_EQ(played(*pictures[0]), expected);

@@ -28,10 +28,14 @@ GpBitmap painted(int width, int height, bool noise, bool opaque) {
     for (int x = 0; x < width; ++x) {
       seed = seed * 1103515245u + 12345u;
       std::uint32_t argb = 0xFFFFFFFFu;
-      if (noise && y % 3 == 0) argb = 0xFF000000u | (seed >> 8);
-      else if ((x + y) % 17 < 3) argb = 0xFF000000u | std::uint32_t(255 - 60 * ((x + y) % 17)) * 0x010101u;
-      else if (x % 23 == 0) argb = 0xFF2040C0u;
-      else if (y * 3 > height * 2) argb = 0xFF000000u | std::uint32_t(x * 255 / width) << 16 | std::uint32_t(y % 256);
+      if (noise && y % 3 == 0)
+        argb = 0xFF000000u | (seed >> 8);
+      else if ((x + y) % 17 < 3)
+        argb = 0xFF000000u | std::uint32_t(255 - 60 * ((x + y) % 17)) * 0x010101u;
+      else if (x % 23 == 0)
+        argb = 0xFF2040C0u;
+      else if (y * 3 > height * 2)
+        argb = 0xFF000000u | std::uint32_t(x * 255 / width) << 16 | std::uint32_t(y % 256);
       if (!opaque && (x + 2 * y) % 13 == 0) argb = 0x80402010u;
       p[std::size_t(y) * std::size_t(width) + std::size_t(x)] = argb;
     }

@@ -59,8 +59,8 @@ TEST(GpBitmap, NewBitmapIsTransparentBlackOrNotMade) {
   struct Case {
     int width, height;
     bool made;
-  } cases[] = {{1, 1, true},      {640, 480, true},  {2000, 1414, true}, {65535, 1, true},
-               {0, 5, false},     {5, 0, false},     {-1, 3, false},     {65536, 1, false}};
+  } cases[] = {{1, 1, true},  {640, 480, true}, {2000, 1414, true}, {65535, 1, true},
+               {0, 5, false}, {5, 0, false},    {-1, 3, false},     {65536, 1, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
     const GpBitmap bitmap(c.width, c.height);
@@ -82,8 +82,10 @@ TEST(GpImageCodecs, EveryEncoderWritesSizeAndResolutionThatReadBack) {
     const char16_t* mime;
     const char* name;
     bool hasResolution;
-  } cases[] = {{u"image/bmp", "a.bmp", true},  {u"image/jpeg", "a.jpg", true},
-               {u"image/gif", "a.gif", false}, {u"image/png", "a.png", true},
+  } cases[] = {{u"image/bmp", "a.bmp", true},
+               {u"image/jpeg", "a.jpg", true},
+               {u"image/gif", "a.gif", false},
+               {u"image/png", "a.png", true},
                {u"image/tiff", "a.tif", true}};
   GpBitmap bitmap(7, 5);
   ASSERT_TRUE(bitmap.ok());
@@ -111,8 +113,8 @@ TEST(GpImageCodecs, EveryEncoderWritesSizeAndResolutionThatReadBack) {
 
 // An opaque picture is written as RGB with its pixels; one with a see-through pixel keeps alpha.
 TEST(GpImageCodecs, PngAndTiffKeepAlphaOnlyWhereThePictureHasIt) {
-  for (const auto& [mime, format, name] : {std::tuple{u"image/png", FIF_PNG, "alpha.png"},
-                                          std::tuple{u"image/tiff", FIF_TIFF, "alpha.tif"}}) {
+  for (const auto& [mime, format, name] :
+       {std::tuple{u"image/png", FIF_PNG, "alpha.png"}, std::tuple{u"image/tiff", FIF_TIFF, "alpha.tif"}}) {
     const int encoder = GpImageCodecs::findEncoder(mime);
     for (const bool seeThrough : {false, true}) {
       SCOPED_TRACE(std::string(name) + (seeThrough ? " see-through" : " opaque"));
@@ -267,10 +269,12 @@ TEST(GpImageCodecs, TiffPaddingBytesAreZeros) {
     uint64_t* counts = nullptr;
     ASSERT_TRUE(TIFFGetField(t, TIFFTAG_STRIPOFFSETS, &offsets) && TIFFGetField(t, TIFFTAG_STRIPBYTECOUNTS, &counts));
     std::uint64_t end = 0;
-    for (tstrip_t strip = 0; strip < TIFFNumberOfStrips(t); ++strip) end = std::max(end, offsets[strip] + counts[strip]);
+    for (tstrip_t strip = 0; strip < TIFFNumberOfStrips(t); ++strip)
+      end = std::max(end, offsets[strip] + counts[strip]);
     TIFFClose(t);
     const std::uint32_t directory = std::uint32_t(std::uint8_t(bytes[4])) | std::uint32_t(std::uint8_t(bytes[5])) << 8 |
-                                    std::uint32_t(std::uint8_t(bytes[6])) << 16 | std::uint32_t(std::uint8_t(bytes[7])) << 24;
+                                    std::uint32_t(std::uint8_t(bytes[6])) << 16 |
+                                    std::uint32_t(std::uint8_t(bytes[7])) << 24;
     ASSERT_LE(directory, bytes.size());
     for (std::uint64_t at = end; at < directory; ++at) {
       ++padded;
@@ -353,15 +357,40 @@ TEST(GpGraphics, AntiAliasedLinesFollowThePixelCentreConvention) {
     float width, x1, y1, x2, y2;
     const char* rows[8];  // the 8 x 8 picture, one string a row
   } cases[] = {
-      {"one pixel at integer y covers one row", 1.0f, 2, 4, 6, 4,
+      {"one pixel at integer y covers one row",
+       1.0f,
+       2,
+       4,
+       6,
+       4,
        {"WWWWWWWW", "WWWWWWWW", "WWWWWWWW", "WWWWWWWW", "WWgBBBgW", "WWWWWWWW", "WWWWWWWW", "WWWWWWWW"}},
-      {"a hairline pen is drawn one pixel wide", 0.25f, 2, 4, 6, 4,
+      {"a hairline pen is drawn one pixel wide",
+       0.25f,
+       2,
+       4,
+       6,
+       4,
        {"WWWWWWWW", "WWWWWWWW", "WWWWWWWW", "WWWWWWWW", "WWgBBBgW", "WWWWWWWW", "WWWWWWWW", "WWWWWWWW"}},
-      {"two pixels straddle three rows", 2.0f, 2, 4, 6, 4,
+      {"two pixels straddle three rows",
+       2.0f,
+       2,
+       4,
+       6,
+       4,
        {"WWWWWWWW", "WWWWWWWW", "WWWWWWWW", "WWgggggW", "WWgBBBgW", "WWgggggW", "WWWWWWWW", "WWWWWWWW"}},
-      {"one pixel at integer x covers one column", 1.0f, 3, 1, 3, 6,
+      {"one pixel at integer x covers one column",
+       1.0f,
+       3,
+       1,
+       3,
+       6,
        {"WWWWWWWW", "WWWgWWWW", "WWWBWWWW", "WWWBWWWW", "WWWBWWWW", "WWWBWWWW", "WWWgWWWW", "WWWWWWWW"}},
-      {"half-integer y shares two rows", 1.0f, 2, 4.5f, 6, 4.5f,
+      {"half-integer y shares two rows",
+       1.0f,
+       2,
+       4.5f,
+       6,
+       4.5f,
        {"WWWWWWWW", "WWWWWWWW", "WWWWWWWW", "WWWWWWWW", "WWgggggW", "WWgggggW", "WWWWWWWW", "WWWWWWWW"}},
   };
   for (const Case& c : cases) {
@@ -468,8 +497,8 @@ TEST(GpGraphics, PolylinesAreOneStrokeWithBevelledJoins) {
     GpGraphics graphics(bitmap);
     graphics.clear(kWhite);
     ASSERT_EQ(graphics.drawPolyline(kBlack, 6.0f, c.points.data(), c.points.size(), c.closed), GpStatus::kOk);
-    EXPECT_EQ(bitmap.pixel(9, 9), kBlack);   // inside the bevel, outside both lines
-    EXPECT_EQ(bitmap.pixel(7, 7), kWhite);   // where a mitre would reach
+    EXPECT_EQ(bitmap.pixel(9, 9), kBlack);  // inside the bevel, outside both lines
+    EXPECT_EQ(bitmap.pixel(7, 7), kWhite);  // where a mitre would reach
     EXPECT_EQ(bitmap.pixel(10, 20), kBlack);
     EXPECT_EQ(bitmap.pixel(20, 10), kBlack);
     EXPECT_EQ(bitmap.pixel(20, 20), kWhite);
@@ -488,10 +517,12 @@ TEST(GpGraphics, APolylineDrawnAgainAndAgainGivesThePixelsCairoGivesIt) {
   // the picture) between the times, so that each time is stroked afresh.
   std::vector<GpPointF> ring;
   for (int i = 0; i < 48; ++i)
-    ring.push_back({float(std::trunc(30.0 + 24.0 * std::cos(i * 0.1309))), float(std::trunc(30.0 + 21.0 * std::sin(i * 0.1309)))});
+    ring.push_back(
+        {float(std::trunc(30.0 + 24.0 * std::cos(i * 0.1309))), float(std::trunc(30.0 + 21.0 * std::sin(i * 0.1309)))});
   std::vector<GpPointF> zigzag;
   std::srand(11);
-  for (int i = 0; i < 40; ++i) zigzag.push_back({float(std::rand() % 6000) / 100.0f, float(std::rand() % 6000) / 100.0f});
+  for (int i = 0; i < 40; ++i)
+    zigzag.push_back({float(std::rand() % 6000) / 100.0f, float(std::rand() % 6000) / 100.0f});
   const GpPointF elsewhere[2] = {{-50, -50}, {-40, -45}};
   struct Case {
     const char* name;
@@ -504,8 +535,20 @@ TEST(GpGraphics, APolylineDrawnAgainAndAgainGivesThePixelsCairoGivesIt) {
       {"smoothed hairline ring", &ring, kBlack, 0.4f, false, true, {}},
       {"smoothed wide closed ring", &ring, 0xFF2060A0, 3.3f, true, true, {}},
       {"aliased zigzag", &zigzag, 0xFF00A000, 1.0f, false, false, {}},
-      {"smoothed zigzag under a rectangle", &zigzag, kBlack, 1.7f, false, true, {{5.3f, 3}, {52, 3}, {52, 44.6f}, {5.3f, 44.6f}}},
-      {"smoothed zigzag under a slanted clip", &zigzag, kBlack, 1.7f, false, true, {{5, 3}, {52, 11}, {40, 58}, {9, 44}}},
+      {"smoothed zigzag under a rectangle",
+       &zigzag,
+       kBlack,
+       1.7f,
+       false,
+       true,
+       {{5.3f, 3}, {52, 3}, {52, 44.6f}, {5.3f, 44.6f}}},
+      {"smoothed zigzag under a slanted clip",
+       &zigzag,
+       kBlack,
+       1.7f,
+       false,
+       true,
+       {{5, 3}, {52, 11}, {40, 58}, {9, 44}}},
       {"translucent", &zigzag, 0x60FF0000, 1.0f, false, true, {}},
   };
   for (const Case& c : cases) {
@@ -586,9 +629,12 @@ TEST(GpGraphics, AShapeStrokedAgainElsewhereGivesThePixelsCairoGivesIt) {
       g->clear(kWhite);
       g->setSmoothingMode(c.smooth ? GpGraphics::Smoothing::kAntiAlias : GpGraphics::Smoothing::kNone);
     }
-    if (c.clipped) g1.setClip(polygon({{9.5f, 7}, {70, 7}, {70, 50.5f}, {9.5f, 50.5f}}), GpGraphics::CombineMode::kReplace);
-    g2.setClip(polygon({{-5, -5}, {90, -5}, {90, 70}, {40, 70}, {40, 69}, {-5, 69}}), GpGraphics::CombineMode::kReplace);
-    if (c.clipped) g2.setClip(polygon({{9.5f, 7}, {70, 7}, {70, 50.5f}, {9.5f, 50.5f}}), GpGraphics::CombineMode::kIntersect);
+    if (c.clipped)
+      g1.setClip(polygon({{9.5f, 7}, {70, 7}, {70, 50.5f}, {9.5f, 50.5f}}), GpGraphics::CombineMode::kReplace);
+    g2.setClip(polygon({{-5, -5}, {90, -5}, {90, 70}, {40, 70}, {40, 69}, {-5, 69}}),
+               GpGraphics::CombineMode::kReplace);
+    if (c.clipped)
+      g2.setClip(polygon({{9.5f, 7}, {70, 7}, {70, 50.5f}, {9.5f, 50.5f}}), GpGraphics::CombineMode::kIntersect);
     std::srand(7);
     for (int k = 0; k < 120; ++k) {
       // Whole-pixel places over the canvas and past its edges, overlapping one another.
@@ -642,7 +688,8 @@ TEST(GpGraphics, AShapeStrokedAgainElsewhereGivesThePixelsCairoGivesIt) {
   const struct {
     GpArgb background, pen;
     float width;
-  } crosses[] = {{kWhite, kBlack, 0.5f}, {0xFF336699u, kBlack, 1.0f}, {kWhite, 0xFF808080u, 1.5f}, {kBlack, kWhite, 2.5f}};
+  } crosses[] = {
+      {kWhite, kBlack, 0.5f}, {0xFF336699u, kBlack, 1.0f}, {kWhite, 0xFF808080u, 1.5f}, {kBlack, kWhite, 2.5f}};
   for (const auto& c : crosses) {
     SCOPED_TRACE(c.width);
     GpBitmap shaped(60, 40), stroked(60, 40);
@@ -651,11 +698,13 @@ TEST(GpGraphics, AShapeStrokedAgainElsewhereGivesThePixelsCairoGivesIt) {
       g->clear(c.background);
       g->setSmoothingMode(GpGraphics::Smoothing::kAntiAlias);
     }
-    g2.setClip(polygon({{-5, -5}, {90, -5}, {90, 70}, {40, 70}, {40, 69}, {-5, 69}}), GpGraphics::CombineMode::kReplace);
+    g2.setClip(polygon({{-5, -5}, {90, -5}, {90, 70}, {40, 70}, {40, 69}, {-5, 69}}),
+               GpGraphics::CombineMode::kReplace);
     for (int k = 0; k < 200; ++k) {
       const float x = float(k % 50 + 3), y = float(k / 50 * 9 + 4);
       for (GpGraphics* g : {&g1, &g2})
-        for (const GpPointF& to : {GpPointF{x, y - 0.1f}, GpPointF{x, y + 0.1f}, GpPointF{x - 0.1f, y}, GpPointF{x + 0.1f, y}})
+        for (const GpPointF& to :
+             {GpPointF{x, y - 0.1f}, GpPointF{x, y + 0.1f}, GpPointF{x - 0.1f, y}, GpPointF{x + 0.1f, y}})
           ASSERT_EQ(g->drawLine(c.pen, c.width, x, y, to.x, to.y), GpStatus::kOk);
     }
     int differing = 0;
@@ -708,7 +757,9 @@ TEST(GpGraphics, RegionFillsOfFlatFiguresLeaveTheCanvasAlone) {
        GpPath::FillMode::kAlternate,
        false},
       {"thin but not flat", {{{2.99f, 1}, {3.01f, 1}, {3.01f, 5}, {2.99f, 5}}}, GpPath::FillMode::kAlternate, true},
-      {"flat and a square", {{{3, 1}, {3, 6}, {3, 2}}, {{5, 5}, {8, 5}, {8, 8}, {5, 8}}}, GpPath::FillMode::kWinding,
+      {"flat and a square",
+       {{{3, 1}, {3, 6}, {3, 2}}, {{5, 5}, {8, 5}, {8, 8}, {5, 8}}},
+       GpPath::FillMode::kWinding,
        true},
   };
   for (const Case& c : cases) {
@@ -793,7 +844,9 @@ TEST(GpGraphics, ClipIntersectsAndResets) {
   graphics.setClip(polygon({{0, 0}, {6, 0}, {6, 10}, {0, 10}}), GpGraphics::CombineMode::kReplace);
   graphics.setClip(polygon({{3, 0}, {10, 0}, {10, 10}, {3, 10}}), GpGraphics::CombineMode::kIntersect);
   graphics.fillRegion(kBlack, all);
-  for (int x = 0; x < 10; ++x) { EXPECT_EQ(level(bitmap.pixel(x, 5)), x >= 3 && x < 6 ? 'B' : 'W') << x; }
+  for (int x = 0; x < 10; ++x) {
+    EXPECT_EQ(level(bitmap.pixel(x, 5)), x >= 3 && x < 6 ? 'B' : 'W') << x;
+  }
   graphics.resetClip();
   graphics.fillRegion(kBlack, all);
   EXPECT_EQ(bitmap.pixel(0, 0), kBlack);
@@ -820,7 +873,8 @@ TEST(GpGraphics, DecodedPictureIsStretchedIntoItsRectangleUnderTheClip) {
   GpBitmap target(10, 10);
   GpGraphics graphics(target);
   graphics.clear(kBlack);
-  graphics.setClip(polygon({{-0.5f, -0.5f}, {4.5f, -0.5f}, {4.5f, 9.5f}, {-0.5f, 9.5f}}), GpGraphics::CombineMode::kReplace);
+  graphics.setClip(polygon({{-0.5f, -0.5f}, {4.5f, -0.5f}, {4.5f, 9.5f}, {-0.5f, 9.5f}}),
+                   GpGraphics::CombineMode::kReplace);
   ASSERT_EQ(graphics.drawImage(*image, 2, 2, 4, 4, 0, 0, 2, 2), GpStatus::kOk);
   EXPECT_EQ(target.pixel(2, 2), 0xFFFF0000u);
   EXPECT_EQ(target.pixel(2, 5), 0xFF0000FFu);

@@ -40,10 +40,14 @@ TEST(Guid, NewGuidsAreRandomVersionFour) {
     const std::u16string s(text);
     ASSERT_EQ(s.size(), 38u);
     for (std::size_t k = 0; k < s.size(); ++k) {
-      if (k == 0) EXPECT_EQ(s[k], u'{');
-      else if (k == 37) EXPECT_EQ(s[k], u'}');
-      else if (k == 9 || k == 14 || k == 19 || k == 24) EXPECT_EQ(s[k], u'-');
-      else EXPECT_TRUE(isHex(s[k])) << k;
+      if (k == 0)
+        EXPECT_EQ(s[k], u'{');
+      else if (k == 37)
+        EXPECT_EQ(s[k], u'}');
+      else if (k == 9 || k == 14 || k == 19 || k == 24)
+        EXPECT_EQ(s[k], u'-');
+      else
+        EXPECT_TRUE(isHex(s[k])) << k;
     }
     seen.insert(s);
   }
@@ -86,8 +90,10 @@ class FixedTimeZone : public testing::Test {
     tzset();
   }
   void TearDown() override {
-    if (hadTz_) setenv("TZ", oldTz_.c_str(), 1);
-    else unsetenv("TZ");
+    if (hadTz_)
+      setenv("TZ", oldTz_.c_str(), 1);
+    else
+      unsetenv("TZ");
     tzset();
   }
 

@@ -17,7 +17,7 @@ namespace {
 
 // A scratch folder with a few files, removed afterwards.
 class PathLookupTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     char pattern[] = "/tmp/rastova_paths_XXXXXX";
     ASSERT_NE(::mkdtemp(pattern), nullptr);
@@ -38,27 +38,37 @@ protected:
 };
 
 TEST(PathSeparators, BackslashesBecomeSlashes) {
-  struct Case { const char* in; const char* out; };
+  struct Case {
+    const char* in;
+    const char* out;
+  };
   const Case cases[] = {
       {"C:\\Drawings\\a.dwg", "C:/Drawings/a.dwg"},
       {"\\\\server\\share", "//server/share"},
       {"plain/already", "plain/already"},
       {"", ""},
   };
-  for (const Case& c : cases) { EXPECT_EQ(nativePathSeparators(c.in), c.out) << c.in; }
+  for (const Case& c : cases) {
+    EXPECT_EQ(nativePathSeparators(c.in), c.out) << c.in;
+  }
 }
 
 TEST_F(PathLookupTest, FindsNamesWithoutRegardToCase) {
-  struct Case { std::string asked; std::string found; };
+  struct Case {
+    std::string asked;
+    std::string found;
+  };
   const Case cases[] = {
-      {m_dir + "/Drawing.DWG", m_dir + "/Drawing.DWG"},    // as written
-      {m_dir + "/drawing.dwg", m_dir + "/Drawing.DWG"},    // case differs
-      {m_dir + "\\FONTS.shx", m_dir + "/fonts.SHX"},       // Windows separator too
+      {m_dir + "/Drawing.DWG", m_dir + "/Drawing.DWG"},  // as written
+      {m_dir + "/drawing.dwg", m_dir + "/Drawing.DWG"},  // case differs
+      {m_dir + "\\FONTS.shx", m_dir + "/fonts.SHX"},  // Windows separator too
       {m_dir + "/z\xC3\xA9ta.TXT", m_dir + "/Z\xC3\x89TA.txt"},  // beyond ASCII
-      {m_dir + "/missing.dwg", m_dir + "/missing.dwg"},    // nothing matches: unchanged
+      {m_dir + "/missing.dwg", m_dir + "/missing.dwg"},  // nothing matches: unchanged
       {m_dir + "/Drawing.DWGX", m_dir + "/Drawing.DWGX"},  // a prefix is not a match
   };
-  for (const Case& c : cases) { EXPECT_EQ(resolvePathIgnoringCase(c.asked), c.found) << c.asked; }
+  for (const Case& c : cases) {
+    EXPECT_EQ(resolvePathIgnoringCase(c.asked), c.found) << c.asked;
+  }
 }
 
 TEST_F(PathLookupTest, SeveralMatchesPickTheFirstInByteOrder) {
@@ -101,7 +111,7 @@ TEST_F(PathLookupTest, NamesThatExistAsWrittenAreNotResolvedAgain) {
       {m_dir + "/back\\slash.dxf", m_dir + "/back\\slash.dxf"},
       {m_dir + "/..\\..\\x.dxf", m_dir + "/..\\..\\x.dxf"},
       {m_dir + "\\A\\B.DXF", m_dir + "/A/B.DXF"},  // no folder "A": only the separators change
-      {m_dir + "\\a\\B.DXF", m_dir + "/a/b.dxf"},         // a path from a drawing still looks up
+      {m_dir + "\\a\\B.DXF", m_dir + "/a/b.dxf"},  // a path from a drawing still looks up
   };
   for (const Case& c : cases) EXPECT_EQ(resolvePathIgnoringCase(c.asked), c.found) << c.asked;
   // rmdir of the folder comes after its entries.
@@ -126,8 +136,9 @@ TEST_F(PathLookupTest, AWholePathInBackslashesIsNoNameOfTheWorkingFolder) {
 }
 
 TEST(FileNameBytes, EveryNameComesBackAsItsBytes) {
-  const std::string names[] = {"plain.dxf", "Z\xC3\x89TA.dwg", "\xFF\xFE.dxf", "a\xC3(.dxf", "\xF0\x9F\x98\x80.dwg",
-                               "\xED\xA0\x80.dxf", std::string("x\x80", 2)};
+  const std::string names[] = {
+      "plain.dxf",        "Z\xC3\x89TA.dwg",      "\xFF\xFE.dxf", "a\xC3(.dxf", "\xF0\x9F\x98\x80.dwg",
+      "\xED\xA0\x80.dxf", std::string("x\x80", 2)};
   for (const std::string& name : names) EXPECT_EQ(encodeFileName(decodeFileName(name)), name);
   EXPECT_EQ(decodeFileName("\xFF"), std::u16string(1, u'\xDCFF'));
 }

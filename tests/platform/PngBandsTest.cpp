@@ -48,10 +48,14 @@ void paint(GpBitmap& bitmap, bool opaque) {
     for (int x = 0; x < w; ++x) {
       seed = seed * 1103515245u + 12345u;
       std::uint32_t argb = 0xFFFFFFFFu;
-      if (y % 50 < 5) argb = 0xFF000000u | (seed >> 8);
-      else if ((x + y) % 37 == 0) argb = 0xFF2040C0u;
-      else if (x == y % w) argb = 0xFFFF0000u;
-      else if (y % 50 < 8 && x > w / 3) argb = 0xFF123456u;
+      if (y % 50 < 5)
+        argb = 0xFF000000u | (seed >> 8);
+      else if ((x + y) % 37 == 0)
+        argb = 0xFF2040C0u;
+      else if (x == y % w)
+        argb = 0xFFFF0000u;
+      else if (y % 50 < 8 && x > w / 3)
+        argb = 0xFF123456u;
       // Premultiplied: a half-covered black pixel, and a row of one translucent colour.
       if (!opaque && (x * 7 + y) % 11 == 0) argb = 0x80000000u;
       if (!opaque && y % 50 == 9) argb = 0x80102030u;
@@ -85,9 +89,8 @@ TEST(PngBands, EveryHeightAboutABandsEdgeInflatesToItsRows) {
     int width, height;
     bool opaque;
   };
-  const Case cases[] = {{97, 1, true},    {97, 127, true},  {97, 128, true},  {97, 129, true},
-                        {97, 257, true},  {300, 1000, true}, {64, 129, false}, {300, 700, false},
-                        {9000, 130, true}};
+  const Case cases[] = {{97, 1, true},     {97, 127, true},  {97, 128, true},   {97, 129, true},  {97, 257, true},
+                        {300, 1000, true}, {64, 129, false}, {300, 700, false}, {9000, 130, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.opaque ? " opaque" : " alpha"));
     GpBitmap bitmap(c.width, c.height);
@@ -106,7 +109,7 @@ TEST(PngBands, APictureIsRgbUnlessSomePixelIsTranslucent) {
     const char* what;
     int x, y;  // the translucent pixel; x < 0 for none
   };
-  const Case cases[] = {{"all opaque", -1, 0},      {"the first pixel", 0, 0},       {"within a run", 150, 20},
+  const Case cases[] = {{"all opaque", -1, 0},         {"the first pixel", 0, 0},      {"within a run", 150, 20},
                         {"in a repeated row", 40, 64}, {"a band's first row", 7, 128}, {"the last pixel", 299, 299}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -59,13 +59,12 @@ TEST(PosixFile, CreationDispositions) {
   const Step steps[] = {
       {3, ENOENT, -1},  // open existing: missing
       {5, ENOENT, -1},  // truncate existing: missing
-      {1, 0, 0},        // create new
-      {1, EEXIST, 0},   // create new: exists
-      {4, 0, 3},        // open always keeps the bytes written below
-      {5, 0, 0},        // truncate existing empties it
-      {2, 0, 0},        // create always
-      {0, EINVAL, 0},
-      {6, EINVAL, 0},
+      {1, 0, 0},  // create new
+      {1, EEXIST, 0},  // create new: exists
+      {4, 0, 3},  // open always keeps the bytes written below
+      {5, 0, 0},  // truncate existing empties it
+      {2, 0, 0},  // create always
+      {0, EINVAL, 0},  {6, EINVAL, 0},
   };
   for (const Step& s : steps) {
     if (s.creation == 4) {
@@ -98,7 +97,10 @@ TEST(PosixFile, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
     int expected;
   };
   const Case cases[] = {
-      {fifo, false, EINVAL}, {"/dev/zero", false, EINVAL}, {dirName, false, EISDIR}, {fifo, true, ENXIO},
+      {fifo, false, EINVAL},
+      {"/dev/zero", false, EINVAL},
+      {dirName, false, EISDIR},
+      {fifo, true, ENXIO},
   };
   for (const Case& c : cases) {
     PosixFile f;

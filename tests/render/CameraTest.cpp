@@ -28,7 +28,8 @@ class CameraTest : public NewDatabaseFixture {
     m_draw.context.database = m_db.get();
   }
   OdDbViewTableRecordPtr addView(const OdChar* name, bool perspective) {
-    OdDbSymbolTablePtr table = OdDbSymbolTablePtr::cast(m_db->idOfViewTable().fetchObjectOrThrow(OdDb::kForWrite).get());
+    OdDbSymbolTablePtr table =
+        OdDbSymbolTablePtr::cast(m_db->idOfViewTable().fetchObjectOrThrow(OdDb::kForWrite).get());
     OdDbViewTableRecordPtr view = OdDbViewTableRecord::newInstance();
     view->setRecordName(OdString(name));
     view->setTargetValue(OdGePoint3d(0, 0, 0));
@@ -260,10 +261,10 @@ TEST_F(CameraTest, FrustumOfACameraOutsideADrawing) {
     double frontDistance, backDistance;
     std::size_t planeSegments;
   } cases[] = {
-      {true, false, 4.0, 0.0, 4},    // a front plane 6 units out
-      {true, false, 15.0, 0.0, 0},   // behind the camera: none
-      {true, true, 4.0, 4.0, 4},     // the same plane once
-      {true, true, 4.0, 2.0, 8},     // two planes
+      {true, false, 4.0, 0.0, 4},  // a front plane 6 units out
+      {true, false, 15.0, 0.0, 0},  // behind the camera: none
+      {true, true, 4.0, 4.0, 4},  // the same plane once
+      {true, true, 4.0, 2.0, 8},  // two planes
   };
   for (const auto& c : cases) {
     OdDbViewTableRecordPtr view = camera->openView(OdDb::kForWrite);

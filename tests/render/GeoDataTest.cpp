@@ -17,8 +17,8 @@ class GeoDataTest : public NewDatabaseFixture {};
 TEST_F(GeoDataTest, NewObjectRecordByVersion) {
   OdDbGeoDataPtr data = OdDbGeoData::newInstance();
   EXPECT_EQ(dbtest::narrow(data->geoRssTag()), "<georss:point>37.7950 -122.3940</georss:point>");
-  const std::vector<int> newer{90, 330, 70, 10, 11, 40, 91, 41, 92, 210, 12, 95, 141, 294,
-                               142, 143, 301, 302, 305, 306, 307, 93, 96};
+  const std::vector<int> newer{90,  330, 70,  10,  11,  40,  91,  41,  92,  210, 12, 95,
+                               141, 294, 142, 143, 301, 302, 305, 306, 307, 93,  96};
   const struct {
     OdDb::DwgVersion version;
     OdInt32 classVersion;
@@ -107,8 +107,10 @@ TEST_F(GeoDataTest, BrokenMeshesAndRecords) {
     auto bad = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2013);
     writer->OdDbObject::writeDxfFields(bad.get());
     bad->writeString(100, OdString("AcDbGeoData"));
-    if (c.firstCode == 90) bad->writeInt32(90, c.version);
-    else bad->writeInt16(70, 1);
+    if (c.firstCode == 90)
+      bad->writeInt32(90, c.version);
+    else
+      bad->writeInt16(70, 1);
     bad->rewind();
     EXPECT_EQ(OdDbGeoData::newInstance()->readDxfFields(bad.get()), c.result) << c.firstCode;
   }

@@ -60,8 +60,8 @@ class Geometry : public OdGiViewportGeometry {
   }
   void drawCircleByCenter(const OdGePoint3d& c, double r, const OdGeVector3d& n) override {
     const OdGeMatrix3d m = model();
-    circles.push_back({OdGeMatrix3d::transformPoint(m, c), r * m.axisX().length(),
-                       OdGeMatrix3d::transformVector(m, n), m_traits.current.rawValue()});
+    circles.push_back({OdGeMatrix3d::transformPoint(m, c), r * m.axisX().length(), OdGeMatrix3d::transformVector(m, n),
+                       m_traits.current.rawValue()});
   }
   void drawPolylinePoints(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d*, OdInt32) override {
     const OdGeMatrix3d m = model();
@@ -113,14 +113,12 @@ class Draw : public OdGiViewportDraw {
  public:
   Draw() : geometry(traits) {}
   OdInt32 regenerationKind() const override { return regeneration; }
-  OdGiSubEntityTraits* entityTraits() const override {
-    return const_cast<OdStaticRxObject<Traits>*>(&traits);
+  OdGiSubEntityTraits* entityTraits() const override { return const_cast<OdStaticRxObject<Traits>*>(&traits); }
+  OdGiContext* drawContext() const override {
+    return hasContext ? const_cast<OdStaticRxObject<Context>*>(&context) : nullptr;
   }
-  OdGiContext* drawContext() const override { return hasContext ? const_cast<OdStaticRxObject<Context>*>(&context) : nullptr; }
   OdGiViewport* currentViewport() const override { return const_cast<OdStaticRxObject<Viewport>*>(&viewport); }
-  OdGiViewportGeometry* viewportGeometry() const override {
-    return const_cast<OdStaticRxObject<Geometry>*>(&geometry);
-  }
+  OdGiViewportGeometry* viewportGeometry() const override { return const_cast<OdStaticRxObject<Geometry>*>(&geometry); }
   OdStaticRxObject<Traits> traits;
   OdStaticRxObject<Geometry> geometry;
   OdStaticRxObject<Viewport> viewport;
@@ -131,8 +129,7 @@ class Draw : public OdGiViewportDraw {
   // The largest distance of any drawn point from a centre, in world units.
   double reach(const OdGePoint3d& centre) const {
     double r = 0.0;
-    for (const Segment& s : geometry.segments)
-      r = std::max({r, s.from.distanceTo(centre), s.to.distanceTo(centre)});
+    for (const Segment& s : geometry.segments) r = std::max({r, s.from.distanceTo(centre), s.to.distanceTo(centre)});
     for (const Circle& c : geometry.circles) r = std::max(r, c.center.distanceTo(centre) + c.radius);
     return r;
   }

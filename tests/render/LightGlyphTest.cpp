@@ -51,7 +51,10 @@ class LightGlyphTest : public NewDatabaseFixture {
   void givePhotometric(OdDbLight* light, std::initializer_list<OdResBufPtr> items) {
     OdResBufPtr head, last;
     for (const OdResBufPtr& item : items) {
-      if (head.isNull()) head = item; else last->linkNext(item.get());
+      if (head.isNull())
+        head = item;
+      else
+        last->linkNext(item.get());
       last = item;
     }
     OdDbXrecordPtr xrecord = light->namedXrecordInExtensionDictionary(OdString(kPhotometric));
@@ -74,10 +77,10 @@ TEST(LightColorTest, ColourTemperatureFollowsTheSplineOfTheTable) {
   const struct {
     double kelvin, r, g, b;
   } cases[] = {
-      {1000, 1.0, 0.75231, 0.7467105},            // (5 x row 0 + row 1) / 6
-      {20000, 0.853613, 0.879406, 1.0},           // the last row exactly
-      {25000, 0.853613, 0.879406, 1.0},           // held to 20000
-      {500, 1.0, 0.75231, 0.7467105},             // held to 1000
+      {1000, 1.0, 0.75231, 0.7467105},  // (5 x row 0 + row 1) / 6
+      {20000, 0.853613, 0.879406, 1.0},  // the last row exactly
+      {25000, 0.853613, 0.879406, 1.0},  // held to 20000
+      {500, 1.0, 0.75231, 0.7467105},  // held to 1000
       // On a row: (previous + 4 x this + next) / 6.
       {6500, (1.0 + 4 * 0.997889 + 0.956737) / 6, (0.961257 + 4 * 0.976421 + 0.950378) / 6, (0.95177 + 4 + 1) / 6},
   };
@@ -197,7 +200,8 @@ TEST_F(LightGlyphTest, ColoursAndShapes) {
   for (const auto& c : ball.geometry.circles) EXPECT_EQ(c.color, rgb(255, 52, 0));
   int rings = 0;
   for (const auto& c : ball.geometry.circles)
-    rings += c.center.distanceTo(OdGePoint3d(10, 20, 0)) < 1e-9 && std::fabs(c.radius - 0.2 * 0.9333333333333333) < 1e-9;
+    rings +=
+        c.center.distanceTo(OdGePoint3d(10, 20, 0)) < 1e-9 && std::fabs(c.radius - 0.2 * 0.9333333333333333) < 1e-9;
   EXPECT_EQ(rings, 5);
 
   // A distant light draws nothing but its extended shape (shadow type 2): a sphere of three rings.
@@ -221,8 +225,8 @@ TEST_F(LightGlyphTest, ColoursAndShapes) {
   // A cylinder of length 4 and radius 1: two rings and four sides along the aim.
   OdDbLightPtr tube = make(OdDbLight::kDistant);
   tube->setShadowParameters(shadows);
-  givePhotometric(tube.get(), {OdResBuf::newWithInt16(73, 3), OdResBuf::newWithDouble(46, 4.0),
-                               OdResBuf::newWithDouble(48, 1.0)});
+  givePhotometric(tube.get(),
+                  {OdResBuf::newWithInt16(73, 3), OdResBuf::newWithDouble(46, 4.0), OdResBuf::newWithDouble(48, 1.0)});
   auto& cylinder = drawGlyph(tube.get());
   EXPECT_EQ(cylinder.geometry.circles.size(), 2u);
   ASSERT_EQ(cylinder.geometry.segments.size(), 4u);
@@ -254,7 +258,9 @@ TEST_F(LightGlyphTest, AHighlightedLightShowsItsConesLimitsAndTarget) {
       EXPECT_NEAR(c.radius, std::tan(kPi / 6) * 5, 1e-9);
       EXPECT_NEAR(c.center.distanceTo(OdGePoint3d(10, 20, -5)), 0.0, 1e-9);
     }
-    if (c.color == rgb(255, 255, 157)) { EXPECT_NEAR(c.radius, std::tan(kPi / 8) * 5, 1e-9); }
+    if (c.color == rgb(255, 255, 157)) {
+      EXPECT_NEAR(c.radius, std::tan(kPi / 8) * 5, 1e-9);
+    }
   }
   EXPECT_EQ(countLines(lit.geometry.segments, rgb(255, 87, 0)), 2);
   EXPECT_EQ(countLines(lit.geometry.segments, rgb(255, 255, 157)), 3);  // the hotspot's sides and the axis
@@ -271,8 +277,11 @@ TEST_F(LightGlyphTest, AHighlightedLightShowsItsConesLimitsAndTarget) {
     OdInt16 units;
     OdUInt32 color;
     int sections;
-  } sections[] = {{0, rgb(179, 226, 242), 1}, {0, rgb(52, 112, 171), 1}, {0, rgb(53, 112, 117), 0},
-                  {1, rgb(53, 112, 117), 1},  {1, rgb(179, 226, 242), 0}};
+  } sections[] = {{0, rgb(179, 226, 242), 1},
+                  {0, rgb(52, 112, 171), 1},
+                  {0, rgb(53, 112, 117), 0},
+                  {1, rgb(53, 112, 117), 1},
+                  {1, rgb(179, 226, 242), 0}};
   for (const auto& c : sections) {
     m_db->setLIGHTINGUNITS(c.units);
     auto& cut = drawGlyph(spot.get());
@@ -300,9 +309,13 @@ TEST_F(LightGlyphTest, AHighlightedLightShowsItsConesLimitsAndTarget) {
   ASSERT_EQ(countLines(aimed.geometry.segments, rgb(250, 125, 0)), 1);
   EXPECT_EQ(count(aimed.geometry.circles, rgb(53, 112, 117)), 2);
   for (const auto& s : aimed.geometry.segments)
-    if (s.color == rgb(250, 125, 0)) { EXPECT_TRUE(s.to.isEqualTo(OdGePoint3d(10, 20, -5))); }
+    if (s.color == rgb(250, 125, 0)) {
+      EXPECT_TRUE(s.to.isEqualTo(OdGePoint3d(10, 20, -5)));
+    }
   for (const auto& c : aimed.geometry.circles)
-    if (c.color == rgb(53, 112, 117)) { EXPECT_DOUBLE_EQ(c.radius, 4.0); }
+    if (c.color == rgb(53, 112, 117)) {
+      EXPECT_DOUBLE_EQ(c.radius, 4.0);
+    }
 
   // A distant light never has extras; erasing a light clears its state.
   OdDbLightPtr distant = make(OdDbLight::kDistant);
@@ -324,8 +337,9 @@ TEST_F(LightGlyphTest, WorldDrawingLeavesTheGlyphToTheViewport) {
 
 TEST_F(LightGlyphTest, SavesPutThePhotometricValuesBackIntoTheirXrecord) {
   OdDbLightPtr light = make(OdDbLight::kSpot);
-  givePhotometric(light.get(), {OdResBuf::newWithDouble(40, 800.0), OdResBuf::newWithDouble(42, 1000.0),
-                                OdResBuf::newWithInt16(77, 2), OdResBuf::newWithString(300, OdString(OD_T("lamp.ies")))});
+  givePhotometric(light.get(),
+                  {OdResBuf::newWithDouble(40, 800.0), OdResBuf::newWithDouble(42, 1000.0),
+                   OdResBuf::newWithInt16(77, 2), OdResBuf::newWithString(300, OdString(OD_T("lamp.ies")))});
   OdDbObjectImpl::getImpl(light.get())->downgradeForSave(light.get(), 0, 27);
   const OdDbObjectId dictionaryId = light->extensionDictionaryId();
   ASSERT_FALSE(dictionaryId.isNull());
@@ -336,8 +350,8 @@ TEST_F(LightGlyphTest, SavesPutThePhotometricValuesBackIntoTheirXrecord) {
   xrecord->itemChain(items, m_db.get());
   std::vector<int> codes;
   for (OdResBufPtr item = items; !item.isNull(); item = item->next()) codes.push_back(item->typeCode());
-  EXPECT_EQ(codes, (std::vector<int>{300, 70, 40, 41, 71, 42, 72, 43, 44, 45, 73, 46, 47, 48, 74, 75, 76, 49, 50, 51,
-                                     53, 54, 55, 77}));
+  EXPECT_EQ(codes, (std::vector<int>{300, 70, 40, 41, 71, 42, 72, 43, 44, 45, 73, 46,
+                                     47,  48, 74, 75, 76, 49, 50, 51, 53, 54, 55, 77}));
   EXPECT_EQ(items->stringValue(), OdString(OD_T("lamp.ies")));
   EXPECT_EQ(items->next()->next()->doubleValue(), 800.0);
 
@@ -353,8 +367,8 @@ TEST_F(LightGlyphTest, SavesPutThePhotometricValuesBackIntoTheirXrecord) {
   const struct {
     int format, version;
     bool erased, marked;
-  } saves[] = {{0, 16, true, false}, {1, 21, true, false}, {0, 21, false, true}, {1, 25, false, true},
-               {0, 27, false, false}};
+  } saves[] = {
+      {0, 16, true, false}, {1, 21, true, false}, {0, 21, false, true}, {1, 25, false, true}, {0, 27, false, false}};
   for (const auto& c : saves) {
     SCOPED_TRACE(testing::Message() << c.format << "/" << c.version);
     OdDbLightPtr saved = make(OdDbLight::kPoint);

@@ -36,10 +36,8 @@ TEST_F(LightObjectTest, HotspotAndFalloffAreHeldInRange) {
   const struct {
     double hotspot, falloff, expectedHotspot, expectedFalloff;
   } cases[] = {
-      {1.0, 0.5, 1.0, 1.0 + kDegree},
-      {3.0, 3.1, 159 * kDegree, 160 * kDegree},
-      {-0.5, 0.2, 0.0, 0.2},
-      {0.1, 0.005, 0.1, 0.1 + kDegree},
+      {1.0, 0.5, 1.0, 1.0 + kDegree}, {3.0, 3.1, 159 * kDegree, 160 * kDegree},
+      {-0.5, 0.2, 0.0, 0.2},          {0.1, 0.005, 0.1, 0.1 + kDegree},
       {0.0, 0.0, 0.0, kDegree},
   };
   for (const auto& c : cases) {
@@ -55,7 +53,8 @@ TEST_F(LightObjectTest, AimTerms) {
   const struct {
     OdGeVector3d aim;
     double y, negX;
-  } cases[] = {{{0, 0, 5}, 1.0, 0.0}, {{3, 0, 0}, 0.0, -1.0}, {{0, -2, 1}, -1.0, 0.0}, {{1, 1, 0}, M_SQRT1_2, -M_SQRT1_2}};
+  } cases[] = {
+      {{0, 0, 5}, 1.0, 0.0}, {{3, 0, 0}, 0.0, -1.0}, {{0, -2, 1}, -1.0, 0.0}, {{1, 1, 0}, M_SQRT1_2, -M_SQRT1_2}};
   for (const auto& c : cases) {
     OdDbLightPtr light = make();
     light->setPosition(OdGePoint3d(1, 2, 3));

@@ -29,7 +29,10 @@ namespace render_material_load_round_trip_test {
 OdResBufPtr chainOf(std::initializer_list<OdResBufPtr> items) {
   OdResBufPtr head, last;
   for (const OdResBufPtr& item : items) {
-    if (head.isNull()) head = item; else last->linkNext(item.get());
+    if (head.isNull())
+      head = item;
+    else
+      last->linkNext(item.get());
     last = item;
   }
   return head;
@@ -47,14 +50,13 @@ OdResBufPtr flag(int code, bool value) {
 
 // The round-trip items of a material after the 102 item: everything, or cut after the 94 item.
 OdResBufPtr roundTripItems(bool whole) {
-  OdResBufPtr head = chainOf({text(1, OD_T("other data")), text(102, OD_T("MATERIAL")), real(148, 0.25),
-                              real(149, 0.5), real(149, 0.75), i32(93, 1), i32(94, 63)});
+  OdResBufPtr head = chainOf({text(1, OD_T("other data")), text(102, OD_T("MATERIAL")), real(148, 0.25), real(149, 0.5),
+                              real(149, 0.75), i32(93, 1), i32(94, 63)});
   if (!whole) return head;
   OdResBuf::lastInChain(head.get())
       ->linkNext(chainOf({i8(282, 2), i16(72, 2), i16(277, 0), i16(279, 1), real(141, 0.4),
-                          i32(96, OdInt32(0xC2804020u)),
-                          real(144, 0.625), i16(77, 1), i16(171, 1), i16(175, 0), i16(179, 2), i16(277, 1),
-                          real(148, 3.5), i16(273, 0)})
+                          i32(96, OdInt32(0xC2804020u)), real(144, 0.625), i16(77, 1), i16(171, 1), i16(175, 0),
+                          i16(179, 2), i16(277, 1), real(148, 3.5), i16(273, 0)})
                      .get());
   return head;
 }
@@ -129,8 +131,8 @@ TEST_F(MaterialLoadRoundTripTest, AdvancedValuesTilingAndContainers) {
                 real(464, 5.5), flag(293, true), i16(272, 1), i16(273, 0), text(1, OD_T("passed over"))}));
   give(material.get(), OD_T("DIFFUSETILE"), chainOf({i16(270, 2), i16(271, 3)}));
   give(material.get(), OD_T("BUMP"),
-       chainOf({text(300, OD_T("Container")), i16(179, 2), real(142, 9.0), i16(277, 0), real(142, 0.5),
-                i16(278, 1), i32(95, OdInt32(0xC2010203u)), real(145, 7.0)}));
+       chainOf({text(300, OD_T("Container")), i16(179, 2), real(142, 9.0), i16(277, 0), real(142, 0.5), i16(278, 1),
+                i32(95, OdInt32(0xC2010203u)), real(145, 7.0)}));
   give(material.get(), OD_T("SPECULAR"), chainOf({text(300, OD_T("Container")), i32(90, 4)}));
   give(material.get(), OD_T("OPACITY"), chainOf({text(1, OD_T("no container"))}));
   ASSERT_FALSE(material->hasAdvancedData());
@@ -184,8 +186,10 @@ TEST_F(MaterialLoadRoundTripTest, SavesKeepWhatOlderRecordsLackForTheNextLoad) {
     int version;
     bool roundTrip;
     bool advanced, tiling, older, container;  // which xrecords the save makes
-  } cases[] = {{16, true, false, false, false, false}, {24, true, true, true, true, true},
-               {24, false, true, true, false, true}, {25, true, true, true, true, true},
+  } cases[] = {{16, true, false, false, false, false},
+               {24, true, true, true, true, true},
+               {24, false, true, true, false, true},
+               {25, true, true, true, true, true},
                {27, true, true, true, false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.version << (c.roundTrip ? " with" : " without") << " round trips");
@@ -227,7 +231,9 @@ TEST_F(MaterialLoadRoundTripTest, SavesKeepWhatOlderRecordsLackForTheNextLoad) {
     OdSmartPtr<OdGiWoodTexture> back =
         OdSmartPtr<OdGiWoodTexture>::cast(material->map(OdDbMaterial::kBump).texture.get());
     EXPECT_EQ(!back.isNull(), c.container);
-    if (!back.isNull()) { EXPECT_EQ(back->thirdValue(), 0.625); }
+    if (!back.isNull()) {
+      EXPECT_EQ(back->thirdValue(), 0.625);
+    }
     EXPECT_TRUE(material->extensionDictionaryId().isNull());
   }
   OdDbDatabaseHostedState::of(m_db)->setHostAppServices(nullptr);
@@ -256,10 +262,12 @@ TEST_P(MaterialLoadCorpus, NoTakenBackRecordStays) {
     OdDbDictionaryPtr entries = OdDbDictionaryPtr::cast(dictionary.fetchObject().get());
     for (const OdChar* name : {OD_T("ADVMATERIAL"), OD_T("DIFFUSETILE"), OD_T("SPECULARTILE"), OD_T("REFLECTIONTILE"),
                                OD_T("OPACITYTILE"), OD_T("BUMPTILE"), OD_T("REFRACTIONTILE")})
-      EXPECT_FALSE(entries->hasName(OdString(name))) << dbtest::narrow(material->name()) << " keeps "
-                                                      << dbtest::narrow(OdString(name));
+      EXPECT_FALSE(entries->hasName(OdString(name)))
+          << dbtest::narrow(material->name()) << " keeps " << dbtest::narrow(OdString(name));
   }
-  if (load.bytes.find("ADVMATERIAL") != std::string::npos) { EXPECT_GT(advanced, 0); }
+  if (load.bytes.find("ADVMATERIAL") != std::string::npos) {
+    EXPECT_GT(advanced, 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, MaterialLoadCorpus, ::testing::ValuesIn(corpus::parameters()), corpus::testName);

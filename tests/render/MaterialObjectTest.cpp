@@ -242,8 +242,8 @@ TEST(MaterialChannels, NamesFollowTheChannelNumbers) {
   const struct {
     int channel;
     const char* name;
-  } cases[] = {{0, "DIFFUSE"}, {1, "SPECULAR"}, {2, "REFLECTION"}, {3, "OPACITY"},
-               {4, "BUMP"},    {5, "REFRACTION"}, {-1, nullptr}, {6, nullptr}};
+  } cases[] = {{0, "DIFFUSE"}, {1, "SPECULAR"},   {2, "REFLECTION"}, {3, "OPACITY"},
+               {4, "BUMP"},    {5, "REFRACTION"}, {-1, nullptr},     {6, nullptr}};
   for (const auto& c : cases) {
     const OdChar* name = materialChannelName(c.channel);
     if (!c.name) {

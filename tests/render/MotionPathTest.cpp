@@ -52,8 +52,10 @@ TEST_F(MotionPathTest, RecordsThatAreNotReadAsThemselves) {
     OdDbMotionPathPtr writer = OdDbMotionPath::newInstance();
     writer->OdDbObject::writeDxfFields(filer.get());
     filer->writeString(100, OdString("AcDbMotionPath"));
-    if (c.firstCode == 90) filer->writeInt32(90, c.version);
-    else filer->writeObjectId(340, OdDbObjectId());
+    if (c.firstCode == 90)
+      filer->writeInt32(90, c.version);
+    else
+      filer->writeObjectId(340, OdDbObjectId());
     filer->rewind();
     EXPECT_EQ(OdDbMotionPath::newInstance()->readDxfFields(filer.get()), c.result) << c.label;
   }

@@ -88,10 +88,10 @@ std::multimap<std::string, std::string> renderObjectsOf(OdDbDatabase* db) {
     } else if (auto sun = OdDbSunPtr::cast(object.get()); !sun.isNull()) {
       const OdGiShadowParameters shadows = sun->shadowParameters();
       out.emplace("SUN", std::string(sun->isOn() ? "on " : "off ") + real(sun->intensity()) + " " +
-                             hex(sun->sunColor().rawValue()) + " " + std::to_string(sun->dateTime().julianDay()) +
-                             " " + std::to_string(sun->dateTime().milliseconds()) +
-                             (sun->isDaylightSaving() ? " dst" : "") + " shadows " + std::to_string(shadows.mode) +
-                             " " + std::to_string(shadows.mapSize) + " " + std::to_string(shadows.softness));
+                             hex(sun->sunColor().rawValue()) + " " + std::to_string(sun->dateTime().julianDay()) + " " +
+                             std::to_string(sun->dateTime().milliseconds()) + (sun->isDaylightSaving() ? " dst" : "") +
+                             " shadows " + std::to_string(shadows.mode) + " " + std::to_string(shadows.mapSize) + " " +
+                             std::to_string(shadows.softness));
     } else if (auto settings = OdDbMentalRayRenderSettingsPtr::cast(object.get()); !settings.isNull()) {
       const OdDbMentalRaySettingsRecord& r = settings->mentalRaySettings();
       out.emplace("MENTALRAYRENDERSETTINGS", narrow(settings->settings().name) + " " + std::to_string(r.samplingMin) +
@@ -108,8 +108,8 @@ std::multimap<std::string, std::string> renderObjectsOf(OdDbDatabase* db) {
     } else if (auto light = OdDbLightPtr::cast(object.get()); !light.isNull()) {
       const OdGePoint3d at = light->position();
       out.emplace("LIGHT", narrow(light->name()) + " " + std::to_string(light->lightType()) + " " +
-                               hex(light->lightColor().rawValue()) + " " + real(light->intensity()) + " " +
-                               real(at.x) + "," + real(at.y) + "," + real(at.z) + " " + real(light->falloffAngle()));
+                               hex(light->lightColor().rawValue()) + " " + real(light->intensity()) + " " + real(at.x) +
+                               "," + real(at.y) + "," + real(at.z) + " " + real(light->falloffAngle()));
     }
   }
   return out;

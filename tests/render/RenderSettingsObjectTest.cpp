@@ -124,7 +124,8 @@ TEST_F(RenderSettingsObjectTest, TheInfoRecordReachesTheTraits) {
   } cases[] = {{5, 0, 1, 0.0}, {1, 2, 3, 0.25}, {0, 5, 0, 2.0}, {3, 9, 4, 0.75}, {3, -1, 4, 0.75}};
   for (const auto& c : cases) {
     OdResBufPtr chain = OdResBuf::newWithInt16(70, c.first);
-    chain->linkNext(OdResBuf::newWithInt16(71, c.factorCode).get())->linkNext(OdResBuf::newWithInt16(72, c.second).get());
+    chain->linkNext(OdResBuf::newWithInt16(71, c.factorCode).get())
+        ->linkNext(OdResBuf::newWithInt16(72, c.second).get());
     settings->namedXrecordInExtensionDictionary(OdString(OD_T("ADSK_XREC_MENTALRAYSETTINGSINFO")))
         ->replaceItems(chain.get(), m_db.get());
     OdStaticRxObject<RayTraits> ray;

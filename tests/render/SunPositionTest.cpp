@@ -37,7 +37,8 @@ TEST(SunPositionTest, KnownPlacesAndTimes) {
   } cases[] = {
       {"Greenwich solstice noon", 2024, 6, 20, 12, 0, false, 0, 51.4779, 0.0, 179.168, 61.965},
       {"New York equinox morning, daylight saving", 2024, 3, 20, 9, 30, true, -5000, 40.7128, -74.006, 115.774, 27.071},
-      {"Sydney summer afternoon, daylight saving", 2023, 12, 21, 15, 0, true, 10000, -33.8688, 151.2093, -77.792, 60.390},
+      {"Sydney summer afternoon, daylight saving", 2023, 12, 21, 15, 0, true, 10000, -33.8688, 151.2093, -77.792,
+       60.390},
       {"Mumbai half-hour zone", 2022, 11, 5, 10, 15, false, 5030, 19.076, 72.8777, 135.877, 43.285},
       {"Reykjavik midsummer evening", 2021, 7, 1, 21, 0, false, 0, 64.1466, -21.9426, -60.541, 11.700},
       {"Quito equinox morning", 2020, 9, 22, 10, 0, false, -5000, -0.1807, -78.4678, 89.752, 58.415},
@@ -46,8 +47,8 @@ TEST(SunPositionTest, KnownPlacesAndTimes) {
       {"Paris summer, daylight saving", 2024, 7, 15, 14, 0, true, 1000, 48.8566, 2.3522, -178.312, 62.538},
   };
   for (const auto& c : cases) {
-    const OdDbSunPosition p = computeSunPosition(localTime(c.year, c.month, c.day, c.hour, c.minute),
-                                                 c.daylightSaving, c.longitude, c.latitude, c.zone, 0.0);
+    const OdDbSunPosition p = computeSunPosition(localTime(c.year, c.month, c.day, c.hour, c.minute), c.daylightSaving,
+                                                 c.longitude, c.latitude, c.zone, 0.0);
     EXPECT_LE(angleDifference(p.azimuth, c.azimuth), 0.1) << c.name << ": " << p.azimuth;
     EXPECT_NEAR(p.altitude, c.altitude, 0.1) << c.name;
     EXPECT_GE(p.azimuth, -180.0) << c.name;

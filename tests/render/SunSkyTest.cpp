@@ -20,7 +20,10 @@ const OdChar* const kSky = OD_T("ADSK_XREC_SKYINFO");
 OdResBufPtr chainOf(std::initializer_list<OdResBufPtr> items) {
   OdResBufPtr head, last;
   for (const OdResBufPtr& item : items) {
-    if (head.isNull()) head = item; else last->linkNext(item.get());
+    if (head.isNull())
+      head = item;
+    else
+      last->linkNext(item.get());
     last = item;
   }
   return head;
@@ -78,15 +81,13 @@ class SunSkyTest : public NewDatabaseFixture {
   }
   // The groups a whole record holds, in their order, with the colours of unusualValues.
   static OdResBufPtr wholeRecord(bool withTail = true) {
-    OdResBufPtr head = chainOf({OdResBuf::newWithString(1, OdString(OD_T("before the values"))),
-                                OdResBuf::newWithInt16(70, 1), OdResBuf::newWithDouble(40, 2.5),
-                                OdResBuf::newWithDouble(41, 3.0), OdResBuf::newWithDouble(42, -0.5),
-                                OdResBuf::newWithDouble(43, 0.75), OdResBuf::newWithInt16(62, 7),
-                                OdResBuf::newWithInt32(420, 0x102030), boolItem(291),
-                                OdResBuf::newWithInt16(63, 5), boolItem(293),
-                                OdResBuf::newWithInt16(71, 1), OdResBuf::newWithDouble(44, 500.0),
-                                OdResBuf::newWithDouble(45, 2.0), OdResBuf::newWithDouble(46, 7.0),
-                                OdResBuf::newWithDouble(47, 9.0)});
+    OdResBufPtr head =
+        chainOf({OdResBuf::newWithString(1, OdString(OD_T("before the values"))), OdResBuf::newWithInt16(70, 1),
+                 OdResBuf::newWithDouble(40, 2.5), OdResBuf::newWithDouble(41, 3.0), OdResBuf::newWithDouble(42, -0.5),
+                 OdResBuf::newWithDouble(43, 0.75), OdResBuf::newWithInt16(62, 7),
+                 OdResBuf::newWithInt32(420, 0x102030), boolItem(291), OdResBuf::newWithInt16(63, 5), boolItem(293),
+                 OdResBuf::newWithInt16(71, 1), OdResBuf::newWithDouble(44, 500.0), OdResBuf::newWithDouble(45, 2.0),
+                 OdResBuf::newWithDouble(46, 7.0), OdResBuf::newWithDouble(47, 9.0)});
     if (withTail) OdResBuf::lastInChain(head.get())->linkNext(OdResBuf::newWithInt16(72, 3).get());
     return head;
   }
@@ -168,9 +169,9 @@ TEST_F(SunSkyTest, ARecordReadsWholeOrNotAtAll) {
   } damaged[] = {
       {"cut before 72", wholeRecord(false)},
       {"out of order", swapped},
-      {"cut after a colour", chainOf({OdResBuf::newWithInt16(70, 1), OdResBuf::newWithDouble(40, 1),
-                                      OdResBuf::newWithDouble(41, 1), OdResBuf::newWithDouble(42, 1),
-                                      OdResBuf::newWithDouble(43, 1), OdResBuf::newWithInt16(62, 7)})},
+      {"cut after a colour",
+       chainOf({OdResBuf::newWithInt16(70, 1), OdResBuf::newWithDouble(40, 1), OdResBuf::newWithDouble(41, 1),
+                OdResBuf::newWithDouble(42, 1), OdResBuf::newWithDouble(43, 1), OdResBuf::newWithInt16(62, 7)})},
       {"only the 70", chainOf({OdResBuf::newWithInt16(70, 1)})},
       {"a text item where 41 belongs", wrongType},
   };
@@ -193,8 +194,8 @@ TEST_F(SunSkyTest, VersionMarkerOnSaveAndLoad) {
     int format, version;
     bool erased, marked;
   } saves[] = {
-      {0, 16, true, false}, {0, 15, true, false}, {1, 24, true, false},
-      {0, 24, false, true}, {0, 17, false, true}, {0, 27, false, false}, {1, 27, false, false},
+      {0, 16, true, false}, {0, 15, true, false},  {1, 24, true, false},  {0, 24, false, true},
+      {0, 17, false, true}, {0, 27, false, false}, {1, 27, false, false},
   };
   for (const auto& c : saves) {
     SCOPED_TRACE(testing::Message() << "format " << c.format << " version " << c.version);

@@ -33,7 +33,10 @@ OdResBufPtr i32(int code, OdInt32 value) { return OdResBuf::newWithInt32(code, v
 OdResBufPtr chainOf(std::initializer_list<OdResBufPtr> items) {
   OdResBufPtr head, last;
   for (const OdResBufPtr& item : items) {
-    if (head.isNull()) head = item; else last->linkNext(item.get());
+    if (head.isNull())
+      head = item;
+    else
+      last->linkNext(item.get());
     last = item;
   }
   return head;
@@ -153,9 +156,9 @@ TEST_F(VisualStyleLoadRoundTripTest, SavesKeepWhatTheTargetLacksAndLoadsTakeItBa
     bool erased, marked;
     size_t items;  // 0: no xrecord
   } cases[] = {
-      {21, false, true, true, 0},   {21, true, false, true, 0},  {24, true, false, true, kOldItems},
-      {24, false, false, true, 0}, {27, true, false, false, kOldItems},
-      {28, true, false, false, kExtendedItems}, {29, false, false, false, 0}, {31, true, false, false, 0},
+      {21, false, true, true, 0},   {21, true, false, true, 0},          {24, true, false, true, kOldItems},
+      {24, false, false, true, 0},  {27, true, false, false, kOldItems}, {28, true, false, false, kExtendedItems},
+      {29, false, false, false, 0}, {31, true, false, false, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.version << (c.roundTrip ? " with" : " without") << " round trips");
@@ -179,7 +182,8 @@ TEST_F(VisualStyleLoadRoundTripTest, SavesKeepWhatTheTargetLacksAndLoadsTakeItBa
     if (!c.items) continue;
     OdResBufPtr items;
     OdDbXrecordPtr::cast(OdDbDictionaryPtr::cast(style->extensionDictionaryId().fetchObject().get())
-                             ->openEntry(OdString(kRoundTrip)).get())
+                             ->openEntry(OdString(kRoundTrip))
+                             .get())
         ->itemChain(items, m_db.get());
     EXPECT_EQ(codesOf(items).size(), c.items);
 

@@ -58,10 +58,12 @@ TEST_F(VisualStyleObjectTest, NewObjectHoldsTheDefaults) {
     const char* value;
     OdInt32 operation;
   } cases[] = {
-      {0, "2", 1},          {4, "0.600000", 1},  {5, "30.000000", 1}, {6, "C2FFFFFF", 1},   {8, "4", 1},
-      {10, "C8000000", 1},  {13, "1.000000", 1}, {14, "8", 1},        {18, "6", 1},         {21, "5", 1},
-      {25, "1", 1},         {29, "true", 1},     {37, "50", 1},       {44, "C20000FF", 1},  {51, "C0000000", 0},
-      {52, "1.000000", 0},  {53, "2", 1},        {54, "strokes_ogs.tif", 1},
+      {0, "2", 1},         {4, "0.600000", 1},  {5, "30.000000", 1},
+      {6, "C2FFFFFF", 1},  {8, "4", 1},         {10, "C8000000", 1},
+      {13, "1.000000", 1}, {14, "8", 1},        {18, "6", 1},
+      {21, "5", 1},        {25, "1", 1},        {29, "true", 1},
+      {37, "50", 1},       {44, "C20000FF", 1}, {51, "C0000000", 0},
+      {52, "1.000000", 0}, {53, "2", 1},        {54, "strokes_ogs.tif", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
@@ -243,11 +245,11 @@ TEST_F(VisualStyleObjectTest, NewDrawingHoldsTheStandardStyles) {
     int id;
     const char* value;
   } presets[] = {
-      {"Hidden", 13, "40.000000"},        {"Conceptual", 13, "179.000000"}, {"Dim", 26, "-50.000000"},
-      {"Brighten", 26, "50.000000"},      {"2dWireframe", 28, "true"},      {"2dWireframe", 30, "false"},
-      {"Realistic", 30, "true"},          {"X-Ray", 4, "0.500000"},         {"X-Ray", 3, "1"},
-      {"Shaded", 20, "C2787878"},         {"ColorChange", 6, "C2808080"},   {"Sketchy", 14, "11"},
-      {"Shaded with edges", 8, "10"},     {"Wireframe", 21, "3"},           {"Linepattern", 11, "7"},
+      {"Hidden", 13, "40.000000"},    {"Conceptual", 13, "179.000000"}, {"Dim", 26, "-50.000000"},
+      {"Brighten", 26, "50.000000"},  {"2dWireframe", 28, "true"},      {"2dWireframe", 30, "false"},
+      {"Realistic", 30, "true"},      {"X-Ray", 4, "0.500000"},         {"X-Ray", 3, "1"},
+      {"Shaded", 20, "C2787878"},     {"ColorChange", 6, "C2808080"},   {"Sketchy", 14, "11"},
+      {"Shaded with edges", 8, "10"}, {"Wireframe", 21, "3"},           {"Linepattern", 11, "7"},
   };
   for (const auto& p : presets) {
     SCOPED_TRACE(std::string(p.name) + " " + std::to_string(p.id));
@@ -289,8 +291,14 @@ TEST_F(VisualStyleObjectTest, StandardNamesMatchOnlyWholeAsciiNames) {
   const struct {
     const char* key;
     OdInt32 kind;
-  } cases[] = {{"Realistic", 8}, {"REALISTIC", 8}, {"shades of gray", 23}, {"X-Ray", 25},
-               {"Realistic ", -1}, {"Real", -1}, {"", -1}, {"Shaded with edges and more", -1}};
+  } cases[] = {{"Realistic", 8},
+               {"REALISTIC", 8},
+               {"shades of gray", 23},
+               {"X-Ray", 25},
+               {"Realistic ", -1},
+               {"Real", -1},
+               {"", -1},
+               {"Shaded with edges and more", -1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
     EXPECT_EQ(standardVisualStyleIndex(OdString(c.key)), c.kind);

@@ -15,7 +15,7 @@
 namespace {
 
 class VisualStyleRecordsTest : public NewDatabaseFixture {
-protected:
+ protected:
   OdSmartPtr<OdGiVisualStyleImpl> record() {
     return OdSmartPtr<OdGiVisualStyleImpl>(OdGiVisualStyleImpl::desc()->createInstance());
   }
@@ -41,15 +41,24 @@ TEST_F(VisualStyleRecordsTest, RegisteredAndNewRecordHoldsTheDefaults) {
     OdUInt32 color;
   };
   const Case cases[] = {
-      {0, OdGiVariant::kInt, 2, 0},          {4, OdGiVariant::kDouble, 0.6, 0},
-      {5, OdGiVariant::kDouble, 30.0, 0},    {6, OdGiVariant::kColor, 0, odGiTrueColor(255, 255, 255).rawValue()},
-      {8, OdGiVariant::kInt, 4, 0},          {10, OdGiVariant::kColor, 0, 0xC8000000u},
-      {14, OdGiVariant::kInt, 8, 0},         {15, OdGiVariant::kColor, 0, 0xC3000007u},
-      {18, OdGiVariant::kInt, 6, 0},         {21, OdGiVariant::kInt, 5, 0},
-      {24, OdGiVariant::kBoolean, 0, 0},     {25, OdGiVariant::kInt, 1, 0},
-      {29, OdGiVariant::kBoolean, 1, 0},     {37, OdGiVariant::kInt, 50, 0},
-      {43, OdGiVariant::kInt, 3, 0},         {44, OdGiVariant::kColor, 0, odGiTrueColor(0, 0, 255).rawValue()},
-      {51, OdGiVariant::kColor, 0, 0xC0000000u}, {53, OdGiVariant::kInt, 2, 0},
+      {0, OdGiVariant::kInt, 2, 0},
+      {4, OdGiVariant::kDouble, 0.6, 0},
+      {5, OdGiVariant::kDouble, 30.0, 0},
+      {6, OdGiVariant::kColor, 0, odGiTrueColor(255, 255, 255).rawValue()},
+      {8, OdGiVariant::kInt, 4, 0},
+      {10, OdGiVariant::kColor, 0, 0xC8000000u},
+      {14, OdGiVariant::kInt, 8, 0},
+      {15, OdGiVariant::kColor, 0, 0xC3000007u},
+      {18, OdGiVariant::kInt, 6, 0},
+      {21, OdGiVariant::kInt, 5, 0},
+      {24, OdGiVariant::kBoolean, 0, 0},
+      {25, OdGiVariant::kInt, 1, 0},
+      {29, OdGiVariant::kBoolean, 1, 0},
+      {37, OdGiVariant::kInt, 50, 0},
+      {43, OdGiVariant::kInt, 3, 0},
+      {44, OdGiVariant::kColor, 0, odGiTrueColor(0, 0, 255).rawValue()},
+      {51, OdGiVariant::kColor, 0, 0xC0000000u},
+      {53, OdGiVariant::kInt, 2, 0},
       {57, OdGiVariant::kDouble, 1.0, 0},
   };
   for (const Case& c : cases) {

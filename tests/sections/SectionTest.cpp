@@ -28,7 +28,6 @@
 
 namespace xref_SectionTest {
 
-
 // What a section drew: its polylines (two points each) and shells, with the layer and marker of each.
 struct Drawn {
   std::vector<std::vector<OdGePoint3d>> polylines;
@@ -83,7 +82,9 @@ class Draw : public OdGiWorldDraw {
   mutable Traits traits;
 };
 
-std::vector<OdInt32> asVector(const OdArray<OdInt32>& values) { return std::vector<OdInt32>(values.begin(), values.end()); }
+std::vector<OdInt32> asVector(const OdArray<OdInt32>& values) {
+  return std::vector<OdInt32>(values.begin(), values.end());
+}
 
 OdGePoint3dArray points(std::initializer_list<OdGePoint3d> list) {
   OdGePoint3dArray out;
@@ -326,14 +327,10 @@ TEST_F(Sections, NewSettingsHoldTheDefaultTable) {
     OdInt32 lineweight, transparency, flags, patternType;
     const char* pattern;
   } cells[] = {
-      {1, 1, 8, "", "Continuous", -3, 0, 0, 0, ""},
-      {1, 2, 8, "", "Continuous", -3, 0, 3, 1, "SOLID"},
-      {1, 4, 8, "0", "Continuous", -1, 0, 0, 0, "SOLID"},
-      {1, 8, 1, "", "DASHED", -3, 50, 0, 0, ""},
-      {2, 2, 8, "0", "Continuous", -1, 0, 3, 1, "SOLID"},
-      {2, 4, 256, "0", "Continuous", -1, 0, 5, 0, ""},
-      {2, 16, 1, "0", "DASHED", -1, 0, 1, 0, ""},
-      {4, 1, 256, "0", "Continuous", -1, 0, 1, 0, ""},
+      {1, 1, 8, "", "Continuous", -3, 0, 0, 0, ""},       {1, 2, 8, "", "Continuous", -3, 0, 3, 1, "SOLID"},
+      {1, 4, 8, "0", "Continuous", -1, 0, 0, 0, "SOLID"}, {1, 8, 1, "", "DASHED", -3, 50, 0, 0, ""},
+      {2, 2, 8, "0", "Continuous", -1, 0, 3, 1, "SOLID"}, {2, 4, 256, "0", "Continuous", -1, 0, 5, 0, ""},
+      {2, 16, 1, "0", "DASHED", -1, 0, 1, 0, ""},         {4, 1, 256, "0", "Continuous", -1, 0, 1, 0, ""},
       {4, 8, 1, "0", "DASHED", -1, 0, 0, 0, ""},
   };
   for (const Cell& c : cells) {

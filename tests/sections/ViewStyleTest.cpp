@@ -94,8 +94,7 @@ TEST_F(ViewStyles, DefaultsFollowTheMeasurementSystem) {
 }
 
 TEST_F(ViewStyles, ImperialSectionLinesTakePhantomTwoWhenTheDrawingHasIt) {
-  OdDbSymbolTablePtr linetypes =
-      OdDbSymbolTablePtr::cast(m_db->idOfLinetypeTable().fetchObject(OdDb::kForWrite).get());
+  OdDbSymbolTablePtr linetypes = OdDbSymbolTablePtr::cast(m_db->idOfLinetypeTable().fetchObject(OdDb::kForWrite).get());
   OdDbLinetypeTableRecordPtr record = OdDbLinetypeTableRecord::newInstance();
   record->setRecordName(OdString("phantom2"));
   const OdDbObjectId phantomId = linetypes->addRecord(record.get());
@@ -204,17 +203,15 @@ TEST_F(ViewStyles, SavesToOlderVersionsReplaceOrDropThem) {
     bool roundTrip;
     const char* expected;  // "erased", "proxy" or "kept"
   };
-  const Case cases[] = {{OdDb::kDwgVersionR12, true, "erased"},      {OdDb::kDwgVersionAC1012, true, "proxy"},
-                        {OdDb::kDwgVersionR14, true, "proxy"},       {OdDb::kDwgVersionR14, false, "erased"},
-                        {OdDb::kDwgVersionAC1500, false, "kept"},    {OdDb::kDwgVersionR2000, true, "kept"}};
+  const Case cases[] = {{OdDb::kDwgVersionR12, true, "erased"},   {OdDb::kDwgVersionAC1012, true, "proxy"},
+                        {OdDb::kDwgVersionR14, true, "proxy"},    {OdDb::kDwgVersionR14, false, "erased"},
+                        {OdDb::kDwgVersionAC1500, false, "kept"}, {OdDb::kDwgVersionR2000, true, "kept"}};
   OdStaticRxObject<OdDbHostAppServices> host;
   OdDbHostAppServices* previous = m_db->appServices();
   OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
   auto kindOf = [](const OdDbObjectId& id) {
     OdDbObjectPtr now = id.isErasedOrMissing() ? OdDbObjectPtr() : id.fetchObject(OdDb::kForRead);
-    return now.isNull()                                             ? "erased"
-           : !OdSmartPtr<OdDbProxyObject>::cast(now.get()).isNull() ? "proxy"
-                                                                     : "kept";
+    return now.isNull() ? "erased" : !OdSmartPtr<OdDbProxyObject>::cast(now.get()).isNull() ? "proxy" : "kept";
   };
   int made = 0;
   for (const Case& c : cases) {

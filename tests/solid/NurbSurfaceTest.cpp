@@ -35,11 +35,13 @@ class LoggingModel : public OdModelerGeometry {
   bool fillBrep(OdBrBrep&) const override { return false; }
   OdResult answer = eOk;
   mutable std::string log;
+// clang-format off
 #define LOGGING_NURBS(entityOperation, modelerOperation, kind, params, args) \
   OdResult modelerOperation params ODDB_NURBS_CONST_##kind override {        \
     log += #modelerOperation ";";                                           \
     return answer;                                                          \
   }
+  // clang-format on
   ODDB_NURBS_SURFACE_RUN(LOGGING_NURBS)
 #undef LOGGING_NURBS
 };
@@ -53,8 +55,8 @@ struct AnyArg {
     return value;
   }
 };
-const AnyArg degreeU, degreeV, rational, countU, countV, controlPoints, knotsU, knotsV, weights, count, knots,
-    degree, closed, periodic, period, a, uIndex, vIndex, point, weight, flag;
+const AnyArg degreeU, degreeV, rational, countU, countV, controlPoints, knotsU, knotsV, weights, count, knots, degree,
+    closed, periodic, period, a, uIndex, vIndex, point, weight, flag;
 
 struct RunCase {
   const char* entityOperation;
@@ -64,7 +66,7 @@ struct RunCase {
 };
 
 #define NURBS_CASE(entityOperation, modelerOperation, kind, params, args) \
-  {#entityOperation, #modelerOperation, std::string(#kind) == "Change",    \
+  {#entityOperation, #modelerOperation, std::string(#kind) == "Change",   \
    [](OdDbNurbSurfaceImpl* impl) { return impl->entityOperation args; }},
 const std::vector<RunCase> kRun = {ODDB_NURBS_SURFACE_RUN(NURBS_CASE)};
 #undef NURBS_CASE
@@ -80,8 +82,9 @@ OdMemoryStreamPtr satStream(const std::string& text) {
   return stream;
 }
 
-const char kSat[] = "700 0 1 0\n@8 unit-test @8 ACIS 7.0 @24 Thu Dec 17 17:45:27 2026\n1 1e-06 1e-10\n"
-                    "body $-1 -1 $-1 $-1 $-1 $-1 #\nEnd-of-ACIS-data\n";
+const char kSat[] =
+    "700 0 1 0\n@8 unit-test @8 ACIS 7.0 @24 Thu Dec 17 17:45:27 2026\n1 1e-06 1e-10\n"
+    "body $-1 -1 $-1 $-1 $-1 $-1 #\nEnd-of-ACIS-data\n";
 
 std::string narrow(const OdString& text) {
   std::string out;
@@ -189,13 +192,21 @@ TEST_F(NurbSurfaceTest, RoundTripRecordsBringTheNurbsSurfaceBack) {
     bool checksumSeen;
   };
   const Case cases[] = {
-      {"seven items", {key, {90, "", 2}, {310, "", 0, {7, 8}}, type, {90, "", 1}, checksum, {1, "sum"}},
-       true, {7, 8}, "sum", true},
+      {"seven items",
+       {key, {90, "", 2}, {310, "", 0, {7, 8}}, type, {90, "", 1}, checksum, {1, "sum"}},
+       true,
+       {7, 8},
+       "sum",
+       true},
       {"five items", {key, {90, "", 1}, {310, "", 0, {9}}, type, {90, "", 1}}, true, {9}, "", false},
       {"the first 90 is ignored", {key, {90, "", 5}, type, {90, "", 1}}, true, {}, "", false},
       {"type 2", {key, {90, "", 1}, type, {90, "", 2}}, false, {}, "", false},
       {"no type item", {key, {90, "", 1}, {310, "", 0, {1}}}, false, {}, "", false},
-      {"the second 310 wins", {key, {310, "", 0, {1}}, {310, "", 0, {2, 3}}, type, {90, "", 1}}, true, {2, 3}, "",
+      {"the second 310 wins",
+       {key, {310, "", 0, {1}}, {310, "", 0, {2, 3}}, type, {90, "", 1}},
+       true,
+       {2, 3},
+       "",
        false},
       {"the last text wins", {key, {1, "first"}, type, {90, "", 1}, {1, "second"}}, true, {}, "second", false},
       {"the key in other case", {{102, "acadnurbsurfacedata"}, type, {90, "", 1}}, false, {}, "", false},
@@ -204,32 +215,32 @@ TEST_F(NurbSurfaceTest, RoundTripRecordsBringTheNurbsSurfaceBack) {
   };
   // A drawing saved to an older version and then to the newest still holds the record.
   for (int version : {27, 31})
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + " at version " + std::to_string(version));
-    OdDbSurfacePtr plain = OdDbSurface::createObject();
-    const OdDbObjectId id = addToModelSpace(plain.get());
-    ASSERT_FALSE(id.isNull());
-    OdDbXrecordPtr record = plain->namedXrecordInExtensionDictionary(OdString(OD_T("ACAD_XREC_ROUNDTRIP")));
-    ASSERT_FALSE(record.isNull());
-    record->replaceItems(chainOf(c.items).get());
-    record = nullptr;
-    static_cast<OdDbSurfaceImpl*>(OdDbObjectImpl::getImpl(plain.get()))->upgradeAfterLoad(plain.get(), 0, version);
-    plain = nullptr;
-    OdDbObjectPtr now = id.fetchObject(OdDb::kForRead);
-    ASSERT_FALSE(now.isNull());
-    OdDbNurbSurfacePtr nurbs = OdDbNurbSurfacePtr::cast(now);
-    ASSERT_EQ(!nurbs.isNull(), c.converts);
-    // The record stays either way.
-    EXPECT_FALSE(roundTripRecord(now.get()).isNull());
-    if (nurbs.isNull()) continue;
-    const OdDbNurbSurfaceImpl* impl = nurbsImplOf(nurbs.get());
-    EXPECT_TRUE(impl->m_decomposedTypeSeen);
-    EXPECT_EQ(impl->m_decomposedChecksumSeen, c.checksumSeen);
-    EXPECT_EQ(narrow(impl->m_roundTripText), c.text);
-    EXPECT_EQ(std::vector<OdUInt8>(impl->m_roundTripData.begin(), impl->m_roundTripData.end()), c.data);
-    EXPECT_EQ(impl->m_nurbsShortValue, 0);
-    EXPECT_FALSE(impl->m_nurbsFlag);
-  }
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at version " + std::to_string(version));
+      OdDbSurfacePtr plain = OdDbSurface::createObject();
+      const OdDbObjectId id = addToModelSpace(plain.get());
+      ASSERT_FALSE(id.isNull());
+      OdDbXrecordPtr record = plain->namedXrecordInExtensionDictionary(OdString(OD_T("ACAD_XREC_ROUNDTRIP")));
+      ASSERT_FALSE(record.isNull());
+      record->replaceItems(chainOf(c.items).get());
+      record = nullptr;
+      static_cast<OdDbSurfaceImpl*>(OdDbObjectImpl::getImpl(plain.get()))->upgradeAfterLoad(plain.get(), 0, version);
+      plain = nullptr;
+      OdDbObjectPtr now = id.fetchObject(OdDb::kForRead);
+      ASSERT_FALSE(now.isNull());
+      OdDbNurbSurfacePtr nurbs = OdDbNurbSurfacePtr::cast(now);
+      ASSERT_EQ(!nurbs.isNull(), c.converts);
+      // The record stays either way.
+      EXPECT_FALSE(roundTripRecord(now.get()).isNull());
+      if (nurbs.isNull()) continue;
+      const OdDbNurbSurfaceImpl* impl = nurbsImplOf(nurbs.get());
+      EXPECT_TRUE(impl->m_decomposedTypeSeen);
+      EXPECT_EQ(impl->m_decomposedChecksumSeen, c.checksumSeen);
+      EXPECT_EQ(narrow(impl->m_roundTripText), c.text);
+      EXPECT_EQ(std::vector<OdUInt8>(impl->m_roundTripData.begin(), impl->m_roundTripData.end()), c.data);
+      EXPECT_EQ(impl->m_nurbsShortValue, 0);
+      EXPECT_FALSE(impl->m_nurbsFlag);
+    }
 }
 
 // Saved to version 29 or older, a NURBS surface leaves a plain surface of its model under its

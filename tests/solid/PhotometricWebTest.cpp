@@ -30,8 +30,8 @@ OdMemoryStreamPtr streamOf(const std::string& text) {
 // A file with the given header, TILT line and angle and candela lines.
 std::string file(const std::string& header, const std::string& tilt, int vertical, int horizontal,
                  const std::string& angles) {
-  return header + "[TEST] lamp\n" + tilt + "\n1 1000 1 " + std::to_string(vertical) + " " +
-         std::to_string(horizontal) + " 1 2 0.1 0.2 0.3\n1.0 1.0 50\n" + angles;
+  return header + "[TEST] lamp\n" + tilt + "\n1 1000 1 " + std::to_string(vertical) + " " + std::to_string(horizontal) +
+         " 1 2 0.1 0.2 0.3\n1.0 1.0 50\n" + angles;
 }
 
 struct Read {
@@ -73,8 +73,8 @@ TEST_F(PhotometricWebTest, HeaderAndValueForms) {
       {"none with more", file("IESNA91\n", "TILT=NONE and more", 3, 1, angles), 1, "[TEST] lamp", "NONE"},
       {"commas", file("IESNA91\n", "TILT=NONE", 3, 1, "0,45,90\n0\n100,50,0\n"), 1, "[TEST] lamp", "NONE"},
       {"list over lines", file("IESNA91\n", "TILT=NONE", 3, 1, "0\n45\n90\n0\n100 50\n0\n"), 1, "[TEST] lamp", "NONE"},
-      {"tilt included",
-       file("IESNA91\n", "TILT=INCLUDE\n1\n2\n0 90\n1 0.5", 3, 1, angles), 1, "[TEST] lamp", "INCLUDE"},
+      {"tilt included", file("IESNA91\n", "TILT=INCLUDE\n1\n2\n0 90\n1 0.5", 3, 1, angles), 1, "[TEST] lamp",
+       "INCLUDE"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,7 +104,8 @@ TEST_F(PhotometricWebTest, BrokenFilesKeepNothing) {
       {"no tilt line", "IESNA91\n[TEST] a\n[TEST] b\n"},
       {"ends in the candela", good.substr(0, good.size() - 6)},
       {"blank where values start", file("IESNA91\n", "TILT=NONE", 3, 1, "   \n0 45 90\n0\n100 50 0\n")},
-      {"a data line too long", file("IESNA91\n", "TILT=NONE", 3, 1, "0 45 90" + std::string(200, ' ') + "\n0\n1 1 1\n")},
+      {"a data line too long",
+       file("IESNA91\n", "TILT=NONE", 3, 1, "0 45 90" + std::string(200, ' ') + "\n0\n1 1 1\n")},
       {"a keyword line too long", "IESNA91\n" + std::string(100, 'k') + "\nTILT=NONE\n"},
       {"tilt file without a host", file("IESNA91\n", "TILT=other.tlt", 3, 1, "0 45 90\n0\n100 50 0\n")},
       {"letters for numbers", file("IESNA91\n", "TILT=NONE", 3, 1, "0 45 ninety\n0\n100 50 0\n")},
@@ -132,21 +133,37 @@ TEST_F(PhotometricWebTest, SymmetryFillsTheTurn) {
   };
   const std::vector<double> quadrantPlanes = {0, 45, 90, 135, 180, 225, 270, 315};
   const Case cases[] = {
-      {"one angle", {0}, PhotometricWeb::kRotational, false,
+      {"one angle",
+       {0},
+       PhotometricWeb::kRotational,
+       false,
        {0, 22.5, 45, 67.5, 90, 112.5, 135, 157.5, 180, 202.5, 225, 247.5, 270, 292.5, 315, 337.5},
        std::vector<double>(16, 0.0)},
-      {"full turn", {0, 90, 180, 270, 360}, PhotometricWeb::kFull, false, {0, 90, 180, 270, 360},
+      {"full turn",
+       {0, 90, 180, 270, 360},
+       PhotometricWeb::kFull,
+       false,
+       {0, 90, 180, 270, 360},
        {0, 0.25, 0.5, 0.75, 1.0}},
       {"bilateral", {0, 90, 180}, PhotometricWeb::kBilateral, false, {0, 90, 180, 270}, {0, 0.25, 0.5, 0.25}},
-      {"quadrant", {0, 45, 90}, PhotometricWeb::kQuadrant, false, quadrantPlanes,
+      {"quadrant",
+       {0, 45, 90},
+       PhotometricWeb::kQuadrant,
+       false,
+       quadrantPlanes,
        {0, 0.25, 0.5, 0.25, 0, 0.25, 0.5, 0.25}},
-      {"bilateral about 90-270", {90, 135, 180, 225, 270}, PhotometricWeb::kBilateral, true, quadrantPlanes,
+      {"bilateral about 90-270",
+       {90, 135, 180, 225, 270},
+       PhotometricWeb::kBilateral,
+       true,
+       quadrantPlanes,
        {0.5, 0.25, 0, 0.25, 0.5, 0.75, 1.0, 0.75}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::vector<double>> rows;
-    for (std::size_t i = 0; i < c.horizontal.size(); ++i) rows.push_back({400.0, 100.0 * static_cast<double>(i)});  // the peak is 400
+    for (std::size_t i = 0; i < c.horizontal.size(); ++i)
+      rows.push_back({400.0, 100.0 * static_cast<double>(i)});  // the peak is 400
     PhotometricWeb web;
     web.expandSymmetry(c.horizontal, rows, {0, 90});
     EXPECT_EQ(web.symmetry(), c.kind);

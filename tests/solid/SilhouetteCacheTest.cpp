@@ -102,10 +102,8 @@ TEST_F(SilhouetteCacheTest, AnEntryMatchesOnlyItsView) {
     bool matches;
   };
   const Case cases[] = {
-      {"same view", {0, 0, 1}, {0, 1, 0}, false, true},
-      {"within 1e-7", {0, 0, 1 + 5e-8}, {0, 1, 0}, false, true},
-      {"turned", {0, 1, 0}, {0, 0, 1}, false, false},
-      {"other up", {0, 0, 1}, {1, 0, 0}, false, false},
+      {"same view", {0, 0, 1}, {0, 1, 0}, false, true},   {"within 1e-7", {0, 0, 1 + 5e-8}, {0, 1, 0}, false, true},
+      {"turned", {0, 1, 0}, {0, 0, 1}, false, false},     {"other up", {0, 0, 1}, {1, 0, 0}, false, false},
       {"perspective", {0, 0, 1}, {0, 1, 0}, true, false},
   };
   for (const Case& c : cases) {

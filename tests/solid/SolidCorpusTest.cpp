@@ -29,7 +29,7 @@ std::string narrow(const OdString& text) {
 }
 
 struct ModelEntity {
-  std::string kind;      // the DXF record name
+  std::string kind;  // the DXF record name
   bool ownClass = false;  // loaded as its own class, not a proxy
   OdUInt32 typeWord = 0;
   std::string bytes;
@@ -116,7 +116,8 @@ TEST_P(SolidCorpus, SaveAndReloadKeepTheSatBytes) {
   const std::vector<ModelEntity> before = modelEntitiesOf(db);
   if (before.empty()) return;
   // The R2000 writer does not yet write newer drawings that reload (their other objects fail).
-  if (db->loadedFileVersion() > OdDb::kDwgVersionR2007) GTEST_SKIP() << "the R2000 writer does not round-trip this drawing";
+  if (db->loadedFileVersion() > OdDb::kDwgVersionR2007)
+    GTEST_SKIP() << "the R2000 writer does not round-trip this drawing";
   std::string saved;
   OdDbDatabasePtr again;
   const char* stage = "save";

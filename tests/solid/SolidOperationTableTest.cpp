@@ -193,14 +193,10 @@ struct Case {
 
 OdDbEntityPtr newEntity(Owner owner) {
   switch (owner) {
-    case Owner::kSolid:
-      return OdDbEntityPtr(OdDb3dSolid::createObject().get());
-    case Owner::kRegion:
-      return OdDbEntityPtr(OdDbRegion::createObject().get());
-    case Owner::kBody:
-      return OdDbEntityPtr(OdDbBody::createObject().get());
-    case Owner::kSurface:
-      return OdDbEntityPtr(OdDbSurface::createObject().get());
+    case Owner::kSolid: return OdDbEntityPtr(OdDb3dSolid::createObject().get());
+    case Owner::kRegion: return OdDbEntityPtr(OdDbRegion::createObject().get());
+    case Owner::kBody: return OdDbEntityPtr(OdDbBody::createObject().get());
+    case Owner::kSurface: return OdDbEntityPtr(OdDbSurface::createObject().get());
   }
   return OdDbEntityPtr();
 }

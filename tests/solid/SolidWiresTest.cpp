@@ -72,8 +72,7 @@ TEST(SolidWires, WiresNameTheirSubentityByMarker) {
   struct Case {
     OdInt32 id, marker;
   };
-  const Case cases[] = {{0, 1},          {-3, 13},        {-536870912, 0}, {-536870911, 2147483645},
-                        {INT32_MIN, 0},  {INT32_MAX, 0}};
+  const Case cases[] = {{0, 1}, {-3, 13}, {-536870912, 0}, {-536870911, 2147483645}, {INT32_MIN, 0}, {INT32_MAX, 0}};
   wrWireArray wires;
   for (const Case& c : cases) {
     wrWire wire;

@@ -370,7 +370,9 @@ TEST_F(SubDMeshTest, DrawsWiresOrAShellByRegenerationKind) {
     }
     EXPECT_EQ(polylines, c.polylines);
     EXPECT_EQ(shells, c.shells);
-    if (c.shells) { EXPECT_GE(shellVertices, c.shellVertices); }
+    if (c.shells) {
+      EXPECT_GE(shellVertices, c.shellVertices);
+    }
   }
   OdDbSubDMeshPtr empty = OdDbSubDMesh::createObject();
   OdGeExtents3d box;
@@ -396,8 +398,13 @@ TEST_F(SubDMeshTest, SubentityPathsFollowTheMarkers) {
     OdResult result;
     OdInt64 index;
   };
-  const Case cases[] = {{1, 1, eOk, 0},  {1, 17, eOk, 2},  {2, 18, eOk, 2}, {3, 3, eOk, 0},
-                        {2, 17, eWrongSubentityType, 0}, {4, 4, eWrongSubentityType, 0}, {0, 8, eWrongSubentityType, 0}};
+  const Case cases[] = {{1, 1, eOk, 0},
+                        {1, 17, eOk, 2},
+                        {2, 18, eOk, 2},
+                        {3, 3, eOk, 0},
+                        {2, 17, eWrongSubentityType, 0},
+                        {4, 4, eWrongSubentityType, 0},
+                        {0, 8, eWrongSubentityType, 0}};
   for (const Case& c : cases) {
     OdDbFullSubentPathArray paths;
     EXPECT_EQ(mesh->subentPathsAtMarker(c.type, c.marker, OdGePoint3d(), OdGeMatrix3d(), paths, nullptr), c.result)
@@ -445,7 +452,8 @@ TEST_F(SubDMeshTest, VertexDataTravelsInXrecords) {
   OdArray<OdInt32> f;
   cube(v, f);
   mesh->setMesh(v, f);
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(db->idOfModelSpace().fetchObject(OdDb::kForWrite).get());
+  OdDbBlockTableRecordPtr space =
+      OdDbBlockTableRecordPtr::cast(db->idOfModelSpace().fetchObject(OdDb::kForWrite).get());
   space->addEntity(mesh.get());
   OdDbSubDMeshImpl* impl = static_cast<OdDbSubDMeshImpl*>(OdDbObjectImpl::getImpl(mesh.get()));
   for (OdUInt32 i = 0; i < 8; ++i) {
@@ -458,7 +466,8 @@ TEST_F(SubDMeshTest, VertexDataTravelsInXrecords) {
   ASSERT_FALSE(mesh->extensionDictionaryId().isNull());
   OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(mesh->extensionDictionaryId().fetchObject().get());
   EXPECT_FALSE(dictionary->hasName(OdString(OD_T("ADSK_XREC_SUBDVERTEXTEXCOORDS"))));
-  OdDbXrecordPtr colors = OdDbXrecordPtr::cast(dictionary->openEntry(OdString(OD_T("ADSK_XREC_SUBDVERTEXCOLORS"))).get());
+  OdDbXrecordPtr colors =
+      OdDbXrecordPtr::cast(dictionary->openEntry(OdString(OD_T("ADSK_XREC_SUBDVERTEXCOLORS"))).get());
   ASSERT_FALSE(colors.isNull());
   OdResBufPtr chain;
   colors->itemChain(chain);

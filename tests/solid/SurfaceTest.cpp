@@ -89,9 +89,7 @@ OdMemoryStreamPtr satStream(const std::string& text) {
   return stream;
 }
 
-std::string wireText() {
-  return polylineSatText(polyline3d({{0, 0, 0}, {4, 0, 0}, {4, 3, 0}}).get());
-}
+std::string wireText() { return polylineSatText(polyline3d({{0, 0, 0}, {4, 0, 0}, {4, 3, 0}}).get()); }
 
 std::vector<OdGePoint3d> verticesOf(const OdDb3dPolyline* p) {
   std::vector<OdGePoint3d> out;
@@ -336,8 +334,9 @@ TEST_F(SurfaceTest, RecipesSurviveDwgAndDxf) {
 
 TEST_F(SurfaceTest, CreationWithoutAModelOrWithABadAxisChangesNothing) {
   OdDbExtrudedSurfacePtr e = OdDbExtrudedSurface::createObject();
-  EXPECT_EQ(e->createExtrudedSurface(line({0, 0, 0}, {1, 0, 0}).get(), OdGeVector3d(0, 0, 1), OdDbSweepParams(), nullptr),
-            eNotImplementedYet);
+  EXPECT_EQ(
+      e->createExtrudedSurface(line({0, 0, 0}, {1, 0, 0}).get(), OdGeVector3d(0, 0, 1), OdDbSweepParams(), nullptr),
+      eNotImplementedYet);
   EXPECT_TRUE(e->profile().isNull());
   OdDbRevolvedSurfacePtr r = OdDbRevolvedSurface::createObject();
   EXPECT_THROW(r->createRevolvedSurface(nullptr, OdGePoint3d(), OdGeVector3d(0, 0, 1), 0, 1, OdDbRevolveParams(),
@@ -554,7 +553,8 @@ TEST_F(SurfaceTest, PolylinesBecomeSatWires) {
                                      OdDb3dPolylineVertex::kControlVertex);
     p->convertToPolyType(2);
     return p;
-  }().get());
+  }()
+                                                .get());
   if (!cubic.empty()) {
     EXPECT_NE(cubic.find("exactcur nubs 3 open 4 \n0 3 1 1 2 1 3 3\n"), std::string::npos);
     EXPECT_NE(cubic.find("0\n2 1 2 \n"), std::string::npos);
@@ -645,9 +645,9 @@ TEST_F(SurfaceTest, GivenCurvesAreKeptAsCopies) {
   ASSERT_FALSE(light.isNull());
   EXPECT_EQ(light->fetchVertexCount(), 3u);
 
-  OdDb2dPolylinePtr cubic = heavy({{{0, 0, 0}, 0x10}, {{1, 1, 0}, 0x10}, {{2, 0, 0}, 0x10}, {{3, 1, 0}, 0x10},
-                                   {{4, 0, 0}, 0x10}},
-                                  OdDb2dPolyline::kCubicSplinePoly);
+  OdDb2dPolylinePtr cubic =
+      heavy({{{0, 0, 0}, 0x10}, {{1, 1, 0}, 0x10}, {{2, 0, 0}, 0x10}, {{3, 1, 0}, 0x10}, {{4, 0, 0}, 0x10}},
+            OdDb2dPolyline::kCubicSplinePoly);
   OdDbSplinePtr spline = OdDbSplinePtr::cast(copyProfileEntity(cubic.get()));
   ASSERT_FALSE(spline.isNull());
   EXPECT_EQ(spline->curve().degree(), 3);
@@ -698,12 +698,9 @@ TEST_F(SurfaceTest, ForgedRecordsAreBounded) {
     OdInt32 bits;
   };
   const Case cases[] = {
-      {"huge section count", 0x3FFFFFFF, 19, 0},
-      {"negative section count", -4, 19, 0},
-      {"sections past the record", 1000, 19, 64},
-      {"curve record larger than any", 1, 19, 0x7FFFFFF0},
-      {"negative curve record", 1, 19, -8},
-      {"unknown profile kind", 1, 4000, 0},
+      {"huge section count", 0x3FFFFFFF, 19, 0},  {"negative section count", -4, 19, 0},
+      {"sections past the record", 1000, 19, 64}, {"curve record larger than any", 1, 19, 0x7FFFFFF0},
+      {"negative curve record", 1, 19, -8},       {"unknown profile kind", 1, 4000, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -749,8 +746,8 @@ TEST_F(SurfaceDrawingTest, SurfacesTravelThroughDrawingFiles) {
     ASSERT_FALSE(space.isNull());
     OdDbExtrudedSurfacePtr extruded = OdDbExtrudedSurface::createObject();
     extruded->applyDatabaseDefaults(db);
-    ASSERT_EQ(extruded->createExtrudedSurface(line({0, 0, 0}, {3, 0, 0}).get(), OdGeVector3d(0, 0, 7), OdDbSweepParams(),
-                                              satStream(sat).get()),
+    ASSERT_EQ(extruded->createExtrudedSurface(line({0, 0, 0}, {3, 0, 0}).get(), OdGeVector3d(0, 0, 7),
+                                              OdDbSweepParams(), satStream(sat).get()),
               eOk);
     extruded->setUIsolineCount(9);
     space->addEntity(extruded.get());
@@ -765,12 +762,9 @@ TEST_F(SurfaceDrawingTest, SurfacesTravelThroughDrawingFiles) {
     OdDb::DwgVersion version;
   };
   const Case cases[] = {
-      {"DWG 2000", 0, OdDb::kDwgVersionR2000},
-      {"DWG 2010", 0, OdDb::kDwgVersionR2010},
-      {"DWG 2013", 0, OdDb::kDwgVersionR2013},
-      {"DXF 2004", 1, OdDb::kDwgVersionR2004},
-      {"DXF 2013", 1, OdDb::kDwgVersionR2013},
-      {"binary DXF 2013", 2, OdDb::kDwgVersionR2013},
+      {"DWG 2000", 0, OdDb::kDwgVersionR2000}, {"DWG 2010", 0, OdDb::kDwgVersionR2010},
+      {"DWG 2013", 0, OdDb::kDwgVersionR2013}, {"DXF 2004", 1, OdDb::kDwgVersionR2004},
+      {"DXF 2013", 1, OdDb::kDwgVersionR2013}, {"binary DXF 2013", 2, OdDb::kDwgVersionR2013},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -798,7 +792,9 @@ TEST_F(SurfaceDrawingTest, SurfacesTravelThroughDrawingFiles) {
         const auto* model = OdSmartPtr<OdDummyModelerGeometry>::cast(e->modelerGeometry()).get();
         ASSERT_NE(model, nullptr);
         // The newest files hold SAB, which SAT text becomes only through a modeler (none here).
-        if (c.version < OdDb::kDwgVersionR2013) { EXPECT_EQ(model->storedLength(), sat.size()); }
+        if (c.version < OdDb::kDwgVersionR2013) {
+          EXPECT_EQ(model->storedLength(), sat.size());
+        }
       }
       if (!OdDbNurbSurfacePtr::cast(entity).isNull()) ++nurbs;
     });
@@ -839,9 +835,7 @@ std::string realText(double v) {
 std::string dxfText(const OdDbFilerLog& log) {
   std::string out;
   for (const OdDbFilerLog::Entry& e : log.entries()) {
-    auto group = [&out](int code, const std::string& value) {
-      out += std::to_string(code) + "\n" + value + "\n";
-    };
+    auto group = [&out](int code, const std::string& value) { out += std::to_string(code) + "\n" + value + "\n"; };
     switch (e.type) {
       case OdDbFilerLog::kBool:
       case OdDbFilerLog::kInt8:
@@ -890,10 +884,10 @@ TEST_F(SurfaceDrawingTest, DxfSurfacesLoadAsThemselves) {
   const std::string sat = wireText();
   OdDbRevolvedSurfacePtr revolved = OdDbRevolvedSurface::createObject();
   revolved->applyDatabaseDefaults(m_db.get());
-  ASSERT_EQ(revolved->createRevolvedSurface(line({2, 0, 0}, {2, 0, 3}).get(), OdGePoint3d(0, 0, 0),
-                                            OdGeVector3d(0, 0, 1), 0.0, 6.25, OdDbRevolveParams(),
-                                            satStream(sat).get()),
-            eOk);
+  ASSERT_EQ(
+      revolved->createRevolvedSurface(line({2, 0, 0}, {2, 0, 3}).get(), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 0, 1),
+                                      0.0, 6.25, OdDbRevolveParams(), satStream(sat).get()),
+      eOk);
   OdSmartPtr<OdDbRecordingDxfFiler> record = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler);
   record->setVersion(OdDb::kDwgVersionR2007);
   revolved->writeDxfFields(record.get());

@@ -31,8 +31,8 @@ TEST(SummaryJsonTest, RefusesMalformedText) {
 }
 
 TEST(SummaryJsonTest, ComparisonFollowsTheSummaryRules) {
-  SummaryJson expected = SummaryJson::parse(
-      R"({"extmin": [1000000, 2, 3], "insunits": 4, "blocks": {"*MODEL_SPACE": {"LINE": 3}}})");
+  SummaryJson expected =
+      SummaryJson::parse(R"({"extmin": [1000000, 2, 3], "insunits": 4, "blocks": {"*MODEL_SPACE": {"LINE": 3}}})");
   struct Case {
     const char* actual;
     std::size_t differences;

@@ -111,7 +111,8 @@ void forEachBlockEntity(OdDbDatabase* db,
     name.toUpperInPlace();
     std::string key;
     for (OdChar c : std::u16string(name.c_str())) key += static_cast<char>(c);
-    for (OdDbObjectIteratorPtr e = block->makeEntityIterator(); !e->isAtEnd(); e->stepOnce()) visit(key, e->openCurrent());
+    for (OdDbObjectIteratorPtr e = block->makeEntityIterator(); !e->isAtEnd(); e->stepOnce())
+      visit(key, e->openCurrent());
   }
 }
 

@@ -105,7 +105,8 @@ using Counts = std::map<std::string, long long>;
 Counts countsOf(const SummaryJson& block, const std::set<std::string>* kinds = nullptr) {
   Counts counts;
   for (const auto& [kind, count] : block.members())
-    if (count.asNumber() != 0 && (!kinds || kinds->count(kind))) counts[kind] = static_cast<long long>(count.asNumber());
+    if (count.asNumber() != 0 && (!kinds || kinds->count(kind)))
+      counts[kind] = static_cast<long long>(count.asNumber());
   return counts;
 }
 
@@ -117,8 +118,8 @@ std::string countsText(const Counts& counts) {
 
 // The spaces and named blocks compare by name, kind by kind; anonymous blocks and further paper
 // spaces, which the loaders number by their place, as the multiset of their contents per stem.
-std::vector<std::string> compareBlockContents(OdDbDatabase* db, const std::string& versionText, const SummaryJson& expected,
-                                              bool listedKindsOnly) {
+std::vector<std::string> compareBlockContents(OdDbDatabase* db, const std::string& versionText,
+                                              const SummaryJson& expected, bool listedKindsOnly) {
   std::vector<std::string> out;
   const SummaryJson summary = summarizeDrawing(db, versionText);
   const SummaryJson* blocks = summary.find("blocks");
@@ -138,7 +139,8 @@ std::vector<std::string> compareBlockContents(OdDbDatabase* db, const std::strin
     else
       anonymous[stem].insert(countsText(countsOf(block, kinds)));
   };
-  for (const auto& [name, block] : blocks->members()) sort(summaryBlockName(name, oldSpaces), block, namedGot, anonymousGot);
+  for (const auto& [name, block] : blocks->members())
+    sort(summaryBlockName(name, oldSpaces), block, namedGot, anonymousGot);
   for (const auto& [name, block] : expected.members()) sort(name, block, namedWanted, anonymousWanted);
   for (const auto& [name, wanted] : namedWanted) {
     const auto found = namedGot.find(name);
@@ -150,7 +152,8 @@ std::vector<std::string> compareBlockContents(OdDbDatabase* db, const std::strin
       const auto w = wanted.find(kind);
       const auto g = found->second.find(kind);
       const long long a = w == wanted.end() ? 0 : w->second, b = g == found->second.end() ? 0 : g->second;
-      if (a != b) out.push_back("blocks " + name + "." + kind + ": expected " + std::to_string(a) + " got " + std::to_string(b));
+      if (a != b)
+        out.push_back("blocks " + name + "." + kind + ": expected " + std::to_string(a) + " got " + std::to_string(b));
     }
   }
   std::set<std::string> stems;
@@ -183,13 +186,16 @@ std::string withUnicodeEscapesDecoded(const std::string& name) {
   for (std::size_t i = 0; i < units.size();) {
     const bool escape = i + 7 <= units.size() && units[i] == u'\\' && (units[i + 1] == u'U' || units[i + 1] == u'u') &&
                         units[i + 2] == u'+' &&
-                        std::all_of(units.begin() + static_cast<std::ptrdiff_t>(i) + 3, units.begin() + static_cast<std::ptrdiff_t>(i) + 7,
-                                    [](OdChar c) { return c < 0x80 && std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+                        std::all_of(units.begin() + static_cast<std::ptrdiff_t>(i) + 3,
+                                    units.begin() + static_cast<std::ptrdiff_t>(i) + 7, [](OdChar c) {
+                                      return c < 0x80 && std::isxdigit(static_cast<unsigned char>(c)) != 0;
+                                    });
     if (!escape) {
       decoded += units[i++];
       continue;
     }
-    const std::string digits(units.begin() + static_cast<std::ptrdiff_t>(i) + 3, units.begin() + static_cast<std::ptrdiff_t>(i) + 7);
+    const std::string digits(units.begin() + static_cast<std::ptrdiff_t>(i) + 3,
+                             units.begin() + static_cast<std::ptrdiff_t>(i) + 7);
     decoded += static_cast<char16_t>(std::stoul(digits, nullptr, 16));
     i += 7;
   }
@@ -198,8 +204,8 @@ std::string withUnicodeEscapesDecoded(const std::string& name) {
 
 }  // namespace
 
-std::vector<std::string> compareWithExpected(OdDbDatabase* db, const std::string& versionText, const SummaryJson& expected,
-                                             bool listedKindsOnly) {
+std::vector<std::string> compareWithExpected(OdDbDatabase* db, const std::string& versionText,
+                                             const SummaryJson& expected, bool listedKindsOnly) {
   std::vector<std::string> out;
   auto expectString = [&](const char* key, const std::string& actual) {
     const SummaryJson* e = expected.find(key);
@@ -208,7 +214,8 @@ std::vector<std::string> compareWithExpected(OdDbDatabase* db, const std::string
   };
   expectString("version", versionText);
   // Code page names compare without case; a file that names none has nothing to compare.
-  if (const SummaryJson* e = expected.find("codepage"); e && e->kind() == SummaryJson::Kind::kString && !e->asString().empty()) {
+  if (const SummaryJson* e = expected.find("codepage");
+      e && e->kind() == SummaryJson::Kind::kString && !e->asString().empty()) {
     const std::string actual = summaryUpper(OdString(codePageDescriptor(db->getDWGCODEPAGE()).name));
     std::string wanted = e->asString();
     for (char& c : wanted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -223,8 +230,8 @@ std::vector<std::string> compareWithExpected(OdDbDatabase* db, const std::string
     const double actual[3] = {p.x, p.y, p.z};
     for (int i = 0; i < 3; ++i)
       if (!closeTo(e->items()[i].asNumber(), actual[i]))
-        out.push_back(std::string(key) + "[" + std::to_string(i) + "]: expected " + std::to_string(e->items()[i].asNumber()) +
-                      " got " + std::to_string(actual[i]));
+        out.push_back(std::string(key) + "[" + std::to_string(i) + "]: expected " +
+                      std::to_string(e->items()[i].asNumber()) + " got " + std::to_string(actual[i]));
   };
   expectPoint("extmin", db->getEXTMIN());
   expectPoint("extmax", db->getEXTMAX());
@@ -249,21 +256,25 @@ std::vector<std::string> compareWithExpected(OdDbDatabase* db, const std::string
       if (const SummaryJson* f = fields.find("color");
           f && !trueColor && f->asNumber() != std::abs(layer->color().colorIndexValue()))
         out.push_back("layer " + name + ".color: expected " + std::to_string(f->asNumber()));
-      if (const SummaryJson* f = fields.find("linetype"); f && f->asString() != summaryUpper(symbolRecordNameOfId(layer->linetypeObjectId())))
+      if (const SummaryJson* f = fields.find("linetype");
+          f && f->asString() != summaryUpper(symbolRecordNameOfId(layer->linetypeObjectId())))
         out.push_back("layer " + name + ".linetype: expected " + f->asString() + " got " +
                       summaryUpper(symbolRecordNameOfId(layer->linetypeObjectId())));
-      if (const SummaryJson* f = fields.find("off"); f && f->asBool() != layer->isOff()) out.push_back("layer " + name + ".off");
+      if (const SummaryJson* f = fields.find("off"); f && f->asBool() != layer->isOff())
+        out.push_back("layer " + name + ".off");
       if (const SummaryJson* f = fields.find("frozen"); f && f->asBool() != layer->isFrozen())
         out.push_back("layer " + name + ".frozen");
       if (const SummaryJson* f = fields.find("locked"); f && f->asBool() != layer->isLocked())
         out.push_back("layer " + name + ".locked");
     }
     if (layers.size() != e->members().size())
-      out.push_back("layers: expected " + std::to_string(e->members().size()) + " got " + std::to_string(layers.size()));
+      out.push_back("layers: expected " + std::to_string(e->members().size()) + " got " +
+                    std::to_string(layers.size()));
   }
   if (const SummaryJson* e = expected.find("linetypes")) {
     std::set<std::string> names;
-    forEachTableRecord(db->idOfLinetypeTable(), [&](OdDbSymbolTableRecord* r) { names.insert(summaryUpper(r->recordName())); });
+    forEachTableRecord(db->idOfLinetypeTable(),
+                       [&](OdDbSymbolTableRecord* r) { names.insert(summaryUpper(r->recordName())); });
     std::set<std::string> wanted;
     for (const SummaryJson& item : e->items()) wanted.insert(item.asString());
     if (names != wanted) {
@@ -276,7 +287,8 @@ std::vector<std::string> compareWithExpected(OdDbDatabase* db, const std::string
     std::map<std::string, std::string> fonts;
     forEachTableRecord(db->idOfTextStyleTable(), [&](OdDbSymbolTableRecord* r) {
       OdSmartPtr<OdDbTextStyleTableRecord> style = OdDbTextStyleTableRecord::tryCast(r);
-      if (!style.isNull() && !style->recordName().isEmpty()) fonts[summaryUpper(style->recordName())] = summaryText(style->fontFileName());
+      if (!style.isNull() && !style->recordName().isEmpty())
+        fonts[summaryUpper(style->recordName())] = summaryText(style->fontFileName());
     });
     for (const auto& [name, fields] : e->members()) {
       auto it = fonts.find(name);
@@ -287,7 +299,8 @@ std::vector<std::string> compareWithExpected(OdDbDatabase* db, const std::string
         out.push_back("textstyle " + name + ".font: expected " + font->asString() + " got " + it->second);
     }
     if (fonts.size() != e->members().size())
-      out.push_back("textstyles: expected " + std::to_string(e->members().size()) + " got " + std::to_string(fonts.size()));
+      out.push_back("textstyles: expected " + std::to_string(e->members().size()) + " got " +
+                    std::to_string(fonts.size()));
   }
   if (const SummaryJson* e = expected.find("blocks")) {
     // Anonymous and further paper space blocks are numbered by their place in the block table, which
@@ -340,9 +353,14 @@ constexpr KnownDifference kKnownDifferences[] = {
      "block names differ; got *D *D *D *D *D *D *D *D *D *D *MODEL_SPACE *PAPER_SPACE *PAPER_SPACE *T BLOKO "
      "CIRKLO_PUNKTOJ "},
     {"r14_v.dwg", "block names differ; got *MODEL_SPACE *PAPER_SPACE "},
-    {"example_r13.dxf", "block names differ; got *D *D *D *D *D *D *D *D *D *D *MODEL_SPACE *PAPER_SPACE *T *X *X *X BLOKO CIRKLO_PUNKTOJ "},
-    {"example_r14.dxf", "block names differ; got *D *D *D *D *D *D *D *D *D *D *MODEL_SPACE *PAPER_SPACE *T *U *X BLOKO CIRKLO_PUNKTOJ "},
-    {"example_r12.dxf", "block names differ; got *D *D *D *D *D *D *D *D *D *D *D *MODEL_SPACE *PAPER_SPACE *T *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *U *X BLOKO CIRKLO_PUNKTOJ "},
+    {"example_r13.dxf",
+     "block names differ; got *D *D *D *D *D *D *D *D *D *D *MODEL_SPACE *PAPER_SPACE *T *X *X *X BLOKO "
+     "CIRKLO_PUNKTOJ "},
+    {"example_r14.dxf",
+     "block names differ; got *D *D *D *D *D *D *D *D *D *D *MODEL_SPACE *PAPER_SPACE *T *U *X BLOKO CIRKLO_PUNKTOJ "},
+    {"example_r12.dxf",
+     "block names differ; got *D *D *D *D *D *D *D *D *D *D *D *MODEL_SPACE *PAPER_SPACE *T *U *U *U *U *U *U *U *U *U "
+     "*U *U *U *U *U *U *U *U *U *U *U *U *U *U *X BLOKO CIRKLO_PUNKTOJ "},
     // Both R13 files keep a hatch as a block reference with the hatch in its extended data, which
     // the load turns back into a hatch (handle 24F). The DWG also keeps the round-trip records of a
     // table (4F2, "*T14") and an arc length dimension (399, "*X18"), which the load turns back into
@@ -395,7 +413,9 @@ bool hexValue(const std::string& text, unsigned long long& value) {
   if (text.empty() || text.size() > 16) return false;
   value = 0;
   for (char c : text) {
-    const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+    const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                      : (c >= 'A' && c <= 'F')                    ? c - 'A' + 10
+                                                                  : -1;
     if (digit < 0) return false;
     value = value * 16 + static_cast<unsigned>(digit);
   }
@@ -494,9 +514,9 @@ bool madeByTheLoad(OdDbObject* object, int version) {
   // The current table, multileader, detail and section view styles that a file's variables name
   // are resolved, which makes each style dictionary with its default style when it is missing.
   const std::initializer_list<const char*> styleDictionaries = {"ACAD_TABLESTYLE", "ACAD_MLEADERSTYLE",
-                                                                 "ACAD_DETAILVIEWSTYLE", "ACAD_SECTIONVIEWSTYLE"};
-  if (cls == "AcDbDictionary" && std::any_of(styleDictionaries.begin(), styleDictionaries.end(),
-                                             [&](const char* n) { return name == n; }))
+                                                                "ACAD_DETAILVIEWSTYLE", "ACAD_SECTIONVIEWSTYLE"};
+  if (cls == "AcDbDictionary" &&
+      std::any_of(styleDictionaries.begin(), styleDictionaries.end(), [&](const char* n) { return name == n; }))
     return true;
   if ((cls == "AcDbTableStyle" || cls == "AcDbMLeaderStyle" || cls == "AcDbDetailViewStyle" ||
        cls == "AcDbSectionViewStyle") &&
@@ -562,7 +582,8 @@ void expectDrawingMatchesItsSummary(const Drawing& drawing) {
   // The load keeps the seed the file's header gives, but for what loading makes on purpose.
   if (const OdUInt64 fileSeed = fileHandleSeed(load.bytes); fileSeed && fileSeed != db->handseedRange())
     for (const std::string& added : objectsTheLoadAdded(db, fileSeed))
-      ADD_FAILURE() << drawing.file << ": the load added " << added << " (file seed " << summaryHandleText(fileSeed) << ")";
+      ADD_FAILURE() << drawing.file << ": the load added " << added << " (file seed " << summaryHandleText(fileSeed)
+                    << ")";
   SummaryJson expected;
   if (!readExpected(drawing, expected)) return;
   expectNoUnknownDifference(drawing.file, db, compareWithExpected(db, drawing.signature, expected, true));

@@ -67,7 +67,8 @@ void readSet(const std::string& setRoot, Set set, std::vector<Drawing>& out) {
   // annotation scale, the jog angle in other units).
   for (std::size_t i = first; i < out.size(); ++i) {
     Drawing& d = out[i];
-    if (!std::any_of(out.begin() + first, out.end(), [&](const Drawing& o) { return o.file == d.twin; })) d.twin.clear();
+    if (!std::any_of(out.begin() + first, out.end(), [&](const Drawing& o) { return o.file == d.twin; }))
+      d.twin.clear();
   }
 }
 
@@ -120,9 +121,7 @@ void readOtherWriters(const std::string& folder, std::vector<Drawing>& out) {
 
 }  // namespace
 
-std::string Drawing::path() const {
-  return set == Set::kOtherWriters ? root + "/" + file : root + "/drawings/" + file;
-}
+std::string Drawing::path() const { return set == Set::kOtherWriters ? root + "/" + file : root + "/drawings/" + file; }
 bool Drawing::isDxf() const { return isDxfFile(file); }
 bool Drawing::isDwg() const { return isDwgFile(file); }
 
@@ -167,7 +166,8 @@ const char* faultLeftToItsPart(const std::string& check, const std::string& file
        "its writer copied the round-trip records of the DXF file's visual styles into a file of their own version"},
       {"SolidSaveVersionsTest", "aspose-cad_DWGDrawings_visualization_-_conference_room.dwg",
        "the edge lengths of a saved solid differ in the fourth decimal"},
-      {"ViewStylesOfSharedDrawings", "aspose-cad_CADConversion_conic.dxf", "its section objects do not load as their class"},
+      {"ViewStylesOfSharedDrawings", "aspose-cad_CADConversion_conic.dxf",
+       "its section objects do not load as their class"},
       {"ContextCorpusTest", "mozman_data_duplicate_handles.dxf",
        "its texts carry no subclass markers, without which their reader reads none of their values"},
   };

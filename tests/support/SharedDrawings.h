@@ -22,10 +22,10 @@ const char* setName(Set set);
 struct Drawing {
   std::string file;
   std::string signature;  // the first six bytes of a DWG, empty for a DXF
-  std::string expected;   // path below the drawing's set (root), empty when there is none
-  std::string twin;       // the file name of the DXF saved from the same drawing as this DWG, empty when no set holds it
-  std::string source;     // the shared DXF another program wrote this DWG from, empty when there is none
-  std::string root;       // the set's folder
+  std::string expected;  // path below the drawing's set (root), empty when there is none
+  std::string twin;  // the file name of the DXF saved from the same drawing as this DWG, empty when no set holds it
+  std::string source;  // the shared DXF another program wrote this DWG from, empty when there is none
+  std::string root;  // the set's folder
   Set set = Set::kDrawings;
   std::string path() const;
   bool isDxf() const;

@@ -54,8 +54,9 @@ TEST_F(DataLinkTest, FieldsAndTimeStampSurviveDwgAndDxf) {
 }
 
 TEST_F(DataLinkTest, TimeStampPartsOutOfRangeAreRefused) {
-  const OdInt16 cases[][8] = {{2020, 13, 1, 0, 0, 0, 0, 0}, {2020, 1, 32, 0, 0, 0, 0, 0}, {0, 1, 1, 0, 0, 0, 0, 0},
-                              {2020, 1, 1, 24, 0, 0, 0, 0}, {2020, 1, 1, 0, 60, 0, 0, 0}, {2020, 1, 1, 0, 0, 0, 1000, 0}};
+  const OdInt16 cases[][8] = {{2020, 13, 1, 0, 0, 0, 0, 0}, {2020, 1, 32, 0, 0, 0, 0, 0},
+                              {0, 1, 1, 0, 0, 0, 0, 0},     {2020, 1, 1, 24, 0, 0, 0, 0},
+                              {2020, 1, 1, 0, 60, 0, 0, 0}, {2020, 1, 1, 0, 0, 0, 1000, 0}};
   for (const auto& parts : cases) {
     try {
       timeStampFromParts(parts);

@@ -161,7 +161,8 @@ TEST_F(TableContentTest, RowAndColumnEditsMoveMergedRanges) {
     content->mergeCells(OdCellRange{4, 4, 4, 5});
     c.edit(content.get());
     std::string ranges;
-    for (const OdCellRange& r : OdDbLinkedTableDataImpl::getImpl(content.get())->m_mergedRanges) ranges += ' ' + rangeText(r);
+    for (const OdCellRange& r : OdDbLinkedTableDataImpl::getImpl(content.get())->m_mergedRanges)
+      ranges += ' ' + rangeText(r);
     EXPECT_EQ(ranges, c.ranges) << c.what;
   }
 }
@@ -251,8 +252,14 @@ TEST_F(TableContentTest, SizesAndRangesOutsideTheBoundsAreRefused) {
       {"2^31 columns", [](OdDbTableContent* t) { t->setSize(1, 0x7FFFFFFF); }},
       {"a negative size", [](OdDbTableContent* t) { t->setSize(-1, 2); }},
       {"a million rows", [](OdDbTableContent* t) { t->appendRows(1000000); }},
-      {"a merge past the last row", [](OdDbTableContent* t) { t->mergeCells(OdCellRange{1, 0, 3, 1}); }},
-      {"a merge with reversed bounds", [](OdDbTableContent* t) { t->mergeCells(OdCellRange{2, 2, 1, 1}); }},
+      {"a merge past the last row",
+       [](OdDbTableContent* t) {
+         t->mergeCells(OdCellRange{1, 0, 3, 1});
+       }},
+      {"a merge with reversed bounds",
+       [](OdDbTableContent* t) {
+         t->mergeCells(OdCellRange{2, 2, 1, 1});
+       }},
       {"deleting every column", [](OdDbTableContent* t) { t->deleteColumns(0, 3); }},
   };
   const std::string before = describe(content.get());

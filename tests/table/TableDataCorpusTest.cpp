@@ -35,9 +35,9 @@ std::string describeStyle(const OdDbTableStyle* style) {
       << " title " << style->titleRowSuppressed() << " header " << style->headerRowSuppressed();
   for (OdUInt32 i = 0; i < style->cellStyleCount(); ++i) {
     const OdTableFormat record = style->cellStyleAt(i);
-    out << " | " << narrow(record.cellStyleName) << " id " << record.cellStyleId << " h "
-        << record.content.textHeight << " a " << record.content.alignment << " fill " << record.backgroundFill
-        << " bg " << record.backgroundColor.rawValue() << " c " << record.content.contentColor.rawValue();
+    out << " | " << narrow(record.cellStyleName) << " id " << record.cellStyleId << " h " << record.content.textHeight
+        << " a " << record.content.alignment << " fill " << record.backgroundFill << " bg "
+        << record.backgroundColor.rawValue() << " c " << record.content.contentColor.rawValue();
   }
   return out.str();
 }
@@ -66,7 +66,7 @@ std::string describeContent(const OdDbTableContent* content) {
 }
 
 struct TableObjects {
-  std::map<std::string, std::string> styles;    // by name
+  std::map<std::string, std::string> styles;  // by name
   std::multiset<std::string> contents;  // handles differ between twins
   int dataTables = 0;
   int cellStyleMaps = 0;
@@ -106,8 +106,12 @@ TEST_P(TableDataTwins, StylesAndContentsAgreeWithTheDxfTwin) {
   // default style a DWG lacks. A default style the load makes follows the drawing's measurement,
   // which R13 and R14 DXF files do not hold.
   const bool sameMeasurement = dwgLoad.db->getMEASUREMENT() == dxfLoad.db->getMEASUREMENT();
-  if (!a.styles.empty() && !b.styles.empty() && sameMeasurement) { EXPECT_EQ(a.styles, b.styles); }
-  if (!b.contents.empty()) { EXPECT_EQ(a.contents, b.contents); }
+  if (!a.styles.empty() && !b.styles.empty() && sameMeasurement) {
+    EXPECT_EQ(a.styles, b.styles);
+  }
+  if (!b.contents.empty()) {
+    EXPECT_EQ(a.contents, b.contents);
+  }
   if (drawing.file.rfind("example_20", 0) == 0) {
     EXPECT_FALSE(a.styles.empty());
     EXPECT_FALSE(a.contents.empty());
@@ -133,12 +137,15 @@ TEST_P(TableDataTwins, EveryTableLoadsAsItself) {
                                EXPECT_EQ(OdUInt32(content->columnCount()), table->fetchColumnCount());
                                EXPECT_GT(table->fetchRowCount() * table->fetchColumnCount(), 0u);
                                const OdDbObjectId blockId = table->fetchBlockRecordId();
-                               if (!blockId.isNull()) { EXPECT_FALSE(blockId.fetchObject().isNull()) << block; }
+                               if (!blockId.isNull()) {
+                                 EXPECT_FALSE(blockId.fetchObject().isNull()) << block;
+                               }
                              });
   const std::string& bytes = corpus::bytesOf(drawing.file);
   if (drawing.isDxf() && bytes.compare(0, 18, "AutoCAD Binary DXF") != 0) {
     int inFile = 0;
-    for (std::size_t at = bytes.find("\nACAD_TABLE"); at != std::string::npos; at = bytes.find("\nACAD_TABLE", at + 1)) {
+    for (std::size_t at = bytes.find("\nACAD_TABLE"); at != std::string::npos;
+         at = bytes.find("\nACAD_TABLE", at + 1)) {
       const std::size_t end = at + 11;
       if (end == bytes.size() || bytes[end] == '\n' || bytes[end] == '\r') {
         // A record name follows group code 0.
@@ -150,7 +157,9 @@ TEST_P(TableDataTwins, EveryTableLoadsAsItself) {
     }
     EXPECT_EQ(tables, inFile);
   }
-  if (drawing.file.rfind("example_20", 0) == 0) { EXPECT_EQ(tables, 1); }
+  if (drawing.file.rfind("example_20", 0) == 0) {
+    EXPECT_EQ(tables, 1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, TableDataTwins, ::testing::ValuesIn(corpus::parameters()), corpus::testName);

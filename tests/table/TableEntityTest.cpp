@@ -163,7 +163,8 @@ TEST_F(TableEntityTest, BlockHoldsFillsContentsAndBlockCellsInOrder) {
   // A block cell with a small block of one line.
   OdDbBlockTableRecordPtr mark = OdDbBlockTableRecord::newInstance();
   mark->setRecordName(OdString(OD_T("MARK")));
-  OdSmartPtr<OdDbBlockTable> blocks = OdSmartPtr<OdDbBlockTable>::cast(m_db->idOfBlockTable().fetchObject(OdDb::kForWrite));
+  OdSmartPtr<OdDbBlockTable> blocks =
+      OdSmartPtr<OdDbBlockTable>::cast(m_db->idOfBlockTable().fetchObject(OdDb::kForWrite));
   const OdDbObjectId markId = blocks->addRecord(mark.get());
   OdDbLinePtr stroke = OdDbLine::createObject();
   stroke->applyDatabaseDefaults(m_db.get());
@@ -223,8 +224,9 @@ TEST_F(TableEntityTest, CellsMergesAndSizesSurviveDwgAndDxf) {
     for (OdUInt32 r = 0; r < t->fetchRowCount(); ++r) {
       out += "\n h" + std::to_string(t->fetchRowHeight(r)) + " type " + std::to_string(t->fetchRowType(int(r)));
       for (OdUInt32 c = 0; c < t->fetchColumnCount(); ++c)
-        out += " [" + narrow(t->fetchCellText(int(r), int(c))) + "] " + std::to_string(t->mergedRowSpan(int(r), int(c))) +
-               "/" + std::to_string(t->mergedColumnSpan(int(r), int(c)));
+        out += " [" + narrow(t->fetchCellText(int(r), int(c))) + "] " +
+               std::to_string(t->mergedRowSpan(int(r), int(c))) + "/" +
+               std::to_string(t->mergedColumnSpan(int(r), int(c)));
     }
     return out;
   };
@@ -261,7 +263,8 @@ TEST_F(TableEntityTest, BadSizesAndRangesAreRefused) {
       {"merge below the table", [](OdDbTable* t) { t->mergeCellRange(1, 7, 0, 1); }},
       {"merge left of the table", [](OdDbTable* t) { t->mergeCellRange(1, 2, -3, 1); }},
       {"zero row height", [](OdDbTable* t) { t->assignRowHeight(1, 0.0); }},
-      {"sub-selection outside", [](OdDbTable* t) {
+      {"sub-selection outside",
+       [](OdDbTable* t) {
          if (t->assignSubSelection(0, 9, 0, 0) != eOk) throw OdError(eInvalidInput);
        }},
   };
@@ -339,7 +342,8 @@ TEST_F(TableEntityTest, BlockCellInsertingTheTablesOwnBlockIsBounded) {
   }
   for (const OdDbEntityPtr& e : blockEntities(table.get()))
     if (OdDbBlockReferencePtr ref = OdDbBlockReferencePtr::cast(e.get()); !ref.isNull()) {
-      EXPECT_NE(ref->fetchBlockRecordId(), own); }
+      EXPECT_NE(ref->fetchBlockRecordId(), own);
+    }
   OdGeExtents3d box;
   EXPECT_EQ(table->geometricExtents(box), eOk);
 }
@@ -357,7 +361,8 @@ TEST_F(TableEntityTest, TableBrokenIntoTenThousandPartsIsBounded) {
   EXPECT_LE(parts, 10002u);
   // Each part follows the one before it.
   for (std::size_t k = 1; k < parts; ++k)
-    ASSERT_EQ(impl->m_breakSettings.breakRowRanges[k].firstRow, impl->m_breakSettings.breakRowRanges[k - 1].lastRow + 1);
+    ASSERT_EQ(impl->m_breakSettings.breakRowRanges[k].firstRow,
+              impl->m_breakSettings.breakRowRanges[k - 1].lastRow + 1);
   // Not rebuilt on close: the full block of ten thousand rows is another test's matter.
   table->setErasedState(true);
 }
@@ -373,10 +378,14 @@ TEST_F(TableEntityTest, BrokenTableMakesSubTablesForOlderForms) {
   } cases[] = {
       {"breaking off", 0x2, {{OdGePoint3d(), 2, 10}, {OdGePoint3d(30, 0, 0), 11, 20}}, {}},
       {"one part", 0x3, {{OdGePoint3d(), 0, 25}}, {}},
-      {"three parts with labels", 0x3,
-       {{OdGePoint3d(), 2, 10}, {OdGePoint3d(30, 0, 0), 11, 20}, {OdGePoint3d(60, 0, 0), 21, 25}}, {12, 7}},
-      {"three parts without labels", 0x1,
-       {{OdGePoint3d(), 0, 10}, {OdGePoint3d(30, 0, 0), 11, 20}, {OdGePoint3d(60, 0, 0), 21, 25}}, {10, 5}},
+      {"three parts with labels",
+       0x3,
+       {{OdGePoint3d(), 2, 10}, {OdGePoint3d(30, 0, 0), 11, 20}, {OdGePoint3d(60, 0, 0), 21, 25}},
+       {12, 7}},
+      {"three parts without labels",
+       0x1,
+       {{OdGePoint3d(), 0, 10}, {OdGePoint3d(30, 0, 0), 11, 20}, {OdGePoint3d(60, 0, 0), 21, 25}},
+       {10, 5}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -405,8 +414,12 @@ TEST_F(TableEntityTest, BrokenTableMakesSubTablesForOlderForms) {
       EXPECT_EQ(part->fetchPosition(), c.ranges[k + 1].position);
       EXPECT_EQ(part->fetchTableStyle(), table->fetchTableStyle());
       EXPECT_EQ(part->recordedOwnerId(), table->recordedOwnerId());
-      if (top > 0) { EXPECT_EQ(narrow(part->fetchCellText(0, 0)), "TITLE"); }
-      if (k == 0) { EXPECT_EQ(narrow(part->fetchCellText(top, 1)), "ELEVEN"); }
+      if (top > 0) {
+        EXPECT_EQ(narrow(part->fetchCellText(0, 0)), "TITLE");
+      }
+      if (k == 0) {
+        EXPECT_EQ(narrow(part->fetchCellText(top, 1)), "ELEVEN");
+      }
     }
   }
 }

@@ -172,7 +172,7 @@ TEST_F(TablePictureTest, GridFillsAndEdgesShowOnPixels) {
          OdCmColor green;
          green.setColorIndexValue(3);
          t->assignCellGridVisibility(2, 2, 2, 1);  // right edge of (2, 2)
-         t->assignCellGridColor(2, 0, 8, green);   // left edge of (2, 0)
+         t->assignCellGridColor(2, 0, 8, green);  // left edge of (2, 0)
        },
        {{30, -10, E}, {30, -14, D}, {0, -10, C, kGreen}, {0, -14, C, kWhite}, {25, -12, D}}},
       {"merged",
@@ -236,8 +236,17 @@ TEST_F(TablePictureTest, BrokenTableDrawsItsPartsSideBySide) {
   EXPECT_EQ(impl->m_breakSettings.breakRowRanges[1].firstRow, 8);
   // The first part is 20 wide and 32 high; the second stands 5 to its right with the title and
   // header repeated above rows 8 and 9.
-  check(picture, {{10, 0, D}, {10, -30, D}, {15, -32, D}, {22.5, 0, E}, {22.5, -8, E}, {35, 0, D}, {35, -2, E},
-                  {25, -6, D}, {35, -6, D}, {35, -16, D}, {30, -20, E}});
+  check(picture, {{10, 0, D},
+                  {10, -30, D},
+                  {15, -32, D},
+                  {22.5, 0, E},
+                  {22.5, -8, E},
+                  {35, 0, D},
+                  {35, -2, E},
+                  {25, -6, D},
+                  {35, -6, D},
+                  {35, -16, D},
+                  {30, -20, E}});
 }
 
 TEST_F(TablePictureTest, TableWithoutItsBlockIsRegeneratedForThePicture) {

@@ -92,12 +92,12 @@ TEST_F(TableSelectionTest, AWindowSelectsTheCellsBetweenItsPicks) {
     EXPECT_EQ(paths.length(), 1u);
   }
   int top = 0, bottom = 0, left = 0, right = 0;
-  EXPECT_EQ(table->selectCellWindow(OdGePoint3d(-50, 50, 0), kView, cellMiddle(1, 1), 0, 0, top, bottom, left,
-                                    right, nullptr),
+  EXPECT_EQ(table->selectCellWindow(OdGePoint3d(-50, 50, 0), kView, cellMiddle(1, 1), 0, 0, top, bottom, left, right,
+                                    nullptr),
             eOutOfRange);
   // A line along the table's plane never meets it.
-  EXPECT_EQ(table->selectCellWindow(cellMiddle(1, 1), OdGeVector3d(1, 0, 0), cellMiddle(2, 2), 0, 0, top, bottom,
-                                    left, right, nullptr),
+  EXPECT_EQ(table->selectCellWindow(cellMiddle(1, 1), OdGeVector3d(1, 0, 0), cellMiddle(2, 2), 0, 0, top, bottom, left,
+                                    right, nullptr),
             eOutOfRange);
 }
 
@@ -159,8 +159,7 @@ TEST_F(TableSelectionTest, AMergedSubSelectionSnapsToItsRange) {
   ASSERT_EQ(table->assignSubSelection(0, 0, 0, 0), eOk);
   // A window's corners snap to the ranges of the stored selection's corner cells.
   int top = -1, bottom = -1, left = -1, right = -1;
-  ASSERT_EQ(table->selectCellWindow(cellMiddle(2, 2), kView, cellMiddle(3, 2), 0, 0, top, bottom, left, right,
-                                    nullptr),
+  ASSERT_EQ(table->selectCellWindow(cellMiddle(2, 2), kView, cellMiddle(3, 2), 0, 0, top, bottom, left, right, nullptr),
             eOk);
   EXPECT_EQ(top, 0);
   EXPECT_EQ(left, 0);

@@ -31,8 +31,8 @@ std::string describe(const OdDbTableStyle* style) {
     const OdTableFormat record = style->cellStyleAt(i);
     out += " | ";
     for (int k = 0; k < record.cellStyleName.getLength(); ++k) out += char(record.cellStyleName[k]);
-    out += " h" + std::to_string(record.content.textHeight) + " a" + std::to_string(record.content.alignment) +
-           " dt" + std::to_string(record.content.dataType);
+    out += " h" + std::to_string(record.content.textHeight) + " a" + std::to_string(record.content.alignment) + " dt" +
+           std::to_string(record.content.dataType);
     for (int k = 0; k < record.content.formatString.getLength(); ++k) out += char(record.content.formatString[k]);
   }
   return out;

@@ -50,7 +50,8 @@ class Recorder : public OdGiWorldGeometry {
   }
   void drawPolylinePoints(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d*, OdInt32) override {
     if (count == 2)
-      lines.emplace_back(OdGePoint3d(points[0]).transformBy(stack.back()), OdGePoint3d(points[1]).transformBy(stack.back()));
+      lines.emplace_back(OdGePoint3d(points[0]).transformBy(stack.back()),
+                         OdGePoint3d(points[1]).transformBy(stack.back()));
   }
 };
 using RecordingDraw = texttest::WorldDrawOver<Recorder>;
@@ -104,7 +105,7 @@ TEST_F(ArcAlignedTextTest, AlignmentsAndDirectionsPlaceTheCharacters) {
     OdInt16 alignment, direction;
     double leftOffset, rightOffset;
     double firstAngle;  // of the first character's start corner
-    double step;        // angle from one character to the next
+    double step;  // angle from one character to the next
   };
   const Case cases[] = {
       {"outward left", 2, 1, 0.5, 0.0, kPi - 0.5 / v, -alpha},
@@ -126,7 +127,8 @@ TEST_F(ArcAlignedTextTest, AlignmentsAndDirectionsPlaceTheCharacters) {
     for (int i = 0; i < 3; ++i) {
       const Drawn& d = draw.geometry.texts[std::size_t(i)];
       EXPECT_EQ(d.text, OdString(std::u16string(1, char16_t(u'A' + i)).c_str()));
-      const double expected = c.direction == 2 ? 2 * std::asin(1.0 / (2 * std::sqrt(0.25 + baseline * baseline))) : alpha;
+      const double expected =
+          c.direction == 2 ? 2 * std::asin(1.0 / (2 * std::sqrt(0.25 + baseline * baseline))) : alpha;
       const double step = c.step > 0 ? expected : -expected;
       EXPECT_NEAR(angleOf(d.position), c.firstAngle + i * step, 1e-9) << i;
       EXPECT_NEAR(OdGeVector3d(d.position.x, d.position.y, 0).length(), std::sqrt(0.25 + baseline * baseline), 1e-9);

@@ -162,10 +162,11 @@ TEST_F(AttributeScales, TheMTextDataOfEveryScaleFollowsTheTransformation) {
     double factor;
   };
   const Case cases[] = {
-      {"a move", OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(10, 0, 0)), OdGePoint3d(15, 6, 0), OdGeVector3d(1, 0, 0), 1.0},
+      {"a move", OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(10, 0, 0)), OdGePoint3d(15, 6, 0),
+       OdGeVector3d(1, 0, 0), 1.0},
       {"a quarter turn at twice the size",
-       OdGeMatrix3d::makeRotationMatrix(M_PI / 2.0, OdGeVector3d(0, 0, 1)) * OdGeMatrix3d::makeUniformScaling(2.0), OdGePoint3d(-12, 10, 0),
-       OdGeVector3d(0, 1, 0), 2.0},
+       OdGeMatrix3d::makeRotationMatrix(M_PI / 2.0, OdGeVector3d(0, 0, 1)) * OdGeMatrix3d::makeUniformScaling(2.0),
+       OdGePoint3d(-12, 10, 0), OdGeVector3d(0, 1, 0), 2.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -281,8 +282,8 @@ TEST_F(AttributeScales, TheScalesOfABlockReferenceReachItsAttributes) {
   }
   ASSERT_EQ(OdDbObjectContextInterface::setDefaultContext(reference.get(), half.get()), eOk);
   for (const OdDbObjectId& id : attributeIds) {
-    const OdDbObjectContextDataPtr fallback =
-        OdDbObjectContextInterface::defaultContextData(open<OdDbAttribute>(id).get(), OdString(kAnnotationScalesCollection));
+    const OdDbObjectContextDataPtr fallback = OdDbObjectContextInterface::defaultContextData(
+        open<OdDbAttribute>(id).get(), OdString(kAnnotationScalesCollection));
     ASSERT_FALSE(fallback.isNull());
     EXPECT_TRUE(fallback->context()->isSameScale(half.get()));
   }
@@ -341,7 +342,8 @@ TEST_F(AttributeScales, AMultilineAttributeDrawsTheMTextOfTheScaleInForce) {
   // An object standing for the viewport: its record names the scale 1:2 as viewports do.
   OdDbDictionaryPtr viewport = OdDbDictionary::createObject();
   const OdDbObjectId viewportId = m_db->addObjectToDatabase(viewport.get());
-  OdDbXrecordPtr record = viewport->namedXrecordInExtensionDictionary(OdString(OD_T("ASDK_XREC_ANNOTATION_SCALE_INFO")));
+  OdDbXrecordPtr record =
+      viewport->namedXrecordInExtensionDictionary(OdString(OD_T("ASDK_XREC_ANNOTATION_SCALE_INFO")));
   ASSERT_FALSE(record.isNull());
   OdResBufPtr items = OdResBuf::createWithTypeCode(90);
   items->setInt32Value(1);

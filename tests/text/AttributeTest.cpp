@@ -247,8 +247,7 @@ OdSmartPtr<T> readRecord(OdDbDatabase* db, int version, const std::string& group
 TEST_F(Attributes, DxfRecordsRead) {
   const std::string text = lines({"100", "AcDbText", "10", "1", "20", "2", "30", "0", "40", "2", "1", "v"});
   OdDbAttributePtr attribute = readRecord<OdDbAttribute>(
-      m_db.get(), OdDb::kDwgVersionR2007,
-      text + lines({"100", "AcDbAttribute", "2", "TAG", "70", "9", "74", "2"}));
+      m_db.get(), OdDb::kDwgVersionR2007, text + lines({"100", "AcDbAttribute", "2", "TAG", "70", "9", "74", "2"}));
   EXPECT_TRUE(attribute->tag() == OdString(u"TAG"));
   EXPECT_TRUE(attribute->plainString() == OdString(u"v"));
   EXPECT_TRUE(attribute->isInvisible());
@@ -256,8 +255,9 @@ TEST_F(Attributes, DxfRecordsRead) {
   EXPECT_FALSE(attribute->lockPositionInBlock());  // only group 280 locks
   EXPECT_EQ(attribute->fieldLength(), 0);
   EXPECT_EQ(attribute->verticalJustify(), 2);
-  attribute = readRecord<OdDbAttribute>(m_db.get(), OdDb::kDwgVersionR2007,
-                                        text + lines({"100", "AcDbAttribute", "2", "TAG", "70", "0", "73", "5", "280", "1"}));
+  attribute =
+      readRecord<OdDbAttribute>(m_db.get(), OdDb::kDwgVersionR2007,
+                                text + lines({"100", "AcDbAttribute", "2", "TAG", "70", "0", "73", "5", "280", "1"}));
   EXPECT_TRUE(attribute->lockPositionInBlock());
   EXPECT_EQ(attribute->fieldLength(), 5);
 
@@ -343,15 +343,16 @@ std::vector<OdDbAttributePtr> attributesOf(const OdDbBlockReference* reference) 
 
 TEST(AttributeRecords, FollowTheirInsertInDxf) {
   OdRxModulePtr module = dbtest::startDatabaseRuntime();
-  const std::string block = lines({"0", "SECTION", "2", "BLOCKS", "0", "BLOCK", "8", "0", "2", "B", "70", "2", "10", "0",
-                                   "20", "0", "30", "0", "3", "B", "0", "ATTDEF", "8", "0", "10", "0", "20", "0", "30",
-                                   "5", "40", "1", "1", "def", "3", "ask", "2", "T", "70", "0", "0", "ENDBLK", "8", "0",
-                                   "0", "ENDSEC"});
-  const std::string entities =
-      lines({"0", "SECTION", "2", "ENTITIES", "0", "INSERT", "8", "0", "66", "1", "2", "B", "10", "1", "20", "1", "0",
-             "ATTRIB", "8", "0", "10", "1", "20", "1", "38", "4", "40", "1", "1", "one", "2", "T", "70", "0", "0", "ATTRIB",
-             "8", "0", "10", "1", "20", "2", "30", "1", "40", "1", "1", "two", "2", "U", "70", "1", "0", "SEQEND", "8", "0",
-             "0", "LINE", "8", "0", "10", "0", "20", "0", "11", "1", "21", "1", "0", "ENDSEC", "0", "EOF"});
+  const std::string block = lines(
+      {"0",  "SECTION", "2", "BLOCKS", "0", "BLOCK",  "8",  "0", "2",  "B",      "70", "2", "10", "0",     "20", "0",
+       "30", "0",       "3", "B",      "0", "ATTDEF", "8",  "0", "10", "0",      "20", "0", "30", "5",     "40", "1",
+       "1",  "def",     "3", "ask",    "2", "T",      "70", "0", "0",  "ENDBLK", "8",  "0", "0",  "ENDSEC"});
+  const std::string entities = lines(
+      {"0",  "SECTION", "2",  "ENTITIES", "0",  "INSERT", "8",  "0",  "66", "1",    "2",  "B", "10", "1",   "20", "1",
+       "0",  "ATTRIB",  "8",  "0",        "10", "1",      "20", "1",  "38", "4",    "40", "1", "1",  "one", "2",  "T",
+       "70", "0",       "0",  "ATTRIB",   "8",  "0",      "10", "1",  "20", "2",    "30", "1", "40", "1",   "1",  "two",
+       "2",  "U",       "70", "1",        "0",  "SEQEND", "8",  "0",  "0",  "LINE", "8",  "0", "10", "0",   "20", "0",
+       "11", "1",       "21", "1",        "0",  "ENDSEC", "0",  "EOF"});
   Loaded loaded = loadEntities(block + entities);
   ASSERT_FALSE(loaded.db.isNull());
   ASSERT_EQ(loaded.references.size(), 1u);
@@ -492,7 +493,7 @@ TEST_F(Attributes, DefinitionsShowTheirTagOutsideABlock) {
     Strings expected;
   };
   const Case cases[] = {
-      {1, false, false, {}},  {1, true, false, {"default"}}, {1, true, true, {}},
+      {1, false, false, {}},        {1, true, false, {"default"}}, {1, true, true, {}},
       {2, true, true, {"default"}}, {0, true, false, {}},
   };
   const OdDbObjectId block = addBlock(u"D");
@@ -550,7 +551,8 @@ TEST_F(Attributes, ATextFieldShowsItsValueUnlessItsDataSaysTag) {
     }
     StringDraw draw;
     draw.kind = c.kind;
-    EXPECT_EQ(OdDbAttributeDefinitionImpl::getImpl(definition.get())->chooseDisplay(definition.get(), &draw), c.expected);
+    EXPECT_EQ(OdDbAttributeDefinitionImpl::getImpl(definition.get())->chooseDisplay(definition.get(), &draw),
+              c.expected);
   }
   if (ownListClass) OdDbFieldList::rxUninit();
   if (ownFieldClass) OdDbField::rxUninit();
@@ -602,11 +604,8 @@ TEST_F(Attributes, PlainFormsOfMTextContents) {
     const char* singleLine;
   };
   const Case cases[] = {
-      {u"ab\\Pcd", "ab\\Pcd", "abcd"},
-      {u"{\\Lab}c", "%%Uabc", "abc"},
-      {u"\\H2.5;ab", "ab", "\\H2.5;ab"},
-      {u"{\\S1/2;}", "\\P1\\P2", "\\S1/2;"},
-      {u"a\\\\b", "a\\\\b", "a\\b"},
+      {u"ab\\Pcd", "ab\\Pcd", "abcd"},       {u"{\\Lab}c", "%%Uabc", "abc"}, {u"\\H2.5;ab", "ab", "\\H2.5;ab"},
+      {u"{\\S1/2;}", "\\P1\\P2", "\\S1/2;"}, {u"a\\\\b", "a\\\\b", "a\\b"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(narrow(mtextToPlainText(OdString(c.contents))), std::string(c.plain)) << c.plain;
@@ -691,7 +690,8 @@ TEST_F(MultilineRoundTrip, EveryLineBecomesANumberedAttribute) {
   OdResBufPtr chain = record();
   ASSERT_FALSE(chain.isNull());
   std::vector<int> codes;
-  for (OdResBufPtr item = chain; !item.isNull() && codes.size() < 8; item = item->next()) codes.push_back(item->typeCode());
+  for (OdResBufPtr item = chain; !item.isNull() && codes.size() < 8; item = item->next())
+    codes.push_back(item->typeCode());
   EXPECT_EQ(codes, (std::vector<int>{70, 70, 70, 340, 40, 2, 1, 10}));
   EXPECT_EQ(chain->next()->next()->int16Value(), 1);
 
@@ -770,7 +770,8 @@ TEST_F(MultilineRoundTrip, IdsFromTheFileEraseOnlyPiecesOfTheSameReference) {
   {
     OdDbAttributePtr a = open<OdDbAttribute>(m_id);
     OdSmartPtr<OdDbDictionary> dictionary = open<OdDbDictionary>(a->extensionDictionaryId());
-    OdDbXrecordPtr::cast(dictionary->openEntry(OdString(u"ACAD_MLATT"), OdDb::kForWrite).get())->replaceItems(head, m_db);
+    OdDbXrecordPtr::cast(dictionary->openEntry(OdString(u"ACAD_MLATT"), OdDb::kForWrite).get())
+        ->replaceItems(head, m_db);
   }
   load();
   EXPECT_FALSE(m_id.isErasedOrMissing());

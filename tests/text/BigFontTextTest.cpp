@@ -112,7 +112,8 @@ TEST_F(BigFontText, CharactersOfBigFontTextsSurviveEveryVersion) {
     EXPECT_TRUE(read.texts[1] == before.texts[1]) << unitsOf(read.texts[1]);
     ASSERT_EQ(read.mtexts.size(), 1u);
     if (c.kind == 0 || c.version >= OdDb::kDwgVersionR2007) {
-      EXPECT_TRUE(read.mtexts[0] == before.mtexts[0]) << unitsOf(read.mtexts[0]); }
+      EXPECT_TRUE(read.mtexts[0] == before.mtexts[0]) << unitsOf(read.mtexts[0]);
+    }
   }
 }
 

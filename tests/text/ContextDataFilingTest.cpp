@@ -299,7 +299,8 @@ TEST_F(ContextDataFiling, TheStoreKeepsItsRecordsInTheExtensionDictionary) {
   ASSERT_EQ(store->writeToDatabase(m.get()), eOk);
   EXPECT_EQ(store->recordIdAt(kScales, 1), second);
   EXPECT_EQ(recordsOf(m.get())->entryCount(), 2u);
-  EXPECT_TRUE(near(OdDbMTextObjectContextDataPtr::cast(second.fetchObject().get())->locationOf(), OdGePoint3d(-5, 0, 0)));
+  EXPECT_TRUE(
+      near(OdDbMTextObjectContextDataPtr::cast(second.fetchObject().get())->locationOf(), OdGePoint3d(-5, 0, 0)));
 }
 
 TEST_F(ContextDataFiling, AChangedEntityStoresItsRecordsWhenClosed) {
@@ -386,7 +387,8 @@ TEST_F(ContextDataFiling, TheMTextTakesTheScaleOfThePaperSpaceViewportBeingDrawn
   // An object standing for the viewport: its record names the scale 1:2 as viewports do.
   OdDbDictionaryPtr viewport = OdDbDictionary::createObject();
   const OdDbObjectId viewportId = m_db->addObjectToDatabase(viewport.get());
-  OdDbXrecordPtr record = viewport->namedXrecordInExtensionDictionary(OdString(OD_T("ASDK_XREC_ANNOTATION_SCALE_INFO")));
+  OdDbXrecordPtr record =
+      viewport->namedXrecordInExtensionDictionary(OdString(OD_T("ASDK_XREC_ANNOTATION_SCALE_INFO")));
   ASSERT_FALSE(record.isNull());
   OdResBufPtr items = OdResBuf::createWithTypeCode(90);
   items->setInt32Value(1);
@@ -412,7 +414,9 @@ TEST_F(ContextDataFiling, TheMTextTakesTheScaleOfThePaperSpaceViewportBeingDrawn
     m_db->setTILEMODE(c.tilemode);
     const OdDbMTextPtr scaled = mtextAtCurrentScale(m.get(), c.withDraw ? &draw : nullptr);
     ASSERT_EQ(scaled.isNull(), !c.atHalf);
-    if (c.atHalf) { EXPECT_TRUE(near(scaled->insertionPoint(), OdGePoint3d(80, 40, 0))); }
+    if (c.atHalf) {
+      EXPECT_TRUE(near(scaled->insertionPoint(), OdGePoint3d(80, 40, 0)));
+    }
   }
   m_db->setTILEMODE(1);
 }
@@ -510,57 +514,187 @@ namespace {
 // 1:2 (at (80, 40), twice the box width), and one text of height 2.5 with the scales 1:1 (default,
 // at (10, 10)) and 1:2 (at (60, 40)); the variable dictionary names the scale in force.
 std::string drawingWithScaledMText(const char* inForce) {
-  std::vector<std::string> lines = {
-      "0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1021", "9", "$HANDSEED", "5", "FFFF", "0", "ENDSEC",
-      "0", "SECTION", "2", "ENTITIES",
-      "0", "MTEXT", "5", "A40", "102", "{ACAD_XDICTIONARY", "360", "A41", "102", "}", "100", "AcDbEntity", "8", "0",
-      "100", "AcDbMText", "10", "0", "20", "0", "30", "0", "40", "2.5", "41", "60", "71", "1",
-      "1", "Scaled text at each annotation scale",
-      "0", "TEXT", "5", "A60", "102", "{ACAD_XDICTIONARY", "360", "A61", "102", "}", "100", "AcDbEntity", "8", "0",
-      "100", "AcDbText", "10", "10", "20", "10", "30", "0", "40", "2.5", "1", "Scaled",
-      "0", "ENDSEC",
-      "0", "SECTION", "2", "OBJECTS",
-      "0", "DICTIONARY", "5", "AC", "330", "0", "100", "AcDbDictionary", "281", "1",
-      "3", "ACAD_SCALELIST", "350", "A20", "3", "AcDbVariableDictionary", "350", "A30",
-      "0", "DICTIONARY", "5", "A20", "330", "AC", "100", "AcDbDictionary", "281", "1", "3", "A0", "350", "A21", "3", "A1",
-      "350", "A22",
-      "0", "SCALE", "5", "A21", "330", "A20", "100", "AcDbScale", "70", "0", "300", "1:1", "140", "1.0", "141", "1.0",
-      "290", "1",
-      "0", "SCALE", "5", "A22", "330", "A20", "100", "AcDbScale", "70", "0", "300", "1:2", "140", "1.0", "141", "2.0",
-      "290", "0",
-      "0", "DICTIONARY", "5", "A30", "330", "AC", "100", "AcDbDictionary", "281", "1", "3", "CANNOSCALE", "350", "A31",
-      "0", "DICTIONARYVAR", "5", "A31", "330", "A30", "100", "DictionaryVariables", "280", "0", "1", inForce,
-      "0", "DICTIONARY", "5", "A41", "330", "A40", "100", "AcDbDictionary", "280", "1", "281", "1",
-      "3", "AcDbContextDataManager", "360", "A42",
-      "0", "DICTIONARY", "5", "A42", "330", "A41", "100", "AcDbDictionary", "281", "1", "3", "ACDB_ANNOTATIONSCALES",
-      "350", "A43",
-      "0", "DICTIONARY", "5", "A43", "330", "A42", "100", "AcDbDictionary", "281", "1", "3", "*A1", "350", "A44", "3",
-      "*A2", "350", "A45",
-      "0", "DICTIONARY", "5", "A61", "330", "A60", "100", "AcDbDictionary", "280", "1", "281", "1",
-      "3", "AcDbContextDataManager", "360", "A62",
-      "0", "DICTIONARY", "5", "A62", "330", "A61", "100", "AcDbDictionary", "281", "1", "3", "ACDB_ANNOTATIONSCALES",
-      "350", "A63",
-      "0", "DICTIONARY", "5", "A63", "330", "A62", "100", "AcDbDictionary", "281", "1", "3", "*A1", "350", "A64", "3",
-      "*A2", "350", "A65"};
+  std::vector<std::string> lines = {"0",   "SECTION",
+                                    "2",   "HEADER",
+                                    "9",   "$ACADVER",
+                                    "1",   "AC1021",
+                                    "9",   "$HANDSEED",
+                                    "5",   "FFFF",
+                                    "0",   "ENDSEC",
+                                    "0",   "SECTION",
+                                    "2",   "ENTITIES",
+                                    "0",   "MTEXT",
+                                    "5",   "A40",
+                                    "102", "{ACAD_XDICTIONARY",
+                                    "360", "A41",
+                                    "102", "}",
+                                    "100", "AcDbEntity",
+                                    "8",   "0",
+                                    "100", "AcDbMText",
+                                    "10",  "0",
+                                    "20",  "0",
+                                    "30",  "0",
+                                    "40",  "2.5",
+                                    "41",  "60",
+                                    "71",  "1",
+                                    "1",   "Scaled text at each annotation scale",
+                                    "0",   "TEXT",
+                                    "5",   "A60",
+                                    "102", "{ACAD_XDICTIONARY",
+                                    "360", "A61",
+                                    "102", "}",
+                                    "100", "AcDbEntity",
+                                    "8",   "0",
+                                    "100", "AcDbText",
+                                    "10",  "10",
+                                    "20",  "10",
+                                    "30",  "0",
+                                    "40",  "2.5",
+                                    "1",   "Scaled",
+                                    "0",   "ENDSEC",
+                                    "0",   "SECTION",
+                                    "2",   "OBJECTS",
+                                    "0",   "DICTIONARY",
+                                    "5",   "AC",
+                                    "330", "0",
+                                    "100", "AcDbDictionary",
+                                    "281", "1",
+                                    "3",   "ACAD_SCALELIST",
+                                    "350", "A20",
+                                    "3",   "AcDbVariableDictionary",
+                                    "350", "A30",
+                                    "0",   "DICTIONARY",
+                                    "5",   "A20",
+                                    "330", "AC",
+                                    "100", "AcDbDictionary",
+                                    "281", "1",
+                                    "3",   "A0",
+                                    "350", "A21",
+                                    "3",   "A1",
+                                    "350", "A22",
+                                    "0",   "SCALE",
+                                    "5",   "A21",
+                                    "330", "A20",
+                                    "100", "AcDbScale",
+                                    "70",  "0",
+                                    "300", "1:1",
+                                    "140", "1.0",
+                                    "141", "1.0",
+                                    "290", "1",
+                                    "0",   "SCALE",
+                                    "5",   "A22",
+                                    "330", "A20",
+                                    "100", "AcDbScale",
+                                    "70",  "0",
+                                    "300", "1:2",
+                                    "140", "1.0",
+                                    "141", "2.0",
+                                    "290", "0",
+                                    "0",   "DICTIONARY",
+                                    "5",   "A30",
+                                    "330", "AC",
+                                    "100", "AcDbDictionary",
+                                    "281", "1",
+                                    "3",   "CANNOSCALE",
+                                    "350", "A31",
+                                    "0",   "DICTIONARYVAR",
+                                    "5",   "A31",
+                                    "330", "A30",
+                                    "100", "DictionaryVariables",
+                                    "280", "0",
+                                    "1",   inForce,
+                                    "0",   "DICTIONARY",
+                                    "5",   "A41",
+                                    "330", "A40",
+                                    "100", "AcDbDictionary",
+                                    "280", "1",
+                                    "281", "1",
+                                    "3",   "AcDbContextDataManager",
+                                    "360", "A42",
+                                    "0",   "DICTIONARY",
+                                    "5",   "A42",
+                                    "330", "A41",
+                                    "100", "AcDbDictionary",
+                                    "281", "1",
+                                    "3",   "ACDB_ANNOTATIONSCALES",
+                                    "350", "A43",
+                                    "0",   "DICTIONARY",
+                                    "5",   "A43",
+                                    "330", "A42",
+                                    "100", "AcDbDictionary",
+                                    "281", "1",
+                                    "3",   "*A1",
+                                    "350", "A44",
+                                    "3",   "*A2",
+                                    "350", "A45",
+                                    "0",   "DICTIONARY",
+                                    "5",   "A61",
+                                    "330", "A60",
+                                    "100", "AcDbDictionary",
+                                    "280", "1",
+                                    "281", "1",
+                                    "3",   "AcDbContextDataManager",
+                                    "360", "A62",
+                                    "0",   "DICTIONARY",
+                                    "5",   "A62",
+                                    "330", "A61",
+                                    "100", "AcDbDictionary",
+                                    "281", "1",
+                                    "3",   "ACDB_ANNOTATIONSCALES",
+                                    "350", "A63",
+                                    "0",   "DICTIONARY",
+                                    "5",   "A63",
+                                    "330", "A62",
+                                    "100", "AcDbDictionary",
+                                    "281", "1",
+                                    "3",   "*A1",
+                                    "350", "A64",
+                                    "3",   "*A2",
+                                    "350", "A65"};
   const struct {
     const char *handle, *isDefault, *scale, *x, *y, *width;
   } records[] = {{"A44", "1", "A21", "0", "0", "60"}, {"A45", "0", "A22", "80", "40", "120"}};
   for (const auto& r : records) {
-    const std::vector<std::string> record = {
-        "0", "ACDB_MTEXTOBJECTCONTEXTDATA_CLASS", "5", r.handle, "330", "A43", "100", "AcDbObjectContextData",
-        "70", "4", "290", r.isDefault, "100", "AcDbAnnotScaleObjectContextData", "340", r.scale,
-        "70", "1", "10", "1", "20", "0", "30", "0", "11", r.x, "21", r.y, "31", "0",
-        "40", r.width, "41", "0", "42", "2.5", "43", r.width, "71", "0"};
+    const std::vector<std::string> record = {"0",   "ACDB_MTEXTOBJECTCONTEXTDATA_CLASS",
+                                             "5",   r.handle,
+                                             "330", "A43",
+                                             "100", "AcDbObjectContextData",
+                                             "70",  "4",
+                                             "290", r.isDefault,
+                                             "100", "AcDbAnnotScaleObjectContextData",
+                                             "340", r.scale,
+                                             "70",  "1",
+                                             "10",  "1",
+                                             "20",  "0",
+                                             "30",  "0",
+                                             "11",  r.x,
+                                             "21",  r.y,
+                                             "31",  "0",
+                                             "40",  r.width,
+                                             "41",  "0",
+                                             "42",  "2.5",
+                                             "43",  r.width,
+                                             "71",  "0"};
     lines.insert(lines.end(), record.begin(), record.end());
   }
   const struct {
     const char *handle, *isDefault, *scale, *x, *y;
   } textRecords[] = {{"A64", "1", "A21", "10", "10"}, {"A65", "0", "A22", "60", "40"}};
   for (const auto& r : textRecords) {
-    const std::vector<std::string> record = {
-        "0", "ACDB_TEXTOBJECTCONTEXTDATA_CLASS", "5", r.handle, "330", "A63", "100", "AcDbObjectContextData",
-        "70", "4", "290", r.isDefault, "100", "AcDbAnnotScaleObjectContextData", "340", r.scale,
-        "70", "0", "50", "0", "10", r.x, "20", r.y, "11", r.x, "21", r.y};
+    const std::vector<std::string> record = {"0",   "ACDB_TEXTOBJECTCONTEXTDATA_CLASS",
+                                             "5",   r.handle,
+                                             "330", "A63",
+                                             "100", "AcDbObjectContextData",
+                                             "70",  "4",
+                                             "290", r.isDefault,
+                                             "100", "AcDbAnnotScaleObjectContextData",
+                                             "340", r.scale,
+                                             "70",  "0",
+                                             "50",  "0",
+                                             "10",  r.x,
+                                             "20",  r.y,
+                                             "11",  r.x,
+                                             "21",  r.y};
     lines.insert(lines.end(), record.begin(), record.end());
   }
   lines.insert(lines.end(), {"0", "ENDSEC", "0", "EOF"});
@@ -617,8 +751,8 @@ TEST_F(ContextDataFromFiles, TheRecordsOfADxfFileFillTheStoreAndTheScaleInForceI
     ASSERT_NE(store, nullptr);
     ASSERT_EQ(store->dataCount(kScales), 2u);
     EXPECT_FALSE(store->recordIdAt(kScales, 0).isNull());
-    OdDbMTextObjectContextDataPtr current =
-        OdDbMTextObjectContextDataPtr::cast(OdDbContextDataStore::currentScaleData(OdDbMTextImpl::getImpl(m.get()), m.get()).get());
+    OdDbMTextObjectContextDataPtr current = OdDbMTextObjectContextDataPtr::cast(
+        OdDbContextDataStore::currentScaleData(OdDbMTextImpl::getImpl(m.get()), m.get()).get());
     ASSERT_FALSE(current.isNull());
     EXPECT_TRUE(near(current->locationOf(), c.expected));
     OdGeExtents3d extents;

@@ -22,7 +22,8 @@ class FieldChildMarkers : public NewDatabaseFixture {
  protected:
   // Ids of objects of the drawing; the markers only compare them.
   OdDbObjectId idNumber(int n) {
-    while (m_ids.size() <= static_cast<std::size_t>(n)) m_ids.push_back(m_db->addObjectToDatabase(OdDbXrecord::createObject().get()));
+    while (m_ids.size() <= static_cast<std::size_t>(n))
+      m_ids.push_back(m_db->addObjectToDatabase(OdDbXrecord::createObject().get()));
     return m_ids[static_cast<std::size_t>(n)];
   }
   std::vector<OdDbObjectId> m_ids;
@@ -47,7 +48,9 @@ TEST_F(FieldChildMarkers, APartNamesItsChildrenFromZero) {
       // Markers naming no child (past the list, or its null entry) follow the children named.
       {u"%<\\_FldIdx 7>%%<\\_FldIdx 0>%%<\\_FldIdx 2>%", "%<\\_FldIdx 1>%%<\\_FldIdx 0>%%<\\_FldIdx 2>%", {1}},
       // Not markers: no digits, no closing, more digits than a number holds.
-      {u"%<\\_FldIdx >% %<\\_FldIdx 1 %<\\_FldIdx 1234567890>%", "%<\\_FldIdx >% %<\\_FldIdx 1 %<\\_FldIdx 1234567890>%", {}},
+      {u"%<\\_FldIdx >% %<\\_FldIdx 1 %<\\_FldIdx 1234567890>%",
+       "%<\\_FldIdx >% %<\\_FldIdx 1 %<\\_FldIdx 1234567890>%",
+       {}},
       {u"plain", "plain", {}},
   };
   for (const Case& c : cases) {
@@ -55,7 +58,8 @@ TEST_F(FieldChildMarkers, APartNamesItsChildrenFromZero) {
     EXPECT_EQ(narrow(part.code), c.renumbered) << narrow(OdString(c.code));
     std::vector<OdDbObjectId> expected;
     for (int n : c.named) expected.push_back(idNumber(n));
-    EXPECT_EQ(std::vector<OdDbObjectId>(part.children.begin(), part.children.end()), expected) << narrow(OdString(c.code));
+    EXPECT_EQ(std::vector<OdDbObjectId>(part.children.begin(), part.children.end()), expected)
+        << narrow(OdString(c.code));
   }
 }
 
@@ -75,7 +79,8 @@ TEST_F(FieldChildMarkers, CodesCutAtParagraphBreaksAndMarkersShift) {
     for (const OdString& line : splitAtParagraphBreaks(OdString(c.code))) lines.push_back(narrow(line));
     EXPECT_EQ(lines, c.lines) << narrow(OdString(c.code));
   }
-  EXPECT_EQ(narrow(shiftChildMarkers(OdString(u"x%<\\_FldIdx 0>%y%<\\_FldIdx 9>%"), 3)), "x%<\\_FldIdx 3>%y%<\\_FldIdx 12>%");
+  EXPECT_EQ(narrow(shiftChildMarkers(OdString(u"x%<\\_FldIdx 0>%y%<\\_FldIdx 9>%"), 3)),
+            "x%<\\_FldIdx 3>%y%<\\_FldIdx 12>%");
 }
 
 }  // namespace text_field_child_markers_test

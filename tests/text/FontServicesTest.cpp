@@ -226,11 +226,13 @@ TEST_F(FontServicesTest, TheFontMapFollowsValuesAndStopsAtCycles) {
     const char* name;
     const char* mapped;
   } cases[] = {
-      {"romans.shx", "txt.shx"},   {"ROMANS.SHX", "txt.shx"}, {"c:\\fonts\\romans.shx", "txt.shx"},
-      {"romans_.shx", "my.ttf"},   {"simplex", "my.ttf"},     {"nokey", ""},
-      {"ab.shx", "cd.shx"},        {"last.shx", "final.shx"}, {"unknown.shx", ""},
+      {"romans.shx", "txt.shx"}, {"ROMANS.SHX", "txt.shx"}, {"c:\\fonts\\romans.shx", "txt.shx"},
+      {"romans_.shx", "my.ttf"}, {"simplex", "my.ttf"},     {"nokey", ""},
+      {"ab.shx", "cd.shx"},      {"last.shx", "final.shx"}, {"unknown.shx", ""},
   };
-  for (const auto& c : cases) { EXPECT_TRUE(map->mapFontName(wide(c.name)) == wide(c.mapped)) << c.name; }
+  for (const auto& c : cases) {
+    EXPECT_TRUE(map->mapFontName(wide(c.name)) == wide(c.mapped)) << c.name;
+  }
   // A cycle answers instead of recursing for ever.
   const OdString cyclic = map->mapFontName(OdString(OD_T("a.shx")));
   EXPECT_TRUE(cyclic == OdString(OD_T("b.shx")) || cyclic == OdString(OD_T("a.shx")));

@@ -57,8 +57,7 @@ TEST_F(MTextCodePages, TextIsDecodedByTheCodePageOfItsFont) {
   // Bytes inside the group of a font code with character set 134 are GBK; after the group the
   // drawing's code page holds again.
   const OdString mixed = readAs1252("{\\fSimSun|b0|i0|c134|p2;\xc4\xe3}\xe9");
-  EXPECT_TRUE(decodeTextForStyleCodePage(mixed, m_db, m_style) ==
-              OdString(u"{\\fSimSun|b0|i0|c134|p2;\u4f60}\u00e9"));
+  EXPECT_TRUE(decodeTextForStyleCodePage(mixed, m_db, m_style) == OdString(u"{\\fSimSun|b0|i0|c134|p2;\u4f60}\u00e9"));
 }
 
 TEST_F(MTextCodePages, ContentsAreEncodedRunByRun) {

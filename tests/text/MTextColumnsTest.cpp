@@ -74,8 +74,14 @@ TEST_F(MTextColumns, LinesAreDealtByTheColumnHeight) {
       {"auto height fills each column to the defined height", 2, true, 10.0, {}, u"a\\Pb\\Pc\\Pd\\Pe", 2, 1},
       {"auto height, every line its own column at a tiny height", 2, true, 1.0, {}, u"a\\Pb\\Pc", 3, 2},
       {"dynamic without heights is one column", 2, false, 1.0, {}, u"a\\Pb\\Pc\\Pd", 1, 0},
-      {"a stored height below a fifth of the text height is no limit", 2, false, 0.0, {1e-3, 1e-3},
-       u"a\\Pb\\Pc\\Pd", 1, 0},
+      {"a stored height below a fifth of the text height is no limit",
+       2,
+       false,
+       0.0,
+       {1e-3, 1e-3},
+       u"a\\Pb\\Pc\\Pd",
+       1,
+       0},
       {"stored heights 5 and 20", 2, false, 0.0, {5.0, 20.0}, u"a\\Pb\\Pc\\Pd\\Pe", 2, 1},
       {"static columns never go past their count", 1, false, 1.0, {}, u"a\\Pb\\Pc\\Pd\\Pe", 3, 2},
       {"static columns tall enough use one column", 1, false, 100.0, {}, u"a\\Pb\\Pc", 1, 2},
@@ -295,17 +301,19 @@ void expectRefused(OdDbMText* m, std::initializer_list<Refusal> cases) {
 TEST_F(MTextColumns, SettersRefuseBadValuesAndChangeNothing) {
   OdDbMTextPtr m = make(u"a");
   expectRefused(m.get(), {
-      {"a count without columns", [](OdDbMText* t) { t->setColumnCount(2); }, eNotApplicable},
-      {"flow reversed without columns", [](OdDbMText* t) { t->setColumnFlowReversed(true); }, eNotApplicable},
-      {"a count of 0", [](OdDbMText* t) { t->setColumnCount(0); }, eInvalidInput},
-      {"a count of 101", [](OdDbMText* t) { t->setColumnCount(101); }, eInvalidInput},
-  });
+                             {"a count without columns", [](OdDbMText* t) { t->setColumnCount(2); }, eNotApplicable},
+                             {"flow reversed without columns", [](OdDbMText* t) { t->setColumnFlowReversed(true); },
+                              eNotApplicable},
+                             {"a count of 0", [](OdDbMText* t) { t->setColumnCount(0); }, eInvalidInput},
+                             {"a count of 101", [](OdDbMText* t) { t->setColumnCount(101); }, eInvalidInput},
+                         });
   m->setStaticColumnLayout(kWidth, kGutter, 2);
-  expectRefused(m.get(), {
-      {"a height on static columns", [](OdDbMText* t) { t->setColumnHeight(0, 5.0); }, eNotApplicable},
-      {"a negative height", [](OdDbMText* t) { t->setColumnHeight(0, -1.0); }, eInvalidInput},
-      {"a count of 101 on columns", [](OdDbMText* t) { t->setColumnCount(101); }, eInvalidInput},
-  });
+  expectRefused(m.get(),
+                {
+                    {"a height on static columns", [](OdDbMText* t) { t->setColumnHeight(0, 5.0); }, eNotApplicable},
+                    {"a negative height", [](OdDbMText* t) { t->setColumnHeight(0, -1.0); }, eInvalidInput},
+                    {"a count of 101 on columns", [](OdDbMText* t) { t->setColumnCount(101); }, eInvalidInput},
+                });
   EXPECT_EQ(m->columnCount(), 2);
   EXPECT_EQ(m->columnHeights().size(), 2u);
   m->setDynamicColumnLayout(kWidth, kGutter, false);

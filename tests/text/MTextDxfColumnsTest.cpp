@@ -31,8 +31,13 @@ struct Columns {
 };
 
 Columns columnsOf(const OdDbMText* m) {
-  Columns c{m->columnKind(), m->columnCount(), m->columnWidth(), m->columnGutter(), m->columnAutoHeight(),
-            m->columnFlowReversed(), {}};
+  Columns c{m->columnKind(),
+            m->columnCount(),
+            m->columnWidth(),
+            m->columnGutter(),
+            m->columnAutoHeight(),
+            m->columnFlowReversed(),
+            {}};
   const OdArray<double> heights = m->columnHeights();
   for (unsigned i = 0; i < heights.size(); ++i) c.heights.push_back(heights[i]);
   return c;
@@ -42,9 +47,22 @@ Columns columnsOf(const OdDbMText* m) {
 
 TEST_F(MTextDxfColumns, ColumnGroupsOfTheRecordAreRead) {
   // Dynamic columns with their heights; the rotation before them stays a rotation.
-  OdDbMTextPtr m = read({{10, "0"}, {20, "0"}, {30, "0"}, {40, "2.5"}, {41, "30"}, {1, "text"}, {50, "90"},
-                         {75, "2"}, {76, "3"}, {78, "1"}, {79, "0"}, {48, "8"}, {49, "1.5"}, {50, "10"},
-                         {50, "12"}, {50, "14"}});
+  OdDbMTextPtr m = read({{10, "0"},
+                         {20, "0"},
+                         {30, "0"},
+                         {40, "2.5"},
+                         {41, "30"},
+                         {1, "text"},
+                         {50, "90"},
+                         {75, "2"},
+                         {76, "3"},
+                         {78, "1"},
+                         {79, "0"},
+                         {48, "8"},
+                         {49, "1.5"},
+                         {50, "10"},
+                         {50, "12"},
+                         {50, "14"}});
   const Columns c = columnsOf(m.get());
   EXPECT_EQ(c.kind, 2);
   EXPECT_EQ(c.count, 3);

@@ -59,8 +59,8 @@ TEST_F(MTextEntity, SettersKeepTheirRules) {
     double scale;
     bool accepted;
   };
-  for (const ScaleCase& c : {ScaleCase{-1.25, true}, ScaleCase{-2.2, true}, ScaleCase{5.0, true},
-                             ScaleCase{0.5, false}, ScaleCase{-1.0, false}, ScaleCase{std::nan(""), false}}) {
+  for (const ScaleCase& c : {ScaleCase{-1.25, true}, ScaleCase{-2.2, true}, ScaleCase{5.0, true}, ScaleCase{0.5, false},
+                             ScaleCase{-1.0, false}, ScaleCase{std::nan(""), false}}) {
     if (c.accepted) {
       m->setMaskBorderScale(c.scale);
       EXPECT_EQ(m->maskBorderScale(), c.scale);
@@ -353,12 +353,12 @@ TEST_F(MTextEntity, TransformsKeepTheTextReadableUnlessMirroredTextIsAsked) {
   const Case cases[] = {
       {"left and right exchange", mirrorX, false, 1, 3, OdGeVector3d(1, 0, 0), OdGeVector3d(0, 0, 1), 1.0},
       {"a centred text keeps its column", mirrorX, false, 5, 5, OdGeVector3d(1, 0, 0), OdGeVector3d(0, 0, 1), 1.0},
-      {"upside down moves between top and bottom", mirrorY, false, 7, 1, OdGeVector3d(1, 0, 0),
-       OdGeVector3d(0, 0, 1), 1.0},
+      {"upside down moves between top and bottom", mirrorY, false, 7, 1, OdGeVector3d(1, 0, 0), OdGeVector3d(0, 0, 1),
+       1.0},
       {"mirrored text on reverses the normal", mirrorX, true, 1, 1, OdGeVector3d(-1, 0, 0), OdGeVector3d(0, 0, -1),
        1.0},
-      {"scaling by 2", OdGeMatrix3d::makeUniformScaling(2.0), false, 1, 1, OdGeVector3d(1, 0, 0),
-       OdGeVector3d(0, 0, 1), 2.0},
+      {"scaling by 2", OdGeMatrix3d::makeUniformScaling(2.0), false, 1, 1, OdGeVector3d(1, 0, 0), OdGeVector3d(0, 0, 1),
+       2.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -440,7 +440,8 @@ TEST_F(MTextEntity, AuditReportsAndRepairsWhatAFileMayHoldWrong) {
       {"attachment", 1, 0, 1, false, false, 1, "Attachment point (0)"},
       {"flow 0", 1, 1, 0, false, false, 1, "Drawing direction (0)"},
       {"a shape style", 1, 1, 1, true, false, 1, "TextStyle ("},
-      {"an entry that is no xrecord", 1, 1, 1, false, true, 1, "Extension dictionary entry \"ACAD_MTEXT_RT\" AcDbDictionary("},
+      {"an entry that is no xrecord", 1, 1, 1, false, true, 1,
+       "Extension dictionary entry \"ACAD_MTEXT_RT\" AcDbDictionary("},
   };
   for (const bool fixing : {false, true}) {
     for (const Case& c : cases) {
@@ -455,7 +456,8 @@ TEST_F(MTextEntity, AuditReportsAndRepairsWhatAFileMayHoldWrong) {
       if (c.shapeStyle) p->m_styleId = shapeStyle;
       if (c.strayEntry) {
         m->ensureExtensionDictionary();
-        OdDbDictionaryPtr extension = OdDbDictionaryPtr::cast(m->extensionDictionaryId().fetchObject(OdDb::kForWrite).get());
+        OdDbDictionaryPtr extension =
+            OdDbDictionaryPtr::cast(m->extensionDictionaryId().fetchObject(OdDb::kForWrite).get());
         extension->putEntry(OdString(u"ACAD_MTEXT_RT"), OdDbDictionary::createObject().get());
       }
       RecordingAudit audit;

@@ -125,7 +125,11 @@ TEST_F(MTextFragmentDraw, ALineGivesOneFragmentPerFormattingChange) {
       {"a height change", u"aaaa \\H2x;bbbb cccc", 0.0, {"aaaa ", "bbbb cccc"}, {}},
       {"each line its own", u"aaaa bbbb cccc dddd", word * 2.5, {"aaaa bbbb", "cccc dddd"}, {}},
       {"each paragraph its own", u"aaaa bbbb\\Pcccc", 0.0, {"aaaa bbbb", "cccc"}, {}},
-      {"a fraction between words", u"aa \\S1/2; bb cc", 0.0, {"aa ", "1", "2", " bb cc"}, {"aa", "%%U1", "2", " bb cc"}},
+      {"a fraction between words",
+       u"aa \\S1/2; bb cc",
+       0.0,
+       {"aa ", "1", "2", " bb cc"},
+       {"aa", "%%U1", "2", " bb cc"}},
       {"an underline", u"aa \\Lbb cc\\l dd", 0.0, {"aa ", "bb cc", " dd"}, {"aa", "%%Ubb cc", " dd"}},
   };
   for (const Case& c : cases) {
@@ -216,7 +220,8 @@ TEST_F(MTextFragmentDraw, DrawingStopsWhenAskedToAbort) {
 // A word wider than its box breaks between characters only in the block of a table.
 TEST_F(MTextFragmentDraw, WordsBreakBetweenCharactersInATablesBlock) {
   const double four = make(u"aaaa")->measuredWidth();
-  OdSmartPtr<OdDbSymbolTable> table = OdSmartPtr<OdDbSymbolTable>::cast(m_db->idOfBlockTable().fetchObject(OdDb::kForWrite).get());
+  OdSmartPtr<OdDbSymbolTable> table =
+      OdSmartPtr<OdDbSymbolTable>::cast(m_db->idOfBlockTable().fetchObject(OdDb::kForWrite).get());
   struct Case {
     const char16_t* block;
     std::size_t texts;

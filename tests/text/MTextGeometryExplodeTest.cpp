@@ -26,9 +26,7 @@ class MTextGeometryExplode : public NewDatabaseFixture {
   OdDbSymbolTablePtr styles() {
     return OdDbSymbolTable::tryCast(m_db->idOfTextStyleTable().fetchObject(OdDb::kForRead).get());
   }
-  static OdDbTextPtr textAt(const OdRxObjectPtrArray& pieces, unsigned i) {
-    return OdDbTextPtr::cast(pieces[i].get());
-  }
+  static OdDbTextPtr textAt(const OdRxObjectPtrArray& pieces, unsigned i) { return OdDbTextPtr::cast(pieces[i].get()); }
 };
 
 }  // namespace

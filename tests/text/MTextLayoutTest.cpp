@@ -124,11 +124,11 @@ TEST_F(MTextLayout, SplitGuessNeverDividesByNothing) {
     int guess;
   };
   const Case cases[] = {
-      {5, 0.0, 1.0, 5},            // no advance: the characters are taken whole
-      {5, std::nan(""), 1.0, 5},   // nor an advance that is not a number
-      {10, 10.0, 2.0, 3},          // 1.5 times the limit over the average advance
-      {10, 10.0, 0.1, 1},          // at least one character
-      {10, 10.0, 1e300, 10},       // never more than there are
+      {5, 0.0, 1.0, 5},  // no advance: the characters are taken whole
+      {5, std::nan(""), 1.0, 5},  // nor an advance that is not a number
+      {10, 10.0, 2.0, 3},  // 1.5 times the limit over the average advance
+      {10, 10.0, 0.1, 1},  // at least one character
+      {10, 10.0, 1e300, 10},  // never more than there are
   };
   for (const Case& c : cases) EXPECT_EQ(firstSplitGuess(c.count, c.width, c.limit), c.guess) << c.width;
 }
@@ -155,8 +155,8 @@ TEST_F(MTextLayout, AttachmentPlacesTheBlock) {
     double x, baseline;
   };
   const Case cases[] = {
-      {1, 0.0, -kHeight},          {2, -w / 2.0, -kHeight},          {3, -w, -kHeight},
-      {5, -w / 2.0, H / 2.0 - kHeight}, {9, -w, H - kHeight},
+      {1, 0.0, -kHeight},   {2, -w / 2.0, -kHeight}, {3, -w, -kHeight}, {5, -w / 2.0, H / 2.0 - kHeight},
+      {9, -w, H - kHeight},
   };
   for (const Case& c : cases) {
     OdDbMTextPtr m = make(u"abc", 0.0, c.attachment);
@@ -501,8 +501,8 @@ TEST_F(MTextLayout, InlineCodesOfTheSampleLayOutFinitely) {
 
 // The one MText of the text samples wraps alike in every version.
 TEST_F(MTextLayout, TextSamplesWrapAlikeInEveryVersion) {
-  const char* const files[] = {"2000_Text.dwg", "2004_Text.dwg", "2007_Text.dwg", "2007_Text.dxf",
-                               "2010_Text.dwg", "2013_Text.dwg"};
+  const char* const files[] = {"2000_Text.dwg", "2004_Text.dwg", "2007_Text.dwg",
+                               "2007_Text.dxf", "2010_Text.dwg", "2013_Text.dwg"};
   if (!corpus::find(files[0])) GTEST_SKIP() << "the shared test drawings are not available";
   int first = -1;
   for (const char* file : files) {
@@ -571,7 +571,6 @@ TEST_F(MTextLayout, VerticalLinesShorterThanARunKeepEveryRunOnALineOfItsOwn) {
     for (const MTextFragment& fragment : f) EXPECT_TRUE(std::isfinite(fragment.location.x));
   }
 }
-
 
 // The box a zoom frames stays finite where the text's numbers are, up to the largest height a
 // number holds; below the heights whose lines run past it, it is the text's own.

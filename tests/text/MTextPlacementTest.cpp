@@ -232,7 +232,8 @@ TEST_F(MTextPlacement, DecorationLinesEndAtTheLastVisibleCharacter) {
     };
     check(word.hasUnderline, word.lines().underlineStart, word.lines().underlineEnd, -kHeight, 0.0);
     check(word.hasOverline, word.lines().overlineStart, word.lines().overlineEnd, kHeight, 2.0 * kHeight);
-    check(word.hasStrikeThrough, word.lines().strikeStart, word.lines().strikeEnd, kHeight / 2.0 - 1e-9, kHeight / 2.0 + 1e-9);
+    check(word.hasStrikeThrough, word.lines().strikeStart, word.lines().strikeEnd, kHeight / 2.0 - 1e-9,
+          kHeight / 2.0 + 1e-9);
   }
 }
 
@@ -260,16 +261,15 @@ TEST_F(MTextPlacement, UnderlinedTabsAndWrappedWordsCarryTheirLines) {
 // "k" has the same advance with no overhang, "p" starts its ink one unit in. Ten units to the text height.
 std::string overhangFontCode() {
   static const std::string path = [] {
-    const std::vector<OdUInt8> bytes = texttest::shapeFontFile(
-        {{32, "sp", {2, 0x20}},
-         {97, "a", {0x20}},
-         {106, "j", {2, 0x18, 1, 0x30}},
-         {107, "k", {0x20}},
-         {112, "p", {2, 0x10, 1, 0x10}}},
-        10);
+    const std::vector<OdUInt8> bytes = texttest::shapeFontFile({{32, "sp", {2, 0x20}},
+                                                                {97, "a", {0x20}},
+                                                                {106, "j", {2, 0x18, 1, 0x30}},
+                                                                {107, "k", {0x20}},
+                                                                {112, "p", {2, 0x10, 1, 0x10}}},
+                                                               10);
     const std::string file = ::testing::TempDir() + "placement_overhang.shx";
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return file;
   }();
   return "\\F" + path + ";";

@@ -120,7 +120,8 @@ TEST_F(MTextRoundTrip, LineSpacingGoesIntoExtendedDataBeforeItsVersion) {
   m->setLineGapRule(2);
   m->setLineGapFactor(1.5);
   save(m.get(), OdDb::kDwgVersionR14);
-  EXPECT_EQ(acad(m.get()), (Items{"1000 MTEXTBEGIN", "1070 73", "1070 2", "1070 44", "1040 1.500000", "1000 MTEXTEND"}));
+  EXPECT_EQ(acad(m.get()),
+            (Items{"1000 MTEXTBEGIN", "1070 73", "1070 2", "1070 44", "1040 1.500000", "1000 MTEXTEND"}));
   // An R14 file holds neither value; loading takes both from the block and removes it.
   m->setLineGapRule(1);
   m->setLineGapFactor(1.0);
@@ -148,8 +149,8 @@ TEST_F(MTextRoundTrip, LoadedBlocksApplyByVersionAndKind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OdDbMTextPtr m = add(u"abc");
-    setAcad(m.get(), {text(u"MTEXTBEGIN"), i16(73), i16(2), i16(44), real(1.5), text(u"MTEXTEND"),
-                      text(u"MTEXTBEGIN"), i16(44), real(3.0), text(u"MTEXTEND"), text(u"kept")});
+    setAcad(m.get(), {text(u"MTEXTBEGIN"), i16(73), i16(2), i16(44), real(1.5), text(u"MTEXTEND"), text(u"MTEXTBEGIN"),
+                      i16(44), real(3.0), text(u"MTEXTEND"), text(u"kept")});
     load(m.get(), c.version, c.kind);
     EXPECT_EQ(m->lineGapRule(), c.style);
     EXPECT_EQ(m->lineGapFactor(), c.factor);
@@ -173,8 +174,8 @@ TEST_F(MTextRoundTrip, BackgroundBlocks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OdDbMTextPtr m = add(u"abc");
-    setAcad(m.get(), {text(u"ACAD_MTEXT_BBRT"), i16(91), i32(1), c.tag, real(2.0), text(u"ACAD_MTEXT_BERT"),
-                      text(u"after")});
+    setAcad(m.get(),
+            {text(u"ACAD_MTEXT_BBRT"), i16(91), i32(1), c.tag, real(2.0), text(u"ACAD_MTEXT_BERT"), text(u"after")});
     load(m.get(), c.version);
     EXPECT_EQ(OdDbMTextImpl::getImpl(m.get())->m_background.flags, c.flags);
     EXPECT_EQ(m->maskBorderScale(), c.border);
@@ -376,10 +377,26 @@ TEST_F(MTextRoundTrip, AColumnListErasesOnlyColumnsMadeForIt) {
   columned->setDynamicColumnLayout(10.0, 1.0, true);
   OdDbMTextPtr column = add(u"second");
   const auto handle = [](const OdDbMText* t) { return OdResBuf::newWithObjectId(1005, t->ownId()); };
-  setAcad(m.get(), {text(u"ACAD_MTEXT_COLUMN_INFO_BEGIN"), i16(75), i16(2), i16(79), i16(1), i16(76), i16(2),
-                    i16(48), real(10.0), i16(49), real(1.0), text(u"ACAD_MTEXT_COLUMN_INFO_END"),
-                    text(u"ACAD_MTEXT_COLUMNS_BEGIN"), i16(47), i16(5), handle(m.get()), handle(elsewhere.get()),
-                    handle(columned.get()), handle(column.get()), handle(column.get()),
+  setAcad(m.get(), {text(u"ACAD_MTEXT_COLUMN_INFO_BEGIN"),
+                    i16(75),
+                    i16(2),
+                    i16(79),
+                    i16(1),
+                    i16(76),
+                    i16(2),
+                    i16(48),
+                    real(10.0),
+                    i16(49),
+                    real(1.0),
+                    text(u"ACAD_MTEXT_COLUMN_INFO_END"),
+                    text(u"ACAD_MTEXT_COLUMNS_BEGIN"),
+                    i16(47),
+                    i16(5),
+                    handle(m.get()),
+                    handle(elsewhere.get()),
+                    handle(columned.get()),
+                    handle(column.get()),
+                    handle(column.get()),
                     text(u"ACAD_MTEXT_COLUMNS_END")});
   load(m.get(), OdDb::kDwgVersionR2000);
   EXPECT_FALSE(m->ownId().isErasedOrMissing());

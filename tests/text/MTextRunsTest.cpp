@@ -35,11 +35,16 @@ struct Parsed {
   std::vector<std::string> texts() const {
     std::vector<std::string> out;
     for (const TextProps* r : list) {
-      if (r->tab) out.push_back("[tab]");
-      else if (r->paragraphEnd) out.push_back("[P]");
-      else if (r->columnBreak) out.push_back("[N]");
-      else if (r->breakAfter && r->textLength == 0) out.push_back("[LF]");
-      else out.push_back(textOf(*r));
+      if (r->tab)
+        out.push_back("[tab]");
+      else if (r->paragraphEnd)
+        out.push_back("[P]");
+      else if (r->columnBreak)
+        out.push_back("[N]");
+      else if (r->breakAfter && r->textLength == 0)
+        out.push_back("[LF]");
+      else
+        out.push_back(textOf(*r));
     }
     return out;
   }
@@ -151,15 +156,9 @@ TEST(MTextRuns, FormatCodesSetTheRunStyle) {
     double height, width, tracking, obliqueDegrees;
   };
   const Case cases[] = {
-      {u"\\H0.5x;a", 0.5, 1.0, 1.0, 0.0},
-      {u"\\H-1;a", 1.0, 1.0, 1.0, 0.0},
-      {u"\\H3;a", 3.0, 1.0, 1.0, 0.0},
-      {u"\\W20;a", 1.0, 10.0, 1.0, 0.0},
-      {u"\\W0.01;a", 1.0, 0.1, 1.0, 0.0},
-      {u"\\W2;\\W1.5x;a", 1.0, 3.0, 1.0, 0.0},
-      {u"\\T0.1;a", 1.0, 1.0, 0.75, 0.0},
-      {u"\\Q-10;a", 1.0, 1.0, 1.0, 350.0},
-      {u"\\Q30;\\Q100;a", 1.0, 1.0, 1.0, 0.0},
+      {u"\\H0.5x;a", 0.5, 1.0, 1.0, 0.0}, {u"\\H-1;a", 1.0, 1.0, 1.0, 0.0},    {u"\\H3;a", 3.0, 1.0, 1.0, 0.0},
+      {u"\\W20;a", 1.0, 10.0, 1.0, 0.0},  {u"\\W0.01;a", 1.0, 0.1, 1.0, 0.0},  {u"\\W2;\\W1.5x;a", 1.0, 3.0, 1.0, 0.0},
+      {u"\\T0.1;a", 1.0, 1.0, 0.75, 0.0}, {u"\\Q-10;a", 1.0, 1.0, 1.0, 350.0}, {u"\\Q30;\\Q100;a", 1.0, 1.0, 1.0, 0.0},
       {u"\\H2x", 1.0, 1.0, 1.0, 0.0},  // "2x" relative: the number ends at the 'x'
   };
   for (const Case& c : cases) {
@@ -394,13 +393,19 @@ TEST_F(MTextDrawing, ParagraphsOfTheComplexCodesDrawing) {
   // {\C1;\fTimes New Roman|b0|i0;\H1.4x;\A1;HEADLINE}
   expectRunsFrom("HEADLINE", {{"HEADLINE", 3.5, red, 1}});
   // {\A1;bold: \C1;\fArial|b1|i0|c0|p0;test test test}\P
-  expectRunsFrom("bold: ", {{"bold: ", 2.5, none, 1}, {"test ", 2.5, red, 1}, {"test ", 2.5, red, 1},
-                            {"test", 2.5, red, 1}, {"[P]", 2.5, none, 0}});
+  expectRunsFrom("bold: ", {{"bold: ", 2.5, none, 1},
+                            {"test ", 2.5, red, 1},
+                            {"test ", 2.5, red, 1},
+                            {"test", 2.5, red, 1},
+                            {"[P]", 2.5, none, 0}});
   // {\A1;italic: \C2;\fArial|b0|i1|c0|p0;test test test}
   expectRunsFrom("italic: ", {{"italic: ", 2.5, none, 1}, {"test ", 2.5, yellow, 1}});
   // width factor: {\W2;wide} {\W0.7;narrow}
-  expectRunsFrom("width ", {{"width ", 2.5, none, 0}, {"factor: ", 2.5, none, 0}, {"wide", 2.5, none, 0},
-                            {" ", 2.5, none, 0}, {"narrow", 2.5, none, 0}});
+  expectRunsFrom("width ", {{"width ", 2.5, none, 0},
+                            {"factor: ", 2.5, none, 0},
+                            {"wide", 2.5, none, 0},
+                            {" ", 2.5, none, 0},
+                            {"narrow", 2.5, none, 0}});
   // {\A1;•^Ifirst item}\P: a bullet, a tab, the item.
   expectRunsFrom("first ", {{"first ", 2.5, none, 1}, {"item", 2.5, none, 1}, {"[P]", 2.5, none, 0}});
   for (std::size_t i = 2; i < p.list.size(); ++i) {
@@ -419,7 +424,8 @@ TEST_F(MTextDrawing, ParagraphsOfTheComplexCodesDrawing) {
   bool slanted = false, tabs = false;
   for (const TextProps* r : p.list) {
     const std::string t = p.textOf(*r);
-    if (t == "test" && (r->style.trueTypeFlags() & OdGiTextStyle::kBold)) bold = r->style.typeface() == OdString(u"Arial");
+    if (t == "test" && (r->style.trueTypeFlags() & OdGiTextStyle::kBold))
+      bold = r->style.typeface() == OdString(u"Arial");
     if (t == "test" && (r->style.trueTypeFlags() & OdGiTextStyle::kItalic)) italic = true;
     if (t == "test" && r->style.isOverlined()) overline = true;
     if (t == "test" && r->style.isStrikeThrough()) strike = true;

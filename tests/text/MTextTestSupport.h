@@ -52,12 +52,10 @@ class HandleWritingStream : public OdDwgFileStream {
   void writeHardPointerRef(const OdDbObjectId& id) override { writeHandleWithCode(5, id.isNull() ? 0 : 1); }
 };
 
-
 // A new MText with the database's defaults, of the given text height under the exactly line
 // spacing (so that its height tells its line count whatever the font), reference width and
 // attachment.
-inline OdDbMTextPtr makeMText(OdDbDatabase* db, const char16_t* contents, double height, double width,
-                              int attachment) {
+inline OdDbMTextPtr makeMText(OdDbDatabase* db, const char16_t* contents, double height, double width, int attachment) {
   OdDbMTextPtr m = OdDbMText::createObject();
   m->applyDatabaseDefaults(db);
   m->setCharHeight(height);

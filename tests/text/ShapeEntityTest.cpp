@@ -31,8 +31,8 @@ constexpr double kPi = 3.14159265358979323846;
 // A shape font of two named shapes, written once to the temporary folder.
 std::string shapeFontPath() {
   static const std::string path = [] {
-    const std::vector<OdUInt8> bytes = texttest::shapeFontFile({{130, "BOX", {1, 0x10, 0x14, 0x18, 0x1C}},
-                                                                {131, "DIODE", {1, 0x20}}});
+    const std::vector<OdUInt8> bytes =
+        texttest::shapeFontFile({{130, "BOX", {1, 0x10, 0x14, 0x18, 0x1C}}, {131, "DIODE", {1, 0x20}}});
     const std::string file = ::testing::TempDir() + "shape_entity_test.shx";
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -94,7 +94,8 @@ class ShapeEntity : public NewDatabaseFixture {
  protected:
   // A text style record of the file; a shape file unless told otherwise.
   OdDbObjectId addStyle(const char* name, const std::string& file, bool shapeFile = true) {
-    OdDbTextStyleTablePtr table = OdDbTextStyleTablePtr::cast(m_db->idOfTextStyleTable().fetchObject(OdDb::kForWrite).get());
+    OdDbTextStyleTablePtr table =
+        OdDbTextStyleTablePtr::cast(m_db->idOfTextStyleTable().fetchObject(OdDb::kForWrite).get());
     OdDbTextStyleTableRecordPtr record = OdDbTextStyleTableRecord::newInstance();
     record->setRecordName(texttest::wide(name));
     record->setFontFileName(texttest::wide(file));

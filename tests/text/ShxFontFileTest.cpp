@@ -117,7 +117,9 @@ TEST_F(ShxFontFileTest, TestDataFontsGiveFiniteGlyphs) {
       ASSERT_NE(glyph, nullptr);
       ASSERT_TRUE(std::isfinite(glyph->boxMin.x) && std::isfinite(glyph->boxMax.y)) << code;
       for (const Polyline& p : geometry.rec.polylines)
-        for (const OdGePoint3d& q : p.points) { ASSERT_TRUE(std::isfinite(q.x) && std::isfinite(q.y)) << code; }
+        for (const OdGePoint3d& q : p.points) {
+          ASSERT_TRUE(std::isfinite(q.x) && std::isfinite(q.y)) << code;
+        }
     }
   }
 }
@@ -168,7 +170,7 @@ TEST_F(ShxFontFileTest, BadTablesFailTheFontNotTheProgram) {
   {
     std::vector<OdUInt8> b = bigFontFile({{0x8140, "k", {1, 0x10}}}, {{0x81, 0x9F}}, {8, 0, 0, 0, 0});
     const std::size_t entry = 25 + 6 + 4 + 8;  // the second index entry
-    b[entry + 4] = 2;                           // offset before the data
+    b[entry + 4] = 2;  // offset before the data
     b[entry + 5] = b[entry + 6] = b[entry + 7] = 0;
     cases.push_back({"a big font entry pointing before its data", b});
   }
@@ -202,7 +204,8 @@ TEST_F(ShxFontFileTest, BadTablesFailTheFontNotTheProgram) {
   const std::string path = ::testing::TempDir() + "bad_index.shx";
   {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(cases[3].bytes.data()), static_cast<std::streamsize>(cases[3].bytes.size()));
+    out.write(reinterpret_cast<const char*>(cases[3].bytes.data()),
+              static_cast<std::streamsize>(cases[3].bytes.size()));
   }
   EXPECT_EQ(fontTable()->loadShxFile(wide(path)).get(), fontTable()->defaultTextFont().get());
   std::remove(path.c_str());

@@ -83,13 +83,23 @@ TEST_F(ShxShapeTest, OctantAndBulgeArcs) {
   const ArcCase cases[] = {
       {"octant 0x10 with no count is a full circle", {1, 10, 1, 0x10}, 0, 1, {{-r, -r}, {1, 0}}, 0, 0},
       {"two octants counter-clockwise", {1, 10, 2, 0x02}, 1, 0, {{0, 0}, {-2 + 2 * r, 2 * r}, {-2, 2}}, -2, 2},
-      {"a negative octant byte turns clockwise", {1, 10, 2, 0x82}, 1, 0, {{-2, -2}, {-2 + 2 * r, -2 * r}, {0, 0}}, -2,
+      {"a negative octant byte turns clockwise",
+       {1, 10, 2, 0x82},
+       1,
+       0,
+       {{-2, -2}, {-2 + 2 * r, -2 * r}, {0, 0}},
+       -2,
        -2},
       {"a positive bulge bends to the right of the chord", {1, 12, 4, 0, 127}, 1, 0, {{0, 0}, {2, -2}, {4, 0}}, 4, 0},
       {"a negative bulge bends to the left", {1, 12, 4, 0, 0x81}, 1, 0, {{4, 0}, {2, 2}, {0, 0}}, 4, 0},
       {"bulge 0 is a straight line", {1, 12, 3, 0, 0}, 0, 0, {}, 3, 0},
-      {"code 13 runs bulge triples until (0, 0)", {1, 13, 4, 0, 127, 4, 0, 127, 0, 0}, 2, 0, {{0, 0}, {2, -2}, {4, 0}},
-       8, 0},
+      {"code 13 runs bulge triples until (0, 0)",
+       {1, 13, 4, 0, 127, 4, 0, 127, 0, 0},
+       2,
+       0,
+       {{0, 0}, {2, -2}, {4, 0}},
+       8,
+       0},
   };
   for (const ArcCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -123,11 +133,8 @@ TEST_F(ShxShapeTest, ArcBoxIsTheArcsOwnExtent) {
 
 TEST_F(ShxShapeTest, SubshapesRunInTheSameStateAndStopAfterFourLevels) {
   std::vector<OdUInt8> bytes;
-  OdShxFontPtr font = fontOf({{65, "A", {7, 66, 0x10}},
-                              {66, "B", {1, 0x20}},
-                              {67, "C", {7, 67}},
-                              {68, "D", {1, 0x10, 7, 90, 0x10}}},
-                             bytes);
+  OdShxFontPtr font = fontOf(
+      {{65, "A", {7, 66, 0x10}}, {66, "B", {1, 0x20}}, {67, "C", {7, 67}}, {68, "D", {1, 0x10, 7, 90, 0x10}}}, bytes);
   RecordingGeometry geometry;
   OdGeFlatVector advance;
   ASSERT_EQ(drawInto(*font, 65, geometry, advance), eOk);
@@ -260,8 +267,8 @@ TEST_F(ShxShapeTest, BigFontInformationAndEscapeRanges) {
 TEST_F(ShxShapeTest, BigFontSubshapesFallBackToTheCompanionAtItsSize) {
   // The big font is 20 high, the companion 10: the companion's shape is drawn twice as large.
   std::vector<OdUInt8> bigBytes =
-      bigFontFile({{0x8140, "k", {7, 65, 0x10}}, {0x8141, "x", {7, 0, 0x81, 0x40, 2, 3, 10, 10, 0x10}}},
-                  {{0x81, 0x9F}}, {20, 20, 0, 0, 0});
+      bigFontFile({{0x8140, "k", {7, 65, 0x10}}, {0x8141, "x", {7, 0, 0x81, 0x40, 2, 3, 10, 10, 0x10}}}, {{0x81, 0x9F}},
+                  {20, 20, 0, 0, 0});
   OdShxBigFontPtr big = queryShxBigFont(loadShxFontFromStream(streamOver(bigBytes).get()).get());
   std::vector<OdUInt8> mainBytes;
   OdShxFontPtr main = fontOf({{65, "A", {1, 0x30}}}, mainBytes, 10);

@@ -18,7 +18,8 @@ class FlagsFont : public OdFont {
  public:
   explicit FlagsFont(OdInt32 flags) { setKindFlags(flags); }
   OdResult readFontStream(OdStreamBuf*) override { return eOk; }
-  OdResult emitCharacterGeometry(OdUInt16, OdGeFlatVector&, OdGiConveyorGeometry*, const OdTextCharProperties&) override {
+  OdResult emitCharacterGeometry(OdUInt16, OdGeFlatVector&, OdGiConveyorGeometry*,
+                                 const OdTextCharProperties&) override {
     return eOk;
   }
   OdResult emitCharacterVariant(OdUInt16, OdGeFlatVector&, OdGiCommonDraw*, const OdTextCharProperties&) override {
@@ -38,9 +39,9 @@ TEST(SpecialSymbolCodes, FirstMatchingKindFlagGivesTheCode) {
     OdUInt16 degree, plusMinus, diameter;
   };
   const Case cases[] = {
-      {-1, 256, 257, 258},      {0, 256, 257, 258},     {0x80, 256, 177, 258},  {0x40, 126, 96, 110},
-      {0x44, 126, 96, 110},     {0x10, 248, 241, 237},  {0x04, 127, 128, 129},  {0x20, 176, 177, 216},
-      {0x02, 176, 177, 8709},   {0x200, 94, 200, 201},  {0x220, 176, 177, 216}, {0xC0, 126, 177, 110},
+      {-1, 256, 257, 258},    {0, 256, 257, 258},    {0x80, 256, 177, 258},  {0x40, 126, 96, 110},
+      {0x44, 126, 96, 110},   {0x10, 248, 241, 237}, {0x04, 127, 128, 129},  {0x20, 176, 177, 216},
+      {0x02, 176, 177, 8709}, {0x200, 94, 200, 201}, {0x220, 176, 177, 216}, {0xC0, 126, 177, 110},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
@@ -68,7 +69,7 @@ TEST(SpecialSymbolCodes, CodePageNamesByNumber) {
   const struct {
     unsigned number;
     const OdChar* name;
-  } cases[] = {{0, u"undefined"}, {2, u"iso8859-1"}, {11, u"dos437"}, {22, u"dos932"}, {30, u"ansi_1252"},
+  } cases[] = {{0, u"undefined"}, {2, u"iso8859-1"}, {11, u"dos437"},    {22, u"dos932"}, {30, u"ansi_1252"},
                {31, u"gb2312"},   {37, u"ansi_874"}, {43, u"ansi_1200"}, {45, u"cnt"}};
   for (const auto& c : cases) EXPECT_EQ(codePageName(c.number), OdString(c.name)) << c.number;
   // Each name leads back to its number.

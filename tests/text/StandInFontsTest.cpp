@@ -103,8 +103,8 @@ TEST_F(StandInFonts, TheStandardTextFontsStandInKeepsTheLengthOfItsTexts) {
     double units;  // from the start to the end of the last character's ink
   };
   const Case cases[] = {
-      {u"xx", 10.0},          {u"FOO", 16.0},         {u"CENTER", 34.0},
-      {u"TOP_RIGHT", 50.0},   {u"MIDDLE_gjpqy", 67.0}, {u"Jen teksto simpla, cxu ne?", 143.0},
+      {u"xx", 10.0},        {u"FOO", 16.0},          {u"CENTER", 34.0},
+      {u"TOP_RIGHT", 50.0}, {u"MIDDLE_gjpqy", 67.0}, {u"Jen teksto simpla, cxu ne?", 143.0},
   };
   for (const char* name : {"txt", "TXT.SHX", "c:\\fonts\\txt.shx"}) {
     SCOPED_TRACE(name);
@@ -188,8 +188,10 @@ TEST_F(StandInFonts, CharactersAFontLacksHaveOneStandIn) {
     EXPECT_LT(described.typeface.indexOfText(OD_T("Serif")), 0) << narrow(described.typeface);
     EXPECT_LT(described.typeface.indexOfText(OD_T("Math")), 0) << narrow(described.typeface);
     const OdTextExtents e = measureTextExtents(txt, OdString(std::u16string(1, char16_t(o.code)).c_str()));
-    if (o.cell) EXPECT_NEAR(e.endPosition.x, 1.0, 1e-6);
-    else EXPECT_NEAR(standIn.scale, txt.font()->ascentHeight() / standIn.font->ascentHeight(), 1e-12);
+    if (o.cell)
+      EXPECT_NEAR(e.endPosition.x, 1.0, 1e-6);
+    else
+      EXPECT_NEAR(standIn.scale, txt.font()->ascentHeight() / standIn.font->ascentHeight(), 1e-12);
   }
 }
 

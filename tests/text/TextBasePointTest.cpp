@@ -149,7 +149,7 @@ TEST(MTextAttachmentModes, EveryAttachmentPoint) {
   struct Case {
     int attachment, horizontal, vertical;
   };
-  const Case cases[] = {{1, 0, 3}, {2, 1, 3}, {3, 2, 3}, {4, 0, 2}, {5, 1, 2}, {6, 2, 2},
+  const Case cases[] = {{1, 0, 3}, {2, 1, 3}, {3, 2, 3}, {4, 0, 2}, {5, 1, 2},  {6, 2, 2},
                         {7, 0, 1}, {8, 1, 1}, {9, 2, 1}, {0, 0, 3}, {10, 0, 3}, {-1, 0, 3}};
   for (const Case& c : cases) {
     EXPECT_EQ(horizontalModeOfAttachment(c.attachment), c.horizontal) << c.attachment;

@@ -105,7 +105,8 @@ TEST_F(TextContextData, DxfColumnHeightsFollowTheColumnCount) {
     readDxf(data.get(), m_db, c.groups);
     EXPECT_EQ(data->columnAutoHeightOf(), c.autoHeight);
     ASSERT_EQ(data->columnHeightCount(), c.heights.size());
-    for (std::size_t i = 0; i < c.heights.size(); ++i) EXPECT_EQ(data->columnHeightAt(static_cast<int>(i)), c.heights[i]);
+    for (std::size_t i = 0; i < c.heights.size(); ++i)
+      EXPECT_EQ(data->columnHeightAt(static_cast<int>(i)), c.heights[i]);
   }
 }
 
@@ -155,7 +156,8 @@ TEST_F(TextContextData, MTextRecordFilesPlacementBoxAndColumns) {
   OdDbMTextObjectContextDataPtr staticBack = OdDbMTextObjectContextData::createObject();
   const OdUInt64 staticBits = dwgRoundTrip(data.get(), staticBack.get());
   data->assignColumnType(2);
-  EXPECT_EQ(dwgRoundTrip(data.get(), static_cast<OdDbMTextObjectContextData*>(nullptr)), staticBits + 2 * 66);  // two bit-coded doubles
+  EXPECT_EQ(dwgRoundTrip(data.get(), static_cast<OdDbMTextObjectContextData*>(nullptr)),
+            staticBits + 2 * 66);  // two bit-coded doubles
   EXPECT_EQ(staticBack->columnHeightCount(), 0u);
 
   // More columns than heights cannot be written.
@@ -310,8 +312,8 @@ TEST_F(TextContextData, NewContextsTakeTheTextsValues) {
   mtext->setInsertionPoint(OdGePoint3d(7, 8, 0));
   mtext->setAnchorPoint(9);
   mtext->setBoxWidth(30.0);
-  OdDbMTextObjectContextDataPtr m =
-      OdDbMTextObjectContextDataPtr::cast(OdDbObjectContextInterface::createContextData(mtext.get(), context.get()).get());
+  OdDbMTextObjectContextDataPtr m = OdDbMTextObjectContextDataPtr::cast(
+      OdDbObjectContextInterface::createContextData(mtext.get(), context.get()).get());
   ASSERT_FALSE(m.isNull());
   EXPECT_EQ(m->locationOf(), OdGePoint3d(7, 8, 0));
   EXPECT_EQ(m->attachmentOf(), 9);

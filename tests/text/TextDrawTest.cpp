@@ -140,8 +140,8 @@ TEST_F(TextDraw, GlyphBoxesScaleByHeightOverAscentAndAdvancesAddUp) {
   OdGiTextStyle wide = m_style;
   wide.assignWidthFactor(2.0);
   EXPECT_NEAR(measureTextExtents(wide, OdString(u"ABC")).endPosition.x, 2 * sum, 1e-9);
-  EXPECT_NEAR(measureTextExtents(wide, OdString(u"A")).maxPoint.y, measureTextExtents(m_style, OdString(u"A")).maxPoint.y,
-              1e-12);
+  EXPECT_NEAR(measureTextExtents(wide, OdString(u"A")).maxPoint.y,
+              measureTextExtents(m_style, OdString(u"A")).maxPoint.y, 1e-12);
 }
 
 TEST_F(TextDraw, ControlCodesGiveTheFontsCodes) {
@@ -625,7 +625,8 @@ class AnnotativeTextDraw : public TextDraw {
  protected:
   // The scale of the drawing's scale list ("1:n" is one paper unit for n drawing units).
   OdDbAnnotationScalePtr scale(const char16_t* name, double drawingUnits) {
-    OdDbDictionaryPtr named = OdDbDictionaryPtr::cast(m_db->idOfNamedObjectsDictionary().fetchObject(OdDb::kForWrite).get());
+    OdDbDictionaryPtr named =
+        OdDbDictionaryPtr::cast(m_db->idOfNamedObjectsDictionary().fetchObject(OdDb::kForWrite).get());
     const OdString listName(OD_T("ACAD_SCALELIST"));
     OdDbDictionaryPtr list = OdDbDictionaryPtr::cast(named->openEntry(listName, OdDb::kForWrite).get());
     if (list.isNull()) {
@@ -673,20 +674,24 @@ TEST_F(AnnotativeTextDraw, SingleLineTextsDrawAtTheScaleInForce) {
     OdDbTextPtr text = kind == Kind::kText        ? OdDbText::createObject()
                        : kind == Kind::kAttribute ? OdDbTextPtr(OdDbAttribute::createObject().get())
                                                   : OdDbTextPtr(OdDbAttributeDefinition::createObject().get());
-    if (kind != Kind::kText) OdDbAttributeDefinitionPtr::cast(text.get()).isNull()
-                                 ? OdDbAttributePtr::cast(text.get())->setTag(OdString(u"ABC"))
-                                 : OdDbAttributeDefinitionPtr::cast(text.get())->setTag(OdString(u"ABC"));
+    if (kind != Kind::kText)
+      OdDbAttributeDefinitionPtr::cast(text.get()).isNull()
+          ? OdDbAttributePtr::cast(text.get())->setTag(OdString(u"ABC"))
+          : OdDbAttributeDefinitionPtr::cast(text.get())->setTag(OdString(u"ABC"));
     text->setStyleId(m_styleId);
     text->setPlainString(OdString(u"ABC"));
     text->setCharHeight(2.5);
     text->setBasePoint(OdGePoint3d(100, 100, 0));
-    if (kind == Kind::kAttribute) text = addAttribute(text);
-    else modelSpace()->addEntity(text.get());
+    if (kind == Kind::kAttribute)
+      text = addAttribute(text);
+    else
+      modelSpace()->addEntity(text.get());
     OdDbObjectContextInterface::addContext(text.get(), one.get());
     OdDbObjectContextInterface::addContext(text.get(), half.get());
-    const OdDbContextDataStore* store = OdDbObjectImpl::getImpl(text.get())->isEntityImpl()
-                                            ? static_cast<OdDbEntityImpl*>(OdDbObjectImpl::getImpl(text.get()))->contextDataStore()
-                                            : nullptr;
+    const OdDbContextDataStore* store =
+        OdDbObjectImpl::getImpl(text.get())->isEntityImpl()
+            ? static_cast<OdDbEntityImpl*>(OdDbObjectImpl::getImpl(text.get()))->contextDataStore()
+            : nullptr;
     ASSERT_NE(store, nullptr);
     OdDbTextObjectContextDataPtr atHalf = OdDbTextObjectContextDataPtr::cast(
         store->dataForContext(OdString(kAnnotationScalesCollection), half.get()).get());
@@ -841,7 +846,8 @@ TEST_F(AnnotativeTextDraw, TransformsMoveEveryScalesPlacement) {
     modelSpace()->addEntity(text.get());
     OdDbObjectContextInterface::addContext(text.get(), one.get());
     OdDbObjectContextInterface::addContext(text.get(), half.get());
-    const OdDbContextDataStore* store = static_cast<OdDbEntityImpl*>(OdDbObjectImpl::getImpl(text.get()))->contextDataStore();
+    const OdDbContextDataStore* store =
+        static_cast<OdDbEntityImpl*>(OdDbObjectImpl::getImpl(text.get()))->contextDataStore();
     ASSERT_NE(store, nullptr);
     OdDbTextObjectContextDataPtr atHalf = OdDbTextObjectContextDataPtr::cast(
         store->dataForContext(OdString(kAnnotationScalesCollection), half.get()).get());

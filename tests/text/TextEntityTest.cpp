@@ -67,12 +67,8 @@ TEST_F(TextEntity, ObliqueAngleIsReducedAndLimited) {
     double stored;
   };
   const Case cases[] = {
-      {degrees(70) + 2 * kPi, true, degrees(70)},
-      {degrees(350), true, degrees(-10)},
-      {degrees(85), true, degrees(85)},
-      {degrees(-85), true, degrees(-85)},
-      {degrees(86), false, degrees(5)},
-      {degrees(180), false, degrees(5)},
+      {degrees(70) + 2 * kPi, true, degrees(70)}, {degrees(350), true, degrees(-10)}, {degrees(85), true, degrees(85)},
+      {degrees(-85), true, degrees(-85)},         {degrees(86), false, degrees(5)},   {degrees(180), false, degrees(5)},
   };
   for (const Case& c : cases) {
     OdDbTextPtr text = OdDbText::createObject();
@@ -348,12 +344,14 @@ void expectPlacement(const OdDbText* t, const PlacementCase& c) {
 
 TEST_F(TextEntity, DxfRecordsRead) {
   // The elevation is the z of whichever point came last; a height of 0 takes the drawing's TEXTSIZE.
-  expectPlacement(readTextRecord(m_db, {"10", "1", "20", "2", "30", "2", "40", "2.5", "1", "AB", "72", "2", "11", "4",
-                                        "21", "5", "31", "3", "100", "AcDbText", "73", "1"}).get(),
+  expectPlacement(readTextRecord(m_db, {"10", "1",  "20", "2",  "30", "2",  "40", "2.5", "1",        "AB", "72",
+                                        "2",  "11", "4",  "21", "5",  "31", "3",  "100", "AcDbText", "73", "1"})
+                      .get(),
                   {"alignment z last", OdGePoint3d(1, 2, 3), OdGePoint3d(4, 5, 3), 2.5, 2, 1});
-  expectPlacement(readTextRecord(m_db, {"11", "4", "21", "5", "31", "3", "10", "1", "20", "2", "30", "2", "40", "0",
-                                        "1", "AB"}).get(),
-                  {"position z last, zero height", OdGePoint3d(1, 2, 2), OdGePoint3d(4, 5, 2), m_db->getTEXTSIZE(), 0, 0});
+  expectPlacement(
+      readTextRecord(m_db, {"11", "4", "21", "5", "31", "3", "10", "1", "20", "2", "30", "2", "40", "0", "1", "AB"})
+          .get(),
+      {"position z last, zero height", OdGePoint3d(1, 2, 2), OdGePoint3d(4, 5, 2), m_db->getTEXTSIZE(), 0, 0});
 }
 
 TEST_F(TextEntity, OldDxfRecordsLoad) {
@@ -363,14 +361,14 @@ TEST_F(TextEntity, OldDxfRecordsLoad) {
   };
   std::vector<Case> cases = {
       {{"38 elevation", OdGePoint3d(1, 2, 4), OdGePoint3d(0, 0, 4), 1.0, 0, 0},
-       dxf({"0", "SECTION", "2", "ENTITIES", "0", "TEXT", "8", "0", "10", "1", "20", "2", "38", "4", "40", "1", "1",
-            "x", "0", "ENDSEC", "0", "EOF"})},
+       dxf({"0", "SECTION", "2", "ENTITIES", "0", "TEXT", "8", "0", "10",     "1", "20",
+            "2", "38",      "4", "40",       "1", "1",    "x", "0", "ENDSEC", "0", "EOF"})},
       {{"30 wins over 38", OdGePoint3d(1, 2, 1), OdGePoint3d(0, 0, 1), 1.0, 0, 0},
-       dxf({"0", "SECTION", "2", "ENTITIES", "0", "TEXT", "8", "0", "10", "1", "20", "2", "30", "1", "38", "4", "40",
-            "1", "1", "x", "0", "ENDSEC", "0", "EOF"})},
+       dxf({"0",  "SECTION", "2",  "ENTITIES", "0",  "TEXT", "8", "0", "10", "1",      "20", "2",
+            "30", "1",       "38", "4",        "40", "1",    "1", "x", "0",  "ENDSEC", "0",  "EOF"})},
       {{"right aligned", OdGePoint3d(1, 2, 0), OdGePoint3d(5, 6, 0), 2.0, 2, 0},
-       dxf({"0", "SECTION", "2", "ENTITIES", "0", "TEXT", "8", "0", "10", "1", "20", "2", "40", "2", "1", "x", "72",
-            "2", "11", "5", "21", "6", "0", "ENDSEC", "0", "EOF"})},
+       dxf({"0", "SECTION", "2", "ENTITIES", "0", "TEXT", "8", "0",  "10", "1", "20",     "2", "40",
+            "2", "1",       "x", "72",       "2", "11",   "5", "21", "6",  "0", "ENDSEC", "0", "EOF"})},
   };
   for (Case& c : cases) {
     OdDbDatabasePtr db = dbtest::loadDrawingBytes(c.bytes);

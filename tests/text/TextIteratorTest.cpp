@@ -139,7 +139,10 @@ TEST_F(TextIteratorTest, NarrowTextWritesEscapesWhereTheCodePageLacksACharacter)
 
 TEST_F(TextIteratorTest, NarrowReaderKeepsDoubleBytesAndEscapesTogether) {
   MbcsTextReader reader;
-  const OdAnsiString text("\x81\x40" "a\\U+0041", 10, 38);
+  const OdAnsiString text(
+      "\x81\x40"
+      "a\\U+0041",
+      10, 38);
   reader.start(text, 38);
   EXPECT_EQ(reader.readNextCode(), 0x8140);
   EXPECT_EQ(reader.readNextCode(), u'a');
@@ -206,8 +209,8 @@ TEST_F(TextIteratorTest, TheCharacterOfEachCodeStaysKnown) {
   struct Case {
     const char* name;
     std::u16string text;
-    int codePage;      // of the text
-    int bigFontPage;   // of a big font that is nowhere
+    int codePage;  // of the text
+    int bigFontPage;  // of a big font that is nowhere
     std::vector<OdUInt16> codes, characters;
   };
   const Case cases[] = {

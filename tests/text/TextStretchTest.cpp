@@ -144,16 +144,14 @@ TEST_F(TextStretch, OtherTextsKeepTheirStoredSizes) {
 using StretchedTextDrawings = texttest::CorpusSuite;
 
 TEST_F(StretchedTextDrawings, AlignedTextEndsAtItsAlignmentPoint) {
-  const char* files[] = {"2000_entities-2d.dwg", "2000_entities-2d.dxf", "r11_entities-2d.dwg",
-                         "r11_entities-2d.dxf"};
+  const char* files[] = {"2000_entities-2d.dwg", "2000_entities-2d.dxf", "r11_entities-2d.dwg", "r11_entities-2d.dxf"};
   if (!corpus::find(files[0])) GTEST_SKIP() << "the shared test drawings are not available";
   for (const char* file : files) {
     SCOPED_TRACE(file);
     const corpus::LoadedDrawing& drawing = corpus::loaded(file);
     ASSERT_FALSE(drawing.db.isNull()) << drawing.error;
     OdSmartPtr<OdDbBlockTableRecord> block =
-        OdDbBlockTableRecord::tryCast(
-            OdDbDatabaseCachedIds::of(drawing.db)->modelSpaceId().fetchObjectOrThrow().get());
+        OdDbBlockTableRecord::tryCast(OdDbDatabaseCachedIds::of(drawing.db)->modelSpaceId().fetchObjectOrThrow().get());
     ASSERT_FALSE(block.isNull());
     int found = 0;
     for (OdDbObjectIteratorPtr e = block->makeEntityIterator(); !e->isAtEnd(); e->stepOnce()) {

@@ -41,13 +41,11 @@ class TextStyleChange : public texttest::IsoStyleFixture {
   }
   // The style written backwards: a text placed by its alignment point starts elsewhere.
   void mirrorStyle() {
-    OdDbTextStyleTableRecordPtr style =
-        OdDbTextStyleTableRecord::tryCast(m_styleId.fetchObject(OdDb::kForWrite).get());
+    OdDbTextStyleTableRecordPtr style = OdDbTextStyleTableRecord::tryCast(m_styleId.fetchObject(OdDb::kForWrite).get());
     style->setIsBackwards(true);
   }
   void unmirrorStyle() {
-    OdDbTextStyleTableRecordPtr style =
-        OdDbTextStyleTableRecord::tryCast(m_styleId.fetchObject(OdDb::kForWrite).get());
+    OdDbTextStyleTableRecordPtr style = OdDbTextStyleTableRecord::tryCast(m_styleId.fetchObject(OdDb::kForWrite).get());
     style->setIsBackwards(false);
   }
   // Draws the text opened for read; its position afterwards and whether it counts as modified.
@@ -69,8 +67,7 @@ TEST_F(TextStyleChange, TextsPlacedByTheirAlignmentPointFollowTheStyle) {
     int horizontal, vertical;
     bool moves;
   };
-  const Case cases[] = {
-      {"right", 2, 0, true}, {"middle centre", 1, 2, true}, {"left baseline", 0, 0, false}};
+  const Case cases[] = {{"right", 2, 0, true}, {"middle centre", 1, 2, true}, {"left baseline", 0, 0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     unmirrorStyle();

@@ -44,8 +44,7 @@ class TextStyleRecordFontTest : public DatabaseModuleFixture {
 };
 
 TEST_F(TextStyleRecordFontTest, ShapesByNameAndNumber) {
-  const std::vector<OdUInt8> bytes =
-      texttest::shapeFontFile({{130, "BOX", {1, 0x10}}, {131, "DOT", {1, 0x01}}});
+  const std::vector<OdUInt8> bytes = texttest::shapeFontFile({{130, "BOX", {1, 0x10}}, {131, "DOT", {1, 0x01}}});
   const std::string path = ::testing::TempDir() + "record_shapes.shx";
   {
     std::ofstream out(path, std::ios::binary);

@@ -114,8 +114,7 @@ std::vector<ShapeDef> withInfo(const std::vector<ShapeDef>& shapes, std::vector<
 
 std::vector<OdUInt8> shapeFontFile(const std::vector<ShapeDef>& shapes, int above, int below, const char* header) {
   // The information record holds above, below and modes where a shape has its program.
-  const std::vector<ShapeDef> all =
-      withInfo(shapes, {static_cast<OdUInt8>(above), static_cast<OdUInt8>(below)});
+  const std::vector<ShapeDef> all = withInfo(shapes, {static_cast<OdUInt8>(above), static_cast<OdUInt8>(below)});
   std::vector<OdUInt8> out(header, header + std::char_traits<char>::length(header));
   putWord(out, 0);
   putWord(out, 0);

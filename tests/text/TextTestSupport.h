@@ -67,8 +67,8 @@ class RecordingGeometry : public OdGiEmptyGeometry {
     rec.shells.push_back(Shell{std::vector<OdGePoint3d>(vertices, vertices + vertexCount),
                                std::vector<OdInt32>(faceList, faceList + faceListSize), false, faces != nullptr});
   }
-  void receiveFaceShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize,
-                        const OdInt32* faceList, const OdUInt8* kinds, const OdGiFaceData* faces) override {
+  void receiveFaceShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize, const OdInt32* faceList,
+                        const OdUInt8* kinds, const OdGiFaceData* faces) override {
     rec.shells.push_back(Shell{std::vector<OdGePoint3d>(vertices, vertices + vertexCount),
                                std::vector<OdInt32>(faceList, faceList + faceListSize), kinds != nullptr,
                                faces != nullptr});

@@ -129,9 +129,11 @@ TEST_F(TrueTypeFontTest, TextQualityChoosesTheDeviation) {
     int quality;
     bool fill;
     double deviation;
-  } cases[] = {{0, false, 2.0},  {50, false, 2.0},   {51, false, 1.96}, {75, false, 1.0},
+  } cases[] = {{0, false, 2.0},   {50, false, 2.0},   {51, false, 1.96},  {75, false, 1.0},
                {99, false, 0.04}, {100, false, 0.02}, {101, false, 0.02}, {90, true, 2.0}};
-  for (const auto& c : cases) { EXPECT_NEAR(textQualityDeviation(c.quality, c.fill), c.deviation, 1e-12) << c.quality; }
+  for (const auto& c : cases) {
+    EXPECT_NEAR(textQualityDeviation(c.quality, c.fill), c.deviation, 1e-12) << c.quality;
+  }
 }
 
 TEST_F(TrueTypeFontTest, AGlyphIsReusedWithinItsDeviationWindow) {
@@ -209,7 +211,10 @@ TEST_F(TrueTypeFontTest, TheOfferedBoxHoldsAllTheGlyphDraws) {
     const char* file;
     bool fill;
     int quality;
-  } cases[] = {{kDejaVu, true, 50}, {kDejaVu, false, 50}, {kDejaVu, false, 100}, {kCantarell, true, 50},
+  } cases[] = {{kDejaVu, true, 50},
+               {kDejaVu, false, 50},
+               {kDejaVu, false, 100},
+               {kCantarell, true, 50},
                {kCantarell, false, 90}};
   for (const auto& c : cases) {
     OdFontPtr font = fontTable()->loadFontFile(wide(c.file));
@@ -284,9 +289,7 @@ TEST_F(TrueTypeFontTest, DefinedCharactersAreTheFacesOwn) {
   EXPECT_GT(missing, 0);
 }
 
-TEST_F(TrueTypeFontTest, MissingTypefacesMatchNothing) {
-  EXPECT_TRUE(byTypeface("No Such Family Anywhere").isNull());
-}
+TEST_F(TrueTypeFontTest, MissingTypefacesMatchNothing) { EXPECT_TRUE(byTypeface("No Such Family Anywhere").isNull()); }
 
 }  // namespace
 

@@ -20,19 +20,7 @@ using namespace ui;
 namespace {
 
 constexpr int kDialogId = 9201;
-enum : int {
-  kName = 1001,
-  kCount,
-  kWidth,
-  kCheck,
-  kRadio0,
-  kRadio1,
-  kRadio2,
-  kArea,
-  kPen,
-  kLog,
-  kPassword
-};
+enum : int { kName = 1001, kCount, kWidth, kCheck, kRadio0, kRadio1, kRadio2, kArea, kPen, kLog, kPassword };
 
 void registerTemplate() {
   DialogTemplate t;
@@ -162,7 +150,9 @@ TEST_F(DataExchangeTest, ClickingARadioButtonUnchecksItsGroupAndNotifies) {
   EXPECT_EQ(dialog.radioGroup(kRadio0).size(), 3u);
   dialog.v.radio = -1;
   dialog.updateData(false);
-  for (int id : {kRadio0, kRadio1, kRadio2}) { EXPECT_EQ(dialog.isButtonChecked(id), BST_UNCHECKED); }
+  for (int id : {kRadio0, kRadio1, kRadio2}) {
+    EXPECT_EQ(dialog.isButtonChecked(id), BST_UNCHECKED);
+  }
 }
 
 TEST_F(DataExchangeTest, ARefusedValueShowsItsMessageAndEndsTheExchange) {

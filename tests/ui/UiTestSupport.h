@@ -32,9 +32,7 @@ struct ScriptedDriver : ui::HeadlessDriver {
     return folder ? folder(browser) : std::nullopt;
   }
   int chooseMenuCommand(const ui::Menu& m) override { return menu ? menu(m) : 0; }
-  bool shellOpen(const std::string& target, const std::string& verb) override {
-    return shell && shell(target, verb);
-  }
+  bool shellOpen(const std::string& target, const std::string& verb) override { return shell && shell(target, verb); }
 };
 
 // Installs a driver while it lives.

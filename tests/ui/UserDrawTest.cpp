@@ -37,9 +37,7 @@ std::shared_ptr<GdiBitmap> bitmap32(int width, int height, GdiColorRef fill) {
 struct Canvas {
   GdiMemoryDC dc;
   std::shared_ptr<GdiBitmap> bitmap;
-  explicit Canvas(int width = 12, int height = 8) : bitmap(bitmap32(width, height, kWhite)) {
-    dc.selectObject(bitmap);
-  }
+  explicit Canvas(int width = 12, int height = 8) : bitmap(bitmap32(width, height, kWhite)) { dc.selectObject(bitmap); }
   // '#' black, '.' white, 'r' red, '?' anything else.
   std::string row(int y) const {
     std::string out;
@@ -73,7 +71,9 @@ TEST(UserDraw, FocusRectanglesInvertEveryOtherEdgePixelAndASecondOneUndoesIt) {
   EXPECT_EQ(c.row(3), ".#......");
   EXPECT_EQ(c.row(4), "..#.#.#.");
   drawFocusRect(c.dc, GdiRect{1, 1, 7, 5});
-  for (int y = 0; y < 5; ++y) { EXPECT_EQ(c.row(y), "........"); }
+  for (int y = 0; y < 5; ++y) {
+    EXPECT_EQ(c.row(y), "........");
+  }
 }
 
 TEST(UserDraw, FramesAndEdges) {

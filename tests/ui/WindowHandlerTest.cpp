@@ -172,7 +172,9 @@ TEST_F(WindowHandlerTest, OwnerDrawnComboBoxesDrawTheSelectionFieldAndTheListIte
       EXPECT_EQ(item.itemState & ODS_SELECTED, 0u) << item.itemId;
     }
   }
-  for (int i = 0; i < 8; ++i) { EXPECT_GT(drawn[static_cast<std::size_t>(i)], 0) << i; }
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_GT(drawn[static_cast<std::size_t>(i)], 0) << i;
+  }
   colors->showDropDown(false);
   EXPECT_EQ(closed, 1);
   // Selecting from code notifies nobody.

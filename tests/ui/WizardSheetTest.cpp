@@ -149,8 +149,7 @@ TEST_F(WizardSheetTest, NextAndBackWalkThePagesAndSetTheButtons) {
     sheet.button(step.button)->click();
     EXPECT_EQ(sheet.currentIndex(), step.index);
     EXPECT_EQ(sheet.buttons(), step.buttons) << "after moving to page " << step.index;
-    for (int i = 0; i < 3; ++i)
-      EXPECT_EQ(sheet.page(i).isCreated() && sheet.page(i).isVisible(), i == step.index);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(sheet.page(i).isCreated() && sheet.page(i).isVisible(), i == step.index);
   }
 }
 

@@ -32,7 +32,8 @@ class CompoundIds : public NewDatabaseFixture {
     NewDatabaseFixture::TearDown();
   }
   OdDbObjectId addToModelSpace(OdDbDatabase* db, OdDbEntity* entity) {
-    OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(db->idOfModelSpace().fetchObject(OdDb::kForWrite).get());
+    OdDbBlockTableRecordPtr space =
+        OdDbBlockTableRecordPtr::cast(db->idOfModelSpace().fetchObject(OdDb::kForWrite).get());
     return space->addEntity(entity);
   }
   OdDbObjectId reference(OdDbDatabase* db, const OdGePoint3d& at, double scale) {

@@ -21,10 +21,13 @@ class DatabaseVariables : public NewDatabaseFixture {};
 TEST_F(DatabaseVariables, ReadingCreatesNothingAndWritingCreatesTheVariable) {
   const OdString name("XREFTESTVAR");
   EXPECT_TRUE(variableDictionaryEntry(m_db.get(), name, OdDb::kForRead).isNull());
-  OdDbDictionaryPtr named = OdDbDictionaryPtr::cast(m_db->idOfNamedObjectsDictionary().fetchObjectOrThrow(OdDb::kForRead));
+  OdDbDictionaryPtr named =
+      OdDbDictionaryPtr::cast(m_db->idOfNamedObjectsDictionary().fetchObjectOrThrow(OdDb::kForRead));
   OdDbDictionaryPtr variables = OdDbDictionaryPtr::cast(named->openEntry(OdString("AcDbVariableDictionary")));
   const bool hadDictionary = !variables.isNull();
-  if (hadDictionary) { EXPECT_TRUE(variables->entryId(name).isNull()); }
+  if (hadDictionary) {
+    EXPECT_TRUE(variables->entryId(name).isNull());
+  }
   named = nullptr;
   variables = nullptr;
 

@@ -24,7 +24,10 @@ struct DrawingFile {
 };
 
 std::vector<LineSpec> box(const char* layer, double x, double y, double w, double h) {
-  return {{layer, x, y, x + w, y}, {layer, x + w, y, x + w, y + h}, {layer, x + w, y + h, x, y + h}, {layer, x, y + h, x, y}};
+  return {{layer, x, y, x + w, y},
+          {layer, x + w, y, x + w, y + h},
+          {layer, x + w, y + h, x, y + h},
+          {layer, x, y + h, x, y}};
 }
 
 std::vector<DrawingFile> drawings() {
@@ -37,7 +40,8 @@ std::vector<DrawingFile> drawings() {
   std::vector<LineSpec> a = box("A", 0, 0, 20, 20);
   std::vector<LineSpec> b = box("B", 0, 0, 10, 10);
   return {
-      {"xref_host.dwg", host,
+      {"xref_host.dwg",
+       host,
        {{"WALLS", "xref_walls.dwg", false, 5, 5},
         {"DOORS", "xref_doors.dwg", true, 70, 20},
         {"MISSING", "xref_missing.dwg", false, 60, 5}}},

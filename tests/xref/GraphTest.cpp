@@ -40,8 +40,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CycleCase{"chain", 3, {{0, 1}, {1, 2}}, {false, false, false}, 3},
                       CycleCase{"ring_with_tail", 4, {{0, 1}, {1, 2}, {2, 0}, {3, 0}}, {true, true, true, false}, 1},
                       CycleCase{"self_reference", 2, {{0, 0}, {0, 1}}, {true, false}, 1},
-                      CycleCase{"two_rings_joined", 5, {{0, 1}, {1, 0}, {1, 2}, {2, 3}, {3, 2}, {4, 0}},
-                                {true, true, true, true, false}, 1},
+                      CycleCase{"two_rings_joined",
+                                5,
+                                {{0, 1}, {1, 0}, {1, 2}, {2, 3}, {3, 2}, {4, 0}},
+                                {true, true, true, true, false},
+                                1},
                       CycleCase{"doubled_edges", 2, {{0, 1}, {0, 1}, {1, 0}}, {true, true}, 0}),
     [](const ::testing::TestParamInfo<CycleCase>& info) { return std::string(info.param.name); });
 

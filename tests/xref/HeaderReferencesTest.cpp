@@ -50,7 +50,8 @@ class HeaderReferences : public DatabaseModuleFixture {
     DatabaseModuleFixture::TearDown();
   }
   OdDbObjectId addUcs(const char* name) {
-    OdDbSymbolTablePtr table = OdDbSymbolTable::castOrThrow(m_db->idOfUcsTable().fetchObjectOrThrow(OdDb::kForWrite).get());
+    OdDbSymbolTablePtr table =
+        OdDbSymbolTable::castOrThrow(m_db->idOfUcsTable().fetchObjectOrThrow(OdDb::kForWrite).get());
     OdDbUCSTableRecordPtr ucs = OdDbUCSTableRecord::newInstance();
     ucs->setRecordName(OdString(name));
     return table->addRecord(ucs.get());
@@ -64,12 +65,11 @@ TEST_F(HeaderReferences, AnIdFilerCollectsTheTablesRootsAndSpaces) {
     OdStaticRxObject<NotingFiler> filer(kind);
     m_db->writeDwgFields(&filer);
     OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_db);
-    for (const OdDbObjectId& id : {m_db->idOfBlockTable(), m_db->idOfLayerTable(), m_db->idOfTextStyleTable(),
-                                   m_db->idOfLinetypeTable(), m_db->idOfViewTable(), m_db->idOfUcsTable(),
-                                   m_db->idOfViewportTable(), m_db->idOfRegAppTable(), m_db->idOfDimStyleTable(),
-                                   impl->fontTableId(), m_db->idOfNamedObjectsDictionary(), m_db->idOfModelSpace(),
-                                   m_db->idOfPaperSpace(), impl->header().CLAYER, impl->header().TEXTSTYLE,
-                                   impl->header().CELTYPE})
+    for (const OdDbObjectId& id :
+         {m_db->idOfBlockTable(), m_db->idOfLayerTable(), m_db->idOfTextStyleTable(), m_db->idOfLinetypeTable(),
+          m_db->idOfViewTable(), m_db->idOfUcsTable(), m_db->idOfViewportTable(), m_db->idOfRegAppTable(),
+          m_db->idOfDimStyleTable(), impl->fontTableId(), m_db->idOfNamedObjectsDictionary(), m_db->idOfModelSpace(),
+          m_db->idOfPaperSpace(), impl->header().CLAYER, impl->header().TEXTSTYLE, impl->header().CELTYPE})
       EXPECT_TRUE(filer.holds(id)) << "kind " << kind << " lacks handle " << std::hex << OdUInt64(id.handleValue());
     EXPECT_TRUE(filer.noted.empty());
   }
@@ -82,7 +82,7 @@ TEST_F(HeaderReferences, AnIdFilerCollectsTheTablesRootsAndSpaces) {
 
 struct OrthoCase {
   const char* label;
-  int kind;     // 0 DWG, 1 DXF
+  int kind;  // 0 DWG, 1 DXF
   int version;  // file version
 };
 

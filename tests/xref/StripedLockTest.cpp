@@ -122,7 +122,8 @@ TEST_F(StripedLock, ThreadsMeetingOneReferenceLoadItOnce) {
   xreftest::ScratchFolder folder("striped_lock");
   OdStaticRxObject<SlowFolderHost> host;
   xreftest::writeDrawing(folder.path() / "walls.dwg", &host, {{"WALLS", 0, 0, 10, 10}}, {});
-  xreftest::writeDrawing(folder.path() / "host.dwg", &host, {{"0", 0, 0, 1, 0}}, {{"WALLS", "walls.dwg", false, 20, 0}});
+  xreftest::writeDrawing(folder.path() / "host.dwg", &host, {{"0", 0, 0, 1, 0}},
+                         {{"WALLS", "walls.dwg", false, 20, 0}});
   OdDbDatabasePtr drawing = dbtest::loadDrawingFile((folder.path() / "host.dwg").string(), &host);
   ASSERT_FALSE(drawing.isNull());
   const OdDbObjectId blockId = xreftest::blockNamed(drawing.get(), "WALLS")->ownId();

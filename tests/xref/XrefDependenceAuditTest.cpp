@@ -30,9 +30,9 @@ enum class Block { kNone, kXref, kPlain, kMissing };
 
 struct DependenceCase {
   const char* label;
-  const char* name;     // the layer's name
-  bool dependent;       // its dependent flag
-  Block xrefBlock;      // what its reference block id names
+  const char* name;  // the layer's name
+  bool dependent;  // its dependent flag
+  Block xrefBlock;  // what its reference block id names
   const char* message;  // a part of the one message reported, "" for none
   // After fixing:
   const char* fixedName;  // "*" stands for a generated name
@@ -129,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                        "is valid and name has vertical bar", "XREF|WALLS", true, Block::kXref},
         DependenceCase{"block_set_name_differs", "WALLS", false, Block::kXref, "is not Null", "WALLS", false,
                        Block::kNone},
-        DependenceCase{"block_lost_found_by_name", "XREF|WALLS", true, Block::kMissing, "but XRefBlockId",
-                       "XREF|WALLS", true, Block::kXref},
+        DependenceCase{"block_lost_found_by_name", "XREF|WALLS", true, Block::kMissing, "but XRefBlockId", "XREF|WALLS",
+                       true, Block::kXref},
         DependenceCase{"block_not_a_reference", "PLAIN|WALLS", true, Block::kPlain, "but Xref BlockRecord", "*", false,
                        Block::kNone, 2},
         DependenceCase{"dependent_without_bar", "WALLS", true, Block::kXref, "has no vertical bar", "XREF|WALLS", true,

@@ -33,7 +33,8 @@ class FolderHost : public OdDbHostAppServices {
       if (c == '\\') c = '/';
     searched.push_back(name);
     if (!database) return OdString();
-    const std::filesystem::path folder = std::filesystem::path(dbtest::narrow(database->storedNameString())).parent_path();
+    const std::filesystem::path folder =
+        std::filesystem::path(dbtest::narrow(database->storedNameString())).parent_path();
     const std::filesystem::path candidate = folder / name;
     if (!std::filesystem::is_regular_file(candidate)) return OdString();
     return OdString(candidate.string().c_str());
@@ -72,7 +73,8 @@ struct XrefSpec {
 inline OdDbObjectId modelSpaceId(OdDbDatabase* db) { return db->idOfModelSpace(); }
 
 inline OdDbObjectId ensureLayer(OdDbDatabase* db, const char* name) {
-  OdDbSymbolTablePtr layers = OdDbSymbolTable::castOrThrow(db->idOfLayerTable().fetchObjectOrThrow(OdDb::kForWrite).get());
+  OdDbSymbolTablePtr layers =
+      OdDbSymbolTable::castOrThrow(db->idOfLayerTable().fetchObjectOrThrow(OdDb::kForWrite).get());
   const OdDbObjectId existing = layers->lookupId(OdString(name));
   if (!existing.isNull()) return existing;
   OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::newInstance();
@@ -94,7 +96,8 @@ inline void addLine(OdDbDatabase* db, const LineSpec& entry) {
 // An external reference block with its path and one reference to it in model space.
 inline OdDbObjectId addXref(OdDbDatabase* db, const XrefSpec& entry) {
   using Impl = OdDbBlockTableRecordImpl;
-  OdDbSymbolTablePtr blocks = OdDbSymbolTable::castOrThrow(db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite).get());
+  OdDbSymbolTablePtr blocks =
+      OdDbSymbolTable::castOrThrow(db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite).get());
   OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::newInstance();
   block->setRecordName(OdString(entry.block));
   const OdDbObjectId blockId = blocks->addRecord(block.get());
@@ -111,8 +114,8 @@ inline OdDbObjectId addXref(OdDbDatabase* db, const XrefSpec& entry) {
 }
 
 // Writes a drawing with the lines and references as a DWG file.
-inline void writeDrawing(const std::filesystem::path& file, OdDbHostAppServices* host, const std::vector<LineSpec>& lines,
-                         const std::vector<XrefSpec>& xrefs) {
+inline void writeDrawing(const std::filesystem::path& file, OdDbHostAppServices* host,
+                         const std::vector<LineSpec>& lines, const std::vector<XrefSpec>& xrefs) {
   OdDbDatabasePtr db = host->newDatabase(true, 1);
   for (const LineSpec& line : lines) addLine(db.get(), line);
   for (const XrefSpec& xref : xrefs) addXref(db.get(), xref);
@@ -124,14 +127,16 @@ inline void writeDrawing(const std::filesystem::path& file, OdDbHostAppServices*
 
 // The block record of the name in the drawing, open for read; null when there is none.
 inline OdDbBlockTableRecordPtr blockNamed(OdDbDatabase* db, const char* name) {
-  OdDbSymbolTablePtr blocks = OdDbSymbolTable::castOrThrow(db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForRead).get());
+  OdDbSymbolTablePtr blocks =
+      OdDbSymbolTable::castOrThrow(db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForRead).get());
   const OdDbObjectId id = blocks->lookupId(OdString(name));
   if (id.isNull()) return OdDbBlockTableRecordPtr();
   return OdDbBlockTableRecord::castOrThrow(id.fetchObjectOrThrow(OdDb::kForRead).get());
 }
 
 inline bool hasLayer(OdDbDatabase* db, const char* name) {
-  OdDbSymbolTablePtr layers = OdDbSymbolTable::castOrThrow(db->idOfLayerTable().fetchObjectOrThrow(OdDb::kForRead).get());
+  OdDbSymbolTablePtr layers =
+      OdDbSymbolTable::castOrThrow(db->idOfLayerTable().fetchObjectOrThrow(OdDb::kForRead).get());
   return !layers->lookupId(OdString(name)).isNull();
 }
 

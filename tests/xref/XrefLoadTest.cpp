@@ -46,7 +46,8 @@ class XrefLoad : public DatabaseModuleFixture {
     for (bool more = true; more;) {
       more = false;
       std::vector<OdDbObjectId> waiting;
-      OdDbSymbolTablePtr blocks = OdDbSymbolTable::castOrThrow(host->idOfBlockTable().fetchObjectOrThrow(OdDb::kForRead).get());
+      OdDbSymbolTablePtr blocks =
+          OdDbSymbolTable::castOrThrow(host->idOfBlockTable().fetchObjectOrThrow(OdDb::kForRead).get());
       for (OdDbSymbolTableIteratorPtr it = blocks->makeIterator(); !it->isDone(); it->advance()) {
         OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::tryCast(it->openCurrent(OdDb::kForRead).get());
         if (!block.isNull() && block->isExternalReference() && block->xrefStatus() != 1 &&
@@ -73,8 +74,7 @@ TEST_F(XrefLoad, BringsTheReferencedDrawingsTwoLevelsDeep) {
   write("pipes.dwg", {{"PIPES", 0, 0, 5, 0}}, {});
   write("walls.dwg", {{"WALLS", 0, 0, 10, 10}}, {{"PIPES", "pipes.dwg", false, 1, 1}});
   write("doors.dwg", {{"DOORS", 0, 0, 3, 3}}, {});
-  write("host.dwg", {{"0", 0, 0, 1, 0}},
-        {{"WALLS", "walls.dwg", false, 20, 0}, {"DOORS", "doors.dwg", true, 40, 0}});
+  write("host.dwg", {{"0", 0, 0, 1, 0}}, {{"WALLS", "walls.dwg", false, 20, 0}, {"DOORS", "doors.dwg", true, 40, 0}});
   OdDbDatabasePtr host = open("host.dwg");
 
   OdDbBlockTableRecordPtr walls = blockNamed(host.get(), "WALLS");
@@ -92,7 +92,8 @@ TEST_F(XrefLoad, BringsTheReferencedDrawingsTwoLevelsDeep) {
   OdDbEntityPtr line = OdDbEntityPtr::cast(it->openCurrent(OdDb::kForRead));
   ASSERT_FALSE(line.isNull());
   EXPECT_EQ(dbtest::narrow(line->fetchLayerName()), "WALLS|WALLS");
-  OdDbSymbolTableRecordPtr layer = OdDbSymbolTableRecord::castOrThrow(line->fetchLayerId().fetchObjectOrThrow(OdDb::kForRead).get());
+  OdDbSymbolTableRecordPtr layer =
+      OdDbSymbolTableRecord::castOrThrow(line->fetchLayerId().fetchObjectOrThrow(OdDb::kForRead).get());
   EXPECT_TRUE(layer->isDependent());
   EXPECT_EQ(layer->residentDatabase(), host.get());
 
@@ -235,7 +236,9 @@ TEST_P(XrefStoredPaths, NeverLeaveTheSearchedFolders) {
   OdDbBlockTableRecordPtr ref = blockNamed(host.get(), "REF");
   const OdResult result = OdDbBlockTableRecord::loadXrefContents(ref.get());
   EXPECT_EQ(result == eOk, c.loads) << stored;
-  if (!c.loads) { EXPECT_EQ(result, eFileNotFound); }
+  if (!c.loads) {
+    EXPECT_EQ(result, eFileNotFound);
+  }
   for (const std::string& searched : m_host.searched) {
     EXPECT_EQ(searched.find(".."), std::string::npos) << searched;
     EXPECT_NE(searched.front(), '/') << searched;
@@ -243,17 +246,18 @@ TEST_P(XrefStoredPaths, NeverLeaveTheSearchedFolders) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, XrefStoredPaths,
-    ::testing::Values(StoredPathCase{"beside", "inside.dwg", true},
-                      StoredPathCase{"parent", "..\\outside.dwg", false},
-                      StoredPathCase{"parent_forward", "../outside.dwg", false},
-                      StoredPathCase{"up_and_back", "..\\inner\\inside.dwg", true},
-                      StoredPathCase{"absolute_outside", "{outside}/outside.dwg", false},
-                      StoredPathCase{"drive", "C:\\drawings\\outside.dwg", false},
-                      StoredPathCase{"url", "http://example.com/inside.dwg", false},
-                      StoredPathCase{"empty", "", false}),
-    [](const ::testing::TestParamInfo<StoredPathCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, XrefStoredPaths,
+                         ::testing::Values(StoredPathCase{"beside", "inside.dwg", true},
+                                           StoredPathCase{"parent", "..\\outside.dwg", false},
+                                           StoredPathCase{"parent_forward", "../outside.dwg", false},
+                                           StoredPathCase{"up_and_back", "..\\inner\\inside.dwg", true},
+                                           StoredPathCase{"absolute_outside", "{outside}/outside.dwg", false},
+                                           StoredPathCase{"drive", "C:\\drawings\\outside.dwg", false},
+                                           StoredPathCase{"url", "http://example.com/inside.dwg", false},
+                                           StoredPathCase{"empty", "", false}),
+                         [](const ::testing::TestParamInfo<StoredPathCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(XrefLoad, ReleasingTheRedirectionsIsUndone) {
   write("walls.dwg", {{"WALLS", 0, 0, 10, 10}}, {});
@@ -429,7 +433,8 @@ TEST_F(XrefLoad, ReferencedLayersFindTheHostsMaterialsByName) {
   OdDbBlockTableRecordPtr walls = blockNamed(host.get(), "WALLS");
   ASSERT_EQ(OdDbBlockTableRecord::loadXrefContents(walls.get()), eOk);
   auto materialOf = [&](const char* layer) {
-    OdDbSymbolTablePtr layers = OdDbSymbolTable::castOrThrow(host->idOfLayerTable().fetchObjectOrThrow(OdDb::kForRead).get());
+    OdDbSymbolTablePtr layers =
+        OdDbSymbolTable::castOrThrow(host->idOfLayerTable().fetchObjectOrThrow(OdDb::kForRead).get());
     const OdDbObjectId id = layers->lookupId(OdString(layer));
     EXPECT_FALSE(id.isNull()) << layer;
     if (id.isNull()) return OdDbObjectId();

@@ -61,8 +61,7 @@ struct Style {
 void buildStyle(const OdArcAlignedTextImpl& t, const OdDbTextStyleTableRecord* record, OdDbDatabase* db, Style& s) {
   s.height = t.m_height;
   if (std::fabs(s.height) <= 1e-10 && record) s.height = record->textHeight();
-  s.gi.assignAll(t.m_fontName, t.m_bigFontName, s.height, t.m_widthFactor, 0.0, 0.0, false, false, false, false,
-                 false);
+  s.gi.assignAll(t.m_fontName, t.m_bigFontName, s.height, t.m_widthFactor, 0.0, 0.0, false, false, false, false, false);
   if (record) s.gi.assignStyleName(record->recordName());
   if (t.m_shx) {
     if (t.m_fontName.isEmpty() && record) s.gi.assignFontName(record->fontFileName());
@@ -156,8 +155,7 @@ void layOut(OdArcAlignedTextImpl& t, OdGiWorldDraw* draw, const Style& s) {
       startLimit = a0 + (a1 - a0) / 2.0 - (total - n2) / 2.0;
       endLimit = startLimit + (total - n2);
       break;
-    default:
-      break;
+    default: break;
   }
   OdGeVector3d d = turned(OdGeVector3d(1.0, 0.0, 0.0), inward ? startLimit : endLimit);
   const OdUInt32 n = t.m_cache.length();
@@ -216,8 +214,7 @@ void layOutArcText(OdArcAlignedTextImpl& t, OdGiWorldDraw* worldDraw, OdDbDataba
   if (!geometry) return;
   if (t.m_styleId.isNull() && t.m_pDatabase) t.m_styleId = firstTextStyleId(t.m_pDatabase);
   OdDbObjectPtr styleObject = t.m_styleId.isNull() ? OdDbObjectPtr() : t.m_styleId.fetchObject(OdDb::kForRead);
-  const OdDbTextStyleTableRecord* record =
-      styleObject.isNull() ? nullptr : asTextStyleRecord(styleObject.get());
+  const OdDbTextStyleTableRecord* record = styleObject.isNull() ? nullptr : asTextStyleRecord(styleObject.get());
   if (!styleObject.isNull() && !record)
     throw OdError_NotThatKindOfClass(styleObject->classDescriptor(), OdDbTextStyleTableRecord::desc());
   Style style;

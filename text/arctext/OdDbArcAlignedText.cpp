@@ -30,9 +30,8 @@
 #include "text/entities/OdDbTextImpl.h"
 #include "text/fonts/OdTextIterator.h"
 
-ODRX_DEFINE_MEMBERS(OdDbArcAlignedText, OdDbEntity, OD_T("AcDbArcAlignedText"), OdDbArcAlignedText::newPairedObject,
-                    21, 0, 0, OD_T("ARCALIGNEDTEXT"), OD_T("ATEXT|AutoCAD Express Tool|expresstools@rastova.invalid"),
-                    131)
+ODRX_DEFINE_MEMBERS(OdDbArcAlignedText, OdDbEntity, OD_T("AcDbArcAlignedText"), OdDbArcAlignedText::newPairedObject, 21,
+                    0, 0, OD_T("ARCALIGNEDTEXT"), OD_T("ATEXT|AutoCAD Express Tool|expresstools@rastova.invalid"), 131)
 
 namespace {
 
@@ -127,17 +126,21 @@ OdDbArcAlignedTextPtr OdDbArcAlignedText::createObject() {
                                kOdAdopt);
 }
 
+// clang-format off
 #define ODDB_ARCTEXT_GETTER(Type, getter, field) \
   Type OdDbArcAlignedText::getter() const {      \
     requireReadable();                           \
     return implOf(this)->field;                  \
   }
+// clang-format on
+// clang-format off
 #define ODDB_ARCTEXT_SETTER(Type, setter, field)                    \
   void OdDbArcAlignedText::setter(ODDB_ARCTEXT_PARAM(Type) value) { \
     requireWritable();                                              \
     implOf(this)->field = value;                                    \
     implOf(this)->m_cache.clear();                                  \
   }
+// clang-format on
 #define ODDB_ARCTEXT_VALUE(Type, getter, setter, field) \
   ODDB_ARCTEXT_GETTER(Type, getter, field)              \
   ODDB_ARCTEXT_SETTER(Type, setter, field)

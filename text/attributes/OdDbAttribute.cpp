@@ -15,6 +15,7 @@
 ODDB_DEFINE_MEMBERS(OdDbAttribute, OdDbAttributeImpl, OdDbText, OdDbText)
 ODDB_DEFINE_MEMBERS(OdDbAttributeDefinition, OdDbAttributeDefinitionImpl, OdDbText, OdDbText)
 
+// clang-format off
 #define ODDB_DEFINE_ATTRIBUTE_FLAG(Class, Getter, Setter, Flag)   \
   bool Class::Getter() const {                                    \
     requireReadable();                                            \
@@ -24,7 +25,9 @@ ODDB_DEFINE_MEMBERS(OdDbAttributeDefinition, OdDbAttributeDefinitionImpl, OdDbTe
     requireWritable();                                            \
     OdDbAttributeImpl::getImpl(this)->setFlag(Flag, on);          \
   }
+// clang-format on
 
+// clang-format off
 #define ODDB_DEFINE_ATTRIBUTE_ACCESSORS(Class)                                                          \
   OdString Class::tag() const {                                                                         \
     requireReadable();                                                                                  \
@@ -47,6 +50,7 @@ ODDB_DEFINE_MEMBERS(OdDbAttributeDefinition, OdDbAttributeDefinitionImpl, OdDbTe
   ODDB_DEFINE_ATTRIBUTE_FLAG(Class, isVerifiable, setVerifiable, OdDbAttributeImpl::kVerifiable)        \
   ODDB_DEFINE_ATTRIBUTE_FLAG(Class, isPreset, setPreset, OdDbAttributeImpl::kPreset)                    \
   ODDB_DEFINE_ATTRIBUTE_FLAG(Class, lockPositionInBlock, setLockPositionInBlock, OdDbAttributeImpl::kLockPosition)
+// clang-format on
 
 ODDB_DEFINE_ATTRIBUTE_ACCESSORS(OdDbAttribute)
 ODDB_DEFINE_ATTRIBUTE_ACCESSORS(OdDbAttributeDefinition)
@@ -177,9 +181,7 @@ bool OdDbAttributeDefinitionImpl::isOutsideBlockDefinition() const {
   return owner == m_pDatabase->idOfModelSpace() || owner == m_pDatabase->idOfPaperSpace();
 }
 
-OdString OdDbAttributeDefinitionImpl::displayString() const {
-  return isOutsideBlockDefinition() ? m_tag : m_text;
-}
+OdString OdDbAttributeDefinitionImpl::displayString() const { return isOutsideBlockDefinition() ? m_tag : m_text; }
 
 bool OdDbAttributeDefinitionImpl::fieldTextShown(const OdDbAttributeDefinition* self) const {
   if (!self->hasFields()) return false;
@@ -194,7 +196,7 @@ bool OdDbAttributeDefinitionImpl::fieldTextShown(const OdDbAttributeDefinition* 
 }
 
 OdDbAttributeDefinitionImpl::Shown OdDbAttributeDefinitionImpl::chooseDisplay(const OdDbAttributeDefinition* self,
-                                                                            const OdGiCommonDraw* draw) const {
+                                                                              const OdGiCommonDraw* draw) const {
   if (ownerIdFromStub().isNull()) return Shown::kTag;
   if (isOutsideBlockDefinition()) {
     if (draw && draw->regenerationKind() != kGiRegenForExtents && fieldTextShown(self)) return Shown::kValue;

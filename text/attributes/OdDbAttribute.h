@@ -13,6 +13,7 @@ using OdDbAttributeDefinitionPtr = OdSmartPtr<OdDbAttributeDefinition>;
 
 // The accessors both classes share: flags 1 invisible, 2 constant, 4 verifiable, 8 preset and
 // 0x10 locked position in the block.
+// clang-format off
 #define ODDB_ATTRIBUTE_ACCESSORS                      \
   OdString tag() const;                               \
   void setTag(const OdString& tag);                   \
@@ -28,6 +29,7 @@ using OdDbAttributeDefinitionPtr = OdSmartPtr<OdDbAttributeDefinition>;
   void setPreset(bool on);                            \
   bool lockPositionInBlock() const;                   \
   void setLockPositionInBlock(bool on);
+// clang-format on
 
 class OdDbAttribute : public OdDbText {
  public:

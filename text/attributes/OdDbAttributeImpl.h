@@ -67,7 +67,6 @@ class OdDbAttributeImpl : public OdDbTextImpl {
   void transformScaleMTextData(const OdGeMatrix3d& xform) const;
 
  public:
-
   // The round trip through older versions: each line of the MText becomes a single-line
   // attribute of the owner, the MText goes into the "ACAD_MLATT" xrecord; loading joins them.
   void saveLinesAsAttributes(OdDbObject* object, bool definition);

@@ -37,9 +37,8 @@ OdDbMTextAttributeObjectContextDataPtr attributeScaleData(OdRxObject* data) {
 
 OdString mtextContentsAsSingleLine(const OdString& contents) {
   // Paragraph breaks and the underline and overline switches go.
-  const OdString a = rewriteBackslashCodes(contents, [](OdChar code, OdString&) {
-    return code == u'P' || code == u'L' || code == u'O';
-  });
+  const OdString a = rewriteBackslashCodes(
+      contents, [](OdChar code, OdString&) { return code == u'P' || code == u'L' || code == u'O'; });
   // Braces that are not escaped go, then the escapes are undone.
   OdString b = emptyStringWithRoom(a.getLength());
   for (int i = 0; i < a.getLength(); ++i) {
@@ -75,7 +74,8 @@ void OdDbAttributeImpl::setBasePoint(const OdGePoint3d& worldPoint, OdDbObjectCo
   up.transformBy(OdGeMatrix3d::normalFrameToWorld(m_normal));
   if (context) {
     OdDbMTextAttributeObjectContextDataPtr data = OdDbMTextAttributeObjectContextDataPtr::cast(context);
-    if (data.isNull()) throw OdError_NotThatKindOfClass(context->classDescriptor(), OdDbMTextAttributeObjectContextData::desc());
+    if (data.isNull())
+      throw OdError_NotThatKindOfClass(context->classDescriptor(), OdDbMTextAttributeObjectContextData::desc());
     OdDbMTextObjectContextDataPtr embedded = data->embeddedMTextDataOf();
     if (!embedded.isNull()) {
       embedded->assignLocation(worldPoint + up * m_height);
@@ -121,7 +121,8 @@ OdDbMTextPtr OdDbAttributeImpl::embeddedMTextAtScale(const OdDbEntity* self, con
   OdDbObjectContextDataPtr reference;
   const OdRxObjectPtr current = dataAtCurrentScale(this, self, reference, draw);
   OdDbMTextAttributeObjectContextDataPtr data = attributeScaleData(current.get());
-  OdDbMTextObjectContextDataPtr embedded = data.isNull() ? OdDbMTextObjectContextDataPtr() : data->embeddedMTextDataOf();
+  OdDbMTextObjectContextDataPtr embedded =
+      data.isNull() ? OdDbMTextObjectContextDataPtr() : data->embeddedMTextDataOf();
   if (embedded.isNull()) return OdDbMTextPtr();
   return mtextWithScaleData(m_mtext.get(), *embedded, reference.get());
 }

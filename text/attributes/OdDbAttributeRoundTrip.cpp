@@ -34,8 +34,18 @@ constexpr int kMostFields = 100000;
 
 bool takesArgument(OdChar c) {
   switch (c) {
-    case u'A': case u'a': case u'C': case u'c': case u'H': case u'h':
-    case u'Q': case u'q': case u'T': case u't': case u'W': case u'w': return true;
+    case u'A':
+    case u'a':
+    case u'C':
+    case u'c':
+    case u'H':
+    case u'h':
+    case u'Q':
+    case u'q':
+    case u'T':
+    case u't':
+    case u'W':
+    case u'w': return true;
     default: return false;
   }
 }
@@ -80,14 +90,19 @@ void splitStoredField(const OdDbObject* object, const std::vector<OdDbTextPtr>& 
 // The underline and overline codes written before a fragment's text.
 OdString decorationCodes(const MTextFragment& f, const MTextFragment* previous) {
   // An underlined numerator writes no codes of its own.
-  const bool u = f.style.isUnderlined() && !f.firstStackPart, o = f.style.isOverlined() && !(f.firstStackPart && f.style.isUnderlined());
+  const bool u = f.style.isUnderlined() && !f.firstStackPart,
+             o = f.style.isOverlined() && !(f.firstStackPart && f.style.isUnderlined());
   const bool pu = previous && previous->style.isUnderlined(), po = previous && previous->style.isOverlined();
   OdString codes;
   if (u && o) {
-    if (!previous) codes = OD_T("%%U%%O");
-    else if (po) codes = OD_T("%%U");
-    else if (pu) codes = OD_T("%%O");
-    else codes = OD_T("%%U%%O");
+    if (!previous)
+      codes = OD_T("%%U%%O");
+    else if (po)
+      codes = OD_T("%%U");
+    else if (pu)
+      codes = OD_T("%%O");
+    else
+      codes = OD_T("%%U%%O");
   } else if (u) {
     if (po) codes += OD_T("%%o");
     codes += OD_T("%%U");
@@ -196,8 +211,10 @@ OdString mtextToPlainText(const OdString& contents) {
             ++j;
             break;
           }
-          if (s == u'#' || s == u'/' || s == u'^' || s == u'~') out += OD_T("\\P");
-          else out += s;
+          if (s == u'#' || s == u'/' || s == u'^' || s == u'~')
+            out += OD_T("\\P");
+          else
+            out += s;
         }
         i = j - 1;  // the closing brace is read next
         break;
@@ -265,7 +282,8 @@ void OdDbAttributeImpl::saveLinesAsAttributes(OdDbObject* object, bool definitio
     OdDbObjectPtr ownerObject = owner.isNull() ? OdDbObjectPtr() : owner.fetchObject(OdDb::kForWrite);
     OdDbObjectId id;
     if (definition) {
-      if (OdDbBlockTableRecord* block = dynamic_cast<OdDbBlockTableRecord*>(ownerObject.get())) id = block->addEntity(copy);
+      if (OdDbBlockTableRecord* block = dynamic_cast<OdDbBlockTableRecord*>(ownerObject.get()))
+        id = block->addEntity(copy);
     } else if (OdDbBlockReference* reference = dynamic_cast<OdDbBlockReference*>(ownerObject.get())) {
       id = reference->addAttribute(copy);
     }
@@ -334,7 +352,8 @@ void OdDbAttributeImpl::upgradeAfterLoad(OdDbObject* object, int format, int ver
   OdDbDictionaryPtr dictionary = openDictionary(object->extensionDictionaryId(), OdDb::kForWrite);
   if (dictionary.isNull() || !dictionary->hasName(OdString(kMultilineRecord))) return;
   object->upgradeToWrite();
-  OdDbXrecordPtr record = OdDbXrecordPtr::cast(dictionary->openEntry(OdString(kMultilineRecord), OdDb::kForWrite).get());
+  OdDbXrecordPtr record =
+      OdDbXrecordPtr::cast(dictionary->openEntry(OdString(kMultilineRecord), OdDb::kForWrite).get());
   std::vector<OdDbObjectId> lineFields;
   if (!record.isNull()) {
     try {
@@ -361,7 +380,8 @@ void OdDbAttributeImpl::restoreLockFromXData(OdDbObject* object) {
   object->replaceXData(OdResBuf::newWithString(1001, OdString(kLockApp)).get());
 }
 
-void OdDbAttributeImpl::readLinesFromRecord(OdDbText* self, OdDbXrecord* record, std::vector<OdDbObjectId>& lineFields) {
+void OdDbAttributeImpl::readLinesFromRecord(OdDbText* self, OdDbXrecord* record,
+                                            std::vector<OdDbObjectId>& lineFields) {
   if (m_mtext.isNull()) {
     m_mtext = OdDbMText::createObject();
     OdDbMTextImpl::getImpl(m_mtext.get())->m_pDatabase = m_pDatabase;
@@ -415,7 +435,8 @@ void OdDbAttributeImpl::readLinesFromRecord(OdDbText* self, OdDbXrecord* record,
 
   // Lines edited by a program of the older version replace the formatted contents.
   const OdString contents = m_mtext->rawContents();
-  if (m_text.isEmpty() || contents.isEmpty() || !sameLineText(mtextToPlainText(contents), m_text)) mtext->contents = m_text;
+  if (m_text.isEmpty() || contents.isEmpty() || !sameLineText(mtextToPlainText(contents), m_text))
+    mtext->contents = m_text;
   mtext->dropCache();
   m_horizontalMode = static_cast<OdUInt8>(m_mtext->horizontalModeOfAttachment());
   m_verticalMode = static_cast<OdUInt8>(m_mtext->verticalModeOfAttachment());
@@ -434,7 +455,8 @@ void OdDbAttributeImpl::restoreStoredFields(OdDbText* self, std::vector<OdDbObje
   OdInt32 option = 0;
   const OdDbObjectId own = fields->entryId(OdString(kTextField));
   if (!own.isNull() && own != storedId) {
-    if (OdDbFieldPtr field = OdDbFieldPtr::cast(own.fetchObject(OdDb::kForRead).get())) option = field->evaluationOption();
+    if (OdDbFieldPtr field = OdDbFieldPtr::cast(own.fetchObject(OdDb::kForRead).get()))
+      option = field->evaluationOption();
     // Past the text's own override: the text string stays the joined lines.
     self->OdDbEntity::removeFieldById(own);
     lineFields.push_back(own);

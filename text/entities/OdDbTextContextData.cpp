@@ -17,10 +17,10 @@ ODRX_DEFINE_MEMBERS(OdDbTextObjectContextData, OdDbObjectContextData, OD_T("AcDb
                     kContextRecordProxyFlags, OD_T("ACDB_TEXTOBJECTCONTEXTDATA_CLASS"), OD_T("ObjectDBX Classes"),
                     kContextRecordCustomFlags)
 ODRX_DEFINE_MEMBERS(OdDbMTextAttributeObjectContextData, OdDbTextObjectContextData,
-                    OD_T("AcDbMTextAttributeObjectContextData"), odDbNewContextRecord<OdDbMTextAttributeObjectContextData>,
-                    kContextRecordDwgVersion, 0, kContextRecordProxyFlags,
-                    OD_T("ACDB_MTEXTATTRIBUTEOBJECTCONTEXTDATA_CLASS"), OD_T("ObjectDBX Classes"),
-                    kContextRecordCustomFlags)
+                    OD_T("AcDbMTextAttributeObjectContextData"),
+                    odDbNewContextRecord<OdDbMTextAttributeObjectContextData>, kContextRecordDwgVersion, 0,
+                    kContextRecordProxyFlags, OD_T("ACDB_MTEXTATTRIBUTEOBJECTCONTEXTDATA_CLASS"),
+                    OD_T("ObjectDBX Classes"), kContextRecordCustomFlags)
 
 namespace {
 
@@ -266,9 +266,10 @@ OdDbObjectContextDataPtr textContextData(const OdDbObject* object, const OdDbAnn
   }
   OdDbTextPtr text = OdDbTextPtr::cast(object);
   if (text.isNull()) return OdDbObjectContextDataPtr();
-  OdDbTextObjectContextDataPtr data = isAttributeKind(object)
-                                          ? OdDbTextObjectContextDataPtr(odDbCreateContextRecord<OdDbMTextAttributeObjectContextData>().get())
-                                          : odDbCreateContextRecord<OdDbTextObjectContextData>();
+  OdDbTextObjectContextDataPtr data =
+      isAttributeKind(object)
+          ? OdDbTextObjectContextDataPtr(odDbCreateContextRecord<OdDbMTextAttributeObjectContextData>().get())
+          : odDbCreateContextRecord<OdDbTextObjectContextData>();
   data->setContext(context);
   data->copyContentsFrom(text.get());
   return OdDbObjectContextDataPtr(data.get());

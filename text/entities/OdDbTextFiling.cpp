@@ -76,9 +76,7 @@ void readTextGroup(OdDbTextImpl* p, OdDbDxfFiler* filer, int code) {
     case 41: p->m_widthFactor = filer->readDouble(); break;
     case 50: p->m_rotation = loadedRotation(filer->readAngle()); break;
     case 51: p->m_oblique = filer->readAngle(); break;
-    case 71:
-      p->m_generationFlags = static_cast<OdUInt8>((p->m_generationFlags & ~6) | (filer->readInt16() & 6));
-      break;
+    case 71: p->m_generationFlags = static_cast<OdUInt8>((p->m_generationFlags & ~6) | (filer->readInt16() & 6)); break;
     case 72: p->m_horizontalMode = static_cast<OdUInt8>(filer->readInt16()); break;
     case 73: p->m_verticalMode = static_cast<OdUInt8>(filer->readInt16()); break;
     default: p->readDxfGroupImpl(filer, code, nullptr); break;
@@ -246,8 +244,10 @@ OdResult OdDbText::readDxfFields(OdDbDxfFiler* filer) {
   if (filer->isAtSubclassMarker(OdLiteralString(kSubclass))) {
     while (!filer->atDataSectionEnd()) {
       const int code = filer->nextGroupCode();
-      if (code == 73) p->m_verticalMode = static_cast<OdUInt8>(filer->readInt16());
-      else p->readDxfGroupImpl(filer, code, nullptr);
+      if (code == 73)
+        p->m_verticalMode = static_cast<OdUInt8>(filer->readInt16());
+      else
+        p->readDxfGroupImpl(filer, code, nullptr);
     }
   }
   return eOk;
@@ -312,7 +312,8 @@ OdResult OdDbText::readDxfFieldsR12(OdDbDxfFiler* filer) {
   p->m_position.set(position.x, position.y);
   p->m_alignment.set(alignment.x, alignment.y);
   p->m_elevation = alignment.z;
-  if (p->defaultsR12Height() && !(p->m_height > 0.0)) p->m_height = textSizeOr(p->m_pDatabase ? p->m_pDatabase : filer->targetDatabase(), p->m_height);
+  if (p->defaultsR12Height() && !(p->m_height > 0.0))
+    p->m_height = textSizeOr(p->m_pDatabase ? p->m_pDatabase : filer->targetDatabase(), p->m_height);
   return eOk;
 }
 
@@ -341,8 +342,10 @@ void OdDbTextImpl::writeDxfTextGroupsR12(OdDbDxfFiler* filer, bool withVerticalM
   if (generation != 0) filer->writeInt16(71, generation);
   if (p->m_horizontalMode != 0) filer->writeInt16(72, p->m_horizontalMode);
   if (p->m_horizontalMode != 0 || (p->m_verticalMode != 0 && version > 13)) {
-    if (version >= 12) filer->writePoint3d(11, OdGePoint3d(p->m_alignment.x, p->m_alignment.y, p->m_elevation));
-    else filer->writePoint2d(11, p->m_alignment);
+    if (version >= 12)
+      filer->writePoint3d(11, OdGePoint3d(p->m_alignment.x, p->m_alignment.y, p->m_elevation));
+    else
+      filer->writePoint2d(11, p->m_alignment);
   }
   if (version >= 12) entfile::writeNormalUnlessDefault(filer, 210, p->m_normal, false);
   if (withVerticalMode && p->m_verticalMode != 0 && version > 13) filer->writeInt16(73, p->m_verticalMode);

@@ -126,9 +126,7 @@ void OdDbText::recomputeAlignment(OdDbDatabase* database) {
   const OdString text = p->displayString();
   const bool shape = style.font() && style.font()->isShapeFont();
   const OdGePoint3d position(p->m_position.x, p->m_position.y, p->m_elevation);
-  const auto coincide = [&]() {
-    return std::fabs(A.x - position.x) <= kTol && std::fabs(A.y - position.y) <= kTol;
-  };
+  const auto coincide = [&]() { return std::fabs(A.x - position.x) <= kTol && std::fabs(A.y - position.y) <= kTol; };
   OdGeVector3d D;
   const auto place = [&](OdGeVector3d offset) {
     if (backward) offset.x = -offset.x;
@@ -145,8 +143,10 @@ void OdDbText::recomputeAlignment(OdDbDatabase* database) {
 
   if (style.isVertical()) {
     if (H == 0) {
-      if (V0 == 0) setJustifyPoint(entfile::ocsToWorld(OdGePoint3d(0.0, 0.0, A.z), normal));
-      else setBasePoint(justifyPoint());
+      if (V0 == 0)
+        setJustifyPoint(entfile::ocsToWorld(OdGePoint3d(0.0, 0.0, A.z), normal));
+      else
+        setBasePoint(justifyPoint());
       return;
     }
     if (H == 1 || H == 2 || H == 4) {
@@ -263,9 +263,9 @@ void OdDbText::boundingPoints(OdArray<OdGePoint3d>& points) const {
   double boxHeight = 0.0, boxWidth = 0.0, bottom = 0.0;
   p->measureTextBox(1.0, m, M, boxHeight, boxWidth, bottom);
   const OdGePoint3d P(p->m_position.x, p->m_position.y, p->m_elevation);
-  OdGePoint3d corners[4] = {
-      OdGePoint3d(m.x + P.x, m.y + P.y + boxHeight, P.z), OdGePoint3d(m.x + P.x + boxWidth, m.y + P.y + boxHeight, P.z),
-      OdGePoint3d(m.x + P.x, m.y + P.y, P.z), OdGePoint3d(m.x + P.x + boxWidth, m.y + P.y, P.z)};
+  OdGePoint3d corners[4] = {OdGePoint3d(m.x + P.x, m.y + P.y + boxHeight, P.z),
+                            OdGePoint3d(m.x + P.x + boxWidth, m.y + P.y + boxHeight, P.z),
+                            OdGePoint3d(m.x + P.x, m.y + P.y, P.z), OdGePoint3d(m.x + P.x + boxWidth, m.y + P.y, P.z)};
   const double rotation = std::fabs(p->m_rotation) > 1e10 ? 0.0 : p->m_rotation;
   points.clear();
   for (OdGePoint3d& c : corners) {
@@ -302,8 +302,7 @@ void OdDbTextImpl::drawText(OdGiGeometry* geometry, OdGiCommonDraw* draw, const 
   OdGeVector3d direction(1.0, 0.0, 0.0);
   if (std::fabs(rotation) < 1e16) direction = turned(1.0, 0.0, rotation);
   direction.transformBy(OdGeMatrix3d::normalFrameToWorld(m_normal));
-  const OdGePoint3d position =
-      entfile::ocsToWorld(OdGePoint3d(m_position.x, m_position.y, m_elevation), m_normal);
+  const OdGePoint3d position = entfile::ocsToWorld(OdGePoint3d(m_position.x, m_position.y, m_elevation), m_normal);
   OdGeVector3d normal = m_normal;
   if (layInView) {
     const OdGeMatrix3d eyeToModel = layInView->eyeToModelMatrix();
@@ -344,7 +343,8 @@ void OdDbTextImpl::drawAtCurrentScale(const OdDbText* self, OdGiGeometry* geomet
   const OdDbTextPtr scaled = atCurrentScale(self, draw);
   // An annotative text with the paper-orientation mark lies in the view of the viewport it is drawn in.
   const OdGiViewport* inView = nullptr;
-  if (draw && draw->regenerationKind() < kGiRegenForExplode && isAnnotativeImpl() && hasAnnotationPaperOrientation(self)) {
+  if (draw && draw->regenerationKind() < kGiRegenForExplode && isAnnotativeImpl() &&
+      hasAnnotationPaperOrientation(self)) {
     OdSmartPtr<OdGiViewportDraw> viewportDraw = OdSmartPtr<OdGiViewportDraw>::cast(draw);
     if (!viewportDraw.isNull()) inView = viewportDraw->currentViewport();
   }
@@ -460,7 +460,8 @@ void OdDbText::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const
 void OdDbTextImpl::transformWithMirror(const OdGeMatrix3d& xform, bool mirrorText, bool flipY) {
   const OdGeVector3d oldNormal = m_normal;
   transformPlane(xform);
-  const OdGeMatrix3d T = OdGeMatrix3d::worldToNormalFrame(m_normal) * xform * OdGeMatrix3d::normalFrameToWorld(oldNormal);
+  const OdGeMatrix3d T =
+      OdGeMatrix3d::worldToNormalFrame(m_normal) * xform * OdGeMatrix3d::normalFrameToWorld(oldNormal);
   const double d = T.determinantOf3x3();
   OdGePoint3d position(m_position.x, m_position.y, m_elevation), alignment(m_alignment.x, m_alignment.y, m_elevation);
   position.transformBy(T);
@@ -506,7 +507,8 @@ void OdDbTextImpl::transformWithMirror(const OdGeMatrix3d& xform, bool mirrorTex
         m_rotation = std::fmod(m_rotation + kPi, 2.0 * kPi);
         const OdGeVector3d S = turned(W, 0.0, m_rotation);
         m_position.set(m_position.x - S.x, m_position.y - S.y);
-        if (m_horizontalMode == 0) m_alignment.set(m_alignment.x - S.x, m_alignment.y - S.y);
+        if (m_horizontalMode == 0)
+          m_alignment.set(m_alignment.x - S.x, m_alignment.y - S.y);
         else if (m_horizontalMode == 2 || m_horizontalMode == 3 || m_horizontalMode == 5)
           m_alignment.set(m_alignment.x + S.x, m_alignment.y + S.y);
       } else {
@@ -525,8 +527,10 @@ void OdDbTextImpl::transformWithMirror(const OdGeMatrix3d& xform, bool mirrorTex
         }
         if (m_generationFlags & kMirroredY) O = -O;
         m_position.set(m_position.x - O.x, m_position.y - O.y);
-        if (Vm != 0 || (m_horizontalMode == 2 && nearZero(O.y))) m_alignment.set(m_alignment.x + O.x, m_alignment.y + O.y);
-        else m_alignment.set(m_alignment.x - O.x, m_alignment.y - O.y);
+        if (Vm != 0 || (m_horizontalMode == 2 && nearZero(O.y)))
+          m_alignment.set(m_alignment.x + O.x, m_alignment.y + O.y);
+        else
+          m_alignment.set(m_alignment.x - O.x, m_alignment.y - O.y);
       }
     }
   }

@@ -79,8 +79,8 @@ class OdDbTextImpl : public OdDb2dEntityImpl {
   // have no such point.
   bool storedFirstPointAgrees(const OdGeFlatPoint& stored) const;
   // Text box for height factor f: minimum and maximum, box height and width, bottom offset.
-  void measureTextBox(double factor, OdGePoint3d& minPoint, OdGePoint3d& maxPoint, double& boxHeight,
-                      double& boxWidth, double& bottomOffset) const;
+  void measureTextBox(double factor, OdGePoint3d& minPoint, OdGePoint3d& maxPoint, double& boxHeight, double& boxWidth,
+                      double& bottomOffset) const;
   // Takes back the full string parked by a save to a version without strike-through codes.
   void restoreStrikeThrough(OdDbObject* object, int version);
   // Text of files before Unicode whose style names a big font: its bytes are of the big font's

@@ -128,8 +128,8 @@ OdTextExtents measureTextExtents(const OdGiTextStyle& style, const OdChar* text,
       advance.set(0.0, -unitHeight);
     }
     if (box.any) {
-      const double corners[4][2] = {{box.minX, box.minY}, {box.maxX, box.minY}, {box.minX, box.maxY},
-                                    {box.maxX, box.maxY}};
+      const double corners[4][2] = {
+          {box.minX, box.minY}, {box.maxX, box.minY}, {box.minX, box.maxY}, {box.maxX, box.maxY}};
       for (const auto& c : corners) {
         const double x = penX + c[0] * sx + c[1] * scale * shear;
         const double y = penY + c[1] * scale;

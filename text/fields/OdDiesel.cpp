@@ -228,7 +228,12 @@ Text editTime(double julian, const Text& picture) {
     when.setFromJulianDouble(julian);
   OdInt16 month = 0, day = 0, year = 0;
   when.calendarDate(month, day, year);
-  EditTime t{year, month, day, when.hourOfDay(), when.minuteOfHour(), when.secondOfMinute(),
+  EditTime t{year,
+             month,
+             day,
+             when.hourOfDay(),
+             when.minuteOfHour(),
+             when.secondOfMinute(),
              static_cast<int>((static_cast<OdInt64>(when.julianDay()) + 1) % 7)};
   const bool twelve = picture.find(u"AM/PM") != npos || picture.find(u"am/pm") != npos ||
                       picture.find(u"A/P") != npos || picture.find(u"a/p") != npos;
@@ -249,11 +254,19 @@ Text editTime(double julian, const Text& picture) {
       out += kOverflow;
       break;
     }
-    if (at(u"MONTH")) { out += ascii(platformMonthName(m)); i += 5; }
-    else if (at(u"MON")) { out += ascii(platformMonthName(m)).substr(0, 3); i += 3; }
-    else if (at(u"DDDD")) { out += ascii(platformDayName(t.weekday)); i += 4; }
-    else if (at(u"DDD")) { out += ascii(platformDayName(t.weekday)).substr(0, 3); i += 3; }
-    else if (at(u"AM/PM") || at(u"A/P")) {
+    if (at(u"MONTH")) {
+      out += ascii(platformMonthName(m));
+      i += 5;
+    } else if (at(u"MON")) {
+      out += ascii(platformMonthName(m)).substr(0, 3);
+      i += 3;
+    } else if (at(u"DDDD")) {
+      out += ascii(platformDayName(t.weekday));
+      i += 4;
+    } else if (at(u"DDD")) {
+      out += ascii(platformDayName(t.weekday)).substr(0, 3);
+      i += 3;
+    } else if (at(u"AM/PM") || at(u"A/P")) {
       const bool lower = picture[i] == u'a';
       out.push_back(t.hour < 12 ? (lower ? u'a' : u'A') : (lower ? u'p' : u'P'));
       if (at(u"AM/PM")) {
@@ -262,18 +275,40 @@ Text editTime(double julian, const Text& picture) {
       } else {
         i += 3;
       }
+    } else if (at(u"YYYY")) {
+      out += two(t.year);
+      i += 4;
+    } else if (at(u"DD")) {
+      out += two(t.day);
+      i += 2;
+    } else if (at(u"HH")) {
+      out += two(hour);
+      i += 2;
+    } else if (at(u"MM")) {
+      out += two(t.minute);
+      i += 2;
+    } else if (at(u"MO")) {
+      out += two(t.month);
+      i += 2;
+    } else if (at(u"SS")) {
+      out += two(t.second);
+      i += 2;
+    } else if (at(u"YY")) {
+      out += two(t.year % 100);
+      i += 2;
+    } else if (at(u"D")) {
+      out += decimal(t.day);
+      i += 1;
+    } else if (at(u"H")) {
+      out += decimal(hour);
+      i += 1;
+    } else if (at(u"M")) {
+      out += decimal(t.month);
+      i += 1;
+    } else {
+      out.push_back(picture[i]);
+      i += 1;
     }
-    else if (at(u"YYYY")) { out += two(t.year); i += 4; }
-    else if (at(u"DD")) { out += two(t.day); i += 2; }
-    else if (at(u"HH")) { out += two(hour); i += 2; }
-    else if (at(u"MM")) { out += two(t.minute); i += 2; }
-    else if (at(u"MO")) { out += two(t.month); i += 2; }
-    else if (at(u"SS")) { out += two(t.second); i += 2; }
-    else if (at(u"YY")) { out += two(t.year % 100); i += 2; }
-    else if (at(u"D")) { out += decimal(t.day); i += 1; }
-    else if (at(u"H")) { out += decimal(hour); i += 1; }
-    else if (at(u"M")) { out += decimal(t.month); i += 1; }
-    else { out.push_back(picture[i]); i += 1; }
   }
   return out;
 }
@@ -282,7 +317,9 @@ int Evaluator::evaluateCall(const std::vector<Text>& items, Text& out) {
   const Text name = upper(argument(items, 0));
   const std::size_t n = items.size() - 1;
   auto bad = [&]() {
-    out = u" $(" + name + u",?" u"?) ";
+    out = u" $(" + name +
+          u",?"
+          u"?) ";
     return kFailed;
   };
   auto done = [&](const Text& value) {
@@ -321,15 +358,39 @@ int Evaluator::evaluateCall(const std::vector<Text>& items, Text& out) {
     return done(decimal(acc));
   };
 
-  if (name == u"+") return reals(0.0, [](double& a, double b) { a += b; return true; }, true);
-  if (name == u"-") return reals(0.0, [](double& a, double b) { a -= b; return true; }, true);
-  if (name == u"*") return reals(1.0, [](double& a, double b) { a *= b; return true; }, true);
+  if (name == u"+")
+    return reals(
+        0.0,
+        [](double& a, double b) {
+          a += b;
+          return true;
+        },
+        true);
+  if (name == u"-")
+    return reals(
+        0.0,
+        [](double& a, double b) {
+          a -= b;
+          return true;
+        },
+        true);
+  if (name == u"*")
+    return reals(
+        1.0,
+        [](double& a, double b) {
+          a *= b;
+          return true;
+        },
+        true);
   if (name == u"/")
-    return reals(1.0, [](double& a, double b) {
-      if (b == 0.0) return false;  // division by zero is an argument error
-      a /= b;
-      return true;
-    }, true);
+    return reals(
+        1.0,
+        [](double& a, double b) {
+          if (b == 0.0) return false;  // division by zero is an argument error
+          a /= b;
+          return true;
+        },
+        true);
   if (name == u"=") return compare([](double a, double b) { return std::fabs(a - b) < 1e-10; });
   if (name == u"<") return compare([](double a, double b) { return a < b; });
   if (name == u">") return compare([](double a, double b) { return a > b; });
@@ -456,7 +517,8 @@ int Evaluator::evaluateCall(const std::vector<Text>& items, Text& out) {
       if (angle)
         formatAngleText(text, v, mode, precision, static_cast<OdUInt32>(zeros), static_cast<OdUInt32>(unitmode), u'.');
       else
-        formatDistanceText(text, v, mode, precision, static_cast<OdUInt32>(zeros), static_cast<OdUInt32>(unitmode), u'.');
+        formatDistanceText(text, v, mode, precision, static_cast<OdUInt32>(zeros), static_cast<OdUInt32>(unitmode),
+                           u'.');
     } catch (const OdError&) {
       return bad();
     }

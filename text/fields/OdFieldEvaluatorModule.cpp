@@ -60,18 +60,18 @@ struct IgnoringCase {
 }  // namespace
 
 ODRX_DEFINE_RTTI(OdEvaluatorBase, OdFdFieldEvaluator, OD_T("OdEvaluatorBase"))
-ODRX_DEFINE_MEMBERS(OdTextEvaluator, OdEvaluatorBase, OD_T("OdTextEvaluator"),
-                    [] { return OdRxObjectPtr(OdRxObjectImpl<OdTextEvaluator>::createObject()); }, 0, 0, 0, OD_T(""),
-                    OD_T(""), 0)
-ODRX_DEFINE_MEMBERS(OdVarEvaluator, OdEvaluatorBase, OD_T("OdVarEvaluator"),
-                    [] { return OdRxObjectPtr(OdRxObjectImpl<OdVarEvaluator>::createObject()); }, 0, 0, 0, OD_T(""),
-                    OD_T(""), 0)
-ODRX_DEFINE_MEMBERS(OdDieselEvaluator, OdEvaluatorBase, OD_T("OdDieselEvaluator"),
-                    [] { return OdRxObjectPtr(OdRxObjectImpl<OdDieselEvaluator>::createObject()); }, 0, 0, 0,
-                    OD_T(""), OD_T(""), 0)
-ODRX_DEFINE_MEMBERS(OdExEvaluatorLoader, OdFdFieldEvaluatorLoader, OD_T("OdExEvaluatorLoader"),
-                    [] { return OdRxObjectPtr(OdRxObjectImpl<OdExEvaluatorLoader>::createObject()); }, 0, 0, 0,
-                    OD_T(""), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(
+    OdTextEvaluator, OdEvaluatorBase, OD_T("OdTextEvaluator"),
+    [] { return OdRxObjectPtr(OdRxObjectImpl<OdTextEvaluator>::createObject()); }, 0, 0, 0, OD_T(""), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(
+    OdVarEvaluator, OdEvaluatorBase, OD_T("OdVarEvaluator"),
+    [] { return OdRxObjectPtr(OdRxObjectImpl<OdVarEvaluator>::createObject()); }, 0, 0, 0, OD_T(""), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(
+    OdDieselEvaluator, OdEvaluatorBase, OD_T("OdDieselEvaluator"),
+    [] { return OdRxObjectPtr(OdRxObjectImpl<OdDieselEvaluator>::createObject()); }, 0, 0, 0, OD_T(""), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(
+    OdExEvaluatorLoader, OdFdFieldEvaluatorLoader, OD_T("OdExEvaluatorLoader"),
+    [] { return OdRxObjectPtr(OdRxObjectImpl<OdExEvaluatorLoader>::createObject()); }, 0, 0, 0, OD_T(""), OD_T(""), 0)
 
 // ---- text fields ----
 
@@ -210,7 +210,8 @@ struct OdExEvaluatorLoader::Entries {
 };
 
 OdExEvaluatorLoader::OdExEvaluatorLoader() : m_entries(new Entries) {
-  m_entries->byId[OdString(OD_T("AcVar"))] = OdRxObjectImpl<OdVarEvaluator, OdFdFieldEvaluator>::createObject(OD_T("AcVar"));
+  m_entries->byId[OdString(OD_T("AcVar"))] =
+      OdRxObjectImpl<OdVarEvaluator, OdFdFieldEvaluator>::createObject(OD_T("AcVar"));
   m_entries->byId[OdString(OD_T("AcVar.16.2"))] =
       OdRxObjectImpl<OdVarEvaluator, OdFdFieldEvaluator>::createObject(OD_T("AcVar.16.2"));
   m_entries->byId[OdString(OD_T("_text"))] = OdRxObjectImpl<OdTextEvaluator, OdFdFieldEvaluator>::createObject();
@@ -248,11 +249,13 @@ void odFieldEvaluatorModuleInit() {
   OdDieselEvaluator::rxInit();
   OdExEvaluatorLoader::rxInit();
   moduleLoader() = OdSmartPtr<OdExEvaluatorLoader>::cast(OdExEvaluatorLoader::desc()->createInstance().get());
-  if (OdFdFieldEnginePtr engine = getFieldEngine(); !engine.isNull()) engine->registerEvaluatorLoader(moduleLoader().get());
+  if (OdFdFieldEnginePtr engine = getFieldEngine(); !engine.isNull())
+    engine->registerEvaluatorLoader(moduleLoader().get());
 }
 
 void odFieldEvaluatorModuleUninit() {
-  if (OdFdFieldEnginePtr engine = getFieldEngine(); !engine.isNull()) engine->unregisterEvaluatorLoader(moduleLoader().get());
+  if (OdFdFieldEnginePtr engine = getFieldEngine(); !engine.isNull())
+    engine->unregisterEvaluatorLoader(moduleLoader().get());
   moduleLoader() = nullptr;
   OdExEvaluatorLoader::rxUninit();
   OdDieselEvaluator::rxUninit();

@@ -22,8 +22,7 @@ int narrowEscapeKind(const OdUInt8* p, const OdUInt8* end) {
 }
 
 OdUInt16 hex4(const OdUInt8* p) {
-  return static_cast<OdUInt16>((hexValue(p[0]) << 12) | (hexValue(p[1]) << 8) | (hexValue(p[2]) << 4) |
-                               hexValue(p[3]));
+  return static_cast<OdUInt16>((hexValue(p[0]) << 12) | (hexValue(p[1]) << 8) | (hexValue(p[2]) << 4) | hexValue(p[3]));
 }
 
 }  // namespace
@@ -54,8 +53,7 @@ OdUInt16 MbcsTextReader::readNextCode() {
       currentCode = hex4(position + 4);
       position += 8;
       return currentCode;
-    default:
-      break;
+    default: break;
   }
   OdUInt16 code = *position++;
   if (doubleByte && position < end && *position != 0 && isLeadByte(static_cast<OdUInt8>(code), codePage))
@@ -72,7 +70,7 @@ int MbcsTextReader::takeLeadingBytes(int maxBytes, OdAnsiString& piece) {
   OdUInt16 code = readNextCode();
   while (code != 0 && position - startOfPiece < maxBytes) code = readNextCode();
   const int result = code == 0 ? 1 : 3;
-  piece = OdAnsiString(reinterpret_cast<const char*>(startOfPiece), static_cast<int>(previous - startOfPiece),
-                       codePage);
+  piece =
+      OdAnsiString(reinterpret_cast<const char*>(startOfPiece), static_cast<int>(previous - startOfPiece), codePage);
   return result;
 }

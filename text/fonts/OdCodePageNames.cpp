@@ -7,13 +7,12 @@ namespace {
 
 // Id 45, "cnt", counts the real code pages and is still a valid entry.
 constexpr const OdChar* kNames[kCodePageNameCount] = {
-    u"undefined", u"ascii",     u"iso8859-1", u"iso8859-2", u"iso8859-3", u"iso8859-4", u"iso8859-5",
-    u"iso8859-6", u"iso8859-7", u"iso8859-8", u"iso8859-9", u"dos437",    u"dos850",    u"dos852",
-    u"dos855",    u"dos857",    u"dos860",    u"dos861",    u"dos863",    u"dos864",    u"dos865",
-    u"dos869",    u"dos932",    u"mac-roman", u"big5",      u"ksc5601",   u"johab",     u"dos866",
-    u"ansi_1250", u"ansi_1251", u"ansi_1252", u"gb2312",    u"ansi_1253", u"ansi_1254", u"ansi_1255",
-    u"ansi_1256", u"ansi_1257", u"ansi_874",  u"ansi_932",  u"ansi_936",  u"ansi_949",  u"ansi_950",
-    u"ansi_1361", u"ansi_1200", u"ansi_1258", u"cnt"};
+    u"undefined", u"ascii",     u"iso8859-1", u"iso8859-2", u"iso8859-3", u"iso8859-4", u"iso8859-5", u"iso8859-6",
+    u"iso8859-7", u"iso8859-8", u"iso8859-9", u"dos437",    u"dos850",    u"dos852",    u"dos855",    u"dos857",
+    u"dos860",    u"dos861",    u"dos863",    u"dos864",    u"dos865",    u"dos869",    u"dos932",    u"mac-roman",
+    u"big5",      u"ksc5601",   u"johab",     u"dos866",    u"ansi_1250", u"ansi_1251", u"ansi_1252", u"gb2312",
+    u"ansi_1253", u"ansi_1254", u"ansi_1255", u"ansi_1256", u"ansi_1257", u"ansi_874",  u"ansi_932",  u"ansi_936",
+    u"ansi_949",  u"ansi_950",  u"ansi_1361", u"ansi_1200", u"ansi_1258", u"cnt"};
 
 // The digit "1" to "5" and the double-byte page each names.
 constexpr int kDigitPages[] = {38, 41, 40, 42, 39};

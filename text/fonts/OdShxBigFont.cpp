@@ -16,8 +16,7 @@ constexpr OdUInt64 kMaxFontBytes = 0x7FFFFFFF;
 
 }  // namespace
 
-ODRX_DEFINE_MEMBERS(OdShxBigFont, OdShxFont, OD_T("OdShxBigFont"), constructShxBigFont, 0, 0, 0, OD_T(""), OD_T(""),
-                    0)
+ODRX_DEFINE_MEMBERS(OdShxBigFont, OdShxFont, OD_T("OdShxBigFont"), constructShxBigFont, 0, 0, 0, OD_T(""), OD_T(""), 0)
 
 OdShxBigFontPtr newOdShxBigFont() { return OdRxObjectImpl<OdShxBigFont>::createObject(); }
 

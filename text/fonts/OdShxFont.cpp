@@ -304,8 +304,8 @@ bool OdShxFont::glyphCopy(OdUInt16 code, const OdTextCharProperties& properties,
   return true;
 }
 
-const OdShxGlyph* OdShxFont::glyphForLocked(OdUInt16 code, const OdTextCharProperties& properties,
-                                            bool forExtents, SequenceHandle* handle) {
+const OdShxGlyph* OdShxFont::glyphForLocked(OdUInt16 code, const OdTextCharProperties& properties, bool forExtents,
+                                            SequenceHandle* handle) {
   double& scaleX = handle ? handle->scaleX : m_scaleX;
   double& scaleY = handle ? handle->scaleY : m_scaleY;
   if (code == 0) {
@@ -477,8 +477,8 @@ OdResult OdShxFont::emitToDraw(OdUInt16 code, OdGeFlatVector& advance, OdGiCommo
       }
       for (const OdShxArcRecord& arc : glyph.arcs)
         geometry->drawArcBy3Points(OdGePoint3d(arc.start.x, arc.start.y, 0.0),
-                                   OdGePoint3d(arc.middle.x, arc.middle.y, 0.0),
-                                   OdGePoint3d(arc.end.x, arc.end.y, 0.0), kGiArcOpen);
+                                   OdGePoint3d(arc.middle.x, arc.middle.y, 0.0), OdGePoint3d(arc.end.x, arc.end.y, 0.0),
+                                   kGiArcOpen);
       for (const OdShxCircleRecord& circle : glyph.circles)
         geometry->drawCircleByCenter(OdGePoint3d(circle.centerX, circle.centerY, 0.0), circle.radius, kNormal);
     }

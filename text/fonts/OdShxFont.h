@@ -52,8 +52,7 @@ class OdShxFont : public OdFont {
   void setSourceFileName(const OdString& name);
   // Fills an empty font from a table in memory: count entries (code, offset into the data), then
   // dataSize bytes of data.
-  void loadFromTable(OdStreamBuf* stream, int count, int dataSize, int above, int below, int modes,
-                     OdInt32 kindFlags);
+  void loadFromTable(OdStreamBuf* stream, int count, int dataSize, int above, int below, int modes, OdInt32 kindFlags);
 
   // The cached or computed glyph of a character, or null (code 0 resets the scale state).
   const OdShxGlyph* glyphFor(OdUInt16 code, const OdTextCharProperties& properties, bool forExtents,

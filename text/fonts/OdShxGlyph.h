@@ -21,11 +21,11 @@ struct OdShxCircleRecord {
 };
 
 struct OdShxGlyph {
-  bool valid = false;          // reusable without interpreting the shape again
-  OdGeFlatVector advance;      // the pen position after the shape
+  bool valid = false;  // reusable without interpreting the shape again
+  OdGeFlatVector advance;  // the pen position after the shape
   OdGeFlatPoint boxMin;
   OdGeFlatPoint boxMax;
-  OdPolyPolygon3d outlines;    // z = 0
+  OdPolyPolygon3d outlines;  // z = 0
   OdArray<OdShxArcRecord> arcs;
   OdArray<OdShxCircleRecord> circles;
 

@@ -13,9 +13,9 @@ struct SymbolRow {
 };
 
 constexpr SymbolRow kDegree[] = {{0x40, 126}, {0x10, 248}, {0x04, 127}, {0x22, 176}, {0x200, 94}, {0, 256}};
-constexpr SymbolRow kPlusMinus[] = {{0x80, 177}, {0x40, 96},  {0x10, 241}, {0x04, 128},
+constexpr SymbolRow kPlusMinus[] = {{0x80, 177}, {0x40, 96},   {0x10, 241}, {0x04, 128},
                                     {0x22, 177}, {0x200, 200}, {0, 257}};
-constexpr SymbolRow kDiameter[] = {{0x40, 110}, {0x10, 237},  {0x04, 129}, {0x20, 216},
+constexpr SymbolRow kDiameter[] = {{0x40, 110},    {0x10, 237},  {0x04, 129}, {0x20, 216},
                                    {0x02, 0x2205}, {0x200, 201}, {0, 258}};
 
 template <std::size_t N>

@@ -30,12 +30,7 @@ int platformCodePage() {
 
 OdTextIterator::OdTextIterator(const OdChar* text, int length, bool raw, int codePage, const OdFont* font,
                                const OdFont* bigFont)
-    : m_start(text),
-      m_end(text),
-      m_codePage(codePage),
-      m_bigFont(bigFont),
-      m_font(font),
-      m_position(text),
+    : m_start(text), m_end(text), m_codePage(codePage), m_bigFont(bigFont), m_font(font), m_position(text),
       m_processCodes(!raw) {
   // The end is fixed once, so that no look-ahead reads past the caller's units.
   if (text) {
@@ -160,12 +155,27 @@ OdUInt16 OdTextIterator::readNextCode() {
         m_unicode = c;
         switch (c) {
           case u'%': code = u'%'; break;
-          case u'c': case u'C': code = diameterSymbolCode(m_font), m_unicode = 0x2300; break;
-          case u'd': case u'D': code = degreeSymbolCode(m_font), m_unicode = 0xB0; break;
-          case u'p': case u'P': code = plusMinusSymbolCode(m_font), m_unicode = 0xB1; break;
-          case u'o': case u'O': m_overline = !m_overline; continued = true; continue;
-          case u'u': case u'U': m_underline = !m_underline; continued = true; continue;
-          case u'k': case u'K': m_strikeThrough = !m_strikeThrough; continued = true; continue;
+          case u'c':
+          case u'C': code = diameterSymbolCode(m_font), m_unicode = 0x2300; break;
+          case u'd':
+          case u'D': code = degreeSymbolCode(m_font), m_unicode = 0xB0; break;
+          case u'p':
+          case u'P': code = plusMinusSymbolCode(m_font), m_unicode = 0xB1; break;
+          case u'o':
+          case u'O':
+            m_overline = !m_overline;
+            continued = true;
+            continue;
+          case u'u':
+          case u'U':
+            m_underline = !m_underline;
+            continued = true;
+            continue;
+          case u'k':
+          case u'K':
+            m_strikeThrough = !m_strikeThrough;
+            continued = true;
+            continue;
           default:
             if ((c == u'v' || c == u'V') && m_separatorCodes) {
               code = 0;
@@ -173,14 +183,18 @@ OdUInt16 OdTextIterator::readNextCode() {
             } else if (c >= u'0' && c <= u'9') {
               int value = 0;
               const OdChar* q = p + 2;
-              for (int i = 0; i < 3 && !atEnd(q) && *q >= u'0' && *q <= u'9'; ++i, ++q) value = value * 10 + (*q - u'0');
+              for (int i = 0; i < 3 && !atEnd(q) && *q >= u'0' && *q <= u'9'; ++i, ++q)
+                value = value * 10 + (*q - u'0');
               m_position = q;
               code = static_cast<OdUInt16>(value);
               m_unicode = code;
               if (m_font && (m_font->kindFlags() & OdFont::kShapes10)) {
-                if (value == 256) code = degreeSymbolCode(m_font);
-                else if (value == 257) code = plusMinusSymbolCode(m_font);
-                else if (value == 258) code = diameterSymbolCode(m_font);
+                if (value == 256)
+                  code = degreeSymbolCode(m_font);
+                else if (value == 257)
+                  code = plusMinusSymbolCode(m_font);
+                else if (value == 258)
+                  code = diameterSymbolCode(m_font);
               }
             } else if (m_bigFont) {
               continued = true;

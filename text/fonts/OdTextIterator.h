@@ -12,8 +12,7 @@ class OdFont;
 class OdTextIterator {
  public:
   // length -1: the text ends at its terminating zero. raw: no control codes are processed.
-  OdTextIterator(const OdChar* text, int length, bool raw, int codePage, const OdFont* font,
-                 const OdFont* bigFont);
+  OdTextIterator(const OdChar* text, int length, bool raw, int codePage, const OdFont* font, const OdFont* bigFont);
 
   // Virtual operations in their fixed order.
   // The next unit unchanged, stored as the current code; no code processing.

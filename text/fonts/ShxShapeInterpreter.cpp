@@ -13,9 +13,9 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 // Vector directions 0 to 15.
-constexpr double kDirections[16][2] = {{1, 0},    {1, 0.5},   {1, 1},     {0.5, 1},  {0, 1},  {-0.5, 1},
-                                       {-1, 1},   {-1, 0.5},  {-1, 0},    {-1, -0.5}, {-1, -1}, {-0.5, -1},
-                                       {0, -1},   {0.5, -1},  {1, -1},    {1, -0.5}};
+constexpr double kDirections[16][2] = {{1, 0},  {1, 0.5},  {1, 1},  {0.5, 1},   {0, 1},   {-0.5, 1},
+                                       {-1, 1}, {-1, 0.5}, {-1, 0}, {-1, -0.5}, {-1, -1}, {-0.5, -1},
+                                       {0, -1}, {0.5, -1}, {1, -1}, {1, -0.5}};
 
 // Whether the angle a (any turn) lies on the counter-clockwise sweep from s to e (e >= s).
 bool angleOnSweep(double a, double s, double e) {
@@ -32,12 +32,8 @@ double aboveOrOne(const OdShxFont& font) {
 }  // namespace
 
 ShxShapeInterpreter::ShxShapeInterpreter(OdShxFont& font, const OdTextCharProperties& properties)
-    : m_font(&font),
-      m_data(font.m_data.getPtr()),
-      m_size(font.m_data.length()),
-      m_kind(font.kindFlags()),
-      m_properties(properties),
-      m_budget(&m_ownBudget) {
+    : m_font(&font), m_data(font.m_data.getPtr()), m_size(font.m_data.length()), m_kind(font.kindFlags()),
+      m_properties(properties), m_budget(&m_ownBudget) {
   m_polyline.reserve(10);
 }
 
@@ -80,9 +76,7 @@ OdResult ShxShapeInterpreter::runShape(OdUInt16 code, OdGeFlatPoint& endPoint, b
 
 OdResult ShxShapeInterpreter::execute(OdUInt8 command, bool skipVerticalOnly) {
   switch (command) {
-    case 1:
-      m_penDown = true;
-      break;
+    case 1: m_penDown = true; break;
     case 2:
       m_penDown = false;
       // A pen-down with no movement marks a dot.
@@ -103,17 +97,14 @@ OdResult ShxShapeInterpreter::execute(OdUInt8 command, bool skipVerticalOnly) {
       scaleY *= n;
       break;
     }
-    case 5:
-      m_positionStack.push_back(current);
-      break;
+    case 5: m_positionStack.push_back(current); break;
     case 6:
       if (!m_positionStack.empty()) {
         current = m_positionStack.back();
         m_positionStack.pop_back();
       }
       break;
-    case 7:
-      return (m_kind & OdFont::kBigFont) ? bigFontSubshape() : subshape(skipVerticalOnly);
+    case 7: return (m_kind & OdFont::kBigFont) ? bigFontSubshape() : subshape(skipVerticalOnly);
     case 8: {
       const double dx = readSigned() * scaleX;
       const double dy = readSigned() * scaleY;
@@ -135,15 +126,9 @@ OdResult ShxShapeInterpreter::execute(OdUInt8 command, bool skipVerticalOnly) {
       }
       break;
     }
-    case 10:
-      octantArc(false);
-      break;
-    case 11:
-      octantArc(true);
-      break;
-    case 12:
-      bulgeArc();
-      break;
+    case 10: octantArc(false); break;
+    case 11: octantArc(true); break;
+    case 12: bulgeArc(); break;
     case 13:
       while (bulgeArc()) {
       }
@@ -151,9 +136,7 @@ OdResult ShxShapeInterpreter::execute(OdUInt8 command, bool skipVerticalOnly) {
     case 14:
       if (!((m_properties.flags & OdTextCharProperties::kVertical) && !skipVerticalOnly)) skipCommand();
       break;
-    default:
-      vector(command);
-      break;
+    default: vector(command); break;
   }
   return eOk;
 }
@@ -161,12 +144,17 @@ OdResult ShxShapeInterpreter::execute(OdUInt8 command, bool skipVerticalOnly) {
 void ShxShapeInterpreter::skipCommand() {
   const OdUInt8 command = readByte();
   switch (command) {
-    case 3: case 4: readByte(); break;
+    case 3:
+    case 4: readByte(); break;
     case 7:
       readByte();
       if (m_kind & OdFont::kUnicodeFont) readByte();
       break;
-    case 8: case 10: readByte(); readByte(); break;
+    case 8:
+    case 10:
+      readByte();
+      readByte();
+      break;
     case 9:
       for (;;) {
         const OdUInt8 dx = readByte();
@@ -174,8 +162,14 @@ void ShxShapeInterpreter::skipCommand() {
         if (dx == 0 && dy == 0) break;
       }
       break;
-    case 11: for (int i = 0; i < 5; ++i) readByte(); break;
-    case 12: readByte(); readByte(); readByte(); break;
+    case 11:
+      for (int i = 0; i < 5; ++i) readByte();
+      break;
+    case 12:
+      readByte();
+      readByte();
+      readByte();
+      break;
     case 13:
       for (;;) {
         const OdUInt8 dx = readByte();
@@ -288,8 +282,8 @@ void ShxShapeInterpreter::octantArc(bool fractional) {
   double storedEnd = clockwise ? startAngle : endAngle;
   if (storedStart >= storedEnd) storedEnd += kTwoPi;
   addArc(centre, storedStart, storedEnd, radius * scaleX);
-  current = OdGeFlatPoint(centre.x + std::cos(endAngle) * scaleX * radius,
-                          centre.y + std::sin(endAngle) * scaleY * radius);
+  current =
+      OdGeFlatPoint(centre.x + std::cos(endAngle) * scaleX * radius, centre.y + std::sin(endAngle) * scaleY * radius);
   startPolyline(current);
 }
 

@@ -226,8 +226,12 @@ void OdDbMText::setAnchorPoint(int attachment) {
 
 int horizontalModeOfAttachment(int attachment) {
   switch (attachment) {
-    case 2: case 5: case 8: return 1;
-    case 3: case 6: case 9: return 2;
+    case 2:
+    case 5:
+    case 8: return 1;
+    case 3:
+    case 6:
+    case 9: return 2;
     default: return 0;
   }
 }
@@ -377,8 +381,10 @@ bool OdDbMText::maskUsesDrawingBackground() const {
 void OdDbMText::setMaskUsesDrawingBackground(bool on) {
   requireWritable();
   MTextBackground& b = impl(this)->m_background;
-  if (on) b.flags |= MTextBackground::kDrawingBackground;
-  else b.flags &= ~MTextBackground::kDrawingBackground;
+  if (on)
+    b.flags |= MTextBackground::kDrawingBackground;
+  else
+    b.flags &= ~MTextBackground::kDrawingBackground;
 }
 
 OdCmColor OdDbMText::maskColor() const {
@@ -390,8 +396,10 @@ void OdDbMText::setMaskColor(const OdCmColor& color) {
   requireWritable();
   MTextBackground& b = impl(this)->m_background;
   b.fillColor.assignFrom(color);
-  if (color.isNoneColor()) b.flags |= MTextBackground::kFilled | MTextBackground::kDrawingBackground;
-  else b.flags = static_cast<OdUInt8>((b.flags | MTextBackground::kFilled) & ~MTextBackground::kDrawingBackground);
+  if (color.isNoneColor())
+    b.flags |= MTextBackground::kFilled | MTextBackground::kDrawingBackground;
+  else
+    b.flags = static_cast<OdUInt8>((b.flags | MTextBackground::kFilled) & ~MTextBackground::kDrawingBackground);
 }
 
 double OdDbMText::maskBorderScale() const {
@@ -605,16 +613,18 @@ void transformMText(OdDbMTextImpl* p, const OdGeMatrix3d& xform, bool mirrorText
   old.transformBy(OdGeMatrix3d::normalFrameToWorld(oldN).inverse());
   now.transformBy(OdGeMatrix3d::normalFrameToWorld(p->normal).inverse());
   const double px = old.x, py = old.y, mx = now.x, my = now.y, t = kTol;
-  const bool reversed = (px > t && (mx < -t || (std::fabs(mx) <= t && my < -1e-10))) ||
-                        (px < -t && (mx > t || (std::fabs(mx) <= t && my > 1e-10))) ||
-                        (std::fabs(px) <= t && ((py > t && mx < -t) || (py < -t && mx > t))) ||
-                        (std::fabs(mx - px) <= t && std::fabs(std::fabs(py) + std::fabs(my) - 2.0) <= t &&
-                         std::fabs(py + my) <= t);
+  const bool reversed =
+      (px > t && (mx < -t || (std::fabs(mx) <= t && my < -1e-10))) ||
+      (px < -t && (mx > t || (std::fabs(mx) <= t && my > 1e-10))) ||
+      (std::fabs(px) <= t && ((py > t && mx < -t) || (py < -t && mx > t))) ||
+      (std::fabs(mx - px) <= t && std::fabs(std::fabs(py) + std::fabs(my) - 2.0) <= t && std::fabs(py + my) <= t);
   const int a = p->attachment;
   if (reversed) {
     p->xDirection = -p->xDirection;
-    if (a == 1 || a == 4 || a == 7) p->attachment = static_cast<OdUInt8>(a + 2);
-    else if (a == 3 || a == 6 || a == 9) p->attachment = static_cast<OdUInt8>(a - 2);
+    if (a == 1 || a == 4 || a == 7)
+      p->attachment = static_cast<OdUInt8>(a + 2);
+    else if (a == 3 || a == 6 || a == 9)
+      p->attachment = static_cast<OdUInt8>(a - 2);
   } else if (a >= 7 && a <= 9) {
     p->attachment = static_cast<OdUInt8>(a - 6);
   } else if (a >= 1 && a <= 3) {

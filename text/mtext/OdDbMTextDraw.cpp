@@ -72,9 +72,12 @@ void OdDbMTextImpl::ensureFragments(const OdDbMText* owner) const {
   OdArray<MTextFragment> fragments;
   // The cache is layout state of the object: filling it writes the column texts too.
   OdDbMTextImpl* self = const_cast<OdDbMTextImpl*>(this);
-  if (verticalText) layoutMTextVertical(m_pDatabase, params, style, color, fragments);
-  else if (m_columns.type != 0) layoutMTextColumns(m_pDatabase, params, self->m_columns, style, color, fragments);
-  else layoutMTextPlain(m_pDatabase, params, style, color, fragments);
+  if (verticalText)
+    layoutMTextVertical(m_pDatabase, params, style, color, fragments);
+  else if (m_columns.type != 0)
+    layoutMTextColumns(m_pDatabase, params, self->m_columns, style, color, fragments);
+  else
+    layoutMTextPlain(m_pDatabase, params, style, color, fragments);
   if (params.hasField && !verticalText) computeFieldBackgroundBoxes(m_pDatabase, fragments, normal, xDirection);
   self->vertical = verticalText;
   self->measuredWidth = params.measuredWidth;
@@ -119,8 +122,10 @@ void OdDbMTextImpl::drawBackgroundMask(OdGiGeometry* geometry, OdGiCommonDraw* d
     const double g = m_columns.gutter, cw = m_columns.width > kTol ? m_columns.width : measuredWidth;
     const double total = g * (n - 1) + cw * n;
     double X = x;
-    if (a == 2 || a == 5 || a == 8) X -= total / 2.0;
-    else if (a == 3 || a == 6 || a == 9) X -= total;
+    if (a == 2 || a == 5 || a == 8)
+      X -= total / 2.0;
+    else if (a == 3 || a == 6 || a == 9)
+      X -= total;
     const double e = (s - 1.0) * t;
     double l = measuredHeight;
     // The columns the layout filled: a dynamic text may leave some of them empty.

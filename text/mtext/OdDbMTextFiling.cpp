@@ -431,7 +431,8 @@ void OdDbMText::auditObject(OdDbAuditInfo* auditInfo) {
     OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(extensionDictionaryId().fetchObject(OdDb::kForRead).get());
     const OdDbObjectPtr entry = dictionary.isNull() ? OdDbObjectPtr() : dictionary->openEntry(name);
     if (!entry.isNull() && OdDbXrecordPtr::cast(entry.get()).isNull()) {
-      value.printFormatted(OD_T("Extension dictionary entry \"%ls\" %ls"), name.c_str(), describeObject(entry.get()).c_str());
+      value.printFormatted(OD_T("Extension dictionary entry \"%ls\" %ls"), name.c_str(),
+                           describeObject(entry.get()).c_str());
       report(value, OdString(OD_T("Invalid")), OdString(OD_T("Removed")));
       if (fix) {
         dictionary = OdDbDictionaryPtr::cast(extensionDictionaryId().fetchObject(OdDb::kForWrite).get());

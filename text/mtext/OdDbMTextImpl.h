@@ -157,7 +157,10 @@ class OdDbMTextImpl : public OdDbEntityImpl, public OdMTextRendererData {
   void drawBackgroundMask(OdGiGeometry* geometry, OdGiCommonDraw* draw) const;
   // The unit axes of the text's plane.
   OdGeVector3d yAxis() const;
-  void dropCache() { m_fragments.clear(); m_laidOut = false; }
+  void dropCache() {
+    m_fragments.clear();
+    m_laidOut = false;
+  }
   void emptyFragmentCache() { dropCache(); }
   // An x direction read from a file: kept when of unit length, else made so (a zero one becomes
   // the x axis), each repair reported to the audit given as one error found and fixed.

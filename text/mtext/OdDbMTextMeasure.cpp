@@ -48,8 +48,10 @@ double OdDbMTextImpl::boxHeightForFrame() const {
   ensureFragments();
   if (vertical) return finiteSpan(referenceWidth > kTol ? referenceWidth : measuredHeight);
   double c = 0.0;
-  if (referenceWidth > kTol) c = definedHeight > kTol ? definedHeight : measuredHeight;
-  else c = std::max(definedHeight, measuredHeight);
+  if (referenceWidth > kTol)
+    c = definedHeight > kTol ? definedHeight : measuredHeight;
+  else
+    c = std::max(definedHeight, measuredHeight);
   return finiteSpan(c > kTol ? c : textHeight);
 }
 

@@ -194,7 +194,9 @@ bool needsFlattening(const OdString& contents) {
   return false;
 }
 
-OdAnsiString narrowForm(const OdString& text, const OdDbDatabase* db) { return OdAnsiString(text, drawingCodePage(db)); }
+OdAnsiString narrowForm(const OdString& text, const OdDbDatabase* db) {
+  return OdAnsiString(text, drawingCodePage(db));
+}
 
 // The "TEXT" field of an MText; OdError_NotThatKindOfClass when the entry holds another object.
 OdDbFieldPtr textFieldOf(const OdDbMText* mtext, OdDb::OpenMode mode) {
@@ -212,8 +214,9 @@ OdDbFieldPtr textFieldOf(const OdDbMText* mtext, OdDb::OpenMode mode) {
 void recodeContents(OdDbMText* self) {
   OdDbMTextImpl* impl = OdDbMTextImpl::getImpl(self);
   const OdDbObjectId style = impl->effectiveStyleId();
-  OdDbFieldPtr field = self->hasFields() ? OdDbFieldPtr::cast(self->openFieldByName(OdString(kTextField), OdDb::kForWrite).get())
-                                         : OdDbFieldPtr();
+  OdDbFieldPtr field = self->hasFields()
+                           ? OdDbFieldPtr::cast(self->openFieldByName(OdString(kTextField), OdDb::kForWrite).get())
+                           : OdDbFieldPtr();
   if (!field.isNull()) {
     const OdString code = field->storedFieldCode();
     const OdString decoded = decodeTextForStyleCodePage(code, impl->m_pDatabase, style);
@@ -376,8 +379,10 @@ void OdDbMTextImpl::splitColumns(OdDbMText* self) {
   };
   const double n = static_cast<double>(m_columns.count), cw = m_columns.width, g = m_columns.gutter;
   const double total = (n - 1.0) * g + n * cw;
-  if (centreAttachment(attachment)) location += xDirection * ((cw - total) / 2.0);
-  else if (rightAttachment(attachment)) location += xDirection * (cw - total);
+  if (centreAttachment(attachment))
+    location += xDirection * ((cw - total) / 2.0);
+  else if (rightAttachment(attachment))
+    location += xDirection * (cw - total);
   const OdDbObjectId owner = ownerIdFromStub();
   OdSmartPtr<OdDbBlockTableRecord> block =
       owner.isNull() ? OdSmartPtr<OdDbBlockTableRecord>()
@@ -395,7 +400,8 @@ void OdDbMTextImpl::splitColumns(OdDbMText* self) {
     const OdDbObjectId id = block->addEntity(column.get());
     if (id.isNull()) continue;
     m_columns.entityIds.append(id);
-    if (!removed.isNull()) c->contents = columnField(column.get(), m_columns.texts[i])->getFieldCode(OdDbField::kEvaluatedText);
+    if (!removed.isNull())
+      c->contents = columnField(column.get(), m_columns.texts[i])->getFieldCode(OdDbField::kEvaluatedText);
   }
   if (!removed.isNull() && !m_columns.texts.isEmpty()) {
     contents = columnField(self, m_columns.texts[0])->getFieldCode(OdDbField::kEvaluatedText);
@@ -415,8 +421,10 @@ bool OdDbMTextImpl::restoreContentsFromXrecord(int version, bool& restored, cons
   OdString text;
   std::size_t guard = 0;
   for (OdResBufPtr item = chain; !item.isNull() && guard < kMostItems; item = item->next(), ++guard) {
-    if (item->typeCode() == 40) stored = item->doubleValue();
-    else if (item->typeCode() == 1) text += item->stringValue();
+    if (item->typeCode() == 40)
+      stored = item->doubleValue();
+    else if (item->typeCode() == 1)
+      text += item->stringValue();
   }
   if (text.isEmpty()) return true;
   if (version > 26) {
@@ -580,13 +588,18 @@ void OdDbMTextImpl::restoreXDataBlocks(OdDbMText* self, int format, int version)
   self->replaceXData(head.get());
 }
 
-std::size_t OdDbMTextImpl::readBlock(const std::vector<OdResBufPtr>& items, std::size_t at, const MTextXDataBlock& block) {
+std::size_t OdDbMTextImpl::readBlock(const std::vector<OdResBufPtr>& items, std::size_t at,
+                                     const MTextXDataBlock& block) {
   if (&block == &kLineSpacing)
     return readTagged(items, at, block.end, [&](OdInt16 tag, std::size_t& i) {
-      if (tag == 44) lineSpacingFactor = valueOf(items, i, 1040).doubleValue();
-      else if (tag == 73) lineSpacingStyle = valueOf(items, i, 1070).int16Value();
-      else if (tag == 74) valueOf(items, i, 1070);
-      else return false;
+      if (tag == 44)
+        lineSpacingFactor = valueOf(items, i, 1040).doubleValue();
+      else if (tag == 73)
+        lineSpacingStyle = valueOf(items, i, 1070).int16Value();
+      else if (tag == 74)
+        valueOf(items, i, 1070);
+      else
+        return false;
       return true;
     });
   if (&block == &kBackground) {
@@ -594,7 +607,9 @@ std::size_t OdDbMTextImpl::readBlock(const std::vector<OdResBufPtr>& items, std:
     const std::size_t end = readTagged(items, at, block.end, [&](OdInt16 tag, std::size_t& i) {
       switch (tag) {
         case 46: m_background.borderScale = valueOf(items, i, 1040).doubleValue(); return true;
-        case 64: m_background.fillColor.setRawValue(static_cast<OdUInt32>(valueOf(items, i, 1071).int32Value())); return true;
+        case 64:
+          m_background.fillColor.setRawValue(static_cast<OdUInt32>(valueOf(items, i, 1071).int32Value()));
+          return true;
         case 65: colorName = valueOf(items, i, 1000).stringValue(); return true;
         case 66: bookName = valueOf(items, i, 1000).stringValue(); return true;
         case 91: m_background.flags = static_cast<OdUInt8>(valueOf(items, i, 1071).int32Value()); return true;
@@ -687,7 +702,8 @@ void OdDbMTextImpl::mergeColumns(OdDbMText* self, int format, int version) {
       m_columns.texts.append(text);
     } else {
       // The column's children follow the merged field's, their markers renumbered to match.
-      const OdString code = shiftChildMarkers(columnField->storedFieldCode(), static_cast<unsigned>(merged->childCount()));
+      const OdString code =
+          shiftChildMarkers(columnField->storedFieldCode(), static_cast<unsigned>(merged->childCount()));
       moveChildFields(columnField.get(), merged.get());
       mergedCode += code;
       m_columns.texts.append(code);
@@ -701,6 +717,8 @@ void OdDbMTextImpl::mergeColumns(OdDbMText* self, int format, int version) {
   m_columns.entityIds.clear();
   const double n = static_cast<double>(m_columns.count), cw = m_columns.width, g = m_columns.gutter;
   const double total = (n - 1.0) * g + n * cw;
-  if (centreAttachment(attachment)) location += xDirection * ((total - cw) / 2.0);
-  else if (rightAttachment(attachment)) location += xDirection * (total - cw);
+  if (centreAttachment(attachment))
+    location += xDirection * ((total - cw) / 2.0);
+  else if (rightAttachment(attachment))
+    location += xDirection * (total - cw);
 }

@@ -37,8 +37,8 @@ bool drawsFieldBoxes(const OdGiCommonDraw* draw, OdDbDatabase* database) {
 
 }  // namespace
 
-void computeFieldBackgroundBoxes(OdDbDatabase* database, OdArray<MTextFragment>& fragments,
-                                 const OdGeVector3d& normal, const OdGeVector3d& xDirection) {
+void computeFieldBackgroundBoxes(OdDbDatabase* database, OdArray<MTextFragment>& fragments, const OdGeVector3d& normal,
+                                 const OdGeVector3d& xDirection) {
   if (!database) return;
   OdGeVector3d X = xDirection, Y = normal.crossProduct(xDirection);
   if (X.length() <= 1e-10 || Y.length() <= 1e-10) return;

@@ -47,7 +47,8 @@ bool endsWithUpper(const OdString& name, const char16_t* suffix) {
 int codePageFromCharset(int charset) {
   const char16_t* name = nullptr;
   switch (charset) {
-    case 0: case 2: return kCodePageAnsi1252;
+    case 0:
+    case 2: return kCodePageAnsi1252;
     case 128: return kCodePageAnsi932;
     case 129: return kCodePageAnsi949;
     case 134: return kCodePageAnsi936;
@@ -67,10 +68,8 @@ int codePageFromCharset(int charset) {
 
 OdMTextIterator::OdMTextIterator(OdDbDatabase* database, const OdString& contents, int codePage, const OdFont* font,
                                  const OdFont* bigFont, bool percentCodes)
-    : ContentsHolder(contents),
-      OdTextIterator(m_contents.c_str(), -1, !percentCodes, codePage, font, bigFont),
-      m_database(database),
-      m_percentCodes(percentCodes) {}
+    : ContentsHolder(contents), OdTextIterator(m_contents.c_str(), -1, !percentCodes, codePage, font, bigFont),
+      m_database(database), m_percentCodes(percentCodes) {}
 
 OdMTextIterator::~OdMTextIterator() = default;
 
@@ -367,8 +366,8 @@ void OdMTextIterator::parseStackCode() {
     (divider ? lowerPart : upperPart) += c;
   }
   const OdString top16 = replacePercentCodes(OdString(upperPart.c_str(), static_cast<int>(upperPart.size())));
-  const OdString bottom16 = divider ? replacePercentCodes(OdString(lowerPart.c_str(), static_cast<int>(lowerPart.size())))
-                                    : OdString();
+  const OdString bottom16 =
+      divider ? replacePercentCodes(OdString(lowerPart.c_str(), static_cast<int>(lowerPart.size()))) : OdString();
   entry.text = top16 + bottom16;
   entry.ownText = true;
   entry.textStart = 0;
@@ -450,7 +449,12 @@ void OdMTextIterator::parseExtendedParagraphCode() {
         break;
       case u'q': {
         const OdChar kind = readRaw();
-        const int value = kind == u'l' ? 1 : kind == u'c' ? 2 : kind == u'r' ? 3 : kind == u'j' ? 4 : kind == u'd' ? 5 : 0;
+        const int value = kind == u'l'   ? 1
+                          : kind == u'c' ? 2
+                          : kind == u'r' ? 3
+                          : kind == u'j' ? 4
+                          : kind == u'd' ? 5
+                                         : 0;
         if (value) p.alignment = value;
         p.alignmentSet = value != 0;
         if (kind == 0) return;
@@ -485,12 +489,15 @@ void OdMTextIterator::parseCode() {
   if (letter != u'P' && letter != u'~') top().propertiesChanged = true;
   TextProps& t = top();
   switch (letter) {
-    case u'A': case u'a': parseAlignmentCode(); break;
+    case u'A':
+    case u'a': parseAlignmentCode(); break;
     case u'C': {
       const double value = readNumberValue();
       const long long index = std::isfinite(value) ? static_cast<long long>(value) : -1;
-      if (index >= 0 && index <= 257) OdCmRawColor::setColorIndex(t.color, static_cast<OdInt16>(index));
-      else OdCmRawColor::setColorIndex(t.color, 256);
+      if (index >= 0 && index <= 257)
+        OdCmRawColor::setColorIndex(t.color, static_cast<OdInt16>(index));
+      else
+        OdCmRawColor::setColorIndex(t.color, 256);
       keepOrClearChanged();
       break;
     }
@@ -503,13 +510,17 @@ void OdMTextIterator::parseCode() {
     }
     case u'F': parseMTextFontSpec(false); break;
     case u'f': parseMTextFontSpec(true); break;
-    case u'H': case u'h': parseHeightCode(); break;
-    case u'W': case u'w': parseWidthCode(); break;
-    case u'Q': case u'q':
+    case u'H':
+    case u'h': parseHeightCode(); break;
+    case u'W':
+    case u'w': parseWidthCode(); break;
+    case u'Q':
+    case u'q':
       t.style.assignSlantAngle(readNumberValue() * kPi / 180.0);
       keepOrClearChanged();
       break;
-    case u'T': case u't': t.style.assignTrackingPercent(readNumberValue()); break;
+    case u'T':
+    case u't': t.style.assignTrackingPercent(readNumberValue()); break;
     case u'K': t.style.switchStrikeThrough(true); break;
     case u'k': t.style.switchStrikeThrough(false); break;
     case u'L': t.style.switchUnderline(true); break;
@@ -519,8 +530,11 @@ void OdMTextIterator::parseCode() {
     case u'P': pushParagraphBreakRun(); break;
     case u'N': pushColumnBreakRun(); break;
     case u'p': parseParagraphCode(); break;
-    case u'S': case u's': parseStackCode(); break;
-    case u'\\': case u'{': case u'}':
+    case u'S':
+    case u's': parseStackCode(); break;
+    case u'\\':
+    case u'{':
+    case u'}':
       emitOwnRun(here() - 1, here());
       top().propertiesChanged = true;
       break;

@@ -86,8 +86,10 @@ void addRunToLine(Line& line, TextProps* r) {
     line.trailingBlank = r->width - r->boxMax.x;
     if (r->boxMax.y > line.ascent) line.ascentHeight = h;
     line.ascent = std::max({line.ascent, h, r->boxMax.y});
-    if (r->stacked) line.visibleEnd = line.width + r->inkWidth;
-    else if (std::fabs(r->width - r->trailingBlankWidth) > kTol) line.visibleEnd = line.width + r->boxMax.x;
+    if (r->stacked)
+      line.visibleEnd = line.width + r->inkWidth;
+    else if (std::fabs(r->width - r->trailingBlankWidth) > kTol)
+      line.visibleEnd = line.width + r->boxMax.x;
   }
   line.width += r->width;
   line.runs.push_back(r);
@@ -226,8 +228,7 @@ void breakLines(Paragraph& para, const OdMTextRendererData& params, const SplitC
       continue;
     }
     endLine();
-    if (w.startsWithTab() && !placeTab(w, x, limit, props, firstTab) && w.runs.size() > 1)
-      w.runs.erase(w.runs.begin());
+    if (w.startsWithTab() && !placeTab(w, x, limit, props, firstTab) && w.runs.size() > 1) w.runs.erase(w.runs.begin());
     measureWord(w);
     if (std::fabs(w.advance) > kTol && params.tableCell && w.visible > limit) {
       splitLongWord(para, line, w, limit, x, split, endLine);
@@ -235,7 +236,8 @@ void breakLines(Paragraph& para, const OdMTextRendererData& params, const SplitC
     }
     addWordToLine(line, w, x);
   }
-  if (!line.runs.empty()) para.lines.push_back(line);
+  if (!line.runs.empty())
+    para.lines.push_back(line);
   else if (!para.words.empty() && !para.words.back().runs.empty()) {
     const TextProps* last = para.words.back().runs.front();
     if (last->breakAfter && !last->paragraphEnd && !last->columnBreak && para.words.back().runs.size() == 1)
@@ -435,7 +437,8 @@ void lineAdvance(Line& L, const Line* previous, const OdMTextRendererData& param
         L.advance = v <= A ? A : (h < A ? A + (v - A) * (4.0 / 3.0) : h + g);
       } else {
         const double P = previous->tallest;
-        const double p = v <= P ? (2.0 / 3.0) * P : (h < P ? (5.0 / 3.0) * d * h - P - (v - P) * (4.0 / 3.0) : (d + 1.0) * h / 3.0);
+        const double p =
+            v <= P ? (2.0 / 3.0) * P : (h < P ? (5.0 / 3.0) * d * h - P - (v - P) * (4.0 / 3.0) : (d + 1.0) * h / 3.0);
         const double q = v <= A ? 0.0 : (h < A ? (v - A) * (4.0 / 3.0) : g);
         L.advance = p + q + std::max(A, S);
       }
@@ -695,8 +698,10 @@ void placeLine(const Line& L, double& y, double x, bool centre, bool right, bool
     }
   }
   double start = x + L.start;
-  if (centre) start = x - (props.firstIndent < 0.0 ? L.centringWidth - indent : L.centringWidth) / 2.0;
-  else if (right) start = x - L.centringWidth;
+  if (centre)
+    start = x - (props.firstIndent < 0.0 ? L.centringWidth - indent : L.centringWidth) / 2.0;
+  else if (right)
+    start = x - L.centringWidth;
   const double tabOrigin = start - L.start;
   // The height that vertical alignment centres or tops a run against.
   const double reference = L.spacingRule == 1 ? std::max({L.ascent, L.stackHeight, L.tallest}) : L.tallest;
@@ -735,8 +740,10 @@ void placeLine(const Line& L, double& y, double x, bool centre, bool right, bool
     const std::size_t nextFragment = em.out.size();
     afterTab = false;
     double by = baseline;
-    if (r->verticalAlignment == 1) by += (reference - runStackExtent(*r)) / 2.0;
-    else if (r->verticalAlignment == 2) by += reference - runStackExtent(*r);
+    if (r->verticalAlignment == 1)
+      by += (reference - runStackExtent(*r)) / 2.0;
+    else if (r->verticalAlignment == 2)
+      by += reference - runStackExtent(*r);
     if (r->stacked) {
       emitStack(*r, cx, by, em);
       cx += r->width;
@@ -774,32 +781,39 @@ void alignParagraph(const MTextParagraphProps& p, double W, double& x, bool& cen
   const double left = std::max(0.0, p.leftMargin);
   if (!p.alignmentSet) {
     if (p.firstIndent < 0.0) return;
-    if (centre) x -= (p.rightMargin - left) / 2.0;
-    else if (right) x -= p.rightMargin;
+    if (centre)
+      x -= (p.rightMargin - left) / 2.0;
+    else if (right)
+      x -= p.rightMargin;
     return;
   }
   switch (p.alignment) {
     case 1:
-      if (centre) x -= W / 2.0;
-      else if (right) x -= W;
+      if (centre)
+        x -= W / 2.0;
+      else if (right)
+        x -= W;
       centre = right = false;
       break;
     case 2:
-      if (right) x -= W / 2.0;
-      else if (!centre) x += W / 2.0;
+      if (right)
+        x -= W / 2.0;
+      else if (!centre)
+        x += W / 2.0;
       centre = true;
       right = false;
       x -= (p.rightMargin - left) / 2.0;
       break;
     case 3:
-      if (centre) x += W / 2.0;
-      else if (!right) x += W;
+      if (centre)
+        x += W / 2.0;
+      else if (!right)
+        x += W;
       centre = false;
       right = true;
       x -= p.rightMargin;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -876,7 +890,8 @@ void appendParagraphNumber(OdString& out, double value) {
 
 }  // namespace
 
-void carryMTextFragmentsIntoPlane(const OdMTextRendererData& params, OdArray<MTextFragment>& fragments, unsigned firstFragment) {
+void carryMTextFragmentsIntoPlane(const OdMTextRendererData& params, OdArray<MTextFragment>& fragments,
+                                  unsigned firstFragment) {
   if (fragments.size() > firstFragment) fragments[fragments.size() - 1].lineEnd = false;
   const OdGePoint3d& origin = params.location;
   OdGeVector3d xAxis = params.xDirection, zAxis = params.normal;
@@ -1003,8 +1018,10 @@ OdGePoint3d firstColumnAnchor(const OdMTextRendererData& params, const MTextColu
   OdGePoint3d p = params.location;
   const double n = static_cast<double>(columns.count), cw = columns.width;
   const double total = (n - 1.0) * columns.gutter + n * cw;
-  if (centreAttachment(params.attachment)) p.x = p.x - total / 2.0 + cw / 2.0;
-  else if (rightAttachment(params.attachment)) p.x = p.x - total + cw;
+  if (centreAttachment(params.attachment))
+    p.x = p.x - total / 2.0 + cw / 2.0;
+  else if (rightAttachment(params.attachment))
+    p.x = p.x - total + cw;
   return p;
 }
 
@@ -1030,9 +1047,12 @@ void layoutMTextPlain(OdDbDatabase* database, OdMTextRendererData& params, const
     }
   double height = total;
   if (previous) {
-    if (previous->spacingKind == 1) height += previous->descentAllowance;
-    else if (params.lineSpacingStyle != 1) height += h / 3.0;
-    else height += std::max(0.0, -previous->lowest);
+    if (previous->spacingKind == 1)
+      height += previous->descentAllowance;
+    else if (params.lineSpacingStyle != 1)
+      height += h / 3.0;
+    else
+      height += std::max(0.0, -previous->lowest);
     params.lastLineDescent = std::fabs(previous->lowest);
   } else if (params.lineSpacingStyle != 1) {
     height += h / 3.0;
@@ -1044,8 +1064,10 @@ void layoutMTextPlain(OdDbDatabase* database, OdMTextRendererData& params, const
   const int a = params.attachment;
   const OdGePoint3d& origin = params.location;
   double y = origin.y;
-  if (a >= 4 && a <= 6) y += height / 2.0;
-  else if (a >= 7 && a <= 9) y += height;
+  if (a >= 4 && a <= 6)
+    y += height / 2.0;
+  else if (a >= 7 && a <= 9)
+    y += height;
   const unsigned firstFragment = fragments.size();
   // Room for a fragment a run (a stack gives two) at once: grown by doubling, the array of a long
   // text would be copied over and over, and held twice while it is.
@@ -1091,10 +1113,13 @@ void layoutMTextColumns(OdDbDatabase* database, OdMTextRendererData& params, MTe
 
   double limit = params.definedHeight;
   long long lastAllowed = static_cast<long long>(columns.count) - 1;
-  if (columns.type == 2 && columns.autoHeight) lastAllowed = 65535;
+  if (columns.type == 2 && columns.autoHeight)
+    lastAllowed = 65535;
   else if (dynamicFixed) {
-    if (!columns.heights.isEmpty()) limit = heightLimit(columns.heights[0]);
-    else lastAllowed = 0;
+    if (!columns.heights.isEmpty())
+      limit = heightLimit(columns.heights[0]);
+    else
+      lastAllowed = 0;
   }
   params.measuredHeight = limit;
   const bool rebuild = std::fabs(wideTextChecksum(params.contents) - params.loadChecksum) > kTol;
@@ -1112,8 +1137,10 @@ void layoutMTextColumns(OdDbDatabase* database, OdMTextRendererData& params, MTe
   };
   const auto recordAnchor = [&](double height) {
     OdGePoint3d top = anchor;
-    if (middle) top.y += height / 2.0;
-    else if (bottom) top.y += height;
+    if (middle)
+      top.y += height / 2.0;
+    else if (bottom)
+      top.y += height;
     anchors.push_back(top);
   };
   OdString text;

@@ -82,5 +82,5 @@ void drawMTextInto(const OdDbMText* mtext, const OdDbMText* fieldOwner, OdGiComm
 // The four corners of the grey box behind each field fragment that has text and is no tab: the
 // ink of its text without trailing blanks, from x 0 at the latest to its end, over the font's
 // height, sheared with an oblique angle, carried along the axes to the fragment's location.
-void computeFieldBackgroundBoxes(OdDbDatabase* database, OdArray<MTextFragment>& fragments,
-                                 const OdGeVector3d& normal, const OdGeVector3d& xDirection);
+void computeFieldBackgroundBoxes(OdDbDatabase* database, OdArray<MTextFragment>& fragments, const OdGeVector3d& normal,
+                                 const OdGeVector3d& xDirection);

@@ -14,8 +14,8 @@ constexpr double kTol = 1e-10;
 
 struct VerticalLine {
   std::vector<TextProps*> runs;
-  double advance = 0.0;    // to the next line, across the text
-  double used = 0.0;       // along the text, without the trailing blank
+  double advance = 0.0;  // to the next line, across the text
+  double used = 0.0;  // along the text, without the trailing blank
   double thickness = 0.0;  // across the text
 };
 
@@ -113,13 +113,17 @@ void layoutMTextVertical(OdDbDatabase* database, OdMTextRendererData& params, co
   const int a = params.attachment;
   const OdGePoint3d& origin = params.location;
   double lineX = origin.x;
-  if (a == 2 || a == 5 || a == 8) lineX -= total / 2.0;
-  else if (a == 3 || a == 6 || a == 9) lineX -= total;
+  if (a == 2 || a == 5 || a == 8)
+    lineX -= total / 2.0;
+  else if (a == 3 || a == 6 || a == 9)
+    lineX -= total;
   const unsigned firstFragment = fragments.size();
   for (const VerticalLine& L : lines) {
     double y = origin.y;
-    if (a >= 4 && a <= 6) y += L.used / 2.0;
-    else if (a >= 7 && a <= 9) y += L.used;
+    if (a >= 4 && a <= 6)
+      y += L.used / 2.0;
+    else if (a >= 7 && a <= 9)
+      y += L.used;
     double x = lineX;
     MTextFragment current;
     bool open = false;

@@ -50,7 +50,7 @@ struct TextProps {
   // Formatting state.
   OdGiTextStyle style;
   OdGePoint3d location;
-  OdString text;                 // the run's characters when they differ from the source
+  OdString text;  // the run's characters when they differ from the source
   OdUInt32 color = 0xC2000000u;  // true colour 0
   double layout[3] = {0.0, 0.0, 0.0};
   bool firstStackPart = false;
@@ -82,10 +82,10 @@ struct TextProps {
   OdChar stackSeparator = 0;  // '/', '#' or '^'; 0 for unstacked runs
   OdInt16 stackAlignChar = 0;
 
-  bool lastPart = false;           // the run closes a part that a "%%v" ended
+  bool lastPart = false;  // the run closes a part that a "%%v" ended
   bool stacked = false;
   bool propertiesChanged = false;  // formatting changed since the run before
-  bool wideRun = false;            // one wide (CJK) character of its own
+  bool wideRun = false;  // one wide (CJK) character of its own
   OdUInt32 endMark = 0;
 
   // The run's characters: in its own text when ownText is set, else in the source string. A

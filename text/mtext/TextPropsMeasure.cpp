@@ -15,8 +15,17 @@ namespace {
 constexpr double kTol = 1e-10;
 
 enum StackMetric {
-  kUpperInk, kLowerInk, kUpperWidth, kLowerWidth, kStackInk, kStackHeight, kLowerHeight, kUpperHeight,
-  kUpperMinX, kLowerMinX, kUpperMaxX
+  kUpperInk,
+  kLowerInk,
+  kUpperWidth,
+  kLowerWidth,
+  kStackInk,
+  kStackHeight,
+  kLowerHeight,
+  kUpperHeight,
+  kUpperMinX,
+  kLowerMinX,
+  kUpperMaxX
 };
 enum Decoration { kLeftOverhang, kRightOverhang, kUnderStart, kUnderEnd, kOverStart, kOverEnd };
 
@@ -177,8 +186,8 @@ namespace {
 
 // One decoration line of the source run at height y above its location, from its start offset to
 // its end offset.
-void placeSegment(const TextProps& source, int startOffset, int endOffset, double y, bool& present,
-                  OdGePoint3d& start, OdGePoint3d& end) {
+void placeSegment(const TextProps& source, int startOffset, int endOffset, double y, bool& present, OdGePoint3d& start,
+                  OdGePoint3d& end) {
   const OdGePoint3d& at = source.location;
   present = true;
   start.set(at.x + source.decoration[startOffset], at.y + y, at.z);
@@ -260,8 +269,10 @@ void TextProps::measureStack(OdDbDatabase* database) {
       const OdChar c = static_cast<OdChar>(stackAlignChar);
       const int ua = upperText.getLength(), la = lowerText.getLength();
       int ui = -1, li = -1;
-      for (int i = 0; i < ua && ui < 0; ++i) if (upperText.c_str()[i] == c) ui = i;
-      for (int i = 0; i < la && li < 0; ++i) if (lowerText.c_str()[i] == c) li = i;
+      for (int i = 0; i < ua && ui < 0; ++i)
+        if (upperText.c_str()[i] == c) ui = i;
+      for (int i = 0; i < la && li < 0; ++i)
+        if (lowerText.c_str()[i] == c) li = i;
       if (ui >= 0 && li >= 0) {
         const double a = part(TextProps::slice(upperText, 0, ui + 1)).width;
         const double b = part(TextProps::slice(lowerText, 0, li + 1)).width;
@@ -355,8 +366,10 @@ void TextProps::splitStack(TextProps& upperRun, TextProps& lowerRun) const {
       upperRun.editDetail().underlineEnd.set(x + m[kStackInk], mid, z);
     }
     if (stackAlignChar != 0 && std::fabs(reserved) > kTol) {
-      if (reserved < 0.0) upperRun.location.x += std::fabs(reserved);
-      else lowerRun.location.x += reserved;
+      if (reserved < 0.0)
+        upperRun.location.x += std::fabs(reserved);
+      else
+        lowerRun.location.x += reserved;
     }
   }
   upperRun.width = lowerRun.width = m[kStackInk];

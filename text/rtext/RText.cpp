@@ -144,8 +144,7 @@ OdDbMTextPtr shownMText(const RText* text, RTextImpl* self) {
     OdDbObjectPtr object = styleId.isNull() ? OdDbObjectPtr() : styleId.fetchObject(OdDb::kForRead);
     if (!object.isNull()) {
       const OdDbTextStyleTableRecord* record = asTextStyleRecord(object.get());
-      if (!record)
-        throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbTextStyleTableRecord::desc());
+      if (!record) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbTextStyleTableRecord::desc());
       height = record->textHeight();
     }
   }
@@ -317,9 +316,7 @@ OdResult RText::readDxfFields(OdDbDxfFiler* filer) {
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
     switch (code) {
-      case 3:
-        collected += filer->readString();
-        break;
+      case 3: collected += filer->readString(); break;
       case 1:
         collected += filer->readString();
         self->m_string = collected;
@@ -340,8 +337,7 @@ OdResult RText::readDxfFields(OdDbDxfFiler* filer) {
         self->m_normal = normal;
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
   return eOk;

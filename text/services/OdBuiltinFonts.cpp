@@ -55,8 +55,9 @@ const StrokeGlyph kAscii[] = {
     {61, 14, "2,12 12,12|2,6 12,6"},
     {62, 14, "2,18 12,10 2,2"},
     {63, 12, "2,16 2,18 4,21 8,21 10,18 10,15 6,11 6,7|6,1 6,0"},
-    {64, 18, "13,13 11,15 8,15 6,13 6,9 8,7 11,7 13,9 13,15|13,9 15,7 16,9 16,14 14,18 10,20 6,19 3,16 2,12 3,6 6,2 "
-             "10,1 14,3"},
+    {64, 18,
+     "13,13 11,15 8,15 6,13 6,9 8,7 11,7 13,9 13,15|13,9 15,7 16,9 16,14 14,18 10,20 6,19 3,16 2,12 3,6 6,2 "
+     "10,1 14,3"},
     {65, 16, "1,0 8,21 15,0|4,7 12,7"},
     {66, 15, "2,0 2,21 10,21 12,20 13,18 13,15 12,12 10,11 2,11|10,11 12,10 13,8 13,3 12,1 10,0 2,0"},
     {67, 16, "14,17 13,19 11,21 6,21 4,20 2,17 2,4 4,1 6,0 11,0 13,2 14,4"},
@@ -123,8 +124,8 @@ const StrokeGlyph kAscii[] = {
 
 // Standard fonts keep their three signs at 127, 128 and 129 as well ("90%%127"), and where the kind
 // flag of this font looks for them.
-const StrokeGlyph kSigns[] = {{127, 8, kDegree},   {128, 14, kPlusMinus}, {129, 16, kDiameter},
-                              {256, 8, kDegree},   {257, 14, kPlusMinus}, {258, 16, kDiameter}};
+const StrokeGlyph kSigns[] = {{127, 8, kDegree}, {128, 14, kPlusMinus}, {129, 16, kDiameter},
+                              {256, 8, kDegree}, {257, 14, kPlusMinus}, {258, 16, kDiameter}};
 
 // The GD&T font keeps its three signs where its kind flag looks for them, three symbols more, and
 // the geometric-tolerance symbols on the lower-case letters, as tolerance frames name them.
@@ -184,8 +185,9 @@ const StrokeGlyph kExtraGlyphs[] = {
     {0x00C6, 19, "1,0 8,21 18,21|4,7 10,7|10,21 10,0 18,0|10,11 16,11"},
     {0x00D7, 14, "3,14 11,6|11,14 3,6"},
     {0x00DF, 13, "2,0 2,17 3,20 5,21 7,21 9,20 10,18 10,16 7,13 10,11 11,8 11,4 9,1 7,0 5,0"},
-    {0x00E6, 19, "10,11 8,13 6,14 4,13 2,11 2,3 4,1 6,0 8,1 10,3|10,14 10,0|10,8 18,8 18,11 16,13 14,14 12,13 10,11|"
-                 "10,3 12,1 14,0 16,1 18,3"},
+    {0x00E6, 19,
+     "10,11 8,13 6,14 4,13 2,11 2,3 4,1 6,0 8,1 10,3|10,14 10,0|10,8 18,8 18,11 16,13 14,14 12,13 10,11|"
+     "10,3 12,1 14,0 16,1 18,3"},
     {0x00F7, 14, "2,10 12,10|7,15 7,14|7,6 7,5"},
     {0x0131, 4, "2,14 2,0"},
     {0x0393, 13, "2,0 2,21 13,21"},
@@ -236,26 +238,39 @@ const OdUInt16 kGreekAsLatin[][2] = {{0x0391, u'A'}, {0x0392, u'B'}, {0x0395, u'
 // Accents, in units around the base letter's middle: above it from y 0 up (below the base line
 // for the cedilla and the ogonek, over the letter for the strokes).
 enum Accent {
-  kGrave, kAcute, kCircumflex, kTilde, kDiaeresis, kRing, kCaron, kBreve, kDotAbove, kMacron, kDoubleAcute,
-  kCedilla, kOgonek, kSlash, kBar
+  kGrave,
+  kAcute,
+  kCircumflex,
+  kTilde,
+  kDiaeresis,
+  kRing,
+  kCaron,
+  kBreve,
+  kDotAbove,
+  kMacron,
+  kDoubleAcute,
+  kCedilla,
+  kOgonek,
+  kSlash,
+  kBar
 };
 
 const char* const kAccentStrokes[] = {
-    "-2,4 1,0",                            // grave
-    "-1,0 2,4",                            // acute
-    "-3,0 0,3 3,0",                        // circumflex
-    "-4,1 -3,2 -1,2 1,0 3,0 4,1",          // tilde
-    "-3,1 -3,0|3,1 3,0",                   // diaeresis
+    "-2,4 1,0",  // grave
+    "-1,0 2,4",  // acute
+    "-3,0 0,3 3,0",  // circumflex
+    "-4,1 -3,2 -1,2 1,0 3,0 4,1",  // tilde
+    "-3,1 -3,0|3,1 3,0",  // diaeresis
     "-1,4 1,4 2,3 2,1 1,0 -1,0 -2,1 -2,3 -1,4",  // ring
-    "-3,3 0,0 3,3",                        // caron
-    "-3,3 -2,1 0,0 2,1 3,3",               // breve
-    "0,1 0,0",                             // dot above
-    "-4,1 4,1",                            // macron
-    "-3,0 -1,4|1,0 3,4",                   // double acute
-    "0,0 0,-2 2,-3 0,-5",                  // cedilla
-    "0,0 -2,-2 -1,-4 1,-4",                // ogonek
-    "",                                    // slash (made from the letter's box)
-    "",                                    // bar (made from the letter's box)
+    "-3,3 0,0 3,3",  // caron
+    "-3,3 -2,1 0,0 2,1 3,3",  // breve
+    "0,1 0,0",  // dot above
+    "-4,1 4,1",  // macron
+    "-3,0 -1,4|1,0 3,4",  // double acute
+    "0,0 0,-2 2,-3 0,-5",  // cedilla
+    "0,0 -2,-2 -1,-4 1,-4",  // ogonek
+    "",  // slash (made from the letter's box)
+    "",  // bar (made from the letter's box)
 };
 
 struct Composed {
@@ -265,48 +280,48 @@ struct Composed {
 };
 
 const Composed kComposed[] = {
-    {0xC0, u'A', kGrave},      {0xC1, u'A', kAcute},      {0xC2, u'A', kCircumflex}, {0xC3, u'A', kTilde},
-    {0xC4, u'A', kDiaeresis},  {0xC5, u'A', kRing},       {0xC7, u'C', kCedilla},    {0xC8, u'E', kGrave},
-    {0xC9, u'E', kAcute},      {0xCA, u'E', kCircumflex}, {0xCB, u'E', kDiaeresis},  {0xCC, u'I', kGrave},
-    {0xCD, u'I', kAcute},      {0xCE, u'I', kCircumflex}, {0xCF, u'I', kDiaeresis},  {0xD0, u'D', kBar},
-    {0xD1, u'N', kTilde},      {0xD2, u'O', kGrave},      {0xD3, u'O', kAcute},      {0xD4, u'O', kCircumflex},
-    {0xD5, u'O', kTilde},      {0xD6, u'O', kDiaeresis},  {0xD8, u'O', kSlash},      {0xD9, u'U', kGrave},
-    {0xDA, u'U', kAcute},      {0xDB, u'U', kCircumflex}, {0xDC, u'U', kDiaeresis},  {0xDD, u'Y', kAcute},
-    {0xE0, u'a', kGrave},      {0xE1, u'a', kAcute},      {0xE2, u'a', kCircumflex}, {0xE3, u'a', kTilde},
-    {0xE4, u'a', kDiaeresis},  {0xE5, u'a', kRing},       {0xE7, u'c', kCedilla},    {0xE8, u'e', kGrave},
-    {0xE9, u'e', kAcute},      {0xEA, u'e', kCircumflex}, {0xEB, u'e', kDiaeresis},  {0xEC, 0x0131, kGrave},
-    {0xED, 0x0131, kAcute},    {0xEE, 0x0131, kCircumflex}, {0xEF, 0x0131, kDiaeresis}, {0xF1, u'n', kTilde},
-    {0xF2, u'o', kGrave},      {0xF3, u'o', kAcute},      {0xF4, u'o', kCircumflex}, {0xF5, u'o', kTilde},
-    {0xF6, u'o', kDiaeresis},  {0xF8, u'o', kSlash},      {0xF9, u'u', kGrave},      {0xFA, u'u', kAcute},
-    {0xFB, u'u', kCircumflex}, {0xFC, u'u', kDiaeresis},  {0xFD, u'y', kAcute},      {0xFF, u'y', kDiaeresis},
-    {0x100, u'A', kMacron},    {0x101, u'a', kMacron},    {0x102, u'A', kBreve},     {0x103, u'a', kBreve},
-    {0x104, u'A', kOgonek},    {0x105, u'a', kOgonek},    {0x106, u'C', kAcute},     {0x107, u'c', kAcute},
-    {0x108, u'C', kCircumflex}, {0x109, u'c', kCircumflex}, {0x10A, u'C', kDotAbove}, {0x10B, u'c', kDotAbove},
-    {0x10C, u'C', kCaron},     {0x10D, u'c', kCaron},     {0x10E, u'D', kCaron},     {0x10F, u'd', kCaron},
-    {0x110, u'D', kBar},       {0x111, u'd', kBar},       {0x112, u'E', kMacron},    {0x113, u'e', kMacron},
-    {0x114, u'E', kBreve},     {0x115, u'e', kBreve},     {0x116, u'E', kDotAbove},  {0x117, u'e', kDotAbove},
-    {0x118, u'E', kOgonek},    {0x119, u'e', kOgonek},    {0x11A, u'E', kCaron},     {0x11B, u'e', kCaron},
-    {0x11C, u'G', kCircumflex}, {0x11D, u'g', kCircumflex}, {0x11E, u'G', kBreve},   {0x11F, u'g', kBreve},
-    {0x120, u'G', kDotAbove},  {0x121, u'g', kDotAbove},  {0x122, u'G', kCedilla},   {0x123, u'g', kAcute},
-    {0x124, u'H', kCircumflex}, {0x125, u'h', kCircumflex}, {0x128, u'I', kTilde},   {0x129, 0x0131, kTilde},
-    {0x12A, u'I', kMacron},    {0x12B, 0x0131, kMacron},  {0x12C, u'I', kBreve},     {0x12D, 0x0131, kBreve},
-    {0x12E, u'I', kOgonek},    {0x12F, u'i', kOgonek},    {0x130, u'I', kDotAbove},  {0x134, u'J', kCircumflex},
-    {0x135, u'j', kCircumflex}, {0x136, u'K', kCedilla},  {0x137, u'k', kCedilla},   {0x139, u'L', kAcute},
-    {0x13A, u'l', kAcute},     {0x13B, u'L', kCedilla},   {0x13C, u'l', kCedilla},   {0x13D, u'L', kCaron},
-    {0x13E, u'l', kCaron},     {0x141, u'L', kSlash},     {0x142, u'l', kSlash},     {0x143, u'N', kAcute},
-    {0x144, u'n', kAcute},     {0x145, u'N', kCedilla},   {0x146, u'n', kCedilla},   {0x147, u'N', kCaron},
-    {0x148, u'n', kCaron},     {0x14C, u'O', kMacron},    {0x14D, u'o', kMacron},    {0x14E, u'O', kBreve},
-    {0x14F, u'o', kBreve},     {0x150, u'O', kDoubleAcute}, {0x151, u'o', kDoubleAcute}, {0x154, u'R', kAcute},
-    {0x155, u'r', kAcute},     {0x156, u'R', kCedilla},   {0x157, u'r', kCedilla},   {0x158, u'R', kCaron},
-    {0x159, u'r', kCaron},     {0x15A, u'S', kAcute},     {0x15B, u's', kAcute},     {0x15C, u'S', kCircumflex},
-    {0x15D, u's', kCircumflex}, {0x15E, u'S', kCedilla},  {0x15F, u's', kCedilla},   {0x160, u'S', kCaron},
-    {0x161, u's', kCaron},     {0x162, u'T', kCedilla},   {0x163, u't', kCedilla},   {0x164, u'T', kCaron},
-    {0x165, u't', kCaron},     {0x168, u'U', kTilde},     {0x169, u'u', kTilde},     {0x16A, u'U', kMacron},
-    {0x16B, u'u', kMacron},    {0x16C, u'U', kBreve},     {0x16D, u'u', kBreve},     {0x16E, u'U', kRing},
-    {0x16F, u'u', kRing},      {0x170, u'U', kDoubleAcute}, {0x171, u'u', kDoubleAcute}, {0x172, u'U', kOgonek},
-    {0x173, u'u', kOgonek},    {0x174, u'W', kCircumflex}, {0x175, u'w', kCircumflex}, {0x176, u'Y', kCircumflex},
-    {0x177, u'y', kCircumflex}, {0x178, u'Y', kDiaeresis}, {0x179, u'Z', kAcute},    {0x17A, u'z', kAcute},
-    {0x17B, u'Z', kDotAbove},  {0x17C, u'z', kDotAbove},  {0x17D, u'Z', kCaron},     {0x17E, u'z', kCaron},
+    {0xC0, u'A', kGrave},       {0xC1, u'A', kAcute},        {0xC2, u'A', kCircumflex},   {0xC3, u'A', kTilde},
+    {0xC4, u'A', kDiaeresis},   {0xC5, u'A', kRing},         {0xC7, u'C', kCedilla},      {0xC8, u'E', kGrave},
+    {0xC9, u'E', kAcute},       {0xCA, u'E', kCircumflex},   {0xCB, u'E', kDiaeresis},    {0xCC, u'I', kGrave},
+    {0xCD, u'I', kAcute},       {0xCE, u'I', kCircumflex},   {0xCF, u'I', kDiaeresis},    {0xD0, u'D', kBar},
+    {0xD1, u'N', kTilde},       {0xD2, u'O', kGrave},        {0xD3, u'O', kAcute},        {0xD4, u'O', kCircumflex},
+    {0xD5, u'O', kTilde},       {0xD6, u'O', kDiaeresis},    {0xD8, u'O', kSlash},        {0xD9, u'U', kGrave},
+    {0xDA, u'U', kAcute},       {0xDB, u'U', kCircumflex},   {0xDC, u'U', kDiaeresis},    {0xDD, u'Y', kAcute},
+    {0xE0, u'a', kGrave},       {0xE1, u'a', kAcute},        {0xE2, u'a', kCircumflex},   {0xE3, u'a', kTilde},
+    {0xE4, u'a', kDiaeresis},   {0xE5, u'a', kRing},         {0xE7, u'c', kCedilla},      {0xE8, u'e', kGrave},
+    {0xE9, u'e', kAcute},       {0xEA, u'e', kCircumflex},   {0xEB, u'e', kDiaeresis},    {0xEC, 0x0131, kGrave},
+    {0xED, 0x0131, kAcute},     {0xEE, 0x0131, kCircumflex}, {0xEF, 0x0131, kDiaeresis},  {0xF1, u'n', kTilde},
+    {0xF2, u'o', kGrave},       {0xF3, u'o', kAcute},        {0xF4, u'o', kCircumflex},   {0xF5, u'o', kTilde},
+    {0xF6, u'o', kDiaeresis},   {0xF8, u'o', kSlash},        {0xF9, u'u', kGrave},        {0xFA, u'u', kAcute},
+    {0xFB, u'u', kCircumflex},  {0xFC, u'u', kDiaeresis},    {0xFD, u'y', kAcute},        {0xFF, u'y', kDiaeresis},
+    {0x100, u'A', kMacron},     {0x101, u'a', kMacron},      {0x102, u'A', kBreve},       {0x103, u'a', kBreve},
+    {0x104, u'A', kOgonek},     {0x105, u'a', kOgonek},      {0x106, u'C', kAcute},       {0x107, u'c', kAcute},
+    {0x108, u'C', kCircumflex}, {0x109, u'c', kCircumflex},  {0x10A, u'C', kDotAbove},    {0x10B, u'c', kDotAbove},
+    {0x10C, u'C', kCaron},      {0x10D, u'c', kCaron},       {0x10E, u'D', kCaron},       {0x10F, u'd', kCaron},
+    {0x110, u'D', kBar},        {0x111, u'd', kBar},         {0x112, u'E', kMacron},      {0x113, u'e', kMacron},
+    {0x114, u'E', kBreve},      {0x115, u'e', kBreve},       {0x116, u'E', kDotAbove},    {0x117, u'e', kDotAbove},
+    {0x118, u'E', kOgonek},     {0x119, u'e', kOgonek},      {0x11A, u'E', kCaron},       {0x11B, u'e', kCaron},
+    {0x11C, u'G', kCircumflex}, {0x11D, u'g', kCircumflex},  {0x11E, u'G', kBreve},       {0x11F, u'g', kBreve},
+    {0x120, u'G', kDotAbove},   {0x121, u'g', kDotAbove},    {0x122, u'G', kCedilla},     {0x123, u'g', kAcute},
+    {0x124, u'H', kCircumflex}, {0x125, u'h', kCircumflex},  {0x128, u'I', kTilde},       {0x129, 0x0131, kTilde},
+    {0x12A, u'I', kMacron},     {0x12B, 0x0131, kMacron},    {0x12C, u'I', kBreve},       {0x12D, 0x0131, kBreve},
+    {0x12E, u'I', kOgonek},     {0x12F, u'i', kOgonek},      {0x130, u'I', kDotAbove},    {0x134, u'J', kCircumflex},
+    {0x135, u'j', kCircumflex}, {0x136, u'K', kCedilla},     {0x137, u'k', kCedilla},     {0x139, u'L', kAcute},
+    {0x13A, u'l', kAcute},      {0x13B, u'L', kCedilla},     {0x13C, u'l', kCedilla},     {0x13D, u'L', kCaron},
+    {0x13E, u'l', kCaron},      {0x141, u'L', kSlash},       {0x142, u'l', kSlash},       {0x143, u'N', kAcute},
+    {0x144, u'n', kAcute},      {0x145, u'N', kCedilla},     {0x146, u'n', kCedilla},     {0x147, u'N', kCaron},
+    {0x148, u'n', kCaron},      {0x14C, u'O', kMacron},      {0x14D, u'o', kMacron},      {0x14E, u'O', kBreve},
+    {0x14F, u'o', kBreve},      {0x150, u'O', kDoubleAcute}, {0x151, u'o', kDoubleAcute}, {0x154, u'R', kAcute},
+    {0x155, u'r', kAcute},      {0x156, u'R', kCedilla},     {0x157, u'r', kCedilla},     {0x158, u'R', kCaron},
+    {0x159, u'r', kCaron},      {0x15A, u'S', kAcute},       {0x15B, u's', kAcute},       {0x15C, u'S', kCircumflex},
+    {0x15D, u's', kCircumflex}, {0x15E, u'S', kCedilla},     {0x15F, u's', kCedilla},     {0x160, u'S', kCaron},
+    {0x161, u's', kCaron},      {0x162, u'T', kCedilla},     {0x163, u't', kCedilla},     {0x164, u'T', kCaron},
+    {0x165, u't', kCaron},      {0x168, u'U', kTilde},       {0x169, u'u', kTilde},       {0x16A, u'U', kMacron},
+    {0x16B, u'u', kMacron},     {0x16C, u'U', kBreve},       {0x16D, u'u', kBreve},       {0x16E, u'U', kRing},
+    {0x16F, u'u', kRing},       {0x170, u'U', kDoubleAcute}, {0x171, u'u', kDoubleAcute}, {0x172, u'U', kOgonek},
+    {0x173, u'u', kOgonek},     {0x174, u'W', kCircumflex},  {0x175, u'w', kCircumflex},  {0x176, u'Y', kCircumflex},
+    {0x177, u'y', kCircumflex}, {0x178, u'Y', kDiaeresis},   {0x179, u'Z', kAcute},       {0x17A, u'z', kAcute},
+    {0x17B, u'Z', kDotAbove},   {0x17C, u'z', kDotAbove},    {0x17D, u'Z', kCaron},       {0x17E, u'z', kCaron},
 };
 
 struct Point {
@@ -395,10 +410,26 @@ constexpr Metrics kTxtMetrics{42, 14, 2};
 // for their texts: an "I" advances four, "i" and "l" two, "j" five, "," three).
 int txtInkWidth(OdUInt16 code) {
   switch (code) {
-    case u'I': case u'"': case u'(': case u')': case u'[': case u']': case u'{': case u'}': return 2;
-    case u'i': case u'l': case u'.': case u':': case u'!': case u'\'': case u'|': case 0x0131: return 0;
+    case u'I':
+    case u'"':
+    case u'(':
+    case u')':
+    case u'[':
+    case u']':
+    case u'{':
+    case u'}': return 2;
+    case u'i':
+    case u'l':
+    case u'.':
+    case u':':
+    case u'!':
+    case u'\'':
+    case u'|':
+    case 0x0131: return 0;
     case u'j': return 3;
-    case u',': case u';': case u'`': return 1;
+    case u',':
+    case u';':
+    case u'`': return 1;
     default: return 4;
   }
 }
@@ -409,16 +440,17 @@ Glyph txtGlyph(const Glyph& glyph, OdUInt16 code) {
   constexpr int kGrid = 7;  // units of one sixth of the capital height
   Glyph out;
   // A "1" is a stem with its flag and foot in the middle of a digit's cell.
-  if (code == u'1') return Glyph{6 * kGrid, {{{kGrid, 5 * kGrid}, {2 * kGrid, 6 * kGrid}, {2 * kGrid, 0}},
-                                             {{kGrid, 0}, {3 * kGrid, 0}}}, {}};
+  if (code == u'1')
+    return Glyph{
+        6 * kGrid, {{{kGrid, 5 * kGrid}, {2 * kGrid, 6 * kGrid}, {2 * kGrid, 0}}, {{kGrid, 0}, {3 * kGrid, 0}}}, {}};
   const Box ink = inkOf(glyph);
   const int width = txtInkWidth(code) * kGrid;
   out.advance = ink.any ? width + 2 * kGrid : 6 * kGrid;
   for (const Stroke& stroke : glyph.strokes) {
     Stroke mapped;
     for (const Point& p : stroke) {
-      const int x = ink.x1 > ink.x0 ? static_cast<int>(std::lround(double(p.x - ink.x0) * width / (ink.x1 - ink.x0)))
-                                    : width / 2;
+      const int x =
+          ink.x1 > ink.x0 ? static_cast<int>(std::lround(double(p.x - ink.x0) * width / (ink.x1 - ink.x0))) : width / 2;
       mapped.push_back(Point{x, p.y * 2});
     }
     out.strokes.push_back(std::move(mapped));
@@ -458,8 +490,10 @@ Glyph composedGlyph(const Glyph& base, OdUInt16 baseCode, Accent accent, const M
     return out;
   }
   if (accent == kBar) {
-    if (baseCode == u'd') out.strokes.push_back(Stroke{{ink.x1 - 4 * u, 18 * u}, {ink.x1 + 2 * u, 18 * u}});
-    else out.strokes.push_back(Stroke{{ink.x0 - 2 * u, 11 * u}, {ink.x0 + 5 * u, 11 * u}});
+    if (baseCode == u'd')
+      out.strokes.push_back(Stroke{{ink.x1 - 4 * u, 18 * u}, {ink.x1 + 2 * u, 18 * u}});
+    else
+      out.strokes.push_back(Stroke{{ink.x0 - 2 * u, 11 * u}, {ink.x0 + 5 * u, 11 * u}});
     return out;
   }
   const bool below = accent == kCedilla || accent == kOgonek;
@@ -583,7 +617,8 @@ std::vector<Record> recordsOf(OdBuiltinFont which, const Metrics& m) {
   const bool extra = which == OdBuiltinFont::kTextExtra || which == OdBuiltinFont::kTxtExtra;
   if (!extra) {
     // The line feed moves down a line.
-    records.push_back({10, {0, 2, 8, 0, static_cast<OdUInt8>(static_cast<OdInt8>(-(m.above + m.below + m.above / 3))), 0}});
+    records.push_back(
+        {10, {0, 2, 8, 0, static_cast<OdUInt8>(static_cast<OdInt8>(-(m.above + m.below + m.above / 3))), 0}});
   }
   const bool txt = which == OdBuiltinFont::kTxt || which == OdBuiltinFont::kTxtExtra;
   for (auto& [code, glyph] : textGlyphs(txt, extra)) {
@@ -598,7 +633,8 @@ std::vector<Record> recordsOf(OdBuiltinFont which, const Metrics& m) {
   if (gdt)
     for (const StrokeGlyph& symbol : kGdtSymbols)
       if (symbol.code >= 130 && symbol.code <= 132) records.push_back({symbol.code, compileGlyph(glyphOf(symbol), m)});
-  std::stable_sort(records.begin() + 1, records.end(), [](const Record& a, const Record& b) { return a.code < b.code; });
+  std::stable_sort(records.begin() + 1, records.end(),
+                   [](const Record& a, const Record& b) { return a.code < b.code; });
   return records;
 }
 
@@ -633,7 +669,8 @@ OdShxFontPtr makeBuiltinFont(OdBuiltinFont which) {
   switch (which) {
     case OdBuiltinFont::kGdt: kinds = 0x48; break;
     case OdBuiltinFont::kShape: kinds = 0x100; break;
-    case OdBuiltinFont::kTextExtra: case OdBuiltinFont::kTxtExtra: kinds = 0x02; break;
+    case OdBuiltinFont::kTextExtra:
+    case OdBuiltinFont::kTxtExtra: kinds = 0x02; break;
     default: break;
   }
   OdShxFontPtr font = newOdShxFont();

@@ -581,14 +581,16 @@ void OdDbFontServices::loadStyleFonts(OdGiTextStyle& style, OdDbDatabase* databa
     const bool gdt = file.compareIgnoringCase(OD_T("gdt")) == 0 || file.compareIgnoringCase(OD_T("gdt.shx")) == 0;
     // The standard text font keeps its character widths, so that its texts keep their length.
     const bool txt = !gdt && isStandardTextFontName(file);
-    style.assignFonts(gdt ? fonts.defaultGdtFont() : txt ? fonts.defaultTxtFont() : fonts.defaultTextFont(), OdFontPtr());
+    style.assignFonts(gdt   ? fonts.defaultGdtFont()
+                      : txt ? fonts.defaultTxtFont()
+                            : fonts.defaultTextFont(),
+                      OdFontPtr());
     const OdString reported = file.isEmpty() ? style.typeface() : file;
     if (!reported.isEmpty() && enterReported(reported)) {
       OdDbHostAppServices* host = hostServicesOf(database);
       host->warnText(OdString(kPrefix),
-                     host->formatCodeMessage(gdt ? eMsgSubstitutingFontLsByDefaultGdtFont
-                                                 : eMsgSubstitutingFontLsByDefaultFont,
-                                             reported));
+                     host->formatCodeMessage(
+                         gdt ? eMsgSubstitutingFontLsByDefaultGdtFont : eMsgSubstitutingFontLsByDefaultFont, reported));
     }
     fonts.addFont(key, style.font(), style.resolvedFontPath());
   }

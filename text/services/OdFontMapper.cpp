@@ -36,9 +36,7 @@ OdFontMapperPtr newFontMapper() { return OdRxObjectImpl<OdFontMapper>::createObj
 void OdFontMapper::readFontMap(OdStreamBuf* stream) {
   OdString key, value;
   bool inValue = false;
-  auto insertLine = [&]() {
-    m_map.emplace(upper(key), value);
-  };
+  auto insertLine = [&]() { m_map.emplace(upper(key), value); };
   while (!stream->isAtEnd()) {
     const OdChar c = stream->readOneByte();
     if (c == u';') {
@@ -97,7 +95,8 @@ OdString OdFontMapper::mapUpper(const OdString& n, std::set<OdString>& visited) 
   }
   if (name.indexOfChar(u'.') < 0) return again(name + OdString(OD_T(".SHX")));
   OdString base(name.c_str(), name.indexOfChar(u'.'));
-  while (base.getLength() > 1 && base.codeUnitAt(base.getLength() - 1) == u'_') base = OdString(base.c_str(), base.getLength() - 1);
+  while (base.getLength() > 1 && base.codeUnitAt(base.getLength() - 1) == u'_')
+    base = OdString(base.c_str(), base.getLength() - 1);
   const OdString v = lookupFontName(base);
   if (v.isEmpty()) return OdString();
   const OdString vu = upper(v);

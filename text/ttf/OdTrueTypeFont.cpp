@@ -329,8 +329,8 @@ double OdTrueTypeFontWin::trackedAdvance(const TtfGlyph& glyph, const OdTextChar
   return glyph.advanceX + (properties.tracking - 1.0) * m_averageWidth;
 }
 
-OdResult OdTrueTypeFontWin::glyphToDraw(OdUInt16 code, const OdTextCharProperties& properties,
-                                        OdGeFlatVector& advance, TtfGlyph*& glyph) {
+OdResult OdTrueTypeFontWin::glyphToDraw(OdUInt16 code, const OdTextCharProperties& properties, OdGeFlatVector& advance,
+                                        TtfGlyph*& glyph) {
   glyph = nullptr;
   advance = OdGeFlatVector(0.0, 0.0);
   // Control codes draw nothing and advance by nothing.
@@ -378,9 +378,8 @@ OdResult OdTrueTypeFontWin::emitCharacterGeometry(OdUInt16 code, OdGeFlatVector&
       geometry->receiveShell(glyph->vertexCount, glyph->points.getPtr(), listSize, glyph->faceList.data(), nullptr,
                              faces, nullptr);
   }
-  decorate(properties, advance.x, [geometry](const OdGePoint3d* segment) {
-    geometry->receivePolyline(2, segment, nullptr, nullptr, -1);
-  });
+  decorate(properties, advance.x,
+           [geometry](const OdGePoint3d* segment) { geometry->receivePolyline(2, segment, nullptr, nullptr, -1); });
   return eOk;
 }
 
@@ -420,9 +419,8 @@ OdResult OdTrueTypeFontWin::emitCharacterVariant(OdUInt16 code, OdGeFlatVector& 
                              glyph->faceList.data(), nullptr, nullptr, nullptr);
     if (traits) traits->assignFillMode(previous);
   }
-  decorate(properties, advanceX, [geometry](const OdGePoint3d* segment) {
-    geometry->drawPolylinePoints(2, segment, nullptr, -1);
-  });
+  decorate(properties, advanceX,
+           [geometry](const OdGePoint3d* segment) { geometry->drawPolylinePoints(2, segment, nullptr, -1); });
   return result;
 }
 

@@ -92,9 +92,7 @@ void flattenCoarse(TtfGlyph& glyph, const GlyphOutline& outline) {
     contour.push_back(at(last));
     for (const GlyphPiece& piece : c.pieces) {
       switch (piece.kind) {
-        case GlyphPiece::kLine:
-          appendDistinct(contour, at(piece.points[0]));
-          break;
+        case GlyphPiece::kLine: appendDistinct(contour, at(piece.points[0])); break;
         case GlyphPiece::kQuadratic:
           contour.push_back(midpoint(last, piece.points[0]));
           contour.push_back(midpoint(piece.points[0], piece.points[1]));

@@ -29,8 +29,8 @@ struct TtfGlyph {
   double deviation = 0.0;
   // The exact outline, in font units, kept for fine flattening so a finer request needs no new read.
   std::shared_ptr<GlyphOutline> storedOutline;
-  OdGePoint3dArray points;        // the flattened contours one after the other
-  std::vector<OdInt32> counts;    // points per contour
+  OdGePoint3dArray points;  // the flattened contours one after the other
+  std::vector<OdInt32> counts;  // points per contour
   std::vector<OdInt32> faceList;  // outer boundaries, each followed by its holes (negative counts)
   OdInt32 vertexCount = 0;
   std::vector<OdUInt8> pointKinds;  // one per vertex for a filled path, else empty

@@ -72,16 +72,36 @@ std::string generateR12Dxf(RecordKind kind, std::size_t count) {
   table(out, "LAYER", layers + 1);
   out.pair(0, "LAYER").pair(2, "0").pair(70, 0).pair(62, 7).pair(6, "CONTINUOUS");
   for (std::size_t i = layers; i-- > 0;)
-    out.pair(0, "LAYER").pair(2, generatedName(i)).pair(70, 0).pair(62, static_cast<int>(1 + i % 255)).pair(6, "CONTINUOUS");
+    out.pair(0, "LAYER")
+        .pair(2, generatedName(i))
+        .pair(70, 0)
+        .pair(62, static_cast<int>(1 + i % 255))
+        .pair(6, "CONTINUOUS");
   out.pair(0, "ENDTAB");
 
   const std::size_t styles = kind == RecordKind::kTextStyles ? count : 0;
   table(out, "STYLE", styles + 1);
-  out.pair(0, "STYLE").pair(2, "STANDARD").pair(70, 0).pair(40, 0.0).pair(41, 1.0).pair(50, 0.0).pair(71, 0)
-      .pair(42, 2.5).pair(3, "txt").pair(4, "");
+  out.pair(0, "STYLE")
+      .pair(2, "STANDARD")
+      .pair(70, 0)
+      .pair(40, 0.0)
+      .pair(41, 1.0)
+      .pair(50, 0.0)
+      .pair(71, 0)
+      .pair(42, 2.5)
+      .pair(3, "txt")
+      .pair(4, "");
   for (std::size_t i = styles; i-- > 0;)
-    out.pair(0, "STYLE").pair(2, generatedName(i)).pair(70, 0).pair(40, 0.0).pair(41, 1.0).pair(50, 0.0)
-        .pair(71, 0).pair(42, 2.5).pair(3, "txt").pair(4, "");
+    out.pair(0, "STYLE")
+        .pair(2, generatedName(i))
+        .pair(70, 0)
+        .pair(40, 0.0)
+        .pair(41, 1.0)
+        .pair(50, 0.0)
+        .pair(71, 0)
+        .pair(42, 2.5)
+        .pair(3, "txt")
+        .pair(4, "");
   out.pair(0, "ENDTAB").pair(0, "ENDSEC");
 
   out.pair(0, "SECTION").pair(2, "BLOCKS");
@@ -89,8 +109,14 @@ std::string generateR12Dxf(RecordKind kind, std::size_t count) {
   for (std::size_t i = blocks; i-- > 0;) {
     const std::string name = generatedName(i);
     out.pair(0, "BLOCK").pair(8, "0").pair(2, name).pair(70, 0).pair(10, 0.0).pair(20, 0.0).pair(30, 0.0).pair(3, name);
-    out.pair(0, "LINE").pair(8, "0").pair(10, 0.0).pair(20, 0.0).pair(30, 0.0)
-        .pair(11, static_cast<double>(i)).pair(21, 1.0).pair(31, 0.0);
+    out.pair(0, "LINE")
+        .pair(8, "0")
+        .pair(10, 0.0)
+        .pair(20, 0.0)
+        .pair(30, 0.0)
+        .pair(11, static_cast<double>(i))
+        .pair(21, 1.0)
+        .pair(31, 0.0);
     out.pair(0, "ENDBLK").pair(8, "0");
   }
   out.pair(0, "ENDSEC");
@@ -107,8 +133,13 @@ std::string minimalR2000Dxf() {
   out.pair(0, "ENDSEC");
   out.pair(0, "SECTION").pair(2, "ENTITIES").pair(0, "ENDSEC");
   out.pair(0, "SECTION").pair(2, "OBJECTS");
-  out.pair(0, "DICTIONARY").pair(5, "C").pair(330, "0").pair(100, "AcDbDictionary").pair(281, 1)
-      .pair(3, "ACAD_GROUP").pair(350, "D");
+  out.pair(0, "DICTIONARY")
+      .pair(5, "C")
+      .pair(330, "0")
+      .pair(100, "AcDbDictionary")
+      .pair(281, 1)
+      .pair(3, "ACAD_GROUP")
+      .pair(350, "D");
   out.pair(0, "DICTIONARY").pair(5, "D").pair(330, "C").pair(100, "AcDbDictionary").pair(281, 1);
   out.pair(0, "ENDSEC").pair(0, "EOF");
   return out.take();
@@ -124,7 +155,14 @@ void mtextContents(DxfText& out, const std::string& text) {
 }
 
 void lineEntity(DxfText& out, double x) {
-  out.pair(0, "LINE").pair(8, "0").pair(10, x).pair(20, 0.0).pair(30, 0.0).pair(11, x + 1.0).pair(21, 1.0).pair(31, 0.0);
+  out.pair(0, "LINE")
+      .pair(8, "0")
+      .pair(10, x)
+      .pair(20, 0.0)
+      .pair(30, 0.0)
+      .pair(11, x + 1.0)
+      .pair(21, 1.0)
+      .pair(31, 0.0);
 }
 
 void insertEntity(DxfText& out, const std::string& block, double x, int columns, int rows) {
@@ -140,8 +178,16 @@ std::string generateHeavyDxf(HeavyKind kind, std::size_t count) {
   // Text in a TrueType font that every machine has under its own or an alias name.
   out.pair(0, "SECTION").pair(2, "TABLES");
   table(out, "STYLE", 1);
-  out.pair(0, "STYLE").pair(2, "STANDARD").pair(70, 0).pair(40, 0.0).pair(41, 1.0).pair(50, 0.0).pair(71, 0)
-      .pair(42, 2.5).pair(3, "arial.ttf").pair(4, "");
+  out.pair(0, "STYLE")
+      .pair(2, "STANDARD")
+      .pair(70, 0)
+      .pair(40, 0.0)
+      .pair(41, 1.0)
+      .pair(50, 0.0)
+      .pair(71, 0)
+      .pair(42, 2.5)
+      .pair(3, "arial.ttf")
+      .pair(4, "");
   out.pair(0, "ENDTAB").pair(0, "ENDSEC");
   out.pair(0, "SECTION").pair(2, "BLOCKS");
   if (kind == HeavyKind::kMInsertGrid) {
@@ -178,14 +224,33 @@ std::string generateHeavyDxf(HeavyKind kind, std::size_t count) {
         text += "deep";
         text.append(count, '}');
       }
-      out.pair(0, "MTEXT").pair(100, "AcDbEntity").pair(8, "0").pair(100, "AcDbMText").pair(10, 0.0).pair(20, 0.0).pair(30, 0.0).pair(40, 1.0).pair(41, 100.0)
+      out.pair(0, "MTEXT")
+          .pair(100, "AcDbEntity")
+          .pair(8, "0")
+          .pair(100, "AcDbMText")
+          .pair(10, 0.0)
+          .pair(20, 0.0)
+          .pair(30, 0.0)
+          .pair(40, 1.0)
+          .pair(41, 100.0)
           .pair(71, 1);
       mtextContents(out, text);
       break;
     }
     case HeavyKind::kSplineFitPoints: {
-      out.pair(0, "SPLINE").pair(100, "AcDbEntity").pair(8, "0").pair(100, "AcDbSpline").pair(210, 0.0).pair(220, 0.0).pair(230, 1.0).pair(70, 8).pair(71, 3)
-          .pair(72, 0).pair(73, 0).pair(74, static_cast<int>(count)).pair(44, 1e-10);
+      out.pair(0, "SPLINE")
+          .pair(100, "AcDbEntity")
+          .pair(8, "0")
+          .pair(100, "AcDbSpline")
+          .pair(210, 0.0)
+          .pair(220, 0.0)
+          .pair(230, 1.0)
+          .pair(70, 8)
+          .pair(71, 3)
+          .pair(72, 0)
+          .pair(73, 0)
+          .pair(74, static_cast<int>(count))
+          .pair(44, 1e-10);
       for (std::size_t i = 0; i < count; ++i) {
         // A wave as high as a tenth of its length.
         const double x = static_cast<double>(i);
@@ -196,9 +261,7 @@ std::string generateHeavyDxf(HeavyKind kind, std::size_t count) {
     case HeavyKind::kMInsertGrid:
       insertEntity(out, "CELL", 0.0, static_cast<int>(count), static_cast<int>(count));
       break;
-    case HeavyKind::kBlockFanOut:
-      insertEntity(out, "LEVEL1", 0.0, 1, 1);
-      break;
+    case HeavyKind::kBlockFanOut: insertEntity(out, "LEVEL1", 0.0, 1, 1); break;
     case HeavyKind::kEqualCircles:
       for (std::size_t i = 0; i < count; ++i)
         out.pair(0, "CIRCLE").pair(8, "0").pair(10, 5.0).pair(20, 5.0).pair(30, 0.0).pair(40, 2.0);
@@ -207,8 +270,13 @@ std::string generateHeavyDxf(HeavyKind kind, std::size_t count) {
       // Texts of a few letters, ten units apart, as many columns as rows.
       const std::size_t columns = std::max<std::size_t>(1, std::size_t(std::ceil(std::sqrt(double(count)))));
       for (std::size_t i = 0; i < count; ++i)
-        out.pair(0, "TEXT").pair(8, "0").pair(10, 10.0 * double(i % columns)).pair(20, 10.0 * double(i / columns))
-            .pair(30, 0.0).pair(40, 2.5).pair(1, 'T' + std::to_string(i % 1000));
+        out.pair(0, "TEXT")
+            .pair(8, "0")
+            .pair(10, 10.0 * double(i % columns))
+            .pair(20, 10.0 * double(i / columns))
+            .pair(30, 0.0)
+            .pair(40, 2.5)
+            .pair(1, 'T' + std::to_string(i % 1000));
       break;
     }
     case HeavyKind::kLines:
@@ -242,8 +310,11 @@ std::string addDictionaryEntries(const std::string& dxf, std::size_t count) {
     lines.push_back({pos, next});
     pos = next + 1;
   }
-  const std::string lineEnd = !lines.empty() && lines[0].end > lines[0].begin && dxf[lines[0].end - 1] == '\r' ? "\r\n" : "\n";
-  auto text = [&](std::size_t i) { return trimmed(std::string_view(dxf).substr(lines[i].begin, lines[i].end - lines[i].begin)); };
+  const std::string lineEnd =
+      !lines.empty() && lines[0].end > lines[0].begin && dxf[lines[0].end - 1] == '\r' ? "\r\n" : "\n";
+  auto text = [&](std::size_t i) {
+    return trimmed(std::string_view(dxf).substr(lines[i].begin, lines[i].end - lines[i].begin));
+  };
   const std::size_t pairs = lines.size() / 2;
   auto code = [&](std::size_t p) { return text(2 * p); };
   auto value = [&](std::size_t p) { return text(2 * p + 1); };

@@ -26,13 +26,13 @@ std::string minimalR2000Dxf();
 // Valid drawings whose cost grows with one number, to show that a conversion stays bounded.
 enum class HeavyKind {
   kMTextParagraphs,  // one MTEXT of `count` paragraphs
-  kMTextNesting,     // one MTEXT of `count` nested format groups
+  kMTextNesting,  // one MTEXT of `count` nested format groups
   kSplineFitPoints,  // one SPLINE through `count` fit points
-  kMInsertGrid,      // one block inserted as a grid of `count` rows and `count` columns
-  kBlockFanOut,      // `count` levels of blocks, each inserting the next twice
-  kEqualCircles,     // `count` circles of one size at one place
-  kTextGrid,         // `count` single-line TEXTs in a square grid
-  kLines,            // `count` lines side by side, each listed in the file
+  kMInsertGrid,  // one block inserted as a grid of `count` rows and `count` columns
+  kBlockFanOut,  // `count` levels of blocks, each inserting the next twice
+  kEqualCircles,  // `count` circles of one size at one place
+  kTextGrid,  // `count` single-line TEXTs in a square grid
+  kLines,  // `count` lines side by side, each listed in the file
 };
 
 // An R12 DXF of the kind (its MTEXT as a later version writes it).

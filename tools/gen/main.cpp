@@ -18,11 +18,14 @@ namespace {
 
 std::optional<drawing_gen::HeavyKind> heavyKind(const std::string& name) {
   using drawing_gen::HeavyKind;
-  static const std::pair<const char*, HeavyKind> kKinds[] = {
-      {"paragraphs", HeavyKind::kMTextParagraphs}, {"nesting", HeavyKind::kMTextNesting},
-      {"fitpoints", HeavyKind::kSplineFitPoints},  {"minsert", HeavyKind::kMInsertGrid},
-      {"fanout", HeavyKind::kBlockFanOut},         {"circles", HeavyKind::kEqualCircles},
-      {"texts", HeavyKind::kTextGrid},             {"lines", HeavyKind::kLines}};
+  static const std::pair<const char*, HeavyKind> kKinds[] = {{"paragraphs", HeavyKind::kMTextParagraphs},
+                                                             {"nesting", HeavyKind::kMTextNesting},
+                                                             {"fitpoints", HeavyKind::kSplineFitPoints},
+                                                             {"minsert", HeavyKind::kMInsertGrid},
+                                                             {"fanout", HeavyKind::kBlockFanOut},
+                                                             {"circles", HeavyKind::kEqualCircles},
+                                                             {"texts", HeavyKind::kTextGrid},
+                                                             {"lines", HeavyKind::kLines}};
   for (const auto& [n, k] : kKinds)
     if (name == n) return k;
   return std::nullopt;

@@ -136,8 +136,10 @@ SummaryJson blockCounts(OdDbSymbolTableRecord* record) {
   // of each would cost more than the count.
   const auto countObject = [&](const OdDbObject* entity) {
     const OdRxClass* cls = entity->classDescriptor();
-    if (cls && cls == runClass) ++runCount;
-    else countOtherClass(entity, cls);
+    if (cls && cls == runClass)
+      ++runCount;
+    else
+      countOtherClass(entity, cls);
   };
   const auto count = [&](const OdDbObjectId& id, const auto& open) {
     OdDbObjectPtr opened;
@@ -161,8 +163,10 @@ SummaryJson blockCounts(OdDbSymbolTableRecord* record) {
       if (const OdDbObject* resident = stub ? stub->residentObjectForLook() : nullptr) {
         if (stub->flagSet(OdDbIdStub::kErasedMask)) continue;
         const OdRxClass* cls = resident->classDescriptor();
-        if (cls && cls == runClass) ++runCount;
-        else countOtherClass(resident, cls);
+        if (cls && cls == runClass)
+          ++runCount;
+        else
+          countOtherClass(resident, cls);
       } else if (!id.isErasedOrMissing()) {
         count(id, [&id] { return id.fetchObject(OdDb::kForRead, false); });
       }
@@ -281,8 +285,9 @@ SummaryJson summarizeDrawing(OdDbDatabase* db, const std::string& versionText) {
   out.set("layers", std::move(layers));
 
   std::vector<std::string> linetypeNames;
-  forEachTableRecord(db->idOfLinetypeTable(),
-                [&](OdDbSymbolTableRecord* record) { linetypeNames.push_back(summaryUpper(record->recordName())); });
+  forEachTableRecord(db->idOfLinetypeTable(), [&](OdDbSymbolTableRecord* record) {
+    linetypeNames.push_back(summaryUpper(record->recordName()));
+  });
   std::sort(linetypeNames.begin(), linetypeNames.end());
   SummaryJson linetypes = SummaryJson::array();
   for (auto& name : linetypeNames) linetypes.append(SummaryJson::string(name));
@@ -325,8 +330,8 @@ bool sameNumber(double expected, double actual, bool relative) {
   return std::abs(expected - actual) <= 1e-6 * std::max(scale, 1.0);
 }
 
-void compareValue(const std::string& path, const SummaryJson& expected, const SummaryJson* actual,
-                  bool relative, std::vector<std::string>& out) {
+void compareValue(const std::string& path, const SummaryJson& expected, const SummaryJson* actual, bool relative,
+                  std::vector<std::string>& out) {
   if (!actual) {
     out.push_back(path + ": missing");
     return;
@@ -338,7 +343,8 @@ void compareValue(const std::string& path, const SummaryJson& expected, const Su
   switch (expected.kind()) {
     case SummaryJson::Kind::kNull: return;
     case SummaryJson::Kind::kBool:
-      if (expected.asBool() != actual->asBool()) out.push_back(path + ": expected " + (expected.asBool() ? "true" : "false"));
+      if (expected.asBool() != actual->asBool())
+        out.push_back(path + ": expected " + (expected.asBool() ? "true" : "false"));
       return;
     case SummaryJson::Kind::kNumber:
       if (!sameNumber(expected.asNumber(), actual->asNumber(), relative))

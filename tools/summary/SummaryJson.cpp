@@ -152,8 +152,8 @@ class SummaryJsonText {
 
     SummaryJson take(bool parsed) {
       if (!parsed || !m_error.empty() || !m_open.empty())
-        throw std::runtime_error("JSON: " + (m_error.empty() ? std::string("incomplete text") : m_error) + " at offset " +
-                                 std::to_string(m_position));
+        throw std::runtime_error("JSON: " + (m_error.empty() ? std::string("incomplete text") : m_error) +
+                                 " at offset " + std::to_string(m_position));
       return std::move(m_root);
     }
 
@@ -200,8 +200,7 @@ class SummaryJsonText {
   class Writer {
    public:
     explicit Writer(std::string& out)
-        : m_out(out),
-          m_serializer(nlohmann::detail::output_adapter<char>(out), ' ', Json::error_handler_t::replace) {}
+        : m_out(out), m_serializer(nlohmann::detail::output_adapter<char>(out), ' ', Json::error_handler_t::replace) {}
 
     void value(const SummaryJson& v, unsigned indent) {
       switch (v.m_kind) {

@@ -94,7 +94,8 @@ int summarize(const char* path) {
     } catch (const OdError& e) {
       std::string message = summaryText(e.fullDescription());
       // The tool asks for no password: a protected drawing is not a damaged one, and is said to be so.
-      if (e.code() == eDwgFileIsEncrypted || e.code() == eThePasswordIsIncorrect || e.code() == eHostAppCannotDecryptData)
+      if (e.code() == eDwgFileIsEncrypted || e.code() == eThePasswordIsIncorrect ||
+          e.code() == eHostAppCannotDecryptData)
         message = "the drawing is password-protected; this tool reads no password-protected drawing (" + message + ")";
       out = summarizeLoadError(e.code(), message).write();
       status = 1;

@@ -18,6 +18,7 @@ const OpenedLibrary& library() {
 }  // namespace
 
 // R(result, name, parameters, arguments, answer without the library); V for those without a result.
+// clang-format off
 #define RASTOVA_EXPAT_FUNCTIONS(R, V) \
   R(XML_Parser, XML_ParserCreate, (const XML_Char* encoding), (encoding), nullptr) \
   V(XML_ParserFree, (XML_Parser parser), (parser)) \
@@ -30,5 +31,6 @@ const OpenedLibrary& library() {
   R(enum XML_Status, XML_StopParser, (XML_Parser parser, XML_Bool resumable), (parser, resumable), XML_STATUS_ERROR) \
   R(enum XML_Error, XML_GetErrorCode, (XML_Parser parser), (parser), XML_ERROR_NO_MEMORY) \
   R(const XML_LChar*, XML_ErrorString, (enum XML_Error code), (code), "the XML library is not installed")
+// clang-format on
 
 RASTOVA_EXPAT_FUNCTIONS(RASTOVA_OPENED_RESULT, RASTOVA_OPENED_VOID)

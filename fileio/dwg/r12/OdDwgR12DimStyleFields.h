@@ -10,7 +10,7 @@ namespace r12dimstyle {
 
 // The fifteen reals that open the record.
 inline std::array<double*, 15> reals(OdDimensionInfo& d) {
-  return {&d.m_DIMSCALE, &d.m_DIMASZ, &d.m_DIMEXO, &d.m_DIMDLI, &d.m_DIMEXE, &d.m_DIMRND, &d.m_DIMDLE, &d.m_DIMTP,
+  return {&d.m_DIMSCALE, &d.m_DIMASZ, &d.m_DIMEXO, &d.m_DIMDLI, &d.m_DIMEXE,  &d.m_DIMRND,  &d.m_DIMDLE, &d.m_DIMTP,
           &d.m_DIMTM,    &d.m_DIMTXT, &d.m_DIMCEN, &d.m_DIMTSZ, &d.m_DIMALTF, &d.m_DIMLFAC, &d.m_DIMTVP};
 }
 

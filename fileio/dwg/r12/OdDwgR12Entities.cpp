@@ -124,7 +124,8 @@ void OdDwgR12FileLoader::readEntityCommon(OdR12DwgFiler& f, OdDbEntity* entity) 
         linetype = openTableRecord(kR12Linetype, index);
     }
   }
-  const bool pointsWithoutZ = m_fileVersion >= 12 && (entityType == 1 || entityType == 2 || entityType == 21 || entityType == 22);
+  const bool pointsWithoutZ =
+      m_fileVersion >= 12 && (entityType == 1 || entityType == 2 || entityType == 21 || entityType == 22);
   if ((entityFlags & 0x04) && !pointsWithoutZ) entityElevation = f.readDouble();
   if (entityFlags & 0x08) entityThickness = f.readDouble();
   entityHandle = 0;
@@ -288,7 +289,8 @@ void OdDwgR12FileLoader::readPoint(OdR12DwgFiler& f, OdDbEntityPtr& result) {
 }
 
 void OdDwgR12FileLoader::readCircleOrArc(OdR12DwgFiler& f, OdDbEntityPtr& result, bool arc) {
-  OdDbEntityPtr entity = arc ? OdDbEntityPtr(OdDbArc::createObject().get()) : OdDbEntityPtr(OdDbCircle::createObject().get());
+  OdDbEntityPtr entity =
+      arc ? OdDbEntityPtr(OdDbArc::createObject().get()) : OdDbEntityPtr(OdDbCircle::createObject().get());
   readEntityCommon(f, entity.get());
   OdGePoint3d center(0.0, 0.0, entityElevation);
   center.x = f.readDouble();
@@ -478,8 +480,7 @@ OdGePoint3d OdDwgR12FileLoader::readBlockReferenceData(OdR12DwgFiler& f, OdDbBlo
     if (OdDbAuditInfo* audit = dynamic_cast<OdDbAuditInfo*>(currentAuditInfo())) {
       audit->countFoundErrors(1);
       audit->countFixedErrors(1);
-      audit->reportObjectError(reference, value, host.formatCodeMessage(eMsgScaleMustHaveNoZeroComponents),
-                               OdString());
+      audit->reportObjectError(reference, value, host.formatCodeMessage(eMsgScaleMustHaveNoZeroComponents), OdString());
     } else {
       host.warnObject(value);
     }
@@ -507,7 +508,7 @@ void OdDwgR12FileLoader::readInsertExtrusion(OdR12DwgFiler& f, OdDbBlockReferenc
 // The dimension's fields go through the R12 DXF reader of its class, in the groups the R12 DXF
 // record gives them, so both kinds of R12 file make the same dimension.
 void OdDwgR12FileLoader::readDimension(OdR12DwgFiler& f, OdDbEntityPtr& result) {
-  static const OdChar* const kKinds[] = {OD_T("AcDbRotatedDimension"),     OD_T("AcDbAlignedDimension"),
+  static const OdChar* const kKinds[] = {OD_T("AcDbRotatedDimension"),      OD_T("AcDbAlignedDimension"),
                                          OD_T("AcDb2LineAngularDimension"), OD_T("AcDbDiametricDimension"),
                                          OD_T("AcDbRadialDimension"),       OD_T("AcDb3PointAngularDimension"),
                                          OD_T("AcDbOrdinateDimension")};

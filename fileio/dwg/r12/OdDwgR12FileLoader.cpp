@@ -189,8 +189,8 @@ void OdDwgR12FileLoader::runLoad() {
 
 void OdDwgR12FileLoader::loadSections() {
   readHeader();
-  const OdUInt64 span = static_cast<OdUInt64>(extrasSize) + blocksSize +
-                        (entitiesEnd > entitiesStart ? entitiesEnd - entitiesStart : 0);
+  const OdUInt64 span =
+      static_cast<OdUInt64>(extrasSize) + blocksSize + (entitiesEnd > entitiesStart ? entitiesEnd - entitiesStart : 0);
   progressStep = static_cast<OdInt32>(std::min<OdUInt64>(span / 100 + 1, 0x7FFFFFFF));
   progressCountdown = progressStep;
   readAllTables();
@@ -358,7 +358,8 @@ void OdDwgR12FileLoader::readBlockSection() {
     record = nullptr;
     const OdUInt64 start = static_cast<OdUInt64>(blocksStart) + blockDefinitionAddresses[i];
     if (!seekTo(start, OD_T("BlockRecord"))) continue;
-    readEntityRange(blocks.recordIds[i], blocks.recordIds[i], blocksStart, static_cast<OdUInt64>(blocksStart) + blocksSize);
+    readEntityRange(blocks.recordIds[i], blocks.recordIds[i], blocksStart,
+                    static_cast<OdUInt64>(blocksStart) + blocksSize);
   }
 }
 
@@ -502,7 +503,8 @@ bool OdDwgR12FileLoader::readEntityRecord(OdDbEntityPtr& object) {
     }
   }
   const bool withCrc = m_fileVersion > 13;
-  const OdInt64 body = static_cast<OdInt64>(recordLength) - static_cast<OdInt64>(f.position() - recordStart) - (withCrc ? 2 : 0);
+  const OdInt64 body =
+      static_cast<OdInt64>(recordLength) - static_cast<OdInt64>(f.position() - recordStart) - (withCrc ? 2 : 0);
   if (body < 0) throw OdError(eInvalidInput);
   const OdUInt8* bytes = f.take(static_cast<OdUInt64>(body));
   m_recordBody.assign(bytes, bytes + body);
@@ -523,13 +525,30 @@ bool OdDwgR12FileLoader::isAcceptedEntityType(int type) {
 }
 
 const OdChar* OdDwgR12FileLoader::entityClassName(int type) {
-  static const OdChar* const kNames[25] = {
-      OD_T(""),         OD_T("AcDbLine"),          OD_T("AcDbPoint"),      OD_T("AcDbCircle"),
-      OD_T("AcDbShape"), OD_T("AcDbEllipse"),      OD_T("AcDbSpline"),     OD_T("AcDbText"),
-      OD_T("AcDbArc"),   OD_T("AcDbTrace"),        OD_T("AcDbRegion"),     OD_T("AcDbSolid"),
-      OD_T("AcDbBlockBegin"), OD_T("AcDbBlockEnd"), OD_T("AcDbMInsertBlock"), OD_T("AcDbAttributeDefinition"),
-      OD_T("AcDbAttribute"), OD_T("AcDbSequenceEnd"), OD_T(""),            OD_T("AcDbPolyline"),
-      OD_T("AcDbVertex"), OD_T("AcDbLine"),        OD_T("AcDbFace"),       OD_T("AcDbDimension"),
-      OD_T("AcDbViewport")};
+  static const OdChar* const kNames[25] = {OD_T(""),
+                                           OD_T("AcDbLine"),
+                                           OD_T("AcDbPoint"),
+                                           OD_T("AcDbCircle"),
+                                           OD_T("AcDbShape"),
+                                           OD_T("AcDbEllipse"),
+                                           OD_T("AcDbSpline"),
+                                           OD_T("AcDbText"),
+                                           OD_T("AcDbArc"),
+                                           OD_T("AcDbTrace"),
+                                           OD_T("AcDbRegion"),
+                                           OD_T("AcDbSolid"),
+                                           OD_T("AcDbBlockBegin"),
+                                           OD_T("AcDbBlockEnd"),
+                                           OD_T("AcDbMInsertBlock"),
+                                           OD_T("AcDbAttributeDefinition"),
+                                           OD_T("AcDbAttribute"),
+                                           OD_T("AcDbSequenceEnd"),
+                                           OD_T(""),
+                                           OD_T("AcDbPolyline"),
+                                           OD_T("AcDbVertex"),
+                                           OD_T("AcDbLine"),
+                                           OD_T("AcDbFace"),
+                                           OD_T("AcDbDimension"),
+                                           OD_T("AcDbViewport")};
   return type >= 0 && type <= 24 ? kNames[type] : OD_T("");
 }

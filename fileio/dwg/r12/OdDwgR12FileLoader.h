@@ -82,7 +82,8 @@ class OdDwgR12FileLoader : public OdDwgFileController, public DwgR12FileInfo {
 
   // Table records (the common part, the name repair and the per-table bodies).
   void readCommonRecord(OdR12DwgFiler& filer, OdDbSymbolTableRecord* record, OdString& name, OdUInt8& flags);
-  void repairRecordName(OdDbSymbolTable* table, OdDbSymbolTableRecord* record, int kind, OdUInt32 number, OdString& name);
+  void repairRecordName(OdDbSymbolTable* table, OdDbSymbolTableRecord* record, int kind, OdUInt32 number,
+                        OdString& name);
   void resolveDuplicateName(OdDbSymbolTable* table, OdDbSymbolTableRecord* record, OdUInt32 number, OdString& name);
   void readRecordBody(int kind, OdR12DwgFiler& filer, OdDbSymbolTableRecord* record, const OdString& name);
 

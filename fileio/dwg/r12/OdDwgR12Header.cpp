@@ -31,6 +31,7 @@ namespace {
 // place and name: Hv (a header variable), Dim (a dimension variable of the database), Info (a
 // member of the loader's file information), Table (the directory entry of that table), Menu (the
 // menu name's first part), Unused (read and dropped).
+// clang-format off
 #define ODDB_R12_HEADER_LAYOUT(R)                         \
   R(All, Always, Point3d, 0, Hv, INSBASE)                 \
   R(All, From14, Flag16, 0, Hv, PLINEGEN)                 \
@@ -210,6 +211,7 @@ namespace {
   R(All, Always, Double, 0, Dim, DIMGAP)                  \
   R(All, Always, Double, 0, Hv, PELEVATION)               \
   R(All, Count205, Flag16, 0, Hv, VISRETAIN)
+// clang-format on
 
 // What a row reads from and keeps into.
 struct R12HeaderContext {
@@ -269,25 +271,58 @@ template <typename Value>
 void keep(bool, Unused&, const Value&) {}
 
 // The filings: each reads its value and keeps it when `kept`; the bytes of a row not in the file.
-template <typename F> void fileInt16(R12HeaderContext& c, bool kept, OdUInt32, F& field) { keep(kept, field, c.f.readInt16()); }
-template <typename F> void fileUInt8(R12HeaderContext& c, bool kept, OdUInt32, F& field) { keep(kept, field, c.f.readUInt8()); }
-template <typename F> void fileFlag16(R12HeaderContext& c, bool kept, OdUInt32, F& field) { keep(kept, field, flag16(c.f)); }
-template <typename F> void fileFlag8(R12HeaderContext& c, bool kept, OdUInt32, F& field) { keep(kept, field, flag8(c.f)); }
-template <typename F> void fileDouble(R12HeaderContext& c, bool kept, OdUInt32, F& field) { keep(kept, field, c.f.readDouble()); }
-template <typename F> void filePoint2d(R12HeaderContext& c, bool kept, OdUInt32, F& field) { keep(kept, field, c.f.readPoint2d()); }
-template <typename F> void filePoint3d(R12HeaderContext& c, bool kept, OdUInt32, F& field) { keep(kept, field, c.f.readPoint3d()); }
-template <typename F> void fileVector3d(R12HeaderContext& c, bool kept, OdUInt32, F& field) { keep(kept, field, c.f.readVector3d()); }
-template <typename F> void fileDate(R12HeaderContext& c, bool kept, OdUInt32, F& field) { keep(kept, field, readDate(c.f)); }
-template <typename F> void fileColor16(R12HeaderContext& c, bool kept, OdUInt32, F& field) {
+template <typename F>
+void fileInt16(R12HeaderContext& c, bool kept, OdUInt32, F& field) {
+  keep(kept, field, c.f.readInt16());
+}
+template <typename F>
+void fileUInt8(R12HeaderContext& c, bool kept, OdUInt32, F& field) {
+  keep(kept, field, c.f.readUInt8());
+}
+template <typename F>
+void fileFlag16(R12HeaderContext& c, bool kept, OdUInt32, F& field) {
+  keep(kept, field, flag16(c.f));
+}
+template <typename F>
+void fileFlag8(R12HeaderContext& c, bool kept, OdUInt32, F& field) {
+  keep(kept, field, flag8(c.f));
+}
+template <typename F>
+void fileDouble(R12HeaderContext& c, bool kept, OdUInt32, F& field) {
+  keep(kept, field, c.f.readDouble());
+}
+template <typename F>
+void filePoint2d(R12HeaderContext& c, bool kept, OdUInt32, F& field) {
+  keep(kept, field, c.f.readPoint2d());
+}
+template <typename F>
+void filePoint3d(R12HeaderContext& c, bool kept, OdUInt32, F& field) {
+  keep(kept, field, c.f.readPoint3d());
+}
+template <typename F>
+void fileVector3d(R12HeaderContext& c, bool kept, OdUInt32, F& field) {
+  keep(kept, field, c.f.readVector3d());
+}
+template <typename F>
+void fileDate(R12HeaderContext& c, bool kept, OdUInt32, F& field) {
+  keep(kept, field, readDate(c.f));
+}
+template <typename F>
+void fileColor16(R12HeaderContext& c, bool kept, OdUInt32, F& field) {
   keep(kept, field, indexedColor(c.f.readInt16()));
 }
-template <typename F> void fileText(R12HeaderContext& c, bool kept, OdUInt32 size, F& field) {
+template <typename F>
+void fileText(R12HeaderContext& c, bool kept, OdUInt32 size, F& field) {
   keep(kept, field, c.f.readFixedText(size));
 }
-template <typename F> void fileMenuTail(R12HeaderContext& c, bool kept, OdUInt32 size, F& field) {
+template <typename F>
+void fileMenuTail(R12HeaderContext& c, bool kept, OdUInt32 size, F& field) {
   keep(kept, field, c.menuFirst + c.f.readFixedText(size));
 }
-template <typename F> void fileSkip(R12HeaderContext& c, bool, OdUInt32 size, F&) { c.f.skip(size); }
+template <typename F>
+void fileSkip(R12HeaderContext& c, bool, OdUInt32 size, F&) {
+  c.f.skip(size);
+}
 // A table's directory entry: its record size, count and position.
 void fileTable(R12HeaderContext& c, bool kept, OdUInt32, R12TableEntry& field) {
   R12TableEntry entry;
@@ -298,7 +333,8 @@ void fileTable(R12HeaderContext& c, bool kept, OdUInt32, R12TableEntry& field) {
   field.tablePosition = entry.tablePosition;
 }
 // Offset 342: PSLTSCALE and TREEDEPTH, kept by version 16 only; no tree depth is 3020.
-template <typename F> void filePaperSpaceScale(R12HeaderContext& c, bool, OdUInt32, F&) {
+template <typename F>
+void filePaperSpaceScale(R12HeaderContext& c, bool, OdUInt32, F&) {
   const OdUInt8 psltscale = flag8(c.f);
   c.f.skip(1);
   const OdInt16 treedepth = c.f.readInt16();
@@ -307,12 +343,14 @@ template <typename F> void filePaperSpaceScale(R12HeaderContext& c, bool, OdUInt
   if (c.h.TREEDEPTH == 0) c.h.TREEDEPTH = 3020;
 }
 // The drawing's code page, from version 14 on and when it is one of the 44 known.
-template <typename F> void fileCodePage(R12HeaderContext& c, bool, OdUInt32, F&) {
+template <typename F>
+void fileCodePage(R12HeaderContext& c, bool, OdUInt32, F&) {
   const OdUInt16 page = c.f.readUInt16();
   if (c.version >= 14 && page <= 43) c.adoptCodePage(page);
 }
 // The handle seed, kept only when the drawing has handles.
-template <typename F> void fileHandleSeed(R12HeaderContext& c, bool, OdUInt32, F&) {
+template <typename F>
+void fileHandleSeed(R12HeaderContext& c, bool, OdUInt32, F&) {
   const OdUInt16 handling = c.f.readUInt16();
   const OdUInt64 seed = c.f.readHandle();
   c.db.setHandleSeed((handling & 0xFF) == 0 ? 0 : seed);
@@ -332,9 +370,13 @@ constexpr OdUInt32 sizeOfFiling(const char* filing, OdUInt32 size) {
 }
 
 // Stop rows end the header in the reading loop; they file nothing.
-template <typename F> void fileStop(R12HeaderContext&, bool, OdUInt32, F&) {}
+template <typename F>
+void fileStop(R12HeaderContext&, bool, OdUInt32, F&) {}
 
-template <typename F> void zero(F& field) { field = F(); }
+template <typename F>
+void zero(F& field) {
+  field = F();
+}
 void zero(Unused&) {}
 
 }  // namespace
@@ -372,7 +414,12 @@ void OdDwgR12FileLoader::readHeader() {
   const OdUInt32 n = headerVariableCount;
 
   // Offset 94: the header variables, row by row.
-  R12HeaderContext c{f, h, *db, v, n, [this, &h](OdUInt16 page) {
+  R12HeaderContext c{f,
+                     h,
+                     *db,
+                     v,
+                     n,
+                     [this, &h](OdUInt16 page) {
                        h.DWGCODEPAGE = page;
                        m_codePage = page;
                        setTextCodePage(page);
@@ -385,6 +432,7 @@ void OdDwgR12FileLoader::readHeader() {
 #define ODDB_R12HV_PLACE_Table(name) tables[name]
 #define ODDB_R12HV_PLACE_Menu(name) c.menuFirst
 #define ODDB_R12HV_PLACE_Unused(name) unused
+// clang-format off
 #define ODDB_R12HV_ROW(when, keepWhen, filing, size, place, name)                          \
   if (std::string_view(#filing) == "Stop") {                                               \
     if (ODDB_R12HV_WHEN_##when(c)) return;                                                 \
@@ -394,6 +442,7 @@ void OdDwgR12FileLoader::readHeader() {
     f.skip(sizeOfFiling(#filing, size));                                                   \
     if (std::string_view(#when) == "UserValues") zero(ODDB_R12HV_PLACE_##place(name));    \
   }
+  // clang-format on
   ODDB_R12_HEADER_LAYOUT(ODDB_R12HV_ROW)
 #undef ODDB_R12HV_ROW
 #undef ODDB_R12HV_PLACE_Hv

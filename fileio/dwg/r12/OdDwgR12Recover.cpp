@@ -29,8 +29,8 @@ const OdUInt8 kEntityEndSentinel[32] = {0x3B, 0x91, 0x97, 0xAB, 0x07, 0x91, 0xCC
                                         0x6D, 0xA6, 0xC9, 0xB6, 0x24, 0x5C, 0x4C, 0x6F, 0x32, 0xCB};
 // Table numbers of the second header by loader table index; 0 for numbers passed over.
 int tableIndexOfSecondHeaderNumber(int number) {
-  static const int kIndexes[12] = {0, kR12Block, kR12Layer, kR12TextStyle, 0, kR12Linetype, kR12View,
-                                   kR12Ucs, kR12Viewport, kR12RegApp, kR12DimStyle, kR12Vx};
+  static const int kIndexes[12] = {0,       kR12Block,    kR12Layer,  kR12TextStyle, 0,     kR12Linetype, kR12View,
+                                   kR12Ucs, kR12Viewport, kR12RegApp, kR12DimStyle,  kR12Vx};
   return number >= 1 && number <= 11 ? kIndexes[number] : 0;
 }
 
@@ -174,9 +174,9 @@ bool OdDwgR12Recover::readEntityRecord(OdDbEntityPtr& object) {
   } catch (const OdError& error) {
     // The loop's own bounds end the recovery as they end the load.
     if (error.code() == eBadDwgFile && recordsRead() > m_recordBudget) throw;
-    reportFinding(message(eMsgLoadEntityLsOnAddressXError, entityClassName(entityType),
-                          static_cast<OdUInt32>(recordStart)),
-                  message(eMsgSkip));
+    reportFinding(
+        message(eMsgLoadEntityLsOnAddressXError, entityClassName(entityType), static_cast<OdUInt32>(recordStart)),
+        message(eMsgSkip));
     // What the record made so far leaves the drawing.
     object = nullptr;
     if (!m_lastLoaded.isNull()) {

@@ -153,13 +153,12 @@ void OdDwgR12FileLoader::resolveDuplicateName(OdDbSymbolTable* table, OdDbSymbol
   }
 }
 
-void OdDwgR12FileLoader::readRecordBody(int kind, OdR12DwgFiler& f, OdDbSymbolTableRecord* record, const OdString& name) {
+void OdDwgR12FileLoader::readRecordBody(int kind, OdR12DwgFiler& f, OdDbSymbolTableRecord* record,
+                                        const OdString& name) {
   OdDbDatabaseFiling* db = OdDbDatabaseFiling::of(m_database);
   OdDbSymbolTableRecordImpl* common = OdDbSymbolTableRecordImpl::getImpl(record);
   switch (kind) {
-    case kR12Block:
-      blockDefinitionAddresses.push_back(f.readUInt32() & 0x3FFFFFFFu);
-      return;
+    case kR12Block: blockDefinitionAddresses.push_back(f.readUInt32() & 0x3FFFFFFFu); return;
     case kR12Linetype: {
       OdSmartPtr<OdDbLinetypeTableRecord> linetype = OdDbLinetypeTableRecord::castOrThrow(record);
       linetype->setDescription(f.readFixedText(48));
@@ -283,9 +282,9 @@ void OdDwgR12FileLoader::readRecordBody(int kind, OdR12DwgFiler& f, OdDbSymbolTa
           OdDbHostAppServices& host = hostServicesFor(m_database);
           audit->countFoundErrors(1);
           audit->countFixedErrors(1);
-          audit->reportObjectError(record,
-                                   host.formatCodeMessage(eMsgTilemodeViewportCornersGGGG, lower.x, lower.y, upper.x, upper.y),
-                                   host.formatCodeMessage(eMsgNotWithin0011), host.formatCodeMessage(eMsgSetTo0011));
+          audit->reportObjectError(
+              record, host.formatCodeMessage(eMsgTilemodeViewportCornersGGGG, lower.x, lower.y, upper.x, upper.y),
+              host.formatCodeMessage(eMsgNotWithin0011), host.formatCodeMessage(eMsgSetTo0011));
         }
         lower = OdGeFlatPoint(0.0, 0.0);
         upper = OdGeFlatPoint(1.0, 1.0);
@@ -336,8 +335,7 @@ void OdDwgR12FileLoader::readRecordBody(int kind, OdR12DwgFiler& f, OdDbSymbolTa
       viewportEntityLinks.push_back({record->ownId(), address});
       return;
     }
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -354,8 +352,8 @@ namespace {
 // The record of the name; when the table lacks it, a new one made ready before and after it is
 // added.
 template <class Record, class Before = void (*)(Record*), class After = void (*)(Record*)>
-OdDbObjectId findOrAdd(const OdDbObjectId& tableId, const OdChar* name, Before before = [](Record*) {},
-                       After after = [](Record*) {}) {
+OdDbObjectId findOrAdd(
+    const OdDbObjectId& tableId, const OdChar* name, Before before = [](Record*) {}, After after = [](Record*) {}) {
   OdSmartPtr<OdDbSymbolTable> table = openForWrite(tableId);
   OdDbObjectId id = table->lookupId(OdString(name));
   if (!id.isNull()) return id;
@@ -396,7 +394,8 @@ void OdDwgR12FileLoader::completeTablesAndHeader() {
   // Text style "Standard".
   {
     const OdDbObjectId standard = findOrAdd<OdDbTextStyleTableRecord>(
-        m_database->idOfTextStyleTable(), OD_T("Standard"), [](OdDbTextStyleTableRecord* style) { style->applyDefaults(false); },
+        m_database->idOfTextStyleTable(), OD_T("Standard"),
+        [](OdDbTextStyleTableRecord* style) { style->applyDefaults(false); },
         [](OdDbTextStyleTableRecord* style) { style->setFontFileName(OdString(OD_T("txt"))); });
     h.TEXTSTYLE = standard;
     impl->dimensionVariables().m_DIMTXSTY = standard;

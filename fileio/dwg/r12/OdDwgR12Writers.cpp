@@ -90,7 +90,9 @@ namespace {
 
 using r12frame::isZAxis;
 
-OdGePoint3d toEntityFrame(const OdGePoint3d& p, const OdGeVector3d& normal) { return r12frame::moved(p, normal, false); }
+OdGePoint3d toEntityFrame(const OdGePoint3d& p, const OdGeVector3d& normal) {
+  return r12frame::moved(p, normal, false);
+}
 
 void writeNormal(R12WriterState& s, R12BodyWriter& out, const OdGeVector3d& normal, OdUInt16 bit) {
   if (isZAxis(normal) || s.version <= 11) return;
@@ -490,10 +492,12 @@ void writeTextOptions(R12WriterState& s, R12BodyWriter& out, const OdDbTextImpl*
   const OdUInt32 style = s.recordNumber(kR12TextStyle, p->m_styleId);
   // The field holds a byte; a style beyond it is written as the first.
   if (announce(style != 0 && style <= 255)) out.writeUInt8(static_cast<OdUInt8>(style));
-  const OdUInt8 mirror = static_cast<OdUInt8>(p->m_generationFlags & (OdDbTextImpl::kMirroredX | OdDbTextImpl::kMirroredY));
+  const OdUInt8 mirror =
+      static_cast<OdUInt8>(p->m_generationFlags & (OdDbTextImpl::kMirroredX | OdDbTextImpl::kMirroredY));
   if (announce(mirror != 0)) out.writeUInt8(mirror);
   if (announce(p->m_horizontalMode != 0)) out.writeUInt8(p->m_horizontalMode);
-  if (announce(p->m_alignment.x != 0.0 || p->m_alignment.y != 0.0)) out.writePoint2d(p->m_alignment.x, p->m_alignment.y);
+  if (announce(p->m_alignment.x != 0.0 || p->m_alignment.y != 0.0))
+    out.writePoint2d(p->m_alignment.x, p->m_alignment.y);
   const OdUInt16 extrusionBit = static_cast<OdUInt16>(bit);
   announce(false);
   writeNormal(s, out, p->m_normal, extrusionBit);
@@ -738,7 +742,8 @@ void writeVxRecord(R12WriterState& s, R12BodyWriter& out, const OdDbSymbolTableR
 
 void writeBlockRecord(R12WriterState& s, R12BodyWriter& out, const OdDbSymbolTableRecord* record) {
   const OdString name = record->recordName();
-  if (OdDbBlockTableRecord::isModelSpaceName(name, s.version) || OdDbBlockTableRecord::isPaperSpaceName(name, s.version))
+  if (OdDbBlockTableRecord::isModelSpaceName(name, s.version) ||
+      OdDbBlockTableRecord::isPaperSpaceName(name, s.version))
     return;
   // The address is filled in once the block's definition has been written.
   s.blockAddressPlaces.emplace_back(record->ownId(), out.bytes().size());
@@ -754,8 +759,9 @@ const R12EntityWriterRow* r12EntityWriters(size_t& count) {
 
 const R12EntityWriterRow* findR12EntityWriter(const OdString& className) {
   const auto end = std::end(kEntityWriters);
-  const auto it = std::lower_bound(std::begin(kEntityWriters), end, className,
-                                   [](const R12EntityWriterRow& row, const OdString& name) { return name.compareWith(row.className) > 0; });
+  const auto it = std::lower_bound(
+      std::begin(kEntityWriters), end, className,
+      [](const R12EntityWriterRow& row, const OdString& name) { return name.compareWith(row.className) > 0; });
   return it != end && className.compareWith(it->className) == 0 ? it : nullptr;
 }
 

@@ -78,7 +78,8 @@ OdUInt8* OdDwgR12XDataIteratorImpl::reserveItemData(OdUInt32 n) {
   if (n > old)
     m_bytes.insert(m_bytes.begin() + static_cast<std::ptrdiff_t>(at + old), n - old, static_cast<OdUInt8>(205));
   else if (n < old)
-    m_bytes.erase(m_bytes.begin() + static_cast<std::ptrdiff_t>(at + n), m_bytes.begin() + static_cast<std::ptrdiff_t>(at + old));
+    m_bytes.erase(m_bytes.begin() + static_cast<std::ptrdiff_t>(at + n),
+                  m_bytes.begin() + static_cast<std::ptrdiff_t>(at + old));
   m_cachedSize = n;
   return m_bytes.data() + at;
 }
@@ -232,8 +233,9 @@ OdResBufPtr convertR12XData(const OdUInt8* bytes, OdUInt64 size, DwgR12FileInfo&
           const OdInt64 layerIndex = it.readInt(2) & 0xFFFF;
           const R12TableEntry& layers = info.tables[kR12Layer];
           it.readHandle();  // marks the layer referenced
-          add(OdResBuf::newWithString(
-              code, layerIndex < static_cast<OdInt64>(layers.recordNames.size()) ? layers.recordNames[layerIndex] : OdString()));
+          add(OdResBuf::newWithString(code, layerIndex < static_cast<OdInt64>(layers.recordNames.size())
+                                                ? layers.recordNames[layerIndex]
+                                                : OdString()));
           break;
         }
         case 1004: {

@@ -31,10 +31,22 @@ OdUInt32 computeAdler32(OdUInt32 seed, const void* bytes, OdUInt64 count) {
     OdUInt64 run = count < kAdlerRun ? count : kAdlerRun;
     count -= run;
     while (run >= 8) {
-      s1 += p[0]; s2 += s1; s1 += p[1]; s2 += s1;
-      s1 += p[2]; s2 += s1; s1 += p[3]; s2 += s1;
-      s1 += p[4]; s2 += s1; s1 += p[5]; s2 += s1;
-      s1 += p[6]; s2 += s1; s1 += p[7]; s2 += s1;
+      s1 += p[0];
+      s2 += s1;
+      s1 += p[1];
+      s2 += s1;
+      s1 += p[2];
+      s2 += s1;
+      s1 += p[3];
+      s2 += s1;
+      s1 += p[4];
+      s2 += s1;
+      s1 += p[5];
+      s2 += s1;
+      s1 += p[6];
+      s2 += s1;
+      s1 += p[7];
+      s2 += s1;
       p += 8;
       run -= 8;
     }

@@ -94,8 +94,7 @@ OdStreamBufPtr OdDwgR18FileController::readSystemPage(OdUInt32 expectedType, OdI
 
   // Sizes are checked against what the file can hold before anything is allocated.
   if (compressedSize > fileLength - start - kR18SystemPageHeaderSize) throw OdError(eUnexpectedEndOfFile);
-  if (decompressedSize == 0 || decompressedSize > OdDwgR18LzCodec::maxExpandedSize(compressedSize))
-    needsRecovery();
+  if (decompressedSize == 0 || decompressedSize > OdDwgR18LzCodec::maxExpandedSize(compressedSize)) needsRecovery();
   OdUInt8* stored = m_systemCompressed.reserve(compressedSize);
   m_file->readBytes(stored, compressedSize);
   if (computeAdler32(seed, stored, compressedSize) != checksum) needsRecovery();

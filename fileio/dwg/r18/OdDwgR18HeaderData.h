@@ -33,7 +33,6 @@ void fillR18HeaderMask(OdUInt8* mask);
 // identifier raises OdError 169 ".dwg file needs recovery", a wrong CRC-32 OdError 81.
 void decodeR18HeaderBlock(const OdUInt8* block, const OdUInt8* mask, OdDwgR18HeaderData& data);
 
-
 // The reverse for a writer: the fields in their places (the page-map position as kept, absolute),
 // the CRC-32 filled in, then masked.
 void encodeR18HeaderBlock(const OdDwgR18HeaderData& data, const OdUInt8* mask, OdUInt8* block);

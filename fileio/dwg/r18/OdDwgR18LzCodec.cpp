@@ -55,8 +55,7 @@ inline size_t readExtension(const OdUInt8*& ip, const OdUInt8* ie) {
   }
 }
 
-inline void copyLiterals(const OdUInt8*& ip, const OdUInt8* ie, OdUInt8*& op, const OdUInt8* oe,
-                         size_t n) {
+inline void copyLiterals(const OdUInt8*& ip, const OdUInt8* ie, OdUInt8*& op, const OdUInt8* oe, size_t n) {
   if (static_cast<size_t>(ie - ip) < n || static_cast<size_t>(oe - op) < n) invalidInput();
   std::memcpy(op, ip, n);
   ip += n;
@@ -78,8 +77,8 @@ OdUInt64 OdDwgR18LzCodec::maxExpandedSize(OdUInt64 inputSize) {
   return inputSize * 255 + 288;
 }
 
-OdUInt32 OdDwgR18LzCodec::decompressR18Data(const OdUInt8* input, OdUInt32 inputSize,
-                                            OdUInt8* output, OdUInt32 capacity) {
+OdUInt32 OdDwgR18LzCodec::decompressR18Data(const OdUInt8* input, OdUInt32 inputSize, OdUInt8* output,
+                                            OdUInt32 capacity) {
   const OdUInt8* ip = input;
   const OdUInt8* const ie = input + inputSize;
   OdUInt8* op = output;
@@ -133,8 +132,7 @@ OdUInt32 OdDwgR18LzCodec::decompressR18Data(const OdUInt8* input, OdUInt32 input
       invalidInput();
     }
 
-    if (offset > static_cast<size_t>(op - output) || length > static_cast<size_t>(oe - op))
-      invalidInput();
+    if (offset > static_cast<size_t>(op - output) || length > static_cast<size_t>(oe - op)) invalidInput();
     const OdUInt8* src = op - offset;
     if (offset >= length) {
       std::memcpy(op, src, length);
@@ -195,8 +193,7 @@ OdDwgR18LzCodec::Match OdDwgR18LzCodec::findMatch(OdUInt32 position) {
   return {length, distance};
 }
 
-void OdDwgR18LzCodec::compressR18Data(const OdUInt8* input, OdUInt32 inputSize,
-                                      OdArray<OdUInt8>& output) {
+void OdDwgR18LzCodec::compressR18Data(const OdUInt8* input, OdUInt32 inputSize, OdArray<OdUInt8>& output) {
   if (inputSize >= 1 && inputSize <= 3) invalidInput();
   std::memset(m_table, 0, kTableSize * sizeof(OdUInt32));
   m_input = input;

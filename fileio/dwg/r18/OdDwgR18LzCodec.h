@@ -17,8 +17,7 @@ class OdDwgR18LzCodec {
   // that would write past the capacity, reach before the output start, read past the input end or
   // that holds an undefined opcode raises OdError 5 "Invalid input". Bytes after the end marker are
   // ignored.
-  static OdUInt32 decompressR18Data(const OdUInt8* input, OdUInt32 inputSize, OdUInt8* output,
-                                    OdUInt32 capacity);
+  static OdUInt32 decompressR18Data(const OdUInt8* input, OdUInt32 inputSize, OdUInt8* output, OdUInt32 capacity);
 
   // Compresses the whole input; the output array is resized to the compressed length. An input of 1
   // to 3 bytes cannot be expressed in the format and raises OdError 5.

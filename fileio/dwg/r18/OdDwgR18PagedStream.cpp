@@ -39,7 +39,7 @@ OdDwgR18PagedStream::~OdDwgR18PagedStream() { freePages(); }
 void OdDwgR18PagedStream::setSectionName(const OdString&) {}
 
 void OdDwgR18PagedStream::freePages() {
-  for (OdDwgR18SectionPage* p = m_pages.dataOrNull(), *e = p + m_pages.size(); p && p != e; ++p) {
+  for (OdDwgR18SectionPage *p = m_pages.dataOrNull(), *e = p + m_pages.size(); p && p != e; ++p) {
     freeMemory(p->buffer);
     p->buffer = nullptr;
   }
@@ -47,9 +47,7 @@ void OdDwgR18PagedStream::freePages() {
 
 void OdDwgR18PagedStream::endOfFile() { throw OdError(eUnexpectedEndOfFile); }
 
-bool OdDwgR18PagedStream::isAtEnd() {
-  return m_currentPage >= m_pages.size() || currentPosition() >= m_totalSize;
-}
+bool OdDwgR18PagedStream::isAtEnd() { return m_currentPage >= m_pages.size() || currentPosition() >= m_totalSize; }
 
 OdUInt64 OdDwgR18PagedStream::currentPosition() {
   if (m_currentPage >= m_pages.size()) return m_totalSize;
@@ -75,8 +73,10 @@ OdUInt32 OdDwgR18PagedStream::pageIndexAt(OdUInt64 position) const {
   OdUInt32 high = n;  // first page starting after the position
   while (low < high) {
     const OdUInt32 mid = low + (high - low) / 2;
-    if (pages[mid].startPosition <= position) low = mid + 1;
-    else high = mid;
+    if (pages[mid].startPosition <= position)
+      low = mid + 1;
+    else
+      high = mid;
   }
   return low - 1;  // pages cover [0, total size) without holes, so low >= 1 here
 }
@@ -117,8 +117,10 @@ void OdDwgR18PagedStream::readBytes(void* buffer, OdUInt32 count) {
     if (!page.buffer && !page.isZeroPage()) loadPage(page);
     const OdUInt64 room = page.validBytes - m_pageOffset;
     const OdUInt32 n = room < count ? static_cast<OdUInt32>(room) : count;
-    if (page.buffer) std::memcpy(out, page.buffer + m_pageOffset, n);
-    else std::memset(out, 0, n);
+    if (page.buffer)
+      std::memcpy(out, page.buffer + m_pageOffset, n);
+    else
+      std::memset(out, 0, n);
     out += n;
     count -= n;
     m_pageOffset += n;
@@ -187,7 +189,8 @@ void OdDwgR18PagedStream::loadPage(OdDwgR18SectionPage& page) {
   if (page.failure) std::rethrow_exception(page.failure);
   if (!m_controller) throw OdError_InvalidIndex();
   try {
-    page.buffer = expandPage(page, [this](OdUInt64 size) { return m_controller->compressedBuffer(size); }, false);
+    page.buffer = expandPage(
+        page, [this](OdUInt64 size) { return m_controller->compressedBuffer(size); }, false);
   } catch (const OdError&) {
     page.failure = std::current_exception();
     throw;
@@ -212,11 +215,14 @@ const OdUInt8* OdDwgR18PagedStream::loadPageShared(OdUInt32 index, OdArray<OdUIn
   if (page.failure) std::rethrow_exception(page.failure);
   OdUInt8* buffer = nullptr;
   try {
-    buffer = expandPage(page, [&compressed](OdUInt64 size) {
-      if (size > 0x7FFFFFFFu) throw OdError(eOutOfMemory);
-      compressed.resize(static_cast<OdUInt32>(size ? size : 1));
-      return compressed.asArrayPtr();
-    }, true);
+    buffer = expandPage(
+        page,
+        [&compressed](OdUInt64 size) {
+          if (size > 0x7FFFFFFFu) throw OdError(eOutOfMemory);
+          compressed.resize(static_cast<OdUInt32>(size ? size : 1));
+          return compressed.asArrayPtr();
+        },
+        true);
   } catch (const OdError&) {
     page.failure = std::current_exception();
     throw;
@@ -303,7 +309,7 @@ OdUInt8* OdDwgR18PagedStream::expandPage(const OdDwgR18SectionPage& page,
 // Per-thread reading.
 
 OdSmartPtr<OdDwgR18PagedStreamMTHelper> OdDwgR18PagedStreamMTHelper::createObject(OdDwgR18PagedStream* section,
-                                                                                   OdUInt32 threadIndex) {
+                                                                                  OdUInt32 threadIndex) {
   return OdRxObjectImpl<OdDwgR18PagedStreamMTHelper>::createObject(section, threadIndex);
 }
 
@@ -351,8 +357,10 @@ void OdDwgR18PagedStreamMTHelper::readBytes(void* buffer, OdUInt32 count) {
     const OdUInt8* data = m_section->loadPageShared(m_page, m_compressed);
     const OdUInt64 room = page.validBytes - m_offset;
     const OdUInt32 n = room < count ? static_cast<OdUInt32>(room) : count;
-    if (data) std::memcpy(out, data + m_offset, n);
-    else std::memset(out, 0, n);
+    if (data)
+      std::memcpy(out, data + m_offset, n);
+    else
+      std::memset(out, 0, n);
     out += n;
     count -= n;
     m_offset += n;
@@ -492,8 +500,10 @@ void OdDwgR18PagedStream::flushPage() {
   OdUInt8* out = stored.asArrayPtr();
   std::memcpy(out, header, sizeof(header));
   std::memcpy(out + kR18DataPageHeaderSize, data, dataSize);
-  if (m_compression == kCompressed) std::memcpy(out + used, m_controller->headerMask(), padding);
-  else std::memset(out + used, 0, padding);
+  if (m_compression == kCompressed)
+    std::memcpy(out + used, m_controller->headerMask(), padding);
+  else
+    std::memset(out + used, 0, padding);
   m_controller->writePageBytes(entry, out, stored.size());
 
   page.pageNumber = static_cast<OdUInt32>(entry.pageNumber);

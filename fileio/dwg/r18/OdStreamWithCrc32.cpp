@@ -10,6 +10,4 @@ OdStreamWithCrc32Ptr OdStreamWithCrc32::createOver(OdStreamBuf* wrapped) {
   return OdRxObjectImpl<OdStreamWithCrc32>::createObject(wrapped);
 }
 
-void OdStreamWithCrc32::onBytes(const OdUInt8* bytes, OdUInt32 count) {
-  m_crc = updateCrc32(m_crc, bytes, count);
-}
+void OdStreamWithCrc32::onBytes(const OdUInt8* bytes, OdUInt32 count) { m_crc = updateCrc32(m_crc, bytes, count); }

@@ -70,7 +70,8 @@ OdUInt64 updateCrc64(const void* bytes, OdUInt64 n, OdUInt64 crc) {
 OdUInt64 crc64Normal(const void* bytes, OdUInt64 n, OdUInt64 crc) {
   const OdUInt8* p = static_cast<const OdUInt8*>(bytes);
   auto step = [&](OdUInt8 b) { crc = kNormal.t[((crc >> 56) ^ b) & 0xFF] ^ (crc << 8); };
-  for (; n >= 8; n -= 8, p += 8) step(p[6]), step(p[7]), step(p[4]), step(p[5]), step(p[2]), step(p[3]), step(p[0]), step(p[1]);
+  for (; n >= 8; n -= 8, p += 8)
+    step(p[6]), step(p[7]), step(p[4]), step(p[5]), step(p[2]), step(p[3]), step(p[0]), step(p[1]);
   if (n >= 4) {
     step(p[2]), step(p[3]), step(p[0]), step(p[1]);
     p += 4;
@@ -92,9 +93,7 @@ OdUInt64 crcR21SeedB(OdUInt64 n, OdUInt64 seed) {
   return ~(x * 0x00034407A9FC6809ull + n + 0x269EC3ull + 0x00269F411E00EFB7ull);
 }
 
-OdUInt64 crcR21(const void* bytes, OdUInt64 n, OdUInt64 seed) {
-  return updateCrc64(bytes, n, crcR21SeedA(n, seed));
-}
+OdUInt64 crcR21(const void* bytes, OdUInt64 n, OdUInt64 seed) { return updateCrc64(bytes, n, crcR21SeedA(n, seed)); }
 
 OdUInt64 crcR21Header(const void* bytes, OdUInt64 n, OdUInt64 seed) {
   return crc64Normal(bytes, n, crcR21SeedA(n, seed));

@@ -45,8 +45,7 @@ void OdDwgR21FileController::setFileStream(OdStreamBuf* stream) {
 }
 
 void OdDwgR21FileController::readFileBytes(OdUInt64 position, OdUInt8* destination, OdUInt64 size) {
-  if (!m_fileStream || position > m_fileLength || size > m_fileLength - position)
-    throw OdError(eUnexpectedEndOfFile);
+  if (!m_fileStream || position > m_fileLength || size > m_fileLength - position) throw OdError(eUnexpectedEndOfFile);
   m_fileStream->seekTo(OdInt64(position), OdStreamBuf::kSeekFromStart);
   while (size) {
     const OdUInt32 n = size > 0x40000000u ? 0x40000000u : OdUInt32(size);
@@ -168,16 +167,14 @@ std::vector<OdUInt8> OdDwgR21FileController::readSystemPage(OdUInt64 pageOffset,
   readFileBytes(kPageAreaStart + pageOffset, m_rawBuffer.data(), blocks * 255);
   m_decodedBuffer.resize(size_t(length));
   decodeReedSolomonInterleaved(m_decodedBuffer.data(), m_rawBuffer.data(), length, blocks, m_systemCodec);
-  if (crcR21(m_decodedBuffer.data(), storedSize, crcSeed) != crcStored)
-    throw OdError(eCRCDoesNotMatch);
+  if (crcR21(m_decodedBuffer.data(), storedSize, crcSeed) != crcStored) throw OdError(eCRCDoesNotMatch);
 
   std::vector<OdUInt8> result(size_t(decompressedSize), 0);
   if (compressed)
     m_lzCodec.decompressR21Data(m_decodedBuffer.data(), storedSize, result.data(), decompressedSize);
   else
     std::memcpy(result.data(), m_decodedBuffer.data(), size_t(decompressedSize));
-  if (crcR21(result.data(), decompressedSize, crcSeed) != crcDecompressed)
-    throw OdError(eCRCDoesNotMatch);
+  if (crcR21(result.data(), decompressedSize, crcSeed) != crcDecompressed) throw OdError(eCRCDoesNotMatch);
   return result;
 }
 

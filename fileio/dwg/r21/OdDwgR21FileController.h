@@ -14,7 +14,7 @@
 #include "runtime/streams/OdStreamBuf.h"
 
 class OdDwgR21FileController {
-public:
+ public:
   // Page offsets count from here.
   static constexpr OdUInt64 kPageAreaStart = 0x480;
 
@@ -90,7 +90,7 @@ public:
   // Reads size bytes at the position; OdError 46 when they are not all in the file.
   void readFileBytes(OdUInt64 position, OdUInt8* destination, OdUInt64 size);
 
-private:
+ private:
   OdDwgFileSecurity m_security;
   std::mutex m_fileLock;
   OdStreamBufPtr m_fileStream;

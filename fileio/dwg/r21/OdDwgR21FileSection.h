@@ -7,7 +7,7 @@ using OdDwgR21FileSectionPtr = OdSmartPtr<OdDwgR21FileSection>;
 
 // A named section of an R21 container.
 class OdDwgR21FileSection : public OdDwgR21PagedStream {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdDwgR21FileSection);
 
   static OdDwgR21FileSectionPtr createObject(OdDwgR21FileController* controller);
@@ -17,12 +17,12 @@ public:
   OdUInt64 hashCode() const { return m_hashCode; }
   OdUInt64 descriptionWord() const { return m_descriptionWord; }
 
-protected:
+ protected:
   OdDwgR21FileSection() = default;
   ~OdDwgR21FileSection() override = default;
   void setDescriptionExtras(OdUInt64 hashCode, OdUInt64 descriptionWord, const OdString& name) override;
 
-private:
+ private:
   OdUInt64 m_hashCode = 0;
   OdUInt64 m_descriptionWord = 0;
   OdString m_name;

@@ -6,19 +6,18 @@
 #include "runtime/base/OdTypes.h"
 
 class OdDwgR21LzCodec {
-public:
+ public:
   OdDwgR21LzCodec();
 
   // Expands one stream into at most capacity bytes and returns the number written. Raises OdError 5
   // "Invalid input" for a literal run or copy that passes the end of the output, a copy that reaches
   // before its start, and input that ends inside an instruction or a length.
-  OdUInt64 decompressR21Data(const OdUInt8* input, OdUInt64 inputSize, OdUInt8* output,
-                             OdUInt64 capacity);
+  OdUInt64 decompressR21Data(const OdUInt8* input, OdUInt64 inputSize, OdUInt8* output, OdUInt64 capacity);
 
   // Compresses the whole input into output (replaced).
   void compressR21Data(const OdUInt8* input, OdUInt64 inputSize, std::vector<OdUInt8>& output);
 
-private:
+ private:
   int findMatch(const OdUInt8* input, OdUInt64 position, OdUInt64 inputSize);
   void writeLiteralLength(OdUInt64 count);
   void writeCopy(OdUInt64 length, OdUInt64 distance, bool afterLiterals);

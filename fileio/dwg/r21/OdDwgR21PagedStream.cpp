@@ -91,7 +91,7 @@ void OdDwgR21PagedStream::loadPage(OdDwgR21SectionPage& page) {
 }
 
 std::unique_ptr<OdUInt8[]> OdDwgR21PagedStream::expandPage(const OdDwgR21SectionPage& page,
-                                                          OdDwgR21ThreadBuffers* buffers) {
+                                                           OdDwgR21ThreadBuffers* buffers) {
   if (!m_controller) throw OdError(eNotApplicable);
   OdDwgR21FileController& c = *m_controller;
   const OdUInt64 seed = c.headerData()[OdDwgR21HeaderData::kPageCrcSeed];
@@ -258,8 +258,7 @@ OdUInt8 OdDwgR21PagedStream::readOneByte() {
 
 void OdDwgR21PagedStream::readBytes(void* buffer, OdUInt32 count) {
   if (!count) return;
-  if (m_currentPage >= m_pages.size() || count > m_totalSize - currentPosition())
-    throw OdError(eUnexpectedEndOfFile);
+  if (m_currentPage >= m_pages.size() || count > m_totalSize - currentPosition()) throw OdError(eUnexpectedEndOfFile);
   OdUInt8* out = static_cast<OdUInt8*>(buffer);
   OdUInt64 left = count;
   while (left) {
@@ -283,7 +282,7 @@ void OdDwgR21PagedStream::readBytes(void* buffer, OdUInt32 count) {
 // One thread's cursor.
 
 OdSmartPtr<OdDwgR21PagedStreamMTHelper> OdDwgR21PagedStreamMTHelper::createObject(OdDwgR21PagedStream* section,
-                                                                                   OdUInt32 threadIndex) {
+                                                                                  OdUInt32 threadIndex) {
   if (!section) throw OdError(eInvalidInput);
   return OdRxObjectImpl<OdDwgR21PagedStreamMTHelper>::createObject(section, threadIndex);
 }
@@ -471,8 +470,8 @@ void OdDwgR21PagedStream::writeDescription(std::vector<OdUInt8>& map, const OdSt
   map.push_back(0);
   for (const OdDwgR21SectionPage& page : m_pages) {
     if (!page.id) continue;
-    for (OdUInt64 v : {page.start, page.storedSize, page.id, page.decompressedSize, page.compressedSize,
-                       page.checksum, page.crc})
+    for (OdUInt64 v :
+         {page.start, page.storedSize, page.id, page.decompressedSize, page.compressedSize, page.checksum, page.crc})
       appendWord(map, v);
   }
 }

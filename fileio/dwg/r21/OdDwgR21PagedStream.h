@@ -21,7 +21,7 @@ struct OdDwgR21ThreadBuffers {
 };
 
 class OdDwgR21PagedStream : public OdStreamBuf {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(OdDwgR21PagedStream);
 
   bool isAtEnd() override;
@@ -70,13 +70,13 @@ public:
   OdUInt64 encoding() const { return m_encoding; }
   const std::vector<OdDwgR21SectionPage>& pages() const { return m_pages; }
 
-protected:
+ protected:
   OdDwgR21PagedStream() = default;
   ~OdDwgR21PagedStream() override = default;
   // Description words that only a named section keeps.
   virtual void setDescriptionExtras(OdUInt64 hashCode, OdUInt64 descriptionWord, const OdString& name);
 
-private:
+ private:
   struct SharedPage {
     std::mutex lock;
     std::atomic<const OdUInt8*> ready{nullptr};
@@ -102,7 +102,7 @@ private:
 // One reading cursor of one thread over a section whose pages it shares with the other threads'
 // helpers (the section must have shared loading enabled). Writing is OdError 13.
 class OdDwgR21PagedStreamMTHelper : public OdStreamBuf {
-public:
+ public:
   static OdSmartPtr<OdDwgR21PagedStreamMTHelper> createObject(OdDwgR21PagedStream* section, OdUInt32 threadIndex);
 
   bool isAtEnd() override;
@@ -118,12 +118,12 @@ public:
 
   OdUInt32 threadIndex() const { return m_threadIndex; }
 
-protected:
+ protected:
   OdDwgR21PagedStreamMTHelper(OdDwgR21PagedStream* section, OdUInt32 threadIndex)
       : m_section(section), m_threadIndex(threadIndex) {}
   ~OdDwgR21PagedStreamMTHelper() override = default;
 
-private:
+ private:
   OdDwgR21PagedStream* m_section;  // not counted; outlives its helpers
   OdUInt32 m_threadIndex;
   size_t m_page = 0;

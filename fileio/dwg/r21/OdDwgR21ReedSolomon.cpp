@@ -227,8 +227,8 @@ void encodeReedSolomonInterleaved(OdUInt8* destination, const OdUInt8* source, O
   }
 }
 
-OdUInt64 decodeReedSolomonInterleaved(OdUInt8* destination, const OdUInt8* source, OdUInt64 wanted,
-                                      OdUInt64 blockCount, const OdDwgR21ReedSolomon& codec) {
+OdUInt64 decodeReedSolomonInterleaved(OdUInt8* destination, const OdUInt8* source, OdUInt64 wanted, OdUInt64 blockCount,
+                                      const OdDwgR21ReedSolomon& codec) {
   const OdUInt64 k = OdUInt64(codec.k);
   const int twoT = codec.twoT;
   OdUInt64 failed = 0;
@@ -283,8 +283,8 @@ OdUInt64 decodeReedSolomonInterleaved(OdUInt8* destination, const OdUInt8* sourc
   return failed;
 }
 
-void encodeReedSolomon(const OdUInt8* data, OdUInt64 length, const OdDwgR21ReedSolomon& codec,
-                       OdUInt8* parity, const OdUInt8* filler) {
+void encodeReedSolomon(const OdUInt8* data, OdUInt64 length, const OdDwgR21ReedSolomon& codec, OdUInt8* parity,
+                       const OdUInt8* filler) {
   const OdUInt64 n = reedSolomonBlockCount(codec, length);
   const OdUInt64 k = OdUInt64(codec.k);
   OdUInt8 block[255];

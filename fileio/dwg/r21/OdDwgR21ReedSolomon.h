@@ -12,9 +12,9 @@ struct OdDwgR21ReedSolomon {
   int twoT = 0;
   int t = 0;
   OdUInt8 generatorLog[kMaxParity + 1] = {};  // kNoLog for a zero coefficient
-  OdUInt8 alpha[256] = {};                    // alpha^i, i = 0..254
+  OdUInt8 alpha[256] = {};  // alpha^i, i = 0..254
   OdUInt8 logOf[256] = {};
-  OdUInt8 modulo[512 * 8 + 256] = {};         // i mod 255, so sums of logs never divide
+  OdUInt8 modulo[512 * 8 + 256] = {};  // i mod 255, so sums of logs never divide
   // Register feedback of the encoder per feedback byte, parity byte j at bits 8j of the pair
   // (bytes 0-7 in [0], 8-15 in [1]); lets a clean codeword be recognised in one pass.
   OdUInt64 feedback[256][2] = {};
@@ -45,10 +45,10 @@ void encodeReedSolomonInterleaved(OdUInt8* destination, const OdUInt8* source, O
 
 // Reads N codewords from an N * 255 matrix and writes min(wanted, N * k) data bytes. Returns the
 // number of codewords that could not be corrected.
-OdUInt64 decodeReedSolomonInterleaved(OdUInt8* destination, const OdUInt8* source, OdUInt64 wanted,
-                                      OdUInt64 blockCount, const OdDwgR21ReedSolomon& codec);
+OdUInt64 decodeReedSolomonInterleaved(OdUInt8* destination, const OdUInt8* source, OdUInt64 wanted, OdUInt64 blockCount,
+                                      const OdDwgR21ReedSolomon& codec);
 
 // Separate-parity layout: the parity of each k-byte run of data, in order, to parity
 // (ceil(length / k) * 2t bytes); a short last run is completed from filler.
-void encodeReedSolomon(const OdUInt8* data, OdUInt64 length, const OdDwgR21ReedSolomon& codec,
-                       OdUInt8* parity, const OdUInt8* filler);
+void encodeReedSolomon(const OdUInt8* data, OdUInt64 length, const OdDwgR21ReedSolomon& codec, OdUInt8* parity,
+                       const OdUInt8* filler);

@@ -21,7 +21,7 @@ class OdStreamWithCrc16;
 struct RecoverMapEntry {
   OdDbObjectId id;
   OdUInt64 fileOffset = 0;
-  bool loaded = false;   // its record has been read, also when with errors
+  bool loaded = false;  // its record has been read, also when with errors
   bool invalid = false;  // unusable, or read with errors
   OdRxClass* objectClass = nullptr;
 };

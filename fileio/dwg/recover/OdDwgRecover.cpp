@@ -166,7 +166,8 @@ void OdDwgRecover::attachOrphanEntities() {
         try {
           block->addEntity(entity.get());
         } catch (const OdError&) {
-          if (OdDbBlockTableRecordImpl::getImpl(block)->m_entities.chainPending()) refusingOwners.insert(ownerId.stub());
+          if (OdDbBlockTableRecordImpl::getImpl(block)->m_entities.chainPending())
+            refusingOwners.insert(ownerId.stub());
           throw;
         }
       }
@@ -190,7 +191,8 @@ void OdDwgRecover::resolveBlockChainsWithAudit() {
     try {
       OdDbObjectPtr object = entry.id.fetchObject(OdDb::kForWrite);
       if (object.isNull() || object->classDescriptor() != blockClass) continue;
-      OdEntityContainer& list = OdDbBlockTableRecordImpl::getImpl(static_cast<OdDbBlockTableRecord*>(object.get()))->m_entities;
+      OdEntityContainer& list =
+          OdDbBlockTableRecordImpl::getImpl(static_cast<OdDbBlockTableRecord*>(object.get()))->m_entities;
       if (list.chainPending()) list.resolveChainWithAudit(audit);
     } catch (const OdError&) {
       // Its orphans meet the failure again and are reported there.

@@ -172,8 +172,9 @@ OdDbObjectPtr OdDwgRecover::readRecoveredObject(OdUInt32 index) {
       const OdString mapHandle = describeObjectId(id);
       OdString readHandle;
       readHandle.printFormatted(OD_T("(%ls)"), handleToText(handle).c_str());
-      reportFinding(message(eMsgObjectLsHasHandleDifferentFromObjectMapHandleLs, describeObject(object.get()), readHandle),
-                    mapHandle, mapHandle);
+      reportFinding(
+          message(eMsgObjectLsHasHandleDifferentFromObjectMapHandleLs, describeObject(object.get()), readHandle),
+          mapHandle, mapHandle);
     }
     OdInt64 dataPosition = 0, stringPosition = 0, handlePosition = 0;
     stream.streamPositions(dataPosition, stringPosition, handlePosition);
@@ -261,7 +262,8 @@ OdDbObjectPtr OdDwgRecover::handleFailedObject(OdUInt32 index, const OdDbObjectP
     OdDbObjectImpl::getImpl(replacement.get())->markStubFlag(true);
     return replacement;
   }
-  if (isAnyOf(object.get(), {OD_T("AcDbProxyObject"), OD_T("AcDbXrecord"), OD_T("AcDbSpatialIndex"), OD_T("AcDbLayerIndex")})) {
+  if (isAnyOf(object.get(),
+              {OD_T("AcDbProxyObject"), OD_T("AcDbXrecord"), OD_T("AcDbSpatialIndex"), OD_T("AcDbLayerIndex")})) {
     reportFinding(invalidData, message(eMsgRemoved));
     OdDbObjectId(id).markPermanentlyErased();
     OdDbObjectImpl::getImpl(object.get())->setFlags(kReadOpenState, false);
@@ -286,8 +288,8 @@ void OdDwgRecover::checkRootRecord(OdDbObject* object) {
   const OdString name = record->recordName();
   if (!table->containsId(recordId)) {
     reportFinding(message(eMsgRecordLsIsSkipped, describeObject(object)), message(eMsgAdd));
-    const bool spaceName = name.compareIgnoringCase(OD_T("*Model_Space")) == 0 ||
-                           name.compareIgnoringCase(OD_T("*Paper_Space")) == 0;
+    const bool spaceName =
+        name.compareIgnoringCase(OD_T("*Model_Space")) == 0 || name.compareIgnoringCase(OD_T("*Paper_Space")) == 0;
     bool added = false;
     if (!blockTable || spaceName) {
       try {

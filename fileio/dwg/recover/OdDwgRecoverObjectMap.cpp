@@ -21,7 +21,7 @@ namespace {
 
 constexpr OdUInt32 kProgressStep = 2032;
 constexpr OdUInt8 kClassesEndSentinel[16] = {0x72, 0x5E, 0x3B, 0x47, 0x3B, 0x56, 0x07, 0x3A,
-                                            0x3F, 0x23, 0x0B, 0xA0, 0x18, 0x30, 0x49, 0x75};
+                                             0x3F, 0x23, 0x0B, 0xA0, 0x18, 0x30, 0x49, 0x75};
 // The first object record lies this far after the classes end sentinel.
 constexpr OdUInt32 kObjectsAfterClasses = 0x210;
 
@@ -70,8 +70,7 @@ void OdDwgRecover::recoverObjectMap() {
   // The map has no sentinel to search for.
   seekToRecoveredSection(m_sections[2].address, m_secondHeader.m_sections[2].address, nullptr, name);
   const OdUInt64 mapStart = m_stream->currentPosition();
-  const OdUInt64 mapSize =
-      mapStart == m_sections[2].address ? m_sections[2].size : m_secondHeader.m_sections[2].size;
+  const OdUInt64 mapSize = mapStart == m_sections[2].address ? m_sections[2].size : m_secondHeader.m_sections[2].size;
   try {
     const OdUInt64 mapEnd = mapStart + mapSize;
     if (m_meter) {
@@ -153,11 +152,13 @@ void OdDwgRecover::rebuildObjectMapFromObjects() {
       OdUInt64 size = readRecordSize();
       const OdUInt64 left = dwgbytes::bytesLeft(m_stream);
       if (left < size) {
-        reportFinding(message(eMsgObjectAtAddress08XHasInvalidSizeD, static_cast<OdUInt32>(position), static_cast<int>(size)),
-                      message(eMsgResize));
+        reportFinding(
+            message(eMsgObjectAtAddress08XHasInvalidSizeD, static_cast<OdUInt32>(position), static_cast<int>(size)),
+            message(eMsgResize));
         size = left >= 2 ? left - 2 : 0;
       } else if (size == 0) {
-        reportFinding(message(eMsgObjectAtAddress08XHasInvalidSizeD, static_cast<OdUInt32>(position), 0), message(eMsgSkip));
+        reportFinding(message(eMsgObjectAtAddress08XHasInvalidSizeD, static_cast<OdUInt32>(position), 0),
+                      message(eMsgSkip));
         throw OdError(eInvalidInput);
       }
       record.resize(static_cast<OdUInt32>(size));

@@ -161,8 +161,8 @@ void OdDwgRecover::recoverRootTables(int firstRow, int lastRow) {
     }
     m_conversionSuppressed = false;
     slot.recordIds.clear();
-    const bool tableRead = slot.firstLocated >= 0 && m_located[slot.firstLocated].loaded &&
-                           !m_located[slot.firstLocated].invalid;
+    const bool tableRead =
+        slot.firstLocated >= 0 && m_located[slot.firstLocated].loaded && !m_located[slot.firstLocated].invalid;
     if (tableRead) {
       while (!isLoadQueueEmpty()) slot.recordIds.append(takeNextFromQueue().id);
     } else {
@@ -268,8 +268,7 @@ void OdDwgRecover::recoverNamedObjects() {
                           OD_T("ACAD_PLOTSETTINGS"));
   }
   if (plotDictionariesApply(named.get(), impl->layoutDictionaryId(), OD_T("ACAD_LAYOUT"))) {
-    if (impl->layoutDictionaryId().isNull())
-      impl->layoutDictionaryId() = named->entryId(OdString(OD_T("ACAD_LAYOUT")));
+    if (impl->layoutDictionaryId().isNull()) impl->layoutDictionaryId() = named->entryId(OdString(OD_T("ACAD_LAYOUT")));
     ensureDictionaryEntry(named.get(), impl->layoutDictionaryId(), OD_T("AcDbDictionary"), OD_T("ACAD_LAYOUT"));
   }
   named = nullptr;
@@ -365,7 +364,8 @@ void OdDwgRecover::ensureLayerZero() {
   OdDbObjectPtr names = impl->plotStyleNameDictionaryId().fetchObject(OdDb::kForRead);
   if (names.isNull()) return;
   OdSmartPtr<OdDbDictionaryWithDefault> withDefault = OdSmartPtr<OdDbDictionaryWithDefault>::cast(names);
-  if (withDefault.isNull()) throw OdError_NotThatKindOfClass(names->classDescriptor(), OdDbDictionaryWithDefault::desc());
+  if (withDefault.isNull())
+    throw OdError_NotThatKindOfClass(names->classDescriptor(), OdDbDictionaryWithDefault::desc());
   OdDbObjectPtr normal = withDefault->defaultId().fetchObject(OdDb::kForRead);
   if (normal.isNull()) return;
   if (OdSmartPtr<OdDbPlaceHolder>::cast(normal).isNull())

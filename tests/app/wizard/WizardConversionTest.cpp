@@ -135,9 +135,9 @@ TEST(WizardConversionTest, FolderAndFileGiveTheCommandLinesPictures) {
             << log;
       }
       EXPECT_EQ(log.find("failed!"), std::string::npos) << log;
-      EXPECT_EQ(w.sheet.finishPage().item(1035)->text(),
-                "Conversion done: " + std::to_string(c.pictures.size()) +
-                    (c.pictures.size() == 1 ? " drawing" : " drawings") + " converted, 0 failed.");
+      EXPECT_EQ(w.sheet.finishPage().item(1035)->text(), "Conversion done: " + std::to_string(c.pictures.size()) +
+                                                             (c.pictures.size() == 1 ? " drawing" : " drawings") +
+                                                             " converted, 0 failed.");
       w.sheet.button(CWizardSheet::kFinishId)->click();
       EXPECT_EQ(w.sheet.result(), CWizardSheet::kFinishId);
     }
@@ -185,7 +185,8 @@ TEST(WizardConversionTest, TheWindowRepaintsWithTheFileItIsOn) {
   const std::string log = w.sheet.finishPage().logText();
   int number = 0;
   for (const char* name : {"broken.dwg", "a.dxf", "b.dxf", "c.dxf"}) {
-    const std::string status = "Converting " + input + "/" + name + ",please wait ... " + std::to_string(++number) + " of 4";
+    const std::string status =
+        "Converting " + input + "/" + name + ",please wait ... " + std::to_string(++number) + " of 4";
     EXPECT_NE(std::find(recorder.texts.begin(), recorder.texts.end(), status), recorder.texts.end()) << status;
   }
   EXPECT_TRUE(recorder.waitCursorSeen);

@@ -49,9 +49,10 @@ TEST(WizardPagesTest, PagesShowTheSettingsAndStoreThemBack) {
                                "End InPutAreaPage\nBegin OutputFormatSetPage\nOutputType :3\nDPI :200\n"
                                "AreaWidth :100.0000\nAreaHeight :50.0000\nBackMode :0\nBackColor :5\nOutOptions :0\n"
                                "OutPutPx :0\nEnd OutputFormatSetPage\nBegin PenWidthPage\nUse Default Width:1\n" +
-                               pens + "End PenWidthPage\nBegin FontPathPage\nUse True Type:0\n/fonts/a/\n/fonts/b/\n"
-                               "End FontPathPage\nBegin OutputFileNamePage\nOutputFolder :" + folder.path() +
-                               "/out\nOutputFileType :0\nEnd OutputFileNamePage\n");
+                               pens +
+                               "End PenWidthPage\nBegin FontPathPage\nUse True Type:0\n/fonts/a/\n/fonts/b/\n"
+                               "End FontPathPage\nBegin OutputFileNamePage\nOutputFolder :" +
+                               folder.path() + "/out\nOutputFileType :0\nEnd OutputFileNamePage\n");
   RecordingDriver driver;
   driver.file = [&](const ui::FileDialog&) -> std::optional<std::string> { return file; };
   uitest::DriverScope scope(driver);
@@ -154,16 +155,16 @@ TEST(WizardPagesTest, OutputFormatPageRules) {
   };
   const Rule rules[] = {
       {1022, 5, "White", false, false, true, "256 Colors/True Colors"},  // WMF
-      {1022, 0, "White", true, false, true, "256 Colors/True Colors"},   // BMP frees the background
-      {1022, 4, "White", true, true, true, "256 Colors/True Colors"},    // TIFF with LZW... no: option 2
-      {1002, 1, "White", false, true, false, "White/Black"},             // CCITT Group 4
+      {1022, 0, "White", true, false, true, "256 Colors/True Colors"},  // BMP frees the background
+      {1022, 4, "White", true, true, true, "256 Colors/True Colors"},  // TIFF with LZW... no: option 2
+      {1002, 1, "White", false, true, false, "White/Black"},  // CCITT Group 4
       // LZW frees them, and gives back the depth the user had before Group 4 took it.
       {1002, 0, "White", true, true, true, "256 Colors/True Colors"},
-      {1002, 2, "White", false, true, false, "White/Black"},             // CCITT Group 3
-      {1002, 4, "White", true, true, true, "256 Colors/True Colors"},    // PackBits holds every depth
-      {1002, 3, "White", false, true, false, "White/Black"},             // modified Huffman
-      {1022, 3, "White", true, false, true, "256 Colors/True Colors"},   // PNG frees them as well
-      {1022, 4, "White", false, true, false, "White/Black"},             // TIFF again, modified Huffman
+      {1002, 2, "White", false, true, false, "White/Black"},  // CCITT Group 3
+      {1002, 4, "White", true, true, true, "256 Colors/True Colors"},  // PackBits holds every depth
+      {1002, 3, "White", false, true, false, "White/Black"},  // modified Huffman
+      {1022, 3, "White", true, false, true, "256 Colors/True Colors"},  // PNG frees them as well
+      {1022, 4, "White", false, true, false, "White/Black"},  // TIFF again, modified Huffman
   };
   // TIFF comes with the option shown (Group 3), which is one bit per pixel too.
   options->setCurSel(0);
@@ -234,10 +235,10 @@ TEST(WizardPagesTest, PenWidthsFollowTheListAndTheWidthBox) {
 }
 
 TEST(WizardPagesTest, WidthTextsAreReadFromTheirLeadingNumber) {
-  const std::pair<const char*, double> cases[] = {
-      {"0.35", 0.35}, {"  1.5mm", 1.5}, {"", 0.0},      {"abc", 0.0},    {".", 0.0},     {"-0.5", -0.5},
-      {"2e1", 20.0},  {"2e", 2.0},      {"inf", 0.0},   {"nan", 0.0},    {"0x10", 0.0},  {"1e999", 0.0},
-      {".5", 0.5},    {"3.", 3.0},      {"+1.25x", 1.25}};
+  const std::pair<const char*, double> cases[] = {{"0.35", 0.35}, {"  1.5mm", 1.5}, {"", 0.0},       {"abc", 0.0},
+                                                  {".", 0.0},     {"-0.5", -0.5},   {"2e1", 20.0},   {"2e", 2.0},
+                                                  {"inf", 0.0},   {"nan", 0.0},     {"0x10", 0.0},   {"1e999", 0.0},
+                                                  {".5", 0.5},    {"3.", 3.0},      {"+1.25x", 1.25}};
   for (const auto& [text, value] : cases) EXPECT_DOUBLE_EQ(CPenSettingPage::widthOfText(text), value) << text;
 }
 

@@ -76,7 +76,8 @@ TEST(WizardScreenshotTest, EveryPageAndDialog) {
   // The list is a window of its own: the screen is taken.
   QScreen* screen = QGuiApplication::primaryScreen();
   ASSERT_NE(screen, nullptr);
-  EXPECT_TRUE(screen->grabWindow(0).copy(0, 0, 900, 700).save(QString::fromStdString(out + "/page3-background-list.png")));
+  EXPECT_TRUE(
+      screen->grabWindow(0).copy(0, 0, 900, 700).save(QString::fromStdString(out + "/page3-background-list.png")));
   background->showDropDown(false);
   CPasswordDlg password;
   // A long path, as the prompt shows it.

@@ -86,8 +86,7 @@ TEST(WizardSheetExTest, PagesStayWithTheirMessage) {
     const char* message;
   };
   const Case cases[] = {
-      {"open a settings file without one", 0,
-       [](Wizard& w) { w.sheet.welcomePage().button(1002)->click(); },
+      {"open a settings file without one", 0, [](Wizard& w) { w.sheet.welcomePage().button(1002)->click(); },
        "Please press \"Browse\" to select a convert configuration file(*.qcf) first!"},
       {"no input path", 1, [](Wizard&) {}, "Please press \"Browse\" to select a file/folder to be converted!"},
       {"layout by name without a name", 2,
@@ -203,8 +202,8 @@ TEST(WizardSheetExTest, SavePromptOnFinishCancelAndClose) {
     const char* label;
     bool reachLast;
     bool openedFile;
-    int answer;         // to "Save the configuration file?"
-    bool chooseFile;    // in the save dialog
+    int answer;  // to "Save the configuration file?"
+    bool chooseFile;  // in the save dialog
     bool closes;
     bool written;
     int prompts;
@@ -309,7 +308,8 @@ TEST(WizardSheetExTest, TheOpenedFileIsRewrittenKeepingWhatItHeld) {
     EXPECT_EQ(w.sheet.result(), ui::IDCANCEL);
     EXPECT_TRUE(driver.messages.empty()) << driver.messages.front();
     std::string expected = sample;
-    if (typeFolder) expected.replace(expected.find("OutputFolder :/home/me/pictures/"), 32, "OutputFolder :/srv/pictures/");
+    if (typeFolder)
+      expected.replace(expected.find("OutputFolder :/home/me/pictures/"), 32, "OutputFolder :/srv/pictures/");
     EXPECT_EQ(apptest::readFile(path), expected);
   }
 }
@@ -353,18 +353,19 @@ TEST(WizardSheetExTest, OpenOutputFolderSaysWhenItCannot) {
 }
 
 // Help opens the help page (beside the program, or installed) with the desktop's opener: it
-// explains each page of the wizard and every settings key, and leads to the example settings file beside it. A page that is missing or that nothing opens is
-// said so in a message box.
+// explains each page of the wizard and every settings key, and leads to the example settings file beside it. A page
+// that is missing or that nothing opens is said so in a message box.
 TEST(WizardSheetExTest, HelpOpensThePageOrSaysWhyNot) {
   const std::string page = std::string(RASTOVA_PROGRAM_FOLDER) + "/rastova.html";
   ASSERT_TRUE(std::filesystem::exists(page)) << page;
   const std::string html = apptest::readFile(page);
   EXPECT_EQ(html.find("make run"), std::string::npos);
-  for (const char* part : {"<h3>Welcome</h3>", "<h3>Step 1: Input Files</h3>", "<h3>Step 2: Input options</h3>",
-                           "<h3>Step 3: Output Options</h3>", "<h3>Step 4: Pen Width</h3>", "<h3>Step 5: Font Path</h3>",
-                           "<h3>Step 6: Output Folder</h3>", "<h3>Step 7: Build</h3>", "<h2>The settings file</h2>",
-                           "<code>OutPixWidth</code>", "<td><code>ConverFolder</code></td>", "<code>MemoryLimitMB</code>",
-                           "<a href=\"example.qcf\">"})
+  for (const char* part :
+       {"<h3>Welcome</h3>", "<h3>Step 1: Input Files</h3>", "<h3>Step 2: Input options</h3>",
+        "<h3>Step 3: Output Options</h3>", "<h3>Step 4: Pen Width</h3>", "<h3>Step 5: Font Path</h3>",
+        "<h3>Step 6: Output Folder</h3>", "<h3>Step 7: Build</h3>", "<h2>The settings file</h2>",
+        "<code>OutPixWidth</code>", "<td><code>ConverFolder</code></td>", "<code>MemoryLimitMB</code>",
+        "<a href=\"example.qcf\">"})
     EXPECT_NE(html.find(part), std::string::npos) << part;
   EXPECT_TRUE(std::filesystem::exists(std::string(RASTOVA_PROGRAM_FOLDER) + "/example.qcf"));
   struct Case {

@@ -40,8 +40,10 @@ struct RecordingDriver : uitest::ScriptedDriver {
 // Button states as "BNFC": upper case enabled, lower case disabled, '-' hidden.
 inline std::string buttons(const CWizardSheet& sheet) {
   std::string out;
-  for (auto [id, letter] : {std::pair{CWizardSheet::kBackId, 'b'}, {CWizardSheet::kNextId, 'n'},
-                            {CWizardSheet::kFinishId, 'f'}, {ui::IDCANCEL, 'c'}}) {
+  for (auto [id, letter] : {std::pair{CWizardSheet::kBackId, 'b'},
+                            {CWizardSheet::kNextId, 'n'},
+                            {CWizardSheet::kFinishId, 'f'},
+                            {ui::IDCANCEL, 'c'}}) {
     const ui::Button* b = sheet.button(id);
     out.push_back(!b || !b->isVisible() ? '-' : b->isEnabled() ? static_cast<char>(letter - 32) : letter);
   }

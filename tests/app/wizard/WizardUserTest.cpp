@@ -30,8 +30,8 @@ using usertest::Modal;
 using usertest::ModalAnswers;
 
 std::string settingsText(const std::string& input, const std::string& output, const std::string& extra = "") {
-  return "Begin InPutPage\nConvertType :0\nSubFolder :0\nConverFolder :" + input +
-         "\nDWG :1\nDXF :1\nEnd InPutPage\n" + extra +
+  return "Begin InPutPage\nConvertType :0\nSubFolder :0\nConverFolder :" + input + "\nDWG :1\nDXF :1\nEnd InPutPage\n" +
+         extra +
          "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\nOutPutPx :1\nOutPixWidth :160\n"
          "OutPixHeight :120\nEnd OutputFormatSetPage\nBegin OutputFileNamePage\nOutputFolder :" +
          output + "\nOutputFileType :0\nEnd OutputFileNamePage\n";
@@ -139,7 +139,8 @@ TEST_F(WizardUser, TheOpenedFileKeepsItsNotesAndTheFolderTyped) {
 // drawing in hand, and the wizard stays open.
 TEST_F(WizardUser, ABatchOfFortyIsFollowedSummedUpAndStopped) {
   fs::create_directories(folder / "in");
-  for (int i = 0; i < 36; ++i) fs::copy_file(apptest::kHouseDrawing, folder / ("in/house" + std::to_string(100 + i) + ".dxf"));
+  for (int i = 0; i < 36; ++i)
+    fs::copy_file(apptest::kHouseDrawing, folder / ("in/house" + std::to_string(100 + i) + ".dxf"));
   for (int i = 0; i < 4; ++i) apptest::writeFile(folder / ("in/broken" + std::to_string(i) + ".dwg"), "AC1015 nothing");
   ASSERT_EQ(apptest::filesUnder(folder / "in").size(), 40u);
   std::string message;
@@ -263,8 +264,9 @@ namespace app_wizard_user_test {
 // The entry a command-line job at a display asks through: the same dialog, what is typed as typed.
 TEST(WizardUserCommandLine, TheModulesPromptIsThePasswordDialog) {
   if (!usertest::atDisplay()) GTEST_SKIP() << "runs at a display of its own (app_wizard.user_at_a_display)";
-  usertest::ModalAnswers answers({[](const usertest::Modal& dialog) { dialog.typeAndEnter(apptest::kNonAsciiPassword); },
-                                  [](const usertest::Modal& dialog) { dialog.clickButton("Cancel"); }});
+  usertest::ModalAnswers answers(
+      {[](const usertest::Modal& dialog) { dialog.typeAndEnter(apptest::kNonAsciiPassword); },
+       [](const usertest::Modal& dialog) { dialog.clickButton("Cancel"); }});
   OdString password;
   EXPECT_EQ(rastovaAskPassword(OD_T("/plans/secret.dwg"), false, password),
             static_cast<int>(MyServices::PromptAnswer::kGiven));

@@ -65,9 +65,8 @@ int drawBlock(const OdDbObjectId& blockId, OdGiContextForDbDatabase& context, Dr
       draw.drawNestedDrawable(entity.get());
       measure.measure(entity.get());
     } catch (const OdError& e) {
-      ADD_FAILURE() << "entity " << std::hex << static_cast<OdUInt64>(entity->ownId().handleValue())
-                    << " of class " << (entity->classDescriptor() ? "known" : "unknown") << " failed with "
-                    << std::dec << e.code();
+      ADD_FAILURE() << "entity " << std::hex << static_cast<OdUInt64>(entity->ownId().handleValue()) << " of class "
+                    << (entity->classDescriptor() ? "known" : "unknown") << " failed with " << std::dec << e.code();
     }
     ++drawn;
   }

@@ -67,10 +67,10 @@ TEST(DefaultContext, FillKindOfTheDrawablesClass) {
     OdUInt32 kind;
   };
   const Case cases[] = {
-      {OD_T("acdbmtext"), OdGiContext::kFillMText},       {OD_T("AcDbLayout"), OdGiContext::kFillSheet},
-      {OD_T("ACDBVIEWPORT"), OdGiContext::kFillSheet},    {OD_T("AcDbProxyEntity"), OdGiContext::kFillProxy},
-      {OD_T("AcDbHatch"), OdGiContext::kFillModelHatch},  {OD_T("AcDbAttribute"), OdGiContext::kFillAttribute},
-      {OD_T("AcDbWipeout"), OdGiContext::kFillWipeout},   {OD_T("AcDbSolid"), OdGiContext::kFillOrdinary},
+      {OD_T("acdbmtext"), OdGiContext::kFillMText},      {OD_T("AcDbLayout"), OdGiContext::kFillSheet},
+      {OD_T("ACDBVIEWPORT"), OdGiContext::kFillSheet},   {OD_T("AcDbProxyEntity"), OdGiContext::kFillProxy},
+      {OD_T("AcDbHatch"), OdGiContext::kFillModelHatch}, {OD_T("AcDbAttribute"), OdGiContext::kFillAttribute},
+      {OD_T("AcDbWipeout"), OdGiContext::kFillWipeout},  {OD_T("AcDbSolid"), OdGiContext::kFillOrdinary},
       {OD_T("AcDbMTextX"), OdGiContext::kFillOrdinary},
   };
   for (const Case& c : cases) EXPECT_EQ(OdGiDefaultContext::fillKindOfClass(OdString(c.className)), c.kind);
@@ -120,8 +120,8 @@ TEST(DefaultContext, TextRunPrimitivesByFontKindAndExtrusion) {
     Font font(k.shapeFont);
     const OdGiTextStyle style = styleWith(&font);
     RecordingGeometry out;
-    context.drawTextRun(&out, OdGePoint3d(0, 0, 0), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), OD_T("A"), -1,
-                        true, &style, k.withExtrusion ? &thickness : nullptr);
+    context.drawTextRun(&out, OdGePoint3d(0, 0, 0), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), OD_T("A"), -1, true,
+                        &style, k.withExtrusion ? &thickness : nullptr);
     ASSERT_EQ(out.polylines.size(), 1u);
     EXPECT_EQ(out.polylines[0].extrusion, k.strokeCarriesExtrusion ? &thickness : nullptr);
     EXPECT_EQ(out.polygons, k.polygons);

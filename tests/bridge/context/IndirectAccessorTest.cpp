@@ -22,9 +22,7 @@ class IndirectAccessor : public NewDatabaseFixture {
  protected:
   OdGiIndirectEntityAccessor& accessor() { return OdGsIndirectEntityAccessorForDbDatabase::instance(); }
   OdDbObjectPtr open(const OdDbObjectId& id) { return id.fetchObject(); }
-  OdDbObjectId modelLayoutId() {
-    return OdDbBlockTableRecordPtr::cast(open(m_db->idOfModelSpace()))->layoutId();
-  }
+  OdDbObjectId modelLayoutId() { return OdDbBlockTableRecordPtr::cast(open(m_db->idOfModelSpace()))->layoutId(); }
 };
 
 TEST_F(IndirectAccessor, FoundThroughTheDatabaseContext) {
@@ -46,10 +44,9 @@ TEST_F(IndirectAccessor, KindsOfDatabaseObjects) {
     bool expected;
   };
   const Case cases[] = {
-      {layout.get(), 0, true},     {layout.get(), 1, false},    {block.get(), 1, true},
-      {reference.get(), 2, true},  {reference.get(), 0, false}, {layers.get(), 5, false},
-      {layers.get(), 6, false},    {block.get(), 7, false},     {block.get(), -1, false},
-      {nullptr, 1, false},
+      {layout.get(), 0, true},     {layout.get(), 1, false}, {block.get(), 1, true},   {reference.get(), 2, true},
+      {reference.get(), 0, false}, {layers.get(), 5, false}, {layers.get(), 6, false}, {block.get(), 7, false},
+      {block.get(), -1, false},    {nullptr, 1, false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << k.kind);

@@ -48,8 +48,10 @@ TEST_F(LiveSection, TheLiveSectionOfTheDrawingIsFoundAndClassifiesBoxes) {
   OdDbObjectPtr section = live.fetchObject();
   EXPECT_TRUE(accessor().isLiveSection(section.get()));
   EXPECT_FALSE(accessor().isLiveSection(m_db->idOfLayerTable().fetchObject().get()));
-  EXPECT_EQ(accessor().classifyAgainstSection(section.get(), OdGeExtents3d(OdGePoint3d(0, -5, 0), OdGePoint3d(1, -1, 1))), 1);
-  EXPECT_EQ(accessor().classifyAgainstSection(section.get(), OdGeExtents3d(OdGePoint3d(0, -5, 0), OdGePoint3d(1, 5, 1))), 0);
+  EXPECT_EQ(
+      accessor().classifyAgainstSection(section.get(), OdGeExtents3d(OdGePoint3d(0, -5, 0), OdGePoint3d(1, -1, 1))), 1);
+  EXPECT_EQ(
+      accessor().classifyAgainstSection(section.get(), OdGeExtents3d(OdGePoint3d(0, -5, 0), OdGePoint3d(1, 5, 1))), 0);
 
   // The modeler of this system cuts nothing: no geometry, and a map that answers null.
   OdDbLinePtr entity = OdDbLine::createObject();

@@ -96,7 +96,7 @@ TEST_F(TextStandIn, OutlineGlyphsAreDrawnAsStrokesInTheCellOfTheLetters) {
     const char16_t* text;
     int codePage;
     OdUInt16 outline;  // the character drawn from an outline face, or 0
-    double right;      // where its ink ends at most
+    double right;  // where its ink ends at most
   };
   const Case cases[] = {
       {"accented Latin and Greek in strokes", u"A\u00C4\u00DC\u03B1\u00B0\u00D8", 30, 0, 0.0},

@@ -62,9 +62,12 @@ TEST_F(ProtocolExtensions, DatabaseOperationsRefuseOtherClasses) {
   OdDbObjectPtr layers = m_db->idOfLayerTable().fetchObject();
   OdRxObject* notADatabase = layers.get();
   const std::function<void()> calls[] = {
-      [&] { m_pe->appServicesOf(notADatabase); },    [&] { m_pe->fileNameOf(notADatabase); },
-      [&] { m_pe->layerIterator(notADatabase); },    [&] { m_pe->currentLayout(notADatabase); },
-      [&] { m_pe->insertionUnits(notADatabase); },   [&] { m_pe->drawingCodePage(notADatabase); },
+      [&] { m_pe->appServicesOf(notADatabase); },
+      [&] { m_pe->fileNameOf(notADatabase); },
+      [&] { m_pe->layerIterator(notADatabase); },
+      [&] { m_pe->currentLayout(notADatabase); },
+      [&] { m_pe->insertionUnits(notADatabase); },
+      [&] { m_pe->drawingCodePage(notADatabase); },
       [&] { m_pe->findLayoutId(notADatabase, OD_T("Model")); },
   };
   for (const auto& call : calls) EXPECT_EQ(dbtest::codeOf(call), eNotThatKindOfClass);
@@ -124,7 +127,8 @@ TEST_F(ProtocolExtensions, TextIteratorsReadTheirOwnCopy) {
     EXPECT_EQ(*iterator->currentPosition(), 0);
   }
   OdDbObjectPtr layers = m_db->idOfLayerTable().fetchObject();
-  EXPECT_EQ(dbtest::codeOf([&] { m_pe->createTextIterator(layers.get(), u"A", -1, true, &style); }), eNotThatKindOfClass);
+  EXPECT_EQ(dbtest::codeOf([&] { m_pe->createTextIterator(layers.get(), u"A", -1, true, &style); }),
+            eNotThatKindOfClass);
 }
 
 TEST_F(ProtocolExtensions, IteratorsOverLayersAndLayouts) {

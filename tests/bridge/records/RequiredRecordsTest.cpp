@@ -101,8 +101,8 @@ TEST_F(RequiredRecords, StylesAndViewportAndDictionaries) {
   EXPECT_EQ(m_fixed, 2);
   EXPECT_TRUE(table(m_db->idOfTextStyleTable())->lookupId(OdString(OD_T("Standard"))).isNull());
   EXPECT_FALSE(OdSmartPtr<OdDbViewportTable>::cast(m_db->idOfViewportTable().fetchObject())->activeRecordId().isNull());
-  EXPECT_TRUE(OdDbDictionaryPtr::cast(m_db->idOfNamedObjectsDictionary().fetchObject())
-                  ->hasName(OdString(OD_T("ACAD_GROUP"))));
+  EXPECT_TRUE(
+      OdDbDictionaryPtr::cast(m_db->idOfNamedObjectsDictionary().fetchObject())->hasName(OdString(OD_T("ACAD_GROUP"))));
   EXPECT_TRUE(check(true).empty());
 }
 

@@ -52,7 +52,9 @@ TEST(DevicePaletteTest, DarkTableIsTheIndexPaletteInDeviceOrder) {
   EXPECT_EQ(dark[7], 0xFFFFFFu);
   EXPECT_EQ(dark[21], dc(255, 159, 127));  // red in the low byte
   const OdUInt32 greys[] = {51, 91, 132, 173, 214, 255};
-  for (int k = 0; k < 6; ++k) { EXPECT_EQ(dark[250 + k], dc(greys[k], greys[k], greys[k])) << k; }
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(dark[250 + k], dc(greys[k], greys[k], greys[k])) << k;
+  }
 }
 
 TEST(DevicePaletteTest, LightTableSwapsBackgroundAndForeground) {
@@ -61,7 +63,9 @@ TEST(DevicePaletteTest, LightTableSwapsBackgroundAndForeground) {
   EXPECT_EQ(light[0], 0xFFFFFFu);
   EXPECT_EQ(light[7], 0u);
   const OdUInt32 greys[] = {0, 45, 91, 137, 183, 179};
-  for (int k = 0; k < 6; ++k) { EXPECT_EQ(light[250 + k], dc(greys[k], greys[k], greys[k])) << k; }
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(light[250 + k], dc(greys[k], greys[k], greys[k])) << k;
+  }
   // The full-brightness rows (last digit 0 or 1) are the same in both.
   for (int i = 10; i < 250; ++i) {
     if (i % 10 <= 1) {
@@ -75,7 +79,7 @@ TEST(DevicePaletteTest, LightWhenAnyChannelReachesHalf) {
     OdUInt32 background;
     bool light;
   } cases[] = {
-      {0x000000, false}, {0x7F7F7F, false}, {0x000080, true}, {0x008000, true},
+      {0x000000, false}, {0x7F7F7F, false}, {0x000080, true},    {0x008000, true},
       {0x800000, true},  {0xFFFFFF, true},  {0xFF000000, false},  // the top byte is not a channel
   };
   for (const auto& c : cases) {
@@ -89,22 +93,24 @@ TEST(PenStyleTest, ExtendedPenOnlyForDashesCapsAndJoins) {
     OdUInt32 style;
     bool extended;
   } cases[] = {
-      {0x0, false},            // solid
-      {0x1, false},            // dashed
-      {0x5, false},            // null pen
-      {0x7, true},             // user-defined dashes
-      {0x17, true},            // low four bits still 7
-      {0x8, false},            // inside frame
-      {0xF, false},            // low three bits 7 but not the low four
-      {0x100, true},           // square end cap
-      {0x200, true},           // flat end cap
-      {0x1000, true},          // bevel join
-      {0x2000, true},          // miter join
-      {0x10000, false},        // geometric bit alone
+      {0x0, false},  // solid
+      {0x1, false},  // dashed
+      {0x5, false},  // null pen
+      {0x7, true},  // user-defined dashes
+      {0x17, true},  // low four bits still 7
+      {0x8, false},  // inside frame
+      {0xF, false},  // low three bits 7 but not the low four
+      {0x100, true},  // square end cap
+      {0x200, true},  // flat end cap
+      {0x1000, true},  // bevel join
+      {0x2000, true},  // miter join
+      {0x10000, false},  // geometric bit alone
       {0x10000 | 0x100, true},
       {0x400 | 0x800, false},  // bits outside the cap and join masks
   };
-  for (const auto& c : cases) { EXPECT_EQ(needsExtendedPen(c.style), c.extended) << std::hex << c.style; }
+  for (const auto& c : cases) {
+    EXPECT_EQ(needsExtendedPen(c.style), c.extended) << std::hex << c.style;
+  }
 }
 
 }  // namespace

@@ -26,15 +26,12 @@ struct ToleranceCase {
 
 TEST(SharedToleranceTest, ComparisonsAgreeOnEveryCase) {
   const ToleranceCase cases[] = {
-      {1e-10, 1e-10, true, false, false},    // the bound itself is within
-      {-1e-10, 1e-10, true, false, false},
-      {2e-10, 1e-10, false, true, false},
-      {-2e-10, 1e-10, false, false, true},
-      {0.0, 0.0, true, false, false},
-      {kNaN, 1e-10, true, false, false},     // a NaN is never above or below
-      {kInf, 1e300, false, true, false},
-      {-kInf, 1e300, false, false, true},
-      {0.5, -1.0, false, true, true},        // a negative tolerance: nothing is within
+      {1e-10, 1e-10, true, false, false},  // the bound itself is within
+      {-1e-10, 1e-10, true, false, false}, {2e-10, 1e-10, false, true, false},
+      {-2e-10, 1e-10, false, false, true}, {0.0, 0.0, true, false, false},
+      {kNaN, 1e-10, true, false, false},  // a NaN is never above or below
+      {kInf, 1e300, false, true, false},   {-kInf, 1e300, false, false, true},
+      {0.5, -1.0, false, true, true},  // a negative tolerance: nothing is within
   };
   for (const ToleranceCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "a=" << c.a << " t=" << c.t);

@@ -47,7 +47,7 @@ void savePicture(const gditest::Canvas& canvas, const std::string& name) {
 
 // The graphics module supplies the conveyor stages of the views.
 class GdiCorpusTest : public corpus::DrawingTest {
-protected:
+ protected:
   void SetUp() override {
     corpus::DrawingTest::SetUp();
     if (!IsSkipped() && !HasFatalFailure()) {
@@ -140,8 +140,10 @@ void drawAndCheck(const corpus::Drawing& param) {
   auto* view = static_cast<ExGDIVectorizeView*>(made.get());
   const OdGePoint3d centre((lo.x + hi.x) / 2, (lo.y + hi.y) / 2, 0);
   double w = std::max(hi.x - lo.x, 1e-6) * 1.1, h = std::max(hi.y - lo.y, 1e-6) * 1.1;
-  if (w * kHeight > h * kWidth) h = w * kHeight / kWidth;
-  else w = h * kWidth / kHeight;
+  if (w * kHeight > h * kWidth)
+    h = w * kHeight / kWidth;
+  else
+    w = h * kWidth / kHeight;
   // Thin lines: the converter sets its own lineweight scale.
   view->setLineweightPixelScale(0.0);
   view->placeCamera(centre + OdGeVector3d(0, 0, 1), centre, OdGeVector3d(0, 1, 0), w, h, 0);
@@ -189,8 +191,7 @@ std::vector<corpus::Drawing> drawingsWithLinesAndCircles() {
   return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Drawings, GdiCorpusTest, ::testing::ValuesIn(drawingsWithLinesAndCircles()),
-                         corpus::testName);
+INSTANTIATE_TEST_SUITE_P(Drawings, GdiCorpusTest, ::testing::ValuesIn(drawingsWithLinesAndCircles()), corpus::testName);
 
 }  // namespace
 

@@ -19,7 +19,7 @@ namespace devices_gdi_gdi_device_properties_test {
 namespace {
 
 class GdiDevicePropertiesTest : public gstest::GsTest {
-protected:
+ protected:
   void SetUp() override {
     GsTest::SetUp();
     device = OdRxObjectImpl<ExGsGDIVectorizeDevice>::createObject();
@@ -31,9 +31,12 @@ protected:
   OdRxDictionary& props() { return *device->deviceProperties(); }
   static OdSmartPtr<OdRxVariant> variant(OdInt32 type, OdInt32 value) {
     OdSmartPtr<OdRxVariant> v = OdRxVariant::createObject();
-    if (type == OdVariant::kBool) v->setBool(value != 0);
-    else if (type == OdVariant::kInt16) v->setInt16(OdInt16(value));
-    else v->setInt32(value);
+    if (type == OdVariant::kBool)
+      v->setBool(value != 0);
+    else if (type == OdVariant::kInt16)
+      v->setInt16(OdInt16(value));
+    else
+      v->setInt32(value);
     return v;
   }
   static const OdVariant& asVariant(const OdRxObjectPtr& object) {

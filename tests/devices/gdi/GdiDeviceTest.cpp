@@ -26,7 +26,7 @@ constexpr double kRadius = 1.25;
 
 // A red line and a red circle.
 class LineAndCircle : public gditest::RedDrawable {
-public:
+ public:
   bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
     const OdGePoint3d points[] = {kLineStart, kLineEnd};
     draw->worldGeometry()->drawPolylinePoints(2, points, nullptr, -1);
@@ -123,7 +123,7 @@ TEST_F(GdiDeviceTest, ATargetThatIsGoneOrUnknownDrawsNothing) {
 
 // A red horizontal line that notes whether it was drawn during a drag.
 class DragProbe : public gditest::RedDrawable {
-public:
+ public:
   mutable bool sawDrag = false;
   bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
     sawDrag = draw->isInteractiveDrag();

@@ -22,7 +22,7 @@ using gditest::kWhite;
 constexpr GdiColorRef kGreen = 0x00FF00;
 
 class GdiGeometryTest : public ::testing::Test {
-protected:
+ protected:
   GdiGeometryTest() : canvas(32, 32) {
     const OdUInt32 palette[] = {kWhite, kRed, kGreen};
     geometry.setPalette(palette, 3);
@@ -73,9 +73,8 @@ TEST_F(GdiGeometryTest, FillStylesAndTextFill) {
     OdUInt32 style;
   };
   const Case cases[] = {
-      {64, false, gdi::BS_SOLID}, {67, false, gdi::BS_HATCHED}, {65, false, gdi::BS_PATTERN},
-      {73, false, gdi::BS_NULL},  {67, true, gdi::BS_SOLID},    {73, true, gdi::BS_NULL},
-      {74, true, gdi::BS_PATTERN},
+      {64, false, gdi::BS_SOLID}, {67, false, gdi::BS_HATCHED}, {65, false, gdi::BS_PATTERN}, {73, false, gdi::BS_NULL},
+      {67, true, gdi::BS_SOLID},  {73, true, gdi::BS_NULL},     {74, true, gdi::BS_PATTERN},
   };
   for (const Case& c : cases) {
     geometry.setTextFill(c.textFill);
@@ -150,7 +149,7 @@ TEST_F(GdiGeometryTest, PlotLinetypesMakeUserStyledPens) {
 }
 
 TEST_F(GdiGeometryTest, FacesWithHolesAndBadIndices) {
-  const OdGePoint3d vertices[] = {{2, 2, 0}, {30, 2, 0}, {30, 30, 0}, {2, 30, 0},
+  const OdGePoint3d vertices[] = {{2, 2, 0},   {30, 2, 0},  {30, 30, 0}, {2, 30, 0},
                                   {10, 10, 0}, {20, 10, 0}, {20, 20, 0}, {10, 20, 0}};
   const OdInt32 faces[] = {4, 0, 1, 2, 3, -4, 4, 5, 6, 7};
   geometry.setFillStyle(64);
@@ -173,7 +172,7 @@ TEST_F(GdiGeometryTest, FacesWithHolesAndBadIndices) {
 
 // Keeps the polylines the simplifier makes of curves.
 class PolylineRecorder : public ExGiGDIGeometry {
-public:
+ public:
   void emitPolylinePoints(OdInt32 count, const OdGePoint3d* points) override {
     polylines.emplace_back(points, points + count);
   }

@@ -18,7 +18,7 @@ namespace {
 
 // A red square outline of world size 2 about the origin.
 class Square : public gditest::RedDrawable {
-public:
+ public:
   bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
     const OdGePoint3d points[] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}, {-1, -1, 0}};
     draw->worldGeometry()->drawPolylinePoints(5, points, nullptr, -1);
@@ -27,7 +27,7 @@ public:
 };
 
 class GdiModuleTest : public gstest::GsTest {
-protected:
+ protected:
   void SetUp() override {
     GsTest::SetUp();
     module = createWinGdiModule(OdString(OD_T("WinGDI.txv")));
@@ -68,8 +68,8 @@ TEST_F(GdiModuleTest, DevicesAndTheirPropertyLists) {
   // Views of the module's devices are GDI views bound to them.
   OdGsViewPtr view = bitmap->makeView(nullptr, nullptr);
   auto* gdiView = static_cast<ExGDIVectorizeView*>(view.get());
-  EXPECT_EQ(static_cast<OdGsBaseVectorizeDevice*>(gdiView->gdiDevice()), static_cast<OdGsBaseVectorizeDevice*>(
-                                                                              static_cast<ExGsGDIVectorizeDevice*>(bitmap.get())));
+  EXPECT_EQ(static_cast<OdGsBaseVectorizeDevice*>(gdiView->gdiDevice()),
+            static_cast<OdGsBaseVectorizeDevice*>(static_cast<ExGsGDIVectorizeDevice*>(bitmap.get())));
 }
 
 TEST_F(GdiModuleTest, TheBitmapDeviceDrawsIntoItsOwnPicture) {
@@ -87,8 +87,8 @@ TEST_F(GdiModuleTest, TheBitmapDeviceDrawsIntoItsOwnPicture) {
   view->attachDrawable(square.get(), nullptr);
   device->updateDevice(nullptr);
 
-  OdSmartPtr<OdGiRasterImage> image = OdSmartPtr<OdGiRasterImage>::cast(
-      device->deviceProperties()->itemByKey(OD_T("RasterImage")).get());
+  OdSmartPtr<OdGiRasterImage> image =
+      OdSmartPtr<OdGiRasterImage>::cast(device->deviceProperties()->itemByKey(OD_T("RasterImage")).get());
   ASSERT_FALSE(image.isNull());
   EXPECT_EQ(image->widthInPixels(), 40u);
   EXPECT_EQ(image->heightInPixels(), 40u);

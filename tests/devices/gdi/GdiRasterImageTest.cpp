@@ -24,7 +24,7 @@ constexpr GdiColorRef kBlue = 0xFF0000, kGreen = 0x00FF00;
 
 // Rows bottom up, as a DIB keeps them.
 class TestImage : public OdGiRasterImage {
-public:
+ public:
   OdUInt32 width = 0, height = 0, bpp = 24, rowSize = 0;
   std::vector<OdUInt8> rows;
   std::vector<OdUInt32> palette;
@@ -57,7 +57,7 @@ OdSmartPtr<TestImage> makeImage(OdUInt32 w, OdUInt32 h, OdUInt32 bpp, GdiColorRe
 }
 
 class GdiRasterImageTest : public ::testing::Test {
-protected:
+ protected:
   GdiRasterImageTest() : canvas(64, 64) {
     const OdUInt32 palette[] = {kWhite, kRed};
     geometry.setPalette(palette, 2);
@@ -121,7 +121,7 @@ TEST_F(GdiRasterImageTest, BitonalAndTransparentImages) {
   const OdUInt32 palette[] = {kGreen, kRed};
   geometry.setPalette(palette, 2);
   draw(image.get(), OdGePoint3d(0, 10, 0), OdGeVector3d(1, 0, 0), OdGeVector3d(0, -1, 0), false);
-  EXPECT_EQ(canvas.at(0, 9), kRed);    // foreground in the current colour
+  EXPECT_EQ(canvas.at(0, 9), kRed);  // foreground in the current colour
   EXPECT_EQ(canvas.at(1, 9), kGreen);  // background in palette entry 0
   draw(image.get(), OdGePoint3d(0, 20, 0), OdGeVector3d(1, 0, 0), OdGeVector3d(0, -1, 0), true);
   EXPECT_EQ(canvas.at(0, 19), kRed);

@@ -18,7 +18,7 @@ namespace devices_gdi_gdi_snapshot_test {
 namespace {
 
 class Bar : public gditest::RedDrawable {
-public:
+ public:
   bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
     const OdGePoint3d points[] = {{-1, 0, 0}, {1, 0, 0}};
     draw->worldGeometry()->drawPolylinePoints(2, points, nullptr, -1);
@@ -27,7 +27,7 @@ public:
 };
 
 class GdiSnapshotTest : public gstest::GsTest {
-protected:
+ protected:
   // A device over a 20 x 20 white canvas with a red bar across row 10.
   void drawBar(ExGsGDIVectorizeDevice& device) {
     const OdUInt32 palette[] = {0xFFFFFF, 0x0000FF};
@@ -104,7 +104,7 @@ TEST_F(GdiSnapshotTest, BitmapDevicesGiveTheirDepthAndPalette) {
 
 // A device whose pictures are a 1-bit strip, to pin the copy of sub-byte pixels.
 class OneBitCallback : public OdGiSnapshotImageCallback {
-public:
+ public:
   OdSmartPtr<OdGiSnapshotImageImpl> strip = OdRxObjectImpl<OdGiSnapshotImageImpl>::createObject();
   OneBitCallback() {
     strip->imageWidth = 2, strip->imageHeight = 1, strip->imageBitsPerPixel = 1;

@@ -6,7 +6,7 @@
 namespace gditest {
 
 class RedDrawable : public gstest::TestDrawable {
-public:
+ public:
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
     OdSmartPtr<OdGiSubEntityTraits> t = OdSmartPtr<OdGiSubEntityTraits>::cast(traits);
     if (!t.isNull()) t->assignTrueColor(OdCmRawColor(0xC2FF0000u));

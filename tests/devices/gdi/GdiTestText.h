@@ -13,9 +13,10 @@
 namespace gditest {
 
 class MetricFont : public OdFont {
-public:
+ public:
   OdResult readFontStream(OdStreamBuf*) override { return eOk; }
-  OdResult emitCharacterGeometry(OdUInt16, OdGeFlatVector&, OdGiConveyorGeometry*, const OdTextCharProperties&) override {
+  OdResult emitCharacterGeometry(OdUInt16, OdGeFlatVector&, OdGiConveyorGeometry*,
+                                 const OdTextCharProperties&) override {
     return eOk;
   }
   OdResult emitCharacterVariant(OdUInt16, OdGeFlatVector&, OdGiCommonDraw*, const OdTextCharProperties&) override {
@@ -39,7 +40,7 @@ inline OdFontPtr metricFont(double meanWidth) {
 
 // Texts measure 0.6 a character and from 0 to 0.8 up, in text units.
 class MeasuringContext : public gstest::TestContext {
-public:
+ public:
   void measureText(const OdGiTextStyle&, const OdChar* text, OdInt32 length, OdUInt32, OdGePoint3d& minPoint,
                    OdGePoint3d& maxPoint, OdGePoint3d* end) const override {
     OdInt32 n = length;
@@ -54,7 +55,7 @@ public:
 
 // "HHHHHH" from (-3.5, -0.4) in a TrueType style of the given height, or in a shape font.
 class TrueTypeLabel : public RedDrawable {
-public:
+ public:
   double height = 1.0;
   bool shapeFont = false;
   // A clip rectangle (two corners) around the text, none when empty.

@@ -24,15 +24,14 @@ using gditest::Canvas;
 using gditest::kRed;
 using gditest::kWhite;
 
-
 struct Shown {
-  int red = 0;          // painted pixels
-  int boxHoles = 0;     // unpainted pixels inside the painted bounds
-  int right = -1;       // the painted column farthest right
+  int red = 0;  // painted pixels
+  int boxHoles = 0;  // unpainted pixels inside the painted bounds
+  int right = -1;  // the painted column farthest right
 };
 
 class GdiTextOutViewTest : public gstest::GsTest {
-protected:
+ protected:
   // The label drawn with the given height, `updates` times, on a view of 8 x 6 units over
   // 160 x 120 pixels (20 pixels a unit).
   Shown show(double height, bool shapeFont, int updates, const OdGeFlatPointArray& clip = OdGeFlatPointArray()) {

@@ -48,7 +48,7 @@ Ink inkOf(const Canvas& canvas, GdiColorRef color) {
 }
 
 class GdiTrueTypeTextTest : public ::testing::Test {
-protected:
+ protected:
   GdiTrueTypeTextTest() : canvas(240, 120) {
     const OdUInt32 palette[] = {kWhite, kRed};
     geometry.setPalette(palette, 2);
@@ -71,10 +71,8 @@ TEST(TrueTypeTextPlacement, WidthDifferencesSpreadFromTheFirstCharacter) {
     std::vector<std::int32_t> expected;
   };
   const Case cases[] = {
-      {-3, {9, 9, 9, 10, 10, 10, 10, 10, 10, 10}},
-      {3, {11, 11, 11, 10, 10, 10, 10, 10, 10, 10}},
-      {23, {13, 13, 13, 12, 12, 12, 12, 12, 12, 12}},
-      {-23, {7, 7, 7, 8, 8, 8, 8, 8, 8, 8}},
+      {-3, {9, 9, 9, 10, 10, 10, 10, 10, 10, 10}},    {3, {11, 11, 11, 10, 10, 10, 10, 10, 10, 10}},
+      {23, {13, 13, 13, 12, 12, 12, 12, 12, 12, 12}}, {-23, {7, 7, 7, 8, 8, 8, 8, 8, 8, 8}},
       {0, {10, 10, 10, 10, 10, 10, 10, 10, 10, 10}},
   };
   for (const Case& c : cases) {

@@ -66,12 +66,9 @@ TEST_F(ImageBackEndTest, ColourModes) {
     OdUInt32 drawnRgb;
   };
   const Case cases[] = {
-      {"white on white is black", 7, 0, 0xFFFFFF, 0x000000},
-      {"black on black is white", 0, 0, 0x000000, 0xFFFFFF},
-      {"true colour kept", 0, 0, 0x00FF00, 0x00FF00},
-      {"red becomes grey 76", 0, 1, 0x0000FF, 0x4C4C4C},
-      {"mode 2 draws black", 0, 2, 0x00FFFF, 0x000000},
-      {"mode 2 on black stays black", 0, 2, 0x000000, 0x000000},
+      {"white on white is black", 7, 0, 0xFFFFFF, 0x000000}, {"black on black is white", 0, 0, 0x000000, 0xFFFFFF},
+      {"true colour kept", 0, 0, 0x00FF00, 0x00FF00},        {"red becomes grey 76", 0, 1, 0x0000FF, 0x4C4C4C},
+      {"mode 2 draws black", 0, 2, 0x00FFFF, 0x000000},      {"mode 2 on black stays black", 0, 2, 0x000000, 0x000000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -239,12 +236,11 @@ TEST_F(ImageBackEndTest, FillsWithinAPixelColumnOrRowAreDropped) {
     OdGePoint3d low, high;
     bool dropped;
   } cases[] = {
-      {{10.2, 20.2, 0}, {10.4, 25.9, 0}, true},    // one column: x + 0.5 truncates to 10 at both ends
-      {{10.2, 20.1, 0}, {14.0, 20.3, 0}, true},    // one row
-      {{-3.0, 40.0, 0}, {-2.9, 60.0, 0}, true},    // left of the picture
-      {{10.4, 20.4, 0}, {10.6, 20.6, 0}, false},   // across a pixel corner
-      {{10.0, 10.0, 0}, {30.0, 30.0, 0}, false},
-      {{10.0, std::nan(""), 0}, {10.0, 30.0, 0}, false},
+      {{10.2, 20.2, 0}, {10.4, 25.9, 0}, true},  // one column: x + 0.5 truncates to 10 at both ends
+      {{10.2, 20.1, 0}, {14.0, 20.3, 0}, true},  // one row
+      {{-3.0, 40.0, 0}, {-2.9, 60.0, 0}, true},  // left of the picture
+      {{10.4, 20.4, 0}, {10.6, 20.6, 0}, false},  // across a pixel corner
+      {{10.0, 10.0, 0}, {30.0, 30.0, 0}, false}, {{10.0, std::nan(""), 0}, {10.0, 30.0, 0}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.low.x << "," << c.low.y << " " << c.high.x << "," << c.high.y);
@@ -255,8 +251,8 @@ TEST_F(ImageBackEndTest, FillsWithinAPixelColumnOrRowAreDropped) {
     EXPECT_EQ(m_backEnd().drawColor, c.dropped ? g_colorIndexPalette[0] : g_colorIndexPalette[7]);
     // The fill itself, of the box's corners and of a triangle within it, shows what dropping meant.
     if (!std::isfinite(c.low.y)) continue;
-    const OdGePoint3d figures[7] = {c.low, {c.high.x, c.low.y, 0}, c.high, {c.low.x, c.high.y, 0},
-                                    c.low, c.high, {c.low.x, c.high.y, 0}};
+    const OdGePoint3d figures[7] = {c.low,  {c.high.x, c.low.y, 0}, c.high, {c.low.x, c.high.y, 0}, c.low,
+                                    c.high, {c.low.x, c.high.y, 0}};
     const OdInt32 counts[2] = {4, 3};
     useIndex(1);
     m_backEnd().fillLoops(figures, counts, 2);

@@ -217,7 +217,7 @@ TEST_F(ImageDeviceTest, ClipsReachTheBackEnd) {
 
 // A line of lineweight 0.50 mm.
 class WideLine : public gstest::TestDrawable {
-public:
+ public:
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
     OdSmartPtr<OdGiSubEntityTraits> t = OdSmartPtr<OdGiSubEntityTraits>::cast(traits);
     if (!t.isNull()) {
@@ -284,7 +284,7 @@ class ImageDeviceViewTest : public gstest::GsTest {};
 // A line, a frame filled as the drawing's background, a red fill and a second line, in that
 // order; the frame keeps the traits' colour, as a text frame over a white picture does.
 class FramedFills : public gstest::TestDrawable {
-public:
+ public:
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
   bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
     OdGiSubEntityTraits& traits = *draw->entityTraits();

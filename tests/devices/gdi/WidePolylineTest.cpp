@@ -24,7 +24,7 @@ struct Piece {
 };
 
 class RecordingClient : public OdExExtendedLineWeightStyleClient {
-public:
+ public:
   using OdExExtendedLineWeightStyleClient::OdExExtendedLineWeightStyleClient;
   std::vector<Piece> pieces;
   bool drawPolygon(const OdGePoint3d* points, OdInt32 count) override {
@@ -63,8 +63,7 @@ TEST(WidePolylinePieces, CapsJoinsAndDegenerateInput) {
       {"bevel corner", 0, 1, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, {4, 3, 4}},
       {"straight on", 0, 0, {{0, 0, 0}, {10, 0, 0}, {20, 0, 0}}, {4, 4}},
       {"repeated middle points", 0, 1, {{0, 0, 0}, {10, 0, 0}, {10, 0, 0}, {10, 10, 0}}, {4, 3, 4}},
-      {"closed square", 1, 1, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}},
-       {3, 4, 3, 4, 3, 4, 3, 4}},
+      {"closed square", 1, 1, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}}, {3, 4, 3, 4, 3, 4, 3, 4}},
       {"all points equal", 1, 0, {{5, 5, 0}, {5, 5, 0}, {5, 5, 0}}, {4, 4}},
   };
   for (const Case& c : cases) {
@@ -163,19 +162,19 @@ TEST(WidePolylinePixels, CapsOfAHorizontalLine) {
     int answer[4];  // butt, square, round, diamond
   };
   const Probe probes[] = {
-      {0, 0, {1, 1, 1, 1}},     // on the line
-      {-1, 0, {0, 1, 1, 1}},    // just before the end
-      {-8, 0, {0, 1, 1, 1}},
-      {-6, -7, {0, 1, 1, 0}},   // off the diamond's slope, inside the round end
-      {-9, -9, {0, 1, 0, 0}},   // corner of the square only
-      {-12, 0, {0, 0, 0, 0}},   // beyond every cap
+      {0, 0, {1, 1, 1, 1}},  // on the line
+      {-1, 0, {0, 1, 1, 1}},  // just before the end
+      {-8, 0, {0, 1, 1, 1}},  {-6, -7, {0, 1, 1, 0}},  // off the diamond's slope, inside the round end
+      {-9, -9, {0, 1, 0, 0}},  // corner of the square only
+      {-12, 0, {0, 0, 0, 0}},  // beyond every cap
   };
   for (int cap = 0; cap < 4; ++cap) {
     WideCanvas c(100, 80, cap, 0, 20);
     c.draw({{30, 40, 0}, {80, 40, 0}});
     for (const Probe& p : probes)
       EXPECT_TRUE(matches(c.red(30 + p.dx, 40 + p.dy), p.answer[cap]))
-          << "cap " << cap << " at " << p.dx << "," << p.dy << "\n" << c.canvas.art(14, 26, 40, 54, kRed);
+          << "cap " << cap << " at " << p.dx << "," << p.dy << "\n"
+          << c.canvas.art(14, 26, 40, 54, kRed);
     // The body spans rows 30 to 49 across the middle of the line.
     EXPECT_TRUE(c.red(55, 30) && c.red(55, 49)) << cap;
     EXPECT_FALSE(c.red(55, 28) || c.red(55, 51)) << cap;
@@ -199,7 +198,8 @@ TEST(WidePolylinePixels, JoinsOfARightAngle) {
     c.draw({{10, 60, 0}, {60, 60, 0}, {60, 10, 0}});
     for (const Probe& p : probes)
       EXPECT_TRUE(matches(c.red(60 + p.dx, 60 + p.dy), p.answer[join]))
-          << "join " << join << " at +" << p.dx << ",+" << p.dy << "\n" << c.canvas.art(56, 56, 84, 84, kRed);
+          << "join " << join << " at +" << p.dx << ",+" << p.dy << "\n"
+          << c.canvas.art(56, 56, 84, 84, kRed);
     // The inner side is covered by the two bodies whatever the join.
     EXPECT_TRUE(c.red(45, 45)) << join;
     EXPECT_FALSE(c.red(85, 85)) << join;

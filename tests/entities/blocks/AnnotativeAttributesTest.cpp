@@ -195,7 +195,8 @@ TEST_F(AnnotativeAttributes, EachPerScaleCopyKeepsItsScaleAndComesBackWhole) {
     // The decomposition: one copy per scale, each attribute with that scale's data alone, shown.
     OdDbBlockReferencePtr decomposed = open<OdDbBlockReference>(id, OdDb::kForRead);
     ASSERT_NE(decomposed->fetchBlockRecordId(), m_tag);
-    OdSmartPtr<OdDbBlockTableRecord> block = open<OdDbBlockTableRecord>(decomposed->fetchBlockRecordId(), OdDb::kForRead);
+    OdSmartPtr<OdDbBlockTableRecord> block =
+        open<OdDbBlockTableRecord>(decomposed->fetchBlockRecordId(), OdDb::kForRead);
     decomposed = nullptr;
     std::size_t copies = 0;
     for (OdDbObjectIteratorPtr it = block->makeEntityIterator(); !it->isAtEnd(); it->stepOnce(), ++copies) {

@@ -24,8 +24,8 @@ class BlockCycleAuditTest : public BlockFixture {
     return findings.lines;
   }
   static std::string finding(const OdDbObjectId& reference, const char* block) {
-    return "AcDbBlockReference" + std::string(OdAnsiString(describeObjectId(reference)).c_str()) + "|Reference to Block " +
-           block + " is cyclic|Invalid|Removed";
+    return "AcDbBlockReference" + std::string(OdAnsiString(describeObjectId(reference)).c_str()) +
+           "|Reference to Block " + block + " is cyclic|Invalid|Removed";
   }
   bool erased(const OdDbObjectId& id) { return id.isErasedOrMissing(); }
   int m_found = 0;

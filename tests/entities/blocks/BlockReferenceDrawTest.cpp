@@ -104,7 +104,8 @@ class BlockReferenceDrawTest : public BlockFixture {
     ref->ensureExtensionDictionary();
     OdSmartPtr<OdDbDictionary> extension = open<OdDbDictionary>(ref->extensionDictionaryId());
     OdDbObjectId filtersId = extension->entryId(OdString(OD_T("ACAD_FILTER")));
-    if (filtersId.isNull()) filtersId = extension->putEntry(OdString(OD_T("ACAD_FILTER")), OdDbDictionary::createObject().get());
+    if (filtersId.isNull())
+      filtersId = extension->putEntry(OdString(OD_T("ACAD_FILTER")), OdDbDictionary::createObject().get());
     if (object) open<OdDbDictionary>(filtersId)->putEntry(OdString(name), object);
   }
 
@@ -192,7 +193,8 @@ TEST_F(BlockReferenceDrawTest, ClipIsPushedAfterTheTransformAndPoppedAfterTheAtt
   Recorder r;
   r.nestDrawables = false;
   reference(inverted)->produceWorldGeometry(&r.world);
-  EXPECT_EQ(r.log.stackOrder(), (Calls{"push (0,0,0)", "clip inverted", "nested AcDbBlockTableRecord", "pop", "unclip"}));
+  EXPECT_EQ(r.log.stackOrder(),
+            (Calls{"push (0,0,0)", "clip inverted", "nested AcDbBlockTableRecord", "pop", "unclip"}));
   ASSERT_EQ(r.log.extraKinds.size(), 1u);
   EXPECT_EQ(r.log.extraKinds[0], OdGiAbstractClipBoundary::kInvertedBoundary);
   ASSERT_EQ(r.log.extraPolygons[0].length(), 4u);
@@ -275,8 +277,8 @@ TEST_F(BlockReferenceDrawTest, AnnotativeReferenceDrawsPerViewport) {
     bool result;
     bool draws;
   };
-  const Case cases[] = {{kGiRegenStandardDisplay, false, false}, {kGiRegenForExplode, false, false},
-                        {kGiRegenForExtents, true, true}};
+  const Case cases[] = {
+      {kGiRegenStandardDisplay, false, false}, {kGiRegenForExplode, false, false}, {kGiRegenForExtents, true, true}};
   for (const Case& c : cases) {
     Recorder r;
     r.regeneration = c.kind;
@@ -288,7 +290,6 @@ TEST_F(BlockReferenceDrawTest, AnnotativeReferenceDrawsPerViewport) {
   rec.nestDrawables = false;
   reference(id)->produceViewportGeometry(&rec.viewport);
   EXPECT_EQ(rec.log.stackOrder(), (Calls{"push (4,0,0)", "nested AcDbBlockTableRecord", "pop"}));
-
 }
 
 TEST_F(BlockReferenceDrawTest, AnnotativeReferenceWithoutTheScaleInForceShowsOnlyWhenAllAreVisible) {
@@ -387,8 +388,8 @@ TEST_F(BlockReferenceDrawTest, OrientBlockToViewTurnsTheXAxisToTheViewHorizontal
   view.modelToEye = OdGeMatrix3d::makeRotationMatrix(brtest::kPi / 2, OdGeVector3d(0, 0, 1));
   b = turned;
   blockref::orientBlockToView(&view, b);
-  EXPECT_TRUE(brtest::near(OdGeMatrix3d::transformVector(view.modelToEye * b, OdGeVector3d(1, 0, 0)),
-                           OdGeVector3d(1, 0, 0)));
+  EXPECT_TRUE(
+      brtest::near(OdGeMatrix3d::transformVector(view.modelToEye * b, OdGeVector3d(1, 0, 0)), OdGeVector3d(1, 0, 0)));
   EXPECT_TRUE(brtest::near(b.translation(), OdGeVector3d(5, 6, 0)));
 
   // An x axis along the viewing direction is left alone.
@@ -420,7 +421,8 @@ TEST_F(MInsertDrawTest, CopiesArePlacedRowByRowInBlockCoordinates) {
   EXPECT_TRUE(reference(id)->produceWorldGeometry(&rec.world));
   Calls expected{"push (0,0,0)"};
   for (const char* offset : {"(0,0,0)", "(5,0,0)", "(10,0,0)", "(0,2.5,0)", "(5,2.5,0)", "(10,2.5,0)"}) {
-    for (std::string call : {std::string("push ").append(offset), std::string("nested AcDbBlockTableRecord"), std::string("pop")})
+    for (std::string call :
+         {std::string("push ").append(offset), std::string("nested AcDbBlockTableRecord"), std::string("pop")})
       expected.push_back(std::move(call));
   }
   expected.push_back("pop");
@@ -442,7 +444,9 @@ TEST_F(MInsertDrawTest, CountsBelowOneDrawOneCopyAndZeroScaleGivesNoNaN) {
   ASSERT_EQ(r.log.stackedMatrices.size(), 3u);
   for (const OdGeMatrix3d& m : r.log.stackedMatrices)
     for (const auto& row : m.entry)
-      for (double v : row) { EXPECT_TRUE(std::isfinite(v)); }
+      for (double v : row) {
+        EXPECT_TRUE(std::isfinite(v));
+      }
 }
 
 TEST_F(MInsertDrawTest, AttributesFollowAtEveryPlaceExceptForExplode) {

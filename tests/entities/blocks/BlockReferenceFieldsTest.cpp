@@ -62,7 +62,8 @@ TEST_F(BlockReferenceFields, DwgOrderBefore2007AndFrom2007) {
     OdDbFiler::FilerKind kind;
     OdDb::DwgVersion version;
   };
-  for (const Case c : {Case{OdDbFiler::kFileFiler, OdDb::kDwgVersionR14}, Case{OdDbFiler::kCopyFiler, OdDb::kDwgVersionR2007}}) {
+  for (const Case c :
+       {Case{OdDbFiler::kFileFiler, OdDb::kDwgVersionR14}, Case{OdDbFiler::kCopyFiler, OdDb::kDwgVersionR2007}}) {
     SCOPED_TRACE(c.version);
     auto filer = OdDbRecordingDwgFiler::createObject(c.kind, c.version);
     filer->setDatabase(m_db.get());
@@ -71,7 +72,8 @@ TEST_F(BlockReferenceFields, DwgOrderBefore2007AndFrom2007) {
     const std::string tail = tailFrom(filer->dump(), "wrPoint3d (-1");
     EXPECT_EQ(tail.substr(0, tail.find('\n')), "wrPoint3d (-1, 2, -3)");
     const std::string rest = tail.substr(tail.find('\n') + 1);
-    EXPECT_EQ(rest, "wrScale3d (2, 3, 4)\nwrDouble 0.5\nwrVector3d (0, 0, -1)\nwrHardPointerId " + blockHex + "\nwrBool false\n");
+    EXPECT_EQ(rest, "wrScale3d (2, 3, 4)\nwrDouble 0.5\nwrVector3d (0, 0, -1)\nwrHardPointerId " + blockHex +
+                        "\nwrBool false\n");
     filer->rewind();
     OdDbBlockReferencePtr back = OdDbBlockReference::newInstance();
     ASSERT_EQ(back->readDwgFields(filer.get()), eOk);
@@ -99,7 +101,7 @@ TEST_F(BlockReferenceFields, PackedScaleForms) {
     OdUInt64 bits;  // 0 when the defaulted doubles make the size depend on the value
   };
   const Case cases[] = {
-      {{1, 1, 1}, true, true, 2},  {{2, 2, 2}, true, false, 66}, {{1, 2, 3}, false, true, 0},
+      {{1, 1, 1}, true, true, 2},   {{2, 2, 2}, true, false, 66},    {{1, 2, 3}, false, true, 0},
       {{2, 3, 4}, false, false, 0}, {{-1, -1, -1}, true, false, 66}, {{1, 1, 5}, false, true, 0},
   };
   OdStaticRxObject<PlainController> controller;
@@ -128,8 +130,10 @@ TEST_F(BlockReferenceFields, PackedScaleForms) {
     auto filer = OdDbRecordingDwgFiler::createObject(OdDbFiler::kFileFiler, v);
     EXPECT_FALSE(blockref::usesPackedScale(filer.get()));
   }
-  EXPECT_FALSE(blockref::usesPackedScale(OdDbRecordingDwgFiler::createObject(OdDbFiler::kUndoFiler, OdDb::kDwgVersionR2010).get()));
-  EXPECT_TRUE(blockref::usesPackedScale(OdDbRecordingDwgFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2000).get()));
+  EXPECT_FALSE(blockref::usesPackedScale(
+      OdDbRecordingDwgFiler::createObject(OdDbFiler::kUndoFiler, OdDb::kDwgVersionR2010).get()));
+  EXPECT_TRUE(blockref::usesPackedScale(
+      OdDbRecordingDwgFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2000).get()));
 }
 
 TEST_F(BlockReferenceFields, ZeroScaleFromAFileIsRepaired) {

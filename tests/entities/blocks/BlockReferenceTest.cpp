@@ -124,8 +124,12 @@ TEST_F(BlockReferenceTest, ScaleFactorsAreChecked) {
     int code;
   };
   const Case cases[] = {
-      {false, {1, 1e-16, 1}, eInvalidInput}, {false, {0, 1, 1}, eInvalidInput},   {false, {1, 1, 1e99}, eInvalidInput},
-      {false, {2, 3, 4}, 0},                 {true, {2, -2, 2}, 0},                {true, {2, 3, 2}, eCannotTransformByNonUniformScalingMatrix},
+      {false, {1, 1e-16, 1}, eInvalidInput},
+      {false, {0, 1, 1}, eInvalidInput},
+      {false, {1, 1, 1e99}, eInvalidInput},
+      {false, {2, 3, 4}, 0},
+      {true, {2, -2, 2}, 0},
+      {true, {2, 3, 2}, eCannotTransformByNonUniformScalingMatrix},
       {false, {std::nan(""), 1, 1}, eInvalidInput},
   };
   for (const Case& c : cases) {
@@ -156,7 +160,8 @@ TEST_F(BlockReferenceTest, TransformCarriesMirrorInXScale) {
       {{1, 1, 1}, OdGeMatrix3d::makeRotationMatrix(kPi / 2, OdGeVector3d(0, 0, 1)), {1, 1, 1}, kPi / 2},
   };
   for (const Case& c : cases) {
-    OdDbBlockReferencePtr ref = open<OdDbBlockReference>(addReference(modelSpaceId(), block, OdGePoint3d(1, 0, 0), c.before));
+    OdDbBlockReferencePtr ref =
+        open<OdDbBlockReference>(addReference(modelSpaceId(), block, OdGePoint3d(1, 0, 0), c.before));
     ASSERT_EQ(ref->applyTransform(c.xform), eOk);
     const OdGeScale3d s = ref->fetchScaleFactors();
     EXPECT_TRUE(near(s.sx, c.after.sx) && near(s.sy, c.after.sy) && near(s.sz, c.after.sz))
@@ -203,8 +208,7 @@ TEST_F(BlockReferenceTest, ScalePlacementsFollowTheTransform) {
   for (const bool copy : {false, true}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
-      OdDbBlockReferencePtr ref =
-          open<OdDbBlockReference>(addReference(modelSpaceId(), block, OdGePoint3d(5, 5, 0)));
+      OdDbBlockReferencePtr ref = open<OdDbBlockReference>(addReference(modelSpaceId(), block, OdGePoint3d(5, 5, 0)));
       OdDbEntityImpl* impl = OdDbEntityImpl::getImpl(ref.get());
       impl->resetScaleMap();
       OdSmartPtr<OdDbBlkRefObjectContextData> data = OdDbBlkRefObjectContextData::createObject();
@@ -266,7 +270,7 @@ TEST_F(BlockReferenceTest, ExtentsOfNestedReferences) {
 TEST_F(BlockReferenceTest, ExternalReferencesGiveBlockExtentsUnlessTheirDrawingIsMissing) {
   struct Case {
     const char* what;
-    OdUInt8 flags;   // besides the external reference bit
+    OdUInt8 flags;  // besides the external reference bit
     OdUInt16 state;
     int status;
     bool blockExtents;
@@ -290,7 +294,8 @@ TEST_F(BlockReferenceTest, ExternalReferencesGiveBlockExtentsUnlessTheirDrawingI
       if (c.flags) impl->setFlagBit(c.flags, true);
       if (c.state) impl->setStateBit(c.state, true);
     }
-    OdDbBlockReferencePtr ref = open<OdDbBlockReference>(addReference(modelSpaceId(), block, OdGePoint3d(10, 0, 0)), OdDb::kForRead);
+    OdDbBlockReferencePtr ref =
+        open<OdDbBlockReference>(addReference(modelSpaceId(), block, OdGePoint3d(10, 0, 0)), OdDb::kForRead);
     EXPECT_EQ(open<OdDbBlockTableRecord>(block, OdDb::kForRead)->xrefStatus(), c.status);
     OdGeExtents3d box;
     const OdResult result = ref->geometricExtents(box);
@@ -332,7 +337,8 @@ TEST_F(BlockReferenceTest, BlocksThatContainThemselvesStopTheWalk) {
   // The busy marks are all cleared again.
   for (const OdDbObjectId& id : {self, a, b}) {
     OdSmartPtr<OdDbBlockTableRecord> record = open<OdDbBlockTableRecord>(id, OdDb::kForRead);
-    EXPECT_FALSE(OdDbBlockTableRecordImpl::getImpl(record.get())->stateBit(OdDbBlockTableRecordImpl::kStateExtentsBusy));
+    EXPECT_FALSE(
+        OdDbBlockTableRecordImpl::getImpl(record.get())->stateBit(OdDbBlockTableRecordImpl::kStateExtentsBusy));
   }
 }
 
@@ -532,7 +538,8 @@ TEST_F(BlockReferenceExplode, AnAnnotativeReferenceExplodesIntoTheGeometryItShow
   OdDbAnnotativeObjectPE::setAnnotativeXData(open<OdDbBlockTableRecord>(block).get(), true);
   const OdDbObjectId id = addReference(modelSpaceId(), block, OdGePoint3d(1, 1, 0));
   OdDbBlockReferencePtr ref = open<OdDbBlockReference>(id);
-  OdDbObjectContextInterface::addContext(ref.get(), OdDbObjectContextInterface::currentAnnotationScale(ref.get()).get());
+  OdDbObjectContextInterface::addContext(ref.get(),
+                                         OdDbObjectContextInterface::currentAnnotationScale(ref.get()).get());
   OdRxObjectPtrArray pieces;
   ASSERT_EQ(ref->explodeGeometryToList(pieces), eOk);
   ASSERT_EQ(pieces.length(), 3u);
@@ -587,7 +594,8 @@ TEST_F(BlockReferenceExplode, WhatTakesNoTransformGoesIntoAnInsertedAnonymousBlo
   EXPECT_TRUE(near(line->fetchEndPoint(), OdGePoint3d(4, 0, 0)));
   OdDbBlockReferencePtr inserted = open<OdDbBlockReference>(ids[0], OdDb::kForRead);
   EXPECT_TRUE(inserted->blockTransform().isEqualTo(ref->blockTransform()));
-  OdSmartPtr<OdDbBlockTableRecord> anonymous = open<OdDbBlockTableRecord>(inserted->fetchBlockRecordId(), OdDb::kForRead);
+  OdSmartPtr<OdDbBlockTableRecord> anonymous =
+      open<OdDbBlockTableRecord>(inserted->fetchBlockRecordId(), OdDb::kForRead);
   EXPECT_EQ(anonymous->recordName().substring(0, 2), OdString(OD_T("*E")));
   const std::vector<OdDbObjectId> kept = blockEntities(inserted->fetchBlockRecordId());
   ASSERT_EQ(kept.size(), 1u);

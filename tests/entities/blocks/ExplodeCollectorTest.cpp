@@ -122,9 +122,11 @@ TEST_F(ExplodeCollector, EachPrimitiveBecomesTheEntityKindItsShapeCallsFor) {
        "AcDbLine"},
       {"one point", [](OdGiWorldGeometry* g, OdGiSubEntityTraits*) { g->drawPolylinePoints(1, kSquare, nullptr, -1); },
        ""},
-      {"closed square", [](OdGiWorldGeometry* g, OdGiSubEntityTraits*) { g->drawPolylinePoints(5, kSquare, nullptr, -1); },
+      {"closed square",
+       [](OdGiWorldGeometry* g, OdGiSubEntityTraits*) { g->drawPolylinePoints(5, kSquare, nullptr, -1); },
        "AcDb2dPolyline"},
-      {"collinear", [&](OdGiWorldGeometry* g, OdGiSubEntityTraits*) { g->drawPolylinePoints(3, collinear, nullptr, -1); },
+      {"collinear",
+       [&](OdGiWorldGeometry* g, OdGiSubEntityTraits*) { g->drawPolylinePoints(3, collinear, nullptr, -1); },
        "AcDb3dPolyline"},
       {"filled triangle",
        [](OdGiWorldGeometry* g, OdGiSubEntityTraits* t) {
@@ -149,7 +151,10 @@ TEST_F(ExplodeCollector, EachPrimitiveBecomesTheEntityKindItsShapeCallsFor) {
          g->drawArcByCenter(OdGePoint3d(), 1.0, OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), 1.0, kGiArcSector);
        },
        "AcDbArc AcDb2dPolyline"},
-      {"circle", [](OdGiWorldGeometry* g, OdGiSubEntityTraits*) { g->drawCircleByCenter(OdGePoint3d(), 1.0, OdGeVector3d(0, 0, 1)); },
+      {"circle",
+       [](OdGiWorldGeometry* g, OdGiSubEntityTraits*) {
+         g->drawCircleByCenter(OdGePoint3d(), 1.0, OdGeVector3d(0, 0, 1));
+       },
        "AcDbCircle"},
       {"raised", [&](OdGiWorldGeometry* g, OdGiSubEntityTraits*) { g->drawPolylinePoints(3, raised, nullptr, -1); },
        "AcDb2dPolyline"},
@@ -169,11 +174,13 @@ TEST_F(ExplodeCollector, PolylinesKeepTheirPlaneElevationAndClosure) {
   const OdGePoint3d raised[4] = {{0, 0, 5}, {1, 0, 5}, {1, 1, 5}, {0, 0, 5}};
   const OdGePoint3d flipped[3] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}};
   OdRxObjectPtrArray pieces;
-  ASSERT_EQ(explode([&](OdGiWorldGeometry* g, OdGiSubEntityTraits*) {
-              g->drawPolylinePoints(4, raised, nullptr, -1);
-              g->drawPolylinePoints(3, flipped, nullptr, -1);
-              g->drawPolylinePoints(5, kSquare, nullptr, -1);
-            }, pieces),
+  ASSERT_EQ(explode(
+                [&](OdGiWorldGeometry* g, OdGiSubEntityTraits*) {
+                  g->drawPolylinePoints(4, raised, nullptr, -1);
+                  g->drawPolylinePoints(3, flipped, nullptr, -1);
+                  g->drawPolylinePoints(5, kSquare, nullptr, -1);
+                },
+                pieces),
             eOk);
   ASSERT_EQ(pieces.length(), 3u);
   OdDb2dPolylinePtr first = OdDb2dPolylinePtr::cast(pieces[0].get());
@@ -195,16 +202,18 @@ TEST_F(ExplodeCollector, PolylinesKeepTheirPlaneElevationAndClosure) {
 
 TEST_F(ExplodeCollector, ArcsSolidsAndTransformsFollowTheDrawing) {
   OdRxObjectPtrArray pieces;
-  ASSERT_EQ(explode([](OdGiWorldGeometry* g, OdGiSubEntityTraits* t) {
-              g->drawArcByCenter(OdGePoint3d(), 1.0, OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), -1.5707963267948966,
-                                 kGiArcOpen);
-              t->assignFillMode(kGiFillAlways);
-              g->drawPolygonPoints(3, kSquare);
-              g->stackMatrix(OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(10, 0, 0)));
-              g->drawRayLine(kSquare[0], kSquare[1]);
-              g->stackMatrix(OdGeMatrix3d().setToScalingAbout(OdGeVector3d(2, 2, 2)));
-              g->drawCircleByCenter(OdGePoint3d(1, 0, 0), 1.0, OdGeVector3d(0, 0, 1));
-            }, pieces),
+  ASSERT_EQ(explode(
+                [](OdGiWorldGeometry* g, OdGiSubEntityTraits* t) {
+                  g->drawArcByCenter(OdGePoint3d(), 1.0, OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0),
+                                     -1.5707963267948966, kGiArcOpen);
+                  t->assignFillMode(kGiFillAlways);
+                  g->drawPolygonPoints(3, kSquare);
+                  g->stackMatrix(OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(10, 0, 0)));
+                  g->drawRayLine(kSquare[0], kSquare[1]);
+                  g->stackMatrix(OdGeMatrix3d().setToScalingAbout(OdGeVector3d(2, 2, 2)));
+                  g->drawCircleByCenter(OdGePoint3d(1, 0, 0), 1.0, OdGeVector3d(0, 0, 1));
+                },
+                pieces),
             eOk);
   ASSERT_EQ(kinds(pieces), "AcDbArc AcDbSolid AcDbRay AcDbCircle");
   OdDbArcPtr arc = OdDbArcPtr::cast(pieces[0].get());
@@ -232,7 +241,10 @@ TEST_F(ExplodeCollector, ShellsAndMeshesBecomeFacesAndMeshes) {
     const char* kinds;
   };
   const Case cases[] = {
-      {"triangle", [&](OdGiWorldGeometry* g, OdGiSubEntityTraits*) { g->drawShellFaces(3, grid, 4, triangle, nullptr, nullptr, nullptr); },
+      {"triangle",
+       [&](OdGiWorldGeometry* g, OdGiSubEntityTraits*) {
+         g->drawShellFaces(3, grid, 4, triangle, nullptr, nullptr, nullptr);
+       },
        "AcDbFace"},
       {"coloured triangle",
        [&](OdGiWorldGeometry* g, OdGiSubEntityTraits*) {
@@ -242,11 +254,15 @@ TEST_F(ExplodeCollector, ShellsAndMeshesBecomeFacesAndMeshes) {
        },
        "AcDbPolyFaceMesh"},
       {"five-sided face",
-       [&](OdGiWorldGeometry* g, OdGiSubEntityTraits*) { g->drawShellFaces(5, grid, 6, pentagonFace, nullptr, nullptr, nullptr); },
+       [&](OdGiWorldGeometry* g, OdGiSubEntityTraits*) {
+         g->drawShellFaces(5, grid, 6, pentagonFace, nullptr, nullptr, nullptr);
+       },
        "AcDbPolyFaceMesh"},
-      {"1 by 2 mesh", [&](OdGiWorldGeometry* g, OdGiSubEntityTraits*) { g->drawMeshGrid(1, 2, grid, nullptr, nullptr, nullptr); },
+      {"1 by 2 mesh",
+       [&](OdGiWorldGeometry* g, OdGiSubEntityTraits*) { g->drawMeshGrid(1, 2, grid, nullptr, nullptr, nullptr); },
        "AcDbLine"},
-      {"1 by 3 mesh", [&](OdGiWorldGeometry* g, OdGiSubEntityTraits*) { g->drawMeshGrid(1, 3, grid, nullptr, nullptr, nullptr); },
+      {"1 by 3 mesh",
+       [&](OdGiWorldGeometry* g, OdGiSubEntityTraits*) { g->drawMeshGrid(1, 3, grid, nullptr, nullptr, nullptr); },
        "AcDb3dPolyline"},
       {"2 by 2 mesh",
        [&](OdGiWorldGeometry* g, OdGiSubEntityTraits*) {
@@ -256,7 +272,8 @@ TEST_F(ExplodeCollector, ShellsAndMeshesBecomeFacesAndMeshes) {
          g->drawMeshGrid(2, 2, cell, &edges, nullptr, nullptr);
        },
        "AcDbFace"},
-      {"3 by 4 mesh", [&](OdGiWorldGeometry* g, OdGiSubEntityTraits*) { g->drawMeshGrid(3, 4, grid, nullptr, nullptr, nullptr); },
+      {"3 by 4 mesh",
+       [&](OdGiWorldGeometry* g, OdGiSubEntityTraits*) { g->drawMeshGrid(3, 4, grid, nullptr, nullptr, nullptr); },
        "AcDbPolygonMesh"},
       {"3 by 4 coloured mesh",
        [&](OdGiWorldGeometry* g, OdGiSubEntityTraits*) {
@@ -265,8 +282,13 @@ TEST_F(ExplodeCollector, ShellsAndMeshesBecomeFacesAndMeshes) {
          g->drawMeshGrid(3, 4, grid, nullptr, &faces, nullptr);
        },
        "AcDbPolyFaceMesh"},
-      {"empty mesh", [&](OdGiWorldGeometry* g, OdGiSubEntityTraits*) { g->drawMeshGrid(0, 4, grid, nullptr, nullptr, nullptr); }, ""},
-      {"huge mesh", [&](OdGiWorldGeometry* g, OdGiSubEntityTraits*) { g->drawMeshGrid(0x7fffffff, 2, grid, nullptr, nullptr, nullptr); }, ""},
+      {"empty mesh",
+       [&](OdGiWorldGeometry* g, OdGiSubEntityTraits*) { g->drawMeshGrid(0, 4, grid, nullptr, nullptr, nullptr); }, ""},
+      {"huge mesh",
+       [&](OdGiWorldGeometry* g, OdGiSubEntityTraits*) {
+         g->drawMeshGrid(0x7fffffff, 2, grid, nullptr, nullptr, nullptr);
+       },
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -284,16 +306,18 @@ TEST_F(ExplodeCollector, MeshPiecesCarryTheirVerticesFacesAndHiddenEdges) {
   const OdInt32 quad[] = {4, 0, 1, 5, 4};
   const OdInt32 pentagonFace[] = {5, 0, 1, 2, 3, 4};
   OdRxObjectPtrArray pieces;
-  ASSERT_EQ(explode([&](OdGiWorldGeometry* g, OdGiSubEntityTraits*) {
-              OdGiFaceData faces;
-              faces.colors = faceColors;
-              g->drawMeshGrid(3, 4, grid, nullptr, &faces, nullptr);
-              OdGiEdgeData edges;
-              edges.visibilities = edgeVisible;
-              g->drawShellFaces(12, grid, 5, quad, &edges, nullptr, nullptr);
-              g->drawShellFaces(5, grid, 6, pentagonFace, nullptr, nullptr, nullptr);
-              g->drawMeshGrid(3, 4, grid, nullptr, nullptr, nullptr);
-            }, pieces),
+  ASSERT_EQ(explode(
+                [&](OdGiWorldGeometry* g, OdGiSubEntityTraits*) {
+                  OdGiFaceData faces;
+                  faces.colors = faceColors;
+                  g->drawMeshGrid(3, 4, grid, nullptr, &faces, nullptr);
+                  OdGiEdgeData edges;
+                  edges.visibilities = edgeVisible;
+                  g->drawShellFaces(12, grid, 5, quad, &edges, nullptr, nullptr);
+                  g->drawShellFaces(5, grid, 6, pentagonFace, nullptr, nullptr, nullptr);
+                  g->drawMeshGrid(3, 4, grid, nullptr, nullptr, nullptr);
+                },
+                pieces),
             eOk);
   ASSERT_EQ(kinds(pieces), "AcDbPolyFaceMesh AcDbPolyFaceMesh AcDbPolyFaceMesh AcDbPolygonMesh");
   OdDbPolyFaceMeshPtr cells = OdDbPolyFaceMeshPtr::cast(pieces[0].get());
@@ -331,29 +355,35 @@ TEST_F(ExplodeCollector, LargeShellsSplitAndDamagedOnesRefuse) {
   std::vector<OdInt32> faces;
   for (OdInt32 c = 0; c + 1 < columns; ++c) faces.insert(faces.end(), {4, 2 * c, 2 * c + 2, 2 * c + 3, 2 * c + 1});
   OdRxObjectPtrArray pieces;
-  ASSERT_EQ(explode([&](OdGiWorldGeometry* g, OdGiSubEntityTraits*) {
-              g->drawShellFaces(static_cast<OdInt32>(vertices.size()), vertices.data(), static_cast<OdInt32>(faces.size()),
-                                faces.data(), nullptr, nullptr, nullptr);
-            }, pieces),
+  ASSERT_EQ(explode(
+                [&](OdGiWorldGeometry* g, OdGiSubEntityTraits*) {
+                  g->drawShellFaces(static_cast<OdInt32>(vertices.size()), vertices.data(),
+                                    static_cast<OdInt32>(faces.size()), faces.data(), nullptr, nullptr, nullptr);
+                },
+                pieces),
             eOk);
   ASSERT_GE(pieces.length(), 2u);
   for (const OdRxObjectPtr& p : pieces) EXPECT_LT(OdDbPolyFaceMeshPtr::cast(p.get())->numVertices(), 32767);
   // With a hole the shell cannot be split: nothing.
   faces.insert(faces.end(), {-3, 0, 1, 2});
   OdRxObjectPtrArray none;
-  EXPECT_EQ(explode([&](OdGiWorldGeometry* g, OdGiSubEntityTraits*) {
-              g->drawShellFaces(static_cast<OdInt32>(vertices.size()), vertices.data(), static_cast<OdInt32>(faces.size()),
-                                faces.data(), nullptr, nullptr, nullptr);
-            }, none),
+  EXPECT_EQ(explode(
+                [&](OdGiWorldGeometry* g, OdGiSubEntityTraits*) {
+                  g->drawShellFaces(static_cast<OdInt32>(vertices.size()), vertices.data(),
+                                    static_cast<OdInt32>(faces.size()), faces.data(), nullptr, nullptr, nullptr);
+                },
+                none),
             eCanNotExplodeEntity);
   // A face naming a vertex out of range, or a count past the list, refuses the explode.
   const OdInt32 outOfRange[] = {3, 0, 1, 9};
   const OdInt32 pastTheEnd[] = {7, 0, 1};
   for (const OdInt32* list : {outOfRange, pastTheEnd}) {
     OdRxObjectPtrArray refused;
-    EXPECT_EQ(explode([&](OdGiWorldGeometry* g, OdGiSubEntityTraits*) {
-                g->drawShellFaces(3, vertices.data(), list == outOfRange ? 4 : 3, list, nullptr, nullptr, nullptr);
-              }, refused),
+    EXPECT_EQ(explode(
+                  [&](OdGiWorldGeometry* g, OdGiSubEntityTraits*) {
+                    g->drawShellFaces(3, vertices.data(), list == outOfRange ? 4 : 3, list, nullptr, nullptr, nullptr);
+                  },
+                  refused),
               eCanNotExplodeEntity);
     EXPECT_TRUE(refused.isEmpty());
   }
@@ -377,9 +407,10 @@ TEST_F(ExplodeCollector, VariantsChangeWhatCurvesAndPolylinesBecome) {
 
   // The polyline-geometry variant: one line per segment of a run.
   OdRxObjectPtrArray lines;
-  ASSERT_EQ(explode<OdGiDrawObjectForExplodePolylineGeometry>(
-                [](OdGiWorldGeometry* g, OdGiSubEntityTraits*) { g->drawPolylinePoints(4, kSquare, nullptr, -1); }, lines),
-            eOk);
+  ASSERT_EQ(
+      explode<OdGiDrawObjectForExplodePolylineGeometry>(
+          [](OdGiWorldGeometry* g, OdGiSubEntityTraits*) { g->drawPolylinePoints(4, kSquare, nullptr, -1); }, lines),
+      eOk);
   EXPECT_EQ(kinds(lines), "AcDbLine AcDbLine AcDbLine");
 
   // A lightweight polyline is copied whole, except under a non-uniform scale in the geometry
@@ -499,7 +530,8 @@ TEST_F(ExplodeCollector, AnAnnotativeEntityExplodedInPaperSpaceIsSeenByTheLayout
     impl->resetScaleMap();
     OdDbAnnotativeObjectPE::setAnnotativeXData(entity.get(), c.annotative);
     if (c.annotative)
-      OdDbObjectContextInterface::addContext(entity.get(), OdDbObjectContextInterface::currentAnnotationScale(entity.get()).get());
+      OdDbObjectContextInterface::addContext(entity.get(),
+                                             OdDbObjectContextInterface::currentAnnotationScale(entity.get()).get());
     m_db->setTILEMODE(c.tilemode);
     seen = reinterpret_cast<OdDbIdStub*>(1);
     OdStaticRxObject<OdGiDrawObjectForExplode> collector;
@@ -585,9 +617,8 @@ TEST_F(ExplodeCollector, OnlyTheEntitysOwnFailureIsAnsweredWithNoPieces) {
     }
     EXPECT_EQ(reached, c.reachesCaller);
     EXPECT_TRUE(pieces.isEmpty());
-    OdSmartPtr<Drawn> next = drawn([](OdGiWorldGeometry* g, OdGiSubEntityTraits*) {
-      g->drawPolylinePoints(2, kSquare + 1, nullptr, -1);
-    });
+    OdSmartPtr<Drawn> next =
+        drawn([](OdGiWorldGeometry* g, OdGiSubEntityTraits*) { g->drawPolylinePoints(2, kSquare + 1, nullptr, -1); });
     OdRxObjectPtrArray after;
     ASSERT_EQ(collector.gatherPieces(next.get(), after), eOk);
     EXPECT_EQ(kinds(after), "AcDbLine");

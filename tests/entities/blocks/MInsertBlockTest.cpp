@@ -39,7 +39,9 @@ TEST_F(MInsertBlockTest, ArrayOffsetsDivideSpacingByScale) {
   const OdGeVector3dArray offsets = m->arrayOffsets();
   const OdGeVector3d expected[] = {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}, {0, 2.5, 0}, {5, 2.5, 0}, {10, 2.5, 0}};
   ASSERT_EQ(offsets.length(), 6u);
-  for (unsigned i = 0; i < 6; ++i) { EXPECT_TRUE(near(offsets[i], expected[i])) << i; }
+  for (unsigned i = 0; i < 6; ++i) {
+    EXPECT_TRUE(near(offsets[i], expected[i])) << i;
+  }
   // A new multi-insert has no rows or columns and places one copy.
   OdDbMInsertBlockPtr fresh = OdDbMInsertBlock::createObject();
   EXPECT_EQ(fresh->rowCount(), 0);
@@ -129,7 +131,9 @@ TEST_F(MInsertBlockTest, DwgFieldsFollowTheReference) {
     auto filer = OdDbRecordingDwgFiler::createObject(OdDbFiler::kCopyFiler, v);
     m->writeDwgFields(filer.get());
     const std::string dump = filer->dump();
-    EXPECT_EQ(tailFrom(dump, "wrHardPointerId " + hex), "wrHardPointerId " + hex + "\nwrBool false\nwrInt16 3\nwrInt16 2\nwrDouble 10\nwrDouble 5\n") << v;
+    EXPECT_EQ(tailFrom(dump, "wrHardPointerId " + hex),
+              "wrHardPointerId " + hex + "\nwrBool false\nwrInt16 3\nwrInt16 2\nwrDouble 10\nwrDouble 5\n")
+        << v;
     filer->rewind();
     OdDbMInsertBlockPtr back = OdDbMInsertBlock::createObject();
     ASSERT_EQ(back->readDwgFields(filer.get()), eOk);

@@ -81,18 +81,36 @@ struct Operation {
 OdGePlane plane() { return OdGePlane(OdGePoint3d(), OdGeVector3d(0, 0, 1)); }
 
 const Operation kOperations[] = {
-    {"orthoProjectedCurve", 0, [](OdDbCurve* c) { OdDbCurvePtr out; return c->orthoProjectedCurve(plane(), out); }},
-    {"projectedCurve", 2, [](OdDbCurve* c) { OdDbCurvePtr out; return c->projectedCurve(plane(), OdGeVector3d(2, 0, 1), out); }},
-    {"offsetCurves", 1.5, [](OdDbCurve* c) { OdRxObjectPtrArray out; return c->offsetCurves(1.5, out); }},
-    {"offsetCurvesForNormal", -2, [](OdDbCurve* c) { OdRxObjectPtrArray out; return c->offsetCurvesForNormal(OdGeVector3d(0, 0, 1), -2, out); }},
-    {"splitAtPoints", 2, [](OdDbCurve* c) {
+    {"orthoProjectedCurve", 0,
+     [](OdDbCurve* c) {
+       OdDbCurvePtr out;
+       return c->orthoProjectedCurve(plane(), out);
+     }},
+    {"projectedCurve", 2,
+     [](OdDbCurve* c) {
+       OdDbCurvePtr out;
+       return c->projectedCurve(plane(), OdGeVector3d(2, 0, 1), out);
+     }},
+    {"offsetCurves", 1.5,
+     [](OdDbCurve* c) {
+       OdRxObjectPtrArray out;
+       return c->offsetCurves(1.5, out);
+     }},
+    {"offsetCurvesForNormal", -2,
+     [](OdDbCurve* c) {
+       OdRxObjectPtrArray out;
+       return c->offsetCurvesForNormal(OdGeVector3d(0, 0, 1), -2, out);
+     }},
+    {"splitAtPoints", 2,
+     [](OdDbCurve* c) {
        OdGePoint3dArray points;
        points.push_back(OdGePoint3d());
        points.push_back(OdGePoint3d(1, 0, 0));
        OdRxObjectPtrArray out;
        return c->splitAtPoints(points, out);
      }},
-    {"splitAtParams", 1, [](OdDbCurve* c) {
+    {"splitAtParams", 1,
+     [](OdDbCurve* c) {
        OdGeDoubleArray params;
        params.push_back(0.5);
        OdRxObjectPtrArray out;
@@ -100,9 +118,21 @@ const Operation kOperations[] = {
      }},
     {"extendToPoint", 1, [](OdDbCurve* c) { return c->extendToPoint(true, OdGePoint3d(9, 9, 9)); }},
     {"extendToParam", 3.25, [](OdDbCurve* c) { return c->extendToParam(3.25); }},
-    {"makeSplineEntity", 0, [](OdDbCurve* c) { OdSmartPtr<OdDbSpline> out; return c->makeSplineEntity(out); }},
-    {"nearestPointAlongDirection", 4, [](OdDbCurve* c) { OdGePoint3d out; return c->nearestPointAlongDirection(OdGePoint3d(), OdGeVector3d(0, 4, 0), false, out); }},
-    {"nearestPoint", 7, [](OdDbCurve* c) { OdGePoint3d out; return c->nearestPoint(OdGePoint3d(0, 0, 7), true, out); }},
+    {"makeSplineEntity", 0,
+     [](OdDbCurve* c) {
+       OdSmartPtr<OdDbSpline> out;
+       return c->makeSplineEntity(out);
+     }},
+    {"nearestPointAlongDirection", 4,
+     [](OdDbCurve* c) {
+       OdGePoint3d out;
+       return c->nearestPointAlongDirection(OdGePoint3d(), OdGeVector3d(0, 4, 0), false, out);
+     }},
+    {"nearestPoint", 7,
+     [](OdDbCurve* c) {
+       OdGePoint3d out;
+       return c->nearestPoint(OdGePoint3d(0, 0, 7), true, out);
+     }},
 };
 
 class CurveExtension : public BlockFixture {};

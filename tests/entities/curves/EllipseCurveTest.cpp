@@ -54,8 +54,10 @@ TEST_F(EllipseCurve, ParameterSettersKeepTheStartBelowTheEnd) {
   };
   for (const Case& c : cases) {
     OdDbEllipsePtr e = ellipse(0.5, 0.0, kPi);
-    if (c.setStart) e->assignStartParam(c.value);
-    else e->assignEndParam(c.value);
+    if (c.setStart)
+      e->assignStartParam(c.value);
+    else
+      e->assignEndParam(c.value);
     const auto [s, t] = params(e.get());
     EXPECT_NEAR(s, c.start, 1e-12) << c.what;
     EXPECT_NEAR(t, c.end, 1e-12) << c.what;

@@ -58,7 +58,9 @@ TEST_F(EllipseTransformTest, AffineMapsKeepTheCurve) {
     ASSERT_EQ(ellipse->fetchStartParam(start), eOk);
     ASSERT_EQ(ellipse->fetchEndParam(end), eOk);
     OdGePoint3d before[9];
-    for (int i = 0; i < 9; ++i) { ASSERT_EQ(ellipse->pointForParam(start + (end - start) * i / 8.0, before[i]), eOk); }
+    for (int i = 0; i < 9; ++i) {
+      ASSERT_EQ(ellipse->pointForParam(start + (end - start) * i / 8.0, before[i]), eOk);
+    }
 
     ASSERT_EQ(ellipse->applyTransformDefault(c.m), eOk);
 

@@ -56,8 +56,8 @@ OdDbSplinePtr fitSpline(std::initializer_list<OdGePoint3d> points, const OdGeVec
 // A quadratic with three control points.
 OdDbSplinePtr controlSpline(std::initializer_list<OdGePoint3d> points, const OdGeDoubleArray& weights = {}) {
   OdDbSplinePtr spline = OdDbSpline::createObject();
-  spline->assignNurbsDataFromValues(2, !weights.isEmpty(), false, false, pointsOf(points),
-                                    valuesOf({0, 0, 0, 1, 1, 1}), weights, 1e-10, 1e-9);
+  spline->assignNurbsDataFromValues(2, !weights.isEmpty(), false, false, pointsOf(points), valuesOf({0, 0, 0, 1, 1, 1}),
+                                    weights, 1e-10, 1e-9);
   return spline;
 }
 
@@ -233,8 +233,8 @@ TEST_F(SplineData, DefinitionsNoCurveCanHaveThrowAndKeepTheCurve) {
             }),
             eGeneralModelingFailure);
   EXPECT_EQ(code([&] {
-              spline->assignFitData(pointsOf({OdGePoint3d(0, 0, 0), OdGePoint3d(1e32, 0, 0)}), 3, 1e-10,
-                                    OdGeVector3d(), OdGeVector3d());
+              spline->assignFitData(pointsOf({OdGePoint3d(0, 0, 0), OdGePoint3d(1e32, 0, 0)}), 3, 1e-10, OdGeVector3d(),
+                                    OdGeVector3d());
             }),
             eGeneralModelingFailure);
   expectSamePoints(controlPoints(spline.get()), before);
@@ -261,16 +261,23 @@ TEST_F(SplineData, PlanarityFollowsTheGeometry) {
   };
   const Case cases[] = {
       {"straight control points",
-       controlSpline({OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 1), OdGePoint3d(2, 2, 2)}), eDegenerateGeometry, 2, {}},
-      {"twisted", controlSpline({OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0)}), eOk, 1,
-       {0, 0, 1}},
+       controlSpline({OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 1), OdGePoint3d(2, 2, 2)}),
+       eDegenerateGeometry,
+       2,
+       {}},
+      {"twisted", controlSpline({OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0)}), eOk, 1, {0, 0, 1}},
       {"in the plane x = 3, through its first fit point",
-       fitSpline({OdGePoint3d(3, 0, 0), OdGePoint3d(3, 1, 1), OdGePoint3d(3, 0, 2)}), eOk, 1, {1, 0, 0}},
+       fitSpline({OdGePoint3d(3, 0, 0), OdGePoint3d(3, 1, 1), OdGePoint3d(3, 0, 2)}),
+       eOk,
+       1,
+       {1, 0, 0}},
       // The straight fit points and an end tangent off their line span a plane.
       {"straight fit points with a tangent off the line",
        fitSpline({OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(2, 0, 0)}, OdGeVector3d(),
                  OdGeVector3d(0, 1, 0)),
-       eOk, 1, {0, 0, 1}},
+       eOk,
+       1,
+       {0, 0, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -286,8 +293,8 @@ TEST_F(SplineData, PlanarityFollowsTheGeometry) {
     EXPECT_TRUE(plane.isOn(start));
   }
   // Out of its plane after one control point moves; back in after a rotation of the whole.
-  OdDbSplinePtr twisted = fitSpline({OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0),
-                                     OdGePoint3d(1, 1, 1)});
+  OdDbSplinePtr twisted =
+      fitSpline({OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(1, 1, 1)});
   OdGePlane plane;
   OdInt32 kind = -1;
   EXPECT_EQ(twisted->planeOf(plane, kind), eNonCoplanarGeometry);
@@ -336,9 +343,9 @@ TEST_F(SplineData, DwgRecordsBackByVersionAndForm) {
   };
   auto fitWithParam = [](OdInt32 param) {
     return [param]() {
-      OdDbSplinePtr s = fitSpline({OdGePoint3d(0, 0, 0), OdGePoint3d(1, 2, 0), OdGePoint3d(3, 1, 0),
-                                   OdGePoint3d(4, 4, 0)},
-                                  OdGeVector3d(1, 0, 0));
+      OdDbSplinePtr s =
+          fitSpline({OdGePoint3d(0, 0, 0), OdGePoint3d(1, 2, 0), OdGePoint3d(3, 1, 0), OdGePoint3d(4, 4, 0)},
+                    OdGeVector3d(1, 0, 0));
       OdDbSplineImpl::getImpl(s.get())->m_knotParam = param;
       OdDbSplineImpl::getImpl(s.get())->m_curve.setFitKnotParameterization(param);
       s->assignFlags(OdDbSpline::kFitDefined);
@@ -352,10 +359,14 @@ TEST_F(SplineData, DwgRecordsBackByVersionAndForm) {
       {"square-root fit, 2010", fitWithParam(1), OdDb::kDwgVersionR2010, false},
       {"square-root fit, 2013", fitWithParam(1), OdDb::kDwgVersionR2013, true},
       {"rational control, 2010",
-       [] { return controlSpline({OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(2, 0, 0)}, valuesOf({1, 3, 1})); },
+       [] {
+         return controlSpline({OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(2, 0, 0)}, valuesOf({1, 3, 1}));
+       },
        OdDb::kDwgVersionR2010, false},
       {"rational control, 2013",
-       [] { return controlSpline({OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(2, 0, 0)}, valuesOf({1, 3, 1})); },
+       [] {
+         return controlSpline({OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(2, 0, 0)}, valuesOf({1, 3, 1}));
+       },
        OdDb::kDwgVersionR2013, false},
   };
   for (const Case& c : cases) {
@@ -375,8 +386,8 @@ TEST_F(SplineData, DwgRecordsBackByVersionAndForm) {
 }
 
 TEST_F(SplineData, PeriodicFitSplinesOfNewerFilesComeBackClosed) {
-  OdDbSplinePtr spline = fitSpline({OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(4, 3, 0),
-                                    OdGePoint3d(0, 3, 0)});
+  OdDbSplinePtr spline =
+      fitSpline({OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(4, 3, 0), OdGePoint3d(0, 3, 0)});
   spline->assignFlags(OdDbSpline::kFitDefined | OdDbSpline::kPeriodic);
   struct Case {
     OdDb::DwgVersion version;
@@ -446,9 +457,19 @@ TEST_F(SplineData, ClosedFitSplinesHaveNoCornerAtTheirStart) {
       OdGePoint3d(-1.135298664976644, -5.184552823386357, 0), OdGePoint3d(0.4973351706329325, -4.16938947688553, 0),
       OdGePoint3d(1.721810547340114, -4.922912785628411, 0),  OdGePoint3d(2.266021825876639, -4.504288725215701, 0),
       OdGePoint3d(0.8217688174527835, -6.628805831810213, 0), OdGePoint3d(-0.5387593788885294, -5.320605643020488, 0)};
-  const std::vector<double> knots = {0, 0, 0, 0, 1.9225113422958, 3.360265606758616, 4.046860115652172,
-                                     6.615797578603358, 8.503236241709848, 9.11509365122363, 9.11509365122363,
-                                     9.11509365122363, 9.11509365122363};
+  const std::vector<double> knots = {0,
+                                     0,
+                                     0,
+                                     0,
+                                     1.9225113422958,
+                                     3.360265606758616,
+                                     4.046860115652172,
+                                     6.615797578603358,
+                                     8.503236241709848,
+                                     9.11509365122363,
+                                     9.11509365122363,
+                                     9.11509365122363,
+                                     9.11509365122363};
   const std::vector<OdGePoint3d> control = {
       OdGePoint3d(-1.135298664976644, -5.184552823386357, 0), OdGePoint3d(-1.476839932054117, -4.976346816997665, 0),
       OdGePoint3d(0.6933965948434737, -3.272375518465274, 0), OdGePoint3d(1.433830295746211, -5.424947301661069, 0),
@@ -537,13 +558,14 @@ TEST_F(SplineData, ClosedFitSplinesHaveNoCornerAtTheirStart) {
 // Whether the defining end points meet is kept with the fit data by either reader; a record read into a
 // spline that met before must clear it.
 TEST_F(SplineData, EndsMeetStatusFollowsTheFitPointsOfEitherFile) {
-  const OdGePoint3d meeting[] = {OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(4, 3, 0), OdGePoint3d(0, 0, 0)};
+  const OdGePoint3d meeting[] = {OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(4, 3, 0),
+                                 OdGePoint3d(0, 0, 0)};
   const OdGePoint3d apart[] = {OdGePoint3d(0, 0, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(4, 3, 0), OdGePoint3d(0, 3, 0)};
   auto endsMeet = [](const OdDbSpline* s) {
     return (OdDbSplineImpl::getImpl(s)->m_status & OdDbSplineImpl::kEndsMeet) != 0;
   };
-  OdDbSplinePtr dwgTwin = throughDwg(fitSpline({meeting[0], meeting[1], meeting[2], meeting[3]}).get(),
-                                     OdDb::kDwgVersionR2013);
+  OdDbSplinePtr dwgTwin =
+      throughDwg(fitSpline({meeting[0], meeting[1], meeting[2], meeting[3]}).get(), OdDb::kDwgVersionR2013);
   EXPECT_TRUE(endsMeet(dwgTwin.get()));
   OdDbSplinePtr spline = inModelSpace(OdDbSpline::createObject());
   ASSERT_EQ(spline->readDxfFields(fitRecord(8, {meeting[0], meeting[1], meeting[2], meeting[3]}).get()), eOk);
@@ -611,8 +633,8 @@ TEST_F(SplineData, BadDwgRecordsEraseTheSpline) {
 
 TEST_F(SplineData, DxfRecordsBack) {
   // Closed by its ends: 70 carries 1 and 2.
-  OdDbSplinePtr closed = fitSpline({OdGePoint3d(0, 0, 0), OdGePoint3d(2, 0, 0), OdGePoint3d(1, 2, 0),
-                                    OdGePoint3d(0, 0, 0)});
+  OdDbSplinePtr closed =
+      fitSpline({OdGePoint3d(0, 0, 0), OdGePoint3d(2, 0, 0), OdGePoint3d(1, 2, 0), OdGePoint3d(0, 0, 0)});
   OdSmartPtr<OdDbRecordingDxfFiler> filer = dxfOf(closed.get());
   EXPECT_EQ(dxfInteger(filer.get(), 70) & 11, 11);  // closed, periodic, planar
   EXPECT_EQ(dxfCount(filer.get(), 11), 4);
@@ -635,7 +657,8 @@ TEST_F(SplineData, DxfRecordsBack) {
   expectSamePoints(controlPoints(back.get()), controlPoints(sqrt.get()));
 
   // Weights and a straight spline's flags.
-  OdDbSplinePtr straight = controlSpline({OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(2, 0, 0)}, valuesOf({1, 2, 1}));
+  OdDbSplinePtr straight =
+      controlSpline({OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(2, 0, 0)}, valuesOf({1, 2, 1}));
   filer = dxfOf(straight.get());
   EXPECT_EQ(dxfInteger(filer.get(), 70), 4 | 8 | 16);
   EXPECT_EQ(dxfCount(filer.get(), 41), 3);
@@ -645,7 +668,8 @@ TEST_F(SplineData, DxfRecordsBack) {
   OdInt32 kind = -1;
   EXPECT_EQ(back->planeOf(plane, kind), eDegenerateGeometry);
   // Nothing for R12.
-  OdSmartPtr<OdDbRecordingDxfFiler> r12 = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR12);
+  OdSmartPtr<OdDbRecordingDxfFiler> r12 =
+      OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR12);
   straight->writeDxfFields(r12.get());
   EXPECT_EQ(r12->log().size(), 0u);
 }
@@ -654,8 +678,8 @@ TEST_F(SplineData, FitSplinesOfEveryParameterizationCodeHaveACurve) {
   // 15 and 16 name no placing of fit knots: the curve is still made, by chords.
   for (int bit : {32, 64, 128, 256, 512}) {
     SCOPED_TRACE(bit);
-    OdSmartPtr<OdDbRecordingDxfFiler> filer = fitRecord(static_cast<OdInt16>(1024 | bit | 8),
-                                                        {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 2, 0), OdGePoint3d(3, 1, 0)});
+    OdSmartPtr<OdDbRecordingDxfFiler> filer = fitRecord(
+        static_cast<OdInt16>(1024 | bit | 8), {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 2, 0), OdGePoint3d(3, 1, 0)});
     OdDbSplinePtr spline = OdDbSpline::createObject();
     ASSERT_EQ(spline->readDxfFields(filer.get()), eOk);
     EXPECT_GT(spline->fetchControlPointCount(), 0);
@@ -670,13 +694,16 @@ TEST_F(SplineData, NewerFlagsTravelThroughOlderFilesAsExtendedData) {
     const char* name;
     OdUInt32 flags;
     OdInt32 knotParam;
-    std::vector<int> data;   // the 1070 values of "ACAD_SPLINE_DATA", empty for none
+    std::vector<int> data;  // the 1070 values of "ACAD_SPLINE_DATA", empty for none
     std::vector<int> data2;  // of "ACAD_SPLINE_DATA2"
   };
   const Case cases[] = {
       {"periodic control spline", OdDbSpline::kPeriodic, 15, {100, 1, 101, 0, 102, 15}, {103, 1, 104, 15}},
-      {"uniform fit with its frame shown", OdDbSpline::kFitDefined | OdDbSpline::kFrameShown, 2,
-       {100, 0, 101, 1, 102, 2}, {}},
+      {"uniform fit with its frame shown",
+       OdDbSpline::kFitDefined | OdDbSpline::kFrameShown,
+       2,
+       {100, 0, 101, 1, 102, 2},
+       {}},
       {"chord fit needs nothing", OdDbSpline::kFitDefined, 0, {}, {}},
   };
   auto valuesOfApp = [](OdDbObject* o, const OdChar* app) {
@@ -728,21 +755,62 @@ TEST_F(SplineData, R12TargetsGetTheDrawnPiecesInPlaceOfTheSpline) {
 // A file of an older version (no header: the oldest the loader knows) whose spline carries the
 // extended data an older save leaves.
 TEST_F(SplineData, AnOlderDxfFileBringsTheFlagsBackFromItsExtendedData) {
-  const std::string text = pltest::dxf({
-      "0", "SECTION", "2", "TABLES",
-      "0", "TABLE", "2", "LAYER", "70", "1", "0", "LAYER", "2", "0", "70", "0", "62", "7", "6", "CONTINUOUS",
-      "0", "ENDTAB",
-      "0", "TABLE", "2", "APPID", "70", "2",
-      "0", "APPID", "2", "ACAD_SPLINE_DATA", "70", "0",
-      "0", "APPID", "2", "ACAD_SPLINE_DATA2", "70", "0",
-      "0", "ENDTAB", "0", "ENDSEC",
-      "0", "SECTION", "2", "ENTITIES",
-      "0", "SPLINE", "8", "0", "100", "AcDbEntity", "100", "AcDbSpline",
-      "70", "8", "71", "3", "72", "0", "73", "0", "74", "3",
-      "11", "0", "21", "0", "31", "0", "11", "1", "21", "2", "31", "0", "11", "3", "21", "1", "31", "0",
-      "1001", "ACAD_SPLINE_DATA", "1070", "100", "1070", "0", "1070", "101", "1070", "1", "1070", "102", "1070", "2",
-      "1001", "ACAD_SPLINE_DATA2", "1070", "103", "1070", "1", "1070", "104", "1070", "2",
-      "0", "ENDSEC", "0", "EOF"});
+  const std::string text = pltest::dxf({"0",    "SECTION",
+                                        "2",    "TABLES",
+                                        "0",    "TABLE",
+                                        "2",    "LAYER",
+                                        "70",   "1",
+                                        "0",    "LAYER",
+                                        "2",    "0",
+                                        "70",   "0",
+                                        "62",   "7",
+                                        "6",    "CONTINUOUS",
+                                        "0",    "ENDTAB",
+                                        "0",    "TABLE",
+                                        "2",    "APPID",
+                                        "70",   "2",
+                                        "0",    "APPID",
+                                        "2",    "ACAD_SPLINE_DATA",
+                                        "70",   "0",
+                                        "0",    "APPID",
+                                        "2",    "ACAD_SPLINE_DATA2",
+                                        "70",   "0",
+                                        "0",    "ENDTAB",
+                                        "0",    "ENDSEC",
+                                        "0",    "SECTION",
+                                        "2",    "ENTITIES",
+                                        "0",    "SPLINE",
+                                        "8",    "0",
+                                        "100",  "AcDbEntity",
+                                        "100",  "AcDbSpline",
+                                        "70",   "8",
+                                        "71",   "3",
+                                        "72",   "0",
+                                        "73",   "0",
+                                        "74",   "3",
+                                        "11",   "0",
+                                        "21",   "0",
+                                        "31",   "0",
+                                        "11",   "1",
+                                        "21",   "2",
+                                        "31",   "0",
+                                        "11",   "3",
+                                        "21",   "1",
+                                        "31",   "0",
+                                        "1001", "ACAD_SPLINE_DATA",
+                                        "1070", "100",
+                                        "1070", "0",
+                                        "1070", "101",
+                                        "1070", "1",
+                                        "1070", "102",
+                                        "1070", "2",
+                                        "1001", "ACAD_SPLINE_DATA2",
+                                        "1070", "103",
+                                        "1070", "1",
+                                        "1070", "104",
+                                        "1070", "2",
+                                        "0",    "ENDSEC",
+                                        "0",    "EOF"});
   OdDbDatabasePtr db = dbtest::newDatabase();
   OdStaticRxObject<OdDbHostAppServices> host;
   OdDbDatabaseHostedState::of(db)->setHostAppServices(&host);
@@ -767,7 +835,8 @@ TEST_F(SplineData, AuditRemovesSplinesWithCoincidentControlPoints) {
     SCOPED_TRACE(fix);
     OdDbSplinePtr bad = inModelSpace(controlSpline({OdGePoint3d(1, 1, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(1, 1, 0)}));
     const OdDbObjectId badId = bad->ownId();
-    OdDbSplinePtr good = inModelSpace(controlSpline({OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(2, 0, 0)}));
+    OdDbSplinePtr good =
+        inModelSpace(controlSpline({OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(2, 0, 0)}));
     AuditFindings audit;
     audit.assignFixMode(fix);
     good->auditObject(&audit);

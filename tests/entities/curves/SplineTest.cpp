@@ -54,7 +54,14 @@ TEST_F(Splines, DxfDefinitions) {
     OdGePoint3d end;
   };
   const Case cases[] = {
-      {"control points", [](OdDbRecordingDxfFiler* f) { controlGroups(f, {0, 0, 0, 1, 1, 1}); }, eOk, 3, 0, {2, 0, 0}},
+      {"control points",
+       [](OdDbRecordingDxfFiler* f) {
+         controlGroups(f, {0, 0, 0, 1, 1, 1});
+       },
+       eOk,
+       3,
+       0,
+       {2, 0, 0}},
       {"fit points win over control points; a repeated fit point is kept once",
        [](OdDbRecordingDxfFiler* f) {
          controlGroups(f, {0, 0, 0, 1, 1, 1});
@@ -63,16 +70,35 @@ TEST_F(Splines, DxfDefinitions) {
          f->writePoint3d(11, OdGePoint3d(1, 2, 0));
          f->writePoint3d(11, OdGePoint3d(3, 0, 0));
        },
-       eOk, -1, 3, {3, 0, 0}},
-      {"decreasing knots", [](OdDbRecordingDxfFiler* f) { controlGroups(f, {0, 0, 0, 1, 0.5, 1}); }, eInvalidInput,
-       -1, 0, {}},
-      {"knots that do not fit the control points", [](OdDbRecordingDxfFiler* f) { controlGroups(f, {0, 0, 1, 1}); },
-       eInvalidInput, -1, 0, {}},
-      {"a fit point out of range", [](OdDbRecordingDxfFiler* f) {
+       eOk,
+       -1,
+       3,
+       {3, 0, 0}},
+      {"decreasing knots",
+       [](OdDbRecordingDxfFiler* f) {
+         controlGroups(f, {0, 0, 0, 1, 0.5, 1});
+       },
+       eInvalidInput,
+       -1,
+       0,
+       {}},
+      {"knots that do not fit the control points",
+       [](OdDbRecordingDxfFiler* f) {
+         controlGroups(f, {0, 0, 1, 1});
+       },
+       eInvalidInput,
+       -1,
+       0,
+       {}},
+      {"a fit point out of range",
+       [](OdDbRecordingDxfFiler* f) {
          f->writePoint3d(11, OdGePoint3d(0, 0, 0));
          f->writePoint3d(11, OdGePoint3d(1e32, 0, 0));
        },
-       eInvalidInput, -1, 0, {}},
+       eInvalidInput,
+       -1,
+       0,
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -95,9 +121,9 @@ TEST_F(Splines, DrawsTheCurveAndItsFrameWhenShown) {
   spline->assignFlags(OdDbSpline::kFrameShown);
   drawtest::Recorder r;
   EXPECT_TRUE(spline->produceWorldGeometry(&r.world));
-  EXPECT_EQ(r.log.only("polyline"), (std::vector<std::string>{"polyline (0,0,0) (0,0,0) n=none m=-1",
-                                                              "polyline (1,1,0) (1,1,0) n=none m=-1",
-                                                              "polyline (2,0,0) (2,0,0) n=none m=-1"}));
+  EXPECT_EQ(r.log.only("polyline"),
+            (std::vector<std::string>{"polyline (0,0,0) (0,0,0) n=none m=-1", "polyline (1,1,0) (1,1,0) n=none m=-1",
+                                      "polyline (2,0,0) (2,0,0) n=none m=-1"}));
   double start = 0, end = 0;
   ASSERT_EQ(spline->fetchStartParam(start), eOk);
   ASSERT_EQ(spline->fetchEndParam(end), eOk);
@@ -152,15 +178,15 @@ TEST_F(Splines, CurveQueriesAlongTheCurve) {
   EXPECT_TRUE(near(point, OdGePoint3d(4, 0, 0)));
 
   // A closed unit square.
-  OdDbSplinePtr square = polygonal({OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0),
-                                    OdGePoint3d(0, 1, 0), OdGePoint3d(0, 0, 0)});
+  OdDbSplinePtr square = polygonal(
+      {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(0, 1, 0), OdGePoint3d(0, 0, 0)});
   ASSERT_EQ(square->fetchArea(value), eOk);
   EXPECT_NEAR(value, 1, 1e-6);
 }
 
 TEST_F(Splines, SplitAtParamsMakesOneSplinePerPiece) {
-  OdDbSplinePtr spline = polygonal({OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(2, 0, 0),
-                                    OdGePoint3d(3, 0, 0)});
+  OdDbSplinePtr spline =
+      polygonal({OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0), OdGePoint3d(2, 0, 0), OdGePoint3d(3, 0, 0)});
   spline->setColorIndexValue(4);
   struct Case {
     const char* name;

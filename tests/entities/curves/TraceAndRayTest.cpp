@@ -41,14 +41,26 @@ TEST_F(TracesAndRays, SolidFacesByCornerOrder) {
     std::vector<OdUInt8> visibility;
   };
   const Case cases[] = {
-      {"third and fourth corner coincide", {{0, 0, 0}, {2, 0, 0}, {1, 1, 0}, {1, 1, 0}},
-       "shell (0,0,0) (2,0,0) (1,1,0) (1,1,0) [0,1,2,3]", {1, 2, 3, 4}, {}},
-      {"fourth corner on the first: a triangle", {{0, 0, 0}, {2, 0, 0}, {1, 1, 0}, {0, 0, 0}},
-       "shell (0,0,0) (2,0,0) (1,1,0) [0,1,2]", {1, 2, 3}, {1, 1, 0}},
-      {"convex order of drawings", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}},
-       "shell (0,0,0) (1,0,0) (1,1,0) (0,1,0) [0,1,2,3]", {1, 2, 3, 4}, {}},
-      {"around the outline: two triangles at the crossing", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
-       "shell (0,0,0) (1,0,0) (0,1,0) (1,1,0) (0.5,0.5,0) [0,1,4] [4,2,3]", {1, 2, 3, 2, 4, 3}, {}},
+      {"third and fourth corner coincide",
+       {{0, 0, 0}, {2, 0, 0}, {1, 1, 0}, {1, 1, 0}},
+       "shell (0,0,0) (2,0,0) (1,1,0) (1,1,0) [0,1,2,3]",
+       {1, 2, 3, 4},
+       {}},
+      {"fourth corner on the first: a triangle",
+       {{0, 0, 0}, {2, 0, 0}, {1, 1, 0}, {0, 0, 0}},
+       "shell (0,0,0) (2,0,0) (1,1,0) [0,1,2]",
+       {1, 2, 3},
+       {1, 1, 0}},
+      {"convex order of drawings",
+       {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}},
+       "shell (0,0,0) (1,0,0) (1,1,0) (0,1,0) [0,1,2,3]",
+       {1, 2, 3, 4},
+       {}},
+      {"around the outline: two triangles at the crossing",
+       {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
+       "shell (0,0,0) (1,0,0) (0,1,0) (1,1,0) (0.5,0.5,0) [0,1,4] [4,2,3]",
+       {1, 2, 3, 2, 4, 3},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -105,7 +117,8 @@ TEST_F(TracesAndRays, SolidFillFollowsFillmodeAndTheView) {
 }
 
 TEST_F(TracesAndRays, TraceDxfCornersTakeTheFirstZAndTheNormalFrame) {
-  OdSmartPtr<OdDbRecordingDxfFiler> filer = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2000);
+  OdSmartPtr<OdDbRecordingDxfFiler> filer =
+      OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2000);
   filer->writeString(100, OdString(OD_T("AcDbEntity")));
   filer->writeString(100, OdString(OD_T("AcDbTrace")));
   filer->writePoint3d(10, OdGePoint3d(1, 2, 3));
@@ -166,7 +179,8 @@ TEST_F(TracesAndRays, RayAndConstructionLineParameters) {
   EXPECT_EQ(r.log.calls, (Calls{"ray (1,2,3) (1,2,4)", "xline (1,2,3) (1,2,4)"}));
 
   // Old files cannot hold them.
-  OdSmartPtr<OdDbRecordingDxfFiler> old = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR12);
+  OdSmartPtr<OdDbRecordingDxfFiler> old =
+      OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR12);
   ray->writeDxfFields(old.get());
   EXPECT_EQ(old->dump(), "");
 }

@@ -175,8 +175,7 @@ TEST_F(EmbeddedImages, NewerRecordsAreLeftToProxies) {
 }
 
 TEST_F(EmbeddedImages, DefinitionFindsItsDataByName) {
-  OdDbDictionaryPtr named =
-      OdDbDictionaryPtr::cast(m_db->idOfNamedObjectsDictionary().fetchObject(OdDb::kForWrite));
+  OdDbDictionaryPtr named = OdDbDictionaryPtr::cast(m_db->idOfNamedObjectsDictionary().fetchObject(OdDb::kForWrite));
   ASSERT_FALSE(named.isNull());
   OdDbDictionaryPtr images = OdDbDictionary::createObject();
   named->putEntry(OdString(OD_T("AECI_EMBED_IMAGE_DATA_DICT")), images.get());
@@ -244,8 +243,7 @@ std::string handleText(const OdDbObjectId& id) {
 }
 
 TEST_F(EmbeddedImages, DxfRecordsAreProxiesOfThemselvesAndTheDrawingKeepsThem) {
-  OdDbDictionaryPtr named =
-      OdDbDictionaryPtr::cast(m_db->idOfNamedObjectsDictionary().fetchObject(OdDb::kForWrite));
+  OdDbDictionaryPtr named = OdDbDictionaryPtr::cast(m_db->idOfNamedObjectsDictionary().fetchObject(OdDb::kForWrite));
   ASSERT_FALSE(named.isNull());
   OdDbDictionaryPtr images = OdDbDictionary::createObject();
   named->putEntry(OdString(OD_T("AECI_EMBED_IMAGE_DATA_DICT")), images.get());

@@ -84,15 +84,14 @@ TEST_F(Helices, CurveFollowsTurnsHandednessAndTheRadiusFromTheStart) {
 
 TEST_F(Helices, FileCurveStaysUntilTheFirstTransformation) {
   // The spline part gives a two-point fit curve; the helix part one turn about z.
-  std::string file = pltest::dxf({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1021", "0", "ENDSEC",
-                                  "0", "SECTION", "2", "ENTITIES",
-                                  "0", "HELIX", "5", "40", "100", "AcDbEntity", "8", "0",
-                                  "100", "AcDbSpline", "70", "1024", "71", "3", "74", "2",
-                                  "11", "1", "21", "0", "31", "0", "11", "1", "21", "0", "31", "2",
-                                  "100", "AcDbHelix", "90", "27", "91", "1", "10", "0", "20", "0", "30", "0",
-                                  "11", "1", "21", "0", "31", "0", "12", "0", "22", "0", "32", "1",
-                                  "40", "1", "41", "1", "42", "2", "290", "0", "280", "0",
-                                  "0", "ENDSEC", "0", "EOF"});
+  std::string file = pltest::dxf(
+      {"0",   "SECTION",  "2",   "HEADER", "9",  "$ACADVER", "1",   "AC1021",     "0",  "ENDSEC", "0",   "SECTION",
+       "2",   "ENTITIES", "0",   "HELIX",  "5",  "40",       "100", "AcDbEntity", "8",  "0",      "100", "AcDbSpline",
+       "70",  "1024",     "71",  "3",      "74", "2",        "11",  "1",          "21", "0",      "31",  "0",
+       "11",  "1",        "21",  "0",      "31", "2",        "100", "AcDbHelix",  "90", "27",     "91",  "1",
+       "10",  "0",        "20",  "0",      "30", "0",        "11",  "1",          "21", "0",      "31",  "0",
+       "12",  "0",        "22",  "0",      "32", "1",        "40",  "1",          "41", "1",      "42",  "2",
+       "290", "0",        "280", "0",      "0",  "ENDSEC",   "0",   "EOF"});
   OdDbDatabasePtr db = dbtest::loadDrawingBytes(file);
   ASSERT_FALSE(db.isNull());
   const std::vector<OdDbObjectPtr> entities = pltest::modelSpaceEntities(db.get());
@@ -175,7 +174,8 @@ TEST_F(Helices, ExplodeAndOldVersionsGiveASplineOfTheCurve) {
 TEST_F(Helices, GroupsFollowTheSplinesAndACopyKeepsTheParameters) {
   OdDbHelixPtr h = helix(2.0, 0.5, false);
   h->assignConstraint(1);
-  OdSmartPtr<OdDbRecordingDxfFiler> filer = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2007);
+  OdSmartPtr<OdDbRecordingDxfFiler> filer =
+      OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2007);
   h->writeDxfFields(filer.get());
   const std::string dump = filer->dump();
   const std::size_t spline = dump.find("\"AcDbSpline\""), marker = dump.find("\"AcDbHelix\"");

@@ -73,11 +73,11 @@ TEST_F(DatabaseAuditTest, AnObjectOwnedTwiceStaysWithItsFirstOwner) {
   AuditFindings findings;
   audit(findings, true);
   // The object records its last owner; the first owner to file it takes it back, the second loses it.
-  EXPECT_TRUE(findings.has("AcDbXrecord" + idText(sharedId) + "|Owner Id " + idText(secondId) + "|Invalid|Set to AcDbDictionary" +
-                           idText(firstId)))
+  EXPECT_TRUE(findings.has("AcDbXrecord" + idText(sharedId) + "|Owner Id " + idText(secondId) +
+                           "|Invalid|Set to AcDbDictionary" + idText(firstId)))
       << findings.all();
-  EXPECT_TRUE(findings.has("AcDbDictionary" + idText(secondId) + "|Duplicate ownership of reference " + idText(sharedId) +
-                           "|Invalid|Removed"))
+  EXPECT_TRUE(findings.has("AcDbDictionary" + idText(secondId) + "|Duplicate ownership of reference " +
+                           idText(sharedId) + "|Invalid|Removed"))
       << findings.all();
   EXPECT_EQ(findings.lines.size(), 2u) << findings.all();
   EXPECT_EQ(open<OdDbXrecord>(sharedId, OdDb::kForRead)->recordedOwnerId(), firstId);

@@ -39,7 +39,8 @@ bool isKnownFinding(const corpus::Drawing& drawing, const std::string& finding) 
       {"example_", "8E: Reactor Id (24F) / Invalid / Removed"},
       {"example_", "8F: PlotStyleName Id (765) / Invalid / Set to ByLayer"},
       // The model space of the 2004 to 2013 files holds an attribute definition, its flag unset.
-      {"example_20", "1F: hasAttributeDefinitions flag is false, but record has AttributeDefinitions / Disparity / Set to True"},
+      {"example_20",
+       "1F: hasAttributeDefinitions flag is false, but record has AttributeDefinitions / Disparity / Set to True"},
       {"2004_HatchG.dwg", "202: Reactor Id (23D) / Invalid / Removed"},
       {"2004_HatchG.dwg", "28D: Reactor Id (29F) / Invalid / Removed"},
       // The leader that the MText reacts to is a proxy, left out of these files.
@@ -84,9 +85,8 @@ void insertAndOle2FrameCountsMatchTheSummary(const corpus::Drawing& drawing) {
     const SummaryJson* got = actualBlocks->find(name);
     // Block names that differ are the load's concern, compared elsewhere.
     if (!got) continue;
-    for (const char* kind :
-         {"INSERT", "OLE2FRAME", "MLINE", "LWPOLYLINE", "POLYLINE", "SPLINE", "SOLID", "TRACE", "RAY", "XLINE",
-          "IMAGE", "WIPEOUT", "SHAPE"})
+    for (const char* kind : {"INSERT", "OLE2FRAME", "MLINE", "LWPOLYLINE", "POLYLINE", "SPLINE", "SOLID", "TRACE",
+                             "RAY", "XLINE", "IMAGE", "WIPEOUT", "SHAPE"})
       EXPECT_EQ(countOf(*got, kind), countOf(counts, kind)) << name << " " << kind;
   }
 }
@@ -97,7 +97,8 @@ void auditsClean(const corpus::Drawing& drawing) {
   ASSERT_TRUE(load.readable);
   if (load.db.isNull()) return;  // loading is checked elsewhere
   blocktest::KeepingAuditInfo info(false);
-  OdSmartPtr<OdDbSymbolTable> blocks = OdDbSymbolTable::castOrThrow(load.db->idOfBlockTable().fetchObjectOrThrow().get());
+  OdSmartPtr<OdDbSymbolTable> blocks =
+      OdDbSymbolTable::castOrThrow(load.db->idOfBlockTable().fetchObjectOrThrow().get());
   for (OdDbSymbolTableIteratorPtr it = blocks->makeIterator(); !it->isDone(); it->advance()) {
     OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::castOrThrow(it->openCurrent().get());
     block->auditObject(&info);

@@ -177,9 +177,12 @@ TEST_F(EntityDrawTest, PointWorldDrawingByRegenerationKind) {
     bool drawsDot;
   };
   const Case cases[] = {
-      {kGiRegenStandardDisplay, 0, true, true},  {kGiRegenStandardDisplay, 1, true, false},
-      {kGiRegenStandardDisplay, 3, false, false}, {kGiRegenRender, 3, false, false},
-      {kGiRegenForExtents, 3, true, true},       {kGiRegenForExplode, 0, true, false},
+      {kGiRegenStandardDisplay, 0, true, true},
+      {kGiRegenStandardDisplay, 1, true, false},
+      {kGiRegenStandardDisplay, 3, false, false},
+      {kGiRegenRender, 3, false, false},
+      {kGiRegenForExtents, 3, true, true},
+      {kGiRegenForExplode, 0, true, false},
       // Recording with PDSIZE 0: the dot.
       {kGiRegenForRecording, 3, true, true},
   };

@@ -38,11 +38,17 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 TEST(EntityLineweightCodes, TableBothWays) {
-  struct Case { OdInt16 code; OdInt16 value; };
-  for (const Case c : {Case{0, 0}, Case{23, 211}, Case{24, 0}, Case{27, 0}, Case{28, -1}, Case{29, -1},
-                       Case{30, -2}, Case{31, -3}, Case{32, 0}, Case{-1, 0}})
+  struct Case {
+    OdInt16 code;
+    OdInt16 value;
+  };
+  for (const Case c : {Case{0, 0}, Case{23, 211}, Case{24, 0}, Case{27, 0}, Case{28, -1}, Case{29, -1}, Case{30, -2},
+                       Case{31, -3}, Case{32, 0}, Case{-1, 0}})
     EXPECT_EQ(lineweightFromDwgIndex(c.code), c.value) << c.code;
-  struct Back { OdInt16 value; OdInt16 code; };
+  struct Back {
+    OdInt16 value;
+    OdInt16 code;
+  };
   for (const Back b : {Back{211, 23}, Back{0, 0}, Back{-1, 29}, Back{-2, 30}, Back{-3, 31}, Back{17, -1}})
     EXPECT_EQ(lineweightToDwgIndex(b.value), b.code) << b.value;
   for (OdInt16 code = 0; code < 24; ++code)
@@ -269,9 +275,10 @@ TEST_F(EntityDrawings, CirclesArcsAndEllipsesMatchTheirDxfTwins) {
     for (size_t i = 0; i < expected.size(); ++i) {
       bool found = false;
       for (const OdDbArcPtr& a : arcs)
-        found = found || (near(a->fetchRadius(), circlePart[i].at(40)) && near(a->fetchCenter().x, circlePart[i].at(10)) &&
-                          near(a->fetchStartAngle() * 180.0 / kPi, expected[i].at(50)) &&
-                          near(a->fetchEndAngle() * 180.0 / kPi, expected[i].at(51)));
+        found =
+            found || (near(a->fetchRadius(), circlePart[i].at(40)) && near(a->fetchCenter().x, circlePart[i].at(10)) &&
+                      near(a->fetchStartAngle() * 180.0 / kPi, expected[i].at(50)) &&
+                      near(a->fetchEndAngle() * 180.0 / kPi, expected[i].at(51)));
       EXPECT_TRUE(found) << "arc " << i;
     }
   }

@@ -79,8 +79,8 @@ class EntityPictures : public BlockFixture {
     OdDbWipeoutPtr w = OdDbWipeout::createObject();
     EXPECT_TRUE(w->assignOrientation(OdGePoint3d(x0, y0, 0), OdGeVector3d(x1 - x0, 0, 0), OdGeVector3d(0, y1 - y0, 0)));
     OdArray<OdGeFlatPoint> clip;
-    for (const OdGeFlatPoint& p : {OdGeFlatPoint{0, 0}, OdGeFlatPoint{1, 0}, OdGeFlatPoint{1, 1}, OdGeFlatPoint{0, 1},
-                                   OdGeFlatPoint{0, 0}})
+    for (const OdGeFlatPoint& p :
+         {OdGeFlatPoint{0, 0}, OdGeFlatPoint{1, 0}, OdGeFlatPoint{1, 1}, OdGeFlatPoint{0, 1}, OdGeFlatPoint{0, 0}})
       clip.push_back(p);
     w->assignClipBoundary(clip);
     return append(modelSpaceId(), w.get());
@@ -109,7 +109,7 @@ TEST_F(EntityPictures, WipeoutHidesWhatComesBeforeItAndShowsItsFrameBySetting) {
     bool wipeoutFirst;
     OdInt16 frameSetting;
     bool coveredShown;  // the solid under the wipeout
-    bool frameShown;    // the wipeout's outline beside the solid
+    bool frameShown;  // the wipeout's outline beside the solid
   };
   const Case cases[] = {
       {"over, no frame", false, 0, false, false},
@@ -150,8 +150,8 @@ TEST_F(EntityPictures, MeshesDrawTheirGridAndKeepHiddenEdgesOut) {
   // index) in both face records.
   OdDbPolyFaceMeshPtr face = OdDbPolyFaceMesh::createObject();
   append(modelSpaceId(), face.get());
-  for (const OdGePoint3d& corner : {OdGePoint3d(150, 0, 0), OdGePoint3d(250, 0, 0), OdGePoint3d(250, 100, 0),
-                                    OdGePoint3d(150, 100, 0)}) {
+  for (const OdGePoint3d& corner :
+       {OdGePoint3d(150, 0, 0), OdGePoint3d(250, 0, 0), OdGePoint3d(250, 100, 0), OdGePoint3d(150, 100, 0)}) {
     OdDbPolyFaceMeshVertexPtr vertex = OdDbPolyFaceMeshVertex::createObject();
     vertex->assignPosition(corner);
     face->appendPolyFaceVertex(vertex.get());

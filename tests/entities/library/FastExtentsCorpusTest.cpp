@@ -35,11 +35,11 @@ bool readFile(const std::string& path, std::string& out) {
 
 // The drawing context of one database.
 class DatabaseContext : public DummyContext {
-public:
+ public:
   explicit DatabaseContext(OdDbDatabase* db) : m_db(db) {}
   OdRxObject* drawingDatabase() const override { return m_db; }
 
-private:
+ private:
   OdDbDatabase* m_db;
 };
 
@@ -57,15 +57,15 @@ std::string text(const OdGePoint3d& p) {
 // What each per-entity drawing's header says against what its model space draws, by the part of
 // the file name after the version.
 enum class Expect {
-  kCurrent,      // the header holds the box of the model space (1e-6 relative)
+  kCurrent,  // the header holds the box of the model space (1e-6 relative)
   kTessellated,  // current, but the saving program measured the curve from its tessellation: the
                  // exact box holds the recorded one and differs by at most 1e-4 of its size
-  kStale,        // saved before the extents were brought up to date: they only grew, so the
-                 // recorded box holds the measured one (within the tessellation allowance)
-  kUnset,        // $EXTMAX was never computed (1e-20 on every axis)
-  kBothEmpty,    // only unbounded geometry (rays, construction lines): no box on either side
-  kNotDrawn      // holds entity kinds that do not draw yet (text, polylines, splines, hatches,
-                 // leaders, dimensions, solids, traces, shapes; points draw per viewport only)
+  kStale,  // saved before the extents were brought up to date: they only grew, so the
+           // recorded box holds the measured one (within the tessellation allowance)
+  kUnset,  // $EXTMAX was never computed (1e-20 on every axis)
+  kBothEmpty,  // only unbounded geometry (rays, construction lines): no box on either side
+  kNotDrawn  // holds entity kinds that do not draw yet (text, polylines, splines, hatches,
+             // leaders, dimensions, solids, traces, shapes; points draw per viewport only)
 };
 
 struct Case {
@@ -162,8 +162,7 @@ TEST_F(FastExtentsCorpus, ModelSpaceExtentsAgreeWithTheHeaderWhereItIsCurrent) {
         EXPECT_FALSE(measured.isNonEmpty()) << shown;
         EXPECT_FALSE(recorded.isNonEmpty()) << shown;
         break;
-      case Expect::kNotDrawn:
-        break;
+      case Expect::kNotDrawn: break;
     }
   }
   EXPECT_GT(measuredDrawings, 0);

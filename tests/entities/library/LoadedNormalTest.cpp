@@ -23,9 +23,14 @@ TEST(PointsEqual2d, AbsoluteToleranceWithBothBoundsIncluded) {
     bool equal;
   };
   const Case cases[] = {
-      {{0, 0}, {1e-10, 0}, true},   {{0, 0}, {0, -1e-10}, true},   {{0, 0}, {0, 1.5e-10}, false},
-      {{0, 0}, {2e-10, 0}, false},  {{1e12, 5}, {1e12 + 1e-3, 5}, false},  // not relative to the size
-      {{0, 0}, {nan, 0}, true},     {{0, nan}, {0, 0}, true},      {{3, 4}, {3, 4}, true},
+      {{0, 0}, {1e-10, 0}, true},
+      {{0, 0}, {0, -1e-10}, true},
+      {{0, 0}, {0, 1.5e-10}, false},
+      {{0, 0}, {2e-10, 0}, false},
+      {{1e12, 5}, {1e12 + 1e-3, 5}, false},  // not relative to the size
+      {{0, 0}, {nan, 0}, true},
+      {{0, nan}, {0, 0}, true},
+      {{3, 4}, {3, 4}, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(pointsEqual2d(c.a, c.b), c.equal) << c.a.x << "," << c.a.y << " " << c.b.x << "," << c.b.y;
@@ -66,8 +71,8 @@ TEST_F(LoadedNormal, VectorMadeUnitBecomesTheNormalAlone) {
     OdDb2dEntityImpl* impl = static_cast<OdDb2dEntityImpl*>(OdDbEntityImpl::getImpl(circle.get()));
     AuditFindings findings;
     impl->setNormalFromLoadedVector(c.read, &findings, id);
-    EXPECT_TRUE(impl->m_normal.isEqualTo(c.normal)) << impl->m_normal.x << " " << impl->m_normal.y << " "
-                                                    << impl->m_normal.z;
+    EXPECT_TRUE(impl->m_normal.isEqualTo(c.normal))
+        << impl->m_normal.x << " " << impl->m_normal.y << " " << impl->m_normal.z;
     EXPECT_EQ(impl->m_thickness, 2.5);
     EXPECT_EQ(!findings.lines.empty(), c.reported) << findings.all();
     // Without audit info the normal is still set.

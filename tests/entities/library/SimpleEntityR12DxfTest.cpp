@@ -44,9 +44,12 @@ struct Group {
 RecordingDxf r12Groups(std::initializer_list<Group> groups) {
   RecordingDxf filer = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR12);
   for (const Group& g : groups) {
-    if (g.code == 50 || g.code == 51) filer->writeAngle(g.code, g.value);
-    else if (g.code == 70) filer->writeInt16(g.code, static_cast<OdInt16>(g.value));
-    else filer->writeDouble(g.code, g.value);
+    if (g.code == 50 || g.code == 51)
+      filer->writeAngle(g.code, g.value);
+    else if (g.code == 70)
+      filer->writeInt16(g.code, static_cast<OdInt16>(g.value));
+    else
+      filer->writeDouble(g.code, g.value);
   }
   filer->writeString(1001, OdString(OD_T("APP")));
   filer->writeDouble(10, 999.0);
@@ -70,7 +73,8 @@ std::string ownGroups(const std::string& dump) {
 }
 
 std::string writtenR12(const OdDbObject* entity, int version) {
-  RecordingDxf filer = OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, static_cast<OdDb::DwgVersion>(version));
+  RecordingDxf filer =
+      OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, static_cast<OdDb::DwgVersion>(version));
   entity->writeDxfFieldsR12(filer.get());
   return ownGroups(filer->dump());
 }
@@ -102,14 +106,36 @@ TEST_F(SimpleEntityR12Dxf, LineGroupsElevationAndExtrusion) {
   };
   const Case cases[] = {
       {"elevation without 30 or 31", {{10, 1}, {20, 2}, {11, 3}, {21, 4}, {38, 5}}, {1, 2, 5}, {3, 4, 5}, {0, 0, 1}, 0},
-      {"30 present: elevation ignored for both", {{10, 1}, {20, 2}, {30, 7}, {11, 3}, {21, 4}, {38, 5}},
-       {1, 2, 7}, {3, 4, 0}, {0, 0, 1}, 0},
-      {"31 present: elevation ignored for both", {{10, 1}, {20, 2}, {11, 3}, {21, 4}, {31, 6}, {38, 5}},
-       {1, 2, 0}, {3, 4, 6}, {0, 0, 1}, 0},
-      {"elevation within 1e-10 is none", {{10, 1}, {20, 2}, {11, 3}, {21, 4}, {38, 1e-12}}, {1, 2, 0}, {3, 4, 0}, {0, 0, 1}, 0},
-      {"extrusion made unit, points stay world", {{10, 1}, {20, 2}, {30, 3}, {11, 4}, {21, 5}, {31, 6}, {220, 3}, {230, 4}},
-       {1, 2, 3}, {4, 5, 6}, {0, 0.6, 0.8}, 0},
-      {"zero extrusion keeps the normal", {{10, 1}, {11, 2}, {210, 0}, {220, 0}, {230, 0}}, {1, 0, 0}, {2, 0, 0}, {0, 0, 1}, 0},
+      {"30 present: elevation ignored for both",
+       {{10, 1}, {20, 2}, {30, 7}, {11, 3}, {21, 4}, {38, 5}},
+       {1, 2, 7},
+       {3, 4, 0},
+       {0, 0, 1},
+       0},
+      {"31 present: elevation ignored for both",
+       {{10, 1}, {20, 2}, {11, 3}, {21, 4}, {31, 6}, {38, 5}},
+       {1, 2, 0},
+       {3, 4, 6},
+       {0, 0, 1},
+       0},
+      {"elevation within 1e-10 is none",
+       {{10, 1}, {20, 2}, {11, 3}, {21, 4}, {38, 1e-12}},
+       {1, 2, 0},
+       {3, 4, 0},
+       {0, 0, 1},
+       0},
+      {"extrusion made unit, points stay world",
+       {{10, 1}, {20, 2}, {30, 3}, {11, 4}, {21, 5}, {31, 6}, {220, 3}, {230, 4}},
+       {1, 2, 3},
+       {4, 5, 6},
+       {0, 0.6, 0.8},
+       0},
+      {"zero extrusion keeps the normal",
+       {{10, 1}, {11, 2}, {210, 0}, {220, 0}, {230, 0}},
+       {1, 0, 0},
+       {2, 0, 0},
+       {0, 0, 1},
+       0},
       {"39 is the thickness", {{39, 2.5}, {10, 1}, {11, 2}}, {1, 0, 0}, {2, 0, 0}, {0, 0, 1}, 2.5},
   };
   for (const Case& c : cases) {
@@ -150,8 +176,19 @@ TEST_F(SimpleEntityR12Dxf, PointAndFaceGroups) {
   }
 
   // Each corner from its own three codes; only the low 8 bits of 70 are kept; no elevation.
-  RecordingDxf filer = r12Groups({{10, 1}, {20, 2}, {30, 3}, {11, 4}, {21, 5}, {31, 6}, {12, 7}, {22, 8},
-                                  {13, 10}, {23, 11}, {33, 12}, {38, 9}, {70, 0x105}});
+  RecordingDxf filer = r12Groups({{10, 1},
+                                  {20, 2},
+                                  {30, 3},
+                                  {11, 4},
+                                  {21, 5},
+                                  {31, 6},
+                                  {12, 7},
+                                  {22, 8},
+                                  {13, 10},
+                                  {23, 11},
+                                  {33, 12},
+                                  {38, 9},
+                                  {70, 0x105}});
   OdDbFacePtr face = OdDbFace::createObject();
   ASSERT_EQ(face->readDxfFieldsR12(filer.get()), eOk);
   expectStoppedAtXdata(filer.get());
@@ -180,12 +217,31 @@ TEST_F(SimpleEntityR12Dxf, CircleAndArcGroups) {
       {"elevation without 30", false, {{10, 1}, {20, 2}, {40, 3}, {38, 4}}, {1, 2, 4}, {0, 0, 1}, 3, 0, 0},
       {"30 present", false, {{10, 1}, {20, 2}, {30, 5}, {40, 3}, {38, 4}}, {1, 2, 5}, {0, 0, 1}, 3, 0, 0},
       // The frame of -z has x axis (-1, 0, 0): OCS (1, 2, 3) is world (-1, 2, -3).
-      {"normal -z maps the centre to world", false, {{10, 1}, {20, 2}, {30, 3}, {40, 1}, {230, -5}},
-       {-1, 2, -3}, {0, 0, -1}, 1, 0, 0},
-      {"the elevation is an OCS z", false, {{10, 1}, {20, 2}, {38, 3}, {40, 1}, {230, -1}}, {-1, 2, -3}, {0, 0, -1}, 1, 0, 0},
+      {"normal -z maps the centre to world",
+       false,
+       {{10, 1}, {20, 2}, {30, 3}, {40, 1}, {230, -5}},
+       {-1, 2, -3},
+       {0, 0, -1},
+       1,
+       0,
+       0},
+      {"the elevation is an OCS z",
+       false,
+       {{10, 1}, {20, 2}, {38, 3}, {40, 1}, {230, -1}},
+       {-1, 2, -3},
+       {0, 0, -1},
+       1,
+       0,
+       0},
       {"arc angles", true, {{10, 1}, {20, 2}, {40, 3}, {50, 1.0}, {51, 4.0}}, {1, 2, 0}, {0, 0, 1}, 3, 1.0, 4.0},
-      {"arc under -z", true, {{10, 1}, {20, 2}, {30, 3}, {40, 2}, {50, 0.5}, {51, 0.25}, {230, -1}},
-       {-1, 2, -3}, {0, 0, -1}, 2, 0.5, 0.25},
+      {"arc under -z",
+       true,
+       {{10, 1}, {20, 2}, {30, 3}, {40, 2}, {50, 0.5}, {51, 0.25}, {230, -1}},
+       {-1, 2, -3},
+       {0, 0, -1},
+       2,
+       0.5,
+       0.25},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -247,16 +303,22 @@ TEST_F(SimpleEntityR12Dxf, WrittenGroupsByVersion) {
       {"line R12", line.get(), 16,
        "wrDouble 39 2\nwrPoint3d 10 (1, 2, 3)\nwrPoint3d 11 (4, 5, 6)\nwrVector3d 210 (0, 0, -1) precision 16\n"},
       {"line with defaults", plainLine.get(), 16, "wrPoint3d 10 (0, 0, 0)\nwrPoint3d 11 (1, 0, 0)\n"},
-      {"point below 12", point.get(), 11, "wrPoint3d 10 (1, 2, 3)\nwrAngle 50 0.5\nwrVector3d 210 (0, 0, -1) precision 16\n"},
-      {"face below 12", face.get(), 11, "wrPoint2d 10 (0, 1)\nwrPoint2d 11 (1, 2)\nwrPoint2d 12 (2, 3)\nwrPoint2d 13 (3, 4)\n"},
+      {"point below 12", point.get(), 11,
+       "wrPoint3d 10 (1, 2, 3)\nwrAngle 50 0.5\nwrVector3d 210 (0, 0, -1) precision 16\n"},
+      {"face below 12", face.get(), 11,
+       "wrPoint2d 10 (0, 1)\nwrPoint2d 11 (1, 2)\nwrPoint2d 12 (2, 3)\nwrPoint2d 13 (3, 4)\n"},
       {"face R12", face.get(), 16,
-       "wrPoint3d 10 (0, 1, 2)\nwrPoint3d 11 (1, 2, 3)\nwrPoint3d 12 (2, 3, 4)\nwrPoint3d 13 (3, 4, 5)\nwrInt16 70 5\n"},
+       "wrPoint3d 10 (0, 1, 2)\nwrPoint3d 11 (1, 2, 3)\nwrPoint3d 12 (2, 3, 4)\nwrPoint3d 13 (3, 4, 5)\nwrInt16 70 "
+       "5\n"},
       {"circle below 12", circle.get(), 11, "wrPoint2d 10 (-1, 2)\nwrDouble 40 2 precision 16\n"},
       {"circle R12", circle.get(), 16,
        "wrPoint3d 10 (-1, 2, -3)\nwrDouble 40 2 precision 16\nwrVector3d 210 (0, 0, -1) precision 16\n"},
-      {"arc below 12", arc.get(), 11, "wrDouble 39 1.5\nwrPoint2d 10 (1, 2)\nwrDouble 40 3 precision 16\nwrAngle 50 0.5\nwrAngle 51 2\n"},
+      {"arc below 12", arc.get(), 11,
+       "wrDouble 39 1.5\nwrPoint2d 10 (1, 2)\nwrDouble 40 3 precision 16\nwrAngle 50 0.5\nwrAngle 51 2\n"},
   };
-  for (const Case& c : cases) { EXPECT_EQ(writtenR12(c.entity, c.version), c.expected) << c.name; }
+  for (const Case& c : cases) {
+    EXPECT_EQ(writtenR12(c.entity, c.version), c.expected) << c.name;
+  }
 }
 
 TEST_F(SimpleEntityR12Dxf, WriteThenReadKeepsTheGeometry) {
@@ -384,7 +446,8 @@ TEST_F(SimpleEntityR12Drawing, GeometryLiesWhereTheFileSays) {
                           close(degrees(arc->fetchStartAngle()), 264.9225334366025777) &&
                           close(degrees(arc->fetchEndAngle()), 117.2958904559564957));
     } else if (OdDbPoint* point = dynamic_cast<OdDbPoint*>(object)) {
-      sawPoint = sawPoint || close(point->fetchPosition(), OdGePoint3d(3385.3923832917498657, 3206.0714527700838516, 0));
+      sawPoint =
+          sawPoint || close(point->fetchPosition(), OdGePoint3d(3385.3923832917498657, 3206.0714527700838516, 0));
     } else if (OdDbFace* face = dynamic_cast<OdDbFace*>(object)) {
       OdGePoint3d first, last;
       face->fetchVertexAt(0, first);
@@ -441,7 +504,8 @@ TEST_F(SimpleEntityR12OlderDrawing, FlatRecordsKeepTheirGeometry) {
   bool sawLine = false, sawArc = false, sawCircle = false, sawPoint = false, sawFace = false;
   forEachEntityOf(db->idOfModelSpace(), [&](OdDbObject* object) {
     if (OdDbLine* line = dynamic_cast<OdDbLine*>(object)) {
-      sawLine = sawLine || (close(line->fetchStartPoint(), OdGePoint3d(2, 3, 0)) && close(line->fetchEndPoint(), OdGePoint3d(3, 4, 0)));
+      sawLine = sawLine || (close(line->fetchStartPoint(), OdGePoint3d(2, 3, 0)) &&
+                            close(line->fetchEndPoint(), OdGePoint3d(3, 4, 0)));
     } else if (OdDbArc* arc = dynamic_cast<OdDbArc*>(object)) {
       sawArc = sawArc || (close(arc->fetchCenter(), OdGePoint3d(5, 5, 0)) && close(arc->fetchRadius(), 1) &&
                           close(degrees(arc->fetchStartAngle()), 270) && close(arc->fetchEndAngle(), 0));

@@ -90,7 +90,7 @@ TEST_F(Meshes, PolygonMeshDrawsItsGridClosedAndPadded) {
     const char* name;
     OdUInt16 flags;
     int vertices;
-    const char* grid;            // the mesh call's size
+    const char* grid;  // the mesh call's size
     std::vector<OdUInt8> hidden;  // face visibility; empty when all are drawn
   };
   const Case cases[] = {
@@ -138,8 +138,8 @@ TEST_F(Meshes, SmoothedMeshDrawsGeneratedOrControlVerticesBySplframe) {
   {
     // Control vertices are 2 x 2 at z = 1; the generated surface is 2 x 3 at z = 2.
     const std::vector<std::pair<OdGePoint3d, int>> extra = {
-        {{0, 0, 1}, 1}, {{1, 0, 1}, 1}, {{0, 1, 1}, 1}, {{1, 1, 1}, 1},
-        {{0, 0, 2}, 2}, {{1, 0, 2}, 2}, {{2, 0, 2}, 2}, {{0, 1, 2}, 2}, {{1, 1, 2}, 2}, {{2, 1, 2}, 2}};
+        {{0, 0, 1}, 1}, {{1, 0, 1}, 1}, {{0, 1, 1}, 1}, {{1, 1, 1}, 1}, {{0, 0, 2}, 2},
+        {{1, 0, 2}, 2}, {{2, 0, 2}, 2}, {{0, 1, 2}, 2}, {{1, 1, 2}, 2}, {{2, 1, 2}, 2}};
     id = polygonMesh(2, 2, 0x10, 0, extra);
     OdDbPolygonMeshPtr mesh = open<OdDbPolygonMesh>(id);
     mesh->assignSurfaceType(6);
@@ -292,15 +292,29 @@ TEST_F(Meshes, PolyfaceCountsComeFromItsRecordsAndFollowErasing) {
   // The counts of the POLYLINE record (3 vertices, 1 face) are not those of the records that
   // follow; both forms are recounted.
   auto vertex = [](const char* flags, const char* subclass, std::vector<const char*> tail) {
-    std::vector<const char*> out = {"0", "VERTEX", "100", "AcDbEntity", "8", "0", "100", "AcDbVertex",
-                                    "100", subclass, "10", "1", "20", "2", "30", "0", "70", flags};
+    std::vector<const char*> out = {"0",      "VERTEX", "100", "AcDbEntity", "8", "0",  "100", "AcDbVertex", "100",
+                                    subclass, "10",     "1",   "20",         "2", "30", "0",   "70",         flags};
     out.insert(out.end(), tail.begin(), tail.end());
     return out;
   };
-  std::vector<const char*> lines = {"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1015", "0", "ENDSEC",
-                                    "0", "SECTION", "2", "ENTITIES",
-                                    "0", "POLYLINE", "100", "AcDbEntity", "8", "0", "100", "AcDbPolyFaceMesh",
-                                    "66", "1", "10", "0", "20", "0", "30", "0", "70", "64", "71", "3", "72", "1"};
+  std::vector<const char*> lines = {"0",   "SECTION",
+                                    "2",   "HEADER",
+                                    "9",   "$ACADVER",
+                                    "1",   "AC1015",
+                                    "0",   "ENDSEC",
+                                    "0",   "SECTION",
+                                    "2",   "ENTITIES",
+                                    "0",   "POLYLINE",
+                                    "100", "AcDbEntity",
+                                    "8",   "0",
+                                    "100", "AcDbPolyFaceMesh",
+                                    "66",  "1",
+                                    "10",  "0",
+                                    "20",  "0",
+                                    "30",  "0",
+                                    "70",  "64",
+                                    "71",  "3",
+                                    "72",  "1"};
   for (int k = 0; k < 4; ++k) {
     const std::vector<const char*> v = vertex("192", "AcDbPolyFaceMeshVertex", {});
     lines.insert(lines.end(), v.begin(), v.end());
@@ -312,16 +326,14 @@ TEST_F(Meshes, PolyfaceCountsComeFromItsRecordsAndFollowErasing) {
   for (const char* l : {"0", "SEQEND", "100", "AcDbEntity", "8", "0", "0", "ENDSEC", "0", "EOF"}) lines.push_back(l);
   std::string file;
   for (const char* l : lines) file += std::string(l) + "\n";
-  std::string old = dxf({"0", "SECTION", "2", "ENTITIES",
-                         "0", "POLYLINE", "8", "0", "66", "1", "70", "64", "71", "1", "72", "5",
-                         "0", "VERTEX", "8", "0", "10", "1", "20", "2", "30", "0", "70", "192",
-                         "0", "VERTEX", "8", "0", "10", "2", "20", "2", "30", "0", "70", "192",
-                         "0", "VERTEX", "8", "0", "10", "2", "20", "3", "30", "0", "70", "192",
-                         "0", "VERTEX", "8", "0", "10", "0", "20", "0", "30", "0", "70", "128", "71", "1", "72", "2",
-                         "73", "-3",
-                         "0", "SEQEND", "8", "0",
-                         "0", "LINE", "8", "0", "10", "0", "20", "0", "11", "1", "21", "1",
-                         "0", "ENDSEC", "0", "EOF"});
+  std::string old = dxf({"0",  "SECTION", "2",  "ENTITIES", "0",  "POLYLINE", "8",  "0", "66", "1",  "70", "64",
+                         "71", "1",       "72", "5",        "0",  "VERTEX",   "8",  "0", "10", "1",  "20", "2",
+                         "30", "0",       "70", "192",      "0",  "VERTEX",   "8",  "0", "10", "2",  "20", "2",
+                         "30", "0",       "70", "192",      "0",  "VERTEX",   "8",  "0", "10", "2",  "20", "3",
+                         "30", "0",       "70", "192",      "0",  "VERTEX",   "8",  "0", "10", "0",  "20", "0",
+                         "30", "0",       "70", "128",      "71", "1",        "72", "2", "73", "-3", "0",  "SEQEND",
+                         "8",  "0",       "0",  "LINE",     "8",  "0",        "10", "0", "20", "0",  "11", "1",
+                         "21", "1",       "0",  "ENDSEC",   "0",  "EOF"});
   struct Case {
     const char* name;
     std::string* bytes;

@@ -71,9 +71,9 @@ TEST_F(MlineDrawTest, ElementLinesRunAtTheirOffsetsInTheirColours) {
   EXPECT_TRUE(mline(id)->produceWorldGeometry(&rec.world));
   const std::string red = drawtest::hex(indexColor(1).rawValue());
   const std::string blue = drawtest::hex(indexColor(5).rawValue());
-  EXPECT_EQ(rec.log.calls, (Calls{"fill 2", "color " + red, "linetype null",
-                                  "polyline (0,0.5,0) (10,0.5,0) n=(0,0,1) m=-1", "color " + blue, "linetype null",
-                                  "polyline (0,-0.5,0) (10,-0.5,0) n=(0,0,1) m=-1"}));
+  EXPECT_EQ(rec.log.calls,
+            (Calls{"fill 2", "color " + red, "linetype null", "polyline (0,0.5,0) (10,0.5,0) n=(0,0,1) m=-1",
+                   "color " + blue, "linetype null", "polyline (0,-0.5,0) (10,-0.5,0) n=(0,0,1) m=-1"}));
 }
 
 TEST_F(MlineDrawTest, FillComesFirstInTheFillColour) {
@@ -120,9 +120,9 @@ TEST_F(MlineDrawTest, StyleThatGainedAnElementIsFollowed) {
   open<OdDbMlineStyle>(styleId)->addElement(0.0, indexColor(2), OdDbObjectId());
   Recorder rec;
   mline(id)->produceWorldGeometry(&rec.world);
-  EXPECT_EQ(rec.log.only("polyline"), (Calls{"polyline (0,0.5,0) (10,0.5,0) n=(0,0,1) m=-1",
-                                             "polyline (0,0,0) (10,0,0) n=(0,0,1) m=-1",
-                                             "polyline (0,-0.5,0) (10,-0.5,0) n=(0,0,1) m=-1"}));
+  EXPECT_EQ(rec.log.only("polyline"),
+            (Calls{"polyline (0,0.5,0) (10,0.5,0) n=(0,0,1) m=-1", "polyline (0,0,0) (10,0,0) n=(0,0,1) m=-1",
+                   "polyline (0,-0.5,0) (10,-0.5,0) n=(0,0,1) m=-1"}));
 }
 
 TEST_F(MlineDrawTest, StyleOfAnotherClassIsRefused) {

@@ -75,7 +75,8 @@ class MlineFilingTest : public NewDatabaseFixture {
   }
   // The number of entries the common entity part writes.
   std::size_t entityPart(const OdDbMline* mline, OdDbRecordingDwgFiler* like) {
-    OdSmartPtr<OdDbRecordingDwgFiler> probe = OdDbRecordingDwgFiler::createObject(like->kindOfFiler(), like->fileVersion());
+    OdSmartPtr<OdDbRecordingDwgFiler> probe =
+        OdDbRecordingDwgFiler::createObject(like->kindOfFiler(), like->fileVersion());
     probe->setDatabase(m_db.get());
     mline->OdDbEntity::writeDwgFields(probe.get());
     return probe->log().size();
@@ -95,10 +96,10 @@ class MlineFilingTest : public NewDatabaseFixture {
 };
 
 TEST_F(MlineFilingTest, DwgFieldsInOrderAndBackForOlderAndNewerVersions) {
-  const std::vector<std::string> vertex = {"wrPoint3d", "wrVector3d", "wrVector3d",
-                                           "wrInt16",   "wrDouble",   "wrDouble",   "wrInt16",
-                                           "wrInt16",   "wrDouble",   "wrInt16",    "wrDouble"};
-  std::vector<std::string> expected = {"wrDouble", "wrUInt8", "wrPoint3d", "wrVector3d", "wrInt16", "wrUInt8", "wrInt32"};
+  const std::vector<std::string> vertex = {"wrPoint3d", "wrVector3d", "wrVector3d", "wrInt16", "wrDouble", "wrDouble",
+                                           "wrInt16",   "wrInt16",    "wrDouble",   "wrInt16", "wrDouble"};
+  std::vector<std::string> expected = {"wrDouble", "wrUInt8", "wrPoint3d", "wrVector3d",
+                                       "wrInt16",  "wrUInt8", "wrInt32"};
   for (int i = 0; i < 2; ++i) expected.insert(expected.end(), vertex.begin(), vertex.end());
   expected.push_back("wrHardPointerId");
 
@@ -214,16 +215,16 @@ TEST_F(MlineFilingTest, DxfGroupsOutOfOrderOrShortAreReadSafely) {
   filer->writeString(100, OdString(OD_T("AcDbMline")));
   filer->writeObjectId(340, m_standard);
   filer->writeInt16(73, 2);
-  filer->writeInt16(74, 1);   // before any vertex: ignored
+  filer->writeInt16(74, 1);  // before any vertex: ignored
   filer->writeDouble(41, 9.0);
-  filer->writeInt16(75, 1);   // before any record: ignored
+  filer->writeInt16(75, 1);  // before any record: ignored
   filer->writeDouble(42, 9.0);
   filer->writePoint3d(11, OdGePoint3d(0, 0, 0));
   filer->writeInt16(74, 1);
   filer->writeDouble(41, 0.5);
   filer->writePoint3d(11, OdGePoint3d(5, 0, 0));
   filer->writePoint3d(11, OdGePoint3d(5, 5, 0));
-  filer->writeInt16(72, 2);   // drops the third vertex
+  filer->writeInt16(72, 2);  // drops the third vertex
   filer->writePoint3d(11, OdGePoint3d(0, 5, 0));
   filer->writeInt16(74, 40);  // far more values than the record holds
   filer->writeDouble(41, 1.0);
@@ -285,8 +286,7 @@ class MlineStyleFilingTest : public MlineFilingTest {
   OdDbMlineStylePtr makeStyle(int elements) {
     OdDbMlineStylePtr style = OdDbMlineStyle::createObject();
     style->setName(OdString(OD_T("Three")));
-    for (int i = 0; i < elements; ++i)
-      style->addElement(1.0 - i, OdCmColor::constructWithMethod(192), byLayer());
+    for (int i = 0; i < elements; ++i) style->addElement(1.0 - i, OdCmColor::constructWithMethod(192), byLayer());
     return style;
   }
   OdDbObjectId byLayer() {
@@ -310,8 +310,9 @@ TEST_F(MlineStyleFilingTest, DwgFieldsBackThroughFileAndCopyFilersBeforeAndFrom2
     OdDbFiler::FilerKind kind;
     OdDb::DwgVersion version;
   };
-  for (const Case c : {Case{OdDbFiler::kFileFiler, OdDb::kDwgVersionR2000}, Case{OdDbFiler::kFileFiler, OdDb::kDwgVersionR2010},
-                       Case{OdDbFiler::kCopyFiler, OdDb::kDwgVersionR2004}}) {
+  for (const Case c :
+       {Case{OdDbFiler::kFileFiler, OdDb::kDwgVersionR2000}, Case{OdDbFiler::kFileFiler, OdDb::kDwgVersionR2010},
+        Case{OdDbFiler::kCopyFiler, OdDb::kDwgVersionR2004}}) {
     SCOPED_TRACE(static_cast<int>(c.version));
     OdDbMlineStylePtr style = makeStyle(3);
     OdSmartPtr<OdDbRecordingDwgFiler> filer = OdDbRecordingDwgFiler::createObject(c.kind, c.version);

@@ -138,8 +138,8 @@ TEST_F(ModelerGeometryTest, FillFailuresAreSwallowedExceptNotInitialized) {
     FakeModel::Failure failure;
     bool throws;
   };
-  for (const Case c : {Case{FakeModel::kOdError, false}, Case{FakeModel::kOther, false},
-                       Case{FakeModel::kNotInitialized, true}}) {
+  for (const Case c :
+       {Case{FakeModel::kOdError, false}, Case{FakeModel::kOther, false}, Case{FakeModel::kNotInitialized, true}}) {
     SCOPED_TRACE(static_cast<int>(c.failure));
     OdSmartPtr<FakeSolid> solid = FakeSolid::create();
     solid->impl()->failure = c.failure;
@@ -180,8 +180,10 @@ TEST_F(ModelerGeometryTest, QueriesNeedTheEntityOpen) {
   OdBrBrep brep;
   for (int query = 0; query < 2; ++query) {
     try {
-      if (query == 0) modelerEntityIsEmpty(closed);
-      else modelerEntityFillBrep(closed, brep);
+      if (query == 0)
+        modelerEntityIsEmpty(closed);
+      else
+        modelerEntityFillBrep(closed, brep);
       ADD_FAILURE() << "query " << query << " ran on a closed entity";
     } catch (const OdError& error) {
       EXPECT_EQ(error.code(), eNotOpenedForRead);

@@ -331,7 +331,6 @@ TEST_F(OleFrameTest, FrameIsDrawnByOleframeAndPlotting) {
   EXPECT_EQ(corners.upperRight, OdGePoint3d(10, 8, 0));
 }
 
-
 // A handler that gives the picture of its presentation has it drawn over the frame, one picture
 // pixel a share of the frame's sides; without a picture (or an empty one) nothing is drawn for it.
 TEST_F(OleFrameTest, TheHandlersPictureFillsTheFrame) {
@@ -341,9 +340,8 @@ TEST_F(OleFrameTest, TheHandlersPictureFillsTheFrame) {
     OdPseudoConstructorType before;
     ~Restore() { cls->setConstructorFunction(before); }
   } restore{cls, cls->constructorFunction()};
-  cls->setConstructorFunction(+[]() -> OdRxObjectPtr {
-    return OdRxObjectPtr(OdRxObjectImpl<PicturedHandler>::createObject().get());
-  });
+  cls->setConstructorFunction(
+      +[]() -> OdRxObjectPtr { return OdRxObjectPtr(OdRxObjectImpl<PicturedHandler>::createObject().get()); });
   struct Case {
     const char* name;
     bool picture;

@@ -62,8 +62,8 @@ using pltest::modelSpaceEntities;
 
 std::vector<OdDbObjectId> vertexIds(const OdDb2dPolyline* polyline) {
   std::vector<OdDbObjectId> ids;
-  for (OdDbObjectIteratorPtr it = OdPolylineBaseImpl::getImpl(polyline)->createEntityIterator(true, true); !it->isAtEnd();
-       it->stepOnce(true, true))
+  for (OdDbObjectIteratorPtr it = OdPolylineBaseImpl::getImpl(polyline)->createEntityIterator(true, true);
+       !it->isAtEnd(); it->stepOnce(true, true))
     ids.push_back(it->currentId());
   return ids;
 }
@@ -105,24 +105,66 @@ TEST_F(PolylineConversions, FromA2dPolyline) {
     std::vector<V> vertices;
     int kind;
     OdResult result;
-    OdUInt32 count;        // vertices of the lightweight polyline
+    OdUInt32 count;  // vertices of the lightweight polyline
     double constantWidth;  // when the width list is empty
     bool widthList, bulgeList, idList;
   };
   const Case cases[] = {
-      {"equal widths become the constant width", {{0, 0, 0, 0.5, 0.5}, {1, 0, 0, 0.5, 0.5}, {1, 1, 0, 0.5, 0.5}},
-       OdDb2dPolyline::kSimplePoly, eOk, 3, 0.5, false, false, false},
-      {"tapering widths keep the list", {{0, 0, 0, 0.5, 1}, {1, 0, 0, 1, 1}}, OdDb2dPolyline::kSimplePoly, eOk, 2, 0,
-       true, false, false},
-      {"a bulge and an identifier keep their lists", {{0, 0, 0.5, 0, 0, 7}, {1, 0, 0, 0, 0}},
-       OdDb2dPolyline::kSimplePoly, eOk, 2, 0, false, true, true},
-      {"spline frame points are left out", {{9, 9, 0, 0, 0, 0, 0x10}, {0, 0, 0, 0, 0, 0, 0x08}, {1, 0, 0, 0, 0, 0, 0x08}},
-       OdDb2dPolyline::kFitCurvePoly, eOk, 2, 0, false, false, false},
+      {"equal widths become the constant width",
+       {{0, 0, 0, 0.5, 0.5}, {1, 0, 0, 0.5, 0.5}, {1, 1, 0, 0.5, 0.5}},
+       OdDb2dPolyline::kSimplePoly,
+       eOk,
+       3,
+       0.5,
+       false,
+       false,
+       false},
+      {"tapering widths keep the list",
+       {{0, 0, 0, 0.5, 1}, {1, 0, 0, 1, 1}},
+       OdDb2dPolyline::kSimplePoly,
+       eOk,
+       2,
+       0,
+       true,
+       false,
+       false},
+      {"a bulge and an identifier keep their lists",
+       {{0, 0, 0.5, 0, 0, 7}, {1, 0, 0, 0, 0}},
+       OdDb2dPolyline::kSimplePoly,
+       eOk,
+       2,
+       0,
+       false,
+       true,
+       true},
+      {"spline frame points are left out",
+       {{9, 9, 0, 0, 0, 0, 0x10}, {0, 0, 0, 0, 0, 0, 0x08}, {1, 0, 0, 0, 0, 0, 0x08}},
+       OdDb2dPolyline::kFitCurvePoly,
+       eOk,
+       2,
+       0,
+       false,
+       false,
+       false},
       {"one vertex is doubled", {{3, 4, 0, 0, 0}}, OdDb2dPolyline::kSimplePoly, eOk, 2, 0, false, false, false},
-      {"quadratic spline fit", {{0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}}, OdDb2dPolyline::kQuadSplinePoly, eNotApplicable, 0, 0,
-       false, false, false},
-      {"cubic spline fit", {{0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}}, OdDb2dPolyline::kCubicSplinePoly, eNotApplicable, 0, 0,
-       false, false, false},
+      {"quadratic spline fit",
+       {{0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}},
+       OdDb2dPolyline::kQuadSplinePoly,
+       eNotApplicable,
+       0,
+       0,
+       false,
+       false,
+       false},
+      {"cubic spline fit",
+       {{0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}},
+       OdDb2dPolyline::kCubicSplinePoly,
+       eNotApplicable,
+       0,
+       0,
+       false,
+       false,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -148,7 +190,9 @@ TEST_F(PolylineConversions, FromA2dPolyline) {
   }
   // The points and the one bulge land on their vertices.
   OdDbPolylinePtr target = OdDbPolyline::createObject();
-  ASSERT_EQ(target->convertFrom2dPolyline(heavy({{9, 9, 0, 0, 0, 0, 0x10}, {0, 0, 0, 0, 0}, {2, 0, 1, 0, 0, 5}}).get(), false), eOk);
+  ASSERT_EQ(target->convertFrom2dPolyline(heavy({{9, 9, 0, 0, 0, 0, 0x10}, {0, 0, 0, 0, 0}, {2, 0, 1, 0, 0, 5}}).get(),
+                                          false),
+            eOk);
   OdGeFlatPoint p;
   target->fetchPoint2dAt(1, p);
   EXPECT_EQ(p.x, 2);
@@ -188,16 +232,13 @@ TEST_F(PolylineConversions, TransferTakesOverThePlaceInTheDatabase) {
 
 TEST_F(PolylineConversions, OldFilesLoadTheir2dPolylinesAsLightweightByPlinetype) {
   // R12 records: a plain polyline with a bulge and default widths, and a spline-fit one.
-  const std::string bytes = dxf({"0", "SECTION", "2", "ENTITIES",
-                                 "0", "POLYLINE", "8", "0", "66", "1", "40", "2.0", "41", "2.0", "70", "1",
-                                 "0", "VERTEX", "8", "0", "10", "0", "20", "0", "42", "1",
-                                 "0", "VERTEX", "8", "0", "10", "4", "20", "0",
-                                 "0", "SEQEND", "8", "0",
-                                 "0", "POLYLINE", "8", "0", "66", "1", "70", "4", "75", "6",
-                                 "0", "VERTEX", "8", "0", "10", "0", "20", "0", "70", "16",
-                                 "0", "VERTEX", "8", "0", "10", "4", "20", "4", "70", "16",
-                                 "0", "SEQEND", "8", "0",
-                                 "0", "ENDSEC", "0", "EOF"});
+  const std::string bytes = dxf(
+      {"0",  "SECTION", "2",  "ENTITIES", "0",  "POLYLINE", "8",  "0",      "66", "1", "40", "2.0",      "41", "2.0",
+       "70", "1",       "0",  "VERTEX",   "8",  "0",        "10", "0",      "20", "0", "42", "1",        "0",  "VERTEX",
+       "8",  "0",       "10", "4",        "20", "0",        "0",  "SEQEND", "8",  "0", "0",  "POLYLINE", "8",  "0",
+       "66", "1",       "70", "4",        "75", "6",        "0",  "VERTEX", "8",  "0", "10", "0",        "20", "0",
+       "70", "16",      "0",  "VERTEX",   "8",  "0",        "10", "4",      "20", "4", "70", "16",       "0",  "SEQEND",
+       "8",  "0",       "0",  "ENDSEC",   "0",  "EOF"});
   struct Case {
     OdInt16 plinetype;
     bool lightweight;
@@ -235,7 +276,8 @@ TEST_F(PolylineConversions, SavingForR13TurnsALightweightPolylineInto2d) {
   EXPECT_TRUE(saved->isClosedCurve());
   EXPECT_EQ(saved->fetchElevation(), 1.5);
   std::vector<OdDb2dVertexPtr> vertices;
-  for (const OdDbObjectId& v : vertexIds(saved.get())) vertices.push_back(OdDb2dVertexPtr::cast(v.fetchObjectOrThrow().get()));
+  for (const OdDbObjectId& v : vertexIds(saved.get()))
+    vertices.push_back(OdDb2dVertexPtr::cast(v.fetchObjectOrThrow().get()));
   ASSERT_EQ(vertices.size(), 2u);
   EXPECT_EQ(vertices[0]->fetchBulge(), 0.5);
   EXPECT_EQ(vertices[0]->fetchStartWidth(), 1);
@@ -340,7 +382,8 @@ TEST_F(VertexCache, OpeningAVertexRebuildsItAsItWas) {
   OdDb2dPolylinePtr polyline = resident(vertices);
   const OdDbObjectId id = polyline->ownId();
   {
-    OdDb2dVertexPtr middle = OdDb2dVertexPtr::cast(vertexIds(polyline.get())[1].fetchObjectOrThrow(OdDb::kForWrite).get());
+    OdDb2dVertexPtr middle =
+        OdDb2dVertexPtr::cast(vertexIds(polyline.get())[1].fetchObjectOrThrow(OdDb::kForWrite).get());
     middle->assignTangent(0.75);
     middle->setColorIndexValue(5);
   }
@@ -443,7 +486,8 @@ TEST_F(VertexCache, ThreeDPolylinesKeepFlagsAndPositions) {
       vertices.push_back(it->currentId());
     polyline = nullptr;
     ASSERT_TRUE(unloaded(vertices[1]));
-    OdDb3dPolylineVertexPtr middle = OdDb3dPolylineVertexPtr::cast(vertices[1].fetchObjectOrThrow(OdDb::kForWrite).get());
+    OdDb3dPolylineVertexPtr middle =
+        OdDb3dPolylineVertexPtr::cast(vertices[1].fetchObjectOrThrow(OdDb::kForWrite).get());
     EXPECT_EQ(middle->fetchPosition(), OdGePoint3d(1, 2, 3));
     EXPECT_EQ(middle->fetchFlags(), c.middleFlags);
     middle->assignPosition(OdGePoint3d(7, 7, 7));
@@ -458,13 +502,11 @@ TEST_F(VertexCache, ThreeDPolylinesKeepFlagsAndPositions) {
 TEST_F(VertexCache, LoadingWithPlinecacheOnCachesThePolylines) {
   host.setPLINECACHE(true);
   host.setPLINETYPE(0);
-  OdDbDatabasePtr db = load(dxf({"0", "SECTION", "2", "ENTITIES",
-                                 "0", "POLYLINE", "8", "0", "66", "1", "40", "2.0",
-                                 "0", "VERTEX", "8", "0", "10", "0", "20", "0",
-                                 "0", "VERTEX", "8", "0", "10", "4", "20", "0", "42", "1",
-                                 "0", "VERTEX", "8", "0", "10", "4", "20", "3",
-                                 "0", "SEQEND", "8", "0",
-                                 "0", "ENDSEC", "0", "EOF"}));
+  OdDbDatabasePtr db =
+      load(dxf({"0",  "SECTION", "2",  "ENTITIES", "0",  "POLYLINE", "8",  "0",      "66", "1",      "40", "2.0",
+                "0",  "VERTEX",  "8",  "0",        "10", "0",        "20", "0",      "0",  "VERTEX", "8",  "0",
+                "10", "4",       "20", "0",        "42", "1",        "0",  "VERTEX", "8",  "0",      "10", "4",
+                "20", "3",       "0",  "SEQEND",   "8",  "0",        "0",  "ENDSEC", "0",  "EOF"}));
   const std::vector<OdDbObjectPtr> entities = modelSpaceEntities(db.get());
   ASSERT_EQ(entities.size(), 1u);
   OdDb2dPolylinePtr polyline = OdDb2dPolylinePtr::cast(entities[0].get());

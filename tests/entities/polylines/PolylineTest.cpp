@@ -88,15 +88,21 @@ TEST_F(Polylines, SegmentKindsAndVertexLists) {
   const Case cases[] = {
       {"closed single vertex", {{1, 1, 0}}, true, {OdDbPolyline::kPoint, OdDbPolyline::kEmpty}},
       {"open line", {{0, 0, 0}, {1, 0, 0}}, false, {OdDbPolyline::kLine, OdDbPolyline::kPoint, OdDbPolyline::kEmpty}},
-      {"bulge and coincident", {{0, 0, 0.5}, {1, 0, 0}, {1, 0, 0}}, true,
+      {"bulge and coincident",
+       {{0, 0, 0.5}, {1, 0, 0}, {1, 0, 0}},
+       true,
        {OdDbPolyline::kArc, OdDbPolyline::kCoincident, OdDbPolyline::kLine, OdDbPolyline::kEmpty}},
-      {"bulge at the noise level", {{0, 0, 1e-11}, {1, 0, 0}}, false,
+      {"bulge at the noise level",
+       {{0, 0, 1e-11}, {1, 0, 0}},
+       false,
        {OdDbPolyline::kLine, OdDbPolyline::kPoint, OdDbPolyline::kEmpty}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OdDbPolylinePtr p = lightweight(c.vertices, c.closed);
-    for (std::size_t i = 0; i < c.kinds.size(); ++i) { EXPECT_EQ(p->segmentKindAt(static_cast<OdUInt32>(i)), c.kinds[i]) << i; }
+    for (std::size_t i = 0; i < c.kinds.size(); ++i) {
+      EXPECT_EQ(p->segmentKindAt(static_cast<OdUInt32>(i)), c.kinds[i]) << i;
+    }
   }
 
   // Width lists grow with the constant width; insertion stores only widths that are there.
@@ -157,12 +163,19 @@ TEST_F(Polylines, CurveQueriesOnStraightAndBulgedSegments) {
     std::vector<PointCase> points;
   };
   const Case cases[] = {
-      {"open", kLineThenArc, false, 2, 2 + kPi, kPi / 2,
-       {{0.5, eOk, {1, 0, 0}}, {1.5, eOk, {3, -1, 0}}, {2, eOk, {4, 0, 0}}, {2.5, eInvalidInput, {}},
+      {"open",
+       kLineThenArc,
+       false,
+       2,
+       2 + kPi,
+       kPi / 2,
+       {{0.5, eOk, {1, 0, 0}},
+        {1.5, eOk, {3, -1, 0}},
+        {2, eOk, {4, 0, 0}},
+        {2.5, eInvalidInput, {}},
         // A negative parameter is refused; it must not reach vertex -1.
         {-0.5, eInvalidInput, {}}}},
-      {"closed", kLineThenArc, true, 3, 6 + kPi, kPi / 2,
-       {{3, eOk, {0, 0, 0}}, {3.5, eInvalidInput, {}}}},
+      {"closed", kLineThenArc, true, 3, 6 + kPi, kPi / 2, {{3, eOk, {0, 0, 0}}, {3.5, eInvalidInput, {}}}},
       {"donut", kDonut, true, 2, 5 * kPi, kPi * 2.5 * 2.5, {{0.5, eOk, {2.5, -2.5, 0}}, {1.5, eOk, {2.5, 2.5, 0}}}},
   };
   for (const Case& c : cases) {
@@ -292,7 +305,8 @@ TEST_F(Polylines, DrawingHandsThePolylineToThePipeline) {
   p->assignConstantWidth(0.5);
   m_db->setFILLMODE(false);
   EXPECT_TRUE(p->produceWorldGeometry(&rec.world));
-  EXPECT_EQ(rec.log.calls, (Calls{"fill 2", "lwpolyline from=0 count=0 w=0.5 t=0 e=0 1:(0,0)w0.5/0.5 3:(2,0)w0.5/0.5"}));
+  EXPECT_EQ(rec.log.calls,
+            (Calls{"fill 2", "lwpolyline from=0 count=0 w=0.5 t=0 e=0 1:(0,0)w0.5/0.5 3:(2,0)w0.5/0.5"}));
   rec.context.database = nullptr;
 }
 
@@ -316,7 +330,9 @@ TEST_F(Polylines, SplineFitPolylineDrawsItsFrameBySplframe) {
     OdDb2dPolylinePtr p = heavy({{0, 0, 0}, {1, 0, 0}}, true);
     if (c.flags & 0x04) p->assignPolyKind(OdDb2dPolyline::kCubicSplinePoly);
     if (c.flags & 0x02) p->assignPolyKind(OdDb2dPolyline::kFitCurvePoly);
-    if (c.flags == 0x06) { EXPECT_EQ(p->polyKind(), OdDb2dPolyline::kFitCurvePoly); }
+    if (c.flags == 0x06) {
+      EXPECT_EQ(p->polyKind(), OdDb2dPolyline::kFitCurvePoly);
+    }
     EXPECT_TRUE(p->produceWorldGeometry(&r.world));
     // The fitted vertices as a lightweight polyline (the control point left out), then the frame.
     std::vector<std::string> drawn;
@@ -360,14 +376,11 @@ using pltest::modelSpaceEntities;
 using pltest::vertexPositions;
 
 TEST_F(Polylines, OldDxfPolylineReadsItsVerticesUpToTheSequenceEnd) {
-  std::string bytes = dxf({"0", "SECTION", "2", "ENTITIES",
-                           "0", "POLYLINE", "8", "0", "66", "1", "40", "2.0", "70", "1",
-                           "0", "VERTEX", "8", "0", "10", "0", "20", "0",
-                           "0", "VERTEX", "8", "0", "10", "4", "20", "0", "42", "1",
-                           "0", "VERTEX", "8", "0", "10", "4", "20", "3", "40", "0.5", "41", "0.5",
+  std::string bytes = dxf({"0", "SECTION", "2", "ENTITIES", "0", "POLYLINE", "8", "0", "66", "1", "40", "2.0", "70",
+                           "1", "0", "VERTEX", "8", "0", "10", "0", "20", "0", "0", "VERTEX", "8", "0", "10", "4", "20",
+                           "0", "42", "1", "0", "VERTEX", "8", "0", "10", "4", "20", "3", "40", "0.5", "41", "0.5",
                            // The sequence end may come in any case.
-                           "0", "seqend", "8", "0",
-                           "0", "LINE", "8", "0", "10", "0", "20", "0", "11", "1", "21", "1",
+                           "0", "seqend", "8", "0", "0", "LINE", "8", "0", "10", "0", "20", "0", "11", "1", "21", "1",
                            "0", "ENDSEC", "0", "EOF"});
   OdDbDatabasePtr db = dbtest::loadDrawingBytes(bytes);
   const std::vector<OdDbObjectPtr> entities = modelSpaceEntities(db.get());
@@ -394,17 +407,13 @@ TEST_F(Polylines, OldDxfPolylineReadsItsVerticesUpToTheSequenceEnd) {
 TEST_F(Polylines, OnlyVerticesAndTheSequenceEndFollowAPolyline) {
   // A polyline record and a line among the vertices are passed over unread: the inner polyline
   // does not read followers of its own, and the outer one keeps the vertices around them.
-  std::string bytes = dxf({"0", "SECTION", "2", "ENTITIES",
-                           "0", "POLYLINE", "8", "0", "66", "1",
-                           "0", "VERTEX", "8", "0", "10", "0", "20", "0",
-                           "0", "POLYLINE", "8", "0", "66", "1", "70", "8",
-                           "0", "VERTEX", "8", "0", "10", "1", "20", "0",
-                           "0", "LINE", "8", "0", "10", "0", "20", "0", "11", "1", "21", "1",
-                           "0", "VERTEX", "8", "0", "10", "2", "20", "0",
-                           "0", "SEQEND", "8", "0",
-                           "0", "SEQEND", "8", "0",
-                           "0", "CIRCLE", "8", "0", "10", "0", "20", "0", "40", "1",
-                           "0", "ENDSEC", "0", "EOF"});
+  std::string bytes = dxf(
+      {"0",  "SECTION", "2", "ENTITIES", "0",  "POLYLINE", "8",        "0",      "66",     "1",    "0",  "VERTEX", "8",
+       "0",  "10",      "0", "20",       "0",  "0",        "POLYLINE", "8",      "0",      "66",   "1",  "70",     "8",
+       "0",  "VERTEX",  "8", "0",        "10", "1",        "20",       "0",      "0",      "LINE", "8",  "0",      "10",
+       "0",  "20",      "0", "11",       "1",  "21",       "1",        "0",      "VERTEX", "8",    "0",  "10",     "2",
+       "20", "0",       "0", "SEQEND",   "8",  "0",        "0",        "SEQEND", "8",      "0",    "0",  "CIRCLE", "8",
+       "0",  "10",      "0", "20",       "0",  "40",       "1",        "0",      "ENDSEC", "0",    "EOF"});
   OdDbDatabasePtr db = dbtest::loadDrawingBytes(bytes);
   const std::vector<OdDbObjectPtr> entities = modelSpaceEntities(db.get());
   ASSERT_EQ(entities.size(), 2u);
@@ -414,10 +423,9 @@ TEST_F(Polylines, OnlyVerticesAndTheSequenceEndFollowAPolyline) {
   EXPECT_EQ(entities[1]->classDescriptor()->className(), OdString(OD_T("AcDbCircle")));
 
   // Without its sequence end the polyline is dropped; the rest of the file loads.
-  std::string unterminated = dxf({"0", "SECTION", "2", "ENTITIES",
-                                  "0", "POLYLINE", "8", "0", "66", "1",
-                                  "0", "VERTEX", "8", "0", "10", "0", "20", "0",
-                                  "0", "ENDSEC", "0", "EOF"});
+  std::string unterminated =
+      dxf({"0",      "SECTION", "2", "ENTITIES", "0", "POLYLINE", "8", "0", "66",     "1", "0",
+           "VERTEX", "8",       "0", "10",       "0", "20",       "0", "0", "ENDSEC", "0", "EOF"});
   OdDbDatabasePtr second = dbtest::loadDrawingBytes(unterminated);
   for (const OdDbObjectPtr& entity : modelSpaceEntities(second.get()))
     EXPECT_TRUE(OdDb2dPolylinePtr::cast(entity.get()).isNull());
@@ -497,11 +505,10 @@ TEST_F(Polylines, CountsFromFilesAreChecked) {
   }
 
   // A DXF count of 2^31 - 1 over two vertices reserves little and reads two vertices.
-  std::string bytes = dxf({"0", "SECTION", "2", "ENTITIES",
-                           "0", "LWPOLYLINE", "8", "0", "90", "2147483647", "70", "0",
-                           "10", "0", "20", "0", "42", "1e20", "10", "1", "20", "0",
-                           "0", "LWPOLYLINE", "8", "0", "90", "-5", "10", "0", "20", "0",
-                           "0", "ENDSEC", "0", "EOF"});
+  std::string bytes =
+      dxf({"0",  "SECTION", "2",  "ENTITIES", "0",  "LWPOLYLINE", "8",  "0", "90", "2147483647", "70", "0",
+           "10", "0",       "20", "0",        "42", "1e20",       "10", "1", "20", "0",          "0",  "LWPOLYLINE",
+           "8",  "0",       "90", "-5",       "10", "0",          "20", "0", "0",  "ENDSEC",     "0",  "EOF"});
   OdDbDatabasePtr db = dbtest::loadDrawingBytes(bytes);
   const std::vector<OdDbObjectPtr> entities = modelSpaceEntities(db.get());
   ASSERT_EQ(entities.size(), 2u);

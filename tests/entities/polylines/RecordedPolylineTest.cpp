@@ -80,8 +80,8 @@ class RecordedPolylines : public NewDatabaseFixture {
     return p;
   }
   OdDbProxyEntityPtr proxyWith(const OdUInt8* bytes, std::size_t size) {
-    OdRxClassPtr real = odDbNewStoredClass(OdString(OD_T("SomeEntity")), OdString(OD_T("SOME")),
-                                           OdString(OD_T("App")), 0, true);
+    OdRxClassPtr real =
+        odDbNewStoredClass(OdString(OD_T("SomeEntity")), OdString(OD_T("SOME")), OdString(OD_T("App")), 0, true);
     OdDbProxyEntityPtr proxy = OdDbProxyEntity::createFor(real, 27);
     OdUInt8* into = proxy->entityImpl()->sizeGraphicsBuffer(static_cast<OdUInt32>(size));
     if (size) std::memcpy(into, bytes, size);

@@ -24,8 +24,8 @@ struct Census {
 
 Census census(const OdDb3dPolyline* polyline) {
   Census c;
-  for (OdDbObjectIteratorPtr it = OdPolylineBaseImpl::getImpl(polyline)->createEntityIterator(true, true); !it->isAtEnd();
-       it->stepOnce(true, true)) {
+  for (OdDbObjectIteratorPtr it = OdPolylineBaseImpl::getImpl(polyline)->createEntityIterator(true, true);
+       !it->isAtEnd(); it->stepOnce(true, true)) {
     OdDb3dPolylineVertexPtr v = OdDb3dPolylineVertexPtr::cast(it->openCurrent(OdDb::kForRead).get());
     if (v.isNull()) continue;
     switch (v->vertexType()) {

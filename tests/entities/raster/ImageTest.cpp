@@ -78,7 +78,8 @@ TEST_F(ImageTest, RasterVariablesDefaultsAndFiling) {
   OdSmartPtr<OdDbRecordingDxfFiler> dxf = OdDbRecordingDxfFiler::createObject();
   vars->writeDxfFields(dxf.get());
   const std::string dump = dxf->dump();
-  const std::string expected = "wrString 100 \"AcDbRasterVariables\"\nwrInt32 90 0\nwrInt16 70 1\nwrInt16 71 1\nwrInt16 72 0\n";
+  const std::string expected =
+      "wrString 100 \"AcDbRasterVariables\"\nwrInt32 90 0\nwrInt16 70 1\nwrInt16 71 1\nwrInt16 72 0\n";
   ASSERT_GE(dump.size(), expected.size());
   EXPECT_EQ(dump.substr(dump.size() - expected.size()), expected);
 

@@ -174,7 +174,10 @@ TEST_F(RasterImageTest, AuditResetsAShortBoundaryAndDropsAReactorOfAnotherKind) 
   const Case cases[] = {
       {"sound", 2, false, {}},
       {"one boundary point", 1, false, {"Number of points in clipping boundary 1 / Not >= 2 / Set to Default"}},
-      {"a definition as reactor", 2, true, {"An image entity's reactor \"AcDbRasterImageDef%s\" / Invalid / Set to Null"}},
+      {"a definition as reactor",
+       2,
+       true,
+       {"An image entity's reactor \"AcDbRasterImageDef%s\" / Invalid / Set to Null"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -191,7 +194,8 @@ TEST_F(RasterImageTest, AuditResetsAShortBoundaryAndDropsAReactorOfAnotherKind) 
       blocktest::KeepingAuditInfo info(fix);
       image->auditObject(&info);
       std::vector<std::string> got;
-      for (const blocktest::Finding& f : info.findings) got.push_back(f.value + " / " + f.validation + " / " + f.repair);
+      for (const blocktest::Finding& f : info.findings)
+        got.push_back(f.value + " / " + f.validation + " / " + f.repair);
       std::vector<std::string> wanted;
       for (std::string w : c.findings) {
         const size_t at = w.find("%s");
@@ -397,7 +401,8 @@ OdDbRasterImagePtr invertedImage(OdDbDatabase* db, OdDbRasterImageDefPtr& defini
 
 std::string pointsText(const OdArray<OdGeFlatPoint>& points) {
   std::string out;
-  for (const OdGeFlatPoint& p : points) out += (out.empty() ? "(" : " (") + drawtest::num(p.x) + "," + drawtest::num(p.y) + ")";
+  for (const OdGeFlatPoint& p : points)
+    out += (out.empty() ? "(" : " (") + drawtest::num(p.x) + "," + drawtest::num(p.y) + ")";
   return out;
 }
 
@@ -416,7 +421,8 @@ TEST_F(RasterImageTest, InvertedClipBecomesAKeyholePolygon) {
       // The corner (2, 2) is 2.5 from both the left and the bottom edge: the left edge wins.
       {"rectangle", {{2, 2}, {6, 4}}, kRectangleKeyhole},
       // The vertex nearest any edge is (7, 6), 1.5 below the top edge: the cut goes up from it.
-      {"triangle", {{3, 3}, {7, 6}, {7, 3}, {3, 3}},
+      {"triangle",
+       {{3, 3}, {7, 6}, {7, 3}, {3, 3}},
        "(3,3) (7,6) (7,7.5) (-0.5,7.5) (-0.5,-0.5) (9.5,-0.5) (9.5,7.5) (7,7.5) (7,6) (7,3) (3,3)"},
   };
   for (const Case& c : cases) {

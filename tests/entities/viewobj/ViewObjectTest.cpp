@@ -38,7 +38,9 @@ class Geometry : public Base {
   void drawPolylinePoints(OdInt32, const OdGePoint3d*, const OdGeVector3d*, OdInt32) override {
     m_calls.kinds.push_back("polyline");
   }
-  void drawCircleByCenter(const OdGePoint3d&, double, const OdGeVector3d&) override { m_calls.kinds.push_back("circle"); }
+  void drawCircleByCenter(const OdGePoint3d&, double, const OdGeVector3d&) override {
+    m_calls.kinds.push_back("circle");
+  }
   void drawArcByCenter(const OdGePoint3d&, double, const OdGeVector3d&, const OdGeVector3d& start, double sweep,
                        OdInt32) override {
     m_calls.kinds.push_back("arc");
@@ -221,7 +223,8 @@ TEST_F(ViewObjects, ComplexEntityFilesBothGroupsAndDrawsTheSecond) {
 }
 
 TEST_F(ViewObjects, BookkeepingObjectsKeepTheirListOnlyInFiles) {
-  OdSmartPtr<OdIdObjectToNotify> notify = OdSmartPtr<OdIdObjectToNotify>::cast(OdIdObjectToNotify::desc()->createInstance());
+  OdSmartPtr<OdIdObjectToNotify> notify =
+      OdSmartPtr<OdIdObjectToNotify>::cast(OdIdObjectToNotify::desc()->createInstance());
   m_db->addObjectToDatabase(notify.get(), OdDbObjectId());
   notify->m_entries.append({m_db->idOfModelSpace(), 7});
   for (OdDbFiler::FilerKind kind : {OdDbFiler::kFileFiler, OdDbFiler::kCopyFiler}) {
@@ -229,7 +232,8 @@ TEST_F(ViewObjects, BookkeepingObjectsKeepTheirListOnlyInFiles) {
     filer->setDatabase(m_db.get());
     notify->writeDwgFields(filer.get());
     filer->rewind();
-    OdSmartPtr<OdIdObjectToNotify> copy = OdSmartPtr<OdIdObjectToNotify>::cast(OdIdObjectToNotify::desc()->createInstance());
+    OdSmartPtr<OdIdObjectToNotify> copy =
+        OdSmartPtr<OdIdObjectToNotify>::cast(OdIdObjectToNotify::desc()->createInstance());
     ASSERT_EQ(copy->readDwgFields(filer.get()), eOk);
     EXPECT_EQ(copy->m_entries.length(), kind == OdDbFiler::kFileFiler ? 1u : 0u);
   }

@@ -75,9 +75,9 @@ TEST_F(Wipeouts, FrameFollowsWipeoutframeAndPlotting) {
     rec.context.plotGeneration = c.plotting;
     const std::vector<std::string> calls = drawn(w.get());
     // The fill in the background colour, then (with a frame) the own colour back and the frame.
-    const std::vector<std::string> expected =
-        c.frame ? std::vector<std::string>{"color", "polygon", "color", "polyline"}
-                : std::vector<std::string>{"color", "polygon"};
+    const std::vector<std::string> expected = c.frame
+                                                  ? std::vector<std::string>{"color", "polygon", "color", "polyline"}
+                                                  : std::vector<std::string>{"color", "polygon"};
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(rec.log.only("polygon")[0], "polygon (0,0,0) (10,0,0) (10,10,0) (0,10,0)");
     EXPECT_EQ(rec.log.only("color")[0], "color C2112233");
@@ -122,13 +122,13 @@ TEST_F(Wipeouts, CrossingOutlinesFillAsTrianglesOthersAsOnePolygon) {
 
 TEST_F(Wipeouts, SizeRepairTransformedCopyAndFrameObject) {
   // A width or height below half a pixel reads as one pixel.
-  std::string file = pltest::dxf({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1015", "0", "ENDSEC",
-                                  "0", "SECTION", "2", "ENTITIES",
-                                  "0", "WIPEOUT", "5", "40", "100", "AcDbEntity", "8", "0", "100", "AcDbWipeout",
-                                  "90", "0", "10", "0", "20", "0", "30", "0", "11", "1", "21", "0", "31", "0",
-                                  "12", "0", "22", "1", "32", "0", "13", "0.25", "23", "7", "70", "7", "280", "1",
-                                  "71", "1", "91", "2", "14", "-0.5", "24", "-0.5", "14", "6.5", "24", "0.5",
-                                  "0", "ENDSEC", "0", "EOF"});
+  std::string file = pltest::dxf(
+      {"0",  "SECTION",  "2",   "HEADER",  "9",  "$ACADVER", "1",   "AC1015",     "0",  "ENDSEC", "0",   "SECTION",
+       "2",  "ENTITIES", "0",   "WIPEOUT", "5",  "40",       "100", "AcDbEntity", "8",  "0",      "100", "AcDbWipeout",
+       "90", "0",        "10",  "0",       "20", "0",        "30",  "0",          "11", "1",      "21",  "0",
+       "31", "0",        "12",  "0",       "22", "1",        "32",  "0",          "13", "0.25",   "23",  "7",
+       "70", "7",        "280", "1",       "71", "1",        "91",  "2",          "14", "-0.5",   "24",  "-0.5",
+       "14", "6.5",      "24",  "0.5",     "0",  "ENDSEC",   "0",   "EOF"});
   OdDbDatabasePtr db = dbtest::loadDrawingBytes(file);
   ASSERT_FALSE(db.isNull());
   const std::vector<OdDbObjectPtr> entities = pltest::modelSpaceEntities(db.get());
@@ -141,7 +141,8 @@ TEST_F(Wipeouts, SizeRepairTransformedCopyAndFrameObject) {
   EXPECT_EQ(height, 7.0);
 
   OdDbWipeoutPtr source = wipeout(kSquare);
-  OdSmartPtr<OdDbRecordingDxfFiler> filer = OdDbRecordingDxfFiler::createObject(OdDbFiler::kBagFiler, OdDb::kDwgVersionR2000);
+  OdSmartPtr<OdDbRecordingDxfFiler> filer =
+      OdDbRecordingDxfFiler::createObject(OdDbFiler::kBagFiler, OdDb::kDwgVersionR2000);
   source->writeDxfFields(filer.get());
   std::string dump = filer->dump();
   EXPECT_NE(dump.find("wrString 100 \"AcDbWipeout\""), std::string::npos);

@@ -116,7 +116,11 @@ TEST(GeBoundBlock2d, TransformKeepsRectanglesAndBoxesSheared) {
     bool staysParallelogram;
     OdGeFlatPoint lo, hi;
   } cases[] = {
-      {"rotate 45", OdGeFlatMatrix::rotationAbout(M_PI / 4), true, {-std::sqrt(0.5), 0}, {std::sqrt(0.5), std::sqrt(2.0)}},
+      {"rotate 45",
+       OdGeFlatMatrix::rotationAbout(M_PI / 4),
+       true,
+       {-std::sqrt(0.5), 0},
+       {std::sqrt(0.5), std::sqrt(2.0)}},
       {"shear", shearX(1.0), false, {0, 0}, {2, 1}},
       {"scale", OdGeFlatMatrix::makeScaling(2.0), true, {0, 0}, {2, 2}},
   };
@@ -222,10 +226,8 @@ TEST(GeFlatExtentsRelation, IntersectWithAnswers) {
     OdGeFlatExtents other;
     int plain, withOut;
   } cases[] = {
-      {"apart", {{2, 0}, {3, 1}}, 1, 0},
-      {"inside", {{0.2, 0.2}, {0.8, 0.8}}, 2, 4},
-      {"around", {{-1, -1}, {2, 2}}, 3, 4},
-      {"overlap", {{0.5, 0.5}, {2, 2}}, 4, 4},
+      {"apart", {{2, 0}, {3, 1}}, 1, 0},       {"inside", {{0.2, 0.2}, {0.8, 0.8}}, 2, 4},
+      {"around", {{-1, -1}, {2, 2}}, 3, 4},    {"overlap", {{0.5, 0.5}, {2, 2}}, 4, 4},
       {"shared edge", {{1, 0}, {2, 1}}, 4, 4},
   };
   for (const Case& c : cases) {
@@ -380,7 +382,9 @@ TEST(GeSplineEnt2d, BaseQueriesNameBaseMethodAndActualKind) {
       {u"OdGeSplineEnt2dImpl::setControlPointAt", [&] { s.setControlPointAt(0, OdGeFlatPoint()); }},
       {u"OdGeSplineEnt2dImpl::copy", [&] { s.copy(); }},
   };
-  for (const Case& c : cases) { EXPECT_EQ(notImplementedText(c.call), expectedText(c.method, u"kPolyline2d")); }
+  for (const Case& c : cases) {
+    EXPECT_EQ(notImplementedText(c.call), expectedText(c.method, u"kPolyline2d"));
+  }
 }
 
 TEST(GeSplineEnt2d, HookThatReturnsGivesListedResults) {

@@ -72,10 +72,10 @@ TEST(GeCircArc2dTest, ThreePointConstruction) {
     OdGeFlatPoint centre;
     double radius, sweep;
   } cases[] = {
-      {{1, 0}, {0, 1}, {-1, 0}, {0, 0}, 1.0, kPi},        // counter-clockwise half
-      {{0, 1}, {1, 0}, {0, -1}, {0, 0}, 1.0, -kPi},       // clockwise half
+      {{1, 0}, {0, 1}, {-1, 0}, {0, 0}, 1.0, kPi},  // counter-clockwise half
+      {{0, 1}, {1, 0}, {0, -1}, {0, 0}, 1.0, -kPi},  // clockwise half
       {{2, 0}, {0, 2}, {0, -2}, {0, 0}, 2.0, 1.5 * kPi},  // ccw, more than half
-      {{0, -2}, {0, 2}, {2, 0}, {0, 0}, 2.0, -1.5 * kPi}, // cw, more than half
+      {{0, -2}, {0, 2}, {2, 0}, {0, 0}, 2.0, -1.5 * kPi},  // cw, more than half
   };
   for (const Case& c : cases) {
     OdGeCircArc2dImpl arc;
@@ -184,8 +184,8 @@ TEST(GeCircArc2dTest, PointTests) {
     OdGeFlatPoint p;
     bool onCcw, onCw;
   } cases[] = {
-      {{r, r}, true, false},   {{r, -r}, false, true}, {{1, 0}, true, true},      {{0, 1}, true, false},
-      {{0, -1}, false, true},  {{-1, 0}, false, false}, {{1.1, 0}, false, false}, {{1, -1e-11}, true, true},
+      {{r, r}, true, false},  {{r, -r}, false, true},  {{1, 0}, true, true},     {{0, 1}, true, false},
+      {{0, -1}, false, true}, {{-1, 0}, false, false}, {{1.1, 0}, false, false}, {{1, -1e-11}, true, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(quarter.isOn(c.p), c.onCcw) << c.p.x << "," << c.p.y;
@@ -278,11 +278,11 @@ TEST(GeCircArc2dTest, SampleCountsAndParameters) {
     double from, to, deviation;
     unsigned points;
   } cases[] = {
-      {kPi / 2, 0, kPi / 2, 0.0, 9},    // step pi/16
-      {kPi / 2, 0, 0, 0.0, 9},          // both zero: the whole arc
-      {kPi / 2, 0, kPi / 2, 4.0, 2},    // step pi/2
+      {kPi / 2, 0, kPi / 2, 0.0, 9},  // step pi/16
+      {kPi / 2, 0, 0, 0.0, 9},  // both zero: the whole arc
+      {kPi / 2, 0, kPi / 2, 4.0, 2},  // step pi/2
       {2 * kPi, 0, 2 * kPi, 1e-7, 1001},  // smallest step
-      {kPi / 2, 0.1, 0.1, 0.0, 2},      // empty range still gives one interval
+      {kPi / 2, 0.1, 0.1, 0.0, 2},  // empty range still gives one interval
   };
   for (const Case& c : cases) {
     OdGeCircArc2dImpl arc;
@@ -322,7 +322,6 @@ TEST(GeCircArc2dTest, HugeSampleCountIsRefused) {
   EXPECT_EQ(pts.length(), 0u);
 }
 
-
 TEST(GeCircArc2dTest, AreaBetweenChordAndArc) {
   OdGeCircArc2dImpl ccw(OdGeFlatPoint(), 2.0);
   OdGeCircArc2dImpl cw(ccw);
@@ -332,7 +331,7 @@ TEST(GeCircArc2dTest, AreaBetweenChordAndArc) {
     double a, b, area;
   } cases[] = {
       {&ccw, 0, kPi, 2 * kPi},  // half disc of radius 2
-      {&ccw, 3, 3, 4 * kPi},    // full circle
+      {&ccw, 3, 3, 4 * kPi},  // full circle
       {&cw, 0, 0, -4 * kPi},
       {&ccw, 0, 2 * kPi + kPi, 2 * kPi},  // whole turns dropped
       {&ccw, kPi / 2, 0, 4 * (kPi / 2 - 1) / 2},
@@ -350,10 +349,8 @@ TEST(GeCircArc2dTest, ExtentsOfArcs) {
     bool clockwise;
     OdGeFlatPoint lo, hi;
   } cases[] = {
-      {0, 2 * kPi, false, {4, 4}, {6, 6}},
-      {0, kPi / 2, false, {5, 5}, {6, 6}},
-      {kPi / 2, 1.5 * kPi, false, {4, 4}, {5, 6}},
-      {0, kPi / 2, true, {5, 4}, {6, 5}},
+      {0, 2 * kPi, false, {4, 4}, {6, 6}},         {0, kPi / 2, false, {5, 5}, {6, 6}},
+      {kPi / 2, 1.5 * kPi, false, {4, 4}, {5, 6}}, {0, kPi / 2, true, {5, 4}, {6, 5}},
       {1.5 * kPi, kPi / 2, false, {5, 4}, {6, 6}},  // passes angle 0 after a whole turn
   };
   for (const Case& c : cases) {
@@ -401,13 +398,13 @@ TEST(GeCircArc2dTest, ArcArcIntersections) {
     int count;
     OdGeFlatPoint p1, p2;
   } cases[] = {
-      {{3, 0}, 2.0, 1, {1, 0}, {0, 0}},                               // external touch
-      {{0.5, 0}, 0.5, 1, {1, 0}, {0, 0}},                             // internal touch
+      {{3, 0}, 2.0, 1, {1, 0}, {0, 0}},  // external touch
+      {{0.5, 0}, 0.5, 1, {1, 0}, {0, 0}},  // internal touch
       {{1, 0}, 1.0, 2, {0.5, -std::sqrt(0.75)}, {0.5, std::sqrt(0.75)}},  // later candidate first
-      {{0, 0}, 1.0, 0, {0, 0}, {0, 0}},                               // coincident
-      {{0, 0}, 2.0, 0, {0, 0}, {0, 0}},                               // concentric
-      {{5, 0}, 1.0, 0, {0, 0}, {0, 0}},                               // apart
-      {{0.1, 0}, 0.2, 0, {0, 0}, {0, 0}},                             // inside
+      {{0, 0}, 1.0, 0, {0, 0}, {0, 0}},  // coincident
+      {{0, 0}, 2.0, 0, {0, 0}, {0, 0}},  // concentric
+      {{5, 0}, 1.0, 0, {0, 0}, {0, 0}},  // apart
+      {{0.1, 0}, 0.2, 0, {0, 0}, {0, 0}},  // inside
   };
   const OdGeCircArc2dImpl unit;
   for (const Case& c : cases) {

@@ -35,7 +35,9 @@ TEST(GeCircArc3dRelationsTest, NearestPointToPlane) {
       // the half circle misses its nearest circle point (0, -1): the nearer end by angle
       {halfCircle(), OdGePlaneImpl(OdGePoint3d(0, -3, 0), OdGeVector3d(0, 1, 0)), {1, 0, 0}, {1, -3, 0}},
       // the plane x = 0.5 crosses the circle: a crossing point lies on both
-      {halfCircle(), OdGePlaneImpl(OdGePoint3d(0.5, 0, 0), OdGeVector3d(1, 0, 0)), {0.5, kHalfRoot3, 0},
+      {halfCircle(),
+       OdGePlaneImpl(OdGePoint3d(0.5, 0, 0), OdGeVector3d(1, 0, 0)),
+       {0.5, kHalfRoot3, 0},
        {0.5, kHalfRoot3, 0}},
   };
   for (const Case& c : cases) {
@@ -52,8 +54,11 @@ TEST(GeCircArc3dRelationsTest, IntersectWithPlane) {
     int count;
     OdGePoint3d p1, p2;
   } cases[] = {
-      {OdGeCircArc3dImpl(), OdGePlaneImpl(OdGePoint3d(0.5, 0, 0), OdGeVector3d(1, 0, 0)), 2,
-       {0.5, kHalfRoot3, 0}, {0.5, -kHalfRoot3, 0}},
+      {OdGeCircArc3dImpl(),
+       OdGePlaneImpl(OdGePoint3d(0.5, 0, 0), OdGeVector3d(1, 0, 0)),
+       2,
+       {0.5, kHalfRoot3, 0},
+       {0.5, -kHalfRoot3, 0}},
       {halfCircle(), OdGePlaneImpl(OdGePoint3d(0, -0.5, 0), OdGeVector3d(0, 1, 0)), 0, {}, {}},
       {halfCircle(), OdGePlaneImpl(OdGePoint3d(0.5, 0, 0), OdGeVector3d(1, 0, 0)), 1, {0.5, kHalfRoot3, 0}, {}},
       {OdGeCircArc3dImpl(), OdGePlaneImpl(OdGePoint3d(2, 0, 0), OdGeVector3d(1, 0, 0)), 0, {}, {}},
@@ -63,8 +68,11 @@ TEST(GeCircArc3dRelationsTest, IntersectWithPlane) {
       {OdGeCircArc3dImpl(), OdGePlaneImpl(OdGePoint3d(0, 0, 1), OdGeVector3d(0, 0, 1)), 0, {}, {}},
       {OdGeCircArc3dImpl(), OdGePlaneImpl(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 0, 1)), 0, {}, {}},
       // a slanted plane through (0.5, 0, 0)
-      {OdGeCircArc3dImpl(), OdGePlaneImpl(OdGePoint3d(0.5, 0, 0), OdGeVector3d(1, 0, 1)), 2,
-       {0.5, kHalfRoot3, 0}, {0.5, -kHalfRoot3, 0}},
+      {OdGeCircArc3dImpl(),
+       OdGePlaneImpl(OdGePoint3d(0.5, 0, 0), OdGeVector3d(1, 0, 1)),
+       2,
+       {0.5, kHalfRoot3, 0},
+       {0.5, -kHalfRoot3, 0}},
   };
   for (const Case& c : cases) {
     int count = -1;
@@ -87,27 +95,38 @@ TEST(GeCircArc3dRelationsTest, IntersectWithArc) {
     OdGePoint3d p1, p2;
   } cases[] = {
       // the order of the two follows the frame of A's carrier plane
-      {OdGeCircArc3dImpl(), OdGeCircArc3dImpl(OdGePoint3d(1, 0, 0), OdGeVector3d(0, 0, 1), 1.0), 2,
-       {0.5, kHalfRoot3, 0}, {0.5, -kHalfRoot3, 0}},
+      {OdGeCircArc3dImpl(),
+       OdGeCircArc3dImpl(OdGePoint3d(1, 0, 0), OdGeVector3d(0, 0, 1), 1.0),
+       2,
+       {0.5, kHalfRoot3, 0},
+       {0.5, -kHalfRoot3, 0}},
       // external touch
       {OdGeCircArc3dImpl(), OdGeCircArc3dImpl(OdGePoint3d(2, 0, 0), OdGeVector3d(0, 0, 1), 1.0), 1, {1, 0, 0}, {}},
       // internal touch
       {OdGeCircArc3dImpl(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 0, 1), 2.0),
-       OdGeCircArc3dImpl(OdGePoint3d(1, 0, 0), OdGeVector3d(0, 0, 1), 1.0), 1, {2, 0, 0}, {}},
+       OdGeCircArc3dImpl(OdGePoint3d(1, 0, 0), OdGeVector3d(0, 0, 1), 1.0),
+       1,
+       {2, 0, 0},
+       {}},
       // identical, too far apart, one inside the other
       {OdGeCircArc3dImpl(), OdGeCircArc3dImpl(), 0, {}, {}},
       {OdGeCircArc3dImpl(), OdGeCircArc3dImpl(OdGePoint3d(3, 0, 0), OdGeVector3d(0, 0, 1), 1.0), 0, {}, {}},
       {OdGeCircArc3dImpl(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 0, 1), 3.0),
-       OdGeCircArc3dImpl(OdGePoint3d(0.5, 0, 0), OdGeVector3d(0, 0, 1), 1.0), 0, {}, {}},
-      // only the upper crossing lies on the half circle
-      {halfCircle(), OdGeCircArc3dImpl(OdGePoint3d(1, 0, 0), OdGeVector3d(0, 0, 1), 1.0), 1, {0.5, kHalfRoot3, 0},
+       OdGeCircArc3dImpl(OdGePoint3d(0.5, 0, 0), OdGeVector3d(0, 0, 1), 1.0),
+       0,
+       {},
        {}},
+      // only the upper crossing lies on the half circle
+      {halfCircle(), OdGeCircArc3dImpl(OdGePoint3d(1, 0, 0), OdGeVector3d(0, 0, 1), 1.0), 1, {0.5, kHalfRoot3, 0}, {}},
       // B in the xz plane: its sphere meets A's plane in the unit circle about (1, 0, 0), yet only
       // points lying on B itself count
       {OdGeCircArc3dImpl(), OdGeCircArc3dImpl(OdGePoint3d(1, 0, 0), OdGeVector3d(0, 1, 0), 1.0), 0, {}, {}},
       // B in the xz plane through (0, 0, 0) and (2, 0, 0): its sphere meets A (radius 2) where B does
       {OdGeCircArc3dImpl(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 0, 1), 2.0),
-       OdGeCircArc3dImpl(OdGePoint3d(1, 0, 0), OdGeVector3d(0, 1, 0), 1.0), 1, {2, 0, 0}, {}},
+       OdGeCircArc3dImpl(OdGePoint3d(1, 0, 0), OdGeVector3d(0, 1, 0), 1.0),
+       1,
+       {2, 0, 0},
+       {}},
   };
   for (const Case& c : cases) {
     int count = -1;
@@ -126,15 +145,21 @@ TEST(GeCircArc3dRelationsTest, IntersectWithLinearEntity) {
     int count;
     OdGePoint3d p1, p2;
   } cases[] = {
-      {OdGeCircArc3dImpl(), new OdGeLine3dImpl(OdGePoint3d(0, 0.5, 0), OdGeVector3d(1, 0, 0)), 2,
-       {-kHalfRoot3, 0.5, 0}, {kHalfRoot3, 0.5, 0}},
+      {OdGeCircArc3dImpl(),
+       new OdGeLine3dImpl(OdGePoint3d(0, 0.5, 0), OdGeVector3d(1, 0, 0)),
+       2,
+       {-kHalfRoot3, 0.5, 0},
+       {kHalfRoot3, 0.5, 0}},
       {halfCircle(), new OdGeLine3dImpl(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0)), 1, {0, 1, 0}, {}},
       {OdGeCircArc3dImpl(), new OdGeLine3dImpl(OdGePoint3d(0, 1, 0), OdGeVector3d(1, 0, 0)), 1, {0, 1, 0}, {}},
       {OdGeCircArc3dImpl(), new OdGeLine3dImpl(OdGePoint3d(0, 2, 0), OdGeVector3d(1, 0, 0)), 0, {}, {}},
       // crossing the sphere but not the circle
       {OdGeCircArc3dImpl(), new OdGeLine3dImpl(OdGePoint3d(0, 0, -5), OdGeVector3d(0, 0, 1)), 0, {}, {}},
       // a short segment counts as its whole carrier line
-      {OdGeCircArc3dImpl(), new OdGeLineSeg3dImpl(OdGePoint3d(0, 0, 0), OdGePoint3d(0.1, 0, 0)), 2, {-1, 0, 0},
+      {OdGeCircArc3dImpl(),
+       new OdGeLineSeg3dImpl(OdGePoint3d(0, 0, 0), OdGePoint3d(0.1, 0, 0)),
+       2,
+       {-1, 0, 0},
        {1, 0, 0}},
   };
   for (const Case& c : cases) {
@@ -155,11 +180,8 @@ TEST(GeCircArc3dRelationsTest, Tangent) {
     bool made;
     int status;
   } cases[] = {
-      {{2, 0, 0}, false, 9},
-      {{0.5, 0, 0}, false, 11},
-      {{1, 0, 0}, true, 10},
-      {{0, 1, 3}, false, 9},
-      {{0, -1, 0}, true, 10},  // off the arc's range does not matter
+      {{2, 0, 0}, false, 9}, {{0.5, 0, 0}, false, 11}, {{1, 0, 0}, true, 10},
+      {{0, 1, 3}, false, 9}, {{0, -1, 0}, true, 10},  // off the arc's range does not matter
   };
   for (const Case& c : cases) {
     OdGeLine3d line(OdGePoint3d(5, 5, 5), OdGeVector3d(0, 0, 1));
@@ -191,12 +213,12 @@ TEST(GeCircArc3dRelationsTest, CarrierPlaneAndInside) {
     bool inside;
   } cases[] = {
       {{2, 1, 1}, true},  // on the circle counts
-      {{1, 1, 1}, true},
-      {{1, 0.5, 1}, true},  // the whole disc, not only the arc's sector
-      {{1, 1, 2}, false},
-      {{2.5, 1, 1}, false},
+      {{1, 1, 1}, true},  {{1, 0.5, 1}, true},  // the whole disc, not only the arc's sector
+      {{1, 1, 2}, false}, {{2.5, 1, 1}, false},
   };
-  for (const Case& c : cases) { EXPECT_EQ(arc.isInside(c.point), c.inside) << c.point.x << " " << c.point.y; }
+  for (const Case& c : cases) {
+    EXPECT_EQ(arc.isInside(c.point), c.inside) << c.point.x << " " << c.point.y;
+  }
 }
 
 TEST(GeCircArc3dRelationsTest, ProjectedIntersectWith) {
@@ -215,14 +237,20 @@ TEST(GeCircArc3dRelationsTest, ProjectedIntersectWith) {
     int count;
     Pair pairs[2];
   } cases[] = {
-      {OdGeCircArc3dImpl(), &above, {0, 0, 1}, 2,
+      {OdGeCircArc3dImpl(),
+       &above,
+       {0, 0, 1},
+       2,
        {{{kHalfRoot3, 0.5, 0}, {kHalfRoot3, 0.5, 5}}, {{-kHalfRoot3, 0.5, 0}, {-kHalfRoot3, 0.5, 5}}}},
       {OdGeCircArc3dImpl(), &raised, {0, 1, 1}, 2, {{{1, 0, 0}, {1, 2, 2}}, {{-1, 0, 0}, {-1, 2, 2}}}},
       {OdGeCircArc3dImpl(), &longSeg, {0, 0, 1}, 1, {{{kHalfRoot3, 0.5, 0}, {kHalfRoot3, 0.5, 5}}, {}}},
       {OdGeCircArc3dImpl(), &shortSeg, {0, 0, 1}, 0, {}},  // the segment's bounds apply
       {OdGeCircArc3dImpl(), &far, {0, 0, 1}, 0, {}},
       {OdGeCircArc3dImpl(), &above, {1, 0, 0}, 0, {}},  // edge-on
-      {halfCircle(), &above, {0, 0, -1}, 2,
+      {halfCircle(),
+       &above,
+       {0, 0, -1},
+       2,
        {{{kHalfRoot3, 0.5, 0}, {kHalfRoot3, 0.5, 5}}, {{-kHalfRoot3, 0.5, 0}, {-kHalfRoot3, 0.5, 5}}}},
   };
   for (const Case& c : cases) {

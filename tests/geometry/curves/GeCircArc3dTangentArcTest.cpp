@@ -128,7 +128,8 @@ TEST(GeCircArc3dTangentArcTest, BetweenArcAndLine) {
       {false, 10.0, {root12, 2, 0}},
   };
   for (const Case& c : cases) {
-    const Made m = c.arcFirst ? rounding(circle, line, 1.0, 0.0, c.lineHint) : rounding(line, circle, 1.0, c.lineHint, 0.0);
+    const Made m =
+        c.arcFirst ? rounding(circle, line, 1.0, 0.0, c.lineHint) : rounding(line, circle, 1.0, c.lineHint, 0.0);
     ASSERT_TRUE(m.success);
     expectNear(m.arc.center(), c.centre);
     expectNear(m.arc.normal(), OdGeVector3d(0, 0, 1));

@@ -66,19 +66,20 @@ TEST(GeCircArc3dTest, LengthsAndArcParameters) {
 
 TEST(GeCircArc3dTest, ParamOf) {
   // The half circle on the left: from pi/2 to 3pi/2.
-  OdGeCircArc3dImpl arc(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), 1.0, kPi / 2,
-                        3 * kPi / 2);
+  OdGeCircArc3dImpl arc(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), 1.0, kPi / 2, 3 * kPi / 2);
   struct Case {
     OdGePoint3d point;
     double param;
   } cases[] = {
-      {OdGePoint3d(0, 0, 3), 0.0},                  // on the axis through the centre
-      {OdGePoint3d(-2, 0, 5), kPi},                 // only the direction counts
+      {OdGePoint3d(0, 0, 3), 0.0},  // on the axis through the centre
+      {OdGePoint3d(-2, 0, 5), kPi},  // only the direction counts
       {onUnitCircle(kPi / 2 - 1e-11), kPi / 2 - 1e-11},  // within the band below the start
-      {OdGePoint3d(1, 0, 0), 0.0},                  // outside the range: below the start
+      {OdGePoint3d(1, 0, 0), 0.0},  // outside the range: below the start
       {onUnitCircle(-kPi / 4), -kPi / 4},
   };
-  for (const Case& c : cases) { EXPECT_NEAR(arc.paramOf(c.point), c.param, 1e-12) << c.point.x << " " << c.point.y; }
+  for (const Case& c : cases) {
+    EXPECT_NEAR(arc.paramOf(c.point), c.param, 1e-12) << c.point.x << " " << c.point.y;
+  }
 
   // A start angle far from zero still answers within the arc's range.
   OdGeCircArc3dImpl far(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), 1.0, 1000 * kTwoPi,
@@ -93,12 +94,10 @@ TEST(GeCircArc3dTest, IsOnWithParameter) {
     bool on;
     double param;
   } cases[] = {
-      {OdGePoint3d(3, 1, 0), true, 0.0},
-      {OdGePoint3d(1 + std::sqrt(2.0), 1 + std::sqrt(2.0), 0), true, kPi / 4},
-      {OdGePoint3d(1, 3, 0), true, kPi / 2},
-      {OdGePoint3d(-1, 1, 0), false, 0.0},  // on the circle, outside the range
-      {OdGePoint3d(2, 1, 0), false, 0.0},   // in range, off the circle
-      {OdGePoint3d(3, 1, 1), false, 0.0},   // above the plane
+      {OdGePoint3d(3, 1, 0), true, 0.0},     {OdGePoint3d(1 + std::sqrt(2.0), 1 + std::sqrt(2.0), 0), true, kPi / 4},
+      {OdGePoint3d(1, 3, 0), true, kPi / 2}, {OdGePoint3d(-1, 1, 0), false, 0.0},  // on the circle, outside the range
+      {OdGePoint3d(2, 1, 0), false, 0.0},  // in range, off the circle
+      {OdGePoint3d(3, 1, 1), false, 0.0},  // above the plane
   };
   for (const Case& c : cases) {
     double param = -7.0;
@@ -305,10 +304,10 @@ TEST(GeCircArc3dTest, SamplesByDeviation) {
     double radius, from, to, deviation;
     unsigned count;
   } cases[] = {
-      {1.0, 0.0, kTwoPi, 0.0, 33},       // pi/16 steps
-      {1.0, 0.0, kTwoPi, 1e-7, 1001},    // 2pi/1000 steps
-      {2.0, 0.0, kPi, 10.0, 3},          // pi/2 steps
-      {3.0, 1.0, 1.0, 0.1, 1},           // nothing to span: the one point
+      {1.0, 0.0, kTwoPi, 0.0, 33},  // pi/16 steps
+      {1.0, 0.0, kTwoPi, 1e-7, 1001},  // 2pi/1000 steps
+      {2.0, 0.0, kPi, 10.0, 3},  // pi/2 steps
+      {3.0, 1.0, 1.0, 0.1, 1},  // nothing to span: the one point
   };
   for (const Case& c : cases) {
     OdGeCircArc3dImpl arc(OdGePoint3d(1, 1, 1), OdGeVector3d(0, 0, 1), c.radius);

@@ -35,8 +35,8 @@ TEST(GeCompositeCurve3d, ArcLengthParameterOverSegments) {
     double local;
     OdGePoint3d point;
   } const cases[] = {
-      {0, 0, 0, {0, 0, 0}},     {1.5, 0, 0.5, {1.5, 0, 0}}, {3, 0, 1, {3, 0, 0}},
-      {5, 1, 0.5, {3, 2, 0}},   {7, 1, 1, {3, 4, 0}},       {7 + 1e-11, 1, 1, {3, 4, 0}},
+      {0, 0, 0, {0, 0, 0}},   {1.5, 0, 0.5, {1.5, 0, 0}}, {3, 0, 1, {3, 0, 0}},
+      {5, 1, 0.5, {3, 2, 0}}, {7, 1, 1, {3, 4, 0}},       {7 + 1e-11, 1, 1, {3, 4, 0}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.g);
@@ -56,9 +56,9 @@ TEST(GeCompositeCurve3d, ArcLengthParameterOverSegments) {
 
 TEST(GeCompositeCurve3d, LinesAndArcsByLength) {
   // A quarter circle of radius 2 (length pi) followed by a segment of length 5.
-  OdGeCompositeCurve3d c(listOf({new OdGeCircArc3d(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0),
-                                                   2.0, 0.0, kPi / 2),
-                                 new OdGeLineSeg3d(OdGePoint3d(0, 2, 0), OdGePoint3d(-5, 2, 0))}));
+  OdGeCompositeCurve3d c(
+      listOf({new OdGeCircArc3d(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), 2.0, 0.0, kPi / 2),
+              new OdGeLineSeg3d(OdGePoint3d(0, 2, 0), OdGePoint3d(-5, 2, 0))}));
   OdGeParamInterval interval;
   c.getInterval(interval);
   EXPECT_NEAR(interval.upperLimit(), kPi + 5.0, 1e-9);
@@ -70,7 +70,9 @@ TEST(GeCompositeCurve3d, LinesAndArcsByLength) {
   ASSERT_EQ(points.length(), params.length());
   for (unsigned i = 0; i < points.length(); ++i) {
     expectNear(points[i], c.evalPoint(params[i]), 1e-9);
-    if (i) { EXPECT_GE(params[i], params[i - 1] - 1e-12); }
+    if (i) {
+      EXPECT_GE(params[i], params[i - 1] - 1e-12);
+    }
   }
   // Both curves give the point where they meet.
   unsigned joins = 0;

@@ -211,9 +211,9 @@ TEST(GeCurve2dBaseTest, PointTestFillsParameter) {
     double param;
   };
   const Case cases[] = {
-      {{0, 0}, true, 0.0},     // the start point
-      {{0, 1}, true, 3.0},     // the end point
-      {{1, 0.5}, true, 1.5},   // inside
+      {{0, 0}, true, 0.0},  // the start point
+      {{0, 1}, true, 3.0},  // the end point
+      {{1, 0.5}, true, 1.5},  // inside
       {{0, 0.5}, false, 3.5},  // on the missing side: parameter beyond the interval
   };
   for (const Case& c : cases) {
@@ -279,11 +279,13 @@ TEST(GeCurve2dBaseTest, NotImplementedNamesMethodAndKind) {
       {u"OdGeCurve2dImpl::isPeriodic", u"kLine2d", [&] { line.isPeriodic(period); }},
       {u"OdGeCurve2dImpl::boundBlock", u"kLine2d", [&] { line.boundBlock(); }},
       {u"OdGeCurve2dImpl::isOn", u"kLine2d", [&] { line.isOn(0.5); }},
-      {u"OdGeCurve2dImpl::hasStartPoint", u"kLine2d", [&] {
+      {u"OdGeCurve2dImpl::hasStartPoint", u"kLine2d",
+       [&] {
          OdGeFlatPoint s;
          line.hasStartPoint(s);
        }},
-      {u"OdGeLinearEnt2dImpl::overlap", u"kLine2d", [&] {
+      {u"OdGeLinearEnt2dImpl::overlap", u"kLine2d",
+       [&] {
          OdGeLinearEnt2dImpl* out = nullptr;
          line.linearImpl()->overlap(line.linearImpl(), out);
        }},
@@ -345,9 +347,9 @@ TEST(GeLine2dTest, IntersectionBeyondABoundedEntityKeepsThePoint) {
     OdGeFlatPoint point;
   };
   const Case cases[] = {
-      {{-1, 2}, {1, 2}, true, {0, 2}},    // through the middle
-      {{0, 3}, {2, 3}, true, {0, 3}},     // at the start point
-      {{1, 4}, {3, 4}, false, {0, 4}},    // the crossing lies before the start
+      {{-1, 2}, {1, 2}, true, {0, 2}},  // through the middle
+      {{0, 3}, {2, 3}, true, {0, 3}},  // at the start point
+      {{1, 4}, {3, 4}, false, {0, 4}},  // the crossing lies before the start
   };
   for (const Case& c : cases) {
     TestSegmentImpl seg(c.start, c.end);
@@ -364,11 +366,8 @@ TEST(GeLine2dTest, ParallelAndPerpendicular) {
     bool parallel, perpendicular;
   };
   const Case cases[] = {
-      {{1, 0}, {5, 0}, true, false},
-      {{1, 1}, {-2, -2}, true, false},
-      {{1, 0}, {0, 3}, false, true},
-      {{1, 2}, {-4, 2}, false, true},
-      {{1, 0}, {1, 1}, false, false},
+      {{1, 0}, {5, 0}, true, false},  {{1, 1}, {-2, -2}, true, false}, {{1, 0}, {0, 3}, false, true},
+      {{1, 2}, {-4, 2}, false, true}, {{1, 0}, {1, 1}, false, false},
   };
   for (const Case& c : cases) {
     OdGeLine2d a(OdGeFlatPoint(1, 1), c.a), b(OdGeFlatPoint(-3, 2), c.b);
@@ -389,7 +388,10 @@ TEST(GeLine2dTest, ParameterPointRoundTrip) {
     double param;
   };
   const Case cases[] = {
-      {{0, 0}, {1, 0}, 2.5}, {{1, -2}, {3, 4}, -1.25}, {{5, 5}, {0, 1e-3}, 1000.0}, {{-1, 0}, {-2, 7}, 0.0},
+      {{0, 0}, {1, 0}, 2.5},
+      {{1, -2}, {3, 4}, -1.25},
+      {{5, 5}, {0, 1e-3}, 1000.0},
+      {{-1, 0}, {-2, 7}, 0.0},
   };
   for (const Case& c : cases) {
     OdGeLine2d line(c.base, c.dir);
@@ -500,12 +502,9 @@ TEST(GeLine2dTest, ReflectionInLine) {
     OdGeFlatPoint image;
   };
   const Case cases[] = {
-      {"x axis", {0, 0}, {1, 0}, {2, 3}, {2, -3}},
-      {"parallel to x", {5, 1}, {-2, 0}, {2, 3}, {2, -1}},
-      {"y axis", {0, 0}, {0, 1}, {2, 3}, {-2, 3}},
-      {"vertical through x = 1", {1, 7}, {0, -4}, {3, 0}, {-1, 0}},
-      {"diagonal", {0, 0}, {1, 1}, {2, 0}, {0, 2}},
-      {"diagonal through (1, 0)", {2, 1}, {-3, -3}, {0, 0}, {1, -1}},
+      {"x axis", {0, 0}, {1, 0}, {2, 3}, {2, -3}},  {"parallel to x", {5, 1}, {-2, 0}, {2, 3}, {2, -1}},
+      {"y axis", {0, 0}, {0, 1}, {2, 3}, {-2, 3}},  {"vertical through x = 1", {1, 7}, {0, -4}, {3, 0}, {-1, 0}},
+      {"diagonal", {0, 0}, {1, 1}, {2, 0}, {0, 2}}, {"diagonal through (1, 0)", {2, 1}, {-3, -3}, {0, 0}, {1, -1}},
       {"falling", {0, 2}, {1, -1}, {0, 0}, {2, 2}},
   };
   for (const Case& c : cases) {

@@ -87,11 +87,13 @@ TEST(GeCurve3dBaseTest, LengthAndParameterAtArcLength) {
     double datum, arc;
     double expected;
   } cases[] = {
-      {0, 1.0, 0.5},        // arc length 1 on radius 2 is half a radian
-      {0, 0.0, 0.0},        // zero length answers the datum
+      {0, 1.0, 0.5},  // arc length 1 on radius 2 is half a radian
+      {0, 0.0, 0.0},  // zero length answers the datum
       {0, 100.0, kPi / 2},  // beyond the end: the upper bound
   };
-  for (const auto& c : cases) { EXPECT_NEAR(quarter.paramAtArc(c.datum, c.arc, true, 1e-6), c.expected, 1e-5) << c.arc; }
+  for (const auto& c : cases) {
+    EXPECT_NEAR(quarter.paramAtArc(c.datum, c.arc, true, 1e-6), c.expected, 1e-5) << c.arc;
+  }
 
   const TestArc endless(1.0, 0, 0, false);
   EXPECT_EQ(geErrorCodeOf([&] { endless.length(); }), eNotImplementedYet);
@@ -107,7 +109,7 @@ TEST(GeCurve3dBaseTest, SamplingByCount) {
     const OdGeCurve3d* curve;
     int count;
     unsigned points;
-  } cases[] = {{"open, 3", &open, 3, 3},   {"open, 1", &open, 1, 1},     {"open, 0", &open, 0, 0},
+  } cases[] = {{"open, 3", &open, 3, 3},     {"open, 1", &open, 1, 1},     {"open, 0", &open, 0, 0},
                {"closed, 2", &closed, 2, 1}, {"closed, 5", &closed, 5, 4}, {"open, 2", &open, 2, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -222,8 +224,12 @@ TEST(GePosition3dTest, StoresItsPoint) {
   OdGePosition3d pos(OdGePoint3d(1, 2, 3));
   expectNear(pos.point3d(), OdGePoint3d(1, 2, 3), 0);
   EXPECT_EQ(pos.entityKind(), OdGe::kPosition3d);
-  for (OdUInt32 k : {5u, 3u, 1u}) { EXPECT_TRUE(pos.matchesKind(k)); }
-  for (OdUInt32 k : {7u, 8u}) { EXPECT_FALSE(pos.matchesKind(k)); }
+  for (OdUInt32 k : {5u, 3u, 1u}) {
+    EXPECT_TRUE(pos.matchesKind(k));
+  }
+  for (OdUInt32 k : {7u, 8u}) {
+    EXPECT_FALSE(pos.matchesKind(k));
+  }
   OdGePosition3d copy(pos);
   EXPECT_TRUE(copy.isEqualTo(pos));
   copy.set(4, 5, 6);

@@ -138,7 +138,7 @@ TEST(GeCachingCurve3d, LengthsAndArcParameters) {
     double param;
   };
   const ArcCase cases[] = {
-      {0, 2, true, 1.5},   {2, 2.5, false, 0.5}, {0, 10, true, 2.0}, {2, 10, false, 0.0},
+      {0, 2, true, 1.5},       {2, 2.5, false, 0.5},    {0, 10, true, 2.0},    {2, 10, false, 0.0},
       {0.5, 0.25, true, 0.75}, {1.5, 0.5, false, 1.25}, {1.0, 0.0, true, 1.0},
   };
   for (const ArcCase& c : cases) {

@@ -157,8 +157,8 @@ TEST(GeEllipArc2d, ExtentsAreExact) {
   // A rotated full ellipse: half widths sqrt(a^2 cos^2 + b^2 sin^2) and the like.
   const double t = 0.6;
   OdGeFlatExtents rotated;
-  OdGeEllipArc2d(OdGeFlatPoint(1, 1), OdGeFlatVector(std::cos(t), std::sin(t)), OdGeFlatVector(-std::sin(t), std::cos(t)),
-                 3.0, 1.0)
+  OdGeEllipArc2d(OdGeFlatPoint(1, 1), OdGeFlatVector(std::cos(t), std::sin(t)),
+                 OdGeFlatVector(-std::sin(t), std::cos(t)), 3.0, 1.0)
       .addToExtents(rotated);
   const double wx = std::sqrt(9 * std::cos(t) * std::cos(t) + std::sin(t) * std::sin(t));
   const double wy = std::sqrt(9 * std::sin(t) * std::sin(t) + std::cos(t) * std::cos(t));

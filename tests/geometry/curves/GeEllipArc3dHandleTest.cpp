@@ -30,8 +30,7 @@ TEST(GeEllipArc3dHandle, ConstructionFromDataAndCircle) {
   const OdGeCircArc3d c(OdGePoint3d(0, 0, 1), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), 3.0, 0.0, kPi);
   const OdGeEllipArc3d fromCircle(c);
   EXPECT_TRUE(fromCircle.hasEqualRadii());
-  for (double t : {0.0, 0.7, kPi / 2, kPi})
-    EXPECT_TRUE(fromCircle.evalPoint(t).isEqualTo(c.evalPoint(t))) << t;
+  for (double t : {0.0, 0.7, kPi / 2, kPi}) EXPECT_TRUE(fromCircle.evalPoint(t).isEqualTo(c.evalPoint(t))) << t;
 }
 
 TEST(GeEllipArc3dHandle, AssignmentCopiesInPlaceAndCopiesAreIndependent) {

@@ -94,10 +94,7 @@ TEST(GeEllipArc3dTest, ZeroAxisIsReported) {
   OdGeEllipArc3dImpl e;
   EXPECT_EQ(geErrorCodeOf([&] { e.setAxes(OdGeVector3d(), geAxisY); }), 5);
   EXPECT_EQ(geErrorCodeOf([&] { e.set(OdGePoint3d(), geAxisX, OdGeVector3d(), 1.0, 1.0); }), 5);
-  EXPECT_EQ(geErrorCodeOf([&] {
-              OdGeEllipArc3dImpl bad(OdGePoint3d(), OdGeVector3d(), geAxisY, 1.0, 1.0);
-            }),
-            5);
+  EXPECT_EQ(geErrorCodeOf([&] { OdGeEllipArc3dImpl bad(OdGePoint3d(), OdGeVector3d(), geAxisY, 1.0, 1.0); }), 5);
 }
 
 TEST(GeEllipArc3dTest, EvaluationAndDerivatives) {
@@ -265,9 +262,8 @@ TEST(GeEllipArc3dTest, LengthIsTheIntegralOfTheSpeed) {
   struct Case {
     double a, b, from, to;
   };
-  const Case cases[] = {{2.0, 1.0, 0.0, kTwoPi},     {2.0, 1.0, 0.3, 1.2},      {5.0, 0.01, 0.0, kPi},
-                        {3.0, 2.9, -1.0, 4.0},       {1.0, 1e-6, 0.2, 2.9},     {10.0, 4.0, 1.0, 0.25},
-                        {2.0, 1.0, -7.0, 9.5},       {1.0, 1.0, 0.5, 2.0}};
+  const Case cases[] = {{2.0, 1.0, 0.0, kTwoPi}, {2.0, 1.0, 0.3, 1.2},   {5.0, 0.01, 0.0, kPi}, {3.0, 2.9, -1.0, 4.0},
+                        {1.0, 1e-6, 0.2, 2.9},   {10.0, 4.0, 1.0, 0.25}, {2.0, 1.0, -7.0, 9.5}, {1.0, 1.0, 0.5, 2.0}};
   for (const Case& c : cases) {
     OdGeEllipArc3dImpl e(OdGePoint3d(1, 2, 3), OdGeVector3d(0, 1, 0), OdGeVector3d(0, 0, 1), c.a, c.b);
     const double lo = std::min(c.from, c.to), hi = std::max(c.from, c.to);
@@ -327,8 +323,8 @@ TEST(GeEllipArc3dTest, SolveQuadratic) {
     int answer;
     double r1, r2;
   } cases[] = {
-      {1, -3, 2, 2, 2, 1}, {1, 2, 1, 1, -1, -1}, {1, 0, 1, 0, 0, 1}, {0, 2, -4, -1, 2, 0},
-      {0, 0, 0, -3, 0, 0}, {0, 0, 1, -2, 0, 0},  {1e-8, 1, -1, 2, -1e8 - 1, 1},
+      {1, -3, 2, 2, 2, 1}, {1, 2, 1, 1, -1, -1},          {1, 0, 1, 0, 0, 1}, {0, 2, -4, -1, 2, 0}, {0, 0, 0, -3, 0, 0},
+      {0, 0, 1, -2, 0, 0}, {1e-8, 1, -1, 2, -1e8 - 1, 1},
   };
   for (const Case& c : cases) {
     double r1 = 0, r2 = 0;
@@ -355,7 +351,11 @@ TEST(GeEllipArc3dTest, IntersectWithLine) {
       {"horizontal", {0, 0.5, 0}, {1, 0, 0}, 2, {x, 0.5, 0}, {-x, 0.5, 0}},
       {"vertical tangent", {2, 5, 0}, {0, 1, 0}, 1, {2, 0, 0}, {}},
       {"vertical through", {0, 0, 0}, {0, -3, 0}, 2, {0, 1, 0}, {0, -1, 0}},
-      {"slanted", {-4, -2, 0}, {1, 0.5, 0}, 2, {std::sqrt(2.0), std::sqrt(0.5), 0},
+      {"slanted",
+       {-4, -2, 0},
+       {1, 0.5, 0},
+       2,
+       {std::sqrt(2.0), std::sqrt(0.5), 0},
        {-std::sqrt(2.0), -std::sqrt(0.5), 0}},
       {"miss", {0, 3, 0}, {1, 1, 0}, 0, {}, {}},
       {"crossing the plane on the curve", {2, -5, 5}, {0, 1, -1}, 1, {2, 0, 0}, {}},
@@ -432,7 +432,9 @@ TEST(GeEllipArc3dTest, IsInside) {
     OdGePoint3d p;
     bool inside;
   } cases[] = {{{0, 0, 0}, true}, {{3, 0, 0}, false}, {{1, 0.5, 0}, true}, {{1, 0.9, 0}, false}, {{1, 0.5, 1}, false}};
-  for (const Case& c : cases) { EXPECT_EQ(e.isInside(c.p), c.inside) << c.p.x << " " << c.p.y << " " << c.p.z; }
+  for (const Case& c : cases) {
+    EXPECT_EQ(e.isInside(c.p), c.inside) << c.p.x << " " << c.p.y << " " << c.p.z;
+  }
 }
 
 TEST(GeEllipArc3dTest, Projection) {
@@ -446,7 +448,11 @@ TEST(GeEllipArc3dTest, Projection) {
   OdGeEllipArc3dImpl upright;
   upright.set(OdGePoint3d(), geAxisX, geAxisZ, 1.0, 1.0);
   SegCase segs[] = {
-      {"edge-on along x", OdGeEllipArc3dImpl(), OdGePlane(OdGePoint3d(5, 0, 0), geAxisX), geAxisX, {5, 1, 0},
+      {"edge-on along x",
+       OdGeEllipArc3dImpl(),
+       OdGePlane(OdGePoint3d(5, 0, 0), geAxisX),
+       geAxisX,
+       {5, 1, 0},
        {5, -1, 0}},
       {"upright circle", upright, OdGePlane(), OdGeVector3d(0, 0, -1), {-1, 0, 0}, {1, 0, 0}},
   };
@@ -561,20 +567,19 @@ TEST(GeEllipArc3dTest, TiltedExtentsMatchDenseSampling) {
     Curve curve;
     double from, to;
   } cases[] = {
-      {"whole tilted ellipse",
-       curve(OdGeEllipArc3dImpl(OdGePoint3d(1, -2, 3), major, minor, 5.0, 2.0, 0.0, kTwoPi)), 0.0, kTwoPi},
+      {"whole tilted ellipse", curve(OdGeEllipArc3dImpl(OdGePoint3d(1, -2, 3), major, minor, 5.0, 2.0, 0.0, kTwoPi)),
+       0.0, kTwoPi},
       {"tilted ellipse arc over an extreme",
        curve(OdGeEllipArc3dImpl(OdGePoint3d(0, 0, 0), major, minor, 5.0, 2.0, 0.3, 2.9)), 0.3, 2.9},
       {"tilted ellipse arc across zero",
        curve(OdGeEllipArc3dImpl(OdGePoint3d(0, 0, 0), major, minor, 3.0, 1.0, -1.0, 0.5)), -1.0, 0.5},
-      {"ellipse in a coordinate plane", curve(OdGeEllipArc3dImpl(
-                                            OdGePoint3d(2, 2, 2), geAxisY, geAxisZ, 4.0, 1.0, 0.0, kTwoPi)),
-       0.0, kTwoPi},
+      {"ellipse in a coordinate plane",
+       curve(OdGeEllipArc3dImpl(OdGePoint3d(2, 2, 2), geAxisY, geAxisZ, 4.0, 1.0, 0.0, kTwoPi)), 0.0, kTwoPi},
       {"whole tilted circle",
-       curve(OdGeCircArc3dImpl(OdGePoint3d(-1, 4, 0), tiltedNormal, tiltedNormal.perpendicular().normal(), 2.5, 0.0, kTwoPi)),
+       curve(OdGeCircArc3dImpl(OdGePoint3d(-1, 4, 0), tiltedNormal, tiltedNormal.perpendicular().normal(), 2.5, 0.0,
+                               kTwoPi)),
        0.0, kTwoPi},
-      {"tilted circular arc", curve(OdGeCircArc3dImpl(OdGePoint3d(), OdGeVector3d(0, 1, 1), geAxisX, 2.0,
-                                                                  1.0, 4.0)),
+      {"tilted circular arc", curve(OdGeCircArc3dImpl(OdGePoint3d(), OdGeVector3d(0, 1, 1), geAxisX, 2.0, 1.0, 4.0)),
        1.0, 4.0},
   };
   for (const Case& c : cases) {
@@ -585,7 +590,8 @@ TEST(GeEllipArc3dTest, TiltedExtentsMatchDenseSampling) {
     constexpr int kSamples = 20000;
     for (int i = 0; i <= kSamples; ++i) sampled.includePoint(c.curve.at(c.from + (c.to - c.from) * i / kSamples));
     const OdGePoint3d gl = got.minPoint(), gh = got.maxPoint(), sl = sampled.minPoint(), sh = sampled.maxPoint();
-    const double low[2][3] = {{gl.x, gl.y, gl.z}, {sl.x, sl.y, sl.z}}, high[2][3] = {{gh.x, gh.y, gh.z}, {sh.x, sh.y, sh.z}};
+    const double low[2][3] = {{gl.x, gl.y, gl.z}, {sl.x, sl.y, sl.z}},
+                 high[2][3] = {{gh.x, gh.y, gh.z}, {sh.x, sh.y, sh.z}};
     for (int k = 0; k < 3; ++k) {
       EXPECT_LE(low[0][k], low[1][k] + 1e-12) << k;
       EXPECT_GE(high[0][k], high[1][k] - 1e-12) << k;

@@ -44,9 +44,8 @@ TEST(GeLineSeg2dTest, PointTestsAgainstSegmentAndCarrier) {
     bool onSegment;
     bool onCarrier;
   } cases[] = {
-      {{5, 0}, true, true},      {{0, 0}, true, true},          {{10, 0}, true, true},
-      {{12, 0}, false, true},    {{-1e-12, 0}, true, true},     {{5, 1e-3}, false, false},
-      {{-3, 0}, false, true},
+      {{5, 0}, true, true},      {{0, 0}, true, true},      {{10, 0}, true, true},  {{12, 0}, false, true},
+      {{-1e-12, 0}, true, true}, {{5, 1e-3}, false, false}, {{-3, 0}, false, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(seg.isOn(c.p), c.onSegment) << c.p.x << "," << c.p.y;

@@ -112,9 +112,11 @@ TEST(GeLineSeg3dTest, PointsLengthsAndIntervals) {
   const struct {
     OdGePoint3d p;
     bool on;
-  } onCases[] = {{{2, 0, 0}, true}, {{2 + 1e-11, 0, 0}, true}, {{3, 0, 0}, false}, {{1, 0, 0}, true},
-                 {{-0.5, 0, 0}, false}, {{1, 1e-9, 0}, false}};
-  for (const auto& c : onCases) { EXPECT_EQ(seg.isOn(c.p), c.on) << c.p.x << "," << c.p.y; }
+  } onCases[] = {{{2, 0, 0}, true}, {{2 + 1e-11, 0, 0}, true}, {{3, 0, 0}, false},
+                 {{1, 0, 0}, true}, {{-0.5, 0, 0}, false},     {{1, 1e-9, 0}, false}};
+  for (const auto& c : onCases) {
+    EXPECT_EQ(seg.isOn(c.p), c.on) << c.p.x << "," << c.p.y;
+  }
   EXPECT_NEAR(seg.distanceTo(OdGePoint3d(3, 1, 0)), std::sqrt(2.0), 1e-12);
   expectNear(seg.closestPointTo(OdGePoint3d(3, 1, 0)), OdGePoint3d(2, 0, 0));
   expectNear(seg.closestPointTo(OdGePoint3d(-3, 1, 0)), OdGePoint3d(0, 0, 0));
@@ -176,8 +178,7 @@ TEST(GeLinearEnt3dTest, PlanesAndCarrierLinesThroughHandles) {
       {"plane through the middle", OdGePlane(OdGePoint3d(0, 0, 0.5), OdGeVector3d(0, 0, 1)), true,
        OdGePoint3d(0, 0, 0.5)},
       {"parallel plane", OdGePlane(OdGePoint3d(1, 0, 0), OdGeVector3d(1, 0, 0)), false, OdGePoint3d()},
-      {"plane beyond the segment's end", OdGePlane(OdGePoint3d(0, 0, 3), OdGeVector3d(0, 0, 1)), false,
-       OdGePoint3d()},
+      {"plane beyond the segment's end", OdGePlane(OdGePoint3d(0, 0, 3), OdGeVector3d(0, 0, 1)), false, OdGePoint3d()},
   };
   for (const PlaneCase& c : planeCases) {
     SCOPED_TRACE(c.name);

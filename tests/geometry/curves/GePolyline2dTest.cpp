@@ -223,8 +223,8 @@ TEST(GePolyline2d, ApproximationOfACurve) {
 
 TEST(GePolyline2d, KindsAndBaseQueries) {
   const OdGePolyline2dImpl pl(kOpenSquare, OdGeDoubleArray());
-  for (OdUInt32 k : {OdUInt32(OdGe::kPolyline2d), OdUInt32(OdGe::kSplineEnt2d), OdUInt32(OdGe::kCurve2d),
-                     OdUInt32(OdGe::kEntity2d)})
+  for (OdUInt32 k :
+       {OdUInt32(OdGe::kPolyline2d), OdUInt32(OdGe::kSplineEnt2d), OdUInt32(OdGe::kCurve2d), OdUInt32(OdGe::kEntity2d)})
     EXPECT_TRUE(pl.matchesKind(k)) << k;
   EXPECT_FALSE(pl.matchesKind(OdGe::kEntity3d));
   try {

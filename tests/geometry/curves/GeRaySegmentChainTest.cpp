@@ -45,9 +45,12 @@ TEST(GeRay2dTest, IntersectionsAndInterval) {
   const OdGeRay2d away(OdGeFlatPoint(1, 3), OdGeFlatVector(0, 1));
   const OdGeLineSeg2d shortSeg(OdGeFlatPoint(5, 1), OdGeFlatPoint(5, 2));
   const Case cases[] = {
-      {"line ahead", &ahead, true, {3, 0}},        {"line behind the base point", &behind, false, {}},
-      {"proportional directions", &parallel, false, {}}, {"ray crossing", &crossing, true, {1, 0}},
-      {"ray pointing away", &away, false, {}},     {"segment missed", &shortSeg, false, {}},
+      {"line ahead", &ahead, true, {3, 0}},
+      {"line behind the base point", &behind, false, {}},
+      {"proportional directions", &parallel, false, {}},
+      {"ray crossing", &crossing, true, {1, 0}},
+      {"ray pointing away", &away, false, {}},
+      {"segment missed", &shortSeg, false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -68,7 +71,8 @@ TEST(GeSegmentChain2dTest, FlagEqualityAndBulges) {
   OdGeSegmentChain2d chain;
   EXPECT_EQ(chain.entityKind(), static_cast<OdUInt32>(OdGe::kSegmentChain2d));
   EXPECT_TRUE(chain.matchesKind(OdGe::kPolyline2d));
-  for (const OdGeFlatPoint& p : {OdGeFlatPoint(0, 0), OdGeFlatPoint(2, 0), OdGeFlatPoint(0, 0)}) chain.vertices().append(p);
+  for (const OdGeFlatPoint& p : {OdGeFlatPoint(0, 0), OdGeFlatPoint(2, 0), OdGeFlatPoint(0, 0)})
+    chain.vertices().append(p);
   chain.bulges().append(0.0);
   chain.bulges().append(5e-11);
   EXPECT_FALSE(chain.hasBulges());
@@ -106,20 +110,22 @@ TEST(GeSegmentChain2dTest, RoutedOperationsReportNotImplemented) {
   } cases[] = {
       {u"OdGeCurve2dImpl::getClosestPointTo", u"kRay2d", [&] { ray.getClosestPointTo(p, onCurve); }},
       {u"OdGeCurve2dImpl::isOn", u"kRay2d", [&] { ray.isOn(0.5); }},
-      {u"OdGeCurve2dImpl::getSplitCurves", u"kRay2d", [&] {
+      {u"OdGeCurve2dImpl::getSplitCurves", u"kRay2d",
+       [&] {
          OdGeCurve2dImpl *a = nullptr, *b = nullptr;
          ray.getSplitCurves(0.5, a, b);
        }},
       {u"OdGeCurve2dImpl::boundBlock", u"kRay2d", [&] { ray.boundBlock(); }},
       {u"OdGeCurve2dImpl::orthoBoundBlock", u"kRay2d", [&] { ray.orthoBoundBlock(range); }},
-      {u"OdGeLinearEnt2dImpl::overlap", u"kRay2d", [&] {
+      {u"OdGeLinearEnt2dImpl::overlap", u"kRay2d",
+       [&] {
          OdGeLinearEnt2dImpl* out = nullptr;
          ray.overlap(&seg, out);
        }},
       {u"OdGeCurve2dImpl::getLocalClosestPoints", u"kLineSeg2d", [&] { seg.getLocalClosestPoints(p, onCurve); }},
       {u"OdGeCurve2dImpl::isOn", u"kLineSeg2d", [&] { seg.isOn(0.5); }},
       {u"OdGeCurve2dImpl::getInterval", u"kPolyline2d", [&] { polyline.getInterval(range, s, e); }},
-      {u"OdGeCurve2dImpl::getInterval", u"kSegmentChain2d" , [&] { chain.getInterval(range, s, e); }},
+      {u"OdGeCurve2dImpl::getInterval", u"kSegmentChain2d", [&] { chain.getInterval(range, s, e); }},
       {u"OdGeCurve2dImpl::getClosestPointTo", u"kSegmentChain2d", [&] { chain.getClosestPointTo(p, onCurve); }},
       {u"OdGeCurve2dImpl::getInterval", u"kCircArc2d", [&] { arc.getInterval(range, s, e); }},
   };

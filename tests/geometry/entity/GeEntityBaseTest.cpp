@@ -75,8 +75,7 @@ TEST(GeNotImplementedTest, TextNamesMethodOfDefaultAndKindOfObject) {
        expectedText(u"OdGeCurve3dImpl::reverseParam", u"kLine3d")},
       {"position cannot be transformed", notImplementedText([&] { position.transformBy(OdGeMatrix3d()); }),
        expectedText(u"OdGeEntity3dImpl::transformBy", u"kPosition3d")},
-      {"rotation ends in transformBy",
-       notImplementedText([&] { position.rotateAbout(1.0, geAxisZ); }),
+      {"rotation ends in transformBy", notImplementedText([&] { position.rotateAbout(1.0, geAxisZ); }),
        expectedText(u"OdGeEntity3dImpl::transformBy", u"kPosition3d")},
       {"isOn of a position", notImplementedText([&] { position.isOn(OdGePoint3d()); }),
        expectedText(u"OdGeEntity3dImpl::isOn", u"kPosition3d")},
@@ -84,7 +83,9 @@ TEST(GeNotImplementedTest, TextNamesMethodOfDefaultAndKindOfObject) {
        expectedText(u"OdGeSplineEnt3dImpl::degree", u"kPolyline3d")},
       {"implemented operation", notImplementedText([&] { line.isOn(OdGePoint3d(5, 0, 0)); }), u"none"},
   };
-  for (const auto& c : cases) { EXPECT_EQ(c.actual, c.expected) << c.name; }
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.actual, c.expected) << c.name;
+  }
   // Other codes from a derived transform pass through unchanged.
   OdGeLineSeg3d seg(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0));
   EXPECT_EQ(geErrorCodeOf([&] { seg.rotateAbout(2e10, geAxisZ); }), eInvalidInput);
@@ -93,14 +94,18 @@ TEST(GeNotImplementedTest, TextNamesMethodOfDefaultAndKindOfObject) {
 TEST(GeEntityKindTest, KindChains) {
   OdGeLineSeg3d seg;
   const OdUInt32 matching[] = {OdGe::kLineSeg3d, OdGe::kLinearEnt3d, OdGe::kCurve3d, OdGe::kEntity3d};
-  for (OdUInt32 k : matching) { EXPECT_TRUE(seg.matchesKind(k)) << k; }
+  for (OdUInt32 k : matching) {
+    EXPECT_TRUE(seg.matchesKind(k)) << k;
+  }
   EXPECT_FALSE(seg.matchesKind(OdGe::kLine3d));
   EXPECT_FALSE(seg.matchesKind(OdGe::kPlane));
   OdGePosition3d position;
   EXPECT_TRUE(position.matchesKind(OdGe::kPointEnt3d));
   EXPECT_FALSE(position.matchesKind(OdGe::kPointOnCurve3d));
   OdGePolyline3dImpl polyline;
-  for (OdUInt32 k : {40u, 39u, 15u, 1u}) { EXPECT_TRUE(polyline.matchesKind(k)) << k; }
+  for (OdUInt32 k : {40u, 39u, 15u, 1u}) {
+    EXPECT_TRUE(polyline.matchesKind(k)) << k;
+  }
   // Different kinds are unequal without asking the implementations.
   OdGeLine3d line(OdGePoint3d(0, 0, 0), OdGeVector3d(1, 0, 0));
   OdGeLineSeg3d same(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0));
@@ -190,7 +195,6 @@ TEST(GeHandleTest, ForwardersRefuseMissingImplementation) {
 
 }  // namespace
 
-
 namespace {
 // A 2d class with no operations of its own: everything is the root's.
 struct Bare2dImpl : OdGeEntity2dImpl {};
@@ -206,10 +210,10 @@ TEST(GeEntity2dTest, RootBehaviour) {
   EXPECT_EQ(notImplementedText([&] { a.rotateAbout(1.0); }),
             expectedText(u"OdGeEntity2dImpl::transformBy", u"kEntity2d"));
   EXPECT_EQ(notImplementedText([&] { a.copy(); }), expectedText(u"OdGeEntity2dImpl::copy", u"kEntity2d"));
-  EXPECT_EQ(notImplementedText([&] { a.isOn(OdGeFlatPoint()); }), expectedText(u"OdGeEntity2dImpl::isOn", u"kEntity2d"));
+  EXPECT_EQ(notImplementedText([&] { a.isOn(OdGeFlatPoint()); }),
+            expectedText(u"OdGeEntity2dImpl::isOn", u"kEntity2d"));
 }
 }  // namespace
-
 
 namespace {
 template <int N>

@@ -16,9 +16,11 @@ TEST(GeFlatVectorTest, DirectionAngles) {
   const struct {
     OdGeFlatVector v;
     double angle;
-  } cases[] = {{{1, 0}, 0.0}, {{-1, 0}, kPi}, {{0, 1}, kPi / 2}, {{0, -1}, 3 * kPi / 2}, {{0, 0}, 3 * kPi / 2},
-               {{1, 1}, kPi / 4}, {{1, -1}, 7 * kPi / 4}};
-  for (const auto& c : cases) { EXPECT_NEAR(c.v.angle(), c.angle, 1e-15) << c.v.x << "," << c.v.y; }
+  } cases[] = {{{1, 0}, 0.0},         {{-1, 0}, kPi},    {{0, 1}, kPi / 2},     {{0, -1}, 3 * kPi / 2},
+               {{0, 0}, 3 * kPi / 2}, {{1, 1}, kPi / 4}, {{1, -1}, 7 * kPi / 4}};
+  for (const auto& c : cases) {
+    EXPECT_NEAR(c.v.angle(), c.angle, 1e-15) << c.v.x << "," << c.v.y;
+  }
   EXPECT_DOUBLE_EQ(OdGeFlatVector(1, 0).signedAngleTo(OdGeFlatVector(-1, 0)), -kPi);
   EXPECT_NEAR(OdGeFlatVector(1, 0).signedAngleTo(OdGeFlatVector(0, 1)), kPi / 2, 1e-15);
   EXPECT_EQ(geErrorCodeOf([] { OdGeFlatVector(0, 0).angleBetween(OdGeFlatVector(1, 0)); }), eInvalidInput);

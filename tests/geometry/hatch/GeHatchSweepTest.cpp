@@ -97,7 +97,9 @@ TEST(GeHatchStrokesTest, SquareWithAHoleCutByParallelLines) {
   OdArray<OdGeLineSeg2d> rows;
   hatchSweepAlongY(b.segments, b.loops, b.flags, lines, 0, false, rows, kTol);
   ASSERT_EQ(rows.length(), 6u);
-  for (const OdGeLineSeg2d& r : rows) { EXPECT_EQ(r.startPoint().y, r.endPoint().y); }
+  for (const OdGeLineSeg2d& r : rows) {
+    EXPECT_EQ(r.startPoint().y, r.endPoint().y);
+  }
   EXPECT_EQ(rows[0].startPoint().y, 0.5);
 
   // Listed positions serve every pair of a slab.
@@ -171,7 +173,8 @@ TEST(GeHatchStrokesTest, SolidFillIsTrianglesWithVisibleEdges) {
   for (int i = 0; i < 10; ++i)
     for (int j = 0; j < 10; ++j) islands.loop(square(4 * i + 1, 4 * j + 1, 4 * i + 3, 4 * j + 3), 0);
   Boundary farAway;
-  farAway.loop(square(1e9, -1e9, 1e9 + 4, -1e9 + 4), kHatchLoopExternal).loop(square(1e9 + 1, -1e9 + 1, 1e9 + 3, -1e9 + 3), 0);
+  farAway.loop(square(1e9, -1e9, 1e9 + 4, -1e9 + 4), kHatchLoopExternal)
+      .loop(square(1e9 + 1, -1e9 + 1, 1e9 + 3, -1e9 + 3), 0);
   const Row rows[] = {
       {"a grid of islands", islands, 1600 - 100 * 4, 160 + 100 * 4},
       {"a square with a hole a billion away", farAway, 12, 16 + 4},
@@ -254,7 +257,8 @@ TEST(GeHatchStrokesTest, SolidFillGrowsWithTheBoundary) {
   rows.push_back(grid);
   Row circle{"circle", Boundary(), 0.0};
   std::vector<OdGeFlatPoint> round;
-  for (int i = 0; i < 20000; ++i) round.push_back({100 * std::cos(2 * kPi * i / 20000), 100 * std::sin(2 * kPi * i / 20000)});
+  for (int i = 0; i < 20000; ++i)
+    round.push_back({100 * std::cos(2 * kPi * i / 20000), 100 * std::sin(2 * kPi * i / 20000)});
   circle.boundary.loop(round, kHatchLoopExternal);
   circle.area = areaOf(round);
   rows.push_back(circle);
@@ -394,7 +398,9 @@ TEST(GeHatchStrokesTest, LargeAndNonFiniteBoundaries) {
             eInvalidIndex);
   Boundary noFlags = bad;
   noFlags.flags.eraseAll();
-  EXPECT_EQ(geErrorCodeOf([&] { hatchSweepAlongX(noFlags.segments, noFlags.loops, noFlags.flags, two, 0, false, strokes, kTol); }),
+  EXPECT_EQ(geErrorCodeOf([&] {
+              hatchSweepAlongX(noFlags.segments, noFlags.loops, noFlags.flags, two, 0, false, strokes, kTol);
+            }),
             eInvalidIndex);
 }
 }  // namespace

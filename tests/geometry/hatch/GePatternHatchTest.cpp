@@ -124,7 +124,9 @@ TEST(GePatternHatchTest, DashesHolesAndRotation) {
         EXPECT_LE(p.x, 10 + 1e-9);
         EXPECT_GE(p.y, -1e-9);
         EXPECT_LE(p.y, 10 + 1e-9);
-        if (c.hole) { EXPECT_FALSE(p.x > 3.5 + 1e-9 && p.x < 6.5 - 1e-9 && p.y > 3.5 + 1e-9 && p.y < 6.5 - 1e-9); }
+        if (c.hole) {
+          EXPECT_FALSE(p.x > 3.5 + 1e-9 && p.x < 6.5 - 1e-9 && p.y > 3.5 + 1e-9 && p.y < 6.5 - 1e-9);
+        }
       }
   }
 }

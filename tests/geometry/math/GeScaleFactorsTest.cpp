@@ -75,11 +75,8 @@ TEST(GeScaleFactors, ProportionalIgnoresSigns) {
     bool proportional;
   };
   const Case cases[] = {
-      {{2, 2, 2}, 1e-10, true},
-      {{2, -2, 2}, 1e-10, true},
-      {{2, 2, 2.001}, 1e-10, false},
-      {{2, 2, 2.001}, 1e-2, true},
-      {{1, 2, 1}, 0.5, false},
+      {{2, 2, 2}, 1e-10, true},    {{2, -2, 2}, 1e-10, true}, {{2, 2, 2.001}, 1e-10, false},
+      {{2, 2, 2.001}, 1e-2, true}, {{1, 2, 1}, 0.5, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.s.sx << " " << c.s.sy << " " << c.s.sz);

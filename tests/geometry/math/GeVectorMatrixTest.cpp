@@ -31,22 +31,29 @@ TEST(GeMatrix3dTest, TransformsMapPointsAsExpected) {
   projective.entry[3][3] = 2.0;
   const TransformCase cases[] = {
       {"translation", OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(1, 2, 3)), {1, 1, 1}, {2, 3, 4}},
-      {"uniform scale about centre", OdGeMatrix3d::makeUniformScaling(2.0, OdGePoint3d(1, 1, 1)), {2, 3, 4},
-       {3, 5, 7}},
+      {"uniform scale about centre", OdGeMatrix3d::makeUniformScaling(2.0, OdGePoint3d(1, 1, 1)), {2, 3, 4}, {3, 5, 7}},
       {"axis scale", OdGeMatrix3d::makeAxisScaling(OdGeVector3d(1, 2, 3), OdGePoint3d(0, 0, 0)), {1, 1, 1}, {1, 2, 3}},
       {"rotation about z", OdGeMatrix3d::makeRotationMatrix(kPi / 2, geAxisZ), {1, 0, 0}, {0, 1, 0}},
-      {"rotation about long z axis", OdGeMatrix3d::makeRotationMatrix(kPi / 2, OdGeVector3d(0, 0, 2)), {1, 0, 0},
+      {"rotation about long z axis",
+       OdGeMatrix3d::makeRotationMatrix(kPi / 2, OdGeVector3d(0, 0, 2)),
+       {1, 0, 0},
        {0, 1, 0}},
-      {"rotation about -z turns clockwise", OdGeMatrix3d::makeRotationMatrix(kPi / 2, OdGeVector3d(0, 0, -1)),
-       {1, 0, 0}, {0, -1, 0}},
+      {"rotation about -z turns clockwise",
+       OdGeMatrix3d::makeRotationMatrix(kPi / 2, OdGeVector3d(0, 0, -1)),
+       {1, 0, 0},
+       {0, -1, 0}},
       {"rotation about x", OdGeMatrix3d::makeRotationMatrix(kPi / 2, geAxisX), {0, 1, 0}, {0, 0, 1}},
       {"rotation about y", OdGeMatrix3d::makeRotationMatrix(kPi / 2, geAxisY), {0, 0, 1}, {1, 0, 0}},
-      {"rotation about centre", OdGeMatrix3d::makeRotationMatrix(kPi, geAxisZ, OdGePoint3d(1, 1, 0)), {2, 1, 5},
+      {"rotation about centre",
+       OdGeMatrix3d::makeRotationMatrix(kPi, geAxisZ, OdGePoint3d(1, 1, 0)),
+       {2, 1, 5},
        {0, 1, 5}},
       {"rotation below threshold", OdGeMatrix3d::makeRotationMatrix(5e-11, geAxisZ), {1, 0, 0}, {1, 0, 0}},
-      {"frame to frame", OdGeMatrix3d::makeFrameToFrame(OdGePoint3d(1, 0, 0), geAxisX, geAxisY, geAxisZ,
-                                                        OdGePoint3d(0, 0, 5), geAxisY, -geAxisX, geAxisZ),
-       {2, 0, 0}, {0, 1, 5}},
+      {"frame to frame",
+       OdGeMatrix3d::makeFrameToFrame(OdGePoint3d(1, 0, 0), geAxisX, geAxisY, geAxisZ, OdGePoint3d(0, 0, 5), geAxisY,
+                                      -geAxisX, geAxisZ),
+       {2, 0, 0},
+       {0, 1, 5}},
       {"division by w", projective, {2, 4, 6}, {1, 2, 3}},
   };
   for (const auto& c : cases) {
@@ -280,14 +287,14 @@ TEST(GeVector3dTest, PlaneAxesAndMatrices) {
     EXPECT_NEAR(c.v.angleInPlaneAxes(plane), c.angle, 1e-15);
   }
 
-  expectNear(OdGePoint3d(1, 1, 1).transformBy(OdGeVector3d(1, 2, 3).asTranslationMatrix()), OdGePoint3d(2, 3, 4),
-             0);
+  expectNear(OdGePoint3d(1, 1, 1).transformBy(OdGeVector3d(1, 2, 3).asTranslationMatrix()), OdGePoint3d(2, 3, 4), 0);
   OdGeMatrix3d mirror;
   mirror.setToReflectionInPlane(plane);
   expectNear(OdGePoint3d(1, 1, 5).transformBy(mirror), OdGePoint3d(1, 1, -1));
   OdGeVector3d product;
-  product.setToProduct(OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(9, 9, 9)) * OdGeMatrix3d::makeUniformScaling(2.0),
-                       OdGeVector3d(1, 2, 3));
+  product.setToProduct(
+      OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(9, 9, 9)) * OdGeMatrix3d::makeUniformScaling(2.0),
+      OdGeVector3d(1, 2, 3));
   expectNear(product, OdGeVector3d(2, 4, 6), 0);  // the translation does not move vectors
 }
 
@@ -297,9 +304,7 @@ TEST(GeFlatVectorTest, NormalizeWithStatus) {
     int status;
     OdGeFlatVector result;
   } const cases[] = {
-      {{3, 4}, 0, {0.6, 0.8}},
-      {{1e-11, 0}, 1, {1e-11, 0}},
-      {{1e-10, 0}, 1, {1e-10, 0}},  // not above the tolerance
+      {{3, 4}, 0, {0.6, 0.8}}, {{1e-11, 0}, 1, {1e-11, 0}}, {{1e-10, 0}, 1, {1e-10, 0}},  // not above the tolerance
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.v.x);

@@ -37,7 +37,9 @@ TEST(GeBSplineBasisTest, KnotSpanSearch) {
       {{}, 0, 0.0, -1},
       {kCubic, -1, 1.0, -1},
   };
-  for (const auto& c : cases) { EXPECT_EQ(findKnotSpan(c.u, knots(c.k), c.p), c.span) << c.u << " p=" << c.p; }
+  for (const auto& c : cases) {
+    EXPECT_EQ(findKnotSpan(c.u, knots(c.k), c.p), c.span) << c.u << " p=" << c.p;
+  }
 }
 
 TEST(GeBSplineBasisTest, UnorderedKnotsEndTheSearch) {
@@ -73,12 +75,11 @@ TEST(GeBSplineBasisTest, KnownValues) {
   } cases[] = {
       {0, 0.5, 0.125},  // (1-u)^3
       {3, 1.0, 1.0 / 6.0},  // uniform cubic over 0,1,2,3 at its first interior knot
-      {2, 1.0, 7.0 / 12.0},
-      {1, 1.0, 0.25},
-      {4, 1.0, 0.0},
-      {5, 2.5, 0.125},  // (u-2)^3
+      {2, 1.0, 7.0 / 12.0}, {1, 1.0, 0.25}, {4, 1.0, 0.0}, {5, 2.5, 0.125},  // (u-2)^3
   };
-  for (const auto& c : cases) { EXPECT_NEAR(basisFunctionValue(k, c.i, 3, c.u), c.value, 1e-12) << c.i << " " << c.u; }
+  for (const auto& c : cases) {
+    EXPECT_NEAR(basisFunctionValue(k, c.i, 3, c.u), c.value, 1e-12) << c.i << " " << c.u;
+  }
 }
 
 TEST(GeBSplineBasisTest, RecursiveDerivativesMatchFiniteDifferences) {
@@ -87,8 +88,8 @@ TEST(GeBSplineBasisTest, RecursiveDerivativesMatchFiniteDifferences) {
   for (int i = 0; i <= 5; ++i) {
     for (double u : {0.3, 0.9, 1.4, 2.2, 2.7}) {
       const double d1 = (basisFunctionValue(k, i, 3, u + h) - basisFunctionValue(k, i, 3, u - h)) / (2 * h);
-      const double d2 = (basisFunctionFirstDerivative(k, i, 3, u + h) - basisFunctionFirstDerivative(k, i, 3, u - h)) /
-                        (2 * h);
+      const double d2 =
+          (basisFunctionFirstDerivative(k, i, 3, u + h) - basisFunctionFirstDerivative(k, i, 3, u - h)) / (2 * h);
       EXPECT_NEAR(basisFunctionFirstDerivative(k, i, 3, u), d1, 1e-6) << i << " " << u;
       EXPECT_NEAR(basisFunctionSecondDerivative(k, i, 3, u), d2, 1e-6) << i << " " << u;
     }
@@ -132,8 +133,8 @@ TEST(GeBSplineBasisTest, TableMatchesRecursiveFunctions) {
         EXPECT_NEAR(t[2][j], basisFunctionSecondDerivative(k, i, 3, u), 1e-9) << u << " " << j;
       }
       if (u != std::floor(u)) {  // the third derivative jumps at the knots
-        const double d2 = (basisFunctionSecondDerivative(k, i, 3, u + h) -
-                           basisFunctionSecondDerivative(k, i, 3, u - h)) / (2 * h);
+        const double d2 =
+            (basisFunctionSecondDerivative(k, i, 3, u + h) - basisFunctionSecondDerivative(k, i, 3, u - h)) / (2 * h);
         EXPECT_NEAR(t[3][j], d2, 1e-5) << u << " " << j;
       }
     }
@@ -147,15 +148,18 @@ TEST(GeBSplineBasisTest, MoreDerivativesThanDegreeGivesZeroRows) {
   double** t = nullptr;
   ASSERT_EQ(basisFunctionsWithDerivatives(k, 2, 0.5, 5, t), 2);
   ASSERT_NE(t, nullptr);
-  for (int row = 0; row <= 5; ++row) { ASSERT_NE(t[row], nullptr) << row; }
+  for (int row = 0; row <= 5; ++row) {
+    ASSERT_NE(t[row], nullptr) << row;
+  }
   EXPECT_EQ(t[6], nullptr);
   double sum = 0.0;
   for (int j = 0; j <= 2; ++j) sum += t[0][j];
   EXPECT_NEAR(sum, 1.0, 1e-12);
-  for (int j = 0; j <= 2; ++j)
-    EXPECT_NEAR(t[1][j], basisFunctionFirstDerivative(k, j, 2, 0.5), 1e-12) << j;
+  for (int j = 0; j <= 2; ++j) EXPECT_NEAR(t[1][j], basisFunctionFirstDerivative(k, j, 2, 0.5), 1e-12) << j;
   for (int row = 3; row <= 5; ++row)
-    for (int j = 0; j <= 2; ++j) { EXPECT_EQ(t[row][j], 0.0) << row << " " << j; }
+    for (int j = 0; j <= 2; ++j) {
+      EXPECT_EQ(t[row][j], 0.0) << row << " " << j;
+    }
   freeDoubleTable(&t);
 }
 
@@ -164,7 +168,9 @@ TEST(GeBSplineBasisTest, ZeroLengthSpanGivesFiniteTable) {
   double** t = nullptr;
   ASSERT_EQ(basisFunctionsWithDerivatives(knots({0, 0, 1, 1, 1}), 1, 1.0, 1, t), 2);
   for (int row = 0; row <= 1; ++row)
-    for (int j = 0; j <= 1; ++j) { EXPECT_TRUE(std::isfinite(t[row][j])) << row << " " << j; }
+    for (int j = 0; j <= 1; ++j) {
+      EXPECT_TRUE(std::isfinite(t[row][j])) << row << " " << j;
+    }
   freeDoubleTable(&t);
 }
 

@@ -15,14 +15,23 @@ bool samePoint(const OdGePoint3d& a, const OdGePoint3d& b) {
 // The two-point interpolation with both end tangents: rows (1,0), (-1,1,0), (0,-1,1), (0,1).
 TEST(GeFitMatrices, BandSystemGivesTwoPointInterpolation) {
   OdGeBandMatrix m(4);
-  m.diagonal(0) = 1; m.upper(0) = 0;
-  m.lower(1) = -1; m.diagonal(1) = 1; m.upper(1) = 0;
-  m.lower(2) = 0; m.diagonal(2) = -1; m.upper(2) = 1;
-  m.lower(3) = 0; m.diagonal(3) = 1;
+  m.diagonal(0) = 1;
+  m.upper(0) = 0;
+  m.lower(1) = -1;
+  m.diagonal(1) = 1;
+  m.upper(1) = 0;
+  m.lower(2) = 0;
+  m.diagonal(2) = -1;
+  m.upper(2) = 1;
+  m.lower(3) = 0;
+  m.diagonal(3) = 1;
   const OdGePoint3d p0(1, 2, 3), p1(7, -1, 4);
   const OdGePoint3d h0(0.5, 0.25, 0), h1(-2, 1, 1);
   OdGePoint3dArray rhs;
-  rhs.push_back(p0); rhs.push_back(h0); rhs.push_back(h1); rhs.push_back(p1);
+  rhs.push_back(p0);
+  rhs.push_back(h0);
+  rhs.push_back(h1);
+  rhs.push_back(p1);
   OdGePoint3dArray q;
   q.resize(4);
   solveTridiagonal(m, rhs, q);
@@ -68,8 +77,10 @@ TEST(GeFitMatrices, DenseInvertAndProduct) {
 
   // A permuted, scaled matrix comes back as its inverse.
   OdGeMatrix m(2);
-  m.element(0, 0) = 0; m.element(1, 0) = 2;
-  m.element(0, 1) = 4; m.element(1, 1) = 0;
+  m.element(0, 0) = 0;
+  m.element(1, 0) = 2;
+  m.element(0, 1) = 4;
+  m.element(1, 1) = 0;
   ASSERT_TRUE(m.invert());
   EXPECT_DOUBLE_EQ(m.element(0, 0), 0.0);
   EXPECT_DOUBLE_EQ(m.element(1, 0), 0.25);
@@ -79,8 +90,10 @@ TEST(GeFitMatrices, DenseInvertAndProduct) {
 
 TEST(GeFitMatrices, SingularMatrixAndBadIndex) {
   OdGeMatrix m(2);
-  m.element(0, 0) = 1; m.element(1, 0) = 2;
-  m.element(0, 1) = 0; m.element(1, 1) = 0;  // a zero row
+  m.element(0, 0) = 1;
+  m.element(1, 0) = 2;
+  m.element(0, 1) = 0;
+  m.element(1, 1) = 0;  // a zero row
   EXPECT_FALSE(m.invert());
   EXPECT_THROW(m.element(2, 1), OdError);
   EXPECT_THROW(m.element(0, -1), OdError);

@@ -57,8 +57,8 @@ OdGeNurbCurve3d cubicThroughFitPoints() {
 // A closed uniform cubic through six control points, given in the periodic knot form.
 OdGeNurbCurve3d closedPeriodicCurve() {
   return OdGeNurbCurve3d(3, knotsOf({0, 1, 2, 3, 4, 5, 6}),
-                         points({{0, 0, 0}, {4, 0, 0}, {6, 3, 0}, {4, 6, 0}, {0, 6, 0}, {-2, 3, 0}}),
-                         OdGeDoubleArray(), true);
+                         points({{0, 0, 0}, {4, 0, 0}, {6, 3, 0}, {4, 6, 0}, {0, 6, 0}, {-2, 3, 0}}), OdGeDoubleArray(),
+                         true);
 }
 
 double distanceToSegment(const OdGePoint3d& p, const OdGePoint3d& a, const OdGePoint3d& b) {
@@ -133,7 +133,9 @@ TEST(GeNurbCurve3dTest, KnotFormsAndRefusedDefinitions) {
   const OdGeNurbCurve3d shortForm(2, knotsOf({0, 1, 2, 3, 4}), five, OdGeDoubleArray());
   const double expectedShort[] = {0, 0, 0, 2, 3, 4, 4, 4};
   ASSERT_EQ(shortForm.numKnots(), 8);
-  for (int i = 0; i < 8; ++i) { EXPECT_EQ(shortForm.knotAt(i), expectedShort[i]) << i; }
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(shortForm.knotAt(i), expectedShort[i]) << i;
+  }
   expectNear(shortForm.startPoint(), five[0]);
   expectNear(shortForm.endPoint(), five[4]);
 
@@ -159,22 +161,42 @@ TEST(GeNurbCurve3dTest, KnotFormsAndRefusedDefinitions) {
   };
   const OdGeDoubleArray none;
   const Refused refused[] = {
-      {"decreasing knots", [&] { OdGeNurbCurve3d(2, knotsOf({0, 0, 0, 2, 1, 3, 3, 3}), five, none); }},
-      {"knot count fits no form", [&] { OdGeNurbCurve3d(2, knotsOf({0, 0, 0, 1, 2, 2}), five, none); }},
-      {"weights for some points", [&] { OdGeNurbCurve3d(2, knotsOf({0, 1, 2, 3, 4}), five, doubles({1, 1})); }},
-      {"NaN knot", [&] { OdGeNurbCurve3d(2, knotsOf({0, 1, std::nan(""), 3, 4}), five, none); }},
-      {"infinite point", [&] {
+      {"decreasing knots",
+       [&] {
+         OdGeNurbCurve3d(2, knotsOf({0, 0, 0, 2, 1, 3, 3, 3}), five, none);
+       }},
+      {"knot count fits no form",
+       [&] {
+         OdGeNurbCurve3d(2, knotsOf({0, 0, 0, 1, 2, 2}), five, none);
+       }},
+      {"weights for some points",
+       [&] {
+         OdGeNurbCurve3d(2, knotsOf({0, 1, 2, 3, 4}), five, doubles({1, 1}));
+       }},
+      {"NaN knot",
+       [&] {
+         OdGeNurbCurve3d(2, knotsOf({0, 1, std::nan(""), 3, 4}), five, none);
+       }},
+      {"infinite point",
+       [&] {
          OdGePoint3dArray bad = five;
          bad[2].y = INFINITY;
          OdGeNurbCurve3d(2, knotsOf({0, 1, 2, 3, 4}), bad, none);
        }},
-      {"degree 0", [&] { OdGeNurbCurve3d(0, knotsOf({0, 1, 2, 3, 4, 5}), five, none); }},
+      {"degree 0",
+       [&] {
+         OdGeNurbCurve3d(0, knotsOf({0, 1, 2, 3, 4, 5}), five, none);
+       }},
   };
-  for (const Refused& r : refused) { EXPECT_EQ(geErrorCodeOf(r.make), eGeneralModelingFailure) << r.name; }
+  for (const Refused& r : refused) {
+    EXPECT_EQ(geErrorCodeOf(r.make), eGeneralModelingFailure) << r.name;
+  }
 
   // A refused definition through the setter keeps nothing of the new data.
   OdGeNurbCurve3d kept = shortForm;
-  EXPECT_EQ(geErrorCodeOf([&] { kept.set(2, knotsOf({0, 0, 0, 2, 1, 3, 3, 3}), five, none); }),
+  EXPECT_EQ(geErrorCodeOf([&] {
+              kept.set(2, knotsOf({0, 0, 0, 2, 1, 3, 3, 3}), five, none);
+            }),
             eGeneralModelingFailure);
 }
 
@@ -223,9 +245,9 @@ TEST(GeNurbCurve3dTest, SamplesStayWithinTheDeviation) {
     const OdGeNurbCurve3d* curve;
     double deviation;
   } rows[] = {
-      {"quarter circle, 1e-2", &quarter, 1e-2}, {"quarter circle, 1e-4", &quarter, 1e-4},
+      {"quarter circle, 1e-2", &quarter, 1e-2},          {"quarter circle, 1e-4", &quarter, 1e-4},
       {"cubic through fit points, 1e-2", &fitted, 1e-2}, {"cubic through fit points, 1e-3", &fitted, 1e-3},
-      {"closed periodic, 1e-2", &closed, 1e-2},     {"closed periodic, 1e-3", &closed, 1e-3},
+      {"closed periodic, 1e-2", &closed, 1e-2},          {"closed periodic, 1e-3", &closed, 1e-3},
       {"glyph quadratic, 0.05", &glyph, 0.05},
   };
   for (const Row& r : rows) {
@@ -246,7 +268,9 @@ TEST(GeNurbCurve3dTest, SamplesStayWithinTheDeviation) {
     }
     EXPECT_LE(measuredChordError(*r.curve, pts, ts), r.deviation);
     if (r.curve == &quarter) {
-      for (const OdGePoint3d& p : pts) { EXPECT_NEAR(p.asVector().length(), 1.0, 1e-14); }
+      for (const OdGePoint3d& p : pts) {
+        EXPECT_NEAR(p.asVector().length(), 1.0, 1e-14);
+      }
     }
   }
   OdGePoint3dArray coarse, fine;
@@ -383,7 +407,9 @@ TEST(GeNurbCurve3dTest, FitDataInterpolationReproducesTheFitPoints) {
   two.setFitData(3, points({{0, 0, 0}, {3, 4, 0}}));
   const double expected[] = {0, 0, 0, 0, 5, 5, 5, 5};
   ASSERT_EQ(two.numKnots(), 8);
-  for (int i = 0; i < 8; ++i) { EXPECT_EQ(two.knotAt(i), expected[i]); }
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_EQ(two.knotAt(i), expected[i]);
+  }
   expectNear(two.evalPoint(2.5), OdGePoint3d(1.5, 2, 0), 1e-12);
   OdGeLine3d line;
   EXPECT_TRUE(two.nurbImpl()->liesOnLine(line));
@@ -558,7 +584,9 @@ TEST(GeNurbCurve3dTest, ClosingCurves) {
 TEST(GeNurbCurve3dTest, TransformReverseAndPlaneTests) {
   OdGeNurbCurve3d circle = quarterCircle();
   circle.transformBy(OdGeMatrix3d::makeUniformScaling(3.0, OdGePoint3d()));
-  for (double t : {0.1, 0.5, 0.9}) { EXPECT_NEAR(circle.evalPoint(t).asVector().length(), 3.0, 1e-12); }
+  for (double t : {0.1, 0.5, 0.9}) {
+    EXPECT_NEAR(circle.evalPoint(t).asVector().length(), 3.0, 1e-12);
+  }
 
   // Fit data survive a uniform scale and go with a non-uniform one.
   OdGeNurbCurve3d fitted = cubicThroughFitPoints();
@@ -684,7 +712,6 @@ TEST(GeSplineMatricesTest, TridiagonalAndDenseSolves) {
 }
 }  // namespace
 
-
 namespace {
 TEST(GeNurbSurfaceTest, DefinitionRoundTripAndChecks) {
   OdGeNurbSurface s;
@@ -711,13 +738,11 @@ TEST(GeNurbSurfaceTest, DefinitionRoundTripAndChecks) {
   EXPECT_EQ(cu * cv, 6);
   EXPECT_EQ(outKv.length(), 5);
   // Counts that do not describe the points are refused, the old definition kept.
+  EXPECT_EQ(
+      geErrorCodeOf([&] { s.set(1, 1, 0, 0, 3, 3, pts, noWeights, OdGeKnotSequence(4, ku), OdGeKnotSequence(5, kv)); }),
+      eInvalidInput);
   EXPECT_EQ(geErrorCodeOf([&] {
-              s.set(1, 1, 0, 0, 3, 3, pts, noWeights, OdGeKnotSequence(4, ku), OdGeKnotSequence(5, kv));
-            }),
-            eInvalidInput);
-  EXPECT_EQ(geErrorCodeOf([&] {
-              s.set(1, 1, 0, 0, 65536, 65536, pts, noWeights, OdGeKnotSequence(4, ku),
-                              OdGeKnotSequence(5, kv));
+              s.set(1, 1, 0, 0, 65536, 65536, pts, noWeights, OdGeKnotSequence(4, ku), OdGeKnotSequence(5, kv));
             }),
             eInvalidInput);
   EXPECT_EQ(s.numControlPointsInU(), 2);

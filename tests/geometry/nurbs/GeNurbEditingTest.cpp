@@ -94,11 +94,11 @@ TEST(GeNurbEditing, WeightsChangeTheShapeAndRefuseZero) {
   EXPECT_EQ(geErrorCodeOf([&] { c.setWeightAt(5, 1.0); }), eInvalidIndex);
   EXPECT_EQ(geErrorCodeOf([&] { c.setWeightAt(1, 0.0); }), 144);
   EXPECT_EQ(geErrorCodeOf([&] { c.setWeightAt(1, -2.0); }), 144);
-  EXPECT_EQ(geErrorCodeOf([] {
-              OdGeNurbCurve3d(2, knotsOf({0, 0, 0, 1, 1, 1}), points({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}),
-                              doubles({1, 0, 1}));
-            }),
-            144);
+  EXPECT_EQ(
+      geErrorCodeOf([] {
+        OdGeNurbCurve3d(2, knotsOf({0, 0, 0, 1, 1, 1}), points({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}), doubles({1, 0, 1}));
+      }),
+      144);
   EXPECT_EQ(geErrorCodeOf([] {
               OdGeNurbCurve3d(1, knotsOf({0, 0, 1, 1}), points({{0, 0, 0}, {std::nan(""), 1, 0}}), OdGeDoubleArray());
             }),
@@ -121,9 +121,9 @@ TEST(GeNurbEditing, ControlPointsAddedAndDeleted) {
   // Deleting control point 0 or 1 removes the knot after the first d + 1.
   for (int index : {0, 1}) {
     SCOPED_TRACE(index);
-    OdGeNurbCurve3d d = OdGeNurbCurve3d(3, knotsOf({0, 0, 0, 0, 1, 2, 3, 3, 3, 3}),
-                                        points({{0, 0, 0}, {1, 2, 0}, {3, 3, 1}, {4, 1, 0}, {6, 2, 2}, {7, 0, 0}}),
-                                        OdGeDoubleArray());
+    OdGeNurbCurve3d d =
+        OdGeNurbCurve3d(3, knotsOf({0, 0, 0, 0, 1, 2, 3, 3, 3, 3}),
+                        points({{0, 0, 0}, {1, 2, 0}, {3, 3, 1}, {4, 1, 0}, {6, 2, 2}, {7, 0, 0}}), OdGeDoubleArray());
     ASSERT_TRUE(d.deleteControlPointAt(index));
     EXPECT_EQ(d.numControlPoints(), 5);
     EXPECT_EQ(d.knotAt(4), 2.0);
@@ -202,8 +202,8 @@ TEST(GeNurbEditing, LinesAndEllipsesBecomeNurbs) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << k.start << ".." << k.end << " x" << k.minSegments);
-    const OdGeEllipArc3d arc(OdGePoint3d(1, 2, 3), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 0.6, 0.8), 3.0, 1.5,
-                             k.start, k.end);
+    const OdGeEllipArc3d arc(OdGePoint3d(1, 2, 3), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 0.6, 0.8), 3.0, 1.5, k.start,
+                             k.end);
     const OdGeNurbCurve3d n(arc, k.minSegments);
     EXPECT_EQ(n.numControlPoints(), k.controlPoints);
     EXPECT_TRUE(n.isRational());
@@ -219,8 +219,8 @@ TEST(GeNurbEditing, LinesAndEllipsesBecomeNurbs) {
     expectNear(n.evalPoint(k.end), arc.evalPoint(k.end));
   }
   // A half ellipse: two segments, knots s, s, s, s + pi/2, s + pi/2, e, e, e.
-  const OdGeNurbCurve3d half(OdGeEllipArc3d(OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), 2, 1, 0.5,
-                                            0.5 + kPi));
+  const OdGeNurbCurve3d half(
+      OdGeEllipArc3d(OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), 2, 1, 0.5, 0.5 + kPi));
   const double expected[] = {0.5, 0.5, 0.5, 0.5 + kPi / 2, 0.5 + kPi / 2, 0.5 + kPi, 0.5 + kPi, 0.5 + kPi};
   ASSERT_EQ(half.numKnots(), 8);
   for (int i = 0; i < 8; ++i) EXPECT_NEAR(half.knotAt(i), expected[i], 1e-12);
@@ -235,7 +235,8 @@ OdGeFlatPointArray flatPoints(std::initializer_list<OdGeFlatPoint> list) {
 }
 
 TEST(GeNurbCurve2d, ForwardsThroughA2dSpline) {
-  OdGeNurbCurve2d c(2, knotsOf({0, 0, 0, 1, 1, 1}), flatPoints({{1, 0}, {1, 1}, {0, 1}}), doubles({1, std::sqrt(0.5), 1}));
+  OdGeNurbCurve2d c(2, knotsOf({0, 0, 0, 1, 1, 1}), flatPoints({{1, 0}, {1, 1}, {0, 1}}),
+                    doubles({1, std::sqrt(0.5), 1}));
   EXPECT_EQ(c.entityKind(), static_cast<OdUInt32>(OdGe::kNurbCurve2d));
   for (double t : {0.0, 0.3, 0.8, 1.0}) {
     const OdGeFlatPoint p = c.evalPoint(t);
@@ -301,7 +302,8 @@ TEST(GeNurbCurve2d, OperationsItDoesNotOffer) {
       {u"OdGe_NurbCurve2dImpl::evalMode", [&] { impl->evalMode(); }},
       {u"OdGe_NurbCurve2dImpl::makeOpen", [&] { impl->makeOpen(); }},
   };
-  for (const Case& x : cases) EXPECT_EQ(geNotImplementedTextOf(x.call), geNotImplementedText(x.method, u"kNurbCurve2d"));
+  for (const Case& x : cases)
+    EXPECT_EQ(geNotImplementedTextOf(x.call), geNotImplementedText(x.method, u"kNurbCurve2d"));
   c.makeClosed();  // works through the held curve
   EXPECT_TRUE(c.isClosed());
 }

@@ -8,7 +8,9 @@ namespace geometry_ge_loop_nesting_test {
 
 namespace {
 OdGeFlatPointArray loopOf(std::initializer_list<OdGeFlatPoint> list);
-OdGeFlatPointArray square(double x0, double y0, double x1, double y1) { return loopOf({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}); }
+OdGeFlatPointArray square(double x0, double y0, double x1, double y1) {
+  return loopOf({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
+}
 
 OdGeFlatPointArray loopOf(std::initializer_list<OdGeFlatPoint> list) {
   OdGeFlatPointArray out;

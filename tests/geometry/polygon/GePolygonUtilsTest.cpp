@@ -32,8 +32,7 @@ TEST(GePolygonUtilsTest, PointInPolygon) {
   } cases[] = {
       {{2, 2}, 1}, {{5, 2}, 0}, {{4, 2}, 2}, {{0, 0}, 2}, {{2, 4 + 5e-11}, 2}, {{2, 4 + 1e-6}, 0}, {{-1, 4}, 0},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(pointInPolygon(c.p, kSquare.getPtr(), 4), c.answer) << c.p.x << " " << c.p.y;
+  for (const auto& c : cases) EXPECT_EQ(pointInPolygon(c.p, kSquare.getPtr(), 4), c.answer) << c.p.x << " " << c.p.y;
   EXPECT_EQ(pointInPolygon(OdGeFlatPoint(1.5, 2), kU.getPtr(), 8), 0);  // in the notch
   EXPECT_EQ(pointInPolygon(OdGeFlatPoint(0.5, 2), kU.getPtr(), 8), 1);
   EXPECT_EQ(pointInPolygon(OdGeFlatPoint(2, 2), kSquare.getPtr(), 0), 0);  // an empty polygon
@@ -45,8 +44,8 @@ TEST(GePolygonUtilsTest, SegmentsAndSelfIntersection) {
   expectNear(OdGePoint3d(x.x, x.y, 0), OdGePoint3d(1, 1, 0), 1e-15);
   EXPECT_TRUE(segmentsIntersect2d({0, 0}, {1, 0}, {1, 0}, {1, 5}));  // touching ends count
   EXPECT_FALSE(segmentsIntersect2d({0, 0}, {1, 0}, {1.1, 0}, {1.1, 5}));
-  EXPECT_TRUE(segmentsIntersect2d({0, 0}, {2, 0}, {1, 0}, {3, 0}));         // overlapping, no point asked
-  EXPECT_FALSE(segmentsIntersect2d({0, 0}, {2, 0}, {1, 0}, {3, 0}, &x));    // parallel: no point
+  EXPECT_TRUE(segmentsIntersect2d({0, 0}, {2, 0}, {1, 0}, {3, 0}));  // overlapping, no point asked
+  EXPECT_FALSE(segmentsIntersect2d({0, 0}, {2, 0}, {1, 0}, {3, 0}, &x));  // parallel: no point
   EXPECT_FALSE(segmentsIntersect2d({0, 0}, {2, 0}, {0, 1}, {2, 1}));
 
   const OdGeFlatPointArray bowtie = flatPoints({{0, 0}, {4, 4}, {4, 0}, {0, 4}});
@@ -70,8 +69,8 @@ TEST(GePolygonUtilsTest, SegmentsAndSelfIntersection) {
 
 TEST(GePolygonUtilsTest, InsertSelfCrossings) {
   OdGePoint3dArray pts;
-  for (const OdGePoint3d& p : {OdGePoint3d(9, 9, 9), OdGePoint3d(0, 0, 0), OdGePoint3d(4, 4, 0), OdGePoint3d(4, 0, 0),
-                               OdGePoint3d(0, 4, 0)})
+  for (const OdGePoint3d& p :
+       {OdGePoint3d(9, 9, 9), OdGePoint3d(0, 0, 0), OdGePoint3d(4, 4, 0), OdGePoint3d(4, 0, 0), OdGePoint3d(0, 4, 0)})
     pts.append(p);
   // The bow-tie after one leading point: its crossing goes into both crossing edges.
   EXPECT_EQ(insertSelfCrossings(pts, 1, 4), 6);
@@ -93,7 +92,9 @@ TEST(GePolygonUtilsTest, ClipByPlaneAndHalfPlane) {
   OdGePoint3dArray out;
   clipPolygonByPlane(square, out, OdGePoint3d(1, 0, 0), OdGeVector3d(-2, 0, 0));  // keep x <= 1
   ASSERT_EQ(out.length(), 4u);
-  for (const OdGePoint3d& p : out) { EXPECT_LE(p.x, 1.0 + 1e-12); }
+  for (const OdGePoint3d& p : out) {
+    EXPECT_LE(p.x, 1.0 + 1e-12);
+  }
   clipPolygonByPlane(square, out, OdGePoint3d(-1, 0, 0), OdGeVector3d(1, 0, 0));
   EXPECT_EQ(out.length(), 4u);  // wholly kept
   clipPolygonByPlane(square, out, OdGePoint3d(9, 0, 0), OdGeVector3d(1, 0, 0));
@@ -139,7 +140,9 @@ TEST(GePolygonUtilsTest, BoundaryThroughPlane) {
   const OdGeFlatPoint box[] = {{0, 0}, {3, 2}};
   clipBoundaryFrontBack(box, 2, out, tilted, zToX, true, 1.0, false, 0.0);
   EXPECT_FALSE(out.isEmpty());
-  for (const OdGeFlatPoint& q : out) { EXPECT_GE(q.x, 1.0 - 1e-9); }
+  for (const OdGeFlatPoint& q : out) {
+    EXPECT_GE(q.x, 1.0 - 1e-9);
+  }
 }
 
 TEST(GePolygonUtilsTest, SplitByLine) {
@@ -157,8 +160,12 @@ TEST(GePolygonUtilsTest, SplitByLine) {
       {"U cut across both arms", kU, {0, 2}, {0, 1}, true, {1, 1}},
       {"U cut below the notch", kU, {0, 0.5}, {0, -1}, true, {1.5}},
       {"a vertex on the cut line", flatPoints({{0, 0}, {4, 0}, {4, 2}, {4, 4}, {0, 4}}), {0, 2}, {0, 1}, true, {8}},
-      {"nested cuts join", flatPoints({{0, -1}, {0, 5}, {10, 5}, {10, -1}, {7, -1}, {7, 2}, {3, 2}, {3, -1}}),
-       {0, 0}, {0, 1}, true, {42}},
+      {"nested cuts join",
+       flatPoints({{0, -1}, {0, 5}, {10, 5}, {10, -1}, {7, -1}, {7, 2}, {3, 2}, {3, -1}}),
+       {0, 0},
+       {0, 1},
+       true,
+       {42}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -167,7 +174,9 @@ TEST(GePolygonUtilsTest, SplitByLine) {
     ASSERT_EQ(pieces.length(), c.areas.size());
     for (unsigned i = 0; i < pieces.length(); ++i) {
       EXPECT_NEAR(area(pieces[i]), c.areas[i], 1e-12);
-      for (const OdGeFlatPoint& p : pieces[i]) { EXPECT_GE((p - c.q).dot(c.m), -1e-12); }
+      for (const OdGeFlatPoint& p : pieces[i]) {
+        EXPECT_GE((p - c.q).dot(c.m), -1e-12);
+      }
     }
   }
   // The array form gathers the pieces of every polygon.
@@ -183,7 +192,9 @@ TEST(GePolygonUtilsTest, SplitByLine) {
   OdArray<OdGePoint3dArray> pieces3d;
   EXPECT_TRUE(splitPolygonByPlane(square3d, pieces3d, OdGePoint3d(1, 0, 0), OdGeVector3d(-3, 0, 0)));
   ASSERT_EQ(pieces3d.length(), 1u);
-  for (const OdGePoint3d& p : pieces3d[0]) { EXPECT_LE(p.x, 1.0 + 1e-12); }
+  for (const OdGePoint3d& p : pieces3d[0]) {
+    EXPECT_LE(p.x, 1.0 + 1e-12);
+  }
   EXPECT_EQ(pieces3d[0].length(), 4u);
 }
 
@@ -203,7 +214,9 @@ TEST(GePolygonUtilsTest, ClipSegmentByPolygon) {
     OdArray<OdGeLineSeg2d> parts;
     EXPECT_EQ(clipSegmentByPolygon(OdGeLineSeg2d(c.a, c.b), kSquare, parts), c.changed);
     ASSERT_EQ(parts.length(), c.lengths.size());
-    for (unsigned i = 0; i < parts.length(); ++i) { EXPECT_NEAR(parts[i].length(), c.lengths[i], 1e-12); }
+    for (unsigned i = 0; i < parts.length(); ++i) {
+      EXPECT_NEAR(parts[i].length(), c.lengths[i], 1e-12);
+    }
   }
   // Across both arms of the U: two parts, in order from the start.
   OdArray<OdGeLineSeg2d> parts;

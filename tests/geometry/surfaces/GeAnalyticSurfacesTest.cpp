@@ -162,10 +162,9 @@ TEST(GeCylinder, ReferenceAxisTakesPrecedence) {
   const OdGeCylinder c(1.0, OdGePoint3d(0, 0, 0), OdGeVector3d(1, 0, 1), OdGeVector3d(2, 0, 0), unbounded(), 0, 1);
   expectNear(c.refAxis(), OdGeVector3d(1, 0, 0));
   expectNear(c.axisOfSymmetry(), OdGeVector3d(0, 0, 1));
-  EXPECT_EQ(geErrorCodeOf([] {
-              OdGeCylinder(1.0, OdGePoint3d(), OdGeVector3d(0, 0, 1), OdGeVector3d(), unbounded(), 0, 1);
-            }),
-            5);
+  EXPECT_EQ(
+      geErrorCodeOf([] { OdGeCylinder(1.0, OdGePoint3d(), OdGeVector3d(0, 0, 1), OdGeVector3d(), unbounded(), 0, 1); }),
+      5);
 }
 
 TEST(GeCylinder, FootPointIsTheOrthogonalProjection) {
@@ -215,8 +214,8 @@ TEST(GeCylinder, IntersectsLinesAtKnownPoints) {
     if (count > 1) expectNear(b, k.second);
   }
   // A partial angle range rejects points at negative angles.
-  const OdGeCylinder quarter(2.0, OdGePoint3d(0, 0, 0), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), bounded(-5, 5),
-                             0, kPi / 2);
+  const OdGeCylinder quarter(2.0, OdGePoint3d(0, 0, 0), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), bounded(-5, 5), 0,
+                             kPi / 2);
   int count = 0;
   OdGePoint3d a, b;
   EXPECT_TRUE(quarter.intersectWith(OdGeLine3d(OdGePoint3d(1, -5, 0), OdGePoint3d(1, 5, 0)), count, a, b));
@@ -389,8 +388,7 @@ TEST(GeAnalyticSurfaceHandles, CopiesAreIndependent) {
                                         bounded(0, 1), -kPi, kPi);
   const OdGeEllipCylinder ellipCylinderCopy(ellipCylinder);
   EXPECT_NE(ellipCylinderCopy.impl(), ellipCylinder.impl());
-  expectNear(ellipCylinderCopy.evalPoint(OdGeFlatPoint(0.5, 1.0)), ellipCylinder.evalPoint(OdGeFlatPoint(0.5, 1.0)),
-             0);
+  expectNear(ellipCylinderCopy.evalPoint(OdGeFlatPoint(0.5, 1.0)), ellipCylinder.evalPoint(OdGeFlatPoint(0.5, 1.0)), 0);
 
   const OdGeEllipCone ellipCone(0.8, 0.6, OdGePoint3d(), 1.0, 2.0, OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0),
                                 unbounded(), -kPi, kPi);

@@ -423,8 +423,8 @@ TEST(GeExternalSurface, TypeQuestionsAreTheObjectsAnswers) {
   const OdGeCone cone(0.8, 0.6, OdGePoint3d(), 1.0, OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), height, 0.0, 1.0);
   const OdGeEllipCylinder ellipCylinder(1.0, 2.0, OdGePoint3d(), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), height,
                                         0.0, 1.0);
-  const OdGeEllipCone ellipCone(0.8, 0.6, OdGePoint3d(), 1.0, 2.0, OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0),
-                                height, 0.0, 1.0);
+  const OdGeEllipCone ellipCone(0.8, 0.6, OdGePoint3d(), 1.0, 2.0, OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), height,
+                                0.0, 1.0);
   const OdGeTorus torus(3.0, 1.0, OdGePoint3d(), OdGeVector3d(0, 0, 1));
   struct Case {
     const char* name;
@@ -445,12 +445,12 @@ TEST(GeExternalSurface, TypeQuestionsAreTheObjectsAnswers) {
     std::unique_ptr<BoundedView> boundedView(make<BoundedView>(*c.surface, false));
     const OdGeExternalSurface s(asObject(view.get()), OdGe::kExternalInterface, false);
     const OdGeExternalBoundedSurface b(asObject(boundedView.get()), OdGe::kExternalInterface, false);
-    const bool expected[] = {c.kind == OdGe::kPlane,         c.kind == OdGe::kSphere,        c.kind == OdGe::kCylinder,
-                             c.kind == OdGe::kCone,          c.kind == OdGe::kEllipCylinder, c.kind == OdGe::kEllipCone,
+    const bool expected[] = {c.kind == OdGe::kPlane, c.kind == OdGe::kSphere,        c.kind == OdGe::kCylinder,
+                             c.kind == OdGe::kCone,  c.kind == OdGe::kEllipCylinder, c.kind == OdGe::kEllipCone,
                              c.kind == OdGe::kTorus};
-    const bool external[] = {s.isPlane(), s.isSphere(), s.isCylinder(), s.isCone(),
+    const bool external[] = {s.isPlane(),         s.isSphere(),    s.isCylinder(), s.isCone(),
                              s.isEllipCylinder(), s.isEllipCone(), s.isTorus()};
-    const bool bounded[] = {b.isPlane(), b.isSphere(), b.isCylinder(), b.isCone(),
+    const bool bounded[] = {b.isPlane(),         b.isSphere(),    b.isCylinder(), b.isCone(),
                             b.isEllipCylinder(), b.isEllipCone(), b.isTorus()};
     for (size_t i = 0; i < std::size(expected); ++i) {
       EXPECT_EQ(external[i], expected[i]) << i;

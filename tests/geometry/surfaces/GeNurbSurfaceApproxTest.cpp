@@ -43,8 +43,8 @@ OdGeNurbSurface gridSurface(int nu, int nv, F pointAt) {
 TEST(GeNurbSurfaceApproxTest, OffsetMovesControlNetAlongItsNormal) {
   struct Case {
     const char* name;
-    bool swapAxes;      // x along v, y along u: the normal flips
-    bool repeatRow;     // a duplicated row: the neighbour search must walk past it
+    bool swapAxes;  // x along v, y along u: the normal flips
+    bool repeatRow;  // a duplicated row: the neighbour search must walk past it
     double distance;
     double expectedZ;
   };
@@ -77,7 +77,9 @@ TEST(GeNurbSurfaceApproxTest, OffsetMovesControlNetAlongItsNormal) {
     OdGeDoubleArray after;
     s.getWeights(after);
     ASSERT_EQ(after.length(), before.length());
-    for (unsigned k = 0; k < before.length(); ++k) { EXPECT_EQ(after[k], before[k]); }
+    for (unsigned k = 0; k < before.length(); ++k) {
+      EXPECT_EQ(after[k], before[k]);
+    }
     int du, dv, pu, pv, nu, nv;
     OdGePoint3dArray unused;
     OdGeDoubleArray w;
@@ -133,10 +135,8 @@ TEST(GeNurbSurfaceApproxTest, OffsetRefusesNetWithoutNormal) {
 // makes the given angle with +y, so the section sweeps that angle.
 struct Blend {
   explicit Blend(double sweep)
-      : m(std::sin(sweep), std::cos(sweep), 0),
-        supportA(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0)),
-        supportB(OdGePoint3d(0, 1, 0) - m, m),
-        spine(OdGePoint3d(0, 1, 0), OdGePoint3d(0, 1, 10)) {}
+      : m(std::sin(sweep), std::cos(sweep), 0), supportA(OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0)),
+        supportB(OdGePoint3d(0, 1, 0) - m, m), spine(OdGePoint3d(0, 1, 0), OdGePoint3d(0, 1, 10)) {}
   OdGeVector3d m;
   OdGePlane supportA, supportB;
   OdGeLineSeg3d spine;
@@ -191,7 +191,9 @@ TEST(GeNurbSurfaceApproxTest, BlendBuildsRationalGridOverSections) {
     Blend b(c.sweep);
     OdGeNurbSurface s;
     bool built = false;
-    ASSERT_EQ(geErrorCodeOf([&] { built = rollingBallBlendSurface(s, b.spine, b.supportA, b.supportB, 1.0, c.vAlongArcs); }), -1);
+    ASSERT_EQ(
+        geErrorCodeOf([&] { built = rollingBallBlendSurface(s, b.spine, b.supportA, b.supportB, 1.0, c.vAlongArcs); }),
+        -1);
     ASSERT_TRUE(built);
     int du, dv, pu, pv, nu, nv;
     OdGePoint3dArray pts;
@@ -233,7 +235,9 @@ TEST(GeNurbSurfaceApproxTest, BlendBuildsRationalGridOverSections) {
     }
     const double spineExpected[] = {0, 0, 0, 0, 1, 1, 1, 1};
     ASSERT_EQ(spineKnots.length(), 8);
-    for (int q = 0; q < 8; ++q) { EXPECT_NEAR(spineKnots.knotAt(q), spineExpected[q], 1e-12); }
+    for (int q = 0; q < 8; ++q) {
+      EXPECT_NEAR(spineKnots.knotAt(q), spineExpected[q], 1e-12);
+    }
   }
 }
 

@@ -136,8 +136,7 @@ TEST(GePlaneTest, MatrixBuildersFromPlanes) {
   const OdGePoint3d projected =
       OdGePoint3d(3, 4, 5).projectAlongOntoPlane(OdGePlane(OdGePoint3d(0, 0, 1), geAxisZ), OdGeVector3d(1, 0, 1));
   expectNear(projected, OdGePoint3d(-1, 4, 1));
-  EXPECT_EQ(geErrorCodeOf([] { OdGePoint3d(0, 0, 5).projectAlongOntoPlane(planeXYConstant, geAxisX); }),
-            eInvalidAxis);
+  EXPECT_EQ(geErrorCodeOf([] { OdGePoint3d(0, 0, 5).projectAlongOntoPlane(planeXYConstant, geAxisX); }), eInvalidAxis);
   q = OdGePoint3d(3, 4, 5);
   q.transformBy(OdGeMatrix3d::makeParallelProjection(planeXYConstant, OdGeVector3d(1, 0, 1)));
   expectNear(q, OdGePoint3d(-2, 4, 0));

@@ -47,8 +47,8 @@ TEST(GePointSetPlane, PlaneThroughPointsStatuses) {
   for (const StatusCase& c : cases) {
     SCOPED_TRACE(c.name);
     OdGePlane plane;
-    EXPECT_EQ(computePlaneThroughPoints(c.points.empty() ? nullptr : c.points.data(),
-                                        static_cast<int>(c.points.size()), plane, pointTolerance(c.tolerance)),
+    EXPECT_EQ(computePlaneThroughPoints(c.points.empty() ? nullptr : c.points.data(), static_cast<int>(c.points.size()),
+                                        plane, pointTolerance(c.tolerance)),
               c.status);
   }
   OdGePlane plane;
@@ -59,7 +59,9 @@ TEST(GePointSetPlane, FittedPlanePassesThroughPoints) {
   const OdGePoint3dArray pts = pointsOf({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.5, 0.5, 0}});
   OdGePlane plane;
   ASSERT_EQ(computePlaneThroughPoints(pts, plane), 0);
-  for (const OdGePoint3d& p : pts) { EXPECT_TRUE(plane.isOn(p, geDefaultTolerance)); }
+  for (const OdGePoint3d& p : pts) {
+    EXPECT_TRUE(plane.isOn(p, geDefaultTolerance));
+  }
   const OdGeVector3d n = plane.normal();
   EXPECT_NEAR(std::fabs(n.x), 1 / std::sqrt(3.0), 1e-12);
   EXPECT_TRUE(n.isParallelTo(OdGeVector3d(1, 1, 1)));
@@ -156,9 +158,9 @@ TEST(GePointSetPlane, CurvesLieInPlaneByKind) {
     OdInt32 status;
   };
   const Case cases[] = {
-      {"flat segment", &flat, 0},   {"lifted segment", &lifted, 12},     {"flat circle", &flatCircle, 0},
+      {"flat segment", &flat, 0},           {"lifted segment", &lifted, 12},      {"flat circle", &flatCircle, 0},
       {"tilted circle", &tiltedCircle, 12}, {"raised circle", &raisedCircle, 12}, {"unbounded line", &unbounded, 0},
-      {"flat spline", &flatSpline, 0}, {"bent spline", &bentSpline, 12},
+      {"flat spline", &flatSpline, 0},      {"bent spline", &bentSpline, 12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -19,12 +19,8 @@ struct EvalCase {
 TEST(GeSphere, DefaultSphereEvaluatesAndInvertsParameters) {
   const OdGeSphere s;
   const EvalCase cases[] = {
-      {0, 0, OdGePoint3d(1, 0, 0)},
-      {kPi / 2, 0, OdGePoint3d(0, 1, 0)},
-      {0, kPi / 2, OdGePoint3d(0, 0, -1)},
-      {0, -kPi / 2, OdGePoint3d(0, 0, 1)},
-      {0, kPi, OdGePoint3d(-1, 0, 0)},
-      {-kPi / 2, 0, OdGePoint3d(0, -1, 0)},
+      {0, 0, OdGePoint3d(1, 0, 0)},        {kPi / 2, 0, OdGePoint3d(0, 1, 0)}, {0, kPi / 2, OdGePoint3d(0, 0, -1)},
+      {0, -kPi / 2, OdGePoint3d(0, 0, 1)}, {0, kPi, OdGePoint3d(-1, 0, 0)},    {-kPi / 2, 0, OdGePoint3d(0, -1, 0)},
   };
   for (const EvalCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "u=" << c.u << " v=" << c.v);
@@ -37,8 +33,8 @@ TEST(GeSphere, DefaultSphereEvaluatesAndInvertsParameters) {
 
 TEST(GeSphere, ParamOfUsesCentreRadiusAndAxes) {
   // North along +Z, reference along +Y: S = Y x Z = +X.
-  const OdGeSphere s(3.0, OdGePoint3d(1, 2, 3), OdGeVector3d(0, 0, 5), OdGeVector3d(0, 2, 0), -kPi / 2, kPi / 2,
-                     -kPi, kPi);
+  const OdGeSphere s(3.0, OdGePoint3d(1, 2, 3), OdGeVector3d(0, 0, 5), OdGeVector3d(0, 2, 0), -kPi / 2, kPi / 2, -kPi,
+                     kPi);
   expectNear(s.northAxis(), OdGeVector3d(0, 0, 1));
   expectNear(s.refAxis(), OdGeVector3d(0, 1, 0));
   const double params[][2] = {{0.3, 0.4}, {-1.0, 2.5}, {1.2, -2.9}, {0.0, 0.0}};
@@ -141,10 +137,9 @@ TEST(GeSphere, EqualityCopyAndKind) {
 }
 
 TEST(GeSphere, BadAxesAndUnsupportedOperations) {
-  EXPECT_EQ(geErrorCodeOf([] {
-              OdGeSphere s(1.0, OdGePoint3d(), OdGeVector3d(0, 0, 0), OdGeVector3d(1, 0, 0), 0, 1, 0, 1);
-            }),
-            5);
+  EXPECT_EQ(
+      geErrorCodeOf([] { OdGeSphere s(1.0, OdGePoint3d(), OdGeVector3d(0, 0, 0), OdGeVector3d(1, 0, 0), 0, 1, 0, 1); }),
+      5);
   OdGeSphere s;
   EXPECT_EQ(geErrorCodeOf([&] { s.transformBy(OdGeMatrix3d()); }), 3);
   EXPECT_EQ(geErrorCodeOf([&] { s.closestPointTo(OdGePoint3d(3, 0, 0)); }), 3);

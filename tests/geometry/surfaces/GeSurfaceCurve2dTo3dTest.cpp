@@ -123,7 +123,7 @@ TEST(GeSurfaceCurve2dTo3d, SamplesKeepNeighboursWithinTheDeviation) {
     OdGeFlatPoint end;
     double deviation;
     double expectedGap;  // the largest neighbour distance allowed
-    int exactCount;      // -1: not fixed
+    int exactCount;  // -1: not fixed
   };
   const Case cases[] = {
       // Zero picks a hundredth of the 200-unit extent.

@@ -64,7 +64,9 @@ std::vector<Triangle> fanRings(const C* first, const std::vector<OdGeFlatPoint>&
     if (!f) continue;
     for (auto* v = f->next; v->next != f; v = v->next) {
       const bool firstFan = v == f->next, lastFan = v->next->next == f;
-      out.push_back(Triangle{points[f->pointIndex], points[v->pointIndex], points[v->next->pointIndex],
+      out.push_back(Triangle{points[f->pointIndex],
+                             points[v->pointIndex],
+                             points[v->next->pointIndex],
                              {firstFan ? f->edgeValue : -1, v->edgeValue, lastFan ? v->next->edgeValue : -1}});
     }
   }

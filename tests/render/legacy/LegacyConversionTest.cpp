@@ -43,10 +43,19 @@ class LegacyConversion : public legacytest::LegacyRenderFixture {
   OdDbObjectId legacyLight(const char* block, const char* mapSize, const char* softness, const char* falloff,
                            const char* falloffMinusHotspot, const OdGePoint3d& at) {
     return reference(block,
-                     legacytest::chainOf({{1001, "AVE_RENDER"}, {1002, "{"}, {1070, "0"}, {1000, block},
-                                          {1011, "10,0,0"}, {1041, "2"}, {1010, "1,0.5,0"}, {1002, "{"},
-                                          {1070, "257"}, {1070, mapSize}, {1040, falloff},
-                                          {1040, falloffMinusHotspot}, {1040, softness}}),
+                     legacytest::chainOf({{1001, "AVE_RENDER"},
+                                          {1002, "{"},
+                                          {1070, "0"},
+                                          {1000, block},
+                                          {1011, "10,0,0"},
+                                          {1041, "2"},
+                                          {1010, "1,0.5,0"},
+                                          {1002, "{"},
+                                          {1070, "257"},
+                                          {1070, mapSize},
+                                          {1040, falloff},
+                                          {1040, falloffMinusHotspot},
+                                          {1040, softness}}),
                      at);
   }
   std::vector<OdDbLightPtr> lightsInModelSpace() {
@@ -64,16 +73,16 @@ class LegacyConversion : public legacytest::LegacyRenderFixture {
     return materials.isNull() ? OdDbMaterialPtr() : OdDbMaterialPtr::cast(materials->openEntry(OdString(name)).get());
   }
   OdDbObjectId legacyMaterial(const char16_t* name, const OdAveColor& diffuse, int kind = 0) {
-    OdAveMaterialPtr material = kind == 1 ? OdAveMaterialPtr(createRegisteredObject<OdAveGraniteMaterial>())
-                                          : OdAveMaterial::createObject();
+    OdAveMaterialPtr material =
+        kind == 1 ? OdAveMaterialPtr(createRegisteredObject<OdAveGraniteMaterial>()) : OdAveMaterial::createObject();
     material->impl()->materialName = OdString(name);
     material->impl()->diffuseColor = diffuse;
     EXPECT_EQ(material->saveToReference(m_db), eOk);
     return material->blockReferenceId();
   }
   void linkFinish(const OdDbObjectId& objectId, const OdDbObjectId& materialReference) {
-    setXData(objectId, legacytest::chainOf({{1001, "AVE_FINISH"}, {1002, "{"}, {1070, "0"},
-                                            {1005, handleOf(materialReference)}}));
+    setXData(objectId, legacytest::chainOf(
+                           {{1001, "AVE_FINISH"}, {1002, "{"}, {1070, "0"}, {1005, handleOf(materialReference)}}));
   }
 
   OdStaticRxObject<DrawingContext> m_context;
@@ -134,8 +143,10 @@ TEST_F(LegacyConversion, NamesColoursAndMaps) {
     const char16_t* name;
     const char16_t* cleaned;
     bool usable;
-  } names[] = {{u"Wood:Oak", u"Wood_Oak", true}, {u"a/b|c\\d?e*f\"g;h:i,j=k'l", u"a_b_c_d_e_f_g_h_i_j_k_l", true},
-               {u"Old`Brick", u"Old_Brick", false}, {u"Plain", u"Plain", true}};
+  } names[] = {{u"Wood:Oak", u"Wood_Oak", true},
+               {u"a/b|c\\d?e*f\"g;h:i,j=k'l", u"a_b_c_d_e_f_g_h_i_j_k_l", true},
+               {u"Old`Brick", u"Old_Brick", false},
+               {u"Plain", u"Plain", true}};
   for (const auto& n : names) {
     OdString name(n.name);
     EXPECT_EQ(makeValidMaterialName(name), n.usable);
@@ -228,7 +239,8 @@ TEST_F(LegacyConversion, MaterialsReplaceTheirFinishes) {
   EXPECT_EQ(linked, brick);
   // The legacy material remembers what it became.
   char handle[32];
-  std::snprintf(handle, sizeof handle, "%llX", static_cast<unsigned long long>(OdUInt64(converted->ownId().handleValue())));
+  std::snprintf(handle, sizeof handle, "%llX",
+                static_cast<unsigned long long>(OdUInt64(converted->ownId().handleValue())));
   EXPECT_EQ(readLegacyMaterial(oak)->impl()->convertedMaterialHandle, legacytest::wide(handle));
   EXPECT_TRUE(readLegacyMaterial(granite)->impl()->convertedMaterialHandle.isEmpty());
   EXPECT_TRUE(readLegacyMaterial(plain)->impl()->convertedMaterialHandle != OdString());

@@ -21,18 +21,20 @@ using legacytest::Item;
 
 // A whole light record; the handle items follow from the test.
 std::vector<Item> lightRecord() {
-  return {{1001, "AVE_RENDER"}, {1002, "{"},    {1070, "0"},     {1000, "Lamp"},  {1011, "1,2,3"},
-          {1041, "5.5"},        {1010, "0.5,1,0"}, {1002, "{"}, {1070, "129"},   {1070, "-512"},
-          {1040, "0.5"},        {1040, "0.2"},  {1040, "3.9"},   {1002, "}"},     {1002, "{"},
-          {1070, "6"},          {1070, "15"},   {1070, "10"},    {1070, "30"},    {1040, "51.5"},
-          {1040, "-0.1"},       {1002, "}"},    {1002, "{"}};
+  return {{1001, "AVE_RENDER"}, {1002, "{"},    {1070, "0"},    {1000, "Lamp"}, {1011, "1,2,3"}, {1041, "5.5"},
+          {1010, "0.5,1,0"},    {1002, "{"},    {1070, "129"},  {1070, "-512"}, {1040, "0.5"},   {1040, "0.2"},
+          {1040, "3.9"},        {1002, "}"},    {1002, "{"},    {1070, "6"},    {1070, "15"},    {1070, "10"},
+          {1070, "30"},         {1040, "51.5"}, {1040, "-0.1"}, {1002, "}"},    {1002, "{"}};
 }
 
 OdResBufPtr chainFrom(const std::vector<Item>& items) {
   OdResBufPtr head, last;
   for (const Item& item : items) {
     OdResBufPtr next = legacytest::makeItem(item);
-    if (last) last->linkNext(next.get()); else head = next;
+    if (last)
+      last->linkNext(next.get());
+    else
+      head = next;
     last = next;
   }
   return head;
@@ -89,8 +91,8 @@ TEST_F(LegacyLights, WholeRecord) {
 TEST_F(LegacyLights, ShortAndMalformedRecordsKeepWhatWasRead) {
   struct Case {
     const char* label;
-    std::size_t keep;                 // items kept from the whole record
-    std::size_t changeAt;             // 0: nothing changed
+    std::size_t keep;  // items kept from the whole record
+    std::size_t changeAt;  // 0: nothing changed
     Item replacement;
     bool named, flagsRead, dateRead;
   };
@@ -174,7 +176,8 @@ TEST_F(LegacyLights, ListedByKindThenInReferenceOrder) {
   lights.append(OdRxObjectPtr());
   m_module->listLights(m_db, lights);
   std::vector<std::string> names;
-  for (const OdRxObjectPtr& object : lights) names.push_back(std::string(OdAveLightPtr::cast(object)->name().ansiChars()));
+  for (const OdRxObjectPtr& object : lights)
+    names.push_back(std::string(OdAveLightPtr::cast(object)->name().ansiChars()));
   EXPECT_EQ(names, (std::vector<std::string>{"point1", "point2", "distant1", "spot1"}));
 
   // The iterator holds what it was made from.
@@ -206,8 +209,8 @@ TEST_F(LegacyLights, IteratorsShareTheListButNotItsLaterChanges) {
 }
 
 TEST_F(LegacyLights, ModuleRegistersItsClassesAndCommands) {
-  const char16_t* classes[] = {u"OdAveLight",         u"OdAveMaterial", u"OdAveGraniteMaterial", u"OdAveMarbleMaterial",
-                               u"OdAveWoodMaterial",  u"OdAveScene",    u"OdAveGlobalMaterial"};
+  const char16_t* classes[] = {u"OdAveLight",        u"OdAveMaterial", u"OdAveGraniteMaterial", u"OdAveMarbleMaterial",
+                               u"OdAveWoodMaterial", u"OdAveScene",    u"OdAveGlobalMaterial"};
   OdRxDictionaryPtr dictionary = classDictionary();
   for (const char16_t* name : classes) EXPECT_FALSE(dictionary->itemByKey(OdString(name)).isNull());
   EXPECT_TRUE(OdAveLight::desc()->isDerivedFromClass(OdGsLight::desc()));

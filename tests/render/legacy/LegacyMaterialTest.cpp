@@ -79,9 +79,7 @@ class LegacyMaterials : public legacytest::LegacyRenderFixture {
     EXPECT_EQ(material->saveToReference(m_db), eOk);
     return readLegacyMaterial(material->blockReferenceId());
   }
-  OdAveMaterialPtr readChain(const OdResBufPtr& chain) {
-    return readLegacyMaterial(reference("RM_SDB", chain));
-  }
+  OdAveMaterialPtr readChain(const OdResBufPtr& chain) { return readLegacyMaterial(reference("RM_SDB", chain)); }
   std::map<std::string, std::string> attributesOf(const OdDbObjectId& referenceId) {
     std::map<std::string, std::string> texts;
     OdDbBlockReferencePtr ref = OdDbBlockReference::tryCast(referenceId.fetchObject().get());
@@ -259,8 +257,9 @@ TEST_F(LegacyMaterials, OlderAndShorterChains) {
   EXPECT_EQ(ids.back(), listed);
   EXPECT_EQ(std::count(ids.begin(), ids.end(), bare), 0);
   EXPECT_EQ(legacyMaterialNameOfReference(listed), OdString(OD_T("Glass")));
-  EXPECT_TRUE(legacyMaterialNameOfReference(reference("RM_SDB", legacytest::chainOf({{1001, "AVE_MATERIAL"}, {1000, "x"}})))
-                  .isEmpty());
+  EXPECT_TRUE(
+      legacyMaterialNameOfReference(reference("RM_SDB", legacytest::chainOf({{1001, "AVE_MATERIAL"}, {1000, "x"}})))
+          .isEmpty());
 }
 
 TEST_F(LegacyMaterials, MapSlots) {
@@ -296,17 +295,20 @@ TEST_F(LegacyMaterials, MapSlots) {
   } bodies[] = {{"1", true, 2, 0, 1}, {"3", true, 1, 0, 1}, {"2", false, 1, 1, 1}};
   for (const auto& b : bodies) {
     SCOPED_TRACE(b.tile);
-    std::vector<Item> items = {{1001, "T"}, {1002, "{"}, {1002, "{"}, {1070, "1"}, {1002, "{"}, {1002, "{"},
-                               {1000, "f.bmp"}, {1002, "{"}, {1002, "}"}, {1070, "3"}, {1070, "0"}, {1002, "{"},
-                               {1002, "}"}, {1002, "}"}, {1002, "{"}, {1002, "{"}, {1040, "2"}, {1040, "0.5"},
-                               {1070, b.tile}, {1002, "}"}, {1002, "{"}, {1040, "3"}, {1040, "0.25"},
-                               {1070, b.tile}, {1002, "}"}, {1040, "0"}};
+    std::vector<Item> items = {{1001, "T"},     {1002, "{"}, {1002, "{"}, {1070, "1"}, {1002, "{"},    {1002, "{"},
+                               {1000, "f.bmp"}, {1002, "{"}, {1002, "}"}, {1070, "3"}, {1070, "0"},    {1002, "{"},
+                               {1002, "}"},     {1002, "}"}, {1002, "{"}, {1002, "{"}, {1040, "2"},    {1040, "0.5"},
+                               {1070, b.tile},  {1002, "}"}, {1002, "{"}, {1040, "3"}, {1040, "0.25"}, {1070, b.tile},
+                               {1002, "}"},     {1040, "0"}};
     if (b.flagsItem) items.push_back({1070, "1"});
     for (const char* tail : {"}", "}", "}", "{", "}", "}"}) items.push_back({1002, tail});
     OdResBufPtr chain, last;
     for (const Item& item : items) {
       OdResBufPtr next = legacytest::makeItem(item);
-      if (last) last->linkNext(next.get()); else chain = next;
+      if (last)
+        last->linkNext(next.get());
+      else
+        chain = next;
       last = next;
     }
     OdAveBitmapImpl map;
@@ -327,12 +329,24 @@ TEST_F(LegacyMaterials, MapSlots) {
     block.name = OD_T("WOOD");
     block.bytes.resize(size);
     for (unsigned k = 0; k < size; ++k) block.bytes[k] = static_cast<OdUInt8>(k);
-    std::vector<Item> items = {{1001, "T"}, {1002, "{"}, {1002, "{"}, {1070, "2"}, {1002, "{"}, {1000, "any marker"},
-                               {1002, "{"}, {1002, "{"}, {1002, "}"}, {1000, "wood"}, {1070, std::to_string(size)}};
+    std::vector<Item> items = {{1001, "T"},
+                               {1002, "{"},
+                               {1002, "{"},
+                               {1070, "2"},
+                               {1002, "{"},
+                               {1000, "any marker"},
+                               {1002, "{"},
+                               {1002, "{"},
+                               {1002, "}"},
+                               {1000, "wood"},
+                               {1070, std::to_string(size)}};
     OdResBufPtr chain, last;
     for (const Item& item : items) {
       OdResBufPtr next = legacytest::makeItem(item);
-      if (last) last->linkNext(next.get()); else chain = next;
+      if (last)
+        last->linkNext(next.get());
+      else
+        chain = next;
       last = next;
     }
     OdAveChainWriter w(last);
@@ -355,7 +369,9 @@ TEST_F(LegacyMaterials, MapSlots) {
     EXPECT_EQ(dbtest::codeOf([&] { read(chain, map, nullptr); }), eInvalidResBuf);
   }
   // Kinds other than 1 and 2 are refused.
-  EXPECT_EQ(dbtest::codeOf([&] { read(slotChain({{1001, "T"}, {1002, "{"}, {1002, "{"}, {1070, "5"}}), target, nullptr); }),
+  EXPECT_EQ(dbtest::codeOf([&] {
+              read(slotChain({{1001, "T"}, {1002, "{"}, {1002, "{"}, {1070, "5"}}), target, nullptr);
+            }),
             eInvalidResBuf);
 }
 
@@ -509,12 +525,15 @@ namespace render_legacy_material_test {
 // Lights and materials of the add-on are references with extended data: written into a drawing
 // file and loaded again, they are found as before.
 TEST_F(LegacyMaterials, SurviveTheDrawingFiles) {
-  std::vector<Item> light = {{1001, "AVE_RENDER"}, {1002, "{"}, {1070, "0"}, {1000, "Sun"}, {1011, "1,2,3"},
-                             {1041, "7"},          {1010, "1,1,0"}};
+  std::vector<Item> light = {{1001, "AVE_RENDER"}, {1002, "{"}, {1070, "0"},    {1000, "Sun"},
+                             {1011, "1,2,3"},      {1041, "7"}, {1010, "1,1,0"}};
   OdResBufPtr head, last;
   for (const Item& item : light) {
     OdResBufPtr next = legacytest::makeItem(item);
-    if (last) last->linkNext(next.get()); else head = next;
+    if (last)
+      last->linkNext(next.get());
+    else
+      head = next;
     last = next;
   }
   reference("direct", head, OdGePoint3d(5, 5, 5));

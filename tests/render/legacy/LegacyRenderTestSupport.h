@@ -56,7 +56,10 @@ inline OdResBufPtr chainOf(std::initializer_list<Item> items) {
   OdResBufPtr head, last;
   for (const Item& item : items) {
     OdResBufPtr next = makeItem(item);
-    if (last) last->linkNext(next.get()); else head = next;
+    if (last)
+      last->linkNext(next.get());
+    else
+      head = next;
     last = next;
   }
   return head;
@@ -100,8 +103,7 @@ class LegacyRenderFixture : public ::testing::Test {
     return table->addRecord(record.get());
   }
   // A reference of the block in model space at the point, with the chain as its extended data.
-  OdDbObjectId reference(const char* block, OdResBufPtr chain = OdResBufPtr(),
-                         const OdGePoint3d& at = OdGePoint3d()) {
+  OdDbObjectId reference(const char* block, OdResBufPtr chain = OdResBufPtr(), const OdGePoint3d& at = OdGePoint3d()) {
     const OdDbObjectId blockId = blockNamed(block);
     OdDbBlockReferencePtr ref = OdDbBlockReference::newInstance();
     ref->assignBlockRecord(blockId);

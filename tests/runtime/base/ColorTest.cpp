@@ -27,8 +27,8 @@ struct IndexCase {
 
 TEST(RawColor, SetColorIndexTable) {
   const IndexCase cases[] = {
-      {0, 0xC1000000, false},   {7, 0xC3000007, false},   {255, 0xC30000FF, false},
-      {256, 0xC0000000, false}, {257, 0xC8000000, false}, {1, 0xC3000001, false},
+      {0, 0xC1000000, false},        {7, 0xC3000007, false},       {255, 0xC30000FF, false},
+      {256, 0xC0000000, false},      {257, 0xC8000000, false},     {1, 0xC3000001, false},
       {258, kTrueColor123456, true}, {-1, kTrueColor123456, true}, {0x7FFF, kTrueColor123456, true},
   };
   for (const IndexCase& c : cases) {
@@ -47,11 +47,10 @@ struct MethodCase {
 
 TEST(RawColor, SetColorMethodOnTrueColour) {
   const MethodCase cases[] = {
-      {0xC0, 0xC0000000, false}, {0xC1, 0xC1000000, false}, {0xC2, 0xC2000000, false},
-      {0xC3, 0xC3003456, false}, {0xC4, 0xC4003456, false}, {0xC5, 0xC3000007, false},
-      {0xC7, 0xC7003456, false}, {0xC8, 0xC8000000, false}, {0xC6, kTrueColor123456, true},
-      {0xBF, kTrueColor123456, true}, {0xC9, kTrueColor123456, true},
-      {0x1C3, kTrueColor123456, true},
+      {0xC0, 0xC0000000, false},      {0xC1, 0xC1000000, false},      {0xC2, 0xC2000000, false},
+      {0xC3, 0xC3003456, false},      {0xC4, 0xC4003456, false},      {0xC5, 0xC3000007, false},
+      {0xC7, 0xC7003456, false},      {0xC8, 0xC8000000, false},      {0xC6, kTrueColor123456, true},
+      {0xBF, kTrueColor123456, true}, {0xC9, kTrueColor123456, true}, {0x1C3, kTrueColor123456, true},
   };
   for (const MethodCase& c : cases) {
     OdUInt32 word = kTrueColor123456;
@@ -70,15 +69,22 @@ TEST(RawColor, SetColorMethodOnTrueColour) {
 TEST(RawColor, SetRawValueNormalises) {
   const MethodCase cases[] = {
       // {new value, resulting word, fails}
-      {0xC7000005, 0xC3000005, false}, {0xC3000000, 0xC1000000, false},
-      {0xC3000100, 0xC0000000, false}, {0xC3000101, 0xC8000000, false},
-      {0xC2ABCDEF, 0xC2ABCDEF, false}, {0xC4FF1234, 0xC4001234, false},
-      {0xC0FFFFFF, 0xC0000000, false}, {0xC1000007, 0xC1000000, false},
-      {0xC8123456, 0xC8000000, false}, {0xC5123456, 0xC3000007, false},
-      {0xC6000001, kTrueColor123456, true}, {0xB0000001, kTrueColor123456, true},
+      {0xC7000005, 0xC3000005, false},
+      {0xC3000000, 0xC1000000, false},
+      {0xC3000100, 0xC0000000, false},
+      {0xC3000101, 0xC8000000, false},
+      {0xC2ABCDEF, 0xC2ABCDEF, false},
+      {0xC4FF1234, 0xC4001234, false},
+      {0xC0FFFFFF, 0xC0000000, false},
+      {0xC1000007, 0xC1000000, false},
+      {0xC8123456, 0xC8000000, false},
+      {0xC5123456, 0xC3000007, false},
+      {0xC6000001, kTrueColor123456, true},
+      {0xB0000001, kTrueColor123456, true},
       {0xFF000001, kTrueColor123456, true},
       // A bad index under 0xC3 fails after the method was stored (the old index stays).
-      {0xC3000102, 0xC3003456, true}, {0xC700FFFF, 0xC7003456, true},
+      {0xC3000102, 0xC3003456, true},
+      {0xC700FFFF, 0xC7003456, true},
   };
   for (const MethodCase& c : cases) {
     OdCmRawColor color(kTrueColor123456);
@@ -99,9 +105,8 @@ TEST(RawColor, ColorIndexByMethod) {
     OdUInt32 word;
     int index;
   } cases[] = {
-      {0xC0000000, 256}, {0xC1000000, 0},    {0xC3000005, 5}, {0xC4001234, 7},
-      {0xC7001234, 0x1234}, {0xC5000000, 7}, {0xC6000000, 0}, {0xC8000000, 257},
-      {0x00000005, 0},   {0xC9000005, 0},    {0xC3FFFFFF, -1},
+      {0xC0000000, 256}, {0xC1000000, 0},   {0xC3000005, 5}, {0xC4001234, 7}, {0xC7001234, 0x1234}, {0xC5000000, 7},
+      {0xC6000000, 0},   {0xC8000000, 257}, {0x00000005, 0}, {0xC9000005, 0}, {0xC3FFFFFF, -1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(OdCmRawColor::colorIndex(c.word), c.index) << std::hex << c.word;
@@ -113,13 +118,34 @@ TEST(ColorPalette, RowsFromTheRule) {
     int index;
     OdUInt32 rgb;
   } cases[] = {
-      {0, 0x000000},   {1, 0xFF0000},   {2, 0xFFFF00},   {3, 0x00FF00},   {4, 0x00FFFF},
-      {5, 0x0000FF},   {6, 0xFF00FF},   {7, 0xFFFFFF},   {8, 0x808080},   {9, 0xC0C0C0},
-      {10, 0xFF0000},  {11, 0xFF7F7F},  {21, 0xFF9F7F},  {24, 0x992600},  {60, 0xBFFF00},
-      {249, 0x4C262F}, {250, 0x333333}, {251, 0x5B5B5B}, {252, 0x848484}, {253, 0xADADAD},
-      {254, 0xD6D6D6}, {255, 0xFFFFFF},
+      {0, 0x000000},
+      {1, 0xFF0000},
+      {2, 0xFFFF00},
+      {3, 0x00FF00},
+      {4, 0x00FFFF},
+      {5, 0x0000FF},
+      {6, 0xFF00FF},
+      {7, 0xFFFFFF},
+      {8, 0x808080},
+      {9, 0xC0C0C0},
+      {10, 0xFF0000},
+      {11, 0xFF7F7F},
+      {21, 0xFF9F7F},
+      {24, 0x992600},
+      {60, 0xBFFF00},
+      {249, 0x4C262F},
+      {250, 0x333333},
+      {251, 0x5B5B5B},
+      {252, 0x848484},
+      {253, 0xADADAD},
+      {254, 0xD6D6D6},
+      {255, 0xFFFFFF},
       // Row 30 (30 degrees): green at one half; row 170 (240 degrees): pure blue.
-      {30, 0xFF7F00},  {170, 0x0000FF}, {19, 0x4C2626}, {256, 0x000000}, {263, 0xFFFFFF},
+      {30, 0xFF7F00},
+      {170, 0x0000FF},
+      {19, 0x4C2626},
+      {256, 0x000000},
+      {263, 0xFFFFFF},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(OdCmRawColor::rgbOfColorIndex(OdUInt16(c.index)), c.rgb) << c.index;

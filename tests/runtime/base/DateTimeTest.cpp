@@ -81,14 +81,11 @@ TEST(JulianDateTime, CalendarDateRoundTrips) {
     OdUInt32 julian;
     int readMonth, readDay, readYear;
   } cases[] = {
-      {1, 1, 1970, kJan1st1970, 1, 1, 1970},
-      {1, 1, 2000, kJan1st2000, 1, 1, 2000},
-      {2, 29, 2001, 2451970, 3, 1, 2001},   // no 29 February: the day after 28 February
-      {2, 29, 2000, 2451604, 2, 29, 2000},
-      {2, 31, 2001, 2451972, 3, 3, 2001},
-      {12, 31, 1999, 2451544, 12, 31, 1999},
-      {1, 1, 1801, 2378862, 1, 1, 1801},
-      {1, 1, 1800, 2378497, 1, 1, 1601},    // before 1801 reads as the fall-back date
+      {1, 1, 1970, kJan1st1970, 1, 1, 1970},    {1, 1, 2000, kJan1st2000, 1, 1, 2000},
+      {2, 29, 2001, 2451970, 3, 1, 2001},  // no 29 February: the day after 28 February
+      {2, 29, 2000, 2451604, 2, 29, 2000},      {2, 31, 2001, 2451972, 3, 3, 2001},
+      {12, 31, 1999, 2451544, 12, 31, 1999},    {1, 1, 1801, 2378862, 1, 1, 1801},
+      {1, 1, 1800, 2378497, 1, 1, 1601},  // before 1801 reads as the fall-back date
       {12, 31, 32767, 13689325, 12, 31, 32767},
   };
   for (const auto& c : cases) {
@@ -108,8 +105,7 @@ TEST(JulianDateTime, RangeViolationsRaise145AndChangeNothing) {
   for (const auto& c : bad) {
     OdJulianDateTime v;
     v.setDayAndMillis(kJan1st2000, 5);
-    EXPECT_EQ(codeOf([&] { v.setCalendarDate(OdInt16(c.month), OdInt16(c.day), OdInt16(c.year)); }),
-              eOutOfRange);
+    EXPECT_EQ(codeOf([&] { v.setCalendarDate(OdInt16(c.month), OdInt16(c.day), OdInt16(c.year)); }), eOutOfRange);
     EXPECT_EQ(v.julianDay(), kJan1st2000);
   }
   OdJulianDateTime v = dateTime(1, 31, 2001, 10, 20, 30, 400);
@@ -206,12 +202,8 @@ TEST(JulianDateTime, FromCalendarSeconds) {
     long long seconds;
     OdUInt32 day, ms;
   } cases[] = {
-      {0, kJan1st1970, 0},
-      {86399, kJan1st1970, 86399000},
-      {-1, kJan1st1970 - 1, 86399000},
-      {-86400, kJan1st1970 - 1, 0},
-      {946684800, kJan1st2000, 0},
-      {946684800 + 64800, kJan1st2000, 64800000},
+      {0, kJan1st1970, 0},          {86399, kJan1st1970, 86399000}, {-1, kJan1st1970 - 1, 86399000},
+      {-86400, kJan1st1970 - 1, 0}, {946684800, kJan1st2000, 0},    {946684800 + 64800, kJan1st2000, 64800000},
   };
   for (const auto& c : cases) {
     OdJulianDateTime v;
@@ -307,7 +299,8 @@ TEST_F(JulianDateTimeZone, PatternTexts) {
   for (const auto& c : cases) {
     OdString out;
     v.formatWithPattern(OdString(c.pattern), out);
-    EXPECT_EQ(text(out), c.expected) << std::string(c.pattern, c.pattern + std::char_traits<char16_t>::length(c.pattern));
+    EXPECT_EQ(text(out), c.expected) << std::string(c.pattern,
+                                                    c.pattern + std::char_traits<char16_t>::length(c.pattern));
   }
   // Midnight and noon on the 12-hour clock.
   OdString out;

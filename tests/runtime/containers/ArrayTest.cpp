@@ -77,10 +77,10 @@ TEST(ArrayEmpty, DefaultAndCapacityZeroHaveNoStorage) {
 TEST(ArrayGrowth, CapacityAfterAppends) {
   struct Case {
     const char* name;
-    int growStep;         // 1 means: a default-constructed array
-    unsigned physical;    // constructor capacity
+    int growStep;  // 1 means: a default-constructed array
+    unsigned physical;  // constructor capacity
     int appends;
-    unsigned capacity;    // after the appends
+    unsigned capacity;  // after the appends
   };
   const Case cases[] = {
       {"first append to an empty array takes exactly one", 1, 0, 1, 1},
@@ -96,7 +96,9 @@ TEST(ArrayGrowth, CapacityAfterAppends) {
   };
   for (const Case& c : cases) {
     IntArray a = c.growStep == 1 ? IntArray() : IntArray(c.physical, c.growStep);
-    for (int i = 0; i < c.appends; ++i) { EXPECT_EQ(a.append(i), static_cast<unsigned>(i)) << c.name; }
+    for (int i = 0; i < c.appends; ++i) {
+      EXPECT_EQ(a.append(i), static_cast<unsigned>(i)) << c.name;
+    }
     EXPECT_EQ(a.physicalLength(), c.capacity) << c.name;
     EXPECT_EQ(a.length(), static_cast<unsigned>(c.appends)) << c.name;
     std::vector<int> expected;
@@ -192,19 +194,23 @@ TEST(ArrayCopyOnWrite, EveryWriteLeavesTheOtherHolderUntouched) {
       {"append", [](IntArray& a) { a.append(9); }, {1, 2, 3, 4, 9}},
       {"changeLength shorter", [](IntArray& a) { a.changeLength(2); }, {1, 2}},
       {"resizeFilled longer", [](IntArray& a) { a.resizeFilled(6, 7); }, {1, 2, 3, 4, 7, 7}},
-      {"resizeForOverwrite longer", [](IntArray& a) {
+      {"resizeForOverwrite longer",
+       [](IntArray& a) {
          int* p = a.resizeForOverwrite(6).dataOrNull();
          p[4] = 7;
          p[5] = 8;
-       }, {1, 2, 3, 4, 7, 8}},
+       },
+       {1, 2, 3, 4, 7, 8}},
       {"resizeForOverwrite shorter", [](IntArray& a) { a.resizeForOverwrite(2); }, {1, 2}},
       {"eraseAll", [](IntArray& a) { a.eraseAll(); }, {}},
       {"changeCapacity", [](IntArray& a) { a.changeCapacity(2); }, {1, 2}},
       {"erase by pointers", [](IntArray& a) { a.erase(a.getPtr() + 1, a.getPtr() + 3); }, {1, 4}},
-      {"insert a range", [](IntArray& a) {
+      {"insert a range",
+       [](IntArray& a) {
          const int more[] = {8, 9};
          a.insert(a.getPtr() + 4, more, more + 2);
-       }, {1, 2, 3, 4, 8, 9}},
+       },
+       {1, 2, 3, 4, 8, 9}},
   };
   for (const Case& c : cases) {
     IntArray a = ints({1, 2, 3, 4});
@@ -252,10 +258,12 @@ TEST(ArrayIndexErrors, TwoFormsOfCode28AndNothingChanges) {
       {"removeRange start at the length", [](IntArray& a) { a.removeRange(3, 3); }, Raised::plainCode28},
       {"removeRange end before start", [](IntArray& a) { a.removeRange(2, 1); }, Raised::plainCode28},
       {"removeRange end past the length", [](IntArray& a) { a.removeRange(1, 3); }, Raised::plainCode28},
-      {"insert at a position of another array", [](IntArray& a) {
+      {"insert at a position of another array",
+       [](IntArray& a) {
          const IntArray other = ints({5, 6});
          a.insert(other.getPtr() + 1, 1u, 9);
-       }, Raised::plainCode28},
+       },
+       Raised::plainCode28},
       {"insertElementAt the length appends", [](IntArray& a) { a.insertElementAt(3, 9); }, Raised::nothing},
   };
   for (const Case& c : cases) {
@@ -307,22 +315,39 @@ TEST_F(ArrayOfObjects, InsertingFromTheArrayItself) {
       {"value at the index", true, [](TrackedArray& a) { a.insertElementAt(1, a.getPtr()[1]); }, {1, 2, 2, 3, 4}},
       {"value before the index", true, [](TrackedArray& a) { a.insertElementAt(3, a.getPtr()[0]); }, {1, 2, 3, 1, 4}},
       {"append own last", false, [](TrackedArray& a) { a.append(a.getPtr()[3]); }, {1, 2, 3, 4, 4}},
-      {"resizeFilled with own first", false, [](TrackedArray& a) { a.resizeFilled(6, a.getPtr()[0]); }, {1, 2, 3, 4, 1, 1}},
-      {"copies of own value", true, [](TrackedArray& a) { a.insert(a.getPtr() + 1, 2u, a.getPtr()[3]); }, {1, 4, 4, 2, 3, 4}},
-      {"copies of own value", false, [](TrackedArray& a) { a.insert(a.getPtr() + 1, 2u, a.getPtr()[3]); }, {1, 4, 4, 2, 3, 4}},
-      {"own range straddling the index", true,
-       [](TrackedArray& a) { a.insert(a.getPtr() + 2, a.getPtr() + 1, a.getPtr() + 4); }, {1, 2, 2, 3, 4, 3, 4}},
-      {"own range straddling the index", false,
-       [](TrackedArray& a) { a.insert(a.getPtr() + 2, a.getPtr() + 1, a.getPtr() + 4); }, {1, 2, 2, 3, 4, 3, 4}},
-      {"own range after the index", true,
-       [](TrackedArray& a) { a.insert(a.getPtr(), a.getPtr() + 2, a.getPtr() + 4); }, {3, 4, 1, 2, 3, 4}},
+      {"resizeFilled with own first",
+       false,
+       [](TrackedArray& a) { a.resizeFilled(6, a.getPtr()[0]); },
+       {1, 2, 3, 4, 1, 1}},
+      {"copies of own value",
+       true,
+       [](TrackedArray& a) { a.insert(a.getPtr() + 1, 2u, a.getPtr()[3]); },
+       {1, 4, 4, 2, 3, 4}},
+      {"copies of own value",
+       false,
+       [](TrackedArray& a) { a.insert(a.getPtr() + 1, 2u, a.getPtr()[3]); },
+       {1, 4, 4, 2, 3, 4}},
+      {"own range straddling the index",
+       true,
+       [](TrackedArray& a) { a.insert(a.getPtr() + 2, a.getPtr() + 1, a.getPtr() + 4); },
+       {1, 2, 2, 3, 4, 3, 4}},
+      {"own range straddling the index",
+       false,
+       [](TrackedArray& a) { a.insert(a.getPtr() + 2, a.getPtr() + 1, a.getPtr() + 4); },
+       {1, 2, 2, 3, 4, 3, 4}},
+      {"own range after the index",
+       true,
+       [](TrackedArray& a) { a.insert(a.getPtr(), a.getPtr() + 2, a.getPtr() + 4); },
+       {3, 4, 1, 2, 3, 4}},
       {"append itself", false, [](TrackedArray& a) { a.appendArray(a); }, {1, 2, 3, 4, 1, 2, 3, 4}},
       {"append itself", true, [](TrackedArray& a) { a.appendArray(a); }, {1, 2, 3, 4, 1, 2, 3, 4}},
   };
   for (const Case& c : cases) {
     TrackedArray a = tracked({1, 2, 3, 4});
-    if (c.room) a.reserve(16);
-    else a.changeCapacity(4);
+    if (c.room)
+      a.reserve(16);
+    else
+      a.changeCapacity(4);
     c.op(a);
     EXPECT_EQ(values(a), c.result) << c.name << (c.room ? " (room)" : " (grows)");
     EXPECT_EQ(Tracked::live, static_cast<int>(a.length())) << c.name;
@@ -332,8 +357,10 @@ TEST_F(ArrayOfObjects, InsertingFromTheArrayItself) {
 TEST(ArrayInsert, PlainValuesFromTheArrayItself) {
   for (bool room : {false, true}) {
     IntArray a = ints({1, 2, 3, 4});
-    if (room) a.reserve(16);
-    else a.changeCapacity(4);
+    if (room)
+      a.reserve(16);
+    else
+      a.changeCapacity(4);
     a.insertElementAt(0, a.getPtr()[3]);
     a.insert(a.getPtr() + 5, a.getPtr(), a.getPtr() + 2);
     EXPECT_EQ(values(a), (std::vector<int>{4, 1, 2, 3, 4, 4, 1})) << room;

@@ -72,8 +72,7 @@ TEST(Variant, GettersAcceptOnlyTheirCodes) {
       {"object", [](OdVariant& v) { v.setObject(nullptr); }, 9, "object "},
       {"double array", [](OdVariant& v) { v.setArray(OdDoubleArray()); }, 135, "doubleArray "},
       {"int32 reference", [&](OdVariant& v) { v.setReference(&number); }, 69, "int32Reference "},
-      {"string array reference", [&](OdVariant& v) { v.setArrayReference(&strings); }, 193,
-       "stringArrayReference "},
+      {"string array reference", [&](OdVariant& v) { v.setArrayReference(&strings); }, 193, "stringArrayReference "},
   };
   for (const Case& c : cases) {
     OdVariant v;
@@ -81,8 +80,7 @@ TEST(Variant, GettersAcceptOnlyTheirCodes) {
     EXPECT_EQ(v.typeCode(), c.code) << c.what;
     for (const Getter& g : valueGetters()) {
       const bool accepted = (' ' + c.accepted).find(' ' + std::string(g.name) + " ") != std::string::npos;
-      EXPECT_EQ(!raisesInvalidVariantType([&] { g.read(v); }), accepted)
-          << c.what << " read as " << g.name;
+      EXPECT_EQ(!raisesInvalidVariantType([&] { g.read(v); }), accepted) << c.what << " read as " << g.name;
     }
   }
 }
@@ -147,36 +145,44 @@ TEST(Variant, ArraysAreSharedUntilChanged) {
 
 TEST(Variant, EveryArrayKindKeepsItsElements) {
   OdVariant v;
-  OdStringArray s; s.append(OdString(u"x"));
+  OdStringArray s;
+  s.append(OdString(u"x"));
   v.setArray(s);
   EXPECT_EQ(v.typeCode(), 129);
   EXPECT_EQ(v.stringArray()[0].compareWith(u"x"), 0);
-  OdBoolArray b; b.append(true);
+  OdBoolArray b;
+  b.append(true);
   v.setArray(b);
   EXPECT_EQ(v.typeCode(), 130);
   EXPECT_TRUE(v.boolArray()[0]);
-  OdInt8Array i8; i8.append(-8);
+  OdInt8Array i8;
+  i8.append(-8);
   v.setArray(i8);
   EXPECT_EQ(v.typeCode(), 131);
   EXPECT_EQ(v.int8Array()[0], -8);
-  OdInt16Array i16; i16.append(-16);
+  OdInt16Array i16;
+  i16.append(-16);
   v.setArray(i16);
   EXPECT_EQ(v.typeCode(), 132);
   EXPECT_EQ(v.int16Array()[0], -16);
-  OdInt32Array i32; i32.append(-32);
+  OdInt32Array i32;
+  i32.append(-32);
   v.setArray(i32);
   EXPECT_EQ(v.typeCode(), 133);
   EXPECT_EQ(v.int32Array()[0], -32);
-  OdInt64Array i64; i64.append(-64);
+  OdInt64Array i64;
+  i64.append(-64);
   v.setArray(i64);
   EXPECT_EQ(v.typeCode(), 134);
   EXPECT_EQ(v.int64Array()[0], -64);
-  OdAnsiStringArray a; a.append(OdAnsiString("y"));
+  OdAnsiStringArray a;
+  a.append(OdAnsiString("y"));
   v.setArray(a);
   EXPECT_EQ(v.typeCode(), 136);
   EXPECT_STREQ(v.ansiStringArray()[0].chars(), "y");
   OdSmartPtr<Thing> thing = newThing();
-  OdRxObjectPtrArray o; o.append(OdRxObjectPtr(thing.heldObject()));
+  OdRxObjectPtrArray o;
+  o.append(OdRxObjectPtr(thing.heldObject()));
   v.setArray(o);
   EXPECT_EQ(v.typeCode(), 137);
   EXPECT_EQ(v.objectArray()[0].heldObject(), thing.heldObject());
@@ -231,24 +237,42 @@ TEST(Variant, ReferencesPointAtTheCallersValues) {
     const void* target;
   };
   const Case cases[] = {
-      {[&](OdVariant& v) { v.setReference(&s); }, 65, [](const OdVariant& v) -> const void* { return v.stringReference(); }, &s},
-      {[&](OdVariant& v) { v.setReference(&b); }, 66, [](const OdVariant& v) -> const void* { return v.boolReference(); }, &b},
-      {[&](OdVariant& v) { v.setReference(&i8); }, 67, [](const OdVariant& v) -> const void* { return v.int8Reference(); }, &i8},
-      {[&](OdVariant& v) { v.setReference(&i16); }, 68, [](const OdVariant& v) -> const void* { return v.int16Reference(); }, &i16},
-      {[&](OdVariant& v) { v.setReference(&i32); }, 69, [](const OdVariant& v) -> const void* { return v.int32Reference(); }, &i32},
-      {[&](OdVariant& v) { v.setReference(&i64); }, 70, [](const OdVariant& v) -> const void* { return v.int64Reference(); }, &i64},
-      {[&](OdVariant& v) { v.setReference(&d); }, 71, [](const OdVariant& v) -> const void* { return v.doubleReference(); }, &d},
-      {[&](OdVariant& v) { v.setReference(&a); }, 72, [](const OdVariant& v) -> const void* { return v.ansiStringReference(); }, &a},
-      {[&](OdVariant& v) { v.setReference(&o); }, 73, [](const OdVariant& v) -> const void* { return v.objectReference(); }, &o},
-      {[&](OdVariant& v) { v.setArrayReference(&sa); }, 193, [](const OdVariant& v) -> const void* { return v.stringArrayReference(); }, &sa},
-      {[&](OdVariant& v) { v.setArrayReference(&ba); }, 194, [](const OdVariant& v) -> const void* { return v.boolArrayReference(); }, &ba},
-      {[&](OdVariant& v) { v.setArrayReference(&i8a); }, 195, [](const OdVariant& v) -> const void* { return v.int8ArrayReference(); }, &i8a},
-      {[&](OdVariant& v) { v.setArrayReference(&i16a); }, 196, [](const OdVariant& v) -> const void* { return v.int16ArrayReference(); }, &i16a},
-      {[&](OdVariant& v) { v.setArrayReference(&i32a); }, 197, [](const OdVariant& v) -> const void* { return v.int32ArrayReference(); }, &i32a},
-      {[&](OdVariant& v) { v.setArrayReference(&i64a); }, 198, [](const OdVariant& v) -> const void* { return v.int64ArrayReference(); }, &i64a},
-      {[&](OdVariant& v) { v.setArrayReference(&da); }, 199, [](const OdVariant& v) -> const void* { return v.doubleArrayReference(); }, &da},
-      {[&](OdVariant& v) { v.setArrayReference(&aa); }, 200, [](const OdVariant& v) -> const void* { return v.ansiStringArrayReference(); }, &aa},
-      {[&](OdVariant& v) { v.setArrayReference(&oa); }, 201, [](const OdVariant& v) -> const void* { return v.objectArrayReference(); }, &oa},
+      {[&](OdVariant& v) { v.setReference(&s); }, 65,
+       [](const OdVariant& v) -> const void* { return v.stringReference(); }, &s},
+      {[&](OdVariant& v) { v.setReference(&b); }, 66,
+       [](const OdVariant& v) -> const void* { return v.boolReference(); }, &b},
+      {[&](OdVariant& v) { v.setReference(&i8); }, 67,
+       [](const OdVariant& v) -> const void* { return v.int8Reference(); }, &i8},
+      {[&](OdVariant& v) { v.setReference(&i16); }, 68,
+       [](const OdVariant& v) -> const void* { return v.int16Reference(); }, &i16},
+      {[&](OdVariant& v) { v.setReference(&i32); }, 69,
+       [](const OdVariant& v) -> const void* { return v.int32Reference(); }, &i32},
+      {[&](OdVariant& v) { v.setReference(&i64); }, 70,
+       [](const OdVariant& v) -> const void* { return v.int64Reference(); }, &i64},
+      {[&](OdVariant& v) { v.setReference(&d); }, 71,
+       [](const OdVariant& v) -> const void* { return v.doubleReference(); }, &d},
+      {[&](OdVariant& v) { v.setReference(&a); }, 72,
+       [](const OdVariant& v) -> const void* { return v.ansiStringReference(); }, &a},
+      {[&](OdVariant& v) { v.setReference(&o); }, 73,
+       [](const OdVariant& v) -> const void* { return v.objectReference(); }, &o},
+      {[&](OdVariant& v) { v.setArrayReference(&sa); }, 193,
+       [](const OdVariant& v) -> const void* { return v.stringArrayReference(); }, &sa},
+      {[&](OdVariant& v) { v.setArrayReference(&ba); }, 194,
+       [](const OdVariant& v) -> const void* { return v.boolArrayReference(); }, &ba},
+      {[&](OdVariant& v) { v.setArrayReference(&i8a); }, 195,
+       [](const OdVariant& v) -> const void* { return v.int8ArrayReference(); }, &i8a},
+      {[&](OdVariant& v) { v.setArrayReference(&i16a); }, 196,
+       [](const OdVariant& v) -> const void* { return v.int16ArrayReference(); }, &i16a},
+      {[&](OdVariant& v) { v.setArrayReference(&i32a); }, 197,
+       [](const OdVariant& v) -> const void* { return v.int32ArrayReference(); }, &i32a},
+      {[&](OdVariant& v) { v.setArrayReference(&i64a); }, 198,
+       [](const OdVariant& v) -> const void* { return v.int64ArrayReference(); }, &i64a},
+      {[&](OdVariant& v) { v.setArrayReference(&da); }, 199,
+       [](const OdVariant& v) -> const void* { return v.doubleArrayReference(); }, &da},
+      {[&](OdVariant& v) { v.setArrayReference(&aa); }, 200,
+       [](const OdVariant& v) -> const void* { return v.ansiStringArrayReference(); }, &aa},
+      {[&](OdVariant& v) { v.setArrayReference(&oa); }, 201,
+       [](const OdVariant& v) -> const void* { return v.objectArrayReference(); }, &oa},
   };
   for (const Case& c : cases) {
     OdVariant v;

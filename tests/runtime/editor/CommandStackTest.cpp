@@ -31,7 +31,7 @@ void cancel(OdEdCommandContext*) { throw OdEdCancel(); }
 void fail(OdEdCommandContext*) { throw OdError(eInvalidInput); }
 
 class RecordingStackReactor : public OdEdCommandStackReactor {
-public:
+ public:
   std::string tag;
   OdEdCommandStackReactor* detachOnStart = nullptr;
   void note(const char* what, OdEdCommand* c) {
@@ -51,7 +51,7 @@ public:
 OdString s(const char* text) { return OdString(text); }
 
 class CommandStackTest : public ::testing::Test {
-protected:
+ protected:
   static OdStaticRxObject<ExSystemServices>& services() {
     static OdStaticRxObject<ExSystemServices> sv;
     return sv;
@@ -123,12 +123,11 @@ TEST_F(CommandStackTest, LookupBits) {
     int bits;
     const char* global;
   };
-  const Case cases[] = {{"SECOND", 3, "FIRST"},  {"SECOND", 1, "SECOND"}, {"SECOND", 2, "FIRST"},
-                        {"THIRD", 1, nullptr},   {"THIRD", 2, "SECOND"},  {"FIRST", 2, nullptr}};
+  const Case cases[] = {{"SECOND", 3, "FIRST"}, {"SECOND", 1, "SECOND"}, {"SECOND", 2, "FIRST"},
+                        {"THIRD", 1, nullptr},  {"THIRD", 2, "SECOND"},  {"FIRST", 2, nullptr}};
   for (const Case& c : cases) {
     OdEdCommandPtr found = stack->findCommand(s(c.name), c.bits);
-    EXPECT_EQ(found ? narrow(found->commandGlobalName()) : std::string("none"),
-              c.global ? c.global : "none")
+    EXPECT_EQ(found ? narrow(found->commandGlobalName()) : std::string("none"), c.global ? c.global : "none")
         << c.name << " bits " << c.bits;
   }
   OdEdCommandPtr second = stack->findCommand(s("SECOND"), 1);
@@ -150,9 +149,8 @@ TEST_F(CommandStackTest, RunningNotifiesAround) {
   EXPECT_THROW(stack->runCommandByName(s("cancel"), nullptr), OdEdCancel);
   EXPECT_THROW(stack->runCommandByName(s("fail"), nullptr), OdError);
   stack->runCommandByName(s("unknown"), nullptr);
-  EXPECT_EQ(stackLog(), (std::vector<std::string>{"starting OK", "ran", "finished OK",
-                                                   "starting CANCEL", "cancelled CANCEL",
-                                                   "starting FAIL", "failed FAIL"}));
+  EXPECT_EQ(stackLog(), (std::vector<std::string>{"starting OK", "ran", "finished OK", "starting CANCEL",
+                                                  "cancelled CANCEL", "starting FAIL", "failed FAIL"}));
   stack->detachReactor(&reactor);
 }
 

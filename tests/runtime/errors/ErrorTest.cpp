@@ -17,13 +17,13 @@ int g_contextsDestroyed = 0;
 
 // A context that counts its destruction, to see when a chain is let go.
 class CountedContext : public OdErrorContext {
-public:
+ public:
   explicit CountedContext(const char16_t* message) : m_message(message) {}
   ~CountedContext() override { ++g_contextsDestroyed; }
   OdString errorText() const override { return OdString(m_message); }
   OdResult resultCode() const override { return eInvalidInput; }
 
-private:
+ private:
   const char16_t* m_message;
 };
 
@@ -32,7 +32,7 @@ OdError countedError(const char16_t* message) {
 }
 
 class ErrorTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override { g_contextsDestroyed = 0; }
 };
 
@@ -69,8 +69,7 @@ TEST_F(ErrorTest, FixedCodeSubclasses) {
       {OdError_InvalidIndex(), 28, u"Invalid index"},
       {OdError_InvalidKey(), 38, u"Invalid key"},
       {OdError_InvalidVariantType(), 68, u"Invalid ResBuf"},
-      {OdError_FileException(eCanTOpenFile, OdString(OD_T("C:\\a b.dwg"))), 48,
-       u"Can't open file: \"C:\\a b.dwg\""},
+      {OdError_FileException(eCanTOpenFile, OdString(OD_T("C:\\a b.dwg"))), 48, u"Can't open file: \"C:\\a b.dwg\""},
       {OdError_FileNotFound(OdString(OD_T("TD_Db.tx"))), 57, u"File not found: \"TD_Db.tx\""},
       {OdError_FileException(static_cast<OdResult>(900), OdString(OD_T("x"))), 900,
        u"Unknown message (code: 900): \"x\""},

@@ -50,8 +50,8 @@ void allocateFillAndCheck(Alloc& alloc, const std::vector<std::size_t>& sizes) {
 }
 
 TEST(Allocator, BlocksAreAlignedAndSeparate) {
-  const std::vector<std::size_t> sizes = {0, 1, 4, 5, 8, 12, 15, 16, 17, 24, 31, 33, 100, 1000,
-                                          4096, 5, 8, 150000, 3, 7};
+  const std::vector<std::size_t> sizes = {0,  1,  4,   5,    8,    12, 15, 16,     17, 24,
+                                          31, 33, 100, 1000, 4096, 5,  8,  150000, 3,  7};
   MtAllocator chunks;
   allocateFillAndCheck(chunks, sizes);
   MtEnhAllocator pages;
@@ -241,7 +241,9 @@ TEST(ThreadPools, RegisteredThreadsAllocateFromTheirOwnPools) {
     EnhAllocator* pool = a.poolOfThread(ids[t]);
     ASSERT_NE(pool, nullptr);
     EXPECT_EQ(pool->threadId(), ids[t]);
-    for (int u = 0; u < t; ++u) { EXPECT_NE(pool, a.poolOfThread(ids[u])); }
+    for (int u = 0; u < t; ++u) {
+      EXPECT_NE(pool, a.poolOfThread(ids[u]));
+    }
   }
   EXPECT_EQ(a.poolCount(), kThreads);
   EnhAllocator* last = a.poolOfThread(ids[kThreads - 1]);
@@ -299,11 +301,7 @@ TEST(AllocatorBank, MaskChoosesTheKind) {
     std::vector<bool> enhanced;
   };
   const Case cases[] = {
-      {2, 2, {false, true}},
-      {1, 1, {true}},
-      {2, 3, {true, true}},
-      {3, 0, {false, false, false}},
-      {0, 1, {}},
+      {2, 2, {false, true}}, {1, 1, {true}}, {2, 3, {true, true}}, {3, 0, {false, false, false}}, {0, 1, {}},
   };
   for (const Case& c : cases) {
     MtAllocatorBank bank(c.count, c.mask);

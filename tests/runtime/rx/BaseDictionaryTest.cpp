@@ -30,7 +30,7 @@ using TagDictionary = OdBaseDictionaryImpl<TagItem, OrdinalLess>;
 using dbtest::narrow;
 
 class BaseDictionaryTest : public ::testing::Test {
-protected:
+ protected:
   // Adds a key that must be new; returns its index.
   OdUInt32 add(const char* key, int payload) {
     OdUInt32 position = 0;
@@ -51,8 +51,7 @@ protected:
   std::vector<std::string> keysInOrder() const {
     dict.ensureSorted();
     std::vector<std::string> keys;
-    for (OdUInt32 p = 0; p < dict.sortedCount(); ++p)
-      keys.push_back(narrow(dict.itemAt(dict.sortedItemIndex(p)).key));
+    for (OdUInt32 p = 0; p < dict.sortedCount(); ++p) keys.push_back(narrow(dict.itemAt(dict.sortedItemIndex(p)).key));
     return keys;
   }
 
@@ -70,7 +69,10 @@ TEST_F(BaseDictionaryTest, AddsInIndexOrderAndFindsByKey) {
     EXPECT_EQ(find(keys[i]), static_cast<OdInt32>(i));
     EXPECT_EQ(dict.itemAt(i).payload, static_cast<int>(i) + 10);
   }
-  struct Missing { const char* key; OdUInt32 position; };
+  struct Missing {
+    const char* key;
+    OdUInt32 position;
+  };
   const Missing missing[] = {{"", 0}, {"b", 1}, {"n", 3}, {"z", 5}, {"M", 0}};
   for (const Missing& m : missing) {
     OdUInt32 position = 99;

@@ -120,7 +120,9 @@ TEST_P(DictionaryEntryTest, BackwardIterationAndLimits) {
   EXPECT_TRUE(it->isDone());
   EXPECT_FALSE(it->advance());
   EXPECT_THROW(it->currentIndex(), OdError_InvalidIndex);
-  for (int kind : {-1, 3, 100}) { EXPECT_TRUE(d->createIterator(kind).isNull()) << kind; }
+  for (int kind : {-1, 3, 100}) {
+    EXPECT_TRUE(d->createIterator(kind).isNull()) << kind;
+  }
   try {
     d->storeAtIndex(5, newValue());  // one past the last slot
     ADD_FAILURE();

@@ -22,8 +22,7 @@ class DictValue : public OdRxObject {};
 OdRxObjectPtr newValue() { return OdRxObjectImpl<DictValue, OdRxObject>::createObject(); }
 
 OdRxDictionaryPtr makeDictionary(OdRxDictionaryImpl::KeyOrder order) {
-  return OdRxObjectImpl<OdRxDictionaryImpl, OdRxDictionary>::createObject(
-      order, OdRxDictionaryImpl::kAlwaysLocked);
+  return OdRxObjectImpl<OdRxDictionaryImpl, OdRxDictionary>::createObject(order, OdRxDictionaryImpl::kAlwaysLocked);
 }
 
 using dbtest::narrow;
@@ -74,12 +73,11 @@ TEST_P(DictionaryOrderTest, StoresLooksUpAndOrdersKeys) {
 
 INSTANTIATE_TEST_SUITE_P(
     Orders, DictionaryOrderTest,
-    ::testing::Values(
-        OrderCase{OdRxDictionaryImpl::kCaseSensitive, true, {"Alpha", "Gamma", "alpha", "beta"}, 4},
-        OrderCase{OdRxDictionaryImpl::kCaseInsensitive, false, {"Alpha", "beta", "Gamma"}, 3}));
+    ::testing::Values(OrderCase{OdRxDictionaryImpl::kCaseSensitive, true, {"Alpha", "Gamma", "alpha", "beta"}, 4},
+                      OrderCase{OdRxDictionaryImpl::kCaseInsensitive, false, {"Alpha", "beta", "Gamma"}, 3}));
 
 class DictionaryTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     d = makeDictionary(OdRxDictionaryImpl::kCaseSensitive);
     for (const char* k : {"c", "a", "b"}) d->storeByKey(key(k), newValue());
@@ -239,7 +237,8 @@ TEST(DictionaryThreadsTest, LookupsBesideChangesAndWithinAnIterator) {
 // index and value stays as stored, and each value keeps exactly the one reference the dictionary
 // holds, including those of erased slots reused and of keys whose blocks the caller shares.
 TEST(DictionaryGrowthTest, ItemsSurviveGrowingWithTheirReferences) {
-  for (OdRxDictionaryImpl::KeyOrder order : {OdRxDictionaryImpl::kCaseSensitive, OdRxDictionaryImpl::kCaseInsensitive}) {
+  for (OdRxDictionaryImpl::KeyOrder order :
+       {OdRxDictionaryImpl::kCaseSensitive, OdRxDictionaryImpl::kCaseInsensitive}) {
     OdRxDictionaryPtr d = makeDictionary(order);
     std::vector<OdRxObjectPtr> values;
     std::vector<OdString> keys;
@@ -275,7 +274,7 @@ TEST(DictionaryGrowthTest, ItemsSurviveGrowingWithTheirReferences) {
 // key order does, and keys equal under the order must have equal prefixes, for every unit at
 // every place of the eight and past them, across the edges of the ASCII letters and beyond.
 TEST(DictionaryKeyPrefixTest, PrefixesOrderAsTheirKeys) {
-  const char16_t units[] = {0,    u'@', u'A', u'Z', u'[', u'`', u'a',  u'z',  u'{',  0x7F,
+  const char16_t units[] = {0,    u'@', u'A', u'Z', u'[',  u'`',  u'a',  u'z',  u'{',  0x7F,
                             0x80, 0xC0, 0xE0, 0xFF, 0x100, 0x101, 0x3A3, 0x3C3, 0xFFFF};
   std::vector<OdString> keys{OdString(), OdString(u"abcdefgh"), OdString(u"ABCDEFGH"), OdString(u"AbCdEfGhI")};
   for (int length = 1; length <= 10; ++length)
@@ -307,8 +306,9 @@ TEST(DictionaryKeyPrefixTest, PrefixesOrderAsTheirKeys) {
 TEST(DictionaryKeyPrefixTest, KeysAlikeInTheirFirstUnitsStayApart) {
   for (const auto order : {OdRxDictionaryImpl::kCaseSensitive, OdRxDictionaryImpl::kCaseInsensitive}) {
     OdRxDictionaryPtr d = makeDictionary(order);
-    const char* const names[] = {"AcDbBlockTableRecord", "AcDbBlockTable", "AcDbBlockReference", "AcDbBlock",
-                                 "AcDbBlockBegin", "acdbblockend", "AcDbBloc", "AcDbBlockTableRecordX"};
+    const char* const names[] = {
+        "AcDbBlockTableRecord", "AcDbBlockTable", "AcDbBlockReference", "AcDbBlock",
+        "AcDbBlockBegin",       "acdbblockend",   "AcDbBloc",           "AcDbBlockTableRecordX"};
     for (const char* n : names) d->storeByKey(key(n), newValue());
     EXPECT_EQ(d->entryCount(), 8u);
     for (const char* n : names) EXPECT_TRUE(d->hasKey(key(n))) << n;

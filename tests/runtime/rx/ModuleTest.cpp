@@ -30,13 +30,13 @@ int g_plainInits = 0;
 OdRxModule* g_markerSeenByFailingInit = nullptr;
 
 class PlainModule : public OdRxModule {
-public:
+ public:
   void initializeModule() override { ++g_plainInits; }
   void uninitializeModule() override {}
 };
 
 class FailingModule : public OdRxModule {
-public:
+ public:
   void initializeModule() override {
     g_markerSeenByFailingInit = currentInitializingModule();
     throw OdError(eInvalidInput);
@@ -46,7 +46,7 @@ public:
 
 // Loads another module while it initialises, and fails on unloading.
 class NestingModule : public OdRxModule {
-public:
+ public:
   void initializeModule() override {
     m_plain = dynamicLinker()->findOrLoadModule(OdString(OD_T("PlainModule")), false);
   }
@@ -55,33 +55,32 @@ public:
     throw OdError(eNotApplicable);
   }
 
-private:
+ private:
   OdRxModulePtr m_plain;
 };
 
-OdRxModule* makeUnlisted(const OdString& name) {
-  return new OdRxStaticModule<PlainModule>(name);
-}
+OdRxModule* makeUnlisted(const OdString& name) { return new OdRxStaticModule<PlainModule>(name); }
 
-const OdRxStaticModuleEntry kModules[] = {
-    {OD_T("PlainModule"), OdRxStaticModule<PlainModule>::createModule},
-    {OD_T("WinGDI.txv"), OdRxStaticModule<PlainModule>::createModule},
-    {OD_T("FailingModule"), OdRxStaticModule<FailingModule>::createModule},
-    {OD_T("NestingModule"), OdRxStaticModule<NestingModule>::createModule},
-    {nullptr, nullptr}};
+const OdRxStaticModuleEntry kModules[] = {{OD_T("PlainModule"), OdRxStaticModule<PlainModule>::createModule},
+                                          {OD_T("WinGDI.txv"), OdRxStaticModule<PlainModule>::createModule},
+                                          {OD_T("FailingModule"), OdRxStaticModule<FailingModule>::createModule},
+                                          {OD_T("NestingModule"), OdRxStaticModule<NestingModule>::createModule},
+                                          {nullptr, nullptr}};
 
 class RecordingReactor : public OdRxDLinkerReactor {
-public:
+ public:
   void moduleWillLoad(const OdString& name) override { moduleLog().push_back("will load " + narrow(name)); }
   void moduleLoaded(OdRxModule* m) override { moduleLog().push_back("loaded " + narrow(m->moduleName())); }
   void moduleLoadAborted(const OdString& name) override { moduleLog().push_back("aborted " + narrow(name)); }
   void moduleWillUnload(OdRxModule* m) override { moduleLog().push_back("will unload " + narrow(m->moduleName())); }
   void moduleUnloaded(const OdString& name) override { moduleLog().push_back("unloaded " + narrow(name)); }
-  void moduleUnloadAborted(OdRxModule* m) override { moduleLog().push_back("unload aborted " + narrow(m->moduleName())); }
+  void moduleUnloadAborted(OdRxModule* m) override {
+    moduleLog().push_back("unload aborted " + narrow(m->moduleName()));
+  }
 };
 
 class ModuleTest : public ::testing::Test {
-protected:
+ protected:
   static OdStaticRxObject<ExSystemServices>& services() {
     static OdStaticRxObject<ExSystemServices> s;
     return s;
@@ -134,8 +133,7 @@ TEST_F(ModuleTest, RequestsShareOneInitialisedModule) {
   EXPECT_EQ(a, b);
   EXPECT_EQ(a->referenceCount(), 2);
   EXPECT_EQ(g_plainInits, 1);
-  EXPECT_EQ(moduleLog(), (std::vector<std::string>{"will load PlainModule.tx",
-                                                    "loaded PlainModule.tx"}));
+  EXPECT_EQ(moduleLog(), (std::vector<std::string>{"will load PlainModule.tx", "loaded PlainModule.tx"}));
   EXPECT_EQ(linker->moduleByName(OdString(OD_T("PlainModule"))), a);
   OdString name;
   EXPECT_EQ(linker->moduleAt(0, name), a);
@@ -207,15 +205,12 @@ TEST_F(ModuleTest, NestedLoadAndFailedUnload) {
   // The failing unload is reported and the module is still disposed of; the restart then
   // drops the module it held.
   EXPECT_TRUE(linker->unloadUnreferenced());
-  EXPECT_EQ(moduleLog(), (std::vector<std::string>{"will unload NestingModule.tx",
-                                                    "unload aborted NestingModule.tx",
-                                                    "will unload PlainModule.tx",
-                                                    "unloaded PlainModule.tx"}));
+  EXPECT_EQ(moduleLog(), (std::vector<std::string>{"will unload NestingModule.tx", "unload aborted NestingModule.tx",
+                                                   "will unload PlainModule.tx", "unloaded PlainModule.tx"}));
 }
 
 TEST_F(ModuleTest, LoadModuleByNameWithAnEntryFunction) {
-  OdRxModule* listed =
-      loadModuleByName(OdString(OD_T("Whatever")), OdRxStaticModule<NestingModule>::createModule);
+  OdRxModule* listed = loadModuleByName(OdString(OD_T("Whatever")), OdRxStaticModule<NestingModule>::createModule);
   ASSERT_NE(listed, nullptr);
   EXPECT_EQ(narrow(listed->moduleName()), "NestingModule.tx");
   OdRxModule* unlisted = loadModuleByName(OdString(OD_T("TD_Db.dll")), makeUnlisted);
@@ -238,7 +233,7 @@ TEST_F(ModuleTest, SecondObjectForAKnownNameIsDisposedOf) {
 
 TEST_F(ModuleTest, ReactorRemovedDuringNotificationIsSkipped) {
   class Remover : public RecordingReactor {
-  public:
+   public:
     OdRxDLinkerReactor* other = nullptr;
     void moduleWillLoad(const OdString& name) override {
       RecordingReactor::moduleWillLoad(name);
@@ -251,8 +246,7 @@ TEST_F(ModuleTest, ReactorRemovedDuringNotificationIsSkipped) {
   linker->addReactor(&reactor);
   linker->addReactor(&reactor);  // once only
   linker->findOrLoadModule(OdString(OD_T("PlainModule")), false);
-  EXPECT_EQ(moduleLog(), (std::vector<std::string>{"will load PlainModule.tx",
-                                                    "loaded PlainModule.tx"}));
+  EXPECT_EQ(moduleLog(), (std::vector<std::string>{"will load PlainModule.tx", "loaded PlainModule.tx"}));
   linker->removeReactor(&remover);
 }
 

@@ -17,34 +17,33 @@ namespace runtime_rx_class_test {
 namespace {
 
 class RxcBase : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(RxcBase);
 };
 OdRxObjectPtr makeBase() { return OdRxObjectImpl<RxcBase, OdRxObject>::createObject(); }
-ODRX_DEFINE_MEMBERS(RxcBase, OdRxObject, OD_T("RxcBase"), makeBase, 27, 3, 0x10, OD_T("RXCBASE"),
-                    OD_T("RxcApp"), 0x23)
+ODRX_DEFINE_MEMBERS(RxcBase, OdRxObject, OD_T("RxcBase"), makeBase, 27, 3, 0x10, OD_T("RXCBASE"), OD_T("RxcApp"), 0x23)
 
 class RxcDerived : public RxcBase {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(RxcDerived);
 };
 ODRX_DEFINE_RTTI(RxcDerived, RxcBase, OD_T("RxcDerived"))
 
 class RxcSibling : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(RxcSibling);
 };
 ODRX_DEFINE_RTTI(RxcSibling, OdRxObject, OD_T("RxcSibling"))
 
 // Registered under a name that differs from RxcSibling's only in case.
 class RxcSiblingUpper : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(RxcSiblingUpper);
 };
 ODRX_DEFINE_RTTI(RxcSiblingUpper, OdRxObject, OD_T("RXCSIBLING"))
 
 class RxcProtocol : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(RxcProtocol);
 };
 ODRX_DEFINE_RTTI(RxcProtocol, OdRxObject, OD_T("RxcProtocol"))
@@ -54,15 +53,12 @@ OdRxObjectPtr newExtension() { return OdRxObjectImpl<RxcProtocol, OdRxObject>::c
 using dbtest::narrow;
 
 class RxClassTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
-    for (auto init : {RxcBase::rxInit, RxcDerived::rxInit, RxcSibling::rxInit, RxcProtocol::rxInit})
-      init();
+    for (auto init : {RxcBase::rxInit, RxcDerived::rxInit, RxcSibling::rxInit, RxcProtocol::rxInit}) init();
   }
   void TearDown() override {
-    for (auto uninit :
-         {RxcProtocol::rxUninit, RxcSibling::rxUninit, RxcDerived::rxUninit, RxcBase::rxUninit})
-      uninit();
+    for (auto uninit : {RxcProtocol::rxUninit, RxcSibling::rxUninit, RxcDerived::rxUninit, RxcBase::rxUninit}) uninit();
   }
 };
 
@@ -102,10 +98,11 @@ TEST_F(RxClassTest, DerivationFollowsTheParentChain) {
     OdRxClass* (*asked)();
     bool derived;
   };
-  const Case cases[] = {
-      {RxcDerived::desc, RxcDerived::desc, true}, {RxcDerived::desc, RxcBase::desc, true},
-      {RxcDerived::desc, OdRxObject::desc, true}, {RxcBase::desc, RxcDerived::desc, false},
-      {RxcDerived::desc, RxcSibling::desc, false}};
+  const Case cases[] = {{RxcDerived::desc, RxcDerived::desc, true},
+                        {RxcDerived::desc, RxcBase::desc, true},
+                        {RxcDerived::desc, OdRxObject::desc, true},
+                        {RxcBase::desc, RxcDerived::desc, false},
+                        {RxcDerived::desc, RxcSibling::desc, false}};
   for (const Case& c : cases)
     EXPECT_EQ(c.of()->isDerivedFromClass(c.asked()), c.derived)
         << narrow(c.of()->className()) << " / " << narrow(c.asked()->className());
@@ -178,7 +175,7 @@ TEST_F(RxClassTest, WrongClassConversionNamesBothClasses) {
 
 // With the run time up, descriptors are entered in the class dictionary.
 class RxClassDictionaryTest : public ::testing::Test {
-protected:
+ protected:
   static OdStaticRxObject<ExSystemServices>& services() {
     static OdStaticRxObject<ExSystemServices> s;
     return s;

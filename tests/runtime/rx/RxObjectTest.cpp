@@ -16,14 +16,14 @@ namespace {
 int g_destroyed = 0;  // destructor runs of Tracked objects
 
 class Animal : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(Animal);
   ~Animal() override { ++g_destroyed; }
   int value = 0;
 };
 
 class Dog : public Animal {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(Dog);
   void copyContentsFrom(const OdRxObject* source) override {
     OdSmartPtr<Dog> other(const_cast<OdRxObject*>(source));
@@ -33,14 +33,14 @@ public:
 
 // Has a constructor function but no copy: cloning must fail after the instance was made.
 class Stone : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(Stone);
   ~Stone() override { ++g_destroyed; }
 };
 
 // Never derived from by the others; also serves as a protocol class.
 class Barker : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(Barker);
 };
 
@@ -55,7 +55,7 @@ ODRX_DEFINE_RTTI(Barker, OdRxObject, OD_T("Barker"))
 std::u16string text(const OdString& s) { return s.c_str(); }
 
 class RxObjectTest : public ::testing::Test {
-protected:
+ protected:
   static void SetUpTestSuite() {
     Animal::rxInit();
     Dog::rxInit();
@@ -127,11 +127,8 @@ struct QueryCase {
 
 TEST_F(RxObjectTest, QueryInterfaceFindsEveryClassOfTheParentChain) {
   const QueryCase cases[] = {
-      {"own class", &Dog::desc, true},
-      {"parent", &Animal::desc, true},
-      {"root", &OdRxObject::desc, true},
-      {"unrelated", &Barker::desc, false},
-      {"sibling", &Stone::desc, false},
+      {"own class", &Dog::desc, true},     {"parent", &Animal::desc, true},  {"root", &OdRxObject::desc, true},
+      {"unrelated", &Barker::desc, false}, {"sibling", &Stone::desc, false},
   };
   OdSmartPtr<Dog> dog = OdRxObjectImpl<Dog>::createObject();
   for (const QueryCase& c : cases) {

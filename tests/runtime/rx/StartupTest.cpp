@@ -30,33 +30,30 @@ using dbtest::narrow;
 
 // A class of the base module, made by name.
 class StartupGadget : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(StartupGadget);
 };
 OdRxObjectPtr makeGadget() { return OdRxObjectImpl<StartupGadget, OdRxObject>::createObject(); }
-ODRX_DEFINE_MEMBERS(StartupGadget, OdRxObject, OD_T("StartupGadget"), makeGadget, 0, 0, 0,
-                    OD_T(""), OD_T(""), 0)
+ODRX_DEFINE_MEMBERS(StartupGadget, OdRxObject, OD_T("StartupGadget"), makeGadget, 0, 0, 0, OD_T(""), OD_T(""), 0)
 
 // A class of the second module that derives from the first module's class.
 class StartupSprocket : public StartupGadget {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(StartupSprocket);
 };
-OdRxObjectPtr makeSprocket() {
-  return OdRxObjectImpl<StartupSprocket, OdRxObject>::createObject();
-}
-ODRX_DEFINE_MEMBERS(StartupSprocket, StartupGadget, OD_T("StartupSprocket"), makeSprocket, 0, 0,
-                    0, OD_T(""), OD_T(""), 0)
+OdRxObjectPtr makeSprocket() { return OdRxObjectImpl<StartupSprocket, OdRxObject>::createObject(); }
+ODRX_DEFINE_MEMBERS(StartupSprocket, StartupGadget, OD_T("StartupSprocket"), makeSprocket, 0, 0, 0, OD_T(""), OD_T(""),
+                    0)
 
 // Protocol class and its extension object.
 class StartupProtocol : public OdRxObject {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(StartupProtocol);
 };
 ODRX_DEFINE_RTTI(StartupProtocol, OdRxObject, OD_T("StartupProtocol"))
 
 class GadgetModule : public OdRxModule {
-public:
+ public:
   void initializeModule() override {
     StartupGadget::rxInit();
     startupLog().push_back("init gadget");
@@ -68,7 +65,7 @@ public:
 };
 
 class SprocketModule : public OdRxModule {
-public:
+ public:
   void initializeModule() override {
     StartupSprocket::rxInit();
     startupLog().push_back("init sprocket");
@@ -90,7 +87,7 @@ OdStaticRxObject<ExSystemServices>& startupServices() {
 }
 
 class StartupTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     startupLog().clear();
     registerStaticModuleTable(kStartupModules);
@@ -189,8 +186,8 @@ TEST_F(StartupTest, DependentModuleUnloadsBeforeItsBase) {
   // The sprocket class holds the gadget module; key order alone would drop gadget first.
   EXPECT_EQ(loadModuleByName(OdString(OD_T("GadgetModule")))->referenceCount(), 1);
   stopObjectRuntime();
-  EXPECT_EQ(startupLog(), (std::vector<std::string>{"init gadget", "init sprocket",
-                                                     "uninit sprocket", "uninit gadget"}));
+  EXPECT_EQ(startupLog(),
+            (std::vector<std::string>{"init gadget", "init sprocket", "uninit sprocket", "uninit gadget"}));
 }
 
 TEST_F(StartupTest, NestedStartsAreCounted) {
@@ -214,15 +211,14 @@ TEST_F(StartupTest, NestedStartsAreCounted) {
 TEST_F(StartupTest, LoadModuleFileFollowsTheStaticTable) {
   ASSERT_TRUE(startObjectRuntime(&startupServices()));
   EXPECT_EQ(startupServices().loadModuleFile(OdString(OD_T("NoSuchModule.tx")), true), nullptr);
-  EXPECT_THROW(startupServices().loadModuleFile(OdString(OD_T("NoSuchModule.tx")), false),
-               OdError_FileNotFound);
+  EXPECT_THROW(startupServices().loadModuleFile(OdString(OD_T("NoSuchModule.tx")), false), OdError_FileNotFound);
   EXPECT_EQ(loadModuleByName(OdString(OD_T("NoSuchModule"))), nullptr);
   stopObjectRuntime();
 }
 
 // A reactor kind and a reactor of it.
 class StartupReactorKind : public OdRxProtocolReactor {
-public:
+ public:
   ODRX_DECLARE_MEMBERS(StartupReactorKind);
 };
 ODRX_DEFINE_RTTI(StartupReactorKind, OdRxProtocolReactor, OD_T("StartupReactorKind"))
@@ -231,8 +227,8 @@ TEST_F(StartupTest, ProtocolReactorManagers) {
   ASSERT_TRUE(startObjectRuntime(&startupServices()));
   StartupReactorKind::rxInit();
   StartupProtocol::rxInit();
-  OdRxProtocolReactorManagerFactoryPtr factory = OdRxProtocolReactorManagerFactoryPtr(
-      serviceDictionary()->itemByKey(OdString(OD_T("ProtocolReactorManager"))));
+  OdRxProtocolReactorManagerFactoryPtr factory =
+      OdRxProtocolReactorManagerFactoryPtr(serviceDictionary()->itemByKey(OdString(OD_T("ProtocolReactorManager"))));
   ASSERT_FALSE(factory.isNull());
   OdRxProtocolReactorManager* manager = factory->managerFor(StartupProtocol::desc());
   ASSERT_NE(manager, nullptr);

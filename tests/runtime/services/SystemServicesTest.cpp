@@ -31,7 +31,7 @@ OdString wide(const std::string& narrow) {
 }
 
 class SystemServicesTest : public ::testing::Test {
-protected:
+ protected:
   OdStaticRxObject<ExSystemServices> services;
 };
 
@@ -58,26 +58,23 @@ TEST_F(SystemServicesTest, MessageWithoutArgumentsIsTheTableText) {
 }
 
 TEST_F(SystemServicesTest, MessageWithArgumentsIsFormatted) {
-  EXPECT_EQ(text(services.formatErrorMessageVarargs(static_cast<OdResult>(800), u"OdDbLine",
-                                                     u"OdDbCircle")),
+  EXPECT_EQ(text(services.formatErrorMessageVarargs(static_cast<OdResult>(800), u"OdDbLine", u"OdDbCircle")),
             u"Object of class OdDbLine can't be cast to OdDbCircle.");
   EXPECT_EQ(text(services.formatErrorMessageVarargs(static_cast<OdResult>(830), 17)),
             u"Error in drawing header on line/offset 17.");
   EXPECT_EQ(text(services.formatErrorMessageVarargs(static_cast<OdResult>(728), u"Header", 0x1AB)),
             u"Header address 000001AB");
   // Codes without a text ignore the arguments.
-  EXPECT_EQ(text(services.formatErrorMessageVarargs(static_cast<OdResult>(838), u"x")),
-            u"Unknown message (code: 838)");
+  EXPECT_EQ(text(services.formatErrorMessageVarargs(static_cast<OdResult>(838), u"x")), u"Unknown message (code: 838)");
 }
 
 TEST_F(SystemServicesTest, CodePageAndFixedAnswers) {
   EXPECT_EQ(services.platformCodePage(), 30);  // Windows 1252
   EXPECT_EQ(services.fixedValueA(), eNotImplementedYet);
   EXPECT_EQ(services.fixedValueB(), eNotImplementedYet);
-  const int pairs[][2] = {{874, 37},  {932, 38},  {936, 39},  {949, 40},  {950, 41},
-                          {1200, 43}, {1250, 28}, {1251, 29}, {1252, 30}, {1253, 32},
-                          {1254, 33}, {1255, 34}, {1256, 35}, {1257, 36}, {1258, 0},
-                          {437, 0},   {0, 0}};
+  const int pairs[][2] = {{874, 37},  {932, 38},  {936, 39},  {949, 40},  {950, 41},  {1200, 43},
+                          {1250, 28}, {1251, 29}, {1252, 30}, {1253, 32}, {1254, 33}, {1255, 34},
+                          {1256, 35}, {1257, 36}, {1258, 0},  {437, 0},   {0, 0}};
   for (const auto& p : pairs) {
     EXPECT_EQ(ExSystemServices::codePageIdOfAnsiPage(p[0]), p[1]) << p[0];
   }
@@ -97,15 +94,14 @@ TEST_F(SystemServicesTest, CodePageFollowsTheProcessAnsiPage) {
 int g_servicesDestroyed = 0;
 
 class CountedServices : public ExSystemServices {
-public:
+ public:
   ~CountedServices() override { ++g_servicesDestroyed; }
 };
 
 TEST(HeapSystemServicesTest, CountedWrapperFreesAtTheLastRelease) {
   g_servicesDestroyed = 0;
   {
-    OdSmartPtr<ExSystemServices> heap =
-        OdRxObjectImpl<CountedServices, ExSystemServices>::createObject();
+    OdSmartPtr<ExSystemServices> heap = OdRxObjectImpl<CountedServices, ExSystemServices>::createObject();
     EXPECT_EQ(heap->referenceCount(), 1);
     {
       OdSmartPtr<ExSystemServices> second = heap;
@@ -148,7 +144,7 @@ int g_modulesCreated = 0;
 int g_modulesDeleted = 0;
 
 class ProbeModule : public OdRxModule {
-public:
+ public:
   ~ProbeModule() override { ++g_modulesDeleted; }
   void initializeModule() override {}
   void uninitializeModule() override {}
@@ -166,7 +162,7 @@ const OdRxStaticModuleEntry kTable[] = {
 };
 
 class ModuleLookupTest : public SystemServicesTest {
-protected:
+ protected:
   void SetUp() override {
     m_saved = staticModuleTable();
     registerStaticModuleTable(kTable);
@@ -182,9 +178,8 @@ TEST_F(ModuleLookupTest, StaticTableMatchesNameOrNameWithTx) {
     bool found;
   };
   const Case cases[] = {
-      {u"WinGDIIMG", true},   {u"WinGDIIMG.tx", true},  {u"WinGDI.txv", true},
-      {u"wingdiimg", false},  {u"WinGDIIMG.txv", false}, {u"WinGDI", false},
-      {u"WinGDIIMG.tx2", false}, {u"", false},
+      {u"WinGDIIMG", true},      {u"WinGDIIMG.tx", true}, {u"WinGDI.txv", true},     {u"wingdiimg", false},
+      {u"WinGDIIMG.txv", false}, {u"WinGDI", false},      {u"WinGDIIMG.tx2", false}, {u"", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.request, c.request + std::char_traits<char16_t>::length(c.request)));
@@ -214,7 +209,7 @@ TEST_F(ModuleLookupTest, MissingModuleThrowsUnlessSilent) {
 
 // A scratch folder with one five-byte file named "Probe.TXT".
 class FileQueryTest : public SystemServicesTest {
-protected:
+ protected:
   void SetUp() override {
     char pattern[] = "/tmp/rastova-services-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -242,7 +237,7 @@ TEST_F(FileQueryTest, AccessTestsAnswerForFilesOnly) {
       {m_file, 0, true},
       {m_dir + "/probe.txt", kOdGenericRead, true},  // found without regard to case
       {m_dir + "\\Probe.TXT", kOdGenericRead, true},  // drawing-style separator
-      {m_dir, 0, false},                          // a folder is not a file
+      {m_dir, 0, false},  // a folder is not a file
       {m_dir, kOdGenericRead, false},
       {m_dir + "/missing.txt", 0, false},
       {"", 0, false},
@@ -313,7 +308,7 @@ TEST_F(FileQueryTest, StreamOnMissingFileRaisesFileException) {
 
 // Marks every message it makes, to show which services produced a text.
 class TaggingServices : public ExSystemServices {
-public:
+ public:
   OdString formatErrorMessage(OdResult code, va_list* args) override {
     return OdString(OD_T("[host] ")) + ExSystemServices::formatErrorMessage(code, args);
   }
@@ -323,10 +318,8 @@ TEST(RunningServicesTest, ErrorTextsComeFromTheRunningServices) {
   OdStaticRxObject<TaggingServices> services;
   ASSERT_TRUE(startObjectRuntime(&services));
   EXPECT_EQ(text(OdError(eInvalidIndex).fullDescription()), u"[host] Invalid index");
-  EXPECT_EQ(text(OdError_FileNotFound(OdString(OD_T("a.shx"))).fullDescription()),
-            u"[host] File not found: \"a.shx\"");
-  EXPECT_EQ(text(OdError_NotThatKindOfClass(OdRxObject::desc(), OdRxObject::desc())
-                     .fullDescription()),
+  EXPECT_EQ(text(OdError_FileNotFound(OdString(OD_T("a.shx"))).fullDescription()), u"[host] File not found: \"a.shx\"");
+  EXPECT_EQ(text(OdError_NotThatKindOfClass(OdRxObject::desc(), OdRxObject::desc()).fullDescription()),
             u"[host] Object of class OdRxObject can't be cast to OdRxObject.");
   // A message error keeps its own text.
   EXPECT_EQ(text(OdError::fromMessage(OdString(OD_T("plain"))).fullDescription()), u"plain");

@@ -43,9 +43,7 @@ Outcome outcomeOf(const std::function<void()>& operation) {
   return {};
 }
 
-bool isFileError(const Outcome& o, OdResult code) {
-  return o.kind == Raised::kFileException && o.code == code;
-}
+bool isFileError(const Outcome& o, OdResult code) { return o.kind == Raised::kFileException && o.code == code; }
 
 // The test paths are ASCII.
 OdString engineString(const std::string& ascii) {
@@ -61,7 +59,7 @@ std::vector<OdUInt8> pattern(std::size_t n) {
 
 // A file from mkstemp, removed afterwards.
 class FileBufTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     char name[] = "/tmp/rastova_filebuf_XXXXXX";
     const int fd = ::mkstemp(name);
@@ -141,10 +139,10 @@ TEST_F(FileBufTest, MappedSeekBounds) {
     OdUInt64 position;  // 40 when the seek fails
   };
   const Case cases[] = {
-      {100, 0, false, 100}, {101, 0, true, 40},  {-1, 0, true, 40},   {0, 0, false, 0},
-      {60, 1, false, 100},  {61, 1, true, 40},   {-40, 1, false, 0},  {-41, 1, true, 40},
-      {0, 2, false, 100},   {1, 2, true, 40},    {-100, 2, false, 0}, {-101, 2, true, 40},
-      {5, 9, false, 40},  // another origin changes nothing and answers the position
+      {100, 0, false, 100}, {101, 0, true, 40},  {-1, 0, true, 40},  {0, 0, false, 0},   {60, 1, false, 100},
+      {61, 1, true, 40},    {-40, 1, false, 0},  {-41, 1, true, 40}, {0, 2, false, 100}, {1, 2, true, 40},
+      {-100, 2, false, 0},  {-101, 2, true, 40}, {5, 9, false, 40},  // another origin changes nothing and answers the
+                                                                     // position
   };
   for (const Case& c : cases) {
     s->seekTo(40, 0);
@@ -170,9 +168,9 @@ TEST_F(FileBufTest, MappedBytesAreTakenInPlace) {
     OdUInt32 readable;  // when taken
   };
   const Case cases[] = {
-      {0, 10, 8, true, 18},    {90, 2, 8, true, 10},   {90, 4, 8, true, 10},  // the extra stops at the end
-      {92, 8, 8, true, 8},     {100, 0, 8, true, 0},   {0, 0, 0, true, 0},
-      {93, 8, 8, false, 0},    {100, 1, 0, false, 0},  {0, 101, 0, false, 0},  // more than the file holds
+      {0, 10, 8, true, 18}, {90, 2, 8, true, 10},  {90, 4, 8, true, 10},  // the extra stops at the end
+      {92, 8, 8, true, 8},  {100, 0, 8, true, 0},  {0, 0, 0, true, 0},
+      {93, 8, 8, false, 0}, {100, 1, 0, false, 0}, {0, 101, 0, false, 0},  // more than the file holds
   };
   for (const Case& c : cases) {
     s->seekTo(static_cast<OdInt64>(c.from), 0);
@@ -228,21 +226,24 @@ TEST_F(FileBufTest, OpenFailures) {
   const Case cases[] = {
       {"empty path, read", [&] { OdRdFileBuf::createObject()->open(OdString(), kShareAll, kOdGenericRead, 3); },
        Raised::kPlainError, eNoFilename},
-      {"empty path, write", [&] { OdWrFileBuf::createObject()->open(OdString(), 0, 0, 0); },
-       Raised::kPlainError, eNoFilename},
+      {"empty path, write", [&] { OdWrFileBuf::createObject()->open(OdString(), 0, 0, 0); }, Raised::kPlainError,
+       eNoFilename},
       {"empty path, refused access", [&] { OdRdFileBuf::createObject()->open(OdString(), 0, kOdGenericWrite, 3); },
        Raised::kPlainError, eNoFilename},
       {"missing file", [&] { OdRdFileBuf::createObject()->open(engineString(missing), kShareAll, kOdGenericRead, 3); },
        Raised::kFileException, eCanTOpenFile},
-      {"read stream with write access", [&] { OdRdFileBuf::createObject()->open(path(), kShareAll, kOdGenericWrite, 3); },
-       Raised::kFileException, eCanTOpenFile},
-      {"write stream with read access", [&] { OdWrFileBuf::createObject()->open(path(), kShareAll, kOdGenericRead, 3); },
-       Raised::kFileException, eCanTOpenFile},
+      {"read stream with write access",
+       [&] { OdRdFileBuf::createObject()->open(path(), kShareAll, kOdGenericWrite, 3); }, Raised::kFileException,
+       eCanTOpenFile},
+      {"write stream with read access",
+       [&] { OdWrFileBuf::createObject()->open(path(), kShareAll, kOdGenericRead, 3); }, Raised::kFileException,
+       eCanTOpenFile},
       {"creation 0", [&] { OdRdFileBuf::createObject()->open(path(), kShareAll, kOdGenericRead, 0); },
        Raised::kFileException, eCanTOpenFile},
       {"creation 6", [&] { OdRdFileBuf::createObject()->open(path(), kShareAll, kOdGenericRead, 6); },
        Raised::kFileException, eCanTOpenFile},
-      {"create new over an existing file", [&] { OdWrFileBuf::createObject()->open(path(), kShareAll, kOdGenericWrite, kCreateNew); },
+      {"create new over an existing file",
+       [&] { OdWrFileBuf::createObject()->open(path(), kShareAll, kOdGenericWrite, kCreateNew); },
        Raised::kFileException, eCanTOpenFile},
       {"a folder", [&] { OdRdFileBuf::createObject()->open(engineString("/tmp"), kShareAll, kOdGenericRead, 3); },
        Raised::kFileException, eCanTOpenFile},
@@ -418,8 +419,7 @@ TEST_F(FileBufTest, CopyToAnotherStream) {
     OdUInt64 positionBefore, start, end;
     std::size_t from, to;
   };
-  const Case cases[] = {
-      {1000, 0, 0, 1000, 100000}, {0, 10, 70010, 10, 70010}, {50, 70, 70, 0, 0}, {50, 80, 70, 0, 0}};
+  const Case cases[] = {{1000, 0, 0, 1000, 100000}, {0, 10, 70010, 10, 70010}, {50, 70, 70, 0, 0}, {50, 80, 70, 0, 0}};
   for (bool mapped : {true, false}) {
     for (const Case& c : cases) {
       OdSmartPtr<OdRdFileBuf> s = OdRdFileBuf::createObject();

@@ -39,7 +39,7 @@ std::vector<OdUInt8> readAll(OdStreamBuf& s) {
 
 // A destination that only counts what it is given.
 class CountingSink : public OdStreamBuf {
-public:
+ public:
   void writeBytes(const void*, OdUInt32 count) override {
     total += count;
     ++writes;
@@ -51,13 +51,16 @@ using CountingSinkObject = OdStaticRxObject<CountingSink>;
 
 // A source of any 64-bit length whose bytes are never looked at.
 class HugeSource : public OdStreamBuf {
-public:
+ public:
   explicit HugeSource(OdUInt64 length) : m_length(length) {}
   OdUInt64 streamLength() override { return m_length; }
   OdUInt64 seekTo(OdInt64 offset, OdInt32 origin) override {
-    if (origin == 0) m_position = static_cast<OdUInt64>(offset);
-    else if (origin == 1) m_position += static_cast<OdUInt64>(offset);
-    else m_position = m_length + static_cast<OdUInt64>(offset);
+    if (origin == 0)
+      m_position = static_cast<OdUInt64>(offset);
+    else if (origin == 1)
+      m_position += static_cast<OdUInt64>(offset);
+    else
+      m_position = m_length + static_cast<OdUInt64>(offset);
     return m_position;
   }
   void readBytes(void*, OdUInt32 count) override {
@@ -65,7 +68,7 @@ public:
     m_position += count;
   }
 
-private:
+ private:
   OdUInt64 m_length;
   OdUInt64 m_position = 0;
 };
@@ -76,7 +79,7 @@ using BareStream = OdStaticRxObject<CountingSink>;
 
 // The three stream classes, registered for the test unless the run time already has them.
 class StreamClasses {
-public:
+ public:
   StreamClasses() : m_own(OdStreamBuf::desc() == nullptr) {
     if (m_own) {
       OdStreamBuf::rxInit();
@@ -92,7 +95,7 @@ public:
     }
   }
 
-private:
+ private:
   bool m_own;
 };
 
@@ -129,7 +132,9 @@ TEST(StreamDefaults, OperationsAStreamMustSupplyAreNotApplicable) {
       {"readOneByte", [&] { s.readOneByte(); }},
       {"readBytes", [&] { s.readBytes(&byte, 1); }},
   };
-  for (const auto& [name, op] : cases) { EXPECT_EQ(codeOf(op), eNotApplicable) << name; }
+  for (const auto& [name, op] : cases) {
+    EXPECT_EQ(codeOf(op), eNotApplicable) << name;
+  }
   EXPECT_EQ(s.sharingMode(), 0);
   EXPECT_TRUE(s.streamName().isEmpty());
   // writeOneByte goes through writeBytes.
@@ -159,8 +164,7 @@ TEST(MemoryStream, NameCarriesTheAddress) {
   EXPECT_EQ(name.substr(0, 14), u"MemoryStream0x");
   EXPECT_EQ(name.substr(30), u".TMP");
   std::uint64_t address = 0;
-  for (char16_t c : name.substr(14, 16))
-    address = address * 16 + (c <= u'9' ? c - u'0' : c - u'A' + 10);
+  for (char16_t c : name.substr(14, 16)) address = address * 16 + (c <= u'9' ? c - u'0' : c - u'A' + 10);
   EXPECT_EQ(address, reinterpret_cast<std::uintptr_t>(s.heldObject()));
 
   // Over the plain stream interface the name stays empty.
@@ -307,8 +311,7 @@ TEST(MemoryStream, FailedReadChangesNothing) {
   EXPECT_EQ(out, std::vector<OdUInt8>(8, 0xCC));
   EXPECT_EQ(s.currentPosition(), 6u);
   s.readBytes(out.data(), 4);
-  EXPECT_EQ(std::vector<OdUInt8>(out.begin(), out.begin() + 4),
-            std::vector<OdUInt8>(bytes.begin() + 6, bytes.end()));
+  EXPECT_EQ(std::vector<OdUInt8>(out.begin(), out.begin() + 4), std::vector<OdUInt8>(bytes.begin() + 6, bytes.end()));
   EXPECT_TRUE(s.isAtEnd());
 }
 
@@ -329,8 +332,10 @@ TEST(MemoryStream, MatchesAByteVectorModel) {
       if (op < 4) {
         const std::size_t n = next(300);
         const std::vector<OdUInt8> bytes = pattern(n, static_cast<unsigned>(step));
-        if (n == 1) s.writeOneByte(bytes[0]);
-        else s.writeBytes(bytes.data(), static_cast<OdUInt32>(n));
+        if (n == 1)
+          s.writeOneByte(bytes[0]);
+        else
+          s.writeBytes(bytes.data(), static_cast<OdUInt32>(n));
         if (model.size() < position + n) model.resize(position + n);
         std::copy(bytes.begin(), bytes.end(), model.begin() + static_cast<std::ptrdiff_t>(position));
         position += n;
@@ -346,8 +351,7 @@ TEST(MemoryStream, MatchesAByteVectorModel) {
         const std::size_t n = next(300);
         std::vector<OdUInt8> out(n);
         if (position + n > model.size()) {
-          ASSERT_EQ(codeOf([&] { s.readBytes(out.data(), static_cast<OdUInt32>(n)); }),
-                    n ? eUnexpectedEndOfFile : eOk);
+          ASSERT_EQ(codeOf([&] { s.readBytes(out.data(), static_cast<OdUInt32>(n)); }), n ? eUnexpectedEndOfFile : eOk);
         } else if (n == 1) {
           ASSERT_EQ(s.readOneByte(), model[position]);
           ++position;
@@ -405,9 +409,7 @@ TEST(FlatMemStream, StartOffset) {
   s->rewind();
   EXPECT_EQ(s->readOneByte(), bytes[0]);
   // A span whose end does not fit in 64 bits is refused.
-  EXPECT_EQ(codeOf([&] {
-              OdFlatMemStream::createOver(bytes.data(), std::numeric_limits<OdUInt64>::max(), 2);
-            }),
+  EXPECT_EQ(codeOf([&] { OdFlatMemStream::createOver(bytes.data(), std::numeric_limits<OdUInt64>::max(), 2); }),
             eInvalidInput);
   EXPECT_EQ(codeOf([&] { OdFlatMemStream::createOver(nullptr, 4); }), eInvalidInput);
   EXPECT_EQ(OdFlatMemStream::createOver(nullptr, 0)->streamLength(), 0u);
@@ -421,10 +423,9 @@ TEST(StreamCopy, SpansOfTheDefaultCopy) {
   };
   const Case cases[] = {
       {2500, 0, 0, 2500, 10000},  // from the position to the end
-      {2500, 0, 5000, 0, 5000},   // seeks to the start first
-      {0, 100, 9000, 100, 9000},
-      {7000, 6000, 6000, 0, 0},   // empty span
-      {7000, 6000, 10, 0, 0},     // reversed span copies nothing
+      {2500, 0, 5000, 0, 5000},  // seeks to the start first
+      {0, 100, 9000, 100, 9000}, {7000, 6000, 6000, 0, 0},  // empty span
+      {7000, 6000, 10, 0, 0},  // reversed span copies nothing
   };
   for (const Case& c : cases) {
     PagedStream source;

@@ -78,22 +78,26 @@ TEST(CodePage, FallbackTablesKeepTheOlderEditions) {
     OdChar unit;
   };
   const Row rows[] = {
-      {0, 0x80, 0x0080},  {43, 0xFF, 0x00FF}, {30, 0x80, 0},      {30, 0x8D, 0x0164}, {30, 0x8F, 0x0179},
-      {30, 0x9E, 0},      {30, 0xE9, 0x00E9}, {29, 0x88, 0},      {29, 0x80, 0x0402}, {28, 0xAC, 0},
-      {28, 0x80, 0},      {37, 0x80, 0},      {8, 0xA1, 0x02BD},  {8, 0xA2, 0x02BC},  {8, 0xA4, 0x00A4},
-      {9, 0xAF, 0x203E},  {23, 0xBD, 0x2126}, {23, 0xDB, 0x00A4}, {23, 0xF0, 0},      {4, 0xA5, 0x00A5},
-      {2, 0xE9, 0x00E9},  {11, 0x82, 0x00E9}, {27, 0x80, 0x0410}, {38, 0xA1, 0xFF61}, {38, 0xDF, 0xFF9F},
-      {38, 0x81, 0},      {39, 0xA1, 0},      {1, 0xE9, 0},       {44, 0xE9, 0},
+      {0, 0x80, 0x0080}, {43, 0xFF, 0x00FF}, {30, 0x80, 0},      {30, 0x8D, 0x0164}, {30, 0x8F, 0x0179},
+      {30, 0x9E, 0},     {30, 0xE9, 0x00E9}, {29, 0x88, 0},      {29, 0x80, 0x0402}, {28, 0xAC, 0},
+      {28, 0x80, 0},     {37, 0x80, 0},      {8, 0xA1, 0x02BD},  {8, 0xA2, 0x02BC},  {8, 0xA4, 0x00A4},
+      {9, 0xAF, 0x203E}, {23, 0xBD, 0x2126}, {23, 0xDB, 0x00A4}, {23, 0xF0, 0},      {4, 0xA5, 0x00A5},
+      {2, 0xE9, 0x00E9}, {11, 0x82, 0x00E9}, {27, 0x80, 0x0410}, {38, 0xA1, 0xFF61}, {38, 0xDF, 0xFF9F},
+      {38, 0x81, 0},     {39, 0xA1, 0},      {1, 0xE9, 0},       {44, 0xE9, 0},
   };
-  for (const Row& r : rows) { EXPECT_EQ(codePageTable[r.id].fallback[r.byte - 0x80], r.unit) << r.id << " " << r.byte; }
+  for (const Row& r : rows) {
+    EXPECT_EQ(codePageTable[r.id].fallback[r.byte - 0x80], r.unit) << r.id << " " << r.byte;
+  }
 }
 
 TEST(CodePage, WindowsCodePageOfAnId) {
-  const std::pair<int, int> cases[] = {{0, 3},      {1, 3},     {43, 3},    {45, 3},    {-7, 3},   {1000, 3},
-                                       {22, 932},   {38, 932},  {24, 950},  {25, 949},  {26, 1361}, {31, 936},
-                                       {30, 1252},  {2, 28591}, {10, 28599}, {11, 437}, {23, 10000}, {27, 866},
-                                       {37, 874},   {44, 1258}};
-  for (auto [id, page] : cases) { EXPECT_EQ(windowsCodePageOf(id), page) << id; }
+  const std::pair<int, int> cases[] = {{0, 3},     {1, 3},      {43, 3},    {45, 3},    {-7, 3},
+                                       {1000, 3},  {22, 932},   {38, 932},  {24, 950},  {25, 949},
+                                       {26, 1361}, {31, 936},   {30, 1252}, {2, 28591}, {10, 28599},
+                                       {11, 437},  {23, 10000}, {27, 866},  {37, 874},  {44, 1258}};
+  for (auto [id, page] : cases) {
+    EXPECT_EQ(windowsCodePageOf(id), page) << id;
+  }
 }
 
 TEST(CodePage, DoubleByteIdsAndCharsets) {
@@ -104,7 +108,9 @@ TEST(CodePage, DoubleByteIdsAndCharsets) {
   const std::pair<int, int> charsets[] = {{0, 30},   {2, 30},   {128, 38}, {129, 40}, {134, 39}, {136, 41},
                                           {161, 32}, {162, 33}, {177, 34}, {178, 35}, {186, 36}, {204, 29},
                                           {222, 37}, {238, 28}, {130, 0},  {1, 0},    {255, 0},  {-1, 0}};
-  for (auto [charset, id] : charsets) { EXPECT_EQ(codePageForCharset(charset), id) << charset; }
+  for (auto [charset, id] : charsets) {
+    EXPECT_EQ(codePageForCharset(charset), id) << charset;
+  }
 }
 
 TEST(CodePage, LeadBytes) {
@@ -119,11 +125,15 @@ TEST(CodePage, LeadBytes) {
       {0x81, 31, true},  {0xFE, 41, true},  {0x80, 41, false}, {0xC9, 40, true},  {0x84, 42, true},
       {0x83, 42, false}, {0x84, 26, true},  {0x81, 30, false}, {0xE0, 11, false}, {0x81, 0, false},
   };
-  for (const Case& c : cases) { EXPECT_EQ(isLeadByte(static_cast<OdUInt8>(c.byte), c.id), c.lead) << c.byte << " " << c.id; }
+  for (const Case& c : cases) {
+    EXPECT_EQ(isLeadByte(static_cast<OdUInt8>(c.byte), c.id), c.lead) << c.byte << " " << c.id;
+  }
 }
 
 TEST(CodePage, SupportedIds) {
-  for (int id : {0, 1, 2, 22, 30, 38, 39, 40, 41, 42, 44}) { EXPECT_TRUE(isCodePageSupported(id)) << id; }
+  for (int id : {0, 1, 2, 22, 30, 38, 39, 40, 41, 42, 44}) {
+    EXPECT_TRUE(isCodePageSupported(id)) << id;
+  }
 }
 
 struct CharCase {
@@ -144,28 +154,28 @@ TEST_P(WideCharToCodePage, ConvertsOneUnit) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CodePage, WideCharToCodePage,
-    testing::Values(CharCase{0x00E9, 30, 0xE9, eOk}, CharCase{0x4E2D, 30, 0, eCodepageNotFound},
-                    CharCase{u'A', 30, 0x41, eOk}, CharCase{0x20AC, 30, 0x80, eOk},
-                    CharCase{0x0164, 30, 0x8D, eOk},  // only in the built-in table
-                    CharCase{0x65E5, 38, 0x93FA, eOk}, CharCase{0x65E5, 22, 0x93FA, eOk},
-                    CharCase{0xFF61, 38, 0xA1, eOk}, CharCase{0x4E2D, 39, 0xD6D0, eOk},
-                    CharCase{0x4E2D, 31, 0xD6D0, eOk}, CharCase{0xD55C, 40, 0xC7D1, eOk},
-                    CharCase{0x4E2D, 41, 0xA4A4, eOk}, CharCase{0xD55C, 42, 0xD065, eOk},
-                    CharCase{0x0416, 6, 0xB6, eOk}, CharCase{0x00E9, 11, 0x82, eOk}, CharCase{0x00E9, 0, 0xE9, eOk},
-                    CharCase{0x00E9, 45, 0xE9, eOk},
-                    // A character the page lacks is not taken from another page.
-                    CharCase{0x00E9, 38, 0, eCodepageNotFound}, CharCase{0x00E9, 6, 0, eCodepageNotFound},
-                    CharCase{0x00E9, 1, 0xE9, eOk},  // ascii converts with the ANSI page
-                    CharCase{0xD800, 30, 0, eCodepageNotFound}));
+INSTANTIATE_TEST_SUITE_P(CodePage, WideCharToCodePage,
+                         testing::Values(CharCase{0x00E9, 30, 0xE9, eOk}, CharCase{0x4E2D, 30, 0, eCodepageNotFound},
+                                         CharCase{u'A', 30, 0x41, eOk}, CharCase{0x20AC, 30, 0x80, eOk},
+                                         CharCase{0x0164, 30, 0x8D, eOk},  // only in the built-in table
+                                         CharCase{0x65E5, 38, 0x93FA, eOk}, CharCase{0x65E5, 22, 0x93FA, eOk},
+                                         CharCase{0xFF61, 38, 0xA1, eOk}, CharCase{0x4E2D, 39, 0xD6D0, eOk},
+                                         CharCase{0x4E2D, 31, 0xD6D0, eOk}, CharCase{0xD55C, 40, 0xC7D1, eOk},
+                                         CharCase{0x4E2D, 41, 0xA4A4, eOk}, CharCase{0xD55C, 42, 0xD065, eOk},
+                                         CharCase{0x0416, 6, 0xB6, eOk}, CharCase{0x00E9, 11, 0x82, eOk},
+                                         CharCase{0x00E9, 0, 0xE9, eOk}, CharCase{0x00E9, 45, 0xE9, eOk},
+                                         // A character the page lacks is not taken from another page.
+                                         CharCase{0x00E9, 38, 0, eCodepageNotFound},
+                                         CharCase{0x00E9, 6, 0, eCodepageNotFound},
+                                         CharCase{0x00E9, 1, 0xE9, eOk},  // ascii converts with the ANSI page
+                                         CharCase{0xD800, 30, 0, eCodepageNotFound}));
 
 // Font linking takes the first page of the character-set order that holds the unit, whatever the id.
 TEST(CodePage, FontLinkTakesTheFirstPageThatHoldsTheUnit) {
   const CharCase cases[] = {
-      {0x00E9, 38, 0xE9, eOk},    // 1252, though the id's page lacks it
-      {0x0416, 30, 0xC6, eOk},    // 1251
-      {0x0E01, 30, 0xA1, eOk},    // 874
+      {0x00E9, 38, 0xE9, eOk},  // 1252, though the id's page lacks it
+      {0x0416, 30, 0xC6, eOk},  // 1251
+      {0x0E01, 30, 0xA1, eOk},  // 874
       {0x65E5, 30, 0x93FA, eOk},  // 932
       {0xD55C, 30, 0xC7D1, eOk},  // 949
       {u'A', 40, 0x41, eOk},
@@ -198,17 +208,17 @@ TEST_P(MultiByteCharToWide, ConvertsOneCode) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CodePage, MultiByteCharToWide,
-    testing::Values(CodeCase{0xE9, 30, 0x00E9, eOk}, CodeCase{0x93FA, 38, 0x65E5, eOk},
-                    CodeCase{0x93FA, 22, 0x65E5, eOk}, CodeCase{0xA1, 38, 0xFF61, eOk},
-                    CodeCase{0xD6D0, 39, 0x4E2D, eOk}, CodeCase{0xA4A4, 41, 0x4E2D, eOk},
-                    CodeCase{0xD065, 42, 0xD55C, eOk}, CodeCase{u'A', 39, u'A', eOk},
-                    CodeCase{0x8D, 30, 0x0164, eOk},  // the platform lacks it; the table has it
-                    CodeCase{0x81, 30, 0, eOk},       // neither has it
-                    CodeCase{0x3441, 30, u'A', eOk},  // not a lead byte: the low byte alone
-                    CodeCase{0xFFFF, 39, 0, eCodepageNotFound}, CodeCase{0x81, 40, 0, eCodepageNotFound},
-                    CodeCase{0x8120, 38, 0, eCodepageNotFound}, CodeCase{0xE9, 1, 0x00E9, eOk}));
+INSTANTIATE_TEST_SUITE_P(CodePage, MultiByteCharToWide,
+                         testing::Values(CodeCase{0xE9, 30, 0x00E9, eOk}, CodeCase{0x93FA, 38, 0x65E5, eOk},
+                                         CodeCase{0x93FA, 22, 0x65E5, eOk}, CodeCase{0xA1, 38, 0xFF61, eOk},
+                                         CodeCase{0xD6D0, 39, 0x4E2D, eOk}, CodeCase{0xA4A4, 41, 0x4E2D, eOk},
+                                         CodeCase{0xD065, 42, 0xD55C, eOk}, CodeCase{u'A', 39, u'A', eOk},
+                                         CodeCase{0x8D, 30, 0x0164, eOk},  // the platform lacks it; the table has it
+                                         CodeCase{0x81, 30, 0, eOk},  // neither has it
+                                         CodeCase{0x3441, 30, u'A', eOk},  // not a lead byte: the low byte alone
+                                         CodeCase{0xFFFF, 39, 0, eCodepageNotFound},
+                                         CodeCase{0x81, 40, 0, eCodepageNotFound},
+                                         CodeCase{0x8120, 38, 0, eCodepageNotFound}, CodeCase{0xE9, 1, 0x00E9, eOk}));
 
 TEST_F(UnknownAnsiPage, BuiltInTablesAnswerWhenThePlatformLacksThePage) {
   OdUInt16 code = 0;
@@ -226,8 +236,8 @@ TEST_F(UnknownAnsiPage, BuiltInTablesAnswerWhenThePlatformLacksThePage) {
 }
 
 TEST(CodePage, SingleBytePagesRoundTripAgainstIconv) {
-  const int ids[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 23, 27,
-                     28, 29, 30, 32, 33, 34, 35, 36, 37};
+  const int ids[] = {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
+                     18, 19, 20, 21, 23, 27, 28, 29, 30, 32, 33, 34, 35, 36, 37};
   for (int id : ids) {
     const char* name = iconvNameOfCodePage(windowsCodePageOf(id));
     ASSERT_NE(name, nullptr) << id;
@@ -299,7 +309,9 @@ TEST(CodePage, DoubleByteTextEdges) {
   // A pair without a character becomes a multi-byte escape with the id's digit.
   EXPECT_EQ(wide(38, "\x81\x20"), u"\\M+18120");
   EXPECT_EQ(wide(22, "\x81\x20"), u"\\M+18120");
-  EXPECT_EQ(wide(39, "\xFF\x41"), u"\u00FF" u"A");  // 0xFF is no lead byte: its own value
+  EXPECT_EQ(wide(39, "\xFF\x41"),
+            u"\u00FF"
+            u"A");  // 0xFF is no lead byte: its own value
   // A lead byte cut off by the end of the text is read on its own.
   EXPECT_EQ(wide(38, "a\x82"), u"a\u201A");
   EXPECT_EQ(wide(38, std::string("a\x82\0\x9F", 4)), u"a\u201A");
@@ -341,7 +353,9 @@ TEST(CodePage, Utf8FourByteSequencesBecomeSurrogatePairs) {
       {u"\U00010000", "\xF0\x90\x80\x80"},
       {u"\U0001F600", "\xF0\x9F\x98\x80"},
       {u"\U0010FFFF", "\xF4\x8F\xBF\xBF"},
-      {u"a\U0001F600b\u4E2D", "a\xF0\x9F\x98\x80" "b\xE4\xB8\xAD"},
+      {u"a\U0001F600b\u4E2D",
+       "a\xF0\x9F\x98\x80"
+       "b\xE4\xB8\xAD"},
       {u"\xD800", "\xED\xA0\x80"},  // a lone surrogate keeps its three bytes
       {u"\xDE00\xD83D", "\xED\xB8\x80\xED\xA0\xBD"},  // pairs in the wrong order are two lone units
   };
@@ -365,10 +379,15 @@ TEST(CodePage, Utf8StopsAtTheLengthAndTakesStrayBytesAsUnits) {
   utf8ToWide("\xF0\x9F\x98\x80", 3, units);  // a cut sequence gives no pair
   EXPECT_EQ(units.size(), 2u);
   EXPECT_FALSE(units[0] >= 0xD800 && units[0] <= 0xDBFF);
-  utf8ToWide("\x80\xFF" "a", 0, units);
+  utf8ToWide(
+      "\x80\xFF"
+      "a",
+      0, units);
   EXPECT_EQ(std::u16string(units.data(), units.size() - 1), u"\u0080\u00FFa");
   utf8ToWide("\xF8\x88\x80\x80\x80", 0, units);  // beyond the four-byte forms: no pair
-  for (OdChar u : units) { EXPECT_FALSE(u >= 0xD800 && u <= 0xDBFF); }
+  for (OdChar u : units) {
+    EXPECT_FALSE(u >= 0xD800 && u <= 0xDBFF);
+  }
   utf8ToWide(nullptr, 0, units);
   EXPECT_EQ(units.size(), 1u);
   std::vector<char> bytes;
@@ -387,9 +406,8 @@ TEST(CodePage, EscapeWritersCheckTheirBuffers) {
   OdChar units[9] = u"--------";
   EXPECT_EQ(writeMultiByteEscape(0x93FA, 38, units, 7), 0);
   EXPECT_EQ(std::u16string(units), u"--------");
-  const std::pair<int, OdChar> digits[] = {{22, u'1'}, {38, u'1'}, {24, u'2'}, {41, u'2'}, {25, u'3'},
-                                           {40, u'3'}, {26, u'4'}, {42, u'4'}, {31, u'5'}, {39, u'5'},
-                                           {30, u'0'}, {0, u'0'}};
+  const std::pair<int, OdChar> digits[] = {{22, u'1'}, {38, u'1'}, {24, u'2'}, {41, u'2'}, {25, u'3'}, {40, u'3'},
+                                           {26, u'4'}, {42, u'4'}, {31, u'5'}, {39, u'5'}, {30, u'0'}, {0, u'0'}};
   for (auto [id, digit] : digits) {
     EXPECT_EQ(writeMultiByteEscape(0x93fa, id, units, 8), 8);
     const std::u16string expected = std::u16string(u"\\M+") + std::u16string(1, digit) + std::u16string(u"93FA");
@@ -399,20 +417,34 @@ TEST(CodePage, EscapeWritersCheckTheirBuffers) {
 
 TEST(CodePage, BigFontNames) {
   const std::pair<const OdChar*, int> cases[] = {
-      {u"C:\\fonts\\WHGTXT", 40}, {u"fonts/bigfont.shx", 38}, {u"BIGFONT.SHX", 38}, {u"@extfont2", 38},
-      {u"extfont.shx", 38},       {u"chineset", 41},          {u"whtmtxt.shx", 40}, {u"GbcBig.Shx", 39},
-      {u"dir.v2\\whgtxt", 40},    {u"txt.shx", 0},            {u"whgtxt.ttf", 0},   {u"whgtxt.", 0},
-      {u"fonts\\", 0},            {u"", 0},                   {nullptr, 0},
+      {u"C:\\fonts\\WHGTXT", 40},
+      {u"fonts/bigfont.shx", 38},
+      {u"BIGFONT.SHX", 38},
+      {u"@extfont2", 38},
+      {u"extfont.shx", 38},
+      {u"chineset", 41},
+      {u"whtmtxt.shx", 40},
+      {u"GbcBig.Shx", 39},
+      {u"dir.v2\\whgtxt", 40},
+      {u"txt.shx", 0},
+      {u"whgtxt.ttf", 0},
+      {u"whgtxt.", 0},
+      {u"fonts\\", 0},
+      {u"", 0},
+      {nullptr, 0},
   };
-  for (auto [name, id] : cases) { EXPECT_EQ(bigFontCodePage(name), id) << (name ? std::u16string(name).size() : 0); }
+  for (auto [name, id] : cases) {
+    EXPECT_EQ(bigFontCodePage(name), id) << (name ? std::u16string(name).size() : 0);
+  }
 }
 
 TEST(CodePage, NamesInEitherSpelling) {
   // Drawings write the names with "_" or "-" and in any case; unknown names are 0.
   const std::pair<const char16_t*, int> cases[] = {
-      {u"ANSI_1252", 30}, {u"ansi_1252", 30}, {u"ANSI-1252", 30},  {u"ISO8859-1", 2},  {u"iso8859_1", 2},
-      {u"MAC-ROMAN", 23}, {u"Mac_Roman", 23}, {u" ANSI_1251 ", 29}, {u"undefined", 0}, {u"ANSI_125", 0},
-      {u"ANSI_12522", 0}, {u"latin", 0},      {u"", 0},
+      {u"ANSI_1252", 30}, {u"ansi_1252", 30}, {u"ANSI-1252", 30}, {u"ISO8859-1", 2},
+      {u"iso8859_1", 2},  {u"MAC-ROMAN", 23}, {u"Mac_Roman", 23}, {u" ANSI_1251 ", 29},
+      {u"undefined", 0},  {u"ANSI_125", 0},   {u"ANSI_12522", 0}, {u"latin", 0},
+      {u"", 0},
   };
   for (auto [name, id] : cases) {
     const std::u16string text(name);

@@ -61,20 +61,13 @@ TEST(StringSharingTest, CopySharesAndWriteCopiesFirst) {
 TEST(StringSharingTest, EveryChangeLeavesTheOtherCopyAlone) {
   using Change = void (*)(OdString&);
   const Change changes[] = {
-      [](OdString& s) { s.appendWideText(u"x"); },
-      [](OdString& s) { s.insertChar(1, u'x'); },
-      [](OdString& s) { s.insertText(1, u"xy"); },
-      [](OdString& s) { s.eraseRange(0, 2); },
-      [](OdString& s) { s.substituteChar(u'a', u'z'); },
-      [](OdString& s) { s.substituteText(u"ab", u"Q"); },
-      [](OdString& s) { s.removeChar(u'b'); },
-      [](OdString& s) { s.setCharAt(2, u'!'); },
-      [](OdString& s) { s.toUpperInPlace(); },
-      [](OdString& s) { s.stripLeadingChar(u'a'); },
-      [](OdString& s) { s.stripTrailingSet(u"cb "); },
-      [](OdString& s) { s.assignWideText(u"other"); },
-      [](OdString& s) { s.openBuffer(20)[0] = u'#'; },
-      [](OdString& s) { s.printFormatted(u"%d", 5); },
+      [](OdString& s) { s.appendWideText(u"x"); },       [](OdString& s) { s.insertChar(1, u'x'); },
+      [](OdString& s) { s.insertText(1, u"xy"); },       [](OdString& s) { s.eraseRange(0, 2); },
+      [](OdString& s) { s.substituteChar(u'a', u'z'); }, [](OdString& s) { s.substituteText(u"ab", u"Q"); },
+      [](OdString& s) { s.removeChar(u'b'); },           [](OdString& s) { s.setCharAt(2, u'!'); },
+      [](OdString& s) { s.toUpperInPlace(); },           [](OdString& s) { s.stripLeadingChar(u'a'); },
+      [](OdString& s) { s.stripTrailingSet(u"cb "); },   [](OdString& s) { s.assignWideText(u"other"); },
+      [](OdString& s) { s.openBuffer(20)[0] = u'#'; },   [](OdString& s) { s.printFormatted(u"%d", 5); },
   };
   for (Change change : changes) {
     const OdString original(u"abcab ");
@@ -289,7 +282,7 @@ TEST(StringCompareTest, ExactAndCaseInsensitive) {
       {u"ab", u"abc", -1, -1},
       {u"", u"a", -1, -1},
       {u"\uFFFF", u"a", 1, 1},  // units compare unsigned
-      {u"_", u"a", -1, 1},       // upper-cased first: 'A' < '_'
+      {u"_", u"a", -1, 1},  // upper-cased first: 'A' < '_'
   };
   for (const CompareCase& c : cases) {
     const OdString a(c.a);
@@ -375,12 +368,9 @@ TEST(StringChangeTest, SubstituteText) {
     int count;
     const OdChar* expected;
   } cases[] = {
-      {u"aaaa", u"aa", u"a", 2, u"aa"},
-      {u"abab", u"a", u"ax", 2, u"axbaxb"},  // not replaced inside the inserted text
-      {u"abc", u"x", u"y", 0, u"abc"},
-      {u"abc", u"", u"y", 0, u"abc"},
-      {u"abc", u"b", nullptr, 1, u"ac"},
-      {u"a.b.c", u".", u"::", 2, u"a::b::c"},
+      {u"aaaa", u"aa", u"a", 2, u"aa"},  {u"abab", u"a", u"ax", 2, u"axbaxb"},  // not replaced inside the inserted text
+      {u"abc", u"x", u"y", 0, u"abc"},   {u"abc", u"", u"y", 0, u"abc"},
+      {u"abc", u"b", nullptr, 1, u"ac"}, {u"a.b.c", u".", u"::", 2, u"a::b::c"},
   };
   for (const auto& c : cases) {
     OdString s(c.source);

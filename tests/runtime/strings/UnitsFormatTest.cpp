@@ -22,8 +22,7 @@ using dbtest::narrow;
 
 OdString wide(const char* text) { return OdString(text); }
 
-std::string distance(double v, int mode, int precision, unsigned bits = 0, unsigned style = 0,
-                     OdChar separator = 0) {
+std::string distance(double v, int mode, int precision, unsigned bits = 0, unsigned style = 0, OdChar separator = 0) {
   OdString out(OD_T("stale"));
   formatDistanceText(out, v, mode, precision, bits, style, separator);
   return narrow(out);
@@ -51,8 +50,8 @@ struct DistanceCase {
 void checkDistances(const DistanceCase* begin, const DistanceCase* end) {
   for (const DistanceCase* c = begin; c != end; ++c) {
     EXPECT_EQ(distance(c->value, c->mode, c->precision, c->bits, c->style, c->separator), c->expected)
-        << "value " << c->value << " mode " << c->mode << " precision " << c->precision << " bits "
-        << c->bits << " style " << c->style;
+        << "value " << c->value << " mode " << c->mode << " precision " << c->precision << " bits " << c->bits
+        << " style " << c->style;
   }
 }
 
@@ -66,10 +65,10 @@ TEST(UnitsFormat, DecimalAndScientificDistances) {
       {-0.5, 2, 2, 4, 0, 0, "-.50"},
       {100, 2, 2, 8, 0, 0, "100"},
       {0, 2, 2, 12, 0, 0, "0"},
-      {1.25, 2, -3, 0, 0, 0, "1"},                       // negative precision counts as 0
-      {1.25, 77, 3, 0, 0, 0, "1.250"},                   // unknown modes write decimals
+      {1.25, 2, -3, 0, 0, 0, "1"},  // negative precision counts as 0
+      {1.25, 77, 3, 0, 0, 0, "1.250"},  // unknown modes write decimals
       {123456789012.5, 2, 8, 0, 0, 0, "123456789012.5000"},  // 12 whole digits leave 4 places
-      {1e17, 2, 2, 0, 0, 0, "1.00E+17"},                 // above the decimal limit
+      {1e17, 2, 2, 0, 0, 0, "1.00E+17"},  // above the decimal limit
       {150, 1, 2, 0, 0, 0, "1.50E+02"},
       {150, 1, 0, 0, 0, 0, "2E+02"},
       {-150, 1, 2, 0, 0, 0, "-1.50E+02"},
@@ -82,16 +81,11 @@ TEST(UnitsFormat, DecimalAndScientificDistances) {
 
 TEST(UnitsFormat, EngineeringDistances) {
   const DistanceCase cases[] = {
-      {24, 3, 0, 0, 0, 0, "2'-0\""},
-      {24, 3, 0, 2, 0, 0, "2'"},
-      {30.5, 3, 2, 0, 0, 0, "2'-6.50\""},
-      {30.5, 3, 2, 8, 1, 0, "2'6.5\""},
-      {6, 3, 0, 0, 0, 0, "0'-6\""},
-      {6, 3, 0, 1, 0, 0, "6\""},
-      {-30, 3, 0, 0, 0, 0, "-2'-6\""},
-      {-0.001, 3, 2, 0, 0, 0, "0'-0.00\""},              // no sign before a zero
-      {0.5, 3, 2, 5, 0, u',', ",50\""},
-      {25769803776.0, 3, 0, 0, 0, 0, "3E+10"},            // above the engineering limit
+      {24, 3, 0, 0, 0, 0, "2'-0\""},      {24, 3, 0, 2, 0, 0, "2'"},
+      {30.5, 3, 2, 0, 0, 0, "2'-6.50\""}, {30.5, 3, 2, 8, 1, 0, "2'6.5\""},
+      {6, 3, 0, 0, 0, 0, "0'-6\""},       {6, 3, 0, 1, 0, 0, "6\""},
+      {-30, 3, 0, 0, 0, 0, "-2'-6\""},    {-0.001, 3, 2, 0, 0, 0, "0'-0.00\""},  // no sign before a zero
+      {0.5, 3, 2, 5, 0, u',', ",50\""},   {25769803776.0, 3, 0, 0, 0, 0, "3E+10"},  // above the engineering limit
   };
   checkDistances(std::begin(cases), std::end(cases));
 }
@@ -135,9 +129,9 @@ TEST(UnitsFormat, FeetInchesFractionPieces) {
       {true, 0, 3, 0, 1, 1, 0, "-3\""},        {false, 1, 0, 3, 8, 0, 1, "1'0-3/8\""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(narrow(formatFeetInchesFraction(c.negative, c.feet, c.inches, c.numerator,
-                                              c.denominator, c.bits, c.style)),
-              c.expected);
+    EXPECT_EQ(
+        narrow(formatFeetInchesFraction(c.negative, c.feet, c.inches, c.numerator, c.denominator, c.bits, c.style)),
+        c.expected);
   }
 }
 
@@ -217,7 +211,7 @@ TEST(UnitsFormat, SupportingRoutines) {
     double value;
     int precision, expected;
   } limits[] = {
-      {150, 20, 13}, {100, 20, 13}, {99, 20, 14}, {0.5, 20, 16}, {1e20, 4, 0},
+      {150, 20, 13}, {100, 20, 13}, {99, 20, 14},   {0.5, 20, 16}, {1e20, 4, 0},
       {0, 20, 15},   {1e-20, 2, 2}, {-150, 20, 13}, {150, 3, 3},
   };
   for (const auto& c : limits) {
@@ -237,11 +231,10 @@ TEST(UnitsFormat, ParseDistances) {
     const char* text;
     double value;
   } cases[] = {
-      {"6", 6},          {"1'6\"", 18},      {"1'-6", 18},     {"1'6-1/2", 18.5},
-      {"1.5'", 18},      {"3/4", 0.75},      {"-2 1/2", -2.5}, {"  +4.5\"", 4.5},
-      {"1e1", 10},       {"2'", 24},         {"1'3/4", 12.75}, {"1' 6 1/2\"", 18.5},
-      {".5", 0.5},       {"1'-0", 12},       {"5 1/4\"", 5.25}, {"1E+2", 100},
-      {"2e", 2},         {"-1'", -12},       {"7/2", 3.5},
+      {"6", 6},         {"1'6\"", 18},     {"1'-6", 18},      {"1'6-1/2", 18.5}, {"1.5'", 18},     {"3/4", 0.75},
+      {"-2 1/2", -2.5}, {"  +4.5\"", 4.5}, {"1e1", 10},       {"2'", 24},        {"1'3/4", 12.75}, {"1' 6 1/2\"", 18.5},
+      {".5", 0.5},      {"1'-0", 12},      {"5 1/4\"", 5.25}, {"1E+2", 100},     {"2e", 2},        {"-1'", -12},
+      {"7/2", 3.5},
   };
   for (const auto& c : cases) {
     double value = 0;
@@ -249,8 +242,8 @@ TEST(UnitsFormat, ParseDistances) {
     EXPECT_DOUBLE_EQ(value, c.value) << c.text;
   }
   const char* const failing[] = {
-      "1.5'6", "1'12", "1 3/2", "", "abc", "1/0", "1.5/2", "6\" ", "1 1/2x", "1'6.5 1/2",
-      "1.5'3/4", "1'11 3/2", ".", "-", "1'1.5/2", "1 /2", "1'6\"\"", "--1", "4 0/0",
+      "1.5'6",   "1'12",     "1 3/2", "",  "abc",     "1/0",  "1.5/2",   "6\" ", "1 1/2x", "1'6.5 1/2",
+      "1.5'3/4", "1'11 3/2", ".",     "-", "1'1.5/2", "1 /2", "1'6\"\"", "--1",  "4 0/0",
   };
   for (const char* text : failing) {
     EXPECT_EQ(codeOf([&] { parseDistanceText(wide(text)); }), eInvalidInput) << text;
@@ -262,13 +255,26 @@ TEST(UnitsFormat, ParseAngles) {
     const char* text;
     double radians;
   } cases[] = {
-      {"N 45d W", 135 * kDeg},    {"S45dE", 315 * kDeg},     {"100g", kPi / 2},
-      {"-90", -kPi / 2},          {"E", 0},                  {"w", kPi},
-      {"N", kPi / 2},             {"S", 3 * kPi / 2},        {"45d30'", 45.5 * kDeg},
-      {"1.5r", 1.5},              {"  --45  ", 45 * kDeg},   {"N45E", 45 * kDeg},
-      {"S 10 W", 260 * kDeg},     {"45 d", 45 * kDeg},       {"30d15'36\"", 30.26 * kDeg},
-      {"-+ -10D", 10 * kDeg},     {"N 90d E", 0},            {"2e1", 20 * kDeg},
-      {"0.5", 0.5 * kDeg},        {"N 12d30'E", 77.5 * kDeg},
+      {"N 45d W", 135 * kDeg},
+      {"S45dE", 315 * kDeg},
+      {"100g", kPi / 2},
+      {"-90", -kPi / 2},
+      {"E", 0},
+      {"w", kPi},
+      {"N", kPi / 2},
+      {"S", 3 * kPi / 2},
+      {"45d30'", 45.5 * kDeg},
+      {"1.5r", 1.5},
+      {"  --45  ", 45 * kDeg},
+      {"N45E", 45 * kDeg},
+      {"S 10 W", 260 * kDeg},
+      {"45 d", 45 * kDeg},
+      {"30d15'36\"", 30.26 * kDeg},
+      {"-+ -10D", 10 * kDeg},
+      {"N 90d E", 0},
+      {"2e1", 20 * kDeg},
+      {"0.5", 0.5 * kDeg},
+      {"N 12d30'E", 77.5 * kDeg},
   };
   for (const auto& c : cases) {
     double value = 0;
@@ -276,8 +282,8 @@ TEST(UnitsFormat, ParseAngles) {
     EXPECT_NEAR(value, c.radians, 1e-12) << c.text;
   }
   const char* const failing[] = {
-      "N 95d E", "", "   ", "45x", "45d 30'", "30'45d", "45 30", "1.5d30'", "N 45d", "N45dX",
-      "45d45d",  "n 45d e", "d", "45gr", "S 45d E W", "10\"5'",
+      "N 95d E", "",      "   ",    "45x",     "45d 30'", "30'45d", "45 30",     "1.5d30'",
+      "N 45d",   "N45dX", "45d45d", "n 45d e", "d",       "45gr",   "S 45d E W", "10\"5'",
   };
   for (const char* text : failing) {
     EXPECT_EQ(codeOf([&] { parseAngleText(wide(text)); }), eInvalidInput) << text;
@@ -311,21 +317,18 @@ TEST(UnitsFormat, ParseIntegersInRange) {
   };
   for (const auto& c : cases) {
     int value = -1;
-    EXPECT_EQ(codeOf([&] { value = parseIntegerInRange(wide(c.text), c.minimum, c.maximum); }), eOk)
-        << c.text;
+    EXPECT_EQ(codeOf([&] { value = parseIntegerInRange(wide(c.text), c.minimum, c.maximum); }), eOk) << c.text;
     EXPECT_EQ(value, c.value) << c.text;
   }
   const struct {
     const char* text;
     int minimum, maximum;
   } failing[] = {
-      {"12a", 0, 100}, {"", 0, 100},  {"150", 0, 100}, {"1 2", 0, 100},
+      {"12a", 0, 100}, {"", 0, 100},   {"150", 0, 100},         {"1 2", 0, 100},
       {"5-", 0, 100},  {"-1", 0, 100}, {"99999999999", 0, 100}, {"0x10", 0, 100},
   };
   for (const auto& c : failing) {
-    EXPECT_EQ(codeOf([&] { parseIntegerInRange(wide(c.text), c.minimum, c.maximum); }),
-              eInvalidInput)
-        << c.text;
+    EXPECT_EQ(codeOf([&] { parseIntegerInRange(wide(c.text), c.minimum, c.maximum); }), eInvalidInput) << c.text;
   }
 }
 
@@ -352,13 +355,11 @@ TEST(UnitsFormatTest, DecimalTextAppliesTheZeroBitsAndTheSeparator) {
     OdChar separator;
     const char* text;
   } const cases[] = {
-      {2.5, 3, 0, u'.', "2.500"},
-      {2.5, 3, 8, u'.', "2.5"},      // trailing zeros go
-      {2.0, 3, 8, u'.', "2"},        // and then the point
-      {0.5, 2, 4, u'.', ".50"},      // the leading zero goes
+      {2.5, 3, 0, u'.', "2.500"},   {2.5, 3, 8, u'.', "2.5"},  // trailing zeros go
+      {2.0, 3, 8, u'.', "2"},  // and then the point
+      {0.5, 2, 4, u'.', ".50"},  // the leading zero goes
       {-0.25, 2, 12, u',', "-,25"},  // both, another separator, the sign in front
-      {7.0, 0, 8, u'.', "7"},
-      {1.25, 2, 0, 0, "1.25"},       // separator 0 keeps the point
+      {7.0, 0, 8, u'.', "7"},       {1.25, 2, 0, 0, "1.25"},  // separator 0 keeps the point
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

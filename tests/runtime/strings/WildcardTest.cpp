@@ -21,24 +21,46 @@ struct MatchCase {
 void checkMatches(const MatchCase* begin, const MatchCase* end) {
   for (const MatchCase* c = begin; c != end; ++c) {
     EXPECT_EQ(matchesWildcardPattern(OdString(c->text), OdString(c->pattern)), c->matches)
-        << "pattern '" << std::string(c->pattern, c->pattern + std::u16string(c->pattern).size())
-        << "' text '" << std::string(c->text, c->text + std::u16string(c->text).size()) << "'";
+        << "pattern '" << std::string(c->pattern, c->pattern + std::u16string(c->pattern).size()) << "' text '"
+        << std::string(c->text, c->text + std::u16string(c->text).size()) << "'";
   }
 }
 
 TEST(Wildcard, StarsAndSingleCharacters) {
   const MatchCase cases[] = {
-      {u"A*", u"abc", true},       {u"A*", u"A", true},         {u"A*", u"bA", false},
-      {u"*", u"", true},           {u"", u"", true},            {u"", u"a", false},
-      {u"a**b", u"axyzb", true},   {u"a**b", u"ab", true},      {u"a**b", u"abc", false},
-      {u"*.dwg", u"plan.DWG", true}, {u"*.dwg", u"plan_dwg", true}, {u"*.dwg", u"plan1dwg", false},
-      {u"*abc", u"bc", false},     {u"*abc", u"xxabc", true},   {u"*abc", u"abcx", false},
-      {u"a?c", u"abc", true},      {u"a?c", u"ac", false},      {u"?", u"", false},
-      {u"#@.", u"1a-", true},      {u"#@.", u"1a1", false},     {u"#@.", u"a1-", false},
-      {u"*?", u"", false},         {u"*?", u"x", true},         {u"a*b*c", u"aXbYbZc", true},
-      {u"a*b*c", u"aXcYb", false}, {u"*b*", u"abc", true},      {u"ab", u"AB", true},
-      {u"*x*", u"abc", false},     {u"@", u"\u00e9", true},     {u"@", u"\u4e2d", true},
-      {u"#", u"\uff15", true},     {u".", u" ", true},          {u".", u"\u00d7", true},
+      {u"A*", u"abc", true},
+      {u"A*", u"A", true},
+      {u"A*", u"bA", false},
+      {u"*", u"", true},
+      {u"", u"", true},
+      {u"", u"a", false},
+      {u"a**b", u"axyzb", true},
+      {u"a**b", u"ab", true},
+      {u"a**b", u"abc", false},
+      {u"*.dwg", u"plan.DWG", true},
+      {u"*.dwg", u"plan_dwg", true},
+      {u"*.dwg", u"plan1dwg", false},
+      {u"*abc", u"bc", false},
+      {u"*abc", u"xxabc", true},
+      {u"*abc", u"abcx", false},
+      {u"a?c", u"abc", true},
+      {u"a?c", u"ac", false},
+      {u"?", u"", false},
+      {u"#@.", u"1a-", true},
+      {u"#@.", u"1a1", false},
+      {u"#@.", u"a1-", false},
+      {u"*?", u"", false},
+      {u"*?", u"x", true},
+      {u"a*b*c", u"aXbYbZc", true},
+      {u"a*b*c", u"aXcYb", false},
+      {u"*b*", u"abc", true},
+      {u"ab", u"AB", true},
+      {u"*x*", u"abc", false},
+      {u"@", u"\u00e9", true},
+      {u"@", u"\u4e2d", true},
+      {u"#", u"\uff15", true},
+      {u".", u" ", true},
+      {u".", u"\u00d7", true},
       {u"\u00c9*", u"\u00e9t\u00e9", true},
   };
   checkMatches(std::begin(cases), std::end(cases));
@@ -46,26 +68,23 @@ TEST(Wildcard, StarsAndSingleCharacters) {
 
 TEST(Wildcard, AlternativesNegationAndQuoting) {
   const MatchCase cases[] = {
-      {u"~A*", u"B1", true},       {u"~A*", u"a1", false},     {u"A*,B*", u"b2", true},
-      {u"A*,B*", u"c2", false},    {u"A`,B", u"A,B", true},    {u"A`,B", u"A", false},
-      {u"A`,B", u"B", false},      {u"A,B", u"B", true},       {u"`*", u"*", true},
-      {u"`*", u"a", false},        {u"`?x", u"?x", true},      {u"`?x", u"ax", false},
-      {u"x~y", u"x~y", true},      {u"~", u"a", true},         {u"~", u"", false},
-      {u"A,", u"", true},          {u"a`", u"a", false},       {u"~a,~b", u"a", true},
-      {u"~~a", u"~a", false},      {u"~~a", u"b", true},       {u"`#`@", u"#@", true},
+      {u"~A*", u"B1", true},   {u"~A*", u"a1", false}, {u"A*,B*", u"b2", true}, {u"A*,B*", u"c2", false},
+      {u"A`,B", u"A,B", true}, {u"A`,B", u"A", false}, {u"A`,B", u"B", false},  {u"A,B", u"B", true},
+      {u"`*", u"*", true},     {u"`*", u"a", false},   {u"`?x", u"?x", true},   {u"`?x", u"ax", false},
+      {u"x~y", u"x~y", true},  {u"~", u"a", true},     {u"~", u"", false},      {u"A,", u"", true},
+      {u"a`", u"a", false},    {u"~a,~b", u"a", true}, {u"~~a", u"~a", false},  {u"~~a", u"b", true},
+      {u"`#`@", u"#@", true},
   };
   checkMatches(std::begin(cases), std::end(cases));
 }
 
 TEST(Wildcard, Sets) {
   const MatchCase cases[] = {
-      {u"[a-c]x", u"Bx", true},    {u"[a-c]x", u"dx", false},  {u"[~a-c]x", u"dx", true},
-      {u"[~a-c]x", u"ax", false},  {u"[]a", u"a", false},      {u"[]a", u"]a", false},
-      {u"[abc]", u"C", true},      {u"[abc]", u"ab", false},   {u"[-a]", u"-", true},
-      {u"[a-]", u"-", true},       {u"[a-]", u"b", false},     {u"[a~-c]", u"-", true},
-      {u"[a~-c]", u"b", false},    {u"[~~a]", u"a", true},     {u"[~]", u"q", true},
-      {u"[0-9][0-9]", u"42", true}, {u"*[xy]", u"abcy", true}, {u"[ab", u"b", true},
-      {u"[ab", u"c", false},
+      {u"[a-c]x", u"Bx", true},  {u"[a-c]x", u"dx", false}, {u"[~a-c]x", u"dx", true}, {u"[~a-c]x", u"ax", false},
+      {u"[]a", u"a", false},     {u"[]a", u"]a", false},    {u"[abc]", u"C", true},    {u"[abc]", u"ab", false},
+      {u"[-a]", u"-", true},     {u"[a-]", u"-", true},     {u"[a-]", u"b", false},    {u"[a~-c]", u"-", true},
+      {u"[a~-c]", u"b", false},  {u"[~~a]", u"a", true},    {u"[~]", u"q", true},      {u"[0-9][0-9]", u"42", true},
+      {u"*[xy]", u"abcy", true}, {u"[ab", u"b", true},      {u"[ab", u"c", false},
   };
   checkMatches(std::begin(cases), std::end(cases));
 }
@@ -162,10 +181,14 @@ class TryEverySplit {
         ok = fold(m_p[pi + 1]) == fold(x);
         pi += 2;
       } else {
-        if (c == u'#') ok = digit(x);
-        else if (c == u'@') ok = letter(x);
-        else if (c == u'.') ok = !digit(x) && !letter(x);
-        else if (c != u'?') ok = fold(c) == fold(x);
+        if (c == u'#')
+          ok = digit(x);
+        else if (c == u'@')
+          ok = letter(x);
+        else if (c == u'.')
+          ok = !digit(x) && !letter(x);
+        else if (c != u'?')
+          ok = fold(c) == fold(x);
         ++pi;
       }
       if (!ok) return false;
@@ -217,8 +240,7 @@ TEST(Wildcard, BacktrackingPatternsStayCheap) {
   pattern += u"x";
   const std::u16string longText(400, u'a');
   EXPECT_FALSE(matchesWildcardPattern(OdString(longText.c_str()), OdString(pattern.c_str())));
-  EXPECT_TRUE(matchesWildcardPattern(OdString((longText + u"x").c_str()),
-                                     OdString(pattern.c_str())));
+  EXPECT_TRUE(matchesWildcardPattern(OdString((longText + u"x").c_str()), OdString(pattern.c_str())));
 
   std::u16string manyA;
   for (int i = 0; i < 30; ++i) manyA += u"*a";
@@ -240,8 +262,8 @@ TEST(Wildcard, HelpersOnPatterns) {
   const struct {
     const char16_t* text;
     int index;
-  } specials[] = {{u"abc", -1}, {u"ab*c", 2}, {u"x.y", 1}, {u"~", 0}, {u"a\u00e9`", 2},
-                  {u"ab]-,", -1}, {u"[", 0}, {u"12#", 2}, {u"@", 0}, {u"?", 0}};
+  } specials[] = {{u"abc", -1},   {u"ab*c", 2}, {u"x.y", 1}, {u"~", 0}, {u"a\u00e9`", 2},
+                  {u"ab]-,", -1}, {u"[", 0},    {u"12#", 2}, {u"@", 0}, {u"?", 0}};
   for (const auto& c : specials) {
     const std::u16string t(c.text);
     EXPECT_EQ(findWildcardSpecial(t.data(), int(t.size())), c.index);
