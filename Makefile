@@ -1,8 +1,8 @@
 # Entry points for a fresh machine. `make test` installs what the build needs, builds the tests and
 # the fuzz harnesses in one clang configuration with the sanitizers, runs every test and runs each
 # harness a few hundred times; `make run` builds the converter and converts the bundled drawing
-# samples/house.dxf into build/run/house.png. `make ci` is what CI runs: the format check of the
-# lines the change adds, then `make test`. `make test-gcc` runs the tests built by g++ instead.
+# samples/house.dxf into build/run/house.png. `make ci` is what CI runs: the format check of every
+# C++ file, then `make test`. `make test-gcc` runs the tests built by g++ instead.
 JOBS ?= $(shell nproc)
 BUILD ?= build/asan
 RELEASE ?= build/release
