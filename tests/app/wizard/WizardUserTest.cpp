@@ -1,8 +1,9 @@
 // The wizard at a display (run under Xvfb by the test app_wizard.user_at_a_display; skipped
 // elsewhere), driven as a user drives it: clicks on its buttons, keys typed into its boxes, and
 // answers to the message boxes and dialogs that come up. A typed settings path is read with its
-// warnings shown; a batch of 40 drawings, some failing, shows its count, follows its log, sums up
-// and stops on Cancel; protected drawings open once their password is typed into the dialog.
+// warnings shown; one that cannot be written back lets the user leave; a batch of 40 drawings,
+// some failing, shows its count, follows its log, sums up and stops on Cancel; protected drawings
+// open once their password is typed into the dialog.
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,8 @@ TEST_F(WizardUser, ATypedSettingsPathIsReadWithItsWarnings) {
 TEST_F(WizardUser, TheOpenedFileKeepsItsNotesAndTheFolderTyped) {
   const std::string path = folder / "annotated.qcf";
   std::string sample = apptest::readFile(std::string(RASTOVA_FIXTURE_DIR) + "/../../samples/annotated.qcf");
+  // Its drawings' folder made one that is there, so that the input page moves on.
+  sample.replace(sample.find("ConverFolder :/home/me/drawings"), 31, "ConverFolder :" + wizardtest::kThereFolder);
   apptest::writeFile(path, sample);
   click(sheet().welcomePage().button(1002));
   usertest::typeInto(sheet().welcomePage().edit(1003), path);
@@ -132,6 +135,44 @@ TEST_F(WizardUser, TheOpenedFileKeepsItsNotesAndTheFolderTyped) {
   EXPECT_EQ(sheet().result(), ui::IDCANCEL);
   sample.replace(sample.find("OutputFolder :/home/me/pictures/"), 32, "OutputFolder :" + typed);
   EXPECT_EQ(apptest::readFile(path), sample);
+}
+
+// A settings file that was read but cannot be written (its folder has become a file, which stops
+// root as a read-only share stops everyone) does not trap the user: Cancel asks what to do, and
+// "Cancel" in the question, or Escape, goes back; Escape on the wizard asks again, and "Yes" saves
+// under the name typed into the file dialog and closes.
+TEST_F(WizardUser, ASettingsFileThatCannotBeWrittenDoesNotTrapTheUser) {
+  const std::string path = folder / "share/team.qcf";
+  fs::create_directories(folder / "in");
+  apptest::writeFile(path, settingsText(folder / "in", folder / "out"));
+  click(sheet().welcomePage().button(1002));
+  usertest::typeInto(sheet().welcomePage().edit(1003), path);
+  nextUntil(7);
+  fs::rename(folder / "share", folder / "moved");
+  apptest::writeFile(folder / "share", "a file now");
+  const std::string mine = folder / "mine.qcf";
+  ModalAnswers answers({[](const Modal& box) { box.clickButton("Cancel"); },
+                        [](const Modal& box) { box.pressEscape(); }, [](const Modal& box) { box.clickButton("Yes"); },
+                        [&mine](const Modal& dialog) {
+                          dialog.type(mine);
+                          dialog.clickButton("Save");
+                        }});
+  click(sheet().button(ui::IDCANCEL));
+  usertest::settle();
+  ASSERT_EQ(answers.seen().size(), 1u);
+  EXPECT_EQ(answers.seen()[0].text.rfind("The settings could not be written to " + path + ": Not a directory.", 0), 0u)
+      << answers.seen()[0].text;
+  EXPECT_TRUE(sheet().isVisible());
+  usertest::pressEscape(sheet().button(ui::IDCANCEL));
+  usertest::settle();
+  ASSERT_EQ(answers.seen().size(), 2u);
+  EXPECT_TRUE(sheet().isVisible());
+  usertest::pressEscape(sheet().button(ui::IDCANCEL));
+  usertest::settle(200);
+  ASSERT_EQ(answers.seen().size(), 4u);
+  EXPECT_EQ(sheet().result(), ui::IDCANCEL);
+  EXPECT_NE(apptest::readFile(mine).find("ConverFolder :" + (folder / "in")), std::string::npos);
+  EXPECT_EQ(apptest::readFile(folder / "moved/team.qcf"), settingsText(folder / "in", folder / "out"));
 }
 
 // Forty drawings, four of them broken: the status line counts, the log keeps its latest line in
