@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -216,11 +217,23 @@ TEST(CommandLineRun, JobsThatDoNotConvert) {
 }
 
 // The output folder is made ready before any drawing: a missing one is created, one whose parent
-// is missing or that is a file fails the job with the system's reason, and nothing is converted.
+// is missing, that is a file or that takes no file fails the job with the system's reason, and
+// nothing is converted.
 TEST(CommandLineRun, OutputFolderIsCreatedOrRefusedWithTheReason) {
   apptest::ScratchFolder folder;
   apptest::writeFile(folder / "file", "not a folder");
   fs::create_directory(folder / "there");
+  // A folder no file can be made in: one without write permission, or, for the superuser whom
+  // permissions do not stop, the kernel's own folder of objects.
+  std::string readOnly = folder / "read-only";
+  fs::create_directory(readOnly);
+  chmod(readOnly.c_str(), 0555);
+  const char* readOnlyReason = "Permission denied";
+  if (geteuid() == 0) {
+    readOnly = "/sys";
+    struct statvfs mount {};
+    if (statvfs("/sys", &mount) == 0 && (mount.f_flag & ST_RDONLY)) readOnlyReason = "Read-only file system";
+  }
   const std::string settings = folder / "s.qcf";
   apptest::writeFile(settings, "Begin OutputFormatSetPage\nDPI :100\nOutPutPx :0\nEnd OutputFormatSetPage\n");
   struct Case {
@@ -235,6 +248,7 @@ TEST(CommandLineRun, OutputFolderIsCreatedOrRefusedWithTheReason) {
       {"parent missing", folder / "no/such", "No such file or directory"},
       {"a file", folder / "file", "Not a directory"},
       {"below a file", folder / "file/sub", "Not a directory"},
+      {"read-only", readOnly, readOnlyReason},
   };
   CRastovaApp app;
   app.settings.startKit();
@@ -252,6 +266,7 @@ TEST(CommandLineRun, OutputFolderIsCreatedOrRefusedWithTheReason) {
     }
   }
   app.settings.stopKit();
+  chmod((folder / "read-only").c_str(), 0700);
 }
 
 // A layout asked for by name that the drawing does not have fails that drawing with a message that
