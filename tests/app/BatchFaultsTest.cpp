@@ -625,6 +625,39 @@ TEST(BatchFaults, PicturesThatDoNotDecodeAreNamedOnTheDrawingsLine) {
   }
 }
 
+// Every file a drawing refers to that is not there is named on its line: an underlay of a kind no
+// module reads (PDF, DGN) as one that is read (DWF), and a reference whose stored name is never
+// searched for ("." and "..", an address on the network) as one searched for in vain.
+TEST(BatchFaults, EveryReferencedFileNotFoundIsNamedOnTheDrawingsLine) {
+  apptest::ScratchFolder folder;
+  apptest::writeFile(folder / "job.qcf", settingsText(3, 64, 48));
+  struct Case {
+    const char* name;
+    std::string drawing;
+    std::string note;
+  };
+  const Case cases[] = {
+      {"underlays of every kind", apptest::readFile(RASTOVA_FIXTURE_DIR "/dwf/underlay_kinds.dxf"),
+       "\tnot found: underlay absent.dwf, underlay absent.pdf, underlay absent.dgn"},
+      {"the drawing's own folder", drawingNamingXref("."), "\tnot found: referenced drawing ."},
+      {"the folder above", drawingNamingXref(".."), "\tnot found: referenced drawing .."},
+      {"an address on the network", drawingNamingXref("http://host/walls.dwg"),
+       "\tnot found: referenced drawing http://host/walls.dwg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string in = folder / ("in_" + std::to_string(&c - cases)),
+                      out = folder / ("out_" + std::to_string(&c - cases));
+    apptest::writeFile(in + "/drawing.dxf", c.drawing);
+    const Job job = runJob({"/F", in + "/drawing.dxf", "/O", out, "/C", folder / "job.qcf"});
+    EXPECT_EQ(job.status, 0) << job.err;
+    const std::size_t at = job.out.find("Convert file");
+    ASSERT_NE(at, std::string::npos) << job.out;
+    const std::string line = job.out.substr(at, job.out.find('\n', at) - at + 1);
+    EXPECT_NE(line.find(c.note + "\n"), std::string::npos) << line;
+  }
+}
+
 // The files a drawing names are looked for beside it and in the searched folders: a file of that
 // name in the folder the job started from, or a name that leads out of the drawing's folder, draws
 // nothing (the picture is the one made while no such file exists), while the same file beside the
