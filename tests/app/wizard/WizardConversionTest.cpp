@@ -137,7 +137,7 @@ TEST(WizardConversionTest, FolderAndFileGiveTheCommandLinesPictures) {
       EXPECT_EQ(log.find("failed!"), std::string::npos) << log;
       EXPECT_EQ(w.sheet.finishPage().item(1035)->text(), "Conversion done: " + std::to_string(c.pictures.size()) +
                                                              (c.pictures.size() == 1 ? " drawing" : " drawings") +
-                                                             " converted, 0 failed.");
+                                                             " converted, 0 failed, 0 skipped.");
       w.sheet.button(CWizardSheet::kFinishId)->click();
       EXPECT_EQ(w.sheet.result(), CWizardSheet::kFinishId);
     }
@@ -198,7 +198,7 @@ TEST(WizardConversionTest, TheWindowRepaintsWithTheFileItIsOn) {
   EXPECT_FALSE(recorder.leavableSeen);
   EXPECT_TRUE(w.sheet.button(CWizardSheet::kBackId)->isEnabled());
   EXPECT_TRUE(w.sheet.finishPage().button(1032)->isEnabled());
-  EXPECT_EQ(w.sheet.finishPage().item(1035)->text(), "Conversion done: 3 drawings converted, 1 failed.");
+  EXPECT_EQ(w.sheet.finishPage().item(1035)->text(), "Conversion done: 3 drawings converted, 1 failed, 0 skipped.");
 }
 
 }  // namespace app_wizard_conversion_test

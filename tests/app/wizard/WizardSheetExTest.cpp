@@ -377,9 +377,9 @@ TEST(WizardSheetExTest, FinishIsEnabledByABatchAndAsksBeforeClosing) {
   w.sheet.finishPage().button(1032)->click();
   EXPECT_EQ(buttons(w.sheet), "B-FC");
   EXPECT_NE(w.sheet.finishPage().logText().find("No files to convert!"), std::string::npos);
-  EXPECT_NE(w.sheet.finishPage().logText().find("1 DXF file skipped: DXF :0 in the settings"), std::string::npos)
+  EXPECT_NE(w.sheet.finishPage().logText().find("1 DXF file skipped: DXF Files is not ticked"), std::string::npos)
       << w.sheet.finishPage().logText();
-  EXPECT_EQ(w.sheet.finishPage().item(1035)->text(), "Conversion done: 0 drawings converted, 0 failed.");
+  EXPECT_EQ(w.sheet.finishPage().item(1035)->text(), "Conversion done: 0 drawings converted, 0 failed, 1 skipped.");
   w.sheet.button(CWizardSheet::kFinishId)->click();
   EXPECT_EQ(w.sheet.result(), CWizardSheet::kFinishId);
   ASSERT_EQ(driver.messages.size(), 1u);

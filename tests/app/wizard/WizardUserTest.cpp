@@ -95,7 +95,7 @@ TEST_F(WizardUser, ATypedSettingsPathIsReadWithItsWarnings) {
   EXPECT_EQ(sheet().outputFileNamePage().edit(1003)->text(), folder / "out");
   click(sheet().finishPage().button(1032));
   usertest::settle();
-  EXPECT_EQ(status(), "Conversion done: 1 drawing converted, 0 failed.");
+  EXPECT_EQ(status(), "Conversion done: 1 drawing converted, 0 failed, 0 skipped.");
   EXPECT_EQ(pictures(), std::vector<std::string>{"house.png"});
   // The file read is the file written, without a question; the wizard closes.
   click(sheet().button(CWizardSheet::kFinishId));
@@ -198,7 +198,7 @@ TEST_F(WizardUser, ABatchOfFortyIsFollowedSummedUpAndStopped) {
   });
   click(sheet().finishPage().button(1032));
   usertest::settle();
-  EXPECT_EQ(status(), "Conversion done: 36 drawings converted, 4 failed.");
+  EXPECT_EQ(status(), "Conversion done: 36 drawings converted, 4 failed, 0 skipped.");
   EXPECT_EQ(pictures().size(), 36u);
   int counted = 0;
   for (const std::string& s : statuses) counted += s.find(" of 40") != std::string::npos;
@@ -207,7 +207,8 @@ TEST_F(WizardUser, ABatchOfFortyIsFollowedSummedUpAndStopped) {
                           [](const std::string& s) { return s.find("... 40 of 40") != std::string::npos; }));
   ui::Edit* log = sheet().finishPage().edit(1012);
   EXPECT_NE(log->text().find("broken2.dwg failed!"), std::string::npos);
-  EXPECT_EQ(log->text().substr(log->text().rfind("\r\n") + 2), "Conversion done: 36 drawings converted, 4 failed.");
+  EXPECT_EQ(log->text().substr(log->text().rfind("\r\n") + 2),
+            "Conversion done: 36 drawings converted, 4 failed, 0 skipped.");
   // The last line is in view, not the first.
   EXPECT_GT(log->firstVisibleLine(), 30) << log->lineCount();
   EXPECT_TRUE(answers.seen().empty());
@@ -224,7 +225,7 @@ TEST_F(WizardUser, ABatchOfFortyIsFollowedSummedUpAndStopped) {
   usertest::settle();
   EXPECT_TRUE(cancelled);
   // The four broken drawings come first (DWG before DXF); Cancel during the fifth stops after it.
-  EXPECT_EQ(status(), "Conversion stopped: 1 drawing converted, 4 failed, 35 not converted.");
+  EXPECT_EQ(status(), "Conversion stopped: 1 drawing converted, 4 failed, 35 not converted, 0 skipped.");
   EXPECT_EQ(pictures(), std::vector<std::string>{"house100.png"});
   // Stopping the batch is not closing the wizard: nothing was asked, it is open, Finish can end it.
   EXPECT_TRUE(answers.seen().empty());
@@ -277,7 +278,7 @@ TEST_F(WizardUser, ProtectedDrawingsOpenWhenThePasswordIsTyped) {
   answers.add(answer);
   click(sheet().finishPage().button(1032));
   usertest::settle();
-  EXPECT_EQ(status(), "Conversion done: 7 drawings converted, 1 failed.");
+  EXPECT_EQ(status(), "Conversion done: 7 drawings converted, 1 failed, 0 skipped.");
   EXPECT_EQ(prompts.size(), drawings.size() + 1);
   const auto retried = std::count_if(prompts.begin(), prompts.end(), [&](const std::string& p) {
     return p.find(retriedOne) != std::string::npos && p.find(CPasswordDlg::kWrongPasswordText) != std::string::npos;
