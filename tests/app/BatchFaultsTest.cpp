@@ -377,7 +377,8 @@ TEST(BatchFaults, SettingsOfOtherLineEndsReadAndAbsurdSizesAreRefusedWithAReason
 }
 
 // A drawing named like a path out of its folder is converted as itself, a link to a folder outside
-// is not followed, and a name of bytes that are no UTF-8 is opened and named by those bytes.
+// is not followed, a link to a drawing outside fails, and a name of bytes that are no UTF-8 is
+// opened and named by those bytes.
 TEST(BatchFaults, AFolderBatchReadsOnlyWhatLiesInItsFolder) {
   apptest::ScratchFolder folder;
   const std::string house = apptest::readFile(kHouse);
@@ -396,7 +397,11 @@ TEST(BatchFaults, AFolderBatchReadsOnlyWhatLiesInItsFolder) {
   const std::string out = folder / "out";
   fs::create_directories(out);
   const Job job = runJob({"/D", in, "/O", out, "/C", folder / "job.qcf"});
-  EXPECT_EQ(job.status, 0) << job.err;
+  // The drawing the refused link stands for is not converted: it counts, and the job says so.
+  EXPECT_EQ(job.status, 1) << job.err;
+  const std::string last = "Conversion done: 4 drawings converted, 1 failed, 0 skipped.\n";
+  ASSERT_GE(job.err.size(), last.size()) << job.err;
+  EXPECT_EQ(job.err.substr(job.err.size() - last.size()), last) << job.err;
   // The subfolder's drawing goes into the same subfolder of the output folder.
   EXPECT_EQ(entriesOf(out), (std::vector<std::string>{"..\\..\\x.png", "innerlink.png", "sub", "\xFF\xFE.png"}));
   EXPECT_EQ(entriesOf(out + "/sub"), std::vector<std::string>{"inner.png"});
