@@ -193,7 +193,7 @@ std::string zlibFlushedWithoutEnd(const std::string& data) {
   z.next_out = reinterpret_cast<Bytef*>(out.data());
   z.avail_out = uInt(out.size());
   deflate(&z, Z_SYNC_FLUSH);
-  out.resize(out.size() - z.avail_out);
+  out.resize(size_t(z.total_out));
   deflateEnd(&z);
   return out;
 }

@@ -32,7 +32,8 @@ constexpr double kPi = 3.14159265358979323846;
 
 // A string of a binary opcode in its 16-bit form.
 std::string wideString(const std::u16string& text) {
-  std::string out = "{" + i32(std::int64_t(text.size()));
+  std::string out(1, '{');
+  out += i32(std::int64_t(text.size()));
   for (char16_t c : text) out += u16(c);
   return out + "}";
 }

@@ -56,7 +56,7 @@ std::string hex(uint32_t v) {
 std::string describe(WT_Object& object) {
   std::string out;
   auto points = [&out](const std::vector<WT_Logical_Point>& list) {
-    for (const auto& p : list) out += " " + point(p);
+    for (const auto& p : list) out.append(1, ' ').append(point(p));
   };
   switch (object.object_type()) {
     case WT_Type::Polyline: out = "polyline"; break;
@@ -74,7 +74,8 @@ std::string describe(WT_Object& object) {
     default: return std::string();
   }
   if (auto* g = dynamic_cast<WT_Gouraud_Point_Set*>(&object)) {
-    for (size_t i = 0; i < g->m_points.size(); ++i) out += " " + point(g->m_points[i]) + hex(g->m_colors[i]);
+    for (size_t i = 0; i < g->m_points.size(); ++i)
+      out.append(1, ' ').append(point(g->m_points[i])).append(hex(g->m_colors[i]));
   } else if (auto* set = dynamic_cast<WT_Point_Set*>(&object)) {
     points(set->m_points);
   } else if (auto* contours = dynamic_cast<WT_Contour_Set*>(&object)) {
