@@ -7,7 +7,8 @@
 // a load keeps, "peak_MiB" the converter's peak resident memory.
 //
 // A million members take minutes for the heavier relations: those cases run only when
-// --benchmark_filter names them (it contains "1000000"); otherwise they are skipped.
+// --benchmark_filter names them (it contains "1000000"); otherwise they are skipped. Layouts go to
+// 100,000 (a drawing has a handful; each is a block, a layout object and a viewport).
 
 #include <benchmark/benchmark.h>
 
@@ -117,18 +118,26 @@ void BM_RelationLoad(benchmark::State& state, Kind kind, bool dwg) {
   state.counters["file_MiB"] = double(bytes.size()) / (1024.0 * 1024.0);
 }
 
-// The converter's folder and settings, made once per process.
-const fs::path& workFolder() {
-  static const fs::path folder = [] {
-    const fs::path made = fs::temp_directory_path() / ("rastova_relation_bench_" + std::to_string(getpid()));
-    fs::create_directories(made / "out");
-    std::ofstream(made / "job.qcf") << "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
+// The converter's folder, its settings and the drawings written for it, made once per process and
+// removed at its end (a million members make files of hundreds of megabytes).
+struct WorkFolder {
+  fs::path path;
+  WorkFolder() : path(fs::temp_directory_path() / ("rastova_relation_bench_" + std::to_string(getpid()))) {
+    fs::create_directories(path / "out");
+    std::ofstream(path / "job.qcf") << "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
                                        "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
                                        "BackMode :0\nOutPutPx :1\nOutPixWidth :800\nOutPixHeight :600\n"
                                        "ExpansionLimit :100000000\nEnd OutputFormatSetPage\n";
-    return made;
-  }();
-  return folder;
+  }
+  ~WorkFolder() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+};
+
+const fs::path& workFolder() {
+  static const WorkFolder folder;
+  return folder.path;
 }
 
 // Runs the converter under time(1), which reports the converter's own processor seconds and peak
@@ -267,26 +276,32 @@ const Relation kRelations[] = {{"references_of_one_block", Kind::kOneBlockRefere
                                {"xrecords", Kind::kXrecords},
                                {"inserts_with_one_attribute", Kind::kAttributedInserts},
                                {"attributes_of_one_reference", Kind::kReferenceAttributes},
-                               {"vertices_of_one_polyline", Kind::kPolylineVertices}};
+                               {"vertices_of_one_polyline", Kind::kPolylineVertices},
+                               {"layouts_with_viewports", Kind::kLayouts}};
 
-void sizes(benchmark::internal::Benchmark* b) {
-  b->Arg(10000)->Arg(100000)->Arg(kMillion)->Unit(benchmark::kMillisecond)->Iterations(1);
+void sizes(benchmark::internal::Benchmark* b, Kind kind) {
+  if (kind == Kind::kLayouts)
+    b->Arg(1000)->Arg(10000)->Arg(100000);
+  else
+    b->Arg(10000)->Arg(100000)->Arg(kMillion);
+  b->Unit(benchmark::kMillisecond)->Iterations(1);
 }
 
 const bool kRegistered = [] {
   for (const Relation& r : kRelations) {
     for (const bool dwg : {false, true}) {
       const std::string suffix = std::string(r.name) + (dwg ? "/dwg" : "/dxf");
-      sizes(benchmark::RegisterBenchmark(("BM_RelationLoad/" + suffix).c_str(), BM_RelationLoad, r.kind, dwg));
+      sizes(benchmark::RegisterBenchmark(("BM_RelationLoad/" + suffix).c_str(), BM_RelationLoad, r.kind, dwg), r.kind);
       sizes(benchmark::RegisterBenchmark(("BM_RelationConvert/" + suffix).c_str(), BM_RelationConvert, r.kind, dwg)
-                ->UseManualTime());
+                ->UseManualTime(),
+            r.kind);
     }
   }
   for (const Relation& r : kRelations)
     if (r.kind == Kind::kOneBlockReferences || r.kind == Kind::kGroupMembers || r.kind == Kind::kLayerEntities ||
         r.kind == Kind::kDictionaryEntries)
-      sizes(
-          benchmark::RegisterBenchmark((std::string("BM_RelationBuild/") + r.name).c_str(), BM_RelationBuild, r.kind));
+      sizes(benchmark::RegisterBenchmark((std::string("BM_RelationBuild/") + r.name).c_str(), BM_RelationBuild, r.kind),
+            r.kind);
   return true;
 }();
 

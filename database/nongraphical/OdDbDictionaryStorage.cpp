@@ -59,7 +59,8 @@ void OdDbDictionaryStorage::ensureSorted() const {
       // The names added are new: merged behind no equal name, they land where an insertion puts them.
       std::stable_sort(first + addedFrom, first + count, less);
       std::inplace_merge(first, first + addedFrom, first + count, less);
-    } else {
+    } else if (!std::is_sorted(first, first + count, less)) {
+      // A file written in name order (the usual one) needs no sort.
       std::stable_sort(first, first + count, less);
     }
   }
