@@ -280,7 +280,11 @@ TEST_F(SymbolTableTest, FrontMoveKeepsEveryIndexEntryOnItsRecord) {
 TEST_F(SymbolTableTest, IdLookupsOfALongTableFollowItsChanges) {
   OdDbSymbolTablePtr table = residentTable();
   std::vector<OdDbObjectId> ids;
-  for (int i = 0; i < 40; ++i) ids.push_back(addPlain(table, ("R" + std::to_string(100 - i)).c_str()));
+  for (int i = 0; i < 40; ++i) {
+    std::string name = "R";
+    name += std::to_string(100 - i);
+    ids.push_back(addPlain(table, name.c_str()));
+  }
   OdDbSymbolTableImpl* impl = OdDbSymbolTableImpl::getImpl(table);
   for (int i = 0; i < 40; ++i) {
     EXPECT_TRUE(table->containsId(ids[i]));
