@@ -8,7 +8,9 @@
 //
 // A million members take minutes for the heavier relations: those cases run only when
 // --benchmark_filter names them (it contains "1000000"); otherwise they are skipped. Layouts go to
-// 100,000 (a drawing has a handful; each is a block, a layout object and a viewport).
+// 100,000 (a drawing has a handful; each is a block, a layout object and a viewport). Dimensions
+// also run at 300,000: a million of them, each with its block, take some 5 GB in this process
+// and 6.5 GB in the converter.
 
 #include <benchmark/benchmark.h>
 
@@ -282,6 +284,8 @@ const Relation kRelations[] = {{"references_of_one_block", Kind::kOneBlockRefere
 void sizes(benchmark::internal::Benchmark* b, Kind kind) {
   if (kind == Kind::kLayouts)
     b->Arg(1000)->Arg(10000)->Arg(100000);
+  else if (kind == Kind::kDimensions || kind == Kind::kStyleDimensions)
+    b->Arg(10000)->Arg(100000)->Arg(300000)->Arg(kMillion);
   else
     b->Arg(10000)->Arg(100000)->Arg(kMillion);
   b->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -44,7 +44,7 @@ std::u16string caseKey(const OdString& name) {
 void OdDbDictionaryStorage::ensureSorted() const {
   if (m_isSorted) return;
   const OdUInt32 count = m_sortedIndex.length();
-  const bool added = !m_addedNames.empty();
+  const bool added = addingNames();
   const OdUInt32 addedFrom = added ? m_addedFrom : 0;
   forgetAdded();
   if (count > 1) {
@@ -68,8 +68,8 @@ void OdDbDictionaryStorage::ensureSorted() const {
 }
 
 bool OdDbDictionaryStorage::holdsKey(const OdString& key) const {
-  if (m_isSorted || !m_addedNames.empty()) {
-    if (m_addedNames.count(caseKey(key))) return true;
+  if (m_isSorted || addingNames()) {
+    if (addingNames() && m_addedNames->count(caseKey(key))) return true;
     // The sorted part alone, by halves.
     const OdUInt32 sorted = m_isSorted ? m_sortedIndex.length() : m_addedFrom;
     const auto nameAt = [this](OdUInt32 position) -> const OdString& {
@@ -98,14 +98,15 @@ void OdDbDictionaryStorage::appendNewName(const OdString& name, const OdDbObject
   if (m_isSorted) {
     m_addedFrom = m_sortedIndex.length();
     m_isSorted = false;
-  } else if (m_addedNames.empty()) {
+  } else if (!addingNames()) {
     // Out of order already for another reason: the next use sorts the index whole.
     m_items.append(OdDbDictItem{name, id});
     m_sortedIndex.append(m_items.length() - 1);
     return;
   }
   // The name is entered first: if that fails, nothing else has changed.
-  m_addedNames.insert(caseKey(name));
+  if (!m_addedNames) m_addedNames = std::make_unique<std::unordered_set<std::u16string>>();
+  m_addedNames->insert(caseKey(name));
   m_items.append(OdDbDictItem{name, id});
   m_sortedIndex.append(m_items.length() - 1);
 }

@@ -3,6 +3,7 @@
 // item numbers kept in case-insensitive name order. Removed entries stay behind as holes (empty name,
 // null id) so that item numbers, which undo records hold, never move.
 
+#include <memory>
 #include <string>
 #include <unordered_set>
 
@@ -75,19 +76,21 @@ class OdDbDictionaryStorage {
   // Puts the additions of appendNewName in their places; the index is then as a sorted insertion
   // of each would have left it.
   void mergeAdded() const {
-    if (!m_addedNames.empty()) ensureSorted();
+    if (addingNames()) ensureSorted();
   }
   // The index is out of order for another reason than additions: the next use sorts it whole.
   void forgetAdded() const {
-    m_addedNames.clear();
+    m_addedNames.reset();
     m_addedFrom = 0;
   }
+  bool addingNames() const noexcept { return m_addedNames && !m_addedNames->empty(); }
 
   mutable bool m_isSorted = true;
   ItemArray m_items;
   mutable IndexArray m_sortedIndex;
   // While additions are pending: the index entries before this one are in order, and the names of
-  // the later ones, case-mapped, tell whether a name is among them.
+  // the later ones, case-mapped, tell whether a name is among them (made for the first addition:
+  // most dictionaries, entries of others among them, never have one).
   mutable OdUInt32 m_addedFrom = 0;
-  mutable std::unordered_set<std::u16string> m_addedNames;
+  mutable std::unique_ptr<std::unordered_set<std::u16string>> m_addedNames;
 };

@@ -54,9 +54,9 @@ class OdDbIdList {
 
   OdDbIdList() = default;
   OdDbIdList(std::initializer_list<OdDbObjectId> ids) {
-    for (const OdDbObjectId& id : ids) m_ids.push_back(id);
+    for (const OdDbObjectId& id : ids) push_back(id);
   }
-  OdDbIdList(const OdDbIdList& other) : m_ids(other.m_ids) {}
+  OdDbIdList(const OdDbIdList& other) : m_ids(other.m_ids) { indexIfLong(); }
   OdDbIdList(OdDbIdList&& other) noexcept : m_ids(std::move(other.m_ids)), m_index(std::move(other.m_index)) {}
   OdDbIdList& operator=(const OdDbIdList& other) {
     if (this != &other) assign(other.m_ids);
@@ -73,7 +73,7 @@ class OdDbIdList {
   }
   OdDbIdList& operator=(std::initializer_list<OdDbObjectId> ids) {
     clear();
-    for (const OdDbObjectId& id : ids) m_ids.push_back(id);
+    for (const OdDbObjectId& id : ids) push_back(id);
     return *this;
   }
 
@@ -102,7 +102,10 @@ class OdDbIdList {
   void reserve(size_type n) { m_ids.reserve(n); }
   void push_back(const OdDbObjectId& id) {
     m_ids.push_back(id);
-    if (m_index) m_index->add(id);
+    if (m_index)
+      m_index->add(id);
+    else
+      indexIfLong();
   }
   void append(const OdDbObjectId& id) { push_back(id); }
   void pop_back() {
@@ -132,6 +135,15 @@ class OdDbIdList {
   void assign(const Storage& ids) {
     m_ids = ids;
     m_index.reset();
+    indexIfLong();
+  }
+  // A list is indexed from the length on where a scan costs more than a look-up; changes keep the
+  // index, so that questions, which may come from several readers at once, change nothing.
+  void indexIfLong() {
+    if (m_index || size() < kIndexedFrom) return;
+    auto made = std::make_unique<OdDbIdCountIndex>();
+    for (const OdDbObjectId& listed : constIds()) made->add(listed);
+    m_index = std::move(made);
   }
   size_type scan(const OdDbObjectId& id) const {
     const Storage& ids = constIds();
@@ -139,16 +151,8 @@ class OdDbIdList {
       if (ids[i] == id) return i;
     return npos;
   }
-  // As OdDbIdCountIndex::lookup; the index is made the first time a long list is asked.
-  int indexedLookup(const OdDbObjectId& id) const {
-    if (!m_index) {
-      if (size() < kIndexedFrom) return -1;
-      auto made = std::make_unique<OdDbIdCountIndex>();
-      for (const OdDbObjectId& listed : constIds()) made->add(listed);
-      m_index = std::move(made);
-    }
-    return m_index->lookup(id);
-  }
+  // As OdDbIdCountIndex::lookup; -1 for a short list, which has none.
+  int indexedLookup(const OdDbObjectId& id) const { return m_index ? m_index->lookup(id) : -1; }
 
   template <class Vector>
   static auto removeFrom(Vector& ids, size_type i) -> decltype(ids.erase(ids.begin()), void()) {
@@ -160,5 +164,5 @@ class OdDbIdList {
   }
 
   Storage m_ids;
-  mutable std::unique_ptr<OdDbIdCountIndex> m_index;
+  std::unique_ptr<OdDbIdCountIndex> m_index;
 };

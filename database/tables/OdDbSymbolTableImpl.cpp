@@ -248,7 +248,7 @@ OdUInt32 OdDbSymbolTableImpl::appendItemOfNewName(const OdDbObjectId& id, const 
 
 OdDbObjectId OdDbSymbolTableImpl::idOfName(const OdString& name) { return liveIdOfName(name); }
 
-void OdDbSymbolTableImpl::rebuildItemOfStub() const {
+void OdDbSymbolTableImpl::rebuildItemOfStub() {
   m_itemOfStub.clear();
   m_itemOfStubExact = true;
   for (OdUInt32 entry : m_sortedIndex) {
@@ -258,11 +258,10 @@ void OdDbSymbolTableImpl::rebuildItemOfStub() const {
     const auto placed = m_itemOfStub.emplace(id.stub(), entry);
     if (!placed.second && placed.first->second != entry) m_itemOfStubExact = false;
   }
-  m_itemOfStubValid = true;
 }
 
 void OdDbSymbolTableImpl::noteEntryAdded(OdUInt32 item) {
-  if (!m_itemOfStubValid || item >= m_items.size() || m_items[item].id.isNull()) return;
+  if (item >= m_items.size() || m_items[item].id.isNull()) return;
   const OdDbObjectId& id = m_items[item].id;
   if (id.databaseOf() != m_pDatabase) m_itemOfStubExact = false;
   const auto placed = m_itemOfStub.emplace(id.stub(), item);
@@ -272,7 +271,6 @@ void OdDbSymbolTableImpl::noteEntryAdded(OdUInt32 item) {
 bool OdDbSymbolTableImpl::findItemOfId(const OdDbObjectId& id, OdUInt32& item) const {
   // Ids of the table's own database compare by stub, which the map answers for.
   if (!id.isNull() && m_pDatabase && id.databaseOf() == m_pDatabase) {
-    if (!m_itemOfStubValid) rebuildItemOfStub();
     if (m_itemOfStubExact) {
       const auto found = m_itemOfStub.find(id.stub());
       if (found == m_itemOfStub.end()) return false;
@@ -280,7 +278,7 @@ bool OdDbSymbolTableImpl::findItemOfId(const OdDbObjectId& id, OdUInt32& item) c
         item = found->second;
         return true;
       }
-      m_itemOfStubValid = false;  // an item was changed behind the map: scan this once
+      // An item was changed behind the map: the scan answers.
     }
   }
   OdUInt32 position = 0;
@@ -299,7 +297,6 @@ bool OdDbSymbolTableImpl::findId(const OdDbObjectId& id, OdUInt32* position) con
       return true;
     }
   }
-  m_itemOfStubValid = false;
   return findIdByScan(id, *position);
 }
 
@@ -411,7 +408,6 @@ void OdDbSymbolTableImpl::clearItems() {
   m_addedFrom = 0;
   m_sorted = true;
   m_itemOfStub.clear();
-  m_itemOfStubValid = true;
   m_itemOfStubExact = true;
 }
 

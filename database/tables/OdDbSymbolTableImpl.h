@@ -72,8 +72,8 @@ class OdDbSymbolTableImpl : public OdDbObjectImpl {
   bool findId(const OdDbObjectId& id, OdUInt32* position = nullptr) const;
   // The item of that entry: what findId's position leads to, without finding the position.
   bool findItemOfId(const OdDbObjectId& id, OdUInt32& item) const;
-  // After an item's id was changed in place: the next lookup by id starts afresh.
-  void itemIdsChanged() noexcept { m_itemOfStubValid = false; }
+  // After an item's id was changed in place: the map of ids is made afresh.
+  void itemIdsChanged() { rebuildItemOfStub(); }
   // Appends to the items and to the end of the index; the index stays sorted only when the table
   // was empty.
   void appendItem(const OdDbObjectId& id);
@@ -135,7 +135,7 @@ class OdDbSymbolTableImpl : public OdDbObjectImpl {
   // The item of each id that an index entry refers to, so that a table being read finds each new
   // record absent at once. It follows the additions; other changes mark it for a rebuild.
   void noteEntryAdded(OdUInt32 item);
-  void rebuildItemOfStub() const;
+  void rebuildItemOfStub();
   bool findIdByScan(const OdDbObjectId& id, OdUInt32& position) const;
   // The entries of the index that are in order (those before the additions).
   OdUInt32 sortedPartCount() const;
@@ -145,8 +145,8 @@ class OdDbSymbolTableImpl : public OdDbObjectImpl {
   std::size_t m_addedFrom = 0;
   std::unordered_multimap<std::u16string, OdUInt32> m_addedNames;
 
-  mutable std::unordered_map<OdDbIdStub*, OdUInt32> m_itemOfStub;
-  mutable bool m_itemOfStubValid = true;
+  // Changes keep the map, so that lookups, which may come from several readers at once, change nothing.
+  std::unordered_map<OdDbIdStub*, OdUInt32> m_itemOfStub;
   // False when two items hold one id or an item is of another database: lookups then scan.
-  mutable bool m_itemOfStubExact = true;
+  bool m_itemOfStubExact = true;
 };
