@@ -150,6 +150,42 @@ TEST_F(W2dOpcodeFamiliesTest, TextOfTheBinaryFormsWithItsFont) {
   }
 }
 
+// A font of height 0 gives no size: a text after it keeps the height the stream last gave (it
+// was drawn in a default height across much of its plan), and one whose stream never gave a
+// height shows nothing.
+TEST_F(W2dOpcodeFamiliesTest, TextsOfNoHeightKeepTheLastHeightOrShowNothing) {
+  struct Case {
+    const char* what;
+    std::string opcodes;
+    std::vector<bool> visible;  // by text, in stream order
+  };
+  const std::string frame = "L 0,0 10000,10000 ";
+  const std::vector<Case> cases = {
+      {"binary fonts",
+       binaryFont("Arial", 10, 0, 0) + "x" + i32(1000) + i32(1000) + "'Ten'" + binaryFont("Arial", 0, 0, 0) + "x" +
+           i32(1000) + i32(1000) + "'None'",
+       {true, true}},
+      {"text-format fonts",
+       "(Font 'Arial' (Height 10))(Text 1000,1000 'Ten')(Font 'Arial' (Height 0))(Text 2000,2000 'None')",
+       {true, true}},
+      {"no height ever given", binaryFont("Arial", 0, 0, 0) + "x" + i32(1000) + i32(1000) + "'None'", {false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    ASSERT_EQ(importBytes(dwftest::w2dStream(frame + c.opcodes + " L 0,0 10,10")), 0u);
+    std::vector<OdDbMTextPtr> texts;
+    for (const OdDbObjectPtr& object : modelEntities())
+      if (OdDbMTextPtr text = OdDbMTextPtr::cast(object.get()); !text.isNull()) texts.push_back(text);
+    ASSERT_EQ(texts.size(), c.visible.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+      EXPECT_EQ(texts[i]->effectiveVisibility() == 0, c.visible[i]) << i;
+      EXPECT_NEAR(texts[i]->charHeight(), texts[0]->charHeight(), 1e-12) << i;
+    }
+  }
+}
+
 TEST_F(W2dOpcodeFamiliesTest, ViewportsClipAndNamedViewsAreMarked) {
   const std::string opcodes =
       "L 0,0 10000,10000 "
