@@ -111,11 +111,15 @@ void CFinishPage::buildFileList() {
     std::string plain = m_settings.ConverFolder;
     stripTrailingWhiteSpace(plain);
     m_inputIsNoFolder = queryFileStatus(resolvePathIgnoringCase(plain), given) && !given.isDirectory;
-    if (m_inputIsNoFolder)
+    if (m_inputIsNoFolder) {
       m_errors << "The input folder " << m_settings.ConverFolder
                << " is not a folder: a folder job (/D) converts the drawings of a folder; /F converts one file\n";
-    else
-      m_errors << "Get The folder failed! (" << m_settings.ConverFolder << ")\n";
+    } else {
+      // Said as a missing drawing is: the folder and the system's reason.
+      const std::string problem = missingInputProblem(m_settings.ConverFolder, true);
+      m_errors << "Get The folder failed! " << (problem.empty() ? "(" + m_settings.ConverFolder + ")" : problem)
+               << '\n';
+    }
     return;
   }
   m_rootRealPath = realPathOf(folder);
@@ -143,11 +147,13 @@ void CFinishPage::addFilesByPatternIn(const std::string& folder, const std::stri
     // A folder named like a drawing is no drawing.
     for (const DirectoryEntry& entry : entries) {
       if (!entry.isRegularFile) continue;
-      // A link to a file outside the input folder is refused as a link to a folder is.
+      // A link to a file outside the input folder is refused as a link to a folder is; the drawing
+      // it stands for is not converted, so it counts as failed.
       if (!m_rootRealPath.empty() &&
           !isPathInsideFolder(realPathOf(withFinalSlash(folder) + entry.name), m_rootRealPath)) {
         m_errors << "The file " << withFinalSlash(folder) << entry.name
                  << " leads outside the input folder; it is not converted\n";
+        ++m_outcome.failed;
         continue;
       }
       m_fileList.push_back(prefix + entry.name);
@@ -687,14 +693,17 @@ BatchOutcome CFinishPage::runBatchSilently() {
   // An input that is no folder, or that cannot be searched, said so already: one message.
   if (m_fileList.empty() && !m_inputIsNoFolder && !m_rootUnsearchable) m_errors << "No files to convert!\n";
   for (const std::string& line : skippedLines()) m_errors << line << '\n';
-  // A job that writes nothing makes no output folder.
+  // A job that writes nothing makes no output folder: one without drawings, or one whose drawing
+  // is not there (it fails as such below).
   std::string folderProblem;
-  if (!m_fileList.empty()) folderProblem = prepareOutputFolder(m_outputFolder);
+  const bool nothingToWrite =
+      m_fileList.empty() || (m_settings.ConvertType != 0 && !missingInputProblem(m_fileList.front(), false).empty());
+  if (!nothingToWrite) folderProblem = prepareOutputFolder(m_outputFolder);
+  const bool layouts = m_settings.SpaceType == 4;
   if (!folderProblem.empty()) {
     m_errors << folderProblem << ".\n";
     m_outcome.notStarted = true;
   } else if (!m_fileList.empty()) {
-    const bool layouts = m_settings.SpaceType == 4;
     noteBatchStarted(static_cast<int>(m_fileList.size()), layouts);
     if (m_settings.ConvertType != 0) {
       convertOne(m_fileList.front(), m_outputFolder);
@@ -709,8 +718,9 @@ BatchOutcome CFinishPage::runBatchSilently() {
       convertOnWorkers(jobs, batchWorkerCount(jobs.size()));
     }
     noteBatchEnded();
-    m_errors << summaryText(m_outcome, layouts) << '\n';
   }
+  // Every job ends with its counts, one that ended early too.
+  m_errors << summaryText(m_outcome, layouts) << '\n';
   m_settings.closeMetafileDc();
   m_fileList.clear();
   endBatch();

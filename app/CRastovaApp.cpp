@@ -153,22 +153,20 @@ bool CRastovaApp::runCommandLine(const std::vector<std::string>& arguments, int&
   std::string message;
   const bool accepted = settings.readSettingsFile(job.settingsPath, message);
   for (const std::string& warning : settings.settingsWarnings) *m_errors << "warning: " << warning << '\n';
-  if (!accepted) {
-    *m_errors << message << '\n';
+  // A job refused before its batch still ends with its counts, as every job does.
+  const auto refused = [this, &exitStatus](const std::string& why) {
+    *m_errors << why << '\n' << CFinishPage::summaryText(BatchOutcome(), false) << '\n';
     exitStatus = 1;
     return true;
-  }
+  };
+  if (!accepted) return refused(message);
   std::string outputFolder = job.outputFolder;
   if (outputFolder.back() != '/' && outputFolder.back() != '\\') outputFolder += '/';
   settings.ConverFolder = job.inputPath;
   settings.OutputFolder = outputFolder;
   settings.ConvertType = job.folderFlag == 0 ? 1 : 0;
   const std::string problem = settings.outputSizeProblem();
-  if (!problem.empty()) {
-    *m_errors << "The settings file " << job.settingsPath << " gives no picture: " << problem << ".\n";
-    exitStatus = 1;
-    return true;
-  }
+  if (!problem.empty()) return refused("The settings file " + job.settingsPath + " gives no picture: " + problem + ".");
   // The batch makes the output folder once it has drawings to write.
   commandLineMode = 1;
   settings.startKit();

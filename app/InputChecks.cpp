@@ -2,7 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "platform/PathLookup.h"
 
 std::string notRegularFileProblem(const std::string& path) {
   struct stat st {};
@@ -14,6 +19,18 @@ std::string notRegularFileProblem(const std::string& path) {
                      : S_ISSOCK(st.st_mode) ? "a socket"
                                             : "no regular file";
   return std::string("it is ") + kind + ", not a regular file";
+}
+
+std::string missingInputProblem(const std::string& path, bool folder) {
+  std::string given = path;
+  if (folder)
+    while (!given.empty() && std::string_view(" \t\r\n\v\f").find(given.back()) != std::string_view::npos)
+      given.pop_back();
+  struct stat st {};
+  if (::stat(resolvePathIgnoringCase(given).c_str(), &st) == 0) return std::string();
+  const int error = errno;
+  return std::string("The input ") + (folder ? "folder " : "file ") + given +
+         (error == ENOENT || error == ENOTDIR ? " does not exist: " : " cannot be reached: ") + std::strerror(error);
 }
 
 std::string settingsFileProblem(const std::string& path) {

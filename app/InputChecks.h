@@ -12,6 +12,11 @@ inline constexpr std::uint64_t kMaxSettingsFileBytes = 1u << 20;
 // it); otherwise what it is, e.g. "it is a FIFO, not a regular file".
 std::string notRegularFileProblem(const std::string& path);
 
+// Empty when the input a job names is there (looked up as the batch looks it up: letter case
+// aside, a folder's trailing blanks dropped); otherwise "The input folder X does not exist: No such
+// file or directory" ("input file" for one drawing), or the system's other reason for not reaching it.
+std::string missingInputProblem(const std::string& path, bool folder);
+
 // notRegularFileProblem, then the size bound of a settings file.
 std::string settingsFileProblem(const std::string& path);
 

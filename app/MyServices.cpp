@@ -49,17 +49,38 @@ void MyServices::noteUndrawnFile(const OdString& fileName, OdInt32 hint, const O
     m_undrawnReferences.push_back(entry);
 }
 
+namespace {
+
+// The kind of a referenced file by its search hint, as its note names it; null for the files that
+// are no reference (fonts, patterns).
+const char* referenceKind(OdInt32 hint) {
+  return hint == 4 ? "image " : hint == 5 ? "referenced drawing " : hint == 9 ? "underlay " : nullptr;
+}
+
+}  // namespace
+
+void MyServices::noteMissingReference(const char* kind, const OdString& fileName) {
+  const std::string entry = kind + narrowText(fileName);
+  if (m_missingReferences.size() < kMaxWarnings &&
+      std::find(m_missingReferences.begin(), m_missingReferences.end(), entry) == m_missingReferences.end())
+    m_missingReferences.push_back(entry);
+}
+
+void MyServices::noteUnsearchedFile(const OdString& fileName, OdInt32 hint) {
+  // A blank name names nothing to look for.
+  bool blank = true;
+  for (int i = 0; i < fileName.getLength() && blank; ++i) blank = fileName.codeUnitAt(i) == OD_T(' ');
+  if (const char* kind = referenceKind(hint); kind && !blank) noteMissingReference(kind, fileName);
+}
+
 OdString MyServices::locateSupportFile(const OdString& fileName, OdDbDatabase* database, OdInt32 hint) {
   OdString found = ExHostAppServices::locateFile(fileName, database, hint);
   if (!found.isEmpty()) return found;
   // The files a drawing refers to (pictures, other drawings, underlays): the log names each one
   // not found, since the drawing draws only a frame or a name in their place.
-  const char* kind = hint == 4 ? "image " : hint == 5 ? "referenced drawing " : hint == 9 ? "underlay " : nullptr;
+  const char* kind = referenceKind(hint);
   if (kind && !fileName.isEmpty()) {
-    const std::string entry = kind + narrowText(fileName);
-    if (m_missingReferences.size() < kMaxWarnings &&
-        std::find(m_missingReferences.begin(), m_missingReferences.end(), entry) == m_missingReferences.end())
-      m_missingReferences.push_back(entry);
+    noteMissingReference(kind, fileName);
     return found;
   }
   if (hint != 1 && hint != 2 && hint != 3 && hint != 6 && hint != 8) return found;

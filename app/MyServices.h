@@ -66,6 +66,8 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
   // The referenced files found but not drawn, each once ("image NAME (reason)"), at most
   // kMaxWarnings; cleared with the missing fonts.
   void noteUndrawnFile(const OdString& fileName, OdInt32 hint, const OdString& reason) override;
+  // A referenced file whose stored name is not searched for counts among those not found.
+  void noteUnsearchedFile(const OdString& fileName, OdInt32 hint) override;
   const std::vector<std::string>& undrawnReferences() const { return m_undrawnReferences; }
   // Warnings the engine gives with a result code (such as an underlay document that cannot be
   // opened): "prefix: message" in UTF-8, each text once, at most kMaxWarnings of them.
@@ -87,6 +89,7 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
   std::vector<OdString> m_shxFontFolders;
   std::string m_missingFonts;
   std::vector<std::string> m_missingReferences;
+  void noteMissingReference(const char* kind, const OdString& fileName);
   std::vector<std::string> m_undrawnReferences;
   std::vector<std::string> m_warnings;
   OdString m_lastAskedDrawing;

@@ -1,11 +1,36 @@
 #include "app/OutputFolder.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
-std::string prepareOutputFolder(const std::string& folder) {
+namespace {
+
+// 0 when a file can be made in the folder, else the system's reason. An unnamed file leaves
+// nothing behind; where the file system has none, a named one is made and removed at once.
+int folderWriteError(const std::string& path) {
+  int fd = ::open(path.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+    return 0;
+  }
+  std::vector<char> probe(path.begin(), path.end());
+  const char kName[] = "/.rastova-probe-XXXXXX";
+  probe.insert(probe.end(), kName, kName + sizeof kName);
+  fd = ::mkostemp(probe.data(), O_CLOEXEC);
+  if (fd < 0) return errno;
+  ::close(fd);
+  ::unlink(probe.data());
+  return 0;
+}
+
+// The folder made ready; with `probeWrite`, one that is there must also take a file.
+std::string prepareFolder(const std::string& folder, bool probeWrite) {
   std::string path = folder;
   // "out/" and "out" are one folder; "/" stays itself.
   while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
@@ -14,7 +39,13 @@ std::string prepareOutputFolder(const std::string& folder) {
     return "The output folder " + folder + " cannot be used: " + std::strerror(error);
   };
   struct stat info {};
-  if (::stat(path.c_str(), &info) == 0) return S_ISDIR(info.st_mode) ? std::string() : failure(ENOTDIR);
+  if (::stat(path.c_str(), &info) == 0) {
+    if (!S_ISDIR(info.st_mode)) return failure(ENOTDIR);
+    // A read-only folder is refused before any drawing is drawn, not once per picture after.
+    if (probeWrite)
+      if (const int error = folderWriteError(path)) return failure(error);
+    return std::string();
+  }
   if (errno != ENOENT) return failure(errno);
   if (::mkdir(path.c_str(), 0777) == 0) return std::string();
   const int error = errno;
@@ -23,6 +54,10 @@ std::string prepareOutputFolder(const std::string& folder) {
   return failure(error);
 }
 
+}  // namespace
+
+std::string prepareOutputFolder(const std::string& folder) { return prepareFolder(folder, true); }
+
 std::string prepareOutputSubfolders(const std::string& outputFolder, const std::string& relative) {
   std::string folder = outputFolder;
   if (!folder.empty() && folder.back() != '/') folder += '/';
@@ -30,7 +65,7 @@ std::string prepareOutputSubfolders(const std::string& outputFolder, const std::
   for (std::size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', start)) {
     folder += relative.substr(start, slash - start + 1);
     start = slash + 1;
-    if (const std::string problem = prepareOutputFolder(folder); !problem.empty()) return problem;
+    if (const std::string problem = prepareFolder(folder, false); !problem.empty()) return problem;
   }
   return std::string();
 }

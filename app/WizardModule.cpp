@@ -58,44 +58,60 @@ bool connectWithin(int fd, const sockaddr* address, socklen_t length, int millis
   return error == 0;
 }
 
-bool unixSocketAnswers(const std::string& path, bool abstract, std::string& reason) {
+// Connects a stream socket within the time; the connected socket (to be closed by the caller), or
+// -1 with the reason.
+int connectedSocket(int family, int type, int protocol, const sockaddr* address, socklen_t length,
+                    std::string& reason) {
+  const int fd = ::socket(family, type | SOCK_CLOEXEC, protocol);
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return -1;
+  }
+  if (connectWithin(fd, address, length, 2000, reason)) return fd;
+  ::close(fd);
+  return -1;
+}
+
+int unixSocketConnection(const std::string& path, bool abstract, std::string& reason) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   const std::size_t offset = abstract ? 1 : 0;
   if (path.size() + offset >= sizeof address.sun_path) {
     reason = "the socket's name is too long";
-    return false;
+    return -1;
   }
   std::memcpy(address.sun_path + offset, path.data(), path.size());
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) {
-    reason = std::strerror(errno);
-    return false;
-  }
   const socklen_t length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size());
-  const bool answered = connectWithin(fd, reinterpret_cast<const sockaddr*>(&address), length, 2000, reason);
-  ::close(fd);
-  return answered;
+  return connectedSocket(AF_UNIX, SOCK_STREAM, 0, reinterpret_cast<const sockaddr*>(&address), length, reason);
 }
 
-// An X display "[host]:number[.screen]": its socket answers. No host (or "unix") is the local
-// socket, else the TCP port 6000 + number (an ssh forwarding is "localhost:10").
-bool xSocketAnswers(const std::string& display, std::string& reason) {
+bool unixSocketAnswers(const std::string& path, bool abstract, std::string& reason) {
+  const int fd = unixSocketConnection(path, abstract, reason);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+// An X display "[host]:number[.screen]": a connection to its socket, or -1 with the reason. No
+// host (or "unix") is the local socket, else the TCP port 6000 + number (an ssh forwarding is
+// "localhost:10").
+int xSocketConnection(const std::string& display, std::string& reason) {
   const std::size_t colon = display.rfind(':');
   if (colon == std::string::npos || colon + 1 >= display.size()) {
     reason = "it is no display name";
-    return false;
+    return -1;
   }
   const std::string host = display.substr(0, colon);
   const std::string number = display.substr(colon + 1, display.find('.', colon) - colon - 1);
   if (number.empty() || number.size() > 5 || number.find_first_not_of("0123456789") != std::string::npos) {
     reason = "it is no display name";
-    return false;
+    return -1;
   }
   if (host.empty() || host == "unix") {
     const std::string path = "/tmp/.X11-unix/X" + number;
     std::string abstractReason;
-    return unixSocketAnswers(path, true, abstractReason) || unixSocketAnswers(path, false, reason);
+    const int fd = unixSocketConnection(path, true, abstractReason);
+    return fd >= 0 ? fd : unixSocketConnection(path, false, reason);
   }
   addrinfo hints{};
   hints.ai_socktype = SOCK_STREAM;
@@ -103,43 +119,77 @@ bool xSocketAnswers(const std::string& display, std::string& reason) {
   const std::string port = std::to_string(6000 + std::stoi(number));
   if (const int error = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &found)) {
     reason = ::gai_strerror(error);
-    return false;
+    return -1;
   }
-  bool answered = false;
-  for (addrinfo* at = found; at && !answered; at = at->ai_next) {
-    const int fd = ::socket(at->ai_family, at->ai_socktype | SOCK_CLOEXEC, at->ai_protocol);
-    if (fd < 0) continue;
-    answered = connectWithin(fd, at->ai_addr, at->ai_addrlen, 2000, reason);
-    ::close(fd);
-  }
+  int fd = -1;
+  for (addrinfo* at = found; at && fd < 0; at = at->ai_next)
+    fd = connectedSocket(at->ai_family, at->ai_socktype, at->ai_protocol, at->ai_addr, at->ai_addrlen, reason);
   ::freeaddrinfo(found);
-  return answered;
+  return fd;
 }
 
+// The probe's X connection, kept open while the toolkit may still connect: a server that resets
+// when its last client leaves (Xvfb, xvfb-run) would refuse the toolkit's connection in its reset
+// if the probe's were the last to close.
+struct HeldXConnection {
+  void* library = nullptr;
+  void* connection = nullptr;
+  void (*disconnect)(void*) = nullptr;
+};
+
+HeldXConnection& heldXConnection() {
+  static HeldXConnection held;
+  return held;
+}
+
+// A server in the middle of the reset that another client's leaving began drops the connections
+// it takes then; it answers again a moment later.
+constexpr int kHandshakeAttempts = 10;
+constexpr int kHandshakePauseMs = 100;
+
 // The X server takes a client: its socket answers and, where the X client library is there, the
-// connection's handshake succeeds (a stale forwarding accepts the socket and then closes it).
+// connection's handshake succeeds (a stale forwarding accepts the socket and then closes it). The
+// socket's connection stays open until the handshake's has been made, and that one is held.
 bool xDisplayOpens(const std::string& display, std::string& reason) {
-  if (!xSocketAnswers(display, reason)) return false;
   void* xcb = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
-  if (!xcb) return true;
   using Connect = void* (*)(const char*, int*);
   using HasError = int (*)(void*);
   using Disconnect = void (*)(void*);
-  const auto connectTo = reinterpret_cast<Connect>(dlsym(xcb, "xcb_connect"));
-  const auto hasError = reinterpret_cast<HasError>(dlsym(xcb, "xcb_connection_has_error"));
-  const auto disconnect = reinterpret_cast<Disconnect>(dlsym(xcb, "xcb_disconnect"));
-  bool opened = true;
-  if (connectTo && hasError && disconnect) {
+  const auto connectTo = xcb ? reinterpret_cast<Connect>(dlsym(xcb, "xcb_connect")) : nullptr;
+  const auto hasError = xcb ? reinterpret_cast<HasError>(dlsym(xcb, "xcb_connection_has_error")) : nullptr;
+  const auto disconnect = xcb ? reinterpret_cast<Disconnect>(dlsym(xcb, "xcb_disconnect")) : nullptr;
+  if (!connectTo || !hasError || !disconnect) {
+    if (xcb) dlclose(xcb);
+    const int fd = xSocketConnection(display, reason);
+    if (fd >= 0) ::close(fd);
+    return fd >= 0;
+  }
+  for (int attempt = 0; attempt < kHandshakeAttempts; ++attempt) {
+    if (attempt > 0) ::poll(nullptr, 0, kHandshakePauseMs);
+    const int fd = xSocketConnection(display, reason);
+    if (fd < 0) break;
     void* connection = connectTo(display.c_str(), nullptr);
-    opened = connection && hasError(connection) == 0;
-    if (!opened) reason = "the server refused the connection";
+    const bool opened = connection && hasError(connection) == 0;
+    ::close(fd);
+    if (opened) {
+      heldXConnection() = {xcb, connection, disconnect};
+      return true;
+    }
     if (connection) disconnect(connection);
+    reason = "the server refused the connection";
   }
   dlclose(xcb);
-  return opened;
+  return false;
 }
 
 }  // namespace
+
+void releaseDisplayProbe() {
+  HeldXConnection& held = heldXConnection();
+  if (held.connection) held.disconnect(held.connection);
+  if (held.library) dlclose(held.library);
+  held = HeldXConnection();
+}
 
 bool displayCanBeOpened(std::string& reason) {
   reason.clear();
@@ -219,7 +269,9 @@ bool runWizardFromModule(CRastovaApp& app, int& exitStatus) {
     std::cerr << "rastova: " << reason << '\n';
     return false;
   }
-  return entry(app, exitStatus);
+  const bool shown = entry(app, exitStatus);
+  releaseDisplayProbe();
+  return shown;
 }
 
 MyServices::PromptAnswer askPasswordThroughModule(const OdString& drawingName, bool wrongBefore, OdString& password) {

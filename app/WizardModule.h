@@ -12,7 +12,11 @@ constexpr const char kPasswordEntry[] = "rastovaAskPassword";
 
 // Whether the display the environment names can be opened now (probed without the toolkit, which
 // ends the process when it cannot open one); false with the reason when not. Asked once per run.
+// The probe of an X display keeps its connection open, so that a server that resets when its last
+// client leaves (Xvfb) is not reset by the probe before the toolkit connects.
 bool displayCanBeOpened(std::string& reason);
+// Closes the probe's connection once the toolkit is done with the display.
+void releaseDisplayProbe();
 
 // Makes the application's wizard runner load the module (beside the program, or installed in
 // lib/rastova beside its folder) and run its wizard, and makes the module's password dialog the

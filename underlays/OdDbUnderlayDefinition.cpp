@@ -222,6 +222,9 @@ OdString OdDbUnderlayDefinition::resolvedFilePath() const {
     // leaves the drawing's folder and the folders the host searches.
     const OdString name = xrefSearchPath(impl->m_sourceFileName);
     if (host && !name.isEmpty()) impl->m_resolvedPath = host->locateFile(name, database, kUnderlaySearch);
+    // Not looked for, but named with the files not found all the same.
+    if (host && name.isEmpty() && !impl->m_sourceFileName.isEmpty())
+      host->noteUnsearchedFile(impl->m_sourceFileName, kUnderlaySearch);
   }
   return impl->m_resolvedPath;
 }
@@ -232,6 +235,10 @@ OdResult OdDbUnderlayDefinition::loadUnderlay(const OdString& password) {
   OdRxClass* cls = classDescriptor();
   OdDbUnderlayHostPEPtr host =
       OdDbUnderlayHostPEPtr::cast(cls ? cls->extensionFor(OdDbUnderlayHostPE::desc()).get() : nullptr);
+  // Searched first, so that a missing document is told to the host whether or not a module reads
+  // its kind.
+  const bool resident = residentDatabase() != nullptr;
+  OdString path = resident ? resolvedFilePath() : OdString();
   if (host.isNull()) {
     // The class is asked again even when another drawing's search came first: that search may have
     // attached the module meanwhile.
@@ -239,7 +246,7 @@ OdResult OdDbUnderlayDefinition::loadUnderlay(const OdString& password) {
     host = OdDbUnderlayHostPEPtr::cast(cls ? cls->extensionFor(OdDbUnderlayHostPE::desc()).get() : nullptr);
     if (host.isNull()) return eProtocolExtensionObjectIsBad;
   }
-  const OdString path = resolvedFilePath();
+  if (!resident) path = resolvedFilePath();
   OdDbUnderlayFilePtr file;
   // Nothing found is a missing document, not a reason to open something else.
   OdResult result = path.isEmpty() ? eFileNotFound : host->openUnderlayFile(path, password, file);

@@ -164,7 +164,11 @@ OdString locateReference(OdDbDatabase* services, const OdString& storedPath, OdD
   OdDbHostAppServices* host = services ? services->appServices() : nullptr;
   if (!host) return OdString();
   const OdString name = xrefSearchPath(storedPath);
-  if (name.isEmpty()) return OdString();
+  // Not looked for, but named with the files not found all the same.
+  if (name.isEmpty()) {
+    if (!storedPath.isEmpty()) host->noteUnsearchedFile(storedPath, 5);
+    return OdString();
+  }
   return host->locateFile(name, searchDatabase, 5);
 }
 

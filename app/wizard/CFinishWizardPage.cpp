@@ -63,7 +63,7 @@ void CFinishWizardPage::requestStop() {
   setStatus(m_drawingStatus + " " + kStoppingText);
 }
 
-std::string CFinishWizardPage::batchSummary(int converted, int failed, int notConverted, bool layouts) {
+std::string CFinishWizardPage::batchSummary(int converted, int failed, int notConverted, int skipped, bool layouts) {
   auto drawings = [layouts](int n) {
     return std::to_string(n) + (layouts ? (n == 1 ? " layout" : " layouts") : (n == 1 ? " drawing" : " drawings"));
   };
@@ -71,7 +71,13 @@ std::string CFinishWizardPage::batchSummary(int converted, int failed, int notCo
   if (notConverted > 0)
     text = "Conversion stopped: " + drawings(converted) + " converted, " + std::to_string(failed) + " failed, " +
            std::to_string(notConverted) + " not converted";
-  return text + ".";
+  return text + ", " + std::to_string(skipped) + " skipped.";
+}
+
+std::string CFinishWizardPage::skippedText(int count, const char* type) {
+  if (count <= 0) return std::string();
+  return std::to_string(count) + " " + type + (count == 1 ? " file" : " files") + " skipped: " + type +
+         " Files is not ticked";
 }
 
 // The driver's lines, one log line each; its line for a drawing that converted starts with what
@@ -135,8 +141,11 @@ void CFinishWizardPage::onConvertNow() {
     appendLog(problem);
   } else {
     if (driver.fileList().empty()) appendLog(ui::loadString(wizres::kNoFilesText));
-    // Drawings of a type the settings leave out are counted, with the key that leaves them out.
-    for (const std::string& line : driver.skippedLines()) appendLog(line);
+    // Drawings of a type the settings leave out are counted, with the box of Step 1 that leaves them out.
+    static const char* const kTypes[] = {"DWG", "DXF", "DWF"};
+    for (std::size_t type = 0; type < driver.skippedByType().size(); ++type)
+      if (const std::string line = skippedText(driver.skippedByType()[type], kTypes[type]); !line.empty())
+        appendLog(line);
     ui::WaitCursor wait;
     const std::string convertFile = ui::loadString(wizres::kConvertFileText);
     // The load's progress joins the status line; the window repaints as it moves.
@@ -173,8 +182,10 @@ void CFinishWizardPage::onConvertNow() {
   m_wizard.enableFinish(true);
   const BatchOutcome& outcome = driver.outcome();
   // With every layout a picture of its own, the counts are of layouts (those not converted stay drawings).
-  const std::string summary =
-      batchSummary(outcome.converted, outcome.failed, static_cast<int>(total - done), m_settings.SpaceType == 4);
+  int skipped = 0;
+  for (const int count : driver.skippedByType()) skipped += count;
+  const std::string summary = batchSummary(outcome.converted, outcome.failed, static_cast<int>(total - done), skipped,
+                                           m_settings.SpaceType == 4);
   if (problem.empty()) appendLog(summary);
   setStatus(problem.empty() ? summary : "Nothing converted.");
   m_wizard.enableBack(true);

@@ -60,18 +60,28 @@ int CWizardSheetEx::askSaveSettings() {
     const int answer = ui::messageBox(this, "Save the configuration file?", "Rastova", ui::MB_YESNOCANCEL);
     if (answer == ui::IDCANCEL) return 0;
     if (answer != ui::IDYES) return 1;
-    ui::FileDialog dialog(false, "qcf", "", ui::OFN_OVERWRITEPROMPT | ui::OFN_HIDEREADONLY, wizres::kSettingsFileFilter,
-                          this);
-    if (dialog.doModal() != ui::IDOK) return 0;
-    target = dialog.pathName();
+    if (!chooseSettingsFile(target, std::string())) return 0;
   }
-  // A file that could not be written keeps the wizard open, so the settings are not lost unseen.
-  std::string message;
-  if (!m_settings.writeSettingsFile(target, message)) {
-    ui::messageBox(this, message, "Rastova", ui::MB_OK | ui::MB_ICONEXCLAMATION);
-    return 0;
+  // A file that cannot be written (read-only, a colleague's, on a read-only share) does not keep
+  // the wizard from closing: the user saves under another name, leaves without saving, or goes
+  // back, so that the settings are neither lost unseen nor a trap.
+  for (;;) {
+    std::string message;
+    if (m_settings.writeSettingsFile(target, message)) return 1;
+    const int answer = ui::messageBox(this, message + "\n\n" + kUnwritableQuestion, "Rastova",
+                                      ui::MB_YESNOCANCEL | ui::MB_ICONEXCLAMATION);
+    if (answer == ui::IDNO) return 1;
+    // The dialog proposes the file's own name, for another folder.
+    if (answer != ui::IDYES || !chooseSettingsFile(target, std::filesystem::path(target).filename().string())) return 0;
   }
-  return 1;
+}
+
+bool CWizardSheetEx::chooseSettingsFile(std::string& path, const std::string& proposedName) {
+  ui::FileDialog dialog(false, "qcf", proposedName, ui::OFN_OVERWRITEPROMPT | ui::OFN_HIDEREADONLY,
+                        wizres::kSettingsFileFilter, this);
+  if (dialog.doModal() != ui::IDOK) return false;
+  path = dialog.pathName();
+  return true;
 }
 
 void CWizardSheetEx::onFinishCommand() {

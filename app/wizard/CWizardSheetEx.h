@@ -19,6 +19,11 @@ class CWizardSheetEx : public CWizardSheet {
 
   // 1 when the wizard may close, 0 when it must stay open.
   int askSaveSettings();
+  // Asked when the settings file cannot be written: Yes saves under another name, No closes
+  // without saving, Cancel goes back to the wizard.
+  static constexpr const char* kUnwritableQuestion =
+      "Save the settings under another name?\n\nYes: choose another file.\nNo: close without saving them.\n"
+      "Cancel: go back to the wizard.";
   void onFinishCommand();
   // The help page, made from the README's usage and settings sections: beside the program, or
   // installed in share/doc/rastova. A page that is missing or cannot be opened is said so.
@@ -29,6 +34,8 @@ class CWizardSheetEx : public CWizardSheet {
   void onAbout();
   // The pages store their controls into the settings, in the wizard's order.
   void storeAllPages();
+  // The save dialog for a settings file, with the name it proposes; false when dismissed.
+  bool chooseSettingsFile(std::string& path, const std::string& proposedName);
 
   CWelcomePage& welcomePage() { return m_welcome; }
   CInputFilePage& inputFilePage() { return m_inputFile; }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/CIMGOpenDwg.h"
+#include "app/InputChecks.h"
 #include "app/wizard/CWizardDialogs.h"
 #include "app/wizard/WizardPages.h"
 #include "app/wizard/WizardResources.h"
@@ -178,6 +179,11 @@ int CInputFilePage::nextPressed() {
   if (!updateData(true)) return -1;
   if (inputPath.empty()) {
     ui::appMessageBox(wizres::kNoInputPathText, ui::MB_OK);
+    return -1;
+  }
+  // A path that leads nowhere is said here, where it can be mended, not after the batch found it.
+  if (const std::string problem = missingInputProblem(inputPath, singleFile == 0); !problem.empty()) {
+    ui::appMessageBox(problem + ".", ui::MB_OK | ui::MB_ICONEXCLAMATION);
     return -1;
   }
   storeSettings();

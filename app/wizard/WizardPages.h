@@ -243,9 +243,13 @@ class CFinishWizardPage : public CBandPage {
   // Cancel during a batch: the batch stops after the drawing in hand.
   void requestStop();
   static constexpr const char* kStoppingText = "(stopping after this drawing)";
-  // The end of a batch: "Conversion done: 38 drawings converted, 2 failed." (or stopped, with the
-  // drawings not converted); layouts counted when each layout is a picture of its own.
-  static std::string batchSummary(int converted, int failed, int notConverted, bool layouts = false);
+  // The end of a batch: "Conversion done: 38 drawings converted, 2 failed, 37 skipped." (or
+  // stopped, with the drawings not converted), as the command line ends; layouts counted when each
+  // layout is a picture of its own.
+  static std::string batchSummary(int converted, int failed, int notConverted, int skipped, bool layouts = false);
+  // The line that says how many drawings of a type Step 1 left out, in its words ("37 DXF files
+  // skipped: DXF Files is not ticked"); empty for none.
+  static std::string skippedText(int count, const char* type);
   const std::string& logText() const { return m_log; }
 
  protected:

@@ -322,3 +322,5 @@ OdSmartPtr<OdStreamBuf> OdDbHostAppServices::newUndoStream() { return OdSmartPtr
 OdRxObjectPtr OdDbHostAppServices::pageController() const { return OdRxObjectPtr(); }
 
 void OdDbHostAppServices::noteUndrawnFile(const OdString&, OdInt32, const OdString&) {}
+
+void OdDbHostAppServices::noteUnsearchedFile(const OdString&, OdInt32) {}

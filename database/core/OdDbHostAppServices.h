@@ -200,6 +200,10 @@ class OdDbHostAppServices : public OdDbBaseHostAppServices {
   // drawing that references itself round a cycle): its name, the search hint as for locateFile and
   // why. This host keeps nothing; the converter's services name each one with the drawing.
   virtual void noteUndrawnFile(const OdString& fileName, OdInt32 hint, const OdString& reason);
+  // A file a drawing names that is not searched for, since its stored name leads nowhere a search
+  // may go (".", "..", an address on the network): the name as stored and the search hint as for
+  // locateFile. This host keeps nothing; the converter's services name it with the files not found.
+  virtual void noteUnsearchedFile(const OdString& fileName, OdInt32 hint);
 
   template <class... Args>
   OdString formatCodeMessage(OdResult code, const Args&... args) {

@@ -331,7 +331,9 @@ TEST_F(BatchDriverTest, SearchFailuresAreReported) {
   EXPECT_TRUE(outcome.searchFailed);
   EXPECT_FALSE(outcome.allConverted());
   // One message: the folder's.
-  EXPECT_EQ(m_errors.str(), "Get The folder failed! (" + (m_folder / "absent") + ")\n");
+  const std::string done = "Conversion done: 0 drawings converted, 0 failed, 0 skipped.\n";
+  EXPECT_EQ(m_errors.str(), "Get The folder failed! The input folder " + (m_folder / "absent") +
+                                " does not exist: No such file or directory\n" + done);
 
   // A file named as the folder is said to be no folder, once.
   apptest::writeFile(m_folder / "plan.dwg", "a drawing, not a folder");
@@ -341,7 +343,8 @@ TEST_F(BatchDriverTest, SearchFailuresAreReported) {
   EXPECT_TRUE(filePage.runBatchSilently().searchFailed);
   EXPECT_EQ(errors.str(), "The input folder " + (m_folder / "plan.dwg") +
                               " is not a folder: a folder job (/D) converts the drawings of a folder; /F converts one "
-                              "file\n");
+                              "file\n" +
+                              done);
 }
 
 // The reasons a drawing that does not open is given beyond the engine's text: the system's for a

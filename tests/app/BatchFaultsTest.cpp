@@ -377,7 +377,8 @@ TEST(BatchFaults, SettingsOfOtherLineEndsReadAndAbsurdSizesAreRefusedWithAReason
 }
 
 // A drawing named like a path out of its folder is converted as itself, a link to a folder outside
-// is not followed, and a name of bytes that are no UTF-8 is opened and named by those bytes.
+// is not followed, a link to a drawing outside fails, and a name of bytes that are no UTF-8 is
+// opened and named by those bytes.
 TEST(BatchFaults, AFolderBatchReadsOnlyWhatLiesInItsFolder) {
   apptest::ScratchFolder folder;
   const std::string house = apptest::readFile(kHouse);
@@ -396,7 +397,11 @@ TEST(BatchFaults, AFolderBatchReadsOnlyWhatLiesInItsFolder) {
   const std::string out = folder / "out";
   fs::create_directories(out);
   const Job job = runJob({"/D", in, "/O", out, "/C", folder / "job.qcf"});
-  EXPECT_EQ(job.status, 0) << job.err;
+  // The drawing the refused link stands for is not converted: it counts, and the job says so.
+  EXPECT_EQ(job.status, 1) << job.err;
+  const std::string last = "Conversion done: 4 drawings converted, 1 failed, 0 skipped.\n";
+  ASSERT_GE(job.err.size(), last.size()) << job.err;
+  EXPECT_EQ(job.err.substr(job.err.size() - last.size()), last) << job.err;
   // The subfolder's drawing goes into the same subfolder of the output folder.
   EXPECT_EQ(entriesOf(out), (std::vector<std::string>{"..\\..\\x.png", "innerlink.png", "sub", "\xFF\xFE.png"}));
   EXPECT_EQ(entriesOf(out + "/sub"), std::vector<std::string>{"inner.png"});
@@ -622,6 +627,39 @@ TEST(BatchFaults, PicturesThatDoNotDecodeAreNamedOnTheDrawingsLine) {
     if (!c.note.empty()) {
       EXPECT_NE(line.find(c.note + "\n"), std::string::npos) << line;
     }
+  }
+}
+
+// Every file a drawing refers to that is not there is named on its line: an underlay of a kind no
+// module reads (PDF, DGN) as one that is read (DWF), and a reference whose stored name is never
+// searched for ("." and "..", an address on the network) as one searched for in vain.
+TEST(BatchFaults, EveryReferencedFileNotFoundIsNamedOnTheDrawingsLine) {
+  apptest::ScratchFolder folder;
+  apptest::writeFile(folder / "job.qcf", settingsText(3, 64, 48));
+  struct Case {
+    const char* name;
+    std::string drawing;
+    std::string note;
+  };
+  const Case cases[] = {
+      {"underlays of every kind", apptest::readFile(RASTOVA_FIXTURE_DIR "/dwf/underlay_kinds.dxf"),
+       "\tnot found: underlay absent.dwf, underlay absent.pdf, underlay absent.dgn"},
+      {"the drawing's own folder", drawingNamingXref("."), "\tnot found: referenced drawing ."},
+      {"the folder above", drawingNamingXref(".."), "\tnot found: referenced drawing .."},
+      {"an address on the network", drawingNamingXref("http://host/walls.dwg"),
+       "\tnot found: referenced drawing http://host/walls.dwg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string in = folder / ("in_" + std::to_string(&c - cases)),
+                      out = folder / ("out_" + std::to_string(&c - cases));
+    apptest::writeFile(in + "/drawing.dxf", c.drawing);
+    const Job job = runJob({"/F", in + "/drawing.dxf", "/O", out, "/C", folder / "job.qcf"});
+    EXPECT_EQ(job.status, 0) << job.err;
+    const std::size_t at = job.out.find("Convert file");
+    ASSERT_NE(at, std::string::npos) << job.out;
+    const std::string line = job.out.substr(at, job.out.find('\n', at) - at + 1);
+    EXPECT_NE(line.find(c.note + "\n"), std::string::npos) << line;
   }
 }
 

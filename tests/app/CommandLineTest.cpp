@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -182,14 +183,21 @@ TEST(CommandLineRun, UsageAndBadParameters) {
 
 // A settings file that cannot be read fails the job instead of running on the defaults; a refused
 // one says why; a drawing that does not convert makes the status 1 and is named on the error stream.
+const std::string kHouse = fs::path(RASTOVA_FIXTURE_DIR).parent_path().parent_path().string() + "/samples/house.dxf";
+const std::string kHouseSettings =
+    fs::path(RASTOVA_FIXTURE_DIR).parent_path().parent_path().string() + "/samples/house.qcf";
+
 TEST(CommandLineRun, JobsThatDoNotConvert) {
   apptest::ScratchFolder folder;
   const std::string output = folder / "out";
   CRastovaApp app;
 
+  // A job refused before its batch ends with its counts all the same.
+  const std::string done = "Conversion done: 0 drawings converted, 0 failed, 0 skipped.\n";
   const RunResult unreadable = run(app, {"/F", folder / "a.dwg", "/O", output, "/C", folder / "missing.qcf"});
   EXPECT_EQ(unreadable.status, 1);
   EXPECT_NE(unreadable.err.find("missing.qcf"), std::string::npos);
+  EXPECT_EQ(unreadable.err.substr(unreadable.err.find('\n') + 1), done) << unreadable.err;
   EXPECT_EQ(app.commandLineMode, 0);
 
   const std::string refused = folder / "refused.qcf";
@@ -197,6 +205,7 @@ TEST(CommandLineRun, JobsThatDoNotConvert) {
   const RunResult zeroDpi = run(app, {"/F", folder / "a.dwg", "/O", output, "/C", refused});
   EXPECT_EQ(zeroDpi.status, 1);
   EXPECT_NE(zeroDpi.err.find("DPI 0"), std::string::npos);
+  EXPECT_EQ(zeroDpi.err.substr(zeroDpi.err.find('\n') + 1), done) << zeroDpi.err;
 
   const std::string settings = folder / "s.qcf";
   apptest::writeFile(settings, "Begin OutputFormatSetPage\nDPI :100\nOutPutPx :0\nEnd OutputFormatSetPage\n");
@@ -209,24 +218,36 @@ TEST(CommandLineRun, JobsThatDoNotConvert) {
   EXPECT_NE(missingDrawing.err.find(folder / "nothing.dwg"), std::string::npos);
   // With the system's reason.
   EXPECT_NE(missingDrawing.err.find("No such file or directory"), std::string::npos) << missingDrawing.err;
-  // The output folder gained its final separator; nothing was written into it.
+  // The output folder gained its final separator; with nothing to write it was not made.
   EXPECT_EQ(app.settings.OutputFolder, output + "/");
   EXPECT_EQ(app.settings.ConvertType, 1);
-  EXPECT_TRUE(apptest::filesUnder(output).empty());
+  EXPECT_FALSE(fs::exists(output));
+  EXPECT_NE(missingDrawing.err.find("Conversion done: 0 drawings converted, 1 failed, 0 skipped.\n"), std::string::npos)
+      << missingDrawing.err;
 }
 
 // The output folder is made ready before any drawing: a missing one is created, one whose parent
-// is missing or that is a file fails the job with the system's reason, and nothing is converted.
+// is missing, that is a file or that takes no file fails the job with the system's reason, and
+// nothing is converted.
 TEST(CommandLineRun, OutputFolderIsCreatedOrRefusedWithTheReason) {
   apptest::ScratchFolder folder;
   apptest::writeFile(folder / "file", "not a folder");
   fs::create_directory(folder / "there");
-  const std::string settings = folder / "s.qcf";
-  apptest::writeFile(settings, "Begin OutputFormatSetPage\nDPI :100\nOutPutPx :0\nEnd OutputFormatSetPage\n");
+  // A folder no file can be made in: one without write permission, or, for the superuser whom
+  // permissions do not stop, the kernel's own folder of objects.
+  std::string readOnly = folder / "read-only";
+  fs::create_directory(readOnly);
+  chmod(readOnly.c_str(), 0555);
+  const char* readOnlyReason = "Permission denied";
+  if (geteuid() == 0) {
+    readOnly = "/sys";
+    struct statvfs mount {};
+    if (statvfs("/sys", &mount) == 0 && (mount.f_flag & ST_RDONLY)) readOnlyReason = "Read-only file system";
+  }
   struct Case {
     const char* name;
     std::string output;
-    const char* reason;  // null: the job runs (and fails on the missing drawing)
+    const char* reason;  // null: the job runs and converts the drawing
   };
   const Case cases[] = {
       {"missing", folder / "new", nullptr},
@@ -235,23 +256,25 @@ TEST(CommandLineRun, OutputFolderIsCreatedOrRefusedWithTheReason) {
       {"parent missing", folder / "no/such", "No such file or directory"},
       {"a file", folder / "file", "Not a directory"},
       {"below a file", folder / "file/sub", "Not a directory"},
+      {"read-only", readOnly, readOnlyReason},
   };
   CRastovaApp app;
   app.settings.startKit();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const RunResult result = run(app, {"/F", folder / "nothing.dwg", "/O", c.output, "/C", settings});
-    EXPECT_EQ(result.status, 1);
+    const RunResult result = run(app, {"/F", kHouse, "/O", c.output, "/C", kHouseSettings});
+    EXPECT_EQ(result.status, c.reason ? 1 : 0) << result.err;
     if (c.reason) {
       EXPECT_NE(result.err.find("The output folder " + c.output), std::string::npos) << result.err;
       EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
       EXPECT_EQ(result.out.find("Convert file"), std::string::npos) << result.out;
     } else {
-      EXPECT_TRUE(fs::is_directory(c.output));
-      EXPECT_NE(result.out.find("Convert file " + (folder / "nothing.dwg") + " failed!"), std::string::npos);
+      EXPECT_TRUE(fs::is_regular_file(c.output + "/house.png"));
+      EXPECT_NE(result.out.find("Convert file " + kHouse + " => "), std::string::npos) << result.out;
     }
   }
   app.settings.stopKit();
+  chmod((folder / "read-only").c_str(), 0700);
 }
 
 // A layout asked for by name that the drawing does not have fails that drawing with a message that
@@ -289,10 +312,6 @@ TEST(CommandLineRun, LayoutByNameMustExist) {
   app.settings.stopKit();
 }
 
-const std::string kHouse = fs::path(RASTOVA_FIXTURE_DIR).parent_path().parent_path().string() + "/samples/house.dxf";
-const std::string kHouseSettings =
-    fs::path(RASTOVA_FIXTURE_DIR).parent_path().parent_path().string() + "/samples/house.qcf";
-
 // A folder job that converts nothing says why in one message and makes no output folder; a folder
 // of drawings the settings leave out fails, naming how many and the key that left them out.
 TEST(CommandLineRun, AFolderThatGivesNoPictureSaysWhyOnce) {
@@ -311,11 +330,15 @@ TEST(CommandLineRun, AFolderThatGivesNoPictureSaysWhyOnce) {
   const std::vector<Case> cases = {
       {"the README's settings over DXF files", folder / "plans", 1,
        "No files to convert!\n3 DXF files skipped: DXF :0 in the settings\n1 DWF file skipped: DWF :0 in the "
-       "settings\n"},
-      {"a missing folder", folder / "missing", 1, "Get The folder failed! (" + (folder / "missing") + ")\n"},
-      {"an empty folder", folder / "empty", 0, "No files to convert!\n"},
+       "settings\nConversion done: 0 drawings converted, 0 failed, 4 skipped.\n"},
+      {"a missing folder", folder / "missing", 1,
+       "Get The folder failed! The input folder " + (folder / "missing") +
+           " does not exist: No such file or directory\nConversion done: 0 drawings converted, 0 failed, 0 skipped.\n"},
+      {"an empty folder", folder / "empty", 0,
+       "No files to convert!\nConversion done: 0 drawings converted, 0 failed, 0 skipped.\n"},
       {"an unreadable folder", folder / "locked", 1,
-       "Cannot search the folder " + (folder / "locked") + "/: Permission denied\n"},
+       "Cannot search the folder " + (folder / "locked") +
+           "/: Permission denied\nConversion done: 0 drawings converted, 0 failed, 0 skipped.\n"},
   };
   CRastovaApp app;
   for (const Case& c : cases) {

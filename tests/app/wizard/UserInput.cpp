@@ -5,7 +5,9 @@
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCompleter>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
@@ -58,6 +60,10 @@ void typeInto(ui::Window* window, const std::string& text) {
   typeKeys(widget, text);
 }
 
+void pressEscape(ui::Window* window) {
+  if (QWidget* widget = widgetOf(window)) QTest::keyClick(widget, Qt::Key_Escape);
+}
+
 void settle(int milliseconds) {
   QElapsedTimer timer;
   timer.start();
@@ -67,12 +73,34 @@ void settle(int milliseconds) {
   } while (timer.elapsed() < milliseconds);
 }
 
-void Modal::typeAndEnter(const std::string& typed) const {
-  auto* edit = widget ? widget->findChild<QLineEdit*>() : nullptr;
-  if (!edit) return;
+namespace {
+
+// Types into the line edit with the focus (a file dialog's name), else the first, over what it
+// held; the edit, or null when there is none.
+QLineEdit* typeIntoModal(QWidget* widget, const std::string& typed) {
+  auto* edit = widget ? qobject_cast<QLineEdit*>(widget->focusWidget()) : nullptr;
+  if (!edit && widget) edit = widget->findChild<QLineEdit*>();
+  if (!edit) return nullptr;
   edit->setFocus(Qt::OtherFocusReason);
-  typeKeys(edit, typed);
-  QTest::keyClick(edit, Qt::Key_Return);
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_Delete);
+  // A key at a time, with the window's own work between them: a file dialog follows the name typed
+  // in its list, and a burst of keys would leave it there with the folders passed on the way.
+  for (const QChar c : QString::fromUtf8(typed.data(), static_cast<qsizetype>(typed.size()))) {
+    typeKeys(edit, QString(c).toStdString());
+    QTest::qWait(2);
+  }
+  // Its completer offers names in a popup, which would take the next click or key.
+  if (QCompleter* completer = edit->completer(); completer && completer->popup()) completer->popup()->hide();
+  return edit;
+}
+
+}  // namespace
+
+void Modal::type(const std::string& typed) const { typeIntoModal(widget, typed); }
+
+void Modal::typeAndEnter(const std::string& typed) const {
+  if (QLineEdit* edit = typeIntoModal(widget, typed)) QTest::keyClick(edit, Qt::Key_Return);
 }
 
 bool Modal::clickButton(const std::string& label) const {
@@ -101,11 +129,12 @@ struct ModalAnswers::State {
   QPointer<QWidget> handled;
   bool busy = false;
 
+  // An action may open the next modal window inside its own (Yes in a box that opens a file
+  // dialog): that one is answered from within, so only the idle watcher is kept from running twice.
   void tick() {
-    if (busy) return;
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible()) {
-      if (owner->m_idle) {
+      if (owner->m_idle && !busy) {
         busy = true;
         owner->m_idle();
         busy = false;
@@ -120,7 +149,6 @@ struct ModalAnswers::State {
     if (auto* box = qobject_cast<QMessageBox*>(modal)) seen.text = box->text().toStdString();
     for (QLabel* label : modal->findChildren<QLabel*>()) seen.labels += label->text().toStdString() + "\n";
     owner->m_seen.push_back(seen);
-    busy = true;
     if (actions.empty()) {
       seen.pressEscape();
     } else {
@@ -128,7 +156,6 @@ struct ModalAnswers::State {
       actions.pop_front();
       action(seen);
     }
-    busy = false;
   }
 };
 

@@ -22,6 +22,8 @@ bool atDisplay();
 // is selected and typed over).
 void click(ui::Window* window);
 void typeInto(ui::Window* window, const std::string& text);
+// Escape pressed where the window has the focus.
+void pressEscape(ui::Window* window);
 // Lets the display catch up: pending events and repaints, for the time given.
 void settle(int milliseconds = 50);
 
@@ -33,7 +35,8 @@ struct Modal {
   std::string title;
   // The texts of the window's labels, one a line (a dialog's prompt).
   std::string labels;
-  // Types into the first line edit of the window and presses Enter.
+  // Types into the line edit with the focus (else the first), over what it held; and presses Enter.
+  void type(const std::string& text) const;
   void typeAndEnter(const std::string& text) const;
   // Clicks the button of that text (mnemonics ignored); false when there is none.
   bool clickButton(const std::string& text) const;

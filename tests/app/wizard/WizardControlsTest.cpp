@@ -44,7 +44,7 @@ struct Canvas {
 TEST(WizardControlsTest, ColourListItemsAreSwatchesOfThePalette) {
   Wizard w(false);
   ASSERT_TRUE(w.sheet.create(nullptr));
-  w.settings.ConverFolder = "/in";
+  w.settings.ConverFolder = wizardtest::kThereFolder;
   w.nextUntil(3);
   ui::ComboBox* combo = w.sheet.outFormatPage().comboBox(1019);
   ASSERT_NE(combo, nullptr);

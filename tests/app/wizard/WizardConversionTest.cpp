@@ -1,8 +1,12 @@
 // "Convert Now!" on the last page: a chosen file and a chosen folder are converted with a line in
 // the log per drawing, the pictures are the bytes a command-line job makes with the settings file
-// the wizard saved, and the window repaints between drawings with the file it is on.
+// the wizard saved, the window repaints between drawings with the file it is on, and what keeps a
+// drawing from its picture is said as the command line says it.
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -137,7 +141,7 @@ TEST(WizardConversionTest, FolderAndFileGiveTheCommandLinesPictures) {
       EXPECT_EQ(log.find("failed!"), std::string::npos) << log;
       EXPECT_EQ(w.sheet.finishPage().item(1035)->text(), "Conversion done: " + std::to_string(c.pictures.size()) +
                                                              (c.pictures.size() == 1 ? " drawing" : " drawings") +
-                                                             " converted, 0 failed.");
+                                                             " converted, 0 failed, 0 skipped.");
       w.sheet.button(CWizardSheet::kFinishId)->click();
       EXPECT_EQ(w.sheet.result(), CWizardSheet::kFinishId);
     }
@@ -198,7 +202,66 @@ TEST(WizardConversionTest, TheWindowRepaintsWithTheFileItIsOn) {
   EXPECT_FALSE(recorder.leavableSeen);
   EXPECT_TRUE(w.sheet.button(CWizardSheet::kBackId)->isEnabled());
   EXPECT_TRUE(w.sheet.finishPage().button(1032)->isEnabled());
-  EXPECT_EQ(w.sheet.finishPage().item(1035)->text(), "Conversion done: 3 drawings converted, 1 failed.");
+  EXPECT_EQ(w.sheet.finishPage().item(1035)->text(), "Conversion done: 3 drawings converted, 1 failed, 0 skipped.");
+}
+
+// What keeps a drawing from its picture is said in the log as the command line says it: an input
+// folder gone since Step 1, a link to a drawing outside the folder (which counts as failed), and
+// an output folder no file can be made in (found before any drawing is drawn).
+TEST(WizardConversionTest, WhatKeepsADrawingFromItsPictureIsSaid) {
+  ASSERT_TRUE(fs::exists(kSample)) << kSample;
+  apptest::ScratchFolder folder;
+  const std::string input = folder / "in";
+  fs::create_directories(input);
+  fs::copy_file(kSample, input + "/house.dxf");
+  fs::copy_file(kSample, folder / "far.dxf");
+  fs::create_symlink(folder / "far.dxf", input + "/far.dxf");
+  // For the superuser, whom permissions do not stop, the kernel's folder of objects takes no file.
+  std::string readOnly = folder / "read-only";
+  fs::create_directories(readOnly);
+  chmod(readOnly.c_str(), 0555);
+  if (geteuid() == 0) readOnly = "/sys";
+  struct Case {
+    const char* label;
+    std::string output;
+    bool inputGone;
+    std::string said;
+    std::string status;
+  };
+  const Case cases[] = {
+      {"the input folder gone", folder / "out1", true,
+       "Get The folder failed! The input folder " + input +
+           " does not exist: No such file or directory\r\n"
+           "No files to convert!",
+       "Conversion done: 0 drawings converted, 0 failed, 0 skipped."},
+      {"a link out of the input folder", folder / "out2", false,
+       "The file " + input + "/far.dxf leads outside the input folder; it is not converted",
+       "Conversion done: 1 drawing converted, 1 failed, 0 skipped."},
+      {"a read-only output folder", readOnly, false,
+       "The output folder " + readOnly + "/ cannot be used: ", "Nothing converted."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    RecordingDriver driver;
+    uitest::DriverScope scope(driver);
+    Wizard w;
+    w.settings.startKit();
+    w.settings.ConverFolder = input;
+    w.settings.SubFolder = 0;
+    w.settings.DXF = 1;
+    w.settings.OutputFolder = c.output;
+    w.settings.setOutputFormat(2, 3, 100, 297.0, 210.0, 1, 160, 120);
+    w.nextUntil(7);
+    ASSERT_EQ(w.sheet.currentIndex(), 7) << (driver.messages.empty() ? "" : driver.messages[0]);
+    if (c.inputGone) fs::rename(input, folder / "moved");
+    w.sheet.finishPage().button(1032)->click();
+    if (c.inputGone) fs::rename(folder / "moved", input);
+    w.settings.stopKit();
+    const std::string log = w.sheet.finishPage().logText();
+    EXPECT_NE(log.find(c.said), std::string::npos) << log;
+    EXPECT_EQ(w.sheet.finishPage().item(1035)->text(), c.status) << log;
+  }
+  chmod((folder / "read-only").c_str(), 0700);
 }
 
 }  // namespace app_wizard_conversion_test

@@ -58,9 +58,9 @@ TEST(WizardPagesTest, PagesShowTheSettingsAndStoreThemBack) {
   uitest::DriverScope scope(driver);
   Wizard w;
   // The input page is seen before the file is read: it shows the file's values next time.
-  w.settings.ConverFolder = "/before";
+  w.settings.ConverFolder = wizardtest::kThereFolder;
   w.next();
-  EXPECT_EQ(w.sheet.inputFilePage().edit(1017)->text(), "/before");
+  EXPECT_EQ(w.sheet.inputFilePage().edit(1017)->text(), wizardtest::kThereFolder);
   w.sheet.onBack();
   w.sheet.welcomePage().button(1004)->click();
   w.nextUntil(7);
@@ -122,7 +122,7 @@ TEST(WizardPagesTest, OutputFormatPageRules) {
   Wizard w;
   // The settings as a fresh program has them, with the page's own size.
   w.settings.setOutputFormat(2, 2, 100, 297.0, 210.0, 0, 0, 0);
-  w.settings.ConverFolder = "/in";
+  w.settings.ConverFolder = wizardtest::kThereFolder;
   w.nextUntil(3);
   COutFormatPage& page = w.sheet.outFormatPage();
   ui::ComboBox* format = page.comboBox(1022);
@@ -208,7 +208,7 @@ TEST(WizardPagesTest, PenWidthsFollowTheListAndTheWidthBox) {
   RecordingDriver driver;
   uitest::DriverScope scope(driver);
   Wizard w;
-  w.settings.ConverFolder = "/in";
+  w.settings.ConverFolder = wizardtest::kThereFolder;
   w.nextUntil(4);
   CPenSettingPage& page = w.sheet.penSettingPage();
   ui::ListView* list = page.listView(1025);
@@ -255,7 +255,7 @@ TEST(WizardPagesTest, FontFoldersAreAddedOnTopAndRemovedBySelection) {
   };
   uitest::DriverScope scope(driver);
   Wizard w;
-  w.settings.ConverFolder = "/in";
+  w.settings.ConverFolder = wizardtest::kThereFolder;
   w.nextUntil(5);
   CFontSettingPage& page = w.sheet.fontSettingPage();
   ui::ListView* list = page.listView(1029);
@@ -305,13 +305,13 @@ TEST(WizardPagesTest, APageKeepsItsValuesWhenLeftEitherWay) {
   const Edit edits[] = {
       {"input path and type", 1,
        [](Wizard& w) {
-         w.sheet.inputFilePage().edit(1017)->setText("/typed/drawings");
+         w.sheet.inputFilePage().edit(1017)->setText(wizardtest::kThereFolder + "/app");
          w.sheet.inputFilePage().button(1011)->click();
        },
        [](Wizard& w) {
-         EXPECT_EQ(w.sheet.inputFilePage().edit(1017)->text(), "/typed/drawings");
+         EXPECT_EQ(w.sheet.inputFilePage().edit(1017)->text(), wizardtest::kThereFolder + "/app");
          EXPECT_EQ(w.sheet.inputFilePage().button(1011)->check(), ui::BST_CHECKED);
-         EXPECT_EQ(w.settings.ConverFolder, "/typed/drawings");
+         EXPECT_EQ(w.settings.ConverFolder, wizardtest::kThereFolder + "/app");
          EXPECT_EQ(w.settings.DXF, 1);
        }},
       {"layout by name", 2,
@@ -366,7 +366,7 @@ TEST(WizardPagesTest, APageKeepsItsValuesWhenLeftEitherWay) {
       RecordingDriver driver;
       uitest::DriverScope scope(driver);
       Wizard w;
-      w.settings.ConverFolder = "/in";
+      w.settings.ConverFolder = wizardtest::kThereFolder;
       w.settings.OutputFolder = "/out";
       w.settings.OutputFileType = 0;
       w.nextUntil(e.page);
@@ -393,7 +393,7 @@ TEST(WizardPagesTest, BackWithARefusedValueStays) {
   RecordingDriver driver;
   uitest::DriverScope scope(driver);
   Wizard w;
-  w.settings.ConverFolder = "/in";
+  w.settings.ConverFolder = wizardtest::kThereFolder;
   w.nextUntil(3);
   w.sheet.outFormatPage().edit(1030)->setText("0");
   driver.messages.clear();
@@ -431,7 +431,7 @@ TEST(WizardPagesTest, TheOutputFolderIsTypedOrConfirmedInThePicker) {
     };
     uitest::DriverScope scope(driver);
     Wizard w;
-    w.settings.ConverFolder = "/in";
+    w.settings.ConverFolder = wizardtest::kThereFolder;
     w.nextUntil(6);
     COutputFileNamePage& page = w.sheet.outputFileNamePage();
     EXPECT_FALSE(page.edit(1003)->isReadOnly());
@@ -454,6 +454,7 @@ TEST(WizardPagesTest, DialogsOpenInTheFolderOfTheirField) {
   apptest::ScratchFolder folder;
   std::filesystem::create_directories(folder / "plans");
   std::filesystem::create_directories(folder / "fonts");
+  apptest::writeFile(folder / "plans/house.dwg", "AC1015");
   RecordingDriver driver;
   std::vector<std::string> fileDialogs;
   std::vector<std::string> patterns;
@@ -491,7 +492,7 @@ TEST(WizardPagesTest, APenWidthWithMoreDecimalsIsKept) {
   RecordingDriver driver;
   uitest::DriverScope scope(driver);
   Wizard w;
-  w.settings.ConverFolder = "/in";
+  w.settings.ConverFolder = wizardtest::kThereFolder;
   w.settings.setPenWidth(7, 0.125);
   w.settings.setPenWidth(8, 0.35);
   w.nextUntil(4);

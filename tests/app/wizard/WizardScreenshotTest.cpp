@@ -49,7 +49,10 @@ TEST(WizardScreenshotTest, EveryPageAndDialog) {
   wizardtest::RecordingDriver driver;
   uitest::DriverScope scope(driver);
   wizardtest::Wizard w;
-  w.settings.ConverFolder = "/home/user/drawings";
+  // The input page moves on from a folder that is there only.
+  const std::string drawings = out + "/drawings";
+  std::filesystem::create_directories(drawings);
+  w.settings.ConverFolder = drawings;
   w.settings.OutputFolder = "/home/user/pictures";
   w.settings.setShxFontFolders({"/usr/share/rastova/fonts/", "/home/user/shx/"});
   w.sheet.show(true);

@@ -32,7 +32,7 @@ TEST(WizardSheetExTest, PagesInOrderWithTheirStepTexts) {
   RecordingDriver driver;
   uitest::DriverScope scope(driver);
   Wizard w;
-  fillRequired(w, "/nowhere/in", "/nowhere/out");
+  fillRequired(w, wizardtest::kThereFolder, "/nowhere/out");
   struct Step {
     int resource;
     const char* caption;
@@ -83,12 +83,28 @@ TEST(WizardSheetExTest, PagesStayWithTheirMessage) {
     const char* label;
     int page;
     std::function<void(Wizard&)> setUp;
-    const char* message;
+    std::string message;
   };
   const Case cases[] = {
       {"open a settings file without one", 0, [](Wizard& w) { w.sheet.welcomePage().button(1002)->click(); },
        "Please press \"Browse\" to select a convert configuration file(*.qcf) first!"},
       {"no input path", 1, [](Wizard&) {}, "Please press \"Browse\" to select a file/folder to be converted!"},
+      // A path that leads nowhere is said here, as an empty one is, not after the batch found it.
+      {"an input folder that is not there", 1,
+       [](Wizard& w) { w.sheet.inputFilePage().edit(1017)->setText("/nowhere/drawings "); },
+       "The input folder /nowhere/drawings does not exist: No such file or directory."},
+      {"an input file that is not there", 1,
+       [](Wizard& w) {
+         w.sheet.inputFilePage().button(1013)->click();
+         w.sheet.inputFilePage().edit(1017)->setText(wizardtest::kThereFolder + "/plan.dwg");
+       },
+       "The input file " + wizardtest::kThereFolder + "/plan.dwg does not exist: No such file or directory."},
+      {"an input file below a file", 1,
+       [](Wizard& w) {
+         w.sheet.inputFilePage().button(1013)->click();
+         w.sheet.inputFilePage().edit(1017)->setText(wizardtest::kThereFolder + "/../CMakeLists.txt/plan.dwg");
+       },
+       "The input file " + wizardtest::kThereFolder + "/../CMakeLists.txt/plan.dwg does not exist: Not a directory."},
       {"layout by name without a name", 2,
        [](Wizard& w) {
          CInputAreaPage& area = w.sheet.inputAreaPage();
@@ -104,7 +120,7 @@ TEST(WizardSheetExTest, PagesStayWithTheirMessage) {
     uitest::DriverScope scope(driver);
     Wizard w;
     // Every page before the one under test can be left.
-    w.settings.ConverFolder = c.page == 1 ? "" : "/in";
+    w.settings.ConverFolder = c.page == 1 ? "" : wizardtest::kThereFolder;
     w.settings.OutputFolder = "";
     w.nextUntil(c.page);
     ASSERT_EQ(w.sheet.currentIndex(), c.page);
@@ -121,7 +137,7 @@ TEST(WizardSheetExTest, LayoutNameBoxFollowsTheLayoutChoice) {
   RecordingDriver driver;
   uitest::DriverScope scope(driver);
   Wizard w;
-  w.settings.ConverFolder = "/in";
+  w.settings.ConverFolder = wizardtest::kThereFolder;
   w.nextUntil(2);
   CInputAreaPage& area = w.sheet.inputAreaPage();
   EXPECT_FALSE(area.item(1037)->isEnabled());
@@ -237,7 +253,7 @@ TEST(WizardSheetExTest, SavePromptOnFinishCancelAndClose) {
         w.sheet.welcomePage().edit(1003)->setText(target);
         std::filesystem::remove(target);
       }
-      w.settings.ConverFolder = "/in";
+      w.settings.ConverFolder = wizardtest::kThereFolder;
       w.settings.OutputFolder = folder.path();
       if (c.reachLast) w.nextUntil(7);
       if (appears) apptest::writeFile(target, "someone else's");
@@ -254,6 +270,91 @@ TEST(WizardSheetExTest, SavePromptOnFinishCancelAndClose) {
       if (c.prompts) {
         EXPECT_EQ(driver.messages[0], "Save the configuration file?");
       }
+    }
+  }
+}
+
+// A settings file that can be read but not written (a colleague's, on a read-only share; here its
+// folder has become a file, which stops root too) does not trap the wizard: Finish, Cancel and
+// Escape (or closing the window) ask what to do, and each answer is a way on.
+TEST(WizardSheetExTest, ASettingsFileThatCannotBeWrittenAsksWhatToDo) {
+  apptest::ScratchFolder folder;
+  const std::string shared = folder / "share";
+  const std::string path = shared + "/team.qcf";
+  const std::string other = folder / "mine.qcf";
+  const std::string original = "Begin InPutPage\nConverFolder :" + wizardtest::kThereFolder + "\nEnd InPutPage\n";
+  struct Case {
+    const char* label;
+    std::vector<int> answers;  // to each question, in turn
+    std::vector<std::string> chosen;  // in each save dialog, in turn ("" dismisses it)
+    int closeTries;  // presses until the wizard closes (or gives up, staying open)
+    bool closes;
+    bool savedElsewhere;
+    int questions;
+  };
+  const Case cases[] = {
+      {"No closes without saving", {ui::IDNO}, {}, 1, true, false, 1},
+      {"Cancel goes back, and the next press asks again", {ui::IDCANCEL, ui::IDNO}, {}, 2, true, false, 2},
+      {"Yes saves under another name", {ui::IDYES}, {other}, 1, true, true, 1},
+      {"Yes and the dialog dismissed goes back", {ui::IDYES}, {""}, 1, false, false, 1},
+      {"another unwritable name asks again", {ui::IDYES, ui::IDNO}, {folder / "share/again.qcf"}, 1, true, false, 2},
+  };
+  for (const Case& c : cases) {
+    for (const char* how : {"Finish", "Cancel", "Escape"}) {
+      SCOPED_TRACE(std::string(c.label) + " (" + how + ")");
+      std::filesystem::remove_all(shared);
+      std::filesystem::remove_all(folder / "moved");
+      std::filesystem::remove(other);
+      apptest::writeFile(path, original);
+      RecordingDriver driver;
+      driver.answers = c.answers;
+      std::vector<std::string> chosen = c.chosen;
+      std::vector<std::string> proposed;
+      driver.file = [&](const ui::FileDialog& dialog) -> std::optional<std::string> {
+        if (dialog.isOpenDialog()) return path;
+        proposed.push_back(dialog.fileName());
+        if (chosen.empty()) return std::nullopt;
+        const std::string next = chosen.front();
+        chosen.erase(chosen.begin());
+        if (next.empty()) return std::nullopt;
+        return next;
+      };
+      uitest::DriverScope scope(driver);
+      Wizard w;
+      w.sheet.welcomePage().button(1004)->click();
+      w.settings.OutputFolder = folder / "out";
+      w.nextUntil(7);
+      ASSERT_EQ(w.sheet.currentIndex(), 7);
+      // The folder becomes a file: the settings file was read and cannot be written.
+      std::filesystem::rename(shared, folder / "moved");
+      apptest::writeFile(shared, "a file now");
+      for (int press = 0; press < c.closeTries && w.sheet.result() == -1; ++press) {
+        if (std::string(how) == "Finish")
+          w.sheet.onFinishCommand();
+        else if (std::string(how) == "Cancel")
+          w.sheet.button(ui::IDCANCEL)->click();
+        else
+          w.sheet.sendCommand(ui::IDCANCEL);
+      }
+      EXPECT_EQ(w.sheet.result() != -1, c.closes);
+      if (c.closes) {
+        EXPECT_EQ(w.sheet.result(), std::string(how) == "Finish" ? CWizardSheet::kFinishId : ui::IDCANCEL);
+      }
+      ASSERT_EQ(static_cast<int>(driver.messages.size()), c.questions);
+      EXPECT_EQ(driver.messages[0].rfind("The settings could not be written to " + path + ": Not a directory.\n\n", 0),
+                0u)
+          << driver.messages[0];
+      EXPECT_NE(driver.messages[0].find(CWizardSheetEx::kUnwritableQuestion), std::string::npos);
+      if (!c.chosen.empty()) {
+        ASSERT_FALSE(proposed.empty());
+        EXPECT_EQ(proposed[0], "team.qcf");
+      }
+      EXPECT_EQ(std::filesystem::exists(other), c.savedElsewhere);
+      if (c.savedElsewhere) {
+        EXPECT_NE(apptest::readFile(other).find("OutputFolder :" + (folder / "out")), std::string::npos);
+      }
+      // The file read is left as it was.
+      EXPECT_EQ(apptest::readFile(folder / "moved/team.qcf"), original);
     }
   }
 }
@@ -276,9 +377,9 @@ TEST(WizardSheetExTest, FinishIsEnabledByABatchAndAsksBeforeClosing) {
   w.sheet.finishPage().button(1032)->click();
   EXPECT_EQ(buttons(w.sheet), "B-FC");
   EXPECT_NE(w.sheet.finishPage().logText().find("No files to convert!"), std::string::npos);
-  EXPECT_NE(w.sheet.finishPage().logText().find("1 DXF file skipped: DXF :0 in the settings"), std::string::npos)
+  EXPECT_NE(w.sheet.finishPage().logText().find("1 DXF file skipped: DXF Files is not ticked"), std::string::npos)
       << w.sheet.finishPage().logText();
-  EXPECT_EQ(w.sheet.finishPage().item(1035)->text(), "Conversion done: 0 drawings converted, 0 failed.");
+  EXPECT_EQ(w.sheet.finishPage().item(1035)->text(), "Conversion done: 0 drawings converted, 0 failed, 1 skipped.");
   w.sheet.button(CWizardSheet::kFinishId)->click();
   EXPECT_EQ(w.sheet.result(), CWizardSheet::kFinishId);
   ASSERT_EQ(driver.messages.size(), 1u);
@@ -291,7 +392,9 @@ TEST(WizardSheetExTest, FinishIsEnabledByABatchAndAsksBeforeClosing) {
 TEST(WizardSheetExTest, TheOpenedFileIsRewrittenKeepingWhatItHeld) {
   apptest::ScratchFolder folder;
   const std::string path = folder / "annotated.qcf";
-  const std::string sample = apptest::readFile(std::string(RASTOVA_FIXTURE_DIR) + "/../../samples/annotated.qcf");
+  std::string sample = apptest::readFile(std::string(RASTOVA_FIXTURE_DIR) + "/../../samples/annotated.qcf");
+  // Its drawings' folder made one that is there, so that the input page moves on.
+  sample.replace(sample.find("ConverFolder :/home/me/drawings"), 31, "ConverFolder :" + wizardtest::kThereFolder);
   apptest::writeFile(path, sample);
   RecordingDriver driver;
   driver.file = [&](const ui::FileDialog&) -> std::optional<std::string> { return path; };
@@ -339,7 +442,7 @@ TEST(WizardSheetExTest, OpenOutputFolderSaysWhenItCannot) {
     };
     uitest::DriverScope scope(driver);
     Wizard w;
-    fillRequired(w, "/in", c.outputFolder);
+    fillRequired(w, wizardtest::kThereFolder, c.outputFolder);
     w.nextUntil(7);
     w.sheet.finishPage().button(1034)->click();
     if (!c.said) {

@@ -21,6 +21,10 @@ inline const bool kOffscreen = std::getenv("RASTOVA_WIZARD_SHOTS") != nullptr ||
                                std::getenv("RASTOVA_WIZARD_DISPLAY") != nullptr ||
                                setenv("QT_QPA_PLATFORM", "offscreen", 1) == 0;
 
+// A folder that is there, for tests that only walk through the pages (the input page does not move
+// on from a path that leads nowhere).
+inline const std::string kThereFolder = RASTOVA_FIXTURE_DIR;
+
 // A driver that records message boxes and answers them from a queue (the default button when
 // it is empty).
 struct RecordingDriver : uitest::ScriptedDriver {

@@ -1,8 +1,9 @@
 // The wizard at a display (run under Xvfb by the test app_wizard.user_at_a_display; skipped
 // elsewhere), driven as a user drives it: clicks on its buttons, keys typed into its boxes, and
 // answers to the message boxes and dialogs that come up. A typed settings path is read with its
-// warnings shown; a batch of 40 drawings, some failing, shows its count, follows its log, sums up
-// and stops on Cancel; protected drawings open once their password is typed into the dialog.
+// warnings shown; one that cannot be written back lets the user leave; a batch of 40 drawings,
+// some failing, shows its count, follows its log, sums up and stops on Cancel; protected drawings
+// open once their password is typed into the dialog.
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,7 @@ TEST_F(WizardUser, ATypedSettingsPathIsReadWithItsWarnings) {
   EXPECT_EQ(sheet().outputFileNamePage().edit(1003)->text(), folder / "out");
   click(sheet().finishPage().button(1032));
   usertest::settle();
-  EXPECT_EQ(status(), "Conversion done: 1 drawing converted, 0 failed.");
+  EXPECT_EQ(status(), "Conversion done: 1 drawing converted, 0 failed, 0 skipped.");
   EXPECT_EQ(pictures(), std::vector<std::string>{"house.png"});
   // The file read is the file written, without a question; the wizard closes.
   click(sheet().button(CWizardSheet::kFinishId));
@@ -113,6 +114,8 @@ TEST_F(WizardUser, ATypedSettingsPathIsReadWithItsWarnings) {
 TEST_F(WizardUser, TheOpenedFileKeepsItsNotesAndTheFolderTyped) {
   const std::string path = folder / "annotated.qcf";
   std::string sample = apptest::readFile(std::string(RASTOVA_FIXTURE_DIR) + "/../../samples/annotated.qcf");
+  // Its drawings' folder made one that is there, so that the input page moves on.
+  sample.replace(sample.find("ConverFolder :/home/me/drawings"), 31, "ConverFolder :" + wizardtest::kThereFolder);
   apptest::writeFile(path, sample);
   click(sheet().welcomePage().button(1002));
   usertest::typeInto(sheet().welcomePage().edit(1003), path);
@@ -132,6 +135,44 @@ TEST_F(WizardUser, TheOpenedFileKeepsItsNotesAndTheFolderTyped) {
   EXPECT_EQ(sheet().result(), ui::IDCANCEL);
   sample.replace(sample.find("OutputFolder :/home/me/pictures/"), 32, "OutputFolder :" + typed);
   EXPECT_EQ(apptest::readFile(path), sample);
+}
+
+// A settings file that was read but cannot be written (its folder has become a file, which stops
+// root as a read-only share stops everyone) does not trap the user: Cancel asks what to do, and
+// "Cancel" in the question, or Escape, goes back; Escape on the wizard asks again, and "Yes" saves
+// under the name typed into the file dialog and closes.
+TEST_F(WizardUser, ASettingsFileThatCannotBeWrittenDoesNotTrapTheUser) {
+  const std::string path = folder / "share/team.qcf";
+  fs::create_directories(folder / "in");
+  apptest::writeFile(path, settingsText(folder / "in", folder / "out"));
+  click(sheet().welcomePage().button(1002));
+  usertest::typeInto(sheet().welcomePage().edit(1003), path);
+  nextUntil(7);
+  fs::rename(folder / "share", folder / "moved");
+  apptest::writeFile(folder / "share", "a file now");
+  const std::string mine = folder / "mine.qcf";
+  ModalAnswers answers({[](const Modal& box) { box.clickButton("Cancel"); },
+                        [](const Modal& box) { box.pressEscape(); }, [](const Modal& box) { box.clickButton("Yes"); },
+                        [&mine](const Modal& dialog) {
+                          dialog.type(mine);
+                          dialog.clickButton("Save");
+                        }});
+  click(sheet().button(ui::IDCANCEL));
+  usertest::settle();
+  ASSERT_EQ(answers.seen().size(), 1u);
+  EXPECT_EQ(answers.seen()[0].text.rfind("The settings could not be written to " + path + ": Not a directory.", 0), 0u)
+      << answers.seen()[0].text;
+  EXPECT_TRUE(sheet().isVisible());
+  usertest::pressEscape(sheet().button(ui::IDCANCEL));
+  usertest::settle();
+  ASSERT_EQ(answers.seen().size(), 2u);
+  EXPECT_TRUE(sheet().isVisible());
+  usertest::pressEscape(sheet().button(ui::IDCANCEL));
+  usertest::settle(200);
+  ASSERT_EQ(answers.seen().size(), 4u);
+  EXPECT_EQ(sheet().result(), ui::IDCANCEL);
+  EXPECT_NE(apptest::readFile(mine).find("ConverFolder :" + (folder / "in")), std::string::npos);
+  EXPECT_EQ(apptest::readFile(folder / "moved/team.qcf"), settingsText(folder / "in", folder / "out"));
 }
 
 // Forty drawings, four of them broken: the status line counts, the log keeps its latest line in
@@ -157,7 +198,7 @@ TEST_F(WizardUser, ABatchOfFortyIsFollowedSummedUpAndStopped) {
   });
   click(sheet().finishPage().button(1032));
   usertest::settle();
-  EXPECT_EQ(status(), "Conversion done: 36 drawings converted, 4 failed.");
+  EXPECT_EQ(status(), "Conversion done: 36 drawings converted, 4 failed, 0 skipped.");
   EXPECT_EQ(pictures().size(), 36u);
   int counted = 0;
   for (const std::string& s : statuses) counted += s.find(" of 40") != std::string::npos;
@@ -166,7 +207,8 @@ TEST_F(WizardUser, ABatchOfFortyIsFollowedSummedUpAndStopped) {
                           [](const std::string& s) { return s.find("... 40 of 40") != std::string::npos; }));
   ui::Edit* log = sheet().finishPage().edit(1012);
   EXPECT_NE(log->text().find("broken2.dwg failed!"), std::string::npos);
-  EXPECT_EQ(log->text().substr(log->text().rfind("\r\n") + 2), "Conversion done: 36 drawings converted, 4 failed.");
+  EXPECT_EQ(log->text().substr(log->text().rfind("\r\n") + 2),
+            "Conversion done: 36 drawings converted, 4 failed, 0 skipped.");
   // The last line is in view, not the first.
   EXPECT_GT(log->firstVisibleLine(), 30) << log->lineCount();
   EXPECT_TRUE(answers.seen().empty());
@@ -183,7 +225,7 @@ TEST_F(WizardUser, ABatchOfFortyIsFollowedSummedUpAndStopped) {
   usertest::settle();
   EXPECT_TRUE(cancelled);
   // The four broken drawings come first (DWG before DXF); Cancel during the fifth stops after it.
-  EXPECT_EQ(status(), "Conversion stopped: 1 drawing converted, 4 failed, 35 not converted.");
+  EXPECT_EQ(status(), "Conversion stopped: 1 drawing converted, 4 failed, 35 not converted, 0 skipped.");
   EXPECT_EQ(pictures(), std::vector<std::string>{"house100.png"});
   // Stopping the batch is not closing the wizard: nothing was asked, it is open, Finish can end it.
   EXPECT_TRUE(answers.seen().empty());
@@ -236,7 +278,7 @@ TEST_F(WizardUser, ProtectedDrawingsOpenWhenThePasswordIsTyped) {
   answers.add(answer);
   click(sheet().finishPage().button(1032));
   usertest::settle();
-  EXPECT_EQ(status(), "Conversion done: 7 drawings converted, 1 failed.");
+  EXPECT_EQ(status(), "Conversion done: 7 drawings converted, 1 failed, 0 skipped.");
   EXPECT_EQ(prompts.size(), drawings.size() + 1);
   const auto retried = std::count_if(prompts.begin(), prompts.end(), [&](const std::string& p) {
     return p.find(retriedOne) != std::string::npos && p.find(CPasswordDlg::kWrongPasswordText) != std::string::npos;
