@@ -67,6 +67,13 @@ class ExGdiOutputBackEnd {
     (void)low, (void)high;
     return false;
   }
+  // Whether a filled figure narrower than a pixel is to come as its centre line (markNarrowFill)
+  // in place of its fills: a fill alone keeps only the pixels whose centres it covers. An output
+  // whose fills carry their outline, which shows them at any width, takes them as fills.
+  virtual bool takesNarrowFillsAsLines() const { return false; }
+  // Such a figure's centre line (device points): the pixels it crosses are set, as a one-pixel
+  // line in the fill's colour.
+  virtual void markNarrowFill(const OdGePoint3d& from, const OdGePoint3d& to) { (void)from, (void)to; }
   // Polygons given by their point counts; with clip set they intersect the clip.
   virtual void drawPolygons(const GdiPoint* points, const int* counts, int polygonCount, bool clip) = 0;
   // The clip becomes the whole output.

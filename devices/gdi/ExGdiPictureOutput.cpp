@@ -62,8 +62,10 @@ float ExGdiPictureOutput::outputPenWidth() const { return float(m_target.penPixe
 
 void ExGdiPictureOutput::drawPolyline(OdInt32 count, const OdGePoint3d* points) {
   if (!m_graphics || count <= 0 || !points) return;
-  const GpArgb color = gpArgbFromColorRef(mappedDrawColor(drawColor));
-  const float width = outputPenWidth();
+  strokeOutputPolyline(gpArgbFromColorRef(mappedDrawColor(drawColor)), outputPenWidth(), count, points);
+}
+
+void ExGdiPictureOutput::strokeOutputPolyline(GpArgb color, float width, OdInt32 count, const OdGePoint3d* points) {
   const PixelPoint first = outputPixel(points[0], m_height);
   PixelPoint previous = first;
   // The points written in place into room kept between polylines, a repeat of the pixel before
@@ -158,6 +160,14 @@ bool ExGdiPictureOutput::dropsFillWithin(const OdGePoint3d& low, const OdGePoint
   if (a.x != b.x && a.y != b.y) return false;
   mappedFillColor();
   return true;
+}
+
+// The centre line is drawn as a polyline of no width is, so that the narrow segments of a
+// polyline meet at its corners as its thin segments do.
+void ExGdiPictureOutput::markNarrowFill(const OdGePoint3d& from, const OdGePoint3d& to) {
+  if (!m_graphics) return;
+  const OdGePoint3d line[2] = {from, to};
+  strokeOutputPolyline(gpArgbFromColorRef(mappedFillColor()), 1.0f, 2, line);
 }
 
 void ExGdiPictureOutput::fillWithBackground(OdInt32 count, const OdGePoint3d* points) {

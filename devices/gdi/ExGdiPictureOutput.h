@@ -27,6 +27,8 @@ class ExGdiPictureOutput : public ExGdiTargetOutput {
   bool fillLoops(const OdGePoint3d* points, const OdInt32* counts, OdInt32 loopCount) override;
   bool dropsFillWithin(const OdGePoint3d& low, const OdGePoint3d& high) override;
   void fillWithBackground(OdInt32 count, const OdGePoint3d* points) override;
+  bool takesNarrowFillsAsLines() const override { return true; }
+  void markNarrowFill(const OdGePoint3d& from, const OdGePoint3d& to) override;
   void drawPicture(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v, OdInt32 width,
                    OdInt32 height, const OdUInt32* argb, OdInt32 clipCount, const OdGePoint3d* clip) override;
   void fillShadedTriangle(const OdGePoint3d (&points)[3], const OdUInt32 (&colors)[3]) override;
@@ -40,6 +42,7 @@ class ExGdiPictureOutput : public ExGdiTargetOutput {
 
  private:
   void fillOutputPolygon(const std::vector<GpPointF>& polygon, OdUInt32 colorRef) const;
+  void strokeOutputPolyline(GpArgb color, float width, OdInt32 count, const OdGePoint3d* points);
 
   // The bitmap's size: device y is flipped against the height.
   int m_width = 0;

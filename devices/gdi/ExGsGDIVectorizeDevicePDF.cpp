@@ -12,6 +12,7 @@
 #include "gi/conveyor/OdGiConveyorContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/interfaces/OdGiEffectiveTraitsData.h"
+#include "gi/interfaces/OdGiPolyline.h"
 #include "gi/interfaces/OdGiVertexData.h"
 #include "gi/raster/OdGiRasterImage.h"
 #include "runtime/base/OdCmRawColor.h"
@@ -370,8 +371,119 @@ void ExGsGDIVectorizeDevicePDF::emitPolygonPoints(OdInt32 count, const OdGePoint
     case kNoPolygon:
       if (count == 4) return;
       [[fallthrough]];
-    default: guarded(*m_backEnd, [&] { m_backEnd->fillPolygon(count, points); });
+    default: fillFigurePiece(count, points, nullptr);
   }
+}
+
+void ExGsGDIVectorizeDevicePDF::fillPieceNow(OdInt32 count, const OdGePoint3d* points, const GdiPoint* face) {
+  if (!face) {
+    guarded(*m_backEnd, [&] { m_backEnd->fillPolygon(count, points); });
+    return;
+  }
+  const bool wasSolid = m_backEnd->fillSolid;
+  m_backEnd->fillSolid = true;
+  guarded(*m_backEnd, [&] { m_backEnd->fillPointList(count, face); });
+  m_backEnd->fillSolid = wasSolid;
+}
+
+void ExGsGDIVectorizeDevicePDF::fillFigurePiece(OdInt32 count, const OdGePoint3d* points, const GdiPoint* face) {
+  if (drawingText() || count < 3 || m_widePolyline || !m_backEnd->takesNarrowFillsAsLines()) {
+    fillPieceNow(count, points, face);
+    return;
+  }
+  const std::size_t piece = m_figure.pieceCount();
+  if (!m_figure.addPiece(count, points, {m_backEnd->drawColor, m_backEnd->drawColorIndex})) {
+    // A wide piece's part is wide: it is filled as it comes.
+    fillPieceNow(count, points, face);
+  } else {
+    m_waiting.push_back({piece, m_waitingFaces.size(), face != nullptr});
+    if (face) m_waitingFaces.insert(m_waitingFaces.end(), face, face + count);
+  }
+  if (m_figureDepth == 0) finishFigure();
+}
+
+// A figure narrower than a pixel would keep only the pixels whose centres it covers, and vanish as
+// the picture gets smaller: its centre line is drawn in place of its fills. Wider figures are
+// filled as they came.
+void ExGsGDIVectorizeDevicePDF::finishFigure() {
+  if (m_figure.empty()) return;
+  std::vector<char> narrow;
+  const std::vector<NarrowFillFigure::CentreLine> lines = m_figure.narrowParts(narrow);
+  const OdUInt16 index = m_backEnd->drawColorIndex;
+  // Narrow pieces of wide parts, as they came.
+  for (const WaitingFill& waiting : m_waiting) {
+    if (narrow[waiting.piece]) continue;
+    m_backEnd->drawColor = m_figure.pieceColour(waiting.piece).color;
+    m_backEnd->drawColorIndex = m_figure.pieceColour(waiting.piece).index;
+    fillPieceNow(m_figure.piecePointCount(waiting.piece), m_figure.piecePoints(waiting.piece),
+                 waiting.isFace ? m_waitingFaces.data() + waiting.face : nullptr);
+  }
+  const OdGiClipBox box = outputClipBox();
+  for (const NarrowFillFigure::CentreLine& line : lines) {
+    m_backEnd->drawColor = line.colour.color;
+    m_backEnd->drawColorIndex = line.colour.index;
+    const OdGePoint3d ends[2] = {line.from, line.to};
+    if (box.holdsAll(2, ends)) {
+      guarded(*m_backEnd, [&] { m_backEnd->markNarrowFill(ends[0], ends[1]); });
+      continue;
+    }
+    odgiClipPolylineToBox(box, 2, ends, [&](OdInt32 n, const OdGePoint3d* piece) {
+      if (n >= 2) guarded(*m_backEnd, [&] { m_backEnd->markNarrowFill(piece[0], piece[n - 1]); });
+    });
+  }
+  m_backEnd->drawColorIndex = index;
+  m_figure.clear();
+  m_waiting.clear();
+  m_waitingFaces.clear();
+}
+
+void ExGsGDIVectorizeDevicePDF::receiveLwPolyline(const OdGiPolyline& polyline, const OdGeMatrix3d* transform,
+                                                  OdUInt32 firstSegment, OdUInt32 segmentCount) {
+  if (!m_backEnd || m_widePolyline) {
+    ExGsGDIVectorizeDevice::receiveLwPolyline(polyline, transform, firstSegment, segmentCount);
+    return;
+  }
+  // The widest of its segments, in device units (the plane's larger scale).
+  double widest = std::fabs(polyline.constantWidthValue());
+  if (polyline.hasVertexWidths()) {
+    const OdUInt32 n = polyline.vertexCount();
+    const OdUInt32 segments = polyline.isClosedLoop() ? n : (n > 0 ? n - 1 : 0);
+    for (OdUInt32 i = 0; i < segments; ++i) {
+      double from = 0.0, to = 0.0;
+      polyline.widthsAt(i, from, to);
+      widest = std::max({widest, std::fabs(from), std::fabs(to)});
+    }
+  }
+  OdGeMatrix3d frame = OdGeMatrix3d::normalFrameToWorld(polyline.planeNormal());
+  if (transform) frame.multiplyFromLeft(*transform);
+  const double scale = std::max(frame.axisX().length(), frame.axisY().length());
+  m_widePolyline = widest * scale >= 1.0;
+  try {
+    ExGsGDIVectorizeDevice::receiveLwPolyline(polyline, transform, firstSegment, segmentCount);
+  } catch (...) {
+    m_widePolyline = false;
+    throw;
+  }
+  m_widePolyline = false;
+}
+
+void ExGsGDIVectorizeDevicePDF::emitShellFaces(OdInt32 faceListSize, const OdInt32* faceList, const OdGiEdgeData* edges,
+                                               const OdGiFaceData* faces) {
+  if (!m_backEnd) {
+    ExGsGDIVectorizeDevice::emitShellFaces(faceListSize, faceList, edges, faces);
+    return;
+  }
+  ++m_figureDepth;
+  try {
+    ExGsGDIVectorizeDevice::emitShellFaces(faceListSize, faceList, edges, faces);
+  } catch (...) {
+    --m_figureDepth;
+    m_figure.clear();
+    m_waiting.clear();
+    m_waitingFaces.clear();
+    throw;
+  }
+  if (--m_figureDepth == 0) finishFigure();
 }
 
 // A filled glyph with holes goes out as one face of its loops: triangles of it would cost a fill
@@ -496,8 +608,5 @@ void ExGsGDIVectorizeDevicePDF::emitFaceWithHoles(OdInt32 entryCount, const OdIn
   std::vector<GdiPoint> face;
   face.reserve(corners.size());
   for (const OdGePoint3d& corner : corners) face.push_back(roundPoint(corner));
-  const bool wasSolid = m_backEnd->fillSolid;
-  m_backEnd->fillSolid = true;
-  guarded(*m_backEnd, [&] { m_backEnd->fillPointList(OdInt32(face.size()), face.data()); });
-  m_backEnd->fillSolid = wasSolid;
+  fillFigurePiece(OdInt32(corners.size()), corners.data(), face.data());
 }

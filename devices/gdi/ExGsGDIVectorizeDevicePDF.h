@@ -13,6 +13,7 @@
 #include "devices/gdi/ExGDIVectorizeView.h"
 #include "devices/gdi/ExGdiOutputTarget.h"
 #include "devices/gdi/ExGsGDIVectorizeDevice.h"
+#include "devices/gdi/NarrowFill.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "runtime/containers/OdSmartPtr.h"
 
@@ -58,6 +59,14 @@ class ExGsGDIVectorizeDevicePDF : public ExGsGDIVectorizeDevice {
   void emitPolylinePoints(OdInt32 count, const OdGePoint3d* points) override;
   void emitPolygonPoints(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal) override;
   void emitFaceWithHoles(OdInt32 entryCount, const OdInt32* entries, const OdGeVector3d* normal) override;
+  // A wide polyline's segments are filled as they come when the polyline is a pixel wide or more,
+  // however short a segment (its piece narrow only along the polyline); a narrower polyline's
+  // pieces are drawn as their centre lines.
+  void receiveLwPolyline(const OdGiPolyline& polyline, const OdGeMatrix3d* transform, OdUInt32 firstSegment,
+                         OdUInt32 segmentCount) override;
+  // A shell's filled faces are one figure: its parts narrower than a pixel get their centre lines.
+  void emitShellFaces(OdInt32 faceListSize, const OdInt32* faceList, const OdGiEdgeData* edges,
+                      const OdGiFaceData* faces) override;
   // Filled glyphs are offered with their boxes first: one that reaches no pixel is not drawn.
   OdInt32 queryDownstream() override;
   bool offerPointWithBox(OdUInt32 value, const OdGePoint3d& point, const OdGeBoundBlock3d* block) override;
@@ -93,8 +102,28 @@ class ExGsGDIVectorizeDevicePDF : public ExGsGDIVectorizeDevice {
   bool glyphsGoToFills() const;
 
   void releaseOutput();
+  // A fill in the current colour, a piece of the figure being drawn (device points, and for a
+  // face the whole device points it is filled through). A piece narrower than a pixel waits
+  // until the figure is whole: unless its part of the figure is wide, the part is drawn as its
+  // centre line instead of its fills. A polygon outside a shell is a figure of its own; glyphs
+  // are filled at once, and so is everything for an output that takes narrow fills as fills.
+  void fillFigurePiece(OdInt32 count, const OdGePoint3d* points, const GdiPoint* face);
+  void finishFigure();
+  void fillPieceNow(OdInt32 count, const OdGePoint3d* points, const GdiPoint* face);
 
   bool m_fillAlways = false;
+  NarrowFillFigure m_figure;
+  // The narrow pieces waiting: the piece, and where its face's device points start (an empty
+  // face for a polygon).
+  struct WaitingFill {
+    std::size_t piece, face;
+    bool isFace;
+  };
+  std::vector<WaitingFill> m_waiting;
+  std::vector<GdiPoint> m_waitingFaces;
+  int m_figureDepth = 0;
+  // Drawing the pieces of a polyline a pixel wide or more.
+  bool m_widePolyline = false;
   OdGePoint3dArray m_clipped;
 
   ExGdiOutputBackEnd* m_backEnd = nullptr;

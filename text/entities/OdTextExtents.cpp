@@ -68,6 +68,13 @@ double fontUnitScale(const OdGiTextStyle& style) {
   return ascent > 1e-10 ? style.textHeight() / ascent : style.textHeight();
 }
 
+bool verticalLineStaysAcross(const OdGiTextStyle& style) {
+  if (!style.isVertical()) return false;
+  const OdFont* font = style.font();
+  const bool shape = font ? font->isShapeFont() : style.isShapeFont();
+  return !shape && !DummyContext::shared().verticalGlyphQuery();
+}
+
 OdTextExtents measureTextExtents(const OdGiTextStyle& style, const OdChar* text, int length, bool raw) {
   OdTextExtents out;
   OdFont* font = style.font();
@@ -87,9 +94,8 @@ OdTextExtents measureTextExtents(const OdGiTextStyle& style, const OdChar* text,
   double penX = 0.0, penY = 0.0;
   // TrueType text of a vertical style goes down its column, a font height a character, each
   // character in the middle of the column, only where the drawing context asks for vertical glyphs
-  // (as the context lays it); every context here gives the shared context's answer, no, and the
-  // line stays across.
-  const bool column = style.isVertical() && !font->isShapeFont() && DummyContext::shared().verticalGlyphQuery();
+  // (as the context lays it); otherwise the line stays across.
+  const bool column = style.isVertical() && !font->isShapeFont() && !verticalLineStaysAcross(style);
   const double unitHeight = font->ascentHeight() > 1e-10 ? font->ascentHeight() : 1.0;
   bool firstInColumn = true;
   // A string cannot hold more characters than code units; the bound keeps a bad iterator finite.

@@ -20,6 +20,11 @@ OdTextExtents measureTextExtents(const OdGiTextStyle& style, const OdChar* text,
 inline OdTextExtents measureTextExtents(const OdGiTextStyle& style, const OdString& text, bool raw = false) {
   return measureTextExtents(style, text.c_str(), text.getLength(), raw);
 }
+// Whether a vertical style's line of text stays across rather than going down its column: TrueType
+// text does so unless the drawing context asks for vertical glyphs, which no context here does
+// (the shared context's answer is the one measured by). False for a style that is not vertical,
+// and for shape fonts, whose characters go down the column.
+bool verticalLineStaysAcross(const OdGiTextStyle& style);
 // The scale from the font's own units to drawing units: height / ascent (height without a font
 // or ascent).
 double fontUnitScale(const OdGiTextStyle& style);

@@ -1,5 +1,6 @@
 #include "text/mtext/OdDbMText.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "database/core/OdDbDatabase.h"
@@ -68,14 +69,31 @@ double currentHeightFactor(const OdDbMText* mtext) {
   return d / s;
 }
 
+// The border scales below 1 the setter accepts.
+constexpr double kSpecialBorderScales[4] = {-1.1, -2.2, -1.25, -2.5};
+
 bool acceptedBorderScale(double s) {
   if (s >= 1.0 && s <= 5.0) return true;
-  for (double special : {-1.1, -2.2, -1.25, -2.5})
+  for (double special : kSpecialBorderScales)
     if (std::fabs(s - special) <= kTol) return true;
   return false;
 }
 
 }  // namespace
+
+double MTextBackground::drawnBorderScale() const {
+  const double s = borderScale;
+  if (std::isnan(s) || acceptedBorderScale(s)) return s;
+  double nearest = std::clamp(s, 1.0, 5.0);
+  for (double special : kSpecialBorderScales)
+    if (std::fabs(s - special) < std::fabs(s - nearest)) nearest = special;
+  return nearest;
+}
+
+double OdMTextRendererData::laidOutLineSpacingFactor() const {
+  if (std::isnan(lineSpacingFactor)) return 1.0;
+  return std::clamp(lineSpacingFactor, 0.25, 4.0);
+}
 
 double OdMTextRendererData::rotationInPlane() const {
   OdGeVector3d v = xDirection;
@@ -332,7 +350,8 @@ double OdDbMText::measuredWidth() const {
   const OdDbMTextImpl* p = impl(this);
   p->ensureFragments(this);
   // Several columns measure over all of them.
-  if (p->m_columns.type != 0 && p->m_columns.count > 1 && p->m_columns.width > 1e-10) return p->boxWidthForFrame();
+  if (p->m_columns.type != 0 && p->m_columns.laidOutCount() > 1 && p->m_columns.width > 1e-10)
+    return p->boxWidthForFrame();
   return p->measuredWidth;
 }
 

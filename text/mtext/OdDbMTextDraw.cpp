@@ -62,6 +62,7 @@ void OdDbMTextImpl::ensureFragments(const OdDbMText* owner) const {
   style.switchFlag80(false);
   style.switchFlag02(false);
   OdMTextRendererData params = *this;
+  params.lineSpacingFactor = laidOutLineSpacingFactor();
   const OdString fieldValue = textFieldValue(owner);
   if (!fieldValue.isEmpty()) {
     params.contents = fieldValue;
@@ -111,14 +112,13 @@ void drawFilled(OdGiGeometry* geometry, const OdDbMTextImpl* p, const OdGePoint3
 
 void OdDbMTextImpl::drawBackgroundMask(OdGiGeometry* geometry, OdGiCommonDraw* draw) const {
   if (!(m_background.flags & MTextBackground::kFilled)) return;
-  const double s = m_background.borderScale, t = textHeight;
-  // A border from a file may be anything; one that is not a number draws nothing.
+  const double s = m_background.drawnBorderScale(), t = textHeight;
   if (!std::isfinite(s) || !std::isfinite(t)) return;
   const BackgroundFillTraits fillTraits(draw, m_background);
   const double x = location.x, y = location.y, z = location.z;
   const int a = attachment;
-  if (m_columns.type != 0 && m_columns.count > 1) {
-    const OdInt32 n = std::min(m_columns.count, kMaxColumnFrames);
+  if (m_columns.type != 0 && m_columns.laidOutCount() > 1) {
+    const OdInt32 n = m_columns.laidOutCount();
     const double g = m_columns.gutter, cw = m_columns.width > kTol ? m_columns.width : measuredWidth;
     const double total = g * (n - 1) + cw * n;
     double X = x;

@@ -59,6 +59,9 @@ struct OdMTextRendererData {
 
   // The rotation of the x direction in the frame of the normal, in [0, 2 pi).
   double rotationInPlane() const;
+  // The line spacing factor as it is laid out: a stored one outside what the setter accepts (0.25
+  // to 4) is taken as the nearest it accepts, one that is no number as the default.
+  double laidOutLineSpacingFactor() const;
 };
 
 struct MTextBackground {
@@ -67,6 +70,10 @@ struct MTextBackground {
   double borderScale = 1.5;
   OdCmColor fillColor = OdCmColor::constructWithMethod(200);
   OdUInt32 transparency = 0;
+  // The border scale as it is drawn and measured: a stored one that the setter would refuse is
+  // taken as the nearest it accepts (1 to 5, or one of the four special values); one that is no
+  // number stays so, and no frame is drawn.
+  double drawnBorderScale() const;
 };
 
 struct MTextColumns {
@@ -83,6 +90,8 @@ struct MTextColumns {
   // The contents of each column as the column layout split them.
   OdArray<OdString> texts;
   double lastHeight = 0.0;
+  // The column count as it is laid out, drawn and measured: the setter's range, 1 to 100.
+  OdInt32 laidOutCount() const { return count < 1 ? 1 : count > 100 ? 100 : count; }
 };
 
 // The ends of a fragment's decoration lines.

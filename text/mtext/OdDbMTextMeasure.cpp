@@ -15,7 +15,7 @@ namespace {
 
 constexpr double kTol = 1e-10;
 
-bool several(const MTextColumns& c) { return c.type != 0 && c.count > 1; }
+bool several(const MTextColumns& c) { return c.type != 0 && c.laidOutCount() > 1; }
 
 // A text laid out larger than the largest number keeps a box of the largest number, not of an
 // infinite one, so that what is measured from it (the extents a zoom frames) stays finite.
@@ -36,7 +36,7 @@ double OdDbMTextImpl::boxWidthForFrame() const {
     return finiteSpan(std::max(definedHeight, measuredWidth));
   }
   if (several(m_columns) && m_columns.width > kTol) {
-    const double n = static_cast<double>(m_columns.count);
+    const double n = static_cast<double>(m_columns.laidOutCount());
     const double span = n * m_columns.width + (n - 1.0) * m_columns.gutter;
     if (std::isfinite(span)) return span;
   }

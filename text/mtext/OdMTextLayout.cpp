@@ -1016,7 +1016,7 @@ OdString buildParagraphCode(const MTextParagraphProps& props, bool shortForm) {
 
 OdGePoint3d firstColumnAnchor(const OdMTextRendererData& params, const MTextColumns& columns) {
   OdGePoint3d p = params.location;
-  const double n = static_cast<double>(columns.count), cw = columns.width;
+  const double n = static_cast<double>(columns.laidOutCount()), cw = columns.width;
   const double total = (n - 1.0) * columns.gutter + n * cw;
   if (centreAttachment(params.attachment))
     p.x = p.x - total / 2.0 + cw / 2.0;
@@ -1112,7 +1112,7 @@ void layoutMTextColumns(OdDbDatabase* database, OdMTextRendererData& params, MTe
   const auto heightLimit = [h](double stored) { return stored < h / 5.0 ? -1.0 : stored; };
 
   double limit = params.definedHeight;
-  long long lastAllowed = static_cast<long long>(columns.count) - 1;
+  long long lastAllowed = static_cast<long long>(columns.laidOutCount()) - 1;
   if (columns.type == 2 && columns.autoHeight)
     lastAllowed = 65535;
   else if (dynamicFixed) {

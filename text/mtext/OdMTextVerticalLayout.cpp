@@ -17,6 +17,29 @@ struct VerticalLine {
   double advance = 0.0;  // to the next line, across the text
   double used = 0.0;  // along the text, without the trailing blank
   double thickness = 0.0;  // across the text
+  // Every run with text stays across (verticalLineStaysAcross): the runs stand one after another
+  // across the text at the line's start, the line as thick as all of them together, as long along
+  // the text as its tallest run. acrossStart is where its ink starts, from the first run's pen.
+  bool across = false;
+  double acrossStart = 0.0;
+};
+
+// The runs of a line that stays across, one after another from the pen of its first run.
+struct AcrossExtent {
+  double pen = 0.0;
+  double low = 0.0, high = 0.0;  // the ink's extent across, from the first run's pen
+  double along = 0.0;  // the tallest run
+  bool any = false;
+  void add(const TextProps& r) {
+    if (r.hasText()) {
+      const double from = pen + r.boxMin.x, to = pen + r.boxMax.x;
+      low = any ? std::min(low, from) : from;
+      high = any ? std::max(high, to) : to;
+      along = std::max(along, r.width);
+      any = true;
+    }
+    pen += r.acrossAdvance;
+  }
 };
 
 double trailingBlankOf(const TextProps& r) {
@@ -40,6 +63,9 @@ void layoutMTextVertical(OdDbDatabase* database, OdMTextRendererData& params, co
   VerticalLine line;
   double t = 0.0, c = 0.0, m = 0.0, b = 0.0;
   int withText = 0;
+  // Whether every run with text of the line so far stays across, and their extent.
+  bool across = true;
+  AcrossExtent acrossExtent;
   const auto spacing = [&](double used, double thickness, double charWidth) {
     if (params.lineSpacingStyle == 2) return 2.0 * f * h;
     if (used > kTol && used < thickness) return f * ((charWidth - h) / 3.0 + (thickness + h));
@@ -53,6 +79,18 @@ void layoutMTextVertical(OdDbDatabase* database, OdMTextRendererData& params, co
     line = VerticalLine();
     t = c = m = b = 0.0;
     withText = 0;
+    across = true;
+    acrossExtent = AcrossExtent();
+  };
+  // A line of runs with text closes by what they are: side by side across, or down the column.
+  const auto closeLine = [&]() {
+    if (across) {
+      line.across = true;
+      line.acrossStart = acrossExtent.low;
+      close(acrossExtent.along, acrossExtent.high - acrossExtent.low);
+    } else {
+      close(t - b, c);
+    }
   };
   // A run alone on a line that holds no text yet: it never moves on.
   const auto ownLine = [&](TextProps& r) {
@@ -69,12 +107,16 @@ void layoutMTextVertical(OdDbDatabase* database, OdMTextRendererData& params, co
     TextProps& r = *at;
     r.measure(prepared, database);
     const bool breakRun = (r.breakAfter || r.paragraphEnd) && !r.hasText();
-    const bool overflow = wrapping && W > h / 10.0 && W <= r.inkWidth + t;
+    // The length the line would have along the text with the run: runs that stay across stand
+    // beside each other, not one under the other.
+    const bool staysAcross = across && (r.across || !r.hasText());
+    const double length = staysAcross ? std::max(acrossExtent.along, r.inkWidth) : r.inkWidth + t;
+    const bool overflow = wrapping && W > h / 10.0 && W <= length;
     if (breakRun) {
       // A break ends the line it is on, however long: an overflow there would leave an empty line.
       if (withText > 0) {
         line.runs.push_back(&r);
-        close(t - b, c);
+        closeLine();
       } else {
         ownLine(r);
       }
@@ -83,7 +125,7 @@ void layoutMTextVertical(OdDbDatabase* database, OdMTextRendererData& params, co
     }
     if (overflow && withText > 0) {
       line.runs.back()->breakAfter = true;
-      close(t - b, c);
+      closeLine();
       continue;  // the run starts the next line
     }
     if (overflow) {
@@ -96,10 +138,12 @@ void layoutMTextVertical(OdDbDatabase* database, OdMTextRendererData& params, co
     if (r.hasText()) ++withText;
     t += r.width;
     b = trailingBlankOf(r);
+    across = staysAcross;
+    acrossExtent.add(r);
     line.runs.push_back(&r);
     ++at;
   }
-  if (withText > 0) close(t - b, c);
+  if (withText > 0) closeLine();
 
   double total = 0.0, longest = 0.0;
   for (const VerticalLine& L : lines) {
@@ -125,6 +169,8 @@ void layoutMTextVertical(OdDbDatabase* database, OdMTextRendererData& params, co
     else if (a >= 7 && a <= 9)
       y += L.used;
     double x = lineX;
+    // The pen of a line that stays across, from its ink's start.
+    double pen = lineX - L.acrossStart;
     MTextFragment current;
     bool open = false;
     const TextProps* previous = nullptr;
@@ -145,7 +191,9 @@ void layoutMTextVertical(OdDbDatabase* database, OdMTextRendererData& params, co
         break;
       }
       const bool starts = !previous || r->propertiesChanged || r->stacked;
-      if (starts) {
+      if (L.across) {
+        x = pen;
+      } else if (starts) {
         x = lineX - r->secondMinX;
         if (previous) y -= previous->boxMax.y;
       } else {
@@ -161,8 +209,9 @@ void layoutMTextVertical(OdDbDatabase* database, OdMTextRendererData& params, co
         open = true;
       }
       if (r->hasText()) current.text += r->stacked ? r->stackTop() + r->stackBottom() : r->runText(prepared);
-      current.width += r->width;
+      current.width += L.across ? r->acrossAdvance : r->width;
       y += r->advance;
+      pen += r->acrossAdvance;
       previous = r;
       if (r->breakAfter) {
         current.lineEnd = true;

@@ -75,6 +75,10 @@ struct TextProps {
   OdGePoint3d boxMin, boxMax;
   double secondMinX = 0.0;
   double advance = 0.0;
+  // A run of a vertical style whose line stays across (verticalLineStaysAcross): the pen's move
+  // along the line, across the text direction.
+  bool across = false;
+  double acrossAdvance = 0.0;
 
   // Stack parts, as ranges of the run's own text.
   int stackTopStart = 0, stackTopLength = 0;

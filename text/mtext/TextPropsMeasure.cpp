@@ -112,6 +112,8 @@ void TextProps::measure(const OdString& source, OdDbDatabase* database) {
     if (firstChar == 0xA0) boxMin.x = 0.0;
     inkWidth = boxMax.x - boxMin.x;
   } else {
+    across = verticalLineStaysAcross(style);
+    acrossAdvance = across ? e.endPosition.x : 0.0;
     advance = e.endPosition.y;
     width = boxMax.y - boxMin.y;
     boxHeight = boxMax.x - boxMin.x;

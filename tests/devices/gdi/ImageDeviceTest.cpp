@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -58,6 +59,11 @@ class RecordingBackEnd : public ExGdiOutputBackEnd {
     calls.push_back({"fillPoints", drawColor, drawColorIndex, drawLineweight, fillSolid, {p, p + n}});
   }
   void fillWithBackground(OdInt32 n, const OdGePoint3d* p) override { record("background", n, p); }
+  bool takesNarrowFillsAsLines() const override { return true; }
+  void markNarrowFill(const OdGePoint3d& from, const OdGePoint3d& to) override {
+    const OdGePoint3d ends[2] = {from, to};
+    record("narrow", 2, ends);
+  }
   void drawPolygons(const GdiPoint* p, const int* counts, int polygons, bool clip) override {
     int total = 0;
     for (int i = 0; i < polygons; ++i) total += counts[i];
@@ -403,6 +409,76 @@ TEST_F(ImageDeviceViewTest, TheDeviceDrawsIntoTheTargetItIsGiven) {
     EXPECT_TRUE(image.backEnd.calls.empty()) << "the recording back end was taken away";
   }
   if (registered) ExGdiOutputTarget::rxUninit();
+}
+
+// Four filled figures, 40 pixels a unit: a polygon 0.4 pixel high and 120 long, a wide polygon,
+// a wide square cut into slices 0.8 pixel wide (as a hatch's fill comes), and a shell of two
+// triangles 0.4 pixel wide and 40 high.
+class NarrowAndWideFills : public gstest::TestDrawable {
+ public:
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    OdGiWorldGeometry& geometry = *draw->worldGeometry();
+    draw->entityTraits()->assignFillMode(kGiFillAlways);
+    const OdGePoint3d thin[4] = {{-1.5, -1.2, 0}, {1.5, -1.2, 0}, {1.5, -1.19, 0}, {-1.5, -1.19, 0}};
+    const OdGePoint3d wide[4] = {{-1, 0.2, 0}, {1, 0.2, 0}, {1, 1, 0}, {-1, 1, 0}};
+    draw->entityTraits()->assignColorIndex(1);
+    geometry.drawPolygonPoints(4, thin);
+    draw->entityTraits()->assignColorIndex(2);
+    geometry.drawPolygonPoints(4, wide);
+    std::vector<OdGePoint3d> vertices;
+    std::vector<OdInt32> faces;
+    for (int i = 0; i < 40; ++i) {
+      const double x0 = -1.9 + 0.02 * i, x1 = -1.9 + 0.02 * (i + 1);
+      const OdInt32 at = OdInt32(vertices.size());
+      for (const OdGePoint3d& v :
+           {OdGePoint3d(x0, -0.5, 0), OdGePoint3d(x1, -0.5, 0), OdGePoint3d(x1, 0.5, 0), OdGePoint3d(x0, 0.5, 0)})
+        vertices.push_back(v);
+      for (OdInt32 f : {3, at, at + 1, at + 2, 3, at, at + 2, at + 3}) faces.push_back(f);
+    }
+    draw->entityTraits()->assignColorIndex(3);
+    geometry.drawShellFaces(OdInt32(vertices.size()), vertices.data(), OdInt32(faces.size()), faces.data(), nullptr,
+                            nullptr, nullptr);
+    const OdGePoint3d strip[4] = {{1.1, -0.5, 0}, {1.11, -0.5, 0}, {1.11, 0.5, 0}, {1.1, 0.5, 0}};
+    const OdInt32 halves[8] = {3, 0, 1, 2, 3, 0, 2, 3};
+    draw->entityTraits()->assignColorIndex(4);
+    geometry.drawShellFaces(4, strip, 8, halves, nullptr, nullptr, nullptr);
+    return true;
+  }
+};
+
+// A figure narrower than a pixel is drawn as its centre line, in its own colour, in place of its
+// fills; a wide one, and a wide one made of narrow pieces, is filled as it came.
+TEST_F(ImageDeviceViewTest, FiguresNarrowerThanAPixelGetTheirCentreLines) {
+  OdStaticRxObject<gstest::TestContext> context;
+  ImageView image(context, 4);
+  OdSmartPtr<NarrowAndWideFills> fills = OdRxObjectImpl<NarrowAndWideFills>::createObject();
+  image.view->attachDrawable(fills.get(), nullptr);
+  image.update();
+  std::vector<const Call*> narrow;
+  std::string order;  // F a polygon's fill, P a run of face fills, N a centre line
+  int faces = 0;
+  for (const Call& call : image.backEnd.calls) {
+    if (call.what == "narrow") narrow.push_back(&call);
+    if (call.what == "narrow" || call.what == "fill") order += call.what == "narrow" ? "N" : "F";
+    if (call.what != "fillPoints") continue;
+    ++faces;
+    if (order.back() != 'P') order += "P";
+  }
+  // The thin polygon's line, the wide one's fill, the faces of the sliced square, the strip's line.
+  EXPECT_EQ(order, "NFPN");
+  EXPECT_EQ(faces, 80);
+  ASSERT_EQ(narrow.size(), 2u);
+  EXPECT_EQ(narrow[0]->index, 1);
+  EXPECT_EQ(narrow[1]->index, 4);
+  // Across 120 pixels, then up 40, each on its figure's middle.
+  const auto length = [](const Call* c) {
+    return std::hypot(double(c->points[1].x - c->points[0].x), double(c->points[1].y - c->points[0].y));
+  };
+  EXPECT_NEAR(length(narrow[0]), 120.0, 1.5);
+  EXPECT_EQ(narrow[0]->points[0].y, narrow[0]->points[1].y);
+  EXPECT_NEAR(length(narrow[1]), 40.0, 1.5);
+  EXPECT_EQ(narrow[1]->points[0].x, narrow[1]->points[1].x);
 }
 
 // The converter's device draws every text as vectors: a cached TrueType text too small to read
