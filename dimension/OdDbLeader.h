@@ -13,6 +13,8 @@
 #include "geometry/math/OdGeVector3d.h"
 #include "runtime/strings/OdString.h"
 
+class OdGePlane;
+
 class OdDbLeader;
 using OdDbLeaderPtr = OdSmartPtr<OdDbLeader>;
 
@@ -38,6 +40,9 @@ class OdDbLeader : public OdDbCurve {
   bool assignVertexAt(OdInt32 index, const OdGePoint3d& point);
   // An arrowhead is wanted, has a size and fits twice into the first segment.
   bool showsArrowhead() const;
+  // Carries the vertices in use from the leader's plane frame into the plane's and takes the
+  // plane's origin and normal (dimension/OdDbLeaderPlane.cpp).
+  void assignPlane(const OdGePlane& plane);
   void switchArrowheadOn();
   void switchArrowheadOff();
   bool fetchHooklineFlag() const;

@@ -99,7 +99,7 @@ OdDbLayoutManagerPtr odDbLayoutManagerOf(const OdDbDatabase* database) {
   if (!host) return OdDbLayoutManagerPtr();
   OdRxObjectPtr object;
   try {
-    object = host->lazyObjectB();
+    object = host->layoutManager();
   } catch (const OdError&) {
     // No manager class registered: nobody can listen.
     return OdDbLayoutManagerPtr();

@@ -1,7 +1,7 @@
 #pragma once
 // The process-wide layout manager: it forwards layout operations to the database given and owns
 // the list of layout manager reactors. The host services make it on first request through the
-// registered class "OdDbLayoutManager" (OdDbHostAppServices::lazyObjectB).
+// registered class "OdDbLayoutManager" (OdDbHostAppServices::layoutManager).
 
 #include "database/object/OdDbObjectId.h"
 #include "runtime/rx/OdRxClass.h"

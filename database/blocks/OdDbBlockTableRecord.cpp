@@ -349,25 +349,27 @@ void OdDbBlockTableRecordImpl::writeDesignCenterData(OdDbObject* object) {
   object->replaceXData(chain.get());
 }
 
-void OdDbBlockTableRecordImpl::createMissingMarkers() {
-  if (m_id.isNull() || !m_pDatabase) return;
-  for (OdDbObjectId* marker : {&m_blockBeginId, &m_blockEndId}) {
-    if (!marker->isNull()) continue;
-    OdDbObjectPtr made;
-    if (marker == &m_blockBeginId)
-      made = OdDbBlockBegin::createObject();
-    else
-      made = OdDbBlockEnd::createObject();
-    // The markers come with the record: no undo entry of their own.
-    m_pDatabase->impl()->suspendUndo(true);
-    try {
-      *marker = m_pDatabase->addObjectToDatabase(made.get(), m_id);
-    } catch (...) {
-      m_pDatabase->impl()->suspendUndo(false);
-      throw;
-    }
+void OdDbBlockTableRecordImpl::createMarker(OdDbObjectId& marker) {
+  if (!marker.isNull() || m_id.isNull() || !m_pDatabase) return;
+  OdDbObjectPtr made;
+  if (&marker == &m_blockBeginId)
+    made = OdDbBlockBegin::createObject();
+  else
+    made = OdDbBlockEnd::createObject();
+  // The markers come with the record: no undo entry of their own.
+  m_pDatabase->impl()->suspendUndo(true);
+  try {
+    marker = m_pDatabase->addObjectToDatabase(made.get(), m_id);
+  } catch (...) {
     m_pDatabase->impl()->suspendUndo(false);
+    throw;
   }
+  m_pDatabase->impl()->suspendUndo(false);
+}
+
+void OdDbBlockTableRecordImpl::createMissingMarkers() {
+  createMarker(m_blockBeginId);
+  createMarker(m_blockEndId);
 }
 
 void OdDbBlockTableRecordImpl::downgradeForSave(OdDbObject* object, int format, int version) {

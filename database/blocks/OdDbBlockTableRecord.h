@@ -10,6 +10,8 @@
 #include "runtime/containers/OdArray.h"
 
 class OdEntityContainer;
+class OdDbBlockBegin;
+class OdDbBlockEnd;
 class OdDbDatabase;
 class OdDbEntity;
 class OdDbObjectIterator;
@@ -87,6 +89,10 @@ class OdDbBlockTableRecord : public OdDbSymbolTableRecord {
   OdDbObjectId addEntity(OdDbEntity* entity);
   OdSmartPtr<OdDbObjectIterator> makeEntityIterator(bool atBeginning = true, bool skipErased = true,
                                                     bool sorted = false) const;
+  // The block begin and end markers opened in the mode, each made first when the record lacks it
+  // (no undo entry); null for a record outside a database.
+  OdSmartPtr<OdDbBlockBegin> openBlockBegin(OdDb::OpenMode mode = OdDb::kForRead);
+  OdSmartPtr<OdDbBlockEnd> openBlockEnd(OdDb::OpenMode mode = OdDb::kForRead);
   // The draw order table of the extension dictionary, bound to this block; null when there is
   // none and create is false.
   OdSmartPtr<OdDbSortentsTable> sortentsTable(bool create);

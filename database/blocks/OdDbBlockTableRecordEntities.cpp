@@ -2,6 +2,8 @@
 // snapshot of the whole list for undo.
 
 #include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/blocks/OdDbBlockBegin.h"
+#include "database/blocks/OdDbBlockEnd.h"
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/blocks/OdDbBlockTableRecordUndo.h"
 #include "database/object/OdDbClassNames.h"
@@ -66,7 +68,31 @@ bool isRefusedClass(const OdRxClass* cls) {
   return false;
 }
 
+// One of the two markers (field is the marker's id in the record), made when missing.
+template <class Marker>
+OdSmartPtr<Marker> openMarker(OdDbBlockTableRecord* record, OdDbObjectId Impl::*field, OdDb::OpenMode mode) {
+  Impl* impl = static_cast<Impl*>(record->requireReadable());
+  if ((impl->*field).isNull()) {
+    if (impl->m_id.isNull() || !impl->m_pDatabase) return OdSmartPtr<Marker>();
+    if (!record->isOpenForWrite()) record->upgradeToWrite();
+    writeCheckWithoutUndo(record);
+    impl->createMarker(impl->*field);
+  }
+  OdDbObjectPtr object = (impl->*field).fetchObjectOrThrow(mode);
+  OdSmartPtr<Marker> marker = OdSmartPtr<Marker>::cast(object.get());
+  if (marker.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), Marker::desc());
+  return marker;
+}
+
 }  // namespace
+
+OdDbBlockBeginPtr OdDbBlockTableRecord::openBlockBegin(OdDb::OpenMode mode) {
+  return openMarker<OdDbBlockBegin>(this, &Impl::m_blockBeginId, mode);
+}
+
+OdDbBlockEndPtr OdDbBlockTableRecord::openBlockEnd(OdDb::OpenMode mode) {
+  return openMarker<OdDbBlockEnd>(this, &Impl::m_blockEndId, mode);
+}
 
 bool OdDbBlockEntityContainer::acceptsSubEntityClass(const OdRxClass* cls) const {
   if (!OdEntityContainer::acceptsSubEntityClass(cls)) return false;

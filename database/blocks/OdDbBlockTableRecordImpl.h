@@ -86,6 +86,8 @@ class OdDbBlockTableRecordImpl : public OdDbSymbolTableRecordImpl {
   OdInt16 readDesignCenterUnits() const;
   // Makes the block begin and end markers that the record lacks (a resident record only).
   void createMissingMarkers();
+  // Makes one of the two markers when it is missing; marker is m_blockBeginId or m_blockEndId.
+  void createMarker(OdDbObjectId& marker);
 
   // Names: the record's name query answers the full name; storing a name sets both.
   OdString nameValue() const override;

@@ -305,7 +305,7 @@ OdResult OdDbHostAppServices::disposeObject(OdDbDatabase* database) {
   return eOk;
 }
 
-OdRxObjectPtr OdDbHostAppServices::lazyObjectB() {
+OdRxObjectPtr OdDbHostAppServices::layoutManager() {
   return lazyObjectByClassName(m_layoutManager, m_layoutManagerLock, OD_T("OdDbLayoutManager"));
 }
 

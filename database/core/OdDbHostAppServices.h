@@ -187,7 +187,7 @@ class OdDbHostAppServices : public OdDbBaseHostAppServices {
   virtual OdResult disposeObject(OdDbDatabase* database);
   // The layout manager, made on first use through its registered class "OdDbLayoutManager"
   // (OdError 254 when no such class is registered).
-  virtual OdRxObjectPtr lazyObjectB();
+  virtual OdRxObjectPtr layoutManager();
   virtual OdInt32 zeroA();
   // The thumbnail size that THUMBSIZE selects (64 ... 2560, square).
   virtual void tableLookupPair(OdInt32& width, OdInt32& height);

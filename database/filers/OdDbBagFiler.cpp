@@ -61,12 +61,6 @@ OdBagFilerPtr createBagFiler() {
   return filer;
 }
 
-OdResBufPtr odResBufNewWithInt64(int groupCode, OdInt64 value) {
-  OdResBufPtr item = OdResBuf::createWithTypeCode(groupCode);
-  item->setInt64Value(value);
-  return item;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Set-up and queries
 
@@ -274,9 +268,11 @@ void OdBagFiler::writeInt32(int groupCode, OdInt32 value) {
 void OdBagFiler::writeUInt32(int groupCode, OdUInt32 value) {
   appendItem(OdResBuf::newWithInt32(groupCode, static_cast<OdInt32>(value)).get());
 }
-void OdBagFiler::writeInt64(int groupCode, OdInt64 value) { appendItem(odResBufNewWithInt64(groupCode, value).get()); }
+void OdBagFiler::writeInt64(int groupCode, OdInt64 value) {
+  appendItem(OdResBuf::newWithInt64(groupCode, value).get());
+}
 void OdBagFiler::writeUInt64(int groupCode, OdUInt64 value) {
-  appendItem(odResBufNewWithInt64(groupCode, static_cast<OdInt64>(value)).get());
+  appendItem(OdResBuf::newWithInt64(groupCode, static_cast<OdInt64>(value)).get());
 }
 void OdBagFiler::writeHandle(int groupCode, const OdObjectHandle& value) {
   OdResBufPtr item = newOfCode(groupCode);

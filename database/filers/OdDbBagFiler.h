@@ -60,8 +60,6 @@ class OdBagFiler : public OdDbCommonDxfFilerImpl {
 
 // A new bag filer through its run-time class: 254 while it is not registered.
 OdBagFilerPtr createBagFiler();
-// A new result buffer of the code holding a 64-bit value.
-OdResBufPtr odResBufNewWithInt64(int groupCode, OdInt64 value);
 // The object's DXF-style data as one chain: its id under -1, its DXF record name under 0, its own
 // groups and, for a non-empty application name or pattern, the matching extended data after one -3.
 OdResBufPtr objectDataAsResBufChain(const OdDbObject* object, const OdString& appNamePattern);

@@ -106,9 +106,7 @@ void OdDbXrecDxfFiler::writeInt32(int groupCode, OdInt32 value) {
   append(OdResBuf::newWithInt32(groupCode, value).get());
 }
 void OdDbXrecDxfFiler::writeInt64(int groupCode, OdInt64 value) {
-  OdResBufPtr item = OdResBuf::createWithTypeCode(groupCode);
-  item->setInt64Value(value);
-  append(item.get());
+  append(OdResBuf::newWithInt64(groupCode, value).get());
 }
 void OdDbXrecDxfFiler::writeHandle(int groupCode, const OdObjectHandle& value) {
   OdResBufPtr item = OdResBuf::createWithTypeCode(groupCode);

@@ -3,6 +3,7 @@
 #include "database/entity/OdDbContextDataHolder.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/object/OdDbClassNames.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectCoreLink.h"
 #include "database/object/OdDbObjectImpl.h"
@@ -199,6 +200,16 @@ void OdDbObject::notifyStubOnce(int format, int version, void*) {
 }
 
 OdDbEntity* OdDbObject::asEntity() { return nullptr; }
+
+OdGiDrawable* OdDbObject::asDrawable() {
+  // Entities and the records and objects that draw themselves; dictionaries, styles and the
+  // other objects only carry data.
+  static const OdChar* const kDrawableClasses[] = {OD_T("AcDbEntity"),           OD_T("AcDbBlockTableRecord"),
+                                                   OD_T("AcDbLayerTableRecord"), OD_T("AcDbLinetypeTableRecord"),
+                                                   OD_T("AcDbViewTableRecord"),  OD_T("AcDbBackground"),
+                                                   OD_T("AcDbRenderSettings")};
+  return classDerivesFromAnyNamed(classDescriptor(), kDrawableClasses) ? this : nullptr;
+}
 
 OdUInt32 OdDbObject::overrulableSmallQuery(void* argument) const {
   if (OdDbPropertiesOverrule* o = odDbPropertiesOverruleFor(this)) return o->smallQuery(this, argument);

@@ -98,6 +98,9 @@ class OdDbObject : public OdGiDrawable {
   virtual void requiredSaveVersion(int& version, int& maintenance) const;
   virtual void notifyStubOnce(int format, int version, void* unused);
   virtual OdDbEntity* asEntity();
+  // The object as a drawable: itself for entities, block, layer, linetype and view table records,
+  // backgrounds and render settings; null for every other object.
+  OdGiDrawable* asDrawable();
   virtual OdUInt32 overrulableSmallQuery(void* argument) const;
   virtual OdDbObjectId attachField(const OdString& name, OdDbObject* field);
   virtual OdDbObjectId removeFieldByName(const OdString& name);

@@ -157,6 +157,11 @@ OdResBufPtr OdResBuf::newWithInt32(int code, OdInt32 value) {
   b->setInt32Value(value);
   return b;
 }
+OdResBufPtr OdResBuf::newWithInt64(int code, OdInt64 value) {
+  OdResBufPtr b = createWithTypeCode(code);
+  b->setInt64Value(value);
+  return b;
+}
 OdResBufPtr OdResBuf::newWithDouble(int code, double value) {
   OdResBufPtr b = createWithTypeCode(code);
   b->setDoubleValue(value);

@@ -44,6 +44,7 @@ class OdResBuf : public OdRxObject {
   static OdResBufPtr newWithInt8(int code, OdInt8 value);
   static OdResBufPtr newWithInt16(int code, OdInt16 value);
   static OdResBufPtr newWithInt32(int code, OdInt32 value);
+  static OdResBufPtr newWithInt64(int code, OdInt64 value);
   static OdResBufPtr newWithDouble(int code, double value);
   static OdResBufPtr newWithPoint3d(int code, const OdGePoint3d& value);
   static OdResBufPtr newWithPoint2d(int code, const OdGeFlatPoint& value);

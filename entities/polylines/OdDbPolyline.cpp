@@ -363,8 +363,13 @@ class OdGiPolylineImplForDbPolyline : public OdGiPolyline {
   bool hasVertexWidths() const override { return m_polyline->hasWidth(); }
   double elevationValue() const override { return m_polyline->fetchElevation(); }
   OdInt32 segmentKind(OdUInt32 index) const override { return m_polyline->segmentKindAt(index); }
+  // Dashes run on over the vertices when the polyline asks for linetype generation.
+  bool hasContinuousLinetype() const override { return m_polyline->fetchPlinegen(); }
   void lineSegment2d(OdUInt32 index, OdGeLineSeg2d& segment) const override {
     m_polyline->fetchLineSeg2dAt(index, segment);
+  }
+  void lineSegment3d(OdUInt32 index, OdGeLineSeg3d& segment) const override {
+    m_polyline->fetchLineSeg3dAt(index, segment);
   }
   void arcSegment3d(OdUInt32 index, OdGeCircArc3d& arc) const override {
     m_polyline->requireReadable();

@@ -283,3 +283,18 @@ void OdGe_NurbCurve2dImpl::setDefinition(int degree, const OdGeKnotSequence& kno
                                          bool periodic) {
   m_held->setDefinitionData(degree, knots, liftedAll(controlPoints), weights, periodic);
 }
+
+void OdGe_NurbCurve2dImpl::setDefinitionAndFitData(int degree, const OdGeKnotSequence& knots,
+                                                   const OdGeFlatPointArray& controlPoints,
+                                                   const OdGeDoubleArray& weights, bool periodic,
+                                                   const OdGeFlatPointArray& fitPoints,
+                                                   const OdGeFlatVector& startTangent,
+                                                   const OdGeFlatVector& endTangent) {
+  OdGeVector3d s, e;
+  bool startDefined = false, endDefined = false;
+  m_held->getFitTangents(s, e, startDefined, endDefined);
+  OdGeTolerance fitTol = geDefaultTolerance;
+  m_held->getFitTolerance(fitTol);
+  m_held->setDefinitionAndFitData(degree, knots, liftedAll(controlPoints), weights, liftedAll(fitPoints),
+                                  lifted(startTangent), lifted(endTangent), startDefined, endDefined, periodic, fitTol);
+}

@@ -114,6 +114,11 @@ class OdGe_NurbCurve2dImpl : public OdGeSplineEnt2dImpl {
 
   void setDefinition(int degree, const OdGeKnotSequence& knots, const OdGeFlatPointArray& controlPoints,
                      const OdGeDoubleArray& weights, bool periodic);
+  // The definition, then the fit points and both tangents; the tangent flags and the fit tolerance
+  // stay as they were.
+  void setDefinitionAndFitData(int degree, const OdGeKnotSequence& knots, const OdGeFlatPointArray& controlPoints,
+                               const OdGeDoubleArray& weights, bool periodic, const OdGeFlatPointArray& fitPoints,
+                               const OdGeFlatVector& startTangent, const OdGeFlatVector& endTangent);
 
   OdGe_NurbCurve3dImpl* held() const { return m_held; }
 

@@ -4,11 +4,22 @@
 
 #include "geometry/curves/OdGeCircArc3d.h"
 #include "geometry/curves/OdGeLineSeg2d.h"
+#include "geometry/curves/OdGeLineSeg3d.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "geometry/math/OdGePoint3d.h"
 #include "geometry/math/OdGeVector3d.h"
 
 ODRX_DEFINE_RTTI(OdGiPolyline, OdRxObject, OD_T("OdGiPolyline"))
+
+void OdGiPolyline::lineSegment3d(OdUInt32 index, OdGeLineSeg3d& segment) const {
+  OdGeLineSeg2d flat;
+  lineSegment2d(index, flat);
+  const OdGeMatrix3d plane = OdGeMatrix3d::normalFrameToWorld(planeNormal());
+  const double z = elevationValue();
+  const OdGePoint3d start = OdGePoint3d(flat.startPoint().x, flat.startPoint().y, z).transformBy(plane);
+  const OdGePoint3d end = OdGePoint3d(flat.endPoint().x, flat.endPoint().y, z).transformBy(plane);
+  segment.set(start, end);
+}
 
 void odGiPolylineSegments(const OdGiPolyline& polyline, OdUInt32 fromIndex, OdUInt32 segmentCount,
                           OdGiPolylineSegmentSink& sink) {

@@ -5,6 +5,7 @@
 #include "runtime/rx/OdRxClass.h"
 
 class OdGeLineSeg2d;
+class OdGeLineSeg3d;
 class OdGeCircArc2d;
 class OdGeCircArc3d;
 struct OdGeFlatPoint;
@@ -33,6 +34,8 @@ class OdGiPolyline : public OdRxObject {
   virtual OdInt32 segmentKind(OdUInt32 index) const = 0;
   // The segment in plane coordinates.
   virtual void lineSegment2d(OdUInt32 index, OdGeLineSeg2d& segment) const = 0;
+  // The segment in world coordinates: the plane segment at the elevation, placed by the normal.
+  virtual void lineSegment3d(OdUInt32 index, OdGeLineSeg3d& segment) const;
   // The arc segment in plane coordinates with z = elevation.
   virtual void arcSegment3d(OdUInt32 index, OdGeCircArc3d& arc) const = 0;
   virtual void arcSegment2d(OdUInt32 index, OdGeCircArc2d& arc) const = 0;

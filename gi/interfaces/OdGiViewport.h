@@ -4,6 +4,7 @@
 
 #include "runtime/rx/OdRxClass.h"
 
+class OdDbIdStub;
 class OdGeMatrix3d;
 struct OdGePoint3d;
 struct OdGeVector3d;
@@ -46,6 +47,18 @@ class OdGiViewport : public OdRxObject {
   // Pixels per world unit along the device's x and y at a world point, with or without the
   // perspective's shrinking; (0, 0) when the viewport cannot tell.
   virtual void pixelDensityAt(const OdGePoint3d& worldPoint, OdGeFlatPoint& density, bool perspective) const;
+  // The front and back clipping of the view: the switches and the distances along the view
+  // direction; true when either is on. Neither is on here.
+  virtual bool frontBackClipping(bool& frontOn, bool& backOn, double& frontDistance, double& backDistance) const {
+    frontOn = backOn = false;
+    frontDistance = backDistance = 0.0;
+    return false;
+  }
+  // Whether the layer shows in this viewport (it is not frozen in it); every layer does here.
+  virtual bool isLayerVisibleHere(OdDbIdStub* layerId) const {
+    (void)layerId;
+    return true;
+  }
   // The viewport's contextual colours, when it has any; null here.
   virtual OdRxObject* viewportObjectRef() const { return nullptr; }
 };

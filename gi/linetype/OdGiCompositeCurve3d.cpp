@@ -4,16 +4,24 @@
 #include <memory>
 #include <vector>
 
+#include "geometry/curves/OdGeCircArc3dImpl.h"
 #include "geometry/curves/OdGeCurve3dImpl.h"
 #include "geometry/entity/OdGeEntityKind.h"
 #include "runtime/errors/OdError.h"
 
 namespace {
 
-// A curve handle over a copy of another curve's implementation.
+// A curve handle over a copy of another curve's implementation. A circular arc's implementation
+// makes no copies of itself (its handle copies it by value): it is copied here the same way.
 class CurveCopy : public OdGeCurve3d {
  public:
-  explicit CurveCopy(const OdGeCurve3d& curve) { attachImpl(curve.curveImpl()->copy()); }
+  explicit CurveCopy(const OdGeCurve3d& curve) {
+    const OdGeCurve3dImpl* source = curve.curveImpl();
+    if (source->entityKind() == OdGe::kCircArc3d)
+      attachImpl(new OdGeCircArc3dImpl(*static_cast<const OdGeCircArc3dImpl*>(source)));
+    else
+      attachImpl(source->copy());
+  }
 };
 
 class CompositeImpl : public OdGeCurve3dImpl {

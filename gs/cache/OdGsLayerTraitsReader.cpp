@@ -39,6 +39,14 @@ class OdGiLayerTraitsTakerView : public OdGiViewportDraw, public OdGiViewport, p
     lowerLeft = OdGeFlatPoint(-1, -1);
     upperRight = OdGeFlatPoint(1, 1);
   }
+  bool frontBackClipping(bool& frontOn, bool& backOn, double& frontDistance, double& backDistance) const override {
+    frontOn = m_view.hasNearPlane();
+    backOn = m_view.hasFarPlane();
+    frontDistance = m_view.nearPlane();
+    backDistance = m_view.farPlane();
+    return frontOn || backOn;
+  }
+  bool isLayerVisibleHere(OdDbIdStub* layerId) const override { return m_view.isLayerNotFrozen(layerId); }
 
   // Drawing context.
   OdInt32 regenerationKind() const override { return m_view.regenerationKind(); }

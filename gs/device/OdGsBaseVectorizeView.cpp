@@ -202,3 +202,10 @@ OdGsBaseVectorizer* OdGsBaseViewVectorizer::obtainVectorizer(bool forUpdate) {
   (void)forUpdate;
   return &m_vectorizer;
 }
+
+void OdGsBaseVectorizeView::clearLinetypeCache() {
+  OdGsBaseVectorizer* vectorizer = obtainVectorizer(false);
+  if (!vectorizer) return;
+  vectorizer->clearLinetypeCache();
+  releaseVectorizer(vectorizer);
+}

@@ -27,6 +27,8 @@ class OdGsBaseVectorizeView : public OdGsViewImpl {
   // The block of world extents seen from the view's eye; false for no extents or a block without
   // size.
   static bool eyeBoundingBlock(const OdGeExtents3d& extents, const OdGsViewImpl& view, OdGeBoundBlock3d& block);
+  // The linetype caches of the vectorizer the view lends go.
+  void clearLinetypeCache() override;
   // Updates every view of the owning device.
   virtual void updateAllDeviceViews();
   // The halves of an update of every view of a device: regenerate what the view shows, then

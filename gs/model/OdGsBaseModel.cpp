@@ -10,6 +10,8 @@
 #include "gs/cache/OdGsLayerNode.h"
 #include "gs/cache/OdGsLayerTraitsReader.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
+#include "gs/properties/OdGsProperties.h"
+#include "gs/properties/OdGsPropertiesSupport.h"
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "gs/cache/OdGsMaterialNode.h"
@@ -217,8 +219,14 @@ void OdGsBaseModel::invalidateForView(OdGsView* view) {
 void OdGsBaseModel::invalidateByScope(int scope) {
   switch (scope) {
     case 0:
-    case 3:
-    case 4: return;
+    case 3: return;
+    case 4: {
+      // Linetypes changed: every view of the model drops the patterns it cached.
+      const std::vector<Counted> views = m_views;
+      for (const Counted& c : views)
+        if (c.view) c.view->clearLinetypeCache();
+      return;
+    }
     case 1: m_records.clear(); return;
     case 2:
       dropSpareCaches();
@@ -428,4 +436,33 @@ void OdGsBaseModel::refreshLayerNode(OdGsBaseVectorizeDevice* device, OdGiContex
     if (other && other != previous) other->invalidateEverything();
     previous = other;
   }
+}
+
+// ---- the model's visual style
+
+void OdGsBaseModel::assignVisualStyleById(OdDbIdStub* visualStyleId) {
+  if (!visualStyleId) {
+    m_visualStyle.releaseHeld();
+    return;
+  }
+  OdSmartPtr<OdGsProperties> made = gsprops::createThrough<OdGsProperties>(OdGsVisualStyleProperties::desc());
+  OdSmartPtr<OdGsVisualStyleProperties> properties(made);  // OdError_NotThatKindOfClass for another kind
+  properties->setOpener(m_opener);
+  OdSmartPtr<OdGiDrawable> style = openDrawable(visualStyleId);
+  properties->updateFromDrawable(style.get(), nullptr, kGsVisualStyleProperties);
+  m_visualStyle = properties;
+}
+
+OdDbIdStub* OdGsBaseModel::visualStyleId() const {
+  return m_visualStyle.isNull() ? nullptr : m_visualStyle->sourceObjectId();
+}
+
+void OdGsBaseModel::storeVisualStyle(const OdGiVisualStyle* style) {
+  if (!m_visualStyle.isNull()) m_visualStyle->storeVisualStyle(style);
+}
+
+bool OdGsBaseModel::copyVisualStyleInto(OdGiVisualStyle& container) const {
+  if (m_visualStyle.isNull() || !m_visualStyle->visualStyle()) return false;
+  container.assignFrom(*m_visualStyle->visualStyle());
+  return true;
 }

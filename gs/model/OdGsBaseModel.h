@@ -29,6 +29,8 @@ class OdGsCache;
 class OdGsNode;
 class OdGiIndirectEntityAccessor;
 class OdDbIdStub;
+class OdGiVisualStyle;
+class OdGsVisualStyleProperties;
 
 class OdGsBaseModel : public OdGsModel {
  public:
@@ -181,6 +183,16 @@ class OdGsBaseModel : public OdGsModel {
   // Null without an opener or an id.
   OdSmartPtr<OdGiDrawable> openDrawable(OdDbIdStub* id) const;
 
+  // The model's visual style: a null id drops it; another id makes visual style properties
+  // (OdError 254 while their class is not registered) that read the object the opener gives.
+  void assignVisualStyleById(OdDbIdStub* visualStyleId);
+  // The id the properties are bound to; null without properties or when bound by pointer.
+  OdDbIdStub* visualStyleId() const;
+  // Replaces the style the properties hold; nothing without properties.
+  void storeVisualStyle(const OdGiVisualStyle* style);
+  // False without properties or style; otherwise the style is copied into the container.
+  bool copyVisualStyleInto(OdGiVisualStyle& container) const;
+
  private:
   // A drawable inside a block changed: the block's node and every reference of it drop their
   // drawing. False when the node belongs to a root container.
@@ -204,6 +216,7 @@ class OdGsBaseModel : public OdGsModel {
   OdInt32 m_settingB = 0;
   OdInt32 m_settingC = 0;
   DrawableOpener m_opener = nullptr;
+  OdSmartPtr<OdGsVisualStyleProperties> m_visualStyle;
   struct Root {
     const OdGiDrawable* drawable;
     OdGsContainerNode* node;

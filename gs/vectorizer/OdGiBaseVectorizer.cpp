@@ -860,3 +860,5 @@ void OdGiBaseVectorizer::assignSelectionMarker(OdInt32 marker) {
   m_previousMarker = m_marker;
   m_marker = marker;
 }
+
+void OdGiBaseVectorizer::clearLinetypeCache() { m_linetyper->clearCache(); }

@@ -90,6 +90,8 @@ class OdGiBaseVectorizer : public OdGiWorldDraw,
   OdGiContext* drawContext() const override { return m_context; }
 
   virtual void useGiContext(OdGiContext* context);
+  // The linetype stage forgets the patterns it cached and the linetype it last took.
+  void clearLinetypeCache();
   virtual OdDbIdStub* fetchLayerTraits(OdDbIdStub* layerId);
   const OdGiLayerTraitsData& currentLayerTraits() const { return m_layerTaker.data(); }
   virtual bool isLayerVisibleInView(OdDbIdStub* layerId) const;

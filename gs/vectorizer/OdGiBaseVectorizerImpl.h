@@ -49,6 +49,7 @@ class OdGiBaseVectorizerImpl : public OdGiBaseVectorizer {
   OdUInt32 awareness() const { return m_awareness; }
   void resetAwareness() { m_awareness = 0; }
   void addAwareness(OdUInt32 bits) { m_awareness |= bits; }
+  void removeAwareness(OdUInt32 bits) { m_awareness &= ~bits; }
   // About a pixel of the view: finer patterns would only grey the line.
   double linetypeDensityThreshold() const override;
   // A recording with dashes is made again when the view's deviation changes.

@@ -3,6 +3,7 @@
 #include "gi/conveyor/OdGiModelToViewProc.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
+#include "gs/cache/OdGsModelViewRecord.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/vectorizer/OdGiBaseVectorizerImpl.h"
 #include "gs/view/OdGsViewImpl.h"
@@ -106,6 +107,29 @@ bool OdGsViewportDrawAdapter::removePerspectiveFrom(OdGePoint3d& point) const {
   if (!view || !view->usesPerspective()) return false;
   m_g.addAwareness(kPerspectiveAware);
   return view->removePerspective(point);
+}
+
+bool OdGsViewportDrawAdapter::frontBackClipping(bool& frontOn, bool& backOn, double& frontDistance,
+                                                double& backDistance) const {
+  const OdGsViewImpl* view = m_g.view();
+  if (!view) return OdGiViewport::frontBackClipping(frontOn, backOn, frontDistance, backDistance);
+  m_g.addAwareness(kVpClipPlanes);
+  frontOn = view->hasNearPlane();
+  backOn = view->hasFarPlane();
+  frontDistance = view->nearPlane();
+  backDistance = view->farPlane();
+  return frontOn || backOn;
+}
+
+bool OdGsViewportDrawAdapter::isLayerVisibleHere(OdDbIdStub* layerId) const {
+  const OdGsViewImpl* view = m_g.view();
+  if (!view) return OdGiViewport::isLayerVisibleHere(layerId);
+  const bool visible = view->isLayerNotFrozen(layerId);
+  if (visible)
+    m_g.removeAwareness(kVpFrozenLayers);
+  else
+    m_g.addAwareness(kVpFrozenLayers);
+  return visible;
 }
 
 OdInt32 OdGsViewportDrawAdapter::viewportTag() const {

@@ -49,6 +49,10 @@ class OdGsViewportDrawAdapter : public OdGiViewportDraw, public OdGiViewportGeom
   bool removePerspectiveFrom(OdGePoint3d& point) const override;
   OdInt32 viewportTag() const override;
   void pixelDensityAt(const OdGePoint3d& worldPoint, OdGeFlatPoint& density, bool perspective) const override;
+  // The view's near and far planes; a drawable that asks depends on them.
+  bool frontBackClipping(bool& frontOn, bool& backOn, double& frontDistance, double& backDistance) const override;
+  // Not frozen in the view; a drawable whose layer is frozen there depends on the view's list.
+  bool isLayerVisibleHere(OdDbIdStub* layerId) const override;
 
   // Geometry, as the vectorizer draws it.
   OdGeMatrix3d stackedModelMatrix() const override;

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <optional>
 
 #include "gi/interfaces/OdGiContext.h"
@@ -207,6 +208,19 @@ void OdGsViewImpl::assignClipContours(OdInt32 contourCount, const OdInt32* count
   m_contourCounts.assign(counts, counts + contourCount);
   m_contourPoints.assign(points, points + total);
   invalidateWholeView();
+}
+
+void OdGsViewImpl::assignClipContoursAlt(OdInt32 contourCount, const OdInt32* counts, OdInt32 pointCount,
+                                         const OdGsDCPoint* points) {
+  if (pointCount < 0 || (pointCount > 0 && !points)) throw OdError(eInvalidInput);
+  std::vector<OdGeFlatPoint> converted;
+  try {
+    converted.reserve(std::size_t(pointCount));
+  } catch (const std::bad_alloc&) {
+    throw OdError(eOutOfMemory);
+  }
+  for (OdInt32 i = 0; i < pointCount; ++i) converted.emplace_back(double(points[i].x), double(points[i].y));
+  assignClipContours(contourCount, counts, pointCount, converted.data());
 }
 
 bool OdGsViewImpl::containsDevicePoint(const OdGeFlatPoint& point) const {
@@ -1033,6 +1047,28 @@ OdInt32 OdGsViewImpl::triStateOption() const {
   if (m_flags & kTriStateZero) return 0;
   if (m_flags & kTriStateOne) return 1;
   return -1;
+}
+
+OdGsViewPtr OdGsViewImpl::cloneView(bool copySettings, bool copyDrawables) const {
+  if (!m_device) return OdGsViewPtr();
+  OdGsViewPtr made = m_device->makeView(&m_info, nullptr);
+  OdGsViewImpl* copy = made.isNull() ? nullptr : dynamic_cast<OdGsViewImpl*>(made.get());
+  if (!copy) return made;
+  if (copySettings) copyViewSettingsTo(*copy);
+  if (copyDrawables) {
+    // A snapshot: the new view's drawables are this view's as they are now.
+    const std::vector<OdGsViewDrawableEntry> entries = m_drawables;
+    for (const OdGsViewDrawableEntry& entry : entries) {
+      OdSmartPtr<OdGiDrawable> drawable = openEntryDrawable(entry);
+      if (!drawable.isNull()) copy->attachDrawable(drawable.get(), entry.model.get());
+    }
+  }
+  return made;
+}
+
+void OdGsViewImpl::dropViewportGeometryCache() {
+  invalidateModelsForView(0x8000);
+  invalidateWholeView();
 }
 
 void OdGsViewImpl::copyViewSettingsTo(OdGsViewImpl& other) const {

@@ -112,6 +112,9 @@ class OdGsViewImpl : public OdGsView {
 
   // Clip contours in device units; counts must add up to at most the points given.
   void assignClipContours(OdInt32 contourCount, const OdInt32* counts, OdInt32 pointCount, const OdGeFlatPoint* points);
+  // The same with whole device points; OdError 9 when the point buffer cannot be sized.
+  void assignClipContoursAlt(OdInt32 contourCount, const OdInt32* counts, OdInt32 pointCount,
+                             const OdGsDCPoint* points);
   bool containsDevicePoint(const OdGeFlatPoint& point) const;
   const std::vector<OdInt32>& clipContourCounts() const { return m_contourCounts; }
   const std::vector<OdGeFlatPoint>& clipContourPoints() const { return m_contourPoints; }
@@ -127,6 +130,14 @@ class OdGsViewImpl : public OdGsView {
   // Gives another view this view's camera, placement on the device, clipping, frozen layers,
   // lineweights, linetype scale and display state.
   void copyViewSettingsTo(OdGsViewImpl& other) const;
+  // A new view of the device with this view's information record, given this view's settings and
+  // (in their order, with their models) its root drawables when asked; null without a device.
+  OdSmartPtr<OdGsView> cloneView(bool copySettings, bool copyDrawables) const;
+  // Every model of the root drawables drops what it cached of the view's viewport geometry (mask
+  // 0x8000); the whole view is then drawn anew.
+  void dropViewportGeometryCache();
+  // Clears the linetype caches of the vectorizers the view draws with; a plain view has none.
+  virtual void clearLinetypeCache() {}
 
   // Selection by device points: plain views select nothing.
   virtual void selectInView(const OdGeFlatPoint* points, int count, OdInt32 mode, SelectionReactor* reactor) {

@@ -391,9 +391,9 @@ TEST_F(HostServicesTest, LazyObjectsAndPasswords) {
   // The hatch pattern manager class is not registered in this system; the layout manager is, and
   // is made once.
   EXPECT_EQ(errorCode([&] { host().lazyObjectA(); }), eNotInitializedYet);
-  OdRxObjectPtr layouts = host().lazyObjectB();
+  OdRxObjectPtr layouts = host().layoutManager();
   ASSERT_FALSE(layouts.isNull());
-  EXPECT_EQ(host().lazyObjectB().get(), layouts.get());
+  EXPECT_EQ(host().layoutManager().get(), layouts.get());
   // The plot settings validator is made once, with its device list built.
   OdRxObjectPtr validator = host().settingsValidatorForPlots();
   ASSERT_FALSE(validator.isNull());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/nongraphical/OdDbXrecord.h"

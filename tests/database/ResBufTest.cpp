@@ -162,6 +162,11 @@ TEST_F(ResBufTest, FreshBufferAndValueWidths) {
   OdResBufPtr b32 = OdResBuf::newWithInt32(1071, -5);
   EXPECT_EQ(b32->int64Value(), -5);
 
+  // 160 holds the whole 64 bits.
+  OdResBufPtr b64 = OdResBuf::newWithInt64(160, -(OdInt64(1) << 40) - 3);
+  EXPECT_EQ(b64->typeCode(), 160);
+  EXPECT_EQ(b64->int64Value(), -(OdInt64(1) << 40) - 3);
+
   OdResBufPtr p = OdResBuf::newWithPoint3d(10, OdGePoint3d(1, 2, 3));
   p->setPoint2dValue(OdGeFlatPoint(7, 8));
   EXPECT_EQ(p->pointValue().x, 7);

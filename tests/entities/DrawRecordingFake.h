@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,7 @@ class RecordingGeometry : public Base {
   explicit RecordingGeometry(Recorder& recorder) : m_recorder(recorder) {}
 
   void drawNestedDrawable(const OdGiDrawable* drawable) override;
+  void probeLwPolyline(const OdGiPolyline& polyline);
   void drawCircleByCenter(const OdGePoint3d& c, double r, const OdGeVector3d& n) override {
     log().add("circle " + pt(c) + " r=" + num(r) + " n=" + vec(n));
   }
@@ -178,6 +180,7 @@ class RecordingGeometry : public Base {
   }
   // The polyline seen through its access object: one entry per segment with its kind and widths.
   void drawLwPolyline(const OdGiPolyline& polyline, OdUInt32 fromIndex, OdUInt32 segmentCount) override {
+    probeLwPolyline(polyline);
     std::string s = "lwpolyline from=" + std::to_string(fromIndex) + " count=" + std::to_string(segmentCount) +
                     (polyline.isClosedLoop() ? " closed" : "") + " w=" + num(polyline.constantWidthValue()) +
                     " t=" + num(polyline.thicknessValue()) + " e=" + num(polyline.elevationValue());
@@ -367,6 +370,8 @@ class Recorder {
   std::size_t abortAfterNested = 0;
   // Drawing a nested drawable throws OdError 5 when set.
   bool failNested = false;
+  // Sees each lightweight polyline handed to the geometry, while it is being drawn.
+  std::function<void(const OdGiPolyline&)> lwPolylineProbe;
 
   void drawNested(const OdGiDrawable* drawable) {
     log.nested.push_back(drawable);
@@ -380,6 +385,11 @@ class Recorder {
 template <class Base>
 Log& RecordingGeometry<Base>::log() {
   return m_recorder.log;
+}
+
+template <class Base>
+void RecordingGeometry<Base>::probeLwPolyline(const OdGiPolyline& polyline) {
+  if (m_recorder.lwPolylineProbe) m_recorder.lwPolylineProbe(polyline);
 }
 
 template <class Base>

@@ -261,6 +261,24 @@ TEST_F(LinetyperTest, AClosedContinuousPolylineStartsItsPatternAtVertexOne) {
   expectPoint(out.log.front().points.back(), OdGePoint3d(4, 2.8, 0));
 }
 
+TEST_F(LinetyperTest, AContinuousPolylineRunsItsPatternOverAnArcSegment) {
+  use(dashesOf({12, -6}));
+  lttest::TestPolyline polyline;
+  // 15 along x, a clockwise quarter circle of radius 5 about (185, -55), 15 down, back to the start.
+  polyline.vertices = {{170, -50}, {185, -50, -0.4142135623730951}, {190, -55}, {190, -70}, {170, -50}};
+  polyline.continuous = true;
+  input().receiveLwPolyline(polyline, nullptr, 0, 0);
+  ASSERT_FALSE(out.log.empty());
+  expectPoint(out.log.front().points.front(), OdGePoint3d(170, -50, 0));
+  // Dashes lie on the arc, away from its ends.
+  const OdGePoint3d centre(185, -55, 0);
+  bool onTheArc = false;
+  for (const Primitive& p : out.log)
+    for (const OdGePoint3d& q : p.points)
+      onTheArc = onTheArc || (std::fabs(q.distanceTo(centre) - 5.0) < 1e-6 && q.x > 185.5 && q.y > -54.5);
+  EXPECT_TRUE(onTheArc);
+}
+
 TEST_F(LinetyperTest, DashPiecesOfAContinuousPolylineCarryTheMarkersOfTheirSegments) {
   gitest::TestConveyorContext markers;
   markers.giContext = &drawables;

@@ -149,7 +149,7 @@ TEST_F(FontServicesTest, CacheKeysAndTheTable) {
   OdFontPtr missing = table->loadFontFile(OdString(OD_T("/nowhere/at/all.SHX")));
   EXPECT_EQ(missing.get(), table->defaultTextFont().get());
   OdString name;
-  OdShxFontPtr::cast(missing)->shapeNameOf(name, 0);
+  OdShxFontPtr::cast(missing)->shapeNameByNumber(name, 0);
   EXPECT_TRUE(name == OdString(OD_T("romansmr font")));
   // After the module is released and acquired again the cache starts empty.
   releaseRootModule();

@@ -56,10 +56,10 @@ TEST_F(ShxFontFileTest, ShapeFontTablesAndQueries) {
   EXPECT_EQ(codes[3], 248);
   // The first entry of a code wins; names compare ignoring case.
   OdString name;
-  font->shapeNameOf(name, 65);
+  font->shapeNameByNumber(name, 65);
   EXPECT_TRUE(name == OdString(OD_T("Alpha")));
-  EXPECT_EQ(font->shapeCodeOf(OdString(OD_T("dEgReE"))), 248);
-  EXPECT_EQ(font->shapeCodeOf(OdString(OD_T("missing"))), 0);
+  EXPECT_EQ(font->shapeNumberByName(OdString(OD_T("dEgReE"))), 248);
+  EXPECT_EQ(font->shapeNumberByName(OdString(OD_T("missing"))), 0);
   // The degree sign of such a font is its code 248.
   OdTextIterator it(OD_T("%%d"), -1, false, 30, font.get(), nullptr);
   EXPECT_EQ(it.readNextCode(), 248);

@@ -262,7 +262,7 @@ void OdShxFont::setSourceFileName(const OdString& name) {
 
 void OdShxFont::describeFont(OdFontDescription& description) const { description.typeface = sourceFileName(); }
 
-void OdShxFont::shapeNameOf(OdString& name, OdUInt16 code) const {
+void OdShxFont::shapeNameByNumber(OdString& name, OdUInt16 code) const {
   name = OdString();
   std::lock_guard<OdMutex> guard(m_lock);
   const CharEntry* entry = findEntry(code);
@@ -275,12 +275,12 @@ void OdShxFont::shapeNameOf(OdString& name, OdUInt16 code) const {
   name = OdString(reinterpret_cast<const char*>(m_data.getPtr()) + start, static_cast<int>(end - start), 45);
 }
 
-OdUInt16 OdShxFont::shapeCodeOf(const OdString& name) const {
+OdUInt16 OdShxFont::shapeNumberByName(const OdString& name) const {
   OdArray<OdUInt16> codes;
   definedCodes(codes);
   for (OdUInt16 code : codes) {
     OdString shape;
-    shapeNameOf(shape, code);
+    shapeNameByNumber(shape, code);
     if (shape.compareIgnoringCase(name) == 0) return code;
   }
   return 0;

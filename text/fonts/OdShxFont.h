@@ -45,9 +45,9 @@ class OdShxFont : public OdFont {
 
   // Virtual operations added after those of OdFont.
   // The name of the code's shape; empty when the code is not defined.
-  virtual void shapeNameOf(OdString& name, OdUInt16 code) const;
+  virtual void shapeNameByNumber(OdString& name, OdUInt16 code) const;
   // The code of the first shape (in code order) whose name equals the name ignoring case; 0 if none.
-  virtual OdUInt16 shapeCodeOf(const OdString& name) const;
+  virtual OdUInt16 shapeNumberByName(const OdString& name) const;
 
   void setSourceFileName(const OdString& name);
   // Fills an empty font from a table in memory: count entries (code, offset into the data), then

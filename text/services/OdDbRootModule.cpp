@@ -32,16 +32,16 @@ OdShxFont* asShx(OdFont* font) {
 
 OdUInt16 shapeNumberOf(OdFont* font, const OdString& name) {
   OdShxFont* shx = asShx(font);
-  return shx ? shx->shapeCodeOf(name) : 0;
+  return shx ? shx->shapeNumberByName(name) : 0;
 }
 
-OdString shapeNameOf(OdFont* font, OdUInt16 number) {
+OdString shapeNameByNumber(OdFont* font, OdUInt16 number) {
   OdString name;
-  if (OdShxFont* shx = asShx(font)) shx->shapeNameOf(name, number);
+  if (OdShxFont* shx = asShx(font)) shx->shapeNameByNumber(name, number);
   return name;
 }
 
-constexpr OdDbShapeFontQueries kShapeQueries = {shapeNumberOf, shapeNameOf};
+constexpr OdDbShapeFontQueries kShapeQueries = {shapeNumberOf, shapeNameByNumber};
 
 }  // namespace
 

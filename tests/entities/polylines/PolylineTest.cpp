@@ -22,7 +22,9 @@
 #include "entities/polylines/OdDbHeavyPolylineImpl.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/filers/OdDbDwgVersion.h"
+#include "geometry/curves/OdGeLineSeg3d.h"
 #include "geometry/math/OdGeMatrix3d.h"
+#include "gi/interfaces/OdGiPolyline.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "tests/entities/BlockReferenceTestSupport.h"
@@ -308,6 +310,35 @@ TEST_F(Polylines, DrawingHandsThePolylineToThePipeline) {
   EXPECT_EQ(rec.log.calls,
             (Calls{"fill 2", "lwpolyline from=0 count=0 w=0.5 t=0 e=0 1:(0,0)w0.5/0.5 3:(2,0)w0.5/0.5"}));
   rec.context.database = nullptr;
+}
+
+TEST_F(Polylines, TheDrawnPolylineCarriesItsLinetypeGenerationAndItsWorldSegments) {
+  // A tilted plane and an elevation: the world segments are not the plane ones.
+  const OdGeVector3d normal = OdGeVector3d(0, 1, 1).normal();
+  for (const bool generated : {false, true}) {
+    OdDbPolylinePtr p = lightweight({{0, 0, 0}, {2, 0, 0}, {2, 3, 0}}, false);
+    p->assignNormal(normal);
+    p->assignElevation(1.5);
+    p->assignPlinegen(generated);
+    OdGeLineSeg3d expected;
+    p->fetchLineSeg3dAt(1, expected);
+    bool seen = false;
+    rec.lwPolylineProbe = [&](const OdGiPolyline& polyline) {
+      seen = true;
+      // Dashes run on over the vertices exactly when the polyline asks for it.
+      EXPECT_EQ(polyline.hasContinuousLinetype(), generated);
+      OdGeLineSeg3d own, general;
+      polyline.lineSegment3d(1, own);
+      polyline.OdGiPolyline::lineSegment3d(1, general);
+      for (const OdGeLineSeg3d* s : {&own, &general}) {
+        EXPECT_TRUE(s->startPoint().isEqualTo(expected.startPoint(), OdGeTolerance(1e-9, 1e-9)));
+        EXPECT_TRUE(s->endPoint().isEqualTo(expected.endPoint(), OdGeTolerance(1e-9, 1e-9)));
+      }
+    };
+    EXPECT_TRUE(p->produceWorldGeometry(&rec.world));
+    EXPECT_TRUE(seen);
+  }
+  rec.lwPolylineProbe = nullptr;
 }
 
 TEST_F(Polylines, SplineFitPolylineDrawsItsFrameBySplframe) {

@@ -271,6 +271,63 @@ TEST(GeNurbCurve2d, ForwardsThroughA2dSpline) {
   delete tail;
 }
 
+TEST(GeNurbCurve2d, DefinitionAndFitDataGiveTheCurveThe3dOneGives) {
+  const OdGeKnotSequence knots = knotsOf({0, 0, 0, 0, 1, 2, 2, 2, 2});
+  const OdGeFlatPointArray control = flatPoints({{0, 0}, {1, 2}, {3, 3}, {4, 1}, {6, 2}});
+  const OdGeDoubleArray weights = doubles({1, 2, 1, 0.5, 1});
+  const OdGeFlatPointArray fit = flatPoints({{0, 0}, {2.5, 2.2}, {6, 2}});
+  const OdGeFlatVector startTangent(1, 1), endTangent(2, -1);
+
+  // A curve through other fit data before, with a fit tolerance and tangent flags of its own.
+  OdGeNurbCurve2d flat;
+  OdGe_NurbCurve2dImpl* impl = flat.nurbImpl();
+  impl->setFitData(flatPoints({{0, 0}, {1, 0}, {2, 1}}), OdGeFlatVector(), OdGeFlatVector(), geDefaultTolerance);
+  ASSERT_TRUE(impl->setFitTolerance(OdGeTolerance(1e-10, 0.25)));
+  ASSERT_TRUE(impl->held()->setFitTangents(OdGeVector3d(), OdGeVector3d(), true, false));
+  impl->setDefinitionAndFitData(3, knots, control, weights, false, fit, startTangent, endTangent);
+
+  OdGePoint3dArray control3d, fit3d;
+  for (const OdGeFlatPoint& p : control) control3d.append(OdGePoint3d(p.x, p.y, 0));
+  for (const OdGeFlatPoint& p : fit) fit3d.append(OdGePoint3d(p.x, p.y, 0));
+  OdGeNurbCurve3d solid;
+  solid.nurbImpl()->setDefinitionAndFitData(3, knots, control3d, weights, fit3d, OdGeVector3d(1, 1, 0),
+                                            OdGeVector3d(2, -1, 0), true, false, false, OdGeTolerance(1e-10, 0.25));
+
+  EXPECT_EQ(flat.degree(), 3);
+  EXPECT_TRUE(flat.isRational());
+  ASSERT_EQ(flat.numControlPoints(), 5);
+  for (double t : {0.0, 0.4, 1.0, 1.7, 2.0}) {
+    OdArray<OdGeFlatVector> d2;
+    OdGeVector3dArray d3;
+    const OdGeFlatPoint p2 = impl->evalPoint(t, 2, d2);
+    const OdGePoint3d p3 = solid.evalPoint(t, 2, d3);
+    EXPECT_NEAR(p2.x, p3.x, 1e-12) << t;
+    EXPECT_NEAR(p2.y, p3.y, 1e-12) << t;
+    ASSERT_EQ(d2.length(), 2u);
+    ASSERT_EQ(d3.length(), 2u);
+    for (unsigned k = 0; k < 2; ++k) {
+      EXPECT_NEAR(d2[k].x, d3[k].x, 1e-9) << t;
+      EXPECT_NEAR(d2[k].y, d3[k].y, 1e-9) << t;
+    }
+  }
+  ASSERT_EQ(flat.numFitPoints(), 3);
+  OdGeFlatPoint second;
+  ASSERT_TRUE(flat.getFitPointAt(1, second));
+  EXPECT_EQ(second.x, 2.5);
+  EXPECT_EQ(second.y, 2.2);
+  // The tangents are the new ones; their flags and the fit tolerance are those from before.
+  OdGeVector3d s, e;
+  bool startDefined = false, endDefined = true;
+  ASSERT_TRUE(impl->held()->getFitTangents(s, e, startDefined, endDefined));
+  EXPECT_EQ(s, OdGeVector3d(1, 1, 0));
+  EXPECT_EQ(e, OdGeVector3d(2, -1, 0));
+  EXPECT_TRUE(startDefined);
+  EXPECT_FALSE(endDefined);
+  OdGeTolerance tol;
+  ASSERT_TRUE(impl->getFitTolerance(tol));
+  EXPECT_EQ(tol.pointTolerance, 0.25);
+}
+
 TEST(GeNurbCurve2d, IntersectsLines) {
   const OdGeNurbCurve2d wave(3, knotsOf({0, 0, 0, 0, 1, 1, 1, 1}), flatPoints({{0, 0}, {1, 2}, {2, -2}, {3, 0}}),
                              OdGeDoubleArray());
