@@ -302,21 +302,17 @@ std::string CFinishPage::recoveredNote(bool recovered, const std::string& normal
          (normalOpenError.empty() ? std::string("the normal open failed") : normalOpenError) + ")";
 }
 
-CFinishPage::DrawingRun CFinishPage::runDrawing(CIMGOpenDwg& converter, const std::string& drawingPath,
+CFinishPage::DrawingRun CFinishPage::runDrawing(DrawingConversion& conversion, const std::string& drawingPath,
                                                 std::string outputName) {
   DrawingRun run;
   run.drawingPath = drawingPath;
-  converter.services.clearMissingFonts();
-  converter.services.clearWarnings();
-  converter.services.startDrawingPasswords();
-  converter.layoutOutcomes.clear();
-  converter.lastOpenRecovered = false;
-  converter.lastOpenError.clear();
-  converter.layoutNote.clear();
-  converter.outputNames = &m_names;
-  converter.services.setReferenceRoot(m_rootRealPath);
+  conversion.startDrawing();
+  MyServices& services = conversion.services();
+  const DrawingConversion::Report& result = conversion.report;
+  conversion.outputNames = &m_names;
+  services.setReferenceRoot(m_rootRealPath);
   // The pictures are committed by describe, which a folder batch runs while this worker goes on.
-  converter.deferredCommits = &run.commits;
+  conversion.deferredCommits = &run.commits;
   deferFileFlushes(true);
   std::string failure;
   bool converted = false;
@@ -329,38 +325,38 @@ CFinishPage::DrawingRun CFinishPage::runDrawing(CIMGOpenDwg& converter, const st
       const std::lock_guard<std::mutex> lock(m_folderMutex);
       failure = prepareOutputSubfolders(m_outputFolder, relative->second);
     }
-    if (failure.empty()) converted = converter.convertOneDrawing(drawingPath, outputName, failure) != 0;
+    if (failure.empty()) converted = conversion.convertOneDrawing(drawingPath, outputName, failure) != 0;
   } catch (const std::bad_alloc&) {
-    failure = outOfMemoryText(converter.MemoryLimitMB);
+    failure = outOfMemoryText(conversion.settings().MemoryLimitMB);
     run.outOfMemory = true;
   } catch (const MyServices::PromptOnOtherThread& error) {
     failure = error.what();
     run.needsPromptThread = true;
   } catch (const OdError& error) {
     run.outOfMemory = error.code() == eOutOfMemory;
-    failure = run.outOfMemory ? outOfMemoryText(converter.MemoryLimitMB)
-                              : passwordFailureText(error.code(), converter.services.passwordCouldNotBeAsked(),
-                                                    converter.services.passwordCancelledAfterWrong());
+    failure = run.outOfMemory ? outOfMemoryText(conversion.settings().MemoryLimitMB)
+                              : passwordFailureText(error.code(), services.passwordCouldNotBeAsked(),
+                                                    services.passwordCancelledAfterWrong());
     if (failure.empty()) failure = narrowText(error.fullDescription()) + openFailureNote(error.code(), drawingPath);
   } catch (const std::exception& error) {
     failure = error.what();
   } catch (...) {
     failure = "an unknown error";
   }
-  converter.outputNames = nullptr;
-  converter.deferredCommits = nullptr;
+  conversion.outputNames = nullptr;
+  conversion.deferredCommits = nullptr;
   deferFileFlushes(false);
   run.outputName = outputName;
   run.converted = converted;
   run.failure = failure;
-  run.recovered = recoveredNote(converter.lastOpenRecovered, converter.lastOpenError) +
-                  missingReferencesNote(converter.services.missingReferences(), converter.services.undrawnReferences());
-  run.missingFonts = converter.services.missingFonts();
-  run.layoutNote = converter.layoutNote;
-  run.failedPrimitives = converter.failedPrimitives;
-  run.firstPrimitiveFailure = converter.firstPrimitiveFailure;
-  run.warnings = converter.services.warnings();
-  run.layouts = converter.layoutOutcomes;
+  run.recovered = recoveredNote(result.lastOpenRecovered, result.lastOpenError) +
+                  missingReferencesNote(services.missingReferences(), services.undrawnReferences());
+  run.missingFonts = services.missingFonts();
+  run.layoutNote = result.layoutNote;
+  run.failedPrimitives = result.failedPrimitives;
+  run.firstPrimitiveFailure = result.firstPrimitiveFailure;
+  run.warnings = services.warnings();
+  run.layouts = result.layoutOutcomes;
   return run;
 }
 
@@ -404,7 +400,7 @@ CFinishPage::DrawingReport CFinishPage::describe(DrawingRun& run) {
   if (converted && !run.layouts.empty()) {
     // One line per layout: a layout that fails fails its own picture only.
     bool all = true;
-    for (const CIMGOpenDwg::LayoutOutcome& layout : run.layouts) {
+    for (const DrawingConversion::LayoutOutcome& layout : run.layouts) {
       const std::string lost = lostPrimitivesNote(layout.failedPrimitives, layout.firstPrimitiveFailure);
       FileStatus status;
       std::string layoutFailure = layout.failure;
@@ -452,9 +448,9 @@ CFinishPage::DrawingReport CFinishPage::describe(DrawingRun& run) {
   return result;
 }
 
-CFinishPage::DrawingReport CFinishPage::convertWith(CIMGOpenDwg& converter, const std::string& drawingPath,
+CFinishPage::DrawingReport CFinishPage::convertWith(DrawingConversion& conversion, const std::string& drawingPath,
                                                     std::string outputName) {
-  DrawingRun run = runDrawing(converter, drawingPath, std::move(outputName));
+  DrawingRun run = runDrawing(conversion, drawingPath, std::move(outputName));
   return describe(run);
 }
 
@@ -485,7 +481,7 @@ bool CFinishPage::report(const DrawingReport& drawing) {
 }
 
 bool CFinishPage::convertOne(const std::string& drawingPath, std::string outputName) {
-  return report(convertWith(m_settings, drawingPath, std::move(outputName)));
+  return report(convertWith(m_settings.conversion(), drawingPath, std::move(outputName)));
 }
 
 void CFinishPage::endBatch() { m_settings.services.forgetPasswords(); }
@@ -528,22 +524,29 @@ constexpr int kMostCommitThreads = 8;
 }  // namespace
 
 void CFinishPage::convertOnWorkers(const std::vector<std::pair<std::string, std::string>>& jobs, int workers) {
-  std::vector<std::unique_ptr<CIMGOpenDwg>> converters;
+  // Each worker converts with services and a conversion of its own, all of one copy of the
+  // settings, which nothing changes while the batch runs.
+  const ConverterSettings settings = m_settings.settings();
+  struct Worker {
+    OdStaticRxObject<MyServices> services;
+    std::unique_ptr<DrawingConversion> conversion;
+  };
+  std::vector<std::unique_ptr<Worker>> pool;
   for (int i = 0; workers > 1 && i < workers; ++i) {
-    std::unique_ptr<CIMGOpenDwg> converter = m_settings.makeBatchWorker();
-    if (!converter) break;
+    auto worker = std::make_unique<Worker>();
     // One password cache for the run: a password typed once opens every drawing that shares it.
-    converter->services.sharePasswordCache(m_settings.services);
-    converters.push_back(std::move(converter));
+    worker->services.sharePasswordCache(m_settings.services);
+    worker->conversion = m_settings.makeConversion(settings, worker->services);
+    worker->conversion->prepareMetafileDc();
+    pool.push_back(std::move(worker));
   }
-  if (converters.size() < 2) converters.clear();
 
   std::mutex mutex;
   std::condition_variable changed;
   // The commits: each finished drawing's pictures are flushed and renamed here, and its lines
   // said, while its worker converts the next drawing.
   std::deque<std::pair<std::size_t, DrawingRun>> waiting;
-  const std::size_t mostWaiting = kWaitingCommitsPerWorker * std::max<std::size_t>(converters.size(), 1);
+  const std::size_t mostWaiting = kWaitingCommitsPerWorker * std::max<std::size_t>(pool.size(), 1);
   bool noMore = false;
   auto commitWork = [&] {
     std::unique_lock<std::mutex> lock(mutex);
@@ -565,7 +568,7 @@ void CFinishPage::convertOnWorkers(const std::vector<std::pair<std::string, std:
         drawing.errors = next.second.drawingPath + ": " + error.what() + "\n";
       }
       // Drawings on several workers finish out of list order: their place leads their lines.
-      if (!converters.empty()) {
+      if (!pool.empty()) {
         drawing.place = next.first + 1;
         drawing.listed = jobs.size();
       }
@@ -579,7 +582,7 @@ void CFinishPage::convertOnWorkers(const std::vector<std::pair<std::string, std:
     changed.notify_all();
   };
   std::vector<std::thread> committers;
-  const int commitThreads = std::clamp(static_cast<int>(converters.size()), 1, kMostCommitThreads);
+  const int commitThreads = std::clamp(static_cast<int>(pool.size()), 1, kMostCommitThreads);
   for (int i = 0; i < commitThreads; ++i) committers.emplace_back(commitWork);
   struct JoinCommitters {
     std::mutex& mutex;
@@ -596,9 +599,9 @@ void CFinishPage::convertOnWorkers(const std::vector<std::pair<std::string, std:
     }
   } joinCommitters{mutex, changed, noMore, committers};
 
-  if (converters.empty()) {
+  if (pool.empty()) {
     for (std::size_t index = 0; index < jobs.size(); ++index) {
-      DrawingRun run = runDrawing(m_settings, jobs[index].first, jobs[index].second);
+      DrawingRun run = runDrawing(m_settings.conversion(), jobs[index].first, jobs[index].second);
       // A memory limit holds the whole process while a drawing converts: nothing else may
       // allocate beside it, so its commit comes before the next drawing.
       if (m_settings.MemoryLimitMB > 0) {
@@ -625,7 +628,7 @@ void CFinishPage::convertOnWorkers(const std::vector<std::pair<std::string, std:
   std::deque<std::size_t> again;
   // Set while such a drawing converts.
   bool paused = false;
-  auto work = [&](CIMGOpenDwg& converter) {
+  auto work = [&](DrawingConversion& conversion) {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
       changed.wait(lock, [&] { return !paused || next >= jobs.size(); });
@@ -637,7 +640,7 @@ void CFinishPage::convertOnWorkers(const std::vector<std::pair<std::string, std:
       {
         // Counted busy, so that a picture's encoder takes only the cores no drawing holds.
         const BusyCore core;
-        run = runDrawing(converter, jobs[index].first, jobs[index].second);
+        run = runDrawing(conversion, jobs[index].first, jobs[index].second);
       }
       lock.lock();
       --busy;
@@ -655,7 +658,7 @@ void CFinishPage::convertOnWorkers(const std::vector<std::pair<std::string, std:
     ~RunningThreads() { runningThreadsCounter().decrement(); }
   } running;
   std::vector<std::thread> threads;
-  for (const auto& converter : converters) threads.emplace_back(work, std::ref(*converter));
+  for (const auto& worker : pool) threads.emplace_back(work, std::ref(*worker->conversion));
   {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
@@ -666,7 +669,7 @@ void CFinishPage::convertOnWorkers(const std::vector<std::pair<std::string, std:
       paused = true;
       changed.wait(lock, [&] { return busy == 0; });
       lock.unlock();
-      DrawingRun run = runDrawing(*converters[0], jobs[index].first, jobs[index].second);
+      DrawingRun run = runDrawing(*pool[0]->conversion, jobs[index].first, jobs[index].second);
       lock.lock();
       paused = false;
       submit(lock, index, std::move(run));

@@ -84,8 +84,7 @@ class CFinishPage {
   ~CFinishPage();
   // How many drawings a folder batch of this many converts at once: BatchWorkers, or one per core
   // the process may run on; one when the drawings share something while they convert (all layouts
-  // claim their names as they go, an explicit memory limit bounds the one drawing in flight) or the
-  // converter cannot make workers.
+  // claim their names as they go, an explicit memory limit bounds the one drawing in flight).
   int batchWorkerCount(std::size_t drawings) const;
   // The order in which workers take the drawings: the largest file first (ties in list order), so
   // that no long drawing starts last while the others sit idle. The log keeps list order.
@@ -131,12 +130,12 @@ class CFinishPage {
     std::vector<std::string> warnings;
     std::vector<std::pair<std::string, std::string>> commitFailures;  // file, reason
     std::vector<std::unique_ptr<OutputFileCommit>> commits;
-    std::vector<CIMGOpenDwg::LayoutOutcome> layouts;
+    std::vector<DrawingConversion::LayoutOutcome> layouts;
   };
-  DrawingRun runDrawing(CIMGOpenDwg& converter, const std::string& drawingPath, std::string outputName);
+  DrawingRun runDrawing(DrawingConversion& conversion, const std::string& drawingPath, std::string outputName);
   // Commits what the run left waiting, then says what the drawing did.
   DrawingReport describe(DrawingRun& run);
-  DrawingReport convertWith(CIMGOpenDwg& converter, const std::string& drawingPath, std::string outputName);
+  DrawingReport convertWith(DrawingConversion& conversion, const std::string& drawingPath, std::string outputName);
   bool report(const DrawingReport& drawing);
   // The drawings with their output bases on the given number of workers; each drawing's lines come
   // out once its pictures are committed, on several workers led by its place in the list.

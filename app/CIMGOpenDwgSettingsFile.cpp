@@ -20,7 +20,6 @@
 #include <locale.h>
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "app/CIMGOpenDwg.h"
@@ -28,48 +27,11 @@
 #include "app/InputChecks.h"
 #include "app/TextFilePieces.h"
 
-// Everything the file carries, taken from the settings before a file is read and put back only
-// once the whole file is accepted.
-struct CIMGOpenDwg::SettingsFileValues {
-  int ConvertType = 0;
-  int SubFolder = 0;
-  std::string ConverFolder;
-  int DWG = 0;
-  int DXF = 0;
-  int DWF = 0;
-  int AreaType = 0;
-  int SpaceType = 0;
-  std::string SpaceName;
-  int ArcQuality = 0;
-  int BoundaryQuality = 0;
-  int OutputType = 0;
-  int DPI = 0;
-  double AreaWidth = 0.0;
-  double AreaHeight = 0.0;
-  int BackMode = 0;
-  int BackColor = 0;
-  int OutOptions = 0;
-  int OutPutPx = 0;
-  int OutPixWidth = 0;
-  int OutPixHeight = 0;
-  int ExpansionLimit = 0;
-  int MemoryLimitMB = 0;
-  int BatchWorkers = 0;
-  int UseDefaultWidth = 0;
-  std::array<double, kColorIndexCount> penWidths{};
-  int UseTrueType = 0;
-  std::vector<std::string> fontFolders;
-  std::string OutputFolder;
-  int OutputFileType = 0;
-  double pixelsPerMm = 0.0;
-  // Set where an output format section ends: pixelsPerMm was computed there.
-  bool outputFormatEnded = false;
-  OdUInt32 backgroundArgb = 0;
-};
-
 namespace {
 
-using Values = CIMGOpenDwg::SettingsFileValues;
+// Everything the file carries, read into a copy of the settings that is stored only once the whole
+// file is accepted.
+using Values = ConverterSettings;
 
 enum class Section { kNone, kInput, kInputArea, kOutputFormat, kPenWidth, kFontPath, kOutputFileName };
 
@@ -314,8 +276,8 @@ class SettingsReader {
     if (!m_refusal.empty()) return m_refusal;
     if (!m_formatSeen) return std::string();
     const Values& v = m_values;
-    return CIMGOpenDwg::outputFormatProblem(v.DPI, v.AreaWidth, v.AreaHeight, v.OutPutPx, v.OutPixWidth,
-                                            v.OutPixHeight);
+    return ConverterSettings::outputFormatProblem(v.DPI, v.AreaWidth, v.AreaHeight, v.OutPutPx, v.OutPixWidth,
+                                                  v.OutPixHeight);
   }
 
  private:
@@ -371,21 +333,24 @@ class SettingsReader {
       warn(std::string(entry.key) + " " + integerText(number) + " is negative; the value is ignored");
       return;
     }
+    // 0 keeps the expansion limit in force.
+    if (entry.integer == &Values::ExpansionLimit && number == 0) return;
     if (entry.integer == &Values::MemoryLimitMB && number > 0 && number < kLeastMemoryLimitMB)
       warn("MemoryLimitMB " + integerText(number) + " is below " + integerText(kLeastMemoryLimitMB) +
            " MB: most drawings need more for their work and will fail for memory");
     m_values.*entry.integer = number;
-    if (entry.integer == &Values::BackColor) m_values.backgroundArgb = CIMGOpenDwg::opaqueColorOfIndex(number);
+    if (entry.integer == &Values::BackColor) m_values.backgroundArgb = ConverterSettings::opaqueColorOfIndex(number);
   }
 
   // Pixels per millimetre follow the resolution; without OutPutPx they give the output size, which
   // then overrides OutPixWidth and OutPixHeight.
   void endOutputFormat() {
-    m_values.pixelsPerMm = CIMGOpenDwg::pixelsPerMmOfDpi(m_values.DPI);
-    m_values.outputFormatEnded = true;
+    m_values.pixelsPerMm = ConverterSettings::pixelsPerMmOfDpi(m_values.DPI);
+    // The pens of the drawing back end scale with the same value as the lineweights.
+    m_values.penPixelsPerMm = m_values.pixelsPerMm;
     if (m_values.OutPutPx != 0) return;
-    m_values.OutPixWidth = CIMGOpenDwg::truncatedPixels(m_values.AreaWidth * m_values.pixelsPerMm);
-    m_values.OutPixHeight = CIMGOpenDwg::truncatedPixels(m_values.AreaHeight * m_values.pixelsPerMm);
+    m_values.OutPixWidth = ConverterSettings::truncatedPixels(m_values.AreaWidth * m_values.pixelsPerMm);
+    m_values.OutPixHeight = ConverterSettings::truncatedPixels(m_values.AreaHeight * m_values.pixelsPerMm);
   }
 
   // Lines outside the sections are not read (they are the file's comments), but one that reads
@@ -417,7 +382,7 @@ class SettingsReader {
     for (std::size_t comma = text.find(','); comma != std::string::npos; comma = text.find(',', start)) {
       const std::string piece = trimmed(text.substr(start, comma - start));
       start = comma + 1;
-      if (m_penIndex >= m_values.penWidths.size()) {
+      if (m_penIndex >= m_values.penWidthTable.size()) {
         if (!piece.empty()) penListTooLong();
         continue;
       }
@@ -427,12 +392,12 @@ class SettingsReader {
         ++m_penIndex;
         continue;
       }
-      m_values.penWidths[m_penIndex++] = width;
+      m_values.penWidthTable[m_penIndex++] = width;
     }
     // A list that does not end in a comma keeps its last width.
     const std::string last = trimmed(text.substr(start));
     if (last.empty()) return true;
-    if (m_penIndex >= m_values.penWidths.size()) {
+    if (m_penIndex >= m_values.penWidthTable.size()) {
       penListTooLong();
       return true;
     }
@@ -442,7 +407,7 @@ class SettingsReader {
       ++m_penIndex;
       return true;
     }
-    m_values.penWidths[m_penIndex++] = width;
+    m_values.penWidthTable[m_penIndex++] = width;
     return true;
   }
 
@@ -450,8 +415,8 @@ class SettingsReader {
   void penListTooLong() {
     if (m_penListTooLong) return;
     m_penListTooLong = true;
-    warn("the pen list holds more than " + std::to_string(m_values.penWidths.size()) +
-         " widths, one for each colour index; the widths after the " + std::to_string(m_values.penWidths.size()) +
+    warn("the pen list holds more than " + std::to_string(m_values.penWidthTable.size()) +
+         " widths, one for each colour index; the widths after the " + std::to_string(m_values.penWidthTable.size()) +
          "th are ignored");
   }
 
@@ -470,116 +435,6 @@ class SettingsReader {
 
 }  // namespace
 
-int CIMGOpenDwg::truncatedPixels(double size) {
-  if (!(size >= 1.0)) return 0;
-  if (size >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-  return static_cast<int>(size);
-}
-
-std::string CIMGOpenDwg::outputFormatProblem(int dpi, double areaWidth, double areaHeight, int outPutPx, int width,
-                                             int height) {
-  if (dpi <= 0) return "DPI " + integerText(dpi) + " is not a positive resolution";
-  if (outPutPx == 0 && !(areaWidth > 0.0 && std::isfinite(areaWidth)))
-    return "AreaWidth " + fixedText(areaWidth, 4) + " is not a positive size in millimetres";
-  if (outPutPx == 0 && !(areaHeight > 0.0 && std::isfinite(areaHeight)))
-    return "AreaHeight " + fixedText(areaHeight, 4) + " is not a positive size in millimetres";
-  const std::string size = integerText(width) + " x " + integerText(height) + " pixels";
-  if (width <= 0 || height <= 0) return "the output size " + size + " is empty";
-  if (static_cast<long long>(width) * height > kMaxOutputPixels)
-    return "the output size " + size + " is over 100 megapixels";
-  // The longest side the picture formats hold (JPEG's) bounds a side.
-  if (width > kMaxOutputSide || height > kMaxOutputSide)
-    return "the output size " + size + " has a side over " + integerText(kMaxOutputSide) + " pixels";
-  return std::string();
-}
-
-std::string CIMGOpenDwg::outputSizeProblem() const {
-  return outputFormatProblem(DPI, AreaWidth, AreaHeight, OutPutPx, OutPixWidth, OutPixHeight);
-}
-
-CIMGOpenDwg::SettingsFileValues CIMGOpenDwg::captureSettings() const {
-  Values v;
-  v.ConvertType = ConvertType;
-  v.SubFolder = SubFolder;
-  v.ConverFolder = ConverFolder;
-  v.DWG = DWG;
-  v.DXF = DXF;
-  v.DWF = DWF;
-  v.AreaType = AreaType;
-  v.SpaceType = SpaceType;
-  v.SpaceName = SpaceName;
-  v.ArcQuality = ArcQuality;
-  v.BoundaryQuality = BoundaryQuality;
-  v.OutputType = OutputType;
-  v.DPI = DPI;
-  v.AreaWidth = AreaWidth;
-  v.AreaHeight = AreaHeight;
-  v.BackMode = BackMode;
-  v.BackColor = BackColor;
-  v.OutOptions = OutOptions;
-  v.OutPutPx = OutPutPx;
-  v.OutPixWidth = OutPixWidth;
-  v.OutPixHeight = OutPixHeight;
-  v.ExpansionLimit = ExpansionLimit;
-  v.MemoryLimitMB = MemoryLimitMB;
-  v.BatchWorkers = BatchWorkers;
-  v.UseDefaultWidth = UseDefaultWidth;
-  v.penWidths = penWidthTable;
-  v.UseTrueType = UseTrueType;
-  v.fontFolders = shxFontFolders();
-  v.OutputFolder = OutputFolder;
-  v.OutputFileType = OutputFileType;
-  v.pixelsPerMm = pixelsPerMm;
-  v.backgroundArgb = backgroundArgb;
-  return v;
-}
-
-void CIMGOpenDwg::applySettings(const SettingsFileValues& v) {
-  ConvertType = v.ConvertType;
-  SubFolder = v.SubFolder;
-  ConverFolder = v.ConverFolder;
-  DWG = v.DWG;
-  DXF = v.DXF;
-  DWF = v.DWF;
-  AreaType = v.AreaType;
-  SpaceType = v.SpaceType;
-  SpaceName = v.SpaceName;
-  ArcQuality = v.ArcQuality;
-  BoundaryQuality = v.BoundaryQuality;
-  OutputType = v.OutputType;
-  DPI = v.DPI;
-  AreaWidth = v.AreaWidth;
-  AreaHeight = v.AreaHeight;
-  BackMode = v.BackMode;
-  BackColor = v.BackColor;
-  OutOptions = v.OutOptions;
-  OutPutPx = v.OutPutPx;
-  OutPixWidth = v.OutPixWidth;
-  OutPixHeight = v.OutPixHeight;
-  ExpansionLimit = v.ExpansionLimit > 0 ? v.ExpansionLimit : ExpansionLimit;
-  MemoryLimitMB = v.MemoryLimitMB;
-  BatchWorkers = v.BatchWorkers;
-  UseDefaultWidth = v.UseDefaultWidth;
-  penWidthTable = v.penWidths;
-  UseTrueType = v.UseTrueType;
-  setShxFontFolders(v.fontFolders);
-  OutputFolder = v.OutputFolder;
-  OutputFileType = v.OutputFileType;
-  // The pens of the drawing back end scale with the same value as the lineweights.
-  pixelsPerMm = v.pixelsPerMm;
-  if (v.outputFormatEnded) penPixelsPerMm = v.pixelsPerMm;
-  backgroundArgb = v.backgroundArgb;
-  applyColourModeBackground();
-}
-
-void CIMGOpenDwg::applyColourModeBackground() {
-  // Greys and white/black are drawn on white, whatever background the file names, as the output
-  // format page stores them: black lines on a dark background would leave a black picture.
-  if (BackMode == 0) return;
-  BackColor = 7;
-  backgroundArgb = opaqueColorOfIndex(7);
-}
-
 bool CIMGOpenDwg::readSettingsFile(const std::string& path, std::string& message) {
   // Only a regular file of a bounded size is read: a FIFO or a device would be read for ever.
   if (const std::string problem = settingsFileProblem(path); !problem.empty()) {
@@ -595,7 +450,7 @@ bool CIMGOpenDwg::readSettingsFile(const std::string& path, std::string& message
     message = "Cannot read the settings file " + path + ": " + std::strerror(error);
     return false;
   }
-  Values values = captureSettings();
+  Values values = settings();
   settingsWarnings.clear();
   // Some editors save "Unicode" text as UTF-16: read as bytes, nothing of it would be found.
   if (file.encoding != TextFileLines::Encoding::kBytes)
@@ -610,7 +465,8 @@ bool CIMGOpenDwg::readSettingsFile(const std::string& path, std::string& message
     message = "The settings file " + path + " is refused: " + refusal + ".";
     return false;
   }
-  applySettings(values);
+  values.applyColourModeBackground();
+  assignSettings(values);
   message.clear();
   return true;
 }
@@ -795,7 +651,7 @@ bool CIMGOpenDwg::writeSettingsFile(const std::string& path) const {
 // the wizard does not show, their order and its line ends); only a value that differs from what the
 // file gives is changed, on its own line, and a key or section it lacks is added.
 bool CIMGOpenDwg::writeSettingsFile(const std::string& path, std::string& message) const {
-  const Values now = captureSettings();
+  const Values now = settings();
   if (const std::string what = unwritableText(now); !what.empty()) {
     message = "The settings cannot be written to " + path + ": " + what +
               " holds a line break, which a settings file cannot hold.";
@@ -815,14 +671,12 @@ bool CIMGOpenDwg::writeSettingsFile(const std::string& path, std::string& messag
     }
   }
   // What the file gives a job that reads it: the defaults, then its lines.
-  CIMGOpenDwg fresh;
-  Values given = fresh.captureSettings();
+  Values given;
   std::vector<std::string> ignored;
   std::vector<LineRole> roles;
   SettingsReader reader(given, path, ignored, &roles);
   for (std::size_t i = 0; i < file.lines.size(); ++i) reader.line(file.lines[i], i + 1);
-  fresh.applySettings(given);
-  given = fresh.captureSettings();
+  given.applyColourModeBackground();
 
   const std::size_t count = file.lines.size();
   std::vector<std::string> replaced(file.lines);
@@ -879,7 +733,7 @@ bool CIMGOpenDwg::writeSettingsFile(const std::string& path, std::string& messag
       }
     before[at].insert(before[at].end(), lines.begin(), lines.end());
   };
-  if (now.penWidths != given.penWidths) {
+  if (now.penWidthTable != given.penWidthTable) {
     std::string text;
     writePenWidthSection(text);
     std::vector<std::string> lines = linesOf(text);
@@ -932,16 +786,4 @@ bool CIMGOpenDwg::writeSettingsFile(const std::string& path, std::string& messag
   }
   message.clear();
   return true;
-}
-
-std::unique_ptr<CIMGOpenDwg> CIMGOpenDwg::makeBatchWorker() const {
-  if (typeid(*this) != typeid(CIMGOpenDwg)) return nullptr;
-  auto worker = std::make_unique<CIMGOpenDwg>();
-  worker->applySettings(captureSettings());
-  // What the settings file does not carry.
-  worker->penPixelsPerMm = penPixelsPerMm;
-  worker->backgroundArgb = backgroundArgb;
-  worker->offLayers = offLayers;
-  worker->prepareMetafileDc();
-  return worker;
 }

@@ -71,9 +71,10 @@ class CRastovaApp {
 
   // The program as it was run (its first argument), named in the usage text.
   std::string programName = "rastova";
-  // Set just before the command line runs its job; the conversion completes the output name by it.
-  int commandLineMode = 0;
   CIMGOpenDwg settings;
+  // Set just before the command line runs its job; the conversion completes the output name by it.
+  // It is the settings' own.
+  int& commandLineMode = settings.commandLineMode;
 
  private:
   std::ostream* m_messages;

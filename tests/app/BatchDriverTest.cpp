@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -30,18 +32,23 @@ namespace fs = std::filesystem;
 
 // A conversion chosen by the drawing's file name: "ok" writes its file, "claims" answers success
 // without writing, "oderror", "stdexcept" and "int" throw, anything else fails; "lostN" reports N
-// primitives the back end could not draw.
-class ScriptedConverter : public CIMGOpenDwg {
+// primitives the back end could not draw. The output names it is given are kept by its converter.
+class ScriptedConversion : public DrawingConversion {
  public:
-  std::vector<std::string> outputNames;
+  ScriptedConversion(const ConverterSettings& settings, MyServices& services, std::vector<std::string>& outputNames,
+                     std::mutex& mutex)
+      : DrawingConversion(settings, services), m_outputNames(outputNames), m_mutex(mutex) {}
 
   int convertOneDrawing(const std::string& drawingPath, std::string& outputName, std::string& failureText) override {
-    outputNames.push_back(outputName);
+    {
+      const std::lock_guard<std::mutex> lock(m_mutex);
+      m_outputNames.push_back(outputName);
+    }
     const std::string name = fs::path(drawingPath).stem().string();
     const std::size_t lost = name.find("lost");
-    failedPrimitives = lost == std::string::npos ? 0 : name[lost + 4] - '0';
-    firstPrimitiveFailure = failedPrimitives > 0 ? "Out of memory" : "";
-    if (name.find("missingfont") != std::string::npos) services.locateSupportFile(OD_T("nofont.shx"), nullptr, 1);
+    report.failedPrimitives = lost == std::string::npos ? 0 : name[lost + 4] - '0';
+    report.firstPrimitiveFailure = report.failedPrimitives > 0 ? "Out of memory" : "";
+    if (name.find("missingfont") != std::string::npos) services().locateSupportFile(OD_T("nofont.shx"), nullptr, 1);
     if (name.find("oderror") != std::string::npos) throw OdError(eInvalidInput);
     if (name.find("stdexcept") != std::string::npos) throw std::runtime_error("out of luck");
     if (name.find("int") != std::string::npos) throw 7;
@@ -57,11 +64,31 @@ class ScriptedConverter : public CIMGOpenDwg {
     failureText = "scripted failure";
     return 0;
   }
+
+ private:
+  std::vector<std::string>& m_outputNames;
+  std::mutex& m_mutex;
+};
+
+class ScriptedConverter : public CIMGOpenDwg {
+ public:
+  mutable std::vector<std::string> outputNames;
+
+  std::unique_ptr<DrawingConversion> makeConversion(const ConverterSettings& settings,
+                                                    MyServices& services) const override {
+    return std::make_unique<ScriptedConversion>(settings, services, outputNames, m_mutex);
+  }
+
+ private:
+  // Several workers' conversions record their names.
+  mutable std::mutex m_mutex;
 };
 
 class BatchDriverTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // One drawing after another: the lines come in list order, without their places.
+    m_settings.BatchWorkers = 1;
     m_settings.OutPixWidth = 1168;
     m_settings.OutPixHeight = 826;
     m_settings.ConvertType = 0;
@@ -251,9 +278,31 @@ TEST_F(BatchDriverTest, WorkerCountFollowsTheSettingAndWhatTheDrawingsShare) {
   CFinishPage page(settings, m_log, m_errors);
   EXPECT_GE(page.batchWorkerCount(1000), 1);
   EXPECT_LE(page.batchWorkerCount(2), 2);
-  // A converter of another kind cannot be copied into workers.
-  EXPECT_EQ(m_settings.makeBatchWorker(), nullptr);
-  EXPECT_NE(settings.makeBatchWorker(), nullptr);
+}
+
+// A folder batch on several workers converts with conversions of the converter's own kind, made
+// for each worker from the settings: every drawing once, each line led by the drawing's place.
+TEST_F(BatchDriverTest, WorkersConvertWithConversionsOfTheConvertersKind) {
+  for (const char* name : {"1ok", "2ok-lost2", "3fails", "4ok", "5ok"}) touch(std::string("in/") + name + ".dwg");
+  m_settings.ConverFolder = m_folder / "in";
+  m_settings.BatchWorkers = 3;
+  CFinishPage page(m_settings, m_log, m_errors);
+  const BatchOutcome outcome = page.runBatchSilently();
+  EXPECT_EQ(outcome.converted, 4);
+  EXPECT_EQ(outcome.failed, 1);
+  const std::string in = m_folder / "in/";
+  const std::string out = m_folder / "out/";
+  EXPECT_EQ(std::set<std::string>(m_settings.outputNames.begin(), m_settings.outputNames.end()),
+            (std::set<std::string>{out + "1ok", out + "2ok-lost2", out + "3fails", out + "4ok", out + "5ok"}));
+  EXPECT_EQ(m_settings.outputNames.size(), 5u);
+  const std::string log = m_log.str();
+  EXPECT_NE(log.find("[2/5] Convert file " + in + "2ok-lost2.dwg => ... \tfile " + out +
+                     "2ok-lost2.png\t2 primitives could not be drawn: first error Out of memory\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("[3/5] Convert file " + in + "3fails.dwg failed!\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("[5/5] Convert file " + in + "5ok.dwg => ... \tfile " + out + "5ok.png\n"), std::string::npos)
+      << log;
 }
 
 // Workers take the largest drawings first, equal sizes in list order; what cannot be read (a

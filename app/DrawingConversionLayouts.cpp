@@ -5,7 +5,7 @@
 #include <new>
 
 #include "app/AppText.h"
-#include "app/CIMGOpenDwg.h"
+#include "app/DrawingConversion.h"
 #include "app/ConversionLimits.h"
 #include "app/LayoutContent.h"
 #include "app/OutputNaming.h"
@@ -14,7 +14,7 @@
 #include "database/nongraphical/OdDbDictionaryIterator.h"
 #include "runtime/errors/OdError.h"
 
-std::vector<std::string> CIMGOpenDwg::collectLayoutNames(OdDbDatabase* database) {
+std::vector<std::string> DrawingConversion::collectLayoutNames(OdDbDatabase* database) {
   std::vector<std::string> names;
   if (!database) return names;
   OdDbObjectPtr object = database->idOfLayoutDictionary().fetchObjectOrThrow(OdDb::kForRead);
@@ -25,18 +25,18 @@ std::vector<std::string> CIMGOpenDwg::collectLayoutNames(OdDbDatabase* database)
   return names;
 }
 
-void CIMGOpenDwg::activateLayoutNamed(OdDbDatabase* database, const std::string& name) {
+void DrawingConversion::activateLayoutNamed(OdDbDatabase* database, const std::string& name) {
   database->activateLayoutByName(wideText(name));
 }
 
-int CIMGOpenDwg::convertAllLayouts(const std::string& drawingPath, const std::string& outputBase,
-                                   std::string& failureText) {
+int DrawingConversion::convertAllLayouts(const std::string& drawingPath, const std::string& outputBase,
+                                         std::string& failureText) {
   OdDbDatabasePtr database = OdDbDatabasePtr::cast(openDrawing(drawingPath).get());
   if (database.isNull()) {
     failureText = "the drawing did not load";
     return 0;
   }
-  switchOffListedLayers(database.get(), offLayers);
+  switchOffListedLayers(database.get(), m_settings.offLayers);
   std::vector<std::string> names = collectLayoutNames(database.get());
   // A DWF input gives one picture per page, in page order, none for the empty layouts of the new
   // drawing.
@@ -59,18 +59,18 @@ int CIMGOpenDwg::convertAllLayouts(const std::string& drawingPath, const std::st
         outcome.note += '\t' + drawsNothingNote(wideText(names[position]), layoutsInTabOrder(database.get()));
       outcome.written = renderActiveLayout(database.get(), outcome.outputName, outcome.failure) != 0;
     } catch (const OdError& error) {
-      outcome.failure =
-          error.code() == eOutOfMemory ? outOfMemoryText(MemoryLimitMB) : narrowText(error.fullDescription());
+      outcome.failure = error.code() == eOutOfMemory ? outOfMemoryText(m_settings.MemoryLimitMB)
+                                                     : narrowText(error.fullDescription());
     } catch (const std::bad_alloc&) {
-      outcome.failure = outOfMemoryText(MemoryLimitMB);
+      outcome.failure = outOfMemoryText(m_settings.MemoryLimitMB);
     } catch (const std::exception& error) {
       outcome.failure = error.what();
     }
-    outcome.failedPrimitives = failedPrimitives;
-    outcome.firstPrimitiveFailure = firstPrimitiveFailure;
-    layoutOutcomes.push_back(std::move(outcome));
+    outcome.failedPrimitives = report.failedPrimitives;
+    outcome.firstPrimitiveFailure = report.firstPrimitiveFailure;
+    report.layoutOutcomes.push_back(std::move(outcome));
   }
-  failedPrimitives = 0;
-  firstPrimitiveFailure.clear();
+  report.failedPrimitives = 0;
+  report.firstPrimitiveFailure.clear();
   return 1;
 }

@@ -2,20 +2,20 @@
 
 #include <memory>
 
-#include "app/CIMGOpenDwg.h"
+#include "app/DrawingConversion.h"
 #include "app/OutputFileCommit.h"
 #include "platform/gdi/GdiMetafile.h"
 #include "platform/gdi/GdiMetafileDC.h"
 
-bool CIMGOpenDwg::saveMetafileOutput(std::string& outputName) {
-  outputName += OutputType == 5 ? ".wmf" : ".emf";
-  outputFilePath = outputName;
+bool DrawingConversion::saveMetafileOutput(std::string& outputName) {
+  outputName += m_settings.OutputType == 5 ? ".wmf" : ".emf";
+  report.outputFilePath = outputName;
   std::shared_ptr<GdiMetafile> recorded = outputMetafileDC ? outputMetafileDC->close() : nullptr;
   outputMetafileDC.reset();
   // The next drawing of the batch gets a fresh reference context.
   prepareMetafileDc();
   if (!recorded) return false;
-  std::shared_ptr<GdiMetafile> written = OutputType == 5 ? recorded : recorded->toEnhanced(nullptr);
+  std::shared_ptr<GdiMetafile> written = m_settings.OutputType == 5 ? recorded : recorded->toEnhanced(nullptr);
   if (!written) return false;
   // Written under a temporary name, renamed into place when whole.
   auto file = std::make_unique<OutputFileCommit>(outputName);

@@ -1,16 +1,21 @@
-// One drawing into one picture: the render target, the drawing with its off layers and layout,
-// the image device with the views of the active layout, zoom, update and the output file.
+// One drawing into one picture: the drawing opened with its off layers and layout, the render
+// target, the image device with the views of the active layout, zoom, update and the output file.
+
+#include "app/DrawingConversion.h"
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 #include <memory>
 #include <optional>
 
 #include "app/AppText.h"
 #include "app/AttachedPictures.h"
-#include "app/CIMGOpenDwg.h"
-#include "app/CRastovaApp.h"
+#include "app/AuditInfo.h"
 #include "app/ConversionLimits.h"
+#include "app/DwfImporterAccess.h"
+#include "app/InputChecks.h"
+#include "app/MyServices.h"
 #include "app/OutputFileCommit.h"
 #include "bridge/context/OdGiContextForDbDatabase.h"
 #include "bridge/layout/OdGsLayoutViews.h"
@@ -21,6 +26,9 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbDictionaryIterator.h"
+#include "database/tables/OdDbLayerTableRecord.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbSymbolTableIterator.h"
 #include "devices/gdi/ExGdiOutputTarget.h"
 #include "devices/gdi/ExGsHandleTable.h"
 #include "gi/interfaces/OdGiExpansionBudget.h"
@@ -30,6 +38,7 @@
 #include "platform/gdi/GdiMetafileDC.h"
 #include "platform/gdiplus/GpBitmap.h"
 #include "platform/gdiplus/GpImageCodecs.h"
+#include "platform/PathLookup.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxDictionary.h"
 #include "runtime/rx/OdRxDynamicLinker.h"
@@ -38,6 +47,59 @@
 #include "runtime/rx/RxInit.h"
 
 namespace {
+
+// The share code the engine's readers open drawings with: no restriction.
+constexpr OdInt32 kShareDenyNo = 0x40;
+// The creation disposition that opens a file only if it exists.
+constexpr OdUInt32 kOpenExisting = 3;
+
+// DWF and DWFx packages and bare W2D streams go through the DWF import; the extension decides, as typed.
+bool isDwfPath(const std::string& path) {
+  std::string extension = path.substr(path.rfind('.') == std::string::npos ? 0 : path.rfind('.') + 1);
+  for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+  while (!extension.empty() && std::isspace(static_cast<unsigned char>(extension.back()))) extension.pop_back();
+  return extension == "dwf" || extension == "dwfx" || extension == "w2d";
+}
+
+// A new drawing filled by the DWF import module; null without the module. The pages are the
+// layouts the import made or filled, in tab order: the empty ones a new drawing starts with are not.
+template <class Services>
+OdRxObjectPtr importDwfDrawing(Services& services, const OdString& path, std::vector<std::string>& pages) {
+  pages.clear();
+  OdDbDatabasePtr database = services.newDatabase(true, 0);
+  const std::vector<OdString> starting = layoutsInTabOrder(database.get());
+  TD_DWF_IMPORT::OdDwfImportPtr importer;
+  try {
+    acquireDwfImporter(importer);
+  } catch (const OdError&) {
+  }
+  if (importer.isNull()) return OdRxObjectPtr();
+  OdRxDictionaryPtr properties = importer->importProperties();
+  OdRxVariantPtr value;
+  properties->storeByKey(OdString(OD_T("Database")), database.get());
+  properties->storeByKey(OdString(OD_T("DwfPath")), value.initString(path).get());
+  properties->storeByKey(OdString(OD_T("Password")), value.initString(OdString()).get());
+  properties->storeByKey(OdString(OD_T("PaperWidth")), value.initDouble(297.0).get());
+  properties->storeByKey(OdString(OD_T("PaperHeight")), value.initDouble(210.0).get());
+  properties->storeByKey(OdString(OD_T("PreserveColorIndices")), value.initBool(false).get());
+  properties->storeByKey(OdString(OD_T("LayoutNumber")), value.initInt32(-1).get());
+  properties->storeByKey(OdString(OD_T("ImportW3d")), value.initBool(true).get());
+  // A file the import could not read fails here rather than giving a blank picture.
+  const OdUInt32 result = importer->runImport();
+  if (result != 0) throw OdError::fromMessage(OdString(TD_DWF_IMPORT::dwfImportResultText(result)));
+  importer = nullptr;
+  database->completeLoadFromController();
+  // The import clips a page's viewports by filters on their block references; their frames are
+  // no part of the page.
+  database->setXCLIPFRAME(0);
+  // Fills in a page's paper colour come as masks; their frames are no part of the page either.
+  database->setWIPEOUTFRAME(0);
+  for (const OdString& name : layoutsInTabOrder(database.get())) {
+    const bool startedWith = std::find(starting.begin(), starting.end(), name) != starting.end();
+    if (!startedWith || layoutDrawsSomething(database.get(), name)) pages.push_back(narrowText(name));
+  }
+  return OdRxObjectPtr(database.get());
+}
 
 // The scratch context is lent to the device by a handle id for the update only. The table holds
 // contexts weakly: the lender keeps the one it lends.
@@ -114,8 +176,66 @@ bool hasProperty(const OdRxDictionary* properties, const OdChar* name) {
 
 }  // namespace
 
-std::string CIMGOpenDwg::completedOutputName(const std::string& drawingPath, const std::string& outputName,
-                                             bool oneFileCommandLineJob) {
+DrawingConversion::DrawingConversion(const ConverterSettings& settings, MyServices& services)
+    : m_settings(settings), m_services(services) {
+  giveFontFoldersToServices();
+}
+
+DrawingConversion::~DrawingConversion() { closeMetafileDc(); }
+
+void DrawingConversion::giveFontFoldersToServices() {
+  std::vector<OdString> wide;
+  wide.reserve(m_settings.fontFolders.size());
+  for (const std::string& folder : m_settings.fontFolders) wide.push_back(wideText(folder));
+  m_services.setShxFontFolders(wide);
+}
+
+void DrawingConversion::startDrawing() {
+  report = Report();
+  m_services.clearMissingFonts();
+  m_services.clearWarnings();
+  m_services.startDrawingPasswords();
+}
+
+OdRxObjectPtr DrawingConversion::openDrawing(const std::string& drawingPath) {
+  // The name's bytes come back as they are (encodeFileName), whatever they hold.
+  const std::u16string units = decodeFileName(drawingPath);
+  const OdString path(units.data(), static_cast<int>(units.size()));
+  // A picture or a text file named like a drawing is said to be no drawing, not a broken one.
+  if (const std::string problem = notADrawingFileProblem(drawingPath); !problem.empty())
+    throw OdError::fromMessage(wideText(problem));
+  lastOpenWasDwf = isDwfPath(drawingPath);
+  dwfPageLayouts.clear();
+  if (lastOpenWasDwf) return importDwfDrawing(m_services, path, dwfPageLayouts);
+  try {
+    return m_services.readDrawingFile(path, false, false, kShareDenyNo, OdString());
+  } catch (const OdError& error) {
+    // A protected drawing is not damaged: recovery would only ask for its password again. Nor is
+    // one that needed more memory than it may take: recovery would make a picture of a part of it.
+    if (error.code() == eDwgFileIsEncrypted || error.code() == eThePasswordIsIncorrect ||
+        error.code() == eHostAppCannotDecryptData || error.code() == eOutOfMemory)
+      throw;
+    // A damaged drawing gets a second chance through recovery; when that fails too, the first
+    // error says more about the file than the recovery's.
+    const std::exception_ptr first = std::current_exception();
+    try {
+      AuditInfo audit;
+      OdSmartPtr<OdStreamBuf> stream = m_services.createFileStream(path, kOdGenericRead, kShareDenyNo, kOpenExisting);
+      OdDbDatabasePtr database = m_services.recoverDrawing(stream.get(), &audit, OdString());
+      if (!database.isNull()) {
+        // The picture is of what recovery made of the file; the log says so.
+        report.lastOpenRecovered = true;
+        report.lastOpenError = narrowText(error.fullDescription());
+        return OdRxObjectPtr(database.get());
+      }
+    } catch (const OdError&) {
+    }
+    std::rethrow_exception(first);
+  }
+}
+
+std::string DrawingConversion::completedOutputName(const std::string& drawingPath, const std::string& outputName,
+                                                   bool oneFileCommandLineJob) {
   if (!oneFileCommandLineJob) return outputName;
   const std::size_t separator = drawingPath.rfind('/');
   std::string name = separator == std::string::npos ? drawingPath : drawingPath.substr(separator + 1);
@@ -126,8 +246,8 @@ std::string CIMGOpenDwg::completedOutputName(const std::string& drawingPath, con
   return folder + name;
 }
 
-bool CIMGOpenDwg::selectLayout(OdDbDatabase* database, std::string& failureText) const {
-  if (!database || SpaceType == 2) return true;
+bool DrawingConversion::selectLayout(OdDbDatabase* database, std::string& failureText) const {
+  if (!database || m_settings.SpaceType == 2) return true;
   std::string names;
   try {
     OdDbObjectPtr object = database->idOfLayoutDictionary().fetchObjectOrThrow(OdDb::kForRead);
@@ -138,10 +258,10 @@ bool CIMGOpenDwg::selectLayout(OdDbDatabase* database, std::string& failureText)
       const OdString name = it->entryName();
       const bool isModel = name.compareIgnoringCase(model) == 0;
       bool match = false;
-      if (SpaceType == 0)
+      if (m_settings.SpaceType == 0)
         match = isModel;
-      else if (SpaceType == 3)
-        match = name.compareIgnoringCase(wideText(SpaceName)) == 0;
+      else if (m_settings.SpaceType == 3)
+        match = name.compareIgnoringCase(wideText(m_settings.SpaceName)) == 0;
       else
         match = !isModel;
       names += (names.empty() ? "\"" : ", \"") + narrowText(name) + "\"";
@@ -154,26 +274,27 @@ bool CIMGOpenDwg::selectLayout(OdDbDatabase* database, std::string& failureText)
     return true;
   }
   // A layout asked for by name that the drawing lacks would give a picture of another one.
-  if (SpaceType != 3) return true;
-  failureText = "the drawing has no layout \"" + SpaceName + "\"; its layouts are " + (names.empty() ? "none" : names);
+  if (m_settings.SpaceType != 3) return true;
+  failureText =
+      "the drawing has no layout \"" + m_settings.SpaceName + "\"; its layouts are " + (names.empty() ? "none" : names);
   return false;
 }
 
-int CIMGOpenDwg::saveByOutputType(const GpBitmap& bitmap, std::string& outputName) {
+int DrawingConversion::saveByOutputType(const GpBitmap& bitmap, std::string& outputName) {
   static const char* const kExtensions[] = {".bmp", ".jpg", ".gif", ".png", ".tif"};
   static const char16_t* const kMimeTypes[] = {u"image/bmp", u"image/jpeg", u"image/gif", u"image/png", u"image/tiff"};
-  if (OutputType < 0 || OutputType > 4) return int(GpStatus::kInvalidParameter);
-  outputName += kExtensions[OutputType];
-  outputFilePath = outputName;
+  if (m_settings.OutputType < 0 || m_settings.OutputType > 4) return int(GpStatus::kInvalidParameter);
+  outputName += kExtensions[m_settings.OutputType];
+  report.outputFilePath = outputName;
   // Written under a temporary name, renamed into place when whole.
   auto file = std::make_unique<OutputFileCommit>(outputName);
   if (file->failed()) return int(GpStatus::kWin32Error);
   const std::string path = file->temporaryPath();
-  const int encoder = GpImageCodecs::findEncoder(kMimeTypes[OutputType]);
+  const int encoder = GpImageCodecs::findEncoder(kMimeTypes[m_settings.OutputType]);
   // The TIFF compression of the output page's choice; the CCITT schemes take a one-bit picture,
   // which the black and white copy below makes.
-  const TiffScheme scheme = OutputType == 4 ? tiffSchemeOf(OutOptions) : TiffScheme{};
-  const bool oneBitBmp = OutputType == 0 && BackMode != 0;
+  const TiffScheme scheme = m_settings.OutputType == 4 ? tiffSchemeOf(m_settings.OutOptions) : TiffScheme{};
+  const bool oneBitBmp = m_settings.OutputType == 0 && m_settings.BackMode != 0;
   if (scheme.ccittOption == 0 && !oneBitBmp) {
     GpEncoderParameters parameters;
     parameters.hasCompression = scheme.encoderCompression != 0;
@@ -189,10 +310,11 @@ int CIMGOpenDwg::saveByOutputType(const GpBitmap& bitmap, std::string& outputNam
     if (!image.assign(bitmap)) return int(GpStatus::kGenericError);
     // A coloured drawing keeps its lines in black and white: what differs from the background is
     // ink. The grey and white/black modes draw black on white already.
-    const bool reduced = oneBitBmp ? image.decreaseToBlackAndWhite()
-                                   : image.decreaseToInkOnBackground(static_cast<unsigned char>(backgroundArgb >> 16),
-                                                                     static_cast<unsigned char>(backgroundArgb >> 8),
-                                                                     static_cast<unsigned char>(backgroundArgb));
+    const bool reduced =
+        oneBitBmp ? image.decreaseToBlackAndWhite()
+                  : image.decreaseToInkOnBackground(static_cast<unsigned char>(m_settings.backgroundArgb >> 16),
+                                                    static_cast<unsigned char>(m_settings.backgroundArgb >> 8),
+                                                    static_cast<unsigned char>(m_settings.backgroundArgb));
     if (!reduced) return int(GpStatus::kGenericError);
     if (!oneBitBmp) image.setCodecOption(scheme.ccittOption, format);
     if (!image.save(path, format)) return int(GpStatus::kGenericError);
@@ -200,7 +322,7 @@ int CIMGOpenDwg::saveByOutputType(const GpBitmap& bitmap, std::string& outputNam
   return finishOutputFile(std::move(file)) ? 0 : int(GpStatus::kWin32Error);
 }
 
-bool CIMGOpenDwg::finishOutputFile(std::unique_ptr<OutputFileCommit> file) {
+bool DrawingConversion::finishOutputFile(std::unique_ptr<OutputFileCommit> file) {
   if (!file || file->failed()) return false;
   if (deferredCommits) {
     deferredCommits->push_back(std::move(file));
@@ -210,84 +332,78 @@ bool CIMGOpenDwg::finishOutputFile(std::unique_ptr<OutputFileCommit> file) {
   return file->commit(reason);
 }
 
-int CIMGOpenDwg::convertOneDrawing(const std::string& drawingPath, std::string& outputName, std::string& failureText) {
-  failedPrimitives = 0;
-  firstPrimitiveFailure.clear();
-  layoutOutcomes.clear();
-  lastOpenRecovered = false;
-  lastOpenError.clear();
-  if (const std::string problem = outputSizeProblem(); !problem.empty()) {
+int DrawingConversion::convertOneDrawing(const std::string& drawingPath, std::string& outputName,
+                                         std::string& failureText) {
+  report = Report();
+  giveFontFoldersToServices();
+  if (const std::string problem = m_settings.outputSizeProblem(); !problem.empty()) {
     failureText = problem;
     return 0;
   }
   // Only a one-file command-line job hands over the output folder alone; the wizard's base is whole.
-  const CRastovaApp* app = currentApp();
-  const bool oneFileCommandLineJob = ConvertType != 0 && app && app->commandLineMode != 0;
+  const bool oneFileCommandLineJob = m_settings.oneFileCommandLineJob();
   outputName = completedOutputName(drawingPath, outputName, oneFileCommandLineJob);
   // Named as the wizard names it: with the picture's size when that naming is chosen.
-  if (oneFileCommandLineJob && OutputFileType == 1) {
-    int width = 0;
-    int height = 0;
-    outputPixelSize(width, height);
-    outputName += std::to_string(width) + "X" + std::to_string(height);
-  }
+  if (oneFileCommandLineJob && m_settings.OutputFileType == 1)
+    outputName += std::to_string(m_settings.OutPixWidth) + "X" + std::to_string(m_settings.OutPixHeight);
   // What the drawing's work may take; the picture is not counted.
-  const DrawingMemoryLimit memoryLimit(MemoryLimitMB);
-  if (SpaceType == 4) return convertAllLayouts(drawingPath, outputName, failureText);
+  const DrawingMemoryLimit memoryLimit(m_settings.MemoryLimitMB);
+  if (m_settings.SpaceType == 4) return convertAllLayouts(drawingPath, outputName, failureText);
   OdDbDatabasePtr database = OdDbDatabasePtr::cast(openDrawing(drawingPath).get());
   if (database.isNull()) {
     failureText = "the drawing did not load";
     return 0;
   }
-  switchOffListedLayers(database.get(), offLayers);
+  switchOffListedLayers(database.get(), m_settings.offLayers);
   if (!selectLayout(database.get(), failureText)) return 0;
   chooseLayoutThatDraws(database.get());
   return renderActiveLayout(database.get(), outputName, failureText);
 }
 
-void CIMGOpenDwg::chooseLayoutThatDraws(OdDbDatabase* database) {
-  layoutNote.clear();
+void DrawingConversion::chooseLayoutThatDraws(OdDbDatabase* database) {
+  report.layoutNote.clear();
   if (!database) return;
   const OdString current = database->activeLayoutName(true);
   if (layoutDrawsSomething(database, current)) return;
   // A DWF import puts each page into a layout of its own, so model space and the new drawing's
   // first paper layout are empty: the user asked for the drawing, which is its first page.
-  if (lastOpenWasDwf && (SpaceType == 0 || SpaceType == 1) && !dwfPageLayouts.empty()) {
+  if (lastOpenWasDwf && (m_settings.SpaceType == 0 || m_settings.SpaceType == 1) && !dwfPageLayouts.empty()) {
     const OdString page = wideText(dwfPageLayouts.front());
     if (page != current && layoutDrawsSomething(database, page)) {
       database->activateLayoutByName(page);
-      layoutNote = "\tthe layout \"" + narrowText(current) + "\" draws nothing; the first page of the package, \"" +
-                   dwfPageLayouts.front() + "\", is drawn";
+      report.layoutNote = "\tthe layout \"" + narrowText(current) +
+                          "\" draws nothing; the first page of the package, \"" + dwfPageLayouts.front() +
+                          "\", is drawn";
       return;
     }
   }
-  layoutNote = '\t' + drawsNothingNote(current, layoutsInTabOrder(database));
+  report.layoutNote = '\t' + drawsNothingNote(current, layoutsInTabOrder(database));
 }
 
-int CIMGOpenDwg::renderActiveLayout(OdDbDatabase* database, std::string& outputName, std::string& failureText) {
-  failedPrimitives = 0;
-  firstPrimitiveFailure.clear();
-  if (metafileOutput()) {
+int DrawingConversion::renderActiveLayout(OdDbDatabase* database, std::string& outputName, std::string& failureText) {
+  report.failedPrimitives = 0;
+  report.firstPrimitiveFailure.clear();
+  if (m_settings.metafileOutput()) {
     // A recording needs no canvas: the last one is given back.
     canvas.reset();
     outputMetafileDC = std::make_unique<GdiMetafileDC>(GdiMetafileDC::Format::kWmf);
   } else {
-    if (!canvas || canvas->width() != OutPixWidth || canvas->height() != OutPixHeight) {
+    if (!canvas || canvas->width() != m_settings.OutPixWidth || canvas->height() != m_settings.OutPixHeight) {
       const MemoryLimitLifted picture;
       canvas.reset();
-      canvas = std::make_unique<GpBitmap>(OutPixWidth, OutPixHeight);
+      canvas = std::make_unique<GpBitmap>(m_settings.OutPixWidth, m_settings.OutPixHeight);
     }
     if (!canvas->ok()) {
       canvas.reset();
-      failureText = "the output bitmap of " + std::to_string(OutPixWidth) + " x " + std::to_string(OutPixHeight) +
-                    " pixels could not be made: out of memory";
+      failureText = "the output bitmap of " + std::to_string(m_settings.OutPixWidth) + " x " +
+                    std::to_string(m_settings.OutPixHeight) + " pixels could not be made: out of memory";
       return 0;
     }
-    canvas->setResolution(float(DPI), float(DPI));
+    canvas->setResolution(float(m_settings.DPI), float(m_settings.DPI));
   }
   // Whatever way the conversion ends, no recording is left open for the next drawing.
   struct MetafileScope {
-    CIMGOpenDwg& owner;
+    DrawingConversion& owner;
     ~MetafileScope() { owner.outputMetafileDC.reset(); }
   } metafileScope{*this};
 
@@ -316,30 +432,31 @@ int CIMGOpenDwg::renderActiveLayout(OdDbDatabase* database, std::string& outputN
   }
   // The device clears the picture to the background and draws into it (or into the recording).
   OdSmartPtr<ExGdiOutputTarget> target = OdRxObjectImpl<ExGdiOutputTarget>::createObject();
-  target->target = renderTarget(metafileOutput() ? nullptr : canvas.get(), outputMetafileDC.get());
+  target->target =
+      m_settings.renderTarget(m_settings.metafileOutput() ? nullptr : canvas.get(), outputMetafileDC.get());
   // What the device lost is reported however the conversion ends.
   struct FailureReport {
-    CIMGOpenDwg& owner;
+    Report& report;
     const ExGdiOutputTarget& target;
     ~FailureReport() {
-      owner.failedPrimitives = target.failedPrimitives;
-      owner.firstPrimitiveFailure = narrowText(target.firstFailure);
+      report.failedPrimitives = target.failedPrimitives;
+      report.firstPrimitiveFailure = narrowText(target.firstFailure);
     }
-  } failureReport{*this, *target};
+  } failureReport{report, *target};
   ScratchDcId scratch(scratchMetafileDC.get());
   std::optional<DeviceOutput> output(std::in_place, properties, target.get(), scratch.id());
   const OdUInt32 background = target->target.backgroundColorRef();
   device->assignBackdropColor(background);
   device->assignPalette(lightOrDarkPalette(background), kDevicePaletteSize);
   context->setPaletteBackgroundColor(background);
-  const OdGsDCRect rect{0, 0, OutPixWidth, OutPixHeight};
+  const OdGsDCRect rect{0, 0, m_settings.OutPixWidth, m_settings.OutPixHeight};
   helper->setOutputRect(rect);
   // The zoom's measuring and the drawing of each view are passes of their own, each with the same
   // budget: what nested expansion multiplies on top of one drawing of every entity listed.
-  const int limit = ExpansionLimit > 0 ? ExpansionLimit : kDefaultExpansionLimit;
+  const int limit = m_settings.ExpansionLimit > 0 ? m_settings.ExpansionLimit : kDefaultExpansionLimit;
   const std::uint64_t perPass = passExpansionBudget(limit, listedEntityCount(database));
   OdGiExpansionBudget zoomBudget(perPass);
-  if (AreaType == 0 || AreaType == 2) {
+  if (m_settings.AreaType == 0 || m_settings.AreaType == 2) {
     OdGiExpansionBudget::Scope zoomScope(zoomBudget);
     try {
       zoomLayoutToExtents(rect, helper.get(), database, false);
@@ -360,7 +477,7 @@ int CIMGOpenDwg::renderActiveLayout(OdDbDatabase* database, std::string& outputN
     return 0;
   }
 
-  if (metafileOutput()) {
+  if (m_settings.metafileOutput()) {
     if (!saveMetafileOutput(outputName)) {
       failureText = "the metafile could not be written to " + outputName + ": " +
                     OutputFileCommit::writeFailure("the recording failed");
@@ -380,4 +497,37 @@ int CIMGOpenDwg::renderActiveLayout(OdDbDatabase* database, std::string& outputN
     return 0;
   }
   return 1;
+}
+
+bool DrawingConversion::isLayerInOffList(const std::string& name, const std::vector<std::string>& names) {
+  const OdString wide = wideText(name);
+  for (const std::string& entry : names)
+    if (wide.compareIgnoringCase(wideText(entry)) == 0) return true;
+  return false;
+}
+
+void DrawingConversion::switchOffListedLayers(OdDbDatabase* database, const std::vector<std::string>& names) {
+  if (names.empty() || !database) return;
+  OdDbObjectPtr object = database->idOfLayerTable().fetchObjectOrThrow(OdDb::kForRead);
+  OdDbSymbolTablePtr table = OdDbSymbolTable::castOrThrow(object.get());
+  for (OdDbSymbolTableIteratorPtr it = table->makeIterator(true, true); !it->isDone(); it->advance(true, true)) {
+    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::tryCast(it->openCurrent(OdDb::kForWrite).get());
+    if (layer.isNull()) continue;
+    if (isLayerInOffList(narrowText(layer->recordName()), names)) layer->setIsOff(true);
+  }
+}
+
+void DrawingConversion::prepareMetafileDc() {
+  closeMetafileDc();
+  scratchMetafileDC = std::make_unique<GdiMetafileDC>(GdiMetafileDC::Format::kWmf);
+  scratchMetafileDC->setWindowExtEx(m_settings.OutPixWidth, m_settings.OutPixHeight, nullptr);
+  scratchMetafileDC->setViewportExtEx(0, 0, nullptr);
+  scratchMetafileDC->setViewportOrgEx(0, 0, nullptr);
+}
+
+void DrawingConversion::closeMetafileDc() {
+  if (!scratchMetafileDC) return;
+  // Nothing goes to disk: the recording is dropped with the metafile closing returns.
+  scratchMetafileDC->close();
+  scratchMetafileDC.reset();
 }

@@ -1,0 +1,138 @@
+#pragma once
+// The conversion of drawings into pictures, of the settings it is made from: it opens a drawing
+// through its services, switches the listed layers off, makes the chosen layout current, has the
+// image device draw into its canvas (or its recording, for WMF and EMF) and writes the file. It owns
+// what a drawing's work needs beyond the settings: the canvas, the recording, the batch's scratch
+// metafile and the report of the last drawing. A batch makes one for each worker from the same
+// settings; the settings are only read.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ConverterSettings.h"
+#include "runtime/rx/OdRxObject.h"
+
+class BatchOutputNames;
+class GdiMetafileDC;
+class GpBitmap;
+class MyServices;
+class OdDbDatabase;
+class OutputFileCommit;
+
+class DrawingConversion {
+ public:
+  // The settings and the services outlive the conversion; the services read its drawings and
+  // find their fonts, and the font folders of the settings are given to them.
+  DrawingConversion(const ConverterSettings& settings, MyServices& services);
+  virtual ~DrawingConversion();
+  DrawingConversion(const DrawingConversion&) = delete;
+  DrawingConversion& operator=(const DrawingConversion&) = delete;
+
+  const ConverterSettings& settings() const { return m_settings; }
+  MyServices& services() const { return m_services; }
+
+  // What one layout of an all-layouts conversion came to.
+  struct LayoutOutcome {
+    std::string layout;
+    std::string outputName;
+    // Set when another input of the batch holds the first choice of name.
+    std::string note;
+    bool written = false;
+    std::string failure;
+    int failedPrimitives = 0;
+    std::string firstPrimitiveFailure;
+  };
+  // What the last drawing's conversion leaves for its log line.
+  struct Report {
+    // The primitives the drawing back end could not draw, and the error of the first.
+    int failedPrimitives = 0;
+    std::string firstPrimitiveFailure;
+    // One outcome per layout (SpaceType 4).
+    std::vector<LayoutOutcome> layoutOutcomes;
+    // The drawing opened only through recovery, and why the normal open failed.
+    bool lastOpenRecovered = false;
+    std::string lastOpenError;
+    // What the log line says of the chosen layout when it draws nothing (empty when it draws).
+    std::string layoutNote;
+    // The full name of the image file the last save wrote (or tried to).
+    std::string outputFilePath;
+  };
+  Report report;
+  // Before a drawing of a batch: the report and what the services noted of the last drawing
+  // (missing fonts and files, warnings, the prompt's state) are cleared.
+  void startDrawing();
+
+  // The one-drawing conversion as the batch calls it. The output name comes as the output base
+  // without extension; in a one-file command-line job (oneFileCommandLineJob) the base is the output
+  // folder alone (ending in "/") and the conversion adds the drawing's name. Answers non-zero when
+  // it wrote the file, with the output name then the written file's full name; 0 when it did not,
+  // with the failure text saying why. It may throw; the batch fails the drawing with the error's
+  // text. With SpaceType 4 every layout is written (convertAllLayouts).
+  virtual int convertOneDrawing(const std::string& drawingPath, std::string& outputName, std::string& failureText);
+  // Renders the drawing's current layout and writes it under the output name (extension appended);
+  // 1 when written, else 0 with the failure text.
+  int renderActiveLayout(OdDbDatabase* database, std::string& outputName, std::string& failureText);
+
+  // All layouts (SpaceType 4): the drawing is opened once and each of its layouts, the model
+  // included, written under the output base, "_" and the layout's cleaned name. Answers 1 when the
+  // drawing opened, with one outcome per layout in the report; 0 with the failure text when it did
+  // not.
+  int convertAllLayouts(const std::string& drawingPath, const std::string& outputBase, std::string& failureText);
+  // The layout dictionary's keys in item order.
+  static std::vector<std::string> collectLayoutNames(OdDbDatabase* database);
+  static void activateLayoutNamed(OdDbDatabase* database, const std::string& name);
+  // After selectLayout: a layout that draws nothing is noted; for a DWF input with "Model space"
+  // or "Paper space" the package's first page is drawn instead, and the note says so.
+  void chooseLayoutThatDraws(OdDbDatabase* database);
+  // Makes the layout SpaceType names current (model, first paper layout, by name; active keeps the
+  // drawing's own); an engine error leaves the current one. A name the drawing does not have fails
+  // the drawing: false, with a text that lists the drawing's layouts.
+  bool selectLayout(OdDbDatabase* database, std::string& failureText) const;
+  // The output name of one file: in a one-file command-line job the output folder gets the
+  // drawing's name without folder and extension.
+  static std::string completedOutputName(const std::string& drawingPath, const std::string& outputName,
+                                         bool oneFileCommandLineJob);
+
+  // Opens a drawing, falling back to recovery with audit information when a normal open fails.
+  OdRxObjectPtr openDrawing(const std::string& drawingPath);
+  // The last input was a DWF, DWFx or W2D file, and the layouts its pages filled, in tab order.
+  bool lastOpenWasDwf = false;
+  std::vector<std::string> dwfPageLayouts;
+
+  // Switches the listed layers off in the drawing (in memory only).
+  static void switchOffListedLayers(OdDbDatabase* database, const std::vector<std::string>& names);
+  // True when the name equals an entry of the list without regard to case.
+  static bool isLayerInOffList(const std::string& name, const std::vector<std::string>& names);
+
+  // Writes the bitmap by OutputType (BMP, JPEG, GIF, PNG, TIFF), appending the extension to the
+  // name; 0 when written, else the encoder's status.
+  int saveByOutputType(const GpBitmap& bitmap, std::string& outputName);
+  // Closes the recording and writes it as .wmf or .emf; false when nothing could be written.
+  bool saveMetafileOutput(std::string& outputName);
+  // Commits the written file, or hands it to deferredCommits; false when the commit failed.
+  bool finishOutputFile(std::unique_ptr<OutputFileCommit> file);
+  // The names a batch has written, so that no file is written twice (null outside a batch).
+  BatchOutputNames* outputNames = nullptr;
+  // When set, a picture written whole is handed over here instead of being committed: the batch
+  // flushes and renames it while the next drawing converts. Null: committed before the save returns.
+  std::vector<std::unique_ptr<OutputFileCommit>>* deferredCommits = nullptr;
+
+  // The batch's scratch memory metafile: window extent the output size, viewport extent and origin
+  // zero; its context is the device's "WindowHDC" while it draws. Closing throws the recording away.
+  void prepareMetafileDc();
+  void closeMetafileDc();
+  std::unique_ptr<GdiMetafileDC> scratchMetafileDC;
+  // The recording of a WMF or EMF conversion under way.
+  std::unique_ptr<GdiMetafileDC> outputMetafileDC;
+  // The raster picture of the last conversion, drawn over again by the next one of the same size:
+  // a batch neither allocates nor faults in a fresh canvas per drawing.
+  std::unique_ptr<GpBitmap> canvas;
+
+ private:
+  // The font folders of the settings, for the services' search.
+  void giveFontFoldersToServices();
+
+  const ConverterSettings& m_settings;
+  MyServices& m_services;
+};
