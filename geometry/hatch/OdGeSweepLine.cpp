@@ -104,8 +104,7 @@ class Sweep {
         processSet(event->second);
       else
         processInline(event->second.inlineEntry());
-      orderThroughEvent();
-      crossAtChange();
+      crossAtChange(orderThroughEvent());
       registerCollected(event);
       m_events.erase(event);
     }
@@ -258,43 +257,62 @@ class Sweep {
   // The edges through the event point, its own or passing, in the order right of it: an edge that
   // passes through the point keeps its place among the others only where no edge between them
   // ended there. The edges are found from the change's anchors.
-  void orderThroughEvent() {
+  bool orderThroughEvent() {
     std::vector<SwLnActiveEdges::Set::const_iterator>& anchors = m_active.lastChange().anchors;
-    if (anchors.empty()) return;
+    if (anchors.empty()) return false;
     m_state.phase = 1;
     auto through = [this](int e) { return std::fabs(m_state.yAt(e, m_state.sx) - m_state.sy) <= m_tol.tolD; };
-    std::vector<Iter> band;
-    std::set<int> seen;
+    // The band is a few edges: it is searched, not indexed.
+    std::vector<Iter>& band = m_band;
+    band.clear();
+    auto inBand = [&band](int e) {
+      for (Iter it : band)
+        if (*it == e) return true;
+      return false;
+    };
     bool disordered = false;
     for (const auto& anchor : anchors) {
-      if (seen.count(*anchor) || !through(*anchor)) continue;
+      if (!through(*anchor) || inBand(*anchor)) continue;
       Iter lo = anchor;
       while (lo != begin() && through(*std::prev(lo))) --lo;
       Iter prev = end();
       for (Iter it = lo; it != end() && through(*it); prev = it++) {
         if (prev != end() && before(*it, *prev)) disordered = true;
-        if (seen.insert(*it).second) band.push_back(it);
+        if (!inBand(*it)) band.push_back(it);
       }
     }
-    if (!disordered) return;
+    if (!disordered) return false;
     // The band's nodes go back at their places; the anchors that were among them follow.
     std::vector<SwLnActiveEdges::Set::const_iterator> kept;
     for (const auto& anchor : anchors)
-      if (!seen.count(*anchor)) kept.push_back(anchor);
+      if (!inBand(*anchor)) kept.push_back(anchor);
     std::vector<int> edges;
     for (Iter it : band) edges.push_back(*it);
     for (Iter it : band) m_active.nodes().erase(it);
     anchors = kept;
     for (int e : edges) anchors.push_back(m_active.nodes().insert(e));
+    return true;
   }
 
   // Every node the event changed is tested against its neighbours: a removal makes neighbours of
-  // edges that the insertions next to it do not meet.
-  void crossAtChange() {
-    const std::vector<SwLnActiveEdges::Set::const_iterator> anchors = m_active.lastChange().anchors;
-    for (Iter it : anchors) {
-      if (it != begin()) registerCrossing(*std::prev(it), *it);
-      if (std::next(it) != end()) registerCrossing(*it, *std::next(it));
+  // edges that the insertions next to it do not meet. Two edges through the event point cannot
+  // cross after it, and an edge it began was tested where it went in, unless the order was put
+  // right since.
+  void crossAtChange(bool reordered) {
+    auto here = [this](double x, double y) {
+      return std::fabs(x - m_state.sx) <= m_tol.tolD && std::fabs(y - m_state.sy) <= m_tol.tolD;
+    };
+    auto through = [&](int e) { return here(m_state.sx, m_state.yAt(e, m_state.sx)); };
+    auto begun = [&](int e) { return here(seg(e).x0, seg(e).y0); };
+    auto test = [&](int lower, int upper) {
+      if (!reordered && (begun(lower) || begun(upper))) return;
+      if (through(lower) && through(upper)) return;
+      registerCrossing(lower, upper);
+    };
+    // Registering leaves the nodes and the anchors as they are.
+    for (Iter it : m_active.lastChange().anchors) {
+      if (it != begin()) test(*std::prev(it), *it);
+      if (std::next(it) != end()) test(*it, *std::next(it));
     }
   }
 
@@ -518,6 +536,7 @@ class Sweep {
   std::vector<Crossing> m_crossings;
   // Repairs that moved nodes so far: an iterator taken before one no longer holds.
   unsigned m_repairs = 0;
+  std::vector<Iter> m_band;  // the nodes through the event point, kept for their storage
 };
 
 }  // namespace
