@@ -196,8 +196,13 @@ bool OdGeSwLnEventCatcherImpl::followFillNear(double x, const SwLnActiveEdges& a
     if (node == nodes.end() || *node != edge) return false;
     anchors.push_back(Anchor{yAt(edge, x), edge, node});
   }
-  std::sort(anchors.begin(), anchors.end(),
-            [](const Anchor& a, const Anchor& b) { return a.y != b.y ? a.y < b.y : a.edge < b.edge; });
+  // Edges that meet at the event lie there in the order right of it: smaller slope lower.
+  std::sort(anchors.begin(), anchors.end(), [this](const Anchor& a, const Anchor& b) {
+    if (a.y != b.y) return a.y < b.y;
+    const double sa = m_segments[static_cast<unsigned>(a.edge)].slope,
+                 sb = m_segments[static_cast<unsigned>(b.edge)].slope;
+    return sa != sb ? sa < sb : a.edge < b.edge;
+  });
   auto stable = [&](EdgeIter it) {
     return m_touched[static_cast<unsigned>(*it)] != mark && roleOfEdge(*it) == Role::kParity;
   };
@@ -209,14 +214,20 @@ bool OdGeSwLnEventCatcherImpl::followFillNear(double x, const SwLnActiveEdges& a
     // below was followed first.
     EdgeIter low = anchor.node;
     bool hasLow = false;
+    double lowestPassed = HUGE_VAL;
     for (;;) {
       if (stable(low)) {
         hasLow = true;
         break;
       }
+      lowestPassed = std::fmin(lowestPassed, yAt(*low, x));
       if (low == activeEdges.begin()) break;
       --low;
     }
+    // An edge that meets those passed at the event may have changed places with one of them, or
+    // with a changed edge below it not followed yet: what it knows of the stretch below it does
+    // not hold, and the pairing is made anew.
+    if (hasLow && !(yAt(*low, x) < lowestPassed - m_tol.tolD)) return false;
     bool inside = hasLow ? m_insideBelow[static_cast<unsigned>(*low)] == 0 : false;
     int lower = hasLow ? *low : -1;
     if (hasLow) candidates.push_back(*low);

@@ -43,7 +43,8 @@ class OdGeSwLnEventCatcherImpl : public OdGeSwLnEventCatcher {
   // The pairing after the events of the last group, at the x of the last: near what they
   // changed, or all of it anew.
   void followFill(double x, const SwLnActiveEdges& activeEdges);
-  // False, with nothing changed, when a changed edge is not found in the order.
+  // False, with nothing settled, when a changed edge is not found in the order or edges meet
+  // where it changed.
   bool followFillNear(double x, const SwLnActiveEdges& activeEdges);
   void followFillAll(double x, const SwLnActiveEdges& activeEdges);
   // Makes the new pairs the open ones; of the old ones among the candidates, those not kept are covered.

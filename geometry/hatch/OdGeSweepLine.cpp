@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "geometry/hatch/OdGeSwLnEventCatcher.h"
@@ -65,6 +66,8 @@ struct Crossing {
   double x, y;
 };
 
+using EventMap = std::map<EventPoint, SwLnEventEdges, EventOrder>;
+
 class Sweep {
  public:
   Sweep(OdGeSwLnEventCatcher& catcher, const SwLnSegmentArray& segments, const SwLnTolerances& tol)
@@ -101,9 +104,11 @@ class Sweep {
         processSet(event->second);
       else
         processInline(event->second.inlineEntry());
-      registerCollected();
+      crossAtChange(orderThroughEvent());
+      registerCollected(event);
       m_events.erase(event);
     }
+    m_active.lastChange().anchors.clear();
     m_active.nodes().clear();
   }
 
@@ -160,6 +165,17 @@ class Sweep {
     return it != end() ? it : linearScan(e);
   }
 
+  // The nodes of two edges. A repair made while the second is looked up moves nodes and lets go
+  // of the first one's: that one is found again, without another repair.
+  void locatePair(int first, int second, Iter& firstIt, Iter& secondIt) {
+    firstIt = locate(first);
+    const unsigned repairs = m_repairs;
+    secondIt = locate(second);
+    if (m_repairs == repairs) return;
+    firstIt = findActiveEdge(first);
+    if (firstIt == end()) firstIt = linearScan(first);
+  }
+
   bool repairActiveOrder() {
     std::vector<int> moved;
     auto& nodes = m_active.nodes();
@@ -179,6 +195,7 @@ class Sweep {
       }
     }
     if (moved.empty()) return false;
+    ++m_repairs;
     for (int e : moved) nodes.insert(e);
     m_active.lastChange().reordered = true;
     anchors.clear();
@@ -237,6 +254,68 @@ class Sweep {
     if (after) m_crossings.push_back(Crossing{lower, upper, p.x, p.y});
   }
 
+  // The edges through the event point, its own or passing, in the order right of it: an edge that
+  // passes through the point keeps its place among the others only where no edge between them
+  // ended there. The edges are found from the change's anchors.
+  bool orderThroughEvent() {
+    std::vector<SwLnActiveEdges::Set::const_iterator>& anchors = m_active.lastChange().anchors;
+    if (anchors.empty()) return false;
+    m_state.phase = 1;
+    auto through = [this](int e) { return std::fabs(m_state.yAt(e, m_state.sx) - m_state.sy) <= m_tol.tolD; };
+    // The band is a few edges: it is searched, not indexed.
+    std::vector<Iter>& band = m_band;
+    band.clear();
+    auto inBand = [&band](int e) {
+      for (Iter it : band)
+        if (*it == e) return true;
+      return false;
+    };
+    bool disordered = false;
+    for (const auto& anchor : anchors) {
+      if (!through(*anchor) || inBand(*anchor)) continue;
+      Iter lo = anchor;
+      while (lo != begin() && through(*std::prev(lo))) --lo;
+      Iter prev = end();
+      for (Iter it = lo; it != end() && through(*it); prev = it++) {
+        if (prev != end() && before(*it, *prev)) disordered = true;
+        if (!inBand(*it)) band.push_back(it);
+      }
+    }
+    if (!disordered) return false;
+    // The band's nodes go back at their places; the anchors that were among them follow.
+    std::vector<SwLnActiveEdges::Set::const_iterator> kept;
+    for (const auto& anchor : anchors)
+      if (!inBand(*anchor)) kept.push_back(anchor);
+    std::vector<int> edges;
+    for (Iter it : band) edges.push_back(*it);
+    for (Iter it : band) m_active.nodes().erase(it);
+    anchors = kept;
+    for (int e : edges) anchors.push_back(m_active.nodes().insert(e));
+    return true;
+  }
+
+  // Every node the event changed is tested against its neighbours: a removal makes neighbours of
+  // edges that the insertions next to it do not meet. Two edges through the event point cannot
+  // cross after it, and an edge it began was tested where it went in, unless the order was put
+  // right since.
+  void crossAtChange(bool reordered) {
+    auto here = [this](double x, double y) {
+      return std::fabs(x - m_state.sx) <= m_tol.tolD && std::fabs(y - m_state.sy) <= m_tol.tolD;
+    };
+    auto through = [&](int e) { return here(m_state.sx, m_state.yAt(e, m_state.sx)); };
+    auto begun = [&](int e) { return here(seg(e).x0, seg(e).y0); };
+    auto test = [&](int lower, int upper) {
+      if (!reordered && (begun(lower) || begun(upper))) return;
+      if (through(lower) && through(upper)) return;
+      registerCrossing(lower, upper);
+    };
+    // Registering leaves the nodes and the anchors as they are.
+    for (Iter it : m_active.lastChange().anchors) {
+      if (it != begin()) test(*std::prev(it), *it);
+      if (std::next(it) != end()) test(*it, *std::next(it));
+    }
+  }
+
   void crossAdjacentGroups(Iter lowerStart, Iter upperStart) {
     const Iter lowerEnd = runEnd(lowerStart), upperEnd = runEnd(upperStart);
     for (Iter a = lowerStart; a != lowerEnd; ++a)
@@ -279,15 +358,18 @@ class Sweep {
       }
     }
     Iter lowerNeighbour = end(), upperNeighbour = end();
+    std::vector<Iter> survivors;
     if (allEnd && !collected.empty())
-      neighboursOfRemovedBlock(collected.front(), collectedEdges, lowerNeighbour, upperNeighbour);
+      neighboursOfRemovedBlock(collected.front(), collectedEdges, lowerNeighbour, upperNeighbour, survivors);
     Iter changeBelow = lowerNeighbour, changeAbove = upperNeighbour;
     if (!allEnd && !collected.empty())
-      neighboursOfRemovedBlock(collected.front(), collectedEdges, changeBelow, changeAbove);
+      neighboursOfRemovedBlock(collected.front(), collectedEdges, changeBelow, changeAbove, survivors);
     for (Iter it : collected) m_active.nodes().erase(it);
     std::vector<SwLnActiveEdges::Set::const_iterator>& anchors = m_active.lastChange().anchors;
     if (changeBelow != end()) anchors.push_back(changeBelow);
     if (changeAbove != end()) anchors.push_back(changeAbove);
+    // An edge left among those removed had some of them below it: it changed too.
+    for (Iter it : survivors) anchors.push_back(it);
 
     m_state.phase = 1;
     std::set<int> inserted;
@@ -322,8 +404,9 @@ class Sweep {
   }
 
   // The surviving nodes next to the block of nodes about to be removed, widened over equal and
-  // removed neighbours.
-  void neighboursOfRemovedBlock(Iter from, const std::set<int>& removed, Iter& lower, Iter& upper) {
+  // removed neighbours, and those the block holds.
+  void neighboursOfRemovedBlock(Iter from, const std::set<int>& removed, Iter& lower, Iter& upper,
+                                std::vector<Iter>& survivors) {
     Iter lo = from, hi = from;
     while (lo != begin()) {
       const Iter p = std::prev(lo);
@@ -331,6 +414,10 @@ class Sweep {
       lo = p;
     }
     for (Iter n = std::next(hi); n != end() && (removed.count(*n) || equal(*n, *hi)); n = std::next(hi)) hi = n;
+    for (Iter k = lo;; ++k) {
+      if (!removed.count(*k)) survivors.push_back(k);
+      if (k == hi) break;
+    }
     lower = lo != begin() ? std::prev(lo) : end();
     upper = std::next(hi);
     if (lower != end() && removed.count(*lower)) lower = end();
@@ -377,8 +464,8 @@ class Sweep {
         break;
       }
       default: {
-        const Iter b = locate(entry.secondEdge);
-        const Iter a = locate(entry.edge);
+        Iter b, a;
+        locatePair(entry.secondEdge, entry.edge, b, a);
         if (a == end() || b == end()) return;
         if (std::next(b) != end()) registerCrossing(entry.edge, *std::next(b));
         if (a != begin()) registerCrossing(*std::prev(a), entry.secondEdge);
@@ -395,31 +482,45 @@ class Sweep {
     }
   }
 
-  void registerCollected() {
+  // Whether the event begins or ends the edge.
+  static bool beginsOrEnds(const SwLnEventEdges& entries, int edge) {
+    if (!entries.isSetForm()) return entries.inlineEntry().kind != kSwLnCross && entries.inlineEntry().edge == edge;
+    return entries.pairs().count({edge, kSwLnBegin}) || entries.pairs().count({edge, kSwLnEnd});
+  }
+
+  void registerCollected(EventMap::iterator current) {
     for (const Crossing& c : m_crossings) {
       const EventPoint p{c.x, c.y};
       auto it = m_events.find(p);
       const SwLnEventEdges::Entry entry{kSwLnCross, c.lower, c.upper};
+      // A crossing on a later event is that event's too: dropped, the two edges would keep the
+      // order they had before it from there on. Not where the event begins or ends one of them
+      // (it puts them in order itself, and an edge ending there would be put back), nor on the
+      // event being finished.
+      auto joins = [&](EventMap::iterator at, int a, int b) {
+        return at != current && !beginsOrEnds(at->second, a) && !beginsOrEnds(at->second, b);
+      };
       if (it == m_events.end()) {
         it = m_events.emplace(p, SwLnEventEdges(entry)).first;
       } else {
-        // A crossing on an existing event counts only for segments that both begin after it.
         const double limit = it->first.x + m_tol.tolD;
-        if (!(seg(c.lower).x0 >= limit && seg(c.upper).x0 >= limit)) continue;
+        const bool beginAfter = seg(c.lower).x0 >= limit && seg(c.upper).x0 >= limit;
+        if (!beginAfter && !joins(it, c.lower, c.upper)) continue;
         it->second.add(entry);
       }
-      const Iter pIt = locate(c.lower), qIt = locate(c.upper);
+      Iter pIt, qIt;
+      locatePair(c.lower, c.upper, pIt, qIt);
       if (pIt == end() || qIt == end()) continue;
       EventPoint x{};
       for (Iter k = pIt; k != begin();) {
         --k;
         if (!collinear(*k, c.lower)) break;
-        if (segmentsCross(*k, c.upper, x)) it->second.add({kSwLnCross, *k, c.upper});
+        if (segmentsCross(*k, c.upper, x) && joins(it, *k, c.upper)) it->second.add({kSwLnCross, *k, c.upper});
       }
       for (Iter f = std::next(qIt); f != end() && collinear(*f, c.upper); ++f) {
         for (Iter g = pIt;; --g) {
           if (g != pIt && !collinear(*g, c.lower)) break;
-          if (segmentsCross(*g, *f, x)) it->second.add({kSwLnCross, *g, *f});
+          if (segmentsCross(*g, *f, x) && joins(it, *g, *f)) it->second.add({kSwLnCross, *g, *f});
           if (g == begin()) break;
         }
       }
@@ -431,8 +532,11 @@ class Sweep {
   SwLnTolerances m_tol;
   SwLnSweepState m_state;
   SwLnActiveEdges m_active;
-  std::map<EventPoint, SwLnEventEdges, EventOrder> m_events;
+  EventMap m_events;
   std::vector<Crossing> m_crossings;
+  // Repairs that moved nodes so far: an iterator taken before one no longer holds.
+  unsigned m_repairs = 0;
+  std::vector<Iter> m_band;  // the nodes through the event point, kept for their storage
 };
 
 }  // namespace

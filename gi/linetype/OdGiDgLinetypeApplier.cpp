@@ -176,7 +176,8 @@ bool OdGiDgLinetypeApplierImpl::countRepetitions(const DgLinetypeComponent& comp
   const double lo = interval.lowerLimit(), hi = interval.upperLimit();
   if (lo > hi - kZero) return false;
   const double length = measured.length(lo, hi, 1e-10);
-  if (std::fabs(length) <= kZero) return false;
+  // A length that is no number (a drawing's NaN or infinity) counts no repetitions.
+  if (!std::isfinite(length) || std::fabs(length) <= kZero) return false;
   m_walkScale = s;
   const double declared = m_definition->patternLength;
   double h = declared, stretchable = 0.0;
@@ -198,6 +199,7 @@ bool OdGiDgLinetypeApplierImpl::countRepetitions(const DgLinetypeComponent& comp
     if (noStretch) m_stretchCount = 0;
   }
   const double hs = h * s;
+  if (!std::isfinite(hs)) return false;
   m_repetitions = 0;
   m_clampToEnd = false;
   m_hasPhase = m_centred = false;
@@ -226,7 +228,7 @@ bool OdGiDgLinetypeApplierImpl::countRepetitions(const DgLinetypeComponent& comp
         component.strokes.size() == 1 && (first.flags & DgStroke::kDash) && !(first.symbolPosition && first.symbolId) &&
         (first.widthMode == 0 || (std::fabs(first.widthAtStart) <= kZero && std::fabs(first.widthAtEnd) <= kZero));
     const double whole = plainDash ? 0.0 : f;
-    if (whole > kMaxRepetitions) return false;
+    if (!(whole <= kMaxRepetitions)) return false;
     if (whole == 0.0) {
       n = 1;
       m_phaseRemaining = length;
@@ -258,7 +260,7 @@ bool OdGiDgLinetypeApplierImpl::countRepetitions(const DgLinetypeComponent& comp
     }
     if (n < 0) {
       n = length < hs ? 1 : std::ceil(length / hs - 1e-10);
-      if (n > kMaxRepetitions) return false;
+      if (!(n <= kMaxRepetitions)) return false;
       m_clampToEnd = true;
       if (m_hasPhase) {
         m_phaseRemaining = std::fmod(m_phaseRemaining, hs);
@@ -267,7 +269,8 @@ bool OdGiDgLinetypeApplierImpl::countRepetitions(const DgLinetypeComponent& comp
       }
     }
   }
-  if (n > kMaxRepetitions + 1) return false;
+  // A phase or stretch that is no number leaves the count none.
+  if (!(n <= kMaxRepetitions + 1)) return false;
   m_repetitions = static_cast<OdInt32>(n);
   return true;
 }

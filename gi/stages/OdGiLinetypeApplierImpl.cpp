@@ -82,25 +82,30 @@ double OdGiLinetypeApplierImpl::clamp(double value) const {
 }
 
 bool OdGiLinetypeApplierImpl::fitPattern() {
+  m_notFinite = false;
   const double lo = m_interval.lowerLimit(), hi = m_interval.upperLimit();
   if (hi - kPointTolerance < lo) return false;
   computePatternInfo();
-  if (!m_gapsOrSymbols) return false;
-  const double length = m_curve->length(lo, hi, kPointTolerance);
   double k = m_scale;
   const double p = k * m_totalLength;
-  if (std::fabs(p) <= 1e-10 || length < p) return false;
+  // A pattern or a curve whose length is no number (read as NaN, or overflowing) has no
+  // repetitions to count.
+  m_notFinite = !std::isfinite(p);
+  if (m_notFinite || !m_gapsOrSymbols) return false;
+  const double length = m_curve->length(lo, hi, kPointTolerance);
+  m_notFinite = !std::isfinite(length);
+  if (m_notFinite || std::fabs(p) <= 1e-10 || length < p) return false;
   double offset = 0.0;
   OdInt32 m;
   if (m_closed) {
     const double count = std::floor(length / p + 0.5);
-    if (count > kMaxRepetitions) return false;
+    if (!(count <= kMaxRepetitions)) return false;
     m = static_cast<OdInt32>(count);
     // Exactly m repetitions fill the curve.
     k = m_scale * length / (m * p);
   } else {
     const double count = std::floor(length / p + 1e-10);
-    if (count > kMaxRepetitions) return false;
+    if (!(count <= kMaxRepetitions)) return false;
     m = static_cast<OdInt32>(count);
     const double t = k * m_pattern.dashes[0].length;
     const double u = (length - (m * p - t)) / 2;
@@ -210,7 +215,8 @@ bool OdGiLinetypeApplierImpl::applyToCurve(const OdGeCurve3d& curve, SegTaker& t
     walkPattern();
     return true;
   }
-  if (!hasVisibleDash()) return false;
+  // Drawn as without the linetype, whatever the pattern's elements are.
+  if (!m_notFinite && !hasVisibleDash()) return false;
   const double lo = interval.lowerLimit(), hi = interval.upperLimit();
   if (std::fabs(hi - lo) > 1e-10)
     taker.takeDashBetween(lo, hi);

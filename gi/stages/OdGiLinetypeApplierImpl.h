@@ -46,4 +46,5 @@ class OdGiLinetypeApplierImpl : public OdGiLinetypeApplier {
   bool m_infoValid = false;
   double m_totalLength = 0.0;
   bool m_gapsOrSymbols = false;
+  bool m_notFinite = false;  // the last fitting met a length that is no number
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -198,6 +199,7 @@ TEST_F(DgLinetypeTest, PatternWalks) {
   };
   DgLinetypeComponent phased = component({dash(1), gap(1)});
   phased.phase = 0.5;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
   const Case cases[] = {
       // ceil(2.25) repetitions, the last dash clamped at the end.
       {"counted", component({dash(1), gap(1)}), 4.5, {{0, 1}, {2, 3}, {4, 4.5}}},
@@ -213,6 +215,9 @@ TEST_F(DgLinetypeTest, PatternWalks) {
       {"phase", phased, 4, {{0, 0.5}, {1.5, 2.5}, {3.5, 4}}},
       // 200000 repetitions are too many: the walk fails and the ends get dots.
       {"too many", component({dash(0.5), gap(0.5)}), 200000, {{0, 0}, {200000, 200000}}},
+      // Lengths that are no number (a drawing's NaN) count no repetitions either.
+      {"a stroke of no length", component({dash(nan), gap(1)}), 4, {{0, 0}, {4, 4}}},
+      {"an endless stroke", component({dash(1), gap(HUGE_VAL)}), 4, {{0, 0}, {4, 4}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

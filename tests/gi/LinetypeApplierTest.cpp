@@ -2,6 +2,7 @@
 // the stretched repetitions of closed ones, dots, symbols, the walk's abort and unbounded curves.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -271,6 +272,50 @@ TEST_F(LinetypeApplierTest, AnUnboundedCurveIsDegenerate) {
   }
   EXPECT_TRUE(taker.dashes.empty());
   EXPECT_TRUE(taker.dots.empty());
+}
+
+// Lengths that are no number (a drawing's NaN or infinity, or a product that overflows) count no
+// repetitions: the curve is drawn as without the linetype, whatever the pattern's elements are.
+TEST_F(LinetypeApplierTest, LengthsThatAreNoNumberDrawTheCurveWhole) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const OdGePolyline3d square = square110();
+  const OdGeLineSeg3d noLength(OdGePoint3d(0, nan, 0), OdGePoint3d(100, 0, 0));
+  const OdGeLineSeg3d endless(OdGePoint3d(-1e308, 0, 0), OdGePoint3d(1e308, 0, 0));
+  struct Case {
+    const char* name;
+    OdGiLinetypeDashes pattern;
+    double scale;
+    const OdGeCurve3d* curve;
+  } cases[] = {
+      {"a dash", patternOf({nan, -9}), 1.0, &kLine100},
+      {"a dot's gap", patternOf({0, nan}), 1.0, &kLine100},
+      {"an endless dash", patternOf({inf, -9}), 1.0, &kLine100},
+      {"on a closed curve", patternOf({16, nan}), 1.0, &square},
+      {"the scale", patternOf({16, -9}), nan, &kLine100},
+      {"an endless scale", patternOf({0, -9}), inf, &square},
+      {"an overflowing repetition", patternOf({1e308, -1e308}), 10.0, &kLine100},
+      {"the curve", patternOf({16, -9}), 1.0, &noLength},
+      {"an endless curve", patternOf({0, -9}), 1.0, &endless},
+  };
+  // Notes the parameters, which every curve here has as numbers.
+  struct ParamTaker : OdGiLinetypeApplier::SegTaker {
+    void takeDotAt(double) override { ++dots; }
+    void takeDashBetween(double from, double to) override { dashes.emplace_back(from, to); }
+    void takeSymbolHook(double, const OdGiLinetypeDash&) override { ++dots; }
+    bool segmentQuery() override { return false; }
+    Pieces dashes;
+    int dots = 0;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    applier->assignPattern(c.pattern, c.scale);
+    ParamTaker taker;
+    EXPECT_TRUE(applier->applyToCurve(*c.curve, taker, 0));
+    OdGeParamInterval interval(1e-12);
+    c.curve->getInterval(interval);
+    expectPieces(taker.dashes, {{interval.lowerLimit(), interval.upperLimit()}});
+    EXPECT_EQ(taker.dots, 0);
+  }
 }
 
 }  // namespace

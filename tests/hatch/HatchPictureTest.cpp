@@ -184,6 +184,35 @@ TEST_F(HatchPictureTest, PatternLinesAreDrawnInsideOnly) {
   }
 }
 
+// A drawing's solid hatch of one loop of nine vertices that crosses itself, some crossings on
+// vertices: filled by parity wherever a pixel lies clear of the loop's edges.
+TEST_F(HatchPictureTest, ASelfCrossingLoopIsFilledByParity) {
+  OdDbDatabasePtr db = dbtest::loadDrawingFile(std::string(RASTOVA_FIXTURE_DIR) + "/ent/self_crossing_hatch.dxf");
+  const Picture picture = testpicture::drawActiveLayout(*db, "hatch_self_crossing", kSize, kSize);
+  const double loop[][2] = {{5, 2}, {4, 5}, {3, 1}, {1, 5}, {3, 2}, {5, 5}, {2, 3}, {4, 3}, {2, 4}};
+  const int n = 9;
+  int inside = 0, outside = 0;
+  for (double x = 1.05; x < 5.0; x += 0.1) {
+    for (double y = 1.05; y < 5.0; y += 0.1) {
+      bool odd = false;
+      double clearance = HUGE_VAL;
+      for (int i = 0; i < n; ++i) {
+        const double *a = loop[i], *b = loop[(i + 1) % n];
+        if ((a[1] > y) != (b[1] > y) && x < a[0] + (y - a[1]) * (b[0] - a[0]) / (b[1] - a[1])) odd = !odd;
+        const double dx = b[0] - a[0], dy = b[1] - a[1];
+        const double t = std::clamp(((x - a[0]) * dx + (y - a[1]) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+        clearance = std::min(clearance, std::hypot(x - a[0] - t * dx, y - a[1] - t * dy));
+      }
+      // Three pixels from every edge.
+      if (clearance < 0.04) continue;
+      EXPECT_EQ(picture.drawnAt(x, y), odd) << "at " << x << ", " << y;
+      ++(odd ? inside : outside);
+    }
+  }
+  EXPECT_GT(inside, 100);
+  EXPECT_GT(outside, 100);
+}
+
 TEST_F(HatchPictureTest, GradientShadesAcrossTheFill) {
   OdDbHatchPtr h = newHatch();
   h->assignFillKind(OdDbHatch::kGradientFill);
