@@ -12,6 +12,7 @@
 
 #include "platform/AddressSanitizer.h"
 #include "platform/ProcessHeap.h"
+#include "platform/UncountedMemory.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/object/OdDbObjectIterator.h"
@@ -64,6 +65,10 @@ struct LimitState {
   bool active = false;
   bool heldHeap = false;
   rlimit saved{};
+  // Work the limit does not count (UncountedMemory.h): how deep, and the limit it lifted.
+  int uncountedDepth = 0;
+  bool uncountedLifted = false;
+  rlimit beforeUncounted{};
 };
 LimitState& limitState() {
   static LimitState state;
@@ -75,6 +80,24 @@ bool setAddressLimit(std::uint64_t bytes, const rlimit& saved) {
   if (saved.rlim_max != RLIM_INFINITY && bytes > saved.rlim_max) bytes = saved.rlim_max;
   limit.rlim_cur = static_cast<rlim_t>(bytes);
   return setrlimit(RLIMIT_AS, &limit) == 0;
+}
+
+// The graphics library's drawing into the picture runs with the process's own limit: it cannot
+// take a failed allocation, and the picture is not the drawing's to count.
+void liftForUncountedWork() noexcept {
+  LimitState& state = limitState();
+  const std::lock_guard<std::mutex> guard(state.lock);
+  if (state.uncountedDepth++ > 0) return;
+  state.uncountedLifted =
+      state.active && getrlimit(RLIMIT_AS, &state.beforeUncounted) == 0 && setrlimit(RLIMIT_AS, &state.saved) == 0;
+}
+
+void restoreAfterUncountedWork() noexcept {
+  LimitState& state = limitState();
+  const std::lock_guard<std::mutex> guard(state.lock);
+  if (state.uncountedDepth == 0 || --state.uncountedDepth > 0) return;
+  if (state.uncountedLifted && state.active) setrlimit(RLIMIT_AS, &state.beforeUncounted);
+  state.uncountedLifted = false;
 }
 
 }  // namespace
@@ -100,12 +123,14 @@ DrawingMemoryLimit::DrawingMemoryLimit(int megabytes) {
   const std::uint64_t held = addressSpaceInUse();
   if (held == 0) return;
   state.active = setAddressLimit(held + (static_cast<std::uint64_t>(megabytes) << 20), state.saved);
+  if (state.active) installUncountedMemoryHooks(liftForUncountedWork, restoreAfterUncountedWork);
 }
 
 DrawingMemoryLimit::~DrawingMemoryLimit() {
   LimitState& state = limitState();
   const std::lock_guard<std::mutex> guard(state.lock);
   if (--state.depth > 0) return;
+  installUncountedMemoryHooks(nullptr, nullptr);
   if (state.heldHeap) holdHeapGrowthToNeed(false);
   state.heldHeap = false;
   if (!state.active) return;

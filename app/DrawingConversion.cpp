@@ -472,6 +472,8 @@ int DrawingConversion::renderActiveLayout(OdDbDatabase* database, std::string& o
   }
   // The device lets go of the picture before it is saved.
   output.reset();
+  // A primitive the device lost because memory ran out leaves a picture without it.
+  if (target->lostForMemory) throw OdError(eOutOfMemory);
   if (zoomBudget.cut() || budget.cut()) {
     failureText = expansionCutText(static_cast<std::uint64_t>(limit));
     return 0;
