@@ -18,13 +18,16 @@
 #include <strings.h>
 #include <limits>
 #include <locale.h>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/AppText.h"
 #include "app/CIMGOpenDwg.h"
 #include "app/ConversionLimits.h"
 #include "app/InputChecks.h"
+#include "app/OutputFileCommit.h"
 #include "app/TextFilePieces.h"
 
 namespace {
@@ -599,7 +602,7 @@ bool replaceFile(const std::string& path, const std::string& bytes, std::string&
   const std::size_t slash = target.find_last_of('/');
   const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string temporary = folder + "/." + name + ".XXXXXX";
+  std::string temporary = folder + "/." + temporaryNamePart(folder, name) + ".XXXXXX";
   const int fd = ::mkstemp(temporary.data());
   auto writeAll = [&bytes](int out) {
     std::size_t done = 0;

@@ -371,8 +371,8 @@ void DrawingConversion::chooseLayoutThatDraws(OdDbDatabase* database) {
     const OdString page = wideText(dwfPageLayouts.front());
     if (page != current && layoutDrawsSomething(database, page)) {
       database->activateLayoutByName(page);
-      report.layoutNote = "\tthe layout \"" + narrowText(current) +
-                          "\" draws nothing; the first page of the package, \"" + dwfPageLayouts.front() +
+      report.layoutNote = "\tthe layout \"" + escapedText(narrowText(current)) +
+                          "\" draws nothing; the first page of the package, \"" + escapedText(dwfPageLayouts.front()) +
                           "\", is drawn";
       return;
     }

@@ -202,6 +202,24 @@ TEST_F(BatchDriverTest, FailuresStayWithTheirDrawing) {
   EXPECT_TRUE(second.runBatchSilently().allConverted());
 }
 
+// A name may hold any byte but "/": a line end in it would start a line that reads as another
+// drawing's, an escape sequence would drive the terminal. The log and the errors write them escaped.
+TEST_F(BatchDriverTest, ControlCharactersInNamesAreWrittenEscaped) {
+  touch("in/1ok\nConvert file fake.dxf => ... \tfile fake.png.dwg");
+  touch("in/2fails\x1B[2J\x1B]0;owned\x07\xC2\x9B.dwg");
+  m_settings.ConverFolder = m_folder / "in";
+  CFinishPage page(m_settings, m_log, m_errors);
+  page.runBatchSilently();
+  const std::string in = m_folder / "in/";
+  const std::string out = m_folder / "out/";
+  EXPECT_EQ(m_log.str(), "Convert file " + in +
+                             "1ok\\nConvert file fake.dxf => ... \\tfile fake.png.dwg => ... \tfile " + out +
+                             "1ok\\nConvert file fake.dxf => ... \\tfile fake.png.png\n" + "Convert file " + in +
+                             "2fails\\x1B[2J\\x1B]0;owned\\x07\\u009B.dwg failed!\n");
+  EXPECT_EQ(m_errors.str(), in + "2fails\\x1B[2J\\x1B]0;owned\\x07\\u009B.dwg: scripted failure\n" +
+                                "Conversion done: 1 drawing converted, 1 failed, 0 skipped.\n");
+}
+
 TEST_F(BatchDriverTest, OutputNamesStayInTheOutputFolder) {
   // File names may hold "\" and dots: on Linux "\" is a byte of the name, which names the output
   // with the part before the extension.

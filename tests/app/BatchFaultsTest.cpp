@@ -782,6 +782,30 @@ TEST(BatchFaults, StaleTemporariesFoundAtTheFirstPictureGoWithTheirOwn) {
   EXPECT_EQ(entriesOf(out), (std::vector<std::string>{".c.png.q1W2e3", "a.png", "b.png"}));
 }
 
+// A picture whose name the file system takes is written, however long the name: its temporary
+// beside it, eight bytes longer, takes a shorter name (cut before a character, never inside one).
+TEST(BatchFaults, APictureOfAnyNameTheFileSystemTakesIsWritten) {
+  apptest::ScratchFolder folder;
+  const std::string in = folder / "in", out = folder / "out";
+  fs::create_directories(in);
+  const long most = pathconf(in.c_str(), _PC_NAME_MAX);
+  if (most < 255) GTEST_SKIP() << "file names of " << most << " bytes";
+  // Pictures of 248, 255 and 254 bytes; "é" is two, and the cut of the last falls inside one.
+  std::string accented = "cc";
+  for (int i = 0; i < 124; ++i) accented += "\xC3\xA9";
+  const std::string bases[] = {std::string(244, 'a'), std::string(251, 'b'), accented};
+  std::vector<std::string> expected;
+  for (const std::string& base : bases) {
+    fs::copy_file(kHouse, in + "/" + base + ".dxf");
+    expected.push_back(base + ".png");
+  }
+  std::sort(expected.begin(), expected.end());
+  apptest::writeFile(folder / "job.qcf", settingsText(3, 64, 48));
+  const Job job = runJob({"/D", in, "/O", out, "/C", folder / "job.qcf"});
+  EXPECT_EQ(job.status, 0) << job.err;
+  EXPECT_EQ(entriesOf(out), expected) << job.err;
+}
+
 #if !defined(RASTOVA_ADDRESS_SANITIZER)
 // The memory limit bounds a drawing's work on top of what the program holds, not the program nor
 // the picture: a small limit converts the sample at its size, and a drawing whose work needs more

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -353,6 +355,23 @@ TEST_F(SettingsFileTest, WarningsAndRefusalsNameFileLineAndKey) {
            "Begin InPutAreaPage\n   SpaceName : Layout2 \nEnd InPutAreaPage\n",
            message));
   EXPECT_EQ(m_settings.SpaceName, "Layout2");
+}
+
+// A settings file of any name the file system takes is written, anew and over itself: the
+// temporary it is written through takes a shorter name.
+TEST_F(SettingsFileTest, SettingsAreWrittenUnderAnyNameTheFileSystemTakes) {
+  if (pathconf(m_folder.path().c_str(), _PC_NAME_MAX) < 255) GTEST_SKIP() << "short file names";
+  const std::string path = m_folder / (std::string(251, 's') + ".qcf");
+  m_settings.DPI = 300;
+  for (int time = 0; time < 2; ++time) {
+    std::string message;
+    EXPECT_TRUE(m_settings.writeSettingsFile(path, message)) << message;
+  }
+  CIMGOpenDwg back;
+  std::string message;
+  ASSERT_TRUE(back.readSettingsFile(path, message)) << message;
+  EXPECT_EQ(back.DPI, 300);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.path()), {}), 1);
 }
 
 // The wizard rewrites the file it opened: only the values that changed change, on their own lines;
