@@ -2,7 +2,7 @@
 # the fuzz harnesses in one clang configuration with the sanitizers, runs every test and runs each
 # harness a few hundred times; `make run` builds the converter and converts the bundled drawing
 # samples/house.dxf into build/run/house.png. `make ci` is what CI runs: the format check of every
-# C++ file, then `make test`. `make test-gcc` runs the tests built by g++ instead.
+# C++ file, g++ -O3 over what changed since the last warning-free GCC build, then `make test`. `make test-gcc` runs the tests built by g++ instead.
 JOBS ?= $(shell nproc)
 BUILD ?= build/asan
 RELEASE ?= build/release
@@ -73,8 +73,11 @@ test: deps $(CI_BUILD)/build.ninja
 	cmake --build $(CI_BUILD) -j $(JOBS) --target $(FUZZ_HARNESSES)
 	fuzz/smoke-fuzzers $(CI_BUILD) 300
 
+# The GCC pass compiles at -O3 what changed since the last whole GCC build found free of warnings
+# (.ci/gcc-warnings-base): the clang build below does not see GCC's warnings.
 ci: deps
 	scripts/check-format
+	scripts/check-gcc-warnings --jobs $(JOBS)
 	$(MAKE) test
 
 clean:

@@ -362,6 +362,12 @@ std::string attributeName(int code) {
 
 void TK_Shell::Read(BStreamCursor& data) {
   m_options = data.u8();
+  // Its data's layout is not known: nothing after the shell can be found.
+  if (m_options & Connectivity_Compressed) {
+    char form[40];
+    std::snprintf(form, sizeof form, "W3D shell options 0x%02X", unsigned(m_options));
+    throw BStreamNotRead{"shells", form};
+  }
   if (m_options & Extended) data.u16();
   m_has_geometry = false;
   m_points.clear();
@@ -664,11 +670,13 @@ void BStreamFileToolkit::LogEntry(const std::string& text) {
   if (m_log.size() < 10000) m_log.push_back(text.substr(0, 1024));
 }
 
-void BStreamFileToolkit::stop(bool damaged, const std::string& what, unsigned char opcode, uint64_t offset) {
+void BStreamFileToolkit::stop(bool damaged, const std::string& what, unsigned char opcode, uint64_t offset,
+                              const std::string& form) {
   char name[8];
   std::snprintf(name, sizeof name, "0x%02X", unsigned(opcode));
-  m_stop = W3dStop{damaged, what, name, offset};
-  m_error = what + " (opcode " + name + " at byte " + std::to_string(offset) + " of the stream)";
+  m_stop = W3dStop{damaged, what, name, offset, form};
+  m_error = (form.empty() ? what : what + " in a form not read (" + form + ")") + " (opcode " + name + " at byte " +
+            std::to_string(offset) + " of the stream)";
   LogEntry(m_error);
   m_data.clear();
   m_inflating = false;
@@ -703,6 +711,7 @@ void BStreamFileToolkit::inflateInput(const uint8_t* data, size_t size) {
     if (m_inflated > m_inflateLimit) throw DWFException("deflated data that inflates beyond its limit");
     m_data.insert(m_data.end(), out, out + produced);
     if (status == Z_STREAM_END) {
+      m_deflateEnded = true;
       // What follows the deflated run is read as it is.
       m_data.insert(m_data.end(), z.next_in, z.next_in + z.avail_in);
       m_inflater.reset();
@@ -797,7 +806,7 @@ TK_Status BStreamFileToolkit::parsePending() {
       m_retryAt = shortBy.required + 1;
       return TK_Normal;
     } catch (const BStreamNotRead& notRead) {
-      stop(false, notRead.what, opcode, at);
+      stop(false, notRead.what, opcode, at, notRead.form);
       return m_final;
     } catch (const DWFException& e) {
       stop(true, std::string(e.what()) + " in " + OpcodeName(opcode), opcode, at);
@@ -823,4 +832,16 @@ TK_Status BStreamFileToolkit::parsePending() {
   }
   consume();
   return TK_Normal;
+}
+
+TK_Status BStreamFileToolkit::EndOfInput() {
+  if (m_final != TK_Normal || m_data.empty() || m_inflating || !m_deflateEnded) return m_final;
+  const uint8_t opcode = m_data[0];
+  char form[40];
+  if (opcode == 'S' && m_data.size() > 1)
+    std::snprintf(form, sizeof form, "W3D shell options 0x%02X", unsigned(m_data[1]));
+  else
+    std::snprintf(form, sizeof form, "W3D opcode 0x%02X", unsigned(opcode));
+  stop(false, OpcodeName(opcode), opcode, m_consumed, form);
+  return m_final;
 }

@@ -35,7 +35,9 @@
 //   'A' byte options, byte u and v degree, nu, nv, 3 nu nv f; nu nv f weights (0x1); knots (0x2)
 //   'M' rows, columns, 3 rows columns f
 //   'T' 3 f, n + bytes       'x' 3 f, byte encoding, n + bytes
-//   'S' byte options, a u16 of more options with 0x80, i32 index of the shell refined without 0x10,
+//   'S' byte options (0x40, points and faces coded by their connectivity in another way, is not
+//       read: the stream stops there), a u16 of more options with 0x80, i32 index of the shell
+//       refined without 0x10,
 //       byte level of detail; then 6 f only (0x20, a box standing for the shell); or n + n bytes of
 //       points and faces coded by their connectivity (0x2, skipped); or the points, n and either 3n f
 //       or (0x1, quantized) byte scheme, 6 f (the box's low and high corners), byte bits b (1 to 31),
@@ -51,6 +53,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "compat/dwf/DWFCore.h"
@@ -93,9 +96,13 @@ class BStreamCursor {
 struct BStreamShortData {};
 
 // Raised by a handler for a form of its opcode that this reader does not read; `what` says it in
-// plain words ("shells with compressed normals").
+// plain words ("shells with compressed normals"). A handler that knows what in the data names the
+// form says it in `form` ("W3D shell options 0x5A"), and `what` is then the opcode's name.
 struct BStreamNotRead {
+  explicit BStreamNotRead(std::string what_, std::string form_ = std::string())
+      : what(std::move(what_)), form(std::move(form_)) {}
   std::string what;
+  std::string form;
 };
 
 class BBaseOpcodeHandler {
@@ -402,6 +409,7 @@ class TK_Shell : public BBaseOpcodeHandler {
     Has_Optionals = 0x08,
     First_Pass = 0x10,
     Bounding_Only = 0x20,
+    Connectivity_Compressed = 0x40,
     Extended = 0x80
   };
   TK_Shell() : BBaseOpcodeHandler('S') {}
@@ -441,6 +449,9 @@ struct W3dStop {
   // The opcode (as "0x48") and the byte of the stream at which it stands.
   std::string opcode;
   uint64_t offset = 0;
+  // Set when the opcode is known but its data are in a form this reader does not read: what in the
+  // data says so ("W3D shell options 0x5A"), `what` being the opcode's name ("shells").
+  std::string form;
 };
 
 class BStreamFileToolkit {
@@ -473,6 +484,11 @@ class BStreamFileToolkit {
   // Whether what arrived ends inside an opcode: a stream cut short. A deflated run that stops
   // without its end after a whole opcode has lost nothing that can be told.
   bool Pending() const { return !m_data.empty(); }
+  // Tells the toolkit the stream has no more bytes. An opcode still waiting for data after its
+  // deflated run came to its end is not cut short: the stream holds all there is, so the opcode's
+  // data are in a form this reader does not read, and the stream stops there (TK_Error). Otherwise
+  // the status stays as it was.
+  TK_Status EndOfInput();
   // The version of the header comment (1155 for "V11.55"), 0 before it or when it gave none.
   int GetVersion() const { return m_version; }
   // What the opcode stands for, in plain words ("shells").
@@ -481,12 +497,15 @@ class BStreamFileToolkit {
  private:
   TK_Status parsePending();
   void inflateInput(const uint8_t* data, size_t size);
-  void stop(bool damaged, const std::string& what, unsigned char opcode, uint64_t offset);
+  void stop(bool damaged, const std::string& what, unsigned char opcode, uint64_t offset,
+            const std::string& form = std::string());
 
   std::unique_ptr<BBaseOpcodeHandler> m_handlers[256];
   std::vector<uint8_t> m_data;  // opcodes not yet read
   size_t m_retryAt = 0;
   bool m_inflating = false;
+  // Whether a deflated run of the stream came to its end.
+  bool m_deflateEnded = false;
   struct Inflater;
   std::unique_ptr<Inflater> m_inflater;
   size_t m_inflated = 0;

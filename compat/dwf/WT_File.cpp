@@ -184,7 +184,8 @@ WT_Result WT_Font_Object::process(WT_File& file) {
   if (d & kFontPitch) font.m_pitch = f.m_pitch;
   if (d & kFontFamily) font.m_family = f.m_family;
   if (d & kFontStyle) font.m_bold = f.m_bold, font.m_italic = f.m_italic, font.m_underlined = f.m_underlined;
-  if (d & kFontHeight) font.m_height = f.m_height;
+  // A height of 0 gives no size: the text keeps the height it has.
+  if ((d & kFontHeight) && f.m_height != 0) font.m_height = f.m_height;
   if (d & kFontRotation) font.m_rotation = f.m_rotation;
   if (d & kFontWidthScale) font.m_width_scale = f.m_width_scale;
   if (d & kFontSpacing) font.m_spacing = f.m_spacing;
@@ -403,8 +404,50 @@ class WT_File::Parser {
   // A string of a binary opcode: quoted, a word, or "{" a count of 16-bit characters and "}".
   std::u16string binaryString();
   std::unique_ptr<WT_Object> extendedBinary();
+  // The extended binary opcodes this reader reads, by their ids.
+  std::unique_ptr<WT_Object> binaryLz(int32_t size, uint16_t id);
+  std::unique_ptr<WT_Object> binaryZlib(int32_t size, uint16_t id);
+  std::unique_ptr<WT_Object> binaryImage(int32_t size, uint16_t id);
+  std::unique_ptr<WT_Object> binaryColorMap(int32_t size, uint16_t id);
+  std::unique_ptr<WT_Object> binaryBlockReference(int32_t size, uint16_t id);
+  // Checks an extended binary opcode of that size is whole and closed, and steps past its id;
+  // its end is m_binaryEnd.
+  void binaryBody(int32_t size);
   std::unique_ptr<WT_Object> extendedAscii();
   std::unique_ptr<WT_Object> asciiDraw(uint8_t opcode);
+  // The single-byte opcodes of attributes; null for those that hand on no object.
+  std::unique_ptr<WT_Object> colorValue();
+  std::unique_ptr<WT_Object> colorIndex();
+  std::unique_ptr<WT_Object> lineWeight();
+  std::unique_ptr<WT_Object> linePattern();
+  std::unique_ptr<WT_Object> visibility(bool on);
+  std::unique_ptr<WT_Object> origin();
+  std::unique_ptr<WT_Object> layer();
+  std::unique_ptr<WT_Object> objectNode(uint8_t opcode);
+  std::unique_ptr<WT_Object> line(bool wide);
+  std::unique_ptr<WT_Object> unknownOpcode();
+  // The extended ASCII opcodes this reader reads, by name (the whole opcode read as a list).
+  std::unique_ptr<WT_Object> asciiUnits(const Token& op);
+  std::unique_ptr<WT_Object> asciiView(const Token& op);
+  std::unique_ptr<WT_Object> asciiPlotInfo(const Token& op);
+  std::unique_ptr<WT_Object> asciiLayer(const Token& op);
+  std::unique_ptr<WT_Object> asciiNode(const Token& op);
+  std::unique_ptr<WT_Object> asciiViewport(const Token& op);
+  std::unique_ptr<WT_Object> asciiColor(const Token& op);
+  std::unique_ptr<WT_Object> asciiColorMap(const Token& op);
+  std::unique_ptr<WT_Object> asciiContour(const Token& op);
+  std::unique_ptr<WT_Object> asciiLineWeight(const Token& op);
+  std::unique_ptr<WT_Object> asciiLinePattern(const Token& op);
+  std::unique_ptr<WT_Object> asciiDashPattern(const Token& op);
+  std::unique_ptr<WT_Object> asciiLineStyle(const Token& op);
+  std::unique_ptr<WT_Object> asciiFillPattern(const Token& op);
+  std::unique_ptr<WT_Object> asciiOnOff(const Token& op);
+  std::unique_ptr<WT_Object> asciiUrl(const Token& op);
+  std::unique_ptr<WT_Object> asciiFont(const Token& op);
+  std::unique_ptr<WT_Object> asciiText(const Token& op);
+  std::unique_ptr<WT_Object> asciiInformational(const Token& op);
+  std::unique_ptr<WT_Object> asciiEnd(const Token& op);
+  struct AsciiOpcode;
   std::unique_ptr<WT_Object> fillOrOutline(WT_Logical_Point centre, int32_t major, int32_t minor, uint16_t start,
                                            uint16_t end, uint16_t rotation);
 
@@ -450,6 +493,8 @@ class WT_File::Parser {
   bool m_inflating = false;
   // The brace that closes a compressed part is not an opcode.
   bool m_dropBrace = false;
+  // Where the extended binary opcode being read ends.
+  size_t m_binaryEnd = 0;
   z_stream m_z{};
 
  public:
@@ -734,7 +779,9 @@ std::unique_ptr<WT_Object> WT_File::Parser::binaryPointSet(WT_Type type, bool wi
     set->m_colors.reserve(n);
     for (size_t i = 0; i < n; ++i) {
       set->m_points.push_back(wide ? relative32() : relative16());
-      set->m_colors.push_back(uint32_t(i32()));
+      // Red comes first here, where a colour opcode's value has blue first.
+      const uint32_t redFirst = uint32_t(i32());
+      set->m_colors.push_back((redFirst & 0xFF00FF00u) | ((redFirst & 0xFFu) << 16) | ((redFirst >> 16) & 0xFFu));
     }
     return set;
   }
@@ -844,60 +891,101 @@ std::unique_ptr<WT_Object> WT_File::Parser::binaryFont() {
   return object;
 }
 
+// The extended binary opcodes this reader reads, by the range of their 16-bit ids: the opcode in
+// words with its form, and its reader. Every other one is passed over by its size; the importer
+// draws none of them (embedded fonts, user patterns, ...).
+#define RASTOVA_W2D_BINARY_OPCODES(X)                                                                                  \
+  X(0x0001, 0x0001, "colour map: a count (0 for 256) and 32-bit colours", binaryColorMap)                              \
+  X(0x0002, 0x0009, "image: columns, rows, corners, identifier, a colour map for the mapped kinds, data", binaryImage) \
+  X(0x000C, 0x000D, "image: PNG, or group 4 with a colour map", binaryImage)                                           \
+  X(0x0010, 0x0010, "a part compressed by the LZ method, which is not read: the stream ends", binaryLz)                \
+  X(0x0011, 0x0011, "a zlib compressed part: what it inflates to is read as opcodes, then the rest", binaryZlib)       \
+  X(0x0012, 0x0160, "block reference: its format says what the graphics after it are (0x152 a thumbnail)",             \
+    binaryBlockReference)
+
 std::unique_ptr<WT_Object> WT_File::Parser::extendedBinary() {
   const int32_t size = i32();
   need(2);
-  const uint16_t kind = uint16_t(m_data[m_pos] | (m_data[m_pos + 1] << 8));
-  if (kind == kLzCompression || kind == kZlibCompression) {
-    // The size of a compressed part is not known before it is inflated: it ends where its data
-    // says, and the stream goes on after it.
-    m_pos += 2;
-    if (kind == kLzCompression) throw DWFException("W2D stream compressed with the LZ method, which is not read");
-    if (m_inflating) throw DWFException("W2D compressed part inside a compressed part");
-    startInflating();
-    return nullptr;
-  }
+  const uint16_t id = uint16_t(m_data[m_pos] | (m_data[m_pos + 1] << 8));
+  struct BinaryOpcode {
+    uint16_t first, last;
+    std::unique_ptr<WT_Object> (Parser::*read)(int32_t size, uint16_t id);
+  };
+  static const BinaryOpcode kOpcodes[] = {
+#define RASTOVA_W2D_BINARY_ENTRY(first, last, words, read) {first, last, &Parser::read},
+      RASTOVA_W2D_BINARY_OPCODES(RASTOVA_W2D_BINARY_ENTRY)
+#undef RASTOVA_W2D_BINARY_ENTRY
+  };
+  for (const BinaryOpcode& o : kOpcodes)
+    if (id >= o.first && id <= o.last) return (this->*o.read)(size, id);
+  binaryBody(size);
+  m_pos = m_binaryEnd;
+  return std::make_unique<WT_Object>(WT_Type::Block_Ref);
+}
+
+void WT_File::Parser::binaryBody(int32_t size) {
   if (size < 3) throw DWFException("W2D extended opcode too short");
   need(uint64_t(size));
-  const size_t end = m_pos + size_t(size);
-  if (m_data[end - 1] != '}') throw DWFException("W2D extended opcode not closed");
-  const uint16_t id = u16();
-  std::unique_ptr<WT_Object> object;
-  const bool image = (id >= 2 && id <= 9) || id == 12 || id == 13;
-  if (image) {
-    auto img = std::make_unique<WT_Image>(id == 9 ? WT_Type::PNG_Group4_Image : WT_Type::Image);
-    img->m_format = id;
-    img->m_columns = u16();
-    img->m_rows = u16();
-    img->m_min = relative32();
-    img->m_max = relative32();
-    img->m_identifier = i32();
-    if (id == 2 || id == 3 || id == 4 || id == 5 || id == 13) {
-      const size_t colors = u8() ? m_data[m_pos - 1] : 256;
-      checkedCount(colors, 4);
-      for (size_t i = 0; i < colors; ++i) img->m_color_map.push_back(uint32_t(i32()));
-    }
-    const int32_t bytes = i32();
-    if (bytes < 0 || m_pos > end - 1 || uint64_t(bytes) > end - 1 - m_pos)
-      throw DWFException("W2D image data beyond its opcode");
-    img->m_data.assign(m_data.begin() + std::ptrdiff_t(m_pos), m_data.begin() + std::ptrdiff_t(m_pos + size_t(bytes)));
-    object = std::move(img);
-  } else if (id == 1) {
-    // A colour map: the count (0 for 256) and the colours.
+  m_binaryEnd = m_pos + size_t(size);
+  if (m_data[m_binaryEnd - 1] != '}') throw DWFException("W2D extended opcode not closed");
+  m_pos += 2;
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::binaryLz(int32_t, uint16_t) {
+  m_pos += 2;
+  throw DWFException("W2D stream compressed with the LZ method, which is not read");
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::binaryZlib(int32_t, uint16_t) {
+  // The size of a compressed part is not known before it is inflated: it ends where its data says,
+  // and the stream goes on after it.
+  m_pos += 2;
+  if (m_inflating) throw DWFException("W2D compressed part inside a compressed part");
+  startInflating();
+  return nullptr;
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::binaryImage(int32_t size, uint16_t id) {
+  binaryBody(size);
+  const size_t end = m_binaryEnd;
+  auto img = std::make_unique<WT_Image>(id == 9 ? WT_Type::PNG_Group4_Image : WT_Type::Image);
+  img->m_format = id;
+  img->m_columns = u16();
+  img->m_rows = u16();
+  img->m_min = relative32();
+  img->m_max = relative32();
+  img->m_identifier = i32();
+  if (id == 2 || id == 3 || id == 4 || id == 5 || id == 13) {
     const size_t colors = u8() ? m_data[m_pos - 1] : 256;
     checkedCount(colors, 4);
-    std::vector<uint32_t> map;
-    for (size_t i = 0; i < colors; ++i) map.push_back(uint32_t(i32()));
-    map.resize(256, 0xFF000000u);
-    m_file.rendition().m_color_map = map;
-    object = std::make_unique<WT_Object>(WT_Type::Color_Map);
-  } else if (id >= 0x0012 && id <= 0x0160) {
-    // A block reference: its format says what the following graphics are (0x152 a thumbnail).
-    m_file.rendition().m_block_ref_format = id;
+    for (size_t i = 0; i < colors; ++i) img->m_color_map.push_back(uint32_t(i32()));
   }
+  const int32_t bytes = i32();
+  if (bytes < 0 || m_pos > end - 1 || uint64_t(bytes) > end - 1 - m_pos)
+    throw DWFException("W2D image data beyond its opcode");
+  img->m_data.assign(m_data.begin() + std::ptrdiff_t(m_pos), m_data.begin() + std::ptrdiff_t(m_pos + size_t(bytes)));
   m_pos = end;
-  if (!object) object = std::make_unique<WT_Object>(WT_Type::Block_Ref);
-  return object;
+  return img;
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::binaryColorMap(int32_t size, uint16_t) {
+  binaryBody(size);
+  const size_t end = m_binaryEnd;
+  const size_t colors = u8() ? m_data[m_pos - 1] : 256;
+  checkedCount(colors, 4);
+  std::vector<uint32_t> map;
+  for (size_t i = 0; i < colors; ++i) map.push_back(uint32_t(i32()));
+  map.resize(256, 0xFF000000u);
+  m_file.rendition().m_color_map = map;
+  m_pos = end;
+  return std::make_unique<WT_Object>(WT_Type::Color_Map);
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::binaryBlockReference(int32_t size, uint16_t id) {
+  binaryBody(size);
+  m_file.rendition().m_block_ref_format = id;
+  m_pos = m_binaryEnd;
+  return std::make_unique<WT_Object>(WT_Type::Block_Ref);
 }
 
 std::unique_ptr<WT_Object> WT_File::Parser::asciiDraw(uint8_t opcode) {
@@ -982,22 +1070,84 @@ std::unique_ptr<WT_Object> WT_File::Parser::asciiDraw(uint8_t opcode) {
   throw DWFException("unknown W2D opcode");
 }
 
+// The extended ASCII opcodes this reader reads: the opcode's name and its reader. Every other one
+// is passed over by its parentheses; of those, the ones whose settings change how the page looks
+// are counted by the words of kPassedOver, for the page's log.
+struct WT_File::Parser::AsciiOpcode {
+  const char* name;
+  std::unique_ptr<WT_Object> (Parser::*read)(const Token& op);
+};
+
+#define RASTOVA_W2D_ASCII_OPCODES(X)      \
+  X("Author", asciiInformational)         \
+  X("Comments", asciiInformational)       \
+  X("Copyright", asciiInformational)      \
+  X("Created", asciiInformational)        \
+  X("Creator", asciiInformational)        \
+  X("Description", asciiInformational)    \
+  X("Keywords", asciiInformational)       \
+  X("Modified", asciiInformational)       \
+  X("SourceCreated", asciiInformational)  \
+  X("SourceFilename", asciiInformational) \
+  X("SourceModified", asciiInformational) \
+  X("Subject", asciiInformational)        \
+  X("Title", asciiInformational)          \
+  X("EndOfDWF", asciiEnd)                 \
+  X("Units", asciiUnits)                  \
+  X("View", asciiView)                    \
+  X("NamedView", asciiView)               \
+  X("PlotInfo", asciiPlotInfo)            \
+  X("Layer", asciiLayer)                  \
+  X("Node", asciiNode)                    \
+  X("Viewport", asciiViewport)            \
+  X("Background", asciiColor)             \
+  X("Color", asciiColor)                  \
+  X("ColorMap", asciiColorMap)            \
+  X("Contour", asciiContour)              \
+  X("LineWeight", asciiLineWeight)        \
+  X("LinePattern", asciiLinePattern)      \
+  X("DashPattern", asciiDashPattern)      \
+  X("LineStyle", asciiLineStyle)          \
+  X("FillPattern", asciiFillPattern)      \
+  X("Fill", asciiOnOff)                   \
+  X("Visible", asciiOnOff)                \
+  X("URL", asciiUrl)                      \
+  X("Font", asciiFont)                    \
+  X("Text", asciiText)
+
+namespace {
+
+// Extended ASCII opcodes passed over whose settings change how what follows them looks, in words.
+const std::pair<const char*, const char*> kPassedOver[] = {{"PenPattern", "pen patterns"},
+                                                           {"UserFillPattern", "fill patterns of its own"},
+                                                           {"UserHatchPattern", "hatch patterns of its own"},
+                                                           {"Merge", "merge control"},
+                                                           {"TextBackground", "text backgrounds"},
+                                                           {"Macro", "macros"}};
+
+}  // namespace
+
 std::unique_ptr<WT_Object> WT_File::Parser::extendedAscii() {
-  // The opcode is read whole, so that options it has and this reader does not know are skipped.
-  Token op = readToken(0);
-  const std::string& name = op.text;
-  const auto& items = op.items;
-  WT_Rendition& r = m_file.rendition();
-  auto informational = [&](WT_Type type, std::unique_ptr<WT_Informational> info) {
-    // Times carry a number, then their text and an identifier: the text is kept.
-    size_t pick = 0;
-    if ((type == WT_Type::Creation_Time || type == WT_Type::Modification_Time ||
-         type == WT_Type::Source_Creation_Time || type == WT_Type::Source_Modification_Time) &&
-        items.size() >= 2)
-      pick = 1;
-    if (pick < items.size()) info->m_string = toText(items[pick]);
-    return std::unique_ptr<WT_Object>(std::move(info));
+  // The opcode is read whole, from its parenthesis, so that options it has and this reader does
+  // not know are skipped.
+  --m_pos;
+  const Token op = readToken(0);
+  static const AsciiOpcode kOpcodes[] = {
+#define RASTOVA_W2D_ASCII_ENTRY(name, read) {name, &Parser::read},
+      RASTOVA_W2D_ASCII_OPCODES(RASTOVA_W2D_ASCII_ENTRY)
+#undef RASTOVA_W2D_ASCII_ENTRY
   };
+  for (const AsciiOpcode& o : kOpcodes)
+    if (op.text == o.name) return (this->*o.read)(op);
+  for (const auto& [name, words] : kPassedOver)
+    if (op.text == name) {
+      ++m_file.m_passed_over[words];
+      break;
+    }
+  return std::make_unique<WT_Object>(WT_Type::Count);
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::asciiInformational(const Token& op) {
   using MakeInformational = std::unique_ptr<WT_Informational> (*)();
   struct InformationalKind {
     const char* key;
@@ -1022,223 +1172,389 @@ std::unique_ptr<WT_Object> WT_File::Parser::extendedAscii() {
                                                      RASTOVA_W2D_INFO("Subject", Subject),
                                                      RASTOVA_W2D_INFO("Title", Title)};
 #undef RASTOVA_W2D_INFO
-  for (const auto& kind : kInformational)
-    if (name == kind.key) return informational(kind.type, kind.make());
-
-  if (name == "EndOfDWF") return std::make_unique<WT_Object>(WT_Type::End_Of_DWF);
-  if (name == "Units") {
-    auto units = std::make_unique<WT_Units>();
-    for (const auto& t : items) {
-      if (t.kind == Token::String || t.kind == Token::Word)
-        units->m_name = toText(t);
-      else if (t.kind == Token::List && t.text.empty())
-        readMatrix(t, units->m_transform, 4, 4);
-    }
-    return units;
-  }
-  if (name == "View" || name == "NamedView") {
-    std::unique_ptr<WT_View> view;
-    if (name == "View")
-      view = std::make_unique<WT_View>();
-    else
-      view = std::make_unique<WT_Named_View>();
-    if (items.size() >= 2) {
-      view->m_view.m_min = toPoint(items[0]);
-      view->m_view.m_max = toPoint(items[1]);
-    }
-    if (items.size() >= 3) view->m_name = toText(items[2]);
-    return view;
-  }
-  if (name == "PlotInfo") {
-    auto info = std::make_unique<WT_Plot_Info>();
-    if (items.size() >= 9) {
-      info->m_show = items[0].text != "hide";
-      info->m_rotation = int(toInteger(items[1]));
-      info->m_units = items[2].text == "mm" ? 1 : 0;
-      info->m_width = toDouble(items[3]);
-      info->m_height = toDouble(items[4]);
-      info->m_lower_left[0] = toDouble(items[5]);
-      info->m_lower_left[1] = toDouble(items[6]);
-      info->m_upper_right[0] = toDouble(items[7]);
-      info->m_upper_right[1] = toDouble(items[8]);
-      if (items.size() >= 10 && items[9].kind == Token::List) readMatrix(items[9], info->m_transform, 3, 3);
-    }
+  for (const auto& kind : kInformational) {
+    if (op.text != kind.key) continue;
+    std::unique_ptr<WT_Informational> info = kind.make();
+    // Times carry a number, then their text and an identifier: the text is kept.
+    size_t pick = 0;
+    if ((kind.type == WT_Type::Creation_Time || kind.type == WT_Type::Modification_Time ||
+         kind.type == WT_Type::Source_Creation_Time || kind.type == WT_Type::Source_Modification_Time) &&
+        op.items.size() >= 2)
+      pick = 1;
+    if (pick < op.items.size()) info->m_string = toText(op.items[pick]);
     return info;
-  }
-  if (name == "Layer") {
-    auto layer = std::make_unique<WT_Layer>();
-    if (!items.empty()) layer->m_number = clampToInt32(toInteger(items[0]));
-    if (items.size() >= 2) layer->m_name = toText(items[1]);
-    return layer;
-  }
-  if (name == "Node") {
-    auto node = std::make_unique<WT_Object_Node>();
-    if (!items.empty()) node->m_number = clampToInt32(toInteger(items[0]));
-    if (items.size() >= 2) node->m_name = toText(items[1]);
-    return node;
-  }
-  if (name == "Viewport") {
-    auto viewport = std::make_unique<WT_Viewport>();
-    for (const auto& t : items) {
-      if (t.kind != Token::List)
-        viewport->m_name = toText(t);
-      else if (t.text == "Contour") {
-        readContour(t.items, 0, viewport->m_contour);
-        viewport->m_has_contour = !viewport->m_contour.m_counts.empty();
-      }
-    }
-    return viewport;
-  }
-  if (name == "Background" || name == "Color") {
-    std::unique_ptr<WT_Color> color;
-    if (name == "Color")
-      color = std::make_unique<WT_Color>();
-    else
-      color = std::make_unique<WT_Background>();
-    if (!items.empty()) color->m_rgba = toColor(items[0], color->m_index, r.m_color_map);
-    return color;
-  }
-  if (name == "ColorMap") {
-    // The count of colours, then the colours; the entries past them are black.
-    const int64_t n = items.empty() ? 0 : toInteger(items[0]);
-    if (n < 0 || n > 256 || uint64_t(n) > items.size() - 1) throw DWFException("W2D colour map beyond its data");
-    std::vector<uint32_t> map;
-    map.reserve(256);
-    for (int64_t i = 1; i <= n; ++i) {
-      int index = -1;
-      map.push_back(toColor(items[size_t(i)], index, r.m_color_map));
-    }
-    map.resize(256, 0xFF000000u);
-    r.m_color_map = std::move(map);
-    return std::make_unique<WT_Object>(WT_Type::Color_Map);
-  }
-  if (name == "Contour") {
-    auto set = std::make_unique<WT_Contour_Set>();
-    readContour(items, 0, *set);
-    return set;
-  }
-  if (name == "LineWeight") {
-    if (!items.empty()) r.m_line_weight = clampToInt32(toInteger(items[0]));
-    return std::make_unique<WT_Object>(WT_Type::Line_Weight);
-  }
-  if (name == "LinePattern") {
-    if (!items.empty()) {
-      const int id = WT_File::line_pattern_id(items[0].text);
-      r.m_line_pattern = id ? id : int(std::clamp<int64_t>(toInteger(items[0]), 0, 35));
-    }
-    return std::make_unique<WT_Object>(WT_Type::Line_Pattern);
-  }
-  if (name == "DashPattern") {
-    WT_Dash_Pattern dash;
-    if (!items.empty()) dash.m_number = clampToInt32(toInteger(items[0]));
-    for (size_t i = 1; i < items.size() && dash.m_weights.size() < 1024; ++i)
-      for (double v : DWFCore::parseNumberList(items[i].text))
-        dash.m_weights.push_back(int16_t(std::clamp(v, -32768.0, 32767.0)));
-    if (dash.m_number < 0) dash = WT_Dash_Pattern();
-    r.m_dash_pattern = dash;
-    return std::make_unique<WT_Object>(WT_Type::Dash_Pattern);
-  }
-  if (name == "LineStyle") {
-    for (const char* key : {"LinePatternScale", "PatternScale"})
-      if (const Token* s = sub(items, key); s && !s->items.empty()) r.m_pattern_scale = toDouble(s->items[0]);
-    return std::make_unique<WT_Object>(WT_Type::Line_Style);
-  }
-  if (name == "FillPattern") {
-    auto fill = std::make_unique<WT_Fill_Pattern>();
-    if (!items.empty()) {
-      const int id = WT_File::fill_pattern_id(items[0].text);
-      fill->m_id = id ? id : int(std::clamp<int64_t>(toInteger(items[0]), 0, 255));
-    }
-    if (const Token* s = sub(items, "Scale"); s && !s->items.empty()) fill->m_scale = toDouble(s->items[0]);
-    return fill;
-  }
-  if (name == "Fill" || name == "Visible") {
-    const bool on = !items.empty() && (items[0].text == "on" || items[0].text == "1");
-    if (name == "Fill") return std::make_unique<WT_Fill>(on);
-    r.m_visible = on;
-    return std::make_unique<WT_Object>(WT_Type::Visibility);
-  }
-  if (name == "URL") {
-    r.m_urls.clear();
-    for (const auto& t : items) {
-      if (t.kind != Token::List) continue;
-      WT_URL_Item item;
-      size_t at = 0;
-      if (!t.items.empty() && t.items[0].kind == Token::Word)
-        item.m_index = clampToInt32(std::strtoll(t.items[at++].text.c_str(), nullptr, 10));
-      if (at < t.items.size()) item.m_address = toText(t.items[at++]);
-      if (at < t.items.size()) item.m_friendly_name = toText(t.items[at++]);
-      r.m_urls.push_back(std::move(item));
-    }
-    return std::make_unique<WT_Object>(WT_Type::URL);
-  }
-  if (name == "Font") {
-    auto font = std::make_unique<WT_Font_Object>();
-    WT_Font& f = font->m_font;
-    for (const auto& t : items) {
-      if (t.kind != Token::List) {
-        f.m_name = toText(t);
-        f.m_fields_defined |= kFontName;
-        continue;
-      }
-      const int64_t v = t.items.empty() ? 0 : toInteger(t.items[0]);
-      auto as16 = [&](uint16_t& field, uint32_t bit) {
-        field = uint16_t(std::clamp<int64_t>(v, 0, 65535));
-        f.m_fields_defined |= bit;
-      };
-      auto as8 = [&](uint8_t& field, uint32_t bit) {
-        field = uint8_t(std::clamp<int64_t>(v, 0, 255));
-        f.m_fields_defined |= bit;
-      };
-      if (t.text == "Name" && !t.items.empty())
-        f.m_name = toText(t.items[0]), f.m_fields_defined |= kFontName;
-      else if (t.text == "Height")
-        f.m_height = clampToInt32(v), f.m_fields_defined |= kFontHeight;
-      else if (t.text == "Rotation")
-        as16(f.m_rotation, kFontRotation);
-      else if (t.text == "WidthScale")
-        as16(f.m_width_scale, kFontWidthScale);
-      else if (t.text == "Spacing")
-        as16(f.m_spacing, kFontSpacing);
-      else if (t.text == "Oblique")
-        as16(f.m_oblique, kFontOblique);
-      else if (t.text == "Flags")
-        f.m_flags = clampToInt32(v), f.m_fields_defined |= kFontFlags;
-      else if (t.text == "CharSet")
-        as8(f.m_charset, kFontCharset);
-      else if (t.text == "Pitch")
-        as8(f.m_pitch, kFontPitch);
-      else if (t.text == "Family")
-        as8(f.m_family, kFontFamily);
-      else if (t.text == "Style") {
-        f.m_bold = f.m_italic = f.m_underlined = 0;
-        for (const auto& s : t.items) {
-          if (s.text == "bold") f.m_bold = 1;
-          if (s.text == "italic") f.m_italic = 1;
-          if (s.text == "underlined") f.m_underlined = 1;
-        }
-        f.m_fields_defined |= kFontStyle;
-      }
-    }
-    return font;
-  }
-  if (name == "Text") {
-    auto text = std::make_unique<WT_Text>();
-    size_t at = 0;
-    if (at < items.size()) text->m_position = toPoint(items[at++]);
-    if (at < items.size() && items[at].kind != Token::List) text->m_string = toText(items[at++]);
-    if (const Token* b = sub(items, "Bounds"); b && b->items.size() >= 4) {
-      text->m_has_bounds = true;
-      for (size_t k = 0; k < 4; ++k) text->m_bounds[k] = toPoint(b->items[k]);
-    }
-    m_current = text->m_position;
-    return text;
   }
   return std::make_unique<WT_Object>(WT_Type::Count);
 }
 
-bool WT_File::Parser::next(std::unique_ptr<WT_Object>& object) {
+std::unique_ptr<WT_Object> WT_File::Parser::asciiEnd(const Token&) {
+  return std::make_unique<WT_Object>(WT_Type::End_Of_DWF);
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::asciiUnits(const Token& op) {
+  auto units = std::make_unique<WT_Units>();
+  for (const auto& t : op.items) {
+    if (t.kind == Token::String || t.kind == Token::Word)
+      units->m_name = toText(t);
+    else if (t.kind == Token::List && t.text.empty())
+      readMatrix(t, units->m_transform, 4, 4);
+  }
+  return units;
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::asciiView(const Token& op) {
+  std::unique_ptr<WT_View> view;
+  if (op.text == "View")
+    view = std::make_unique<WT_View>();
+  else
+    view = std::make_unique<WT_Named_View>();
+  const auto& items = op.items;
+  if (items.size() >= 2) {
+    view->m_view.m_min = toPoint(items[0]);
+    view->m_view.m_max = toPoint(items[1]);
+  }
+  if (items.size() >= 3) view->m_name = toText(items[2]);
+  return view;
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::asciiPlotInfo(const Token& op) {
+  auto info = std::make_unique<WT_Plot_Info>();
+  const auto& items = op.items;
+  if (items.size() >= 9) {
+    info->m_show = items[0].text != "hide";
+    info->m_rotation = int(toInteger(items[1]));
+    info->m_units = items[2].text == "mm" ? 1 : 0;
+    info->m_width = toDouble(items[3]);
+    info->m_height = toDouble(items[4]);
+    info->m_lower_left[0] = toDouble(items[5]);
+    info->m_lower_left[1] = toDouble(items[6]);
+    info->m_upper_right[0] = toDouble(items[7]);
+    info->m_upper_right[1] = toDouble(items[8]);
+    if (items.size() >= 10 && items[9].kind == Token::List) readMatrix(items[9], info->m_transform, 3, 3);
+  }
+  return info;
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::asciiLayer(const Token& op) {
+  auto layer = std::make_unique<WT_Layer>();
+  if (!op.items.empty()) layer->m_number = clampToInt32(toInteger(op.items[0]));
+  if (op.items.size() >= 2) layer->m_name = toText(op.items[1]);
+  return layer;
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::asciiNode(const Token& op) {
+  auto node = std::make_unique<WT_Object_Node>();
+  if (!op.items.empty()) node->m_number = clampToInt32(toInteger(op.items[0]));
+  if (op.items.size() >= 2) node->m_name = toText(op.items[1]);
+  return node;
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::asciiViewport(const Token& op) {
+  auto viewport = std::make_unique<WT_Viewport>();
+  for (const auto& t : op.items) {
+    if (t.kind != Token::List)
+      viewport->m_name = toText(t);
+    else if (t.text == "Contour") {
+      readContour(t.items, 0, viewport->m_contour);
+      viewport->m_has_contour = !viewport->m_contour.m_counts.empty();
+    }
+  }
+  return viewport;
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::asciiColor(const Token& op) {
+  std::unique_ptr<WT_Color> color;
+  if (op.text == "Color")
+    color = std::make_unique<WT_Color>();
+  else
+    color = std::make_unique<WT_Background>();
+  if (!op.items.empty()) color->m_rgba = toColor(op.items[0], color->m_index, m_file.rendition().m_color_map);
+  return color;
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::asciiColorMap(const Token& op) {
+  // The count of colours, then the colours; the entries past them are black.
+  const auto& items = op.items;
   WT_Rendition& r = m_file.rendition();
+  const int64_t n = items.empty() ? 0 : toInteger(items[0]);
+  if (n < 0 || n > 256 || uint64_t(n) > items.size() - 1) throw DWFException("W2D colour map beyond its data");
+  std::vector<uint32_t> map;
+  map.reserve(256);
+  for (int64_t i = 1; i <= n; ++i) {
+    int index = -1;
+    map.push_back(toColor(items[size_t(i)], index, r.m_color_map));
+  }
+  map.resize(256, 0xFF000000u);
+  r.m_color_map = std::move(map);
+  return std::make_unique<WT_Object>(WT_Type::Color_Map);
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::asciiContour(const Token& op) {
+  auto set = std::make_unique<WT_Contour_Set>();
+  readContour(op.items, 0, *set);
+  return set;
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::asciiLineWeight(const Token& op) {
+  if (!op.items.empty()) m_file.rendition().m_line_weight = clampToInt32(toInteger(op.items[0]));
+  return std::make_unique<WT_Object>(WT_Type::Line_Weight);
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::asciiLinePattern(const Token& op) {
+  if (!op.items.empty()) {
+    const int id = WT_File::line_pattern_id(op.items[0].text);
+    m_file.rendition().m_line_pattern = id ? id : int(std::clamp<int64_t>(toInteger(op.items[0]), 0, 35));
+  }
+  return std::make_unique<WT_Object>(WT_Type::Line_Pattern);
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::asciiDashPattern(const Token& op) {
+  WT_Dash_Pattern dash;
+  const auto& items = op.items;
+  if (!items.empty()) dash.m_number = clampToInt32(toInteger(items[0]));
+  for (size_t i = 1; i < items.size() && dash.m_weights.size() < 1024; ++i)
+    for (double v : DWFCore::parseNumberList(items[i].text))
+      dash.m_weights.push_back(int16_t(std::clamp(v, -32768.0, 32767.0)));
+  if (dash.m_number < 0) dash = WT_Dash_Pattern();
+  m_file.rendition().m_dash_pattern = dash;
+  return std::make_unique<WT_Object>(WT_Type::Dash_Pattern);
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::asciiLineStyle(const Token& op) {
+  for (const char* key : {"LinePatternScale", "PatternScale"})
+    if (const Token* s = sub(op.items, key); s && !s->items.empty())
+      m_file.rendition().m_pattern_scale = toDouble(s->items[0]);
+  return std::make_unique<WT_Object>(WT_Type::Line_Style);
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::asciiFillPattern(const Token& op) {
+  auto fill = std::make_unique<WT_Fill_Pattern>();
+  if (!op.items.empty()) {
+    const int id = WT_File::fill_pattern_id(op.items[0].text);
+    fill->m_id = id ? id : int(std::clamp<int64_t>(toInteger(op.items[0]), 0, 255));
+  }
+  if (const Token* s = sub(op.items, "Scale"); s && !s->items.empty()) fill->m_scale = toDouble(s->items[0]);
+  return fill;
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::asciiOnOff(const Token& op) {
+  const bool on = !op.items.empty() && (op.items[0].text == "on" || op.items[0].text == "1");
+  if (op.text == "Fill") return std::make_unique<WT_Fill>(on);
+  m_file.rendition().m_visible = on;
+  return std::make_unique<WT_Object>(WT_Type::Visibility);
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::asciiUrl(const Token& op) {
+  WT_Rendition& r = m_file.rendition();
+  r.m_urls.clear();
+  for (const auto& t : op.items) {
+    if (t.kind != Token::List) continue;
+    WT_URL_Item item;
+    size_t at = 0;
+    if (!t.items.empty() && t.items[0].kind == Token::Word)
+      item.m_index = clampToInt32(std::strtoll(t.items[at++].text.c_str(), nullptr, 10));
+    if (at < t.items.size()) item.m_address = toText(t.items[at++]);
+    if (at < t.items.size()) item.m_friendly_name = toText(t.items[at++]);
+    r.m_urls.push_back(std::move(item));
+  }
+  return std::make_unique<WT_Object>(WT_Type::URL);
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::asciiFont(const Token& op) {
+  auto font = std::make_unique<WT_Font_Object>();
+  WT_Font& f = font->m_font;
+  for (const auto& t : op.items) {
+    if (t.kind != Token::List) {
+      f.m_name = toText(t);
+      f.m_fields_defined |= kFontName;
+      continue;
+    }
+    const int64_t v = t.items.empty() ? 0 : toInteger(t.items[0]);
+    auto as16 = [&](uint16_t& field, uint32_t bit) {
+      field = uint16_t(std::clamp<int64_t>(v, 0, 65535));
+      f.m_fields_defined |= bit;
+    };
+    auto as8 = [&](uint8_t& field, uint32_t bit) {
+      field = uint8_t(std::clamp<int64_t>(v, 0, 255));
+      f.m_fields_defined |= bit;
+    };
+    if (t.text == "Name" && !t.items.empty())
+      f.m_name = toText(t.items[0]), f.m_fields_defined |= kFontName;
+    else if (t.text == "Height")
+      f.m_height = clampToInt32(v), f.m_fields_defined |= kFontHeight;
+    else if (t.text == "Rotation")
+      as16(f.m_rotation, kFontRotation);
+    else if (t.text == "WidthScale")
+      as16(f.m_width_scale, kFontWidthScale);
+    else if (t.text == "Spacing")
+      as16(f.m_spacing, kFontSpacing);
+    else if (t.text == "Oblique")
+      as16(f.m_oblique, kFontOblique);
+    else if (t.text == "Flags")
+      f.m_flags = clampToInt32(v), f.m_fields_defined |= kFontFlags;
+    else if (t.text == "CharSet")
+      as8(f.m_charset, kFontCharset);
+    else if (t.text == "Pitch")
+      as8(f.m_pitch, kFontPitch);
+    else if (t.text == "Family")
+      as8(f.m_family, kFontFamily);
+    else if (t.text == "Style") {
+      f.m_bold = f.m_italic = f.m_underlined = 0;
+      for (const auto& s : t.items) {
+        if (s.text == "bold") f.m_bold = 1;
+        if (s.text == "italic") f.m_italic = 1;
+        if (s.text == "underlined") f.m_underlined = 1;
+      }
+      f.m_fields_defined |= kFontStyle;
+    }
+  }
+  return font;
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::asciiText(const Token& op) {
+  auto text = std::make_unique<WT_Text>();
+  const auto& items = op.items;
+  size_t at = 0;
+  if (at < items.size()) text->m_position = toPoint(items[at++]);
+  if (at < items.size() && items[at].kind != Token::List) text->m_string = toText(items[at++]);
+  if (const Token* b = sub(items, "Bounds"); b && b->items.size() >= 4) {
+    text->m_has_bounds = true;
+    for (size_t k = 0; k < 4; ++k) text->m_bounds[k] = toPoint(b->items[k]);
+  }
+  m_current = text->m_position;
+  return text;
+}
+
+// The single-byte opcodes: the byte, the opcode in words with its form (points of the binary forms
+// are steps from the point before, in 16 or 32 bits; a count is one byte, or 0 and 16 bits plus
+// 256), and the reader's expression, which gives the object (null for one that hands on nothing).
+// Any other byte ends the stream: its size is not known, so nothing after it can be found.
+#define RASTOVA_W2D_SINGLE_BYTE_OPCODES(X)                                                                           \
+  X(' ', "a blank between opcodes", nullptr)                                                                         \
+  X('\t', "a blank between opcodes", nullptr)                                                                        \
+  X('\r', "a blank between opcodes", nullptr)                                                                        \
+  X('\n', "a blank between opcodes", nullptr)                                                                        \
+  X(0x00, "a blank between opcodes", nullptr)                                                                        \
+  X('(', "an extended ASCII opcode: (Name ...), read by its name", extendedAscii())                                  \
+  X('{', "an extended binary opcode: {, a 32-bit size, a 16-bit id, its data and }", extendedBinary())               \
+  X(0x03, "colour as a value: 32 bits, blue, green, red and alpha", colorValue())                                    \
+  X('c', "colour as an index of the colour map: a byte", colorIndex())                                               \
+  X('C', "colour as an index of the colour map, ASCII", asciiDraw('C'))                                              \
+  X(0x17, "line weight: 32 bits, in logical units", lineWeight())                                                    \
+  X(0xCC, "line pattern: a byte, its id", linePattern())                                                             \
+  X(0xAC, "layer: its number as a count", layer())                                                                   \
+  X('F', "fill on", std::make_unique<WT_Fill>(true))                                                                 \
+  X('f', "fill off", std::make_unique<WT_Fill>(false))                                                               \
+  X('V', "visibility on", visibility(true))                                                                          \
+  X('v', "visibility off", visibility(false))                                                                        \
+  X('O', "the origin of the steps that follow: two 32-bit coordinates", origin())                                    \
+  X('N', "object node: 32 bits", objectNode('N'))                                                                    \
+  X('n', "object node: a 16-bit step from the last", objectNode('n'))                                                \
+  X(0x0E, "object node: the next after the last", objectNode(0x0E))                                                  \
+  X(0x06, "font: 16 bits of the fields it gives, then each field", binaryFont())                                     \
+  X(0x0C, "line: two 16-bit steps", line(false))                                                                     \
+  X('l', "line: two 32-bit steps", line(true))                                                                       \
+  X('L', "line, ASCII: two points", asciiDraw('L'))                                                                  \
+  X(0x10, "polyline: a count and 16-bit steps", binaryPointSet(WT_Type::Polyline, false, false))                     \
+  X('p', "polyline: a count and 32-bit steps", binaryPointSet(WT_Type::Polyline, true, false))                       \
+  X('P', "polyline, ASCII: a count and points", asciiDraw('P'))                                                      \
+  X(0x19, "polygon: a count and 16-bit steps", binaryPointSet(WT_Type::Polygon, false, false))                       \
+  X('y', "polygon: a count and 32-bit steps", binaryPointSet(WT_Type::Polygon, true, false))                         \
+  X('Y', "polygon, ASCII: a count and points", asciiDraw('Y'))                                                       \
+  X(0x14, "polytriangle (a strip): a count and 16-bit steps", binaryPointSet(WT_Type::Polytriangle, false, false))   \
+  X('t', "polytriangle (a strip): a count and 32-bit steps", binaryPointSet(WT_Type::Polytriangle, true, false))     \
+  X('T', "polytriangle, ASCII: a count and points", asciiDraw('T'))                                                  \
+  X(0x8D, "polymarker: a count and 16-bit steps", binaryPointSet(WT_Type::Polymarker, false, false))                 \
+  X('m', "polymarker: a count and 32-bit steps", binaryPointSet(WT_Type::Polymarker, true, false))                   \
+  X('M', "polymarker, ASCII: a count and points", asciiDraw('M'))                                                    \
+  X(0x07, "Gouraud polytriangle: a count, each 16-bit step with its colour (red, green, blue, alpha bytes)",         \
+    binaryPointSet(WT_Type::Gouraud_Polytriangle, false, true))                                                      \
+  X('g', "Gouraud polytriangle: a count, each 32-bit step with its colour (red, green, blue, alpha bytes)",          \
+    binaryPointSet(WT_Type::Gouraud_Polytriangle, true, true))                                                       \
+  X('G', "Gouraud polytriangle, ASCII: a count, each point with its colour as red,green,blue,alpha", asciiDraw('G')) \
+  X(0x11, "Gouraud polyline: a count, each 16-bit step with its colour (red, green, blue, alpha bytes)",             \
+    binaryPointSet(WT_Type::Gouraud_Polyline, false, true))                                                          \
+  X('q', "Gouraud polyline: a count, each 32-bit step with its colour (red, green, blue, alpha bytes)",              \
+    binaryPointSet(WT_Type::Gouraud_Polyline, true, true))                                                           \
+  X('Q', "Gouraud polyline, ASCII: a count, each point with its colour as red,green,blue,alpha", asciiDraw('Q'))     \
+  X(0x0B, "contour set: a count of contours, a count for each, 16-bit steps", binaryContour(false))                  \
+  X('k', "contour set: a count of contours, a count for each, 32-bit steps", binaryContour(true))                    \
+  X('K', "contour set, ASCII", asciiDraw('K'))                                                                       \
+  X(0x12, "circle: a 16-bit step and a 16-bit radius", binaryCircle(false))                                          \
+  X('r', "circle: a 32-bit step and a 32-bit radius", binaryCircle(true))                                            \
+  X('R', "circle, ASCII: a point and a radius", asciiDraw('R'))                                                      \
+  X(0x92, "circular arc: a 32-bit step, a 32-bit radius, 16-bit start and end", binaryArc())                         \
+  X('e', "ellipse or elliptical arc: a 32-bit step, two 32-bit radii, 16-bit start, end and tilt", binaryEllipse())  \
+  X('E', "ellipse or elliptical arc, ASCII", asciiDraw('E'))                                                         \
+  X('x', "text: a 32-bit step and its string", binaryText(false))                                                    \
+  X(0x18, "text with its under- and overscore positions and its box", binaryText(true))
+
+std::unique_ptr<WT_Object> WT_File::Parser::colorValue() {
+  auto color = std::make_unique<WT_Color>();
+  color->m_rgba = uint32_t(i32());
+  return color;
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::colorIndex() {
+  auto color = std::make_unique<WT_Color>();
+  color->m_index = u8();
+  color->m_rgba = m_file.rendition().m_color_map[size_t(color->m_index)];
+  return color;
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::lineWeight() {
+  m_file.rendition().m_line_weight = i32();
+  return std::make_unique<WT_Object>(WT_Type::Line_Weight);
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::linePattern() {
+  m_file.rendition().m_line_pattern = u8();
+  return std::make_unique<WT_Object>(WT_Type::Line_Pattern);
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::visibility(bool on) {
+  m_file.rendition().m_visible = on;
+  return std::make_unique<WT_Object>(WT_Type::Visibility);
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::origin() {
+  const int32_t x = i32(), y = i32();
+  m_current = {x, y};
+  return nullptr;
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::layer() {
+  auto layer = std::make_unique<WT_Layer>();
+  layer->m_number = int32_t(count());
+  return layer;
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::objectNode(uint8_t opcode) {
+  // A node number in full, as a 16-bit step from the last, or the next one after it.
+  auto node = std::make_unique<WT_Object_Node>();
+  const int32_t last = m_file.rendition().m_node_number;
+  if (opcode == 'N')
+    node->m_number = i32();
+  else if (opcode == 'n')
+    node->m_number = int32_t(uint32_t(last) + uint32_t(int16_t(u16())));
+  else
+    node->m_number = int32_t(uint32_t(last) + 1u);
+  return node;
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::line(bool wide) {
+  auto set = std::make_unique<WT_Polyline>();
+  readPoints(set->m_points, 2, wide);
+  return set;
+}
+
+std::unique_ptr<WT_Object> WT_File::Parser::unknownOpcode() {
+  // Its size is not known, so nothing after it can be found.
+  m_file.m_unknown_opcode = true;
+  throw DWFException("unknown W2D opcode");
+}
+
+bool WT_File::Parser::next(std::unique_ptr<WT_Object>& object) {
   for (;;) {
     compact();
     if (!more()) return false;
@@ -1246,120 +1562,15 @@ bool WT_File::Parser::next(std::unique_ptr<WT_Object>& object) {
     const uint8_t opcode = m_data[m_pos++];
     m_opcode = opcode;
     switch (opcode) {
-      case ' ':
-      case '\t':
-      case '\r':
-      case '\n':
-      case 0: continue;
-      case '(': {
-        --m_pos;
-        object = extendedAscii();
-        if (object->object_type() == WT_Type::End_Of_DWF) return false;
-        return true;
-      }
-      case '{':
-        object = extendedBinary();
-        // A compression marker has no object: the objects come from what it inflates.
-        if (!object) continue;
-        return true;
-      case 0x03: {
-        auto color = std::make_unique<WT_Color>();
-        color->m_rgba = uint32_t(i32());
-        object = std::move(color);
-        return true;
-      }
-      case 'c': {
-        auto color = std::make_unique<WT_Color>();
-        color->m_index = u8();
-        color->m_rgba = r.m_color_map[size_t(color->m_index)];
-        object = std::move(color);
-        return true;
-      }
-      case 0x17:
-        r.m_line_weight = i32();
-        object = std::make_unique<WT_Object>(WT_Type::Line_Weight);
-        return true;
-      case 0xCC:
-        r.m_line_pattern = u8();
-        object = std::make_unique<WT_Object>(WT_Type::Line_Pattern);
-        return true;
-      case 'F':
-      case 'f': object = std::make_unique<WT_Fill>(opcode == 'F'); return true;
-      case 'V':
-      case 'v':
-        r.m_visible = opcode == 'V';
-        object = std::make_unique<WT_Object>(WT_Type::Visibility);
-        return true;
-      case 'O': {
-        const int32_t x = i32(), y = i32();
-        m_current = {x, y};
-        continue;
-      }
-      case 0xAC: {
-        auto layer = std::make_unique<WT_Layer>();
-        layer->m_number = int32_t(count());
-        object = std::move(layer);
-        return true;
-      }
-      case 'N':
-      case 'n':
-      case 0x0E: {
-        // A node number in full, as a 16-bit step from the last, or the next one after it.
-        auto node = std::make_unique<WT_Object_Node>();
-        const int32_t last = r.m_node_number;
-        if (opcode == 'N')
-          node->m_number = i32();
-        else if (opcode == 'n')
-          node->m_number = int32_t(uint32_t(last) + uint32_t(int16_t(u16())));
-        else
-          node->m_number = int32_t(uint32_t(last) + 1u);
-        object = std::move(node);
-        return true;
-      }
-      case 0x0C:
-      case 'l': {
-        auto set = std::make_unique<WT_Polyline>();
-        readPoints(set->m_points, 2, opcode == 'l');
-        object = std::move(set);
-        return true;
-      }
-      case 0x10:
-      case 'p': object = binaryPointSet(WT_Type::Polyline, opcode == 'p', false); return true;
-      case 0x19:
-      case 'y': object = binaryPointSet(WT_Type::Polygon, opcode == 'y', false); return true;
-      case 0x14:
-      case 't': object = binaryPointSet(WT_Type::Polytriangle, opcode == 't', false); return true;
-      case 0x8D:
-      case 'm': object = binaryPointSet(WT_Type::Polymarker, opcode == 'm', false); return true;
-      case 0x07:
-      case 'g': object = binaryPointSet(WT_Type::Gouraud_Polytriangle, opcode == 'g', true); return true;
-      case 0x11:
-      case 'q': object = binaryPointSet(WT_Type::Gouraud_Polyline, opcode == 'q', true); return true;
-      case 0x0B:
-      case 'k': object = binaryContour(opcode == 'k'); return true;
-      case 0x12:
-      case 'r': object = binaryCircle(opcode == 'r'); return true;
-      case 'e': object = binaryEllipse(); return true;
-      case 0x92: object = binaryArc(); return true;
-      case 'x': object = binaryText(false); return true;
-      case 0x18: object = binaryText(true); return true;
-      case 0x06: object = binaryFont(); return true;
-      case 'L':
-      case 'P':
-      case 'Y':
-      case 'T':
-      case 'M':
-      case 'R':
-      case 'C':
-      case 'E':
-      case 'K':
-      case 'G':
-      case 'Q': object = asciiDraw(opcode); return true;
-      default:
-        // Its size is not known, so nothing after it can be found.
-        m_file.m_unknown_opcode = true;
-        throw DWFException("unknown W2D opcode");
+#define RASTOVA_W2D_CASE(byte, words, read) \
+  case byte: object = read; break;
+      RASTOVA_W2D_SINGLE_BYTE_OPCODES(RASTOVA_W2D_CASE)
+#undef RASTOVA_W2D_CASE
+      default: object = unknownOpcode();
     }
+    // Blanks, the origin and a compression marker hand on no object.
+    if (!object) continue;
+    return object->object_type() != WT_Type::End_Of_DWF;
   }
 }
 

@@ -5,38 +5,16 @@
 // rendition by default. Every count and length is checked against the bytes that remain; a damaged
 // stream ends with an error result, and stop() says where and why.
 //
-// The opcodes, by form (points of the binary forms are steps from the point before, in 16 or 32
-// bits; a count is one byte, or 0 and 16 bits plus 256). The stream begins with "(W2D V06.00)" or
-// an older "(DWF V0n.nn)", which open() checks:
-//   read, single byte:  drawing  L line, P polyline, Y polygon, T polytriangle, M polymarker, R circle,
-//                                E ellipse or arc, K contour set, G and Q Gouraud polytriangle and
-//                                polyline (ASCII); 0x0C/l line, 0x10/p polyline, 0x19/y polygon,
-//                                0x14/t polytriangle, 0x8D/m polymarker, 0x12/r circle, 0x92 arc,
-//                                e ellipse, 0x0B/k contour set, 0x07/g Gouraud polytriangle,
-//                                0x11/q Gouraud polyline, x and 0x18 text (with its box and
-//                                its under- and overscore positions)
-//                       attributes  C/c/0x03 colour, 0x17 line weight, 0xCC line pattern, 0xAC layer,
-//                                0x06 font, F/f fill, V/v visibility, N/n/0x0E object node, O origin
-//   read, extended ASCII "(Name ...)": Color, ColorMap, Background, LineWeight, LinePattern,
-//                                DashPattern, LineStyle (pattern scale), Fill, FillPattern, Visible,
-//                                Layer, Node, URL, Font, Text, Contour, Units, View, NamedView,
-//                                Viewport, PlotInfo, the document texts (Author ... Title, times),
-//                                EndOfDWF
-//   read, extended binary "{" size id ... "}": 1 colour map, 2-9, 12, 13 images (PNG and group 4
-//                                among them), 0x11 zlib compression (what its data inflates to is
-//                                read as opcodes, then the stream goes on after it)
-//   skipped by their parentheses: every other extended ASCII opcode (line caps and joins inside
-//                                LineStyle, merge control, text alignment and background, overpost,
-//                                contrast colour, user fill and hatch patterns, pen patterns, marker
-//                                size and symbol, macros, code page, embeds, font extensions, inked
-//                                area, plot optimisation, comments, images in their ASCII form, ...),
-//                                with quoted strings and "{" counted data inside them
-//   skipped by their length: every other extended binary opcode (block references and their headers,
-//                                embedded fonts, user patterns, ...); the importer draws none of them
-//   end the stream: the extended binary 0x10, LZ compression (its method is not read), and any
-//                                single byte opcode not listed above (its size cannot be known):
-//                                the objects read before it stay, and stop() tells where the rest
-//                                began
+// The stream begins with "(W2D V06.00)" or an older "(DWF V0n.nn)", which open() checks. The
+// opcodes the reader reads, each with its form, are listed once, in WT_File.cpp, and its parser is
+// made from those lists: RASTOVA_W2D_SINGLE_BYTE_OPCODES (single bytes, ASCII and binary),
+// RASTOVA_W2D_ASCII_OPCODES (extended ASCII "(Name ...)", by name) and RASTOVA_W2D_BINARY_OPCODES
+// (extended binary "{" size id ... "}", by id). Every other extended ASCII opcode is passed over by
+// its parentheses (quoted strings and "{" counted data inside it taken as they are), and those whose
+// settings change how the page looks are counted (passed_over()); every other extended binary
+// opcode is passed over by its size. Any other single byte ends the stream, as its size cannot be
+// known, and so does a part compressed by the LZ method: the objects read before it stay, and
+// stop() tells where the rest began.
 
 #include <array>
 #include <map>
@@ -489,6 +467,8 @@ class WT_File {
   const WT_Stop* stop() const { return m_stopped ? &m_stop : nullptr; }
   // The object read last (valid during its action).
   WT_Object* current_object() const { return m_current.get(); }
+  // Opcodes passed over whose settings change how the page looks, in words, with how often.
+  const std::map<std::string, size_t>& passed_over() const { return m_passed_over; }
   // The id of a W2D line or fill pattern name, 0 when unknown.
   static int line_pattern_id(const std::string& name);
   static int fill_pattern_id(const std::string& name);
@@ -518,6 +498,7 @@ class WT_File {
   bool m_stopped = false;
   bool m_unknown_opcode = false;
   WT_Stop m_stop;
+  std::map<std::string, size_t> m_passed_over;
 };
 
 // Text of a W2D string as UTF-16: valid UTF-8 decodes as such, other bytes as Latin-1.

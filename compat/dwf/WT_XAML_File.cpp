@@ -1865,7 +1865,8 @@ class WT_XAML_File::Builder {
     const bool guid = uri.size() == 36 && std::count(uri.begin(), uri.end(), '-') == 4;
     font->m_font.m_name = uri.empty() || guid ? u"Arial" : widenW2dText(uri);
     const double height = std::min(size * logicalScale(m), 2.0e9);
-    font->m_font.m_height = int32_t(std::lround(height));
+    // A height of 0 would keep the font's last one: the least there is stands for a tiny run.
+    font->m_font.m_height = std::max<int32_t>(1, int32_t(std::lround(height)));
     // The base line's direction in logical coordinates (y up).
     const Affine toLogical = m.then(m_toLogical);
     const double angle = std::atan2(toLogical.b, toLogical.a);

@@ -7,6 +7,7 @@
 
 #include "database/object/OdDbIdStub.h"
 #include "database/xdata/OdResBuf.h"
+#include "platform/Utf8.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 
@@ -23,30 +24,7 @@ const char* const kTypeNames[] = {
 static_assert(sizeof(kTypeNames) / sizeof(kTypeNames[0]) == OdDbFilerLog::kResBuf + 1);
 
 void appendUtf8(std::string& out, const OdString& text) {
-  const OdChar* p = text.c_str();
-  const int n = text.getLength();
-  for (int i = 0; i < n; ++i) {
-    char32_t c = p[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && p[i + 1] >= 0xDC00 && p[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (p[i + 1] - 0xDC00);
-      ++i;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  ::appendUtf8(out, std::u16string_view(text.c_str(), std::size_t(text.getLength())));
 }
 
 void appendReal(std::string& out, double value) {

@@ -214,7 +214,11 @@ OdUInt32 DwfImporter::importEPlotSections(DWFCore::DWFInputStream& stream, const
   std::unique_ptr<DWFToolkit::DWFPackageReader> reader;
   try {
     reader = std::make_unique<DWFToolkit::DWFPackageReader>(stream, std::string(password.ansiChars()));
-  } catch (const DWFCore::DWFException&) {
+  } catch (const DWFCore::DWFException& e) {
+    // The result says the package cannot be read; the log says why (too many entries, damage).
+    if (OdDbHostAppServices* host = database->appServices())
+      host->warnWithCode(w2dString(widenW2dText(std::string("The DWF package cannot be read: ") + e.what())),
+                         eSomeInputDataLeftUnread);
     return 1;
   }
   const auto& sections = reader->sections();
@@ -368,11 +372,19 @@ OdUInt32 DwfImporter::runW2dReader(DWFCore::DWFInputStream* stream, WT_File& fil
 void DwfImporter::reportW2dStop(const WT_File& file) {
   const WT_Stop* stop = file.stop();
   OdDbHostAppServices* host = database.isNull() ? nullptr : database->appServices();
-  if (!stop || !host) return;
+  if ((!stop && file.passed_over().empty()) || !host) return;
   auto text = [](const std::string& ascii) { return w2dString(widenW2dText(ascii)); };
-  OdString page = text("A page of the DWF file");
-  if (OdDbLayoutPtr layout = sink.openCurrentLayout(OdDb::kForRead); !layout.isNull())
-    page = text("The page \"") + layout->fetchLayoutName() + text("\" of the DWF file");
+  const OdString page = currentPageWords();
+  if (!file.passed_over().empty()) {
+    // What the stream sets that the page is drawn without: grey screens, patterns of its own.
+    std::string parts;
+    size_t left = file.passed_over().size();
+    for (const auto& [words, count] : file.passed_over())
+      parts += words + " (" + std::to_string(count) + ")" + (--left > 1 ? ", " : left == 1 ? " and " : "");
+    host->warnWithCode(page + text(" is drawn without its W2D stream's " + parts + ", which are not read"),
+                       eSomeInputDataLeftUnread);
+  }
+  if (!stop) return;
   char opcode[8] = "";
   std::snprintf(opcode, sizeof opcode, "0x%02X", unsigned(stop->m_opcode & 0xFF));
   const std::string where = "the rest of its W2D stream from byte " + std::to_string(stop->m_offset) + " on";
@@ -382,6 +394,21 @@ void DwfImporter::reportW2dStop(const WT_File& file) {
   else
     why = "which cannot be read: " + stop->m_what + " (W2D opcode " + opcode + ")";
   host->warnWithCode(page + text(" is drawn without " + where + ", " + why), eSomeInputDataLeftUnread);
+}
+
+OdString DwfImporter::currentPageWords() const {
+  auto text = [](const std::string& ascii) { return w2dString(widenW2dText(ascii)); };
+  if (OdDbLayoutPtr layout = sink.openCurrentLayout(OdDb::kForRead); !layout.isNull())
+    return text("The page \"") + layout->fetchLayoutName() + text("\" of the DWF file");
+  return text("A page of the DWF file");
+}
+
+void DwfImporter::reportUnreadResource(const std::string& name, const std::string& why) {
+  OdDbHostAppServices* host = database.isNull() ? nullptr : database->appServices();
+  if (!host) return;
+  host->warnWithCode(currentPageWords() + w2dString(widenW2dText(" is drawn without its graphics resource \"" + name +
+                                                                 "\", which cannot be read: " + why)),
+                     eSomeInputDataLeftUnread);
 }
 
 void DwfImporter::installW2dActions(WT_File& file) {

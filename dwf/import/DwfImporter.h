@@ -191,6 +191,10 @@ class DwfImporter : public OdDwfImport {
   void installW2dActions(WT_File& file);
   // Says on the host's log what of a page's stream was not read, when an opcode ended it early.
   void reportW2dStop(const WT_File& file);
+  // Says on the host's log that the page is drawn without the graphics resource, and why.
+  void reportUnreadResource(const std::string& name, const std::string& why);
+  // The words that open a warning about the current page.
+  OdString currentPageWords() const;
 
   // Property reads.
   OdRxObjectPtr property(const OdChar* name) const;

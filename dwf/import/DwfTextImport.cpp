@@ -211,6 +211,8 @@ WT_Result onW2dText(WT_Object& object, WT_File& file) {
   // The base line lies the descent above the box's bottom.
   mtext->setInsertionPoint(position + OdGeVector3d(-std::sin(angle) * descent, std::cos(angle) * descent, 0.0));
   importer.sink.addWithRendition(mtext.get(), file);
+  // A text whose stream never gave its font a height has no size: it stays, but shows nothing.
+  if (font.m_height == 0) mtext->setVisibilityState(1, true);
   return WT_Result::Success;
 }
 

@@ -930,6 +930,7 @@ OdUInt32 DwfImporter::importW3dSection(DWFToolkit::DWFSection& section, OdDbHost
       status = tk.ParseBuffer(buffer, int(got));
       if (status == TK_Complete) break;
     }
+    if (status != TK_Complete) status = tk.EndOfInput();
   } catch (...) {
     std::fesetenv(&environment);
     tk.SetReadStream(nullptr);
@@ -958,11 +959,16 @@ void DwfImporter::reportW3dReading(const BStreamFileToolkit& tk, TK_Status statu
   if (!stop && !cutShort && skipped.empty()) return;
   const std::string model = "The 3D model \"" + title + "\" of the DWF package";
   const std::string where = stop ? "W3D opcode " + stop->opcode + " at byte " + std::to_string(stop->offset) : "";
+  // A known opcode whose data are in a form not read: the form and the byte, in words.
+  const std::string stored =
+      stop && !stop->form.empty() ? "stores its " + stop->what + " in a form this program does not read" : "";
   if (w3dDrawn == 0) {
     // Nothing of it could be drawn: a blank picture would pass for the model.
     std::string why;
     if (stop && stop->damaged)
       why = "its W3D stream is damaged: " + stop->what + " (" + where + ")";
+    else if (!stored.empty())
+      why = "this 3D model " + stored + " (" + stop->form + " at byte " + std::to_string(stop->offset) + ")";
     else if (stop)
       why = "this 3D model uses " + notRead(stop->what, false) + " (" + where + ")";
     else if (cutShort)
@@ -977,6 +983,9 @@ void DwfImporter::reportW3dReading(const BStreamFileToolkit& tk, TK_Status statu
   if (stop && stop->damaged)
     add("the rest of its W3D stream from byte " + std::to_string(stop->offset) + " on, which is damaged (" +
         stop->what + ", W3D opcode " + stop->opcode + ")");
+  else if (!stored.empty())
+    add("the rest of its W3D stream from byte " + std::to_string(stop->offset) + " on, as it " + stored + " (" +
+        stop->form + ")");
   else if (stop)
     add("the rest of its W3D stream from byte " + std::to_string(stop->offset) + " on, as it uses " +
         notRead(stop->what, false) + " (W3D opcode " + stop->opcode + ")");

@@ -90,8 +90,10 @@ OdUInt32 DwfImporter::readXamlResources(DWFToolkit::DWFPackageReader& reader, DW
         suppressMetadata = false;
       }
       runW2dReader(input.get(), file);
-    } catch (const DWFCore::DWFException&) {
-      // A damaged resource ends only its own reading.
+    } catch (const DWFCore::DWFException& e) {
+      // A resource that cannot be read (damaged, or past the package's limits) ends only its own
+      // reading; the page says so, as a W2D stream read in part does.
+      if (!measure) reportUnreadResource(resource->href, e.what());
     }
   }
   return 0;

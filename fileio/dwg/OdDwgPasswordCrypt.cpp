@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/Utf8.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 
 namespace {
@@ -38,30 +39,8 @@ class PasswordCrypt : public OdCrypt {
     else
       return false;
     // The password as UTF-8 bytes.
-    std::string password;
-    const OdChar* p = params.password.c_str();
-    for (int i = 0; i < params.password.getLength(); ++i) {
-      char32_t c = p[i];
-      if (c >= 0xD800 && c < 0xDC00 && i + 1 < params.password.getLength() && p[i + 1] >= 0xDC00 && p[i + 1] < 0xE000) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (p[i + 1] - 0xDC00);
-        ++i;
-      }
-      if (c < 0x80) {
-        password += char(c);
-      } else if (c < 0x800) {
-        password += char(0xC0 | (c >> 6));
-        password += char(0x80 | (c & 0x3F));
-      } else if (c < 0x10000) {
-        password += char(0xE0 | (c >> 12));
-        password += char(0x80 | ((c >> 6) & 0x3F));
-        password += char(0x80 | (c & 0x3F));
-      } else {
-        password += char(0xF0 | (c >> 18));
-        password += char(0x80 | ((c >> 12) & 0x3F));
-        password += char(0x80 | ((c >> 6) & 0x3F));
-        password += char(0x80 | (c & 0x3F));
-      }
-    }
+    std::string password =
+        utf8Of(std::u16string_view(params.password.c_str(), std::size_t(params.password.getLength())));
     // The salt names the provider, so that a key serves it alone.
     const char ctrSalt[] = "Rastova drawing security";
     const char wideSalt[] = "Rastova drawing security, wide-block";

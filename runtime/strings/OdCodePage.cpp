@@ -2,6 +2,7 @@
 
 #include "platform/CaseMap.h"
 #include "platform/CodePageConv.h"
+#include "platform/Utf8.h"
 
 // The descriptors (codePageTable) are generated into OdCodePageTable.cpp.
 
@@ -360,30 +361,12 @@ void narrowToWideWithCodePage(int id, const char* bytes, int length, std::vector
 }
 
 void wideToUtf8(const OdChar* text, int length, std::vector<char>& out) {
-  out.clear();
-  const bool toZero = length == 0;
-  for (int i = 0; text && (toZero || i < length) && text[i] != 0; ++i) {
-    const unsigned u = text[i];
-    if (u < 0x80) {
-      out.push_back(static_cast<char>(u));
-    } else if (u < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    } else if (u >= 0xD800 && u <= 0xDBFF && (toZero || i + 1 < length) && text[i + 1] >= 0xDC00 &&
-               text[i + 1] <= 0xDFFF) {
-      // A surrogate pair is one code point of four bytes.
-      const unsigned cp = 0x10000 + ((u - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-      ++i;
-    } else {
-      out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    }
-  }
+  // Up to the first zero unit, or the first length units of the text when they hold none.
+  std::size_t n = 0;
+  while (text && (length == 0 || n < std::size_t(length)) && text[n] != 0) ++n;
+  std::string bytes;
+  if (n) appendUtf8(bytes, std::u16string_view(text, n));
+  out.assign(bytes.begin(), bytes.end());
   out.push_back(0);
 }
 

@@ -213,7 +213,8 @@ class SequenceWriter {
     return OdGePoint3d(v, v + 0.25, v + 0.5);
   }
   OdString text(const std::string& name) const {
-    std::string t = "v" + std::to_string(value(name));
+    std::string t(1, 'v');
+    t += std::to_string(value(name));
     return OdString(t.c_str());
   }
   OdDbObjectId id(const std::string& name) const { return idOf(0x10000 + value(name)); }

@@ -14,6 +14,8 @@
 #include "hatch/OdDbHatch.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "compat/dwf/DWFZipArchive.h"
+#include "tests/app/AppTestFolder.h"
+#include "tests/app/AppTestJob.h"
 #include "tests/dwf/DwfImportTestSupport.h"
 
 namespace dwf_stream_import_test {
@@ -90,13 +92,14 @@ TEST_F(DwfStreamImportTest, PagesBecomeLayoutsAndLayoutNumberPicksOne) {
 }
 
 // A binary Gouraud triangle: absolute corners given as steps from the origin, one colour each
-// (blue in byte 0, green 1, red 2).
+// (given as 0xRRGGBB, written as the opcode stores it: red, green, blue, then alpha).
 std::string gouraudTriangle(const std::vector<std::pair<int, int>>& corners, const std::vector<std::uint32_t>& colors) {
   std::string out = "g";
   out += char(corners.size());
   int x = 0, y = 0;
   for (size_t i = 0; i < corners.size(); ++i) {
-    out += i32(corners[i].first - x) + i32(corners[i].second - y) + i32(colors[i]);
+    const std::uint32_t c = colors[i];
+    out += i32(corners[i].first - x) + i32(corners[i].second - y) + char(c >> 16) + char(c >> 8) + char(c) + '\xFF';
     x = corners[i].first;
     y = corners[i].second;
   }
@@ -165,6 +168,68 @@ TEST(DwfConverterOpenTest, UnreadableDwfFailsTheFile) {
 }
 
 std::vector<uint8_t> bytesOf(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+// The entry of that name in a stored archive claims to inflate to `size` bytes (its local and
+// directory records both).
+std::string claimingSize(std::string zip, const std::string& name, std::int64_t size) {
+  for (size_t at = 0; (at = zip.find("PK", at)) != std::string::npos; at += 2) {
+    const bool local = zip.compare(at, 4, "PK\x03\x04") == 0, central = zip.compare(at, 4, "PK\x01\x02") == 0;
+    if ((local && zip.compare(at + 30, name.size(), name) == 0) ||
+        (central && zip.compare(at + 46, name.size(), name) == 0))
+      zip.replace(at + (central ? 24 : 22), 4, i32(size));
+  }
+  return zip;
+}
+
+// What of a package is past its limits is said: a DWFx page too large to read is named in a
+// warning after the log line (as a DWF package's page fails its file with "ZIP entry too large"),
+// and a package of too many sections fails with that reason on its line.
+TEST(DwfPackageLimitsTest, WhatIsPastThePackagesLimitsIsSaid) {
+  apptest::ScratchFolder folder;
+  const std::string settings = folder / "page.qcf";
+  apptest::writeFile(settings,
+                     "Begin InPutAreaPage\nSpaceType :4\nAreaType :0\nEnd InPutAreaPage\n"
+                     "Begin OutputFormatSetPage\nOutputType :3\nOutPutPx :1\nOutPixWidth :200\nOutPixHeight :150\n"
+                     "End OutputFormatSetPage\n");
+  const std::string page =
+      "<FixedPage xmlns=\"http://schemas.microsoft.com/xps/2005/06\" Width=\"960\" Height=\"720\" "
+      "xml:lang=\"en-US\"><Path Data=\"M 96,96 L 480,384\" Stroke=\"#FF000000\"/></FixedPage>";
+  const std::string dwfx = dwftest::storedZip(
+      {{"_rels/.rels",
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+        "Type=\"http://schemas.microsoft.com/xps/2005/06/fixedrepresentation\" Target=\"/Sequence.fdseq\" "
+        "Id=\"R0\"/></Relationships>"},
+       {"Sequence.fdseq",
+        "<FixedDocumentSequence xmlns=\"http://schemas.microsoft.com/xps/2005/06\"><DocumentReference "
+        "Source=\"/Document.fdoc\"/></FixedDocumentSequence>"},
+       {"Document.fdoc",
+        "<FixedDocument xmlns=\"http://schemas.microsoft.com/xps/2005/06\"><PageContent Source=\"Page.fpage\"/>"
+        "</FixedDocument>"},
+       {"Page.fpage", page}});
+  std::string manyManifest = "<dwf:Manifest xmlns:dwf=\"DWF-Manifest:6.0\" version=\"6.0\"><dwf:Sections>";
+  for (int i = 0; i <= 10000; ++i) manyManifest += "<dwf:Section type=\"com.autodesk.dwf.ePlot\" name=\"p\"/>";
+  manyManifest += "</dwf:Sections></dwf:Manifest>";
+  struct Case {
+    const char* file;
+    std::string bytes;
+    int status;
+    std::string says;  // on the standard output
+  };
+  const std::vector<Case> cases = {
+      {"big.dwfx", claimingSize(dwfx, "Page.fpage", std::int64_t(300) << 20), 0,
+       "of the DWF file is drawn without its graphics resource \"Page.fpage\", which cannot be read: ZIP entry too "
+       "large: Page.fpage: Some input data left unread"},
+      {"many.dwf", "(DWF V06.00)" + dwftest::storedZip({{"manifest.xml", manyManifest}}), 1,
+       "Warning: The DWF package cannot be read: package has too many sections: Some input data left unread"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    apptest::writeFile(folder / c.file, c.bytes);
+    const apptest::JobResult job = apptest::convertFile(folder / c.file, folder.path(), settings);
+    EXPECT_EQ(job.status, c.status) << job.out << job.err;
+    EXPECT_NE(job.out.find(c.says), std::string::npos) << job.out << job.err;
+  }
+}
 
 TEST(DwfZipArchiveTest, HostileArchivesAreRefusedBeforeInflating) {
   // Ten MiB of zeros deflate to a few KiB: far above the ratio an honest drawing reaches.

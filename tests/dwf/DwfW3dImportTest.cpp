@@ -193,7 +193,7 @@ std::string zlibFlushedWithoutEnd(const std::string& data) {
   z.next_out = reinterpret_cast<Bytef*>(out.data());
   z.avail_out = uInt(out.size());
   deflate(&z, Z_SYNC_FLUSH);
-  out.resize(out.size() - z.avail_out);
+  out.resize(size_t(z.total_out));
   deflateEnd(&z);
   return out;
 }
@@ -1183,6 +1183,17 @@ TEST_F(W3dImportTest, ModelsThatCannotBeDrawnFailWithWhatTheyUse) {
       {"segments nested without end", stream(deep), "W3D segments nested too deeply"},
       {"a stream cut inside an opcode", W3d().raw(";; W3D V11.55 \n").open("A").line({0, 0, 0, 1}).bytes(),
        model + "its W3D stream ends inside an opcode"},
+      // Shells coded by their connectivity in the way publishers write them: their layout is not
+      // known, so nothing after them can be found, and the message names the form.
+      {"shells of connectivity compression",
+       stream(W3d().open("A").op('S').u8(0x5A).u8(0).i32(7).raw("encoded").line({0, 0, 0, 1, 1, 1}).close()),
+       model + "this 3D model stores its shells in a form this program does not read (W3D shell options 0x5A at byte "
+               "25)"},
+      // The deflated run is whole: an opcode that wants more than the stream holds is in another
+      // form, not a stream cut short.
+      {"a whole stream whose last opcode wants more than it holds",
+       stream(W3d().open("A").op('L').i32(3).fs({0, 0, 0, 1, 1, 1})),
+       model + "this 3D model stores its polylines in a form this program does not read (W3D opcode 0x4C at byte 25)"},
       // Drawn in part: the file imports.
       {"a line, then display heuristics",
        stream(W3d().open("A").line({0, 0, 0, 1, 1, 1}).op('H').u16(1).u16(1).close()), ""},
@@ -1263,6 +1274,7 @@ TEST(W3dConversionTest, TheModelIsDrawnFromItsCameraAndTheLogSaysWhatWasLeftOut)
   const W3d above = W3d().camera('>', 0, {5, 5, 100, 5, 5, 5, 0, 1, 0, 30, 30});
   const W3d coded = W3d().open("coded").op('S').u8(0x12).u8(0).i32(2).raw("ab").close();
   const W3d hints = W3d().op('H').u16(1).u16(1);
+  const W3d connectivity = W3d().op('S').u8(0x5A).u8(0).i32(7).raw("encoded");
   const std::vector<Case> cases = {
       {"front.dwf", model(front, W3d()), true, ""},
       {"above.dwf", model(above, W3d()), false, ""},
@@ -1270,6 +1282,8 @@ TEST(W3dConversionTest, TheModelIsDrawnFromItsCameraAndTheLogSaysWhatWasLeftOut)
        "Warning: The 3D model \"Model\" of the DWF package is drawn without shells stored in a compressed form, which "
        "are "
        "not read (1); the rest of its W3D stream from byte "},
+      {"connectivity.dwf", model(front, connectivity), true,
+       "Warning: The 3D model \"Model\" of the DWF package is drawn without the rest of its W3D stream from byte "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -1280,10 +1294,12 @@ TEST(W3dConversionTest, TheModelIsDrawnFromItsCameraAndTheLogSaysWhatWasLeftOut)
       EXPECT_EQ(done.out.find("Warning"), std::string::npos) << done.out;
     } else {
       EXPECT_NE(done.out.find(c.warning), std::string::npos) << done.out;
-      EXPECT_NE(done.out.find(
-                    "as it uses display heuristics, which are not read (W3D opcode 0x48): Some input data left unread"),
-                std::string::npos)
-          << done.out;
+      const std::string why = c.file == std::string("connectivity.dwf")
+                                  ? "as it stores its shells in a form this program does not read (W3D shell options "
+                                    "0x5A): Some input data left unread"
+                                  : "as it uses display heuristics, which are not read (W3D opcode 0x48): Some input "
+                                    "data left unread";
+      EXPECT_NE(done.out.find(why), std::string::npos) << done.out;
     }
     std::string picture = c.file;
     picture.replace(picture.size() - 3, 3, "png");

@@ -30,7 +30,7 @@ std::string binaryColorMap(const std::vector<std::uint32_t>& colors) {
   return "{" + i32(std::int64_t(body.size())) + body;
 }
 
-std::string colorIndex(int index) { return "c" + std::string(1, char(index)); }
+std::string colorIndex(int index) { return std::string{'c', char(index)}; }
 
 // A line from the page's corner, in the binary form: its points are relative to the current point.
 const std::string kFrame = "L 0,0 10000,10000 ";

@@ -32,7 +32,8 @@ constexpr double kPi = 3.14159265358979323846;
 
 // A string of a binary opcode in its 16-bit form.
 std::string wideString(const std::u16string& text) {
-  std::string out = "{" + i32(std::int64_t(text.size()));
+  std::string out(1, '{');
+  out += i32(std::int64_t(text.size()));
   for (char16_t c : text) out += u16(c);
   return out + "}";
 }
@@ -146,6 +147,42 @@ TEST_F(W2dOpcodeFamiliesTest, TextOfTheBinaryFormsWithItsFont) {
       ASSERT_FALSE(style.isNull());
     }
     EXPECT_EQ(texts, 1);
+  }
+}
+
+// A font of height 0 gives no size: a text after it keeps the height the stream last gave (it
+// was drawn in a default height across much of its plan), and one whose stream never gave a
+// height shows nothing.
+TEST_F(W2dOpcodeFamiliesTest, TextsOfNoHeightKeepTheLastHeightOrShowNothing) {
+  struct Case {
+    const char* what;
+    std::string opcodes;
+    std::vector<bool> visible;  // by text, in stream order
+  };
+  const std::string frame = "L 0,0 10000,10000 ";
+  const std::vector<Case> cases = {
+      {"binary fonts",
+       binaryFont("Arial", 10, 0, 0) + "x" + i32(1000) + i32(1000) + "'Ten'" + binaryFont("Arial", 0, 0, 0) + "x" +
+           i32(1000) + i32(1000) + "'None'",
+       {true, true}},
+      {"text-format fonts",
+       "(Font 'Arial' (Height 10))(Text 1000,1000 'Ten')(Font 'Arial' (Height 0))(Text 2000,2000 'None')",
+       {true, true}},
+      {"no height ever given", binaryFont("Arial", 0, 0, 0) + "x" + i32(1000) + i32(1000) + "'None'", {false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    ASSERT_EQ(importBytes(dwftest::w2dStream(frame + c.opcodes + " L 0,0 10,10")), 0u);
+    std::vector<OdDbMTextPtr> texts;
+    for (const OdDbObjectPtr& object : modelEntities())
+      if (OdDbMTextPtr text = OdDbMTextPtr::cast(object.get()); !text.isNull()) texts.push_back(text);
+    ASSERT_EQ(texts.size(), c.visible.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+      EXPECT_EQ(texts[i]->effectiveVisibility() == 0, c.visible[i]) << i;
+      EXPECT_NEAR(texts[i]->charHeight(), texts[0]->charHeight(), 1e-12) << i;
+    }
   }
 }
 

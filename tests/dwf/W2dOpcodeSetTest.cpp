@@ -56,7 +56,7 @@ std::string hex(uint32_t v) {
 std::string describe(WT_Object& object) {
   std::string out;
   auto points = [&out](const std::vector<WT_Logical_Point>& list) {
-    for (const auto& p : list) out += " " + point(p);
+    for (const auto& p : list) out.append(1, ' ').append(point(p));
   };
   switch (object.object_type()) {
     case WT_Type::Polyline: out = "polyline"; break;
@@ -74,7 +74,8 @@ std::string describe(WT_Object& object) {
     default: return std::string();
   }
   if (auto* g = dynamic_cast<WT_Gouraud_Point_Set*>(&object)) {
-    for (size_t i = 0; i < g->m_points.size(); ++i) out += " " + point(g->m_points[i]) + hex(g->m_colors[i]);
+    for (size_t i = 0; i < g->m_points.size(); ++i)
+      out.append(1, ' ').append(point(g->m_points[i])).append(hex(g->m_colors[i]));
   } else if (auto* set = dynamic_cast<WT_Point_Set*>(&object)) {
     points(set->m_points);
   } else if (auto* contours = dynamic_cast<WT_Contour_Set*>(&object)) {
@@ -168,7 +169,9 @@ TEST(W2dOpcodeFormsTest, EveryFormOfAnOpcodeGivesTheSameObject) {
   const std::string three = std::string(kThreeWords);
   const std::vector<std::pair<int, int>> two = {{10, 20}, {300, 40}};
   const std::string gouraud3 = " 10,20#ff0000 300,40#00ff00 50,600#0000ff";
-  const std::string colours = i32(0xFFFF0000) + i32(0xFF00FF00) + i32(0xFF0000FF);
+  // A Gouraud point's colour has red first, alpha last (a colour opcode's value has blue first).
+  const std::string colours =
+      std::string("\xFF\0\0\xFF", 4) + std::string("\0\xFF\0\xFF", 4) + std::string("\0\0\xFF\xFF", 4);
   auto withColours = [&](const std::string& pointBytes, size_t each) {
     std::string out;
     for (size_t i = 0; i < 3; ++i) out += pointBytes.substr(i * each, each) + colours.substr(i * 4, 4);
@@ -397,15 +400,24 @@ TEST_F(W2dOpcodeSetImportTest, ShapesOfTheAsciiFormsAndOfCompressedPartsAreDrawn
     const char* what;
     std::string opcodes;
     std::vector<std::string> added;  // after the frame's polyline
+    std::vector<std::string> warnings = {};
   };
   const std::string frame = "L 0,0 10000,10000 ";
+  // Passed over, but what they set changes how the page looks: the log says so.
+  const std::string passedOver =
+      "The page \"Model\" of the DWF file is drawn without its W2D stream's fill patterns of its own (1), "
+      "macros (1), merge control (1), pen patterns (1) and text backgrounds (1), which are not read " +
+      std::to_string(int(eSomeInputDataLeftUnread));
   const std::vector<Case> cases = {
       {"an ellipse", "E 5000,5000 2000,1000 ", {"AcDbEllipse"}},
       {"an arc of an ellipse", "E 5000,5000 2000,1000 0,16384 0 ", {"AcDbEllipse"}},
       {"a circle's arc", "E 5000,5000 1000,1000 0,16384 0 ", {"AcDbArc"}},
       {"a contour set", "K 1 4 1000,1000 9000,1000 9000,9000 1000,9000 ", {"AcDbHatch"}},
       {"gouraud triangles", "G 3 1000,1000 255,0,0,255 9000,1000 0,255,0,255 5000,9000 0,0,255,255 ", {"AcDbHatch"}},
-      {"every opcode passed over, then a line", skippedOpcodes() + "L 100,100 200,200 ", {"AcDbPolyline"}},
+      {"every opcode passed over, then a line",
+       skippedOpcodes() + "L 100,100 200,200 ",
+       {"AcDbPolyline"},
+       {passedOver}},
       {"a compressed part",
        "{" + i32(2) + u16(0x0011) + zlibbed("L 1,1 2,2 R 5000,5000 100 ") + "}L 3,3 4,4 ",
        {"AcDbPolyline", "AcDbCircle", "AcDbPolyline"}},
@@ -419,7 +431,7 @@ TEST_F(W2dOpcodeSetImportTest, ShapesOfTheAsciiFormsAndOfCompressedPartsAreDrawn
     ASSERT_FALSE(entities.empty());
     EXPECT_EQ(entities.front(), "AcDbPolyline");
     EXPECT_EQ(std::vector<std::string>(entities.begin() + 1, entities.end()), c.added);
-    EXPECT_EQ(m_host.warnings, std::vector<std::string>());
+    EXPECT_EQ(m_host.warnings, c.warnings);
   }
   // The ASCII ellipse keeps its radii and angles.
   TearDown();
@@ -503,6 +515,38 @@ TEST(W2dOpcodeSetConversionTest, FillsWhoseEdgesAreReorderedAtACrossingDraw) {
   const apptest::JobResult job = apptest::convertFile(page, folder.path(), settings);
   EXPECT_EQ(job.status, 0) << job.out << job.err;
   EXPECT_TRUE(GpImage::load(folder / "page.png")) << job.out;
+}
+
+// A Gouraud corner stores its colour red first, a colour opcode blue first: the square of blue
+// Gouraud triangles is as blue as the plain fill beside it (it was red).
+TEST(W2dOpcodeSetConversionTest, GouraudCornersAreTheColourOfAPlainFillOfTheirColour) {
+  apptest::ScratchFolder folder;
+  const std::string settings = folder / "page.qcf";
+  apptest::writeFile(settings,
+                     "Begin InPutPage\nDWF :1\nEnd InPutPage\n"
+                     "Begin OutputFormatSetPage\nOutputType :3\nBackColor :7\nOutPutPx :1\nOutPixWidth :400\n"
+                     "OutPixHeight :300\nEnd OutputFormatSetPage\n");
+  const std::string page = folder / "page.w2d";
+  apptest::writeFile(page, apptest::readFile(std::string(RASTOVA_FIXTURE_DIR) + "/dwf/gouraud_beside_plain.w2d"));
+  const apptest::JobResult job = apptest::convertFile(page, folder.path(), settings);
+  ASSERT_EQ(job.status, 0) << job.out << job.err;
+  std::unique_ptr<GpImage> image = GpImage::load(folder / "page.png");
+  ASSERT_TRUE(image) << job.out;
+  // The plain square is the left third of the ink, the Gouraud square the right third.
+  size_t blue[2] = {0, 0}, other[2] = {0, 0};
+  for (int y = 0; y < image->height(); ++y)
+    for (int x = 0; x < image->width(); ++x) {
+      const uint32_t rgb = image->premultipliedData()[size_t(y) * size_t(image->width()) + size_t(x)] & 0xFFFFFF;
+      if (rgb == 0xFFFFFF) continue;
+      const int r = int(rgb >> 16), g = int((rgb >> 8) & 0xFF), b = int(rgb & 0xFF);
+      const size_t side = x < image->width() / 2 ? 0 : 1;
+      ++(b > 120 && r < 40 && g < 40 ? blue[side] : other[side]);
+    }
+  for (size_t side : {0, 1}) {
+    SCOPED_TRACE(side ? "the Gouraud square" : "the plain square");
+    EXPECT_GT(blue[side], 1000u);
+    EXPECT_LT(other[side] * 20, blue[side]);
+  }
 }
 
 }  // namespace w2d_opcode_set_test

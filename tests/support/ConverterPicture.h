@@ -35,8 +35,9 @@ struct Frame {
   OdGeVector3d up{0, 1, 0};
   double fieldWidth = 0.0;
   double fieldHeight = 0.0;
-  // Through a graphics model, whose node cache records each drawable as the converter's layouts do,
-  // instead of straight to the device.
+  // Through a graphics model, whose node cache records each drawable and plays it back, instead of
+  // straight to the device. The converter makes no graphics model (its device draws each entity as
+  // it is asked), so this tests the cache's road for programs that keep one, not the converter's.
   bool cached = false;
 };
 

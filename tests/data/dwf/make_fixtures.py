@@ -4,7 +4,8 @@ polygons, a polygon with a hole, text in two fonts, an image), clips.dwfx (one p
 and an image under a triangular and an L-shaped clip, a translucent fill over lines), image_clips.dwfx
 (one page: an image under each of four clips of several figures, the clips outlined in red) and model.dwf (an eModel section
 whose W3D stream holds nested segments, quantized shells in face lists and strips, a mesh, a polygon, circles,
-text and the camera the model is seen from)."""
+text and the camera the model is seen from) and gouraud_beside_plain.w2d (a plain blue fill beside a square of
+blue Gouraud triangles)."""
 import struct, zipfile, zlib, os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -236,3 +237,18 @@ with open(path, 'wb') as out:
 with zipfile.ZipFile(path, 'a', zipfile.ZIP_DEFLATED) as z:
     z.writestr('manifest.xml', manifest)
     z.writestr('model/model.w3d', stream)
+
+# gouraud_beside_plain.w2d: a plain blue square filled, and beside it a square of two Gouraud
+# triangles whose corners are blue (one a darker blue): the opcode stores a corner's colour red
+# first, where the colour opcode stores blue first. Points are 32-bit steps from the one before.
+def step(x, y):
+    return struct.pack('<ii', x, y)
+w2d = b'(W2D V06.00)'
+w2d += b'\x03' + bytes([255, 0, 0, 255])  # blue, green, red, alpha
+w2d += b'F' + b'y' + bytes([4]) + step(0, 0) + step(1000, 0) + step(0, 1000) + step(-1000, 0)
+blue, darker = bytes([0, 0, 255, 255]), bytes([0, 0, 160, 255])  # red, green, blue, alpha
+w2d += b'g' + bytes([3]) + step(2000, -1000) + blue + step(1000, 0) + blue + step(-1000, 1000) + blue
+w2d += b'g' + bytes([3]) + step(1000, -1000) + blue + step(0, 1000) + darker + step(-1000, 0) + blue
+w2d += b'(EndOfDWF)'
+with open(os.path.join(HERE, 'gouraud_beside_plain.w2d'), 'wb') as out:
+    out.write(w2d)

@@ -328,8 +328,8 @@ TEST_F(EntityPictures, AReferenceOnAnOffLayerHidesOnlyWhatTakesItsLayer) {
       layer->setIsOff(c.off);
       layer->setIsFrozen(c.frozen);
     }
-    // Straight to the device, through the node cache as the converter's layouts draw, and as the
-    // converter renders the drawing.
+    // Straight to the device, through a graphics model's node cache, and as the converter renders
+    // the drawing.
     for (const char* road : {"direct", "cached", "converter"}) {
       SCOPED_TRACE(std::string(c.name) + ", " + road);
       const std::string name = std::string("entity_off_layer_reference_") + c.name + "_" + road;
@@ -390,7 +390,7 @@ TEST_F(EntityPictures, DashesInsideAScaledReferenceFollowItsScale) {
     // Keeps the frame square around the line.
     const OdDbObjectId frameLine = addLine(modelSpaceId(), OdGePoint3d(0, -1000, 0), OdGePoint3d(0, 1000, 0));
 
-    // Straight to the device, and through the node cache as the converter's layouts draw.
+    // Straight to the device, and through a graphics model's node cache.
     for (const bool cached : {false, true}) {
       SCOPED_TRACE(cached ? "cached" : "direct");
       testpicture::Frame frame;

@@ -356,7 +356,7 @@ TEST(CodePage, Utf8FourByteSequencesBecomeSurrogatePairs) {
       {u"a\U0001F600b\u4E2D",
        "a\xF0\x9F\x98\x80"
        "b\xE4\xB8\xAD"},
-      {u"\xD800", "\xED\xA0\x80"},  // a lone surrogate keeps its three bytes
+      {u"\xD800", "\xED\xA0\x80"},  // a lone surrogate keeps its three bytes, and comes back
       {u"\xDE00\xD83D", "\xED\xB8\x80\xED\xA0\xBD"},  // pairs in the wrong order are two lone units
   };
   for (const Case& c : cases) {

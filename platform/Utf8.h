@@ -1,0 +1,18 @@
+#pragma once
+// The one UTF-16 to UTF-8 encoder of the tree. Every other folder encodes through it, so that a
+// lone surrogate is written one way everywhere: as the three bytes of its unit, which the engine's
+// UTF-8 decoder gives back as that unit, so that a text of a drawing loses nothing on its way out.
+
+#include <string>
+#include <string_view>
+
+// Whether the units 0xDC80 to 0xDCFF of a lone surrogate carry a raw byte: decodeFileName puts a
+// byte that starts no UTF-8 sequence there, and a file name gives it back to the system unchanged.
+enum class Utf8LoneSurrogates { kReplace, kFileNameBytes };
+
+// The code point's bytes; one beyond U+10FFFF is written as U+FFFD.
+void appendUtf8(std::string& out, char32_t codePoint);
+
+// The units' bytes, a surrogate pair as one code point of four bytes.
+void appendUtf8(std::string& out, std::u16string_view units, Utf8LoneSurrogates lone = Utf8LoneSurrogates::kReplace);
+std::string utf8Of(std::u16string_view units, Utf8LoneSurrogates lone = Utf8LoneSurrogates::kReplace);
