@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -202,6 +203,7 @@ bool GpGraphics::Impl::recordCoverage(const GpPointF* points, std::size_t count,
   std::unique_ptr<std::uint8_t, Free> mask(
       static_cast<std::uint8_t*>(std::calloc(std::size_t(stride) * std::size_t(boxHeight), 1)));
   if (!mask) return false;
+  std::optional<UncountedMemory> uncounted(std::in_place);
   cairo_surface_t* target =
       cairo_image_surface_create_for_data(mask.get(), CAIRO_FORMAT_A8, boxWidth, boxHeight, stride);
   cairo_t* into = cairo_create(target);
@@ -219,6 +221,7 @@ bool GpGraphics::Impl::recordCoverage(const GpPointF* points, std::size_t count,
   cairo_destroy(into);
   cairo_surface_flush(target);
   cairo_surface_destroy(target);
+  uncounted.reset();
   if (!ok) return false;
   for (int y = 0; y < boxHeight; ++y) {
     const std::uint8_t* row = mask.get() + std::size_t(y) * std::size_t(stride);
@@ -403,7 +406,6 @@ GpStatus GpGraphics::setSmoothingMode(Smoothing mode) {
 }
 
 GpStatus GpGraphics::drawLine(GpArgb color, float width, float x1, float y1, float x2, float y2) {
-  const UncountedMemory uncounted;
   if (!m_impl->ok()) return GpStatus::kInvalidParameter;
   if (!std::isfinite(width) || width < 0.0f || !std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) ||
       !std::isfinite(y2))
@@ -413,6 +415,7 @@ GpStatus GpGraphics::drawLine(GpArgb color, float width, float x1, float y1, flo
   if ((color >> 24) == 0xFF &&
       m_impl->drawShape(color, width, ends, 2, false, m_smoothing == Smoothing::kAntiAlias, true))
     return GpStatus::kOk;
+  const UncountedMemory uncounted;
   cairo_t* cr = m_impl->cr;
   cairo_save(cr);
   cairo_set_antialias(cr, m_smoothing == Smoothing::kAntiAlias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
@@ -455,7 +458,6 @@ GpStatus GpGraphics::drawLines(GpArgb color, float width, const GpPointF* ends, 
 }
 
 GpStatus GpGraphics::drawPolyline(GpArgb color, float width, const GpPointF* points, std::size_t count, bool closed) {
-  const UncountedMemory uncounted;
   if (!m_impl->ok()) return GpStatus::kInvalidParameter;
   if (!std::isfinite(width) || width < 0.0f || (count > 0 && !points)) return GpStatus::kInvalidParameter;
   for (std::size_t i = 0; i < count; ++i)
@@ -491,6 +493,7 @@ GpStatus GpGraphics::drawPolyline(GpArgb color, float width, const GpPointF* poi
     }
     if (m_impl->drawShape(color, width, points, count, closed, smooth)) return GpStatus::kOk;
   }
+  const UncountedMemory uncounted;
   cairo_t* cr = m_impl->cr;
   cairo_save(cr);
   m_impl->setColor(color);
