@@ -13,6 +13,8 @@
 #include "entities/blocks/OdDbBlockReferenceNesting.h"
 #include "entities/library/OdDbAnnotationVisibility.h"
 #include "entities/planar/OdDbPoint.h"
+#include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/math/OdGePoint3d.h"
 #include "dimension/OdDbDimStyleOverrides.h"
 #include "dimension/OdDbDimension.h"
 #include "dimension/OdDbDimensionContextData.h"
@@ -21,6 +23,7 @@
 #include "gi/interfaces/OdGiDrawObjectForExplode.h"
 #include "gi/interfaces/OdGiDrawObjectForExplodeGeometry.h"
 #include "gi/interfaces/OdGiEffectiveTraitsData.h"
+#include "gi/interfaces/OdGiViewport.h"
 #include "gi/interfaces/OdGiViewportDraw.h"
 #include "gi/interfaces/OdGiViewportGeometry.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
@@ -35,6 +38,8 @@ using Impl = OdDbDimensionImpl;
 Impl* implOf(const OdDbDimension* dimension) { return Impl::getImpl(dimension); }
 
 constexpr OdUInt32 kChangedFlag = 0x80;
+// Pixel densities and text heights below this tell nothing.
+constexpr double kPixelTolerance = 1e-10;
 
 OdDbBlockTableRecordPtr asBlock(const OdDbObjectPtr& object) {
   if (object.isNull()) return OdDbBlockTableRecordPtr();
@@ -285,8 +290,8 @@ void OdDbDimension::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) 
   OdGiGeometry* geometry = viewportDraw->viewportGeometry();
   if (isConstraintDimension()) {
     // A dimensional constraint shows as a grey dimension with blank arrows and the text above.
-    OdDbDimension* copy = OdDbDimension::cast(cloneObject().get());
-    OdDbDimensionPtr clone(copy);
+    // Held for the whole draw: the pointer cloneObject returns is the clone's only owner.
+    const OdDbDimensionPtr clone = OdDbDimensionPtr::cast(cloneObject());
     if (clone.isNull()) return;
     OdDbDimStyleTableRecordPtr look = OdDbDimStyleTableRecord::newInstance();
     OdCmColor grey;
@@ -303,7 +308,15 @@ void OdDbDimension::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) 
     clone->useDefaultTextPosition();
     OdString text = clone->fetchDimensionText();
     if (!text.isEmpty()) clone->assignDimensionText(OdString(OD_T("\\Fsimplex.shx;")) + text);
-    // Without a pixel query of the viewport the text keeps its drawing height.
+    // Text 12 pixels high at any zoom; a viewport that cannot tell its pixels keeps the drawing's.
+    const OdGiViewport* viewport = viewportDraw->currentViewport();
+    OdGeFlatPoint density(0.0, 0.0);
+    if (viewport) viewport->pixelDensityAt(OdGePoint3d(), density, true);
+    const double height = clone->fetchDimtxt();
+    if (std::isfinite(density.x) && density.x > kPixelTolerance && std::isfinite(height) && height > kPixelTolerance) {
+      const double scale = (12.0 / density.x) / height;
+      if (std::isfinite(scale) && scale > 0.0) clone->assignDimscale(scale);
+    }
     OdDbBlockTableRecordPtr block = implOf(clone.get())->dimBlockOrRecompute(clone.get(), true, nullptr);
     if (!block.isNull()) drawBlock(block.get(), blockTransform(), geometry);
     return;

@@ -41,6 +41,7 @@ class OdDbSolidModelImpl : public OdDbModelerGeometryImpl {
   virtual void invalidateCaches();
   // Replaces the body (the caches go in any case); 0.
   OdResult setModelerGeometry(OdModelerGeometry* model);
+  // NOLINTNEXTLINE(rastova-dangling-temporary): the entity holds the body it hands out.
   OdModelerGeometry* modelerGeometryObject() { return ensureModelerGeometry().get(); }
   OdInt32 currentModificationCount() const { return m_modificationCount; }
   // 1 (wires); surfaces answer 16 and their isoline pair.

@@ -262,7 +262,7 @@ OdRxObjectPtr OdGsIndirectEntityAccessorForDbDatabase::attachUnloadReactor(OdRxO
 
 void OdGsIndirectEntityAccessorForDbDatabase::detachUnloadReactor(OdRxObject* database, OdRxObject* reactor) {
   OdDbDatabase* db = databaseOrThrow(database);
-  OdDbDatabaseReactor* databaseReactor = OdSmartPtr<OdDbDatabaseReactor>::cast(OdRxObjectPtr(reactor)).get();
+  OdDbDatabaseReactor* databaseReactor = OdSmartPtr<OdDbDatabaseReactor>::cast(reactor).get();
   if (db && databaseReactor) db->removeDatabaseReactor(databaseReactor);
 }
 

@@ -190,9 +190,8 @@ void OdDbBlockTableImpl::downgradeForSave(OdDbObject* object, int format, int ve
 
 void OdDbBlockTableImpl::switchPaperSpace(OdDbBlockTable* table, const OdDbObjectId& blockId) {
   Impl* impl = readImpl(table);
-  OdUInt32 position = 0;
-  if (!impl->findId(blockId, &position)) throw OdError(eInvalidDrawing);
-  const OdUInt32 item = impl->sortedIndex()[position];
+  OdUInt32 item = 0;
+  if (!impl->findItemOfId(blockId, item)) throw OdError(eInvalidDrawing);
   const OdDbObjectId previous = impl->m_paperSpaceId;
   OdDbBlockTableRecordPtr previousRecord;
   if (!previous.isNull())
@@ -200,6 +199,7 @@ void OdDbBlockTableImpl::switchPaperSpace(OdDbBlockTable* table, const OdDbObjec
   OdDbBlockTableRecordPtr given =
       OdDbBlockTableRecord::castOrThrow(blockId.fetchObjectOrThrow(OdDb::kForWrite, true).heldObject());
   impl->m_items[item].id = previous;
+  impl->itemIdsChanged();
   if (previous.isNull()) impl->clearItem(item);
   impl->m_paperSpaceId = blockId;
   OdDbBlockTableRecordImpl* givenImpl = OdDbBlockTableRecordImpl::getImpl(given.heldObject());

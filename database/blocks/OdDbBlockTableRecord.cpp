@@ -171,9 +171,9 @@ void OdDbBlockTableRecordImpl::makeNumberedName(const OdString& base, OdString& 
   }
   if (isSpaceRecordOf(table, m_id)) return;
   if (number < 0) {
-    OdUInt32 position = 0;
-    if (m_id.isNull() || !table->findId(m_id, &position)) return;
-    number = static_cast<int>(static_cast<OdUInt16>(table->sortedIndex()[position]));
+    OdUInt32 item = 0;
+    if (m_id.isNull() || !table->findItemOfId(m_id, item)) return;
+    number = static_cast<int>(static_cast<OdUInt16>(item));
   }
   output.printFormatted(OD_T("%ls%d"), base, number);
 }

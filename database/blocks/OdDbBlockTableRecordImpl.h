@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "database/nongraphical/OdDbFileDependencyLink.h"
+#include "database/object/OdDbIdList.h"
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
 #include "database/blocks/OdEntityContainer.h"
 #include "geometry/math/OdGePoint3d.h"
@@ -143,7 +144,8 @@ class OdDbBlockTableRecordImpl : public OdDbSymbolTableRecordImpl {
   // The full name; empty while it equals the base name.
   OdString m_numberedName;
   std::vector<OdUInt8> m_preview;
-  std::vector<OdDbObjectId> m_blockReferenceIds;
+  // Asked for every reference that registers: indexed.
+  OdDbIdList<std::vector<OdDbObjectId>> m_blockReferenceIds;
   OdDbObjectId m_blockBeginId;
   OdDbObjectId m_blockEndId;
   OdDbFileDependencyLink m_xrefPath{OdString(OD_T("Acad:XRef"))};

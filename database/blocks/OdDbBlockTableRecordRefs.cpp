@@ -2,6 +2,7 @@
 // external reference: status, attached drawing, path and loading on demand.
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
@@ -39,9 +40,9 @@ bool OdDbBlockTableRecord::addBlockReferenceId(OdDbBlockTableRecord* record, con
 bool OdDbBlockTableRecord::removeBlockReferenceId(OdDbBlockTableRecord* record, const OdDbObjectId& referenceId) {
   if (!record || referenceId.isNull()) return false;
   Impl* impl = Impl::getImpl(record);
-  auto found = std::find(impl->m_blockReferenceIds.begin(), impl->m_blockReferenceIds.end(), referenceId);
-  if (found == impl->m_blockReferenceIds.end()) return false;
-  const OdInt32 position = static_cast<OdInt32>(found - impl->m_blockReferenceIds.begin());
+  const std::size_t found = impl->m_blockReferenceIds.indexOf(referenceId);
+  if (found == impl->m_blockReferenceIds.npos) return false;
+  const OdInt32 position = static_cast<OdInt32>(found);
   if (!impl->m_id.isNull()) {
     if (OdDbUndoFiler* recorder = blockRecordUndoEntry(record, kBlockUndoRemoveReference)) {
       recorder->writeSoftPointerRef(referenceId);
@@ -49,7 +50,7 @@ bool OdDbBlockTableRecord::removeBlockReferenceId(OdDbBlockTableRecord* record, 
     }
   }
   // The entry stays as a hole, so the positions of the others (and undo) hold.
-  impl->m_blockReferenceIds[static_cast<std::size_t>(position)] = OdDbObjectId();
+  impl->m_blockReferenceIds.set(found, OdDbObjectId());
   return true;
 }
 
@@ -67,9 +68,8 @@ bool OdDbBlockTableRecord::registerReferenceWithBlock(const OdDbObjectId& blockI
   OdDbBlockTableRecordPtr block = tryCast(blockId.fetchObject(OdDb::kForRead).get());
   if (block.isNull()) return false;
   Impl* impl = Impl::getImpl(block.get());
-  std::vector<OdDbObjectId>& ids = impl->m_blockReferenceIds;
-  if (std::find(ids.begin(), ids.end(), referenceId) == ids.end()) {
-    ids.push_back(referenceId);
+  if (!impl->m_blockReferenceIds.contains(referenceId)) {
+    impl->m_blockReferenceIds.push_back(referenceId);
     impl->setStateBit(Impl::kStateReferencesChanged, true);
   }
   return true;
@@ -97,6 +97,7 @@ void OdDbBlockTableRecord::collectBlockReferenceIds(std::vector<OdDbObjectId>& i
   // Blocks that hold references, found upwards; each block is visited once, so a block that
   // holds a reference to itself ends the walk.
   std::vector<OdDbObjectId> work{ownId()};
+  std::unordered_set<OdDbIdStub*> queued{ownId().stub()};
   for (std::size_t next = 0; next < work.size(); ++next) {
     const Impl* impl = nullptr;
     OdDbBlockTableRecordPtr block;
@@ -113,7 +114,8 @@ void OdDbBlockTableRecord::collectBlockReferenceIds(std::vector<OdDbObjectId>& i
       OdDbObjectPtr reference = ids[i].fetchObject(OdDb::kForRead);
       if (reference.isNull() || !derivesFromClassNamed(reference.get(), kBlockReferenceClass)) continue;
       const OdDbObjectId owner = reference->recordedOwnerId();
-      if (!owner.isNull() && std::find(work.begin(), work.end(), owner) == work.end()) work.push_back(owner);
+      // Owners are block records of this database: their stubs tell them apart.
+      if (!owner.isNull() && queued.insert(owner.stub()).second) work.push_back(owner);
     }
   }
 }

@@ -191,12 +191,12 @@ void OdDbBlockTableRecord::applyUndoRecord(OdDbDwgFiler* undoFiler, OdRxClass* r
     case kBlockUndoRemoveReference: {
       const OdDbObjectId id = undoFiler->readSoftPointerRef();
       const OdInt32 position = undoFiler->readInt32();
-      std::vector<OdDbObjectId>& ids = impl->m_blockReferenceIds;
+      auto& ids = impl->m_blockReferenceIds;
       if (position >= 0 && static_cast<std::size_t>(position) < ids.size() &&
           ids[static_cast<std::size_t>(position)].isNull()) {
         if (OdDbUndoFiler* recorder = blockRecordUndoEntry(this, kBlockUndoReRemoveReference))
           recorder->writeSoftPointerRef(id);
-        ids[static_cast<std::size_t>(position)] = id;
+        ids.set(static_cast<std::size_t>(position), id);
       } else {
         addBlockReferenceId(this, id);
       }

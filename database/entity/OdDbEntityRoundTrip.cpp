@@ -197,9 +197,7 @@ namespace {
     }
     if (!close.isNull()) {
       for (const OdDbObjectId& id : ids) {
-        bool known = false;
-        for (const OdDbObjectId& held : impl->m_persistentReactors) known = known || held == id;
-        if (!known) impl->m_persistentReactors.append(id);
+        if (!impl->m_persistentReactors.contains(id)) impl->m_persistentReactors.append(id);
       }
       unlinkThrough(previous, close);
       changed = true;

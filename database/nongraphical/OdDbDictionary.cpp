@@ -133,18 +133,16 @@ OdDbObjectId OdDbDictionary::putEntry(const OdString& name, OdDbObject* object) 
   OdDbDwgFiler* recorder = asDwgFiler(undoRecorderFor());
   const OdDbObjectId newId = objectImpl->m_id;
   OdUInt32 position;
-  if (!impl->findKey(key, position)) {
+  if (!impl->holdsKey(key)) {
     if (recorder) {
       writeUndoHead(recorder, kUndoAdded);
       recorder->writeString(key);
     } else {
       impl->noteChangeWithoutUndo();
     }
-    OdDbDictionaryImpl::IndexArray& index = impl->indexArray();
-    impl->reserveOneMore();
-    impl->itemArray().append(OdDbDictItem{key, newId});
-    index.insertAt(position, impl->itemCount() - 1);
+    impl->appendNewName(key, newId);
   } else {
+    impl->findKey(key, position);
     const OdUInt32 itemIndex = impl->itemIndexAt(position);
     const OdDbObjectId previousId = impl->item(itemIndex).id;
     if (previousId != newId) {

@@ -105,6 +105,7 @@ bool OdDbDictionaryImpl::findId(const OdDbObjectId& id, OdUInt32& position) cons
 }
 
 void OdDbDictionaryImpl::appendUnsorted(const OdString& name, const OdDbObjectId& id) {
+  mergeAdded();
   const bool wasEmpty = m_sortedIndex.isEmpty();
   reserveOneMore();
   m_items.append(OdDbDictItem{name, id});
@@ -173,5 +174,6 @@ OdDbDictionaryIteratorPtr OdDbDictionaryImpl::newIterator(int order, bool skipEr
 void OdDbDictionaryImpl::clearEntries() {
   m_items.clear();
   m_sortedIndex.clear();
+  forgetAdded();
   m_isSorted = true;
 }

@@ -58,8 +58,14 @@ class OdDbDictionaryImpl : public OdDbDictionaryStorage, public OdDbObjectImpl {
 
   // Storage access for filing and undo.
   ItemArray& itemArray() { return m_items; }
-  IndexArray& indexArray() { return m_sortedIndex; }
-  void setSortedFlag(bool sorted) { m_isSorted = sorted; }
+  IndexArray& indexArray() {
+    mergeAdded();
+    return m_sortedIndex;
+  }
+  void setSortedFlag(bool sorted) {
+    mergeAdded();
+    m_isSorted = sorted;
+  }
   void clearEntries();
 
   OdInt32 m_mergeStyle = 1;

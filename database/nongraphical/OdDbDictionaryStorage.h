@@ -3,6 +3,10 @@
 // item numbers kept in case-insensitive name order. Removed entries stay behind as holes (empty name,
 // null id) so that item numbers, which undo records hold, never move.
 
+#include <memory>
+#include <string>
+#include <unordered_set>
+
 #include "runtime/containers/OdArray.h"
 #include "runtime/strings/OdString.h"
 #include "database/object/OdDbObjectId.h"
@@ -35,6 +39,14 @@ class OdDbDictionaryStorage {
   // true when the entry at that position has the key.
   bool findKey(const OdString& key, OdUInt32& position) const;
 
+  // Whether an entry has the key, without putting the index in order when the entries added since
+  // it was last in order are all additions of new names.
+  bool holdsKey(const OdString& key) const;
+  // Appends an entry of a name that no entry has: a run of additions goes to the end of the index
+  // and is merged in when the index is next used in order, so that N additions cost N log N rather
+  // than a move of the index for each.
+  void appendNewName(const OdString& name, const OdDbObjectId& id);
+
   // The item number at a sorted position; OdError_InvalidIndex when either number is out of range.
   OdUInt32 itemIndexAt(OdUInt32 position) const;
   // The item at a sorted position, range-checked as above.
@@ -54,12 +66,31 @@ class OdDbDictionaryStorage {
 
   // Raw access for filing and undo, which must see holes and keep positions.
   const ItemArray& items() const { return m_items; }
-  const IndexArray& sortedIndex() const { return m_sortedIndex; }
+  const IndexArray& sortedIndex() const {
+    mergeAdded();
+    return m_sortedIndex;
+  }
 
  protected:
   static bool nameLess(const OdString& a, const OdString& b) { return OdDbDictNameLess()(a, b); }
+  // Puts the additions of appendNewName in their places; the index is then as a sorted insertion
+  // of each would have left it.
+  void mergeAdded() const {
+    if (addingNames()) ensureSorted();
+  }
+  // The index is out of order for another reason than additions: the next use sorts it whole.
+  void forgetAdded() const {
+    m_addedNames.reset();
+    m_addedFrom = 0;
+  }
+  bool addingNames() const noexcept { return m_addedNames && !m_addedNames->empty(); }
 
   mutable bool m_isSorted = true;
   ItemArray m_items;
   mutable IndexArray m_sortedIndex;
+  // While additions are pending: the index entries before this one are in order, and the names of
+  // the later ones, case-mapped, tell whether a name is among them (made for the first addition:
+  // most dictionaries, entries of others among them, never have one).
+  mutable OdUInt32 m_addedFrom = 0;
+  mutable std::unique_ptr<std::unordered_set<std::u16string>> m_addedNames;
 };

@@ -6,6 +6,7 @@
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDbDxfLoadController.h"
 #include "database/filers/OdDbFiledCounts.h"
+#include "database/object/OdDbIdList.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
@@ -14,13 +15,14 @@ namespace {
 
 class OdDbFieldListImpl : public OdDbObjectImpl {
  public:
-  OdArray<OdDbObjectId> m_fieldIds;
+  // Every field that gets an id joins the list: indexed.
+  OdDbIdList<OdArray<OdDbObjectId>> m_fieldIds;
   bool m_flag = false;
 };
 
 constexpr OdInt32 kMostReserved = 1024;
 
-void appendAvailable(OdArray<OdDbObjectId>& ids, OdDbDatabase* db, const OdArray<OdUInt64>& handles) {
+void appendAvailable(OdDbIdList<OdArray<OdDbObjectId>>& ids, OdDbDatabase* db, const OdArray<OdUInt64>& handles) {
   if (!db) return;
   for (unsigned i = 0; i < handles.length(); ++i) {
     const OdDbObjectId id = db->idFromHandle(OdObjectHandle(handles[i]), false);
@@ -76,23 +78,16 @@ OdDbFieldList::~OdDbFieldList() = default;
 
 void OdDbFieldList::addFieldId(const OdDbObjectId& fieldId) {
   requireWritable(true, true);
-  OdArray<OdDbObjectId>& ids = listImpl(this)->m_fieldIds;
-  for (const OdDbObjectId& id : static_cast<const OdArray<OdDbObjectId>&>(ids))
-    if (id == fieldId) return;
-  ids.append(fieldId);
+  auto& ids = listImpl(this)->m_fieldIds;
+  if (!ids.contains(fieldId)) ids.append(fieldId);
 }
 
 OdResult OdDbFieldList::removeFieldById(const OdDbObjectId& fieldId) {
   if (fieldId.isNull()) return eInvalidInput;
   requireWritable(true, true);
-  OdArray<OdDbObjectId>& ids = listImpl(this)->m_fieldIds;
-  const OdArray<OdDbObjectId>& view = ids;
-  for (unsigned i = 0; i < view.length(); ++i) {
-    if (view[i] == fieldId) {
-      ids.removeAt(i);
-      break;
-    }
-  }
+  auto& ids = listImpl(this)->m_fieldIds;
+  const std::size_t found = ids.indexOf(fieldId);
+  if (found != ids.npos) ids.removeAt(found);
   return eOk;
 }
 
@@ -109,7 +104,7 @@ OdResult OdDbFieldList::readDwgFields(OdDbDwgFiler* filer) {
   const OdInt32 count = static_cast<OdInt32>(filed::readDwgItemCount(filer, 0));
   self->m_flag = filer->readBool();
   self->m_fieldIds.clear();
-  self->m_fieldIds.reserve(static_cast<unsigned>(std::min(count, kMostReserved)));
+  self->m_fieldIds.reserve(static_cast<std::size_t>(std::max(0, std::min(count, kMostReserved))));
   for (OdInt32 i = 0; i < count; ++i) {
     const OdDbObjectId id = filer->readSoftPointerRef();
     if (id.objectAvailable()) self->m_fieldIds.append(id);

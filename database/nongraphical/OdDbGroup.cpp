@@ -29,10 +29,6 @@ constexpr OdUInt32 kReadChunk = 65535;
 
 bool startsAnonymous(const OdString& name) { return name.getLength() > 0 && name.codeUnitAt(0) == u'*'; }
 
-bool holds(const OdArray<OdDbObjectId>& ids, const OdDbObjectId& id) {
-  return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
 bool isLive(const OdDbObjectId& id) { return !id.isNull() && !id.stub()->flagSet(OdDbIdStub::kErasedMask); }
 
 OdDbDictionaryPtr openOwnerDictionary(const OdDbObject* group, OdDb::OpenMode mode) {
@@ -91,7 +87,7 @@ void Impl::auditImpl(OdDbAuditInfo* auditInfo) {
     auditInfo->reportObjectError(self, host.formatCodeMessage(eMsgEntryObjectLs, describeObjectId(id)), invalid,
                                  host.formatCodeMessage(eMsgRemoved));
     // The list keeps its length: the place is left empty.
-    if (fixing) m_entityIds[i] = OdDbObjectId();
+    if (fixing) m_entityIds.set(i, OdDbObjectId());
   }
   if (errors) {
     auditInfo->countFoundErrors(errors);
@@ -167,7 +163,7 @@ bool OdDbGroup::isAnonymous() const {
 void OdDbGroup::appendEntity(const OdDbObjectId& entityId) {
   requireWritable();
   Impl* impl = Impl::getImpl(this);
-  if (holds(impl->m_entityIds, entityId)) throw OdError(eEntityAlreadyInGroup);
+  if (impl->m_entityIds.contains(entityId)) throw OdError(eEntityAlreadyInGroup);
   impl->m_entityIds.push_back(entityId);
   if (!isInDatabase()) return;
   OdDbObjectPtr entity = entityId.fetchObjectOrThrow(OdDb::kForWrite);
@@ -176,7 +172,7 @@ void OdDbGroup::appendEntity(const OdDbObjectId& entityId) {
 
 bool OdDbGroup::hasEntity(const OdDbObjectId& id) const {
   requireReadable();
-  return holds(Impl::getImpl(this)->m_entityIds, id);
+  return Impl::getImpl(this)->m_entityIds.contains(id);
 }
 
 OdArray<OdDbObjectId> OdDbGroup::allEntityIds() const {
@@ -236,7 +232,7 @@ OdResult OdDbGroup::readDwgFields(OdDbDwgFiler* filer) {
   const OdInt32 signedCount = filer->readInt32();
   // A negative count from a damaged file reads as no members.
   const OdUInt32 count = signedCount > 0 ? static_cast<OdUInt32>(signedCount) : 0;
-  OdArray<OdDbObjectId>& ids = impl->m_entityIds;
+  auto& ids = impl->m_entityIds;
   ids.clear();
   const bool fromFile = filer->kindOfFiler() == OdDbFiler::kFileFiler;
   // Room is reserved a chunk at a time so that a false count cannot claim memory up front.
@@ -277,7 +273,7 @@ OdResult OdDbGroup::readDxfFields(OdDbDxfFiler* filer) {
       case 300: filer->readStringInto(impl->m_description); break;
       case 340: {
         const OdDbObjectId id = filer->readObjectId();
-        if (holds(impl->m_entityIds, id)) break;
+        if (impl->m_entityIds.contains(id)) break;
         impl->m_entityIds.push_back(id);
         if (filer->kindOfFiler() == OdDbFiler::kBagFiler) attachGroupReactor(id, ownId());
         break;

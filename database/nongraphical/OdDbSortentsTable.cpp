@@ -11,6 +11,7 @@
 #include "database/core/OdDbHostMessages.h"
 #include "database/nongraphical/OdDbSortentsTableImpl.h"
 #include "database/nongraphical/OdDbSortentsTableIterator.h"
+#include "database/object/OdDbIdList.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
@@ -298,11 +299,11 @@ void OdDbSortentsTable::reassignDrawSlots(const OdArray<OdDbObjectId>& ids) {
   if (impl->drawList.empty()) return;
   impl->ensureHandleIndex(this);
 
-  std::vector<OdDbObjectId> order;
+  OdDbIdList<std::vector<OdDbObjectId>> order;
   std::vector<std::size_t> positions;
   for (const OdDbObjectId& id : ids) {
     // A repeated id would take two slots and push another entity out of the list.
-    if (std::find(order.begin(), order.end(), id) != order.end()) continue;
+    if (order.contains(id)) continue;
     const OdDbSortentsDrawEntry probe{impl->sortKeyOf(id), id};
     std::size_t pos = impl->lowerBound(probe.sortHandle, id);
     // Entities moved onto one handle are equivalent: look for this one among them.

@@ -108,10 +108,7 @@ OdDbXrecordPtr OdDbObject::namedXrecordInExtensionDictionary(const OdString& nam
 }
 
 bool OdDbObject::holdsPersistentReactor(const OdDbObjectId& reactorId) const {
-  Impl* impl = requireReadable();
-  for (const OdDbObjectId& id : static_cast<const OdArray<OdDbObjectId>&>(impl->m_persistentReactors))
-    if (id == reactorId) return true;
-  return false;
+  return requireReadable()->m_persistentReactors.contains(reactorId);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -222,8 +219,7 @@ OdRxObjectPtr odDbInMemoryFieldHolder(const OdDbObjectImpl* impl, const OdString
 
 void OdDbObject::attachPersistentReactor(const OdDbObjectId& reactorId) {
   Impl* impl = requireReadable();
-  for (const OdDbObjectId& id : static_cast<const OdArray<OdDbObjectId>&>(impl->m_persistentReactors))
-    if (id == reactorId) return;
+  if (impl->m_persistentReactors.contains(reactorId)) return;
   const bool graphicsChanged = impl->flagSet(Impl::kGraphicsChanged);
   requireWritable(true, true);
   impl->m_persistentReactors.append(reactorId);
@@ -234,13 +230,8 @@ void OdDbObject::detachPersistentReactor(const OdDbObjectId& reactorId) {
   Impl* impl = m_pImpl;
   const bool graphicsChanged = impl->flagSet(Impl::kGraphicsChanged);
   requireWritable(true, true);
-  const OdArray<OdDbObjectId>& list = impl->m_persistentReactors;
-  for (unsigned i = 0; i < list.length(); ++i) {
-    if (list[i] == reactorId) {
-      impl->m_persistentReactors.removeAt(i);
-      break;
-    }
-  }
+  const std::size_t found = impl->m_persistentReactors.indexOf(reactorId);
+  if (found != impl->m_persistentReactors.npos) impl->m_persistentReactors.removeAt(found);
   impl->setFlags(Impl::kGraphicsChanged, graphicsChanged);
 }
 

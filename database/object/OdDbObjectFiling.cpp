@@ -60,11 +60,11 @@ void writeReactorsAndDictionary(const OdDbObject* object, const Impl* impl, OdDb
 void readReactorsAndDictionary(OdDbObject* object, Impl* impl, OdDbDwgFiler* filer) {
   const OdInt32 count = static_cast<OdInt32>(filed::readDwgItemCount(filer, 0));
   const bool fromFile = isFileKind(filer);
-  OdArray<OdDbObjectId>& reactors = impl->m_persistentReactors;
+  auto& reactors = impl->m_persistentReactors;
   reactors.clear();
   // The count comes first and may be damaged, so the array grows as ids actually arrive.
   for (OdInt32 i = 0; i < count; ++i) {
-    if (reactors.length() == reactors.physicalLength()) {
+    if (reactors.length() == reactors.ids().physicalLength()) {
       const OdInt32 left = count - i;
       reactors.reserve(reactors.length() + static_cast<OdUInt32>(left < kReactorGrowStep ? left : kReactorGrowStep));
     }

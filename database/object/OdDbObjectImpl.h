@@ -9,6 +9,7 @@
 #include "runtime/errors/OdResult.h"
 #include "runtime/containers/OdSmartPtr.h"
 #include "runtime/base/OdTypes.h"
+#include "database/object/OdDbIdList.h"
 #include "database/object/OdDbObjectId.h"
 
 class OdDbObject;
@@ -160,7 +161,8 @@ class OdDbObjectImpl {
   OdUInt32 m_flags = kNewObjectFlags;
   // Either an OdDbIdStub* (resident) or an owned OdRxDictionary* (not resident).
   void* m_extensionDictionary = nullptr;
-  OdArray<OdDbObjectId> m_persistentReactors;
+  // A style or a definition hears from every object that uses it: indexed.
+  OdDbIdList<OdArray<OdDbObjectId>> m_persistentReactors;
   OdArray<OdDbObjectReactor*> m_transientReactors;  // each entry holds one reference
   OdDbXDataBlock* m_pXData = nullptr;
   OdGsCache* m_pGsNode = nullptr;  // not owned

@@ -187,9 +187,9 @@ void OdDbLinetypeTableImpl::auditImpl(OdDbAuditInfo* auditInfo) {
     }
     for (const OdDbObjectId& listed : candidate) {
       if (listed.isNull()) continue;
-      OdUInt32 position = 0;
-      if (!findId(listed, &position)) continue;
-      clearItem(m_sortedIndex[position]);
+      OdUInt32 item = 0;
+      if (!findItemOfId(listed, item)) continue;
+      clearItem(item);
     }
   }
 

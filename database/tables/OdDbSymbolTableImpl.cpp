@@ -152,9 +152,8 @@ OdDbObjectId OdDbSymbolTableImpl::idAtIndex(OdUInt16 index) const {
 }
 
 OdInt16 OdDbSymbolTableImpl::indexOfId(const OdDbObjectId& id) const {
-  for (OdUInt32 entry : m_sortedIndex)
-    if (entry < m_items.size() && m_items[entry].id == id) return static_cast<OdInt16>(entry);
-  return -1;
+  OdUInt32 item = 0;
+  return findItemOfId(id, item) ? static_cast<OdInt16>(item) : OdInt16(-1);
 }
 
 OdString OdDbSymbolTableImpl::nameAtIndex(OdUInt16 index) const {
@@ -243,16 +242,69 @@ OdUInt32 OdDbSymbolTableImpl::appendItemOfNewName(const OdDbObjectId& id, const 
   m_addedNames.emplace(caseKey(name), index);
   m_items.push_back(OdSymbolTableItem{id});
   m_sortedIndex.push_back(index);
+  noteEntryAdded(index);
   return index;
 }
 
 OdDbObjectId OdDbSymbolTableImpl::idOfName(const OdString& name) { return liveIdOfName(name); }
 
+void OdDbSymbolTableImpl::rebuildItemOfStub() {
+  m_itemOfStub.clear();
+  m_itemOfStubExact = true;
+  for (OdUInt32 entry : m_sortedIndex) {
+    if (entry >= m_items.size() || m_items[entry].id.isNull()) continue;
+    const OdDbObjectId& id = m_items[entry].id;
+    if (id.databaseOf() != m_pDatabase) m_itemOfStubExact = false;
+    const auto placed = m_itemOfStub.emplace(id.stub(), entry);
+    if (!placed.second && placed.first->second != entry) m_itemOfStubExact = false;
+  }
+}
+
+void OdDbSymbolTableImpl::noteEntryAdded(OdUInt32 item) {
+  if (item >= m_items.size() || m_items[item].id.isNull()) return;
+  const OdDbObjectId& id = m_items[item].id;
+  if (id.databaseOf() != m_pDatabase) m_itemOfStubExact = false;
+  const auto placed = m_itemOfStub.emplace(id.stub(), item);
+  if (!placed.second && placed.first->second != item) m_itemOfStubExact = false;
+}
+
+bool OdDbSymbolTableImpl::findItemOfId(const OdDbObjectId& id, OdUInt32& item) const {
+  // Ids of the table's own database compare by stub, which the map answers for.
+  if (!id.isNull() && m_pDatabase && id.databaseOf() == m_pDatabase) {
+    if (m_itemOfStubExact) {
+      const auto found = m_itemOfStub.find(id.stub());
+      if (found == m_itemOfStub.end()) return false;
+      if (found->second < m_items.size() && m_items[found->second].id.stub() == id.stub()) {
+        item = found->second;
+        return true;
+      }
+      // An item was changed behind the map: the scan answers.
+    }
+  }
+  OdUInt32 position = 0;
+  if (!findIdByScan(id, position)) return false;
+  item = m_sortedIndex[position];
+  return true;
+}
+
 bool OdDbSymbolTableImpl::findId(const OdDbObjectId& id, OdUInt32* position) const {
+  OdUInt32 item = 0;
+  if (!findItemOfId(id, item)) return false;
+  if (!position) return true;
+  for (OdUInt32 i = 0; i < m_sortedIndex.size(); ++i) {
+    if (m_sortedIndex[i] == item) {
+      *position = i;
+      return true;
+    }
+  }
+  return findIdByScan(id, *position);
+}
+
+bool OdDbSymbolTableImpl::findIdByScan(const OdDbObjectId& id, OdUInt32& position) const {
   for (OdUInt32 i = 0; i < m_sortedIndex.size(); ++i) {
     const OdUInt32 entry = m_sortedIndex[i];
     if (entry < m_items.size() && m_items[entry].id == id) {
-      if (position) *position = i;
+      position = i;
       return true;
     }
   }
@@ -267,6 +319,7 @@ void OdDbSymbolTableImpl::appendItem(const OdDbObjectId& id) {
   reserveOneMore(m_sortedIndex);
   m_items.push_back(OdSymbolTableItem{id});
   m_sortedIndex.push_back(static_cast<OdUInt32>(m_items.size() - 1));
+  noteEntryAdded(static_cast<OdUInt32>(m_items.size() - 1));
   m_sorted = wasEmpty;
   if (wasEmpty) m_addedFrom = m_sortedIndex.size();
 }
@@ -280,6 +333,7 @@ OdUInt32 OdDbSymbolTableImpl::insertItemSorted(const OdDbObjectId& id, OdUInt32 
   m_items.push_back(OdSymbolTableItem{id});
   const OdUInt32 index = static_cast<OdUInt32>(m_items.size() - 1);
   m_sortedIndex.insert(m_sortedIndex.begin() + position, index);
+  noteEntryAdded(index);
   m_addedFrom = m_sortedIndex.size();
   return index;
 }
@@ -334,12 +388,14 @@ void OdDbSymbolTableImpl::moveRecordToFront(const OdDbObjectId& id) {
   }
   m_sortedIndex[position] = 0;
   m_sorted = false;
+  itemIdsChanged();
 }
 
 void OdDbSymbolTableImpl::clearItem(OdUInt32 itemIndex) {
   if (itemIndex >= m_items.size()) throw OdError_InvalidIndex();
   if (!m_addedNames.empty()) mergeAdded();
   m_items[itemIndex].id = OdDbObjectId();
+  itemIdsChanged();
   auto it = std::find(m_sortedIndex.begin(), m_sortedIndex.end(), itemIndex);
   if (it != m_sortedIndex.end()) m_sortedIndex.erase(it);
   m_addedFrom = m_sortedIndex.size();
@@ -351,6 +407,8 @@ void OdDbSymbolTableImpl::clearItems() {
   m_addedNames.clear();
   m_addedFrom = 0;
   m_sorted = true;
+  m_itemOfStub.clear();
+  m_itemOfStubExact = true;
 }
 
 void OdDbSymbolTableImpl::dropTrailingNullItems() {

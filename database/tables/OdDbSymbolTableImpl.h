@@ -68,8 +68,12 @@ class OdDbSymbolTableImpl : public OdDbObjectImpl {
   bool findName(const OdString& name, OdUInt32& position, bool includeErased);
   // The first non-erased record of the name, else the null id.
   OdDbObjectId idOfName(const OdString& name);
-  // The sorted-index position of an entry whose item equals the id (linear).
+  // The sorted-index position of the first entry whose item equals the id.
   bool findId(const OdDbObjectId& id, OdUInt32* position = nullptr) const;
+  // The item of that entry: what findId's position leads to, without finding the position.
+  bool findItemOfId(const OdDbObjectId& id, OdUInt32& item) const;
+  // After an item's id was changed in place: the map of ids is made afresh.
+  void itemIdsChanged() { rebuildItemOfStub(); }
   // Appends to the items and to the end of the index; the index stays sorted only when the table
   // was empty.
   void appendItem(const OdDbObjectId& id);
@@ -128,6 +132,11 @@ class OdDbSymbolTableImpl : public OdDbObjectImpl {
  private:
   // Merges the index entries added by appendItemOfNewName into the sorted part.
   void mergeAdded();
+  // The item of each id that an index entry refers to, so that a table being read finds each new
+  // record absent at once. It follows the additions; other changes mark it for a rebuild.
+  void noteEntryAdded(OdUInt32 item);
+  void rebuildItemOfStub();
+  bool findIdByScan(const OdDbObjectId& id, OdUInt32& position) const;
   // The entries of the index that are in order (those before the additions).
   OdUInt32 sortedPartCount() const;
 
@@ -135,4 +144,9 @@ class OdDbSymbolTableImpl : public OdDbObjectImpl {
   // of their records, case-mapped, find them meanwhile.
   std::size_t m_addedFrom = 0;
   std::unordered_multimap<std::u16string, OdUInt32> m_addedNames;
+
+  // Changes keep the map, so that lookups, which may come from several readers at once, change nothing.
+  std::unordered_map<OdDbIdStub*, OdUInt32> m_itemOfStub;
+  // False when two items hold one id or an item is of another database: lookups then scan.
+  bool m_itemOfStubExact = true;
 };

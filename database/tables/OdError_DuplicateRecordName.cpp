@@ -4,6 +4,7 @@ OdError_DuplicateRecordName::OdError_DuplicateRecordName(const OdDbObjectId& exi
     : OdError_WithId(eDuplicateRecordName, existingId) {}
 
 OdDbObjectId OdError_DuplicateRecordName::existingRecordId() const {
-  const auto* withId = dynamic_cast<const OdErrorContextWithId*>(context().heldObject());
+  const OdErrorContextPtr held = context();
+  const auto* withId = dynamic_cast<const OdErrorContextWithId*>(held.get());
   return withId ? withId->objectId() : OdDbObjectId();
 }

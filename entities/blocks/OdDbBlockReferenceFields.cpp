@@ -105,8 +105,8 @@ void settleRegistration(OdDbBlockReferenceImpl* self, OdDbDwgFiler* filer) {
         record = nullptr;
       }
       if (!record.isNull()) {
-        const std::vector<OdDbObjectId>& ids = OdDbBlockTableRecordImpl::getImpl(record.get())->m_blockReferenceIds;
-        if (std::find(ids.begin(), ids.end(), self->m_id) == ids.end()) self->m_registered = false;
+        if (!OdDbBlockTableRecordImpl::getImpl(record.get())->m_blockReferenceIds.contains(self->m_id))
+          self->m_registered = false;
       }
       break;
     }

@@ -237,18 +237,18 @@ bool OdDbBlockReferenceImpl::registerWithBlock(bool enter) {
   OdDbObjectPtr object = m_blockId.fetchObject(OdDb::kForWrite, true);
   OdSmartPtr<OdDbBlockTableRecord> record = OdDbBlockTableRecord::tryCast(object.get());
   if (record.isNull()) return false;
-  std::vector<OdDbObjectId>& ids = OdDbBlockTableRecordImpl::getImpl(record.get())->m_blockReferenceIds;
-  auto it = std::find(ids.begin(), ids.end(), m_id);
+  auto& ids = OdDbBlockTableRecordImpl::getImpl(record.get())->m_blockReferenceIds;
   if (enter) {
-    if (it == ids.end()) {
+    if (!ids.contains(m_id)) {
       record->requireWritable(false, true);
       ids.push_back(m_id);
     }
     return true;
   }
-  if (it != ids.end()) {
+  const std::size_t found = ids.indexOf(m_id);
+  if (found != ids.npos) {
     record->requireWritable(false, true);
-    ids.erase(it);
+    ids.removeAt(found);
   }
   return false;
 }

@@ -80,8 +80,8 @@ OdString warningPrefix(HeaderReadContext& c, const OdString& valueText) {
 void reportRejectedValue(HeaderReadContext& c, const OdError& error) {
   OdString name;
   OdString validation;
-  const OdErrorContext* context = error.context().get();
-  const auto* refused = dynamic_cast<const OdInvalidSysvarValueErrCtx*>(context);
+  const OdErrorContextPtr context = error.context();
+  const auto* refused = dynamic_cast<const OdInvalidSysvarValueErrCtx*>(context.get());
   if (refused) name = refused->name();
   // A context without bounds (the plain "cannot set" one among them) reports no range.
   if (refused && !refused->lowestValue().isNull() && !refused->highestValue().isNull()) {

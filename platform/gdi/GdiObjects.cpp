@@ -284,7 +284,8 @@ std::shared_ptr<GdiBitmap> GdiBitmap::create(std::int32_t width, std::int32_t he
   if (bitsPerPixel == 1) bitmap->m_colors = {GdiRgbQuad{0, 0, 0, 0}, GdiRgbQuad{255, 255, 255, 0}};
   if (bitsPerPixel > 1 && bitsPerPixel < 16) {
     // A device bitmap of few colours: the default palette's spread.
-    const auto& entries = GdiPalette::defaultPalette()->allEntries();
+    const std::shared_ptr<GdiPalette> palette = GdiPalette::defaultPalette();
+    const auto& entries = palette->allEntries();
     for (std::uint32_t i = 0; i < (1u << bitsPerPixel); ++i) {
       const auto& e = entries[std::min<std::size_t>(i, entries.size() - 1)];
       bitmap->m_colors.push_back(GdiRgbQuad{e.blue, e.green, e.red, 0});

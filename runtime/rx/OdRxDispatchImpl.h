@@ -48,6 +48,7 @@ class OdRxDispatchImpl : public TBase {
   const OdRxPropDesc* descriptorAt(OdUInt32 index) const {
     OdRxDictionaryPtr map = propertyMap();
     if (index >= map->entryCount()) throw OdError(eInvalidInput);
+    // NOLINTNEXTLINE(rastova-dangling-temporary): property maps are kept for the process with their entries.
     return static_cast<const OdRxPropDesc*>(map->itemAtIndex(index).get());
   }
 };

@@ -249,6 +249,7 @@ OdRxModule* loadModuleByName(const OdString& name, OdRxModuleEntryFunction entry
   if (OdRxModulePtr module = linker->findOrLoadModule(name, true)) return module.heldObject();
   if (!entryFunction) return nullptr;
   for (const OdRxStaticModuleEntry* e = g_staticModuleTable; e && e->moduleName; ++e) {
+    // NOLINTNEXTLINE(rastova-dangling-temporary): the linker holds every module it loaded.
     if (e->entryFunction == entryFunction) return linker->findOrLoadModule(OdString(e->moduleName), false).heldObject();
   }
   return linker->registerModule(entryFunction(name), false);

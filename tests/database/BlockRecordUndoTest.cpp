@@ -184,6 +184,37 @@ TEST_F(BlockRecordUndoTest, ReferenceListKeepsHolesAndUndoPutsIdsBackInPlace) {
   EXPECT_EQ(references(id), (Ids{OdDbObjectId(), r2}));
 }
 
+// A list long enough to answer from its index: registering finds every id already listed, adding
+// does not look, and a removed id leaves its hole and registers again at the end.
+TEST_F(BlockRecordUndoTest, ALongReferenceListRegistersEachReferenceOnce) {
+  const OdDbObjectId id = makeBlock("MANY");
+  Ids registered;
+  for (int i = 0; i < 40; ++i) {
+    registered.push_back(appendBox(id, OdGePoint3d(), OdGePoint3d(1, 1, 1)));
+    EXPECT_TRUE(OdDbBlockTableRecord::registerReferenceWithBlock(id, registered.back()));
+  }
+  for (const OdDbObjectId& r : registered) EXPECT_TRUE(OdDbBlockTableRecord::registerReferenceWithBlock(id, r));
+  EXPECT_EQ(references(id), registered);
+
+  EXPECT_TRUE(OdDbBlockTableRecord::addBlockReferenceId(openBlock(id).get(), registered[7]));
+  Ids expected = registered;
+  expected.push_back(registered[7]);
+  EXPECT_EQ(references(id), expected);
+
+  // The first of the two entries becomes the hole; the second keeps the id listed.
+  OdDbBlockTableRecord::removeReferenceFromBlock(id, registered[7]);
+  expected[7] = OdDbObjectId();
+  EXPECT_EQ(references(id), expected);
+  EXPECT_TRUE(OdDbBlockTableRecord::registerReferenceWithBlock(id, registered[7]));
+  EXPECT_EQ(references(id), expected);
+  OdDbBlockTableRecord::removeReferenceFromBlock(id, registered[7]);
+  expected[40] = OdDbObjectId();
+  EXPECT_EQ(references(id), expected);
+  EXPECT_TRUE(OdDbBlockTableRecord::registerReferenceWithBlock(id, registered[7]));
+  expected.push_back(registered[7]);
+  EXPECT_EQ(references(id), expected);
+}
+
 TEST_F(BlockRecordUndoTest, XrefStatusFollowsFlagsAndState) {
   using Impl = OdDbBlockTableRecordImpl;
   struct Case {

@@ -182,7 +182,8 @@ TEST_F(DimVarAccessTest, ChecksRefuseBadValuesBeforeStoring) {
       c.assign(m_entity.get(), true);
       ADD_FAILURE() << "accepted";
     } catch (const OdError_InvalidSysvarValue& error) {
-      auto* context = dynamic_cast<OdInvalidSysvarValueErrCtx*>(error.context().get());
+      const OdErrorContextPtr held = error.context();
+      auto* context = dynamic_cast<OdInvalidSysvarValueErrCtx*>(held.get());
       ASSERT_NE(context, nullptr);
       EXPECT_EQ(OdAnsiString(context->name()).c_str(), std::string(c.message));
       EXPECT_EQ(error.code(), eInvalidInput);

@@ -33,6 +33,7 @@ class EntityAuditTest : public BlockRecordFixture {
     if (fixed) *fixed = info.fixedErrorTotal();
     return info.findings;
   }
+  // NOLINTNEXTLINE(rastova-dangling-temporary): the database keeps the entity; cases damage it closed.
   OdDbEntityImpl* implOf(const OdDbObjectId& id) { return OdDbEntityImpl::getImpl(open(id, OdDb::kForRead).get()); }
   OdDbDatabaseImpl* db() { return m_db->impl(); }
 };

@@ -86,8 +86,8 @@ class EntityExplodeTest : public EntityFixture {
 TEST_F(EntityExplodeTest, IntoOwnerAppendsPiecesWithTheEntitysExtendedData) {
   OdSmartPtr<PiecesEntity> entity = addExploding(2);
   entity->replaceXData(acadKept().get());
-  OdResBuf* acad = entity->xDataFor(OdString(OD_T("ACAD"))).get();
-  ASSERT_NE(acad, nullptr);
+  const OdResBufPtr acad = entity->xDataFor(OdString(OD_T("ACAD")));
+  ASSERT_FALSE(acad.isNull());
   const int before = modelSpaceCount();
 
   OdSmartPtr<OdDbBlockTableRecord> space(modelSpaceId().fetchObjectOrThrow(OdDb::kForWrite));

@@ -98,6 +98,31 @@ TEST_F(GroupTest, AppendingLinksTheMemberAndRefusesDuplicates) {
   EXPECT_FALSE(group->hasEntity(OdDbObjectId()));
 }
 
+// A group long enough to answer from its index answers as a short one does.
+TEST_F(GroupTest, ALongGroupRefusesEachMemberTwiceAndKeepsItsOrder) {
+  OdDbGroupPtr group = namedGroup("LONG");
+  std::vector<OdDbObjectId> members;
+  for (int i = 0; i < 40; ++i) {
+    members.push_back(newMember());
+    group->appendEntity(members.back());
+  }
+  for (const OdDbObjectId& member : members) {
+    EXPECT_TRUE(group->hasEntity(member));
+    EXPECT_EQ(codeOf([&] { group->appendEntity(member); }), eEntityAlreadyInGroup);
+  }
+  const OdArray<OdDbObjectId> listed = group->allEntityIds();
+  ASSERT_EQ(listed.size(), members.size());
+  for (unsigned i = 0; i < listed.size(); ++i) EXPECT_EQ(listed[i], members[i]);
+  EXPECT_FALSE(group->hasEntity(newMember()));
+  EXPECT_FALSE(group->hasEntity(OdDbObjectId()));
+  // A repairing audit leaves a null id in a member's place: the member may then join again, at the end.
+  OdDbGroupImpl::getImpl(group)->m_entityIds.set(5, OdDbObjectId());
+  EXPECT_TRUE(group->hasEntity(OdDbObjectId()));
+  EXPECT_FALSE(group->hasEntity(members[5]));
+  group->appendEntity(members[5]);
+  EXPECT_EQ(group->allEntityIds()[40], members[5]);
+}
+
 TEST_F(GroupTest, ErasingTheGroupUnlinksItsMembersOnClose) {
   const OdDbObjectId member = newMember();
   OdDbGroupPtr group = namedGroup("G");

@@ -213,7 +213,8 @@ TEST_F(ObjectIdTest, ErrorWithIdNamesClassAndHandle) {
     const OdError_WithId error(c.code, c.id, OdString(c.className));
     EXPECT_EQ(error.code(), c.code);
     EXPECT_EQ(error.fullDescription(), OdString(c.text)) << c.text;
-    const OdErrorContextWithId* context = static_cast<const OdErrorContextWithId*>(error.context().heldObject());
+    const OdErrorContextPtr held = error.context();
+    const OdErrorContextWithId* context = static_cast<const OdErrorContextWithId*>(held.get());
     EXPECT_EQ(context->objectId(), c.id);
     EXPECT_EQ(context->className(), OdString(c.className));
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SymbolTableFixture.h"
@@ -272,6 +273,38 @@ TEST_F(SymbolTableTest, FrontMoveKeepsEveryIndexEntryOnItsRecord) {
   EXPECT_EQ(narrow(impl->nameAtIndex(1)), "Y");
   EXPECT_EQ(codeOf([&] { impl->nameAtIndex(3); }), eInvalidIndex);
   EXPECT_EQ(codeOf([&] { impl->idAtIndex(3); }), eInvalidIndex);
+}
+
+// A table long enough to look its ids up from its map answers as the scan of its index does
+// through additions, a front move and a cleared item.
+TEST_F(SymbolTableTest, IdLookupsOfALongTableFollowItsChanges) {
+  OdDbSymbolTablePtr table = residentTable();
+  std::vector<OdDbObjectId> ids;
+  for (int i = 0; i < 40; ++i) {
+    std::string name = "R";
+    name += std::to_string(100 - i);
+    ids.push_back(addPlain(table, name.c_str()));
+  }
+  OdDbSymbolTableImpl* impl = OdDbSymbolTableImpl::getImpl(table);
+  for (int i = 0; i < 40; ++i) {
+    EXPECT_TRUE(table->containsId(ids[i]));
+    EXPECT_EQ(impl->indexOfId(ids[i]), i);
+  }
+  EXPECT_FALSE(table->containsId(table->ownId()));
+  EXPECT_FALSE(table->containsId(OdDbObjectId()));
+  impl->moveRecordToFront(ids[30]);
+  std::vector<OdDbObjectId> moved = ids;
+  std::swap(moved[0], moved[30]);
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(impl->indexOfId(moved[i]), i);
+  impl->clearItem(5);
+  EXPECT_FALSE(table->containsId(moved[5]));
+  EXPECT_EQ(impl->indexOfId(moved[5]), -1);
+  EXPECT_TRUE(table->containsId(moved[6]));
+  const OdDbObjectId added = addPlain(table, "LATE");
+  EXPECT_EQ(impl->indexOfId(added), 40);
+  OdUInt32 position = 0;
+  ASSERT_TRUE(impl->findId(added, &position));
+  EXPECT_EQ(impl->sortedIndex()[position], 40u);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -102,7 +102,8 @@ TEST_F(DimensionProperties, VariablesOverrideTheStyleAndAreChecked) {
       r.assign();
       ADD_FAILURE() << "accepted";
     } catch (const OdError_InvalidSysvarValue& error) {
-      auto* context = dynamic_cast<OdInvalidSysvarValueErrCtx*>(error.context().get());
+      const OdErrorContextPtr held = error.context();
+      auto* context = dynamic_cast<OdInvalidSysvarValueErrCtx*>(held.get());
       ASSERT_NE(context, nullptr);
       EXPECT_EQ(dbtest::narrow(context->name()), r.name);
     }
@@ -139,7 +140,8 @@ TEST_F(DimensionProperties, FitVariablesHeldByNonDefaultScaleData) {
     d->assignDimtmove(3);
     ADD_FAILURE() << "accepted";
   } catch (const OdError_InvalidSysvarValue& error) {
-    auto* context = dynamic_cast<OdInvalidSysvarValueErrCtx*>(error.context().get());
+    const OdErrorContextPtr held = error.context();
+    auto* context = dynamic_cast<OdInvalidSysvarValueErrCtx*>(held.get());
     ASSERT_NE(context, nullptr);
     EXPECT_EQ(dbtest::narrow(context->name()), "Dimtmove");
   }

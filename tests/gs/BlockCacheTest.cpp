@@ -362,7 +362,8 @@ TEST_F(BlockCacheTest, TheBlockNodeKeepsOneDefinitionPerKeyAndSwitchesSharing) {
   OdGsSharedRefKey k2 = k1;
   for (double& s : k2.scale) s += 0.5e-10;
   k2.linetypeScale += 0.9e-10;
-  OdGsSharedRefDefinition* d1 = node->makeDefinition(k1).get();
+  const OdGsSharedRefDefinitionPtr first = node->makeDefinition(k1);
+  OdGsSharedRefDefinition* d1 = first.get();
   EXPECT_EQ(node->makeDefinition(k2).get(), d1);
   EXPECT_EQ(node->definitionForKey(k2).get(), d1);
   OdGsSharedRefKey k3 = k1;

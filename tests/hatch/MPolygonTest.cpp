@@ -254,7 +254,8 @@ TEST_F(MPolygonTest, DwgRecordsCarryGradientsFromR2004On) {
     OdGeFlatPointArray closedTwice = square(0, 0, 10);
     closedTwice.append(OdGeFlatPoint(0, 0));
     // Stored as given: the repeated closing vertex is what the readers drop.
-    OdDbHatchImpl* hatch = OdDbHatchImpl::getImpl(source->internalHatch().get());
+    const OdDbHatchPtr internal = source->internalHatch();
+    OdDbHatchImpl* hatch = OdDbHatchImpl::getImpl(internal.get());
     ASSERT_EQ(source->addPolylineLoop(square(2, 2, 3), OdGeDoubleArray(), false, 0), eOk);
     hatch->m_loops.append(OdDbHatchImpl::Loop());
     hatch->m_loops.last().flags = OdDbHatch::kPolyline;

@@ -36,7 +36,8 @@ TEST_F(SysVarErrorTest, IntegerRangesChooseTheirMessageByWidth) {
     const OdError_InvalidSysvarValue error = makeSysvarRangeErrorInt(OdString(OD_T("GRIDMAJOR")), c.minimum, c.maximum);
     EXPECT_EQ(error.code(), eInvalidInput);
     EXPECT_EQ(narrow(error.context()->errorText()), c.text);
-    const auto* range = dynamic_cast<const OdInvalidSysvarValueErrCtx*>(error.context().get());
+    const OdErrorContextPtr held = error.context();
+    const auto* range = dynamic_cast<const OdInvalidSysvarValueErrCtx*>(held.get());
     ASSERT_NE(range, nullptr);
     EXPECT_EQ(narrow(range->name()), "GRIDMAJOR");
     ASSERT_FALSE(range->lowestValue().isNull());
@@ -51,7 +52,8 @@ TEST_F(SysVarErrorTest, IntegerRangesChooseTheirMessageByWidth) {
 TEST_F(SysVarErrorTest, RealRangeAndPlainRefusalAndUnknownName) {
   const OdError_InvalidSysvarValue real = makeSysvarRangeErrorReal(OdString(OD_T("LTSCALE")), -1.0, 1.0);
   EXPECT_EQ(narrow(real.context()->errorText()), "Requires a real between -1 and 1.");
-  const auto* range = dynamic_cast<const OdInvalidSysvarValueErrCtx*>(real.context().get());
+  const OdErrorContextPtr realContext = real.context();
+  const auto* range = dynamic_cast<const OdInvalidSysvarValueErrCtx*>(realContext.get());
   ASSERT_NE(range, nullptr);
   EXPECT_EQ(range->lowestValue()->typeCode(), 5001);
   EXPECT_TRUE(range->isRealRange());
@@ -60,7 +62,8 @@ TEST_F(SysVarErrorTest, RealRangeAndPlainRefusalAndUnknownName) {
   const OdError_InvalidSysvarValue plain = makeInvalidSysvarError(OdString(OD_T("SNAPUNIT")));
   EXPECT_EQ(plain.code(), eInvalidInput);
   EXPECT_EQ(narrow(plain.context()->errorText()), "Cannot set SNAPUNIT to that value.");
-  const auto* bare = dynamic_cast<const OdInvalidSysvarValueErrCtx*>(plain.context().get());
+  const OdErrorContextPtr plainContext = plain.context();
+  const auto* bare = dynamic_cast<const OdInvalidSysvarValueErrCtx*>(plainContext.get());
   ASSERT_NE(bare, nullptr);
   EXPECT_TRUE(bare->lowestValue().isNull());
   EXPECT_EQ(narrow(bare->name()), "SNAPUNIT");

@@ -248,7 +248,8 @@ TEST_F(MLeaderOperationsTest, AnnotativeSwitchKeepsOneDefaultScale) {
   ASSERT_NE(store, nullptr);
   const OdString scales(kAnnotationScalesCollection);
   ASSERT_EQ(store->dataCount(scales), 1u);
-  auto* record = dynamic_cast<OdDbMLeaderObjectContextData*>(store->defaultData(scales).get());
+  const OdRxObjectPtr data = store->defaultData(scales);
+  auto* record = dynamic_cast<OdDbMLeaderObjectContextData*>(data.get());
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->context().m_roots.length(), 2u);
   // Switching again adds nothing; off keeps the default and clears the flag.
@@ -349,8 +350,8 @@ TEST_F(MLeaderOperationsTest, TheContextInForceIsThatOfTheViewportBeingDrawn) {
   addToSpace(leader.get());
   leader->applyAnnotativeFlag(true);
   OdDbObjectContextInterface::addContext(leader.get(), quarter.get());
-  auto* record = dynamic_cast<OdDbMLeaderObjectContextData*>(
-      OdDbObjectContextInterface::contextDataFor(leader.get(), quarter.get()).get());
+  const OdDbObjectContextDataPtr data = OdDbObjectContextInterface::contextDataFor(leader.get(), quarter.get());
+  auto* record = dynamic_cast<OdDbMLeaderObjectContextData*>(data.get());
   ASSERT_NE(record, nullptr);
   const OdDbMLeaderAnnotContextImpl* atQuarter = &record->context();
 
@@ -399,8 +400,8 @@ TEST_F(MLeaderOperationsTest, PerScaleRecordsSurviveTheFiles) {
     id = addToSpace(leader.get());
     leader->applyAnnotativeFlag(true);
     OdDbObjectContextInterface::addContext(leader.get(), quarter.get());
-    auto* record = dynamic_cast<OdDbMLeaderObjectContextData*>(
-        OdDbObjectContextInterface::contextDataFor(leader.get(), quarter.get()).get());
+    const OdDbObjectContextDataPtr data = OdDbObjectContextInterface::contextDataFor(leader.get(), quarter.get());
+    auto* record = dynamic_cast<OdDbMLeaderObjectContextData*>(data.get());
     ASSERT_NE(record, nullptr);
     record->context().m_roots[0].lines[0].vertices[0] = OdGePoint3d(-40, -40, 0);
   }

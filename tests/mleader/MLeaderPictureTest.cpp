@@ -425,8 +425,8 @@ TEST_F(MLeaderPictureTest, AnnotativeMultileaderDrawsTheRecordOfTheCurrentScale)
       db->setCANNOSCALE(OdRxObjectPtr(one.get()));
       m_changing->applyAnnotativeFlag(true);
       OdDbObjectContextInterface::addContext(m_changing, half.get());
-      auto* record = dynamic_cast<OdDbMLeaderObjectContextData*>(
-          OdDbObjectContextInterface::contextDataFor(m_changing, half.get()).get());
+      const OdDbObjectContextDataPtr data = OdDbObjectContextInterface::contextDataFor(m_changing, half.get());
+      auto* record = dynamic_cast<OdDbMLeaderObjectContextData*>(data.get());
       ASSERT_NE(record, nullptr);
       record->context().m_roots[0].lines[0].vertices[0] = OdGePoint3d(0, 20, 0);
       const OdDbAnnotationScalePtr fifth = scaleNamed(u"1:5", 5.0);

@@ -282,7 +282,8 @@ TEST_F(NurbSurfaceTest, OlderVersionsReceiveAPlainSurfaceWithTheRecord) {
     EXPECT_EQ(narrow(chain->stringValue()), "AcadNurbSurfaceData");
     EXPECT_EQ(chain->next()->int32Value(), 1);
     // The plain surface keeps the model and the default isolines.
-    const auto* model = OdSmartPtr<OdDummyModelerGeometry>::cast(OdDbSurfacePtr::cast(now)->modelerGeometry()).get();
+    const OdDbSurfacePtr surface = OdDbSurfacePtr::cast(now);
+    const auto* model = OdSmartPtr<OdDummyModelerGeometry>::cast(surface->modelerGeometry()).get();
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->storedLength(), sizeof kSat - 1);
     EXPECT_EQ(OdDbSurfacePtr::cast(now)->uIsolineCount(), 6);

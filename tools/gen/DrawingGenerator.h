@@ -38,6 +38,26 @@ enum class HeavyKind {
 // An R12 DXF of the kind (its MTEXT as a later version writes it).
 std::string generateHeavyDxf(HeavyKind kind, std::size_t count);
 
+// Drawings of `count` members of one one-to-many relation, to show that loading stays linear in each.
+enum class RelationKind {
+  kOneBlockReferences,  // INSERTs of one block
+  kManyBlockReferences,  // one INSERT of each of `count` blocks
+  kGroupMembers,  // lines, all members of one group
+  kDimensions,  // linear dimensions, each with its anonymous block that inserts one arrow block
+  kTableRecords,  // layers
+  kLayerEntities,  // lines of one layer
+  kStyleDimensions,  // linear dimensions of one named dimension style
+  kDictionaryEntries,  // entries of one dictionary
+  kXrecords,  // xrecords, the entries of one dictionary
+  kLayouts,  // layouts, each with its paper space and one viewport
+  kAttributedInserts,  // INSERTs of one block, each with one attribute
+  kReferenceAttributes,  // attributes of one INSERT
+  kPolylineVertices,  // vertices of one polyline
+};
+
+// An R2000 DXF of the relation.
+std::string generateRelationDxf(RelationKind kind, std::size_t count);
+
 // The generated record name of number `i` ("Rec" plus the number, case varying with it).
 std::string generatedName(std::size_t i);
 

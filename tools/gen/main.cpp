@@ -1,7 +1,9 @@
 // generate-drawing KIND COUNT [BASE.dxf]: writes a generated DXF to standard output. KIND is layers,
 // styles or blocks (an R12 drawing), or dictionary (COUNT entries added to the named object
 // dictionary of BASE, an R2000 DXF, or of a small drawing of its own without one), or one of the heavy
-// drawings: paragraphs, nesting, fitpoints, minsert, fanout, circles, texts or lines.
+// drawings: paragraphs, nesting, fitpoints, minsert, fanout, circles, texts or lines, or a drawing of
+// COUNT members of one relation: references, blockreferences, group, dimensions, records, layer,
+// dimstyle, entries, xrecords, layouts, attributed, attributes or vertices.
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,12 +33,34 @@ std::optional<drawing_gen::HeavyKind> heavyKind(const std::string& name) {
   return std::nullopt;
 }
 
+std::optional<drawing_gen::RelationKind> relationKind(const std::string& name) {
+  using drawing_gen::RelationKind;
+  static const std::pair<const char*, RelationKind> kKinds[] = {{"references", RelationKind::kOneBlockReferences},
+                                                                {"blockreferences", RelationKind::kManyBlockReferences},
+                                                                {"group", RelationKind::kGroupMembers},
+                                                                {"dimensions", RelationKind::kDimensions},
+                                                                {"records", RelationKind::kTableRecords},
+                                                                {"layer", RelationKind::kLayerEntities},
+                                                                {"dimstyle", RelationKind::kStyleDimensions},
+                                                                {"entries", RelationKind::kDictionaryEntries},
+                                                                {"xrecords", RelationKind::kXrecords},
+                                                                {"layouts", RelationKind::kLayouts},
+                                                                {"attributed", RelationKind::kAttributedInserts},
+                                                                {"attributes", RelationKind::kReferenceAttributes},
+                                                                {"vertices", RelationKind::kPolylineVertices}};
+  for (const auto& [n, k] : kKinds)
+    if (name == n) return k;
+  return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::cerr << "usage: generate-drawing layers|styles|blocks|dictionary|paragraphs|nesting|fitpoints|minsert|fanout|"
-                 "circles|texts|lines COUNT [BASE.dxf]\n";
+    std::cerr
+        << "usage: generate-drawing layers|styles|blocks|dictionary|paragraphs|nesting|fitpoints|minsert|fanout|"
+           "circles|texts|lines|references|blockreferences|group|dimensions|records|layer|dimstyle|entries|xrecords|"
+           "layouts|attributed|attributes|vertices COUNT [BASE.dxf]\n";
     return 2;
   }
   const std::string kind = argv[1];
@@ -67,6 +91,8 @@ int main(int argc, char** argv) {
         base = s.str();
       }
       text = drawing_gen::addDictionaryEntries(base, count);
+    } else if (const auto relation = relationKind(kind)) {
+      text = drawing_gen::generateRelationDxf(*relation, count);
     } else if (const auto heavy = heavyKind(kind)) {
       text = drawing_gen::generateHeavyDxf(*heavy, count);
     } else {

@@ -131,6 +131,7 @@ TEST_F(ErrorTest, MessageErrorCarriesCode312AndItsTextAlone) {
 
 TEST_F(ErrorTest, CopiesShareTheContextUntilTheLastGoes) {
   OdError* first = new OdError(countedError(u"shared"));
+  // NOLINTNEXTLINE(rastova-dangling-temporary): the error holds it; the test counts its references.
   OdErrorContext* context = first->context().heldObject();
   EXPECT_EQ(context->referenceCount(), 1);
   OdError copy(*first);
