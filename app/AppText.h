@@ -9,6 +9,11 @@
 std::string narrowText(const OdString& text);
 OdString wideText(const std::string& text);
 
+// The text as a log line or a message quotes it: each control character (C0, DEL and C1) written
+// as an escape ("\n", "\r", "\t", "\x1B", "\u009B"), so that a name from a folder or a drawing
+// can neither start a line that reads as another's nor drive the terminal. Other text is kept.
+std::string escapedText(const std::string& text);
+
 // The folder of the program file, ending in "/"; empty when it cannot be found.
 std::string programFolder();
 // A file of the program: beside it (a build), else where an installation puts it, in the folder

@@ -78,7 +78,7 @@ void CFinishPage::reportSearchFailure(const std::string& folder, int error) {
   m_outcome.searchFailed = true;
   // Each pattern searches the folder again: one line for the folder.
   if (!m_failedFolders.insert(folder).second) return;
-  m_errors << "Cannot search the folder " << folder << ": " << std::strerror(error) << '\n';
+  m_errors << "Cannot search the folder " << escapedText(folder) << ": " << std::strerror(error) << '\n';
 }
 
 void CFinishPage::buildFileList() {
@@ -112,13 +112,13 @@ void CFinishPage::buildFileList() {
     stripTrailingWhiteSpace(plain);
     m_inputIsNoFolder = queryFileStatus(resolvePathIgnoringCase(plain), given) && !given.isDirectory;
     if (m_inputIsNoFolder) {
-      m_errors << "The input folder " << m_settings.ConverFolder
+      m_errors << "The input folder " << escapedText(m_settings.ConverFolder)
                << " is not a folder: a folder job (/D) converts the drawings of a folder; /F converts one file\n";
     } else {
       // Said as a missing drawing is: the folder and the system's reason.
       const std::string problem = missingInputProblem(m_settings.ConverFolder, true);
-      m_errors << "Get The folder failed! " << (problem.empty() ? "(" + m_settings.ConverFolder + ")" : problem)
-               << '\n';
+      m_errors << "Get The folder failed! "
+               << escapedText(problem.empty() ? "(" + m_settings.ConverFolder + ")" : problem) << '\n';
     }
     return;
   }
@@ -151,7 +151,7 @@ void CFinishPage::addFilesByPatternIn(const std::string& folder, const std::stri
       // it stands for is not converted, so it counts as failed.
       if (!m_rootRealPath.empty() &&
           !isPathInsideFolder(realPathOf(withFinalSlash(folder) + entry.name), m_rootRealPath)) {
-        m_errors << "The file " << withFinalSlash(folder) << entry.name
+        m_errors << "The file " << escapedText(withFinalSlash(folder) + entry.name)
                  << " leads outside the input folder; it is not converted\n";
         ++m_outcome.failed;
         continue;
@@ -203,7 +203,7 @@ std::string CFinishPage::summaryText(const BatchOutcome& outcome, bool layouts) 
 void CFinishPage::scanSubfolders(const std::string& folder, const std::string& relative, int depth) {
   if (depth >= kMaxFolderDepth) {
     m_outcome.searchFailed = true;
-    m_errors << "The folder " << folder << " lies more than " << kMaxFolderDepth
+    m_errors << "The folder " << escapedText(folder) << " lies more than " << kMaxFolderDepth
              << " levels deep; its subfolders are not searched\n";
     return;
   }
@@ -217,7 +217,7 @@ void CFinishPage::scanSubfolders(const std::string& folder, const std::string& r
     // lies inside it.
     if (!m_rootRealPath.empty() &&
         !isPathInsideFolder(realPathOf(withFinalSlash(folder) + entry.name), m_rootRealPath)) {
-      m_errors << "The folder " << withFinalSlash(folder) << entry.name
+      m_errors << "The folder " << escapedText(withFinalSlash(folder) + entry.name)
                << " leads outside the input folder; it is not searched\n";
       continue;
     }
@@ -230,7 +230,8 @@ void CFinishPage::scanSubfolders(const std::string& folder, const std::string& r
 std::string CFinishPage::lostPrimitivesNote(int count, const std::string& firstError) {
   if (count <= 0) return std::string();
   return '\t' + std::to_string(count) + (count == 1 ? " primitive" : " primitives") +
-         " could not be drawn: first error " + (firstError.empty() ? std::string("without a text") : firstError);
+         " could not be drawn: first error " +
+         (firstError.empty() ? std::string("without a text") : escapedText(firstError));
 }
 
 std::string CFinishPage::outputBaseOf(const std::string& drawingPath) {
@@ -297,15 +298,15 @@ std::string CFinishPage::openFailureNote(int code, const std::string& drawingPat
 std::string CFinishPage::missingReferencesNote(const std::vector<std::string>& missing,
                                                const std::vector<std::string>& undrawn) {
   std::string note;
-  for (std::size_t i = 0; i < missing.size(); ++i) note += (i ? ", " : "\tnot found: ") + missing[i];
-  for (std::size_t i = 0; i < undrawn.size(); ++i) note += (i ? ", " : "\tnot drawn: ") + undrawn[i];
+  for (std::size_t i = 0; i < missing.size(); ++i) note += (i ? ", " : "\tnot found: ") + escapedText(missing[i]);
+  for (std::size_t i = 0; i < undrawn.size(); ++i) note += (i ? ", " : "\tnot drawn: ") + escapedText(undrawn[i]);
   return note;
 }
 
 std::string CFinishPage::recoveredNote(bool recovered, const std::string& normalOpenError) {
   if (!recovered) return std::string();
   return "\trecovered: the drawing opened only through recovery (" +
-         (normalOpenError.empty() ? std::string("the normal open failed") : normalOpenError) + ")";
+         (normalOpenError.empty() ? std::string("the normal open failed") : escapedText(normalOpenError)) + ")";
 }
 
 CFinishPage::DrawingRun CFinishPage::runDrawing(DrawingConversion& conversion, const std::string& drawingPath,
@@ -383,25 +384,26 @@ CFinishPage::DrawingReport CFinishPage::describe(DrawingRun& run) {
   DrawingReport result;
   std::ostringstream log;
   std::ostringstream errors;
-  const std::string& drawingPath = run.drawingPath;
-  const std::string& outputName = run.outputName;
+  // Names come from folders and drawings: written escaped, none of them ends a line.
+  const std::string drawingPath = escapedText(run.drawingPath);
+  const std::string outputName = escapedText(run.outputName);
   bool converted = run.converted;
   std::string failure = run.failure;
   if (converted && run.layouts.empty()) {
     FileStatus status;
-    if (const std::string why = commitFailure(outputName); !why.empty()) {
+    if (const std::string why = commitFailure(run.outputName); !why.empty()) {
       converted = false;
       failure = why;
-    } else if (!(queryFileStatus(outputName, status) && status.isRegularFile)) {
+    } else if (!(queryFileStatus(run.outputName, status) && status.isRegularFile)) {
       // Success is only reported for a file that is there.
       converted = false;
-      failure = "the conversion reported the file " + outputName + ", which was not written";
+      failure = "the conversion reported the file " + run.outputName + ", which was not written";
     }
   }
   const std::string& recovered = run.recovered;
   // The fonts a drawing lacks come before its line, so that a reader knows whose they are.
-  if (!run.missingFonts.empty()) log << "Can not find font " << run.missingFonts << " in font path.\n";
-  const auto renamed = m_renamed.find(drawingPath);
+  if (!run.missingFonts.empty()) log << "Can not find font " << escapedText(run.missingFonts) << " in font path.\n";
+  const auto renamed = m_renamed.find(run.drawingPath);
   const std::string renamedText = renamed == m_renamed.end() ? std::string() : renamed->second;
   if (converted && !run.layouts.empty()) {
     // One line per layout: a layout that fails fails its own picture only.
@@ -420,16 +422,17 @@ CFinishPage::DrawingReport CFinishPage::describe(DrawingRun& run) {
           layoutFailure = "the conversion reported the file " + layout.outputName + ", which was not written";
         }
       }
+      const std::string layoutName = escapedText(layout.layout);
       if (written) {
         ++result.converted;
-        log << "Convert file " << drawingPath << " layout " << layout.layout << " => ... \tfile " << layout.outputName
-            << renamedText << layout.note << recovered << lost << '\n';
+        log << "Convert file " << drawingPath << " layout " << layoutName << " => ... \tfile "
+            << escapedText(layout.outputName) << renamedText << layout.note << recovered << lost << '\n';
       } else {
         all = false;
         ++result.failed;
-        log << "Convert file " << drawingPath << " layout " << layout.layout << " failed!" << recovered << lost << '\n';
-        errors << drawingPath << " layout " << layout.layout << ": "
-               << (layoutFailure.empty() ? std::string("not converted") : layoutFailure) << '\n';
+        log << "Convert file " << drawingPath << " layout " << layoutName << " failed!" << recovered << lost << '\n';
+        errors << drawingPath << " layout " << layoutName << ": "
+               << (layoutFailure.empty() ? std::string("not converted") : escapedText(layoutFailure)) << '\n';
       }
     }
     converted = all;
@@ -442,10 +445,10 @@ CFinishPage::DrawingReport CFinishPage::describe(DrawingRun& run) {
     } else {
       ++result.failed;
       log << "Convert file " << drawingPath << " failed!" << recovered << lost << '\n';
-      errors << drawingPath << ": " << (failure.empty() ? std::string("not converted") : failure) << '\n';
+      errors << drawingPath << ": " << (failure.empty() ? std::string("not converted") : escapedText(failure)) << '\n';
     }
   }
-  for (const std::string& warning : run.warnings) log << "Warning: " << warning << '\n';
+  for (const std::string& warning : run.warnings) log << "Warning: " << escapedText(warning) << '\n';
   result.log = log.str();
   result.errors = errors.str();
   result.allConverted = converted;
@@ -701,7 +704,7 @@ BatchOutcome CFinishPage::runBatchSilently() {
   if (!nothingToWrite) folderProblem = prepareOutputFolder(m_outputFolder);
   const bool layouts = m_settings.SpaceType == 4;
   if (!folderProblem.empty()) {
-    m_errors << folderProblem << ".\n";
+    m_errors << escapedText(folderProblem) << ".\n";
     m_outcome.notStarted = true;
   } else if (!m_fileList.empty()) {
     noteBatchStarted(static_cast<int>(m_fileList.size()), layouts);

@@ -18,13 +18,16 @@
 #include <strings.h>
 #include <limits>
 #include <locale.h>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/AppText.h"
 #include "app/CIMGOpenDwg.h"
 #include "app/ConversionLimits.h"
 #include "app/InputChecks.h"
+#include "app/OutputFileCommit.h"
 #include "app/TextFilePieces.h"
 
 namespace {
@@ -285,8 +288,19 @@ class SettingsReader {
     if (m_refusal.empty()) m_refusal = "line " + std::to_string(m_lineNumber) + ": " + reason;
   }
 
+  // The file's text in a warning is written escaped: a value with control characters around it
+  // must not read as the number it is not.
   void warn(const std::string& text) {
-    m_warnings.push_back(m_path + ":" + std::to_string(m_lineNumber) + ": " + text);
+    m_warnings.push_back(escapedText(m_path + ":" + std::to_string(m_lineNumber) + ": " + text));
+  }
+
+  // A key given again: the last value counts, and the warning names both lines.
+  void noteGiven(const KeySpec& entry) {
+    const auto [place, first] = m_givenOn.emplace(&entry, m_lineNumber);
+    if (first) return;
+    warn(std::string(entry.key) + " is given on lines " + std::to_string(place->second) + " and " +
+         std::to_string(m_lineNumber) + "; the value of line " + std::to_string(m_lineNumber) + " is used");
+    place->second = m_lineNumber;
   }
 
   void role(LineRole::Kind kind, const KeySpec* key = nullptr, std::size_t valueStart = 0) {
@@ -300,6 +314,7 @@ class SettingsReader {
 
   void keyLine(const KeySpec& entry, const std::string& value) {
     if (entry.text) {
+      noteGiven(entry);
       m_values.*entry.text = value;
       return;
     }
@@ -309,6 +324,7 @@ class SettingsReader {
         warn(std::string(entry.key) + ": \"" + value + "\" is not a number; the value is ignored");
         return;
       }
+      noteGiven(entry);
       m_values.*entry.real = number;
       return;
     }
@@ -338,6 +354,7 @@ class SettingsReader {
     if (entry.integer == &Values::MemoryLimitMB && number > 0 && number < kLeastMemoryLimitMB)
       warn("MemoryLimitMB " + integerText(number) + " is below " + integerText(kLeastMemoryLimitMB) +
            " MB: most drawings need more for their work and will fail for memory");
+    noteGiven(entry);
     m_values.*entry.integer = number;
     if (entry.integer == &Values::BackColor) m_values.backgroundArgb = ConverterSettings::opaqueColorOfIndex(number);
   }
@@ -431,7 +448,57 @@ class SettingsReader {
   std::size_t m_lineNumber = 0;
   bool m_formatSeen = false;
   std::string m_refusal;
+  // The line of each key's value in force.
+  std::map<const KeySpec*, std::size_t> m_givenOn;
 };
+
+// What kind of drawing the file's first bytes are, or empty for any other file: a drawing named
+// where the settings file goes (/F and /C swapped) would be read as lines that hold nothing.
+std::string drawingKindOf(const std::string& head) {
+  const auto starts = [&head](const char* prefix, std::size_t length) {
+    return head.size() >= length && head.compare(0, length, prefix, length) == 0;
+  };
+  const auto digit = [&head](std::size_t i) { return i < head.size() && head[i] >= '0' && head[i] <= '9'; };
+  // "AC1015", "AC1.50", "AC2.10"; "MC0.0".
+  if (starts("AC", 2) && digit(2) && (digit(3) || (head.size() > 3 && head[3] == '.')) && digit(4) && digit(5))
+    return "a DWG drawing";
+  if (starts("MC0.0", 5)) return "a DWG drawing";
+  if (starts("AutoCAD Binary DXF", 18)) return "a binary DXF drawing";
+  if (starts("(DWF V", 6)) return "a DWF drawing";
+  if (starts("(W2D V", 6)) return "a W2D drawing";
+  if (starts("PK\x03\x04", 4)) return "a zip archive (a DWFx drawing, say)";
+  // A text DXF: the group code 0 and SECTION, each on a line of its own.
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t i = starts("\xEF\xBB\xBF", 3) ? 3 : 0; i < head.size() && lines.size() < 2; ++i) {
+    if (head[i] != '\n') {
+      if (head[i] != '\r') line += head[i];
+      continue;
+    }
+    if (!trimmed(line).empty()) lines.push_back(trimmed(line));
+    line.clear();
+  }
+  if (lines.size() == 2 && lines[0] == "0" && lines[1] == "SECTION") return "a DXF drawing";
+  return std::string();
+}
+
+std::string drawingKindOfFile(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return std::string();
+  char buffer[256];
+  const std::size_t read = std::fread(buffer, 1, sizeof buffer, file);
+  std::fclose(file);
+  return drawingKindOf(std::string(buffer, read));
+}
+
+// Why the file's encoding is not read, or empty when it is.
+std::string unreadEncodingOf(const TextFileLines& file) {
+  if (file.encoding == TextFileLines::Encoding::kUtf32LittleEndian)
+    return "it is UTF-32 text (little-endian), which is not read; save it as UTF-8";
+  if (file.encoding == TextFileLines::Encoding::kUtf32BigEndian)
+    return "it is UTF-32 text (big-endian), which is not read; save it as UTF-8";
+  return std::string();
+}
 
 }  // namespace
 
@@ -450,8 +517,16 @@ bool CIMGOpenDwg::readSettingsFile(const std::string& path, std::string& message
     message = "Cannot read the settings file " + path + ": " + std::strerror(error);
     return false;
   }
-  Values values = settings();
   settingsWarnings.clear();
+  if (const std::string kind = drawingKindOfFile(path); !kind.empty()) {
+    message = "The settings file " + path + " is refused: it is " + kind + ", not a settings file.";
+    return false;
+  }
+  if (const std::string problem = unreadEncodingOf(file); !problem.empty()) {
+    message = "The settings file " + path + " is refused: " + problem + ".";
+    return false;
+  }
+  Values values = settings();
   // Some editors save "Unicode" text as UTF-16: read as bytes, nothing of it would be found.
   if (file.encoding != TextFileLines::Encoding::kBytes)
     settingsWarnings.push_back(path + ":1: the file is UTF-16 text (" +
@@ -599,7 +674,7 @@ bool replaceFile(const std::string& path, const std::string& bytes, std::string&
   const std::size_t slash = target.find_last_of('/');
   const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string temporary = folder + "/." + name + ".XXXXXX";
+  std::string temporary = folder + "/." + temporaryNamePart(folder, name) + ".XXXXXX";
   const int fd = ::mkstemp(temporary.data());
   auto writeAll = [&bytes](int out) {
     std::size_t done = 0;
@@ -667,6 +742,15 @@ bool CIMGOpenDwg::writeSettingsFile(const std::string& path, std::string& messag
     }
     if (!readTextFileLines(path, file, error, kMaxSettingsFileBytes)) {
       message = "The settings cannot be written to " + path + ", which cannot be read: " + std::strerror(error) + ".";
+      return false;
+    }
+    // What cannot be read cannot be kept: the settings are not written over it.
+    if (const std::string kind = drawingKindOfFile(path); !kind.empty()) {
+      message = "The settings cannot be written to " + path + ": it is " + kind + ", not a settings file.";
+      return false;
+    }
+    if (const std::string problem = unreadEncodingOf(file); !problem.empty()) {
+      message = "The settings cannot be written to " + path + ": " + problem + ".";
       return false;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/AppText.h"
 #include "app/CFinishPage.h"
 
 namespace {
@@ -140,7 +141,7 @@ bool CRastovaApp::runCommandLine(const std::vector<std::string>& arguments, int&
     case CommandLineJob::Kind::kIncomplete:
       // The token the parser did not know is named; a job missing a part says so too.
       if (!job.unknownToken.empty())
-        *m_errors << kInvalidParameterText << ": " << job.unknownToken << '\n';
+        *m_errors << kInvalidParameterText << ": " << escapedText(job.unknownToken) << '\n';
       else
         *m_errors << kInvalidParameterText << ": the job needs /F or /D, /O and /C" << '\n';
       *m_errors << "Run " << (programName.empty() ? std::string("rastova") : programName) << " -h for the usage.\n";
@@ -155,7 +156,7 @@ bool CRastovaApp::runCommandLine(const std::vector<std::string>& arguments, int&
   for (const std::string& warning : settings.settingsWarnings) *m_errors << "warning: " << warning << '\n';
   // A job refused before its batch still ends with its counts, as every job does.
   const auto refused = [this, &exitStatus](const std::string& why) {
-    *m_errors << why << '\n' << CFinishPage::summaryText(BatchOutcome(), false) << '\n';
+    *m_errors << escapedText(why) << '\n' << CFinishPage::summaryText(BatchOutcome(), false) << '\n';
     exitStatus = 1;
     return true;
   };

@@ -12,6 +12,7 @@
 
 #include "platform/AddressSanitizer.h"
 #include "platform/ProcessHeap.h"
+#include "platform/UncountedMemory.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/object/OdDbObjectIterator.h"
@@ -64,17 +65,42 @@ struct LimitState {
   bool active = false;
   bool heldHeap = false;
   rlimit saved{};
+  // The limit set last, kept so that lifting it for uncounted work (UncountedMemory.h) costs no
+  // reading of it: that happens on every drawing call.
+  rlimit inForce{};
+  int uncountedDepth = 0;
+  bool uncountedLifted = false;
 };
 LimitState& limitState() {
   static LimitState state;
   return state;
 }
 
-bool setAddressLimit(std::uint64_t bytes, const rlimit& saved) {
-  rlimit limit = saved;
-  if (saved.rlim_max != RLIM_INFINITY && bytes > saved.rlim_max) bytes = saved.rlim_max;
+bool setAddressLimit(std::uint64_t bytes, LimitState& state) {
+  rlimit limit = state.saved;
+  if (state.saved.rlim_max != RLIM_INFINITY && bytes > state.saved.rlim_max) bytes = state.saved.rlim_max;
   limit.rlim_cur = static_cast<rlim_t>(bytes);
-  return setrlimit(RLIMIT_AS, &limit) == 0;
+  if (setrlimit(RLIMIT_AS, &limit) != 0) return false;
+  state.inForce = limit;
+  return true;
+}
+
+// The graphics library's drawing into the picture runs with the process's own limit: it cannot
+// take a failed allocation, and the picture is not the drawing's to count.
+void liftForUncountedWork() noexcept {
+  LimitState& state = limitState();
+  const std::lock_guard<std::mutex> guard(state.lock);
+  if (state.uncountedDepth++ > 0) return;
+  state.uncountedLifted =
+      state.active && state.inForce.rlim_cur != state.saved.rlim_cur && setrlimit(RLIMIT_AS, &state.saved) == 0;
+}
+
+void restoreAfterUncountedWork() noexcept {
+  LimitState& state = limitState();
+  const std::lock_guard<std::mutex> guard(state.lock);
+  if (state.uncountedDepth == 0 || --state.uncountedDepth > 0) return;
+  if (state.uncountedLifted && state.active) setrlimit(RLIMIT_AS, &state.inForce);
+  state.uncountedLifted = false;
 }
 
 }  // namespace
@@ -99,13 +125,15 @@ DrawingMemoryLimit::DrawingMemoryLimit(int megabytes) {
 #endif
   const std::uint64_t held = addressSpaceInUse();
   if (held == 0) return;
-  state.active = setAddressLimit(held + (static_cast<std::uint64_t>(megabytes) << 20), state.saved);
+  state.active = setAddressLimit(held + (static_cast<std::uint64_t>(megabytes) << 20), state);
+  if (state.active) installUncountedMemoryHooks(liftForUncountedWork, restoreAfterUncountedWork);
 }
 
 DrawingMemoryLimit::~DrawingMemoryLimit() {
   LimitState& state = limitState();
   const std::lock_guard<std::mutex> guard(state.lock);
   if (--state.depth > 0) return;
+  installUncountedMemoryHooks(nullptr, nullptr);
   if (state.heldHeap) holdHeapGrowthToNeed(false);
   state.heldHeap = false;
   if (!state.active) return;
@@ -121,6 +149,7 @@ MemoryLimitLifted::MemoryLimitLifted() {
   m_limit = current.rlim_cur;
   m_held = addressSpaceInUse();
   m_lifted = setrlimit(RLIMIT_AS, &state.saved) == 0;
+  if (m_lifted) state.inForce = state.saved;
 }
 
 MemoryLimitLifted::~MemoryLimitLifted() {
@@ -130,7 +159,7 @@ MemoryLimitLifted::~MemoryLimitLifted() {
   if (!state.active) return;
   const std::uint64_t held = addressSpaceInUse();
   const std::uint64_t grown = held > m_held ? held - m_held : 0;
-  setAddressLimit(m_limit + grown, state.saved);
+  setAddressLimit(m_limit + grown, state);
 }
 
 std::uint64_t listedEntityCount(OdDbDatabase* database) {

@@ -77,6 +77,8 @@ struct ConverterSettings {
   // Set while a command-line job runs: a one-file job hands the conversion the output folder alone.
   int commandLineMode = 0;
 
+  bool operator==(const ConverterSettings&) const = default;
+
   // The opaque ARGB colour of a palette entry (0 to 255).
   static OdUInt32 opaqueColorOfIndex(int index);
   // The output format page's pixels per millimetre: DPI / 25.416666667.

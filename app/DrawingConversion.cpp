@@ -371,8 +371,8 @@ void DrawingConversion::chooseLayoutThatDraws(OdDbDatabase* database) {
     const OdString page = wideText(dwfPageLayouts.front());
     if (page != current && layoutDrawsSomething(database, page)) {
       database->activateLayoutByName(page);
-      report.layoutNote = "\tthe layout \"" + narrowText(current) +
-                          "\" draws nothing; the first page of the package, \"" + dwfPageLayouts.front() +
+      report.layoutNote = "\tthe layout \"" + escapedText(narrowText(current)) +
+                          "\" draws nothing; the first page of the package, \"" + escapedText(dwfPageLayouts.front()) +
                           "\", is drawn";
       return;
     }
@@ -472,6 +472,8 @@ int DrawingConversion::renderActiveLayout(OdDbDatabase* database, std::string& o
   }
   // The device lets go of the picture before it is saved.
   output.reset();
+  // A primitive the device lost because memory ran out leaves a picture without it.
+  if (target->lostForMemory) throw OdError(eOutOfMemory);
   if (zoomBudget.cut() || budget.cut()) {
     failureText = expansionCutText(static_cast<std::uint64_t>(limit));
     return 0;

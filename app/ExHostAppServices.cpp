@@ -341,41 +341,55 @@ void ExHostAppServices::showMeterLine(const OdString& line, double percent) {
   if (m_meterDisplay) m_meterDisplay(narrowText(line), percent);
 }
 
+// A meter line is formatted only for a display, and one that cannot be shown is dropped: the meter
+// ends while a failed load is taken apart (out of memory, say), where nothing may throw.
 void ExHostAppServices::meterBegin(const OdString& text) {
-  if (m_meterMuted) return;
-  OdString line;
-  line.printFormatted(OD_T("%ls------- Started %ls"), m_meterPrefix.c_str(), text.c_str());
-  showMeterLine(line, -1.0);
+  if (m_meterMuted || !m_meterDisplay) return;
+  try {
+    OdString line;
+    line.printFormatted(OD_T("%ls------- Started %ls"), m_meterPrefix.c_str(), text.c_str());
+    showMeterLine(line, -1.0);
+  } catch (...) {
+  }
 }
 
 void ExHostAppServices::meterEnd() {
-  if (m_meterMuted) return;
-  OdString line;
-  line.printFormatted(OD_T("%ls------- Stopped"), m_meterPrefix.c_str());
-  showMeterLine(line, -1.0);
+  if (m_meterMuted || !m_meterDisplay) return;
+  try {
+    OdString line;
+    line.printFormatted(OD_T("%ls------- Stopped"), m_meterPrefix.c_str());
+    showMeterLine(line, -1.0);
+  } catch (...) {
+  }
 }
 
 void ExHostAppServices::meterAdvance() {
   ++m_meterCount;
   // Without a limit there is no percentage to show.
-  if (m_meterMuted || m_meterLimit <= 0) return;
+  if (m_meterMuted || !m_meterDisplay || m_meterLimit <= 0) return;
   const double percent = 100.0 * m_meterCount / m_meterLimit;
   const double printed = 100.0 * m_meterPrinted / m_meterLimit;
   if (percent - printed <= 0.7) return;
   m_meterPrinted = m_meterCount;
-  OdString line;
-  line.printFormatted(OD_T("%lsProgress: %2.2lf%%"), m_meterPrefix.c_str(), percent);
-  showMeterLine(line, percent);
+  try {
+    OdString line;
+    line.printFormatted(OD_T("%lsProgress: %2.2lf%%"), m_meterPrefix.c_str(), percent);
+    showMeterLine(line, percent);
+  } catch (...) {
+  }
 }
 
 void ExHostAppServices::meterLimit(int limit) {
   m_meterLimit = limit;
   m_meterCount = 0;
   m_meterPrinted = 0;
-  if (m_meterMuted) return;
-  OdString line;
-  line.printFormatted(OD_T("%lsMeter Limit: %d"), m_meterPrefix.c_str(), limit);
-  showMeterLine(line, limit > 0 ? 0.0 : -1.0);
+  if (m_meterMuted || !m_meterDisplay) return;
+  try {
+    OdString line;
+    line.printFormatted(OD_T("%lsMeter Limit: %d"), m_meterPrefix.c_str(), limit);
+    showMeterLine(line, limit > 0 ? 0.0 : -1.0);
+  } catch (...) {
+  }
 }
 
 void startEngine(OdRxSystemServices* services) {

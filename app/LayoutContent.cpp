@@ -94,10 +94,11 @@ std::vector<OdString> layoutsInTabOrder(OdDbDatabase* database) {
 
 std::string quotedLayoutList(const std::vector<OdString>& names) {
   std::string text;
-  for (const OdString& name : names) text += (text.empty() ? "\"" : ", \"") + narrowText(name) + "\"";
+  for (const OdString& name : names) text += (text.empty() ? "\"" : ", \"") + escapedText(narrowText(name)) + "\"";
   return text.empty() ? std::string("none") : text;
 }
 
 std::string drawsNothingNote(const OdString& layoutName, const std::vector<OdString>& layouts) {
-  return "the layout \"" + narrowText(layoutName) + "\" draws nothing; its layouts are " + quotedLayoutList(layouts);
+  return "the layout \"" + escapedText(narrowText(layoutName)) + "\" draws nothing; its layouts are " +
+         quotedLayoutList(layouts);
 }

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -116,6 +117,18 @@ void removeStaleTemporaries(const std::string& folder, const std::string& name) 
 
 }  // namespace
 
+std::string temporaryNamePart(const std::string& folder, const std::string& name) {
+  // "." before the name, "." and six characters after it.
+  constexpr std::size_t kAdded = 8;
+  long most = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  if (most <= 0) most = NAME_MAX;
+  const std::size_t room = static_cast<std::size_t>(most) > kAdded ? static_cast<std::size_t>(most) - kAdded : 1;
+  if (name.size() <= room) return name;
+  std::size_t cut = room;
+  while (cut > 1 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  return name.substr(0, cut);
+}
+
 void OutputFileCommit::removePendingFiles(bool& removedAny) {
   removedAny = false;
   for (PendingSlot& slot : g_pending)
@@ -128,7 +141,7 @@ OutputFileCommit::OutputFileCommit(std::string finalPath) : m_final(std::move(fi
   clearFileWriteFailure();
   const std::size_t slash = m_final.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : m_final.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? m_final : m_final.substr(slash + 1);
+  const std::string name = temporaryNamePart(folder, slash == std::string::npos ? m_final : m_final.substr(slash + 1));
   std::string pattern = folder + "." + name + ".XXXXXX";
   if (pattern.size() >= kPendingPathSize) return;
   removeStaleTemporaries(folder, name);

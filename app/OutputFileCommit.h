@@ -6,6 +6,11 @@
 
 #include <string>
 
+// What of a file's name its temporary beside it (".NAME.XXXXXX") holds: the whole name, or as much
+// of it as leaves the temporary's name short enough for the folder's file system (cut before a
+// character, not inside one), so that a file whose own name fits can be written.
+std::string temporaryNamePart(const std::string& folder, const std::string& name);
+
 class OutputFileCommit {
  public:
   // Makes the temporary file beside finalPath (".NAME.XXXXXX"), locked while it lives, after

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "app/AppText.h"
+
 namespace {
 
 bool isRemovedCharacter(unsigned char c) { return c < 0x20 || c == 0x7F || std::strchr("/\\:*?\"<>|", c) != nullptr; }
@@ -43,5 +45,6 @@ std::string BatchOutputNames::claim(const std::vector<std::string>& candidates) 
 
 std::string renamedNote(const std::string& wanted, const std::string& given) {
   if (wanted == given) return std::string();
-  return "\tnamed " + given + " since " + wanted + " is written by another input of this batch";
+  return "\tnamed " + escapedText(given) + " since " + escapedText(wanted) +
+         " is written by another input of this batch";
 }

@@ -74,10 +74,33 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// Text without a byte-order mark counts as UTF-16 when its first characters are ASCII each with a
-// zero byte beside it, as UTF-16 writes them.
+// Text without a byte-order mark counts as UTF-32 when its first characters are ASCII each with
+// three zero bytes beside it, and as UTF-16 when with one, as those encodings write them.
 TextFileLines::Encoding encodingOf(const std::string& bytes, bool& byteOrderMark) {
   byteOrderMark = false;
+  const auto byte = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  // The UTF-32 mark begins as the UTF-16 one does.
+  if (bytes.size() >= 4) {
+    byteOrderMark = true;
+    if (byte(0) == 0xFF && byte(1) == 0xFE && byte(2) == 0 && byte(3) == 0)
+      return TextFileLines::Encoding::kUtf32LittleEndian;
+    if (byte(0) == 0 && byte(1) == 0 && byte(2) == 0xFE && byte(3) == 0xFF)
+      return TextFileLines::Encoding::kUtf32BigEndian;
+    byteOrderMark = false;
+  }
+  const std::size_t quads = std::min<std::size_t>(bytes.size() / 4, 16);
+  if (quads >= 2) {
+    bool little = true;
+    bool big = true;
+    for (std::size_t i = 0; i < quads; ++i) {
+      const std::size_t at = 4 * i;
+      little =
+          little && byte(at) != 0 && byte(at) < 0x80 && byte(at + 1) == 0 && byte(at + 2) == 0 && byte(at + 3) == 0;
+      big = big && byte(at) == 0 && byte(at + 1) == 0 && byte(at + 2) == 0 && byte(at + 3) != 0 && byte(at + 3) < 0x80;
+    }
+    if (little) return TextFileLines::Encoding::kUtf32LittleEndian;
+    if (big) return TextFileLines::Encoding::kUtf32BigEndian;
+  }
   if (bytes.size() >= 2) {
     const auto b0 = static_cast<unsigned char>(bytes[0]);
     const auto b1 = static_cast<unsigned char>(bytes[1]);
@@ -172,6 +195,9 @@ std::string utf16OfUtf8(const std::string& text, bool littleEndian) {
 TextFileLines textFileLinesOf(const std::string& bytes) {
   TextFileLines text;
   text.encoding = encodingOf(bytes, text.utf16ByteOrderMark);
+  if (text.encoding == TextFileLines::Encoding::kUtf32LittleEndian ||
+      text.encoding == TextFileLines::Encoding::kUtf32BigEndian)
+    return text;
   const bool utf16 = text.encoding != TextFileLines::Encoding::kBytes;
   const std::string decoded = utf16 ? utf8OfUtf16(bytes, text.utf16ByteOrderMark ? 2 : 0,
                                                   text.encoding == TextFileLines::Encoding::kUtf16LittleEndian)

@@ -20,9 +20,10 @@ bool readTextFilePieces(const std::string& path, std::vector<std::string>& piece
 
 // A whole text file as its lines, kept so that it can be written back as it was: zero bytes stay in
 // the lines; UTF-16 text (with or without a byte-order mark) is converted to UTF-8 and written back
-// as UTF-16; the line end of the file's first line is the one lines written back get.
+// as UTF-16; the line end of the file's first line is the one lines written back get. UTF-32 text
+// is told apart but not read: it has no lines.
 struct TextFileLines {
-  enum class Encoding { kBytes, kUtf16LittleEndian, kUtf16BigEndian };
+  enum class Encoding { kBytes, kUtf16LittleEndian, kUtf16BigEndian, kUtf32LittleEndian, kUtf32BigEndian };
   std::vector<std::string> lines;
   Encoding encoding = Encoding::kBytes;
   bool utf16ByteOrderMark = false;

@@ -180,19 +180,23 @@ OdStubBTree::OdStubBTree(OdDbStubFactory* factory) {
   m_hashKey = processHashKey();
 }
 
+namespace {
+
+// Frees the node's stubs and nodes below it. No memory is taken: a drawing that ran out of memory
+// while it loaded is taken apart too. The recursion is as deep as the tree, a few levels.
+void freeNodes(OdStubBTree::Node* node, OdDbStubFactory* factory) noexcept {
+  for (OdInt32 i = 0; i < node->count; ++i)
+    if (factory) factory->freeStub(node->keys[i]);
+  for (OdInt32 i = 0; i <= node->count; ++i)
+    if (node->children[i]) freeNodes(node->children[i], factory);
+  delete node;
+}
+
+}  // namespace
+
 OdStubBTree::~OdStubBTree() {
   if (m_root) {
-    std::vector<Node*> work{m_root};
-    for (std::size_t next = 0; next < work.size(); ++next) {
-      Node* node = work[next];
-      for (OdInt32 i = 0; i < node->count; ++i) {
-        if (m_factory && m_factory->factory) m_factory->factory->freeStub(node->keys[i]);
-      }
-      for (OdInt32 i = 0; i <= node->count; ++i) {
-        if (node->children[i]) work.push_back(node->children[i]);
-      }
-    }
-    for (Node* node : work) delete node;
+    freeNodes(m_root, m_factory ? m_factory->factory : nullptr);
     m_root = nullptr;
   }
   delete[] m_slots;
@@ -200,7 +204,6 @@ OdStubBTree::~OdStubBTree() {
   std::free(m_direct);
   m_direct = nullptr;
   m_directSize = 0;
-  m_array.clear();
   if (m_factory && --*m_factory->count == 0) {
     delete m_factory->factory;
     delete m_factory->count;

@@ -23,7 +23,10 @@ class ExGdiOutputBackEnd {
   // and the error of the first; the device hands them to its target when it lets go of it.
   int failedPrimitives = 0;
   OdString firstFailure;
-  void noteFailure(const OdString& error) {
+  // One was lost because memory ran out.
+  bool lostForMemory = false;
+  void noteFailure(const OdString& error, bool forMemory = false) {
+    lostForMemory = lostForMemory || forMemory;
     if (failedPrimitives++ == 0) firstFailure = error;
   }
 

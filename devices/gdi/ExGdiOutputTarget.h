@@ -16,6 +16,8 @@ class ExGdiOutputTarget : public OdRxObject {
   // converter names them in the drawing's log line.
   int failedPrimitives = 0;
   OdString firstFailure;
+  // One of them was lost because memory ran out: the picture lacks it, and the drawing fails.
+  bool lostForMemory = false;
 };
 
 ODRX_DEFINE_RTTI_INLINE(ExGdiOutputTarget, OdRxObject, OD_T("ExGdiOutputTarget"))

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <exception>
+#include <new>
 #include <vector>
 
 #include "devices/gdi/ExGdiOutputTarget.h"
@@ -32,7 +33,9 @@ void guarded(ExGdiOutputBackEnd& backEnd, Draw&& draw) {
   try {
     draw();
   } catch (const OdError& error) {
-    backEnd.noteFailure(error.fullDescription());
+    backEnd.noteFailure(error.fullDescription(), error.code() == eOutOfMemory);
+  } catch (const std::bad_alloc& error) {
+    backEnd.noteFailure(OdString(error.what()), true);
   } catch (const std::exception& error) {
     backEnd.noteFailure(OdString(error.what()));
   } catch (...) {
@@ -50,6 +53,7 @@ void ExGsGDIVectorizeDevicePDF::releaseOutput() {
   if (m_target && m_ownBackEnd) {
     m_target->failedPrimitives = m_ownBackEnd->failedPrimitives;
     m_target->firstFailure = m_ownBackEnd->firstFailure;
+    m_target->lostForMemory = m_ownBackEnd->lostForMemory;
   }
   m_backEnd = nullptr;
   m_ownBackEnd.reset();

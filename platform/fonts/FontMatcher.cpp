@@ -7,6 +7,7 @@
 
 #include "platform/fonts/FontFace.h"
 #include "platform/fonts/FontLibraries.h"
+#include "platform/UncountedMemory.h"
 #include "platform/Utf8.h"
 
 namespace {
@@ -25,7 +26,9 @@ std::string requestedFamily(const std::u16string& faceName) {
 }
 
 // The matcher's own set-up, not the process's current one: a dialog toolkit in the same process
-// keeps using that one to its end, so releasing ours at exit takes nothing from it.
+// keeps using that one to its end, so releasing ours at exit takes nothing from it. Fontconfig
+// cannot take a failed allocation, and what it reads is the process's: every entry point runs
+// uncounted by a memory limit.
 FcConfig* config() {
   static std::once_flag once;
   static FcConfig* own = nullptr;
@@ -131,6 +134,7 @@ std::vector<Candidate> facesOf(const std::vector<std::string>& families) {
 
 std::shared_ptr<FontFace> FontMatcher::match(const std::u16string& faceName, std::uint8_t charSet, int weight,
                                              bool italic) {
+  const UncountedMemory uncounted;
   const std::string family = requestedFamily(faceName);
   if (family.empty() || namesShippedShapeFont(family) || !fontConfig() || !config()) return nullptr;
   // Weights run to 1000; a larger one (from a damaged record) is the heaviest.
@@ -157,6 +161,7 @@ std::shared_ptr<FontFace> FontMatcher::match(const std::u16string& faceName, std
 }
 
 std::vector<FontFamilyMember> FontMatcher::enumerateFamily(const std::u16string& faceName, std::uint8_t charSet) {
+  const UncountedMemory uncounted;
   std::vector<FontFamilyMember> members;
   const std::string family = requestedFamily(faceName);
   if (family.empty() || namesShippedShapeFont(family) || !fontConfig() || !config()) return members;
@@ -223,6 +228,7 @@ std::vector<std::shared_ptr<FontFace>> facesWithCharacter(char32_t code) {
 }  // namespace
 
 std::shared_ptr<FontFace> FontMatcher::faceCovering(char32_t code) {
+  const UncountedMemory uncounted;
   if (!fontConfig() || !config()) return nullptr;
   static std::mutex lock;
   static std::map<char32_t, std::shared_ptr<FontFace>> answers;

@@ -11,6 +11,7 @@
 #include "platform/gdi/GdiPen.h"
 #include "platform/gdi/GdiRaster.h"
 #include "platform/gdi/GdiRegion.h"
+#include "platform/UncountedMemory.h"
 
 using namespace gdi;
 using Polys = std::vector<std::vector<GdiDC::DPoint>>;
@@ -276,6 +277,8 @@ void geometricStroke(Painter& painter, const GdiDC& dc, const GdiPen& pen, const
   const std::int32_t bottom = static_cast<std::int32_t>(std::min<double>(b.height(), std::ceil(maxY + reach)));
   if (left >= right || top >= bottom) return;
 
+  // Cairo cannot take a failed allocation: a memory limit does not count its work.
+  const UncountedMemory uncounted;
   cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, right - left, bottom - top);
   cairo_t* cr = cairo_create(mask);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);

@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "platform/gdiplus/GpBitmap.h"
 #include "platform/gdiplus/GpImage.h"
+#include "platform/UncountedMemory.h"
 
 namespace {
 
@@ -201,6 +203,7 @@ bool GpGraphics::Impl::recordCoverage(const GpPointF* points, std::size_t count,
   std::unique_ptr<std::uint8_t, Free> mask(
       static_cast<std::uint8_t*>(std::calloc(std::size_t(stride) * std::size_t(boxHeight), 1)));
   if (!mask) return false;
+  std::optional<UncountedMemory> uncounted(std::in_place);
   cairo_surface_t* target =
       cairo_image_surface_create_for_data(mask.get(), CAIRO_FORMAT_A8, boxWidth, boxHeight, stride);
   cairo_t* into = cairo_create(target);
@@ -218,6 +221,7 @@ bool GpGraphics::Impl::recordCoverage(const GpPointF* points, std::size_t count,
   cairo_destroy(into);
   cairo_surface_flush(target);
   cairo_surface_destroy(target);
+  uncounted.reset();
   if (!ok) return false;
   for (int y = 0; y < boxHeight; ++y) {
     const std::uint8_t* row = mask.get() + std::size_t(y) * std::size_t(stride);
@@ -364,6 +368,9 @@ cairo_surface_t* imageSurface(const GpImage& image) {
 
 GpGraphics::GpGraphics(GpBitmap& bitmap) : m_impl(std::make_unique<Impl>()) {
   if (!bitmap.ok()) return;
+  // Cairo's memory belongs to the picture, which a drawing's memory limit does not count: Cairo
+  // cannot take a failed allocation.
+  const UncountedMemory uncounted;
   m_impl->surface =
       cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(bitmap.premultipliedData()),
                                           CAIRO_FORMAT_ARGB32, bitmap.width(), bitmap.height(), bitmap.strideBytes());
@@ -374,10 +381,12 @@ GpGraphics::GpGraphics(GpBitmap& bitmap) : m_impl(std::make_unique<Impl>()) {
 }
 
 GpGraphics::~GpGraphics() {
+  const UncountedMemory uncounted;
   if (m_impl->surface) cairo_surface_flush(m_impl->surface);
 }
 
 GpStatus GpGraphics::clear(GpArgb color) {
+  const UncountedMemory uncounted;
   if (!m_impl->ok()) return GpStatus::kInvalidParameter;
   cairo_t* cr = m_impl->cr;
   cairo_save(cr);
@@ -406,6 +415,7 @@ GpStatus GpGraphics::drawLine(GpArgb color, float width, float x1, float y1, flo
   if ((color >> 24) == 0xFF &&
       m_impl->drawShape(color, width, ends, 2, false, m_smoothing == Smoothing::kAntiAlias, true))
     return GpStatus::kOk;
+  const UncountedMemory uncounted;
   cairo_t* cr = m_impl->cr;
   cairo_save(cr);
   cairo_set_antialias(cr, m_smoothing == Smoothing::kAntiAlias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
@@ -422,6 +432,7 @@ GpStatus GpGraphics::drawLine(GpArgb color, float width, float x1, float y1, flo
 }
 
 GpStatus GpGraphics::drawLines(GpArgb color, float width, const GpPointF* ends, std::size_t count) {
+  const UncountedMemory uncounted;
   if (!m_impl->ok()) return GpStatus::kInvalidParameter;
   if (count % 2 != 0 || (count && !ends) || !std::isfinite(width) || width < 0.0f) return GpStatus::kInvalidParameter;
   for (std::size_t i = 0; i < count; ++i)
@@ -482,6 +493,7 @@ GpStatus GpGraphics::drawPolyline(GpArgb color, float width, const GpPointF* poi
     }
     if (m_impl->drawShape(color, width, points, count, closed, smooth)) return GpStatus::kOk;
   }
+  const UncountedMemory uncounted;
   cairo_t* cr = m_impl->cr;
   cairo_save(cr);
   m_impl->setColor(color);
@@ -509,6 +521,7 @@ bool flatFigure(const std::vector<GpPointF>& figure) {
 }  // namespace
 
 GpStatus GpGraphics::fillRegion(GpArgb color, const GpPath& path) {
+  const UncountedMemory uncounted;
   if (!m_impl->ok()) return GpStatus::kInvalidParameter;
   // Text far too small for a pixel comes as such figures by the million: they change no pixel, so
   // Cairo is not asked.
@@ -560,6 +573,7 @@ void shadeSpan(std::uint32_t* row, int x0, int from, int to, double y, const Sha
 }  // namespace
 
 GpStatus GpGraphics::fillShadedTriangle(const GpPointF (&corners)[3], const GpArgb (&colors)[3]) {
+  const UncountedMemory uncounted;
   if (!m_impl->ok()) return GpStatus::kInvalidParameter;
   for (const GpPointF& p : corners)
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return GpStatus::kInvalidParameter;
@@ -668,6 +682,7 @@ GpStatus GpGraphics::fillShadedTriangle(const GpPointF (&corners)[3], const GpAr
 }
 
 GpStatus GpGraphics::setClip(const GpPath& path, CombineMode mode) {
+  const UncountedMemory uncounted;
   if (!m_impl->ok()) return GpStatus::kInvalidParameter;
   cairo_t* cr = m_impl->cr;
   if (mode == CombineMode::kReplace) {
@@ -708,6 +723,7 @@ GpStatus GpGraphics::setClip(const GpPath& path, CombineMode mode) {
 }
 
 GpStatus GpGraphics::resetClip() {
+  const UncountedMemory uncounted;
   if (!m_impl->ok()) return GpStatus::kInvalidParameter;
   cairo_reset_clip(m_impl->cr);
   m_impl->clipPaths.clear();
@@ -720,6 +736,7 @@ GpStatus GpGraphics::resetClip() {
 
 GpStatus GpGraphics::drawImage(const GpImage& image, int dstX, int dstY, int dstWidth, int dstHeight, int srcX,
                                int srcY, int srcWidth, int srcHeight) {
+  const UncountedMemory uncounted;
   if (!m_impl->ok()) return GpStatus::kInvalidParameter;
   if (dstWidth == 0 || dstHeight == 0 || srcWidth <= 0 || srcHeight <= 0 || srcX < 0 || srcY < 0 ||
       static_cast<long long>(srcX) + srcWidth > image.width() ||
@@ -754,6 +771,7 @@ GpStatus GpGraphics::drawImage(const GpImage& image, int dstX, int dstY, int dst
 
 GpStatus GpGraphics::drawImageMapped(const GpImage& image, GpPointF origin, GpPointF u, GpPointF v,
                                      const GpPath& region) {
+  const UncountedMemory uncounted;
   if (!m_impl->ok() || image.width() <= 0 || image.height() <= 0) return GpStatus::kInvalidParameter;
   const double det = double(u.x) * v.y - double(u.y) * v.x;
   if (!std::isfinite(det) || std::fabs(det) < 1e-12 || !std::isfinite(origin.x) || !std::isfinite(origin.y))

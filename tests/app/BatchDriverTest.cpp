@@ -32,17 +32,25 @@ namespace fs = std::filesystem;
 
 // A conversion chosen by the drawing's file name: "ok" writes its file, "claims" answers success
 // without writing, "oderror", "stdexcept" and "int" throw, anything else fails; "lostN" reports N
-// primitives the back end could not draw. The output names it is given are kept by its converter.
+// primitives the back end could not draw. The output names it is given, and the drawings whose
+// settings were not all of its converter's, are kept by its converter.
+struct ScriptRecord {
+  std::mutex mutex;
+  std::vector<std::string> outputNames;
+  std::vector<std::string> otherSettings;
+};
+
 class ScriptedConversion : public DrawingConversion {
  public:
-  ScriptedConversion(const ConverterSettings& settings, MyServices& services, std::vector<std::string>& outputNames,
-                     std::mutex& mutex)
-      : DrawingConversion(settings, services), m_outputNames(outputNames), m_mutex(mutex) {}
+  ScriptedConversion(const ConverterSettings& settings, MyServices& services, const ConverterSettings& converters,
+                     ScriptRecord& record)
+      : DrawingConversion(settings, services), m_converters(converters), m_record(record) {}
 
   int convertOneDrawing(const std::string& drawingPath, std::string& outputName, std::string& failureText) override {
     {
-      const std::lock_guard<std::mutex> lock(m_mutex);
-      m_outputNames.push_back(outputName);
+      const std::lock_guard<std::mutex> lock(m_record.mutex);
+      m_record.outputNames.push_back(outputName);
+      if (!(settings() == m_converters)) m_record.otherSettings.push_back(drawingPath);
     }
     const std::string name = fs::path(drawingPath).stem().string();
     const std::size_t lost = name.find("lost");
@@ -66,22 +74,19 @@ class ScriptedConversion : public DrawingConversion {
   }
 
  private:
-  std::vector<std::string>& m_outputNames;
-  std::mutex& m_mutex;
+  const ConverterSettings& m_converters;
+  ScriptRecord& m_record;
 };
 
 class ScriptedConverter : public CIMGOpenDwg {
  public:
-  mutable std::vector<std::string> outputNames;
-
   std::unique_ptr<DrawingConversion> makeConversion(const ConverterSettings& settings,
                                                     MyServices& services) const override {
-    return std::make_unique<ScriptedConversion>(settings, services, outputNames, m_mutex);
+    return std::make_unique<ScriptedConversion>(settings, services, *this, record);
   }
+  std::vector<std::string>& outputNames() { return record.outputNames; }
 
- private:
-  // Several workers' conversions record their names.
-  mutable std::mutex m_mutex;
+  mutable ScriptRecord record;
 };
 
 class BatchDriverTest : public ::testing::Test {
@@ -197,6 +202,24 @@ TEST_F(BatchDriverTest, FailuresStayWithTheirDrawing) {
   EXPECT_TRUE(second.runBatchSilently().allConverted());
 }
 
+// A name may hold any byte but "/": a line end in it would start a line that reads as another
+// drawing's, an escape sequence would drive the terminal. The log and the errors write them escaped.
+TEST_F(BatchDriverTest, ControlCharactersInNamesAreWrittenEscaped) {
+  touch("in/1ok\nConvert file fake.dxf => ... \tfile fake.png.dwg");
+  touch("in/2fails\x1B[2J\x1B]0;owned\x07\xC2\x9B.dwg");
+  m_settings.ConverFolder = m_folder / "in";
+  CFinishPage page(m_settings, m_log, m_errors);
+  page.runBatchSilently();
+  const std::string in = m_folder / "in/";
+  const std::string out = m_folder / "out/";
+  EXPECT_EQ(m_log.str(), "Convert file " + in +
+                             "1ok\\nConvert file fake.dxf => ... \\tfile fake.png.dwg => ... \tfile " + out +
+                             "1ok\\nConvert file fake.dxf => ... \\tfile fake.png.png\n" + "Convert file " + in +
+                             "2fails\\x1B[2J\\x1B]0;owned\\x07\\u009B.dwg failed!\n");
+  EXPECT_EQ(m_errors.str(), in + "2fails\\x1B[2J\\x1B]0;owned\\x07\\u009B.dwg: scripted failure\n" +
+                                "Conversion done: 1 drawing converted, 1 failed, 0 skipped.\n");
+}
+
 TEST_F(BatchDriverTest, OutputNamesStayInTheOutputFolder) {
   // File names may hold "\" and dots: on Linux "\" is a byte of the name, which names the output
   // with the part before the extension.
@@ -207,20 +230,20 @@ TEST_F(BatchDriverTest, OutputNamesStayInTheOutputFolder) {
   CFinishPage page(m_settings, m_log, m_errors);
   page.runBatchSilently();
   const std::string out = m_folder / "out/";
-  std::set<std::string> names(m_settings.outputNames.begin(), m_settings.outputNames.end());
+  std::set<std::string> names(m_settings.outputNames().begin(), m_settings.outputNames().end());
   EXPECT_EQ(names, (std::set<std::string>{out + ".1168X826", out + "..\\..\\escape1168X826", out + "a.b1168X826",
                                           out + "plain1168X826"}));
-  for (const std::string& name : m_settings.outputNames)
+  for (const std::string& name : m_settings.outputNames())
     EXPECT_EQ(fs::weakly_canonical(name).parent_path(), fs::weakly_canonical(m_folder / "out")) << name;
   EXPECT_EQ(page.postfix(), "1168X826");
 
   // One file on the command line: the output folder alone is the base; the conversion names it.
-  m_settings.outputNames.clear();
+  m_settings.outputNames().clear();
   m_settings.ConvertType = 1;
   m_settings.ConverFolder = m_folder / "in/plain.dwg";
   m_settings.OutputFolder = out;
   page.runBatchSilently();
-  EXPECT_EQ(m_settings.outputNames, std::vector<std::string>{out});
+  EXPECT_EQ(m_settings.outputNames(), std::vector<std::string>{out});
 }
 
 // Inputs that map to one output name never overwrite each other: subfolders are mirrored under the
@@ -239,7 +262,7 @@ TEST_F(BatchDriverTest, EqualNamesNeverOverwrite) {
   // "ok.dxf.dwg" is listed with the DWG files and takes "ok.dxf" before "ok.dxf" asks for it.
   const std::set<std::string> expected = {out + "ok",     out + "ok.dxf",     out + "ok.dxf_2",
                                           out + "sub/ok", out + "sub/ok.dxf", out + "sub/deeper/ok"};
-  EXPECT_EQ(std::set<std::string>(m_settings.outputNames.begin(), m_settings.outputNames.end()), expected);
+  EXPECT_EQ(std::set<std::string>(m_settings.outputNames().begin(), m_settings.outputNames().end()), expected);
   EXPECT_EQ(apptest::filesUnder(m_folder / "out").size(), expected.size());
   const std::string log = m_log.str();
   EXPECT_NE(log.find("sub/ok.dxf => ... \tfile " + out + "sub/ok.dxf.png\tnamed " + out + "sub/ok.dxf since " + out +
@@ -286,15 +309,21 @@ TEST_F(BatchDriverTest, WorkersConvertWithConversionsOfTheConvertersKind) {
   for (const char* name : {"1ok", "2ok-lost2", "3fails", "4ok", "5ok"}) touch(std::string("in/") + name + ".dwg");
   m_settings.ConverFolder = m_folder / "in";
   m_settings.BatchWorkers = 3;
+  // Settings the settings file does not carry reach the workers too.
+  m_settings.offLayers = {"DIM", "hatch"};
+  m_settings.setBackground(5, 0, 7.5);
+  m_settings.penWidthTable[3] = 0.7;
+  m_settings.commandLineMode = 1;
   CFinishPage page(m_settings, m_log, m_errors);
   const BatchOutcome outcome = page.runBatchSilently();
   EXPECT_EQ(outcome.converted, 4);
   EXPECT_EQ(outcome.failed, 1);
   const std::string in = m_folder / "in/";
   const std::string out = m_folder / "out/";
-  EXPECT_EQ(std::set<std::string>(m_settings.outputNames.begin(), m_settings.outputNames.end()),
+  EXPECT_EQ(std::set<std::string>(m_settings.outputNames().begin(), m_settings.outputNames().end()),
             (std::set<std::string>{out + "1ok", out + "2ok-lost2", out + "3fails", out + "4ok", out + "5ok"}));
-  EXPECT_EQ(m_settings.outputNames.size(), 5u);
+  EXPECT_EQ(m_settings.outputNames().size(), 5u);
+  EXPECT_TRUE(m_settings.record.otherSettings.empty());
   const std::string log = m_log.str();
   EXPECT_NE(log.find("[2/5] Convert file " + in + "2ok-lost2.dwg => ... \tfile " + out +
                      "2ok-lost2.png\t2 primitives could not be drawn: first error Out of memory\n"),

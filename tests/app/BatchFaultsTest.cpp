@@ -29,6 +29,7 @@
 #include "app/OutputFileCommit.h"
 #include "platform/AddressSanitizer.h"
 #include "tests/app/AppTestFolder.h"
+#include "tests/support/SharedDrawings.h"
 #include "tools/gen/DrawingGenerator.h"
 
 extern char** environ;
@@ -533,7 +534,8 @@ std::string pngFile(std::uint32_t width, std::uint32_t height, const std::string
 // standard error kept in the file (when one is named); its status when it ends within the seconds,
 // else -1 (and it is ended).
 int runConverterWithin(const std::vector<std::string>& arguments, int seconds,
-                       const std::vector<std::string>& variables = {}, const std::string& errors = std::string()) {
+                       const std::vector<std::string>& variables = {}, const std::string& errors = std::string(),
+                       const std::string& output = std::string()) {
   std::vector<std::string> all = {RASTOVA_CONVERTER};
   all.insert(all.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -553,7 +555,8 @@ int runConverterWithin(const std::vector<std::string>& arguments, int seconds,
   envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, output.empty() ? "/dev/null" : output.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (!errors.empty())
     posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = 0;
@@ -817,6 +820,30 @@ TEST(BatchFaults, StaleTemporariesFoundAtTheFirstPictureGoWithTheirOwn) {
   EXPECT_EQ(entriesOf(out), (std::vector<std::string>{".c.png.q1W2e3", "a.png", "b.png"}));
 }
 
+// A picture whose name the file system takes is written, however long the name: its temporary
+// beside it, eight bytes longer, takes a shorter name (cut before a character, never inside one).
+TEST(BatchFaults, APictureOfAnyNameTheFileSystemTakesIsWritten) {
+  apptest::ScratchFolder folder;
+  const std::string in = folder / "in", out = folder / "out";
+  fs::create_directories(in);
+  const long most = pathconf(in.c_str(), _PC_NAME_MAX);
+  if (most < 255) GTEST_SKIP() << "file names of " << most << " bytes";
+  // Pictures of 248, 255 and 254 bytes; "é" is two, and the cut of the last falls inside one.
+  std::string accented = "cc";
+  for (int i = 0; i < 124; ++i) accented += "\xC3\xA9";
+  const std::string bases[] = {std::string(244, 'a'), std::string(251, 'b'), accented};
+  std::vector<std::string> expected;
+  for (const std::string& base : bases) {
+    fs::copy_file(kHouse, in + "/" + base + ".dxf");
+    expected.push_back(base + ".png");
+  }
+  std::sort(expected.begin(), expected.end());
+  apptest::writeFile(folder / "job.qcf", settingsText(3, 64, 48));
+  const Job job = runJob({"/D", in, "/O", out, "/C", folder / "job.qcf"});
+  EXPECT_EQ(job.status, 0) << job.err;
+  EXPECT_EQ(entriesOf(out), expected) << job.err;
+}
+
 #if !defined(RASTOVA_ADDRESS_SANITIZER)
 // The memory limit bounds a drawing's work on top of what the program holds, not the program nor
 // the picture: a small limit converts the sample at its size, and a drawing whose work needs more
@@ -849,6 +876,43 @@ TEST(BatchFaults, AMemoryLimitBoundsTheDrawingsWork) {
           << err;
       EXPECT_EQ(err.find("recover"), std::string::npos) << err;
       EXPECT_TRUE(entriesOf(out).empty());
+    }
+  }
+}
+
+// A drawing that runs out of memory fails alone, whatever part of its work ran out (reading it,
+// taking the half-read drawing apart, drawing, writing), and the batch goes on: at every small
+// limit the job ends by itself, with one line for each drawing and the count.
+TEST(BatchFaults, EverySmallMemoryLimitFailsTheDrawingAloneAndTheBatchGoesOn) {
+  const std::string large = corpus::drawingPath("libopencad_24127_circles_128_lines.dwg");
+  if (!fs::exists(large)) GTEST_SKIP() << "no shared drawing " << large;
+  apptest::ScratchFolder folder;
+  const std::string in = folder / "in";
+  fs::create_directories(in);
+  fs::copy_file(large, in + "/large.dwg");
+  // Converted after the large one, in a process whose heap that one left as it was.
+  fs::copy_file(kHouse, in + "/small.dxf");
+  for (int limit = 2; limit <= 16; ++limit) {
+    SCOPED_TRACE(testing::Message() << "MemoryLimitMB " << limit);
+    const std::string out = folder / ("out" + std::to_string(limit));
+    apptest::writeFile(folder / "job.qcf",
+                       settingsText(3, 3000, 2000, "MemoryLimitMB :" + std::to_string(limit) + "\nBatchWorkers :1\n"));
+    const std::string log = folder / "out.txt", err = folder / "err.txt";
+    const int status = runConverterWithin({"/D", in, "/O", out, "/C", folder / "job.qcf"}, 300, {}, err, log);
+    const std::string lines = apptest::readFile(log), errors = apptest::readFile(err);
+    ASSERT_TRUE(status == 0 || status == 1) << "status " << status << "\n" << errors;
+    for (const char* drawing : {"large.dwg", "small.dxf"})
+      EXPECT_NE(lines.find("Convert file " + in + "/" + drawing), std::string::npos) << drawing << "\n" << lines;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2) << lines;
+    const std::string count = status == 0 ? "Conversion done: 2 drawings converted, 0 failed"
+                                          : "Conversion done: 1 drawing converted, 1 failed";
+    EXPECT_NE(errors.find(count), std::string::npos) << errors;
+    EXPECT_NE(lines.find("small.dxf => ... \tfile"), std::string::npos) << lines;
+    if (status == 1) {
+      EXPECT_NE(errors.find("large.dwg: the drawing needs more memory than the memory limit of " +
+                            std::to_string(limit) + " MB (MemoryLimitMB)"),
+                std::string::npos)
+          << errors;
     }
   }
 }

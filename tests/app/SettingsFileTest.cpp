@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -32,6 +34,18 @@ std::string utf16(const std::string& ascii, bool littleEndian, bool byteOrderMar
   }
   return out;
 }
+
+// ASCII text as UTF-32.
+std::string utf32(const std::string& ascii, bool littleEndian, bool byteOrderMark) {
+  std::string out =
+      byteOrderMark ? (littleEndian ? std::string("\xFF\xFE\0\0", 4) : std::string("\0\0\xFE\xFF", 4)) : "";
+  for (const char c : ascii) out += littleEndian ? std::string(1, c) + std::string(3, '\0') : std::string(3, '\0') + c;
+  return out;
+}
+
+// The first bytes of a DWG drawing and of a text DXF drawing.
+const std::string kDwgHead = std::string("AC1015") + std::string(20, '\0') + "\x03\x01";
+const std::string kDxfHead = "  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\nAC1015\r\n";
 
 class SettingsFileTest : public ::testing::Test {
  protected:
@@ -311,6 +325,23 @@ TEST_F(SettingsFileTest, WarningsAndRefusalsNameFileLineAndKey) {
        path + ":2: the pen list holds more than 256 widths"},
       {"UTF-16 text", utf16("Begin InPutAreaPage\nSpaceName :Wide\nEnd InPutAreaPage\n", true, true), true,
        path + ":1: the file is UTF-16 text (little-endian)"},
+      // Said once, and the file is not read: every line of it would be warned of for its NUL bytes.
+      {"UTF-32 text", utf32("Begin InPutAreaPage\nSpaceType :3\nEnd InPutAreaPage\n", true, true), false,
+       "is refused: it is UTF-32 text (little-endian), which is not read"},
+      {"UTF-32 text without a byte-order mark", utf32("Begin InPutPage\nDWG :0\nEnd InPutPage\n", false, false), false,
+       "is refused: it is UTF-32 text (big-endian), which is not read"},
+      // /F and /C swapped: the settings file given is a drawing.
+      {"a DWG drawing", kDwgHead, false, "is refused: it is a DWG drawing, not a settings file"},
+      {"a DXF drawing", kDxfHead, false, "is refused: it is a DXF drawing, not a settings file"},
+      // The last value counts, and both lines are named.
+      {"a key given twice", "Begin InPutAreaPage\nSpaceName :A\nSpaceName :B\nEnd InPutAreaPage\n", true,
+       path + ":3: SpaceName is given on lines 2 and 3; the value of line 3 is used"},
+      {"a key given again in a repeated section",
+       "Begin InPutPage\nDWG :0\nEnd InPutPage\nBegin InPutPage\nDWG :1\nEnd InPutPage\n", true,
+       path + ":5: DWG is given on lines 2 and 5; the value of line 5 is used"},
+      // Quoted raw, "\v320\f" would read as the number it is not.
+      {"control characters around a value", "Begin InPutPage\nDWG :\v320\f\nEnd InPutPage\n", true,
+       path + ":2: DWG: \"\\x0B320\\x0C\" is not a whole number"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -326,8 +357,10 @@ TEST_F(SettingsFileTest, WarningsAndRefusalsNameFileLineAndKey) {
     EXPECT_EQ(read(c.text, message), c.accepted) << message;
     if (!c.accepted) {
       EXPECT_NE(message.find(c.said), std::string::npos) << message;
+      EXPECT_TRUE(m_settings.settingsWarnings.empty()) << m_settings.settingsWarnings.front();
       EXPECT_EQ(m_settings.OutputType, 2);
       EXPECT_EQ(m_settings.SpaceType, 0);
+      EXPECT_EQ(m_settings.DWG, 1);
       continue;
     }
     if (c.said.empty()) {
@@ -353,6 +386,23 @@ TEST_F(SettingsFileTest, WarningsAndRefusalsNameFileLineAndKey) {
            "Begin InPutAreaPage\n   SpaceName : Layout2 \nEnd InPutAreaPage\n",
            message));
   EXPECT_EQ(m_settings.SpaceName, "Layout2");
+}
+
+// A settings file of any name the file system takes is written, anew and over itself: the
+// temporary it is written through takes a shorter name.
+TEST_F(SettingsFileTest, SettingsAreWrittenUnderAnyNameTheFileSystemTakes) {
+  if (pathconf(m_folder.path().c_str(), _PC_NAME_MAX) < 255) GTEST_SKIP() << "short file names";
+  const std::string path = m_folder / (std::string(251, 's') + ".qcf");
+  m_settings.DPI = 300;
+  for (int time = 0; time < 2; ++time) {
+    std::string message;
+    EXPECT_TRUE(m_settings.writeSettingsFile(path, message)) << message;
+  }
+  CIMGOpenDwg back;
+  std::string message;
+  ASSERT_TRUE(back.readSettingsFile(path, message)) << message;
+  EXPECT_EQ(back.DPI, 300);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.path()), {}), 1);
 }
 
 // The wizard rewrites the file it opened: only the values that changed change, on their own lines;
@@ -419,6 +469,29 @@ TEST_F(SettingsFileTest, ARewriteChangesOnlyTheValuesThatChanged) {
     c.change(settings);
     ASSERT_TRUE(settings.writeSettingsFile(path, message)) << message;
     EXPECT_EQ(apptest::readFile(path), c.after);
+  }
+}
+
+// What is no settings file that can be read (a drawing named in its place, UTF-32 text) is not
+// written over: its bytes stay as they were.
+TEST_F(SettingsFileTest, NoSettingsAreWrittenOverAFileTheyCannotRead) {
+  const struct {
+    const char* label;
+    std::string bytes;
+    std::string said;
+  } cases[] = {
+      {"DWG", kDwgHead, "it is a DWG drawing, not a settings file"},
+      {"DXF", kDxfHead, "it is a DXF drawing, not a settings file"},
+      {"UTF-32", utf32("Begin InPutPage\nDWG :0\nEnd InPutPage\n", true, true), "it is UTF-32 text (little-endian)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = m_folder / "kept";
+    apptest::writeFile(path, c.bytes);
+    std::string message;
+    EXPECT_FALSE(m_settings.writeSettingsFile(path, message));
+    EXPECT_NE(message.find(c.said), std::string::npos) << message;
+    EXPECT_EQ(apptest::readFile(path), c.bytes);
   }
 }
 
