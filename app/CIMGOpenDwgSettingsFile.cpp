@@ -500,6 +500,13 @@ std::string unreadEncodingOf(const TextFileLines& file) {
   return std::string();
 }
 
+// Why the file, read, is no settings file this program can read and keep (a drawing, text of an
+// encoding it does not read), or empty when it is one.
+std::string notSettingsTextReason(const std::string& path, const TextFileLines& file) {
+  if (const std::string kind = drawingKindOfFile(path); !kind.empty()) return "it is " + kind + ", not a settings file";
+  return unreadEncodingOf(file);
+}
+
 }  // namespace
 
 bool CIMGOpenDwg::readSettingsFile(const std::string& path, std::string& message) {
@@ -518,12 +525,8 @@ bool CIMGOpenDwg::readSettingsFile(const std::string& path, std::string& message
     return false;
   }
   settingsWarnings.clear();
-  if (const std::string kind = drawingKindOfFile(path); !kind.empty()) {
-    message = "The settings file " + path + " is refused: it is " + kind + ", not a settings file.";
-    return false;
-  }
-  if (const std::string problem = unreadEncodingOf(file); !problem.empty()) {
-    message = "The settings file " + path + " is refused: " + problem + ".";
+  if (const std::string reason = notSettingsTextReason(path, file); !reason.empty()) {
+    message = "The settings file " + path + " is refused: " + reason + ".";
     return false;
   }
   Values values = settings();
@@ -745,12 +748,8 @@ bool CIMGOpenDwg::writeSettingsFile(const std::string& path, std::string& messag
       return false;
     }
     // What cannot be read cannot be kept: the settings are not written over it.
-    if (const std::string kind = drawingKindOfFile(path); !kind.empty()) {
-      message = "The settings cannot be written to " + path + ": it is " + kind + ", not a settings file.";
-      return false;
-    }
-    if (const std::string problem = unreadEncodingOf(file); !problem.empty()) {
-      message = "The settings cannot be written to " + path + ": " + problem + ".";
+    if (const std::string reason = notSettingsTextReason(path, file); !reason.empty()) {
+      message = "The settings cannot be written to " + path + ": " + reason + ".";
       return false;
     }
   }

@@ -4,10 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -17,7 +13,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/support/BenchProcess.h"
 
 namespace {
 
@@ -138,23 +134,11 @@ std::string packageFile(std::size_t lines) {
 // The converter's exit status (-1 when it did not end by itself) and its peak memory in bytes.
 int runConverter(const std::string& drawing, long& peakBytes) {
   const std::string qcf = (workFolder() / "job.qcf").string(), out = (workFolder() / "out").string();
-  std::vector<std::string> arguments = {RASTOVA_CONVERTER, "/F", drawing, "/O", out, "/C", qcf};
-  std::vector<char*> argv;
-  for (std::string& a : arguments) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) return -1;
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status)) return -1;
-  peakBytes = usage.ru_maxrss * 1024L;
-  return WEXITSTATUS(status);
+  const std::vector<std::string> arguments = {RASTOVA_CONVERTER, "/F", drawing, "/O", out, "/C", qcf};
+  long peakKb = 0;
+  const int status = bench::processStatus(arguments, &peakKb);
+  if (status >= 0) peakBytes = peakKb * 1024L;
+  return status;
 }
 
 void BM_DwfLinesProcess(benchmark::State& state) {

@@ -5,10 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -16,9 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchProcess.h"
 #include "tools/gen/DrawingGenerator.h"
-
-extern char** environ;
 
 namespace {
 
@@ -55,22 +50,7 @@ std::string drawingFile(HeavyKind kind, std::size_t count) {
 int runConverter(const std::string& drawing, long* peakKb = nullptr, const char* job = "job.qcf") {
   const std::string qcf = (workFolder() / job).string(), out = (workFolder() / "out").string();
   std::vector<std::string> arguments = {RASTOVA_CONVERTER, "/F", drawing, "/O", out, "/C", qcf};
-  std::vector<char*> argv;
-  for (std::string& a : arguments) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) return -1;
-  int status = 0;
-  struct rusage usage {};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status)) return -1;
-  if (peakKb) *peakKb = usage.ru_maxrss;
-  return WEXITSTATUS(status);
+  return bench::processStatus(arguments, peakKb);
 }
 
 void BM_HeavyDrawingProcess(benchmark::State& state, HeavyKind kind) {

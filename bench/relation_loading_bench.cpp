@@ -14,10 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <malloc.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -29,6 +26,7 @@
 #include <vector>
 
 #include "bench/BenchEngine.h"
+#include "bench/support/BenchProcess.h"
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
@@ -40,8 +38,6 @@
 #include "geometry/math/OdGePoint3d.h"
 #include "runtime/streams/OdMemoryStream.h"
 #include "tools/gen/DrawingGenerator.h"
-
-extern char** environ;
 
 namespace {
 
@@ -148,25 +144,13 @@ bool convert(const std::vector<std::string>& arguments, double& cpuSeconds, long
   const std::string report = (workFolder() / "time.txt").string();
   std::vector<std::string> command = {"/usr/bin/time", "-f", "%U %S %M", "-o", report};
   command.insert(command.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) return false;
-  int code = 0;
-  if (waitpid(pid, &code, 0) != pid) return false;
+  const bool ran = bench::runProcess(command);
   double user = 0.0, system = 0.0;
   std::ifstream in(report);
   // time(1) puts a line about a non-zero exit before the figures.
   for (std::string line; std::getline(in, line);)
     if (std::sscanf(line.c_str(), "%lf %lf %ld", &user, &system, &peakKb) == 3) cpuSeconds = user + system;
-  return WIFEXITED(code) && WEXITSTATUS(code) == 0;
+  return ran;
 }
 
 void BM_RelationConvert(benchmark::State& state, Kind kind, bool dwg) {

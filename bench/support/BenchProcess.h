@@ -14,11 +14,11 @@ extern char** environ;
 
 namespace bench {
 
-// Runs the program with the arguments; false when it cannot be started or does not exit with 0.
-// With peakKb, the process's peak resident memory in kilobytes is stored there; with cpuSeconds, its
-// user and system time.
-inline bool runProcess(const std::vector<std::string>& arguments, long* peakKb = nullptr,
-                       double* cpuSeconds = nullptr) {
+// Runs the program with the arguments: its exit status, or -1 when it cannot be started or does not
+// end by itself. With peakKb, the process's peak resident memory in kilobytes is stored there; with
+// cpuSeconds, its user and system time.
+inline int processStatus(const std::vector<std::string>& arguments, long* peakKb = nullptr,
+                         double* cpuSeconds = nullptr) {
   std::vector<char*> argv;
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -29,15 +29,21 @@ inline bool runProcess(const std::vector<std::string>& arguments, long* peakKb =
   pid_t pid = 0;
   const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) return false;
+  if (started != 0) return -1;
   int status = 0;
   struct rusage usage {};
-  if (wait4(pid, &status, 0, &usage) != pid) return false;
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status)) return -1;
   if (peakKb) *peakKb = usage.ru_maxrss;
   if (cpuSeconds)
     *cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                   double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return WEXITSTATUS(status);
+}
+
+// Whether the program ran and exited with 0 (processStatus).
+inline bool runProcess(const std::vector<std::string>& arguments, long* peakKb = nullptr,
+                       double* cpuSeconds = nullptr) {
+  return processStatus(arguments, peakKb, cpuSeconds) == 0;
 }
 
 }  // namespace bench

@@ -125,6 +125,21 @@ std::string deflated(const std::string& text) {
 
 std::string w2dStream(const std::string& opcodes) { return "(W2D V06.00)" + opcodes + "(EndOfDWF)"; }
 
+std::string xpsPackage(const std::string& fixedPage) {
+  return storedZip(
+      {{"_rels/.rels",
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+        "Type=\"http://schemas.microsoft.com/xps/2005/06/fixedrepresentation\" Target=\"/Sequence.fdseq\" "
+        "Id=\"R0\"/></Relationships>"},
+       {"Sequence.fdseq",
+        "<FixedDocumentSequence xmlns=\"http://schemas.microsoft.com/xps/2005/06\"><DocumentReference "
+        "Source=\"/Document.fdoc\"/></FixedDocumentSequence>"},
+       {"Document.fdoc",
+        "<FixedDocument xmlns=\"http://schemas.microsoft.com/xps/2005/06\"><PageContent Source=\"Page.fpage\"/>"
+        "</FixedDocument>"},
+       {"Page.fpage", fixedPage}});
+}
+
 std::string dwfPackage(const std::vector<std::string>& pages, double widthInches, double heightInches,
                        const std::string& extraEntryName, const std::string& extraEntry) {
   std::vector<std::pair<std::string, std::string>> entries;

@@ -26,6 +26,8 @@ std::string u16(unsigned value);
 
 // A W2D stream: header, the opcodes given, and the end marker.
 std::string w2dStream(const std::string& opcodes);
+// A bare XPS package (a DWFx without its DWF parts) of one fixed page.
+std::string xpsPackage(const std::string& fixedPage);
 // A package of one ePlot page holding the W2D stream, on paper of the size in inches.
 std::string dwfPackage(const std::vector<std::string>& pages, double widthInches = 11.0, double heightInches = 8.5,
                        const std::string& extraEntryName = std::string(),

@@ -56,19 +56,7 @@ std::string fixedPage(int width, int height, const std::string& body) {
 
 // A fixed page alone (its size is its paper), or in a DWF document with the paper and transform given.
 std::string dwfxPage(const std::string& fixed, const Page* page) {
-  if (!page)
-    return dwftest::storedZip(
-        {{"_rels/.rels",
-          "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
-          "Type=\"http://schemas.microsoft.com/xps/2005/06/fixedrepresentation\" Target=\"/Sequence.fdseq\" "
-          "Id=\"R0\"/></Relationships>"},
-         {"Sequence.fdseq",
-          "<FixedDocumentSequence xmlns=\"http://schemas.microsoft.com/xps/2005/06\"><DocumentReference "
-          "Source=\"/Document.fdoc\"/></FixedDocumentSequence>"},
-         {"Document.fdoc",
-          "<FixedDocument xmlns=\"http://schemas.microsoft.com/xps/2005/06\"><PageContent Source=\"Page.fpage\"/>"
-          "</FixedDocument>"},
-         {"Page.fpage", fixed}});
+  if (!page) return dwftest::xpsPackage(fixed);
   const std::string transform = page->transform.empty() ? "" : " transform=\"" + page->transform + "\"";
   return dwftest::storedZip(
       {{"_rels/.rels",

@@ -194,18 +194,7 @@ TEST(DwfPackageLimitsTest, WhatIsPastThePackagesLimitsIsSaid) {
   const std::string page =
       "<FixedPage xmlns=\"http://schemas.microsoft.com/xps/2005/06\" Width=\"960\" Height=\"720\" "
       "xml:lang=\"en-US\"><Path Data=\"M 96,96 L 480,384\" Stroke=\"#FF000000\"/></FixedPage>";
-  const std::string dwfx = dwftest::storedZip(
-      {{"_rels/.rels",
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
-        "Type=\"http://schemas.microsoft.com/xps/2005/06/fixedrepresentation\" Target=\"/Sequence.fdseq\" "
-        "Id=\"R0\"/></Relationships>"},
-       {"Sequence.fdseq",
-        "<FixedDocumentSequence xmlns=\"http://schemas.microsoft.com/xps/2005/06\"><DocumentReference "
-        "Source=\"/Document.fdoc\"/></FixedDocumentSequence>"},
-       {"Document.fdoc",
-        "<FixedDocument xmlns=\"http://schemas.microsoft.com/xps/2005/06\"><PageContent Source=\"Page.fpage\"/>"
-        "</FixedDocument>"},
-       {"Page.fpage", page}});
+  const std::string dwfx = dwftest::xpsPackage(page);
   std::string manyManifest = "<dwf:Manifest xmlns:dwf=\"DWF-Manifest:6.0\" version=\"6.0\"><dwf:Sections>";
   for (int i = 0; i <= 10000; ++i) manyManifest += "<dwf:Section type=\"com.autodesk.dwf.ePlot\" name=\"p\"/>";
   manyManifest += "</dwf:Sections></dwf:Manifest>";

@@ -5,29 +5,15 @@
 
 #include <string>
 
-#include "tests/bridge/context/GraphicsModules.h"
 #include "tests/support/ConverterPicture.h"
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/PictureFixture.h"
 
 namespace gi_linetype_picture_test {
 
 namespace {
 
-class LinetypePictureTest : public DatabaseModuleFixture {
- protected:
-  void SetUp() override {
-    DatabaseModuleFixture::SetUp();
-    if (HasFatalFailure()) return;
-    m_gi = bridge_graphics_modules::loadGiModule();
-    ASSERT_FALSE(m_gi.isNull());
-  }
-  void TearDown() override {
-    m_gi = nullptr;
-    bridge_graphics_modules::dropGiModule();
-    DatabaseModuleFixture::TearDown();
-  }
-  OdRxModulePtr m_gi;
-};
+using LinetypePictureTest = PictureFixture;
 
 // A dotted arc whose centre is NaN, a line of 100 whose linetype's dash is NaN at y 0 and a dotted
 // line of 100 at y 50.

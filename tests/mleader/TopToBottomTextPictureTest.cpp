@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "tests/bridge/context/GraphicsModules.h"
 #include "tests/support/ConverterPicture.h"
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/PictureFixture.h"
 
 namespace mleader_top_to_bottom_text_picture_test {
 
@@ -24,21 +24,8 @@ std::string fixture(const std::string& name) {
   return bytes.str();
 }
 
-class TopToBottomTextPicture : public DatabaseModuleFixture {
+class TopToBottomTextPicture : public PictureFixture {
  protected:
-  void SetUp() override {
-    DatabaseModuleFixture::SetUp();
-    if (HasFatalFailure()) return;
-    m_gi = bridge_graphics_modules::loadGiModule();
-    ASSERT_FALSE(m_gi.isNull());
-  }
-  void TearDown() override {
-    m_db = nullptr;
-    m_gi = nullptr;
-    bridge_graphics_modules::dropGiModule();
-    DatabaseModuleFixture::TearDown();
-  }
-
   // The file's model space, framed as the converter frames it (its extents, a margin of 1.02).
   testpicture::Picture picture(const std::string& file) {
     m_bytes = fixture(file);
@@ -49,10 +36,6 @@ class TopToBottomTextPicture : public DatabaseModuleFixture {
     frame.height = 480;
     return testpicture::drawModelSpace(*m_db, file, frame);
   }
-
-  OdRxModulePtr m_gi;
-  std::string m_bytes;
-  OdDbDatabasePtr m_db;
 };
 
 // Whether the picture's outermost rows and columns are blank: nothing runs out of the frame.

@@ -13,9 +13,9 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/object/OdDbObjectIterator.h"
-#include "tests/bridge/context/GraphicsModules.h"
 #include "tests/support/ConverterPicture.h"
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/PictureFixture.h"
 #include "text/mtext/OdDbMText.h"
 
 namespace text_vertical_mtext_picture_test {
@@ -51,31 +51,14 @@ Ink inkOf(const testpicture::Picture& p, int channel) {
   return ink;
 }
 
-class VerticalMTextPicture : public DatabaseModuleFixture {
+class VerticalMTextPicture : public PictureFixture {
  protected:
-  void SetUp() override {
-    DatabaseModuleFixture::SetUp();
-    if (HasFatalFailure()) return;
-    m_gi = bridge_graphics_modules::loadGiModule();
-    ASSERT_FALSE(m_gi.isNull());
-  }
-  void TearDown() override {
-    m_db = nullptr;
-    m_gi = nullptr;
-    bridge_graphics_modules::dropGiModule();
-    DatabaseModuleFixture::TearDown();
-  }
-
   OdDbMTextPtr firstMText() {
     OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(m_db->idOfModelSpace().fetchObject());
     for (OdSmartPtr<OdDbObjectIterator> it = space->makeEntityIterator(); !it->isAtEnd(); it->stepOnce())
       if (OdDbMTextPtr mtext = OdDbMTextPtr::cast(it->openCurrent().get()); !mtext.isNull()) return mtext;
     return OdDbMTextPtr();
   }
-
-  OdRxModulePtr m_gi;
-  std::string m_bytes;
-  OdDbDatabasePtr m_db;
 };
 
 }  // namespace

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "tests/bridge/context/GraphicsModules.h"
 #include "tests/support/ConverterPicture.h"
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/PictureFixture.h"
 
 namespace entities_absurd_values_picture_test {
 
@@ -29,25 +29,7 @@ std::string mtext(const std::string& contents, const std::string& groups) {
          contents + "\n" + groups;
 }
 
-class AbsurdValuesPicture : public DatabaseModuleFixture {
- protected:
-  void SetUp() override {
-    DatabaseModuleFixture::SetUp();
-    if (HasFatalFailure()) return;
-    m_gi = bridge_graphics_modules::loadGiModule();
-    ASSERT_FALSE(m_gi.isNull());
-  }
-  void TearDown() override {
-    m_db = nullptr;
-    m_gi = nullptr;
-    bridge_graphics_modules::dropGiModule();
-    DatabaseModuleFixture::TearDown();
-  }
-
-  OdRxModulePtr m_gi;
-  std::string m_bytes;
-  OdDbDatabasePtr m_db;
-};
+using AbsurdValuesPicture = PictureFixture;
 
 }  // namespace
 

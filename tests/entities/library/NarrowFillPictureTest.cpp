@@ -15,9 +15,9 @@
 #include "database/object/OdDbObjectIterator.h"
 #include "entities/polylines/OdDbPolyline.h"
 #include "geometry/curves/OdGeLineSeg2d.h"
-#include "tests/bridge/context/GraphicsModules.h"
 #include "tests/support/ConverterPicture.h"
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/PictureFixture.h"
 
 namespace entities_narrow_fill_picture_test {
 
@@ -42,28 +42,10 @@ std::vector<OdGePoint3d> probesAlong(const Path& path) {
   return probes;
 }
 
-class NarrowFillPicture : public DatabaseModuleFixture {
+class NarrowFillPicture : public PictureFixture {
  protected:
-  void SetUp() override {
-    DatabaseModuleFixture::SetUp();
-    if (HasFatalFailure()) return;
-    m_gi = bridge_graphics_modules::loadGiModule();
-    ASSERT_FALSE(m_gi.isNull());
-  }
-  void TearDown() override {
-    m_db = nullptr;
-    m_gi = nullptr;
-    bridge_graphics_modules::dropGiModule();
-    DatabaseModuleFixture::TearDown();
-  }
-
   // False (with a message) when the file is absent.
-  bool load(const std::string& path) {
-    m_bytes = fileBytes(path);
-    if (m_bytes.empty()) return false;
-    m_db = dbtest::loadDrawingBytes(m_bytes);
-    return !m_db.isNull();
-  }
+  bool load(const std::string& path) { return loadBytes(fileBytes(path)); }
 
   // Every probe of the path drawn, or the first that is not.
   static void expectDrawnAlong(const testpicture::Picture& p, const Path& path) {
@@ -73,10 +55,6 @@ class NarrowFillPicture : public DatabaseModuleFixture {
         return;
       }
   }
-
-  OdRxModulePtr m_gi;
-  std::string m_bytes;
-  OdDbDatabasePtr m_db;
 };
 
 }  // namespace
