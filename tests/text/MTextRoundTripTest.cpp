@@ -212,19 +212,24 @@ TEST_F(MTextRoundTrip, ParagraphCodesAreFlattenedForOlderVersions) {
     const char* name;
     const char16_t* contents;
     bool flattened;
+    // Whether the flattened form differs from the contents.
+    bool changed;
   };
   const Case cases[] = {
-      {"a tab", u"a\tb", true},
-      {"a paragraph code with an argument", u"\\pxi2;ab", true},
-      {"an empty paragraph code", u"\\p;ab", false},
-      {"an escaped backslash before p", u"\\\\pab", false},
+      {"a tab", u"a\tb", true, true},
+      {"a paragraph code with an argument", u"\\pxi2;ab", true, true},
+      {"an empty paragraph code", u"\\p;ab", false, false},
+      {"an escaped backslash before p", u"\\\\pab", false, false},
+      // Flattened, though the layout gives the same text: the full contents still travel aside.
+      {"a paragraph code that ends the contents", u"ab\\p", true, false},
+      {"a paragraph code cut short by another code", u"\\pi1\\H2;ab", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OdDbMTextPtr m = add(c.contents);
     save(m.get(), OdDb::kDwgVersionR2000);
     EXPECT_EQ(!record(m.get(), u"ACAD_MTEXT_RT").empty(), c.flattened);
-    EXPECT_EQ(m->rawContents() != OdString(c.contents), c.flattened) << narrow(m->rawContents());
+    EXPECT_EQ(m->rawContents() != OdString(c.contents), c.changed) << narrow(m->rawContents());
     // Loading the unedited file gives the full contents back.
     load(m.get(), OdDb::kDwgVersionR2000);
     EXPECT_EQ(narrow(m->rawContents()), narrow(OdString(c.contents)));

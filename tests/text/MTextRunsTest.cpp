@@ -130,6 +130,46 @@ TEST(MTextRuns, ContentsSplitIntoRuns) {
   }
 }
 
+// Whether the rest of the contents is plain for an older version: no tab, and no \p code with an
+// argument before its end.
+TEST(MTextRuns, OnlyPlainTextAhead) {
+  struct Case {
+    const char16_t* contents;
+    bool plain;
+  };
+  const Case cases[] = {
+      {u"", true},
+      {u"plain {\\H2;text}", true},
+      {u"a\tb", false},
+      {u"\\pxi2;ab", false},
+      {u"\\p;ab", true},
+      {u"\\\\pab", true},
+      {u"ab\\p", false},
+      {u"\\pxi2", false},
+      {u"\\p\\H2;x", true},
+      {u"\\p{x}", true},
+      {u"\\pi1\\Pab", true},
+      // The code that cut the argument short is read again.
+      {u"\\pi1\\pxi2;", false},
+      // A tab after a backslash is still a tab.
+      {u"\\pi1\\\ta", false},
+      // Escapes are not decoded: the scan reads raw units.
+      {u"\\U+0009", true},
+  };
+  for (const Case& c : cases) {
+    OdMTextIterator it(nullptr, OdString(c.contents), 0, nullptr, nullptr, false);
+    EXPECT_EQ(it.onlyPlainTextAhead(), c.plain) << dbtest::narrow(OdString(c.contents));
+  }
+  // It reads on from where the iterator stands and consumes what it read.
+  OdMTextIterator it(nullptr, OdString(u"x\ty\\pi2;z"), 0, nullptr, nullptr, false);
+  EXPECT_EQ(it.nextRawUnit(), u'x');
+  EXPECT_FALSE(it.onlyPlainTextAhead());
+  EXPECT_EQ(it.nextRawUnit(), u'y');
+  EXPECT_FALSE(it.onlyPlainTextAhead());
+  EXPECT_EQ(it.nextRawUnit(), u'z');
+  EXPECT_TRUE(it.onlyPlainTextAhead());
+}
+
 TEST(MTextRuns, StopsAndGroupsAreReported) {
   Options stops;
   stops.stops = true;

@@ -26,6 +26,7 @@
 #include "text/mtext/MTextCodePages.h"
 #include "text/mtext/OdDbMText.h"
 #include "text/mtext/OdDbMTextImpl.h"
+#include "text/mtext/OdMTextIterator.h"
 #include "text/mtext/OdMTextLayout.h"
 
 struct MTextXDataBlock {
@@ -172,26 +173,9 @@ OdString withoutStrikeCodes(const OdString& contents) {
 }
 
 // Contents an older version cannot show as written: a tab, or a paragraph code with arguments.
-bool needsFlattening(const OdString& contents) {
-  const int n = contents.getLength();
-  for (int i = 0; i < n; ++i) {
-    const OdChar c = contents.codeUnitAt(i);
-    if (c == u'\t') return true;
-    if (c != u'\\' || i + 1 >= n) continue;
-    const OdChar next = contents.codeUnitAt(i + 1);
-    if (next == u'\\') {
-      ++i;
-      continue;
-    }
-    if (next != u'p') continue;
-    if (i + 2 >= n) return true;
-    int j = i + 2;
-    while (j < n && contents.codeUnitAt(j) != u';' && contents.codeUnitAt(j) != u'\\' && contents.codeUnitAt(j) != u'{')
-      ++j;
-    if (j == n || (contents.codeUnitAt(j) == u';' && j > i + 2)) return true;
-    i = j - 1;
-  }
-  return false;
+bool needsFlattening(const OdString& contents, const OdDbDatabase* db) {
+  OdMTextIterator scan(nullptr, contents, drawingCodePage(db), nullptr, nullptr, false);
+  return !scan.onlyPlainTextAhead();
 }
 
 OdAnsiString narrowForm(const OdString& text, const OdDbDatabase* db) {
@@ -331,7 +315,7 @@ void OdDbMTextImpl::downgradeForSave(OdDbObject* object, int format, int version
       w.marker(kBackground.end);
       wrote = true;
     }
-    if (needsFlattening(contents)) {
+    if (needsFlattening(contents, m_pDatabase)) {
       const OdString full = m_contentsBeforeRestore.isEmpty() ? contents : m_contentsBeforeRestore;
       const OdAnsiString encodedFull = encodeMTextForCodePages(full, m_pDatabase, effectiveStyleId());
       OdString flat;

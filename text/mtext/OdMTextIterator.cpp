@@ -111,6 +111,26 @@ OdString OdMTextIterator::replacePercentCodes(const OdString& text) {
   return OdString(out.c_str(), static_cast<int>(out.size()));
 }
 
+bool OdMTextIterator::onlyPlainTextAhead() {
+  for (;;) {
+    OdUInt16 c = readRaw();
+    if (c == 0) return true;
+    if (c == u'\t') return false;
+    if (c != u'\\') continue;
+    // The unit after a backslash is taken with it, so "\\p" is no paragraph code; a tab still is one.
+    c = readRaw();
+    if (c == u'\t') return false;
+    if (c != u'p') continue;
+    c = readRaw();
+    if (c == 0) return false;
+    if (c == u';') continue;
+    while (c != 0 && c != u';' && c != u'\\' && c != u'{') c = readRaw();
+    if (c == 0 || c == u';') return false;
+    // Another code or a group starts before the argument ends: read it again.
+    giveBack();
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Runs.
 

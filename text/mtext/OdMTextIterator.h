@@ -36,6 +36,11 @@ class OdMTextIterator : private mtextdetail::ContentsHolder, public OdTextIterat
 
   const OdString& contents() const { return m_contents; }
 
+  // Reads on (raw units) and answers true when the text ends before any tab and before any \p
+  // code with an argument; "\p;" and a \p whose argument reaches '\' or '{' first do not count,
+  // a \p at the very end does. What it reads is consumed.
+  bool onlyPlainTextAhead();
+
   // Options.
   bool m_sourcePreserving = false;
   bool m_fieldMarkers = false;
