@@ -232,6 +232,27 @@ OdGePoint3d OdDbTable::fetchCellAttachmentPoint(int row, int column) const {
   return OdGeMatrix3d::transformPoint(impl(this)->tableFrameMatrix(), point);
 }
 
+bool OdDbTableImpl::isPickNearCellBorder(int row, int column, double xTolerance, double yTolerance) const {
+  const OdDbTableContent* content = m_content.get();
+  int lastRow = row, lastColumn = column;
+  if (content->isMergedCell(row, column)) {
+    const OdCellRange range = content->mergeRangeOf(row, column);
+    if (!range.isEmpty()) {
+      lastRow = range.bottomRow;
+      lastColumn = range.rightColumn;
+    }
+  }
+  double x0 = 0.0, y0 = 0.0;
+  for (int i = 0; i < column && i < content->columnCount(); ++i) x0 += content->columnWidth(i);
+  for (int j = 0; j < row && j < content->rowCount(); ++j) y0 += content->rowHeight(j);
+  double x1 = x0, y1 = y0;
+  for (int i = std::max(column, 0); i <= lastColumn && i < content->columnCount(); ++i) x1 += content->columnWidth(i);
+  for (int j = std::max(row, 0); j <= lastRow && j < content->rowCount(); ++j) y1 += content->rowHeight(j);
+  const OdGePoint3d& p = m_lastHitPoint;
+  return std::fabs(p.x - x0) < xTolerance || std::fabs(p.x - x1) < xTolerance || std::fabs(p.y - y0) < yTolerance ||
+         std::fabs(p.y - y1) < yTolerance;
+}
+
 bool OdDbTable::hitTestCellContent(const OdGePoint3d& point, const OdGeVector3d& viewDirection, double xTolerance,
                                    double yTolerance, int& row, int& column, int& contentIndex, int& hitType) const {
   requireReadable();
@@ -253,21 +274,11 @@ bool OdDbTable::hitTestCellContent(const OdGePoint3d& point, const OdGeVector3d&
       lastColumn = range.rightColumn;
     }
   }
-  if (std::fabs(xTolerance) > kTolerance || std::fabs(yTolerance) > kTolerance) {
-    double x0 = 0.0, y0 = 0.0;
-    for (int i = 0; i < column; ++i) x0 += content->columnWidth(i);
-    for (int j = 0; j < row; ++j) y0 += content->rowHeight(j);
-    double x1 = x0, y1 = y0;
-    for (int i = column; i <= lastColumn && i < content->columnCount(); ++i) x1 += content->columnWidth(i);
-    for (int j = row; j <= lastRow && j < content->rowCount(); ++j) y1 += content->rowHeight(j);
-    const OdGePoint3d& p = self->m_lastHitPoint;
-    const bool near = std::fabs(p.x - x0) < xTolerance || std::fabs(p.x - x1) < xTolerance ||
-                      std::fabs(p.y - y0) < yTolerance || std::fabs(p.y - y1) < yTolerance;
-    if (near) {
-      row = column = -1;
-      hitType = 8;
-      return true;
-    }
+  if ((std::fabs(xTolerance) > kTolerance || std::fabs(yTolerance) > kTolerance) &&
+      self->isPickNearCellBorder(row, column, xTolerance, yTolerance)) {
+    row = column = -1;
+    hitType = 8;
+    return true;
   }
   if (content->contentCount(row, column) > 1) {
     double x0 = 0.0, y0 = 0.0, width = 0.0, height = 0.0;

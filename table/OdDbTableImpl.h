@@ -168,6 +168,10 @@ class OdDbTableImpl : public OdDbBlockReferenceImpl {
   bool pickCell(const OdDbTable* table, const OdGePoint3d& point, const OdGeVector3d& viewDirection, int& row,
                 int& column) const;
   void cellCornerPoints(const OdDbTable* table, int row, int column, OdGePoint3dArray& corners) const;
+  // True when the last hit point lies strictly within the across tolerance of the cell's left or
+  // right border, or within the down tolerance of its top or bottom one; a merged cell's borders
+  // are those of its range.
+  bool isPickNearCellBorder(int row, int column, double xTolerance, double yTolerance) const;
 
   // Fields.
   OdDbObjectId m_tableStyleId;

@@ -4,6 +4,7 @@
 
 #include "table/OdDbFormattedTableData.h"
 #include "table/OdDbTable.h"
+#include "table/OdDbTableImpl.h"
 #include "runtime/errors/OdError.h"
 #include "tests/table/TableTestSupport.h"
 
@@ -65,6 +66,50 @@ TEST_F(TableSelectionTest, APickInsideACellOfSeveralContentsNamesTheContentUnder
     EXPECT_EQ(column, c.column);
     EXPECT_EQ(index, c.contentIndex);
   }
+}
+
+// Columns 10 wide and rows 4 high; row 0 is one title cell merged over the three columns.
+TEST_F(TableSelectionTest, APickNearACellBorderIsABorderHit) {
+  OdDbTablePtr table = newTable(4, 3);
+  struct Case {
+    const char* what;
+    OdGePoint3d at;
+    double xTolerance, yTolerance;
+    bool near;
+    int row, column;
+  } cases[] = {
+      {"middle of a cell", cellMiddle(2, 1), 1, 1, false, 2, 1},
+      {"just right of a column border", OdGePoint3d(10.5, -10, 0), 1, 1, true, -1, -1},
+      {"just left of the right border", OdGePoint3d(19.5, -10, 0), 1, 0, true, -1, -1},
+      {"beside a column border, across tolerance 0", OdGePoint3d(10.5, -10, 0), 0, 1, false, 2, 1},
+      {"near a row border", OdGePoint3d(15, -8.5, 0), 0, 1, true, -1, -1},
+      {"exactly the tolerance away", cellMiddle(2, 1), 0, 2, false, 2, 1},
+      {"within the down tolerance", cellMiddle(2, 1), 0, 2.5, true, -1, -1},
+      // A merged cell has no inner borders: only the range's own edges count.
+      {"inside the merged title over a column border", OdGePoint3d(10.5, -2, 0), 1, 1, false, 0, 0},
+      {"at the merged title's right edge", OdGePoint3d(29.5, -2, 0), 1, 1, true, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int row = -9, column = -9, index = -9, hit = -9;
+    ASSERT_TRUE(table->hitTestCellContent(c.at, kView, c.xTolerance, c.yTolerance, row, column, index, hit));
+    EXPECT_EQ(hit, c.near ? 8 : 1);
+    EXPECT_EQ(row, c.row);
+    EXPECT_EQ(column, c.column);
+    // The test itself, on the cell the pick snapped to.
+    int r = -1, k = -1;
+    ASSERT_TRUE(table->hitTestCell(c.at, kView, c.xTolerance, c.yTolerance, r, k));
+    EXPECT_EQ(OdDbTableImpl::getImpl(table.get())->isPickNearCellBorder(r, k, c.xTolerance, c.yTolerance), c.near);
+  }
+  // The cell pick itself takes no tolerance: a pick beside a border still names its cell.
+  int row = -1, column = -1;
+  ASSERT_TRUE(table->hitTestCell(OdGePoint3d(10.5, -10, 0), kView, 1, 1, row, column));
+  EXPECT_EQ(row, 2);
+  EXPECT_EQ(column, 1);
+  // Without tolerances no pick is a border hit, even right on a border.
+  int index = -1, hit = -1;
+  ASSERT_TRUE(table->hitTestCellContent(OdGePoint3d(10.0000001, -10, 0), kView, 0, 0, row, column, index, hit));
+  EXPECT_EQ(hit, 1);
 }
 
 TEST_F(TableSelectionTest, AWindowSelectsTheCellsBetweenItsPicks) {
