@@ -143,6 +143,11 @@ class OdDbTableImpl : public OdDbBlockReferenceImpl {
 
   // Round trip through older formats.
   void writeRoundTripRecord(OdDbTable* table, int format, int version);
+  // The pre-2007 section of the round-trip record, from the item after its marker up to the next
+  // 102 item: the value formats of the row kinds, and the cells' typed values, extended flags and
+  // override words kept in a data table. Returns the item where it stopped; applied tells
+  // whether the cell data was taken.
+  OdResBufPtr readPre2007RoundTrip(OdResBufPtr position, bool& applied);
 
   // Cell builders (content index -1: layout mode).
   void makeCellTextItem(const OdDbTable* table, int row, int column, double width, double height,

@@ -1,6 +1,8 @@
 // Carrying a table through older files: the legacy model is rebuilt from the content before such a
 // save, the content is parked in a round-trip record beside it, and loading takes it back.
 
+#include <optional>
+
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/filers/OdCopyFilerBase.h"
@@ -13,6 +15,7 @@
 #include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "table/OdDbCellStyleMap.h"
+#include "table/OdDbDataTable.h"
 #include "table/OdDbTable.h"
 #include "table/OdDbTableImpl.h"
 #include "table/OdTableLimits.h"
@@ -25,6 +28,7 @@ namespace {
 
 const OdChar* const kEntityKey = OD_T("ACAD_ROUNDTRIP_2008_TABLE_ENTITY");
 const OdChar* const kPre2007Key = OD_T("ACAD_ROUNDTRIP_PRE2007_TABLE");
+const OdChar* const kPre2007CellKey = OD_T("ACAD_ROUNDTRIP_PRE2007_TABLECELL");
 
 constexpr int kFormatDxf = 1;
 
@@ -143,6 +147,83 @@ void replaceByBlockReference(OdDbObject* object) {
 
 }  // namespace
 
+OdResBufPtr OdDbTableImpl::readPre2007RoundTrip(OdResBufPtr item, bool& applied) {
+  applied = false;
+  std::optional<OdInt64> expectedRows, expectedColumns;
+  OdInt32 dataType = 0, unitType = 0;
+  const auto valueFormat = [&](const OdResBuf* rb) {
+    return OdTableVariant::ofFormat(dataType, unitType, rb->stringValue());
+  };
+  for (; !item.isNull() && item->typeCode() != 102; item = item->next()) {
+    switch (item->typeCode()) {
+      case 90:
+        if (!expectedRows) expectedRows = item->int32Value();
+        break;
+      case 91:
+        if (!expectedColumns) expectedColumns = item->int32Value();
+        break;
+      case 92:
+      case 94:
+      case 96: dataType = item->int32Value(); break;
+      case 93:
+      case 95:
+      case 97: unitType = item->int32Value(); break;
+      case 1: setLegacyOverride(24, valueFormat(item.get())); break;
+      case 3: setLegacyOverride(26, valueFormat(item.get())); break;
+      case 2: {
+        if (item->stringValue() != OdString(kPre2007CellKey)) {
+          setLegacyOverride(25, valueFormat(item.get()));
+          break;
+        }
+        if (expectedRows != OdInt64(m_numRows) || expectedColumns != OdInt64(m_numColumns)) break;
+        OdResBufPtr next = item->next();
+        if (next.isNull() || next->typeCode() != 360) return next;
+        item = next;
+        const OdDbObjectId id = item->objectIdValue(m_pDatabase);
+        if (id.isNull()) break;
+        OdDbDataTablePtr data = OdDbDataTablePtr::cast(id.fetchObject(OdDb::kForWrite).get());
+        const OdUInt64 cells = OdUInt64(m_numRows) * m_numColumns;
+        if (data.isNull() || data->columnCount() != 4 || data->rowCount() != cells) break;
+        // Every column must hold a cell for every legacy cell, not only the first one.
+        OdDbDataColumnPtr columns[4];
+        bool complete = true;
+        for (OdUInt32 c = 0; c < 4; ++c) {
+          columns[c] = data->columnAt(c);
+          complete = complete && !columns[c].isNull() && columns[c]->cellCount() == cells;
+        }
+        if (!complete) break;
+        OdUInt32 k = 0;
+        for (OdUInt32 r = 0; r < m_numRows; ++r) {
+          for (OdUInt32 c = 0; c < m_numColumns; ++c, ++k) {
+            OdTableCellRecord* cell = cellAt(r, c);
+            OdDbDataCellPtr checksum = columns[0]->cellAt(k), flags = columns[1]->cellAt(k),
+                            extended = columns[2]->cellAt(k), valueRecord = columns[3]->cellAt(k);
+            if (!cell || checksum.isNull() || flags.isNull() || extended.isNull() || valueRecord.isNull()) continue;
+            // A data cell of another kind than its column's leaves the cell as loaded.
+            try {
+              const double sum = checksum->doubleValue();
+              const OdUInt32 overrides = OdUInt32(flags->int32Value());
+              const OdInt32 extendedFlags = extended->int32Value();
+              OdDbXrecordPtr record = OdDbXrecordPtr::cast(valueRecord->objectIdValue().fetchObject().get());
+              if (record.isNull()) continue;
+              OdResBufPtr items;
+              record->itemChain(items, m_pDatabase);
+              OdValue value;
+              value.fromResBuf(items.get(), m_pDatabase);
+              cell->applyRoundTripCellData(sum, overrides, extendedFlags, value);
+            } catch (const OdError_InvalidVariantType&) {
+            }
+          }
+        }
+        applied = true;
+        break;
+      }
+      default: break;
+    }
+  }
+  return item;
+}
+
 void OdDbTableImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
   OdDbDatabase* db = m_pDatabase;
   const bool listed = db && isListedForRecompose(db, object->ownId());
@@ -167,6 +248,7 @@ void OdDbTableImpl::upgradeAfterLoad(OdDbObject* object, int format, int version
     }
     OdTableBreakSettings fresh;
     bool sawEntity = false;
+    bool appliedCells = false;
     ChainCursor cursor{chain, db};
     while (!cursor.item.isNull()) {
       OdResBufPtr item = cursor.item;
@@ -184,11 +266,22 @@ void OdDbTableImpl::upgradeAfterLoad(OdDbObject* object, int format, int version
         }
         sawEntity = true;
       } else if (item->stringValue() == OdString(kPre2007Key)) {
-        // Typed cell values of pre-2007 saves are not taken back: the cells keep their texts.
-        while (!cursor.item.isNull() && cursor.item->typeCode() != 102) cursor.item = cursor.item->next();
+        bool applied = false;
+        cursor.item = readPre2007RoundTrip(cursor.item, applied);
+        if (applied) {
+          appliedCells = true;
+          recomputeOverrideFlags();
+        }
       }
     }
-    (void)sawEntity;
+    // Without a 2008 section the record has served once its cells were taken.
+    if (!sawEntity && appliedCells && !xrecord.isNull()) {
+      xrecord->setErasedState(true);
+      xrecord = nullptr;
+      dictionary->removeName(OdString(kOdDbRoundTripXrecordName));
+      dictionary = nullptr;
+      object->dropEmptyExtensionDictionary();
+    }
     if (!fresh.subTableIds.empty()) {
       for (const OdDbObjectId& id : fresh.subTableIds) {
         OdDbObjectPtr sub = id.fetchObject(OdDb::kForWrite);
