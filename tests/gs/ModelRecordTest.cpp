@@ -4,11 +4,20 @@
 
 #include "gs/cache/OdGiIndirectEntityAccessor.h"
 #include "gs/cache/OdGsBlockNode.h"
+#include "gs/cache/OdGsContainerNode.h"
 #include "gs/cache/OdGsLightNode.h"
 #include "gs/cache/OdGsModelRecord.h"
 #include "gs/model/OdGsBaseModel.h"
+#include "gs/vectorizer/OdGsBaseVectorizer.h"
+#include "gs/view/OdGsViewImpl.h"
+#include "gi/interfaces/OdGiDistantLightTraits2.h"
+#include "gi/interfaces/OdGiPointLightTraits2.h"
+#include "gi/interfaces/OdGiSpotLightTraits2.h"
 #include "runtime/errors/OdError.h"
 #include "tests/gs/GsTestSupport.h"
+#include "geometry/math/OdGeMatrix3d.h"
+
+#include <cmath>
 
 namespace gs_model_record_test {
 
@@ -162,6 +171,104 @@ TEST_F(ModelRecordTest, LightsGetLightNodesThatReadTheirTraitsAgainWhenInvalidat
   OdSmartPtr<Light> other = OdRxObjectImpl<Light>::createObject();
   other->kind = 4;
   EXPECT_THROW(OdGsLightNode(model.get(), other.get()), OdError);
+}
+
+// A light that sets its traits: on or off, at a place, shining along a direction or at a target.
+class PlacedLight : public gstest::TestDrawable {
+ public:
+  OdUInt32 kind = 2;
+  bool on = true;
+  OdGePoint3d position{1, 2, 3};
+  OdGePoint3d target{1, 2, 0};
+  OdGeVector3d direction{1, 0, 0};
+  OdUInt32 drawableKind() const override { return kind; }
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
+    if (auto* light = dynamic_cast<OdGiLightTraits*>(traits)) light->setOn(on);
+    if (auto* point = dynamic_cast<OdGiPointLightTraits*>(traits)) point->setPosition(position);
+    if (auto* spot = dynamic_cast<OdGiSpotLightTraits*>(traits)) {
+      spot->setPosition(position);
+      spot->setTargetLocation(target);
+    }
+    if (auto* distant = dynamic_cast<OdGiDistantLightTraits*>(traits)) distant->setLightDirection(direction);
+    return kGiAttrEntity;
+  }
+};
+
+// Notes the lights handed to it; web lights reach it as point lights, as the base passes them.
+class LightNotingVectorizer : public OdGsBaseVectorizer {
+ public:
+  struct Noted {
+    OdInt32 kind;
+    OdGePoint3d at;
+    OdGePoint3d target;
+    OdGeVector3d direction;
+  };
+  std::vector<Noted> noted;
+  void addPointLight(const OdGiPointLightTraitsData& l) override { noted.push_back({l.kind, l.position, {}, {}}); }
+  void addSpotLight(const OdGiSpotLightTraitsData& l) override { noted.push_back({l.kind, l.position, l.target, {}}); }
+  void addDistantLight(const OdGiDistantLightTraitsData& l) override { noted.push_back({l.kind, {}, {}, l.direction}); }
+};
+
+TEST_F(ModelRecordTest, AContainerHandsItsLightsPlacedToShadedViewsOnly) {
+  auto makeLight = [](OdUInt32 kind, bool on) {
+    OdSmartPtr<PlacedLight> light = OdRxObjectImpl<PlacedLight>::createObject();
+    light->kind = kind;
+    light->on = on;
+    return light;
+  };
+  OdSmartPtr<PlacedLight> childPoint = makeLight(2, true), childOff = makeLight(2, false);
+  OdSmartPtr<PlacedLight> nestedDistant = makeLight(1, true), nestedSpot = makeLight(3, true),
+                          nestedWeb = makeLight(10, true);
+  OdSmartPtr<Plain> plain = OdRxObjectImpl<Plain>::createObject();
+  OdSmartPtr<OdGsViewImpl> view = OdRxObjectImpl<OdGsViewImpl>::createObject();
+  {
+    OdGsContainerNode container(model.get(), nullptr);
+    container.addChild(OdGsEntityNode::makeEntityNodeFor(model.get(), childPoint.get()));
+    container.addChild(OdGsEntityNode::makeEntityNodeFor(model.get(), childOff.get()));
+    // Turned a quarter about z and moved 10 along x.
+    const OdGeMatrix3d placed = OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(10, 0, 0)) *
+                                OdGeMatrix3d::makeRotationMatrix(std::acos(0.0), OdGeVector3d(0, 0, 1));
+    EXPECT_TRUE(container.adoptLight(nestedDistant.get(), placed));
+    EXPECT_TRUE(container.adoptLight(nestedSpot.get(), placed));
+    EXPECT_TRUE(container.adoptLight(nestedWeb.get(), placed));
+    // A drawable whose light node exists, as a child or adopted, and one that is no light.
+    EXPECT_FALSE(container.adoptLight(childPoint.get(), placed));
+    EXPECT_FALSE(container.adoptLight(nestedSpot.get(), OdGeMatrix3d()));
+    EXPECT_FALSE(container.adoptLight(plain.get(), placed));
+    EXPECT_EQ(container.children().size(), 2u);
+    ASSERT_EQ(container.lights().size(), 5u);
+
+    for (OdInt32 style : {0, 1, 2, 3, 4}) {
+      SCOPED_TRACE(style);
+      view->setRenderingStyle(style);
+      OdStaticRxObject<LightNotingVectorizer> v;
+      v.attachView(view.get());
+      container.passLightsToVectorizer(v);
+      if (style < 3) {
+        EXPECT_TRUE(v.noted.empty());
+        continue;
+      }
+      // The light that is off is left out; the others come in the order they came.
+      ASSERT_EQ(v.noted.size(), 4u);
+      EXPECT_EQ(v.noted[0].kind, 2);
+      EXPECT_TRUE(v.noted[0].at.isEqualTo(OdGePoint3d(1, 2, 3)));
+      EXPECT_EQ(v.noted[1].kind, 1);
+      EXPECT_TRUE(v.noted[1].direction.isEqualTo(OdGeVector3d(0, 1, 0)));
+      EXPECT_EQ(v.noted[2].kind, 3);
+      EXPECT_TRUE(v.noted[2].at.isEqualTo(OdGePoint3d(8, 1, 3)));
+      EXPECT_TRUE(v.noted[2].target.isEqualTo(OdGePoint3d(8, 1, 0)));
+      EXPECT_EQ(v.noted[3].kind, 10);
+      EXPECT_TRUE(v.noted[3].at.isEqualTo(OdGePoint3d(8, 1, 3)));
+    }
+    // A light child that leaves the container leaves its lights; adopted lights stay.
+    OdGsEntityNode* first = container.children()[0];
+    EXPECT_TRUE(container.dropChild(first));
+    EXPECT_EQ(container.lights().size(), 4u);
+    container.releaseSubnodes();
+    EXPECT_TRUE(container.lights().empty());
+  }
+  // The adopted light nodes are the model's; they go with it, before their drawables.
+  model.releaseHeld();
 }
 
 TEST_F(ModelRecordTest, TheStubAnswersNothing) {
