@@ -9,6 +9,7 @@
 #include "gs/cache/OdGsMtContext.h"
 #include "gs/cache/OdGsRegenContext.h"
 #include "gs/cache/OdGsViewQueryShape.h"
+#include "gs/OdGiIndirectEntityAccessor.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
@@ -91,6 +92,25 @@ bool OdGsContainerNode::adoptLight(OdGiDrawable* drawable, const OdGeMatrix3d& b
     m_ownedLights.push_back(light);
   m_lights.push_back(light);
   return true;
+}
+
+void OdGsContainerNode::markWorkSetNodes(OdGsBaseModel* model, OdRxObject* database) const {
+  if (!model || !database) return;
+  OdGiIndirectEntityAccessor& accessor = model->entityAccessor();
+  auto* data = dynamic_cast<OdGiIndirectEntityDataForLongTransaction*>(
+      accessor.dataForKind(nullptr, OdGiIndirectEntityAccessor::kLongTransaction));
+  if (!data) return;
+  OdSmartPtr<OdGiDrawable> transaction = model->openDrawable(data->activeTransactionId(database));
+  if (transaction.isNull() || !accessor.isOfKind(transaction.get(), OdGiIndirectEntityAccessor::kLongTransaction))
+    return;
+  OdGiIndirectEntityDataForLongTransaction::WorkSetIteratorPtr it =
+      data->newWorkSetIterator(transaction.get(), false, true);
+  if (it.isNull()) return;
+  for (; !it->done(); it->step()) {
+    OdSmartPtr<OdGiDrawable> entry = model->openDrawable(it->objectId());
+    if (entry.isNull()) continue;
+    if (auto* node = dynamic_cast<OdGsEntityNode*>(entry->attachedGsNode())) node->markInWorkSet();
+  }
 }
 
 void OdGsContainerNode::passLightsToVectorizer(OdGsBaseVectorizer& vectorizer) const {

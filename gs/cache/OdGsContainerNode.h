@@ -73,6 +73,9 @@ class OdGsContainerNode : public OdGsNode {
   void purgeChildren();
   const std::vector<OdGsEntityNode*>& children() const { return m_children; }
   bool childrenCollected() const { return m_collected; }
+  // Marks the node of every entity in the work set of the database's current long transaction
+  // (removed entries left out, secondary ones taken); nothing without one.
+  void markWorkSetNodes(OdGsBaseModel* model, OdRxObject* database) const;
   // The drawable's id when it is database-resident.
   OdDbIdStub* drawableId() const { return m_id; }
 

@@ -18,6 +18,7 @@
 #include "geometry/math/OdGeMatrix3d.h"
 
 #include <cmath>
+#include <map>
 
 namespace gs_model_record_test {
 
@@ -269,6 +270,109 @@ TEST_F(ModelRecordTest, AContainerHandsItsLightsPlacedToShadedViewsOnly) {
   }
   // The adopted light nodes are the model's; they go with it, before their drawables.
   model.releaseHeld();
+}
+
+// A database side with one long transaction whose work set lists ids.
+class WorkSetData : public OdGiIndirectEntityDataForLongTransaction {
+ public:
+  OdDbIdStub* active = nullptr;
+  std::vector<OdDbIdStub*> set;
+  mutable bool askedRemoved = true, askedSecondary = false;
+  class Iterator : public WorkSetIterator {
+   public:
+    explicit Iterator(const std::vector<OdDbIdStub*>& ids) : m_ids(ids) {}
+    bool done() const override { return m_at >= m_ids.size(); }
+    void step() override { ++m_at; }
+    OdDbIdStub* objectId() const override { return m_ids[m_at]; }
+
+   private:
+    std::vector<OdDbIdStub*> m_ids;
+    std::size_t m_at = 0;
+  };
+  OdDbIdStub* destinationBlockId(const OdRxObject*) const override { return nullptr; }
+  bool isInWorkSet(const OdRxObject*, OdDbIdStub*) const override { return false; }
+  WorkSetIteratorPtr newWorkSetIterator(const OdGiDrawable*, bool includeRemoved,
+                                        bool includeSecondary) const override {
+    askedRemoved = includeRemoved;
+    askedSecondary = includeSecondary;
+    return WorkSetIteratorPtr(new Iterator(set));
+  }
+  OdDbIdStub* activeTransactionId(const OdRxObject*) const override { return active; }
+};
+
+class WorkSetAccessor : public OdGiIndirectEntityAccessorStub {
+ public:
+  WorkSetData data;
+  bool offersData = true;
+  const OdRxObject* transaction = nullptr;
+  bool isOfKind(const OdRxObject* object, OdInt32 kind) const override {
+    return kind == kLongTransaction && object && object == transaction;
+  }
+  OdGiIndirectEntityDataBase* dataForKind(const OdRxObject*, OdInt32 kind) const override {
+    return offersData && kind == kLongTransaction ? const_cast<WorkSetData*>(&data) : nullptr;
+  }
+};
+
+std::map<OdDbIdStub*, OdGiDrawable*>& openable() {
+  static std::map<OdDbIdStub*, OdGiDrawable*> drawables;
+  return drawables;
+}
+
+OdSmartPtr<OdGiDrawable> openById(OdDbIdStub* id) {
+  auto it = openable().find(id);
+  return it == openable().end() ? OdSmartPtr<OdGiDrawable>() : OdSmartPtr<OdGiDrawable>(it->second);
+}
+
+class Entity : public gstest::TestDrawable {
+ public:
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return kGiAttrEntity; }
+};
+
+TEST_F(ModelRecordTest, TheNodesOfTheLongTransactionsWorkSetAreMarked) {
+  OdStaticRxObject<WorkSetAccessor> side;
+  model->assignEntityAccessor(&side);
+  model->setDrawableOpener(&openById);
+  OdSmartPtr<Plain> transaction = OdRxObjectImpl<Plain>::createObject();
+  OdSmartPtr<Entity> inSet = OdRxObjectImpl<Entity>::createObject(), outside = OdRxObjectImpl<Entity>::createObject(),
+                     noNode = OdRxObjectImpl<Entity>::createObject();
+  openable() = {{gstest::fakeId(10), transaction.get()},
+                {gstest::fakeId(11), inSet.get()},
+                {gstest::fakeId(12), outside.get()},
+                {gstest::fakeId(13), noNode.get()}};
+  side.transaction = transaction.get();
+  side.data.active = gstest::fakeId(10);
+  // The entity without a node and the id that does not open are passed over.
+  side.data.set = {gstest::fakeId(11), gstest::fakeId(13), gstest::fakeId(14)};
+  OdRxObject* database = reinterpret_cast<OdRxObject*>(gstest::fakeId(30));
+
+  const struct {
+    const char* name;
+    bool offersData;
+    OdDbIdStub* active;
+    OdRxObject* database;
+    bool marked;
+  } cases[] = {{"no long-transaction data", false, gstest::fakeId(10), database, false},
+               {"no current transaction", true, nullptr, database, false},
+               {"the current one is no long transaction", true, gstest::fakeId(12), database, false},
+               {"no database", true, gstest::fakeId(10), nullptr, false},
+               {"the work set", true, gstest::fakeId(10), database, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdGsContainerNode container(model.get(), nullptr);
+    container.addChild(OdGsEntityNode::makeEntityNodeFor(model.get(), inSet.get()));
+    container.addChild(OdGsEntityNode::makeEntityNodeFor(model.get(), outside.get()));
+    side.offersData = c.offersData;
+    side.data.active = c.active;
+    container.markWorkSetNodes(model.get(), c.database);
+    EXPECT_EQ((container.children()[0]->flags() & OdGsEntityNode::kInWorkSet) != 0, c.marked);
+    EXPECT_FALSE(container.children()[1]->flags() & OdGsEntityNode::kInWorkSet);
+    if (c.marked) {
+      EXPECT_FALSE(side.data.askedRemoved);
+      EXPECT_TRUE(side.data.askedSecondary);
+    }
+  }
+  openable().clear();
+  model->assignEntityAccessor(&accessor);
 }
 
 TEST_F(ModelRecordTest, TheStubAnswersNothing) {
