@@ -289,7 +289,11 @@ TEST_F(NodeCacheTest, InvalidatingForAViewRedrawsOnlyThatView) {
   }
 
   // A view of another kind is refused; a model without views has nothing to invalidate.
-  OdGsViewPtr foreign = OdRxObjectImpl<OdGsView>::createObject();
+  struct ForeignView : OdGsView {
+    OdInt32 clearMode = 2;
+    void assignClearMode(OdInt32 mode) override { clearMode = mode; }
+  };
+  OdGsViewPtr foreign = OdRxObjectImpl<ForeignView>::createObject();
   EXPECT_THROW(model->invalidateForView(foreign.get()), OdError_NotThatKindOfClass);
   OdSmartPtr<OdGsBaseModel> empty = OdRxObjectImpl<OdGsBaseModel>::createObject();
   EXPECT_NO_THROW(empty->invalidateForView(nullptr));
