@@ -74,6 +74,13 @@ OdGsContainerNode* OdGsBaseModel::existingRootContainer(const OdGiDrawable* draw
   return nullptr;
 }
 
+std::vector<OdGsContainerNode*> OdGsBaseModel::rootContainers() const {
+  std::vector<OdGsContainerNode*> nodes;
+  nodes.reserve(m_roots.size());
+  for (const Root& root : m_roots) nodes.push_back(root.node);
+  return nodes;
+}
+
 OdGsMaterialCache& OdGsBaseModel::materialCache() {
   if (!m_materials) m_materials = new OdGsMaterialCache(this);
   return *m_materials;
