@@ -245,6 +245,8 @@ void OdGsBaseModel::invalidateByScope(int scope) {
 
 void OdGsBaseModel::noteModified(OdGiDrawable* drawable, OdGiDrawable* parent) {
   if (!drawable) return;
+  // A block's live section, or its settings, changing: what the section cut is drawn again.
+  record().noteSectionChange(true, drawable, parent);
   OdGsCache* cache = drawable->attachedGsNode();
   OdRxObject* asked = cache && OdGsEntityNode::desc() ? cache->queryInterface(OdGsEntityNode::desc()) : nullptr;
   if (!asked && noteModifiedBlock(cache)) return;

@@ -1277,6 +1277,17 @@ TEST_F(NodeCacheTest, ASectionChangeRedrawsWhatDependsOnTheSection) {
       EXPECT_EQ(accessor.queries - queriesBefore, c.redrawn ? 1 : 0);
     }
   }
+  // The model's notice of a modified drawable passes it on, with its parent as the block.
+  for (bool cached : {true, false}) {
+    SCOPED_TRACE(cached ? "notice, cached" : "notice, not cached");
+    ASSERT_EQ(record.liveSectionOfRoot(gstest::fakeId(1)), gstest::fakeId(9));
+    if (!cached) record.noteSectionChange(false, section.get(), other.get());
+    const int awareBefore = aware->drawn, plainBefore = plain->drawn;
+    model->noteModified(section.get(), space.get());
+    device->updateDevice(nullptr);
+    EXPECT_EQ(aware->drawn - awareBefore, 1);
+    EXPECT_EQ(plain->drawn, plainBefore);
+  }
   view->detachAllDrawables();
   view->assignDrawingContext(nullptr);
   model->assignEntityAccessor(nullptr);
