@@ -34,6 +34,8 @@ class OdGsView : public OdRxObject {
   virtual void suppressDisplay() {}
   virtual void allowDisplay() {}
   virtual bool isDisplayAllowed() const { return true; }
+  // 0 for a viewport's view on a sheet, 1 for the sheet's own view, 2 for neither.
+  virtual void assignClearMode(OdInt32 mode) = 0;
   // No view class of this system acts on legacy lights.
   virtual void assignLegacyLights(OdRxIterator* lights) { (void)lights; }
   // Views that are the same view share the cached data of the models they show.

@@ -173,6 +173,7 @@ OdGsViewPtr OdGsPaperLayoutHelperImpl::insertViewForViewport(int index, OdRxObje
   info.flags |= 0x1;
   OdGsViewPtr view = makeView(&info, nullptr);
   if (view.isNull()) throw OdError(eNotImplementedYet);
+  view->assignClearMode(0);
   if (index < 0)
     adoptView(view.get());
   else
@@ -214,6 +215,7 @@ void OdGsPaperLayoutHelperImpl::updateOverlay(OdDbLayout* layout, OdGsViewImpl* 
       info.viewportNumber = overall->viewInformation().viewportNumber;
       m_overlay = makeView(&info, nullptr);
       if (m_overlay.isNull()) return;
+      m_overlay->assignClearMode(0);
       if (V) m_overlay->attachDrawable(block, gsModel());
       made = true;
     }
@@ -315,6 +317,7 @@ void OdGsPaperLayoutHelperImpl::updateDevice(OdGsDCRect* changed) {
     }
     overall->setLineweightPixelScale(s);
     overall->assignLinetypeScaleFactor(1.0);
+    overall->assignClearMode(1);
 
     if (n > 1 && !layout.isNull()) {
       paperBlock = layout->fetchBlockRecordId().fetchObjectOrThrow(OdDb::kForRead);

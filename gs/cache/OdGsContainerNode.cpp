@@ -5,9 +5,11 @@
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gs/cache/OdGsEntityNode.h"
+#include "gs/cache/OdGsLightNode.h"
 #include "gs/cache/OdGsMtContext.h"
 #include "gs/cache/OdGsRegenContext.h"
 #include "gs/cache/OdGsViewQueryShape.h"
+#include "gs/OdGiIndirectEntityAccessor.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
@@ -53,7 +55,10 @@ OdGsContainerNode::OdGsContainerNode(OdGsBaseModel* model, const OdGiDrawable* d
     m_drawable = const_cast<OdGiDrawable*>(drawable);
 }
 
-OdGsContainerNode::~OdGsContainerNode() { releaseSubnodes(); }
+OdGsContainerNode::~OdGsContainerNode() {
+  releaseSubnodes();
+  for (OdGsLightNode* light : m_ownedLights) delete light;
+}
 
 void OdGsContainerNode::drawableGone() {
   m_drawable = nullptr;
@@ -68,12 +73,89 @@ bool OdGsContainerNode::cachedExtents(OdGeExtents3d& extents) const {
 void OdGsContainerNode::forgetChild(const OdGsEntityNode* child) {
   // An interrupted display must not resume at a node that is gone.
   if (m_resume == child) m_resume = nullptr;
+  m_lights.erase(std::remove(m_lights.begin(), m_lights.end(), child), m_lights.end());
+}
+
+void OdGsContainerNode::noteIfLight(OdGsEntityNode* child) {
+  if (auto* light = dynamic_cast<OdGsLightNode*>(child)) m_lights.push_back(light);
+}
+
+bool OdGsContainerNode::adoptLight(OdGiDrawable* drawable, const OdGeMatrix3d& blockTransform) {
+  if (!drawable || dynamic_cast<OdGsLightNode*>(drawable->attachedGsNode())) return false;
+  auto* light = static_cast<OdGsLightNode*>(OdGsLightNode::createLightNode(m_model, drawable));
+  if (!light) return false;
+  light->setBlockTransform(blockTransform);
+  // Not a child: the model keeps it, or this container when there is no model.
+  if (m_model)
+    m_model->adoptNode(light);
+  else
+    m_ownedLights.push_back(light);
+  m_lights.push_back(light);
+  return true;
+}
+
+void OdGsContainerNode::markWorkSetNodes(OdGsBaseModel* model, OdRxObject* database) const {
+  if (!model || !database) return;
+  OdGiIndirectEntityAccessor& accessor = model->entityAccessor();
+  auto* data = dynamic_cast<OdGiIndirectEntityDataForLongTransaction*>(
+      accessor.dataForKind(nullptr, OdGiIndirectEntityAccessor::kLongTransaction));
+  if (!data) return;
+  OdSmartPtr<OdGiDrawable> transaction = model->openDrawable(data->activeTransactionId(database));
+  if (transaction.isNull() || !accessor.isOfKind(transaction.get(), OdGiIndirectEntityAccessor::kLongTransaction))
+    return;
+  OdGiIndirectEntityDataForLongTransaction::WorkSetIteratorPtr it =
+      data->newWorkSetIterator(transaction.get(), false, true);
+  if (it.isNull()) return;
+  for (; !it->done(); it->step()) {
+    OdSmartPtr<OdGiDrawable> entry = model->openDrawable(it->objectId());
+    if (entry.isNull()) continue;
+    if (auto* node = dynamic_cast<OdGsEntityNode*>(entry->attachedGsNode())) node->markInWorkSet();
+  }
+}
+
+void OdGsContainerNode::passLightsToVectorizer(OdGsBaseVectorizer& vectorizer) const {
+  const OdGsViewImpl* view = vectorizer.view();
+  if (!view || view->renderingStyle() < 3) return;
+  for (const OdGsLightNode* light : m_lights) {
+    const OdGsLightNode::TraitsRecord* traits = light->lightTraits();
+    if (!traits || !traits->isOn()) continue;
+    const OdGeMatrix3d& placed = light->blockTransform();
+    switch (traits->kind) {
+      case OdGsLightNode::kDistant: {
+        OdGiDistantLightTraitsData data = traits->distant;
+        data.direction.transformBy(placed);
+        vectorizer.addDistantLight(data);
+        break;
+      }
+      case OdGsLightNode::kPoint: {
+        OdGiPointLightTraitsData data = traits->point;
+        data.position.transformBy(placed);
+        vectorizer.addPointLight(data);
+        break;
+      }
+      case OdGsLightNode::kWeb: {
+        OdGiWebLightTraitsData data = traits->web;
+        data.position.transformBy(placed);
+        vectorizer.addWebLight(data);
+        break;
+      }
+      case OdGsLightNode::kSpot: {
+        OdGiSpotLightTraitsData data = traits->spot;
+        data.position.transformBy(placed);
+        data.target.transformBy(placed);
+        vectorizer.addSpotLight(data);
+        break;
+      }
+      default: break;
+    }
+  }
 }
 
 void OdGsContainerNode::releaseSubnodes() {
   m_resume = nullptr;
   std::vector<OdGsEntityNode*> children;
   children.swap(m_children);
+  m_lights.clear();
   for (OdGsEntityNode* child : children) delete child;
   m_spare = SpareCopy();
   m_spareHeld = false;
@@ -85,6 +167,7 @@ void OdGsContainerNode::addChild(OdGsEntityNode* child) {
   if (!child) return;
   if (const OdGiDrawable* drawable = child->drawable()) child->setFirstThreadOnlyUnless(drawable, kCategoryAnyThread);
   m_children.push_back(child);
+  noteIfLight(child);
   invalidateViewEntries();
 }
 
@@ -104,6 +187,7 @@ bool OdGsContainerNode::adoptChild(OdGiDrawable* drawable, bool toFront) {
     m_children.insert(m_children.begin(), node);
   else
     m_children.push_back(node);
+  noteIfLight(node);
   invalidateViewEntries();
   return true;
 }
@@ -185,6 +269,7 @@ void OdGsContainerNode::collectChildren(OdGsRegenContext& context) {
     if (OdGsEntityNode* node = OdGsEntityNode::makeEntityNodeFor(m_model, child.get())) {
       node->setFirstThreadOnlyUnless(child.get(), kCategoryAnyThread);
       m_children.push_back(node);
+      noteIfLight(node);
     }
 }
 
@@ -245,6 +330,7 @@ void OdGsContainerNode::markHighlighted(bool on, bool whole) {
 }
 
 void OdGsContainerNode::playCached(OdGsDisplayContext& context) {
+  passLightsToVectorizer(context.vectorizer);
   const OdGiCommonDraw& draw = context.vectorizer;
   // The container's highlighting is in force while its children are shown: at the top level, or
   // inside a drawing that is highlighted already.

@@ -13,6 +13,9 @@
 
 class OdGiDrawable;
 class OdGsEntityNode;
+class OdGsLightNode;
+class OdGsBaseVectorizer;
+class OdGeMatrix3d;
 class OdDbIdStub;
 
 class OdGsContainerNode : public OdGsNode {
@@ -57,10 +60,22 @@ class OdGsContainerNode : public OdGsNode {
   bool adoptChild(OdGiDrawable* drawable, bool toFront);
   // Removes and deletes the child; false when it is not one.
   bool dropChild(OdGsEntityNode* child);
+  // A light met inside a nested block: a light node placed by the transform joins the lights
+  // handed to shaded views, without becoming a child. False when the drawable has a light node
+  // already or is no light.
+  bool adoptLight(OdGiDrawable* drawable, const OdGeMatrix3d& blockTransform);
+  // The light nodes among the children and those adopted, in the order they came.
+  const std::vector<OdGsLightNode*>& lights() const { return m_lights; }
+  // Hands the lights that are on to the vectorizer, placed by their block transforms, when its
+  // view is drawn in a shaded style (3 or more).
+  void passLightsToVectorizer(OdGsBaseVectorizer& vectorizer) const;
   // Deletes the children whose drawables are gone.
   void purgeChildren();
   const std::vector<OdGsEntityNode*>& children() const { return m_children; }
   bool childrenCollected() const { return m_collected; }
+  // Marks the node of every entity in the work set of the database's current long transaction
+  // (removed entries left out, secondary ones taken); nothing without one.
+  void markWorkSetNodes(OdGsBaseModel* model, OdRxObject* database) const;
   // The drawable's id when it is database-resident.
   OdDbIdStub* drawableId() const { return m_id; }
 
@@ -91,12 +106,16 @@ class OdGsContainerNode : public OdGsNode {
   // false when a child was left undone.
   bool regenerateChildrenInParallel(OdGsRegenContext& context, bool& complete);
   void forgetChild(const OdGsEntityNode* child);
+  void noteIfLight(OdGsEntityNode* child);
 
   OdDbIdStub* m_id = nullptr;
   SpareCopy m_spare;
   bool m_spareHeld = false;
   OdSmartPtr<OdGiDrawable> m_drawable;
   std::vector<OdGsEntityNode*> m_children;
+  std::vector<OdGsLightNode*> m_lights;
+  // Adopted lights of a container that belongs to no model.
+  std::vector<OdGsLightNode*> m_ownedLights;
   std::vector<OdUInt32> m_entries;  // awareness of the children per view, or an invalid mark
   OdGeExtents3d m_extents;
   OdUInt32 m_flags = 0;

@@ -28,6 +28,7 @@ class OdGsEntityNode : public OdGsNode {
     kAttached = 0x10,
     kDisplaySuppressed = 0x20,
     kExtentsValid = 0x80,
+    kInWorkSet = 0x200,  // in the work set of the database's current long transaction
     kFirstThreadOnly = 0x400,  // the drawable may be drawn only by a parallel run's first worker
     kInvalidEverywhere = 0x80000000u
   };
@@ -145,6 +146,7 @@ class OdGsEntityNode : public OdGsNode {
   // read it while the node's own worker changes those.
   void setFirstThreadOnlyUnless(const OdGiDrawable* drawable, OdUInt32 categoryBit);
   bool firstThreadOnly() const { return m_firstThreadOnly; }
+  void markInWorkSet() { m_flags |= kInWorkSet; }
   OdDbIdStub* objectId() const { return m_id; }
   // The drawable held by pointer (not database-resident); null otherwise.
   const OdGiDrawable* drawable() const { return m_drawable.get(); }

@@ -20,13 +20,25 @@ class LightTraitsTaker : public Traits {
   }
 };
 
-template <class Traits>
-OdUInt32 takeTraits(const OdGiDrawable* drawable) {
+template <class Traits, class Data>
+OdUInt32 takeTraits(const OdGiDrawable* drawable, Data& data) {
   OdStaticRxObject<LightTraitsTaker<Traits>> taker;
-  return drawable->setDrawTraits(&taker);
+  const OdUInt32 attributes = drawable->setDrawTraits(&taker);
+  data = taker.lightData();
+  return attributes;
 }
 
 }  // namespace
+
+bool OdGsLightNode::TraitsRecord::isOn() const {
+  switch (kind) {
+    case kDistant: return distant.on;
+    case kPoint: return point.on;
+    case kSpot: return spot.on;
+    case kWeb: return web.on;
+    default: return false;
+  }
+}
 
 OdGsEntityNode* OdGsLightNode::createLightNode(OdGsBaseModel* model, const OdGiDrawable* drawable) {
   if (!drawable || !isLightKind(drawable->drawableKind())) return nullptr;
@@ -45,10 +57,10 @@ void OdGsLightNode::collectLightTraits(const OdGiDrawable* drawable) {
   auto record = std::make_unique<TraitsRecord>();
   record->kind = kind;
   switch (kind) {
-    case kDistant: record->attributes = takeTraits<OdGiDistantLightTraitsImpl>(drawable); break;
-    case kPoint: record->attributes = takeTraits<OdGiPointLightTraitsImpl>(drawable); break;
-    case kSpot: record->attributes = takeTraits<OdGiSpotLightTraitsImpl>(drawable); break;
-    case kWeb: record->attributes = takeTraits<OdGiWebLightTraitsImpl>(drawable); break;
+    case kDistant: record->attributes = takeTraits<OdGiDistantLightTraitsImpl>(drawable, record->distant); break;
+    case kPoint: record->attributes = takeTraits<OdGiPointLightTraitsImpl>(drawable, record->point); break;
+    case kSpot: record->attributes = takeTraits<OdGiSpotLightTraitsImpl>(drawable, record->spot); break;
+    case kWeb: record->attributes = takeTraits<OdGiWebLightTraitsImpl>(drawable, record->web); break;
     default: throw OdError(eInvalidInput);
   }
   m_traits = std::move(record);

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "gi/interfaces/OdGiLightTraitsData.h"
 #include "gs/cache/OdGsEntityNode.h"
 
 class OdGsLightNode : public OdGsEntityNode {
@@ -15,10 +16,16 @@ class OdGsLightNode : public OdGsEntityNode {
   enum LightKind : OdUInt32 { kDistant = 1, kPoint = 2, kSpot = 3, kWeb = 10 };
   static bool isLightKind(OdUInt32 kind) { return kind == kDistant || kind == kPoint || kind == kSpot || kind == kWeb; }
 
-  // What the light set into its traits object.
+  // What the light set into its traits object: the data of its kind (the other kinds' data stay
+  // as made).
   struct TraitsRecord {
     OdUInt32 kind = 0;
     OdUInt32 attributes = 0;  // the light's answer to the traits query
+    OdGiDistantLightTraitsData distant;
+    OdGiPointLightTraitsData point;
+    OdGiSpotLightTraitsData spot;
+    OdGiWebLightTraitsData web;
+    bool isOn() const;
   };
 
   // A light node for a drawable of a light kind; null for other drawables.

@@ -112,6 +112,64 @@ void OdGsModelRecord::setAccessorThreading(bool on, OdRxObject* database, OdUInt
   if (m_model) m_model->entityAccessor().setDatabaseThreading(switched, false);
 }
 
+void OdGsModelRecord::noteSectionChange(bool flag, const OdGiDrawable* drawable, const OdGiDrawable* opened) {
+  if (!m_model || !drawable) return;
+  OdDbIdStub* id = drawable->isDatabaseResident() ? drawable->objectIdentity() : nullptr;
+  if (m_liveSection) {
+    if (!id || (id != m_liveSection && id != m_sectionSettings)) return;
+    OdSmartPtr<OdGiDrawable> block;
+    if (id == m_liveSection && opened)
+      block = const_cast<OdGiDrawable*>(opened);
+    else
+      block = m_model->openDrawable(m_sectionBlock);
+    refreshSectionDependents(sectionBlockContainer(block.get(), m_sectionBlock));
+    m_liveSection = m_sectionSettings = m_sectionBlock = nullptr;
+    return;
+  }
+  if (!flag || !id || !m_model->entityAccessor().isLiveSection(drawable)) return;
+  // The section's owner: the root block whose live section it is.
+  for (OdGsContainerNode* root : m_model->rootContainers()) {
+    OdDbIdStub* settings = nullptr;
+    if (root->drawableId() && m_model->entityAccessor().liveSectionOfBlock(root->drawableId(), &settings) == id) {
+      refreshSectionDependents(root);
+      return;
+    }
+  }
+}
+
+OdGsContainerNode* OdGsModelRecord::sectionBlockContainer(const OdGiDrawable* block, OdDbIdStub* blockId) const {
+  if (block) {
+    if (OdGsContainerNode* root = m_model->existingRootContainer(block)) return root;
+    return dynamic_cast<OdGsContainerNode*>(block->attachedGsNode());
+  }
+  // Without an opener the block is found among the roots by its id.
+  for (OdGsContainerNode* root : m_model->rootContainers())
+    if (blockId && root->drawableId() == blockId) return root;
+  return nullptr;
+}
+
+void OdGsModelRecord::refreshSectionDependents(OdGsContainerNode* container) {
+  if (!container) return;
+  const int views = m_model->viewRecordCount();
+  int first = 0;
+  while (first < views && !(m_model->hasViewRecord(first) && (container->viewEntry(first) & kSectionAware))) ++first;
+  if (first == views) return;
+  bool changed = false;
+  for (OdGsEntityNode* child : container->children()) {
+    bool aware = false;
+    for (int i = first; i < views && !aware; ++i)
+      aware = m_model->hasViewRecord(i) && (child->awarenessForView(i) & kSectionAware);
+    if (!aware) continue;
+    child->dropCachedData(container, nullptr, 0);
+    changed = true;
+  }
+  // The views show the block again with its entities drawn anew.
+  if (changed)
+    for (int i = 0; i < m_model->viewCount(); ++i)
+      if (OdGsViewImpl* view = m_model->viewAt(i)) view->invalidateWholeView();
+  for (OdGsBlockNode* block : m_blockNodes) block->dropConditionalDefinitions();
+}
+
 OdDbIdStub* OdGsModelRecord::liveSectionOfRoot(OdDbIdStub* blockId) {
   if (!m_liveSection && m_model) {
     OdDbIdStub* settings = nullptr;

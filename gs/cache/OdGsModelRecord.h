@@ -12,6 +12,7 @@
 
 class OdGsBaseModel;
 class OdGsBlockNode;
+class OdGsContainerNode;
 class OdGiDrawable;
 class OdDbIdStub;
 
@@ -65,6 +66,11 @@ class OdGsModelRecord {
   OdUInt32 threadCount() const { return m_threadCount; }
 
   OdDbIdStub* liveSectionOfRoot(OdDbIdStub* blockId);
+  // A drawable changed that may be a block's live section or its settings (flag: a section that
+  // is not cached counts too). The entities of the block drawn depending on the section are drawn
+  // again, block nodes forget their definitions made for a section, and the cache is emptied.
+  // The opened object, when given, is the section block already open.
+  void noteSectionChange(bool flag, const OdGiDrawable* drawable, const OdGiDrawable* opened);
 
   // A new update pass of the view begins; shared drawings made in this pass serve the view
   // without being checked again.
@@ -72,6 +78,11 @@ class OdGsModelRecord {
   OdUInt64 passSerial(OdInt32 viewIndex) const;
 
  private:
+  // Awareness of a drawing that depends on the live section.
+  static constexpr OdUInt32 kSectionAware = 0x800000u;
+  OdGsContainerNode* sectionBlockContainer(const OdGiDrawable* block, OdDbIdStub* blockId) const;
+  void refreshSectionDependents(OdGsContainerNode* container);
+
   std::unique_ptr<OdGsXrefUnloadReactorImpl> m_reactor;
   OdGsBaseModel* m_model;
   OdGsLazyLock m_locks[4];

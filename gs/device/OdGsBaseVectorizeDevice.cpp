@@ -10,6 +10,7 @@
 #include "gs/device/OdGsParallelViewUpdate.h"
 #include "gs/device/OdGsTransientManagerImpl.h"
 #include "gi/interfaces/OdGiContext.h"
+#include "gs/OdGiIndirectEntityAccessor.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 
 #include <algorithm>
@@ -199,9 +200,11 @@ void OdGsBaseVectorizeDevice::vectorizeViews() {
     }
   } catch (...) {
     m_flags = (m_flags & ~kSeveralViews) | severalBefore;
+    dropSharedSectionMap();
     throw;
   }
   m_flags = (m_flags & ~kSeveralViews) | severalBefore;
+  dropSharedSectionMap();
   for (const OdGsViewImplPtr& view : views) view->clearInvalidMarks();
 }
 
@@ -296,9 +299,28 @@ void OdGsBaseVectorizeDevice::updateViewAfterView() {
     }
   } catch (...) {
     m_flags = (m_flags & ~kSeveralViews) | severalBefore;
+    dropSharedSectionMap();
     throw;
   }
   m_flags = (m_flags & ~kSeveralViews) | severalBefore;
+  dropSharedSectionMap();
+}
+
+OdRxObjectPtr OdGsBaseVectorizeDevice::sharedSectionMap() {
+  if (!(m_flags & kSeveralViews)) return OdRxObjectPtr();
+  OdGsLazyLockScope scope(m_sectionLock);
+  if (m_sectionMap.isNull() && m_context && OdGiIndirectEntityAccessor::desc()) {
+    if (OdRxObject* found = m_context->queryInterface(OdGiIndirectEntityAccessor::desc())) {
+      OdRxObjectPtr held(found, kOdAdopt);
+      m_sectionMap = static_cast<OdGiIndirectEntityAccessor*>(found)->newSectionGeometryMap();
+    }
+  }
+  return m_sectionMap;
+}
+
+void OdGsBaseVectorizeDevice::dropSharedSectionMap() {
+  OdGsLazyLockScope scope(m_sectionLock);
+  m_sectionMap = nullptr;
 }
 
 void OdGsBaseVectorizeDevice::updateOneView(OdGsViewImpl* view, bool update) {

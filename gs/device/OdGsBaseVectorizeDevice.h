@@ -126,6 +126,12 @@ class OdGsBaseVectorizeDevice : public OdGsDevice {
   void vectorizeViews();
   virtual void presentViews();
 
+  // The section geometry map that the vectorizers of one pass share while the pass updates
+  // several views (state flag kSeveralViews); null otherwise. Made on first request through the
+  // drawing context's entity accessor, null when the context offers none.
+  OdRxObjectPtr sharedSectionMap();
+  void dropSharedSectionMap();
+
   // Viewport ids of views without an id of their own.
   OdInt32 takeViewportId();
   void giveBackViewportId(OdInt32 id);
@@ -168,6 +174,8 @@ class OdGsBaseVectorizeDevice : public OdGsDevice {
   std::atomic<unsigned> m_regenThreads{1};
   // Regenerating workers mark regions invalid at the same time.
   OdGsLazyLock m_invalidLock;
+  OdRxObjectPtr m_sectionMap;
+  OdGsLazyLock m_sectionLock;
 };
 
 using OdGsBaseVectorizeDevicePtr = OdSmartPtr<OdGsBaseVectorizeDevice>;

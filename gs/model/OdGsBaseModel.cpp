@@ -74,6 +74,13 @@ OdGsContainerNode* OdGsBaseModel::existingRootContainer(const OdGiDrawable* draw
   return nullptr;
 }
 
+std::vector<OdGsContainerNode*> OdGsBaseModel::rootContainers() const {
+  std::vector<OdGsContainerNode*> nodes;
+  nodes.reserve(m_roots.size());
+  for (const Root& root : m_roots) nodes.push_back(root.node);
+  return nodes;
+}
+
 OdGsMaterialCache& OdGsBaseModel::materialCache() {
   if (!m_materials) m_materials = new OdGsMaterialCache(this);
   return *m_materials;
@@ -238,6 +245,8 @@ void OdGsBaseModel::invalidateByScope(int scope) {
 
 void OdGsBaseModel::noteModified(OdGiDrawable* drawable, OdGiDrawable* parent) {
   if (!drawable) return;
+  // A block's live section, or its settings, changing: what the section cut is drawn again.
+  record().noteSectionChange(true, drawable, parent);
   OdGsCache* cache = drawable->attachedGsNode();
   OdRxObject* asked = cache && OdGsEntityNode::desc() ? cache->queryInterface(OdGsEntityNode::desc()) : nullptr;
   if (!asked && noteModifiedBlock(cache)) return;

@@ -119,6 +119,8 @@ class OdGsBaseModel : public OdGsModel {
   OdGsContainerNode* rootContainerFor(const OdGiDrawable* drawable);
   // The root container made for the drawable; null when none was.
   OdGsContainerNode* existingRootContainer(const OdGiDrawable* drawable) const;
+  // The root containers, in the order they were made.
+  std::vector<OdGsContainerNode*> rootContainers() const;
   OdGsMaterialCache& materialCache();
   // Nodes the model owns; they are deleted with the model.
   void adoptNode(OdGsNode* node);

@@ -10,6 +10,7 @@
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "gi/conveyor/OdGiConveyorEntryPoint.h"
 #include "gi/interfaces/OdGiDrawable.h"
+#include "gi/interfaces/OdGiLightTraitsData.h"
 #include "gi/conveyor/OdGiOrthoClipper.h"
 #include "gs/cache/OdGsGeometryStateStack.h"
 #include "gs/cache/OdGsLineweightTracker.h"
@@ -192,6 +193,14 @@ class OdGsBaseVectorizer : public OdGiBaseVectorizerImpl {
   // Messages of the regeneration that fail nothing (a threaded run that left children undone); a
   // device that shows them overrides this.
   virtual void reportRegenMessage(OdInt32 /*code*/, const OdError& /*message*/) {}
+
+  // The lights a shaded view's containers hand over before their children are shown, placed in
+  // world coordinates. The base has no use for them; a web light is a point light to a device
+  // that knows no web lights.
+  virtual void addPointLight(const OdGiPointLightTraitsData& light) { (void)light; }
+  virtual void addSpotLight(const OdGiSpotLightTraitsData& light) { (void)light; }
+  virtual void addDistantLight(const OdGiDistantLightTraitsData& light) { (void)light; }
+  virtual void addWebLight(const OdGiWebLightTraitsData& light) { addPointLight(light); }
 
   // Highlighting while playing: whether geometry is drawn highlighted now, and the branch of
   // sub-entity highlighting of the drawable being played. A derived device that draws

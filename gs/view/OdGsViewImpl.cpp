@@ -1037,16 +1037,16 @@ void OdGsViewImpl::deviceRectangle(OdGsDCPoint& first, OdGsDCPoint& second) cons
   second = OdGsDCPoint{r.maxX, r.maxY};
 }
 
-void OdGsViewImpl::assignTriStateOption(OdInt32 value) {
-  m_flags &= ~OdUInt32(kTriStateZero | kTriStateOne);
-  if (value == 0) m_flags |= kTriStateZero;
-  if (value == 1) m_flags |= kTriStateOne;
+void OdGsViewImpl::assignClearMode(OdInt32 mode) {
+  m_flags &= ~OdUInt32(kClearModeZero | kClearModeOne);
+  if (mode == 0) m_flags |= kClearModeZero;
+  if (mode == 1) m_flags |= kClearModeOne;
 }
 
-OdInt32 OdGsViewImpl::triStateOption() const {
-  if (m_flags & kTriStateZero) return 0;
-  if (m_flags & kTriStateOne) return 1;
-  return -1;
+OdInt32 OdGsViewImpl::clearMode() const {
+  if (m_flags & kClearModeZero) return 0;
+  if (m_flags & kClearModeOne) return 1;
+  return 2;
 }
 
 OdGsViewPtr OdGsViewImpl::cloneView(bool copySettings, bool copyDrawables) const {
@@ -1087,7 +1087,7 @@ void OdGsViewImpl::copyViewSettingsTo(OdGsViewImpl& other) const {
   other.assignFocalLength(m_lensLength);
   other.assignBorderStyle(m_borderColor, m_borderWidth);
   other.showBorder(isBorderShown());
-  other.assignTriStateOption(triStateOption() == 0 ? 0 : triStateOption() == 1 ? 1 : 2);
+  other.assignClearMode(clearMode());
   other.unhideAllLayersInView();
   for (OdDbIdStub* layer : m_frozenLayers) other.hideLayerInView(layer);
   if (!m_lineweightTable.empty())

@@ -55,8 +55,8 @@ class OdGsViewImpl : public OdGsView {
     kEyeToWorldCached = 0x200,
     kWorldToEyeCached = 0x400,
     kWorldToDeviceCached = 0x800,
-    kTriStateZero = 0x80,
-    kTriStateOne = 0x100,
+    kClearModeZero = 0x80,
+    kClearModeOne = 0x100,
     kSelecting = 0x2000
   };
 
@@ -123,10 +123,10 @@ class OdGsViewImpl : public OdGsView {
   // The output rectangle's two corners as they come, rounded half away from zero and saturated.
   void deviceRectangle(OdGsDCPoint& first, OdGsDCPoint& second) const;
 
-  // An option of three states kept for copies of the view's settings: 0, 1, or anything else
-  // (neither, -1 when read).
-  void assignTriStateOption(OdInt32 value);
-  OdInt32 triStateOption() const;
+  // How the view's area is cleared before it draws: 0 for the views of a sheet's viewports, 1 for
+  // the sheet's own view, 2 (any other value) neither; copies of the view's settings carry it.
+  void assignClearMode(OdInt32 mode) override;
+  OdInt32 clearMode() const;
   // Gives another view this view's camera, placement on the device, clipping, frozen layers,
   // lineweights, linetype scale and display state.
   void copyViewSettingsTo(OdGsViewImpl& other) const;

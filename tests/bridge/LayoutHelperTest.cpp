@@ -87,6 +87,12 @@ TEST_F(LayoutHelpers, ViewportsArePlacedOnTheSheetAndClipped) {
   EXPECT_EQ(recordingView(m_device->viewByIndex(2))->contourCount(), 1);
   // The viewport views show model space: the line was drawn.
   EXPECT_GT(recordingView(m_device->viewByIndex(1))->geometry.primitives, 0);
+  // The sheet's view clears as the sheet; the viewport views as viewports; the overlay view has
+  // the sheet view's settings copied over its own.
+  EXPECT_EQ(m_device->viewByIndex(0)->clearMode(), 1);
+  EXPECT_EQ(m_device->viewByIndex(1)->clearMode(), 0);
+  EXPECT_EQ(m_device->viewByIndex(2)->clearMode(), 0);
+  EXPECT_EQ(m_device->viewByIndex(3)->clearMode(), 1);
 }
 
 TEST_F(LayoutHelpers, ActiveViewportLimitHidesViewsPastIt) {

@@ -1018,3 +1018,102 @@ TEST_F(DeviceUpdateTest, TheLinetypeThresholdFollowsTheViewFromPassToPass) {
 }  // namespace
 
 }  // namespace gs_device_update_test
+
+namespace gs_device_update_test {
+
+namespace {
+
+// An accessor whose section geometry maps are plain objects it counts.
+class MapMakingAccessor : public OdGiIndirectEntityAccessorStub {
+ public:
+  int made = 0;
+  OdRxObjectPtr newSectionGeometryMap() override {
+    ++made;
+    return OdRxObjectPtr(OdRxObjectImpl<OdRxObject>::createObject().get());
+  }
+};
+
+class MapContext : public gstest::TestContext {
+ public:
+  OdRxObject* accessor = nullptr;
+  OdRxObject* queryInterface(const OdRxClass* asked) const override {
+    if (accessor && asked == OdGiIndirectEntityAccessor::desc()) {
+      accessor->addReference();
+      return accessor;
+    }
+    return gstest::TestContext::queryInterface(asked);
+  }
+};
+
+// Asks its device for the shared section map each time it is drawn.
+class MapAskingEntity : public gstest::TestDrawable {
+ public:
+  OdGsBaseVectorizeDevice* device = nullptr;
+  mutable std::vector<OdRxObject*> seen;
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
+  bool produceWorldGeometryImpl(OdGiWorldDraw*) const override {
+    seen.push_back(device->sharedSectionMap().get());
+    return true;
+  }
+};
+
+TEST_F(DeviceUpdateTest, OneSectionMapIsSharedWhileSeveralViewsUpdate) {
+  const bool registers = OdGiIndirectEntityAccessor::desc() == nullptr;
+  if (registers) OdGiIndirectEntityAccessor::rxInit();
+  OdStaticRxObject<MapMakingAccessor> accessor;
+  MapContext offering, plain;
+  offering.accessor = &accessor;
+
+  // Outside a pass of several views there is no map, and the accessor is not asked.
+  device->assignDrawingContext(&offering);
+  EXPECT_TRUE(device->sharedSectionMap().isNull());
+  EXPECT_EQ(accessor.made, 0);
+  device->setStateFlags(OdGsBaseVectorizeDevice::kSeveralViews, true);
+  const OdRxObjectPtr first = device->sharedSectionMap();
+  ASSERT_FALSE(first.isNull());
+  EXPECT_EQ(device->sharedSectionMap().get(), first.get());
+  EXPECT_EQ(accessor.made, 1);
+  device->dropSharedSectionMap();
+  EXPECT_NE(device->sharedSectionMap().get(), first.get());
+  EXPECT_EQ(accessor.made, 2);
+  device->dropSharedSectionMap();
+  // A context without an accessor gives none.
+  device->assignDrawingContext(&plain);
+  EXPECT_TRUE(device->sharedSectionMap().isNull());
+  device->setStateFlags(OdGsBaseVectorizeDevice::kSeveralViews, false);
+
+  // Two views, view after view and all at once: one map for the whole pass, none left after it.
+  for (bool ownLoop : {false, true}) {
+    SCOPED_TRACE(ownLoop ? "all views at once" : "view after view");
+    device->ownLoop = ownLoop;
+    device->assignDrawingContext(&offering);
+    accessor.made = 0;
+    OdSmartPtr<MapAskingEntity> entity = OdRxObjectImpl<MapAskingEntity>::createObject();
+    entity->device = device.get();
+    CountingView* left = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(0.5, 1));
+    CountingView* right = addView(OdGeFlatPoint(0.5, 0), OdGeFlatPoint(1, 1));
+    device->setOutputRect({0, 0, 200, 100});
+    // Cached, so that all views at once draw while regenerating, before any view is shown.
+    OdGsModelPtr model(OdRxObjectImpl<OdGsBaseModel>::createObject().get());
+    left->attachDrawable(entity.get(), model.get());
+    right->attachDrawable(entity.get(), model.get());
+    device->updateDevice(nullptr);
+    ASSERT_GE(entity->seen.size(), 1u);
+    for (OdRxObject* seen : entity->seen) EXPECT_EQ(seen, entity->seen[0]);
+    EXPECT_NE(entity->seen[0], nullptr);
+    EXPECT_EQ(accessor.made, 1);
+    EXPECT_FALSE(device->stateFlags() & OdGsBaseVectorizeDevice::kSeveralViews);
+    device->setStateFlags(OdGsBaseVectorizeDevice::kSeveralViews, true);
+    EXPECT_NE(device->sharedSectionMap().get(), nullptr);
+    EXPECT_EQ(accessor.made, 2);
+    device->setStateFlags(OdGsBaseVectorizeDevice::kSeveralViews, false);
+    device->dropSharedSectionMap();
+    device->dropAllViews();
+  }
+  device->assignDrawingContext(nullptr);
+  if (registers) OdGiIndirectEntityAccessor::rxUninit();
+}
+
+}  // namespace
+
+}  // namespace gs_device_update_test

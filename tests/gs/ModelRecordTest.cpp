@@ -4,11 +4,21 @@
 
 #include "gs/cache/OdGiIndirectEntityAccessor.h"
 #include "gs/cache/OdGsBlockNode.h"
+#include "gs/cache/OdGsContainerNode.h"
 #include "gs/cache/OdGsLightNode.h"
 #include "gs/cache/OdGsModelRecord.h"
 #include "gs/model/OdGsBaseModel.h"
+#include "gs/vectorizer/OdGsBaseVectorizer.h"
+#include "gs/view/OdGsViewImpl.h"
+#include "gi/interfaces/OdGiDistantLightTraits2.h"
+#include "gi/interfaces/OdGiPointLightTraits2.h"
+#include "gi/interfaces/OdGiSpotLightTraits2.h"
 #include "runtime/errors/OdError.h"
 #include "tests/gs/GsTestSupport.h"
+#include "geometry/math/OdGeMatrix3d.h"
+
+#include <cmath>
+#include <map>
 
 namespace gs_model_record_test {
 
@@ -162,6 +172,207 @@ TEST_F(ModelRecordTest, LightsGetLightNodesThatReadTheirTraitsAgainWhenInvalidat
   OdSmartPtr<Light> other = OdRxObjectImpl<Light>::createObject();
   other->kind = 4;
   EXPECT_THROW(OdGsLightNode(model.get(), other.get()), OdError);
+}
+
+// A light that sets its traits: on or off, at a place, shining along a direction or at a target.
+class PlacedLight : public gstest::TestDrawable {
+ public:
+  OdUInt32 kind = 2;
+  bool on = true;
+  OdGePoint3d position{1, 2, 3};
+  OdGePoint3d target{1, 2, 0};
+  OdGeVector3d direction{1, 0, 0};
+  OdUInt32 drawableKind() const override { return kind; }
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
+    if (auto* light = dynamic_cast<OdGiLightTraits*>(traits)) light->setOn(on);
+    if (auto* point = dynamic_cast<OdGiPointLightTraits*>(traits)) point->setPosition(position);
+    if (auto* spot = dynamic_cast<OdGiSpotLightTraits*>(traits)) {
+      spot->setPosition(position);
+      spot->setTargetLocation(target);
+    }
+    if (auto* distant = dynamic_cast<OdGiDistantLightTraits*>(traits)) distant->setLightDirection(direction);
+    return kGiAttrEntity;
+  }
+};
+
+// Notes the lights handed to it; web lights reach it as point lights, as the base passes them.
+class LightNotingVectorizer : public OdGsBaseVectorizer {
+ public:
+  struct Noted {
+    OdInt32 kind;
+    OdGePoint3d at;
+    OdGePoint3d target;
+    OdGeVector3d direction;
+  };
+  std::vector<Noted> noted;
+  void addPointLight(const OdGiPointLightTraitsData& l) override { noted.push_back({l.kind, l.position, {}, {}}); }
+  void addSpotLight(const OdGiSpotLightTraitsData& l) override { noted.push_back({l.kind, l.position, l.target, {}}); }
+  void addDistantLight(const OdGiDistantLightTraitsData& l) override { noted.push_back({l.kind, {}, {}, l.direction}); }
+};
+
+TEST_F(ModelRecordTest, AContainerHandsItsLightsPlacedToShadedViewsOnly) {
+  auto makeLight = [](OdUInt32 kind, bool on) {
+    OdSmartPtr<PlacedLight> light = OdRxObjectImpl<PlacedLight>::createObject();
+    light->kind = kind;
+    light->on = on;
+    return light;
+  };
+  OdSmartPtr<PlacedLight> childPoint = makeLight(2, true), childOff = makeLight(2, false);
+  OdSmartPtr<PlacedLight> nestedDistant = makeLight(1, true), nestedSpot = makeLight(3, true),
+                          nestedWeb = makeLight(10, true);
+  OdSmartPtr<Plain> plain = OdRxObjectImpl<Plain>::createObject();
+  OdSmartPtr<OdGsViewImpl> view = OdRxObjectImpl<OdGsViewImpl>::createObject();
+  {
+    OdGsContainerNode container(model.get(), nullptr);
+    container.addChild(OdGsEntityNode::makeEntityNodeFor(model.get(), childPoint.get()));
+    container.addChild(OdGsEntityNode::makeEntityNodeFor(model.get(), childOff.get()));
+    // Turned a quarter about z and moved 10 along x.
+    const OdGeMatrix3d placed = OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(10, 0, 0)) *
+                                OdGeMatrix3d::makeRotationMatrix(std::acos(0.0), OdGeVector3d(0, 0, 1));
+    EXPECT_TRUE(container.adoptLight(nestedDistant.get(), placed));
+    EXPECT_TRUE(container.adoptLight(nestedSpot.get(), placed));
+    EXPECT_TRUE(container.adoptLight(nestedWeb.get(), placed));
+    // A drawable whose light node exists, as a child or adopted, and one that is no light.
+    EXPECT_FALSE(container.adoptLight(childPoint.get(), placed));
+    EXPECT_FALSE(container.adoptLight(nestedSpot.get(), OdGeMatrix3d()));
+    EXPECT_FALSE(container.adoptLight(plain.get(), placed));
+    EXPECT_EQ(container.children().size(), 2u);
+    ASSERT_EQ(container.lights().size(), 5u);
+
+    for (OdInt32 style : {0, 1, 2, 3, 4}) {
+      SCOPED_TRACE(style);
+      view->setRenderingStyle(style);
+      OdStaticRxObject<LightNotingVectorizer> v;
+      v.attachView(view.get());
+      container.passLightsToVectorizer(v);
+      if (style < 3) {
+        EXPECT_TRUE(v.noted.empty());
+        continue;
+      }
+      // The light that is off is left out; the others come in the order they came.
+      ASSERT_EQ(v.noted.size(), 4u);
+      EXPECT_EQ(v.noted[0].kind, 2);
+      EXPECT_TRUE(v.noted[0].at.isEqualTo(OdGePoint3d(1, 2, 3)));
+      EXPECT_EQ(v.noted[1].kind, 1);
+      EXPECT_TRUE(v.noted[1].direction.isEqualTo(OdGeVector3d(0, 1, 0)));
+      EXPECT_EQ(v.noted[2].kind, 3);
+      EXPECT_TRUE(v.noted[2].at.isEqualTo(OdGePoint3d(8, 1, 3)));
+      EXPECT_TRUE(v.noted[2].target.isEqualTo(OdGePoint3d(8, 1, 0)));
+      EXPECT_EQ(v.noted[3].kind, 10);
+      EXPECT_TRUE(v.noted[3].at.isEqualTo(OdGePoint3d(8, 1, 3)));
+    }
+    // A light child that leaves the container leaves its lights; adopted lights stay.
+    OdGsEntityNode* first = container.children()[0];
+    EXPECT_TRUE(container.dropChild(first));
+    EXPECT_EQ(container.lights().size(), 4u);
+    container.releaseSubnodes();
+    EXPECT_TRUE(container.lights().empty());
+  }
+  // The adopted light nodes are the model's; they go with it, before their drawables.
+  model.releaseHeld();
+}
+
+// A database side with one long transaction whose work set lists ids.
+class WorkSetData : public OdGiIndirectEntityDataForLongTransaction {
+ public:
+  OdDbIdStub* active = nullptr;
+  std::vector<OdDbIdStub*> set;
+  mutable bool askedRemoved = true, askedSecondary = false;
+  class Iterator : public WorkSetIterator {
+   public:
+    explicit Iterator(const std::vector<OdDbIdStub*>& ids) : m_ids(ids) {}
+    bool done() const override { return m_at >= m_ids.size(); }
+    void step() override { ++m_at; }
+    OdDbIdStub* objectId() const override { return m_ids[m_at]; }
+
+   private:
+    std::vector<OdDbIdStub*> m_ids;
+    std::size_t m_at = 0;
+  };
+  OdDbIdStub* destinationBlockId(const OdRxObject*) const override { return nullptr; }
+  bool isInWorkSet(const OdRxObject*, OdDbIdStub*) const override { return false; }
+  WorkSetIteratorPtr newWorkSetIterator(const OdGiDrawable*, bool includeRemoved,
+                                        bool includeSecondary) const override {
+    askedRemoved = includeRemoved;
+    askedSecondary = includeSecondary;
+    return WorkSetIteratorPtr(new Iterator(set));
+  }
+  OdDbIdStub* activeTransactionId(const OdRxObject*) const override { return active; }
+};
+
+class WorkSetAccessor : public OdGiIndirectEntityAccessorStub {
+ public:
+  WorkSetData data;
+  bool offersData = true;
+  const OdRxObject* transaction = nullptr;
+  bool isOfKind(const OdRxObject* object, OdInt32 kind) const override {
+    return kind == kLongTransaction && object && object == transaction;
+  }
+  OdGiIndirectEntityDataBase* dataForKind(const OdRxObject*, OdInt32 kind) const override {
+    return offersData && kind == kLongTransaction ? const_cast<WorkSetData*>(&data) : nullptr;
+  }
+};
+
+std::map<OdDbIdStub*, OdGiDrawable*>& openable() {
+  static std::map<OdDbIdStub*, OdGiDrawable*> drawables;
+  return drawables;
+}
+
+OdSmartPtr<OdGiDrawable> openById(OdDbIdStub* id) {
+  auto it = openable().find(id);
+  return it == openable().end() ? OdSmartPtr<OdGiDrawable>() : OdSmartPtr<OdGiDrawable>(it->second);
+}
+
+class Entity : public gstest::TestDrawable {
+ public:
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return kGiAttrEntity; }
+};
+
+TEST_F(ModelRecordTest, TheNodesOfTheLongTransactionsWorkSetAreMarked) {
+  OdStaticRxObject<WorkSetAccessor> side;
+  model->assignEntityAccessor(&side);
+  model->setDrawableOpener(&openById);
+  OdSmartPtr<Plain> transaction = OdRxObjectImpl<Plain>::createObject();
+  OdSmartPtr<Entity> inSet = OdRxObjectImpl<Entity>::createObject(), outside = OdRxObjectImpl<Entity>::createObject(),
+                     noNode = OdRxObjectImpl<Entity>::createObject();
+  openable() = {{gstest::fakeId(10), transaction.get()},
+                {gstest::fakeId(11), inSet.get()},
+                {gstest::fakeId(12), outside.get()},
+                {gstest::fakeId(13), noNode.get()}};
+  side.transaction = transaction.get();
+  side.data.active = gstest::fakeId(10);
+  // The entity without a node and the id that does not open are passed over.
+  side.data.set = {gstest::fakeId(11), gstest::fakeId(13), gstest::fakeId(14)};
+  OdRxObject* database = reinterpret_cast<OdRxObject*>(gstest::fakeId(30));
+
+  const struct {
+    const char* name;
+    bool offersData;
+    OdDbIdStub* active;
+    OdRxObject* database;
+    bool marked;
+  } cases[] = {{"no long-transaction data", false, gstest::fakeId(10), database, false},
+               {"no current transaction", true, nullptr, database, false},
+               {"the current one is no long transaction", true, gstest::fakeId(12), database, false},
+               {"no database", true, gstest::fakeId(10), nullptr, false},
+               {"the work set", true, gstest::fakeId(10), database, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdGsContainerNode container(model.get(), nullptr);
+    container.addChild(OdGsEntityNode::makeEntityNodeFor(model.get(), inSet.get()));
+    container.addChild(OdGsEntityNode::makeEntityNodeFor(model.get(), outside.get()));
+    side.offersData = c.offersData;
+    side.data.active = c.active;
+    container.markWorkSetNodes(model.get(), c.database);
+    EXPECT_EQ((container.children()[0]->flags() & OdGsEntityNode::kInWorkSet) != 0, c.marked);
+    EXPECT_FALSE(container.children()[1]->flags() & OdGsEntityNode::kInWorkSet);
+    if (c.marked) {
+      EXPECT_FALSE(side.data.askedRemoved);
+      EXPECT_TRUE(side.data.askedSecondary);
+    }
+  }
+  openable().clear();
+  model->assignEntityAccessor(&accessor);
 }
 
 TEST_F(ModelRecordTest, TheStubAnswersNothing) {

@@ -18,6 +18,8 @@
 #include "gi/interfaces/OdGiLinetypeTraits.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "gs/cache/OdGsLayerNode.h"
+#include "gs/cache/OdGsModelRecord.h"
+#include "gs/vectorizer/OdGiBaseVectorizerImpl.h"
 #include "gs/cache/OdGsLineweightTracker.h"
 #include "gs/cache/OdGsMaterialNode.h"
 #include "gs/cache/OdGsRegenContext.h"
@@ -289,7 +291,11 @@ TEST_F(NodeCacheTest, InvalidatingForAViewRedrawsOnlyThatView) {
   }
 
   // A view of another kind is refused; a model without views has nothing to invalidate.
-  OdGsViewPtr foreign = OdRxObjectImpl<OdGsView>::createObject();
+  struct ForeignView : OdGsView {
+    OdInt32 clearMode = 2;
+    void assignClearMode(OdInt32 mode) override { clearMode = mode; }
+  };
+  OdGsViewPtr foreign = OdRxObjectImpl<ForeignView>::createObject();
   EXPECT_THROW(model->invalidateForView(foreign.get()), OdError_NotThatKindOfClass);
   OdSmartPtr<OdGsBaseModel> empty = OdRxObjectImpl<OdGsBaseModel>::createObject();
   EXPECT_NO_THROW(empty->invalidateForView(nullptr));
@@ -1169,6 +1175,124 @@ TEST_F(NodeCacheTest, EntitiesDrawingNothingShareOneEmptyMetafile) {
   EXPECT_EQ(a.lines.size(), 1u);
   EXPECT_EQ(b.lines.size(), 1u);
   EXPECT_EQ(c.lines.size(), 1u);
+}
+
+}  // namespace
+
+}  // namespace gs_node_cache_test
+
+namespace gs_node_cache_test {
+
+namespace {
+
+// A drawing whose block 1 has the live section 9 with the settings 8.
+class LiveSectionAccessor : public OdGiIndirectEntityAccessorStub {
+ public:
+  void addReference() override {}
+  void releaseReference() override {}
+  OdDbIdStub* liveSectionOfBlock(OdDbIdStub* block, OdDbIdStub** settings) const override {
+    ++queries;
+    if (settings) *settings = block == gstest::fakeId(1) ? gstest::fakeId(8) : nullptr;
+    return block == gstest::fakeId(1) ? gstest::fakeId(9) : nullptr;
+  }
+  bool isLiveSection(const OdRxObject* object) const override { return object && object == section; }
+  const OdRxObject* section = nullptr;
+  mutable int queries = 0;
+};
+
+// A circle whose drawing depends on the live section.
+class SectionAwareCircle : public Circle {
+ public:
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    if (auto* v = dynamic_cast<OdGiBaseVectorizerImpl*>(draw)) v->addAwareness(0x800000);
+    return Circle::produceWorldGeometryImpl(draw);
+  }
+};
+
+OdGiDrawable* g_sectionBlock = nullptr;
+OdSmartPtr<OdGiDrawable> openSectionBlock(OdDbIdStub* id) {
+  return id == gstest::fakeId(1) ? OdSmartPtr<OdGiDrawable>(g_sectionBlock) : OdSmartPtr<OdGiDrawable>();
+}
+
+TEST_F(NodeCacheTest, ASectionChangeRedrawsWhatDependsOnTheSection) {
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  space->id = gstest::fakeId(1);
+  OdSmartPtr<SectionAwareCircle> aware = OdRxObjectImpl<SectionAwareCircle>::createObject();
+  space->children.push_back(OdSmartPtr<Circle>(aware.get()));
+  OdSmartPtr<Circle> plain = space->add(5, 0, 1);
+  OdSmartPtr<Circle> section = OdRxObjectImpl<Circle>::createObject(),
+                     settings = OdRxObjectImpl<Circle>::createObject(), other = OdRxObjectImpl<Circle>::createObject();
+  section->id = gstest::fakeId(9);
+  settings->id = gstest::fakeId(8);
+  other->id = gstest::fakeId(7);
+  gstest::TestContext context;
+  context.objects[space->id] = space.get();
+  LiveSectionAccessor accessor;
+  accessor.section = section.get();
+  model->assignEntityAccessor(&accessor);
+  g_sectionBlock = space.get();
+  model->setDrawableOpener(&openSectionBlock);
+
+  PrimitiveLog log;
+  OdGsBaseViewVectorizer* view = addView(log);
+  view->assignDrawingContext(&context);
+  view->attachDrawable(space.get(), model.get());
+  device->updateDevice(nullptr);
+  ASSERT_EQ(aware->drawn, 1);
+  ASSERT_EQ(plain->drawn, 1);
+  OdGsModelRecord& record = model->record();
+
+  const struct {
+    const char* name;
+    bool cached;
+    bool flag;
+    const OdGiDrawable* changed;
+    const OdGiDrawable* opened;
+    bool redrawn;
+  } cases[] = {{"another drawable", true, true, other.get(), nullptr, false},
+               {"the section, its block given", true, false, section.get(), space.get(), true},
+               {"the section, its block opened", true, false, section.get(), nullptr, true},
+               {"the settings", true, false, settings.get(), nullptr, true},
+               {"not cached, not asked to look", false, false, section.get(), nullptr, false},
+               {"not cached, no live section", false, true, other.get(), nullptr, false},
+               {"not cached, the live section", false, true, section.get(), nullptr, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.cached) {
+      ASSERT_EQ(record.liveSectionOfRoot(gstest::fakeId(1)), gstest::fakeId(9));
+    } else {
+      // A change of the section empties the cache; given a block without a node, nothing is
+      // drawn again for it.
+      ASSERT_EQ(record.liveSectionOfRoot(gstest::fakeId(1)), gstest::fakeId(9));
+      record.noteSectionChange(false, section.get(), other.get());
+    }
+    const int awareBefore = aware->drawn, plainBefore = plain->drawn, queriesBefore = accessor.queries;
+    record.noteSectionChange(c.flag, c.changed, c.opened);
+    device->updateDevice(nullptr);
+    EXPECT_EQ(aware->drawn - awareBefore, c.redrawn ? 1 : 0);
+    EXPECT_EQ(plain->drawn, plainBefore);
+    if (c.cached) {
+      // After a refresh the section is asked for again; otherwise the cache answers.
+      record.liveSectionOfRoot(gstest::fakeId(1));
+      EXPECT_EQ(accessor.queries - queriesBefore, c.redrawn ? 1 : 0);
+    }
+  }
+  // The model's notice of a modified drawable passes it on, with its parent as the block.
+  for (bool cached : {true, false}) {
+    SCOPED_TRACE(cached ? "notice, cached" : "notice, not cached");
+    ASSERT_EQ(record.liveSectionOfRoot(gstest::fakeId(1)), gstest::fakeId(9));
+    if (!cached) record.noteSectionChange(false, section.get(), other.get());
+    const int awareBefore = aware->drawn, plainBefore = plain->drawn;
+    model->noteModified(section.get(), space.get());
+    device->updateDevice(nullptr);
+    EXPECT_EQ(aware->drawn - awareBefore, 1);
+    EXPECT_EQ(plain->drawn, plainBefore);
+  }
+  view->detachAllDrawables();
+  view->assignDrawingContext(nullptr);
+  model->assignEntityAccessor(nullptr);
+  model->setDrawableOpener(nullptr);
+  g_sectionBlock = nullptr;
 }
 
 }  // namespace

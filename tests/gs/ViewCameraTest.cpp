@@ -199,16 +199,24 @@ TEST_F(ViewCameraTest, ClipContoursInPixelsRoundHalfAwayFromZero) {
   }
 }
 
-TEST_F(ViewCameraTest, TheThreeStateOptionAndTheDeviceRectangle) {
-  EXPECT_EQ(view->triStateOption(), -1);
+TEST_F(ViewCameraTest, TheClearModeAndTheDeviceRectangle) {
+  EXPECT_EQ(view->clearMode(), 2);
   view->setStateFlags(OdGsViewImpl::kInvalid, false);
-  for (OdInt32 value : {0, 1, 5, 1}) {
-    view->assignTriStateOption(value);
-    EXPECT_EQ(view->triStateOption(), value == 5 ? -1 : value);
+  for (OdInt32 value : {0, 1, 5, 2, 1}) {
+    static_cast<OdGsView&>(*view).assignClearMode(value);
+    EXPECT_EQ(view->clearMode(), value == 5 ? 2 : value);
   }
   EXPECT_FALSE(view->stateFlags() & OdGsViewImpl::kInvalid);
-  EXPECT_EQ(view->stateFlags() & (OdGsViewImpl::kTriStateZero | OdGsViewImpl::kTriStateOne),
-            OdGsViewImpl::kTriStateOne);
+  EXPECT_EQ(view->stateFlags() & (OdGsViewImpl::kClearModeZero | OdGsViewImpl::kClearModeOne),
+            OdGsViewImpl::kClearModeOne);
+  // A copy of the settings carries each mode.
+  for (OdInt32 value : {0, 1, 2}) {
+    view->assignClearMode(value);
+    OdSmartPtr<OdGsViewImpl> other = OdRxObjectImpl<OdGsViewImpl>::createObject();
+    other->assignClearMode(value == 0 ? 1 : 0);
+    view->copyViewSettingsTo(*other);
+    EXPECT_EQ(other->clearMode(), value);
+  }
 
   view->placeOutputRect(10.5, 20.4, -3.5, 7.0);
   OdGsDCPoint a, b;
