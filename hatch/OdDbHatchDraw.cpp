@@ -10,8 +10,10 @@
 #include "entities/planar/OdDbTrace.h"
 #include "hatch/OdDbHatchImpl.h"
 #include "geometry/flat/OdGeFlatExtents.h"
+#include "geometry/hatch/OdGeHatchStrokes.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "gi/interfaces/OdGiClipBoundary.h"
+#include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiDrawObjectForExplode.h"
 #include "gi/interfaces/OdGiEdgeData.h"
 #include "gi/interfaces/OdGiVertexData.h"
@@ -21,6 +23,7 @@
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdStaticRxObject.h"
+#include "text/mtext/MTextBackgroundFill.h"
 
 namespace {
 
@@ -118,7 +121,101 @@ bool answerClipOutlineRequest(const OdDbHatchImpl* self, const OdGiCommonDraw* d
   return stop;
 }
 
+OdGePoint3dArray liftedPoints(const OdGeFlatPointArray& samples) {
+  OdGePoint3dArray points;
+  points.reserve(samples.length());
+  for (const OdGeFlatPoint& p : samples) points.append(OdGePoint3d(p.x, p.y, 0.0));
+  return points;
+}
+
+// Whether a solid fill takes the loop (the loops the evaluation of a solid fill uses).
+bool solidFillUsesLoop(OdInt32 flags) {
+  if (flags & (OdDbHatch::kNotClosed | OdDbHatch::kDuplicate)) return false;
+  return !((flags & OdDbHatch::kTextIsland) && (flags & OdDbHatch::kTextbox));
+}
+
+// The polygon mode of the drawing's context: 1 polygons instead of the fill shell, 2 both, 0 none.
+OdUInt32 polygonModeOf(const OdGiCommonDraw* draw) {
+  const OdGiContext* context = draw->drawContext();
+  if (!isDrawingDatabaseContext(context)) return 0;
+  const OdUInt32 mode = context->solidFillPolygonMode();
+  return mode == 1 || mode == 2 ? mode : 0;
+}
+
 }  // namespace
+
+bool buildFillShellFromLoops(const OdArray<OdGeFlatPointArray>& contours, const OdGeIntArray& contourFlags,
+                             OdInt32 hatchStyle, OdGePoint3dArray& vertices, OdGeIntArray& faces,
+                             const OdGeTolerance& tol) {
+  vertices.clear();
+  faces.clear();
+  if (contours.length() != contourFlags.length()) return false;
+  OdArray<OdGeLineSeg2d> segments;
+  OdGeIntArray loopOfSegment;
+  for (OdUInt32 c = 0; c < contours.length(); ++c) {
+    const OdGeFlatPointArray& points = contours[c];
+    const OdUInt32 n = points.length();
+    for (OdUInt32 i = 0; n > 1 && i < n; ++i) {
+      const OdGeFlatPoint& from = points[i];
+      const OdGeFlatPoint& to = points[(i + 1) % n];
+      if (from.isEqualTo(to, tol)) continue;
+      segments.append(OdGeLineSeg2d(from, to));
+      loopOfSegment.append(static_cast<OdInt32>(c));
+    }
+  }
+  if (segments.length() < 3) return false;
+  SwLnFillShell shell;
+  OdArray<OdGeLineSeg2d> unused;
+  OdGeEqualStepHatchStrokes none(0.0, 0.0);
+  try {
+    hatchSweepAlongX(segments, loopOfSegment, contourFlags, none, hatchStyle, true, unused,
+                     SwLnTolerances{tol.vectorTolerance, tol.pointTolerance}, nullptr, &shell);
+  } catch (const OdError& error) {
+    if (error.code() == eOutOfMemory) throw;
+    return false;
+  }
+  if (shell.faces.isEmpty()) return false;
+  vertices.reserve(shell.vertices.length());
+  for (const OdGePoint3d& p : shell.vertices) vertices.append(OdGePoint3d(p.x, p.y, 0.0));
+  faces = shell.faces;
+  return true;
+}
+
+bool OdDbHatchImpl::drawLoopsAsPolygons(OdGiGeometry* geometry) const {
+  if (m_loops.length() == 1) {
+    OdGeFlatPointArray samples;
+    sampleLoopPoints(m_loops[0], samples, m_evaluationDeviation);
+    const OdGePoint3dArray points = liftedPoints(samples);
+    if (points.isEmpty()) return false;
+    geometry->drawPolygonPoints(static_cast<OdInt32>(points.length()), points.getPtr());
+    return true;
+  }
+  for (const Loop& loop : m_loops) {
+    if (loop.flags & OdDbHatch::kTextbox) return false;
+    if (m_hatchStyle != OdDbHatch::kNormal && (loop.flags & OdDbHatch::kExternal)) return false;
+  }
+  OdArray<OdGeFlatPointArray> contours;
+  OdGeIntArray contourFlags;
+  OdGeFlatExtents extents;
+  for (const Loop& loop : m_loops) {
+    if (!solidFillUsesLoop(loop.flags)) continue;
+    OdGeFlatPointArray samples;
+    sampleLoopPoints(loop, samples, m_evaluationDeviation);
+    if (samples.isEmpty()) continue;
+    for (const OdGeFlatPoint& p : samples) extents.includePoint(p);
+    contours.append(samples);
+    contourFlags.append(loop.flags);
+  }
+  if (contours.isEmpty() || !extents.isNonEmpty()) return false;
+  OdGeTolerance tol = toleranceFromExtents(extents, 2e-11);
+  tol.pointTolerance = 2.0 * m_evaluationDeviation;
+  OdGePoint3dArray vertices;
+  OdGeIntArray faces;
+  if (!buildFillShellFromLoops(contours, contourFlags, m_hatchStyle, vertices, faces, tol)) return false;
+  geometry->drawShellFaces(static_cast<OdInt32>(vertices.length()), vertices.getPtr(),
+                           static_cast<OdInt32>(faces.length()), faces.getPtr(), nullptr, nullptr, nullptr);
+  return true;
+}
 
 void OdDbHatchImpl::drawHatch(const OdGiCommonDraw* draw, OdGiGeometry* geometry, const OdDbHatch* hatch,
                               bool isViewport) {
@@ -169,13 +266,18 @@ void OdDbHatchImpl::drawHatch(const OdGiCommonDraw* draw, OdGiGeometry* geometry
         traits->assignTrueColor(traits->currentTrueColor());
       }
     }
-    OdGiEdgeData edges;
-    edges.visibilities = cache.edgeVisibility.isEmpty() ? nullptr : cache.edgeVisibility.getPtr();
-    OdGiVertexData vertexData;
-    vertexData.trueColors = gradient ? cache.vertexColors.getPtr() : nullptr;
-    geometry->drawShellFaces(static_cast<OdInt32>(cache.vertices.length()), cache.vertices.getPtr(),
-                             static_cast<OdInt32>(cache.faces.length()), cache.faces.getPtr(), &edges, nullptr,
-                             gradient ? &vertexData : nullptr);
+    // The drawing's context may want the loops themselves, for outputs that fill polygons.
+    const OdUInt32 polygonMode = gradient ? 0 : polygonModeOf(draw);
+    const bool polygonsSent = polygonMode != 0 && drawLoopsAsPolygons(geometry);
+    if (!polygonsSent || polygonMode == 2) {
+      OdGiEdgeData edges;
+      edges.visibilities = cache.edgeVisibility.isEmpty() ? nullptr : cache.edgeVisibility.getPtr();
+      OdGiVertexData vertexData;
+      vertexData.trueColors = gradient ? cache.vertexColors.getPtr() : nullptr;
+      geometry->drawShellFaces(static_cast<OdInt32>(cache.vertices.length()), cache.vertices.getPtr(),
+                               static_cast<OdInt32>(cache.faces.length()), cache.faces.getPtr(), &edges, nullptr,
+                               gradient ? &vertexData : nullptr);
+    }
   }
   if (m_solidFill || m_tooDense) return;
   if (background && traits) traits->assignTrueColor(OdCmRawColor(m_color.rawValue()));

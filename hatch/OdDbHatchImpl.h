@@ -99,6 +99,9 @@ class OdDbHatchImpl : public OdDbEntityImpl {
                                OdGeIntArray& loopFlags) const;
   bool buildGradientMesh(OdUInt32 strokeLimit);
   void drawHatch(const OdGiCommonDraw* draw, OdGiGeometry* geometry, const OdDbHatch* hatch, bool isViewport);
+  // The loops as one polygon (a single loop) or as a shell of the loops a solid fill uses, nested
+  // by the hatch style; false when nothing was sent.
+  bool drawLoopsAsPolygons(OdGiGeometry* geometry) const;
   // Stroke limit of the hatch's database's host services, else of the given one, else 100000.
   OdUInt32 strokeLimitFor(OdDbDatabase* drawingDatabase) const;
 
@@ -162,6 +165,11 @@ void sampleLoopPoints(const OdDbHatchImpl::Loop& loop, OdGeFlatPointArray& point
 void loopExtents2d(OdGeFlatExtents& extents, const OdDbHatchImpl& hatch);
 // The tolerance of the sweep for boundary extents.
 OdGeTolerance toleranceFromExtents(const OdGeFlatExtents& extents, double factor);
+// A fill shell of closed contours (each with its loop flags), nested by the hatch style, in the
+// plane at z = 0; false when the contours give no face.
+bool buildFillShellFromLoops(const OdArray<OdGeFlatPointArray>& contours, const OdGeIntArray& contourFlags,
+                             OdInt32 hatchStyle, OdGePoint3dArray& vertices, OdGeIntArray& faces,
+                             const OdGeTolerance& tol);
 
 // Edge and pattern line codecs shared with the round-trip filer (OdDbHatchFiling.cpp).
 void writeHatchEdgeDwg(OdDbDwgFiler* filer, const OdGeCurve2d* edge);

@@ -8,6 +8,7 @@
 #include "entities/curves/OdDbLine.h"
 #include "database/entity/OdDbContextDataStore.h"
 #include "hatch/OdDbHatchContextData.h"
+#include "database/entity/OdDbEvalWatcherPE.h"
 #include "hatch/OdDbHatchImpl.h"
 #include "geometry/flat/OdGeFlatMatrix.h"
 #include "geometry/math/OdGeMatrix3d.h"
@@ -109,7 +110,14 @@ void OdDbHatch::beforeCloseHook() {
   if (!self->m_associative || flagTwoSet()) return;
   OdDbDatabase* db = residentDatabase();
   if (db && db->isBeingLoaded()) return;
-  if (!notifyPendingFlagSet()) return;
+  if (!notifyPendingFlagSet()) {
+    // A change of its own (not replayed by undo, not during a conversion) is told to the watcher
+    // of the hatch's class.
+    if (!isNewOrChanged() || OdDbDatabase::isImplFlagSet(db) || changedByUndo()) return;
+    if (OdDbEvalWatcherPEPtr watcher = OdDbEvalWatcherPE::forObject(this); !watcher.isNull())
+      watcher->watchedObjectClosed(this);
+    return;
+  }
   const OdDbObjectId me = ownId();
   for (OdDbHatchImpl::Loop& loop : self->m_loops) {
     for (const OdDbObjectId& id : loop.sourceIds) {

@@ -154,6 +154,14 @@ OdUInt32 OdGiContextForDbDatabase::isolineSetting() const {
 
 bool OdGiContextForDbDatabase::quickTextSetting() const { return database() ? database()->getQTEXTMODE() : false; }
 
+OdUInt32 OdGiContextForDbDatabase::solidFillPolygonMode() const {
+  switch (m_flags & (kSolidFillPolygons | kSolidFillPolygonsAndShell)) {
+    case kSolidFillPolygons: return 1;
+    case kSolidFillPolygonsAndShell: return 2;
+    default: return 0;  // neither, or both bits together
+  }
+}
+
 OdUInt32 OdGiContextForDbDatabase::textQualitySetting() const {
   return database() ? static_cast<OdUInt16>(database()->getTEXTQLTY()) : 50u;
 }

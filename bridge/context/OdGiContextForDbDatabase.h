@@ -27,7 +27,9 @@ class OdGiContextForDbDatabase : public OdGiDefaultContext, public OdGsDatabaseC
     kTextFlagA = 0x10,
     kReactorRegistered = 0x20,
     kContextualColors = 0x40,
-    kPaperSpaceOverlay = 0x80
+    kPaperSpaceOverlay = 0x80,
+    kSolidFillPolygons = 0x100,  // solid fills as polygons instead of the fill shell
+    kSolidFillPolygonsAndShell = 0x200  // both
   };
 
   // Holds the bound database and is the object registered as its reactor: it drops the database
@@ -82,6 +84,8 @@ class OdGiContextForDbDatabase : public OdGiDefaultContext, public OdGsDatabaseC
   void setPlotGenerationFlag(bool on) override { setFlag(kPlotGeneration, on); }
   void setPaletteBackgroundColor(OdUInt32 color) override { m_paletteBackground = color; }
   bool textFlagQueryB() const override { return (m_flags & kTextFlagB) != 0; }
+  // 1 with flag 0x100, 2 with 0x200 (alone), else 0.
+  OdUInt32 solidFillPolygonMode() const override;
 
   // Its own operations.
   void fillRecordFromDatabase(OdDbIdStub* viewportId, OdGsClientViewInfo& info) const override;

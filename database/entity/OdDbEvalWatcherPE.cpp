@@ -6,6 +6,7 @@ void OdDbEvalWatcherPE::modified(OdDbObject*, const OdDbObject*) {}
 void OdDbEvalWatcherPE::secondNotice(OdDbObject*, int) {}
 void OdDbEvalWatcherPE::thirdNotice(OdDbObject*, const OdDbObject*, int) {}
 void OdDbEvalWatcherPE::fourthNotice(OdDbObject*, const OdDbObject*, bool) {}
+void OdDbEvalWatcherPE::watchedObjectClosed(OdDbObject*) {}
 
 OdDbEvalWatcherPEPtr OdDbEvalWatcherPE::forObject(const OdRxObject* object) {
   if (!object || !desc()) return OdDbEvalWatcherPEPtr();

@@ -17,6 +17,8 @@ class OdDbEvalWatcherPE : public OdRxObject {
   virtual void thirdNotice(OdDbObject* object, const OdDbObject* notifier, int value);
   // The followed object was erased (or unerased).
   virtual void fourthNotice(OdDbObject* object, const OdDbObject* notifier, bool erasing);
+  // An associative object that follows its boundary objects (a hatch) was closed new or changed.
+  virtual void watchedObjectClosed(OdDbObject* object);
 
   // The extension attached to the object's class; null when there is none.
   static OdSmartPtr<OdDbEvalWatcherPE> forObject(const OdRxObject* object);

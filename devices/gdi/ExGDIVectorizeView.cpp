@@ -71,6 +71,7 @@ void ExGDIVectorizer::finishViewPass() {
 
 void ExGDIVectorizer::traitsChangedNotice() {
   OdGsBaseVectorizer::traitsChangedNotice();
+  if (isRecording()) recordHighlightChange();
   ExGsGDIVectorizeDevice* d = device();
   if (!d) return;
   const OdGiEffectiveTraitsData& traits = effectiveTraits();

@@ -28,6 +28,10 @@ class ExGDIVectorizer : public OdGsBaseVectorizer {
   ExGsGDIVectorizeDevice* device() const;
   // Switches the device's text fill and applies the traits again.
   void switchTextFill(bool on);
+  // While recording: a change of the highlighting since the last one recorded goes into the
+  // metafile, followed, when the traits are still to be recorded, by a request to apply the traits
+  // again once the highlighting is set at display.
+  void recordHighlightChange();
 
  private:
   void recordTextBox(const OdGePoint3d& position, const OdGeVector3d& u, const OdGeVector3d& v, const OdChar* text,
@@ -37,6 +41,7 @@ class ExGDIVectorizer : public OdGsBaseVectorizer {
   DeviceText recordDeviceText(const OdGePoint3d& position, const OdGeVector3d& u, const OdGeVector3d& v,
                               const OdChar* text, OdInt32 length, bool raw, const OdGiTextStyle& style);
   bool m_clipPushed = false;
+  bool m_lastRecordedHighlight = false;
 };
 
 class ExGDIVectorizeView : public OdGsBaseVectorizeView {

@@ -1,7 +1,8 @@
 // TrueType text of the GDI view. While an entity's geometry is cached, a TrueType text is recorded
 // as a filled box and a GDI text record between two jumpers; at display the size of the text on the
 // screen decides which of the two the jumpers let through, and they restore themselves as the
-// player passes them, so the cache is unchanged after each display.
+// player passes them, so the cache is unchanged after each display. The highlighting recorded with
+// the cache is also set by records of its own.
 
 #include <cmath>
 
@@ -94,6 +95,26 @@ class RecTTF : public Record {
   bool m_on;
 };
 
+// The highlighting of the records that follow.
+class RecHighlight : public Record {
+ public:
+  // Has the output take up the traits again, now that the highlighting is set.
+  class RecTM : public Record {
+   public:
+    void replay(OdGiConveyorGeometry&, OdGiConveyorContext* context) const override {
+      if (context) context->traitsChangedNotice();
+    }
+  };
+
+  explicit RecHighlight(bool on) : m_on(on) {}
+  void replay(OdGiConveyorGeometry&, OdGiConveyorContext* context) const override {
+    if (ExGDIVectorizer* vectorizer = gdiVectorizerOf(context)) vectorizer->setHighlightingFlag(m_on);
+  }
+
+ private:
+  bool m_on;
+};
+
 // A TrueType text in eye coordinates, written with GDI at display.
 class RecTTFTextDc : public Record {
  public:
@@ -152,6 +173,16 @@ void ExGDIVectorizer::switchTextFill(bool on) {
   if (!d || d->textFill() == on) return;
   d->setTextFill(on);
   traitsChangedNotice();
+}
+
+void ExGDIVectorizer::recordHighlightChange() {
+  const bool highlight = isHighlighting();
+  if (highlight == m_lastRecordedHighlight) return;
+  // Asked before the record: appending it records what is buffered, pending traits too.
+  const bool traitsToRecord = recordingNeedsTraits(effectiveTraits());
+  if (!appendOwnRecord(new RecHighlight(highlight))) return;
+  m_lastRecordedHighlight = highlight;
+  if (traitsToRecord) appendOwnRecord(new RecHighlight::RecTM);
 }
 
 void ExGDIVectorizer::recordTextBox(const OdGePoint3d& position, const OdGeVector3d& u, const OdGeVector3d& v,

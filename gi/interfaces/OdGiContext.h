@@ -96,6 +96,9 @@ class OdGiContext : public OdRxObject {
     (void)drawable;
     return kFillOrdinary;
   }
+  // How a solid-fill hatch sends its loops: 0 only its fill shell, 1 polygons or a shell of the
+  // loops instead, 2 both. Only the drawing's context answers other than 0.
+  virtual OdUInt32 solidFillPolygonMode() const { return 0; }
   // Resolves the fonts of a text style for this context's drawing.
   virtual void loadStyleFonts(OdGiTextStyle& style) const { (void)style; }
 };

@@ -48,6 +48,9 @@ class OdGiMetafiler : public OdGiConveyorNode {
   virtual void appendRecord(OdGiGeometryMetafile::Record* record) = 0;
   // Stores a destination without re-pointing the sources; the metafiler never draws into it.
   virtual void replaceDestination(OdGiConveyorGeometry& destination) = 0;
+  // Whether the traits must go into the metafile: they are pending, or differ from those recorded
+  // last (or none were). False without a metafile.
+  virtual bool mustRecordTraits(const OdGiEffectiveTraitsData& traits) = 0;
 };
 
 using OdGiMetafilerPtr = OdSmartPtr<OdGiMetafiler>;

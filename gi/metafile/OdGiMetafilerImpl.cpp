@@ -223,6 +223,13 @@ bool OdGiMetafilerImpl::setPendingTraits(const OdGiEffectiveTraitsData* traits,
   return true;
 }
 
+bool OdGiMetafilerImpl::mustRecordTraits(const OdGiEffectiveTraitsData& traits) {
+  if (!m_metafile) return false;
+  if (m_pendingTraits || !m_subEntityRecorder->hasRecorded()) return true;
+  OdGiConveyorContext* c = context();
+  return m_subEntityRecorder->compareTraits(traits, c ? &c->drawableTraits() : nullptr) != 0;
+}
+
 void OdGiMetafilerImpl::flushBuffers(bool force) {
   if (!force && m_polylines.isEmpty() && m_shells.isEmpty()) return;
   flush(kFlushAll);

@@ -81,6 +81,7 @@ class OdGiMetafilerImpl : public OdGiConveyorNodeImpl<OdGiMetafilerImpl, OdGiMet
   void flushBuffers(bool force) override;
   void appendRecord(OdGiGeometryMetafile::Record* record) override;
   void replaceDestination(OdGiConveyorGeometry& destination) override { storeDestination(destination); }
+  bool mustRecordTraits(const OdGiEffectiveTraitsData& traits) override;
 
   OdGiTraitsRecorder& subEntityRecorder() { return *m_subEntityRecorder; }
   OdGiTraitsRecorder& byBlockRecorder() { return *m_byBlockRecorder; }

@@ -413,6 +413,10 @@ bool OdGsBaseVectorizer::appendOwnRecord(OdGiGeometryMetafile::Record* record) {
   return true;
 }
 
+bool OdGsBaseVectorizer::recordingNeedsTraits(const OdGiEffectiveTraitsData& traits) {
+  return m_recording && !m_metafiler.isNull() && m_metafiler->mustRecordTraits(traits);
+}
+
 OdGiGeometryMetafile* OdGsMetafileChain::geometry() const {
   return OdGiGeometryMetafilePtr::cast(metafile.get()).get();
 }

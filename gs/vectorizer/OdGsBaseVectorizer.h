@@ -138,6 +138,8 @@ class OdGsBaseVectorizer : public OdGiBaseVectorizerImpl {
   // A device's own record after everything buffered so far; the recording takes it over. False,
   // and the record deleted, when nothing records.
   bool appendOwnRecord(OdGiGeometryMetafile::Record* record);
+  // While recording, whether the metafiler still has to record these traits.
+  bool recordingNeedsTraits(const OdGiEffectiveTraitsData& traits);
   // Index 1..23 of the widest standard lineweight the last recording drew with; 0 for none.
   OdUInt32 recordedLineweightIndex() const { return m_lineweights.maxLineweightIndex(); }
   // Plays a recording in eye coordinates through the eye-to-device transform into the output.

@@ -16,6 +16,9 @@
 #include "entities/curves/OdDbLine.h"
 #include "entities/polylines/OdDbPolyline.h"
 #include "entities/planar/OdDbTrace.h"
+#include "bridge/context/OdGiContextForDbDatabase.h"
+#include "gi/interfaces/OdGiWorldDraw.h"
+#include "gi/interfaces/OdGiWorldGeometry.h"
 #include "hatch/OdDbHatchImpl.h"
 #include "hatch/OdHatchXDataFiler.h"
 #include "geometry/math/OdGeMatrix3d.h"
@@ -420,6 +423,69 @@ TEST_F(HatchBehaviourTest, ExtendedDataFilerReadsWhatItWrites) {
     ADD_FAILURE() << "read 1071 from 1070";
   } catch (const OdError& e) {
     EXPECT_EQ(e.code(), eInvalidResBuf);
+  }
+}
+
+// What a world drawing of a hatch sends: polygons and shells counted apart.
+class CountedFills : public OdGiWorldGeometry {
+ public:
+  void addReference() override {}
+  void releaseReference() override {}
+  void drawPolygonPoints(OdInt32 count, const OdGePoint3d*) override {
+    ++polygons;
+    lastPolygonCount = count;
+  }
+  void drawShellFaces(OdInt32, const OdGePoint3d*, OdInt32, const OdInt32*, const OdGiEdgeData* edges,
+                      const OdGiFaceData*, const OdGiVertexData*) override {
+    // The fill cache comes with its edge data, a shell of the loops without.
+    if (edges)
+      ++cacheShells;
+    else
+      ++loopShells;
+  }
+  int polygons = 0, cacheShells = 0, loopShells = 0;
+  OdInt32 lastPolygonCount = 0;
+};
+
+class WorldDrawInContext : public OdGiWorldDraw {
+ public:
+  OdGiWorldGeometry* worldGeometry() const override { return &geometry; }
+  OdGiContext* drawContext() const override { return context; }
+  OdGiContext* context = nullptr;
+  mutable OdStaticRxObject<CountedFills> geometry;
+};
+
+// The drawing context's polygon mode sends the loops of a solid fill: one loop as a polygon, two as
+// one shell; mode 1 instead of the fill cache, mode 2 with it. A pattern's strokes are never affected.
+TEST_F(HatchBehaviourTest, PolygonModeSendsTheLoopsOfSolidFills) {
+  OdDbHatchPtr one = newHatch();
+  addSquare(one.get(), 0, 0, 10);
+  OdDbHatchPtr two = newHatch();
+  addSquare(two.get(), 0, 0, 10, OdDbHatch::kExternal);
+  addSquare(two.get(), 3, 3, 4);
+  struct Case {
+    const char* name;
+    OdDbHatch* hatch;
+    OdUInt32 flags;
+    int polygons, loopShells, cacheShells;
+  } cases[] = {
+      {"one loop, no mode", one.get(), 0x0, 0, 0, 1},   {"one loop, mode 1", one.get(), 0x100, 1, 0, 0},
+      {"one loop, mode 2", one.get(), 0x200, 1, 0, 1},  {"both bits count as none", one.get(), 0x300, 0, 0, 1},
+      {"two loops, mode 1", two.get(), 0x100, 0, 1, 0}, {"two loops, mode 2", two.get(), 0x200, 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdStaticRxObject<OdGiContextForDbDatabase> context;
+    context.bindDatabase(m_db.get(), false);
+    context.setOptionFlags(c.flags);
+    OdStaticRxObject<WorldDrawInContext> draw;
+    draw.context = &context;
+    EXPECT_TRUE(c.hatch->produceWorldGeometryImpl(&draw));
+    EXPECT_EQ(draw.geometry.polygons, c.polygons);
+    EXPECT_EQ(draw.geometry.loopShells, c.loopShells);
+    EXPECT_EQ(draw.geometry.cacheShells, c.cacheShells);
+    if (c.polygons) EXPECT_GE(draw.geometry.lastPolygonCount, 4);
+    context.bindDatabase(nullptr, false);
   }
 }
 

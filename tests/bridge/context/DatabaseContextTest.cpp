@@ -9,6 +9,7 @@
 #include "database/tables/OdDbViewTableRecord.h"
 #include "database/tables/OdDbViewportTableRecord.h"
 #include "entities/raster/OdDbRasterVariables.h"
+#include "gi/interfaces/DummyContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/stages/OdPsPlotStyleValues.h"
@@ -94,6 +95,22 @@ TEST(DatabaseContextUnbound, OptionBitsAndTheirQueries) {
   context.setTextFlagA(false);
   context.setPlotGenerationFlag(false);
   EXPECT_EQ(context.optionFlags(), 0u);
+}
+
+// Bits 0x100 and 0x200 choose the mode; both together, or neither, choose none. Other bits do not count.
+TEST(DatabaseContextUnbound, SolidFillPolygonModeFromItsTwoBits) {
+  const struct {
+    OdUInt32 flags;
+    OdUInt32 mode;
+  } cases[] = {{0x0, 0}, {0x100, 1}, {0x200, 2}, {0x300, 0}, {0x1FF, 1}, {0xC200, 2}, {0xFF, 0}, {0x400, 0}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.flags);
+    StackContext context;
+    context.setOptionFlags(k.flags);
+    EXPECT_EQ(context.solidFillPolygonMode(), k.mode);
+  }
+  // Any other context keeps the fill shell alone.
+  EXPECT_EQ(DummyContext::shared().solidFillPolygonMode(), 0u);
 }
 
 class DatabaseContext : public NewDatabaseFixture {};
