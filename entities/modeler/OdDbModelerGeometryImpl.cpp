@@ -1,7 +1,9 @@
 #include "entities/modeler/OdDbModelerGeometryImpl.h"
 
 #include "database/entity/OdDbEntity.h"
+#include "database/filers/OdDbDwgVersion.h"
 #include "database/filers/OdDbDxfFiler.h"
+#include "entities/library/OdDbEntitySaveReplacement.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/errors/OdOutOfMemory.h"
 
@@ -53,6 +55,26 @@ OdResult OdDbModelerGeometryImpl::intersectModelWith(const OdDbEntity*, OdInt32,
 }
 
 void OdDbModelerGeometryImpl::resetCachedData() {}
+
+OdDbObjectPtr OdDbModelerGeometryImpl::saveReplacement(OdDbEntity* entity, int version, OdDbObjectId& replacementId,
+                                                       bool& exchangeXData) {
+  exchangeXData = false;
+  replacementId = OdDbObjectId();
+  if (version > OdDb::kDwgVersionR12 || !entity) return OdDbObjectPtr();
+  return buildSaveReplacement(entity, version, false);
+}
+
+void OdDbModelerGeometryImpl::downgradeForSave(OdDbObject* object, int format, int version) {
+  OdDbEntityImpl::downgradeForSave(object, format, version);
+  OdDbEntity* entity = dynamic_cast<OdDbEntity*>(object);
+  if (!entity) return;
+  OdDbObjectId replacementId;
+  bool exchangeXData = true;
+  OdDbObjectPtr replacement = saveReplacement(entity, version, replacementId, exchangeXData);
+  if (replacement.isNull()) return;
+  entity->transferIdentityTo(replacement.get(), exchangeXData, true);
+  OdDbObjectImpl::getImpl(replacement.get())->downgradeForSave(replacement.get(), format, version);
+}
 
 namespace {
 

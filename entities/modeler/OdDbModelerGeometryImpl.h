@@ -52,6 +52,15 @@ class OdDbModelerGeometryImpl : public OdDbEntityImpl {
   // Drops what was derived from the model (drawing caches and the like); nothing is kept here.
   virtual void resetCachedData();
 
+  // What the entity is saved as in a file of the target version: null for versions above 16,
+  // where it is saved as itself; for R12 and older its explosion (null when it explodes into
+  // nothing, and then it is erased, or into one piece already in the database, which then holds
+  // its identity). The id is always null and the extended data stay with the entity.
+  OdDbObjectPtr saveReplacement(OdDbEntity* entity, int version, OdDbObjectId& replacementId, bool& exchangeXData);
+  // The entity step, then the entity hands its identity to its save replacement, which gets its
+  // own save step.
+  void downgradeForSave(OdDbObject* object, int format, int version) override;
+
   OdModelerGeometryPtr m_modeler;
 
  protected:

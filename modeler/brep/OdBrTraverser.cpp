@@ -61,9 +61,11 @@ void OdIBaseTraverser::step() {
 
 OdBrTraverser::OdBrTraverser() : m_walker(std::make_shared<OdIBaseTraverser>()) {}
 
-bool OdBrTraverser::sameWalkAs(const OdBrTraverser& other) const {
-  return m_walker->parent == other.m_walker->parent && m_walker->currentElement() == other.m_walker->currentElement();
+bool OdIBaseTraverser::sameTraversal(const OdIBaseTraverser& other) const {
+  return parent == other.parent && currentElement() == other.currentElement();
 }
+
+bool OdBrTraverser::sameWalkAs(const OdBrTraverser& other) const { return m_walker->sameTraversal(*other.m_walker); }
 
 int OdBrTraverser::attach(OdIBrEntity* parent, OdIBrEntity* first, OdIBaseTraverser::StepFn step,
                           const OdBrPath& path) {

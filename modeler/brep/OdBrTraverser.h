@@ -23,6 +23,9 @@ struct OdIBaseTraverser {
   bool finished() const;
   void step();
   void rewind() { attachTo(parent, first, nullptr); }
+  // The same parent at the same element; a walker still at its first element (current null) is
+  // where one that came round to it is.
+  bool sameTraversal(const OdIBaseTraverser& other) const;
   bool isUnattached() const { return parent == nullptr; }
   OdIBrEntity* currentElement() const { return current ? current : first; }
 };

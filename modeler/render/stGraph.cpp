@@ -121,6 +121,25 @@ void stNode::takeLinksOf(stNode& other) {
   other.links.clear();
 }
 
+bool stNode::findTwinEdges(const stNode* other, stEdge*& here, stEdge*& twin) const {
+  twin = nullptr;
+  here = other ? findEdgeTo(other) : nullptr;
+  if (!here) return false;
+  for (const stEdge* mine : links) {
+    const stNode* t1 = mine->otherEnd(this);
+    if (!t1 || t1 == other) continue;
+    for (const stEdge* theirs : other->links) {
+      const stNode* t2 = theirs->otherEnd(other);
+      if (!t2 || t2 == this) continue;
+      if (stEdge* found = t1->findEdgeTo(t2)) {
+        twin = found;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 bool stNodesDistinct(const stNode& a, const stNode& b) {
   const OdGeFlatPoint p(a.u, a.v), q(b.u, b.v);
   if (p.isEqualTo(q)) return false;

@@ -51,6 +51,10 @@ struct stNode {
   // Same parameters, or else the same 3d point (two nodes at one pole coincide).
   bool coincides(stNode& other, const OdGeSurface& surface, std::vector<OdGePoint3d>& points, double tolerance);
   void takeLinksOf(stNode& other);
+  // The copy, across a seam, of the edge between this node and other: here is that edge (null
+  // when the two are not adjacent), twin the edge between a twin of this node and a twin of
+  // other; false when either is missing.
+  bool findTwinEdges(const stNode* other, stEdge*& here, stEdge*& twin) const;
 };
 
 // False when the two points are one within the default tolerance.
