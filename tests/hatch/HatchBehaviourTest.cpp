@@ -9,6 +9,7 @@
 
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
+#include "database/entity/OdDbEvalWatcherPE.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/xdata/OdResBuf.h"
 #include "entities/blocks/OdDbBlockReference.h"
@@ -211,6 +212,38 @@ TEST_F(HatchBehaviourTest, LoopsFromObjectsKeepTheirSourcesAssociated) {
   h->fetchLoopSourceIds(0, kept);
   ASSERT_EQ(kept.length(), 1u);
   EXPECT_EQ(kept[0], outlineId);
+}
+
+// The watcher of the hatch's class hears of an associative hatch closed changed, not of one closed
+// new (its sources are attached then), unchanged, or that follows nothing.
+TEST_F(HatchBehaviourTest, TheClassWatcherHearsOfAnAssociativeHatchClosedChanged) {
+  struct Watcher : OdStaticRxObject<OdDbEvalWatcherPE> {
+    int closed = 0;
+    void watchedObjectClosed(OdDbObject* object) override { closed += OdDbHatchPtr::cast(object).isNull() ? 0 : 1; }
+  } watcher;
+  OdDbHatch::desc()->addExtension(OdDbEvalWatcherPE::desc(), &watcher);
+  const struct {
+    const char* name;
+    bool associative;
+    int heard;
+  } cases[] = {{"an associative hatch", true, 1}, {"a hatch that follows nothing", false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    watcher.closed = 0;
+    OdDbHatchPtr h = newHatch();
+    h->assignAssociative(c.associative);
+    addSquare(h.get(), 0, 0, 10, OdDbHatch::kExternal);
+    const OdDbObjectId id = h->ownId();
+    h = nullptr;
+    EXPECT_EQ(watcher.closed, 0);
+    id.fetchObject(OdDb::kForRead);
+    EXPECT_EQ(watcher.closed, 0);
+    h = OdDbHatchPtr::cast(id.fetchObject(OdDb::kForWrite));
+    h->assignElevation(5.0);
+    h = nullptr;
+    EXPECT_EQ(watcher.closed, c.heard);
+  }
+  OdDbHatch::desc()->removeExtension(OdDbEvalWatcherPE::desc());
 }
 
 // An ellipse bounds a loop of one elliptical edge, seen from either side of the hatch's plane.
@@ -484,7 +517,9 @@ TEST_F(HatchBehaviourTest, PolygonModeSendsTheLoopsOfSolidFills) {
     EXPECT_EQ(draw.geometry.polygons, c.polygons);
     EXPECT_EQ(draw.geometry.loopShells, c.loopShells);
     EXPECT_EQ(draw.geometry.cacheShells, c.cacheShells);
-    if (c.polygons) EXPECT_GE(draw.geometry.lastPolygonCount, 4);
+    if (c.polygons) {
+      EXPECT_GE(draw.geometry.lastPolygonCount, 4);
+    }
     context.bindDatabase(nullptr, false);
   }
 }

@@ -167,7 +167,9 @@ TEST_F(TableRoundTripTest, Pre2007CellDataComesBackOnlyWhenItFitsTheTable) {
       const bool took = cell->extendedCellFlags == kExtendedFlags;
       typed += took ? '1' : '0';
       EXPECT_EQ(cell->value.dataType() == OdValue::kDouble, took) << k;
-      if (took) EXPECT_DOUBLE_EQ(cell->value.realValue(), 100.0 + k);
+      if (took) {
+        EXPECT_DOUBLE_EQ(cell->value.realValue(), 100.0 + k);
+      }
     }
     return typed;
   };
@@ -184,7 +186,9 @@ TEST_F(TableRoundTripTest, Pre2007CellDataComesBackOnlyWhenItFitsTheTable) {
     // belongs.
     const OdResBufPtr stop = m_impl->readPre2007RoundTrip(chain->next(), applied);
     EXPECT_EQ(stop.isNull(), !c.spoil.markerWithoutId);
-    if (!stop.isNull()) EXPECT_EQ(stop->typeCode(), 90);
+    if (!stop.isNull()) {
+      EXPECT_EQ(stop->typeCode(), 90);
+    }
     EXPECT_EQ(applied, c.applied);
     EXPECT_EQ(typedCells(), c.typed);
     std::string words;
@@ -192,7 +196,9 @@ TEST_F(TableRoundTripTest, Pre2007CellDataComesBackOnlyWhenItFitsTheTable) {
       const OdUInt32 flags = m_impl->cellAt(k / kColumns, k % kColumns)->cellOverrideFlags;
       const bool full = flags == (m_ownFlags[k] | kSavedFlags);
       words += full ? '1' : '0';
-      if (!full) EXPECT_EQ(flags, m_ownFlags[k]) << k;
+      if (!full) {
+        EXPECT_EQ(flags, m_ownFlags[k]) << k;
+      }
     }
     EXPECT_EQ(words, c.words);
     // The value format of the title row is taken whether or not the cells fit.
