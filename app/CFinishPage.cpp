@@ -465,6 +465,7 @@ CFinishPage::DrawingReport CFinishPage::convertWith(DrawingConversion& conversio
 
 bool CFinishPage::report(const DrawingReport& drawing) {
   const std::lock_guard<std::mutex> guard(m_reportMutex);
+  const BatchReportSection section;
   m_outcome.converted += drawing.converted;
   m_outcome.failed += drawing.failed;
   noteBatchDrawingDone(drawing.converted, drawing.failed);

@@ -1,6 +1,8 @@
 #include "app/SignalExit.h"
 
+#include <pthread.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,6 +19,14 @@ std::atomic<int> g_listed{0};
 std::atomic<int> g_done{0};
 std::atomic<int> g_converted{0};
 std::atomic<int> g_failed{0};
+std::atomic<bool> g_reporting{false};
+
+sigset_t batchSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, s);
+  return set;
+}
 
 void writeText(int fd, const char* text) {
   // Only async-signal-safe calls in here.
@@ -47,6 +57,11 @@ void writeCount(int fd, int value, const char* what) {
 }
 
 extern "C" void endBatch(int signal) {
+  // A drawing's lines being printed on another thread are let finish (for a second at the most).
+  for (int waited = 0; g_reporting.load() && waited < 1000; ++waited) {
+    const struct timespec millisecond { 0, 1000000 };
+    nanosleep(&millisecond, nullptr);
+  }
   bool removed = false;
   OutputFileCommit::removePendingFiles(removed);
   writeText(STDOUT_FILENO, signal == SIGINT    ? "Conversion stopped by SIGINT"
@@ -73,8 +88,7 @@ extern "C" void endBatch(int signal) {
 void installBatchSignalHandlers() {
   struct sigaction action {};
   action.sa_handler = endBatch;
-  sigemptyset(&action.sa_mask);
-  for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, s);
+  action.sa_mask = batchSignals();
   for (const int s : {SIGINT, SIGTERM, SIGHUP}) {
     // nohup, or a shell's background job without job control, asked for the signal to be ignored.
     struct sigaction current {};
@@ -99,3 +113,14 @@ void noteBatchDrawingDone(int converted, int failed) {
 }
 
 void noteBatchEnded() { g_batchRunning.store(false); }
+
+BatchReportSection::BatchReportSection() {
+  const sigset_t signals = batchSignals();
+  pthread_sigmask(SIG_BLOCK, &signals, &m_previous);
+  g_reporting.store(true);
+}
+
+BatchReportSection::~BatchReportSection() {
+  g_reporting.store(false);
+  pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+}

@@ -6,6 +6,8 @@
 // left under a picture's name that was not written whole. A signal the process was started with
 // ignored (nohup) stays ignored.
 
+#include <signal.h>
+
 void installBatchSignalHandlers();
 
 // What the running batch has done so far, for the line a signal prints: drawings (or layouts when
@@ -13,3 +15,17 @@ void installBatchSignalHandlers();
 void noteBatchStarted(int listed, bool layouts);
 void noteBatchDrawingDone(int converted, int failed);
 void noteBatchEnded();
+
+// Held while a drawing's lines are printed and counted: the three signals wait in this thread, and a
+// handler running on another thread waits for the section to end, so that the counts a signal prints
+// are those of the lines printed whole.
+class BatchReportSection {
+ public:
+  BatchReportSection();
+  ~BatchReportSection();
+  BatchReportSection(const BatchReportSection&) = delete;
+  BatchReportSection& operator=(const BatchReportSection&) = delete;
+
+ private:
+  sigset_t m_previous;
+};
