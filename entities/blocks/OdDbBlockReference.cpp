@@ -115,7 +115,7 @@ void OdDbBlockReference::assignNormal(const OdGeVector3d& normal) {
 
 OdGeMatrix3d OdDbBlockReference::blockTransform() const {
   requireReadable();
-  return impl(this)->composeBlockTransform();
+  return impl(this)->blockTransformForCurrentScale(this);
 }
 
 OdResult OdDbBlockReference::assignBlockTransform(const OdGeMatrix3d& xform) {

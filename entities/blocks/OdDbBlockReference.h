@@ -57,7 +57,7 @@ class OdDbBlockReference : public OdDbEntity {
   // 5 for axes that are not perpendicular, 137 for a non-uniform matrix.
   OdResult transformedCopyDefault(const OdGeMatrix3d& xform, OdDbEntityPtr& copy) const override;
   OdResult explodeDefault(OdRxObjectPtrArray& entities) const override;
-  // The block transform, result 0.
+  // The block transform (for the current annotation scale), result 0.
   OdResult compoundObjectTransformDefault(OdGeMatrix3d& xform) const override;
   // 35 when there is nothing to measure.
   OdResult geometricExtents(OdGeExtents3d& extents) const override;
@@ -93,7 +93,9 @@ class OdDbBlockReference : public OdDbEntity {
   OdGeScale3d fetchScaleFactors() const;
   double fetchRotation() const;
   OdGeVector3d fetchNormal() const;
-  // B = T(position) R(rotation, normal) F(normal) S(scale) T(-base point).
+  // B = T(position) R(rotation, normal) F(normal) S(scale) T(-base point). An annotative
+  // reference takes position, rotation and scale from its data for the drawing's current
+  // annotation scale, unless those are the default data.
   OdGeMatrix3d blockTransform() const;
 
   // Attributes: an iterator over the attribute ids, and appending one (it becomes owned by the

@@ -16,6 +16,7 @@
 #include "gi/interfaces/OdGiEffectiveTraitsData.h"
 #include "entities/blocks/OdDbBlockReferenceImpl.h"
 #include "entities/blocks/OdDbBlockReferenceNesting.h"
+#include "entities/blocks/OdDbContextDataBlockReference.h"
 #include "entities/library/OdDbEntityDrawSupport.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/interfaces/OdGiViewport.h"
@@ -143,19 +144,23 @@ void OdDbBlockReferenceImpl::drawReference(const OdDbBlockReference* self, OdGiC
   OdSmartPtr<OdDbBlockTableRecord> record = openBlockRecord();
   if (record.isNull()) return;
 
+  // Viewport drawing places an annotative reference by its data for the scale in force there;
+  // the default data count as none (the reference's own fields are drawn with).
+  const OdDbBlkRefObjectContextData* placement = nullptr;
+  OdRxObjectPtr data;
   if (viewportReference) {
-    // The context data of the scale in force; the default data count as none. Only the
-    // reference's own fields are drawn with here, so the data matter only by their presence.
-    OdRxObjectPtr data = OdDbContextDataStore::scaleDataInForce(this, viewportReference, draw);
-    if (isAnnotativeImpl() && data.isNull()) return;
+    data = OdDbContextDataStore::scaleDataInForce(this, viewportReference, draw);
+    const bool annotative = isAnnotativeImpl();
+    if (annotative && data.isNull()) return;
     if (!shownAtScaleInForce(this, viewportReference, draw)) return;
+    if (annotative) placement = placementToUse(data.get());
   }
 
   OdDbBlockTableRecord::loadXrefIfNeeded(record.get());
   OdDbDatabase* db = drawnDatabase(draw);
   if (!db) db = self->residentDatabase();
 
-  OdGeMatrix3d xform = composeBlockTransform();
+  OdGeMatrix3d xform = composeBlockTransform(placement);
   snapTinyEntries(xform);
   if (viewportReference && db && orientsToPaper(record.get())) {
     const OdGiViewport* viewport = nullptr;

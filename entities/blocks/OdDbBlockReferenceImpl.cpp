@@ -10,7 +10,9 @@
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/entity/OdDbContextDataStore.h"
 #include "entities/blocks/OdDbBlockReference.h"
+#include "entities/blocks/OdDbContextDataBlockReference.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDwgStream.h"
 #include "runtime/errors/OdError.h"
@@ -188,8 +190,18 @@ OdSmartPtr<OdDbBlockTableRecord> OdDbBlockReferenceImpl::openBlockRecord() const
   return record;
 }
 
-OdGeMatrix3d OdDbBlockReferenceImpl::composeBlockTransform() const {
-  OdGeMatrix3d b = blockref::composeTransform(m_position, m_scale, m_rotation, m_normal);
+OdGeMatrix3d OdDbBlockReferenceImpl::composeBlockTransform(const OdDbBlkRefObjectContextData* placement) const {
+  OdGeMatrix3d b;
+  if (placement) {
+    const OdGePoint3d ocs = placement->fetchContextPosition();
+    const OdGePoint3d position = m_normal.isEqualTo(OdGeVector3d(0.0, 0.0, 1.0))
+                                     ? ocs
+                                     : OdGeMatrix3d::transformPoint(OdGeMatrix3d::normalFrameToWorld(m_normal), ocs);
+    b = blockref::composeTransform(position, placement->fetchContextScaleFactors(), placement->fetchContextRotation(),
+                                   m_normal);
+  } else {
+    b = blockref::composeTransform(m_position, m_scale, m_rotation, m_normal);
+  }
   OdSmartPtr<OdDbBlockTableRecord> record;
   try {
     record = openBlockRecord();
@@ -201,6 +213,23 @@ OdGeMatrix3d OdDbBlockReferenceImpl::composeBlockTransform() const {
     if (!base.isEqualTo(OdGePoint3d())) b = b * OdGeMatrix3d::makeTranslationMatrix(-base.asVector());
   }
   return b;
+}
+
+const OdDbBlkRefObjectContextData* OdDbBlockReferenceImpl::placementToUse(const OdRxObject* data) {
+  const auto* placement = dynamic_cast<const OdDbBlkRefObjectContextData*>(data);
+  if (!placement || placement->fetchDefaultFlag()) return nullptr;
+  // Values from a file that make no transform leave the reference where its own fields put it.
+  const OdGePoint3d p = placement->fetchContextPosition();
+  if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return nullptr;
+  if (!std::isfinite(placement->fetchContextRotation())) return nullptr;
+  if (!blockref::isUsableScale(placement->fetchContextScaleFactors())) return nullptr;
+  return placement;
+}
+
+OdGeMatrix3d OdDbBlockReferenceImpl::blockTransformForCurrentScale(const OdDbBlockReference* self) const {
+  if (!self || !isAnnotativeImpl()) return composeBlockTransform();
+  const OdRxObjectPtr data = OdDbContextDataStore::currentScaleData(this, self);
+  return composeBlockTransform(placementToUse(data.get()));
 }
 
 OdGePoint3d OdDbBlockReferenceImpl::ocsPosition() const {

@@ -16,6 +16,7 @@
 
 class OdDbAnnotationScale;
 class OdDbAuditInfo;
+class OdDbBlkRefObjectContextData;
 class OdResBuf;
 class OdDbBlockReference;
 class OdDbBlockTableRecord;
@@ -85,8 +86,16 @@ class OdDbBlockReferenceImpl : public OdEntitySeqEndContainer, public OdDbEntity
   // The cached record, else the record id opened for read; null when it does not open
   // (OdError_NotThatKindOfClass for an object of another class).
   OdSmartPtr<OdDbBlockTableRecord> openBlockRecord() const;
-  // B from the reference's own fields.
-  OdGeMatrix3d composeBlockTransform() const;
+  // B from the reference's own fields, or from the placement kept for one annotation scale (its
+  // OCS position, rotation and scale factors about the reference's normal).
+  OdGeMatrix3d composeBlockTransform(const OdDbBlkRefObjectContextData* placement = nullptr) const;
+  // The placement to draw with among a reference's context data: null for none, for the default
+  // data (the reference's own fields stand for them), for data of another kind and for values no
+  // transform can be made of.
+  static const OdDbBlkRefObjectContextData* placementToUse(const OdRxObject* data);
+  // B for the drawing's current annotation scale ("CANNOSCALE"): an annotative reference placed
+  // by its data for that scale.
+  OdGeMatrix3d blockTransformForCurrentScale(const OdDbBlockReference* self) const;
   OdGePoint3d ocsPosition() const;
   // The placement kept for each annotation scale follows the matrix, built about the reference's
   // present normal.

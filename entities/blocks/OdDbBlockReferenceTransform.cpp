@@ -210,7 +210,7 @@ OdResult OdDbBlockReference::planeOf(OdGePlane& plane, OdInt32& planarity) const
 
 OdResult OdDbBlockReference::compoundObjectTransformDefault(OdGeMatrix3d& xform) const {
   requireReadable();
-  xform = impl(this)->composeBlockTransform();
+  xform = impl(this)->blockTransformForCurrentScale(this);
   return eOk;
 }
 

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/entity/OdDbContextDataStore.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "entities/blocks/OdDbBlockReferenceNesting.h"
+#include "entities/blocks/OdDbContextDataBlockReference.h"
 #include "entities/library/OdDbEntityDrawSupport.h"
 #include "entities/blocks/OdDbMInsertBlock.h"
 #include "entities/blocks/OdDbMInsertBlockImpl.h"
@@ -38,9 +40,17 @@ bool OdDbMInsertBlock::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const 
     ~Depth() { --t_arrayDrawDepth; }
   } depth;
 
-  const OdGeMatrix3d xform = self->composeBlockTransform();
-  const double dx = unscaled(self->m_columnSpacing, self->m_scale.sx);
-  const double dy = unscaled(self->m_rowSpacing, self->m_scale.sy);
+  // An annotative array is placed by its data for the current annotation scale; the spacings are
+  // in block units at the scale factors of that data.
+  const OdGeMatrix3d xform = self->blockTransformForCurrentScale(this);
+  OdGeScale3d scale = self->m_scale;
+  if (self->isAnnotativeImpl()) {
+    const OdRxObjectPtr data = OdDbContextDataStore::currentScaleData(self, this);
+    if (const auto* placement = dynamic_cast<const OdDbBlkRefObjectContextData*>(data.get()))
+      scale = placement->fetchContextScaleFactors();
+  }
+  const double dx = unscaled(self->m_columnSpacing, scale.sx);
+  const double dy = unscaled(self->m_rowSpacing, scale.sy);
   const int rows = self->m_rowCount < 1 ? 1 : self->m_rowCount;
   const int columns = self->m_columnCount < 1 ? 1 : self->m_columnCount;
 

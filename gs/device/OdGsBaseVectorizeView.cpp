@@ -165,6 +165,8 @@ bool OdGsBaseVectorizeView::runBoundsPass(OdGsBaseVectorizer* v, OdGeBoundBlock3
 bool OdGsBaseVectorizeView::collideInView(OdGeBoundBlock3d& block) {
   OdGsBaseVectorizeDevice* device = owningDevice();
   if (device && !device->isEverythingValid() && device->usesOwnUpdateLoop()) updateAllDeviceViews();
+  // The layouts' sheets are no drawables of the view's contents: they leave it for the pass.
+  OdGsViewLayoutExclusion layouts(*this);
   // Whatever the pass marks invalid is dropped again on a device that was valid.
   const bool deviceWasValid = device && !(device->stateFlags() & OdGsBaseVectorizeDevice::kWhollyInvalid);
   struct ValidityGuard {

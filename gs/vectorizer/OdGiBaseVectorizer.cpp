@@ -859,6 +859,7 @@ void OdGiBaseVectorizer::assignSelectionMarker(OdInt32 marker) {
   }
   m_previousMarker = m_marker;
   m_marker = marker;
+  selectionMarkerChanged();
 }
 
 void OdGiBaseVectorizer::clearLinetypeCache() { m_linetyper->clearCache(); }

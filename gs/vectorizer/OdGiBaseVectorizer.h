@@ -117,6 +117,8 @@ class OdGiBaseVectorizer : public OdGiWorldDraw,
   OdUInt32 drawingSwitches() const { return m_switches; }
   void setDrawingSwitches(OdUInt32 switches) { m_switches = switches; }
   OdInt32 selectionMarker() const { return m_marker; }
+  // Told after the selection marker changed; nothing here.
+  virtual void selectionMarkerChanged() {}
   const OdGiDrawableDesc* currentDescriptor() const { return m_desc; }
 
   // What a drawable nested at this point resolves its traits against, so that another vectorizer

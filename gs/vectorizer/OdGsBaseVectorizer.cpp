@@ -42,22 +42,58 @@ bool OdGsBaseVectorizer::drawSectioned(const OdGiDrawable* drawable) {
   return drawSectionGeometry(record);
 }
 
+OdUInt32 OdGsBaseVectorizer::sectionFillTransparency(OdInt32 percentage) {
+  const double alpha = (100.0 - double(percentage)) * 0.01;
+  const OdUInt32 value = alpha < 0.0 ? 0u : alpha > 1.0 ? 255u : OdUInt32(alpha * 255.0);
+  return 0x02000000u | value;
+}
+
 bool OdGsBaseVectorizer::drawSectionGeometry(const OdGsSectionGeometry& record) {
   // The pieces were made in world coordinates: the model transform in force is undone for them.
   const OdGeMatrix3d toModel = stackedInverseModelMatrix();
   stackMatrix(toModel);
+  const auto drawList = [this](const OdRxObjectPtrArray& list) {
+    for (const OdRxObjectPtr& piece : list) {
+      OdSmartPtr<OdGiDrawable> drawable = OdSmartPtr<OdGiDrawable>::cast(piece.get());
+      if (!drawable.isNull()) drawNestedDrawable(drawable.get());
+    }
+  };
+  struct FillScope {
+    bool& flag;
+    const bool was;
+    FillScope(bool& f, bool on) : flag(f), was(f) { flag = on; }
+    ~FillScope() { flag = was; }
+  };
   try {
-    for (const OdRxObjectPtrArray& list : record.lists)
-      for (const OdRxObjectPtr& piece : list) {
-        OdSmartPtr<OdGiDrawable> drawable = OdSmartPtr<OdGiDrawable>::cast(piece.get());
-        if (!drawable.isNull()) drawNestedDrawable(drawable.get());
-      }
+    drawList(record.lists[0]);
+    if (!record.lists[1].isEmpty()) {
+      m_sectionFillTransparencies[0] = sectionFillTransparency(record.firstPercentage);
+      m_sectionFillTransparencies[1] = sectionFillTransparency(record.secondPercentage);
+      FillScope fill(m_sectionFill, true);
+      drawList(record.lists[1]);
+    }
+    drawList(record.lists[2]);
+    drawList(record.lists[3]);
   } catch (...) {
     unstackMatrix();
     throw;
   }
   unstackMatrix();
   return true;
+}
+
+void OdGsBaseVectorizer::selectionMarkerChanged() {
+  if (!m_sectionFill) return;
+  const OdInt32 marker = selectionMarker();
+  const OdUInt32* wanted = nullptr;
+  if (marker >= 5 && (marker - 5) % 4 == 0)
+    wanted = &m_sectionFillTransparencies[0];
+  else if (marker >= 6 && (marker - 6) % 4 == 0)
+    wanted = &m_sectionFillTransparencies[1];
+  if (!wanted || effectiveTraits().transparency == *wanted) return;
+  assignTransparency(*wanted);
+  (void)resolvedTraitsRecord();
+  traitsChangedNotice();
 }
 
 OdDbIdStub* OdGsBaseVectorizer::fetchLayerTraits(OdDbIdStub* layerId) {

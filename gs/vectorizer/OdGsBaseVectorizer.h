@@ -52,8 +52,14 @@ class OdGsBaseVectorizer : public OdGiBaseVectorizerImpl {
   // Draws the section geometry of the drawable under the current model transform; false when
   // the accessor declines (the drawable is then drawn as it is).
   bool drawSectioned(const OdGiDrawable* drawable);
-  // Draws the record's lists, whose pieces lie in world coordinates.
+  // Draws the record's lists, whose pieces lie in world coordinates; the section fill (the second
+  // list) with its two transparencies.
   bool drawSectionGeometry(const OdGsSectionGeometry& record);
+  // A fill percentage as a transparency by alpha: 50 gives alpha 127, 0 gives 255, 100 gives 0.
+  static OdUInt32 sectionFillTransparency(OdInt32 percentage);
+  // During a section fill, markers 5, 9, 13 ... take the first fill transparency and 6, 10, 14 ...
+  // the second.
+  void selectionMarkerChanged() override;
   // Binds the view as the base does; no metafile is then known to be empty.
   void attachView(OdGsViewImpl* view) override {
     OdGiBaseVectorizerImpl::attachView(view);
@@ -219,6 +225,8 @@ class OdGsBaseVectorizer : public OdGiBaseVectorizerImpl {
   // The node of the layer whose traits are in force, when it is that layer's.
   OdGsLayerNode* layerNodeOf(OdDbIdStub* layer) const;
   bool m_sectioning = false;  // a sectioned drawing is in progress
+  bool m_sectionFill = false;  // the section fill is being drawn
+  OdUInt32 m_sectionFillTransparencies[2] = {0x020000FFu, 0x020000FFu};
   OdInt32 m_workerIndex = 0;
   // Model transforms and clips pushed through this vectorizer and not yet popped.
   OdUInt32 m_matrixDepth = 0;

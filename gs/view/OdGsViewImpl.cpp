@@ -11,6 +11,7 @@
 
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
+#include "gs/OdGiIndirectEntityAccessor.h"
 #include "gs/device/OdGsBaseModule.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/model/OdGsBaseModel.h"
@@ -736,6 +737,40 @@ OdSmartPtr<OdGiDrawable> OdGsViewImpl::openEntryDrawable(const OdGsViewDrawableE
   OdGiContext* context = drawingContext();
   if (entry.drawableId && context) return context->fetchDrawableForId(entry.drawableId);
   return OdSmartPtr<OdGiDrawable>();
+}
+
+bool OdGsViewImpl::isAccessorKind(const OdGiDrawable* drawable, OdInt32 kind) const {
+  return m_entityAccessor && drawable && m_entityAccessor->isOfKind(drawable, kind);
+}
+
+OdGsViewLayoutExclusion::OdGsViewLayoutExclusion(OdGsViewImpl& view) : m_view(view) {
+  if (!view.m_entityAccessor) return;
+  std::vector<OdGsViewDrawableEntry>& entries = view.m_drawables;
+  try {
+    for (std::size_t i = entries.size(); i-- > 0;) {
+      OdSmartPtr<OdGiDrawable> drawable = view.openEntryDrawable(entries[i]);
+      if (!view.isAccessorKind(drawable.get(), OdGiIndirectEntityAccessor::kLayout)) continue;
+      if (!entries[i].model.isNull()) --view.m_modelDrawableCount;
+      m_saved.emplace_back(i, std::move(entries[i]));
+      entries.erase(entries.begin() + std::ptrdiff_t(i));
+    }
+  } catch (...) {
+    // A drawable that fails to open leaves the view as it was.
+    restore();
+    throw;
+  }
+}
+
+OdGsViewLayoutExclusion::~OdGsViewLayoutExclusion() { restore(); }
+
+void OdGsViewLayoutExclusion::restore() {
+  std::vector<OdGsViewDrawableEntry>& entries = m_view.m_drawables;
+  for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
+    if (!it->second.model.isNull()) ++m_view.m_modelDrawableCount;
+    const std::size_t at = std::min(it->first, entries.size());
+    entries.insert(entries.begin() + std::ptrdiff_t(at), std::move(it->second));
+  }
+  m_saved.clear();
 }
 
 OdGsContainerNode* OdGsViewImpl::rootNodeOf(const OdGsViewDrawableEntry& entry) const {

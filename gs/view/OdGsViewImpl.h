@@ -4,6 +4,7 @@
 // it records what is invalid and the device's update loop lets the invalid views update.
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "geometry/bounds/OdGeExtents3d.h"
@@ -259,6 +260,8 @@ class OdGsViewImpl : public OdGsView {
   bool moveRootDrawableBefore(OdGiDrawable* drawable, OdGiDrawable* anchor, OdGsBaseModel* model);
   void detachAllDrawables();
   const std::vector<OdGsViewDrawableEntry>& rootDrawables() const { return m_drawables; }
+  // The view's entity accessor's answer whether the drawable is of the kind; false without one.
+  bool isAccessorKind(const OdGiDrawable* drawable, OdInt32 kind) const;
   OdSmartPtr<OdGiDrawable> openEntryDrawable(const OdGsViewDrawableEntry& entry) const;
   // The cache node of a root drawable entry in its model, made when missing; null for an entry
   // without a model or whose drawable cannot be opened.
@@ -379,6 +382,24 @@ class OdGsViewImpl : public OdGsView {
   std::unique_ptr<OdGsCullingVolume> m_culling;
   OdUInt32 m_borderColor = 0;
   int m_borderWidth = 1;
+
+  friend class OdGsViewLayoutExclusion;
 };
 
 using OdGsViewImplPtr = OdSmartPtr<OdGsViewImpl>;
+
+// Takes the view's root drawables that are layouts (the sheet behind a paper space) out of the
+// view for its lifetime, and puts them back in their places at its end.
+class OdGsViewLayoutExclusion {
+ public:
+  explicit OdGsViewLayoutExclusion(OdGsViewImpl& view);
+  ~OdGsViewLayoutExclusion();
+  OdGsViewLayoutExclusion(const OdGsViewLayoutExclusion&) = delete;
+  OdGsViewLayoutExclusion& operator=(const OdGsViewLayoutExclusion&) = delete;
+
+ private:
+  void restore();
+  OdGsViewImpl& m_view;
+  // Last entry first, each with the index it had.
+  std::vector<std::pair<std::size_t, OdGsViewDrawableEntry>> m_saved;
+};

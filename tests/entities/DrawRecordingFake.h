@@ -344,6 +344,7 @@ class RecordingViewportDraw : public OdGiViewportDraw {
   OdGiSubEntityTraits* entityTraits() const override;
   OdGiViewportGeometry* viewportGeometry() const override;
   OdGiViewport* currentViewport() const override;
+  OdDbIdStub* drawnViewportRef() const override;
 
  private:
   Recorder& m_recorder;
@@ -365,6 +366,8 @@ class Recorder {
   OdInt32 regeneration = kGiRegenStandardDisplay;
   bool hasContext = true;
   bool hasViewport = true;
+  // The viewport object the viewport drawing answers as the one drawn.
+  OdDbIdStub* drawnViewport = nullptr;
   bool nestDrawables = true;
   std::size_t maxNested = 1000;
   std::size_t abortAfterNested = 0;
@@ -417,5 +420,6 @@ inline OdGiViewportGeometry* RecordingViewportDraw::viewportGeometry() const { r
 inline OdGiViewport* RecordingViewportDraw::currentViewport() const {
   return m_recorder.hasViewport ? &m_recorder.view : nullptr;
 }
+inline OdDbIdStub* RecordingViewportDraw::drawnViewportRef() const { return m_recorder.drawnViewport; }
 
 }  // namespace drawtest

@@ -405,11 +405,19 @@ class SectioningAccessor : public OdGiIndirectEntityAccessorStub {
     if (section != sectionObject || drawable != cut) return false;
     transforms.push_back(transform);
     record.lists[0].append(OdRxObjectPtr(piece));
+    if (fill) {
+      record.lists[1].append(OdRxObjectPtr(fill));
+      record.firstPercentage = firstPercentage;
+      record.secondPercentage = secondPercentage;
+    }
     return true;
   }
   const OdRxObject* sectionObject = nullptr;
   const OdGiDrawable* cut = nullptr;
   OdGiDrawable* piece = nullptr;
+  OdGiDrawable* fill = nullptr;  // the section fill, when given
+  OdInt32 firstPercentage = 50;
+  OdInt32 secondPercentage = 50;
   int asked = 0;
   std::vector<OdGeMatrix3d> transforms;
 };
@@ -457,6 +465,75 @@ TEST_F(NodeCacheTest, ALiveSectionDrawsWhatItMakesOfTheSectionableEntities) {
   view->detachAllDrawables();
   view->assignDrawingContext(nullptr);
   model->assignEntityAccessor(nullptr);
+}
+
+// Draws a short line under each of the markers 1, 5, 6, 9, 10 and 2 in turn, noting the
+// transparency the vectorizer then draws with.
+class MarkedPiece : public gstest::TestDrawable {
+ public:
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
+    OdSmartPtr<OdGiSubEntityTraits> t = OdSmartPtr<OdGiSubEntityTraits>::cast(traits);
+    if (!t.isNull()) t->assignTransparency(0x02000033u);
+    return 0x1;
+  }
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    auto* v = dynamic_cast<OdGiBaseVectorizer*>(draw);
+    for (OdInt32 marker : {1, 5, 6, 9, 10, 2}) {
+      draw->entityTraits()->assignSelectionMarker(marker);
+      if (v) seen.push_back(v->resolvedTraitsRecord().transparency);
+      const OdGePoint3d p[2] = {OdGePoint3d(marker, 0, 0), OdGePoint3d(marker, 1, 0)};
+      draw->worldGeometry()->drawPolylinePoints(2, p, nullptr, -1);
+    }
+    return true;
+  }
+  mutable std::vector<OdUInt32> seen;
+};
+
+TEST_F(NodeCacheTest, TheSectionFillTakesItsTwoTransparenciesByMarker) {
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  space->id = gstest::fakeId(1);
+  OdSmartPtr<Circle> cut = space->add(0, 0, 2);
+  cut->sectionable = true;
+  OdSmartPtr<MarkedPiece> kept = OdRxObjectImpl<MarkedPiece>::createObject();
+  OdSmartPtr<MarkedPiece> fill = OdRxObjectImpl<MarkedPiece>::createObject();
+  OdSmartPtr<Circle> section = OdRxObjectImpl<Circle>::createObject();
+  section->id = gstest::fakeId(9);
+  gstest::TestContext context;
+  context.objects[space->id] = space.get();
+  context.objects[section->id] = section.get();
+  SectioningAccessor accessor;
+  accessor.sectionObject = section.get();
+  accessor.cut = cut.get();
+  accessor.piece = kept.get();
+  accessor.fill = fill.get();
+  accessor.firstPercentage = 50;  // alpha 127
+  accessor.secondPercentage = 0;  // alpha 255
+  model->assignEntityAccessor(&accessor);
+
+  PrimitiveLog log;
+  OdGsBaseViewVectorizer* view = addView(log);
+  view->assignDrawingContext(&context);
+  view->attachDrawable(space.get(), model.get());
+  device->updateDevice(nullptr);
+  const OdUInt32 own = 0x02000033u, first = 0x0200007Fu, second = 0x020000FFu;
+  // Markers 1, 5, 6, 9, 10, 2: the fill's 5 and 9 take the first, 6 and 10 the second; what a
+  // marker set stays until another one changes it.
+  EXPECT_EQ(fill->seen, (std::vector<OdUInt32>{own, first, second, first, second, second}));
+  // The kept part is no fill: its markers leave its own transparency.
+  EXPECT_EQ(kept->seen, (std::vector<OdUInt32>(6, own)));
+  view->detachAllDrawables();
+  view->assignDrawingContext(nullptr);
+  model->assignEntityAccessor(nullptr);
+}
+
+TEST(SectionFillTransparencyTest, PercentagesBecomeAlpha) {
+  const struct {
+    OdInt32 percentage;
+    OdUInt32 transparency;
+  } cases[] = {{50, 0x0200007Fu},  {0, 0x020000FFu},   {100, 0x02000000u},
+               {-20, 0x020000FFu}, {130, 0x02000000u}, {75, 0x0200003Fu}};
+  for (const auto& c : cases)
+    EXPECT_EQ(OdGsBaseVectorizer::sectionFillTransparency(c.percentage), c.transparency) << c.percentage;
 }
 
 OdGiDrawable* g_openedSpace = nullptr;

@@ -7,6 +7,8 @@
 #include "geometry/bounds/OdGeBoundBlock3d.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/device/OdGsBaseVectorizeView.h"
+#include "gs/cache/OdGiIndirectEntityAccessor.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "gi/interfaces/OdGiExpansionBudget.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "tests/gs/GsTestSupport.h"
@@ -170,6 +172,69 @@ TEST_F(ViewBoundsTest, ABoundsPassLeavesAValidDeviceValidAndUsesWhatAnUpdateCach
     EXPECT_FALSE(device->stateFlags() & OdGsBaseVectorizeDevice::kWhollyInvalid) << ownLoop;
     EXPECT_TRUE(device->invalidRects().empty()) << ownLoop;
   }
+}
+
+// Takes one drawable for a layout.
+class LayoutAccessor : public OdGiIndirectEntityAccessorStub {
+ public:
+  const OdRxObject* layout = nullptr;
+  bool isOfKind(const OdRxObject* object, OdInt32 kind) const override {
+    return kind == kLayout && object && object == layout;
+  }
+};
+
+// A drawing context that offers the accessor.
+class AccessorContext : public gstest::TestContext {
+ public:
+  OdRxObject* accessor = nullptr;
+  OdRxObject* queryInterface(const OdRxClass* asked) const override {
+    if (accessor && asked == OdGiIndirectEntityAccessor::desc()) {
+      accessor->addReference();
+      return accessor;
+    }
+    return gstest::TestContext::queryInterface(asked);
+  }
+};
+
+TEST_F(ViewBoundsTest, ABoundsPassLeavesTheLayoutsOut) {
+  const bool registers = OdGiIndirectEntityAccessor::desc() == nullptr;
+  if (registers) OdGiIndirectEntityAccessor::rxInit();
+  OdStaticRxObject<LayoutAccessor> accessor;
+  AccessorContext context;
+  context.accessor = &accessor;
+  view->assignDrawingContext(&context);
+
+  // The sheet of a layout between two drawables of its contents.
+  OdSmartPtr<SegmentEntity> first = segment(OdGePoint3d(2, 2, 0), OdGePoint3d(3, 3, 0));
+  OdSmartPtr<SegmentEntity> sheet = segment(OdGePoint3d(-50, -50, 0), OdGePoint3d(50, 50, 0));
+  OdSmartPtr<SegmentEntity> last = segment(OdGePoint3d(4, 1, 0), OdGePoint3d(5, 2, 0));
+  accessor.layout = sheet.get();
+  for (bool cached : {false, true}) {
+    SCOPED_TRACE(cached ? "cached" : "direct");
+    OdGsModel* m = cached ? model.get() : nullptr;
+    view->attachDrawable(first.get(), m);
+    view->attachDrawable(sheet.get(), m);
+    view->attachDrawable(last.get(), m);
+    OdGeBoundBlock3d block;
+    ASSERT_TRUE(view->collideInView(block));
+    expectPoint(block.lowCorner(), OdGePoint3d(2, 1, 0), "low");
+    expectPoint(block.highCorner(), OdGePoint3d(5, 3, 0), "high");
+    // The layout is back in its place afterwards.
+    const std::vector<OdGsViewDrawableEntry>& entries = view->rootDrawables();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].drawable.get(), first.get());
+    EXPECT_EQ(entries[1].drawable.get(), sheet.get());
+    EXPECT_EQ(entries[2].drawable.get(), last.get());
+    EXPECT_EQ(entries[1].model.get(), m);
+    // A layout alone gives no block.
+    view->detachDrawable(first.get());
+    view->detachDrawable(last.get());
+    EXPECT_FALSE(view->collideInView(block));
+    EXPECT_EQ(view->rootDrawables().size(), 1u);
+    view->detachAllDrawables();
+  }
+  view->assignDrawingContext(nullptr);
+  if (registers) OdGiIndirectEntityAccessor::rxUninit();
 }
 
 TEST_F(ViewBoundsTest, AViewWithoutDrawablesOrWithAPointOnlyHasNoBlock) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,13 @@
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/entity/OdDbEntityAnnotative.h"
 #include "database/nongraphical/OdDbFilter.h"
+#include "database/nongraphical/OdDbScale.h"
 #include "database/nongraphical/OdDbSpatialFilter.h"
+#include "database/nongraphical/OdDbXrecord.h"
+#include "database/xdata/OdResBuf.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "entities/blocks/OdDbBlockReferenceNesting.h"
+#include "entities/blocks/OdDbContextDataBlockReference.h"
 #include "entities/blocks/OdDbMInsertBlock.h"
 #include "entities/blocks/OdDbMInsertBlockImpl.h"
 #include "runtime/errors/OdError.h"
@@ -311,6 +316,192 @@ TEST_F(BlockReferenceDrawTest, AnnotativeReferenceWithoutTheScaleInForceShowsOnl
     EXPECT_EQ(r.log.calls.empty(), !allVisible) << allVisible;
   }
   m_db->setANNOALLVISIBLE(true);
+}
+
+// An annotative reference with a placement for each of two scales: "1:1", the default, where its
+// own fields put it, and "1:2" at (20, 5, 0), turned a quarter and scaled by 2.
+class AnnotativePlacementTest : public BlockReferenceDrawTest {
+ protected:
+  void SetUp() override {
+    BlockReferenceDrawTest::SetUp();
+    OdDbAnnotativeObjectPE::setAnnotativeXData(m_block.fetchObjectOrThrow(OdDb::kForWrite).get(), true);
+  }
+  void TearDown() override {
+    m_db->setCANNOSCALE(OdRxObjectPtr());
+    BlockReferenceDrawTest::TearDown();
+  }
+  void addPlacement(const OdDbObjectId& id, const OdDbAnnotationScale* scale, const OdGePoint3d& position,
+                    double rotation, double factor, bool isDefault) {
+    OdDbBlockReferencePtr ref = reference(id, OdDb::kForWrite);
+    OdDbEntityImpl* impl = OdDbEntityImpl::getImpl(ref.get());
+    OdSmartPtr<OdDbBlkRefObjectContextData> data = OdDbBlkRefObjectContextData::createObject();
+    data->assignContextPosition(position);
+    data->assignContextRotation(rotation);
+    data->assignContextScaleFactors(OdGeScale3d(factor, factor, factor));
+    data->setContext(scale);
+    data->setDefaultFlag(isDefault);
+    impl->contextDataStore()->addContextData(OdString(kAnnotationScalesCollection), data.get(), isDefault);
+  }
+  void addPlacement(const OdDbObjectId& id, const OdChar* scale, const OdGePoint3d& position, double rotation,
+                    double factor, bool isDefault) {
+    addPlacement(id, OdDbAnnotationScale::createScale(OdString(scale)).get(), position, rotation, factor, isDefault);
+  }
+  void placeAtTwoScales(const OdDbObjectId& id, const OdDbAnnotationScale* one = nullptr,
+                        const OdDbAnnotationScale* half = nullptr) {
+    OdDbEntityImpl::getImpl(reference(id, OdDb::kForWrite).get())->resetScaleMap();
+    if (one && half) {
+      addPlacement(id, one, OdGePoint3d(4, 0, 0), 0.0, 1.0, true);
+      addPlacement(id, half, OdGePoint3d(20, 5, 0), brtest::kPi / 2, 2.0, false);
+      return;
+    }
+    addPlacement(id, OD_T("1:1"), OdGePoint3d(4, 0, 0), 0.0, 1.0, true);
+    addPlacement(id, OD_T("1:2"), OdGePoint3d(20, 5, 0), brtest::kPi / 2, 2.0, false);
+  }
+  // A scale of the drawing's scale list.
+  OdDbAnnotationScalePtr listedScale(const OdChar* name, double drawingUnits) {
+    OdDbDictionaryPtr list =
+        OdDbDictionaryPtr::cast(m_db->idOfScaleListDictionary(true).fetchObject(OdDb::kForWrite).get());
+    OdDbScalePtr object = OdDbScale::newInstance();
+    object->setScaleName(OdString(name));
+    object->setPaperUnits(1.0);
+    object->setDrawingUnits(drawingUnits);
+    return odDbAnnotationScaleOf(list->putEntry(OdString(name), object.get()));
+  }
+  void makeCurrent(const OdChar* scale) { m_db->setCANNOSCALE(OdDbAnnotationScale::createScale(OdString(scale))); }
+  // Where the block's (1, 0, 0) lands.
+  static OdGePoint3d tip(const OdGeMatrix3d& m) { return OdGeMatrix3d::transformPoint(m, OdGePoint3d(1, 0, 0)); }
+};
+
+TEST_F(AnnotativePlacementTest, EachScaleDrawsAtItsOwnPlacement) {
+  const OdDbObjectId id = addReference(modelSpaceId(), m_block, OdGePoint3d(4, 0, 0));
+  placeAtTwoScales(id);
+  struct Case {
+    const char* name;
+    const OdChar* scale;
+    OdGePoint3d origin;
+    OdGePoint3d tip;
+  };
+  const Case cases[] = {
+      {"1:2", OD_T("1:2"), OdGePoint3d(20, 5, 0), OdGePoint3d(20, 7, 0)},
+      // The default data: the reference's own fields.
+      {"1:1", OD_T("1:1"), OdGePoint3d(4, 0, 0), OdGePoint3d(5, 0, 0)},
+      // A scale the reference keeps nothing for falls back on the default data.
+      {"1:8", OD_T("1:8"), OdGePoint3d(4, 0, 0), OdGePoint3d(5, 0, 0)},
+      // And back: nothing of the previous scale is kept.
+      {"1:2 again", OD_T("1:2"), OdGePoint3d(20, 5, 0), OdGePoint3d(20, 7, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    makeCurrent(c.scale);
+    const OdGeMatrix3d b = reference(id)->blockTransform();
+    EXPECT_TRUE(brtest::near(OdGePoint3d() + b.translation(), c.origin));
+    EXPECT_TRUE(brtest::near(tip(b), c.tip));
+    OdGeMatrix3d compound;
+    ASSERT_EQ(reference(id)->compoundObjectTransform(compound), eOk);
+    EXPECT_TRUE(compound.isEqualTo(b));
+
+    Recorder r;
+    r.context.database = m_db.get();
+    r.nestDrawables = false;
+    reference(id)->produceViewportGeometry(&r.viewport);
+    ASSERT_EQ(r.log.stackedMatrices.size(), 1u);
+    EXPECT_TRUE(r.log.stackedMatrices[0].isEqualTo(b));
+  }
+  // The reference's own fields stay as they were.
+  EXPECT_TRUE(brtest::near(reference(id)->fetchPosition(), OdGePoint3d(4, 0, 0)));
+  EXPECT_EQ(reference(id)->fetchRotation(), 0.0);
+
+  // Drawing for extents keeps the own fields.
+  makeCurrent(OD_T("1:2"));
+  Recorder extents;
+  extents.regeneration = kGiRegenForExtents;
+  extents.nestDrawables = false;
+  extents.context.database = m_db.get();
+  reference(id)->produceWorldGeometry(&extents.world);
+  EXPECT_EQ(extents.log.stackOrder(), (Calls{"push (4,0,0)", "nested AcDbBlockTableRecord", "pop"}));
+}
+
+// In a paper-space viewport the viewport's own annotation scale places the reference.
+TEST_F(AnnotativePlacementTest, APaperSpaceViewportPlacesItByItsScale) {
+  const OdDbAnnotationScalePtr one = listedScale(OD_T("1:1"), 1.0), half = listedScale(OD_T("1:2"), 2.0);
+  m_db->setCANNOSCALE(OdRxObjectPtr(one.get()));
+  const OdDbObjectId id = addReference(modelSpaceId(), m_block, OdGePoint3d(4, 0, 0));
+  placeAtTwoScales(id, one.get(), half.get());
+  // An object standing for the viewport: its record names the scale 1:2 as viewports do.
+  OdDbDictionaryPtr viewport = OdDbDictionary::createObject();
+  const OdDbObjectId viewportId = m_db->addObjectToDatabase(viewport.get());
+  OdDbXrecordPtr record =
+      viewport->namedXrecordInExtensionDictionary(OdString(OD_T("ASDK_XREC_ANNOTATION_SCALE_INFO")));
+  ASSERT_FALSE(record.isNull());
+  OdResBufPtr items = OdResBuf::createWithTypeCode(90);
+  items->setInt32Value(1);
+  OdResBufPtr scaleItem = OdResBuf::createWithTypeCode(340);
+  scaleItem->setObjectIdValue(half->scaleId());
+  items->linkNext(scaleItem.get());
+  record->replaceItems(items.get(), m_db.get());
+  record = nullptr;
+  viewport = nullptr;
+
+  struct Case {
+    const char* name;
+    int tilemode;
+    const char* push;
+  } cases[] = {{"paper space, drawn in the viewport", 0, "push (20,5,0)"}, {"model space", 1, "push (4,0,0)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_db->setTILEMODE(c.tilemode);
+    Recorder r;
+    r.context.database = m_db.get();
+    r.nestDrawables = false;
+    r.drawnViewport = viewportId.stub();
+    reference(id)->produceViewportGeometry(&r.viewport);
+    EXPECT_EQ(r.log.stackOrder(), (Calls{c.push, "nested AcDbBlockTableRecord", "pop"}));
+  }
+  m_db->setTILEMODE(1);
+}
+
+TEST_F(AnnotativePlacementTest, OnlyAUsablePlacementOfAnAnnotativeReferenceMovesIt) {
+  struct Case {
+    const char* what;
+    bool annotative;
+    OdGePoint3d position;
+    double factor;
+    OdGePoint3d origin;  // where the 1:2 transform puts the block origin
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const Case cases[] = {
+      {"annotative", true, OdGePoint3d(20, 5, 0), 2.0, OdGePoint3d(20, 5, 0)},
+      {"a block no longer annotative", false, OdGePoint3d(20, 5, 0), 2.0, OdGePoint3d(4, 0, 0)},
+      {"a zero scale", true, OdGePoint3d(20, 5, 0), 0.0, OdGePoint3d(4, 0, 0)},
+      {"an infinite position", true, OdGePoint3d(inf, 5, 0), 2.0, OdGePoint3d(4, 0, 0)},
+  };
+  makeCurrent(OD_T("1:2"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const OdDbObjectId id = addReference(modelSpaceId(), m_block, OdGePoint3d(4, 0, 0));
+    OdDbEntityImpl::getImpl(reference(id, OdDb::kForWrite).get())->resetScaleMap();
+    addPlacement(id, OD_T("1:1"), OdGePoint3d(4, 0, 0), 0.0, 1.0, true);
+    addPlacement(id, OD_T("1:2"), c.position, 0.0, c.factor, false);
+    OdDbAnnotativeObjectPE::setAnnotativeXData(m_block.fetchObjectOrThrow(OdDb::kForWrite).get(), c.annotative);
+    EXPECT_TRUE(brtest::near(OdGePoint3d() + reference(id)->blockTransform().translation(), c.origin));
+  }
+}
+
+TEST_F(AnnotativePlacementTest, AnArrayIsPlacedAndSpacedAtTheCurrentScale) {
+  OdDbMInsertBlockPtr array = OdDbMInsertBlock::createObject();
+  const OdDbObjectId id = append(modelSpaceId(), array.get());
+  array->assignBlockRecord(m_block);
+  array->assignPosition(OdGePoint3d(4, 0, 0));
+  array->setColumnCount(2);
+  array->setColumnSpacing(10.0);
+  array = nullptr;
+  placeAtTwoScales(id);
+  makeCurrent(OD_T("1:2"));
+  rec.nestDrawables = false;
+  reference(id)->produceWorldGeometry(&rec.world);
+  // Placed by the 1:2 data; the spacing of 10 is 5 block units at its scale of 2.
+  EXPECT_EQ(rec.log.stackOrder(), (Calls{"push (20,5,0)", "push (0,0,0)", "nested AcDbBlockTableRecord", "pop",
+                                         "push (5,0,0)", "nested AcDbBlockTableRecord", "pop", "pop"}));
 }
 
 TEST_F(BlockReferenceDrawTest, UnresolvedExternalReferenceDrawsItsPlaceholderText) {
