@@ -8,15 +8,18 @@
 #include <gtest/gtest.h>
 
 #include <QtTest/QTest>
+#include <QtGui/QImage>
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/AppText.h"
 #include "app/wizard/CWizardDialogs.h"
+#include "app/wizard/WizardResources.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/ListView.h"
@@ -504,6 +507,37 @@ TEST_F(WizardUser, AMistypedSettingsFileIsSaidOnNext) {
   }
 }
 
+// The window made larger, as a window manager's maximize makes it (some offer one whatever a
+// window asks): it grows, its pages and buttons keep their size and places among themselves in the
+// middle of it, and they go back with it.
+TEST_F(WizardUser, TheWindowMaximizedKeepsThePagesInItsMiddle) {
+  QWidget* window = sheet().impl()->widget.data();
+  ASSERT_NE(window, nullptr);
+  const QSize size = window->size();
+  EXPECT_EQ(window->minimumSize(), size);
+  EXPECT_TRUE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+  wizard->settings.ConverFolder = folder.path();
+  nextUntil(1);
+  QWidget* next = sheet().button(CWizardSheet::kNextId)->impl()->widget.data();
+  QWidget* page = sheet().inputFilePage().impl()->widget.data();
+  const QPoint nextAt = next->pos();
+  const QPoint pageAt = page->pos();
+  window->resize(size.width() + 400, size.height() + 300);
+  usertest::settle(100);
+  ASSERT_EQ(window->size(), QSize(size.width() + 400, size.height() + 300));
+  EXPECT_EQ(next->pos(), nextAt + QPoint(200, 150));
+  EXPECT_EQ(page->pos(), pageAt + QPoint(200, 150));
+  // A page shown now takes its place in the middle as well.
+  nextUntil(2);
+  EXPECT_EQ(sheet().inputAreaPage().impl()->widget->pos(), pageAt + QPoint(200, 150));
+  click(sheet().button(CWizardSheet::kBackId));
+  usertest::settle();
+  window->resize(size);
+  usertest::settle(100);
+  EXPECT_EQ(next->pos(), nextAt);
+  EXPECT_EQ(page->pos(), pageAt);
+}
+
 }  // namespace app_wizard_user_test
 
 extern "C" int rastovaAskPassword(const OdString& drawingName, bool wrongBefore, OdString& password);
@@ -526,6 +560,39 @@ TEST(WizardUserCommandLine, TheModulesPromptIsThePasswordDialog) {
   EXPECT_NE(answers.seen()[0].labels.find("/plans/secret.dwg"), std::string::npos);
   EXPECT_EQ(answers.seen()[0].labels.find("incorrect"), std::string::npos);
   EXPECT_NE(answers.seen()[1].labels.find(CPasswordDlg::kWrongPasswordText), std::string::npos);
+}
+
+}  // namespace app_wizard_user_test
+
+namespace app_wizard_user_test {
+
+// On a screen scaled twice (QT_SCALE_FACTOR=2, the test app_wizard.user_at_a_scaled_display) the
+// Help button's label is drawn once, at the screen's resolution: not its one-pixel-a-unit picture
+// doubled, whose smoothed edges read as a second label beside the first.
+TEST(WizardScaled, TheHelpLabelIsDrawnOnceAtTheScreensResolution) {
+  const char* scale = std::getenv("QT_SCALE_FACTOR");
+  if (!usertest::atDisplay() || !scale || std::string(scale) != "2")
+    GTEST_SKIP() << "runs at a display scaled twice (app_wizard.user_at_a_scaled_display)";
+  wizardtest::Wizard w;
+  w.sheet.show(true);
+  usertest::settle(200);
+  QWidget* help = w.sheet.button(wizres::kHelpButton)->impl()->widget.data();
+  ASSERT_NE(help, nullptr);
+  const QImage shot = help->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shot.width(), 2 * help->width());
+  // The label lies between the question mark and the arrow: some pixel there differs from its
+  // neighbour in the same pair of columns, which a doubled picture never does.
+  int dark = 0;
+  int unpaired = 0;
+  for (int y = shot.height() / 4; y < shot.height() * 3 / 4; ++y)
+    for (int x = shot.width() * 2 / 5; x + 1 < shot.width() * 7 / 10; x += 2) {
+      const QRgb a = shot.pixel(x, y);
+      const QRgb b = shot.pixel(x + 1, y);
+      dark += qGray(a) < 100;
+      unpaired += a != b;
+    }
+  EXPECT_GT(dark, 20);
+  EXPECT_GT(unpaired, 20);
 }
 
 }  // namespace app_wizard_user_test
