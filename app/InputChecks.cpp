@@ -40,6 +40,11 @@ std::string inputFileProblem(const std::string& path) {
   return std::string();
 }
 
+bool inputIsFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(resolvePathIgnoringCase(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::string settingsFileProblem(const std::string& path) {
   if (std::string problem = notRegularFileProblem(path); !problem.empty()) return problem;
   struct stat st {};

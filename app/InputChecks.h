@@ -22,6 +22,10 @@ std::string missingInputProblem(const std::string& path, bool folder);
 // a folder, not a regular file").
 std::string inputFileProblem(const std::string& path);
 
+// Whether the input a job names is a folder, looked up as the batch looks it up (letter case aside);
+// false for anything else and for what cannot be looked at.
+bool inputIsFolder(const std::string& path);
+
 // notRegularFileProblem, then the size bound of a settings file.
 std::string settingsFileProblem(const std::string& path);
 

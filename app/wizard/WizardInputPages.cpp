@@ -9,7 +9,6 @@
 #include "app/wizard/CWizardDialogs.h"
 #include "app/wizard/WizardPages.h"
 #include "app/wizard/WizardResources.h"
-#include "platform/PathLookup.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
@@ -211,9 +210,7 @@ std::string CInputFilePage::inputKindProblem() const {
   if (singleFile == 0)
     while (!path.empty() && (path.back() == ' ' || path.back() == '\t' || path.back() == '\r' || path.back() == '\n'))
       path.pop_back();
-  std::error_code error;
-  const bool folder = std::filesystem::is_directory(resolvePathIgnoringCase(path), error);
-  if (error) return std::string();
+  const bool folder = inputIsFolder(path);
   if (singleFile == 0 && !folder)
     return "The path " + path + " is a file, not a folder. Tick \"" + std::string(kSingleFileBoxText) +
            "\" to convert this file, or choose a folder of drawings.";
