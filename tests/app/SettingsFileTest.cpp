@@ -483,6 +483,35 @@ TEST_F(SettingsFileTest, ARewriteChangesOnlyTheValuesThatChanged) {
   }
 }
 
+// Under another name the file is what the one read would have been rewritten as: its notes and
+// lines kept and the values changed, taken from it as it is now or, when it cannot be read again, as
+// it was read. A file of no lines yet gets the six sections.
+TEST_F(SettingsFileTest, AnotherNameGetsWhatTheFileReadWouldHaveBeen) {
+  const std::string original = m_folder / "team/team.qcf";
+  const std::string text = "Our settings\nBegin InPutAreaPage\nAreaType :0\nColour :blue\nEnd InPutAreaPage\n";
+  std::filesystem::create_directories(m_folder / "team");
+  apptest::writeFile(original, text);
+  CIMGOpenDwg settings;
+  std::string message;
+  ASSERT_TRUE(settings.readSettingsFile(original, message)) << message;
+  settings.AreaType = 2;
+  const std::string expected = "Our settings\nBegin InPutAreaPage\nAreaType :2\nColour :blue\nEnd InPutAreaPage\n";
+  for (const bool gone : {false, true}) {
+    SCOPED_TRACE(gone ? "the file read is gone" : "the file read is there");
+    if (gone) std::filesystem::rename(m_folder / "team", m_folder / "moved");
+    const std::string other = m_folder / (gone ? "mine2.qcf" : "mine1.qcf");
+    ASSERT_TRUE(settings.writeSettingsFileAs(other, original, message)) << message;
+    EXPECT_EQ(apptest::readFile(other), expected);
+  }
+  EXPECT_EQ(apptest::readFile(m_folder / "moved/team.qcf"), text);
+  const std::string fresh = m_folder / "fresh.qcf";
+  ASSERT_TRUE(CIMGOpenDwg().writeSettingsFile(fresh, message)) << message;
+  const std::string written = apptest::readFile(fresh);
+  for (const char* section :
+       {"InPutPage", "InPutAreaPage", "OutputFormatSetPage", "PenWidthPage", "FontPathPage", "OutputFileNamePage"})
+    EXPECT_NE(written.find(std::string("Begin ") + section + "\n"), std::string::npos) << section;
+}
+
 // What is no settings file that can be read (a drawing named in its place, UTF-32 text) is not
 // written over: its bytes stay as they were.
 TEST_F(SettingsFileTest, NoSettingsAreWrittenOverAFileTheyCannotRead) {

@@ -385,7 +385,7 @@ TEST(WizardPagesTest, APageKeepsItsValuesWhenLeftEitherWay) {
   }
 }
 
-// Back with a value the page refuses keeps the page, with the framework's range message.
+// Back or Next with a value the page refuses keeps the page, with the framework's range message.
 TEST(WizardPagesTest, BackWithARefusedValueStays) {
   RecordingDriver driver;
   uitest::DriverScope scope(driver);
@@ -397,6 +397,11 @@ TEST(WizardPagesTest, BackWithARefusedValueStays) {
   w.sheet.onBack();
   EXPECT_EQ(w.sheet.currentIndex(), 3);
   ASSERT_FALSE(driver.messages.empty());
+  EXPECT_EQ(w.settings.DPI, 100);
+  driver.messages.clear();
+  EXPECT_EQ(w.next(), 3);
+  ASSERT_EQ(driver.messages.size(), 1u);
+  EXPECT_EQ(driver.messages[0], "Enter a whole number from 1 to 20000.");
   EXPECT_EQ(w.settings.DPI, 100);
 }
 
