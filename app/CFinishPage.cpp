@@ -64,6 +64,9 @@ CFinishPage::CFinishPage(CIMGOpenDwg& settings, std::ostream& log, std::ostream&
     : m_settings(settings), m_log(log), m_errors(errors) {}
 
 void CFinishPage::collectSettingsFromConverter() {
+  // Layers a user's list switches off are no surprise in the pictures.
+  if (const std::string note = m_settings.offLayersNote(); !note.empty())
+    (m_settings.offLayersError != 0 ? m_errors : m_log) << escapedText(note) << '\n';
   m_outputFolder = m_settings.OutputFolder;
   m_namingChoice = m_settings.OutputFileType;
   buildFileList();
@@ -698,10 +701,10 @@ BatchOutcome CFinishPage::runBatchSilently() {
   if (m_fileList.empty() && !m_inputIsNoFolder && !m_rootUnsearchable) m_errors << "No files to convert!\n";
   for (const std::string& line : skippedLines()) m_errors << line << '\n';
   // A job that writes nothing makes no output folder: one without drawings, or one whose drawing
-  // is not there (it fails as such below).
+  // is not there or is no file (a folder given with /F); it fails as such below.
   std::string folderProblem;
   const bool nothingToWrite =
-      m_fileList.empty() || (m_settings.ConvertType != 0 && !missingInputProblem(m_fileList.front(), false).empty());
+      m_fileList.empty() || (m_settings.ConvertType != 0 && !inputFileProblem(m_fileList.front()).empty());
   if (!nothingToWrite) folderProblem = prepareOutputFolder(m_outputFolder);
   const bool layouts = m_settings.SpaceType == 4;
   if (!folderProblem.empty()) {

@@ -1,5 +1,8 @@
 #include "app/CIMGOpenDwg.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "app/AppText.h"
 #include "app/OdEngineModules.h"
 #include "app/OdHatchPatternManager.h"
@@ -80,10 +83,37 @@ void CIMGOpenDwg::loadOffLayers() { loadOffLayersFrom(offLayersFilePath()); }
 
 void CIMGOpenDwg::loadOffLayersFrom(const std::string& path) {
   offLayers.clear();
+  offLayersPath.clear();
+  offLayersError = 0;
   // A missing or unreadable file leaves the list empty; every drawing keeps its own layer states.
   std::vector<std::string> names;
   int error = 0;
-  if (!readTextFilePieces(path, names, error)) return;
+  if (path.empty()) return;
+  if (!readTextFilePieces(path, names, error)) {
+    // One that is there and cannot be read is said at the batch's start.
+    if (error != ENOENT && error != ENOTDIR) {
+      offLayersPath = path;
+      offLayersError = error;
+    }
+    return;
+  }
+  offLayersPath = path;
   for (std::string& name : names)
     if (!name.empty()) offLayers.push_back(std::move(name));
+}
+
+std::string CIMGOpenDwg::offLayersNote() const {
+  if (offLayersPath.empty()) return std::string();
+  if (offLayersError != 0)
+    return "warning: the off layers list " + offLayersPath + " cannot be read: " + std::strerror(offLayersError) +
+           "; no layer is switched off by it";
+  std::string text = "The off layers list " + offLayersPath + " is read: ";
+  if (offLayers.empty()) return text + "it names no layer";
+  text += std::to_string(offLayers.size()) + (offLayers.size() == 1 ? " layer" : " layers") +
+          " switched off in every drawing (";
+  // A long list is named by its first layers.
+  constexpr std::size_t kNamed = 8;
+  for (std::size_t i = 0; i < offLayers.size() && i < kNamed; ++i) text += (i ? ", " : "") + offLayers[i];
+  if (offLayers.size() > kNamed) text += ", and " + std::to_string(offLayers.size() - kNamed) + " more";
+  return text + ")";
 }

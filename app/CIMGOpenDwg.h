@@ -12,6 +12,7 @@
 #include "app/ConverterSettings.h"
 #include "app/DrawingConversion.h"
 #include "app/MyServices.h"
+#include "app/TextFilePieces.h"
 #include "runtime/rx/OdStaticRxObject.h"
 
 class OdDbDatabase;
@@ -116,6 +117,10 @@ class CIMGOpenDwg : public ConverterSettings {
   // lacks are added. The message says why a file was not written.
   bool writeSettingsFile(const std::string& path) const;
   bool writeSettingsFile(const std::string& path, std::string& message) const;
+  // The same under another name: what the file `original` would be rewritten as (its lines as it
+  // is now, or as it was read last when it cannot be read again) is written at `path`, whatever
+  // that file held. A file there is replaced only when it is a settings file.
+  bool writeSettingsFileAs(const std::string& path, const std::string& original, std::string& message) const;
   // The six sections the file holds, in its order, each appended to the text as lines.
   void writeInputSection(std::string& text) const;
   void writeInputAreaSection(std::string& text) const;
@@ -129,11 +134,21 @@ class CIMGOpenDwg : public ConverterSettings {
   static std::string offLayersFilePath();
   void loadOffLayers();
   void loadOffLayersFrom(const std::string& path);
+  // The list read (the file's path; empty when there is none), and the errno value when one that is
+  // there could not be read.
+  std::string offLayersPath;
+  int offLayersError = 0;
+  // The line a batch's log starts with when there is a list: its path and the layers it switches
+  // off, or why it could not be read. Empty without one.
+  std::string offLayersNote() const;
 
   OdStaticRxObject<MyServices> services;
   int finishPageReached = 0;
 
  private:
+  // The settings file read last, as it was read: kept for writing it under another name.
+  std::string m_readPath;
+  TextFileLines m_readText;
   // Made after the services and gone before them.
   std::unique_ptr<DrawingConversion> m_conversion;
   bool m_registeredPatternManager = false;

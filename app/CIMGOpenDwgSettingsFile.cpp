@@ -145,17 +145,17 @@ struct KeySpec {
 constexpr int kNoLimit = 0;
 constexpr KeySpec kKeys[] = {
     {Section::kInput, "ConvertType", &Values::ConvertType, nullptr, nullptr, 0, 1, Range::kWarn},
-    {Section::kInput, "SubFolder", &Values::SubFolder, nullptr, nullptr, kNoLimit, kNoLimit, Range::kAny},
+    {Section::kInput, "SubFolder", &Values::SubFolder, nullptr, nullptr, 0, 1, Range::kWarn},
     {Section::kInput, "ConverFolder", nullptr, nullptr, &Values::ConverFolder, kNoLimit, kNoLimit, Range::kAny},
-    {Section::kInput, "DWG", &Values::DWG, nullptr, nullptr, kNoLimit, kNoLimit, Range::kAny},
-    {Section::kInput, "DXF", &Values::DXF, nullptr, nullptr, kNoLimit, kNoLimit, Range::kAny},
-    {Section::kInput, "DWF", &Values::DWF, nullptr, nullptr, kNoLimit, kNoLimit, Range::kAny},
+    {Section::kInput, "DWG", &Values::DWG, nullptr, nullptr, 0, 1, Range::kWarn},
+    {Section::kInput, "DXF", &Values::DXF, nullptr, nullptr, 0, 1, Range::kWarn},
+    {Section::kInput, "DWF", &Values::DWF, nullptr, nullptr, 0, 1, Range::kWarn},
     {Section::kInputArea, "AreaType", &Values::AreaType, nullptr, nullptr, 0, 2, Range::kWarn},
     {Section::kInputArea, "SpaceType", &Values::SpaceType, nullptr, nullptr, 0, 4, Range::kRefuse},
     {Section::kInputArea, "SpaceName", nullptr, nullptr, &Values::SpaceName, kNoLimit, kNoLimit, Range::kAny},
-    {Section::kInputArea, "Arc Quality", &Values::ArcQuality, nullptr, nullptr, kNoLimit, kNoLimit, Range::kAny},
-    {Section::kInputArea, "Boundary Quality", &Values::BoundaryQuality, nullptr, nullptr, kNoLimit, kNoLimit,
-     Range::kAny},
+    // The qualities as the wizard's edits take them.
+    {Section::kInputArea, "Arc Quality", &Values::ArcQuality, nullptr, nullptr, 1, 1000, Range::kWarn},
+    {Section::kInputArea, "Boundary Quality", &Values::BoundaryQuality, nullptr, nullptr, 1, 1000, Range::kWarn},
     {Section::kOutputFormat, "OutputType", &Values::OutputType, nullptr, nullptr, 0, 6, Range::kRefuse},
     {Section::kOutputFormat, "DPI", &Values::DPI, nullptr, nullptr, kNoLimit, kNoLimit, Range::kAny},
     {Section::kOutputFormat, "AreaWidth", nullptr, &Values::AreaWidth, nullptr, kNoLimit, kNoLimit, Range::kAny},
@@ -165,7 +165,7 @@ constexpr KeySpec kKeys[] = {
     {Section::kOutputFormat, "BackColor", &Values::BackColor, nullptr, nullptr, 0, kColorIndexCount - 1,
      Range::kRefuse},
     {Section::kOutputFormat, "OutOptions", &Values::OutOptions, nullptr, nullptr, 0, 5, Range::kWarn},
-    {Section::kOutputFormat, "OutPutPx", &Values::OutPutPx, nullptr, nullptr, kNoLimit, kNoLimit, Range::kAny},
+    {Section::kOutputFormat, "OutPutPx", &Values::OutPutPx, nullptr, nullptr, 0, 1, Range::kWarn},
     {Section::kOutputFormat, "OutPixWidth", &Values::OutPixWidth, nullptr, nullptr, kNoLimit, kNoLimit, Range::kAny},
     {Section::kOutputFormat, "OutPixHeight", &Values::OutPixHeight, nullptr, nullptr, kNoLimit, kNoLimit, Range::kAny},
     {Section::kOutputFormat, "ExpansionLimit", &Values::ExpansionLimit, nullptr, nullptr, kNoLimit, kNoLimit,
@@ -173,9 +173,8 @@ constexpr KeySpec kKeys[] = {
     {Section::kOutputFormat, "MemoryLimitMB", &Values::MemoryLimitMB, nullptr, nullptr, kNoLimit, kNoLimit,
      Range::kAny},
     {Section::kOutputFormat, "BatchWorkers", &Values::BatchWorkers, nullptr, nullptr, kNoLimit, kNoLimit, Range::kAny},
-    {Section::kPenWidth, "Use Default Width", &Values::UseDefaultWidth, nullptr, nullptr, kNoLimit, kNoLimit,
-     Range::kAny},
-    {Section::kFontPath, "Use True Type", &Values::UseTrueType, nullptr, nullptr, kNoLimit, kNoLimit, Range::kAny},
+    {Section::kPenWidth, "Use Default Width", &Values::UseDefaultWidth, nullptr, nullptr, 0, 1, Range::kWarn},
+    {Section::kFontPath, "Use True Type", &Values::UseTrueType, nullptr, nullptr, 0, 1, Range::kWarn},
     {Section::kOutputFileName, "OutputFolder", nullptr, nullptr, &Values::OutputFolder, kNoLimit, kNoLimit,
      Range::kAny},
     {Section::kOutputFileName, "OutputFileType", &Values::OutputFileType, nullptr, nullptr, 0, 1, Range::kWarn},
@@ -545,6 +544,8 @@ bool CIMGOpenDwg::readSettingsFile(const std::string& path, std::string& message
   }
   values.applyColourModeBackground();
   assignSettings(values);
+  m_readPath = path;
+  m_readText = std::move(file);
   message.clear();
   return true;
 }
@@ -729,6 +730,11 @@ bool CIMGOpenDwg::writeSettingsFile(const std::string& path) const {
 // the wizard does not show, their order and its line ends); only a value that differs from what the
 // file gives is changed, on its own line, and a key or section it lacks is added.
 bool CIMGOpenDwg::writeSettingsFile(const std::string& path, std::string& message) const {
+  return writeSettingsFileAs(path, path, message);
+}
+
+bool CIMGOpenDwg::writeSettingsFileAs(const std::string& path, const std::string& original,
+                                      std::string& message) const {
   const Values now = settings();
   if (const std::string what = unwritableText(now); !what.empty()) {
     message = "The settings cannot be written to " + path + ": " + what +
@@ -752,6 +758,18 @@ bool CIMGOpenDwg::writeSettingsFile(const std::string& path, std::string& messag
       message = "The settings cannot be written to " + path + ": " + reason + ".";
       return false;
     }
+  }
+  // Under another name the lines are the original's: as it is now, or as it was read when it cannot
+  // be read again (its folder gone); a file never read nor there is written anew.
+  if (path != original) {
+    file = TextFileLines();
+    int error = 0;
+    TextFileLines there;
+    if (settingsFileProblem(original).empty() && readTextFileLines(original, there, error, kMaxSettingsFileBytes) &&
+        notSettingsTextReason(original, there).empty())
+      file = std::move(there);
+    else if (original == m_readPath)
+      file = m_readText;
   }
   // What the file gives a job that reads it: the defaults, then its lines.
   Values given;
@@ -781,6 +799,8 @@ bool CIMGOpenDwg::writeSettingsFile(const std::string& path, std::string& messag
     if (r.kind == LineRole::Kind::kEnd) places[static_cast<std::size_t>(r.section)].end = i;
   }
   std::array<bool, std::size(kSections) + 1> appended{};
+  // A file with no lines (a new one) gets the six sections whole, as a settings file holds them.
+  if (count == 0) appended.fill(true);
   const auto place = [&places](Section section) -> Place& { return places[static_cast<std::size_t>(section)]; };
 
   for (const KeySpec& key : kKeys) {

@@ -33,6 +33,18 @@ std::string missingInputProblem(const std::string& path, bool folder) {
          (error == ENOENT || error == ENOTDIR ? " does not exist: " : " cannot be reached: ") + std::strerror(error);
 }
 
+std::string inputFileProblem(const std::string& path) {
+  if (std::string problem = missingInputProblem(path, false); !problem.empty()) return problem;
+  if (std::string problem = notRegularFileProblem(resolvePathIgnoringCase(path)); !problem.empty())
+    return "The input file " + path + ": " + problem;
+  return std::string();
+}
+
+bool inputIsFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(resolvePathIgnoringCase(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::string settingsFileProblem(const std::string& path) {
   if (std::string problem = notRegularFileProblem(path); !problem.empty()) return problem;
   struct stat st {};

@@ -17,6 +17,15 @@ std::string notRegularFileProblem(const std::string& path);
 // file or directory" ("input file" for one drawing), or the system's other reason for not reaching it.
 std::string missingInputProblem(const std::string& path, bool folder);
 
+// Empty when the one drawing a file job names is there and is a regular file (looked up as the
+// batch looks it up); otherwise missingInputProblem's text, or the input file and what it is ("it is
+// a folder, not a regular file").
+std::string inputFileProblem(const std::string& path);
+
+// Whether the input a job names is a folder, looked up as the batch looks it up (letter case aside);
+// false for anything else and for what cannot be looked at.
+bool inputIsFolder(const std::string& path);
+
 // notRegularFileProblem, then the size bound of a settings file.
 std::string settingsFileProblem(const std::string& path);
 

@@ -29,8 +29,9 @@ int folderWriteError(const std::string& path) {
   return 0;
 }
 
-// The folder made ready; with `probeWrite`, one that is there must also take a file.
-std::string prepareFolder(const std::string& folder, bool probeWrite) {
+// The folder made ready; with `probeWrite`, one that is there must also take a file. With `make`
+// false a missing folder is not made: its parent is asked what mkdir would find.
+std::string prepareFolder(const std::string& folder, bool probeWrite, bool make = true) {
   std::string path = folder;
   // "out/" and "out" are one folder; "/" stays itself.
   while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
@@ -47,6 +48,16 @@ std::string prepareFolder(const std::string& folder, bool probeWrite) {
     return std::string();
   }
   if (errno != ENOENT) return failure(errno);
+  if (!make) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string parent = slash == std::string::npos ? std::string(".")
+                               : slash == 0               ? std::string("/")
+                                                          : path.substr(0, slash);
+    if (::stat(parent.c_str(), &info) != 0) return failure(errno);
+    if (!S_ISDIR(info.st_mode)) return failure(ENOTDIR);
+    if (::access(parent.c_str(), W_OK | X_OK) != 0) return failure(errno);
+    return std::string();
+  }
   if (::mkdir(path.c_str(), 0777) == 0) return std::string();
   const int error = errno;
   // Another process may have made it in between.
@@ -57,6 +68,8 @@ std::string prepareFolder(const std::string& folder, bool probeWrite) {
 }  // namespace
 
 std::string prepareOutputFolder(const std::string& folder) { return prepareFolder(folder, true); }
+
+std::string outputFolderProblem(const std::string& folder) { return prepareFolder(folder, true, false); }
 
 std::string prepareOutputSubfolders(const std::string& outputFolder, const std::string& relative) {
   std::string folder = outputFolder;

@@ -10,6 +10,10 @@
 // directory", "Permission denied", ...).
 std::string prepareOutputFolder(const std::string& folder);
 
+// What prepareOutputFolder would answer, with nothing left behind: for a folder that is not there yet,
+// whether its parent is a folder it can be made in.
+std::string outputFolderProblem(const std::string& folder);
+
 // The folders of a relative path ("sub/deeper/") below an existing output folder, made one level
 // after the other; empty when all are there, else a message naming the folder and the reason.
 std::string prepareOutputSubfolders(const std::string& outputFolder, const std::string& relative);

@@ -9,6 +9,7 @@
 
 #include "app/CFinishPage.h"
 #include "app/CIMGOpenDwg.h"
+#include "app/InputChecks.h"
 #include "app/OutputFolder.h"
 #include "app/wizard/CWizardSheetEx.h"
 #include "app/wizard/WizardPages.h"
@@ -47,8 +48,13 @@ void CFinishWizardPage::pageShown() {
 
 void CFinishWizardPage::setStatus(const std::string& text) { setItemText(1035, text); }
 
+std::string CFinishWizardPage::outputFolderOf(std::string folder) {
+  trimTrailingSpace(folder);
+  if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+  return folder;
+}
+
 void CFinishWizardPage::appendLog(const std::string& line) {
-  if (ui::Edit* log = edit(1012)) m_log = log->text();
   if (!m_log.empty()) m_log += "\r\n";
   m_log += line;
   if (ui::Edit* log = edit(1012)) {
@@ -123,18 +129,20 @@ void CFinishWizardPage::onConvertNow() {
   m_wizard.storeAllPages();
   std::ostringstream lines;
   CFinishPage driver(m_settings, lines, lines);
-  std::string outputFolder = m_settings.OutputFolder;
-  trimTrailingSpace(outputFolder);
-  if (!outputFolder.empty() && outputFolder.back() != '/' && outputFolder.back() != '\\') outputFolder += '/';
+  const std::string outputFolder = outputFolderOf(m_settings.OutputFolder);
   m_settings.OutputFolder = outputFolder;
   driver.collectSettingsFromConverter();
   appendLines(lines.str(), std::string());
   lines.str(std::string());
 
-  // Settings that give no picture, or an output folder that cannot be used, convert nothing.
+  // Settings that give no picture, or an output folder that cannot be used, convert nothing. As on
+  // the command line, no output folder is made for a batch that writes nothing.
   std::string problem = m_settings.outputSizeProblem();
-  if (!problem.empty()) problem = "The output format gives no picture: " + problem + ".";
-  if (problem.empty() && !driver.fileList().empty()) problem = prepareOutputFolder(outputFolder);
+  const bool sizeRefused = !problem.empty();
+  if (sizeRefused) problem = COutFormatPage::kNoPictureText + problem + ".";
+  const bool nothingToWrite = driver.fileList().empty() ||
+                              (m_settings.ConvertType != 0 && !inputFileProblem(driver.fileList().front()).empty());
+  if (problem.empty() && !nothingToWrite) problem = prepareOutputFolder(outputFolder);
   const std::size_t total = driver.fileList().size();
   std::size_t done = 0;
   if (!problem.empty()) {
@@ -184,9 +192,14 @@ void CFinishWizardPage::onConvertNow() {
   // With every layout a picture of its own, the counts are of layouts (those not converted stay drawings).
   int skipped = 0;
   for (const int count : driver.skippedByType()) skipped += count;
-  const std::string summary = batchSummary(outcome.converted, outcome.failed, static_cast<int>(total - done), skipped,
-                                           m_settings.SpaceType == 4);
-  if (problem.empty()) appendLog(summary);
+  const bool layouts = m_settings.SpaceType == 4;
+  // A refused batch ends its log with its counts too, as the command line's does: none for settings
+  // refused before the batch, the drawings left out and refused links for an unusable folder.
+  const std::string summary = problem.empty() ? batchSummary(outcome.converted, outcome.failed,
+                                                             static_cast<int>(total - done), skipped, layouts)
+                              : sizeRefused   ? batchSummary(0, 0, 0, 0)
+                                              : batchSummary(0, outcome.failed, 0, skipped, layouts);
+  appendLog(summary);
   setStatus(problem.empty() ? summary : "Nothing converted.");
   m_wizard.enableBack(true);
   m_wizard.enableCancel(true);

@@ -11,6 +11,7 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/MessageBox.h"
 
 namespace {
 
@@ -229,6 +230,15 @@ void COutFormatPage::storeSettings() {
 }
 
 int COutFormatPage::nextPressed() {
+  m_loading = true;
+  const bool taken = updateData(true);
+  m_loading = false;
+  if (!taken) return -1;
   storeSettings();
+  // What Convert Now would refuse is refused here, in its words.
+  if (const std::string problem = m_settings.outputSizeProblem(); !problem.empty()) {
+    ui::appMessageBox(std::string(kNoPictureText) + problem + ".", ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    return -1;
+  }
   return 0;
 }

@@ -65,9 +65,11 @@ int CWizardSheetEx::askSaveSettings() {
   // A file that cannot be written (read-only, a colleague's, on a read-only share) does not keep
   // the wizard from closing: the user saves under another name, leaves without saving, or goes
   // back, so that the settings are neither lost unseen nor a trap.
+  // Another name gets what this file would have been written as: its notes, lines and sections.
+  const std::string original = target;
   for (;;) {
     std::string message;
-    if (m_settings.writeSettingsFile(target, message)) return 1;
+    if (m_settings.writeSettingsFileAs(target, original, message)) return 1;
     const int answer = ui::messageBox(this, message + "\n\n" + kUnwritableQuestion, "Rastova",
                                       ui::MB_YESNOCANCEL | ui::MB_ICONEXCLAMATION);
     if (answer == ui::IDNO) return 1;

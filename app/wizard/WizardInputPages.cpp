@@ -99,12 +99,22 @@ int CWelcomePage::nextPressed() {
   if (!updateData(true)) return -1;
   // A typed path of an existing file is read, as a chosen one is.
   std::error_code error;
-  if (!settingsFilePath.empty() && settingsFilePath != loadedSettingsPath &&
-      std::filesystem::exists(settingsFilePath, error) && !readSettingsFile())
+  const bool exists = !settingsFilePath.empty() && std::filesystem::exists(settingsFilePath, error);
+  if (exists && settingsFilePath != loadedSettingsPath && !readSettingsFile()) return -1;
+  if (settingsFilePath.empty() && newConfiguration != 1) {
+    ui::appMessageBox(wizres::kNoSettingsFileText, ui::MB_OK);
     return -1;
-  if (!settingsFilePath.empty() || newConfiguration == 1) return 0;
-  ui::appMessageBox(wizres::kNoSettingsFileText, ui::MB_OK);
-  return -1;
+  }
+  // A file to open that is not there is a mistyped name as often as a new one: the user says which,
+  // before the pages show defaults and the end writes a file of that name.
+  if (!exists && newConfiguration == 0 && settingsFilePath != m_newFileAccepted) {
+    const int answer =
+        ui::appMessageBox("The settings file " + settingsFilePath + " does not exist.\n\n" + kMissingFileQuestion,
+                          ui::MB_YESNO | ui::MB_ICONEXCLAMATION);
+    if (answer != ui::IDYES) return -1;
+    m_newFileAccepted = settingsFilePath;
+  }
+  return 0;
 }
 
 // ---- CInputFilePage ----
@@ -186,8 +196,28 @@ int CInputFilePage::nextPressed() {
     ui::appMessageBox(problem + ".", ui::MB_OK | ui::MB_ICONEXCLAMATION);
     return -1;
   }
+  // So is a file named for a folder job, or a folder for a single file.
+  if (const std::string problem = inputKindProblem(); !problem.empty()) {
+    ui::appMessageBox(problem, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    return -1;
+  }
   storeSettings();
   return 0;
+}
+
+std::string CInputFilePage::inputKindProblem() const {
+  std::string path = inputPath;
+  if (singleFile == 0)
+    while (!path.empty() && (path.back() == ' ' || path.back() == '\t' || path.back() == '\r' || path.back() == '\n'))
+      path.pop_back();
+  const bool folder = inputIsFolder(path);
+  if (singleFile == 0 && !folder)
+    return "The path " + path + " is a file, not a folder. Tick \"" + std::string(kSingleFileBoxText) +
+           "\" to convert this file, or choose a folder of drawings.";
+  if (singleFile != 0 && folder)
+    return "The path " + path + " is a folder, not a file. Untick \"" + std::string(kSingleFileBoxText) +
+           "\" to convert the drawings in this folder, or choose one drawing.";
+  return std::string();
 }
 
 void CInputFilePage::storeSettings() {

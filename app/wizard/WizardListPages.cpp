@@ -11,6 +11,7 @@
 #include <locale.h>
 
 #include "app/CIMGOpenDwg.h"
+#include "app/OutputFolder.h"
 #include "app/wizard/CWizardDialogs.h"
 #include "app/wizard/WizardPages.h"
 #include "app/wizard/WizardResources.h"
@@ -46,6 +47,9 @@ CPenSettingPage::CPenSettingPage(CIMGOpenDwg& settings)
   });
   onNotify(1025, ui::NM_CLICK, [](const ui::NotifyInfo&) {});
   onCommand(1023, ui::BN_CLICKED, [this] { onModify(); });
+  // A choice from the width list is applied when it is confirmed: a toolkit may close the list
+  // before it moves the selection (Qt does), so the close-up still sees the previous choice.
+  onCommand(1005, ui::CBN_SELENDOK, [this] { onWidthChosen(); });
   onCommand(1005, ui::CBN_CLOSEUP, [this] { onWidthListClosed(); });
   onCommand(1010, ui::BN_CLICKED, [this] { onUseDefaultLineweight(); });
 }
@@ -123,13 +127,17 @@ void CPenSettingPage::onModify() {
   list->setItemText(list->nextSelected(-1), 1, width->text());
 }
 
-void CPenSettingPage::onWidthListClosed() {
+void CPenSettingPage::onWidthChosen() {
   ui::ListView* list = listView(1025);
   ui::ComboBox* width = comboBox(1005);
   if (!list || !width || width->curSel() < 0) return;
   const std::string text = width->itemText(width->curSel());
   for (int row = list->nextSelected(-1); row >= 0; row = list->nextSelected(row)) list->setItemText(row, 1, text);
 }
+
+// Closing the list without a choice (Escape, a click elsewhere) changes nothing; a choice came as
+// its own notification.
+void CPenSettingPage::onWidthListClosed() {}
 
 void CPenSettingPage::onUseDefaultLineweight() {
   useDefaultWidth = !useDefaultWidth;
@@ -246,6 +254,12 @@ int COutputFileNamePage::nextPressed() {
   if (!updateData(true)) return -1;
   if (outputFolder.empty()) {
     ui::appMessageBox(wizres::kNoOutputFolderText, ui::MB_OK);
+    return -1;
+  }
+  // A folder Convert Now could not make or write into is said here, in its words.
+  if (const std::string problem = outputFolderProblem(CFinishWizardPage::outputFolderOf(outputFolder));
+      !problem.empty()) {
+    ui::appMessageBox(problem + ".", ui::MB_OK | ui::MB_ICONEXCLAMATION);
     return -1;
   }
   storeSettings();

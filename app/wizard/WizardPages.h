@@ -36,6 +36,9 @@ class CBandPage : public CWizardPage {
 
 class CWelcomePage : public CWizardPage {
  public:
+  // Asked on Next when the file to open is not there.
+  static constexpr const char* kMissingFileQuestion =
+      "Yes: start a new settings file of that name.\nNo: type or choose another file.";
   explicit CWelcomePage(CIMGOpenDwg& settings);
   int nextPressed() override;
   void onNewConfiguration() { newConfiguration = 1; }
@@ -59,6 +62,8 @@ class CWelcomePage : public CWizardPage {
   // Reads settingsFilePath; a refusal and the warnings are shown. False when refused.
   bool readSettingsFile();
   CIMGOpenDwg& m_settings;
+  // The name of no file yet that the user chose to start a new file under.
+  std::string m_newFileAccepted;
 };
 
 class CInputFilePage : public CBandPage {
@@ -66,9 +71,13 @@ class CInputFilePage : public CBandPage {
   // The drawings the converter reads: DWG, DXF, and the DWF family (DWFx packages, bare W2D streams).
   static constexpr const char* kDrawingFileFilter =
       "AutoCAD Files (*.dwg;*.dxf;*.dwf;*.dwfx;*.w2d)|*.dwg;*.dxf;*.dwf;*.dwfx;*.w2d|(*.*)|*.*||";
+  static constexpr const char* kSingleFileBoxText = "I only want to convert a single file";
   explicit CInputFilePage(CIMGOpenDwg& settings);
   void pageShown() override;
   int nextPressed() override;
+  // Why the path does not fit the single-file box (a file for a folder job, a folder for one
+  // file), in the page's words; empty when it fits or cannot be looked at.
+  std::string inputKindProblem() const;
   void storeSettings() override;
   void onSingleFile();
   void onBrowse();
@@ -117,6 +126,8 @@ class COutFormatPage : public CBandPage {
  public:
   // The millimetres of an inch as this page counts them.
   static constexpr double K = 25.416666667;
+  // Before the reason settings give no picture, on Next and at Convert Now.
+  static constexpr const char* kNoPictureText = "The output format gives no picture: ";
 
   COutFormatPage(CIMGOpenDwg& settings, const CInputAreaPage& areaPage);
   void pageShown() override;
@@ -176,6 +187,8 @@ class CPenSettingPage : public CBandPage {
   void storeSettings() override;
   void onSelectionChanged();
   void onModify();
+  // An item of the width list chosen (by mouse or keys): every selected row takes its text.
+  void onWidthChosen();
   void onWidthListClosed();
   void onUseDefaultLineweight();
   // A width text read as a decimal number from its leading characters; 0 when there is none.
@@ -237,12 +250,14 @@ class CFinishWizardPage : public CBandPage {
   void pageShown() override;
   void onConvertNow();
   void onOpenOutputFolder();
-  // Appends a line to the log, keeping what the user typed into it.
+  // Appends a line to the log (read-only: the page's lines are all it holds).
   void appendLog(const std::string& line);
   bool batchRunning() const { return m_running; }
   // Cancel during a batch: the batch stops after the drawing in hand.
   void requestStop();
   static constexpr const char* kStoppingText = "(stopping after this drawing)";
+  // The output folder as a batch takes it: trailing blanks dropped, a final separator added.
+  static std::string outputFolderOf(std::string folder);
   // The end of a batch: "Conversion done: 38 drawings converted, 2 failed, 37 skipped." (or
   // stopped, with the drawings not converted), as the command line ends; layouts counted when each
   // layout is a picture of its own.

@@ -160,7 +160,9 @@ void registerDialogs() {
   {
     DialogTemplate d = pageTemplate();
     d.ltext("Please press \"Convert Now\"  to begin to convert...", IDC_STATIC, 20, 6, 200, 8);
-    d.editText(1012, 20, 18, 306, 72, ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL);
+    // The log is the batch's: it is read and copied, not typed into.
+    d.editText(1012, 20, 18, 306, 72,
+               ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_READONLY | WS_VSCROLL | WS_HSCROLL);
     d.ltext("", 1035, 20, 94, 306, 8);
     d.pushButton("Convert Now!", 1032, 196, 106, 60, 14);
     d.pushButton("&Open Output Folder", 1034, 260, 106, 66, 14);

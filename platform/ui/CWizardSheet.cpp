@@ -243,18 +243,18 @@ void CWizardSheet::onPaint(GdiDC& dc) {
 
   CWizardPage* current = currentPage();
   if (current && current->hasCaptionBand()) {
-    const GdiRect b{r.left, r.top, r.right, kCaptionBandHeight};
+    const GdiRect b{r.left, r.top, r.right, r.top + kCaptionBandHeight};
     const GdiHandle oldBrush = dc.selectObject(GdiBrush::createSolid(gdiRgb(255, 255, 255)));
     dc.selectObject(GdiPen::create(gdi::PS_NULL, 0, 0));
     dc.rectangle(b.left, b.top, b.right, b.bottom);
-    etched(b.left, b.right, kCaptionBandHeight);
+    etched(b.left, b.right, b.bottom);
 
     if (current->captionBitmap() != 0) {
       if (auto bitmap = ui::loadBitmap(current->captionBitmap())) {
         const int bandHeight = b.bottom - b.top;
         const int w = std::min(b.right - b.left, bitmap->width());
         const int h = std::min(bandHeight, bitmap->height());
-        const int y = bitmap->height() < bandHeight ? (bandHeight - bitmap->height()) / 2 : b.bottom - h;
+        const int y = bitmap->height() < bandHeight ? b.top + (bandHeight - bitmap->height()) / 2 : b.bottom - h;
         if (auto images = ui::ImageList::create(bitmap, bitmap->width(), 1, gdiRgb(0, 255, 255)))
           images->draw(dc, 0, b.right - w - 10, y, ui::ILD_TRANSPARENT, w, h);
       }

@@ -4,6 +4,8 @@
 // routing of widget events to the windows' handlers.
 
 #include <QtCore/QPointer>
+#include <QtGui/QColor>
+#include <QtGui/QFont>
 #include <QtGui/QImage>
 #include <QtWidgets/QWidget>
 
@@ -26,6 +28,7 @@ class QEvent;
 class QFocusEvent;
 class QMouseEvent;
 class QPaintEvent;
+class QPainter;
 class QTimerEvent;
 
 namespace ui {
@@ -99,6 +102,29 @@ void routeChange(WindowImpl* window, QEvent* event);
 // what lies under it) is drawn on, then shown.
 void paintThroughDC(QWidget* widget, QImage& image, const std::function<void(GdiDC&)>& fn, int originX = 0,
                     int originY = 0);
+// Text the toolkit draws through a context while a scope is open is kept, not drawn into the
+// context's bitmap: it is drawn over the bitmap's picture at the screen's own resolution, where the
+// picture is scaled (QT_SCALE_FACTOR 2 would show text drawn at one pixel a unit blurred, as if
+// twice). Positions are in the bitmap's pixels.
+struct DeferredText {
+  QPoint at;  // the top left of the text's line
+  QFont font;
+  QColor color;
+  QString text;
+};
+class DeferredTextScope {
+ public:
+  explicit DeferredTextScope(std::vector<DeferredText>* sink);
+  ~DeferredTextScope();
+  DeferredTextScope(const DeferredTextScope&) = delete;
+  DeferredTextScope& operator=(const DeferredTextScope&) = delete;
+  // Where text goes now: null while none is kept.
+  static std::vector<DeferredText>* sink();
+
+ private:
+  std::vector<DeferredText>* m_previous;
+};
+void drawDeferredText(QPainter& painter, const std::vector<DeferredText>& texts);
 // A memory context over a bitmap with the widget's font selected.
 void withDC(QWidget* widget, const std::shared_ptr<GdiBitmap>& bitmap, const std::function<void(GdiDC&)>& fn,
             int originX = 0, int originY = 0);

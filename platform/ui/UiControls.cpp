@@ -90,8 +90,15 @@ class PushWidget : public Hooked<QPushButton> {
     image.fill(palette().color(QPalette::Button));
     WindowHandler* handler = hookWindow->handler;
     Window* self = hookWindow->self;
-    paintThroughDC(this, image, [&](GdiDC& dc) { handler->drawItem(*self, info, dc); });
-    QPainter(this).drawImage(0, 0, image);
+    // On a scaled screen the label is drawn at the screen's resolution, over the picture.
+    std::vector<DeferredText> texts;
+    {
+      DeferredTextScope scope(devicePixelRatioF() > 1.0 ? &texts : nullptr);
+      paintThroughDC(this, image, [&](GdiDC& dc) { handler->drawItem(*self, info, dc); });
+    }
+    QPainter painter(this);
+    painter.drawImage(0, 0, image);
+    drawDeferredText(painter, texts);
   }
 };
 

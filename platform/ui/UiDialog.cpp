@@ -4,12 +4,14 @@
 #include <QtGui/QCloseEvent>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QResizeEvent>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/ui/Button.h"
@@ -211,20 +213,45 @@ class Surface : public detail::Hooked<Base>, public SurfaceState {
 // A page or other child dialog.
 using ChildSurface = Surface<QWidget>;
 
-// A top-level dialog, modal or modeless.
+// A top-level dialog, modal or modeless. It is never smaller than its template; made larger (a
+// window manager's maximize, which some offer whatever a window asks), its controls keep their
+// size and stay in the middle.
 class TopSurface : public Surface<QDialog> {
  public:
   explicit TopSurface(QWidget* parent)
-      : Surface<QDialog>(parent,
-                         Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {}
+      : Surface<QDialog>(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                     Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint) {}
+  void setContentSize(const QSize& size) {
+    m_contentSize = size;
+    setMinimumSize(size);
+    resize(size);
+  }
 
  protected:
+  void resizeEvent(QResizeEvent* event) override {
+    Surface<QDialog>::resizeEvent(event);
+    if (!m_contentSize.isValid()) return;
+    const QPoint offset(std::max(0, (width() - m_contentSize.width()) / 2),
+                        std::max(0, (height() - m_contentSize.height()) / 2));
+    const QPoint delta = offset - m_offset;
+    if (delta.isNull()) return;
+    m_offset = offset;
+    for (QObject* child : children())
+      if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isWindow())
+        widget->move(widget->pos() + delta);
+    update();
+  }
   void reject() override {
     if (owner) owner->sendCommand(IDCANCEL);
   }
   void accept() override {
     if (owner) owner->sendCommand(IDOK);
   }
+
+ private:
+  QSize m_contentSize;
+  // Where the template's origin is in the window.
+  QPoint m_offset;
 };
 
 SurfaceState* surfaceOf(QWidget* widget) { return dynamic_cast<SurfaceState*>(widget); }
@@ -276,7 +303,7 @@ bool Dialog::build(Window* parent, bool modal) {
     widget->setAutoFillBackground(true);
     widget->hide();
   } else {
-    widget->setFixedSize(size.size());
+    static_cast<TopSurface*>(widget)->setContentSize(size.size());
   }
 
   detail::attach(*this, widget, 0, m_parent ? m_parent : parent, child ? WS_CHILD : 0, 0);

@@ -77,6 +77,12 @@ void toolkitTextOut(GdiDC& dc, const QFont& font, int x, int y, const QString& t
   else if (align & gdi::TA_BOTTOM)
     y -= height;
   if (dc.bkMode() == gdi::OPAQUE) fill(dc, x, y, x + width, y + height, dc.bkColor());
+  if (std::vector<detail::DeferredText>* sink = detail::DeferredTextScope::sink()) {
+    const GdiDC::DPoint at = dc.toDevice(x, y);
+    sink->push_back({QPoint(static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.y))), font,
+                     detail::qcolor(dc.textColor()), text});
+    return;
+  }
   // A margin for glyphs that reach past their advance (italics, overhangs).
   const int margin = height / 2 + 1;
   QImage image(width + 2 * margin, height, QImage::Format_ARGB32_Premultiplied);
@@ -412,5 +418,34 @@ bool ImageList::draw(GdiDC& dc, int index, int x, int y, std::uint32_t, int cx, 
     }
   return true;
 }
+
+namespace detail {
+
+namespace {
+
+thread_local std::vector<DeferredText>* g_deferredText = nullptr;
+
+}  // namespace
+
+DeferredTextScope::DeferredTextScope(std::vector<DeferredText>* sink) : m_previous(g_deferredText) {
+  g_deferredText = sink;
+}
+
+DeferredTextScope::~DeferredTextScope() { g_deferredText = m_previous; }
+
+std::vector<DeferredText>* DeferredTextScope::sink() { return g_deferredText; }
+
+void drawDeferredText(QPainter& painter, const std::vector<DeferredText>& texts) {
+  painter.save();
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
+  for (const DeferredText& text : texts) {
+    painter.setFont(text.font);
+    painter.setPen(text.color);
+    painter.drawText(text.at.x(), text.at.y() + QFontMetrics(text.font).ascent(), text.text);
+  }
+  painter.restore();
+}
+
+}  // namespace detail
 
 }  // namespace ui

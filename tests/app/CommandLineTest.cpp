@@ -224,6 +224,18 @@ TEST(CommandLineRun, JobsThatDoNotConvert) {
   EXPECT_FALSE(fs::exists(output));
   EXPECT_NE(missingDrawing.err.find("Conversion done: 0 drawings converted, 1 failed, 0 skipped.\n"), std::string::npos)
       << missingDrawing.err;
+
+  // A folder given as the one file (/F for /D) fails as a drawing and makes no output folder either.
+  fs::create_directories(folder / "drawings");
+  app.settings.startKit();
+  const RunResult folderAsFile = run(app, {"/F", folder / "drawings", "/O", output, "/C", settings});
+  app.settings.stopKit();
+  EXPECT_EQ(folderAsFile.status, 1);
+  EXPECT_NE(folderAsFile.out.find("Convert file " + (folder / "drawings") + " failed!"), std::string::npos)
+      << folderAsFile.out;
+  EXPECT_FALSE(fs::exists(output));
+  EXPECT_NE(folderAsFile.err.find("Conversion done: 0 drawings converted, 1 failed, 0 skipped.\n"), std::string::npos)
+      << folderAsFile.err;
 }
 
 // The output folder is made ready before any drawing: a missing one is created, one whose parent

@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/CFinishPage.h"
 #include "app/CIMGOpenDwg.h"
 #include "tests/app/AppTestFolder.h"
 
@@ -300,6 +302,15 @@ TEST_F(SettingsFileTest, WarningsAndRefusalsNameFileLineAndKey) {
        path + ":2: AreaWidth: \"wide\" is not a number"},
       {"colour mode out of range", "Begin OutputFormatSetPage\nBackMode :5\nEnd OutputFormatSetPage\n", true,
        path + ":2: BackMode 5 lies outside 0 to 2"},
+      // A flag is 0 or 1, a quality as the wizard takes it; anything else is said and left.
+      {"flag out of range", "Begin InPutPage\nDWG :-1\nEnd InPutPage\n", true,
+       path + ":2: DWG -1 lies outside 0 to 1; the value is ignored"},
+      {"pixel flag out of range", "Begin OutputFormatSetPage\nOutPutPx :2\nEnd OutputFormatSetPage\n", true,
+       path + ":2: OutPutPx 2 lies outside 0 to 1"},
+      {"check box out of range", "Begin PenWidthPage\nUse Default Width:7\nEnd PenWidthPage\n", true,
+       path + ":2: Use Default Width 7 lies outside 0 to 1"},
+      {"quality out of range", "Begin InPutAreaPage\nArc Quality :99999999\nEnd InPutAreaPage\n", true,
+       path + ":2: Arc Quality 99999999 lies outside 1 to 1000; the value is ignored"},
       {"pen width that is none", "Begin PenWidthPage\n0.5,thick,\nEnd PenWidthPage\n", true,
        path + ":2: pen width 1: \"thick\""},
       {"output type out of range", "Begin OutputFormatSetPage\nOutputType :12\nEnd OutputFormatSetPage\n", false,
@@ -472,6 +483,35 @@ TEST_F(SettingsFileTest, ARewriteChangesOnlyTheValuesThatChanged) {
   }
 }
 
+// Under another name the file is what the one read would have been rewritten as: its notes and
+// lines kept and the values changed, taken from it as it is now or, when it cannot be read again, as
+// it was read. A file of no lines yet gets the six sections.
+TEST_F(SettingsFileTest, AnotherNameGetsWhatTheFileReadWouldHaveBeen) {
+  const std::string original = m_folder / "team/team.qcf";
+  const std::string text = "Our settings\nBegin InPutAreaPage\nAreaType :0\nColour :blue\nEnd InPutAreaPage\n";
+  std::filesystem::create_directories(m_folder / "team");
+  apptest::writeFile(original, text);
+  CIMGOpenDwg settings;
+  std::string message;
+  ASSERT_TRUE(settings.readSettingsFile(original, message)) << message;
+  settings.AreaType = 2;
+  const std::string expected = "Our settings\nBegin InPutAreaPage\nAreaType :2\nColour :blue\nEnd InPutAreaPage\n";
+  for (const bool gone : {false, true}) {
+    SCOPED_TRACE(gone ? "the file read is gone" : "the file read is there");
+    if (gone) std::filesystem::rename(m_folder / "team", m_folder / "moved");
+    const std::string other = m_folder / (gone ? "mine2.qcf" : "mine1.qcf");
+    ASSERT_TRUE(settings.writeSettingsFileAs(other, original, message)) << message;
+    EXPECT_EQ(apptest::readFile(other), expected);
+  }
+  EXPECT_EQ(apptest::readFile(m_folder / "moved/team.qcf"), text);
+  const std::string fresh = m_folder / "fresh.qcf";
+  ASSERT_TRUE(CIMGOpenDwg().writeSettingsFile(fresh, message)) << message;
+  const std::string written = apptest::readFile(fresh);
+  for (const char* section :
+       {"InPutPage", "InPutAreaPage", "OutputFormatSetPage", "PenWidthPage", "FontPathPage", "OutputFileNamePage"})
+    EXPECT_NE(written.find(std::string("Begin ") + section + "\n"), std::string::npos) << section;
+}
+
 // What is no settings file that can be read (a drawing named in its place, UTF-32 text) is not
 // written over: its bytes stay as they were.
 TEST_F(SettingsFileTest, NoSettingsAreWrittenOverAFileTheyCannotRead) {
@@ -626,6 +666,49 @@ TEST(OffLayersList, PiecesOfLinesAndCaseFreeMatch) {
   EXPECT_FALSE(CIMGOpenDwg::isLayerInOffList("DIM ", settings.offLayers));
   settings.loadOffLayersFrom(folder / "absent.txt");
   EXPECT_TRUE(settings.offLayers.empty());
+}
+
+// A list a user put in is named on the log of every batch, with the layers it switches off; one
+// that cannot be read is said too; with none nothing is said.
+TEST(OffLayersList, ABatchNamesTheListItRead) {
+  apptest::ScratchFolder folder;
+  const std::string path = folder / "OffLayers.txt";
+  std::string names;
+  for (int i = 0; i < 10; ++i) names += "LAYER" + std::to_string(i) + "\n";
+  apptest::writeFile(path, names);
+  const struct {
+    const char* label;
+    std::string list;
+    std::string log;
+    std::string errors;
+  } cases[] = {
+      {"a list of ten", path,
+       "The off layers list " + path +
+           " is read: 10 layers switched off in every drawing (LAYER0, LAYER1, LAYER2, "
+           "LAYER3, LAYER4, LAYER5, LAYER6, LAYER7, and 2 more)\n",
+       ""},
+      {"a folder in its place", folder.path(), "",
+       "warning: the off layers list " + folder.path() +
+           " cannot be read: Is a directory; no layer is switched off by it\n"},
+      {"none", folder / "absent.txt", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    CIMGOpenDwg settings;
+    settings.loadOffLayersFrom(c.list);
+    settings.ConvertType = 0;
+    settings.ConverFolder = folder / "empty";
+    std::filesystem::create_directories(folder / "empty");
+    settings.OutputFolder = folder / "out/";
+    std::ostringstream log, errors;
+    CFinishPage page(settings, log, errors);
+    page.runBatchSilently();
+    EXPECT_EQ(log.str().substr(0, c.log.size()), c.log);
+    if (c.log.empty()) {
+      EXPECT_EQ(log.str().find("off layers"), std::string::npos) << log.str();
+    }
+    EXPECT_EQ(errors.str().substr(0, c.errors.size()), c.errors) << errors.str();
+  }
 }
 
 }  // namespace

@@ -7,10 +7,17 @@
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QCompleter>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QRadioButton>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionButton>
+#include <QtWidgets/QStyleOptionComboBox>
+#include <QtWidgets/QTreeWidget>
 
 #include <cstdlib>
 #include <deque>
@@ -48,7 +55,19 @@ bool atDisplay() { return std::getenv("RASTOVA_WIZARD_DISPLAY") != nullptr && ui
 void click(ui::Window* window) {
   QWidget* widget = widgetOf(window);
   if (!widget) return;
-  QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+  // A check box or radio button takes a click on its box and label only, not on the rest of its
+  // width: it is clicked on its box.
+  QPoint at = widget->rect().center();
+  if (auto* check = qobject_cast<QCheckBox*>(widget)) {
+    QStyleOptionButton option;
+    option.initFrom(check);
+    at = check->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, check).center();
+  } else if (auto* radio = qobject_cast<QRadioButton*>(widget)) {
+    QStyleOptionButton option;
+    option.initFrom(radio);
+    at = radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, radio).center();
+  }
+  QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at);
 }
 
 void typeInto(ui::Window* window, const std::string& text) {
@@ -62,6 +81,64 @@ void typeInto(ui::Window* window, const std::string& text) {
 
 void pressEscape(ui::Window* window) {
   if (QWidget* widget = widgetOf(window)) QTest::keyClick(widget, Qt::Key_Escape);
+}
+
+namespace {
+
+// The list of the combo box open on screen after a click on its arrow; null when it did not open.
+QAbstractItemView* openList(QComboBox* combo) {
+  if (!combo) return nullptr;
+  QStyleOptionComboBox option;
+  option.initFrom(combo);
+  option.editable = combo->isEditable();
+  option.subControls = QStyle::SC_All;
+  const QRect arrow = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
+  QTest::mouseClick(combo, Qt::LeftButton, Qt::NoModifier, arrow.center());
+  QAbstractItemView* view = combo->view();
+  for (int waited = 0; view && !view->isVisible() && waited < 2000; waited += 10) settle(10);
+  if (!view || !view->isVisible()) return nullptr;
+  // The list takes no click as soon as it opened (that would be the opening click's release).
+  settle(QApplication::doubleClickInterval() + 100);
+  return view;
+}
+
+}  // namespace
+
+bool chooseFromList(ui::Window* window, const std::string& item) {
+  auto* combo = qobject_cast<QComboBox*>(widgetOf(window));
+  if (!combo) return false;
+  const int row = combo->findText(QString::fromStdString(item), Qt::MatchExactly);
+  if (row < 0) return false;
+  QAbstractItemView* view = openList(combo);
+  if (!view) return false;
+  // The item is reached with the arrow keys in the open list and taken with Enter, as a user may
+  // (clicks synthesised this close to the opening click can read as a double click).
+  for (int step = 0; step <= combo->count() && view->currentIndex().row() != row; ++step) {
+    QTest::keyClick(view, view->currentIndex().row() < row ? Qt::Key_Down : Qt::Key_Up);
+    settle(5);
+  }
+  if (view->currentIndex().row() != row) return false;
+  QTest::keyClick(view, Qt::Key_Return);
+  settle(50);
+  return !view->isVisible();
+}
+
+bool openAndDismissList(ui::Window* window) {
+  QAbstractItemView* view = openList(qobject_cast<QComboBox*>(widgetOf(window)));
+  if (!view) return false;
+  QTest::keyClick(view, Qt::Key_Escape);
+  settle(50);
+  return !view->isVisible();
+}
+
+void clickRow(ui::Window* window, int row) {
+  auto* list = qobject_cast<QTreeWidget*>(widgetOf(window));
+  QTreeWidgetItem* item = list ? list->topLevelItem(row) : nullptr;
+  if (!item) return;
+  list->scrollToItem(item);
+  settle(20);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(item).center());
+  settle(20);
 }
 
 void settle(int milliseconds) {

@@ -24,6 +24,14 @@ void click(ui::Window* window);
 void typeInto(ui::Window* window, const std::string& text);
 // Escape pressed where the window has the focus.
 void pressEscape(ui::Window* window);
+// A combo box's list opened with a click on its arrow, and the item of that text taken in it with
+// the arrow keys and Enter, as a user picks one: the toolkit sends its notifications in its own
+// order. False when the list did not open or holds no such item.
+bool chooseFromList(ui::Window* combo, const std::string& item);
+// The combo box's list opened with a click on its arrow and closed again with Escape.
+bool openAndDismissList(ui::Window* combo);
+// A click on the row of a list view (scrolled into view first).
+void clickRow(ui::Window* list, int row);
 // Lets the display catch up: pending events and repaints, for the time given.
 void settle(int milliseconds = 50);
 

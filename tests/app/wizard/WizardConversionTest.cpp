@@ -44,8 +44,7 @@ void fillPages(Wizard& w, const std::string& input, bool singleFile) {
   w.next();
   w.next();
   COutFormatPage& format = w.sheet.outFormatPage();
-  format.comboBox(1022)->setCurSel(3);
-  format.sendCommand(1022, ui::CBN_SELCHANGE);
+  ASSERT_TRUE(wizardtest::pick(format, 1022, 3));
   format.button(1010)->click();
   format.edit(1020)->setText("160");
   format.edit(1021)->setText("120");
@@ -207,7 +206,8 @@ TEST(WizardConversionTest, TheWindowRepaintsWithTheFileItIsOn) {
 
 // What keeps a drawing from its picture is said in the log as the command line says it: an input
 // folder gone since Step 1, a link to a drawing outside the folder (which counts as failed), and
-// an output folder no file can be made in (found before any drawing is drawn).
+// an output folder that cannot be made since Step 6 (found before any drawing is drawn): the log
+// ends with the counts all the same.
 TEST(WizardConversionTest, WhatKeepsADrawingFromItsPictureIsSaid) {
   ASSERT_TRUE(fs::exists(kSample)) << kSample;
   apptest::ScratchFolder folder;
@@ -216,11 +216,6 @@ TEST(WizardConversionTest, WhatKeepsADrawingFromItsPictureIsSaid) {
   fs::copy_file(kSample, input + "/house.dxf");
   fs::copy_file(kSample, folder / "far.dxf");
   fs::create_symlink(folder / "far.dxf", input + "/far.dxf");
-  // For the superuser, whom permissions do not stop, the kernel's folder of objects takes no file.
-  std::string readOnly = folder / "read-only";
-  fs::create_directories(readOnly);
-  chmod(readOnly.c_str(), 0555);
-  if (geteuid() == 0) readOnly = "/sys";
   struct Case {
     const char* label;
     std::string output;
@@ -237,8 +232,11 @@ TEST(WizardConversionTest, WhatKeepsADrawingFromItsPictureIsSaid) {
       {"a link out of the input folder", folder / "out2", false,
        "The file " + input + "/far.dxf leads outside the input folder; it is not converted",
        "Conversion done: 1 drawing converted, 1 failed, 0 skipped."},
-      {"a read-only output folder", readOnly, false,
-       "The output folder " + readOnly + "/ cannot be used: ", "Nothing converted."},
+      {"an output folder whose parent went", folder / "gone/out", false,
+       "The output folder " + (folder / "gone/out") +
+           "/ cannot be used: No such file or directory\r\n"
+           "Conversion done: 0 drawings converted, 1 failed, 0 skipped.",
+       "Nothing converted."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -251,8 +249,10 @@ TEST(WizardConversionTest, WhatKeepsADrawingFromItsPictureIsSaid) {
     w.settings.DXF = 1;
     w.settings.OutputFolder = c.output;
     w.settings.setOutputFormat(2, 3, 100, 297.0, 210.0, 1, 160, 120);
+    fs::create_directories(folder / "gone");
     w.nextUntil(7);
     ASSERT_EQ(w.sheet.currentIndex(), 7) << (driver.messages.empty() ? "" : driver.messages[0]);
+    fs::remove_all(folder / "gone");
     if (c.inputGone) fs::rename(input, folder / "moved");
     w.sheet.finishPage().button(1032)->click();
     if (c.inputGone) fs::rename(folder / "moved", input);
@@ -260,8 +260,9 @@ TEST(WizardConversionTest, WhatKeepsADrawingFromItsPictureIsSaid) {
     const std::string log = w.sheet.finishPage().logText();
     EXPECT_NE(log.find(c.said), std::string::npos) << log;
     EXPECT_EQ(w.sheet.finishPage().item(1035)->text(), c.status) << log;
+    // The log's last line is the counts, as the command line's is.
+    EXPECT_EQ(log.substr(log.rfind("\r\n") + 2).rfind("Conversion done: ", 0), 0u) << log;
   }
-  chmod((folder / "read-only").c_str(), 0700);
 }
 
 }  // namespace app_wizard_conversion_test

@@ -26,11 +26,6 @@ using wizardtest::Wizard;
 
 std::string comboText(ui::ComboBox* combo) { return combo ? combo->itemText(combo->curSel()) : "<none>"; }
 
-void select(CWizardPage& page, int id, int index, int code) {
-  page.comboBox(id)->setCurSel(index);
-  page.sendCommand(id, code);
-}
-
 }  // namespace
 
 // A settings file read on the welcome page is what every page shows, and storing the pages
@@ -103,7 +98,9 @@ TEST(WizardPagesTest, PagesShowTheSettingsAndStoreThemBack) {
 
   // Changes on the pages reach the settings when they are stored.
   input.button(1015)->click();
-  select(area, 1042, 2, ui::CBN_SELENDOK);
+  for (int page = 7; page > 2; --page) w.sheet.onBack();
+  ASSERT_TRUE(wizardtest::pick(area, 1042, 2));
+  w.nextUntil(7);
   pens_.listView(1025)->setItemText(7, 1, "1.5");
   fonts.listView(1029)->setItemSelected(0, true);
   fonts.button(1028)->click();
@@ -170,7 +167,7 @@ TEST(WizardPagesTest, OutputFormatPageRules) {
   options->setCurSel(0);
   for (const Rule& rule : rules) {
     SCOPED_TRACE(std::to_string(rule.control) + " -> " + std::to_string(rule.index));
-    select(page, rule.control, rule.index, ui::CBN_SELCHANGE);
+    ASSERT_TRUE(wizardtest::pick(page, rule.control, rule.index));
     EXPECT_EQ(comboText(background), rule.background);
     EXPECT_EQ(background->isEnabled(), rule.backgroundEnabled);
     EXPECT_EQ(options->isEnabled(), rule.optionsEnabled);
@@ -179,7 +176,7 @@ TEST(WizardPagesTest, OutputFormatPageRules) {
   }
 
   // Group 4 stored and the page shown again: the same rule as the user's change.
-  select(page, 1002, 1, ui::CBN_SELCHANGE);
+  ASSERT_TRUE(wizardtest::pick(page, 1002, 1));
   EXPECT_EQ(w.next(), 4);
   EXPECT_EQ(w.settings.OutOptions, 1);
   EXPECT_EQ(w.settings.BackMode, 2);
@@ -218,13 +215,13 @@ TEST(WizardPagesTest, PenWidthsFollowTheListAndTheWidthBox) {
   for (int row : {3, 5, 9}) list->setItemSelected(row, true);
   EXPECT_EQ(page.swatch().colorIndex(), 3);
   EXPECT_EQ(width->text(), "0.02");
-  select(page, 1005, 3, ui::CBN_CLOSEUP);  // "0.35"
+  ASSERT_TRUE(wizardtest::pick(page, 1005, 3));  // "0.35"
   for (int row : {3, 5, 9}) EXPECT_EQ(list->itemText(row, 1), "0.35") << row;
   width->setText("0.3");
   page.button(1023)->click();
   EXPECT_EQ(list->itemText(3, 1), "0.3");
   EXPECT_EQ(list->itemText(5, 1), "0.35");
-  select(page, 1005, 14, ui::CBN_CLOSEUP);  // the empty item
+  ASSERT_TRUE(wizardtest::pick(page, 1005, 14));  // the empty item
   EXPECT_EQ(list->itemText(9, 1), "");
   page.button(1010)->click();
   EXPECT_FALSE(list->isEnabled());
@@ -316,7 +313,7 @@ TEST(WizardPagesTest, APageKeepsItsValuesWhenLeftEitherWay) {
        }},
       {"layout by name", 2,
        [](Wizard& w) {
-         select(w.sheet.inputAreaPage(), 1067, 3, ui::CBN_SELENDOK);
+         ASSERT_TRUE(wizardtest::pick(w.sheet.inputAreaPage(), 1067, 3));
          w.sheet.inputAreaPage().edit(1037)->setText("Plan A");
        },
        [](Wizard& w) {
@@ -327,7 +324,7 @@ TEST(WizardPagesTest, APageKeepsItsValuesWhenLeftEitherWay) {
        }},
       {"output type and width", 3,
        [](Wizard& w) {
-         select(w.sheet.outFormatPage(), 1022, 3, ui::CBN_SELCHANGE);
+         ASSERT_TRUE(wizardtest::pick(w.sheet.outFormatPage(), 1022, 3));
          w.sheet.outFormatPage().edit(1003)->setText("150");
        },
        [](Wizard& w) {
@@ -350,13 +347,13 @@ TEST(WizardPagesTest, APageKeepsItsValuesWhenLeftEitherWay) {
        }},
       {"output folder and postfix", 6,
        [](Wizard& w) {
-         w.sheet.outputFileNamePage().edit(1003)->setText("/typed/pictures");
+         w.sheet.outputFileNamePage().edit(1003)->setText(wizardtest::kThereFolder + "/pictures");
          w.sheet.outputFileNamePage().button(1009)->click();
        },
        [](Wizard& w) {
-         EXPECT_EQ(w.sheet.outputFileNamePage().edit(1003)->text(), "/typed/pictures");
+         EXPECT_EQ(w.sheet.outputFileNamePage().edit(1003)->text(), wizardtest::kThereFolder + "/pictures");
          EXPECT_EQ(w.sheet.outputFileNamePage().button(1009)->check(), ui::BST_CHECKED);
-         EXPECT_EQ(w.settings.OutputFolder, "/typed/pictures");
+         EXPECT_EQ(w.settings.OutputFolder, wizardtest::kThereFolder + "/pictures");
          EXPECT_EQ(w.settings.OutputFileType, 1);
        }},
   };
@@ -388,7 +385,7 @@ TEST(WizardPagesTest, APageKeepsItsValuesWhenLeftEitherWay) {
   }
 }
 
-// Back with a value the page refuses keeps the page, with the framework's range message.
+// Back or Next with a value the page refuses keeps the page, with the framework's range message.
 TEST(WizardPagesTest, BackWithARefusedValueStays) {
   RecordingDriver driver;
   uitest::DriverScope scope(driver);
@@ -401,13 +398,18 @@ TEST(WizardPagesTest, BackWithARefusedValueStays) {
   EXPECT_EQ(w.sheet.currentIndex(), 3);
   ASSERT_FALSE(driver.messages.empty());
   EXPECT_EQ(w.settings.DPI, 100);
+  driver.messages.clear();
+  EXPECT_EQ(w.next(), 3);
+  ASSERT_EQ(driver.messages.size(), 1u);
+  EXPECT_EQ(driver.messages[0], "Enter a whole number from 1 to 20000.");
+  EXPECT_EQ(w.settings.DPI, 100);
 }
 
 // The output folder can be typed; in the folder picker a typed path that is no folder yet, confirmed
 // with Yes, is what the field gets (the conversion makes it); No keeps the picker open.
 TEST(WizardPagesTest, TheOutputFolderIsTypedOrConfirmedInThePicker) {
   apptest::ScratchFolder folder;
-  const std::string missing = folder / "new/pictures";
+  const std::string missing = folder / "pictures";
   struct Case {
     const char* label;
     int answer;

@@ -53,7 +53,8 @@ TEST(WizardScreenshotTest, EveryPageAndDialog) {
   const std::string drawings = out + "/drawings";
   std::filesystem::create_directories(drawings);
   w.settings.ConverFolder = drawings;
-  w.settings.OutputFolder = "/home/user/pictures";
+  // Step 6 moves on from a folder that can be made.
+  w.settings.OutputFolder = out + "/pictures";
   w.settings.setShxFontFolders({"/usr/share/rastova/fonts/", "/home/user/shx/"});
   w.sheet.show(true);
   for (int index = 0; index < 8; ++index) {

@@ -32,7 +32,8 @@ TEST(WizardSheetExTest, PagesInOrderWithTheirStepTexts) {
   RecordingDriver driver;
   uitest::DriverScope scope(driver);
   Wizard w;
-  fillRequired(w, wizardtest::kThereFolder, "/nowhere/out");
+  // An output folder that Step 6 takes: its parent is there.
+  fillRequired(w, wizardtest::kThereFolder, wizardtest::kThereFolder + "/no-such-out");
   struct Step {
     int resource;
     const char* caption;
@@ -106,13 +107,37 @@ TEST(WizardSheetExTest, PagesStayWithTheirMessage) {
        },
        "The input file " + wizardtest::kThereFolder + "/../CMakeLists.txt/plan.dwg does not exist: Not a directory."},
       {"layout by name without a name", 2,
-       [](Wizard& w) {
-         CInputAreaPage& area = w.sheet.inputAreaPage();
-         area.comboBox(1067)->setCurSel(3);
-         area.sendCommand(1067, ui::CBN_SELENDOK);
-       },
+       [](Wizard& w) { ASSERT_TRUE(wizardtest::pick(w.sheet.inputAreaPage(), 1067, 3)); },
        "The layout name is empty !"},
       {"no output folder", 6, [](Wizard&) {}, "Please press \"Browse\" to select a output folder !"},
+      // What Convert Now would refuse is refused on Next, in its words.
+      {"a file named for a folder job", 1,
+       [](Wizard& w) { w.sheet.inputFilePage().edit(1017)->setText(wizardtest::kThereFolder + "/../CMakeLists.txt"); },
+       "The path " + wizardtest::kThereFolder +
+           "/../CMakeLists.txt is a file, not a folder. Tick \"I only want to convert a single file\" to "
+           "convert this file, or choose a folder of drawings."},
+      {"a folder named for a single file", 1,
+       [](Wizard& w) {
+         w.sheet.inputFilePage().button(1013)->click();
+         w.sheet.inputFilePage().edit(1017)->setText(wizardtest::kThereFolder);
+       },
+       "The path " + wizardtest::kThereFolder +
+           " is a folder, not a file. Untick \"I only want to convert a single file\" to convert the drawings "
+           "in this folder, or choose one drawing."},
+      {"a side over the formats' limit", 3,
+       [](Wizard& w) {
+         w.sheet.outFormatPage().button(1010)->click();
+         w.sheet.outFormatPage().edit(1020)->setText("70000");
+       },
+       "The output format gives no picture: the output size 70000 x 826 pixels has a side over 65500 pixels."},
+      {"an output folder whose parent is missing", 6,
+       [](Wizard& w) { w.sheet.outputFileNamePage().edit(1003)->setText("/nowhere/out"); },
+       "The output folder /nowhere/out/ cannot be used: No such file or directory."},
+      {"an output folder below a file", 6,
+       [](Wizard& w) {
+         w.sheet.outputFileNamePage().edit(1003)->setText(wizardtest::kThereFolder + "/../CMakeLists.txt/out");
+       },
+       "The output folder " + wizardtest::kThereFolder + "/../CMakeLists.txt/out/ cannot be used: Not a directory."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -142,8 +167,7 @@ TEST(WizardSheetExTest, LayoutNameBoxFollowsTheLayoutChoice) {
   CInputAreaPage& area = w.sheet.inputAreaPage();
   EXPECT_FALSE(area.item(1037)->isEnabled());
   for (int choice : {3, 1, 3}) {
-    area.comboBox(1067)->setCurSel(choice);
-    area.sendCommand(1067, ui::CBN_SELENDOK);
+    ASSERT_TRUE(wizardtest::pick(area, 1067, choice));
     EXPECT_EQ(area.item(1037)->isEnabled(), choice == 3);
     EXPECT_EQ(area.item(1038)->isEnabled(), choice == 3);
   }
@@ -176,13 +200,30 @@ TEST(WizardSheetExTest, WelcomeBrowseAndTypedPathsReadTheFile) {
     EXPECT_EQ(input.button(1013)->check(), ui::BST_CHECKED);
     for (int id : {1015, 1010, 1011, 1012}) EXPECT_FALSE(input.item(id)->isEnabled()) << id;
   }
+  // A file to open that is not there is said on Next: No stays, Yes starts a new file of that name.
   {
     Wizard w;
     w.sheet.welcomePage().button(1002)->click();
-    w.sheet.welcomePage().edit(1003)->setText(folder / "typed.qcf");
+    w.sheet.welcomePage().edit(1003)->setText(folder / "typed.qfc");
+    driver.answers = {ui::IDNO, ui::IDYES};
+    EXPECT_EQ(w.next(), 0);
     EXPECT_EQ(w.next(), 1);
-    EXPECT_EQ(w.sheet.welcomePage().settingsFilePath, folder / "typed.qcf");
+    ASSERT_EQ(driver.messages.size(), 2u);
+    EXPECT_EQ(driver.messages[0], "The settings file " + (folder / "typed.qfc") + " does not exist.\n\n" +
+                                      CWelcomePage::kMissingFileQuestion);
+    EXPECT_EQ(w.sheet.welcomePage().settingsFilePath, folder / "typed.qfc");
     EXPECT_EQ(w.settings.ConverFolder, "");
+    // Asked once for that name.
+    w.sheet.onBack();
+    EXPECT_EQ(w.next(), 1);
+    EXPECT_EQ(driver.messages.size(), 2u);
+    driver.messages.clear();
+  }
+  // A new configuration under a name of no file yet is not asked about.
+  {
+    Wizard w;
+    w.sheet.welcomePage().edit(1003)->setText(folder / "new.qcf");
+    EXPECT_EQ(w.next(), 1);
     EXPECT_TRUE(driver.messages.empty());
   }
   const std::string warned = folder / "warned.qcf";
@@ -393,8 +434,10 @@ TEST(WizardSheetExTest, TheOpenedFileIsRewrittenKeepingWhatItHeld) {
   apptest::ScratchFolder folder;
   const std::string path = folder / "annotated.qcf";
   std::string sample = apptest::readFile(std::string(RASTOVA_FIXTURE_DIR) + "/../../samples/annotated.qcf");
-  // Its drawings' folder made one that is there, so that the input page moves on.
+  // Its drawings' folder made one that is there, so that the input page moves on, and its pictures'
+  // one that can be made.
   sample.replace(sample.find("ConverFolder :/home/me/drawings"), 31, "ConverFolder :" + wizardtest::kThereFolder);
+  sample.replace(sample.find("OutputFolder :/home/me/pictures/"), 32, "OutputFolder :" + (folder / "pictures/"));
   apptest::writeFile(path, sample);
   RecordingDriver driver;
   driver.file = [&](const ui::FileDialog&) -> std::optional<std::string> { return path; };
@@ -404,15 +447,17 @@ TEST(WizardSheetExTest, TheOpenedFileIsRewrittenKeepingWhatItHeld) {
     Wizard w;
     w.sheet.welcomePage().button(1004)->click();
     w.nextUntil(6);
-    if (typeFolder) w.sheet.outputFileNamePage().edit(1003)->setText("/srv/pictures/");
+    if (typeFolder) w.sheet.outputFileNamePage().edit(1003)->setText(folder / "srv/");
     w.next();
     ASSERT_EQ(w.sheet.currentIndex(), 7);
     w.sheet.button(ui::IDCANCEL)->click();
     EXPECT_EQ(w.sheet.result(), ui::IDCANCEL);
     EXPECT_TRUE(driver.messages.empty()) << driver.messages.front();
     std::string expected = sample;
-    if (typeFolder)
-      expected.replace(expected.find("OutputFolder :/home/me/pictures/"), 32, "OutputFolder :/srv/pictures/");
+    if (typeFolder) {
+      const std::string was = "OutputFolder :" + (folder / "pictures/");
+      expected.replace(expected.find(was), was.size(), "OutputFolder :" + (folder / "srv/"));
+    }
     EXPECT_EQ(apptest::readFile(path), expected);
   }
 }

@@ -11,6 +11,8 @@
 #include "app/wizard/CWizardSheetEx.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ComboBox.h"
+#include "tests/app/wizard/UserInput.h"
 #include "tests/ui/UiTestSupport.h"
 
 namespace wizardtest {
@@ -40,6 +42,19 @@ struct RecordingDriver : uitest::ScriptedDriver {
     };
   }
 };
+
+// An item of a page's combo box picked as a user picks it: the list opened with a click and the
+// item clicked, so that the toolkit sends its notifications in its own order (Qt closes the list
+// before it moves the selection). The wizard is shown for it.
+inline bool pick(CWizardPage& page, int id, int index) {
+  CWizardSheet* sheet = page.sheet();
+  if (sheet && !sheet->isVisible()) {
+    sheet->show(true);
+    usertest::settle();
+  }
+  ui::ComboBox* combo = page.comboBox(id);
+  return combo && usertest::chooseFromList(combo, combo->itemText(index));
+}
 
 // Button states as "BNFC": upper case enabled, lower case disabled, '-' hidden.
 inline std::string buttons(const CWizardSheet& sheet) {

@@ -7,15 +7,24 @@
 
 #include <gtest/gtest.h>
 
+#include <QtTest/QTest>
+#include <QtGui/QImage>
+#include <QtWidgets/QWidget>
+
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/AppText.h"
 #include "app/wizard/CWizardDialogs.h"
+#include "app/wizard/WizardResources.h"
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/ListView.h"
 #include "platform/ui/Static.h"
+#include "platform/ui/QtBridge.h"
 #include "tests/app/AppTestFolder.h"
 #include "tests/app/ProtectedDrawings.h"
 #include "tests/app/wizard/UserInput.h"
@@ -144,10 +153,20 @@ TEST_F(WizardUser, TheOpenedFileKeepsItsNotesAndTheFolderTyped) {
 TEST_F(WizardUser, ASettingsFileThatCannotBeWrittenDoesNotTrapTheUser) {
   const std::string path = folder / "share/team.qcf";
   fs::create_directories(folder / "in");
-  apptest::writeFile(path, settingsText(folder / "in", folder / "out"));
+  // A note, a line no reader knows and a section at its defaults: the other name gets them too.
+  const std::string original =
+      "The team's settings\n" + settingsText(folder / "in", folder / "out",
+                                             "Begin InPutAreaPage\nAreaType :0\nColour :blue\nEnd InPutAreaPage\n"
+                                             "Begin PenWidthPage\nUse Default Width:0\nEnd PenWidthPage\n");
+  apptest::writeFile(path, original);
   click(sheet().welcomePage().button(1002));
   usertest::typeInto(sheet().welcomePage().edit(1003), path);
-  nextUntil(7);
+  {
+    // The line no reader knows is warned of when the file is read.
+    ModalAnswers warned({[](const Modal& box) { box.pressEnter(); }});
+    nextUntil(7);
+    ASSERT_EQ(warned.seen().size(), 1u);
+  }
   fs::rename(folder / "share", folder / "moved");
   apptest::writeFile(folder / "share", "a file now");
   const std::string mine = folder / "mine.qcf";
@@ -171,8 +190,9 @@ TEST_F(WizardUser, ASettingsFileThatCannotBeWrittenDoesNotTrapTheUser) {
   usertest::settle(200);
   ASSERT_EQ(answers.seen().size(), 4u);
   EXPECT_EQ(sheet().result(), ui::IDCANCEL);
-  EXPECT_NE(apptest::readFile(mine).find("ConverFolder :" + (folder / "in")), std::string::npos);
-  EXPECT_EQ(apptest::readFile(folder / "moved/team.qcf"), settingsText(folder / "in", folder / "out"));
+  // What the file read would have been written as: nothing changed, so the same lines.
+  EXPECT_EQ(apptest::readFile(mine), original);
+  EXPECT_EQ(apptest::readFile(folder / "moved/team.qcf"), original);
 }
 
 // Forty drawings, four of them broken: the status line counts, the log keeps its latest line in
@@ -297,6 +317,227 @@ TEST_F(WizardUser, ProtectedDrawingsOpenWhenThePasswordIsTyped) {
       << log;
 }
 
+// The user picks Red, Yellow and Green in turn and gives each a width from the drop-down list: the
+// list closes before it selects (as Qt's does), and each width lands on its own row at once, on the
+// page and in the file written at the end. A list opened and dismissed changes nothing; a width
+// typed and Modify sets the row picked.
+TEST_F(WizardUser, EachPenWidthChosenLandsOnItsOwnRow) {
+  fs::create_directories(folder / "in");
+  const std::string path = folder / "pens.qcf";
+  usertest::typeInto(sheet().welcomePage().edit(1003), path);
+  wizard->settings.ConverFolder = folder / "in";
+  wizard->settings.OutputFolder = folder / "out";
+  nextUntil(4);
+  CPenSettingPage& page = sheet().penSettingPage();
+  ui::ListView* list = page.listView(1025);
+  ui::ComboBox* width = page.comboBox(1005);
+  const std::pair<int, const char*> choices[] = {{1, "0.5"}, {2, "0.7"}, {3, "0.9"}};
+  for (const auto& [row, text] : choices) {
+    usertest::clickRow(list, row);
+    EXPECT_EQ(page.swatch().colorIndex(), row);
+    ASSERT_TRUE(usertest::chooseFromList(width, text)) << text;
+    EXPECT_EQ(list->itemText(row, 1), text) << "row " << row;
+  }
+  EXPECT_EQ(list->itemText(0, 1), "0.02");
+  EXPECT_EQ(list->itemText(1, 1), "0.5");
+  EXPECT_EQ(list->itemText(2, 1), "0.7");
+  EXPECT_EQ(list->itemText(3, 1), "0.9");
+  usertest::clickRow(list, 4);
+  ASSERT_TRUE(usertest::openAndDismissList(width));
+  EXPECT_EQ(list->itemText(4, 1), "0.02");
+  EXPECT_EQ(list->itemText(3, 1), "0.9");
+  usertest::typeInto(width, "0.45");
+  click(page.button(1023));
+  usertest::settle();
+  EXPECT_EQ(list->itemText(4, 1), "0.45");
+  nextUntil(7);
+  ModalAnswers answers;
+  click(sheet().button(ui::IDCANCEL));
+  usertest::settle();
+  EXPECT_TRUE(answers.seen().empty());
+  ASSERT_EQ(sheet().result(), ui::IDCANCEL);
+  const std::string written = apptest::readFile(path);
+  EXPECT_NE(written.find("Use Default Width:0\n0.020000,0.500000,0.700000,0.900000,0.450000,0.020000,"),
+            std::string::npos)
+      << written;
+  CIMGOpenDwg back;
+  std::string message;
+  ASSERT_TRUE(back.readSettingsFile(path, message)) << message;
+  EXPECT_DOUBLE_EQ(back.penWidth(1), 0.5);
+  EXPECT_DOUBLE_EQ(back.penWidth(2), 0.7);
+  EXPECT_DOUBLE_EQ(back.penWidth(3), 0.9);
+  EXPECT_DOUBLE_EQ(back.penWidth(4), 0.45);
+}
+
+// Step 1 says on Next, in its own words, that a drawing was named with "I only want to convert a
+// single file" unticked, or a folder with it ticked; ticked as it should be, it goes on.
+TEST_F(WizardUser, TheInputPageSaysAFileIsNoFolderAndAFolderNoFile) {
+  fs::create_directories(folder / "in");
+  const std::string drawing = folder / "in/house.dxf";
+  fs::copy_file(apptest::kHouseDrawing, drawing);
+  nextUntil(1);
+  CInputFilePage& page = sheet().inputFilePage();
+  ModalAnswers answers;
+  usertest::typeInto(page.edit(1017), drawing);
+  click(sheet().button(CWizardSheet::kNextId));
+  usertest::settle();
+  EXPECT_EQ(sheet().currentIndex(), 1);
+  ASSERT_EQ(answers.seen().size(), 1u);
+  EXPECT_EQ(answers.seen()[0].text, "The path " + drawing +
+                                        " is a file, not a folder. Tick \"I only want to convert a single file\" "
+                                        "to convert this file, or choose a folder of drawings.");
+  click(page.button(1013));
+  nextUntil(2);
+  click(sheet().button(CWizardSheet::kBackId));
+  usertest::settle();
+  usertest::typeInto(page.edit(1017), folder / "in");
+  click(sheet().button(CWizardSheet::kNextId));
+  usertest::settle();
+  EXPECT_EQ(sheet().currentIndex(), 1);
+  ASSERT_EQ(answers.seen().size(), 2u);
+  EXPECT_EQ(answers.seen()[1].text, "The path " + (folder / "in") +
+                                        " is a folder, not a file. Untick \"I only want to convert a single "
+                                        "file\" to convert the drawings in this folder, or choose one drawing.");
+  click(page.button(1013));
+  nextUntil(2);
+  EXPECT_EQ(wizard->settings.ConvertType, 0);
+  EXPECT_EQ(wizard->settings.ConverFolder, folder / "in");
+}
+
+// Step 3 refuses on Next a side the picture formats cannot hold and Step 6 a folder that cannot be
+// made, each in the words Convert Now uses. An output folder whose parent went after Step 6 is
+// refused by Convert Now, and the log ends with the counts, as the command line's does. The log
+// is the batch's: keys typed into it change nothing.
+TEST_F(WizardUser, PagesRefuseOnNextWhatConvertNowWouldRefuse) {
+  fs::create_directories(folder / "in");
+  fs::copy_file(apptest::kHouseDrawing, folder / "in/house.dxf");
+  wizard->settings.ConverFolder = folder / "in";
+  wizard->settings.DXF = 1;
+  nextUntil(3);
+  COutFormatPage& format = sheet().outFormatPage();
+  ModalAnswers answers;
+  click(format.button(1010));
+  usertest::typeInto(format.edit(1020), "70000");
+  click(sheet().button(CWizardSheet::kNextId));
+  usertest::settle();
+  EXPECT_EQ(sheet().currentIndex(), 3);
+  ASSERT_EQ(answers.seen().size(), 1u);
+  EXPECT_EQ(answers.seen()[0].text, "The output format gives no picture: the output size 70000 x " +
+                                        format.edit(1021)->text() + " pixels has a side over 65500 pixels.");
+  usertest::typeInto(format.edit(1020), "1600");
+  nextUntil(6);
+  COutputFileNamePage& output = sheet().outputFileNamePage();
+  usertest::typeInto(output.edit(1003), folder / "nowhere/out");
+  click(sheet().button(CWizardSheet::kNextId));
+  usertest::settle();
+  EXPECT_EQ(sheet().currentIndex(), 6);
+  ASSERT_EQ(answers.seen().size(), 2u);
+  EXPECT_EQ(answers.seen()[1].text,
+            "The output folder " + (folder / "nowhere/out") + "/ cannot be used: No such file or directory.");
+  fs::create_directories(folder / "pictures");
+  usertest::typeInto(output.edit(1003), folder / "pictures/out");
+  nextUntil(7);
+  fs::remove_all(folder / "pictures");
+  click(sheet().finishPage().button(1032));
+  usertest::settle();
+  EXPECT_EQ(status(), "Nothing converted.");
+  ui::Edit* log = sheet().finishPage().edit(1012);
+  const std::string text = log->text();
+  EXPECT_NE(text.find("The output folder " + (folder / "pictures/out") +
+                      "/ cannot be used: No such file or directory\r\n"
+                      "Conversion done: 0 drawings converted, 0 failed, 0 skipped."),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.substr(text.rfind("\r\n") + 2), "Conversion done: 0 drawings converted, 0 failed, 0 skipped.");
+  click(log);
+  usertest::typeInto(log, "typed");
+  QTest::keyClick(log->impl()->widget.data(), Qt::Key_Backspace);
+  usertest::settle();
+  EXPECT_EQ(log->text(), text);
+  EXPECT_EQ(answers.seen().size(), 2u);
+  EXPECT_FALSE(fs::exists(folder / "pictures"));
+}
+
+// "Open an existing configuration file" with a name mistyped (m5.qfc for m5.qcf) is said on Next:
+// No keeps the page, and the name typed right is read; the end writes that file and makes none of
+// the mistyped name. Yes starts a new file of the name typed, which the end writes.
+TEST_F(WizardUser, AMistypedSettingsFileIsSaidOnNext) {
+  fs::create_directories(folder / "in");
+  const std::string right = folder / "m5.qcf";
+  const std::string wrong = folder / "m5.qfc";
+  apptest::writeFile(right, settingsText(folder / "in", folder / "out"));
+  for (const bool startNew : {false, true}) {
+    SCOPED_TRACE(startNew ? "Yes: a new file" : "No: typed again");
+    if (startNew) {
+      wizard.reset();
+      wizard = std::make_unique<wizardtest::Wizard>();
+      wizard->settings.startKit();
+      wizard->sheet.show(true);
+      usertest::settle();
+    }
+    click(sheet().welcomePage().button(1002));
+    usertest::typeInto(sheet().welcomePage().edit(1003), wrong);
+    ModalAnswers answers({[startNew](const Modal& box) { box.clickButton(startNew ? "Yes" : "No"); }});
+    click(sheet().button(CWizardSheet::kNextId));
+    usertest::settle();
+    ASSERT_EQ(answers.seen().size(), 1u);
+    EXPECT_EQ(answers.seen()[0].text,
+              "The settings file " + wrong + " does not exist.\n\n" + CWelcomePage::kMissingFileQuestion);
+    if (startNew) {
+      ASSERT_EQ(sheet().currentIndex(), 1);
+      usertest::typeInto(sheet().inputFilePage().edit(1017), folder / "in");
+      nextUntil(6);
+      usertest::typeInto(sheet().outputFileNamePage().edit(1003), folder / "new-out");
+    } else {
+      ASSERT_EQ(sheet().currentIndex(), 0);
+      usertest::typeInto(sheet().welcomePage().edit(1003), right);
+      nextUntil(1);
+      EXPECT_EQ(sheet().inputFilePage().edit(1017)->text(), folder / "in");
+    }
+    nextUntil(7);
+    click(sheet().button(ui::IDCANCEL));
+    usertest::settle();
+    EXPECT_EQ(answers.seen().size(), 1u);
+    ASSERT_EQ(sheet().result(), ui::IDCANCEL);
+    EXPECT_EQ(fs::exists(wrong), startNew);
+    if (startNew) {
+      EXPECT_NE(apptest::readFile(wrong).find("OutputFolder :" + (folder / "new-out")), std::string::npos);
+    }
+    EXPECT_EQ(apptest::readFile(right), settingsText(folder / "in", folder / "out"));
+  }
+}
+
+// The window made larger, as a window manager's maximize makes it (some offer one whatever a
+// window asks): it grows, its pages and buttons keep their size and places among themselves in the
+// middle of it, and they go back with it.
+TEST_F(WizardUser, TheWindowMaximizedKeepsThePagesInItsMiddle) {
+  QWidget* window = sheet().impl()->widget.data();
+  ASSERT_NE(window, nullptr);
+  const QSize size = window->size();
+  EXPECT_EQ(window->minimumSize(), size);
+  EXPECT_TRUE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+  wizard->settings.ConverFolder = folder.path();
+  nextUntil(1);
+  QWidget* next = sheet().button(CWizardSheet::kNextId)->impl()->widget.data();
+  QWidget* page = sheet().inputFilePage().impl()->widget.data();
+  const QPoint nextAt = next->pos();
+  const QPoint pageAt = page->pos();
+  window->resize(size.width() + 400, size.height() + 300);
+  usertest::settle(100);
+  ASSERT_EQ(window->size(), QSize(size.width() + 400, size.height() + 300));
+  EXPECT_EQ(next->pos(), nextAt + QPoint(200, 150));
+  EXPECT_EQ(page->pos(), pageAt + QPoint(200, 150));
+  // A page shown now takes its place in the middle as well.
+  nextUntil(2);
+  EXPECT_EQ(sheet().inputAreaPage().impl()->widget->pos(), pageAt + QPoint(200, 150));
+  click(sheet().button(CWizardSheet::kBackId));
+  usertest::settle();
+  window->resize(size);
+  usertest::settle(100);
+  EXPECT_EQ(next->pos(), nextAt);
+  EXPECT_EQ(page->pos(), pageAt);
+}
+
 }  // namespace app_wizard_user_test
 
 extern "C" int rastovaAskPassword(const OdString& drawingName, bool wrongBefore, OdString& password);
@@ -319,6 +560,39 @@ TEST(WizardUserCommandLine, TheModulesPromptIsThePasswordDialog) {
   EXPECT_NE(answers.seen()[0].labels.find("/plans/secret.dwg"), std::string::npos);
   EXPECT_EQ(answers.seen()[0].labels.find("incorrect"), std::string::npos);
   EXPECT_NE(answers.seen()[1].labels.find(CPasswordDlg::kWrongPasswordText), std::string::npos);
+}
+
+}  // namespace app_wizard_user_test
+
+namespace app_wizard_user_test {
+
+// On a screen scaled twice (QT_SCALE_FACTOR=2, the test app_wizard.user_at_a_scaled_display) the
+// Help button's label is drawn once, at the screen's resolution: not its one-pixel-a-unit picture
+// doubled, whose smoothed edges read as a second label beside the first.
+TEST(WizardScaled, TheHelpLabelIsDrawnOnceAtTheScreensResolution) {
+  const char* scale = std::getenv("QT_SCALE_FACTOR");
+  if (!usertest::atDisplay() || !scale || std::string(scale) != "2")
+    GTEST_SKIP() << "runs at a display scaled twice (app_wizard.user_at_a_scaled_display)";
+  wizardtest::Wizard w;
+  w.sheet.show(true);
+  usertest::settle(200);
+  QWidget* help = w.sheet.button(wizres::kHelpButton)->impl()->widget.data();
+  ASSERT_NE(help, nullptr);
+  const QImage shot = help->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(shot.width(), 2 * help->width());
+  // The label lies between the question mark and the arrow: some pixel there differs from its
+  // neighbour in the same pair of columns, which a doubled picture never does.
+  int dark = 0;
+  int unpaired = 0;
+  for (int y = shot.height() / 4; y < shot.height() * 3 / 4; ++y)
+    for (int x = shot.width() * 2 / 5; x + 1 < shot.width() * 7 / 10; x += 2) {
+      const QRgb a = shot.pixel(x, y);
+      const QRgb b = shot.pixel(x + 1, y);
+      dark += qGray(a) < 100;
+      unpaired += a != b;
+    }
+  EXPECT_GT(dark, 20);
+  EXPECT_GT(unpaired, 20);
 }
 
 }  // namespace app_wizard_user_test
