@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <limits>
 #include <mutex>
 
 #include "platform/AddressSanitizer.h"
@@ -217,12 +216,6 @@ std::uint64_t listedEntityCount(OdDbDatabase* database) {
     // A block that does not open lists nothing.
   }
   return count;
-}
-
-std::uint64_t passExpansionBudget(int limit, std::uint64_t listedEntities) {
-  const std::uint64_t own = limit > 0 ? static_cast<std::uint64_t>(limit) : 0;
-  const std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
-  return listedEntities > most - own ? most : own + listedEntities;
 }
 
 std::string expansionCutText(std::uint64_t limit) {

@@ -471,6 +471,49 @@ TEST(BatchFaults, DrawingsThatListTheirEntitiesConvertWithinTheLimit) {
   EXPECT_EQ(entriesOf(out), (std::vector<std::string>{"lines.png", "sheet.png"}));
 }
 
+// The limit counts what nesting multiplies, not how many references a drawing holds: each entity
+// of the drawing's own may draw as many drawings through its references as the drawing lists
+// entities. Plain references, however many, and references of references of ordinary depth convert
+// far past the limit's own count; references nested to an exponential count are still cut with the
+// limit's message.
+TEST(BatchFaults, TheExpansionLimitCountsNestingNotReferences) {
+  using drawing_gen::HeavyKind;
+  apptest::ScratchFolder folder;
+  apptest::writeFile(folder / "job.qcf", settingsText(3, 64, 48, "ExpansionLimit :2000\n"));
+  struct Case {
+    const char* name;
+    HeavyKind kind;
+    std::size_t count;
+    bool converts;
+  };
+  const Case cases[] = {
+      // 5000 references of a line and a circle.
+      {"plain", HeavyKind::kBlockReferences, 5000, true},
+      // 1000 references of a row of ten of them: 20000 entities drawn through references.
+      {"rows", HeavyKind::kNestedReferences, 1000, true},
+      // One reference that expands into 10^8 lines.
+      {"tenfold", HeavyKind::kBlockTenfold, 9, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string in = folder / (std::string("in_") + c.name), out = folder / (std::string("out_") + c.name);
+    apptest::writeFile(in + "/drawing.dxf", drawing_gen::generateHeavyDxf(c.kind, c.count));
+    fs::create_directories(out);
+    const Job job = runJob({"/F", in + "/drawing.dxf", "/O", out, "/C", folder / "job.qcf"});
+    if (c.converts) {
+      EXPECT_EQ(job.status, 0) << job.err;
+      EXPECT_EQ(entriesOf(out), std::vector<std::string>{"drawing.png"});
+    } else {
+      EXPECT_EQ(job.status, 1);
+      EXPECT_TRUE(entriesOf(out).empty());
+      EXPECT_NE(job.err.find("drawing.dxf: the drawing expands into more than 2000 nested drawings beyond its own "
+                             "entities (block contents, multi-insert copies, array items); it was cut and not written"),
+                std::string::npos)
+          << job.err;
+    }
+  }
+}
+
 // Drawings that name other files by the given name: an external reference, a text style's font
 // and a raster image.
 std::string drawingNamingXref(const std::string& path) {
