@@ -5,6 +5,7 @@
 #include "database/nongraphical/OdDbDictionaryIterator.h"
 #include "entities/raster/OdDbRasterImageDef.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/errors/OdOutOfMemory.h"
 
 int loadAttachedPictures(OdDbDatabase* database) {
   if (!database) return 0;
@@ -23,11 +24,13 @@ int loadAttachedPictures(OdDbDatabase* database) {
         if (definition.isNull()) continue;
         if (definition->loadImage(false) == eOk) ++loaded;
       } catch (const OdError&) {
-        // That picture stays unread; its image keeps its frame.
+        // That picture stays unread; its image keeps its frame. Memory that ran out fails the drawing.
+        odRethrowIfOutOfMemory();
       }
     }
   } catch (const OdError&) {
     // A damaged image dictionary leaves every picture unread.
+    odRethrowIfOutOfMemory();
   }
   return loaded;
 }

@@ -6,12 +6,13 @@
 #include <malloc.h>
 #endif
 
+#include <algorithm>
 #include <cstdio>
-#include <limits>
 #include <mutex>
 
 #include "platform/AddressSanitizer.h"
 #include "platform/ProcessHeap.h"
+#include "platform/ProgramMemory.h"
 #include "platform/UncountedMemory.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
@@ -70,6 +71,10 @@ struct LimitState {
   rlimit inForce{};
   int uncountedDepth = 0;
   bool uncountedLifted = false;
+  // A library opened while the limit is in force (ProgramMemory.h): what the process held before.
+  int programDepth = 0;
+  bool programLifted = false;
+  std::uint64_t programHeld = 0;
 };
 LimitState& limitState() {
   static LimitState state;
@@ -99,8 +104,38 @@ void restoreAfterUncountedWork() noexcept {
   LimitState& state = limitState();
   const std::lock_guard<std::mutex> guard(state.lock);
   if (state.uncountedDepth == 0 || --state.uncountedDepth > 0) return;
-  if (state.uncountedLifted && state.active) setrlimit(RLIMIT_AS, &state.inForce);
+  // A library being opened keeps the limit lifted; its end puts the limit back.
+  if (state.uncountedLifted && state.active && state.programDepth == 0) setrlimit(RLIMIT_AS, &state.inForce);
   state.uncountedLifted = false;
+}
+
+// A library opened on its first call is the program's, as a linked one is: it opens with the
+// process's own limit, and what stays mapped is added to the drawing's.
+void liftForProgramMemory() noexcept {
+  LimitState& state = limitState();
+  const std::lock_guard<std::mutex> guard(state.lock);
+  if (state.programDepth++ > 0) return;
+  state.programLifted = false;
+  if (!state.active) return;
+  state.programHeld = addressSpaceInUse();
+  state.programLifted = setrlimit(RLIMIT_AS, &state.saved) == 0;
+}
+
+void keepProgramMemory() noexcept {
+  LimitState& state = limitState();
+  const std::lock_guard<std::mutex> guard(state.lock);
+  if (state.programDepth == 0 || --state.programDepth > 0) return;
+  if (!state.programLifted || !state.active) return;
+  state.programLifted = false;
+  const std::uint64_t held = addressSpaceInUse();
+  const std::uint64_t grown = held > state.programHeld ? held - state.programHeld : 0;
+  rlim_t& limit = state.inForce.rlim_cur;
+  if (limit != RLIM_INFINITY) {
+    const rlim_t most = state.saved.rlim_max;
+    limit = most != RLIM_INFINITY && grown > most - std::min(limit, most) ? most : limit + grown;
+  }
+  // Uncounted work under way puts the limit back at its own end.
+  if (state.uncountedDepth == 0) setrlimit(RLIMIT_AS, &state.inForce);
 }
 
 }  // namespace
@@ -126,7 +161,9 @@ DrawingMemoryLimit::DrawingMemoryLimit(int megabytes) {
   const std::uint64_t held = addressSpaceInUse();
   if (held == 0) return;
   state.active = setAddressLimit(held + (static_cast<std::uint64_t>(megabytes) << 20), state);
-  if (state.active) installUncountedMemoryHooks(liftForUncountedWork, restoreAfterUncountedWork);
+  if (!state.active) return;
+  installUncountedMemoryHooks(liftForUncountedWork, restoreAfterUncountedWork);
+  installProgramMemoryHooks(liftForProgramMemory, keepProgramMemory);
 }
 
 DrawingMemoryLimit::~DrawingMemoryLimit() {
@@ -134,6 +171,7 @@ DrawingMemoryLimit::~DrawingMemoryLimit() {
   const std::lock_guard<std::mutex> guard(state.lock);
   if (--state.depth > 0) return;
   installUncountedMemoryHooks(nullptr, nullptr);
+  installProgramMemoryHooks(nullptr, nullptr);
   if (state.heldHeap) holdHeapGrowthToNeed(false);
   state.heldHeap = false;
   if (!state.active) return;
@@ -178,12 +216,6 @@ std::uint64_t listedEntityCount(OdDbDatabase* database) {
     // A block that does not open lists nothing.
   }
   return count;
-}
-
-std::uint64_t passExpansionBudget(int limit, std::uint64_t listedEntities) {
-  const std::uint64_t own = limit > 0 ? static_cast<std::uint64_t>(limit) : 0;
-  const std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
-  return listedEntities > most - own ? most : own + listedEntities;
 }
 
 std::string expansionCutText(std::uint64_t limit) {

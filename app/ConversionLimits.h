@@ -11,11 +11,9 @@ class OdDbDatabase;
 // About ten seconds of drawing on a current machine.
 constexpr int kDefaultExpansionLimit = 2000000;
 
-// The entities the drawing lists, in all its blocks (spaces included).
+// The entities the drawing lists, in all its blocks (spaces included): what one entity of the
+// drawing may expand into before its nested drawings count against the limit.
 std::uint64_t listedEntityCount(OdDbDatabase* database);
-// The budget of one pass over a drawing (the zoom's measuring, the drawing of one view): one
-// drawing of each listed entity and the limit on top, for what block fan-out and arrays multiply.
-std::uint64_t passExpansionBudget(int limit, std::uint64_t listedEntities);
 
 // The process may map at most this many megabytes (0: half of the machine's memory) for the
 // conversions that follow; an allocation past it fails that drawing. Nothing is limited in the

@@ -452,10 +452,11 @@ int DrawingConversion::renderActiveLayout(OdDbDatabase* database, std::string& o
   const OdGsDCRect rect{0, 0, m_settings.OutPixWidth, m_settings.OutPixHeight};
   helper->setOutputRect(rect);
   // The zoom's measuring and the drawing of each view are passes of their own, each with the same
-  // budget: what nested expansion multiplies on top of one drawing of every entity listed.
+  // budget: what nesting multiplies beyond the drawing's own entities, each of which may draw as
+  // many drawings as the drawing lists entities.
   const int limit = m_settings.ExpansionLimit > 0 ? m_settings.ExpansionLimit : kDefaultExpansionLimit;
-  const std::uint64_t perPass = passExpansionBudget(limit, listedEntityCount(database));
-  OdGiExpansionBudget zoomBudget(perPass);
+  const std::uint64_t listed = listedEntityCount(database);
+  OdGiExpansionBudget zoomBudget(static_cast<std::uint64_t>(limit), listed);
   if (m_settings.AreaType == 0 || m_settings.AreaType == 2) {
     OdGiExpansionBudget::Scope zoomScope(zoomBudget);
     try {
@@ -465,7 +466,7 @@ int DrawingConversion::renderActiveLayout(OdDbDatabase* database, std::string& o
     }
   }
   // A drawing that the zoom found past its budget is not drawn.
-  OdGiExpansionBudget budget(perPass);
+  OdGiExpansionBudget budget(static_cast<std::uint64_t>(limit), listed);
   if (!zoomBudget.cut()) {
     OdGiExpansionBudget::Scope budgetScope(budget);
     helper->updateDevice(nullptr);

@@ -113,5 +113,17 @@ BENCHMARK_CAPTURE(BM_HeavyDrawingProcess, lines, HeavyKind::kLines)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
+// A million references of a block of a line and a circle, and a tenth as many of a row of ten of
+// them, under the default expansion limit: converted.
+BENCHMARK_CAPTURE(BM_HeavyDrawingProcess, blockrefs, HeavyKind::kBlockReferences)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_HeavyDrawingProcess, nestedrefs, HeavyKind::kNestedReferences)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace

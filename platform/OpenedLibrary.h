@@ -7,10 +7,14 @@
 
 #include <initializer_list>
 
+#include "platform/ProgramMemory.h"
+
 class OpenedLibrary {
  public:
   // Opens the first of the names that loads (a library's versioned name, then others).
   OpenedLibrary(std::initializer_list<const char*> names) {
+    // Mapped for the rest of the process: the drawing under way does not pay for it.
+    const ProgramMemory program;
     for (const char* name : names)
       if ((m_handle = dlopen(name, RTLD_NOW | RTLD_LOCAL)) != nullptr) break;
   }

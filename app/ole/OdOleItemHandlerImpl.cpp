@@ -11,6 +11,7 @@
 
 #include "app/ole/OdOleCompoundDocument.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/errors/OdOutOfMemory.h"
 #include "runtime/streams/OdFlatMemStream.h"
 #include "runtime/rx/OdRxDynamicLinker.h"
 #include "runtime/services/OdRxRasterServices.h"
@@ -225,7 +226,8 @@ OdRxObjectPtr imageFromBitmapFile(std::vector<std::uint8_t> file) {
     OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(file.data(), file.size());
     return services->loadRasterImageFromStream(stream.get());
   } catch (const OdError&) {
-    // An unreadable bitmap leaves the frame without its picture.
+    // An unreadable bitmap leaves the frame without its picture; memory that ran out fails the drawing.
+    odRethrowIfOutOfMemory();
     return OdRxObjectPtr();
   }
 }

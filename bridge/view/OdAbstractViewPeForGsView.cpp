@@ -12,6 +12,7 @@
 #include "database/nongraphical/OdDbDictionary.h"
 #include "gi/interfaces/DummyContext.h"
 #include "gi/interfaces/OdGiContext.h"
+#include "gi/interfaces/OdGiExpansionBudget.h"
 #include "gs/view/OdGsViewImpl.h"
 #include "runtime/errors/OdError.h"
 
@@ -185,6 +186,8 @@ bool OdAbstractViewPeForGsView::computeViewExtents(const OdRxObject* obj, OdGeBo
   for (const OdGsViewDrawableEntry& entry : view->rootDrawables()) {
     OdSmartPtr<OdGiDrawable> drawable = view->openEntryDrawable(entry);
     if (drawable.isNull()) continue;
+    // The entry is a space: its entities are the drawing's own.
+    const OdGiExpansionBudget::ItemsInside items;
     if (plan ? odview::measureDrawable(context, drawable.get(), measured)
              : odview::measureDrawableInEye(context, drawable.get(), toEye, measured))
       drawn = true;

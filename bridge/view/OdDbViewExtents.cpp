@@ -13,6 +13,7 @@
 #include "database/tables/OdDbViewportTableRecord.h"
 #include "gi/interfaces/DummyContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
+#include "gi/interfaces/OdGiExpansionBudget.h"
 #include "gi/interfaces/OdGiModule.h"
 #include "gs/vectorizer/OdGiExtCalc.h"
 #include "layouts/OdDbLayout.h"
@@ -48,6 +49,8 @@ bool measureSpace(const OdAbstractViewPE& pe, const OdRxObject* obj, OdDbDatabas
   OdStaticRxObject<DatabaseDrawContext> context(db);
   OdDbObjectPtr block = (paper ? db->idOfPaperSpace() : db->idOfModelSpace()).fetchObjectOrThrow(OdDb::kForRead);
   const OdGeMatrix3d toEye = pe.worldToEyeTransform(obj);
+  // The space's entities are the drawing's own.
+  const OdGiExpansionBudget::ItemsInside items;
   if (odview::keepsAxes(toEye)) {
     OdGeExtents3d world;
     if (odview::measureDrawable(&context, block.get(), world)) {

@@ -2,8 +2,10 @@
 
 #include <expat.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace DWFCore {
 
@@ -23,6 +25,7 @@ struct Builder {
   std::vector<DWFXmlElement*> stack;
   size_t elements = 0;
   std::string failure;
+  bool outOfMemory = false;
 
   void stop(const char* why) {
     if (failure.empty()) failure = why;
@@ -34,18 +37,24 @@ void XMLCALL onStart(void* data, const char* name, const char** attributes) {
   auto* b = static_cast<Builder*>(data);
   if (b->stack.size() >= kMaxDepth) return b->stop("XML nested too deeply");
   if (++b->elements > kMaxElements) return b->stop("XML has too many elements");
-  auto element = std::make_unique<DWFXmlElement>();
-  element->name = localName(name);
-  for (const char** a = attributes; a && a[0]; a += 2)
-    element->attributes.emplace_back(localName(a[0]), a[1] ? a[1] : "");
-  DWFXmlElement* raw = element.get();
-  if (b->stack.empty()) {
-    if (b->root) return b->stop("XML has two roots");
-    b->root = std::move(element);
-  } else {
-    b->stack.back()->children.push_back(std::move(element));
+  // Nothing may be thrown through the parser's C code: memory that runs out stops it.
+  try {
+    auto element = std::make_unique<DWFXmlElement>();
+    element->name = localName(name);
+    for (const char** a = attributes; a && a[0]; a += 2)
+      element->attributes.emplace_back(localName(a[0]), a[1] ? a[1] : "");
+    DWFXmlElement* raw = element.get();
+    if (b->stack.empty()) {
+      if (b->root) return b->stop("XML has two roots");
+      b->root = std::move(element);
+    } else {
+      b->stack.back()->children.push_back(std::move(element));
+    }
+    b->stack.push_back(raw);
+  } catch (const std::bad_alloc&) {
+    b->outOfMemory = true;
+    b->stop("out of memory");
   }
-  b->stack.push_back(raw);
 }
 
 void XMLCALL onEnd(void* data, const char*) {
@@ -55,7 +64,12 @@ void XMLCALL onEnd(void* data, const char*) {
 
 void XMLCALL onText(void* data, const char* text, int length) {
   auto* b = static_cast<Builder*>(data);
-  if (!b->stack.empty() && length > 0) b->stack.back()->text.append(text, size_t(length));
+  try {
+    if (!b->stack.empty() && length > 0) b->stack.back()->text.append(text, size_t(length));
+  } catch (const std::bad_alloc&) {
+    b->outOfMemory = true;
+    b->stop("out of memory");
+  }
 }
 
 void XMLCALL onEntity(void* data, const char*, int, const char*, int, const char*, const char*, const char*,
@@ -97,7 +111,10 @@ void DWFXmlElement::collect(const std::string& local, std::vector<const DWFXmlEl
 
 std::unique_ptr<DWFXmlElement> parseXml(const std::vector<uint8_t>& bytes) {
   Builder builder;
+  errno = 0;
   builder.parser = XML_ParserCreate(nullptr);
+  // The parser answers memory that ran out as it answers a missing library; the allocator tells which.
+  if (!builder.parser && errno == ENOMEM) throw std::bad_alloc();
   if (!builder.parser) throw DWFException("XML parser could not be made");
   XML_SetUserData(builder.parser, &builder);
   XML_SetElementHandler(builder.parser, onStart, onEnd);
@@ -112,11 +129,15 @@ std::unique_ptr<DWFXmlElement> parseXml(const std::vector<uint8_t>& bytes) {
   const XML_Status status =
       XML_Parse(builder.parser, reinterpret_cast<const char*>(bytes.data()), int(bytes.size()), XML_TRUE);
   std::string error;
+  const bool outOfMemory =
+      builder.outOfMemory || (status != XML_STATUS_OK && XML_GetErrorCode(builder.parser) == XML_ERROR_NO_MEMORY);
   if (!builder.failure.empty())
     error = builder.failure;
   else if (status != XML_STATUS_OK)
     error = std::string("malformed XML: ") + XML_ErrorString(XML_GetErrorCode(builder.parser));
   XML_ParserFree(builder.parser);
+  // Memory that ran out is no fault of the document.
+  if (outOfMemory) throw std::bad_alloc();
   if (!error.empty()) throw DWFException(error);
   if (!builder.root) throw DWFException("XML document is empty");
   return std::move(builder.root);

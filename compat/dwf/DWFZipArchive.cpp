@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace DWFCore {
 
@@ -135,7 +136,10 @@ std::vector<uint8_t> DWFZipArchive::extract(const Entry& entry) {
   } else {
     bytes.resize(entry.size);
     z_stream z{};
-    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) throw DWFException("inflate could not start");
+    // The inflater's memory running out is no damage of the file.
+    const int started = inflateInit2(&z, -MAX_WBITS);
+    if (started == Z_MEM_ERROR) throw std::bad_alloc();
+    if (started != Z_OK) throw DWFException("inflate could not start");
     z.next_in = stored.data();
     z.avail_in = uInt(stored.size());
     // One spare byte tells an entry that inflates to more than it declares.
@@ -150,6 +154,7 @@ std::vector<uint8_t> DWFZipArchive::extract(const Entry& entry) {
     }
     const uint64_t produced = z.total_out;
     inflateEnd(&z);
+    if (status == Z_MEM_ERROR) throw std::bad_alloc();
     if (status != Z_STREAM_END || produced != entry.size)
       throw DWFException("damaged compressed ZIP entry: " + entry.name);
   }
@@ -163,7 +168,9 @@ class DWFZipArchive::EntryStream : public DWFInputStream {
  public:
   EntryStream(DWFZipArchive& archive, const Entry& entry, uint64_t dataOffset)
       : m_archive(archive), m_entry(entry), m_next(dataOffset), m_end(dataOffset + entry.storedSize) {
-    if (m_entry.method == 8 && inflateInit2(&m_z, -MAX_WBITS) != Z_OK) throw DWFException("inflate could not start");
+    const int started = m_entry.method == 8 ? inflateInit2(&m_z, -MAX_WBITS) : Z_OK;
+    if (started == Z_MEM_ERROR) throw std::bad_alloc();
+    if (started != Z_OK) throw DWFException("inflate could not start");
     m_started = m_entry.method == 8;
   }
   ~EntryStream() override {
@@ -202,6 +209,8 @@ class DWFZipArchive::EntryStream : public DWFInputStream {
         got = want - m_z.avail_out;
         if (status == Z_STREAM_END)
           m_inflatedAll = true;
+        else if (status == Z_MEM_ERROR)
+          throw std::bad_alloc();
         else if (status != Z_OK && status != Z_BUF_ERROR)
           fail("damaged compressed ZIP entry: ");
         // No progress: the data ends before the size the entry declares.
@@ -254,7 +263,9 @@ class DWFZipArchive::EntryStream : public DWFInputStream {
       }
       m_z.next_out = &spare;
       m_z.avail_out = 1;
-      if (inflate(&m_z, Z_FINISH) != Z_STREAM_END || m_z.avail_out == 0) fail("damaged compressed ZIP entry: ");
+      const int status = inflate(&m_z, Z_FINISH);
+      if (status == Z_MEM_ERROR) throw std::bad_alloc();
+      if (status != Z_STREAM_END || m_z.avail_out == 0) fail("damaged compressed ZIP entry: ");
     }
     if (m_crc != m_entry.crc) fail("ZIP entry checksum mismatch: ");
   }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 using DWFCore::DWFException;
 
@@ -692,7 +693,9 @@ void BStreamFileToolkit::inflateInput(const uint8_t* data, size_t size) {
     if (inflater.head.size() < 2) return;
     const unsigned cmf = inflater.head[0], flg = inflater.head[1];
     const bool wrapped = (cmf & 0x0F) == 8 && (cmf >> 4) <= 7 && (cmf * 256 + flg) % 31 == 0;
-    if (inflateInit2(&inflater.z, wrapped ? 15 : -15) != Z_OK) throw DWFException("the inflater could not start");
+    const int started = inflateInit2(&inflater.z, wrapped ? 15 : -15);
+    if (started == Z_MEM_ERROR) throw std::bad_alloc();
+    if (started != Z_OK) throw DWFException("the inflater could not start");
     inflater.open = true;
     const std::vector<uint8_t> head = std::move(inflater.head);
     inflateInput(head.data(), head.size());
@@ -718,6 +721,7 @@ void BStreamFileToolkit::inflateInput(const uint8_t* data, size_t size) {
       m_inflating = false;
       return;
     }
+    if (status == Z_MEM_ERROR) throw std::bad_alloc();
     if (status != Z_OK && status != Z_BUF_ERROR) throw DWFException("damaged deflated data");
     if (z.avail_in == 0 && produced == 0) return;
     if (status == Z_BUF_ERROR && produced == 0) return;

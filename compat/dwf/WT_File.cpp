@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "compat/dwf/DWFXml.h"
 
@@ -563,6 +564,7 @@ size_t WT_File::Parser::pull(uint8_t* out, size_t n) {
       if (made == 0) return pull(out, n);
       break;
     }
+    if (status == Z_MEM_ERROR) throw std::bad_alloc();
     if (status != Z_OK && status != Z_BUF_ERROR) throw DWFException("W2D compressed data is damaged");
   }
   return made;
@@ -578,7 +580,9 @@ void WT_File::Parser::startInflating() {
   m_data.resize(m_pos);
   m_ended = false;
   m_z = z_stream{};
-  if (inflateInit(&m_z) != Z_OK) throw DWFException("W2D compressed data cannot be inflated");
+  const int started = inflateInit(&m_z);
+  if (started == Z_MEM_ERROR) throw std::bad_alloc();
+  if (started != Z_OK) throw DWFException("W2D compressed data cannot be inflated");
   m_inflating = true;
 }
 

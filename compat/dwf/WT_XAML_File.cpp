@@ -1087,8 +1087,7 @@ void WT_XAML_File::readExtension() {
       }
     }
   } catch (const DWFException&) {
-    return;
-  } catch (const std::bad_alloc&) {
+    // A damaged extension leaves the page as its elements draw it; memory that ran out fails the page.
     return;
   }
   m_ext = std::move(ext);

@@ -3,6 +3,7 @@
 #include <FreeImage.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -260,7 +261,9 @@ OdRxObjectPtr ExRasterModule::loadRasterImage(const OdString& fileName, OdUInt32
   return OdRxObjectPtr(readImageFromFile(fileName, nullptr).get());
 }
 
-OdGiRasterImagePtr ExRasterModule::readImageFromStream(OdStreamBuf* stream, const OdUInt32* options) {
+namespace {
+
+OdGiRasterImagePtr decodeStream(OdStreamBuf* stream, const OdUInt32* options) {
   if (!stream) return OdGiRasterImagePtr();
   const OdUInt32 declared = declaredImageType(options);
   const OdUInt64 start = stream->currentPosition();
@@ -283,7 +286,7 @@ OdGiRasterImagePtr ExRasterModule::readImageFromStream(OdStreamBuf* stream, cons
   return copyFreeImageToRaster(dib);
 }
 
-OdGiRasterImagePtr ExRasterModule::readImageFromFile(const OdString& fileName, const OdUInt32* options) {
+OdGiRasterImagePtr decodeFile(const OdString& fileName, const OdUInt32* options) {
   try {
     OdStreamBufPtr stream = openForReading(fileName);
     FREE_IMAGE_FORMAT format = identify(*stream);
@@ -292,7 +295,7 @@ OdGiRasterImagePtr ExRasterModule::readImageFromFile(const OdString& fileName, c
     const OdUInt32 declared = declaredImageType(options);
     if (declared != kUnknownImageType && freeImageSaveFormatFor(declared, options).format != int(format))
       return OdGiRasterImagePtr();
-    if (format == FIF_BMP) return readImageFromStream(stream.get(), options);
+    if (format == FIF_BMP) return decodeStream(stream.get(), options);
     Dib dib(loadChecked(format, *stream));
     if (!dib.p) return OdGiRasterImagePtr();
     if (format == FIF_TIFF) applyExifOrientation(dib);
@@ -302,6 +305,26 @@ OdGiRasterImagePtr ExRasterModule::readImageFromFile(const OdString& fileName, c
     if (error.code() == eOutOfMemory) throw;
     return OdGiRasterImagePtr();
   }
+}
+
+// The codec answers an allocation that failed as it answers a damaged picture, with none; the
+// allocator's ENOMEM tells the two apart. Memory that ran out is not the picture's fault.
+template <class Decode>
+OdGiRasterImagePtr decodedUnlessOutOfMemory(Decode decode) {
+  errno = 0;
+  OdGiRasterImagePtr image = decode();
+  if (image.isNull() && errno == ENOMEM) throw OdError(eOutOfMemory);
+  return image;
+}
+
+}  // namespace
+
+OdGiRasterImagePtr ExRasterModule::readImageFromStream(OdStreamBuf* stream, const OdUInt32* options) {
+  return decodedUnlessOutOfMemory([&] { return decodeStream(stream, options); });
+}
+
+OdGiRasterImagePtr ExRasterModule::readImageFromFile(const OdString& fileName, const OdUInt32* options) {
+  return decodedUnlessOutOfMemory([&] { return decodeFile(fileName, options); });
 }
 
 bool ExRasterModule::writeImageFileAs(const OdGiRasterImage* image, const OdString& fileName, OdUInt32 type,

@@ -356,15 +356,18 @@ void attachW2dInput(WT_File& file, DWFCore::DWFInputStream* stream) {
 OdUInt32 DwfImporter::runW2dReader(DWFCore::DWFInputStream* stream, WT_File& file) {
   file.set_file_mode(WT_File::File_Read);
   if (!isDwfx) attachW2dInput(file, stream);
-  if (file.open() == WT_Result::Success) {
+  WT_Result result = file.open();
+  if (result == WT_Result::Success) {
     file.rendition().m_font.m_name = u"Arial";
     file.set_user_data(this);
     installW2dActions(file);
-    while (file.get_next_object() == WT_Result::Success) {
+    while ((result = file.get_next_object()) == WT_Result::Success) {
     }
-    if (!measuring) reportW2dStop(file);
+    if (!measuring && result != WT_Result::Out_Of_Memory_Error) reportW2dStop(file);
   }
   file.close();
+  // A page read in part for want of memory fails the drawing, as any drawing that runs out does.
+  if (result == WT_Result::Out_Of_Memory_Error) throw OdError(eOutOfMemory);
   for (OdInt32& v : mapper.clipBox) v = 0;
   return 0;
 }

@@ -21,6 +21,7 @@
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "runtime/base/OdCmRawColor.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/errors/OdOutOfMemory.h"
 #include "runtime/services/OdFont.h"
 
 namespace {
@@ -392,7 +393,8 @@ WT_Result onImage(WT_Object& object, WT_File& file) {
   try {
     viewportGeometry->drawRasterInDeviceCoords(origin, u, v, raster.get(), 2, boundary, false, 50.0, 50.0, 0.0);
   } catch (const OdError&) {
-    // A picture that cannot be drawn is left out.
+    // A picture that cannot be drawn is left out; memory that ran out fails the drawing.
+    odRethrowIfOutOfMemory();
   }
   return WT_Result::Success;
 }
@@ -539,10 +541,11 @@ OdResult DwfUGeomCallbacks::runW2dStream(DWFCore::DWFInputStream& stream) {
   DwfUPageState state;
   file.set_user_data(&state);
   file.rendition().m_font.m_name = u"Arial";
-  if (file.open() == WT_Result::Success) {
+  WT_Result result = file.open();
+  if (result == WT_Result::Success) {
     installCallbacks(file, state);
     // Each object takes bytes of a stream of bounded size, so this ends.
-    while (file.get_next_object() == WT_Result::Success) {
+    while ((result = file.get_next_object()) == WT_Result::Success) {
     }
   }
   file.close();
@@ -551,7 +554,8 @@ OdResult DwfUGeomCallbacks::runW2dStream(DWFCore::DWFInputStream& stream) {
     popClip(state);
     for (; state.transformsPushed > 0; --state.transformsPushed) state.geometry->unstackMatrix();
   }
-  return eOk;
+  // A page read in part for want of memory fails the drawing rather than showing a part of it.
+  return result == WT_Result::Out_Of_Memory_Error ? eOutOfMemory : eOk;
 }
 
 void DwfULayers::installCallbacks(WT_File& file, DwfUPageState& state) {

@@ -145,6 +145,8 @@ OdResult DwfUnderlayFileImpl::openSource(const OdString& path, const OdString& p
     case 1: {
       OdResult result = eOk;
       std::unique_ptr<DWFToolkit::DWFPackageReader> reader = openPackage(input, password, result);
+      // Memory that ran out fails the drawing: the document is not at fault.
+      if (result == eOutOfMemory) throw OdError(eOutOfMemory);
       if (!reader) return result;
       m_pages.clear();
       for (const auto& section : reader->sections()) {
@@ -255,17 +257,21 @@ OdResult DwfUBase::processFile(const OdString& fileName) {
   OdSmartPtr<OdStreamBuf> stream = openForReading(fileName);
   if (stream.isNull()) return eCanTOpenFile;
   DWFUnderlayInputStreamWrapper input(stream.get());
+  OdResult result = eOk;
   try {
     switch (input.kind()) {
       case 0:
-      case 1: return readPackage(input);
+      case 1: result = readPackage(input); break;
       case 2:
-      case 3: return readSingleStream(input);
-      default: return eOk;
+      case 3: result = readSingleStream(input); break;
+      default: break;
     }
   } catch (const DWFCore::DWFException&) {
     return eExtendedError;
   }
+  // Memory that ran out fails the drawing: the document is not at fault.
+  if (result == eOutOfMemory) throw OdError(eOutOfMemory);
+  return result;
 }
 
 const char* DwfUGeomBase::resourceRole() const { return DWFToolkit::kRoleGraphics2d; }
@@ -292,6 +298,7 @@ OdResult DwfUGeomBase::readPackage(DWFCore::DWFInputStream& stream) {
       if (!dynamic_cast<DWFToolkit::DWFGraphicResource*>(resource)) continue;
       std::unique_ptr<DWFCore::DWFInputStream> data = reader->extract(*resource);
       result = readResource(*data);
+      if (result == eOutOfMemory) return result;
     }
   } catch (const DWFCore::DWFException&) {
     // A resource that cannot be extracted ends the reading with what was read.

@@ -257,6 +257,8 @@ OdResult AECIDbEmbeddedRasterImageDef::loadImage(bool modify) {
     if (image->parameterA() != 0) image = OdGiRasterImage::withSourceCode(image.get(), 0);
     assignImage(image.get(), modify);
   } catch (const OdError& error) {
+    // Memory that ran out fails the drawing: the picture is not at fault.
+    if (error.code() == eOutOfMemory) throw;
     return error.code();
   }
   return eOk;

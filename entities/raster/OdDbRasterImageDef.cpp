@@ -105,6 +105,8 @@ OdResult OdDbRasterImageDef::loadImage(bool modify) {
     OdGiRasterImagePtr image = loadThroughServices(impl->m_activeFileName);
     assignImage(image.get(), false);
   } catch (const OdError& error) {
+    // Memory that ran out fails the drawing: the picture is not at fault.
+    if (error.code() == eOutOfMemory) throw;
     impl->m_loadFailed = true;
     noteUndrawn(error.fullDescription());
     return error.code();

@@ -1,19 +1,46 @@
 #pragma once
-// What one pass over a drawing may expand into while it is drawn or measured: every nested
-// drawable (the contents of block references, each copy of a multi-insert, each item of an array)
-// spends one unit of the budget in force. Once it is spent the pass stops expanding, so that a
-// valid but enormous drawing cannot hold up a batch; whoever installed the budget reports the cut.
+// What one pass over a drawing may expand into while it is drawn or measured. Every nested drawable
+// (the contents of block references, each copy of a multi-insert, each item of an array) is a
+// drawing; what the budget counts is what nesting multiplies: each entity of the drawing's own
+// (one its layout lists) may draw as many drawings through its references as the drawing lists
+// entities, and only the drawings beyond those spend a unit of the budget in force. However many
+// plain references a drawing holds, none is counted; references nested to an exponential count
+// are. Once the budget is spent the pass stops expanding, so that such a drawing cannot hold up a
+// batch; whoever installed the budget reports the cut.
 
 #include <atomic>
 #include <cstdint>
 #include <optional>
 
-class OdGiExpansionBudget {
- public:
-  explicit OdGiExpansionBudget(std::uint64_t limit) : m_limit(limit) {}
+namespace od_gi_expansion_detail {
 
-  // One unit more; false once the budget is spent (then always).
+// The calling thread's item: how deep its drawables nest now, at which depth an item opens, and
+// the drawings of the one open.
+struct ItemState {
+  int depth = 0;
+  int itemDepth = 1;
+  std::uint64_t drawn = 0;
+};
+
+}  // namespace od_gi_expansion_detail
+
+class OdGiExpansionBudget {
+  using ItemState = od_gi_expansion_detail::ItemState;
+
+ public:
+  // `itemAllowance`: the drawings one entity of the drawing's own may expand into uncounted (the
+  // entities the drawing lists). Drawings outside any such entity share one allowance as large.
+  explicit OdGiExpansionBudget(std::uint64_t limit, std::uint64_t itemAllowance = 0)
+      : m_limit(limit), m_itemAllowance(itemAllowance) {}
+
+  // One drawing more; false once the budget is spent (then always).
   bool spend() {
+    ItemState& item = s_item;
+    if (item.depth >= item.itemDepth) {
+      if (++item.drawn <= m_itemAllowance) return true;
+    } else if (m_looseDrawn.fetch_add(1, std::memory_order_relaxed) < m_itemAllowance) {
+      return true;
+    }
     if (m_spent.fetch_add(1, std::memory_order_relaxed) < m_limit) return true;
     m_cut.store(true, std::memory_order_relaxed);
     return false;
@@ -21,6 +48,8 @@ class OdGiExpansionBudget {
   bool cut() const { return m_cut.load(std::memory_order_relaxed); }
   void markCut() { m_cut.store(true, std::memory_order_relaxed); }
   std::uint64_t limit() const { return m_limit; }
+  std::uint64_t itemAllowance() const { return m_itemAllowance; }
+  // The units spent: the drawings beyond the allowances.
   std::uint64_t spent() const { return m_spent.load(std::memory_order_relaxed); }
 
   // The budget in force on the calling thread, or null: drawing without one is unbounded. Each
@@ -49,11 +78,42 @@ class OdGiExpansionBudget {
     OdGiExpansionBudget* m_previous;
   };
 
+  // A drawable drawn (or shown from the cache) for its lifetime: the outermost on the calling
+  // thread is an entity of the drawing's own and counts its nested drawings afresh; those inside
+  // it add to its count.
+  class Item {
+   public:
+    Item() {
+      if (++s_item.depth == s_item.itemDepth) s_item.drawn = 0;
+    }
+    ~Item() { --s_item.depth; }
+    Item(const Item&) = delete;
+    Item& operator=(const Item&) = delete;
+  };
+
+  // The drawable about to be drawn holds the drawing's own entities (a space drawn whole): each of
+  // them is an item, not the space.
+  class ItemsInside {
+   public:
+    ItemsInside() : m_saved(s_item.itemDepth) {
+      if (s_item.depth < s_item.itemDepth) s_item.itemDepth = s_item.depth + 2;
+    }
+    ~ItemsInside() { s_item.itemDepth = m_saved; }
+    ItemsInside(const ItemsInside&) = delete;
+    ItemsInside& operator=(const ItemsInside&) = delete;
+
+   private:
+    int m_saved;
+  };
+
  private:
   const std::uint64_t m_limit;
+  const std::uint64_t m_itemAllowance;
   std::atomic<std::uint64_t> m_spent{0};
+  std::atomic<std::uint64_t> m_looseDrawn{0};
   std::atomic<bool> m_cut{false};
   static inline thread_local OdGiExpansionBudget* s_current = nullptr;
+  static inline thread_local ItemState s_item;
 };
 
 // A pass of its own (one view of a device drawn): for its lifetime the calling thread spends from a
@@ -72,7 +132,8 @@ class OdGiExpansionPassScope {
  private:
   static std::optional<OdGiExpansionBudget> freshBudget(const OdGiExpansionBudget* outer) {
     if (!outer) return std::nullopt;
-    return std::optional<OdGiExpansionBudget>(std::in_place, outer->cut() ? 0 : outer->limit());
+    if (outer->cut()) return std::optional<OdGiExpansionBudget>(std::in_place, 0);
+    return std::optional<OdGiExpansionBudget>(std::in_place, outer->limit(), outer->itemAllowance());
   }
 
   OdGiExpansionBudget* m_outer;

@@ -11,6 +11,7 @@
 #include "gs/cache/OdGsModelRecord.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
+#include "gi/interfaces/OdGiExpansionBudget.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
 #include "gs/view/OdGsViewImpl.h"
@@ -236,6 +237,8 @@ bool regenerateChild(OdGsNode* child, OdGsRegenContext& context, OdGsContainerNo
 }
 
 void OdGsDisplayContext::displayNode(bool highlightWhole, OdGsNode* node) {
+  // What a shown node replays of its references counts as its own drawing does.
+  const OdGiExpansionBudget::Item item;
   OdGsEntityNode* entity = asEntityNode(node);
   if (!highlightWhole || !entity || (entity->flags() & OdGsEntityNode::kHighlighted)) {
     node->playCached(*this);

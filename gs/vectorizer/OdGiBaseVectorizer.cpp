@@ -671,6 +671,7 @@ void OdGiBaseVectorizer::drawNestedDrawable(const OdGiDrawable* drawable) {
   if (!drawable || static_cast<const OdGiCommonDraw*>(this)->isAbortRequested()) return;
   if (m_modelToView->clipsEverything()) return;
   if (m_nestingDepth >= kMaxNesting) return;
+  const OdGiExpansionBudget::Item item;
   if (!OdGiExpansionBudget::spendCurrent()) {
     // The drawing expands into more than its budget: the rest of it is not drawn.
     m_abortRequested = true;

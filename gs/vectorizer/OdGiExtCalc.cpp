@@ -28,6 +28,7 @@ bool OdGiExtCalc::accumulatedExtents(OdGeExtents3d& box) const { return m_accum-
 
 void OdGiExtCalc::drawNestedDrawable(const OdGiDrawable* drawable) {
   if (!drawable || m_budgetSpent) return;
+  const OdGiExpansionBudget::Item item;
   if (!OdGiExpansionBudget::spendCurrent()) {
     m_budgetSpent = true;
     return;

@@ -275,7 +275,8 @@ void OdGsBaseVectorizer::regenerateRootNodes(bool update) {
   m_view->storeDrawablesExtents(collected, false);
   if (!deferred.empty()) {
     const OdGiExpansionBudget* drawing = OdGiExpansionBudget::current();
-    m_view->deferDirectExtents(std::move(deferred), drawing ? drawing->limit() : 0);
+    m_view->deferDirectExtents(std::move(deferred), drawing ? drawing->limit() : 0,
+                               drawing ? drawing->itemAllowance() : 0);
   }
   m_model = nullptr;
 }
@@ -305,12 +306,13 @@ void OdGsBaseVectorizer::collectEntryExtents(const OdGsViewDrawableEntry& entry,
   // Measuring spends a budget of its own, as large as the drawing's, so that it neither cuts the
   // drawing short nor runs unbounded.
   OdGiExpansionBudget* drawing = OdGiExpansionBudget::current();
-  OdGiExpansionBudget measuring(drawing ? drawing->limit() : 0);
+  OdGiExpansionBudget measuring(drawing ? drawing->limit() : 0, drawing ? drawing->itemAllowance() : 0);
   std::optional<OdGiExpansionBudget::Scope> scope;
   if (drawing) scope.emplace(measuring);
   OdStaticRxObject<OdGiExtCalc> calc;
   calc.useGiContext(drawContext());
   calc.setSkipFrozenLayers(true);
+  const OdGiExpansionBudget::ItemsInside items;
   calc.drawNestedDrawable(drawable.get());
   if (calc.accumulatedExtents(box) && box.isNonEmpty()) collected.includeExtents(box);
 }
@@ -320,6 +322,8 @@ bool OdGsBaseVectorizer::passEntry(const OdGsViewDrawableEntry& entry, bool rege
   if (drawable.isNull()) return true;
   // Perspective projection is not an affine map of eye coordinates: such views draw directly.
   if (entry.model.isNull() || m_view->usesPerspective()) {
+    // The entry is a space: its entities are the drawing's own.
+    const OdGiExpansionBudget::ItemsInside items;
     if (play) drawNestedDrawable(drawable.get());
     return true;
   }

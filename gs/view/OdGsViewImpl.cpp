@@ -983,16 +983,18 @@ OdGeExtents3d OdGsViewImpl::drawablesExtentsCopy() const {
   return m_drawablesExtents;
 }
 
-void OdGsViewImpl::deferDirectExtents(std::vector<OdGsViewDrawableEntry> entries, std::uint64_t budget) {
+void OdGsViewImpl::deferDirectExtents(std::vector<OdGsViewDrawableEntry> entries, std::uint64_t budget,
+                                      std::uint64_t itemAllowance) {
   m_deferredEntries = std::move(entries);
   m_deferredBudget = budget;
+  m_deferredItemAllowance = itemAllowance;
 }
 
 void OdGsViewImpl::measureDeferredEntries() const {
   if (m_deferredEntries.empty()) return;
   const std::vector<OdGsViewDrawableEntry> entries = std::move(m_deferredEntries);
   m_deferredEntries.clear();
-  OdGiExpansionBudget measuring(m_deferredBudget);
+  OdGiExpansionBudget measuring(m_deferredBudget, m_deferredItemAllowance);
   std::optional<OdGiExpansionBudget::Scope> scope;
   if (m_deferredBudget) scope.emplace(measuring);
   for (const OdGsViewDrawableEntry& entry : entries) {
@@ -1002,6 +1004,8 @@ void OdGsViewImpl::measureDeferredEntries() const {
     OdStaticRxObject<OdGiExtCalc> calc;
     calc.useGiContext(drawingContext());
     calc.setSkipFrozenLayers(true);
+    // The entry is a space: its entities are the drawing's own.
+    const OdGiExpansionBudget::ItemsInside items;
     calc.drawNestedDrawable(drawable.get());
     OdGeExtents3d box;
     if (calc.accumulatedExtents(box) && box.isNonEmpty()) m_drawablesExtents.includeExtents(box);

@@ -310,9 +310,10 @@ class OdGsViewImpl : public OdGsView {
   OdGeExtents3d drawablesExtentsCopy() const;
   // Root drawables drawn without a cache are measured only when their extents are asked for: the
   // update that draws them does not need them, and measuring is a second vectorization of all they
-  // draw. The measuring spends a budget of the given size (0: none). Storing extents (not widening)
+  // draw. The measuring spends a budget of the given size and item allowance (0: none). Storing extents (not widening)
   // drops what is deferred.
-  void deferDirectExtents(std::vector<OdGsViewDrawableEntry> entries, std::uint64_t budget);
+  void deferDirectExtents(std::vector<OdGsViewDrawableEntry> entries, std::uint64_t budget,
+                          std::uint64_t itemAllowance);
 
  protected:
   void setFlag(OdUInt32 bits, bool on) { m_flags = on ? (m_flags | bits) : (m_flags & ~bits); }
@@ -364,6 +365,7 @@ class OdGsViewImpl : public OdGsView {
   mutable OdGeExtents3d m_drawablesExtents;
   mutable std::vector<OdGsViewDrawableEntry> m_deferredEntries;
   std::uint64_t m_deferredBudget = 0;
+  std::uint64_t m_deferredItemAllowance = 0;
   void measureDeferredEntries() const;
   OdInt32 m_regenKind = 2;
   OdInt32 m_renderingStyle = 0;

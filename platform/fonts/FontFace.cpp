@@ -2,6 +2,7 @@
 
 #include "platform/fonts/FontLibraries.h"
 #include "platform/PosixFile.h"
+#include "platform/ProgramMemory.h"
 
 #include <algorithm>
 #include <deque>
@@ -218,10 +219,20 @@ OpenFaces& openFaces() {
   return faces;
 }
 
+// FreeType opens on its first call and stays for the process, as a linked library would: the
+// drawing under way does not pay for it.
+bool haveFreeType() {
+  static const bool opened = [] {
+    const ProgramMemory program;
+    return freeType() != nullptr;
+  }();
+  return opened;
+}
+
 }  // namespace
 
 std::shared_ptr<FontFace> FontFace::open(const std::string& path, int index, bool keep) {
-  if (index < 0 || !freeType()) return nullptr;
+  if (index < 0 || !haveFreeType()) return nullptr;
   OpenFaces& open = openFaces();
   const std::pair<std::string, int> key(path, index);
   const auto kept = [&](const std::shared_ptr<FontFace>& face) {

@@ -471,6 +471,49 @@ TEST(BatchFaults, DrawingsThatListTheirEntitiesConvertWithinTheLimit) {
   EXPECT_EQ(entriesOf(out), (std::vector<std::string>{"lines.png", "sheet.png"}));
 }
 
+// The limit counts what nesting multiplies, not how many references a drawing holds: each entity
+// of the drawing's own may draw as many drawings through its references as the drawing lists
+// entities. Plain references, however many, and references of references of ordinary depth convert
+// far past the limit's own count; references nested to an exponential count are still cut with the
+// limit's message.
+TEST(BatchFaults, TheExpansionLimitCountsNestingNotReferences) {
+  using drawing_gen::HeavyKind;
+  apptest::ScratchFolder folder;
+  apptest::writeFile(folder / "job.qcf", settingsText(3, 64, 48, "ExpansionLimit :2000\n"));
+  struct Case {
+    const char* name;
+    HeavyKind kind;
+    std::size_t count;
+    bool converts;
+  };
+  const Case cases[] = {
+      // 5000 references of a line and a circle.
+      {"plain", HeavyKind::kBlockReferences, 5000, true},
+      // 1000 references of a row of ten of them: 20000 entities drawn through references.
+      {"rows", HeavyKind::kNestedReferences, 1000, true},
+      // One reference that expands into 10^8 lines.
+      {"tenfold", HeavyKind::kBlockTenfold, 9, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string in = folder / (std::string("in_") + c.name), out = folder / (std::string("out_") + c.name);
+    apptest::writeFile(in + "/drawing.dxf", drawing_gen::generateHeavyDxf(c.kind, c.count));
+    fs::create_directories(out);
+    const Job job = runJob({"/F", in + "/drawing.dxf", "/O", out, "/C", folder / "job.qcf"});
+    if (c.converts) {
+      EXPECT_EQ(job.status, 0) << job.err;
+      EXPECT_EQ(entriesOf(out), std::vector<std::string>{"drawing.png"});
+    } else {
+      EXPECT_EQ(job.status, 1);
+      EXPECT_TRUE(entriesOf(out).empty());
+      EXPECT_NE(job.err.find("drawing.dxf: the drawing expands into more than 2000 nested drawings beyond its own "
+                             "entities (block contents, multi-insert copies, array items); it was cut and not written"),
+                std::string::npos)
+          << job.err;
+    }
+  }
+}
+
 // Drawings that name other files by the given name: an external reference, a text style's font
 // and a raster image.
 std::string drawingNamingXref(const std::string& path) {
@@ -913,6 +956,77 @@ TEST(BatchFaults, EverySmallMemoryLimitFailsTheDrawingAloneAndTheBatchGoesOn) {
                             std::to_string(limit) + " MB (MemoryLimitMB)"),
                 std::string::npos)
           << errors;
+    }
+  }
+}
+
+// A grey PNG of the size, its rows in stored deflate blocks, so that a large one takes no encoder.
+std::string greyPng(std::uint32_t width, std::uint32_t height) {
+  std::string rows;
+  for (std::uint32_t y = 0; y < height; ++y) {
+    rows += '\0';
+    for (std::uint32_t x = 0; x < width; ++x) rows += char((x / 8 + y / 8) % 2 ? 0x30 : 0xD0);
+  }
+  std::string deflated("\x78\x01", 2);
+  std::uint32_t a = 1, b = 0;
+  for (unsigned char c : rows) a = (a + c) % 65521, b = (b + a) % 65521;
+  for (std::size_t at = 0; at < rows.size(); at += 65535) {
+    const std::size_t n = std::min<std::size_t>(65535, rows.size() - at);
+    deflated += char(at + n == rows.size() ? 1 : 0);
+    deflated += {char(n & 0xFF), char(n >> 8), char(~n & 0xFF), char((~n >> 8) & 0xFF)};
+    deflated.append(rows, at, n);
+  }
+  deflated += {char(b >> 8), char(b), char(a >> 8), char(a)};
+  return pngFile(width, height, deflated, false);
+}
+
+// Whatever part of a drawing runs out of memory under a small limit (a library opened on first
+// use, a picture decoded, a DWF page read), the drawing is drawn whole or fails naming the limit:
+// never written without a picture or a page's content.
+TEST(BatchFaults, EveryMemoryLimitDrawsPicturesAndPagesWholeOrFailsNamingIt) {
+  apptest::ScratchFolder folder;
+  const std::string in = folder / "in";
+  apptest::writeFile(in + "/small.dxf", drawingNamingImage("small.png"));
+  apptest::writeFile(in + "/small.png", greyPng(64, 64));
+  apptest::writeFile(in + "/large.dxf", drawingNamingImage("large.png"));
+  apptest::writeFile(in + "/large.png", greyPng(2500, 2500));
+  std::vector<std::string> drawings = {in + "/small.dxf", in + "/large.dxf", RASTOVA_FIXTURE_DIR "/dwf/pages.dwfx"};
+  const std::string sheet = corpus::drawingPath("ezdxf_underlay.dwf");
+  if (fs::exists(sheet)) drawings.push_back(sheet);
+  for (const std::string& drawing : drawings) {
+    const std::string name = fs::path(drawing).stem().string();
+    SCOPED_TRACE(name);
+    // The standard output and error of the conversion at the limit, and the picture it wrote.
+    auto convert = [&](int limit, std::string& err) {
+      const std::string tag = std::to_string(limit), out = folder / ("out_" + name + "_" + tag);
+      apptest::writeFile(folder / "job.qcf", settingsText(3, 800, 600, "MemoryLimitMB :" + tag + "\n"));
+      const std::string errors = folder / "err.txt", lines = folder / "out.txt";
+      const int status =
+          runConverterWithin({"/F", drawing, "/O", out, "/C", folder / "job.qcf"}, 300, {}, errors, lines);
+      err = apptest::readFile(lines) + apptest::readFile(errors);
+      const std::string picture = out + "/" + name + ".png";
+      return std::make_pair(status, fs::exists(picture) ? apptest::readFile(picture) : std::string());
+    };
+    // Half of the machine's memory draws each whole.
+    std::string err;
+    const auto [wholeStatus, whole] = convert(0, err);
+    ASSERT_EQ(wholeStatus, 0) << err;
+    ASSERT_FALSE(whole.empty());
+    EXPECT_EQ(err.find("not drawn"), std::string::npos) << err;
+    for (int limit = 8; limit <= 20; ++limit) {
+      SCOPED_TRACE(testing::Message() << "MemoryLimitMB " << limit);
+      const auto [status, picture] = convert(limit, err);
+      ASSERT_TRUE(status == 0 || status == 1) << "status " << status << "\n" << err;
+      if (status == 0) {
+        EXPECT_TRUE(picture == whole) << "a picture unlike the one drawn without a limit\n" << err;
+      } else {
+        EXPECT_TRUE(picture.empty());
+        EXPECT_NE(err.find(name + "." + fs::path(drawing).extension().string().substr(1) +
+                           ": the drawing needs more memory than the memory limit of " + std::to_string(limit) +
+                           " MB (MemoryLimitMB)"),
+                  std::string::npos)
+            << err;
+      }
     }
   }
 }

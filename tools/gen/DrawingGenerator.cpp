@@ -195,8 +195,9 @@ std::string generateHeavyDxf(HeavyKind kind, std::size_t count) {
     out.pair(0, "BLOCK").pair(8, "0").pair(2, "CELL").pair(70, 0).pair(10, 0.0).pair(20, 0.0).pair(30, 0.0);
     lineEntity(out, 0.0);
     out.pair(0, "ENDBLK").pair(8, "0");
-  } else if (kind == HeavyKind::kBlockFanOut) {
-    // Level i inserts level i + 1 twice; the last level holds one line.
+  } else if (kind == HeavyKind::kBlockFanOut || kind == HeavyKind::kBlockTenfold) {
+    // Level i inserts level i + 1 twice (ten times); the last level holds one line.
+    const int copies = kind == HeavyKind::kBlockFanOut ? 2 : 10;
     for (std::size_t i = count + 1; i-- > 1;) {
       const std::string name = "LEVEL" + std::to_string(i);
       out.pair(0, "BLOCK").pair(8, "0").pair(2, name).pair(70, 0).pair(10, 0.0).pair(20, 0.0).pair(30, 0.0);
@@ -204,9 +205,19 @@ std::string generateHeavyDxf(HeavyKind kind, std::size_t count) {
         lineEntity(out, 0.0);
       } else {
         const std::string next = "LEVEL" + std::to_string(i + 1);
-        insertEntity(out, next, 0.0, 1, 1);
-        insertEntity(out, next, 1.0, 1, 1);
+        for (int c = 0; c < copies; ++c) insertEntity(out, next, double(c), 1, 1);
       }
+      out.pair(0, "ENDBLK").pair(8, "0");
+    }
+  } else if (kind == HeavyKind::kBlockReferences || kind == HeavyKind::kNestedReferences) {
+    out.pair(0, "BLOCK").pair(8, "0").pair(2, "PART").pair(70, 0).pair(10, 0.0).pair(20, 0.0).pair(30, 0.0);
+    lineEntity(out, 0.0);
+    out.pair(0, "CIRCLE").pair(8, "0").pair(10, 0.5).pair(20, 0.5).pair(30, 0.0).pair(40, 0.3);
+    out.pair(0, "ENDBLK").pair(8, "0");
+    if (kind == HeavyKind::kNestedReferences) {
+      // A row of ten parts.
+      out.pair(0, "BLOCK").pair(8, "0").pair(2, "ROW").pair(70, 0).pair(10, 0.0).pair(20, 0.0).pair(30, 0.0);
+      for (int c = 0; c < 10; ++c) insertEntity(out, "PART", double(c), 1, 1);
       out.pair(0, "ENDBLK").pair(8, "0");
     }
   }
@@ -262,7 +273,22 @@ std::string generateHeavyDxf(HeavyKind kind, std::size_t count) {
     case HeavyKind::kMInsertGrid:
       insertEntity(out, "CELL", 0.0, static_cast<int>(count), static_cast<int>(count));
       break;
-    case HeavyKind::kBlockFanOut: insertEntity(out, "LEVEL1", 0.0, 1, 1); break;
+    case HeavyKind::kBlockFanOut:
+    case HeavyKind::kBlockTenfold: insertEntity(out, "LEVEL1", 0.0, 1, 1); break;
+    case HeavyKind::kBlockReferences:
+    case HeavyKind::kNestedReferences: {
+      // As many columns as rows, a part (a row) apart.
+      const std::size_t columns = std::max<std::size_t>(1, std::size_t(std::ceil(std::sqrt(double(count)))));
+      const double width = kind == HeavyKind::kBlockReferences ? 1.0 : 10.0;
+      for (std::size_t i = 0; i < count; ++i)
+        out.pair(0, "INSERT")
+            .pair(8, "0")
+            .pair(2, kind == HeavyKind::kBlockReferences ? "PART" : "ROW")
+            .pair(10, width * double(i % columns))
+            .pair(20, double(i / columns))
+            .pair(30, 0.0);
+      break;
+    }
     case HeavyKind::kEqualCircles:
       for (std::size_t i = 0; i < count; ++i)
         out.pair(0, "CIRCLE").pair(8, "0").pair(10, 5.0).pair(20, 5.0).pair(30, 0.0).pair(40, 2.0);

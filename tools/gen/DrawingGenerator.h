@@ -30,6 +30,9 @@ enum class HeavyKind {
   kSplineFitPoints,  // one SPLINE through `count` fit points
   kMInsertGrid,  // one block inserted as a grid of `count` rows and `count` columns
   kBlockFanOut,  // `count` levels of blocks, each inserting the next twice
+  kBlockTenfold,  // `count` levels of blocks, each inserting the next ten times
+  kBlockReferences,  // `count` references of one block of a line and a circle
+  kNestedReferences,  // `count` references of a block that inserts a block of a line and a circle ten times
   kEqualCircles,  // `count` circles of one size at one place
   kTextGrid,  // `count` single-line TEXTs in a square grid
   kLines,  // `count` lines side by side, each listed in the file

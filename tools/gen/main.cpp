@@ -1,9 +1,9 @@
 // generate-drawing KIND COUNT [BASE.dxf]: writes a generated DXF to standard output. KIND is layers,
 // styles or blocks (an R12 drawing), or dictionary (COUNT entries added to the named object
 // dictionary of BASE, an R2000 DXF, or of a small drawing of its own without one), or one of the heavy
-// drawings: paragraphs, nesting, fitpoints, minsert, fanout, circles, texts or lines, or a drawing of
-// COUNT members of one relation: references, blockreferences, group, dimensions, records, layer,
-// dimstyle, entries, xrecords, layouts, attributed, attributes or vertices.
+// drawings: paragraphs, nesting, fitpoints, minsert, fanout, tenfold, blockrefs, nestedrefs, circles,
+// texts or lines, or a drawing of COUNT members of one relation: references, blockreferences, group,
+// dimensions, records, layer, dimstyle, entries, xrecords, layouts, attributed, attributes or vertices.
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +25,9 @@ std::optional<drawing_gen::HeavyKind> heavyKind(const std::string& name) {
                                                              {"fitpoints", HeavyKind::kSplineFitPoints},
                                                              {"minsert", HeavyKind::kMInsertGrid},
                                                              {"fanout", HeavyKind::kBlockFanOut},
+                                                             {"tenfold", HeavyKind::kBlockTenfold},
+                                                             {"blockrefs", HeavyKind::kBlockReferences},
+                                                             {"nestedrefs", HeavyKind::kNestedReferences},
                                                              {"circles", HeavyKind::kEqualCircles},
                                                              {"texts", HeavyKind::kTextGrid},
                                                              {"lines", HeavyKind::kLines}};
@@ -57,10 +60,10 @@ std::optional<drawing_gen::RelationKind> relationKind(const std::string& name) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::cerr
-        << "usage: generate-drawing layers|styles|blocks|dictionary|paragraphs|nesting|fitpoints|minsert|fanout|"
-           "circles|texts|lines|references|blockreferences|group|dimensions|records|layer|dimstyle|entries|xrecords|"
-           "layouts|attributed|attributes|vertices COUNT [BASE.dxf]\n";
+    std::cerr << "usage: generate-drawing layers|styles|blocks|dictionary|paragraphs|nesting|fitpoints|minsert|fanout|"
+                 "tenfold|blockrefs|nestedrefs|circles|texts|lines|references|blockreferences|group|dimensions|records|"
+                 "layer|dimstyle|entries|xrecords|"
+                 "layouts|attributed|attributes|vertices COUNT [BASE.dxf]\n";
     return 2;
   }
   const std::string kind = argv[1];
