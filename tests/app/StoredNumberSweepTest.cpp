@@ -343,7 +343,9 @@ void checkSweep(bool waiting) {
     EXPECT_LE(lost, 2) << "the line and the circle move";
     const bool changed = picture.differing(asIs) > 3;
     unnamed += changed && !warned ? 1 : 0;
-    if (changed) EXPECT_TRUE(warned) << "the picture changes without a word: " << picture.warnings;
+    if (changed) {
+      EXPECT_TRUE(warned) << "the picture changes without a word: " << picture.warnings;
+    }
   }
   EXPECT_EQ(emptied, 0);
   EXPECT_EQ(unnamed, 0);
@@ -381,7 +383,9 @@ TEST(StoredNumberSweep, TheReproducersDrawTheLineAndTheCircleAsTheyStandAlone) {
     ASSERT_TRUE(picture.image) << log;
     EXPECT_LE(picture.differing(plain), 3);
     EXPECT_EQ(picture.warnings.substr(0, warning.size()), warning);
-    if (warning.empty()) EXPECT_EQ(picture.warnings, "");
+    if (warning.empty()) {
+      EXPECT_EQ(picture.warnings, "");
+    }
   }
 }
 
