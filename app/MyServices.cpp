@@ -40,6 +40,23 @@ void MyServices::warnWithCode(const OdString& prefix, OdResult code) {
     m_warnings.push_back(line);
 }
 
+void MyServices::noteNotFiniteEntities(OdUInt32 count, const OdString& firstKind, const OdString& firstHandle) {
+  const NotFiniteNote note{count, narrowText(firstKind), narrowText(firstHandle)};
+  if (m_notFiniteNotes.size() < kMaxWarnings &&
+      std::find(m_notFiniteNotes.begin(), m_notFiniteNotes.end(), note) == m_notFiniteNotes.end())
+    m_notFiniteNotes.push_back(note);
+}
+
+std::string MyServices::notFiniteWarning() const {
+  if (m_notFiniteNotes.empty()) return std::string();
+  OdUInt64 count = 0;
+  for (const NotFiniteNote& note : m_notFiniteNotes) count += note.count;
+  const NotFiniteNote& first = m_notFiniteNotes.front();
+  const std::string entity = first.kind + " (handle " + first.handle + ")";
+  if (count == 1) return "1 entity with a value that is not a finite number is left out: " + entity;
+  return std::to_string(count) + " entities with a value that is not a finite number are left out, the first " + entity;
+}
+
 void MyServices::noteUndrawnFile(const OdString& fileName, OdInt32 hint, const OdString& reason) {
   const char* kind = hint == 4 ? "image " : hint == 5 ? "referenced drawing " : hint == 9 ? "underlay " : "file ";
   std::string entry = kind + narrowText(fileName);

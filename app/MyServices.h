@@ -74,7 +74,16 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
   void warnWithCode(const OdString& prefix, OdResult code) override;
   static constexpr std::size_t kMaxWarnings = 64;
   const std::vector<std::string>& warnings() const { return m_warnings; }
-  void clearWarnings() { m_warnings.clear(); }
+  void clearWarnings() {
+    m_warnings.clear();
+    m_notFiniteNotes.clear();
+  }
+  // Kept with the warnings: the loads of one drawing (its references' too) each note once; a load
+  // made again (recovery) notes the same again, which counts once.
+  void noteNotFiniteEntities(OdUInt32 count, const OdString& firstKind, const OdString& firstHandle) override;
+  // The one line of the drawing's warnings that names what its loads left out for a number that
+  // is not finite; empty when nothing was.
+  std::string notFiniteWarning() const;
 
  protected:
   ~MyServices() override;
@@ -92,6 +101,13 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
   void noteMissingReference(const char* kind, const OdString& fileName);
   std::vector<std::string> m_undrawnReferences;
   std::vector<std::string> m_warnings;
+  struct NotFiniteNote {
+    OdUInt32 count;
+    std::string kind;
+    std::string handle;
+    bool operator==(const NotFiniteNote&) const = default;
+  };
+  std::vector<NotFiniteNote> m_notFiniteNotes;
   OdString m_lastAskedDrawing;
   bool m_passwordNotAsked = false;
   bool m_cancelledAfterWrong = false;

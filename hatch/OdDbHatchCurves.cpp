@@ -11,12 +11,17 @@
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
+constexpr double kLargestRatio = 1e6;
 
 }  // namespace
 
 void HatchEllipseData::setFromMajorAndRatio(const OdGeFlatVector& major, double ratio) {
   majorRadius = major.length();
   if (!(majorRadius > 0.0) || !std::isfinite(majorRadius)) throw OdError(eDegenerateGeometry);
+  // An ellipse takes minor radii down to a millionth of the major one: an edge whose minor radius
+  // is over a million times its major one is no ellipse either way round (a ratio of 1e300 would
+  // make the loop reach far beyond everything else drawn).
+  if (!(std::fabs(ratio) <= kLargestRatio)) throw OdError(eDegenerateGeometry);
   majorAxis = major.dividedBy(majorRadius);
   minorAxis = clockwise ? OdGeFlatVector(majorAxis.y, -majorAxis.x) : OdGeFlatVector(-majorAxis.y, majorAxis.x);
   minorRadius = majorRadius * ratio;

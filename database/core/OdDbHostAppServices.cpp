@@ -324,3 +324,5 @@ OdRxObjectPtr OdDbHostAppServices::pageController() const { return OdRxObjectPtr
 void OdDbHostAppServices::noteUndrawnFile(const OdString&, OdInt32, const OdString&) {}
 
 void OdDbHostAppServices::noteUnsearchedFile(const OdString&, OdInt32) {}
+
+void OdDbHostAppServices::noteNotFiniteEntities(OdUInt32, const OdString&, const OdString&) {}

@@ -204,6 +204,10 @@ class OdDbHostAppServices : public OdDbBaseHostAppServices {
   // may go (".", "..", an address on the network): the name as stored and the search hint as for
   // locateFile. This host keeps nothing; the converter's services name it with the files not found.
   virtual void noteUnsearchedFile(const OdString& fileName, OdInt32 hint);
+  // The entities a load left out since a number of theirs is not finite: how many, and the record
+  // name and handle of the first. This host keeps nothing; the converter's services name them with
+  // the drawing.
+  virtual void noteNotFiniteEntities(OdUInt32 count, const OdString& firstKind, const OdString& firstHandle);
 
   template <class... Args>
   OdString formatCodeMessage(OdResult code, const Args&... args) {

@@ -959,7 +959,7 @@ void OdDbAsciiDxfFilerImpl::refuseValue() const {
   throw OdError(OdErrorContextPtr(OdRxObjectImpl<NotANumberContext>::createObject(m_groupCode, m_lineCounter, shown)));
 }
 
-double OdDbAsciiDxfFilerImpl::realValue() const {
+double OdDbAsciiDxfFilerImpl::parsedReal() const {
   const char* p = m_val.data();
   const char* e = p + m_val.size();
   // Blanks all lie at or below the space; a value mostly starts with a digit or a sign.

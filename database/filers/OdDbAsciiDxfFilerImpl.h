@@ -79,7 +79,12 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   }
   // Sets how far from the value's start bytes may be read (not all of them the value's).
   void noteReadable();
-  double realValue() const;
+  double realValue() const {
+    const double value = parsedReal();
+    noteReal(m_groupCode, value);
+    return value;
+  }
+  double parsedReal() const;
   // realValue for the texts its quick conversion leaves; number is cleared when the text holds none.
   [[gnu::noinline]] static double fullReal(const char* p, const char* e, bool& number, const char*& stop);
   // Raises the error of refuseValue when anything but blanks follows a number at p, where the

@@ -309,12 +309,22 @@ OdObjectHandle OdDbBinaryDxfFilerImpl::readHandle() {
 
 OdDbObjectId OdDbBinaryDxfFilerImpl::readObjectId() { return idOfHandle(readHandle()); }
 
-double OdDbBinaryDxfFilerImpl::readAngle() { return expect({kDouble, kAngle}).real[0]; }
-double OdDbBinaryDxfFilerImpl::readDouble() { return expect({kDouble, kAngle}).real[0]; }
+double OdDbBinaryDxfFilerImpl::readAngle() { return readDouble(); }
+double OdDbBinaryDxfFilerImpl::readDouble() {
+  const double value = expect({kDouble, kAngle}).real[0];
+  noteReal(m_groupCode, value);
+  return value;
+}
+
+const OdDbBinaryDxfFilerImpl::Value& OdDbBinaryDxfFilerImpl::pointValue(int coordinates) {
+  const Value& v = expect({kPoint});
+  for (int i = 0; i < coordinates; ++i) noteReal(m_groupCode, v.real[i]);
+  return v;
+}
 
 OdGePoint3d OdDbBinaryDxfFilerImpl::readPoint3d() {
   if (fileVersion() > OdDb::kDwgVersionR12) {
-    const Value& v = expect({kPoint});
+    const Value& v = pointValue(3);
     return OdGePoint3d(v.real[0], v.real[1], v.real[2]);
   }
   const int c = m_groupCode;
@@ -330,7 +340,7 @@ OdGePoint3d OdDbBinaryDxfFilerImpl::readPoint3d() {
 
 OdGeFlatPoint OdDbBinaryDxfFilerImpl::readPoint2d() {
   if (fileVersion() > OdDb::kDwgVersionR12) {
-    const Value& v = expect({kPoint});
+    const Value& v = pointValue(2);
     return OdGeFlatPoint(v.real[0], v.real[1]);
   }
   OdGeFlatPoint p(readDouble(), 0.0);
@@ -346,7 +356,7 @@ OdGeFlatVector OdDbBinaryDxfFilerImpl::readVector2d() {
 
 OdGeVector3d OdDbBinaryDxfFilerImpl::readVector3d() {
   if (fileVersion() > OdDb::kDwgVersionR12) {
-    const Value& v = expect({kPoint});
+    const Value& v = pointValue(3);
     return OdGeVector3d(v.real[0], v.real[1], v.real[2]);
   }
   OdGeVector3d r(readDouble(), 0.0, 0.0);

@@ -53,6 +53,8 @@ class OdDbBinaryDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   double readRawDouble();
   OdInt64 readRawInteger(int size);
   const Value& expect(std::initializer_list<int> types) const;
+  // The current point item, its first coordinates counted by noteReal.
+  const Value& pointValue(int coordinates);
   void putCode(int groupCode);
   void putBytes(const void* data, OdUInt32 count) { writeRaw(data, count); }
   void putDouble(double v);

@@ -3,6 +3,7 @@
 // controller's stream, result buffers and item copy. Reading goes through the buffer so that a
 // large file costs no virtual call per byte; the buffer is dropped whenever the stream moved under it.
 
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -69,6 +70,15 @@ class OdDbCommonDxfFilerImpl : public OdDbDxfFiler {
   virtual OdUInt64 savedInt64() const { return 0; }
   virtual void saveInt64(OdUInt64) {}
 
+  // The reals read from records' own groups (extended data apart) that were not finite since the
+  // count was last taken; the loader leaves out an entity that holds one.
+  OdUInt32 takeNonFiniteReals() {
+    const OdUInt32 count = m_nonFiniteReals;
+    m_nonFiniteReals = 0;
+    return count;
+  }
+  void addNonFiniteReals(OdUInt32 count) { m_nonFiniteReals += count; }
+
  protected:
   OdDbCommonDxfFilerImpl();
   ~OdDbCommonDxfFilerImpl() override;
@@ -95,6 +105,10 @@ class OdDbCommonDxfFilerImpl : public OdDbDxfFiler {
   // again without reading on would never end, so past a bound the file is refused (OdError 248
   // naming the group code and the place).
   void notePushBack(int groupCode, OdUInt64 place, const char* placeKind);
+  // Counts a real read under the code that is not finite.
+  void noteReal(int groupCode, double value) const {
+    if (!std::isfinite(value) && groupCode < 1000) ++m_nonFiniteReals;
+  }
 
   OdDbFilerController* m_controller = nullptr;  // not counted: the controller holds the filer
 
@@ -109,6 +123,7 @@ class OdDbCommonDxfFilerImpl : public OdDbDxfFiler {
   OdArray<OdUInt8> m_chunk;  // the binary chunk in transit while copying
   OdUInt64 m_pushedBackAt = ~OdUInt64(0);
   OdUInt32 m_pushBacks = 0;
+  mutable OdUInt32 m_nonFiniteReals = 0;
 };
 
 // The filer as a common DXF filer, or null for another kind.

@@ -674,6 +674,9 @@ void OdDbDxfLoader::readFile() {
   m_ownerless.clear();
   m_sectionObjects.clear();
   linkXrefDependentRecords();
+  if (m_notFiniteEntities)
+    if (OdDbHostAppServices* host = hostOf(m_database))
+      host->noteNotFiniteEntities(m_notFiniteEntities, m_firstNotFiniteKind, handleToText(m_firstNotFiniteHandle));
   if (m_meter) m_meter->stop();
 }
 
@@ -1380,6 +1383,13 @@ void OdDbDxfLoader::readDataStorageSection() {
 // -------------------------------------------------------------------------------------------------
 // One object.
 
+void OdDbDxfLoader::noteNotFiniteEntity(const OdString& recordName, const OdObjectHandle& handle) {
+  if (m_notFiniteEntities++ == 0) {
+    m_firstNotFiniteKind = recordName;
+    m_firstNotFiniteHandle = handle;
+  }
+}
+
 void OdDbDxfLoader::reportDroppedRecord(const OdString& recordName, const OdDbObjectId& id, OdDbObject* object) {
   if (OdDbAuditInfo* audit = currentAuditInfo()) {
     reportFound(audit);
@@ -1428,32 +1438,46 @@ OdDbObjectPtr OdDbDxfLoader::readOneObject(OdUInt64 position) {
 
   const OdUInt64 at = filer.position();
   const OdUInt64 line = filer.savedInt64();
+  // An entity that holds a number that is not finite (its records that follow it, such as the
+  // vertices of a polyline, count as its own) is left out whole, whatever its reader made of it.
+  const OdUInt32 enclosingNotFinite = filer.takeNonFiniteReals();
+  const bool outermostEntity = m_entityRecordDepth == 0 && isEntity(object.get());
+  OdUInt32 notFinite = 0;
   OdResult result = eOk;
-  try {
-    result = object->readDxf(&filer);
-    if (result == eMakeMeProxy) {
-      OdDbObjectPtr proxy = odDbNewProxyFor(object->classDescriptor(), 0);
-      stub->bindObject(proxy.get());
-      object = proxy;
-      filer.seekTo(static_cast<OdInt64>(at), OdStreamBuf::kSeekFromStart);
-      filer.saveInt64(line);
+  {
+    const EntityRecordDepth depth(m_entityRecordDepth, isEntity(object.get()));
+    try {
       result = object->readDxf(&filer);
+      if (result == eMakeMeProxy) {
+        OdDbObjectPtr proxy = odDbNewProxyFor(object->classDescriptor(), 0);
+        stub->bindObject(proxy.get());
+        object = proxy;
+        filer.seekTo(static_cast<OdInt64>(at), OdStreamBuf::kSeekFromStart);
+        filer.saveInt64(line);
+        filer.takeNonFiniteReals();
+        result = object->readDxf(&filer);
+      }
+    } catch (const OdError& error) {
+      notFinite = filer.takeNonFiniteReals();
+      // A value that is no number where its code needs one refuses the file, recovered or not.
+      const bool leftOut = outermostEntity && notFinite && error.code() != eBadDxfFile;
+      if (!leftOut && (!currentAuditInfo() || error.code() == eBadDxfFile)) {
+        m_currentObject = OdDbObjectId();
+        throw;
+      }
+      result = eInvalidInput;
     }
-  } catch (const OdError& error) {
-    // A value that is no number where its code needs one refuses the file, recovered or not.
-    if (!currentAuditInfo() || error.code() == eBadDxfFile) {
-      m_currentObject = OdDbObjectId();
-      throw;
-    }
-    result = eInvalidInput;
   }
+  notFinite += filer.takeNonFiniteReals();
+  const bool leftOut = outermostEntity && notFinite;
+  filer.addNonFiniteReals(enclosingNotFinite + (outermostEntity ? 0 : notFinite));
   // A provisional entity leaves its real entity at the id.
-  if (result == eOk && stub->object() != static_cast<OdRxObject*>(object.get())) {
+  if (result == eOk && !leftOut && stub->object() != static_cast<OdRxObject*>(object.get())) {
     object = nullptr;
     id.openObject(object, OdDb::kForWrite, true);
     if (object.isNull()) result = eBadDxfSequence;
   }
-  if (result == eOk) {
+  if (result == eOk && !leftOut) {
     try {
       m_database->noteObjectClass(object.get());
     } catch (const OdError& error) {
@@ -1461,8 +1485,11 @@ OdDbObjectPtr OdDbDxfLoader::readOneObject(OdUInt64 position) {
       if (error.code() != eNoClassId) throw;
     }
   }
-  if (result != eOk) {
-    reportDroppedRecord(recordName.text(), id, object.get());
+  if (leftOut || result != eOk) {
+    if (leftOut)
+      noteNotFiniteEntity(recordName.text(), handle);
+    else
+      reportDroppedRecord(recordName.text(), id, object.get());
     object = nullptr;
     stub->replaceObjectReference(nullptr);
     OdDbObjectId(id).markPermanentlyErased();

@@ -153,6 +153,20 @@ class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserv
   // The stubs that records of the file were read into.
   std::unordered_set<const OdDbIdStub*> m_recordStubs;
   void reportDroppedRecord(const OdString& recordName, const OdDbObjectId& id, OdDbObject* object);
+  // An entity left out for a number that is not finite: counted, the first one kept by its record
+  // name and handle for the host's note at the end of the load.
+  void noteNotFiniteEntity(const OdString& recordName, const OdObjectHandle& handle);
+  OdUInt32 m_notFiniteEntities = 0;
+  OdString m_firstNotFiniteKind;
+  OdObjectHandle m_firstNotFiniteHandle;
+  // The entity records being read around the current one (the vertices of a polyline lie inside it).
+  OdUInt32 m_entityRecordDepth = 0;
+  struct EntityRecordDepth {
+    EntityRecordDepth(OdUInt32& depth, bool entity) : m_depth(depth), m_entity(entity) { m_depth += entity ? 1 : 0; }
+    ~EntityRecordDepth() { m_depth -= m_entity ? 1 : 0; }
+    OdUInt32& m_depth;
+    bool m_entity;
+  };
   void updateProgress();
   void readOneTable(const OdString& tableName);
   bool loadsClassModule(const OdString& applicationName) const;

@@ -1,6 +1,7 @@
 // Dimension records a damaged or hostile R12 file may hold: an unknown dimension type, definition
 // points that are not numbers or are huge, a text of a megabyte and blocks that insert themselves.
-// Each drawing loads, its dimensions draw without an error and the audit reports what it finds.
+// Each drawing loads, its dimensions draw without an error and the audit reports what it finds; a
+// dimension whose point is not a finite number is left out.
 // The file's own blocks are bound without a block rebuilt beside them.
 #include <gtest/gtest.h>
 
@@ -76,9 +77,9 @@ TEST_F(DimensionBadInput, EachDrawingLoadsDrawsAndReports) {
       {"unknown type 7", r12File(block("*D1", kLine), dimension("10", "", "7")), 0, kNone, 1, nullptr},
       {"unknown type 15", r12File(block("*D1", kLine), dimension("10", "", "15")), 0, kNone, 1, nullptr},
       {"negative type", r12File(block("*D1", kLine), dimension("10", "", "-1")), 0, kNone, 1, nullptr},
-      {"not a number, with its block", r12File(block("*D1", kLine), dimension("nan")), 1, kFileBlock, 1, nullptr},
-      {"not a number, no block", r12File("", dimension("nan")), 1, kNone, 0, nullptr},
-      {"infinite, no block", r12File("", dimension("1e309")), 1, kNone, 0, "X coordinate - inf"},
+      {"not a number, with its block", r12File(block("*D1", kLine), dimension("nan")), 0, kNone, 1, nullptr},
+      {"not a number, no block", r12File("", dimension("nan")), 0, kNone, 0, nullptr},
+      {"infinite, no block", r12File("", dimension("1e309")), 0, kNone, 0, nullptr},
       {"huge, with its block", r12File(block("*D1", kLine), dimension("1e300")), 1, kFileBlock, 1,
        "X coordinate - 1e+300"},
       // The rebuild puts the dimension line point back on the line it measures.

@@ -615,12 +615,14 @@ TEST_F(DxfLoadErrorsTest, ValueLinesOfMegabytesStayBoundedByTheFile) {
 // A value with no number in it where its code needs one refuses the file, with or without audit
 // information, and the error names the code and the value's line; so does a number followed by
 // anything but blanks. Text under a text code still reads. A value left empty reads as 0, real or
-// integer, as the drawing program reads it.
+// integer, as the drawing program reads it. A "nan" is a number's text: the file reads, and the
+// entity holding it is left out.
 TEST_F(DxfLoadErrorsTest, ValueThatIsNoNumberWhereOneIsNeededRefusesTheFile) {
   struct Case {
     int code;
     const char* value;
     bool refused;
+    int entities = 2;
   };
   const Case cases[] = {
       {10, "not-a-number", true},
@@ -638,7 +640,7 @@ TEST_F(DxfLoadErrorsTest, ValueThatIsNoNumberWhereOneIsNeededRefusesTheFile) {
       {62, "3.0", true},
       {62, "3 ", false},
       {10, "1.5\t ", false},
-      {10, "nan", false},
+      {10, "nan", false, 1},
       {40, "12345678901234567890123", false},
       {62, "", false},
       {62, "  ", false},
@@ -662,7 +664,7 @@ TEST_F(DxfLoadErrorsTest, ValueThatIsNoNumberWhereOneIsNeededRefusesTheFile) {
       try {
         m_db->readDrawingStream(stream.get(), false, recover ? &audit : nullptr, OdString());
         EXPECT_FALSE(c.refused);
-        EXPECT_EQ(entityCount(m_db.get()), 2);
+        EXPECT_EQ(entityCount(m_db.get()), c.entities);
       } catch (const OdError& error) {
         EXPECT_TRUE(c.refused) << dbtest::narrow(error.fullDescription());
         EXPECT_EQ(error.code(), eBadDxfFile);

@@ -306,6 +306,35 @@ TEST_F(HatchFilingTest, DxfGradientIsAlwaysSolidAndPredefined) {
   EXPECT_NEAR(area, 6.0, 1e-9);
 }
 
+// An ellipse edge whose minor radius is more than a million times its major one is no ellipse
+// either way round, as the ellipse's own setter takes ratios: the edge is left out of its loop, as
+// one of no major axis is. Up to that, and a negative ratio, the edge stays as the file gives it.
+TEST_F(HatchFilingTest, DxfEllipseEdgeBeyondTheRatiosOfAnEllipseIsLeftOut) {
+  struct Case {
+    const char* ratio;
+    bool kept;
+  };
+  for (const Case& c : {Case{"0.5", true}, Case{"2", true}, Case{"-2", true}, Case{"1e6", true}, Case{"1e-300", true},
+                        Case{"1.5e6", false}, Case{"1e300", false}, Case{"-1e300", false}}) {
+    SCOPED_TRACE(c.ratio);
+    std::string bytes =
+        dxftest::items({{100, "AcDbHatch"}, {10, "0"}, {20, "0"}, {30, "0"}, {210, "0"},    {220, "0"}, {230, "1"},
+                        {2, "SOLID"},       {70, "1"}, {71, "0"}, {91, "1"}, {92, "1"},     {93, "1"},  {72, "3"},
+                        {10, "5"},          {20, "5"}, {11, "2"}, {21, "0"}, {40, c.ratio}, {50, "0"},  {51, "360"},
+                        {73, "1"},          {97, "0"}, {75, "0"}, {76, "1"}, {98, "0"}}) +
+        "  0\nEOF\n";
+    dxftest::Ascii in(OdDb::kDwgVersionR2007, m_db.get());
+    in.readFrom(bytes);
+    OdDbHatchPtr back = newHatch();
+    ASSERT_TRUE(in.filer->isAtSubclassMarker(OdString(OD_T("AcDbHatch"))));
+    ASSERT_EQ(OdDbHatchImpl::getImpl(back.get())->readHatchDxfGroups(in.filer.get()), eOk);
+    ASSERT_EQ(back->loopCount(), 1);
+    OdDbHatchEdgeArray edges;
+    back->fetchLoopEdges(0, edges);
+    EXPECT_EQ(edges.length(), c.kept ? 1u : 0u);
+  }
+}
+
 }  // namespace
 
 }  // namespace entities_hatch_filing_test
