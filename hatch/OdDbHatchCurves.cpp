@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "geometry/curves/OdGeCircArc2d.h"
 #include "geometry/curves/OdGeEllipArc2d.h"
 #include "geometry/entity/OdGeEntityKind.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 #include "geometry/nurbs/OdGeKnotSequence.h"
 #include "geometry/nurbs/OdGeNurbCurve2d.h"
 #include "runtime/errors/OdError.h"
@@ -31,13 +33,19 @@ OdGeCurve2d* makeHatchEllipseEdge(const HatchEllipseData& data) {
   if (!std::isfinite(data.startParam) || !std::isfinite(data.endParam) || !std::isfinite(data.minorRadius) ||
       !std::isfinite(data.majorRadius))
     throw OdError(eInvalidInput);
-  double end = data.endParam;
+  double start = data.startParam, end = data.endParam;
+  odgeArcAnglesWithinTurn(start, end);
   // Parameters run the way the arc runs; the minor axis carries the direction.
-  while (end < data.startParam) end += kTwoPi;
-  if (end - data.startParam > kTwoPi) end = data.startParam + kTwoPi;
-  if (end - data.startParam <= 1e-12) end = data.startParam + kTwoPi;
-  return new OdGeEllipArc2d(data.center, data.majorAxis, data.minorAxis, data.majorRadius, data.minorRadius,
-                            data.startParam, end);
+  end = odgeRaiseByPeriods(end, start, kTwoPi);
+  if (end - start > kTwoPi) end = start + kTwoPi;
+  if (end - start <= 1e-12) end = start + kTwoPi;
+  return new OdGeEllipArc2d(data.center, data.majorAxis, data.minorAxis, data.majorRadius, data.minorRadius, start,
+                            end);
+}
+
+OdGeCurve2d* makeHatchArcEdge(const OdGeFlatPoint& center, double radius, double start, double end, bool ccw) {
+  odgeArcAnglesWithinTurn(start, end);
+  return new OdGeCircArc2d(center, radius, start, end, OdGeFlatVector(1.0, 0.0), !ccw);
 }
 
 OdGeCurve2d* makeHatchSplineEdge(const HatchSplineData& data) {

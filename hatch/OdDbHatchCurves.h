@@ -33,6 +33,10 @@ struct HatchSplineData {
 
 // A new edge for the data; OdError 5 when the data cannot make a curve.
 OdGeCurve2d* makeHatchEllipseEdge(const HatchEllipseData& data);
+// A circular arc edge from its stored angles (counter-clockwise unless `ccw` is false), a sweep of
+// more than a turn taken as what is left after its whole turns, so that a far angle does not have
+// the edge stroked round as many times.
+OdGeCurve2d* makeHatchArcEdge(const OdGeFlatPoint& center, double radius, double start, double end, bool ccw);
 OdGeCurve2d* makeHatchSplineEdge(const HatchSplineData& data);
 // The data of an edge made by these; false for other curves.
 bool hatchEllipseDataOf(const OdGeCurve2d* edge, HatchEllipseData& data);

@@ -17,6 +17,7 @@
 #include "hatch/OdHatchXDataFiler.h"
 #include "geometry/curves/OdGeCircArc2d.h"
 #include "geometry/curves/OdGeLineSeg2d.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 #include "runtime/errors/OdError.h"
 
 namespace {
@@ -159,7 +160,7 @@ OdGeCurve2d* readHatchEdgeDwg(OdDbDwgFiler* filer, int type) {
       const double start = filer->readDouble();
       const double end = filer->readDouble();
       const bool ccw = filer->readBool();
-      return new OdGeCircArc2d(c, radius, start, end, OdGeFlatVector(1.0, 0.0), !ccw);
+      return makeHatchArcEdge(c, radius, start, end, ccw);
     }
     case 3: {
       HatchEllipseData data;
@@ -516,15 +517,17 @@ OdGeCurve2d* readHatchEdgeDxf(OdDbDxfFiler* filer, int type) {
       const double start = nextAngle(filer);
       const double end = nextAngle(filer);
       const bool ccw = nextInt16(filer) != 0;
-      return new OdGeCircArc2d(c, radius, start, end, OdGeFlatVector(1.0, 0.0), !ccw);
+      return makeHatchArcEdge(c, radius, start, end, ccw);
     }
     case 3: {
       HatchEllipseData data;
       data.center = nextPoint(filer);
       const OdGeFlatPoint major = nextPoint(filer);
       const double ratio = nextDouble(filer);
-      const double startAngle = nextAngle(filer);
-      const double endAngle = nextAngle(filer);
+      double startAngle = nextAngle(filer);
+      double endAngle = nextAngle(filer);
+      // Far angles are taken as angles before they become parameters, which keep their turn.
+      odgeArcAnglesWithinTurn(startAngle, endAngle);
       data.clockwise = nextInt16(filer) == 0;
       data.startParam = ellipseParamFromAngle(startAngle, ratio);
       data.endParam = ellipseParamFromAngle(endAngle, ratio);

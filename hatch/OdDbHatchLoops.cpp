@@ -14,6 +14,7 @@
 #include "geometry/curves/OdGeEllipArc2d.h"
 #include "geometry/curves/OdGeLineSeg3d.h"
 #include "geometry/flat/OdGeFlatExtents.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "geometry/surfaces/OdGePlane.h"
 #include "runtime/errors/OdError.h"
@@ -58,8 +59,7 @@ void collectEdges(const OdDbEntity* entity, const PlaneMap& plane, OdDbHatchEdge
     return;
   }
   if (OdDbArcPtr arc = OdDbArcPtr::cast(entity); !arc.isNull()) {
-    double end = arc->fetchEndAngle();
-    while (end < arc->fetchStartAngle()) end += kTwoPi;
+    const double end = odgeRaiseByPeriods(arc->fetchEndAngle(), arc->fetchStartAngle(), kTwoPi);
     addArc(plane, arc->fetchCenter(), arc->fetchNormal(), arc->fetchRadius(), arc->fetchStartAngle(), end, edges);
     return;
   }
@@ -77,7 +77,7 @@ void collectEdges(const OdDbEntity* entity, const PlaneMap& plane, OdDbHatchEdge
     if (!(majorRadius > 0.0) || !(minorRadius > 0.0)) return;
     double start = 0.0, end = kTwoPi;
     if (ellipse->fetchStartParam(start) != eOk || ellipse->fetchEndParam(end) != eOk) return;
-    while (end < start) end += kTwoPi;
+    end = odgeRaiseByPeriods(end, start, kTwoPi);
     if (end - start <= 1e-12) end = start + kTwoPi;
     edges.append(new OdGeEllipArc2d(plane.map(ellipse->fetchCenter()), majorAxis.dividedBy(majorRadius),
                                     minorAxis.dividedBy(minorRadius), majorRadius, minorRadius, start, end));
@@ -90,8 +90,7 @@ void collectEdges(const OdDbEntity* entity, const PlaneMap& plane, OdDbHatchEdge
       if (polyline->segmentKindAt(i) == 1) {
         OdGeCircArc3d arc;
         polyline->fetchArcSeg3dAt(i, arc);
-        double start = arc.angleAtStart(), end = arc.angleAtEnd();
-        while (end < start) end += kTwoPi;
+        const double start = arc.angleAtStart(), end = odgeRaiseByPeriods(arc.angleAtEnd(), start, kTwoPi);
         // The 3d arc's own reference vector, turned into the start angle of the normal frame.
         const OdGeVector3d frameX = OdGeMatrix3d::normalFrameToWorld(arc.normal()).axisX();
         const double shift =

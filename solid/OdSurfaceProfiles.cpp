@@ -25,6 +25,7 @@
 #include "entities/curves/OdDbSpline.h"
 #include "entities/polylines/OdDbVertex.h"
 #include "entities/helix/OdDbHelix.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 #include "solid/OdDb3dSolid.h"
 #include "solid/OdDbBody.h"
 #include "solid/OdDbRegion.h"
@@ -296,8 +297,10 @@ void readCurveRecord(OdDbEntity* entity, OdInt32 typeCode, const OdArray<OdUInt8
       const OdGeVector3d normal = s.readVector3d();
       const OdGeVector3d major = s.readVector3d();
       const double ratio = s.readDouble();
-      const double start = s.readDouble();
-      const double end = s.readDouble();
+      double start = s.readDouble();
+      double end = s.readDouble();
+      // Stored angles are angles: far ones would have the ellipse stroked round as many times.
+      odgeArcAnglesWithinTurn(start, end);
       ellipse->setFromCenterAxesRatio(center, normal, major, ratio, start, end);
       break;
     }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "geometry/math/OdGeBoundedSteps.h"
+
 namespace ACIS {
 
 Spl_sur::Spl_sur(File* file) : SUBTYPE_OBJECT(file), uDiscontinuities(file), vDiscontinuities(file) {}
@@ -175,9 +177,9 @@ void alignWithSummary(BS3_Surface& surface, const OdGeParamInterval& s, bool inU
   double stepped = s.lowerLimit();
   // Bounded stepping: a length far below the distance gives up.
   if (std::fabs(stepped - b.lowerLimit()) / bl > 1e6) return;
-  while (stepped < b.lowerLimit()) stepped += bl;
-  while (stepped > b.lowerLimit()) stepped -= bl;
-  if (std::fabs(stepped - b.lowerLimit()) > 1e-10) return;
+  // By whole lengths in a few steps: a length too small to move the value ends there.
+  stepped = odgeLowerByPeriods(odgeRaiseByPeriods(stepped, b.lowerLimit(), bl), b.lowerLimit(), bl);
+  if (!(std::fabs(stepped - b.lowerLimit()) <= 1e-10)) return;
   if (inU)
     surface.setURange(s.lowerLimit(), s.upperLimit());
   else

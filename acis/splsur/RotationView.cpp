@@ -8,6 +8,7 @@
 #include "geometry/entity/OdGeEntityKind.h"
 #include "geometry/entity/OdGeGlobalHooks.h"
 #include "geometry/curves/OdGeLine3d.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 #include "geometry/surfaces/OdGePlane.h"
 #include "runtime/errors/OdError.h"
 
@@ -204,8 +205,11 @@ OdGeFlatPoint spl_sur_ExternalImpl::paramOf(const OdGePoint3d& point, const OdGe
 
   const OdGeParamInterval range = m_surface->vRange();
   if (range.hasBothBounds() && std::isfinite(angle)) {
-    while (range.upperLimit() < angle) angle -= kTwoPi;
-    while (range.lowerLimit() > angle) angle += kTwoPi;
+    // By whole turns in a few steps, however far the stored range lies.
+    const double lowered = odgeLowerByPeriods(angle, range.upperLimit(), kTwoPi);
+    if (std::isfinite(lowered)) angle = lowered;
+    const double raised = odgeRaiseByPeriods(angle, range.lowerLimit(), kTwoPi);
+    if (std::isfinite(raised)) angle = raised;
     if (range.upperLimit() < angle) {
       const double below = angle - kTwoPi;
       if (std::fabs(below - range.lowerLimit()) < std::fabs(angle - range.upperLimit())) angle = below;

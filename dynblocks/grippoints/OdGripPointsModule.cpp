@@ -23,6 +23,7 @@
 #include "entities/planar/OdDbTrace.h"
 #include "entities/polylines/OdDb2dPolyline.h"
 #include "entities/polylines/OdDb3dPolyline.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 #include "entities/raster/OdDbRasterImage.h"
 #include "layouts/OdDbViewport.h"
 #include "entities/mesh/OdDbPolygonMesh.h"
@@ -166,7 +167,9 @@ OdResult OdDbArcGripPointsPE::collectGripPoints(const OdDbEntity* entity, OdGePo
   const OdDbArc* arc = entityAs<OdDbArc>(entity);
   const double startAngle = arc->fetchStartAngle();
   double endAngle = arc->fetchEndAngle();
-  while (endAngle <= startAngle) endAngle += 2 * std::numbers::pi;
+  // Past the start by whole turns, in a few steps whatever the angles.
+  const double raised = odgeRaiseByPeriods(endAngle, startAngle, 2 * std::numbers::pi);
+  if (std::isfinite(raised)) endAngle = raised == startAngle ? raised + 2 * std::numbers::pi : raised;
   const OdGePoint3d start = arcPointAt(arc, startAngle);
   const OdGePoint3d end = arcPointAt(arc, endAngle);
   const OdGePoint3d middle = arcPointAt(arc, (startAngle + endAngle) * 0.5);

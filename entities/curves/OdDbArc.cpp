@@ -6,6 +6,7 @@
 #include "database/object/OdObjectWithImpl.h"
 #include "entities/curves/OdDbCircleImpl.h"
 #include "entities/curves/OdDbEllipse.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 #include "geometry/surfaces/OdGePlane.h"
 #include "runtime/errors/OdError.h"
 
@@ -130,14 +131,6 @@ OdResult OdDbArc::applyTransformDefault(const OdGeMatrix3d& xform) {
   return result;
 }
 
-namespace {
-double wrapAngle(double angle) {
-  if (angle < 0.0) return std::fmod(angle, entfile::kTwoPi) + entfile::kTwoPi;
-  if (angle >= entfile::kTwoPi) return std::fmod(angle, entfile::kTwoPi);
-  return angle;
-}
-}  // namespace
-
 double OdDbArc::fetchStartAngle() const {
   requireReadable();
   return impl(this)->m_startAngle;
@@ -150,12 +143,12 @@ double OdDbArc::fetchEndAngle() const {
 
 void OdDbArc::assignStartAngle(double angle) {
   requireWritable();
-  impl(this)->m_startAngle = wrapAngle(angle);
+  impl(this)->m_startAngle = odgeAngleInTurn(angle);
 }
 
 void OdDbArc::assignEndAngle(double angle) {
   requireWritable();
-  impl(this)->m_endAngle = wrapAngle(angle);
+  impl(this)->m_endAngle = odgeAngleInTurn(angle);
 }
 
 bool OdDbArc::isClosedCurve() const { return false; }

@@ -7,6 +7,7 @@
 #include "database/xdata/OdResBuf.h"
 #include "entities/curves/OdDbEllipse.h"
 #include "entities/planar/OdDbPlanarR12Dxf.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "runtime/errors/OdError.h"
 #include "database/filers/OdDbDwgFiler.h"
@@ -161,12 +162,17 @@ void OdDbArcImpl::writeDxfData(OdDbDxfFiler* filer) const {
   writeAngleGroups(filer);
 }
 
-// Stored as read: the angle accessors' wrapping is not applied to file values.
+// An angle from a file is taken as the angle accessors take it: one far outside the turn would
+// have the arc stroked round as many times. One already in [0, 2pi] stays, so that copies keep it.
+double OdDbArcImpl::fileAngle(double angle) {
+  return angle >= 0.0 && angle <= entfile::kTwoPi ? angle : odgeAngleInTurn(angle);
+}
+
 bool OdDbArcImpl::readAngleGroup(OdDbDxfFiler* filer, int code) {
   if (code == 50)
-    m_startAngle = filer->readAngle();
+    m_startAngle = fileAngle(filer->readAngle());
   else if (code == 51)
-    m_endAngle = filer->readAngle();
+    m_endAngle = fileAngle(filer->readAngle());
   else
     return false;
   return true;
@@ -180,8 +186,8 @@ void OdDbArcImpl::writeAngleGroups(OdDbDxfFiler* filer) const {
 OdResult OdDbArcImpl::readDwgData(OdDbDwgFiler* filer) {
   const OdResult result = OdDbCircleImpl::readDwgData(filer);
   if (result != eOk) return result;
-  m_startAngle = filer->readDouble();
-  m_endAngle = filer->readDouble();
+  m_startAngle = fileAngle(filer->readDouble());
+  m_endAngle = fileAngle(filer->readDouble());
   return eOk;
 }
 

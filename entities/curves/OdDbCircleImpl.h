@@ -44,6 +44,8 @@ class OdDbArcImpl : public OdDbCircleImpl {
   double endParam() const;
   // The angle groups 50 and 51 of both DXF formats; false for another group.
   bool readAngleGroup(OdDbDxfFiler* filer, int code);
+  // A start or end angle read from a file, brought into [0, 2pi] as the accessors bring it.
+  static double fileAngle(double angle);
   void writeAngleGroups(OdDbDxfFiler* filer) const;
 
   double m_startAngle = 0.0;

@@ -257,11 +257,7 @@ namespace {
 constexpr double kParamTol = 1e-7;
 
 // The parameter brought into [start - 1e-7, start + 2pi + 1e-7].
-double wrapParamIntoTurn(double t, double start) {
-  if (t < start - kParamTol) t += std::ceil((start - kParamTol - t) / kTwoPi) * kTwoPi;
-  if (t > start + kTwoPi + kParamTol) t -= std::ceil((t - start - kTwoPi - kParamTol) / kTwoPi) * kTwoPi;
-  return t;
-}
+double wrapParamIntoTurn(double t, double start) { return OdDbEllipseImpl::paramIntoTurn(t, start); }
 
 // The speed of the parameter at t.
 double speedAt(const OdDbEllipseImpl* e, double t) {

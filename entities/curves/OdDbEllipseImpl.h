@@ -6,6 +6,7 @@
 #include "database/entity/OdDbEntityImpl.h"
 #include "entities/polylines/OdDb2dEntityImpl.h"
 #include "entities/curves/OdDbEllipse.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 #include "geometry/math/OdGePoint3d.h"
 #include "geometry/math/OdGeVector3d.h"
 
@@ -26,9 +27,27 @@ class OdDbEllipseImpl : public OdDbEntityImpl {
       start = 0.0;
       end = entfile::kTwoPi;
     }
-    if (end < start) end += std::ceil((start - end) / entfile::kTwoPi) * entfile::kTwoPi;
+    end = odgeRaiseByPeriods(end, start, entfile::kTwoPi);
     m_start = start;
     m_sweep = end - start;
+  }
+  // Parameters from a file, taken as the parameter setters take them, so that a far parameter does
+  // not have the ellipse stroked round as many times: an end is moved by whole turns into the
+  // start's turn, and a start more than a turn from 0 into the first turn.
+  void setFileParams(double start, double end) {
+    if (std::isfinite(start) && std::isfinite(end)) {
+      if (std::fabs(start) > entfile::kTwoPi) start = paramIntoTurn(start, 0.0);
+      end = paramIntoTurn(end, start);
+    }
+    setParams(start, end);
+  }
+  // The parameter moved by whole turns into [start - 1e-7, start + 2pi + 1e-7].
+  static double paramIntoTurn(double t, double start) {
+    constexpr double kParamTol = 1e-7;
+    if (t < start - kParamTol) return odgeRaiseByPeriods(t, start - kParamTol, entfile::kTwoPi);
+    if (t > start + entfile::kTwoPi + kParamTol)
+      return odgeLowerByPeriods(t, start + entfile::kTwoPi + kParamTol, entfile::kTwoPi);
+    return t;
   }
   OdGePoint3d pointAt(double t) const {
     return m_center + m_major * (std::cos(t) * m_majorRadius) + m_minor * (std::sin(t) * m_minorRadius);
@@ -45,7 +64,7 @@ class OdDbEllipseImpl : public OdDbEntityImpl {
     m_minor = minorLength > 0.0 ? minor / minorLength : m_major.perpendicular();
     m_majorRadius = length;
     m_minorRadius = length * ratio;
-    setParams(start, end);
+    setFileParams(start, end);
     return true;
   }
   // Zero radius (erased), a ratio outside [1e-6, 1] (made 1) and equal parameters (erased).

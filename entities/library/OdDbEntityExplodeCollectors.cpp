@@ -37,6 +37,7 @@
 #include "geometry/nurbs/OdGeNurbCurve3d.h"
 #include "geometry/math/OdGePoint3d.h"
 #include "geometry/surfaces/OdGePointSetPlane.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 #include "geometry/math/OdGeVector3d.h"
 #include "gi/conveyor/OdGiConveyorContext.h"
 #include "gi/conveyor/OdGiConveyorEntryPoint.h"
@@ -1513,7 +1514,8 @@ void OdGiDrawObjectForExplodeAsR12::ellipticalArcOut(const OdGeEllipArc3d& arc, 
   arc.getInterval(range);
   const double sweep = std::fabs(range.upperLimit() - range.lowerLimit());
   const double quarters = double(m_segments) * sweep / (kTwoPi / 4.0) + 1.5;
-  const OdInt64 n = std::max<OdInt64>(2, std::min<OdInt64>(kSampleBound, OdInt64(quarters)));
+  // Checked before the cast: a sweep that is no number or of many turns.
+  const OdInt64 n = std::max<OdInt64>(2, odgeBoundedCount(quarters, unsigned(kSampleBound)));
   OdGePoint3dArray points;
   const double d = curveDeviation();
   if (d > 0.0) arc.appendSamplesByDeviation(range.lowerLimit(), range.upperLimit(), d, points);

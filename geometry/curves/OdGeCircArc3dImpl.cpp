@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "geometry/curves/OdGeArcSampleStep.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 #include "geometry/bounds/OdGeBoundBlock3d.h"
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "geometry/entity/OdGeGlobalHooks.h"
@@ -16,6 +17,10 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kPi = 3.141592653589793;
 constexpr double kAngleBand = 1e-10;
+// A circle is sampled at most 1000 times a turn (the finest step); past this many turns the samples
+// only go round it again.
+constexpr unsigned kMaxTurns = 64;
+constexpr unsigned kMaxSamples = 1000 * kMaxTurns;
 
 // x reduced into [0, 2pi].
 double reduceToTurn(double x) {
@@ -24,12 +29,6 @@ double reduceToTurn(double x) {
   return r;
 }
 
-// The whole turns that bring `a` up to `limit` (or down, for a negative span), taken at once, so
-// that a far-away start angle does not turn the adjusting loops into a long walk.
-double wholeTurnsTowards(double a, double limit) {
-  const double turns = std::floor((limit - a) / kTwoPi);
-  return std::isfinite(turns) && std::fabs(turns) > 4.0 ? turns - (turns > 0.0 ? 1.0 : -1.0) : 0.0;
-}
 }  // namespace
 
 OdGeCircArc3dImpl::OdGeCircArc3dImpl(const OdGePoint3d& centre, const OdGeVector3d& normal, double radius) {
@@ -133,11 +132,17 @@ double OdGeCircArc3dImpl::paramOf(const OdGePoint3d& point, const OdGeTolerance&
   const OdGeVector3d v = n * d.dot(n) - d;
   if (v.isNegligible(tol)) return 0.0;
   double a = m_refVec.angleAround(v, n);
-  a += kTwoPi * wholeTurnsTowards(a, m_startAngle);
-  while (std::fabs(a - m_startAngle) > kAngleBand && a < m_startAngle) a += kTwoPi;
+  // Into the arc's turn by whole turns, the band kept as the stepping loops kept it; an angle that
+  // cannot be moved there (a start that is not finite) stays as it is.
+  if (a < m_startAngle - kAngleBand) {
+    const double raised = odgeRaiseByPeriods(a, m_startAngle - kAngleBand, kTwoPi);
+    if (std::isfinite(raised)) a = raised;
+  }
   const double e = m_startAngle + m_sweep;
-  if (a > e) a -= kTwoPi * std::max(0.0, -wholeTurnsTowards(a, e));
-  while (std::fabs(a - e) > kAngleBand && a > e) a -= kTwoPi;
+  if (a > e + kAngleBand) {
+    const double lowered = odgeLowerByPeriods(a, e + kAngleBand, kTwoPi);
+    if (std::isfinite(lowered)) a = lowered;
+  }
   return a;
 }
 
@@ -196,9 +201,10 @@ void OdGeCircArc3dImpl::appendSamplesByDeviation(double from, double to, double 
   const double span = to - from;
   double n = 0.0;
   if (m_radius != 0.0) n = std::ceil(std::fabs(span) / arcSampleStep(deviation / m_radius));
-  if (!std::isfinite(n)) n = 0.0;
-  const unsigned count = static_cast<unsigned>(n);
-  const double step = count != 0 ? span / n : 0.0;
+  // Checked before the cast: a span that is no number gives the start point alone, and one of many
+  // turns no more samples than the finest step takes for 64 turns.
+  const unsigned count = std::isfinite(n) ? odgeBoundedCount(n, kMaxSamples) : 0;
+  const double step = count != 0 ? span / count : 0.0;
   const OdGeVector3d u = m_refVec.normal(geDefaultTolerance);
   const OdGeVector3d w = m_normal.crossProduct(m_refVec).normal(geDefaultTolerance);
   const unsigned base = points.size();

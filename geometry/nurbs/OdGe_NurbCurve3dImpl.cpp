@@ -16,6 +16,7 @@
 #include "geometry/curves/OdGeEllipArc3dImpl.h"
 #include "geometry/curves/OdGeLinearEnt3d.h"
 #include "geometry/entity/OdGeGlobalHooks.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 #include "geometry/curves/OdGeLine3d.h"
 #include "geometry/surfaces/OdGePlane.h"
 #include "geometry/curves/OdGePointEnt3dImpl.h"
@@ -687,11 +688,9 @@ void OdGe_NurbCurve3dImpl::appendSamplesByDeviation(double from, double to, doub
   splineRange(a, b);
   if (!(b - a > kEmptyRange)) return;
   if (to < from && isClosedSpline(deviation)) {
-    const double period = b - a;
-    const double turns = std::ceil((from - to) / period);
-    if (!std::isfinite(turns)) return;
-    to += turns * period;
-    while (to < from) to += period;
+    // By whole periods in a few steps, however far apart the two lie.
+    to = odgeRaiseByPeriods(to, from, b - a);
+    if (!std::isfinite(to)) return;
   }
   if (adjusted && s == 0.0) {
     points.append(evalPoint(from));

@@ -164,7 +164,8 @@ bool rollingBallBlendSurface(OdGeNurbSurface& surface, const OdGeCurve3d& spine,
     if (i == 0 || f - s > largest) largest = f - s;
   }
   if (largest > kPi) largest = 2.0 * kPi - largest;
-  if (largest < 0.0) largest = 0.0;
+  // Checked before the cast: an angle that is no number counts as none.
+  if (!(largest >= 0.0)) largest = 0.0;
   const int k = static_cast<int>(largest / (kPi / 2.0)) + 1;
   const int m = 2 * k + 1;
 

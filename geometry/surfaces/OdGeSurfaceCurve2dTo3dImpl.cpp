@@ -5,6 +5,7 @@
 
 #include "geometry/curves/OdGeCurve2dImpl.h"
 #include "geometry/entity/OdGeGlobalHooks.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 #include "geometry/surfaces/OdGeSurfaceCurve2dTo3d.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/errors/OdResult.h"
@@ -134,14 +135,14 @@ double OdGeSurfaceCurve2dTo3dImpl::paramOf(const OdGePoint3d& point, const OdGeT
         hi.set(std::fmax(hi.x, s.x), std::fmax(hi.y, s.y));
       }
       const double e = tol.pointTolerance;
-      // Brings the value into the period of the samples' box; at most a handful of periods are
-      // expected, but a far value is moved by whole periods in one step.
+      // Brings the value into the period of the samples' box by whole periods, in a few steps
+      // however far it lies.
       auto settle = [e](double value, double period, double low, double high) {
         if (!(period > 0.0) || !std::isfinite(value)) return value;
-        if (value > high + e) value -= std::floor((value - high - e) / period) * period;
-        while (value > high + e) value -= period;
-        if (value < low - e) value += std::floor((low - e - value) / period) * period;
-        while (value < low - e) value += period;
+        const double lowered = odgeLowerByPeriods(value, high + e, period);
+        if (std::isfinite(lowered)) value = lowered;
+        const double raised = odgeRaiseByPeriods(value, low - e, period);
+        if (std::isfinite(raised)) value = raised;
         if (value > high + e && low - (value - period) < value - high) value -= period;
         return value;
       };

@@ -10,6 +10,7 @@
 #include "geometry/entity/OdGeEntityKind.h"
 #include "geometry/curves/OdGeLineSeg2d.h"
 #include "geometry/curves/OdGePolyline3dImpl.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 #include "gi/conveyor/OdGiConveyorContext.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiWorldDrawImpl.h"
@@ -32,11 +33,17 @@ enum TraitKind : OdInt32 {
   kTraitSecondaryColor = 0x20000
 };
 
+// A sweep moved by whole turns into (0, 2pi], in a few steps whatever its size; NaN when it is not
+// finite.
+double sweepInTurn(double sweep) {
+  constexpr double kTurn = 2.0 * std::numbers::pi;
+  sweep = odgeRaiseByPeriods(odgeLowerByPeriods(sweep, kTurn, kTurn), 0.0, kTurn);
+  return sweep == 0.0 ? kTurn : sweep;
+}
+
 // The bulge of a 2d arc segment: the tangent of a quarter of its included angle, negative clockwise.
 double bulgeOf(const OdGeCircArc2d& arc) {
-  double sweep = arc.endAngleFromXAxis() - arc.startAngleFromXAxis();
-  while (sweep <= 0.0) sweep += 2.0 * std::numbers::pi;
-  while (sweep > 2.0 * std::numbers::pi) sweep -= 2.0 * std::numbers::pi;
+  const double sweep = sweepInTurn(arc.endAngleFromXAxis() - arc.startAngleFromXAxis());
   const double bulge = std::tan(sweep / 4.0);
   return arc.runsClockwise() ? -bulge : bulge;
 }
@@ -284,7 +291,7 @@ void OdGiDgPlineProc::arcSegment3d(OdUInt32 index, OdGeCircArc3d& arc) const {
   arcSegment2d(index, flat);
   double sweep = flat.endAngleFromXAxis() - flat.startAngleFromXAxis();
   if (flat.runsClockwise()) sweep = -sweep;
-  while (sweep <= 0.0) sweep += 2.0 * std::numbers::pi;
+  if (sweep <= 0.0) sweep = sweepInTurn(sweep);
   const OdGeFlatPoint c = flat.center();
   const OdGeFlatPoint start = at(index).start;
   const OdGeVector3d reference(start.x - c.x, start.y - c.y, 0.0);

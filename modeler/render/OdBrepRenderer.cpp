@@ -277,8 +277,9 @@ void drawIsolinePiece(const wrFaceParamLoops& face, OdGiGeometry* geometry, int 
   int samples = 2;
   if (!straightAlong(face.kind(), running)) {
     const bool angular = face.kind() != wrSurfaceKind::kNurbs && face.kind() != wrSurfaceKind::kOther;
-    samples = angular ? static_cast<int>(std::ceil(std::fabs(to - from) / (kPi / 36))) + 1 : 33;
-    samples = std::clamp(samples, 3, 512);
+    // Bounded before the cast: a span that is no number, or of many turns.
+    const double wanted = angular ? std::ceil(std::fabs(to - from) / (kPi / 36)) + 1 : 33;
+    samples = wanted >= 3.0 ? static_cast<int>(std::min(wanted, 512.0)) : 3;
   }
   OdGePoint3dArray points;
   points.reserve(samples);

@@ -7,6 +7,7 @@
 #include "acis/file/ModelFailure.h"
 #include "geometry/curves/OdGeCurve3d.h"
 #include "geometry/entity/OdGeEntityKind.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 #include "geometry/math/OdGeParamInterval.h"
 #include "geometry/surfaces/OdGeExternalBoundedSurface.h"
 #include "geometry/surfaces/OdGeSurface.h"
@@ -72,6 +73,15 @@ bool prepareSurface(FaceRecord& f, OdGeSurface* surface) {
   return true;
 }
 
+// t raised by whole periods while below `below`, as long as it stays within `limit`: the loop that
+// steps so, in a few steps whatever the values.
+double carriedOn(double t, double below, double limit, double period) {
+  if (!(t < below) || !(t + period <= limit)) return t;
+  double raised = odgeRaiseByPeriods(t, below, period);
+  if (raised > limit) raised = odgeLowerByPeriods(raised, limit, period);
+  return std::isfinite(raised) && raised >= t ? raised : t;
+}
+
 // The value folded into the first period, so that equal lines compare equal.
 double folded(const FaceRecord& f, int d, double x) {
   const double p = f.period[d];
@@ -112,7 +122,8 @@ void wrSampleEdgeCurve(const OdGeCurve3d& curve, double deviation, double maxAng
     curve.getInterval(range);
     if (range.hasBothBounds()) {
       const double turns = std::ceil((range.upperLimit() - range.lowerLimit()) / maxAngle - 1e-9);
-      const int wanted = static_cast<int>(std::clamp(turns, 1.0, double(kWrMaxSamplesPerEdge - 1))) + 1;
+      // Checked before the cast: a range that is no number asks for the fewest.
+      const int wanted = (turns >= 1.0 ? static_cast<int>(std::min(turns, double(kWrMaxSamplesPerEdge - 1))) : 1) + 1;
       if (samples.size() < static_cast<size_t>(wanted)) {
         samples.clear();
         curve.sampleByCount(wanted, samples);
@@ -212,8 +223,7 @@ void wrEdgeSampler::sampleBrep(const OdBrBrep& brep, const wrRenderSettings& set
       const double period = range.hasBothBounds() ? range.upperLimit() - range.lowerLimit() : 0.0;
       for (const OdGePoint3d& p : points) {
         double t = curve->paramOf(p);
-        if (!params.empty() && period > 0.0)
-          while (t < params.back() - 1e-9 && t + period <= range.upperLimit() + 1e-9) t += period;
+        if (!params.empty() && period > 0.0) t = carriedOn(t, params.back() - 1e-9, range.upperLimit() + 1e-9, period);
         params.push_back(t);
       }
       std::vector<OdGePoint3d> out{points.front()};
@@ -298,7 +308,8 @@ void wrEdgeSampler::sampleBrep(const OdBrBrep& brep, const wrRenderSettings& set
             if (p > 0.0) {
               const double k0 = std::floor((lo - f.lower[family]) / p);
               const double k1 = std::min(std::floor((hi - f.lower[family]) / p), k0 + 4.0);
-              for (double k = k0; k <= k1; k += 1.0) take(k * p);
+              // Counted, not stepped: far from zero adding one no longer changes k.
+              for (int i = 0; i <= 4 && k0 + i <= k1; ++i) take((k0 + i) * p);
             } else {
               take(0.0);
             }
@@ -339,8 +350,7 @@ void wrEdgeSampler::sampleBrep(const OdBrBrep& brep, const wrRenderSettings& set
       std::vector<double> params;
       for (const OdGePoint3d& p : points) {
         double t = curve->paramOf(p);
-        if (!params.empty() && period > 0.0)
-          while (t < params.back() - 1e-9 && t + period <= range.upperLimit() + 1e-9) t += period;
+        if (!params.empty() && period > 0.0) t = carriedOn(t, params.back() - 1e-9, range.upperLimit() + 1e-9, period);
         params.push_back(t);
       }
       std::vector<OdGePoint3d> out{points.front()};

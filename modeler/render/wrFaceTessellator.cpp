@@ -115,8 +115,9 @@ std::vector<double> wrGridLinesThrough(const std::vector<double>& values, double
       k0 = std::ceil((lo - x) / period);
       k1 = std::min(std::floor((hi - x) / period), k0 + 4.0);
     }
-    for (double k = k0; k <= k1; k += 1.0) {
-      const double w = x + k * period;
+    // Counted, not stepped: far from zero adding one no longer changes k.
+    for (int i = 0; i <= 4 && k0 + i <= k1; ++i) {
+      const double w = x + (k0 + i) * period;
       if (w > lo + margin && w < hi - margin) inside.push_back(w);
     }
   }
@@ -369,7 +370,8 @@ void wrFaceTessellator::refineLoopSegments(double stepU, double stepV, double ma
         if (!(du > su + 1e-10 || dv > sv + 1e-10)) continue;
         parts = std::max({count(du, su), count(dv, sv), 3.0});
       }
-      parts = std::min(parts, kMaxLinesPerDirection);
+      // Checked before the cast: a length that is no number asks for the fewest.
+      parts = parts >= 3.0 ? std::min(parts, kMaxLinesPerDirection) : 3.0;
       const int samples = static_cast<int>(parts);
       for (int k = 1; k + 1 < samples; ++k) {
         const double t = static_cast<double>(k) / (samples - 1);
@@ -673,7 +675,9 @@ void wrFaceTessellator::gridStrokes(const wrGrid& grid, std::vector<wrStroke>& u
     if (!(std::fabs(step) > 1e-10)) return;
     const double k0 = std::max(std::ceil((lo - first) / step), 0.0);
     const double k1 = std::min(std::floor((hi - first) / step), k0 + kMaxLinesPerDirection + 2);
-    if (k1 < k0) return;
+    // Line numbers that are no number, or so far from zero that adding one no longer changes them,
+    // can neither be counted nor stepped.
+    if (!(k1 >= k0) || !(k1 < 0x1p52)) return;
     // Each segment is looked at only by the lines its range meets (with the snapping's margin),
     // so that the work follows the crossings rather than lines times segments.
     const size_t count = static_cast<size_t>(k1 - k0) + 1;

@@ -566,8 +566,9 @@ void GdiDC::flattenBezier(const DPoint& p0, const DPoint& p1, const DPoint& p2, 
                           std::vector<DPoint>& out) {
   const double length = std::hypot(p1.x - p0.x, p1.y - p0.y) + std::hypot(p2.x - p1.x, p2.y - p1.y) +
                         std::hypot(p3.x - p2.x, p3.y - p2.y);
-  int steps = std::isfinite(length) ? static_cast<int>(std::ceil(std::sqrt(length) * 2.0)) : 1;
-  steps = std::clamp(steps, 1, 256);
+  // Bounded before the cast: a curve of huge or no length.
+  const double wanted = std::ceil(std::sqrt(length) * 2.0);
+  const int steps = wanted >= 1.0 ? static_cast<int>(std::min(wanted, 256.0)) : 1;
   for (int i = 1; i <= steps; ++i) {
     const double t = double(i) / steps, u = 1.0 - t;
     const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;

@@ -663,8 +663,9 @@ class Player {
                            std::max(m_rect.left, m_rect.right), std::max(m_rect.top, m_rect.bottom));
   }
   static int segments(double radiusPixels) {
-    if (!std::isfinite(radiusPixels)) return 16;
-    return std::clamp(static_cast<int>(radiusPixels * 2), 16, 720);
+    // Bounded before the cast: a radius of no number or beyond every pixel.
+    if (!(radiusPixels * 2 >= 16.0)) return 16;
+    return static_cast<int>(std::min(radiusPixels * 2, 720.0));
   }
   static void bezierInto(std::vector<DPoint>& out, DPoint p0, DPoint p1, DPoint p2, DPoint p3) {
     constexpr int kSteps = 16;
@@ -1371,7 +1372,8 @@ class EmfPlus {
                                            bool pie) {
     std::vector<DPoint> out;
     const double cx = x + w / 2, cy = y + h / 2, rx = w / 2, ry = h / 2;
-    sweep = std::clamp(sweep, -360.0, 360.0);
+    // A sweep that is no number is none.
+    sweep = std::isnan(sweep) ? 0.0 : std::clamp(sweep, -360.0, 360.0);
     const int steps = std::max(8, static_cast<int>(std::abs(sweep) / 3));
     if (pie) out.push_back({cx, cy});
     for (int i = 0; i <= steps; ++i) {

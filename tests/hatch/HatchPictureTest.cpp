@@ -12,6 +12,8 @@
 
 #include "geometry/curves/OdGeCircArc2d.h"
 #include "geometry/curves/OdGeLineSeg2d.h"
+#include "geometry/entity/OdGeEntityKind.h"
+#include "geometry/math/OdGeParamInterval.h"
 #include "hatch/OdDbHatchCurves.h"
 #include "hatch/OdDbHatchImpl.h"
 #include "runtime/rx/OdRxObjectImpl.h"
@@ -211,6 +213,42 @@ TEST_F(HatchPictureTest, ASelfCrossingLoopIsFilledByParity) {
   }
   EXPECT_GT(inside, 100);
   EXPECT_GT(outside, 100);
+}
+
+// Drawings' solid hatches of one edge whose stored end angle lies far from its start: an arc edge
+// about (5, 5) of radius 5 from 0 to 1e5 degrees, an ellipse edge from 0 to -1e300 (DXF and DWG).
+// Read in a moment (the ellipse's never ended), each edge keeps at most one turn, and the arc is
+// filled as its remainder, 0 to 280 degrees, closed by its chord.
+TEST_F(HatchPictureTest, EdgesOfFarAnglesKeepOneTurn) {
+  for (const char* file :
+       {"hatch_arc_edge_end_1e5.dxf", "hatch_ellipse_end_angle_huge.dxf", "hatch_ellipse_end_angle_huge.dwg"}) {
+    SCOPED_TRACE(file);
+    OdDbDatabasePtr db = dbtest::openDrawingFile(std::string(RASTOVA_FIXTURE_DIR) + "/hatch/" + file);
+    OdDbHatchPtr hatch;
+    dbtest::forEachBlockEntity(db.get(), [&](const std::string& block, const OdDbObjectPtr& object) {
+      if (block == "*MODEL_SPACE" && hatch.isNull()) hatch = OdDbHatchPtr::cast(object);
+    });
+    ASSERT_FALSE(hatch.isNull());
+    ASSERT_EQ(hatch->loopCount(), 1);
+    OdDbHatchEdgeArray edges;
+    hatch->fetchLoopEdges(0, edges);
+    ASSERT_EQ(edges.length(), 1u);
+    OdGeParamInterval range;
+    edges[0]->getInterval(range);
+    EXPECT_GT(range.length(), 0.0);
+    EXPECT_LE(range.length(), 2 * kPi + 1e-6);
+    // Model space: the DWG makes a sheet of paper space current.
+    const Picture picture = testpicture::drawModelSpace(*db, std::string("hatch_far_angles_") + file);
+    if (edges[0]->entityKind() != OdGe::kCircArc2d) continue;
+    const auto at = [](double degrees, double r) {
+      return Probe{5.0 + r * std::cos(degrees * kPi / 180.0), 5.0 + r * std::sin(degrees * kPi / 180.0), true};
+    };
+    for (const Probe& p : {Probe{5.0, 5.0, true}, at(60, 4), at(140, 4), at(250, 4), at(320, 4.5), at(330, 4.8)}) {
+      // Inside the circle, left of the chord from 280 degrees back to 0.
+      const bool inside = (p.y - 0.076) * 4.132 > (p.x - 5.868) * 4.924;
+      EXPECT_EQ(picture.drawnAt(p.x, p.y), inside) << p.x << ", " << p.y;
+    }
+  }
 }
 
 TEST_F(HatchPictureTest, GradientShadesAcrossTheFill) {

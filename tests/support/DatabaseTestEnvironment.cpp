@@ -8,6 +8,7 @@
 #include "database/core/OdDbDatabaseUndoState.h"
 #include "database/core/OdDbDatabaseModule.h"
 #include "database/filers/OdDbUndoFiler.h"
+#include "database/object/OdDbAuditInfo.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "runtime/errors/OdError.h"
@@ -60,6 +61,22 @@ OdDbDatabasePtr loadDrawingFile(const std::string& path, OdDbHostAppServices* ho
   units.push_back(0);
   file->open(OdString(units.data()), 1, 0x80000000u, 3);
   db->readDrawingStream(file.get(), false, nullptr, OdString());
+  return db;
+}
+
+OdDbDatabasePtr openDrawingFile(const std::string& path) {
+  try {
+    return loadDrawingFile(path);
+  } catch (const OdError&) {
+  }
+  OdDbDatabasePtr db = newDatabase();
+  OdSmartPtr<OdRdFileBuf> file = OdRdFileBuf::createObject();
+  std::vector<OdChar> units(path.begin(), path.end());
+  units.push_back(0);
+  file->open(OdString(units.data()), 1, 0x80000000u, 3);
+  OdDbAuditInfo audit;
+  audit.assignFixMode(true);
+  db->readDrawingStream(file.get(), false, &audit, OdString());
   return db;
 }
 

@@ -40,6 +40,9 @@ OdDbDatabasePtr loadDrawingFile(const std::string& path, OdDbHostAppServices* ho
 // A new database loaded from the bytes of a drawing (kept by the caller while the database pages
 // objects in); OdError when it does not load.
 OdDbDatabasePtr loadDrawingBytes(std::string& bytes);
+// The drawing of the file as the converter opens it: loaded, or else recovered with the audit
+// fixing what it finds; OdError when neither opens it.
+OdDbDatabasePtr openDrawingFile(const std::string& path);
 // The bytes of the database written as the kind (0 DWG, 1 DXF, 2 binary DXF) in the version, with
 // an optional password; OdError when it cannot be written.
 std::string writeDrawingBytes(OdDbDatabase* db, int kind, int version, const OdString& password = OdString());

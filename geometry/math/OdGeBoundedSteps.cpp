@@ -1,0 +1,84 @@
+#include "geometry/math/OdGeBoundedSteps.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+constexpr double kTwoPi = 6.283185307179586;
+// Beyond a turn by less than this, a sweep is kept as it is: writers store a full circle as 0 to
+// 360 degrees, give or take the last digits.
+constexpr double kTurnTolerance = 1e-6;
+// Nearby values step as the loops did, so that their results stay bit for bit.
+constexpr int kPlainSteps = 8;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+bool usablePeriod(double period) { return period > 0.0 && std::isfinite(period); }
+
+// The remainder of value - bound by the period, with the sign of value - bound, also when the
+// difference overflows.
+double remainderFrom(double value, double bound, double period) {
+  const double difference = value - bound;
+  if (std::isfinite(difference)) return std::fmod(difference, period);
+  const double r = std::fmod(std::fmod(value, period) - std::fmod(bound, period), period);
+  if (value < bound) return r > 0.0 ? r - period : r;
+  return r < 0.0 ? r + period : r;
+}
+}  // namespace
+
+double odgeAngleInTurn(double angle) {
+  if (angle < 0.0) return std::fmod(angle, kTwoPi) + kTwoPi;
+  if (angle >= kTwoPi) return std::fmod(angle, kTwoPi);
+  return angle;
+}
+
+double odgeRaiseByPeriods(double value, double floor, double period) {
+  if (!(value < floor)) return value;
+  if (!std::isfinite(value) || !std::isfinite(floor) || !usablePeriod(period)) return kNaN;
+  for (int i = 0; i < kPlainSteps && value < floor; ++i) value += period;
+  if (!(value < floor)) return value;
+  // In (-period, 0]: value lies that far below a whole number of periods above the floor.
+  const double r = remainderFrom(value, floor, period);
+  return r == 0.0 ? floor : floor + (r + period);
+}
+
+double odgeLowerByPeriods(double value, double ceiling, double period) {
+  if (!(value > ceiling)) return value;
+  if (!std::isfinite(value) || !std::isfinite(ceiling) || !usablePeriod(period)) return kNaN;
+  for (int i = 0; i < kPlainSteps && value > ceiling; ++i) value -= period;
+  if (!(value > ceiling)) return value;
+  const double r = remainderFrom(value, ceiling, period);
+  return r == 0.0 ? ceiling : ceiling + (r - period);
+}
+
+double odgeSweepWithinTurn(double sweep) {
+  if (!(std::fabs(sweep) > kTwoPi + kTurnTolerance)) return sweep;
+  if (!std::isfinite(sweep)) return kNaN;
+  const double r = std::fmod(sweep, kTwoPi);
+  const double left = std::fabs(r);
+  if (left <= kTurnTolerance || kTwoPi - left <= kTurnTolerance) return std::copysign(kTwoPi, sweep);
+  return r;
+}
+
+void odgeArcAnglesWithinTurn(double& start, double& end) {
+  if (!std::isfinite(start) || !std::isfinite(end)) return;
+  double sweep = end - start;
+  if (!std::isfinite(sweep)) {
+    // Both finite but farther apart than the largest number: the sweep of their remainders, the
+    // way the two run.
+    const bool up = end > start;
+    sweep = odgeAngleInTurn(end) - odgeAngleInTurn(start);
+    if (up && sweep < 0.0) sweep += kTwoPi;
+    if (!up && sweep > 0.0) sweep -= kTwoPi;
+  }
+  const double within = odgeSweepWithinTurn(sweep);
+  const bool far = std::fabs(start) > kTwoPi;
+  if (!far && within == sweep) return;
+  if (far) start = odgeAngleInTurn(start);
+  end = start + within;
+}
+
+unsigned odgeBoundedCount(double count, unsigned limit) {
+  if (!(count > 0.0)) return 0;
+  if (!(count < static_cast<double>(limit))) return limit;
+  return static_cast<unsigned>(count);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Stored angles, parameters and counts brought into range in a bounded number of steps, however far
+// the value lies. A loop that adds a period until a value passes a bound takes as many steps as the
+// value is far, and never ends once adding the period no longer changes the value (an angle of
+// -1e16 and beyond); a count made from a stored number can lie beyond every integer type.
+
+// The angle as the entity setters store it: a negative angle becomes fmod(angle, 2pi) + 2pi, one of
+// 2pi or more fmod(angle, 2pi), others stay; so the result lies in [0, 2pi] (-2pi gives 2pi). NaN
+// for an angle that is not finite.
+double odgeAngleInTurn(double angle);
+
+// The least value not below `floor` that differs from `value` by whole periods; `value` itself when
+// it is not below. Values within a few periods take the same steps as the loop adding the period
+// would, farther ones one remainder. NaN when there is none: a value or floor that is not finite,
+// or a period that is not a positive finite number.
+double odgeRaiseByPeriods(double value, double floor, double period);
+// The greatest value not above `ceiling` that differs from `value` by whole periods, likewise.
+double odgeLowerByPeriods(double value, double ceiling, double period);
+
+// A sweep of more than a turn (beyond a tolerance of 1e-6) keeps what is left after its whole turns,
+// with its sign; one that leaves nothing, or all but the tolerance, is one whole turn. A sweep within
+// a turn, and one that is no number, stays; an infinite one is NaN.
+double odgeSweepWithinTurn(double sweep);
+// The start and end angle of an arc whose sweep is end - start (a full turn meaning a whole circle):
+// a start beyond a turn becomes its remainder (`odgeAngleInTurn`), and the end lies the sweep
+// within a turn (`odgeSweepWithinTurn`) after it. Angles that are not finite stay as they are.
+void odgeArcAnglesWithinTurn(double& start, double& end);
+
+// A count made from a stored number, checked before the cast: NaN and counts not above 0 give 0,
+// counts above `limit` give `limit`, others their integer part.
+unsigned odgeBoundedCount(double count, unsigned limit);

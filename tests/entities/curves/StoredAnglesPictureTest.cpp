@@ -1,0 +1,132 @@
+// Arcs and ellipses whose stored angles or parameters lie many turns away, read by the DXF and DWG
+// loaders and drawn as the converter draws them: each is taken as its setters take it, drawn in a
+// moment as its remainder, and written back within one turn. Before, the work grew with the angle
+// (seconds at -3e5 degrees, minutes and gigabytes further out) and a count made from it left the
+// range of its integer type. With RASTOVA_PICTURE_DIR set, each picture is also written there as
+// PNG for a look.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdDbDatabase.h"
+#include "entities/curves/OdDbArc.h"
+#include "entities/curves/OdDbEllipse.h"
+#include "database/entity/OdDbCurve.h"
+#include "database/filers/OdDbDwgVersion.h"
+#include "tests/support/ConverterPicture.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/PictureFixture.h"
+
+namespace entities_stored_angles_picture_test {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTwoPi = 2.0 * kPi;
+
+struct Probe {
+  double x, y;
+  bool drawn;
+};
+
+// The point at an angle in degrees on the circle of radius 5 about the origin.
+Probe onCircle(double degrees, bool drawn) {
+  const double a = degrees * kPi / 180.0;
+  return {5.0 * std::cos(a), 5.0 * std::sin(a), drawn};
+}
+
+// The point at a parameter of the ellipse of the fixture: major radius 5 along x, ratio 0.5.
+Probe onEllipse(double param, bool drawn) { return {5.0 * std::cos(param), 2.5 * std::sin(param), drawn}; }
+
+// The curve of the drawing: its first arc or ellipse of model space.
+OdDbEntityPtr firstCurve(OdDbDatabase* db) {
+  OdDbEntityPtr found;
+  dbtest::forEachBlockEntity(db, [&](const std::string& block, const OdDbObjectPtr& object) {
+    if (!found.isNull() || block != "*MODEL_SPACE") return;
+    if (!OdDbArcPtr::cast(object).isNull() || !OdDbEllipsePtr::cast(object).isNull())
+      found = OdDbEntityPtr::cast(object);
+  });
+  return found;
+}
+
+// The curve's angles (an arc) or parameters (an ellipse) lie within one turn.
+void expectWithinATurn(const OdDbEntityPtr& curve) {
+  if (OdDbArcPtr arc = OdDbArcPtr::cast(curve); !arc.isNull()) {
+    for (const double a : {arc->fetchStartAngle(), arc->fetchEndAngle()}) {
+      EXPECT_GE(a, 0.0);
+      EXPECT_LE(a, kTwoPi);
+    }
+    return;
+  }
+  OdDbEllipsePtr ellipse = OdDbEllipsePtr::cast(curve);
+  ASSERT_FALSE(ellipse.isNull());
+  double start = 0.0, end = 0.0;
+  ASSERT_EQ(ellipse->fetchStartParam(start), eOk);
+  ASSERT_EQ(ellipse->fetchEndParam(end), eOk);
+  EXPECT_LE(std::fabs(start), kTwoPi);
+  EXPECT_GT(end - start, 0.0);
+  EXPECT_LE(end - start, kTwoPi + 1e-6);
+}
+
+// The point at the curve's start or end parameter.
+OdGePoint3d endPoint(const OdDbCurvePtr& curve, bool atEnd) {
+  double t = 0.0;
+  EXPECT_EQ(atEnd ? curve->fetchEndParam(t) : curve->fetchStartParam(t), eOk);
+  OdGePoint3d point;
+  EXPECT_EQ(curve->pointForParam(t, point), eOk);
+  return point;
+}
+
+using StoredAnglesPicture = PictureFixture;
+
+}  // namespace
+
+// Each fixture holds the curve: radius 5, or major radius 5 along x and ratio 0.5, about the origin.
+TEST_F(StoredAnglesPicture, FarAnglesAreTakenAsTheSettersTakeThem) {
+  const struct {
+    const char* file;
+    std::vector<Probe> probes;
+  } cases[] = {
+      // 0 to -300,000 degrees: to 240 degrees.
+      {"arc_end_angle_3e5.dxf", {onCircle(60, true), onCircle(120, true), onCircle(200, true), onCircle(300, false)}},
+      // The same kind of arc in an R2000 DWG, to -1e7 degrees: to 80 degrees.
+      {"arc_end_angle_1e7.dwg", {onCircle(20, true), onCircle(60, true), onCircle(200, false), onCircle(300, false)}},
+      // Dashed, to -1e17 degrees: the count of its samples stays an integer's.
+      {"arc_end_angle_1e17_linetype.dxf", {}},
+      // End parameter 1e5: 1e5 less 15,915 turns, about 2.75.
+      {"ellipse_end_param_1e5.dxf",
+       {onEllipse(0.5, true), onEllipse(1.4, true), onEllipse(2.4, true), onEllipse(4.0, false),
+        onEllipse(5.2, false)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    m_db = dbtest::openDrawingFile(std::string(RASTOVA_FIXTURE_DIR) + "/entities/" + c.file);
+    ASSERT_FALSE(m_db.isNull());
+    const OdDbEntityPtr curve = firstCurve(m_db.get());
+    ASSERT_FALSE(curve.isNull());
+    expectWithinATurn(curve);
+    // Model space: one of the DWG files makes a sheet of paper space current.
+    const testpicture::Picture p = testpicture::drawModelSpace(*m_db, std::string("stored_angles_") + c.file);
+    for (const Probe& probe : c.probes)
+      EXPECT_EQ(p.drawnNear(probe.x, probe.y, 2), probe.drawn) << probe.x << ", " << probe.y;
+    // Written back as DWG and DXF, the curve reads back as it was taken.
+    const double radius = 5.0;
+    for (const int kind : {0, 1}) {
+      SCOPED_TRACE(kind == 0 ? "DWG" : "DXF");
+      std::string bytes = dbtest::writeDrawingBytes(m_db.get(), kind, OdDb::kDwgVersionR2000);
+      OdDbDatabasePtr again = dbtest::loadDrawingBytes(bytes);
+      const OdDbEntityPtr back = firstCurve(again.get());
+      ASSERT_FALSE(back.isNull());
+      expectWithinATurn(back);
+      const OdDbCurvePtr before = OdDbCurvePtr::cast(curve), after = OdDbCurvePtr::cast(back);
+      EXPECT_NEAR(endPoint(before, false).distanceTo(endPoint(after, false)), 0.0, 1e-6 * radius);
+      EXPECT_NEAR(endPoint(before, true).distanceTo(endPoint(after, true)), 0.0, 1e-6 * radius);
+    }
+    m_db = nullptr;
+  }
+}
+
+}  // namespace entities_stored_angles_picture_test

@@ -1,0 +1,220 @@
+// Angles, parameters and counts from a drawing, however far they lie: each answer comes in a few
+// steps, lies in its range or is NaN, and values near the range keep the results the stepping
+// loops gave them.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <limits>
+
+#include "geometry/math/OdGeBoundedSteps.h"
+
+namespace geometry_ge_bounded_steps_test {
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kPi = 3.141592653589793;
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kDenormal = std::numeric_limits<double>::denorm_min();
+
+// The result of the loop the helpers stand for, when it ends soon.
+double raisedByLoop(double value, double floor, double period) {
+  while (value < floor) value += period;
+  return value;
+}
+
+TEST(GeBoundedSteps, AnAngleIsStoredAsTheSettersStoreIt) {
+  struct Case {
+    const char* name;
+    double angle;
+    double expected;
+  };
+  const Case exact[] = {
+      {"zero", 0.0, 0.0},
+      {"a quarter turn back", -kPi / 2, 3 * kPi / 2},
+      {"seven half turns", 7 * kPi, std::fmod(7 * kPi, kTwoPi)},
+      {"exactly a turn", kTwoPi, 0.0},
+      {"exactly a turn back", -kTwoPi, kTwoPi},
+      {"a denormal", kDenormal, kDenormal},
+      {"a denormal below zero", -kDenormal, kTwoPi},
+      {"just under a turn", std::nextafter(kTwoPi, 0.0), std::nextafter(kTwoPi, 0.0)},
+  };
+  for (const Case& c : exact) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(odgeAngleInTurn(c.angle), c.expected);
+  }
+  EXPECT_NEAR(odgeAngleInTurn(7 * kPi), kPi, 1e-12);
+  const double far[] = {1e300, DBL_MAX, 1e16, 3e5 * kPi / 180, 1e17 * kPi / 180};
+  for (double angle : far) {
+    SCOPED_TRACE(angle);
+    const double a = odgeAngleInTurn(angle);
+    EXPECT_GE(a, 0.0);
+    EXPECT_LT(a, kTwoPi);
+    // The remainder of a negative angle is the turn less that of its opposite.
+    EXPECT_EQ(odgeAngleInTurn(-angle), kTwoPi - a);
+  }
+  for (double angle : {kInf, -kInf, kNaN}) EXPECT_TRUE(std::isnan(odgeAngleInTurn(angle))) << angle;
+}
+
+TEST(GeBoundedSteps, AValueIsMovedByWholePeriodsPastItsBound) {
+  struct Case {
+    const char* name;
+    double value, bound, period;
+  };
+  // Near ones: the loop's very result.
+  const Case near[] = {
+      {"above already", 1.0, 0.0, kTwoPi},       {"on the bound", 0.0, 0.0, kTwoPi},
+      {"half a turn below", -kPi, 0.0, kTwoPi},  {"a turn below", -kTwoPi, 0.0, kTwoPi},
+      {"three turns below", -19.0, 0.5, kTwoPi}, {"a period of one", -7.25, 0.0, 1.0},
+      {"far from zero", 1e6 - 3.0, 1e6, kTwoPi}, {"below a negative bound", -10.0, -kPi, kTwoPi},
+  };
+  for (const Case& c : near) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(odgeRaiseByPeriods(c.value, c.bound, c.period), raisedByLoop(c.value, c.bound, c.period));
+    EXPECT_EQ(odgeLowerByPeriods(-c.value, -c.bound, c.period), -raisedByLoop(c.value, c.bound, c.period));
+  }
+  // Far ones, where the loop takes long or never ends: within one period past the bound.
+  const Case far[] = {
+      {"an angle of -1e10", -1e10, 0.0, kTwoPi},
+      {"an angle of -1e16 (adding a turn no longer changes it)", -1e16, 0.0, kTwoPi},
+      {"-1e300", -1e300, 0.0, kTwoPi},
+      {"-1e300 below a far bound", -1e300, 1e300, kTwoPi},
+      {"a difference beyond the largest number", -DBL_MAX, DBL_MAX, kTwoPi},
+      {"a knot period", -5e20, 3.0, 0.125},
+      {"a denormal period", -1.0, 0.0, kDenormal},
+  };
+  for (const Case& c : far) {
+    SCOPED_TRACE(c.name);
+    const double up = odgeRaiseByPeriods(c.value, c.bound, c.period);
+    EXPECT_GE(up, c.bound);
+    EXPECT_LE(up, c.bound + c.period);
+    const double down = odgeLowerByPeriods(-c.value, -c.bound, c.period);
+    EXPECT_LE(down, -c.bound);
+    EXPECT_GE(down, -c.bound - c.period);
+  }
+  // No answer: NaN, so that the caller leaves the value out.
+  const Case none[] = {
+      {"-inf", -kInf, 0.0, kTwoPi},      {"a NaN bound under inf", -1.0, kInf, kTwoPi},
+      {"a period of 0", -1.0, 0.0, 0.0}, {"a negative period", -1.0, 0.0, -kTwoPi},
+      {"a NaN period", -1.0, 0.0, kNaN}, {"an infinite period", -1.0, 0.0, kInf},
+  };
+  for (const Case& c : none) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(std::isnan(odgeRaiseByPeriods(c.value, c.bound, c.period)));
+    EXPECT_TRUE(std::isnan(odgeLowerByPeriods(-c.value, -c.bound, c.period)));
+  }
+  // A value that is no number never passes a bound: it comes back as it went in.
+  EXPECT_TRUE(std::isnan(odgeRaiseByPeriods(kNaN, 0.0, kTwoPi)));
+  EXPECT_TRUE(std::isnan(odgeLowerByPeriods(kNaN, 0.0, kTwoPi)));
+}
+
+TEST(GeBoundedSteps, ASweepKeepsAtMostOneTurn) {
+  struct Case {
+    const char* name;
+    double sweep;
+    double expected;
+  };
+  const Case cases[] = {
+      {"within a turn", 1.0, 1.0},
+      {"a whole turn", kTwoPi, kTwoPi},
+      {"a turn back", -kTwoPi, -kTwoPi},
+      {"a turn as 360.0000025 degrees", kTwoPi + 4.4e-8, kTwoPi + 4.4e-8},
+      {"two turns", 2 * kTwoPi, kTwoPi},
+      {"two turns back, give or take", -2 * kTwoPi - 1e-9, -kTwoPi},
+      {"two turns less a little", 2 * kTwoPi - 1e-9, kTwoPi},
+      {"a turn and a half", 3 * kPi, std::fmod(3 * kPi, kTwoPi)},
+      {"1e5 degrees", 1e5 * kPi / 180, std::fmod(1e5 * kPi / 180, kTwoPi)},
+      {"a denormal", kDenormal, kDenormal},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(odgeSweepWithinTurn(c.sweep), c.expected);
+  }
+  for (double sweep : {1e300, -1e300, DBL_MAX}) {
+    const double s = odgeSweepWithinTurn(sweep);
+    EXPECT_LE(std::fabs(s), kTwoPi) << sweep;
+    EXPECT_EQ(std::signbit(s), std::signbit(sweep)) << sweep;
+  }
+  EXPECT_TRUE(std::isnan(odgeSweepWithinTurn(kInf)));
+  EXPECT_TRUE(std::isnan(odgeSweepWithinTurn(-kInf)));
+  EXPECT_TRUE(std::isnan(odgeSweepWithinTurn(kNaN)));
+}
+
+TEST(GeBoundedSteps, AnArcsAnglesKeepTheirTurnAndItsSweep) {
+  struct Case {
+    const char* name;
+    double start, end;
+  };
+  // Within a turn, as the files of other programs hold them: unchanged.
+  const Case kept[] = {
+      {"a quarter", 0.0, kPi / 2},
+      {"a whole circle", 0.0, kTwoPi},
+      {"end below start", 5.0, 1.0},
+      {"start below zero", -1.2, 0.1},
+      {"360.0000025 degrees", 0.0, kTwoPi + 4.4e-8},
+  };
+  for (const Case& c : kept) {
+    SCOPED_TRACE(c.name);
+    double s = c.start, e = c.end;
+    odgeArcAnglesWithinTurn(s, e);
+    EXPECT_EQ(s, c.start);
+    EXPECT_EQ(e, c.end);
+  }
+  // Far ones: the start in [0, 2pi], the sweep within a turn, the direction kept.
+  const Case far[] = {
+      {"end 1e5 degrees", 0.0, 1e5 * kPi / 180},
+      {"end -1e300", 0.0, -1e300},
+      {"start 1e300", 1e300, 0.0},
+      {"both far", -1e300, 1e300},
+      {"beyond the largest", -DBL_MAX, DBL_MAX},
+      {"two turns", 1.0, 1.0 + 2 * kTwoPi},
+  };
+  for (const Case& c : far) {
+    SCOPED_TRACE(c.name);
+    double s = c.start, e = c.end;
+    odgeArcAnglesWithinTurn(s, e);
+    EXPECT_GE(s, -kTwoPi);
+    EXPECT_LE(s, kTwoPi);
+    EXPECT_LE(std::fabs(e - s), kTwoPi + 1e-9);
+    EXPECT_EQ(e >= s, c.end >= c.start);
+  }
+  double s = 0.0, e = 1.0 + 2 * kTwoPi;
+  odgeArcAnglesWithinTurn(s, e);
+  EXPECT_NEAR(e, 1.0, 1e-12);
+  // Whole turns: one whole circle.
+  s = 1.0, e = 1.0 + 3 * kTwoPi;
+  odgeArcAnglesWithinTurn(s, e);
+  EXPECT_DOUBLE_EQ(e - s, kTwoPi);
+  // Not finite: left to the caller's refusal.
+  for (double bad : {kInf, -kInf, kNaN}) {
+    double a = 0.0, b = bad;
+    odgeArcAnglesWithinTurn(a, b);
+    EXPECT_EQ(a, 0.0);
+    EXPECT_TRUE(!std::isfinite(b));
+    a = bad, b = 1.0;
+    odgeArcAnglesWithinTurn(a, b);
+    EXPECT_EQ(b, 1.0);
+  }
+}
+
+TEST(GeBoundedSteps, ACountIsCheckedBeforeTheCast) {
+  struct Case {
+    double count;
+    unsigned expected;
+  };
+  const Case cases[] = {
+      {kNaN, 0},      {-kInf, 0},  {-1.0, 0},     {0.0, 0},     {0.5, 0},       {3.7, 3},
+      {1000.0, 1000}, {1e6, 1000}, {1e300, 1000}, {kInf, 1000}, {1000.5, 1000}, {999.99, 999},
+  };
+  for (const Case& c : cases) EXPECT_EQ(odgeBoundedCount(c.count, 1000), c.expected) << c.count;
+  EXPECT_EQ(odgeBoundedCount(4294967296.0, UINT_MAX), UINT_MAX);
+  EXPECT_EQ(odgeBoundedCount(1e17, UINT_MAX), UINT_MAX);
+  EXPECT_EQ(odgeBoundedCount(4294967294.5, UINT_MAX), 4294967294u);
+}
+
+}  // namespace
+
+}  // namespace geometry_ge_bounded_steps_test
