@@ -391,9 +391,6 @@ TEST(StoredNumberSweep, TheReproducersDrawTheLineAndTheCircleAsTheyStandAlone) {
 
 TEST(StoredNumberSweep, NoValueEmptiesThePictureAndEveryNonNumberThatChangesItIsNamed) { checkSweep(false); }
 
-TEST(StoredNumberSweep, HugeAnglesOfArcsAndHatchEdgesDrawAsTheirRemainder) {
-  GTEST_SKIP() << "waits for the stepping of stored angles into their turn to be bounded";
-  checkSweep(true);
-}
+TEST(StoredNumberSweep, HugeAnglesOfArcsAndHatchEdgesDrawAsTheirRemainder) { checkSweep(true); }
 
 }  // namespace app_stored_number_sweep_test
