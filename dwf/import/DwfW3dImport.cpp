@@ -909,8 +909,11 @@ OdUInt32 DwfImporter::importW3dSection(DWFToolkit::DWFSection& section, OdDbHost
   std::unique_ptr<DWFCore::DWFInputStream> input;
   try {
     input = section.package().extract(resource);
-  } catch (const DWFCore::DWFException&) {
-    return 3;
+  } catch (const DWFCore::DWFException& e) {
+    // Past the package's limits or damaged: said as it is, not as a file of an unknown kind.
+    const std::string title = section.title().empty() ? section.name() : section.title();
+    throw OdError::fromMessage(
+        w2dString(widenW2dText("The 3D model \"" + title + "\" of the DWF package cannot be read: " + e.what())));
   }
   BStreamFileToolkit tk;
   registerHandlers(tk, this);
@@ -967,6 +970,8 @@ void DwfImporter::reportW3dReading(const BStreamFileToolkit& tk, TK_Status statu
     std::string why;
     if (stop && stop->damaged)
       why = "its W3D stream is damaged: " + stop->what + " (" + where + ")";
+    else if (stop && stop->limit)
+      why = "its W3D stream is over a limit of this program: " + stop->what + " (" + where + ")";
     else if (!stored.empty())
       why = "this 3D model " + stored + " (" + stop->form + " at byte " + std::to_string(stop->offset) + ")";
     else if (stop)
@@ -983,6 +988,9 @@ void DwfImporter::reportW3dReading(const BStreamFileToolkit& tk, TK_Status statu
   if (stop && stop->damaged)
     add("the rest of its W3D stream from byte " + std::to_string(stop->offset) + " on, which is damaged (" +
         stop->what + ", W3D opcode " + stop->opcode + ")");
+  else if (stop && stop->limit)
+    add("the rest of its W3D stream from byte " + std::to_string(stop->offset) +
+        " on, which is over a limit of this program (" + stop->what + ", W3D opcode " + stop->opcode + ")");
   else if (!stored.empty())
     add("the rest of its W3D stream from byte " + std::to_string(stop->offset) + " on, as it " + stored + " (" +
         stop->form + ")");

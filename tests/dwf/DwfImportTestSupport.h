@@ -32,6 +32,9 @@ std::string xpsPackage(const std::string& fixedPage);
 std::string dwfPackage(const std::vector<std::string>& pages, double widthInches = 11.0, double heightInches = 8.5,
                        const std::string& extraEntryName = std::string(),
                        const std::string& extraEntry = std::string());
+// A package of one ePlot page ("page1", 11 by 8.5 inches) of these resources, by role, each a W2D
+// stream: the first is "page1/graphics.w2d", the next "page1/resource1.w2d" and so on.
+std::string dwfPageOfResources(const std::vector<std::pair<std::string, std::string>>& resources);
 
 struct ImportOptions {
   int layoutNumber = -1;

@@ -378,6 +378,8 @@ TEST(W3dStreamTest, StopsSayWhatWasNotRead) {
     std::string stop;  // empty: the stream did not stop
     bool damaged;
     std::map<std::string, size_t> leftOut;
+    // Stopped at a limit of the reader, which is no damage.
+    bool limit = false;
   };
   std::string bomb(4 << 20, ' ');
   auto s = [](const W3d& body) { return stream(body); };
@@ -482,9 +484,10 @@ TEST(W3dStreamTest, StopsSayWhatWasNotRead) {
        s(W3d().op('L').i32(0x7FFFFFFF)),
        TK_Error,
        "",
-       "a count out of range in polylines",
-       true,
-       {}},
+       "a count of 2147483647, more than the 4194304 this reader takes in polylines",
+       false,
+       {},
+       true},
       {"a negative count", s(W3d().op('L').i32(-5)), TK_Error, "", "a count out of range in polylines", true, {}},
       {"2^31 points in a shell",
        s(W3d(plain).i32(std::int64_t(1) << 31)),
@@ -505,9 +508,10 @@ TEST(W3dStreamTest, StopsSayWhatWasNotRead) {
        W3d().raw(";; W3D V11.55 \n").raw("Z" + zlibDeflate(bomb)).bytes(),
        TK_Error,
        "",
-       "deflated data that inflates beyond its limit",
-       true,
-       {}},
+       "deflated data that inflate to more than 1048576 bytes, the most this reader takes",
+       false,
+       {},
+       true},
       {"damaged deflated data",
        W3d().raw(";; W3D V11.55 \nZ\x78\x9c\xff\xff\xff\xff").bytes(),
        TK_Error,
@@ -595,6 +599,7 @@ TEST(W3dStreamTest, StopsSayWhatWasNotRead) {
     EXPECT_EQ(p.stopped, !c.stop.empty());
     EXPECT_EQ(p.stop.what, c.stop);
     EXPECT_EQ(p.stop.damaged, c.damaged);
+    EXPECT_EQ(p.stop.limit, c.limit);
     EXPECT_EQ(p.leftOut, c.leftOut);
   }
 }
@@ -1179,6 +1184,9 @@ TEST_F(W3dImportTest, ModelsThatCannotBeDrawnFailWithWhatTheyUse) {
        stream(W3d().open("A").op('S').u8(0x12).u8(0).i32(2).raw("ab").close()),
        model + "this 3D model uses only shells stored in a compressed form, which are not read"},
       {"a count past the limit", stream(W3d().open("A").op('L').i32(0x7FFFFFFF)),
+       model + "its W3D stream is over a limit of this program: a count of 2147483647, more than the 4194304 this "
+               "reader takes in polylines (W3D opcode 0x4C at byte 25)"},
+      {"a negative count", stream(W3d().open("A").op('L').i32(-5)),
        model + "its W3D stream is damaged: a count out of range in polylines (W3D opcode 0x4C at byte 25)"},
       {"segments nested without end", stream(deep), "W3D segments nested too deeply"},
       {"a stream cut inside an opcode", W3d().raw(";; W3D V11.55 \n").open("A").line({0, 0, 0, 1}).bytes(),
