@@ -238,6 +238,8 @@ void TK_Ellipse::Read(BStreamCursor& data) {
   if (Opcode() == 'e') {
     m_start = data.f32();
     m_end = data.f32();
+    // Left out by the importer, which has no arc to draw of them.
+    if (!std::isfinite(m_start) || !std::isfinite(m_end)) m_left_out = "elliptical arcs of angles that are no numbers";
   }
 }
 

@@ -1595,7 +1595,7 @@ class WT_XAML_File::Builder {
   };
   bool axesOf(const ArcPiece& a, const Affine& m, Axes& axes) const {
     const Affine t = a.local.then(m).then(m_toLogical);
-    const double phi = a.rotation * kPi / 180.0;
+    const double phi = std::fmod(a.rotation, 360.0) * kPi / 180.0;
     const double ux = std::cos(phi) * std::fabs(a.rx), uy = std::sin(phi) * std::fabs(a.rx);
     const double vx = -std::sin(phi) * std::fabs(a.ry), vy = std::cos(phi) * std::fabs(a.ry);
     const double Ux = t.a * ux + t.c * uy, Uy = t.b * ux + t.d * uy;

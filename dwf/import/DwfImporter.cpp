@@ -267,8 +267,6 @@ OdUInt32 DwfImporter::importEPlotSections(DWFCore::DWFInputStream& stream, const
       storeBackground(exchangeRedBlue(color));
       activatePageLayout(usedLayoutNames, pageLayoutName(*page, usedLayoutNames), database.get(), sink);
       importRasterOverlays(*reader, *page);
-      for (DWFToolkit::DWFResource* overlay : page->findResourcesByRole(DWFToolkit::kRoleRasterOverlay))
-        if (dynamic_cast<DWFToolkit::DWFImageResource*>(overlay)) packageContentRead = true;
       static const std::pair<const char*, bool> kPasses[] = {{DWFToolkit::kRoleGraphics2d, true},
                                                              {DWFToolkit::kRoleGraphics2dOverlay, true},
                                                              {DWFToolkit::kRoleGraphics2d, false},

@@ -88,8 +88,12 @@ bool librarySegment(const OdString& blockName) {
   return false;
 }
 
-// Channels come from bytes: the small allowance keeps 127/255 at 127 rather than 126.
-OdUInt8 channel(float c) { return OdUInt8(OdInt64(double(c) * 255.0 + 1e-3) & 0xFF); }
+// Channels come from bytes: the small allowance keeps 127/255 at 127 rather than 126. A stored
+// float outside 0 to 1 (or no number) is taken at the nearest end, before the cast.
+OdUInt8 channel(float c) {
+  const double v = std::isfinite(c) ? std::clamp(double(c), 0.0, 1.0) : 0.0;
+  return OdUInt8(OdInt64(v * 255.0 + 1e-3) & 0xFF);
+}
 
 OdSmartPtr<OdDbBlockTableRecord> openBlock(const OdDbObjectId& id) {
   return OdSmartPtr<OdDbBlockTableRecord>::cast(id.fetchObjectOrThrow(OdDb::kForWrite).get());
@@ -458,7 +462,13 @@ class DD_TK_Ellipse : public TK_Ellipse {
     const OdGeVector3d cross = major.crossProduct(minor);
     if (major.length() <= 1e-10 || cross.length() <= 1e-10) return TK_Normal;
     const double ratio = std::min(minor.length() / major.length(), 1.0);
-    const double start = double(m_start) * 2 * kPi, end = double(m_end) * 2 * kPi;
+    // Fractions of a turn: the start is taken as its remainder and the arc keeps its sweep, a
+    // sweep of a turn or more being the whole ellipse, so that no stored number is used unwrapped.
+    double first = double(m_start), sweep = double(m_end) - double(m_start);
+    if (Opcode() == 'e' && !(std::isfinite(first) && std::isfinite(sweep))) return TK_Normal;
+    first -= std::floor(first);
+    if (std::fabs(sweep) >= 1.0) first = 0.0, sweep = 1.0;
+    const double start = first * 2 * kPi, end = (first + sweep) * 2 * kPi;
     OdDbEllipsePtr ellipse = OdDbEllipse::createObject();
     try {
       if (Opcode() == 'E')
@@ -875,7 +885,8 @@ void DwfTextStyleList::w3dFontToW2dFont(const TK_Text_Font& font) {
     w2d.m_fields_defined |= kFontName;
   }
   if ((font.m_mask & TK_Text_Font::Rotation) && std::isfinite(font.m_rotation)) {
-    w2d.m_rotation = uint16_t(OdInt64(double(font.m_rotation) / 360.0 * 65536.0) & 0xFFFF);
+    // An angle: its remainder, so that the cast takes a number within range.
+    w2d.m_rotation = uint16_t(OdInt64(std::fmod(double(font.m_rotation), 360.0) / 360.0 * 65536.0) & 0xFFFF);
     w2d.m_fields_defined |= kFontRotation;
   }
   if ((font.m_mask & TK_Text_Font::Width_Scale) && std::isfinite(font.m_width_scale)) {

@@ -142,9 +142,9 @@ std::string xpsPackage(const std::string& fixedPage) {
 
 namespace {
 
-// Each page a list of resources (role, W2D stream); the first of a page is its "graphics.w2d".
-std::string packageOf(const std::vector<std::vector<std::pair<std::string, std::string>>>& pages, double widthInches,
-                      double heightInches, const std::string& extraEntryName, const std::string& extraEntry) {
+// Each page a list of resources; the first of a page is its "graphics.w2d".
+std::string packageOf(const std::vector<std::vector<PageResource>>& pages, double widthInches, double heightInches,
+                      const std::string& extraEntryName, const std::string& extraEntry) {
   std::vector<std::pair<std::string, std::string>> entries;
   std::ostringstream manifest;
   manifest << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dwf:Manifest xmlns:dwf=\"DWF-Manifest:6.0\" "
@@ -165,10 +165,14 @@ std::string packageOf(const std::vector<std::vector<std::pair<std::string, std::
                << "\" category=\"AutoCAD Drawing\"/></ePlot:Properties></ePlot:Page>";
     entries.push_back({folder + "/descriptor.xml", descriptor.str()});
     for (size_t k = 0; k < pages[i].size(); ++k) {
-      const std::string href = folder + (k ? "/resource" + std::to_string(k) + ".w2d" : std::string("/graphics.w2d"));
-      manifest << "<dwf:Resource role=\"" << pages[i][k].first << "\" mime=\"application/x-w2d\" href=\"" << href
-               << "\"/>";
-      entries.push_back({href, pages[i][k].second});
+      const PageResource& resource = pages[i][k];
+      const bool image = resource.role == "raster overlay";
+      const std::string href =
+          folder + (k ? "/resource" + std::to_string(k) + (image ? ".png" : ".w2d") : std::string("/graphics.w2d"));
+      manifest << (image ? "<dwf:ImageResource" : "<dwf:Resource") << " role=\"" << resource.role << "\" mime=\""
+               << (image ? "image/png" : "application/x-w2d") << "\" href=\"" << href << "\"" << resource.attributes
+               << "/>";
+      entries.push_back({href, resource.bytes});
     }
     manifest << "</dwf:Toc></dwf:Section>";
   }
@@ -182,12 +186,12 @@ std::string packageOf(const std::vector<std::vector<std::pair<std::string, std::
 
 std::string dwfPackage(const std::vector<std::string>& pages, double widthInches, double heightInches,
                        const std::string& extraEntryName, const std::string& extraEntry) {
-  std::vector<std::vector<std::pair<std::string, std::string>>> resources;
+  std::vector<std::vector<PageResource>> resources;
   for (const std::string& page : pages) resources.push_back({{"2d streaming graphics", page}});
   return packageOf(resources, widthInches, heightInches, extraEntryName, extraEntry);
 }
 
-std::string dwfPageOfResources(const std::vector<std::pair<std::string, std::string>>& resources) {
+std::string dwfPageOfResources(const std::vector<PageResource>& resources) {
   return packageOf({resources}, 11.0, 8.5, std::string(), std::string());
 }
 

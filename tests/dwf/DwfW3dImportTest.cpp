@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -858,6 +859,29 @@ TEST_F(W3dImportTest, ShellFacesAreKeptOrTriangulated) {
   }
 }
 
+// Stored floats outside the range of what they become are taken within it before a cast: face
+// colours that are no number or past 0 to 1, a text font turned 1e30 degrees.
+TEST_F(W3dImportTest, StoredNumbersPastTheirRangeAreTakenWithinItBeforeTheirCasts) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<float> square = {0, 0, 0, 10, 0, 0, 10, 10, 0, 0, 10, 0};
+  const W3d body = W3d()
+                       .open("S")
+                       .shell({square, {3, 0, 1, 2, 3, 0, 2, 3}, 0, false, false, {{nan, 0.5f, 3}, {1e30f, -1e30f, 0}}})
+                       .op('F')
+                       .u8(0x11)
+                       .u8(0x11)
+                       .name("Arial")
+                       .f(1e30f)
+                       .op('T')
+                       .fs({1, 1, 0})
+                       .i32(2)
+                       .raw("ab")
+                       .close();
+  ASSERT_EQ(importModel(body), 0u);
+  EXPECT_EQ(entitiesIn<OdDbPolyFaceMesh>("S").size(), 1u);
+  EXPECT_EQ(entitiesByBlock()["S"].size(), 2u) << ::testing::PrintToString(entitiesByBlock()["S"]);
+}
+
 // Each geometry opcode, alone in a segment, gives the entities it stands for, where it says.
 TEST_F(W3dImportTest, GeometryKindsDrawWhatTheirOpcodesSay) {
   struct Case {
@@ -912,6 +936,22 @@ TEST_F(W3dImportTest, GeometryKindsDrawWhatTheirOpcodesSay) {
        {"AcDbEllipse"},
        {0, 0, 0},
        {2, 1, 0}},
+      // Its angles are fractions of a turn: the whole turns before the start go, the sweep stays.
+      {"an elliptical arc a million turns on",
+       W3d().op('e').fs({0, 0, 0, 2, 0, 0, 0, 1, 0, 1e6f, 1e6f + 0.25f}),
+       {"AcDbEllipse"},
+       {0, 0, 0},
+       {2, 1, 0}},
+      {"an elliptical arc of 1e30 turns is the whole ellipse",
+       W3d().op('e').fs({0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 1e30f}),
+       {"AcDbEllipse"},
+       {-2, -1, 0},
+       {2, 1, 0}},
+      {"an elliptical arc of angles that are no numbers is left out",
+       W3d().op('e').fs({0, 0, 0, 2, 0, 0, 0, 1, 0, 0, std::numeric_limits<float>::quiet_NaN()}),
+       {},
+       {},
+       {}},
       {"a rational NURBS curve with its knots",
        W3d().op('N').u8(1 | 2).u8(1).i32(3).fs({0, 0, 0, 4, 0, 0, 4, 2, 0}).fs({1, 1, 1}).fs({0, 0, 0.5f, 1, 1}),
        {"AcDbSpline"},

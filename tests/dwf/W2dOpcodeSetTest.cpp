@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -17,6 +18,7 @@
 #include "compat/dwf/WT_File.h"
 #include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/tables/OdDbLinetypeTableRecord.h"
 #include "entities/curves/OdDbEllipse.h"
 #include "platform/gdiplus/GpImage.h"
 #include "runtime/rx/OdRxObjectImpl.h"
@@ -665,6 +667,89 @@ TEST_F(W2dOpcodeSetImportTest, APackageIsReadAsItsManifestSaysOrFailsSayingWhy) 
       polylines += size_t(std::count(entities.begin(), entities.end(), "AcDbPolyline"));
     EXPECT_EQ(polylines, c.polylines);
     EXPECT_EQ(m_host.warnings.size(), c.warnings) << (m_host.warnings.empty() ? "" : m_host.warnings.front());
+  }
+}
+
+// A PNG picture of one red pixel.
+std::string onePixelPng() {
+  auto chunk = [](const std::string& type, const std::string& data) {
+    std::string out;
+    for (int shift = 24; shift >= 0; shift -= 8) out += char((data.size() >> shift) & 0xFF);
+    out += type + data;
+    const std::string both = type + data;
+    const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(both.data()), uInt(both.size()));
+    for (int shift = 24; shift >= 0; shift -= 8) out += char((crc >> shift) & 0xFF);
+    return out;
+  };
+  const std::string header = std::string("\0\0\0\1\0\0\0\1\x08\x02\0\0\0", 13);
+  return "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", zlibbed(std::string("\0\xFF\0\0", 4))) +
+         chunk("IEND", "");
+}
+
+// A raster overlay's place is stored numbers: one whose numbers are not finite is left out with a
+// warning naming it, and a size past 32 bits is taken within them; the page's lines are drawn.
+TEST_F(W2dOpcodeSetImportTest, ARasterOverlayPlacedByNumbersThatAreNotFiniteIsLeftOutAndNamed) {
+  struct Case {
+    const char* what;
+    std::string attributes;
+    size_t images;
+  };
+  const std::vector<Case> cases = {
+      {"extents of 1e300", " extents=\"0 0 1e300 1e300\"", 1},
+      {"extents that are no number", " extents=\"0 0 nan 1\"", 0},
+      {"a transform of an infinite scale", " transform=\"inf 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\"", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    ASSERT_EQ(importBytes(dwftest::dwfPageOfResources({{"2d streaming graphics", dwftest::w2dStream("L 0,0 9,9 ")},
+                                                       {"raster overlay", onePixelPng(), c.attributes}})),
+              0u);
+    size_t images = 0, polylines = 0;
+    for (const auto& [name, entities] : entitiesByBlock()) {
+      images += size_t(std::count(entities.begin(), entities.end(), "AcDbRasterImage"));
+      polylines += size_t(std::count(entities.begin(), entities.end(), "AcDbPolyline"));
+    }
+    EXPECT_EQ(images, c.images);
+    EXPECT_EQ(polylines, 1u);
+    const std::vector<std::string> warned =
+        c.images ? std::vector<std::string>{}
+                 : std::vector<std::string>{
+                       "The page \"Sheet 1\" of the DWF file is drawn without its graphics "
+                       "resource \"page1/resource1.png\", which cannot be read: its place on "
+                       "the page is not given by finite numbers " +
+                       std::to_string(int(eSomeInputDataLeftUnread))};
+    EXPECT_EQ(m_host.warnings, warned);
+  }
+}
+
+// A line pattern's length is its stored scale: one that is no finite length draws continuous
+// rather than making a linetype of dashes that are not finite.
+TEST_F(W2dOpcodeSetImportTest, ALinePatternOfAScaleThatGivesNoFiniteLengthDrawsContinuous) {
+  for (const char* scale : {"1", "1e400", "-1e400", "nan"}) {
+    SCOPED_TRACE(scale);
+    TearDown();
+    SetUp();
+    ASSERT_EQ(importBytes(dwftest::w2dStream(std::string("(LineStyle (LinePatternScale ") + scale +
+                                             "))(LinePattern Dashed)L 0,0 10000,10000 ")),
+              0u);
+    std::vector<std::pair<int, double>> dashes;
+    dbtest::forEachBlockEntity(m_db.get(), [&](const std::string&, const OdDbObjectPtr& object) {
+      OdDbEntityPtr entity = OdDbEntityPtr::cast(object.get());
+      if (entity.isNull()) return;
+      OdSmartPtr<OdDbLinetypeTableRecord> linetype =
+          OdSmartPtr<OdDbLinetypeTableRecord>::cast(entity->fetchLinetypeId().fetchObject().get());
+      ASSERT_FALSE(linetype.isNull());
+      dashes.emplace_back(linetype->numDashes(), linetype->patternLength());
+    });
+    ASSERT_EQ(dashes.size(), 1u);
+    if (std::string(scale) == "1") {
+      EXPECT_GT(dashes[0].first, 0);
+      EXPECT_TRUE(std::isfinite(dashes[0].second) && dashes[0].second > 0) << dashes[0].second;
+    } else {
+      EXPECT_EQ(dashes[0].first, 0) << dashes[0].second;
+    }
   }
 }
 
