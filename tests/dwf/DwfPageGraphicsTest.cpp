@@ -730,7 +730,9 @@ TEST(DwfXamlReaderTest, ArcsOfAnyStoredNumbersAreDrawnFromFiniteSteps) {
     SCOPED_TRACE(c.what);
     const std::vector<WT_Logical_Point> points = logical(c.data);
     EXPECT_EQ(points, logical(c.sameAs));
-    if (c.curved) EXPECT_GT(points.size(), 2u);
+    if (c.curved) {
+      EXPECT_GT(points.size(), 2u);
+    }
   }
 }
 

@@ -396,13 +396,14 @@ std::string storedZlib(const std::string& data) {
 // A compressed part of exactly `size` bytes of compressed data holding lines of 32-bit steps
 // (blanks after them make up the size), then a line after it; the objects the reader must give.
 std::pair<std::string, std::vector<std::string>> compressedLines(size_t size) {
-  for (size_t blocks = 1;; ++blocks) {
+  const std::string line = std::string(1, 'l') + i32(1) + i32(1) + i32(1) + i32(1);
+  for (size_t blocks = 1; 6 + 5 * blocks < size; ++blocks) {
     const size_t data = size - 6 - 5 * blocks;
     if ((data + 65534) / 65535 != blocks) continue;
     std::string text;
     std::vector<std::string> objects;
-    for (size_t i = 0; i < data / 17; ++i) {
-      text += "l" + i32(1) + i32(1) + i32(1) + i32(1);
+    for (size_t i = 0; i < data / line.size(); ++i) {
+      text += line;
       const std::string a = std::to_string(2 * i + 1), b = std::to_string(2 * i + 2);
       objects.push_back("polyline " + a + "," + a + " " + b + "," + b);
     }
@@ -410,6 +411,7 @@ std::pair<std::string, std::vector<std::string>> compressedLines(size_t size) {
     objects.push_back("polyline 1,2 3,4");
     return {"{" + i32(0) + u16(0x0011) + storedZlib(text) + "}L 1,2 3,4 ", objects};
   }
+  return {};
 }
 
 // A compressed part is read whole whatever its size: ending just before, at and just after the
