@@ -451,45 +451,6 @@ class SettingsReader {
   std::map<const KeySpec*, std::size_t> m_givenOn;
 };
 
-// What kind of drawing the file's first bytes are, or empty for any other file: a drawing named
-// where the settings file goes (/F and /C swapped) would be read as lines that hold nothing.
-std::string drawingKindOf(const std::string& head) {
-  const auto starts = [&head](const char* prefix, std::size_t length) {
-    return head.size() >= length && head.compare(0, length, prefix, length) == 0;
-  };
-  const auto digit = [&head](std::size_t i) { return i < head.size() && head[i] >= '0' && head[i] <= '9'; };
-  // "AC1015", "AC1.50", "AC2.10"; "MC0.0".
-  if (starts("AC", 2) && digit(2) && (digit(3) || (head.size() > 3 && head[3] == '.')) && digit(4) && digit(5))
-    return "a DWG drawing";
-  if (starts("MC0.0", 5)) return "a DWG drawing";
-  if (starts("AutoCAD Binary DXF", 18)) return "a binary DXF drawing";
-  if (starts("(DWF V", 6)) return "a DWF drawing";
-  if (starts("(W2D V", 6)) return "a W2D drawing";
-  if (starts("PK\x03\x04", 4)) return "a zip archive (a DWFx drawing, say)";
-  // A text DXF: the group code 0 and SECTION, each on a line of its own.
-  std::vector<std::string> lines;
-  std::string line;
-  for (std::size_t i = starts("\xEF\xBB\xBF", 3) ? 3 : 0; i < head.size() && lines.size() < 2; ++i) {
-    if (head[i] != '\n') {
-      if (head[i] != '\r') line += head[i];
-      continue;
-    }
-    if (!trimmed(line).empty()) lines.push_back(trimmed(line));
-    line.clear();
-  }
-  if (lines.size() == 2 && lines[0] == "0" && lines[1] == "SECTION") return "a DXF drawing";
-  return std::string();
-}
-
-std::string drawingKindOfFile(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return std::string();
-  char buffer[256];
-  const std::size_t read = std::fread(buffer, 1, sizeof buffer, file);
-  std::fclose(file);
-  return drawingKindOf(std::string(buffer, read));
-}
-
 // Why the file's encoding is not read, or empty when it is.
 std::string unreadEncodingOf(const TextFileLines& file) {
   if (file.encoding == TextFileLines::Encoding::kUtf32LittleEndian)

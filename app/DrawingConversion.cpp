@@ -206,7 +206,13 @@ OdRxObjectPtr DrawingConversion::openDrawing(const std::string& drawingPath) {
     throw OdError::fromMessage(wideText(problem));
   lastOpenWasDwf = isDwfPath(drawingPath);
   dwfPageLayouts.clear();
-  if (lastOpenWasDwf) return importDwfDrawing(m_services, path, dwfPageLayouts);
+  if (lastOpenWasDwf) {
+    // A DWG or DXF drawing named like a DWF file (renamed, or published so) is said to be one.
+    const std::string kind = drawingKindOfFile(drawingPath);
+    if (kind.find(" DWG ") != std::string::npos || kind.find(" DXF ") != std::string::npos)
+      throw OdError::fromMessage(wideText("The file is not a DWF, DWFx or W2D file: it is " + kind));
+    return importDwfDrawing(m_services, path, dwfPageLayouts);
+  }
   try {
     return m_services.readDrawingFile(path, false, false, kShareDenyNo, OdString());
   } catch (const OdError& error) {

@@ -35,3 +35,10 @@ std::string settingsFileProblem(const std::string& path);
 std::string notADrawingProblem(const std::string& firstBytes);
 // The same for the file's first bytes; empty when the file cannot be read (opening reports that).
 std::string notADrawingFileProblem(const std::string& path);
+
+// What kind of drawing the first bytes are ("a DXF drawing", "a DWG drawing", "a binary DXF
+// drawing", "a DWF drawing", "a W2D drawing", "a zip archive (a DWFx drawing, say)"), or empty for
+// any other data: a drawing given where another kind of file goes is named for what it is.
+std::string drawingKindOf(const std::string& firstBytes);
+// The same for the file's first bytes; empty when the file cannot be read.
+std::string drawingKindOfFile(const std::string& path);

@@ -94,8 +94,11 @@ uint32_t BStreamCursor::maskedValue(uint32_t mask) {
   return value;
 }
 
-size_t BStreamCursor::count(size_t limit) {
+size_t BStreamCursor::count(size_t limit, bool readerLimit) {
   const int32_t n = i32();
+  if (n >= 0 && size_t(n) > limit && readerLimit)
+    throw W3dLimitReached("a count of " + std::to_string(n) + ", more than the " + std::to_string(limit) +
+                          " this reader takes");
   if (n < 0 || size_t(n) > limit) throw DWFException("a count out of range");
   return size_t(n);
 }
@@ -236,6 +239,8 @@ void TK_Ellipse::Read(BStreamCursor& data) {
   if (Opcode() == 'e') {
     m_start = data.f32();
     m_end = data.f32();
+    // Left out by the importer, which has no arc to draw of them.
+    if (!std::isfinite(m_start) || !std::isfinite(m_end)) m_left_out = "elliptical arcs of angles that are no numbers";
   }
 }
 
@@ -457,12 +462,12 @@ void TK_Shell::readOptionals(BStreamCursor& data, size_t points, size_t stripCou
     if (code == 17 || code == 19) {
       data.skip((code == 17 ? 12 : 8) * points);
     } else if (code == 18 || code == 20) {
-      const size_t n = data.count(points);
+      const size_t n = data.count(points, false);
       data.skip(n * (indexWidth(points) + (code == 18 ? 12 : 8)));
     } else if (code == 33) {
       for (size_t f = 0; f < faces; ++f) color(f);
     } else if (code == 34) {
-      const size_t n = data.count(faces);
+      const size_t n = data.count(faces, false);
       std::vector<size_t> listed(n);
       for (size_t& f : listed) f = readIndex(data, indexWidth(faces));
       for (size_t f : listed) color(f);
@@ -675,7 +680,7 @@ void BStreamFileToolkit::stop(bool damaged, const std::string& what, unsigned ch
                               const std::string& form) {
   char name[8];
   std::snprintf(name, sizeof name, "0x%02X", unsigned(opcode));
-  m_stop = W3dStop{damaged, what, name, offset, form};
+  m_stop = W3dStop{damaged, what, name, offset, form, false};
   m_error = (form.empty() ? what : what + " in a form not read (" + form + ")") + " (opcode " + name + " at byte " +
             std::to_string(offset) + " of the stream)";
   LogEntry(m_error);
@@ -711,7 +716,9 @@ void BStreamFileToolkit::inflateInput(const uint8_t* data, size_t size) {
     const int status = inflate(&z, Z_NO_FLUSH);
     const size_t produced = sizeof out - z.avail_out;
     m_inflated += produced;
-    if (m_inflated > m_inflateLimit) throw DWFException("deflated data that inflates beyond its limit");
+    if (m_inflated > m_inflateLimit)
+      throw W3dLimitReached("deflated data that inflate to more than " + std::to_string(m_inflateLimit) +
+                            " bytes, the most this reader takes");
     m_data.insert(m_data.end(), out, out + produced);
     if (status == Z_STREAM_END) {
       m_deflateEnded = true;
@@ -738,6 +745,10 @@ TK_Status BStreamFileToolkit::ParseBuffer(const char* buffer, int size) {
     else
       m_data.insert(m_data.end(), bytes, bytes + count);
     return parsePending();
+  } catch (const W3dLimitReached& e) {
+    stop(false, e.what(), 'Z', m_consumed + m_data.size());
+    m_stop.limit = true;
+    return m_final;
   } catch (const DWFException& e) {
     // Damage of the deflated data, found while the opcodes before it were read.
     stop(true, e.what(), 'Z', m_consumed + m_data.size());
@@ -811,6 +822,10 @@ TK_Status BStreamFileToolkit::parsePending() {
       return TK_Normal;
     } catch (const BStreamNotRead& notRead) {
       stop(false, notRead.what, opcode, at, notRead.form);
+      return m_final;
+    } catch (const W3dLimitReached& e) {
+      stop(false, std::string(e.what()) + " in " + OpcodeName(opcode), opcode, at);
+      m_stop.limit = true;
       return m_final;
     } catch (const DWFException& e) {
       stop(true, std::string(e.what()) + " in " + OpcodeName(opcode), opcode, at);

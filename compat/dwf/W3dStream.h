@@ -79,8 +79,9 @@ class BStreamCursor {
   uint32_t mask();
   // A value of as many bytes as the mask took.
   uint32_t maskedValue(uint32_t mask);
-  // A count of at most `limit`; a negative or larger one is damage.
-  size_t count(size_t limit);
+  // A count of at most `limit`; a negative or larger one is damage, unless the limit is one of
+  // the reader's own (`readerLimit`), whose message says so (W3dLimitReached).
+  size_t count(size_t limit, bool readerLimit = true);
   size_t position() const { return m_pos; }
   // The stream's version from its header comment (1155 for "V11.55"), 0 when it gave none.
   int version() const { return m_version; }
@@ -441,7 +442,15 @@ class TK_Text : public BBaseOpcodeHandler {
   std::string m_string;
 };
 
-// Why a stream stopped before its end: a part this reader does not read, or damage.
+// A stream that passes one of this reader's limits (what it inflates to, a count), which is no
+// damage of the stream.
+class W3dLimitReached : public DWFCore::DWFException {
+ public:
+  using DWFCore::DWFException::DWFException;
+};
+
+// Why a stream stopped before its end: a part this reader does not read, a limit of this reader
+// (`limit`), or damage.
 struct W3dStop {
   bool damaged = false;
   // In plain words: "display heuristics" (what is not read), or what is wrong.
@@ -452,6 +461,8 @@ struct W3dStop {
   // Set when the opcode is known but its data are in a form this reader does not read: what in the
   // data says so ("W3D shell options 0x5A"), `what` being the opcode's name ("shells").
   std::string form;
+  // Set when a limit of this reader stopped it, which is no damage.
+  bool limit = false;
 };
 
 class BStreamFileToolkit {

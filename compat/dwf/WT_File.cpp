@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -368,10 +369,24 @@ class WT_File::Parser {
     const uint8_t first = u8();
     return first ? first : size_t(u16()) + 256;
   }
-  size_t checkedCount(size_t n, size_t bytesEach) {
-    if (n > kMaxPointsPerObject) throw DWFException("W2D object has too many points");
+  // A count of the points (or contours, characters) of one object, within the reader's limit for
+  // one object; the message says which limit a count passes.
+  static void checkLimit(int64_t n, const char* what) {
+    if (n < 0) throw DWFException(std::string("W2D object of a negative count of ") + what);
+    if (uint64_t(n) > kMaxPointsPerObject)
+      throw DWFException("W2D object of " + std::to_string(n) + " " + what + ", more than the " +
+                         std::to_string(kMaxPointsPerObject) + " " + what + " this reader takes for one object");
+  }
+  size_t checkedCount(size_t n, size_t bytesEach, const char* what) {
+    checkLimit(int64_t(std::min<size_t>(n, size_t(INT64_MAX))), what);
     need(uint64_t(n) * bytesEach);
     return n;
+  }
+  // A colour value stored red, green, blue, alpha (read as 32 bits, red in the low byte) as the
+  // rendition holds it, blue in the low byte. Colour maps and image palettes keep the order of a
+  // bitmap's palette, blue first, and are read as they are.
+  static uint32_t redFirst(uint32_t stored) {
+    return (stored & 0xFF00FF00u) | ((stored & 0xFFu) << 16) | ((stored >> 16) & 0xFFu);
   }
   WT_Logical_Point relative16() {
     const int16_t dx = int16_t(u16());
@@ -390,7 +405,7 @@ class WT_File::Parser {
     return m_current;
   }
   void readPoints(std::vector<WT_Logical_Point>& points, size_t n, bool wide) {
-    checkedCount(n, wide ? 8 : 4);
+    checkedCount(n, wide ? 8 : 4, "points");
     points.reserve(n);
     for (size_t i = 0; i < n; ++i) points.push_back(wide ? relative32() : relative16());
   }
@@ -539,10 +554,14 @@ size_t WT_File::Parser::pull(uint8_t* out, size_t n) {
   size_t made = 0;
   while (made == 0) {
     if (m_rawPos >= m_raw.size()) {
-      m_raw.resize(kChunk);
+      // The next chunk comes from the stream, not from what is left of the last one: pullRaw
+      // hands out m_raw first, so it is emptied before it is filled again.
+      m_raw.clear();
       m_rawPos = 0;
-      const size_t got = pullRaw(m_raw.data(), kChunk);
-      m_raw.resize(got);
+      std::vector<uint8_t> chunk(kChunk);
+      const size_t got = pullRaw(chunk.data(), kChunk);
+      chunk.resize(got);
+      m_raw = std::move(chunk);
       // Deflated data that stops short ends the stream where it stops.
       if (got == 0) {
         inflateEnd(&m_z);
@@ -564,8 +583,16 @@ size_t WT_File::Parser::pull(uint8_t* out, size_t n) {
       if (made == 0) return pull(out, n);
       break;
     }
+    if (status == Z_NEED_DICT) {
+      char id[16];
+      std::snprintf(id, sizeof id, "%08lX", static_cast<unsigned long>(m_z.adler));
+      throw DWFException(std::string("W2D compressed part needs a preset dictionary (Adler-32 0x") + id +
+                         "), which the stream does not hold");
+    }
     if (status == Z_MEM_ERROR) throw std::bad_alloc();
-    if (status != Z_OK && status != Z_BUF_ERROR) throw DWFException("W2D compressed data is damaged");
+    if (status != Z_OK && status != Z_BUF_ERROR)
+      throw DWFException(std::string("W2D compressed data is damaged") +
+                         (m_z.msg ? std::string(" (") + m_z.msg + ")" : ""));
   }
   return made;
 }
@@ -778,14 +805,12 @@ std::unique_ptr<WT_Object> WT_File::Parser::binaryPointSet(WT_Type type, bool wi
   const size_t n = count();
   if (gouraud) {
     auto set = newGouraudPointSet(type);
-    checkedCount(n, (wide ? 8 : 4) + 4);
+    checkedCount(n, (wide ? 8 : 4) + 4, "points");
     set->m_points.reserve(n);
     set->m_colors.reserve(n);
     for (size_t i = 0; i < n; ++i) {
       set->m_points.push_back(wide ? relative32() : relative16());
-      // Red comes first here, where a colour opcode's value has blue first.
-      const uint32_t redFirst = uint32_t(i32());
-      set->m_colors.push_back((redFirst & 0xFF00FF00u) | ((redFirst & 0xFFu) << 16) | ((redFirst >> 16) & 0xFFu));
+      set->m_colors.push_back(redFirst(uint32_t(i32())));
     }
     return set;
   }
@@ -796,12 +821,12 @@ std::unique_ptr<WT_Object> WT_File::Parser::binaryPointSet(WT_Type type, bool wi
 
 std::unique_ptr<WT_Object> WT_File::Parser::binaryContour(bool wide) {
   auto set = std::make_unique<WT_Contour_Set>();
-  const size_t contours = checkedCount(count(), 1);
+  const size_t contours = checkedCount(count(), 1, "contours");
   size_t total = 0;
   for (size_t i = 0; i < contours; ++i) {
     const size_t n = count();
     total += n;
-    checkedCount(total, wide ? 8 : 4);
+    checkedCount(total, wide ? 8 : 4, "points");
     set->m_counts.push_back(int32_t(n));
   }
   readPoints(set->m_points, total, wide);
@@ -839,7 +864,7 @@ std::u16string WT_File::Parser::binaryString() {
     ++m_pos;
     const int32_t n = i32();
     if (n < 0) throw DWFException("W2D string of a negative length");
-    checkedCount(size_t(n), 2);
+    checkedCount(size_t(n), 2, "characters");
     std::u16string text;
     text.reserve(size_t(n));
     for (int32_t i = 0; i < n; ++i) text.push_back(char16_t(u16()));
@@ -859,14 +884,14 @@ std::unique_ptr<WT_Object> WT_File::Parser::binaryText(bool options) {
     // Overscore and underscore positions: a count one above the positions that follow.
     for (int k = 0; k < 2; ++k) {
       const size_t n = count();
-      if (n > 1) checkedCount(n - 1, 2), m_pos += (n - 1) * 2;
+      if (n > 1) checkedCount(n - 1, 2, "positions"), m_pos += (n - 1) * 2;
     }
     // The box, corner after corner from the position.
     text->m_has_bounds = true;
     for (auto& corner : text->m_bounds) corner = relative32();
     // A reserved count of the same kind.
     const size_t reserved = count();
-    if (reserved > 1) checkedCount(reserved - 1, 2), m_pos += (reserved - 1) * 2;
+    if (reserved > 1) checkedCount(reserved - 1, 2, "positions"), m_pos += (reserved - 1) * 2;
   }
   return text;
 }
@@ -961,7 +986,7 @@ std::unique_ptr<WT_Object> WT_File::Parser::binaryImage(int32_t size, uint16_t i
   img->m_identifier = i32();
   if (id == 2 || id == 3 || id == 4 || id == 5 || id == 13) {
     const size_t colors = u8() ? m_data[m_pos - 1] : 256;
-    checkedCount(colors, 4);
+    checkedCount(colors, 4, "colours");
     for (size_t i = 0; i < colors; ++i) img->m_color_map.push_back(uint32_t(i32()));
   }
   const int32_t bytes = i32();
@@ -976,7 +1001,7 @@ std::unique_ptr<WT_Object> WT_File::Parser::binaryColorMap(int32_t size, uint16_
   binaryBody(size);
   const size_t end = m_binaryEnd;
   const size_t colors = u8() ? m_data[m_pos - 1] : 256;
-  checkedCount(colors, 4);
+  checkedCount(colors, 4, "colours");
   std::vector<uint32_t> map;
   for (size_t i = 0; i < colors; ++i) map.push_back(uint32_t(i32()));
   map.resize(256, 0xFF000000u);
@@ -1010,8 +1035,7 @@ std::unique_ptr<WT_Object> WT_File::Parser::asciiDraw(uint8_t opcode) {
                                            : WT_Type::Polymarker;
       auto set = newPointSet(type);
       const int64_t n = asciiInteger();
-      // Each point takes at least 4 characters ("0,0 ").
-      if (n < 0 || uint64_t(n) > kMaxPointsPerObject) throw DWFException("W2D point count beyond the stream");
+      checkLimit(n, "points");
       for (int64_t i = 0; i < n; ++i) set->m_points.push_back(asciiPoint());
       return set;
     }
@@ -1042,14 +1066,14 @@ std::unique_ptr<WT_Object> WT_File::Parser::asciiDraw(uint8_t opcode) {
     case 'K': {
       auto set = std::make_unique<WT_Contour_Set>();
       const int64_t contours = asciiInteger();
-      if (contours < 0 || uint64_t(contours) > kMaxPointsPerObject)
-        throw DWFException("W2D contour count beyond the stream");
+      checkLimit(contours, "contours");
       int64_t total = 0;
       for (int64_t i = 0; i < contours; ++i) {
         const int64_t n = asciiInteger();
+        // Each within the limit before they are added: the sum cannot overflow.
+        checkLimit(n, "points");
         total += n;
-        if (n < 0 || uint64_t(total) > kMaxPointsPerObject)
-          throw DWFException("W2D contour point count beyond the stream");
+        checkLimit(total, "points");
         set->m_counts.push_back(int32_t(n));
       }
       for (int64_t i = 0; i < total; ++i) set->m_points.push_back(asciiPoint());
@@ -1060,7 +1084,7 @@ std::unique_ptr<WT_Object> WT_File::Parser::asciiDraw(uint8_t opcode) {
       // Each point with its colour: red, green, blue and alpha.
       auto set = newGouraudPointSet(opcode == 'G' ? WT_Type::Gouraud_Polytriangle : WT_Type::Gouraud_Polyline);
       const int64_t n = asciiInteger();
-      if (n < 0 || uint64_t(n) > kMaxPointsPerObject) throw DWFException("W2D point count beyond the stream");
+      checkLimit(n, "points");
       for (int64_t i = 0; i < n; ++i) {
         set->m_points.push_back(asciiPoint());
         uint32_t channels[4] = {0, 0, 0, 255};
@@ -1441,7 +1465,7 @@ std::unique_ptr<WT_Object> WT_File::Parser::asciiText(const Token& op) {
   X(0x00, "a blank between opcodes", nullptr)                                                                        \
   X('(', "an extended ASCII opcode: (Name ...), read by its name", extendedAscii())                                  \
   X('{', "an extended binary opcode: {, a 32-bit size, a 16-bit id, its data and }", extendedBinary())               \
-  X(0x03, "colour as a value: 32 bits, blue, green, red and alpha", colorValue())                                    \
+  X(0x03, "colour as a value: red, green, blue and alpha bytes", colorValue())                                       \
   X('c', "colour as an index of the colour map: a byte", colorIndex())                                               \
   X('C', "colour as an index of the colour map, ASCII", asciiDraw('C'))                                              \
   X(0x17, "line weight: 32 bits, in logical units", lineWeight())                                                    \
@@ -1494,8 +1518,9 @@ std::unique_ptr<WT_Object> WT_File::Parser::asciiText(const Token& op) {
   X(0x18, "text with its under- and overscore positions and its box", binaryText(true))
 
 std::unique_ptr<WT_Object> WT_File::Parser::colorValue() {
+  // Red comes first, as in the Gouraud opcodes and as the publishers' previews show the colour.
   auto color = std::make_unique<WT_Color>();
-  color->m_rgba = uint32_t(i32());
+  color->m_rgba = redFirst(uint32_t(i32()));
   return color;
 }
 
@@ -1600,15 +1625,19 @@ WT_Result WT_File::open() {
   if (m_open) m_open(*this);
   // The stream is read as its objects are, so that a large page is never held whole.
   auto parser = std::make_unique<Parser>(*this);
+  m_open_error.clear();
   const uint8_t* head = nullptr;
   try {
     head = parser->peek(12);
-  } catch (const DWFException&) {
+  } catch (const DWFException& e) {
+    m_open_error = e.what();
     return WT_Result::Not_A_DWF_File_Error;
   }
   if (!head || (DWFCore::classifyHeader(head, 12) != DWFCore::kW2dStream &&
-                DWFCore::classifyHeader(head, 12) != DWFCore::kDwfOldStream))
+                DWFCore::classifyHeader(head, 12) != DWFCore::kDwfOldStream)) {
+    m_open_error = "it is not a W2D stream: it does not begin with a W2D header";
     return WT_Result::Not_A_DWF_File_Error;
+  }
   parser->skip(12);
   m_parser = std::move(parser);
   return WT_Result::Success;

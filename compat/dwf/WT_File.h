@@ -457,6 +457,8 @@ class WT_File {
 
   // Reads the stream (through the read action) and checks its header.
   virtual WT_Result open();
+  // Why open() failed, in words; empty after a success.
+  const std::string& open_error() const { return m_open_error; }
   virtual WT_Result close();
   // Reads the next object and runs its action (or its own handling); End_Of_File_Error after the
   // last, another error for a damaged stream.
@@ -476,6 +478,7 @@ class WT_File {
  protected:
   // The next object of the source; false at its end. Damage raises DWFException.
   virtual bool read_object(std::unique_ptr<WT_Object>& object);
+  std::string m_open_error;
 
  private:
   class Parser;

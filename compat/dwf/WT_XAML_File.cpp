@@ -682,13 +682,17 @@ class GeometryParser {
     rx = std::fabs(rx), ry = std::fabs(ry);
     const double x0 = m_cx, y0 = m_cy;
     if (rx < 1e-12 || ry < 1e-12 || (x0 == x && y0 == y)) return add(x, y);
-    const double phi = rotationDeg * kPi / 180.0, cp = std::cos(phi), sp = std::sin(phi);
+    // The turn is an angle: its remainder, so that a huge one stays finite.
+    const double phi = std::fmod(rotationDeg, 360.0) * kPi / 180.0, cp = std::cos(phi), sp = std::sin(phi);
     const double dx = (x0 - x) / 2, dy = (y0 - y) / 2;
     const double x1p = cp * dx + sp * dy, y1p = -sp * dx + cp * dy;
     const double lambda = x1p * x1p / (rx * rx) + y1p * y1p / (ry * ry);
     if (lambda > 1) rx *= std::sqrt(lambda), ry *= std::sqrt(lambda);
     const double num = rx * rx * ry * ry - rx * rx * y1p * y1p - ry * ry * x1p * x1p;
     const double den = rx * rx * y1p * y1p + ry * ry * x1p * x1p;
+    // Radii or ends so large that these overflow give no centre: the arc is drawn as its chord, as
+    // one of no radius is (at such a radius it is one).
+    if (!std::isfinite(num) || !std::isfinite(den)) return add(x, y);
     double k = den > 0 ? std::sqrt(std::max(0.0, num / den)) : 0.0;
     if (large == sweep) k = -k;
     const double cxp = k * rx * y1p / ry, cyp = -k * ry * x1p / rx;
@@ -699,7 +703,9 @@ class GeometryParser {
       dt += 2 * kPi;
     else if (!sweep && dt > 0)
       dt -= 2 * kPi;
-    const int steps = std::clamp(int(std::ceil(std::fabs(dt) / (kPi / 12))), 1, 48);
+    // The step count is made only from a finite sweep.
+    if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(t1) || !std::isfinite(dt)) return add(x, y);
+    const int steps = int(std::clamp(std::ceil(std::fabs(dt) / (kPi / 12)), 1.0, 48.0));
     for (int i = 1; i < steps; ++i) {
       const double t = t1 + dt * i / steps;
       add(cx + rx * std::cos(t) * cp - ry * std::sin(t) * sp, cy + rx * std::cos(t) * sp + ry * std::sin(t) * cp);
@@ -1588,7 +1594,7 @@ class WT_XAML_File::Builder {
   };
   bool axesOf(const ArcPiece& a, const Affine& m, Axes& axes) const {
     const Affine t = a.local.then(m).then(m_toLogical);
-    const double phi = a.rotation * kPi / 180.0;
+    const double phi = std::fmod(a.rotation, 360.0) * kPi / 180.0;
     const double ux = std::cos(phi) * std::fabs(a.rx), uy = std::sin(phi) * std::fabs(a.rx);
     const double vx = -std::sin(phi) * std::fabs(a.ry), vy = std::cos(phi) * std::fabs(a.ry);
     const double Ux = t.a * ux + t.c * uy, Uy = t.b * ux + t.d * uy;
@@ -1919,10 +1925,14 @@ void WT_XAML_File::set_page_transform(const double transform[6], double pageWidt
 WT_Result WT_XAML_File::open() {
   if (file_mode() != File_Read || !m_xaml) return WT_Result::Toolkit_Usage_Error;
   m_steps.clear();
+  m_open_error.clear();
   try {
     const std::vector<uint8_t> bytes = DWFCore::readAll(*m_xaml, kMaxStreamBytes);
     std::unique_ptr<DWFXmlElement> root = DWFCore::parseXml(bytes);
-    if (root->name != "FixedPage" && root->name != "Canvas") return WT_Result::Not_A_DWF_File_Error;
+    if (root->name != "FixedPage" && root->name != "Canvas") {
+      m_open_error = "it is not a fixed page: its XML is a " + root->name.substr(0, 64) + " element";
+      return WT_Result::Not_A_DWF_File_Error;
+    }
     double width = std::strtod(root->attribute("Width", "0").c_str(), nullptr);
     double height = std::strtod(root->attribute("Height", "0").c_str(), nullptr);
     if (!(std::isfinite(width) && width > 0)) width = 0.0;
@@ -1947,8 +1957,9 @@ WT_Result WT_XAML_File::open() {
     Builder builder(*this, pageToLogical(m_transform, m_pageWidth * m_scale, m_pageHeight * m_scale, width, height));
     builder.select(m_element.empty() || !names.count(m_element));
     builder.walk(*root, Affine());
-  } catch (const DWFException&) {
+  } catch (const DWFException& e) {
     m_steps.clear();
+    m_open_error = std::string("it is not a fixed page that can be read: ") + e.what();
     return WT_Result::Corrupt_File_Error;
   } catch (const std::bad_alloc&) {
     m_steps.clear();

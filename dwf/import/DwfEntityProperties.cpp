@@ -117,7 +117,8 @@ OdDbObjectId linetypeForW2dPattern(OdDbDatabase* database, const WT_Rendition& r
   if (!database) throw OdError(eNoDatabase);
   OdInt32 key = r.m_line_pattern;
   if (r.m_dash_pattern.m_number >= 0) key = r.m_dash_pattern.m_number;
-  if (!(length > 0.0)) key = 1;
+  // A stored scale that gives no length, or none that is finite, draws continuous.
+  if (!(length > 0.0) || !std::isfinite(length)) key = 1;
   // The four decorated patterns have no linetype of their own: they draw continuous.
   if (key >= 32 && key <= 35) key = 1;
   if (auto it = cache.find(key); it != cache.end()) return it->second;

@@ -237,6 +237,14 @@ void DwfImporter::importRasterOverlays(DWFToolkit::DWFPackageReader& reader, DWF
   for (DWFToolkit::DWFResource* resource : section.findResourcesByRole(DWFToolkit::kRoleRasterOverlay)) {
     auto* picture = dynamic_cast<DWFToolkit::DWFImageResource*>(resource);
     if (!picture) continue;
+    // Its place is stored numbers: one that is not finite would put the picture nowhere.
+    bool finite = true;
+    for (const std::vector<double>* values : {&picture->extents, &picture->transform})
+      for (double v : *values) finite = finite && std::isfinite(v);
+    if (!finite) {
+      reportUnreadResource(picture->href, "its place on the page is not given by finite numbers");
+      continue;
+    }
     std::unique_ptr<DWFCore::DWFInputStream> input = reader.extract(*picture);
     std::vector<OdUInt8> bytes(input->available());
     if (!bytes.empty()) input->read(bytes.data(), bytes.size());
@@ -246,8 +254,10 @@ void DwfImporter::importRasterOverlays(DWFToolkit::DWFPackageReader& reader, DWF
       width = std::fabs(picture->extents[2] - picture->extents[0]);
       height = std::fabs(picture->extents[3] - picture->extents[1]);
     }
+    // The size in whole units, for a picture that does not decode, within 32 bits.
     const OdDbObjectId definitionId =
-        createEmbeddedImageDef(database.get(), stream.get(), OdInt32(width), OdInt32(height), false);
+        createEmbeddedImageDef(database.get(), stream.get(), OdInt32(std::min(width, 2147483647.0)),
+                               OdInt32(std::min(height, 2147483647.0)), false);
     EmbeddedImageDefPtr definition = EmbeddedImageDefPtr::cast(definitionId.fetchObjectOrThrow(OdDb::kForWrite).get());
     if (!definition.isNull()) {
       std::string href = picture->href;
@@ -257,6 +267,7 @@ void DwfImporter::importRasterOverlays(DWFToolkit::DWFPackageReader& reader, DWF
     }
     OdDbRasterImagePtr raster = OdDbRasterImage::createObject();
     sink.targetBlock->addEntity(raster.get());
+    packageContentRead = true;
     raster->assignDefinitionId(definitionId);
     // The transform's linear part gives the axes, its last row the origin.
     OdGePoint3d origin;

@@ -221,6 +221,11 @@ OdUInt32 DwfImporter::importEPlotSections(DWFCore::DWFInputStream& stream, const
                          eSomeInputDataLeftUnread);
     return 1;
   }
+  // A package is read as what its manifest makes it, whatever its first bytes: a DWF package
+  // without its header is no DWFx.
+  isDwfx = reader->isDwfx();
+  packageContentRead = false;
+  firstUnreadResource.clear();
   const auto& sections = reader->sections();
   int count = 0;
   for (const auto& s : sections)
@@ -280,8 +285,12 @@ OdUInt32 DwfImporter::importEPlotSections(DWFCore::DWFInputStream& stream, const
       if (!boolProperty(OD_T("ImportW3d"))) continue;
       const OdUInt32 result = importW3dSection(*s, meter.meter(), pageCount);
       if (result != 0) return result;
+      packageContentRead = true;
     }
   }
+  // Pages none of whose graphics could be read would give a picture of bare paper.
+  if (!packageContentRead && !firstUnreadResource.empty())
+    throw OdError::fromMessage(w2dString(widenW2dText("The DWF package draws nothing: " + firstUnreadResource)));
   return 0;
 }
 
@@ -292,6 +301,8 @@ OdUInt32 DwfImporter::readW2dResources(DWFToolkit::DWFPackageReader& reader, DWF
     if (resource->mime == "application/x-w2d-s") return 5;
     // Inflated as it is read: a large page is never held whole.
     std::unique_ptr<DWFCore::DWFInputStream> input = reader.extractStreaming(*resource);
+    resourceRole = role;
+    resourceName = resource->href;
     mapper.setPlacement(resource->transform, units);
     OdUInt32 result = 0;
     if (measure) {
@@ -305,6 +316,7 @@ OdUInt32 DwfImporter::readW2dResources(DWFToolkit::DWFPackageReader& reader, DWF
       result = readW2dStream(monitored, false, width, height, units);
       monitored.checkComplete();
     }
+    resourceRole.clear(), resourceName.clear();
     if (result != 0) return result;
   }
   return 0;
@@ -357,7 +369,10 @@ OdUInt32 DwfImporter::runW2dReader(DWFCore::DWFInputStream* stream, WT_File& fil
   file.set_file_mode(WT_File::File_Read);
   if (!isDwfx) attachW2dInput(file, stream);
   WT_Result result = file.open();
+  if (result != WT_Result::Success && result != WT_Result::Out_Of_Memory_Error && !measuring && !resourceName.empty())
+    reportUnreadResource(resourceName, file.open_error().empty() ? "it cannot be opened" : file.open_error());
   if (result == WT_Result::Success) {
+    if (!measuring) packageContentRead = true;
     file.rendition().m_font.m_name = u"Arial";
     file.set_user_data(this);
     installW2dActions(file);
@@ -390,7 +405,10 @@ void DwfImporter::reportW2dStop(const WT_File& file) {
   if (!stop) return;
   char opcode[8] = "";
   std::snprintf(opcode, sizeof opcode, "0x%02X", unsigned(stop->m_opcode & 0xFF));
-  const std::string where = "the rest of its W2D stream from byte " + std::to_string(stop->m_offset) + " on";
+  // A package's resource is named, with its role: a page may have several streams.
+  const std::string stream =
+      resourceName.empty() ? std::string("W2D stream") : resourceRole + " resource \"" + resourceName + "\"";
+  const std::string where = "the rest of its " + stream + " from byte " + std::to_string(stop->m_offset) + " on";
   std::string why;
   if (stop->m_unknown)
     why = "as it uses a W2D opcode this reader does not know (" + std::string(opcode) + ")";
@@ -407,6 +425,8 @@ OdString DwfImporter::currentPageWords() const {
 }
 
 void DwfImporter::reportUnreadResource(const std::string& name, const std::string& why) {
+  if (firstUnreadResource.empty())
+    firstUnreadResource = "its graphics resource \"" + name + "\" cannot be read: " + why;
   OdDbHostAppServices* host = database.isNull() ? nullptr : database->appServices();
   if (!host) return;
   host->warnWithCode(currentPageWords() + w2dString(widenW2dText(" is drawn without its graphics resource \"" + name +

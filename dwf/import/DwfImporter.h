@@ -229,6 +229,12 @@ class DwfImporter : public OdDwfImport {
   std::map<OdString, OdDbObjectId> w3dSegmentPaths;
   int w3dViewSource = 0;
   size_t w3dDrawn = 0;
+  // The package resource being read, its role and part name; empty for a bare W2D stream.
+  std::string resourceRole, resourceName;
+  // Of the package's pages: whether any content was read (a graphics resource opened, an image,
+  // a model), and the first graphics resource that could not be, in words.
+  bool packageContentRead = false;
+  std::string firstUnreadResource;
 };
 
 // The importer an action's reader carries.

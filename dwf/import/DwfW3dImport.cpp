@@ -88,8 +88,12 @@ bool librarySegment(const OdString& blockName) {
   return false;
 }
 
-// Channels come from bytes: the small allowance keeps 127/255 at 127 rather than 126.
-OdUInt8 channel(float c) { return OdUInt8(OdInt64(double(c) * 255.0 + 1e-3) & 0xFF); }
+// Channels come from bytes: the small allowance keeps 127/255 at 127 rather than 126. A stored
+// float outside 0 to 1 (or no number) is taken at the nearest end, before the cast.
+OdUInt8 channel(float c) {
+  const double v = std::isfinite(c) ? std::clamp(double(c), 0.0, 1.0) : 0.0;
+  return OdUInt8(OdInt64(v * 255.0 + 1e-3) & 0xFF);
+}
 
 OdSmartPtr<OdDbBlockTableRecord> openBlock(const OdDbObjectId& id) {
   return OdSmartPtr<OdDbBlockTableRecord>::cast(id.fetchObjectOrThrow(OdDb::kForWrite).get());
@@ -458,7 +462,13 @@ class DD_TK_Ellipse : public TK_Ellipse {
     const OdGeVector3d cross = major.crossProduct(minor);
     if (major.length() <= 1e-10 || cross.length() <= 1e-10) return TK_Normal;
     const double ratio = std::min(minor.length() / major.length(), 1.0);
-    const double start = double(m_start) * 2 * kPi, end = double(m_end) * 2 * kPi;
+    // Fractions of a turn: the start is taken as its remainder and the arc keeps its sweep, a
+    // sweep of a turn or more being the whole ellipse, so that no stored number is used unwrapped.
+    double first = double(m_start), sweep = double(m_end) - double(m_start);
+    if (Opcode() == 'e' && !(std::isfinite(first) && std::isfinite(sweep))) return TK_Normal;
+    first -= std::floor(first);
+    if (std::fabs(sweep) >= 1.0) first = 0.0, sweep = 1.0;
+    const double start = first * 2 * kPi, end = (first + sweep) * 2 * kPi;
     OdDbEllipsePtr ellipse = OdDbEllipse::createObject();
     try {
       if (Opcode() == 'E')
@@ -875,7 +885,8 @@ void DwfTextStyleList::w3dFontToW2dFont(const TK_Text_Font& font) {
     w2d.m_fields_defined |= kFontName;
   }
   if ((font.m_mask & TK_Text_Font::Rotation) && std::isfinite(font.m_rotation)) {
-    w2d.m_rotation = uint16_t(OdInt64(double(font.m_rotation) / 360.0 * 65536.0) & 0xFFFF);
+    // An angle: its remainder, so that the cast takes a number within range.
+    w2d.m_rotation = uint16_t(OdInt64(std::fmod(double(font.m_rotation), 360.0) / 360.0 * 65536.0) & 0xFFFF);
     w2d.m_fields_defined |= kFontRotation;
   }
   if ((font.m_mask & TK_Text_Font::Width_Scale) && std::isfinite(font.m_width_scale)) {
@@ -909,8 +920,11 @@ OdUInt32 DwfImporter::importW3dSection(DWFToolkit::DWFSection& section, OdDbHost
   std::unique_ptr<DWFCore::DWFInputStream> input;
   try {
     input = section.package().extract(resource);
-  } catch (const DWFCore::DWFException&) {
-    return 3;
+  } catch (const DWFCore::DWFException& e) {
+    // Past the package's limits or damaged: said as it is, not as a file of an unknown kind.
+    const std::string title = section.title().empty() ? section.name() : section.title();
+    throw OdError::fromMessage(
+        w2dString(widenW2dText("The 3D model \"" + title + "\" of the DWF package cannot be read: " + e.what())));
   }
   BStreamFileToolkit tk;
   registerHandlers(tk, this);
@@ -967,6 +981,8 @@ void DwfImporter::reportW3dReading(const BStreamFileToolkit& tk, TK_Status statu
     std::string why;
     if (stop && stop->damaged)
       why = "its W3D stream is damaged: " + stop->what + " (" + where + ")";
+    else if (stop && stop->limit)
+      why = "its W3D stream is over a limit of this program: " + stop->what + " (" + where + ")";
     else if (!stored.empty())
       why = "this 3D model " + stored + " (" + stop->form + " at byte " + std::to_string(stop->offset) + ")";
     else if (stop)
@@ -983,6 +999,9 @@ void DwfImporter::reportW3dReading(const BStreamFileToolkit& tk, TK_Status statu
   if (stop && stop->damaged)
     add("the rest of its W3D stream from byte " + std::to_string(stop->offset) + " on, which is damaged (" +
         stop->what + ", W3D opcode " + stop->opcode + ")");
+  else if (stop && stop->limit)
+    add("the rest of its W3D stream from byte " + std::to_string(stop->offset) +
+        " on, which is over a limit of this program (" + stop->what + ", W3D opcode " + stop->opcode + ")");
   else if (!stored.empty())
     add("the rest of its W3D stream from byte " + std::to_string(stop->offset) + " on, as it " + stored + " (" +
         stop->form + ")");

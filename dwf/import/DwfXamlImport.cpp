@@ -55,6 +55,8 @@ OdUInt32 DwfImporter::readXamlResources(DWFToolkit::DWFPackageReader& reader, DW
   suppressMetadata = false;
   for (DWFToolkit::DWFResource* resource : section.findResourcesByRole(role)) {
     WT_XAML_File file;
+    resourceRole = role;
+    resourceName = resource->href;
     std::unique_ptr<DWFCore::DWFInputStream> extension;
     try {
       for (const auto& [type, target] : resource->relationships) {
@@ -95,6 +97,7 @@ OdUInt32 DwfImporter::readXamlResources(DWFToolkit::DWFPackageReader& reader, DW
       // reading; the page says so, as a W2D stream read in part does.
       if (!measure) reportUnreadResource(resource->href, e.what());
     }
+    resourceRole.clear(), resourceName.clear();
   }
   return 0;
 }

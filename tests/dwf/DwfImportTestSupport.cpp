@@ -140,8 +140,11 @@ std::string xpsPackage(const std::string& fixedPage) {
        {"Page.fpage", fixedPage}});
 }
 
-std::string dwfPackage(const std::vector<std::string>& pages, double widthInches, double heightInches,
-                       const std::string& extraEntryName, const std::string& extraEntry) {
+namespace {
+
+// Each page a list of resources; the first of a page is its "graphics.w2d".
+std::string packageOf(const std::vector<std::vector<PageResource>>& pages, double widthInches, double heightInches,
+                      const std::string& extraEntryName, const std::string& extraEntry) {
   std::vector<std::pair<std::string, std::string>> entries;
   std::ostringstream manifest;
   manifest << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dwf:Manifest xmlns:dwf=\"DWF-Manifest:6.0\" "
@@ -151,8 +154,7 @@ std::string dwfPackage(const std::vector<std::string>& pages, double widthInches
     manifest << "<dwf:Section type=\"com.autodesk.dwf.ePlot\" name=\"" << folder << "\" title=\"Sheet " << (i + 1)
              << "\" version=\"1.2\" objectId=\"" << folder << "\">"
              << "<dwf:Toc><dwf:Resource role=\"descriptor\" mime=\"text/xml\" href=\"" << folder
-             << "/descriptor.xml\"/><dwf:Resource role=\"2d streaming graphics\" mime=\"application/x-w2d\" href=\""
-             << folder << "/graphics.w2d\"/></dwf:Toc></dwf:Section>";
+             << "/descriptor.xml\"/>";
     std::ostringstream descriptor;
     descriptor << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ePlot:Page xmlns:ePlot=\"DWF-ePlot:1.2\" "
                   "version=\"1.2\" name=\""
@@ -162,12 +164,35 @@ std::string dwfPackage(const std::vector<std::string>& pages, double widthInches
                << "<ePlot:Properties><ePlot:Property name=\"Layout Name\" value=\"Sheet " << (i + 1)
                << "\" category=\"AutoCAD Drawing\"/></ePlot:Properties></ePlot:Page>";
     entries.push_back({folder + "/descriptor.xml", descriptor.str()});
-    entries.push_back({folder + "/graphics.w2d", pages[i]});
+    for (size_t k = 0; k < pages[i].size(); ++k) {
+      const PageResource& resource = pages[i][k];
+      const bool image = resource.role == "raster overlay";
+      const std::string href =
+          folder + (k ? "/resource" + std::to_string(k) + (image ? ".png" : ".w2d") : std::string("/graphics.w2d"));
+      manifest << (image ? "<dwf:ImageResource" : "<dwf:Resource") << " role=\"" << resource.role << "\" mime=\""
+               << (image ? "image/png" : "application/x-w2d") << "\" href=\"" << href << "\"" << resource.attributes
+               << "/>";
+      entries.push_back({href, resource.bytes});
+    }
+    manifest << "</dwf:Toc></dwf:Section>";
   }
   manifest << "</dwf:Sections></dwf:Manifest>";
   entries.insert(entries.begin(), {"manifest.xml", manifest.str()});
   if (!extraEntryName.empty()) entries.push_back({extraEntryName, extraEntry});
   return "(DWF V06.00)" + storedZip(entries);
+}
+
+}  // namespace
+
+std::string dwfPackage(const std::vector<std::string>& pages, double widthInches, double heightInches,
+                       const std::string& extraEntryName, const std::string& extraEntry) {
+  std::vector<std::vector<PageResource>> resources;
+  for (const std::string& page : pages) resources.push_back({{"2d streaming graphics", page}});
+  return packageOf(resources, widthInches, heightInches, extraEntryName, extraEntry);
+}
+
+std::string dwfPageOfResources(const std::vector<PageResource>& resources) {
+  return packageOf({resources}, 11.0, 8.5, std::string(), std::string());
 }
 
 void DwfImportFixture::SetUp() {

@@ -32,6 +32,16 @@ std::string xpsPackage(const std::string& fixedPage);
 std::string dwfPackage(const std::vector<std::string>& pages, double widthInches = 11.0, double heightInches = 8.5,
                        const std::string& extraEntryName = std::string(),
                        const std::string& extraEntry = std::string());
+// A resource of a page: its role, its bytes and more attributes of its manifest entry (as
+// ` extents="0 0 1 1"`). A raster overlay is an image resource (a PNG); the others are W2D streams.
+struct PageResource {
+  std::string role;
+  std::string bytes;
+  std::string attributes = std::string();
+};
+// A package of one ePlot page ("page1", 11 by 8.5 inches) of these resources: the first is
+// "page1/graphics.w2d", the next "page1/resource1.w2d" (".png" for an image) and so on.
+std::string dwfPageOfResources(const std::vector<PageResource>& resources);
 
 struct ImportOptions {
   int layoutNumber = -1;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -692,6 +693,47 @@ TEST(DwfXamlReaderTest, HostilePagesAreRefusedOrBounded) {
     }
   }
   EXPECT_GT(read, 0u);
+}
+
+// An arc's turn is an angle, taken as its remainder: one of 1e308 degrees draws as the arc of that
+// remainder. An arc whose centre the numbers cannot give (radii whose squares overflow, ends too
+// far apart) is drawn as its chord, as one of no radius is.
+TEST(DwfXamlReaderTest, ArcsOfAnyStoredNumbersAreDrawnFromFiniteSteps) {
+  auto remainder = [](double turn) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17g", std::fmod(turn, 360.0));
+    return std::string(text);
+  };
+  struct Case {
+    const char* what;
+    std::string data;
+    std::string sameAs;
+    bool curved;
+  };
+  const std::vector<Case> cases = {
+      {"a turn of 1e308 degrees", "M 0,0 A 10,10 1e308 0 1 10,0", "M 0,0 A 10,10 " + remainder(1e308) + " 0 1 10,0",
+       true},
+      {"a turn of -1e308 degrees", "M 0,0 A 10,5 -1e308 1 0 10,0", "M 0,0 A 10,5 " + remainder(-1e308) + " 1 0 10,0",
+       true},
+      {"radii whose squares overflow", "M 0,0 A 1e200,1e200 0 0 1 100,50", "M 0,0 L 100,50", false},
+      {"ends whose distance overflows", "M -1.7e308,0 A 10,10 0 0 1 1.7e308,0", "M -1.7e308,0 L 1.7e308,0", false},
+  };
+  auto logical = [](const std::string& data) {
+    const ReadPage page = readPage(fixedPage("<Path Data=\"" + data + "\" Stroke=\"#FF000000\"/>"));
+    std::vector<WT_Logical_Point> points;
+    for (size_t i = 0; i < page.objects.size(); ++i)
+      if (page.types[i] == WT_Type::Polyline)
+        points.insert(points.end(), pointsAt(page, i).points(), pointsAt(page, i).points() + pointsAt(page, i).count());
+    return points;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<WT_Logical_Point> points = logical(c.data);
+    EXPECT_EQ(points, logical(c.sameAs));
+    if (c.curved) {
+      EXPECT_GT(points.size(), 2u);
+    }
+  }
 }
 
 // An XPS package of fixed pages with the parts given, each page part under Documents/1/Pages/.

@@ -167,6 +167,37 @@ TEST(DwfConverterOpenTest, UnreadableDwfFailsTheFile) {
   EXPECT_NE(message.find("DWF package cannot be read"), std::string::npos) << message;
 }
 
+// A DWG or DXF drawing named like a DWF file (renamed, or published so) is said to be one.
+TEST(DwfConverterOpenTest, ADrawingOfAnotherKindNamedLikeADwfFileSaysWhatItIs) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* kind;
+  };
+  const std::vector<Case> cases = {
+      {"plan.dwf", "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n", "a DXF drawing"},
+      {"plan.dwfx", "AC1015" + std::string(200, '\0'), "a DWG drawing"},
+      {"plan.w2d", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22), "a binary DXF drawing"},
+  };
+  CIMGOpenDwg converter;
+  converter.startKit();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = "/tmp/rastova-dwf-kind-" + std::to_string(getpid()) + "-" + c.name;
+    std::ofstream(path, std::ios::binary) << c.bytes;
+    std::string message;
+    try {
+      converter.openDrawing(path);
+    } catch (const OdError& error) {
+      message = dwftest::narrow(error.fullDescription());
+    }
+    std::remove(path.c_str());
+    EXPECT_NE(message.find(std::string("The file is not a DWF, DWFx or W2D file: it is ") + c.kind), std::string::npos)
+        << message;
+  }
+  converter.stopKit();
+}
+
 std::vector<uint8_t> bytesOf(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
 // The entry of that name in a stored archive claims to inflate to `size` bytes (its local and
@@ -182,8 +213,9 @@ std::string claimingSize(std::string zip, const std::string& name, std::int64_t 
 }
 
 // What of a package is past its limits is said: a DWFx page too large to read is named in a
-// warning after the log line (as a DWF package's page fails its file with "ZIP entry too large"),
-// and a package of too many sections fails with that reason on its line.
+// warning after the log line and fails the file, the package drawing nothing (as a DWF package's
+// page fails its file with "ZIP entry too large"), and a package of too many sections fails with
+// that reason on its line.
 TEST(DwfPackageLimitsTest, WhatIsPastThePackagesLimitsIsSaid) {
   apptest::ScratchFolder folder;
   const std::string settings = folder / "page.qcf";
@@ -202,12 +234,16 @@ TEST(DwfPackageLimitsTest, WhatIsPastThePackagesLimitsIsSaid) {
     const char* file;
     std::string bytes;
     int status;
-    std::string says;  // on the standard output
+    std::string says;  // on the standard output or error
   };
   const std::vector<Case> cases = {
-      {"big.dwfx", claimingSize(dwfx, "Page.fpage", std::int64_t(300) << 20), 0,
+      // Its one page unread, the package draws nothing: it fails, the warning naming the page.
+      {"big.dwfx", claimingSize(dwfx, "Page.fpage", std::int64_t(300) << 20), 1,
        "of the DWF file is drawn without its graphics resource \"Page.fpage\", which cannot be read: ZIP entry too "
        "large: Page.fpage: Some input data left unread"},
+      {"big.dwfx", claimingSize(dwfx, "Page.fpage", std::int64_t(300) << 20), 1,
+       "The DWF package draws nothing: its graphics resource \"Page.fpage\" cannot be read: ZIP entry too large: "
+       "Page.fpage"},
       {"many.dwf", "(DWF V06.00)" + dwftest::storedZip({{"manifest.xml", manyManifest}}), 1,
        "Warning: The DWF package cannot be read: package has too many sections: Some input data left unread"},
   };
@@ -216,7 +252,7 @@ TEST(DwfPackageLimitsTest, WhatIsPastThePackagesLimitsIsSaid) {
     apptest::writeFile(folder / c.file, c.bytes);
     const apptest::JobResult job = apptest::convertFile(folder / c.file, folder.path(), settings);
     EXPECT_EQ(job.status, c.status) << job.out << job.err;
-    EXPECT_NE(job.out.find(c.says), std::string::npos) << job.out << job.err;
+    EXPECT_NE((job.out + job.err).find(c.says), std::string::npos) << job.out << job.err;
   }
 }
 

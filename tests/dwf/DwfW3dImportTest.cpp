@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -378,6 +379,8 @@ TEST(W3dStreamTest, StopsSayWhatWasNotRead) {
     std::string stop;  // empty: the stream did not stop
     bool damaged;
     std::map<std::string, size_t> leftOut;
+    // Stopped at a limit of the reader, which is no damage.
+    bool limit = false;
   };
   std::string bomb(4 << 20, ' ');
   auto s = [](const W3d& body) { return stream(body); };
@@ -482,9 +485,10 @@ TEST(W3dStreamTest, StopsSayWhatWasNotRead) {
        s(W3d().op('L').i32(0x7FFFFFFF)),
        TK_Error,
        "",
-       "a count out of range in polylines",
-       true,
-       {}},
+       "a count of 2147483647, more than the 4194304 this reader takes in polylines",
+       false,
+       {},
+       true},
       {"a negative count", s(W3d().op('L').i32(-5)), TK_Error, "", "a count out of range in polylines", true, {}},
       {"2^31 points in a shell",
        s(W3d(plain).i32(std::int64_t(1) << 31)),
@@ -505,9 +509,10 @@ TEST(W3dStreamTest, StopsSayWhatWasNotRead) {
        W3d().raw(";; W3D V11.55 \n").raw("Z" + zlibDeflate(bomb)).bytes(),
        TK_Error,
        "",
-       "deflated data that inflates beyond its limit",
-       true,
-       {}},
+       "deflated data that inflate to more than 1048576 bytes, the most this reader takes",
+       false,
+       {},
+       true},
       {"damaged deflated data",
        W3d().raw(";; W3D V11.55 \nZ\x78\x9c\xff\xff\xff\xff").bytes(),
        TK_Error,
@@ -595,6 +600,7 @@ TEST(W3dStreamTest, StopsSayWhatWasNotRead) {
     EXPECT_EQ(p.stopped, !c.stop.empty());
     EXPECT_EQ(p.stop.what, c.stop);
     EXPECT_EQ(p.stop.damaged, c.damaged);
+    EXPECT_EQ(p.stop.limit, c.limit);
     EXPECT_EQ(p.leftOut, c.leftOut);
   }
 }
@@ -853,6 +859,29 @@ TEST_F(W3dImportTest, ShellFacesAreKeptOrTriangulated) {
   }
 }
 
+// Stored floats outside the range of what they become are taken within it before a cast: face
+// colours that are no number or past 0 to 1, a text font turned 1e30 degrees.
+TEST_F(W3dImportTest, StoredNumbersPastTheirRangeAreTakenWithinItBeforeTheirCasts) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<float> square = {0, 0, 0, 10, 0, 0, 10, 10, 0, 0, 10, 0};
+  const W3d body = W3d()
+                       .open("S")
+                       .shell({square, {3, 0, 1, 2, 3, 0, 2, 3}, 0, false, false, {{nan, 0.5f, 3}, {1e30f, -1e30f, 0}}})
+                       .op('F')
+                       .u8(0x11)
+                       .u8(0x11)
+                       .name("Arial")
+                       .f(1e30f)
+                       .op('T')
+                       .fs({1, 1, 0})
+                       .i32(2)
+                       .raw("ab")
+                       .close();
+  ASSERT_EQ(importModel(body), 0u);
+  EXPECT_EQ(entitiesIn<OdDbPolyFaceMesh>("S").size(), 1u);
+  EXPECT_EQ(entitiesByBlock()["S"].size(), 2u) << ::testing::PrintToString(entitiesByBlock()["S"]);
+}
+
 // Each geometry opcode, alone in a segment, gives the entities it stands for, where it says.
 TEST_F(W3dImportTest, GeometryKindsDrawWhatTheirOpcodesSay) {
   struct Case {
@@ -907,6 +936,22 @@ TEST_F(W3dImportTest, GeometryKindsDrawWhatTheirOpcodesSay) {
        {"AcDbEllipse"},
        {0, 0, 0},
        {2, 1, 0}},
+      // Its angles are fractions of a turn: the whole turns before the start go, the sweep stays.
+      {"an elliptical arc a million turns on",
+       W3d().op('e').fs({0, 0, 0, 2, 0, 0, 0, 1, 0, 1e6f, 1e6f + 0.25f}),
+       {"AcDbEllipse"},
+       {0, 0, 0},
+       {2, 1, 0}},
+      {"an elliptical arc of 1e30 turns is the whole ellipse",
+       W3d().op('e').fs({0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 1e30f}),
+       {"AcDbEllipse"},
+       {-2, -1, 0},
+       {2, 1, 0}},
+      {"an elliptical arc of angles that are no numbers is left out",
+       W3d().op('e').fs({0, 0, 0, 2, 0, 0, 0, 1, 0, 0, std::numeric_limits<float>::quiet_NaN()}),
+       {},
+       {},
+       {}},
       {"a rational NURBS curve with its knots",
        W3d().op('N').u8(1 | 2).u8(1).i32(3).fs({0, 0, 0, 4, 0, 0, 4, 2, 0}).fs({1, 1, 1}).fs({0, 0, 0.5f, 1, 1}),
        {"AcDbSpline"},
@@ -1179,6 +1224,9 @@ TEST_F(W3dImportTest, ModelsThatCannotBeDrawnFailWithWhatTheyUse) {
        stream(W3d().open("A").op('S').u8(0x12).u8(0).i32(2).raw("ab").close()),
        model + "this 3D model uses only shells stored in a compressed form, which are not read"},
       {"a count past the limit", stream(W3d().open("A").op('L').i32(0x7FFFFFFF)),
+       model + "its W3D stream is over a limit of this program: a count of 2147483647, more than the 4194304 this "
+               "reader takes in polylines (W3D opcode 0x4C at byte 25)"},
+      {"a negative count", stream(W3d().open("A").op('L').i32(-5)),
        model + "its W3D stream is damaged: a count out of range in polylines (W3D opcode 0x4C at byte 25)"},
       {"segments nested without end", stream(deep), "W3D segments nested too deeply"},
       {"a stream cut inside an opcode", W3d().raw(";; W3D V11.55 \n").open("A").line({0, 0, 0, 1}).bytes(),

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +18,7 @@
 #include "compat/dwf/WT_File.h"
 #include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/tables/OdDbLinetypeTableRecord.h"
 #include "entities/curves/OdDbEllipse.h"
 #include "platform/gdiplus/GpImage.h"
 #include "runtime/rx/OdRxObjectImpl.h"
@@ -34,11 +39,13 @@ using dwftest::u16;
 struct Memory {
   std::string bytes;
   size_t at = 0;
+  // The most one read hands over, as a stream that delivers in pieces does.
+  size_t piece = SIZE_MAX;
 };
 
 WT_Result readMemory(WT_File& file, int desired, int& bytesRead, void* buffer) {
   auto* memory = static_cast<Memory*>(file.stream_user_data());
-  const size_t n = std::min(size_t(desired), memory->bytes.size() - memory->at);
+  const size_t n = std::min({size_t(desired), memory->bytes.size() - memory->at, memory->piece});
   std::memcpy(buffer, memory->bytes.data() + memory->at, n);
   memory->at += n;
   bytesRead = int(n);
@@ -110,8 +117,8 @@ struct Reading {
   WT_Stop stop;
 };
 
-Reading readW2d(const std::string& opcodes, bool withEnd = true) {
-  Memory memory{"(W2D V06.00)" + opcodes + (withEnd ? "(EndOfDWF)" : "")};
+Reading readW2d(const std::string& opcodes, bool withEnd = true, size_t piece = SIZE_MAX) {
+  Memory memory{"(W2D V06.00)" + opcodes + (withEnd ? "(EndOfDWF)" : ""), 0, piece};
   Reading reading;
   WT_File file;
   file.set_file_mode(WT_File::File_Read);
@@ -169,7 +176,7 @@ TEST(W2dOpcodeFormsTest, EveryFormOfAnOpcodeGivesTheSameObject) {
   const std::string three = std::string(kThreeWords);
   const std::vector<std::pair<int, int>> two = {{10, 20}, {300, 40}};
   const std::string gouraud3 = " 10,20#ff0000 300,40#00ff00 50,600#0000ff";
-  // A Gouraud point's colour has red first, alpha last (a colour opcode's value has blue first).
+  // A Gouraud point's colour has red first, alpha last, as a colour opcode's value has.
   const std::string colours =
       std::string("\xFF\0\0\xFF", 4) + std::string("\0\xFF\0\xFF", 4) + std::string("\0\0\xFF\xFF", 4);
   auto withColours = [&](const std::string& pointBytes, size_t each) {
@@ -239,7 +246,8 @@ TEST(W2dOpcodeFormsTest, EveryFormOfAnOpcodeGivesTheSameObject) {
       {"filled ellipse, ASCII", "F E 500,600 200,100 ", {"filled ellipse 500,600 radii 200,100 from 0 to 0 tilt 0"}},
       {"colour, ASCII index", "C 3 ", {"colour #808000 index 3"}},
       {"colour, binary index", "c\x03", {"colour #808000 index 3"}},
-      {"colour, binary value", "\x03" + i32(0xFF112233), {"colour #112233"}},
+      // Red, green, blue, alpha.
+      {"colour, binary value", "\x03\x11\x22\x33\xFF", {"colour #112233"}},
       {"colour, extended ASCII", "(Color 17,34,51,255)", {"colour #112233"}},
       // A node number in full, as a step from the last, and as the next one.
       {"object nodes",
@@ -368,6 +376,128 @@ TEST(W2dOpcodeFormsTest, StreamsThatCannotBeReadOnStopWhereAndSayWhy) {
   }
 }
 
+// A zlib stream of stored blocks, whose size is known to the byte: a two-byte header, five bytes
+// for each block of at most 65535, the data and a four-byte check.
+std::string storedZlib(const std::string& data) {
+  std::string out = "\x78\x01";
+  size_t at = 0;
+  do {
+    const size_t n = std::min<size_t>(65535, data.size() - at);
+    out += char(at + n == data.size() ? 1 : 0);
+    out += u16(unsigned(n)) + u16(~unsigned(n) & 0xFFFF);
+    out.append(data, at, n);
+    at += n;
+  } while (at < data.size());
+  const uLong check = adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.data()), uInt(data.size()));
+  for (int shift = 24; shift >= 0; shift -= 8) out += char((check >> shift) & 0xFF);
+  return out;
+}
+
+// A compressed part of exactly `size` bytes of compressed data holding lines of 32-bit steps
+// (blanks after them make up the size), then a line after it; the objects the reader must give.
+std::pair<std::string, std::vector<std::string>> compressedLines(size_t size) {
+  const std::string line = std::string(1, 'l') + i32(1) + i32(1) + i32(1) + i32(1);
+  for (size_t blocks = 1; 6 + 5 * blocks < size; ++blocks) {
+    const size_t data = size - 6 - 5 * blocks;
+    if ((data + 65534) / 65535 != blocks) continue;
+    std::string text;
+    std::vector<std::string> objects;
+    for (size_t i = 0; i < data / line.size(); ++i) {
+      text += line;
+      const std::string a = std::to_string(2 * i + 1), b = std::to_string(2 * i + 2);
+      objects.push_back("polyline " + a + "," + a + " " + b + "," + b);
+    }
+    text.append(data - text.size(), ' ');
+    objects.push_back("polyline 1,2 3,4");
+    return {"{" + i32(0) + u16(0x0011) + storedZlib(text) + "}L 1,2 3,4 ", objects};
+  }
+  return {};
+}
+
+// A compressed part is read whole whatever its size: ending just before, at and just after the
+// end of the first 64 KiB the reader takes of the stream, of 64 KiB and one byte more, and over
+// many chunks, the stream handed over whole or in pieces of any size.
+TEST(W2dOpcodeFormsTest, CompressedPartsAreReadWholeWhateverTheirSize) {
+  // The compressed data start after the header (12 bytes) and the opcode's brace, size and id (7).
+  const size_t toFirstEnd = 65536 - 19;
+  struct Case {
+    size_t size;
+    size_t piece;
+  };
+  const std::vector<Case> cases = {{toFirstEnd - 1, SIZE_MAX}, {toFirstEnd, SIZE_MAX}, {toFirstEnd + 1, SIZE_MAX},
+                                   {65536, SIZE_MAX},          {65537, SIZE_MAX},      {65537, 1},
+                                   {5 * 65536 + 7, SIZE_MAX},  {5 * 65536 + 7, 4093}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("compressed data of " + std::to_string(c.size) + " bytes, read " +
+                 (c.piece == SIZE_MAX ? std::string("whole") : "in pieces of " + std::to_string(c.piece)));
+    const auto [opcodes, objects] = compressedLines(c.size);
+    // The brace, size and id before the data; the closing brace and the line after them.
+    ASSERT_EQ(opcodes.size() - 7 - std::string("}L 1,2 3,4 ").size(), c.size);
+    const Reading reading = readW2d(opcodes, true, c.piece);
+    EXPECT_FALSE(reading.stopped) << reading.stop.m_what << " at byte " << reading.stop.m_offset;
+    EXPECT_EQ(reading.objects.size(), objects.size());
+    EXPECT_TRUE(reading.objects == objects);
+  }
+  // The publisher's page of 5,317 lines in one compressed part of 65,756 bytes.
+  const std::string shared = std::string(RASTOVA_TESTDATA_DIR) + "/../repro/w2d_zlib_part_over64k.w2d";
+  std::ifstream file(shared, std::ios::binary);
+  if (!file) GTEST_SKIP() << "the shared reproducers are absent";
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(bytes.compare(0, 12, "(W2D V06.00)"), 0);
+  const Reading reading = readW2d(bytes.substr(12), false);
+  EXPECT_FALSE(reading.stopped) << reading.stop.m_what << " at byte " << reading.stop.m_offset;
+  EXPECT_EQ(reading.objects.size(), 5317u);
+}
+
+// Zlib data deflated against a preset dictionary, which a stream holding them does not hold.
+std::string zlibbedWithDictionary(const std::string& text, const std::string& dictionary) {
+  z_stream z{};
+  deflateInit(&z, 9);
+  deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(dictionary.data()), uInt(dictionary.size()));
+  std::string out(deflateBound(&z, uLong(text.size())) + 16, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = uInt(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(&out[0]);
+  z.avail_out = uInt(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+// Why a stream stops says what happened: a count past the limit of one object names that limit,
+// all its points present or not; compressed data that need a preset dictionary say so.
+TEST(W2dOpcodeFormsTest, AStreamPastALimitOrInAFormNotReadSaysSo) {
+  std::string points;
+  for (int i = 0; i < 4194305; ++i) points += "0,0 ";
+  const std::string overLimit =
+      "W2D object of 4194305 points, more than the 4194304 points this reader takes for one object";
+  const std::string withDictionary = zlibbedWithDictionary("L 0,0 1,1 L 0,0 1,1 ", "L 0,0 1,1 ");
+  struct Case {
+    const char* what;
+    std::string opcodes;
+    std::string words;
+  };
+  const std::vector<Case> cases = {
+      {"a polyline of 4,194,305 points, all there", "P 4194305 " + points, overLimit},
+      {"Gouraud triangles of as many", "G 4194305 0,0 0,0,0,255 ", overLimit},
+      {"contours of as many points together", "K 2 4194304 1 ", overLimit},
+      {"contours of a count past any", "K 2 4194304 9223372036854775807 ",
+       "W2D object of 9223372036854775807 points, more than the 4194304 points this reader takes for one object"},
+      {"a text of 2^30 characters", "x" + i32(0) + i32(0) + "{" + i32(1 << 30),
+       "W2D object of 1073741824 characters, more than the 4194304 characters this reader takes for one object"},
+      {"a compressed part that needs a preset dictionary", "{" + i32(0) + u16(0x0011) + withDictionary + "}",
+       "W2D compressed part needs a preset dictionary"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Reading reading = readW2d("L 1,1 2,2 " + c.opcodes);
+    EXPECT_EQ(reading.objects, std::vector<std::string>{"polyline 1,1 2,2"});
+    ASSERT_TRUE(reading.stopped);
+    EXPECT_NE(reading.stop.m_what.find(c.words), std::string::npos) << reading.stop.m_what;
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The import: what it draws of such streams, and what it says it left out.
 
@@ -465,6 +595,166 @@ TEST_F(W2dOpcodeSetImportTest, APageEndedByAnUnknownOpcodeKeepsWhatCameBeforeAnd
                 std::to_string(int(eSomeInputDataLeftUnread))});
 }
 
+// A page's resource read in part is named in the warning with its role and why it stopped: the
+// markup whose compressed data need a preset dictionary (as the shared sheet's markup does).
+TEST_F(W2dOpcodeSetImportTest, AResourceReadInPartIsNamedWithWhyItStopped) {
+  std::vector<std::string> markups = {dwftest::w2dStream(
+      "{" + i32(0) + u16(0x0011) + zlibbedWithDictionary("L 0,0 1,1 L 0,0 1,1 ", "L 0,0 1,1 ") + "}")};
+  std::ifstream file(std::string(RASTOVA_TESTDATA_DIR) + "/../repro/markup_preset_dictionary.w2d", std::ios::binary);
+  if (file) markups.emplace_back((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  for (const std::string& markup : markups) {
+    SCOPED_TRACE(markups.front() == markup ? "a markup of our own" : "the shared sheet's markup");
+    TearDown();
+    SetUp();
+    ASSERT_EQ(importBytes(dwftest::dwfPageOfResources(
+                  {{"2d streaming graphics", dwftest::w2dStream("L 0,0 9,9 ")}, {"2d vector markup", markup}})),
+              0u);
+    ASSERT_EQ(m_host.warnings.size(), 1u);
+    const std::string& warning = m_host.warnings.front();
+    EXPECT_EQ(warning.rfind("The page \"Sheet 1\" of the DWF file is drawn without the rest of its 2d vector markup "
+                            "resource \"page1/resource1.w2d\" from byte 12 on, which cannot be read: W2D compressed "
+                            "part needs a preset dictionary (Adler-32 0x",
+                            0),
+              0u)
+        << warning;
+    EXPECT_NE(warning.find("), which the stream does not hold (W2D opcode 0x7B)"), std::string::npos) << warning;
+  }
+}
+
+// A package is read as what its manifest makes it, whatever its first bytes; one whose pages
+// cannot be read at all fails with the reason instead of giving a picture of bare paper.
+TEST_F(W2dOpcodeSetImportTest, APackageIsReadAsItsManifestSaysOrFailsSayingWhy) {
+  const std::string line = dwftest::w2dStream("L 0,0 10000,10000 ");
+  const std::string notW2d = "this is no W2D stream";
+  const std::string fixedPage =
+      "<FixedPage xmlns=\"http://schemas.microsoft.com/xps/2005/06\" Width=\"960\" Height=\"720\" "
+      "xml:lang=\"en-US\"><Path Data=\"M 96,96 L 480,384\" Stroke=\"#FF000000\"/></FixedPage>";
+  const std::string unread =
+      "The DWF package draws nothing: its graphics resource \"page1/graphics.w2d\" cannot be read: it is not a W2D "
+      "stream: it does not begin with a W2D header";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    size_t polylines;
+    size_t warnings;
+    std::string fails;  // empty: the import succeeds
+  };
+  std::vector<Case> cases = {
+      {"a DWF package without its header", dwftest::dwfPackage({line}).substr(12), 1, 0, ""},
+      {"a DWFx package behind a DWF package's header", "(DWF V06.00)" + dwftest::xpsPackage(fixedPage), 1, 0, ""},
+      {"a page of a stream that is no W2D", dwftest::dwfPackage({notW2d}), 0, 1, unread},
+      {"the same without the header", dwftest::dwfPackage({notW2d}).substr(12), 0, 1, unread},
+      {"one page of two that cannot be read", dwftest::dwfPackage({notW2d, line}), 1, 1, ""},
+  };
+  std::ifstream file(std::string(RASTOVA_TESTDATA_DIR) + "/../repro/dwf_tiny_without_header.dwf", std::ios::binary);
+  if (file)
+    cases.push_back({"the shared package of one line without its header",
+                     std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()), 1, 0, ""});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    std::string failure;
+    try {
+      EXPECT_EQ(importBytes(c.bytes), 0u);
+    } catch (const OdError& e) {
+      failure = dwftest::narrow(e.fullDescription());
+    }
+    if (c.fails.empty())
+      EXPECT_EQ(failure, "");
+    else
+      EXPECT_EQ(failure.rfind(c.fails, 0), 0u) << failure;
+    size_t polylines = 0;
+    for (const auto& [name, entities] : entitiesByBlock())
+      polylines += size_t(std::count(entities.begin(), entities.end(), "AcDbPolyline"));
+    EXPECT_EQ(polylines, c.polylines);
+    EXPECT_EQ(m_host.warnings.size(), c.warnings) << (m_host.warnings.empty() ? "" : m_host.warnings.front());
+  }
+}
+
+// A PNG picture of one red pixel.
+std::string onePixelPng() {
+  auto chunk = [](const std::string& type, const std::string& data) {
+    std::string out;
+    for (int shift = 24; shift >= 0; shift -= 8) out += char((data.size() >> shift) & 0xFF);
+    out += type + data;
+    const std::string both = type + data;
+    const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(both.data()), uInt(both.size()));
+    for (int shift = 24; shift >= 0; shift -= 8) out += char((crc >> shift) & 0xFF);
+    return out;
+  };
+  const std::string header = std::string("\0\0\0\1\0\0\0\1\x08\x02\0\0\0", 13);
+  return "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", zlibbed(std::string("\0\xFF\0\0", 4))) +
+         chunk("IEND", "");
+}
+
+// A raster overlay's place is stored numbers: one whose numbers are not finite is left out with a
+// warning naming it, and a size past 32 bits is taken within them; the page's lines are drawn.
+TEST_F(W2dOpcodeSetImportTest, ARasterOverlayPlacedByNumbersThatAreNotFiniteIsLeftOutAndNamed) {
+  struct Case {
+    const char* what;
+    std::string attributes;
+    size_t images;
+  };
+  const std::vector<Case> cases = {
+      {"extents of 1e300", " extents=\"0 0 1e300 1e300\"", 1},
+      {"extents that are no number", " extents=\"0 0 nan 1\"", 0},
+      {"a transform of an infinite scale", " transform=\"inf 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\"", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    ASSERT_EQ(importBytes(dwftest::dwfPageOfResources({{"2d streaming graphics", dwftest::w2dStream("L 0,0 9,9 ")},
+                                                       {"raster overlay", onePixelPng(), c.attributes}})),
+              0u);
+    size_t images = 0, polylines = 0;
+    for (const auto& [name, entities] : entitiesByBlock()) {
+      images += size_t(std::count(entities.begin(), entities.end(), "AcDbRasterImage"));
+      polylines += size_t(std::count(entities.begin(), entities.end(), "AcDbPolyline"));
+    }
+    EXPECT_EQ(images, c.images);
+    EXPECT_EQ(polylines, 1u);
+    const std::vector<std::string> warned =
+        c.images ? std::vector<std::string>{}
+                 : std::vector<std::string>{
+                       "The page \"Sheet 1\" of the DWF file is drawn without its graphics "
+                       "resource \"page1/resource1.png\", which cannot be read: its place on "
+                       "the page is not given by finite numbers " +
+                       std::to_string(int(eSomeInputDataLeftUnread))};
+    EXPECT_EQ(m_host.warnings, warned);
+  }
+}
+
+// A line pattern's length is its stored scale: one that is no finite length draws continuous
+// rather than making a linetype of dashes that are not finite.
+TEST_F(W2dOpcodeSetImportTest, ALinePatternOfAScaleThatGivesNoFiniteLengthDrawsContinuous) {
+  for (const char* scale : {"1", "1e400", "-1e400", "nan"}) {
+    SCOPED_TRACE(scale);
+    TearDown();
+    SetUp();
+    ASSERT_EQ(importBytes(dwftest::w2dStream(std::string("(LineStyle (LinePatternScale ") + scale +
+                                             "))(LinePattern Dashed)L 0,0 10000,10000 ")),
+              0u);
+    std::vector<std::pair<int, double>> dashes;
+    dbtest::forEachBlockEntity(m_db.get(), [&](const std::string&, const OdDbObjectPtr& object) {
+      OdDbEntityPtr entity = OdDbEntityPtr::cast(object.get());
+      if (entity.isNull()) return;
+      OdSmartPtr<OdDbLinetypeTableRecord> linetype =
+          OdSmartPtr<OdDbLinetypeTableRecord>::cast(entity->fetchLinetypeId().fetchObject().get());
+      ASSERT_FALSE(linetype.isNull());
+      dashes.emplace_back(linetype->numDashes(), linetype->patternLength());
+    });
+    ASSERT_EQ(dashes.size(), 1u);
+    if (std::string(scale) == "1") {
+      EXPECT_GT(dashes[0].first, 0);
+      EXPECT_TRUE(std::isfinite(dashes[0].second) && dashes[0].second > 0) << dashes[0].second;
+    } else {
+      EXPECT_EQ(dashes[0].first, 0) << dashes[0].second;
+    }
+  }
+}
+
 // Through the converter: the picture shows what came before the opcode, and the log line says
 // the rest of the page was not read.
 TEST(W2dOpcodeSetConversionTest, TheLogLineSaysTheRestOfThePageWasNotRead) {
@@ -477,7 +767,7 @@ TEST(W2dOpcodeSetConversionTest, TheLogLineSaysTheRestOfThePageWasNotRead) {
                      "BackMode :0\nOutPutPx :1\nOutPixWidth :400\nOutPixHeight :300\n"
                      "End OutputFormatSetPage\n");
   // Red lines, then an opcode of unknown size, then blue ones.
-  const std::string red = "\x03" + i32(0xFFFF0000), blue = "\x03" + i32(0xFF0000FF);
+  const std::string red = std::string("\x03\xFF\x00\x00\xFF", 5), blue = std::string("\x03\x00\x00\xFF\xFF", 5);
   const std::string body =
       "(LineWeight 60)" + red + "L 0,0 10000,10000 L 0,10000 10000,0 " + "\xF7" + blue + "L 0,5000 10000,5000 ";
   apptest::writeFile(folder / "page.w2d", dwftest::w2dStream(body));
@@ -517,7 +807,7 @@ TEST(W2dOpcodeSetConversionTest, FillsWhoseEdgesAreReorderedAtACrossingDraw) {
   EXPECT_TRUE(GpImage::load(folder / "page.png")) << job.out;
 }
 
-// A Gouraud corner stores its colour red first, a colour opcode blue first: the square of blue
+// A Gouraud corner stores its colour red first, as a colour opcode does: the square of blue
 // Gouraud triangles is as blue as the plain fill beside it (it was red).
 TEST(W2dOpcodeSetConversionTest, GouraudCornersAreTheColourOfAPlainFillOfTheirColour) {
   apptest::ScratchFolder folder;
@@ -546,6 +836,42 @@ TEST(W2dOpcodeSetConversionTest, GouraudCornersAreTheColourOfAPlainFillOfTheirCo
     SCOPED_TRACE(side ? "the Gouraud square" : "the plain square");
     EXPECT_GT(blue[side], 1000u);
     EXPECT_LT(other[side] * 20, blue[side]);
+  }
+}
+
+// The colour opcode's value is read red first: the bytes FF 7F 00 FF draw orange (255, 127, 0),
+// as a real sheet's preview shows them and as "(Color 255,127,0,255)" does, not azure.
+TEST(W2dOpcodeSetConversionTest, AColourValueIsReadRedFirst) {
+  apptest::ScratchFolder folder;
+  const std::string settings = folder / "page.qcf";
+  apptest::writeFile(settings,
+                     "Begin InPutPage\nDWF :1\nEnd InPutPage\n"
+                     "Begin OutputFormatSetPage\nOutputType :3\nBackColor :7\nOutPutPx :1\nOutPixWidth :400\n"
+                     "OutPixHeight :300\nEnd OutputFormatSetPage\n");
+  std::vector<std::pair<std::string, std::string>> pages = {
+      {"binary.w2d",
+       dwftest::w2dStream("(LineWeight 60)" + std::string("\x03\xFF\x7F\x00\xFF", 5) + "L 0,0 10000,10000 ")},
+      {"ascii.w2d", dwftest::w2dStream("(LineWeight 60)(Color 255,127,0,255)L 0,0 10000,10000 ")}};
+  std::ifstream file(std::string(RASTOVA_TESTDATA_DIR) + "/../repro/w2d_color_value_FF7F00FF.w2d", std::ios::binary);
+  if (file)
+    pages.emplace_back("shared.w2d",
+                       std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()));
+  for (const auto& [name, bytes] : pages) {
+    SCOPED_TRACE(name);
+    apptest::writeFile(folder / name, bytes);
+    const apptest::JobResult job = apptest::convertFile(folder / name, folder.path(), settings);
+    ASSERT_EQ(job.status, 0) << job.out << job.err;
+    std::unique_ptr<GpImage> image = GpImage::load(folder / (name.substr(0, name.size() - 4) + ".png"));
+    ASSERT_TRUE(image) << job.out;
+    size_t orange = 0, azure = 0;
+    for (int i = 0; i < image->width() * image->height(); ++i) {
+      const uint32_t rgb = image->premultipliedData()[size_t(i)] & 0xFFFFFF;
+      const int r = int(rgb >> 16), g = int((rgb >> 8) & 0xFF), b = int(rgb & 0xFF);
+      if (r > 200 && g > 90 && g < 160 && b < 60) ++orange;
+      if (b > 200 && g > 90 && g < 160 && r < 60) ++azure;
+    }
+    EXPECT_GT(orange, 20u);
+    EXPECT_EQ(azure, 0u);
   }
 }
 

@@ -239,12 +239,12 @@ with zipfile.ZipFile(path, 'a', zipfile.ZIP_DEFLATED) as z:
     z.writestr('model/model.w3d', stream)
 
 # gouraud_beside_plain.w2d: a plain blue square filled, and beside it a square of two Gouraud
-# triangles whose corners are blue (one a darker blue): the opcode stores a corner's colour red
-# first, where the colour opcode stores blue first. Points are 32-bit steps from the one before.
+# triangles whose corners are blue (one a darker blue): the Gouraud opcode stores a corner's colour
+# red first, as the colour opcode stores its value. Points are 32-bit steps from the one before.
 def step(x, y):
     return struct.pack('<ii', x, y)
 w2d = b'(W2D V06.00)'
-w2d += b'\x03' + bytes([255, 0, 0, 255])  # blue, green, red, alpha
+w2d += b'\x03' + bytes([0, 0, 255, 255])  # red, green, blue, alpha
 w2d += b'F' + b'y' + bytes([4]) + step(0, 0) + step(1000, 0) + step(0, 1000) + step(-1000, 0)
 blue, darker = bytes([0, 0, 255, 255]), bytes([0, 0, 160, 255])  # red, green, blue, alpha
 w2d += b'g' + bytes([3]) + step(2000, -1000) + blue + step(1000, 0) + blue + step(-1000, 1000) + blue
