@@ -4,8 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +15,6 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
-#include <thread>
 #include <tuple>
 
 #include "app/AppText.h"
