@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <iterator>
 #include <fstream>
@@ -352,8 +353,12 @@ TEST_F(BatchDriverTest, WorkersConvertWithConversionsOfTheConvertersKind) {
 // the batch is joined, each drawing it did not reach fails with a line, and the count line comes.
 TEST_F(BatchDriverTest, AWorkerThatThrowsEndsTheBatchWithItsCountLine) {
   constexpr int kDrawings = 12;
-  for (int i = 1; i <= kDrawings; ++i)
-    touch("in/" + std::string(i < 10 ? "0" : "") + std::to_string(i) + (i == 4 ? "breaks" : "ok") + ".dwg");
+  const auto nameOf = [](int i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%02d%s.dwg", i, i == 4 ? "breaks" : "ok");
+    return std::string(name);
+  };
+  for (int i = 1; i <= kDrawings; ++i) touch("in/" + nameOf(i));
   m_settings.ConverFolder = m_folder / "in";
   m_settings.BatchWorkers = 4;
   const auto threads = [] {
@@ -369,7 +374,7 @@ TEST_F(BatchDriverTest, AWorkerThatThrowsEndsTheBatchWithItsCountLine) {
   const std::string log = m_log.str();
   const std::string in = m_folder / "in/";
   for (int i = 1; i <= kDrawings; ++i) {
-    const std::string name = (i < 10 ? "0" : "") + std::to_string(i) + (i == 4 ? "breaks" : "ok") + ".dwg";
+    const std::string name = nameOf(i);
     const std::string line = "] Convert file " + in + name;
     EXPECT_NE(log.find(line), std::string::npos) << name << "\n" << log;
     EXPECT_EQ(log.find(line), log.rfind(line)) << name;

@@ -87,7 +87,9 @@ TEST(BatchScheduler, EveryJobIsConvertedAndCommittedOnce) {
     scheduler.run(
         [&](std::size_t job, int worker) {
           EXPECT_LT(worker, c.workers);
-          if (worker == 0) EXPECT_EQ(std::this_thread::get_id(), caller);
+          if (worker == 0) {
+            EXPECT_EQ(std::this_thread::get_id(), caller);
+          }
           {
             const std::lock_guard<std::mutex> guard(record.mutex);
             taken.push_back(job);
@@ -101,7 +103,9 @@ TEST(BatchScheduler, EveryJobIsConvertedAndCommittedOnce) {
     EXPECT_LE(record.mostBusy.load(), c.workers);
     EXPECT_EQ(scheduler.workersRunning(), c.workers);
     EXPECT_EQ(scheduler.commitThreadsRunning(), c.commitThreads);
-    if (c.workers == 1) EXPECT_EQ(taken, order);
+    if (c.workers == 1) {
+      EXPECT_EQ(taken, order);
+    }
   }
 }
 
@@ -205,7 +209,9 @@ TEST(BatchScheduler, AnExceptionEndsTheBatchWithEveryThreadJoined) {
     int converted = 0;
     for (std::size_t job = 0; job < kJobs; ++job) {
       converted += record.converted[job];
-      if (job != thrower.load()) EXPECT_EQ(record.committed[job], record.converted[job]) << job;
+      if (job != thrower.load()) {
+        EXPECT_EQ(record.committed[job], record.converted[job]) << job;
+      }
     }
     EXPECT_LT(converted, static_cast<int>(kJobs));
   }
