@@ -2,7 +2,9 @@
 # the fuzz harnesses in one clang configuration with the sanitizers, runs every test and runs each
 # harness a few hundred times; `make run` builds the converter and converts the bundled drawing
 # samples/house.dxf into build/run/house.png. `make ci` is what CI runs: the format check of every
-# C++ file, g++ -O3 over what changed since the last warning-free GCC build, then `make test`. `make test-gcc` runs the tests built by g++ instead.
+# C++ file, g++ -O3 over the compiles that read what changed since the last warning-free GCC build,
+# the dangling-pointer search's own test, then `make test`, then clang-tidy and the dangling-pointer
+# search over the sources the change touches. `make test-gcc` runs the tests built by g++ instead.
 JOBS ?= $(shell nproc)
 BUILD ?= build/asan
 RELEASE ?= build/release
@@ -65,7 +67,7 @@ fuzz-smoke: deps $(FUZZ)/build.ninja
 # library they would slow every test, and a smoke run needs no guidance.
 $(CI_BUILD)/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B $(CI_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRASTOVA_SANITIZE=ON \
-	  -DRASTOVA_FUZZ=ON -DRASTOVA_FUZZ_EVERYWHERE=OFF -DRASTOVA_WERROR=$(WERROR)
+	  -DRASTOVA_FUZZ=ON -DRASTOVA_FUZZ_EVERYWHERE=OFF -DRASTOVA_WERROR=$(WERROR) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
 test: deps $(CI_BUILD)/build.ninja
 	cmake --build $(CI_BUILD) -j $(JOBS)
@@ -73,12 +75,17 @@ test: deps $(CI_BUILD)/build.ninja
 	cmake --build $(CI_BUILD) -j $(JOBS) --target $(FUZZ_HARNESSES)
 	fuzz/smoke-fuzzers $(CI_BUILD) 300
 
-# The GCC pass compiles at -O3 what changed since the last whole GCC build found free of warnings
-# (.ci/gcc-warnings-base): the clang build below does not see GCC's warnings.
+# The GCC pass compiles at -O3 every compile that reads a file changed since the last whole GCC
+# build found free of warnings (.ci/gcc-warnings-base): the clang build below does not see GCC's
+# warnings. The dangling-pointer search is tested before anything trusts it to find nothing; tidy
+# reads the compile commands and the record of what each compile read of the clang build, so it
+# comes after it.
 ci: deps
 	scripts/check-format
 	scripts/check-gcc-warnings --jobs $(JOBS)
+	tools/dangling --self-test
 	$(MAKE) test
+	tools/tidy --build $(CI_BUILD) --jobs $(JOBS) --changed
 
 clean:
 	rm -rf build

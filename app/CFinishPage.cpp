@@ -4,8 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,10 +15,10 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
-#include <thread>
 #include <tuple>
 
 #include "app/AppText.h"
+#include "app/BatchScheduler.h"
 #include "app/CIMGOpenDwg.h"
 #include "app/ConversionLimits.h"
 #include "app/ExHostAppServices.h"
@@ -555,142 +553,103 @@ void CFinishPage::convertOnWorkers(const std::vector<std::pair<std::string, std:
     worker->conversion->prepareMetafileDc();
     pool.push_back(std::move(worker));
   }
-
-  std::mutex mutex;
-  std::condition_variable changed;
-  // The commits: each finished drawing's pictures are flushed and renamed here, and its lines
-  // said, while its worker converts the next drawing.
-  std::deque<std::pair<std::size_t, DrawingRun>> waiting;
-  const std::size_t mostWaiting = kWaitingCommitsPerWorker * std::max<std::size_t>(pool.size(), 1);
-  bool noMore = false;
-  auto commitWork = [&] {
-    std::unique_lock<std::mutex> lock(mutex);
-    for (;;) {
-      changed.wait(lock, [&] { return noMore || !waiting.empty(); });
-      if (waiting.empty()) return;
-      std::pair<std::size_t, DrawingRun> next = std::move(waiting.front());
-      waiting.pop_front();
-      changed.notify_all();
-      lock.unlock();
-      DrawingReport drawing;
-      try {
-        drawing = describe(next.second);
-      } catch (const std::exception& error) {
-        // Out of memory while saying what it did: the drawing fails, the batch goes on.
-        drawing = DrawingReport();
-        drawing.failed = 1;
-        drawing.log = "Convert file " + next.second.drawingPath + " failed!\n";
-        drawing.errors = next.second.drawingPath + ": " + error.what() + "\n";
-      }
-      // Drawings on several workers finish out of list order: their place leads their lines.
-      if (!pool.empty()) {
-        drawing.place = next.first + 1;
-        drawing.listed = jobs.size();
-      }
-      report(drawing);
-      lock.lock();
+  const bool several = !pool.empty();
+  // What the drawings in flight left until their commit; whether each drawing's lines were said.
+  std::mutex runsMutex;
+  std::map<std::size_t, DrawingRun> runs;
+  std::vector<char> reported(jobs.size(), 0);
+  auto convert = [&](std::size_t index, int worker) {
+    DrawingConversion& conversion =
+        several ? *pool[static_cast<std::size_t>(worker)]->conversion : m_settings.conversion();
+    DrawingRun run;
+    {
+      // Counted busy, so that a picture's encoder takes only the cores no drawing holds.
+      const BusyCore core;
+      run = runDrawing(conversion, jobs[index].first, jobs[index].second);
+    }
+    // Alone, or where the password prompt runs: memory ran out while others were in flight, or a
+    // worker met a protected drawing.
+    const bool again = run.outOfMemory || run.needsPromptThread;
+    const std::lock_guard<std::mutex> guard(runsMutex);
+    runs[index] = std::move(run);
+    return again ? BatchScheduler::Next::kAgainAlone : BatchScheduler::Next::kCommit;
+  };
+  auto place = [&](DrawingReport& drawing, std::size_t index) {
+    // Drawings on several workers finish out of list order: their place leads their lines.
+    if (several) {
+      drawing.place = index + 1;
+      drawing.listed = jobs.size();
     }
   };
-  auto submit = [&](std::unique_lock<std::mutex>& lock, std::size_t index, DrawingRun run) {
-    changed.wait(lock, [&] { return waiting.size() < mostWaiting; });
-    waiting.emplace_back(index, std::move(run));
-    changed.notify_all();
-  };
-  std::vector<std::thread> committers;
-  const int commitThreads = std::clamp(static_cast<int>(pool.size()), 1, kMostCommitThreads);
-  for (int i = 0; i < commitThreads; ++i) committers.emplace_back(commitWork);
-  struct JoinCommitters {
-    std::mutex& mutex;
-    std::condition_variable& changed;
-    bool& noMore;
-    std::vector<std::thread>& threads;
-    ~JoinCommitters() {
-      {
-        const std::lock_guard<std::mutex> guard(mutex);
-        noMore = true;
-      }
-      changed.notify_all();
-      for (std::thread& thread : threads) thread.join();
-    }
-  } joinCommitters{mutex, changed, noMore, committers};
-
-  if (pool.empty()) {
-    for (std::size_t index = 0; index < jobs.size(); ++index) {
-      DrawingRun run = runDrawing(m_settings.conversion(), jobs[index].first, jobs[index].second);
-      // A memory limit holds the whole process while a drawing converts: nothing else may
-      // allocate beside it, so its commit comes before the next drawing.
-      if (m_settings.MemoryLimitMB > 0) {
-        report(describe(run));
-        continue;
-      }
-      std::unique_lock<std::mutex> lock(mutex);
-      submit(lock, index, std::move(run));
-    }
-    return;
-  }
-
-  const std::vector<std::string> drawings = [&] {
-    std::vector<std::string> paths;
-    paths.reserve(jobs.size());
-    for (const auto& job : jobs) paths.push_back(job.first);
-    return paths;
-  }();
-  const std::vector<std::size_t> schedule = batchSchedule(drawings);
-  std::size_t next = 0;
-  int busy = 0;
-  // Drawings to convert again on this thread: alone (memory ran out while others were in flight),
-  // or where the password prompt runs.
-  std::deque<std::size_t> again;
-  // Set while such a drawing converts.
-  bool paused = false;
-  auto work = [&](DrawingConversion& conversion) {
-    std::unique_lock<std::mutex> lock(mutex);
-    for (;;) {
-      changed.wait(lock, [&] { return !paused || next >= jobs.size(); });
-      if (next >= jobs.size()) return;
-      const std::size_t index = schedule[next++];
-      ++busy;
-      lock.unlock();
-      DrawingRun run;
-      {
-        // Counted busy, so that a picture's encoder takes only the cores no drawing holds.
-        const BusyCore core;
-        run = runDrawing(conversion, jobs[index].first, jobs[index].second);
-      }
-      lock.lock();
-      --busy;
-      if (run.outOfMemory || run.needsPromptThread) {
-        again.push_back(index);
-        changed.notify_all();
-      } else {
-        submit(lock, index, std::move(run));
+  auto commit = [&](std::size_t index) {
+    DrawingRun run;
+    {
+      const std::lock_guard<std::mutex> guard(runsMutex);
+      const auto found = runs.find(index);
+      if (found != runs.end()) {
+        run = std::move(found->second);
+        runs.erase(found);
       }
     }
+    DrawingReport drawing;
+    try {
+      drawing = describe(run);
+    } catch (const std::exception& error) {
+      // Out of memory while saying what it did: the drawing fails, the batch goes on.
+      drawing = DrawingReport();
+      drawing.failed = 1;
+      drawing.log = "Convert file " + run.drawingPath + " failed!\n";
+      drawing.errors = run.drawingPath + ": " + error.what() + "\n";
+    }
+    place(drawing, index);
+    // Counted as the report begins: a report cut short still counts its drawing once.
+    reported[index] = 1;
+    report(drawing);
   };
   // The engine locks its shared structures while more than one thread uses it.
   struct RunningThreads {
     RunningThreads() { runningThreadsCounter().increment(); }
     ~RunningThreads() { runningThreadsCounter().decrement(); }
-  } running;
-  std::vector<std::thread> threads;
-  for (const auto& worker : pool) threads.emplace_back(work, std::ref(*worker->conversion));
+  };
+  std::optional<RunningThreads> running;
+  if (several) running.emplace();
+  // A memory limit holds the whole process while a drawing converts: nothing else may allocate
+  // beside it, so its commit comes before the next drawing.
+  const int commitThreads =
+      m_settings.MemoryLimitMB > 0 ? 0 : std::clamp(static_cast<int>(pool.size()), 1, kMostCommitThreads);
+  std::string stopped;
   {
-    std::unique_lock<std::mutex> lock(mutex);
-    for (;;) {
-      changed.wait(lock, [&] { return !again.empty() || (next >= jobs.size() && busy == 0); });
-      if (again.empty()) break;
-      const std::size_t index = again.front();
-      again.pop_front();
-      paused = true;
-      changed.wait(lock, [&] { return busy == 0; });
-      lock.unlock();
-      DrawingRun run = runDrawing(*pool[0]->conversion, jobs[index].first, jobs[index].second);
-      lock.lock();
-      paused = false;
-      submit(lock, index, std::move(run));
+    BatchScheduler scheduler(jobs.size(), several ? workers : 1, commitThreads, kWaitingCommitsPerWorker);
+    if (several) {
+      std::vector<std::string> drawings;
+      drawings.reserve(jobs.size());
+      for (const auto& job : jobs) drawings.push_back(job.first);
+      scheduler.setOrder(batchSchedule(drawings));
+    }
+    try {
+      scheduler.run(convert, commit);
+    } catch (const std::exception& error) {
+      stopped = error.what();
+    } catch (...) {
+      stopped = "an unknown error";
     }
   }
-  for (std::thread& thread : threads) thread.join();
+  if (stopped.empty()) return;
+  // The drawings the batch did not reach fail, so that the counts hold every listed drawing.
+  m_errors << "The batch stopped: " << escapedText(stopped) << '\n';
+  for (std::size_t index = 0; index < jobs.size(); ++index) {
+    if (reported[index]) continue;
+    DrawingReport drawing;
+    drawing.failed = 1;
+    drawing.log = "Convert file " + escapedText(jobs[index].first) + " failed!\n";
+    drawing.errors = escapedText(jobs[index].first) + ": not converted: the batch stopped\n";
+    place(drawing, index);
+    try {
+      report(drawing);
+    } catch (...) {
+      // Counted already; a log that cannot be written says nothing more.
+    }
+  }
 }
 
 BatchOutcome CFinishPage::runBatchSilently() {

@@ -7,8 +7,6 @@
 
 namespace {
 
-CRastovaApp* g_currentApp = nullptr;
-
 CRastovaApp::WizardRunner& wizardRunner() {
   static CRastovaApp::WizardRunner runner;
   return runner;
@@ -93,13 +91,9 @@ CommandLineJob readCommandTokens(const std::vector<std::string>& tokens) {
   return job;
 }
 
-CRastovaApp::CRastovaApp() : m_messages(&std::cout), m_errors(&std::cerr) { g_currentApp = this; }
+CRastovaApp::CRastovaApp() : m_messages(&std::cout), m_errors(&std::cerr) {}
 
-CRastovaApp::~CRastovaApp() {
-  if (g_currentApp == this) g_currentApp = nullptr;
-}
-
-CRastovaApp* currentApp() { return g_currentApp; }
+CRastovaApp::~CRastovaApp() = default;
 
 void CRastovaApp::setOutputStreams(std::ostream& messages, std::ostream& errors) {
   m_messages = &messages;

@@ -81,9 +81,6 @@ class CRastovaApp {
   std::ostream* m_errors;
 };
 
-// The application object in being, or null.
-CRastovaApp* currentApp();
-
 // Installs the wizard as the application's wizard runner; defined by the wizard library, which the
 // program links and the application library does not.
 void installWizard();

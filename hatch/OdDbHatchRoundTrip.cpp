@@ -329,8 +329,7 @@ bool OdDbHatchImpl::readRoundTripXData(const OdResBuf* chain, OdDbEntity* blockR
       m_seedPoints.append(OdGeFlatPoint(x, y));
     }
     dropEvaluationCaches();
-    if (OdDbBlockReference* reference = static_cast<OdDbBlockReference*>(
-            blockReference ? OdDbBlockReferencePtr::cast(blockReference).get() : nullptr)) {
+    if (const OdDbBlockReferencePtr reference = OdDbBlockReferencePtr::cast(blockReference)) {
       const OdGeMatrix3d xform = reference->blockTransform();
       if (!xform.isEqualTo(OdGeMatrix3d())) transformHatchData(xform);
     }

@@ -145,7 +145,7 @@ namespace {
 
 void placeAll(OdRxObjectPtrArray& entities, size_t from, const OdGeMatrix3d& matrix) {
   for (size_t i = from; i < entities.size(); ++i)
-    if (OdDbEntity* entity = OdSmartPtr<OdDbEntity>::cast(entities[static_cast<unsigned>(i)]).get())
+    if (const OdSmartPtr<OdDbEntity> entity = OdSmartPtr<OdDbEntity>::cast(entities[static_cast<unsigned>(i)]))
       entity->applyTransform(matrix);
 }
 
@@ -220,7 +220,7 @@ OdResult OdModelerGeometryNRImpl::subentityToEntity(OdInt32 kind, OdInt32 index,
     if (entity.isNull()) return eInvalidInput;
     OdGeMatrix3d placement;
     if (bodyTransform(placement) && placement != OdGeMatrix3d())
-      if (OdDbEntity* made = OdSmartPtr<OdDbEntity>::cast(entity).get()) made->applyTransform(placement);
+      if (const OdSmartPtr<OdDbEntity> made = OdSmartPtr<OdDbEntity>::cast(entity)) made->applyTransform(placement);
     return eOk;
   });
   if (result != eOk) entity = OdRxObjectPtr();

@@ -77,12 +77,12 @@ OdGeCircArc3d* arcOf(const OdDbArc& arc) {
 // The curve entity's pieces in the store; false when the entity gives none (an empty polyline),
 // which is then passed over.
 bool convertCurve(const OdRxObject* object, CurveStore& store, OdGePoint3d& start, OdGePoint3d& end) {
-  const OdDbCurve* curve = OdSmartPtr<OdDbCurve>::cast(object).get();
+  const OdSmartPtr<OdDbCurve> curve = OdSmartPtr<OdDbCurve>::cast(object);
   if (!curve) return false;
   const bool polyline = !OdSmartPtr<OdDb2dPolyline>::cast(object).isNull() ||
                         !OdSmartPtr<OdDb3dPolyline>::cast(object).isNull() ||
                         !OdSmartPtr<OdDbPolyline>::cast(object).isNull();
-  if (const OdDbLine* line = OdSmartPtr<OdDbLine>::cast(object).get()) {
+  if (const OdSmartPtr<OdDbLine> line = OdSmartPtr<OdDbLine>::cast(object)) {
     start = line->fetchStartPoint();
     end = line->fetchEndPoint();
   } else if (polyline) {
@@ -91,7 +91,7 @@ bool convertCurve(const OdRxObject* object, CurveStore& store, OdGePoint3d& star
   } else {
     curveEnds(*curve, start, end);
   }
-  if (const OdDb2dPolyline* polyline = OdSmartPtr<OdDb2dPolyline>::cast(object).get()) {
+  if (const OdSmartPtr<OdDb2dPolyline> polyline = OdSmartPtr<OdDb2dPolyline>::cast(object)) {
     OdRxObjectPtrArray pieces;
     if (polyline->explodeToList(pieces) != eOk || pieces.isEmpty()) return false;
     // Each segment runs on from the last; one that ends where it should start is turned round.
@@ -99,11 +99,11 @@ bool convertCurve(const OdRxObject* object, CurveStore& store, OdGePoint3d& star
     for (const OdRxObjectPtr& piece : pieces) {
       std::unique_ptr<OdGeCurve3d> made;
       OdGePoint3d from, to;
-      if (const OdDbLine* line = OdSmartPtr<OdDbLine>::cast(piece).get()) {
+      if (const OdSmartPtr<OdDbLine> line = OdSmartPtr<OdDbLine>::cast(piece)) {
         from = line->fetchStartPoint();
         to = line->fetchEndPoint();
         made.reset(new OdGeLineSeg3d(from, to));
-      } else if (const OdDbArc* arc = OdSmartPtr<OdDbArc>::cast(piece).get()) {
+      } else if (const OdSmartPtr<OdDbArc> arc = OdSmartPtr<OdDbArc>::cast(piece)) {
         curveEnds(*arc, from, to);
         made.reset(arcOf(*arc));
       } else {
@@ -118,15 +118,15 @@ bool convertCurve(const OdRxObject* object, CurveStore& store, OdGePoint3d& star
     }
     return true;
   }
-  if (const OdDb3dPolyline* polyline = OdSmartPtr<OdDb3dPolyline>::cast(object).get()) {
+  if (const OdSmartPtr<OdDb3dPolyline> polyline = OdSmartPtr<OdDb3dPolyline>::cast(object)) {
     OdRxObjectPtrArray pieces;
     if (polyline->explodeToList(pieces) != eOk || pieces.isEmpty()) return false;
     for (const OdRxObjectPtr& piece : pieces)
-      if (const OdDbLine* line = OdSmartPtr<OdDbLine>::cast(piece).get())
+      if (const OdSmartPtr<OdDbLine> line = OdSmartPtr<OdDbLine>::cast(piece))
         store.append(new OdGeLineSeg3d(line->fetchStartPoint(), line->fetchEndPoint()));
     return true;
   }
-  if (const OdDbPolyline* polyline = OdSmartPtr<OdDbPolyline>::cast(object).get()) {
+  if (const OdSmartPtr<OdDbPolyline> polyline = OdSmartPtr<OdDbPolyline>::cast(object)) {
     const OdUInt32 count = polyline->fetchVertexCount();
     if (count == 0) return false;
     for (OdUInt32 k = 0; k < count; ++k) {
@@ -143,7 +143,7 @@ bool convertCurve(const OdRxObject* object, CurveStore& store, OdGePoint3d& star
     }
     return true;
   }
-  if (const OdDbSpline* spline = OdSmartPtr<OdDbSpline>::cast(object).get()) {
+  if (const OdSmartPtr<OdDbSpline> spline = OdSmartPtr<OdDbSpline>::cast(object)) {
     int degree = 0;
     bool rational = false, closed = false, periodic = false;
     OdGePoint3dArray points;
@@ -153,7 +153,7 @@ bool convertCurve(const OdRxObject* object, CurveStore& store, OdGePoint3d& star
     store.append(new OdGeNurbCurve3d(degree, OdGeKnotSequence(knots, 1e-9), points, weights, periodic));
     return true;
   }
-  if (const OdDbEllipse* ellipse = OdSmartPtr<OdDbEllipse>::cast(object).get()) {
+  if (const OdSmartPtr<OdDbEllipse> ellipse = OdSmartPtr<OdDbEllipse>::cast(object)) {
     const OdGeVector3d major = ellipse->fetchMajorAxisScaled(), minor = ellipse->fetchMinorAxisScaled();
     double from = 0.0, to = 0.0;
     ellipse->fetchStartParam(from);
@@ -161,15 +161,15 @@ bool convertCurve(const OdRxObject* object, CurveStore& store, OdGePoint3d& star
     store.append(new OdGeEllipArc3d(ellipse->fetchCenter(), major, minor, major.length(), minor.length(), from, to));
     return true;
   }
-  if (const OdDbCircle* circle = OdSmartPtr<OdDbCircle>::cast(object).get()) {
+  if (const OdSmartPtr<OdDbCircle> circle = OdSmartPtr<OdDbCircle>::cast(object)) {
     store.append(new OdGeCircArc3d(circle->fetchCenter(), circle->fetchNormal(), circle->fetchRadius()));
     return true;
   }
-  if (const OdDbLine* line = OdSmartPtr<OdDbLine>::cast(object).get()) {
+  if (const OdSmartPtr<OdDbLine> line = OdSmartPtr<OdDbLine>::cast(object)) {
     store.append(new OdGeLineSeg3d(line->fetchStartPoint(), line->fetchEndPoint()));
     return true;
   }
-  if (const OdDbArc* arc = OdSmartPtr<OdDbArc>::cast(object).get()) {
+  if (const OdSmartPtr<OdDbArc> arc = OdSmartPtr<OdDbArc>::cast(object)) {
     store.append(arcOf(*arc));
     return true;
   }

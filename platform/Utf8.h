@@ -6,13 +6,15 @@
 #include <string>
 #include <string_view>
 
-// Whether the units 0xDC80 to 0xDCFF of a lone surrogate carry a raw byte: decodeFileName puts a
-// byte that starts no UTF-8 sequence there, and a file name gives it back to the system unchanged.
-enum class Utf8LoneSurrogates { kReplace, kFileNameBytes };
+// How a lone surrogate is written: as the three bytes of its unit (only the text-file reader
+// replaces them, as it reads), or, for the units 0xDC80 to 0xDCFF, as the raw byte they carry:
+// decodeFileName puts a byte that starts no UTF-8 sequence there, and a file name gives it back to
+// the system unchanged.
+enum class Utf8LoneSurrogates { kThreeBytes, kFileNameBytes };
 
 // The code point's bytes; one beyond U+10FFFF is written as U+FFFD.
 void appendUtf8(std::string& out, char32_t codePoint);
 
 // The units' bytes, a surrogate pair as one code point of four bytes.
-void appendUtf8(std::string& out, std::u16string_view units, Utf8LoneSurrogates lone = Utf8LoneSurrogates::kReplace);
-std::string utf8Of(std::u16string_view units, Utf8LoneSurrogates lone = Utf8LoneSurrogates::kReplace);
+void appendUtf8(std::string& out, std::u16string_view units, Utf8LoneSurrogates lone = Utf8LoneSurrogates::kThreeBytes);
+std::string utf8Of(std::u16string_view units, Utf8LoneSurrogates lone = Utf8LoneSurrogates::kThreeBytes);

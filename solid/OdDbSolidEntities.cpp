@@ -670,7 +670,8 @@ void OdDb3dSolidImpl::upgradeAfterLoad(OdDbObject* object, int format, int versi
   if (!reader.hasContainer()) return;
   object->upgradeToWrite();
   // The six items in their order; anything else leaves the reference alone.
-  const OdResBuf* item = reader.chain().get();
+  const OdResBufPtr chain = reader.chain();
+  const OdResBuf* item = chain.get();
   auto take = [&item](int code) {
     const OdResBuf* at = item;
     if (at && at->typeCode() != code) at = nullptr;

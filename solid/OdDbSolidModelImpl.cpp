@@ -38,7 +38,8 @@ bool walksReferencesOnly(const OdDbFiler* filer) {
 // The bytes a body keeps as read, when it is one that keeps them.
 const OdDummyModelerGeometry* storedBody(const OdModelerGeometry* model) {
   if (!model) return nullptr;
-  return OdSmartPtr<OdDummyModelerGeometry>::cast(model).get();
+  // The caller holds the body.
+  return OdSmartPtr<OdDummyModelerGeometry>::cast(model).heldObject();
 }
 
 }  // namespace
@@ -486,7 +487,7 @@ OdDbDatabase* databaseOf(const OdGiCommonDraw* draw) {
   OdRxObject* drawn = context ? context->drawingDatabase() : nullptr;
   if (!drawn) return nullptr;
   // Another kind of database throws NotThatKindOfClass; the context keeps it alive.
-  return OdSmartPtr<OdDbDatabase>(drawn).get();
+  return OdSmartPtr<OdDbDatabase>(drawn).heldObject();
 }
 
 // The host settings of the drawing; their defaults without host services.
@@ -755,7 +756,7 @@ OdModelerGeometryPtr OdDbSolidModelImpl::workableModel() {
   if (!model.isNull() && !storedBody(model.get())) return model;
   // A body that keeps bytes becomes the modeler's own when it has any.
   if (!model.isNull()) {
-    if (auto* onDemand = OdSmartPtr<OdModelerGeometryOnDemand>::cast(model).get())
+    if (const OdSmartPtr<OdModelerGeometryOnDemand> onDemand = OdSmartPtr<OdModelerGeometryOnDemand>::cast(model))
       if (onDemand->storedLength() != 0) {
         OdModelerGeometryPtr real = onDemand->materialize();
         if (!real.isNull()) {
@@ -963,7 +964,7 @@ OdResult OdDbSolidModelImpl::edgeLengthSum(double& length) {
 OdModelerGeometryPtr OdDbSolidModelImpl::queryModel() {
   if (m_modelInStorage) takeModelFromStorage(nullptr);
   OdModelerGeometryPtr model = ensureModelerGeometry();
-  if (auto* onDemand = OdSmartPtr<OdModelerGeometryOnDemand>::cast(model).get())
+  if (const OdSmartPtr<OdModelerGeometryOnDemand> onDemand = OdSmartPtr<OdModelerGeometryOnDemand>::cast(model))
     if (onDemand->storedLength() != 0) {
       OdModelerGeometryPtr real = onDemand->materialize();
       if (!real.isNull()) {

@@ -42,7 +42,7 @@ class OdDbSolidModelImpl : public OdDbModelerGeometryImpl {
   // Replaces the body (the caches go in any case); 0.
   OdResult setModelerGeometry(OdModelerGeometry* model);
   // NOLINTNEXTLINE(rastova-dangling-temporary): the entity holds the body it hands out.
-  OdModelerGeometry* modelerGeometryObject() { return ensureModelerGeometry().get(); }
+  OdModelerGeometry* modelerGeometryObject() { return ensureModelerGeometry().heldObject(); }
   OdInt32 currentModificationCount() const { return m_modificationCount; }
   // 1 (wires); surfaces answer 16 and their isoline pair.
   virtual OdUInt32 drawFlags() const { return kModelDrawWires; }

@@ -65,9 +65,10 @@ class OdDwgSurfaceStream : public OdDwgStream {
 
 template <class T>
 T* asClass(OdDbEntity* entity) {
-  T* typed = OdSmartPtr<T>::cast(entity).get();
+  const OdSmartPtr<T> typed = OdSmartPtr<T>::cast(entity);
   if (!typed) throw OdError(eNotThatKindOfClass);
-  return typed;
+  // The caller holds the entity.
+  return typed.heldObject();
 }
 
 template <class T>
@@ -146,7 +147,7 @@ std::string xyz(const OdGePoint3d& p) { return fixed(p.x) + " " + fixed(p.y) + "
 std::vector<OdGePoint3d> polylinePoints(const OdDb3dPolyline* polyline, int vertexType) {
   std::vector<OdGePoint3d> points;
   for (const OdDbObjectPtr& object : OdDb3dPolylineImpl::getImpl(polyline)->openVertices()) {
-    const OdDb3dPolylineVertex* vertex = OdSmartPtr<OdDb3dPolylineVertex>::cast(object).get();
+    const OdSmartPtr<OdDb3dPolylineVertex> vertex = OdSmartPtr<OdDb3dPolylineVertex>::cast(object);
     if (vertex && vertex->vertexType() == vertexType) points.push_back(vertex->fetchPosition());
   }
   return points;
@@ -506,7 +507,7 @@ OdDbEntityPtr copyProfileEntity(const OdDbEntity* entity) {
     const OdDb2dPolyline* heavy = static_cast<const OdDb2dPolyline*>(entity);
     OdGePoint3dArray points;
     for (const OdDbObjectPtr& object : OdDb2dPolylineImpl::getImpl(heavy)->openVertices()) {
-      const OdDb2dVertex* vertex = OdSmartPtr<OdDb2dVertex>::cast(object).get();
+      const OdSmartPtr<OdDb2dVertex> vertex = OdSmartPtr<OdDb2dVertex>::cast(object);
       if (vertex && vertex->vertexType() == OdDb2dVertex::kControlVertex)
         points.push_back(heavy->vertexPositionInWorld(vertex));
     }
@@ -804,7 +805,7 @@ OdDbEntityPtr rebuildCurveFromSat(OdModelerGeometry* model, OdInt32 typeCode) {
   model->drawWithFlags(&draw, kModelDrawEdges, nullptr);
   if (collector.pieces.empty()) {
     // No modeler to draw it: the wire's edges as the model holds them.
-    const OdDummyModelerGeometry* stored = OdSmartPtr<OdDummyModelerGeometry>::cast(model).get();
+    const OdSmartPtr<OdDummyModelerGeometry> stored = OdSmartPtr<OdDummyModelerGeometry>::cast(model);
     wrWireArray wires;
     if (stored && stored->storedLength() != 0 && modelEdgeWires(stored->storedData(), true, wires)) {
       for (const wrWire& wire : wires)

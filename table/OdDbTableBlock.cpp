@@ -626,7 +626,7 @@ struct BlockBuild {
 
   // Raises rows and columns to what their cells ask for; true when anything changed.
   bool fit() {
-    OdDbTableContent* writable = self->tableContent().get();
+    const OdDbTableContentPtr writable = self->tableContent();
     bool changed = false;
     const int R = rows(), C = columns();
     for (int r = 0; r < R; ++r) {

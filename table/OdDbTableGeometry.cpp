@@ -73,7 +73,7 @@ OdResult OdDbTable::applyTransformDefault(const OdGeMatrix3d& xform) {
   self->m_normal = z / scale;
   if (std::fabs(scale - 1.0) <= kTolerance) return eOk;
 
-  OdDbTableContent* content = self->tableContent().get();
+  const OdDbTableContentPtr content = self->tableContent();
   static constexpr OdInt32 kMargins[] = {2, 1, 8, 4, 16, 32};
   auto scaleHeight = [&](int row, int column) {
     const double height = content->textHeight(row, column) * scale;

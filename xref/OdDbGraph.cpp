@@ -193,7 +193,8 @@ OdDbXrefGraphNode* addBlockNode(OdDbXrefGraph& graph, OdDbBlockTableRecord* reco
   node->setBlockName(record->recordName());
   node->setBlockRecordId(record->ownId());
   graph.appendNode(node.get());
-  return node.get();
+  // The graph keeps its nodes.
+  return node.heldObject();
 }
 
 }  // namespace

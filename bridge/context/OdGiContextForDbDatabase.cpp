@@ -265,5 +265,5 @@ void OdGiContextForDbDatabase::takeObjectIntoState(OdGsView* view) {
 }
 
 void OdGiContextForDbDatabase::refreshContextualColors(OdGiContextualColors* colors) {
-  if (OdGiContextualColorsImpl* impl = OdGiContextualColorsImplPtr::cast(colors).get()) impl->setDefaultsForMode();
+  if (const OdGiContextualColorsImplPtr impl = OdGiContextualColorsImplPtr::cast(colors)) impl->setDefaultsForMode();
 }

@@ -16,7 +16,7 @@ OdGiRasterImageLoaderForDbDatabase& OdGiRasterImageLoaderForDbDatabase::instance
 
 OdGiRasterImagePtr OdGiRasterImageLoaderForDbDatabase::loadImage(const OdString& fileName, OdRxObject* database,
                                                                  OdUInt32 searchHint) {
-  OdDbDatabase* db = OdSmartPtr<OdDbDatabase>::cast(database).get();
+  const OdSmartPtr<OdDbDatabase> db = OdSmartPtr<OdDbDatabase>::cast(database);
   OdString path = fileName;
   if (db && db->appServices()) path = db->appServices()->locateFile(fileName, db, static_cast<OdInt32>(searchHint));
   if (path.isEmpty()) return OdGiRasterImagePtr();

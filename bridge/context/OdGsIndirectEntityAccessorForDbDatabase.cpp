@@ -35,7 +35,8 @@ namespace {
 const OdRxClass* registeredClass(const OdChar* name) {
   OdSmartPtr<OdRxDictionary> classes = classDictionary();
   if (classes.isNull()) return nullptr;
-  return static_cast<const OdRxClass*>(classes->itemByKey(OdString(name)).get());
+  // The class dictionary keeps its classes.
+  return static_cast<const OdRxClass*>(classes->itemByKey(OdString(name)).heldObject());
 }
 
 const OdRxClass* kindClass(OdInt32 kind) {
@@ -255,14 +256,14 @@ OdRxObjectPtr OdGsIndirectEntityAccessorForDbDatabase::attachUnloadReactor(OdRxO
   OdDbDatabase* db = databaseOrThrow(database);
   OdRxObjectPtr held(reactor);
   if (held.isNull()) held = OdRxObjectImpl<OdGsXrefUnloadReactor, OdGsXrefUnloadReactor>::createObject(target);
-  OdDbDatabaseReactor* databaseReactor = OdSmartPtr<OdDbDatabaseReactor>::cast(held).get();
+  const OdSmartPtr<OdDbDatabaseReactor> databaseReactor = OdSmartPtr<OdDbDatabaseReactor>::cast(held);
   if (db && databaseReactor) db->addDatabaseReactor(databaseReactor);
   return held;
 }
 
 void OdGsIndirectEntityAccessorForDbDatabase::detachUnloadReactor(OdRxObject* database, OdRxObject* reactor) {
   OdDbDatabase* db = databaseOrThrow(database);
-  OdDbDatabaseReactor* databaseReactor = OdSmartPtr<OdDbDatabaseReactor>::cast(reactor).get();
+  const OdSmartPtr<OdDbDatabaseReactor> databaseReactor = OdSmartPtr<OdDbDatabaseReactor>::cast(reactor);
   if (db && databaseReactor) db->removeDatabaseReactor(databaseReactor);
 }
 

@@ -23,7 +23,8 @@ OdGsLayoutHelperIntCache* cacheOf(OdDbDatabase* database) {
   OdGsCache* node = database ? database->attachedGsNode() : nullptr;
   if (!node || !OdGsLayoutHelperIntCache::desc()) return nullptr;
   OdSmartPtr<OdGsLayoutHelperIntCache> cache = OdSmartPtr<OdGsLayoutHelperIntCache>::cast(node);
-  return cache.get();
+  // The database keeps the node attached to it.
+  return cache.heldObject();
 }
 
 }  // namespace
@@ -74,13 +75,15 @@ void OdGsLayoutHelperInt::bindDeviceAndLayout(OdGsDevice* device, const OdDbObje
 }
 
 OdGsBaseVectorizeDevice* OdGsLayoutHelperInt::viewDevice() const {
-  return m_device.isNull() ? nullptr : OdSmartPtr<OdGsBaseVectorizeDevice>::cast(m_device.get()).get();
+  // The helper keeps its device.
+  return m_device.isNull() ? nullptr : OdSmartPtr<OdGsBaseVectorizeDevice>::cast(m_device.get()).heldObject();
 }
 
 OdGiContextForDbDatabase* OdGsLayoutHelperInt::context() const {
   OdGsBaseVectorizeDevice* views = viewDevice();
   OdGiContext* giContext = views ? views->drawingContext() : nullptr;
-  return OdSmartPtr<OdGiContextForDbDatabase>::cast(giContext).get();
+  // The device keeps its context.
+  return OdSmartPtr<OdGiContextForDbDatabase>::cast(giContext).heldObject();
 }
 
 bool OdGsLayoutHelperInt::linkingEnabled() const {

@@ -244,7 +244,7 @@ void OdGsPaperLayoutHelperImpl::updateOverlay(OdDbLayout* layout, OdGsViewImpl* 
   // The overlay view covers the sheet as the overall view does: its camera and its place on the
   // device (a view made dependent is not given the device's rectangle when it is added).
   if ((m_overlayState || P) && !m_overlay.isNull() && m_core.indexOfView(m_overlay.get()) >= 0)
-    if (OdGsViewImpl* overlay = OdGsViewImplPtr::cast(m_overlay.get()).get()) overall->copyViewSettingsTo(*overlay);
+    if (const OdGsViewImplPtr overlay = OdGsViewImplPtr::cast(m_overlay.get())) overall->copyViewSettingsTo(*overlay);
 }
 
 void OdGsPaperLayoutHelperImpl::placeViewportViews(const OdGeMatrix3d& sheet) {

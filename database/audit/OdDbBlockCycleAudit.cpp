@@ -24,7 +24,7 @@ const OdRxClass* registeredClass(const OdChar* name) {
   OdSmartPtr<OdRxDictionary> classes = classDictionary();
   if (classes.isNull()) return nullptr;
   // The class dictionary holds class descriptors only, and keeps them alive.
-  return static_cast<const OdRxClass*>(classes->itemByKey(OdString(name)).get());
+  return static_cast<const OdRxClass*>(classes->itemByKey(OdString(name)).heldObject());
 }
 
 }  // namespace

@@ -50,7 +50,8 @@ class OdBagFiler : public OdDbCommonDxfFilerImpl {
   ~OdBagFiler() override = default;
 
  private:
-  OdResBuf* nextItem() const { return m_current.isNull() ? nullptr : m_current->next().get(); }
+  // The chain keeps its items.
+  OdResBuf* nextItem() const { return m_current.isNull() ? nullptr : m_current->next().heldObject(); }
   OdResBufPtr m_head;
   OdResBufPtr m_current;
   OdDbDatabase* m_database = nullptr;  // not held

@@ -32,7 +32,8 @@ const OdResBuf* findKey(const OdResBuf* brace, int groupCode, const OdResBuf** b
     OdResBufPtr value = key->next();
     if (key->int16Value() == groupCode) {
       if (before) *before = previous;
-      return key.get();
+      // The chain keeps its items.
+      return key.heldObject();
     }
     if (value.isNull()) return nullptr;
     previous = value.get();

@@ -285,7 +285,7 @@ OdResult OdDbGroup::readDxfFields(OdDbDxfFiler* filer) {
 }
 
 void OdDbGroup::attachToOwnerAfterCopy(OdDbIdMapPair&, OdDbObject* owner, OdDbIdMapping&) {
-  OdDbDictionary* dictionary = owner ? OdDbDictionaryPtr::cast(owner).get() : nullptr;
+  const OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(owner);
   if (!dictionary) throw OdError(eInvalidOwnerObject);
   requireWritable();
   detachPersistentReactor(recordedOwnerId());

@@ -282,9 +282,9 @@ OdResult odProxyFinishAfterLoad(OdDbObject* proxy, int format, int loadedVersion
     OdResBufPtr chain = proxy->xDataFor(OdString(OD_T("ACAD")));
     OdResBuf* before = nullptr;
     OdResBuf* marker = findRoundTrip(chain.get(), &before);
-    OdResBuf* number = marker ? marker->next().get() : nullptr;
-    OdResBuf* version = number ? number->next().get() : nullptr;
-    OdResBuf* flag = version ? version->next().get() : nullptr;
+    const OdResBufPtr number = marker ? marker->next() : OdResBufPtr();
+    const OdResBufPtr version = number.isNull() ? OdResBufPtr() : number->next();
+    const OdResBufPtr flag = version.isNull() ? OdResBufPtr() : version->next();
     if (flag && number->typeCode() == 1071 && version->typeCode() == 1071 && flag->typeCode() == 1070) {
       OdRxClass* real = OdProxyStuff::classOfNumber(databaseOf(proxy), number->int32Value());
       if (real) {

@@ -135,7 +135,8 @@ DwfEventReactor* reactorForDatabase(OdDbDatabase* database) {
   reactor->database = database;
   const std::lock_guard<std::mutex> lock(reactorsMutex());
   map[database] = reactor.get();
-  return reactor.get();
+  // The broadcaster keeps the reactor added to it.
+  return reactor.heldObject();
 }
 
 size_t dwfEventReactorCount() {

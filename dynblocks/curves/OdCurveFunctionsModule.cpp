@@ -32,7 +32,8 @@ template <class T>
 T* curveAs(const OdDbCurve* curve) {
   OdSmartPtr<T> typed = OdSmartPtr<T>::cast(curve);
   if (typed.isNull()) throw OdError_NotThatKindOfClass(curve ? curve->classDescriptor() : nullptr, T::desc());
-  return const_cast<T*>(typed.get());
+  // The caller holds the curve.
+  return const_cast<T*>(typed.heldObject());
 }
 
 // A new line with only its two points.

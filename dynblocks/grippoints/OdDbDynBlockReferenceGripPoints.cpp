@@ -104,7 +104,7 @@ bool gripIsOffered(const OdDbBlockGrip* grip) {
   if (isA<OdDbBlockVisibilityGrip>(grip) || isA<OdDbBlockLookupGrip>(grip)) return true;
   OdDbEvalGraphPtr graph = parameter->owningGraph();
   if (graph.isNull()) return false;
-  const OdDbBlock2PtParameter* twoPoint = OdSmartPtr<OdDbBlock2PtParameter>::cast(parameter.get()).get();
+  const OdSmartPtr<OdDbBlock2PtParameter> twoPoint = OdSmartPtr<OdDbBlock2PtParameter>::cast(parameter.get());
   const bool throughGrip = twoPoint && !isA<OdDbBlockFlipParameter>(parameter);
   OdArray<OdDbEvalEdgeInfo> edges;
   graph->edgesOutOf(parameter->nodeId(), edges);
@@ -314,7 +314,7 @@ void gripStatusChanged(OdDbGripDataRecord* record, OdDbIdStub*, int status) {
 OdResult flipGripPicked(OdDbGripDataRecord* record, OdDbIdStub*, int flags) {
   if ((flags & 1) != 0 || !record || !record->appData || record->appDataClass != OdDbSBAppData::desc()) return eOk;
   const OdDbSBAppData* data = static_cast<const OdDbSBAppData*>(record->appData);
-  OdDbBlockFlipGrip* grip = OdSmartPtr<OdDbBlockFlipGrip>::cast(data->grip.get()).get();
+  const OdSmartPtr<OdDbBlockFlipGrip> grip = OdSmartPtr<OdDbBlockFlipGrip>::cast(data->grip.get());
   if (!grip || !data->context) return eOk;
   OdDbBlockRepresentationContext* context = data->context.get();
   const OdResult result = inTransactionScope(databaseOf(data), [&] {
@@ -360,7 +360,7 @@ std::vector<std::vector<OdGePoint3d>> glyphOf(const OdDbSBAppData* data, const O
     for (OdGePoint3d& p : circle) p.z = z;
     return {circle};
   }
-  if (const OdDbBlockLinearGrip* linear = OdSmartPtr<OdDbBlockLinearGrip>::cast(grip).get()) {
+  if (const OdSmartPtr<OdDbBlockLinearGrip> linear = OdSmartPtr<OdDbBlockLinearGrip>::cast(grip)) {
     OdGeVector3d d;
     if (!scaledDirection(linear->orientation().transformBy(blockTransformOf(data)).transformBy(toEye), s, d))
       return {square};
@@ -371,7 +371,7 @@ std::vector<std::vector<OdGePoint3d>> glyphOf(const OdDbSBAppData* data, const O
   if (isA<OdDbBlockVisibilityGrip>(grip) || isA<OdDbBlockLookupGrip>(grip))
     return {{{x - s, y - s / 6, z}, {x - s, y + s / 6, z}, {x + s, y + s / 6, z}, {x + s, y - s / 6, z}},
             {{x - s, y - s / 2, z}, {x + s, y - s / 2, z}, {x, y - 2 * s, z}}};
-  if (const OdDbBlockFlipGrip* flip = OdSmartPtr<OdDbBlockFlipGrip>::cast(grip).get()) {
+  if (const OdSmartPtr<OdDbBlockFlipGrip> flip = OdSmartPtr<OdDbBlockFlipGrip>::cast(grip)) {
     OdGeVector3d u;
     OdGeVector3d orientation = flip->orientation();
     orientation.z = 0;

@@ -15,7 +15,8 @@ template <class T>
 inline T* entityAs(const OdDbEntity* entity) {
   OdSmartPtr<T> typed = OdSmartPtr<T>::cast(entity);
   if (typed.isNull()) throw OdError_NotThatKindOfClass(entity ? entity->classDescriptor() : nullptr, T::desc());
-  return const_cast<T*>(typed.get());
+  // The caller holds the entity.
+  return const_cast<T*>(typed.heldObject());
 }
 
 // Coordinates past the empty-extents marker cannot be told from no geometry at all, and a NaN or

@@ -37,7 +37,8 @@ template <class T, class P>
 T* castOrThrow(P* object) {
   OdSmartPtr<T> typed = OdSmartPtr<T>::cast(object);
   if (typed.isNull()) throw OdError_NotThatKindOfClass(object ? object->classDescriptor() : nullptr, T::desc());
-  return typed.get();
+  // The caller holds the object.
+  return typed.heldObject();
 }
 
 struct Session {

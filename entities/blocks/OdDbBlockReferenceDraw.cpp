@@ -49,7 +49,8 @@ class DrawDepthScope {
 OdDbDatabase* drawnDatabase(const OdGiCommonDraw* draw) {
   OdGiContext* context = draw ? draw->drawContext() : nullptr;
   if (!context) return nullptr;
-  return OdSmartPtr<OdDbDatabase>::cast(context->drawingDatabase()).get();
+  // The context keeps the database it draws.
+  return OdSmartPtr<OdDbDatabase>::cast(context->drawingDatabase()).heldObject();
 }
 
 // The record's "AcadAnnoPO" extended data holds 1 right after its application name.

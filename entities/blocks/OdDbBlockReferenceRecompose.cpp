@@ -200,7 +200,7 @@ bool OdDbBlockReferenceImpl::recomposeAnnotative(OdDbBlockReference* reference, 
 
     if (recomposed.isNull()) {
       OdRxObjectPtr copy = entity->cloneObject();
-      OdDbEntity* asEntity = copy.isNull() ? nullptr : OdDbEntityPtr::cast(copy.get()).get();
+      const OdDbEntityPtr asEntity = OdDbEntityPtr::cast(copy.get());
       if (!asEntity)
         throw OdError_NotThatKindOfClass(copy.isNull() ? nullptr : copy->classDescriptor(), OdDbEntity::desc());
       recomposed = asEntity;

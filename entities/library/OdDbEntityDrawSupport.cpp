@@ -13,7 +13,7 @@ OdDbDatabase* contextDatabase(const OdGiCommonDraw* draw) {
   // Throws for a database of another kind; the reference held here is dropped again, the
   // context keeps the database alive.
   OdSmartPtr<OdDbDatabase> db(drawn);
-  return db.get();
+  return db.heldObject();
 }
 
 OdDbDatabase* drawingDatabaseFor(const OdDbObject* entity, const OdGiCommonDraw* draw) {

@@ -27,7 +27,7 @@ OdRxClass* controllerClass() {
   if (!classes.isNull()) {
     OdRxObjectPtr found = classes->itemByKey(OdString(OD_T("OdDwgFileController")));
     // The dictionary keeps the class alive.
-    if (found.get() && found->supportsInterface(OdRxClass::desc())) return static_cast<OdRxClass*>(found.get());
+    if (found.get() && found->supportsInterface(OdRxClass::desc())) return static_cast<OdRxClass*>(found.heldObject());
   }
   return OdDbFilerController::desc();
 }

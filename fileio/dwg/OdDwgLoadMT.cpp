@@ -10,6 +10,7 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "database/core/OdDbDatabase.h"
@@ -442,11 +443,33 @@ bool OdDwgFileLoader::runThreadedPass() {
     OdObjLoadResolver::refuseLoadsOnThisThread(nullptr);
   };
   {
+    // A thread that cannot be made leaves its share to the others; the first exception of any
+    // thread is thrown here once every thread is joined.
+    std::mutex failedLock;
+    std::exception_ptr failed;
+    auto guarded = [&](Worker& worker) {
+      try {
+        run(worker);
+      } catch (...) {
+        const std::lock_guard<std::mutex> guard(failedLock);
+        if (!failed) failed = std::current_exception();
+      }
+    };
     std::vector<std::thread> pool;
     pool.reserve(threads - 1);
-    for (OdUInt32 t = 1; t < threads; ++t) pool.emplace_back([&, t] { run(*workers[t]); });
-    run(*workers[0]);
+    OdUInt32 made = 1;
+    for (; made < threads; ++made) {
+      try {
+        pool.emplace_back([&guarded, &workers, made] { guarded(*workers[made]); });
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+    // The pages the threads not made would have expanded.
+    for (OdUInt32 t = made; t < threads && m_mtContext->expandStripe; ++t) m_mtContext->expandStripe(t, threads);
+    guarded(*workers[0]);
     for (std::thread& thread : pool) thread.join();
+    if (failed) std::rethrow_exception(failed);
   }
   loadMode.reset();
   // The objects read wait on their stubs from now on.

@@ -1291,7 +1291,7 @@ OdRxClass* OdDbDxfLoader::standInClassOfKind(const OdString& className) {
     OdRxClassPtr cls =
         odDbNewStoredClass(className, OdString(row.dxfName), OdString(OD_T("ObjectDBX Classes")), 0, true);
     m_kindStandIns[key] = cls;
-    return cls.get();
+    return cls.heldObject();
   }
   return nullptr;
 }

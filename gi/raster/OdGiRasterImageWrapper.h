@@ -45,7 +45,8 @@ class OdGiRasterImageForwarder : public TBase {
   // The wrapped image's parameter face, or null.
   OdGiRasterImageParam* paramFace() const {
     OdSmartPtr<OdGiRasterImageParam> param = OdSmartPtr<OdGiRasterImageParam>::cast(m_image.get());
-    return param.get();
+    // The wrapper keeps the image.
+    return param.heldObject();
   }
   // A clone of the wrapped image.
   OdGiRasterImagePtr clonedImage() const;

@@ -24,9 +24,6 @@
 
 namespace {
 
-int g_candidates = 0;
-int g_recordedReferences = 0;
-
 OdSmartPtr<OdGiDrawable> drawableOf(const OdGsEntityNode& node, OdGsBaseVectorizer& v) {
   OdSmartPtr<OdGiDrawable> d = node.heldDrawable();
   if (d.isNull() && node.drawableId() && v.drawContext()) d = v.drawContext()->fetchDrawableForId(node.drawableId());
@@ -193,8 +190,9 @@ struct Candidate {
 class SelectedRoot : public OdGsDrawableWrapper {
  public:
   SelectedRoot(const OdGiDrawable* root, OdGsBaseVectorizer& v, OdGiSelectProc& select,
-               const std::vector<Candidate>& children, OdInt32 viewIndex)
-      : OdGsDrawableWrapper(root), m_v(v), m_select(select), m_children(children), m_viewIndex(viewIndex) {}
+               const std::vector<Candidate>& children, OdInt32 viewIndex, int& recordedReferences)
+      : OdGsDrawableWrapper(root), m_v(v), m_select(select), m_children(children), m_viewIndex(viewIndex),
+        m_recordedReferences(recordedReferences) {}
   bool produceWorldGeometryImpl(OdGiWorldDraw*) const override {
     struct Ends {
       OdGsBaseVectorizer& v;
@@ -211,7 +209,7 @@ class SelectedRoot : public OdGsDrawableWrapper {
         continue;
       }
       const Recorded kind = RecordedDrawable::select(child.node, child.drawable.get(), m_v, m_viewIndex);
-      if (kind == Recorded::kReference) ++g_recordedReferences;
+      if (kind == Recorded::kReference) ++m_recordedReferences;
       if (kind != Recorded::kNone) continue;
       m_v.drawNestedDrawable(child.drawable.get());
     }
@@ -223,18 +221,16 @@ class SelectedRoot : public OdGsDrawableWrapper {
   OdGiSelectProc& m_select;
   const std::vector<Candidate>& m_children;
   OdInt32 m_viewIndex;
+  int& m_recordedReferences;
 };
 
 }  // namespace
 
-int OdGsCacheSelection::lastCandidates() { return g_candidates; }
-
-void OdGsCacheSelection::selectNodes(OdGsBaseVectorizer& v, const OdGeFlatPoint* points, int count, OdInt32 mode,
-                                     SelectionReactor* reactor) {
+OdGsCacheSelection::Pass OdGsCacheSelection::selectNodes(OdGsBaseVectorizer& v, const OdGeFlatPoint* points, int count,
+                                                         OdInt32 mode, SelectionReactor* reactor) {
   OdGsViewImpl* view = v.view();
   if (!view || !points || count <= 0 || !reactor) throw OdError(eInvalidInput);
-  g_candidates = 0;
-  g_recordedReferences = 0;
+  Pass pass;
   v.startViewPass();
   const OdGeMatrix3d deviceToEye = view->eyeToDeviceTransform().inverse();
   std::vector<OdGeFlatPoint> eye;
@@ -289,7 +285,7 @@ void OdGsCacheSelection::selectNodes(OdGsBaseVectorizer& v, const OdGeFlatPoint*
       std::vector<OdSmartPtr<OdGiDrawable>> children;
       odGsCollectNestedDrawables(v.drawContext(), drawable.get(), children);
       for (const OdSmartPtr<OdGiDrawable>& child : children) candidates.push_back(Candidate{child, nullptr});
-      OdStaticRxObject<SelectedRoot> whole(drawable.get(), v, *select, candidates, viewIndex);
+      OdStaticRxObject<SelectedRoot> whole(drawable.get(), v, *select, candidates, viewIndex, pass.recordedReferences);
       v.drawNestedDrawable(&whole);
       continue;
     }
@@ -308,9 +304,10 @@ void OdGsCacheSelection::selectNodes(OdGsBaseVectorizer& v, const OdGeFlatPoint*
       OdSmartPtr<OdGiDrawable> d = drawableOf(*child, v);
       if (!d.isNull()) candidates.push_back(Candidate{d, child});
     }
-    g_candidates += int(candidates.size());
-    OdStaticRxObject<SelectedRoot> selected(drawable.get(), v, *select, candidates, viewIndex);
+    pass.candidates += int(candidates.size());
+    OdStaticRxObject<SelectedRoot> selected(drawable.get(), v, *select, candidates, viewIndex, pass.recordedReferences);
     v.drawNestedDrawable(&selected);
   }
   select->endOfDrawable(OdGiSelectProc::kEndOfSelection);
+  return pass;
 }

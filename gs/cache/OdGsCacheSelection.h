@@ -14,12 +14,16 @@ class OdGiSelectProc;
 
 class OdGsCacheSelection {
  public:
+  // What a pass asked: the children of the containers whose cached extents met the area, and how
+  // many of them were block references selected from their recordings.
+  struct Pass {
+    int candidates = 0;
+    int recordedReferences = 0;
+  };
   // One point picks a one-pixel window. The drawables the reactor is told of stand for the
   // children (OdGsDrawableWrapper::unwrapped gives the child). The selection modes are those of the selection stage.
   // Raises OdError 5 without a view, points or reactor. The vectorizer's routing and transforms
   // are restored afterwards, also after an abort between roots.
-  static void selectNodes(OdGsBaseVectorizer& vectorizer, const OdGeFlatPoint* points, int count, OdInt32 mode,
+  static Pass selectNodes(OdGsBaseVectorizer& vectorizer, const OdGeFlatPoint* points, int count, OdInt32 mode,
                           SelectionReactor* reactor);
-  // The children of the containers that the last pass asked.
-  static int lastCandidates();
 };

@@ -65,7 +65,7 @@ void OdGsBaseVectorizeDevice::assignDrawingContext(OdGiContext* context) {
 }
 
 OdGsViewImpl* OdGsBaseVectorizeDevice::checkedView(OdGsView* view) const {
-  OdGsViewImpl* impl = OdGsViewImplPtr::cast(view).get();
+  const OdGsViewImplPtr impl = OdGsViewImplPtr::cast(view);
   if (!impl) throw OdError_NotThatKindOfClass(view ? view->classDescriptor() : nullptr, OdGsViewImpl::desc());
   return impl;
 }

@@ -213,7 +213,7 @@ void OdGsBaseModel::invalidateViewCaches(const OdGsViewImpl* view, OdUInt32 mask
 
 void OdGsBaseModel::invalidateForView(OdGsView* view) {
   if (view) {
-    const OdGsViewImpl* impl = OdGsViewImplPtr::cast(view).get();
+    const OdGsViewImplPtr impl = OdGsViewImplPtr::cast(view);
     if (!impl) throw OdError_NotThatKindOfClass(view->classDescriptor(), OdGsViewImpl::desc());
     invalidateViewCaches(impl, kEverything);
     return;

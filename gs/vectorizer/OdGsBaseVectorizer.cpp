@@ -458,23 +458,26 @@ bool OdGsBaseVectorizer::recordingNeedsTraits(const OdGiEffectiveTraitsData& tra
 }
 
 OdGiGeometryMetafile* OdGsMetafileChain::geometry() const {
-  return OdGiGeometryMetafilePtr::cast(metafile.get()).get();
+  // The chain keeps its metafile.
+  return OdGiGeometryMetafilePtr::cast(metafile.get()).heldObject();
 }
 
-OdGsNestedMetafile* OdGsMetafileChain::nested() const { return OdGsNestedMetafilePtr::cast(metafile.get()).get(); }
+OdGsNestedMetafile* OdGsMetafileChain::nested() const {
+  return OdGsNestedMetafilePtr::cast(metafile.get()).heldObject();
+}
 
 OdRxObjectPtr OdGsBaseVectorizer::makeMetafile() { return OdRxObjectPtr(odGiCreateStage<OdGiGeometryMetafile>()); }
 
 void OdGsBaseVectorizer::beginMetafile(OdRxObject* metafile) {
   m_metafileEmpty = false;
-  OdGiGeometryMetafile* recording = OdGiGeometryMetafilePtr::cast(metafile).get();
+  const OdGiGeometryMetafilePtr recording = OdGiGeometryMetafilePtr::cast(metafile);
   if (recording && !m_metafiler.isNull()) m_metafiler->setMetafile(recording);
   // A metafile of the device's own kind takes what is recorded from the device's receiver.
   if (m_recording) m_lineweights.bind(this, recording ? m_metafilerFeed : m_deviceGeometry);
 }
 
 void OdGsBaseVectorizer::endMetafile(OdRxObject* metafile) {
-  OdGiGeometryMetafile* recording = OdGiGeometryMetafilePtr::cast(metafile).get();
+  const OdGiGeometryMetafilePtr recording = OdGiGeometryMetafilePtr::cast(metafile);
   if (!recording) return;
   if (!m_metafiler.isNull() && m_metafiler->metafile() == recording) {
     m_metafiler->flushBuffers(false);
@@ -484,7 +487,7 @@ void OdGsBaseVectorizer::endMetafile(OdRxObject* metafile) {
 }
 
 void OdGsBaseVectorizer::playMetafile(const OdRxObject* metafile) {
-  if (const OdGiGeometryMetafile* recording = OdGiGeometryMetafilePtr::cast(const_cast<OdRxObject*>(metafile)).get())
+  if (const OdGiGeometryMetafilePtr recording = OdGiGeometryMetafilePtr::cast(const_cast<OdRxObject*>(metafile)))
     playRecording(*recording);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "runtime/base/OdLifetimeBound.h"
 #include "runtime/containers/OdArrayBuffer.h"
 #include "runtime/memory/OdMemoryAllocator.h"
 #include "runtime/memory/OdObjectsAllocator.h"
@@ -55,41 +56,41 @@ class OdArray {
   bool empty() const noexcept { return lengthOf() == 0; }
 
   // Element read access; an index not below the length (negative ones too) is refused.
-  const T& operator[](size_type i) const { return m_pData[checkedIndex(i)]; }
-  const T& at(size_type i) const { return m_pData[checkedIndex(i)]; }
-  const T& getAt(size_type i) const { return m_pData[checkedIndex(i)]; }
-  const T& first() const { return m_pData[checkedIndex(0)]; }
-  const T& last() const { return m_pData[checkedIndex(lengthOf() - 1)]; }
+  const T& operator[](size_type i) const OD_LIFETIMEBOUND { return m_pData[checkedIndex(i)]; }
+  const T& at(size_type i) const OD_LIFETIMEBOUND { return m_pData[checkedIndex(i)]; }
+  const T& getAt(size_type i) const OD_LIFETIMEBOUND { return m_pData[checkedIndex(i)]; }
+  const T& first() const OD_LIFETIMEBOUND { return m_pData[checkedIndex(0)]; }
+  const T& last() const OD_LIFETIMEBOUND { return m_pData[checkedIndex(lengthOf() - 1)]; }
 
   // Read-only data; null for an empty array.
-  const T* getPtr() const noexcept { return isEmpty() ? nullptr : m_pData; }
-  const T* asArrayPtr() const noexcept { return getPtr(); }
-  const T* begin() const noexcept { return getPtr(); }
-  const T* end() const noexcept { return isEmpty() ? nullptr : m_pData + lengthOf(); }
+  const T* getPtr() const noexcept OD_LIFETIMEBOUND { return isEmpty() ? nullptr : m_pData; }
+  const T* asArrayPtr() const noexcept OD_LIFETIMEBOUND { return getPtr(); }
+  const T* begin() const noexcept OD_LIFETIMEBOUND { return getPtr(); }
+  const T* end() const noexcept OD_LIFETIMEBOUND { return isEmpty() ? nullptr : m_pData + lengthOf(); }
 
   // Write access: a shared block is copied first.
-  T& elementForWrite(size_type i) {
+  T& elementForWrite(size_type i) OD_LIFETIMEBOUND {
     checkedIndex(i);
     copyBeforeWrite();
     return m_pData[i];
   }
-  T& operator[](size_type i) { return elementForWrite(i); }
-  T& at(size_type i) { return elementForWrite(i); }
-  T& first() { return elementForWrite(0); }
-  T& last() { return elementForWrite(lengthOf() - 1); }
+  T& operator[](size_type i) OD_LIFETIMEBOUND { return elementForWrite(i); }
+  T& at(size_type i) OD_LIFETIMEBOUND { return elementForWrite(i); }
+  T& first() OD_LIFETIMEBOUND { return elementForWrite(0); }
+  T& last() OD_LIFETIMEBOUND { return elementForWrite(lengthOf() - 1); }
   OdArray& setAt(size_type i, const T& value) {
     elementForWrite(i) = value;
     return *this;
   }
   // Null for an empty array (and then nothing is copied).
-  T* dataOrNull() {
+  T* dataOrNull() OD_LIFETIMEBOUND {
     if (isEmpty()) return nullptr;
     copyBeforeWrite();
     return m_pData;
   }
-  T* asArrayPtr() { return dataOrNull(); }
-  T* begin() { return dataOrNull(); }
-  T* end() {
+  T* asArrayPtr() OD_LIFETIMEBOUND { return dataOrNull(); }
+  T* begin() OD_LIFETIMEBOUND { return dataOrNull(); }
+  T* end() OD_LIFETIMEBOUND {
     T* b = dataOrNull();
     return b ? b + lengthOf() : nullptr;
   }

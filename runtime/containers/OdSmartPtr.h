@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <type_traits>
 
+#include "runtime/base/OdLifetimeBound.h"
 #include "runtime/rx/OdRxObject.h"
 
 // Tag for constructors that take over a reference the caller already owns.
@@ -143,8 +144,11 @@ class OdSmartPtr {
       odReleaseHeld(p);
     }
   }
+  // The held pointer. clang warns where get() outlives a temporary smart pointer (-Wdangling);
+  // heldObject() is the same pointer unchecked, for one handed on past this smart pointer because
+  // another owner keeps the object: the call says which.
+  T* get() const noexcept OD_LIFETIMEBOUND { return m_object; }
   T* heldObject() const noexcept { return m_object; }
-  T* get() const noexcept { return m_object; }
   // Hands the reference to the caller and leaves this pointer null.
   T* surrender() noexcept {
     T* p = m_object;

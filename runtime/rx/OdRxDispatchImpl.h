@@ -49,6 +49,6 @@ class OdRxDispatchImpl : public TBase {
     OdRxDictionaryPtr map = propertyMap();
     if (index >= map->entryCount()) throw OdError(eInvalidInput);
     // NOLINTNEXTLINE(rastova-dangling-temporary): property maps are kept for the process with their entries.
-    return static_cast<const OdRxPropDesc*>(map->itemAtIndex(index).get());
+    return static_cast<const OdRxPropDesc*>(map->itemAtIndex(index).heldObject());
   }
 };

@@ -117,8 +117,8 @@ OdAnsiString OdAnsiString::fromStringWithCodePage(const OdString& text, int code
 
 // Assignment.
 
-// NOLINTNEXTLINE(bugprone-unhandled-self-assignment): the same characters, self-assignment among them, are kept as they
-// are.
+// The same characters, self-assignment among them, are kept as they are.
+// NOLINTNEXTLINE(bugprone-unhandled-self-assignment)
 OdAnsiString& OdAnsiString::operator=(const OdAnsiString& other) {
   if (m_chars == other.m_chars) return *this;
   if (!other.isSharedEmpty() && other.header()->refCount.value() >= 0) {

@@ -6,6 +6,7 @@
 
 #include "platform/Atomic.h"
 #include "platform/Format.h"
+#include "runtime/base/OdLifetimeBound.h"
 #include "runtime/base/OdTypes.h"
 
 class OdString;
@@ -57,8 +58,8 @@ class OdAnsiString {
   int capacity() const noexcept { return header()->capacity; }
   int codePage() const noexcept { return header()->codePage; }
   bool isEmpty() const noexcept { return header()->length == 0; }
-  const char* chars() const noexcept { return m_chars; }
-  const char* c_str() const noexcept { return m_chars; }
+  const char* chars() const noexcept OD_LIFETIMEBOUND { return m_chars; }
+  const char* c_str() const noexcept OD_LIFETIMEBOUND { return m_chars; }
   const OdAnsiStringHeader* stringHeader() const noexcept { return header(); }
 
   // Search: byte index or -1; the search stops at an embedded zero.
@@ -87,9 +88,9 @@ class OdAnsiString {
   OdAnsiString left(int count) const;
 
   // Buffers.
-  char* openBuffer(int minimum);
+  char* openBuffer(int minimum) OD_LIFETIMEBOUND;
   void closeBuffer(int length = -1);
-  char* openBufferWithLength(int length);
+  char* openBufferWithLength(int length) OD_LIFETIMEBOUND;
 
   // Formatting replaces the text. "%s" takes narrow text and "%S" wide text.
   template <class... Args>

@@ -147,8 +147,8 @@ OdString::OdString(const OdAnsiString& text) : OdString() {
 
 OdString::OdString(const OdString& other) : OdString() { copyFrom(other); }
 
-// NOLINTNEXTLINE(performance-noexcept-move-constructor,bugprone-exception-escape): a block that is not shared is
-// copied, which may allocate.
+// A block that is not shared is copied, which may allocate.
+// NOLINTNEXTLINE(performance-noexcept-move-constructor,bugprone-exception-escape)
 OdString::OdString(OdString&& other) : OdString() {
   if (other.m_data->refCount.value() >= 1) {
     m_data = other.m_data;
@@ -191,8 +191,8 @@ OdString& OdString::operator=(const OdString& other) {
   return *this;
 }
 
-// NOLINTNEXTLINE(performance-noexcept-move-constructor,bugprone-exception-escape): a block that is not shared is
-// copied, which may allocate.
+// A block that is not shared is copied, which may allocate.
+// NOLINTNEXTLINE(performance-noexcept-move-constructor,bugprone-exception-escape)
 OdString& OdString::operator=(OdString&& other) {
   if (this == &other || m_data == other.m_data) return *this;
   if (other.m_data->refCount.value() >= 1 &&

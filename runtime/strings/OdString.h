@@ -5,6 +5,7 @@
 #include <cstdarg>
 
 #include "platform/Format.h"
+#include "runtime/base/OdLifetimeBound.h"
 #include "runtime/strings/OdAnsiString.h"
 #include "runtime/base/OdTypes.h"
 
@@ -65,10 +66,10 @@ class OdString {
   int getLength() const { return characterCount(); }
   bool hasNoCharacters() const;
   bool isEmpty() const { return hasNoCharacters(); }
-  const OdChar* wideChars() const;
-  const OdChar* c_str() const { return wideChars(); }
-  operator const OdChar*() const { return wideChars(); }
-  const char* ansiChars() const;
+  const OdChar* wideChars() const OD_LIFETIMEBOUND;
+  const OdChar* c_str() const OD_LIFETIMEBOUND { return wideChars(); }
+  operator const OdChar*() const OD_LIFETIMEBOUND { return wideChars(); }
+  const char* ansiChars() const OD_LIFETIMEBOUND;
   int ansiLength() const;
   OdChar codeUnitAt(int index) const;  // index must lie within the string
   OdChar codeUnitAtIndex(int index) const { return codeUnitAt(index); }
@@ -145,10 +146,10 @@ class OdString {
   OdString& formatV(const OdChar* format, va_list args) { return printFormattedList(format, args); }
 
   // Buffers.
-  OdChar* openBuffer(int minimumLength);
+  OdChar* openBuffer(int minimumLength) OD_LIFETIMEBOUND;
   int closeBuffer(int length = -1);
-  OdChar* openBufferWithLength(int length);
-  OdChar* lockBuffer();
+  OdChar* openBufferWithLength(int length) OD_LIFETIMEBOUND;
+  OdChar* lockBuffer() OD_LIFETIMEBOUND;
   void unlockBuffer();
   void detachForWrite();
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -21,6 +23,9 @@
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/errors/OdErrorContext.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/strings/OdString.h"
 #include "tests/app/AppTestFolder.h"
 #include "tests/support/SharedDrawings.h"
 
@@ -38,6 +43,14 @@ struct ScriptRecord {
   std::mutex mutex;
   std::vector<std::string> outputNames;
   std::vector<std::string> otherSettings;
+};
+
+// An error whose text cannot be made (as when memory runs out while it is made): it throws past the
+// drawing's own handling, out of its worker.
+class UnspeakableContext : public OdErrorContext {
+ public:
+  OdString errorText() const override { throw std::runtime_error("the worker broke"); }
+  OdResult resultCode() const override { return eInvalidInput; }
 };
 
 class ScriptedConversion : public DrawingConversion {
@@ -60,6 +73,8 @@ class ScriptedConversion : public DrawingConversion {
     if (name.find("oderror") != std::string::npos) throw OdError(eInvalidInput);
     if (name.find("stdexcept") != std::string::npos) throw std::runtime_error("out of luck");
     if (name.find("int") != std::string::npos) throw 7;
+    if (name.find("breaks") != std::string::npos)
+      throw OdError(OdErrorContextPtr(OdRxObjectImpl<UnspeakableContext>::createObject()));
     if (name.find("claims") != std::string::npos) {
       outputName += ".png";
       return 1;
@@ -332,6 +347,42 @@ TEST_F(BatchDriverTest, WorkersConvertWithConversionsOfTheConvertersKind) {
   EXPECT_NE(log.find("[3/5] Convert file " + in + "3fails.dwg failed!\n"), std::string::npos) << log;
   EXPECT_NE(log.find("[5/5] Convert file " + in + "5ok.dwg => ... \tfile " + out + "5ok.png\n"), std::string::npos)
       << log;
+}
+
+// A worker that throws past a drawing's own handling ends the batch in the middle: every thread of
+// the batch is joined, each drawing it did not reach fails with a line, and the count line comes.
+TEST_F(BatchDriverTest, AWorkerThatThrowsEndsTheBatchWithItsCountLine) {
+  constexpr int kDrawings = 12;
+  const auto nameOf = [](int i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%02d%s.dwg", i, i == 4 ? "breaks" : "ok");
+    return std::string(name);
+  };
+  for (int i = 1; i <= kDrawings; ++i) touch("in/" + nameOf(i));
+  m_settings.ConverFolder = m_folder / "in";
+  m_settings.BatchWorkers = 4;
+  const auto threads = [] {
+    return std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator());
+  };
+  const auto threadsBefore = threads();
+  CFinishPage page(m_settings, m_log, m_errors);
+  const BatchOutcome outcome = page.runBatchSilently();
+  EXPECT_EQ(threads(), threadsBefore);
+  EXPECT_EQ(outcome.converted + outcome.failed, kDrawings);
+  EXPECT_GE(outcome.failed, 1);
+  EXPECT_FALSE(outcome.allConverted());
+  const std::string log = m_log.str();
+  const std::string in = m_folder / "in/";
+  for (int i = 1; i <= kDrawings; ++i) {
+    const std::string name = nameOf(i);
+    const std::string line = "] Convert file " + in + name;
+    EXPECT_NE(log.find(line), std::string::npos) << name << "\n" << log;
+    EXPECT_EQ(log.find(line), log.rfind(line)) << name;
+  }
+  EXPECT_NE(log.find("[4/12] Convert file " + in + "04breaks.dwg failed!\n"), std::string::npos) << log;
+  const std::string errors = m_errors.str();
+  EXPECT_NE(errors.find("The batch stopped: the worker broke\n"), std::string::npos) << errors;
+  EXPECT_NE(errors.find(CFinishPage::summaryText(outcome, false) + "\n"), std::string::npos) << errors;
 }
 
 // Workers take the largest drawings first, equal sizes in list order; what cannot be read (a

@@ -47,7 +47,8 @@ inline OdSmartPtr<RecordingDevice> newRecordingDevice() {
 }
 
 inline RecordingView* recordingView(OdGsView* view) {
-  return static_cast<RecordingView*>(OdGsViewImplPtr::cast(view).get());
+  // The caller holds the view.
+  return static_cast<RecordingView*>(OdGsViewImplPtr::cast(view).heldObject());
 }
 
 // A new database with the graphics interface module running and a drawing context bound to it; the

@@ -44,7 +44,8 @@ TEST_F(ContextRecordClasses, RecordClassesCarryTheirFileSettings) {
   OdSmartPtr<OdRxDictionary> classes = classDictionary();
   for (const Row& row : rows) {
     SCOPED_TRACE(row.className);
-    OdRxClass* desc = static_cast<OdRxClass*>(classes->itemByKey(OdString(row.className)).get());
+    const OdRxObjectPtr entry = classes->itemByKey(OdString(row.className));
+    OdRxClass* desc = static_cast<OdRxClass*>(entry.get());
     ASSERT_NE(desc, nullptr);
     EXPECT_EQ(dbtest::narrow(desc->dxfName()), row.recordName);
     EXPECT_EQ(dbtest::narrow(desc->applicationName()), "ObjectDBX Classes");

@@ -226,7 +226,8 @@ class DimensionKindsFiling : public NewDatabaseFixture {
   }
   static OdRxClass* classNamed(const char* name) {
     OdRxObjectPtr entry = classDictionary()->itemByKey(OdString(name));
-    return static_cast<OdRxClass*>(entry.get());
+    // The class dictionary keeps its classes.
+    return static_cast<OdRxClass*>(entry.heldObject());
   }
   template <class Filer>
   OdSmartPtr<Filer> filer(OdDbFiler::FilerKind kind, OdDb::DwgVersion version = OdDb::kDwgVersionCurrent) {

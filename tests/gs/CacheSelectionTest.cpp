@@ -142,7 +142,10 @@ TEST_F(CacheSelectionTest, FindsWhatDirectSelectionFinds) {
     EXPECT_EQ(got, want);
     EXPECT_EQ(want.size(), c.found);
     // Only the neighbourhood of the area was asked.
-    EXPECT_LT(OdGsCacheSelection::lastCandidates(), 60);
+    Picked picked;
+    EXPECT_LT(OdGsCacheSelection::selectNodes(cached->vectorizer(), points.data(), int(points.size()), c.mode, &picked)
+                  .candidates,
+              60);
   }
 }
 

@@ -118,10 +118,11 @@ class ReferenceSelectionTest : public gstest::GsTest {
   }
   std::set<const OdGiDrawable*> select(LoggingView* v, std::vector<OdGeFlatPoint> points, OdInt32 mode) {
     Picked picked;
-    OdGsCacheSelection::selectNodes(v->vectorizer(), points.data(), int(points.size()), mode, &picked);
+    lastPass = OdGsCacheSelection::selectNodes(v->vectorizer(), points.data(), int(points.size()), mode, &picked);
     return picked.found;
   }
 
+  OdGsCacheSelection::Pass lastPass;
   OdStaticRxObject<gstest::TestAccessor> accessor;
   OdSmartPtr<LoggingDevice> device;
   OdSmartPtr<OdGsBaseModel> model;
@@ -179,15 +180,21 @@ TEST_F(ReferenceSelectionTest, SelectionFindsTheEntityInsideAReferenceFromTheRec
   };
   auto drawnSoFar = [&] { return big->drawn.load() + small->drawn.load() + label->drawn.load() + loose->drawn.load(); };
   const int drawnBefore = drawnSoFar();
+  int recordedReferences = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(select(direct, c.points, c.mode), c.want);
+    // Without a cache nothing is selected from a recording.
+    EXPECT_EQ(lastPass.recordedReferences, 0);
     const int drawn = drawnSoFar();
     EXPECT_EQ(select(cached, c.points, c.mode), c.want);
+    recordedReferences += lastPass.recordedReferences;
     // Nothing was drawn again through the cache.
     EXPECT_EQ(drawnSoFar(), drawn);
   }
   EXPECT_GT(drawnSoFar(), drawnBefore);
+  // The references met were selected from their own recordings.
+  EXPECT_GT(recordedReferences, 0);
 }
 
 // Point picks on everything the view shows, and windows and crossing windows around, across and

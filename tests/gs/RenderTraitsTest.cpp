@@ -227,7 +227,8 @@ TEST_F(RenderTraitsTest, TheGraphicsSystemRegistersEveryTraitsClassOnce) {
                                "OdGiMentalRayRenderSettingsTraitsImpl"};
   OdRxDictionaryPtr classes = classDictionary();
   for (const char* name : names) {
-    const OdRxClass* c = static_cast<const OdRxClass*>(classes->itemByKey(OdString(name)).get());
+    const OdRxObjectPtr entry = classes->itemByKey(OdString(name));
+    const OdRxClass* c = static_cast<const OdRxClass*>(entry.get());
     ASSERT_NE(c, nullptr) << name;
     OdRxObjectPtr object = c->createInstance();
     ASSERT_FALSE(object.isNull()) << name;

@@ -47,7 +47,8 @@ class TransientManagerTest : public gstest::GsTest {
     info.flags = 0x8;
     OdGsViewPtr view = device->makeView(&info, nullptr);
     device->adoptView(view.get());
-    return static_cast<OdGsViewImpl*>(view.get());
+    // The device keeps the view it adopted.
+    return static_cast<OdGsViewImpl*>(view.heldObject());
   }
   OdGsTransientManagerImpl& manager() { return *static_cast<OdGsTransientManagerImpl*>(device->transientManager()); }
   static std::vector<OdGiDrawable*> order(const OdGsViewImpl* view) {

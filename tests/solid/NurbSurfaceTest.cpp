@@ -283,7 +283,8 @@ TEST_F(NurbSurfaceTest, OlderVersionsReceiveAPlainSurfaceWithTheRecord) {
     EXPECT_EQ(chain->next()->int32Value(), 1);
     // The plain surface keeps the model and the default isolines.
     const OdDbSurfacePtr surface = OdDbSurfacePtr::cast(now);
-    const auto* model = OdSmartPtr<OdDummyModelerGeometry>::cast(surface->modelerGeometry()).get();
+    const OdSmartPtr<OdDummyModelerGeometry> model =
+        OdSmartPtr<OdDummyModelerGeometry>::cast(surface->modelerGeometry());
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->storedLength(), sizeof kSat - 1);
     EXPECT_EQ(OdDbSurfacePtr::cast(now)->uIsolineCount(), 6);

@@ -59,7 +59,7 @@ std::vector<ModelEntity> modelEntitiesOf(OdDbDatabase* db) {
       auto* impl = static_cast<OdDbSolidModelImpl*>(OdDbObjectImpl::getImpl(entity.get()));
       e.edges = impl->fallbackWires().size();
       e.unreadable = impl->modelUnreadable();
-      const auto* body = OdSmartPtr<OdDummyModelerGeometry>::cast(impl->m_modeler).get();
+      const OdSmartPtr<OdDummyModelerGeometry> body = OdSmartPtr<OdDummyModelerGeometry>::cast(impl->m_modeler);
       if (body) {
         e.typeWord = body->storedTypeVersion();
         e.bytes = storedBytes(body);

@@ -100,7 +100,7 @@ std::vector<OdGePoint3d> verticesOf(const OdDb3dPolyline* p) {
 
 // The number of edges the model shows without a modeler.
 std::size_t edgesOf(const OdModelerGeometry* model) {
-  const auto* stored = OdSmartPtr<OdDummyModelerGeometry>::cast(model).get();
+  const OdSmartPtr<OdDummyModelerGeometry> stored = OdSmartPtr<OdDummyModelerGeometry>::cast(model);
   wrWireArray wires;
   if (!stored || !modelEdgeWires(stored->storedData(), true, wires)) return 0;
   return wires.size();
@@ -326,7 +326,7 @@ TEST_F(SurfaceTest, RecipesSurviveDwgAndDxf) {
     roundTrip(swept.get(), w.get());
     checkSwept(w.get());
     // The model travels with them.
-    const auto* model = OdSmartPtr<OdDummyModelerGeometry>::cast(e->modelerGeometry()).get();
+    const OdSmartPtr<OdDummyModelerGeometry> model = OdSmartPtr<OdDummyModelerGeometry>::cast(e->modelerGeometry());
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->storedLength(), sat.size());
   }
@@ -684,7 +684,7 @@ TEST_F(SurfaceTest, PlaneSurfaceAndRegionShareTheirModel) {
   ASSERT_EQ(parts.size(), 1u);
   OdDbRegionPtr back = OdDbRegionPtr::cast(parts[0]);
   ASSERT_FALSE(back.isNull());
-  const auto* stored = OdSmartPtr<OdDummyModelerGeometry>::cast(back->modelerGeometry()).get();
+  const OdSmartPtr<OdDummyModelerGeometry> stored = OdSmartPtr<OdDummyModelerGeometry>::cast(back->modelerGeometry());
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->storedLength(), sat.size());
 }
@@ -789,7 +789,7 @@ TEST_F(SurfaceDrawingTest, SurfacesTravelThroughDrawingFiles) {
         EXPECT_EQ(e->extrudeDirection(), OdGeVector3d(0, 0, 7));
         EXPECT_EQ(e->uIsolineCount(), 9);
         EXPECT_FALSE(OdDbLinePtr::cast(e->profile()).isNull());
-        const auto* model = OdSmartPtr<OdDummyModelerGeometry>::cast(e->modelerGeometry()).get();
+        const OdSmartPtr<OdDummyModelerGeometry> model = OdSmartPtr<OdDummyModelerGeometry>::cast(e->modelerGeometry());
         ASSERT_NE(model, nullptr);
         // The newest files hold SAB, which SAT text becomes only through a modeler (none here).
         if (c.version < OdDb::kDwgVersionR2013) {

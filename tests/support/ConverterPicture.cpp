@@ -254,7 +254,7 @@ Picture drawActiveLayout(OdDbDatabase& db, const std::string& name, int width, i
   {
     ImageDeviceModule module;
     written = converter.renderActiveLayout(&db, output, failure);
-    if (OdGsViewImpl* view = OdGsViewImplPtr::cast(module.firstView()).get())
+    if (const OdGsViewImplPtr view = OdGsViewImplPtr::cast(module.firstView()))
       picture.toDevice = view->combinedTransform();
   }
   picture.scratchCopies = lent.copies;

@@ -44,7 +44,8 @@ class FontServicesTest : public ::testing::Test {
   }
   OdFontServices* services() {
     OdRxObjectPtr service = systemRegistry()->itemByKey(OdString(OD_T("OdDbFontServices")));
-    return OdFontServicesPtr::cast(service).get();
+    // The system registry keeps the service.
+    return OdFontServicesPtr::cast(service).heldObject();
   }
   OdStaticRxObject<RecordingServices> m_services;
 };
