@@ -186,7 +186,9 @@ TEST_F(CacheSelectionTest, ARayIsFoundWhereItCrossesTheArea) {
     const std::set<const OdGiDrawable*> want = select(direct, points, 1);
     EXPECT_EQ(select(cached, points, 1), want);
     EXPECT_EQ(want.size(), c.found);
-    if (c.found) EXPECT_EQ(want.count(ray.get()), 1u);
+    if (c.found) {
+      EXPECT_EQ(want.count(ray.get()), 1u);
+    }
   }
 }
 
