@@ -222,15 +222,18 @@ double inkOf(OdFont& font, OdUInt16 code) {
 
 }  // namespace
 
-// Beside the strokes of a missing shape font, a character they lack comes from the regular face
-// that stands in everywhere (it is filled as TrueType text is), drawn at the strokes' capital
-// height; beside the standard text font's letters it takes their cell: a letter at most four sixths
-// of the capital height wide, advancing six sixths, a narrow one its own width and two sixths.
-TEST_F(StandInFonts, CharactersBesideStrokesComeFromTheRegularFaceInTheLettersCell) {
+// Beside the strokes of a missing shape font, a character they lack comes from a thin face (when
+// one is installed; filled, it comes nearest the strokes' weight), drawn at the strokes' capital
+// height; beside the standard text font's letters it takes their cell: a letter at most four
+// sixths of the capital height wide, advancing six sixths, a narrow one its own width and two
+// sixths.
+TEST_F(StandInFonts, CharactersBesideStrokesComeFromAThinFaceInTheLettersCell) {
   const OdGiTextStyle txt = styleOf("txt");
   const OdGiTextStyle romans = styleOf("romans");
   const OdUInt16 zhe = 0x0416;
-  if (!FontMatcher::match(u"Cantarell", 1, 400, false)) GTEST_SKIP() << "the regular Cantarell face is not installed";
+  if (!FontMatcher::match(u"Cantarell Thin", 1, 400, false) || !FontMatcher::match(u"Cantarell", 1, 400, false)) {
+    GTEST_SKIP() << "the thin and regular Cantarell faces are not both installed";
+  }
   OdFontDescription regularFace;
   regularFace.typeface = OD_T("Cantarell");
   OdFontPtr regular = fontTable()->createTrueTypeFont(regularFace, OdString());
@@ -240,8 +243,7 @@ TEST_F(StandInFonts, CharactersBesideStrokesComeFromTheRegularFaceInTheLettersCe
     ASSERT_FALSE(standIn.font.isNull());
     EXPECT_TRUE(standIn.trueType);
     EXPECT_NEAR(standIn.scale, style->font()->ascentHeight() / standIn.font->ascentHeight(), 1e-12);
-    // As much ink as the regular face: a thin face would lose its stems, filled, at small sizes.
-    EXPECT_NEAR(inkOf(*standIn.font, zhe), inkOf(*regular, zhe), 0.1 * inkOf(*regular, zhe));
+    EXPECT_LT(inkOf(*standIn.font, zhe), 0.5 * inkOf(*regular, zhe));
   }
   struct Case {
     const char16_t* text;

@@ -612,10 +612,12 @@ double unitHeight(const OdFont* font) {
 
 // The installed face that draws the character, and the family to ask for it by: plain sans faces
 // first, in a fixed order, so that a string's stand-ins share one look; then any face that has it.
-// A stand-in is filled as TrueType text is, among strokes too: at the sizes texts are drawn its
-// stems are then about as wide as the strokes.
-std::shared_ptr<FontFace> faceFor(OdUInt16 code, OdString& family) {
-  static const char16_t* const kPreferred[4] = {u"Cantarell", u"DejaVu Sans", u"WenQuanYi Zen Hei", u"Liberation Sans"};
+// Among strokes the thin face leads: filled, its stems a pixel wide at small sizes and hairlines
+// at large ones, it comes nearest the strokes' weight at every size.
+std::shared_ptr<FontFace> faceFor(OdUInt16 code, bool amongStrokes, OdString& family) {
+  static const char16_t* const kPreferred[2][4] = {
+      {u"Cantarell", u"DejaVu Sans", u"WenQuanYi Zen Hei", u"Liberation Sans"},
+      {u"Cantarell Thin", u"DejaVu Sans", u"WenQuanYi Zen Hei", u"Liberation Sans"}};
   struct Faces {
     std::vector<std::shared_ptr<FontFace>> preferred;
     bool matched = false;
@@ -623,9 +625,10 @@ std::shared_ptr<FontFace> faceFor(OdUInt16 code, OdString& family) {
     std::map<OdUInt16, std::pair<std::shared_ptr<FontFace>, OdString>> answers;
   };
   static std::mutex lock;
-  static Faces faces;
+  static Faces kinds[2];
   std::lock_guard<std::mutex> guard(lock);
-  const char16_t* const* names = kPreferred;
+  Faces& faces = kinds[amongStrokes ? 1 : 0];
+  const char16_t* const* names = kPreferred[amongStrokes ? 1 : 0];
   if (auto found = faces.answers.find(code); found != faces.answers.end()) {
     family = found->second.second;
     return found->second.first;
@@ -651,11 +654,11 @@ std::shared_ptr<FontFace> faceFor(OdUInt16 code, OdString& family) {
   return face;
 }
 
-OdFontPtr trueTypeFontFor(OdUInt16 code) {
+OdFontPtr trueTypeFontFor(OdUInt16 code, bool amongStrokes) {
   OdFontTable* fonts = fontTable();
   if (!fonts) return OdFontPtr();
   OdString family;
-  std::shared_ptr<FontFace> face = faceFor(code, family);
+  std::shared_ptr<FontFace> face = faceFor(code, amongStrokes, family);
   if (!face) return OdFontPtr();
   std::vector<OdChar> units;
   utf8ToWide(face->filePath().c_str(), static_cast<int>(face->filePath().size()), units);
@@ -718,7 +721,7 @@ OdCharacterStandIn standInForCharacter(const OdFont* font, OdUInt16 code) {
     }
   }
   if (code == 0xA0) return standIn;
-  OdFontPtr ttf = trueTypeFontFor(code);
+  OdFontPtr ttf = trueTypeFontFor(code, shape);
   if (ttf.isNull()) return standIn;
   standIn.font = ttf;
   standIn.trueType = true;
