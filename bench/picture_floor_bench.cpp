@@ -49,6 +49,7 @@ struct Primitive {
     kFill,
     kPointFill,
     kLoops,
+    kGlyph,
     kDrop,
     kBackground,
     kShaded,
@@ -100,6 +101,13 @@ class Recorder : public ExGdiOutputBackEnd {
     keep(Primitive::kLoops, total, p);
     primitives.back().counts.assign(counts, counts + loops);
     return sync().fillLoops(p, counts, loops);
+  }
+  bool fillGlyph(const OdGePoint3d* p, const OdInt32* counts, OdInt32 loops) override {
+    OdInt32 total = 0;
+    for (OdInt32 i = 0; i < loops; ++i) total += counts[i];
+    keep(Primitive::kGlyph, total, p);
+    primitives.back().counts.assign(counts, counts + loops);
+    return sync().fillGlyph(p, counts, loops);
   }
   bool dropsFillWithin(const OdGePoint3d& low, const OdGePoint3d& high) override {
     const OdGePoint3d box[2] = {low, high};
@@ -227,6 +235,7 @@ void replay(Drawing& d) {
       case Primitive::kFill: out.fillPolygon(n, p.points.data()); break;
       case Primitive::kPointFill: out.fillPointList(OdInt32(p.ints.size()), p.ints.data()); break;
       case Primitive::kLoops: out.fillLoops(p.points.data(), p.counts.data(), OdInt32(p.counts.size())); break;
+      case Primitive::kGlyph: out.fillGlyph(p.points.data(), p.counts.data(), OdInt32(p.counts.size())); break;
       case Primitive::kDrop: out.dropsFillWithin(p.points[0], p.points[1]); break;
       case Primitive::kBackground: out.fillWithBackground(n, p.points.data()); break;
       case Primitive::kShaded: {

@@ -361,6 +361,11 @@ void OdDbDimension::assignDimensionStyle(const OdDbObjectId& styleId) {
 void OdDbDimension::fetchDimstyleData(OdDbDimStyleTableRecord* record) const {
   const Impl* impl = readImpl(this);
   applyDimOverridesWithWarning(impl->m_dimStyleId, this, record);
+  if (const auto& colors = impl->m_wholeColors) {
+    record->assignDimclrd(colors->dimclrd);
+    record->assignDimclre(colors->dimclre);
+    record->assignDimclrt(colors->dimclrt);
+  }
 }
 
 void OdDbDimension::assignDimstyleData(const OdDbDimStyleTableRecord* record) {

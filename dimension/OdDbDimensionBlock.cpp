@@ -2,6 +2,7 @@
 // recompute module, the close hook, drawing the block in place, and explode.
 
 #include <cmath>
+#include <memory>
 
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
@@ -305,6 +306,8 @@ void OdDbDimension::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) 
       look->assignDimblk(findOrCreateArrowBlock(impl->m_pDatabase, OdString(OD_T("_ClosedBlank"))));
     look->assignDimatfit(2);
     setDimStyleOverridesFromRecord(implOf(clone.get())->m_dimStyleId, clone.get(), look.get());
+    // The override list keeps the grey by its nearest colour index; the copy's block takes it whole.
+    implOf(clone.get())->m_wholeColors = std::make_shared<const Impl::WholeColors>(Impl::WholeColors{grey, grey, grey});
     clone->useDefaultTextPosition();
     OdString text = clone->fetchDimensionText();
     if (!text.isEmpty()) clone->assignDimensionText(OdString(OD_T("\\Fsimplex.shx;")) + text);

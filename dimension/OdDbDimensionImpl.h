@@ -3,7 +3,10 @@
 // world coordinates; the text and block positions are kept in the dimension plane (the arbitrary
 // axis frame of the normal, at the elevation).
 
+#include <memory>
+
 #include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/color/OdCmColor.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "dimension/OdDbDimStyleRef.h"
 #include "geometry/flat/OdGeFlatPoint.h"
@@ -97,6 +100,12 @@ class OdDbDimensionImpl : public DimStyleRef<OdDbEntityImpl> {
   double m_elevation = 0.0;
   OdDbBlockTableRecordPtr m_memoryBlock;
   OdUInt8 m_classVersion = 0;
+  // The dimension line, extension line and text colours of a display copy, which its block is
+  // built with: its override list keeps a colour by its index only. Null for every stored dimension.
+  struct WholeColors {
+    OdCmColor dimclrd, dimclre, dimclrt;
+  };
+  std::shared_ptr<const WholeColors> m_wholeColors;
 };
 
 // Aligned: the two extension line origins; the definition point is on the dimension line.

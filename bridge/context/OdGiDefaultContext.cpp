@@ -3,9 +3,7 @@
 #include "bridge/context/OdGiDefaultContext.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "bridge/context/AddExtrusion.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
@@ -16,7 +14,6 @@
 #include "geometry/flat/OdGeFlatVector.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "gi/conveyor/OdGiConveyorEntryPoint.h"
-#include "gi/conveyor/OdGiEmptyGeometry.h"
 #include "gi/conveyor/OdGiXformImpl.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiGeometry.h"
@@ -199,33 +196,23 @@ bool verticalTrueTypeText(const OdGiTextStyle& style, const OdFont* font, bool v
   return verticalGlyphs && style.isVertical() && font && !font->isShapeFont();
 }
 
-// The lines of a glyph's outline: each loop of the shells it is given goes on as a closed
-// polyline.
-class OutlineStrokes : public OdGiEmptyGeometry {
- public:
-  explicit OutlineStrokes(OdGiConveyorGeometry& destination) : m_destination(destination) {}
-  void receiveShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize, const OdInt32* faceList,
-                    const OdGiEdgeData*, const OdGiFaceData*, const OdGiVertexData*) override {
-    if (!vertices || !faceList || vertexCount <= 0) return;
-    std::vector<OdGePoint3d> loop;
-    for (OdInt32 at = 0; at < faceListSize;) {
-      const OdInt64 count = std::llabs(static_cast<OdInt64>(faceList[at++]));
-      if (count > faceListSize - at) return;
-      loop.clear();
-      for (OdInt64 i = 0; i < count; ++i, ++at) {
-        const OdInt32 index = faceList[at];
-        if (index < 0 || index >= vertexCount) return;
-        loop.push_back(vertices[index]);
-      }
-      if (loop.size() < 2) continue;
-      if (!loop.front().isEqualTo(loop.back())) loop.push_back(loop.front());
-      m_destination.receivePolyline(static_cast<OdInt32>(loop.size()), loop.data(), nullptr, nullptr, -1);
-    }
-  }
-
- private:
-  OdGiConveyorGeometry& m_destination;
-};
+// One character of a TrueType stand-in font, placed by m (the font's units to the world), drawn as
+// TrueType text of one character: the destination fills it as its text fill setting says, where
+// the strokes around it are never filled. The advance is in the stand-in's units.
+void drawStandInGlyph(OdGiConveyorGeometry& destination, OdFont* font, OdUInt16 code, const OdGeMatrix3d& m,
+                      const OdTextCharProperties& properties, OdGeFlatVector& advance) {
+  font->emitCharacterGeometry(code, advance, nullptr, properties);
+  OdGiTextStyle style;
+  style.assignFonts(OdSmartPtr<OdFont>(font), OdSmartPtr<OdFont>());
+  style.markShapeFont(false);
+  style.markFontsLoaded(true);
+  const double h = fontHeight(font);
+  const OdGePoint3d position = OdGeMatrix3d::transformPoint(m, OdGePoint3d());
+  const OdGeVector3d direction = OdGeMatrix3d::transformPoint(m, OdGePoint3d(h, 0.0, 0.0)) - position;
+  const OdGeVector3d up = OdGeMatrix3d::transformPoint(m, OdGePoint3d(0.0, h, 0.0)) - position;
+  const OdChar text = static_cast<OdChar>(code);
+  destination.receiveText(position, direction, up, &text, 1, true, &style, nullptr);
+}
 
 // Sources of a private conveyor are detached before its stages go.
 struct TextConveyor {
@@ -372,16 +359,9 @@ void OdGiDefaultContext::drawTextRun(OdGiConveyorGeometry* destination, const Od
            [&](OdFont* font, OdUInt16 code, const OdGeMatrix3d& m, const OdTextCharProperties& properties,
                OdGeFlatVector& advance, const OutlineStandIn* standIn) {
              if (standIn && s.isShapeFont()) {
-               // An outline glyph among strokes is drawn in their pen, as the lines of its outline,
-               // so that the line reads as one face; its decoration lines are the strokes' own,
-               // at the shape font's places.
-               OdTextCharProperties lines = properties;
-               lines.flags &=
-                   static_cast<OdUInt16>(~(OdTextCharProperties::kFill | OdTextCharProperties::kUnderline |
-                                           OdTextCharProperties::kOverline | OdTextCharProperties::kStrikeThrough));
-               conveyor.xform.loadMatrix(m);
-               OutlineStrokes outline(conveyor.entry.geometry());
-               font->emitCharacterGeometry(code, advance, &outline, lines);
+               // A TrueType glyph among strokes is TrueType text of its own, filled as such text is;
+               // its decoration lines are the strokes' own, at the shape font's places.
+               drawStandInGlyph(*destination, font, code, m, properties, advance);
                const double above = fontHeight(s.font());
                const double along = standIn->advance >= 0.0 ? standIn->advance : advance.x * standIn->scale;
                const double x0 = -0.15 * above, x1 = x0 + along;

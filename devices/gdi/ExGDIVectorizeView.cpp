@@ -101,8 +101,10 @@ void ExGDIVectorizer::traitsChangedNotice() {
   }
   d->setLineweight(traits.lineweight > 0 ? view()->lineweightToPixels(traits.lineweight) : 0);
   d->setTraitsLineweight(traits.lineweight);
-  d->setPlotLinetype(0);
-  d->setFillStyle(fills ? 64 : 73);
+  // Highlighted geometry is drawn dotted, its areas hatched.
+  const bool highlighted = isHighlighting();
+  d->setPlotLinetype(highlighted ? 32 : 0);
+  d->setFillStyle(fills ? (highlighted ? 74 : 64) : 73);
   d->setBackgroundMode(gdi::TRANSPARENT);
-  d->realizePenAndBrush(false);
+  d->realizePenAndBrush(highlighted);
 }

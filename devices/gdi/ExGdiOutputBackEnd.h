@@ -63,9 +63,17 @@ class ExGdiOutputBackEnd {
     (void)points, (void)counts, (void)loopCount;
     return false;
   }
-  // True when a fill (fillLoops) of any device points within the box [low, high] would change no
-  // pixel of the output: such a fill need not come. The fill's colour is taken as a fill takes it.
-  // An output that cannot tell answers false.
+  // The loops of one face of a glyph (device points, loop after loop) filled by the alternate rule
+  // as a TrueType rasteriser fills them, so that the stems and bars of small text narrower than a
+  // pixel keep their pixels: true when done; an output whose fills carry their outline, which
+  // shows them at any width, leaves them to its fills (fillLoops, fillPointList, fillPolygon).
+  virtual bool fillGlyph(const OdGePoint3d* points, const OdInt32* counts, OdInt32 loopCount) {
+    (void)points, (void)counts, (void)loopCount;
+    return false;
+  }
+  // True when a fill (fillLoops, or fillGlyph) of any device points within the box [low, high]
+  // would change no pixel of the output: such a fill need not come. The fill's colour is taken as
+  // a fill takes it. An output that cannot tell answers false.
   virtual bool dropsFillWithin(const OdGePoint3d& low, const OdGePoint3d& high) {
     (void)low, (void)high;
     return false;

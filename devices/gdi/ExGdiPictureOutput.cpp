@@ -150,14 +150,42 @@ bool ExGdiPictureOutput::fillLoops(const OdGePoint3d* points, const OdInt32* cou
   return true;
 }
 
+// The glyph's own outline, not rounded to whole pixels as other fills are: its pixels are those
+// whose centres it covers, and its dropouts.
+bool ExGdiPictureOutput::fillGlyph(const OdGePoint3d* points, const OdInt32* counts, OdInt32 loopCount) {
+  if (!m_graphics || !points || !counts || loopCount <= 0) return false;
+  m_glyphPoints.clear();
+  m_glyphCounts.clear();
+  for (OdInt32 i = 0; i < loopCount; points += counts[i], ++i) {
+    if (counts[i] < 0) return false;
+    for (OdInt32 k = 0; k < counts[i]; ++k) m_glyphPoints.push_back({points[k].x, double(m_height) - points[k].y});
+    m_glyphCounts.push_back(counts[i]);
+  }
+  const std::vector<GlyphPixels::Run>& runs =
+      m_glyphPixels.runsOf(m_glyphPoints.data(), m_glyphCounts.data(), int(m_glyphCounts.size()), m_width, m_height);
+  const GpArgb color = gpArgbFromColorRef(mappedFillColor());
+  if (runs.empty()) return true;
+  // One fill of them all: a rectangle on the edges of each run's pixels (apart, as the alternate
+  // rule needs).
+  GpPath path(GpPath::FillMode::kAlternate);
+  for (const GlyphPixels::Run& run : runs) {
+    const float x0 = float(run.x0) - 0.5f, x1 = float(run.x1) + 0.5f, y0 = float(run.y) - 0.5f, y1 = y0 + 1.0f;
+    const GpPointF corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    path.addPolygon(corners, 4);
+  }
+  m_graphics->fillRegion(color, path);
+  return true;
+}
+
 bool ExGdiPictureOutput::dropsFillWithin(const OdGePoint3d& low, const OdGePoint3d& high) {
   if (!m_graphics) return false;
   if (!std::isfinite(low.x) || !std::isfinite(low.y) || !std::isfinite(high.x) || !std::isfinite(high.y)) return false;
-  // Output pixels are monotonic in device points: when the box's corners meet one pixel column
-  // (or row), every point within does, and a hard-edged fill of such figures covers no pixel
-  // centre (as GpGraphics::fillRegion finds).
-  const PixelPoint a = outputPixel(low, m_height), b = outputPixel(high, m_height);
-  if (a.x != b.x && a.y != b.y) return false;
+  // A glyph (fillGlyph) sets a pixel when it crosses a row or a column of pixel centres, and only
+  // then: a box that crosses neither holds none of its fill, nor of its dropouts. Nor does a box
+  // beyond the pixels' edges (a dropout takes the pixel nearest it).
+  const double top = double(m_height) - high.y, bottom = double(m_height) - low.y;
+  const bool outside = high.x < -0.5 || low.x >= m_width - 0.5 || bottom < -0.5 || top >= m_height - 0.5;
+  if (!outside && (std::floor(high.x) >= std::ceil(low.x) || std::floor(bottom) >= std::ceil(top))) return false;
   mappedFillColor();
   return true;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "devices/gdi/ExGdiTargetOutput.h"
+#include "devices/gdi/GlyphPixels.h"
 #include "platform/gdiplus/GpTypes.h"
 
 class GpGraphics;
@@ -25,6 +26,7 @@ class ExGdiPictureOutput : public ExGdiTargetOutput {
   void fillPolygon(OdInt32 count, const OdGePoint3d* points) override;
   void fillPointList(OdInt32 count, const GdiPoint* points) override;
   bool fillLoops(const OdGePoint3d* points, const OdInt32* counts, OdInt32 loopCount) override;
+  bool fillGlyph(const OdGePoint3d* points, const OdInt32* counts, OdInt32 loopCount) override;
   bool dropsFillWithin(const OdGePoint3d& low, const OdGePoint3d& high) override;
   void fillWithBackground(OdInt32 count, const OdGePoint3d* points) override;
   bool takesNarrowFillsAsLines() const override { return true; }
@@ -50,4 +52,8 @@ class ExGdiPictureOutput : public ExGdiTargetOutput {
   std::unique_ptr<GpGraphics> m_graphics;
   // The points of the polyline being drawn, kept between calls so that drawing allocates once.
   std::vector<GpPointF> m_linePoints;
+  // The glyph being filled, in pixels, and what finds its pixels, kept likewise.
+  std::vector<GlyphPixels::Point> m_glyphPoints;
+  std::vector<int> m_glyphCounts;
+  GlyphPixels m_glyphPixels;
 };

@@ -362,10 +362,10 @@ void ExGsGDIVectorizeDevicePDF::emitPolygonPoints(OdInt32 count, const OdGePoint
     const OdGiEffectiveTraitsData* traits = effectiveTraits();
     const bool filled = traits && traits->fillType == 1;
     guarded(*m_backEnd, [&] {
-      if (filled)
-        m_backEnd->fillPolygon(count, points);
-      else
+      if (!filled)
         m_backEnd->drawClosedPolyline(count, points);
+      else if (!m_backEnd->fillGlyph(points, &count, 1))
+        m_backEnd->fillPolygon(count, points);
     });
     return;
   }
@@ -391,7 +391,14 @@ void ExGsGDIVectorizeDevicePDF::fillPieceNow(OdInt32 count, const OdGePoint3d* p
 }
 
 void ExGsGDIVectorizeDevicePDF::fillFigurePiece(OdInt32 count, const OdGePoint3d* points, const GdiPoint* face) {
-  if (drawingText() || count < 3 || m_widePolyline || !m_backEnd->takesNarrowFillsAsLines()) {
+  if (drawingText()) {
+    // A face of a glyph, whatever fills it.
+    bool done = false;
+    guarded(*m_backEnd, [&] { done = m_backEnd->fillGlyph(points, &count, 1); });
+    if (!done) fillPieceNow(count, points, face);
+    return;
+  }
+  if (count < 3 || m_widePolyline || !m_backEnd->takesNarrowFillsAsLines()) {
     fillPieceNow(count, points, face);
     return;
   }
@@ -520,7 +527,10 @@ bool ExGsGDIVectorizeDevicePDF::fillGlyphLoops(OdInt32 entryCount, const OdInt32
     m_backEnd->fillSolid = true;
   }
   bool filled = false;
-  guarded(*m_backEnd, [&] { filled = m_backEnd->fillLoops(points.data(), counts.data(), OdInt32(counts.size())); });
+  guarded(*m_backEnd, [&] {
+    filled = m_backEnd->fillGlyph(points.data(), counts.data(), OdInt32(counts.size())) ||
+             m_backEnd->fillLoops(points.data(), counts.data(), OdInt32(counts.size()));
+  });
   return filled;
 }
 
@@ -550,7 +560,8 @@ bool ExGsGDIVectorizeDevicePDF::offerPointWithBox(OdUInt32, const OdGePoint3d&, 
   constexpr double kMargin = 1e-6;
   low.x -= kMargin, low.y -= kMargin, high.x += kMargin, high.y += kMargin;
   // A single-loop face is filled through whole device points: flat there on one axis, it covers
-  // no pixel; faces with holes go as they are, which the back end judges.
+  // no pixel; faces with holes go as they are, and glyph fills of their own, which the back end
+  // judges.
   const GdiPoint a = roundPoint(low), b = roundPoint(high);
   if (a.x != b.x && a.y != b.y) return false;
   return m_backEnd->dropsFillWithin(low, high);

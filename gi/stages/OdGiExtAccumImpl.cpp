@@ -103,14 +103,6 @@ void OdGiExtAccumImpl::receivePolyline(OdInt32 count, const OdGePoint3d* points,
   if (count > 0 && points) addSwept(boxOf(count, points), extrusion);
 }
 
-void OdGiExtAccumImpl::receiveInfiniteLine(const OdGePoint3d& first, const OdGePoint3d&) {
-  if (std::isfinite(first.x) && std::isfinite(first.y) && std::isfinite(first.z)) m_extents.includePoint(first);
-}
-
-void OdGiExtAccumImpl::receiveRay(const OdGePoint3d& first, const OdGePoint3d&) {
-  if (std::isfinite(first.x) && std::isfinite(first.y) && std::isfinite(first.z)) m_extents.includePoint(first);
-}
-
 void OdGiExtAccumImpl::receivePolygon(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d*,
                                       const OdGeVector3d* extrusion) {
   if (count > 0 && points) addSwept(boxOf(count, points), extrusion);

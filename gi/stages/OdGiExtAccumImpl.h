@@ -40,9 +40,7 @@ class OdGiExtAccumImpl : public OdGiConveyorNodeImpl<OdGiExtAccumImpl, OdGiExtAc
                        const OdGeVector3d* extrusion, OdInt32 baseMarker) override;
   void receivePolygon(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal,
                       const OdGeVector3d* extrusion) override;
-  // Construction lines and rays count their base point only.
-  void receiveInfiniteLine(const OdGePoint3d& first, const OdGePoint3d& second) override;
-  void receiveRay(const OdGePoint3d& first, const OdGePoint3d& second) override;
+  // Construction lines and rays have no extents: the simplifier's do-nothing receivers take them.
   void receiveMesh(OdInt32 rows, OdInt32 columns, const OdGePoint3d* vertices, const OdGiEdgeData* edges,
                    const OdGiFaceData* faces, const OdGiVertexData* vertexData) override;
   void receiveShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize, const OdInt32* faceList,

@@ -163,10 +163,11 @@ TEST(DrawingPictures, ZoomExtentsCountsWhatIsShown) {
       {"off", square("VIS", 0, 0, 10) + line("OFF", 1000, 1000, 1001, 1000), "", false},
       {"visible", square("VIS", 0, 0, 10) + line("VIS", 1000, 1000, 1001, 1000), "", false},
       {"unsetextents", square("VIS", 0, 0, 10), unset, true},
+      // A ray has no extents: its base far away leaves the square fitted.
       {"rayfar",
        square("VIS", 0, 0, 10) + lines({"0",  "RAY",  "8",  "VIS", "100", "AcDbEntity", "100", "AcDbRay", "10", "1000",
                                         "20", "1000", "30", "0",   "11",  "1",          "21",  "0",       "31", "0"}),
-       "", false},
+       "", true},
   };
   apptest::ScratchFolder folder;
   for (const Case& c : cases) {

@@ -290,9 +290,9 @@ TEST_F(ViewExtensions, ExtentsWithoutSizeKeepTheFieldSize) {
   EXPECT_TRUE(near(gs->fetchFieldHeight(view.get()), viewHeight));
 }
 
-// Infinite lines and rays count their base points in the extents that zoom to extents frames, and
-// nothing further along them; the finite entities beside them widen the box as usual.
-TEST_F(ViewExtensions, InfiniteLinesAndRaysCountTheirBasePoints) {
+// Infinite lines and rays have no extents: a model of nothing else falls back to the drawing
+// limits (no extents at all when the limits are one point), and beside a line the box is the line's.
+TEST_F(ViewExtensions, InfiniteLinesAndRaysHaveNoExtents) {
   OdDbBlockTableRecordPtr model(m_db->idOfModelSpace().fetchObjectOrThrow(OdDb::kForWrite).get());
   OdDbRayPtr ray = OdDbRay::createObject();
   ray->assignBasePoint(OdGePoint3d(500, 500, 0));
@@ -304,17 +304,24 @@ TEST_F(ViewExtensions, InfiniteLinesAndRaysCountTheirBasePoints) {
   model->addEntity(xline.get());
   model = nullptr;
   OdDbViewportTableRecordPtr record = activeRecord();
+  OdAbstractViewPEPtr view = viewExtensionOf(record.get());
+  m_db->setLIMMIN(OdGeFlatPoint(0, 0));
+  m_db->setLIMMAX(OdGeFlatPoint(0, 0));
   OdGeBoundBlock3d box;
-  ASSERT_TRUE(viewExtensionOf(record.get())->computeViewExtents(record.get(), box));
-  EXPECT_TRUE(near(box.highCorner().x - box.lowCorner().x, 800.0));  // (-300, 40) to (500, 500)
-  EXPECT_TRUE(near(box.highCorner().y - box.lowCorner().y, 460.0));
+  EXPECT_FALSE(view->computeViewExtents(record.get(), box));
+  m_db->setLIMMIN(OdGeFlatPoint(-6, -2));
+  m_db->setLIMMAX(OdGeFlatPoint(6, 7));
+  ASSERT_TRUE(view->computeViewExtents(record.get(), box));
+  EXPECT_TRUE(near(box.highCorner().x - box.lowCorner().x, 12.0));
+  EXPECT_TRUE(near(box.highCorner().y - box.lowCorner().y, 9.0));
 
   addLine(OdGePoint3d(10, 20, 0), OdGePoint3d(110, 70, 0));
+  ASSERT_TRUE(view->computeViewExtents(record.get(), box));
+  EXPECT_TRUE(near(box.highCorner().x - box.lowCorner().x, 100.0));
+  EXPECT_TRUE(near(box.highCorner().y - box.lowCorner().y, 50.0));
   OdDbAbstractViewportDataPtr pe = viewportDataOf(record.get());
   ASSERT_TRUE(pe->fitViewToExtents(record.get(), nullptr, 1.0));
-  EXPECT_TRUE(nearPoint(pe->fetchViewTarget(record.get()), OdGePoint3d(100, 260, 0)));
-  EXPECT_TRUE(near(pe->fetchFieldWidth(record.get()), 800.0));
-  EXPECT_TRUE(near(pe->fetchFieldHeight(record.get()), 480.0));
+  EXPECT_TRUE(nearPoint(pe->fetchViewTarget(record.get()), OdGePoint3d(60, 45, 0)));
 }
 
 TEST_F(ViewExtensions, EmptyModelSpaceFallsBackToLimits) {

@@ -28,10 +28,14 @@ namespace dimension_constraint_dimension_picture_test {
 
 namespace {
 
-// The grey (186, 186, 186) as the dimension's overrides keep it: by its nearest colour index.
+// The grey of constraint dimensions, true colour (186, 186, 186).
+constexpr OdUInt32 kGrey = 0xBABABA;
+
+// The grey, or a pixel of it that the smoothing of a slanted stroke or a glyph's edge has mixed
+// with the black background.
 bool isGrey(OdUInt32 rgb) {
   const OdUInt32 r = rgb >> 16, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-  return r == g && g == b && r + 8 >= 186 && r <= 186 + 8;
+  return r == g && g == b && r + 8 >= 186 && r <= 186;
 }
 
 std::string fixture(const std::string& name) {
@@ -129,8 +133,8 @@ TEST_F(ConstraintDimensionPicture, IsGreyWithItsTextTwelvePixelsHighAtEveryZoom)
       long left = 0, right = 0, line = 0, row = 0;
       p.pixelOf(0.0, 2.0, left, line);
       p.pixelOf(10.0, 2.0, right, row);
-      // The dimension line runs grey between the extension lines.
-      EXPECT_TRUE(isGrey(p.rgb((left + right) / 2, line)));
+      // The dimension line runs grey between the extension lines, in the grey itself.
+      EXPECT_EQ(p.rgb((left + right) / 2, line), kGrey);
       // Above it, over the middle, stands the text and nothing else: as high as 12 pixels make
       // the capitals and digits, at 800 pixels as at 400.
       long top = 0, bottom = 0;
@@ -148,6 +152,34 @@ TEST_F(ConstraintDimensionPicture, IsGreyWithItsTextTwelvePixelsHighAtEveryZoom)
     ASSERT_FALSE(blocks.isNull());
     EXPECT_TRUE(blocks->containsName(OdString(OD_T("_ClosedBlank"))));
   }
+}
+
+// A constraint dimension over a line from (0, 0) to (70, 0), its dimension line at y = 10, beside a
+// control line from (0, -20) to (70, -20) of the true colour (186, 186, 186): both come out in that
+// colour, not in the (192, 192, 192) of its nearest colour index; the ordinary dimension below keeps
+// its style's colours.
+TEST_F(ConstraintDimensionPicture, IsDrawnInTheTrueColourBesideALineOfIt) {
+  m_bytes = fixture("constraint_dimension_grey.dxf");
+  ASSERT_FALSE(m_bytes.empty()) << "fixture missing";
+  m_db = dbtest::loadDrawingBytes(m_bytes);
+  ASSERT_FALSE(m_db.isNull());
+  ASSERT_EQ(constraintDimensions(m_db.get()), 1);
+  const testpicture::Picture p = testpicture::drawActiveLayout(*m_db, "constraint_grey", 800, 600);
+  EXPECT_EQ(p.colorAt(35.0, -20.0), kGrey);
+  long left = 0, right = 0, line = 0, row = 0;
+  p.pixelOf(0.0, 10.0, left, line);
+  p.pixelOf(70.0, 10.0, right, row);
+  int grey = 0, other = 0;
+  for (long x = left + (right - left) / 8; x <= right - (right - left) / 8; ++x) {
+    const OdUInt32 c = p.rgb(x, line);
+    if (c == kGrey)
+      ++grey;
+    else if (c != 0 && !(x > (left + right) / 2 - 40 && x < (left + right) / 2 + 40))
+      ++other;
+  }
+  EXPECT_GT(grey, (right - left) / 2);
+  EXPECT_EQ(other, 0);
+  EXPECT_FALSE(isGrey(p.colorAt(35.0, -30.0)));
 }
 
 }  // namespace dimension_constraint_dimension_picture_test

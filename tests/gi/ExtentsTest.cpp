@@ -75,11 +75,22 @@ TEST_F(ExtentsTest, AccumulatorBoxesPerPrimitive) {
               g.receiveArc(OdGePoint3d(5, 5, 0), 1.0, z, OdGeVector3d(0, 1, 0), kPi / 2, 1, nullptr);
             }),
             "(4,5,0)-(5,6,0)");
-  // Construction lines and rays count their base point only.
+  // Construction lines and rays, in either form, have no extents: not even their base point counts.
   EXPECT_EQ(measure([&](OdGiConveyorGeometry& g) { g.receiveInfiniteLine(OdGePoint3d(), OdGePoint3d(1, 1, 1)); }),
-            "(0,0,0)-(0,0,0)");
+            "none");
   EXPECT_EQ(measure([&](OdGiConveyorGeometry& g) { g.receiveRay(OdGePoint3d(3, 4, 5), OdGePoint3d(9, 9, 9)); }),
-            "(3,4,5)-(3,4,5)");
+            "none");
+  EXPECT_EQ(measure([&](OdGiConveyorGeometry& g) {
+              g.receiveInfiniteLineByDirection(OdGePoint3d(3, 4, 5), OdGeVector3d(0, 1, 0));
+              g.receiveRayByDirection(OdGePoint3d(-3, 4, 5), OdGeVector3d(1, 0, 0));
+            }),
+            "none");
+  // Beside a circle they leave its box as it is.
+  EXPECT_EQ(measure([&](OdGiConveyorGeometry& g) {
+              g.receiveRay(OdGePoint3d(100, 100, 0), OdGePoint3d(101, 100, 0));
+              g.receiveCircle(OdGePoint3d(), 2.0, z, nullptr);
+            }),
+            "(-2,-2,0)-(2,2,0)");
   const TenByTwentyImage image;
   EXPECT_EQ(measure([&](OdGiConveyorGeometry& g) {
               g.receiveRasterImage(OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), &image, nullptr, 0,

@@ -48,14 +48,27 @@ class DimensionLike : public gstest::TestDrawable {
   }
 };
 
+// A ray from its base to +x.
+class Ray : public gstest::TestDrawable {
+ public:
+  OdGePoint3d base;
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return kGiAttrEntity; }
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    draw->worldGeometry()->drawRayLine(base, base + OdGeVector3d(1, 0, 0));
+    return true;
+  }
+};
+
 class Space : public gstest::TestDrawable {
  public:
   std::vector<OdSmartPtr<Square>> squares;
   std::vector<OdSmartPtr<DimensionLike>> dimensions;
+  std::vector<OdSmartPtr<Ray>> rays;
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0; }
   bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
     for (const auto& s : squares) draw->worldGeometry()->drawNestedDrawable(s.get());
     for (const auto& d : dimensions) draw->worldGeometry()->drawNestedDrawable(d.get());
+    for (const auto& r : rays) draw->worldGeometry()->drawNestedDrawable(r.get());
     return true;
   }
 };
@@ -146,6 +159,39 @@ TEST_F(CacheSelectionTest, FindsWhatDirectSelectionFinds) {
     EXPECT_LT(OdGsCacheSelection::selectNodes(cached->vectorizer(), points.data(), int(points.size()), c.mode, &picked)
                   .candidates,
               60);
+  }
+}
+
+// A ray has no extents of its own: the cache keeps what the view shows of it, and finds it where
+// it crosses the area, far from its base, as drawing every root finds it.
+TEST_F(CacheSelectionTest, ARayIsFoundWhereItCrossesTheArea) {
+  OdSmartPtr<Ray> ray = OdRxObjectImpl<Ray>::createObject();
+  ray->base = OdGePoint3d(-30, -3, 0);  // between two rows of squares
+  space->rays.push_back(ray);
+  OdGsBaseViewVectorizer* direct = addView(nullptr);
+  OdGsBaseViewVectorizer* cached = addView(model.get());
+  device->updateDevice(nullptr);
+  const OdGeMatrix3d toDevice = cached->eyeToDeviceTransform() * cached->worldToEyeMatrix();
+  struct Case {
+    const char* what;
+    OdGePoint3d a, b;
+    std::size_t found;
+  };
+  const Case cases[] = {{"crossing window over the ray", {-4.05, -3.05, 0}, {-1.05, -2.95, 0}, 1},
+                        {"crossing window beside it", {-4.05, -2.95, 0}, {-1.05, -2.92, 0}, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<OdGeFlatPoint> points;
+    for (const OdGePoint3d& p : {c.a, c.b}) {
+      const OdGePoint3d d = OdGeMatrix3d::transformPoint(toDevice, p);
+      points.push_back(OdGeFlatPoint(d.x, d.y));
+    }
+    const std::set<const OdGiDrawable*> want = select(direct, points, 1);
+    EXPECT_EQ(select(cached, points, 1), want);
+    EXPECT_EQ(want.size(), c.found);
+    if (c.found) {
+      EXPECT_EQ(want.count(ray.get()), 1u);
+    }
   }
 }
 

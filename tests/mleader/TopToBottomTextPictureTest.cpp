@@ -67,10 +67,12 @@ TEST_F(TopToBottomTextPicture, LinesStayAcrossSideBySideAndInsideTheFrame) {
     EXPECT_GT(p.drawnIn(c.x0, -1.0, c.x0 + 30.0, 3.0), 0);
     EXPECT_EQ(p.drawnIn(c.x0 - 1.0, -30.0, c.x0 + 30.0, -6.0), 0);
     // The three lines one beside the other hold the ink the twin's three lines hold, glyph for
-    // glyph, none drawn over another.
+    // glyph, none drawn over another. Glyphs take the pixels whose centres they cover, so where a
+    // line falls on the pixels weighs it: a bar under two pixels high takes one row or two, along
+    // the whole line.
     const int across = p.drawnIn(c.x0 - 1.0, -2.0, c.x0 + 80.0, 4.0);
     const int twin = p.drawnIn(c.x1 - 1.0, c.y1 + 1.0, c.x1 + 45.0, c.y1 - 20.0);
-    EXPECT_NEAR(across, twin, twin * 0.1);
+    EXPECT_NEAR(across, twin, twin * 0.2);
   }
 }
 

@@ -223,9 +223,10 @@ double inkOf(OdFont& font, OdUInt16 code) {
 }  // namespace
 
 // Beside the strokes of a missing shape font, a character they lack comes from a thin face (when
-// one is installed), drawn at the strokes' capital height; beside the standard text font's
-// letters it takes their cell: a letter at most four sixths of the capital height wide, advancing
-// six sixths, a narrow one its own width and two sixths.
+// one is installed; filled, it comes nearest the strokes' weight), drawn at the strokes' capital
+// height; beside the standard text font's letters it takes their cell: a letter at most four
+// sixths of the capital height wide, advancing six sixths, a narrow one its own width and two
+// sixths.
 TEST_F(StandInFonts, CharactersBesideStrokesComeFromAThinFaceInTheLettersCell) {
   const OdGiTextStyle txt = styleOf("txt");
   const OdGiTextStyle romans = styleOf("romans");

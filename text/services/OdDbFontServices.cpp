@@ -612,10 +612,9 @@ double unitHeight(const OdFont* font) {
 
 // The installed face that draws the character, and the family to ask for it by: plain sans faces
 // first, in a fixed order, so that a string's stand-ins share one look; then any face that has it.
-// Among strokes the thin face leads: its outline, drawn in the strokes' pen, comes nearest their
-// weight.
+// Among strokes the thin face leads: filled, its stems a pixel wide at small sizes and hairlines
+// at large ones, it comes nearest the strokes' weight at every size.
 std::shared_ptr<FontFace> faceFor(OdUInt16 code, bool amongStrokes, OdString& family) {
-  // Regular faces: at the sizes texts are drawn their stems are about as wide as the strokes.
   static const char16_t* const kPreferred[2][4] = {
       {u"Cantarell", u"DejaVu Sans", u"WenQuanYi Zen Hei", u"Liberation Sans"},
       {u"Cantarell Thin", u"DejaVu Sans", u"WenQuanYi Zen Hei", u"Liberation Sans"}};

@@ -37,7 +37,7 @@ OdDbHostAppServices* hostServicesOf(OdDbDatabase* database);
 // What draws a character that a text's own font lacks, and the factor that takes its units to the
 // font's: for a shape font the built-in strokes of the character when they have it, else (and for
 // a TrueType font) a TrueType font of the installed ones, a plain sans face first (for a shape
-// font a thin one, to be drawn in outline among the strokes); its East-Asian characters fill a
+// font a thin one, filled among the strokes as TrueType text is); its East-Asian characters fill a
 // shape font's cell as a big font's do, others match the capital height, and beside the standard
 // text font's stand-in they take the cell of its letters. The font is null when nothing draws the
 // character. unicode is the character's code point (the code a non-Unicode font is asked for may

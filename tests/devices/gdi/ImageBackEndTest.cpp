@@ -228,19 +228,23 @@ TEST_F(ImageBackEndTest, FillsNeedThreePoints) {
   EXPECT_EQ(rgbAt(80, 20), kCleared & 0xFFFFFF);
 }
 
-// A fill within a box that meets one pixel column or row changes no pixel, so the back end may
-// say it need not come; it then takes the fill's colour as a fill does. Boxes that reach pixel
-// centres both ways, metafile output and boxes with no numbers are never dropped.
-TEST_F(ImageBackEndTest, FillsWithinAPixelColumnOrRowAreDropped) {
+// A glyph within a box that crosses no row or column of pixel centres, or lies beyond the
+// picture, changes no pixel, so the back end may say it need not come; it then takes the fill's
+// colour as a fill does. A glyph on one pixel column or row keeps the pixels its dropouts set;
+// metafile output and boxes with no numbers are never dropped.
+TEST_F(ImageBackEndTest, GlyphsThatCrossNoPixelCentresAreDropped) {
   const struct {
     OdGePoint3d low, high;
     bool dropped;
   } cases[] = {
-      {{10.2, 20.2, 0}, {10.4, 25.9, 0}, true},  // one column: x + 0.5 truncates to 10 at both ends
-      {{10.2, 20.1, 0}, {14.0, 20.3, 0}, true},  // one row
+      {{10.2, 20.2, 0}, {10.4, 20.4, 0}, true},  // between two columns and two rows of centres
+      {{10.4, 20.4, 0}, {10.6, 20.6, 0}, true},  // across a pixel corner, still between centres
       {{-3.0, 40.0, 0}, {-2.9, 60.0, 0}, true},  // left of the picture
-      {{10.4, 20.4, 0}, {10.6, 20.6, 0}, false},  // across a pixel corner
-      {{10.0, 10.0, 0}, {30.0, 30.0, 0}, false}, {{10.0, std::nan(""), 0}, {10.0, 30.0, 0}, false},
+      {{40.0, 100.6, 0}, {60.0, 104.0, 0}, true},  // above it
+      {{10.2, 20.2, 0}, {10.4, 25.9, 0}, false},  // one column, across five rows
+      {{10.2, 20.1, 0}, {14.0, 20.3, 0}, false},  // one row, across four columns
+      {{-0.6, 40.0, 0}, {-0.4, 60.0, 0}, false},  // nearest the first column
+      {{10.0, 10.0, 0}, {30.0, 30.0, 0}, false},  {{10.0, std::nan(""), 0}, {10.0, 30.0, 0}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.low.x << "," << c.low.y << " " << c.high.x << "," << c.high.y);
@@ -249,24 +253,23 @@ TEST_F(ImageBackEndTest, FillsWithinAPixelColumnOrRowAreDropped) {
     useIndex(7);
     EXPECT_EQ(m_backEnd().dropsFillWithin(c.low, c.high), c.dropped);
     EXPECT_EQ(m_backEnd().drawColor, c.dropped ? g_colorIndexPalette[0] : g_colorIndexPalette[7]);
-    // The fill itself, of the box's corners and of a triangle within it, shows what dropping meant.
+    // The glyph itself, of the box's corners and of a triangle within it, shows what dropping
+    // meant.
     if (!std::isfinite(c.low.y)) continue;
     const OdGePoint3d figures[7] = {c.low,  {c.high.x, c.low.y, 0}, c.high, {c.low.x, c.high.y, 0}, c.low,
                                     c.high, {c.low.x, c.high.y, 0}};
     const OdInt32 counts[2] = {4, 3};
     useIndex(1);
-    m_backEnd().fillLoops(figures, counts, 2);
+    EXPECT_TRUE(m_backEnd().fillGlyph(figures, counts, 2));
     bool changed = false;
     for (int y = 0; y < kSize; ++y)
       for (int x = 0; x < kSize; ++x) changed = changed || rgbAt(x, y) != (kCleared & 0xFFFFFF);
-    if (c.dropped) {
-      EXPECT_FALSE(changed);
-    }
+    EXPECT_NE(changed, c.dropped);
   }
   ImageRenderTarget recording = targetOf(nullptr);
   recording.metafileOutput = true;
-  EXPECT_FALSE(ExGdiRecordingOutput(recording).dropsFillWithin({10.2, 20.2, 0}, {10.4, 25.9, 0}));
-  EXPECT_FALSE(ExGdiPictureOutput(targetOf(nullptr)).dropsFillWithin({10.2, 20.2, 0}, {10.4, 25.9, 0}));
+  EXPECT_FALSE(ExGdiRecordingOutput(recording).dropsFillWithin({10.2, 20.2, 0}, {10.4, 20.4, 0}));
+  EXPECT_FALSE(ExGdiPictureOutput(targetOf(nullptr)).dropsFillWithin({10.2, 20.2, 0}, {10.4, 20.4, 0}));
 }
 
 // A clip limits what follows until the clip is reset to the whole output.
