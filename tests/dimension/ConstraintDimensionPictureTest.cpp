@@ -21,6 +21,7 @@
 #include "runtime/rx/OdRxStaticModule.h"
 #include "runtime/rx/RxInit.h"
 #include "tests/bridge/context/GraphicsModules.h"
+#include "tests/support/FixtureFile.h"
 #include "tests/support/ConverterPicture.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
@@ -38,12 +39,7 @@ bool isGrey(OdUInt32 rgb) {
   return r == g && g == b && r + 8 >= 186 && r <= 186;
 }
 
-std::string fixture(const std::string& name) {
-  std::ifstream in(std::string(RASTOVA_FIXTURE_DIR) + "/dimension/" + name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+std::string fixture(const std::string& name) { return dbtest::fixtureBytes("dimension/" + name); }
 
 // The dimensions of every block of the drawing that are constraint dimensions.
 int constraintDimensions(OdDbDatabase* db) {

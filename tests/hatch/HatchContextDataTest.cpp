@@ -26,6 +26,7 @@
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "tests/hatch/HatchTestSupport.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 
 namespace entities_hatch_context_data_test {
 
@@ -352,19 +353,8 @@ TEST_F(HatchContextData, TheHatchDrawsThePatternOfTheScaleInForce) {
   ASSERT_TRUE(OdDbObjectContextInterface::hasContext(hatch.get(), one.get()));
   OdDbObjectContextInterface::addContext(hatch.get(), half.get());
 
-  OdDbDictionaryPtr viewport = OdDbDictionary::createObject();
-  const OdDbObjectId viewportId = m_db->addObjectToDatabase(viewport.get());
-  OdDbXrecordPtr record =
-      viewport->namedXrecordInExtensionDictionary(OdString(OD_T("ASDK_XREC_ANNOTATION_SCALE_INFO")));
-  ASSERT_FALSE(record.isNull());
-  OdResBufPtr items = OdResBuf::createWithTypeCode(90);
-  items->setInt32Value(1);
-  OdResBufPtr reference = OdResBuf::createWithTypeCode(340);
-  reference->setObjectIdValue(half->scaleId());
-  items->linkNext(reference.get());
-  record->replaceItems(items.get(), m_db.get());
-  record = nullptr;
-  viewport = nullptr;
+  const OdDbObjectId viewportId = dbtest::addViewportStandIn(m_db.get(), half->scaleId());
+  ASSERT_FALSE(viewportId.isNull());
 
   int counts[2] = {0, 0};
   for (int tilemode : {1, 0}) {

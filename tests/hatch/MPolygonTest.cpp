@@ -23,6 +23,7 @@
 #include "runtime/rx/OdStaticRxObject.h"
 #include "tests/bridge/context/GraphicsModules.h"
 #include "tests/hatch/HatchTestSupport.h"
+#include "tests/support/FixtureFile.h"
 #include "tests/support/ConverterPicture.h"
 #include "tests/support/DxfTestSupport.h"
 
@@ -36,12 +37,7 @@ OdGeFlatPointArray points(std::initializer_list<OdGeFlatPoint> list) {
   return a;
 }
 
-std::string fixture(const std::string& name) {
-  std::ifstream in(std::string(RASTOVA_FIXTURE_DIR) + "/ent/" + name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string fixture(const std::string& name) { return dbtest::fixtureBytes("ent/" + name); }
 
 std::vector<OdDbMPolygonPtr> modelPolygons(OdDbDatabase* db) {
   std::vector<OdDbMPolygonPtr> found;

@@ -356,18 +356,8 @@ TEST_F(MLeaderOperationsTest, TheContextInForceIsThatOfTheViewportBeingDrawn) {
   const OdDbMLeaderAnnotContextImpl* atQuarter = &record->context();
 
   // An object standing for the viewport: its record names the scale as viewports do.
-  OdDbDictionaryPtr viewport = OdDbDictionary::createObject();
-  const OdDbObjectId viewportId = m_db->addObjectToDatabase(viewport.get());
-  OdDbXrecordPtr info = viewport->namedXrecordInExtensionDictionary(OdString(OD_T("ASDK_XREC_ANNOTATION_SCALE_INFO")));
-  ASSERT_FALSE(info.isNull());
-  OdResBufPtr items = OdResBuf::createWithTypeCode(90);
-  items->setInt32Value(1);
-  OdResBufPtr reference = OdResBuf::createWithTypeCode(340);
-  reference->setObjectIdValue(quarter->scaleId());
-  items->linkNext(reference.get());
-  info->replaceItems(items.get(), m_db.get());
-  info = nullptr;
-  viewport = nullptr;
+  const OdDbObjectId viewportId = dbtest::addViewportStandIn(m_db.get(), quarter->scaleId());
+  ASSERT_FALSE(viewportId.isNull());
 
   const OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(leader.get());
   OdStaticRxObject<ViewportNamed> draw;

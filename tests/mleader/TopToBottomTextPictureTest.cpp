@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/FixtureFile.h"
 #include "tests/support/ConverterPicture.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/PictureFixture.h"
@@ -17,12 +18,7 @@ namespace mleader_top_to_bottom_text_picture_test {
 
 namespace {
 
-std::string fixture(const std::string& name) {
-  std::ifstream in(std::string(RASTOVA_FIXTURE_DIR) + "/text/" + name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+std::string fixture(const std::string& name) { return dbtest::fixtureBytes("text/" + name); }
 
 class TopToBottomTextPicture : public PictureFixture {
  protected:

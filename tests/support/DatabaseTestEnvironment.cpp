@@ -18,6 +18,9 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/core/OdDbDatabaseHostedState.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbXrecord.h"
+#include "database/xdata/OdResBuf.h"
 
 namespace dbtest {
 
@@ -131,6 +134,21 @@ void forEachBlockEntity(OdDbDatabase* db,
     for (OdDbObjectIteratorPtr e = block->makeEntityIterator(); !e->isAtEnd(); e->stepOnce())
       visit(key, e->openCurrent());
   }
+}
+
+OdDbObjectId addViewportStandIn(OdDbDatabase* db, const OdDbObjectId& scaleId) {
+  OdDbDictionaryPtr viewport = OdDbDictionary::createObject();
+  const OdDbObjectId id = db->addObjectToDatabase(viewport.get());
+  OdDbXrecordPtr record =
+      viewport->namedXrecordInExtensionDictionary(OdString(OD_T("ASDK_XREC_ANNOTATION_SCALE_INFO")));
+  if (record.isNull()) return OdDbObjectId();
+  OdResBufPtr items = OdResBuf::createWithTypeCode(90);
+  items->setInt32Value(1);
+  OdResBufPtr scale = OdResBuf::createWithTypeCode(340);
+  scale->setObjectIdValue(scaleId);
+  items->linkNext(scale.get());
+  record->replaceItems(items.get(), db);
+  return id;
 }
 
 }  // namespace dbtest

@@ -53,6 +53,11 @@ std::string writeDrawingBytes(OdDbDatabase* db, int kind, int version, const OdS
 // database's.
 bool replayNewestUndoRecord(OdDbDatabase* db);
 
+// An object of the database standing for a viewport whose annotation scale is the scale given: its
+// extension dictionary's "ASDK_XREC_ANNOTATION_SCALE_INFO" record names it, as a viewport's does.
+// A null id when the record cannot be made.
+OdDbObjectId addViewportStandIn(OdDbDatabase* db, const OdDbObjectId& scaleId);
+
 // Calls visit with the upper-case name of each block and each entity it holds, for every block.
 void forEachBlockEntity(OdDbDatabase* db,
                         const std::function<void(const std::string& block, const OdDbObjectPtr& entity)>& visit);

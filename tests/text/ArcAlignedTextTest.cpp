@@ -16,6 +16,7 @@
 #include "geometry/math/OdGeMatrix3d.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
+#include "tests/support/FixtureFile.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "runtime/strings/OdAnsiString.h"
 #include "text/arctext/OdArcTextLayout.h"
@@ -61,12 +62,7 @@ double angleOf(const OdGePoint3d& p) {
   return a < 0 ? a + 2 * kPi : a;
 }
 
-std::string fixture(const std::string& name) {
-  std::ifstream in(std::string(RASTOVA_FIXTURE_DIR) + "/ent/" + name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string fixture(const std::string& name) { return dbtest::fixtureBytes("ent/" + name); }
 
 template <class T>
 std::vector<OdSmartPtr<T>> modelEntities(OdDbDatabase* db) {

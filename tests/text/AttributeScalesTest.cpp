@@ -340,19 +340,8 @@ TEST_F(AttributeScales, AMultilineAttributeDrawsTheMTextOfTheScaleInForce) {
   embedded->assignLocation(OdGePoint3d(50, 60, 0));
 
   // An object standing for the viewport: its record names the scale 1:2 as viewports do.
-  OdDbDictionaryPtr viewport = OdDbDictionary::createObject();
-  const OdDbObjectId viewportId = m_db->addObjectToDatabase(viewport.get());
-  OdDbXrecordPtr record =
-      viewport->namedXrecordInExtensionDictionary(OdString(OD_T("ASDK_XREC_ANNOTATION_SCALE_INFO")));
-  ASSERT_FALSE(record.isNull());
-  OdResBufPtr items = OdResBuf::createWithTypeCode(90);
-  items->setInt32Value(1);
-  OdResBufPtr scaleRef = OdResBuf::createWithTypeCode(340);
-  scaleRef->setObjectIdValue(half->scaleId());
-  items->linkNext(scaleRef.get());
-  record->replaceItems(items.get(), m_db.get());
-  record = nullptr;
-  viewport = nullptr;
+  const OdDbObjectId viewportId = dbtest::addViewportStandIn(m_db.get(), half->scaleId());
+  ASSERT_FALSE(viewportId.isNull());
 
   struct Case {
     const char* name;

@@ -12,6 +12,7 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/object/OdDbObjectIterator.h"
+#include "tests/support/FixtureFile.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "text/entities/OdDbText.h"
 #include "text/mtext/OdDbMText.h"
@@ -20,12 +21,7 @@ namespace text_big_font_text_test {
 
 namespace {
 
-std::string fixture(const std::string& name) {
-  std::ifstream in(std::string(RASTOVA_FIXTURE_DIR) + "/text/" + name, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string fixture(const std::string& name) { return dbtest::fixtureBytes("text/" + name); }
 
 struct Texts {
   std::vector<OdString> texts;  // single-line texts in the order of the model space

@@ -385,19 +385,9 @@ TEST_F(ContextDataFiling, TheMTextTakesTheScaleOfThePaperSpaceViewportBeingDrawn
   OdDbMTextPtr m = annotativeMText();
   m_db->setCANNOSCALE(OdRxObjectPtr(m_one.get()));
   // An object standing for the viewport: its record names the scale 1:2 as viewports do.
-  OdDbDictionaryPtr viewport = OdDbDictionary::createObject();
-  const OdDbObjectId viewportId = m_db->addObjectToDatabase(viewport.get());
-  OdDbXrecordPtr record =
-      viewport->namedXrecordInExtensionDictionary(OdString(OD_T("ASDK_XREC_ANNOTATION_SCALE_INFO")));
-  ASSERT_FALSE(record.isNull());
-  OdResBufPtr items = OdResBuf::createWithTypeCode(90);
-  items->setInt32Value(1);
-  OdResBufPtr reference = OdResBuf::createWithTypeCode(340);
-  reference->setObjectIdValue(odDbScaleListEntryNamed(m_db.get(), OdString(u"1:2")));
-  items->linkNext(reference.get());
-  record->replaceItems(items.get(), m_db.get());
-  record = nullptr;
-  viewport = nullptr;
+  const OdDbObjectId viewportId =
+      dbtest::addViewportStandIn(m_db.get(), odDbScaleListEntryNamed(m_db.get(), OdString(u"1:2")));
+  ASSERT_FALSE(viewportId.isNull());
 
   OdStaticRxObject<ViewportDrawStub> draw;
   draw.viewport = viewportId.stub();

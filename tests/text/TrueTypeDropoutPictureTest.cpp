@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/FixtureFile.h"
 #include "tests/support/ConverterPicture.h"
 #include "tests/support/PictureFixture.h"
 
@@ -15,12 +16,7 @@ namespace text_true_type_dropout_picture_test {
 
 namespace {
 
-std::string fixture(const std::string& name) {
-  std::ifstream in(std::string(RASTOVA_FIXTURE_DIR) + "/text/" + name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+std::string fixture(const std::string& name) { return dbtest::fixtureBytes("text/" + name); }
 
 // Of the picture's rows (or columns) across the world rectangle, those without a drawn pixel in
 // it, and how many there are.

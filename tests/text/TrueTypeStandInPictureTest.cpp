@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/fonts/FontMatcher.h"
+#include "tests/support/FixtureFile.h"
 #include "tests/support/ConverterPicture.h"
 #include "tests/support/PictureFixture.h"
 
@@ -15,12 +16,7 @@ namespace text_true_type_stand_in_picture_test {
 
 namespace {
 
-std::string fixture(const std::string& name) {
-  std::ifstream in(std::string(RASTOVA_FIXTURE_DIR) + "/text/" + name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+std::string fixture(const std::string& name) { return dbtest::fixtureBytes("text/" + name); }
 
 // The drawn pixels of the world rectangle whose four neighbours are drawn too: the inside of
 // areas, which lines a pixel wide do not have.

@@ -10,6 +10,7 @@
 
 #include "tests/entities/BlockReferenceTestSupport.h"
 #include "tests/entities/DrawRecordingFake.h"
+#include "tests/support/DatabaseTestEnvironment.h"
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/entity/OdDbAnnotativeObjectPE.h"
 #include "database/entity/OdDbContextDataStore.h"
@@ -428,19 +429,8 @@ TEST_F(AnnotativePlacementTest, APaperSpaceViewportPlacesItByItsScale) {
   const OdDbObjectId id = addReference(modelSpaceId(), m_block, OdGePoint3d(4, 0, 0));
   placeAtTwoScales(id, one.get(), half.get());
   // An object standing for the viewport: its record names the scale 1:2 as viewports do.
-  OdDbDictionaryPtr viewport = OdDbDictionary::createObject();
-  const OdDbObjectId viewportId = m_db->addObjectToDatabase(viewport.get());
-  OdDbXrecordPtr record =
-      viewport->namedXrecordInExtensionDictionary(OdString(OD_T("ASDK_XREC_ANNOTATION_SCALE_INFO")));
-  ASSERT_FALSE(record.isNull());
-  OdResBufPtr items = OdResBuf::createWithTypeCode(90);
-  items->setInt32Value(1);
-  OdResBufPtr scaleItem = OdResBuf::createWithTypeCode(340);
-  scaleItem->setObjectIdValue(half->scaleId());
-  items->linkNext(scaleItem.get());
-  record->replaceItems(items.get(), m_db.get());
-  record = nullptr;
-  viewport = nullptr;
+  const OdDbObjectId viewportId = dbtest::addViewportStandIn(m_db.get(), half->scaleId());
+  ASSERT_FALSE(viewportId.isNull());
 
   struct Case {
     const char* name;

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/FixtureFile.h"
 #include "tests/support/ConverterPicture.h"
 #include "tests/support/PictureFixture.h"
 
@@ -14,12 +15,7 @@ namespace entities_ray_extents_picture_test {
 
 namespace {
 
-std::string fixture(const std::string& name) {
-  std::ifstream in(std::string(RASTOVA_FIXTURE_DIR) + "/entities/" + name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+std::string fixture(const std::string& name) { return dbtest::fixtureBytes("entities/" + name); }
 
 using RayExtentsPicture = PictureFixture;
 
