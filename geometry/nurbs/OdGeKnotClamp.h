@@ -82,9 +82,11 @@ struct OdGeClampedNet {
     clampStart();
     clampEnd();
   }
+  // Exactly degree + 1 equal knots in front: the library copies overlapping memory for more as well.
   bool clamped() const {
     return multiplicity(knots[static_cast<std::size_t>(degree)]) >= degree + 1 &&
            knots.front() == knots[static_cast<std::size_t>(degree)] &&
+           knots[static_cast<std::size_t>(degree + 1)] != knots.front() &&
            knots.back() == knots[static_cast<std::size_t>(count)];
   }
 };

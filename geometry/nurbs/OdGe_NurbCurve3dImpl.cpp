@@ -334,20 +334,23 @@ void OdGe_NurbCurve3dImpl::setNurbsData(int d, const double* knotValues, int m, 
     if (rational) coefficients[i * stride + m_dimension] = w;
   }
   // Unclamped ends are cut away, as the stored spline is always clamped: by knot insertion before
-  // the library sees them (it copies overlapping memory for unclamped knots).
-  if (!shortForm) {
-    const int mp = static_cast<int>(K.size());
-    const bool openEnd = std::fabs(K[mp - d - 1] - K[mp - 1]) > kClampedTolerance;
-    const bool openStart = std::fabs(K[0] - K[d]) > kClampedTolerance;
-    if (openEnd || openStart) {
-      OdGeClampedNet net{K, d, count, 1, stride, true, std::move(coefficients)};
-      if (openEnd) net.clampEnd();
-      if (openStart) net.clampStart();
-      K = std::move(net.knots);
-      coefficients = std::move(net.coefficients);
-      count = net.count;
-    }
+  // the library sees them (it copies overlapping memory for unclamped knots). So are the points in
+  // front of a start knot repeated more than degree + 1 times, which reach no part of the curve and
+  // make the library copy overlapping memory as well; the short form repeats its first knots too.
+  const int mp = static_cast<int>(K.size());
+  const bool openEnd = !shortForm && std::fabs(K[mp - d - 1] - K[mp - 1]) > kClampedTolerance;
+  const bool openStart = !shortForm && std::fabs(K[0] - K[d]) > kClampedTolerance;
+  const bool crowdedStart = K[0] == K[d + 1];
+  if (openEnd || openStart || crowdedStart) {
+    OdGeClampedNet net{K, d, count, 1, stride, true, std::move(coefficients)};
+    if (openEnd) net.clampEnd();
+    if (openStart || crowdedStart) net.clampStart();
+    K = std::move(net.knots);
+    coefficients = std::move(net.coefficients);
+    count = net.count;
   }
+  // Knots all equal leave no point that reaches the curve.
+  if (count < d + 1) reportError(eGeneralModelingFailure);
   SISLCurve* curve = newCurve(count, d + 1, K.data(), coefficients.data(), rational ? 2 : 1, m_dimension, 1);
   if (!curve) reportError(eGeneralModelingFailure);
   replaceSpline(curve);

@@ -251,6 +251,29 @@ TEST_F(HatchPictureTest, EdgesOfFarAnglesKeepOneTurn) {
   }
 }
 
+// A spline edge whose first knot comes five times at degree 3, from a damaged drawing: the point
+// before the last of them reaches no part of the curve (the NURBS library copied overlapping memory
+// for it). The edge keeps the other points, a loop round the middle of the square they span.
+TEST_F(HatchPictureTest, SplineEdgeOfARepeatedStartKnotDrawsTheCurveItDefines) {
+  OdDbDatabasePtr db =
+      dbtest::openDrawingFile(std::string(RASTOVA_FIXTURE_DIR) + "/hatch/hatch_spline_edge_crowded_start_knots.dxf");
+  OdDbHatchPtr hatch;
+  dbtest::forEachBlockEntity(db.get(), [&](const std::string& block, const OdDbObjectPtr& object) {
+    if (block == "*MODEL_SPACE" && hatch.isNull()) hatch = OdDbHatchPtr::cast(object);
+  });
+  ASSERT_FALSE(hatch.isNull());
+  ASSERT_EQ(hatch->loopCount(), 1);
+  OdDbHatchEdgeArray edges;
+  hatch->fetchLoopEdges(0, edges);
+  ASSERT_EQ(edges.length(), 1u);
+  ASSERT_EQ(edges[0]->entityKind(), OdGe::kNurbCurve2d);
+  const Picture picture = testpicture::drawModelSpace(*db, "hatch_spline_edge_crowded_start_knots");
+  for (const Probe& p : {Probe{5, 5, true}, Probe{3, 3, true}, Probe{8, 4, true}, Probe{9.7, 9.7, false},
+                         Probe{9.7, 0.5, false}, Probe{0.5, 9.7, false}}) {
+    EXPECT_EQ(picture.drawnAt(p.x, p.y), p.drawn) << p.x << ", " << p.y;
+  }
+}
+
 TEST_F(HatchPictureTest, GradientShadesAcrossTheFill) {
   OdDbHatchPtr h = newHatch();
   h->assignFillKind(OdDbHatch::kGradientFill);

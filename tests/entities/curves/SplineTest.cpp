@@ -51,7 +51,7 @@ TEST_F(Splines, DxfDefinitions) {
     Groups groups;
     OdResult result;
     int controlPoints, fitPoints;
-    OdGePoint3d end;
+    OdGePoint3d start, end;
   };
   const Case cases[] = {
       {"control points",
@@ -61,6 +61,7 @@ TEST_F(Splines, DxfDefinitions) {
        eOk,
        3,
        0,
+       {0, 0, 0},
        {2, 0, 0}},
       {"fit points win over control points; a repeated fit point is kept once",
        [](OdDbRecordingDxfFiler* f) {
@@ -73,7 +74,25 @@ TEST_F(Splines, DxfDefinitions) {
        eOk,
        -1,
        3,
+       {0, 0, 0},
        {3, 0, 0}},
+      {"a start knot repeated past degree + 1: the point before it reaches no part of the curve",
+       [](OdDbRecordingDxfFiler* f) {
+         f->writeInt16(70, 8);
+         f->writeInt16(71, 2);
+         f->writeInt16(72, 7);
+         f->writeInt16(73, 4);
+         f->writeInt16(74, 0);
+         for (double k : {0, 0, 0, 0, 1, 1, 1}) f->writeDouble(40, k);
+         for (const OdGePoint3d& p :
+              {OdGePoint3d(5, 5, 0), OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0), OdGePoint3d(2, 0, 0)})
+           f->writePoint3d(10, p);
+       },
+       eOk,
+       3,
+       0,
+       {0, 0, 0},
+       {2, 0, 0}},
       {"decreasing knots",
        [](OdDbRecordingDxfFiler* f) {
          controlGroups(f, {0, 0, 0, 1, 0.5, 1});
@@ -81,6 +100,7 @@ TEST_F(Splines, DxfDefinitions) {
        eInvalidInput,
        -1,
        0,
+       {},
        {}},
       {"knots that do not fit the control points",
        [](OdDbRecordingDxfFiler* f) {
@@ -89,6 +109,7 @@ TEST_F(Splines, DxfDefinitions) {
        eInvalidInput,
        -1,
        0,
+       {},
        {}},
       {"a fit point out of range",
        [](OdDbRecordingDxfFiler* f) {
@@ -98,6 +119,7 @@ TEST_F(Splines, DxfDefinitions) {
        eInvalidInput,
        -1,
        0,
+       {},
        {}},
   };
   for (const Case& c : cases) {
@@ -109,7 +131,9 @@ TEST_F(Splines, DxfDefinitions) {
       EXPECT_EQ(spline->fetchControlPointCount(), c.controlPoints);
     }
     EXPECT_EQ(spline->fetchFitPointCount(), c.fitPoints);
-    OdGePoint3d end;
+    OdGePoint3d start, end;
+    ASSERT_EQ(spline->fetchStartPoint(start), eOk);
+    EXPECT_TRUE(near(start, c.start, 1e-9)) << drawtest::pt(start);
     ASSERT_EQ(spline->fetchEndPoint(end), eOk);
     EXPECT_TRUE(near(end, c.end, 1e-9)) << drawtest::pt(end);
   }

@@ -146,6 +146,13 @@ TEST(GeNurbCurve3dTest, KnotFormsAndRefusedDefinitions) {
   EXPECT_EQ(unclamped.knotAt(0), unclamped.knotAt(3));
   EXPECT_EQ(unclamped.knotAt(unclamped.numKnots() - 1), unclamped.knotAt(unclamped.numKnots() - 4));
 
+  // One knot per control point whose first knots repeat: the points before the last repeat reach no
+  // part of the curve and go.
+  const OdGeNurbCurve3d shortRepeated(2, knotsOf({0, 0, 0, 3, 4}), five, OdGeDoubleArray());
+  EXPECT_EQ(shortRepeated.numControlPoints(), 4);
+  expectNear(shortRepeated.startPoint(), five[1]);
+  expectNear(shortRepeated.endPoint(), five[4]);
+
   // Periodic: n + 1 knots give n + d control points, the spacing repeated at both ends, a closed curve.
   const OdGeNurbCurve3d periodic = closedPeriodicCurve();
   EXPECT_EQ(periodic.numControlPoints(), 9);
@@ -183,6 +190,10 @@ TEST(GeNurbCurve3dTest, KnotFormsAndRefusedDefinitions) {
          bad[2].y = INFINITY;
          OdGeNurbCurve3d(2, knotsOf({0, 1, 2, 3, 4}), bad, none);
        }},
+      {"all knots equal",
+       [&] {
+         OdGeNurbCurve3d(2, knotsOf({1, 1, 1, 1, 1, 1, 1, 1}), five, none);
+       }},
       {"degree 0",
        [&] {
          OdGeNurbCurve3d(0, knotsOf({0, 1, 2, 3, 4, 5}), five, none);
@@ -202,10 +213,12 @@ TEST(GeNurbCurve3dTest, KnotFormsAndRefusedDefinitions) {
 
 // Sampling within a deviation: every sample lies on the curve, the parameters rise, the ends are the
 // ends of the range, and no chord departs from the curve by more than the deviation.
-// Knots whose ends do not repeat degree + 1 times give the curve they define over their knot range.
+// Knots whose ends do not repeat degree + 1 times give the curve they define over their knot range,
+// and so do those that repeat a start knot more often (the NURBS library copied overlapping memory).
 TEST(GeNurbCurve3dTest, UnclampedKnotsGiveTheCurveTheyDefine) {
   const std::vector<OdGePoint3d> points = {OdGePoint3d(0, 0, 0), OdGePoint3d(1, 2, 0), OdGePoint3d(3, 3, 1),
-                                           OdGePoint3d(4, 0, 2), OdGePoint3d(6, 1, 0)};
+                                           OdGePoint3d(4, 0, 2), OdGePoint3d(6, 1, 0), OdGePoint3d(7, 3, 1),
+                                           OdGePoint3d(8, 0, 0)};
   struct Case {
     const char* name;
     int degree;
@@ -216,6 +229,8 @@ TEST(GeNurbCurve3dTest, UnclampedKnotsGiveTheCurveTheyDefine) {
       {"both ends open", 3, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
       {"end short by two", 3, {0, 0, 0, 0, 1, 2, 2, 3, 4}},
       {"quadratic, start short by one", 2, {0, 0, 1, 1, 2, 2, 2}},
+      {"start repeated past degree + 1", 3, {0, 0, 0, 0, 0, 1, 2, 2, 2, 2}},
+      {"start repeated past degree + 1 three times, end open", 3, {0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -346,7 +346,8 @@ TEST(GeNurbSurface, EmptySurfaceAnswersNeutralValues) {
 namespace geometry_ge_nurb_surface_test {
 
 // Knot vectors whose ends do not repeat degree + 1 times (read from files) give the surface they
-// define over their knot range (the NURBS library is handed the same surface with clamped ends).
+// define over their knot range (the NURBS library is handed the same surface with clamped ends), and
+// so do those that repeat a start knot more often (the library copied overlapping memory).
 TEST(GeNurbSurface, UnclampedKnotsGiveTheSurfaceTheyDefine) {
   struct Case {
     const char* name;
@@ -356,6 +357,7 @@ TEST(GeNurbSurface, UnclampedKnotsGiveTheSurfaceTheyDefine) {
       {"start short by one", {0, 0, 1, 1, 2, 2, 2}},
       {"both ends open", {0, 1, 2, 3, 4, 5, 6}},
       {"end short by two", {0, 0, 0, 1, 2, 2, 3}},
+      {"start repeated past degree + 1", {0, 0, 0, 0, 1, 1, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
