@@ -32,13 +32,7 @@ using drawtest::Recorder;
 class AnnotationVisibility : public NewDatabaseFixture {
  protected:
   OdDbAnnotationScalePtr scale(const char16_t* name, double drawingUnits) {
-    OdDbDictionaryPtr list =
-        OdDbDictionaryPtr::cast(m_db->idOfScaleListDictionary(true).fetchObject(OdDb::kForWrite).get());
-    OdDbScalePtr object = OdDbScale::newInstance();
-    object->setScaleName(OdString(name));
-    object->setPaperUnits(1.0);
-    object->setDrawingUnits(drawingUnits);
-    return odDbAnnotationScaleOf(list->putEntry(OdString(name), object.get()));
+    return dbtest::addListedScale(m_db.get(), OdString(name), drawingUnits);
   }
   void addToModelSpace(OdDbEntity* entity) {
     entity->applyDatabaseDefaults(m_db.get());

@@ -47,13 +47,7 @@ OdGePoint3d P(double x, double y, double z = 0.0) { return OdGePoint3d(x, y, z);
 class LeaderFrameScales : public NewDatabaseFixture {
  protected:
   OdDbAnnotationScalePtr scale(const char16_t* name, double drawingUnits) {
-    OdDbDictionaryPtr list =
-        OdDbDictionaryPtr::cast(m_db->idOfScaleListDictionary(true).fetchObject(OdDb::kForWrite).get());
-    OdDbScalePtr object = OdDbScale::newInstance();
-    object->setScaleName(OdString(name));
-    object->setPaperUnits(1.0);
-    object->setDrawingUnits(drawingUnits);
-    return odDbAnnotationScaleOf(list->putEntry(OdString(name), object.get()));
+    return dbtest::addListedScale(m_db.get(), OdString(name), drawingUnits);
   }
   template <class T>
   void addToModelSpace(T* entity) {

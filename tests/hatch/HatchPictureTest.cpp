@@ -215,6 +215,17 @@ TEST_F(HatchPictureTest, ASelfCrossingLoopIsFilledByParity) {
   EXPECT_GT(outside, 100);
 }
 
+// The edges of the first hatch in a drawing's model space when it has one loop; none otherwise.
+OdDbHatchEdgeArray loneLoopEdges(OdDbDatabase* db) {
+  OdDbHatchPtr hatch;
+  dbtest::forEachBlockEntity(db, [&](const std::string& block, const OdDbObjectPtr& object) {
+    if (block == "*MODEL_SPACE" && hatch.isNull()) hatch = OdDbHatchPtr::cast(object);
+  });
+  OdDbHatchEdgeArray edges;
+  if (!hatch.isNull() && hatch->loopCount() == 1) hatch->fetchLoopEdges(0, edges);
+  return edges;
+}
+
 // Drawings' solid hatches of one edge whose stored end angle lies far from its start: an arc edge
 // about (5, 5) of radius 5 from 0 to 1e5 degrees, an ellipse edge from 0 to -1e300 (DXF and DWG).
 // Read in a moment (the ellipse's never ended), each edge keeps at most one turn, and the arc is
@@ -224,14 +235,7 @@ TEST_F(HatchPictureTest, EdgesOfFarAnglesKeepOneTurn) {
        {"hatch_arc_edge_end_1e5.dxf", "hatch_ellipse_end_angle_huge.dxf", "hatch_ellipse_end_angle_huge.dwg"}) {
     SCOPED_TRACE(file);
     OdDbDatabasePtr db = dbtest::openDrawingFile(std::string(RASTOVA_FIXTURE_DIR) + "/hatch/" + file);
-    OdDbHatchPtr hatch;
-    dbtest::forEachBlockEntity(db.get(), [&](const std::string& block, const OdDbObjectPtr& object) {
-      if (block == "*MODEL_SPACE" && hatch.isNull()) hatch = OdDbHatchPtr::cast(object);
-    });
-    ASSERT_FALSE(hatch.isNull());
-    ASSERT_EQ(hatch->loopCount(), 1);
-    OdDbHatchEdgeArray edges;
-    hatch->fetchLoopEdges(0, edges);
+    const OdDbHatchEdgeArray edges = loneLoopEdges(db.get());
     ASSERT_EQ(edges.length(), 1u);
     OdGeParamInterval range;
     edges[0]->getInterval(range);
@@ -257,14 +261,7 @@ TEST_F(HatchPictureTest, EdgesOfFarAnglesKeepOneTurn) {
 TEST_F(HatchPictureTest, SplineEdgeOfARepeatedStartKnotDrawsTheCurveItDefines) {
   OdDbDatabasePtr db =
       dbtest::openDrawingFile(std::string(RASTOVA_FIXTURE_DIR) + "/hatch/hatch_spline_edge_crowded_start_knots.dxf");
-  OdDbHatchPtr hatch;
-  dbtest::forEachBlockEntity(db.get(), [&](const std::string& block, const OdDbObjectPtr& object) {
-    if (block == "*MODEL_SPACE" && hatch.isNull()) hatch = OdDbHatchPtr::cast(object);
-  });
-  ASSERT_FALSE(hatch.isNull());
-  ASSERT_EQ(hatch->loopCount(), 1);
-  OdDbHatchEdgeArray edges;
-  hatch->fetchLoopEdges(0, edges);
+  const OdDbHatchEdgeArray edges = loneLoopEdges(db.get());
   ASSERT_EQ(edges.length(), 1u);
   ASSERT_EQ(edges[0]->entityKind(), OdGe::kNurbCurve2d);
   const Picture picture = testpicture::drawModelSpace(*db, "hatch_spline_edge_crowded_start_knots");

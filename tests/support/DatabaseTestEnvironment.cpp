@@ -19,6 +19,7 @@
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/core/OdDbDatabaseHostedState.h"
 #include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbScale.h"
 #include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
 
@@ -134,6 +135,18 @@ void forEachBlockEntity(OdDbDatabase* db,
     for (OdDbObjectIteratorPtr e = block->makeEntityIterator(); !e->isAtEnd(); e->stepOnce())
       visit(key, e->openCurrent());
   }
+}
+
+OdSmartPtr<OdDbAnnotationScale> addListedScale(OdDbDatabase* db, const OdString& name, double drawingUnits) {
+  const OdDbObjectId listed = odDbScaleListEntryNamed(db, name);
+  if (!listed.isNull()) return odDbAnnotationScaleOf(listed);
+  OdDbDictionaryPtr list =
+      OdDbDictionaryPtr::cast(db->idOfScaleListDictionary(true).fetchObject(OdDb::kForWrite).get());
+  OdDbScalePtr object = OdDbScale::newInstance();
+  object->setScaleName(name);
+  object->setPaperUnits(1.0);
+  object->setDrawingUnits(drawingUnits);
+  return odDbAnnotationScaleOf(list->putEntry(name, object.get()));
 }
 
 OdDbObjectId addViewportStandIn(OdDbDatabase* db, const OdDbObjectId& scaleId) {

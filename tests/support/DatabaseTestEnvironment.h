@@ -10,6 +10,7 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseModule.h"
+#include "database/entity/OdDbAnnotationScale.h"
 #include "runtime/services/ExSystemServices.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/streams/OdFileBuf.h"
@@ -52,6 +53,10 @@ std::string writeDrawingBytes(OdDbDatabase* db, int kind, int version, const OdS
 // replay's own record does not land in the stream being read; true when the record was the
 // database's.
 bool replayNewestUndoRecord(OdDbDatabase* db);
+
+// The scale of the drawing's scale list named name ("1:n" is one paper unit for n drawing units):
+// the listed one when there is one, else a new entry of the list.
+OdSmartPtr<OdDbAnnotationScale> addListedScale(OdDbDatabase* db, const OdString& name, double drawingUnits);
 
 // An object of the database standing for a viewport whose annotation scale is the scale given: its
 // extension dictionary's "ASDK_XREC_ANNOTATION_SCALE_INFO" record names it, as a viewport's does.

@@ -84,14 +84,7 @@ class AttributeScales : public NewDatabaseFixture {
   static OdDbMTextPtr mtextOf(OdDbAttribute* a) { return OdDbAttributeImpl::getImpl(a)->m_mtext; }
   // The scale of the drawing's scale list ("1:n" is one paper unit for n drawing units).
   OdDbAnnotationScalePtr listScale(const char16_t* name, double drawingUnits) {
-    const OdDbObjectId existing = odDbScaleListEntryNamed(m_db.get(), OdString(name));
-    if (!existing.isNull()) return odDbAnnotationScaleOf(existing);
-    OdDbDictionaryPtr list = open<OdDbDictionary>(m_db->idOfScaleListDictionary(true), OdDb::kForWrite);
-    OdDbScalePtr object = OdDbScale::newInstance();
-    object->setScaleName(OdString(name));
-    object->setPaperUnits(1.0);
-    object->setDrawingUnits(drawingUnits);
-    return odDbAnnotationScaleOf(list->putEntry(OdString(name), object.get()));
+    return dbtest::addListedScale(m_db.get(), OdString(name), drawingUnits);
   }
   std::vector<OdDbAnnotationScalePtr> m_scales;
   OdDbObjectId m_block;

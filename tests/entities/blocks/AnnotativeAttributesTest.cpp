@@ -67,14 +67,7 @@ class AnnotativeAttributes : public NewDatabaseFixture {
 
   // The scale of the drawing's scale list ("1:n" is one paper unit for n drawing units).
   OdDbObjectId listScale(const char16_t* name, double drawingUnits) {
-    const OdDbObjectId existing = odDbScaleListEntryNamed(m_db.get(), OdString(name));
-    if (!existing.isNull()) return existing;
-    OdSmartPtr<OdDbDictionary> list = open<OdDbDictionary>(m_db->idOfScaleListDictionary(true));
-    OdDbScalePtr scale = OdDbScale::newInstance();
-    scale->setScaleName(OdString(name));
-    scale->setPaperUnits(1.0);
-    scale->setDrawingUnits(drawingUnits);
-    return list->putEntry(OdString(name), scale.get());
+    return dbtest::addListedScale(m_db.get(), OdString(name), drawingUnits)->scaleId();
   }
 
   OdDbObjectId makeBlock(const char16_t* name) {

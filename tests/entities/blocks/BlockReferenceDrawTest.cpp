@@ -360,13 +360,7 @@ class AnnotativePlacementTest : public BlockReferenceDrawTest {
   }
   // A scale of the drawing's scale list.
   OdDbAnnotationScalePtr listedScale(const OdChar* name, double drawingUnits) {
-    OdDbDictionaryPtr list =
-        OdDbDictionaryPtr::cast(m_db->idOfScaleListDictionary(true).fetchObject(OdDb::kForWrite).get());
-    OdDbScalePtr object = OdDbScale::newInstance();
-    object->setScaleName(OdString(name));
-    object->setPaperUnits(1.0);
-    object->setDrawingUnits(drawingUnits);
-    return odDbAnnotationScaleOf(list->putEntry(OdString(name), object.get()));
+    return dbtest::addListedScale(m_db.get(), OdString(name), drawingUnits);
   }
   void makeCurrent(const OdChar* scale) { m_db->setCANNOSCALE(OdDbAnnotationScale::createScale(OdString(scale))); }
   // Where the block's (1, 0, 0) lands.
