@@ -878,26 +878,13 @@ namespace gs_device_update_test {
 
 namespace {
 
-// A drawing context that offers an entity accessor.
-class AccessorContext : public gstest::TestContext {
- public:
-  OdRxObject* accessor = nullptr;
-  OdRxObject* queryInterface(const OdRxClass* asked) const override {
-    if (accessor && asked == OdGiIndirectEntityAccessor::desc()) {
-      accessor->addReference();
-      return accessor;
-    }
-    return gstest::TestContext::queryInterface(asked);
-  }
-};
-
 TEST_F(DeviceUpdateTest, AViewKeepsTheEntityAccessorOfItsDrawingContext) {
   // The accessor's class is registered by the library that offers accessors.
   const bool registers = OdGiIndirectEntityAccessor::desc() == nullptr;
   if (registers) OdGiIndirectEntityAccessor::rxInit();
   CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
   OdStaticRxObject<OdGiIndirectEntityAccessorStub> accessor;
-  AccessorContext offering, plain;
+  gstest::AccessorContext offering, plain;
   offering.accessor = &accessor;
   const struct {
     const char* name;

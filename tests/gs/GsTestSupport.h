@@ -22,6 +22,7 @@
 #include "gi/stages/OdPsPlotStyleValues.h"
 #include "gs/OdGsClassRegistration.h"
 #include "gs/OdGsNode.h"
+#include "gs/cache/OdGiIndirectEntityAccessor.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/device/OdGsBaseVectorizeView.h"
 #include "gs/vectorizer/OdGiBaseVectorizer.h"
@@ -125,6 +126,19 @@ class TestContext : public DummyContext {
     values = byColor;
   }
   OdUInt32 defaultLineweightSetting() const override { return defaultLineweight; }
+};
+
+// A drawing context that offers an entity accessor when one is given.
+class AccessorContext : public TestContext {
+ public:
+  OdRxObject* accessor = nullptr;
+  OdRxObject* queryInterface(const OdRxClass* asked) const override {
+    if (accessor && asked == OdGiIndirectEntityAccessor::desc()) {
+      accessor->addReference();
+      return accessor;
+    }
+    return TestContext::queryInterface(asked);
+  }
 };
 
 // What an entity saw when it was drawn.

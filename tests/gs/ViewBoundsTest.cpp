@@ -183,24 +183,11 @@ class LayoutAccessor : public OdGiIndirectEntityAccessorStub {
   }
 };
 
-// A drawing context that offers the accessor.
-class AccessorContext : public gstest::TestContext {
- public:
-  OdRxObject* accessor = nullptr;
-  OdRxObject* queryInterface(const OdRxClass* asked) const override {
-    if (accessor && asked == OdGiIndirectEntityAccessor::desc()) {
-      accessor->addReference();
-      return accessor;
-    }
-    return gstest::TestContext::queryInterface(asked);
-  }
-};
-
 TEST_F(ViewBoundsTest, ABoundsPassLeavesTheLayoutsOut) {
   const bool registers = OdGiIndirectEntityAccessor::desc() == nullptr;
   if (registers) OdGiIndirectEntityAccessor::rxInit();
   OdStaticRxObject<LayoutAccessor> accessor;
-  AccessorContext context;
+  gstest::AccessorContext context;
   context.accessor = &accessor;
   view->assignDrawingContext(&context);
 
