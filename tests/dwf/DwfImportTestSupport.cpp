@@ -109,9 +109,14 @@ std::string storedZip(const std::vector<std::pair<std::string, std::string>>& en
   return out;
 }
 
-std::string deflated(const std::string& text) {
+namespace {
+
+// Negative window bits give raw deflate, positive ones zlib data; a dictionary is set when given.
+std::string deflatedWith(const std::string& text, int windowBits, const std::string& dictionary) {
   z_stream z{};
-  deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+  deflateInit2(&z, 9, Z_DEFLATED, windowBits, 9, Z_DEFAULT_STRATEGY);
+  if (!dictionary.empty())
+    deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(dictionary.data()), uInt(dictionary.size()));
   std::string out(deflateBound(&z, uLong(text.size())) + 16, '\0');
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
   z.avail_in = uInt(text.size());
@@ -121,6 +126,14 @@ std::string deflated(const std::string& text) {
   out.resize(z.total_out);
   deflateEnd(&z);
   return out;
+}
+
+}  // namespace
+
+std::string deflated(const std::string& text) { return deflatedWith(text, -MAX_WBITS, ""); }
+
+std::string zlibbedWithDictionary(const std::string& text, const std::string& dictionary) {
+  return deflatedWith(text, MAX_WBITS, dictionary);
 }
 
 std::string w2dStream(const std::string& opcodes) { return "(W2D V06.00)" + opcodes + "(EndOfDWF)"; }

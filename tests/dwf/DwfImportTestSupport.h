@@ -18,6 +18,8 @@ namespace dwftest {
 std::string storedZip(const std::vector<std::pair<std::string, std::string>>& entries);
 // The deflated bytes of the text (raw deflate, no header).
 std::string deflated(const std::string& text);
+// The text as zlib data (header and checksum) deflated against a preset dictionary.
+std::string zlibbedWithDictionary(const std::string& text, const std::string& dictionary);
 
 // Little-endian pieces of a binary W2D stream.
 std::string i16(int value);

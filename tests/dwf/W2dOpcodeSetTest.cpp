@@ -32,6 +32,7 @@ namespace w2d_opcode_set_test {
 using dwftest::i16;
 using dwftest::i32;
 using dwftest::u16;
+using dwftest::zlibbedWithDictionary;
 
 // ---------------------------------------------------------------------------------------------
 // The reader on its own: each object it reports, in words.
@@ -447,22 +448,6 @@ TEST(W2dOpcodeFormsTest, CompressedPartsAreReadWholeWhateverTheirSize) {
   const Reading reading = readW2d(bytes.substr(12), false);
   EXPECT_FALSE(reading.stopped) << reading.stop.m_what << " at byte " << reading.stop.m_offset;
   EXPECT_EQ(reading.objects.size(), 5317u);
-}
-
-// Zlib data deflated against a preset dictionary, which a stream holding them does not hold.
-std::string zlibbedWithDictionary(const std::string& text, const std::string& dictionary) {
-  z_stream z{};
-  deflateInit(&z, 9);
-  deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(dictionary.data()), uInt(dictionary.size()));
-  std::string out(deflateBound(&z, uLong(text.size())) + 16, '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-  z.avail_in = uInt(text.size());
-  z.next_out = reinterpret_cast<Bytef*>(&out[0]);
-  z.avail_out = uInt(out.size());
-  deflate(&z, Z_FINISH);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
 }
 
 // Why a stream stops says what happened: a count past the limit of one object names that limit,
