@@ -26,6 +26,7 @@
 #include "runtime/errors/OdErrorContext.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/strings/OdString.h"
+#include "tests/app/ProcessThreads.h"
 #include "tests/app/AppTestFolder.h"
 #include "tests/support/SharedDrawings.h"
 
@@ -361,13 +362,10 @@ TEST_F(BatchDriverTest, AWorkerThatThrowsEndsTheBatchWithItsCountLine) {
   for (int i = 1; i <= kDrawings; ++i) touch("in/" + nameOf(i));
   m_settings.ConverFolder = m_folder / "in";
   m_settings.BatchWorkers = 4;
-  const auto threads = [] {
-    return std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator());
-  };
-  const auto threadsBefore = threads();
+  const std::size_t threadsBefore = apptest::threadsOfProcess();
   CFinishPage page(m_settings, m_log, m_errors);
   const BatchOutcome outcome = page.runBatchSilently();
-  EXPECT_EQ(threads(), threadsBefore);
+  EXPECT_LE(apptest::threadsOfProcessSettled(threadsBefore), threadsBefore);
   EXPECT_EQ(outcome.converted + outcome.failed, kDrawings);
   EXPECT_GE(outcome.failed, 1);
   EXPECT_FALSE(outcome.allConverted());

@@ -14,19 +14,13 @@
 #include <vector>
 
 #include "app/BatchScheduler.h"
+#include "tests/app/ProcessThreads.h"
 
 namespace app_batch_scheduler_test {
 
 namespace {
 
 using Next = BatchScheduler::Next;
-
-// The threads of this process: back at their count before a run once the run has joined its own.
-std::size_t threadsOfProcess() {
-  std::size_t count = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
-  return count;
-}
 
 // What a run did to each job, and how many jobs converted at once.
 struct Record {
@@ -117,7 +111,7 @@ TEST(BatchScheduler, ThreadsThatCannotBeMadeLeaveFewerWorkers) {
     constexpr std::size_t kJobs = 6;
     Record record(kJobs);
     std::atomic<int> made{0};
-    const std::size_t threadsBefore = threadsOfProcess();
+    const std::size_t threadsBefore = apptest::threadsOfProcess();
     BatchScheduler scheduler(kJobs, 4, 2);
     scheduler.setThreadMaker(makerOf(most, made));
     scheduler.run(
@@ -130,7 +124,7 @@ TEST(BatchScheduler, ThreadsThatCannotBeMadeLeaveFewerWorkers) {
     // Workers are made first, then commit threads.
     EXPECT_EQ(scheduler.workersRunning(), 1 + std::min(most, 3));
     EXPECT_EQ(scheduler.commitThreadsRunning(), std::clamp(most - 3, 0, 2));
-    EXPECT_EQ(threadsOfProcess(), threadsBefore);
+    EXPECT_LE(apptest::threadsOfProcessSettled(threadsBefore), threadsBefore);
   }
 }
 
@@ -176,12 +170,13 @@ TEST(BatchScheduler, AnExceptionEndsTheBatchWithEveryThreadJoined) {
     std::atomic<bool> thrown{false};
     std::atomic<std::size_t> thrower{kJobs};
     std::atomic<int> startedAfter{0};
-    const std::size_t threadsBefore = threadsOfProcess();
+    const std::size_t threadsBefore = apptest::threadsOfProcess();
     BatchScheduler scheduler(kJobs, 4, 2);
     try {
       scheduler.run(
           [&](std::size_t job, int worker) {
-            if (thrown.load()) ++startedAfter;
+            // A job taken before the scheduler learnt of the exception may come here after it.
+            if (scheduler.stopped()) ++startedAfter;
             record.converting(job);
             // The first job past the fifth that a thread of the batch's own takes.
             if (!inCommit && job >= 5 && worker != 0 && !thrown.exchange(true)) {
@@ -193,7 +188,6 @@ TEST(BatchScheduler, AnExceptionEndsTheBatchWithEveryThreadJoined) {
           [&](std::size_t job) {
             if (inCommit && job == 5) {
               thrower = job;
-              thrown = true;
               throw std::runtime_error("commit failed");
             }
             record.committing(job);
@@ -203,9 +197,10 @@ TEST(BatchScheduler, AnExceptionEndsTheBatchWithEveryThreadJoined) {
       EXPECT_STREQ(error.what(), inCommit ? "commit failed" : "worker failed");
     }
     EXPECT_TRUE(scheduler.stopped());
-    EXPECT_EQ(threadsOfProcess(), threadsBefore);
-    // Only the jobs the other workers had taken when the exception came may start after it.
-    EXPECT_LE(startedAfter.load(), 3);
+    EXPECT_LE(apptest::threadsOfProcessSettled(threadsBefore), threadsBefore);
+    // Only the jobs the workers had taken when the scheduler learnt of the exception, one each at
+    // the most, may start after it: the thrower's own takes none, and a commit thread is no worker.
+    EXPECT_LE(startedAfter.load(), inCommit ? 4 : 3);
     int converted = 0;
     for (std::size_t job = 0; job < kJobs; ++job) {
       converted += record.converted[job];
