@@ -170,6 +170,8 @@ constexpr KeySpec kKeys[] = {
     {Section::kOutputFormat, "OutPixHeight", &Values::OutPixHeight, nullptr, nullptr, kNoLimit, kNoLimit, Range::kAny},
     {Section::kOutputFormat, "ExpansionLimit", &Values::ExpansionLimit, nullptr, nullptr, kNoLimit, kNoLimit,
      Range::kAny},
+    {Section::kOutputFormat, "ReferenceLimit", &Values::ReferenceLimit, nullptr, nullptr, kNoLimit, kNoLimit,
+     Range::kAny},
     {Section::kOutputFormat, "MemoryLimitMB", &Values::MemoryLimitMB, nullptr, nullptr, kNoLimit, kNoLimit,
      Range::kAny},
     {Section::kOutputFormat, "BatchWorkers", &Values::BatchWorkers, nullptr, nullptr, kNoLimit, kNoLimit, Range::kAny},
@@ -343,13 +345,13 @@ class SettingsReader {
     }
     // The bounds of a conversion: a negative one means nothing.
     const bool bound = entry.integer == &Values::BatchWorkers || entry.integer == &Values::ExpansionLimit ||
-                       entry.integer == &Values::MemoryLimitMB;
+                       entry.integer == &Values::ReferenceLimit || entry.integer == &Values::MemoryLimitMB;
     if (bound && number < 0) {
       warn(std::string(entry.key) + " " + integerText(number) + " is negative; the value is ignored");
       return;
     }
-    // 0 keeps the expansion limit in force.
-    if (entry.integer == &Values::ExpansionLimit && number == 0) return;
+    // 0 keeps the expansion limits in force.
+    if ((entry.integer == &Values::ExpansionLimit || entry.integer == &Values::ReferenceLimit) && number == 0) return;
     if (entry.integer == &Values::MemoryLimitMB && number > 0 && number < kLeastMemoryLimitMB)
       warn("MemoryLimitMB " + integerText(number) + " is below " + integerText(kLeastMemoryLimitMB) +
            " MB: most drawings need more for their work and will fail for memory");

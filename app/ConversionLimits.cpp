@@ -224,6 +224,12 @@ std::string expansionCutText(std::uint64_t limit) {
          "cut and not written";
 }
 
+std::string referenceCutText(std::uint64_t limit) {
+  return "the drawing expands into more than " + std::to_string(limit) +
+         " nested drawings through its references in all (block contents, multi-insert copies, array items; "
+         "ReferenceLimit); it was cut and not written";
+}
+
 std::string outOfMemoryText(int megabytes) {
   std::string text = "the drawing needs more memory than the memory limit";
   if (megabytes > 0) {

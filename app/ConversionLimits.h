@@ -1,7 +1,8 @@
 #pragma once
 // The bounds of one conversion, so that a valid but enormous drawing fails or is cut with a message
 // and the batch goes on: the nested drawables a drawing may expand into (block contents,
-// multi-insert copies, array items, counted by OdGiExpansionBudget) and the memory of the process.
+// multi-insert copies, array items, counted by OdGiExpansionBudget), all it may draw through its
+// references, and the memory of the process.
 
 #include <cstdint>
 #include <string>
@@ -10,6 +11,12 @@ class OdDbDatabase;
 
 // About ten seconds of drawing on a current machine.
 constexpr int kDefaultExpansionLimit = 2000000;
+
+// The drawings one pass over a drawing may make through references, over all its entities: N
+// references of a block of N entities draw N * N, none of them nested past what the expansion
+// limit counts. A thousand times what the largest real drawing we hold draws so, and about ten
+// seconds of drawing.
+constexpr int kDefaultReferenceLimit = 50000000;
 
 // The entities the drawing lists, in all its blocks (spaces included): what one entity of the
 // drawing may expand into before its nested drawings count against the limit.
@@ -56,6 +63,8 @@ constexpr int kLeastMemoryLimitMB = 8;
 
 // The failure text of a drawing that expanded past its budget by more than the limit.
 std::string expansionCutText(std::uint64_t limit);
+// The same for a drawing that made more drawings through its references than ReferenceLimit.
+std::string referenceCutText(std::uint64_t limit);
 
 // The failure text of a drawing that needed more memory than it may use: the limit MemoryLimitMB
 // sets (megabytes, 0: half of the machine's memory), named so that the user can raise it.

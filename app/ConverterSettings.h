@@ -63,9 +63,10 @@ struct ConverterSettings {
   int OutputFileType = 0;
   int ArcQuality = 10;
   int BoundaryQuality = 10;
-  // What one drawing may expand into (ConversionLimits.h): nested drawables, and megabytes of
-  // memory (0: half of the machine's).
+  // What one drawing may expand into (ConversionLimits.h): nested drawables, drawings through
+  // references in all, and megabytes of memory (0: half of the machine's).
   int ExpansionLimit = 2000000;
+  int ReferenceLimit = 50000000;
   int MemoryLimitMB = 0;
   // Drawings of a folder batch converted at once (0 or less: one per core).
   int BatchWorkers = 0;

@@ -461,8 +461,11 @@ int DrawingConversion::renderActiveLayout(OdDbDatabase* database, std::string& o
   // budget: what nesting multiplies beyond the drawing's own entities, each of which may draw as
   // many drawings as the drawing lists entities.
   const int limit = m_settings.ExpansionLimit > 0 ? m_settings.ExpansionLimit : kDefaultExpansionLimit;
+  // And, over all of them, no more drawings through references than the ceiling.
+  const auto ceiling =
+      static_cast<std::uint64_t>(m_settings.ReferenceLimit > 0 ? m_settings.ReferenceLimit : kDefaultReferenceLimit);
   const std::uint64_t listed = listedEntityCount(database);
-  OdGiExpansionBudget zoomBudget(static_cast<std::uint64_t>(limit), listed);
+  OdGiExpansionBudget zoomBudget(static_cast<std::uint64_t>(limit), listed, ceiling);
   if (m_settings.AreaType == 0 || m_settings.AreaType == 2) {
     OdGiExpansionBudget::Scope zoomScope(zoomBudget);
     try {
@@ -472,7 +475,7 @@ int DrawingConversion::renderActiveLayout(OdDbDatabase* database, std::string& o
     }
   }
   // A drawing that the zoom found past its budget is not drawn.
-  OdGiExpansionBudget budget(static_cast<std::uint64_t>(limit), listed);
+  OdGiExpansionBudget budget(static_cast<std::uint64_t>(limit), listed, ceiling);
   if (!zoomBudget.cut()) {
     OdGiExpansionBudget::Scope budgetScope(budget);
     helper->updateDevice(nullptr);
@@ -482,7 +485,9 @@ int DrawingConversion::renderActiveLayout(OdDbDatabase* database, std::string& o
   // A primitive the device lost because memory ran out leaves a picture without it.
   if (target->lostForMemory) throw OdError(eOutOfMemory);
   if (zoomBudget.cut() || budget.cut()) {
-    failureText = expansionCutText(static_cast<std::uint64_t>(limit));
+    failureText = zoomBudget.referencesCut() || budget.referencesCut()
+                      ? referenceCutText(ceiling)
+                      : expansionCutText(static_cast<std::uint64_t>(limit));
     return 0;
   }
 

@@ -125,5 +125,13 @@ BENCHMARK_CAPTURE(BM_HeavyDrawingProcess, nestedrefs, HeavyKind::kNestedReferenc
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
+// Ten (thirty) thousand references of a block of as many lines, 10^8 (9 * 10^8) drawings through
+// references: cut at the default ceiling, in the same time whatever the count.
+BENCHMARK_CAPTURE(BM_HeavyDrawingProcess, largeblock, HeavyKind::kLargeBlockReferences)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace

@@ -59,8 +59,8 @@ void collectEdges(const OdDbEntity* entity, const PlaneMap& plane, OdDbHatchEdge
     return;
   }
   if (OdDbArcPtr arc = OdDbArcPtr::cast(entity); !arc.isNull()) {
-    const double end = odgeRaiseByPeriods(arc->fetchEndAngle(), arc->fetchStartAngle(), kTwoPi);
-    addArc(plane, arc->fetchCenter(), arc->fetchNormal(), arc->fetchRadius(), arc->fetchStartAngle(), end, edges);
+    const double start = arc->fetchStartAngle(), end = start + odgeArcSweep(start, arc->fetchEndAngle());
+    addArc(plane, arc->fetchCenter(), arc->fetchNormal(), arc->fetchRadius(), start, end, edges);
     return;
   }
   if (OdDbCirclePtr circle = OdDbCirclePtr::cast(entity); !circle.isNull()) {

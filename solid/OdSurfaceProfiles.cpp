@@ -18,6 +18,7 @@
 #include "entities/polylines/OdDb3dPolyline.h"
 #include "entities/polylines/OdDb3dPolylineImpl.h"
 #include "entities/curves/OdDbArc.h"
+#include "entities/curves/OdDbCircleImpl.h"
 #include "entities/curves/OdDbCircle.h"
 #include "entities/curves/OdDbEllipse.h"
 #include "entities/curves/OdDbLine.h"
@@ -288,8 +289,9 @@ void readCurveRecord(OdDbEntity* entity, OdInt32 typeCode, const OdArray<OdUInt8
       arc->assignCenter(s.readPoint3d());
       arc->assignRadius(s.readDouble());
       arc->assign2dNormal(s.readVector3d());
-      arc->assignStartAngle(s.readDouble());
-      arc->assignEndAngle(s.readDouble());
+      // As a file's arc: the setters would make a whole turn equal angles.
+      const double start = s.readDouble();
+      OdDbArcImpl::getImpl(arc)->setFileAngles(start, s.readDouble());
       break;
     }
     case 35: {

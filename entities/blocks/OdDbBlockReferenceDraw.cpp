@@ -146,7 +146,9 @@ void OdDbBlockReferenceImpl::drawReference(const OdDbBlockReference* self, OdGiC
   if (record.isNull()) return;
 
   // Viewport drawing places an annotative reference by its data for the scale in force there;
-  // the default data count as none (the reference's own fields are drawn with).
+  // the default data count as none (the reference's own fields are drawn with). World drawing
+  // reaches an annotative reference only to measure it: it is measured where it is drawn, at the
+  // drawing's own scale, not by its own fields.
   const OdDbBlkRefObjectContextData* placement = nullptr;
   OdRxObjectPtr data;
   if (viewportReference) {
@@ -155,6 +157,9 @@ void OdDbBlockReferenceImpl::drawReference(const OdDbBlockReference* self, OdGiC
     if (annotative && data.isNull()) return;
     if (!shownAtScaleInForce(this, viewportReference, draw)) return;
     if (annotative) placement = placementToUse(data.get());
+  } else if (isAnnotativeImpl()) {
+    data = OdDbContextDataStore::scaleDataInForce(this, self, draw);
+    placement = placementToUse(data.get());
   }
 
   OdDbBlockTableRecord::loadXrefIfNeeded(record.get());

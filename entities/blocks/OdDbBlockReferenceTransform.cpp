@@ -223,7 +223,8 @@ OdResult OdDbBlockReference::geometricExtents(OdGeExtents3d& extents) const {
     if (isUnresolvedXref(record.get())) return OdDbEntity::geometricExtents(extents);
     OdGeExtents3d box;
     if (blockEntitiesExtents(record.get(), box) == eOk) {
-      box.reboxAfterTransform(self->composeBlockTransform());
+      // Where it is drawn: an annotative reference at the current annotation scale.
+      box.reboxAfterTransform(self->blockTransformForCurrentScale(this));
       extents.includeExtents(box);
       result = eOk;
     }

@@ -1,6 +1,5 @@
 // Drawing of the circle and the arc.
 
-#include <algorithm>
 #include <cmath>
 
 #include "entities/curves/OdDbArc.h"
@@ -29,9 +28,6 @@ bool OdDbArc::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   const OdGeVector3d start =
       OdGeMatrix3d::transformVector(OdGeMatrix3d::normalFrameToWorld(impl->m_normal),
                                     OdGeVector3d(std::cos(impl->m_startAngle), std::sin(impl->m_startAngle), 0.0));
-  double sweep = impl->m_endAngle - impl->m_startAngle;
-  if (sweep < 0.0) sweep += entfile::kTwoPi;
-  sweep = std::min(sweep, entfile::kTwoPi);
-  geometry->drawArcByCenter(impl->m_center, impl->m_radius, impl->m_normal, start, sweep, kGiArcOpen);
+  geometry->drawArcByCenter(impl->m_center, impl->m_radius, impl->m_normal, start, impl->sweep(), kGiArcOpen);
   return true;
 }

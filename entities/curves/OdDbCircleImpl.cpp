@@ -73,6 +73,7 @@ OdResult OdDbCircleImpl::readDxfDataR12(OdDbDxfFiler* filer, OdDbArcImpl* arc) {
     else
       readDxfGroupImpl(filer, code, nullptr);
   }
+  if (arc) arc->setFileAngles(arc->m_startAngle, arc->m_endAngle);
   m_dxfGraphics.clear();
   entfile::applyR12Extrusion(this, extrusion, filer);
   if (entfile::isR12Elevation(elevation) && !zRead) center.z = elevation;
@@ -145,6 +146,8 @@ double OdDbArcImpl::endParam() const {
   return m_endAngle - std::floor((m_endAngle - m_startAngle) / entfile::kTwoPi) * entfile::kTwoPi;
 }
 
+double OdDbArcImpl::sweep() const { return odgeArcSweep(m_startAngle, m_endAngle); }
+
 OdResult OdDbArcImpl::readDxfData(OdDbDxfFiler* filer) {
   const OdResult result = OdDbCircleImpl::readDxfData(filer);
   if (result != eOk) return result;
@@ -153,6 +156,7 @@ OdResult OdDbArcImpl::readDxfData(OdDbDxfFiler* filer) {
     const int code = filer->nextGroupCode();
     if (!readAngleGroup(filer, code)) readDxfGroupImpl(filer, code, nullptr);
   }
+  setFileAngles(m_startAngle, m_endAngle);
   return eOk;
 }
 
@@ -162,20 +166,39 @@ void OdDbArcImpl::writeDxfData(OdDbDxfFiler* filer) const {
   writeAngleGroups(filer);
 }
 
-// An angle from a file is taken as the angle accessors take it: one far outside the turn would
-// have the arc stroked round as many times. One already in [0, 2pi] stays, so that copies keep it.
-double OdDbArcImpl::fileAngle(double angle) {
-  return angle >= 0.0 && angle <= entfile::kTwoPi ? angle : odgeAngleInTurn(angle);
-}
-
+// Read as a number, not as an angle: an R12 file's angles would each be brought into one turn, and
+// 0 to 360 degrees would draw nothing.
 bool OdDbArcImpl::readAngleGroup(OdDbDxfFiler* filer, int code) {
   if (code == 50)
-    m_startAngle = fileAngle(filer->readAngle());
+    m_startAngle = filer->readDouble();
   else if (code == 51)
-    m_endAngle = fileAngle(filer->readAngle());
+    m_endAngle = filer->readDouble();
   else
     return false;
   return true;
+}
+
+// Near angles are kept as read, so that a whole turn stored any way (-180 to 180, 90 to 450 degrees)
+// stays one and is written back as it came. A pair with an angle farther out would have the arc
+// stroked round as many times: it is taken within a turn, as the angle setters take each angle,
+// with the sweep the pair as read draws (a whole turn kept as start + 2pi).
+void OdDbArcImpl::setFileAngles(double start, double end) {
+  constexpr double kNear = 2.0 * entfile::kTwoPi;
+  if (std::fabs(start) <= kNear && std::fabs(end) <= kNear) {
+    m_startAngle = start;
+    m_endAngle = end;
+    return;
+  }
+  auto inTurn = [](double angle) { return angle >= 0.0 && angle <= entfile::kTwoPi ? angle : odgeAngleInTurn(angle); };
+  if (!std::isfinite(start) || !std::isfinite(end)) {
+    m_startAngle = inTurn(start);
+    m_endAngle = inTurn(end);
+    return;
+  }
+  const double sweep = odgeArcSweep(start, end);
+  m_startAngle = inTurn(start);
+  m_endAngle = m_startAngle + sweep;
+  if (m_endAngle > entfile::kTwoPi && sweep < entfile::kTwoPi) m_endAngle -= entfile::kTwoPi;
 }
 
 void OdDbArcImpl::writeAngleGroups(OdDbDxfFiler* filer) const {
@@ -186,8 +209,8 @@ void OdDbArcImpl::writeAngleGroups(OdDbDxfFiler* filer) const {
 OdResult OdDbArcImpl::readDwgData(OdDbDwgFiler* filer) {
   const OdResult result = OdDbCircleImpl::readDwgData(filer);
   if (result != eOk) return result;
-  m_startAngle = fileAngle(filer->readDouble());
-  m_endAngle = fileAngle(filer->readDouble());
+  const double start = filer->readDouble();
+  setFileAngles(start, filer->readDouble());
   return eOk;
 }
 
@@ -198,6 +221,7 @@ void OdDbArcImpl::writeDwgData(OdDbDwgFiler* filer) const {
 }
 
 OdResult OdDbArcImpl::transformPlane(const OdGeMatrix3d& xform) {
+  const bool wholeTurn = sweep() == entfile::kTwoPi;
   OdGePoint3d start = pointAtAngle(m_startAngle);
   OdGePoint3d end = pointAtAngle(m_endAngle);
   const OdResult result = OdDbCircleImpl::transformPlane(xform);
@@ -215,6 +239,8 @@ OdResult OdDbArcImpl::transformPlane(const OdGeMatrix3d& xform) {
   OdGeVector3d mx, my, mz;
   xform.getAxes(origin, mx, my, mz);
   if (mx.crossProduct(my).dot(mz) < 0.0) std::swap(m_startAngle, m_endAngle);
+  // Its two ends are one point, whose angle taken twice would leave no sweep at all.
+  if (wholeTurn) m_endAngle = m_startAngle + entfile::kTwoPi;
   return eOk;
 }
 

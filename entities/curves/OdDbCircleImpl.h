@@ -42,10 +42,13 @@ class OdDbArcImpl : public OdDbCircleImpl {
 
   // In [start, start + 2pi).
   double endParam() const;
-  // The angle groups 50 and 51 of both DXF formats; false for another group.
+  // What the arc draws from its start angle: in [0, 2pi], a whole turn stored any way a circle.
+  double sweep() const;
+  // The angle groups 50 and 51 of both DXF formats, stored as the file holds them until
+  // setFileAngles takes the pair; false for another group.
   bool readAngleGroup(OdDbDxfFiler* filer, int code);
-  // A start or end angle read from a file, brought into [0, 2pi] as the accessors bring it.
-  static double fileAngle(double angle);
+  // Stores a start and end angle read from a file (DWG, DXF, a stream of its own).
+  void setFileAngles(double start, double end);
   void writeAngleGroups(OdDbDxfFiler* filer) const;
 
   double m_startAngle = 0.0;

@@ -16,6 +16,7 @@
 #include "entities/curves/OdDbLineImpl.h"
 #include "entities/curves/OdDbSplineImpl.h"
 #include "geometry/curves/OdGeEllipArc3d.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 #include "geometry/nurbs/OdGeKnotSequence.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "geometry/nurbs/OdGeNurbCurve3d.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586476925286766559;
 constexpr OdUInt64 kPointBits = 3 * 2;
 
 template <class Entity>
@@ -174,10 +174,8 @@ void OdIdViewArc::drawInItsViewport(OdGiViewportDraw*, OdGiViewportGeometry* geo
   OdGePoint3d start;
   fetchStartPoint(start);
   const OdGeVector3d startVector = radius != 0.0 ? (start - center) / radius : OdGeVector3d(0.0, 0.0, 0.0);
-  double sweep = fetchEndAngle() - fetchStartAngle();
-  if (sweep < 0.0) sweep += kTwoPi;
-  if (sweep > kTwoPi) sweep = kTwoPi;
-  geometry->drawArcByCenter(center, radius, fetchNormal(), startVector, sweep, 0);
+  geometry->drawArcByCenter(center, radius, fetchNormal(), startVector,
+                            odgeArcSweep(fetchStartAngle(), fetchEndAngle()), 0);
 }
 
 void OdIdViewEllipse::drawInItsViewport(OdGiViewportDraw*, OdGiViewportGeometry* geometry) const {

@@ -77,6 +77,17 @@ void odgeArcAnglesWithinTurn(double& start, double& end) {
   end = start + within;
 }
 
+double odgeArcSweep(double start, double end) {
+  if (!std::isfinite(start) || !std::isfinite(end)) return kNaN;
+  double sweep = end - start;
+  // Farther apart than the largest number: more than a turn, or below zero by whole turns and the
+  // difference of the two remainders.
+  if (sweep == std::numeric_limits<double>::infinity()) return kTwoPi;
+  if (!std::isfinite(sweep)) sweep = odgeAngleInTurn(end) - odgeAngleInTurn(start);
+  if (sweep < 0.0) sweep = odgeRaiseByPeriods(sweep, 0.0, kTwoPi);
+  return sweep < kTwoPi ? sweep : kTwoPi;
+}
+
 unsigned odgeBoundedCount(double count, unsigned limit) {
   if (!(count > 0.0)) return 0;
   if (!(count < static_cast<double>(limit))) return limit;

@@ -25,6 +25,11 @@ double odgeSweepWithinTurn(double sweep);
 // a start beyond a turn becomes its remainder (`odgeAngleInTurn`), and the end lies the sweep
 // within a turn (`odgeSweepWithinTurn`) after it. Angles that are not finite stay as they are.
 void odgeArcAnglesWithinTurn(double& start, double& end);
+// The sweep an arc of the given start and end angle draws counter-clockwise: end - start, raised by
+// whole turns while it is negative, and at most one turn. So a whole turn stored any way (-pi to pi,
+// 0 to 2pi, pi/2 to 5pi/2) is a whole circle, equal angles draw nothing, and an end below the start
+// runs on through 2pi. NaN when an angle is not finite.
+double odgeArcSweep(double start, double end);
 
 // A count made from a stored number, checked before the cast: NaN and counts not above 0 give 0,
 // counts above `limit` give `limit`, others their integer part.

@@ -5,11 +5,14 @@
 // (one its layout lists) may draw as many drawings through its references as the drawing lists
 // entities, and only the drawings beyond those spend a unit of the budget in force. However many
 // plain references a drawing holds, none is counted; references nested to an exponential count
-// are. Once the budget is spent the pass stops expanding, so that such a drawing cannot hold up a
-// batch; whoever installed the budget reports the cut.
+// are. Beside it, the drawings made through references, over all the drawing's entities, meet a
+// ceiling of their own: N references of a block of N entities cost N * N without nesting. Once the
+// budget is spent or the ceiling met the pass stops expanding, so that such a drawing cannot hold
+// up a batch; whoever installed the budget reports the cut.
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace od_gi_expansion_detail {
@@ -30,14 +33,23 @@ class OdGiExpansionBudget {
  public:
   // `itemAllowance`: the drawings one entity of the drawing's own may expand into uncounted (the
   // entities the drawing lists). Drawings outside any such entity share one allowance as large.
-  explicit OdGiExpansionBudget(std::uint64_t limit, std::uint64_t itemAllowance = 0)
-      : m_limit(limit), m_itemAllowance(itemAllowance) {}
+  // `referenceLimit`: the drawings all the entities of the drawing's own may make through their
+  // references together, counted or not.
+  explicit OdGiExpansionBudget(std::uint64_t limit, std::uint64_t itemAllowance = 0,
+                               std::uint64_t referenceLimit = std::numeric_limits<std::uint64_t>::max())
+      : m_limit(limit), m_itemAllowance(itemAllowance), m_referenceLimit(referenceLimit) {}
 
-  // One drawing more; false once the budget is spent (then always).
+  // One drawing more; false once the budget is spent or the ceiling met (then always).
   bool spend() {
     ItemState& item = s_item;
     if (item.depth >= item.itemDepth) {
-      if (++item.drawn <= m_itemAllowance) return true;
+      // Past the entity's own drawing, each is one made through its references.
+      if (++item.drawn > 1 && m_referenced.fetch_add(1, std::memory_order_relaxed) >= m_referenceLimit) {
+        m_referencesCut.store(true, std::memory_order_relaxed);
+        m_cut.store(true, std::memory_order_relaxed);
+        return false;
+      }
+      if (item.drawn <= m_itemAllowance) return true;
     } else if (m_looseDrawn.fetch_add(1, std::memory_order_relaxed) < m_itemAllowance) {
       return true;
     }
@@ -46,9 +58,15 @@ class OdGiExpansionBudget {
     return false;
   }
   bool cut() const { return m_cut.load(std::memory_order_relaxed); }
-  void markCut() { m_cut.store(true, std::memory_order_relaxed); }
+  // Whether the cut came from the ceiling on drawings made through references.
+  bool referencesCut() const { return m_referencesCut.load(std::memory_order_relaxed); }
+  void markCut(bool byReferences = false) {
+    if (byReferences) m_referencesCut.store(true, std::memory_order_relaxed);
+    m_cut.store(true, std::memory_order_relaxed);
+  }
   std::uint64_t limit() const { return m_limit; }
   std::uint64_t itemAllowance() const { return m_itemAllowance; }
+  std::uint64_t referenceLimit() const { return m_referenceLimit; }
   // The units spent: the drawings beyond the allowances.
   std::uint64_t spent() const { return m_spent.load(std::memory_order_relaxed); }
 
@@ -109,9 +127,12 @@ class OdGiExpansionBudget {
  private:
   const std::uint64_t m_limit;
   const std::uint64_t m_itemAllowance;
+  const std::uint64_t m_referenceLimit;
   std::atomic<std::uint64_t> m_spent{0};
   std::atomic<std::uint64_t> m_looseDrawn{0};
+  std::atomic<std::uint64_t> m_referenced{0};
   std::atomic<bool> m_cut{false};
+  std::atomic<bool> m_referencesCut{false};
   static inline thread_local OdGiExpansionBudget* s_current = nullptr;
   static inline thread_local ItemState s_item;
 };
@@ -124,7 +145,7 @@ class OdGiExpansionPassScope {
   OdGiExpansionPassScope()
       : m_outer(OdGiExpansionBudget::current()), m_own(freshBudget(m_outer)), m_scope(m_own ? &*m_own : nullptr) {}
   ~OdGiExpansionPassScope() {
-    if (m_own && m_own->cut()) m_outer->markCut();
+    if (m_own && m_own->cut()) m_outer->markCut(m_own->referencesCut());
   }
   OdGiExpansionPassScope(const OdGiExpansionPassScope&) = delete;
   OdGiExpansionPassScope& operator=(const OdGiExpansionPassScope&) = delete;
@@ -133,7 +154,8 @@ class OdGiExpansionPassScope {
   static std::optional<OdGiExpansionBudget> freshBudget(const OdGiExpansionBudget* outer) {
     if (!outer) return std::nullopt;
     if (outer->cut()) return std::optional<OdGiExpansionBudget>(std::in_place, 0);
-    return std::optional<OdGiExpansionBudget>(std::in_place, outer->limit(), outer->itemAllowance());
+    return std::optional<OdGiExpansionBudget>(std::in_place, outer->limit(), outer->itemAllowance(),
+                                              outer->referenceLimit());
   }
 
   OdGiExpansionBudget* m_outer;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 
 #include "gi/interfaces/OdGiDrawable.h"
@@ -276,7 +277,8 @@ void OdGsBaseVectorizer::regenerateRootNodes(bool update) {
   if (!deferred.empty()) {
     const OdGiExpansionBudget* drawing = OdGiExpansionBudget::current();
     m_view->deferDirectExtents(std::move(deferred), drawing ? drawing->limit() : 0,
-                               drawing ? drawing->itemAllowance() : 0);
+                               drawing ? drawing->itemAllowance() : 0,
+                               drawing ? drawing->referenceLimit() : std::numeric_limits<std::uint64_t>::max());
   }
   m_model = nullptr;
 }
@@ -306,7 +308,8 @@ void OdGsBaseVectorizer::collectEntryExtents(const OdGsViewDrawableEntry& entry,
   // Measuring spends a budget of its own, as large as the drawing's, so that it neither cuts the
   // drawing short nor runs unbounded.
   OdGiExpansionBudget* drawing = OdGiExpansionBudget::current();
-  OdGiExpansionBudget measuring(drawing ? drawing->limit() : 0, drawing ? drawing->itemAllowance() : 0);
+  OdGiExpansionBudget measuring(drawing ? drawing->limit() : 0, drawing ? drawing->itemAllowance() : 0,
+                                drawing ? drawing->referenceLimit() : std::numeric_limits<std::uint64_t>::max());
   std::optional<OdGiExpansionBudget::Scope> scope;
   if (drawing) scope.emplace(measuring);
   OdStaticRxObject<OdGiExtCalc> calc;

@@ -984,17 +984,18 @@ OdGeExtents3d OdGsViewImpl::drawablesExtentsCopy() const {
 }
 
 void OdGsViewImpl::deferDirectExtents(std::vector<OdGsViewDrawableEntry> entries, std::uint64_t budget,
-                                      std::uint64_t itemAllowance) {
+                                      std::uint64_t itemAllowance, std::uint64_t referenceLimit) {
   m_deferredEntries = std::move(entries);
   m_deferredBudget = budget;
   m_deferredItemAllowance = itemAllowance;
+  m_deferredReferenceLimit = referenceLimit;
 }
 
 void OdGsViewImpl::measureDeferredEntries() const {
   if (m_deferredEntries.empty()) return;
   const std::vector<OdGsViewDrawableEntry> entries = std::move(m_deferredEntries);
   m_deferredEntries.clear();
-  OdGiExpansionBudget measuring(m_deferredBudget, m_deferredItemAllowance);
+  OdGiExpansionBudget measuring(m_deferredBudget, m_deferredItemAllowance, m_deferredReferenceLimit);
   std::optional<OdGiExpansionBudget::Scope> scope;
   if (m_deferredBudget) scope.emplace(measuring);
   for (const OdGsViewDrawableEntry& entry : entries) {

@@ -310,10 +310,10 @@ class OdGsViewImpl : public OdGsView {
   OdGeExtents3d drawablesExtentsCopy() const;
   // Root drawables drawn without a cache are measured only when their extents are asked for: the
   // update that draws them does not need them, and measuring is a second vectorization of all they
-  // draw. The measuring spends a budget of the given size and item allowance (0: none). Storing extents (not widening)
-  // drops what is deferred.
-  void deferDirectExtents(std::vector<OdGsViewDrawableEntry> entries, std::uint64_t budget,
-                          std::uint64_t itemAllowance);
+  // draw. The measuring spends a budget of the given size, item allowance and ceiling on drawings made
+  // through references (a size of 0: none). Storing extents (not widening) drops what is deferred.
+  void deferDirectExtents(std::vector<OdGsViewDrawableEntry> entries, std::uint64_t budget, std::uint64_t itemAllowance,
+                          std::uint64_t referenceLimit);
 
  protected:
   void setFlag(OdUInt32 bits, bool on) { m_flags = on ? (m_flags | bits) : (m_flags & ~bits); }
@@ -366,6 +366,7 @@ class OdGsViewImpl : public OdGsView {
   mutable std::vector<OdGsViewDrawableEntry> m_deferredEntries;
   std::uint64_t m_deferredBudget = 0;
   std::uint64_t m_deferredItemAllowance = 0;
+  std::uint64_t m_deferredReferenceLimit = 0;
   void measureDeferredEntries() const;
   OdInt32 m_regenKind = 2;
   OdInt32 m_renderingStyle = 0;

@@ -471,6 +471,35 @@ TEST(BatchFaults, DrawingsThatListTheirEntitiesConvertWithinTheLimit) {
   EXPECT_EQ(entriesOf(out), (std::vector<std::string>{"lines.png", "sheet.png"}));
 }
 
+// Generated drawings converted one job each under one settings line: each converts, or fails with
+// the message given and writes nothing.
+struct HeavyCase {
+  const char* name;
+  drawing_gen::HeavyKind kind;
+  std::size_t count;
+  const char* failure;  // null: converted
+};
+
+void expectHeavyCases(const std::string& limits, const std::vector<HeavyCase>& cases) {
+  apptest::ScratchFolder folder;
+  apptest::writeFile(folder / "job.qcf", settingsText(3, 64, 48, limits));
+  for (const HeavyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string in = folder / (std::string("in_") + c.name), out = folder / (std::string("out_") + c.name);
+    apptest::writeFile(in + "/drawing.dxf", drawing_gen::generateHeavyDxf(c.kind, c.count));
+    fs::create_directories(out);
+    const Job job = runJob({"/F", in + "/drawing.dxf", "/O", out, "/C", folder / "job.qcf"});
+    if (!c.failure) {
+      EXPECT_EQ(job.status, 0) << job.err;
+      EXPECT_EQ(entriesOf(out), std::vector<std::string>{"drawing.png"});
+    } else {
+      EXPECT_EQ(job.status, 1);
+      EXPECT_TRUE(entriesOf(out).empty());
+      EXPECT_NE(job.err.find(std::string("drawing.dxf: ") + c.failure), std::string::npos) << job.err;
+    }
+  }
+}
+
 // The limit counts what nesting multiplies, not how many references a drawing holds: each entity
 // of the drawing's own may draw as many drawings through its references as the drawing lists
 // entities. Plain references, however many, and references of references of ordinary depth convert
@@ -478,40 +507,37 @@ TEST(BatchFaults, DrawingsThatListTheirEntitiesConvertWithinTheLimit) {
 // limit's message.
 TEST(BatchFaults, TheExpansionLimitCountsNestingNotReferences) {
   using drawing_gen::HeavyKind;
-  apptest::ScratchFolder folder;
-  apptest::writeFile(folder / "job.qcf", settingsText(3, 64, 48, "ExpansionLimit :2000\n"));
-  struct Case {
-    const char* name;
-    HeavyKind kind;
-    std::size_t count;
-    bool converts;
-  };
-  const Case cases[] = {
-      // 5000 references of a line and a circle.
-      {"plain", HeavyKind::kBlockReferences, 5000, true},
-      // 1000 references of a row of ten of them: 20000 entities drawn through references.
-      {"rows", HeavyKind::kNestedReferences, 1000, true},
-      // One reference that expands into 10^8 lines.
-      {"tenfold", HeavyKind::kBlockTenfold, 9, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string in = folder / (std::string("in_") + c.name), out = folder / (std::string("out_") + c.name);
-    apptest::writeFile(in + "/drawing.dxf", drawing_gen::generateHeavyDxf(c.kind, c.count));
-    fs::create_directories(out);
-    const Job job = runJob({"/F", in + "/drawing.dxf", "/O", out, "/C", folder / "job.qcf"});
-    if (c.converts) {
-      EXPECT_EQ(job.status, 0) << job.err;
-      EXPECT_EQ(entriesOf(out), std::vector<std::string>{"drawing.png"});
-    } else {
-      EXPECT_EQ(job.status, 1);
-      EXPECT_TRUE(entriesOf(out).empty());
-      EXPECT_NE(job.err.find("drawing.dxf: the drawing expands into more than 2000 nested drawings beyond its own "
-                             "entities (block contents, multi-insert copies, array items); it was cut and not written"),
-                std::string::npos)
-          << job.err;
-    }
-  }
+  expectHeavyCases("ExpansionLimit :2000\n",
+                   {
+                       // 5000 references of a line and a circle.
+                       {"plain", HeavyKind::kBlockReferences, 5000, nullptr},
+                       // 1000 references of a row of ten of them: 20000 entities drawn through references.
+                       {"rows", HeavyKind::kNestedReferences, 1000, nullptr},
+                       // One reference that expands into 10^8 lines.
+                       {"tenfold", HeavyKind::kBlockTenfold, 9,
+                        "the drawing expands into more than 2000 nested drawings beyond its own entities (block "
+                        "contents, multi-insert copies, array items); it was cut and not written"},
+                   });
+}
+
+// N references of a block of N lines draw N * N through their references, none of which nesting
+// multiplies: the drawings through all the references of a drawing meet a ceiling of their own,
+// ReferenceLimit, and a drawing past it fails with its message. Plain references of a small block
+// stay far below it.
+TEST(BatchFaults, AllADrawingDrawsThroughItsReferencesMeetsACeiling) {
+  using drawing_gen::HeavyKind;
+  expectHeavyCases("ReferenceLimit :50000\n",
+                   {
+                       // 300 references of 300 lines: 90,300 drawings through references, the blocks included.
+                       {"square", HeavyKind::kLargeBlockReferences, 300,
+                        "the drawing expands into more than 50000 nested drawings through its references in all "
+                        "(block contents, multi-insert copies, array items; ReferenceLimit); it was cut and not "
+                        "written"},
+                       // 200 of 200: 40,200.
+                       {"smaller square", HeavyKind::kLargeBlockReferences, 200, nullptr},
+                       // 5000 references of a line and a circle: 15,000.
+                       {"plain", HeavyKind::kBlockReferences, 5000, nullptr},
+                   });
 }
 
 // Drawings that name other files by the given name: an external reference, a text style's font

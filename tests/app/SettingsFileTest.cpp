@@ -553,6 +553,7 @@ TEST_F(SettingsFileTest, TheAnnotatedSampleKeepsItsNotesAndLimits) {
   std::string message;
   ASSERT_TRUE(settings.readSettingsFile(path, message)) << message;
   settings.ExpansionLimit = 750000;
+  settings.ReferenceLimit = 9000000;
   settings.MemoryLimitMB = 256;
   settings.BatchWorkers = 2;
   ASSERT_TRUE(settings.writeSettingsFile(path, message)) << message;
@@ -565,14 +566,14 @@ TEST_F(SettingsFileTest, TheAnnotatedSampleKeepsItsNotesAndLimits) {
   const std::vector<std::string> was = linesOf(limits);
   const std::vector<std::string> now = linesOf(apptest::readFile(path));
   // The one pen line becomes the sixteen lines of the full list, and the folder one line more.
-  ASSERT_EQ(was.size(), 78u);
-  ASSERT_EQ(now.size(), 78u - 1 + 16 + 1);
+  ASSERT_EQ(was.size(), 80u);
+  ASSERT_EQ(now.size(), 80u - 1 + 16 + 1);
   std::vector<std::string> changed;
   for (const std::string& line : now)
     if (std::find(was.begin(), was.end(), line) == was.end()) changed.push_back(line);
   EXPECT_EQ(changed.size(), 3u + 16);
   for (const char* line : {"DPI :300", "OutputFolder :/srv/pictures/", "/usr/share/shx/", "ExpansionLimit :750000",
-                           "MemoryLimitMB :256", "BatchWorkers :2", "Begin PenWidthPage"})
+                           "ReferenceLimit :9000000", "MemoryLimitMB :256", "BatchWorkers :2", "Begin PenWidthPage"})
     EXPECT_NE(std::find(now.begin(), now.end(), line), now.end()) << line;
   for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(now[i], was[i]);
 
@@ -580,6 +581,7 @@ TEST_F(SettingsFileTest, TheAnnotatedSampleKeepsItsNotesAndLimits) {
   ASSERT_TRUE(job.readSettingsFile(path, message)) << message;
   EXPECT_TRUE(job.settingsWarnings.empty()) << job.settingsWarnings.front();
   EXPECT_EQ(job.ExpansionLimit, 750000);
+  EXPECT_EQ(job.ReferenceLimit, 9000000);
   EXPECT_EQ(job.MemoryLimitMB, 256);
   EXPECT_EQ(job.BatchWorkers, 2);
   EXPECT_EQ(job.DPI, 300);
@@ -620,16 +622,20 @@ TEST_F(SettingsFileTest, ARewriteThatCannotBeDoneLeavesTheFile) {
 TEST_F(SettingsFileTest, BoundsOfAConversionAreWarnedOf) {
   struct Case {
     const char* line;
-    int workers, expansion, memory;
+    int workers, expansion, references, memory;
     const char* said;
   };
   const Case cases[] = {
-      {"BatchWorkers :-2", 0, 2000000, 0, "BatchWorkers -2 is negative; the value is ignored"},
-      {"ExpansionLimit :-1", 0, 2000000, 0, "ExpansionLimit -1 is negative; the value is ignored"},
-      {"MemoryLimitMB :-64", 0, 2000000, 0, "MemoryLimitMB -64 is negative; the value is ignored"},
-      {"MemoryLimitMB :4", 0, 2000000, 4, "MemoryLimitMB 4 is below 8 MB: most drawings need more"},
-      {"MemoryLimitMB :8", 0, 2000000, 8, nullptr},
-      {"BatchWorkers :3", 3, 2000000, 0, nullptr},
+      {"BatchWorkers :-2", 0, 2000000, 50000000, 0, "BatchWorkers -2 is negative; the value is ignored"},
+      {"ExpansionLimit :-1", 0, 2000000, 50000000, 0, "ExpansionLimit -1 is negative; the value is ignored"},
+      {"ReferenceLimit :-1", 0, 2000000, 50000000, 0, "ReferenceLimit -1 is negative; the value is ignored"},
+      // 0 keeps the default.
+      {"ReferenceLimit :0", 0, 2000000, 50000000, 0, nullptr},
+      {"ReferenceLimit :70000", 0, 2000000, 70000, 0, nullptr},
+      {"MemoryLimitMB :-64", 0, 2000000, 50000000, 0, "MemoryLimitMB -64 is negative; the value is ignored"},
+      {"MemoryLimitMB :4", 0, 2000000, 50000000, 4, "MemoryLimitMB 4 is below 8 MB: most drawings need more"},
+      {"MemoryLimitMB :8", 0, 2000000, 50000000, 8, nullptr},
+      {"BatchWorkers :3", 3, 2000000, 50000000, 0, nullptr},
   };
   const std::string path = m_folder / "s.qcf";
   for (const Case& c : cases) {
@@ -640,6 +646,7 @@ TEST_F(SettingsFileTest, BoundsOfAConversionAreWarnedOf) {
     ASSERT_TRUE(settings.readSettingsFile(path, message)) << message;
     EXPECT_EQ(settings.BatchWorkers, c.workers);
     EXPECT_EQ(settings.ExpansionLimit, c.expansion);
+    EXPECT_EQ(settings.ReferenceLimit, c.references);
     EXPECT_EQ(settings.MemoryLimitMB, c.memory);
     if (!c.said) {
       EXPECT_TRUE(settings.settingsWarnings.empty()) << settings.settingsWarnings.front();

@@ -24,6 +24,7 @@
 #include "fileio/dwg/r12/OdDwgR12XDataIterator.h"
 #include "fileio/dwg/r12/OdDwgR12Writers.h"
 #include "entities/curves/OdDbArc.h"
+#include "entities/curves/OdDbCircleImpl.h"
 #include "entities/planar/OdDbFace.h"
 #include "entities/shape/OdDbShape.h"
 #include "entities/curves/OdDbLine.h"
@@ -34,6 +35,7 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
 #include "database/tables/OdDbVXTableRecord.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 #include "layouts/OdDbViewport.h"
 #include "database/tables/OdDbViewportTableRecord.h"
 #include "runtime/streams/OdFlatMemStream.h"
@@ -472,6 +474,17 @@ TEST_F(DwgR12WritersTest, BodiesReadBackAsWritten) {
     EXPECT_EQ(read->fetchRadius(), 4);
     EXPECT_EQ(read->fetchEndAngle(), 2.0);
     EXPECT_TRUE(read->fetchNormal().isEqualTo(arc->fetchNormal()));
+  }
+  {
+    // As a file stores it: the angles taken one at a time within their turn would be equal.
+    SCOPED_TRACE("arc of a whole turn from -pi to pi");
+    OdDbArcPtr arc = OdDbArc::createObject();
+    arc->assignRadius(4);
+    constexpr double kPi = 3.14159265358979323846;
+    OdDbArcImpl::getImpl(arc.get())->setFileAngles(-kPi, kPi);
+    OdDbArcPtr read = OdDbArcPtr::cast(roundTrip(arc.get()).get());
+    ASSERT_FALSE(read.isNull());
+    EXPECT_EQ(odgeArcSweep(read->fetchStartAngle(), read->fetchEndAngle()), 2 * kPi);
   }
   {
     SCOPED_TRACE("face with an invisible edge");

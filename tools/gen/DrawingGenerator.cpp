@@ -209,6 +209,11 @@ std::string generateHeavyDxf(HeavyKind kind, std::size_t count) {
       }
       out.pair(0, "ENDBLK").pair(8, "0");
     }
+  } else if (kind == HeavyKind::kLargeBlockReferences) {
+    // A hundred lines side by side, over and over.
+    out.pair(0, "BLOCK").pair(8, "0").pair(2, "PART").pair(70, 0).pair(10, 0.0).pair(20, 0.0).pair(30, 0.0);
+    for (std::size_t i = 0; i < count; ++i) lineEntity(out, 0.01 * double(i % 100));
+    out.pair(0, "ENDBLK").pair(8, "0");
   } else if (kind == HeavyKind::kBlockReferences || kind == HeavyKind::kNestedReferences) {
     out.pair(0, "BLOCK").pair(8, "0").pair(2, "PART").pair(70, 0).pair(10, 0.0).pair(20, 0.0).pair(30, 0.0);
     lineEntity(out, 0.0);
@@ -276,14 +281,17 @@ std::string generateHeavyDxf(HeavyKind kind, std::size_t count) {
     case HeavyKind::kBlockFanOut:
     case HeavyKind::kBlockTenfold: insertEntity(out, "LEVEL1", 0.0, 1, 1); break;
     case HeavyKind::kBlockReferences:
-    case HeavyKind::kNestedReferences: {
+    case HeavyKind::kNestedReferences:
+    case HeavyKind::kLargeBlockReferences: {
       // As many columns as rows, a part (a row) apart.
       const std::size_t columns = std::max<std::size_t>(1, std::size_t(std::ceil(std::sqrt(double(count)))));
-      const double width = kind == HeavyKind::kBlockReferences ? 1.0 : 10.0;
+      const double width = kind == HeavyKind::kNestedReferences  ? 10.0
+                           : kind == HeavyKind::kBlockReferences ? 1.0
+                                                                 : 2.0;
       for (std::size_t i = 0; i < count; ++i)
         out.pair(0, "INSERT")
             .pair(8, "0")
-            .pair(2, kind == HeavyKind::kBlockReferences ? "PART" : "ROW")
+            .pair(2, kind == HeavyKind::kNestedReferences ? "ROW" : "PART")
             .pair(10, width * double(i % columns))
             .pair(20, double(i / columns))
             .pair(30, 0.0);

@@ -33,6 +33,7 @@ enum class HeavyKind {
   kBlockTenfold,  // `count` levels of blocks, each inserting the next ten times
   kBlockReferences,  // `count` references of one block of a line and a circle
   kNestedReferences,  // `count` references of a block that inserts a block of a line and a circle ten times
+  kLargeBlockReferences,  // `count` references of one block of `count` lines
   kEqualCircles,  // `count` circles of one size at one place
   kTextGrid,  // `count` single-line TEXTs in a square grid
   kLines,  // `count` lines side by side, each listed in the file

@@ -1,8 +1,8 @@
 // generate-drawing KIND COUNT [BASE.dxf]: writes a generated DXF to standard output. KIND is layers,
 // styles or blocks (an R12 drawing), or dictionary (COUNT entries added to the named object
 // dictionary of BASE, an R2000 DXF, or of a small drawing of its own without one), or one of the heavy
-// drawings: paragraphs, nesting, fitpoints, minsert, fanout, tenfold, blockrefs, nestedrefs, circles,
-// texts or lines, or a drawing of COUNT members of one relation: references, blockreferences, group,
+// drawings: paragraphs, nesting, fitpoints, minsert, fanout, tenfold, blockrefs, nestedrefs, largeblock,
+// circles, texts or lines, or a drawing of COUNT members of one relation: references, blockreferences, group,
 // dimensions, records, layer, dimstyle, entries, xrecords, layouts, attributed, attributes or vertices.
 
 #include <cstdio>
@@ -28,6 +28,7 @@ std::optional<drawing_gen::HeavyKind> heavyKind(const std::string& name) {
                                                              {"tenfold", HeavyKind::kBlockTenfold},
                                                              {"blockrefs", HeavyKind::kBlockReferences},
                                                              {"nestedrefs", HeavyKind::kNestedReferences},
+                                                             {"largeblock", HeavyKind::kLargeBlockReferences},
                                                              {"circles", HeavyKind::kEqualCircles},
                                                              {"texts", HeavyKind::kTextGrid},
                                                              {"lines", HeavyKind::kLines}};

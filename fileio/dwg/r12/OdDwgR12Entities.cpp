@@ -19,6 +19,7 @@
 #include "entities/polylines/OdDb2dPolyline.h"
 #include "entities/polylines/OdDb3dPolyline.h"
 #include "entities/curves/OdDbArc.h"
+#include "entities/curves/OdDbCircleImpl.h"
 #include "entities/blocks/OdDbBlockReference.h"
 #include "entities/curves/OdDbCircle.h"
 #include "entities/planar/OdDbFace.h"
@@ -310,8 +311,7 @@ void OdDwgR12FileLoader::readCircleOrArc(OdR12DwgFiler& f, OdDbEntityPtr& result
     if (!isZAxis(normal)) a->assign2dNormal(normal);
     a->assignCenter(center);
     a->assignRadius(radius);
-    a->assignStartAngle(startAngle);
-    a->assignEndAngle(endAngle);
+    OdDbArcImpl::getImpl(a)->setFileAngles(startAngle, endAngle);
     a->assignThickness(entityThickness);
   } else {
     OdDbCircle* c = static_cast<OdDbCircle*>(entity.get());

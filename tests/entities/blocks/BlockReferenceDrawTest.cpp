@@ -406,14 +406,14 @@ TEST_F(AnnotativePlacementTest, EachScaleDrawsAtItsOwnPlacement) {
   EXPECT_TRUE(brtest::near(reference(id)->fetchPosition(), OdGePoint3d(4, 0, 0)));
   EXPECT_EQ(reference(id)->fetchRotation(), 0.0);
 
-  // Drawing for extents keeps the own fields.
+  // Drawing for extents measures it where it is drawn, at the current scale.
   makeCurrent(OD_T("1:2"));
   Recorder extents;
   extents.regeneration = kGiRegenForExtents;
   extents.nestDrawables = false;
   extents.context.database = m_db.get();
   reference(id)->produceWorldGeometry(&extents.world);
-  EXPECT_EQ(extents.log.stackOrder(), (Calls{"push (4,0,0)", "nested AcDbBlockTableRecord", "pop"}));
+  EXPECT_EQ(extents.log.stackOrder(), (Calls{"push (20,5,0)", "nested AcDbBlockTableRecord", "pop"}));
 }
 
 // In a paper-space viewport the viewport's own annotation scale places the reference.

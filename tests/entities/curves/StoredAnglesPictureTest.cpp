@@ -16,6 +16,9 @@
 #include "entities/curves/OdDbEllipse.h"
 #include "database/entity/OdDbCurve.h"
 #include "database/filers/OdDbDwgVersion.h"
+#include "geometry/math/OdGeBoundedSteps.h"
+#include "geometry/math/OdGeMatrix3d.h"
+#include "geometry/surfaces/OdGePlane.h"
 #include "tests/support/ConverterPicture.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/PictureFixture.h"
@@ -51,6 +54,18 @@ OdDbEntityPtr firstCurve(OdDbDatabase* db) {
   });
   return found;
 }
+
+// The arcs of the drawing's model space, in the order it lists them.
+std::vector<OdDbArcPtr> arcsOf(OdDbDatabase* db) {
+  std::vector<OdDbArcPtr> arcs;
+  dbtest::forEachBlockEntity(db, [&](const std::string& block, const OdDbObjectPtr& object) {
+    if (OdDbArcPtr arc = OdDbArcPtr::cast(object); block == "*MODEL_SPACE" && !arc.isNull()) arcs.push_back(arc);
+  });
+  return arcs;
+}
+
+// What the arc draws from its start angle.
+double sweepOf(const OdDbArcPtr& arc) { return odgeArcSweep(arc->fetchStartAngle(), arc->fetchEndAngle()); }
 
 // The curve's angles (an arc) or parameters (an ellipse) lie within one turn.
 void expectWithinATurn(const OdDbEntityPtr& curve) {
@@ -124,6 +139,59 @@ TEST_F(StoredAnglesPicture, FarAnglesAreTakenAsTheSettersTakeThem) {
       const OdDbCurvePtr before = OdDbCurvePtr::cast(curve), after = OdDbCurvePtr::cast(back);
       EXPECT_NEAR(endPoint(before, false).distanceTo(endPoint(after, false)), 0.0, 1e-6 * radius);
       EXPECT_NEAR(endPoint(before, true).distanceTo(endPoint(after, true)), 0.0, 1e-6 * radius);
+    }
+    m_db = nullptr;
+  }
+}
+
+// Beside a line, three ARCs of radius 10 about x = 0, 25 and 50 whose stored angles lie a whole turn
+// apart (-180 to 180, 90 to 450 and -90 to 270 degrees; the R12 file has 0 to 360 first): each is a
+// whole circle, and stays one written back and read again, and moved. Taken one angle at a time
+// within its turn, each pair became two equal angles and drew nothing.
+TEST_F(StoredAnglesPicture, AWholeTurnStoredAnyWayIsAWholeCircle) {
+  const struct {
+    const char* what;
+    int kind;
+    int version;
+  } writers[] = {
+      {"DWG", 0, OdDb::kDwgVersionR2000},
+      {"DXF", 1, OdDb::kDwgVersionR2000},
+      {"R12 DXF", 1, OdDb::kDwgVersionR12},
+  };
+  for (const char* file : {"arc_whole_turn_stored_otherwise.dxf", "arc_r12_whole_turns.dxf"}) {
+    SCOPED_TRACE(file);
+    m_db = dbtest::openDrawingFile(std::string(RASTOVA_FIXTURE_DIR) + "/entities/" + file);
+    ASSERT_FALSE(m_db.isNull());
+    const testpicture::Picture p = testpicture::drawModelSpace(*m_db, std::string("whole_turn_") + file);
+    EXPECT_TRUE(p.drawnNear(30, -15, 2));
+    for (const double x : {0.0, 25.0, 50.0})
+      for (const double degrees : {45.0, 135.0, 225.0, 315.0}) {
+        const double a = degrees * kPi / 180.0;
+        EXPECT_TRUE(p.drawnNear(x + 10.0 * std::cos(a), 10.0 * std::sin(a), 2)) << x << " at " << degrees;
+      }
+    const std::vector<OdDbArcPtr> arcs = arcsOf(m_db.get());
+    ASSERT_EQ(arcs.size(), 3u);
+    for (const OdDbArcPtr& arc : arcs) EXPECT_EQ(sweepOf(arc), kTwoPi);
+    for (const auto& writer : writers) {
+      SCOPED_TRACE(writer.what);
+      std::string bytes = dbtest::writeDrawingBytes(m_db.get(), writer.kind, writer.version);
+      OdDbDatabasePtr again = dbtest::loadDrawingBytes(bytes);
+      ASSERT_FALSE(again.isNull());
+      const std::vector<OdDbArcPtr> back = arcsOf(again.get());
+      ASSERT_EQ(back.size(), 3u);
+      for (const OdDbArcPtr& arc : back) EXPECT_NEAR(sweepOf(arc), kTwoPi, 1e-12);
+    }
+    // Turned and moved, as a reference's explode places them, and mirrored.
+    for (const OdDbArcPtr& arc : arcs) {
+      arc->upgradeToWrite();
+      EXPECT_EQ(arc->applyTransform(OdGeMatrix3d::makeRotationMatrix(0.5, OdGeVector3d(0, 0, 1), OdGePoint3d(1, 2, 0)) *
+                                    OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(3, 4, 0))),
+                eOk);
+      EXPECT_NEAR(sweepOf(arc), kTwoPi, 1e-12);
+      EXPECT_EQ(
+          arc->applyTransform(OdGeMatrix3d::makeReflectionInPlane(OdGePlane(OdGePoint3d(), OdGeVector3d(1, 0, 0)))),
+          eOk);
+      EXPECT_NEAR(sweepOf(arc), kTwoPi, 1e-12);
     }
     m_db = nullptr;
   }

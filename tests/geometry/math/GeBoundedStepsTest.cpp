@@ -200,6 +200,38 @@ TEST(GeBoundedSteps, AnArcsAnglesKeepTheirTurnAndItsSweep) {
   }
 }
 
+// The sweep an arc draws from its stored pair: end - start, raised by whole turns while negative,
+// at most a turn.
+TEST(GeBoundedSteps, AnArcsSweepIsWhatItsStoredPairDraws) {
+  struct Case {
+    const char* name;
+    double start, end, sweep;
+  };
+  const Case cases[] = {
+      {"a quarter", 0.0, kPi / 2, kPi / 2},
+      {"equal angles", 1.0, 1.0, 0.0},
+      {"0 to 2pi", 0.0, kTwoPi, kTwoPi},
+      {"-pi to pi", -kPi, kPi, kTwoPi},
+      {"pi/2 to 5pi/2", kPi / 2, 5 * kPi / 2, kTwoPi},
+      {"two turns", 0.0, 2 * kTwoPi, kTwoPi},
+      {"end below start", 3 * kPi / 2, kPi / 2, kPi},
+      {"a turn back", kTwoPi, 0.0, 0.0},
+      {"-300000 degrees", 0.0, -3e5 * kPi / 180, std::fmod(-3e5 * kPi / 180, kTwoPi) + kTwoPi},
+      {"beyond the largest, up", -DBL_MAX, DBL_MAX, kTwoPi},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NEAR(odgeArcSweep(c.start, c.end), c.sweep, 1e-9);
+  }
+  const double down = odgeArcSweep(DBL_MAX, -DBL_MAX);
+  EXPECT_GE(down, 0.0);
+  EXPECT_LT(down, kTwoPi);
+  for (double bad : {kInf, -kInf, kNaN}) {
+    EXPECT_TRUE(std::isnan(odgeArcSweep(0.0, bad))) << bad;
+    EXPECT_TRUE(std::isnan(odgeArcSweep(bad, 0.0))) << bad;
+  }
+}
+
 TEST(GeBoundedSteps, ACountIsCheckedBeforeTheCast) {
   struct Case {
     double count;
