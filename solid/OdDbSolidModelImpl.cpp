@@ -9,8 +9,11 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/filers/OdDbFiledCounts.h"
 #include "database/nongraphical/OdDbMaterialMapping.h"
+#include "database/object/OdObjectHandle.h"
+#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
+#include "database/filers/OdDbDxfLoadController.h"
 #include "database/nongraphical/OdDbDataStorage.h"
 #include "solid/OdGeomGrabber.h"
 #include "solid/OdModelerService.h"
@@ -26,6 +29,7 @@
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/rx/OdStaticRxObject.h"
 
 namespace {
@@ -77,6 +81,7 @@ void OdDbSolidModelImpl::invalidateCaches() {
 OdResult OdDbSolidModelImpl::setModelerGeometry(OdModelerGeometry* model) {
   if (model != m_modeler.get()) m_modeler = model;
   m_modelInStorage = false;
+  m_unusableBody = false;
   invalidateCaches();
   return eOk;
 }
@@ -92,12 +97,65 @@ void OdDbSolidModelImpl::takeModelFromStorage(const OdDbObject* owner) const {
   if (stream.isNull()) return;
   m_modelInStorage = false;
   stream->seekTo(0, OdStreamBuf::kSeekFromStart);
+  m_unusableBody = unusableRealsOfModel(stream.get(), m_modelStreamFlag) != 0;
   auto* self = const_cast<OdDbSolidModelImpl*>(this);
   OdModelerGeometryPtr model = self->ensureModelerGeometry();
   if (!model.isNull())
     model->readModel(stream.get(), nullptr, m_modelStreamFlag);
   else
     self->m_modeler = createModelerFromStream(stream.get(), m_modelStreamFlag);
+}
+
+bool OdDbSolidModelImpl::storedBodyUnusable() const {
+  const OdDummyModelerGeometry* body = storedBody(m_modeler.get());
+  return body && body->storedLength() != 0 && unusableRealsOfModel(body->storedData(), m_modelStreamFlag) != 0;
+}
+
+void OdDbSolidModelImpl::leaveOutUnusableBody(OdDbObject* owner, OdDbDxfLoadController* loader) {
+  if (!m_unusableBody || m_unusableBodyLeftOut || !owner) return;
+  m_unusableBodyLeftOut = true;
+  OdUInt64 handle = 0;
+  owner->handleRef(handle);
+  // Erased as the loaders leave out what they cannot take: the entity is neither drawn nor
+  // measured, and its links to the entities around it stay for those that follow it.
+  markStubFlag(true);
+  const OdString kind = owner->classDescriptor()->dxfName();
+  if (loader) {
+    loader->noteNotFiniteEntity(kind, OdObjectHandle(handle));
+    return;
+  }
+  OdDbDatabase* database = owner->residentDatabase() ? owner->residentDatabase() : m_storageDatabase;
+  if (OdDbHostAppServices* host = database ? database->appServices() : nullptr)
+    host->noteNotFiniteEntities(1, kind, handleToText(OdObjectHandle(handle)));
+}
+
+namespace {
+
+// Run by the DXF load after its last section, once the data storage is read.
+class StoredBodyCheck : public DxfLoadResolver {
+ public:
+  explicit StoredBodyCheck(const OdDbObjectId& id) : m_id(id) {}
+  void resolve() override {
+    if (m_id.isNull() || m_id.isErasedOrMissing()) return;
+    OdDbObjectPtr object = m_id.fetchObject(OdDb::kForWrite);
+    if (object.isNull()) return;
+    auto* impl = static_cast<OdDbSolidModelImpl*>(OdDbObjectImpl::getImpl(object.get()));
+    impl->takeStoredModel(object.get());
+    impl->leaveOutUnusableBody(object.get(), OdDbDxfLoadController::loaderOf(filer()));
+  }
+
+ private:
+  OdDbObjectId m_id;
+};
+
+}  // namespace
+
+void OdDbSolidModelImpl::queueStoredBodyCheck(OdDbDxfFiler* filer, OdDbObject* owner) {
+  if (filer->kindOfFiler() != OdDbFiler::kFileFiler) return;
+  OdDbDxfLoadController* loader = OdDbDxfLoadController::loaderOf(filer);
+  if (!loader) return;
+  OdSmartPtr<DxfLoadResolver> check = OdRxObjectImpl<StoredBodyCheck>::createObject(owner->ownId());
+  loader->queueResolver(check.get());
 }
 
 // ---- DWG
@@ -107,6 +165,7 @@ OdResult OdDbSolidModelImpl::readDwgModelerFields(OdDbDwgFiler* filer, OdDbObjec
   if (!walksReferencesOnly(filer)) {
     invalidateCaches();
     ensureModelerGeometry();
+    m_unusableBody = false;
     if (filer->kindOfFiler() == OdDbFiler::kFileFiler && version > 29) {
       if (owner) {
         owner->handleRef(m_storageHandle);
@@ -116,6 +175,8 @@ OdResult OdDbSolidModelImpl::readDwgModelerFields(OdDbDwgFiler* filer, OdDbObjec
       if (m_storageDatabase) takeModelFromStorage(nullptr);
     } else {
       readModelerDataDwg(filer, m_modeler, m_modelStreamFlag);
+      // The body of a file is weighed as it is read; its after-load step leaves it out.
+      if (filer->kindOfFiler() == OdDbFiler::kFileFiler) m_unusableBody = storedBodyUnusable();
     }
   }
   try {
@@ -246,10 +307,16 @@ OdResult OdDbSolidModelImpl::readDxfModelerFields(OdDbDxfFiler* filer, OdDbObjec
   m_changeGuidTail = 0;
   const int version = static_cast<int>(filer->fileVersion());
   OdResult result = eOk;
+  m_unusableBody = false;
   if (version <= 29 || filer->kindOfFiler() == OdDbFiler::kBagFiler) {
     OdMemoryStreamPtr text = OdMemoryStream::createWithPageSize(1024);
     readSatFromDxf(filer, text.get());
     text->rewind();
+    // A file's loader counts the model's unusable reals with the entity's own that are not finite,
+    // and leaves the entity out when there are any (bounded, so that the count cannot wrap).
+    if (OdDbCommonDxfFilerImpl* common = commonDxfFilerOf(filer))
+      common->addNonFiniteReals(
+          static_cast<OdUInt32>(std::min<OdUInt64>(unusableRealsOfModel(text.get(), true), 0xFFFF)));
     OdModelerGeometryPtr model = ensureModelerGeometry();
     if (!model.isNull()) {
       invalidateCaches();
@@ -262,6 +329,7 @@ OdResult OdDbSolidModelImpl::readDxfModelerFields(OdDbDxfFiler* filer, OdDbObjec
       m_storageDatabase = owner->residentDatabase();
     }
     m_modelInStorage = true;
+    if (owner) queueStoredBodyCheck(filer, owner);
   }
   // Bounded by the record: every group is consumed or ends the loop.
   while (!filer->atDataSectionEnd()) {
@@ -327,6 +395,7 @@ void OdDbSolidModelImpl::downgradeForSave(OdDbObject* object, int format, int ve
 void OdDbSolidModelImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
   OdDbModelerGeometryImpl::upgradeAfterLoad(object, format, version);
   if (version >= 30 && m_modelInStorage) takeModelFromStorage(object);
+  leaveOutUnusableBody(object);
 }
 
 // ---- colour, material and mapper of the whole entity

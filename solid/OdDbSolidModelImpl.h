@@ -16,6 +16,7 @@ struct OdGeVector3d;
 class OdGiViewportDraw;
 
 class OdGiDrawableTraits;
+class OdDbDxfLoadController;
 
 // Solids and surfaces are cut by section planes: their sub-entity traits say so.
 void markSectionable(OdGiDrawableTraits* traits);
@@ -198,6 +199,16 @@ class OdDbSolidModelImpl : public OdDbModelerGeometryImpl {
   // Cached wires may not be replayed: the entity or a face or edge has a true colour.
   bool cachedWiresStale(const OdDbEntity* entity) const;
 
+  // The model waiting in the drawing's data storage, taken now.
+  void takeStoredModel(const OdDbObject* owner) const {
+    if (m_modelInStorage) takeModelFromStorage(owner);
+  }
+  // The entity of a body read from a file that holds a real no model can hold (not finite, or
+  // beyond what a length may be) is left out of the drawing, erased as the loaders leave out what
+  // they cannot take, and named once: to the DXF load when one is given, so that it counts with
+  // the entities that load leaves out, else to the host.
+  void leaveOutUnusableBody(OdDbObject* owner, OdDbDxfLoadController* loader = nullptr);
+
   // Whether the model could be read for drawing without the modeler; false until first drawn.
   bool modelUnreadable() const { return m_modelUnreadable; }
   // The edges the entity shows without the modeler, made from the model once.
@@ -225,6 +236,12 @@ class OdDbSolidModelImpl : public OdDbModelerGeometryImpl {
   OdModelerGeometryPtr workableModel();
   // The model of a record whose bytes wait in the drawing's data storage, taken when first needed.
   void takeModelFromStorage(const OdDbObject* owner) const;
+  // Whether the bytes the held body keeps hold a real no model can hold (not finite, or beyond
+  // what a length may be); false for a body that keeps none.
+  bool storedBodyUnusable() const;
+  // The body of a DXF record follows in the drawing's data storage: the load weighs it after its
+  // last section.
+  void queueStoredBodyCheck(OdDbDxfFiler* filer, OdDbObject* owner);
   // The held body when a modeler can draw it.
   bool modelerDraws(OdModelerGeometryPtr& model) const;
   void drawWithoutModeler(OdGiWorldDraw* worldDraw) const;
@@ -233,6 +250,9 @@ class OdDbSolidModelImpl : public OdDbModelerGeometryImpl {
   mutable bool m_modelInStorage = false;
   mutable bool m_fallbackMade = false;
   mutable bool m_modelUnreadable = false;
+  // The body read from a file holds a real no model can hold; the entity is left out once.
+  mutable bool m_unusableBody = false;
+  bool m_unusableBodyLeftOut = false;
   mutable wrWireArray m_fallbackWires;
   mutable OdGeCurve3dSharedArray m_edgeCurves;
   mutable OdUInt64 m_storageHandle = 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "acis/file/File.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDbFiledCounts.h"
@@ -263,6 +264,20 @@ void readModelerDataDwg(OdDbDwgFiler* filer, OdModelerGeometryPtr& slot, bool mo
     window.seekTo(static_cast<OdInt64>(window.streamLength()), OdStreamBuf::kSeekFromStart);
   }
   window.attachToFiler(nullptr, 1, 0);
+}
+
+OdUInt64 unusableRealsOfModel(OdStreamBuf* stream, bool modelStreamFlag) {
+  if (!stream) return 0;
+  const OdUInt64 at = stream->currentPosition();
+  ACIS::File model;
+  try {
+    model.readModel(stream, nullptr, modelStreamFlag);
+  } catch (...) {
+    stream->seekTo(static_cast<OdInt64>(at), OdStreamBuf::kSeekFromStart);
+    throw;
+  }
+  stream->seekTo(static_cast<OdInt64>(at), OdStreamBuf::kSeekFromStart);
+  return static_cast<OdUInt64>(model.unusableReals());
 }
 
 // ---- DXF

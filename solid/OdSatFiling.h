@@ -54,6 +54,12 @@ bool writeModelerDataDwg(OdDbDwgFiler* filer, OdModelerGeometry* model, bool mod
 // block empties the slot. OdError 5 for a block version other than 1 and 2.
 void readModelerDataDwg(OdDbDwgFiler* filer, OdModelerGeometryPtr& slot, bool modelStreamFlag);
 
+// The reals of the model at the stream's position (SAT or SAB) that no model can hold: not finite,
+// or beyond what a length may be. The stream is read through and put back where it was. A body
+// holding one is left out of the drawing and named, as an entity holding a value that is not
+// finite is.
+OdUInt64 unusableRealsOfModel(OdStreamBuf* stream, bool modelStreamFlag);
+
 // Gathers the SAT text of groups 1, 3 and 70 at the filer's position into the stream, decoded in
 // file filers; stops before the first other group. OdError 9 past kMaxModelBytes.
 void readSatFromDxf(OdDbDxfFiler* filer, OdStreamBuf* stream);

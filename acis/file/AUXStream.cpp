@@ -1,8 +1,16 @@
 #include "acis/file/AUXStream.h"
 
+#include <cmath>
+#include <limits>
+
 #include "acis/file/AUXLogical.h"
 
 namespace ACIS {
+
+bool isUsableReal(double x) {
+  static const double largest = std::sqrt(std::numeric_limits<double>::max());
+  return std::fabs(x) <= largest;
+}
 
 int AUXStreamBufODIn::peekChar() {
   if (remaining() <= 0) return -1;

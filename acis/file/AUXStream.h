@@ -44,6 +44,10 @@ typedef std::vector<RawToken> RawTokenList;
 // The three numbers of a position or vector token.
 OdGePoint3d rawTokenTriple(const std::string& text);
 
+// Whether a real read from a model is a number the model can hold: finite, and small enough that
+// its square is too.
+bool isUsableReal(double x);
+
 // The counted-string tag for a length.
 inline int countedStringTag(size_t length) { return length < 256 ? 7 : (length < 65536 ? 8 : 9); }
 
@@ -201,6 +205,11 @@ class AUXStreamIn : public AUXStream {
   int32_t version() const { return m_version; }
   void setVersion(int32_t version) { m_version = version; }
   AUXStreamBufODIn* buffer() const { return m_buffer; }
+  // The reals of the model's own fields read so far that are no number a model can hold: not
+  // finite, or so large that their square is not (a length or distance of them would overflow).
+  // The owner of a model that holds one leaves it out; data the reader keeps without
+  // understanding it is not counted, as the text form reads it as words.
+  int64_t unusableReals() const { return m_unusableReals; }
   // A count of entries read from the stream, each taking a byte at least: code 2 when it is
   // negative or more than the rest of the stream can hold.
   void checkCount(int64_t count) {
@@ -235,6 +244,13 @@ class AUXStreamIn : public AUXStream {
   AUXStreamBufODIn* m_buffer;
   int32_t m_version;
   int m_nesting = 0;
+  int64_t m_unusableReals = 0;
+
+  // The real as read, counted when it is unusable.
+  double noteReal(double x) {
+    if (!isUsableReal(x)) ++m_unusableReals;
+    return x;
+  }
 };
 
 }  // namespace ACIS

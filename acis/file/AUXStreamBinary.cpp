@@ -289,11 +289,11 @@ void AUXStreamInBinaryOD::consumed(int64_t before) {
 }
 
 double AUXStreamInBinaryOD::rawDouble() {
-  const double x = m_buffer->readRawDouble();
+  const double x = noteReal(m_buffer->readRawDouble());
   uint64_t bits;
   std::memcpy(&bits, &x, sizeof bits);
   const uint64_t exponent = (bits >> 52) & 0x7FF;
-  // Zero, subnormal, infinite and not-a-number values all read as 0.
+  // Zero, subnormal, infinite and not-a-number values all read as 0 (the last two counted).
   return (exponent == 0 || exponent == 0x7FF) ? 0.0 : x;
 }
 
@@ -364,9 +364,9 @@ AUXStreamIn& AUXStreamInBinaryOD::readCountedString(std::string& text) {
 void AUXStreamInBinaryOD::readTripleDoubles(double& x, double& y, double& z) {
   if (inText()) {
     const int64_t before = m_buffer->position();
-    x = m_buffer->readTextDouble();
-    y = m_buffer->readTextDouble();
-    z = m_buffer->readTextDouble();
+    x = noteReal(m_buffer->readTextDouble());
+    y = noteReal(m_buffer->readTextDouble());
+    z = noteReal(m_buffer->readTextDouble());
     consumed(before);
     return;
   }
@@ -481,7 +481,7 @@ AUXStreamIn& AUXStreamInBinaryOD::skipToRecordEnd(bool) {
 AUXStreamIn& AUXStreamInBinaryOD::readDouble(double& x) {
   if (inText()) {
     const int64_t before = m_buffer->position();
-    x = m_buffer->readTextDouble();
+    x = noteReal(m_buffer->readTextDouble());
     consumed(before);
     return *this;
   }
@@ -510,6 +510,12 @@ AUXStreamIn& AUXStreamInBinaryOD::readLong(int32_t& n) {
 }
 
 void AUXStreamInBinaryOD::readOneRawToken(int tag, RawTokenList& tokens) {
+  // Kept as read, not counted: the text form keeps the same data as words.
+  struct KeepCount {
+    int64_t& count;
+    const int64_t before;
+    ~KeepCount() { count = before; }
+  } keep{m_unusableReals, m_unusableReals};
   switch (tag) {
     case kLong: tokens.push_back(RawToken{4, decimalText(longValue())}); break;
     case kDouble: tokens.push_back(RawToken{6, generalText17(doubleValue())}); break;

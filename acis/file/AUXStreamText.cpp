@@ -381,7 +381,7 @@ AUXStreamIn& AUXStreamInTextOD::skipToRecordEnd(bool) {
 }
 
 AUXStreamIn& AUXStreamInTextOD::readDouble(double& x) {
-  x = m_buffer->readTextDouble();
+  x = noteReal(m_buffer->readTextDouble());
   return *this;
 }
 

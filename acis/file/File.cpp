@@ -55,6 +55,7 @@ void File::clearDropped() {
 void File::clear() {
   m_subtypeCounter = 0;
   m_shortForm = true;
+  m_unusableReals = 0;
   m_header = FileHeader();
   // Deleting a record never deletes another, so the arrays can be emptied in one pass.
   std::vector<ENTITY*> records;
@@ -275,7 +276,13 @@ void File::makeInStreamAndRead(OdStreamBuf* stream, bool binary, bool shortForm,
     in.reset(new AUXStreamInTextOD(&buffer, 400));
   in->setShortForm(shortForm);
   m_shortForm = shortForm;
-  ok = readRecords(*in, singleBody);
+  try {
+    ok = readRecords(*in, singleBody);
+  } catch (...) {
+    m_unusableReals = in->unusableReals();
+    throw;
+  }
+  m_unusableReals = in->unusableReals();
 }
 
 bool File::readRecords(AUXStreamIn& in, bool singleBody) {

@@ -101,6 +101,9 @@ class File : public ISATConverter, public OdIBrFile {
   static bool readModelsFromStream(OdStreamBuf* stream, int32_t* versionOut, bool shortForm,
                                    std::vector<File*>& models);
   bool readRecords(AUXStreamIn& in, bool singleBody);
+  // The reals of the last read that no model can hold (not finite, or beyond what a length may
+  // be), whether the read succeeded or not; such a model is left out by its owner.
+  int64_t unusableReals() const { return m_unusableReals; }
   // Reads the end marker that follows the records; anything else is left to be read.
   void takeEndMarker(AUXStreamIn& in);
   bool writeRecords(AUXStreamOut& out, bool withIndices);
@@ -203,6 +206,7 @@ class File : public ISATConverter, public OdIBrFile {
   int32_t m_headerFlag = 0;
   FileHeader m_header;
   bool m_shortForm = true;
+  int64_t m_unusableReals = 0;
   int32_t m_selectionMode = 0;
   std::vector<int32_t> m_selection;
   std::vector<int32_t> m_faces;

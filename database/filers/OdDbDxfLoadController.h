@@ -9,6 +9,7 @@
 class OdDbDxfFiler;
 class OdDbDxfLoader;
 class OdDbObjectId;
+class OdObjectHandle;
 class OdString;
 
 // A fix-up that an object reader queues on the DXF loader when it names a record that may not have
@@ -50,6 +51,9 @@ class OdDbDxfLoadController : public OdDbFilerController {
   // The after-load step of an object read (open for write, notifyStubOnce, closed unmodified),
   // queued as a resolver.
   virtual void queueUpgrade(const OdDbObjectId& id, int version) = 0;
+  // An entity a reader leaves out of the drawing for a value that is not finite: the load counts
+  // it with those it leaves out itself and names the first.
+  virtual void noteNotFiniteEntity(const OdString& recordName, const OdObjectHandle& handle) = 0;
 
  protected:
   OdDbDxfLoadController() = default;

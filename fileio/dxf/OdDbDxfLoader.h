@@ -69,6 +69,9 @@ class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserv
   OdDbObjectId blockIdForFileName(const OdString& name) const override;
   void queueResolver(DxfLoadResolver* resolver) override;
   void queueUpgrade(const OdDbObjectId& id, int version) override;
+  // An entity left out for a number that is not finite, by itself or by its reader: counted, the
+  // first one kept by its record name and handle for the host's note at the end of the load.
+  void noteNotFiniteEntity(const OdString& recordName, const OdObjectHandle& handle) override;
   // Runs the queued fix-ups, newest first.
   void runResolvers();
 
@@ -153,9 +156,6 @@ class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserv
   // The stubs that records of the file were read into.
   std::unordered_set<const OdDbIdStub*> m_recordStubs;
   void reportDroppedRecord(const OdString& recordName, const OdDbObjectId& id, OdDbObject* object);
-  // An entity left out for a number that is not finite: counted, the first one kept by its record
-  // name and handle for the host's note at the end of the load.
-  void noteNotFiniteEntity(const OdString& recordName, const OdObjectHandle& handle);
   OdUInt32 m_notFiniteEntities = 0;
   OdString m_firstNotFiniteKind;
   OdObjectHandle m_firstNotFiniteHandle;
