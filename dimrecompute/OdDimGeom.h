@@ -10,6 +10,7 @@
 
 #include "geometry/math/OdGePoint3d.h"
 #include "geometry/math/OdGeVector3d.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 
 namespace dimgeom {
 
@@ -30,13 +31,7 @@ inline double distance(const OdGePoint3d& a, const OdGePoint3d& b) {
 }
 
 // The angle brought into [0, 2 pi).
-inline double normAngle(double a) {
-  if (!std::isfinite(a)) return 0.0;
-  a = std::fmod(a, kTwoPi);
-  if (a < 0.0) a += kTwoPi;
-  if (a >= kTwoPi) a -= kTwoPi;
-  return a;
-}
+inline double normAngle(double a) { return std::isfinite(a) ? odgeAngleInTurn(a, OdGeTurnEdge::kBelowTurn) : 0.0; }
 // An arc angle stored: above 2 pi loses one turn.
 inline double storedArcAngle(double a) { return a > kTwoPi ? a - kTwoPi : a; }
 

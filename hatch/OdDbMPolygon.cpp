@@ -20,6 +20,7 @@
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "runtime/errors/OdError.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 
 // The application name stands for the outside enabler that first carried this entity.
 ODRX_DEFINE_MEMBERS(OdDbMPolygon, OdDbEntity, OD_T("AcDbMPolygon"), OdDbMPolygon::newPairedObject, 23, 12, 0xBFF,
@@ -81,10 +82,8 @@ struct BulgeArc {
 
   // A point of the arc's circle at the angle lies within the arc's sweep.
   bool spans(double angle) const {
-    constexpr double kTurn = 6.283185307179586476925286766559;
-    double turned = sweep >= 0.0 ? angle - startAngle : startAngle - angle;
-    turned = std::fmod(turned, kTurn);
-    if (turned < 0.0) turned += kTurn;
+    const double turned =
+        odgeAngleInTurn(sweep >= 0.0 ? angle - startAngle : startAngle - angle, OdGeTurnEdge::kRemainder);
     return turned <= std::fabs(sweep) + 1e-12;
   }
 

@@ -12,6 +12,7 @@
 #include "geometry/nurbs/OdGeNurbCurve3d.h"
 #include "geometry/surfaces/OdGeNurbSurface.h"
 #include "runtime/errors/OdError.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 
 namespace ACIS {
 
@@ -415,10 +416,7 @@ ABc_NURBSEllipse::ABc_NURBSEllipse(const OdGeEllipArc3d& arc, double start, doub
   if (std::isfinite(start) && std::isfinite(end) && std::fabs(end - start) > 1e-8) {
     // An end at or before the start goes round once more; far-off angles wrap in one step.
     double sweep = end - start;
-    if (sweep <= 0.0) {
-      sweep = std::fmod(sweep, 2 * kPi);
-      if (sweep <= 0.0) sweep += 2 * kPi;
-    }
+    if (sweep <= 0.0) sweep = odgeAngleInTurn(sweep, OdGeTurnEdge::kAboveZero);
     segmentCount = std::max(quadrantCount(sweep), minimumSegments);
     segmentSweep = sweep / segmentCount;
   } else {

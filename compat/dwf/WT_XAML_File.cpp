@@ -11,6 +11,7 @@
 #include <set>
 
 #include "compat/dwf/DWFXml.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 
 using DWFCore::DWFException;
 using DWFCore::DWFXmlElement;
@@ -1668,8 +1669,7 @@ class WT_XAML_File::Builder {
       const double xTurn = std::atan2(-e.minor * std::sin(e.theta), e.major * std::cos(e.theta));
       const double yTurn = std::atan2(e.minor * std::cos(e.theta), e.major * std::sin(e.theta));
       for (double t : {xTurn, xTurn + kPi, yTurn, yTurn + kPi}) {
-        double d = std::fmod(t - from, 2.0 * kPi);
-        if (d < 0) d += 2.0 * kPi;
+        const double d = odgeAngleInTurn(t - from, OdGeTurnEdge::kRemainder);
         if (d <= sweep) take(from + d);
       }
       for (const ClipRegion& clip : m_clips) {

@@ -9,6 +9,7 @@
 #include "geometry/math/OdGePoint3d.h"
 #include "geometry/math/OdGeTolerance.h"
 #include "geometry/math/OdGeVector3d.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 
 bool OdDbCurve::isClosedCurve() const { return false; }
 bool OdDbCurve::isPeriodicCurve() const { return false; }
@@ -146,13 +147,6 @@ double ellipseParamFromAngle(double a, double k) {
 }
 
 void normalizeAngleIntoWindow(double s, double m, double& angle) {
-  if (s - m > angle) {
-    angle = s - std::fmod(s - angle, kTurn);
-    if (angle < s - m) angle += kTurn;
-  }
-  if (s + m + kTurn < angle) {
-    const double e = std::fmod(angle - (s + kTurn), kTurn) + (s + kTurn);
-    angle = e;
-    if (e > s + m + kTurn) angle -= kTurn;
-  }
+  angle = odgeRaiseByPeriods(angle, s - m, kTurn);
+  angle = odgeLowerByPeriods(angle, s + m + kTurn, kTurn);
 }

@@ -18,6 +18,7 @@
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxDictionary.h"
 #include "runtime/rx/RxInit.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 
 namespace blockref {
 
@@ -38,13 +39,7 @@ bool isUsableScale(const OdGeScale3d& scale) {
 
 double normalizeRotationAngle(double angle) {
   if (!(std::fabs(angle) <= 1e15)) return 0.0;
-  if (angle > kTwoPi) return std::fmod(angle, kTwoPi);
-  if (angle < 0.0) {
-    const double r = std::fmod(angle, kTwoPi) + kTwoPi;
-    // A tiny negative angle rounds to 2pi, which stays in range.
-    return r;
-  }
-  return angle;
+  return odgeAngleInTurn(angle, OdGeTurnEdge::kWholeTurnStays);
 }
 
 bool isUniformOrthogonal(const OdGeMatrix3d& m) {
@@ -216,7 +211,8 @@ OdGeMatrix3d OdDbBlockReferenceImpl::composeBlockTransform(const OdDbBlkRefObjec
 }
 
 const OdDbBlkRefObjectContextData* OdDbBlockReferenceImpl::placementToUse(const OdRxObject* data) {
-  const auto* placement = dynamic_cast<const OdDbBlkRefObjectContextData*>(data);
+  // The caller holds the data.
+  const OdDbBlkRefObjectContextData* placement = OdDbBlkRefObjectContextDataPtr::cast(data).heldObject();
   if (!placement || placement->fetchDefaultFlag()) return nullptr;
   // Values from a file that make no transform leave the reference where its own fields put it.
   const OdGePoint3d p = placement->fetchContextPosition();

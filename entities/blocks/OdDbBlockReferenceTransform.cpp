@@ -122,7 +122,7 @@ void OdDbBlockReferenceImpl::transformContextData(const OdGeMatrix3d& xform) {
   if (!store) return;
   const OdGeMatrix3d toWorld = OdGeMatrix3d::normalFrameToWorld(m_normal);
   for (const OdRxObjectPtr& item : store->dataList(OdString(kAnnotationScalesCollection))) {
-    OdDbBlkRefObjectContextData* data = dynamic_cast<OdDbBlkRefObjectContextData*>(item.get());
+    const OdDbBlkRefObjectContextDataPtr data = OdDbBlkRefObjectContextDataPtr::cast(item);
     if (!data) continue;
     const OdGePoint3d world = OdGeMatrix3d::transformPoint(toWorld, data->fetchContextPosition());
     const OdGeMatrix3d n = xform * blockref::composeTransform(world, data->fetchContextScaleFactors(),

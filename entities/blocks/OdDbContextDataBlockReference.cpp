@@ -28,7 +28,7 @@ OdDbObjectContextDataPtr OdDbBlkRefObjectContextData::duplicate() const {
 
 void OdDbBlkRefObjectContextData::copyRecordFrom(const OdDbObjectContextData& source) {
   OdDbObjectContextData::copyRecordFrom(source);
-  if (const auto* other = dynamic_cast<const OdDbBlkRefObjectContextData*>(&source)) {
+  if (const OdDbBlkRefObjectContextDataPtr other = OdDbBlkRefObjectContextDataPtr::cast(&source)) {
     m_position = other->m_position;
     m_rotation = other->m_rotation;
     m_scale = other->m_scale;

@@ -46,7 +46,7 @@ bool OdDbMInsertBlock::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const 
   OdGeScale3d scale = self->m_scale;
   if (self->isAnnotativeImpl()) {
     const OdRxObjectPtr data = OdDbContextDataStore::currentScaleData(self, this);
-    if (const auto* placement = dynamic_cast<const OdDbBlkRefObjectContextData*>(data.get()))
+    if (const OdDbBlkRefObjectContextDataPtr placement = OdDbBlkRefObjectContextDataPtr::cast(data))
       scale = placement->fetchContextScaleFactors();
   }
   const double dx = unscaled(self->m_columnSpacing, scale.sx);

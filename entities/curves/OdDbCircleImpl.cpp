@@ -189,7 +189,7 @@ void OdDbArcImpl::setFileAngles(double start, double end) {
     m_endAngle = end;
     return;
   }
-  auto inTurn = [](double angle) { return angle >= 0.0 && angle <= entfile::kTwoPi ? angle : odgeAngleInTurn(angle); };
+  auto inTurn = [](double angle) { return odgeAngleInTurn(angle, OdGeTurnEdge::kWholeTurnStays); };
   if (!std::isfinite(start) || !std::isfinite(end)) {
     m_startAngle = inTurn(start);
     m_endAngle = inTurn(end);

@@ -101,10 +101,7 @@ double angleAbout(const OdGeVector3d& from, const OdGeVector3d& to, const OdGeVe
   return angle;
 }
 
-double reduceAngle(double angle) {
-  angle = std::fmod(angle, kTwoPi);
-  return angle < 0.0 ? angle + kTwoPi : angle;
-}
+double reduceAngle(double angle) { return odgeAngleInTurn(angle, OdGeTurnEdge::kRemainder); }
 
 void sampleCurve(const OdGeCurve3d& curve, double deviation, OdGePoint3dArray& points) {
   if (deviation > 0.0) curve.sampleOverInterval(nullptr, deviation, points);

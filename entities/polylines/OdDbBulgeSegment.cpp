@@ -6,6 +6,7 @@
 #include "geometry/curves/OdGeCircArc3d.h"
 #include "geometry/math/OdGePoint3d.h"
 #include "geometry/math/OdGeVector3d.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 
 OdDbBulgeSegment::OdDbBulgeSegment(const OdGeFlatPoint& start, const OdGeFlatPoint& end, double bulge)
     : m_start(start), m_end(end), m_bulge(bulge) {
@@ -79,9 +80,7 @@ bool OdDbBulgeSegment::fractionOf(const OdGeFlatPoint& point, double tolerance, 
   // The angle travelled from the start, in the arc's own direction.
   double a = std::atan2(point.y - m_centre.y, point.x - m_centre.x) - m_startAngle;
   if (m_sweep < 0.0) a = -a;
-  const double twoPi = 6.283185307179586476925286766559;
-  a = std::fmod(a, twoPi);
-  if (a < 0.0) a += twoPi;
+  a = odgeAngleInTurn(a, OdGeTurnEdge::kRemainder);
   const double sweep = std::fabs(m_sweep);
   if (a > sweep) return false;
   fraction = a / sweep;

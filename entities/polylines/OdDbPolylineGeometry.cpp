@@ -10,6 +10,7 @@
 #include "geometry/math/OdGeMatrix3d.h"
 #include "geometry/surfaces/OdGePlane.h"
 #include "runtime/errors/OdError.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 
 namespace {
 
@@ -281,9 +282,8 @@ OdResult OdDbPolyline::geometricExtents(OdGeExtents3d& extents) const {
     // The quadrant points the arc passes.
     for (int q = 0; q < 4; ++q) {
       const double a = q * kTwoPi / 4.0;
-      double travelled = (a - segment.m_startAngle) * (segment.runsClockwise() ? -1.0 : 1.0);
-      travelled = std::fmod(travelled, kTwoPi);
-      if (travelled < 0.0) travelled += kTwoPi;
+      const double travelled = odgeAngleInTurn((a - segment.m_startAngle) * (segment.runsClockwise() ? -1.0 : 1.0),
+                                               OdGeTurnEdge::kRemainder);
       if (travelled <= std::fabs(segment.m_sweep))
         box.includePoint(self->toWorld(OdGeFlatPoint(segment.m_centre.x + segment.m_radius * std::cos(a),
                                                      segment.m_centre.y + segment.m_radius * std::sin(a))));

@@ -10,6 +10,7 @@
 #include "geometry/entity/OdGeGlobalHooks.h"
 #include "geometry/curves/OdGeLine2dImpl.h"
 #include "runtime/errors/OdResult.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 
 namespace {
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
@@ -315,11 +316,11 @@ OdGeCircArc2dImpl& OdGeCircArc2dImpl::set(const OdGeFlatPoint& centre, double ra
   if (!clockwise) {
     m_start = a1;
     m_sweep = a2 - a1;
-    if (m_sweep < 0.0) m_sweep = std::fmod(m_sweep, kTwoPi) + kTwoPi;
+    if (m_sweep < 0.0) m_sweep = odgeAngleInTurn(m_sweep);
   } else {
     m_start = -a1;
     m_sweep = a1 - a2;
-    if (m_sweep > 0.0) m_sweep = std::fmod(m_sweep, kTwoPi) - kTwoPi;
+    if (m_sweep > 0.0) m_sweep = -odgeAngleInTurn(-m_sweep);
   }
   return *this;
 }

@@ -23,11 +23,7 @@ constexpr unsigned kMaxTurns = 64;
 constexpr unsigned kMaxSamples = 1000 * kMaxTurns;
 
 // x reduced into [0, 2pi].
-double reduceToTurn(double x) {
-  double r = std::fmod(x, kTwoPi);
-  if (r < 0.0) r += kTwoPi;
-  return r;
-}
+double reduceToTurn(double x) { return odgeAngleInTurn(x, OdGeTurnEdge::kRemainder); }
 
 }  // namespace
 
@@ -75,7 +71,7 @@ OdGeEntity3dImpl& OdGeCircArc3dImpl::transformBy(const OdGeMatrix3d& m) {
   m_normal.makeUnitLength(geDefaultTolerance);
   m_refVec.makeUnitLength(geDefaultTolerance);
   // A zero sweep stays a point-sized arc: only a sweep of whole turns is taken as a full circle.
-  if (m_sweep > kAngleBand && std::fmod(m_sweep, kTwoPi) < kAngleBand) {
+  if (m_sweep > kAngleBand && odgeAngleInTurn(m_sweep, OdGeTurnEdge::kRemainder) < kAngleBand) {
     m_startAngle = 0.0;
     m_sweep = kTwoPi;
     return *this;

@@ -25,10 +25,26 @@ double remainderFrom(double value, double bound, double period) {
 }
 }  // namespace
 
-double odgeAngleInTurn(double angle) {
-  if (angle < 0.0) return std::fmod(angle, kTwoPi) + kTwoPi;
-  if (angle >= kTwoPi) return std::fmod(angle, kTwoPi);
-  return angle;
+double odgeAngleInTurn(double angle, OdGeTurnEdge edge) {
+  switch (edge) {
+    case OdGeTurnEdge::kSetter:
+    case OdGeTurnEdge::kWholeTurnStays:
+      if (angle < 0.0) return std::fmod(angle, kTwoPi) + kTwoPi;
+      if (angle > kTwoPi || (angle == kTwoPi && edge == OdGeTurnEdge::kSetter)) return std::fmod(angle, kTwoPi);
+      return angle;
+    case OdGeTurnEdge::kRemainder:
+    case OdGeTurnEdge::kBelowTurn:
+    case OdGeTurnEdge::kAboveZero:
+    case OdGeTurnEdge::kAboutZero: break;
+  }
+  double r = std::fmod(angle, kTwoPi);
+  if (r < 0.0) r += kTwoPi;
+  switch (edge) {
+    case OdGeTurnEdge::kBelowTurn: return r >= kTwoPi ? 0.0 : r;
+    case OdGeTurnEdge::kAboveZero: return r == 0.0 ? kTwoPi : r;
+    case OdGeTurnEdge::kAboutZero: return r >= kTwoPi / 2.0 ? r - kTwoPi : r;
+    default: return r;
+  }
 }
 
 double odgeRaiseByPeriods(double value, double floor, double period) {

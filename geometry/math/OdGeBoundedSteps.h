@@ -4,10 +4,27 @@
 // value is far, and never ends once adding the period no longer changes the value (an angle of
 // -1e16 and beyond); a count made from a stored number can lie beyond every integer type.
 
-// The angle as the entity setters store it: a negative angle becomes fmod(angle, 2pi) + 2pi, one of
-// 2pi or more fmod(angle, 2pi), others stay; so the result lies in [0, 2pi] (-2pi gives 2pi). NaN
-// for an angle that is not finite.
-double odgeAngleInTurn(double angle);
+// Where an angle brought into one turn lands at the turn's edges. The remainder after whole turns is
+// the same for all; they differ in what a whole turn, or a remainder that rounds to one, becomes.
+enum class OdGeTurnEdge {
+  // As the entity setters store it: a negative angle becomes fmod(angle, 2pi) + 2pi, one of 2pi or
+  // more fmod(angle, 2pi), others stay; so [0, 2pi], and -2pi gives 2pi.
+  kSetter,
+  // As kSetter, but an angle of exactly 2pi stays 2pi (a reference's rotation).
+  kWholeTurnStays,
+  // fmod(angle, 2pi), raised by 2pi when negative: [0, 2pi], whole turns of either sign give 0 and
+  // a tiny negative angle rounds to 2pi.
+  kRemainder,
+  // [0, 2pi): as kRemainder, with a result that rounds to 2pi taken as 0.
+  kBelowTurn,
+  // (0, 2pi]: as kRemainder, with whole turns giving 2pi (a sweep that goes round once).
+  kAboveZero,
+  // [-pi, pi): the remainder, lowered by 2pi from pi on (a slant either way of upright).
+  kAboutZero,
+};
+
+// The angle brought into one turn, its edges as `edge` says. NaN for an angle that is not finite.
+double odgeAngleInTurn(double angle, OdGeTurnEdge edge = OdGeTurnEdge::kSetter);
 
 // The least value not below `floor` that differs from `value` by whole periods; `value` itself when
 // it is not below. Values within a few periods take the same steps as the loop adding the period

@@ -8,6 +8,7 @@
 #include "runtime/services/OdFontServices.h"
 #include "runtime/rx/OdRxDictionary.h"
 #include "runtime/rx/RxInit.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 
 OdGiTextStyle::OdGiTextStyle() = default;
 OdGiTextStyle::~OdGiTextStyle() = default;
@@ -53,14 +54,11 @@ void OdGiTextStyle::trueTypeDescriptor(OdString& typeface, bool& bold, bool& ita
 void OdGiTextStyle::assignWidthFactor(double factor) { m_widthFactor = factor > 0.0 ? factor : 1.0; }
 
 void OdGiTextStyle::assignSlantAngle(double angle) {
-  constexpr double kTwoPi = 2.0 * std::numbers::pi;
   if (!std::isfinite(angle)) {
     m_slantAngle = 0.0;
     return;
   }
-  double reduced = std::fmod(angle, kTwoPi);
-  if (reduced < 0.0) reduced += kTwoPi;
-  if (reduced >= kTwoPi) reduced = 0.0;
+  const double reduced = odgeAngleInTurn(angle, OdGeTurnEdge::kBelowTurn);
   m_slantAngle = (reduced <= 1.4835298641951802 || reduced >= 4.799655442984406) ? reduced : 0.0;
 }
 

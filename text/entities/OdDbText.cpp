@@ -11,13 +11,13 @@
 #include "runtime/errors/OdError.h"
 #include "text/entities/OdDbTextContextData.h"
 #include "text/entities/OdDbTextImpl.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 
 ODDB_DEFINE_MEMBERS(OdDbText, OdDbTextImpl, OdDbEntity, OdDbEntity)
 
 namespace {
 
 constexpr double kMaxOblique = 1.4835298641951802;  // 85 degrees
-constexpr double kPi = 3.14159265358979323846;
 
 OdDbTextImpl* impl(const OdDbText* text) { return OdDbTextImpl::getImpl(text); }
 
@@ -96,9 +96,7 @@ double OdDbText::slantAngle() const {
 }
 
 void OdDbText::setSlantAngle(double angle) {
-  double reduced = std::fmod(angle, 2.0 * kPi);
-  if (reduced < 0.0) reduced += 2.0 * kPi;
-  if (reduced >= kPi) reduced -= 2.0 * kPi;
+  const double reduced = odgeAngleInTurn(angle, OdGeTurnEdge::kAboutZero);
   if (!(std::fabs(reduced) <= kMaxOblique)) throw OdError(eInvalidInput);
   requireWritable();
   impl(this)->m_oblique = reduced;

@@ -19,6 +19,7 @@
 #include "database/xdata/OdResBuf.h"
 #include "text/entities/OdDbText.h"
 #include "text/entities/OdDbTextImpl.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 
 namespace {
 
@@ -379,9 +380,7 @@ void OdDbText::auditObject(OdDbAuditInfo* auditInfo) {
     report(value, OdString(OD_T("Not >0")), fixText);
     if (fix) p->m_widthFactor = 1.0;
   }
-  double reduced = std::fmod(p->m_oblique, 2.0 * kPi);
-  if (reduced < 0.0) reduced += 2.0 * kPi;
-  if (reduced > kPi) reduced = 2.0 * kPi - reduced;
+  const double reduced = std::fabs(odgeAngleInTurn(p->m_oblique, OdGeTurnEdge::kAboutZero));
   if (!(reduced <= 1.4835298641951802)) {
     value.printFormatted(OD_T("ObliqueAngle (%g)"), p->m_oblique * 180.0 / kPi);
     validation.printFormatted(OD_T("Not %f..%f degrees"), -85.0, 85.0);

@@ -24,6 +24,7 @@
 #include "text/entities/OdDbTextContextData.h"
 #include "database/entity/OdDbContextDataStore.h"
 #include "text/entities/OdTextExtents.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 
 namespace {
 
@@ -504,7 +505,7 @@ void OdDbTextImpl::transformWithMirror(const OdGeMatrix3d& xform, bool mirrorTex
                         (nearZero(u0.x) && u0.y > kTol && u1.x < -kTol) ||
                         (nearZero(u1.x) && nearZero(u0.x) && nearZero(u0.y + u1.y));
       if (turn) {
-        m_rotation = std::fmod(m_rotation + kPi, 2.0 * kPi);
+        m_rotation = odgeAngleInTurn(m_rotation + kPi, OdGeTurnEdge::kBelowTurn);
         const OdGeVector3d S = turned(W, 0.0, m_rotation);
         m_position.set(m_position.x - S.x, m_position.y - S.y);
         if (m_horizontalMode == 0)

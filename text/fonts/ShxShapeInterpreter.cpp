@@ -6,6 +6,7 @@
 
 #include "runtime/errors/OdError.h"
 #include "text/fonts/OdShxBigFont.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 
 namespace {
 
@@ -18,11 +19,7 @@ constexpr double kDirections[16][2] = {{1, 0},  {1, 0.5},  {1, 1},  {0.5, 1},   
                                        {0, -1}, {0.5, -1}, {1, -1}, {1, -0.5}};
 
 // Whether the angle a (any turn) lies on the counter-clockwise sweep from s to e (e >= s).
-bool angleOnSweep(double a, double s, double e) {
-  double t = std::fmod(a - s, kTwoPi);
-  if (t < 0.0) t += kTwoPi;
-  return t <= e - s;
-}
+bool angleOnSweep(double a, double s, double e) { return odgeAngleInTurn(a - s, OdGeTurnEdge::kBelowTurn) <= e - s; }
 
 double aboveOrOne(const OdShxFont& font) {
   const double above = font.ascentHeight();

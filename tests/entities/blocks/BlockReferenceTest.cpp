@@ -228,8 +228,8 @@ TEST_F(BlockReferenceTest, ScalePlacementsFollowTheTransform) {
       ASSERT_NE(store, nullptr);
       const std::vector<OdRxObjectPtr> list = store->dataList(OdString(kAnnotationScalesCollection));
       ASSERT_EQ(list.size(), 1u);
-      const OdDbBlkRefObjectContextData* after = dynamic_cast<const OdDbBlkRefObjectContextData*>(list[0].get());
-      ASSERT_NE(after, nullptr);
+      const OdDbBlkRefObjectContextDataPtr after = OdDbBlkRefObjectContextDataPtr::cast(list[0]);
+      ASSERT_FALSE(after.isNull());
       EXPECT_TRUE(near(after->fetchContextPosition(), c.position, 1e-9)) << copy;
       EXPECT_TRUE(near(after->fetchContextRotation(), c.rotation, 1e-9)) << copy;
       EXPECT_TRUE(near(after->fetchContextScaleFactors().sx, c.scale.sx, 1e-9)) << copy;

@@ -59,6 +59,52 @@ TEST(GeBoundedSteps, AnAngleIsStoredAsTheSettersStoreIt) {
   for (double angle : {kInf, -kInf, kNaN}) EXPECT_TRUE(std::isnan(odgeAngleInTurn(angle))) << angle;
 }
 
+// The edges differ only in what whole turns, and remainders that round to one, become.
+TEST(GeBoundedSteps, EachEdgeOfATurnLandsWhereItsNameSays) {
+  using E = OdGeTurnEdge;
+  const double tinyBack = -1e-17;  // its remainder rounds to a whole turn
+  struct Case {
+    const char* name;
+    double angle;
+    E edge;
+    double expected;
+  };
+  const Case cases[] = {
+      {"setter: a turn gives 0", kTwoPi, E::kSetter, 0.0},
+      {"setter: a turn back gives a turn", -kTwoPi, E::kSetter, kTwoPi},
+      {"whole turn stays: a turn", kTwoPi, E::kWholeTurnStays, kTwoPi},
+      {"whole turn stays: two turns", 2 * kTwoPi, E::kWholeTurnStays, 0.0},
+      {"whole turn stays: a quarter back", -kPi / 2, E::kWholeTurnStays, 3 * kPi / 2},
+      {"remainder: a turn back gives 0", -kTwoPi, E::kRemainder, 0.0},
+      {"remainder: a tiny angle back rounds to a turn", tinyBack, E::kRemainder, kTwoPi},
+      {"below turn: a tiny angle back gives 0", tinyBack, E::kBelowTurn, 0.0},
+      {"below turn: a turn gives 0", kTwoPi, E::kBelowTurn, 0.0},
+      {"above zero: zero gives a turn", 0.0, E::kAboveZero, kTwoPi},
+      {"above zero: a turn back gives a turn", -kTwoPi, E::kAboveZero, kTwoPi},
+      {"above zero: a quarter back", -kPi / 2, E::kAboveZero, 3 * kPi / 2},
+      {"about zero: a half turn gives its opposite", kPi, E::kAboutZero, -kPi},
+      {"about zero: a quarter back stays", -kPi / 2, E::kAboutZero, -kPi / 2},
+      {"about zero: three quarters", 3 * kPi / 2, E::kAboutZero, 3 * kPi / 2 - kTwoPi},
+      {"about zero: a tiny angle back rounds to 0", tinyBack, E::kAboutZero, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(odgeAngleInTurn(c.angle, c.edge), c.expected);
+  }
+  // Within a turn every edge keeps the angle; far angles land in range; none is a number when the
+  // angle is not.
+  for (E edge : {E::kSetter, E::kWholeTurnStays, E::kRemainder, E::kBelowTurn, E::kAboveZero, E::kAboutZero}) {
+    SCOPED_TRACE(static_cast<int>(edge));
+    EXPECT_EQ(odgeAngleInTurn(1.0, edge), 1.0);
+    for (double angle : {1e300, -1e300, DBL_MAX, -1e17}) {
+      const double a = odgeAngleInTurn(angle, edge);
+      EXPECT_GE(a, edge == E::kAboutZero ? -kPi : 0.0) << angle;
+      EXPECT_LE(a, kTwoPi) << angle;
+    }
+    for (double angle : {kInf, -kInf, kNaN}) EXPECT_TRUE(std::isnan(odgeAngleInTurn(angle, edge))) << angle;
+  }
+}
+
 TEST(GeBoundedSteps, AValueIsMovedByWholePeriodsPastItsBound) {
   struct Case {
     const char* name;
