@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/FileWrite.h"
@@ -195,6 +197,9 @@ OutputFileCommit::OutputFileCommit(std::string finalPath) : m_final(std::move(fi
     if (g_noNewFiles.load()) {
       if (slot) slot->state.store(kFree);
       m_slot = -1;
+      // The process is ending: its drawing is neither written nor said to have failed. Failed
+      // only if the end does not come.
+      for (int waited = 0; waited < 10000; ++waited) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       noteFileWriteFailure(EINTR);
       return;
     }

@@ -11,8 +11,6 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseFiling.h"
@@ -149,7 +147,6 @@ void OdObjMTLoadResolver::destroyAndFree(bool) {
 }
 
 struct OdDwgFileLoader::Worker {
-  OdUInt32 index = 0;
   OdStreamBuf* stream = nullptr;
   bool checkCrc = false;
   std::unique_ptr<OdDwgFileSplitStream> split;
@@ -403,7 +400,6 @@ bool OdDwgFileLoader::runThreadedPass() {
   std::vector<std::unique_ptr<Worker>> workers;
   for (OdUInt32 t = 0; t < threads; ++t) {
     auto worker = std::make_unique<Worker>();
-    worker->index = t;
     worker->stream = m_mtContext->streams[t].get();
     worker->checkCrc = m_mtContext->checkCrc;
     worker->split.reset(objectStreamMaker()());

@@ -328,6 +328,7 @@ TEST(BatchFaults, AStopAtAnyMomentLeavesNoTemporaryFile) {
     for (const std::string& name : entriesOf(out))
       if (name[0] == '.') left.push_back("stop " + std::to_string(round) + ": " + name);
   }
+  RecordProperty("stops", stops);
   EXPECT_GE(stops, 5) << "too few stops to show anything";
   EXPECT_TRUE(left.empty()) << left.size() << " temporaries left by " << stops << " stops, the first " << left.front();
 }
