@@ -6,24 +6,20 @@
 
 BatchScheduler::BatchScheduler(std::size_t jobs, int workers, int commitThreads, std::size_t waitingPerWorker)
     : m_jobs(jobs), m_workers(std::max(workers, 1)), m_commitThreads(std::max(commitThreads, 0)),
-      m_waitingPerWorker(std::max<std::size_t>(waitingPerWorker, 1)),
-      m_makeThread([](std::function<void()> body) { return std::thread(std::move(body)); }) {}
-
-BatchScheduler::~BatchScheduler() {
-  // run joins its threads on every way out; this only covers a run that could not reach its end.
-  stop();
-  {
-    const std::lock_guard<std::mutex> guard(m_mutex);
-    m_noMoreCommits = true;
-  }
-  m_changed.notify_all();
-  for (std::thread& thread : m_threads)
-    if (thread.joinable()) thread.join();
-}
+      m_waitingPerWorker(std::max<std::size_t>(waitingPerWorker, 1)) {}
 
 void BatchScheduler::setOrder(std::vector<std::size_t> order) { m_order = std::move(order); }
 
 void BatchScheduler::setThreadMaker(ThreadMaker maker) { m_makeThread = std::move(maker); }
+
+void BatchScheduler::setStarted(std::function<void()> started) { m_started = std::move(started); }
+
+std::string BatchScheduler::fewerWorkersNote() const {
+  const int asked = m_jobs > 1 ? m_workers : 1;
+  if (m_workersRunning >= asked) return std::string();
+  return std::to_string(asked) + " workers asked, " + std::to_string(m_workersRunning) +
+         " made: " + m_threadsMade.refusal;
+}
 
 void BatchScheduler::stop() {
   {
@@ -66,8 +62,7 @@ void BatchScheduler::submit(std::unique_lock<std::mutex>& lock, std::size_t job)
   m_changed.notify_all();
 }
 
-void BatchScheduler::commitWork() {
-  std::unique_lock<std::mutex> lock(m_mutex);
+void BatchScheduler::commitWork(std::unique_lock<std::mutex>& lock) {
   for (;;) {
     m_changed.wait(lock, [&] { return m_noMoreCommits || !m_waiting.empty(); });
     if (m_waiting.empty()) return;
@@ -141,60 +136,52 @@ void BatchScheduler::run(const Convert& convert, const Commit& commit) {
     m_order.resize(m_jobs);
     std::iota(m_order.begin(), m_order.end(), std::size_t{0});
   }
-  std::unique_lock<std::mutex> lock(m_mutex);
-  std::size_t workerThreads = 0;
-  try {
-    // Made while the lock is held: the threads start once the counts are final.
-    m_threads.reserve(static_cast<std::size_t>(m_workers - 1 + m_commitThreads));
+  {
+    const std::lock_guard<std::mutex> guard(m_mutex);
     m_workersRunning = 1;
     m_commitThreadsRunning = 0;
-    for (int worker = 1; worker < m_workers && m_jobs > 1; ++worker) {
-      try {
-        m_threads.push_back(m_makeThread([this, worker] {
+    m_workersLeft = 1;
+    m_noMoreCommits = false;
+    m_threadsMade = ThreadPartsMade();
+  }
+  // Parts 0 to workers - 1 convert (0 on this thread), the others commit. Threads are made for the
+  // workers first: those the system refuses are commit threads first.
+  const int workers = m_jobs > 1 ? m_workers : 1;
+  try {
+    runThreadParts(
+        workers + m_commitThreads,
+        [&](int part, int) {
+          std::unique_lock<std::mutex> lock(m_mutex);
+          const bool converts = part < m_workersRunning;
           try {
-            std::unique_lock<std::mutex> own(m_mutex);
-            workOn(worker, own);
+            if (converts)
+              workOn(part, lock);
+            else
+              commitWork(lock);
           } catch (...) {
-            const std::lock_guard<std::mutex> guard(m_mutex);
+            if (!lock.owns_lock()) lock.lock();
             fail(std::current_exception());
           }
-        }));
-      } catch (...) {
-        break;  // no more threads: the ones made and this one convert
-      }
-      ++m_workersRunning;
-    }
-    workerThreads = m_threads.size();
-    for (int i = 0; i < m_commitThreads; ++i) {
-      try {
-        m_threads.push_back(m_makeThread([this] {
-          try {
-            commitWork();
-          } catch (...) {
-            const std::lock_guard<std::mutex> guard(m_mutex);
-            fail(std::current_exception());
+          if (!lock.owns_lock()) lock.lock();
+          // The last worker to end lets the commit threads end once the queue is empty.
+          if (converts && --m_workersLeft == 0) {
+            m_noMoreCommits = true;
+            m_changed.notify_all();
           }
-        }));
-      } catch (...) {
-        break;  // the workers commit what the threads made do not
-      }
-      ++m_commitThreadsRunning;
-    }
-    workOn(0, lock);
+        },
+        [&](const ThreadPartsMade& made) {
+          const std::lock_guard<std::mutex> guard(m_mutex);
+          m_threadsMade = made;
+          m_workersRunning = std::min(made.made, workers);
+          m_workersLeft = m_workersRunning;
+          m_commitThreadsRunning = made.made - m_workersRunning;
+          if (m_started) m_started();
+        },
+        m_makeThread);
   } catch (...) {
-    if (!lock.owns_lock()) lock.lock();
+    // A conversion's or commit's exception is kept already; this is one of the start.
+    const std::lock_guard<std::mutex> guard(m_mutex);
     fail(std::current_exception());
   }
-  if (!lock.owns_lock()) lock.lock();
-  workerThreads = std::min(workerThreads, m_threads.size());
-  // The workers end first, so that what they converted reaches the commit threads' queue.
-  lock.unlock();
-  for (std::size_t i = 0; i < workerThreads; ++i) m_threads[i].join();
-  lock.lock();
-  m_noMoreCommits = true;
-  m_changed.notify_all();
-  lock.unlock();
-  for (std::size_t i = workerThreads; i < m_threads.size(); ++i) m_threads[i].join();
-  m_threads.clear();
   if (m_error) std::rethrow_exception(m_error);
 }

@@ -3,7 +3,7 @@
 // while its worker goes on to the next. The calling thread is the first worker and runs alone the
 // jobs sent back to it. A thread that cannot be made leaves fewer of them: at the least the calling
 // thread converts and commits everything itself. However the batch ends (every job done, a stop, an
-// exception in a job), every thread it made is joined before run returns.
+// exception in a job), every thread it made is joined before run returns (platform/ThreadParts.h).
 
 #include <atomic>
 #include <condition_variable>
@@ -12,8 +12,11 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/ThreadParts.h"
 
 class BatchScheduler {
  public:
@@ -29,19 +32,22 @@ class BatchScheduler {
   // Writes out a converted job.
   using Commit = std::function<void(std::size_t job)>;
   // Makes a thread; throws std::system_error when it cannot (the default is std::thread's).
-  using ThreadMaker = std::function<std::thread(std::function<void()>)>;
+  using ThreadMaker = ::ThreadMaker;
 
   // jobs: the list's length; workers: how many convert at once (1: the calling thread alone);
   // commitThreads: threads that commit at most (0: each job is committed by its worker before it
   // converts the next); waitingPerWorker: converted jobs waiting for a commit before a worker waits.
   BatchScheduler(std::size_t jobs, int workers, int commitThreads, std::size_t waitingPerWorker = 2);
-  ~BatchScheduler();
+  ~BatchScheduler() = default;
   BatchScheduler(const BatchScheduler&) = delete;
   BatchScheduler& operator=(const BatchScheduler&) = delete;
 
   // The order in which workers take the jobs (each index once); list order by default.
   void setOrder(std::vector<std::size_t> order);
   void setThreadMaker(ThreadMaker maker);
+  // Runs on the calling thread once the threads are made and before any job starts, the counts
+  // below and fewerWorkersNote final; under the scheduler's lock, so it only reads them.
+  void setStarted(std::function<void()> started);
 
   // Runs the batch: returns once every job is committed, or once a stop or the first exception of a
   // conversion or commit ended it (the jobs converting then finish and are committed, no other job
@@ -53,10 +59,13 @@ class BatchScheduler {
   // The last run's converting threads (the calling one included) and commit threads.
   int workersRunning() const { return m_workersRunning; }
   int commitThreadsRunning() const { return m_commitThreadsRunning; }
+  // When the last run converted on fewer workers than asked, the line that says so and why
+  // ("4 workers asked, 1 made: Resource temporarily unavailable"); empty otherwise.
+  std::string fewerWorkersNote() const;
 
  private:
   void workOn(int worker, std::unique_lock<std::mutex>& lock);
-  void commitWork();
+  void commitWork(std::unique_lock<std::mutex>& lock);
   // Queues a converted job for the commit threads, or commits it here when there are none.
   void submit(std::unique_lock<std::mutex>& lock, std::size_t job);
   void commitHere(std::unique_lock<std::mutex>& lock, std::size_t job);
@@ -69,6 +78,7 @@ class BatchScheduler {
   const std::size_t m_waitingPerWorker;
   std::vector<std::size_t> m_order;
   ThreadMaker m_makeThread;
+  std::function<void()> m_started;
   const Convert* m_convert = nullptr;
   const Commit* m_commit = nullptr;
 
@@ -85,5 +95,7 @@ class BatchScheduler {
   bool m_noMoreCommits = false;
   int m_workersRunning = 0;
   int m_commitThreadsRunning = 0;
-  std::vector<std::thread> m_threads;
+  // Workers still in their loop: the last one to end ends the commit threads.
+  int m_workersLeft = 0;
+  ThreadPartsMade m_threadsMade;
 };

@@ -316,11 +316,11 @@ CFinishPage::DrawingRun CFinishPage::runDrawing(DrawingConversion& conversion, c
   run.drawingPath = drawingPath;
   conversion.startDrawing();
   MyServices& services = conversion.services();
-  const DrawingConversion::Report& result = conversion.report;
-  conversion.outputNames = &m_names;
+  const DrawingConversion::Report& result = conversion.report();
+  conversion.setOutputNames(&m_names);
   services.setReferenceRoot(m_rootRealPath);
   // The pictures are committed by describe, which a folder batch runs while this worker goes on.
-  conversion.deferredCommits = &run.commits;
+  conversion.setDeferredCommits(&run.commits);
   deferFileFlushes(true);
   std::string failure;
   bool converted = false;
@@ -351,8 +351,8 @@ CFinishPage::DrawingRun CFinishPage::runDrawing(DrawingConversion& conversion, c
   } catch (...) {
     failure = "an unknown error";
   }
-  conversion.outputNames = nullptr;
-  conversion.deferredCommits = nullptr;
+  conversion.setOutputNames(nullptr);
+  conversion.setDeferredCommits(nullptr);
   deferFileFlushes(false);
   run.outputName = outputName;
   run.converted = converted;
@@ -620,11 +620,19 @@ void CFinishPage::convertOnWorkers(const std::vector<std::pair<std::string, std:
   std::string stopped;
   {
     BatchScheduler scheduler(jobs.size(), several ? workers : 1, commitThreads, kWaitingCommitsPerWorker);
+    if (ThreadMaker maker = m_settings.batchThreadMaker()) scheduler.setThreadMaker(std::move(maker));
     if (several) {
       std::vector<std::string> drawings;
       drawings.reserve(jobs.size());
       for (const auto& job : jobs) drawings.push_back(job.first);
       scheduler.setOrder(batchSchedule(drawings));
+      // Said once, before any drawing's lines: the system refused a thread the batch asked for.
+      scheduler.setStarted([&] {
+        const std::string note = scheduler.fewerWorkersNote();
+        if (note.empty()) return;
+        m_errors << escapedText(note) << '\n';
+        m_errors.flush();
+      });
     }
     try {
       scheduler.run(convert, commit);

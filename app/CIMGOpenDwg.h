@@ -11,6 +11,7 @@
 
 #include "app/ConverterSettings.h"
 #include "app/DrawingConversion.h"
+#include "platform/ThreadParts.h"
 #include "app/MyServices.h"
 #include "app/TextFilePieces.h"
 #include "runtime/rx/OdStaticRxObject.h"
@@ -43,6 +44,8 @@ class CIMGOpenDwg : public ConverterSettings {
   // worker of a folder batch: a converter of another kind makes conversions of its own kind.
   virtual std::unique_ptr<DrawingConversion> makeConversion(const ConverterSettings& settings,
                                                             MyServices& services) const;
+  // Makes the threads of a folder batch's workers (empty: the system's threads).
+  virtual ThreadMaker batchThreadMaker() const { return {}; }
 
   // The conversion's operations, on this holder's conversion (DrawingConversion.h says what each
   // does).

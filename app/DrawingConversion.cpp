@@ -38,6 +38,7 @@
 #include "platform/gdi/GdiMetafileDC.h"
 #include "platform/gdiplus/GpBitmap.h"
 #include "platform/gdiplus/GpImageCodecs.h"
+#include "platform/FileWrite.h"
 #include "platform/PathLookup.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxDictionary.h"
@@ -191,7 +192,7 @@ void DrawingConversion::giveFontFoldersToServices() {
 }
 
 void DrawingConversion::startDrawing() {
-  report = Report();
+  m_report = Report();
   m_services.clearMissingFonts();
   m_services.clearWarnings();
   m_services.startDrawingPasswords();
@@ -204,14 +205,14 @@ OdRxObjectPtr DrawingConversion::openDrawing(const std::string& drawingPath) {
   // A picture or a text file named like a drawing is said to be no drawing, not a broken one.
   if (const std::string problem = notADrawingFileProblem(drawingPath); !problem.empty())
     throw OdError::fromMessage(wideText(problem));
-  lastOpenWasDwf = isDwfPath(drawingPath);
-  dwfPageLayouts.clear();
-  if (lastOpenWasDwf) {
+  m_lastOpenWasDwf = isDwfPath(drawingPath);
+  m_dwfPageLayouts.clear();
+  if (m_lastOpenWasDwf) {
     // A DWG or DXF drawing named like a DWF file (renamed, or published so) is said to be one.
     const std::string kind = drawingKindOfFile(drawingPath);
     if (kind.find(" DWG ") != std::string::npos || kind.find(" DXF ") != std::string::npos)
       throw OdError::fromMessage(wideText("The file is not a DWF, DWFx or W2D file: it is " + kind));
-    return importDwfDrawing(m_services, path, dwfPageLayouts);
+    return importDwfDrawing(m_services, path, m_dwfPageLayouts);
   }
   try {
     return m_services.readDrawingFile(path, false, false, kShareDenyNo, OdString());
@@ -230,8 +231,8 @@ OdRxObjectPtr DrawingConversion::openDrawing(const std::string& drawingPath) {
       OdDbDatabasePtr database = m_services.recoverDrawing(stream.get(), &audit, OdString());
       if (!database.isNull()) {
         // The picture is of what recovery made of the file; the log says so.
-        report.lastOpenRecovered = true;
-        report.lastOpenError = narrowText(error.fullDescription());
+        m_report.lastOpenRecovered = true;
+        m_report.lastOpenError = narrowText(error.fullDescription());
         return OdRxObjectPtr(database.get());
       }
     } catch (const OdError&) {
@@ -291,11 +292,13 @@ int DrawingConversion::saveByOutputType(const GpBitmap& bitmap, std::string& out
   static const char16_t* const kMimeTypes[] = {u"image/bmp", u"image/jpeg", u"image/gif", u"image/png", u"image/tiff"};
   if (m_settings.OutputType < 0 || m_settings.OutputType > 4) return int(GpStatus::kInvalidParameter);
   outputName += kExtensions[m_settings.OutputType];
-  report.outputFilePath = outputName;
+  m_report.outputFilePath = outputName;
   // Written under a temporary name, renamed into place when whole.
   auto file = std::make_unique<OutputFileCommit>(outputName);
   if (file->failed()) return int(GpStatus::kWin32Error);
   const std::string path = file->temporaryPath();
+  // The writers write into the temporary just made, and make no file of that name again.
+  const ExistingFilesOnly existing;
   const int encoder = GpImageCodecs::findEncoder(kMimeTypes[m_settings.OutputType]);
   // The TIFF compression of the output page's choice; the CCITT schemes take a one-bit picture,
   // which the black and white copy below makes.
@@ -330,8 +333,8 @@ int DrawingConversion::saveByOutputType(const GpBitmap& bitmap, std::string& out
 
 bool DrawingConversion::finishOutputFile(std::unique_ptr<OutputFileCommit> file) {
   if (!file || file->failed()) return false;
-  if (deferredCommits) {
-    deferredCommits->push_back(std::move(file));
+  if (m_deferredCommits) {
+    m_deferredCommits->push_back(std::move(file));
     return true;
   }
   std::string reason;
@@ -340,7 +343,7 @@ bool DrawingConversion::finishOutputFile(std::unique_ptr<OutputFileCommit> file)
 
 int DrawingConversion::convertOneDrawing(const std::string& drawingPath, std::string& outputName,
                                          std::string& failureText) {
-  report = Report();
+  m_report = Report();
   giveFontFoldersToServices();
   if (const std::string problem = m_settings.outputSizeProblem(); !problem.empty()) {
     failureText = problem;
@@ -367,50 +370,50 @@ int DrawingConversion::convertOneDrawing(const std::string& drawingPath, std::st
 }
 
 void DrawingConversion::chooseLayoutThatDraws(OdDbDatabase* database) {
-  report.layoutNote.clear();
+  m_report.layoutNote.clear();
   if (!database) return;
   const OdString current = database->activeLayoutName(true);
   if (layoutDrawsSomething(database, current)) return;
   // A DWF import puts each page into a layout of its own, so model space and the new drawing's
   // first paper layout are empty: the user asked for the drawing, which is its first page.
-  if (lastOpenWasDwf && (m_settings.SpaceType == 0 || m_settings.SpaceType == 1) && !dwfPageLayouts.empty()) {
-    const OdString page = wideText(dwfPageLayouts.front());
+  if (m_lastOpenWasDwf && (m_settings.SpaceType == 0 || m_settings.SpaceType == 1) && !m_dwfPageLayouts.empty()) {
+    const OdString page = wideText(m_dwfPageLayouts.front());
     if (page != current && layoutDrawsSomething(database, page)) {
       database->activateLayoutByName(page);
-      report.layoutNote = "\tthe layout \"" + escapedText(narrowText(current)) +
-                          "\" draws nothing; the first page of the package, \"" + escapedText(dwfPageLayouts.front()) +
-                          "\", is drawn";
+      m_report.layoutNote = "\tthe layout \"" + escapedText(narrowText(current)) +
+                            "\" draws nothing; the first page of the package, \"" +
+                            escapedText(m_dwfPageLayouts.front()) + "\", is drawn";
       return;
     }
   }
-  report.layoutNote = '\t' + drawsNothingNote(current, layoutsInTabOrder(database));
+  m_report.layoutNote = '\t' + drawsNothingNote(current, layoutsInTabOrder(database));
 }
 
 int DrawingConversion::renderActiveLayout(OdDbDatabase* database, std::string& outputName, std::string& failureText) {
-  report.failedPrimitives = 0;
-  report.firstPrimitiveFailure.clear();
+  m_report.failedPrimitives = 0;
+  m_report.firstPrimitiveFailure.clear();
   if (m_settings.metafileOutput()) {
     // A recording needs no canvas: the last one is given back.
-    canvas.reset();
-    outputMetafileDC = std::make_unique<GdiMetafileDC>(GdiMetafileDC::Format::kWmf);
+    m_canvas.reset();
+    m_outputMetafileDC = std::make_unique<GdiMetafileDC>(GdiMetafileDC::Format::kWmf);
   } else {
-    if (!canvas || canvas->width() != m_settings.OutPixWidth || canvas->height() != m_settings.OutPixHeight) {
+    if (!m_canvas || m_canvas->width() != m_settings.OutPixWidth || m_canvas->height() != m_settings.OutPixHeight) {
       const MemoryLimitLifted picture;
-      canvas.reset();
-      canvas = std::make_unique<GpBitmap>(m_settings.OutPixWidth, m_settings.OutPixHeight);
+      m_canvas.reset();
+      m_canvas = std::make_unique<GpBitmap>(m_settings.OutPixWidth, m_settings.OutPixHeight);
     }
-    if (!canvas->ok()) {
-      canvas.reset();
+    if (!m_canvas->ok()) {
+      m_canvas.reset();
       failureText = "the output bitmap of " + std::to_string(m_settings.OutPixWidth) + " x " +
                     std::to_string(m_settings.OutPixHeight) + " pixels could not be made: out of memory";
       return 0;
     }
-    canvas->setResolution(float(m_settings.DPI), float(m_settings.DPI));
+    m_canvas->setResolution(float(m_settings.DPI), float(m_settings.DPI));
   }
   // Whatever way the conversion ends, no recording is left open for the next drawing.
   struct MetafileScope {
     DrawingConversion& owner;
-    ~MetafileScope() { owner.outputMetafileDC.reset(); }
+    ~MetafileScope() { owner.m_outputMetafileDC.reset(); }
   } metafileScope{*this};
 
   loadAttachedPictures(database);
@@ -439,7 +442,7 @@ int DrawingConversion::renderActiveLayout(OdDbDatabase* database, std::string& o
   // The device clears the picture to the background and draws into it (or into the recording).
   OdSmartPtr<ExGdiOutputTarget> target = OdRxObjectImpl<ExGdiOutputTarget>::createObject();
   target->target =
-      m_settings.renderTarget(m_settings.metafileOutput() ? nullptr : canvas.get(), outputMetafileDC.get());
+      m_settings.renderTarget(m_settings.metafileOutput() ? nullptr : m_canvas.get(), m_outputMetafileDC.get());
   // What the device lost is reported however the conversion ends.
   struct FailureReport {
     Report& report;
@@ -448,8 +451,8 @@ int DrawingConversion::renderActiveLayout(OdDbDatabase* database, std::string& o
       report.failedPrimitives = target.failedPrimitives;
       report.firstPrimitiveFailure = narrowText(target.firstFailure);
     }
-  } failureReport{report, *target};
-  ScratchDcId scratch(scratchMetafileDC.get());
+  } failureReport{m_report, *target};
+  ScratchDcId scratch(m_scratchMetafileDC.get());
   std::optional<DeviceOutput> output(std::in_place, properties, target.get(), scratch.id());
   const OdUInt32 background = target->target.backgroundColorRef();
   device->assignBackdropColor(background);
@@ -503,7 +506,7 @@ int DrawingConversion::renderActiveLayout(OdDbDatabase* database, std::string& o
   {
     // The encoding's copies and helper threads belong to the picture.
     const MemoryLimitLifted picture;
-    status = saveByOutputType(*canvas, outputName);
+    status = saveByOutputType(*m_canvas, outputName);
   }
   if (status != 0) {
     failureText = "the picture could not be written to " + outputName + ": " +
@@ -533,15 +536,21 @@ void DrawingConversion::switchOffListedLayers(OdDbDatabase* database, const std:
 
 void DrawingConversion::prepareMetafileDc() {
   closeMetafileDc();
-  scratchMetafileDC = std::make_unique<GdiMetafileDC>(GdiMetafileDC::Format::kWmf);
-  scratchMetafileDC->setWindowExtEx(m_settings.OutPixWidth, m_settings.OutPixHeight, nullptr);
-  scratchMetafileDC->setViewportExtEx(0, 0, nullptr);
-  scratchMetafileDC->setViewportOrgEx(0, 0, nullptr);
+  m_scratchMetafileDC = std::make_unique<GdiMetafileDC>(GdiMetafileDC::Format::kWmf);
+  m_scratchMetafileDC->setWindowExtEx(m_settings.OutPixWidth, m_settings.OutPixHeight, nullptr);
+  m_scratchMetafileDC->setViewportExtEx(0, 0, nullptr);
+  m_scratchMetafileDC->setViewportOrgEx(0, 0, nullptr);
 }
 
+void DrawingConversion::setScratchMetafileDc(std::unique_ptr<GdiMetafileDC> scratch) {
+  m_scratchMetafileDC = std::move(scratch);
+}
+
+std::unique_ptr<GpBitmap> DrawingConversion::takeCanvas() { return std::move(m_canvas); }
+
 void DrawingConversion::closeMetafileDc() {
-  if (!scratchMetafileDC) return;
+  if (!m_scratchMetafileDC) return;
   // Nothing goes to disk: the recording is dropped with the metafile closing returns.
-  scratchMetafileDC->close();
-  scratchMetafileDC.reset();
+  m_scratchMetafileDC->close();
+  m_scratchMetafileDC.reset();
 }

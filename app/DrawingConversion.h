@@ -58,7 +58,7 @@ class DrawingConversion {
     // The full name of the image file the last save wrote (or tried to).
     std::string outputFilePath;
   };
-  Report report;
+  const Report& report() const { return m_report; }
   // Before a drawing of a batch: the report and what the services noted of the last drawing
   // (missing fonts and files, warnings, the prompt's state) are cleared.
   void startDrawing();
@@ -96,9 +96,6 @@ class DrawingConversion {
 
   // Opens a drawing, falling back to recovery with audit information when a normal open fails.
   OdRxObjectPtr openDrawing(const std::string& drawingPath);
-  // The last input was a DWF, DWFx or W2D file, and the layouts its pages filled, in tab order.
-  bool lastOpenWasDwf = false;
-  std::vector<std::string> dwfPageLayouts;
 
   // Switches the listed layers off in the drawing (in memory only).
   static void switchOffListedLayers(OdDbDatabase* database, const std::vector<std::string>& names);
@@ -113,21 +110,25 @@ class DrawingConversion {
   // Commits the written file, or hands it to deferredCommits; false when the commit failed.
   bool finishOutputFile(std::unique_ptr<OutputFileCommit> file);
   // The names a batch has written, so that no file is written twice (null outside a batch).
-  BatchOutputNames* outputNames = nullptr;
+  void setOutputNames(BatchOutputNames* names) { m_outputNames = names; }
   // When set, a picture written whole is handed over here instead of being committed: the batch
   // flushes and renames it while the next drawing converts. Null: committed before the save returns.
-  std::vector<std::unique_ptr<OutputFileCommit>>* deferredCommits = nullptr;
+  void setDeferredCommits(std::vector<std::unique_ptr<OutputFileCommit>>* commits) { m_deferredCommits = commits; }
 
   // The batch's scratch memory metafile: window extent the output size, viewport extent and origin
   // zero; its context is the device's "WindowHDC" while it draws. Closing throws the recording away.
   void prepareMetafileDc();
   void closeMetafileDc();
-  std::unique_ptr<GdiMetafileDC> scratchMetafileDC;
-  // The recording of a WMF or EMF conversion under way.
-  std::unique_ptr<GdiMetafileDC> outputMetafileDC;
-  // The raster picture of the last conversion, drawn over again by the next one of the same size:
-  // a batch neither allocates nor faults in a fresh canvas per drawing.
-  std::unique_ptr<GpBitmap> canvas;
+  // In place of the scratch metafile prepareMetafileDc makes (one that counts what it is given).
+  void setScratchMetafileDc(std::unique_ptr<GdiMetafileDC> scratch);
+  // The raster picture of the last conversion (null after a metafile one or none), and the same
+  // taken out: the next conversion then makes a new one.
+  const GpBitmap* canvas() const { return m_canvas.get(); }
+  std::unique_ptr<GpBitmap> takeCanvas();
+
+ protected:
+  // The report being filled, for a conversion of another kind.
+  Report& reportOfThisDrawing() { return m_report; }
 
  private:
   // The font folders of the settings, for the services' search.
@@ -135,4 +136,16 @@ class DrawingConversion {
 
   const ConverterSettings& m_settings;
   MyServices& m_services;
+  Report m_report;
+  // The last input was a DWF, DWFx or W2D file, and the layouts its pages filled, in tab order.
+  bool m_lastOpenWasDwf = false;
+  std::vector<std::string> m_dwfPageLayouts;
+  BatchOutputNames* m_outputNames = nullptr;
+  std::vector<std::unique_ptr<OutputFileCommit>>* m_deferredCommits = nullptr;
+  std::unique_ptr<GdiMetafileDC> m_scratchMetafileDC;
+  // The recording of a WMF or EMF conversion under way.
+  std::unique_ptr<GdiMetafileDC> m_outputMetafileDC;
+  // The raster picture of the last conversion, drawn over again by the next one of the same size:
+  // a batch neither allocates nor faults in a fresh canvas per drawing.
+  std::unique_ptr<GpBitmap> m_canvas;
 };

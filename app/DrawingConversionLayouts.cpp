@@ -40,9 +40,9 @@ int DrawingConversion::convertAllLayouts(const std::string& drawingPath, const s
   std::vector<std::string> names = collectLayoutNames(database.get());
   // A DWF input gives one picture per page, in page order, none for the empty layouts of the new
   // drawing.
-  if (lastOpenWasDwf) names = dwfPageLayouts;
+  if (m_lastOpenWasDwf) names = m_dwfPageLayouts;
   if (names.empty()) {
-    failureText = lastOpenWasDwf ? "the DWF file has no page that draws" : "the drawing has no layout";
+    failureText = m_lastOpenWasDwf ? "the DWF file has no page that draws" : "the drawing has no layout";
     return 0;
   }
   for (std::size_t position = 0; position < names.size(); ++position) {
@@ -50,7 +50,7 @@ int DrawingConversion::convertAllLayouts(const std::string& drawingPath, const s
     outcome.layout = names[position];
     const std::string wanted = layoutOutputBase(outputBase, names[position], position);
     // Two layouts whose names clean to one, or another drawing's file, never lose a picture.
-    outcome.outputName = outputNames ? outputNames->claim({wanted}) : wanted;
+    outcome.outputName = m_outputNames ? m_outputNames->claim({wanted}) : wanted;
     outcome.note = renamedNote(wanted, outcome.outputName);
     // One layout that fails fails its own picture; the next is converted still.
     try {
@@ -66,11 +66,11 @@ int DrawingConversion::convertAllLayouts(const std::string& drawingPath, const s
     } catch (const std::exception& error) {
       outcome.failure = error.what();
     }
-    outcome.failedPrimitives = report.failedPrimitives;
-    outcome.firstPrimitiveFailure = report.firstPrimitiveFailure;
-    report.layoutOutcomes.push_back(std::move(outcome));
+    outcome.failedPrimitives = m_report.failedPrimitives;
+    outcome.firstPrimitiveFailure = m_report.firstPrimitiveFailure;
+    m_report.layoutOutcomes.push_back(std::move(outcome));
   }
-  report.failedPrimitives = 0;
-  report.firstPrimitiveFailure.clear();
+  m_report.failedPrimitives = 0;
+  m_report.firstPrimitiveFailure.clear();
   return 1;
 }

@@ -2,12 +2,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -16,23 +20,44 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/FileWrite.h"
 
 namespace {
 
-// Read by the signal handler: a path is published whole before its slot's flag says so. One slot
-// for each picture a batch may write at once (one per worker) and each written one that waits for
-// its flush and rename.
+// Read by the signal handler: a slot's path is a file that exists, named there whole once it was
+// made and before its state says so. One slot for each picture a batch may write at once (one per
+// worker) and each written one that waits for its flush and rename.
 constexpr std::size_t kPendingSlots = 256;
 constexpr std::size_t kPendingPathSize = 4096;
+enum SlotState : int { kFree, kMaking, kNamed };
 struct PendingSlot {
   char path[kPendingPathSize];
-  std::atomic<bool> taken{false};
-  std::atomic<bool> published{false};
+  std::atomic<int> state{kFree};
 };
 PendingSlot g_pending[kPendingSlots];
+// Set by a signal that ends the process: no temporary is made after it.
+std::atomic<bool> g_noNewFiles{false};
+
+// The signals that end a batch (SignalExit.h), which wait on a thread while it makes and names a
+// temporary: a handler there could not let the making finish.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, s);
+    pthread_sigmask(SIG_BLOCK, &signals, &m_previous);
+  }
+  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t m_previous;
+};
 
 // Whether the name is one mkostemp made from the pattern ".NAME.XXXXXX".
 bool isTemporaryOf(const char* entry, const std::string& name) {
@@ -129,12 +154,20 @@ std::string temporaryNamePart(const std::string& folder, const std::string& name
   return name.substr(0, cut);
 }
 
+void OutputFileCommit::refuseNewFiles() { g_noNewFiles.store(true); }
+
 void OutputFileCommit::removePendingFiles(bool& removedAny) {
   removedAny = false;
-  for (PendingSlot& slot : g_pending)
-    if (slot.published.load(std::memory_order_acquire)) {
-      if (::unlink(slot.path) == 0) removedAny = true;
+  // A temporary being made on another thread is named a moment later; after refuseNewFiles no
+  // other making begins. Two seconds at the most for all of them.
+  int waited = 0;
+  for (PendingSlot& slot : g_pending) {
+    for (; slot.state.load() == kMaking && waited < 2000; ++waited) {
+      const struct timespec millisecond { 0, 1000000 };
+      nanosleep(&millisecond, nullptr);
     }
+    if (slot.state.load() == kNamed && ::unlink(slot.path) == 0) removedAny = true;
+  }
 }
 
 OutputFileCommit::OutputFileCommit(std::string finalPath) : m_final(std::move(finalPath)) {
@@ -145,29 +178,42 @@ OutputFileCommit::OutputFileCommit(std::string finalPath) : m_final(std::move(fi
   std::string pattern = folder + "." + name + ".XXXXXX";
   if (pattern.size() >= kPendingPathSize) return;
   removeStaleTemporaries(folder, name);
-  // The slot holds the name before the file exists, so a signal in between finds it: mkostemp
-  // makes the name in the slot's buffer and only then creates the file.
-  char* name_buffer = nullptr;
-  std::vector<char> own;
-  for (std::size_t i = 0; i < kPendingSlots; ++i) {
-    bool expected = false;
-    if (!g_pending[i].taken.compare_exchange_strong(expected, true, std::memory_order_acq_rel)) continue;
-    std::memcpy(g_pending[i].path, pattern.c_str(), pattern.size() + 1);
-    g_pending[i].published.store(true, std::memory_order_release);
-    m_slot = static_cast<int>(i);
-    name_buffer = g_pending[i].path;
-    break;
-  }
-  if (!name_buffer) {
-    own.assign(pattern.begin(), pattern.end());
-    own.push_back('\0');
-    name_buffer = own.data();
-  }
-  const int fd = ::mkostemp(name_buffer, O_CLOEXEC);
-  if (fd < 0) {
-    noteFileWriteFailure(errno);
-    forget();
-    return;
+  // A signal finds the temporary by its slot: the slot is taken before the file is made and holds
+  // its name once it exists, and a signal on another thread waits for that (SignalsHeld keeps the
+  // signals off this thread meanwhile). One that came first lets no file be made.
+  std::vector<char> made(pattern.begin(), pattern.end());
+  made.push_back('\0');
+  int fd = -1;
+  {
+    const SignalsHeld held;
+    PendingSlot* slot = nullptr;
+    for (std::size_t i = 0; i < kPendingSlots && !slot; ++i) {
+      int expected = kFree;
+      if (g_pending[i].state.compare_exchange_strong(expected, kMaking)) {
+        slot = &g_pending[i];
+        m_slot = static_cast<int>(i);
+      }
+    }
+    if (g_noNewFiles.load()) {
+      if (slot) slot->state.store(kFree);
+      m_slot = -1;
+      // The process is ending: its drawing is neither written nor said to have failed. Failed
+      // only if the end does not come.
+      for (int waited = 0; waited < 10000; ++waited) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      noteFileWriteFailure(EINTR);
+      return;
+    }
+    fd = ::mkostemp(made.data(), O_CLOEXEC);
+    const int error = errno;
+    if (slot) {
+      if (fd >= 0) std::memcpy(slot->path, made.data(), made.size());
+      slot->state.store(fd >= 0 ? kNamed : kFree);
+      if (fd < 0) m_slot = -1;
+    }
+    if (fd < 0) {
+      noteFileWriteFailure(error);
+      return;
+    }
   }
   // The picture gets the permissions any new file gets, not mkostemp's private ones.
   static const mode_t mask = [] {
@@ -179,7 +225,7 @@ OutputFileCommit::OutputFileCommit(std::string finalPath) : m_final(std::move(fi
   // Held until the picture is committed or dropped: other jobs tell a live temporary by it.
   ::flock(fd, LOCK_EX | LOCK_NB);
   m_lock = fd;
-  m_temporary.assign(name_buffer);
+  m_temporary.assign(made.data());
 }
 
 OutputFileCommit::~OutputFileCommit() {
@@ -193,8 +239,7 @@ void OutputFileCommit::forget() {
     m_lock = -1;
   }
   if (m_slot >= 0) {
-    g_pending[m_slot].published.store(false, std::memory_order_release);
-    g_pending[m_slot].taken.store(false, std::memory_order_release);
+    g_pending[m_slot].state.store(kFree);
     m_slot = -1;
   }
   m_temporary.clear();

@@ -30,8 +30,12 @@ class OutputFileCommit {
   // The reason a writer failed, for its failure text: the system's, or what the caller says.
   static std::string writeFailure(const std::string& fallback);
 
-  // Removes every temporary file being written (several when a batch runs on workers); only
-  // async-signal-safe calls.
+  // From now on no temporary file is made: a thread that would make one waits for the end of the
+  // process (its picture fails after ten seconds). Async-signal-safe.
+  static void refuseNewFiles();
+  // Removes every temporary file being written (several when a batch runs on workers), those being
+  // made on other threads once they exist; async-signal-safe calls only. A signal that ends the
+  // process refuses new ones first, so that none is left.
   static void removePendingFiles(bool& removedAny);
 
  private:

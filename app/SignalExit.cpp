@@ -57,6 +57,8 @@ void writeCount(int fd, int value, const char* what) {
 }
 
 extern "C" void endBatch(int signal) {
+  // The workers go on while this runs: none starts a picture's file from here on.
+  OutputFileCommit::refuseNewFiles();
   // A drawing's lines being printed on another thread are let finish (for a second at the most).
   for (int waited = 0; g_reporting.load() && waited < 1000; ++waited) {
     const struct timespec millisecond { 0, 1000000 };

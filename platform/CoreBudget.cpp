@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <system_error>
 #include <thread>
-#include <vector>
+
+#include "platform/ThreadParts.h"
 
 namespace {
 
@@ -45,21 +45,22 @@ void giveBackCores(int count) {
 
 void runOnSpareCores(std::size_t count, int most, const std::function<void(std::size_t)>& part) {
   std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) part(i);
-  };
   const int helpers =
       count > 1 ? takeSpareCores(int(std::min<std::size_t>(count, std::size_t(std::max(most, 1)))) - 1) : 0;
-  std::vector<std::thread> threads;
-  threads.reserve(std::size_t(helpers));
-  try {
-    for (int i = 0; i < helpers; ++i) threads.emplace_back(work);
-  } catch (const std::system_error&) {
-    // The threads that started and this one do every part.
-  }
-  work();
-  for (std::thread& thread : threads) thread.join();
-  giveBackCores(helpers);
+  // The cores taken are given back however the parts end; those of threads not made at once.
+  struct Taken {
+    int count;
+    ~Taken() { giveBackCores(count); }
+  } taken{helpers};
+  runThreadParts(
+      1 + helpers,
+      [&](int, int) {
+        for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) part(i);
+      },
+      [&](const ThreadPartsMade& made) {
+        giveBackCores(made.asked - made.made);
+        taken.count = made.made - 1;
+      });
 }
 
 BusyCore::BusyCore() { g_workers.fetch_add(1, std::memory_order_relaxed); }

@@ -16,7 +16,8 @@ int takeSpareCores(int wanted);
 void giveBackCores(int count);
 
 // Runs part(0) ... part(count - 1), each once, on this thread and on as many spare cores as are
-// free (at most `most` threads in all); returns when all are done. Parts must not throw.
+// free (at most `most` threads in all, fewer when the system refuses some); returns when all are
+// done. A part that throws ends its thread's share: the first exception is thrown once all are done.
 void runOnSpareCores(std::size_t count, int most, const std::function<void(std::size_t)>& part);
 
 // A thread that counts as busy while this lives (a batch worker converting a drawing).

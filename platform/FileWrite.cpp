@@ -11,6 +11,7 @@ namespace {
 thread_local std::string t_lastFailure;
 thread_local std::string t_lastFlushed;
 thread_local bool t_deferFlushes = false;
+thread_local bool t_existingOnly = false;
 
 }  // namespace
 
@@ -24,13 +25,19 @@ void deferFileFlushes(bool deferred) { t_deferFlushes = deferred; }
 
 bool lastWriteFlushed(const std::string& path) { return !path.empty() && path == t_lastFlushed; }
 
+ExistingFilesOnly::ExistingFilesOnly() : m_previous(t_existingOnly) { t_existingOnly = true; }
+ExistingFilesOnly::~ExistingFilesOnly() { t_existingOnly = m_previous; }
+
+int openFileForWrite(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | (t_existingOnly ? 0 : O_CREAT), 0666);
+  if (fd < 0) noteFileWriteFailure(errno);
+  return fd;
+}
+
 bool writeWholeFile(const std::string& path, const void* bytes, std::size_t size) {
   t_lastFlushed.clear();
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    noteFileWriteFailure(errno);
-    return false;
-  }
+  const int fd = openFileForWrite(path);
+  if (fd < 0) return false;
   const char* at = static_cast<const char*>(bytes);
   std::size_t left = size;
   while (left > 0) {

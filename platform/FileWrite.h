@@ -9,6 +9,24 @@
 // False, with lastFileWriteFailure() set, when any step fails; the file may then be cut short.
 bool writeWholeFile(const std::string& path, const void* bytes, std::size_t size);
 
+// The file opened for writing from its start (made when it is not there, but see
+// ExistingFilesOnly); -1 with lastFileWriteFailure() set when it cannot be.
+int openFileForWrite(const std::string& path);
+
+// While one lives on this thread, writeWholeFile and openFileForWrite write only into files that
+// exist: a picture's temporary file, made before its writer runs, that a signal ending the process
+// removed meanwhile is not made again under its name.
+class ExistingFilesOnly {
+ public:
+  ExistingFilesOnly();
+  ~ExistingFilesOnly();
+  ExistingFilesOnly(const ExistingFilesOnly&) = delete;
+  ExistingFilesOnly& operator=(const ExistingFilesOnly&) = delete;
+
+ private:
+  bool m_previous;
+};
+
 // While set on this thread, writeWholeFile writes and closes without the flush to the disk: the
 // file is flushed later by whoever commits it (a batch worker goes on with its next drawing
 // meanwhile). A full disk then shows at that flush.

@@ -1,5 +1,7 @@
 #include "compat/image/CxImage.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "platform/gdiplus/TiffQuiet.h"
@@ -57,8 +59,14 @@ void packRow(const CxImagePixels& image, unsigned y, unsigned char* out) {
 // A one-bit TIFF of one strip with a CCITT scheme (or none): rows top down, 0 white.
 bool saveTiff(const CxImagePixels& image, const std::string& path, int compression) {
   quietTiffLibrary();
-  TIFF* tiff = TIFFOpen(path.c_str(), "w");
-  if (!tiff) return false;
+  // Opened here, so that the file is made or not as the other writers make it.
+  const int fd = openFileForWrite(path);
+  if (fd < 0) return false;
+  TIFF* tiff = TIFFFdOpen(fd, path.c_str(), "w");
+  if (!tiff) {
+    ::close(fd);
+    return false;
+  }
   bool ok = TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, image.width) &&
             TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, image.height) && TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1) &&
             TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1) && TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression) &&

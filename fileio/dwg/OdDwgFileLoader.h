@@ -8,6 +8,7 @@
 #include "runtime/containers/OdArray.h"
 #include "runtime/rx/OdRxClass.h"
 #include "runtime/containers/OdSmartPtr.h"
+#include "platform/ThreadParts.h"
 #include "runtime/streams/OdStreamBuf.h"
 
 #include <functional>
@@ -60,6 +61,12 @@ struct OdDwgLoadMTContext {
   // expands. Errors are left for the records' reads to meet. None: pages are expanded as read.
   std::function<void(OdUInt32 stripe, OdUInt32 stripes)> expandStripe;
 };
+
+// Runs the object pass on up to `threads` threads, fewer when the system refuses some: worker w of
+// the `made` first expands stripe w of `made` (when there is an expandStripe), then reads records.
+// Every thread is joined before it returns; the first exception of any worker is then thrown.
+void runObjectPassWorkers(OdUInt32 threads, const std::function<void(OdUInt32 stripe, OdUInt32 stripes)>& expandStripe,
+                          const std::function<void(OdUInt32 worker)>& read, const ThreadMaker& maker = {});
 
 class OdRdFileBuf;
 

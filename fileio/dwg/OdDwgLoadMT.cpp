@@ -7,11 +7,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cstring>
 #include <exception>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseFiling.h"
@@ -32,6 +31,7 @@
 #include "fileio/dwg/OdDwgLoaderObjectStream.h"
 #include "fileio/dwg/OdObjLoadResolver.h"
 #include "fileio/dwg/OdStreamWithCrc.h"
+#include "platform/ThreadParts.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxClass.h"
 #include "runtime/rx/OdRxObjectImpl.h"
@@ -147,7 +147,6 @@ void OdObjMTLoadResolver::destroyAndFree(bool) {
 }
 
 struct OdDwgFileLoader::Worker {
-  OdUInt32 index = 0;
   OdStreamBuf* stream = nullptr;
   bool checkCrc = false;
   std::unique_ptr<OdDwgFileSplitStream> split;
@@ -332,6 +331,18 @@ OdResult OdDwgFileLoader::loadRecordOnWorker(OdUInt64 position, Worker& worker) 
   }
 }
 
+void runObjectPassWorkers(OdUInt32 threads, const std::function<void(OdUInt32 stripe, OdUInt32 stripes)>& expandStripe,
+                          const std::function<void(OdUInt32 worker)>& read, const ThreadMaker& maker) {
+  runThreadParts(
+      static_cast<int>(std::min<OdUInt32>(threads, INT_MAX)),
+      [&](int part, int made) {
+        // The stripes of the threads not made are spread over those made.
+        if (expandStripe) expandStripe(static_cast<OdUInt32>(part), static_cast<OdUInt32>(made));
+        read(static_cast<OdUInt32>(part));
+      },
+      {}, maker);
+}
+
 bool OdDwgFileLoader::runThreadedPass() {
   m_passThreads = 1;
   if (!m_database || isPartialLoad() || isRecovering() || m_version < OdDb::kDwgVersionR2004) return false;
@@ -389,7 +400,6 @@ bool OdDwgFileLoader::runThreadedPass() {
   std::vector<std::unique_ptr<Worker>> workers;
   for (OdUInt32 t = 0; t < threads; ++t) {
     auto worker = std::make_unique<Worker>();
-    worker->index = t;
     worker->stream = m_mtContext->streams[t].get();
     worker->checkCrc = m_mtContext->checkCrc;
     worker->split.reset(objectStreamMaker()());
@@ -405,7 +415,6 @@ bool OdDwgFileLoader::runThreadedPass() {
     OdObjLoadResolver::refuseLoadsOnThisThread(&worker.refused);
     odDbNoteRefusedOpensOnThisThread(&worker.refused);
     const OdDbPairedMemoryScope sharedBlocks;
-    if (m_mtContext->expandStripe) m_mtContext->expandStripe(worker.index, threads);
     for (;;) {
       size_t begin = 0, end = 0;
       {
@@ -442,35 +451,7 @@ bool OdDwgFileLoader::runThreadedPass() {
     odDbNoteRefusedOpensOnThisThread(nullptr);
     OdObjLoadResolver::refuseLoadsOnThisThread(nullptr);
   };
-  {
-    // A thread that cannot be made leaves its share to the others; the first exception of any
-    // thread is thrown here once every thread is joined.
-    std::mutex failedLock;
-    std::exception_ptr failed;
-    auto guarded = [&](Worker& worker) {
-      try {
-        run(worker);
-      } catch (...) {
-        const std::lock_guard<std::mutex> guard(failedLock);
-        if (!failed) failed = std::current_exception();
-      }
-    };
-    std::vector<std::thread> pool;
-    pool.reserve(threads - 1);
-    OdUInt32 made = 1;
-    for (; made < threads; ++made) {
-      try {
-        pool.emplace_back([&guarded, &workers, made] { guarded(*workers[made]); });
-      } catch (const std::system_error&) {
-        break;
-      }
-    }
-    // The pages the threads not made would have expanded.
-    for (OdUInt32 t = made; t < threads && m_mtContext->expandStripe; ++t) m_mtContext->expandStripe(t, threads);
-    guarded(*workers[0]);
-    for (std::thread& thread : pool) thread.join();
-    if (failed) std::rethrow_exception(failed);
-  }
+  runObjectPassWorkers(threads, m_mtContext->expandStripe, [&](OdUInt32 worker) { run(*workers[worker]); });
   loadMode.reset();
   // The objects read wait on their stubs from now on.
   for (const auto& worker : workers)

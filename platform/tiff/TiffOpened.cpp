@@ -26,6 +26,7 @@ const OpenedLibrary& library() {
   R(TIFF*, TIFFClientOpen, (const char* name, const char* mode, thandle_t client, TIFFReadWriteProc read, TIFFReadWriteProc write, TIFFSeekProc seek, TIFFCloseProc close, TIFFSizeProc size, TIFFMapFileProc map, TIFFUnmapFileProc unmap), (name, mode, client, read, write, seek, close, size, map, unmap), nullptr) \
   V(TIFFClose, (TIFF* tif), (tif)) \
   R(uint32_t, TIFFDefaultStripSize, (TIFF* tif, uint32_t request), (tif, request), request) \
+  R(TIFF*, TIFFFdOpen, (int fd, const char* name, const char* mode), (fd, name, mode), nullptr) \
   R(int, TIFFFlush, (TIFF* tif), (tif), 0) \
   R(TIFF*, TIFFOpen, (const char* name, const char* mode), (name, mode), nullptr) \
   R(TIFFErrorHandler, TIFFSetErrorHandler, (TIFFErrorHandler handler), (handler), nullptr) \

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <fstream>
 #include <memory>
@@ -14,6 +16,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "app/CFinishPage.h"
@@ -68,6 +72,7 @@ class ScriptedConversion : public DrawingConversion {
     }
     const std::string name = fs::path(drawingPath).stem().string();
     const std::size_t lost = name.find("lost");
+    Report& report = reportOfThisDrawing();
     report.failedPrimitives = lost == std::string::npos ? 0 : name[lost + 4] - '0';
     report.firstPrimitiveFailure = report.failedPrimitives > 0 ? "Out of memory" : "";
     if (name.find("missingfont") != std::string::npos) services().locateSupportFile(OD_T("nofont.shx"), nullptr, 1);
@@ -101,8 +106,20 @@ class ScriptedConverter : public CIMGOpenDwg {
     return std::make_unique<ScriptedConversion>(settings, services, *this, record);
   }
   std::vector<std::string>& outputNames() { return record.outputNames; }
+  ThreadMaker batchThreadMaker() const override {
+    if (threadsAllowed < 0) return {};
+    return [this](std::function<void()> body) {
+      if (threadsMade.load() >= threadsAllowed)
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+      ++threadsMade;
+      return std::thread(std::move(body));
+    };
+  }
 
   mutable ScriptRecord record;
+  // The threads a batch may make before the system refuses one; -1: as many as it asks for.
+  int threadsAllowed = -1;
+  mutable std::atomic<int> threadsMade{0};
 };
 
 class BatchDriverTest : public ::testing::Test {
@@ -348,6 +365,41 @@ TEST_F(BatchDriverTest, WorkersConvertWithConversionsOfTheConvertersKind) {
   EXPECT_NE(log.find("[3/5] Convert file " + in + "3fails.dwg failed!\n"), std::string::npos) << log;
   EXPECT_NE(log.find("[5/5] Convert file " + in + "5ok.dwg => ... \tfile " + out + "5ok.png\n"), std::string::npos)
       << log;
+}
+
+// A batch the system gives fewer threads than its workers ask for converts every drawing on those it
+// has, and says once how many it asked for, how many it has and why.
+TEST_F(BatchDriverTest, FewerWorkersThanAskedAreSaidOnceWithTheReason) {
+  for (const char* name : {"1ok", "2ok", "3ok", "4ok", "5ok", "6ok"}) touch(std::string("in/") + name + ".dwg");
+  m_settings.ConverFolder = m_folder / "in";
+  m_settings.BatchWorkers = 4;
+  const std::string reason = std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)).what();
+  struct Case {
+    int allowed;
+    std::string says;
+  };
+  // The commit threads come after the workers: a refusal among them is no news.
+  const Case cases[] = {{0, "4 workers asked, 1 made: " + reason + "\n"},
+                        {2, "4 workers asked, 3 made: " + reason + "\n"},
+                        {3, ""},
+                        {-1, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.allowed);
+    m_settings.threadsAllowed = c.allowed;
+    m_settings.threadsMade = 0;
+    m_errors.str("");
+    fs::remove_all(m_folder / "out");
+    CFinishPage page(m_settings, m_log, m_errors);
+    const BatchOutcome outcome = page.runBatchSilently();
+    EXPECT_EQ(outcome.converted, 6);
+    const std::string errors = m_errors.str();
+    if (c.says.empty()) {
+      EXPECT_EQ(errors.find("workers asked"), std::string::npos) << errors;
+    } else {
+      EXPECT_EQ(errors.find(c.says), 0u) << errors;
+      EXPECT_EQ(errors.find("workers asked"), errors.rfind("workers asked")) << errors;
+    }
+  }
 }
 
 // A worker that throws past a drawing's own handling ends the batch in the middle: every thread of

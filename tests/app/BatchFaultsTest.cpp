@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -27,6 +28,10 @@
 
 #include "app/CRastovaApp.h"
 #include "app/OutputFileCommit.h"
+#include "compat/image/CxImage.h"
+#include "platform/FileWrite.h"
+#include "platform/gdiplus/GpBitmap.h"
+#include "platform/gdiplus/GpImageCodecs.h"
 #include "platform/AddressSanitizer.h"
 #include "tests/app/AppTestFolder.h"
 #include "tests/support/SharedDrawings.h"
@@ -287,6 +292,47 @@ TEST(BatchFaults, AStoppedBatchHasSaidTheLinesOfItsFinishedDrawings) {
       << err;
 }
 
+// Stops at any moment of a folder batch on workers, each picture's temporary file being made,
+// written or renamed on some thread: none is left in the output folder, whichever signal ends it.
+// One stop in a dozen or so left one when workers made or wrote temporaries beside the handler.
+TEST(BatchFaults, AStopAtAnyMomentLeavesNoTemporaryFile) {
+  apptest::ScratchFolder folder;
+  constexpr int kDrawings = 400, kWorkers = 4, kStops = 40;
+  fs::create_directories(folder / "in");
+  for (int i = 0; i < kDrawings; ++i) fs::copy_file(kHouse, folder / ("in/h" + std::to_string(i) + ".dxf"));
+  const std::string settings = folder / "job.qcf";
+  apptest::writeFile(settings, settingsText(3, 120, 90, "BatchWorkers :" + std::to_string(kWorkers) + "\n"));
+  int stops = 0;
+  std::vector<std::string> left;
+  // Bounded in time as well: a slow build stops fewer times.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+  for (int round = 0; round < kStops && std::chrono::steady_clock::now() < deadline; ++round) {
+    const std::string out = folder / ("out" + std::to_string(round));
+    const pid_t child = startConverterLogged({"/D", folder / "in", "/O", out, "/C", settings}, folder / "out.txt",
+                                             folder / "err.txt", false);
+    ASSERT_GT(child, 0);
+    // Pictures are coming out; then a few milliseconds more, different each round.
+    if (!waitForEntries(out, 2, child, [](const std::string& name) { return name[0] != '.'; })) {
+      int status = 0;
+      waitpid(child, &status, 0);
+      continue;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(700 * (round % 11)));
+    const int signalNumber = round % 2 ? SIGINT : SIGTERM;
+    kill(child, signalNumber);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) != 128 + signalNumber) continue;  // the batch was done first
+    ++stops;
+    for (const std::string& name : entriesOf(out))
+      if (name[0] == '.') left.push_back("stop " + std::to_string(round) + ": " + name);
+  }
+  RecordProperty("stops", stops);
+  EXPECT_GE(stops, 5) << "too few stops to show anything";
+  EXPECT_TRUE(left.empty()) << left.size() << " temporaries left by " << stops << " stops, the first " << left.front();
+}
+
 // A picture written whole that cannot be put under its name (a folder stands there) fails its
 // drawing with the system's reason, on a batch of workers as alone; nothing half-done is left.
 TEST(BatchFaults, APictureThatCannotBePutInPlaceFailsItsDrawing) {
@@ -333,6 +379,50 @@ TEST(BatchFaults, EveryPictureBeingWrittenIsKnownToTheSignalHandler) {
   }
   OutputFileCommit::removePendingFiles(removed);
   EXPECT_FALSE(removed);
+}
+
+// A picture's writer that runs on after a signal removed its temporary makes no file of that name
+// again, whichever writer it is: the process then ends with nothing left in the folder.
+TEST(BatchFaults, AWriterMakesNoTemporaryThatASignalRemoved) {
+  apptest::ScratchFolder folder;
+  const GpBitmap bitmap(40, 30);
+  CxImage oneBit;
+  ASSERT_TRUE(oneBit.assign(bitmap) && oneBit.decreaseToBlackAndWhite());
+  oneBit.setCodecOption(CxImage::kTiffEncodeCcittGroup4, CxImage::kFormatTiff);
+  auto encoded = [&bitmap](const char16_t* mime) {
+    return [&bitmap, mime](const std::string& path) {
+      return GpImageCodecs::save(bitmap, path, GpImageCodecs::findEncoder(mime), nullptr) == GpStatus::kOk;
+    };
+  };
+  struct Case {
+    const char* name;
+    std::function<bool(const std::string&)> write;
+  };
+  const Case cases[] = {
+      {"p.bmp", encoded(u"image/bmp")},
+      {"p.png", encoded(u"image/png")},
+      {"p.tif", encoded(u"image/tiff")},
+      {"ccitt.tif", [&oneBit](const std::string& path) { return oneBit.save(path, CxImage::kFormatTiff); }},
+      {"one-bit.bmp", [&oneBit](const std::string& path) { return oneBit.save(path, CxImage::kFormatBmp); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OutputFileCommit file(folder / c.name);
+    ASSERT_FALSE(file.failed());
+    bool removed = false;
+    OutputFileCommit::removePendingFiles(removed);
+    EXPECT_TRUE(removed);
+    {
+      const ExistingFilesOnly existing;
+      EXPECT_FALSE(c.write(file.temporaryPath()));
+    }
+    EXPECT_EQ(apptest::filesUnder(folder.path()), std::vector<std::string>{});
+    // The writer does write where it may make its file.
+    const std::string control = folder / "control";
+    EXPECT_TRUE(c.write(control));
+    EXPECT_GT(fs::file_size(control), 0u);
+    fs::remove(control);
+  }
 }
 
 TEST(BatchFaults, InputsThatAreNoRegularFilesAreRefused) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -114,6 +115,15 @@ TEST(BatchScheduler, ThreadsThatCannotBeMadeLeaveFewerWorkers) {
     const std::size_t threadsBefore = apptest::threadsOfProcess();
     BatchScheduler scheduler(kJobs, 4, 2);
     scheduler.setThreadMaker(makerOf(most, made));
+    // Said before any job converts, with the counts final.
+    std::string note = "not said";
+    int workersAtStart = 0;
+    std::atomic<int> convertedAtStart{-1};
+    scheduler.setStarted([&] {
+      note = scheduler.fewerWorkersNote();
+      workersAtStart = scheduler.workersRunning();
+      convertedAtStart = record.busy.load();
+    });
     scheduler.run(
         [&](std::size_t job, int) {
           record.converting(job);
@@ -124,6 +134,13 @@ TEST(BatchScheduler, ThreadsThatCannotBeMadeLeaveFewerWorkers) {
     // Workers are made first, then commit threads.
     EXPECT_EQ(scheduler.workersRunning(), 1 + std::min(most, 3));
     EXPECT_EQ(scheduler.commitThreadsRunning(), std::clamp(most - 3, 0, 2));
+    EXPECT_EQ(workersAtStart, scheduler.workersRunning());
+    EXPECT_EQ(convertedAtStart.load(), 0);
+    // Only fewer workers are news; fewer commit threads change nothing the user asked for.
+    const std::string reason =
+        std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)).what();
+    EXPECT_EQ(note, most >= 3 ? std::string() : "4 workers asked, " + std::to_string(1 + most) + " made: " + reason);
+    EXPECT_EQ(scheduler.fewerWorkersNote(), note);
     EXPECT_LE(apptest::threadsOfProcessSettled(threadsBefore), threadsBefore);
   }
 }

@@ -242,7 +242,7 @@ Picture drawActiveLayout(OdDbDatabase& db, const std::string& name, int width, i
   converter.AreaType = 0;
   auto scratch = std::make_unique<CountingScratchMetafile>(width, height);
   CountingScratchMetafile& lent = *scratch;
-  converter.conversion().scratchMetafileDC = std::move(scratch);
+  converter.conversion().setScratchMetafileDc(std::move(scratch));
   const char* look = std::getenv("RASTOVA_PICTURE_DIR");
   std::error_code ignored;
   const std::filesystem::path folder =
@@ -260,13 +260,13 @@ Picture drawActiveLayout(OdDbDatabase& db, const std::string& name, int width, i
   picture.scratchCopies = lent.copies;
   converter.closeMetafileDc();
   if (!look) std::filesystem::remove_all(folder, ignored);
-  if (written != 1 || !converter.conversion().canvas) {
+  if (written != 1 || !converter.conversion().canvas()) {
     ADD_FAILURE() << "the converter did not render " << name << ": " << failure;
     return picture;
   }
-  picture.m_width = converter.conversion().canvas->width();
-  picture.m_height = converter.conversion().canvas->height();
-  picture.m_bitmap = std::shared_ptr<GpBitmap>(std::move(converter.conversion().canvas));
+  picture.m_width = converter.conversion().canvas()->width();
+  picture.m_height = converter.conversion().canvas()->height();
+  picture.m_bitmap = std::shared_ptr<GpBitmap>(converter.conversion().takeCanvas());
   return picture;
 }
 
