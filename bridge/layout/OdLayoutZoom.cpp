@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "bridge/view/OdAbstractViewPE.h"
+#include "bridge/view/OdViewExtentsRules.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/tables/OdDbViewportTable.h"
 #include "geometry/bounds/OdGeBoundBlock3d.h"
@@ -16,15 +17,13 @@
 
 namespace {
 
-// A paper layout's picture shows its whole sheet: the paper outline joins the box (in the view's eye
-// frame) of what the layout draws. A layout without a paper of its own adds nothing.
-bool includePaperOutline(const OdDbLayout* layout, const OdAbstractViewPE& pe, const OdRxObject* viewport,
-                         bool measured, OdGeBoundBlock3d& box) {
+// A paper layout's picture shows its whole sheet: the paper outline joins the box (in the eye frame
+// toEye) of what the layout draws. A layout without a paper of its own adds nothing.
+bool includePaperOutline(const OdDbLayout* layout, const OdGeMatrix3d& toEye, bool measured, OdGeBoundBlock3d& box) {
   OdGeFlatPoint low(1e20, 1e20), high(-1e20, -1e20);
   layoutPaperExtents(layout, low, high);
   const double width = high.x - low.x, height = high.y - low.y;
   if (!(width > 1e-10 && height > 1e-10) || !std::isfinite(width) || !std::isfinite(height)) return measured;
-  const OdGeMatrix3d toEye = pe.worldToEyeTransform(viewport);
   OdGePoint3d lo, hi;
   if (measured) box.getMinMaxPoints(lo, hi);
   for (int i = 0; i < 4; ++i) {
@@ -40,6 +39,24 @@ bool includePaperOutline(const OdDbLayout* layout, const OdAbstractViewPE& pe, c
   }
   box.set(lo, hi);
   return true;
+}
+
+// The view takes the viewport's direction, twist and field at a target that owes nothing to the
+// viewport's pan (its stored target and view centre), which the fit replaces: on the line through
+// the world's origin along the direction, at the viewport's depth only while a clip plane hangs on
+// it. Measured and fitted about a far pan, what the view shows would lose its precision.
+void placeWithoutPan(const OdAbstractViewPE& viewPE, OdGsView* view, const OdAbstractViewPE& viewportPE,
+                     const OdRxObject* viewport) {
+  const OdGeVector3d direction = viewportPE.fetchViewDirection(viewport);
+  const OdGeVector3d up = viewportPE.fetchUpVector(viewport);
+  OdGePoint3d target;
+  if (viewportPE.frontClippingEnabled(viewport) || viewportPE.backClippingEnabled(viewport)) {
+    const OdGeVector3d normal = direction.normal();
+    const double depth = viewportPE.fetchViewTarget(viewport).asVector().dot(normal);
+    if (std::isfinite(depth)) target = OdGePoint3d() + normal * depth;
+  }
+  viewPE.placeView(view, target, direction, up, viewPE.fetchFieldWidth(view), viewPE.fetchFieldHeight(view),
+                   viewPE.usesPerspectiveProjection(view), OdGeFlatVector(0.0, 0.0));
 }
 
 }  // namespace
@@ -74,9 +91,10 @@ void zoomLayoutToExtents(const OdGsDCRect& outputRect, OdGsDevice* device, OdDbD
 
   viewPE->applyViewFrom(view.get(), viewport.get());
   if (model) viewPE->assignDeviceArea(view.get(), OdGeFlatPoint(0.0, 0.0), OdGeFlatPoint(1.0, 1.0));
+  placeWithoutPan(*viewPE, view.get(), *viewportPE, viewport.get());
+  const OdGeMatrix3d toEye = viewPE->worldToEyeTransform(view.get());
   OdGeBoundBlock3d box;
-  bool measured = viewportPE->computeExtentsWithViewports(viewport.get(), box);
-  if (!paperLayout.isNull())
-    measured = includePaperOutline(paperLayout.get(), *viewportPE, viewport.get(), measured, box);
+  bool measured = odview::measureViewportIn(viewport.get(), toEye, box);
+  if (!paperLayout.isNull()) measured = includePaperOutline(paperLayout.get(), toEye, measured, box);
   if (measured) viewPE->fitViewToExtents(view.get(), &box, exactFit ? 1.0 : 1.02);
 }
