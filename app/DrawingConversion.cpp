@@ -431,6 +431,8 @@ int DrawingConversion::renderActiveLayout(OdDbDatabase* database, std::string& o
     failureText = "the image device could not be made";
     return 0;
   }
+  // A floating viewport whose saved view could not be used shows what it holds.
+  fitViewportsTakenAsPlan(database);
   OdGsLayoutHelperPtr helper = buildViewsForActiveLayout(device.get(), context.get());
   if (helper.isNull() || helper->viewCount() == 0 || !helper->viewByIndex(0)) {
     failureText = "the layout has no view to render";
@@ -463,7 +465,8 @@ int DrawingConversion::renderActiveLayout(OdDbDatabase* database, std::string& o
   const int limit = m_settings.ExpansionLimit > 0 ? m_settings.ExpansionLimit : kDefaultExpansionLimit;
   const std::uint64_t listed = listedEntityCount(database);
   OdGiExpansionBudget zoomBudget(static_cast<std::uint64_t>(limit), listed);
-  if (m_settings.AreaType == 0 || m_settings.AreaType == 2) {
+  // The saved view when asked for, unless the file's could not be used: the extents then.
+  if (m_settings.AreaType == 0 || m_settings.AreaType == 2 || layoutViewTakenAsPlan(helper.get(), database)) {
     OdGiExpansionBudget::Scope zoomScope(zoomBudget);
     try {
       zoomLayoutToExtents(rect, helper.get(), database, false);

@@ -1,6 +1,7 @@
 // DWG and DXF fields of the viewport entity, after the common entity data.
 
 #include <algorithm>
+#include <cmath>
 
 #include "database/color/OdCmColor.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
@@ -9,7 +10,9 @@
 #include "database/object/OdDbIdBufferIdArrays.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/filers/OdDbDxfFiler.h"
+#include "database/object/OdObjectHandle.h"
 #include "layouts/OdDbViewport.h"
 #include "layouts/OdDbViewportImpl.h"
 
@@ -53,7 +56,67 @@ void writeIdUnlessNull(OdDbDxfFiler* filer, int code, const OdDbObjectId& id) {
   if (!id.isNull() || filer->writesDefaultValues()) filer->writeObjectId(code, id);
 }
 
+// The groups of the view and its drawing aids, whose values the viewport takes as usable ones
+// when it cannot use them (the paper rectangle is the entity's own geometry).
+bool viewGroup(int code) {
+  switch (code) {
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 42:
+    case 43:
+    case 44:
+    case 45:
+    case 50:
+    case 51:
+    case 110:
+    case 111:
+    case 112:
+    case 141:
+    case 142:
+    case 146: return true;
+    default: return false;
+  }
+}
+
+// Where a file's read leaves the viewport: the values no view can use taken in their place.
+void takeUsableValuesAfterRead(OdDbViewport* viewport, OdDbFiler* filer) {
+  if (filer->kindOfFiler() != OdDbFiler::kFileFiler) return;
+  impl(viewport)->takeUsableValues(filer->targetDatabase() ? filer->targetDatabase() : viewport->residentDatabase());
+}
+
 }  // namespace
+
+void OdDbViewportImpl::takeUsableValues(const OdDbDatabase* database) {
+  OdViewValueFaults faults;
+  takeUsableView(nullptr, faults);
+  auto usable = [](double x, double y) { return odViewCoordinateUsable(x) && odViewCoordinateUsable(y); };
+  if (!usable(m_snapBase.x, m_snapBase.y)) {
+    faults.push_back({OdString(OD_T("snap base ")) + odViewValueText(m_snapBase), OdString(OD_T("(0, 0)"))});
+    m_snapBase.set(0.0, 0.0);
+  }
+  if (!usable(m_snapIncrements.x, m_snapIncrements.y)) {
+    faults.push_back(
+        {OdString(OD_T("snap spacing ")) + odViewValueText(OdGeFlatPoint(m_snapIncrements.x, m_snapIncrements.y)),
+         OdString(OD_T("(0.5, 0.5)"))});
+    m_snapIncrements.set(0.5, 0.5);
+  }
+  if (!usable(m_gridIncrements.x, m_gridIncrements.y)) {
+    faults.push_back(
+        {OdString(OD_T("grid spacing ")) + odViewValueText(OdGeFlatPoint(m_gridIncrements.x, m_gridIncrements.y)),
+         OdString(OD_T("(0, 0)"))});
+    m_gridIncrements.set(0.0, 0.0);
+  }
+  if (!std::isfinite(m_snapAngle)) {
+    faults.push_back({OdString(OD_T("snap angle ")) + odViewValueText(m_snapAngle), OdString(OD_T("0"))});
+    m_snapAngle = 0.0;
+  }
+  odWarnViewValueFaults(database, OdString(OD_T("VIEWPORT (handle ")) + handleToText(m_id.handleValue()) + OD_T(")"),
+                        faults);
+}
 
 // Id arrays.
 
@@ -152,6 +215,7 @@ OdResult OdDbViewport::readDwgFields(OdDbDwgFiler* filer) {
     }
   }
   if (filer->kindOfFiler() == OdDbFiler::kPageFiler) self->m_gsView = static_cast<OdGsView*>(filer->readAddress());
+  takeUsableValuesAfterRead(this, filer);
   return eOk;
 }
 
@@ -232,6 +296,17 @@ OdResult OdDbViewport::readDxfFields(OdDbDxfFiler* filer) {
   self->m_frozenLayers.clear();
   self->m_r12Status = -1;
   self->m_r12Number = -1;
+  // A view value that is not finite is taken as a usable one after the read: unlike another
+  // entity's, it does not leave the viewport out.
+  OdSmartPtr<OdDbCommonDxfFilerImpl> counting = OdSmartPtr<OdDbCommonDxfFilerImpl>::cast(filer);
+  OdUInt32 notFinite = counting.isNull() ? 0 : counting->takeNonFiniteReals();
+  struct KeptCount {
+    OdDbCommonDxfFilerImpl* filer;
+    OdUInt32& count;
+    ~KeptCount() {
+      if (filer) filer->addNonFiniteReals(count);
+    }
+  } kept{counting.get(), notFinite};
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
     switch (code) {
@@ -288,8 +363,13 @@ OdResult OdDbViewport::readDxfFields(OdDbDxfFiler* filer) {
       case 361: self->m_sunId = filer->readObjectId(); break;
       default: self->readDxfGroupImpl(filer, code, nullptr); break;
     }
+    if (!counting.isNull()) {
+      const OdUInt32 read = counting->takeNonFiniteReals();
+      if (!viewGroup(code)) notFinite += read;
+    }
   }
   applyR12Status(this, filer);
+  takeUsableValuesAfterRead(this, filer);
   return eOk;
 }
 

@@ -511,6 +511,7 @@ void OdDbViewportImpl::upgradeAfterLoad(OdDbObject* object, int format, int vers
   if (!stored.isNull() && findMview(stored, mview, previous)) {
     try {
       OdResBufPtr rest = takeApartMview(this, mview, true);
+      takeUsableValues(m_pDatabase);
       OdResBufPtr remaining = cutOut(stored, previous, rest);
       if (keyedById)
         rewriteAcadEntry(this, byId, remaining);

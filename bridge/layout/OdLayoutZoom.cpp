@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "bridge/view/OdAbstractViewPE.h"
+#include "bridge/view/OdViewCameraRules.h"
 #include "bridge/view/OdViewExtentsRules.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/tables/OdDbViewportTable.h"
@@ -12,6 +13,7 @@
 #include "geometry/flat/OdGeFlatPoint.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "gs/OdGsLayoutHelper.h"
+#include "database/object/OdDbObjectIterator.h"
 #include "layouts/OdDbLayout.h"
 #include "runtime/errors/OdError.h"
 
@@ -59,6 +61,22 @@ void placeWithoutPan(const OdAbstractViewPE& viewPE, OdGsView* view, const OdAbs
                    viewPE.usesPerspectiveProjection(view), OdGeFlatVector(0.0, 0.0));
 }
 
+// The viewport object a layout helper's zoom takes its view from: the active viewport record of
+// the model, else the overall viewport of the current layout (paperLayout set to it).
+OdDbObjectId layoutViewportId(OdGsDevice* device, OdDbDatabase* database, OdDbLayoutPtr& paperLayout) {
+  if (!OdGsModelLayoutHelperPtr::cast(device).isNull()) {
+    OdDbObjectPtr tableObject = database->idOfViewportTable().fetchObjectOrThrow(OdDb::kForRead);
+    OdSmartPtr<OdDbViewportTable> table = OdSmartPtr<OdDbViewportTable>::cast(tableObject);
+    if (table.isNull()) throw OdError_NotThatKindOfClass(tableObject->classDescriptor(), OdDbViewportTable::desc());
+    return table->activeRecordId();
+  }
+  OdDbObjectPtr layoutObject = database->layoutIdOfCurrentSpace().fetchObjectOrThrow(OdDb::kForRead);
+  OdDbLayoutPtr layout = OdDbLayoutPtr::cast(layoutObject);
+  if (layout.isNull()) throw OdError_NotThatKindOfClass(layoutObject->classDescriptor(), OdDbLayout::desc());
+  paperLayout = layout;
+  return layout->fetchOverallViewportId();
+}
+
 }  // namespace
 
 void zoomLayoutToExtents(const OdGsDCRect& outputRect, OdGsDevice* device, OdDbDatabase* database, bool exactFit) {
@@ -71,20 +89,8 @@ void zoomLayoutToExtents(const OdGsDCRect& outputRect, OdGsDevice* device, OdDbD
   if (view.isNull()) throw OdError(eInvalidInput);
   OdAbstractViewPEPtr viewPE = viewExtensionOf(view.get());
 
-  OdDbObjectId viewportId;
   OdDbLayoutPtr paperLayout;
-  if (model) {
-    OdDbObjectPtr tableObject = database->idOfViewportTable().fetchObjectOrThrow(OdDb::kForRead);
-    OdSmartPtr<OdDbViewportTable> table = OdSmartPtr<OdDbViewportTable>::cast(tableObject);
-    if (table.isNull()) throw OdError_NotThatKindOfClass(tableObject->classDescriptor(), OdDbViewportTable::desc());
-    viewportId = table->activeRecordId();
-  } else {
-    OdDbObjectPtr layoutObject = database->layoutIdOfCurrentSpace().fetchObjectOrThrow(OdDb::kForRead);
-    OdDbLayoutPtr layout = OdDbLayoutPtr::cast(layoutObject);
-    if (layout.isNull()) throw OdError_NotThatKindOfClass(layoutObject->classDescriptor(), OdDbLayout::desc());
-    viewportId = layout->fetchOverallViewportId();
-    paperLayout = layout;
-  }
+  const OdDbObjectId viewportId = layoutViewportId(device, database, paperLayout);
   if (viewportId.isNull()) throw OdError(eNullObjectId);
   OdDbObjectPtr viewport = viewportId.fetchObjectOrThrow(OdDb::kForRead);
   OdAbstractViewPEPtr viewportPE = viewExtensionOf(viewport.get());
@@ -97,4 +103,27 @@ void zoomLayoutToExtents(const OdGsDCRect& outputRect, OdGsDevice* device, OdDbD
   bool measured = odview::measureViewportIn(viewport.get(), toEye, box);
   if (!paperLayout.isNull()) measured = includePaperOutline(paperLayout.get(), toEye, measured, box);
   if (measured) viewPE->fitViewToExtents(view.get(), &box, exactFit ? 1.0 : 1.02);
+}
+
+bool layoutViewTakenAsPlan(OdGsDevice* device, OdDbDatabase* database) {
+  if (!device || !database || OdGsLayoutHelperPtr::cast(device).isNull()) return false;
+  OdDbLayoutPtr paperLayout;
+  OdDbObjectPtr viewport;
+  layoutViewportId(device, database, paperLayout).openObject(viewport, OdDb::kForRead);
+  return odview::viewTakenAsPlan(viewport.get());
+}
+
+void fitViewportsTakenAsPlan(OdDbDatabase* database) {
+  if (!database || database->getTILEMODE()) return;
+  OdDbObjectPtr layoutObject;
+  database->layoutIdOfCurrentSpace().openObject(layoutObject, OdDb::kForRead);
+  OdDbLayoutPtr layout = OdDbLayoutPtr::cast(layoutObject);
+  if (layout.isNull()) return;
+  const OdDbObjectId overall = layout->fetchOverallViewportId();
+  for (OdDbObjectIteratorPtr it = layout->newViewportIterator(); !it->isAtEnd(); it->stepOnce(true, true)) {
+    if (it->currentId() == overall) continue;
+    if (!odview::viewTakenAsPlan(it->openCurrent(OdDb::kForRead).get())) continue;
+    OdDbObjectPtr viewport = it->openCurrent(OdDb::kForWrite);
+    viewExtensionOf(viewport.get())->fitViewToExtents(viewport.get(), nullptr, 1.02);
+  }
 }

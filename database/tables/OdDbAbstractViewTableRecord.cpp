@@ -12,6 +12,7 @@
 #include "database/tables/OdDbUCSTableRecord.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
+#include "database/object/OdObjectHandle.h"
 #include "runtime/errors/OdError.h"
 
 ODRX_DEFINE_MEMBERS(OdDbAbstractViewTableRecord, OdDbSymbolTableRecord, OD_T("AcDbAbstractViewTableRecord"),
@@ -101,6 +102,25 @@ Impl* Impl::getImpl(const OdDbAbstractViewTableRecord* record) {
 }
 
 bool Impl::isModelSpaceRecord() const { return true; }
+
+void Impl::takeUsableValues(const OdDbFiler* filer) {
+  if (filer->kindOfFiler() != OdDbFiler::kFileFiler) return;
+  takeUsableValues(filer->targetDatabase() ? filer->targetDatabase() : m_pDatabase);
+}
+
+void Impl::takeUsableValues(const OdDbDatabase* database) {
+  OdViewValueFaults faults;
+  takeUsableView(&m_width, faults);
+  takeUsableOwnValues(faults);
+  if (faults.empty()) return;
+  const OdString record =
+      OdString(kindName()) + OD_T(" \"") + m_name + OD_T("\" (handle ") + handleToText(m_id.handleValue()) + OD_T(")");
+  odWarnViewValueFaults(database, record, faults);
+}
+
+void Impl::takeUsableOwnValues(OdViewValueFaults&) {}
+
+const char* Impl::kindName() const { return "VIEW"; }
 bool Impl::ucsNeedsAssociation() const { return false; }
 
 void Impl::auditImpl(OdDbAuditInfo* auditInfo) {
