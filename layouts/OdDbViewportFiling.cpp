@@ -82,9 +82,10 @@ bool viewGroup(int code) {
   }
 }
 
-// Where a file's read leaves the viewport: the values no view can use taken in their place.
+// Where a file's read leaves the viewport: the values no view can use taken in their place. The
+// files up to R14 keep the view in extended data, which the upgrade after the load takes apart.
 void takeUsableValuesAfterRead(OdDbViewport* viewport, OdDbFiler* filer) {
-  if (filer->kindOfFiler() != OdDbFiler::kFileFiler) return;
+  if (filer->kindOfFiler() != OdDbFiler::kFileFiler || filer->fileVersion() <= OdDb::kDwgVersionR14) return;
   impl(viewport)->takeUsableValues(filer->targetDatabase() ? filer->targetDatabase() : viewport->residentDatabase());
 }
 
