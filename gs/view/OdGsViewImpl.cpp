@@ -907,11 +907,9 @@ void OdGsViewImpl::invalidateExtentsRegion(const OdGeExtents3d& extents, int lin
   }
   auto clamp = [](double v) { return std::clamp(v, -65533.0, 65533.0); };
   const double h = lineweightToPixels(lineweight) / 2.0;
-  // A pen as wide as the lineweight scale makes it may reach past the integers: the corners saturate.
-  const OdGsDCRect r{roundToDeviceCoordinate(std::floor(clamp(box.minPoint().x) - h) - 1.0),
-                     roundToDeviceCoordinate(std::floor(clamp(box.minPoint().y) - h) - 1.0),
-                     roundToDeviceCoordinate(std::ceil(clamp(box.maxPoint().x) + h) + 1.0),
-                     roundToDeviceCoordinate(std::ceil(clamp(box.maxPoint().y) + h) + 1.0)};
+  const OdGsDCRect r{
+      OdInt32(std::floor(clamp(box.minPoint().x) - h)) - 1, OdInt32(std::floor(clamp(box.minPoint().y) - h)) - 1,
+      OdInt32(std::ceil(clamp(box.maxPoint().x) + h)) + 1, OdInt32(std::ceil(clamp(box.maxPoint().y) + h)) + 1};
   if (m_device) m_device->invalidateRegion(r);
 }
 

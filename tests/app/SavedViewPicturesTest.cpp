@@ -126,6 +126,11 @@ TEST(SavedView, TheActiveViewportRecordsCentreAndTwistDoNotReachTheModelsPicture
       {"vport_centre_nan.dxf", apptest::readFile(kData + "vport_centre_nan.dxf")},
       {"vport_centre_1e20.dxf", apptest::readFile(kData + "vport_centre_1e20.dxf")},
       {"vport_twist_1e300.dxf", apptest::readFile(kData + "vport_twist_1e300.dxf")},
+      // A named view the picture does not use, whose twist no view can turn by.
+      {"named_view_twist.dxf",
+       replaced(modelControl(), "0\nENDTAB\n",
+                "0\nENDTAB\n0\nTABLE\n2\nVIEW\n70\n1\n0\nVIEW\n5\n2A\n100\nAcDbSymbolTableRecord\n100\n"
+                "AcDbViewTableRecord\n2\nFront\n70\n0\n40\n12\n10\n5\n20\n5\n41\n16\n50\n1e300\n0\nENDTAB\n")},
   };
   const std::string active = "VPORT \"*Active\" (handle 2)";
   checkAreas(drawings,
@@ -133,7 +138,8 @@ TEST(SavedView, TheActiveViewportRecordsCentreAndTwistDoNotReachTheModelsPicture
               {"vport_centre_nan", true, warning(active, "view centre (nan, 5)")},
               // A finite centre is a saved view of its own, far off the line and the circle.
               {"vport_centre_1e20", false, ""},
-              {"vport_twist_1e300", true, warning(active, "twist 1e+300 degrees")}},
+              {"vport_twist_1e300", true, warning(active, "twist 1e+300 degrees")},
+              {"named_view_twist", false, warning("VIEW \"Front\" (handle 2A)", "twist 1e+300 degrees")}},
              0);
 }
 
