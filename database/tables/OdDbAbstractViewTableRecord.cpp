@@ -103,6 +103,8 @@ Impl* Impl::getImpl(const OdDbAbstractViewTableRecord* record) {
 
 bool Impl::isModelSpaceRecord() const { return true; }
 
+bool Impl::ucsNeedsAssociation() const { return false; }
+
 void Impl::takeUsableValues(const OdDbFiler* filer) {
   if (filer->kindOfFiler() != OdDbFiler::kFileFiler) return;
   takeUsableValues(filer->targetDatabase() ? filer->targetDatabase() : m_pDatabase);
@@ -121,7 +123,6 @@ void Impl::takeUsableValues(const OdDbDatabase* database) {
 void Impl::takeUsableOwnValues(OdViewValueFaults&) {}
 
 const char* Impl::kindName() const { return "VIEW"; }
-bool Impl::ucsNeedsAssociation() const { return false; }
 
 void Impl::auditImpl(OdDbAuditInfo* auditInfo) {
   OdDbSymbolTableRecordImpl::auditImpl(auditInfo);
