@@ -82,6 +82,9 @@ bool viewGroup(int code) {
   }
 }
 
+// The groups of the paper rectangle: the entity's geometry, but the overall viewport's window.
+bool paperGroup(int code) { return code == 10 || code == 20 || code == 30 || code == 40 || code == 41; }
+
 // Where a file's read leaves the viewport: the values no view can use taken in their place. The
 // files up to R14 keep the view in extended data, which the upgrade after the load takes apart.
 void takeUsableValuesAfterRead(OdDbViewport* viewport, OdDbFiler* filer) {
@@ -94,6 +97,24 @@ void takeUsableValuesAfterRead(OdDbViewport* viewport, OdDbFiler* filer) {
 void OdDbViewportImpl::takeUsableValues(const OdDbDatabase* database) {
   OdViewValueFaults faults;
   takeUsableView(nullptr, faults);
+  // The overall viewport (number 1) draws nothing: its paper rectangle is the window of its view,
+  // taken from the view where it is not a number, so that the sheet keeps it and its viewports.
+  if (m_r12Number == 1) {
+    const OdGePoint3d centre = m_paperCenter;
+    if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(centre.z)) {
+      m_paperCenter.set(m_viewCenter.x, m_viewCenter.y, 0.0);
+      faults.push_back({OdString(OD_T("paper centre ")) + odViewValueText(centre.x, centre.y, centre.z),
+                        odViewValueText(m_paperCenter.x, m_paperCenter.y, m_paperCenter.z)});
+    }
+    auto size = [&](double& value, double other, const char* name) {
+      if (std::isfinite(value)) return;
+      const double was = value;
+      value = std::isfinite(other) && other > 1e-10 ? other : m_height;
+      faults.push_back({OdString(name) + OD_T(" ") + odViewValueText(was), odViewValueText(value)});
+    };
+    size(m_paperWidth, m_paperHeight, "paper width");
+    size(m_paperHeight, m_paperWidth, "paper height");
+  }
   auto usable = [](double x, double y) { return odViewCoordinateUsable(x) && odViewCoordinateUsable(y); };
   if (!usable(m_snapBase.x, m_snapBase.y)) {
     faults.push_back({OdString(OD_T("snap base ")) + odViewValueText(m_snapBase), OdString(OD_T("(0, 0)"))});
@@ -308,6 +329,7 @@ OdResult OdDbViewport::readDxfFields(OdDbDxfFiler* filer) {
       if (filer) filer->addNonFiniteReals(count);
     }
   } kept{counting.get(), notFinite};
+  OdUInt32 paperNotFinite = 0;
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
     switch (code) {
@@ -366,9 +388,14 @@ OdResult OdDbViewport::readDxfFields(OdDbDxfFiler* filer) {
     }
     if (!counting.isNull()) {
       const OdUInt32 read = counting->takeNonFiniteReals();
-      if (!viewGroup(code)) notFinite += read;
+      if (paperGroup(code))
+        paperNotFinite += read;
+      else if (!viewGroup(code))
+        notFinite += read;
     }
   }
+  // The overall viewport's paper rectangle is taken from its view (takeUsableValues).
+  if (self->m_r12Number != 1) notFinite += paperNotFinite;
   applyR12Status(this, filer);
   takeUsableValuesAfterRead(this, filer);
   return eOk;
@@ -443,6 +470,10 @@ OdResult OdDbViewport::readDxfFieldsR12(OdDbDxfFiler* filer) {
   OdDbViewportImpl* self = impl(this);
   // R12 viewports have no UCS of their own.
   if (filer->kindOfFiler() == OdDbFiler::kFileFiler) self->m_ucsPerViewport = false;
+  // As in later files, the overall viewport's paper rectangle that is not a number is taken from
+  // its view (which its extended data give) rather than leaving the viewport out.
+  OdSmartPtr<OdDbCommonDxfFilerImpl> counting = OdSmartPtr<OdDbCommonDxfFilerImpl>::cast(filer);
+  OdUInt32 notFinite = counting.isNull() ? 0 : counting->takeNonFiniteReals(), paperNotFinite = 0;
   while (!filer->atNextObjectStart() && !filer->atXdataStart()) {
     const int code = filer->nextGroupCode();
     switch (code) {
@@ -455,7 +486,10 @@ OdResult OdDbViewport::readDxfFieldsR12(OdDbDxfFiler* filer) {
       case 69: self->m_r12Number = filer->readInt16(); break;
       default: self->readDxfGroupImpl(filer, code, nullptr); break;
     }
+    if (!counting.isNull()) (paperGroup(code) ? paperNotFinite : notFinite) += counting->takeNonFiniteReals();
   }
+  if (self->m_r12Number != 1) notFinite += paperNotFinite;
+  if (!counting.isNull()) counting->addNonFiniteReals(notFinite);
   applyR12Status(this, filer);
   return eOk;
 }

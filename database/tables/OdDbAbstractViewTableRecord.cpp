@@ -110,11 +110,11 @@ void Impl::takeUsableValues(const OdDbFiler* filer) {
   takeUsableValues(filer->targetDatabase() ? filer->targetDatabase() : m_pDatabase);
 }
 
-void Impl::takeUsableValues(const OdDbDatabase* database) {
+void Impl::takeUsableValues(const OdDbDatabase* database, bool named) {
   OdViewValueFaults faults;
   takeUsableView(&m_width, faults);
   takeUsableOwnValues(faults);
-  if (faults.empty()) return;
+  if (faults.empty() || !named) return;
   const OdString record =
       OdString(kindName()) + OD_T(" \"") + m_name + OD_T("\" (handle ") + handleToText(m_id.handleValue()) + OD_T(")");
   odWarnViewValueFaults(database, record, faults);

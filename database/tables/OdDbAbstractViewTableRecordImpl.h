@@ -28,8 +28,8 @@ class OdDbAbstractViewTableRecordImpl : public OdDbSymbolTableRecordImpl, public
   // replaced (OdViInfo::takeUsableView, then the record's own) and each is named in the drawing's
   // warnings.
   void takeUsableValues(const OdDbFiler* filer);
-  // The same for a reader without a filer.
-  void takeUsableValues(const OdDbDatabase* database);
+  // The same for a reader without a filer; unnamed, the values are replaced without a warning.
+  void takeUsableValues(const OdDbDatabase* database, bool named = true);
   // The record's own values after the view's; none here.
   virtual void takeUsableOwnValues(OdViewValueFaults& faults);
   // The record's kind as the warnings name it: "VIEW" here, "VPORT" for viewport records.

@@ -231,6 +231,30 @@ TEST(SavedView, DwgAndR12SavedViewsThatCannotPlaceAViewAreTakenAsThePlanView) {
         replaced(sheets, "1040\n0.0\n", "1040\n1e300\n", sheets.find("MVIEW", sheets.find("MVIEW") + 1));
     app.settings.stopKit();
   }
+  // An R12 DWG of the shared drawings, its active viewport record's values changed in place: the
+  // record's corners (0, 0) and (1, 1), target, direction, then twist and height. The file also
+  // holds a deleted "*ACTIVE" record (its flags 0x80), which a view never takes and no warning names.
+  std::map<std::string, std::string> dwgR12;
+  const std::string r12Dwg = apptest::readFile(kData + "r11_entities-2d.dwg");
+  dwgR12["control.dwg"] = r12Dwg;
+  const std::string corners = [] {
+    const double values[] = {0.0, 0.0, 1.0, 1.0};
+    return std::string(reinterpret_cast<const char*>(values), sizeof values);
+  }();
+  std::size_t deleted = std::string::npos, live = std::string::npos;
+  for (std::size_t at = r12Dwg.find("*ACTIVE"); at != std::string::npos && at > 0; at = r12Dwg.find("*ACTIVE", at + 1))
+    ((static_cast<unsigned char>(r12Dwg[at - 1]) & 0x80) ? deleted : live) = r12Dwg.find(corners, at);
+  ASSERT_NE(deleted, std::string::npos);
+  ASSERT_NE(live, std::string::npos);
+  const auto withDouble = [&](std::size_t record, std::size_t at, double value) {
+    std::string bytes = r12Dwg;
+    bytes.replace(record + at, sizeof value, reinterpret_cast<const char*>(&value), sizeof value);
+    return bytes;
+  };
+  dwgR12["twist.dwg"] = withDouble(live, 80, 1e300);
+  dwgR12["height.dwg"] = withDouble(live, 88, 0.0);
+  dwgR12["centre.dwg"] = withDouble(live, 96, 1e300);
+  dwgR12["deleted_twist.dwg"] = withDouble(deleted, 80, 1e300);
   for (const auto* drawings : {&model, &paper, &modelR12, &paperR12})
     for (const auto& [name, bytes] : *drawings) ASSERT_FALSE(bytes.empty()) << name;
   const std::string active = "VPORT \"*Active\" (handle 2)";
@@ -257,6 +281,17 @@ TEST(SavedView, DwgAndR12SavedViewsThatCannotPlaceAViewAreTakenAsThePlanView) {
         modelR12,
         {{"control", false, ""}, {"centre", true, warning("VPORT \"*ACTIVE\" (handle 1F)", "view centre (nan, 5)")}},
         2);
+  }
+  {
+    SCOPED_TRACE("model, R12 DWG");
+    const std::string r12 = "VPORT \"*ACTIVE\" (handle 21)";
+    checkAreas(dwgR12,
+               {{"control", false, ""},
+                {"twist", true, warning(r12, "twist 5.72958e+301 degrees")},
+                {"height", true, warning(r12, "view height 0") + warning(r12, "view width 0")},
+                {"centre", true, warning(r12, "view centre (1e+300, 4.5)")},
+                {"deleted_twist", false, ""}},
+               2);
   }
   {
     SCOPED_TRACE("sheet, R12");
@@ -431,6 +466,161 @@ TEST(SavedView, NoValueOfTheActiveViewportRecordMovesTheZoomExtentsPicture) {
   ASSERT_TRUE(tiny.image);
   EXPECT_LE(tiny.differing(control), 3);
   EXPECT_EQ(tiny.warnings, record + "the plan view for its view direction (1e-300, 1e-300, 1e-300): Invalid input\n");
+}
+
+}  // namespace app_saved_view_test
+
+namespace app_saved_view_test {
+
+namespace {
+
+// The sheet's overall viewport groups after its subclass marker, each with the values out of its
+// range it is swept through and the words a warning names it by.
+struct ViewportGroup {
+  int code;
+  const char* values;
+  const char* label = nullptr;
+};
+
+#define FAR_OFF "-1e300 1e300 inf nan"
+#define NO_SIZE FAR_OFF " 0 -1 1e-300"
+#define SHORTS "32767 -32768"
+
+const std::vector<ViewportGroup>& overallGroups() {
+  // The paper rectangle of the overall viewport, which draws nothing, is the window of its view.
+  // Its number (69) is left alone: the lowest numbered of a sheet's viewports is its overall one.
+  static const std::vector<ViewportGroup> groups = {
+      {10, FAR_OFF, "paper centre"},
+      {20, FAR_OFF, "paper centre"},
+      {30, FAR_OFF, "paper centre"},
+      {40, NO_SIZE, "paper width"},
+      {41, NO_SIZE, "paper height"},
+      {68, SHORTS},
+      // A finite pan is a view of its own, which the zoom replaces.
+      {12, FAR_OFF " 1e20 -1e15", "view centre"},
+      {22, FAR_OFF " 1e20 -1e15", "view centre"},
+      {13, FAR_OFF, "snap base"},
+      {23, FAR_OFF, "snap base"},
+      {14, NO_SIZE, "snap spacing"},
+      {24, NO_SIZE, "snap spacing"},
+      {15, NO_SIZE, "grid spacing"},
+      {25, NO_SIZE, "grid spacing"},
+      {16, FAR_OFF " 1e-300", "view direction"},
+      {26, FAR_OFF " 1e-300", "view direction"},
+      {36, FAR_OFF " 0 1e-300", "view direction"},
+      {17, FAR_OFF " 1e20", "target"},
+      {27, FAR_OFF " 1e20", "target"},
+      {37, FAR_OFF " 1e20", "target"},
+      {42, NO_SIZE, "lens length"},
+      {43, FAR_OFF " 1e20", "front clip distance"},
+      {44, FAR_OFF " 1e20", "back clip distance"},
+      {45, NO_SIZE, "view height"},
+      {50, FAR_OFF, "snap angle"},
+      {51, FAR_OFF, "twist"},
+      {72, SHORTS " 0"},
+      {90, "-1 2147483647 -2147483648"},
+      {281, SHORTS},
+      {71, SHORTS},
+      {74, SHORTS},
+      {110, FAR_OFF, "UCS origin"},
+      {120, FAR_OFF, "UCS origin"},
+      {130, FAR_OFF, "UCS origin"},
+      {111, NO_SIZE, "UCS x axis"},
+      {121, FAR_OFF, "UCS x axis"},
+      {131, FAR_OFF, "UCS x axis"},
+      {112, FAR_OFF, "UCS y axis"},
+      {122, NO_SIZE, "UCS y axis"},
+      {132, FAR_OFF, "UCS y axis"},
+      {79, SHORTS},
+      {146, FAR_OFF, "elevation"},
+      {282, SHORTS},
+  };
+  return groups;
+}
+
+#undef FAR_OFF
+#undef NO_SIZE
+#undef SHORTS
+
+// The sheet with the first group of the code in its overall viewport's own data holding value.
+std::string withOverallGroup(const std::string& sheet, int code, const std::string& value) {
+  const std::size_t entity = sheet.find("VIEWPORT\n  5\n8C\n");
+  const std::size_t end = sheet.find("\n  0\n", entity);
+  const std::string marker = "\nAcDbViewport\n";
+  std::size_t at = sheet.find(marker, entity);
+  EXPECT_LT(at, end);
+  if (at >= end) return sheet;
+  at += marker.size();
+  std::string codeText = std::to_string(code);
+  codeText.insert(0, codeText.size() < 3 ? 3 - codeText.size() : 0, ' ');
+  while (at < end) {
+    const std::size_t codeEnd = sheet.find('\n', at), valueEnd = sheet.find('\n', codeEnd + 1);
+    if (sheet.compare(at, codeEnd - at, codeText) == 0) {
+      std::string bytes = sheet;
+      bytes.replace(codeEnd + 1, valueEnd - codeEnd - 1, value);
+      return bytes;
+    }
+    at = valueEnd + 1;
+  }
+  ADD_FAILURE() << "no group " << code;
+  return sheet;
+}
+
+}  // namespace
+
+// Every group of the sheet's overall viewport in turn out of its range or not a number: the sheet's
+// line and circle and the floating viewport onto the model's are drawn at zoom extents as in the
+// control, the drawing converts, every value that is not a number is named, and the warning names
+// the group that was changed or the viewport left out for it.
+TEST(SavedView, NoValueOfTheOverallViewportMovesTheSheetsZoomExtentsPicture) {
+  struct Case {
+    int group;
+    std::string value;
+    std::string name;
+  };
+  std::vector<Case> cases;
+  apptest::ScratchFolder folder;
+  std::vector<std::string> names = {"control"};
+  const std::string sheet = paperControl();
+  apptest::writeFile(folder / "in/control.dxf", sheet);
+  const std::vector<ViewportGroup>& groups = overallGroups();
+  for (int g = 0; g < static_cast<int>(groups.size()); ++g) {
+    std::istringstream values(groups[g].values);
+    int v = 0;
+    for (std::string value; values >> value;) {
+      const Case c{g, value, "g" + std::to_string(g) + "_" + std::to_string(v++)};
+      apptest::writeFile(folder / ("in/" + c.name + ".dxf"), withOverallGroup(sheet, groups[g].code, c.value));
+      names.push_back(c.name);
+      cases.push_back(c);
+    }
+  }
+  std::string log;
+  apptest::FolderJob job;
+  job.spaceType = 1;
+  const std::map<std::string, apptest::FolderPicture> pictures = apptest::convertFolder(folder, names, log, job);
+  const apptest::FolderPicture& control = pictures.at("control");
+  ASSERT_TRUE(control.image) << log.substr(0, 2000);
+  ASSERT_GT(control.inkedCount(), 100);
+  EXPECT_EQ(control.warnings, "");
+  const std::string viewport = "VIEWPORT (handle 8C)";
+  for (const Case& c : cases) {
+    const ViewportGroup& group = groups[c.group];
+    SCOPED_TRACE("group " + std::to_string(group.code) + " = " + c.value);
+    const apptest::FolderPicture& picture = pictures.at(c.name);
+    ASSERT_TRUE(picture.image) << "no picture";
+    EXPECT_LE(picture.differing(control), 3) << picture.warnings;
+    if (c.value == "inf" || c.value == "nan") {
+      EXPECT_NE(picture.warnings.find("8C"), std::string::npos) << picture.warnings;
+    }
+    std::istringstream lines(picture.warnings);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_NE(line.find("8C"), std::string::npos) << line;
+      if (group.label) {
+        EXPECT_EQ(line.rfind("Warning: " + viewport + " takes ", 0), 0u) << line;
+        EXPECT_NE(line.find(std::string(" for its ") + group.label + " "), std::string::npos) << line;
+      }
+    }
+  }
 }
 
 }  // namespace app_saved_view_test

@@ -240,7 +240,8 @@ void OdDwgR12FileLoader::readRecordBody(int kind, OdR12DwgFiler& f, OdDbSymbolTa
         const OdUInt16 render = f.readUInt16();
         view->setRenderModeValue(render <= 6 ? static_cast<OdUInt8>(render) : 0);
       }
-      values->takeUsableValues(m_database);
+      // A deleted record, which the drawing does not keep, is not named.
+      values->takeUsableValues(m_database, !common->flagBit(kR12PlaceholderMark));
       return;
     }
     case kR12Ucs: {
@@ -282,7 +283,7 @@ void OdDwgR12FileLoader::readRecordBody(int kind, OdR12DwgFiler& f, OdDbSymbolTa
       vport->setSnapBase(f.readPoint2d());
       vport->setSnapSpacing(f.readPoint2d());
       vport->setGridSpacing(f.readPoint2d());
-      values->takeUsableValues(m_database);
+      values->takeUsableValues(m_database, !common->flagBit(kR12PlaceholderMark));
       const bool inside = lower.x >= 0 && lower.x <= 1 && lower.y >= 0 && lower.y <= 1 && upper.x >= 0 &&
                           upper.x <= 1 && upper.y >= 0 && upper.y <= 1 && lower.x < upper.x && lower.y < upper.y;
       if (!inside) {
