@@ -49,6 +49,15 @@ std::string paperControl() {
 
 const char* const kAreaNames[] = {"zoom extents", "last saved view", "zoom all"};
 
+// The file name of a swept drawing: its group's index and its value's.
+std::string caseName(int group, int value) {
+  std::string name = "g";
+  name += std::to_string(group);
+  name += '_';
+  name += std::to_string(value);
+  return name;
+}
+
 // What one drawing of a job must show, and its warnings exactly: at each area the picture of the
 // control at zoom extents, but at the saved-view area (unless extentsAtSavedView) and where a
 // floating viewport shows its model's extents (floatingExtents) a picture of its own.
@@ -426,7 +435,7 @@ TEST(SavedView, NoValueOfTheActiveViewportRecordMovesTheZoomExtentsPicture) {
     std::istringstream values(groups[g].values);
     int v = 0;
     for (std::string value; values >> value;) {
-      const Case c{g, value, "g" + std::to_string(g) + "_" + std::to_string(v++)};
+      const Case c{g, value, caseName(g, v++)};
       apptest::writeFile(folder / ("in/" + c.name + ".dxf"), sweptDrawing(g, c.value));
       names.push_back(c.name);
       cases.push_back(c);
@@ -588,7 +597,7 @@ TEST(SavedView, NoValueOfTheOverallViewportMovesTheSheetsZoomExtentsPicture) {
     std::istringstream values(groups[g].values);
     int v = 0;
     for (std::string value; values >> value;) {
-      const Case c{g, value, "g" + std::to_string(g) + "_" + std::to_string(v++)};
+      const Case c{g, value, caseName(g, v++)};
       apptest::writeFile(folder / ("in/" + c.name + ".dxf"), withOverallGroup(sheet, groups[g].code, c.value));
       names.push_back(c.name);
       cases.push_back(c);
