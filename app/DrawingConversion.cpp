@@ -434,6 +434,8 @@ int DrawingConversion::renderActiveLayout(OdDbDatabase* database, std::string& o
     failureText = "the image device could not be made";
     return 0;
   }
+  // A floating viewport whose saved view could not be used shows what it holds.
+  fitViewportsTakenAsPlan(database);
   OdGsLayoutHelperPtr helper = buildViewsForActiveLayout(device.get(), context.get());
   if (helper.isNull() || helper->viewCount() == 0 || !helper->viewByIndex(0)) {
     failureText = "the layout has no view to render";
@@ -469,7 +471,8 @@ int DrawingConversion::renderActiveLayout(OdDbDatabase* database, std::string& o
       static_cast<std::uint64_t>(m_settings.ReferenceLimit > 0 ? m_settings.ReferenceLimit : kDefaultReferenceLimit);
   const std::uint64_t listed = listedEntityCount(database);
   OdGiExpansionBudget zoomBudget(static_cast<std::uint64_t>(limit), listed, ceiling);
-  if (m_settings.AreaType == 0 || m_settings.AreaType == 2) {
+  // The saved view when asked for, unless the file's could not be used: the extents then.
+  if (m_settings.AreaType == 0 || m_settings.AreaType == 2 || layoutViewTakenAsPlan(helper.get(), database)) {
     OdGiExpansionBudget::Scope zoomScope(zoomBudget);
     try {
       zoomLayoutToExtents(rect, helper.get(), database, false);

@@ -1,6 +1,7 @@
 // DWG and DXF fields of the viewport entity, after the common entity data.
 
 #include <algorithm>
+#include <cmath>
 
 #include "database/color/OdCmColor.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
@@ -9,7 +10,9 @@
 #include "database/object/OdDbIdBufferIdArrays.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/filers/OdDbDxfFiler.h"
+#include "database/object/OdObjectHandle.h"
 #include "layouts/OdDbViewport.h"
 #include "layouts/OdDbViewportImpl.h"
 
@@ -53,7 +56,89 @@ void writeIdUnlessNull(OdDbDxfFiler* filer, int code, const OdDbObjectId& id) {
   if (!id.isNull() || filer->writesDefaultValues()) filer->writeObjectId(code, id);
 }
 
+// The groups of the view and its drawing aids, whose values the viewport takes as usable ones
+// when it cannot use them (the paper rectangle is the entity's own geometry).
+bool viewGroup(int code) {
+  switch (code) {
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 42:
+    case 43:
+    case 44:
+    case 45:
+    case 50:
+    case 51:
+    case 110:
+    case 111:
+    case 112:
+    case 141:
+    case 142:
+    case 146: return true;
+    default: return false;
+  }
+}
+
+// The groups of the paper rectangle: the entity's geometry, but the overall viewport's window.
+bool paperGroup(int code) { return code == 10 || code == 20 || code == 30 || code == 40 || code == 41; }
+
+// Where a file's read leaves the viewport: the values no view can use taken in their place. The
+// files up to R14 keep the view in extended data, which the upgrade after the load takes apart.
+void takeUsableValuesAfterRead(OdDbViewport* viewport, OdDbFiler* filer) {
+  if (filer->kindOfFiler() != OdDbFiler::kFileFiler || filer->fileVersion() <= OdDb::kDwgVersionR14) return;
+  impl(viewport)->takeUsableValues(filer->targetDatabase() ? filer->targetDatabase() : viewport->residentDatabase());
+}
+
 }  // namespace
+
+void OdDbViewportImpl::takeUsableValues(const OdDbDatabase* database) {
+  OdViewValueFaults faults;
+  takeUsableView(nullptr, faults);
+  // The overall viewport (number 1) draws nothing: its paper rectangle is the window of its view,
+  // taken from the view where it is not a number, so that the sheet keeps it and its viewports.
+  if (m_r12Number == 1) {
+    const OdGePoint3d centre = m_paperCenter;
+    if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(centre.z)) {
+      m_paperCenter.set(m_viewCenter.x, m_viewCenter.y, 0.0);
+      faults.push_back({OdString(OD_T("paper centre ")) + odViewValueText(centre.x, centre.y, centre.z),
+                        odViewValueText(m_paperCenter.x, m_paperCenter.y, m_paperCenter.z)});
+    }
+    auto size = [&](double& value, double other, const char* name) {
+      if (std::isfinite(value)) return;
+      const double was = value;
+      value = std::isfinite(other) && other > 1e-10 ? other : m_height;
+      faults.push_back({OdString(name) + OD_T(" ") + odViewValueText(was), odViewValueText(value)});
+    };
+    size(m_paperWidth, m_paperHeight, "paper width");
+    size(m_paperHeight, m_paperWidth, "paper height");
+  }
+  auto usable = [](double x, double y) { return odViewCoordinateUsable(x) && odViewCoordinateUsable(y); };
+  if (!usable(m_snapBase.x, m_snapBase.y)) {
+    faults.push_back({OdString(OD_T("snap base ")) + odViewValueText(m_snapBase), OdString(OD_T("(0, 0)"))});
+    m_snapBase.set(0.0, 0.0);
+  }
+  if (!usable(m_snapIncrements.x, m_snapIncrements.y)) {
+    faults.push_back(
+        {OdString(OD_T("snap spacing ")) + odViewValueText(OdGeFlatPoint(m_snapIncrements.x, m_snapIncrements.y)),
+         OdString(OD_T("(0.5, 0.5)"))});
+    m_snapIncrements.set(0.5, 0.5);
+  }
+  if (!usable(m_gridIncrements.x, m_gridIncrements.y)) {
+    faults.push_back(
+        {OdString(OD_T("grid spacing ")) + odViewValueText(OdGeFlatPoint(m_gridIncrements.x, m_gridIncrements.y)),
+         OdString(OD_T("(0, 0)"))});
+    m_gridIncrements.set(0.0, 0.0);
+  }
+  if (!std::isfinite(m_snapAngle)) {
+    faults.push_back({OdString(OD_T("snap angle ")) + odViewValueText(m_snapAngle), OdString(OD_T("0"))});
+    m_snapAngle = 0.0;
+  }
+  odWarnViewValueFaults(database, OdString(OD_T("VIEWPORT (handle ")) + handleToText(m_id.handleValue()) + OD_T(")"),
+                        faults);
+}
 
 // Id arrays.
 
@@ -152,6 +237,7 @@ OdResult OdDbViewport::readDwgFields(OdDbDwgFiler* filer) {
     }
   }
   if (filer->kindOfFiler() == OdDbFiler::kPageFiler) self->m_gsView = static_cast<OdGsView*>(filer->readAddress());
+  takeUsableValuesAfterRead(this, filer);
   return eOk;
 }
 
@@ -232,6 +318,18 @@ OdResult OdDbViewport::readDxfFields(OdDbDxfFiler* filer) {
   self->m_frozenLayers.clear();
   self->m_r12Status = -1;
   self->m_r12Number = -1;
+  // A view value that is not finite is taken as a usable one after the read: unlike another
+  // entity's, it does not leave the viewport out.
+  OdSmartPtr<OdDbCommonDxfFilerImpl> counting = OdSmartPtr<OdDbCommonDxfFilerImpl>::cast(filer);
+  OdUInt32 notFinite = counting.isNull() ? 0 : counting->takeNonFiniteReals();
+  struct KeptCount {
+    OdDbCommonDxfFilerImpl* filer;
+    OdUInt32& count;
+    ~KeptCount() {
+      if (filer) filer->addNonFiniteReals(count);
+    }
+  } kept{counting.get(), notFinite};
+  OdUInt32 paperNotFinite = 0;
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
     switch (code) {
@@ -288,8 +386,18 @@ OdResult OdDbViewport::readDxfFields(OdDbDxfFiler* filer) {
       case 361: self->m_sunId = filer->readObjectId(); break;
       default: self->readDxfGroupImpl(filer, code, nullptr); break;
     }
+    if (!counting.isNull()) {
+      const OdUInt32 read = counting->takeNonFiniteReals();
+      if (paperGroup(code))
+        paperNotFinite += read;
+      else if (!viewGroup(code))
+        notFinite += read;
+    }
   }
+  // The overall viewport's paper rectangle is taken from its view (takeUsableValues).
+  if (self->m_r12Number != 1) notFinite += paperNotFinite;
   applyR12Status(this, filer);
+  takeUsableValuesAfterRead(this, filer);
   return eOk;
 }
 
@@ -362,6 +470,10 @@ OdResult OdDbViewport::readDxfFieldsR12(OdDbDxfFiler* filer) {
   OdDbViewportImpl* self = impl(this);
   // R12 viewports have no UCS of their own.
   if (filer->kindOfFiler() == OdDbFiler::kFileFiler) self->m_ucsPerViewport = false;
+  // As in later files, the overall viewport's paper rectangle that is not a number is taken from
+  // its view (which its extended data give) rather than leaving the viewport out.
+  OdSmartPtr<OdDbCommonDxfFilerImpl> counting = OdSmartPtr<OdDbCommonDxfFilerImpl>::cast(filer);
+  OdUInt32 notFinite = counting.isNull() ? 0 : counting->takeNonFiniteReals(), paperNotFinite = 0;
   while (!filer->atNextObjectStart() && !filer->atXdataStart()) {
     const int code = filer->nextGroupCode();
     switch (code) {
@@ -374,7 +486,10 @@ OdResult OdDbViewport::readDxfFieldsR12(OdDbDxfFiler* filer) {
       case 69: self->m_r12Number = filer->readInt16(); break;
       default: self->readDxfGroupImpl(filer, code, nullptr); break;
     }
+    if (!counting.isNull()) (paperGroup(code) ? paperNotFinite : notFinite) += counting->takeNonFiniteReals();
   }
+  if (self->m_r12Number != 1) notFinite += paperNotFinite;
+  if (!counting.isNull()) counting->addNonFiniteReals(notFinite);
   applyR12Status(this, filer);
   return eOk;
 }

@@ -21,6 +21,10 @@ class OdDbViewportImpl : public OdDbEntityImpl, public OdViInfo {
   // OdDbViewportAudit.cpp.
   void auditImpl(OdDbAuditInfo* auditInfo) override;
 
+  // After a file's read: the view's values that no view can use replaced (OdViInfo::takeUsableView)
+  // with the drawing aids', each named in the database's warnings.
+  void takeUsableValues(const OdDbDatabase* database);
+
   // Extended data and older file versions.
   void writeXDataDxf(OdDbDxfFiler* filer) const override;
   bool hasXDataForVersion(int version, int filerKind = 0) const override;

@@ -187,7 +187,8 @@ OdResBufPtr takeApartMview(OdDbViewportImpl* self, const OdResBufPtr& mview, boo
   self->setStatus(OdDbViewport::kUcsIconAtOrigin, (ucsIcon & 2) != 0);
   self->m_snapAngle = snapAngle;
   self->m_target = target;
-  if (!loading || viewHeight > 1e-10) self->m_height = viewHeight;
+  // Loading, a height no view can take is taken in its place afterwards (takeUsableValues).
+  self->m_height = viewHeight;
   self->m_viewCenter = OdGeFlatPoint(centerX, centerY);
   self->m_circleZoom = circleZoom;
   self->setStatus(OdDbViewport::kFastZoom, fastZoom != 0);
@@ -452,6 +453,7 @@ void OdDbViewportImpl::storeXData(const OdResBuf* chain, OdUInt32 sizeLimit, boo
   OdResBufPtr rest;
   try {
     rest = takeApartMview(this, mview, false);
+    takeUsableValues(m_pDatabase);
   } catch (const OdError& error) {
     if (error.code() != eInvalidResBuf) throw;
     // Malformed view data stay ordinary extended data.
@@ -511,6 +513,7 @@ void OdDbViewportImpl::upgradeAfterLoad(OdDbObject* object, int format, int vers
   if (!stored.isNull() && findMview(stored, mview, previous)) {
     try {
       OdResBufPtr rest = takeApartMview(this, mview, true);
+      takeUsableValues(m_pDatabase);
       OdResBufPtr remaining = cutOut(stored, previous, rest);
       if (keyedById)
         rewriteAcadEntry(this, byId, remaining);

@@ -27,6 +27,10 @@ OdInt32 truncated(double value) {
   return static_cast<OdInt32>(value);
 }
 
+// Two device coordinates added, kept within the integers (a plot offset far off the paper
+// saturates).
+OdInt32 summed(OdInt32 a, OdInt32 b) { return truncated(double(OdInt64(a) + b)); }
+
 template <class T>
 OdSmartPtr<T> openAs(const OdDbObjectId& id) {
   OdDbObjectPtr object = id.fetchObjectOrThrow(OdDb::kForRead);
@@ -190,11 +194,11 @@ void applyPlotSettings(OdGsDCRect& plotArea, OdGsDevice* device, OdDbDatabase* d
     const OdInt32 sx = truncated(ox * K), sy = truncated(oy * K);
     OdGsDCRect plotted;
     if (halfTurn) {
-      plotted = OdGsDCRect{truncated(area.maxX - wp * s * K) + sx, truncated(area.maxY - hp * s * K) + sy,
-                           area.maxX + sx, area.maxY + sy};
+      plotted = OdGsDCRect{summed(truncated(area.maxX - wp * s * K), sx), summed(truncated(area.maxY - hp * s * K), sy),
+                           summed(area.maxX, sx), summed(area.maxY, sy)};
     } else {
-      plotted = OdGsDCRect{area.minX + sx, area.minY + sy, truncated(area.minX + wp * s * K) + sx,
-                           truncated(area.minY + hp * s * K) + sy};
+      plotted = OdGsDCRect{summed(area.minX, sx), summed(area.minY, sy), summed(truncated(area.minX + wp * s * K), sx),
+                           summed(truncated(area.minY + hp * s * K), sy)};
     }
     area = OdGsDCRect{std::max(area.minX, plotted.minX), std::max(area.minY, plotted.minY),
                       std::min(area.maxX, plotted.maxX), std::min(area.maxY, plotted.maxY)};

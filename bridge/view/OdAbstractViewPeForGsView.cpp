@@ -206,7 +206,7 @@ bool OdAbstractViewPeForGsView::computeExtentsWithViewports(const OdRxObject* ob
   OdDbObjectPtr viewport;
   OdDbObjectId(view->viewInformation().viewportId).openObject(viewport, OdDb::kForRead);
   if (viewport.isNull()) return true;
-  return odview::addOtherViewports(*this, obj, viewport.get(), box);
+  return odview::addOtherViewports(worldToEyeTransform(obj), viewport.get(), box);
 }
 
 OdGeMatrix3d OdAbstractViewPeForGsView::worldToEyeTransform(const OdRxObject* obj) const {

@@ -12,6 +12,10 @@
 #include "bridge/view/OdViewCameraRules.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/object/OdDbObject.h"
+#include "database/tables/OdDbAbstractViewTableRecord.h"
+#include "database/tables/OdDbAbstractViewTableRecordImpl.h"
+#include "layouts/OdDbViewport.h"
+#include "layouts/OdDbViewportImpl.h"
 #include "geometry/bounds/OdGeBoundBlock3d.h"
 #include "runtime/errors/OdError.h"
 
@@ -28,6 +32,14 @@ OdGePoint3d effectiveTarget(const OdGePoint3d& storedTarget, const OdGeFlatPoint
   if (withinTolerance(centre.x) && withinTolerance(centre.y)) return storedTarget;
   const OdGeVector3d xAxis = up.crossProduct(direction).normal();
   return storedTarget + xAxis * centre.x + up * centre.y;
+}
+
+bool viewTakenAsPlan(const OdRxObject* object) {
+  if (OdDbViewportPtr viewport = OdDbViewportPtr::cast(object))
+    return OdDbViewportImpl::getImpl(viewport.get())->m_takenAsPlan;
+  if (OdDbAbstractViewTableRecordPtr record = OdDbAbstractViewTableRecordPtr::cast(object))
+    return OdDbAbstractViewTableRecordImpl::getImpl(record.get())->m_takenAsPlan;
+  return false;
 }
 
 double twistFor(const OdGeVector3d& xAxis, const OdGeVector3d& direction) {

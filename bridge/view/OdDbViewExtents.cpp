@@ -42,13 +42,12 @@ class DatabaseDrawContext : public OdGiDefaultContext {
   OdDbDatabase* m_db;
 };
 
-// The object's space block measured in the eye frame of pe's view of obj; the limits when it draws
-// nothing. False only when the limits are used and limitsEmptyIsFalse and they are one point.
-bool measureSpace(const OdAbstractViewPE& pe, const OdRxObject* obj, OdDbDatabase* db, bool paper,
-                  bool limitsEmptyIsFalse, OdGeBoundBlock3d& box) {
+// The space block measured in the eye frame toEye; the limits when it draws nothing. False only
+// when the limits are used and limitsEmptyIsFalse and they are one point.
+bool measureSpace(const OdGeMatrix3d& toEye, OdDbDatabase* db, bool paper, bool limitsEmptyIsFalse,
+                  OdGeBoundBlock3d& box) {
   OdStaticRxObject<DatabaseDrawContext> context(db);
   OdDbObjectPtr block = (paper ? db->idOfPaperSpace() : db->idOfModelSpace()).fetchObjectOrThrow(OdDb::kForRead);
-  const OdGeMatrix3d toEye = pe.worldToEyeTransform(obj);
   // The space's entities are the drawing's own.
   const OdGiExpansionBudget::ItemsInside items;
   if (odview::keepsAxes(toEye)) {
@@ -146,15 +145,13 @@ void eyeBoxOf(const OdGeExtents3d& world, const OdGeMatrix3d& worldToEye, OdGeBo
   box.set(eye.minPoint(), eye.maxPoint());
 }
 
-bool addOtherViewports(const OdAbstractViewPE& pe, const OdRxObject* view, const OdDbObject* object,
-                       OdGeBoundBlock3d& box) {
+bool addOtherViewports(const OdGeMatrix3d& toEye, const OdDbObject* object, OdGeBoundBlock3d& box) {
   OdDbViewportPtr self = OdDbViewportPtr::cast(object);
   if (self.isNull() || !self->isOverallViewport()) return true;
   OdDbObjectPtr layoutObject;
   self->owningLayoutId().openObject(layoutObject, OdDb::kForRead);
   OdDbLayoutPtr layout = OdDbLayoutPtr::cast(layoutObject);
   if (layout.isNull()) return false;
-  const OdGeMatrix3d toEye = pe.worldToEyeTransform(view);
   OdGeExtents3d eye(box.lowCorner(), box.highCorner());
   for (OdDbObjectIteratorPtr it = layout->newViewportIterator(); !it->isAtEnd(); it->stepOnce(true, true)) {
     OdDbViewportPtr other = OdDbViewportPtr::cast(it->openCurrent(OdDb::kForRead));
@@ -169,28 +166,41 @@ bool addOtherViewports(const OdAbstractViewPE& pe, const OdRxObject* view, const
   return true;
 }
 
+bool measureViewportIn(const OdDbObject* object, const OdGeMatrix3d& toEye, OdGeBoundBlock3d& box) {
+  OdDbDatabase* db = object ? object->residentDatabase() : nullptr;
+  if (OdDbViewportPtr v = OdDbViewportPtr::cast(object)) {
+    if (!db) throw OdError(eNoDatabase);
+    // An empty sheet whose limits were never set (one point) gives no extents, so that a zoom keeps
+    // the sheet's stored view rather than moving onto the paper's origin.
+    const bool overall = v->isOverallViewport();
+    return measureSpace(toEye, db, overall, overall, box) && addOtherViewports(toEye, object, box);
+  }
+  if (OdDbViewportTableRecordPtr r = OdDbViewportTableRecordPtr::cast(object)) {
+    if (!db) throw OdError(eNoDatabase);
+    return measureSpace(toEye, db, false, true, box);
+  }
+  return false;
+}
+
 }  // namespace odview
 
 bool OdDbAbstractViewportDataForDbViewport::computeViewExtents(const OdRxObject* obj, OdGeBoundBlock3d& box) const {
   OdDbViewportPtr v = odview::requireKind<OdDbViewport>(obj);
   OdDbDatabase* db = v->residentDatabase();
   if (!db) throw OdError(eNoDatabase);
-  // An empty sheet whose limits were never set (one point) gives no extents, so that a zoom keeps
-  // the sheet's stored view rather than moving onto the paper's origin.
   const bool overall = v->isOverallViewport();
-  return measureSpace(*this, obj, db, overall, overall, box);
+  return measureSpace(worldToEyeTransform(obj), db, overall, overall, box);
 }
 
 bool OdDbAbstractViewportDataForDbViewport::computeExtentsWithViewports(const OdRxObject* obj,
                                                                         OdGeBoundBlock3d& box) const {
-  if (!computeViewExtents(obj, box)) return false;
   OdDbViewportPtr v = odview::requireKind<OdDbViewport>(obj);
-  return odview::addOtherViewports(*this, obj, v.get(), box);
+  return odview::measureViewportIn(v.get(), worldToEyeTransform(obj), box);
 }
 
 bool OdDbAbstractViewportDataForDbVpTabRec::computeViewExtents(const OdRxObject* obj, OdGeBoundBlock3d& box) const {
   OdDbViewportTableRecordPtr r = odview::requireKind<OdDbViewportTableRecord>(obj);
   OdDbDatabase* db = r->residentDatabase();
   if (!db) throw OdError(eNoDatabase);
-  return measureSpace(*this, obj, db, false, true, box);
+  return measureSpace(worldToEyeTransform(obj), db, false, true, box);
 }

@@ -19,6 +19,10 @@ double twistFor(const OdGeVector3d& xAxis, const OdGeVector3d& direction);
 // render mode and visual style first.
 void transferView(const OdAbstractViewPE& destPE, OdRxObject* dest, const OdRxObject* source, bool renderSettings);
 
+// Whether the object is a viewport entity or a view or viewport record whose file's saved view
+// could not be used and was taken as the plan view when it was read.
+bool viewTakenAsPlan(const OdRxObject* object);
+
 // The object as T with a reference; OdError_NotThatKindOfClass for another class.
 template <class T>
 OdSmartPtr<T> requireKind(const OdRxObject* object) {

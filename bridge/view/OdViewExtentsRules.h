@@ -7,8 +7,6 @@
 
 class OdGiContext;
 class OdGiDrawable;
-class OdRxObject;
-class OdAbstractViewPE;
 class OdDbObject;
 
 namespace odview {
@@ -24,9 +22,12 @@ bool measureDrawableInEye(OdGiContext* context, const OdGiDrawable* drawable, co
 bool keepsAxes(const OdGeMatrix3d& worldToEye);
 // The world box in the eye frame, as a box when its edges stay parallel to the axes.
 void eyeBoxOf(const OdGeExtents3d& world, const OdGeMatrix3d& worldToEye, OdGeBoundBlock3d& box);
-// The paper rectangles of the layout's other viewports added to box, when obj is its overall viewport
-// (true: box holds the answer).
-bool addOtherViewports(const OdAbstractViewPE& pe, const OdRxObject* view, const OdDbObject* viewport,
-                       OdGeBoundBlock3d& box);
+// The paper rectangles of the layout's other viewports, in the eye frame toEye, added to box when
+// viewport is its overall viewport (true: box holds the answer).
+bool addOtherViewports(const OdGeMatrix3d& toEye, const OdDbObject* viewport, OdGeBoundBlock3d& box);
+// What a viewport entity or viewport record shows, with the other viewports of an overall one, as
+// its computeExtentsWithViewports measures it but in the eye frame toEye: the box of a view that
+// looks along the same axes from elsewhere. False for other objects.
+bool measureViewportIn(const OdDbObject* viewport, const OdGeMatrix3d& toEye, OdGeBoundBlock3d& box);
 
 }  // namespace odview

@@ -12,6 +12,7 @@
 #include "database/tables/OdDbUCSTableRecord.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
+#include "database/object/OdObjectHandle.h"
 #include "runtime/errors/OdError.h"
 
 ODRX_DEFINE_MEMBERS(OdDbAbstractViewTableRecord, OdDbSymbolTableRecord, OD_T("AcDbAbstractViewTableRecord"),
@@ -101,7 +102,27 @@ Impl* Impl::getImpl(const OdDbAbstractViewTableRecord* record) {
 }
 
 bool Impl::isModelSpaceRecord() const { return true; }
+
 bool Impl::ucsNeedsAssociation() const { return false; }
+
+void Impl::takeUsableValues(const OdDbFiler* filer) {
+  if (filer->kindOfFiler() != OdDbFiler::kFileFiler) return;
+  takeUsableValues(filer->targetDatabase() ? filer->targetDatabase() : m_pDatabase);
+}
+
+void Impl::takeUsableValues(const OdDbDatabase* database, bool named) {
+  OdViewValueFaults faults;
+  takeUsableView(&m_width, faults);
+  takeUsableOwnValues(faults);
+  if (faults.empty() || !named) return;
+  const OdString record =
+      OdString(kindName()) + OD_T(" \"") + m_name + OD_T("\" (handle ") + handleToText(m_id.handleValue()) + OD_T(")");
+  odWarnViewValueFaults(database, record, faults);
+}
+
+void Impl::takeUsableOwnValues(OdViewValueFaults&) {}
+
+const char* Impl::kindName() const { return "VIEW"; }
 
 void Impl::auditImpl(OdDbAuditInfo* auditInfo) {
   OdDbSymbolTableRecordImpl::auditImpl(auditInfo);

@@ -266,6 +266,7 @@ OdResult OdDbViewTableRecord::readDwgFields(OdDbDwgFiler* filer) {
     impl->m_cameraPlottable = filer->readBool();
     impl->m_liveSectionId = filer->readSoftPointerRef();
   }
+  impl->takeUsableValues(filer);
   return eOk;
 }
 
@@ -394,6 +395,7 @@ OdResult OdDbViewTableRecord::readDxfFields(OdDbDxfFiler* filer) {
       default: break;
     }
   }
+  impl->takeUsableValues(filer);
   return eOk;
 }
 
@@ -418,6 +420,7 @@ OdResult OdDbViewTableRecord::readDxfFieldsR12(OdDbDxfFiler* filer) {
   if (filer->atNextObjectStart()) return eOk;
   while (!filer->atXdataStart() && !filer->atNextObjectStart())
     readCommonGroup(this, impl, filer, filer->nextGroupCode());
+  impl->takeUsableValues(filer);
   return eOk;
 }
 

@@ -57,10 +57,35 @@ Impl* Impl::getImpl(const OdDbViewportTableRecord* record) {
   return static_cast<Impl*>(OdDbObjectImpl::getImpl(record));
 }
 
+bool Impl::cornersValid() const {
+  return inUnitRange(m_lowerLeft) && inUnitRange(m_upperRight) && m_lowerLeft.x < m_upperRight.x &&
+         m_lowerLeft.y < m_upperRight.y;
+}
+
+void Impl::takeUsableOwnValues(OdViewValueFaults& faults) {
+  auto usable = [](const OdGeFlatPoint& p) { return odViewCoordinateUsable(p.x) && odViewCoordinateUsable(p.y); };
+  auto check = [&](OdGeFlatPoint& value, const char* name, const OdGeFlatPoint& taken) {
+    if (usable(value)) return;
+    faults.push_back({OdString(name) + OD_T(" ") + odViewValueText(value), odViewValueText(taken)});
+    value = taken;
+  };
+  check(m_snapBase, "snap base", OdGeFlatPoint(0.0, 0.0));
+  check(m_snapSpacing, "snap spacing", OdGeFlatPoint(0.5, 0.5));
+  check(m_gridSpacing, "grid spacing", OdGeFlatPoint(0.5, 0.5));
+  if (!std::isfinite(m_snapAngle)) {
+    faults.push_back({OdString(OD_T("snap angle ")) + odViewValueText(m_snapAngle), OdString(OD_T("0"))});
+    m_snapAngle = 0.0;
+  }
+  if (!cornersValid())
+    faults.push_back(
+        {OdString(OD_T("corners ")) + odViewValueText(m_lowerLeft) + OD_T(" and ") + odViewValueText(m_upperRight),
+         OdString(OD_T("(0, 0) and (1, 1)"))});
+}
+
+const char* Impl::kindName() const { return "VPORT"; }
+
 void Impl::validateTileCorners(OdDbFiler* filer, const OdDbObject* object) {
-  if (inUnitRange(m_lowerLeft) && inUnitRange(m_upperRight) && m_lowerLeft.x < m_upperRight.x &&
-      m_lowerLeft.y < m_upperRight.y)
-    return;
+  if (cornersValid()) return;
   if (OdDbAuditInfo* audit = filerAuditInfo(filer)) {
     OdDbHostAppServices& host = hostServicesFor(filer->targetDatabase() ? filer->targetDatabase() : m_pDatabase);
     audit->reportObjectError(object,
@@ -444,6 +469,7 @@ OdResult OdDbViewportTableRecord::readDwgFields(OdDbDwgFiler* filer) {
     impl->m_namedUcsId = filer->readHardPointerRef();
     impl->m_baseUcsId = filer->readHardPointerRef();
   }
+  impl->takeUsableValues(filer);
   impl->validateTileCorners(filer, this);
   if (version > OdDb::kDwgVersionR2004) {
     impl->m_gridDisplay = filer->readInt16();
@@ -648,6 +674,7 @@ OdResult OdDbViewportTableRecord::readDxfFields(OdDbDxfFiler* filer) {
     }
   }
   applyWidthRatio(impl, ratio, ratioRead);
+  impl->takeUsableValues(filer);
   impl->validateTileCorners(filer, this);
   return eOk;
 }
@@ -672,6 +699,7 @@ OdResult OdDbViewportTableRecord::readDxfFieldsR12(OdDbDxfFiler* filer) {
     }
   }
   applyWidthRatio(impl, ratio, ratioRead);
+  impl->takeUsableValues(filer);
   impl->validateTileCorners(filer, this);
   return eOk;
 }

@@ -20,6 +20,13 @@ class OdDbViewportTableRecordImpl : public OdDbAbstractViewTableRecordImpl {
   // After every read: corners outside 0 to 1 or not in order become (0, 0) and (1, 1), reported
   // to the filer's audit info when it has one.
   void validateTileCorners(OdDbFiler* filer, const OdDbObject* object);
+  // Whether the corners lie within 0 to 1, the lower left below and left of the upper right.
+  bool cornersValid() const;
+
+  // The drawing aids no view can use take their defaults; corners that validateTileCorners is to
+  // replace are named.
+  void takeUsableOwnValues(OdViewValueFaults& faults) override;
+  const char* kindName() const override;
 
   static OdDbViewportTableRecordImpl* getImpl(const OdDbViewportTableRecord* record);
 

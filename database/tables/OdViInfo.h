@@ -2,12 +2,35 @@
 // The view kept by view and viewport records and viewport entities: camera, size, clipping and
 // shading, after the UCS fields.
 
+#include <vector>
+
 #include "database/color/OdCmColor.h"
 #include "database/tables/OdUCSInfo.h"
 #include "geometry/flat/OdGeFlatPoint.h"
+#include "runtime/strings/OdString.h"
 
+class OdDbDatabase;
 class OdDbObject;
 class OdDbAuditInfo;
+
+// A stored value that a view cannot use, and what is taken in its place, as the drawing's warning
+// names them: "view centre (nan, 5)", "the plan view".
+struct OdViewValueFault {
+  OdString value;
+  OdString taken;
+};
+using OdViewValueFaults = std::vector<OdViewValueFault>;
+
+// Whether a stored coordinate can place anything: finite and of a magnitude the drawing's own
+// checks take (1e100 at most).
+bool odViewCoordinateUsable(double value);
+// The value as the warning gives it: "nan", "(1, 2)", "(0, 0, 1e+300)".
+OdString odViewValueText(double value);
+OdString odViewValueText(const OdGeFlatPoint& value);
+OdString odViewValueText(double x, double y, double z);
+// Each fault named in the database's warnings, after the text that names the record:
+// "VPORT "*Active" (handle 29) takes the plan view for its view centre (nan, 5)".
+void odWarnViewValueFaults(const OdDbDatabase* database, const OdString& record, const OdViewValueFaults& faults);
 
 struct OdViInfo : OdUCSInfo {
   // View mode bits.
@@ -39,12 +62,23 @@ struct OdViInfo : OdUCSInfo {
   OdDbObjectId m_sunId;
   OdInt16 m_gridMajor = 5;
   OdUInt8 m_viewMode = kFrontClipAtEye;
+  // Set by takeUsableView when the file's camera could not place a view: the plan view stands in
+  // for it, and a picture of the saved view shows the extents instead. Not filed.
+  bool m_takenAsPlan = false;
 
   // The visual-style name of a render mode 0 to 6 ("2dWireframe" for any other value).
   static const OdChar* renderModeStyleName(int renderMode);
 
   // The view-parameter audit; the number of findings (fixed in fix mode).
   int audit(const OdDbObject* object, OdDbAuditInfo* auditInfo);
+
+  // After reading a file: the values a view cannot use, each replaced and added to faults. A camera
+  // that cannot place a view (target, direction, twist, view centre, view height, and the width when
+  // one is given) becomes the plan view: from above, untwisted, at the origin, without perspective,
+  // its usable height and width kept (else the other, else 1). The lens length, clip distances,
+  // elevation, UCS, brightness and contrast take their defaults (a clip distance with its clipping
+  // off). True when the camera was replaced.
+  bool takeUsableView(double* width, OdViewValueFaults& faults);
 
   // After reading a file: a record without visual style takes the one of its render mode (later
   // versions: "2dWireframe"). Takes write access on the object.

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cmath>
+#include <cstdint>
 #include <exception>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -215,12 +217,20 @@ void ExGsGDIVectorizeDevicePDF::clipBackEndToRects(int count, const GdiRect* rec
   if (!m_backEnd || count <= 0 || !rectangles) return;
   for (int i = 0; i < count; ++i) {
     const GdiRect& r = rectangles[i];
+    // A view far off the device has corners at the ends of the integers: the sizes and the grown
+    // corners are worked out wider, the corners kept within the integers.
+    const std::int64_t left = std::min(r.left, r.right), right = std::max(r.left, r.right);
+    const std::int64_t top = std::min(r.top, r.bottom), bottom = std::max(r.top, r.bottom);
     // A rectangle of a pixel or less (a view not placed on the device) lets nothing through;
     // others grow by a pixel each way for the lines along their edges.
-    const bool none = std::abs(r.right - r.left) <= 1 && std::abs(r.bottom - r.top) <= 1;
-    const std::int32_t grow = none ? 0 : 1;
-    const std::int32_t x0 = std::min(r.left, r.right) - grow, x1 = none ? x0 : std::max(r.left, r.right) + grow;
-    const std::int32_t y0 = std::min(r.top, r.bottom) - grow, y1 = none ? y0 : std::max(r.top, r.bottom) + grow;
+    const bool none = right - left <= 1 && bottom - top <= 1;
+    const std::int64_t grow = none ? 0 : 1;
+    const auto clamped = [](std::int64_t v) {
+      return std::int32_t(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                   std::numeric_limits<std::int32_t>::max()));
+    };
+    const std::int32_t x0 = clamped(left - grow), x1 = none ? x0 : clamped(right + grow);
+    const std::int32_t y0 = clamped(top - grow), y1 = none ? y0 : clamped(bottom + grow);
     const GdiPoint corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
     const int four = 4;
     m_backEnd->fillSolid = false;

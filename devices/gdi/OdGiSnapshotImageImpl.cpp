@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/view/OdGsViewImpl.h"
@@ -109,8 +110,15 @@ void composeSnapshot(OdGsBaseVectorizeDevice& device, OdGiSnapshotImageCallback&
     clip = intersected(clip, normalized(OdGsDCRect{OdInt32(lowerLeft.x * w), OdInt32(lowerLeft.y * h),
                                                    OdInt32(upperRight.x * w), OdInt32(upperRight.y * h)}));
     const OdGsDCRect pixels = view->deviceViewportCorners();
-    const OdInt32 oh = device.outputHeight();
-    clip = intersected(clip, normalized(OdGsDCRect{pixels.minX, oh - pixels.minY, pixels.maxX, oh - pixels.maxY}));
+    // A view far off the device has corners at the ends of the integers: flipped wider, then kept
+    // within them.
+    const OdInt64 oh = device.outputHeight();
+    const auto flipped = [oh](OdInt32 y) {
+      return OdInt32(
+          std::clamp<OdInt64>(oh - y, std::numeric_limits<OdInt32>::min(), std::numeric_limits<OdInt32>::max()));
+    };
+    clip =
+        intersected(clip, normalized(OdGsDCRect{pixels.minX, flipped(pixels.minY), pixels.maxX, flipped(pixels.maxY)}));
   }
   if (!isEmpty(clip)) {
     const OdUInt32 offsetX = OdUInt32(clip.minX - r.minX), offsetY = OdUInt32(clip.minY - r.minY);

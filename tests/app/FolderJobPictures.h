@@ -1,7 +1,7 @@
 #pragma once
 // The pictures of one folder job over many small drawings beside a line and a circle, for the tests
-// that change one stored value per drawing: each picture read back with the warning lines that
-// follow its drawing's line, and the pixel counts that compare it with another.
+// that change one stored value per drawing: each picture read back with the warning lines the log
+// gives for its drawing, and the pixel counts that compare it with a control's.
 
 #include <gtest/gtest.h>
 
@@ -54,19 +54,32 @@ struct FolderPicture {
 
 constexpr int kFolderPictureWidth = 96, kFolderPictureHeight = 72;
 
-// Converts the drawings (DXF and DWG) of folder/in in one folder job into PNG pictures in
-// folder/out and reads back the picture of each name (a file name without its extension) with the
-// warning lines that follow its drawing's line.
+// What a folder job is asked for besides its PNG pictures of the size given on white: the layout
+// and the area (the settings file's input area page) and the kinds of drawing it converts.
+struct FolderJob {
+  int width = kFolderPictureWidth;
+  int height = kFolderPictureHeight;
+  int spaceType = 0;
+  int areaType = 0;
+  bool dxf = true;
+  bool dwg = true;
+};
+
+// Converts the drawings of folder/in in one folder job into folder/out and reads back each picture
+// of the names (the drawings' file names without their extension) with the warning
+// lines that follow its drawing's line.
 inline std::map<std::string, FolderPicture> convertFolder(const ScratchFolder& folder,
-                                                          const std::vector<std::string>& names, std::string& log) {
-  const std::string settings = folder / "sweep.qcf";
-  writeFile(settings,
-            "Begin InPutPage\nSubFolder :0\nDWG :1\nDXF :1\nDWF :0\nEnd InPutPage\n"
-            "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
-            "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\nBackMode :0\n"
-            "OutPutPx :1\nOutPixWidth :" +
-                std::to_string(kFolderPictureWidth) + "\nOutPixHeight :" + std::to_string(kFolderPictureHeight) +
-                "\nEnd OutputFormatSetPage\n");
+                                                          const std::vector<std::string>& names, std::string& log,
+                                                          const FolderJob& job = FolderJob()) {
+  const std::string settings = folder / "job.qcf";
+  writeFile(settings, std::string("Begin InPutPage\nSubFolder :0\nDWG :") + (job.dwg ? "1" : "0") +
+                          "\nDXF :" + (job.dxf ? "1" : "0") +
+                          "\nDWF :0\nEnd InPutPage\nBegin InPutAreaPage\nSpaceType :" + std::to_string(job.spaceType) +
+                          "\nAreaType :" + std::to_string(job.areaType) +
+                          "\nEnd InPutAreaPage\nBegin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
+                          "BackMode :0\nOutPutPx :1\nOutPixWidth :" +
+                          std::to_string(job.width) + "\nOutPixHeight :" + std::to_string(job.height) +
+                          "\nEnd OutputFormatSetPage\n");
   CRastovaApp app;
   std::ostringstream out, err;
   app.setOutputStreams(out, err);

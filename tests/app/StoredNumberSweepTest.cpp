@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/AppTestFolder.h"
 #include "tests/app/FolderJobPictures.h"
 
 namespace app_stored_number_sweep_test {

@@ -21,6 +21,7 @@ struct Case {
   double windowWidth;
   OdResult error;  // eOk: applies
   OdGsDCRect area, output;
+  double originX = 0.0;  // the plot origin's x, in millimetres
 };
 
 class PlotSettingsApply : public GraphicsDatabaseFixture, public ::testing::WithParamInterface<Case> {};
@@ -41,6 +42,7 @@ TEST_P(PlotSettingsApply, AreaAndOutputRectangle) {
     s->m_plotType = c.plotType, s->m_plotRotation = c.rotation;
     s->m_plotWindowLlX = s->m_plotWindowLlY = 0;
     s->m_plotWindowUrX = c.windowWidth, s->m_plotWindowUrY = 10;
+    s->m_plotOriginX = c.originX;
   }
   m_device = newRecordingDevice();
   m_helper = buildViewsForLayout(layoutId, m_device.get(), &m_context);
@@ -74,7 +76,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"ZeroCustomScaleIsOne", false, 16, 0, 1, 5, 0, 0, eOk, kA4, kA4},
                       Case{"HalfTurn", false, 16, 1, 1, 5, 2, 0, eOk, kA4, OdGsDCRect{595, 841, 0, 0}},
                       Case{"ZeroDenominator", false, 16, 1, 0, 5, 0, 0, eInvalidInput, {}, {}},
-                      Case{"FitIntoZeroWidthWindow", true, 0, 1, 1, 4, 0, 0, eInvalidInput, {}, {}}),
+                      Case{"FitIntoZeroWidthWindow", true, 0, 1, 1, 4, 0, 0, eInvalidInput, {}, {}},
+                      // An origin beyond the integers: the plotted area and the output saturate.
+                      Case{"OriginFarOff", false, 16, 1, 1, 0, 0, 0, eOk, OdGsDCRect{INT32_MAX, 0, 595, 25},
+                           OdGsDCRect{INT32_MAX, 0, INT32_MAX, 25}, 1e12}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace bridge_plot_settings_apply_test

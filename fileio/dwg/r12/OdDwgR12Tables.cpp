@@ -29,6 +29,7 @@
 #include "database/tables/OdDbUCSTableRecord.h"
 #include "database/tables/OdDbVXTableRecord.h"
 #include "database/tables/OdDbViewTableRecord.h"
+#include "database/tables/OdDbAbstractViewTableRecordImpl.h"
 #include "database/tables/OdDbViewportTableRecord.h"
 #include "runtime/errors/OdError.h"
 
@@ -223,19 +224,24 @@ void OdDwgR12FileLoader::readRecordBody(int kind, OdR12DwgFiler& f, OdDbSymbolTa
     }
     case kR12View: {
       OdSmartPtr<OdDbViewTableRecord> view = OdDbViewTableRecord::castOrThrow(record);
-      view->setHeightValue(f.readDouble());
+      // The sizes as stored: what no view can use is taken in its place once the record is read.
+      OdDbAbstractViewTableRecordImpl* values = OdDbAbstractViewTableRecordImpl::getImpl(view.get());
+      values->m_height = f.readDouble();
       view->setCenterPointValue(f.readPoint2d());
-      view->setWidthValue(f.readDouble());
+      values->m_width = f.readDouble();
       view->setViewDirectionValue(f.readVector3d());
-      if (m_fileVersion < 12) return;
-      applyViewMode(view.get(), f.readUInt16(), false);
-      view->setTargetValue(f.readPoint3d());
-      view->setLensLengthValue(f.readDouble());
-      view->setViewTwistValue(f.readDouble());
-      view->setFrontClipDistanceValue(f.readDouble());
-      view->setBackClipDistanceValue(f.readDouble());
-      const OdUInt16 render = f.readUInt16();
-      view->setRenderModeValue(render <= 6 ? static_cast<OdUInt8>(render) : 0);
+      if (m_fileVersion >= 12) {
+        applyViewMode(view.get(), f.readUInt16(), false);
+        view->setTargetValue(f.readPoint3d());
+        view->setLensLengthValue(f.readDouble());
+        view->setViewTwistValue(f.readDouble());
+        view->setFrontClipDistanceValue(f.readDouble());
+        view->setBackClipDistanceValue(f.readDouble());
+        const OdUInt16 render = f.readUInt16();
+        view->setRenderModeValue(render <= 6 ? static_cast<OdUInt8>(render) : 0);
+      }
+      // A deleted record, which the drawing does not keep, is not named.
+      values->takeUsableValues(m_database, !common->flagBit(kR12PlaceholderMark));
       return;
     }
     case kR12Ucs: {
@@ -252,12 +258,14 @@ void OdDwgR12FileLoader::readRecordBody(int kind, OdR12DwgFiler& f, OdDbSymbolTa
       vport->setTargetValue(f.readPoint3d());
       vport->setViewDirectionValue(f.readVector3d());
       vport->setViewTwistValue(f.readDouble());
+      // The sizes as stored: what no view can use is taken in its place once the record is read.
+      OdDbAbstractViewTableRecordImpl* values = OdDbAbstractViewTableRecordImpl::getImpl(vport.get());
       const double height = f.readDouble();
-      vport->setHeightValue(height);
+      values->m_height = height;
       vport->setCenterPointValue(f.readPoint2d());
       // The view's width to its height, as the DXF group 41 of the same record holds it.
       const double ratio = f.readDouble();
-      vport->setWidthValue(ratio > 1e-10 || ratio < -1e-10 ? height * ratio : height);
+      values->m_width = ratio > 1e-10 || ratio < -1e-10 ? height * ratio : height;
       vport->setLensLengthValue(f.readDouble());
       vport->setFrontClipDistanceValue(f.readDouble());
       vport->setBackClipDistanceValue(f.readDouble());
@@ -275,6 +283,7 @@ void OdDwgR12FileLoader::readRecordBody(int kind, OdR12DwgFiler& f, OdDbSymbolTa
       vport->setSnapBase(f.readPoint2d());
       vport->setSnapSpacing(f.readPoint2d());
       vport->setGridSpacing(f.readPoint2d());
+      values->takeUsableValues(m_database, !common->flagBit(kR12PlaceholderMark));
       const bool inside = lower.x >= 0 && lower.x <= 1 && lower.y >= 0 && lower.y <= 1 && upper.x >= 0 &&
                           upper.x <= 1 && upper.y >= 0 && upper.y <= 1 && lower.x < upper.x && lower.y < upper.y;
       if (!inside) {

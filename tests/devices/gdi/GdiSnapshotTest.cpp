@@ -133,6 +133,20 @@ TEST_F(GdiSnapshotTest, OneBitRegionsLandAtTheirBitOffset) {
   EXPECT_THROW(shot->paletteColor(2), OdError);
 }
 
+// A view far off the device has its corners at the ends of the integers: the snapshot of it holds
+// nothing of the output, and nothing is worked out beyond the integers.
+TEST_F(GdiSnapshotTest, AViewFarOffTheDeviceSnapsNothing) {
+  OdSmartPtr<ExGsGDIBitmapVectorizeDevice> device = OdRxObjectImpl<ExGsGDIBitmapVectorizeDevice>::createObject();
+  drawBar(*device);
+  OdGsViewImpl* view = device->viewByIndex(0);
+  ASSERT_NE(view, nullptr);
+  view->placeOutputRect(-1e300, -1e300, -1e299, -1e299);
+  OdSmartPtr<OdGiRasterImage> shot;
+  device->getSnapShot(shot, {0, 0, 20, 20}, view);
+  ASSERT_FALSE(shot.isNull());
+  for (OdUInt32 i = 0; i < shot->rowByteSize() * 20; ++i) ASSERT_EQ(shot->rowsPointer()[i], 0) << i;
+}
+
 }  // namespace
 
 }  // namespace devices_gdi_gdi_snapshot_test

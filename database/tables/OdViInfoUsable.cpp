@@ -1,0 +1,116 @@
+// The values a read leaves in a saved view that no view can use: each is replaced and named, so that
+// one record's stored numbers never cost the picture, nor the drawing.
+
+#include <cmath>
+
+#include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbHostMessages.h"
+#include "database/tables/OdViInfo.h"
+#include "runtime/errors/OdResult.h"
+
+namespace {
+
+// A size a view can take: what the height and width setters take, of a magnitude the drawing's own
+// checks take.
+bool usableSize(double value) { return value > 1e-10 && value <= 1e100; }
+
+bool usablePoint(const OdGePoint3d& p) {
+  return odViewCoordinateUsable(p.x) && odViewCoordinateUsable(p.y) && odViewCoordinateUsable(p.z);
+}
+
+bool usableVector(const OdGeVector3d& v) {
+  return odViewCoordinateUsable(v.x) && odViewCoordinateUsable(v.y) && odViewCoordinateUsable(v.z);
+}
+
+// A direction the view's frame can be made of: one that normalises, or none at all (which reads
+// as the plan view's).
+bool usableDirection(const OdGeVector3d& d) {
+  if (!usableVector(d)) return false;
+  return (d.x == 0.0 && d.y == 0.0 && d.z == 0.0) || d.length() > 1e-10;
+}
+
+// What a rotation takes: a larger angle is refused as invalid input.
+bool usableTwist(double twist) { return std::fabs(twist) <= 1e10; }
+
+OdString text(const char* ascii) { return OdString(ascii); }
+
+OdString vectorText(const OdGeVector3d& v) { return odViewValueText(v.x, v.y, v.z); }
+
+OdString pointText(const OdGePoint3d& p) { return odViewValueText(p.x, p.y, p.z); }
+
+}  // namespace
+
+bool odViewCoordinateUsable(double value) { return std::fabs(value) <= 1e100; }
+
+OdString odViewValueText(double value) {
+  if (std::isnan(value)) return OdString(OD_T("nan"));
+  OdString out;
+  out.printFormatted(OD_T("%g"), value);
+  return out;
+}
+
+OdString odViewValueText(const OdGeFlatPoint& value) {
+  return OdString(OD_T("(")) + odViewValueText(value.x) + OD_T(", ") + odViewValueText(value.y) + OD_T(")");
+}
+
+OdString odViewValueText(double x, double y, double z) {
+  return OdString(OD_T("(")) + odViewValueText(x) + OD_T(", ") + odViewValueText(y) + OD_T(", ") + odViewValueText(z) +
+         OD_T(")");
+}
+
+void odWarnViewValueFaults(const OdDbDatabase* database, const OdString& record, const OdViewValueFaults& faults) {
+  if (faults.empty()) return;
+  OdDbHostAppServices& host = hostServicesFor(database);
+  for (const OdViewValueFault& fault : faults)
+    host.warnWithCode(record + OD_T(" takes ") + fault.taken + OD_T(" for its ") + fault.value, eInvalidInput);
+}
+
+bool OdViInfo::takeUsableView(double* width, OdViewValueFaults& faults) {
+  const std::size_t first = faults.size();
+  auto camera = [&](bool usable, const char* name, const OdString& value) {
+    if (!usable) faults.push_back({text(name) + OD_T(" ") + value, text("the plan view")});
+  };
+  camera(usablePoint(m_target), "target", pointText(m_target));
+  camera(usableDirection(m_viewDirection), "view direction", vectorText(m_viewDirection));
+  // The twist as the file gives it, in degrees.
+  camera(usableTwist(m_twist), "twist", odViewValueText(m_twist * 180.0 / M_PI) + OD_T(" degrees"));
+  camera(odViewCoordinateUsable(m_viewCenter.x) && odViewCoordinateUsable(m_viewCenter.y), "view centre",
+         odViewValueText(m_viewCenter));
+  camera(usableSize(m_height), "view height", odViewValueText(m_height));
+  if (width) camera(usableSize(*width), "view width", odViewValueText(*width));
+  const bool plan = faults.size() > first;
+  if (plan) {
+    m_target = OdGePoint3d();
+    m_viewDirection.set(0.0, 0.0, 1.0);
+    m_twist = 0.0;
+    m_viewCenter.set(0.0, 0.0);
+    const bool widthUsable = width && usableSize(*width);
+    if (!usableSize(m_height)) m_height = widthUsable ? *width : 1.0;
+    if (width && !widthUsable) *width = m_height;
+    m_viewMode = OdUInt8(m_viewMode & ~kPerspective);
+    m_takenAsPlan = true;
+  }
+
+  auto other = [&](bool usable, const char* name, const OdString& value, const char* taken) {
+    if (!usable) faults.push_back({text(name) + OD_T(" ") + value, text(taken)});
+    return !usable;
+  };
+  if (other(usableSize(m_lensLength), "lens length", odViewValueText(m_lensLength), "50")) m_lensLength = 50.0;
+  if (other(odViewCoordinateUsable(m_frontClip), "front clip distance", odViewValueText(m_frontClip),
+            "0 without front clipping")) {
+    m_frontClip = 0.0;
+    m_viewMode = OdUInt8(m_viewMode & ~kFrontClip);
+  }
+  if (other(odViewCoordinateUsable(m_backClip), "back clip distance", odViewValueText(m_backClip),
+            "0 without back clipping")) {
+    m_backClip = 0.0;
+    m_viewMode = OdUInt8(m_viewMode & ~kBackClip);
+  }
+  if (other(odViewCoordinateUsable(m_elevation), "elevation", odViewValueText(m_elevation), "0")) m_elevation = 0.0;
+  if (other(usablePoint(m_origin), "UCS origin", pointText(m_origin), "(0, 0, 0)")) m_origin = OdGePoint3d();
+  if (other(usableVector(m_xAxis), "UCS x axis", vectorText(m_xAxis), "(1, 0, 0)")) m_xAxis.set(1.0, 0.0, 0.0);
+  if (other(usableVector(m_yAxis), "UCS y axis", vectorText(m_yAxis), "(0, 1, 0)")) m_yAxis.set(0.0, 1.0, 0.0);
+  if (other(std::isfinite(m_brightness), "brightness", odViewValueText(m_brightness), "0")) m_brightness = 0.0;
+  if (other(std::isfinite(m_contrast), "contrast", odViewValueText(m_contrast), "0")) m_contrast = 0.0;
+  return plan;
+}
