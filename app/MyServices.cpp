@@ -57,6 +57,26 @@ std::string MyServices::notFiniteWarning() const {
   return std::to_string(count) + " entities with a value that is not a finite number are left out, the first " + entity;
 }
 
+void MyServices::noteNotFiniteRecords(OdUInt32 count, const OdString& firstRecord, const OdString& firstTaken) {
+  const NotFiniteNote note{count, narrowText(firstRecord), narrowText(firstTaken)};
+  if (m_notFiniteRecordNotes.size() < kMaxWarnings &&
+      std::find(m_notFiniteRecordNotes.begin(), m_notFiniteRecordNotes.end(), note) == m_notFiniteRecordNotes.end())
+    m_notFiniteRecordNotes.push_back(note);
+}
+
+std::string MyServices::notFiniteRecordWarning() const {
+  if (m_notFiniteRecordNotes.empty()) return std::string();
+  OdUInt64 count = 0;
+  for (const NotFiniteNote& note : m_notFiniteRecordNotes) count += note.count;
+  const NotFiniteNote& first = m_notFiniteRecordNotes.front();
+  const std::string record = first.kind + " (" + first.handle + ")";
+  if (count == 1)
+    return "1 table record or header variable holds a value that is not a finite number, taken as absent: " + record;
+  return std::to_string(count) +
+         " table records or header variables hold a value that is not a finite number, taken as absent, the first " +
+         record;
+}
+
 void MyServices::noteUndrawnFile(const OdString& fileName, OdInt32 hint, const OdString& reason) {
   const char* kind = hint == 4 ? "image " : hint == 5 ? "referenced drawing " : hint == 9 ? "underlay " : "file ";
   std::string entry = kind + narrowText(fileName);

@@ -28,6 +28,9 @@ class OdR12DwgFiler {
   OdInt32 readInt32();
   OdUInt32 readUInt32() { return static_cast<OdUInt32>(readInt32()); }
   double readDouble();
+  // As readDouble, but a real that is not finite reads as not a number: for the numbers of a table
+  // record, which the load takes as absent.
+  double readStoredDouble();
   OdGeFlatPoint readPoint2d();
   OdGePoint3d readPoint3d();
   OdGeVector3d readVector3d();
