@@ -18,34 +18,27 @@ namespace {
 
 constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 
-template <class T, class Read>
-T readStored(OdDbDwgFiler* filer, Read read, const T& notANumber) {
+template <class T>
+T readStored(OdDbDwgFiler* filer, T (OdDbDwgFiler::*read)(), const T& notANumber) {
   filer->takeNonFiniteReals();
-  const T value = read();
+  const T value = (filer->*read)();
   return filer->takeNonFiniteReals() == 0 ? value : notANumber;
 }
 
 }  // namespace
 
-double readStoredDouble(OdDbDwgFiler* filer) {
-  return readStored(filer, [filer] { return filer->readDouble(); }, kNotANumber);
-}
+double readStoredDouble(OdDbDwgFiler* filer) { return readStored(filer, &OdDbDwgFiler::readDouble, kNotANumber); }
 
 OdGePoint3d readStoredPoint3d(OdDbDwgFiler* filer) {
-  return readStored(filer, [filer] { return filer->readPoint3d(); }, OdGePoint3d(kNotANumber, kNotANumber, kNotANumber));
+  return readStored(filer, &OdDbDwgFiler::readPoint3d, OdGePoint3d(kNotANumber, kNotANumber, kNotANumber));
 }
 
 OdGeFlatPoint readStoredPoint2d(OdDbDwgFiler* filer) {
-  return readStored(filer, [filer] { return filer->readPoint2d(); }, OdGeFlatPoint(kNotANumber, kNotANumber));
+  return readStored(filer, &OdDbDwgFiler::readPoint2d, OdGeFlatPoint(kNotANumber, kNotANumber));
 }
 
 OdGeFlatVector readStoredVector2d(OdDbDwgFiler* filer) {
-  return readStored(filer, [filer] { return filer->readVector2d(); }, OdGeFlatVector(kNotANumber, kNotANumber));
-}
-
-OdGeVector3d readStoredVector3d(OdDbDwgFiler* filer) {
-  return readStored(filer, [filer] { return filer->readVector3d(); },
-                    OdGeVector3d(kNotANumber, kNotANumber, kNotANumber));
+  return readStored(filer, &OdDbDwgFiler::readVector2d, OdGeFlatVector(kNotANumber, kNotANumber));
 }
 
 void OdDbDwgFiler::noteReference(const OdDbObjectId& id, OdDb::ReferenceType kind) {

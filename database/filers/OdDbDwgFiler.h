@@ -62,4 +62,3 @@ double readStoredDouble(OdDbDwgFiler* filer);
 OdGePoint3d readStoredPoint3d(OdDbDwgFiler* filer);
 OdGeFlatPoint readStoredPoint2d(OdDbDwgFiler* filer);
 OdGeFlatVector readStoredVector2d(OdDbDwgFiler* filer);
-OdGeVector3d readStoredVector3d(OdDbDwgFiler* filer);

@@ -287,10 +287,10 @@ int odDbTakeNotFiniteDimensionVariables(OdDimensionInfo& info, OdInt32 measureme
   const bool metric = measurement != 0;
   int count = 0;
   OdString taken;
-#define ODDB_DV_NOT_FINITE(X, id, kind, rule, i, m)                                \
+#define ODDB_DV_NOT_FINITE(X, id, kind, rule, i, m)                                   \
   if (takeNotFinite(info.m_##id, metric ? (m) : (i), apply, taken) && count++ == 0) { \
-    firstName = OdString(#id);                                                     \
-    firstTaken = taken;                                                            \
+    firstName = OdString(#id);                                                        \
+    firstTaken = taken;                                                               \
   }
   ODDB_DIMENSION_TABLE(ODDB_DV_NOT_FINITE, 0)
 #undef ODDB_DV_NOT_FINITE

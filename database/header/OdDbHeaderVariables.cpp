@@ -59,9 +59,7 @@ bool notFinite(const T&) {
 bool notFinite(double value) { return !std::isfinite(value); }
 bool notFinite(const OdGeFlatPoint& point) { return notFinite(point.x) || notFinite(point.y); }
 bool notFinite(const OdGePoint3d& point) { return notFinite(point.x) || notFinite(point.y) || notFinite(point.z); }
-bool notFinite(const OdGeVector3d& vector) {
-  return notFinite(vector.x) || notFinite(vector.y) || notFinite(vector.z);
-}
+bool notFinite(const OdGeVector3d& vector) { return notFinite(vector.x) || notFinite(vector.y) || notFinite(vector.z); }
 
 template <class T>
 OdString valueText(const T&) {
@@ -110,15 +108,15 @@ int OdDbHeaderVariables::takeNotFiniteAsDefault(OdInt32 measurement, bool apply,
                                                 OdString& firstTaken) {
   const bool metric = measurement != 0;
   int count = 0;
-#define ODDB_HV_NOT_FINITE(id, kind, c, i, m)                      \
-  if (notFinite(id)) {                                             \
-    OdDbHv##kind taken;                                            \
-    hvStore##kind(taken, metric ? (m) : (i));                      \
-    if (count++ == 0) {                                            \
-      firstName = OdString(rowName(#id));                          \
-      firstTaken = valueText(taken);                               \
-    }                                                              \
-    if (apply) id = taken;                                         \
+#define ODDB_HV_NOT_FINITE(id, kind, c, i, m) \
+  if (notFinite(id)) {                        \
+    OdDbHv##kind taken;                       \
+    hvStore##kind(taken, metric ? (m) : (i)); \
+    if (count++ == 0) {                       \
+      firstName = OdString(rowName(#id));     \
+      firstTaken = valueText(taken);          \
+    }                                         \
+    if (apply) id = taken;                    \
   }
   ODDB_HEADER_VARIABLES(ODDB_HV_NOT_FINITE)
 #undef ODDB_HV_NOT_FINITE

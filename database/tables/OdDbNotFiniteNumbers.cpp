@@ -67,5 +67,6 @@ void odDbTakeNotFiniteNumbersAsAbsent(OdDbDatabase* database) {
                                  database->idOfTextStyleTable(), database->idOfDimStyleTable()};
   for (const OdDbObjectId& tableId : tables) takeInTable(tableId, note);
   if (note.count == 0) return;
-  if (OdDbHostAppServices* host = database->appServices()) host->noteNotFiniteRecords(note.count, note.first, note.taken);
+  if (OdDbHostAppServices* host = database->appServices())
+    host->noteNotFiniteRecords(note.count, note.first, note.taken);
 }

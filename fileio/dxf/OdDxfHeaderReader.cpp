@@ -281,13 +281,13 @@ struct HeaderRow {
   Handler handle;
 };
 
-#define DXH_SETTER_ROW(NAME, KIND, SETTER)                 \
-  {NAME, [](HeaderReadContext& c) {                        \
-     const auto value = DXH_READ_##KIND(c);                \
-     if (c.filer->takeNonFiniteReals() != 0)               \
-       noteNotFinite(c, c.db->get##SETTER());              \
-     else                                                  \
-       c.db->set##SETTER(value);                           \
+#define DXH_SETTER_ROW(NAME, KIND, SETTER)    \
+  {NAME, [](HeaderReadContext& c) {           \
+     const auto value = DXH_READ_##KIND(c);   \
+     if (c.filer->takeNonFiniteReals() != 0)  \
+       noteNotFinite(c, c.db->get##SETTER()); \
+     else                                     \
+       c.db->set##SETTER(value);              \
    }},
 #define DXH_ACTION_ROW(NAME, ACTION, ARG) {NAME, [](HeaderReadContext& c) { DXH_DO_##ACTION(c, ARG); }},
 

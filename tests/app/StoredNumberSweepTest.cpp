@@ -276,6 +276,15 @@ std::map<std::string, Picture> convertFolder(const apptest::ScratchFolder& folde
   return pictures;
 }
 
+// The drawings of the fixtures of the names, converted as convertFolder does.
+std::map<std::string, Picture> convertFixtures(const apptest::ScratchFolder& folder,
+                                               const std::vector<std::string>& names, std::string& log) {
+  for (const std::string& name : names)
+    apptest::writeFile(folder / ("in/" + name + ".dxf"),
+                       apptest::readFile(RASTOVA_FIXTURE_DIR "/app/not_finite/" + name + ".dxf"));
+  return convertFolder(folder, names, log);
+}
+
 std::map<std::string, Picture> convertAll(const apptest::ScratchFolder& folder, const std::vector<Case>& cases,
                                           std::string& log) {
   std::vector<std::string> names;
@@ -361,13 +370,11 @@ void checkSweep(bool waiting) {
 // alone, and the drawing's one warning names what was left out.
 TEST(StoredNumberSweep, TheReproducersDrawTheLineAndTheCircleAsTheyStandAlone) {
   apptest::ScratchFolder folder;
-  const std::vector<std::string> names = {"plain", "line_infinite", "solid_infinite",
-                                          "line_across_and_arc_edge_infinite", "hatch_ellipse_ratio_1e300"};
-  for (const std::string& name : names)
-    apptest::writeFile(folder / ("in/" + name + ".dxf"),
-                       apptest::readFile(RASTOVA_FIXTURE_DIR "/app/not_finite/" + name + ".dxf"));
   std::string log;
-  const std::map<std::string, Picture> pictures = convertFolder(folder, names, log);
+  const std::map<std::string, Picture> pictures = convertFixtures(
+      folder,
+      {"plain", "line_infinite", "solid_infinite", "line_across_and_arc_edge_infinite", "hatch_ellipse_ratio_1e300"},
+      log);
   const Picture& plain = pictures.at("plain");
   ASSERT_TRUE(plain.image) << log;
   ASSERT_GT(plain.inkedCount(), 100);
@@ -477,8 +484,7 @@ std::string recordsDxf(const std::vector<std::vector<Group>>& records) {
     text += held + "0\nENDTAB\n";
   }
   text += "0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n" + textOf(records.back()) + textOf(kBlockEntities) +
-          "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + textOf(kUsers) + textOf(kLineAndCircle) +
-          "0\nENDSEC\n0\nEOF\n";
+          "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + textOf(kUsers) + textOf(kLineAndCircle) + "0\nENDSEC\n0\nEOF\n";
   return text;
 }
 
@@ -509,7 +515,8 @@ int colorLost(const Picture& picture, const Picture& control, int channel) {
   int n = 0;
   const int count = control.image->width() * control.image->height();
   for (int i = 0; i < count; ++i)
-    n += ofColor(control.image->premultipliedData()[i], channel) && !ofColor(picture.image->premultipliedData()[i], channel)
+    n += ofColor(control.image->premultipliedData()[i], channel) &&
+                 !ofColor(picture.image->premultipliedData()[i], channel)
              ? 1
              : 0;
   return n;
@@ -550,12 +557,9 @@ struct RecordCase {
 // took.
 TEST(StoredNumberSweep, ARecordHoldingANumberThatIsNotFiniteDrawsWithItTakenAsAbsent) {
   apptest::ScratchFolder folder;
-  const std::vector<std::string> names = {"plain", "block_base_nan", "ltype_dash_minus_inf"};
-  for (const std::string& name : names)
-    apptest::writeFile(folder / ("in/" + name + ".dxf"),
-                       apptest::readFile(RASTOVA_FIXTURE_DIR "/app/not_finite/" + name + ".dxf"));
   std::string log;
-  const std::map<std::string, Picture> pictures = convertFolder(folder, names, log);
+  const std::map<std::string, Picture> pictures =
+      convertFixtures(folder, {"plain", "block_base_nan", "ltype_dash_minus_inf"}, log);
   const Picture& plain = pictures.at("plain");
   ASSERT_TRUE(plain.image) << log;
   const std::string one =

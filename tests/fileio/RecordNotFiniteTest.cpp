@@ -161,12 +161,14 @@ const std::vector<Case>& cases() {
        "2 1 0.2", "1 STYLE \"S\" (a prior size of 0.2)"},
       {"dimension style",
        [](OdDbDatabase* db) {
-         OdDbDimStyleTableRecordPtr style = OdDbDimStyleTableRecord::tryCast(db->getDIMSTYLE().fetchObject(OdDb::kForWrite).get());
+         OdDbDimStyleTableRecordPtr style =
+             OdDbDimStyleTableRecord::tryCast(db->getDIMSTYLE().fetchObject(OdDb::kForWrite).get());
          style->assignDimasz(kNan);
          style->assignDimgap(-kInf);
        },
        [](OdDbDatabase* db) {
-         OdDbDimStyleTableRecordPtr style = OdDbDimStyleTableRecord::tryCast(db->getDIMSTYLE().fetchObject(OdDb::kForRead).get());
+         OdDbDimStyleTableRecordPtr style =
+             OdDbDimStyleTableRecord::tryCast(db->getDIMSTYLE().fetchObject(OdDb::kForRead).get());
          return text(style->fetchDimasz()) + " " + text(style->fetchDimgap());
        },
        "0.18 0.09", "1 DIMSTYLE \"Standard\" (DIMASZ 0.18)"},
@@ -216,7 +218,8 @@ TEST_F(RecordNotFinite, NumbersThatAreNotFiniteAreTakenAsAbsentAndNoted) {
       m_host.notes.clear();
       OdDbDatabasePtr db = load(dbtest::writeDrawingBytes(made.get(), format.kind, format.version));
       EXPECT_EQ(c.read(db.get()), c.held);
-      EXPECT_EQ(m_host.notes, std::string(c.note).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.note});
+      EXPECT_EQ(m_host.notes,
+                std::string(c.note).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.note});
     }
   }
 }
@@ -252,8 +255,8 @@ TEST_F(RecordNotFinite, TheRecordsOfAnR12DrawingTakeThemAsAbsentToo) {
   const R12Case cases[] = {
       {"finite dash", kR12Linetype, 74, [&] { return linetype(-0.25); }, dashesOf, "0.75: 0.5/0/0/0,0 -0.25/0/0/0,0",
        ""},
-      {"dash length", kR12Linetype, 74, [&] { return linetype(kNan); }, dashesOf, "0:",
-       "1 LTYPE \"DASHX\" (a continuous line)"},
+      {"dash length", kR12Linetype, 74, [&] { return linetype(kNan); }, dashesOf,
+       "0:", "1 LTYPE \"DASHX\" (a continuous line)"},
       {"width factor", kR12TextStyle, 64, [&] { return style(kInf); }, styleNumbersOf, "2 1 0.2",
        "1 STYLE \"S\" (a width factor of 1)"},
       {"dimension style", kR12DimStyle, r12test::Builder::kDimStyleEntry,
@@ -280,7 +283,8 @@ TEST_F(RecordNotFinite, TheRecordsOfAnR12DrawingTakeThemAsAbsentToo) {
     m_host.notes.clear();
     OdDbDatabasePtr db = load(builder.build());
     EXPECT_EQ(c.read(db.get()), c.held);
-    EXPECT_EQ(m_host.notes, std::string(c.note).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.note});
+    EXPECT_EQ(m_host.notes,
+              std::string(c.note).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.note});
   }
 }
 
