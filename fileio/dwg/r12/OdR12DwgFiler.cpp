@@ -33,6 +33,7 @@ double OdR12DwgFiler::readDouble() {
   for (int i = 7; i >= 0; --i) bits = (bits << 8) | p[i];
   // Zeros, subnormal numbers, infinities and NaNs all read as zero.
   const OdUInt64 exponent = (bits >> 52) & 0x7FF;
+  if (exponent == 0x7FF) ++m_nonFiniteReals;
   if (exponent == 0 || exponent == 0x7FF) return 0.0;
   double value;
   std::memcpy(&value, &bits, sizeof(value));
