@@ -24,6 +24,10 @@
 #include "entities/polylines/OdDb2dPolyline.h"
 #include "entities/polylines/OdDbPolyline.h"
 #include "entities/polylines/OdDbVertex.h"
+#include "fileio/dwg/OdDwgFileLoader.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/RxInit.h"
+#include "runtime/threads/OdRxThreadPoolService.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/streams/OdFlatMemStream.h"
 #include "tests/fileio/R12FileBuilder.h"
@@ -157,6 +161,31 @@ std::string modelEntities(OdDbDatabase* db) {
   return text;
 }
 
+// Four threads for the loads, registered while a test runs; drawings however small are read by
+// them.
+class FourThreadPool : public OdRxThreadPoolService {
+ public:
+  void* moduleHandle() const override { return nullptr; }
+  void deleteModule() override {}
+  void initializeModule() override {}
+  void uninitializeModule() override {}
+  OdString moduleName() const override { return OdString(OD_T("ThreadPool")); }
+  OdUInt32 regularThreadCount() const override { return 4; }
+  OdUInt32 flaggedThreadCount() const override { return 4; }
+};
+
+struct Threads {
+  Threads() {
+    systemRegistry()->storeByKey(OD_T("ThreadPool"), &pool);
+    OdDwgFileLoader::setFewestIdsForThreads(1);
+  }
+  ~Threads() {
+    OdDwgFileLoader::setFewestIdsForThreads(OdDwgFileLoader::kFewestIdsForThreads);
+    systemRegistry()->removeByKey(OD_T("ThreadPool"));
+  }
+  OdStaticRxObject<FourThreadPool> pool;
+};
+
 class DwgNotFinite : public DatabaseModuleFixture {
  protected:
   OdDbDatabasePtr load(std::string bytes) {
@@ -201,6 +230,25 @@ TEST_F(DwgNotFinite, AnEntityHoldingANumberThatIsNotFiniteIsLeftOutAndNamedAsFro
       }
     }
   }
+}
+
+// The threads of the object pass give such a record back to the calling thread, which leaves it
+// out and names it as a load on one thread does.
+TEST_F(DwgNotFinite, TheThreadsOfTheLoadLeaveItOutToo) {
+  const Threads threads;
+  m_host.setMtMode(1);
+  const OdUInt64 passesBefore = OdDwgFileLoader::threadedPassCount();
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.name);
+    std::string handle;
+    OdDbDatabasePtr made = madeDrawing(c, kNan, handle);
+    m_host.notes.clear();
+    OdDbDatabasePtr db = load(dbtest::writeDrawingBytes(made.get(), 0, OdDb::kDwgVersionR2013));
+    EXPECT_EQ(modelEntities(db.get()), "LINE CIRCLE");
+    EXPECT_EQ(m_host.notes, std::vector<std::string>{"1 " + std::string(c.kind) + " " + handle});
+  }
+  m_host.setMtMode(0);
+  EXPECT_GT(OdDwgFileLoader::threadedPassCount(), passesBefore);
 }
 
 // The control: the same entities holding finite numbers are all kept, and nothing is noted.
