@@ -366,6 +366,8 @@ CFinishPage::DrawingRun CFinishPage::runDrawing(DrawingConversion& conversion, c
   run.warnings = services.warnings();
   if (std::string notFinite = services.notFiniteWarning(); !notFinite.empty())
     run.warnings.push_back(std::move(notFinite));
+  if (std::string notFinite = services.notFiniteRecordWarning(); !notFinite.empty())
+    run.warnings.push_back(std::move(notFinite));
   run.layouts = result.layoutOutcomes;
   return run;
 }

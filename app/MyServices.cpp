@@ -40,21 +40,51 @@ void MyServices::warnWithCode(const OdString& prefix, OdResult code) {
     m_warnings.push_back(line);
 }
 
+namespace {
+
+// A note of one load, kept once: a load made again (recovery) notes the same again.
+template <class Note>
+void keepNote(std::vector<Note>& notes, const Note& note) {
+  if (notes.size() < MyServices::kMaxWarnings && std::find(notes.begin(), notes.end(), note) == notes.end())
+    notes.push_back(note);
+}
+
+template <class Note>
+OdUInt64 countOf(const std::vector<Note>& notes) {
+  OdUInt64 count = 0;
+  for (const Note& note : notes) count += note.count;
+  return count;
+}
+
+}  // namespace
+
 void MyServices::noteNotFiniteEntities(OdUInt32 count, const OdString& firstKind, const OdString& firstHandle) {
-  const NotFiniteNote note{count, narrowText(firstKind), narrowText(firstHandle)};
-  if (m_notFiniteNotes.size() < kMaxWarnings &&
-      std::find(m_notFiniteNotes.begin(), m_notFiniteNotes.end(), note) == m_notFiniteNotes.end())
-    m_notFiniteNotes.push_back(note);
+  keepNote(m_notFiniteNotes, NotFiniteNote{count, narrowText(firstKind), narrowText(firstHandle)});
 }
 
 std::string MyServices::notFiniteWarning() const {
   if (m_notFiniteNotes.empty()) return std::string();
-  OdUInt64 count = 0;
-  for (const NotFiniteNote& note : m_notFiniteNotes) count += note.count;
+  const OdUInt64 count = countOf(m_notFiniteNotes);
   const NotFiniteNote& first = m_notFiniteNotes.front();
   const std::string entity = first.kind + " (handle " + first.handle + ")";
   if (count == 1) return "1 entity with a value that is not a finite number is left out: " + entity;
   return std::to_string(count) + " entities with a value that is not a finite number are left out, the first " + entity;
+}
+
+void MyServices::noteNotFiniteRecords(OdUInt32 count, const OdString& firstRecord, const OdString& firstTaken) {
+  keepNote(m_notFiniteRecordNotes, NotFiniteNote{count, narrowText(firstRecord), narrowText(firstTaken)});
+}
+
+std::string MyServices::notFiniteRecordWarning() const {
+  if (m_notFiniteRecordNotes.empty()) return std::string();
+  const OdUInt64 count = countOf(m_notFiniteRecordNotes);
+  const NotFiniteNote& first = m_notFiniteRecordNotes.front();
+  const std::string record = first.kind + " (" + first.handle + ")";
+  if (count == 1)
+    return "1 table record or header variable holds a value that is not a finite number, taken as absent: " + record;
+  return std::to_string(count) +
+         " table records or header variables hold a value that is not a finite number, taken as absent, the first " +
+         record;
 }
 
 void MyServices::noteUndrawnFile(const OdString& fileName, OdInt32 hint, const OdString& reason) {

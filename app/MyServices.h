@@ -77,6 +77,7 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
   void clearWarnings() {
     m_warnings.clear();
     m_notFiniteNotes.clear();
+    m_notFiniteRecordNotes.clear();
   }
   // Kept with the warnings: the loads of one drawing (its references' too) each note once; a load
   // made again (recovery) notes the same again, which counts once.
@@ -84,6 +85,10 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
   // The one line of the drawing's warnings that names what its loads left out for a number that
   // is not finite; empty when nothing was.
   std::string notFiniteWarning() const;
+  // Kept the same way: the table records and header variables whose number was taken as absent.
+  void noteNotFiniteRecords(OdUInt32 count, const OdString& firstRecord, const OdString& firstTaken) override;
+  // The one line that names them; empty when no load found one.
+  std::string notFiniteRecordWarning() const;
 
  protected:
   ~MyServices() override;
@@ -108,6 +113,9 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
     bool operator==(const NotFiniteNote&) const = default;
   };
   std::vector<NotFiniteNote> m_notFiniteNotes;
+  // As the entities' notes, the first record's kind and name in place of the kind and what it took in
+  // place of the handle.
+  std::vector<NotFiniteNote> m_notFiniteRecordNotes;
   OdString m_lastAskedDrawing;
   bool m_passwordNotAsked = false;
   bool m_cancelledAfterWrong = false;

@@ -1,6 +1,7 @@
 // DWG and DXF fields of a block table record.
 
 #include <algorithm>
+#include <cmath>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
@@ -91,7 +92,7 @@ OdResult OdDbBlockTableRecord::readDwgFields(OdDbDwgFiler* filer) {
   impl->setStateBit(Impl::kStateBeingDrawn | Impl::kStateTransient, false);
 
   impl->m_blockEndId = filer->readHardOwnerRef();
-  impl->m_origin = filer->readPoint3d();
+  impl->m_origin = readStoredPoint3d(filer);
   impl->m_xrefPath.replaceFileName(filer->readString(), impl->m_pDatabase, fileFiler);
 
   if (version >= OdDb::kDwgVersionAC1500) {
@@ -260,4 +261,10 @@ void OdDbBlockTableRecord::writeDxfFields(OdDbDxfFiler* filer) const {
     filer->writeInt8(280, static_cast<OdInt8>(impl->m_explodable ? 1 : 0));
     filer->writeInt8(281, static_cast<OdInt8>(impl->m_blockScaling));
   }
+}
+
+OdString OdDbBlockTableRecordImpl::takeNotFiniteAsAbsent(bool apply) {
+  if (std::isfinite(m_origin.x) && std::isfinite(m_origin.y) && std::isfinite(m_origin.z)) return OdString();
+  if (apply) m_origin = OdGePoint3d(0.0, 0.0, 0.0);
+  return OdString(OD_T("a base point at the origin"));
 }

@@ -93,6 +93,8 @@ class OdDbBlockTableRecordImpl : public OdDbSymbolTableRecordImpl {
   OdString nameValue() const override;
   void storeName(const OdString& name) override;
   void renameThroughTable(const OdString& newName) override;
+  // A base point that is not finite is the origin.
+  OdString takeNotFiniteAsAbsent(bool apply) override;
   // Names of records brought in from an external reference: a reference that is not overlaid
   // keeps its name (false); anonymous and "*" names stay (kind 3 under context 4 adds "|REF");
   // others decorate as every record does, an overlay by kind 4. The full name becomes the base.

@@ -22,6 +22,7 @@
 #include "database/object/OdObjectWithImpl.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
+#include "database/tables/OdDbNotFiniteNumbers.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/streams/OdMemoryStream.h"
@@ -177,6 +178,8 @@ void OdDbDatabase::completeLoadFromController() {
     throw;
   }
   completeBlockRecords(this);
+  // While still loading: a record that takes a number as absent sends no notices of its change.
+  odDbTakeNotFiniteNumbersAsAbsent(this);
   impl->setBeingLoaded(wasLoading);
   impl->filerController() = nullptr;
   // The DXF loader repairs its layouts itself.

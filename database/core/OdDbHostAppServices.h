@@ -208,6 +208,11 @@ class OdDbHostAppServices : public OdDbBaseHostAppServices {
   // name and handle of the first. This host keeps nothing; the converter's services name them with
   // the drawing.
   virtual void noteNotFiniteEntities(OdUInt32 count, const OdString& firstKind, const OdString& firstHandle);
+  // The table records and header variables a load found holding a number that is not finite, each
+  // taken as absent: how many, the first (its kind and name, 'LTYPE "DASHED"', or 'header variable
+  // $LTSCALE') and what it took in place of the number ("a continuous line"). This host keeps
+  // nothing; the converter's services name them with the drawing.
+  virtual void noteNotFiniteRecords(OdUInt32 count, const OdString& firstRecord, const OdString& firstTaken);
 
   template <class... Args>
   OdString formatCodeMessage(OdResult code, const Args&... args) {

@@ -40,6 +40,9 @@ class OdDbDwgFiler : public OdDbFiler {
   virtual void noteReference(const OdDbObjectId& id, OdDb::ReferenceType kind);
   // The file object stream this filer is, for readers that take its values inline; null for others.
   virtual class OdDwgFileSplitStream* fileSplitStream();
+  // The doubles read since the last call whose stored value was not finite (a file's stream reads
+  // them as 0.0), and the count starts again; 0 for filers that read values as they are.
+  virtual OdUInt32 takeNonFiniteReals();
 
  protected:
   // The stub marks noteReference sets.
@@ -51,3 +54,11 @@ class OdDbDwgFiler : public OdDbFiler {
 };
 
 using OdDbDwgFilerPtr = OdSmartPtr<OdDbDwgFiler>;
+
+// The numbers of a table record or of the header as the file stores them: where the stream read a
+// stored value that is not finite as 0.0, the answer is not a number (a point or vector is then not
+// a number throughout), which the load takes as the value the record has without it.
+double readStoredDouble(OdDbDwgFiler* filer);
+OdGePoint3d readStoredPoint3d(OdDbDwgFiler* filer);
+OdGeFlatPoint readStoredPoint2d(OdDbDwgFiler* filer);
+OdGeFlatVector readStoredVector2d(OdDbDwgFiler* filer);

@@ -31,9 +31,10 @@ double doubleOfBits(OdUInt64 bits) {
   return value;
 }
 
-// NaNs, infinities, subnormals (and zero, either sign) read as 0.0.
-double filteredDouble(OdUInt64 bits) {
+// NaNs, infinities, subnormals (and zero, either sign) read as 0.0; the first two are counted.
+double filteredDouble(OdUInt64 bits, OdUInt32& nonFinite) {
   const OdUInt64 exponent = (bits >> 52) & 0x7FF;
+  if (exponent == 0x7FF) ++nonFinite;
   if (exponent == 0 || exponent == 0x7FF) return 0.0;
   return doubleOfBits(bits);
 }
@@ -311,7 +312,7 @@ void OdDwgStream::putBytes(const OdUInt8* data, OdUInt64 count) {
 
 // ---- fixed-width codes ----
 
-inline double OdDwgStream::takeRawDouble() { return filteredDouble(takeLowFirst(8)); }
+inline double OdDwgStream::takeRawDouble() { return filteredDouble(takeLowFirst(8), m_nonFiniteReals); }
 
 inline double OdDwgStream::takeBitDouble() {
   double value;
@@ -473,7 +474,7 @@ double OdDwgStream::readDefaultedDouble(double defaultValue) {
   }
   const OdUInt64 low = takeLowFirst(4);
   bits = (bits & ~OdUInt64(0xFFFFFFFFu)) | low;
-  return filteredDouble(bits);
+  return filteredDouble(bits, m_nonFiniteReals);
 }
 
 OdObjectHandle OdDwgStream::readHandle() {

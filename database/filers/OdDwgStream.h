@@ -63,6 +63,11 @@ class OdDwgStream : public OdDbDwgFiler {
   OdUInt64 position() override;
 
   ODDB_DWG_READ_OPERATIONS(OVERRIDE)
+  OdUInt32 takeNonFiniteReals() override {
+    const OdUInt32 count = m_nonFiniteReals;
+    m_nonFiniteReals = 0;
+    return count;
+  }
 
   // writeInt64 takes values up to 2^56 - 1 (OdError 5 above); a negative value is written as
   // count 0.
@@ -216,6 +221,7 @@ class OdDwgStream : public OdDbDwgFiler {
   OdUInt64 m_capacity = 0;  // bytes under m_data
   OdUInt64 m_readable = 0;  // bytes that word reads may take, the ones after m_capacity zero
   OdUInt64 m_pos = 0;  // position in bits
+  OdUInt32 m_nonFiniteReals = 0;  // the doubles read as 0.0 since they were not finite
 };
 
 inline bool OdDwgStream::shortBitShort(OdInt16& value) {
@@ -282,6 +288,7 @@ inline bool OdDwgStream::shortBitDouble(double& value) {
       const OdUInt64 raw = __builtin_bswap64(static_cast<OdUInt64>(bits >> 62));
       // NaNs, infinities, subnormals (and zero, either sign) read as 0.0.
       const OdUInt64 exponent = (raw >> 52) & 0x7FF;
+      if (exponent == 0x7FF) ++m_nonFiniteReals;
       if (exponent == 0 || exponent == 0x7FF)
         value = 0.0;
       else

@@ -69,9 +69,10 @@ template <typename F>
 void readInt64(OdDbDwgFiler* filer, F& field) {
   store(field, filer->readInt64());
 }
+// The numbers as stored: one that is not finite stays so, for the load to take as absent.
 template <typename F>
 void readDouble(OdDbDwgFiler* filer, F& field) {
-  store(field, filer->readDouble());
+  store(field, readStoredDouble(filer));
 }
 template <typename F>
 void readString(OdDbDwgFiler* filer, F& field) {
@@ -91,15 +92,15 @@ void readHardOwner(OdDbDwgFiler* filer, F& field) {
 }
 template <typename F>
 void readPoint2d(OdDbDwgFiler* filer, F& field) {
-  store(field, filer->readPoint2d());
+  store(field, readStoredPoint2d(filer));
 }
 template <typename F>
 void readPoint3d(OdDbDwgFiler* filer, F& field) {
-  store(field, filer->readPoint3d());
+  store(field, readStoredPoint3d(filer));
 }
 template <typename F>
 void readDirection(OdDbDwgFiler* filer, F& field) {
-  const OdGePoint3d p = filer->readPoint3d();
+  const OdGePoint3d p = readStoredPoint3d(filer);
   store(field, OdGeVector3d(p.x, p.y, p.z));
 }
 // A colour is read into its field, which keeps what the reading leaves alone.

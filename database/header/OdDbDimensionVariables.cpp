@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
@@ -71,6 +72,20 @@ void storeDefault(OdInt32& field, int value) { field = value; }
 void storeDefault(OdString& field, const OdChar* value) { field = OdString(value); }
 void storeDefault(OdDbObjectId& field, int) { field.setNull(); }
 void storeDefault(OdCmColor& field, OdUInt32 raw) { field = OdCmColor::constructWithMethod(raw >> 24); }
+
+// Of the kinds only the reals can hold a number that is not finite.
+template <class T, class V>
+bool takeNotFinite(T& field, const V& value, bool apply, OdString& taken) {
+  if constexpr (std::is_same_v<T, double>) {
+    if (std::isfinite(field)) return false;
+    taken = odDbTakenValueText(static_cast<double>(value));
+    if (apply) field = static_cast<double>(value);
+    return true;
+  } else {
+    (void)field, (void)value, (void)apply, (void)taken;
+    return false;
+  }
+}
 
 // Unchanged-value comparison by type: exact, strings by ordinal comparison.
 bool sameValue(OdInt16 a, OdInt16 b) { return a == b; }
@@ -265,6 +280,21 @@ void odDbStoreDimensionDefaults(OdDimensionInfo& info, OdInt32 measurement) {
 #define ODDB_DV_RESET(X, id, kind, rule, i, m) storeDefault(info.m_##id, metric ? (m) : (i));
   ODDB_DIMENSION_TABLE(ODDB_DV_RESET, 0)
 #undef ODDB_DV_RESET
+}
+
+int odDbTakeNotFiniteDimensionVariables(OdDimensionInfo& info, OdInt32 measurement, bool apply, OdString& firstName,
+                                        OdString& firstTaken) {
+  const bool metric = measurement != 0;
+  int count = 0;
+  OdString taken;
+#define ODDB_DV_NOT_FINITE(X, id, kind, rule, i, m)                                   \
+  if (takeNotFinite(info.m_##id, metric ? (m) : (i), apply, taken) && count++ == 0) { \
+    firstName = OdString(#id);                                                        \
+    firstTaken = taken;                                                               \
+  }
+  ODDB_DIMENSION_TABLE(ODDB_DV_NOT_FINITE, 0)
+#undef ODDB_DV_NOT_FINITE
+  return count;
 }
 
 // The accessor pairs.

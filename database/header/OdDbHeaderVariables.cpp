@@ -2,6 +2,8 @@
 
 #include "database/header/OdDbHeaderVariables.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "runtime/services/OdRxSystemServices.h"
@@ -49,7 +51,45 @@ const RowNames& rowNames() {
   return names;
 }
 
+// Only the kinds that hold reals can hold a number that is not finite.
+template <class T>
+bool notFinite(const T&) {
+  return false;
+}
+bool notFinite(double value) { return !std::isfinite(value); }
+bool notFinite(const OdGeFlatPoint& point) { return notFinite(point.x) || notFinite(point.y); }
+bool notFinite(const OdGePoint3d& point) { return notFinite(point.x) || notFinite(point.y) || notFinite(point.z); }
+bool notFinite(const OdGeVector3d& vector) { return notFinite(vector.x) || notFinite(vector.y) || notFinite(vector.z); }
+
+template <class T>
+OdString valueText(const T&) {
+  return OdString();
+}
+OdString valueText(double value) { return odDbTakenValueText(value); }
+OdString valueText(const OdGeFlatPoint& point) { return odDbTakenValueText(point); }
+OdString valueText(const OdGePoint3d& point) { return odDbTakenValueText(point); }
+OdString valueText(const OdGeVector3d& vector) { return odDbTakenValueText(vector); }
+
 }  // namespace
+
+OdString odDbTakenValueText(double value) {
+  char text[32];
+  std::snprintf(text, sizeof(text), "%g", value);
+  return OdString(text);
+}
+
+OdString odDbTakenValueText(const OdGeFlatPoint& point) {
+  return odDbTakenValueText(point.x) + OD_T(",") + odDbTakenValueText(point.y);
+}
+
+OdString odDbTakenValueText(const OdGePoint3d& point) {
+  return odDbTakenValueText(point.x) + OD_T(",") + odDbTakenValueText(point.y) + OD_T(",") +
+         odDbTakenValueText(point.z);
+}
+
+OdString odDbTakenValueText(const OdGeVector3d& vector) {
+  return odDbTakenValueText(OdGePoint3d(vector.x, vector.y, vector.z));
+}
 
 OdDbHeaderVariables::OdDbHeaderVariables() {
 #define ODDB_HV_CONSTRUCT(id, kind, c, i, m) hvStore##kind(id, c);
@@ -62,6 +102,25 @@ void OdDbHeaderVariables::resetForMeasurement(OdInt32 measurement) {
 #define ODDB_HV_RESET(id, kind, c, i, m) hvStore##kind(id, metric ? (m) : (i));
   ODDB_HEADER_VARIABLES(ODDB_HV_RESET)
 #undef ODDB_HV_RESET
+}
+
+int OdDbHeaderVariables::takeNotFiniteAsDefault(OdInt32 measurement, bool apply, OdString& firstName,
+                                                OdString& firstTaken) {
+  const bool metric = measurement != 0;
+  int count = 0;
+#define ODDB_HV_NOT_FINITE(id, kind, c, i, m) \
+  if (notFinite(id)) {                        \
+    OdDbHv##kind taken;                       \
+    hvStore##kind(taken, metric ? (m) : (i)); \
+    if (count++ == 0) {                       \
+      firstName = OdString(rowName(#id));     \
+      firstTaken = valueText(taken);          \
+    }                                         \
+    if (apply) id = taken;                    \
+  }
+  ODDB_HEADER_VARIABLES(ODDB_HV_NOT_FINITE)
+#undef ODDB_HV_NOT_FINITE
+  return count;
 }
 
 const OdDbHeaderVariableInfo* headerVariableInfo(int& count) {

@@ -373,7 +373,16 @@ struct OdDbHeaderVariables {
   OdDbHeaderVariables();
   // Stores the imperial (measurement 0) or metric (any other value) column.
   void resetForMeasurement(OdInt32 measurement);
+  // The variables that hold a number that is not finite, counted; the first is named ("LTSCALE")
+  // with the default of the measurement it takes ("1"). Applied, each takes that default.
+  int takeNotFiniteAsDefault(OdInt32 measurement, bool apply, OdString& firstName, OdString& firstTaken);
 };
+
+// A number as the notes of values taken in place of others give it ("0.18"; "0,0,0" for a point).
+OdString odDbTakenValueText(double value);
+OdString odDbTakenValueText(const OdGeFlatPoint& point);
+OdString odDbTakenValueText(const OdGePoint3d& point);
+OdString odDbTakenValueText(const OdGeVector3d& vector);
 
 // Name and kind of one row.
 struct OdDbHeaderVariableInfo {

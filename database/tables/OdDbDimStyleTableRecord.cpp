@@ -130,7 +130,7 @@ void readDwgR14(Impl* d, OdDbDwgFiler* filer) {
   for (double* real : {&d->m_DIMSCALE, &d->m_DIMASZ, &d->m_DIMEXO, &d->m_DIMDLI, &d->m_DIMEXE, &d->m_DIMRND,
                        &d->m_DIMDLE, &d->m_DIMTP, &d->m_DIMTM, &d->m_DIMTXT, &d->m_DIMCEN, &d->m_DIMTSZ, &d->m_DIMALTF,
                        &d->m_DIMLFAC, &d->m_DIMTVP, &d->m_DIMTFAC, &d->m_DIMGAP})
-    *real = filer->readDouble();
+    *real = readStoredDouble(filer);
   d->m_DIMPOST = filer->readString();
   d->m_DIMAPOST = filer->readString();
   // Names resolve once the drawing's blocks are at hand: reading one object must not page in others.
@@ -200,10 +200,10 @@ void readDwgR2000(Impl* d, OdDbDwgFiler* filer) {
   d->m_DIMAPOST = filer->readString();
   for (double* real : {&d->m_DIMSCALE, &d->m_DIMASZ, &d->m_DIMEXO, &d->m_DIMDLI, &d->m_DIMEXE, &d->m_DIMRND,
                        &d->m_DIMDLE, &d->m_DIMTP, &d->m_DIMTM})
-    *real = filer->readDouble();
+    *real = readStoredDouble(filer);
   if (version > OdDb::kDwgVersionR2004) {
-    d->m_DIMFXL = filer->readDouble();
-    d->m_DIMJOGANG = filer->readDouble();
+    d->m_DIMFXL = readStoredDouble(filer);
+    d->m_DIMJOGANG = readStoredDouble(filer);
     d->m_DIMTFILL = filer->readInt16();
     d->m_DIMTFILLCLR.readDwg(filer);
   }
@@ -215,7 +215,7 @@ void readDwgR2000(Impl* d, OdDbDwgFiler* filer) {
   if (version > OdDb::kDwgVersionR2004) d->m_DIMARCSYM = filer->readInt16();
   for (double* real : {&d->m_DIMTXT, &d->m_DIMCEN, &d->m_DIMTSZ, &d->m_DIMALTF, &d->m_DIMLFAC, &d->m_DIMTVP,
                        &d->m_DIMTFAC, &d->m_DIMGAP, &d->m_DIMALTRND})
-    *real = filer->readDouble();
+    *real = readStoredDouble(filer);
   d->m_DIMALT = asBool(filer->readBool());
   d->m_DIMALTD = filer->readInt16();
   for (OdUInt8* flag : {&d->m_DIMTOFL, &d->m_DIMSAH, &d->m_DIMTIX, &d->m_DIMSOXD}) *flag = asBool(filer->readBool());
@@ -237,9 +237,9 @@ void readDwgR2000(Impl* d, OdDbDwgFiler* filer) {
   if (version > OdDb::kDwgVersionR2004) d->m_DIMFXLON = asBool(filer->readBool());
   if (version > OdDb::kDwgVersionR2007) {
     d->m_DIMTXTDIRECTION = asBool(filer->readBool());
-    d->m_DIMALTMZF = filer->readDouble();
+    d->m_DIMALTMZF = readStoredDouble(filer);
     d->m_DIMALTMZS = filer->readString();
-    d->m_DIMMZF = filer->readDouble();
+    d->m_DIMMZF = readStoredDouble(filer);
     d->m_DIMMZS = filer->readString();
   }
   d->m_DIMLWD = filer->readInt16();
@@ -493,6 +493,13 @@ OdDbObjectId idOfHandleIn(OdDbDatabase* db, OdUInt64 handle) {
 }
 
 }  // namespace
+
+OdString OdDbDimStyleTableRecordImpl::takeNotFiniteAsAbsent(bool apply) {
+  OdString name, taken;
+  const OdInt32 measurement = m_pDatabase ? m_pDatabase->getMEASUREMENT() : 0;
+  if (odDbTakeNotFiniteDimensionVariables(*this, measurement, apply, name, taken) == 0) return OdString();
+  return name + OD_T(" ") + taken;
+}
 
 void OdDbDimStyleTableRecordImpl::setModifiedFlags(bool modified) {
   OdDbSymbolTableRecordImpl::setModifiedFlags(modified);

@@ -15,6 +15,8 @@ class OdDbDimStyleTableRecordImpl : public OdDbSymbolTableRecordImpl, public OdD
 
   // The record audit, then the variable set's, then DIMLFAC 0.0 (a scale of nothing).
   void auditImpl(OdDbAuditInfo* auditInfo) override;
+  // A variable that is not finite takes the default of the drawing's measurement ("DIMASZ 0.18").
+  OdString takeNotFiniteAsAbsent(bool apply) override;
 
   // Variables an older version cannot hold: before a save to R2000 to R2004 they go into extended
   // data of "ACAD_DSTYLE_" applications; before a DWG save to R14 or older, and to versions before

@@ -199,6 +199,42 @@ void OdDbLinetypeTableRecordImpl::renameThroughTable(const OdString& newName) {
   OdDbSymbolTableRecordImpl::renameThroughTable(newName);
 }
 
+OdString OdDbLinetypeTableRecordImpl::takeNotFiniteAsAbsent(bool apply) {
+  for (const Dash& dash : m_pattern.dashes) {
+    if (std::isfinite(dash.length)) continue;
+    if (apply) {
+      m_pattern.dashes.clear();
+      storePatternLength(0.0);
+    }
+    return OdString(OD_T("a continuous line"));
+  }
+  OdString taken;
+  const auto take = [&taken](const OdChar* text) {
+    if (taken.isEmpty()) taken = text;
+  };
+  if (!std::isfinite(m_pattern.length)) {
+    take(OD_T("a pattern length of its dashes"));
+    if (apply) storePatternLength(0.0);
+  }
+  for (OdGiLinetypeDashArray::size_type i = 0; i < m_pattern.dashes.size(); ++i) {
+    const Dash& dash = m_pattern.dashes[i];
+    const bool text = dash.carriesText();
+    const bool offsetFinite = std::isfinite(dash.shapeOffset.x) && std::isfinite(dash.shapeOffset.y);
+    const bool scaleFinite = std::isfinite(dash.shapeScale);
+    const bool rotationFinite = std::isfinite(dash.shapeRotation);
+    if (offsetFinite && scaleFinite && rotationFinite) continue;
+    if (!scaleFinite) take(text ? OD_T("a text scale of 1") : OD_T("a shape scale of 1"));
+    if (!offsetFinite) take(text ? OD_T("a text offset of 0") : OD_T("a shape offset of 0"));
+    if (!rotationFinite) take(text ? OD_T("a text rotation of 0") : OD_T("a shape rotation of 0"));
+    if (!apply) continue;
+    Dash& changed = m_pattern.dashes.elementForWrite(i);
+    if (!scaleFinite) changed.shapeScale = 1.0;
+    if (!offsetFinite) changed.shapeOffset = OdGeFlatVector();
+    if (!rotationFinite) changed.shapeRotation = 0.0;
+  }
+  return taken;
+}
+
 void OdDbLinetypeTableRecordImpl::resolveXrefBlockFromName(OdDbObject* blockTable) {
   OdDbSymbolTableRecordImpl::resolveXrefBlockFromName(blockTable);
   for (const Dash& dash : m_pattern.dashes) {
@@ -567,7 +603,7 @@ OdResult OdDbLinetypeTableRecord::readDwgFields(OdDbDwgFiler* filer) {
   const OdResult status = OdDbSymbolTableRecord::readDwgFields(filer);
   if (status != eOk) return status;
   impl->m_description = filer->readString();
-  impl->storePatternLength(filer->readDouble());
+  impl->storePatternLength(readStoredDouble(filer));
   impl->m_alignment = filer->readUInt8();
   const int count = filer->readUInt8();
   resizeDashes(impl, count);
@@ -575,12 +611,12 @@ OdResult OdDbLinetypeTableRecord::readDwgFields(OdDbDwgFiler* filer) {
     for (int i = 0; i < count; ++i) {
       Dash& dash = impl->dashForWrite(i);
       dash = Dash();
-      dash.length = filer->readDouble();
+      dash.length = readStoredDouble(filer);
       dash.flags = filer->readUInt8();
       if (!dash.carriesShape() && !dash.carriesText()) continue;
-      dash.shapeOffset = filer->readVector2d();
-      dash.shapeScale = filer->readDouble();
-      dash.shapeRotation = filer->readDouble();
+      dash.shapeOffset = readStoredVector2d(filer);
+      dash.shapeScale = readStoredDouble(filer);
+      dash.shapeRotation = readStoredDouble(filer);
       dash.styleId = filer->readHardPointerRef();
       if (dash.carriesShape())
         dash.shapeNumber = filer->readInt16();
@@ -593,11 +629,11 @@ OdResult OdDbLinetypeTableRecord::readDwgFields(OdDbDwgFiler* filer) {
   for (int i = 0; i < count; ++i) {
     Dash& dash = impl->dashForWrite(i);
     dash = Dash();
-    dash.length = filer->readDouble();
+    dash.length = readStoredDouble(filer);
     dash.shapeNumber = filer->readInt16();
-    dash.shapeOffset = filer->readVector2d();
-    dash.shapeScale = filer->readDouble();
-    dash.shapeRotation = filer->readDouble();
+    dash.shapeOffset = readStoredVector2d(filer);
+    dash.shapeScale = readStoredDouble(filer);
+    dash.shapeRotation = readStoredDouble(filer);
     dash.flags = static_cast<OdUInt16>(filer->readInt16());
     dash.styleId = filer->readHardPointerRef();
     if (dash.carriesText()) textDashes.push_back(i);

@@ -19,6 +19,10 @@ class OdDbLinetypeTableRecordImpl : public OdDbSymbolTableRecordImpl {
   void resolveXrefBlockFromName(OdDbObject* blockTable) override;
   // The fixed linetypes keep their names (OdError 5).
   void renameThroughTable(const OdString& newName) override;
+  // A dash whose length is not finite leaves a pattern that cannot be laid out: the line draws
+  // continuous. A pattern length that is not finite is computed from the dashes; a shape's or a
+  // text's scale that is not finite is 1, its offset or rotation 0.
+  OdString takeNotFiniteAsAbsent(bool apply) override;
 
   static OdDbLinetypeTableRecordImpl* getImpl(const OdDbLinetypeTableRecord* record);
 

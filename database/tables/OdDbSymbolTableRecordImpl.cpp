@@ -451,6 +451,8 @@ void OdDbSymbolTableRecordImpl::storeName(const OdString& name) { m_name = name;
 
 OdString OdDbSymbolTableRecordImpl::nameForFiling() const { return nameValue(); }
 
+OdString OdDbSymbolTableRecordImpl::takeNotFiniteAsAbsent(bool) { return OdString(); }
+
 bool OdDbSymbolTableRecordImpl::markOwnerUnsorted() {
   OdDbObjectPtr owner = ownerIdFromStub().fetchObject(OdDb::kForRead, true);
   OdDbSymbolTableImpl::markUnsorted(owner.heldObject());

@@ -50,6 +50,10 @@ class OdDbSymbolTableRecordImpl : public OdDbObjectImpl {
   virtual void storeName(const OdString& name);
   // The name the filers write.
   virtual OdString nameForFiling() const;
+  // After a load, what the record takes in place of its first stored number that is not finite
+  // ("a base point at the origin"); empty when every number it draws with is finite. Applied, each
+  // such number becomes the value the record has without it.
+  virtual OdString takeNotFiniteAsAbsent(bool apply);
 
   // Clears the owner table's sorted flag; true.
   bool markOwnerUnsorted();

@@ -227,6 +227,54 @@ OdString OdDbTextStyleTableRecordImpl::nameForFiling() const {
   return isShapeFile() ? OdString() : OdDbSymbolTableRecordImpl::nameForFiling();
 }
 
+namespace {
+
+struct FiledNumber {
+  int groupCode;
+  OdUInt8 bit;
+  double absent;
+  const OdChar* taken;
+};
+constexpr FiledNumber kFiledNumbers[] = {
+    {40, 1, 0.0, OD_T("a height of 0")},
+    {41, 2, 1.0, OD_T("a width factor of 1")},
+    {50, 4, 0.0, OD_T("an oblique angle of 0")},
+    {42, 8, 0.2, OD_T("a prior size of 0.2")},
+};
+
+}  // namespace
+
+void OdDbTextStyleTableRecordImpl::storeFiledNumber(int groupCode, double value) {
+  for (const FiledNumber& number : kFiledNumbers) {
+    if (number.groupCode != groupCode) continue;
+    if (!std::isfinite(value)) {
+      m_notFiniteFiled |= number.bit;
+      value = number.absent;
+    }
+    switch (groupCode) {
+      case 40: m_style.assignTextHeight(value); break;
+      case 41: m_style.assignWidthFactor(value); break;
+      case 50: m_style.assignSlantAngle(value); break;
+      default: m_priorSize = value; break;
+    }
+  }
+}
+
+OdString OdDbTextStyleTableRecordImpl::takeNotFiniteAsAbsent(bool apply) {
+  OdUInt8 bits = m_notFiniteFiled;
+  if (!std::isfinite(m_style.textHeight())) bits |= 1;
+  if (!std::isfinite(m_style.widthFactor())) bits |= 2;
+  if (!std::isfinite(m_priorSize)) bits |= 8;
+  OdString taken;
+  for (const FiledNumber& number : kFiledNumbers) {
+    if (!(bits & number.bit)) continue;
+    if (taken.isEmpty()) taken = number.taken;
+    if (apply && (m_notFiniteFiled & number.bit) == 0) storeFiledNumber(number.groupCode, number.absent);
+  }
+  if (apply) m_notFiniteFiled = 0;
+  return taken;
+}
+
 void OdDbTextStyleTableRecordImpl::resolveXrefBlockFromName(OdDbObject* blockTable) {
   OdDbSymbolTableRecordImpl::resolveXrefBlockFromName(blockTable);
   if (isShapeFile() && m_xrefBlockId.isNull()) markStubFlag(true);
@@ -504,11 +552,11 @@ OdResult OdDbTextStyleTableRecord::readDwgFields(OdDbDwgFiler* filer) {
   OdGiTextStyle& style = impl->m_style;
   style.switchShapeFile(filer->readBool());
   style.switchVertical(filer->readBool());
-  style.assignTextHeight(filer->readDouble());
-  style.assignWidthFactor(filer->readDouble());
-  style.assignSlantAngle(filer->readDouble());
+  impl->storeFiledNumber(40, readStoredDouble(filer));
+  impl->storeFiledNumber(41, readStoredDouble(filer));
+  impl->storeFiledNumber(50, readStoredDouble(filer));
   applyGeneration(style, filer->readUInt8());
-  impl->m_priorSize = filer->readDouble();
+  impl->storeFiledNumber(42, readStoredDouble(filer));
   style.assignFontName(filer->readString());
   style.assignBigFontName(filer->readString());
   if (!isFileFiler(filer)) {
@@ -566,10 +614,10 @@ bool readStyleGroup(OdDbTextStyleTableRecord* record, Impl* impl, OdDbDxfFiler* 
     case 2: impl->storeName(filer->readString()); return true;
     case 3: record->setFontFileName(filer->readString()); return true;
     case 4: record->setBigFontFileName(filer->readString()); return true;
-    case 40: style.assignTextHeight(filer->readDouble()); return true;
-    case 41: style.assignWidthFactor(filer->readDouble()); return true;
-    case 42: impl->m_priorSize = filer->readDouble(); return true;
-    case 50: style.assignSlantAngle(filer->readAngle()); return true;
+    case 40: impl->storeFiledNumber(40, filer->readDouble()); return true;
+    case 41: impl->storeFiledNumber(41, filer->readDouble()); return true;
+    case 42: impl->storeFiledNumber(42, filer->readDouble()); return true;
+    case 50: impl->storeFiledNumber(50, filer->readAngle()); return true;
     case 70: impl->setFlagsValue(static_cast<OdUInt8>(filer->readInt16() & 0xFF)); return true;
     case 71: applyGeneration(style, filer->readInt16()); return true;
     default: return false;

@@ -26,6 +26,9 @@ class OdDbTextStyleTableRecordImpl : public OdDbSymbolTableRecordImpl {
   void validateName(const OdString& name) const override;
   void auditName(OdDbAuditInfo* auditInfo) override;
   OdString nameForFiling() const override;
+  // A height, width factor, oblique angle or prior size that is not finite is the new record's
+  // (0, 1, 0 and 0.2).
+  OdString takeNotFiniteAsAbsent(bool apply) override;
 
   static OdDbTextStyleTableRecordImpl* getImpl(const OdDbTextStyleTableRecord* record);
 
@@ -36,6 +39,10 @@ class OdDbTextStyleTableRecordImpl : public OdDbSymbolTableRecordImpl {
   void relinkFiles(OdDbDatabase* database, bool deferTrueType = false);
   void linkFont(OdDbDatabase* database, bool deferTrueType);
   void unlinkFiles(OdDbDatabase* database);
+  // A number a file gives under its DXF group code (40 height, 41 width factor, 42 prior size, 50
+  // oblique angle): one that is not finite is taken as absent here and remembered for the load,
+  // since the style's setters take some of them as they take any value out of range.
+  void storeFiledNumber(int groupCode, double value);
 
   // Fields, in order (after those of the record base).
   OdGiTextStyle m_style;
@@ -43,6 +50,9 @@ class OdDbTextStyleTableRecordImpl : public OdDbSymbolTableRecordImpl {
   OdDbFileDependencyLink m_bigFontLink{OdString(OD_T("Acad:Text"))};
   double m_priorSize = 0.2;
   OdInt32 m_changeCounter = 0;
+  // The group codes of storeFiledNumber whose numbers were not finite, as bits 1 (40), 2 (41),
+  // 4 (50) and 8 (42).
+  OdUInt8 m_notFiniteFiled = 0;
 
  protected:
   ~OdDbTextStyleTableRecordImpl() override;

@@ -4,6 +4,7 @@
 #include "database/filers/OdDbFiledCounts.h"
 #include "database/filers/OdError_DwgObjectImproperlyRead.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "database/tables/OdDbArrowBlocks.h"
@@ -27,6 +28,7 @@
 #include "database/proxies/OdProxyClass.h"
 #include "database/object/OdStubBTree.h"
 #include "database/object/OdObjectWithImpl.h"
+#include "database/object/OdObjectHandle.h"
 #include "database/filers/OdDwgFileSplitStream.h"
 #include "database/filers/OdDwgFileStream.h"
 #include "database/filers/OdDwgR21FileSplitStream.h"
@@ -969,6 +971,7 @@ OdResult OdDwgFileLoader::createObjectOfTypeIn(OdDwgFileSplitStream* stream, OdD
   const OdInt64 dataPos = positions[0], stringPos = positions[1], handlePos = positions[2];
   OdResult status = eOk;
   m_nestedReadFailed = false;
+  stream->takeNonFiniteReals();
   try {
     status = readObjectFields(object.heldObject(), stream);
   } catch (const OdError&) {
@@ -983,6 +986,7 @@ OdResult OdDwgFileLoader::createObjectOfTypeIn(OdDwgFileSplitStream* stream, OdD
     object = odDbNewProxyFor(cls, 0);
     stub->bindObject(object.heldObject());
     stream->seekBoth(dataPos, stringPos, handlePos);
+    stream->takeNonFiniteReals();
     status = readObjectFields(object.heldObject(), stream);
   }
   if (status == eOk && stub->object() != object.heldObject()) {
@@ -1001,10 +1005,12 @@ OdResult OdDwgFileLoader::createObjectOfTypeIn(OdDwgFileSplitStream* stream, OdD
     if (m_database && m_database->appServices()) m_database->appServices()->warnCodeWithObjectPlain(status, id);
     return status;
   }
+  const bool notFinite = stream->takeNonFiniteReals() != 0;
   const bool notConsumed = recordNotConsumed(stream);
   ++stats.objectsRead;
   if (notConsumed) ++stats.recordsNotConsumed;
   completeLoadedObject(object.heldObject(), notConsumed);
+  if (notFinite && isEntityObject(object.get())) m_notFiniteEntities.push_back(id);
   if (loaded) *loaded = std::move(object);
   return eOk;
 }
@@ -1023,6 +1029,7 @@ OdDbObjectPtr OdDwgFileLoader::readFailedRecordAgain(OdUInt16 type, OdDwgFileSpl
   auto readInto = [&](const OdDbObjectPtr& object) -> bool {
     stub->bindObject(object.heldObject());
     stream->seekBoth(positions[0], positions[1], positions[2]);
+    stream->takeNonFiniteReals();
     try {
       status = readObjectFields(object.heldObject(), stream);
     } catch (const OdError&) {
@@ -1250,17 +1257,50 @@ void OdDwgFileLoader::runLoad() {
   for (OdUInt64 guard = 0; !isLoadQueueEmpty() && guard < bound; ++guard) loadStub(takeNextFromQueue().id.stub());
   // Every resolver of the map gone: each of its stubs has its object, or none, and none waits
   // (unless objects read by the threads wait on resolvers of their own).
-  if (m_passThreads < 2 && m_liveResolvers && m_liveResolvers->load(std::memory_order_acquire) == 0) return;
-  // Then every object of the map that nothing reached: once the controller is gone they could
-  // never be paged in.
-  OdArray<OdDbIdStub*> pending;
-  OdStubBTree::Iterator it;
-  for (it.start(OdDbDatabaseFiling::of(m_database)->handleTree()); !it.done(); it.next()) {
-    OdDbIdStub* stub = it.current();
-    if (stub && stub->flagSet(OdDbIdStub::kPendingLoad)) pending.append(stub);
+  if (m_passThreads >= 2 || !m_liveResolvers || m_liveResolvers->load(std::memory_order_acquire) != 0) {
+    // Then every object of the map that nothing reached: once the controller is gone they could
+    // never be paged in.
+    OdArray<OdDbIdStub*> pending;
+    OdStubBTree::Iterator it;
+    for (it.start(OdDbDatabaseFiling::of(m_database)->handleTree()); !it.done(); it.next()) {
+      OdDbIdStub* stub = it.current();
+      if (stub && stub->flagSet(OdDbIdStub::kPendingLoad)) pending.append(stub);
+    }
+    for (OdUInt32 i = 0; i < pending.length(); ++i) {
+      loadStub(pending[i]);
+      for (OdUInt64 guard = 0; !isLoadQueueEmpty() && guard < bound; ++guard) loadStub(takeNextFromQueue().id.stub());
+    }
   }
-  for (OdUInt32 i = 0; i < pending.length(); ++i) {
-    loadStub(pending[i]);
-    for (OdUInt64 guard = 0; !isLoadQueueEmpty() && guard < bound; ++guard) loadStub(takeNextFromQueue().id.stub());
+  leaveOutNotFiniteEntities();
+}
+
+void OdDwgFileLoader::leaveOutNotFiniteEntities() {
+  if (m_notFiniteEntities.empty()) return;
+  std::vector<OdDbObjectId> ids;
+  ids.swap(m_notFiniteEntities);
+  std::vector<const OdDbIdStub*> leftOut;
+  OdUInt32 count = 0;
+  OdString firstKind;
+  OdObjectHandle firstHandle;
+  for (const OdDbObjectId& id : ids) {
+    OdDbObjectPtr entity = id.fetchObject(OdDb::kForRead, true);
+    if (entity.isNull()) continue;
+    // Owners are few levels deep (an attribute of an insert, a vertex of a polyline).
+    for (int depth = 0; depth < 4; ++depth) {
+      OdDbObjectPtr owner = entity->recordedOwnerId().fetchObject(OdDb::kForRead, true);
+      if (owner.isNull() || !isEntityObject(owner.get())) break;
+      entity = owner;
+    }
+    OdDbIdStub* stub = entity->ownId().stub();
+    if (!stub || std::find(leftOut.begin(), leftOut.end(), stub) != leftOut.end()) continue;
+    leftOut.push_back(stub);
+    stub->setFlags(OdDbIdStub::kErased, true);
+    if (count++ == 0) {
+      firstKind = entity->classDescriptor()->dxfName();
+      firstHandle = stub->handle();
+    }
   }
+  if (count == 0 || !m_database) return;
+  if (OdDbHostAppServices* host = m_database->appServices())
+    host->noteNotFiniteEntities(count, firstKind, handleToText(firstHandle));
 }

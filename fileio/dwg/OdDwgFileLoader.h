@@ -4,6 +4,7 @@
 // object through the DWG object streams. The newer loaders derive from it and keep its attach,
 // its object reading and its main load.
 
+#include "database/object/OdDbObjectId.h"
 #include "fileio/dwg/OdDwgInController.h"
 #include "runtime/containers/OdArray.h"
 #include "runtime/rx/OdRxClass.h"
@@ -350,6 +351,13 @@ class OdDwgFileLoader : public OdDwgInController {
   // While the main load reads the objects one after another, the stream's place is nobody's
   // between them: a read that is not nested need not put it back.
   bool m_placeIsFree = false;
+  // The entities read so far that hold a number that is not finite (the stream reads one as 0.0),
+  // in the order read: each, or the entity that owns it, is left out once the objects are read.
+  std::vector<OdDbObjectId> m_notFiniteEntities;
+  // Leaves out each entity m_notFiniteEntities holds (a vertex, an attribute or the end of their
+  // sequence takes the entity owning it, as a DXF record holds them), erased as a load leaves out
+  // what it cannot take, and tells the host how many and which was first.
+  void leaveOutNotFiniteEntities();
   std::vector<std::unique_ptr<ObjectReadSlot>> m_readSlots;
   // Records come in runs of one class: the last class whose instance was found to be its own
   // database object, and the last class asked whether it is an entity, with the answer. Each

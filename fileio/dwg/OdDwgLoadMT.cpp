@@ -240,13 +240,15 @@ OdResult OdDwgFileLoader::readObjectOnWorker(OdDwgFileSplitStream* stream, OdUIn
   impl->m_id = id;
   impl->m_pDatabase = m_database;
   OdResult status = eOk;
+  stream->takeNonFiniteReals();
   try {
     status = readObjectFieldsIn(object.heldObject(), stream, worker.caches);
   } catch (...) {
     discardUnplaced(object);
     throw;
   }
-  if (status != eOk || worker.refused) {
+  // A record holding a number that is not finite is the calling thread's, which leaves it out.
+  if (status != eOk || worker.refused || stream->takeNonFiniteReals() != 0) {
     discardUnplaced(object);
     return eWrongObjectType;
   }

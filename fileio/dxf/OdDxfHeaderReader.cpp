@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 #include "database/object/OdAuditInfo.h"
@@ -16,6 +17,7 @@
 #include "database/core/OdDbDatabaseFiling.h"
 #include "database/nongraphical/OdDbDatabaseSummaryInfo.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/header/OdDbHeaderVariables.h"
 #include "database/header/OdError_InvalidSysvarValue.h"
 #include "database/header/OdInvalidSysvarValueErrCtx.h"
 #include "database/filers/OdDbFilerController.h"
@@ -38,9 +40,15 @@ struct HeaderReadContext {
   DxfHeaderKeptValues& kept;
   OdDbAuditInfo* audit;
   OdString rawName;  // the current variable's name as read
+  OdString name;  // and as its row names it
   OdDbDatabaseSummaryInfoPtr summary;  // fetched by the first summary variable
   OdString pendingTag;  // set by $CUSTOMPROPERTYTAG
   OdCmColor dimColor;  // shared by the four dimension colours
+  // The variables whose value was not a finite number, left as a drawing without them has them:
+  // how many, the first and its value.
+  OdUInt32 notFinite = 0;
+  OdString firstNotFinite = OdString();
+  OdString firstNotFiniteValue = OdString();
 
   OdDbDatabaseSummaryInfo* summaryInfo() {
     if (summary.isNull()) summary = fetchSummaryInfo(db);
@@ -252,6 +260,18 @@ void clipFrame(HeaderReadContext& c) {
 #define DXH_DO_Duration(c, a) (c).impl->header().a = julianDate(c, false)
 #define DXH_DO_ClipFrame(c, a) clipFrame(c)
 
+// A value of a variable given to its setter that was not a finite number: the setter is not called,
+// and the variable keeps the value it has, which is noted.
+template <class T>
+void noteNotFinite(HeaderReadContext& c, const T& kept) {
+  if (c.notFinite++ != 0) return;
+  c.firstNotFinite = OdString(OD_T("header variable ")) + c.name;
+  if constexpr (std::is_same_v<T, double> || std::is_same_v<T, OdGePoint3d> || std::is_same_v<T, OdGeFlatPoint>)
+    c.firstNotFiniteValue = odDbTakenValueText(kept);
+  else
+    (void)kept;
+}
+
 // ---- The table -------------------------------------------------------------------------------
 
 using Handler = void (*)(HeaderReadContext&);
@@ -261,7 +281,14 @@ struct HeaderRow {
   Handler handle;
 };
 
-#define DXH_SETTER_ROW(NAME, KIND, SETTER) {NAME, [](HeaderReadContext& c) { c.db->set##SETTER(DXH_READ_##KIND(c)); }},
+#define DXH_SETTER_ROW(NAME, KIND, SETTER)    \
+  {NAME, [](HeaderReadContext& c) {           \
+     const auto value = DXH_READ_##KIND(c);   \
+     if (c.filer->takeNonFiniteReals() != 0)  \
+       noteNotFinite(c, c.db->get##SETTER()); \
+     else                                     \
+       c.db->set##SETTER(value);              \
+   }},
 #define DXH_ACTION_ROW(NAME, ACTION, ARG) {NAME, [](HeaderReadContext& c) { DXH_DO_##ACTION(c, ARG); }},
 
 const HeaderRow kHeaderRows[] = {ODDXF_HEADER_VARIABLES(DXH_SETTER_ROW, DXH_ACTION_ROW)};
@@ -345,9 +372,8 @@ void dxfReadHeaderSection(OdDbCommonDxfFilerImpl* filer, OdDbDatabase* database,
   kept.gridMode = 0;
   kept.fastZoom = 0;
 
-  HeaderReadContext c{filer,      database,   OdDbDatabaseFiling::of(database), kept,
-                      auditInfo,  OdString(), OdDbDatabaseSummaryInfoPtr(),     OdString(),
-                      OdCmColor()};
+  HeaderReadContext c{filer,      database,   OdDbDatabaseFiling::of(database), kept,       auditInfo,
+                      OdString(), OdString(), OdDbDatabaseSummaryInfoPtr(),     OdString(), OdCmColor()};
   // Each turn takes at least one item, so a section without its end ends with the filer's error.
   while (!filer->atDataSectionEnd()) {
     if (filer->nextGroupCode() != 9) throw OdError(eInvalidGroupCode);
@@ -361,11 +387,16 @@ void dxfReadHeaderSection(OdDbCommonDxfFilerImpl* filer, OdDbDatabase* database,
       continue;
     }
     try {
+      c.name = name;
+      filer->takeNonFiniteReals();
       row->handle(c);
     } catch (const OdError_InvalidSysvarValue& error) {
       reportRejectedValue(c, error);
     }
   }
+  if (c.notFinite != 0)
+    if (OdDbHostAppServices* host = database->appServices())
+      host->noteNotFiniteRecords(c.notFinite, c.firstNotFinite, c.firstNotFiniteValue);
   if (!c.summary.isNull()) {
     storeSummaryInfo(c.summary.get());
     c.summary = nullptr;

@@ -136,8 +136,8 @@ class OdGiLinetyperImplT : public OdGiConveyorNodeImpl<OdGiLinetyperImplT<TInter
 
   // Makes loadedSymbolStyle the style of the id; true when its record opened.
   bool loadSymbolStyle(OdDbIdStub* styleId);
-  // Fills symbolStyle and the symbol's axes.
-  void prepareSymbolAxes(OdGeVector3d& u, OdGeVector3d& v, const OdGeVector3d& direction, double scale);
+  // Fills symbolStyle and the symbol's axes; false for a symbol of no size or direction to draw by.
+  bool prepareSymbolAxes(OdGeVector3d& u, OdGeVector3d& v, const OdGeVector3d& direction, double scale);
   // The closed outline of a wide piece: points p become p + w and, backwards, p - w.
   void widthOutline(OdGePoint3dArray& points, const OdGeDoubleArray& parameters, LinetypeWidthEvaluator& evaluator);
 

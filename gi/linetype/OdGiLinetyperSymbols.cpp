@@ -51,7 +51,7 @@ void OdGiLinetyperImplT<I>::takeSymbolHook(double parameter, const OdGiLinetypeD
   if (!upright) a.rotateAbout(dash.shapeRotation, n);
   if (!loadSymbolStyle(dash.styleId)) return;
   OdGeVector3d u, v;
-  prepareSymbolAxes(u, v, a, dash.shapeScale);
+  if (!prepareSymbolAxes(u, v, a, dash.shapeScale)) return;
   const bool text = (dash.flags & 0x02) != 0;
   if (upright) {
     const bool flip = a.x < -1e-10;
@@ -103,7 +103,7 @@ void OdGiLinetyperImplT<I>::takeSymbolHook(double parameter, const OdGiLinetypeD
 }
 
 template <class I>
-void OdGiLinetyperImplT<I>::prepareSymbolAxes(OdGeVector3d& u, OdGeVector3d& v, const OdGeVector3d& direction,
+bool OdGiLinetyperImplT<I>::prepareSymbolAxes(OdGeVector3d& u, OdGeVector3d& v, const OdGeVector3d& direction,
                                               double scale) {
   // The size of the symbol lives in the axes alone.
   m_symbolStyle = m_loadedSymbolStyle;
@@ -116,17 +116,23 @@ void OdGiLinetyperImplT<I>::prepareSymbolAxes(OdGeVector3d& u, OdGeVector3d& v, 
     size = scale * (height == 0.0 ? 1.0 : height);
   }
   if (size == 0.0) size = 1.0;
-  u = direction.normal() * size;
+  // A symbol of no size to draw at, or along no direction, is left out: the dashes go on.
+  const double along = direction.length();
+  if (!std::isfinite(size) || !std::isfinite(along) || along <= geZeroTolerance.equalVector()) return false;
+  // The axes are found at unit length, so that a symbol however small keeps them.
+  const OdGeVector3d unit = direction / along;
+  OdGeVector3d side;
   if (m_normalUnknown) {
-    v = u.perpendicular().normal();
+    side = unit.perpendicular().normal();
   } else {
-    v = m_planeNormal.crossProduct(u);
-    if (v.isNegligible(geZeroTolerance))
-      v = u.perpendicular().normal();
+    side = m_planeNormal.crossProduct(unit);
+    if (side.isNegligible(geZeroTolerance))
+      side = unit.perpendicular().normal();
     else
-      v.makeUnitLength(geZeroTolerance);
+      side.makeUnitLength(geZeroTolerance);
   }
-  v *= size;
+  u = unit * size;
+  v = side * size;
   // Mirroring lives in the axes, not in the style passed on.
   if (m_symbolStyle.isBackwards()) {
     m_symbolStyle.switchFlag80(false);
@@ -136,6 +142,7 @@ void OdGiLinetyperImplT<I>::prepareSymbolAxes(OdGeVector3d& u, OdGeVector3d& v, 
     m_symbolStyle.switchFlag02(false);
     v = -v;
   }
+  return true;
 }
 
 template <class I>
@@ -155,9 +162,9 @@ bool OdGiLinetyperImplT<I>::loadSymbolStyle(OdDbIdStub* styleId) {
 
 template void OdGiLinetyperImplT<OdGiLinetyper>::takeSymbolHook(double, const OdGiLinetypeDash&);
 template void OdGiLinetyperImplT<OdGiDgLinetyper>::takeSymbolHook(double, const OdGiLinetypeDash&);
-template void OdGiLinetyperImplT<OdGiLinetyper>::prepareSymbolAxes(OdGeVector3d&, OdGeVector3d&, const OdGeVector3d&,
+template bool OdGiLinetyperImplT<OdGiLinetyper>::prepareSymbolAxes(OdGeVector3d&, OdGeVector3d&, const OdGeVector3d&,
                                                                    double);
-template void OdGiLinetyperImplT<OdGiDgLinetyper>::prepareSymbolAxes(OdGeVector3d&, OdGeVector3d&, const OdGeVector3d&,
+template bool OdGiLinetyperImplT<OdGiDgLinetyper>::prepareSymbolAxes(OdGeVector3d&, OdGeVector3d&, const OdGeVector3d&,
                                                                      double);
 template bool OdGiLinetyperImplT<OdGiLinetyper>::loadSymbolStyle(OdDbIdStub*);
 template bool OdGiLinetyperImplT<OdGiDgLinetyper>::loadSymbolStyle(OdDbIdStub*);

@@ -361,6 +361,37 @@ TEST_F(LinetypeSymbolTest, SizesOfShapeFileStylesAndOfZeroScales) {
   }
 }
 
+// A symbol however small keeps its axes, and one whose size is beyond a double is left out: either
+// way every dash of the line is laid, on a plane of its own and on the plane the normal gives.
+TEST_F(LinetypeSymbolTest, SymbolsOfTinyAndOfOverflowingSizesLeaveTheDashesWhole) {
+  struct Case {
+    const char* name;
+    double height;
+    double scale;
+    std::size_t symbols;
+  };
+  const Case cases[] = {
+      {"tiny", 1e-300, 1.0, 6},
+      {"tinier than a double can scale", 1e-300, 1e-300, 6},
+      {"beyond a double", 1e300, 1e300, 0},
+  };
+  lttest::StyleDrawable styles[3];
+  for (int i = 0; i < 3; ++i) {
+    const Case& c = cases[i];
+    styles[i].style.assignTextHeight(c.height);
+    drawables.drawables[lttest::fakeId(30 + i)] = &styles[i];
+    for (const OdGeVector3d* normal : {static_cast<const OdGeVector3d*>(nullptr), &kZ}) {
+      SCOPED_TRACE(std::string(c.name) + (normal ? ", in the plane" : ", no normal"));
+      out.symbols.clear();
+      out.log.clear();
+      symbolPattern(OdGiLinetypeDash::kCarriesText, 0.0, c.scale, lttest::fakeId(30 + i));
+      line(0, 0, 100, 0, normal);
+      EXPECT_EQ(out.symbols.size(), c.symbols);
+      EXPECT_EQ(xPieces(out.log).size(), 7u);
+    }
+  }
+}
+
 TEST_F(LinetypeSymbolTest, UprightTextReadsLeftToRightOnACurveRunningRightToLeft) {
   symbolPattern(OdGiLinetypeDash::kCarriesText | 0x08);
   line(100, 0, 0, 0, &kZ);

@@ -408,8 +408,8 @@ void OdDwgR12FileLoader::readBlockBegin(OdR12DwgFiler& f, OdDbEntityPtr& result)
   OdSmartPtr<OdDbBlockTableRecord> block = openBlock(inPaperSpace ? paperSpaceBlock : ownerBlock);
   OdDbBlockTableRecordImpl* impl = OdDbBlockTableRecordImpl::getImpl(block.get());
   OdGePoint3d base(0.0, 0.0, entityElevation);
-  base.x = f.readDouble();
-  base.y = f.readDouble();
+  base.x = f.readStoredDouble();
+  base.y = f.readStoredDouble();
   impl->m_origin = base;
   impl->m_blockBeginId = begin->ownId();
   begin->assignOwnerId(block->ownId());

@@ -17,6 +17,7 @@
 #include "database/core/OdDbHostAppProgressMeter.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectImpl.h"
+#include "database/object/OdObjectHandle.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/tables/OdDbSymbolTableImpl.h"
@@ -197,6 +198,10 @@ void OdDwgR12FileLoader::loadSections() {
   readBlockSection();
   readEntitySection();
   finishTables();
+  if (m_notFiniteEntities != 0)
+    if (OdDbHostAppServices* host = m_database->appServices())
+      host->noteNotFiniteEntities(m_notFiniteEntities, m_firstNotFiniteKind, handleToText(m_firstNotFiniteHandle));
+  m_notFiniteEntities = 0;
   OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
   if (impl->nextFreeHandle() > impl->handleSeed()) impl->setHandleSeed(impl->nextFreeHandle());
 }
@@ -399,6 +404,7 @@ void OdDwgR12FileLoader::readEntityRange(const OdDbObjectId& paperSpace, const O
     if (!readEntityRecord(object)) return;
     const int type = entityType;
     if (erasedRecord || type == 18 || type == 12 || type == 17 || type == 20 || type == 16) continue;
+    const bool notFinite = m_recordNotFinite;
     if (type == 13) return;
     if (object.isNull()) {
       // A polyline kept as a proxy still owns its vertices.
@@ -407,9 +413,21 @@ void OdDwgR12FileLoader::readEntityRange(const OdDbObjectId& paperSpace, const O
     }
     const OdDbObjectId target = inPaperSpace ? paperSpaceBlock : ownerBlock;
     appendToBlock(target, object.get(), type == 15 && paperSpaceBlock != ownerBlock);
-    if ((type == 14 && subEntitiesFollow) || type == 19) {
-      if (!readComplexChildren(object.get())) return;
-    }
+    m_childNotFinite = false;
+    const bool ended = ((type == 14 && subEntitiesFollow) || type == 19) && !readComplexChildren(object.get());
+    // The entity goes with what it holds, as a DXF record holds its vertices and attributes.
+    if (notFinite || m_childNotFinite) leaveOutNotFinite(object.get());
+    if (ended) return;
+  }
+}
+
+void OdDwgR12FileLoader::leaveOutNotFinite(OdDbEntity* entity) {
+  OdDbIdStub* stub = entity->ownId().stub();
+  if (!stub) return;
+  stub->setFlags(OdDbIdStub::kErased, true);
+  if (m_notFiniteEntities++ == 0) {
+    m_firstNotFiniteKind = entity->classDescriptor()->dxfName();
+    m_firstNotFiniteHandle = stub->handle();
   }
 }
 
@@ -424,6 +442,7 @@ bool OdDwgR12FileLoader::readComplexChildren(OdDbEntity* owner) {
     OdDbEntityPtr child;
     if (!readEntityRecord(child)) return false;
     if (erasedRecord || entityType == 18) continue;
+    if (m_recordNotFinite) m_childNotFinite = true;
     if (entityType == 17) {
       if (!child.isNull() && owner) {
         child->assignOwnerId(owner->ownId());
@@ -478,6 +497,7 @@ bool OdDwgR12FileLoader::readEntityRecord(OdDbEntityPtr& object) {
   m_lastLoaded = OdDbObjectId();
   if (++m_recordsRead > m_recordBudget) throw OdError(eBadDwgFile);
   resetEntityRecord();
+  m_recordNotFinite = false;
   OdR12DwgFiler& f = m_in;
   recordStart = f.position();
   const OdUInt8 typeByte = f.readUInt8();
@@ -511,6 +531,7 @@ bool OdDwgR12FileLoader::readEntityRecord(OdDbEntityPtr& object) {
   if (!erasedRecord) {
     OdR12DwgFiler bodyFiler(m_recordBody.data(), m_recordBody.size(), m_codePage);
     readEntityBody(bodyFiler, object);
+    m_recordNotFinite = bodyFiler.takeNonFiniteReals() != 0;
   }
   if (withCrc) {
     f.take(2);

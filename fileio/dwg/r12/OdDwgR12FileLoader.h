@@ -8,6 +8,7 @@
 // is checked against what the file holds.
 
 #include "database/entity/OdDbEntity.h"
+#include "database/object/OdObjectHandle.h"
 #include "fileio/dwg/OdDwgFileController.h"
 #include "fileio/dwg/r12/DwgR12FileInfo.h"
 #include "fileio/dwg/r12/OdR12DwgFiler.h"
@@ -146,6 +147,18 @@ class OdDwgR12FileLoader : public OdDwgFileController, public DwgR12FileInfo {
   OdInt32 m_complexKind = 0;
   // The object the current record made resident, null before.
   OdDbObjectId m_lastLoaded;
+  // The current record held a real that is not finite (read as 0.0); so did one of the
+  // sub-entities read with the current complex entity.
+  bool m_recordNotFinite = false;
+  bool m_childNotFinite = false;
+  // The entities left out for a real that is not finite, and the first by its kind and handle,
+  // which the host hears of once the sections are read.
+  OdUInt32 m_notFiniteEntities = 0;
+  OdString m_firstNotFiniteKind;
+  OdObjectHandle m_firstNotFiniteHandle;
+  // An entity whose record, or whose sub-entities' records, held a real that is not finite is
+  // left out, erased as a load leaves out what it cannot take, and counted.
+  void leaveOutNotFinite(OdDbEntity* entity);
   OdDbObjectId m_byBlockLinetype;
   OdDbObjectId m_byLayerLinetype;  // 1 2D polyline, 2 3D polyline, 3 polyface mesh, 4 polygon mesh
 };

@@ -26,6 +26,7 @@
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
+#include "database/tables/OdDbTextStyleTableRecordImpl.h"
 #include "database/tables/OdDbUCSTableRecord.h"
 #include "database/tables/OdDbVXTableRecord.h"
 #include "database/tables/OdDbViewTableRecord.h"
@@ -167,8 +168,8 @@ void OdDwgR12FileLoader::readRecordBody(int kind, OdR12DwgFiler& f, OdDbSymbolTa
       int dashes = f.readUInt8();
       if (dashes > 12) dashes = 12;
       if (dashes > 0) linetype->setNumDashes(dashes);
-      const double length = f.readDouble();
-      for (int i = 0; i < dashes; ++i) linetype->setDashLengthAt(i, f.readDouble());
+      const double length = f.readStoredDouble();
+      for (int i = 0; i < dashes; ++i) linetype->setDashLengthAt(i, f.readStoredDouble());
       linetype->setPatternLength(length);
       return;
     }
@@ -211,13 +212,14 @@ void OdDwgR12FileLoader::readRecordBody(int kind, OdR12DwgFiler& f, OdDbSymbolTa
     }
     case kR12TextStyle: {
       OdSmartPtr<OdDbTextStyleTableRecord> style = OdDbTextStyleTableRecord::castOrThrow(record);
-      style->setTextHeight(f.readDouble());
-      style->setWidthFactor(f.readDouble());
-      style->setObliqueAngle(f.readDouble());
+      OdDbTextStyleTableRecordImpl* numbers = OdDbTextStyleTableRecordImpl::getImpl(style.get());
+      numbers->storeFiledNumber(40, f.readStoredDouble());
+      numbers->storeFiledNumber(41, f.readStoredDouble());
+      numbers->storeFiledNumber(50, f.readStoredDouble());
       const OdUInt8 generation = f.readUInt8();
       style->setIsBackwards((generation & 2) != 0);
       style->setIsUpsideDown((generation & 4) != 0);
-      style->setPriorSize(f.readDouble());
+      numbers->storeFiledNumber(42, f.readStoredDouble());
       style->setFontFileName(f.readFixedText(64));
       if (!common->flagBit(0x01)) style->setBigFontFileName(f.readFixedText(64));
       return;
@@ -310,7 +312,7 @@ void OdDwgR12FileLoader::readRecordBody(int kind, OdR12DwgFiler& f, OdDbSymbolTa
       OdSmartPtr<OdDbDimStyleTableRecord> style = OdDbDimStyleTableRecord::castOrThrow(record);
       OdDbDimStyleTableRecordImpl* d = OdDbDimStyleTableRecordImpl::getImpl(style.get());
       d->m_DIMTXSTY = firstRecordOf(m_database->idOfTextStyleTable());
-      for (double* real : r12dimstyle::reals(*d)) *real = f.readDouble();
+      for (double* real : r12dimstyle::reals(*d)) *real = f.readStoredDouble();
       for (OdUInt8* flag : r12dimstyle::leadingSwitches(*d)) *flag = f.readUInt8() != 0 ? 1 : 0;
       d->m_DIMTAD = f.readUInt8();
       d->m_DIMZIN = f.readUInt8();
@@ -330,8 +332,8 @@ void OdDwgR12FileLoader::readRecordBody(int kind, OdR12DwgFiler& f, OdDbSymbolTa
       d->m_DIMCLRD = indexedColor(f.readInt16());
       d->m_DIMCLRE = indexedColor(f.readInt16());
       d->m_DIMCLRT = indexedColor(f.readInt16());
-      d->m_DIMTFAC = f.readDouble();
-      d->m_DIMGAP = f.readDouble();
+      d->m_DIMTFAC = f.readStoredDouble();
+      d->m_DIMGAP = f.readStoredDouble();
       return;
     }
     case kR12Vx: {

@@ -5,6 +5,7 @@
 #include "runtime/errors/OdError.h"
 
 #include <cstring>
+#include <limits>
 
 void OdR12DwgFiler::seek(OdUInt64 position) {
   if (position > m_size) throw OdError(eUnexpectedEndOfFile);
@@ -32,10 +33,17 @@ double OdR12DwgFiler::readDouble() {
   for (int i = 7; i >= 0; --i) bits = (bits << 8) | p[i];
   // Zeros, subnormal numbers, infinities and NaNs all read as zero.
   const OdUInt64 exponent = (bits >> 52) & 0x7FF;
+  if (exponent == 0x7FF) ++m_nonFiniteReals;
   if (exponent == 0 || exponent == 0x7FF) return 0.0;
   double value;
   std::memcpy(&value, &bits, sizeof(value));
   return value;
+}
+
+double OdR12DwgFiler::readStoredDouble() {
+  const OdUInt8* p = m_data + m_position;
+  const double value = readDouble();
+  return ((p[7] & 0x7F) == 0x7F && (p[6] & 0xF0) == 0xF0) ? std::numeric_limits<double>::quiet_NaN() : value;
 }
 
 OdGeFlatPoint OdR12DwgFiler::readPoint2d() {

@@ -28,6 +28,16 @@ class OdR12DwgFiler {
   OdInt32 readInt32();
   OdUInt32 readUInt32() { return static_cast<OdUInt32>(readInt32()); }
   double readDouble();
+  // As readDouble, but a real that is not finite reads as not a number: for the numbers of a table
+  // record, which the load takes as absent.
+  double readStoredDouble();
+  // The reals read since the last call whose stored value was not finite, and the count starts
+  // again.
+  OdUInt32 takeNonFiniteReals() {
+    const OdUInt32 count = m_nonFiniteReals;
+    m_nonFiniteReals = 0;
+    return count;
+  }
   OdGeFlatPoint readPoint2d();
   OdGePoint3d readPoint3d();
   OdGeVector3d readVector3d();
@@ -49,6 +59,7 @@ class OdR12DwgFiler {
   OdUInt64 m_size;
   OdUInt64 m_position = 0;
   int m_codePage;
+  OdUInt32 m_nonFiniteReals = 0;
 };
 
 // Little-endian helpers on checked bytes.

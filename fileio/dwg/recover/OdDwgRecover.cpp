@@ -103,6 +103,7 @@ void OdDwgRecover::runLoad() {
   }
   if (m_meter) m_meter->stop();
   releaseUnreadPlaceholders();
+  leaveOutNotFiniteEntities();
   // The header variables that older versions keep in the drawing's dictionaries, read while this
   // controller is attached so that their findings reach the audit information.
   try {
