@@ -227,7 +227,10 @@ class SettingsReader {
         m_penIndex = 0;
         m_penListTooLong = false;
         if (m_section == Section::kFontPath) m_values.fontFolders.clear();
-        if (m_section == Section::kOutputFormat) m_formatSeen = true;
+        if (m_section == Section::kOutputFormat) {
+          m_formatSeen = true;
+          m_formatLine = number;
+        }
         role(LineRole::Kind::kBegin);
         return;
       }
@@ -264,8 +267,11 @@ class SettingsReader {
     warn("unknown key \"" + key + "\" in section " + sectionTitle(m_section) + "; the line is ignored");
   }
 
-  // After the last line: a section that is still open lacks its end line.
+  // After the last line: a section that is still open lacks its end line. The output size follows
+  // from the resolution and millimetres in force when no section ended with them, as a page gives
+  // it: a file without the section (an empty one) converts at its defaults.
   void finish() {
+    if (!m_formatSeen || m_section == Section::kOutputFormat) endOutputFormat();
     if (m_section == Section::kNone) return;
     m_lineNumber = m_sectionLine;
     const std::string title = sectionTitle(m_section);
@@ -275,16 +281,47 @@ class SettingsReader {
   }
 
   // The first reason to refuse the file, or empty. The output format is checked when the file
-  // has that section.
+  // has that section, on the line of the value at fault.
   std::string refusal() const {
     if (!m_refusal.empty()) return m_refusal;
     if (!m_formatSeen) return std::string();
     const Values& v = m_values;
-    return ConverterSettings::outputFormatProblem(v.DPI, v.AreaWidth, v.AreaHeight, v.OutPutPx, v.OutPixWidth,
-                                                  v.OutPixHeight);
+    const std::string problem = ConverterSettings::outputFormatProblem(v.DPI, v.AreaWidth, v.AreaHeight, v.OutPutPx,
+                                                                       v.OutPixWidth, v.OutPixHeight);
+    if (problem.empty()) return problem;
+    return "line " + std::to_string(formatProblemLine(problem)) + ": " + problem;
   }
 
  private:
+  // The line whose value is in force for the key, or 0 when the file does not give it.
+  std::size_t givenLine(const char* key) const {
+    for (const auto& [entry, line] : m_givenOn)
+      if (std::strcmp(entry->key, key) == 0) return line;
+    return 0;
+  }
+
+  // A problem names the key at fault first (DPI, AreaWidth, AreaHeight); a size that is empty or too
+  // large comes of the side that is empty, or of the last of the lines that give it. The section's
+  // first line when the file gives none of them.
+  std::size_t formatProblemLine(const std::string& problem) const {
+    const Values& v = m_values;
+    std::size_t line = 0;
+    for (const char* key : {"DPI", "AreaWidth", "AreaHeight"})
+      if (problem.compare(0, std::strlen(key) + 1, std::string(key) + " ") == 0) line = givenLine(key);
+    if (problem.compare(0, 16, "the output size ") == 0) {
+      if (v.OutPutPx != 0 && v.OutPixWidth <= 0)
+        line = givenLine("OutPixWidth");
+      else if (v.OutPutPx != 0 && v.OutPixHeight <= 0)
+        line = givenLine("OutPixHeight");
+      else if (v.OutPutPx != 0)
+        line = std::max(givenLine("OutPixWidth"), givenLine("OutPixHeight"));
+      else
+        line = std::max({givenLine("DPI"), givenLine("AreaWidth"), givenLine("AreaHeight")});
+      if (line == 0) line = givenLine("OutPutPx");
+    }
+    return line != 0 ? line : m_formatLine;
+  }
+
   void refuse(const std::string& reason) {
     if (m_refusal.empty()) m_refusal = "line " + std::to_string(m_lineNumber) + ": " + reason;
   }
@@ -386,11 +423,12 @@ class SettingsReader {
     warn("\"" + text + "\" is not a section's first line" + hint + "; the lines up to the next section are not read");
   }
 
-  // Each piece before a comma is the next width, and so is one after the last comma. False for a
-  // line that holds no widths.
+  // Each piece before a comma is the next width, and so is one after the last comma (a line of one
+  // width has no comma). False for a line that holds no widths.
   bool penWidthLine(const std::string& text) {
     if (trimmed(text).empty()) return false;
-    if (text.find(',') == std::string::npos) {
+    double single = 0.0;
+    if (text.find(',') == std::string::npos && !(realValue(trimmed(text), single) && single >= 0.0)) {
       warn("\"" + trimmed(text) +
            "\" in section PenWidthPage is neither a key nor a line of pen widths; "
            "the line is ignored");
@@ -448,6 +486,8 @@ class SettingsReader {
   bool m_penListTooLong = false;
   std::size_t m_lineNumber = 0;
   bool m_formatSeen = false;
+  // The first line of the last output format section.
+  std::size_t m_formatLine = 0;
   std::string m_refusal;
   // The line of each key's value in force.
   std::map<const KeySpec*, std::size_t> m_givenOn;
@@ -462,16 +502,49 @@ std::string unreadEncodingOf(const TextFileLines& file) {
   return std::string();
 }
 
+// Bytes no text holds: the control characters but the tab, the line ends and the page breaks. A
+// picture or an archive holds them within its first bytes.
+bool holdsBinaryData(const TextFileLines& file) {
+  for (const std::string& line : file.lines)
+    for (const char c : line) {
+      const auto u = static_cast<unsigned char>(c);
+      if (u < 0x20 && c != '\t' && c != '\v' && c != '\f') return true;
+    }
+  return false;
+}
+
+constexpr const char* kNoSectionReason =
+    "it holds text but no section of the settings (no line such as \"Begin InPutPage\"), not a settings file";
+
+// A text of lines that are not all blank, none of which begins a section: a settings file of
+// another program, or notes; nothing of it would be read.
+bool textWithoutSection(const TextFileLines& file) {
+  bool text = false;
+  for (std::size_t i = 0; i < file.lines.size(); ++i) {
+    std::string line = file.lines[i];
+    if (i == 0 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+    for (const SectionName& name : kSections)
+      if (isMarkerLine(line, name.begin)) return false;
+    text = text || !trimmed(line).empty();
+  }
+  return text;
+}
+
 // Why the file, read, is no settings file this program can read and keep (a drawing, text of an
-// encoding it does not read), or empty when it is one.
+// encoding it does not read, binary data, text of no section), or empty when it is one. An empty
+// file is a new settings file.
 std::string notSettingsTextReason(const std::string& path, const TextFileLines& file) {
   if (const std::string kind = drawingKindOfFile(path); !kind.empty()) return "it is " + kind + ", not a settings file";
-  return unreadEncodingOf(file);
+  if (std::string reason = unreadEncodingOf(file); !reason.empty()) return reason;
+  if (holdsBinaryData(file)) return "it holds binary data, not a settings file";
+  if (textWithoutSection(file)) return kNoSectionReason;
+  return std::string();
 }
 
 }  // namespace
 
 bool CIMGOpenDwg::readSettingsFile(const std::string& path, std::string& message) {
+  settingsWarnings.clear();
   // Only a regular file of a bounded size is read: a FIFO or a device would be read for ever.
   if (const std::string problem = settingsFileProblem(path); !problem.empty()) {
     message = "The settings file " + path + " is refused: " + problem + ".";
@@ -486,12 +559,16 @@ bool CIMGOpenDwg::readSettingsFile(const std::string& path, std::string& message
     message = "Cannot read the settings file " + path + ": " + std::strerror(error);
     return false;
   }
-  settingsWarnings.clear();
+  Values values = settings();
   if (const std::string reason = notSettingsTextReason(path, file); !reason.empty()) {
+    // Of a text, the lines that read like a section's first line are warned of: they say what was meant.
+    if (reason == kNoSectionReason) {
+      SettingsReader reader(values, path, settingsWarnings);
+      for (std::size_t i = 0; i < file.lines.size(); ++i) reader.line(file.lines[i], i + 1);
+    }
     message = "The settings file " + path + " is refused: " + reason + ".";
     return false;
   }
-  Values values = settings();
   // Some editors save "Unicode" text as UTF-16: read as bytes, nothing of it would be found.
   if (file.encoding != TextFileLines::Encoding::kBytes)
     settingsWarnings.push_back(path + ":1: the file is UTF-16 text (" +
@@ -706,7 +783,8 @@ bool CIMGOpenDwg::writeSettingsFileAs(const std::string& path, const std::string
   }
   TextFileLines file;
   std::error_code existsError;
-  if (std::filesystem::exists(path, existsError)) {
+  const bool exists = std::filesystem::exists(path, existsError);
+  if (exists) {
     int error = 0;
     if (const std::string problem = settingsFileProblem(path); !problem.empty()) {
       message = "The settings cannot be written to " + path + ": " + problem + ".";
@@ -740,6 +818,7 @@ bool CIMGOpenDwg::writeSettingsFileAs(const std::string& path, const std::string
   std::vector<LineRole> roles;
   SettingsReader reader(given, path, ignored, &roles);
   for (std::size_t i = 0; i < file.lines.size(); ++i) reader.line(file.lines[i], i + 1);
+  reader.finish();
   given.applyColourModeBackground();
 
   const std::size_t count = file.lines.size();
@@ -843,6 +922,11 @@ bool CIMGOpenDwg::writeSettingsFileAs(const std::string& path, const std::string
       if (!written) added.insert(added.end() - 1, keyLineText(key, now));
     }
     lines.insert(lines.end(), added.begin(), added.end());
+  }
+  // A file that would get the lines it holds is left as it is: its bytes, line ends and time.
+  if (exists && path == original && lines == file.lines) {
+    message.clear();
+    return true;
   }
   file.lines = std::move(lines);
   std::string reason;

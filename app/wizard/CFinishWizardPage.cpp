@@ -127,6 +127,8 @@ void CFinishWizardPage::onConvertNow() {
   m_wizard.enableCancel(true);
 
   m_wizard.storeAllPages();
+  // One batch's lines apart from the last one's.
+  if (!m_log.empty()) appendLog("");
   std::ostringstream lines;
   CFinishPage driver(m_settings, lines, lines);
   const std::string outputFolder = outputFolderOf(m_settings.OutputFolder);

@@ -58,6 +58,8 @@ std::string CPasswordDlg::shownDrawingName(const std::string& path) {
 
 bool CPasswordDlg::onInitDialog() {
   ui::Dialog::onInitDialog();
+  // A file name longer than a line wraps, and the dialog grows to show it whole.
+  growToShowText(1101);
   if (ui::Edit* edit = this->edit(1064)) edit->setLimitText(kMaxPasswordLength);
   return true;
 }

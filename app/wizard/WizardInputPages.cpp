@@ -70,20 +70,33 @@ void CWelcomePage::onBrowseSettingsFile() {
   readSettingsFile();
 }
 
+namespace {
+
+// The warnings one a line, as many as a box shows with its button on the screen.
+std::string warningLines(const std::vector<std::string>& warnings) {
+  constexpr std::size_t kShown = 12;
+  std::string text;
+  for (std::size_t i = 0; i < warnings.size() && i < kShown; ++i) text += "\n" + warnings[i];
+  if (warnings.size() > kShown) text += "\n(and " + std::to_string(warnings.size() - kShown) + " more)";
+  return text;
+}
+
+}  // namespace
+
 bool CWelcomePage::readSettingsFile() {
-  // A file that is refused leaves the settings as they were, and says why.
+  // A file that is refused leaves the settings as they were, and says why (with the lines that tell
+  // what was meant).
   std::string message;
   if (!m_settings.readSettingsFile(settingsFilePath, message)) {
-    ui::appMessageBox(message, ui::MB_OK);
+    ui::appMessageBox(message + warningLines(m_settings.settingsWarnings), ui::MB_OK | ui::MB_ICONEXCLAMATION);
     return false;
   }
   loadedSettingsPath = settingsFilePath;
   // What the file holds that was not used, in one box: otherwise other values would show unexplained.
-  if (!m_settings.settingsWarnings.empty()) {
-    std::string text = "Some lines of the settings file " + settingsFilePath + " were not used:";
-    for (const std::string& warning : m_settings.settingsWarnings) text += "\n" + warning;
-    ui::appMessageBox(text, ui::MB_OK | ui::MB_ICONEXCLAMATION);
-  }
+  if (!m_settings.settingsWarnings.empty())
+    ui::appMessageBox("Some lines of the settings file " + settingsFilePath +
+                          " were not used:" + warningLines(m_settings.settingsWarnings),
+                      ui::MB_OK | ui::MB_ICONEXCLAMATION);
   return true;
 }
 

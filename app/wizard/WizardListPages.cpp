@@ -32,10 +32,17 @@ const char* const kPenNames[] = {"Black", "Red", "Yellow", "Green", "Cyan", "Blu
 std::string CPenSettingPage::textOfWidth(double width) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.2f", width);
-  if (widthOfText(buffer) == width || !std::isfinite(width)) return buffer;
+  double shown = 0.0;
+  if ((widthOfText(buffer, shown) && shown == width) || !std::isfinite(width)) return buffer;
   // A width of a settings file with more decimals: shown cut, it would be stored cut.
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, width, std::chars_format::fixed);
   return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string(buffer);
+}
+
+std::string CPenSettingPage::notAWidthText(const std::string& text) {
+  if (text.find_first_not_of(" \t") == std::string::npos)
+    return "No width is given: write one with a point, in millimetres (such as 0.35).";
+  return text + " is not a width: write it with a point, in millimetres (such as 0.35).";
 }
 
 // ---- CPenSettingPage ----
@@ -54,29 +61,37 @@ CPenSettingPage::CPenSettingPage(CIMGOpenDwg& settings)
   onCommand(1010, ui::BN_CLICKED, [this] { onUseDefaultLineweight(); });
 }
 
-double CPenSettingPage::widthOfText(const std::string& text) {
+bool CPenSettingPage::widthOfText(const std::string& text, double& width) {
   static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   std::size_t start = 0;
   while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) ++start;
-  // Only a decimal number counts: digits, one point, an exponent (no "inf", "nan" or hex).
-  std::size_t end = start;
-  if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
-  const std::size_t digitsStart = end;
-  while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
-  if (end < text.size() && text[end] == '.') ++end;
-  while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
-  if (end == digitsStart || (end == digitsStart + 1 && text[digitsStart] == '.')) return 0.0;
-  if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
-    std::size_t exponent = end + 1;
-    if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
-    if (exponent < text.size() && std::isdigit(static_cast<unsigned char>(text[exponent]))) {
-      while (exponent < text.size() && std::isdigit(static_cast<unsigned char>(text[exponent]))) ++exponent;
-      end = exponent;
-    }
+  std::size_t last = text.size();
+  while (last > start && (text[last - 1] == ' ' || text[last - 1] == '\t')) --last;
+  // The whole text a decimal number: digits, one point, an exponent (no sign, comma, unit, "inf",
+  // "nan" or hex).
+  const auto digits = [&text, last](std::size_t at) {
+    while (at < last && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
+    return at;
+  };
+  std::size_t end = digits(start);
+  std::size_t count = end - start;
+  if (end < last && text[end] == '.') {
+    const std::size_t fraction = digits(end + 1);
+    count += fraction - end - 1;
+    end = fraction;
   }
-  const std::string number = text.substr(start, end - start);
-  const double value = cLocale ? strtod_l(number.c_str(), nullptr, cLocale) : std::atof(number.c_str());
-  return std::isfinite(value) ? value : 0.0;
+  if (count == 0) return false;
+  if (end < last && (text[end] == 'e' || text[end] == 'E')) {
+    std::size_t exponent = end + 1;
+    if (exponent < last && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
+    if (digits(exponent) == exponent) return false;
+    end = digits(exponent);
+  }
+  if (end != last || !cLocale) return false;
+  const double value = strtod_l(text.substr(start, end - start).c_str(), nullptr, cLocale);
+  if (!std::isfinite(value)) return false;
+  width = value;
+  return true;
 }
 
 void CPenSettingPage::loadPenWidths() {
@@ -120,19 +135,52 @@ void CPenSettingPage::onSelectionChanged() {
   if (ui::ComboBox* width = comboBox(1005)) width->setText(list->itemText(row, 1));
 }
 
-void CPenSettingPage::onModify() {
+// What is no width is said, and the row keeps its width: stored, it would be 0.
+bool CPenSettingPage::onModify() {
   ui::ListView* list = listView(1025);
   ui::ComboBox* width = comboBox(1005);
-  if (!list || !width || list->selectedCount() == 0) return;
-  list->setItemText(list->nextSelected(-1), 1, width->text());
+  if (!list || !width || list->selectedCount() == 0) return true;
+  const std::string text = width->text();
+  double value = 0.0;
+  if (!widthOfText(text, value)) {
+    ui::appMessageBox(notAWidthText(text), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    width->setFocus();
+    return false;
+  }
+  list->setItemText(list->nextSelected(-1), 1, text);
+  return true;
 }
 
+// The list's empty item is no width: the rows keep theirs.
 void CPenSettingPage::onWidthChosen() {
   ui::ListView* list = listView(1025);
   ui::ComboBox* width = comboBox(1005);
   if (!list || !width || width->curSel() < 0) return;
   const std::string text = width->itemText(width->curSel());
+  double value = 0.0;
+  if (!widthOfText(text, value)) return;
   for (int row = list->nextSelected(-1); row >= 0; row = list->nextSelected(row)) list->setItemText(row, 1, text);
+}
+
+// Enter in the width box is Modify; the page stays.
+bool CPenSettingPage::onEnterKey(ui::Window& control) {
+  if (control.controlId() != 1005) return false;
+  onModify();
+  return true;
+}
+
+// A width typed into the box that is none is said before the page is left, as Modify says it.
+int CPenSettingPage::nextPressed() {
+  if (ui::ComboBox* width = comboBox(1005)) {
+    const std::string text = width->text();
+    double value = 0.0;
+    if (text.find_first_not_of(" \t") != std::string::npos && !widthOfText(text, value)) {
+      ui::appMessageBox(notAWidthText(text), ui::MB_OK | ui::MB_ICONEXCLAMATION);
+      width->setFocus();
+      return -1;
+    }
+  }
+  return CBandPage::nextPressed();
 }
 
 // Closing the list without a choice (Escape, a click elsewhere) changes nothing; a choice came as
@@ -144,9 +192,11 @@ void CPenSettingPage::onUseDefaultLineweight() {
   if (ui::ListView* list = listView(1025)) list->enable(useDefaultWidth == 0);
 }
 
+// A row that holds no width keeps the width it had.
 void CPenSettingPage::storeSettings() {
   if (ui::ListView* list = listView(1025))
-    for (int index = 0; index < kRows; ++index) m_settings.setPenWidth(index, widthOfText(list->itemText(index, 1)));
+    for (int index = 0; index < kRows; ++index)
+      if (double width = 0.0; widthOfText(list->itemText(index, 1), width)) m_settings.setPenWidth(index, width);
   m_settings.setUseDefaultWidth(useDefaultWidth);
 }
 
@@ -194,7 +244,19 @@ void CFontSettingPage::onAddFolder() {
   if (dialog.doModal() != CFolderDialog::kChosen) return;
   std::string folder = dialog.selectedPath();
   if (folder.empty() || (folder.back() != '/' && folder.back() != '\\')) folder += '/';
-  if (ui::ListView* list = listView(1029)) list->insertItem(0, folder);
+  ui::ListView* list = listView(1029);
+  if (!list) return;
+  // A folder listed already is searched already: it is selected, not listed twice.
+  const auto bare = [](std::string path) {
+    while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+    return path;
+  };
+  for (int row = 0; row < list->itemCount(); ++row)
+    if (bare(list->itemText(row, 0)) == bare(folder)) {
+      for (int other = 0; other < list->itemCount(); ++other) list->setItemSelected(other, other == row);
+      return;
+    }
+  list->insertItem(0, folder);
 }
 
 // Every selected folder goes; each deletion moves the rows below it up, so the search starts over.

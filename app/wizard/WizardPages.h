@@ -184,15 +184,22 @@ class CPenSettingPage : public CBandPage {
   static constexpr int kRows = 256;
   explicit CPenSettingPage(CIMGOpenDwg& settings);
   void pageShown() override;
+  int nextPressed() override;
   void storeSettings() override;
   void onSelectionChanged();
-  void onModify();
-  // An item of the width list chosen (by mouse or keys): every selected row takes its text.
+  // The width typed into the box goes to the first selected row; what is no width is said and
+  // changes nothing (false).
+  bool onModify();
+  // An item of the width list chosen (by mouse or keys): every selected row takes its text (the
+  // empty item changes nothing).
   void onWidthChosen();
   void onWidthListClosed();
   void onUseDefaultLineweight();
-  // A width text read as a decimal number from its leading characters; 0 when there is none.
-  static double widthOfText(const std::string& text);
+  // A width text, blanks around it allowed, as a decimal number of millimetres written with a
+  // point; false for anything else (a comma, a sign, a unit, a word).
+  static bool widthOfText(const std::string& text, double& width);
+  // Why a typed text is no width, in the page's words.
+  static std::string notAWidthText(const std::string& text);
   // A width as the list shows it: two decimals, or as many as it takes to keep the width given.
   static std::string textOfWidth(double width);
 
@@ -201,6 +208,7 @@ class CPenSettingPage : public CBandPage {
 
  protected:
   bool initPage() override;
+  bool onEnterKey(ui::Window& control) override;
 
  private:
   void loadPenWidths();

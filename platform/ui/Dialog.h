@@ -4,9 +4,10 @@
 // are reached by their numbers (GetDlgItem); they live as long as the window.
 //
 // Message flow as in the system's dialogs: Enter presses the default push button (IDOK when
-// there is none; inside a page, that of the dialog holding the page), Esc and closing the window
-// send IDCANCEL, F1 reaches onHelp, and IDOK and IDCANCEL without an entry of the message map
-// reach onOK and onCancel.
+// there is none; inside a page, that of the dialog holding the page) unless the dialog takes it for
+// the control with the focus (onEnterKey), Esc and closing the window send IDCANCEL (Esc inside a
+// page to the dialog holding the page), F1 reaches onHelp, and IDOK and IDCANCEL without an entry
+// of the message map reach onOK and onCancel.
 //
 // Without a display a modal dialog cannot be answered: doModal returns -1 at once, unless a
 // headless driver (HeadlessDriver.h) answers it.
@@ -58,6 +59,11 @@ class Dialog : public Window {
   // styles as in a template (WS_VISIBLE to show it). Null when the dialog has no window.
   Window* createControl(const ControlTemplate& control, const GdiRect& place);
 
+  // A static text that needs more lines than its place holds (a word wider than a line breaks where
+  // the line ends): the static grows to show it whole, and the controls below it and the dialog
+  // grow by as much.
+  void growToShowText(int id);
+
   // GetDlgItem, and the control as its kind (null when absent or of another kind).
   Window* item(int id) const;
   Button* button(int id) const;
@@ -100,6 +106,9 @@ class Dialog : public Window {
   // WM_HELP (the F1 key): true when handled; otherwise a page passes it on to the dialog that
   // holds it.
   virtual bool onHelp();
+  // Enter where a control of this dialog has the focus (a control of a combo box's own included):
+  // true when the dialog took it for that control, so that no default button is pressed.
+  virtual bool onEnterKey(Window& control);
 
   bool defaultCommand(int id, int code) override;
 

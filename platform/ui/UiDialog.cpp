@@ -8,6 +8,7 @@
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
 
@@ -108,6 +109,7 @@ struct Dialog::Private {
   static void paint(Dialog& dialog, GdiDC& dc) { dialog.onPaint(dc); }
   static void timer(Dialog& dialog, int id) { dialog.onTimer(id); }
   static bool help(Dialog& dialog) { return dialog.onHelp(); }
+  static bool enter(Dialog& dialog, Window& control) { return dialog.onEnterKey(control); }
 
   const Control* find(int id) const {
     for (const Control& control : controls)
@@ -162,6 +164,11 @@ class Surface : public detail::Hooked<Base>, public SurfaceState {
     }
     switch (event->key()) {
       case Qt::Key_Escape:
+        // Inside a page the key goes on to the dialog that holds the page, as Cancel does.
+        if (!this->isWindow()) {
+          event->ignore();
+          return;
+        }
         event->accept();
         owner->sendCommand(IDCANCEL);
         return;
@@ -173,6 +180,12 @@ class Surface : public detail::Hooked<Base>, public SurfaceState {
         return;
       case Qt::Key_Return:
       case Qt::Key_Enter:
+        // The dialog may take it for the control with the focus.
+        if (Window* focused = detail::windowOf(this->focusWidget());
+            focused && focused != owner && Dialog::Private::enter(*owner, *focused)) {
+          event->accept();
+          return;
+        }
         // Inside a page the key goes on to the dialog that holds the page.
         if (!this->isWindow()) {
           event->ignore();
@@ -226,6 +239,7 @@ class TopSurface : public Surface<QDialog> {
     setMinimumSize(size);
     resize(size);
   }
+  QSize contentSize() const { return m_contentSize; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override {
@@ -476,6 +490,27 @@ void Dialog::doDataExchange(DataExchange&) {}
 void Dialog::onOK() {
   if (!updateData(true)) return;
   endDialog(IDOK);
+}
+
+bool Dialog::onEnterKey(Window&) { return false; }
+
+void Dialog::growToShowText(int id) {
+  Window* window = item(id);
+  auto* label = window ? qobject_cast<QLabel*>(window->impl()->widget.data()) : nullptr;
+  QWidget* surface = m_private->widget;
+  if (!label || !surface || !label->wordWrap()) return;
+  const int lack = label->heightForWidth(label->width()) - label->height();
+  if (lack <= 0) return;
+  const int below = label->geometry().bottom();
+  label->resize(label->width(), label->height() + lack);
+  for (const Private::Control& control : m_private->controls) {
+    QWidget* widget = control.window->impl()->widget;
+    if (widget && widget != label && widget->geometry().top() > below) widget->move(widget->x(), widget->y() + lack);
+  }
+  if (auto* top = dynamic_cast<TopSurface*>(surface))
+    top->setContentSize(top->contentSize() + QSize(0, lack));
+  else
+    surface->resize(surface->width(), surface->height() + lack);
 }
 
 void Dialog::onCancel() { endDialog(IDCANCEL); }

@@ -1,6 +1,7 @@
 // Windows over Qt widgets, and the routing of widget events to their handlers.
 
 #include <QtCore/QTimerEvent>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QIcon>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -188,6 +189,32 @@ QString displayText(const std::string& text) {
   return result;
 }
 
+// A word wider than the line (a path, a file name) would be cut where the line ends: it may break
+// after any of its characters, which zero-width spaces mark for the line breaker.
+QString breakableWords(const QString& text, const QFontMetrics& metrics, int width) {
+  if (width <= 0) return text;
+  QString out;
+  out.reserve(text.size());
+  qsizetype start = 0;
+  while (start < text.size()) {
+    qsizetype end = start;
+    while (end < text.size() && !text[end].isSpace()) ++end;
+    const QString word = text.mid(start, end - start);
+    if (metrics.horizontalAdvance(word) <= width) {
+      out += word;
+    } else {
+      for (qsizetype i = 0; i < word.size(); ++i) {
+        out += word[i];
+        // A surrogate pair is one character.
+        if (word[i].isHighSurrogate() && i + 1 < word.size()) out += word[++i];
+        if (i + 1 < word.size()) out += QChar(0x200B);
+      }
+    }
+    for (start = end; start < text.size() && text[start].isSpace(); ++start) out += text[start];
+  }
+  return out;
+}
+
 void applyFrame(QWidget* widget, std::uint32_t style, std::uint32_t exStyle) {
   auto* frame = qobject_cast<QFrame*>(widget);
   if (!frame || qobject_cast<QAbstractScrollArea*>(widget)) return;
@@ -255,6 +282,7 @@ void Window::setText(const std::string& text) {
   } else if (auto* label = qobject_cast<QLabel*>(widget)) {
     QString shown = displayText(text);
     if (!(m_impl->style & SS_NOPREFIX)) shown = detail::stripMnemonics(shown);
+    if (label->wordWrap()) shown = breakableWords(shown, label->fontMetrics(), label->width());
     label->setText(shown);
   } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
     group->setTitle(displayText(text));

@@ -395,6 +395,54 @@ TEST(CommandLineRun, AJobEndsWithItsCountsAndNamesAsTheWizard) {
   EXPECT_TRUE(fs::exists(folder / "out/house800X600.png"));
 }
 
+// A settings file named by /C that holds no settings (a picture, notes, a drawing) refuses the job
+// with the reason and is left as it was; an empty one, or one without the output format, converts
+// at the defaults (a GIF of 1168 x 826 pixels); a resolution or a size of -1 is refused on its line.
+TEST(CommandLineRun, SettingsFilesThatHoldNoSettingsAreRefusedAndEmptyOnesGiveTheDefaults) {
+  apptest::ScratchFolder folder;
+  const std::string picture = "\x89PNG\r\n\x1A\n" + std::string(4, '\0') + "\rIHDR" + std::string(40, '\x01');
+  const struct {
+    const char* label;
+    std::string text;
+    std::string refusal;  // empty: converted
+  } cases[] = {
+      {"a picture", picture, "it holds binary data, not a settings file"},
+      {"notes", "Our settings are on the wiki.\n", "it holds text but no section of the settings"},
+      {"a DXF drawing", apptest::readFile(kHouse), "it is a DXF drawing, not a settings file"},
+      {"an empty file", "", ""},
+      {"the input section alone", "Begin InPutPage\nSubFolder :0\nEnd InPutPage\n", ""},
+      {"DPI -1", "Begin OutputFormatSetPage\nDPI :-1\nEnd OutputFormatSetPage\n",
+       "line 2: DPI -1 is not a positive resolution"},
+      {"AreaWidth -1", "Begin OutputFormatSetPage\nAreaWidth :-1\nEnd OutputFormatSetPage\n",
+       "line 2: AreaWidth -1.0000 is not a positive size in millimetres"},
+      {"AreaHeight -1", "\nBegin OutputFormatSetPage\nAreaHeight :-1\nEnd OutputFormatSetPage\n",
+       "line 3: AreaHeight -1.0000 is not a positive size in millimetres"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    CRastovaApp job;
+    const std::string settings = folder / "s.qcf";
+    const std::string output = folder / "out";
+    apptest::writeFile(settings, c.text);
+    job.settings.startKit();
+    const RunResult result = run(job, {"/F", kHouse, "/O", output, "/C", settings});
+    job.settings.stopKit();
+    EXPECT_EQ(apptest::readFile(settings), c.text);
+    if (!c.refusal.empty()) {
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.err.rfind("The settings file " + settings + " is refused: " + c.refusal, 0), 0u) << result.err;
+      EXPECT_FALSE(fs::exists(output));
+      continue;
+    }
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string gif = apptest::readFile(output + "/house.gif");
+    ASSERT_GE(gif.size(), 10u);
+    EXPECT_EQ((static_cast<unsigned char>(gif[7]) << 8) | static_cast<unsigned char>(gif[6]), 1168);
+    EXPECT_EQ((static_cast<unsigned char>(gif[9]) << 8) | static_cast<unsigned char>(gif[8]), 826);
+    fs::remove_all(output);
+  }
+}
+
 }  // namespace
 
 }  // namespace app_command_line_test

@@ -45,8 +45,12 @@ std::string utf32(const std::string& ascii, bool littleEndian, bool byteOrderMar
   return out;
 }
 
-// The first bytes of a DWG drawing and of a text DXF drawing.
+// The first bytes of a DWG drawing, of a text DXF drawing and of a PNG picture.
 const std::string kDwgHead = std::string("AC1015") + std::string(20, '\0') + "\x03\x01";
+constexpr char kPngBytes[] = "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\0\0\0\x01\0\x08\x06";
+const std::string kPngHead(kPngBytes, sizeof kPngBytes - 1);
+// A section at its defaults, beside one the case tests.
+const std::string kPenSection = "Begin PenWidthPage\nEnd PenWidthPage\n";
 const std::string kDxfHead = "  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\nAC1015\r\n";
 
 class SettingsFileTest : public ::testing::Test {
@@ -145,22 +149,27 @@ TEST_F(SettingsFileTest, KeysOnlyAtLineStart) {
   EXPECT_EQ(m_settings.OutputFolder, "C:\\out\\");
 }
 
+// Each refusal names the file and the line of the value at fault (the section's first line is line
+// 1, OutputType line 2).
 TEST_F(SettingsFileTest, RefusedValuesChangeNothing) {
   struct Case {
     const char* format;
     const char* reason;
   };
   const Case cases[] = {
-      {"BackColor :256\n", "BackColor 256"},
-      {"BackColor :-1\n", "BackColor -1"},
-      {"DPI :0\n", "DPI 0"},
-      {"DPI :-100\n", "DPI -100"},
-      {"AreaWidth :0\n", "AreaWidth"},
-      {"AreaHeight :-5\n", "AreaHeight"},
-      {"OutPutPx :1\nOutPixWidth :0\nOutPixHeight :600\n", "empty"},
-      {"OutPutPx :1\nOutPixWidth :-800\nOutPixHeight :600\n", "empty"},
-      {"OutPutPx :1\nOutPixWidth :20000\nOutPixHeight :6000\n", "100 megapixels"},
-      {"DPI :20000\nAreaWidth :297\nAreaHeight :210\n", "100 megapixels"},
+      {"BackColor :256\n", "line 3: BackColor 256"},
+      {"BackColor :-1\n", "line 3: BackColor -1"},
+      {"DPI :0\n", "line 3: DPI 0 is not a positive resolution"},
+      {"DPI :-1\n", "line 3: DPI -1 is not a positive resolution"},
+      {"AreaHeight :20\nDPI :-100\n", "line 4: DPI -100"},
+      {"AreaWidth :0\n", "line 3: AreaWidth 0.0000 is not a positive size"},
+      {"AreaWidth :-1\n", "line 3: AreaWidth -1.0000 is not a positive size"},
+      {"AreaHeight :-1\n", "line 3: AreaHeight -1.0000 is not a positive size"},
+      {"OutPutPx :1\nOutPixWidth :0\nOutPixHeight :600\n", "line 4: the output size 0 x 600 pixels is empty"},
+      {"OutPutPx :1\nOutPixWidth :800\nOutPixHeight :-600\n", "line 5: the output size 800 x -600 pixels is empty"},
+      {"OutPutPx :1\nOutPixWidth :20000\nOutPixHeight :6000\n", "line 5: the output size 20000 x 6000 pixels is over"},
+      {"DPI :20000\nAreaWidth :297\nAreaHeight :210\n", "line 5: the output size"},
+      {"AreaWidth :0.01\n", "line 3: the output size 0 x 826 pixels is empty"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format);
@@ -172,7 +181,8 @@ TEST_F(SettingsFileTest, RefusedValuesChangeNothing) {
         read(std::string("Begin OutputFormatSetPage\nOutputType :4\n") + c.format +
                  "End OutputFormatSetPage\nBegin OutputFileNamePage\nOutputFolder :x\nEnd OutputFileNamePage\n",
              message));
-    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    EXPECT_EQ(message.rfind("The settings file " + (m_folder / "s.qcf") + " is refused: " + c.reason, 0), 0u)
+        << message;
     EXPECT_EQ(m_settings.OutputType, 2);
     EXPECT_EQ(m_settings.DPI, 100);
     EXPECT_EQ(m_settings.OutPixWidth, 11);
@@ -270,6 +280,13 @@ TEST_F(SettingsFileTest, TheSamplesReadCleanly) {
     for (const std::string& folder : settings.shxFontFolders())
       EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
   }
+  // The annotated sample's note gives the qualities' range the reader takes.
+  const std::string sample = apptest::readFile(std::string(RASTOVA_FIXTURE_DIR) + "/../../samples/annotated.qcf");
+  EXPECT_NE(sample.find("The two qualities (1 to 1000, default 10)"), std::string::npos);
+  std::string message;
+  ASSERT_TRUE(read("Begin InPutAreaPage\nArc Quality :1000\nBoundary Quality :1\nEnd InPutAreaPage\n", message));
+  EXPECT_TRUE(m_settings.settingsWarnings.empty()) << m_settings.settingsWarnings.front();
+  EXPECT_EQ(m_settings.ArcQuality, 1000);
 }
 
 // What editors and hands do to a settings file: a byte-order mark, indented keys and blanks around
@@ -318,18 +335,26 @@ TEST_F(SettingsFileTest, WarningsAndRefusalsNameFileLineAndKey) {
       {"layout choice out of range", "Begin InPutAreaPage\nSpaceType :-1\nEnd InPutAreaPage\n", false,
        "line 2: SpaceType -1 lies outside 0 to 4"},
       // A section header in the wrong case is no header: its lines are not read, and that is said.
-      {"section header in lower case", "begin InPutAreaPage\nSpaceType :3\nEnd InPutAreaPage\n", true,
+      {"section header in lower case", "begin InPutAreaPage\nSpaceType :3\nEnd InPutAreaPage\n" + kPenSection, true,
        path + ":1: \"begin InPutAreaPage\" is not a section's first line (written \"Begin InPutAreaPage\")"},
-      {"header with a letter in the wrong case", "Begin InputPage\nDWG :0\nEnd InputPage\n", true,
+      {"header with a letter in the wrong case", "Begin InputPage\nDWG :0\nEnd InputPage\n" + kPenSection, true,
        path + ":1: \"Begin InputPage\" is not a section's first line (written \"Begin InPutPage\");"},
-      {"header of no section", "Begin Inputs\nDWG :0\nEnd Inputs\n", true,
+      {"header of no section", "Begin Inputs\nDWG :0\nEnd Inputs\n" + kPenSection, true,
        path + ":1: \"Begin Inputs\" is not a section's first line;"},
       // A comment after a value is part of it, as the README says.
       {"comment after a number", "Begin InPutPage\nDWG :0 # no DWG\nEnd InPutPage\n", true,
        path + ":2: DWG: \"0 # no DWG\" is not a whole number"},
-      // Read as the C library reads it, the value would end at the zero byte, unseen.
-      {"NUL byte inside a value", std::string("Begin InPutPage\nDWG :0") + '\0' + " 1\nEnd InPutPage\n", true,
-       path + ":2: the line holds a NUL byte; the line is ignored"},
+      // Bytes no text holds: a picture, an archive, a file a zero byte has got into. None is read, and
+      // none is written into.
+      {"NUL byte inside a value", std::string("Begin InPutPage\nDWG :0") + '\0' + " 1\nEnd InPutPage\n", false,
+       "is refused: it holds binary data, not a settings file."},
+      {"a PNG picture", kPngHead, false, "is refused: it holds binary data, not a settings file."},
+      {"a text of no section", "Shopping list\nmilk\n\nDWG :0\n", false,
+       "is refused: it holds text but no section of the settings (no line such as \"Begin InPutPage\"), not a "
+       "settings file."},
+      // An empty file is a new one, as are blank lines: its defaults are read.
+      {"an empty file", "", true, ""},
+      {"blank lines", "\n  \n\t\n", true, ""},
       {"section without its end", "Begin InPutAreaPage\nSpaceName :Open\n", true,
        path + ":1: section InPutAreaPage has no \"End InPutAreaPage\" line"},
       {"pen list of 10,000 values", "Begin PenWidthPage\n0.5," + repeated("0.02,", 9999) + "\nEnd PenWidthPage\n", true,
@@ -399,6 +424,56 @@ TEST_F(SettingsFileTest, WarningsAndRefusalsNameFileLineAndKey) {
   EXPECT_EQ(m_settings.SpaceName, "Layout2");
 }
 
+// A text whose only section header is misspelt holds no section: it is refused, and the line that
+// reads like a header is warned of, for it says what was meant.
+TEST_F(SettingsFileTest, ATextOfAMisspeltSectionIsRefusedWithTheHeaderWarnedOf) {
+  std::string message;
+  EXPECT_FALSE(read("begin InPutAreaPage\nSpaceType :3\nEnd InPutAreaPage\n", message));
+  EXPECT_NE(message.find("it holds text but no section of the settings"), std::string::npos) << message;
+  ASSERT_EQ(m_settings.settingsWarnings.size(), 1u);
+  EXPECT_NE(m_settings.settingsWarnings[0].find(":1: \"begin InPutAreaPage\" is not a section's first line (written"),
+            std::string::npos)
+      << m_settings.settingsWarnings[0];
+  EXPECT_EQ(m_settings.SpaceType, 0);
+}
+
+// Without an output format section, or with one left open, the size follows from the resolution
+// and millimetres in force, as the wizard shows them: 297 x 210 mm at 100 DPI are 1168 x 826.
+TEST_F(SettingsFileTest, AFileWithoutTheOutputFormatGivesTheDefaultSize) {
+  const struct {
+    const char* label;
+    const char* text;
+    int width, height;
+  } cases[] = {
+      {"an empty file", "", 1168, 826},
+      {"only the input section", "Begin InPutPage\nDWG :1\nEnd InPutPage\n", 1168, 826},
+      {"an output format section left open", "Begin OutputFormatSetPage\nDPI :200\n", 2337, 1652},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    CIMGOpenDwg settings;
+    const std::string path = m_folder / "s.qcf";
+    apptest::writeFile(path, c.text);
+    std::string message;
+    ASSERT_TRUE(settings.readSettingsFile(path, message)) << message;
+    EXPECT_EQ(settings.OutPixWidth, c.width);
+    EXPECT_EQ(settings.OutPixHeight, c.height);
+    EXPECT_TRUE(settings.outputSizeProblem().empty()) << settings.outputSizeProblem();
+  }
+}
+
+// A line of pen widths may hold one width, with or without its comma.
+TEST_F(SettingsFileTest, APenLineOfOneWidthIsRead) {
+  std::string message;
+  ASSERT_TRUE(read("Begin PenWidthPage\nUse Default Width:0\n0.5\n0.6,\n 0.7 \nEnd PenWidthPage\n", message))
+      << message;
+  EXPECT_TRUE(m_settings.settingsWarnings.empty()) << m_settings.settingsWarnings.front();
+  EXPECT_DOUBLE_EQ(m_settings.penWidthTable[0], 0.5);
+  EXPECT_DOUBLE_EQ(m_settings.penWidthTable[1], 0.6);
+  EXPECT_DOUBLE_EQ(m_settings.penWidthTable[2], 0.7);
+  EXPECT_DOUBLE_EQ(m_settings.penWidthTable[3], kDefaultPenWidthMm);
+}
+
 // A settings file of any name the file system takes is written, anew and over itself: the
 // temporary it is written through takes a shorter name.
 TEST_F(SettingsFileTest, SettingsAreWrittenUnderAnyNameTheFileSystemTakes) {
@@ -465,10 +540,13 @@ TEST_F(SettingsFileTest, ARewriteChangesOnlyTheValuesThatChanged) {
        "Begin FontPathPage\nUse True Type:0\n/new/\n/other/\nEnd FontPathPage\nafter\n"},
       {"a limit given elsewhere goes into a new section", area, [](CIMGOpenDwg& s) { s.BatchWorkers = 3; },
        area + "Begin OutputFormatSetPage\nOutputType :2\nDPI :100\nAreaWidth :297.0000\nAreaHeight :210.0000\n"
-              "BackMode :0\nBackColor :0\nOutOptions :2\nOutPutPx :0\nOutPixWidth :0\nOutPixHeight :0\n"
+              "BackMode :0\nBackColor :0\nOutOptions :2\nOutPutPx :0\nOutPixWidth :1168\nOutPixHeight :826\n"
               "BatchWorkers :3\nEnd OutputFormatSetPage\n"},
       {"UTF-16 stays UTF-16", utf16("Begin InPutPage\r\nDXF :0\r\nEnd InPutPage\r\n", true, true),
        [](CIMGOpenDwg& s) { s.DXF = 1; }, utf16("Begin InPutPage\r\nDXF :1\r\nEnd InPutPage\r\n", true, true)},
+      // Values that did not change: the file is not written at all, whatever its line ends.
+      {"mixed line ends, nothing changed", "note\r\nBegin InPutPage\nDXF :1\r\nEnd InPutPage\rlast",
+       [](CIMGOpenDwg& s) { s.DXF = 1; }, "note\r\nBegin InPutPage\nDXF :1\r\nEnd InPutPage\rlast"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

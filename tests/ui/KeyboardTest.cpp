@@ -48,11 +48,18 @@ class Page : public CWizardPage {
  public:
   explicit Page(int id) : CWizardPage(id) {}
   int helps = 0;
+  int enters = 0;
 
  protected:
   bool onHelp() override {
     ++helps;
     return resourceId() == kPageId + 1;  // the second page keeps its help to itself
+  }
+  // Enter in the second edit is the page's own.
+  bool onEnterKey(Window& control) override {
+    if (control.controlId() != kPassword) return false;
+    ++enters;
+    return true;
   }
 };
 
@@ -102,20 +109,24 @@ class KeyboardTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(KeyboardTest, EnterInAPagePressesTheSheetsDefaultButton) {
+TEST_F(KeyboardTest, EnterInAPagePressesTheSheetsDefaultButtonUnlessThePageTakesIt) {
+  typeInto(*sheet.first.edit(kPassword), Qt::Key_Return);
+  EXPECT_EQ(sheet.first.enters, 1);
+  EXPECT_EQ(sheet.currentIndex(), 0);
   typeInto(*sheet.first.edit(kPageEdit), Qt::Key_Return);
+  EXPECT_EQ(sheet.first.enters, 1);
   EXPECT_EQ(sheet.currentIndex(), 1);
   EXPECT_TRUE(sheet.first.exists());
 }
 
-TEST_F(KeyboardTest, EscapeInAPageKeepsTheWizardOpenAndOnTheSheetCancelsIt) {
+// Escape cancels the sheet wherever the focus is, in a page as on the sheet's own buttons.
+TEST_F(KeyboardTest, EscapeInAPageOrOnTheSheetCancelsIt) {
   int cancels = 0;
-  typeInto(*sheet.first.edit(kPageEdit), Qt::Key_Escape);
-  EXPECT_TRUE(sheet.first.isVisible());
-  EXPECT_EQ(sheet.result(), -1);
   sheet.onCommand(IDCANCEL, BN_CLICKED, [&cancels] { ++cancels; });
-  typeInto(*sheet.button(IDCANCEL), Qt::Key_Escape);
+  typeInto(*sheet.first.edit(kPageEdit), Qt::Key_Escape);
   EXPECT_EQ(cancels, 1);
+  typeInto(*sheet.button(IDCANCEL), Qt::Key_Escape);
+  EXPECT_EQ(cancels, 2);
 }
 
 TEST_F(KeyboardTest, F1GoesToThePageAndOnToTheSheetUnlessThePageTakesIt) {

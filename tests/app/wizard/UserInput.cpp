@@ -85,6 +85,21 @@ void pressEscape(ui::Window* window) {
 
 namespace {
 
+void pressAtFocus(ui::Window* window, Qt::Key key) {
+  QWidget* widget = widgetOf(window);
+  if (!widget) return;
+  widget->setFocus(Qt::MouseFocusReason);
+  settle(20);
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : widget, key);
+}
+
+}  // namespace
+
+void pressEscapeIn(ui::Window* window) { pressAtFocus(window, Qt::Key_Escape); }
+void pressEnterIn(ui::Window* window) { pressAtFocus(window, Qt::Key_Return); }
+
+namespace {
+
 // The list of the combo box open on screen after a click on its arrow; null when it did not open.
 QAbstractItemView* openList(QComboBox* combo) {
   if (!combo) return nullptr;
@@ -152,11 +167,17 @@ void settle(int milliseconds) {
 
 namespace {
 
-// Types into the line edit with the focus (a file dialog's name), else the first, over what it
-// held; the edit, or null when there is none.
+// Types into the line edit with the focus (a file dialog's name), else the first on view, over what
+// it held; the edit, or null when there is none.
 QLineEdit* typeIntoModal(QWidget* widget, const std::string& typed) {
   auto* edit = widget ? qobject_cast<QLineEdit*>(widget->focusWidget()) : nullptr;
-  if (!edit && widget) edit = widget->findChild<QLineEdit*>();
+  // A file dialog opened to read holds hidden edits before its name's.
+  if (!edit && widget)
+    for (QLineEdit* shown : widget->findChildren<QLineEdit*>())
+      if (shown->isVisible()) {
+        edit = shown;
+        break;
+      }
   if (!edit) return nullptr;
   edit->setFocus(Qt::OtherFocusReason);
   QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
@@ -187,6 +208,18 @@ bool Modal::clickButton(const std::string& label) const {
       QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
       return true;
     }
+  return false;
+}
+
+bool Modal::chooseItem(const std::string& text) const {
+  if (!widget) return false;
+  for (QComboBox* combo : widget->findChildren<QComboBox*>()) {
+    const int row = combo->findText(QString::fromStdString(text), Qt::MatchStartsWith);
+    if (row < 0) continue;
+    combo->setCurrentIndex(row);
+    emit combo->activated(row);
+    return true;
+  }
   return false;
 }
 
@@ -224,7 +257,9 @@ struct ModalAnswers::State {
     seen.widget = modal;
     seen.title = modal->windowTitle().toStdString();
     if (auto* box = qobject_cast<QMessageBox*>(modal)) seen.text = box->text().toStdString();
-    for (QLabel* label : modal->findChildren<QLabel*>()) seen.labels += label->text().toStdString() + "\n";
+    // Without the zero-width spaces at which a word wider than its line may break.
+    for (QLabel* label : modal->findChildren<QLabel*>())
+      seen.labels += label->text().remove(QChar(0x200B)).toStdString() + "\n";
     owner->m_seen.push_back(seen);
     if (actions.empty()) {
       seen.pressEscape();

@@ -24,6 +24,10 @@ void click(ui::Window* window);
 void typeInto(ui::Window* window, const std::string& text);
 // Escape pressed where the window has the focus.
 void pressEscape(ui::Window* window);
+// The window given the focus (as a click gives it) and the key pressed where the focus then is (a
+// combo box's own edit), as a user presses it.
+void pressEscapeIn(ui::Window* window);
+void pressEnterIn(ui::Window* window);
 // A combo box's list opened with a click on its arrow, and the item of that text taken in it with
 // the arrow keys and Enter, as a user picks one: the toolkit sends its notifications in its own
 // order. False when the list did not open or holds no such item.
@@ -43,11 +47,15 @@ struct Modal {
   std::string title;
   // The texts of the window's labels, one a line (a dialog's prompt).
   std::string labels;
-  // Types into the line edit with the focus (else the first), over what it held; and presses Enter.
+  // Types into the line edit with the focus (else the first on view), over what it held; and presses
+  // Enter.
   void type(const std::string& text) const;
   void typeAndEnter(const std::string& text) const;
   // Clicks the button of that text (mnemonics ignored); false when there is none.
   bool clickButton(const std::string& text) const;
+  // Takes the item that begins with the text in the window's combo box that holds one (a file
+  // dialog's types); false when none does.
+  bool chooseItem(const std::string& text) const;
   void pressEnter() const;
   void pressEscape() const;
 };

@@ -221,25 +221,33 @@ TEST(WizardPagesTest, PenWidthsFollowTheListAndTheWidthBox) {
   page.button(1023)->click();
   EXPECT_EQ(list->itemText(3, 1), "0.3");
   EXPECT_EQ(list->itemText(5, 1), "0.35");
-  ASSERT_TRUE(wizardtest::pick(page, 1005, 14));  // the empty item
-  EXPECT_EQ(list->itemText(9, 1), "");
+  // The empty item is no width: the rows keep theirs.
+  ASSERT_TRUE(wizardtest::pick(page, 1005, 14));
+  EXPECT_EQ(list->itemText(3, 1), "0.3");
+  EXPECT_EQ(list->itemText(9, 1), "0.35");
   page.button(1010)->click();
   EXPECT_FALSE(list->isEnabled());
   page.storeSettings();
-  EXPECT_DOUBLE_EQ(w.settings.penWidth(3), 0.0);
+  EXPECT_DOUBLE_EQ(w.settings.penWidth(3), 0.3);
   EXPECT_DOUBLE_EQ(w.settings.penWidth(4), 0.02);
   EXPECT_EQ(w.settings.UseDefaultWidth, 1);
 }
 
-TEST(WizardPagesTest, WidthTextsAreReadFromTheirLeadingNumber) {
-  const std::pair<const char*, double> cases[] = {{"0.35", 0.35}, {"  1.5mm", 1.5}, {"", 0.0},       {"abc", 0.0},
-                                                  {".", 0.0},     {"-0.5", -0.5},   {"2e1", 20.0},   {"2e", 2.0},
-                                                  {"inf", 0.0},   {"nan", 0.0},     {"0x10", 0.0},   {"1e999", 0.0},
-                                                  {".5", 0.5},    {"3.", 3.0},      {"+1.25x", 1.25}};
-  for (const auto& [text, value] : cases) EXPECT_DOUBLE_EQ(CPenSettingPage::widthOfText(text), value) << text;
+// A width is a whole decimal number of millimetres written with a point; a comma, a sign, a unit or
+// a word makes none (-1 here).
+TEST(WizardPagesTest, WidthTextsAreWholeDecimalNumbers) {
+  const std::pair<const char*, double> cases[] = {
+      {"0.35", 0.35}, {" 1.5\t", 1.5}, {"2e1", 20.0}, {".5", 0.5},   {"3.", 3.0},   {"0", 0.0},    {"0,5", -1},
+      {"abc", -1},    {"1.5mm", -1},   {"", -1},      {".", -1},     {"-0.5", -1},  {"+1.25", -1}, {"2e", -1},
+      {"inf", -1},    {"nan", -1},     {"0x10", -1},  {"1e999", -1}, {"1 000", -1}, {"1.2.3", -1}};
+  for (const auto& [text, value] : cases) {
+    double width = -1;
+    EXPECT_EQ(CPenSettingPage::widthOfText(text, width), value >= 0) << text;
+    EXPECT_DOUBLE_EQ(width, value) << text;
+  }
 }
 
-TEST(WizardPagesTest, FontFoldersAreAddedOnTopAndRemovedBySelection) {
+TEST(WizardPagesTest, FontFoldersAreAddedOnTopOnceAndRemovedBySelection) {
   apptest::ScratchFolder folder;
   RecordingDriver driver;
   std::vector<std::string> chosen = {folder.path(), folder.path(), "/"};
@@ -257,14 +265,15 @@ TEST(WizardPagesTest, FontFoldersAreAddedOnTopAndRemovedBySelection) {
   CFontSettingPage& page = w.sheet.fontSettingPage();
   ui::ListView* list = page.listView(1029);
   for (int i = 0; i < 4; ++i) page.button(1027)->click();  // the last one is cancelled
-  ASSERT_EQ(list->itemCount(), 3);
+  // The folder added twice is listed once, and selected the second time.
+  ASSERT_EQ(list->itemCount(), 2);
   EXPECT_EQ(list->itemText(0, 0), "/");
   EXPECT_EQ(list->itemText(1, 0), folder.path() + "/");
-  EXPECT_EQ(list->itemText(2, 0), folder.path() + "/");
+  EXPECT_EQ(list->nextSelected(-1), 1);
+  list->setItemSelected(1, false);
   page.button(1028)->click();  // nothing selected
-  EXPECT_EQ(list->itemCount(), 3);
+  EXPECT_EQ(list->itemCount(), 2);
   list->setItemSelected(0, true);
-  list->setItemSelected(1, true);
   page.button(1028)->click();
   ASSERT_EQ(list->itemCount(), 1);
   // Leaving and coming back, by Back or by Next, shows the list as it was left.

@@ -9,11 +9,15 @@
 
 #include <QtTest/QTest>
 #include <QtGui/QImage>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,6 +77,15 @@ class WizardUser : public ::testing::Test {
     ASSERT_EQ(sheet().currentIndex(), index);
   }
   std::vector<std::string> pictures() { return apptest::filesUnder(folder / "out"); }
+  // A wizard started anew, on its first page.
+  void restart() {
+    if (wizard) wizard->settings.stopKit();
+    wizard.reset();
+    wizard = std::make_unique<wizardtest::Wizard>();
+    wizard->settings.startKit();
+    wizard->sheet.show(true);
+    usertest::settle();
+  }
 
   apptest::ScratchFolder folder;
   std::unique_ptr<wizardtest::Wizard> wizard;
@@ -536,6 +549,250 @@ TEST_F(WizardUser, TheWindowMaximizedKeepsThePagesInItsMiddle) {
   usertest::settle(100);
   EXPECT_EQ(next->pos(), nextAt);
   EXPECT_EQ(page->pos(), pageAt);
+}
+
+// A picture, notes and a drawing opened by mistake on Welcome, typed or chosen with Browse, are
+// refused in the page's words and the page stays; the user goes on with a new configuration, and
+// leaving from the Build page writes none of them. An empty file is a new settings file: it is
+// written at the end without a question.
+TEST_F(WizardUser, AFileThatHoldsNoSettingsIsRefusedAndNeverWritten) {
+  fs::create_directories(folder / "in");
+  const std::string picture = "\x89PNG\r\n\x1A\n" + std::string(4, '\0') + "\rIHDR" + std::string(600, '\x07') + "\n";
+  const struct {
+    std::string path;
+    std::string bytes;
+    std::string reason;
+  } files[] = {
+      {folder / "plan.png", picture, "it holds binary data, not a settings file"},
+      {folder / "notes.txt", "Ask Ann for the new drawings.\nPictures as PNG.\n",
+       "it holds text but no section of the settings (no line such as \"Begin InPutPage\"), not a settings file"},
+      {folder / "house.qcf", apptest::readFile(apptest::kHouseDrawing), "it is a DXF drawing, not a settings file"},
+  };
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.path);
+    apptest::writeFile(file.path, file.bytes);
+    restart();
+    const std::string refused = "The settings file " + file.path + " is refused: " + file.reason + ".";
+    ModalAnswers answers({[](const Modal& box) { box.pressEnter(); },
+                          [&file](const Modal& dialog) {
+                            // The dialog opens in the folder of the path typed: every file shown, the
+                            // file is taken by its name.
+                            dialog.chooseItem("All Files (*.*)");
+                            dialog.typeAndEnter(fs::path(file.path).filename().string());
+                          },
+                          [](const Modal& box) { box.pressEnter(); }});
+    click(sheet().welcomePage().button(1002));
+    usertest::typeInto(sheet().welcomePage().edit(1003), file.path);
+    click(sheet().button(CWizardSheet::kNextId));
+    usertest::settle();
+    ASSERT_GE(answers.seen().size(), 1u);
+    EXPECT_EQ(answers.seen()[0].text, refused);
+    ASSERT_EQ(sheet().currentIndex(), 0);
+    // Chosen with Browse, it is refused at once.
+    click(sheet().welcomePage().button(1004));
+    usertest::settle(200);
+    ASSERT_EQ(answers.seen().size(), 3u);
+    EXPECT_EQ(answers.seen()[2].text, refused);
+    // A new configuration instead, to the Build page, and Cancel with No to the question.
+    usertest::typeInto(sheet().welcomePage().edit(1003), "");
+    click(sheet().welcomePage().button(1001));
+    wizard->settings.ConverFolder = folder / "in";
+    wizard->settings.OutputFolder = folder / "out";
+    answers.add([](const Modal& box) { box.clickButton("No"); });
+    nextUntil(7);
+    click(sheet().button(ui::IDCANCEL));
+    usertest::settle();
+    ASSERT_EQ(answers.seen().size(), 4u);
+    EXPECT_EQ(answers.seen()[3].text, "Save the configuration file?");
+    EXPECT_EQ(sheet().result(), ui::IDCANCEL);
+    EXPECT_EQ(apptest::readFile(file.path), file.bytes);
+  }
+  const std::string empty = folder / "empty.qcf";
+  apptest::writeFile(empty, "");
+  restart();
+  ModalAnswers answers;
+  click(sheet().welcomePage().button(1002));
+  usertest::typeInto(sheet().welcomePage().edit(1003), empty);
+  wizard->settings.ConverFolder = folder / "in";
+  wizard->settings.OutputFolder = folder / "out";
+  nextUntil(7);
+  click(sheet().button(ui::IDCANCEL));
+  usertest::settle();
+  EXPECT_TRUE(answers.seen().empty());
+  EXPECT_EQ(sheet().result(), ui::IDCANCEL);
+  EXPECT_NE(apptest::readFile(empty).find("Begin OutputFormatSetPage\nOutputType :2\nDPI :100\n"), std::string::npos);
+}
+
+// A width written with a comma, or a word, is refused by Modify, by Enter in the box and by Next in
+// the page's words, and the row keeps its width; Enter applies a width and the page stays; the
+// list's empty item changes no row. The file written at the end holds the widths given.
+TEST_F(WizardUser, APenWidthThatIsNoneIsRefusedAndEnterAppliesOne) {
+  fs::create_directories(folder / "in");
+  const std::string path = folder / "pens.qcf";
+  usertest::typeInto(sheet().welcomePage().edit(1003), path);
+  wizard->settings.ConverFolder = folder / "in";
+  wizard->settings.OutputFolder = folder / "out";
+  nextUntil(4);
+  CPenSettingPage& page = sheet().penSettingPage();
+  ui::ListView* list = page.listView(1025);
+  ui::ComboBox* width = page.comboBox(1005);
+  ModalAnswers answers;
+  usertest::clickRow(list, 1);
+  usertest::typeInto(width, "0,5");
+  answers.add([](const Modal& box) { box.pressEnter(); });
+  click(page.button(1023));
+  usertest::settle();
+  usertest::typeInto(width, "abc");
+  answers.add([](const Modal& box) { box.pressEnter(); });
+  usertest::pressEnterIn(width);
+  usertest::settle();
+  answers.add([](const Modal& box) { box.pressEnter(); });
+  click(sheet().button(CWizardSheet::kNextId));
+  usertest::settle();
+  ASSERT_EQ(answers.seen().size(), 3u);
+  EXPECT_EQ(answers.seen()[0].text, "0,5 is not a width: write it with a point, in millimetres (such as 0.35).");
+  EXPECT_EQ(answers.seen()[1].text, "abc is not a width: write it with a point, in millimetres (such as 0.35).");
+  EXPECT_EQ(answers.seen()[2].text, answers.seen()[1].text);
+  EXPECT_EQ(sheet().currentIndex(), 4);
+  EXPECT_EQ(list->itemText(1, 1), "0.02");
+  usertest::typeInto(width, "0.45");
+  usertest::pressEnterIn(width);
+  usertest::settle();
+  EXPECT_EQ(sheet().currentIndex(), 4);
+  EXPECT_EQ(list->itemText(1, 1), "0.45");
+  usertest::clickRow(list, 2);
+  ASSERT_TRUE(usertest::chooseFromList(width, ""));
+  EXPECT_EQ(list->itemText(2, 1), "0.02");
+  EXPECT_EQ(answers.seen().size(), 3u);
+  nextUntil(7);
+  click(sheet().button(ui::IDCANCEL));
+  usertest::settle();
+  ASSERT_EQ(sheet().result(), ui::IDCANCEL);
+  const std::string written = apptest::readFile(path);
+  EXPECT_NE(written.find("Use Default Width:0\n0.020000,0.450000,0.020000,"), std::string::npos) << written;
+}
+
+// Escape leaves the wizard as Cancel does wherever the focus is: a radio button, a text box, a
+// button, a check box, a list, a combo box of a page; on the Build page it saves into the file
+// opened, as Cancel does.
+TEST_F(WizardUser, EscapeLeavesTheWizardFromAnyFocus) {
+  fs::create_directories(folder / "in");
+  const std::string path = folder / "escape.qcf";
+  const std::pair<int, std::function<ui::Window*()>> focuses[] = {
+      {0, [this] { return sheet().welcomePage().button(1001); }},
+      {0, [this] { return sheet().welcomePage().edit(1003); }},
+      {0, [this] { return sheet().welcomePage().button(1004); }},
+      {1, [this] { return sheet().inputFilePage().edit(1017); }},
+      {1, [this] { return sheet().inputFilePage().button(1013); }},
+      {2, [this] { return sheet().inputAreaPage().comboBox(1067); }},
+      {4, [this] { return sheet().penSettingPage().listView(1025); }},
+      {4, [this] { return sheet().penSettingPage().comboBox(1005); }},
+      {6, [this] { return sheet().outputFileNamePage().button(1008); }},
+      {7, [this] { return sheet().finishPage().edit(1012); }},
+  };
+  for (const auto& [index, focus] : focuses) {
+    SCOPED_TRACE(testing::Message() << "page " << index);
+    restart();
+    usertest::typeInto(sheet().welcomePage().edit(1003), path);
+    wizard->settings.ConverFolder = folder / "in";
+    wizard->settings.OutputFolder = folder / "out";
+    if (index > 0) nextUntil(index);
+    ModalAnswers answers;
+    ASSERT_NE(focus(), nullptr);
+    SCOPED_TRACE(testing::Message() << "control " << focus()->controlId());
+    usertest::pressEscapeIn(focus());
+    usertest::settle();
+    EXPECT_TRUE(answers.seen().empty());
+    EXPECT_EQ(sheet().result(), ui::IDCANCEL);
+    EXPECT_EQ(fs::exists(path), index == 7);
+    ASSERT_FALSE(sheet().isVisible());
+  }
+}
+
+// A folder added twice on Step 5 is listed once, and selected. The folder dialog opens at the folder
+// on top of the list: the first time the user goes into its subfolder, the second time takes the
+// folder it opens at, the one added before.
+TEST_F(WizardUser, AFontFolderAddedTwiceIsListedOnce) {
+  fs::create_directories(folder / "in");
+  fs::create_directories(folder / "shx");
+  wizard->settings.ConverFolder = folder / "in";
+  wizard->settings.setShxFontFolders({folder.path() + "/"});
+  nextUntil(5);
+  CFontSettingPage& page = sheet().fontSettingPage();
+  ModalAnswers answers({[](const Modal& dialog) {
+                          dialog.type("shx");
+                          dialog.clickButton("Choose");
+                        },
+                        [](const Modal& dialog) { dialog.clickButton("Choose"); }});
+  click(page.button(1027));
+  usertest::settle(200);
+  click(page.button(1027));
+  usertest::settle(200);
+  ASSERT_EQ(answers.seen().size(), 2u);
+  ui::ListView* list = page.listView(1029);
+  ASSERT_EQ(list->itemCount(), 2);
+  EXPECT_EQ(list->itemText(0, 0), folder / "shx/");
+  EXPECT_EQ(list->itemText(1, 0), folder.path() + "/");
+  EXPECT_EQ(list->nextSelected(-1), 0);
+  EXPECT_EQ(list->nextSelected(0), -1);
+}
+
+// Each Convert Now's lines stand apart from the last one's in the log.
+TEST_F(WizardUser, TheLogSetsEachConvertNowApart) {
+  fs::create_directories(folder / "in");
+  fs::copy_file(apptest::kHouseDrawing, folder / "in/house.dxf");
+  std::string message;
+  const std::string path = folder / "twice.qcf";
+  apptest::writeFile(path, settingsText(folder / "in", folder / "out"));
+  ASSERT_TRUE(wizard->settings.readSettingsFile(path, message)) << message;
+  nextUntil(7);
+  click(sheet().finishPage().button(1032));
+  usertest::settle();
+  const std::string first = sheet().finishPage().edit(1012)->text();
+  click(sheet().finishPage().button(1032));
+  usertest::settle();
+  const std::string both = sheet().finishPage().edit(1012)->text();
+  const std::string summary = "Conversion done: 1 drawing converted, 0 failed, 0 skipped.";
+  EXPECT_EQ(first.substr(first.size() - summary.size()), summary) << first;
+  ASSERT_EQ(both.rfind(first, 0), 0u) << both;
+  EXPECT_EQ(both.substr(first.size(), 5), "\r\n\r\nC") << both;
+  EXPECT_EQ(both.find("\r\n\r\n\r\n"), std::string::npos) << both;
+}
+
+// The password dialog shows a long file name whole: it wraps inside the prompt, which grows, and
+// the dialog with it, so that nothing of the name is cut and the box and buttons stay below it.
+TEST_F(WizardUser, ThePasswordDialogShowsALongFileNameWhole) {
+  const std::string name = "harbour_extension_quay_wall_sections_and_elevations_sheet_12_revision_C_2024_03_18.dwg";
+  ASSERT_EQ(name.size(), 86u);
+  for (const bool wrongBefore : {false, true}) {
+    SCOPED_TRACE(wrongBefore ? "after a wrong password" : "asked first");
+    bool fits = false;
+    std::string shown;
+    ModalAnswers answers({[&](const Modal& dialog) {
+      const auto* prompt = [&dialog]() -> QLabel* {
+        for (QLabel* label : dialog.widget->findChildren<QLabel*>())
+          if (QString(label->text()).remove(QChar(0x200B)).contains(QStringLiteral(".dwg"))) return label;
+        return nullptr;
+      }();
+      auto* edit = dialog.widget->findChild<QLineEdit*>();
+      if (prompt && edit) {
+        shown = prompt->text().remove(QChar(0x200B)).toStdString();
+        const QRect needed =
+            prompt->fontMetrics().boundingRect(QRect(0, 0, prompt->width(), 100000), Qt::TextWordWrap, prompt->text());
+        fits = needed.width() <= prompt->width() && needed.height() <= prompt->height() &&
+               prompt->geometry().bottom() < edit->geometry().top() && dialog.widget->rect().contains(edit->geometry());
+        for (QAbstractButton* button : dialog.widget->findChildren<QAbstractButton*>())
+          fits = fits && dialog.widget->rect().contains(button->geometry()) &&
+                 button->geometry().top() > edit->geometry().bottom();
+      }
+      dialog.clickButton("Cancel");
+    }});
+    OdString password;
+    askPasswordWithDialog(wideText("/srv/" + name), wrongBefore, password);
+    ASSERT_EQ(answers.seen().size(), 1u);
+    EXPECT_NE(shown.find(name), std::string::npos) << shown;
+    EXPECT_TRUE(fits) << shown;
+  }
 }
 
 }  // namespace app_wizard_user_test
