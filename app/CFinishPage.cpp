@@ -366,6 +366,7 @@ CFinishPage::DrawingRun CFinishPage::runDrawing(DrawingConversion& conversion, c
   run.warnings = services.warnings();
   if (std::string notFinite = services.notFiniteWarning(); !notFinite.empty())
     run.warnings.push_back(std::move(notFinite));
+  if (std::string leftOut = services.leftOutWarning(); !leftOut.empty()) run.warnings.push_back(std::move(leftOut));
   run.layouts = result.layoutOutcomes;
   return run;
 }

@@ -4,6 +4,8 @@
 // the password request.
 
 #include <functional>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -77,6 +79,9 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
   void clearWarnings() {
     m_warnings.clear();
     m_notFiniteNotes.clear();
+    const std::lock_guard<std::mutex> lock(m_leftOutMutex);
+    m_leftOutHandles.clear();
+    m_firstLeftOut = LeftOutNote();
   }
   // Kept with the warnings: the loads of one drawing (its references' too) each note once; a load
   // made again (recovery) notes the same again, which counts once.
@@ -84,6 +89,12 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
   // The one line of the drawing's warnings that names what its loads left out for a number that
   // is not finite; empty when nothing was.
   std::string notFiniteWarning() const;
+  // Each entity once, however many passes and views it failed in; the drawing threads of one
+  // drawing may tell at once.
+  void noteEntityLeftOut(const OdString& kind, const OdString& handle, OdResult code) override;
+  // The one line of the drawing's warnings that names the entities left out since they threw
+  // while drawn or measured; empty when none was.
+  std::string leftOutWarning();
 
  protected:
   ~MyServices() override;
@@ -108,6 +119,14 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
     bool operator==(const NotFiniteNote&) const = default;
   };
   std::vector<NotFiniteNote> m_notFiniteNotes;
+  struct LeftOutNote {
+    std::string kind;
+    std::string handle;
+    OdResult code = eOk;
+  };
+  std::mutex m_leftOutMutex;
+  std::set<std::string> m_leftOutHandles;
+  LeftOutNote m_firstLeftOut;
   OdString m_lastAskedDrawing;
   bool m_passwordNotAsked = false;
   bool m_cancelledAfterWrong = false;

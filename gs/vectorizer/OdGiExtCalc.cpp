@@ -1,10 +1,14 @@
 #include "gs/vectorizer/OdGiExtCalc.h"
 
+#include <new>
+
 #include "gi/conveyor/OdGiModelToViewProc.h"
+#include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/interfaces/OdGiEffectiveTraitsData.h"
 #include "gi/interfaces/OdGiExpansionBudget.h"
 #include "gi/stages/OdGiExtAccum.h"
+#include "runtime/errors/OdError.h"
 
 OdGiExtCalc::OdGiExtCalc() : m_accum(odGiCreateStage<OdGiExtAccum>()) {
   m_accum->inputSide().attachSource(modelToView().outputSide());
@@ -46,9 +50,73 @@ void OdGiExtCalc::drawNestedDrawable(const OdGiDrawable* drawable) {
       m_parentLayer = layer;
     }
   }
-  drawable->produceWorldGeometry(static_cast<OdGiWorldDraw*>(this));
-  m_parentLayer = savedParent;
-  m_boxDeclared = false;
+  OdGeExtents3d before;
+  m_accum->accumulatedExtents(before);
+  const OdUInt32 matrices = m_matrixDepth, clips = m_clipDepth;
+  OdDbIdStub* const named = m_namedId;
+  if (OdDbIdStub* own = drawable->objectIdentity()) m_namedId = own;
+  // What the failed drawable pushed, and what it measured before it threw, is taken back.
+  const auto unwind = [&] {
+    while (m_clipDepth > clips) unstackClipOutline();
+    while (m_matrixDepth > matrices) unstackMatrix();
+    m_parentLayer = savedParent;
+    m_boxDeclared = false;
+    m_namedId = named;
+  };
+  try {
+    drawable->produceWorldGeometry(static_cast<OdGiWorldDraw*>(this));
+  } catch (const std::bad_alloc&) {
+    unwind();
+    throw;
+  } catch (const OdError& error) {
+    OdDbIdStub* const failed = m_namedId;
+    unwind();
+    if (error.code() == eOutOfMemory) throw;
+    leftOut(before, failed, error.code());
+    return;
+  } catch (...) {
+    OdDbIdStub* const failed = m_namedId;
+    unwind();
+    leftOut(before, failed, OdError::fromMessage(OD_T("Unknown error")).code());
+    return;
+  }
+  unwind();
+}
+
+void OdGiExtCalc::leftOut(const OdGeExtents3d& before, OdDbIdStub* named, OdResult code) {
+  m_accum->assignAccumulatedExtents(before);
+  if (named && drawContext()) drawContext()->drawableLeftOut(named, code);
+}
+
+void OdGiExtCalc::stackMatrix(const OdGeMatrix3d& xform) {
+  OdGiBaseVectorizer::stackMatrix(xform);
+  ++m_matrixDepth;
+}
+
+void OdGiExtCalc::stackMatrixFromNormal(const OdGeVector3d& normal) {
+  OdGiBaseVectorizer::stackMatrixFromNormal(normal);
+  ++m_matrixDepth;
+}
+
+void OdGiExtCalc::unstackMatrix() {
+  OdGiBaseVectorizer::unstackMatrix();
+  if (m_matrixDepth > 0) --m_matrixDepth;
+}
+
+void OdGiExtCalc::stackClipOutlineWithInverse(const OdGiClipBoundary& boundary,
+                                              const OdGiAbstractClipBoundary* extraBoundary) {
+  OdGiBaseVectorizer::stackClipOutlineWithInverse(boundary, extraBoundary);
+  ++m_clipDepth;
+}
+
+void OdGiExtCalc::stackClipOutline(const OdGiClipBoundary& boundary) {
+  OdGiBaseVectorizer::stackClipOutline(boundary);
+  ++m_clipDepth;
+}
+
+void OdGiExtCalc::unstackClipOutline() {
+  OdGiBaseVectorizer::unstackClipOutline();
+  if (m_clipDepth > 0) --m_clipDepth;
 }
 
 bool OdGiExtCalc::layerFrozen(OdDbIdStub* layer) { return layer && (layerFlagsOf(layer) & kGiLayerFrozen) != 0; }

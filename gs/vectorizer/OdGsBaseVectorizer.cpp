@@ -167,7 +167,18 @@ bool OdGsBaseVectorizer::drawDrawable(OdUInt32 attributeFlags, const OdGiDrawabl
   return drawn;
 }
 
-void OdGsBaseVectorizer::drawableFailed(OdDbIdStub* id, const OdError& error) { reportDrawableError(id, error.code()); }
+void OdGsBaseVectorizer::drawableFailed(OdDbIdStub* id, const OdError& error) {
+  // A helper entity that an entity builds to draw itself has no id: the nearest drawable being
+  // drawn that has one is named.
+  OdDbIdStub* named = id;
+  for (const OdGiDrawableDesc* d = currentDescriptor(); !named && d; d = d->parent) named = d->objectId;
+  leaveOutDrawable(id, error.code(), named);
+}
+
+void OdGsBaseVectorizer::leaveOutDrawable(OdDbIdStub* id, OdResult result, OdDbIdStub* named) {
+  reportDrawableError(id, result);
+  if (named && drawContext()) drawContext()->drawableLeftOut(named, result);
+}
 
 bool OdGsBaseVectorizer::applyViewProperties(OdGsPropertiesDirectRenderOutput* output, OdUInt32 kinds) {
   if (!m_view) return false;

@@ -16,9 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CRastovaApp.h"
-#include "platform/gdiplus/GpImage.h"
-#include "tests/app/AppTestFolder.h"
+#include "tests/app/FolderPictures.h"
 
 namespace app_stored_number_sweep_test {
 
@@ -201,77 +199,13 @@ struct Case {
 
 bool waitsForBoundedAngles(const Case& c) { return c.finite() && c.angle() && c.kind->hugeAnglesWait; }
 
-struct Picture {
-  std::unique_ptr<GpImage> image;
-  std::string warnings;
-  bool inked(int x, int y) const { return (image->premultipliedData()[y * image->width() + x] & 0xFFFFFF) != 0xFFFFFF; }
-  int inkedCount() const {
-    int n = 0;
-    for (int y = 0; y < image->height(); ++y)
-      for (int x = 0; x < image->width(); ++x) n += inked(x, y) ? 1 : 0;
-    return n;
-  }
-  // The pixels inked here that the other leaves white.
-  int missing(const Picture& other) const {
-    int n = 0;
-    for (int y = 0; y < image->height(); ++y)
-      for (int x = 0; x < image->width(); ++x) n += other.inked(x, y) && !inked(x, y) ? 1 : 0;
-    return n;
-  }
-  // The pixels of which some channel differs by more than a quarter.
-  int differing(const Picture& other) const {
-    int n = 0;
-    for (int y = 0; y < image->height(); ++y)
-      for (int x = 0; x < image->width(); ++x) {
-        const std::uint32_t a = image->premultipliedData()[y * image->width() + x];
-        const std::uint32_t b = other.image->premultipliedData()[y * image->width() + x];
-        bool close = true;
-        for (int shift = 0; shift < 24; shift += 8)
-          close = close && std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) <= 64;
-        n += close ? 0 : 1;
-      }
-    return n;
-  }
-};
+using Picture = apptest::FolderPicture;
 
 constexpr int kWidth = 96, kHeight = 72;
 
-// Converts the drawings of folder/in in one folder job into folder/out and reads back each picture
-// of the names with the warning lines that follow its drawing's line.
 std::map<std::string, Picture> convertFolder(const apptest::ScratchFolder& folder,
                                              const std::vector<std::string>& names, std::string& log) {
-  const std::string settings = folder / "sweep.qcf";
-  apptest::writeFile(settings,
-                     "Begin InPutPage\nSubFolder :0\nDWG :0\nDXF :1\nDWF :0\nEnd InPutPage\n"
-                     "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
-                     "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\nBackMode :0\n"
-                     "OutPutPx :1\nOutPixWidth :" +
-                         std::to_string(kWidth) + "\nOutPixHeight :" + std::to_string(kHeight) +
-                         "\nEnd OutputFormatSetPage\n");
-  CRastovaApp app;
-  std::ostringstream out, err;
-  app.setOutputStreams(out, err);
-  int status = -1;
-  app.settings.startKit();
-  app.runCommandLine({"/D", folder / "in", "/O", folder / "out", "/C", settings}, status);
-  app.settings.stopKit();
-  log = out.str() + err.str();
-  EXPECT_EQ(status, 0) << log.substr(0, 2000);
-
-  std::map<std::string, Picture> pictures;
-  std::istringstream lines(apptest::inListOrder(out.str()));
-  std::string current;
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("Convert file ", 0) == 0) {
-      const std::size_t name = line.find("/in/");
-      const std::size_t end = line.find(".dxf", name);
-      current = name == std::string::npos || end == std::string::npos ? "" : line.substr(name + 4, end - name - 4);
-    } else if (line.rfind("Warning: ", 0) == 0 && !current.empty()) {
-      pictures[current].warnings += line + "\n";
-    }
-  }
-  for (const std::string& name : names) pictures[name].image = GpImage::load(folder / ("out/" + name + ".png"));
-  return pictures;
+  return apptest::convertFolder(folder, names, log, kWidth, kHeight);
 }
 
 std::map<std::string, Picture> convertAll(const apptest::ScratchFolder& folder, const std::vector<Case>& cases,

@@ -1,5 +1,6 @@
 #include "text/entities/OdDbText.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "database/core/OdDbDatabase.h"
@@ -95,10 +96,24 @@ double OdDbText::slantAngle() const {
   return impl(this)->m_oblique;
 }
 
-void OdDbText::setSlantAngle(double angle) {
+namespace {
+
+double reducedSlantAngle(double angle) {
   double reduced = std::fmod(angle, 2.0 * kPi);
   if (reduced < 0.0) reduced += 2.0 * kPi;
   if (reduced >= kPi) reduced -= 2.0 * kPi;
+  return reduced;
+}
+
+}  // namespace
+
+double textvalue::nearestSlantAngle(double angle) {
+  const double reduced = reducedSlantAngle(angle);
+  return std::isnan(reduced) ? angle : std::clamp(reduced, -kMaxOblique, kMaxOblique);
+}
+
+void OdDbText::setSlantAngle(double angle) {
+  const double reduced = reducedSlantAngle(angle);
   if (!(std::fabs(reduced) <= kMaxOblique)) throw OdError(eInvalidInput);
   requireWritable();
   impl(this)->m_oblique = reduced;
