@@ -52,71 +52,46 @@ void OdGiExtCalc::drawNestedDrawable(const OdGiDrawable* drawable) {
   }
   OdGeExtents3d before;
   m_accum->accumulatedExtents(before);
-  const OdUInt32 matrices = m_matrixDepth, clips = m_clipDepth;
+  const OdUInt32 matrices = stackedMatrixCount(), clips = stackedClipCount();
   OdDbIdStub* const named = m_namedId;
   if (OdDbIdStub* own = drawable->objectIdentity()) m_namedId = own;
-  // What the failed drawable pushed, and what it measured before it threw, is taken back.
-  const auto unwind = [&] {
-    while (m_clipDepth > clips) unstackClipOutline();
-    while (m_matrixDepth > matrices) unstackMatrix();
+  OdDbIdStub* const measured = m_namedId;
+  const auto restore = [&] {
     m_parentLayer = savedParent;
     m_boxDeclared = false;
     m_namedId = named;
   };
+  // What a failed drawable pushed, and what it measured before it threw, is taken back.
+  bool failed = false;
+  OdResult failure = eOk;
   try {
     drawable->produceWorldGeometry(static_cast<OdGiWorldDraw*>(this));
   } catch (const std::bad_alloc&) {
-    unwind();
+    unstackDownTo(matrices, clips);
+    restore();
     throw;
   } catch (const OdError& error) {
-    OdDbIdStub* const failed = m_namedId;
-    unwind();
-    if (error.code() == eOutOfMemory) throw;
-    leftOut(before, failed, error.code());
-    return;
+    if (error.code() == eOutOfMemory) {
+      unstackDownTo(matrices, clips);
+      restore();
+      throw;
+    }
+    failed = true;
+    failure = error.code();
   } catch (...) {
-    OdDbIdStub* const failed = m_namedId;
-    unwind();
-    leftOut(before, failed, OdError::fromMessage(OD_T("Unknown error")).code());
-    return;
+    failed = true;
+    failure = OdError::fromMessage(OD_T("Unknown error")).code();
   }
-  unwind();
+  if (failed) {
+    unstackDownTo(matrices, clips);
+    leftOut(before, measured, failure);
+  }
+  restore();
 }
 
 void OdGiExtCalc::leftOut(const OdGeExtents3d& before, OdDbIdStub* named, OdResult code) {
   m_accum->assignAccumulatedExtents(before);
   if (named && drawContext()) drawContext()->drawableLeftOut(named, code);
-}
-
-void OdGiExtCalc::stackMatrix(const OdGeMatrix3d& xform) {
-  OdGiBaseVectorizer::stackMatrix(xform);
-  ++m_matrixDepth;
-}
-
-void OdGiExtCalc::stackMatrixFromNormal(const OdGeVector3d& normal) {
-  OdGiBaseVectorizer::stackMatrixFromNormal(normal);
-  ++m_matrixDepth;
-}
-
-void OdGiExtCalc::unstackMatrix() {
-  OdGiBaseVectorizer::unstackMatrix();
-  if (m_matrixDepth > 0) --m_matrixDepth;
-}
-
-void OdGiExtCalc::stackClipOutlineWithInverse(const OdGiClipBoundary& boundary,
-                                              const OdGiAbstractClipBoundary* extraBoundary) {
-  OdGiBaseVectorizer::stackClipOutlineWithInverse(boundary, extraBoundary);
-  ++m_clipDepth;
-}
-
-void OdGiExtCalc::stackClipOutline(const OdGiClipBoundary& boundary) {
-  OdGiBaseVectorizer::stackClipOutline(boundary);
-  ++m_clipDepth;
-}
-
-void OdGiExtCalc::unstackClipOutline() {
-  OdGiBaseVectorizer::unstackClipOutline();
-  if (m_clipDepth > 0) --m_clipDepth;
 }
 
 bool OdGiExtCalc::layerFrozen(OdDbIdStub* layer) { return layer && (layerFlagsOf(layer) & kGiLayerFrozen) != 0; }

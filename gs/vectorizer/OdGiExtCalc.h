@@ -33,14 +33,6 @@ class OdGiExtCalc : public OdGiBaseVectorizer {
   // nearest drawable being measured that has an id); memory that runs out ends the measurement.
   void drawNestedDrawable(const OdGiDrawable* drawable) override;
   void declareDrawableBox(const OdGePoint3d& minPoint, const OdGePoint3d& maxPoint) override;
-  // Counted, so that what a failed drawable pushed is popped.
-  void stackMatrix(const OdGeMatrix3d& xform) override;
-  void stackMatrixFromNormal(const OdGeVector3d& normal) override;
-  void unstackMatrix() override;
-  void stackClipOutlineWithInverse(const OdGiClipBoundary& boundary,
-                                   const OdGiAbstractClipBoundary* extraBoundary) override;
-  void stackClipOutline(const OdGiClipBoundary& boundary) override;
-  void unstackClipOutline() override;
 
  private:
   // The measured box goes back to before, and the context hears of the drawable left out.
@@ -54,8 +46,6 @@ class OdGiExtCalc : public OdGiBaseVectorizer {
   bool m_budgetSpent = false;
   OdDbIdStub* m_flagsLayer = nullptr;
   OdUInt32 m_layerFlags = 0;
-  OdUInt32 m_matrixDepth = 0;
-  OdUInt32 m_clipDepth = 0;
   OdDbIdStub* m_namedId = nullptr;  // the nearest drawable being measured that has an id
   OdSmartPtr<OdGiExtAccum> m_accum;
 };

@@ -231,9 +231,6 @@ class OdGsBaseVectorizer : public OdGiBaseVectorizerImpl {
   bool m_sectionFill = false;  // the section fill is being drawn
   OdUInt32 m_sectionFillTransparencies[2] = {0x020000FFu, 0x020000FFu};
   OdInt32 m_workerIndex = 0;
-  // Model transforms and clips pushed through this vectorizer and not yet popped.
-  OdUInt32 m_matrixDepth = 0;
-  OdUInt32 m_clipDepth = 0;
   OdGsBaseModel* m_model = nullptr;
   OdGsLayerNode* m_currentLayerNode = nullptr;
   OdUInt32 m_switchesBeforeRecording = 0;

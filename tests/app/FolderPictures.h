@@ -1,6 +1,7 @@
 #pragma once
 // The pictures of a folder job of small PNG pictures, with the warning lines of each drawing, and
-// the pixel counts the tests of stored values compare them by.
+// the pixel counts the tests of stored values compare them by; and the records those tests write,
+// as "code value" pairs.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,26 @@
 #include "tests/app/AppTestFolder.h"
 
 namespace apptest {
+
+struct StoredGroup {
+  int code;
+  std::string value;
+};
+
+// The groups of "code value code value ..." (no value holds a blank).
+inline std::vector<StoredGroup> groupsOf(const char* text) {
+  std::vector<StoredGroup> groups;
+  std::istringstream in(text);
+  for (StoredGroup g; in >> g.code >> g.value;) groups.push_back(g);
+  return groups;
+}
+
+// The groups as DXF lines between the head and the tail.
+inline std::string dxfOf(const std::string& head, const std::vector<StoredGroup>& groups, const std::string& tail) {
+  std::string text = head;
+  for (const StoredGroup& g : groups) text += std::to_string(g.code) + "\n" + g.value + "\n";
+  return text + tail;
+}
 
 struct FolderPicture {
   std::unique_ptr<GpImage> image;

@@ -68,23 +68,10 @@ const char* const kBlockContent =
     "173 1 95 1 174 1 175 0 92 -1056964608 292 0 344 8C 93 -1056964608 10 1.0 20 1.0 30 1.0 43 0.0 176 0 "
     "293 0 294 0 178 0 179 1 45 1.0 271 0 272 9 273 9 295 0";
 
-struct Group {
-  int code;
-  std::string value;
-};
+using Group = apptest::StoredGroup;
+using apptest::groupsOf;
 
-std::vector<Group> groupsOf(const char* text) {
-  std::vector<Group> groups;
-  std::istringstream in(text);
-  for (Group g; in >> g.code >> g.value;) groups.push_back(g);
-  return groups;
-}
-
-std::string dxfOf(const std::vector<Group>& groups) {
-  std::string text = around().head;
-  for (const Group& g : groups) text += std::to_string(g.code) + "\n" + g.value + "\n";
-  return text + around().tail;
-}
+std::string dxfOf(const std::vector<Group>& groups) { return apptest::dxfOf(around().head, groups, around().tail); }
 
 bool holdsReal(int code) { return (code >= 10 && code <= 59) || (code >= 110 && code <= 149); }
 bool holdsInteger(int code) {
