@@ -368,6 +368,7 @@ CFinishPage::DrawingRun CFinishPage::runDrawing(DrawingConversion& conversion, c
     run.warnings.push_back(std::move(notFinite));
   if (std::string notFinite = services.notFiniteRecordWarning(); !notFinite.empty())
     run.warnings.push_back(std::move(notFinite));
+  if (std::string leftOut = services.leftOutWarning(); !leftOut.empty()) run.warnings.push_back(std::move(leftOut));
   run.layouts = result.layoutOutcomes;
   return run;
 }

@@ -87,6 +87,23 @@ std::string MyServices::notFiniteRecordWarning() const {
          record;
 }
 
+void MyServices::noteEntityLeftOut(const OdString& kind, const OdString& handle, OdResult code) {
+  const std::lock_guard<std::mutex> lock(m_leftOutMutex);
+  if (!m_leftOutHandles.insert(narrowText(handle)).second) return;
+  if (m_leftOutHandles.size() == 1) m_firstLeftOut = LeftOutNote{narrowText(kind), narrowText(handle), code};
+}
+
+std::string MyServices::leftOutWarning() {
+  const std::lock_guard<std::mutex> lock(m_leftOutMutex);
+  if (m_leftOutHandles.empty()) return std::string();
+  const LeftOutNote& first = m_firstLeftOut;
+  const std::string entity = (first.kind.empty() ? std::string("entity") : first.kind) + " (handle " + first.handle +
+                             "): " + narrowText(errorText(first.code));
+  if (m_leftOutHandles.size() == 1) return "1 entity that could not be drawn is left out: " + entity;
+  return std::to_string(m_leftOutHandles.size()) + " entities that could not be drawn are left out, the first " +
+         entity;
+}
+
 void MyServices::noteUndrawnFile(const OdString& fileName, OdInt32 hint, const OdString& reason) {
   const char* kind = hint == 4 ? "image " : hint == 5 ? "referenced drawing " : hint == 9 ? "underlay " : "file ";
   std::string entry = kind + narrowText(fileName);

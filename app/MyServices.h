@@ -4,6 +4,8 @@
 // the password request.
 
 #include <functional>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -78,6 +80,9 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
     m_warnings.clear();
     m_notFiniteNotes.clear();
     m_notFiniteRecordNotes.clear();
+    const std::lock_guard<std::mutex> lock(m_leftOutMutex);
+    m_leftOutHandles.clear();
+    m_firstLeftOut = LeftOutNote();
   }
   // Kept with the warnings: the loads of one drawing (its references' too) each note once; a load
   // made again (recovery) notes the same again, which counts once.
@@ -89,6 +94,12 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
   void noteNotFiniteRecords(OdUInt32 count, const OdString& firstRecord, const OdString& firstTaken) override;
   // The one line that names them; empty when no load found one.
   std::string notFiniteRecordWarning() const;
+  // Each entity once, however many passes and views it failed in; the drawing threads of one
+  // drawing may tell at once.
+  void noteEntityLeftOut(const OdString& kind, const OdString& handle, OdResult code) override;
+  // The one line of the drawing's warnings that names the entities left out since they threw
+  // while drawn or measured; empty when none was.
+  std::string leftOutWarning();
 
  protected:
   ~MyServices() override;
@@ -116,6 +127,14 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
   // As the entities' notes, the first record's kind and name in place of the kind and what it took in
   // place of the handle.
   std::vector<NotFiniteNote> m_notFiniteRecordNotes;
+  struct LeftOutNote {
+    std::string kind;
+    std::string handle;
+    OdResult code = eOk;
+  };
+  std::mutex m_leftOutMutex;
+  std::set<std::string> m_leftOutHandles;
+  LeftOutNote m_firstLeftOut;
   OdString m_lastAskedDrawing;
   bool m_passwordNotAsked = false;
   bool m_cancelledAfterWrong = false;

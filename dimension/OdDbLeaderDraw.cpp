@@ -11,6 +11,7 @@
 #include "database/tables/OdDbDimStyleTableRecord.h"
 #include "database/entity/OdDbEntityLookups.h"
 #include "entities/blocks/OdDbBlockReference.h"
+#include "entities/blocks/OdDbBlockReferenceImpl.h"
 #include "entities/library/OdDbEntityDrawSupport.h"
 #include "dimension/OdDbArrowBlockBuilder.h"
 #include "dimension/OdDbDimension.h"
@@ -158,7 +159,7 @@ void OdDbLeaderImpl::drawLeader(const OdDbLeader* leader, OdGiCommonDraw* draw, 
       reference->setColorFrom(color, true);
       reference->assignNormal(m_normal);
       reference->assignPosition(v[0]);
-      reference->assignScaleFactors(OdGeScale3d(arrowSize, arrowSize, arrowSize));
+      reference->assignScaleFactors(blockref::acceptedScale(OdGeScale3d(arrowSize, arrowSize, arrowSize), nullptr));
       reference->assignRotation(rotation);
       geometry->drawNestedDrawable(reference.get());
     } else {

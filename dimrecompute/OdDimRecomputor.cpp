@@ -13,6 +13,7 @@
 #include "dimrecompute/OdDimStyleCodes.h"
 #include "dimrecompute/OdRecomputorEngine.h"
 #include "entities/blocks/OdDbBlockReference.h"
+#include "entities/blocks/OdDbBlockReferenceImpl.h"
 #include "entities/curves/OdDbArc.h"
 #include "entities/curves/OdDbLine.h"
 #include "dimension/OdDbDimension.h"
@@ -353,7 +354,7 @@ void OdDimRecomputor::addArrowhead(const OdGePoint3d& tip, const OdGeVector3d& d
     ref->setLineweightValue(styleDimlwd(style), true);
     ref->setColorFrom(styleDimclrd(style), true);
     ref->assignPosition(tip);
-    ref->assignScaleFactors(OdGeScale3d(size, size, size));
+    ref->assignScaleFactors(blockref::acceptedScale(OdGeScale3d(size, size, size), nullptr));
     ref->assignRotation(normAngle(std::atan2(-direction.y, -direction.x)));
     entities.append(OdDbEntityPtr(ref.get()));
     return;

@@ -128,6 +128,13 @@ OdGeVector3d OdDbMLeaderAnnotContextImpl::planeNormal() const {
   return m_normalReversed ? -normal : normal;
 }
 
+void OdDbMLeaderAnnotContextImpl::placePlane() {
+  if (m_planeXAxis.crossProduct(m_planeYAxis).isNegligible())
+    m_plane = OdGePlane(m_planeOrigin, planeNormal());
+  else
+    m_plane = OdGePlane(m_planeOrigin, m_planeXAxis, m_planeYAxis);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Implementation
 

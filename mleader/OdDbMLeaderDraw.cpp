@@ -2,6 +2,7 @@
 // with its arrowhead, and each root's landing; and its extents.
 
 #include <cmath>
+#include <limits>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
@@ -9,6 +10,7 @@
 #include "database/entity/OdDbContextDataStore.h"
 #include "entities/library/OdDbAnnotationVisibility.h"
 #include "entities/blocks/OdDbBlockReference.h"
+#include "entities/blocks/OdDbBlockReferenceImpl.h"
 #include "dimension/OdDbArrowBlockBuilder.h"
 #include "mleader/OdDbMLeader.h"
 #include "mleader/OdDbMLeaderImpl.h"
@@ -108,8 +110,9 @@ OdDbMTextPtr OdDbMLeaderImpl::makeContentMText(const OdDbMLeader* entity, const 
   m->setColorFrom(t->m_color);
   if (t->m_attachment >= 1 && t->m_attachment <= 3) m->setHorizontalMode(t->m_attachment - 1);
   if (c.m_textHeight > 1e-10) m->setCharHeight(c.m_textHeight);
-  if (t->m_flowDirection >= 1 && t->m_flowDirection <= 5) m->setFlowMode(t->m_flowDirection);
-  if (t->m_lineSpacingFactor > 0.0) m->setLineGapFactor(t->m_lineSpacingFactor);
+  // Values the text refuses are taken as the nearest it accepts: the content is the entity's own.
+  m->setFlowMode(mtextvalue::nearestFlowMode(t->m_flowDirection));
+  if (t->m_lineSpacingFactor > 0.0) m->setLineGapFactor(mtextvalue::nearestLineGapFactor(t->m_lineSpacingFactor));
   if (t->m_lineSpacingStyle == 1 || t->m_lineSpacingStyle == 2) m->setLineGapRule(t->m_lineSpacingStyle);
   if (std::fabs(t->m_width) > 1e-10) m->setBoxWidth(t->m_width);
   OdString contents = t->m_contents;
@@ -121,7 +124,7 @@ OdDbMTextPtr OdDbMLeaderImpl::makeContentMText(const OdDbMLeader* entity, const 
   if (t->m_backgroundMaskFill) {
     m->setMaskFilled(true);
     m->setMaskColor(t->m_backgroundColor);
-    if (t->m_backgroundScale > 0.0) m->setMaskBorderScale(t->m_backgroundScale);
+    if (t->m_backgroundScale > 0.0) m->setMaskBorderScale(mtextvalue::nearestBorderScale(t->m_backgroundScale));
     m->setMaskTransparency(t->m_backgroundTransparency);
     m->setMaskUsesDrawingBackground(t->m_backgroundFill);
   }
@@ -165,10 +168,21 @@ OdDbBlockReferencePtr OdDbMLeaderImpl::makeContentBlockReference(const OdDbMLead
   ref->assignPosition(b->m_location);
   if (!entity->fetchLayerId().isNull()) ref->setLayerById(entity->fetchLayerId(), true, true);
   const bool ownScale = (self->m_overrideFlags & kOverrideBlockScale) || !style;
-  ref->assignScaleFactors(ownScale ? b->m_scale : style->m_blockContentScale);
+  ref->assignScaleFactors(odmleader::contentScale(ref.get(), ownScale ? b->m_scale : style->m_blockContentScale));
   const bool ownRotation = (self->m_overrideFlags & kOverrideBlockRotation) || !style;
   ref->assignRotation(ownRotation ? b->m_rotation : style->m_blockContentRotation);
   return ref;
+}
+
+OdGeScale3d odmleader::contentScale(const OdDbBlockReference* reference, const OdGeScale3d& scale) {
+  const OdDbObjectId blockId = reference->fetchBlockRecordId();
+  OdDbObjectPtr object = blockId.isNull() ? OdDbObjectPtr() : blockId.fetchObject();
+  return blockref::acceptedScale(scale, OdDbBlockTableRecordPtr::cast(object.get()).get());
+}
+
+OdInt32 odmleader::markerOf(OdInt32 index, OdInt32 base) {
+  const OdInt64 marker = OdInt64(index) + base;
+  return marker > std::numeric_limits<OdInt32>::max() ? 0 : OdInt32(marker);
 }
 
 bool odmleader::contentBlockExtents(const OdDbMLeader* entity, const OdDbMLeaderAnnotContextImpl& c,
@@ -333,7 +347,7 @@ OdDbBlockReferencePtr arrowBlockReference(const OdDbMLeader* entity, const OdDbO
   if (!entity->fetchLayerId().isNull()) ref->setLayerById(entity->fetchLayerId(), true, true);
   ref->assignNormal(normal);
   ref->assignPosition(tip);
-  ref->assignScaleFactors(OdGeScale3d(size, size, size));
+  ref->assignScaleFactors(odmleader::contentScale(ref.get(), OdGeScale3d(size, size, size)));
   ref->assignRotation(r);
   return ref;
 }
@@ -453,7 +467,7 @@ void drawLeaders(const DrawState& s) {
     const bool landing = rootEnds(self, root, p0, p1);
     for (const MLeaderLine& line : root.lines) {
       const OdCmColor color = (line.overrideFlags & kLineOverrideColor) ? line.color : entityLeaderColor;
-      assignMarker(s, line.lineIndex + 1);
+      assignMarker(s, odmleader::markerOf(line.lineIndex, 1));
       OdArray<OdGePoint3d> points = linePoints(self, line, p0);
       const OdInt16 type = (line.overrideFlags & kLineOverrideType) ? line.leaderLineType : self->m_leaderLineType;
       if (s.traits) {
@@ -463,7 +477,7 @@ void drawLeaders(const DrawState& s) {
       const double arrowSize = (line.overrideFlags & kLineOverrideArrowSize) ? line.arrowSize : c->m_arrowSize;
       drawArrowhead(s, arrowSize, (line.overrideFlags & kLineOverrideColor) ? line.color : entityLeaderColor, points,
                     line.lineIndex);
-      assignMarker(s, line.lineIndex + 5001);
+      assignMarker(s, odmleader::markerOf(line.lineIndex, 5001));
       assignColor(s, color);
       if (s.traits) {
         const OdDbObjectId linetype = (line.overrideFlags & kLineOverrideLinetype) ? line.linetypeId : styleLinetype;
@@ -477,7 +491,7 @@ void drawLeaders(const DrawState& s) {
         drawSpline(s, root, points);
     }
     if (landing) {
-      assignMarker(s, root.index + 10001);
+      assignMarker(s, odmleader::markerOf(root.index, 10001));
       assignColor(s, entityLeaderColor);
       const OdGePoint3d pair[2] = {p0, p1};
       s.geometry->drawPolylinePoints(2, pair, &normal, -1);

@@ -173,8 +173,8 @@ OdResult OdDbMLeaderAnnotContextImpl::readDwgContext(OdDbDwgFiler* f) {
   m_planeOrigin = f->readPoint3d();
   m_planeXAxis = f->readVector3d();
   m_planeYAxis = f->readVector3d();
-  m_plane = OdGePlane(m_planeOrigin, m_planeXAxis, m_planeYAxis);
   m_normalReversed = f->readBool();
+  placePlane();
   if (version > 27) {
     m_topAttachment = f->readInt16();
     m_bottomAttachment = f->readInt16();
@@ -654,7 +654,7 @@ OdResult OdDbMLeaderImpl::readDxfOwnFields(OdDbDxfFiler* f) {
   }
   const OdResult result = m_context.readDxfContext(f, false);
   if (result != eOk) return result;
-  m_context.m_plane = OdGePlane(m_context.m_planeOrigin, m_context.m_planeXAxis, m_context.m_planeYAxis);
+  m_context.placePlane();
   m_arrowEntries.clear();
   m_blockAttributes.clear();
   while (!f->atDataSectionEnd()) {

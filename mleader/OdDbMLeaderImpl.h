@@ -195,6 +195,9 @@ class OdDbMLeaderAnnotContextImpl {
   MLContent_Text* textContent() const;
   MLContent_Block* blockContent() const;
   OdGeVector3d planeNormal() const;
+  // The plane of the stored origin and axes; axes that make no plane (one of them zero, or both
+  // along one line) give the plane through the origin across the normal the context draws with.
+  void placePlane();
 
   // Root and line bookkeeping of the recompute. Lines of a root pointing along the axis whose
   // last vertex lies beyond the centre on that side are moved out of it (to negative or positive).
@@ -351,4 +354,10 @@ bool textFrameCorners(const OdDbMText* text, OdGePoint3d corners[4]);
 void attachmentOffset(const OdDbMText* text, OdGePoint3d& point, const OdGeVector3d& up, OdInt16 attachment);
 // The world extents of the block content as the entity places it; false without any.
 bool contentBlockExtents(const OdDbMLeader* entity, const OdDbMLeaderAnnotContextImpl& context, OdGeExtents3d& extents);
+// The scale a block the entity places (its content, an arrowhead) is drawn at: the stored one, or
+// where the reference of its block refuses it, what a reference takes in its place.
+OdGeScale3d contentScale(const OdDbBlockReference* reference, const OdGeScale3d& scale);
+// The selection marker of a stored root or line index: 0 (none) when index + base leaves the
+// marker's range.
+OdInt32 markerOf(OdInt32 index, OdInt32 base);
 }  // namespace odmleader

@@ -188,7 +188,8 @@ OdDbEntityPtr blockEntity(const OdDbMLeader* entity, const OdDbMLeaderStyleValue
   ref->setColorFrom((self->m_overrideFlags & kOverrideBlockColor) ? b->m_color : style.m_blockContentColor);
   if (!b->m_normal.isNegligible()) ref->assignNormal(b->m_normal);
   ref->assignPosition(b->m_location);
-  ref->assignScaleFactors((self->m_overrideFlags & kOverrideBlockScale) ? b->m_scale : style.m_blockContentScale);
+  ref->assignScaleFactors(odmleader::contentScale(
+      ref.get(), (self->m_overrideFlags & kOverrideBlockScale) ? b->m_scale : style.m_blockContentScale));
   ref->assignRotation((self->m_overrideFlags & kOverrideBlockRotation) ? b->m_rotation : style.m_blockContentRotation);
   if (!entity->fetchLayerId().isNull()) ref->setLayerById(entity->fetchLayerId(), true, true);
   const OdGeMatrix3d place = ref->blockTransform();

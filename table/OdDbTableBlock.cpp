@@ -11,6 +11,7 @@
 #include "database/object/OdDbObjectIterator.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
+#include "entities/blocks/OdDbBlockReferenceImpl.h"
 #include "entities/curves/OdDbLine.h"
 #include "entities/planar/OdDbTrace.h"
 #include "table/OdDbTable.h"
@@ -408,7 +409,7 @@ void layOutMultiContentCell(const OdDbTableImpl* self, const OdDbTable* table, c
         if (down == 1) o.y += it.height / 2 - s / 2;
         if (down == 0) o.y += it.height - s;
       }
-      reference->assignScaleFactors(OdGeScale3d(k, k, k));
+      reference->assignScaleFactors(blockref::acceptedScale(OdGeScale3d(k, k, k), nullptr));
       reference->assignPosition(vertical ? OdGePoint3d(-o.x, y - o.y, -o.z) : OdGePoint3d(x - o.x, y - o.y, -o.z));
     } else if (OdDbMTextPtr mtext = OdDbMTextPtr::cast(it.entity.get()); !mtext.isNull()) {
       double px = 0.0, py = 0.0;

@@ -49,7 +49,7 @@ OdDbEntityPtr textOfAttribute(const OdDbEntity* entity, bool& hidden) {
   text->setBasePoint(attribute->basePoint());
   text->setJustifyPoint(attribute->justifyPoint());
   text->setExtrusionThickness(attribute->extrusionThickness());
-  text->setSlantAngle(attribute->slantAngle());
+  text->setSlantAngle(textvalue::nearestSlantAngle(attribute->slantAngle()));
   text->setBaselineAngle(attribute->baselineAngle());
   text->setCharHeight(attribute->charHeight());
   OdDbTextImpl::getImpl(text.get())->m_widthFactor = attribute->charWidthScale();

@@ -8,6 +8,8 @@
 #include "bridge/context/AddExtrusion.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/object/OdObjectHandle.h"
 #include "database/object/OdDbObject.h"
 #include "entities/library/OdDbEntityDrawSupport.h"
 #include "geometry/bounds/OdGeExtents3d.h"
@@ -555,4 +557,19 @@ OdUInt32 OdGiDefaultContext::drawableFillKind(const OdGiDrawable* drawable) cons
 
 void OdGiDefaultContext::loadStyleFonts(OdGiTextStyle& style) const {
   style.loadFonts(OdSmartPtr<OdDbDatabase>::cast(drawingDatabase()).get());
+}
+
+void OdGiDefaultContext::drawableLeftOut(OdDbIdStub* id, OdResult code) {
+  const OdDbObjectId objectId(id);
+  OdDbDatabase* db = objectId.isNull() ? nullptr : objectId.databasePtr();
+  OdDbHostAppServices* host = db ? db->appServices() : nullptr;
+  if (!host) return;
+  // Told while a pass unwinds past the object: naming it never fails the pass.
+  try {
+    OdDbObjectPtr object;
+    objectId.openObject(object, OdDb::kForRead, true);
+    const OdRxClass* kind = object.isNull() ? nullptr : object->classDescriptor();
+    host->noteEntityLeftOut(kind ? kind->dxfName() : OdString(), handleToText(objectId.handleValue()), code);
+  } catch (...) {
+  }
 }

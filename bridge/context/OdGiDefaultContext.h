@@ -56,6 +56,8 @@ class OdGiDefaultContext : public OdGiContext {
   static OdUInt32 fillKindOfClass(const OdString& className);
   // With the context's database.
   void loadStyleFonts(OdGiTextStyle& style) const override;
+  // Tells the host services of the object's drawing its record name and handle.
+  void drawableLeftOut(OdDbIdStub* id, OdResult code) override;
 
  private:
   // The fixed answers of a context without a drawing, kept in one place.

@@ -328,3 +328,5 @@ void OdDbHostAppServices::noteUnsearchedFile(const OdString&, OdInt32) {}
 void OdDbHostAppServices::noteNotFiniteEntities(OdUInt32, const OdString&, const OdString&) {}
 
 void OdDbHostAppServices::noteNotFiniteRecords(OdUInt32, const OdString&, const OdString&) {}
+
+void OdDbHostAppServices::noteEntityLeftOut(const OdString&, const OdString&, OdResult) {}

@@ -213,6 +213,10 @@ class OdDbHostAppServices : public OdDbBaseHostAppServices {
   // $LTSCALE') and what it took in place of the number ("a continuous line"). This host keeps
   // nothing; the converter's services name them with the drawing.
   virtual void noteNotFiniteRecords(OdUInt32 count, const OdString& firstRecord, const OdString& firstTaken);
+  // An entity left out of a drawing or measuring pass since it threw there: its record name, its
+  // handle and the result it threw. Told once per pass it fails, from the thread that draws it.
+  // This host keeps nothing; the converter's services name them with the drawing.
+  virtual void noteEntityLeftOut(const OdString& kind, const OdString& handle, OdResult code);
 
   template <class... Args>
   OdString formatCodeMessage(OdResult code, const Args&... args) {

@@ -77,6 +77,20 @@ bool requiresUniformScaling(const OdDbBlockTableRecord* record) {
   return record && OdDbBlockTableRecordImpl::getImpl(record)->m_blockScaling == 1;
 }
 
+OdGeScale3d acceptedScale(const OdGeScale3d& scale, const OdDbBlockTableRecord* record) {
+  OdGeScale3d kept = scale;
+  for (double* v : {&kept.sx, &kept.sy, &kept.sz}) {
+    const double m = std::fabs(*v);
+    if (!(m > 1e-15 && m < 1e99)) *v = 1.0;
+  }
+  if (requiresUniformScaling(record)) {
+    const double m = std::fabs(kept.sx);
+    kept.sy = std::copysign(m, kept.sy);
+    kept.sz = std::copysign(m, kept.sz);
+  }
+  return kept;
+}
+
 bool usesPackedScale(const OdDbFiler* filer) {
   return filer->kindOfFiler() == OdDbFiler::kFileFiler && filer->fileVersion() >= OdDb::kDwgVersionAC1500;
 }
@@ -293,10 +307,7 @@ void OdDbBlockReferenceImpl::repairZeroScale(const OdDbObject* reference, OdDbAu
     text += description;
     m_pDatabase->appServices()->warnObject(text);
   }
-  for (double* v : {&m_scale.sx, &m_scale.sy, &m_scale.sz}) {
-    const double m = std::fabs(*v);
-    if (!(m > 1e-15 && m < 1e99)) *v = 1.0;
-  }
+  m_scale = blockref::acceptedScale(m_scale, nullptr);
 }
 
 void OdDbBlockReferenceImpl::auditReference(OdDbBlockReference* reference, OdDbAuditInfo* auditInfo) {

@@ -168,6 +168,11 @@ OdGeMatrix3d composeTransform(const OdGePoint3d& position, const OdGeScale3d& sc
                               const OdGeVector3d& normal);
 // Block flag of the record that asks for uniform scaling.
 bool requiresUniformScaling(const OdDbBlockTableRecord* record);
+// The scale a reference built from another entity's stored values takes where the scale setter
+// refuses them: a factor of magnitude not above 1e-15 or not below 1e99 becomes 1.0, as a load
+// repairs it, and for a block that asks for uniform scaling each factor takes the first one's
+// magnitude with its own sign.
+OdGeScale3d acceptedScale(const OdGeScale3d& scale, const OdDbBlockTableRecord* record);
 // The packed scale form of file filers of version AC1500 and later.
 bool usesPackedScale(const OdDbFiler* filer);
 OdGeScale3d readPackedScaleFactors(OdDbDwgFiler* filer);

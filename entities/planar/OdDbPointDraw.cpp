@@ -44,9 +44,11 @@ void drawPointSymbol(const OdDbPoint* point, OdGiGeometry* geometry, double s, O
   const OdGeVector3d normal = point->fetchNormal();
   const OdGePoint3d inFrame =
       OdGeMatrix3d::transformPoint(OdGeMatrix3d::worldToNormalFrame(normal), point->fetchPosition());
+  // A stored angle of any size turns the symbol by its remainder: the rotation takes no more.
+  const double turn = std::fmod(point->fetchXAxisAngle(), 2.0 * 3.14159265358979323846);
   const OdGeMatrix3d xform = OdGeMatrix3d::normalFrameToWorld(normal) *
                              OdGeMatrix3d::makeTranslationMatrix(inFrame.asVector()) *
-                             OdGeMatrix3d::makeRotationMatrix(-point->fetchXAxisAngle(), OdGeVector3d(0.0, 0.0, 1.0));
+                             OdGeMatrix3d::makeRotationMatrix(-turn, OdGeVector3d(0.0, 0.0, 1.0));
   entdraw::MatrixScope scope(geometry, xform);
   if (m >= 64) {
     const double h = s / 2.0;

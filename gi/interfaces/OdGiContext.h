@@ -3,6 +3,8 @@
 // Only forward declarations here: the run time implements the fallback context without the
 // geometry or text libraries.
 
+#include <cstdint>
+
 #include "runtime/rx/OdRxClass.h"
 
 class OdGiDrawable;
@@ -13,6 +15,7 @@ struct OdGePoint3d;
 struct OdGeVector3d;
 class OdDbIdStub;
 struct OdPsPlotStyleValues;
+enum OdResult : std::int32_t;
 
 class OdGiContext : public OdRxObject {
  public:
@@ -101,6 +104,9 @@ class OdGiContext : public OdRxObject {
   virtual OdUInt32 solidFillPolygonMode() const { return 0; }
   // Resolves the fonts of a text style for this context's drawing.
   virtual void loadStyleFonts(OdGiTextStyle& style) const { (void)style; }
+  // The object of the id threw while it was drawn or measured and is left out of that pass, the
+  // passes going on without it; the drawing's context names it. Nothing here.
+  virtual void drawableLeftOut(OdDbIdStub* id, OdResult code) { (void)id, (void)code; }
 };
 
 ODRX_DEFINE_RTTI_INLINE(OdGiContext, OdRxObject, OD_T("OdGiContext"))

@@ -219,11 +219,13 @@ bool regenerateChild(OdGsNode* child, OdGsRegenContext& context, OdGsContainerNo
   } catch (const OdError& e) {
     if (!parent || e.code() == eOutOfMemory) throw;
     OdGsEntityNode* entity = asEntityNode(child);
-    v.reportDrawableError(entity ? entity->objectId() : nullptr, e.code());
+    OdDbIdStub* id = entity ? entity->objectId() : nullptr;
+    v.leaveOutDrawable(id, e.code(), id);
   } catch (...) {
     if (!parent) throw;
     OdGsEntityNode* entity = asEntityNode(child);
-    v.reportDrawableError(entity ? entity->objectId() : nullptr, eUnknownError);
+    OdDbIdStub* id = entity ? entity->objectId() : nullptr;
+    v.leaveOutDrawable(id, eUnknownError, id);
   }
   if (OdGsUpdateState* state = context.currentState()) {
     OdGsSharedDefinitionLink* link = state->definitionLink();

@@ -363,11 +363,16 @@ void OdGiBaseVectorizer::pushClip(const OdGiClipBoundary& boundary, const OdGiAb
 void OdGiBaseVectorizer::stackClipOutlineWithInverse(const OdGiClipBoundary& boundary,
                                                      const OdGiAbstractClipBoundary* extraBoundary) {
   pushClip(boundary, extraBoundary);
+  ++m_clipDepth;
 }
 
-void OdGiBaseVectorizer::stackClipOutline(const OdGiClipBoundary& boundary) { pushClip(boundary, nullptr); }
+void OdGiBaseVectorizer::stackClipOutline(const OdGiClipBoundary& boundary) {
+  pushClip(boundary, nullptr);
+  ++m_clipDepth;
+}
 
 void OdGiBaseVectorizer::unstackClipOutline() {
+  if (m_clipDepth > 0) --m_clipDepth;
   const bool before = m_modelToView->clipsEverything();
   m_modelToView->popClipBoundary();
   if (before && !m_modelToView->clipsEverything()) {
@@ -438,11 +443,23 @@ void OdGiBaseVectorizer::drawRayLine(const OdGePoint3d& origin, const OdGePoint3
 
 OdGeMatrix3d OdGiBaseVectorizer::stackedModelMatrix() const { return m_modelToView->modelToWorldTransform(); }
 OdGeMatrix3d OdGiBaseVectorizer::stackedInverseModelMatrix() const { return m_modelToView->worldToModelTransform(); }
-void OdGiBaseVectorizer::stackMatrix(const OdGeMatrix3d& xform) { m_modelToView->pushModelTransform(xform); }
+void OdGiBaseVectorizer::stackMatrix(const OdGeMatrix3d& xform) {
+  m_modelToView->pushModelTransform(xform);
+  ++m_matrixDepth;
+}
 void OdGiBaseVectorizer::stackMatrixFromNormal(const OdGeVector3d& normal) {
   m_modelToView->pushModelTransform(OdGeMatrix3d::normalFrameToWorld(normal));
+  ++m_matrixDepth;
 }
-void OdGiBaseVectorizer::unstackMatrix() { m_modelToView->popModelTransform(); }
+void OdGiBaseVectorizer::unstackMatrix() {
+  if (m_matrixDepth > 0) --m_matrixDepth;
+  m_modelToView->popModelTransform();
+}
+
+void OdGiBaseVectorizer::unstackDownTo(OdUInt32 matrices, OdUInt32 clips) {
+  while (m_clipDepth > clips) unstackClipOutline();
+  while (m_matrixDepth > matrices) unstackMatrix();
+}
 
 const OdGiPathNode* OdGiBaseVectorizer::activeDrawPath() const {
   if (!m_desc) return nullptr;

@@ -120,6 +120,11 @@ class OdGiBaseVectorizer : public OdGiWorldDraw,
   // Told after the selection marker changed; nothing here.
   virtual void selectionMarkerChanged() {}
   const OdGiDrawableDesc* currentDescriptor() const { return m_desc; }
+  // The model transforms and clips stacked through this vectorizer and not yet unstacked; a pass
+  // pops what a drawable that failed left (through the unstack operations a derived one records).
+  OdUInt32 stackedMatrixCount() const { return m_matrixDepth; }
+  OdUInt32 stackedClipCount() const { return m_clipDepth; }
+  void unstackDownTo(OdUInt32 matrices, OdUInt32 clips);
 
   // What a drawable nested at this point resolves its traits against, so that another vectorizer
   // at the top of its drawing can draw it as this one would.
@@ -337,6 +342,8 @@ class OdGiBaseVectorizer : public OdGiWorldDraw,
   bool m_resetTraits = true;
   OdUInt32 m_pending = kGiChangedAll;
   OdGiDrawableDesc* m_desc = nullptr;
+  OdUInt32 m_matrixDepth = 0;
+  OdUInt32 m_clipDepth = 0;
   OdUInt32 m_lastAttributeFlags = 0;
   OdUInt32 m_switches = kNoViewportDraw;
   OdUInt32 m_modeFlags = 0;

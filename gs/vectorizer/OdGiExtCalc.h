@@ -29,10 +29,14 @@ class OdGiExtCalc : public OdGiBaseVectorizer {
   void resolveEffectiveTraits(const OdGiEffectiveTraitsData* parent, OdGiEffectiveTraitsData& record) override {
     (void)parent, (void)record;
   }
+  // A drawable that throws while it is measured adds nothing, and the context is told of it (the
+  // nearest drawable being measured that has an id); memory that runs out ends the measurement.
   void drawNestedDrawable(const OdGiDrawable* drawable) override;
   void declareDrawableBox(const OdGePoint3d& minPoint, const OdGePoint3d& maxPoint) override;
 
  private:
+  // The measured box goes back to before, and the context hears of the drawable left out.
+  void leftOut(const OdGeExtents3d& before, OdDbIdStub* named, OdResult code);
   bool layerFrozen(OdDbIdStub* layer);
   OdUInt32 layerFlagsOf(OdDbIdStub* layer);
 
@@ -42,5 +46,6 @@ class OdGiExtCalc : public OdGiBaseVectorizer {
   bool m_budgetSpent = false;
   OdDbIdStub* m_flagsLayer = nullptr;
   OdUInt32 m_layerFlags = 0;
+  OdDbIdStub* m_namedId = nullptr;  // the nearest drawable being measured that has an id
   OdSmartPtr<OdGiExtAccum> m_accum;
 };

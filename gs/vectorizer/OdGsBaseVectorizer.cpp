@@ -143,12 +143,9 @@ bool OdGsBaseVectorizer::drawDrawable(OdUInt32 attributeFlags, const OdGiDrawabl
   if (m_recording) {
     drawn = draw();
   } else {
-    const OdUInt32 matrices = m_matrixDepth, clips = m_clipDepth;
+    const OdUInt32 matrices = stackedMatrixCount(), clips = stackedClipCount();
     // What the failed drawable pushed and did not pop must not shape the drawables after it.
-    const auto unwind = [&] {
-      while (m_clipDepth > clips) unstackClipOutline();
-      while (m_matrixDepth > matrices) unstackMatrix();
-    };
+    const auto unwind = [&] { unstackDownTo(matrices, clips); };
     try {
       drawn = draw();
     } catch (const std::bad_alloc&) {
@@ -168,7 +165,18 @@ bool OdGsBaseVectorizer::drawDrawable(OdUInt32 attributeFlags, const OdGiDrawabl
   return drawn;
 }
 
-void OdGsBaseVectorizer::drawableFailed(OdDbIdStub* id, const OdError& error) { reportDrawableError(id, error.code()); }
+void OdGsBaseVectorizer::drawableFailed(OdDbIdStub* id, const OdError& error) {
+  // A helper entity that an entity builds to draw itself has no id: the nearest drawable being
+  // drawn that has one is named.
+  OdDbIdStub* named = id;
+  for (const OdGiDrawableDesc* d = currentDescriptor(); !named && d; d = d->parent) named = d->objectId;
+  leaveOutDrawable(id, error.code(), named);
+}
+
+void OdGsBaseVectorizer::leaveOutDrawable(OdDbIdStub* id, OdResult result, OdDbIdStub* named) {
+  reportDrawableError(id, result);
+  if (named && drawContext()) drawContext()->drawableLeftOut(named, result);
+}
 
 bool OdGsBaseVectorizer::applyViewProperties(OdGsPropertiesDirectRenderOutput* output, OdUInt32 kinds) {
   if (!m_view) return false;
@@ -359,7 +367,6 @@ bool OdGsBaseVectorizer::passEntry(const OdGsViewDrawableEntry& entry, bool rege
 
 void OdGsBaseVectorizer::stackMatrix(const OdGeMatrix3d& xform) {
   OdGiBaseVectorizer::stackMatrix(xform);
-  ++m_matrixDepth;
   if (OdGsGeometryStateStack* record = stateRecordTarget()) record->pushTransform(xform);
 }
 
@@ -369,26 +376,22 @@ void OdGsBaseVectorizer::stackMatrixFromNormal(const OdGeVector3d& normal) {
 
 void OdGsBaseVectorizer::unstackMatrix() {
   OdGiBaseVectorizer::unstackMatrix();
-  if (m_matrixDepth > 0) --m_matrixDepth;
   if (OdGsGeometryStateStack* record = stateRecordTarget()) record->popTransform();
 }
 
 void OdGsBaseVectorizer::stackClipOutlineWithInverse(const OdGiClipBoundary& boundary,
                                                      const OdGiAbstractClipBoundary* extraBoundary) {
   OdGiBaseVectorizer::stackClipOutlineWithInverse(boundary, extraBoundary);
-  ++m_clipDepth;
   if (OdGsGeometryStateStack* record = stateRecordTarget()) record->pushClipWithObject(boundary, extraBoundary);
 }
 
 void OdGsBaseVectorizer::stackClipOutline(const OdGiClipBoundary& boundary) {
   OdGiBaseVectorizer::stackClipOutline(boundary);
-  ++m_clipDepth;
   if (OdGsGeometryStateStack* record = stateRecordTarget()) record->pushClip(boundary);
 }
 
 void OdGsBaseVectorizer::unstackClipOutline() {
   OdGiBaseVectorizer::unstackClipOutline();
-  if (m_clipDepth > 0) --m_clipDepth;
   if (OdGsGeometryStateStack* record = stateRecordTarget()) record->popClip();
 }
 

@@ -194,8 +194,11 @@ class OdGsBaseVectorizer : public OdGiBaseVectorizerImpl {
     OdResult result;
   };
   void reportDrawableError(OdDbIdStub* id, OdResult result) { m_drawableErrors.push_back(DrawableError{id, result}); }
-  // A drawable threw while it drew itself; the base notes it among the drawable errors.
+  // A drawable threw while it drew itself; the base leaves it out (leaveOutDrawable).
   virtual void drawableFailed(OdDbIdStub* id, const OdError& error);
+  // Notes a drawable that threw among the drawable errors, and tells the drawing context the
+  // object it names for it (null: none), so that the drawing names what it left out.
+  void leaveOutDrawable(OdDbIdStub* id, OdResult result, OdDbIdStub* named);
   const std::vector<DrawableError>& drawableErrors() const { return m_drawableErrors; }
   void clearDrawableErrors() { m_drawableErrors.clear(); }
   // Messages of the regeneration that fail nothing (a threaded run that left children undone); a
@@ -228,9 +231,6 @@ class OdGsBaseVectorizer : public OdGiBaseVectorizerImpl {
   bool m_sectionFill = false;  // the section fill is being drawn
   OdUInt32 m_sectionFillTransparencies[2] = {0x020000FFu, 0x020000FFu};
   OdInt32 m_workerIndex = 0;
-  // Model transforms and clips pushed through this vectorizer and not yet popped.
-  OdUInt32 m_matrixDepth = 0;
-  OdUInt32 m_clipDepth = 0;
   OdGsBaseModel* m_model = nullptr;
   OdGsLayerNode* m_currentLayerNode = nullptr;
   OdUInt32 m_switchesBeforeRecording = 0;

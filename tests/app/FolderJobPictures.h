@@ -1,7 +1,8 @@
 #pragma once
 // The pictures of one folder job over many small drawings beside a line and a circle, for the tests
 // that change one stored value per drawing: each picture read back with the warning lines the log
-// gives for its drawing, and the pixel counts that compare it with a control's.
+// gives for its drawing, and the pixel counts that compare it with a control's; and the records
+// those tests write, as "code value" pairs.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,26 @@
 #include "tests/app/AppTestFolder.h"
 
 namespace apptest {
+
+struct StoredGroup {
+  int code;
+  std::string value;
+};
+
+// The groups of "code value code value ..." (no value holds a blank).
+inline std::vector<StoredGroup> groupsOf(const char* text) {
+  std::vector<StoredGroup> groups;
+  std::istringstream in(text);
+  for (StoredGroup g; in >> g.code >> g.value;) groups.push_back(g);
+  return groups;
+}
+
+// The groups as DXF lines between the head and the tail.
+inline std::string dxfOf(const std::string& head, const std::vector<StoredGroup>& groups, const std::string& tail) {
+  std::string text = head;
+  for (const StoredGroup& g : groups) text += std::to_string(g.code) + "\n" + g.value + "\n";
+  return text + tail;
+}
 
 struct FolderPicture {
   std::unique_ptr<GpImage> image;

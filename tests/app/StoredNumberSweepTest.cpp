@@ -159,23 +159,10 @@ const std::vector<Kind>& kinds() {
   return table;
 }
 
-struct Group {
-  int code;
-  std::string value;
-};
+using Group = apptest::StoredGroup;
+using apptest::groupsOf;
 
-std::vector<Group> groupsOf(const char* text) {
-  std::vector<Group> groups;
-  std::istringstream in(text);
-  for (Group g; in >> g.code >> g.value;) groups.push_back(g);
-  return groups;
-}
-
-std::string dxfOf(const std::vector<Group>& groups) {
-  std::string text = kHead;
-  for (const Group& g : groups) text += std::to_string(g.code) + "\n" + g.value + "\n";
-  return text + kTail;
-}
+std::string dxfOf(const std::vector<Group>& groups) { return apptest::dxfOf(kHead, groups, kTail); }
 
 bool holdsReal(int code) { return (code >= 10 && code <= 59) || (code >= 210 && code <= 239); }
 

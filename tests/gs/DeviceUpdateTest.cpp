@@ -804,14 +804,20 @@ namespace gs_device_update_test {
 
 namespace {
 
-// Moves what follows, then fails before it pops the move.
+// Moves what follows, then fails before it pops the move; or draws a helper that does so.
 class FailingEntity : public gstest::TestDrawable {
  public:
   bool odError = true;
+  // Drawn nested in place of failing itself, as an entity draws a helper entity without an id.
+  const FailingEntity* helper = nullptr;
   mutable int drawn = 0;
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
   bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
     ++drawn;
+    if (helper) {
+      draw->worldGeometry()->drawNestedDrawable(helper);
+      return true;
+    }
     draw->worldGeometry()->stackMatrix(OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(0.5, 0.5, 0)));
     if (odError) throw OdError(eInvalidInput);
     throw std::runtime_error("broken");
@@ -819,7 +825,8 @@ class FailingEntity : public gstest::TestDrawable {
 };
 
 TEST_F(DeviceUpdateTest, ADrawableDrawnDirectlyThatFailsIsReportedAndTheOthersAreDrawnAsBefore) {
-  const auto run = [this](FailingEntity* failing, std::vector<OdGsBaseVectorizer::DrawableError>& errors) {
+  std::vector<std::pair<OdDbIdStub*, OdResult>> told;
+  const auto run = [this, &told](FailingEntity* failing, std::vector<OdGsBaseVectorizer::DrawableError>& errors) {
     device = OdRxObjectImpl<TestDevice>::createObject();
     CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
     device->setOutputRect({0, 0, 100, 100});
@@ -839,6 +846,7 @@ TEST_F(DeviceUpdateTest, ADrawableDrawnDirectlyThatFailsIsReportedAndTheOthersAr
     view->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
     EXPECT_TRUE(device->isEverythingValid());
     errors = view->vectorizer().drawableErrors();
+    told = context.leftOut;
     view->assignDrawingContext(nullptr);
     device->dropAllViews();
     return geometry.polylines;
@@ -847,22 +855,34 @@ TEST_F(DeviceUpdateTest, ADrawableDrawnDirectlyThatFailsIsReportedAndTheOthersAr
   const auto alone = run(nullptr, errors);
   ASSERT_EQ(alone.size(), 1u);
   EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(told.empty());
 
   OdDbIdStub* const ids = gstest::fakeId(7);
   const struct {
+    const char* name;
     bool odError;
     OdResult reported;
-  } cases[] = {{true, eInvalidInput}, {false, OdError::fromMessage(OD_T("Unknown error")).code()}};
+    bool nested;
+  } cases[] = {{"OdError", true, eInvalidInput, false},
+               {"another exception", false, OdError::fromMessage(OD_T("Unknown error")).code(), false},
+               {"a helper's OdError", true, eInvalidInput, true}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.odError ? "OdError" : "another exception");
+    SCOPED_TRACE(c.name);
     OdSmartPtr<FailingEntity> failing = OdRxObjectImpl<FailingEntity>::createObject();
-    failing->odError = c.odError;
+    OdSmartPtr<FailingEntity> helper = OdRxObjectImpl<FailingEntity>::createObject();
+    failing->odError = helper->odError = c.odError;
     failing->id = ids;
+    if (c.nested) failing->helper = helper.get();
     const auto shown = run(failing.get(), errors);
     EXPECT_EQ(failing->drawn, 1);
+    EXPECT_EQ(helper->drawn, c.nested ? 1 : 0);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].id, ids);
+    EXPECT_EQ(errors[0].id, c.nested ? nullptr : ids);
     EXPECT_EQ(errors[0].result, c.reported);
+    // The drawing context hears of it, to name it: a helper by the entity that drew it.
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].first, ids);
+    EXPECT_EQ(told[0].second, c.reported);
     // The line after it is where it is without the failing drawable: the move was undone.
     ASSERT_EQ(shown.size(), alone.size());
     ASSERT_EQ(shown[0].size(), alone[0].size());

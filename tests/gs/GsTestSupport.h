@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geometry/curves/OdGeEllipArc3d.h"
@@ -25,6 +26,7 @@
 #include "gs/cache/OdGiIndirectEntityAccessor.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/device/OdGsBaseVectorizeView.h"
+#include "runtime/errors/OdResult.h"
 #include "gs/vectorizer/OdGiBaseVectorizer.h"
 #include "runtime/services/ExSystemServices.h"
 #include "runtime/rx/OdRxObjectImpl.h"
@@ -126,6 +128,9 @@ class TestContext : public DummyContext {
     values = byColor;
   }
   OdUInt32 defaultLineweightSetting() const override { return defaultLineweight; }
+  // What the passes told of the drawables they left out.
+  std::vector<std::pair<OdDbIdStub*, OdResult>> leftOut;
+  void drawableLeftOut(OdDbIdStub* id, OdResult code) override { leftOut.emplace_back(id, code); }
 };
 
 // A drawing context that offers an entity accessor when one is given.

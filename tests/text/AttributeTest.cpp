@@ -148,6 +148,28 @@ TEST_F(Attributes, FlagsAndCopyFromADefinition) {
   EXPECT_TRUE(near(copy->basePoint(), OdGePoint3d(11, 2, 0)));
 }
 
+// A definition's stored oblique angle that the slant setter refuses (a file keeps what it holds) is
+// taken as the nearest it accepts, so that the attribute a reference or a multileader makes of it
+// is made; an angle that is no number is refused.
+TEST_F(Attributes, CopiedTextPropertiesTakeAStoredObliqueAngleAsTheNearestTheSetterTakes) {
+  constexpr double kDegree = 3.14159265358979323846 / 180.0;
+  const struct {
+    double stored, copied;
+  } cases[] = {{89 * kDegree, 85 * kDegree}, {-100 * kDegree, -85 * kDegree}, {370 * kDegree, 10 * kDegree}};
+  for (const auto& c : cases) {
+    OdDbAttributeDefinitionPtr definition = OdDbAttributeDefinition::createObject();
+    definition->setTag(OdString(u"TAG"));
+    OdDbTextImpl::getImpl(definition.get())->m_oblique = c.stored;
+    OdDbAttributePtr copy = OdDbAttribute::createObject();
+    copy->copyTextProperties(definition.get(), OdGeMatrix3d());
+    EXPECT_NEAR(copy->slantAngle(), c.copied, 1e-12) << c.stored;
+  }
+  OdDbAttributeDefinitionPtr definition = OdDbAttributeDefinition::createObject();
+  OdDbTextImpl::getImpl(definition.get())->m_oblique = std::nan("");
+  OdDbAttributePtr copy = OdDbAttribute::createObject();
+  EXPECT_THROW(copy->copyTextProperties(definition.get(), OdGeMatrix3d()), OdError);
+}
+
 // Each flag accessor of both classes reads and writes its own bit.
 TEST_F(Attributes, FlagAccessorsOfBothClasses) {
   struct Case {

@@ -93,7 +93,7 @@ void OdDbAttribute::copyTextProperties(const OdDbText* source, const OdGeMatrix3
   setBasePoint(source->basePoint());
   setJustifyPoint(source->justifyPoint());
   setExtrusionThickness(source->extrusionThickness());
-  setSlantAngle(source->slantAngle());
+  setSlantAngle(textvalue::nearestSlantAngle(source->slantAngle()));
   setBaselineAngle(source->baselineAngle());
   setCharHeight(source->charHeight());
   OdDbTextImpl::getImpl(this)->m_widthFactor = source->charWidthScale();

@@ -1,5 +1,6 @@
 #include "text/entities/OdDbText.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "database/core/OdDbDatabase.h"
@@ -93,6 +94,11 @@ void OdDbText::setExtrusionThickness(double thickness) {
 double OdDbText::slantAngle() const {
   requireReadable();
   return impl(this)->m_oblique;
+}
+
+double textvalue::nearestSlantAngle(double angle) {
+  const double reduced = odgeAngleInTurn(angle, OdGeTurnEdge::kAboutZero);
+  return std::isnan(reduced) ? angle : std::clamp(reduced, -kMaxOblique, kMaxOblique);
 }
 
 void OdDbText::setSlantAngle(double angle) {

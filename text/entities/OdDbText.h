@@ -12,6 +12,13 @@
 class OdDbText;
 using OdDbTextPtr = OdSmartPtr<OdDbText>;
 
+// The oblique angle the slant setter takes nearest to one it refuses, for the texts built from
+// other entities' stored texts: reduced into [-pi, pi) and within 85 degrees either way. An angle
+// that is no number stays as it is.
+namespace textvalue {
+double nearestSlantAngle(double angle);
+}  // namespace textvalue
+
 class OdDbText : public OdDbEntity {
  public:
   ODDB_DECLARE_MEMBERS(OdDbText);

@@ -20,7 +20,7 @@ OdDbEntityPtr singleLineText(const OdGiExplodeTextFields& fields) {
   text->setExtrusionThickness(fields.thickness);
   text->setCharHeight(fields.height);
   OdDbTextImpl::getImpl(text.get())->m_widthFactor = fields.widthFactor;
-  text->setSlantAngle(fields.oblique);
+  text->setSlantAngle(textvalue::nearestSlantAngle(fields.oblique));
   text->setFlippedX(fields.mirrorX);
   text->setFlippedY(fields.mirrorY);
   text->setPlainString(fields.text);

@@ -81,18 +81,28 @@ bool acceptedBorderScale(double s) {
 
 }  // namespace
 
-double MTextBackground::drawnBorderScale() const {
-  const double s = borderScale;
-  if (std::isnan(s) || acceptedBorderScale(s)) return s;
-  double nearest = std::clamp(s, 1.0, 5.0);
+double mtextvalue::nearestLineGapFactor(double factor) {
+  return std::isnan(factor) ? factor : std::clamp(factor, 0.25, 4.0);
+}
+
+double mtextvalue::nearestBorderScale(double scale) {
+  if (std::isnan(scale) || acceptedBorderScale(scale)) return scale;
+  double nearest = std::clamp(scale, 1.0, 5.0);
   for (double special : kSpecialBorderScales)
-    if (std::fabs(s - special) < std::fabs(s - nearest)) nearest = special;
+    if (std::fabs(scale - special) < std::fabs(scale - nearest)) nearest = special;
   return nearest;
 }
 
+int mtextvalue::nearestFlowMode(int mode) {
+  const int within = std::clamp(mode, 1, 5);
+  return within == 2 ? 1 : within == 4 ? 3 : within;
+}
+
+double MTextBackground::drawnBorderScale() const { return mtextvalue::nearestBorderScale(borderScale); }
+
 double OdMTextRendererData::laidOutLineSpacingFactor() const {
   if (std::isnan(lineSpacingFactor)) return 1.0;
-  return std::clamp(lineSpacingFactor, 0.25, 4.0);
+  return mtextvalue::nearestLineGapFactor(lineSpacingFactor);
 }
 
 double OdMTextRendererData::rotationInPlane() const {

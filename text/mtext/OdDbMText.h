@@ -43,6 +43,19 @@ struct MTextFragmentRecord {
 // Called for each fragment; 0 stops the walk.
 using MTextFragmentCallback = int (*)(const MTextFragmentRecord* record, void* data);
 
+// The value a setter below takes nearest to one it refuses, for the texts other entities build
+// from their stored records: a stored record keeps what its file says, the text is built from the
+// nearest value the text accepts. A value that is no number has none and stays as it is.
+namespace mtextvalue {
+// Within [0.25, 4].
+double nearestLineGapFactor(double factor);
+// Within [1, 5], or the special value nearer.
+double nearestBorderScale(double scale);
+// 1 left to right, 3 top to bottom, 5 by style: 2 (horizontal) as 1, 4 (vertical) as 3, others
+// within 1..5.
+int nearestFlowMode(int mode);
+}  // namespace mtextvalue
+
 class OdDbMText : public OdDbEntity {
  public:
   ODDB_DECLARE_MEMBERS(OdDbMText);

@@ -71,7 +71,7 @@ class ExplodeMText : public OdGiDrawObjectForExplode {
     piece->setBasePoint(position);
     piece->setBaselineAngle(angleInFrame(direction, normal));
     piece->setCharHeight(style.textHeight() > 0.0 ? style.textHeight() : 1.0);
-    piece->setSlantAngle(style.slantAngle());
+    piece->setSlantAngle(textvalue::nearestSlantAngle(style.slantAngle()));
     OdDbTextImpl::getImpl(piece.get())->m_widthFactor = style.widthFactor();
     piece->setFlippedX(style.isBackwards());
     piece->setFlippedY(style.isUpsideDown());

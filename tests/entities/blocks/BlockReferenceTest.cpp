@@ -13,6 +13,7 @@
 #include "entities/curves/OdDbArc.h"
 #include "entities/curves/OdDbCircle.h"
 #include "entities/curves/OdDbEllipse.h"
+#include "entities/blocks/OdDbBlockReferenceImpl.h"
 #include "entities/blocks/OdDbSequenceEnd.h"
 #include "entities/blocks/OdDbMInsertBlock.h"
 #include "entities/blocks/OdDbContextDataBlockReference.h"
@@ -114,6 +115,9 @@ TEST_F(BlockReferenceTest, NormalKeepsTheOcsPosition) {
   EXPECT_TRUE(near(ref->fetchNormal(), OdGeVector3d(0, 0, 1)));
 }
 
+// The setter refuses what a reference cannot be scaled by; what an entity that places a block takes
+// in its place (a factor beyond the bounds 1.0, as a load repairs it; for a block of uniform
+// scaling the first factor's size) the setter takes.
 TEST_F(BlockReferenceTest, ScaleFactorsAreChecked) {
   const OdDbObjectId free = makeBlock(OdString(OD_T("FREE")));
   const OdDbObjectId uniform = makeBlock(OdString(OD_T("UNIFORM")));
@@ -122,24 +126,31 @@ TEST_F(BlockReferenceTest, ScaleFactorsAreChecked) {
     bool uniformBlock;
     OdGeScale3d scale;
     int code;
+    OdGeScale3d accepted;
   };
   const Case cases[] = {
-      {false, {1, 1e-16, 1}, eInvalidInput},
-      {false, {0, 1, 1}, eInvalidInput},
-      {false, {1, 1, 1e99}, eInvalidInput},
-      {false, {2, 3, 4}, 0},
-      {true, {2, -2, 2}, 0},
-      {true, {2, 3, 2}, eCannotTransformByNonUniformScalingMatrix},
-      {false, {std::nan(""), 1, 1}, eInvalidInput},
+      {false, {1, 1e-16, 1}, eInvalidInput, {1, 1, 1}},
+      {false, {0, 1, 1}, eInvalidInput, {1, 1, 1}},
+      {false, {1, 1, 1e99}, eInvalidInput, {1, 1, 1}},
+      {false, {2, 3, 4}, 0, {2, 3, 4}},
+      {true, {2, -2, 2}, 0, {2, -2, 2}},
+      {true, {2, 3, -2}, eCannotTransformByNonUniformScalingMatrix, {2, 2, -2}},
+      {true, {1e-20, 3, 2}, eInvalidInput, {1, 1, 1}},
+      {false, {std::nan(""), 1, 1}, eInvalidInput, {1, 1, 1}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.scale.sx << " " << c.scale.sy << " " << c.scale.sz);
     OdDbBlockReferencePtr ref = OdDbBlockReference::newInstance();
     ref->assignBlockRecord(c.uniformBlock ? uniform : free);
     const int code = codeOf([&] { ref->assignScaleFactors(c.scale); });
-    EXPECT_EQ(code, c.code) << c.scale.sx << " " << c.scale.sy << " " << c.scale.sz;
+    EXPECT_EQ(code, c.code);
     if (code != 0) {
       EXPECT_EQ(ref->fetchScaleFactors(), OdGeScale3d(1, 1, 1));
     }
+    OdDbBlockTableRecordPtr record = open<OdDbBlockTableRecord>(c.uniformBlock ? uniform : free, OdDb::kForRead);
+    const OdGeScale3d accepted = blockref::acceptedScale(c.scale, record.get());
+    EXPECT_EQ(accepted, c.accepted);
+    EXPECT_EQ(codeOf([&] { ref->assignScaleFactors(accepted); }), 0);
   }
 }
 
