@@ -366,6 +366,8 @@ CFinishPage::DrawingRun CFinishPage::runDrawing(DrawingConversion& conversion, c
   run.warnings = services.warnings();
   if (std::string notFinite = services.notFiniteWarning(); !notFinite.empty())
     run.warnings.push_back(std::move(notFinite));
+  if (std::string miscount = services.miscountWarning(); !miscount.empty()) run.warnings.push_back(std::move(miscount));
+  if (std::string unmarked = services.unmarkedWarning(); !unmarked.empty()) run.warnings.push_back(std::move(unmarked));
   run.layouts = result.layoutOutcomes;
   return run;
 }

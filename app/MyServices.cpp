@@ -40,21 +40,61 @@ void MyServices::warnWithCode(const OdString& prefix, OdResult code) {
     m_warnings.push_back(line);
 }
 
+namespace {
+
+template <class Note>
+void keepNote(std::vector<Note>& notes, Note note, std::size_t limit) {
+  if (notes.size() < limit && std::find(notes.begin(), notes.end(), note) == notes.end())
+    notes.push_back(std::move(note));
+}
+
+// The count over a drawing's loads and the first record named ("LINE (handle 2F)").
+template <class Note>
+std::string firstNamed(const std::vector<Note>& notes, OdUInt64& count) {
+  count = 0;
+  for (const Note& note : notes) count += note.count;
+  return notes.front().kind + " (handle " + notes.front().handle + ")";
+}
+
+}  // namespace
+
 void MyServices::noteNotFiniteEntities(OdUInt32 count, const OdString& firstKind, const OdString& firstHandle) {
-  const NotFiniteNote note{count, narrowText(firstKind), narrowText(firstHandle)};
-  if (m_notFiniteNotes.size() < kMaxWarnings &&
-      std::find(m_notFiniteNotes.begin(), m_notFiniteNotes.end(), note) == m_notFiniteNotes.end())
-    m_notFiniteNotes.push_back(note);
+  keepNote(m_notFiniteNotes, NotFiniteNote{count, narrowText(firstKind), narrowText(firstHandle)}, kMaxWarnings);
 }
 
 std::string MyServices::notFiniteWarning() const {
   if (m_notFiniteNotes.empty()) return std::string();
   OdUInt64 count = 0;
-  for (const NotFiniteNote& note : m_notFiniteNotes) count += note.count;
-  const NotFiniteNote& first = m_notFiniteNotes.front();
-  const std::string entity = first.kind + " (handle " + first.handle + ")";
+  const std::string entity = firstNamed(m_notFiniteNotes, count);
   if (count == 1) return "1 entity with a value that is not a finite number is left out: " + entity;
   return std::to_string(count) + " entities with a value that is not a finite number are left out, the first " + entity;
+}
+
+void MyServices::noteMiscountedRecords(OdUInt32 count, const OdString& firstKind, const OdString& firstHandle) {
+  keepNote(m_miscountNotes, NotFiniteNote{count, narrowText(firstKind), narrowText(firstHandle)}, kMaxWarnings);
+}
+
+std::string MyServices::miscountWarning() const {
+  if (m_miscountNotes.empty()) return std::string();
+  OdUInt64 count = 0;
+  const std::string record = firstNamed(m_miscountNotes, count);
+  if (count == 1) return "1 record holds a count that its groups do not match and is read as far as they go: " + record;
+  return std::to_string(count) +
+         " records hold counts that their groups do not match and are read as far as they go, the first " + record;
+}
+
+void MyServices::noteUnmarkedRecordsLeftOut(OdUInt32 count, const OdString& firstKind, const OdString& firstHandle) {
+  keepNote(m_unmarkedNotes, NotFiniteNote{count, narrowText(firstKind), narrowText(firstHandle)}, kMaxWarnings);
+}
+
+std::string MyServices::unmarkedWarning() const {
+  if (m_unmarkedNotes.empty()) return std::string();
+  OdUInt64 count = 0;
+  const std::string entity = firstNamed(m_unmarkedNotes, count);
+  if (count == 1)
+    return "1 entity without its subclass markers, which it does not read without, is left out: " + entity;
+  return std::to_string(count) +
+         " entities without their subclass markers, which they do not read without, are left out, the first " + entity;
 }
 
 void MyServices::noteUndrawnFile(const OdString& fileName, OdInt32 hint, const OdString& reason) {

@@ -77,6 +77,8 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
   void clearWarnings() {
     m_warnings.clear();
     m_notFiniteNotes.clear();
+    m_miscountNotes.clear();
+    m_unmarkedNotes.clear();
   }
   // Kept with the warnings: the loads of one drawing (its references' too) each note once; a load
   // made again (recovery) notes the same again, which counts once.
@@ -84,6 +86,13 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
   // The one line of the drawing's warnings that names what its loads left out for a number that
   // is not finite; empty when nothing was.
   std::string notFiniteWarning() const;
+  // The same for the records whose stored counts disagree with their groups: the line that counts
+  // them and names the first; empty when there were none.
+  void noteMiscountedRecords(OdUInt32 count, const OdString& firstKind, const OdString& firstHandle) override;
+  std::string miscountWarning() const;
+  // The same for the entities without their subclass markers that are left out.
+  void noteUnmarkedRecordsLeftOut(OdUInt32 count, const OdString& firstKind, const OdString& firstHandle) override;
+  std::string unmarkedWarning() const;
 
  protected:
   ~MyServices() override;
@@ -108,6 +117,8 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
     bool operator==(const NotFiniteNote&) const = default;
   };
   std::vector<NotFiniteNote> m_notFiniteNotes;
+  std::vector<NotFiniteNote> m_miscountNotes;
+  std::vector<NotFiniteNote> m_unmarkedNotes;
   OdString m_lastAskedDrawing;
   bool m_passwordNotAsked = false;
   bool m_cancelledAfterWrong = false;

@@ -326,3 +326,5 @@ void OdDbHostAppServices::noteUndrawnFile(const OdString&, OdInt32, const OdStri
 void OdDbHostAppServices::noteUnsearchedFile(const OdString&, OdInt32) {}
 
 void OdDbHostAppServices::noteNotFiniteEntities(OdUInt32, const OdString&, const OdString&) {}
+void OdDbHostAppServices::noteMiscountedRecords(OdUInt32, const OdString&, const OdString&) {}
+void OdDbHostAppServices::noteUnmarkedRecordsLeftOut(OdUInt32, const OdString&, const OdString&) {}

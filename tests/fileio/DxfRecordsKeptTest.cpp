@@ -10,6 +10,7 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/filers/OdDbDwgVersion.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/tables/OdDbSymbolTable.h"
