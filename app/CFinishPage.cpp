@@ -369,6 +369,8 @@ CFinishPage::DrawingRun CFinishPage::runDrawing(DrawingConversion& conversion, c
   if (std::string notFinite = services.notFiniteRecordWarning(); !notFinite.empty())
     run.warnings.push_back(std::move(notFinite));
   if (std::string leftOut = services.leftOutWarning(); !leftOut.empty()) run.warnings.push_back(std::move(leftOut));
+  if (std::string miscount = services.miscountWarning(); !miscount.empty()) run.warnings.push_back(std::move(miscount));
+  if (std::string unmarked = services.unmarkedWarning(); !unmarked.empty()) run.warnings.push_back(std::move(unmarked));
   run.layouts = result.layoutOutcomes;
   return run;
 }

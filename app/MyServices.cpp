@@ -104,6 +104,33 @@ std::string MyServices::leftOutWarning() {
          entity;
 }
 
+void MyServices::noteMiscountedRecords(OdUInt32 count, const OdString& firstKind, const OdString& firstHandle) {
+  keepNote(m_miscountNotes, NotFiniteNote{count, narrowText(firstKind), narrowText(firstHandle)});
+}
+
+std::string MyServices::miscountWarning() const {
+  if (m_miscountNotes.empty()) return std::string();
+  const OdUInt64 count = countOf(m_miscountNotes);
+  const std::string record = m_miscountNotes.front().kind + " (handle " + m_miscountNotes.front().handle + ")";
+  if (count == 1) return "1 record holds a count that its groups do not match and is read as far as they go: " + record;
+  return std::to_string(count) +
+         " records hold counts that their groups do not match and are read as far as they go, the first " + record;
+}
+
+void MyServices::noteUnmarkedRecordsLeftOut(OdUInt32 count, const OdString& firstKind, const OdString& firstHandle) {
+  keepNote(m_unmarkedNotes, NotFiniteNote{count, narrowText(firstKind), narrowText(firstHandle)});
+}
+
+std::string MyServices::unmarkedWarning() const {
+  if (m_unmarkedNotes.empty()) return std::string();
+  const OdUInt64 count = countOf(m_unmarkedNotes);
+  const std::string entity = m_unmarkedNotes.front().kind + " (handle " + m_unmarkedNotes.front().handle + ")";
+  if (count == 1)
+    return "1 entity without its subclass markers, which it does not read without, is left out: " + entity;
+  return std::to_string(count) +
+         " entities without their subclass markers, which they do not read without, are left out, the first " + entity;
+}
+
 void MyServices::noteUndrawnFile(const OdString& fileName, OdInt32 hint, const OdString& reason) {
   const char* kind = hint == 4 ? "image " : hint == 5 ? "referenced drawing " : hint == 9 ? "underlay " : "file ";
   std::string entry = kind + narrowText(fileName);

@@ -83,6 +83,8 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
     const std::lock_guard<std::mutex> lock(m_leftOutMutex);
     m_leftOutHandles.clear();
     m_firstLeftOut = LeftOutNote();
+    m_miscountNotes.clear();
+    m_unmarkedNotes.clear();
   }
   // Kept with the warnings: the loads of one drawing (its references' too) each note once; a load
   // made again (recovery) notes the same again, which counts once.
@@ -100,6 +102,13 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
   // The one line of the drawing's warnings that names the entities left out since they threw
   // while drawn or measured; empty when none was.
   std::string leftOutWarning();
+  // The same for the records whose stored counts disagree with their groups: the line that counts
+  // them and names the first; empty when there were none.
+  void noteMiscountedRecords(OdUInt32 count, const OdString& firstKind, const OdString& firstHandle) override;
+  std::string miscountWarning() const;
+  // The same for the entities without their subclass markers that are left out.
+  void noteUnmarkedRecordsLeftOut(OdUInt32 count, const OdString& firstKind, const OdString& firstHandle) override;
+  std::string unmarkedWarning() const;
 
  protected:
   ~MyServices() override;
@@ -135,6 +144,8 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
   std::mutex m_leftOutMutex;
   std::set<std::string> m_leftOutHandles;
   LeftOutNote m_firstLeftOut;
+  std::vector<NotFiniteNote> m_miscountNotes;
+  std::vector<NotFiniteNote> m_unmarkedNotes;
   OdString m_lastAskedDrawing;
   bool m_passwordNotAsked = false;
   bool m_cancelledAfterWrong = false;

@@ -336,8 +336,9 @@ void OdDbDimension::writeDimensionDxf(OdDbDxfFiler* filer) const {
 // R12 DXF: the base's groups. The kinds with R12 records of their own read them whole.
 
 OdResult OdDbDimension::readDxfFieldsR12(OdDbDxfFiler* filer) {
-  requireWritable(false, false);
-  return dimfile::readR12Record(this, filer, nullptr);
+  // Each kind of R12 reads its own R12 form; a later kind (an arc dimension, a jogged radius)
+  // has none, and reads its groups as its later form has them.
+  return OdDbEntity::readDxfFieldsR12(filer);
 }
 
 void OdDbDimension::writeDxfFieldsR12(OdDbDxfFiler* filer) const {

@@ -183,16 +183,7 @@ bool OdDbHatchScaleContextData::readScaleDxfSection(OdDbDxfFiler* filer) {
           readHatchPolylineDxf(filer, *loop.polyline);
           break;
         }
-        if (filer->atDataSectionEnd()) break;
-        filer->nextGroupCode();
-        const OdInt32 edges = static_cast<OdInt32>(filed::checkItemCount(filer->readInt32()));
-        OdDbHatchEdgeArray& list = loop.edgeList();
-        list.reserve(filed::cappedReserve(static_cast<OdUInt64>(edges)));
-        for (OdInt32 e = 0; e < edges && !filer->atDataSectionEnd(); ++e) {
-          filer->nextGroupCode();
-          const int type = filer->readInt16();
-          if (OdGeCurve2d* edge = readHatchEdgeDxf(filer, type)) list.append(edge);
-        }
+        readHatchEdgesDxf(filer, loop.edgeList());
         break;
       }
       case 100:

@@ -8,6 +8,7 @@
 #include "database/entity/OdDbCurve.h"
 #include "database/entity/OdDbEntityFiling.h"
 #include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbDxfCountedGroups.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"
@@ -455,80 +456,109 @@ void OdDbHatchImpl::enforceGradientSolidFill(OdDbFiler* filer) {
 // ---------------------------------------------------------------------------------------------------
 // DXF
 
-void readHatchPolylineDxf(OdDbDxfFiler* filer, OdGeSegmentChain2d& chain) {
-  filer->nextGroupCode();
-  const bool withBulges = filer->readInt16() == 1;
-  filer->nextGroupCode();
-  chain.setClosed(filer->readInt16() != 0);
-  filer->nextGroupCode();
-  const OdInt32 count = filer->readInt32();
-  OdGeFlatPointArray& vertices = chain.vertices();
-  OdGeDoubleArray& bulges = chain.bulges();
-  vertices.clear();
-  bulges.clear();
-  for (OdInt32 i = 0; i < count && !filer->atDataSectionEnd(); ++i) {
-    filer->nextGroupCode();
-    vertices.append(filer->readPoint2d());
-    if (withBulges) {
-      if (filer->atDataSectionEnd()) break;
-      filer->nextGroupCode();
-      bulges.append(filer->readDouble());
-    }
-  }
-  dropRepeatedClosingVertex(chain);
-}
-
 namespace {
 
-// The next group's value, whatever its code: the edge groups come in a fixed order.
-OdGeFlatPoint nextPoint(OdDbDxfFiler* filer) {
-  filer->nextGroupCode();
-  return filer->readPoint2d();
+// The codes of a loop's own groups (its polyline's and its edges'), none of them the hatch's: a
+// loop whose list stopped inside them passes over them, up to the next edge or to what follows the
+// loop, so that none is taken for a field of the hatch (a vertex for its elevation).
+bool isLoopGroup(int code) {
+  switch (code) {
+    case 10:
+    case 20:
+    case 11:
+    case 21:
+    case 12:
+    case 22:
+    case 13:
+    case 23:
+    case 40:
+    case 42:
+    case 50:
+    case 51:
+    case 72:
+    case 73:
+    case 74:
+    case 93:
+    case 94:
+    case 95:
+    case 96: return true;
+    default: return false;
+  }
 }
-double nextDouble(OdDbDxfFiler* filer) {
-  filer->nextGroupCode();
-  return filer->readDouble();
-}
-double nextAngle(OdDbDxfFiler* filer) {
-  filer->nextGroupCode();
-  return filer->readAngle();
-}
-OdInt32 nextInt32(OdDbDxfFiler* filer) {
-  filer->nextGroupCode();
-  return filer->readInt32();
-}
-OdInt16 nextInt16(OdDbDxfFiler* filer) {
-  filer->nextGroupCode();
-  return filer->readInt16();
+
+// Passes over a loop's groups up to the next edge (true, at its 72) or to what is not the loop's.
+bool skipToNextEdge(OdDbDxfFiler* filer, bool edges) {
+  while (!filer->atDataSectionEnd()) {
+    const int code = filer->nextGroupCode();
+    if ((code == 72 && edges) || !isLoopGroup(code)) {
+      filer->replayCurrentItem();
+      return code == 72 && edges;
+    }
+  }
+  return false;
 }
 
 }  // namespace
 
-OdGeCurve2d* readHatchEdgeDxf(OdDbDxfFiler* filer, int type) {
+void readHatchPolylineDxf(OdDbDxfFiler* filer, OdGeSegmentChain2d& chain) {
+  OdDbDxfCountedGroups groups(filer);
+  OdInt16 bulgeFlag = 0, closed = 0;
+  OdInt32 count = 0;
+  groups.int16(72, bulgeFlag);
+  groups.int16(73, closed);
+  groups.int32(93, count);
+  const bool withBulges = bulgeFlag == 1;
+  chain.setClosed(closed != 0);
+  OdGeFlatPointArray& vertices = chain.vertices();
+  OdGeDoubleArray& bulges = chain.bulges();
+  vertices.clear();
+  bulges.clear();
+  if (count > 0) vertices.reserve(filed::cappedReserve(static_cast<OdUInt64>(count)));
+  bool bulged = false;
+  for (OdInt32 i = 0; i < count; ++i) {
+    OdGeFlatPoint vertex;
+    if (!groups.point(10, vertex)) break;
+    vertices.append(vertex);
+    // A bulge is taken where it stands, whatever the flag says.
+    const double bulge = groups.optional(42) ? filer->readDouble() : 0.0;
+    bulged = bulged || bulge != 0.0;
+    bulges.append(bulge);
+  }
+  if (!withBulges && !bulged) bulges.clear();
+  if (groups.stopped())
+    skipToNextEdge(filer, false);
+  else
+    filer->skipUncountedGroups({10, 20, 42});
+  dropRepeatedClosingVertex(chain);
+}
+
+OdGeCurve2d* readHatchEdgeDxf(OdDbDxfFiler* filer, int type, OdDbDxfCountedGroups& groups) {
   switch (type) {
     case 1: {
-      const OdGeFlatPoint s = nextPoint(filer);
-      const OdGeFlatPoint e = nextPoint(filer);
+      OdGeFlatPoint s, e;
+      if (!(groups.point(10, s) && groups.point(11, e))) return nullptr;
       return new OdGeLineSeg2d(s, e);
     }
     case 2: {
-      const OdGeFlatPoint c = nextPoint(filer);
-      const double radius = nextDouble(filer);
-      const double start = nextAngle(filer);
-      const double end = nextAngle(filer);
-      const bool ccw = nextInt16(filer) != 0;
-      return makeHatchArcEdge(c, radius, start, end, ccw);
+      OdGeFlatPoint c;
+      double radius = 0.0, start = 0.0, end = 0.0;
+      OdInt16 ccw = 0;
+      if (!(groups.point(10, c) && groups.real(40, radius) && groups.angle(50, start) && groups.angle(51, end) &&
+            groups.int16(73, ccw)))
+        return nullptr;
+      return makeHatchArcEdge(c, radius, start, end, ccw != 0);
     }
     case 3: {
       HatchEllipseData data;
-      data.center = nextPoint(filer);
-      const OdGeFlatPoint major = nextPoint(filer);
-      const double ratio = nextDouble(filer);
-      double startAngle = nextAngle(filer);
-      double endAngle = nextAngle(filer);
+      OdGeFlatPoint major;
+      double ratio = 0.0, startAngle = 0.0, endAngle = 0.0;
+      OdInt16 ccw = 0;
+      if (!(groups.point(10, data.center) && groups.point(11, major) && groups.real(40, ratio) &&
+            groups.angle(50, startAngle) && groups.angle(51, endAngle) && groups.int16(73, ccw)))
+        return nullptr;
       // Far angles are taken as angles before they become parameters, which keep their turn.
       odgeArcAnglesWithinTurn(startAngle, endAngle);
-      data.clockwise = nextInt16(filer) == 0;
+      data.clockwise = ccw == 0;
       data.startParam = ellipseParamFromAngle(startAngle, ratio);
       data.endParam = ellipseParamFromAngle(endAngle, ratio);
       data.setFromMajorAndRatio(OdGeFlatVector(major.x, major.y), ratio);
@@ -536,39 +566,81 @@ OdGeCurve2d* readHatchEdgeDxf(OdDbDxfFiler* filer, int type) {
     }
     case 4: {
       HatchSplineData data;
-      data.degree = nextInt32(filer);
-      const bool rational = nextInt16(filer) != 0;
-      data.periodic = nextInt16(filer) != 0;
-      const OdInt32 knotCount = nextInt32(filer);
-      const OdInt32 pointCount = nextInt32(filer);
-      for (OdInt32 i = 0; i < knotCount && !filer->atDataSectionEnd(); ++i) data.knots.append(nextDouble(filer));
-      for (OdInt32 i = 0; i < pointCount && !filer->atDataSectionEnd(); ++i) {
-        data.controlPoints.append(nextPoint(filer));
-        if (rational) data.weights.append(nextDouble(filer));
+      OdInt32 degree = 0, knotCount = 0, pointCount = 0;
+      OdInt16 rational = 0, periodic = 0;
+      if (!(groups.int32(94, degree) && groups.int16(73, rational) && groups.int16(74, periodic) &&
+            groups.int32(95, knotCount) && groups.int32(96, pointCount)))
+        return nullptr;
+      data.degree = degree;
+      data.periodic = periodic != 0;
+      for (OdInt32 i = 0; i < knotCount; ++i) {
+        double knot = 0.0;
+        if (!groups.real(40, knot)) return nullptr;
+        data.knots.append(knot);
       }
-      if (versionOf(filer) >= 28 && !filer->atDataSectionEnd()) {
-        // Writers older than the format leave the fit data out: take it only when it is there.
-        if (filer->nextGroupCode() == 97) {
-          const OdInt32 fitCount = filer->readInt32();
-          if (fitCount > 0) {
-            for (OdInt32 i = 0; i < fitCount && !filer->atDataSectionEnd(); ++i)
-              data.fitPoints.append(nextPoint(filer));
-            if (!filer->atDataSectionEnd()) {
-              const OdGeFlatPoint t0 = nextPoint(filer);
-              data.startTangent = OdGeFlatVector(t0.x, t0.y);
-            }
-            if (!filer->atDataSectionEnd()) {
-              const OdGeFlatPoint t1 = nextPoint(filer);
-              data.endTangent = OdGeFlatVector(t1.x, t1.y);
-            }
-          }
-        } else {
-          filer->replayCurrentItem();
+      filer->skipUncountedGroups({40});
+      for (OdInt32 i = 0; i < pointCount; ++i) {
+        OdGeFlatPoint point;
+        double weight = 1.0;
+        if (!groups.point(10, point) || (rational && !groups.real(42, weight))) return nullptr;
+        data.controlPoints.append(point);
+        if (rational) data.weights.append(weight);
+      }
+      filer->skipUncountedGroups({10, 20, 42});
+      // Writers older than the format leave the fit data out: take it only when it is there.
+      if (versionOf(filer) >= 28 && groups.optional(97)) {
+        const OdInt32 fitCount = filer->readInt32();
+        for (OdInt32 i = 0; i < fitCount; ++i) {
+          OdGeFlatPoint fit;
+          if (!groups.point(11, fit)) return nullptr;
+          data.fitPoints.append(fit);
+        }
+        if (fitCount > 0) {
+          OdGeFlatPoint t0, t1;
+          if (groups.optional(12)) t0 = filer->readPoint2d();
+          if (groups.optional(13)) t1 = filer->readPoint2d();
+          data.startTangent = OdGeFlatVector(t0.x, t0.y);
+          data.endTangent = OdGeFlatVector(t1.x, t1.y);
         }
       }
       return makeHatchSplineEdge(data);
     }
     default: throw OdError(eInvalidGroupCode);
+  }
+}
+
+void readHatchEdgesDxf(OdDbDxfFiler* filer, OdDbHatchEdgeArray& list) {
+  OdDbDxfCountedGroups groups(filer);
+  OdInt32 count = 0;
+  if (!groups.int32(93, count)) return;
+  count = static_cast<OdInt32>(filed::checkItemCount(count));
+  list.reserve(filed::cappedReserve(static_cast<OdUInt64>(count)));
+  for (OdInt32 i = 0; i < count; ++i) {
+    OdInt16 type = 0;
+    if (!groups.int16(72, type)) return;
+    try {
+      if (OdGeCurve2d* edge = readHatchEdgeDxf(filer, type, groups)) {
+        if (groups.stopped())
+          delete edge;
+        else
+          list.append(edge);
+      }
+    } catch (const OdError& error) {
+      if (!isEdgeGeometryError(error)) throw;
+    }
+    // An edge whose groups are not those of its type is left out; the next edge is read on.
+    if (groups.stopped()) {
+      if (!skipToNextEdge(filer, true)) return;
+      groups.goOn();
+    }
+  }
+  // Edges past the count: the loop's groups up to what follows it.
+  if (filer->atDataSectionEnd()) return;
+  if (filer->nextGroupCode() == 72) {
+    filer->noteMiscount();
+    skipToNextEdge(filer, false);
+  } else {
+    filer->replayCurrentItem();
   }
 }
 
@@ -581,40 +653,41 @@ void OdDbHatchImpl::readHatchDxfLoop(OdDbDxfFiler* filer) {
     loop.polyline = new OdGeSegmentChain2d();
     readHatchPolylineDxf(filer, *loop.polyline);
   } else {
-    const OdInt32 count = static_cast<OdInt32>(filed::checkItemCount(nextInt32(filer)));
-    OdDbHatchEdgeArray& list = loop.edgeList();
-    list.reserve(filed::cappedReserve(static_cast<OdUInt64>(count)));
-    for (OdInt32 i = 0; i < count && !filer->atDataSectionEnd(); ++i) {
-      const int type = nextInt16(filer);
-      try {
-        if (OdGeCurve2d* edge = readHatchEdgeDxf(filer, type)) list.append(edge);
-      } catch (const OdError& error) {
-        if (!isEdgeGeometryError(error)) throw;
-      }
-    }
+    readHatchEdgesDxf(filer, loop.edgeList());
   }
-  if (filer->atDataSectionEnd()) return;
-  const OdInt32 idCount = nextInt32(filer);
-  for (OdInt32 i = 0; i < idCount && !filer->atDataSectionEnd(); ++i) {
-    filer->nextGroupCode();
-    loop.sourceIds.append(filer->readObjectId());
+  OdDbDxfCountedGroups groups(filer);
+  // A loop that leaves out its source count has no sources.
+  if (!groups.optional(97)) return;
+  const OdInt32 idCount = filer->readInt32();
+  for (OdInt32 i = 0; i < idCount; ++i) {
+    OdDbObjectId id;
+    if (!groups.id(330, id)) return;
+    loop.sourceIds.append(id);
   }
+  filer->skipUncountedGroups({330});
 }
 
 void readHatchPatternLinesDxf(OdDbDxfFiler* filer, OdHatchPattern& lines) {
   const OdInt16 count = filer->readInt16();
   lines.clear();
-  for (OdInt16 i = 0; i < count && !filer->atDataSectionEnd(); ++i) {
+  OdDbDxfCountedGroups groups(filer);
+  for (OdInt16 i = 0; i < count; ++i) {
     OdHatchPatternLine line;
-    line.angle = nextAngle(filer);
-    line.basePoint.x = nextDouble(filer);
-    line.basePoint.y = nextDouble(filer);
-    line.offset.x = nextDouble(filer);
-    line.offset.y = nextDouble(filer);
-    const OdInt16 dashCount = nextInt16(filer);
-    for (OdInt16 d = 0; d < dashCount && !filer->atDataSectionEnd(); ++d) line.dashes.append(nextDouble(filer));
+    OdInt16 dashCount = 0;
+    if (!(groups.angle(53, line.angle) && groups.real(43, line.basePoint.x) && groups.real(44, line.basePoint.y) &&
+          groups.real(45, line.offset.x) && groups.real(46, line.offset.y) && groups.int16(79, dashCount)))
+      return;
+    for (OdInt16 d = 0; d < dashCount; ++d) {
+      double dash = 0.0;
+      if (!groups.real(49, dash)) break;
+      line.dashes.append(dash);
+    }
+    // A line whose dashes stop short keeps those it has.
     lines.append(line);
+    if (groups.stopped()) return;
+    filer->skipUncountedGroups({49});
   }
+  filer->skipUncountedGroups({53, 43, 44, 45, 46, 79, 49});
 }
 
 void writeHatchPatternLinesDxf(OdDbDxfFiler* filer, const OdHatchPattern& lines) {
@@ -655,7 +728,10 @@ OdResult OdDbHatchImpl::readHatchDxfGroups(OdDbDxfFiler* filer) {
       case 92: readHatchDxfLoop(filer); break;
       case 98: {
         const OdInt32 count = filer->readInt32();
-        for (OdInt32 i = 0; i < count && !filer->atDataSectionEnd(); ++i) m_seedPoints.append(nextPoint(filer));
+        OdDbDxfCountedGroups groups(filer);
+        OdGeFlatPoint seed;
+        for (OdInt32 i = 0; i < count && groups.point(10, seed); ++i) m_seedPoints.append(seed);
+        if (!groups.stopped()) filer->skipUncountedGroups({10, 20});
         break;
       }
       case 210: {
@@ -689,7 +765,8 @@ OdResult OdDbHatchImpl::readHatchDxfGroups(OdDbDxfFiler* filer) {
       case 463: {
         m_gradientValues.append(filer->readDouble());
         if (filer->atDataSectionEnd()) break;
-        if (filer->nextGroupCode() == 63) {
+        // A colour is its index with its true colour, or the true colour alone.
+        if (const int next = filer->nextGroupCode(); next == 63 || next == 421) {
           filer->replayCurrentItem();
           OdCmColor color;
           color.readDxfGroup(filer, 1);

@@ -183,11 +183,18 @@ void readHatchPatternLinesDwg(OdDbDwgFiler* filer, OdHatchPattern& lines);
 void writeHatchPatternLinesDxf(OdDbDxfFiler* filer, const OdHatchPattern& lines);
 void readHatchPatternLinesDxf(OdDbDxfFiler* filer, OdHatchPattern& lines);
 // The DXF forms of a polyline loop (72 bulges, 73 closed, 93 count, then 10 and 42 per vertex) and
-// of one edge (72 type, then its groups); the reader of an edge raises OdError 67 for an unknown type.
+// of one edge (72 type, then its groups). The readers take each group by its code: a list whose
+// groups stop short of its count keeps what it has, an edge whose groups are not its type's is
+// left out (null, with the groups stopped) and the edges after it read on, groups past a count are
+// passed over, and the record is counted as one whose counts disagree with its groups. The reader
+// of an edge raises OdError 67 for an unknown type.
 void writeHatchPolylineDxf(OdDbDxfFiler* filer, const OdGeSegmentChain2d& chain);
 void readHatchPolylineDxf(OdDbDxfFiler* filer, OdGeSegmentChain2d& chain);
 void writeHatchEdgeDxf(OdDbDxfFiler* filer, const OdGeCurve2d* edge);
-OdGeCurve2d* readHatchEdgeDxf(OdDbDxfFiler* filer, int type);
+class OdDbDxfCountedGroups;
+OdGeCurve2d* readHatchEdgeDxf(OdDbDxfFiler* filer, int type, OdDbDxfCountedGroups& groups);
+// A loop's edge list: its count (93), then its edges.
+void readHatchEdgesDxf(OdDbDxfFiler* filer, OdDbHatchEdgeArray& list);
 // Drops a closed chain's last vertex (and bulge) when it repeats the first.
 void dropRepeatedClosingVertex(OdGeSegmentChain2d& chain);
 

@@ -3,6 +3,7 @@
 #include "database/color/OdCmColor.h"
 #include "database/entity/OdDbEntityFiling.h"
 #include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbDxfCountedGroups.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDwgStreamThickness.h"
 #include "database/object/OdAuditInfo.h"
@@ -176,38 +177,29 @@ void OdDbMPolygon::writeDwgFields(OdDbDwgFiler* filer) const {
 
 namespace {
 
-// The next group's value, whatever its code: these groups come in a fixed order.
-double nextDouble(OdDbDxfFiler* filer) {
-  filer->nextGroupCode();
-  return filer->readDouble();
-}
-OdGeFlatPoint nextPoint(OdDbDxfFiler* filer) {
-  filer->nextGroupCode();
-  return filer->readPoint2d();
-}
-
+// A loop: 73 (closed), 72 (bulges), 93 (count), then 10 and 42 per vertex, each group taken by its
+// code as the hatch's loops are.
 void readDxfLoop(OdDbHatchImpl* hatch, OdDbDxfFiler* filer, OdInt32 type) {
   OdDbHatchImpl::Loop& loop = appendLoop(hatch, type);
-  if (filer->atDataSectionEnd()) return;
-  filer->nextGroupCode();
-  filer->readInt16();
-  if (filer->atDataSectionEnd()) return;
-  filer->nextGroupCode();
-  const bool withBulges = filer->readInt16() == 1;
-  if (filer->atDataSectionEnd()) return;
-  filer->nextGroupCode();
-  const OdInt32 count = static_cast<OdInt32>(filed::checkItemCount(filer->readInt32()));
+  OdDbDxfCountedGroups groups(filer);
+  OdInt16 closed = 0, bulgeFlag = 0;
+  OdInt32 count = 0;
+  groups.int16(73, closed);
+  groups.int16(72, bulgeFlag);
+  groups.int32(93, count);
+  count = static_cast<OdInt32>(filed::checkItemCount(count));
+  const bool withBulges = bulgeFlag == 1;
   OdGeFlatPointArray& vertices = loop.polyline->vertices();
   OdGeDoubleArray& bulges = loop.polyline->bulges();
   vertices.reserve(filed::cappedReserve(static_cast<OdUInt64>(count)));
-  for (OdInt32 i = 0; i < count && !filer->atDataSectionEnd(); ++i) {
-    vertices.append(nextPoint(filer));
-    if (withBulges) {
-      if (filer->atDataSectionEnd()) break;
-      bulges.append(nextDouble(filer));
-    }
+  for (OdInt32 i = 0; i < count; ++i) {
+    OdGeFlatPoint vertex;
+    if (!groups.point(10, vertex)) break;
+    vertices.append(vertex);
+    const double bulge = groups.optional(42) ? filer->readDouble() : 0.0;
+    if (withBulges) bulges.append(bulge);
   }
-  if (withBulges) bulges.resize(vertices.length(), 0.0);
+  filer->skipUncountedGroups({10, 20, 42});
   dropRepeatedClosingVertex(*loop.polyline);
 }
 
@@ -250,7 +242,10 @@ OdResult OdDbMPolygonImpl::readMPolygonDxf(OdDbDxfFiler* filer) {
       case 98: {
         const OdInt32 count = filer->readInt32();
         hatch->m_seedPoints.clear();
-        for (OdInt32 i = 0; i < count && !filer->atDataSectionEnd(); ++i) hatch->m_seedPoints.append(nextPoint(filer));
+        OdDbDxfCountedGroups groups(filer);
+        OdGeFlatPoint seed;
+        for (OdInt32 i = 0; i < count && groups.point(10, seed); ++i) hatch->m_seedPoints.append(seed);
+        if (!groups.stopped()) filer->skipUncountedGroups({10, 20});
         break;
       }
       case 99: m_degenerateLoops = filer->readInt32(); break;
@@ -278,7 +273,7 @@ OdResult OdDbMPolygonImpl::readMPolygonDxf(OdDbDxfFiler* filer) {
         if (filer->atDataSectionEnd()) break;
         const int next = filer->nextGroupCode();
         filer->replayCurrentItem();
-        if (next == 63) {
+        if (next == 63 || next == 421) {
           OdCmColor color;
           color.readDxfGroup(filer, 1);
           hatch->m_gradientColors.append(color);

@@ -418,6 +418,8 @@ void readTextGroups(OdDbDxfFiler* f, MLContent_Text& t) {
   }
 }
 
+// The block groups after 296 true: they end at the first group that is none of theirs, so that a
+// content short of its sixteen transform values keeps the groups that follow it.
 void readBlockGroups(OdDbDxfFiler* f, MLContent_Block& b) {
   int recognised = 0, transform = 0;
   while (!f->atDataSectionEnd() && recognised < 22) {
@@ -439,7 +441,7 @@ void readBlockGroups(OdDbDxfFiler* f, MLContent_Block& b) {
         ++transform;
         break;
       }
-      default: continue;
+      default: f->replayCurrentItem(); return;
     }
     ++recognised;
   }
@@ -697,7 +699,8 @@ OdResult OdDbMLeaderImpl::readDxfOwnFields(OdDbDxfFiler* f) {
         if (m_blockAttributes.length() >= odmleader::kMaxListItems) throw OdError(eInvalidInput);
         MLeaderBlockAttribute attribute;
         attribute.attributeDefinitionId = f->readObjectId();
-        for (int counted = 0; counted < 3 && !f->atDataSectionEnd();) {
+        // Its index, width and text follow; the first group that is none of them ends it.
+        for (int counted = 0; counted < 3 && !f->atDataSectionEnd(); ++counted) {
           const int next = f->nextGroupCode();
           if (next == 44) {
             attribute.width = f->readDouble();
@@ -706,9 +709,9 @@ OdResult OdDbMLeaderImpl::readDxfOwnFields(OdDbDxfFiler* f) {
           } else if (next == 302) {
             f->readStringInto(attribute.text);
           } else {
-            continue;
+            f->replayCurrentItem();
+            break;
           }
-          ++counted;
         }
         m_blockAttributes.append(attribute);
         break;

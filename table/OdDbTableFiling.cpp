@@ -4,6 +4,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDwgVersion.h"
+#include "database/filers/OdDbDxfCountedGroups.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/tables/OdDbSymbolTable.h"
@@ -493,19 +494,17 @@ void readCellDxf(OdDbDxfFiler* filer, OdDbDatabase* db, OdTableCellRecord& cell)
       case 1:
       case 3: text += filer->readString(); break;
       case 179: {
+        // Each value an attribute definition (331) and its text (300), taken by their codes.
         const OdInt32 count = fileCount(filer->readInt16(), kMaxListItems);
-        for (OdInt32 n = 0; n < count && !filer->atDataSectionEnd(); ++n) {
+        OdDbDxfCountedGroups groups(filer);
+        for (OdInt32 n = 0; n < count; ++n) {
           OdTableAttributeValue value;
-          filer->nextGroupCode();
-          value.attributeDefinitionId = filer->readObjectId();
-          if (filer->atDataSectionEnd()) {
-            cell.attributeValues.push_back(value);
-            break;
-          }
-          filer->nextGroupCode();
-          value.text = filer->readString();
+          if (!groups.id(331, value.attributeDefinitionId)) break;
+          if (groups.group(300)) value.text = filer->readString();
           cell.attributeValues.push_back(value);
+          if (groups.stopped()) break;
         }
+        if (!groups.stopped()) filer->skipUncountedGroups({331, 300});
         break;
       }
       case 170: cell.setLegacyCellOverride(kCellAlignment, OdTableVariant::ofInt16(filer->readInt16())); break;

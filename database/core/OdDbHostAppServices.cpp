@@ -330,3 +330,6 @@ void OdDbHostAppServices::noteNotFiniteEntities(OdUInt32, const OdString&, const
 void OdDbHostAppServices::noteNotFiniteRecords(OdUInt32, const OdString&, const OdString&) {}
 
 void OdDbHostAppServices::noteEntityLeftOut(const OdString&, const OdString&, OdResult) {}
+
+void OdDbHostAppServices::noteMiscountedRecords(OdUInt32, const OdString&, const OdString&) {}
+void OdDbHostAppServices::noteUnmarkedRecordsLeftOut(OdUInt32, const OdString&, const OdString&) {}

@@ -217,6 +217,12 @@ class OdDbHostAppServices : public OdDbBaseHostAppServices {
   // handle and the result it threw. Told once per pass it fails, from the thread that draws it.
   // This host keeps nothing; the converter's services name them with the drawing.
   virtual void noteEntityLeftOut(const OdString& kind, const OdString& handle, OdResult code);
+  // The records of a load whose stored counts disagree with the groups they hold, each read as far
+  // as its own groups go: how many, and the record name and handle of the first. Kept as above.
+  virtual void noteMiscountedRecords(OdUInt32 count, const OdString& firstKind, const OdString& firstHandle);
+  // The entities of a load without their subclass markers that are left out, since they do not read
+  // without them (their classes share group codes): how many, and the first. Kept as above.
+  virtual void noteUnmarkedRecordsLeftOut(OdUInt32 count, const OdString& firstKind, const OdString& firstHandle);
 
   template <class... Args>
   OdString formatCodeMessage(OdResult code, const Args&... args) {

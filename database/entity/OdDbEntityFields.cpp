@@ -15,12 +15,14 @@
 #include "database/entity/OdDbEntityLookups.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/object/OdDbIdStub.h"
+#include "database/object/OdDbZombie.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/object/OdObjectHandle.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDwgFileSplitStream.h"
 #include "geometry/math/OdGeVector3d.h"
+#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/filers/OdDbDxfLoadController.h"
@@ -652,17 +654,52 @@ void OdDbEntity::writeDxf(OdDbDxfFiler* filer) const {
   OdDbObject::writeDxf(filer);
 }
 
+namespace {
+
+// A record of a file that holds no subclass marker (its object's groups read it to its end): read
+// again without them, each class's reader given all of its groups, as its R12 form is read. The
+// owner goes back to what it was, as only the object's own groups give it.
+bool readAgainWithoutMarkers(const OdDbEntity* entity, Impl* impl, OdDbDxfFiler* filer, const OdDbObjectId& owner) {
+  if (filer->readsWithoutMarkers() || !(filer->atNextObjectStart() || filer->atXdataStart())) return false;
+  // A proxy keeps the groups of its record as they come.
+  if (odDbProxyStuffOf(entity)) return false;
+  OdDbCommonDxfFilerImpl* file = commonDxfFilerOf(filer);
+  if (!file || !file->readAgainWithoutMarkers()) return false;
+  if (OdDbIdStub* stub = impl->m_id.stub()) stub->setOwnerId(owner);
+  return true;
+}
+
+}  // namespace
+
 OdResult OdDbEntity::readDxfFields(OdDbDxfFiler* filer) {
-  const OdResult result = OdDbObject::readDxfFields(filer);
-  if (result != eOk) return result;
   Impl* impl = OdDbEntityImpl::getImpl(this);
+  const OdDbIdStub* stub = impl ? impl->m_id.stub() : nullptr;
+  const OdDbObjectId owner = stub ? stub->ownerId() : OdDbObjectId();
+  OdResult result = OdDbObject::readDxfFields(filer);
+  if (result != eOk) return result;
   // Made once: every entity of a file asks for it.
   static constinit OdLiteralString kMarker(OD_T("AcDbEntity"));
-  if (!impl || !filer->isAtSubclassMarker(kMarker)) return eOk;
+  if (!impl) return eOk;
+  if (!filer->isAtSubclassMarker(kMarker)) {
+    // A record that leaves out only this marker goes on with its class's own.
+    const bool otherMarker = filer->atDataSectionEnd() && !filer->atNextObjectStart() && !filer->atXdataStart();
+    if (!otherMarker && !readAgainWithoutMarkers(this, impl, filer, owner)) return eOk;
+    if (filer->readsWithoutMarkers()) {
+      result = OdDbObject::readDxfFields(filer);
+      if (result != eOk || !filer->isAtSubclassMarker(kMarker)) return result;
+    }
+  }
   impl->m_graphicsSize = 0;
   impl->m_dxfGraphics.clear();
+  const bool markerless = filer->readsWithoutMarkers();
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
+    // Without markers the entity's groups end at the first of its classes' (whose readers take
+    // the entity's groups given later, as R12 readers do).
+    if (markerless && !OdDbDxfFiler::isEntityGroupCode(code)) {
+      filer->replayCurrentItem();
+      break;
+    }
     impl->readDxfGroupImpl(filer, code, nullptr);
   }
   if (!impl->m_dxfGraphics.isEmpty()) {
@@ -745,6 +782,11 @@ OdResult OdDbEntity::readDxfFieldsR12(OdDbDxfFiler* filer) {
     impl->readDxfGroupImpl(filer, code, nullptr);
   }
   impl->m_dxfGraphics.clear();
+  // A kind later than R12 in its R12 form (no markers, as R12 has none): read again by its own
+  // later readers, each given all of the record's groups, so that it draws what the file holds.
+  if (odDbProxyStuffOf(this)) return eOk;
+  if (OdDbCommonDxfFilerImpl* file = commonDxfFilerOf(filer); file && file->readAgainWithoutMarkers())
+    return readDxfFields(filer);
   return eOk;
 }
 

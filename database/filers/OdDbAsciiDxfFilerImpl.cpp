@@ -873,6 +873,10 @@ bool OdDbAsciiDxfFilerImpl::atNextObjectStart() { return peekCode() == 0; }
 bool OdDbAsciiDxfFilerImpl::atXdataStart() { return peekCode() == 1001; }
 
 bool OdDbAsciiDxfFilerImpl::isAtSubclassMarker(const OdString& className) {
+  if (m_markerless) {
+    rewindToRecordGroups(className == OD_T("AcDbEntity"));
+    return true;
+  }
   if (peekCode() != 100) return false;
   // A marker of plain ASCII is compared as it stands, with no text made (one per record and class).
   const char* s = m_val.data();
@@ -887,6 +891,7 @@ bool OdDbAsciiDxfFilerImpl::isAtSubclassMarker(const OdString& className) {
     if (text.compareWith(className) != 0) return false;
   }
   m_pending = false;
+  ++m_markersMatched;
   return true;
 }
 

@@ -211,11 +211,18 @@ bool OdDbBinaryDxfFilerImpl::atNextObjectStart() { return peekCode() == 0; }
 bool OdDbBinaryDxfFilerImpl::atXdataStart() { return peekCode() == 1001; }
 
 bool OdDbBinaryDxfFilerImpl::isAtSubclassMarker(const OdString& className) {
+  if (m_markerless) {
+    rewindToRecordGroups(className == OD_T("AcDbEntity"));
+    return true;
+  }
   if (peekCode() != 100) return false;
   nextGroupCode();
   OdString text;
   readStringInto(text);
-  if (text.compareWith(className) == 0) return true;
+  if (text.compareWith(className) == 0) {
+    ++m_markersMatched;
+    return true;
+  }
   replayCurrentItem();
   return false;
 }

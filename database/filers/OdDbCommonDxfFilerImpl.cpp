@@ -170,6 +170,38 @@ OdUInt64 OdDbCommonDxfFilerImpl::position() {
 
 int OdDbCommonDxfFilerImpl::peekRecordHandle(OdObjectHandle&, OdUInt64) { return -1; }
 
+OdDbCommonDxfFilerImpl::RecordPlace OdDbCommonDxfFilerImpl::beginRecord() {
+  RecordPlace outer = m_record;
+  outer.markerless = m_markerless;
+  m_record = RecordPlace{position(), savedInt64(), true, false};
+  m_markerless = false;
+  return outer;
+}
+
+void OdDbCommonDxfFilerImpl::endRecord(const RecordPlace& outer) {
+  m_record = outer;
+  m_markerless = outer.markerless;
+}
+
+bool OdDbCommonDxfFilerImpl::readAgainWithoutMarkers() {
+  if (!m_record.known || m_markerless || !(atNextObjectStart() || atXdataStart())) return false;
+  seekTo(static_cast<OdInt64>(m_record.start), OdStreamBuf::kSeekFromStart);
+  saveInt64(m_record.line);
+  m_markerless = true;
+  return true;
+}
+
+void OdDbCommonDxfFilerImpl::rewindToRecordGroups(bool entityPart) {
+  seekTo(static_cast<OdInt64>(m_record.start), OdStreamBuf::kSeekFromStart);
+  saveInt64(m_record.line);
+  for (;;) {
+    const int code = nextGroupCode();
+    if (isObjectGroupCode(code) || (!entityPart && isEntityGroupCode(code))) continue;
+    replayCurrentItem();
+    return;
+  }
+}
+
 OdDbObjectId OdDbCommonDxfFilerImpl::idOfHandle(const OdObjectHandle& handle) {
   if (handle.isNull()) return OdDbObjectId();
   OdDbDatabase* db = targetDatabase();

@@ -79,6 +79,25 @@ class OdDbCommonDxfFilerImpl : public OdDbDxfFiler {
   }
   void addNonFiniteReals(OdUInt32 count) { m_nonFiniteReals += count; }
 
+  // The record being read, as the loader begins it: where its groups start (after its group 0, no
+  // item pending), the ASCII filer's line there, and whether it is read without subclass markers.
+  struct RecordPlace {
+    OdUInt64 start = 0;
+    OdUInt64 line = 0;
+    bool known = false;
+    bool markerless = false;
+  };
+  // Begins a record at the filer's position, read with its markers; answers the enclosing record's
+  // place, which endRecord gives back.
+  RecordPlace beginRecord();
+  void endRecord(const RecordPlace& outer);
+  const RecordPlace& recordPlace() const { return m_record; }
+  // For a record whose readers matched no subclass marker and that ended (at its next group 0 or
+  // its extended data) without one: true, the filer back at the record's start and reading it
+  // without markers. False when the start is not known, the record is read so already, or it has
+  // groups left.
+  bool readAgainWithoutMarkers();
+
  protected:
   OdDbCommonDxfFilerImpl();
   ~OdDbCommonDxfFilerImpl() override;
@@ -105,6 +124,10 @@ class OdDbCommonDxfFilerImpl : public OdDbDxfFiler {
   // again without reading on would never end, so past a bound the file is refused (OdError 248
   // naming the group code and the place).
   void notePushBack(int groupCode, OdUInt64 place, const char* placeKind);
+  // isAtSubclassMarker of a record read without markers: back at its first group after the
+  // object's own (handle, application groups, owner) for the entity's part, after the entity's too
+  // for the reader of any other class.
+  void rewindToRecordGroups(bool entityPart);
   // Counts a real read under the code that is not finite.
   void noteReal(int groupCode, double value) const {
     if (!std::isfinite(value) && groupCode < 1000) ++m_nonFiniteReals;
@@ -124,6 +147,7 @@ class OdDbCommonDxfFilerImpl : public OdDbDxfFiler {
   OdUInt64 m_pushedBackAt = ~OdUInt64(0);
   OdUInt32 m_pushBacks = 0;
   mutable OdUInt32 m_nonFiniteReals = 0;
+  RecordPlace m_record;
 };
 
 // The filer as a common DXF filer, or null for another kind.

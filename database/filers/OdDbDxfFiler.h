@@ -2,6 +2,9 @@
 // The DXF filer interface: a stream of items, each a group code and one typed value. Readers work on
 // the current item; the peeks read one when none is pending.
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "database/filers/OdDbFiler.h"
 #include "database/filers/OdDbFilerValueKinds.h"
 #include "database/object/OdDbObjectId.h"
@@ -55,6 +58,79 @@ class OdDbDxfFiler : public OdDbFiler {
   // Each writes one group. The real writers take a precision; -1 means the filer's own. Angles go
   // in as radians and out as degrees.
   ODDB_DXF_WRITE_OPERATIONS(PURE)
+
+  // Counted lists. The list's next group when its code is the one the list holds: true, with the
+  // item current. Otherwise false, the item left unread for the record's own reader and the record
+  // counted as one whose stored count disagrees with its groups: a list stops at the first group
+  // that is not its own, takes what it has, and never reads past its record.
+  bool nextCountedGroup(int code) {
+    if (!atDataSectionEnd()) {
+      if (nextGroupCode() == code) return true;
+      replayCurrentItem();
+    }
+    ++m_miscounts;
+    return false;
+  }
+  // The groups of the list's codes that follow it past its count: passed over, and the record
+  // counted as above. A list's count bounds it; its surplus is no field of the record.
+  void skipUncountedGroups(std::initializer_list<int> codes) {
+    bool skipped = false;
+    while (!atDataSectionEnd()) {
+      const int next = nextGroupCode();
+      if (std::find(codes.begin(), codes.end(), next) == codes.end()) {
+        replayCurrentItem();
+        break;
+      }
+      skipped = true;
+    }
+    if (skipped) ++m_miscounts;
+  }
+  // A record whose count disagrees with its groups, noted by its reader.
+  void noteMiscount() { ++m_miscounts; }
+  // The records' miscounts since they were last taken; the loader names the record that holds one
+  // (those of an enclosing record are taken before its inner records are read, and given back).
+  OdUInt32 takeMiscounts() {
+    const OdUInt32 count = m_miscounts;
+    m_miscounts = 0;
+    return count;
+  }
+  void addMiscounts(OdUInt32 count) { m_miscounts += count; }
+
+  // Records without subclass markers (the R12 form of later kinds, writers that leave the markers
+  // out) are read by the file filers level by level: every class's marker is taken as present and
+  // its reader is given all of the record's groups. Whether the record being read is read so.
+  bool readsWithoutMarkers() const { return m_markerless; }
+  // The subclass markers a file filer has matched: a record whose readers matched none held none.
+  OdUInt32 subclassMarkersMatched() const { return m_markersMatched; }
+  // Such a record gives the object's own groups first (handle, application groups, owner), then
+  // those every entity holds (layer, linetype, colour, proxy graphics, ...), then its classes'.
+  static bool isObjectGroupCode(int code) {
+    return code == 5 || code == 105 || code == 102 || code == 330 || code == 360;
+  }
+  static bool isEntityGroupCode(int code) {
+    switch (code) {
+      case 6:
+      case 8:
+      case 48:
+      case 60:
+      case 62:
+      case 67:
+      case 92:
+      case 160:
+      case 284:
+      case 310:
+      case 347:
+      case 348:
+      case 370:
+      case 380:
+      case 390:
+      case 410:
+      case 420:
+      case 430:
+      case 440: return true;
+      default: return false;
+    }
+  }
 
   // The current value as text, through readStringInto.
   OdString readString() {
@@ -118,6 +194,12 @@ class OdDbDxfFiler : public OdDbFiler {
  protected:
   OdDbDxfFiler() = default;
   ~OdDbDxfFiler() override = default;
+
+  OdUInt32 m_markersMatched = 0;
+  bool m_markerless = false;
+
+ private:
+  OdUInt32 m_miscounts = 0;
 };
 
 using OdDbDxfFilerPtr = OdSmartPtr<OdDbDxfFiler>;

@@ -286,7 +286,14 @@ OdResult OdDbObject::readDxfFields(OdDbDxfFiler* filer) {
         if (resident) assignOwnerId(owner);
         break;
       }
-      default: impl->readDxfGroupImpl(filer, code, nullptr); break;
+      default:
+        // Without markers the object's own groups come first; the rest are its classes'.
+        if (filer->readsWithoutMarkers()) {
+          filer->replayCurrentItem();
+          return eOk;
+        }
+        impl->readDxfGroupImpl(filer, code, nullptr);
+        break;
     }
   }
   return eOk;

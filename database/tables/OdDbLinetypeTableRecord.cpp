@@ -72,6 +72,15 @@ void requireDashIndex(const Impl* impl, int index) {
   if (index < 0 || index >= static_cast<int>(impl->m_pattern.dashes.size())) throw OdError_InvalidIndex();
 }
 
+// A DXF record's dashes as its count (73) holds them, of the `read` its 49 groups gave: a count
+// past them keeps those read, dashes past it are passed over, and either names the record.
+void keepCountedDashes(Impl* impl, OdDbDxfFiler* filer, int read) {
+  const int counted = static_cast<int>(impl->m_pattern.dashes.size());
+  if (read == counted) return;
+  if (read < counted) impl->m_pattern.dashes.resize(static_cast<OdGiLinetypeDashArray::size_type>(read), Dash());
+  filer->noteMiscount();
+}
+
 // The object an implementation belongs to, through its id; null outside a database.
 const OdDbObject* objectOfImpl(const OdDbObjectImpl* impl) {
   if (impl->m_id.isNull()) return nullptr;
@@ -685,13 +694,17 @@ OdResult OdDbLinetypeTableRecord::readDxfFields(OdDbDxfFiler* filer) {
   Impl* impl = rawImpl(this);
   Dash pending;
   int index = -1;
+  // The dashes the count holds: those past it, with their groups, are passed over.
+  auto keepPending = [&]() {
+    if (index >= 0 && index < static_cast<int>(impl->m_pattern.dashes.size())) impl->dashForWrite(index) = pending;
+  };
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {
       case 2: impl->storeName(filer->readString()); break;
       case 3: impl->m_description = filer->readString(); break;
       case 40: impl->storePatternLength(filer->readDouble()); break;
       case 49:
-        if (index >= 0) impl->dashForWrite(index) = pending;
+        keepPending();
         pending = Dash();
         pending.length = filer->readDouble();
         ++index;
@@ -715,7 +728,8 @@ OdResult OdDbLinetypeTableRecord::readDxfFields(OdDbDxfFiler* filer) {
       default: break;
     }
   }
-  if (index >= 0) impl->dashForWrite(index) = pending;
+  keepPending();
+  keepCountedDashes(impl, filer, index + 1);
   return eOk;
 }
 
@@ -740,7 +754,12 @@ OdResult OdDbLinetypeTableRecord::readDxfFieldsR12(OdDbDxfFiler* filer) {
       case 2: impl->storeName(filer->readString()); break;
       case 3: impl->m_description = filer->readString(); break;
       case 40: impl->storePatternLength(filer->readDouble()); break;
-      case 49: resetDashAt(next++, filer->readDouble()); break;
+      case 49: {
+        const double length = filer->readDouble();
+        if (next < static_cast<int>(impl->m_pattern.dashes.size())) resetDashAt(next, length);
+        ++next;
+        break;
+      }
       case 70: impl->setFlagsValue(static_cast<OdUInt8>(filer->readInt16() & 0xFF)); break;
       case 72: impl->m_alignment = static_cast<OdUInt8>(filer->readInt16()); break;
       case 73: {
@@ -751,5 +770,6 @@ OdResult OdDbLinetypeTableRecord::readDxfFieldsR12(OdDbDxfFiler* filer) {
       default: break;
     }
   }
+  keepCountedDashes(impl, filer, next);
   return eOk;
 }

@@ -3,6 +3,7 @@
 #include "database/filers/OdDbFiledCounts.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbDxfCountedGroups.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "dynblocks/elements/OdDbBlockAction.h"
@@ -63,12 +64,13 @@ void writeIdList(OdDbDwgFiler* filer, const OdArray<OdDbObjectId>& ids) {
     if (!id.isErasedOrMissing()) filer->writeSoftPointerRef(id);
 }
 
-// n items taken as ids whatever their codes; fewer when the object's data ends first.
-void readDxfIds(OdDbDxfFiler* filer, OdInt32 count, OdArray<OdDbObjectId>& ids) {
-  for (OdInt32 i = 0; i < count && !filer->atDataSectionEnd(); ++i) {
-    filer->nextGroupCode();
-    ids.push_back(filer->readObjectId());
-  }
+// Up to n ids of the list's code: the first group of another code ends the list, and ids past the
+// count are passed over, so that a wrong count never takes a state's name or count for an id.
+void readDxfIds(OdDbDxfFiler* filer, OdInt32 count, int code, OdArray<OdDbObjectId>& ids) {
+  OdDbDxfCountedGroups groups(filer);
+  OdDbObjectId id;
+  for (OdInt32 i = 0; i < count && groups.id(code, id); ++i) ids.push_back(id);
+  if (!groups.stopped()) filer->skipUncountedGroups({code});
 }
 
 void expectGroup(OdDbDxfFiler* filer, int code) {
@@ -258,7 +260,7 @@ OdResult OdDbBlockVisibilityParameter::readDxfFields(OdDbDxfFiler* filer) {
       case 301: self->m_visibilityName = filer->readString(); break;
       case 302: self->m_visibilityDescription = filer->readString(); break;
       case 91: self->m_persistedFlagB = filer->readInt32() != 0; break;
-      case 93: readDxfIds(filer, filer->readInt32(), self->m_controlledEntityIds); break;
+      case 93: readDxfIds(filer, filer->readInt32(), 331, self->m_controlledEntityIds); break;
       case 92: {
         const OdInt32 count = filer->readInt32();
         for (OdInt32 i = 0; i < count; ++i) {
@@ -266,9 +268,9 @@ OdResult OdDbBlockVisibilityParameter::readDxfFields(OdDbDxfFiler* filer) {
           expectGroup(filer, 303);
           state.name = filer->readString();
           expectGroup(filer, 94);
-          readDxfIds(filer, filer->readInt32(), state.visibleEntityIds);
+          readDxfIds(filer, filer->readInt32(), 332, state.visibleEntityIds);
           expectGroup(filer, 95);
-          readDxfIds(filer, filer->readInt32(), state.displayedElementIds);
+          readDxfIds(filer, filer->readInt32(), 333, state.displayedElementIds);
           self->m_states.push_back(state);
         }
         break;

@@ -9,6 +9,7 @@
 #include "database/entity/OdDbEntityFiling.h"
 #include "entities/polylines/OdDb2dEntityImpl.h"
 #include "entities/blocks/OdDbBlockReference.h"
+#include "entities/blocks/OdDbMInsertBlock.h"
 #include "entities/blocks/OdDbBlockReferenceImpl.h"
 #include "entities/planar/OdDbPlanarR12Dxf.h"
 #include "database/filers/OdDbDwgFiler.h"
@@ -235,6 +236,10 @@ void OdDbBlockReference::writeDxfFieldsR12(OdDbDxfFiler* filer) const {
 }
 
 OdResult OdDbBlockReference::readDxfFieldsR12(OdDbDxfFiler* filer) {
+  // A later kind made on a reference (a table) has no R12 form: it reads its groups as its later
+  // form has them.
+  if (classDescriptor() != OdDbBlockReference::desc() && classDescriptor() != OdDbMInsertBlock::desc())
+    return OdDbEntity::readDxfFieldsR12(filer);
   requireWritable();
   OdDbBlockReferenceImpl* self = impl(this);
   self->m_dxfGraphics.clear();

@@ -14,6 +14,7 @@
 #include "database/object/OdObjectWithImpl.h"
 #include "entities/mline/OdDbMlineImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
+#include "database/filers/OdDbDxfCountedGroups.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDbFiledCounts.h"
 #include "database/filers/OdDwgStreamThickness.h"
@@ -321,13 +322,13 @@ OdResult OdDbMline::readDxfFields(OdDbDxfFiler* filer) {
   OdDbMlineImpl* self = impl(this);
   self->m_vertices.clear();
   OdDbAuditInfo* audit = filerAuditInfo(filer);
-  // Values counted by 74 and 75 follow whatever their codes; the record's end stops them.
-  auto readCounted = [filer](OdArray<double>& values) {
+  // The values counted by 74 (41 each) and 75 (42 each): the first group of another code ends them.
+  auto readCounted = [filer](OdArray<double>& values, int code) {
     const int n = filer->readInt16();
-    for (int i = 0; i < n && !filer->atDataSectionEnd(); ++i) {
-      filer->nextGroupCode();
-      values.append(filer->readDouble());
-    }
+    OdDbDxfCountedGroups groups(filer);
+    double value = 0.0;
+    for (int i = 0; i < n && groups.real(code, value); ++i) values.append(value);
+    if (!groups.stopped()) filer->skipUncountedGroups({code});
   };
   OdDbMlineVertex* current = nullptr;
   OdDbMlineElementParams* lastRecord = nullptr;
@@ -365,10 +366,10 @@ OdResult OdDbMline::readDxfFields(OdDbDxfFiler* filer) {
         if (!current) break;
         current->elements.append(OdDbMlineElementParams());
         lastRecord = &current->elements[current->elements.length() - 1];
-        readCounted(lastRecord->segmentParams);
+        readCounted(lastRecord->segmentParams, 41);
         break;
       case 75:
-        if (lastRecord) readCounted(lastRecord->fillParams);
+        if (lastRecord) readCounted(lastRecord->fillParams, 42);
         break;
       case 210: {
         const OdGeVector3d read = filer->readVector3d();

@@ -677,6 +677,14 @@ void OdDbDxfLoader::readFile() {
   if (m_notFiniteEntities)
     if (OdDbHostAppServices* host = hostOf(m_database))
       host->noteNotFiniteEntities(m_notFiniteEntities, m_firstNotFiniteKind, handleToText(m_firstNotFiniteHandle));
+  if (m_miscountedRecords.count)
+    if (OdDbHostAppServices* host = hostOf(m_database))
+      host->noteMiscountedRecords(m_miscountedRecords.count, m_miscountedRecords.firstKind,
+                                  handleToText(m_miscountedRecords.firstHandle));
+  if (m_unmarkedRecords.count)
+    if (OdDbHostAppServices* host = hostOf(m_database))
+      host->noteUnmarkedRecordsLeftOut(m_unmarkedRecords.count, m_unmarkedRecords.firstKind,
+                                       handleToText(m_unmarkedRecords.firstHandle));
   if (m_meter) m_meter->stop();
 }
 
@@ -1383,6 +1391,17 @@ void OdDbDxfLoader::readDataStorageSection() {
 // -------------------------------------------------------------------------------------------------
 // One object.
 
+bool OdDbDxfLoader::sharesCodesBetweenClasses(const OdRxClass* cls) {
+  // Kinds whose classes' parts use the same group codes for different fields (an arc dimension's
+  // 70 and 71 are its dimension's too, a helix's points and reals its spline's, a surface's flags
+  // its model's, a table's margins its reference's scale): without the markers between them, no
+  // reader can tell whose a group is.
+  static const OdChar* const kClasses[] = {
+      OD_T("AcDbArcDimension"), OD_T("AcDbHelix"),         OD_T("AcDbExtrudedSurface"), OD_T("AcDbRevolvedSurface"),
+      OD_T("AcDbSweptSurface"), OD_T("AcDbLoftedSurface"), OD_T("AcDbNurbSurface"),     OD_T("AcDbTable")};
+  return classDerivesFromAnyNamed(cls, kClasses, OdDbEntity::desc());
+}
+
 void OdDbDxfLoader::noteNotFiniteEntity(const OdString& recordName, const OdObjectHandle& handle) {
   if (m_notFiniteEntities++ == 0) {
     m_firstNotFiniteKind = recordName;
@@ -1407,6 +1426,18 @@ OdDbObjectPtr OdDbDxfLoader::readOneObject(OdUInt64 position) {
     filer.seekTo(static_cast<OdInt64>(position), OdStreamBuf::kSeekFromStart);
   if (filer.nextGroupCode() != 0) throw OdError(eInvalidGroupCode);
   RecordName recordName(filer);
+  // The record's groups start here: a record without subclass markers is read again from here.
+  struct RecordPlaceScope {
+    OdDbCommonDxfFilerImpl& filer;
+    const OdDbCommonDxfFilerImpl::RecordPlace outer;
+    const OdUInt32 outerMiscounts;
+    explicit RecordPlaceScope(OdDbCommonDxfFilerImpl& f)
+        : filer(f), outer(f.beginRecord()), outerMiscounts(f.takeMiscounts()) {}
+    ~RecordPlaceScope() {
+      filer.endRecord(outer);
+      filer.addMiscounts(outerMiscounts);
+    }
+  } recordPlace(filer);
   const auto classOfRecord = [&]() -> OdRxClass* {
     return recordName.plain() ? classForPlainDxfName(recordName.bytes(), recordName.length())
                               : classForDxfName(recordName.text());
@@ -1460,7 +1491,8 @@ OdDbObjectPtr OdDbDxfLoader::readOneObject(OdUInt64 position) {
     } catch (const OdError& error) {
       notFinite = filer.takeNonFiniteReals();
       // A value that is no number where its code needs one refuses the file, recovered or not.
-      const bool leftOut = outermostEntity && notFinite && error.code() != eBadDxfFile;
+      const bool leftOut = (outermostEntity && notFinite && error.code() != eBadDxfFile) ||
+                           (filer.readsWithoutMarkers() && error.code() != eBadDxfFile);
       if (!leftOut && (!currentAuditInfo() || error.code() == eBadDxfFile)) {
         m_currentObject = OdDbObjectId();
         throw;
@@ -1469,7 +1501,12 @@ OdDbObjectPtr OdDbDxfLoader::readOneObject(OdUInt64 position) {
     }
   }
   notFinite += filer.takeNonFiniteReals();
-  const bool leftOut = outermostEntity && notFinite;
+  // A record read without its markers whose groups its classes cannot tell apart, or that does
+  // not read so, is left out and named rather than drawn from what its readers made of it.
+  const bool unmarked = !notFinite && filer.readsWithoutMarkers() &&
+                        (result != eOk || sharesCodesBetweenClasses(object->classDescriptor()));
+  const bool leftOut = (outermostEntity && notFinite) || unmarked;
+  if (filer.takeMiscounts() && result == eOk && !leftOut) m_miscountedRecords.note(recordName.text(), handle);
   filer.addNonFiniteReals(enclosingNotFinite + (outermostEntity ? 0 : notFinite));
   // A provisional entity leaves its real entity at the id.
   if (result == eOk && !leftOut && stub->object() != static_cast<OdRxObject*>(object.get())) {
@@ -1486,7 +1523,9 @@ OdDbObjectPtr OdDbDxfLoader::readOneObject(OdUInt64 position) {
     }
   }
   if (leftOut || result != eOk) {
-    if (leftOut)
+    if (unmarked)
+      m_unmarkedRecords.note(recordName.text(), handle);
+    else if (leftOut)
       noteNotFiniteEntity(recordName.text(), handle);
     else
       reportDroppedRecord(recordName.text(), id, object.get());

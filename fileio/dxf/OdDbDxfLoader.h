@@ -159,6 +159,24 @@ class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserv
   OdUInt32 m_notFiniteEntities = 0;
   OdString m_firstNotFiniteKind;
   OdObjectHandle m_firstNotFiniteHandle;
+  // The records whose stored counts disagree with their groups (each read as far as its own groups
+  // go): counted, the first kept for the host's note at the end of the load.
+  struct RecordTally {
+    OdUInt32 count = 0;
+    OdString firstKind;
+    OdObjectHandle firstHandle;
+    void note(const OdString& recordName, const OdObjectHandle& handle) {
+      if (count++ == 0) {
+        firstKind = recordName;
+        firstHandle = handle;
+      }
+    }
+  };
+  RecordTally m_miscountedRecords;
+  // The entities without subclass markers that are left out: those that do not read so, and those
+  // of a kind whose classes share group codes (sharesCodesBetweenClasses).
+  RecordTally m_unmarkedRecords;
+  static bool sharesCodesBetweenClasses(const OdRxClass* cls);
   // The entity records being read around the current one (the vertices of a polyline lie inside it).
   OdUInt32 m_entityRecordDepth = 0;
   struct EntityRecordDepth {

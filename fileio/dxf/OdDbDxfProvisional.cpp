@@ -101,10 +101,25 @@ OdResult OdDbDxfBase::readDxf(OdDbDxfFiler* filer) {
   requireWritable();
   OdDbDxfLoader* loader = OdDbDxfLoader::loaderOf(filer);
   OdDbCommonDxfFilerImpl* lines = loader ? loader->dxfFiler() : nullptr;
-  const OdUInt64 at = filer->position();
-  const OdUInt64 line = lines ? lines->savedInt64() : 0;
+  // The record's first group, also when the loader left one pending after looking for a handle.
+  const bool placed = lines && lines->recordPlace().known;
+  const OdUInt64 at = placed ? lines->recordPlace().start : filer->position();
+  const OdUInt64 line = placed ? lines->recordPlace().line : lines ? lines->savedInt64() : 0;
 
-  const OdResult result = filer->fileVersion() < kFirstR13Version ? readDxfFieldsR12(filer) : readDxfFields(filer);
+  OdResult result = eOk;
+  if (filer->fileVersion() < kFirstR13Version) {
+    result = readDxfFieldsR12(filer);
+  } else {
+    const OdUInt32 markers = filer->subclassMarkersMatched();
+    result = readDxfFields(filer);
+    // A record without subclass markers is the R12 form: its kind is found as there.
+    if (result == eOk && lines && filer->subclassMarkersMatched() == markers &&
+        (filer->atNextObjectStart() || filer->atXdataStart())) {
+      filer->seekTo(static_cast<OdInt64>(at), OdStreamBuf::kSeekFromStart);
+      lines->saveInt64(line);
+      result = readDxfFieldsR12(filer);
+    }
+  }
   if (result != eOk) return result;
   Impl* impl = Impl::getImpl(this);
   impl->m_loader = loader;

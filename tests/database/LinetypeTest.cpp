@@ -565,27 +565,44 @@ TEST_F(LinetypeTest, DxfReadsBackDashesAndRefusesBadCounts) {
   EXPECT_EQ(narrow(copy->textAt(3)), "C");
   EXPECT_EQ(copy->dashFlagsAt(3), OdGiLinetypeDash::kCarriesText);
 
+  // A count that disagrees with the dashes stored keeps those both hold (the dashes past the count
+  // passed over, none made up past the dashes), and the record is noted as miscounted.
   struct Case {
     const char* what;
     int count;
     int dashes;
     OdResult expected;
+    int kept;
   };
-  const Case cases[] = {{"more dashes than the count", 1, 2, eInvalidIndex},
-                        {"a negative count", -3, 0, eObjectImproperlyRead},
-                        {"a count no file holds", 300, 0, eObjectImproperlyRead},
-                        {"as many as counted", 2, 2, eOk}};
+  const Case cases[] = {{"more dashes than the count", 1, 2, eOk, 1},
+                        {"fewer dashes than the count", 4, 2, eOk, 2},
+                        {"no count", -1, 2, eOk, 0},
+                        {"a negative count", -3, 0, eObjectImproperlyRead, 0},
+                        {"a count no file holds", 300, 0, eObjectImproperlyRead, 0},
+                        {"as many as counted", 2, 2, eOk, 2}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    OdSmartPtr<OdDbRecordingDxfFiler> groups = OdDbRecordingDxfFiler::createObject();
-    groups->writeString(100, OdString(OD_T("AcDbSymbolTableRecord")));
-    groups->writeString(100, OdString(OD_T("AcDbLinetypeTableRecord")));
-    groups->writeString(2, OdString(OD_T("X")));
-    groups->writeInt16(73, static_cast<OdInt16>(c.count));
-    for (int i = 0; i < c.dashes; ++i) groups->writeDouble(49, 1.0);
-    groups->rewind();
-    OdDbLinetypeTableRecordPtr target = OdDbLinetypeTableRecord::newInstance();
-    EXPECT_EQ(codeOf([&] { target->readDxfFields(groups); }), c.expected);
+    for (bool r12 : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (r12 ? " (R12)" : ""));
+      OdSmartPtr<OdDbRecordingDxfFiler> groups = OdDbRecordingDxfFiler::createObject();
+      if (!r12) {
+        groups->writeString(100, OdString(OD_T("AcDbSymbolTableRecord")));
+        groups->writeString(100, OdString(OD_T("AcDbLinetypeTableRecord")));
+      }
+      groups->writeString(2, OdString(OD_T("X")));
+      if (c.count != -1) groups->writeInt16(73, static_cast<OdInt16>(c.count));
+      for (int i = 0; i < c.dashes; ++i) {
+        groups->writeDouble(49, 1.0 + i);
+        if (!r12) groups->writeInt16(74, 0);
+      }
+      groups->rewind();
+      OdDbLinetypeTableRecordPtr target = OdDbLinetypeTableRecord::newInstance();
+      const OdUInt32 before = groups->takeMiscounts();
+      EXPECT_EQ(codeOf([&] { r12 ? target->readDxfFieldsR12(groups) : target->readDxfFields(groups); }), c.expected);
+      if (c.expected != eOk) continue;
+      ASSERT_EQ(target->numDashes(), c.kept);
+      for (int i = 0; i < c.kept; ++i) EXPECT_EQ(target->dashLengthAt(i), 1.0 + i);
+      EXPECT_EQ(groups->takeMiscounts() - before, c.kept == c.dashes && c.count == c.dashes ? 0u : 1u);
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <numbers>
+#include <utility>
 
 #include "database/filers/OdDbRecordingFiler.h"
 #include "tests/dynblocks/DynamicReferenceFixture.h"
@@ -395,6 +396,38 @@ TEST_F(ActionRecordTest, DamagedRecordsAreRefused) {
     result = error.code();
   }
   EXPECT_EQ(result, eObjectImproperlyRead);
+}
+
+// A visibility parameter whose id counts pass the ids it holds keeps its states: each list stops at
+// the first group that is not one of its ids, so no state's name or count is taken for an id.
+TEST_F(ActionRecordTest, VisibilityIdListsStopAtTheFirstGroupThatIsNotTheirs) {
+  auto visibility = make<OdDbBlockVisibilityParameter>();
+  visibility->addState({OdString(OD_T("One")), {}, {}});
+  visibility->addState({OdString(OD_T("Two")), {}, {}});
+  for (const auto& [code, count] : {std::pair{93, 3}, std::pair{94, 2}, std::pair{95, 1}}) {
+    SCOPED_TRACE(code);
+    Dxf written = OdDbRecordingDxfFiler::createObject();
+    visibility->writeDxfFields(written.get());
+    written->rewind();
+    Dxf damaged = OdDbRecordingDxfFiler::createObject();
+    // The parameter's own groups follow its marker (its base's hold a 93 too).
+    bool own = false, done = false;
+    while (!written->atEnd()) {
+      const int found = written->nextGroupCode();
+      if (found == 100) own = written->readString() == OdString(OD_T("AcDbBlockVisibilityParameter"));
+      if (found == code && own && !done) {
+        damaged->writeInt32(code, count);
+        done = true;
+        continue;
+      }
+      written->copyItemTo(damaged.get());
+    }
+    ASSERT_TRUE(done);
+    damaged->rewind();
+    auto copy = make<OdDbBlockVisibilityParameter>();
+    ASSERT_EQ(copy->readDxfFields(damaged.get()), eOk);
+    EXPECT_EQ(dxfOf(copy.get()), dxfOf(visibility.get()));
+  }
 }
 
 TEST_F(ActionRecordTest, FieldsTravelInTheFormsTheirRecordsGive) {

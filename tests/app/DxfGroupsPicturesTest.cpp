@@ -1,0 +1,147 @@
+// What the converter draws of DXF records whose groups are not what their counts or their version
+// say: a hatch whose pattern-line count or loop vertex count passes the groups it holds draws the
+// entities after it as they stand, the drawing's warning naming the hatch; the kinds newer than R12
+// in an AC1009 file draw as they do in their later form with subclass markers.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/CRastovaApp.h"
+#include "platform/gdiplus/GpImage.h"
+#include "tests/app/AppTestFolder.h"
+
+namespace app_dxf_groups_pictures_test {
+
+namespace {
+
+struct Picture {
+  std::unique_ptr<GpImage> image;
+  std::string warnings;
+  std::uint32_t rgb(int x, int y) const { return image->premultipliedData()[y * image->width() + x] & 0xFFFFFF; }
+  int inkedCount() const {
+    int n = 0;
+    for (int y = 0; y < image->height(); ++y)
+      for (int x = 0; x < image->width(); ++x) n += rgb(x, y) != 0xFFFFFF ? 1 : 0;
+    return n;
+  }
+  // The pixels of which some channel differs from the other picture's by more than a quarter.
+  int differing(const Picture& other) const {
+    if (other.image->width() != image->width() || other.image->height() != image->height()) return -1;
+    int n = 0;
+    for (int y = 0; y < image->height(); ++y)
+      for (int x = 0; x < image->width(); ++x) {
+        const std::uint32_t a = rgb(x, y), b = other.rgb(x, y);
+        bool close = true;
+        for (int shift = 0; shift < 24; shift += 8)
+          close = close && std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) <= 64;
+        n += close ? 0 : 1;
+      }
+    return n;
+  }
+};
+
+// The drawings, by name, converted in one folder job to PNG pictures of 160 x 120, each read back
+// with the warning lines that follow its drawing's line.
+std::map<std::string, Picture> convertAll(const std::vector<std::pair<std::string, std::string>>& drawings) {
+  apptest::ScratchFolder folder;
+  for (const auto& [name, bytes] : drawings) apptest::writeFile(folder / ("in/" + name + ".dxf"), bytes);
+  const std::string settings = folder / "groups.qcf";
+  apptest::writeFile(settings,
+                     "Begin InPutPage\nSubFolder :0\nDWG :0\nDXF :1\nDWF :0\nEnd InPutPage\n"
+                     "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
+                     "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\nBackMode :0\n"
+                     "OutPutPx :1\nOutPixWidth :160\nOutPixHeight :120\nEnd OutputFormatSetPage\n");
+  CRastovaApp app;
+  std::ostringstream out, err;
+  app.setOutputStreams(out, err);
+  int status = -1;
+  app.settings.startKit();
+  app.runCommandLine({"/D", folder / "in", "/O", folder / "out", "/C", settings}, status);
+  app.settings.stopKit();
+  EXPECT_EQ(status, 0) << out.str() << err.str();
+  std::map<std::string, Picture> pictures;
+  std::istringstream lines(apptest::inListOrder(out.str()));
+  std::string current;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("Convert file ", 0) == 0) {
+      const std::size_t name = line.find("/in/");
+      const std::size_t end = line.find(".dxf", name);
+      current = name == std::string::npos || end == std::string::npos ? "" : line.substr(name + 4, end - name - 4);
+    } else if (line.rfind("Warning: ", 0) == 0 && !current.empty()) {
+      pictures[current].warnings += line + "\n";
+    }
+  }
+  for (const auto& [name, bytes] : drawings) pictures[name].image = GpImage::load(folder / ("out/" + name + ".png"));
+  return pictures;
+}
+
+std::string fixture(const std::string& name) { return apptest::readFile(RASTOVA_FIXTURE_DIR "/" + name); }
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  return at == std::string::npos ? std::string() : text.replace(at, from.size(), to);
+}
+
+// The R12 reproducer in its later form: AC1015, each entity with its subclass markers.
+std::string withMarkers(std::string text) {
+  text = replaced(text, "AC1009", "AC1015");
+  for (const auto& [record, markers] : std::vector<std::pair<std::string, std::string>>{
+           {"ELLIPSE\n", "100\nAcDbEntity\n  8\n0\n100\nAcDbEllipse\n"},
+           {"HATCH\n", "100\nAcDbEntity\n  8\n0\n100\nAcDbHatch\n"},
+           {"MTEXT\n", "100\nAcDbEntity\n  8\n0\n100\nAcDbMText\n"},
+           {"LWPOLYLINE\n", "100\nAcDbEntity\n  8\n0\n100\nAcDbPolyline\n"},
+           {"LINE\n", "100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n"}}) {
+    const std::size_t at = text.find("  0\n" + record);
+    if (at == std::string::npos) return std::string();
+    text.replace(text.find("  8\n0\n", at), 6, markers);
+  }
+  return text;
+}
+
+}  // namespace
+
+// Each reproducer beside its control, the same drawing whose counts or version agree with its
+// groups: the pictures are alike, and only a reproducer whose count disagrees is named.
+TEST(DxfGroupsPictures, RecordsWhoseGroupsDisagreeDrawAsTheirControls) {
+  const std::string pattern = fixture("hatch/hatch_pattern_line_count_2_of_1.dxf");
+  const std::string gradient = fixture("hatch/hatch_gradient_vertex_count_100.dxf");
+  const std::string r12 = fixture("fileio/r12_newer_entities.dxf");
+  ASSERT_FALSE(pattern.empty() || gradient.empty() || r12.empty());
+  const std::vector<std::pair<std::string, std::string>> drawings = {
+      {"pattern", pattern},   {"pattern_control", replaced(pattern, "78\n2\n", "78\n1\n")},
+      {"gradient", gradient}, {"gradient_control", replaced(gradient, "93\n100\n", "93\n4\n")},
+      {"r12", r12},           {"r12_control", withMarkers(r12)},
+  };
+  for (const auto& [name, bytes] : drawings) ASSERT_FALSE(bytes.empty()) << name;
+  std::map<std::string, Picture> pictures = convertAll(drawings);
+  const std::string miscounted =
+      "Warning: 1 record holds a count that its groups do not match and is read as far as "
+      "they go: HATCH (handle ";
+  const struct {
+    const char* name;
+    std::string warning;
+  } cases[] = {{"pattern", miscounted}, {"gradient", miscounted}, {"r12", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Picture& picture = pictures[c.name];
+    const Picture& control = pictures[std::string(c.name) + "_control"];
+    ASSERT_TRUE(picture.image && control.image);
+    EXPECT_GT(control.inkedCount(), 500);
+    EXPECT_LE(picture.differing(control), 3);
+    EXPECT_EQ(control.warnings, "");
+    if (c.warning.empty())
+      EXPECT_EQ(picture.warnings, "");
+    else
+      EXPECT_EQ(picture.warnings.substr(0, c.warning.size()), c.warning) << picture.warnings;
+  }
+}
+
+}  // namespace app_dxf_groups_pictures_test
