@@ -2,6 +2,7 @@
 // views treat as invalid; the region the device keeps; viewport ids of views.
 
 #include <cmath>
+#include <functional>
 
 #include "gi/conveyor/OdGiEmptyGeometry.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
@@ -1110,6 +1111,65 @@ TEST_F(DeviceUpdateTest, OneSectionMapIsSharedWhileSeveralViewsUpdate) {
 namespace gs_device_update_test {
 
 namespace {
+
+// Each camera query notes the one view property it reads and nothing else, so that the cache
+// keeps what asked for the eye point when only the up direction turns.
+TEST_F(DeviceUpdateTest, EachViewportQueryNotesTheViewPropertyItReads) {
+  device->setOutputRect({0, 0, 100, 100});
+  CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+  view->placeCamera(OdGePoint3d(1, 2, 10), OdGePoint3d(1, 2, 0), OdGeVector3d(0, 1, 0), 4, 4, 0);
+  gstest::TestContext context;
+  OdStaticRxObject<OdGiBaseVectorizerImpl> v;
+  v.useGiContext(&context);
+  v.attachView(view);
+  v.startViewPass();
+  const OdGiViewport* viewport = v.activeViewportInterface();
+  ASSERT_NE(viewport, nullptr);
+  const struct {
+    const char* name;
+    std::function<void(const OdGiViewport&)> ask;
+    OdUInt32 noted;
+  } cases[] = {
+      {"eye point", [](const OdGiViewport& p) { (void)p.eyePoint(); }, kVpCameraPosition},
+      {"look-at point", [](const OdGiViewport& p) { (void)p.lookAtPoint(); }, kVpCameraTarget},
+      {"up direction", [](const OdGiViewport& p) { (void)p.upDirection(); }, kVpCameraUp},
+      {"view direction", [](const OdGiViewport& p) { (void)p.viewDirectionVector(); }, kVpViewDirection},
+      {"world to eye", [](const OdGiViewport& p) { (void)p.worldToEyeMatrix(); }, kVpWorldToEye},
+      {"eye to world", [](const OdGiViewport& p) { (void)p.eyeToWorldMatrix(); }, kVpWorldToEye},
+      {"model to eye", [](const OdGiViewport& p) { (void)p.modelToEyeMatrix(); }, kVpWorldToEye},
+      {"device corners",
+       [](const OdGiViewport& p) {
+         OdGeFlatPoint ll, ur;
+         p.deviceCorners(ll, ur);
+       },
+       kVpVisibleWindow},
+      {"clipping planes",
+       [](const OdGiViewport& p) {
+         bool front = false, back = false;
+         double frontDistance = 0, backDistance = 0;
+         (void)p.frontBackClipping(front, back, frontDistance, backDistance);
+       },
+       kVpClipPlanes},
+      {"pixel density in a parallel view",
+       [](const OdGiViewport& p) {
+         OdGeFlatPoint density;
+         p.pixelDensityAt(OdGePoint3d(0, 0, 0), density, false);
+       },
+       kVpRenderStyle},
+      {"viewport tag", [](const OdGiViewport& p) { (void)p.viewportTag(); }, 0u},
+      {"perspective or not", [](const OdGiViewport& p) { (void)p.projectsInPerspective(); }, 0u},
+  };
+  for (const auto& c : cases) {
+    v.resetAwareness();
+    c.ask(*viewport);
+    EXPECT_EQ(v.awareness(), c.noted) << c.name;
+  }
+  // The camera values are the view's.
+  EXPECT_TRUE(viewport->eyePoint().isEqualTo(OdGePoint3d(1, 2, 10)));
+  EXPECT_TRUE(viewport->lookAtPoint().isEqualTo(OdGePoint3d(1, 2, 0)));
+  EXPECT_TRUE(viewport->upDirection().isEqualTo(OdGeVector3d(0, 1, 0)));
+  v.finishViewPass();
+}
 
 // A fill with a plane is drawn filled only while the view looks along the plane's normal, as the
 // plane lies in the world; the answer depends on the view direction.
