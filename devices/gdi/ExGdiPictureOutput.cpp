@@ -164,16 +164,7 @@ bool ExGdiPictureOutput::fillGlyph(const OdGePoint3d* points, const OdInt32* cou
   const std::vector<GlyphPixels::Run>& runs =
       m_glyphPixels.runsOf(m_glyphPoints.data(), m_glyphCounts.data(), int(m_glyphCounts.size()), m_width, m_height);
   const GpArgb color = gpArgbFromColorRef(mappedFillColor());
-  if (runs.empty()) return true;
-  // One fill of them all: a rectangle on the edges of each run's pixels (apart, as the alternate
-  // rule needs).
-  GpPath path(GpPath::FillMode::kAlternate);
-  for (const GlyphPixels::Run& run : runs) {
-    const float x0 = float(run.x0) - 0.5f, x1 = float(run.x1) + 0.5f, y0 = float(run.y) - 0.5f, y1 = y0 + 1.0f;
-    const GpPointF corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-    path.addPolygon(corners, 4);
-  }
-  m_graphics->fillRegion(color, path);
+  if (!runs.empty()) m_graphics->fillPixelRuns(color, runs.data(), runs.size());
   return true;
 }
 

@@ -518,8 +518,10 @@ bool ExGsGDIVectorizeDevicePDF::fillGlyphLoops(OdInt32 entryCount, const OdInt32
   const OdGePoint3d* vertices = currentVertices();
   const OdInt32 vertexCount = currentVertexCount();
   if (!vertices) return false;
-  std::vector<OdGePoint3d> points;
-  std::vector<OdInt32> counts;
+  std::vector<OdGePoint3d>& points = m_glyphPoints;
+  std::vector<OdInt32>& counts = m_glyphCounts;
+  points.clear();
+  counts.clear();
   for (OdInt32 i = 0; i < entryCount;) {
     // Holes carry their counts negative; the loop's indices must follow within the list.
     const OdInt64 loop = entries[i] < 0 ? -OdInt64(entries[i]) : OdInt64(entries[i]);

@@ -121,6 +121,9 @@ class ExGsGDIVectorizeDevicePDF : public ExGsGDIVectorizeDevice {
   };
   std::vector<WaitingFill> m_waiting;
   std::vector<GdiPoint> m_waitingFaces;
+  // The loops of the glyph being filled, kept between glyphs so that each costs no allocation.
+  std::vector<OdGePoint3d> m_glyphPoints;
+  std::vector<OdInt32> m_glyphCounts;
   int m_figureDepth = 0;
   // Drawing the pieces of a polyline a pixel wide or more.
   bool m_widePolyline = false;

@@ -9,16 +9,15 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gdiplus/GpTypes.h"
+
 class GlyphPixels {
  public:
   struct Point {
     double x, y;
   };
-  // Pixels x0 to x1 (both included) of row y.
-  struct Run {
-    int y, x0, x1;
-    bool operator==(const Run&) const = default;
-  };
+  // Pixels x0 to x1 (both included) of row y, as the picture fills them.
+  using Run = GpPixelRun;
 
   // The pixels of the loops (counts[i] points each, one loop after another) filled by the
   // alternate rule, in pixel coordinates: the centre of pixel (x, y) is the point (x, y), y runs

@@ -24,6 +24,20 @@ OdUInt32 toTrueColor(const Rgb& c) {
   return 0xC2000000u | (OdUInt32(c.r) << 16) | (OdUInt32(c.g) << 8) | OdUInt32(c.b);
 }
 
+// The normal of the plane through the origin square to `normal` once carried into the world. The
+// plane is carried by two of its directions: under a scale that differs per axis the normal
+// carried itself would no longer stand square on the plane. Zero when either is degenerate.
+OdGeVector3d normalInWorld(const OdGeMatrix3d& toWorld, const OdGeVector3d& normal) {
+  auto unit = [](const OdGeVector3d& v) {
+    const double length = v.length();
+    return std::isfinite(length) && length > 0.0 ? v / length : OdGeVector3d();
+  };
+  const OdGeVector3d n = unit(normal);
+  const OdGeVector3d u = unit(n.perpendicular());
+  return unit(OdGeMatrix3d::transformVector(toWorld, u))
+      .crossProduct(unit(OdGeMatrix3d::transformVector(toWorld, n.crossProduct(u))));
+}
+
 }  // namespace
 
 OdGiBaseVectorizerImpl::~OdGiBaseVectorizerImpl() {
@@ -91,9 +105,43 @@ void OdGiBaseVectorizerImpl::drawRayLine(const OdGePoint3d& origin, const OdGePo
 }
 
 OdUInt32 OdGiBaseVectorizerImpl::beginDrawable(const OdGiDrawable* drawable) {
-  // Before the drawable sets its traits, so that a fill it asks for there holds.
+  // Before the drawable sets its traits, so that a fill it asks for there holds. A plane left by
+  // a drawable that failed before clearing its own would take the next one's fill.
   if (m_view) assignFillMode(kGiFillNever);
+  assignFillPlane(nullptr);
   return OdGiBaseVectorizer::beginDrawable(drawable);
+}
+
+void OdGiBaseVectorizerImpl::assignFillPlane(const OdGeVector3d* normal) {
+  const bool present = normal != nullptr;
+  if (present == m_hasFillPlane &&
+      (!present || (normal->x == m_fillPlane.x && normal->y == m_fillPlane.y && normal->z == m_fillPlane.z)))
+    return;
+  m_hasFillPlane = present;
+  m_fillPlane = present ? *normal : OdGeVector3d();
+  markTraitsChanged(kGiChangedFillType, true);
+}
+
+bool OdGiBaseVectorizerImpl::currentFillPlane(OdGeVector3d& normal) const {
+  if (m_hasFillPlane) normal = m_fillPlane;
+  return m_hasFillPlane;
+}
+
+void OdGiBaseVectorizerImpl::resolveEffectiveTraits(const OdGiEffectiveTraitsData* parent,
+                                                    OdGiEffectiveTraitsData& record) {
+  OdGiBaseVectorizer::resolveEffectiveTraits(parent, record);
+  resolveLinetypeAndFill(parent, record);
+}
+
+void OdGiBaseVectorizerImpl::resolveLinetypeAndFill(const OdGiEffectiveTraitsData*, OdGiEffectiveTraitsData& record) {
+  // Inside a dimension the fills are the dimension's own (arrowheads), drawn as they are.
+  if (!m_hasFillPlane || !m_view || (m_switches & kInDimension) || record.fillType != kGiFillAlways ||
+      m_view->renderingStyle() != 0)
+    return;
+  addAwareness(kVpViewDirection);
+  const OdGeVector3d normal = normalInWorld(modelToView().modelToWorldTransform(), m_fillPlane);
+  const OdGeVector3d direction = m_view->eyePoint() - m_view->lookAtPoint();
+  record.fillType = normal.isParallelTo(direction, OdGeTolerance(1e-8, 1e-8)) ? kGiFillAlways : kGiFillNever;
 }
 
 void OdGiBaseVectorizerImpl::sendUnbounded(const OdGePoint3d& base, const OdGeVector3d& direction, bool ray) {

@@ -34,6 +34,11 @@ class OdGiBaseVectorizerImpl : public OdGiBaseVectorizer {
   // Views draw in wireframe: every drawable starts unfilled, and what fills says so as it draws
   // (otherwise a solid's fill carried over to the faces drawn after it).
   OdUInt32 beginDrawable(const OdGiDrawable* drawable) override;
+  // The plane a fill lies in (a wide polyline's): a fill seen edge-on or obliquely is drawn as its
+  // outline. Null clears it; each drawable starts without one.
+  void assignFillPlane(const OdGeVector3d* normal) override;
+  bool currentFillPlane(OdGeVector3d& normal) const override;
+  void resolveEffectiveTraits(const OdGiEffectiveTraitsData* parent, OdGiEffectiveTraitsData& record) override;
   // How many infinite lines and rays were cut to the visible field so far.
   OdUInt32 unboundedLineCount() const { return m_unboundedLines; }
   // Lines another vectorizer drew for this one's drawing.
@@ -64,6 +69,9 @@ class OdGiBaseVectorizerImpl : public OdGiBaseVectorizer {
   OdPsPlotStyleValues outputPlotStyleValues();
 
  protected:
+  // After the base's resolution. The linetype is the base's (resolvedLinetype, applyLinetype); here
+  // a fill with a plane stays filled only while the view looks along the plane's normal.
+  void resolveLinetypeAndFill(const OdGiEffectiveTraitsData* parent, OdGiEffectiveTraitsData& record);
   // The viewport drawing interface drawables draw into for this view.
   OdGiViewportDraw* viewportDraw() { return &m_viewportDraw; }
   OdGsViewImpl* m_view = nullptr;
@@ -79,6 +87,8 @@ class OdGiBaseVectorizerImpl : public OdGiBaseVectorizer {
   OdPsPlotStyleValues m_plotStyle;
   OdDbIdStub* m_plotStyleId = nullptr;
   OdInt32 m_plotStyleIndex = -1;
+  OdGeVector3d m_fillPlane;
+  bool m_hasFillPlane = false;
   // The view's half pixel at the origin, for the view it was worked out for in this pass.
   mutable const OdGsViewImpl* m_halfPixelView = nullptr;
   mutable double m_halfPixel = 0.0;

@@ -544,7 +544,7 @@ void OdGsBaseVectorizer::endNodeMetafile() {
 void OdGsBaseVectorizer::resolveEffectiveTraits(const OdGiEffectiveTraitsData* parent,
                                                 OdGiEffectiveTraitsData& record) {
   OdDbIdStub* given = record.layer;
-  OdGiBaseVectorizer::resolveEffectiveTraits(parent, record);
+  OdGiBaseVectorizerImpl::resolveEffectiveTraits(parent, record);
   if (!m_recording) return;
   if (given) m_layersSeen.push_back(given);
   if (record.layer && record.layer != given) m_layersSeen.push_back(record.layer);

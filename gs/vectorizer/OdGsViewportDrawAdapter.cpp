@@ -28,11 +28,17 @@ OdGiContext* OdGsViewportDrawAdapter::drawContext() const {
 
 OdDbIdStub* OdGsViewportDrawAdapter::drawnViewportRef() const {
   const OdGsViewImpl* view = m_g.view();
-  return view ? view->viewInformation().viewportId : nullptr;
+  if (!view) return nullptr;
+  m_g.addAwareness(kVpViewportId);
+  return view->viewInformation().viewportId;
 }
 
-OdGeMatrix3d OdGsViewportDrawAdapter::modelToEyeMatrix() const { return m_g.modelToView().modelToEyeTransform(); }
+OdGeMatrix3d OdGsViewportDrawAdapter::modelToEyeMatrix() const {
+  if (m_g.view()) m_g.addAwareness(kVpWorldToEye);
+  return m_g.modelToView().modelToEyeTransform();
+}
 OdGeMatrix3d OdGsViewportDrawAdapter::eyeToModelMatrix() const {
+  if (m_g.view()) m_g.addAwareness(kVpWorldToEye);
   OdGeMatrix3d inverse;
   return m_g.modelToView().modelToEyeTransform().inverted(inverse);
 }
@@ -44,14 +50,19 @@ bool OdGsViewportDrawAdapter::isViewportIdInUse(OdUInt32 viewportId) const {
 
 OdGeMatrix3d OdGsViewportDrawAdapter::worldToEyeMatrix() const {
   const OdGsViewImpl* view = m_g.view();
-  return view ? view->worldToEyeMatrix() : OdGeMatrix3d();
+  if (!view) return OdGeMatrix3d();
+  m_g.addAwareness(kVpWorldToEye);
+  return view->worldToEyeMatrix();
 }
 OdGeMatrix3d OdGsViewportDrawAdapter::eyeToWorldMatrix() const {
   const OdGsViewImpl* view = m_g.view();
-  return view ? view->eyeToWorldMatrix() : OdGeMatrix3d();
+  if (!view) return OdGeMatrix3d();
+  m_g.addAwareness(kVpWorldToEye);
+  return view->eyeToWorldMatrix();
 }
 void OdGsViewportDrawAdapter::deviceCorners(OdGeFlatPoint& lowerLeft, OdGeFlatPoint& upperRight) const {
   if (OdGsViewImpl* view = m_g.view()) {
+    m_g.addAwareness(kVpVisibleWindow);
     view->viewportDeviceCorners(lowerLeft, upperRight);
     return;
   }
@@ -63,29 +74,43 @@ double OdGsViewportDrawAdapter::visibleFieldHeight() const {
   return view ? view->effectiveFieldHeight() : 0.0;
 }
 
-// Without a view: a plan view from +z.
+// Without a view: a plan view from +z. A drawable that asks a camera value depends on it.
 OdGeVector3d OdGsViewportDrawAdapter::viewDirectionVector() const {
   const OdGsViewImpl* view = m_g.view();
-  return view ? view->eyePoint() - view->lookAtPoint() : OdGiViewport::viewDirectionVector();
+  if (!view) return OdGiViewport::viewDirectionVector();
+  m_g.addAwareness(kVpViewDirection);
+  return view->eyePoint() - view->lookAtPoint();
 }
 OdGeVector3d OdGsViewportDrawAdapter::upDirection() const {
   const OdGsViewImpl* view = m_g.view();
-  return view ? view->upDirection() : OdGiViewport::upDirection();
+  if (!view) return OdGiViewport::upDirection();
+  m_g.addAwareness(kVpCameraUp);
+  return view->upDirection();
 }
 
 void OdGsViewportDrawAdapter::pixelDensityAt(const OdGePoint3d& worldPoint, OdGeFlatPoint& density,
                                              bool perspective) const {
   const OdGsViewImpl* view = m_g.view();
-  density = view ? view->pixelsPerUnitAt(worldPoint, perspective) : OdGeFlatPoint(0.0, 0.0);
+  if (!view) {
+    density = OdGeFlatPoint(0.0, 0.0);
+    return;
+  }
+  // In perspective the density also depends on where the point lies in the eye frame.
+  m_g.addAwareness(kVpRenderStyle | (view->usesPerspective() ? kVpWorldToEye : 0u));
+  density = view->pixelsPerUnitAt(worldPoint, perspective);
 }
 
 OdGePoint3d OdGsViewportDrawAdapter::eyePoint() const {
   const OdGsViewImpl* view = m_g.view();
-  return view ? view->eyePoint() : OdGiViewport::eyePoint();
+  if (!view) return OdGiViewport::eyePoint();
+  m_g.addAwareness(kVpCameraPosition);
+  return view->eyePoint();
 }
 OdGePoint3d OdGsViewportDrawAdapter::lookAtPoint() const {
   const OdGsViewImpl* view = m_g.view();
-  return view ? view->lookAtPoint() : OdGiViewport::lookAtPoint();
+  if (!view) return OdGiViewport::lookAtPoint();
+  m_g.addAwareness(kVpCameraTarget);
+  return view->lookAtPoint();
 }
 bool OdGsViewportDrawAdapter::projectsInPerspective() const {
   const OdGsViewImpl* view = m_g.view();

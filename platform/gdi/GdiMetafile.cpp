@@ -17,6 +17,7 @@
 #include "platform/gdi/GdiMetafilePlayer.h"
 #include "platform/gdi/GdiPen.h"
 #include "platform/gdi/GdiRegion.h"
+#include "platform/gdi/GdiWmfRecords.h"
 
 using namespace gdi;
 
@@ -31,22 +32,17 @@ std::uint32_t u32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 
 std::int32_t s32(const std::uint8_t* p) { return static_cast<std::int32_t>(u32(p)); }
 GdiColorRef color(const std::uint8_t* p) { return gdiRgb(p[0], p[1], p[2]); }
 
-// Every record of a WMF, after its header: offset and size in bytes. False when a record does
-// not fit in what remains or the header is not one.
-bool wmfRecords(const std::vector<std::uint8_t>& b, std::vector<std::pair<std::size_t, std::size_t>>& out) {
+// Every record of a WMF, after its header, up to its end record. False when a record does not
+// fit in what remains, the end record is missing or the header is not one.
+bool wmfRecords(const std::vector<std::uint8_t>& b, std::vector<WmfRecord>& out) {
   out.clear();
-  if (b.size() < 18) return false;
-  const std::uint16_t type = u16(b.data()), headerWords = u16(b.data() + 2);
-  if ((type != 1 && type != 2) || headerWords != 9) return false;
-  std::size_t at = 18;
-  while (at + 6 <= b.size() && out.size() < kMaxRecords) {
-    const std::uint64_t size = std::uint64_t(u32(b.data() + at)) * 2;
-    if (size < 6 || size > b.size() - at) return false;
-    out.emplace_back(at, static_cast<std::size_t>(size));
-    if (u16(b.data() + at + 4) == 0) return true;  // META_EOF
-    at += static_cast<std::size_t>(size);
+  WmfRecordReader reader(b.data(), b.size(), kMaxRecords);
+  for (WmfRecord record;;) {
+    const WmfRecordReader::Step step = reader.next(record);
+    if (step == WmfRecordReader::Step::kDamaged) return false;
+    out.push_back(record);
+    if (step == WmfRecordReader::Step::kEnd) return true;
   }
-  return false;
 }
 
 bool emfRecords(const std::vector<std::uint8_t>& b, std::vector<std::pair<std::size_t, std::size_t>>& out) {
@@ -87,29 +83,20 @@ struct ObjectTable {
 
 std::vector<GdiPoint> wmfPoints(const std::uint8_t* p, std::size_t count) {
   std::vector<GdiPoint> out(count);
-  for (std::size_t i = 0; i < count; ++i) out[i] = GdiPoint{s16(p + 4 * i), s16(p + 4 * i + 2)};
+  for (std::size_t i = 0; i < count; ++i) out[i] = wmfPoint(p + 4 * i);
   return out;
 }
 
 // A region from the scans of META_CREATEREGION; null when they do not fit the record.
-std::shared_ptr<GdiRegion> regionFromScans(const std::uint8_t* p, std::size_t size) {
-  // next in chain, type, a 32-bit object count, size, scan count, largest scan, bounds, then the
-  // scans.
-  if (size < 22) return nullptr;
-  const std::int16_t scanCount = s16(p + 10);
+std::shared_ptr<GdiRegion> regionFromScans(const WmfRecord& record) {
+  std::vector<GdiRect> rects;
+  if (!wmfRegionRects(record, rects)) return nullptr;
   std::vector<std::vector<GdiRegion::Point>> polys;
-  std::size_t at = 22;
-  for (int s = 0; s < scanCount; ++s) {
-    if (at + 6 > size) return nullptr;
-    const std::uint16_t count = u16(p + at);
-    const double top = s16(p + at + 2), bottom = s16(p + at + 4);
-    if (count & 1 || at + 6 + std::size_t(count) * 2 + 2 > size) return nullptr;
-    for (std::uint16_t k = 0; k < count; k += 2) {
-      const double left = s16(p + at + 6 + 2 * k), right = s16(p + at + 8 + 2 * k);
-      polys.push_back({{left, top}, {right, top}, {right, bottom}, {left, bottom}});
-    }
-    at += 6 + std::size_t(count) * 2 + 2;
-  }
+  for (const GdiRect& r : rects)
+    polys.push_back({{double(r.left), double(r.top)},
+                     {double(r.right), double(r.top)},
+                     {double(r.right), double(r.bottom)},
+                     {double(r.left), double(r.bottom)}});
   return GdiRegion::createPolygons(std::move(polys), ALTERNATE);
 }
 
@@ -144,15 +131,14 @@ bool dibHeader(const std::uint8_t* p, std::size_t size, GdiBitmapInfo32& info, s
 
 // Plays the records of a WMF into a context, call by call.
 bool playWmf(const std::vector<std::uint8_t>& b, GdiDC& dc) {
-  std::vector<std::pair<std::size_t, std::size_t>> records;
+  std::vector<WmfRecord> records;
   if (!wmfRecords(b, records)) return false;
   ObjectTable objects;
-  for (const auto& [at, size] : records) {
-    const std::uint8_t* r = b.data() + at;
-    const std::uint16_t fn = u16(r + 4);
-    const std::uint8_t* p = r + 6;  // parameters
-    const std::size_t n = size - 6;
-    auto need = [n](std::size_t bytes) { return n >= bytes; };
+  for (const WmfRecord& record : records) {
+    const std::uint16_t fn = record.function;
+    const std::uint8_t* p = record.params;
+    const std::size_t n = record.size;
+    auto need = [&record](std::size_t bytes) { return record.holds(bytes); };
     switch (fn) {
       case 0x0201:
         if (need(4)) dc.setBkColor(color(p));
@@ -211,10 +197,10 @@ bool playWmf(const std::vector<std::uint8_t>& b, GdiDC& dc) {
         break;
       case 0x0324:  // META_POLYGON
       case 0x0325: {  // META_POLYLINE
-        if (!need(2)) break;
-        const std::size_t count = u16(p);
-        if (!need(2 + 4 * count)) break;
-        const auto pts = wmfPoints(p + 2, count);
+        std::size_t count = 0;
+        const std::uint8_t* at = nullptr;
+        if (!wmfPointList(record, count, at)) break;
+        const auto pts = wmfPoints(at, count);
         if (fn == 0x0324)
           dc.polygon(pts.data(), static_cast<int>(count));
         else
@@ -222,15 +208,12 @@ bool playWmf(const std::vector<std::uint8_t>& b, GdiDC& dc) {
         break;
       }
       case 0x0538: {  // META_POLYPOLYGON
-        if (!need(2)) break;
-        const std::size_t polys = u16(p);
-        if (!need(2 + 2 * polys)) break;
-        std::vector<int> counts(polys);
+        std::vector<int> counts;
         std::size_t total = 0;
-        for (std::size_t i = 0; i < polys; ++i) total += counts[i] = u16(p + 2 + 2 * i);
-        if (!need(2 + 2 * polys + 4 * total)) break;
-        const auto pts = wmfPoints(p + 2 + 2 * polys, total);
-        dc.polyPolygon(pts.data(), counts.data(), static_cast<int>(polys));
+        const std::uint8_t* at = nullptr;
+        if (!wmfPolyPolygon(record, counts, total, at)) break;
+        const auto pts = wmfPoints(at, total);
+        dc.polyPolygon(pts.data(), counts.data(), static_cast<int>(counts.size()));
         break;
       }
       case 0x02FA:  // META_CREATEPENINDIRECT
@@ -243,7 +226,7 @@ bool playWmf(const std::vector<std::uint8_t>& b, GdiDC& dc) {
         }
         break;
       case 0x06FF:  // META_CREATEREGION
-        objects.add(regionFromScans(p, n));
+        objects.add(regionFromScans(record));
         break;
       case 0x012D:  // META_SELECTOBJECT
         if (need(2)) dc.selectObject(objects.get(u16(p)));
@@ -298,7 +281,7 @@ std::shared_ptr<GdiMetafile> GdiMetafile::fromWindowsBits(const void* bytes, std
     size -= 22;
   }
   auto metafile = std::make_shared<GdiMetafile>(Format::kWmf, std::vector<std::uint8_t>(p, p + size));
-  std::vector<std::pair<std::size_t, std::size_t>> records;
+  std::vector<WmfRecord> records;
   return wmfRecords(metafile->m_bytes, records) ? metafile : nullptr;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/gdi/GdiPen.h"
 #include "platform/gdi/GdiRaster.h"
 #include "platform/gdi/GdiRegion.h"
+#include "platform/gdi/GdiWmfRecords.h"
 
 #include <FreeImage.h>
 
@@ -830,9 +831,8 @@ std::optional<SourceFreeBox> sourceFreeBox(std::uint16_t fn, const std::uint8_t*
 }
 
 bool playWmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiRect* window) {
-  if (size < 18) return false;
-  const std::uint16_t type = u16(b), headerWords = u16(b + 2);
-  if ((type != 1 && type != 2) || headerWords != 9) return false;
+  WmfRecordReader reader(b, size, kMaxRecords);
+  if (!reader.headerOk()) return false;
   Page& page = player.page;
   if (window && window->right != window->left && window->bottom != window->top) {
     page.wox = window->left;
@@ -842,24 +842,24 @@ bool playWmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
   }
   // Colours may name entries of the selected palette.
   auto color = [&player](const std::uint8_t* q) { return player.colour(q); };
-  std::size_t at = 18, count = 0;
-  while (at + 6 <= size && count++ < kMaxRecords) {
-    const std::uint64_t recordSize = std::uint64_t(u32(b + at)) * 2;
-    if (recordSize < 6 || recordSize > size - at) return false;
-    const std::uint8_t* r = b + at;
-    const std::uint16_t fn = u16(r + 4);
-    const std::uint8_t* p = r + 6;
-    const std::size_t n = static_cast<std::size_t>(recordSize) - 6;
-    at += static_cast<std::size_t>(recordSize);
-    auto need = [n](std::size_t bytes) { return n >= bytes; };
+  for (WmfRecord record;;) {
+    const WmfRecordReader::Step step = reader.next(record);
+    if (step == WmfRecordReader::Step::kDamaged) return false;
+    if (step == WmfRecordReader::Step::kEnd) return true;
+    const std::uint16_t fn = record.function;
+    const std::uint8_t* p = record.params;
+    const std::size_t n = record.size;
+    auto need = [&record](std::size_t bytes) { return record.holds(bytes); };
     auto points = [&](const std::uint8_t* q, std::size_t k) {
       std::vector<DPoint> out(k);
-      for (std::size_t i = 0; i < k; ++i) out[i] = DPoint{double(s16(q + 4 * i)), double(s16(q + 4 * i + 2))};
+      for (std::size_t i = 0; i < k; ++i) {
+        const GdiPoint point = wmfPoint(q + 4 * i);
+        out[i] = DPoint{double(point.x), double(point.y)};
+      }
       return out;
     };
     GdiDC& dc = player.dc();
     switch (fn) {
-      case 0x0000: return true;  // META_EOF
       case 0x0201:
         if (need(4)) dc.setBkColor(color(p));
         break;
@@ -960,24 +960,21 @@ bool playWmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
         break;
       case 0x0324:  // META_POLYGON
       case 0x0325: {  // META_POLYLINE
-        if (!need(2)) break;
-        const std::size_t k = u16(p);
-        if (!need(2 + 4 * k)) break;
+        std::size_t k = 0;
+        const std::uint8_t* at = nullptr;
+        if (!wmfPointList(record, k, at)) break;
         if (fn == 0x0324)
-          player.polygon(points(p + 2, k));
+          player.polygon(points(at, k));
         else
-          player.polyline(points(p + 2, k));
+          player.polyline(points(at, k));
         break;
       }
       case 0x0538: {  // META_POLYPOLYGON
-        if (!need(2)) break;
-        const std::size_t polys = u16(p);
-        if (!need(2 + 2 * polys)) break;
-        std::vector<int> counts(polys);
+        std::vector<int> counts;
         std::size_t total = 0;
-        for (std::size_t i = 0; i < polys; ++i) total += counts[i] = u16(p + 2 + 2 * i);
-        if (!need(2 + 2 * polys + 4 * total)) break;
-        player.polyPolygon(points(p + 2 + 2 * polys, total), counts);
+        const std::uint8_t* at = nullptr;
+        if (!wmfPolyPolygon(record, counts, total, at)) break;
+        player.polyPolygon(points(at, total), counts);
         break;
       }
       case 0x0521: {  // META_TEXTOUT: length, text (padded to a word), y, x
@@ -1124,18 +1121,8 @@ bool playWmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
       case 0x06FF: {  // META_CREATEREGION: a header, then scans of left-right pairs
         Object o;
         o.kind = Object::Kind::kRegion;
-        if (need(22)) {
-          const std::int32_t scans = s16(p + 10);
-          std::size_t q = 22;
-          for (std::int32_t i = 0; i < scans && q + 6 <= n; ++i) {
-            const std::size_t pairs = u16(p + q);
-            const std::int16_t top = s16(p + q + 2), bottom = s16(p + q + 4);
-            if ((pairs & 1) || q + 6 + 2 * pairs + 2 > n) break;
-            for (std::size_t k = 0; k < pairs; k += 2)
-              o.rects.push_back(GdiRect{s16(p + q + 6 + 2 * k), top, s16(p + q + 8 + 2 * k), bottom});
-            q += 6 + 2 * pairs + 2;
-          }
-        }
+        // A region whose scans fall short keeps those that fit.
+        (void)wmfRegionRects(record, o.rects);
         player.add(std::move(o));
         break;
       }
@@ -1172,7 +1159,6 @@ bool playWmf(Player& player, const std::uint8_t* b, std::size_t size, const GdiR
       default: break;
     }
   }
-  return false;
 }
 
 // ---- EMF+ records (inside comment records) ----

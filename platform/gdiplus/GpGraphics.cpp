@@ -539,6 +539,45 @@ GpStatus GpGraphics::fillRegion(GpArgb color, const GpPath& path) {
   return GpStatus::kOk;
 }
 
+GpStatus GpGraphics::fillPixelRuns(GpArgb color, const GpPixelRun* runs, std::size_t count) {
+  if (!m_impl->ok()) return GpStatus::kInvalidParameter;
+  if (!runs || count == 0) return GpStatus::kOk;
+  Impl& impl = *m_impl;
+  // Pixel centres lie at whole points; a pixel's margin keeps the runs clear of the clip's
+  // rounding. Cairo fills an opaque colour over a pixel as the colour itself.
+  bool direct = (color >> 24) == 0xFF && impl.clipIsBox;
+  const int lastColumn = impl.canvasWidth() - 1, lastRow = impl.canvasHeight() - 1;
+  for (std::size_t i = 0; direct && i < count; ++i) {
+    const GpPixelRun& run = runs[i];
+    direct = run.x0 <= run.x1 && run.x0 >= 0 && run.x1 <= lastColumn && run.y >= 0 && run.y <= lastRow &&
+             run.x0 - 1.0 >= impl.clipBox[0] && run.x1 + 1.0 <= impl.clipBox[2] && run.y - 1.0 >= impl.clipBox[1] &&
+             run.y + 1.0 <= impl.clipBox[3];
+  }
+  if (!direct) {
+    GpPath path(GpPath::FillMode::kAlternate);
+    for (std::size_t i = 0; i < count; ++i) {
+      const GpPixelRun& run = runs[i];
+      const float x0 = float(run.x0) - 0.5f, x1 = float(run.x1) + 0.5f, y0 = float(run.y) - 0.5f, y1 = y0 + 1.0f;
+      const GpPointF corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+      path.addPolygon(corners, 4);
+    }
+    return fillRegion(color, path);
+  }
+  cairo_surface_flush(impl.surface);
+  unsigned char* data = cairo_image_surface_get_data(impl.surface);
+  const std::size_t stride = std::size_t(cairo_image_surface_get_stride(impl.surface));
+  int top = runs[0].y, bottom = runs[0].y, left = runs[0].x0, right = runs[0].x1;
+  for (std::size_t i = 0; i < count; ++i) {
+    const GpPixelRun& run = runs[i];
+    std::uint32_t* row = reinterpret_cast<std::uint32_t*>(data + std::size_t(run.y) * stride);
+    std::fill(row + run.x0, row + run.x1 + 1, color);
+    top = std::min(top, run.y), bottom = std::max(bottom, run.y);
+    left = std::min(left, run.x0), right = std::max(right, run.x1);
+  }
+  cairo_surface_mark_dirty_rectangle(impl.surface, left, top, right - left + 1, bottom - top + 1);
+  return GpStatus::kOk;
+}
+
 namespace {
 
 // Pixels of shading scratch kept between triangles (4 MiB).

@@ -41,6 +41,11 @@ class GpGraphics {
   GpStatus drawPolyline(GpArgb color, float width, const GpPointF* points, std::size_t count, bool closed);
   // Fills a path made into a region: aliased, hard-edged, by the path's fill mode.
   GpStatus fillRegion(GpArgb color, const GpPath& path);
+  // Fills whole pixels, given as runs of rows, apart, as fillRegion fills the path of the rectangles
+  // on their pixels' edges: under the clip, aliased. An opaque colour within a clip of one box is
+  // written straight into the pixels: a glyph's pixels come by the thousand, a few runs each, and
+  // Cairo's path and fill cost far more than the pixels.
+  GpStatus fillPixelRuns(GpArgb color, const GpPixelRun* runs, std::size_t count);
   // Fills a triangle whose colour runs smoothly between the colours of its corners (Gouraud
   // shading), aliased like a region; triangles that share an edge leave no gap between them.
   GpStatus fillShadedTriangle(const GpPointF (&corners)[3], const GpArgb (&colors)[3]);

@@ -26,3 +26,9 @@ struct GpPointF {
   float x = 0.0f;
   float y = 0.0f;
 };
+
+// Pixels x0 to x1 (both included) of row y.
+struct GpPixelRun {
+  int y, x0, x1;
+  bool operator==(const GpPixelRun&) const = default;
+};

@@ -1,6 +1,9 @@
 // The device's update loop: views updated one after the other, each once; what the device and its
 // views treat as invalid; the region the device keeps; viewport ids of views.
 
+#include <cmath>
+#include <functional>
+
 #include "gi/conveyor/OdGiEmptyGeometry.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/device/OdGsBaseVectorizeView.h"
@@ -1119,6 +1122,131 @@ TEST_F(DeviceUpdateTest, OneSectionMapIsSharedWhileSeveralViewsUpdate) {
   }
   device->assignDrawingContext(nullptr);
   if (registers) OdGiIndirectEntityAccessor::rxUninit();
+}
+
+}  // namespace
+
+}  // namespace gs_device_update_test
+
+namespace gs_device_update_test {
+
+namespace {
+
+// Each camera query notes the one view property it reads and nothing else, so that the cache
+// keeps what asked for the eye point when only the up direction turns.
+TEST_F(DeviceUpdateTest, EachViewportQueryNotesTheViewPropertyItReads) {
+  device->setOutputRect({0, 0, 100, 100});
+  CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+  view->placeCamera(OdGePoint3d(1, 2, 10), OdGePoint3d(1, 2, 0), OdGeVector3d(0, 1, 0), 4, 4, 0);
+  gstest::TestContext context;
+  OdStaticRxObject<OdGiBaseVectorizerImpl> v;
+  v.useGiContext(&context);
+  v.attachView(view);
+  v.startViewPass();
+  const OdGiViewport* viewport = v.activeViewportInterface();
+  ASSERT_NE(viewport, nullptr);
+  const struct {
+    const char* name;
+    std::function<void(const OdGiViewport&)> ask;
+    OdUInt32 noted;
+  } cases[] = {
+      {"eye point", [](const OdGiViewport& p) { (void)p.eyePoint(); }, kVpCameraPosition},
+      {"look-at point", [](const OdGiViewport& p) { (void)p.lookAtPoint(); }, kVpCameraTarget},
+      {"up direction", [](const OdGiViewport& p) { (void)p.upDirection(); }, kVpCameraUp},
+      {"view direction", [](const OdGiViewport& p) { (void)p.viewDirectionVector(); }, kVpViewDirection},
+      {"world to eye", [](const OdGiViewport& p) { (void)p.worldToEyeMatrix(); }, kVpWorldToEye},
+      {"eye to world", [](const OdGiViewport& p) { (void)p.eyeToWorldMatrix(); }, kVpWorldToEye},
+      {"model to eye", [](const OdGiViewport& p) { (void)p.modelToEyeMatrix(); }, kVpWorldToEye},
+      {"device corners",
+       [](const OdGiViewport& p) {
+         OdGeFlatPoint ll, ur;
+         p.deviceCorners(ll, ur);
+       },
+       kVpVisibleWindow},
+      {"clipping planes",
+       [](const OdGiViewport& p) {
+         bool front = false, back = false;
+         double frontDistance = 0, backDistance = 0;
+         (void)p.frontBackClipping(front, back, frontDistance, backDistance);
+       },
+       kVpClipPlanes},
+      {"pixel density in a parallel view",
+       [](const OdGiViewport& p) {
+         OdGeFlatPoint density;
+         p.pixelDensityAt(OdGePoint3d(0, 0, 0), density, false);
+       },
+       kVpRenderStyle},
+      {"viewport tag", [](const OdGiViewport& p) { (void)p.viewportTag(); }, 0u},
+      {"perspective or not", [](const OdGiViewport& p) { (void)p.projectsInPerspective(); }, 0u},
+  };
+  for (const auto& c : cases) {
+    v.resetAwareness();
+    c.ask(*viewport);
+    EXPECT_EQ(v.awareness(), c.noted) << c.name;
+  }
+  // The camera values are the view's.
+  EXPECT_TRUE(viewport->eyePoint().isEqualTo(OdGePoint3d(1, 2, 10)));
+  EXPECT_TRUE(viewport->lookAtPoint().isEqualTo(OdGePoint3d(1, 2, 0)));
+  EXPECT_TRUE(viewport->upDirection().isEqualTo(OdGeVector3d(0, 1, 0)));
+  v.finishViewPass();
+}
+
+// A fill with a plane is drawn filled only while the view looks along the plane's normal, as the
+// plane lies in the world; the answer depends on the view direction.
+TEST_F(DeviceUpdateTest, AFillWithAPlaneHoldsOnlyWhileTheViewLooksAlongItsNormal) {
+  device->setOutputRect({0, 0, 100, 100});
+  const OdGeVector3d z(0, 0, 1);
+  const OdGeVector3d slanted = OdGeVector3d(1, 0, 1) / std::sqrt(2.0);
+  OdGeMatrix3d stretch;  // twice as long in x: the slanted plane's normal becomes (1, 0, 2)
+  stretch.entry[0][0] = 2.0;
+  const struct {
+    const char* name;
+    OdGeVector3d towardsEye;
+    const OdGeVector3d* plane;
+    OdInt32 fill;
+    const OdGeMatrix3d* model;
+    OdInt32 renderingStyle;
+    OdInt32 drawn;
+  } cases[] = {
+      {"plan view", z, &z, kGiFillAlways, nullptr, 0, kGiFillAlways},
+      {"plan view from below", -z, &z, kGiFillAlways, nullptr, 0, kGiFillAlways},
+      {"oblique view", OdGeVector3d(1, -1, 1), &z, kGiFillAlways, nullptr, 0, kGiFillNever},
+      {"seen edge-on", OdGeVector3d(1, 0, 0), &z, kGiFillAlways, nullptr, 0, kGiFillNever},
+      {"oblique view along a slanted plane's normal", OdGeVector3d(1, 0, 1), &slanted, kGiFillAlways, nullptr, 0,
+       kGiFillAlways},
+      {"stretched slanted plane, seen along its normal", OdGeVector3d(1, 0, 2), &slanted, kGiFillAlways, &stretch, 0,
+       kGiFillAlways},
+      {"stretched slanted plane, seen along the stretched vector", OdGeVector3d(2, 0, 1), &slanted, kGiFillAlways,
+       &stretch, 0, kGiFillNever},
+      {"no plane, oblique view", OdGeVector3d(1, -1, 1), nullptr, kGiFillAlways, nullptr, 0, kGiFillAlways},
+      {"plane, not filled", z, &z, kGiFillNever, nullptr, 0, kGiFillNever},
+      {"oblique view, shaded", OdGeVector3d(1, -1, 1), &z, kGiFillAlways, nullptr, 2, kGiFillAlways},
+  };
+  for (const auto& c : cases) {
+    CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+    const OdGeVector3d up =
+        c.towardsEye.isParallelTo(OdGeVector3d(0, 1, 0)) ? OdGeVector3d(1, 0, 0) : OdGeVector3d(0, 1, 0);
+    view->placeCamera(OdGePoint3d(0, 0, 0) + c.towardsEye * 10.0, OdGePoint3d(0, 0, 0), up, 4, 4, 0);
+    view->setRenderingStyle(c.renderingStyle);
+    gstest::TestContext context;
+    OdStaticRxObject<OdGiBaseVectorizerImpl> v;
+    v.useGiContext(&context);
+    v.attachView(view);
+    v.startViewPass();
+    if (c.model) v.stackMatrix(*c.model);
+    v.assignFillMode(c.fill);
+    v.assignFillPlane(c.plane);
+    v.resetAwareness();
+    EXPECT_EQ(v.effectiveTraits().fillType, c.drawn) << c.name;
+    const bool tested = c.plane && c.fill == kGiFillAlways && c.renderingStyle == 0;
+    EXPECT_EQ((v.awareness() & kVpViewDirection) != 0, tested) << c.name;
+    // Taking the plane away gives the fill back.
+    v.assignFillPlane(nullptr);
+    EXPECT_EQ(v.effectiveTraits().fillType, c.fill) << c.name;
+    if (c.model) v.unstackMatrix();
+    v.finishViewPass();
+    device->dropView(view);
+  }
 }
 
 }  // namespace

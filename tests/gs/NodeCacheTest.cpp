@@ -1375,3 +1375,80 @@ TEST_F(NodeCacheTest, ASectionChangeRedrawsWhatDependsOnTheSection) {
 }  // namespace
 
 }  // namespace gs_node_cache_test
+
+namespace gs_node_cache_test {
+
+namespace {
+
+// Draws per viewport, after asking the viewport one camera value; it draws nothing, so that its
+// recording depends on what it asked alone.
+class CameraAsker : public Circle {
+ public:
+  enum Query { kNothing, kEye, kTarget, kUp, kDirection } query = kNothing;
+  bool produceWorldGeometryImpl(OdGiWorldDraw*) const override { return false; }
+  void produceViewportGeometryImpl(OdGiViewportDraw* draw) const override {
+    ++drawn;
+    const OdGiViewport* viewport = draw->currentViewport();
+    if (!viewport) return;
+    switch (query) {
+      case kNothing: break;
+      case kEye: (void)viewport->eyePoint(); break;
+      case kTarget: (void)viewport->lookAtPoint(); break;
+      case kUp: (void)viewport->upDirection(); break;
+      case kDirection: (void)viewport->viewDirectionVector(); break;
+    }
+  }
+};
+
+TEST_F(NodeCacheTest, WhatAskedACameraValueIsDrawnAgainWhenThatValueChanges) {
+  enum Change { kPan, kRoll, kDolly };
+  const struct {
+    const char* name;
+    Change change;
+    CameraAsker::Query query;
+    bool redrawn;
+  } cases[] = {
+      {"eye point, panned", kPan, CameraAsker::kEye, true},
+      {"eye point, rolled", kRoll, CameraAsker::kEye, false},
+      {"eye point, moved nearer", kDolly, CameraAsker::kEye, true},
+      {"look-at point, panned", kPan, CameraAsker::kTarget, true},
+      {"look-at point, moved nearer", kDolly, CameraAsker::kTarget, false},
+      {"up direction, rolled", kRoll, CameraAsker::kUp, true},
+      {"up direction, panned", kPan, CameraAsker::kUp, false},
+      {"view direction, moved nearer", kDolly, CameraAsker::kDirection, true},
+      {"view direction, panned", kPan, CameraAsker::kDirection, false},
+      {"nothing asked, rolled", kRoll, CameraAsker::kNothing, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdSmartPtr<OdGsBaseModel> m = OdRxObjectImpl<OdGsBaseModel>::createObject();
+    OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+    OdSmartPtr<CameraAsker> asker = OdRxObjectImpl<CameraAsker>::createObject();
+    asker->query = c.query;
+    space->children.push_back(OdSmartPtr<Circle>(asker.get()));
+    PrimitiveLog log;
+    OdGsBaseViewVectorizer* view = addView(log);
+    view->attachDrawable(space.get(), m.get());
+    device->updateDevice(nullptr);
+    ASSERT_EQ(asker->drawn, 1);
+    switch (c.change) {
+      case kPan: lookAt(view, 3, 0, 10); break;
+      case kRoll:
+        view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(1, 0, 0), 20, 20, 0);
+        break;
+      case kDolly:
+        view->placeCamera(OdGePoint3d(0, 0, 30), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 20, 20, 0);
+        break;
+    }
+    redisplay();
+    EXPECT_EQ(asker->drawn, c.redrawn ? 2 : 1);
+    view->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
+    view->detachAllDrawables();
+    device->dropView(view);
+    views.clear();
+  }
+}
+
+}  // namespace
+
+}  // namespace gs_node_cache_test

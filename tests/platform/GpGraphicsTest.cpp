@@ -736,6 +736,62 @@ TEST(GpGraphics, RegionFillsAreHardEdgedAndEvenOdd) {
   EXPECT_EQ(bitmap.pixel(2, 5), kBlack);
 }
 
+// Runs of whole pixels fill the pixels Cairo fills for the rectangles on their edges, whether they
+// are written straight into the canvas (an opaque colour under no clip or a box) or go to Cairo (a
+// clip that is no box or cuts them, a colour that is not opaque), at the canvas's edges too.
+TEST(GpGraphics, PixelRunsFillThePixelsOfTheirRectangles) {
+  const GpPath noBox = polygon({{-5, -5}, {90, -5}, {90, 70}, {40, 70}, {40, 69}, {-5, 69}});
+  const GpPath box = polygon({{9.5f, 7}, {70, 7}, {70, 50.5f}, {9.5f, 50.5f}});
+  const GpPath wide = polygon({{-20, -20}, {200, -20}, {200, 200}, {-20, 200}});
+  const struct {
+    const char* name;
+    const GpPath* clip;
+    GpArgb color;
+  } cases[] = {
+      {"opaque, no clip", nullptr, 0xFF204080u},
+      {"opaque, a box beyond the canvas", &wide, kBlack},
+      {"opaque, a box that cuts runs", &box, 0xFFC00000u},
+      {"opaque, a clip that is no box", &noBox, kBlack},
+      {"translucent", nullptr, 0x80204080u},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GpBitmap written(80, 60), filled(80, 60);
+    GpGraphics g1(written), g2(filled);
+    for (GpGraphics* g : {&g1, &g2}) {
+      g->clear(0xFF336699u);
+      if (c.clip) g->setClip(*c.clip, GpGraphics::CombineMode::kReplace);
+    }
+    std::srand(3);
+    for (int k = 0; k < 200; ++k) {
+      // A glyph's runs: rows one after another, apart, within the canvas, some at its edges.
+      std::vector<GpPixelRun> runs;
+      const int top = std::rand() % 56, left = std::rand() % 74;
+      for (int y = top; y < std::min(top + 1 + std::rand() % 6, 60); ++y) {
+        const int x0 = k % 7 == 0 ? 0 : left, x1 = std::min(x0 + std::rand() % 5, k % 5 == 0 ? 79 : 78);
+        runs.push_back({y, x0, x1});
+        if (x1 + 2 <= 79 && std::rand() % 2) runs.push_back({y, x1 + 2, std::min(x1 + 2 + std::rand() % 3, 79)});
+      }
+      GpPath path(GpPath::FillMode::kAlternate);
+      for (const GpPixelRun& run : runs) {
+        const float x0 = float(run.x0) - 0.5f, x1 = float(run.x1) + 0.5f, y0 = float(run.y) - 0.5f;
+        path.addPolygon(std::vector<GpPointF>{{x0, y0}, {x1, y0}, {x1, y0 + 1.0f}, {x0, y0 + 1.0f}});
+      }
+      const GpArgb color = k % 2 ? c.color : kWhite;
+      ASSERT_EQ(g1.fillPixelRuns(color, runs.data(), runs.size()), GpStatus::kOk);
+      ASSERT_EQ(g2.fillRegion(color, path), GpStatus::kOk);
+    }
+    int differing = 0, inked = 0;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 80; ++x) {
+        differing += written.pixel(x, y) != filled.pixel(x, y);
+        inked += written.pixel(x, y) != 0xFF336699u;
+      }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(inked, 300);
+  }
+}
+
 // Figures flat along one axis (text far too small for a pixel collapses so) cover no pixel centre,
 // on pixel centres or between them, alone or together, whatever the fill rule; a figure that is
 // merely thin still covers the centres inside it.
