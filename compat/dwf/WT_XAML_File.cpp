@@ -11,7 +11,6 @@
 #include <set>
 
 #include "compat/dwf/DWFXml.h"
-#include "geometry/math/OdGeBoundedSteps.h"
 
 using DWFCore::DWFException;
 using DWFCore::DWFXmlElement;
@@ -1669,7 +1668,9 @@ class WT_XAML_File::Builder {
       const double xTurn = std::atan2(-e.minor * std::sin(e.theta), e.major * std::cos(e.theta));
       const double yTurn = std::atan2(e.minor * std::cos(e.theta), e.major * std::sin(e.theta));
       for (double t : {xTurn, xTurn + kPi, yTurn, yTurn + kPi}) {
-        const double d = odgeAngleInTurn(t - from, OdGeTurnEdge::kRemainder);
+        // NOLINTNEXTLINE(rastova-angle-in-turn): the DWF library stands below the geometry library.
+        double d = std::fmod(t - from, 2.0 * kPi);
+        if (d < 0) d += 2.0 * kPi;
         if (d <= sweep) take(from + d);
       }
       for (const ClipRegion& clip : m_clips) {

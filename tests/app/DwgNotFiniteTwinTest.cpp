@@ -12,18 +12,13 @@
 #include <sstream>
 #include <string>
 
-#include "app/CRastovaApp.h"
 #include "platform/gdiplus/GpImage.h"
 #include "tests/app/AppTestFolder.h"
+#include "tests/app/FolderJobPictures.h"
 
 namespace app_dwg_not_finite_twin_test {
 
 namespace {
-
-struct Converted {
-  std::unique_ptr<GpImage> image;
-  std::string warnings;
-};
 
 // The colours of the pixels, by channel above half: 1 red, 2 green, 4 blue.
 int colorsOf(const GpImage& image) {
@@ -47,41 +42,12 @@ TEST(DwgNotFiniteTwin, ADwgDrawingLeavesOutAndNamesWhatItsDxfTwinDoes) {
   for (const char* name : names)
     apptest::writeFile(folder / (std::string("in/") + name),
                        apptest::readFile(std::string(RASTOVA_FIXTURE_DIR "/app/not_finite/") + name));
-  const std::string settings = folder / "twin.qcf";
-  apptest::writeFile(settings,
-                     "Begin InPutPage\nSubFolder :0\nDWG :1\nDXF :1\nDWF :0\nEnd InPutPage\n"
-                     "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
-                     "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\nBackMode :0\n"
-                     "OutPutPx :1\nOutPixWidth :96\nOutPixHeight :72\nEnd OutputFormatSetPage\n");
-  CRastovaApp app;
-  std::ostringstream out, err;
-  app.setOutputStreams(out, err);
-  int status = -1;
-  app.settings.startKit();
-  app.runCommandLine({"/D", folder / "in", "/O", folder / "out", "/C", settings}, status);
-  app.settings.stopKit();
-  const std::string log = out.str() + err.str();
-  ASSERT_EQ(status, 0) << log;
-
-  std::map<std::string, Converted> converted;
-  std::istringstream lines(apptest::inListOrder(out.str()));
-  std::string current;
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("Convert file ", 0) == 0) {
-      current.clear();
-      for (const char* name : names)
-        if (line.find(std::string("/in/") + name) != std::string::npos) current = name;
-    } else if (line.rfind("Warning: ", 0) == 0 && !current.empty()) {
-      converted[current].warnings += line + "\n";
-    }
-  }
-  for (const char* name : names) {
-    const std::string stem(name, std::string(name).find('.'));
-    converted[name].image = GpImage::load(folder / ("out/" + stem + ".png"));
-    ASSERT_TRUE(converted[name].image) << name << "\n" << log;
-  }
-  const Converted& dwg = converted[names[0]];
-  const Converted& dxf = converted[names[1]];
+  std::string log;
+  std::map<std::string, apptest::FolderPicture> converted =
+      apptest::convertFolder(folder, {"entities_not_finite", "entities_not_finite_twin"}, log);
+  for (const auto& [name, picture] : converted) ASSERT_TRUE(picture.image) << name << "\n" << log;
+  const apptest::FolderPicture& dwg = converted["entities_not_finite"];
+  const apptest::FolderPicture& dxf = converted["entities_not_finite_twin"];
   EXPECT_EQ(dwg.warnings, dxf.warnings);
   EXPECT_EQ(dwg.warnings.rfind(
                 "Warning: 3 entities with a value that is not a finite number are left out, the first LINE ", 0),

@@ -14,73 +14,26 @@
 #include <utility>
 #include <vector>
 
-#include "app/CRastovaApp.h"
-#include "platform/gdiplus/GpImage.h"
 #include "tests/app/AppTestFolder.h"
+#include "tests/app/FolderJobPictures.h"
 
 namespace app_dxf_groups_pictures_test {
 
 namespace {
 
-struct Picture {
-  std::unique_ptr<GpImage> image;
-  std::string warnings;
-  std::uint32_t rgb(int x, int y) const { return image->premultipliedData()[y * image->width() + x] & 0xFFFFFF; }
-  int inkedCount() const {
-    int n = 0;
-    for (int y = 0; y < image->height(); ++y)
-      for (int x = 0; x < image->width(); ++x) n += rgb(x, y) != 0xFFFFFF ? 1 : 0;
-    return n;
-  }
-  // The pixels of which some channel differs from the other picture's by more than a quarter.
-  int differing(const Picture& other) const {
-    if (other.image->width() != image->width() || other.image->height() != image->height()) return -1;
-    int n = 0;
-    for (int y = 0; y < image->height(); ++y)
-      for (int x = 0; x < image->width(); ++x) {
-        const std::uint32_t a = rgb(x, y), b = other.rgb(x, y);
-        bool close = true;
-        for (int shift = 0; shift < 24; shift += 8)
-          close = close && std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) <= 64;
-        n += close ? 0 : 1;
-      }
-    return n;
-  }
-};
+using Picture = apptest::FolderPicture;
 
 // The drawings, by name, converted in one folder job to PNG pictures of 160 x 120, each read back
 // with the warning lines that follow its drawing's line.
 std::map<std::string, Picture> convertAll(const std::vector<std::pair<std::string, std::string>>& drawings) {
   apptest::ScratchFolder folder;
-  for (const auto& [name, bytes] : drawings) apptest::writeFile(folder / ("in/" + name + ".dxf"), bytes);
-  const std::string settings = folder / "groups.qcf";
-  apptest::writeFile(settings,
-                     "Begin InPutPage\nSubFolder :0\nDWG :0\nDXF :1\nDWF :0\nEnd InPutPage\n"
-                     "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
-                     "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\nBackMode :0\n"
-                     "OutPutPx :1\nOutPixWidth :160\nOutPixHeight :120\nEnd OutputFormatSetPage\n");
-  CRastovaApp app;
-  std::ostringstream out, err;
-  app.setOutputStreams(out, err);
-  int status = -1;
-  app.settings.startKit();
-  app.runCommandLine({"/D", folder / "in", "/O", folder / "out", "/C", settings}, status);
-  app.settings.stopKit();
-  EXPECT_EQ(status, 0) << out.str() << err.str();
-  std::map<std::string, Picture> pictures;
-  std::istringstream lines(apptest::inListOrder(out.str()));
-  std::string current;
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("Convert file ", 0) == 0) {
-      const std::size_t name = line.find("/in/");
-      const std::size_t end = line.find(".dxf", name);
-      current = name == std::string::npos || end == std::string::npos ? "" : line.substr(name + 4, end - name - 4);
-    } else if (line.rfind("Warning: ", 0) == 0 && !current.empty()) {
-      pictures[current].warnings += line + "\n";
-    }
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : drawings) {
+    apptest::writeFile(folder / ("in/" + name + ".dxf"), bytes);
+    names.push_back(name);
   }
-  for (const auto& [name, bytes] : drawings) pictures[name].image = GpImage::load(folder / ("out/" + name + ".png"));
-  return pictures;
+  std::string log;
+  return apptest::convertFolder(folder, names, log, apptest::FolderJob{160, 120});
 }
 
 std::string fixture(const std::string& name) { return apptest::readFile(RASTOVA_FIXTURE_DIR "/" + name); }

@@ -190,11 +190,7 @@ class DwgNotFinite : public DatabaseModuleFixture {
  protected:
   OdDbDatabasePtr load(std::string bytes) {
     m_bytes = std::move(bytes);
-    OdDbDatabasePtr db = dbtest::newDatabase();
-    OdDbDatabaseHostedState::of(db)->setHostAppServices(&m_host);
-    OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(m_bytes.data(), m_bytes.size());
-    db->readDrawingStream(stream.get(), false, nullptr, OdString());
-    return db;
+    return dbtest::loadDrawingBytes(m_bytes, &m_host);
   }
   OdStaticRxObject<NoteHost> m_host;
   std::string m_bytes;

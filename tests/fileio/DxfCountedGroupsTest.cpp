@@ -98,11 +98,7 @@ class DxfCountedGroups : public DatabaseModuleFixture {
   OdDbDatabasePtr load(const std::string& bytes) {
     m_bytes = bytes;
     m_host.notes.clear();
-    OdDbDatabasePtr db = dbtest::newDatabase();
-    OdDbDatabaseHostedState::of(db)->setHostAppServices(&m_host);
-    OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(m_bytes.data(), m_bytes.size());
-    db->readDrawingStream(stream.get(), false, nullptr, OdString());
-    return db;
+    return dbtest::loadDrawingBytes(m_bytes, &m_host);
   }
   OdStaticRxObject<NoteHost> m_host;
   std::string m_bytes;

@@ -118,8 +118,12 @@ std::string dashesOf(OdDbDatabase* db) {
   std::string dashes = text(linetype->patternLength()) + ":";
   for (int i = 0; i < linetype->numDashes(); ++i) {
     const OdGeFlatVector offset = linetype->shapeOffsetAt(i);
-    dashes += " " + text(linetype->dashLengthAt(i)) + "/" + text(linetype->shapeScaleAt(i)) + "/" +
-              text(linetype->shapeRotationAt(i)) + "/" + text(offset.x) + "," + text(offset.y);
+    // Appended piece by piece: g++ 12 takes a chain of + on temporaries for an overflowing copy.
+    for (const std::string& piece :
+         {std::string(" "), text(linetype->dashLengthAt(i)), std::string("/"), text(linetype->shapeScaleAt(i)),
+          std::string("/"), text(linetype->shapeRotationAt(i)), std::string("/"), text(offset.x), std::string(","),
+          text(offset.y)})
+      dashes += piece;
   }
   return dashes;
 }
@@ -186,11 +190,7 @@ class RecordNotFinite : public DatabaseModuleFixture {
  protected:
   OdDbDatabasePtr load(std::string bytes) {
     m_bytes = std::move(bytes);
-    OdDbDatabasePtr db = dbtest::newDatabase();
-    OdDbDatabaseHostedState::of(db)->setHostAppServices(&m_host);
-    OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(m_bytes.data(), m_bytes.size());
-    db->readDrawingStream(stream.get(), false, nullptr, OdString());
-    return db;
+    return dbtest::loadDrawingBytes(m_bytes, &m_host);
   }
   OdStaticRxObject<NoteHost> m_host;
   std::string m_bytes;

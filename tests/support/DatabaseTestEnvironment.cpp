@@ -84,8 +84,9 @@ OdDbDatabasePtr openDrawingFile(const std::string& path) {
   return db;
 }
 
-OdDbDatabasePtr loadDrawingBytes(std::string& bytes) {
+OdDbDatabasePtr loadDrawingBytes(std::string& bytes, OdDbHostAppServices* host) {
   OdDbDatabasePtr db = newDatabase();
+  if (host) OdDbDatabaseHostedState::of(db)->setHostAppServices(host);
   OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
   db->readDrawingStream(stream.get(), false, nullptr, OdString());
   return db;

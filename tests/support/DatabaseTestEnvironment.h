@@ -39,8 +39,8 @@ OdDbDatabasePtr newDatabase();
 // With a host, the new database uses it for the load.
 OdDbDatabasePtr loadDrawingFile(const std::string& path, OdDbHostAppServices* host = nullptr);
 // A new database loaded from the bytes of a drawing (kept by the caller while the database pages
-// objects in); OdError when it does not load.
-OdDbDatabasePtr loadDrawingBytes(std::string& bytes);
+// objects in); OdError when it does not load. With a host, the new database uses it for the load.
+OdDbDatabasePtr loadDrawingBytes(std::string& bytes, OdDbHostAppServices* host = nullptr);
 // The drawing of the file as the converter opens it: loaded, or else recovered with the audit
 // fixing what it finds; OdError when neither opens it.
 OdDbDatabasePtr openDrawingFile(const std::string& path);
