@@ -215,7 +215,7 @@ DWFPackageReader::~DWFPackageReader() = default;
 
 std::vector<uint8_t> DWFPackageReader::extractPart(const std::string& partName) {
   const auto* entry = m_archive->find(partName);
-  if (!entry) throw DWFException("package part missing: " + partName);
+  if (!entry) throw DWFCore::DWFMissingPartException(partName);
   return m_archive->extract(*entry);
 }
 
@@ -225,7 +225,7 @@ std::unique_ptr<DWFInputStream> DWFPackageReader::extract(const DWFResource& res
 
 std::unique_ptr<DWFInputStream> DWFPackageReader::extractStreaming(const DWFResource& resource) {
   const auto* entry = m_archive->find(resource.href);
-  if (!entry) throw DWFException("package part missing: " + resource.href);
+  if (!entry) throw DWFCore::DWFMissingPartException(resource.href);
   return m_archive->openEntry(*entry);
 }
 
@@ -271,8 +271,11 @@ void DWFPackageReader::readXpsPages() {
   if (sequence.empty() || !hasPart(sequence)) {
     if (hasPart("FixedDocumentSequence.fdseq"))
       sequence = "FixedDocumentSequence.fdseq";
-    else
+    else if (hasPart("_rels/.rels") || hasPart("[Content_Types].xml"))
       throw DWFException("DWFx package without pages");
+    else
+      // Nothing of a DWFx package: a DWF package that lost its manifest.
+      throw DWFException("package without manifest.xml");
   }
   auto documents = DWFCore::parseXml(extractPart(sequence));
   int number = 0;
