@@ -216,8 +216,10 @@ OdUInt32 DwfImporter::importEPlotSections(DWFCore::DWFInputStream& stream, const
   try {
     reader = std::make_unique<DWFToolkit::DWFPackageReader>(stream, std::string(password.ansiChars()));
   } catch (const DWFCore::DWFException& e) {
-    // Why the package cannot be read (too many entries, damage, no manifest) is the file's failure.
-    throw OdError::fromMessage(w2dString(widenW2dText(std::string("The DWF package cannot be read: ") + e.what())));
+    // The result says the package cannot be read; the log says why (too many entries, damage, no
+    // manifest).
+    warn(w2dString(widenW2dText(std::string("The DWF package cannot be read: ") + e.what())));
+    return 1;
   }
   // A package is read as what its manifest makes it, whatever its first bytes: a DWF package
   // without its header is no DWFx.

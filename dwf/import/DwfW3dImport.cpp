@@ -957,6 +957,13 @@ OdUInt32 DwfImporter::importW3dSection(DWFToolkit::DWFSection& section, OdDbHost
       if (status == TK_Complete) break;
     }
     if (status != TK_Complete) status = tk.EndOfInput();
+  } catch (const DWFCore::DWFException& e) {
+    // Past a bound of the reader: the model fails alone, as one that cannot be drawn does.
+    std::fesetenv(&environment);
+    tk.SetReadStream(nullptr);
+    const std::string title = section.title().empty() ? section.name() : section.title();
+    throw OdError::fromMessage(
+        w2dString(widenW2dText("The 3D model \"" + title + "\" of the DWF package cannot be drawn: " + e.what())));
   } catch (...) {
     std::fesetenv(&environment);
     tk.SetReadStream(nullptr);
