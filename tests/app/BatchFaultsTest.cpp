@@ -891,14 +891,19 @@ TEST(BatchFaults, APictureOfAnyNameTheFileSystemTakesIsWritten) {
 // The memory limit bounds a drawing's work on top of what the program holds, not the program nor
 // the picture: a small limit converts the sample at its size, and a drawing whose work needs more
 // fails naming the limit (not opened through recovery, which would draw a part of it).
-TEST(BatchFaults, AMemoryLimitBoundsTheDrawingsWork) {
-  apptest::ScratchFolder folder;
+// A DXF drawing of that many lines.
+std::string drawingOfLines(int count) {
   std::ostringstream large;
   large << "0\nSECTION\n2\nENTITIES\n";
-  for (int i = 0; i < 100000; ++i)
+  for (int i = 0; i < count; ++i)
     large << "0\nLINE\n8\n0\n10\n" << i << "\n20\n0\n30\n0\n11\n" << i << "\n21\n1\n31\n0\n";
   large << "0\nENDSEC\n0\nEOF\n";
-  apptest::writeFile(folder / "in/large.dxf", large.str());
+  return large.str();
+}
+
+TEST(BatchFaults, AMemoryLimitBoundsTheDrawingsWork) {
+  apptest::ScratchFolder folder;
+  apptest::writeFile(folder / "in/large.dxf", drawingOfLines(100000));
   apptest::writeFile(folder / "job.qcf", settingsText(3, 640, 480, "MemoryLimitMB :8\n"));
   const struct {
     std::string drawing;
@@ -928,12 +933,7 @@ TEST(BatchFaults, AMemoryLimitBoundsTheDrawingsWork) {
 // change; the given limit is never raised.
 TEST(BatchFaults, TheLimitTheProcessWasGivenIsNamedWhenItIsInForce) {
   apptest::ScratchFolder folder;
-  std::ostringstream large;
-  large << "0\nSECTION\n2\nENTITIES\n";
-  for (int i = 0; i < 400000; ++i)
-    large << "0\nLINE\n8\n0\n10\n" << i << "\n20\n0\n30\n0\n11\n" << i << "\n21\n1\n31\n0\n";
-  large << "0\nENDSEC\n0\nEOF\n";
-  apptest::writeFile(folder / "large.dxf", large.str());
+  apptest::writeFile(folder / "large.dxf", drawingOfLines(400000));
   for (const char* limit : {"", "MemoryLimitMB :4000\n"}) {
     SCOPED_TRACE(limit);
     apptest::writeFile(folder / "job.qcf", settingsText(3, 64, 48, limit));

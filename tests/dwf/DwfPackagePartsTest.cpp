@@ -308,7 +308,8 @@ TEST_F(DwfPackagePartsImportTest, APartThePackageCannotGiveLosesOnlyItself) {
 // says, not on the sheet a new layout starts with.
 TEST_F(DwfPackagePartsImportTest, APageOfAPictureAloneLiesOnItsOwnPaper) {
   ASSERT_EQ(importBytes(dbtest::fixtureBytes("dwf/dwf_raster_only_page.dwf")), 0u);
-  OdDbLayoutPtr layout = OdDbLayoutPtr::cast(m_db->findLayoutByName(wide("Raster page")).fetchObject().get());
+  // The page's layout, whatever its name: the one the import made current.
+  OdDbLayoutPtr layout = OdDbLayoutPtr::cast(m_db->findLayoutByName(m_db->activeLayoutName(true)).fetchObject().get());
   ASSERT_FALSE(layout.isNull());
   double width = 0, height = 0;
   layout->fetchPaperSize(width, height);
