@@ -244,10 +244,16 @@ OdUInt32 DwfImporter::importEPlotSections(DWFCore::DWFInputStream& stream, const
       if (layoutNumber != -1 && ePlotNumber != layoutNumber) continue;
       auto* page = dynamic_cast<DWFToolkit::DWFEPlotSection*>(s.get());
       if (!page) return 1;
+      std::string descriptorFailure;
       try {
         page->loadDescriptor();
-      } catch (const DWFCore::DWFException&) {
-        // The page is read with what it has.
+      } catch (const DWFCore::DWFException& e) {
+        // The page is read with what it has, and says so once it has its name.
+        const std::vector<DWFToolkit::DWFResource*> descriptors =
+            page->findResourcesByRole(DWFToolkit::kRoleDescriptor);
+        const std::string href = descriptors.empty() ? std::string() : descriptors.front()->href;
+        descriptorFailure = " is drawn without its descriptor \"" + href + "\" (its paper and properties), which " +
+                            extractionFailure(e, href);
       }
       double width = 215.89999389648, height = 279.39999389648;
       OdInt32 units = 1;
@@ -268,6 +274,7 @@ OdUInt32 DwfImporter::importEPlotSections(DWFCore::DWFInputStream& stream, const
       storeBackground(exchangeRedBlue(color));
       activatePageLayout(usedLayoutNames, pageLayoutName(*page, usedLayoutNames, ePlotNumber + 1), database.get(),
                          sink);
+      if (!descriptorFailure.empty()) warn(currentPageWords() + w2dString(widenW2dText(descriptorFailure)));
       importRasterOverlays(*reader, *page);
       static const std::pair<const char*, bool> kPasses[] = {{DWFToolkit::kRoleGraphics2d, true},
                                                              {DWFToolkit::kRoleGraphics2dOverlay, true},

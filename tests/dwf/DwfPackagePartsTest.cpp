@@ -266,6 +266,13 @@ TEST_F(DwfPackagePartsImportTest, APartThePackageCannotGiveLosesOnlyItself) {
        {"The page \"Sheet 1\" of the DWF file is drawn without its 2d vector markup resource \"page1/resource1.w2d\", "
         "which is not in the package" +
         ok}},
+      {"a descriptor the package lacks: the page keeps its title and the paper a page without one has",
+       dwftest::renamingEntry(dwftest::dwfPageOfResources({{"2d streaming graphics", line}}), "page1/descriptor.xml",
+                              "page1/descriptor.xxx"),
+       {{"Sheet 1", 1}},
+       {"The page \"Sheet 1\" of the DWF file is drawn without its descriptor \"page1/descriptor.xml\" (its paper "
+        "and properties), which is not in the package" +
+        ok}},
       {"a damaged overlay resource",
        dwftest::claimingSize(
            dwftest::dwfPageOfResources({{"2d streaming graphics", line}, {"2d vector overlay", line}}),
