@@ -279,10 +279,23 @@ void DWFPackageReader::readXpsPages() {
   }
   auto documents = DWFCore::parseXml(extractPart(sequence));
   int number = 0;
+  std::unique_ptr<DWFException> firstFailure;
   for (const auto& d : documents->children) {
     if (d->name != "DocumentReference") continue;
     const std::string document = resolvePartName(sequence, d->attribute("Source"));
-    auto pages = DWFCore::parseXml(extractPart(document));
+    std::unique_ptr<DWFCore::DWFXmlElement> pages;
+    try {
+      pages = DWFCore::parseXml(extractPart(document));
+    } catch (const DWFException& e) {
+      // A document the package cannot give loses its own pages; the package fails with it only
+      // when no other document gives one.
+      if (m_unreadDocuments.size() < kMaxSections)
+        m_unreadDocuments.push_back({document, dynamic_cast<const DWFCore::DWFMissingPartException*>(&e)
+                                                   ? std::string("is not in the package")
+                                                   : std::string("cannot be read: ") + e.what()});
+      if (!firstFailure) firstFailure = std::make_unique<DWFException>(e);
+      continue;
+    }
     for (const auto& p : pages->children) {
       if (p->name != "PageContent") continue;
       if (m_sections.size() >= kMaxSections) throw DWFException("package has too many pages");
@@ -319,6 +332,7 @@ void DWFPackageReader::readXpsPages() {
       m_sections.push_back(std::move(section));
     }
   }
+  if (m_sections.empty() && firstFailure) throw *firstFailure;
 }
 
 }  // namespace DWFToolkit

@@ -226,6 +226,9 @@ OdUInt32 DwfImporter::importEPlotSections(DWFCore::DWFInputStream& stream, const
   isDwfx = reader->isDwfx();
   packageContentRead = false;
   packageFailure = OdString();
+  for (const DWFToolkit::DWFPackageReader::UnreadDocument& document : reader->unreadDocuments())
+    warn(w2dString(widenW2dText("The DWF package is drawn without the pages of its fixed document \"" + document.part +
+                                "\", which " + document.why)));
   const auto& sections = reader->sections();
   int count = 0;
   for (const auto& s : sections)

@@ -888,9 +888,6 @@ TEST(BatchFaults, APictureOfAnyNameTheFileSystemTakesIsWritten) {
 }
 
 #if !defined(RASTOVA_ADDRESS_SANITIZER)
-// The memory limit bounds a drawing's work on top of what the program holds, not the program nor
-// the picture: a small limit converts the sample at its size, and a drawing whose work needs more
-// fails naming the limit (not opened through recovery, which would draw a part of it).
 // A DXF drawing of that many lines.
 std::string drawingOfLines(int count) {
   std::ostringstream large;
@@ -901,6 +898,9 @@ std::string drawingOfLines(int count) {
   return large.str();
 }
 
+// The memory limit bounds a drawing's work on top of what the program holds, not the program nor
+// the picture: a small limit converts the sample at its size, and a drawing whose work needs more
+// fails naming the limit (not opened through recovery, which would draw a part of it).
 TEST(BatchFaults, AMemoryLimitBoundsTheDrawingsWork) {
   apptest::ScratchFolder folder;
   apptest::writeFile(folder / "in/large.dxf", drawingOfLines(100000));

@@ -290,6 +290,23 @@ TEST_F(DwfPackagePartsImportTest, APartThePackageCannotGiveLosesOnlyItself) {
        {"The page \"Page 1\" of the DWF file is drawn without its picture \"missing.png\", which is not in the "
         "package" +
         ok}},
+      {"a fixed document the package lacks beside one it holds",
+       dwftest::storedZip(
+           {{"_rels/.rels",
+             "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+             "Type=\"http://schemas.microsoft.com/xps/2005/06/fixedrepresentation\" Target=\"/Sequence.fdseq\" "
+             "Id=\"R0\"/></Relationships>"},
+            {"Sequence.fdseq",
+             "<FixedDocumentSequence xmlns=\"http://schemas.microsoft.com/xps/2005/06\"><DocumentReference "
+             "Source=\"/Lost.fdoc\"/><DocumentReference Source=\"/Document.fdoc\"/></FixedDocumentSequence>"},
+            {"Document.fdoc",
+             "<FixedDocument xmlns=\"http://schemas.microsoft.com/xps/2005/06\"><PageContent Source=\"Page.fpage\"/>"
+             "</FixedDocument>"},
+            {"Page.fpage", linePage + "</FixedPage>"}}),
+       {{"Page 1", 1}},
+       {"The DWF package is drawn without the pages of its fixed document \"Lost.fdoc\", which is not in the "
+        "package" +
+        ok}},
       {"a model that cannot be drawn beside a page",
        dwftest::dwfPackageOfSections({model,
                                       [&] {
