@@ -31,17 +31,25 @@ constexpr bool kSanitized = false;
 
 }  // namespace
 
+namespace {
+
+// Half of the machine's memory, or 0 when it cannot be read.
+std::uint64_t halfOfMachineMemory() {
+  const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return 0;
+  return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 2;
+}
+
+}  // namespace
+
 void applyMemoryLimit(int megabytes) {
   if (kSanitized || megabytes < 0) return;
   std::uint64_t bytes = static_cast<std::uint64_t>(megabytes) << 20;
-  if (megabytes == 0) {
-    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0) return;
-    bytes = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 2;
-  }
+  if (megabytes == 0 && (bytes = halfOfMachineMemory()) == 0) return;
   rlimit limit{};
   if (getrlimit(RLIMIT_AS, &limit) != 0) return;
-  // Never above what the process was given.
+  // Never above what the process was given, the limit it runs under as well as the most it may set.
+  if (limit.rlim_cur != RLIM_INFINITY && bytes > limit.rlim_cur) bytes = limit.rlim_cur;
   if (limit.rlim_max != RLIM_INFINITY && bytes > limit.rlim_max) bytes = limit.rlim_max;
   limit.rlim_cur = static_cast<rlim_t>(bytes);
   setrlimit(RLIMIT_AS, &limit);
@@ -75,6 +83,10 @@ struct LimitState {
   int programDepth = 0;
   bool programLifted = false;
   std::uint64_t programHeld = 0;
+  // The address-space limit the process was given (0 none), and whether it, not MemoryLimitMB, was
+  // the limit in force for the last drawing: what a drawing that ran out is told.
+  std::uint64_t givenLimit = 0;
+  bool givenLimitInForce = false;
 };
 LimitState& limitState() {
   static LimitState state;
@@ -143,9 +155,20 @@ void keepProgramMemory() noexcept {
 DrawingMemoryLimit::DrawingMemoryLimit(int megabytes) {
   LimitState& state = limitState();
   const std::lock_guard<std::mutex> guard(state.lock);
-  if (state.depth++ > 0 || kSanitized || megabytes < 0) return;
-  if (getrlimit(RLIMIT_AS, &state.saved) != 0) return;
+  if (state.depth++ > 0) return;
+  state.givenLimit = 0;
+  state.givenLimitInForce = false;
+  rlimit given{};
+  if (getrlimit(RLIMIT_AS, &given) != 0) return;
+  if (given.rlim_cur != RLIM_INFINITY) {
+    state.givenLimit = given.rlim_cur;
+    state.givenLimitInForce = true;
+  }
+  if (kSanitized || megabytes < 0) return;
+  state.saved = given;
   if (megabytes == 0) {
+    const std::uint64_t half = halfOfMachineMemory();
+    state.givenLimitInForce = state.givenLimit && (half == 0 || state.givenLimit <= half);
     applyMemoryLimit(0);
     state.active = true;
     return;
@@ -160,7 +183,9 @@ DrawingMemoryLimit::DrawingMemoryLimit(int megabytes) {
 #endif
   const std::uint64_t held = addressSpaceInUse();
   if (held == 0) return;
-  state.active = setAddressLimit(held + (static_cast<std::uint64_t>(megabytes) << 20), state);
+  const std::uint64_t wanted = held + (static_cast<std::uint64_t>(megabytes) << 20);
+  state.givenLimitInForce = state.givenLimit && state.givenLimit <= wanted;
+  state.active = setAddressLimit(wanted, state);
   if (!state.active) return;
   installUncountedMemoryHooks(liftForUncountedWork, restoreAfterUncountedWork);
   installProgramMemoryHooks(liftForProgramMemory, keepProgramMemory);
@@ -231,6 +256,22 @@ std::string referenceCutText(std::uint64_t limit) {
 }
 
 std::string outOfMemoryText(int megabytes) {
+  std::uint64_t given = 0;
+  {
+    LimitState& state = limitState();
+    const std::lock_guard<std::mutex> guard(state.lock);
+    if (state.givenLimitInForce) given = state.givenLimit;
+  }
+  return outOfMemoryText(megabytes, given);
+}
+
+std::string outOfMemoryText(int megabytes, std::uint64_t givenLimit) {
+  // Under a lower limit the process was given, raising MemoryLimitMB would change nothing.
+  if (givenLimit)
+    return "the drawing needs more memory than the address-space limit of " + std::to_string(givenLimit >> 20) +
+           " MB that the process was given; it was not written";
+  // Without a limit it is the system that had no more to give.
+  if (megabytes < 0) return "the drawing needs more memory than the system could give it; it was not written";
   std::string text = "the drawing needs more memory than the memory limit";
   if (megabytes > 0) {
     text += " of ";

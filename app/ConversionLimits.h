@@ -69,3 +69,6 @@ std::string referenceCutText(std::uint64_t limit);
 // The failure text of a drawing that needed more memory than it may use: the limit MemoryLimitMB
 // sets (megabytes, 0: half of the machine's memory), named so that the user can raise it.
 std::string outOfMemoryText(int megabytes);
+// The same, where the limit in force was the address-space limit the process was given (bytes; 0
+// when MemoryLimitMB's was).
+std::string outOfMemoryText(int megabytes, std::uint64_t givenLimit);

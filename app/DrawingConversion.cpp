@@ -95,10 +95,19 @@ OdRxObjectPtr importDwfDrawing(Services& services, const OdString& path, std::ve
   database->setXCLIPFRAME(0);
   // Fills in a page's paper colour come as masks; their frames are no part of the page either.
   database->setWIPEOUTFRAME(0);
+  std::vector<OdString> filled;
+  bool draws = false;
   for (const OdString& name : layoutsInTabOrder(database.get())) {
     const bool startedWith = std::find(starting.begin(), starting.end(), name) != starting.end();
-    if (!startedWith || layoutDrawsSomething(database.get(), name)) pages.push_back(narrowText(name));
+    const bool drawn = layoutDrawsSomething(database.get(), name);
+    draws = draws || drawn;
+    if (!startedWith || drawn) filled.push_back(name);
   }
+  // A file none of whose pages draws fails, as one whose pages cannot be read does; the warnings
+  // say why. A bare W2D stream's page is the space it filled.
+  if (filled.empty()) filled.push_back(database->activeLayoutName(true));
+  if (!draws) throw OdError::fromMessage(wideText(dwfDrawsNothingText(filled)));
+  for (const OdString& name : filled) pages.push_back(narrowText(name));
   return OdRxObjectPtr(database.get());
 }
 
@@ -386,7 +395,8 @@ void DrawingConversion::chooseLayoutThatDraws(OdDbDatabase* database) {
       return;
     }
   }
-  m_report.layoutNote = '\t' + drawsNothingNote(current, layoutsInTabOrder(database));
+  m_report.layoutNote =
+      '\t' + drawsNothingNote(current, notedLayouts(database, m_lastOpenWasDwf, m_dwfPageLayouts), m_lastOpenWasDwf);
 }
 
 int DrawingConversion::renderActiveLayout(OdDbDatabase* database, std::string& outputName, std::string& failureText) {

@@ -56,7 +56,9 @@ int DrawingConversion::convertAllLayouts(const std::string& drawingPath, const s
     try {
       activateLayoutNamed(database.get(), names[position]);
       if (!layoutDrawsSomething(database.get(), wideText(names[position])))
-        outcome.note += '\t' + drawsNothingNote(wideText(names[position]), layoutsInTabOrder(database.get()));
+        outcome.note +=
+            '\t' + drawsNothingNote(wideText(names[position]),
+                                    notedLayouts(database.get(), m_lastOpenWasDwf, m_dwfPageLayouts), m_lastOpenWasDwf);
       outcome.written = renderActiveLayout(database.get(), outcome.outputName, outcome.failure) != 0;
     } catch (const OdError& error) {
       outcome.failure = error.code() == eOutOfMemory ? outOfMemoryText(m_settings.MemoryLimitMB)

@@ -92,13 +92,27 @@ std::vector<OdString> layoutsInTabOrder(OdDbDatabase* database) {
   return names;
 }
 
+std::vector<OdString> notedLayouts(OdDbDatabase* database, bool dwfInput, const std::vector<std::string>& dwfPages) {
+  if (!dwfInput) return layoutsInTabOrder(database);
+  std::vector<OdString> pages;
+  for (const std::string& page : dwfPages) pages.push_back(wideText(page));
+  return pages;
+}
+
 std::string quotedLayoutList(const std::vector<OdString>& names) {
   std::string text;
   for (const OdString& name : names) text += (text.empty() ? "\"" : ", \"") + escapedText(narrowText(name)) + "\"";
   return text.empty() ? std::string("none") : text;
 }
 
-std::string drawsNothingNote(const OdString& layoutName, const std::vector<OdString>& layouts) {
-  return "the layout \"" + escapedText(narrowText(layoutName)) + "\" draws nothing; its layouts are " +
-         quotedLayoutList(layouts);
+std::string drawsNothingNote(const OdString& layoutName, const std::vector<OdString>& layouts, bool dwfPages) {
+  return "the layout \"" + escapedText(narrowText(layoutName)) + "\" draws nothing; " +
+         (dwfPages ? "the DWF file's pages are " : "its layouts are ") + quotedLayoutList(layouts);
+}
+
+std::string dwfDrawsNothingText(const std::vector<OdString>& pages) {
+  const std::string text = "The DWF file draws nothing: ";
+  if (pages.empty()) return text + "none of its pages holds anything that is drawn";
+  if (pages.size() == 1) return text + "its one page, " + quotedLayoutList(pages) + ", holds nothing that is drawn";
+  return text + "none of its pages (" + quotedLayoutList(pages) + ") holds anything that is drawn";
 }

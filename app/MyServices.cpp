@@ -35,7 +35,8 @@ std::string missingEntry(const OdString& bare) {
 
 void MyServices::warnWithCode(const OdString& prefix, OdResult code) {
   ExHostAppServices::warnWithCode(prefix, code);
-  const std::string line = narrowText(prefix) + ": " + narrowText(errorText(code));
+  // A warning whose words say all of it comes with no code of its own.
+  const std::string line = code == eOk ? narrowText(prefix) : narrowText(prefix) + ": " + narrowText(errorText(code));
   if (m_warnings.size() < kMaxWarnings && std::find(m_warnings.begin(), m_warnings.end(), line) == m_warnings.end())
     m_warnings.push_back(line);
 }

@@ -72,7 +72,8 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
   void noteUnsearchedFile(const OdString& fileName, OdInt32 hint) override;
   const std::vector<std::string>& undrawnReferences() const { return m_undrawnReferences; }
   // Warnings the engine gives with a result code (such as an underlay document that cannot be
-  // opened): "prefix: message" in UTF-8, each text once, at most kMaxWarnings of them.
+  // opened): "prefix: message" in UTF-8 (the prefix alone with eOk, for a warning whose words say
+  // all of it), each text once, at most kMaxWarnings of them.
   void warnWithCode(const OdString& prefix, OdResult code) override;
   static constexpr std::size_t kMaxWarnings = 64;
   const std::vector<std::string>& warnings() const { return m_warnings; }

@@ -17,6 +17,17 @@ class DWFException : public std::runtime_error {
   explicit DWFException(const std::string& message) : std::runtime_error(message) {}
 };
 
+// A part the package names but does not hold.
+class DWFMissingPartException : public DWFException {
+ public:
+  explicit DWFMissingPartException(const std::string& partName)
+      : DWFException("package part missing: " + partName), m_part(partName) {}
+  const std::string& part() const { return m_part; }
+
+ private:
+  std::string m_part;
+};
+
 // A readable byte source. seek origins: 0 start, 1 current position, 2 end.
 class DWFInputStream {
  public:

@@ -215,7 +215,7 @@ DWFPackageReader::~DWFPackageReader() = default;
 
 std::vector<uint8_t> DWFPackageReader::extractPart(const std::string& partName) {
   const auto* entry = m_archive->find(partName);
-  if (!entry) throw DWFException("package part missing: " + partName);
+  if (!entry) throw DWFCore::DWFMissingPartException(partName);
   return m_archive->extract(*entry);
 }
 
@@ -225,7 +225,7 @@ std::unique_ptr<DWFInputStream> DWFPackageReader::extract(const DWFResource& res
 
 std::unique_ptr<DWFInputStream> DWFPackageReader::extractStreaming(const DWFResource& resource) {
   const auto* entry = m_archive->find(resource.href);
-  if (!entry) throw DWFException("package part missing: " + resource.href);
+  if (!entry) throw DWFCore::DWFMissingPartException(resource.href);
   return m_archive->openEntry(*entry);
 }
 
@@ -271,15 +271,31 @@ void DWFPackageReader::readXpsPages() {
   if (sequence.empty() || !hasPart(sequence)) {
     if (hasPart("FixedDocumentSequence.fdseq"))
       sequence = "FixedDocumentSequence.fdseq";
-    else
+    else if (hasPart("_rels/.rels") || hasPart("[Content_Types].xml"))
       throw DWFException("DWFx package without pages");
+    else
+      // Nothing of a DWFx package: a DWF package that lost its manifest.
+      throw DWFException("package without manifest.xml");
   }
   auto documents = DWFCore::parseXml(extractPart(sequence));
   int number = 0;
+  std::unique_ptr<DWFException> firstFailure;
   for (const auto& d : documents->children) {
     if (d->name != "DocumentReference") continue;
     const std::string document = resolvePartName(sequence, d->attribute("Source"));
-    auto pages = DWFCore::parseXml(extractPart(document));
+    std::unique_ptr<DWFCore::DWFXmlElement> pages;
+    try {
+      pages = DWFCore::parseXml(extractPart(document));
+    } catch (const DWFException& e) {
+      // A document the package cannot give loses its own pages; the package fails with it only
+      // when no other document gives one.
+      if (m_unreadDocuments.size() < kMaxSections)
+        m_unreadDocuments.push_back({document, dynamic_cast<const DWFCore::DWFMissingPartException*>(&e)
+                                                   ? std::string("is not in the package")
+                                                   : std::string("cannot be read: ") + e.what()});
+      if (!firstFailure) firstFailure = std::make_unique<DWFException>(e);
+      continue;
+    }
     for (const auto& p : pages->children) {
       if (p->name != "PageContent") continue;
       if (m_sections.size() >= kMaxSections) throw DWFException("package has too many pages");
@@ -316,6 +332,7 @@ void DWFPackageReader::readXpsPages() {
       m_sections.push_back(std::move(section));
     }
   }
+  if (m_sections.empty() && firstFailure) throw *firstFailure;
 }
 
 }  // namespace DWFToolkit

@@ -111,6 +111,12 @@ class DWFPackageReader {
   // to end; the package must outlive it.
   std::unique_ptr<DWFInputStream> extractStreaming(const DWFResource& resource);
   DWFCore::DWFZipArchive& archive() { return *m_archive; }
+  // The fixed documents of a DWFx package read by its pages alone that it could not give, and why
+  // ("is not in the package", "cannot be read: ..."); their pages are not among the sections.
+  struct UnreadDocument {
+    std::string part, why;
+  };
+  const std::vector<UnreadDocument>& unreadDocuments() const { return m_unreadDocuments; }
 
  private:
   void readManifest(const std::string& partName);
@@ -120,6 +126,7 @@ class DWFPackageReader {
   DWFInputStream& m_stream;
   std::unique_ptr<DWFCore::DWFZipArchive> m_archive;
   std::vector<std::unique_ptr<DWFSection>> m_sections;
+  std::vector<UnreadDocument> m_unreadDocuments;
   bool m_isDwfx = false;
 };
 

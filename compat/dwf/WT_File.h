@@ -261,6 +261,8 @@ class WT_Image : public WT_Object {
   // The part of the image shown, in logical points; empty shows all of it. A part of several
   // loops comes as one polygon whose loops are joined by bridges walked there and back.
   std::vector<WT_Logical_Point> m_clip;
+  // The package part the picture comes from (a DWFx page's), or empty for one the stream holds.
+  std::string m_source;
   bool bounds(WT_Logical_Box& box) const override;
 };
 

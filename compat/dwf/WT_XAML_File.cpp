@@ -1092,8 +1092,9 @@ void WT_XAML_File::readExtension() {
         add(*item, name);
       }
     }
-  } catch (const DWFException&) {
+  } catch (const DWFException& e) {
     // A damaged extension leaves the page as its elements draw it; memory that ran out fails the page.
+    noteUnreadPart(m_extensionPart, "W2D extension", std::string("cannot be read: ") + e.what());
     return;
   }
   m_ext = std::move(ext);
@@ -1171,12 +1172,22 @@ class WT_XAML_File::Builder {
     if (m_dictionaries.size() >= kMaxDictionaries) return nullptr;
     std::unique_ptr<DWFXmlElement>& slot = m_dictionaries[resolved];
     std::unique_ptr<DWFCore::DWFInputStream> stream;
-    if (m_file.m_materializer->getPartInputStream("./" + resolved, &stream) != 0 || !stream) return nullptr;
+    static const char kKind[] = "resource dictionary";
+    const int found = m_file.m_materializer->getPartInputStream("./" + resolved, &stream);
+    if (found != 0 || !stream) {
+      m_file.noteUnreadPart(resolved, kKind, m_file.partFailure(resolved, found));
+      return nullptr;
+    }
     try {
       std::unique_ptr<DWFXmlElement> root = DWFCore::parseXml(DWFCore::readAll(*stream, kMaxPartBytes));
-      if (root->name == "ResourceDictionary") slot = std::move(root);
-    } catch (const DWFException&) {
+      if (root->name == "ResourceDictionary")
+        slot = std::move(root);
+      else
+        m_file.noteUnreadPart(resolved, kKind,
+                              "is no resource dictionary: its XML is a " + root->name.substr(0, 64) + " element");
+    } catch (const DWFException& e) {
       // A damaged dictionary gives no resources; what refers to them is not drawn.
+      m_file.noteUnreadPart(resolved, kKind, std::string("cannot be read: ") + e.what());
     }
     return slot.get();
   }
@@ -1734,13 +1745,25 @@ class WT_XAML_File::Builder {
       std::unique_ptr<DWFCore::DWFInputStream> stream;
       const int found = m_file.m_materializer->getPartInputStream("./" + resolved, &stream);
       std::vector<uint8_t> read;
+      std::string why;
       if (found == 0 && stream) {
         try {
           read = DWFCore::readAll(*stream, kMaxPartBytes);
-        } catch (const DWFException&) {
+        } catch (const DWFException& e) {
           read.clear();
+          why = std::string("cannot be read: ") + e.what();
         }
+      } else {
+        why = m_file.partFailure(resolved, found);
       }
+      uint32_t columns = 0, rows = 0;
+      int format = 0;
+      if (why.empty() && !imagePixelSize(read, columns, rows, format))
+        why = "is no PNG or JPEG picture, the forms a page's pictures are drawn from";
+      else if (why.empty() && (columns > 65535 || rows > 65535))
+        why = "is larger than the 65535 by 65535 pixels a page's picture may have";
+      // Said once, however often the page paints with it.
+      if (!why.empty()) m_file.noteUnreadPart(resolved, "picture", why);
       id = int(m_images.size()) + 1;
       m_images[resolved] = {id, read};
       bytes = std::move(read);
@@ -1774,6 +1797,7 @@ class WT_XAML_File::Builder {
     image->m_rows = uint16_t(rows);
     image->m_format = format;
     image->m_identifier = id;
+    image->m_source = resolved;
     image->m_min = image->m_max = corners[0];
     for (const WT_Logical_Point& c : corners) {
       image->m_min = {std::min(image->m_min.m_x, c.m_x), std::min(image->m_min.m_y, c.m_y)};
@@ -1923,10 +1947,24 @@ void WT_XAML_File::set_page_transform(const double transform[6], double pageWidt
   m_scale = scale;
 }
 
+void WT_XAML_File::noteUnreadPart(const std::string& part, const char* kind, const std::string& why) {
+  static constexpr size_t kMaxUnreadParts = 1000;
+  for (const UnreadPart& unread : m_unread)
+    if (unread.part == part) return;
+  if (m_unread.size() < kMaxUnreadParts) m_unread.push_back({part, kind, why});
+}
+
+std::string WT_XAML_File::partFailure(const std::string& part, int code) const {
+  std::string why = m_materializer ? m_materializer->partFailure("./" + part) : std::string();
+  if (!why.empty()) return why;
+  return code == 17 ? "is not in the package" : "cannot be read from the package";
+}
+
 WT_Result WT_XAML_File::open() {
   if (file_mode() != File_Read || !m_xaml) return WT_Result::Toolkit_Usage_Error;
   m_steps.clear();
   m_open_error.clear();
+  m_unread.clear();
   try {
     const std::vector<uint8_t> bytes = DWFCore::readAll(*m_xaml, kMaxStreamBytes);
     std::unique_ptr<DWFXmlElement> root = DWFCore::parseXml(bytes);

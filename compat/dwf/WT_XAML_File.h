@@ -15,6 +15,12 @@ class WT_OpcResourceMaterializer {
  public:
   virtual ~WT_OpcResourceMaterializer() = default;
   virtual int getPartInputStream(const std::string& partName, std::unique_ptr<DWFCore::DWFInputStream>* stream) = 0;
+  // Why the part of that name (as asked for) could not be given, in words that follow its name
+  // ("is not in the package"); empty leaves it to the result code.
+  virtual std::string partFailure(const std::string& partName) const {
+    (void)partName;
+    return std::string();
+  }
 };
 
 // Hands out parts for writing; the readers never write into a package.
@@ -35,7 +41,10 @@ class WT_XAML_File : public WT_File {
 
   // The streams stay the caller's and must outlive open().
   void set_xaml_stream(DWFCore::DWFInputStream* stream) { m_xaml = stream; }
-  void set_w2d_extension_stream(DWFCore::DWFInputStream* stream) { m_extension = stream; }
+  void set_w2d_extension_stream(DWFCore::DWFInputStream* stream, const std::string& partName = std::string()) {
+    m_extension = stream;
+    m_extensionPart = partName;
+  }
   void set_materializer(WT_OpcResourceMaterializer* materializer) { m_materializer = materializer; }
   // The resource's 2D transform (a b c d tx ty) and the page's size and scale as the package states them.
   void set_page_transform(const double transform[6], double pageWidth, double pageHeight, double scale);
@@ -54,6 +63,14 @@ class WT_XAML_File : public WT_File {
   // page is then read without it).
   bool extension_read() const { return m_extensionRead; }
 
+  // A part the page names that it is drawn without: its name, what it is ("picture", "resource
+  // dictionary", "W2D extension") and why, in words that follow its name.
+  struct UnreadPart {
+    std::string part, kind, why;
+  };
+  // Each part once, in the order met, since open().
+  const std::vector<UnreadPart>& unread_parts() const { return m_unread; }
+
  protected:
   bool read_object(std::unique_ptr<WT_Object>& object) override;
 
@@ -66,9 +83,14 @@ class WT_XAML_File : public WT_File {
   friend class Builder;
   struct Extension;
   void readExtension();
+  void noteUnreadPart(const std::string& part, const char* kind, const std::string& why);
+  // Why the materializer gave no stream for the part, with its result code.
+  std::string partFailure(const std::string& part, int code) const;
 
   DWFCore::DWFInputStream* m_xaml = nullptr;
   DWFCore::DWFInputStream* m_extension = nullptr;
+  std::string m_extensionPart;
+  std::vector<UnreadPart> m_unread;
   WT_OpcResourceMaterializer* m_materializer = nullptr;
   std::string m_pagePart;
   std::string m_element;

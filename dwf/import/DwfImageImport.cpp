@@ -169,7 +169,7 @@ void placeImage(OdDbRasterImage* raster, const OdGePoint3d& origin, const OdGeVe
 }  // namespace
 
 OdDbObjectId createEmbeddedImageDef(OdDbDatabase* database, OdStreamBuf* data, OdInt32 width, OdInt32 height,
-                                    bool nameItself) {
+                                    bool nameItself, bool* decoded) {
   OdDbObjectId dictionaryId;
   OdDbDictionaryPtr dictionary = imageDictionary(database, dictionaryId);
   EmbeddedImageDefPtr definition = EmbeddedImageDef::createObject();
@@ -180,6 +180,7 @@ OdDbObjectId createEmbeddedImageDef(OdDbDatabase* database, OdStreamBuf* data, O
   if (nameItself) definition->sourceName = name;
   if (DwfEventReactor* reactor = reactorForDatabase(database)) reactor->definitions.append(definition);
   OdGiRasterImagePtr image = decodeImageStream(data);
+  if (decoded) *decoded = !image.isNull() || !haveRasterServices();
   if (!image.isNull()) {
     definition->assignImage(image.get(), true);
   } else {
@@ -200,8 +201,14 @@ void importW2dImage(const WT_Image& image, OdInt32 identifier, WT_File& file) {
     definitionId = it->second;
   } else {
     OdSmartPtr<OdStreamBuf> stream = buildDwfImageStream(image);
+    bool decoded = true;
     definitionId = createEmbeddedImageDef(importer.database.get(), stream.get(), image.m_columns, image.m_rows,
-                                          importer.boolProperty(OD_T("UseStableImageNames")));
+                                          importer.boolProperty(OD_T("UseStableImageNames")), &decoded);
+    // Said once for the picture, however often the page shows it.
+    if (!decoded)
+      importer.reportUnreadPart(image.m_source.empty() ? "its W2D image" : "its picture",
+                                image.m_source.empty() ? std::to_string(image.m_identifier) : image.m_source,
+                                "does not decode as a picture");
     EmbeddedImageDefPtr definition = EmbeddedImageDefPtr::cast(definitionId.fetchObjectOrThrow(OdDb::kForWrite).get());
     if (!definition.isNull() && image.m_format >= 0 && image.m_format < 14)
       definition->extension = kExtensions[image.m_format];
@@ -242,12 +249,20 @@ void DwfImporter::importRasterOverlays(DWFToolkit::DWFPackageReader& reader, DWF
     for (const std::vector<double>* values : {&picture->extents, &picture->transform})
       for (double v : *values) finite = finite && std::isfinite(v);
     if (!finite) {
-      reportUnreadResource(picture->href, "its place on the page is not given by finite numbers");
+      reportUnreadPart("its raster overlay", picture->href,
+                       "cannot be read: its place on the page is not given by finite numbers");
       continue;
     }
-    std::unique_ptr<DWFCore::DWFInputStream> input = reader.extract(*picture);
-    std::vector<OdUInt8> bytes(input->available());
-    if (!bytes.empty()) input->read(bytes.data(), bytes.size());
+    std::vector<OdUInt8> bytes;
+    try {
+      std::unique_ptr<DWFCore::DWFInputStream> input = reader.extract(*picture);
+      bytes.resize(input->available());
+      if (!bytes.empty()) input->read(bytes.data(), bytes.size());
+    } catch (const DWFCore::DWFException& e) {
+      // Missing, past the package's limits or damaged: the page is drawn without it.
+      reportUnreadPart("its raster overlay", picture->href, extractionFailure(e, picture->href));
+      continue;
+    }
     OdSmartPtr<OdStreamBuf> stream = memoryStreamOf(bytes);
     double width = 1.0, height = 1.0;
     if (picture->extents.size() == 4) {
@@ -255,9 +270,11 @@ void DwfImporter::importRasterOverlays(DWFToolkit::DWFPackageReader& reader, DWF
       height = std::fabs(picture->extents[3] - picture->extents[1]);
     }
     // The size in whole units, for a picture that does not decode, within 32 bits.
+    bool decoded = true;
     const OdDbObjectId definitionId =
         createEmbeddedImageDef(database.get(), stream.get(), OdInt32(std::min(width, 2147483647.0)),
-                               OdInt32(std::min(height, 2147483647.0)), false);
+                               OdInt32(std::min(height, 2147483647.0)), false, &decoded);
+    if (!decoded) reportUnreadPart("its raster overlay", picture->href, "does not decode as a picture");
     EmbeddedImageDefPtr definition = EmbeddedImageDefPtr::cast(definitionId.fetchObjectOrThrow(OdDb::kForWrite).get());
     if (!definition.isNull()) {
       std::string href = picture->href;

@@ -135,6 +135,7 @@ void DwfImporter::resetState() {
   sink.currentGroup = nullptr;
   sink.nodeGroups.clear();
   images.definitions.clear();
+  unreadResources.clear();
   // A linetype found for a pattern on one page is looked up again on the next.
   linetypes.linetypes.clear();
 }
@@ -215,17 +216,19 @@ OdUInt32 DwfImporter::importEPlotSections(DWFCore::DWFInputStream& stream, const
   try {
     reader = std::make_unique<DWFToolkit::DWFPackageReader>(stream, std::string(password.ansiChars()));
   } catch (const DWFCore::DWFException& e) {
-    // The result says the package cannot be read; the log says why (too many entries, damage).
-    if (OdDbHostAppServices* host = database->appServices())
-      host->warnWithCode(w2dString(widenW2dText(std::string("The DWF package cannot be read: ") + e.what())),
-                         eSomeInputDataLeftUnread);
+    // The result says the package cannot be read; the log says why (too many entries, damage, no
+    // manifest).
+    warn(w2dString(widenW2dText(std::string("The DWF package cannot be read: ") + e.what())));
     return 1;
   }
   // A package is read as what its manifest makes it, whatever its first bytes: a DWF package
   // without its header is no DWFx.
   isDwfx = reader->isDwfx();
   packageContentRead = false;
-  firstUnreadResource.clear();
+  packageFailure = OdString();
+  for (const DWFToolkit::DWFPackageReader::UnreadDocument& document : reader->unreadDocuments())
+    warn(w2dString(widenW2dText("The DWF package is drawn without the pages of its fixed document \"" + document.part +
+                                "\", which " + document.why)));
   const auto& sections = reader->sections();
   int count = 0;
   for (const auto& s : sections)
@@ -236,6 +239,7 @@ OdUInt32 DwfImporter::importEPlotSections(DWFCore::DWFInputStream& stream, const
   if (layoutNumber > count) return 1;
   const int pageCount = layoutNumber != -1 ? 1 : count;
   MeterScope meter(database.get());
+  std::vector<OdString> unreadModels;
   int ePlotNumber = -1;
   for (const auto& s : sections) {
     if (s->type() == DWFToolkit::kSectionTypeEPlot) {
@@ -243,10 +247,16 @@ OdUInt32 DwfImporter::importEPlotSections(DWFCore::DWFInputStream& stream, const
       if (layoutNumber != -1 && ePlotNumber != layoutNumber) continue;
       auto* page = dynamic_cast<DWFToolkit::DWFEPlotSection*>(s.get());
       if (!page) return 1;
+      std::string descriptorFailure;
       try {
         page->loadDescriptor();
-      } catch (const DWFCore::DWFException&) {
-        // The page is read with what it has.
+      } catch (const DWFCore::DWFException& e) {
+        // The page is read with what it has, and says so once it has its name.
+        const std::vector<DWFToolkit::DWFResource*> descriptors =
+            page->findResourcesByRole(DWFToolkit::kRoleDescriptor);
+        const std::string href = descriptors.empty() ? std::string() : descriptors.front()->href;
+        descriptorFailure = " is drawn without its descriptor \"" + href + "\" (its paper and properties), which " +
+                            extractionFailure(e, href);
       }
       double width = 215.89999389648, height = 279.39999389648;
       OdInt32 units = 1;
@@ -265,7 +275,9 @@ OdUInt32 DwfImporter::importEPlotSections(DWFCore::DWFInputStream& stream, const
         mapper.setFixedPagePlacement(graphics.empty() ? std::vector<double>() : graphics.front()->transform, units);
       }
       storeBackground(exchangeRedBlue(color));
-      activatePageLayout(usedLayoutNames, pageLayoutName(*page, usedLayoutNames), database.get(), sink);
+      activatePageLayout(usedLayoutNames, pageLayoutName(*page, usedLayoutNames, ePlotNumber + 1), database.get(),
+                         sink);
+      if (!descriptorFailure.empty()) warn(currentPageWords() + w2dString(widenW2dText(descriptorFailure)));
       importRasterOverlays(*reader, *page);
       static const std::pair<const char*, bool> kPasses[] = {{DWFToolkit::kRoleGraphics2d, true},
                                                              {DWFToolkit::kRoleGraphics2dOverlay, true},
@@ -280,17 +292,34 @@ OdUInt32 DwfImporter::importEPlotSections(DWFCore::DWFInputStream& stream, const
                    : readW2dResources(*reader, *page, role, width, height, units, meter.meter(), pageCount, measure);
         if (result != 0) return result;
       }
+      // A page of pictures alone, or of graphics none of which could be read, still lies on its
+      // own paper.
+      if (mapper.pageUnits == 2) mapper.setupPagePlot(width, height, units);
       resetState();
     } else if (s->type() == DWFToolkit::kSectionTypeEModel) {
       if (!boolProperty(OD_T("ImportW3d"))) continue;
-      const OdUInt32 result = importW3dSection(*s, meter.meter(), pageCount);
+      OdUInt32 result = 0;
+      try {
+        result = importW3dSection(*s, meter.meter(), pageCount);
+      } catch (const OdError& e) {
+        // A model that cannot be drawn loses only itself: the package fails with it when nothing
+        // else of it draws, and is drawn without it otherwise.
+        if (e.code() == eOutOfMemory) throw;
+        if (packageFailure.isEmpty()) packageFailure = e.fullDescription();
+        unreadModels.push_back(e.fullDescription());
+        continue;
+      }
       if (result != 0) return result;
       packageContentRead = true;
     }
   }
   // Pages none of whose graphics could be read would give a picture of bare paper.
-  if (!packageContentRead && !firstUnreadResource.empty())
-    throw OdError::fromMessage(w2dString(widenW2dText("The DWF package draws nothing: " + firstUnreadResource)));
+  if (!packageContentRead && !packageFailure.isEmpty()) {
+    for (const OdString& model : unreadModels)
+      if (model != packageFailure) warn(model);
+    throw OdError::fromMessage(packageFailure);
+  }
+  for (const OdString& model : unreadModels) warn(model);
   return 0;
 }
 
@@ -299,22 +328,38 @@ OdUInt32 DwfImporter::readW2dResources(DWFToolkit::DWFPackageReader& reader, DWF
                                        OdDbHostAppProgressMeter* meter, int pageCount, bool measure) {
   for (DWFToolkit::DWFResource* resource : section.findResourcesByRole(role)) {
     if (resource->mime == "application/x-w2d-s") return 5;
-    // Inflated as it is read: a large page is never held whole.
-    std::unique_ptr<DWFCore::DWFInputStream> input = reader.extractStreaming(*resource);
+    if (unreadResources.count(resource->href)) continue;
     resourceRole = role;
     resourceName = resource->href;
     mapper.setPlacement(resource->transform, units);
     OdUInt32 result = 0;
-    if (measure) {
-      result = readW2dStream(*input, true, width, height, units);
-      // A damaged resource fails the file, as it did when it was read whole first.
-      input->checkComplete();
-    } else {
-      const size_t size = input->available();
-      ProgressMonitor monitor(size, meter, pageCount);
-      DWFCore::DWFMonitoredInputStream monitored(input.release(), true, &monitor);
-      result = readW2dStream(monitored, false, width, height, units);
-      monitored.checkComplete();
+    OdInt32 extents[4];
+    std::copy(mapper.extents, mapper.extents + 4, extents);
+    bool opened = false;
+    try {
+      // Inflated as it is read: a large page is never held whole.
+      std::unique_ptr<DWFCore::DWFInputStream> input = reader.extractStreaming(*resource);
+      opened = true;
+      if (measure) {
+        result = readW2dStream(*input, true, width, height, units);
+        // A damaged resource is found here, before anything of it is drawn.
+        input->checkComplete();
+      } else {
+        const size_t size = input->available();
+        ProgressMonitor monitor(size, meter, pageCount);
+        DWFCore::DWFMonitoredInputStream monitored(input.release(), true, &monitor);
+        result = readW2dStream(monitored, false, width, height, units);
+        monitored.checkComplete();
+      }
+    } catch (const DWFCore::DWFException& e) {
+      // Missing, past the package's limits or damaged: the page is drawn without it, and its
+      // measure of the page does not count.
+      std::copy(extents, extents + 4, mapper.extents);
+      for (OdInt32& v : mapper.clipBox) v = 0;
+      unreadResources.insert(resource->href);
+      // A markup resource, read in its drawing pass alone, may fail after some of it is drawn.
+      reportUnreadPart(std::string(opened && !measure ? "the rest of " : "") + "its " + role + " resource",
+                       resource->href, extractionFailure(e, resource->href));
     }
     resourceRole.clear(), resourceName.clear();
     if (result != 0) return result;
@@ -399,8 +444,7 @@ void DwfImporter::reportW2dStop(const WT_File& file) {
     size_t left = file.passed_over().size();
     for (const auto& [words, count] : file.passed_over())
       parts += words + " (" + std::to_string(count) + ")" + (--left > 1 ? ", " : left == 1 ? " and " : "");
-    host->warnWithCode(page + text(" is drawn without its W2D stream's " + parts + ", which are not read"),
-                       eSomeInputDataLeftUnread);
+    warn(page + text(" is drawn without its W2D stream's " + parts + ", which are not read"));
   }
   if (!stop) return;
   char opcode[8] = "";
@@ -414,7 +458,7 @@ void DwfImporter::reportW2dStop(const WT_File& file) {
     why = "as it uses a W2D opcode this reader does not know (" + std::string(opcode) + ")";
   else
     why = "which cannot be read: " + stop->m_what + " (W2D opcode " + opcode + ")";
-  host->warnWithCode(page + text(" is drawn without " + where + ", " + why), eSomeInputDataLeftUnread);
+  warn(page + text(" is drawn without " + where + ", " + why));
 }
 
 OdString DwfImporter::currentPageWords() const {
@@ -425,13 +469,32 @@ OdString DwfImporter::currentPageWords() const {
 }
 
 void DwfImporter::reportUnreadResource(const std::string& name, const std::string& why) {
-  if (firstUnreadResource.empty())
-    firstUnreadResource = "its graphics resource \"" + name + "\" cannot be read: " + why;
-  OdDbHostAppServices* host = database.isNull() ? nullptr : database->appServices();
-  if (!host) return;
-  host->warnWithCode(currentPageWords() + w2dString(widenW2dText(" is drawn without its graphics resource \"" + name +
-                                                                 "\", which cannot be read: " + why)),
-                     eSomeInputDataLeftUnread);
+  reportUnreadPart("its " + (resourceRole.empty() ? std::string("graphics") : resourceRole) + " resource", name,
+                   "cannot be read: " + why);
+}
+
+void DwfImporter::reportUnreadPart(const std::string& kind, const std::string& name, const std::string& why) {
+  // The failure names the part as a whole: "its graphics resource", not "the rest of" it.
+  std::string part = kind;
+  if (part.rfind("the rest of ", 0) == 0) part.erase(0, 12);
+  if (packageFailure.isEmpty())
+    packageFailure = w2dString(widenW2dText("The DWF package draws nothing: " + part + " \"" + name + "\" " + why));
+  warn(currentPageWords() + w2dString(widenW2dText(" is drawn without " + kind + " \"" + name + "\", which " + why)));
+}
+
+void DwfImporter::warn(const OdString& text) const {
+  // The code's own text would only add that some input was left unread, which the words say.
+  if (OdDbHostAppServices* host = database.isNull() ? nullptr : database->appServices()) host->warnWithCode(text, eOk);
+}
+
+std::string extractionFailure(const DWFCore::DWFException& error, const std::string& partName) {
+  if (dynamic_cast<const DWFCore::DWFMissingPartException*>(&error)) return "is not in the package";
+  // The archive's reasons end with the entry's name, which the words before them give already.
+  std::string why = error.what();
+  const std::string tail = ": " + partName;
+  if (why.size() > tail.size() && why.compare(why.size() - tail.size(), tail.size(), tail) == 0)
+    why.erase(why.size() - tail.size());
+  return "cannot be read: " + why;
 }
 
 void DwfImporter::installW2dActions(WT_File& file) {

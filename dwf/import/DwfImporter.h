@@ -193,8 +193,15 @@ class DwfImporter : public OdDwfImport {
   void reportW2dStop(const WT_File& file);
   // Says on the host's log that the page is drawn without the graphics resource, and why.
   void reportUnreadResource(const std::string& name, const std::string& why);
+  // Says on the host's log that the page is drawn without a part of it ("raster overlay",
+  // "picture", ...) named as the package names it; `why` follows the name ("is not in the
+  // package", "cannot be read: ..."). The first such part of a package is what its failure names
+  // when none of its pages can be read.
+  void reportUnreadPart(const std::string& kind, const std::string& name, const std::string& why);
   // The words that open a warning about the current page.
   OdString currentPageWords() const;
+  // A warning on the host's log, in words that say all of what was left out.
+  void warn(const OdString& text) const;
 
   // Property reads.
   OdRxObjectPtr property(const OdChar* name) const;
@@ -232,10 +239,18 @@ class DwfImporter : public OdDwfImport {
   // The package resource being read, its role and part name; empty for a bare W2D stream.
   std::string resourceRole, resourceName;
   // Of the package's pages: whether any content was read (a graphics resource opened, an image,
-  // a model), and the first graphics resource that could not be, in words.
+  // a model), and why the first part that could not be read was not, as the package's failure says
+  // it when nothing was.
   bool packageContentRead = false;
-  std::string firstUnreadResource;
+  OdString packageFailure;
+  // The page's graphics resources that a measuring pass could not read: its drawing passes leave
+  // them out.
+  std::set<std::string> unreadResources;
 };
+
+// Why a part could not be extracted, in words that follow its name: "is not in the package", or
+// "cannot be read: " and the reason.
+std::string extractionFailure(const DWFCore::DWFException& error, const std::string& partName);
 
 // The importer an action's reader carries.
 inline DwfImporter& importerOf(WT_File& file) { return *static_cast<DwfImporter*>(file.user_data()); }
@@ -250,7 +265,9 @@ OdString sanitizeW2dName(const std::u16string& text);
 OdUInt32 exchangeRedBlue(OdUInt32 color);
 
 // Layout of a page.
-OdString pageLayoutName(const DWFToolkit::DWFSection& section, const OdArray<OdString>& usedNames);
+// The page's name as the package gives it: its layout name, else its section's title, else
+// "Page" and its number (from 1; 0 gives none).
+OdString pageLayoutName(const DWFToolkit::DWFSection& section, const OdArray<OdString>& usedNames, int pageNumber = 0);
 void activatePageLayout(OdArray<OdString>& usedNames, OdString name, OdDbDatabase* database, DwfEntitySink& sink);
 OdDbObjectId addViewportToLayout(DwfImporter& importer);
 
@@ -289,8 +306,10 @@ OdGeVector3d polygonNormal(int count, const OdGePoint3d* points);
 void transformOrExplode(OdDbBlockTableRecord* block, OdDbBlockReference* reference, const OdGeMatrix3d& matrix);
 
 // Images.
+// `decoded`, when given, says whether the raster services decoded the data (true without them:
+// the picture is not at fault).
 OdDbObjectId createEmbeddedImageDef(OdDbDatabase* database, OdStreamBuf* data, OdInt32 width, OdInt32 height,
-                                    bool nameItself);
+                                    bool nameItself, bool* decoded = nullptr);
 void importW2dImage(const WT_Image& image, OdInt32 identifier, WT_File& file);
 // The W2D image as an image file: its own bytes when they are one (JPEG, PNG), else a TIFF around
 // Group 4 data or a BMP around the pixels; empty when the pixels are short.

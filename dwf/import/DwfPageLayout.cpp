@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "compat/dwf/WT_XAML_File.h"
 #include "database/nongraphical/OdDbDictionary.h"
@@ -265,12 +266,14 @@ void DwfCoordinateMapper::centerOnPaper(double W, double H, OdInt32 extH, OdInt3
   }
 }
 
-OdString pageLayoutName(const DWFToolkit::DWFSection& section, const OdArray<OdString>& usedNames) {
+OdString pageLayoutName(const DWFToolkit::DWFSection& section, const OdArray<OdString>& usedNames, int pageNumber) {
   const DWFToolkit::DWFProperty* property = section.findProperty("Layout Name", "");
   if (!property) property = section.findProperty("Layout Name", "AutoCAD Drawing");
-  if (!property) return OdString();
   auto wide = [](const std::string& text) { return w2dString(widenW2dText(text)); };
-  OdString name = property->value.empty() ? wide(section.title()) : wide(property->value);
+  // A page is named as its package names it: a layout the file does not have (the drawing's next
+  // free "Layout" name) would name its picture and notes after nothing the user knows.
+  OdString name = property && !property->value.empty() ? wide(property->value) : wide(section.title());
+  if (name.isEmpty() && pageNumber > 0) name = wide("Page " + std::to_string(pageNumber));
   auto used = [&](const OdString& n) {
     for (const OdString& u : usedNames)
       if (u == n) return true;

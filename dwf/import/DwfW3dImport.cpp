@@ -914,17 +914,29 @@ OdUInt32 DwfImporter::importW3dSection(DWFToolkit::DWFSection& section, OdDbHost
     // The section is read with what it has.
   }
   const std::vector<DWFToolkit::DWFResource*> resources = section.findResourcesByRole(DWFToolkit::kRoleGraphics3d);
-  if (resources.empty() || !dynamic_cast<DWFToolkit::DWFGraphicResource*>(resources.front())) return 3;
+  if (resources.empty() || !dynamic_cast<DWFToolkit::DWFGraphicResource*>(resources.front())) {
+    // Said as it is: the file is a DWF package, its section is what cannot be read.
+    std::string holds;
+    for (const char* role : {DWFToolkit::kRoleGraphics2d, DWFToolkit::kRoleGraphics2dOverlay})
+      if (holds.empty() && !section.findResourcesByRole(role).empty())
+        holds = std::string(" (it holds a ") + role + " resource, as a 2D page does)";
+    const std::string title = section.title().empty() ? section.name() : section.title();
+    throw OdError::fromMessage(w2dString(widenW2dText("The section \"" + title +
+                                                      "\" of the DWF package is typed as a 3D model but holds no W3D "
+                                                      "stream" +
+                                                      holds)));
+  }
   DWFToolkit::DWFResource& resource = *resources.front();
   if (resource.mime == "application/x-w3d-s") return 5;
   std::unique_ptr<DWFCore::DWFInputStream> input;
   try {
     input = section.package().extract(resource);
   } catch (const DWFCore::DWFException& e) {
-    // Past the package's limits or damaged: said as it is, not as a file of an unknown kind.
+    // Missing, past the package's limits or damaged: said as it is, not as a file of an unknown kind.
     const std::string title = section.title().empty() ? section.name() : section.title();
-    throw OdError::fromMessage(
-        w2dString(widenW2dText("The 3D model \"" + title + "\" of the DWF package cannot be read: " + e.what())));
+    throw OdError::fromMessage(w2dString(widenW2dText("The 3D model \"" + title + "\" of the DWF package cannot be " +
+                                                      "drawn: its W3D stream \"" + resource.href + "\" " +
+                                                      extractionFailure(e, resource.href))));
   }
   BStreamFileToolkit tk;
   registerHandlers(tk, this);
@@ -945,6 +957,13 @@ OdUInt32 DwfImporter::importW3dSection(DWFToolkit::DWFSection& section, OdDbHost
       if (status == TK_Complete) break;
     }
     if (status != TK_Complete) status = tk.EndOfInput();
+  } catch (const DWFCore::DWFException& e) {
+    // Past a bound of the reader: the model fails alone, as one that cannot be drawn does.
+    std::fesetenv(&environment);
+    tk.SetReadStream(nullptr);
+    const std::string title = section.title().empty() ? section.name() : section.title();
+    throw OdError::fromMessage(
+        w2dString(widenW2dText("The 3D model \"" + title + "\" of the DWF package cannot be drawn: " + e.what())));
   } catch (...) {
     std::fesetenv(&environment);
     tk.SetReadStream(nullptr);
@@ -1010,8 +1029,7 @@ void DwfImporter::reportW3dReading(const BStreamFileToolkit& tk, TK_Status statu
         notRead(stop->what, false) + " (W3D opcode " + stop->opcode + ")");
   else if (cutShort)
     add("the end of its W3D stream, which is cut short inside an opcode");
-  if (OdDbHostAppServices* host = database->appServices())
-    host->warnWithCode(w2dString(widenW2dText(model + " is drawn without " + without)), eSomeInputDataLeftUnread);
+  warn(w2dString(widenW2dText(model + " is drawn without " + without)));
 }
 
 }  // namespace TD_DWF_IMPORT

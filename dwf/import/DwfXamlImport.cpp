@@ -42,10 +42,16 @@ int Access::getPartInputStream(const std::string& partName, std::unique_ptr<DWFC
         *stream = std::make_unique<DWFCore::DWFBufferInputStream>(package.extractPart(part));
         return 0;
       }
-  } catch (const DWFCore::DWFException&) {
+  } catch (const DWFCore::DWFException& e) {
+    m_failures[partName] = extractionFailure(e, found ? found->href : name);
     return 10;
   }
   return 17;
+}
+
+std::string Access::partFailure(const std::string& partName) const {
+  const auto it = m_failures.find(partName);
+  return it == m_failures.end() ? std::string() : it->second;
 }
 
 OdUInt32 DwfImporter::readXamlResources(DWFToolkit::DWFPackageReader& reader, DWFToolkit::DWFSection& section,
@@ -61,13 +67,18 @@ OdUInt32 DwfImporter::readXamlResources(DWFToolkit::DWFPackageReader& reader, DW
     try {
       for (const auto& [type, target] : resource->relationships) {
         if (!isExtensionRelationship(type)) continue;
-        if (DWFToolkit::DWFResource* w2x = section.findResourceByHREF(target))
-          extension = reader.extract(*w2x);
-        else if (reader.hasPart(target))
-          extension = std::make_unique<DWFCore::DWFBufferInputStream>(reader.extractPart(target));
+        DWFToolkit::DWFResource* w2x = section.findResourceByHREF(target);
+        const std::string name = w2x ? w2x->href : target;
+        // The page is drawn as its elements draw it without an extension the package cannot give.
+        try {
+          extension =
+              w2x ? reader.extract(*w2x) : std::make_unique<DWFCore::DWFBufferInputStream>(reader.extractPart(target));
+        } catch (const DWFCore::DWFException& e) {
+          if (!measure) reportUnreadPart("its W2D extension", name, extractionFailure(e, name));
+        }
+        file.set_w2d_extension_stream(extension.get(), name);
         break;
       }
-      file.set_w2d_extension_stream(extension.get());
       double transform[6] = {1, 0, 0, 1, 0, 0};
       if (resource->transform.size() == 16) {
         const std::vector<double>& t = resource->transform;
@@ -92,10 +103,15 @@ OdUInt32 DwfImporter::readXamlResources(DWFToolkit::DWFPackageReader& reader, DW
         suppressMetadata = false;
       }
       runW2dReader(input.get(), file);
+      if (!measure)
+        for (const WT_XAML_File::UnreadPart& unread : file.unread_parts())
+          reportUnreadPart("its " + unread.kind, unread.part, unread.why);
     } catch (const DWFCore::DWFException& e) {
       // A resource that cannot be read (damaged, or past the package's limits) ends only its own
       // reading; the page says so, as a W2D stream read in part does.
-      if (!measure) reportUnreadResource(resource->href, e.what());
+      if (!measure)
+        reportUnreadPart(std::string("its ") + role + " resource", resource->href,
+                         extractionFailure(e, resource->href.substr(0, resource->href.find('?'))));
     }
     resourceRole.clear(), resourceName.clear();
   }

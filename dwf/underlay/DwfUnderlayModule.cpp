@@ -293,15 +293,17 @@ OdResult DwfUGeomBase::readPackage(DWFCore::DWFInputStream& stream) {
   } catch (const DWFCore::DWFException&) {
     // Read with what the manifest says.
   }
-  try {
-    for (DWFToolkit::DWFResource* resource : page->findResourcesByRole(resourceRole())) {
-      if (!dynamic_cast<DWFToolkit::DWFGraphicResource*>(resource)) continue;
+  for (DWFToolkit::DWFResource* resource : page->findResourcesByRole(resourceRole())) {
+    if (!dynamic_cast<DWFToolkit::DWFGraphicResource*>(resource)) continue;
+    try {
       std::unique_ptr<DWFCore::DWFInputStream> data = reader->extract(*resource);
       result = readResource(*data);
-      if (result == eOutOfMemory) return result;
+    } catch (const DWFCore::DWFException&) {
+      // A resource that cannot be extracted (missing, too large, damaged) loses only itself: the
+      // page's other resources are read.
+      continue;
     }
-  } catch (const DWFCore::DWFException&) {
-    // A resource that cannot be extracted ends the reading with what was read.
+    if (result == eOutOfMemory) return result;
   }
   return result;
 }

@@ -8,12 +8,28 @@
 
 #include <FreeImage.h>
 
+#include <cstdarg>
+
 #include "platform/OpenedLibrary.h"
 
 namespace {
 
+using TiffHandler = void (*)(const char*, const char*, va_list);
+
+// libtiff, which reads FreeImage's TIFF pictures, writes a line on standard error for every field
+// it does not know (the EXIF tags of a valid picture among them). What it says is for the caller to
+// tell: a picture that does not decode is said by the program, naming it, and one read whole needs
+// no word. Its handlers are set through FreeImage's own link to it, before any picture is read.
+void quietTiffOf(const OpenedLibrary& freeImage) {
+  using SetHandler = TiffHandler (*)(TiffHandler);
+  for (const char* name : {"TIFFSetErrorHandler", "TIFFSetWarningHandler"})
+    if (const auto set = freeImage.resolve<SetHandler>(name)) set(nullptr);
+}
+
 const OpenedLibrary& library() {
   static const OpenedLibrary opened{"libfreeimage.so.3", "libfreeimage.so"};
+  static const bool quiet = (quietTiffOf(opened), true);
+  (void)quiet;
   return opened;
 }
 

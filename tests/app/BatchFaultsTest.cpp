@@ -1004,17 +1004,22 @@ TEST(BatchFaults, APictureOfAnyNameTheFileSystemTakesIsWritten) {
 }
 
 #if !defined(RASTOVA_ADDRESS_SANITIZER)
+// A DXF drawing of that many lines.
+std::string drawingOfLines(int count) {
+  std::ostringstream large;
+  large << "0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < count; ++i)
+    large << "0\nLINE\n8\n0\n10\n" << i << "\n20\n0\n30\n0\n11\n" << i << "\n21\n1\n31\n0\n";
+  large << "0\nENDSEC\n0\nEOF\n";
+  return large.str();
+}
+
 // The memory limit bounds a drawing's work on top of what the program holds, not the program nor
 // the picture: a small limit converts the sample at its size, and a drawing whose work needs more
 // fails naming the limit (not opened through recovery, which would draw a part of it).
 TEST(BatchFaults, AMemoryLimitBoundsTheDrawingsWork) {
   apptest::ScratchFolder folder;
-  std::ostringstream large;
-  large << "0\nSECTION\n2\nENTITIES\n";
-  for (int i = 0; i < 100000; ++i)
-    large << "0\nLINE\n8\n0\n10\n" << i << "\n20\n0\n30\n0\n11\n" << i << "\n21\n1\n31\n0\n";
-  large << "0\nENDSEC\n0\nEOF\n";
-  apptest::writeFile(folder / "in/large.dxf", large.str());
+  apptest::writeFile(folder / "in/large.dxf", drawingOfLines(100000));
   apptest::writeFile(folder / "job.qcf", settingsText(3, 640, 480, "MemoryLimitMB :8\n"));
   const struct {
     std::string drawing;
@@ -1036,6 +1041,29 @@ TEST(BatchFaults, AMemoryLimitBoundsTheDrawingsWork) {
       EXPECT_EQ(err.find("recover"), std::string::npos) << err;
       EXPECT_TRUE(entriesOf(out).empty());
     }
+  }
+}
+
+// Under an address-space limit the process was given, lower than the one MemoryLimitMB sets, a
+// drawing that needs more is told of the limit in force, which raising MemoryLimitMB would not
+// change; the given limit is never raised.
+TEST(BatchFaults, TheLimitTheProcessWasGivenIsNamedWhenItIsInForce) {
+  apptest::ScratchFolder folder;
+  apptest::writeFile(folder / "large.dxf", drawingOfLines(400000));
+  for (const char* limit : {"", "MemoryLimitMB :4000\n"}) {
+    SCOPED_TRACE(limit);
+    apptest::writeFile(folder / "job.qcf", settingsText(3, 64, 48, limit));
+    const std::string err = folder / "err.txt";
+    // 256 MB given to the converter alone, its limit and the most it may set.
+    const std::string command = "ulimit -v 262144 && exec '" + std::string(RASTOVA_CONVERTER) + "' /F '" +
+                                folder / "large.dxf" + "' /O '" + folder / "out" + "' /C '" + folder / "job.qcf" +
+                                "' > /dev/null 2> '" + err + "'";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_NE(apptest::readFile(err).find("large.dxf: the drawing needs more memory than the address-space limit of "
+                                          "256 MB that the process was given; it was not written"),
+              std::string::npos)
+        << apptest::readFile(err);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/OdEngineModules.h"
 #include "app/DwfImporterAccess.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
@@ -111,6 +112,34 @@ std::string storedZip(const std::vector<std::pair<std::string, std::string>>& en
 
 namespace {
 
+// Calls `change` with the offset of each local (false) and central (true) record of the entry.
+template <class TChange>
+std::string changingRecords(std::string zip, const std::string& name, TChange change) {
+  for (size_t at = 0; (at = zip.find("PK", at)) != std::string::npos; at += 2) {
+    const bool local = zip.compare(at, 4, "PK\x03\x04") == 0, central = zip.compare(at, 4, "PK\x01\x02") == 0;
+    if ((local && zip.compare(at + 30, name.size(), name) == 0) ||
+        (central && zip.compare(at + 46, name.size(), name) == 0))
+      change(zip, at, central);
+  }
+  return zip;
+}
+
+}  // namespace
+
+std::string claimingSize(std::string zip, const std::string& name, std::int64_t size) {
+  return changingRecords(std::move(zip), name, [&](std::string& bytes, size_t at, bool central) {
+    bytes.replace(at + (central ? 24 : 22), 4, i32(size));
+  });
+}
+
+std::string renamingEntry(std::string zip, const std::string& name, const std::string& newName) {
+  return changingRecords(std::move(zip), name, [&](std::string& bytes, size_t at, bool central) {
+    bytes.replace(at + (central ? 46 : 30), name.size(), newName.substr(0, name.size()));
+  });
+}
+
+namespace {
+
 // Negative window bits give raw deflate, positive ones zlib data; a dictionary is set when given.
 std::string deflatedWith(const std::string& text, int windowBits, const std::string& dictionary) {
   z_stream z{};
@@ -158,41 +187,22 @@ namespace {
 // Each page a list of resources; the first of a page is its "graphics.w2d".
 std::string packageOf(const std::vector<std::vector<PageResource>>& pages, double widthInches, double heightInches,
                       const std::string& extraEntryName, const std::string& extraEntry) {
-  std::vector<std::pair<std::string, std::string>> entries;
-  std::ostringstream manifest;
-  manifest << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dwf:Manifest xmlns:dwf=\"DWF-Manifest:6.0\" "
-              "version=\"6.0\"><dwf:Sections>";
+  std::vector<PackageSection> sections;
   for (size_t i = 0; i < pages.size(); ++i) {
-    const std::string folder = "page" + std::to_string(i + 1);
-    manifest << "<dwf:Section type=\"com.autodesk.dwf.ePlot\" name=\"" << folder << "\" title=\"Sheet " << (i + 1)
-             << "\" version=\"1.2\" objectId=\"" << folder << "\">"
-             << "<dwf:Toc><dwf:Resource role=\"descriptor\" mime=\"text/xml\" href=\"" << folder
-             << "/descriptor.xml\"/>";
-    std::ostringstream descriptor;
-    descriptor << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ePlot:Page xmlns:ePlot=\"DWF-ePlot:1.2\" "
-                  "version=\"1.2\" name=\""
-               << folder << "\" title=\"Sheet " << (i + 1) << "\" objectId=\"" << folder << "d\">"
-               << "<ePlot:Paper units=\"in\" width=\"" << widthInches << "\" height=\"" << heightInches
-               << "\" color=\"255 255 255\"/>"
-               << "<ePlot:Properties><ePlot:Property name=\"Layout Name\" value=\"Sheet " << (i + 1)
-               << "\" category=\"AutoCAD Drawing\"/></ePlot:Properties></ePlot:Page>";
-    entries.push_back({folder + "/descriptor.xml", descriptor.str()});
+    const std::string folder = "page" + std::to_string(i + 1), title = "Sheet " + std::to_string(i + 1);
+    PackageSection section{"com.autodesk.dwf.ePlot", folder, title, title, widthInches, heightInches, {}};
     for (size_t k = 0; k < pages[i].size(); ++k) {
       const PageResource& resource = pages[i][k];
       const bool image = resource.role == "raster overlay";
       const std::string href =
           folder + (k ? "/resource" + std::to_string(k) + (image ? ".png" : ".w2d") : std::string("/graphics.w2d"));
-      manifest << (image ? "<dwf:ImageResource" : "<dwf:Resource") << " role=\"" << resource.role << "\" mime=\""
-               << (image ? "image/png" : "application/x-w2d") << "\" href=\"" << href << "\"" << resource.attributes
-               << "/>";
-      entries.push_back({href, resource.bytes});
+      section.resources.push_back({resource.role, href, resource.bytes, resource.attributes});
     }
-    manifest << "</dwf:Toc></dwf:Section>";
+    sections.push_back(section);
   }
-  manifest << "</dwf:Sections></dwf:Manifest>";
-  entries.insert(entries.begin(), {"manifest.xml", manifest.str()});
-  if (!extraEntryName.empty()) entries.push_back({extraEntryName, extraEntry});
-  return "(DWF V06.00)" + storedZip(entries);
+  std::vector<std::pair<std::string, std::string>> more;
+  if (!extraEntryName.empty()) more.push_back({extraEntryName, extraEntry});
+  return dwfPackageOfSections(sections, more);
 }
 
 }  // namespace
@@ -229,6 +239,60 @@ void DwfImportFixture::TearDown() {
   }
   registerStaticModuleTable(nullptr);
   EXPECT_TRUE(clean) << "the run time did not stop cleanly";
+}
+
+std::string dwfPackageOfSections(const std::vector<PackageSection>& sections,
+                                 const std::vector<std::pair<std::string, std::string>>& moreEntries) {
+  std::vector<std::pair<std::string, std::string>> entries;
+  std::ostringstream manifest;
+  manifest << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dwf:Manifest xmlns:dwf=\"DWF-Manifest:6.0\" "
+              "version=\"6.0\"><dwf:Sections>";
+  for (size_t i = 0; i < sections.size(); ++i) {
+    const PackageSection& section = sections[i];
+    const std::string name = section.name.empty() ? "section" + std::to_string(i + 1) : section.name;
+    manifest << "<dwf:Section type=\"" << section.type << "\" name=\"" << name << "\" title=\"" << section.title
+             << "\" version=\"1.2\" objectId=\"" << name << "\"><dwf:Toc><dwf:Resource role=\"descriptor\" "
+             << "mime=\"text/xml\" href=\"" << name << "/descriptor.xml\"/>";
+    std::ostringstream descriptor;
+    descriptor << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ePlot:Page xmlns:ePlot=\"DWF-ePlot:1.2\" "
+                  "version=\"1.2\" name=\""
+               << name << "\" title=\"" << section.title << "\" objectId=\"" << name << "d\">"
+               << "<ePlot:Paper units=\"in\" width=\"" << section.widthInches << "\" height=\"" << section.heightInches
+               << "\" color=\"255 255 255\"/>";
+    if (!section.layoutName.empty())
+      descriptor << "<ePlot:Properties><ePlot:Property name=\"Layout Name\" value=\"" << section.layoutName
+                 << "\" category=\"AutoCAD Drawing\"/></ePlot:Properties>";
+    descriptor << "</ePlot:Page>";
+    entries.push_back({name + "/descriptor.xml", descriptor.str()});
+    for (const PackageSection::Resource& resource : section.resources) {
+      const bool image = resource.role == "raster overlay";
+      manifest << (image ? "<dwf:ImageResource" : "<dwf:Resource") << " role=\"" << resource.role << "\" mime=\""
+               << (image ? "image/png" : "application/x-w2d") << "\" href=\"" << resource.href << "\""
+               << resource.attributes << "/>";
+      entries.push_back({resource.href, resource.bytes});
+    }
+    manifest << "</dwf:Toc></dwf:Section>";
+  }
+  manifest << "</dwf:Sections></dwf:Manifest>";
+  entries.insert(entries.begin(), {"manifest.xml", manifest.str()});
+  entries.insert(entries.end(), moreEntries.begin(), moreEntries.end());
+  return "(DWF V06.00)" + storedZip(entries);
+}
+
+void WarningsHost::warnWithCode(const OdString& prefix, OdResult code) {
+  warnings.push_back(narrow(prefix) + " " + std::to_string(code));
+}
+
+void WarnedDwfImportFixture::SetUp() {
+  DwfImportFixture::SetUp();
+  if (HasFatalFailure()) return;
+  m_host.warnings.clear();
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&m_host);
+}
+
+void WarnedDwfImportFixture::TearDown() {
+  if (!m_db.isNull()) OdDbDatabaseHostedState::of(m_db)->setHostAppServices(nullptr);
+  DwfImportFixture::TearDown();
 }
 
 namespace {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/strings/OdString.h"
 
 namespace dwftest {
@@ -20,6 +22,13 @@ std::string storedZip(const std::vector<std::pair<std::string, std::string>>& en
 std::string deflated(const std::string& text);
 // The text as zlib data (header and checksum) deflated against a preset dictionary.
 std::string zlibbedWithDictionary(const std::string& text, const std::string& dictionary);
+
+// The entry of that name in a stored archive claims to inflate to `size` bytes (its local and
+// directory records both).
+std::string claimingSize(std::string zip, const std::string& name, std::int64_t size);
+// The archive with the entry of that name stored under another of the same length: a part the
+// package names that it does not hold.
+std::string renamingEntry(std::string zip, const std::string& name, const std::string& newName);
 
 // Little-endian pieces of a binary W2D stream.
 std::string i16(int value);
@@ -44,6 +53,26 @@ struct PageResource {
 // A package of one ePlot page ("page1", 11 by 8.5 inches) of these resources: the first is
 // "page1/graphics.w2d", the next "page1/resource1.w2d" (".png" for an image) and so on.
 std::string dwfPageOfResources(const std::vector<PageResource>& resources);
+
+// A section of a package built by dwfPackageOfSections: its type, name (empty: "section" and its
+// number), title, "Layout Name" (none when empty) and paper, and its resources by role, part name,
+// bytes and more attributes of their manifest entries (W2D streams, or PNG images for the role
+// "raster overlay").
+struct PackageSection {
+  std::string type = "com.autodesk.dwf.ePlot";
+  std::string name;
+  std::string title;
+  std::string layoutName;
+  double widthInches = 11.0;
+  double heightInches = 8.5;
+  struct Resource {
+    std::string role, href, bytes;
+    std::string attributes = std::string();
+  };
+  std::vector<Resource> resources;
+};
+std::string dwfPackageOfSections(const std::vector<PackageSection>& sections,
+                                 const std::vector<std::pair<std::string, std::string>>& moreEntries = {});
 
 struct ImportOptions {
   int layoutNumber = -1;
@@ -70,6 +99,21 @@ class DwfImportFixture : public ::testing::Test {
 
   OdDbDatabasePtr m_db;
   std::string m_bytes;
+};
+
+// The warnings the import gives its database's host, as "text code".
+class WarningsHost : public OdDbHostAppServices {
+ public:
+  void warnWithCode(const OdString& prefix, OdResult code) override;
+  std::vector<std::string> warnings;
+};
+
+// The import into a database whose host keeps its warnings.
+class WarnedDwfImportFixture : public DwfImportFixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  OdStaticRxObject<WarningsHost> m_host;
 };
 
 std::string narrow(const OdString& text);

@@ -200,22 +200,9 @@ TEST(DwfConverterOpenTest, ADrawingOfAnotherKindNamedLikeADwfFileSaysWhatItIs) {
 
 std::vector<uint8_t> bytesOf(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
 
-// The entry of that name in a stored archive claims to inflate to `size` bytes (its local and
-// directory records both).
-std::string claimingSize(std::string zip, const std::string& name, std::int64_t size) {
-  for (size_t at = 0; (at = zip.find("PK", at)) != std::string::npos; at += 2) {
-    const bool local = zip.compare(at, 4, "PK\x03\x04") == 0, central = zip.compare(at, 4, "PK\x01\x02") == 0;
-    if ((local && zip.compare(at + 30, name.size(), name) == 0) ||
-        (central && zip.compare(at + 46, name.size(), name) == 0))
-      zip.replace(at + (central ? 24 : 22), 4, i32(size));
-  }
-  return zip;
-}
-
 // What of a package is past its limits is said: a DWFx page too large to read is named in a
-// warning after the log line and fails the file, the package drawing nothing (as a DWF package's
-// page fails its file with "ZIP entry too large"), and a package of too many sections fails with
-// that reason on its line.
+// warning after the log line and fails the file, the package drawing nothing, and a package of too
+// many sections fails with that reason on its line.
 TEST(DwfPackageLimitsTest, WhatIsPastThePackagesLimitsIsSaid) {
   apptest::ScratchFolder folder;
   const std::string settings = folder / "page.qcf";
@@ -238,14 +225,14 @@ TEST(DwfPackageLimitsTest, WhatIsPastThePackagesLimitsIsSaid) {
   };
   const std::vector<Case> cases = {
       // Its one page unread, the package draws nothing: it fails, the warning naming the page.
-      {"big.dwfx", claimingSize(dwfx, "Page.fpage", std::int64_t(300) << 20), 1,
-       "of the DWF file is drawn without its graphics resource \"Page.fpage\", which cannot be read: ZIP entry too "
-       "large: Page.fpage: Some input data left unread"},
-      {"big.dwfx", claimingSize(dwfx, "Page.fpage", std::int64_t(300) << 20), 1,
-       "The DWF package draws nothing: its graphics resource \"Page.fpage\" cannot be read: ZIP entry too large: "
-       "Page.fpage"},
+      {"big.dwfx", dwftest::claimingSize(dwfx, "Page.fpage", std::int64_t(300) << 20), 1,
+       "of the DWF file is drawn without its 2d streaming graphics resource \"Page.fpage\", which cannot be read: "
+       "ZIP entry too large\n"},
+      {"big.dwfx", dwftest::claimingSize(dwfx, "Page.fpage", std::int64_t(300) << 20), 1,
+       "big.dwfx: The DWF package draws nothing: its 2d streaming graphics resource \"Page.fpage\" cannot be read: "
+       "ZIP entry too large\n"},
       {"many.dwf", "(DWF V06.00)" + dwftest::storedZip({{"manifest.xml", manyManifest}}), 1,
-       "Warning: The DWF package cannot be read: package has too many sections: Some input data left unread"},
+       "Warning: The DWF package cannot be read: package has too many sections\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

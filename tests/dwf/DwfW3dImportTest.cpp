@@ -1344,9 +1344,8 @@ TEST(W3dConversionTest, TheModelIsDrawnFromItsCameraAndTheLogSaysWhatWasLeftOut)
       EXPECT_NE(done.out.find(c.warning), std::string::npos) << done.out;
       const std::string why = c.file == std::string("connectivity.dwf")
                                   ? "as it stores its shells in a form this program does not read (W3D shell options "
-                                    "0x5A): Some input data left unread"
-                                  : "as it uses display heuristics, which are not read (W3D opcode 0x48): Some input "
-                                    "data left unread";
+                                    "0x5A)\n"
+                                  : "as it uses display heuristics, which are not read (W3D opcode 0x48)\n";
       EXPECT_NE(done.out.find(why), std::string::npos) << done.out;
     }
     std::string picture = c.file;
@@ -1460,8 +1459,8 @@ TEST(DwfFixturePicturesTest, EveryPageShowsItsGraphics) {
   };
   const std::vector<Case> cases = {
       // Page one: the orange triangle, the yellow circle, the green curve; page two: blue lines.
-      {"pages.dwfx", "pages_Layout3.png", {0xE04020, 0xF0C000, 0x008000}},
-      {"pages.dwfx", "pages_Layout4.png", {0x0000FF}},
+      {"pages.dwfx", "pages_Page 1.png", {0xE04020, 0xF0C000, 0x008000}},
+      {"pages.dwfx", "pages_Page 2.png", {0x0000FF}},
       // The W3D model: the red roof over the house, the green garden, the blue pond (a compressed
       // shell) and the purple terrain (a mesh).
       {"model.dwf", "model_Model.png", {0xB4281E, 0x008C00, 0x0000FF, 0x960096}},

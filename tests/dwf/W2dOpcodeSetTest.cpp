@@ -26,6 +26,7 @@
 #include "tests/app/AppTestJob.h"
 #include "tests/dwf/DwfImportTestSupport.h"
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/FixtureFile.h"
 
 namespace w2d_opcode_set_test {
 
@@ -486,28 +487,9 @@ TEST(W2dOpcodeFormsTest, AStreamPastALimitOrInAFormNotReadSaysSo) {
 // ---------------------------------------------------------------------------------------------
 // The import: what it draws of such streams, and what it says it left out.
 
-class WarningsHost : public OdDbHostAppServices {
- public:
-  void warnWithCode(const OdString& prefix, OdResult code) override {
-    warnings.push_back(dwftest::narrow(prefix) + " " + std::to_string(code));
-  }
-  std::vector<std::string> warnings;
-};
-
-class W2dOpcodeSetImportTest : public dwftest::DwfImportFixture {
+class W2dOpcodeSetImportTest : public dwftest::WarnedDwfImportFixture {
  protected:
-  void SetUp() override {
-    DwfImportFixture::SetUp();
-    if (HasFatalFailure()) return;
-    m_host.warnings.clear();
-    OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&m_host);
-  }
-  void TearDown() override {
-    if (!m_db.isNull()) OdDbDatabaseHostedState::of(m_db)->setHostAppServices(nullptr);
-    DwfImportFixture::TearDown();
-  }
   std::vector<std::string> model() { return entitiesByBlock()["*MODEL_SPACE"]; }
-  OdStaticRxObject<WarningsHost> m_host;
 };
 
 TEST_F(W2dOpcodeSetImportTest, ShapesOfTheAsciiFormsAndOfCompressedPartsAreDrawn) {
@@ -522,7 +504,7 @@ TEST_F(W2dOpcodeSetImportTest, ShapesOfTheAsciiFormsAndOfCompressedPartsAreDrawn
   const std::string passedOver =
       "The page \"Model\" of the DWF file is drawn without its W2D stream's fill patterns of its own (1), "
       "macros (1), merge control (1), pen patterns (1) and text backgrounds (1), which are not read " +
-      std::to_string(int(eSomeInputDataLeftUnread));
+      std::to_string(int(eOk));
   const std::vector<Case> cases = {
       {"an ellipse", "E 5000,5000 2000,1000 ", {"AcDbEllipse"}},
       {"an arc of an ellipse", "E 5000,5000 2000,1000 0,16384 0 ", {"AcDbEllipse"}},
@@ -577,7 +559,7 @@ TEST_F(W2dOpcodeSetImportTest, APageEndedByAnUnknownOpcodeKeepsWhatCameBeforeAnd
             std::vector<std::string>{
                 "The page \"Model\" of the DWF file is drawn without the rest of its W2D stream from byte " +
                 std::to_string(at) + " on, as it uses a W2D opcode this reader does not know (0xF7) " +
-                std::to_string(int(eSomeInputDataLeftUnread))});
+                std::to_string(int(eOk))});
 }
 
 // A page's resource read in part is named in the warning with its role and why it stopped: the
@@ -585,8 +567,7 @@ TEST_F(W2dOpcodeSetImportTest, APageEndedByAnUnknownOpcodeKeepsWhatCameBeforeAnd
 TEST_F(W2dOpcodeSetImportTest, AResourceReadInPartIsNamedWithWhyItStopped) {
   std::vector<std::string> markups = {dwftest::w2dStream(
       "{" + i32(0) + u16(0x0011) + zlibbedWithDictionary("L 0,0 1,1 L 0,0 1,1 ", "L 0,0 1,1 ") + "}")};
-  std::ifstream file(std::string(RASTOVA_TESTDATA_DIR) + "/../repro/markup_preset_dictionary.w2d", std::ios::binary);
-  if (file) markups.emplace_back((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  markups.push_back(dbtest::fixtureBytes("dwf/markup_preset_dictionary.w2d"));
   for (const std::string& markup : markups) {
     SCOPED_TRACE(markups.front() == markup ? "a markup of our own" : "the shared sheet's markup");
     TearDown();
@@ -615,8 +596,8 @@ TEST_F(W2dOpcodeSetImportTest, APackageIsReadAsItsManifestSaysOrFailsSayingWhy) 
       "<FixedPage xmlns=\"http://schemas.microsoft.com/xps/2005/06\" Width=\"960\" Height=\"720\" "
       "xml:lang=\"en-US\"><Path Data=\"M 96,96 L 480,384\" Stroke=\"#FF000000\"/></FixedPage>";
   const std::string unread =
-      "The DWF package draws nothing: its graphics resource \"page1/graphics.w2d\" cannot be read: it is not a W2D "
-      "stream: it does not begin with a W2D header";
+      "The DWF package draws nothing: its 2d streaming graphics resource \"page1/graphics.w2d\" cannot be read: it "
+      "is not a W2D stream: it does not begin with a W2D header";
   struct Case {
     const char* what;
     std::string bytes;
@@ -703,10 +684,10 @@ TEST_F(W2dOpcodeSetImportTest, ARasterOverlayPlacedByNumbersThatAreNotFiniteIsLe
     const std::vector<std::string> warned =
         c.images ? std::vector<std::string>{}
                  : std::vector<std::string>{
-                       "The page \"Sheet 1\" of the DWF file is drawn without its graphics "
-                       "resource \"page1/resource1.png\", which cannot be read: its place on "
+                       "The page \"Sheet 1\" of the DWF file is drawn without its raster "
+                       "overlay \"page1/resource1.png\", which cannot be read: its place on "
                        "the page is not given by finite numbers " +
-                       std::to_string(int(eSomeInputDataLeftUnread))};
+                       std::to_string(int(eOk))};
     EXPECT_EQ(m_host.warnings, warned);
   }
 }
@@ -759,9 +740,7 @@ TEST(W2dOpcodeSetConversionTest, TheLogLineSaysTheRestOfThePageWasNotRead) {
   const apptest::JobResult job = apptest::convertFile(folder / "page.w2d", folder.path(), settings);
   ASSERT_EQ(job.status, 0) << job.out << job.err;
   EXPECT_NE(job.out.find("is drawn without the rest of its W2D stream from byte"), std::string::npos) << job.out;
-  EXPECT_NE(job.out.find("as it uses a W2D opcode this reader does not know (0xF7): Some input data left unread"),
-            std::string::npos)
-      << job.out;
+  EXPECT_NE(job.out.find("as it uses a W2D opcode this reader does not know (0xF7)\n"), std::string::npos) << job.out;
   std::unique_ptr<GpImage> image = GpImage::load(folder / "page.png");
   ASSERT_TRUE(image);
   size_t reddish = 0, bluish = 0;

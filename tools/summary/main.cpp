@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,14 @@ int summarize(const char* path) {
           e.code() == eHostAppCannotDecryptData)
         message = "the drawing is password-protected; this tool reads no password-protected drawing (" + message + ")";
       out = summarizeLoadError(e.code(), message).write();
+      status = 1;
+    } catch (const std::bad_alloc&) {
+      out = summarizeLoadError(eOutOfMemory, "the drawing needs more memory than the system could give it").write();
+      status = 1;
+    } catch (const std::exception& e) {
+      // What a reader raised besides the engine's errors fails the file as the converter fails it:
+      // with its reason.
+      out = summarizeLoadError(eExtendedError, e.what()).write();
       status = 1;
     }
     // A summary that did not reach its reader is no success (a full disk, a closed pipe).
