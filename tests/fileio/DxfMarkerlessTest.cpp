@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <ostream>
 #include <set>
@@ -218,6 +219,31 @@ TEST_F(DxfMarkerless, AnEntityWithoutItsClassMarkerReadsAsItsMarkedTwin) {
       EXPECT_EQ(m_host.objectsNamed + m_host.leftOut, *c.drawn ? 0 : 1);
     }
   }
+}
+
+// A shared drawing whose eight ELLIPSEs (the round ends of two slots) give their entity's marker
+// but not their own, and a ratio just above 1: each is read where the file puts it, none at the
+// origin, and the drawing opens without recovery.
+TEST_F(DxfMarkerless, SharedDrawingEllipsesWithTheirEntityMarkerAloneAreRead) {
+  const corpus::Drawing* drawing = corpus::findShared("mozman_data_duplicate_handles.dxf");
+  if (!drawing) GTEST_SKIP() << "the shared drawings are absent";
+  std::ifstream in(drawing->path(), std::ios::binary);
+  std::ostringstream read;
+  read << in.rdbuf();
+  const std::string bytes = read.str();
+  ASSERT_FALSE(bytes.empty());
+  OdDbDatabasePtr db;
+  ASSERT_NO_THROW(db = load(bytes));
+  int ellipses = 0;
+  dbtest::forEachBlockEntity(db.get(), [&](const std::string& block, const OdDbObjectPtr& entity) {
+    OdDbEllipsePtr ellipse = OdDbEllipsePtr::cast(entity.get());
+    if (ellipse.isNull() || block != "*MODEL_SPACE") return;
+    ++ellipses;
+    EXPECT_GT(ellipse->fetchCenter().asVector().length(), 10.0)
+        << dbtest::narrow(handleToText(entity->ownId().handleValue()));
+    EXPECT_NEAR(ellipse->fetchRadiusRatio(), 1.0, 1e-9);
+  });
+  EXPECT_EQ(ellipses, 8);
 }
 
 namespace {
