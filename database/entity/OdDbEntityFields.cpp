@@ -689,26 +689,32 @@ OdResult OdDbEntity::readDxfFields(OdDbDxfFiler* filer) {
       if (result != eOk || !filer->isAtSubclassMarker(kMarker)) return result;
     }
   }
-  impl->m_graphicsSize = 0;
-  impl->m_dxfGraphics.clear();
-  const bool markerless = filer->readsWithoutMarkers();
-  while (!filer->atDataSectionEnd()) {
-    const int code = filer->nextGroupCode();
-    // Without markers the entity's groups end at the first of its classes' (whose readers take
-    // the entity's groups given later, as R12 readers do).
-    if (markerless && !OdDbDxfFiler::isEntityGroupCode(code)) {
-      filer->replayCurrentItem();
-      break;
-    }
-    impl->readDxfGroupImpl(filer, code, nullptr);
-  }
-  if (!impl->m_dxfGraphics.isEmpty()) {
-    const OdUInt32 size = impl->m_dxfGraphics.length();
-    if (OdUInt8* bytes = impl->sizeGraphicsBuffer(size))
-      std::copy(impl->m_dxfGraphics.getPtr(), impl->m_dxfGraphics.getPtr() + size, bytes);
+  for (;;) {
+    impl->m_graphicsSize = 0;
     impl->m_dxfGraphics.clear();
+    const bool markerless = filer->readsWithoutMarkers();
+    while (!filer->atDataSectionEnd()) {
+      const int code = filer->nextGroupCode();
+      // Without markers the entity's groups end at the first of its classes' (whose readers take
+      // the entity's groups given later, as R12 readers do).
+      if (markerless && !OdDbDxfFiler::isEntityGroupCode(code)) {
+        filer->replayCurrentItem();
+        break;
+      }
+      impl->readDxfGroupImpl(filer, code, nullptr);
+    }
+    if (!impl->m_dxfGraphics.isEmpty()) {
+      const OdUInt32 size = impl->m_dxfGraphics.length();
+      if (OdUInt8* bytes = impl->sizeGraphicsBuffer(size))
+        std::copy(impl->m_dxfGraphics.getPtr(), impl->m_dxfGraphics.getPtr() + size, bytes);
+      impl->m_dxfGraphics.clear();
+    }
+    // A record that gives this marker but not its class's own ends here, its class's groups taken
+    // as the entity's: read again without markers, or its class would be drawn from its defaults.
+    if (markerless || !readAgainWithoutMarkers(this, impl, filer, owner)) return eOk;
+    result = OdDbObject::readDxfFields(filer);
+    if (result != eOk || !filer->isAtSubclassMarker(kMarker)) return result;
   }
-  return eOk;
 }
 
 void OdDbEntity::writeDxfFields(OdDbDxfFiler* filer) const {

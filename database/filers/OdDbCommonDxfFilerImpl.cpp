@@ -196,7 +196,8 @@ void OdDbCommonDxfFilerImpl::rewindToRecordGroups(bool entityPart) {
   saveInt64(m_record.line);
   for (;;) {
     const int code = nextGroupCode();
-    if (isObjectGroupCode(code) || (!entityPart && isEntityGroupCode(code))) continue;
+    // A marker the record does give (its entity's, when only its class's is missing) is passed over.
+    if (isObjectGroupCode(code) || code == 100 || (!entityPart && isEntityGroupCode(code))) continue;
     replayCurrentItem();
     return;
   }

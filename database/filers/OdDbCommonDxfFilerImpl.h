@@ -125,8 +125,8 @@ class OdDbCommonDxfFilerImpl : public OdDbDxfFiler {
   // naming the group code and the place).
   void notePushBack(int groupCode, OdUInt64 place, const char* placeKind);
   // isAtSubclassMarker of a record read without markers: back at its first group after the
-  // object's own (handle, application groups, owner) for the entity's part, after the entity's too
-  // for the reader of any other class.
+  // object's own (handle, application groups, owner) and any marker it gives, for the entity's
+  // part; after the entity's too for the reader of any other class.
   void rewindToRecordGroups(bool entityPart);
   // Counts a real read under the code that is not finite.
   void noteReal(int groupCode, double value) const {

@@ -165,8 +165,14 @@ OdResult OdDbEllipse::readDxfFields(OdDbDxfFiler* filer) {
       default: e->readDxfGroupImpl(filer, code, nullptr); break;
     }
   }
-  if (ratioOutOfRange(ratio) && !filerAuditInfo(filer)) throw OdError(eInvalidInput);
-  if (!e->setFromFile(center, major, normal, ratio, start, end)) throw OdError(eInvalidInput);
+  // One record's value stays in its record: a ratio the setter refuses is taken as the nearest it
+  // accepts (a recovering load keeps it for its audit), and one that gives no ellipse leaves the
+  // record out, named by the load.
+  if (ratioOutOfRange(ratio) && !filerAuditInfo(filer)) {
+    if (!(ratio > 0.0)) return eInvalidInput;
+    ratio = std::clamp(ratio, 1e-6, 1.0);
+  }
+  if (!e->setFromFile(center, major, normal, ratio, start, end)) return eInvalidInput;
   return eOk;
 }
 

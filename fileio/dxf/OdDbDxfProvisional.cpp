@@ -26,6 +26,8 @@ class OdDbDxfBaseImpl : public OdDbEntityImpl {
   }
   OdUInt16 m_kindFlags = 0;
   OdDbEntityPtr m_realEntity;
+  // Whether the record gave its entity's marker: one that gives no other is read in its R12 form.
+  bool m_entityMarker = false;
   // The loader of the record being read; set only while readDxf runs.
   OdDbDxfLoader* m_loader = nullptr;
 };
@@ -111,10 +113,13 @@ OdResult OdDbDxfBase::readDxf(OdDbDxfFiler* filer) {
     result = readDxfFieldsR12(filer);
   } else {
     const OdUInt32 markers = filer->subclassMarkersMatched();
+    Impl::getImpl(this)->m_entityMarker = false;
     result = readDxfFields(filer);
-    // A record without subclass markers is the R12 form: its kind is found as there.
-    if (result == eOk && lines && filer->subclassMarkersMatched() == markers &&
-        (filer->atNextObjectStart() || filer->atXdataStart())) {
+    // A record without subclass markers, or with its entity's alone, is the R12 form: its kind is
+    // found as there.
+    const OdUInt32 classMarkers =
+        filer->subclassMarkersMatched() - markers - (Impl::getImpl(this)->m_entityMarker ? 1 : 0);
+    if (result == eOk && lines && classMarkers == 0 && (filer->atNextObjectStart() || filer->atXdataStart())) {
       filer->seekTo(static_cast<OdInt64>(at), OdStreamBuf::kSeekFromStart);
       lines->saveInt64(line);
       result = readDxfFieldsR12(filer);
@@ -155,6 +160,7 @@ OdResult OdDbDxfBase::readDxfFields(OdDbDxfFiler* filer) {
   };
   while (!filer->atDataSectionEnd()) take(filer->nextGroupCode());
   if (filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbEntity")))) {
+    impl->m_entityMarker = !filer->readsWithoutMarkers();
     // The paper-space flag stands in the entity's own data.
     while (!filer->atDataSectionEnd()) {
       const int code = filer->nextGroupCode();

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <ostream>
 #include <set>
@@ -61,8 +62,8 @@ std::string trimmed(std::string text) {
 }
 
 // The file without the subclass markers of its entities (those of the ENTITIES and BLOCKS
-// sections), and with the version given, when one is.
-std::string withoutMarkers(const std::string& text, const char* version = nullptr) {
+// sections), or without all but their entity marker, and with the version given, when one is.
+std::string withoutMarkers(const std::string& text, const char* version = nullptr, bool keepEntityMarker = false) {
   std::string out;
   std::string section;
   bool sectionName = false, versionValue = false;
@@ -74,7 +75,8 @@ std::string withoutMarkers(const std::string& text, const char* version = nullpt
       section = value;
       sectionName = false;
     }
-    if (code == 100 && (section == "ENTITIES" || section == "BLOCKS")) continue;
+    if (code == 100 && (section == "ENTITIES" || section == "BLOCKS") && !(keepEntityMarker && value == "AcDbEntity"))
+      continue;
     std::string kept = item.value;
     if (versionValue && code == 1 && version) kept = version;
     versionValue = code == 9 && value == "$ACADVER";
@@ -88,7 +90,9 @@ class NoteHost : public OdDbHostAppServices {
   void noteUnmarkedRecordsLeftOut(OdUInt32 count, const OdString&, const OdString&) override {
     leftOut += static_cast<int>(count);
   }
+  void warnObject(const OdString&) override { ++objectsNamed; }
   int leftOut = 0;
+  int objectsNamed = 0;
 };
 
 class DxfMarkerless : public DatabaseModuleFixture {
@@ -171,6 +175,75 @@ TEST_F(DxfMarkerless, KindsNewerThanR12ReadTheirGroupsInAnR12File) {
     later.replace(layer, 6, markers);
   }
   EXPECT_EQ(describe(load(later).get()), expected) << "with markers";
+}
+
+// An AC1015 ELLIPSE that gives its entity marker but not its own (and a LINE without markers),
+// beside its twin with both and the same record without either, each with the ratios a file may
+// hold: every form draws the ellipse its groups give, a ratio above 1 taken as 1 (the nearest
+// its setter accepts), and one ellipse's value never puts the drawing through recovery.
+TEST_F(DxfMarkerless, AnEntityWithoutItsClassMarkerReadsAsItsMarkedTwin) {
+  const std::string fixture = dbtest::fixtureBytes("fileio/ellipse_entity_marker_only.dxf");
+  ASSERT_FALSE(fixture.empty());
+  const std::string entityOnly = "100\nAcDbEntity\n8\n0\n";
+  ASSERT_NE(fixture.find(entityOnly), std::string::npos);
+  const auto form = [&](const std::string& ratio, const std::string& markers) {
+    std::string text = fixture;
+    text.replace(text.find(entityOnly), entityOnly.size(), markers);
+    text.replace(text.find("40\n1.0\n"), 8, "40\n" + ratio + "\n");
+    return text;
+  };
+  struct Case {
+    const char* ratio;
+    const char* drawn;  // empty: the ellipse is left out and named
+  };
+  const Case kCases[] = {
+      {"1.0", "ellipse at 50,30 axis 20 ratio 1; line to 100,0; "},
+      {"0.5", "ellipse at 50,30 axis 20 ratio 0.5; line to 100,0; "},
+      {"1.009533", "ellipse at 50,30 axis 20 ratio 1; line to 100,0; "},
+      {"1e-9", "ellipse at 50,30 axis 20 ratio 1e-06; line to 100,0; "},
+      {"0", ""},
+      {"-0.5", ""},
+  };
+  for (const Case& c : kCases) {
+    for (const auto& [name, markers] :
+         std::vector<std::pair<std::string, std::string>>{{"both markers", "100\nAcDbEntity\n8\n0\n100\nAcDbEllipse\n"},
+                                                          {"entity marker only", entityOnly},
+                                                          {"no markers", "8\n0\n"}}) {
+      SCOPED_TRACE(std::string("ratio ") + c.ratio + ", " + name);
+      m_host.objectsNamed = 0;
+      m_host.leftOut = 0;
+      OdDbDatabasePtr db;
+      ASSERT_NO_THROW(db = load(form(c.ratio, markers)));
+      const std::string drawn = *c.drawn ? c.drawn : "line to 100,0; ";
+      EXPECT_EQ(describe(db.get()), drawn);
+      EXPECT_EQ(m_host.objectsNamed + m_host.leftOut, *c.drawn ? 0 : 1);
+    }
+  }
+}
+
+// A shared drawing whose eight ELLIPSEs (the round ends of two slots) give their entity's marker
+// but not their own, and a ratio just above 1: each is read where the file puts it, none at the
+// origin, and the drawing opens without recovery.
+TEST_F(DxfMarkerless, SharedDrawingEllipsesWithTheirEntityMarkerAloneAreRead) {
+  const corpus::Drawing* drawing = corpus::findShared("mozman_data_duplicate_handles.dxf");
+  if (!drawing) GTEST_SKIP() << "the shared drawings are absent";
+  std::ifstream in(drawing->path(), std::ios::binary);
+  std::ostringstream read;
+  read << in.rdbuf();
+  const std::string bytes = read.str();
+  ASSERT_FALSE(bytes.empty());
+  OdDbDatabasePtr db;
+  ASSERT_NO_THROW(db = load(bytes));
+  int ellipses = 0;
+  dbtest::forEachBlockEntity(db.get(), [&](const std::string& block, const OdDbObjectPtr& entity) {
+    OdDbEllipsePtr ellipse = OdDbEllipsePtr::cast(entity.get());
+    if (ellipse.isNull() || block != "*MODEL_SPACE") return;
+    ++ellipses;
+    EXPECT_GT(ellipse->fetchCenter().asVector().length(), 10.0)
+        << dbtest::narrow(handleToText(entity->ownId().handleValue()));
+    EXPECT_NEAR(ellipse->fetchRadiusRatio(), 1.0, 1e-9);
+  });
+  EXPECT_EQ(ellipses, 8);
 }
 
 namespace {
@@ -281,14 +354,20 @@ TEST_F(DxfMarkerless, EveryKindWithoutItsMarkersReadsBackToItsGeometry) {
     }
     OdDbDatabasePtr original = dbtest::openDrawingFile(path);
     // The R12 form is that of a file whose texts are in its code page, as an R2000 file's are.
-    for (const char* version : {static_cast<const char*>(nullptr), "AC1009"}) {
-      SCOPED_TRACE(version ? version : "AC1024");
+    // A later file's records are also read with their entity marker alone, their classes' left out.
+    struct Form {
+      const char* version;
+      bool entityMarker;
+    };
+    for (const Form form : {Form{nullptr, false}, Form{nullptr, true}, Form{"AC1009", false}}) {
+      const char* const version = form.version;
+      SCOPED_TRACE(version ? version : form.entityMarker ? "AC1024, entity marker only" : "AC1024");
       const std::string written =
           dbtest::writeDrawingBytes(original.get(), 1, version ? OdDb::kDwgVersionR2000 : OdDb::kDwgVersionR2010);
       // An R12 file's entities are those of its model space: its paper space is of another form.
       const auto expected = entitiesByHandle(load(written).get(), version != nullptr);
       m_host.leftOut = 0;
-      const auto unmarked = entitiesByHandle(load(withoutMarkers(written, version)).get());
+      const auto unmarked = entitiesByHandle(load(withoutMarkers(written, version, form.entityMarker)).get());
       // An R12 load makes records of its own, whose handles a record of the file may then not get.
       std::multiset<std::string> groups;
       for (const auto& [handle, entity] : unmarked) groups.insert(entity.kind + entity.groups);
