@@ -323,7 +323,7 @@ OdGeMatrix3d OdDbDimension::blockTransform() const {
   // A factor a block reference would not keep (magnitude not above 1e-15, not below 1e99, or not
   // a number) is taken as 1.0, as a reference's load takes it: writers that leave this DWG-only
   // field unset store zeros, which would fold the whole block into one point.
-  double scale[3];
+  double scale[3] = {1.0, 1.0, 1.0};
   for (int axis = 0; axis < 3; ++axis) {
     const double m = std::fabs(impl->m_blockScale[axis]);
     scale[axis] = m > 1e-15 && m < 1e99 ? impl->m_blockScale[axis] : 1.0;
