@@ -320,8 +320,15 @@ OdGeMatrix3d OdDbDimension::blockTransform() const {
   if (!(std::fabs(rotation) <= 1e10)) rotation = 0.0;
   const OdGeMatrix3d translation = OdGeMatrix3d::makeTranslationMatrix(
       OdGeVector3d(impl->m_blockPosition.x, impl->m_blockPosition.y, impl->m_elevation));
-  const OdGeMatrix3d scaling =
-      OdGeMatrix3d::makeAxisScaling(OdGeVector3d(impl->m_blockScale[0], impl->m_blockScale[1], impl->m_blockScale[2]));
+  // A factor a block reference would not keep (magnitude not above 1e-15, not below 1e99, or not
+  // a number) is taken as 1.0, as a reference's load takes it: writers that leave this DWG-only
+  // field unset store zeros, which would fold the whole block into one point.
+  double scale[3] = {1.0, 1.0, 1.0};
+  for (int axis = 0; axis < 3; ++axis) {
+    const double m = std::fabs(impl->m_blockScale[axis]);
+    scale[axis] = m > 1e-15 && m < 1e99 ? impl->m_blockScale[axis] : 1.0;
+  }
+  const OdGeMatrix3d scaling = OdGeMatrix3d::makeAxisScaling(OdGeVector3d(scale[0], scale[1], scale[2]));
   const OdGeMatrix3d turn = OdGeMatrix3d::makeRotationMatrix(rotation, OdGeVector3d(0.0, 0.0, 1.0));
   return impl->planeToWorld() * translation * scaling * turn;
 }

@@ -212,10 +212,10 @@ void drawViewport(const OdDbEntity* entity, OdGiViewportDraw* draw) {
       fill = kGiFillNever;
     } else if (draw->regenerationKind() == kRegenStandardDisplay) {
       fill = kGiFillNever;
+      // The view direction needs no inverse of the model transform, which a flat or zero-scaled
+      // block reference does not have.
       if (OdGiViewport* viewport = draw->currentViewport()) {
-        OdGeVector3d view(0.0, 0.0, 1.0);
-        view.transformBy(viewport->eyeToModelMatrix());
-        if (self->m_normal.isParallelTo(view, OdGeTolerance{1e-8, 1e-8})) {
+        if (self->m_normal.isParallelTo(viewport->viewDirectionVector(), OdGeTolerance{1e-8, 1e-8})) {
           fill = kGiFillAlways;
           savedFlags = traits->currentDrawFlags();
           traits->assignDrawFlags(savedFlags | 0x10);

@@ -16,6 +16,7 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "dimension/OdDbDimension.h"
+#include "dimension/OdDbDimensionImpl.h"
 #include "dimrecompute/OdRecomputeDimBlockModule.h"
 #include "runtime/rx/OdRxDynamicLinker.h"
 #include "runtime/rx/OdRxStaticModule.h"
@@ -56,6 +57,24 @@ int constraintDimensions(OdDbDatabase* db) {
     }
   }
   return found;
+}
+
+// Stores the block scale of every dimension of the drawing's blocks, as a DWG holds it.
+int storeBlockScales(OdDbDatabase* db, double scale) {
+  int stored = 0;
+  OdDbSymbolTablePtr blocks = OdDbSymbolTable::tryCast(db->idOfBlockTable().fetchObject().get());
+  if (blocks.isNull()) return 0;
+  for (OdDbSymbolTableIteratorPtr it = blocks->makeIterator(); !it->isDone(); it->advance()) {
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::tryCast(it->openCurrent().get());
+    if (block.isNull()) continue;
+    for (OdSmartPtr<OdDbObjectIterator> e = block->makeEntityIterator(); !e->isAtEnd(); e->stepOnce()) {
+      OdDbObjectPtr entity = e->openCurrent(OdDb::kForWrite);
+      if (!odDbKindCast<OdDbDimension>(entity.get())) continue;
+      for (double& factor : OdDbDimensionImpl::getImpl(entity.get())->m_blockScale) factor = scale;
+      ++stored;
+    }
+  }
+  return stored;
 }
 
 // The rows, counted from the top, of the topmost and lowest grey pixel of the columns from x0 to x1;
@@ -176,6 +195,42 @@ TEST_F(ConstraintDimensionPicture, IsDrawnInTheTrueColourBesideALineOfIt) {
   EXPECT_GT(grey, (right - left) / 2);
   EXPECT_EQ(other, 0);
   EXPECT_FALSE(isGrey(p.colorAt(35.0, -30.0)));
+}
+
+// The same drawing with its dimension on layer 0: an ordinary dimension whose block holds the
+// arrowheads as references to a block of one filled solid. A DWG written by a program that leaves
+// the block scale unset stores zeros there; the dimension, arrowheads and all, draws as with the
+// unit scale, not folded into one point, and no solid is left out.
+TEST_F(ConstraintDimensionPicture, ADimensionWhoseStoredBlockScaleIsZeroDrawsAsWithTheUnitScale) {
+  std::string bytes = fixture("constraint_dimension.dxf");
+  ASSERT_FALSE(bytes.empty()) << "fixture missing";
+  const std::string constrained = "  8\nADSK_CONSTRAINTS\n100\nAcDbDimension\n";
+  const std::size_t at = bytes.find(constrained);
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, constrained.size(), "  8\n0\n100\nAcDbDimension\n");
+  std::vector<testpicture::Picture> pictures;
+  for (double scale : {1.0, 0.0}) {
+    m_bytes = bytes;
+    m_db = dbtest::loadDrawingBytes(m_bytes);
+    ASSERT_FALSE(m_db.isNull());
+    ASSERT_EQ(constraintDimensions(m_db.get()), 0);
+    ASSERT_EQ(storeBlockScales(m_db.get(), scale), 1);
+    pictures.push_back(
+        testpicture::drawActiveLayout(*m_db, "zero_block_scale_" + std::to_string(int(scale)), 400, 400));
+    m_db = nullptr;
+  }
+  const testpicture::Picture& unit = pictures[0];
+  const testpicture::Picture& zero = pictures[1];
+  ASSERT_EQ(zero.width(), unit.width());
+  ASSERT_EQ(zero.height(), unit.height());
+  EXPECT_TRUE(unit.drawnNear(2.0, 2.0)) << "the dimension line";
+  // The filled arrowhead inside the dimension line's left end.
+  EXPECT_GT(unit.drawnIn(0.05, 1.95, 0.25, 2.05), 0);
+  int differing = 0;
+  for (long row = 0; row < unit.height(); ++row)
+    for (long x = 0; x < unit.width(); ++x)
+      if (unit.rgb(x, row) != zero.rgb(x, row)) ++differing;
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace dimension_constraint_dimension_picture_test

@@ -172,6 +172,32 @@ TEST_F(DimensionTransform, TransformedCopyTurnsTheBlockPlacement) {
   EXPECT_EQ(impl(d.get())->m_blockRotation, 0.3);
 }
 
+// A writer that leaves the DWG-only block scale unset stores zeros; a factor a block reference
+// would not keep is taken as 1, the others stay.
+TEST_F(DimensionTransform, BlockTransformTakesUnusableScaleFactorsAsOne) {
+  struct Case {
+    const char* name;
+    double stored[3];
+    OdGeVector3d kept;
+  };
+  const double nan = std::nan("");
+  const Case cases[] = {
+      {"all zero", {0.0, 0.0, 0.0}, {1, 1, 1}},
+      {"flat", {2.0, 2.0, 0.0}, {2, 2, 1}},
+      {"tiny, huge and not a number", {1e-16, 1e99, nan}, {1, 1, 1}},
+      {"mirrored and scaled", {-0.5, 3.0, 1e-14}, {-0.5, 3, 1e-14}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbRotatedDimensionPtr d = resident<OdDbRotatedDimension>();
+    impl(d.get())->m_blockPosition = OdGeFlatPoint(4, 5);
+    for (int i = 0; i < 3; ++i) impl(d.get())->m_blockScale[i] = c.stored[i];
+    const OdGeMatrix3d m = d->blockTransform();
+    EXPECT_TRUE(near(P(1, 1, 1).transformBy(m), P(4 + c.kept.x, 5 + c.kept.y, c.kept.z)));
+    EXPECT_EQ(impl(d.get())->m_blockScale[0], c.stored[0]) << "the stored value is kept";
+  }
+}
+
 TEST_F(DimensionTransform, ExplodeGivesTheBlocksPiecesWithoutItsPoints) {
   OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::newInstance();
   block->setRecordName(OdString("*D"));

@@ -296,12 +296,14 @@ class FakeViewport : public OdGiViewport {
   OdGeMatrix3d modelToEyeMatrix() const override { return modelToEye; }
   OdGeMatrix3d eyeToModelMatrix() const override { return modelToEye.inverse(); }
   OdGeMatrix3d worldToEyeMatrix() const override { return worldToEye; }
+  OdGeVector3d viewDirectionVector() const override { return viewDirection; }
   void deviceCorners(OdGeFlatPoint& lowerLeft, OdGeFlatPoint& upperRight) const override {
     lowerLeft = low;
     upperRight = high;
   }
   OdGeMatrix3d modelToEye;
   OdGeMatrix3d worldToEye;
+  OdGeVector3d viewDirection{0.0, 0.0, 1.0};
   OdGeFlatPoint low{0.0, 0.0};
   OdGeFlatPoint high{0.0, 0.0};
 };

@@ -116,6 +116,41 @@ TEST_F(TracesAndRays, SolidFillFollowsFillmodeAndTheView) {
   EXPECT_THROW(s->pointAt(4), OdError_InvalidIndex);
 }
 
+// Arrowheads of a dimension whose block is flat (zero z scale) or folded to a point (zero
+// scale): the model transform has no inverse, yet the solid draws, filled where the view looks
+// along its normal.
+TEST_F(TracesAndRays, SolidUnderASingularBlockTransformStillDraws) {
+  struct Case {
+    const char* name;
+    OdGeMatrix3d modelToEye;
+    OdGeVector3d viewDirection;
+    const char* fill;
+  };
+  OdGeMatrix3d flat;
+  flat.entry[2][2] = 0.0;
+  OdGeMatrix3d folded;
+  for (int i = 0; i < 3; ++i) folded.entry[i][i] = 0.0;
+  const Case cases[] = {
+      {"zero z scale, plan view", flat, {0, 0, 1}, "fill 1"},
+      {"zero z scale, seen from below", flat, {0, 0, -1}, "fill 1"},
+      {"zero z scale, side view", flat, {1, 0, 0}, "fill 2"},
+      {"zero scale, plan view", folded, {0, 0, 1}, "fill 1"},
+  };
+  m_db->setFILLMODE(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Recorder r;
+    r.context.database = m_db.get();
+    r.view.modelToEye = c.modelToEye;
+    r.view.viewDirection = c.viewDirection;
+    OdDbSolidPtr s = solid({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0});
+    EXPECT_NO_THROW(s->produceViewportGeometry(&r.viewport));
+    EXPECT_EQ(r.log.only("fill"), Calls{c.fill});
+    EXPECT_EQ(r.log.only("shell"), Calls{"shell (0,0,0) (1,0,0) (1,1,0) (0,1,0) [0,1,2,3]"});
+    r.context.database = nullptr;
+  }
+}
+
 TEST_F(TracesAndRays, TraceDxfCornersTakeTheFirstZAndTheNormalFrame) {
   OdSmartPtr<OdDbRecordingDxfFiler> filer =
       OdDbRecordingDxfFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2000);
