@@ -250,6 +250,8 @@ void OdDbHatchImpl::drawHatch(const OdGiCommonDraw* draw, OdGiGeometry* geometry
     evaluateHatch(strokeLimitFor(entdraw::contextDatabase(draw)));
   }
 
+  // A fill that could not be made is no empty fill: the drawing names the hatch it leaves out.
+  if (m_fillFailure != eOk) throw OdError(m_fillFailure);
   const bool background = hasBackgroundFill();
   if (m_solidFill || background || m_tooDense) {
     if (!m_fillCache || m_fillCache->faces.isEmpty()) return;

@@ -161,6 +161,7 @@ OdResult OdDbHatchImpl::evaluateHatch(OdUInt32 strokeLimit) {
   m_segmentEnds.clear();
   m_evaluated = true;
   m_lastEvaluation = eOk;
+  m_fillFailure = eOk;
   releaseFillCache();
   if (m_loops.isEmpty()) return eOk;
   // Doubling storage: a boundary of a million vertices must not be copied at every step.
@@ -217,6 +218,7 @@ OdResult OdDbHatchImpl::evaluateHatch(OdUInt32 strokeLimit) {
       releaseFillCache();
       if (error.code() == eOutOfMemory) throw;
       m_lastEvaluation = error.code();
+      m_fillFailure = error.code();
       return error.code();
     }
     m_fillCache->vertices = shell.vertices;

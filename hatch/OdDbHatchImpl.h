@@ -148,6 +148,9 @@ class OdDbHatchImpl : public OdDbEntityImpl {
   OdHatchPattern m_patternLines;
   // Set when the cap on strokes stopped the last evaluation.
   OdResult m_lastEvaluation = eOk;
+  // The fill's sweep gave up on the boundary (segments crossing beyond reason): the hatch is left
+  // out, with this code, rather than drawn without its fill.
+  OdResult m_fillFailure = eOk;
 };
 
 // Loop geometry (hatch/OdDbHatchLoops.cpp).

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "geometry/hatch/OdGeHatchStrokes.h"
+#include "geometry/hatch/OdGeSweepLine.h"
 #include "geometry/hatch/SwLnSweepSets.h"
+#include "runtime/errors/OdError.h"
 
 OdGeSwLnEventCatcherImpl::OdGeSwLnEventCatcherImpl(const SwLnSegmentArray& segments, const OdGeIntArray& loopOfSegment,
                                                    const OdGeIntArray& loopFlags, const OdGeIntArray* inputIndexes,
@@ -17,6 +19,7 @@ OdGeSwLnEventCatcherImpl::OdGeSwLnEventCatcherImpl(const SwLnSegmentArray& segme
       m_fillMode(fillMode), m_fill(fill), m_alongY(alongY) {
   if (!m_fill) return;
   const size_t n = segments.length();
+  m_walkBudget = kSweepStepsPerSegment * static_cast<long long>(n) + kMaxSweepWalkSteps;
   m_openUpper.assign(n, -1);
   m_openFrom.assign(n, 0.0);
   m_insideBelow.assign(n, 0);
@@ -171,6 +174,11 @@ void OdGeSwLnEventCatcherImpl::strokeSlab(double from, double to, const SwLnActi
   }
 }
 
+void OdGeSwLnEventCatcherImpl::walk(size_t steps) {
+  m_walked += static_cast<long long>(steps);
+  if (m_walked > m_walkBudget) throw OdError(eInvalidInput);
+}
+
 void OdGeSwLnEventCatcherImpl::followFill(double x, const SwLnActiveEdges& activeEdges) {
   if (m_islands || m_groupAnew || !followFillNear(x, activeEdges)) followFillAll(x, activeEdges);
 }
@@ -221,6 +229,7 @@ bool OdGeSwLnEventCatcherImpl::followFillNear(double x, const SwLnActiveEdges& a
         break;
       }
       lowestPassed = std::fmin(lowestPassed, yAt(*low, x));
+      walk(1);
       if (low == activeEdges.begin()) break;
       --low;
     }
@@ -236,6 +245,7 @@ bool OdGeSwLnEventCatcherImpl::followFillNear(double x, const SwLnActiveEdges& a
     // at the partner change further up, or nowhere.)
     EdgeIter it = hasLow ? std::next(low) : activeEdges.begin();
     for (; it != activeEdges.end(); ++it) {
+      walk(1);
       const int edge = *it;
       const Role role = roleOfEdge(edge);
       OdUInt32& at = m_touched[static_cast<unsigned>(edge)];
@@ -257,6 +267,7 @@ bool OdGeSwLnEventCatcherImpl::followFillNear(double x, const SwLnActiveEdges& a
 }
 
 void OdGeSwLnEventCatcherImpl::followFillAll(double x, const SwLnActiveEdges& activeEdges) {
+  walk(activeEdges.size());
   ++m_round;
   OdArray<EdgePair> found;
   pairEdges(activeEdges, found);
@@ -318,6 +329,7 @@ void OdGeSwLnEventCatcherImpl::finishFill() {
 void OdGeSwLnEventCatcherImpl::coverPair(int lower, int upper, double from, double to) {
   if (!(to - m_tol.tolD > from)) return;
   SwLnFillShell& shell = *m_fillOut;
+  if (shell.faces.length() / 4 + 2 > kMaxFillTriangles) throw OdError(eInvalidInput);
   auto addVertex = [&shell](double x, double y) {
     shell.vertices.append(OdGePoint3d(x, y, 0.0));
     return static_cast<int>(shell.vertices.length()) - 1;

@@ -90,4 +90,9 @@ class OdGeSwLnEventCatcherImpl : public OdGeSwLnEventCatcher {
   bool m_groupAnew = false;
   OdUInt32 m_round = 0;
   bool m_islands = false;  // island edges pair by loop, not by parity: each event pairs all edges
+  // Steps over active edges taken so far and the most allowed: pairing all edges at each event is
+  // quadratic in the edges.
+  long long m_walked = 0;
+  long long m_walkBudget = 0;
+  void walk(size_t steps);
 };

@@ -86,7 +86,8 @@ class Sweep {
       addEventEntry(EventPoint{s.x1, s.y1}, {kSwLnEnd, e, -1});
     }
     thinCoincidentStarts();
-    const long long budget = 4LL * n + kMaxSweepCrossingEvents;
+    const long long budget = sweepEventBudget(static_cast<unsigned>(n));
+    m_walkBudget = kSweepStepsPerSegment * n + kMaxSweepWalkSteps;
     long long processed = 0;
     while (!m_events.empty()) {
       if (++processed > budget) throw OdError(eInvalidInput);
@@ -153,9 +154,16 @@ class Sweep {
   }
 
   Iter linearScan(int e) {
+    walk(m_active.nodes().size());
     for (Iter it = begin(); it != end(); ++it)
       if (*it == e) return it;
     return end();
+  }
+
+  // Walks over every active edge: a few per event make the sweep quadratic, and are counted.
+  void walk(size_t steps) {
+    m_walked += static_cast<long long>(steps);
+    if (m_walked > m_walkBudget) throw OdError(eInvalidInput);
   }
 
   // The lookups of single-entry events: one repair of the order, then the scan.
@@ -180,6 +188,7 @@ class Sweep {
     std::vector<int> moved;
     auto& nodes = m_active.nodes();
     if (nodes.empty()) return false;
+    walk(nodes.size());
     // The change's anchors point at nodes; the edges they name are found again once nodes move.
     std::vector<SwLnActiveEdges::Set::const_iterator>& anchors = m_active.lastChange().anchors;
     std::vector<int> anchored;
@@ -537,9 +546,15 @@ class Sweep {
   // Repairs that moved nodes so far: an iterator taken before one no longer holds.
   unsigned m_repairs = 0;
   std::vector<Iter> m_band;  // the nodes through the event point, kept for their storage
+  long long m_walked = 0;
+  long long m_walkBudget = 0;
 };
 
 }  // namespace
+
+long long sweepEventBudget(unsigned segments) {
+  return kSweepEventsPerSegment * static_cast<long long>(segments) + kMaxSweepCrossingEvents;
+}
 
 void runSweepLine(OdGeSwLnEventCatcher& catcher, const SwLnSegmentArray& segments, const SwLnTolerances& tol) {
   Sweep(catcher, segments, tol).run();

@@ -26,6 +26,10 @@ struct EdgePair {
 
 // Triangles covering a hatch: vertices (z = 0), a face list of (3, a, b, c) entries and one byte per
 // face edge, 1 where the edge lies on the hatch boundary and is drawn.
+// A fill shell holds at most this many triangles (about 70 bytes each): one past it is beyond what a
+// fill can be drawn in, and the sweep raises OdError 5.
+inline constexpr unsigned kMaxFillTriangles = 4000000;
+
 struct SwLnFillShell {
   OdGePoint3dArray vertices;
   OdGeIntArray faces;

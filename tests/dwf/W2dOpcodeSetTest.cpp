@@ -771,6 +771,26 @@ TEST(W2dOpcodeSetConversionTest, FillsWhoseEdgesAreReorderedAtACrossingDraw) {
   EXPECT_TRUE(GpImage::load(folder / "page.png")) << job.out;
 }
 
+// A damaged stream (found by fuzzing) whose polygon of some 8000 edges crosses itself millions of
+// times: its fill is given up within the sweep's bound, the hatch left out and named, and the page
+// drawn (it ran out of memory after 50 s).
+TEST(W2dOpcodeSetConversionTest, AFillCrossingItselfBeyondReasonIsLeftOutAndNamed) {
+  apptest::ScratchFolder folder;
+  const std::string settings = folder / "page.qcf";
+  apptest::writeFile(settings,
+                     "Begin InPutPage\nDWF :1\nEnd InPutPage\n"
+                     "Begin OutputFormatSetPage\nOutputType :3\nOutPutPx :1\nOutPixWidth :400\n"
+                     "OutPixHeight :300\nEnd OutputFormatSetPage\n");
+  const std::string page = folder / "page.w2d";
+  apptest::writeFile(page,
+                     apptest::readFile(std::string(RASTOVA_FIXTURE_DIR) + "/dwf/fill_crossing_beyond_reason.w2d"));
+  const apptest::JobResult job = apptest::convertFile(page, folder.path(), settings);
+  EXPECT_EQ(job.status, 0) << job.out << job.err;
+  EXPECT_TRUE(GpImage::load(folder / "page.png")) << job.out;
+  EXPECT_NE((job.out + job.err).find("1 entity that could not be drawn is left out: HATCH"), std::string::npos)
+      << job.out << job.err;
+}
+
 // A Gouraud corner stores its colour red first, as a colour opcode does: the square of blue
 // Gouraud triangles is as blue as the plain fill beside it (it was red).
 TEST(W2dOpcodeSetConversionTest, GouraudCornersAreTheColourOfAPlainFillOfTheirColour) {

@@ -367,6 +367,70 @@ TEST(GeSweepLineTest, CoincidentStartsAreThinned) {
   EXPECT_EQ(small->events[1].active.size(), 4u);  // ten entries or fewer are left alone
 }
 
+// Counts the events it is given.
+class CountingCatcher : public OdGeSwLnEventCatcher {
+ public:
+  long long events = 0;
+  void catchEvent(const OdGeFlatPoint&, const SwLnActiveEdges&, const SwLnEventEdges&) override { ++events; }
+};
+
+// A star of n points on a circle, each joined to the one k further on: every edge crosses about
+// 2k others, n * k crossings in all.
+Boundary star(int n, int k) {
+  std::vector<OdGeFlatPoint> pts;
+  for (int i = 0; i < n; ++i) {
+    const double a = 2 * kPi * ((i * k) % n) / n + 1e-3;
+    pts.emplace_back(100 * std::cos(a), 100 * std::sin(a));
+  }
+  Boundary b;
+  b.loop(pts, kHatchLoopExternal);
+  return b;
+}
+
+// Boundaries whose sweep would go quadratic end within the sweep's bounds with OdError 5, the
+// work counted: a star whose 1000 edges cross 500000 times, more events than the bound allows.
+TEST(GeHatchStrokesTest, SweepsBeyondReasonEndWithinTheirBound) {
+  const Boundary crossing = star(1001, 500);
+  SwLnSegmentArray segments;
+  for (const OdGeLineSeg2d& s : crossing.segments) {
+    OdGeFlatPoint a = s.startPoint(), b = s.endPoint();
+    if (b.x < a.x) std::swap(a, b);
+    segments.append(SwLnSegment{a.x, a.y, b.x, b.y, (b.y - a.y) / (b.x - a.x)});
+  }
+  OdSmartPtr<CountingCatcher> counter = OdRxObjectImpl<CountingCatcher>::createObject();
+  EXPECT_EQ(geErrorCodeOf([&] { runSweepLine(*counter, segments, kTol); }), eInvalidInput);
+  EXPECT_LE(counter->events, sweepEventBudget(segments.length()));
+  EXPECT_GT(counter->events, 8 * static_cast<long long>(segments.length()));
+
+  // Within the bound a star is filled: 61 edges crossing 61 * 29 times.
+  OdGeEqualStepHatchStrokes unused(0, 1);
+  OdArray<OdGeLineSeg2d> strokes;
+  const Boundary small = star(61, 30);
+  SwLnFillShell shell;
+  hatchSweepAlongX(small.segments, small.loops, small.flags, unused, 0, true, strokes, kTol, nullptr, &shell);
+  EXPECT_GT(shell.faces.length(), 0u);
+}
+
+// A fill of a stack of thin islands pairs every edge the sweep line cuts at each event: the steps
+// are counted, and it gives up within their bound.
+TEST(GeHatchStrokesTest, IslandFillsBeyondReasonEndWithinTheirBound) {
+  Boundary islands;
+  islands.loop(square(-1, -1, 2000, 40000), kHatchLoopExternal);
+  for (int i = 0; i < 8000; ++i) {
+    const double x = i * 1e-3, y = 5.0 * i;
+    islands.loop(square(x, y, x + 1000, y + 1), kHatchLoopTextBox);
+  }
+  OdGeEqualStepHatchStrokes unused(0, 1);
+  OdArray<OdGeLineSeg2d> strokes;
+  SwLnFillShell shell;
+  EXPECT_EQ(geErrorCodeOf([&] {
+              hatchSweepAlongX(islands.segments, islands.loops, islands.flags, unused, 0, true, strokes, kTol, nullptr,
+                               &shell);
+            }),
+            eInvalidInput);
+  EXPECT_LE(shell.faces.length() / 4, kMaxFillTriangles);
+}
+
 // Bad input: bounded, and the boundary's finite part still hatched.
 TEST(GeHatchStrokesTest, LargeAndNonFiniteBoundaries) {
   Boundary circle;
