@@ -27,12 +27,12 @@
 #include "fileio/dwg/OdDwgFileLoader.h"
 #include "runtime/rx/OdRxDictionary.h"
 #include "runtime/rx/RxInit.h"
-#include "runtime/threads/OdRxThreadPoolService.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/streams/OdFlatMemStream.h"
 #include "tests/fileio/R12FileBuilder.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/TestText.h"
+#include "tests/support/FourThreadPool.h"
 
 namespace fileio_dwg_not_finite_test {
 
@@ -161,18 +161,7 @@ std::string modelEntities(OdDbDatabase* db) {
   return text;
 }
 
-// Four threads for the loads, registered while a test runs; drawings however small are read by
-// them.
-class FourThreadPool : public OdRxThreadPoolService {
- public:
-  void* moduleHandle() const override { return nullptr; }
-  void deleteModule() override {}
-  void initializeModule() override {}
-  void uninitializeModule() override {}
-  OdString moduleName() const override { return OdString(OD_T("ThreadPool")); }
-  OdUInt32 regularThreadCount() const override { return 4; }
-  OdUInt32 flaggedThreadCount() const override { return 4; }
-};
+using dbtest::FourThreadPool;
 
 struct Threads {
   Threads() {

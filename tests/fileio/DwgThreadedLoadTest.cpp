@@ -21,11 +21,11 @@
 #include "runtime/rx/OdRxDictionary.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/rx/RxInit.h"
-#include "runtime/threads/OdRxThreadPoolService.h"
 #include "runtime/streams/OdFlatMemStream.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"
 #include "tools/summary/DrawingSummary.h"
+#include "tests/support/FourThreadPool.h"
 
 namespace fileio_dwg_threaded_load_test {
 
@@ -39,18 +39,7 @@ OdStaticRxObject<OdDbHostAppServices>& host() {
   return services;
 }
 
-// The threads a load may use come from the "ThreadPool" service; the converter registers none, so
-// the tests register one of four threads while they run.
-class FourThreadPool : public OdRxThreadPoolService {
- public:
-  void* moduleHandle() const override { return nullptr; }
-  void deleteModule() override {}
-  void initializeModule() override {}
-  void uninitializeModule() override {}
-  OdString moduleName() const override { return OdString(OD_T("ThreadPool")); }
-  OdUInt32 regularThreadCount() const override { return 4; }
-  OdUInt32 flaggedThreadCount() const override { return 4; }
-};
+using dbtest::FourThreadPool;
 
 struct ScopedPool {
   explicit ScopedPool(OdRxObject* service) { systemRegistry()->storeByKey(OD_T("ThreadPool"), service); }
