@@ -783,7 +783,7 @@ TEST(W2dOpcodeSetConversionTest, AFillCrossingItselfBeyondReasonIsLeftOutAndName
                      "OutPixHeight :300\nEnd OutputFormatSetPage\n");
   const std::string page = folder / "page.w2d";
   apptest::writeFile(page,
-                     apptest::readFile(std::string(RASTOVA_FIXTURE_DIR) + "/dwf/fill_crossing_beyond_reason.w2d"));
+                     apptest::readFile(std::string(RASTOVA_FIXTURE_DIR) + "/dwf/slow/fill_crossing_beyond_reason.w2d"));
   const apptest::JobResult job = apptest::convertFile(page, folder.path(), settings);
   EXPECT_EQ(job.status, 0) << job.out << job.err;
   EXPECT_TRUE(GpImage::load(folder / "page.png")) << job.out;
