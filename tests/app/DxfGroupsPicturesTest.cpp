@@ -17,6 +17,7 @@
 
 #include "tests/app/AppTestFolder.h"
 #include "tests/app/FolderJobPictures.h"
+#include "tests/support/R12MarkedForm.h"
 
 namespace app_dxf_groups_pictures_test {
 
@@ -44,22 +45,6 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   return at == std::string::npos ? std::string() : text.replace(at, from.size(), to);
 }
 
-// The R12 reproducer in its later form: AC1015, each entity with its subclass markers.
-std::string withMarkers(std::string text) {
-  text = replaced(text, "AC1009", "AC1015");
-  for (const auto& [record, markers] : std::vector<std::pair<std::string, std::string>>{
-           {"ELLIPSE\n", "100\nAcDbEntity\n  8\n0\n100\nAcDbEllipse\n"},
-           {"HATCH\n", "100\nAcDbEntity\n  8\n0\n100\nAcDbHatch\n"},
-           {"MTEXT\n", "100\nAcDbEntity\n  8\n0\n100\nAcDbMText\n"},
-           {"LWPOLYLINE\n", "100\nAcDbEntity\n  8\n0\n100\nAcDbPolyline\n"},
-           {"LINE\n", "100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n"}}) {
-    const std::size_t at = text.find("  0\n" + record);
-    if (at == std::string::npos) return std::string();
-    text.replace(text.find("  8\n0\n", at), 6, markers);
-  }
-  return text;
-}
-
 }  // namespace
 
 // Each reproducer beside its control, the same drawing whose counts or version agree with its
@@ -79,7 +64,7 @@ TEST(DxfGroupsPictures, RecordsWhoseGroupsDisagreeDrawAsTheirControls) {
       {"gradient", gradient},
       {"gradient_control", replaced(gradient, "93\n100\n", "93\n4\n")},
       {"r12", r12},
-      {"r12_control", withMarkers(r12)},
+      {"r12_control", dbtest::r12NewerKindsWithMarkers(r12)},
       {"entity_marker", entityMarker},
       {"entity_marker_control", bothMarkers},
       {"ratio", replaced(bothMarkers, "40\n1.0\n", "40\n1.009533\n")},

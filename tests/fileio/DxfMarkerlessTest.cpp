@@ -32,6 +32,7 @@
 #include "tests/support/DxfTestSupport.h"
 #include "tests/support/FixtureFile.h"
 #include "tests/support/TestText.h"
+#include "tests/support/R12MarkedForm.h"
 #include "text/mtext/OdDbMText.h"
 
 namespace fileio_dxf_markerless_test {
@@ -161,19 +162,8 @@ TEST_F(DxfMarkerless, KindsNewerThanR12ReadTheirGroupsInAnR12File) {
   ASSERT_NE(entities, std::string::npos);
   EXPECT_EQ(describe(load(r12.substr(entities)).get()), expected) << "without a header";
   // The control: the later form with its markers.
-  std::string later = r12;
-  later.replace(later.find("AC1009"), 6, "AC1015");
-  for (const auto& [record, markers] : std::vector<std::pair<std::string, std::string>>{
-           {"ELLIPSE\n", "100\nAcDbEntity\n  8\n0\n100\nAcDbEllipse\n"},
-           {"HATCH\n", "100\nAcDbEntity\n  8\n0\n100\nAcDbHatch\n"},
-           {"MTEXT\n", "100\nAcDbEntity\n  8\n0\n100\nAcDbMText\n"},
-           {"LWPOLYLINE\n", "100\nAcDbEntity\n  8\n0\n100\nAcDbPolyline\n"},
-           {"LINE\n", "100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n"}}) {
-    const std::size_t at = later.find("  0\n" + record);
-    ASSERT_NE(at, std::string::npos);
-    const std::size_t layer = later.find("  8\n0\n", at);
-    later.replace(layer, 6, markers);
-  }
+  const std::string later = dbtest::r12NewerKindsWithMarkers(r12);
+  ASSERT_FALSE(later.empty());
   EXPECT_EQ(describe(load(later).get()), expected) << "with markers";
 }
 
