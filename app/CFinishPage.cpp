@@ -371,6 +371,7 @@ CFinishPage::DrawingRun CFinishPage::runDrawing(DrawingConversion& conversion, c
   if (std::string leftOut = services.leftOutWarning(); !leftOut.empty()) run.warnings.push_back(std::move(leftOut));
   if (std::string miscount = services.miscountWarning(); !miscount.empty()) run.warnings.push_back(std::move(miscount));
   if (std::string unmarked = services.unmarkedWarning(); !unmarked.empty()) run.warnings.push_back(std::move(unmarked));
+  for (std::string& repaired : services.repairReport().warnings()) run.warnings.push_back(std::move(repaired));
   run.layouts = result.layoutOutcomes;
   return run;
 }

@@ -81,6 +81,7 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
     m_warnings.clear();
     m_notFiniteNotes.clear();
     m_notFiniteRecordNotes.clear();
+    repairReport().clear();
     const std::lock_guard<std::mutex> lock(m_leftOutMutex);
     m_leftOutHandles.clear();
     m_firstLeftOut = LeftOutNote();

@@ -333,3 +333,7 @@ void OdDbHostAppServices::noteEntityLeftOut(const OdString&, const OdString&, Od
 
 void OdDbHostAppServices::noteMiscountedRecords(OdUInt32, const OdString&, const OdString&) {}
 void OdDbHostAppServices::noteUnmarkedRecordsLeftOut(OdUInt32, const OdString&, const OdString&) {}
+
+void OdDbHostAppServices::noteRepair(const OdDbRepairKind& kind, const OdDbRepair& repair) {
+  m_repairReport.note(kind, repair);
+}

@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "database/core/OdDbHostAppProgressMeter.h"
+#include "database/core/OdDbRepairReport.h"
 #include "database/object/OdDbObjectId.h"
 #include "platform/Format.h"
 #include "runtime/threads/OdMutex.h"
@@ -223,6 +224,12 @@ class OdDbHostAppServices : public OdDbBaseHostAppServices {
   // The entities of a load without their subclass markers that are left out, since they do not read
   // without them (their classes share group codes): how many, and the first. Kept as above.
   virtual void noteUnmarkedRecordsLeftOut(OdUInt32 count, const OdString& firstKind, const OdString& firstHandle);
+  // A record a reader or the drawing road repaired or left out: its kind of repair, the record, its
+  // handle and what was done. Kept in this host's repair report whatever else a host shows, so that
+  // none is lost; safe from any thread. A host that overrides it calls this one.
+  virtual void noteRepair(const OdDbRepairKind& kind, const OdDbRepair& repair);
+  OdDbRepairReport& repairReport() { return m_repairReport; }
+  const OdDbRepairReport& repairReport() const { return m_repairReport; }
 
   template <class... Args>
   OdString formatCodeMessage(OdResult code, const Args&... args) {
@@ -265,6 +272,8 @@ class OdDbHostAppServices : public OdDbBaseHostAppServices {
     return FormatArg(value);
   }
   static FormatArg toArg(const OdString& value) { return FormatArg(value.wideChars()); }
+
+  OdDbRepairReport m_repairReport;
 
 #define ODDB_HOST_DECLARE_FIELD(id, T, init, form, check, low, high) T m_##id = init;
   ODDB_HOST_SETTINGS(ODDB_HOST_DECLARE_FIELD)

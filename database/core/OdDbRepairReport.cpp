@@ -1,0 +1,132 @@
+#include "database/core/OdDbRepairReport.h"
+
+#include <algorithm>
+#include <mutex>
+#include <unordered_set>
+
+#include "runtime/strings/OdCodePage.h"
+
+namespace {
+
+std::string utf8Of(const OdString& text) {
+  std::vector<char> out;
+  wideToUtf8(text.c_str(), text.getLength(), out);
+  while (!out.empty() && out.back() == 0) out.pop_back();
+  return std::string(out.data(), out.size());
+}
+
+// FNV-1a over the kind's address and the record's code units: the records told apart without
+// keeping their texts.
+std::uint64_t keyOf(const OdDbRepairKind& kind, const OdDbRepair& repair) {
+  std::uint64_t hash = 1469598103934665603ull;
+  auto mix = [&hash](std::uint64_t value) {
+    for (int i = 0; i < 8; ++i) {
+      hash ^= (value >> (8 * i)) & 0xFFu;
+      hash *= 1099511628211ull;
+    }
+  };
+  mix(reinterpret_cast<std::uintptr_t>(&kind));
+  for (const OdString* text : {&repair.record, &repair.handle}) {
+    for (int i = 0; i < text->getLength(); ++i) mix(text->codeUnitAt(i));
+    mix(0xFFFFFFFFu);
+  }
+  return hash;
+}
+
+// Past this many records the report still counts each note but no longer tells repeats apart, so
+// that a hostile drawing of millions of bad records costs no more memory.
+constexpr std::size_t kMaxKeys = 1u << 20;
+
+}  // namespace
+
+struct OdDbRepairReport::Impl {
+  struct Tally {
+    const OdDbRepairKind* kind;
+    OdUInt64 count;
+    OdDbRepair first;
+  };
+  mutable std::mutex mutex;
+  std::vector<Tally> tallies;
+  std::unordered_set<std::uint64_t> seen;
+
+  const Tally* find(const OdDbRepairKind& kind) const {
+    for (const Tally& tally : tallies)
+      if (tally.kind == &kind) return &tally;
+    return nullptr;
+  }
+};
+
+OdDbRepairReport::OdDbRepairReport() : m_impl(std::make_unique<Impl>()) {}
+
+OdDbRepairReport::~OdDbRepairReport() = default;
+
+void OdDbRepairReport::note(const OdDbRepairKind& kind, const OdDbRepair& repair) {
+  const std::lock_guard<std::mutex> lock(m_impl->mutex);
+  if (m_impl->seen.size() < kMaxKeys) {
+    if (!m_impl->seen.insert(keyOf(kind, repair)).second) return;
+  }
+  for (Impl::Tally& tally : m_impl->tallies) {
+    if (tally.kind == &kind) {
+      ++tally.count;
+      return;
+    }
+  }
+  m_impl->tallies.push_back(Impl::Tally{&kind, 1, repair});
+}
+
+std::string OdDbRepairReport::describe(const OdDbRepairKind& kind, const OdDbRepair& repair) {
+  std::string text = utf8Of(repair.record);
+  if (!repair.handle.isEmpty()) text += " (handle " + utf8Of(repair.handle) + ")";
+  if (!repair.detail.isEmpty()) {
+    if (kind.detail == OdDbRepairKind::Detail::kAfterColon)
+      text += ": " + utf8Of(repair.detail);
+    else
+      text += " (" + utf8Of(repair.detail) + ")";
+  }
+  return text;
+}
+
+std::vector<std::string> OdDbRepairReport::warnings() const {
+  std::vector<Impl::Tally> tallies;
+  {
+    const std::lock_guard<std::mutex> lock(m_impl->mutex);
+    tallies = m_impl->tallies;
+  }
+  std::stable_sort(tallies.begin(), tallies.end(), [](const Impl::Tally& a, const Impl::Tally& b) {
+    if (a.kind->order != b.kind->order) return a.kind->order < b.kind->order;
+    return std::string(a.kind->one) < std::string(b.kind->one);
+  });
+  std::vector<std::string> lines;
+  lines.reserve(tallies.size());
+  for (const Impl::Tally& tally : tallies) {
+    const std::string record = describe(*tally.kind, tally.first);
+    if (tally.count == 1)
+      lines.push_back(tally.kind->one + record);
+    else
+      lines.push_back(std::to_string(tally.count) + tally.kind->many + record);
+  }
+  return lines;
+}
+
+OdUInt64 OdDbRepairReport::count(const OdDbRepairKind& kind) const {
+  const std::lock_guard<std::mutex> lock(m_impl->mutex);
+  const Impl::Tally* tally = m_impl->find(kind);
+  return tally ? tally->count : 0;
+}
+
+OdDbRepair OdDbRepairReport::first(const OdDbRepairKind& kind) const {
+  const std::lock_guard<std::mutex> lock(m_impl->mutex);
+  const Impl::Tally* tally = m_impl->find(kind);
+  return tally ? tally->first : OdDbRepair();
+}
+
+bool OdDbRepairReport::empty() const {
+  const std::lock_guard<std::mutex> lock(m_impl->mutex);
+  return m_impl->tallies.empty();
+}
+
+void OdDbRepairReport::clear() {
+  const std::lock_guard<std::mutex> lock(m_impl->mutex);
+  m_impl->tallies.clear();
+  m_impl->seen.clear();
+}

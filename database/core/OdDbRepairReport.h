@@ -1,0 +1,66 @@
+#pragma once
+// One report of what the readers and the drawing road repaired in a drawing or left out of it: each
+// record once, with its kind, its handle or name, and what was done and why. The host services keep
+// it (OdDbHostAppServices::repairReport) whatever else they show, so that no repair is lost on a host
+// that shows nothing; the converter prints it as one warning per kind of repair.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/base/OdTypes.h"
+#include "runtime/strings/OdString.h"
+
+// One kind of repair and how its warning reads. A kind is a constant of static storage defined once
+// where its repair is made; the report tells kinds apart by address.
+struct OdDbRepairKind {
+  // Before the record when it is the only one: "1 entity that could not be drawn is left out: ".
+  const char* one;
+  // After the count, before the first record: " entities that could not be drawn are left out, the
+  // first ".
+  const char* many;
+  // How a record's detail follows it: 'LTYPE "DASHX" (a continuous line)' or
+  // "MULTILEADER (handle 90): Not that kind of class".
+  enum class Detail { kInParentheses, kAfterColon } detail = Detail::kInParentheses;
+  // The warning's place among the others of the drawing, lower first (ties by their words): the
+  // notes of threaded loads and draws come in no fixed order.
+  int order = 0;
+};
+
+// One record that was repaired or left out.
+struct OdDbRepair {
+  // What the record is, as the warning names it: "LINE", 'LTYPE "DASHX"', "header variable $LTSCALE",
+  // 'dictionary entry "ACAD_LAYOUT"'.
+  OdString record;
+  // Its handle in hexadecimal, or empty where it has none to name.
+  OdString handle;
+  // What was taken or done, or why, where the kind's words do not say it all.
+  OdString detail;
+};
+
+class OdDbRepairReport {
+ public:
+  OdDbRepairReport();
+  ~OdDbRepairReport();
+  OdDbRepairReport(const OdDbRepairReport&) = delete;
+  OdDbRepairReport& operator=(const OdDbRepairReport&) = delete;
+
+  // Counts the record once per kind: a load made again (recovery) notes the same records again.
+  // Safe from any thread.
+  void note(const OdDbRepairKind& kind, const OdDbRepair& repair);
+  // One line per kind noted, in the kinds' order: the count and the first record noted.
+  std::vector<std::string> warnings() const;
+  // How many records of the kind were noted, and the first of them (empty when none was).
+  OdUInt64 count(const OdDbRepairKind& kind) const;
+  OdDbRepair first(const OdDbRepairKind& kind) const;
+  bool empty() const;
+  void clear();
+
+  // The words of one record as its warning names it: "LINE (handle 2F)", 'LTYPE "DASHX" (a continuous
+  // line)'.
+  static std::string describe(const OdDbRepairKind& kind, const OdDbRepair& repair);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
+};
