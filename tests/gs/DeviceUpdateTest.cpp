@@ -1156,7 +1156,8 @@ TEST_F(DeviceUpdateTest, EachViewportQueryNotesTheViewPropertyItReads) {
       {"view direction", [](const OdGiViewport& p) { (void)p.viewDirectionVector(); }, kVpViewDirection},
       {"world to eye", [](const OdGiViewport& p) { (void)p.worldToEyeMatrix(); }, kVpWorldToEye},
       {"eye to world", [](const OdGiViewport& p) { (void)p.eyeToWorldMatrix(); }, kVpWorldToEye},
-      {"model to eye", [](const OdGiViewport& p) { (void)p.modelToEyeMatrix(); }, kVpWorldToEye},
+      {"model to eye", [](const OdGiViewport& p) { (void)p.modelToEyeMatrix(); }, kVpWorldToEye | kVpModelMatrix},
+      {"eye to model", [](const OdGiViewport& p) { (void)p.eyeToModelMatrix(); }, kVpWorldToEye | kVpModelMatrix},
       {"device corners",
        [](const OdGiViewport& p) {
          OdGeFlatPoint ll, ur;
@@ -1189,6 +1190,119 @@ TEST_F(DeviceUpdateTest, EachViewportQueryNotesTheViewPropertyItReads) {
   EXPECT_TRUE(viewport->lookAtPoint().isEqualTo(OdGePoint3d(1, 2, 0)));
   EXPECT_TRUE(viewport->upDirection().isEqualTo(OdGeVector3d(0, 1, 0)));
   v.finishViewPass();
+}
+
+// The queries of the drawing context note the model matrices (unless the draw flags carry 0x2),
+// the deviation of the kind asked and a fill set; without a view nothing is noted.
+TEST_F(DeviceUpdateTest, TheDrawingQueriesNoteTheirDependencies) {
+  device->setOutputRect({0, 0, 100, 100});
+  CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+  view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 4, 4, 0);
+  gstest::TestContext context;
+  OdStaticRxObject<OdGiBaseVectorizerImpl> v;
+  v.useGiContext(&context);
+  const auto deviation = [](OdUInt32 kind) {
+    return [kind](OdGiBaseVectorizerImpl& w) {
+      (void)static_cast<const OdGiWorldDraw&>(w).tessellationDeviation(kind, OdGePoint3d(1, 1, 0));
+    };
+  };
+  const struct {
+    const char* name;
+    bool bound;
+    OdUInt32 drawFlags;
+    std::function<void(OdGiBaseVectorizerImpl&)> ask;
+    OdUInt32 noted;
+  } cases[] = {
+      {"model matrix", true, 0, [](OdGiBaseVectorizerImpl& w) { (void)w.stackedModelMatrix(); }, kVpModelMatrix},
+      {"inverse model matrix", true, 0, [](OdGiBaseVectorizerImpl& w) { (void)w.stackedInverseModelMatrix(); },
+       kVpModelMatrix},
+      {"model matrix under draw flag 0x2", true, 0x2, [](OdGiBaseVectorizerImpl& w) { (void)w.stackedModelMatrix(); },
+       0u},
+      {"model to eye under draw flag 0x2", true, 0x2,
+       [](OdGiBaseVectorizerImpl& w) { (void)w.activeViewportInterface()->modelToEyeMatrix(); }, kVpWorldToEye},
+      {"deviation of circles", true, 0, deviation(0), 0x40u},
+      {"deviation of curves", true, 0, deviation(1), 0x80u},
+      {"deviation of kind 4", true, 0, deviation(4), 0x400u},
+      // 0x40 shifted by 5 would be the camera position's bit.
+      {"deviation of no kind", true, 0, deviation(5), 0u},
+      {"fill set", true, 0, [](OdGiBaseVectorizerImpl& w) { w.assignFillMode(kGiFillAlways); }, kVpRenderStyle},
+      {"model matrix without a view", false, 0, [](OdGiBaseVectorizerImpl& w) { (void)w.stackedModelMatrix(); }, 0u},
+      {"deviation without a view", false, 0, deviation(1), 0u},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    v.attachView(c.bound ? view : nullptr);
+    v.startViewPass();
+    v.assignDrawFlags(c.drawFlags);
+    v.resetAwareness();
+    c.ask(v);
+    EXPECT_EQ(v.awareness(), c.noted);
+    v.finishViewPass();
+  }
+  v.attachView(nullptr);
+}
+
+// Records the fill each drawing started with, and what the vectorizer noted by then.
+class FillProbe : public gstest::TestDrawable {
+ public:
+  OdGiBaseVectorizerImpl* vectorizer = nullptr;
+  OdInt32 setsFill = 0;  // assigned in its traits when not 0
+  mutable OdInt32 fill = 0;
+  mutable OdUInt32 noted = 0;
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
+    OdSmartPtr<OdGiSubEntityTraits> t = OdSmartPtr<OdGiSubEntityTraits>::cast(traits);
+    if (!t.isNull() && setsFill != 0) t->assignFillMode(setsFill);
+    return 0x1;
+  }
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    fill = draw->entityTraits()->currentFillMode();
+    noted = vectorizer->awareness();
+    return true;
+  }
+};
+
+// Each drawable starts unfilled in the wireframe styles and filled in the hidden and shaded ones;
+// that start notes nothing (the regeneration kind tells the two apart), a fill the drawable sets
+// holds and notes the rendering style.
+TEST_F(DeviceUpdateTest, EachDrawableStartsWithTheFillOfTheRenderingStyle) {
+  device->setOutputRect({0, 0, 100, 100});
+  CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+  view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 4, 4, 0);
+  gstest::TestContext context;
+  OdStaticRxObject<OdGiBaseVectorizerImpl> v;
+  v.useGiContext(&context);
+  v.attachView(view);
+  const struct {
+    OdInt32 style;
+    OdInt32 setsFill;
+    OdInt32 fill;
+    OdUInt32 noted;
+  } cases[] = {
+      {0, 0, kGiFillNever, 0u},
+      {1, 0, kGiFillNever, 0u},
+      {2, 0, kGiFillAlways, 0u},
+      {3, 0, kGiFillAlways, 0u},
+      {6, 0, kGiFillAlways, 0u},
+      {0, kGiFillAlways, kGiFillAlways, kVpRenderStyle},
+      {4, kGiFillNever, kGiFillNever, kVpRenderStyle},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "style " << c.style << ", set " << c.setsFill);
+    view->setRenderingStyle(c.style);
+    v.startViewPass();
+    // The fill of the drawable before must not carry over.
+    v.assignFillMode(c.fill == kGiFillAlways ? kGiFillNever : kGiFillAlways);
+    v.resetAwareness();
+    OdSmartPtr<FillProbe> probe = OdRxObjectImpl<FillProbe>::createObject();
+    probe->vectorizer = &v;
+    probe->setsFill = c.setsFill;
+    v.drawNestedDrawable(probe.get());
+    EXPECT_EQ(probe->fill, c.fill);
+    // The layer's visibility in the view is asked as the traits are resolved.
+    EXPECT_EQ(probe->noted & ~OdUInt32(kVpFrozenLayers), c.noted);
+    v.finishViewPass();
+  }
+  v.attachView(nullptr);
 }
 
 // A fill with a plane is drawn filled only while the view looks along the plane's normal, as the
