@@ -23,7 +23,7 @@
 #include "gs/cache/OdGsLineweightTracker.h"
 #include "gs/cache/OdGsMaterialNode.h"
 #include "gs/cache/OdGsRegenContext.h"
-#include "gs/cache/OdGsViewQueryShape.h"
+#include "gs/cache/OdGsViewQueryShapes.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/device/OdGsBaseVectorizeView.h"
 #include "gs/model/OdGsBaseModel.h"
@@ -939,13 +939,19 @@ TEST_F(NodeCacheTest, TheDisplayPlaysOnlyTheChildrenTheViewsShapeMeets) {
   EXPECT_EQ(root(space.get())->shownByLastDisplay(), meeting);
   EXPECT_EQ(log.lines.size(), meeting);
 
-  const OdGsViewQueryShape shape(*view);
+  // The view's box, cut to the depth of the circles.
+  OdGeExtents3d extents;
+  ASSERT_TRUE(root(space.get())->cachedExtents(extents));
+  ViewQueryShapes shapes;
+  const OdSiShape& shape = *shapes.buildForDeviceRect(*view, extents, 0, nullptr);
   EXPECT_TRUE(shape.testBoxSecond(OdGeExtents3d(OdGePoint3d(129, 129, -5), OdGePoint3d(140, 140, 5)), false,
                                   geDefaultTolerance));
   EXPECT_FALSE(
       shape.testBoxSecond(OdGeExtents3d(OdGePoint3d(131, 60, 0), OdGePoint3d(140, 140, 0)), false, geDefaultTolerance));
-  EXPECT_TRUE(shape.testBoxFirst(OdGeExtents3d(OdGePoint3d(71, 71, -1e6), OdGePoint3d(129, 129, 1e6)), false,
-                                 geDefaultTolerance));
+  EXPECT_TRUE(
+      shape.testBoxFirst(OdGeExtents3d(OdGePoint3d(71, 71, 0), OdGePoint3d(129, 129, 0)), false, geDefaultTolerance));
+  EXPECT_FALSE(
+      shape.testBoxSecond(OdGeExtents3d(OdGePoint3d(90, 90, 5), OdGePoint3d(95, 95, 6)), false, geDefaultTolerance));
 }
 
 TEST_F(NodeCacheTest, HighlightedChildrenAreShownLast) {
