@@ -13,10 +13,10 @@
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/linetype/OdGiLinetyper.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/errors/OdOutOfMemory.h"
 #include "runtime/strings/OdString.h"
 
 #include <cmath>
-#include <new>
 
 namespace {
 
@@ -464,12 +464,10 @@ void OdGiBaseVectorizer::unstackDownTo(OdUInt32 matrices, OdUInt32 clips) {
 }
 
 OdError OdGiBaseVectorizer::drawableOwnFailure() {
+  odRethrowIfOutOfMemory();
   try {
     throw;
-  } catch (const std::bad_alloc&) {
-    throw;
   } catch (const OdError& error) {
-    if (error.code() == eOutOfMemory) throw;
     return error;
   } catch (...) {
     return OdError::fromMessage(OD_T("Unknown error"));

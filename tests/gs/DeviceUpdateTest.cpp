@@ -129,6 +129,16 @@ class DeviceGeometry : public OdGiEmptyGeometry {
   }
 };
 
+// A vectorizer bound to a view (none: unbound), drawing with a context of its own.
+struct BoundVectorizer {
+  explicit BoundVectorizer(OdGsViewImpl* view) {
+    v.useGiContext(&context);
+    v.attachView(view);
+  }
+  gstest::TestContext context;
+  OdStaticRxObject<OdGiBaseVectorizerImpl> v;
+};
+
 class DeviceUpdateTest : public gstest::GsTest {
  protected:
   void SetUp() override {
@@ -145,6 +155,14 @@ class DeviceUpdateTest : public gstest::GsTest {
     auto* counting = static_cast<CountingView*>(view.get());
     counting->placeNormalizedViewport(ll, ur);
     return counting;
+  }
+  // A view over the whole device, 100 pixels square, looking down at the square of 4 units about
+  // the point.
+  CountingView* planView(double x, double y) {
+    device->setOutputRect({0, 0, 100, 100});
+    CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+    view->placeCamera(OdGePoint3d(x, y, 10), OdGePoint3d(x, y, 0), OdGeVector3d(0, 1, 0), 4, 4, 0);
+    return view;
   }
   OdSmartPtr<TestDevice> device;
 };
@@ -1159,13 +1177,9 @@ namespace {
 // Each camera query notes the one view property it reads and nothing else, so that the cache
 // keeps what asked for the eye point when only the up direction turns.
 TEST_F(DeviceUpdateTest, EachViewportQueryNotesTheViewPropertyItReads) {
-  device->setOutputRect({0, 0, 100, 100});
-  CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
-  view->placeCamera(OdGePoint3d(1, 2, 10), OdGePoint3d(1, 2, 0), OdGeVector3d(0, 1, 0), 4, 4, 0);
-  gstest::TestContext context;
-  OdStaticRxObject<OdGiBaseVectorizerImpl> v;
-  v.useGiContext(&context);
-  v.attachView(view);
+  CountingView* view = planView(1, 2);
+  BoundVectorizer bound(view);
+  OdGiBaseVectorizerImpl& v = bound.v;
   v.startViewPass();
   const OdGiViewport* viewport = v.activeViewportInterface();
   ASSERT_NE(viewport, nullptr);
@@ -1219,12 +1233,9 @@ TEST_F(DeviceUpdateTest, EachViewportQueryNotesTheViewPropertyItReads) {
 // The queries of the drawing context note the model matrices (unless the draw flags carry 0x2),
 // the deviation of the kind asked and a fill set; without a view nothing is noted.
 TEST_F(DeviceUpdateTest, TheDrawingQueriesNoteTheirDependencies) {
-  device->setOutputRect({0, 0, 100, 100});
-  CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
-  view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 4, 4, 0);
-  gstest::TestContext context;
-  OdStaticRxObject<OdGiBaseVectorizerImpl> v;
-  v.useGiContext(&context);
+  CountingView* view = planView(0, 0);
+  BoundVectorizer bound(nullptr);
+  OdGiBaseVectorizerImpl& v = bound.v;
   const auto deviation = [](OdUInt32 kind) {
     return [kind](OdGiBaseVectorizerImpl& w) {
       (void)static_cast<const OdGiWorldDraw&>(w).tessellationDeviation(kind, OdGePoint3d(1, 1, 0));
@@ -1289,13 +1300,9 @@ class FillProbe : public gstest::TestDrawable {
 // that start notes nothing (the regeneration kind tells the two apart), a fill the drawable sets
 // holds and notes the rendering style.
 TEST_F(DeviceUpdateTest, EachDrawableStartsWithTheFillOfTheRenderingStyle) {
-  device->setOutputRect({0, 0, 100, 100});
-  CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
-  view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 4, 4, 0);
-  gstest::TestContext context;
-  OdStaticRxObject<OdGiBaseVectorizerImpl> v;
-  v.useGiContext(&context);
-  v.attachView(view);
+  BoundVectorizer bound(planView(0, 0));
+  OdGiBaseVectorizerImpl& v = bound.v;
+  CountingView* view = static_cast<CountingView*>(v.view());
   const struct {
     OdInt32 style;
     OdInt32 setsFill;
@@ -1366,10 +1373,8 @@ TEST_F(DeviceUpdateTest, AFillWithAPlaneHoldsOnlyWhileTheViewLooksAlongItsNormal
         c.towardsEye.isParallelTo(OdGeVector3d(0, 1, 0)) ? OdGeVector3d(1, 0, 0) : OdGeVector3d(0, 1, 0);
     view->placeCamera(OdGePoint3d(0, 0, 0) + c.towardsEye * 10.0, OdGePoint3d(0, 0, 0), up, 4, 4, 0);
     view->setRenderingStyle(c.renderingStyle);
-    gstest::TestContext context;
-    OdStaticRxObject<OdGiBaseVectorizerImpl> v;
-    v.useGiContext(&context);
-    v.attachView(view);
+    BoundVectorizer bound(view);
+    OdGiBaseVectorizerImpl& v = bound.v;
     v.startViewPass();
     if (c.model) v.stackMatrix(*c.model);
     v.assignFillMode(c.fill);
