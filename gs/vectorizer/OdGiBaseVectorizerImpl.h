@@ -40,7 +40,8 @@ class OdGiBaseVectorizerImpl : public OdGiBaseVectorizer {
   // A drawable that asks its model matrices (outside draw flag 0x2) depends on them.
   OdGeMatrix3d stackedModelMatrix() const override;
   OdGeMatrix3d stackedInverseModelMatrix() const override;
-  // A drawable that asks a deviation depends on that kind's deviation of the view.
+  // A drawable that asks a deviation depends on that kind's deviation of the view. The answer
+  // stays the base's (0: the drawable's own resolution), which the pictures are made with.
   double tessellationDeviation(OdUInt32 kind, const OdGePoint3d& point) const override;
   // The plane a fill lies in (a wide polyline's): a fill seen edge-on or obliquely is drawn as its
   // outline. Null clears it; each drawable starts without one.
