@@ -62,39 +62,22 @@ bool isDwfPath(const std::string& path) {
   return extension == "dwf" || extension == "dwfx" || extension == "w2d";
 }
 
-// A new drawing filled by the DWF import module; null without the module. The pages are the
-// layouts the import made or filled, in tab order: the empty ones a new drawing starts with are not.
+// A new drawing filled by the DWF import module, every page at once; null without the module. The
+// pages are the layouts the import made or filled, in tab order: the empty ones a new drawing starts
+// with are not.
 template <class Services>
 OdRxObjectPtr importDwfDrawing(Services& services, const OdString& path, std::vector<std::string>& pages) {
   pages.clear();
   OdDbDatabasePtr database = services.newDatabase(true, 0);
   const std::vector<OdString> starting = layoutsInTabOrder(database.get());
-  TD_DWF_IMPORT::OdDwfImportPtr importer;
-  try {
-    acquireDwfImporter(importer);
-  } catch (const OdError&) {
-  }
+  TD_DWF_IMPORT::OdDwfImportPtr importer = dwfImporterOfFile(path);
   if (importer.isNull()) return OdRxObjectPtr();
-  OdRxDictionaryPtr properties = importer->importProperties();
-  OdRxVariantPtr value;
-  properties->storeByKey(OdString(OD_T("Database")), database.get());
-  properties->storeByKey(OdString(OD_T("DwfPath")), value.initString(path).get());
-  properties->storeByKey(OdString(OD_T("Password")), value.initString(OdString()).get());
-  properties->storeByKey(OdString(OD_T("PaperWidth")), value.initDouble(297.0).get());
-  properties->storeByKey(OdString(OD_T("PaperHeight")), value.initDouble(210.0).get());
-  properties->storeByKey(OdString(OD_T("PreserveColorIndices")), value.initBool(false).get());
-  properties->storeByKey(OdString(OD_T("LayoutNumber")), value.initInt32(-1).get());
-  properties->storeByKey(OdString(OD_T("ImportW3d")), value.initBool(true).get());
+  importer->importProperties()->storeByKey(OdString(OD_T("Database")), database.get());
   // A file the import could not read fails here rather than giving a blank picture.
   const OdUInt32 result = importer->runImport();
   if (result != 0) throw OdError::fromMessage(OdString(TD_DWF_IMPORT::dwfImportResultText(result)));
   importer = nullptr;
-  database->completeLoadFromController();
-  // The import clips a page's viewports by filters on their block references; their frames are
-  // no part of the page.
-  database->setXCLIPFRAME(0);
-  // Fills in a page's paper colour come as masks; their frames are no part of the page either.
-  database->setWIPEOUTFRAME(0);
+  finishDwfDrawing(database.get());
   std::vector<OdString> filled;
   bool draws = false;
   for (const OdString& name : layoutsInTabOrder(database.get())) {
@@ -207,7 +190,7 @@ void DrawingConversion::startDrawing() {
   m_services.startDrawingPasswords();
 }
 
-OdRxObjectPtr DrawingConversion::openDrawing(const std::string& drawingPath) {
+OdString DrawingConversion::checkedDrawingPath(const std::string& drawingPath) {
   // The name's bytes come back as they are (encodeFileName), whatever they hold.
   const std::u16string units = decodeFileName(drawingPath);
   const OdString path(units.data(), static_cast<int>(units.size()));
@@ -221,8 +204,13 @@ OdRxObjectPtr DrawingConversion::openDrawing(const std::string& drawingPath) {
     const std::string kind = drawingKindOfFile(drawingPath);
     if (kind.find(" DWG ") != std::string::npos || kind.find(" DXF ") != std::string::npos)
       throw OdError::fromMessage(wideText("The file is not a DWF, DWFx or W2D file: it is " + kind));
-    return importDwfDrawing(m_services, path, m_dwfPageLayouts);
   }
+  return path;
+}
+
+OdRxObjectPtr DrawingConversion::openDrawing(const std::string& drawingPath) {
+  const OdString path = checkedDrawingPath(drawingPath);
+  if (m_lastOpenWasDwf) return importDwfDrawing(m_services, path, m_dwfPageLayouts);
   try {
     return m_services.readDrawingFile(path, false, false, kShareDenyNo, OdString());
   } catch (const OdError& error) {
@@ -367,6 +355,7 @@ int DrawingConversion::convertOneDrawing(const std::string& drawingPath, std::st
   // What the drawing's work may take; the picture is not counted.
   const DrawingMemoryLimit memoryLimit(m_settings.MemoryLimitMB);
   if (m_settings.SpaceType == 4) return convertAllLayouts(drawingPath, outputName, failureText);
+  if (isDwfPath(drawingPath)) return convertDwfDrawing(checkedDrawingPath(drawingPath), outputName, failureText);
   OdDbDatabasePtr database = OdDbDatabasePtr::cast(openDrawing(drawingPath).get());
   if (database.isNull()) {
     failureText = "the drawing did not load";

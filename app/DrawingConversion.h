@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/ConverterSettings.h"
+#include "runtime/strings/OdString.h"
 #include "runtime/rx/OdRxObject.h"
 
 class BatchOutputNames;
@@ -94,8 +95,15 @@ class DrawingConversion {
   static std::string completedOutputName(const std::string& drawingPath, const std::string& outputName,
                                          bool oneFileCommandLineJob);
 
-  // Opens a drawing, falling back to recovery with audit information when a normal open fails.
+  // Opens a drawing, falling back to recovery with audit information when a normal open fails. A
+  // DWF file is imported whole, every page into a layout of its own.
   OdRxObjectPtr openDrawing(const std::string& drawingPath);
+
+  // A DWF input is converted page by page, each page's drawing read, drawn and let go before the
+  // next is read: one page (SpaceType 0 to 3: the first page that draws for model or paper space,
+  // the last for the active layout, the one of that name), or every page, each of its own picture.
+  int convertDwfDrawing(const OdString& path, std::string& outputName, std::string& failureText);
+  int convertAllDwfPages(const OdString& path, const std::string& outputBase, std::string& failureText);
 
   // Switches the listed layers off in the drawing (in memory only).
   static void switchOffListedLayers(OdDbDatabase* database, const std::vector<std::string>& names);
@@ -133,6 +141,14 @@ class DrawingConversion {
  private:
   // The font folders of the settings, for the services' search.
   void giveFontFoldersToServices();
+  // The drawing's name as the engine opens it; a file that is no drawing, or one named as a DWF file
+  // that is a DWG or DXF drawing, raises OdError saying so. Notes whether it is a DWF input.
+  OdString checkedDrawingPath(const std::string& drawingPath);
+  // The notes of the layouts that draw nothing, said once for the drawing on the line of the first
+  // of them (how many, the first few, and the drawing's layouts or the DWF file's pages); the
+  // others' lines say only that they draw nothing.
+  static void noteLayoutsThatDrawNothing(std::vector<LayoutOutcome>& outcomes, const std::vector<bool>& undrawn,
+                                         const std::vector<OdString>& layouts, bool dwfPages);
 
   const ConverterSettings& m_settings;
   MyServices& m_services;

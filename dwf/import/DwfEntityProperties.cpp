@@ -7,7 +7,6 @@
 #include "database/entity/OdDbEntity.h"
 #include "hatch/OdDbHatch.h"
 #include "database/entity/OdDbEntityHyperlinkPE.h"
-#include "database/object/OdAuditInfo.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbHyperlinkCollection.h"
 #include "database/tables/OdDbLayerTableRecord.h"
@@ -256,21 +255,21 @@ void DwfEntitySink::selectW2dLayer(OdInt32 number, const OdString& rawName) {
     database->setCLAYER(it->second);
     return;
   }
-  OdString name = rawName;
   OdDbObjectId layerId;
-  if (name == OD_T("0")) {
-    layerId = openAs<OdDbSymbolTable>(database->idOfLayerTable(), OdDb::kForRead)->lookupId(name);
+  if (rawName == OD_T("0")) {
+    layerId = openAs<OdDbSymbolTable>(database->idOfLayerTable(), OdDb::kForRead)->lookupId(rawName);
   } else {
     OdSmartPtr<OdDbSymbolTable> table = openAs<OdDbSymbolTable>(database->idOfLayerTable(), OdDb::kForWrite);
-    OdDbLayerTableRecordPtr record = OdDbLayerTableRecord::newInstance();
-    try {
+    OdString fallback;
+    fallback.printFormatted(OD_T("Layer%d"), int(number));
+    const OdString name = importer->drawingName(DwfNameKind::kLayer, rawName, fallback,
+                                                [&](const OdString& n) { return table->containsName(n); });
+    layerId = table->lookupId(name);
+    if (layerId.isNull()) {
+      OdDbLayerTableRecordPtr record = OdDbLayerTableRecord::newInstance();
       record->setRecordName(name);
-    } catch (const OdError&) {
-      name = makeAuditNameWithNumber(int(number), database->appServices());
-      record->setRecordName(name);
+      layerId = table->addRecord(record.get());
     }
-    layerId = table->lookupId(record->recordName());
-    if (layerId.isNull()) layerId = table->addRecord(record.get());
   }
   if (layerId.isNull()) return;
   database->setCLAYER(layerId);
@@ -289,7 +288,11 @@ void DwfEntitySink::selectObjectNode(OdInt32 number, const OdString& name) {
   OdDbDatabase* database = importer->database.get();
   const OdDbObjectId groupsId = database->idOfGroupDictionary(true);
   OdDbDictionaryPtr groups = openAs<OdDbDictionary>(groupsId, OdDb::kForWrite);
-  OdString key = name;
+  // The characters a record's name may not hold become "_" in a group's name, as they always have.
+  std::u16string cleaned(name.c_str(), size_t(name.getLength()));
+  for (char16_t& c : cleaned)
+    if (std::u16string_view(u"|<>/*?=\'\":;,").find(c) != std::u16string_view::npos) c = u'_';
+  OdString key = w2dString(cleaned);
   if (key.isEmpty() || groups->hasName(key)) key = nextFreeDictionaryName(OdString(OD_T("Node")), groupsId, number);
   OdDbGroupPtr group = OdDbGroup::createObject();
   const OdDbObjectId groupId = groups->putEntry(key, group.get());
