@@ -262,7 +262,7 @@ class DwfImporter : public OdDwfImport {
 
   OdDbDatabasePtr database;
   OdRxDictionaryPtr properties;
-  OdArray<OdString> usedLayoutNames;
+  std::set<OdString> usedLayoutNames;
   bool isDwfx = false;
   DwfCoordinateMapper mapper;
   bool measuring = true;
@@ -322,7 +322,7 @@ OdUInt32 exchangeRedBlue(OdUInt32 color);
 // earlier page took, gives way to one it can (DwfNameMaker), with what it was and why.
 void namePageLayout(const DWFToolkit::DWFSection& section, const std::set<OdString>& usedUpperNames, int pageNumber,
                     DwfListedPage& page);
-void activatePageLayout(OdArray<OdString>& usedNames, OdString name, OdDbDatabase* database, DwfEntitySink& sink);
+void activatePageLayout(std::set<OdString>& usedNames, OdString name, OdDbDatabase* database, DwfEntitySink& sink);
 OdDbObjectId addViewportToLayout(DwfImporter& importer);
 
 // Linetype dashes.

@@ -301,11 +301,10 @@ void namePageLayout(const DWFToolkit::DWFSection& section, const std::set<OdStri
   }
 }
 
-void activatePageLayout(OdArray<OdString>& usedNames, OdString name, OdDbDatabase* database, DwfEntitySink& sink) {
+void activatePageLayout(std::set<OdString>& usedNames, OdString name, OdDbDatabase* database, DwfEntitySink& sink) {
   OdDbDictionaryPtr layouts =
       OdDbDictionaryPtr::cast(database->idOfLayoutDictionary(true).fetchObjectOrThrow(OdDb::kForRead).get());
-  bool used = false;
-  for (const OdString& u : usedNames) used = used || u == name;
+  const bool used = usedNames.count(name) != 0;
   const OdDbObjectId existing = name.isEmpty() || layouts.isNull() ? OdDbObjectId() : layouts->entryId(name);
   if (!name.isEmpty() && !existing.isNull() && !used) {
     OdDbLayoutPtr layout = OdDbLayoutPtr::cast(existing.fetchObjectOrThrow(OdDb::kForRead).get());
@@ -323,7 +322,7 @@ void activatePageLayout(OdArray<OdString>& usedNames, OdString name, OdDbDatabas
     sink.makeLayoutCurrent(layoutId);
     sink.setTargetBlock(blockId);
   }
-  usedNames.append(name);
+  usedNames.insert(name);
 }
 
 OdDbObjectId addViewportToLayout(DwfImporter& importer) {
