@@ -62,12 +62,9 @@ bool isDwfPath(const std::string& path) {
   return extension == "dwf" || extension == "dwfx" || extension == "w2d";
 }
 
-// A new drawing filled by the DWF import module, every page at once; null without the module. The
-// pages are the layouts the import made or filled, in tab order: the empty ones a new drawing starts
-// with are not.
+// A new drawing filled by the DWF import module, every page at once; null without the module.
 template <class Services>
-OdRxObjectPtr importDwfDrawing(Services& services, const OdString& path, std::vector<std::string>& pages) {
-  pages.clear();
+OdRxObjectPtr importDwfDrawing(Services& services, const OdString& path) {
   OdDbDatabasePtr database = services.newDatabase(true, 0);
   const std::vector<OdString> starting = layoutsInTabOrder(database.get());
   TD_DWF_IMPORT::OdDwfImportPtr importer = dwfImporterOfFile(path);
@@ -86,11 +83,10 @@ OdRxObjectPtr importDwfDrawing(Services& services, const OdString& path, std::ve
     draws = draws || drawn;
     if (!startedWith || drawn) filled.push_back(name);
   }
-  // A file none of whose pages draws fails, as one whose pages cannot be read does; the warnings
-  // say why. A bare W2D stream's page is the space it filled.
+  // A file none of whose pages (the layouts the import made or filled) draws fails, as one whose
+  // pages cannot be read does; the warnings say why. A bare W2D stream's page is the space it filled.
   if (filled.empty()) filled.push_back(database->activeLayoutName(true));
   if (!draws) throw OdError::fromMessage(wideText(dwfDrawsNothingText(filled)));
-  for (const OdString& name : filled) pages.push_back(narrowText(name));
   return OdRxObjectPtr(database.get());
 }
 
@@ -198,7 +194,6 @@ OdString DrawingConversion::checkedDrawingPath(const std::string& drawingPath) {
   if (const std::string problem = notADrawingFileProblem(drawingPath); !problem.empty())
     throw OdError::fromMessage(wideText(problem));
   m_lastOpenWasDwf = isDwfPath(drawingPath);
-  m_dwfPageLayouts.clear();
   if (m_lastOpenWasDwf) {
     // A DWG or DXF drawing named like a DWF file (renamed, or published so) is said to be one.
     const std::string kind = drawingKindOfFile(drawingPath);
@@ -210,7 +205,7 @@ OdString DrawingConversion::checkedDrawingPath(const std::string& drawingPath) {
 
 OdRxObjectPtr DrawingConversion::openDrawing(const std::string& drawingPath) {
   const OdString path = checkedDrawingPath(drawingPath);
-  if (m_lastOpenWasDwf) return importDwfDrawing(m_services, path, m_dwfPageLayouts);
+  if (m_lastOpenWasDwf) return importDwfDrawing(m_services, path);
   try {
     return m_services.readDrawingFile(path, false, false, kShareDenyNo, OdString());
   } catch (const OdError& error) {
@@ -372,20 +367,7 @@ void DrawingConversion::chooseLayoutThatDraws(OdDbDatabase* database) {
   if (!database) return;
   const OdString current = database->activeLayoutName(true);
   if (layoutDrawsSomething(database, current)) return;
-  // A DWF import puts each page into a layout of its own, so model space and the new drawing's
-  // first paper layout are empty: the user asked for the drawing, which is its first page.
-  if (m_lastOpenWasDwf && (m_settings.SpaceType == 0 || m_settings.SpaceType == 1) && !m_dwfPageLayouts.empty()) {
-    const OdString page = wideText(m_dwfPageLayouts.front());
-    if (page != current && layoutDrawsSomething(database, page)) {
-      database->activateLayoutByName(page);
-      m_report.layoutNote = "\tthe layout \"" + escapedText(narrowText(current)) +
-                            "\" draws nothing; the first page of the package, \"" +
-                            escapedText(m_dwfPageLayouts.front()) + "\", is drawn";
-      return;
-    }
-  }
-  m_report.layoutNote =
-      '\t' + drawsNothingNote(current, notedLayouts(database, m_lastOpenWasDwf, m_dwfPageLayouts), m_lastOpenWasDwf);
+  m_report.layoutNote = '\t' + drawsNothingNote(current, layoutsInTabOrder(database));
 }
 
 int DrawingConversion::renderActiveLayout(OdDbDatabase* database, std::string& outputName, std::string& failureText) {

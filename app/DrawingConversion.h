@@ -83,8 +83,8 @@ class DrawingConversion {
   // The layout dictionary's keys in item order.
   static std::vector<std::string> collectLayoutNames(OdDbDatabase* database);
   static void activateLayoutNamed(OdDbDatabase* database, const std::string& name);
-  // After selectLayout: a layout that draws nothing is noted; for a DWF input with "Model space"
-  // or "Paper space" the package's first page is drawn instead, and the note says so.
+  // After selectLayout: a layout that draws nothing is noted (a DWF input chooses its page itself,
+  // convertDwfDrawing).
   void chooseLayoutThatDraws(OdDbDatabase* database);
   // Makes the layout SpaceType names current (model, first paper layout, by name; active keeps the
   // drawing's own); an engine error leaves the current one. A name the drawing does not have fails
@@ -153,9 +153,8 @@ class DrawingConversion {
   const ConverterSettings& m_settings;
   MyServices& m_services;
   Report m_report;
-  // The last input was a DWF, DWFx or W2D file, and the layouts its pages filled, in tab order.
+  // The last input was a DWF, DWFx or W2D file.
   bool m_lastOpenWasDwf = false;
-  std::vector<std::string> m_dwfPageLayouts;
   BatchOutputNames* m_outputNames = nullptr;
   std::vector<std::unique_ptr<OutputFileCommit>>* m_deferredCommits = nullptr;
   std::unique_ptr<GdiMetafileDC> m_scratchMetafileDC;

@@ -39,7 +39,6 @@ int DrawingConversion::convertDwfDrawing(const OdString& path, std::string& outp
   if (spaceType == 0 || spaceType == 1) {
     for (std::size_t i = 0; i < count; ++i) {
       OdDbDatabasePtr database = pages.read(i);
-      m_dwfPageLayouts = {narrowText(names[i])};
       switchOffListedLayers(database.get(), m_settings.offLayers);
       if (!selectLayout(database.get(), failureText)) return 0;
       const OdString current = database->activeLayoutName(true);
@@ -59,10 +58,13 @@ int DrawingConversion::convertDwfDrawing(const OdString& path, std::string& outp
   }
   // A name that is no page's is looked for among the new drawing's own layouts, as in a drawing.
   OdDbDatabasePtr database = pages.read(chosen == count ? 0 : chosen);
-  m_dwfPageLayouts = {narrowText(names[chosen == count ? 0 : chosen])};
   switchOffListedLayers(database.get(), m_settings.offLayers);
   if (spaceType == 2) database->activateLayoutByName(names[chosen]);
-  if (!selectLayout(database.get(), failureText)) return 0;
+  if (!selectLayout(database.get(), failureText)) {
+    failureText = "the drawing has no layout \"" + m_settings.SpaceName + "\"; the DWF file's pages are " +
+                  quotedLayoutList(names);
+    return 0;
+  }
   const OdString current = database->activeLayoutName(true);
   if (!pages.pageDraws(database.get(), current)) {
     // A package none of whose pages draws fails; the others are read one at a time to know.
