@@ -7,6 +7,7 @@
 #include "database/entity/OdDbEntity.h"
 #include "hatch/OdDbHatch.h"
 #include "database/entity/OdDbEntityHyperlinkPE.h"
+#include "database/object/OdAuditInfo.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbHyperlinkCollection.h"
 #include "database/tables/OdDbLayerTableRecord.h"
@@ -260,8 +261,8 @@ void DwfEntitySink::selectW2dLayer(OdInt32 number, const OdString& rawName) {
     layerId = openAs<OdDbSymbolTable>(database->idOfLayerTable(), OdDb::kForRead)->lookupId(rawName);
   } else {
     OdSmartPtr<OdDbSymbolTable> table = openAs<OdDbSymbolTable>(database->idOfLayerTable(), OdDb::kForWrite);
-    OdString fallback;
-    fallback.printFormatted(OD_T("Layer%d"), int(number));
+    // A name the table refuses takes the host's name for what it generates, and the layer's number.
+    const OdString fallback = makeAuditNameWithNumber(int(number), database->appServices());
     const OdString name = importer->drawingName(DwfNameKind::kLayer, rawName, fallback,
                                                 [&](const OdString& n) { return table->containsName(n); });
     layerId = table->lookupId(name);
@@ -288,11 +289,7 @@ void DwfEntitySink::selectObjectNode(OdInt32 number, const OdString& name) {
   OdDbDatabase* database = importer->database.get();
   const OdDbObjectId groupsId = database->idOfGroupDictionary(true);
   OdDbDictionaryPtr groups = openAs<OdDbDictionary>(groupsId, OdDb::kForWrite);
-  // The characters a record's name may not hold become "_" in a group's name, as they always have.
-  std::u16string cleaned(name.c_str(), size_t(name.getLength()));
-  for (char16_t& c : cleaned)
-    if (std::u16string_view(u"|<>/*?=\'\":;,").find(c) != std::u16string_view::npos) c = u'_';
-  OdString key = w2dString(cleaned);
+  OdString key = name;
   if (key.isEmpty() || groups->hasName(key)) key = nextFreeDictionaryName(OdString(OD_T("Node")), groupsId, number);
   OdDbGroupPtr group = OdDbGroup::createObject();
   const OdDbObjectId groupId = groups->putEntry(key, group.get());

@@ -302,6 +302,7 @@ OdUInt32 DwfImporter::importPage(OdUInt32 position, OdString& unread) {
 void DwfImporter::forgetDatabase(bool databaseToo) {
   resetState();
   usedLayoutNames.clear();
+  usedLayoutNameIndex.clear();
   sink.layers.clear();
   sink.currentLayoutId = OdDbObjectId();
   textStyles.entries.clear();
@@ -685,6 +686,13 @@ void DwfImporter::installW2dActions(WT_File& file) {
 OdUInt32 exchangeRedBlue(OdUInt32 c) { return ((c >> 16) & 0xFF) | ((c & 0xFF) << 16) | (c & 0xFF00); }
 
 OdString w2dString(const std::u16string& text) { return OdString(text.c_str(), int(text.size())); }
+
+OdString sanitizeW2dName(const std::u16string& text) {
+  std::u16string name = text;
+  for (char16_t& c : name)
+    if (std::u16string_view(u"|<>/*?=\'\":;,").find(c) != std::u16string_view::npos) c = u'_';
+  return w2dString(name);
+}
 
 namespace {
 

@@ -262,7 +262,9 @@ class DwfImporter : public OdDwfImport {
 
   OdDbDatabasePtr database;
   OdRxDictionaryPtr properties;
-  std::set<OdString> usedLayoutNames;
+  OdArray<OdString> usedLayoutNames;
+  // The same names, looked up without a walk over all of them.
+  std::set<OdString> usedLayoutNameIndex;
   bool isDwfx = false;
   DwfCoordinateMapper mapper;
   bool measuring = true;
@@ -312,17 +314,21 @@ inline DwfImporter& importerOf(WT_File& file) { return *static_cast<DwfImporter*
 // dictionary does not hold yet, counting up from `first`.
 OdString nextFreeName(const OdString& prefix, const OdDbObjectId& symbolTableId, OdInt32 first);
 OdString nextFreeDictionaryName(const OdString& prefix, const OdDbObjectId& dictionaryId, OdInt32 first);
-// The W2D text as an engine string.
+// The W2D text as an engine string, and with the characters a record name may not hold as "_".
 OdString w2dString(const std::u16string& text);
+OdString sanitizeW2dName(const std::u16string& text);
 OdUInt32 exchangeRedBlue(OdUInt32 color);
 
 // Layout of a page.
 // The page's name as the package gives it: its layout name, else its section's title, else
-// "Page" and its number (from 1; 0 gives none); a name the drawing cannot take, or one that an
-// earlier page took, gives way to one it can (DwfNameMaker), with what it was and why.
+// "Page" and its number (from 1; 0 gives none); a name among the used ones gives way to the section's
+// name, and that too to none.
+OdString pageLayoutName(const DWFToolkit::DWFSection& section, const OdArray<OdString>& usedNames, int pageNumber = 0);
+// The same for a page being listed, whose name the drawing then takes: one it cannot take, or one
+// that an earlier page took, gives way to one it can (DwfNameMaker), with what it was and why.
 void namePageLayout(const DWFToolkit::DWFSection& section, const std::set<OdString>& usedUpperNames, int pageNumber,
                     DwfListedPage& page);
-void activatePageLayout(std::set<OdString>& usedNames, OdString name, OdDbDatabase* database, DwfEntitySink& sink);
+void activatePageLayout(OdArray<OdString>& usedNames, OdString name, OdDbDatabase* database, DwfEntitySink& sink);
 OdDbObjectId addViewportToLayout(DwfImporter& importer);
 
 // Linetype dashes.

@@ -267,6 +267,24 @@ void DwfCoordinateMapper::centerOnPaper(double W, double H, OdInt32 extH, OdInt3
   }
 }
 
+OdString pageLayoutName(const DWFToolkit::DWFSection& section, const OdArray<OdString>& usedNames, int pageNumber) {
+  const DWFToolkit::DWFProperty* property = section.findProperty("Layout Name", "");
+  if (!property) property = section.findProperty("Layout Name", "AutoCAD Drawing");
+  auto wide = [](const std::string& text) { return w2dString(widenW2dText(text)); };
+  // A page is named as its package names it: a layout the file does not have (the drawing's next
+  // free "Layout" name) would name its picture and notes after nothing the user knows.
+  OdString name = property && !property->value.empty() ? wide(property->value) : wide(section.title());
+  if (name.isEmpty() && pageNumber > 0) name = wide("Page " + std::to_string(pageNumber));
+  auto used = [&](const OdString& n) {
+    for (const OdString& u : usedNames)
+      if (u == n) return true;
+    return false;
+  };
+  if (used(name)) name = wide(section.name());
+  if (used(name)) name = OdString();
+  return name;
+}
+
 void namePageLayout(const DWFToolkit::DWFSection& section, const std::set<OdString>& usedUpperNames, int pageNumber,
                     DwfListedPage& page) {
   const DWFToolkit::DWFProperty* property = section.findProperty("Layout Name", "");
@@ -301,10 +319,17 @@ void namePageLayout(const DWFToolkit::DWFSection& section, const std::set<OdStri
   }
 }
 
-void activatePageLayout(std::set<OdString>& usedNames, OdString name, OdDbDatabase* database, DwfEntitySink& sink) {
+void activatePageLayout(OdArray<OdString>& usedNames, OdString name, OdDbDatabase* database, DwfEntitySink& sink) {
   OdDbDictionaryPtr layouts =
       OdDbDictionaryPtr::cast(database->idOfLayoutDictionary(true).fetchObjectOrThrow(OdDb::kForRead).get());
-  const bool used = usedNames.count(name) != 0;
+  // The importer's index of the names answers at once: a package of many pages would walk them all
+  // for each.
+  std::set<OdString>* index = sink.importer ? &sink.importer->usedLayoutNameIndex : nullptr;
+  bool used = false;
+  if (index && index->size() == usedNames.size())
+    used = index->count(name) != 0;
+  else
+    for (const OdString& u : usedNames) used = used || u == name;
   const OdDbObjectId existing = name.isEmpty() || layouts.isNull() ? OdDbObjectId() : layouts->entryId(name);
   if (!name.isEmpty() && !existing.isNull() && !used) {
     OdDbLayoutPtr layout = OdDbLayoutPtr::cast(existing.fetchObjectOrThrow(OdDb::kForRead).get());
@@ -322,7 +347,8 @@ void activatePageLayout(std::set<OdString>& usedNames, OdString name, OdDbDataba
     sink.makeLayoutCurrent(layoutId);
     sink.setTargetBlock(blockId);
   }
-  usedNames.insert(name);
+  usedNames.append(name);
+  if (index && index->size() + 1 == usedNames.size()) index->insert(name);
 }
 
 OdDbObjectId addViewportToLayout(DwfImporter& importer) {

@@ -68,7 +68,7 @@ TEST(DwfPageByPageTest, EachReproducerConvertsAndSaysWhatIsSo) {
        0,
        {"w2d_layer_empty_name.png"},
        {"Warning: The page \"Model\" of the DWF file holds a layer \"\" that the drawing cannot hold as it stands (its "
-        "name is empty): it is named \"Layer8\"\n"}},
+        "name is empty): it is named \"$TD_AUDIT_GENERATED_8\"\n"}},
       {"w2d_named_view_backtick.w2d",
        0,
        "",
@@ -212,9 +212,9 @@ std::string xmlText(const std::string& name) {
 }
 
 // How many pages of a package are named in a warning for the drawing's renaming one of their
-// names: a page without a title takes its number as its own, a layout's name may hold neither "|"
-// nor "*", a record's may hold "|" within it; a view without a name is none; fonts and nodes are
-// named as they come.
+// names: a page without a title takes its number as its own; a layer's and a view's name come with
+// the characters a record's name may not hold as "_" (its "|" too), and a view without a name is
+// none; fonts and nodes are named as they come.
 std::size_t expectedRenames(const std::string& kind, const std::string& name, std::size_t page) {
   const bool blank = !name.empty() && name.find_first_not_of(' ') == std::string::npos;
   const char refused = name.size() == 3 ? name[1] : 0;
@@ -222,8 +222,9 @@ std::size_t expectedRenames(const std::string& kind, const std::string& name, st
     if (name == "Sheet 2") return page == 1 ? 0 : 1;
     return blank || refused ? 1 : 0;
   }
-  if (kind == "layer") return name.empty() || blank || (refused && refused != '|') ? 1 : 0;
-  if (kind == "view") return blank || (refused && refused != '|') ? 1 : 0;
+  const bool stillRefused = refused && std::string("`\\\t").find(refused) != std::string::npos;
+  if (kind == "layer") return name.empty() || blank || stillRefused ? 1 : 0;
+  if (kind == "view") return blank || stillRefused ? 1 : 0;
   return 0;
 }
 
