@@ -260,6 +260,18 @@ void OdDbSymbolTableImpl::rebuildItemOfStub() {
   }
 }
 
+void OdDbSymbolTableImpl::replaceItemId(OdUInt32 item, const OdDbObjectId& id) {
+  if (item >= m_items.size()) throw OdError_InvalidIndex();
+  const OdDbObjectId old = m_items[item].id;
+  m_items[item].id = id;
+  // The map follows the one item: rebuilding it would cost the whole table.
+  if (!old.isNull() && old.databaseOf() == m_pDatabase) {
+    const auto found = m_itemOfStub.find(old.stub());
+    if (found != m_itemOfStub.end() && found->second == item) m_itemOfStub.erase(found);
+  }
+  noteEntryAdded(item);
+}
+
 void OdDbSymbolTableImpl::noteEntryAdded(OdUInt32 item) {
   if (item >= m_items.size() || m_items[item].id.isNull()) return;
   const OdDbObjectId& id = m_items[item].id;

@@ -74,6 +74,8 @@ class OdDbSymbolTableImpl : public OdDbObjectImpl {
   bool findItemOfId(const OdDbObjectId& id, OdUInt32& item) const;
   // After an item's id was changed in place: the map of ids is made afresh.
   void itemIdsChanged() { rebuildItemOfStub(); }
+  // Puts another record's id in the item, the index and its name's place left as they are.
+  void replaceItemId(OdUInt32 item, const OdDbObjectId& id);
   // Appends to the items and to the end of the index; the index stays sorted only when the table
   // was empty.
   void appendItem(const OdDbObjectId& id);
