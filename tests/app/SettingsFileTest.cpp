@@ -391,6 +391,9 @@ TEST_F(SettingsFileTest, WarningsAndRefusalsNameFileLineAndKey) {
        path + ":2: pen width 1: \"0x10\""},
       {"pen width with an exponent", "Begin PenWidthPage\n0.5,1e3\nEnd PenWidthPage\n", true,
        path + ":2: pen width 1: \"1e3\""},
+      {"a whole number past an int", "Begin InPutPage\nDWG :2147483648\nEnd InPutPage\n", true,
+       path + ":2: DWG 2147483648 is beyond the whole numbers a setting holds (-2147483648 to 2147483647); the value "
+              "is ignored"},
       // Every drawing would fail for a layout of no name.
       {"layout by name without a name", "Begin InPutAreaPage\nSpaceType :3\nSpaceName :\nEnd InPutAreaPage\n", false,
        "is refused: line 3: SpaceType 3 takes the layout SpaceName names, and the file gives it no name."},
