@@ -110,17 +110,12 @@ bool CWelcomePage::mayWriteSettingsFile() const {
   return !std::filesystem::exists(settingsFilePath, error) && !error;
 }
 
-namespace {
-
-// A leading "~" is the home folder, as a shell takes it; the box shows the path it stands for.
 void expandHome(CWizardPage& page, int id, std::string& path) {
   const std::string expanded = homeExpandedPath(path);
   if (expanded == path) return;
   path = expanded;
   page.setItemText(id, path);
 }
-
-}  // namespace
 
 int CWelcomePage::nextPressed() {
   if (!updateData(true)) return -1;
@@ -284,6 +279,7 @@ std::string CInputFilePage::inputKindProblem() const {
 
 void CInputFilePage::storeSettings() {
   updateData(true);
+  expandHome(*this, 1017, inputPath);
   m_settings.setInputSettings(singleFile, subFolder, inputPath, dwg, dxf);
   m_settings.DWF = dwf;
 }

@@ -11,6 +11,7 @@
 #include <locale.h>
 
 #include "app/CIMGOpenDwg.h"
+#include "app/InputChecks.h"
 #include "app/OutputFolder.h"
 #include "app/wizard/CWizardDialogs.h"
 #include "app/wizard/WizardPages.h"
@@ -297,7 +298,7 @@ void COutputFileNamePage::pageShown() {
 }
 
 void COutputFileNamePage::onBrowse() {
-  outputFolder = itemText(1003);
+  outputFolder = homeExpandedPath(itemText(1003));
   CFolderDialog dialog("Output directories:", startFolderOf(outputFolder), this, ui::BIF_RETURNONLYFSDIRS);
   if (dialog.doModal() != CFolderDialog::kChosen) return;
   outputFolder = dialog.selectedPath();
@@ -306,6 +307,7 @@ void COutputFileNamePage::onBrowse() {
 
 int COutputFileNamePage::nextPressed() {
   if (!updateData(true)) return -1;
+  expandHome(*this, 1003, outputFolder);
   if (outputFolder.empty()) {
     ui::appMessageBox(wizres::kNoOutputFolderText, ui::MB_OK);
     return -1;
@@ -322,5 +324,6 @@ int COutputFileNamePage::nextPressed() {
 
 void COutputFileNamePage::storeSettings() {
   updateData(true);
+  expandHome(*this, 1003, outputFolder);
   m_settings.setOutputNaming(outputFolder, naming);
 }

@@ -12,6 +12,10 @@
 class CIMGOpenDwg;
 class CWizardSheetEx;
 
+// A path typed into a page's box with a leading "~" is in the home folder, as a shell takes it; the
+// box then shows the path it stands for.
+void expandHome(CWizardPage& page, int id, std::string& path);
+
 // A page under the caption band with the step caption and hint it shows there.
 class CBandPage : public CWizardPage {
  public:

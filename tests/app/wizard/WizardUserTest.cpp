@@ -275,8 +275,8 @@ TEST_F(WizardUser, AReadOnlyTemplateIsKeptAndItsCopySavedWhereItIs) {
   EXPECT_EQ(back.AreaType, 2);
 }
 
-// A path typed with a leading "~" is in the home folder, on the welcome page and in Step 1, as a
-// shell takes it; after the welcome page the typing goes into Step 1's path box.
+// A path typed with a leading "~" is in the home folder, on the welcome page, in Step 1 and in Step
+// 6, as a shell takes it; after the welcome page the typing goes into Step 1's path box.
 TEST_F(WizardUser, APathTypedWithATildeIsInTheHomeFolder) {
   fs::create_directories(folder / "in");
   fs::copy_file(apptest::kHouseDrawing, folder / "in/house.dxf");
@@ -298,8 +298,10 @@ TEST_F(WizardUser, APathTypedWithATildeIsInTheHomeFolder) {
   click(sheet().inputFilePage().button(1011));
   nextUntil(2);
   EXPECT_EQ(wizard->settings.ConverFolder, folder / "in");
-  wizard->settings.OutputFolder = folder / "out";
+  nextUntil(6);
+  usertest::typeInto(sheet().outputFileNamePage().edit(1003), "~/out");
   nextUntil(7);
+  EXPECT_EQ(wizard->settings.OutputFolder, folder / "out");
   click(sheet().button(ui::IDCANCEL));
   usertest::settle();
   EXPECT_EQ(answers.seen().size(), 1u);
@@ -308,6 +310,7 @@ TEST_F(WizardUser, APathTypedWithATildeIsInTheHomeFolder) {
   std::string message;
   ASSERT_TRUE(back.readSettingsFile(folder / "mine.qcf", message)) << message;
   EXPECT_EQ(back.ConverFolder, folder / "in");
+  EXPECT_EQ(back.OutputFolder, folder / "out");
 }
 
 // A folder whose drawings are all of types left unticked is said on Next, with what it holds; No
