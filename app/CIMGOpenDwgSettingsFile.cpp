@@ -598,9 +598,10 @@ bool holdsASection(const TextFileLines& file) {
   return false;
 }
 
-// Data no text is: a zero byte (the C library's lines end at one), the first bytes of a picture, an
-// archive or a program, or control characters in a file of no section. A control character in a
-// file of sections is the fault of its line, said there.
+// Data no text is: a zero byte (the C library's lines end at one), or control characters in a file
+// that begins as a picture, an archive or a program does, or in a file of no section. A control
+// character in a file of sections is the fault of its line, said there; a note that begins "BM" is
+// no picture.
 bool holdsBinaryData(const std::string& path, const TextFileLines& file) {
   bool control = false;
   for (const std::string& line : file.lines)
@@ -608,7 +609,7 @@ bool holdsBinaryData(const std::string& path, const TextFileLines& file) {
       if (c == '\0') return true;
       control = control || isControlCharacter(c);
     }
-  return !binaryKindOfFile(path).empty() || (control && !holdsASection(file));
+  return control && (!binaryKindOfFile(path).empty() || !holdsASection(file));
 }
 
 constexpr const char* kNoSectionReason =

@@ -382,6 +382,7 @@ TEST_F(SettingsFileTest, WarningsAndRefusalsNameFileLineAndKey) {
       {"a control byte in a name", "Begin InPutAreaPage\nSpaceName :Lay\x02out\nEnd InPutAreaPage\n", true,
        path + ":2: SpaceName: \"Lay\\x02out\" holds a control character; the value is ignored"},
       {"a Ctrl-Z after the last line", "Begin InPutPage\nDWG :1\nEnd InPutPage\n\x1A", true, ""},
+      {"a note that begins as a BMP picture does", "BM office\nBegin InPutPage\nDWG :1\nEnd InPutPage\n", true, ""},
       {"control bytes in a file of no section", "\x01\x02\x03 abc\n", false,
        "is refused: it holds binary data, not a settings file."},
       {"gzip data with a section's lines", "\x1F\x8B\x08\x08\nBegin InPutPage\nDWG :0\nEnd InPutPage\n", false,
