@@ -19,6 +19,7 @@
 #include "database/core/OdDbHostAppProgressMeter.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
+#include "database/core/OdDbRepairReport.h"
 #include "database/core/OdRxEventImpl.h"
 #include "database/header/OdDbDatabaseDwgHeader.h"
 #include "database/object/OdDbIdStub.h"
@@ -50,6 +51,10 @@
 #include "runtime/rx/RxInit.h"
 
 namespace {
+
+const OdDbRepairKind kMisreadEntity{"1 entity whose record does not read to its own size is left out: ",
+                                    " entities whose records do not read to their own size are left out, the first ",
+                                    OdDbRepairKind::Detail::kAfterColon, 40};
 
 constexpr OdUInt32 kSentinelSize = 16;
 constexpr OdUInt32 kNoAddress = 0xFFFFFFFFu;
@@ -201,6 +206,7 @@ void OdDwgFileLoader::attachDatabase(OdDbDatabase* database, OdDbHostAppProgress
   readThroughCrcStream();
   OdDbFilerController::attachDatabase(database, meter);
   readSections();
+  placeSharedHandles();
   if (OdSmartPtr<OdRxEventImpl> events = OdSmartPtr<OdRxEventImpl>::cast(findRxEventObject()))
     events->notifyFileRead(database, database ? database->storedNameString() : OdString());
 }
@@ -482,6 +488,7 @@ void OdDwgFileLoader::attachContainer(OdDbDatabase* database, OdDbHostAppProgres
   if (m_drawingFile.isNull()) m_drawingFile = m_stream;
   OdDbFilerController::attachDatabase(database, meter);
   readSections();
+  placeSharedHandles();
   if (OdSmartPtr<OdRxEventImpl> events = OdSmartPtr<OdRxEventImpl>::cast(findRxEventObject()))
     events->notifyFileRead(database, database ? database->storedNameString() : OdString());
 }
@@ -792,6 +799,34 @@ OdDbObjectPtr OdDwgFileLoader::loadObjectRecord(OdUInt64 position, ObjectStreamM
   return result;
 }
 
+OdUInt16 OdDwgFileLoader::recordTypeAt(OdUInt64 position) {
+  const bool container = !m_objects.isNull();
+  if (container) attachObjectsSection();
+  OdUInt16 type = 0;
+  try {
+    StreamPlace place(*this);
+    const OdUInt64 length = fileLength();
+    if (position < length && position < m_sections[2].address) {
+      const OdUInt64 at = m_stream->seekTo(static_cast<OdInt64>(position), OdStreamBuf::kSeekFromStart);
+      setCrc(0xC0C1);
+      ObjectReadSlot& slot = objectReadSlot(m_nestedReads, objectStreamMaker());
+      const OdUInt64 handleBits = readObjectRecord(slot.record, at < length ? length - at : 0);
+      OdDwgFileSplitStream& stream = *slot.stream;
+      stream.openObjectBytes(slot.record.data(), slot.record.length(), slot.record.paddedLength(), this);
+      if (m_version >= OdDb::kDwgVersionR2010) {
+        stream.setHandleStreamStart(static_cast<OdUInt64>(slot.record.length()) * 8 - handleBits);
+        stream.splitAtDataEnd();
+      }
+      type = stream.readObjectType();
+      stream.closeStream();
+    }
+  } catch (const OdError&) {
+    type = 0;
+  }
+  if (container) attachDrawingFile();
+  return type;
+}
+
 OdDwgFileLoader::StreamPlace::StreamPlace(OdDwgFileLoader& loader, bool kept) : m_loader(loader), m_kept(kept) {
   if (!kept) return;
   m_position = loader.m_stream->currentPosition();
@@ -930,7 +965,10 @@ OdResult OdDwgFileLoader::createObjectOfTypeIn(OdDwgFileSplitStream* stream, OdD
       m_database->appServices()->warnCodeWithObjectPlain(eObjectImproperlyRead, OdDbObjectId(expected));
     return eObjectImproperlyRead;
   }
-  const bool named = expected && expected->database() == m_database && expected->handle() == handle;
+  // A record given a free handle because another took its own carries the one it had.
+  const OdUInt64 carried = worker || !expected ? 0 : carriedHandle(expected);
+  const bool named = expected && expected->database() == m_database &&
+                     (expected->handle() == handle || (carried && carried == OdUInt64(handle)));
   if (worker && !named) return eWrongObjectType;
   const OdDbObjectId id = !m_database ? OdDbObjectId()
                           : named     ? OdDbObjectId(expected)
@@ -949,6 +987,7 @@ OdResult OdDwgFileLoader::createObjectOfTypeIn(OdDwgFileSplitStream* stream, OdD
     return eOk;
   }
   stream->setObjectId(id);
+  if (carried && stub == expected) stream->setRecordHandle(carried);
 
   if (worker) return readObjectOnWorker(stream, type, id, *worker);
 
@@ -1007,6 +1046,19 @@ OdResult OdDwgFileLoader::createObjectOfTypeIn(OdDwgFileSplitStream* stream, OdD
   }
   const bool notFinite = stream->takeNonFiniteReals() != 0;
   const bool notConsumed = recordNotConsumed(stream);
+  OdString misread;
+  if (notConsumed && isEntityObject(object.get()) && recordMisread(stream, misread)) {
+    // Its reader went past its data or left whole bytes of it: its counts were read against
+    // other data than their own, and the entity is left out.
+    OdDbObjectImpl::getImpl(object.get())->setFlags(OdDbObjectImpl::kOpen | OdDbObjectImpl::kOpenForWrite, false);
+    stub->replaceObjectReference(nullptr);
+    stub->setFlags(OdDbIdStub::kReadByLoader);
+    ++stats.objectsSkipped;
+    if (OdDbHostAppServices* host = m_database ? m_database->appServices() : nullptr)
+      host->noteRepair(kMisreadEntity,
+                       OdDbRepair{object->classDescriptor()->dxfName(), handleToText(stub->handle()), misread});
+    return eObjectImproperlyRead;
+  }
   ++stats.objectsRead;
   if (notConsumed) ++stats.recordsNotConsumed;
   completeLoadedObject(object.heldObject(), notConsumed);
@@ -1109,6 +1161,25 @@ OdDbObjectPtr OdDwgFileLoader::readFailedRecordAgain(OdUInt16 type, OdDwgFileSpl
   stream->seekBoth(positions[0], positions[1], positions[2]);
   status = eOk;
   return replacement;
+}
+
+bool OdDwgFileLoader::recordMisread(OdDwgFileSplitStream* stream, OdString& how) {
+  if (!stream->handlesSeparate()) return false;
+  const OdUInt64 position = stream->bitPosition();
+  const OdUInt64 size = stream->bitSize();
+  OdDwgFileStream& handles = stream->handleStream();
+  // Bits of padding end the data and the references; a whole byte left is data the reader missed.
+  if (position > size)
+    how.printFormatted(OD_T("read %u bits past its data"),
+                       static_cast<unsigned>(std::min<OdUInt64>(position - size, 0xFFFFFFFFu)));
+  else if (size - position >= 8)
+    how.printFormatted(OD_T("%u bits of its data left unread"),
+                       static_cast<unsigned>(std::min<OdUInt64>(size - position, 0xFFFFFFFFu)));
+  else if (handles.bitPosition() > handles.bitSize())
+    how = OD_T("read past its references");
+  else
+    return false;
+  return true;
 }
 
 bool OdDwgFileLoader::recordNotConsumed(OdDwgFileSplitStream* stream) {

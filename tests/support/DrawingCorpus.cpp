@@ -486,8 +486,31 @@ std::string nameOfObject(OdDbObject* object) {
   return dictionary.isNull() ? std::string() : summaryUpper(dictionary->nameOf(object->ownId()));
 }
 
+// The host of a corpus load: it keeps the handles the load gave records whose own handle another
+// record of the file took first.
+class CorpusHost : public OdDbHostAppServices {
+ public:
+  void noteRepair(const OdDbRepairKind& kind, const OdDbRepair& repair) override {
+    OdDbHostAppServices::noteRepair(kind, repair);
+    const std::string detail = summaryText(repair.detail);
+    const std::string::size_type at = detail.find(kGiven);
+    if (at != std::string::npos) given.insert(std::strtoull(detail.c_str() + at + kGiven.size(), nullptr, 16));
+  }
+  static inline const std::string kGiven = "given handle ";
+  std::set<OdUInt64> given;
+};
+
 // What loading makes on purpose, each for its reason.
 bool madeByTheLoad(OdDbObject* object, int version) {
+  // A record whose handle another record of the file took first gets one of its own.
+  // Such a block record, which the load reads now where it lost it before, may come without its
+  // BLOCK and ENDBLK, which the load makes as it makes them for every block record without them.
+  const std::string className = summaryText(object->classDescriptor()->className());
+  if (const auto* host = dynamic_cast<const CorpusHost*>(
+          object->residentDatabase() ? object->residentDatabase()->appServices() : nullptr)) {
+    if (host->given.count(static_cast<OdUInt64>(object->ownId().handleValue()))) return true;
+    if (!host->given.empty() && (className == "AcDbBlockBegin" || className == "AcDbBlockEnd")) return true;
+  }
   const std::string cls = summaryText(object->classDescriptor()->className());
   const std::string name = nameOfObject(object);
   // Files up to R14 hold no layouts: each space gets its layout, in the layout dictionary, and the
@@ -642,7 +665,8 @@ const LoadedDrawing& loaded(const std::string& file) {
       drawing.error = -1;
     } else {
       try {
-        drawing.db = dbtest::loadDrawingBytes(drawing.bytes);
+        drawing.host = std::make_shared<OdStaticRxObject<CorpusHost>>();
+        drawing.db = dbtest::loadDrawingBytes(drawing.bytes, drawing.host.get());
       } catch (const OdError& e) {
         drawing.error = e.code();
       }
