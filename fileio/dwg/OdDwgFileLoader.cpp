@@ -206,7 +206,6 @@ void OdDwgFileLoader::attachDatabase(OdDbDatabase* database, OdDbHostAppProgress
   readThroughCrcStream();
   OdDbFilerController::attachDatabase(database, meter);
   readSections();
-  placeSharedHandles();
   if (OdSmartPtr<OdRxEventImpl> events = OdSmartPtr<OdRxEventImpl>::cast(findRxEventObject()))
     events->notifyFileRead(database, database ? database->storedNameString() : OdString());
 }
@@ -402,6 +401,9 @@ void OdDwgFileLoader::readSentinelSection(OdUInt64 start) {
 void OdDwgFileLoader::readHeaderVariablesThrough(OdDwgFileSplitStream& stream, bool stringStream) {
   OdDbDatabaseFiling* dbImpl = m_database ? OdDbDatabaseFiling::of(m_database) : nullptr;
   if (!dbImpl) return;
+  // The header names tables and records: the records of a shared handle are placed before, once
+  // the map and the classes are read.
+  placeSharedHandles();
   OdBinaryData bytes(m_sectionBuffer);
   stream.openObjectBuffer(bytes, this);
   if (stringStream) {
@@ -441,11 +443,12 @@ void OdDwgFileLoader::readClassesThrough(OdDwgFileSplitStream& stream, bool stri
 
 void OdDwgFileLoader::readSectionThrough(bool wideStreams, SectionReader reader) {
   readSentinelSection(0);
+  // The loader's own streams: the header's references go where those of the objects go.
   if (wideStreams) {
-    OdStaticRxObject<OdDwgR21FileSplitStream> stream;
+    OdStaticRxObject<OdDwgLoaderObjectStream<OdDwgR21FileSplitStream>> stream;
     (this->*reader)(stream, true);
   } else {
-    OdStaticRxObject<OdDwgFileSplitStream> stream;
+    OdStaticRxObject<OdDwgLoaderObjectStream<OdDwgFileSplitStream>> stream;
     (this->*reader)(stream, false);
   }
 }
@@ -488,7 +491,6 @@ void OdDwgFileLoader::attachContainer(OdDbDatabase* database, OdDbHostAppProgres
   if (m_drawingFile.isNull()) m_drawingFile = m_stream;
   OdDbFilerController::attachDatabase(database, meter);
   readSections();
-  placeSharedHandles();
   if (OdSmartPtr<OdRxEventImpl> events = OdSmartPtr<OdRxEventImpl>::cast(findRxEventObject()))
     events->notifyFileRead(database, database ? database->storedNameString() : OdString());
 }
@@ -1005,6 +1007,10 @@ OdResult OdDwgFileLoader::createObjectOfTypeIn(OdDwgFileSplitStream* stream, OdD
   stub->bindObject(object.heldObject());
   stub->setFlags(OdDbIdStub::kPendingLoad, false);
 
+  // The owner a block's list gave an entity before its record is read, which names its own.
+  const bool entity = isEntityObject(object.get());
+  const OdDbObjectId earlierOwner = stub->ownerId();
+  if (entity && !isRecovering()) stub->setOwnerId(OdDbObjectId());
   OdInt64 positions[3] = {0, 0, 0};
   stream->streamPositions(positions[0], positions[1], positions[2]);
   const OdInt64 dataPos = positions[0], stringPos = positions[1], handlePos = positions[2];
@@ -1061,6 +1067,7 @@ OdResult OdDwgFileLoader::createObjectOfTypeIn(OdDwgFileSplitStream* stream, OdD
   }
   ++stats.objectsRead;
   if (notConsumed) ++stats.recordsNotConsumed;
+  if (entity && !isRecovering()) settleEntityOwner(stub, earlierOwner, object.get());
   completeLoadedObject(object.heldObject(), notConsumed);
   if (notFinite && isEntityObject(object.get())) m_notFiniteEntities.push_back(id);
   if (loaded) *loaded = std::move(object);
@@ -1342,6 +1349,7 @@ void OdDwgFileLoader::runLoad() {
       for (OdUInt64 guard = 0; !isLoadQueueEmpty() && guard < bound; ++guard) loadStub(takeNextFromQueue().id.stub());
     }
   }
+  settleWaitingOwners();
   leaveOutNotFiniteEntities();
 }
 

@@ -215,7 +215,6 @@ class OdDwgFileLoader : public OdDwgInController {
     OdUInt64 lastPosition = 0;
     OdUInt32 count = 0;
     bool onlySoftPointers = true;
-    bool hardPointerSeen = false;
   };
   bool sharesHandles() const { return !m_sharedHandles.empty(); }
   // For every reference read while records share handles: the id found for its handle, or the
@@ -225,6 +224,14 @@ class OdDwgFileLoader : public OdDwgInController {
                               ReferenceTrail& trail) const;
   // The handle the record of a stub given a free handle carries; 0 for every other stub.
   OdUInt64 carriedHandle(const OdDbIdStub* stub) const;
+
+  // Entities whose record names no owner, a missing one or themselves (OdDwgEntityOwners.cpp).
+  // After an entity's fields are read, with the owner its stub had before: true when the record's
+  // owner is no record that can hold it; the stub then keeps the earlier owner (a block whose list
+  // holds the entity), or waits for the end of the load, which finds the block that holds it.
+  bool settleEntityOwner(OdDbIdStub* stub, const OdDbObjectId& earlier, const OdDbObject* entity);
+  // At the end of the load: each waiting entity takes the block whose list holds it.
+  void settleWaitingOwners();
 
   // What the load found.
   OdUInt32 objectMapAddress() const { return m_sections[2].address; }
@@ -311,8 +318,8 @@ class OdDwgFileLoader : public OdDwgInController {
   // Reads the object map in pages from the current stream, up to the page whose location offsets
   // add up to 0; every location must lie below locationBound (the file, or the objects section).
   void readObjectMapPages(OdUInt64 locationBound);
-  // After the sections: the records of the map met under a handle another record had already
-  // taken are placed and named (the classes are known by then).
+  // Before the header variables, after the map and the classes: the records of the map met under
+  // a handle another record had already taken are placed and named.
   void placeSharedHandles();
   // The object type of the record at a position of the objects, 0 when it does not read.
   OdUInt16 recordTypeAt(OdUInt64 position);
@@ -322,6 +329,13 @@ class OdDwgFileLoader : public OdDwgInController {
   std::unordered_map<const OdDbIdStub*, std::vector<SharedHandleRecord>> m_sharedHandles;
   // By the stub given a free handle: the handle its record carries.
   std::unordered_map<const OdDbIdStub*, OdUInt64> m_carriedHandles;
+  // Entities whose record's owner holds nothing, with what it named, for settleWaitingOwners.
+  struct WaitingOwner {
+    OdDbIdStub* stub;
+    OdString kind;
+    OdString how;  // what its record named
+  };
+  std::vector<WaitingOwner> m_waitingOwners;
   void checkCrc();
   // The bytes of the file, from its length.
   OdUInt64 fileLength();

@@ -252,7 +252,10 @@ OdResult OdDwgFileLoader::readObjectOnWorker(OdDwgFileSplitStream* stream, OdUIn
   const bool notConsumed = recordNotConsumed(stream);
   // A record that is left out (a number that is not finite, an entity that does not read to its
   // size) is the calling thread's.
-  if (status != eOk || worker.refused || stream->takeNonFiniteReals() != 0 ||
+  // So is an entity whose record names no owner that can hold it.
+  const OdDbObjectId owner = stub->ownerId();
+  const bool ownerless = worker.caches.lastTestedIsEntity && (owner.isNull() || owner == id);
+  if (status != eOk || worker.refused || stream->takeNonFiniteReals() != 0 || ownerless ||
       (notConsumed && worker.caches.lastTestedIsEntity && recordMisread(stream, misread))) {
     discardUnplaced(object);
     return eWrongObjectType;

@@ -4,6 +4,8 @@
 // is given a free handle, and the references to the handle are taken to the record of the kind
 // their place needs: a table's entries to its records, a layer reference to the layer, a block's
 // entities to the entities, an owner to the record that can own.
+#include "fileio/dwg/OdDwgSharedHandles.h"
+
 #include "fileio/dwg/OdDwgFileLoader.h"
 
 #include "database/core/OdDbDatabase.h"
@@ -154,13 +156,16 @@ void OdDwgFileLoader::placeSharedHandles() {
       records[i].stub = stub;
       m_carriedHandles[stub] = handle;
       ++m_stats.mapEntries;
-      if (host) {
-        const OdString detail =
-            OdString(OD_T("with the ")) + records[0].kind + OD_T(", given handle ") + handleToText(given);
-        host->noteRepair(kSharedHandle, OdDbRepair{records[i].kind, handleToText(keeper->handle()), detail});
-      }
+      odDwgNoteSharedHandle(host, records[i].kind, keeper->handle(), records[0].kind, given);
     }
   }
+}
+
+void odDwgNoteSharedHandle(OdDbHostAppServices* host, const OdString& kind, OdObjectHandle carried,
+                           const OdString& keeperKind, OdObjectHandle given) {
+  if (!host) return;
+  const OdString detail = OdString(OD_T("with the ")) + keeperKind + OD_T(", given handle ") + handleToText(given);
+  host->noteRepair(kSharedHandle, OdDbRepair{kind, handleToText(carried), detail});
 }
 
 OdUInt64 OdDwgFileLoader::carriedHandle(const OdDbIdStub* stub) const {
@@ -177,7 +182,6 @@ OdDbObjectId OdDwgFileLoader::traceReference(const OdDbObjectId& found, OdUInt8 
   ++trail.count;
   const bool softPointer = code == 4 || code >= 6;
   if (!softPointer) trail.onlySoftPointers = false;
-  if (code == 5) trail.hardPointerSeen = true;
 
   const auto shared = m_sharedHandles.find(found.stub());
   if (shared == m_sharedHandles.end()) return found;
@@ -211,8 +215,9 @@ OdDbObjectId OdDwgFileLoader::traceReference(const OdDbObjectId& found, OdUInt8 
       return {kDictionary, kObject};
     }
     if (before.onlySoftPointers) return {kObject};  // reactors
-    // A block's entities and its references; an R2000 entity's neighbours in its block.
-    if ((readerTraits & kBlockRecord) || (entityReader && before.hardPointerSeen)) return {kEntity};
+    // A block's entities and its references; after its extension dictionary, an R2000 entity's
+    // neighbours in its block, and the entities an entity is made from.
+    if (readerTraits & (kBlockRecord | kEntity)) return {kEntity};
     return {kObject};
   };
   // A record of the handle names another of them: its own handle it has no need to name.

@@ -199,6 +199,239 @@ TEST_F(DwgRecordLinks, ReproducersDrawTheLineAndCircleOfTheirControls) {
   }
 }
 
+// A drawing of ours with the links these tests spoil: layers, a block with its reference, a
+// dimension (and its block), a hatch, a dictionary of our own holding a dictionary and an xrecord,
+// a circle in paper space; and beside them the red line (by its layer) and the blue circle.
+struct RichDrawing {
+  OdDbDatabasePtr db;
+  OdDbObjectId line, circle, insert, blockLine, dimension, hatch, paperCircle;
+};
+
+RichDrawing richDrawing() {
+  RichDrawing d;
+  d.db = dbtest::newDatabase();
+  OdDbDatabase* db = d.db.get();
+  db->createInitialContents(0);
+  OdDbLayerTableRecordPtr red = OdDbLayerTableRecord::newInstance();
+  red->setRecordName(OdString(OD_T("Red")));
+  OdDbLayerTableRecordImpl::getImpl(red.get())->m_color.setColorIndexValue(1);
+  const OdDbObjectId redLayer =
+      OdDbSymbolTable::castOrThrow(db->idOfLayerTable().fetchObjectOrThrow(OdDb::kForWrite).get())
+          ->addRecord(red.get());
+  red = nullptr;
+
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::newInstance();
+  block->setRecordName(OdString(OD_T("B")));
+  const OdDbObjectId blockId =
+      OdDbSymbolTable::castOrThrow(db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite).get())
+          ->addRecord(block.get());
+  {
+    OdDbLinePtr line = OdDbLine::createObject();
+    line->applyDatabaseDefaults(db);
+    line->assignStartPoint(OdGePoint3d(0, 0, 0));
+    line->assignEndPoint(OdGePoint3d(10, 10, 0));
+    line->setColorIndexValue(3);
+    d.blockLine = block->addEntity(line.get());
+    OdDbCirclePtr circle = OdDbCircle::createObject();
+    circle->applyDatabaseDefaults(db);
+    circle->assignCenter(OdGePoint3d(5, 5, 0));
+    circle->assignRadius(4);
+    circle->setColorIndexValue(3);
+    block->addEntity(circle.get());
+  }
+  block = nullptr;
+
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(db->idOfModelSpace().fetchObject(OdDb::kForWrite));
+  OdDbLinePtr line = OdDbLine::createObject();
+  line->applyDatabaseDefaults(db);
+  line->assignStartPoint(OdGePoint3d(0, 0, 0));
+  line->assignEndPoint(OdGePoint3d(100, 60, 0));
+  line->setLayerById(redLayer);
+  d.line = space->addEntity(line.get());
+  line = nullptr;
+  OdDbCirclePtr circle = OdDbCircle::createObject();
+  circle->applyDatabaseDefaults(db);
+  circle->assignCenter(OdGePoint3d(50, 30, 0));
+  circle->assignRadius(20);
+  circle->setColorIndexValue(5);
+  d.circle = space->addEntity(circle.get());
+  circle = nullptr;
+
+  OdDbBlockReferencePtr insert = OdDbBlockReference::newInstance();
+  insert->applyDatabaseDefaults(db);
+  insert->assignBlockRecord(blockId);
+  insert->assignPosition(OdGePoint3d(130, 10, 0));
+  d.insert = space->addEntity(insert.get());
+  insert = nullptr;
+
+  OdSmartPtr<OdDbRotatedDimension> dimension = OdDbRotatedDimension::createObject();
+  dimension->applyDatabaseDefaults(db);
+  d.dimension = space->addEntity(dimension.get());
+  dimension->assignFirstExtensionPoint(OdGePoint3d(0, -20, 0));
+  dimension->assignSecondExtensionPoint(OdGePoint3d(100, -20, 0));
+  dimension->assignDimensionLinePoint(OdGePoint3d(50, -30, 0));
+  dimension->setColorIndexValue(3);
+  dimension->recomputeDimBlock(true);
+  dimension = nullptr;
+
+  OdDbHatchPtr hatch = OdDbHatch::newInstance();
+  hatch->applyDatabaseDefaults(db);
+  d.hatch = space->addEntity(hatch.get());
+  hatch->assignPattern(OdDbHatch::kPreDefined, OdString(OD_T("SOLID")));
+  OdGeFlatPointArray square;
+  for (const auto& [x, y] : {std::pair{130.0, 40.0}, {150.0, 40.0}, {150.0, 60.0}, {130.0, 60.0}})
+    square.append(OdGeFlatPoint(x, y));
+  hatch->addPolylineLoop(OdDbHatch::kExternal | OdDbHatch::kPolyline, square, OdGeDoubleArray());
+  hatch->setColorIndexValue(3);
+  hatch = nullptr;
+  space = nullptr;
+
+  OdDbBlockTableRecordPtr paper = OdDbBlockTableRecordPtr::cast(db->idOfPaperSpace().fetchObject(OdDb::kForWrite));
+  OdDbCirclePtr paperCircle = OdDbCircle::createObject();
+  paperCircle->applyDatabaseDefaults(db);
+  paperCircle->assignCenter(OdGePoint3d(20, 20, 0));
+  paperCircle->assignRadius(5);
+  d.paperCircle = paper->addEntity(paperCircle.get());
+  paperCircle = nullptr;
+  paper = nullptr;
+
+  OdDbDictionaryPtr named = OdDbDictionaryPtr::cast(db->idOfNamedObjectsDictionary().fetchObject(OdDb::kForWrite));
+  OdDbDictionaryPtr ours = OdDbDictionary::createObject();
+  named->putEntry(OdString(OD_T("RASTOVA_LINKS")), ours.get());
+  OdDbDictionaryPtr inner = OdDbDictionary::createObject();
+  ours->putEntry(OdString(OD_T("INNER")), inner.get());
+  OdDbXrecordPtr xrecord = OdDbXrecord::createObject();
+  xrecord->appendItems(OdResBuf::newWithString(1, OdString(OD_T("kept"))).get());
+  inner->putEntry(OdString(OD_T("DATA")), xrecord.get());
+  return d;
+}
+
+bool isOfClass(const OdDbObjectId& id, const OdRxClass* cls) {
+  OdDbObjectPtr object = id.fetchObject();
+  return !object.isNull() && cls && object->classDescriptor()->isDerivedFromClass(cls);
+}
+
+// The tables, their records and the block records of the drawing.
+std::vector<OdDbObjectId> tablesAndRecords(OdDbDatabase* db) {
+  std::vector<OdDbObjectId> ids;
+  OdStubBTree::Iterator it;
+  for (it.start(OdDbDatabaseFiling::of(db)->handleTree()); !it.done(); it.next()) {
+    const OdDbObjectId id(it.current());
+    if (isOfClass(id, OdDbSymbolTable::desc()) || isOfClass(id, OdDbSymbolTableRecord::desc())) ids.push_back(id);
+  }
+  return ids;
+}
+
+std::string describe(const OdDbObjectId& id) {
+  OdDbObjectPtr object = id.fetchObject();
+  std::string text = object.isNull() ? std::string("?") : dbtest::narrow(object->classDescriptor()->dxfName());
+  if (OdSmartPtr<OdDbSymbolTableRecord> record = OdDbSymbolTableRecord::tryCast(object.get()); !record.isNull())
+    text += " \"" + dbtest::narrow(record->recordName()) + "\"";
+  return text + " " + dbtest::narrow(handleToText(id.handleValue()));
+}
+
+// The drawing written while a stub carries another handle than its own, or another owner.
+std::string writtenWithHandle(OdDbDatabase* db, const OdDbObjectId& id, OdUInt64 handle, int version) {
+  OdObjectHandle& held = const_cast<OdObjectHandle&>(id.stub()->handle());
+  const OdObjectHandle own = held;
+  held = OdObjectHandle(handle);
+  std::string bytes;
+  try {
+    bytes = dbtest::writeDrawingBytes(db, 0, version);
+  } catch (...) {
+    held = own;
+    throw;
+  }
+  held = own;
+  return bytes;
+}
+
+std::string writtenWithOwner(OdDbDatabase* db, const OdDbObjectId& id, const OdDbObjectId& owner, int version) {
+  OdDbIdStub* stub = id.stub();
+  const OdDbObjectId own = stub->ownerId();
+  stub->setOwnerId(owner);
+  std::string bytes;
+  try {
+    bytes = dbtest::writeDrawingBytes(db, 0, version);
+  } catch (...) {
+    stub->setOwnerId(own);
+    throw;
+  }
+  stub->setOwnerId(own);
+  return bytes;
+}
+
+const struct {
+  const char* name;
+  int version;
+} kVersions[] = {
+    {"R2000", OdDb::kDwgVersionR2000}, {"R2007", OdDb::kDwgVersionR2007}, {"R2013", OdDb::kDwgVersionR2013}};
+
+class DwgRecordLinksTable : public DwgRecordLinks {
+ protected:
+  // Opens the spoiled bytes and checks them against the control: the normal open works, the line
+  // and the circle are drawn as in the control, and the repair is named.
+  void expectAsControl(const std::string& what, std::string bytes, const testpicture::Picture& control,
+                       const std::vector<Probe>& probes, const char* named) {
+    SCOPED_TRACE(what);
+    Opened spoiled;
+    open(spoiled, std::move(bytes));
+    if (spoiled.db.isNull()) {
+      ADD_FAILURE() << "the normal open fails: " << spoiled.error;
+      return;
+    }
+    EXPECT_TRUE(warned(spoiled.host, named)) << warningsOf(spoiled.host);
+    expectDrawnAsControl(testpicture::drawActiveLayout(*spoiled.db, "links", 240, 160), control, probes);
+  }
+};
+
+// Every table, record and block record given the line's or the circle's handle, and the line and the
+// circle given theirs.
+TEST_F(DwgRecordLinksTable, EveryHandleSharedByATableObjectAndAnEntity) {
+  RichDrawing d = richDrawing();
+  const std::vector<OdDbObjectId> records = tablesAndRecords(d.db.get());
+  ASSERT_GT(records.size(), 20u);
+  for (const auto& version : kVersions) {
+    SCOPED_TRACE(version.name);
+    Opened control;
+    open(control, dbtest::writeDrawingBytes(d.db.get(), 0, version.version));
+    ASSERT_FALSE(control.db.isNull()) << control.error;
+    EXPECT_TRUE(control.host.repairReport().empty()) << warningsOf(control.host);
+    const std::vector<Probe> probes = probesOf(control.db.get());
+    const testpicture::Picture picture = testpicture::drawActiveLayout(*control.db, "links", 240, 160);
+    for (const OdDbObjectId& entity : {d.line, d.circle}) {
+      for (const OdDbObjectId& record : records) {
+        const std::string pair = describe(record) + " and " + describe(entity);
+        expectAsControl(pair + ", the record given the entity's handle",
+                        writtenWithHandle(d.db.get(), record, OdUInt64(entity.handleValue()), version.version), picture,
+                        probes, "share");
+        expectAsControl(pair + ", the entity given the record's handle",
+                        writtenWithHandle(d.db.get(), entity, OdUInt64(record.handleValue()), version.version), picture,
+                        probes, "share");
+      }
+    }
+  }
+}
+
+// Every entity's owner written as nothing, as itself and as a handle no record has.
+TEST_F(DwgRecordLinksTable, EveryEntityOwnerMissingOrItself) {
+  RichDrawing d = richDrawing();
+  const OdDbObjectId missing = d.db->idFromHandle(OdObjectHandle(0xFFFF0), true);
+  for (const auto& version : kVersions) {
+    SCOPED_TRACE(version.name);
+    Opened control;
+    open(control, dbtest::writeDrawingBytes(d.db.get(), 0, version.version));
+    ASSERT_FALSE(control.db.isNull()) << control.error;
+    const std::vector<Probe> probes = probesOf(control.db.get());
+    const testpicture::Picture picture = testpicture::drawActiveLayout(*control.db, "links", 240, 160);
+    for (const OdDbObjectId& entity : {d.line, d.circle, d.insert, d.blockLine, d.dimension, d.hatch, d.paperCircle}) {
+      for (const auto& [how, owner] : {std::pair{"nothing", OdDbObjectId()}, {"itself", entity}, {"missing", missing}})
+        expectAsControl(describe(entity) + " owned by " + how,
+                        writtenWithOwner(d.db.get(), entity, owner, version.version), picture, probes, "owner");
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace fileio_dwg_record_links_test

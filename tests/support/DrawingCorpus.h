@@ -5,13 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "database/core/OdDbDatabase.h"
-#include "database/core/OdDbHostAppServices.h"
 #include "runtime/containers/OdSmartPtr.h"
 #include "tests/support/SharedDrawings.h"
 #include "tools/summary/SummaryJson.h"
@@ -56,8 +54,6 @@ OdUInt64 fileHandleSeed(const std::string& bytes);
 struct LoadedDrawing {
   std::string bytes;
   bool readable = false;  // false when the file does not read
-  // The host of the load, which keeps what the load repaired; it outlives the database.
-  std::shared_ptr<OdDbHostAppServices> host;
   OdDbDatabasePtr db;
   int error = 0;
 };
