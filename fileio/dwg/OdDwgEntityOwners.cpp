@@ -5,6 +5,8 @@
 
 #include <unordered_map>
 
+#include "database/blocks/OdDbBlockBegin.h"
+#include "database/blocks/OdDbBlockEnd.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbHostAppServices.h"
@@ -37,6 +39,14 @@ bool holds(const OdDbObjectId& owner, const OdDbIdStub* entity) {
 bool OdDwgFileLoader::settleEntityOwner(OdDbIdStub* stub, const OdDbObjectId& earlier, const OdDbObject* entity) {
   const OdDbObjectId owner = stub->ownerId();
   if (holds(owner, stub)) return false;
+  // A block's BLOCK and ENDBLK belong to it through its record, which names them, whatever they
+  // name: they are no entities of its list, and are never drawn.
+  const OdRxClass* cls = entity->classDescriptor();
+  if (cls && ((OdDbBlockBegin::desc() && cls->isDerivedFromClass(OdDbBlockBegin::desc())) ||
+              (OdDbBlockEnd::desc() && cls->isDerivedFromClass(OdDbBlockEnd::desc())))) {
+    if (owner.isNull()) stub->setOwnerId(earlier);
+    return false;
+  }
   OdString how;
   if (owner.isNull())
     how = OD_T("its record names no owner");
@@ -61,8 +71,15 @@ void OdDwgFileLoader::settleWaitingOwners() {
   std::vector<WaitingOwner> waiting;
   waiting.swap(m_waitingOwners);
   std::unordered_map<const OdDbIdStub*, const WaitingOwner*> byStub;
-  for (const WaitingOwner& entry : waiting) byStub.emplace(entry.stub, &entry);
   OdDbHostAppServices* host = m_database->appServices();
+  for (const WaitingOwner& entry : waiting) {
+    // Its owner's record, read after it, names it among its own (a block its BLOCK and ENDBLK).
+    if (holds(entry.stub->ownerId(), entry.stub)) {
+      if (host) host->noteRepair(kOwnerSettled, OdDbRepair{entry.kind, handleToText(entry.stub->handle()), entry.how});
+      continue;
+    }
+    byStub.emplace(entry.stub, &entry);
+  }
   OdSmartPtr<OdDbSymbolTable> blocks = OdDbSymbolTable::tryCast(m_database->idOfBlockTable().fetchObject().get());
   if (!blocks.isNull()) {
     for (OdDbSymbolTableIteratorPtr it = blocks->makeIterator(); !it->isDone() && !byStub.empty(); it->advance()) {

@@ -207,6 +207,7 @@ class OdDwgFileLoader : public OdDwgInController {
     OdUInt64 position = 0;
     OdUInt32 traits = 0;  // what the record is, by its class
     OdString kind;  // its DXF name
+    const OdRxClass* cls = nullptr;
   };
   // The references read so far from the record being read, which tell its places apart: its owner
   // comes first, its reactors and extension dictionary before the rest.
@@ -224,6 +225,9 @@ class OdDwgFileLoader : public OdDwgInController {
                               ReferenceTrail& trail) const;
   // The handle the record of a stub given a free handle carries; 0 for every other stub.
   OdUInt64 carriedHandle(const OdDbIdStub* stub) const;
+  // Of an id whose handle records share, the one of the class (id itself when none is, or when the
+  // handle is not shared): for references read before the records were placed.
+  OdDbObjectId sharedRecordOfClass(const OdDbObjectId& id, const OdRxClass* cls) const;
 
   // Entities whose record names no owner, a missing one or themselves (OdDwgEntityOwners.cpp).
   // After an entity's fields are read, with the owner its stub had before: true when the record's
@@ -323,6 +327,10 @@ class OdDwgFileLoader : public OdDwgInController {
   void placeSharedHandles();
   // The object type of the record at a position of the objects, 0 when it does not read.
   OdUInt16 recordTypeAt(OdUInt64 position);
+  // The recovery's placing of two records of a handle, each of its class: the keeper's stub keeps
+  // the handle, the twin's has a free one.
+  void placeRecoveredTwin(OdDbIdStub* keeper, const OdRxClass* keeperClass, OdDbIdStub* twin,
+                          const OdRxClass* twinClass);
   // The map's entries met under a handle an earlier entry has, with their positions.
   std::vector<std::pair<OdDbIdStub*, OdUInt64>> m_repeatedEntries;
   // By the stub that keeps the handle: every record of the handle, the keeper first.

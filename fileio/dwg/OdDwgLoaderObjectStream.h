@@ -28,7 +28,7 @@ class OdDwgLoaderObjectStream : public SplitStream {
     return id;
   }
 
- private:
+ protected:
   OdDwgFileLoader::ReferenceTrail m_trail;
 };
 

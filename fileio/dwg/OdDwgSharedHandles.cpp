@@ -111,6 +111,7 @@ void OdDwgFileLoader::placeSharedHandles() {
       entity = cls != nullptr;
     }
     record.traits = traitsOfClass(cls) | (entity ? OdUInt32(kEntity) : 0u);
+    record.cls = cls;
     record.kind = cls ? cls->dxfName() : OdString();
     if (record.kind.isEmpty()) record.kind = OD_T("record");
     return record;
@@ -161,11 +162,38 @@ void OdDwgFileLoader::placeSharedHandles() {
   }
 }
 
+void OdDwgFileLoader::placeRecoveredTwin(OdDbIdStub* keeper, const OdRxClass* keeperClass, OdDbIdStub* twin,
+                                         const OdRxClass* twinClass) {
+  auto recordOf = [](OdDbIdStub* stub, const OdRxClass* cls) {
+    SharedHandleRecord record;
+    record.stub = stub;
+    record.traits = traitsOfClass(cls);
+    record.cls = cls;
+    record.kind = cls ? cls->dxfName() : OdString();
+    if (record.kind.isEmpty()) record.kind = OD_T("record");
+    return record;
+  };
+  std::vector<SharedHandleRecord>& records = m_sharedHandles[keeper];
+  if (records.empty()) records.push_back(recordOf(keeper, keeperClass));
+  records.push_back(recordOf(twin, twinClass));
+  m_carriedHandles[twin] = OdUInt64(keeper->handle());
+  odDwgNoteSharedHandle(m_database ? m_database->appServices() : nullptr, records.back().kind, keeper->handle(),
+                        records.front().kind, twin->handle());
+}
+
 void odDwgNoteSharedHandle(OdDbHostAppServices* host, const OdString& kind, OdObjectHandle carried,
                            const OdString& keeperKind, OdObjectHandle given) {
   if (!host) return;
   const OdString detail = OdString(OD_T("with the ")) + keeperKind + OD_T(", given handle ") + handleToText(given);
   host->noteRepair(kSharedHandle, OdDbRepair{kind, handleToText(carried), detail});
+}
+
+OdDbObjectId OdDwgFileLoader::sharedRecordOfClass(const OdDbObjectId& id, const OdRxClass* cls) const {
+  const auto shared = m_sharedHandles.find(id.stub());
+  if (shared == m_sharedHandles.end() || !cls) return id;
+  for (const SharedHandleRecord& record : shared->second)
+    if (record.stub && record.cls && record.cls->isDerivedFromClass(cls)) return OdDbObjectId(record.stub);
+  return id;
 }
 
 OdUInt64 OdDwgFileLoader::carriedHandle(const OdDbIdStub* stub) const {

@@ -16,10 +16,12 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseFiling.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbXrecord.h"
+#include "database/object/OdDbAuditInfo.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/object/OdObjectHandle.h"
@@ -35,6 +37,7 @@
 #include "entities/mline/OdDbMline.h"
 #include "entities/mline/OdDbMlineImpl.h"
 #include "hatch/OdDbHatch.h"
+#include "runtime/streams/OdFlatMemStream.h"
 #include "tests/support/ConverterPicture.h"
 #include "tests/support/PictureFixture.h"
 #include "tests/support/TestText.h"
@@ -144,11 +147,22 @@ class DwgRecordLinks : public PictureFixture {
     OdDbDatabasePtr db;
     std::string error;
   };
-  static void open(Opened& into, std::string bytes) {
+  static void open(Opened& into, std::string bytes, bool recovering = false) {
     into.bytes = std::move(bytes);
     into.db = nullptr;
     try {
-      into.db = dbtest::loadDrawingBytes(into.bytes, &into.host);
+      if (!recovering) {
+        into.db = dbtest::loadDrawingBytes(into.bytes, &into.host);
+        return;
+      }
+      // As the converter recovers a drawing whose normal open fails.
+      OdDbDatabasePtr db = dbtest::newDatabase();
+      OdDbDatabaseHostedState::of(db)->setHostAppServices(&into.host);
+      OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(into.bytes.data(), into.bytes.size());
+      OdDbAuditInfo audit;
+      audit.assignFixMode(true);
+      db->readDrawingStream(stream.get(), false, &audit, OdString());
+      into.db = db;
     } catch (const OdError& e) {
       into.error = dbtest::narrow(e.fullDescription());
     }
@@ -372,10 +386,10 @@ class DwgRecordLinksTable : public DwgRecordLinks {
   // Opens the spoiled bytes and checks them against the control: the normal open works, the line
   // and the circle are drawn as in the control, and the repair is named.
   void expectAsControl(const std::string& what, std::string bytes, const testpicture::Picture& control,
-                       const std::vector<Probe>& probes, const char* named) {
+                       const std::vector<Probe>& probes, const char* named, bool recovering = false) {
     SCOPED_TRACE(what);
     Opened spoiled;
-    open(spoiled, std::move(bytes));
+    open(spoiled, std::move(bytes), recovering);
     if (spoiled.db.isNull()) {
       ADD_FAILURE() << "the normal open fails: " << spoiled.error;
       return;
@@ -409,6 +423,29 @@ TEST_F(DwgRecordLinksTable, EveryHandleSharedByATableObjectAndAnEntity) {
                         writtenWithHandle(d.db.get(), entity, OdUInt64(record.handleValue()), version.version), picture,
                         probes, "share");
       }
+    }
+  }
+}
+
+// The recovery of R2000 files reads both records of a handle too, and takes each reference where
+// the ordinary loader takes it.
+TEST_F(DwgRecordLinksTable, RecoveryOfEveryHandleSharedByATableObjectAndAnEntity) {
+  RichDrawing d = richDrawing();
+  const std::vector<OdDbObjectId> records = tablesAndRecords(d.db.get());
+  Opened control;
+  open(control, dbtest::writeDrawingBytes(d.db.get(), 0, OdDb::kDwgVersionR2000), true);
+  ASSERT_FALSE(control.db.isNull()) << control.error;
+  const std::vector<Probe> probes = probesOf(control.db.get());
+  const testpicture::Picture picture = testpicture::drawActiveLayout(*control.db, "links", 240, 160);
+  for (const OdDbObjectId& entity : {d.line, d.circle}) {
+    for (const OdDbObjectId& record : records) {
+      const std::string pair = describe(record) + " and " + describe(entity);
+      expectAsControl(pair + ", the record given the entity's handle",
+                      writtenWithHandle(d.db.get(), record, OdUInt64(entity.handleValue()), OdDb::kDwgVersionR2000),
+                      picture, probes, "share", true);
+      expectAsControl(pair + ", the entity given the record's handle",
+                      writtenWithHandle(d.db.get(), entity, OdUInt64(record.handleValue()), OdDb::kDwgVersionR2000),
+                      picture, probes, "share", true);
     }
   }
 }
