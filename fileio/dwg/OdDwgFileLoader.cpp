@@ -1116,12 +1116,19 @@ OdDbObjectPtr OdDwgFileLoader::readFailedRecordAgain(OdUInt16 type, OdDwgFileSpl
     }
   }
   // Only objects of the classes a file lists (type 500 and above) are read leniently, stand in for
-  // themselves as proxies or can be done without; the built-in kinds keep their error.
-  if (type < 500) return OdDbObjectPtr();
+  // themselves as proxies or can be done without; of the built-in kinds an entity whose reader ran
+  // past its record (its counts read against other data than their own) is left out and named, as
+  // one that stops short of it is; the others keep their error.
+  const bool builtIn = type < 500;
+  if (builtIn && !isEntityObject(failed)) return OdDbObjectPtr();
+  if (builtIn && m_database && m_database->appServices())
+    m_database->appServices()->noteRepair(kMisreadEntity,
+                                          OdDbRepair{failed->classDescriptor()->dxfName(), handleToText(stub->handle()),
+                                                     OdString(OD_T("read past its data"))});
   // A record whose references stop short (other writers leave out what they cannot name): read
   // again with the missing references null, which the object's own checks then repair.
   OdDbObjectPtr tolerant;
-  {
+  if (!builtIn) {
     OdRxClass* again = nullptr;
     OdRxClass* againReal = nullptr;
     tolerant = newObjectOfType(type, again, againReal);
@@ -1135,7 +1142,7 @@ OdDbObjectPtr OdDwgFileLoader::readFailedRecordAgain(OdUInt16 type, OdDwgFileSpl
       }
     }
   }
-  if (!realClass && cls) {
+  if (!builtIn && !realClass && cls) {
     // A class the engine reads, whose reader cannot read what the file holds: a proxy keeps it.
     OdDbObjectPtr proxy = odDbNewProxyFor(cls, 0);
     if (!proxy.isNull() && readInto(proxy)) {

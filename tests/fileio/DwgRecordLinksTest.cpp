@@ -18,6 +18,8 @@
 #include "database/core/OdDbDatabaseFiling.h"
 #include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/entity/OdDbEntityImpl.h"
+#include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbXrecord.h"
@@ -394,8 +396,27 @@ class DwgRecordLinksTable : public DwgRecordLinks {
       ADD_FAILURE() << "the normal open fails: " << spoiled.error;
       return;
     }
-    EXPECT_TRUE(warned(spoiled.host, named)) << warningsOf(spoiled.host);
+    if (named) {
+      EXPECT_TRUE(warned(spoiled.host, named)) << warningsOf(spoiled.host);
+    }
     expectDrawnAsControl(testpicture::drawActiveLayout(*spoiled.db, "links", 240, 160), control, probes);
+  }
+
+  // Each of the records given the line's and the circle's handle, and they given the record's.
+  void expectEveryPairAsControl(const RichDrawing& d, const std::vector<OdDbObjectId>& records, int version,
+                                const testpicture::Picture& control, const std::vector<Probe>& probes,
+                                bool recovering) {
+    for (const OdDbObjectId& entity : {d.line, d.circle}) {
+      for (const OdDbObjectId& record : records) {
+        const std::string pair = describe(record) + " and " + describe(entity);
+        expectAsControl(pair + ", the record given the entity's handle",
+                        writtenWithHandle(d.db.get(), record, OdUInt64(entity.handleValue()), version), control, probes,
+                        "share", recovering);
+        expectAsControl(pair + ", the entity given the record's handle",
+                        writtenWithHandle(d.db.get(), entity, OdUInt64(record.handleValue()), version), control, probes,
+                        "share", recovering);
+      }
+    }
   }
 };
 
@@ -413,17 +434,7 @@ TEST_F(DwgRecordLinksTable, EveryHandleSharedByATableObjectAndAnEntity) {
     EXPECT_TRUE(control.host.repairReport().empty()) << warningsOf(control.host);
     const std::vector<Probe> probes = probesOf(control.db.get());
     const testpicture::Picture picture = testpicture::drawActiveLayout(*control.db, "links", 240, 160);
-    for (const OdDbObjectId& entity : {d.line, d.circle}) {
-      for (const OdDbObjectId& record : records) {
-        const std::string pair = describe(record) + " and " + describe(entity);
-        expectAsControl(pair + ", the record given the entity's handle",
-                        writtenWithHandle(d.db.get(), record, OdUInt64(entity.handleValue()), version.version), picture,
-                        probes, "share");
-        expectAsControl(pair + ", the entity given the record's handle",
-                        writtenWithHandle(d.db.get(), entity, OdUInt64(record.handleValue()), version.version), picture,
-                        probes, "share");
-      }
-    }
+    expectEveryPairAsControl(d, records, version.version, picture, probes, false);
   }
 }
 
@@ -437,17 +448,7 @@ TEST_F(DwgRecordLinksTable, RecoveryOfEveryHandleSharedByATableObjectAndAnEntity
   ASSERT_FALSE(control.db.isNull()) << control.error;
   const std::vector<Probe> probes = probesOf(control.db.get());
   const testpicture::Picture picture = testpicture::drawActiveLayout(*control.db, "links", 240, 160);
-  for (const OdDbObjectId& entity : {d.line, d.circle}) {
-    for (const OdDbObjectId& record : records) {
-      const std::string pair = describe(record) + " and " + describe(entity);
-      expectAsControl(pair + ", the record given the entity's handle",
-                      writtenWithHandle(d.db.get(), record, OdUInt64(entity.handleValue()), OdDb::kDwgVersionR2000),
-                      picture, probes, "share", true);
-      expectAsControl(pair + ", the entity given the record's handle",
-                      writtenWithHandle(d.db.get(), entity, OdUInt64(record.handleValue()), OdDb::kDwgVersionR2000),
-                      picture, probes, "share", true);
-    }
-  }
+  expectEveryPairAsControl(d, records, OdDb::kDwgVersionR2000, picture, probes, true);
 }
 
 // Every entity's owner written as nothing, as itself and as a handle no record has.
@@ -467,6 +468,70 @@ TEST_F(DwgRecordLinksTable, EveryEntityOwnerMissingOrItself) {
                         writtenWithOwner(d.db.get(), entity, owner, version.version), picture, probes, "owner");
     }
   }
+}
+
+// An entity of ours whose reader reads another count of values than its writer wrote: its record
+// reads past or short of its own size.
+class CountedEntity : public OdDbEntity {
+ public:
+  ODRX_DECLARE_MEMBERS(CountedEntity);
+  CountedEntity() : OdDbEntity(new OdDbEntityImpl()) {}
+  static OdRxObjectPtr construct() { return OdRxObjectPtr(new CountedEntity(), kOdAdopt); }
+  static inline int written = 4;
+  static inline int read = 4;  // values; past the written ones, single bits
+  void writeDwgFields(OdDbDwgFiler* filer) const override {
+    OdDbEntity::writeDwgFields(filer);
+    filer->writeInt32(written);
+    for (int i = 0; i < written; ++i) filer->writeDouble(2.5 + i);
+  }
+  OdResult readDwgFields(OdDbDwgFiler* filer) override {
+    const OdResult status = OdDbEntity::readDwgFields(filer);
+    if (status != eOk) return status;
+    filer->readInt32();
+    for (int i = 0; i < read; ++i)
+      i < written ? static_cast<void>(filer->readDouble()) : static_cast<void>(filer->readBool());
+    return eOk;
+  }
+};
+
+}  // namespace
+
+ODRX_DEFINE_MEMBERS_LINKAGE(inline, CountedEntity, OdDbEntity, OD_T("RastovaTestCountedEntity"),
+                            CountedEntity::construct, 0, 0, 0, OD_T("RASTOVATESTCOUNTED"), OD_T(""), 0)
+
+namespace {
+
+// A record whose reader leaves whole values of its data is left out and named; the line and the
+// circle beside it are drawn as in the control, and so they are beside one whose reader runs past.
+TEST_F(DwgRecordLinksTable, EntityThatReadsPastOrShortOfItsRecord) {
+  CountedEntity::rxInit();
+  {
+    RichDrawing d = richDrawing();
+    OdSmartPtr<CountedEntity> counted(CountedEntity::construct());
+    OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(d.db->idOfModelSpace().fetchObject(OdDb::kForWrite));
+    const OdDbObjectId countedId = space->addEntity(counted.get());
+    counted = nullptr;
+    space = nullptr;
+    for (const auto& version : kVersions) {
+      SCOPED_TRACE(version.name);
+      const std::string bytes = dbtest::writeDrawingBytes(d.db.get(), 0, version.version);
+      Opened control;
+      open(control, bytes);
+      ASSERT_FALSE(control.db.isNull()) << control.error;
+      EXPECT_FALSE(warned(control.host, "size")) << warningsOf(control.host);
+      EXPECT_FALSE(control.db->idFromHandle(countedId.handleValue(), false).fetchObject().isNull());
+      const std::vector<Probe> probes = probesOf(control.db.get());
+      const testpicture::Picture picture = testpicture::drawActiveLayout(*control.db, "links", 240, 160);
+      // Short: left out and named. Past: its reader fails at the end of its data, and the record of
+      // a class the drawing lists is kept in a proxy, as before.
+      CountedEntity::read = 2;
+      expectAsControl("read short", bytes, picture, probes, "does not read to its own size");
+      CountedEntity::read = 16;
+      expectAsControl("read past", bytes, picture, probes, nullptr);
+      CountedEntity::read = 4;
+    }
+  }
+  CountedEntity::rxUninit();
 }
 
 }  // namespace

@@ -136,6 +136,8 @@ class OdDwgRecover : public OdDwgFileLoader, public OdDbRecover {
   OdDbObjectPtr handleFailedObject(OdUInt32 index, const OdDbObjectPtr& object);
   void checkRootRecord(OdDbObject* object);
   OdUInt64 readRecordSize();
+  // The handle the object record at a position carries; 0 when it does not read.
+  OdUInt64 recordHandleAt(OdUInt64 position);
   std::vector<OdUInt32> m_reading;  // entries being read, innermost last
 
   // Standard records.

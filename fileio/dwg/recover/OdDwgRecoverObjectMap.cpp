@@ -121,6 +121,10 @@ void OdDwgRecover::recoverObjectMap() {
         if (m_meter) m_meter->meterProgress();
       if (lastOffset == 0 || m_stream->currentPosition() >= mapEnd) break;
     }
+    // A handle the map repeats is two records only when the record there carries it; else the map
+    // is damaged, and is rebuilt.
+    for (const RepeatedRecord& repeated : m_repeatedRecords)
+      if (recordHandleAt(repeated.position) != OdUInt64(repeated.keeper->handle())) throw OdError(eInvalidInput);
     if (m_meter) m_meter->stop();
   } catch (const OdError&) {
     if (m_meter) m_meter->stop();
@@ -133,6 +137,25 @@ void OdDwgRecover::recoverObjectMap() {
 }
 
 OdUInt64 OdDwgRecover::readRecordSize() { return dwgbytes::readUnsignedMS(m_stream, 2); }
+
+OdUInt64 OdDwgRecover::recordHandleAt(OdUInt64 position) {
+  try {
+    m_stream->seekTo(static_cast<OdInt64>(position), OdStreamBuf::kSeekFromStart);
+    const OdUInt64 size = readRecordSize();
+    if (size == 0 || size > dwgbytes::bytesLeft(m_stream)) return 0;
+    OdArray<OdUInt8> record;
+    record.resize(static_cast<OdUInt32>(size));
+    m_stream->readBytes(record.asArrayPtr(), static_cast<OdUInt32>(size));
+    OdBinaryData bytes(record);
+    OdStaticRxObject<OdObjectDwgRecoverStream> stream(this);
+    stream.openObjectBuffer(bytes, this);
+    stream.readObjectType();
+    if (m_version >= OdDb::kDwgVersionAC1500) stream.readRawLong();
+    return OdUInt64(stream.readHandle());
+  } catch (const OdError&) {
+    return 0;
+  }
+}
 
 void OdDwgRecover::rebuildObjectMapFromObjects() {
   m_mapRebuilt = true;
