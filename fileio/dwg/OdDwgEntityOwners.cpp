@@ -24,9 +24,10 @@ const OdDbRepairKind kOwnerSettled{"1 entity whose owner is missing or itself is
                                    " entities whose owner is missing or themselves are drawn in the block that holds "
                                    "them, the first ",
                                    OdDbRepairKind::Detail::kInParentheses, 40};
-const OdDbRepairKind kOwnerNowhere{"1 entity whose owner is missing or itself is in no block and is left out: ",
-                                   " entities whose owner is missing or themselves are in no block and are left out, "
-                                   "the first ",
+// Such an entity that no block's list holds either: nothing of the drawing reaches it (a recovery
+// gives such entities to the model space).
+const OdDbRepairKind kOwnerNowhere{"1 entity whose owner is missing or itself is in no block's list: ",
+                                   " entities whose owner is missing or themselves are in no block's list, the first ",
                                    OdDbRepairKind::Detail::kInParentheses, 40};
 
 bool holds(const OdDbObjectId& owner, const OdDbIdStub* entity) {
@@ -99,7 +100,7 @@ void OdDwgFileLoader::settleWaitingOwners() {
       }
     }
   }
-  // No block holds them: nothing draws them, and the host hears of each.
+  // No block holds them: the host hears of each.
   for (const WaitingOwner& entry : waiting)
     if (host && byStub.count(entry.stub))
       host->noteRepair(kOwnerNowhere, OdDbRepair{entry.kind, handleToText(entry.stub->handle()), entry.how});

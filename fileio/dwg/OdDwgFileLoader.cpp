@@ -801,7 +801,8 @@ OdDbObjectPtr OdDwgFileLoader::loadObjectRecord(OdUInt64 position, ObjectStreamM
   return result;
 }
 
-OdUInt16 OdDwgFileLoader::recordTypeAt(OdUInt64 position) {
+OdUInt16 OdDwgFileLoader::recordTypeAt(OdUInt64 position, OdUInt64& handle) {
+  handle = 0;
   const bool container = !m_objects.isNull();
   if (container) attachObjectsSection();
   OdUInt16 type = 0;
@@ -820,6 +821,9 @@ OdUInt16 OdDwgFileLoader::recordTypeAt(OdUInt64 position) {
         stream.splitAtDataEnd();
       }
       type = stream.readObjectType();
+      if (m_version >= OdDb::kDwgVersionAC1500 && m_version <= OdDb::kDwgVersionR2007) stream.splitAtDataEnd();
+      OdUInt8 code = 0;
+      handle = stream.readHandleWithCode(code);
       stream.closeStream();
     }
   } catch (const OdError&) {

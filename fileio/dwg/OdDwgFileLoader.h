@@ -325,8 +325,9 @@ class OdDwgFileLoader : public OdDwgInController {
   // Before the header variables, after the map and the classes: the records of the map met under
   // a handle another record had already taken are placed and named.
   void placeSharedHandles();
-  // The object type of the record at a position of the objects, 0 when it does not read.
-  OdUInt16 recordTypeAt(OdUInt64 position);
+  // The object type of the record at a position of the objects, and the handle it carries; 0 when
+  // it does not read.
+  OdUInt16 recordTypeAt(OdUInt64 position, OdUInt64& handle);
   // The recovery's placing of two records of a handle, each of its class: the keeper's stub keeps
   // the handle, the twin's has a free one.
   void placeRecoveredTwin(OdDbIdStub* keeper, const OdRxClass* keeperClass, OdDbIdStub* twin,

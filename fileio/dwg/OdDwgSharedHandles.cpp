@@ -8,6 +8,8 @@
 
 #include "fileio/dwg/OdDwgFileLoader.h"
 
+#include <iterator>
+
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseFiling.h"
 #include "database/core/OdDbHostAppServices.h"
@@ -91,10 +93,11 @@ void OdDwgFileLoader::placeSharedHandles() {
   if (m_repeatedEntries.empty() || !m_database) return;
   std::vector<std::pair<OdDbIdStub*, OdUInt64>> repeated;
   repeated.swap(m_repeatedEntries);
-  auto describe = [this](OdUInt64 position) {
+  OdUInt64 carries = 0;  // the handle the record last described carries
+  auto describe = [this, &carries](OdUInt64 position) {
     SharedHandleRecord record;
     record.position = position;
-    const OdUInt16 type = recordTypeAt(position);
+    const OdUInt16 type = recordTypeAt(position, carries);
     OdRxClass* cls = nullptr;
     bool entity = false;
     try {
@@ -131,8 +134,13 @@ void OdDwgFileLoader::placeSharedHandles() {
     bool known = false;
     for (const SharedHandleRecord& record : records) known = known || record.position == position;
     if (known) continue;
-    records.push_back(describe(position));
+    // A record that carries another handle than the map gives it is damage of the map, not a
+    // second record of the handle: the first entry stands.
+    SharedHandleRecord repeat = describe(position);
+    if (carries == OdUInt64(stub->handle())) records.push_back(repeat);
   }
+  for (auto it = m_sharedHandles.begin(); it != m_sharedHandles.end();)
+    it = it->second.size() < 2 ? m_sharedHandles.erase(it) : std::next(it);
   for (auto& [keeperStub, records] : m_sharedHandles) {
     OdDbIdStub* keeper = const_cast<OdDbIdStub*>(keeperStub);
     // The first entity keeps the handle: a block's chain and its neighbours' links name it.
