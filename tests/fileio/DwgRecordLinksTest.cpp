@@ -393,13 +393,17 @@ class DwgRecordLinksTable : public DwgRecordLinks {
     Opened spoiled;
     open(spoiled, std::move(bytes), recovering);
     if (spoiled.db.isNull()) {
-      ADD_FAILURE() << "the normal open fails: " << spoiled.error;
+      ADD_FAILURE() << (recovering ? "the recovery fails: " : "the normal open fails: ") << spoiled.error;
       return;
     }
     if (named) {
       EXPECT_TRUE(warned(spoiled.host, named)) << warningsOf(spoiled.host);
     }
-    expectDrawnAsControl(testpicture::drawActiveLayout(*spoiled.db, "links", 240, 160), control, probes);
+    try {
+      expectDrawnAsControl(testpicture::drawActiveLayout(*spoiled.db, "links", 240, 160), control, probes);
+    } catch (const OdError& e) {
+      ADD_FAILURE() << "the drawing fails: " << dbtest::narrow(e.fullDescription());
+    }
   }
 
   // Each of the records given the line's and the circle's handle, and they given the record's.
