@@ -7,9 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,6 +39,7 @@
 #include "hatch/OdDbHatch.h"
 #include "runtime/streams/OdFlatMemStream.h"
 #include "tests/support/ConverterPicture.h"
+#include "tests/support/DrawingCorpus.h"
 #include "tests/support/PictureFixture.h"
 #include "tests/support/TestText.h"
 
@@ -51,11 +50,11 @@ namespace {
 constexpr OdUInt32 kRed = 0xFF0000;
 constexpr OdUInt32 kBlue = 0x0000FF;
 
+// The file's bytes, empty when it does not read.
 std::string fileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  std::string bytes;
+  if (!corpus::readBytes(path, bytes)) bytes.clear();
+  return bytes;
 }
 
 std::string reproPath(const std::string& name) {
