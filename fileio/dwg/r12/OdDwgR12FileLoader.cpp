@@ -18,6 +18,7 @@
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdObjectHandle.h"
+#include "fileio/dwg/OdDwgSharedHandles.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/tables/OdDbSymbolTableImpl.h"
@@ -225,8 +226,15 @@ void OdDwgR12FileLoader::checkSectionCrc(const OdChar*, OdUInt16 runningCrc) {
 }
 
 void OdDwgR12FileLoader::addLoadedObject(OdDbObject* object, OdUInt64 handle) {
-  m_database->addObjectToDatabase(object, OdDbObjectId(), handle);
+  // A second record of a handle is given a free one, as the DXF reader gives it (the records of
+  // these files name each other by index, never by handle).
+  OdDbObjectPtr keeper;
+  if (handle && !currentAuditInfo()) keeper = m_database->idFromHandle(OdObjectHandle(handle), false).fetchObject();
+  m_database->addObjectToDatabase(object, OdDbObjectId(), keeper.isNull() ? handle : 0);
   m_lastLoaded = object->ownId();
+  if (!keeper.isNull())
+    odDwgNoteSharedHandle(m_database->appServices(), object->classDescriptor()->dxfName(), OdObjectHandle(handle),
+                          keeper->classDescriptor()->dxfName(), object->ownId().handleValue());
 }
 
 OdDbObjectId OdDwgR12FileLoader::openTableRecord(int table, OdInt64 index) {
