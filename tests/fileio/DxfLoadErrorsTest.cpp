@@ -744,7 +744,8 @@ TEST_F(DxfLoadErrorsTest, ReadersThatPushAGroupBackReadOn) {
 
 // A polyline whose following record is a table record (the fixture gives the layer's handle to
 // the vertex): the record is checked before it is taken for a vertex, and the file reads or
-// fails alone, with or without audit information.
+// fails alone, with or without audit information (audited, the polyline kept with its vertex is
+// refused by the layer table it stands in).
 TEST_F(DxfLoadErrorsTest, RecordAfterAPolylineIsCheckedBeforeItIsTakenForAVertex) {
   std::ifstream in(std::string(RASTOVA_FIXTURE_DIR) + "/fileio/dxf_vertex_after_table_record.dxf", std::ios::binary);
   const std::string fixture((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
