@@ -6,6 +6,7 @@
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbHostMessages.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/tables/OdDbSymbolTable.h"
@@ -92,6 +93,24 @@ int nextGroupCodeOrEnd(OdDbDxfFiler* filer) {
     if (error.code() == eUnexpectedEndOfFile) return -1;
     throw;
   }
+}
+
+bool endsTableWithoutEnd(const OdDbSymbolTable* table, const OdString& recordName) {
+  static const OdDbRepairKind kTableWithoutEnd{"1 table without its end is closed where the next record begins: ",
+                                               " tables without their ends are closed where the next record "
+                                               "begins, the first ",
+                                               OdDbRepairKind::Detail::kAfterColon, 10};
+  bool ends = false;
+  for (const OdChar* name : {OD_T("TABLE"), OD_T("ENDSEC"), OD_T("SECTION"), OD_T("EOF")})
+    ends = ends || recordName.compareIgnoringCase(name) == 0;
+  if (!ends) return false;
+  const OdDbSymbolTableImpl* impl = static_cast<const OdDbSymbolTableImpl*>(OdDbObjectImpl::getImpl(table));
+  const OdDbObjectId id = table->ownId();
+  hostServicesFor(table->residentDatabase())
+      .noteRepair(kTableWithoutEnd, OdDbRepair{OdString(OD_T("TABLE \"")) + impl->tableDxfName() + OD_T("\""),
+                                               id.isNull() ? OdString() : handleToText(id.handleValue()),
+                                               OdString(OD_T("no ENDTAB before ")) + recordName});
+  return true;
 }
 
 OdDbSymbolTableImpl::OdDbSymbolTableImpl() = default;
