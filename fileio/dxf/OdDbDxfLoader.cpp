@@ -646,12 +646,7 @@ void OdDbDxfLoader::readFile() {
           host->warnObject(host->formatCodeMessage(kMsgHeaderError, static_cast<int>(filer.savedInt64())));
         throw;
       }
-      // The header ends at any record; the sections after it are found from there.
-      if (filer.nextGroupCode() == 0) {
-        const OdString end = filer.readString();
-        if (!equalsUpper(end, OD_T("ENDSEC"))) endsSectionWithoutEnd(OdString(OD_T("HEADER")), end);
-      }
-      filer.replayCurrentItem();
+      noteSectionEnd(OdString(OD_T("HEADER")));
     }
     const OdInt32 now = impl->header().DWGCODEPAGE;
     if (now == 0 || now == 1) impl->header().DWGCODEPAGE = codePage;
@@ -811,6 +806,7 @@ void OdDbDxfLoader::readSections(bool r12, bool emptyDatabase) {
       readObjectsSection();
     } else if (name == OdString(OD_T("THUMBNAILIMAGE"))) {
       readThumbnailSection(m_thumbnail);
+      noteSectionEnd(name);
       continue;
     } else if (name == OdString(OD_T("ACDSDATA")) && !r12) {
       readDataStorageSection();
@@ -851,6 +847,15 @@ OdUInt64 OdDbDxfLoader::readTablesAhead(const OdString& sectionName) {
   filer.seekTo(static_cast<OdInt64>(at), OdStreamBuf::kSeekFromStart);
   filer.saveInt64(line);
   return found;
+}
+
+void OdDbDxfLoader::noteSectionEnd(const OdString& sectionName) {
+  OdDbCommonDxfFilerImpl& filer = requireFiler();
+  if (filer.nextGroupCode() == 0) {
+    const OdString end = filer.readString();
+    if (!equalsUpper(end, OD_T("ENDSEC"))) endsSectionWithoutEnd(sectionName, end);
+  }
+  filer.replayCurrentItem();
 }
 
 bool OdDbDxfLoader::endsSectionWithoutEnd(const OdString& sectionName, const OdString& recordName) {

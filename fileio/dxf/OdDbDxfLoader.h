@@ -117,6 +117,9 @@ class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserv
   // section's ENDSEC is missing and it ends there, the record read next; the repair is noted. False
   // for any other record.
   bool endsSectionWithoutEnd(const OdString& sectionName, const OdString& recordName);
+  // After a section whose reader stops at any record (the header, the preview): the record is its
+  // ENDSEC, or one that ends it without (noted); the section walk goes on from there.
+  void noteSectionEnd(const OdString& sectionName);
   // The section being read.
   OdString m_sectionName;
   void readClassesSection();
