@@ -95,21 +95,37 @@ int nextGroupCodeOrEnd(OdDbDxfFiler* filer) {
   }
 }
 
-bool endsTableWithoutEnd(const OdDbSymbolTable* table, const OdString& recordName) {
-  static const OdDbRepairKind kTableWithoutEnd{"1 table without its end is closed where the next record begins: ",
-                                               " tables without their ends are closed where the next record "
-                                               "begins, the first ",
-                                               OdDbRepairKind::Detail::kAfterColon, 10};
-  bool ends = false;
+namespace {
+
+const OdDbRepairKind kTableWithoutEnd{"1 table without its end is closed where the next record begins: ",
+                                      " tables without their ends are closed where the next record begins, the first ",
+                                      OdDbRepairKind::Detail::kAfterColon, 10};
+
+bool endsTables(const OdString& recordName) {
   for (const OdChar* name : {OD_T("TABLE"), OD_T("ENDSEC"), OD_T("SECTION"), OD_T("EOF")})
-    ends = ends || recordName.compareIgnoringCase(name) == 0;
-  if (!ends) return false;
+    if (recordName.compareIgnoringCase(name) == 0) return true;
+  return false;
+}
+
+void noteTableWithoutEnd(const OdDbDatabase* db, const OdString& tableName, const OdDbObjectId& id,
+                         const OdString& recordName) {
+  hostServicesFor(db).noteRepair(kTableWithoutEnd, OdDbRepair{OdString(OD_T("TABLE \"")) + tableName + OD_T("\""),
+                                                              id.isNull() ? OdString() : handleToText(id.handleValue()),
+                                                              OdString(OD_T("no ENDTAB before ")) + recordName});
+}
+
+}  // namespace
+
+bool endsTableWithoutEnd(const OdDbSymbolTable* table, const OdString& recordName) {
+  if (!endsTables(recordName)) return false;
   const OdDbSymbolTableImpl* impl = static_cast<const OdDbSymbolTableImpl*>(OdDbObjectImpl::getImpl(table));
-  const OdDbObjectId id = table->ownId();
-  hostServicesFor(table->residentDatabase())
-      .noteRepair(kTableWithoutEnd, OdDbRepair{OdString(OD_T("TABLE \"")) + impl->tableDxfName() + OD_T("\""),
-                                               id.isNull() ? OdString() : handleToText(id.handleValue()),
-                                               OdString(OD_T("no ENDTAB before ")) + recordName});
+  noteTableWithoutEnd(table->residentDatabase(), impl->tableDxfName(), table->ownId(), recordName);
+  return true;
+}
+
+bool endsUnknownTableWithoutEnd(const OdDbDatabase* db, const OdString& tableName, const OdString& recordName) {
+  if (!endsTables(recordName)) return false;
+  noteTableWithoutEnd(db, tableName, OdDbObjectId(), recordName);
   return true;
 }
 

@@ -37,6 +37,7 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
+#include "database/tables/OdDbSymbolTableImpl.h"
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
 #include "database/blocks/OdDbBlockBegin.h"
 #include "database/blocks/OdDbBlockEnd.h"
@@ -1050,7 +1051,13 @@ void OdDbDxfLoader::readOneTable(const OdString& tableName) {
                               messageOf(m_database, kMsgInvalid), messageOf(m_database, kMsgIgnored));
     }
     for (OdUInt64 guard = 0; guard < m_itemBound; ++guard) {
-      if (filer.nextGroupCode() == 0 && equalsUpper(filer.readString(), OD_T("ENDTAB"))) return;
+      if (filer.nextGroupCode() != 0) continue;
+      const OdString value = filer.readString();
+      if (equalsUpper(value, OD_T("ENDTAB"))) return;
+      if (endsUnknownTableWithoutEnd(m_database, tableName, value)) {
+        filer.replayCurrentItem();
+        return;
+      }
     }
     throw OdError(eBadDxfFile);
   }

@@ -789,6 +789,25 @@ TEST_F(DxfLoadErrorsTest, UnknownTableIsPassedOverUpToItsEnd) {
   EXPECT_EQ(entityCount(m_db.get()), 1);
   EXPECT_EQ(audit.loadFound(), 1);
   EXPECT_EQ(load(ascii(join({section("TABLES", tables), section("ENTITIES", line(1)), kEof}))), 0);
+
+  // Without its ENDTAB it ends at the next table, which is read, as its end would; the end is named.
+  const Items unended(tables.begin(), tables.end() - 1);
+  const Items layers = {{0, "TABLE"}, {2, "LAYER"}, {70, "1"},         {0, "LAYER"}, {2, "RED"},
+                        {70, "0"},    {62, "1"},    {6, "CONTINUOUS"}, {0, "ENDTAB"}};
+  OdStaticRxObject<OdDbHostAppServices> host;
+  m_bytes = ascii(join({section("TABLES", join({unended, layers})), section("ENTITIES", line(1)), kEof}));
+  m_db = dbtest::newDatabase();
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
+  OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(m_bytes.data(), m_bytes.size());
+  EXPECT_NO_THROW(m_db->readDrawingStream(stream.get(), false, nullptr, OdString()));
+  OdSmartPtr<OdDbSymbolTable> layerTable = OdSmartPtr<OdDbSymbolTable>::cast(m_db->idOfLayerTable().fetchObject());
+  ASSERT_FALSE(layerTable.isNull());
+  EXPECT_FALSE(layerTable->lookupId(OdString(OD_T("RED"))).isNull());
+  EXPECT_EQ(host.repairReport().warnings(),
+            std::vector<std::string>{"1 table without its end is closed where the next record begins: TABLE "
+                                     "\"NOSUCHTABLE\": no ENDTAB before TABLE"});
+  layerTable = nullptr;
+  m_db = nullptr;
 }
 
 TEST_F(DxfLoadErrorsTest, ProvisionalDimensionOfAnUnknownTypeIsDropped) {
