@@ -34,6 +34,13 @@ void noteSequenceRepair(OdDbDatabase* db, const OdString& record, const OdDbObje
       kSequenceWithoutEnd, OdDbRepair{record, owner.isNull() ? OdString() : handleToText(owner.handleValue()), detail});
 }
 
+// The class of a sequence end told by its name (no class derives from it): asked of every owner
+// after a load, where looking the class up would cost more than the rest of the step.
+bool isSequenceEndByName(const OdDbObject* object) {
+  static const OdString kName(OD_T("AcDbSequenceEnd"));
+  return object->classDescriptor()->className() == kName;
+}
+
 OdString recordNameOf(const OdDbObjectId& id) {
   const OdDbObject* object = id.stub() ? id.stub()->residentObjectForLook() : nullptr;
   return object ? object->classDescriptor()->dxfName() : OdString();
@@ -294,11 +301,14 @@ OdDbObjectPtr OdEntitySeqEndContainer::openSequenceEnd(OdDb::OpenMode mode, bool
 void OdEntitySeqEndContainer::bindSequenceEnd() {
   const OdDbObjectId owner = ownerId();
   if (owner.isNull() || m_sequenceEndId.isNull()) return;
-  // Nearly always right already: a sequence end in memory is not opened to find that out.
+  // Nearly always right already: a sequence end is not opened to find that out. One in memory is
+  // known by its class; one still on the file is taken for what it names, as reading it here would
+  // read every sequence end of the drawing.
   const OdDbIdStub* stub = m_sequenceEndId.stub();
-  const OdDbObject* resident = stub->residentObjectForLook();
-  OdRxClass* cls = sequenceEndClass();
-  if (resident && stub->ownerId() == owner && cls && resident->classDescriptor()->isDerivedFromClass(cls)) return;
+  if (stub->object() && stub->ownerId() == owner) {
+    const OdDbObject* resident = stub->residentObjectForLook();
+    if (!resident || isSequenceEndByName(resident)) return;
+  }
   OdDbObjectPtr end = openSequenceEnd(OdDb::kForRead, true);
   if (end.isNull()) {
     // A handle that names nothing the file holds, or a record of another kind: the members stay

@@ -507,6 +507,41 @@ TEST_F(EntityContainerTest, OwnerOutsideADatabaseHoldsObjectsUntilItJoinsOne) {
   }
 }
 
+// After a load the sequence end takes its owner as its owner; an end id that names nothing the
+// drawing holds, or an entity of another kind, is dropped (no other record is taken for the end)
+// and named.
+TEST_F(EntityContainerTest, ASequenceEndThatNamesNoSequenceEndIsDroppedAndNamed) {
+  Ids ids;
+  const OdDbObjectId ownerId = ownerWith(1, ids);
+  const OdDbObjectId other = looseEntity(addOwner());
+  const OdDbObjectPtr made = OdDbObjectPtr::cast(OdEntitySeqEndContainer::sequenceEndClass()->createInstance().get());
+  const OdDbObjectId end = m_db->addObjectToDatabase(made.get(), other);
+  const struct {
+    const char* what;
+    OdDbObjectId named;
+    bool kept;
+  } cases[] = {{"its sequence end, owned by another", end, true},
+               {"an entity of another kind", other, false},
+               {"a handle the drawing lacks", m_db->idFromHandle(OdObjectHandle(0xABCDE), true), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OwnerPtr owner = openOwner(ownerId);
+    owner->list().setSequenceEndId(c.named);
+    owner->list().bindSequenceEnd();
+    EXPECT_EQ(owner->list().sequenceEndId(), c.kept ? c.named : OdDbObjectId());
+    if (c.kept) {
+      EXPECT_EQ(end.fetchObjectOrThrow(OdDb::kForRead)->recordedOwnerId(), ownerId);
+    }
+    const std::vector<std::string> notes = m_host.repairReport().warnings();
+    m_host.repairReport().clear();
+    EXPECT_EQ(notes, c.kept ? std::vector<std::string>{}
+                            : std::vector<std::string>{"1 sequence without its end is closed where the next record "
+                                                       "begins: CONTAINERTESTOWNER (handle " +
+                                                       narrow(handleToText(ownerId.handleValue())) +
+                                                       "): its SEQEND handle names no sequence end"});
+  }
+}
+
 TEST_F(EntityContainerTest, NextIdWalksLiveEntitiesThenTheSequenceEnd) {
   Ids ids;
   const OdDbObjectId ownerId = ownerWith(3, ids);

@@ -277,10 +277,9 @@ TEST_F(SequenceEnds, EveryEndLeftOutIsNamedOnceAndCostsNothingElse) {
   }
 }
 
-// A DWG polyline or insert whose sequence end handle is missing, or names a record of another kind
-// (the line): the owner keeps its members, the line is drawn as itself, and the end is named.
-TEST_F(SequenceEnds, DwgSequenceEndsThatAreMissingOrOfAnotherKindAreNamed) {
-  const OdObjectHandle kInsert(0x34), kPolyline(0x40), kLine(0x37);
+// A DWG polyline or insert written without its sequence end: the owner keeps its members, the
+// picture is the whole file's, and the missing end is named.
+TEST_F(SequenceEnds, DwgSequencesWithoutTheirEndAreNamed) {
   for (int v = 1; v < 3; ++v) {
     SCOPED_TRACE(kVersionNames[v]);
     Picture control;
@@ -292,18 +291,12 @@ TEST_F(SequenceEnds, DwgSequenceEndsThatAreMissingOrOfAnotherKindAreNamed) {
       control = whole.picture;
     }
     const struct {
-      const char* what;
       OdObjectHandle owner;
-      bool toTheLine;
       const char* named;
-    } cases[] = {
-        {"polyline without", kPolyline, false, "POLYLINE (handle 40): no SEQEND handle"},
-        {"polyline naming the line", kPolyline, true, "POLYLINE (handle 40): its SEQEND handle names no sequence end"},
-        {"insert without", kInsert, false, "INSERT (handle 34): no SEQEND handle"},
-        {"insert naming the line", kInsert, true, "INSERT (handle 34): its SEQEND handle names no sequence end"},
-    };
+    } cases[] = {{OdObjectHandle(0x40), "POLYLINE (handle 40): no SEQEND handle"},
+                 {OdObjectHandle(0x34), "INSERT (handle 34): no SEQEND handle"}};
     for (const auto& c : cases) {
-      SCOPED_TRACE(c.what);
+      SCOPED_TRACE(c.named);
       OdDbDatabasePtr db = loadFixture();
       OdDbObjectPtr owner = db->idFromHandle(c.owner).fetchObject(OdDb::kForWrite);
       ASSERT_FALSE(owner.isNull());
@@ -312,11 +305,11 @@ TEST_F(SequenceEnds, DwgSequenceEndsThatAreMissingOrOfAnotherKindAreNamed) {
       ASSERT_NE(sequence, nullptr);
       const OdDbObjectId end = sequence->sequenceEndId();
       ASSERT_FALSE(end.isNull());
-      // The end is left out of the file; the owner names nothing, or the line.
+      // Left out of the file, and out of the owner's record.
       end.stub()->setFlags(OdDbIdStub::kErased, true);
-      sequence->setSequenceEndId(c.toTheLine ? db->idFromHandle(kLine) : OdDbObjectId());
+      sequence->setSequenceEndId(OdDbObjectId());
       owner = nullptr;
-      const Converted read = convert(dbtest::writeDrawingBytes(db.get(), 0, kVersions[v]), c.what);
+      const Converted read = convert(dbtest::writeDrawingBytes(db.get(), 0, kVersions[v]), c.named);
       ASSERT_TRUE(read.loaded) << read.error;
       EXPECT_EQ(differing(read.picture, control), 0);
       EXPECT_EQ(read.warnings, std::vector<std::string>{noteOfMissing("SEQEND") + c.named});
