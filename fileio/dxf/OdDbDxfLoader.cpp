@@ -826,7 +826,9 @@ OdUInt64 OdDbDxfLoader::readTablesAhead(const OdString& sectionName) {
   const OdUInt64 line = filer.savedInt64();
   OdUInt64 found = 0;
   try {
-    for (OdUInt64 guard = 0; guard < m_itemBound && !found; ++guard) {
+    // A file without one mostly holds not even its name after here: its items are not read twice.
+    const bool named = bytesFollow(at, "TABLES");
+    for (OdUInt64 guard = 0; named && guard < m_itemBound && !found; ++guard) {
       if (filer.nextGroupCode() != 0) continue;
       const OdString value = filer.readString();
       if (equalsUpper(value, OD_T("EOF"))) break;
@@ -857,6 +859,26 @@ void OdDbDxfLoader::noteSectionEnd(const OdString& sectionName) {
     if (!equalsUpper(end, OD_T("ENDSEC"))) endsSectionWithoutEnd(sectionName, end);
   }
   filer.replayCurrentItem();
+}
+
+bool OdDbDxfLoader::bytesFollow(OdUInt64 from, const char* text) {
+  const std::size_t n = std::strlen(text);
+  constexpr std::size_t kChunk = 1 << 16;
+  std::vector<char> window(kChunk + n);
+  std::size_t kept = 0;
+  const OdUInt64 length = m_stream->streamLength();
+  m_stream->seekTo(static_cast<OdInt64>(from), OdStreamBuf::kSeekFromStart);
+  for (OdUInt64 at = from; at < length;) {
+    const std::size_t chunk = static_cast<std::size_t>(std::min<OdUInt64>(kChunk, length - at));
+    m_stream->readBytes(window.data() + kept, static_cast<OdUInt32>(chunk));
+    at += chunk;
+    const std::size_t filled = kept + chunk;
+    if (std::search(window.data(), window.data() + filled, text, text + n) != window.data() + filled) return true;
+    // The last bytes stay, for a text that lies across two chunks.
+    kept = std::min(n - 1, filled);
+    std::memmove(window.data(), window.data() + filled - kept, kept);
+  }
+  return false;
 }
 
 bool OdDbDxfLoader::endsSectionWithoutEnd(const OdString& sectionName, const OdString& recordName) {

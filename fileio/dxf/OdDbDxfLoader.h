@@ -113,6 +113,9 @@ class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserv
   // Finds a TABLES section after the current one (named) and reads it, noted; the filer is put
   // back. The position after that section's name, or 0 when the file has none.
   OdUInt64 readTablesAhead(const OdString& sectionName);
+  // Whether the stream holds the bytes of the text anywhere from the offset on; moves the stream,
+  // which the filer's next seek puts back.
+  bool bytesFollow(OdUInt64 from, const char* text);
   // A record that starts a section or ends the file, met where a section's records are due: the
   // section's ENDSEC is missing and it ends there, the record read next; the repair is noted. False
   // for any other record.
