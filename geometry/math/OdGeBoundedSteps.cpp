@@ -75,6 +75,11 @@ double odgeSweepWithinTurn(double sweep) {
   return r;
 }
 
+bool odgeWholeTurns(double sweep) {
+  if (!(sweep >= kTwoPi - kTurnTolerance) || !std::isfinite(sweep)) return false;
+  return std::fabs(std::remainder(sweep, kTwoPi)) <= kTurnTolerance;
+}
+
 void odgeArcAnglesWithinTurn(double& start, double& end) {
   if (!std::isfinite(start) || !std::isfinite(end)) return;
   double sweep = end - start;

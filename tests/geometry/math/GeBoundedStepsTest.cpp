@@ -189,6 +189,29 @@ TEST(GeBoundedSteps, ASweepKeepsAtMostOneTurn) {
   EXPECT_TRUE(std::isnan(odgeSweepWithinTurn(kNaN)));
 }
 
+// What an R12 arc keeps as a whole circle: angles whole turns apart, give or take the tolerance of a
+// sweep's turn; any other pair has each angle brought into its turn.
+TEST(GeBoundedSteps, WholeTurnsAreToldWithinTheTurnsTolerance) {
+  const struct {
+    const char* name;
+    double sweep;
+    bool whole;
+  } cases[] = {
+      {"a whole turn", kTwoPi, true},
+      {"90 to 450 degrees", 450 * kPi / 180 - 90 * kPi / 180, true},
+      {"two turns", 2 * kTwoPi, true},
+      {"a turn as 360.0000025 degrees", kTwoPi + 4.4e-8, true},
+      {"a turn less a little", kTwoPi - 1e-9, true},
+      {"400 degrees", 400 * kPi / 180, false},
+      {"a turn and a half", 3 * kPi, false},
+      {"nothing", 0.0, false},
+      {"a turn back", -kTwoPi, false},
+      {"a turn beyond the tolerance", kTwoPi + 1e-5, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(odgeWholeTurns(c.sweep), c.whole) << c.name;
+  for (double sweep : {kInf, -kInf, kNaN}) EXPECT_FALSE(odgeWholeTurns(sweep)) << sweep;
+}
+
 TEST(GeBoundedSteps, AnArcsAnglesKeepTheirTurnAndItsSweep) {
   struct Case {
     const char* name;
