@@ -16,12 +16,12 @@ namespace database_repair_report_test {
 
 namespace {
 
-const OdDbRepairKind kLeftOut{"1 entity that could not be drawn is left out: ",
-                              " entities that could not be drawn are left out, the first ",
-                              OdDbRepairKind::Detail::kAfterColon, 20};
-const OdDbRepairKind kTaken{"1 table record holds a value taken as absent: ",
-                            " table records hold a value taken as absent, the first ",
-                            OdDbRepairKind::Detail::kInParentheses, 10};
+const OdDbRepairKind kLeftOut{
+    "1 entity that could not be drawn is left out: ", " entities that could not be drawn are left out, the first ",
+    OdDbRepairKind::Detail::kAfterColon, 20};
+const OdDbRepairKind kTaken{
+    "1 table record holds a value taken as absent: ", " table records hold a value taken as absent, the first ",
+    OdDbRepairKind::Detail::kInParentheses, 10};
 
 TEST(RepairReport, CountsEachRecordOnceAndNamesTheFirst) {
   OdDbRepairReport report;
