@@ -103,6 +103,15 @@ TEST(GeBoundedSteps, EachEdgeOfATurnLandsWhereItsNameSays) {
     }
     for (double angle : {kInf, -kInf, kNaN}) EXPECT_TRUE(std::isnan(odgeAngleInTurn(angle, edge))) << angle;
   }
+  // Within a turn either way the remainder is the library's to the last bit, the sign of zero too.
+  for (double angle :
+       {-0.0, 0.0, kDenormal, -kDenormal, std::nextafter(kTwoPi, 0.0), -std::nextafter(kTwoPi, 0.0), -kPi, 3.0, -3.0}) {
+    double r = std::fmod(angle, kTwoPi);
+    if (r < 0.0) r += kTwoPi;
+    const double a = odgeAngleInTurn(angle, E::kRemainder);
+    EXPECT_EQ(a, r) << angle;
+    EXPECT_EQ(std::signbit(a), std::signbit(r)) << angle;
+  }
 }
 
 TEST(GeBoundedSteps, AValueIsMovedByWholePeriodsPastItsBound) {
