@@ -23,6 +23,8 @@ class OdModelerGeometryNRImpl : public OdModelerGeometry {
   // The operations the entities call.
   OdResult readModel(OdStreamBuf* stream, OdUInt32* typeAndVersion, bool modelStreamFlag) override;
   OdInt64 unusableRealsOfLastRead() const override { return m_unusableRealsRead; }
+  // What the reading of a model handed to setFile counted.
+  void noteUnusableRealsRead(OdInt64 count) { m_unusableRealsRead = count; }
   OdResult writeModel(OdStreamBuf* stream, OdUInt32 typeAndVersion, bool modelStreamFlag) override;
   bool fillBrep(OdBrBrep& brep) const override;
   void transformModel(const OdGeMatrix3d& matrix) override;
