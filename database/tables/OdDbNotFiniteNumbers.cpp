@@ -58,10 +58,11 @@ void odDbTakeNotFiniteNumbersAsAbsent(OdDbDatabase* database) {
   NotFiniteNote note;
   const OdInt32 measurement = impl->header().MEASUREMENT;
   OdString name, taken;
-  note.add(impl->header().takeNotFiniteAsDefault(measurement, true, name, taken),
-           OdString(OD_T("header variable $")) + name, taken);
-  note.add(odDbTakeNotFiniteDimensionVariables(*impl, measurement, true, name, taken),
-           OdString(OD_T("header variable $")) + name, taken);
+  // Each call first: the name it fills is read by the note's text.
+  const int variables = impl->header().takeNotFiniteAsDefault(measurement, true, name, taken);
+  note.add(variables, OdString(OD_T("header variable $")) + name, taken);
+  const int dimensionVariables = odDbTakeNotFiniteDimensionVariables(*impl, measurement, true, name, taken);
+  note.add(dimensionVariables, OdString(OD_T("header variable $")) + name, taken);
   // The layer and application records hold no reals.
   const OdDbObjectId tables[] = {database->idOfBlockTable(), database->idOfLinetypeTable(),
                                  database->idOfTextStyleTable(), database->idOfDimStyleTable()};
