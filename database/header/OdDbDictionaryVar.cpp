@@ -1,3 +1,4 @@
+#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/header/OdDbDictionaryVar.h"
 
 #include <cmath>
@@ -211,7 +212,8 @@ OdResult OdDbDictionaryVar::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker)))
+    return odDbReadRecordAgainWithoutMarkers(filer) ? readDxfFields(filer) : eOk;
   Impl* impl = Impl::getImpl(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {

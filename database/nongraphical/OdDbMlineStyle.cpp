@@ -1,3 +1,4 @@
+#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/nongraphical/OdDbMlineStyle.h"
 
 #include <cmath>
@@ -254,7 +255,8 @@ OdResult OdDbMlineStyle::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult result = OdDbObject::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker)))
+    return odDbReadRecordAgainWithoutMarkers(filer) ? readDxfFields(filer) : eOk;
   OdDbMlineStyleImpl* self = impl(this);
   OdDbDatabase* db = filer->targetDatabase();
   OdDbLinetypeTablePtr linetypes = linetypeTableOf(db);

@@ -1,3 +1,4 @@
+#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/nongraphical/OdDbSortentsTable.h"
 
 #include <algorithm>
@@ -378,7 +379,8 @@ OdResult OdDbSortentsTable::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker)))
+    return odDbReadRecordAgainWithoutMarkers(filer) ? readDxfFields(filer) : eOk;
   Impl* impl = Impl::getImpl(this);
   OdDbObjectId current;
   while (!filer->atDataSectionEnd()) {

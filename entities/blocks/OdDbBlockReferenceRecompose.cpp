@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "database/core/OdDbWrongKindLinks.h"
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/entity/OdDbAnnotativeObjectPE.h"
@@ -125,6 +126,13 @@ void OdDbBlockReferenceImpl::upgradeAfterLoad(OdDbObject* object, int format, in
   OdDbEntityImpl::upgradeAfterLoad(object, format, version);
   OdDbBlockReferencePtr reference = OdDbBlockReference::tryCast(object);
   if (reference.isNull()) return;
+  // A block link that names no block draws nothing: it is named, and one of another kind dropped.
+  if (m_pDatabase &&
+      OdDbBlockTableRecord::tryCast(m_blockId.isNull() ? nullptr : m_blockId.fetchObject(OdDb::kForRead, true).get())
+          .isNull()) {
+    odDbNoteDroppedLink(m_pDatabase, OdString(OD_T("block link")), m_id, m_blockId);
+    m_blockId = OdDbObjectId();
+  }
 
   if (m_pXData) {
     // Not while a damaged file is recovered: the recovery still walks the block's entities.

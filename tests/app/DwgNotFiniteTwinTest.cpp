@@ -48,7 +48,12 @@ TEST(DwgNotFiniteTwin, ADwgDrawingLeavesOutAndNamesWhatItsDxfTwinDoes) {
   for (const auto& [name, picture] : converted) ASSERT_TRUE(picture.image) << name << "\n" << log;
   const apptest::FolderPicture& dwg = converted["entities_not_finite"];
   const apptest::FolderPicture& dxf = converted["entities_not_finite_twin"];
-  EXPECT_EQ(dwg.warnings, dxf.warnings);
+  // The binary twin holds no block records: it names its layouts' dropped links besides.
+  EXPECT_EQ(dwg.warnings, dxf.warnings.substr(0, dwg.warnings.size()));
+  EXPECT_NE(dxf.warnings.find("links that name no record of the kind they need are dropped, the first block "
+                              "record link of LAYOUT"),
+            std::string::npos)
+      << dxf.warnings;
   EXPECT_EQ(dwg.warnings.rfind(
                 "Warning: 3 entities with a value that is not a finite number are left out, the first LINE ", 0),
             0u)
