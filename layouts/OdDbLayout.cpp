@@ -1,8 +1,8 @@
-#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "layouts/OdDbLayout.h"
 
 #include <cmath>
 
+#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/filers/OdDbFiledCounts.h"
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"

@@ -1,6 +1,6 @@
-#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "layouts/OdDbPlotSettings.h"
 
+#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/nongraphical/OdDbRoundTripXrecord.h"
 #include "database/tables/OdDbSymbolTableRecord.h"

@@ -125,6 +125,12 @@ void OdDbLoadRepair::assignOwners(const std::vector<OdDbObjectId>& ownerless,
   }
 }
 
+void OdDbLoadRepair::noteDropped(const OdString& link, const OdDbObjectId& holder, const OdDbObjectId& target) {
+  odDbNoteDroppedLink(m_database, link, holder, target);
+  m_audit->countFoundErrors(1);
+  m_audit->countFixedErrors(1);
+}
+
 void OdDbLoadRepair::dropWrongKindRootLinks() {
   OdDbDatabaseImpl* impl = m_database->impl();
   // The dictionary ids the database keeps, as a DWG header gives them, each with its entry's name.
@@ -158,7 +164,7 @@ void OdDbLoadRepair::dropWrongKindRootLinks() {
   };
   for (Cached& c : cached) {
     if (!wrongKind(c.id, expectedClassOf(OdString(c.entry)))) continue;
-    odDbNoteDroppedLink(m_database, OdString(OD_T("header handle of \"")) + c.entry + OD_T("\""), OdDbObjectId(), c.id);
+    noteDropped(OdString(OD_T("header handle of \"")) + c.entry + OD_T("\""), OdDbObjectId(), c.id);
     c.id = OdDbObjectId();
   }
 
@@ -168,9 +174,7 @@ void OdDbLoadRepair::dropWrongKindRootLinks() {
   const auto drop = [&](const OdString& entry, const OdChar* className) {
     const OdDbObjectId id = named->entryId(entry);
     if (!wrongKind(id, className)) return;
-    odDbNoteDroppedLink(m_database, OD_T("entry \"") + entry + OD_T("\""), named->ownId(), id);
-    m_audit->countFoundErrors(1);
-    m_audit->countFixedErrors(1);
+    noteDropped(OD_T("entry \"") + entry + OD_T("\""), named->ownId(), id);
     OdDbObjectPtr entryObject = id.fetchObject(OdDb::kForRead);
     odDbDropWrongKindEntry(named.get(), entry, entryObject.get());
     for (Cached& c : cached)
@@ -209,9 +213,7 @@ void OdDbLoadRepair::dropWrongKindRootLinks() {
     for (OdDbDictionaryIteratorPtr it = dictionary->makeIterator(OdDbDictionary::kByItem); !it->isDone(); it->advance())
       if (wrongKind(it->entryObjectId(), members.memberClass)) wrong.emplace_back(it->entryName(), it->entryObjectId());
     for (const auto& [entry, id] : wrong) {
-      odDbNoteDroppedLink(m_database, OD_T("entry \"") + entry + OD_T("\""), dictionary->ownId(), id);
-      m_audit->countFoundErrors(1);
-      m_audit->countFixedErrors(1);
+      noteDropped(OD_T("entry \"") + entry + OD_T("\""), dictionary->ownId(), id);
       OdDbObjectPtr entryObject = id.fetchObject(OdDb::kForRead);
       odDbDropWrongKindEntry(dictionary.get(), entry, entryObject.get());
     }
@@ -235,9 +237,7 @@ void OdDbLoadRepair::dropWrongKindExtensionDictionaries() {
       },
       &dropped);
   for (const auto& [holder, xdict] : dropped) {
-    odDbNoteDroppedLink(m_database, OdString(OD_T("extension dictionary")), holder, xdict);
-    m_audit->countFoundErrors(1);
-    m_audit->countFixedErrors(1);
+    noteDropped(OdString(OD_T("extension dictionary")), holder, xdict);
     // Stored as it stands, as the load stores it: no notice, no undo.
     if (OdDbObjectPtr object = OdDbObjectPtr::cast(holder.stub()->object()); !object.isNull())
       OdDbObjectImpl::getImpl(object.get())->setExtensionDictionaryMemberId(OdDbObjectId());
@@ -257,12 +257,11 @@ void OdDbLoadRepair::dropWrongKindTableRecords() {
 
     for (OdUInt32 i = 0; i < items->itemCount(); ++i) {
       const OdDbObjectId id = items->items()[i].id;
-      // An erased record stays; one the file does not hold, or of another kind, is dropped.
-      OdDbObjectPtr record = id.isNull() ? OdDbObjectPtr() : id.fetchObject(OdDb::kForRead, true);
-      if (id.isNull() || (!record.isNull() && items->acceptsRecordClass(record->classDescriptor()))) continue;
-      odDbNoteDroppedLink(m_database, OdString(OD_T("record link")), tableId, id);
-      m_audit->countFoundErrors(1);
-      m_audit->countFixedErrors(1);
+      // A record of another kind is dropped; one not read yet is read when it is asked for (the
+      // load reads its records in their own order).
+      OdDbObjectPtr record = id.isNull() ? OdDbObjectPtr() : OdDbObjectPtr::cast(id.stub()->object());
+      if (record.isNull() || items->acceptsRecordClass(record->classDescriptor())) continue;
+      noteDropped(OdString(OD_T("record link")), tableId, id);
       // Stored as it stands, as the load stores it: no notice, no undo.
       items->clearItem(i);
     }
@@ -280,9 +279,7 @@ void OdDbLoadRepair::dropWrongKindTableRecords() {
       for (OdDbObjectId* id : fields) {
         OdDbObjectPtr record = odDbLinkNamesRecord(*id) ? id->fetchObject(OdDb::kForRead, true) : OdDbObjectPtr();
         if (record.isNull() || items->acceptsRecordClass(record->classDescriptor())) continue;
-        odDbNoteDroppedLink(m_database, OdString(OD_T("record link")), tableId, *id);
-        m_audit->countFoundErrors(1);
-        m_audit->countFixedErrors(1);
+        noteDropped(OdString(OD_T("record link")), tableId, *id);
         *id = OdDbObjectId();
       }
     }
@@ -338,9 +335,7 @@ void OdDbLoadRepair::dropWrongKindRecordLinks() {
       if (link.id->isNull()) continue;
       OdDbObjectPtr named = link.id->fetchObject(OdDb::kForRead, true);
       if (named.isNull() ? link.standard.isNull() : !odDbEntryOfWrongKind(named.get(), link.className)) continue;
-      odDbNoteDroppedLink(m_database, OdString(link.name), OdDbObjectImpl::getImpl(holder.get())->m_id, *link.id);
-      m_audit->countFoundErrors(1);
-      m_audit->countFixedErrors(1);
+      noteDropped(OdString(link.name), OdDbObjectImpl::getImpl(holder.get())->m_id, *link.id);
       // Stored as it stands, as the load stores it: no notice, no undo.
       *link.id = link.standard;
     }
@@ -369,9 +364,8 @@ void OdDbLoadRepair::dropWrongKindLinks() {
     if (!odDbLinkNamesRecord(c.value)) continue;
     OdDbObjectPtr named = c.value.fetchObject(OdDb::kForRead, true);
     if (named.isNull() || !odDbEntryOfWrongKind(named.get(), c.className)) continue;
-    odDbNoteDroppedLink(m_database, OD_T("header variable $") + OdString(c.name), OdDbObjectId(), c.value);
+    noteDropped(OD_T("header variable $") + OdString(c.name), OdDbObjectId(), c.value);
     c.value = OdDbObjectId();
-    ++dropped;
   }
   // The dimension variables of the header and of the dimension styles that name records.
   dropped += impl->dropWrongKindRecords(m_database, OdDbObjectId());

@@ -66,6 +66,8 @@ class OdDbLoadRepair {
 
  private:
   void report(const OdDbObject* object, const OdString& value, const OdString& validation, const OdString& fix);
+  // One dropped link: named in the repair report, counted as found and fixed.
+  void noteDropped(const OdString& link, const OdDbObjectId& holder, const OdDbObjectId& target);
   void layerZeroFirst();
   void blockMarkers();
   void currentRecords();

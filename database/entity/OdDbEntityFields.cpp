@@ -20,6 +20,7 @@
 #include "database/core/OdDbWrongKindLinks.h"
 #include "database/blocks/OdDbBlockBegin.h"
 #include "database/blocks/OdDbBlockEnd.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/object/OdObjectHandle.h"
@@ -937,10 +938,13 @@ OdResult OdDbEntityImpl::readDxfGroupImpl(OdDbDxfFiler* filer, int groupCode, vo
       if (stub && db) {
         const OdDbObjectId model = lk::modelSpace(db);
         const OdDbObjectId paperId = lk::paperSpace(db);
-        // Paper space's entities go there by their flag whatever their owner link names (the
-        // entities of a block are its own however they are flagged); a block's begin and end
+        // Paper space's entities go there by their flag also when their owner link names no block
+        // (nothing, a record of another kind, one the file does not hold); a block's begin and end
         // name their block by it.
-        if (paper && stub->ownerId() != paperId && !paperId.isNull() && !namesItsBlock(stub->object()))
+        const OdDbObjectId owner = stub->ownerId();
+        const bool ownerIsBlock = owner != model && !owner.isNull() && owner.stub() &&
+                                  !OdDbBlockTableRecord::tryCast(owner.stub()->object()).isNull();
+        if (paper && owner != paperId && !ownerIsBlock && !paperId.isNull() && !namesItsBlock(stub->object()))
           stub->setOwnerId(paperId);
         else if (!paper && stub->ownerId() == paperId && !model.isNull())
           stub->setOwnerId(model);

@@ -1,9 +1,9 @@
-#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/header/OdDbDictionaryVar.h"
 
 #include <cmath>
 #include <limits>
 
+#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/header/OdDbDictionaryVarImpl.h"

@@ -1,6 +1,6 @@
-#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/nongraphical/OdDbDictionaryWithDefault.h"
 
+#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/nongraphical/OdDbDictionaryWithDefaultImpl.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/filers/OdDbDwgFiler.h"

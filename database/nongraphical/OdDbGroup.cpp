@@ -1,6 +1,6 @@
-#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/nongraphical/OdDbGroup.h"
 
+#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbDatabase.h"

@@ -1,8 +1,8 @@
-#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/nongraphical/OdDbMlineStyle.h"
 
 #include <cmath>
 
+#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbDatabase.h"

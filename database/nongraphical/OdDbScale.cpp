@@ -1,9 +1,9 @@
-#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/nongraphical/OdDbScale.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/nongraphical/OdDbScaleImpl.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbHostAppServices.h"

@@ -1,8 +1,8 @@
-#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/nongraphical/OdDbSortentsTable.h"
 
 #include <algorithm>
 
+#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/filers/OdDbFiledCounts.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/blocks/OdDbBlockTableRecord.h"

@@ -1,6 +1,6 @@
-#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
 
+#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/tables/OdDbSymbolTable.h"

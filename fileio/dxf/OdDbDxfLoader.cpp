@@ -1240,6 +1240,9 @@ void OdDbDxfLoader::readEntitiesSection() {
     const OdDbObjectId owner = entity->recordedOwnerId();
     OdDbBlockTableRecordImpl* target = owner == paperId ? paperImpl : modelImpl;
     if (!owner.isNull() && owner != paperId && owner != modelId) {
+      // One that names a record of the file (a minimal file's owners name records it leaves out).
+      if (owner.stub() && owner.stub()->object())
+        odDbNoteDroppedLink(m_database, OdString(OD_T("owner link")), entity->ownId(), owner);
       OdDbHostAppServices* host = hostOf(m_database);
       if (OdDbAuditInfo* audit = currentAuditInfo()) {
         reportFound(audit);

@@ -34,7 +34,7 @@ TEST_F(DwgClassRecords, ARecordOfABuiltInNameIsReadAsTheBuiltInClass) {
   struct Case {
     const char* dxfName;
     const char* className;
-    const char* bound;  // the class the number stands for
+    const char* bound;  // the class the number stands for; null: the record's proxy class
     const char* warning;  // empty: nothing named
   } cases[] = {
       {"LINE", "AcDbCircle", "AcDbLine",
@@ -49,6 +49,8 @@ TEST_F(DwgClassRecords, ARecordOfABuiltInNameIsReadAsTheBuiltInClass) {
        "AcDbSomeoneElsesBlock)"},
       {"ACDBDICTIONARYWDFLT", "AcDbDictionaryWithDefault", "AcDbDictionaryWithDefault", ""},
       {"DICTIONARYVAR", "AcDbDictionaryVar", "AcDbDictionaryVar", ""},
+      // A class the engine lacks, under a DXF name of its own, is the file's: its objects are proxies.
+      {"MYPROXYTHING", "AcDbMyProxyThing", nullptr, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dxfName + std::string(" as ") + c.className);
@@ -63,29 +65,18 @@ TEST_F(DwgClassRecords, ARecordOfABuiltInNameIsReadAsTheBuiltInClass) {
     record.dxfName = OdString(c.dxfName);
     loader->registerFileClass(record);
     const OdRxClass* bound = loader->classOfNumber(500);
-    ASSERT_NE(bound, nullptr);
-    EXPECT_EQ(dbtest::narrow(bound->className()), c.bound);
+    if (c.bound) {
+      ASSERT_NE(bound, nullptr);
+      EXPECT_EQ(dbtest::narrow(bound->className()), c.bound);
+    } else {
+      EXPECT_EQ(bound, nullptr);
+      ASSERT_EQ(loader->fileClasses().length(), 1u);
+      EXPECT_EQ(dbtest::narrow(loader->fileClasses()[0].fileClass->className()), c.className);
+    }
     const std::vector<std::string> warnings = host.repairReport().warnings();
     EXPECT_EQ(warnings.empty() ? std::string() : warnings.front(), c.warning);
     EXPECT_LE(warnings.size(), 1u);
   }
-}
-
-// A class the engine lacks, under a DXF name of its own, is the file's: its objects are proxies.
-TEST_F(DwgClassRecords, AClassOfItsOwnNameMakesItsProxyClass) {
-  OdStaticRxObject<OdDbHostAppServices> host;
-  OdDbDatabasePtr db = dbtest::newDatabase();
-  OdDbDatabaseHostedState::of(db)->setHostAppServices(&host);
-  OdDwgFileLoaderPtr loader = loaderOf(db.get());
-  OdDwgFileClassRecord record;
-  record.number = 500;
-  record.className = OD_T("AcDbMyProxyThing");
-  record.dxfName = OD_T("MYPROXYTHING");
-  loader->registerFileClass(record);
-  EXPECT_EQ(loader->classOfNumber(500), nullptr);
-  ASSERT_EQ(loader->fileClasses().length(), 1u);
-  EXPECT_EQ(dbtest::narrow(loader->fileClasses()[0].fileClass->className()), "AcDbMyProxyThing");
-  EXPECT_TRUE(host.repairReport().empty());
 }
 
 }  // namespace
