@@ -127,7 +127,8 @@ void OdDbBlockReferenceImpl::upgradeAfterLoad(OdDbObject* object, int format, in
   OdDbBlockReferencePtr reference = OdDbBlockReference::tryCast(object);
   if (reference.isNull()) return;
   // A block link that names no block draws nothing: it is named, and one of another kind dropped.
-  if (m_pDatabase &&
+  // A DXF file names its blocks, bound once the whole file is read.
+  if (m_pDatabase && m_pDatabase->dxfLoadState() != 1 &&
       OdDbBlockTableRecord::tryCast(m_blockId.isNull() ? nullptr : m_blockId.fetchObject(OdDb::kForRead, true).get())
           .isNull()) {
     odDbNoteDroppedLink(m_pDatabase, OdString(OD_T("block link")), m_id, m_blockId);
