@@ -43,10 +43,31 @@ class OdDbLoadRepair {
   // does not hold. Files up to R12 hold no markers: theirs are made without a notice.
   void completeAfterLoad();
 
+  // The root links that name no record of the kind they need (a standard entry of the named objects
+  // dictionary naming a line, a dictionary id of the header naming a block): each dropped, what it
+  // named left as it is, so that the dictionary is made afresh where one is needed. Before anything
+  // opens the root dictionaries.
+  void dropWrongKindRootLinks();
+  // The extension dictionaries of the objects read that are no dictionaries: each link dropped,
+  // what it named left as it is.
+  void dropWrongKindExtensionDictionaries();
+  // The records of each symbol table that are no records of its kind (a DWG table's list naming a
+  // line): each dropped from the table, what it named left as it is.
+  void dropWrongKindTableRecords();
+  // The links of entities and layers to their layer, linetype, material and visual styles that
+  // name a record of another kind (a DWG entity whose layer handle names a dictionary): each taken
+  // as the standard record (layer "0", linetype ByLayer, or Continuous for a layer), or none for a
+  // material or a visual style.
+  void dropWrongKindRecordLinks();
+  // The four above, the table records first (the other steps walk the tables).
+  void dropWrongKindLinks();
+
   OdDbAuditInfo* findings() { return m_audit; }
 
  private:
   void report(const OdDbObject* object, const OdString& value, const OdString& validation, const OdString& fix);
+  // One dropped link: named in the repair report, counted as found and fixed.
+  void noteDropped(const OdString& link, const OdDbObjectId& holder, const OdDbObjectId& target);
   void layerZeroFirst();
   void blockMarkers();
   void currentRecords();

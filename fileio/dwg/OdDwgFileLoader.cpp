@@ -33,6 +33,7 @@
 #include "database/filers/OdDwgFileSplitStream.h"
 #include "database/filers/OdDwgFileStream.h"
 #include "database/filers/OdDwgR21FileSplitStream.h"
+#include "fileio/OdDbClassRecordCheck.h"
 #include "fileio/dwg/OdDwgAuxRecords.h"
 #include "fileio/dwg/OdDwgBytes.h"
 #include "fileio/dwg/OdDwgLoaderObjectStream.h"
@@ -305,6 +306,12 @@ void OdDwgFileLoader::registerFileClass(const OdDwgFileClassRecord& source) {
   OdDwgFileClassRecord record = source;
   record.boundClass = classByName(record.className);
   if (!record.boundClass && loadsClassModule(record.appName)) record.boundClass = classByName(record.className);
+  // A record this engine reads itself is read as itself whatever a class record says of it.
+  if (OdRxClass* builtIn = odDbBuiltInClassOfDxfName(record.dxfName);
+      builtIn && odDbClassRecordDisagrees(builtIn, record.className)) {
+    odDbNoteIgnoredClassRecord(m_database, record.dxfName, record.className);
+    record.boundClass = builtIn;
+  }
   if (record.boundClass) {
     record.fileClass = record.boundClass;
   } else {

@@ -4,6 +4,8 @@
 
 #include "database/core/OdDbDatabaseInitialContents.h"
 #include "database/core/OdDbLoadRepair.h"
+#include "database/core/OdDbWrongKindLinks.h"
+#include "fileio/OdDbClassRecordCheck.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "fileio/dxf/OdDxfHeaderReader.h"
 
@@ -924,7 +926,15 @@ void OdDbDxfLoader::readClassesSection() {
       static_cast<OdProxyClass*>(cls.get())->setWasAZombie(wasAZombie);
     }
     if (fileClasses && !className.isEmpty()) fileClasses->storeByKey(className, cls.get());
-    if (!dxfName.isEmpty()) addClassMapping(dxfName, cls.get());
+    if (dxfName.isEmpty()) continue;
+    // A record this engine reads itself is read as itself whatever a class record says of it (the
+    // class record still holds its place among the file's class numbers).
+    if (OdRxClass* builtIn = m_fileClassNames.count(dxfName) ? nullptr : classForDxfName(dxfName)) {
+      if (odDbClassRecordDisagrees(builtIn, className)) odDbNoteIgnoredClassRecord(m_database, dxfName, className);
+      continue;
+    }
+    addClassMapping(dxfName, cls.get());
+    m_fileClassNames.insert(dxfName);
   }
   throw OdError(eBadDxfFile);
 }
@@ -1241,8 +1251,7 @@ void OdDbDxfLoader::readBlocksSection() {
     skipToNextRecord();
     // Old files name the block only by its name; the reader of the record may leave it owned by
     // a space.
-    OdDbObjectPtr ownerObject;
-    if (m_version > kR12 || blockName.isEmpty()) ownerObject = begin->recordedOwnerId().fetchObject(OdDb::kForWrite);
+    OdDbObjectPtr ownerObject = blockRecordOfBegin(begin.get(), blockName);
     OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::tryCast(ownerObject.get());
     if (block.isNull()) {
       // A block begin that names no record (old files have no block records): the record of its
@@ -1320,6 +1329,27 @@ void OdDbDxfLoader::makeMissingBlockRecord(const OdString& name, const OdObjectH
                                                     handleToText(id.handleValue()), OdString()});
 }
 
+// The block record a block-begin object names by its owner link, open for write: null when it names
+// none, or a record of another name while one of the begin's own name is there (the link is dropped,
+// the block read into the record its name gives).
+OdDbObjectPtr OdDbDxfLoader::blockRecordOfBegin(OdDbBlockBegin* begin, const OdString& blockName) {
+  if (m_version <= kR12 && !blockName.isEmpty()) return OdDbObjectPtr();
+  const OdDbObjectId owner = begin->recordedOwnerId();
+  OdDbObjectPtr object = owner.fetchObject(OdDb::kForWrite);
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::tryCast(object.get());
+  bool dropped = !owner.isNull() && block.isNull();
+  if (!block.isNull() && !blockName.isEmpty() && block->recordName().compareIgnoringCase(blockName) != 0) {
+    OdDbObjectPtr table = OdDbDatabaseCachedIds::of(m_database)->blockTableId().fetchObject(OdDb::kForRead);
+    OdSmartPtr<OdDbSymbolTable> blocks = OdDbSymbolTable::tryCast(table.get());
+    if (!blocks.isNull() && !blocks->lookupId(blockName).isNull()) {
+      dropped = true;
+      object = nullptr;
+    }
+  }
+  if (dropped) odDbNoteDroppedLink(m_database, OdString(OD_T("owner link")), begin->ownId(), owner);
+  return object;
+}
+
 // The block table, made when the file gave none (a later file may leave out its BLOCK_RECORD
 // table; its blocks and entities make their records in it).
 OdDbObjectPtr OdDbDxfLoader::blockTableForWrite() {
@@ -1385,6 +1415,9 @@ void OdDbDxfLoader::readEntitiesSection() {
     const OdDbObjectId owner = entity->recordedOwnerId();
     OdDbBlockTableRecordImpl* target = owner == paperId ? paperImpl : modelImpl;
     if (!owner.isNull() && owner != paperId && owner != modelId) {
+      // One that names a record of the file (a minimal file's owners name records it leaves out).
+      if (owner.stub() && owner.stub()->object())
+        odDbNoteDroppedLink(m_database, OdString(OD_T("owner link")), entity->ownId(), owner);
       OdDbHostAppServices* host = hostOf(m_database);
       if (OdDbAuditInfo* audit = currentAuditInfo()) {
         reportFound(audit);
@@ -1580,7 +1613,9 @@ bool OdDbDxfLoader::sharesCodesBetweenClasses(const OdRxClass* cls) {
   static const OdChar* const kClasses[] = {
       OD_T("AcDbArcDimension"), OD_T("AcDbHelix"),         OD_T("AcDbExtrudedSurface"), OD_T("AcDbRevolvedSurface"),
       OD_T("AcDbSweptSurface"), OD_T("AcDbLoftedSurface"), OD_T("AcDbNurbSurface"),     OD_T("AcDbTable")};
-  return classDerivesFromAnyNamed(cls, kClasses, OdDbEntity::desc());
+  // A layout's name, flags and plot style are its plot settings' codes too.
+  static const OdChar* const kObjectClasses[] = {OD_T("AcDbLayout")};
+  return classDerivesFromAnyNamed(cls, kClasses, OdDbEntity::desc()) || classDerivesFromAnyNamed(cls, kObjectClasses);
 }
 
 void OdDbDxfLoader::noteNotFiniteEntity(const OdString& recordName, const OdObjectHandle& handle) {

@@ -4,6 +4,7 @@
 // deferred fix-ups queued by the readers and lets the database complete its standard objects.
 
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -21,6 +22,7 @@ class OdDbCommonDxfFilerImpl;
 class OdDbDxfFiler;
 class OdDbDxfLoader;
 class OdDbObject;
+class OdDbBlockBegin;
 class OdDbBlockTableRecord;
 class OdDbEntity;
 class OdStreamBuf;
@@ -129,6 +131,7 @@ class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserv
   void readTablesSection();
   void readBlocksSection();
   void readEntitiesSection();
+  OdDbObjectPtr blockRecordOfBegin(OdDbBlockBegin* begin, const OdString& blockName);
   OdDbObjectPtr blockTableForWrite();
   void readObjectsSection();
   void readThumbnailSection(OdArray<OdUInt8>& holder);
@@ -213,6 +216,8 @@ class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserv
   OdUInt32 m_progressSteps = 1;
   OdUInt64 m_bytesPerStep = 1;
   std::vector<DXFClassItem> m_classes;  // sorted by key
+  // The DXF names the file's class records mapped: any other name that maps is a built-in record's.
+  std::set<OdString> m_fileClassNames;
   // The names last looked up there, as written, with their classes (null for none): a file's records
   // are of a few kinds. Emptied whenever the list changes.
   struct RecentDxfName {

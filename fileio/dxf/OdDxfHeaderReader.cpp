@@ -120,6 +120,12 @@ void reportUnknownName(HeaderReadContext& c, const OdString& name) {
   reportProblem(c, valueText, message(c.db, eMsgInvalid), warningPrefix(c, valueText));
 }
 
+// A variable named without a value: it keeps its default.
+void reportMissingValue(HeaderReadContext& c, const OdString& name) {
+  const OdString valueText = message(c.db, eMsgSystemVariableLs, name);
+  reportProblem(c, valueText, message(c.db, eMsgInvalid), warningPrefix(c, valueText));
+}
+
 // ---- Value readers by kind -------------------------------------------------------------------
 
 OdCmColor colorOfIndex(OdInt16 index) {
@@ -378,8 +384,14 @@ void dxfReadHeaderSection(OdDbCommonDxfFilerImpl* filer, OdDbDatabase* database,
   while (!filer->atDataSectionEnd()) {
     if (filer->nextGroupCode() != 9) throw OdError(eInvalidGroupCode);
     c.rawName = filer->readString();
-    const int valueCode = filer->nextGroupCode();
     const OdString name = c.rawName.getLength() < 2 ? c.rawName : normalisedName(c.rawName);
+    // A variable whose value the file left out: the section's end follows its name, and is the
+    // section's end, not the variable's value.
+    if (filer->atNextObjectStart()) {
+      reportMissingValue(c, name);
+      continue;
+    }
+    const int valueCode = filer->nextGroupCode();
     const HeaderRow* row = c.rawName.getLength() < 2 ? nullptr : findRow(name);
     if (!row) {
       reportUnknownName(c, name);
