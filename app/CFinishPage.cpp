@@ -364,13 +364,6 @@ CFinishPage::DrawingRun CFinishPage::runDrawing(DrawingConversion& conversion, c
   run.failedPrimitives = result.failedPrimitives;
   run.firstPrimitiveFailure = result.firstPrimitiveFailure;
   run.warnings = services.warnings();
-  if (std::string notFinite = services.notFiniteWarning(); !notFinite.empty())
-    run.warnings.push_back(std::move(notFinite));
-  if (std::string notFinite = services.notFiniteRecordWarning(); !notFinite.empty())
-    run.warnings.push_back(std::move(notFinite));
-  if (std::string leftOut = services.leftOutWarning(); !leftOut.empty()) run.warnings.push_back(std::move(leftOut));
-  if (std::string miscount = services.miscountWarning(); !miscount.empty()) run.warnings.push_back(std::move(miscount));
-  if (std::string unmarked = services.unmarkedWarning(); !unmarked.empty()) run.warnings.push_back(std::move(unmarked));
   for (std::string& repaired : services.repairReport().warnings()) run.warnings.push_back(std::move(repaired));
   run.layouts = result.layoutOutcomes;
   return run;

@@ -214,6 +214,8 @@ OdRxObjectPtr DrawingConversion::openDrawing(const std::string& drawingPath) {
   // A picture or a text file named like a drawing is said to be no drawing, not a broken one.
   if (const std::string problem = notADrawingFileProblem(drawingPath); !problem.empty())
     throw OdError::fromMessage(wideText(problem));
+  // The records of the drawings it references are named with theirs.
+  m_services.repairReport().setDrawing(path);
   m_lastOpenWasDwf = isDwfPath(drawingPath);
   m_dwfPageLayouts.clear();
   if (m_lastOpenWasDwf) {

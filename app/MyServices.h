@@ -4,8 +4,6 @@
 // the password request.
 
 #include <functional>
-#include <mutex>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -77,40 +75,11 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
   void warnWithCode(const OdString& prefix, OdResult code) override;
   static constexpr std::size_t kMaxWarnings = 64;
   const std::vector<std::string>& warnings() const { return m_warnings; }
+  // With the warnings, the drawing's repair report.
   void clearWarnings() {
     m_warnings.clear();
-    m_notFiniteNotes.clear();
-    m_notFiniteRecordNotes.clear();
     repairReport().clear();
-    const std::lock_guard<std::mutex> lock(m_leftOutMutex);
-    m_leftOutHandles.clear();
-    m_firstLeftOut = LeftOutNote();
-    m_miscountNotes.clear();
-    m_unmarkedNotes.clear();
   }
-  // Kept with the warnings: the loads of one drawing (its references' too) each note once; a load
-  // made again (recovery) notes the same again, which counts once.
-  void noteNotFiniteEntities(OdUInt32 count, const OdString& firstKind, const OdString& firstHandle) override;
-  // The one line of the drawing's warnings that names what its loads left out for a number that
-  // is not finite; empty when nothing was.
-  std::string notFiniteWarning() const;
-  // Kept the same way: the table records and header variables whose number was taken as absent.
-  void noteNotFiniteRecords(OdUInt32 count, const OdString& firstRecord, const OdString& firstTaken) override;
-  // The one line that names them; empty when no load found one.
-  std::string notFiniteRecordWarning() const;
-  // Each entity once, however many passes and views it failed in; the drawing threads of one
-  // drawing may tell at once.
-  void noteEntityLeftOut(const OdString& kind, const OdString& handle, OdResult code) override;
-  // The one line of the drawing's warnings that names the entities left out since they threw
-  // while drawn or measured; empty when none was.
-  std::string leftOutWarning();
-  // The same for the records whose stored counts disagree with their groups: the line that counts
-  // them and names the first; empty when there were none.
-  void noteMiscountedRecords(OdUInt32 count, const OdString& firstKind, const OdString& firstHandle) override;
-  std::string miscountWarning() const;
-  // The same for the entities without their subclass markers that are left out.
-  void noteUnmarkedRecordsLeftOut(OdUInt32 count, const OdString& firstKind, const OdString& firstHandle) override;
-  std::string unmarkedWarning() const;
 
  protected:
   ~MyServices() override;
@@ -128,26 +97,6 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
   void noteMissingReference(const char* kind, const OdString& fileName);
   std::vector<std::string> m_undrawnReferences;
   std::vector<std::string> m_warnings;
-  struct NotFiniteNote {
-    OdUInt32 count;
-    std::string kind;
-    std::string handle;
-    bool operator==(const NotFiniteNote&) const = default;
-  };
-  std::vector<NotFiniteNote> m_notFiniteNotes;
-  // As the entities' notes, the first record's kind and name in place of the kind and what it took in
-  // place of the handle.
-  std::vector<NotFiniteNote> m_notFiniteRecordNotes;
-  struct LeftOutNote {
-    std::string kind;
-    std::string handle;
-    OdResult code = eOk;
-  };
-  std::mutex m_leftOutMutex;
-  std::set<std::string> m_leftOutHandles;
-  LeftOutNote m_firstLeftOut;
-  std::vector<NotFiniteNote> m_miscountNotes;
-  std::vector<NotFiniteNote> m_unmarkedNotes;
   OdString m_lastAskedDrawing;
   bool m_passwordNotAsked = false;
   bool m_cancelledAfterWrong = false;

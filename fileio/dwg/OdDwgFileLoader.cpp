@@ -18,6 +18,8 @@
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/core/OdDbHostAppProgressMeter.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbRepairReport.h"
+#include "database/tables/OdDbNotFiniteNumbers.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/core/OdRxEventImpl.h"
 #include "database/header/OdDbDatabaseDwgHeader.h"
@@ -1279,9 +1281,6 @@ void OdDwgFileLoader::leaveOutNotFiniteEntities() {
   std::vector<OdDbObjectId> ids;
   ids.swap(m_notFiniteEntities);
   std::vector<const OdDbIdStub*> leftOut;
-  OdUInt32 count = 0;
-  OdString firstKind;
-  OdObjectHandle firstHandle;
   for (const OdDbObjectId& id : ids) {
     OdDbObjectPtr entity = id.fetchObject(OdDb::kForRead, true);
     if (entity.isNull()) continue;
@@ -1295,12 +1294,7 @@ void OdDwgFileLoader::leaveOutNotFiniteEntities() {
     if (!stub || std::find(leftOut.begin(), leftOut.end(), stub) != leftOut.end()) continue;
     leftOut.push_back(stub);
     stub->setFlags(OdDbIdStub::kErased, true);
-    if (count++ == 0) {
-      firstKind = entity->classDescriptor()->dxfName();
-      firstHandle = stub->handle();
-    }
+    odDbNoteRepair(m_database, kNotFiniteEntityLeftOut,
+                   OdDbRepair{entity->classDescriptor()->dxfName(), handleToText(stub->handle()), OdString()});
   }
-  if (count == 0 || !m_database) return;
-  if (OdDbHostAppServices* host = m_database->appServices())
-    host->noteNotFiniteEntities(count, firstKind, handleToText(firstHandle));
 }

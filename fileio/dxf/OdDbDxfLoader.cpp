@@ -26,6 +26,7 @@
 #include "database/entity/OdDbEntity.h"
 #include "database/core/OdDbHostAppProgressMeter.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbRepairReport.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdDbClassNames.h"
@@ -36,6 +37,7 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
+#include "database/tables/OdDbNotFiniteNumbers.h"
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
 #include "database/blocks/OdDbBlockBegin.h"
 #include "database/blocks/OdDbBlockEnd.h"
@@ -674,17 +676,6 @@ void OdDbDxfLoader::readFile() {
   m_ownerless.clear();
   m_sectionObjects.clear();
   linkXrefDependentRecords();
-  if (m_notFiniteEntities)
-    if (OdDbHostAppServices* host = hostOf(m_database))
-      host->noteNotFiniteEntities(m_notFiniteEntities, m_firstNotFiniteKind, handleToText(m_firstNotFiniteHandle));
-  if (m_miscountedRecords.count)
-    if (OdDbHostAppServices* host = hostOf(m_database))
-      host->noteMiscountedRecords(m_miscountedRecords.count, m_miscountedRecords.firstKind,
-                                  handleToText(m_miscountedRecords.firstHandle));
-  if (m_unmarkedRecords.count)
-    if (OdDbHostAppServices* host = hostOf(m_database))
-      host->noteUnmarkedRecordsLeftOut(m_unmarkedRecords.count, m_unmarkedRecords.firstKind,
-                                       handleToText(m_unmarkedRecords.firstHandle));
   if (m_meter) m_meter->stop();
 }
 
@@ -1403,11 +1394,17 @@ bool OdDbDxfLoader::sharesCodesBetweenClasses(const OdRxClass* cls) {
 }
 
 void OdDbDxfLoader::noteNotFiniteEntity(const OdString& recordName, const OdObjectHandle& handle) {
-  if (m_notFiniteEntities++ == 0) {
-    m_firstNotFiniteKind = recordName;
-    m_firstNotFiniteHandle = handle;
-  }
+  odDbNoteRepair(m_database, kNotFiniteEntityLeftOut, OdDbRepair{recordName, handleToText(handle), OdString()});
 }
+
+const OdDbRepairKind kDxfMiscountedRecord{
+    "1 record holds a count that its groups do not match and is read as far as they go: ",
+    " records hold counts that their groups do not match and are read as far as they go, the first ",
+    OdDbRepairKind::Detail::kInParentheses, 40};
+const OdDbRepairKind kDxfUnmarkedEntityLeftOut{
+    "1 entity without its subclass markers, which it does not read without, is left out: ",
+    " entities without their subclass markers, which they do not read without, are left out, the first ",
+    OdDbRepairKind::Detail::kInParentheses, 50};
 
 void OdDbDxfLoader::reportDroppedRecord(const OdString& recordName, const OdDbObjectId& id, OdDbObject* object) {
   if (OdDbAuditInfo* audit = currentAuditInfo()) {
@@ -1506,7 +1503,11 @@ OdDbObjectPtr OdDbDxfLoader::readOneObject(OdUInt64 position) {
   const bool unmarked = !notFinite && filer.readsWithoutMarkers() &&
                         (result != eOk || sharesCodesBetweenClasses(object->classDescriptor()));
   const bool leftOut = (outermostEntity && notFinite) || unmarked;
-  if (filer.takeMiscounts() && result == eOk && !leftOut) m_miscountedRecords.note(recordName.text(), handle);
+  // Named by the handle the record is read under: that of the file unless the file repeats it.
+  const auto note = [&](const OdDbRepairKind& kind) {
+    odDbNoteRepair(m_database, kind, OdDbRepair{recordName.text(), handleToText(stub->handle()), OdString()});
+  };
+  if (filer.takeMiscounts() && result == eOk && !leftOut) note(kDxfMiscountedRecord);
   filer.addNonFiniteReals(enclosingNotFinite + (outermostEntity ? 0 : notFinite));
   // A provisional entity leaves its real entity at the id.
   if (result == eOk && !leftOut && stub->object() != static_cast<OdRxObject*>(object.get())) {
@@ -1524,9 +1525,9 @@ OdDbObjectPtr OdDbDxfLoader::readOneObject(OdUInt64 position) {
   }
   if (leftOut || result != eOk) {
     if (unmarked)
-      m_unmarkedRecords.note(recordName.text(), handle);
+      note(kDxfUnmarkedEntityLeftOut);
     else if (leftOut)
-      noteNotFiniteEntity(recordName.text(), handle);
+      note(kNotFiniteEntityLeftOut);
     else
       reportDroppedRecord(recordName.text(), id, object.get());
     object = nullptr;

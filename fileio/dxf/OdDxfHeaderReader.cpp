@@ -17,9 +17,11 @@
 #include "database/core/OdDbDatabaseFiling.h"
 #include "database/nongraphical/OdDbDatabaseSummaryInfo.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbRepairReport.h"
 #include "database/header/OdDbHeaderVariables.h"
 #include "database/header/OdError_InvalidSysvarValue.h"
 #include "database/header/OdInvalidSysvarValueErrCtx.h"
+#include "database/tables/OdDbNotFiniteNumbers.h"
 #include "database/filers/OdDbFilerController.h"
 #include "fileio/dwg/OdDwgVersionNames.h"
 #include "fileio/dxf/DxfHeaderKeptValues.h"
@@ -44,11 +46,6 @@ struct HeaderReadContext {
   OdDbDatabaseSummaryInfoPtr summary;  // fetched by the first summary variable
   OdString pendingTag;  // set by $CUSTOMPROPERTYTAG
   OdCmColor dimColor;  // shared by the four dimension colours
-  // The variables whose value was not a finite number, left as a drawing without them has them:
-  // how many, the first and its value.
-  OdUInt32 notFinite = 0;
-  OdString firstNotFinite = OdString();
-  OdString firstNotFiniteValue = OdString();
 
   OdDbDatabaseSummaryInfo* summaryInfo() {
     if (summary.isNull()) summary = fetchSummaryInfo(db);
@@ -264,12 +261,13 @@ void clipFrame(HeaderReadContext& c) {
 // and the variable keeps the value it has, which is noted.
 template <class T>
 void noteNotFinite(HeaderReadContext& c, const T& kept) {
-  if (c.notFinite++ != 0) return;
-  c.firstNotFinite = OdString(OD_T("header variable ")) + c.name;
+  OdString taken;
   if constexpr (std::is_same_v<T, double> || std::is_same_v<T, OdGePoint3d> || std::is_same_v<T, OdGeFlatPoint>)
-    c.firstNotFiniteValue = odDbTakenValueText(kept);
+    taken = odDbTakenValueText(kept);
   else
     (void)kept;
+  odDbNoteRepair(c.db, kNotFiniteValueTakenAsAbsent,
+                 OdDbRepair{OdString(OD_T("header variable ")) + c.name, OdString(), taken});
 }
 
 // ---- The table -------------------------------------------------------------------------------
@@ -394,9 +392,6 @@ void dxfReadHeaderSection(OdDbCommonDxfFilerImpl* filer, OdDbDatabase* database,
       reportRejectedValue(c, error);
     }
   }
-  if (c.notFinite != 0)
-    if (OdDbHostAppServices* host = database->appServices())
-      host->noteNotFiniteRecords(c.notFinite, c.firstNotFinite, c.firstNotFiniteValue);
   if (!c.summary.isNull()) {
     storeSummaryInfo(c.summary.get());
     c.summary = nullptr;

@@ -19,7 +19,9 @@
 #include "hatch/OdDbMPolygon.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/streams/OdFlatMemStream.h"
+#include "fileio/dxf/OdDbDxfLoader.h"
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/RepairNotes.h"
 #include "tests/support/FixtureFile.h"
 #include "tests/support/TestText.h"
 
@@ -29,10 +31,7 @@ namespace {
 
 class NoteHost : public OdDbHostAppServices {
  public:
-  void noteMiscountedRecords(OdUInt32 count, const OdString& firstKind, const OdString& firstHandle) override {
-    notes.push_back(std::to_string(count) + " " + dbtest::narrow(firstKind) + " " + dbtest::narrow(firstHandle));
-  }
-  std::vector<std::string> notes;
+  std::vector<std::string> notes() const { return dbtest::repairNotes(repairReport(), kDxfMiscountedRecord); }
 };
 
 const std::string kHead = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
@@ -97,7 +96,7 @@ class DxfCountedGroups : public DatabaseModuleFixture {
  protected:
   OdDbDatabasePtr load(const std::string& bytes) {
     m_bytes = bytes;
-    m_host.notes.clear();
+    m_host.repairReport().clear();
     return dbtest::loadDrawingBytes(m_bytes, &m_host);
   }
   OdStaticRxObject<NoteHost> m_host;
@@ -142,7 +141,7 @@ TEST_F(DxfCountedGroups, HatchCountsBeyondTheirGroupsKeepTheRecordsAfterThem) {
     OdDbHatchPtr h = firstOf<OdDbHatch>(db.get());
     ASSERT_FALSE(h.isNull());
     c.check(h.get());
-    EXPECT_EQ(m_host.notes,
+    EXPECT_EQ(m_host.notes(),
               std::string(c.note).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.note});
   }
 }
@@ -227,7 +226,7 @@ TEST_F(DxfCountedGroups, ListsStopAtTheFirstGroupThatIsNotTheirs) {
     ASSERT_NO_THROW(db = load(c.file));
     EXPECT_EQ(entityNames(db.get()), c.entities);
     c.check(db.get());
-    EXPECT_EQ(m_host.notes.size(), c.noted ? 1u : 0u);
+    EXPECT_EQ(m_host.notes().size(), c.noted ? 1u : 0u);
   }
 }
 

@@ -12,6 +12,8 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseFiling.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbRepairReport.h"
+#include "database/tables/OdDbNotFiniteNumbers.h"
 #include "database/core/OdDbDatabaseInitialContents.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/core/OdDbHostAppProgressMeter.h"
@@ -198,10 +200,6 @@ void OdDwgR12FileLoader::loadSections() {
   readBlockSection();
   readEntitySection();
   finishTables();
-  if (m_notFiniteEntities != 0)
-    if (OdDbHostAppServices* host = m_database->appServices())
-      host->noteNotFiniteEntities(m_notFiniteEntities, m_firstNotFiniteKind, handleToText(m_firstNotFiniteHandle));
-  m_notFiniteEntities = 0;
   OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
   if (impl->nextFreeHandle() > impl->handleSeed()) impl->setHandleSeed(impl->nextFreeHandle());
 }
@@ -425,10 +423,8 @@ void OdDwgR12FileLoader::leaveOutNotFinite(OdDbEntity* entity) {
   OdDbIdStub* stub = entity->ownId().stub();
   if (!stub) return;
   stub->setFlags(OdDbIdStub::kErased, true);
-  if (m_notFiniteEntities++ == 0) {
-    m_firstNotFiniteKind = entity->classDescriptor()->dxfName();
-    m_firstNotFiniteHandle = stub->handle();
-  }
+  odDbNoteRepair(m_database, kNotFiniteEntityLeftOut,
+                 OdDbRepair{entity->classDescriptor()->dxfName(), handleToText(stub->handle()), OdString()});
 }
 
 bool OdDwgR12FileLoader::readComplexChildren(OdDbEntity* owner) {
