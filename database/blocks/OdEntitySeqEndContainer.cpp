@@ -20,6 +20,7 @@
 #include "runtime/rx/OdRxDictionary.h"
 #include "runtime/strings/OdString.h"
 #include "runtime/rx/RxInit.h"
+#include "database/core/OdDbLoadRepair.h"
 
 namespace {
 
@@ -246,6 +247,8 @@ OdResult OdEntitySeqEndContainer::readFollowingDxfRecords(OdDbEntity* owner, OdD
       // The record's class is checked before the object is taken for an entity.
       if (!acceptsSubEntityClass(object->classDescriptor())) {
         reportRefusedRecord(owner, filer, object->classDescriptor()->className());
+        odDbNoteObjectRepair(filer->targetDatabase(), object.get(), kEntityLeftOutOfItsOwner,
+                             OD_T("in ") + describeObject(owner));
         object->setErasedState(true);
         continue;
       }

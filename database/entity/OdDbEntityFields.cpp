@@ -29,6 +29,7 @@
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxClass.h"
+#include "database/core/OdDbLoadRepair.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,6 +105,10 @@ OdString idText(const OdDbObjectId& id) { return id.isNull() ? OdString(OD_T("0"
 void reportBadReference(OdDbEntity* entity, OdDbDwgFiler* filer, OdResult valueCode, const OdDbObjectId& id,
                         OdResult fixCode, const OdString& fixValue, OdResult hostCode) {
   OdDbDatabase* db = databaseFor(OdDbEntityImpl::getImpl(entity), filer);
+  if (OdDbHostAppServices* host = db ? db->appServices() : nullptr)
+    odDbNoteObjectRepair(
+        db, entity, kReferenceRepaired,
+        odDbRepairDetail(host->formatCodeMessage(valueCode, idText(id)), host->formatCodeMessage(fixCode, fixValue)));
   if (OdDbAuditInfo* audit = filerAuditInfo(filer)) {
     lk::report(audit, entity, db, valueCode, idText(id), fixCode, fixValue);
     return;
@@ -991,6 +996,9 @@ void normalizeLoadedVector(OdGeVector3d& result, const OdGeVector3d& read, OdDbA
     const OdDbObject* object = held.get();
     if (OdDbHostAppServices* host = db->appServices()) {
       const OdString value = host->formatCodeMessage(eMsgNormalDirectionGGG, read.x, read.y, read.z);
+      // Normalized, a direction keeps what it says; one of no length is replaced.
+      if (zero)
+        odDbNoteObjectRepair(db, object, kValueRepaired, odDbRepairDetail(value, host->errorText(eMsgSetTo001)));
       if (auditInfo) {
         auditInfo->countFoundErrors(1);
         if (auditInfo->fixErrors()) auditInfo->countFixedErrors(1);

@@ -50,6 +50,7 @@
 #include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/streams/OdStreamBuf.h"
 #include "runtime/rx/RxInit.h"
+#include "database/core/OdDbLoadRepair.h"
 
 namespace {
 
@@ -1001,6 +1002,10 @@ OdResult OdDwgFileLoader::createObjectOfTypeIn(OdDwgFileSplitStream* stream, OdD
   }
   if (status != eOk) {
     // The reader refused the record: the object is left out and the host told.
+    if (m_database && m_database->appServices())
+      odDbNoteRepair(m_database, kRecordLeftOutUnread,
+                     OdDbRepair{object->classDescriptor()->dxfName(), handleToText(id.handleValue()),
+                                m_database->appServices()->errorText(status)});
     stub->replaceObjectReference(nullptr);
     stub->setFlags(OdDbIdStub::kReadByLoader);
     ++stats.objectsSkipped;

@@ -831,6 +831,8 @@ OdDbObjectId OdDbDxfLoader::idOfRecordHandle(const OdObjectHandle& handle, const
     m_recordStubs.insert(stub);
     OdDbHostAppServices* host = hostOf(m_database);
     const OdString text = host ? host->formatCodeMessage(kMsgDuplicateHandle, taken) : taken;
+    odDbNoteRepair(m_database, kHandleRepeated,
+                   OdDbRepair{recordName, handleToText(id.handleValue()), OD_T("stored as ") + handleToText(handle)});
     if (OdDbAuditInfo* audit = currentAuditInfo()) {
       reportFound(audit);
       audit->reportNamedError(recordName, text, messageOf(m_database, kMsgInvalid), describeObjectId(id));
@@ -1051,6 +1053,7 @@ OdDbObjectId OdDbDxfLoader::blockIdForFileName(const OdString& name) const {
 void OdDbDxfLoader::reportBlockEntityRefused(OdDbBlockTableRecord* block, OdDbEntity* entity) {
   OdDbHostAppServices* host = hostOf(m_database);
   const OdString text = host ? host->formatCodeMessage(kMsgInvalidSubentity, describeObject(entity)) : OdString();
+  odDbNoteObjectRepair(m_database, entity, kEntityLeftOutOfItsOwner, OD_T("in ") + describeObject(block));
   if (OdDbAuditInfo* audit = currentAuditInfo()) {
     reportFound(audit);
     audit->reportObjectError(block, text, messageOf(m_database, kMsgInvalid), messageOf(m_database, kMsgRemoved));
@@ -1202,6 +1205,12 @@ void OdDbDxfLoader::readEntitiesSection() {
     OdDbBlockTableRecordImpl* target = owner == paperId ? paperImpl : modelImpl;
     if (!owner.isNull() && owner != paperId && owner != modelId) {
       OdDbHostAppServices* host = hostOf(m_database);
+      // One whose owner names another block is moved; one whose owner the file leaves out (with the
+      // block's record) is only drawn where the section holds it.
+      if (host && !owner.isErasedOrMissing())
+        odDbNoteObjectRepair(m_database, entity, kReferenceRepaired,
+                             host->formatCodeMessage(kMsgOwnerId, describeObjectId(owner)) + OD_T(": ") +
+                                 host->formatCodeMessage(kMsgSetTo, describeObjectId(modelId)));
       if (OdDbAuditInfo* audit = currentAuditInfo()) {
         reportFound(audit);
         audit->reportObjectError(entity,
@@ -1406,7 +1415,11 @@ const OdDbRepairKind kDxfUnmarkedEntityLeftOut{
     " entities without their subclass markers, which they do not read without, are left out, the first ",
     OdDbRepairKind::Detail::kInParentheses, 50};
 
-void OdDbDxfLoader::reportDroppedRecord(const OdString& recordName, const OdDbObjectId& id, OdDbObject* object) {
+void OdDbDxfLoader::reportDroppedRecord(const OdString& recordName, const OdDbObjectId& id, OdDbObject* object,
+                                        OdResult result) {
+  if (OdDbHostAppServices* host = hostOf(m_database))
+    odDbNoteRepair(m_database, kRecordLeftOutUnread,
+                   OdDbRepair{recordName, handleToText(id.handleValue()), host->errorText(result)});
   if (OdDbAuditInfo* audit = currentAuditInfo()) {
     reportFound(audit);
     audit->reportNamedError(recordName, describeObjectId(id), messageOf(m_database, kMsgInvalid),
@@ -1529,7 +1542,7 @@ OdDbObjectPtr OdDbDxfLoader::readOneObject(OdUInt64 position) {
     else if (leftOut)
       note(kNotFiniteEntityLeftOut);
     else
-      reportDroppedRecord(recordName.text(), id, object.get());
+      reportDroppedRecord(recordName.text(), id, object.get(), result);
     object = nullptr;
     stub->replaceObjectReference(nullptr);
     OdDbObjectId(id).markPermanentlyErased();

@@ -162,7 +162,9 @@ class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserv
   bool m_fillsEmptyDatabase = false;
   // The stubs that records of the file were read into.
   std::unordered_set<const OdDbIdStub*> m_recordStubs;
-  void reportDroppedRecord(const OdString& recordName, const OdDbObjectId& id, OdDbObject* object);
+  // A record its reader refused (the result), left out: named in the repair report, and to the
+  // audit of a recovering load or else to the host.
+  void reportDroppedRecord(const OdString& recordName, const OdDbObjectId& id, OdDbObject* object, OdResult result);
   // Whether the kind's classes share group codes: its entities without subclass markers are left
   // out, as are those that do not read so.
   static bool sharesCodesBetweenClasses(const OdRxClass* cls);

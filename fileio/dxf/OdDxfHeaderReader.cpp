@@ -31,6 +31,7 @@
 #include "runtime/errors/OdError.h"
 #include "runtime/base/OdJulianDateTime.h"
 #include "runtime/errors/OdResult.h"
+#include "database/core/OdDbLoadRepair.h"
 
 namespace {
 
@@ -82,6 +83,13 @@ OdString warningPrefix(HeaderReadContext& c, const OdString& valueText) {
   return text;
 }
 
+// A value of a variable its setter refuses: the variable keeps the value it has, which is noted.
+void noteRefused(HeaderReadContext& c, const OdString& name, const OdString& valueText) {
+  odDbNoteRepair(c.db, kValueRepaired,
+                 OdDbRepair{OdString(OD_T("header variable ")) + name, OdString(),
+                            odDbRepairDetail(valueText, message(c.db, eMsgIgnored))});
+}
+
 void reportRejectedValue(HeaderReadContext& c, const OdError& error) {
   OdString name;
   OdString validation;
@@ -96,6 +104,7 @@ void reportRejectedValue(HeaderReadContext& c, const OdError& error) {
     validation = message(c.db, eMsgInvalid);
   }
   const OdString valueText = message(c.db, eMsgSystemVariableLs, name);
+  noteRefused(c, c.name, validation);
   OdString warning = warningPrefix(c, valueText);
   warning += OD_T(" - ");
   warning += message(c.db, eMsgInvalid);
@@ -104,6 +113,7 @@ void reportRejectedValue(HeaderReadContext& c, const OdError& error) {
 
 void reportBadCurrentColor(HeaderReadContext& c, OdInt16 value) {
   const OdString valueText = message(c.db, eMsgSystemVariableLs, c.rawName);
+  noteRefused(c, c.name, message(c.db, eMsgNotD, int(value)));
   OdString warning = warningPrefix(c, valueText);
   warning += OD_T(" = ");
   warning += message(c.db, eMsgNotD, int(value));

@@ -32,18 +32,17 @@ std::string lines(const std::vector<std::string>& items) {
 
 // A LINE of the handle from 0,0 to 10,10 whose start x is the value.
 std::string line(const char* handle, const char* x) {
-  return lines({"0", "LINE", "5", handle, "100", "AcDbEntity", "8", "0", "100", "AcDbLine", "10", x, "20", "0", "30",
-                "0", "11", "10", "21", "10", "31", "0"});
+  return lines({"0", "LINE", "5", handle, "100", "AcDbEntity", "8",  "0",  "100", "AcDbLine", "10",
+                x,   "20",   "0", "30",   "0",   "11",         "10", "21", "10",  "31",       "0"});
 }
 
 // A solid HATCH of one square loop whose seed point count says 2 and holds 1.
 std::string hatchOfOneSeedOfTwo(const char* handle) {
-  return lines({"0",   "HATCH", "5",  handle, "100", "AcDbEntity", "8",  "0",  "100", "AcDbHatch", "10", "0",
-                "20",  "0",     "30", "0",    "210", "0",          "220", "0", "230", "1",         "2",  "SOLID",
-                "70",  "1",     "71", "0",    "91",  "1",          "92", "2",  "72",  "0",         "73", "1",
-                "93",  "4",     "10", "1",    "20",  "1",          "10", "2",  "20",  "1",         "10", "2",
-                "20",  "2",     "10", "1",    "20",  "2",          "97", "0",  "75",  "0",         "76", "1",
-                "98",  "2",     "10", "1",    "20",  "1"});
+  return lines({"0",  "HATCH", "5",   handle, "100", "AcDbEntity", "8",   "0", "100", "AcDbHatch", "10", "0", "20", "0",
+                "30", "0",     "210", "0",    "220", "0",          "230", "1", "2",   "SOLID",     "70", "1", "71", "0",
+                "91", "1",     "92",  "2",    "72",  "0",          "73",  "1", "93",  "4",         "10", "1", "20", "1",
+                "10", "2",     "20",  "1",    "10",  "2",          "20",  "2", "10",  "1",         "20", "2", "97", "0",
+                "75", "0",     "76",  "1",    "98",  "2",          "10",  "1", "20",  "1"});
 }
 
 constexpr const char* kOrder[] = {
@@ -74,19 +73,18 @@ TEST(RepairReportLog, EachKindOfRepairIsOneLineInTheKindsOrder) {
   std::string log;
   const std::map<std::string, apptest::FolderPicture> pictures = apptest::convertFolder(folder, {"repaired"}, log);
   ASSERT_TRUE(pictures.at("repaired").image) << log;
-  EXPECT_EQ(pictures.at("repaired").warnings,
-            lines(std::vector<std::string>(std::begin(kOrder), std::end(kOrder))));
+  EXPECT_EQ(pictures.at("repaired").warnings, lines(std::vector<std::string>(std::begin(kOrder), std::end(kOrder))));
 }
 
 // A hatch whose edge count is negative fails the normal load after a line that is not finite and a
-// hatch one seed point short were noted; the recovery notes them again: each is named once.
+// hatch one seed point short were noted; the recovery notes them again, and leaves the hatch out:
+// each is named once.
 TEST(RepairReportLog, ARecoveredDrawingNamesWhatBothLoadsNotedOnce) {
   apptest::ScratchFolder folder;
   const std::string damaged =
-      lines({"0",  "HATCH", "5",  "B3", "100", "AcDbEntity", "8",  "0",  "100", "AcDbHatch", "10", "0",
-             "20", "0",     "30", "0",  "210", "0",          "220", "0", "230", "1",         "2",  "SOLID",
-             "70", "1",     "71", "0",  "91",  "1",          "92", "1",  "93",  "-5",        "97", "0",
-             "75", "0",     "76", "1",  "98",  "0"});
+      lines({"0",  "HATCH", "5",   "B3", "100", "AcDbEntity", "8",   "0", "100", "AcDbHatch", "10", "0", "20", "0",
+             "30", "0",     "210", "0",  "220", "0",          "230", "1", "2",   "SOLID",     "70", "1", "71", "0",
+             "91", "1",     "92",  "1",  "93",  "-5",         "97",  "0", "75",  "0",         "76", "1", "98", "0"});
   apptest::writeFile(folder / "in/recovered.dxf",
                      lines({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1015", "9", "$HANDSEED", "5",
                             "FFFF", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES"}) +
@@ -99,7 +97,8 @@ TEST(RepairReportLog, ARecoveredDrawingNamesWhatBothLoadsNotedOnce) {
   EXPECT_EQ(pictures.at("recovered").warnings,
             lines({"Warning: 1 entity with a value that is not a finite number is left out: LINE (handle B1)",
                    "Warning: 1 record holds a count that its groups do not match and is read as far as they go: "
-                   "HATCH (handle B2)"}));
+                   "HATCH (handle B2)",
+                   "Warning: 1 record that could not be read is left out: HATCH (handle B3): Invalid input"}));
 }
 
 // A drawing that references another from its subfolder, each holding a LINE of handle 2F whose
@@ -107,16 +106,30 @@ TEST(RepairReportLog, ARecoveredDrawingNamesWhatBothLoadsNotedOnce) {
 // finite, the referenced drawing's is named with its drawing.
 TEST(RepairReportLog, AReferencedDrawingsRecordIsToldFromTheHostsOfTheSameHandle) {
   apptest::ScratchFolder folder;
-  const std::string head = lines({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1015", "9", "$HANDSEED",
-                                  "5", "FFFF", "0", "ENDSEC"});
-  const std::string xrefBlock =
-      lines({"0",      "SECTION", "2",    "BLOCKS", "0",   "BLOCK",          "5",   "40", "100", "AcDbEntity",
-             "8",      "0",       "100",  "AcDbBlockBegin", "2", "XR",       "70",  "4",  "10",  "0",
-             "20",     "0",       "30",   "0",      "3",   "XR",             "1",   "sub/part.dxf", "0", "ENDBLK",
-             "5",      "41",      "100",  "AcDbEntity", "8", "0",            "100", "AcDbBlockEnd", "0", "ENDSEC"});
-  const std::string insert =
-      lines({"0", "INSERT", "5", "50", "100", "AcDbEntity", "8", "0", "100", "AcDbBlockReference", "2", "XR", "10",
-             "0", "20", "0", "30", "0"});
+  const std::string head = lines(
+      {"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1015", "9", "$HANDSEED", "5", "FFFF", "0", "ENDSEC"});
+  const std::string xrefBlock = lines({"0",   "SECTION",
+                                       "2",   "BLOCKS",
+                                       "0",   "BLOCK",
+                                       "5",   "40",
+                                       "100", "AcDbEntity",
+                                       "8",   "0",
+                                       "100", "AcDbBlockBegin",
+                                       "2",   "XR",
+                                       "70",  "4",
+                                       "10",  "0",
+                                       "20",  "0",
+                                       "30",  "0",
+                                       "3",   "XR",
+                                       "1",   "sub/part.dxf",
+                                       "0",   "ENDBLK",
+                                       "5",   "41",
+                                       "100", "AcDbEntity",
+                                       "8",   "0",
+                                       "100", "AcDbBlockEnd",
+                                       "0",   "ENDSEC"});
+  const std::string insert = lines({"0", "INSERT", "5", "50", "100", "AcDbEntity", "8", "0", "100",
+                                    "AcDbBlockReference", "2", "XR", "10", "0", "20", "0", "30", "0"});
   const std::string entities = lines({"0", "SECTION", "2", "ENTITIES"});
   const std::string end = lines({"0", "ENDSEC", "0", "EOF"});
   apptest::writeFile(folder / "in/sub/part.dxf", head + entities + line("2F", "nan") + line("30", "0") + end);

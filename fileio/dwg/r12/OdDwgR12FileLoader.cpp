@@ -33,6 +33,7 @@
 #include "runtime/rx/RxInit.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/streams/OdStreamBuf.h"
+#include "database/core/OdDbLoadRepair.h"
 
 #include <algorithm>
 
@@ -398,6 +399,7 @@ void OdDwgR12FileLoader::readEntityRange(const OdDbObjectId& paperSpace, const O
   rangeEnd = end;
   while (m_in.position() < rangeEnd && !m_in.atEnd()) {
     subEntitiesFollow = false;
+    m_recordRepair = OdString();
     OdDbEntityPtr object;
     if (!readEntityRecord(object)) return;
     const int type = entityType;
@@ -411,6 +413,8 @@ void OdDwgR12FileLoader::readEntityRange(const OdDbObjectId& paperSpace, const O
     }
     const OdDbObjectId target = inPaperSpace ? paperSpaceBlock : ownerBlock;
     appendToBlock(target, object.get(), type == 15 && paperSpaceBlock != ownerBlock);
+    // Named once the entity has its handle.
+    if (!m_recordRepair.isEmpty()) odDbNoteObjectRepair(m_database, object.get(), kValueRepaired, m_recordRepair);
     m_childNotFinite = false;
     const bool ended = ((type == 14 && subEntitiesFollow) || type == 19) && !readComplexChildren(object.get());
     // The entity goes with what it holds, as a DXF record holds its vertices and attributes.

@@ -151,6 +151,9 @@ class OdDwgR12FileLoader : public OdDwgFileController, public DwgR12FileInfo {
   // sub-entities read with the current complex entity.
   bool m_recordNotFinite = false;
   bool m_childNotFinite = false;
+  // The value the current entity record held that its reader replaced, noted once the entity is
+  // in its block.
+  OdString m_recordRepair;
   // An entity whose record, or whose sub-entities' records, held a real that is not finite is
   // left out, erased as a load leaves out what it cannot take, and noted in the host's repair
   // report.
