@@ -148,4 +148,65 @@ TEST(RepairReportLog, AReferencedDrawingsRecordIsToldFromTheHostsOfTheSameHandle
       << log;
 }
 
+// Repairs that once went without a word, each beside its control (the same drawing whole): an
+// ellipse of ratio 0, left out (its control: the line alone); a hatch whose loop count says 2 and
+// holds 1 loop, drawn (its control counts 1); a block multileader whose transform is one value short,
+// and one whose block attribute lacks its text, each read as far as its groups go. Each is named,
+// its picture that of its control, and the controls say nothing.
+TEST(RepairReportLog, RepairsThatWentWithoutAWordAreNamed) {
+  const std::string repairs = RASTOVA_FIXTURE_DIR "/app/repairs/";
+  const std::string ellipse = apptest::readFile(repairs + "ellipse_ratio_0.dxf");
+  const std::string hatch = apptest::readFile(repairs + "hatch_loop_count_2_of_1.dxf");
+  const std::string mleader = apptest::readFile(repairs + "mleader_block_attribute_whole.dxf");
+  const std::size_t ellipseAt = ellipse.find("  0\nELLIPSE\n");
+  const std::size_t ellipseEnd = ellipse.find("  0\n", ellipseAt + 4);
+  ASSERT_NE(ellipseEnd, std::string::npos);
+  const std::string lineAlone = ellipse.substr(0, ellipseAt) + ellipse.substr(ellipseEnd);
+  // The multileader's record ends where the line after it starts.
+  const std::string mleaderEnd = "  0\nLINE\n  5\n8F\n";
+  const std::string miscounted =
+      "Warning: 1 record holds a count that its groups do not match and is read as far as they go: ";
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* control;
+    std::string warnings;
+  };
+  const std::vector<Case> cases = {
+      {"ellipse_ratio_0", ellipse, "line_alone",
+       "Warning: 1 record that could not be read is left out: ELLIPSE (handle 21): Invalid input\n"},
+      {"line_alone", lineAlone, "", ""},
+      {"hatch_loop_count_2_of_1", hatch, "hatch_loop_count_1_of_1", miscounted + "HATCH (handle 2F)\n"},
+      {"hatch_loop_count_1_of_1", replaced(hatch, "\n 91\n2\n", "\n 91\n1\n"), "", ""},
+      {"mleader_block_attribute_short", replaced(mleader, " 47\n1.0\n", ""), "mleader_block_attribute_whole",
+       miscounted + "MULTILEADER (handle 8E)\n"},
+      {"mleader_block_attribute_whole", mleader, "", ""},
+      {"mleader_attribute_without_text", replaced(mleader, mleaderEnd, "330\n0\n177\n1\n 44\n0.0\n" + mleaderEnd),
+       "mleader_attribute_whole", miscounted + "MULTILEADER (handle 8E)\n"},
+      {"mleader_attribute_whole", replaced(mleader, mleaderEnd, "330\n0\n177\n1\n 44\n0.0\n302\nA\n" + mleaderEnd), "",
+       ""},
+  };
+  apptest::ScratchFolder folder;
+  std::vector<std::string> names;
+  for (const Case& c : cases) {
+    apptest::writeFile(folder / ("in/" + std::string(c.name) + ".dxf"), c.text);
+    names.push_back(c.name);
+  }
+  std::string log;
+  const std::map<std::string, apptest::FolderPicture> pictures =
+      apptest::convertFolder(folder, names, log, apptest::FolderJob{160, 120});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const apptest::FolderPicture& picture = pictures.at(c.name);
+    ASSERT_TRUE(picture.image) << log;
+    EXPECT_EQ(picture.warnings, c.warnings);
+    if (*c.control) {
+      const apptest::FolderPicture& control = pictures.at(c.control);
+      ASSERT_TRUE(control.image) << log;
+      EXPECT_GT(control.inkedCount(), 100);
+      EXPECT_LE(picture.differing(control), 3);
+    }
+  }
+}
+
 }  // namespace app_repair_report_log_test

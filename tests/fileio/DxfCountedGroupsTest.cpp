@@ -61,6 +61,12 @@ std::string edgeLoop(const char* secondType) {
          "\n10\n4\n20\n1\n11\n4\n21\n4\n72\n1\n10\n4\n20\n4\n11\n1\n21\n4\n72\n1\n10\n1\n20\n4\n11\n1\n21\n1\n97\n0\n";
 }
 
+std::string replacedOnce(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
 std::string entityNames(OdDbDatabase* db) {
   std::string text;
   dbtest::forEachBlockEntity(db, [&](const std::string& block, const OdDbObjectPtr& entity) {
@@ -180,6 +186,10 @@ TEST_F(DxfCountedGroups, ListsStopAtTheFirstGroupThatIsNotTheirs) {
          EXPECT_EQ(OdDbHatchImpl::getImpl(h.get())->m_elevation, 7.0);
        },
        true},
+      // Each 92 group starts a loop, whatever the count says: the loop held is read.
+      {"a loop count of 2 with one loop",
+       kHead + replacedOnce(hatch(polylineLoop("4")), "91\n1\n", "91\n2\n") + kLine + kEnd + kEof, "HATCH LINE",
+       [&](OdDbDatabase* db) { EXPECT_EQ(theHatch(db)->loopCount(), 1); }, true},
       {"seed points 3 of 1",
        kHead + hatch(polylineLoop("4"), "75\n0\n76\n1\n98\n3\n10\n2\n20\n2\n") + kLine + kEnd + kEof, "HATCH LINE",
        [&](OdDbDatabase* db) { EXPECT_EQ(loopVertices(theHatch(db).get(), 0), 4); }, true},
@@ -200,6 +210,13 @@ TEST_F(DxfCountedGroups, ListsStopAtTheFirstGroupThatIsNotTheirs) {
          EXPECT_EQ(vertices.length(), 4u);
        },
        true},
+      {"an MPolygon loop count of 2 with one loop",
+       kHead +
+           "0\nMPOLYGON\n5\n20\n100\nAcDbEntity\n8\n0\n100\nAcDbMPolygon\n70\n1\n10\n0\n20\n0\n30\n0\n210\n0\n220\n0\n"
+           "230\n1\n2\nSOLID\n71\n1\n91\n2\n92\n2\n73\n0\n72\n0\n93\n4\n10\n1\n20\n1\n10\n4\n20\n1\n10\n4\n20\n4\n10"
+           "\n1\n20\n4\n76\n0\n11\n0\n21\n0\n99\n0\n" +
+           kLine + kEnd + kEof,
+       "MPOLYGON LINE", [&](OdDbDatabase* db) { EXPECT_EQ(firstOf<OdDbMPolygon>(db)->loopCount(), 1); }, true},
       // Element values counted 3 with 2 stored: the next vertex is still a vertex of its own.
       {"multiline values 3 of 2",
        kHead +
