@@ -33,21 +33,37 @@ std::string missingEntry(const OdString& bare) {
 
 }  // namespace
 
+void MyServices::CappedTexts::add(const std::string& text) {
+  // A hostile drawing's distinct texts are told apart this far; past it each counts.
+  constexpr std::size_t kMaxSeen = 1u << 16;
+  const std::lock_guard<std::mutex> lock(m_mutex);
+  if (std::find(m_texts.begin(), m_texts.end(), text) != m_texts.end()) return;
+  if (m_texts.size() < kMaxWarnings) {
+    m_texts.push_back(text);
+    return;
+  }
+  if (m_moreSeen.size() < kMaxSeen && !m_moreSeen.insert(std::hash<std::string>()(text)).second) return;
+  ++m_more;
+}
+
+void MyServices::CappedTexts::clear() {
+  const std::lock_guard<std::mutex> lock(m_mutex);
+  m_texts.clear();
+  m_more = 0;
+  m_moreSeen.clear();
+}
+
 void MyServices::warnWithCode(const OdString& prefix, OdResult code) {
   ExHostAppServices::warnWithCode(prefix, code);
   // A warning whose words say all of it comes with no code of its own.
-  const std::string line = code == eOk ? narrowText(prefix) : narrowText(prefix) + ": " + narrowText(errorText(code));
-  if (m_warnings.size() < kMaxWarnings && std::find(m_warnings.begin(), m_warnings.end(), line) == m_warnings.end())
-    m_warnings.push_back(line);
+  m_warnings.add(code == eOk ? narrowText(prefix) : narrowText(prefix) + ": " + narrowText(errorText(code)));
 }
 
 void MyServices::noteUndrawnFile(const OdString& fileName, OdInt32 hint, const OdString& reason) {
   const char* kind = hint == 4 ? "image " : hint == 5 ? "referenced drawing " : hint == 9 ? "underlay " : "file ";
   std::string entry = kind + narrowText(fileName);
   if (!reason.isEmpty()) entry += " (" + narrowText(reason) + ")";
-  if (m_undrawnReferences.size() < kMaxWarnings &&
-      std::find(m_undrawnReferences.begin(), m_undrawnReferences.end(), entry) == m_undrawnReferences.end())
-    m_undrawnReferences.push_back(entry);
+  m_undrawnReferences.add(entry);
 }
 
 namespace {
@@ -61,10 +77,7 @@ const char* referenceKind(OdInt32 hint) {
 }  // namespace
 
 void MyServices::noteMissingReference(const char* kind, const OdString& fileName) {
-  const std::string entry = kind + narrowText(fileName);
-  if (m_missingReferences.size() < kMaxWarnings &&
-      std::find(m_missingReferences.begin(), m_missingReferences.end(), entry) == m_missingReferences.end())
-    m_missingReferences.push_back(entry);
+  m_missingReferences.add(kind + narrowText(fileName));
 }
 
 void MyServices::noteUnsearchedFile(const OdString& fileName, OdInt32 hint) {

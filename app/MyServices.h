@@ -3,10 +3,13 @@
 // further for support files (the converter's SHX font folders and a few fixed places) and answers
 // the password request.
 
+#include <cstdint>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "app/ExHostAppServices.h"
@@ -15,6 +18,23 @@
 class MyServices : public ExSystemServices, public ExHostAppServices {
  public:
   MyServices();
+
+  // Texts of one drawing, each once, at most kMaxWarnings of them; those past them are counted,
+  // each once too, so that the drawing's lines say how many more there were. Safe from any thread.
+  class CappedTexts {
+   public:
+    void add(const std::string& text);
+    const std::vector<std::string>& texts() const { return m_texts; }
+    std::uint64_t more() const { return m_more; }
+    void clear();
+
+   private:
+    std::mutex m_mutex;
+    std::vector<std::string> m_texts;
+    std::uint64_t m_more = 0;
+    // The hashes of those past the list, up to a bound past which each is counted.
+    std::unordered_set<std::size_t> m_moreSeen;
+  };
 
   // The default search first; when it finds nothing, fonts, shapes, patterns and kind 8 are looked
   // for in the SHX font folders, then in the system's "shxfont" folder. An SHX font found nowhere is
@@ -61,20 +81,24 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
     m_undrawnReferences.clear();
   }
   // The referenced files the search did not find, each once ("referenced drawing NAME", "image
-  // NAME", "underlay NAME"), at most kMaxWarnings; cleared with the missing fonts.
-  const std::vector<std::string>& missingReferences() const { return m_missingReferences; }
+  // NAME", "underlay NAME"), at most kMaxWarnings, and how many more; cleared with the missing
+  // fonts.
+  const std::vector<std::string>& missingReferences() const { return m_missingReferences.texts(); }
+  std::uint64_t missingReferencesNotListed() const { return m_missingReferences.more(); }
   // The referenced files found but not drawn, each once ("image NAME (reason)"), at most
-  // kMaxWarnings; cleared with the missing fonts.
+  // kMaxWarnings, and how many more; cleared with the missing fonts.
   void noteUndrawnFile(const OdString& fileName, OdInt32 hint, const OdString& reason) override;
   // A referenced file whose stored name is not searched for counts among those not found.
   void noteUnsearchedFile(const OdString& fileName, OdInt32 hint) override;
-  const std::vector<std::string>& undrawnReferences() const { return m_undrawnReferences; }
+  const std::vector<std::string>& undrawnReferences() const { return m_undrawnReferences.texts(); }
+  std::uint64_t undrawnReferencesNotListed() const { return m_undrawnReferences.more(); }
   // Warnings the engine gives with a result code (such as an underlay document that cannot be
   // opened): "prefix: message" in UTF-8 (the prefix alone with eOk, for a warning whose words say
-  // all of it), each text once, at most kMaxWarnings of them.
+  // all of it), each text once, at most kMaxWarnings of them, and how many more.
   void warnWithCode(const OdString& prefix, OdResult code) override;
   static constexpr std::size_t kMaxWarnings = 64;
-  const std::vector<std::string>& warnings() const { return m_warnings; }
+  const std::vector<std::string>& warnings() const { return m_warnings.texts(); }
+  std::uint64_t warningsNotListed() const { return m_warnings.more(); }
   // With the warnings, the drawing's repair report.
   void clearWarnings() {
     m_warnings.clear();
@@ -93,10 +117,10 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
  private:
   std::vector<OdString> m_shxFontFolders;
   std::string m_missingFonts;
-  std::vector<std::string> m_missingReferences;
+  CappedTexts m_missingReferences;
   void noteMissingReference(const char* kind, const OdString& fileName);
-  std::vector<std::string> m_undrawnReferences;
-  std::vector<std::string> m_warnings;
+  CappedTexts m_undrawnReferences;
+  CappedTexts m_warnings;
   OdString m_lastAskedDrawing;
   bool m_passwordNotAsked = false;
   bool m_cancelledAfterWrong = false;
