@@ -65,8 +65,13 @@ OdDbRepairReport::~OdDbRepairReport() = default;
 
 void OdDbRepairReport::note(const OdDbRepairKind& kind, const OdDbRepair& repair) {
   const std::lock_guard<std::mutex> lock(m_impl->mutex);
+  // A record of the drawing converted is that drawing's whether its drawing is named or not.
+  const bool own = repair.drawing.isEmpty() || repair.drawing == m_impl->drawing;
   if (m_impl->seen.size() < kMaxKeys) {
-    if (!m_impl->seen.insert(keyOf(kind, repair)).second) return;
+    const std::uint64_t key = own && !repair.drawing.isEmpty()
+                                  ? keyOf(kind, OdDbRepair{repair.record, repair.handle, OdString()})
+                                  : keyOf(kind, repair);
+    if (!m_impl->seen.insert(key).second) return;
   }
   for (Impl::Tally& tally : m_impl->tallies) {
     if (tally.kind == &kind) {
@@ -75,8 +80,8 @@ void OdDbRepairReport::note(const OdDbRepairKind& kind, const OdDbRepair& repair
     }
   }
   Impl::Tally tally{&kind, 1, repair};
-  // The drawing converted goes without saying.
-  if (m_impl->drawing.isEmpty() || tally.first.drawing == m_impl->drawing) tally.first.drawing = OdString();
+  // The drawing converted goes without saying; without one, no drawing is named.
+  if (own || m_impl->drawing.isEmpty()) tally.first.drawing = OdString();
   m_impl->tallies.push_back(std::move(tally));
 }
 

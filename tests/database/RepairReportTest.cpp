@@ -57,6 +57,8 @@ TEST(RepairReport, RecordsOfTwoDrawingsAreToldApartAndTheOtherDrawingIsNamed) {
   report.note(kLeftOut, part);
   report.note(kLeftOut, host);
   report.note(kLeftOut, part);
+  // The host drawing's record noted without its drawing is the same record.
+  report.note(kLeftOut, OdDbRepair{OD_T("LINE"), OD_T("2F"), OdString()});
   report.note(kTaken, host);
   EXPECT_EQ(report.warnings(),
             (std::vector<std::string>{
