@@ -150,16 +150,6 @@ OdDbDatabasePtr madeDrawing(const Case& c, double bad, std::string& handle) {
   return db;
 }
 
-// The kinds of the model space's entities, in order.
-std::string modelEntities(OdDbDatabase* db) {
-  std::string text;
-  dbtest::forEachBlockEntity(db, [&](const std::string& block, const OdDbObjectPtr& entity) {
-    if (block == "*MODEL_SPACE")
-      text += (text.empty() ? "" : " ") + dbtest::narrow(entity->classDescriptor()->dxfName());
-  });
-  return text;
-}
-
 using dbtest::FourThreadPool;
 
 struct Threads {
@@ -209,7 +199,7 @@ TEST_F(DwgNotFinite, AnEntityHoldingANumberThatIsNotFiniteIsLeftOutAndNamedAsFro
         OdDbDatabasePtr made = madeDrawing(c, bad, handle);
         m_host.repairReport().clear();
         OdDbDatabasePtr db = load(dbtest::writeDrawingBytes(made.get(), format.kind, format.version));
-        EXPECT_EQ(modelEntities(db.get()), "LINE CIRCLE");
+        EXPECT_EQ(dbtest::modelSpaceKinds(db.get()), "LINE CIRCLE");
         EXPECT_EQ(m_host.notes(), std::vector<std::string>{"1 " + std::string(c.kind) + " " + handle});
       }
     }
@@ -228,7 +218,7 @@ TEST_F(DwgNotFinite, TheThreadsOfTheLoadLeaveItOutToo) {
     OdDbDatabasePtr made = madeDrawing(c, kNan, handle);
     m_host.repairReport().clear();
     OdDbDatabasePtr db = load(dbtest::writeDrawingBytes(made.get(), 0, OdDb::kDwgVersionR2013));
-    EXPECT_EQ(modelEntities(db.get()), "LINE CIRCLE");
+    EXPECT_EQ(dbtest::modelSpaceKinds(db.get()), "LINE CIRCLE");
     EXPECT_EQ(m_host.notes(), std::vector<std::string>{"1 " + std::string(c.kind) + " " + handle});
   }
   m_host.setMtMode(0);
@@ -243,7 +233,7 @@ TEST_F(DwgNotFinite, FiniteNumbersKeepEveryEntity) {
     OdDbDatabasePtr made = madeDrawing(c, 1.5, handle);
     m_host.repairReport().clear();
     OdDbDatabasePtr db = load(dbtest::writeDrawingBytes(made.get(), 0, OdDb::kDwgVersionR2000));
-    EXPECT_EQ(modelEntities(db.get()), "LINE CIRCLE " + std::string(c.kind));
+    EXPECT_EQ(dbtest::modelSpaceKinds(db.get()), "LINE CIRCLE " + std::string(c.kind));
     EXPECT_TRUE(m_host.notes().empty());
   }
 }
@@ -281,7 +271,7 @@ TEST_F(DwgNotFinite, AnR12EntityHoldingANumberThatIsNotFiniteIsLeftOut) {
     };
     m_host.repairReport().clear();
     OdDbDatabasePtr db = load(builder.build());
-    EXPECT_EQ(modelEntities(db.get()), c.entities);
+    EXPECT_EQ(dbtest::modelSpaceKinds(db.get()), c.entities);
     if (std::string(c.note).empty()) {
       EXPECT_TRUE(m_host.notes().empty());
     } else {

@@ -67,15 +67,6 @@ std::string replacedOnce(std::string text, const std::string& from, const std::s
   return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
-std::string entityNames(OdDbDatabase* db) {
-  std::string text;
-  dbtest::forEachBlockEntity(db, [&](const std::string& block, const OdDbObjectPtr& entity) {
-    if (block == "*MODEL_SPACE")
-      text += (text.empty() ? "" : " ") + dbtest::narrow(entity->classDescriptor()->dxfName());
-  });
-  return text;
-}
-
 template <class T>
 OdSmartPtr<T> firstOf(OdDbDatabase* db) {
   OdSmartPtr<T> found;
@@ -143,7 +134,7 @@ TEST_F(DxfCountedGroups, HatchCountsBeyondTheirGroupsKeepTheRecordsAfterThem) {
     SCOPED_TRACE(c.name);
     ASSERT_FALSE(c.file.empty());
     OdDbDatabasePtr db = load(c.file);
-    EXPECT_EQ(entityNames(db.get()), c.entities);
+    EXPECT_EQ(dbtest::modelSpaceKinds(db.get()), c.entities);
     OdDbHatchPtr h = firstOf<OdDbHatch>(db.get());
     ASSERT_FALSE(h.isNull());
     c.check(h.get());
@@ -241,7 +232,7 @@ TEST_F(DxfCountedGroups, ListsStopAtTheFirstGroupThatIsNotTheirs) {
     SCOPED_TRACE(c.name);
     OdDbDatabasePtr db;
     ASSERT_NO_THROW(db = load(c.file));
-    EXPECT_EQ(entityNames(db.get()), c.entities);
+    EXPECT_EQ(dbtest::modelSpaceKinds(db.get()), c.entities);
     c.check(db.get());
     EXPECT_EQ(m_host.notes().size(), c.noted ? 1u : 0u);
   }

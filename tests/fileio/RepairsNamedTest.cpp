@@ -22,15 +22,6 @@ namespace fileio_repairs_named_test {
 
 namespace {
 
-std::string entityNames(OdDbDatabase* db) {
-  std::string text;
-  dbtest::forEachBlockEntity(db, [&](const std::string& block, const OdDbObjectPtr& entity) {
-    if (block == "*MODEL_SPACE")
-      text += (text.empty() ? "" : " ") + dbtest::narrow(entity->classDescriptor()->dxfName());
-  });
-  return text;
-}
-
 class RepairsNamed : public DatabaseModuleFixture {
  protected:
   OdDbDatabasePtr load(std::string bytes) {
@@ -59,7 +50,7 @@ TEST_F(RepairsNamed, ARecordItsReaderRefusesIsLeftOutAndNamedFromDxfAndDwgAlike)
       "0\nELLIPSE\n5\n2F\n100\nAcDbEntity\n8\n0\n100\nAcDbEllipse\n10\n0\n20\n0\n30\n0\n11\n10\n21\n0\n31\n0\n"
       "40\n0.0\n41\n0\n42\n6.283185307179586\n";
   OdDbDatabasePtr db = load(kEntities + ellipse + kLine + kEnd);
-  EXPECT_EQ(entityNames(db.get()), "LINE");
+  EXPECT_EQ(dbtest::modelSpaceKinds(db.get()), "LINE");
   EXPECT_EQ(
       m_host.repairReport().warnings(),
       std::vector<std::string>{"1 record that could not be read is left out: ELLIPSE (handle 2F): Invalid input"});
@@ -82,7 +73,7 @@ TEST_F(RepairsNamed, ARecordItsReaderRefusesIsLeftOutAndNamedFromDxfAndDwgAlike)
   for (const int version : {OdDb::kDwgVersionR2000, OdDb::kDwgVersionR2013}) {
     SCOPED_TRACE(version);
     db = load(dbtest::writeDrawingBytes(made.get(), 0, version));
-    EXPECT_EQ(entityNames(db.get()), "LINE");
+    EXPECT_EQ(dbtest::modelSpaceKinds(db.get()), "LINE");
     EXPECT_EQ(m_host.repairReport().warnings(),
               std::vector<std::string>{"1 record that could not be read is left out: ELLIPSE (handle " + handle +
                                        "): Object improperly read"});
@@ -108,7 +99,7 @@ TEST_F(RepairsNamed, AHostThatShowsNothingKeepsEveryRepairOfTheLoad) {
       "0\nDICTIONARY\n5\nC\n330\n0\n100\nAcDbDictionary\n281\n1\n3\nACAD_GROUP\n350\nD\n3\nGONE\n350\n7F\n"
       "0\nDICTIONARY\n5\nD\n330\nC\n100\nAcDbDictionary\n281\n1\n0\nENDSEC\n0\nEOF\n";
   OdDbDatabasePtr db = load(text);
-  EXPECT_EQ(entityNames(db.get()), "CIRCLE LINE");
+  EXPECT_EQ(dbtest::modelSpaceKinds(db.get()), "CIRCLE LINE");
   const std::vector<std::string> warnings = m_host.repairReport().warnings();
   const std::vector<std::string> starts = {
       "1 record holds a value it may not take, which is repaired: LAYER \"WALLS\" (handle 40): Color index 300, "
