@@ -98,8 +98,9 @@ void CIMGOpenDwg::loadOffLayersFrom(const std::string& path) {
     return;
   }
   offLayersPath = path;
+  // A line of blanks names no layer (no layer's name is blanks alone).
   for (std::string& name : names)
-    if (!name.empty()) offLayers.push_back(std::move(name));
+    if (name.find_first_not_of(" \t\r\f\v") != std::string::npos) offLayers.push_back(std::move(name));
 }
 
 std::string CIMGOpenDwg::offLayersNote() const {

@@ -56,6 +56,17 @@ constexpr SectionName kSections[] = {
 
 bool isSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 
+// A byte no text line holds: the control characters but the tab, the vertical tab and the page
+// break (which editors keep in text), and DEL.
+bool isControlCharacter(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return (u < 0x20 && c != '\t' && c != '\v' && c != '\f') || u == 0x7F;
+}
+
+bool holdsControlCharacter(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), isControlCharacter);
+}
+
 const char* sectionTitle(Section section) {
   switch (section) {
     case Section::kInput: return "InPutPage";
@@ -103,6 +114,18 @@ bool integerValue(const std::string& text, int& value) {
   if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return false;
   value = parsed;
   return true;
+}
+
+// Digits with an optional sign that no int holds.
+bool wholeNumberBeyondInt(const std::string& text) {
+  const std::size_t digits = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+  if (text.size() <= digits) return false;
+  for (std::size_t i = digits; i < text.size(); ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  long long parsed = 0;
+  const auto result = std::from_chars(text.data() + (text[0] == '+' ? 1 : 0), text.data() + text.size(), parsed);
+  return result.ec == std::errc::result_out_of_range || parsed > std::numeric_limits<int>::max() ||
+         parsed < std::numeric_limits<int>::min();
 }
 
 // A whole decimal number in the "C" locale, whatever locale the process runs in.
@@ -190,6 +213,8 @@ struct LineRole {
   const KeySpec* key = nullptr;
   // Of a key line: where the text after its colon begins in the line as the file holds it.
   std::size_t valueStart = 0;
+  // Of a section's first line: the section it ends, which had no end line.
+  Section closes = Section::kNone;
 };
 
 // The reading of one file: the values, the warnings, and the first reason to refuse them; and,
@@ -222,16 +247,7 @@ class SettingsReader {
     if (m_section == Section::kNone) {
       for (const SectionName& name : kSections) {
         if (!isMarkerLine(text, name.begin)) continue;
-        m_section = name.section;
-        m_sectionLine = number;
-        m_penIndex = 0;
-        m_penListTooLong = false;
-        if (m_section == Section::kFontPath) m_values.fontFolders.clear();
-        if (m_section == Section::kOutputFormat) {
-          m_formatSeen = true;
-          m_formatLine = number;
-        }
-        role(LineRole::Kind::kBegin);
+        beginSection(name.section);
         return;
       }
       headerLookalike(trimmed(text));
@@ -244,6 +260,20 @@ class SettingsReader {
       m_section = Section::kNone;
       return;
     }
+    // A section's first line inside an open section: the open one lacks its end line (left out or
+    // misspelt), and reading on would take every later section for unknown keys of this one.
+    for (const SectionName& name : kSections) {
+      if (!isMarkerLine(text, name.begin)) continue;
+      const Section open = m_section;
+      const std::string title = sectionTitle(open);
+      explain("\"" + std::string(name.begin) + "\" begins a section inside section " + title + ", which has no \"End " +
+              title + "\" line before it: section " + title + " ends here");
+      if (open == Section::kOutputFormat) endOutputFormat();
+      beginSection(name.section);
+      if (m_roles) m_roles->back().closes = open;
+      return;
+    }
+    if (endLookalike(trimmed(text))) return;
     for (const KeySpec& entry : kKeys) {
       std::string value;
       std::size_t colon = 0;
@@ -257,6 +287,10 @@ class SettingsReader {
       return;
     }
     if (m_section == Section::kFontPath) {
+      if (holdsControlCharacter(text)) {
+        warn("the font folder \"" + trimmed(text) + "\" holds a control character; the line is ignored");
+        return;
+      }
       m_values.fontFolders.push_back(trimmed(text));
       role(LineRole::Kind::kFontFolder);
       return;
@@ -275,15 +309,20 @@ class SettingsReader {
     if (m_section == Section::kNone) return;
     m_lineNumber = m_sectionLine;
     const std::string title = sectionTitle(m_section);
-    warn("section " + title + " has no \"End " + title +
-         "\" line; the lines after it up to the end of the file are "
-         "read as its own");
+    explain("section " + title + " has no \"End " + title +
+            "\" line; the lines after it up to the end of the file are "
+            "read as its own");
   }
 
   // The first reason to refuse the file, or empty. The output format is checked when the file
   // has that section, on the line of the value at fault.
   std::string refusal() const {
     if (!m_refusal.empty()) return m_refusal;
+    // Every drawing would fail for a layout of no name.
+    const std::size_t layoutLine = std::max(givenLine("SpaceType"), givenLine("SpaceName"));
+    if (m_values.SpaceType == 3 && trimmed(m_values.SpaceName).empty() && layoutLine != 0)
+      return "line " + std::to_string(layoutLine) +
+             ": SpaceType 3 takes the layout SpaceName names, and the file gives it no name";
     if (!m_formatSeen) return std::string();
     const Values& v = m_values;
     const std::string problem = ConverterSettings::outputFormatProblem(v.DPI, v.AreaWidth, v.AreaHeight, v.OutPutPx,
@@ -322,6 +361,40 @@ class SettingsReader {
     return line != 0 ? line : m_formatLine;
   }
 
+  void beginSection(Section section) {
+    m_section = section;
+    m_sectionLine = m_lineNumber;
+    m_explainAt = m_warnings.size();
+    m_penIndex = 0;
+    m_penListTooLong = false;
+    if (m_section == Section::kFontPath) m_values.fontFolders.clear();
+    if (m_section == Section::kOutputFormat) {
+      m_formatSeen = true;
+      m_formatLine = m_lineNumber;
+    }
+    role(LineRole::Kind::kBegin);
+  }
+
+  // The warning that says why the section's later lines were misread goes before the warnings of
+  // those lines, where a list cut short still shows it.
+  void explain(const std::string& text) {
+    const std::size_t at = std::min(m_explainAt, m_warnings.size());
+    m_warnings.insert(m_warnings.begin() + static_cast<std::ptrdiff_t>(at),
+                      escapedText(m_path + ":" + std::to_string(m_lineNumber) + ": " + text));
+    m_explainAt = at + 1;
+  }
+
+  // A line of an open section that reads like an end line and is not the section's: the section
+  // goes on past it, which is said before what that does to the lines after it.
+  bool endLookalike(const std::string& text) {
+    if (text.size() < 4 || strncasecmp(text.c_str(), "end", 3) != 0 || !isSpaceOrTab(text[3])) return false;
+    const std::string title = sectionTitle(m_section);
+    warn("\"" + text + "\" is not the end line of section " + title + " (written \"End " + title +
+         "\"); the section goes on after it");
+    m_explainAt = m_warnings.size();
+    return true;
+  }
+
   void refuse(const std::string& reason) {
     if (m_refusal.empty()) m_refusal = "line " + std::to_string(m_lineNumber) + ": " + reason;
   }
@@ -352,6 +425,11 @@ class SettingsReader {
 
   void keyLine(const KeySpec& entry, const std::string& value) {
     if (entry.text) {
+      // A path or a name would hold the byte unseen.
+      if (holdsControlCharacter(value)) {
+        warn(std::string(entry.key) + ": \"" + value + "\" holds a control character; the value is ignored");
+        return;
+      }
       noteGiven(entry);
       m_values.*entry.text = value;
       return;
@@ -368,7 +446,12 @@ class SettingsReader {
     }
     int number = 0;
     if (!integerValue(value, number)) {
-      warn(std::string(entry.key) + ": \"" + value + "\" is not a whole number; the value is ignored");
+      if (wholeNumberBeyondInt(value))
+        warn(std::string(entry.key) + " " + value + " is beyond the whole numbers a setting holds (" +
+             integerText(std::numeric_limits<int>::min()) + " to " + integerText(std::numeric_limits<int>::max()) +
+             "); the value is ignored");
+      else
+        warn(std::string(entry.key) + ": \"" + value + "\" is not a whole number; the value is ignored");
       return;
     }
     if (entry.range != Range::kAny && (number < entry.low || number > entry.high)) {
@@ -428,7 +511,7 @@ class SettingsReader {
   bool penWidthLine(const std::string& text) {
     if (trimmed(text).empty()) return false;
     double single = 0.0;
-    if (text.find(',') == std::string::npos && !(realValue(trimmed(text), single) && single >= 0.0)) {
+    if (text.find(',') == std::string::npos && !ConverterSettings::penWidthOfText(text, single)) {
       warn("\"" + trimmed(text) +
            "\" in section PenWidthPage is neither a key nor a line of pen widths; "
            "the line is ignored");
@@ -443,7 +526,7 @@ class SettingsReader {
         continue;
       }
       double width = 0.0;
-      if (!realValue(piece, width) || width < 0.0) {
+      if (!ConverterSettings::penWidthOfText(piece, width)) {
         warn("pen width " + std::to_string(m_penIndex) + ": \"" + piece + "\" is not a width; the value is ignored");
         ++m_penIndex;
         continue;
@@ -458,7 +541,7 @@ class SettingsReader {
       return true;
     }
     double width = 0.0;
-    if (!realValue(last, width) || width < 0.0) {
+    if (!ConverterSettings::penWidthOfText(last, width)) {
       warn("pen width " + std::to_string(m_penIndex) + ": \"" + last + "\" is not a width; the value is ignored");
       ++m_penIndex;
       return true;
@@ -482,6 +565,8 @@ class SettingsReader {
   std::vector<LineRole>* m_roles;
   Section m_section = Section::kNone;
   std::size_t m_sectionLine = 0;
+  // Where a warning that explains the open section's later lines goes in the list.
+  std::size_t m_explainAt = 0;
   std::size_t m_penIndex = 0;
   bool m_penListTooLong = false;
   std::size_t m_lineNumber = 0;
@@ -502,15 +587,29 @@ std::string unreadEncodingOf(const TextFileLines& file) {
   return std::string();
 }
 
-// Bytes no text holds: the control characters but the tab, the line ends and the page breaks. A
-// picture or an archive holds them within its first bytes.
-bool holdsBinaryData(const TextFileLines& file) {
+// Whether any line begins a section.
+bool holdsASection(const TextFileLines& file) {
+  for (std::size_t i = 0; i < file.lines.size(); ++i) {
+    std::string line = file.lines[i];
+    if (i == 0 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+    for (const SectionName& name : kSections)
+      if (isMarkerLine(line, name.begin)) return true;
+  }
+  return false;
+}
+
+// Data no text is: a zero byte (the C library's lines end at one), or control characters in a file
+// that begins as a picture, an archive or a program does, or in a file of no section. A control
+// character in a file of sections is the fault of its line, said there; a note that begins "BM" is
+// no picture.
+bool holdsBinaryData(const std::string& path, const TextFileLines& file) {
+  bool control = false;
   for (const std::string& line : file.lines)
     for (const char c : line) {
-      const auto u = static_cast<unsigned char>(c);
-      if (u < 0x20 && c != '\t' && c != '\v' && c != '\f') return true;
+      if (c == '\0') return true;
+      control = control || isControlCharacter(c);
     }
-  return false;
+  return control && (!binaryKindOfFile(path).empty() || !holdsASection(file));
 }
 
 constexpr const char* kNoSectionReason =
@@ -519,15 +618,10 @@ constexpr const char* kNoSectionReason =
 // A text of lines that are not all blank, none of which begins a section: a settings file of
 // another program, or notes; nothing of it would be read.
 bool textWithoutSection(const TextFileLines& file) {
-  bool text = false;
-  for (std::size_t i = 0; i < file.lines.size(); ++i) {
-    std::string line = file.lines[i];
-    if (i == 0 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
-    for (const SectionName& name : kSections)
-      if (isMarkerLine(line, name.begin)) return false;
-    text = text || !trimmed(line).empty();
-  }
-  return text;
+  if (holdsASection(file)) return false;
+  for (const std::string& line : file.lines)
+    if (!trimmed(line).empty()) return true;
+  return false;
 }
 
 // Why the file, read, is no settings file this program can read and keep (a drawing, text of an
@@ -536,7 +630,7 @@ bool textWithoutSection(const TextFileLines& file) {
 std::string notSettingsTextReason(const std::string& path, const TextFileLines& file) {
   if (const std::string kind = drawingKindOfFile(path); !kind.empty()) return "it is " + kind + ", not a settings file";
   if (std::string reason = unreadEncodingOf(file); !reason.empty()) return reason;
-  if (holdsBinaryData(file)) return "it holds binary data, not a settings file";
+  if (holdsBinaryData(path, file)) return "it holds binary data, not a settings file";
   if (textWithoutSection(file)) return kNoSectionReason;
   return std::string();
 }
@@ -704,9 +798,63 @@ std::string unwritableText(const Values& v) {
   return std::string();
 }
 
+// Whether the file's permission bits let this user write it, as the system would for a user who is
+// not root: a file made read-only (chmod a-w) is kept from root's writes too.
+bool writePermitted(const struct stat& st) {
+  if (::geteuid() == st.st_uid) return (st.st_mode & S_IWUSR) != 0;
+  bool member = ::getegid() == st.st_gid;
+  gid_t groups[256];
+  const int count = ::getgroups(static_cast<int>(std::size(groups)), groups);
+  for (int i = 0; !member && i < count; ++i) member = groups[i] == st.st_gid;
+  return (st.st_mode & (member ? S_IWGRP : S_IWOTH)) != 0;
+}
+
+// Why the file there cannot be written by this user (its permissions, a read-only file system), or
+// empty. A link is followed.
+std::string writeProtection(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::string();
+  if (!writePermitted(st)) return "the file is read-only (it has no write permission for you)";
+  if (::access(path.c_str(), W_OK) != 0 && errno != ENOENT) return std::strerror(errno);
+  return std::string();
+}
+
+bool writeAllBytes(int out, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(out, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// The bytes written into the file itself, for a file a new one would not stand for (another name
+// for it, another owner or group). The room is taken first, so that a full disk fails before a
+// byte of the file changes.
+bool writeThrough(const std::string& target, const std::string& bytes, std::string& reason) {
+  const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (out < 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  const auto size = static_cast<off_t>(bytes.size());
+  int error = bytes.empty() ? 0 : ::posix_fallocate(out, 0, size);
+  // A file system that cannot reserve room still takes the bytes.
+  if (error == EOPNOTSUPP || error == EINVAL) error = 0;
+  if (error == 0 && (!writeAllBytes(out, bytes) || ::ftruncate(out, size) != 0 || ::fsync(out) != 0))
+    error = errno != 0 ? errno : EIO;
+  if (::close(out) != 0 && error == 0) error = errno;
+  if (error == 0) return true;
+  reason = std::strerror(error);
+  return false;
+}
+
 // Writes the bytes in place of the file, through a temporary file beside it, so that a write that
-// fails half-way (a full disk) leaves the file as it was. The file keeps its permissions; a link is
-// followed.
+// fails half-way (a full disk) leaves the file as it was. The file keeps its permissions, owner and
+// group; a symbolic link is followed, and a file of more than one name (a hard link) or one whose
+// owner a new file could not keep is written through, so that every name of it reads the new text.
 bool replaceFile(const std::string& path, const std::string& bytes, std::string& reason) {
   std::string target = path;
   if (char* resolved = ::realpath(path.c_str(), nullptr)) {
@@ -715,48 +863,42 @@ bool replaceFile(const std::string& path, const std::string& bytes, std::string&
   }
   struct stat existing {};
   const bool exists = ::stat(target.c_str(), &existing) == 0;
+  if (exists && existing.st_nlink > 1) return writeThrough(target, bytes, reason);
   const std::size_t slash = target.find_last_of('/');
   const std::string folder = slash == std::string::npos ? std::string(".") : target.substr(0, slash);
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
   std::string temporary = folder + "/." + temporaryNamePart(folder, name) + ".XXXXXX";
   const int fd = ::mkstemp(temporary.data());
-  auto writeAll = [&bytes](int out) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::write(out, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      done += static_cast<std::size_t>(n);
-    }
-    return true;
-  };
-  if (fd >= 0) {
-    mode_t mode = 0;
-    if (exists) {
-      mode = existing.st_mode & 07777;
-    } else {
-      const mode_t mask = ::umask(0);
-      ::umask(mask);
-      mode = 0666 & ~mask;
-    }
-    const bool written = ::fchmod(fd, mode) == 0 && writeAll(fd) && ::fsync(fd) == 0;
-    const int writeError = errno;
-    if (::close(fd) == 0 && written && ::rename(temporary.c_str(), target.c_str()) == 0) return true;
-    reason = std::strerror(written ? errno : writeError);
-    ::unlink(temporary.c_str());
-    return false;
-  }
   // A folder that takes no new file may still hold a file that can be written.
-  const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (out < 0) {
-    reason = std::strerror(errno);
-    return false;
+  if (fd < 0) return writeThrough(target, bytes, reason);
+  mode_t mode = 0;
+  if (exists) {
+    mode = existing.st_mode & 07777;
+    struct stat made {};
+    const bool owned = ::fstat(fd, &made) == 0 && made.st_uid == existing.st_uid && made.st_gid == existing.st_gid;
+    if (!owned && ::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+      ::close(fd);
+      ::unlink(temporary.c_str());
+      return writeThrough(target, bytes, reason);
+    }
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
   }
-  const bool written = writeAll(out);
+  const bool written = ::fchmod(fd, mode) == 0 && writeAllBytes(fd, bytes) && ::fsync(fd) == 0;
   const int writeError = errno;
-  if (::close(out) == 0 && written) return true;
+  if (::close(fd) == 0 && written && ::rename(temporary.c_str(), target.c_str()) == 0) return true;
   reason = std::strerror(written ? errno : writeError);
+  ::unlink(temporary.c_str());
   return false;
+}
+
+// The limits of a conversion, which no page of the wizard shows: a value written into the file
+// while the wizard is open is the file's to keep.
+bool shownByNoPage(const KeySpec& key) {
+  return key.integer == &Values::ExpansionLimit || key.integer == &Values::ReferenceLimit ||
+         key.integer == &Values::MemoryLimitMB || key.integer == &Values::BatchWorkers;
 }
 
 }  // namespace
@@ -820,6 +962,18 @@ bool CIMGOpenDwg::writeSettingsFileAs(const std::string& path, const std::string
   for (std::size_t i = 0; i < file.lines.size(); ++i) reader.line(file.lines[i], i + 1);
   reader.finish();
   given.applyColourModeBackground();
+  // What the settings were given when that file was read: a value no page shows that is still the
+  // one read leaves the file's own (an editor's since) as it is.
+  const bool readThere = !m_readPath.empty() && original == m_readPath;
+  Values read;
+  if (readThere) {
+    SettingsReader first(read, m_readPath, ignored);
+    for (std::size_t i = 0; i < m_readText.lines.size(); ++i) first.line(m_readText.lines[i], i + 1);
+    first.finish();
+  }
+  const auto keeps = [&](const KeySpec& key) {
+    return sameValue(key, now, given) || (readThere && shownByNoPage(key) && sameValue(key, now, read));
+  };
 
   const std::size_t count = file.lines.size();
   std::vector<std::string> replaced(file.lines);
@@ -837,6 +991,8 @@ bool CIMGOpenDwg::writeSettingsFileAs(const std::string& path, const std::string
   std::array<Place, std::size(kSections) + 1> places{};
   for (std::size_t i = 0; i < count; ++i) {
     const LineRole& r = roles[i];
+    if (r.kind == LineRole::Kind::kBegin && r.closes != Section::kNone)
+      places[static_cast<std::size_t>(r.closes)].end = i;
     if (r.kind == LineRole::Kind::kBegin) places[static_cast<std::size_t>(r.section)] = {i, count, true};
     if (r.kind == LineRole::Kind::kEnd) places[static_cast<std::size_t>(r.section)].end = i;
   }
@@ -846,7 +1002,7 @@ bool CIMGOpenDwg::writeSettingsFileAs(const std::string& path, const std::string
   const auto place = [&places](Section section) -> Place& { return places[static_cast<std::size_t>(section)]; };
 
   for (const KeySpec& key : kKeys) {
-    if (sameValue(key, now, given)) continue;
+    if (keeps(key)) continue;
     // The line whose value a reader takes last.
     std::size_t line = count;
     for (std::size_t i = 0; i < count; ++i)
@@ -912,7 +1068,7 @@ bool CIMGOpenDwg::writeSettingsFileAs(const std::string& path, const std::string
     std::vector<std::string> added = linesOf(text);
     // Keys the section writer leaves out (the limits) go in when they are not what a reader assumes.
     for (const KeySpec& key : kKeys) {
-      if (key.section != section || sameValue(key, now, given)) continue;
+      if (key.section != section || keeps(key)) continue;
       bool written = false;
       for (const std::string& line : added) {
         std::string value;
@@ -927,6 +1083,13 @@ bool CIMGOpenDwg::writeSettingsFileAs(const std::string& path, const std::string
   if (exists && path == original && lines == file.lines) {
     message.clear();
     return true;
+  }
+  // A file its user protected is not replaced: the caller offers another name.
+  if (exists) {
+    if (const std::string protection = writeProtection(path); !protection.empty()) {
+      message = "The settings cannot be written to " + path + ": " + protection + ".";
+      return false;
+    }
   }
   file.lines = std::move(lines);
   std::string reason;

@@ -23,6 +23,31 @@ OdUInt32 ConverterSettings::opaqueColorOfIndex(int index) {
 
 double ConverterSettings::pixelsPerMmOfDpi(int dpi) { return dpi / 25.416666667; }
 
+bool ConverterSettings::penWidthOfText(const std::string& text, double& width) {
+  std::size_t start = 0;
+  while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) ++start;
+  std::size_t last = text.size();
+  while (last > start && (text[last - 1] == ' ' || text[last - 1] == '\t')) --last;
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  std::size_t digits = 0;
+  std::size_t points = 0;
+  for (std::size_t i = start; i < last; ++i) {
+    if (isDigit(text[i]))
+      ++digits;
+    else if (text[i] == '.' && points == 0)
+      ++points;
+    else
+      return false;
+  }
+  if (digits == 0) return false;
+  // from_chars reads the "C" way whatever the locale; a number of many digits rounds as strtod does.
+  double value = 0.0;
+  const auto result = std::from_chars(text.data() + start, text.data() + last, value, std::chars_format::fixed);
+  if (result.ec != std::errc() || result.ptr != text.data() + last || !std::isfinite(value)) return false;
+  width = value;
+  return true;
+}
+
 bool ConverterSettings::setBackground(int colorIndex, int mode, double pixelsPerMmValue) {
   if (colorIndex < 0 || colorIndex >= kColorIndexCount) return false;
   BackColor = colorIndex;

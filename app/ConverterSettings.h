@@ -107,6 +107,10 @@ struct ConverterSettings {
                                          int height);
   // The same for these settings.
   std::string outputSizeProblem() const;
+  // A pen width as the settings file and the wizard take it: a decimal number of millimetres
+  // written with digits and at most one point, blanks around it allowed; false for anything else (a
+  // comma, a sign, an exponent, hex, a unit, a word).
+  static bool penWidthOfText(const std::string& text, double& width);
   // WMF or EMF output.
   bool metafileOutput() const;
   // A one-file command-line job: the output name handed over is the output folder alone.

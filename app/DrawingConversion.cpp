@@ -62,39 +62,19 @@ bool isDwfPath(const std::string& path) {
   return extension == "dwf" || extension == "dwfx" || extension == "w2d";
 }
 
-// A new drawing filled by the DWF import module; null without the module. The pages are the
-// layouts the import made or filled, in tab order: the empty ones a new drawing starts with are not.
+// A new drawing filled by the DWF import module, every page at once; null without the module.
 template <class Services>
-OdRxObjectPtr importDwfDrawing(Services& services, const OdString& path, std::vector<std::string>& pages) {
-  pages.clear();
+OdRxObjectPtr importDwfDrawing(Services& services, const OdString& path) {
   OdDbDatabasePtr database = services.newDatabase(true, 0);
   const std::vector<OdString> starting = layoutsInTabOrder(database.get());
-  TD_DWF_IMPORT::OdDwfImportPtr importer;
-  try {
-    acquireDwfImporter(importer);
-  } catch (const OdError&) {
-  }
+  TD_DWF_IMPORT::OdDwfImportPtr importer = dwfImporterOfFile(path);
   if (importer.isNull()) return OdRxObjectPtr();
-  OdRxDictionaryPtr properties = importer->importProperties();
-  OdRxVariantPtr value;
-  properties->storeByKey(OdString(OD_T("Database")), database.get());
-  properties->storeByKey(OdString(OD_T("DwfPath")), value.initString(path).get());
-  properties->storeByKey(OdString(OD_T("Password")), value.initString(OdString()).get());
-  properties->storeByKey(OdString(OD_T("PaperWidth")), value.initDouble(297.0).get());
-  properties->storeByKey(OdString(OD_T("PaperHeight")), value.initDouble(210.0).get());
-  properties->storeByKey(OdString(OD_T("PreserveColorIndices")), value.initBool(false).get());
-  properties->storeByKey(OdString(OD_T("LayoutNumber")), value.initInt32(-1).get());
-  properties->storeByKey(OdString(OD_T("ImportW3d")), value.initBool(true).get());
+  importer->importProperties()->storeByKey(OdString(OD_T("Database")), database.get());
   // A file the import could not read fails here rather than giving a blank picture.
   const OdUInt32 result = importer->runImport();
   if (result != 0) throw OdError::fromMessage(OdString(TD_DWF_IMPORT::dwfImportResultText(result)));
   importer = nullptr;
-  database->completeLoadFromController();
-  // The import clips a page's viewports by filters on their block references; their frames are
-  // no part of the page.
-  database->setXCLIPFRAME(0);
-  // Fills in a page's paper colour come as masks; their frames are no part of the page either.
-  database->setWIPEOUTFRAME(0);
+  finishDwfDrawing(database.get());
   std::vector<OdString> filled;
   bool draws = false;
   for (const OdString& name : layoutsInTabOrder(database.get())) {
@@ -103,11 +83,10 @@ OdRxObjectPtr importDwfDrawing(Services& services, const OdString& path, std::ve
     draws = draws || drawn;
     if (!startedWith || drawn) filled.push_back(name);
   }
-  // A file none of whose pages draws fails, as one whose pages cannot be read does; the warnings
-  // say why. A bare W2D stream's page is the space it filled.
+  // A file none of whose pages (the layouts the import made or filled) draws fails, as one whose
+  // pages cannot be read does; the warnings say why. A bare W2D stream's page is the space it filled.
   if (filled.empty()) filled.push_back(database->activeLayoutName(true));
   if (!draws) throw OdError::fromMessage(wideText(dwfDrawsNothingText(filled)));
-  for (const OdString& name : filled) pages.push_back(narrowText(name));
   return OdRxObjectPtr(database.get());
 }
 
@@ -207,7 +186,7 @@ void DrawingConversion::startDrawing() {
   m_services.startDrawingPasswords();
 }
 
-OdRxObjectPtr DrawingConversion::openDrawing(const std::string& drawingPath) {
+OdString DrawingConversion::checkedDrawingPath(const std::string& drawingPath) {
   // The name's bytes come back as they are (encodeFileName), whatever they hold.
   const std::u16string units = decodeFileName(drawingPath);
   const OdString path(units.data(), static_cast<int>(units.size()));
@@ -217,14 +196,18 @@ OdRxObjectPtr DrawingConversion::openDrawing(const std::string& drawingPath) {
   // The records of the drawings it references are named with theirs.
   m_services.repairReport().setDrawing(path);
   m_lastOpenWasDwf = isDwfPath(drawingPath);
-  m_dwfPageLayouts.clear();
   if (m_lastOpenWasDwf) {
     // A DWG or DXF drawing named like a DWF file (renamed, or published so) is said to be one.
     const std::string kind = drawingKindOfFile(drawingPath);
     if (kind.find(" DWG ") != std::string::npos || kind.find(" DXF ") != std::string::npos)
       throw OdError::fromMessage(wideText("The file is not a DWF, DWFx or W2D file: it is " + kind));
-    return importDwfDrawing(m_services, path, m_dwfPageLayouts);
   }
+  return path;
+}
+
+OdRxObjectPtr DrawingConversion::openDrawing(const std::string& drawingPath) {
+  const OdString path = checkedDrawingPath(drawingPath);
+  if (m_lastOpenWasDwf) return importDwfDrawing(m_services, path);
   try {
     return m_services.readDrawingFile(path, false, false, kShareDenyNo, OdString());
   } catch (const OdError& error) {
@@ -369,6 +352,7 @@ int DrawingConversion::convertOneDrawing(const std::string& drawingPath, std::st
   // What the drawing's work may take; the picture is not counted.
   const DrawingMemoryLimit memoryLimit(m_settings.MemoryLimitMB);
   if (m_settings.SpaceType == 4) return convertAllLayouts(drawingPath, outputName, failureText);
+  if (isDwfPath(drawingPath)) return convertDwfDrawing(checkedDrawingPath(drawingPath), outputName, failureText);
   OdDbDatabasePtr database = OdDbDatabasePtr::cast(openDrawing(drawingPath).get());
   if (database.isNull()) {
     failureText = "the drawing did not load";
@@ -385,20 +369,7 @@ void DrawingConversion::chooseLayoutThatDraws(OdDbDatabase* database) {
   if (!database) return;
   const OdString current = database->activeLayoutName(true);
   if (layoutDrawsSomething(database, current)) return;
-  // A DWF import puts each page into a layout of its own, so model space and the new drawing's
-  // first paper layout are empty: the user asked for the drawing, which is its first page.
-  if (m_lastOpenWasDwf && (m_settings.SpaceType == 0 || m_settings.SpaceType == 1) && !m_dwfPageLayouts.empty()) {
-    const OdString page = wideText(m_dwfPageLayouts.front());
-    if (page != current && layoutDrawsSomething(database, page)) {
-      database->activateLayoutByName(page);
-      m_report.layoutNote = "\tthe layout \"" + escapedText(narrowText(current)) +
-                            "\" draws nothing; the first page of the package, \"" +
-                            escapedText(m_dwfPageLayouts.front()) + "\", is drawn";
-      return;
-    }
-  }
-  m_report.layoutNote =
-      '\t' + drawsNothingNote(current, notedLayouts(database, m_lastOpenWasDwf, m_dwfPageLayouts), m_lastOpenWasDwf);
+  m_report.layoutNote = '\t' + drawsNothingNote(current, layoutsInTabOrder(database));
 }
 
 int DrawingConversion::renderActiveLayout(OdDbDatabase* database, std::string& outputName, std::string& failureText) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/ConverterSettings.h"
+#include "runtime/strings/OdString.h"
 #include "runtime/rx/OdRxObject.h"
 
 class BatchOutputNames;
@@ -82,8 +83,8 @@ class DrawingConversion {
   // The layout dictionary's keys in item order.
   static std::vector<std::string> collectLayoutNames(OdDbDatabase* database);
   static void activateLayoutNamed(OdDbDatabase* database, const std::string& name);
-  // After selectLayout: a layout that draws nothing is noted; for a DWF input with "Model space"
-  // or "Paper space" the package's first page is drawn instead, and the note says so.
+  // After selectLayout: a layout that draws nothing is noted (a DWF input chooses its page itself,
+  // convertDwfDrawing).
   void chooseLayoutThatDraws(OdDbDatabase* database);
   // Makes the layout SpaceType names current (model, first paper layout, by name; active keeps the
   // drawing's own); an engine error leaves the current one. A name the drawing does not have fails
@@ -94,8 +95,15 @@ class DrawingConversion {
   static std::string completedOutputName(const std::string& drawingPath, const std::string& outputName,
                                          bool oneFileCommandLineJob);
 
-  // Opens a drawing, falling back to recovery with audit information when a normal open fails.
+  // Opens a drawing, falling back to recovery with audit information when a normal open fails. A
+  // DWF file is imported whole, every page into a layout of its own.
   OdRxObjectPtr openDrawing(const std::string& drawingPath);
+
+  // A DWF input is converted page by page, each page's drawing read, drawn and let go before the
+  // next is read: one page (SpaceType 0 to 3: the first page that draws for model or paper space,
+  // the last for the active layout, the one of that name), or every page, each of its own picture.
+  int convertDwfDrawing(const OdString& path, std::string& outputName, std::string& failureText);
+  int convertAllDwfPages(const OdString& path, const std::string& outputBase, std::string& failureText);
 
   // Switches the listed layers off in the drawing (in memory only).
   static void switchOffListedLayers(OdDbDatabase* database, const std::vector<std::string>& names);
@@ -133,13 +141,20 @@ class DrawingConversion {
  private:
   // The font folders of the settings, for the services' search.
   void giveFontFoldersToServices();
+  // The drawing's name as the engine opens it; a file that is no drawing, or one named as a DWF file
+  // that is a DWG or DXF drawing, raises OdError saying so. Notes whether it is a DWF input.
+  OdString checkedDrawingPath(const std::string& drawingPath);
+  // The notes of the layouts that draw nothing, said once for the drawing on the line of the first
+  // of them (how many, the first few, and the drawing's layouts or the DWF file's pages); the
+  // others' lines say only that they draw nothing.
+  static void noteLayoutsThatDrawNothing(std::vector<LayoutOutcome>& outcomes, const std::vector<bool>& undrawn,
+                                         const std::vector<OdString>& layouts, bool dwfPages);
 
   const ConverterSettings& m_settings;
   MyServices& m_services;
   Report m_report;
-  // The last input was a DWF, DWFx or W2D file, and the layouts its pages filled, in tab order.
+  // The last input was a DWF, DWFx or W2D file.
   bool m_lastOpenWasDwf = false;
-  std::vector<std::string> m_dwfPageLayouts;
   BatchOutputNames* m_outputNames = nullptr;
   std::vector<std::unique_ptr<OutputFileCommit>>* m_deferredCommits = nullptr;
   std::unique_ptr<GdiMetafileDC> m_scratchMetafileDC;

@@ -1,9 +1,14 @@
 #include "app/InputChecks.h"
 
+#include <pwd.h>
+#include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -61,8 +66,8 @@ bool startsWith(const std::string& text, const char* prefix, std::size_t length)
   return text.size() >= length && text.compare(0, length, prefix, length) == 0;
 }
 
-// What other kind of file the bytes hold, for the message.
-const char* otherKindOf(const std::string& bytes) {
+// The kind of picture, archive or program the first bytes begin, or null.
+const char* binaryKind(const std::string& bytes) {
   struct Signature {
     const char* bytes;
     std::size_t length;
@@ -83,6 +88,12 @@ const char* otherKindOf(const std::string& bytes) {
   };
   for (const Signature& signature : kSignatures)
     if (startsWith(bytes, signature.bytes, signature.length)) return signature.kind;
+  return nullptr;
+}
+
+// What other kind of file the bytes hold, for the message.
+const char* otherKindOf(const std::string& bytes) {
+  if (const char* kind = binaryKind(bytes)) return kind;
   for (const char c : bytes) {
     const unsigned char u = static_cast<unsigned char>(c);
     if (u < 0x20 && c != '\n' && c != '\r' && c != '\t') return "binary data";
@@ -114,14 +125,72 @@ std::string notADrawingProblem(const std::string& firstBytes) {
   return std::string("the file is neither a DWG, DXF nor DWF drawing: it holds ") + otherKindOf(firstBytes);
 }
 
-std::string notADrawingFileProblem(const std::string& path) {
+namespace {
+
+// The file's first bytes; false when it cannot be opened.
+bool readFirstBytes(const std::string& path, std::string& head) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return std::string();
+  if (!file) return false;
   char buffer[256];
   const std::size_t read = std::fread(buffer, 1, sizeof buffer, file);
   std::fclose(file);
-  return notADrawingProblem(std::string(buffer, read));
+  head.assign(buffer, read);
+  return true;
 }
+
+std::string firstBytesOf(const std::string& path) {
+  std::string head;
+  readFirstBytes(path, head);
+  return head;
+}
+
+bool hasExtension(const std::string& path, const char* extension) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::size_t dot = path.find_last_of('.');
+  return dot != std::string::npos && (slash == std::string::npos || dot > slash) &&
+         strcasecmp(path.c_str() + dot, extension) == 0;
+}
+
+}  // namespace
+
+std::string notADrawingFileProblem(const std::string& path) {
+  std::string head;
+  if (!readFirstBytes(path, head)) return std::string();
+  if (std::string problem = notADrawingProblem(head); !problem.empty()) return problem;
+  // A DWF page, a DWFx package or an archive (a drawing sent packed) under a DWG or DXF name would
+  // fail in the DXF reader as a broken drawing.
+  if (!hasExtension(path, ".dwg") && !hasExtension(path, ".dxf")) return std::string();
+  const std::string kind = drawingKindOf(head);
+  if (kind.find(" DWF") != std::string::npos || kind.find(" W2D ") != std::string::npos ||
+      kind.find(" ZIP ") != std::string::npos)
+    return "The file is not a DWG or DXF drawing: it is " + kind;
+  return std::string();
+}
+
+std::string binaryKindOf(const std::string& firstBytes) {
+  const char* kind = binaryKind(firstBytes);
+  return kind ? kind : std::string();
+}
+
+std::string binaryKindOfFile(const std::string& path) { return binaryKindOf(firstBytesOf(path)); }
+
+namespace {
+
+// A ZIP archive whose first entry is a part of a DWFx package is one; any other (a drawing sent
+// packed) is an archive. The entry's name stands after the 30 bytes of its local header.
+std::string zipKindOf(const std::string& head) {
+  if (head.size() >= 30) {
+    const std::size_t length =
+        static_cast<unsigned char>(head[26]) | static_cast<std::size_t>(static_cast<unsigned char>(head[27])) << 8;
+    const std::string name = head.substr(30, std::min(length, head.size() - 30));
+    for (const char* part : {"[Content_Types].xml", "_rels/", "DWFDocumentSequence.fdseq",
+                             "FixedDocumentSequence.fdseq", "manifest.xml", "dwf/"})
+      if (name.compare(0, std::strlen(part), part) == 0) return "a DWFx drawing";
+  }
+  return "a ZIP archive";
+}
+
+}  // namespace
 
 std::string drawingKindOf(const std::string& head) {
   const auto starts = [&head](const char* prefix, std::size_t length) { return startsWith(head, prefix, length); };
@@ -133,7 +202,7 @@ std::string drawingKindOf(const std::string& head) {
   if (starts("AutoCAD Binary DXF", 18)) return "a binary DXF drawing";
   if (starts("(DWF V", 6)) return "a DWF drawing";
   if (starts("(W2D V", 6)) return "a W2D drawing";
-  if (starts("PK\x03\x04", 4)) return "a zip archive (a DWFx drawing, say)";
+  if (starts("PK\x03\x04", 4)) return zipKindOf(head);
   // A text DXF: the group code 0 and SECTION, each on a line of its own, blanks around them aside.
   const auto trimmed = [](const std::string& text) {
     const std::size_t first = text.find_first_not_of(" \t");
@@ -153,11 +222,22 @@ std::string drawingKindOf(const std::string& head) {
   return std::string();
 }
 
-std::string drawingKindOfFile(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return std::string();
-  char buffer[256];
-  const std::size_t read = std::fread(buffer, 1, sizeof buffer, file);
-  std::fclose(file);
-  return drawingKindOf(std::string(buffer, read));
+std::string drawingKindOfFile(const std::string& path) { return drawingKindOf(firstBytesOf(path)); }
+
+std::string homeExpandedPath(const std::string& path) {
+  if (path.empty() || path[0] != '~' || (path.size() > 1 && path[1] != '/')) return path;
+  std::string home;
+  if (const char* variable = std::getenv("HOME"); variable && *variable) {
+    home = variable;
+  } else {
+    passwd entry{};
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(::getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir)
+      home = found->pw_dir;
+  }
+  if (home.empty()) return path;
+  // "~/" under a home of "/" is "/", not "//".
+  if (home.size() > 1 && home.back() == '/') home.pop_back();
+  return path.size() == 1 ? home : (home == "/" ? path.substr(1) : home + path.substr(1));
 }

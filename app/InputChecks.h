@@ -33,12 +33,23 @@ std::string settingsFileProblem(const std::string& path);
 // otherwise why it is none ("the file is neither a DWG, DXF nor DWF drawing: it holds a JPEG
 // picture"), so that a picture or a text file named ".dwg" is not reported as a broken drawing.
 std::string notADrawingProblem(const std::string& firstBytes);
-// The same for the file's first bytes; empty when the file cannot be read (opening reports that).
+// The same for the file's first bytes, and for a file named .dwg or .dxf that is a DWF, DWFx or W2D
+// drawing or a ZIP archive, "The file is not a DWG or DXF drawing: it is a DWF drawing"; empty when
+// the file cannot be read (opening reports that).
 std::string notADrawingFileProblem(const std::string& path);
 
+// The picture, archive or program the first bytes begin ("a PNG picture", "gzip data"), or empty.
+std::string binaryKindOf(const std::string& firstBytes);
+std::string binaryKindOfFile(const std::string& path);
+
 // What kind of drawing the first bytes are ("a DXF drawing", "a DWG drawing", "a binary DXF
-// drawing", "a DWF drawing", "a W2D drawing", "a zip archive (a DWFx drawing, say)"), or empty for
-// any other data: a drawing given where another kind of file goes is named for what it is.
+// drawing", "a DWF drawing", "a W2D drawing", "a DWFx drawing", "a ZIP archive" for one that holds no
+// DWFx package), or empty for any other data: a drawing given where another kind of file goes is
+// named for what it is.
 std::string drawingKindOf(const std::string& firstBytes);
 // The same for the file's first bytes; empty when the file cannot be read.
 std::string drawingKindOfFile(const std::string& path);
+
+// A path typed as in a shell: a leading "~" alone or before a '/' is the user's home folder ($HOME,
+// else the account's); any other path comes back as it is.
+std::string homeExpandedPath(const std::string& path);

@@ -92,13 +92,6 @@ std::vector<OdString> layoutsInTabOrder(OdDbDatabase* database) {
   return names;
 }
 
-std::vector<OdString> notedLayouts(OdDbDatabase* database, bool dwfInput, const std::vector<std::string>& dwfPages) {
-  if (!dwfInput) return layoutsInTabOrder(database);
-  std::vector<OdString> pages;
-  for (const std::string& page : dwfPages) pages.push_back(wideText(page));
-  return pages;
-}
-
 std::string quotedLayoutList(const std::vector<OdString>& names) {
   std::string text;
   for (const OdString& name : names) text += (text.empty() ? "\"" : ", \"") + escapedText(narrowText(name)) + "\"";

@@ -17,10 +17,6 @@ bool layoutDrawsSomething(OdDbDatabase* database, const OdString& layoutName);
 // The drawing's layouts in tab order (the model first).
 std::vector<OdString> layoutsInTabOrder(OdDbDatabase* database);
 
-// The layouts a note of a layout that draws nothing lists: a DWF input's pages (the layouts its
-// import filled, in UTF-8), or else the drawing's in tab order.
-std::vector<OdString> notedLayouts(OdDbDatabase* database, bool dwfInput, const std::vector<std::string>& dwfPages);
-
 // The names quoted and separated by commas ("Model", "Layout1"), or "none".
 std::string quotedLayoutList(const std::vector<OdString>& names);
 
@@ -29,5 +25,5 @@ std::string quotedLayoutList(const std::vector<OdString>& names);
 // DWF file's pages are ...".
 std::string drawsNothingNote(const OdString& layoutName, const std::vector<OdString>& layouts, bool dwfPages = false);
 
-// The failure of a DWF input none of whose pages (the layouts its import filled) draws.
+// The failure of a DWF input none of whose pages draws.
 std::string dwfDrawsNothingText(const std::vector<OdString>& pages);

@@ -102,18 +102,22 @@ OdString MyServices::locateSupportFile(const OdString& fileName, OdDbDatabase* d
 
   const OdString given = withBackslashes(fileName);
   const OdString extension = upperExtension4(given);
-  const bool shx = extension.compareWith(OD_T(".SHX")) == 0;
+  bool shx = extension.compareWith(OD_T(".SHX")) == 0;
   // Only the bare name is looked for in the folders: a name from a drawing with folder parts (a
   // "..", or a path of its own) never leads the search outside them.
   OdString name = bareName(given);
   if (name.isEmpty() || name.compareWith(OD_T("..")) == 0) return OdString();
+  // A shape file or big font named without an extension ("chineset") is an SHX file, named as one
+  // when it is missing; other kinds without one may be a TrueType typeface.
   if (!shx && extension.compareWith(OD_T(".PAT")) != 0 && extension.compareWith(OD_T(".TTF")) != 0 &&
-      extension.compareWith(OD_T(".TTC")) != 0)
+      extension.compareWith(OD_T(".TTC")) != 0) {
+    shx = hint == 2 && name.indexOfChar(OdChar('.')) < 0;
     name += OD_T(".shx");
+  }
 
   // A font this drawing already lacks is not looked for again: texts ask for their style's fonts
   // each time they are drawn.
-  if (shx && ("," + m_missingFonts).find(missingEntry(bareName(given))) != std::string::npos) return OdString();
+  if (shx && ("," + m_missingFonts).find(missingEntry(name)) != std::string::npos) return OdString();
 
   auto inFolder = [&name](OdString folder) {
     folder = withBackslashes(folder);
@@ -144,7 +148,7 @@ OdString MyServices::locateSupportFile(const OdString& fileName, OdDbDatabase* d
   }
   if (shx) {
     // Each font once in a drawing's line, however many of its styles name it.
-    const std::string entry = missingEntry(bareName(given));
+    const std::string entry = missingEntry(name);
     if (("," + m_missingFonts).find(entry) == std::string::npos) m_missingFonts += entry.substr(1);
   }
   return OdString();

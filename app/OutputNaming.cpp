@@ -1,5 +1,6 @@
 #include "app/OutputNaming.h"
 
+#include <climits>
 #include <cstring>
 
 #include "app/AppText.h"
@@ -30,6 +31,23 @@ std::string layoutOutputBase(const std::string& drawingBase, const std::string& 
   std::string part = layoutFileNamePart(layoutName);
   if (part.empty()) part = "Layout" + std::to_string(position + 1);
   return drawingBase + "_" + part;
+}
+
+std::string fittedOutputBase(const std::string& base) {
+  // ".jpg", ".tif", ".wmf": every extension written is four bytes; a batch's "_2" for a name taken
+  // twice is room kept too.
+  constexpr std::size_t kRoom = NAME_MAX - 4 - 8;
+  const std::size_t slash = base.rfind('/');
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  if (base.size() - start <= kRoom) return base;
+  std::size_t cut = start + kRoom;
+  while (cut > start && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) --cut;
+  return base.substr(0, cut);
+}
+
+std::string shortenedNote(const std::string& wanted, const std::string& given) {
+  if (wanted == given) return std::string();
+  return "\tnamed " + escapedText(given) + " since " + escapedText(wanted) + " is longer than a file name may be";
 }
 
 std::string BatchOutputNames::claim(const std::vector<std::string>& candidates) {

@@ -16,6 +16,13 @@ std::string layoutFileNamePart(const std::string& layoutName);
 // cleaned layout name; a layout whose name cleans to nothing takes its position ("Layout3").
 std::string layoutOutputBase(const std::string& drawingBase, const std::string& layoutName, std::size_t position);
 
+// The output base with its last part (the file's name without extension) cut to what a file name
+// may hold beside the longest extension written: a page or layout of a long name still gets its
+// picture. A UTF-8 character is never cut in two. The base itself when it fits.
+std::string fittedOutputBase(const std::string& base);
+// What a log line says when the file's name was cut (empty when it was not).
+std::string shortenedNote(const std::string& wanted, const std::string& given);
+
 class BatchOutputNames {
  public:
   // Takes the first candidate no earlier claim of this batch holds; when every one is taken, the

@@ -203,15 +203,21 @@ TextFileLines textFileLinesOf(const std::string& bytes) {
                                                   text.encoding == TextFileLines::Encoding::kUtf16LittleEndian)
                                     : std::string();
   const std::string& content = utf16 ? decoded : bytes;
+  std::size_t size = content.size();
+  // Editors of DOS kept a Ctrl-Z as the end of a text file.
+  if (size > 0 && content[size - 1] == '\x1A') {
+    text.endOfFileMark = true;
+    --size;
+  }
   bool lineEndSeen = false;
   std::string line;
-  for (std::size_t i = 0; i < content.size(); ++i) {
+  for (std::size_t i = 0; i < size; ++i) {
     const char c = content[i];
     if (c != '\n' && c != '\r') {
       line += c;
       continue;
     }
-    const bool crlf = c == '\r' && i + 1 < content.size() && content[i + 1] == '\n';
+    const bool crlf = c == '\r' && i + 1 < size && content[i + 1] == '\n';
     if (!lineEndSeen) {
       text.lineEnd = crlf ? "\r\n" : std::string(1, c);
       lineEndSeen = true;
@@ -253,6 +259,7 @@ std::string textFileBytes(const TextFileLines& text) {
     utf8 += line;
     utf8 += text.lineEnd;
   }
+  if (text.endOfFileMark) utf8 += '\x1A';
   if (text.encoding == TextFileLines::Encoding::kBytes) return utf8;
   const bool little = text.encoding == TextFileLines::Encoding::kUtf16LittleEndian;
   std::string out = utf16OfUtf8(utf8, little);

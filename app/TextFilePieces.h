@@ -29,8 +29,11 @@ struct TextFileLines {
   bool utf16ByteOrderMark = false;
   // "\n", "\r\n" or "\r".
   std::string lineEnd = "\n";
+  // The file ends with a DOS end-of-file mark (Ctrl-Z), which is no part of its lines.
+  bool endOfFileMark = false;
 };
-// The file's bytes split into lines (a CR LF, a LF and a lone CR each end one). False, with the
+// The file's bytes split into lines (a CR LF, a LF and a lone CR each end one); a final Ctrl-Z is the
+// end of the file. False, with the
 // errno value, when the file cannot be opened or read, or holds more than maxBytes (EFBIG).
 bool readTextFileLines(const std::string& path, TextFileLines& text, int& error, std::size_t maxBytes);
 // The same from bytes in memory.

@@ -28,6 +28,10 @@ const fs::path& workFolder() {
                                        "BackMode :0\nOutPutPx :1\nOutPixWidth :800\nOutPixHeight :600\n"
                                        // Every line is drawn: more than the default budget.
                                        "ExpansionLimit :20000000\nEnd OutputFormatSetPage\n";
+    std::ofstream(made / "every_page.qcf") << "Begin InPutAreaPage\nSpaceType :4\nAreaType :0\nEnd InPutAreaPage\n"
+                                              "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
+                                              "BackMode :0\nOutPutPx :1\nOutPixWidth :80\nOutPixHeight :60\n"
+                                              "End OutputFormatSetPage\n";
     return made;
   }();
   return folder;
@@ -96,9 +100,11 @@ std::string zipOf(const std::vector<std::pair<std::string, std::string>>& entrie
   return out;
 }
 
-// A one-page package of that many ASCII W2D lines at scattered places of a 10^6 square.
-std::string packageFile(std::size_t lines) {
-  const fs::path file = workFolder() / ("lines_" + std::to_string(lines) + ".dwf");
+// A package of that many ASCII W2D lines at scattered places of a 10^6 square, its manifest listing
+// the one page `pages` times.
+std::string packageFile(std::size_t lines, std::size_t pages = 1) {
+  const fs::path file =
+      workFolder() / ("lines_" + std::to_string(lines) + (pages > 1 ? "_pages_" + std::to_string(pages) : "") + ".dwf");
   if (fs::exists(file)) return file.string();
   std::string w2d = "(W2D V06.00)";
   w2d.reserve(lines * 32 + 64);
@@ -113,17 +119,20 @@ std::string packageFile(std::size_t lines) {
            std::to_string(y + next() % 2000) + "\n";
   }
   w2d += "(EndOfDWF)";
+  std::string sections;
+  for (std::size_t page = 0; page < pages; ++page)
+    sections += "<dwf:Section type=\"com.autodesk.dwf.ePlot\" name=\"page" + std::to_string(page) +
+                "\" title=\"Lines " + std::to_string(page + 1) +
+                "\"><dwf:Toc><dwf:Resource role=\"descriptor\" mime=\"text/xml\" href=\"page/descriptor.xml\"/>"
+                "<dwf:Resource role=\"2d streaming graphics\" mime=\"application/x-w2d\" href=\"page/graphics.w2d\"/>"
+                "</dwf:Toc></dwf:Section>";
   const std::string manifest =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<dwf:Manifest xmlns:dwf=\"DWF-Manifest:6.0\" version=\"6.0\">"
-      "<dwf:Sections><dwf:Section type=\"com.autodesk.dwf.ePlot\" name=\"page\" title=\"Lines\">"
-      "<dwf:Toc><dwf:Resource role=\"descriptor\" mime=\"text/xml\" href=\"page/descriptor.xml\"/>"
-      "<dwf:Resource role=\"2d streaming graphics\" mime=\"application/x-w2d\" href=\"page/graphics.w2d\"/>"
-      "</dwf:Toc></dwf:Section></dwf:Sections></dwf:Manifest>";
+      "<dwf:Sections>" +
+      sections + "</dwf:Sections></dwf:Manifest>";
   const std::string descriptor =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ePlot:Page xmlns:ePlot=\"DWF-ePlot:1.2\" version=\"1.2\" "
-      "name=\"page\" title=\"Lines\"><ePlot:Paper units=\"mm\" width=\"420\" height=\"297\" color=\"255 255 255\"/>"
-      "<ePlot:Properties><ePlot:Property name=\"Layout Name\" value=\"Lines\" category=\"AutoCAD Drawing\"/>"
-      "</ePlot:Properties></ePlot:Page>";
+      "name=\"page\"><ePlot:Paper units=\"mm\" width=\"420\" height=\"297\" color=\"255 255 255\"/></ePlot:Page>";
   std::ofstream(file, std::ios::binary) << "(DWF V06.00)"
                                         << zipOf({{"manifest.xml", manifest},
                                                   {"page/descriptor.xml", descriptor},
@@ -132,8 +141,8 @@ std::string packageFile(std::size_t lines) {
 }
 
 // The converter's exit status (-1 when it did not end by itself) and its peak memory in bytes.
-int runConverter(const std::string& drawing, long& peakBytes) {
-  const std::string qcf = (workFolder() / "job.qcf").string(), out = (workFolder() / "out").string();
+int runConverter(const std::string& drawing, long& peakBytes, const std::string& settings = "job.qcf") {
+  const std::string qcf = (workFolder() / settings).string(), out = (workFolder() / "out").string();
   const std::vector<std::string> arguments = {RASTOVA_CONVERTER, "/F", drawing, "/O", out, "/C", qcf};
   long peakKb = 0;
   const int status = bench::processStatus(arguments, &peakKb);
@@ -156,5 +165,25 @@ void BM_DwfLinesProcess(benchmark::State& state) {
 }
 
 BENCHMARK(BM_DwfLinesProcess)->Arg(500000)->Arg(5000000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// One page of 20,000 lines listed 1 to 1,000 times, drawn for model space (the first page) or for
+// every page: a package is read page by page, so its peak is that of one page however many it lists.
+void BM_DwfListedPagesProcess(benchmark::State& state) {
+  const std::size_t pages = static_cast<std::size_t>(state.range(0));
+  const bool everyPage = state.range(1) != 0;
+  const std::string package = packageFile(20000, pages);
+  int status = -1;
+  long peak = 0;
+  for (auto _ : state) status = runConverter(package, peak, everyPage ? "every_page.qcf" : "job.qcf");
+  state.SetLabel(status == 0 ? "converted" : status == 1 ? "failed with a message" : "did not end");
+  if (status < 0 || status > 1) state.SkipWithError("the converter did not end by itself");
+  state.counters["peak_mb"] = double(peak) / (1 << 20);
+}
+
+BENCHMARK(BM_DwfListedPagesProcess)
+    ->ArgsProduct({{1, 10, 100, 1000}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace

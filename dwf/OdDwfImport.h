@@ -2,7 +2,9 @@
 // An importer that turns one DWF file into the contents of a drawing database.
 
 #include "runtime/rx/OdRxClass.h"
+#include "runtime/containers/OdArray.h"
 #include "runtime/containers/OdSmartPtr.h"
+#include "runtime/strings/OdString.h"
 
 class OdRxDictionary;
 
@@ -19,6 +21,15 @@ class OdDwfImport : public OdRxObject {
   virtual OdUInt32 runImport() = 0;
   // The property dictionary the caller fills before the import ("Database", "DwfPath", ...).
   virtual OdSmartPtr<OdRxDictionary> importProperties() = 0;
+  // Page by page, so that one page's drawing is all a conversion holds at once. Lists the pages of
+  // the file the properties name, in order, as the drawing names them ("Model" for a package's 3D
+  // model when "ImportW3d" is set first; a bare W2D stream is one page, the space it fills): the
+  // package is read once and kept, its pages' graphics are not read. Results as runImport's.
+  virtual OdUInt32 listPages(OdArray<OdString>& names) = 0;
+  // Imports the listed page at that position alone into the database the properties name. `unread`
+  // says why the page's graphics could not be read when none of them could (empty otherwise), as
+  // the package's failure says it when no page draws.
+  virtual OdUInt32 importPage(OdUInt32 position, OdString& unread) = 0;
 };
 
 // Registered by the import module when it is initialised.

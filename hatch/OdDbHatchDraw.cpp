@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbRepairReport.h"
+#include "database/object/OdObjectHandle.h"
 #include "database/entity/OdDbContextDataStore.h"
 #include "hatch/OdDbHatchContextData.h"
 #include "entities/library/OdDbAnnotationVisibility.h"
@@ -250,7 +253,19 @@ void OdDbHatchImpl::drawHatch(const OdGiCommonDraw* draw, OdGiGeometry* geometry
     evaluateHatch(strokeLimitFor(entdraw::contextDatabase(draw)));
   }
 
-  // A fill that could not be made is no empty fill: the drawing names the hatch it leaves out.
+  // A fill that could not be made is no empty fill: the drawing names the hatch it leaves out. One
+  // whose sweep passed the bound this program sets on the work of one fill is said to be so: its
+  // boundary may be valid.
+  if (m_fillFailure == eInvalidInput) {
+    static const OdDbRepairKind kFillPastBound{
+        "1 hatch whose fill passes this program's bound on the work of one fill is left out: ",
+        " hatches whose fills pass this program's bound on the work of one fill are left out, the first "};
+    OdDbDatabase* database = entdraw::contextDatabase(draw);
+    if (OdDbHostAppServices* host = database ? database->appServices() : nullptr) {
+      host->noteRepair(kFillPastBound, OdDbRepair{OdString(OD_T("HATCH")), handleToText(m_id.handleValue()), {}});
+      return;
+    }
+  }
   if (m_fillFailure != eOk) throw OdError(m_fillFailure);
   const bool background = hasBackgroundFill();
   if (m_solidFill || background || m_tooDense) {

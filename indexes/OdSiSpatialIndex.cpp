@@ -24,16 +24,6 @@ void put(OdGePoint3d& p, int axis, double value) { (axis == 0 ? p.x : (axis == 1
 
 }  // namespace
 
-const OdSiShape& overallSpace() {
-  static const OverallSpace shape;
-  return shape;
-}
-
-const OdSiShape& noSpace() {
-  static const NoSpace shape;
-  return shape;
-}
-
 bool Extent3d::testBoxFirst(const OdGeExtents3d& box, bool, const OdGeTolerance& tol) const {
   const double t = tol.equalPoint();
   for (int axis = 0; axis < 3; ++axis)

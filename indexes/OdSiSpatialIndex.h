@@ -31,20 +31,6 @@ class OdSiVisitor {
 
 namespace OdSi {
 
-// The query shape that holds everything, and the one that holds nothing.
-class OverallSpace : public OdSiShape {
- public:
-  bool testBoxFirst(const OdGeExtents3d&, bool, const OdGeTolerance&) const override { return true; }
-  bool testBoxSecond(const OdGeExtents3d&, bool, const OdGeTolerance&) const override { return true; }
-};
-class NoSpace : public OdSiShape {
- public:
-  bool testBoxFirst(const OdGeExtents3d&, bool, const OdGeTolerance&) const override { return false; }
-  bool testBoxSecond(const OdGeExtents3d&, bool, const OdGeTolerance&) const override { return false; }
-};
-const OdSiShape& overallSpace();
-const OdSiShape& noSpace();
-
 // A box as a query shape, and the box of a tree node.
 class Extent3d : public OdSiShape, public OdGeExtents3d {
  public:

@@ -81,6 +81,11 @@ int CWizardSheetEx::askSaveSettings() {
 bool CWizardSheetEx::chooseSettingsFile(std::string& path, const std::string& proposedName) {
   ui::FileDialog dialog(false, "qcf", proposedName, ui::OFN_OVERWRITEPROMPT | ui::OFN_HIDEREADONLY,
                         wizres::kSettingsFileFilter, this);
+  // Where the settings file is, not where the last picker was (a font folder, say).
+  std::string folder = startFolderOf(path.empty() ? m_welcome.settingsFilePath : path);
+  std::error_code error;
+  if (folder.empty()) folder = std::filesystem::current_path(error).string();
+  dialog.setInitialFolder(folder);
   if (dialog.doModal() != ui::IDOK) return false;
   path = dialog.pathName();
   return true;

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 
+#include "app/CFinishPage.h"
 #include "app/CIMGOpenDwg.h"
 #include "app/InputChecks.h"
 #include "app/wizard/CWizardDialogs.h"
@@ -63,7 +65,7 @@ void CWelcomePage::doDataExchange(ui::DataExchange& dx) { dx.text(1003, settings
 void CWelcomePage::onBrowseSettingsFile() {
   ui::FileDialog dialog(true, "qcf", "", ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT, wizres::kSettingsFileFilter,
                         this);
-  dialog.setInitialFolder(startFolderOf(itemText(1003)));
+  dialog.setInitialFolder(startFolderOf(homeExpandedPath(itemText(1003))));
   if (dialog.doModal() != ui::IDOK) return;
   settingsFilePath = dialog.pathName();
   setItemText(1003, settingsFilePath);
@@ -108,8 +110,16 @@ bool CWelcomePage::mayWriteSettingsFile() const {
   return !std::filesystem::exists(settingsFilePath, error) && !error;
 }
 
+void expandHome(CWizardPage& page, int id, std::string& path) {
+  const std::string expanded = homeExpandedPath(path);
+  if (expanded == path) return;
+  path = expanded;
+  page.setItemText(id, path);
+}
+
 int CWelcomePage::nextPressed() {
   if (!updateData(true)) return -1;
+  expandHome(*this, 1003, settingsFilePath);
   // A typed path of an existing file is read, as a chosen one is.
   std::error_code error;
   const bool exists = !settingsFilePath.empty() && std::filesystem::exists(settingsFilePath, error);
@@ -175,6 +185,8 @@ void CInputFilePage::pageShown() {
   loadFromSettings();
   showFlags();
   updateData(false);
+  // The page is there for its path: typing goes into it.
+  if (ui::Window* box = item(1017)) box->setFocus();
 }
 
 void CInputFilePage::onSingleFile() {
@@ -185,7 +197,7 @@ void CInputFilePage::onSingleFile() {
 
 void CInputFilePage::onBrowse() {
   // The dialogs open where the path typed so far leads.
-  inputPath = itemText(1017);
+  inputPath = homeExpandedPath(itemText(1017));
   if (singleFile) {
     ui::FileDialog dialog(true, "dwg", "", ui::OFN_HIDEREADONLY | ui::OFN_OVERWRITEPROMPT, kDrawingFileFilter, this);
     dialog.setInitialFolder(startFolderOf(inputPath));
@@ -200,6 +212,7 @@ void CInputFilePage::onBrowse() {
 
 int CInputFilePage::nextPressed() {
   if (!updateData(true)) return -1;
+  expandHome(*this, 1017, inputPath);
   if (inputPath.empty()) {
     ui::appMessageBox(wizres::kNoInputPathText, ui::MB_OK);
     return -1;
@@ -215,7 +228,38 @@ int CInputFilePage::nextPressed() {
     return -1;
   }
   storeSettings();
+  // A folder none of whose drawings the ticked boxes take would convert nothing: the user says
+  // whether that is meant (drawings may come later).
+  if (const std::string note = noDrawingsNote(); !note.empty()) {
+    const int answer = ui::appMessageBox(note + "\n\n" + kNoDrawingsQuestion, ui::MB_YESNO | ui::MB_ICONEXCLAMATION);
+    if (answer != ui::IDYES) return -1;
+  }
   return 0;
+}
+
+std::string CInputFilePage::noDrawingsNote() const {
+  if (singleFile != 0) return std::string();
+  std::ostringstream quiet;
+  CFinishPage lister(m_settings, quiet, quiet);
+  lister.buildFileList();
+  // An empty folder misreads nothing: the batch says it found no drawing.
+  const auto& skipped = lister.skippedByType();
+  if (!lister.fileList().empty() || std::all_of(skipped.begin(), skipped.end(), [](int n) { return n == 0; }))
+    return std::string();
+  static const char* const kTypes[] = {"DWG", "DXF", "DWF"};
+  const int ticked[] = {dwg, dxf, dwf};
+  std::string boxes;
+  for (std::size_t type = 0; type < 3; ++type)
+    if (ticked[type]) boxes += std::string(boxes.empty() ? "" : ", ") + kTypes[type] + " Files";
+  std::string others;
+  for (std::size_t type = 0; type < lister.skippedByType().size(); ++type)
+    if (const int count = lister.skippedByType()[type]; count > 0)
+      others += std::string(others.empty() ? "" : ", ") + std::to_string(count) + " " + kTypes[type] +
+                (count == 1 ? " file" : " files");
+  std::string note = "The folder " + inputPath + (subFolder ? " and its subfolders hold" : " holds") +
+                     " no drawing of the ticked types (" + (boxes.empty() ? std::string("none is ticked") : boxes) +
+                     ")";
+  return note + ": it holds " + others + ".";
 }
 
 std::string CInputFilePage::inputKindProblem() const {
@@ -235,6 +279,7 @@ std::string CInputFilePage::inputKindProblem() const {
 
 void CInputFilePage::storeSettings() {
   updateData(true);
+  expandHome(*this, 1017, inputPath);
   m_settings.setInputSettings(singleFile, subFolder, inputPath, dwg, dxf);
   m_settings.DWF = dwf;
 }

@@ -11,6 +11,7 @@
 #include <locale.h>
 
 #include "app/CIMGOpenDwg.h"
+#include "app/InputChecks.h"
 #include "app/OutputFolder.h"
 #include "app/wizard/CWizardDialogs.h"
 #include "app/wizard/WizardPages.h"
@@ -42,6 +43,10 @@ std::string CPenSettingPage::textOfWidth(double width) {
 std::string CPenSettingPage::notAWidthText(const std::string& text) {
   if (text.find_first_not_of(" \t") == std::string::npos)
     return "No width is given: write one with a point, in millimetres (such as 0.35).";
+  const std::size_t first = text.find_first_not_of(" \t");
+  double magnitude = 0.0;
+  if (text[first] == '-' && widthOfText(text.substr(first + 1), magnitude))
+    return text + " is not a width: a pen width is not negative.";
   return text + " is not a width: write it with a point, in millimetres (such as 0.35).";
 }
 
@@ -62,36 +67,7 @@ CPenSettingPage::CPenSettingPage(CIMGOpenDwg& settings)
 }
 
 bool CPenSettingPage::widthOfText(const std::string& text, double& width) {
-  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  std::size_t start = 0;
-  while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) ++start;
-  std::size_t last = text.size();
-  while (last > start && (text[last - 1] == ' ' || text[last - 1] == '\t')) --last;
-  // The whole text a decimal number: digits, one point, an exponent (no sign, comma, unit, "inf",
-  // "nan" or hex).
-  const auto digits = [&text, last](std::size_t at) {
-    while (at < last && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
-    return at;
-  };
-  std::size_t end = digits(start);
-  std::size_t count = end - start;
-  if (end < last && text[end] == '.') {
-    const std::size_t fraction = digits(end + 1);
-    count += fraction - end - 1;
-    end = fraction;
-  }
-  if (count == 0) return false;
-  if (end < last && (text[end] == 'e' || text[end] == 'E')) {
-    std::size_t exponent = end + 1;
-    if (exponent < last && (text[exponent] == '+' || text[exponent] == '-')) ++exponent;
-    if (digits(exponent) == exponent) return false;
-    end = digits(exponent);
-  }
-  if (end != last || !cLocale) return false;
-  const double value = strtod_l(text.substr(start, end - start).c_str(), nullptr, cLocale);
-  if (!std::isfinite(value)) return false;
-  width = value;
-  return true;
+  return ConverterSettings::penWidthOfText(text, width);
 }
 
 void CPenSettingPage::loadPenWidths() {
@@ -132,7 +108,24 @@ void CPenSettingPage::onSelectionChanged() {
   if (!list || list->selectedCount() == 0) return;
   const int row = list->nextSelected(-1);
   m_swatch.setColorIndex(row);
-  if (ui::ComboBox* width = comboBox(1005)) width->setText(list->itemText(row, 1));
+  ui::ComboBox* width = comboBox(1005);
+  if (!width) return;
+  // The list opens on the row's width, or on the widest item below it when none is the width (0.02
+  // of a new file), so that the arrow keys move on from there and not from the empty item.
+  const std::string text = list->itemText(row, 1);
+  int index = width->findStringExact(text);
+  double value = 0.0;
+  if (index < 0 && widthOfText(text, value)) {
+    double best = -1.0;
+    for (int item = 0; item < width->count(); ++item)
+      if (double itemWidth = 0.0;
+          widthOfText(width->itemText(item), itemWidth) && itemWidth <= value && itemWidth > best) {
+        best = itemWidth;
+        index = item;
+      }
+  }
+  width->setCurSel(index);
+  width->setText(text);
 }
 
 // What is no width is said, and the row keeps its width: stored, it would be 0.
@@ -147,7 +140,7 @@ bool CPenSettingPage::onModify() {
     width->setFocus();
     return false;
   }
-  list->setItemText(list->nextSelected(-1), 1, text);
+  for (int row = list->nextSelected(-1); row >= 0; row = list->nextSelected(row)) list->setItemText(row, 1, text);
   return true;
 }
 
@@ -305,7 +298,7 @@ void COutputFileNamePage::pageShown() {
 }
 
 void COutputFileNamePage::onBrowse() {
-  outputFolder = itemText(1003);
+  outputFolder = homeExpandedPath(itemText(1003));
   CFolderDialog dialog("Output directories:", startFolderOf(outputFolder), this, ui::BIF_RETURNONLYFSDIRS);
   if (dialog.doModal() != CFolderDialog::kChosen) return;
   outputFolder = dialog.selectedPath();
@@ -314,6 +307,7 @@ void COutputFileNamePage::onBrowse() {
 
 int COutputFileNamePage::nextPressed() {
   if (!updateData(true)) return -1;
+  expandHome(*this, 1003, outputFolder);
   if (outputFolder.empty()) {
     ui::appMessageBox(wizres::kNoOutputFolderText, ui::MB_OK);
     return -1;
@@ -330,5 +324,6 @@ int COutputFileNamePage::nextPressed() {
 
 void COutputFileNamePage::storeSettings() {
   updateData(true);
+  expandHome(*this, 1003, outputFolder);
   m_settings.setOutputNaming(outputFolder, naming);
 }

@@ -12,6 +12,10 @@
 class CIMGOpenDwg;
 class CWizardSheetEx;
 
+// A path typed into a page's box with a leading "~" is in the home folder, as a shell takes it; the
+// box then shows the path it stands for.
+void expandHome(CWizardPage& page, int id, std::string& path);
+
 // A page under the caption band with the step caption and hint it shows there.
 class CBandPage : public CWizardPage {
  public:
@@ -78,6 +82,11 @@ class CInputFilePage : public CBandPage {
   // Why the path does not fit the single-file box (a file for a folder job, a folder for one
   // file), in the page's words; empty when it fits or cannot be looked at.
   std::string inputKindProblem() const;
+  // Of a folder job whose folder holds drawings, none of the ticked types: what it holds, in the
+  // page's words; empty otherwise. Read from the settings as stored.
+  std::string noDrawingsNote() const;
+  static constexpr const char* kNoDrawingsQuestion =
+      "Yes: go on with this folder.\nNo: choose another folder or tick other types.";
   void storeSettings() override;
   void onSingleFile();
   void onBrowse();
@@ -187,8 +196,8 @@ class CPenSettingPage : public CBandPage {
   int nextPressed() override;
   void storeSettings() override;
   void onSelectionChanged();
-  // The width typed into the box goes to the first selected row; what is no width is said and
-  // changes nothing (false).
+  // The width typed into the box goes to every selected row, as an item of the list does; what is
+  // no width is said and changes nothing (false).
   bool onModify();
   // An item of the width list chosen (by mouse or keys): every selected row takes its text (the
   // empty item changes nothing).

@@ -163,7 +163,8 @@ void registerDialogs() {
     // The log is the batch's: it is read and copied, not typed into.
     d.editText(1012, 20, 18, 306, 72,
                ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_READONLY | WS_VSCROLL | WS_HSCROLL);
-    d.ltext("", 1035, 20, 94, 306, 8);
+    // The status names the drawing below a folder of any length, and its count.
+    d.ltext("", 1035, 20, 94, 306, 8).style |= SS_PATHELLIPSIS;
     d.pushButton("Convert Now!", 1032, 196, 106, 60, 14);
     d.pushButton("&Open Output Folder", 1034, 260, 106, 66, 14);
     setDialogResource(kFinishPage, d);

@@ -71,6 +71,11 @@ void DWFZipArchive::readDirectory() {
   if (count == 0xFFFF || directorySize == 0xFFFFFFFFu || declaredStart == 0xFFFFFFFFu)
     throw DWFException("ZIP64 archives are not read");
   if (count > m_limits.maxEntries) throw DWFException("ZIP archive has too many entries");
+  // A package that lists no part is said to be so, not to lack its manifest.
+  if (count == 0 && directorySize > 0)
+    throw DWFException("damaged ZIP directory: its end record counts no entry in a directory of " +
+                       std::to_string(directorySize) + " bytes");
+  if (count == 0) throw DWFException("ZIP archive of no entry");
   if (directorySize > endOffset) throw DWFException("ZIP directory larger than the file");
   // Data put in front of the archive (the "(DWF V06.00)" header) moves every offset by the same
   // amount; the directory's real place gives it.

@@ -198,17 +198,27 @@ void OdDbBlockTableImpl::switchPaperSpace(OdDbBlockTable* table, const OdDbObjec
     previousRecord = OdDbBlockTableRecord::castOrThrow(previous.fetchObjectOrThrow(OdDb::kForWrite, true).heldObject());
   OdDbBlockTableRecordPtr given =
       OdDbBlockTableRecord::castOrThrow(blockId.fetchObjectOrThrow(OdDb::kForWrite, true).heldObject());
-  impl->m_items[item].id = previous;
-  impl->itemIdsChanged();
-  if (previous.isNull()) impl->clearItem(item);
-  impl->m_paperSpaceId = blockId;
   OdDbBlockTableRecordImpl* givenImpl = OdDbBlockTableRecordImpl::getImpl(given.heldObject());
+  const OdString givenName = givenImpl->fullName();
+  if (previous.isNull()) {
+    impl->m_items[item].id = previous;
+    impl->itemIdsChanged();
+    impl->clearItem(item);
+  } else {
+    impl->replaceItemId(item, previous);
+  }
+  impl->m_paperSpaceId = blockId;
   givenImpl->m_numberedName = OdString();
+  OdString previousName;
   if (!previousRecord.isNull()) {
     OdDbBlockTableRecordImpl* previousImpl = OdDbBlockTableRecordImpl::getImpl(previousRecord.heldObject());
     previousImpl->m_numberedName.printFormatted(OD_T("%ls%d"), previousImpl->nameValue(), static_cast<int>(item));
+    previousName = previousImpl->fullName();
   }
-  impl->clearSortedFlag();
+  // A layout made current trades its "*Paper_SpaceN" for the previous paper space's, which takes
+  // its item and, numbered by that item, the same name: the index stays in order. Sorting it again
+  // would cost the whole table each time a layout is added and made current.
+  if (previous.isNull() || previousName.compareIgnoringCase(givenName) != 0) impl->clearSortedFlag();
 }
 
 void OdDbBlockTableImpl::renumberAnonymousBlocks() {
@@ -375,6 +385,7 @@ OdResult OdDbBlockTable::readDxf(OdDbDxfFiler* filer) {
     const OdString value = filer->readString();
     if (value == OdString(OD_T("ENDTAB"))) return eOk;
     filer->replayCurrentItem();
+    if (endsTableWithoutEnd(this, value)) return eOk;
     OdDbFilerController* controller = filer->attachedController();
     if (!controller) return eBadDxfSequence;
     OdDbObjectPtr object = controller->readOneObject(filer->position());

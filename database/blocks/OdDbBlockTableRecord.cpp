@@ -479,8 +479,10 @@ void OdDbBlockTableRecordImpl::restoreDynamicBlockTrueName(OdDbObject* object) {
 }
 
 void OdDbBlockEntityContainer::completeEntityChain(OdDbDwgFiler* filer) {
-  // The loader brings the first entity in; the chain becomes the list when the load completes.
-  if (!m_firstEntityId.isNull()) filer->noteReference(m_firstEntityId, OdDb::kSoftOwnerRef);
+  // The loader brings the first entity in (the last when the first is missing); the chain becomes
+  // the list when the load completes.
+  const OdDbObjectId& end = m_firstEntityId.isNull() ? m_lastEntityId : m_firstEntityId;
+  if (!end.isNull()) filer->noteReference(end, OdDb::kSoftOwnerRef);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -23,7 +23,7 @@ class OdDbBlockEntityContainer : public OdEntityContainer {
  public:
   void completeEntityChain(OdDbDwgFiler* filer) override;
   // Run when the load is complete.
-  bool completeAfterLoad() { return m_firstEntityId.isNull() ? true : turnChainIntoList(); }
+  bool completeAfterLoad() { return chainPending() || !m_lastEntityId.isNull() ? turnChainIntoList() : true; }
 
   OdDbObjectImpl* ownerImplementation() const override { return m_owner; }
   // Markers, sequence ends, vertices, face records and attributes belong to their own owners.

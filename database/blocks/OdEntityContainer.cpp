@@ -44,6 +44,13 @@ constexpr OdResult kMsgRepaired = static_cast<OdResult>(518);
 
 OdDbEntityPtr requireEntity(const OdDbObjectPtr& object) { return OdDbEntityPtr(object.get()); }
 
+// A chain read from a file that breaks off, or lacks its first entity, is completed from its other
+// end.
+const OdDbRepairKind kChainCompleted{"1 chain of entities that breaks off is completed from its other end: ",
+                                     " chains of entities that break off are completed from their other ends, the "
+                                     "first ",
+                                     OdDbRepairKind::Detail::kAfterColon, 10};
+
 // The successor (forward) or predecessor of an entity in the old chain; null when it keeps none.
 OdDbObjectId chainLink(const OdDbObject* entity, bool forward) {
   OdDbObjectId previous, next;
@@ -389,14 +396,45 @@ OdDbObjectId OdEntityContainer::previousInChain(const OdDbObjectId& entityId) co
 }
 
 void OdEntityContainer::resolvePendingChain(OdDbDwgFiler* filer) {
-  if (m_firstEntityId.isNull()) return;
+  if (m_firstEntityId.isNull() && m_lastEntityId.isNull()) return;
   if (OdDbAuditInfo* audit = filerAuditInfo(filer))
     resolveChainWithAudit(audit);
   else
     resolveChain();
 }
 
+void OdEntityContainer::noteChainCompleted(const OdChar* how) const {
+  OdDbDatabase* db = ownerDatabase();
+  if (!db) db = m_lastEntityId.databasePtr();
+  const OdDbObjectId owner = ownerId();
+  const OdDbObject* object = owner.stub() ? owner.stub()->residentObjectForLook() : nullptr;
+  hostServicesFor(db).noteRepair(
+      kChainCompleted, OdDbRepair{object ? object->classDescriptor()->dxfName() : OdString(OD_T("entity chain")),
+                                  owner.isNull() ? OdString() : handleToText(owner.handleValue()), OdString(how)});
+}
+
+void OdEntityContainer::findFirstFromLast() {
+  if (!m_firstEntityId.isNull() || m_lastEntityId.isNull()) return;
+  // The chain's first entity is the earliest one its links lead back to from the last.
+  ChainWalkGuard guard;
+  OdDbObjectId first;
+  for (OdDbObjectId id = m_lastEntityId; !id.isNull() && guard.firstVisit(id);) {
+    OdDbObjectPtr object = id.fetchObject(OdDb::kForRead, true);
+    if (object.isNull() || !object->classDescriptor()->isDerivedFromClass(OdDbEntity::desc())) break;
+    first = id;
+    try {
+      id = previousInChain(id);
+    } catch (const OdError&) {
+      break;
+    }
+  }
+  if (first.isNull()) return;
+  m_firstEntityId = first;
+  noteChainCompleted(OD_T("its first entity is missing"));
+}
+
 bool OdEntityContainer::resolveChain() {
+  findFirstFromLast();
   ListRollback rollback(m_ids);
   OdDbObjectId appended;
   // A chain that links back on itself is rare: the walk compares each entity only with one saved a
@@ -441,7 +479,7 @@ bool OdEntityContainer::resolveChain() {
   if (!endsAtLast) {
     OdDbDatabase* db = ownerDatabase();
     if (!db) db = m_firstEntityId.databasePtr();
-    hostServicesFor(db).warnCodeWithObjectPlain(eInvalidInput, ownerId());
+    noteChainCompleted(OD_T("it breaks off before its last entity"));
     // A link that leads nowhere (an entity left out of the file) does not lose the entities after
     // it: they are found backward from the recorded last entity, as the audit finds them.
     ChainWalkGuard guard;
@@ -471,6 +509,7 @@ bool OdEntityContainer::resolveChain() {
 }
 
 void OdEntityContainer::resolveChainWithAudit(OdDbAuditInfo* auditInfo) {
+  findFirstFromLast();
   ListRollback rollback(m_ids);
   ChainWalkGuard guard;
   OdDbObjectId lastFound;

@@ -118,7 +118,7 @@ class OdEntityContainer {
   static void clearSubEntitiesOf(OdDbObject* object);
 
   // Turns the pending chain into the list; a chain that does not end at its recorded last entity
-  // is warned about (code 5). True when it did end there.
+  // is completed backward from it and noted. True when it did end there.
   bool resolveChain();
   // The same with audit information: a chain broken before its last entity is completed backward
   // from that entity and reported.
@@ -136,6 +136,10 @@ class OdEntityContainer {
  protected:
   // Kept for owners that turn their chain into the list later.
   bool turnChainIntoList() { return resolveChain(); }
+  // A pending chain without its first entity takes the earliest one the links lead back to from its
+  // last, noted.
+  void findFirstFromLast();
+  void noteChainCompleted(const OdChar* how) const;
 
   OdDbObjectId ownerId() const;
   OdDbDatabase* ownerDatabase() const;

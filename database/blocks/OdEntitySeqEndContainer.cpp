@@ -24,6 +24,29 @@
 
 namespace {
 
+const OdDbRepairKind kSequenceWithoutEnd{"1 sequence without its end is closed where the next record begins: ",
+                                         " sequences without their ends are closed where the next record begins, "
+                                         "the first ",
+                                         OdDbRepairKind::Detail::kAfterColon, 10};
+
+// The repair noted for the owner of the id (whose record, when it is in memory, gives its name).
+void noteSequenceRepair(OdDbDatabase* db, const OdString& record, const OdDbObjectId& owner, const OdString& detail) {
+  hostServicesFor(db).noteRepair(
+      kSequenceWithoutEnd, OdDbRepair{record, owner.isNull() ? OdString() : handleToText(owner.handleValue()), detail});
+}
+
+// The class of a sequence end told by its name (no class derives from it): asked of every owner
+// after a load, where looking the class up would cost more than the rest of the step.
+bool isSequenceEndByName(const OdDbObject* object) {
+  static const OdString kName(OD_T("AcDbSequenceEnd"));
+  return object->classDescriptor()->className() == kName;
+}
+
+OdString recordNameOf(const OdDbObjectId& id) {
+  const OdDbObject* object = id.stub() ? id.stub()->residentObjectForLook() : nullptr;
+  return object ? object->classDescriptor()->dxfName() : OdString();
+}
+
 constexpr OdResult kMsgEntryObject = static_cast<OdResult>(685);
 constexpr OdResult kMsgInvalid = static_cast<OdResult>(497);
 constexpr OdResult kMsgCreated = static_cast<OdResult>(515);
@@ -77,6 +100,9 @@ void OdEntitySeqEndContainer::propagateSaveDowngrade(int format, int version) {
 void OdEntitySeqEndContainer::readDwgIds(OdDbDwgFiler* filer) {
   OdEntityContainer::readDwgIds(filer);
   m_sequenceEndId = filer->readHardOwnerRef();
+  // The members stay without an end; the audit makes one.
+  if (filer->kindOfFiler() == OdDbFiler::kFileFiler && m_sequenceEndId.isNull() && needsSequenceEnd())
+    noteSequenceRepair(ownerDatabase(), recordNameOf(ownerId()), ownerId(), OdString(OD_T("no SEQEND handle")));
 }
 
 void OdEntitySeqEndContainer::writeDwgIds(OdDbDwgFiler* filer) {
@@ -97,16 +123,21 @@ void OdEntitySeqEndContainer::createSequenceEndIfMissing() {
   if (!m_sequenceEndId.isNull()) return;
   const OdDbObjectId owner = ownerId();
   if (owner.isErasedOrMissing()) return;
+  if (!sequenceEndClass()) throw OdError(eNotInitializedYet);
+  // The owner must open as an entity.
+  OdDbEntityPtr ownerEntity(owner.fetchObjectOrThrow(OdDb::kForRead, false).get());
+  addSequenceEndFor(ownerEntity.get());
+}
+
+void OdEntitySeqEndContainer::addSequenceEndFor(OdDbEntity* owner) {
   OdRxClass* cls = sequenceEndClass();
   if (!cls) throw OdError(eNotInitializedYet);
   OdDbEntityPtr end(cls->createInstance().get());
-  // The owner must open as an entity; the sequence end stands on its layer, in its colour.
-  OdDbEntityPtr ownerEntity(owner.fetchObjectOrThrow(OdDb::kForRead, false).get());
-  if (OdDbEntityImpl::getImpl(ownerEntity.get()) && OdDbEntityImpl::getImpl(end.get()))
-    end->adoptPropertiesOf(ownerEntity.get(), false);
+  // The sequence end stands on the owner's layer, in its colour.
+  if (OdDbEntityImpl::getImpl(owner) && OdDbEntityImpl::getImpl(end.get())) end->adoptPropertiesOf(owner, false);
   OdDbDatabase* db = ownerDatabase();
   if (!db) throw OdError(eNoDatabase);
-  m_sequenceEndId = db->addObjectToDatabase(end.get(), owner, 0);
+  m_sequenceEndId = db->addObjectToDatabase(end.get(), owner->ownId(), 0);
 }
 
 void OdEntitySeqEndContainer::auditSubEntities(OdDbAuditInfo* auditInfo) {
@@ -148,12 +179,6 @@ bool isNamed(const NameUnits& name, const OdChar* expected) {
   return compareIgnoringCaseUnits(name.units, length, expected, length) == 0;
 }
 
-// Records that end a section or a block: never part of a vertex list.
-bool endsEntityList(const NameUnits& name) {
-  return isNamed(name, OD_T("ENDSEC")) || isNamed(name, OD_T("ENDBLK")) || isNamed(name, OD_T("EOF")) ||
-         isNamed(name, OD_T("SECTION")) || isNamed(name, OD_T("BLOCK"));
-}
-
 // The current record name, widened into a buffer of its own while its bytes read as themselves and
 // are few (most names); else read as a text.
 class RecordNameUnits {
@@ -182,16 +207,6 @@ class RecordNameUnits {
   OdString m_text;
   bool m_made = false;
 };
-
-// The record's groups up to the next record, unread; the next record's group 0 stays to be read.
-void passOverRecord(OdDbDxfFiler* filer) {
-  for (;;) {
-    if (filer->nextGroupCode() == 0) {
-      filer->replayCurrentItem();
-      return;
-    }
-  }
-}
 
 void reportRefusedRecord(OdDbEntity* owner, OdDbDxfFiler* filer, const OdString& name) {
   OdDbDatabase* db = owner->residentDatabase() ? owner->residentDatabase() : filer->targetDatabase();
@@ -224,13 +239,11 @@ OdResult OdEntitySeqEndContainer::readFollowingDxfRecords(OdDbEntity* owner, OdD
       filer->replayCurrentItem();
       // The member name (most records) is none of the names below: asked first, it settles them.
       const bool isMember = isNamed(name.units(), memberName);
-      if (!isMember && endsEntityList(name.units())) return eBadDxfSequence;
       const bool sequenceEnd = !isMember && isNamed(name.units(), OD_T("SEQEND"));
+      // Any other record ends the list as its end would: it is read next, as a record of its own.
       if (!sequenceEnd && !isMember) {
-        filer->nextGroupCode();
-        reportRefusedRecord(owner, filer, name.text());
-        passOverRecord(filer);
-        continue;
+        closeWithoutSequenceEnd(owner, name.text());
+        return eOk;
       }
       OdDbObjectPtr object = controller->readOneObject(filer->position());
       if (object.isNull()) {
@@ -257,10 +270,25 @@ OdResult OdEntitySeqEndContainer::readFollowingDxfRecords(OdDbEntity* owner, OdD
       addEntity(member);
     }
   } catch (const OdError& error) {
-    // The file ends inside the list.
-    if (error.code() == eUnexpectedEndOfFile || error.code() == eBadDxfFile) return eBadDxfSequence;
-    throw;
+    // The file ends inside the list: the owner keeps what was read; the loader says how the file
+    // ends.
+    if (error.code() != eUnexpectedEndOfFile && error.code() != eBadDxfFile) throw;
+    closeWithoutSequenceEnd(owner, OdString(OD_T("the end of the file")));
+    return eOk;
   }
+}
+
+void OdEntitySeqEndContainer::closeWithoutSequenceEnd(OdDbEntity* owner, const OdString& followedBy) {
+  OdDbDatabase* db = owner->residentDatabase();
+  if (m_sequenceEndId.isNull() && db && !owner->ownId().isNull()) {
+    try {
+      addSequenceEndFor(owner);
+    } catch (const OdError&) {
+      // Without one the owner keeps its members; the audit reports the missing end.
+    }
+  }
+  noteSequenceRepair(db, owner->classDescriptor()->dxfName(), owner->ownId(),
+                     OdString(OD_T("no SEQEND before ")) + followedBy);
 }
 
 // Property hand-down.
@@ -276,11 +304,24 @@ OdDbObjectPtr OdEntitySeqEndContainer::openSequenceEnd(OdDb::OpenMode mode, bool
 void OdEntitySeqEndContainer::bindSequenceEnd() {
   const OdDbObjectId owner = ownerId();
   if (owner.isNull() || m_sequenceEndId.isNull()) return;
-  // Nearly always right already: a sequence end in memory is not opened to find that out.
+  // Nearly always right already: a sequence end is not opened to find that out. One in memory is
+  // known by its class; one still on the file is taken for what it names, as reading it here would
+  // read every sequence end of the drawing.
   const OdDbIdStub* stub = m_sequenceEndId.stub();
-  if (stub->object() && stub->ownerId() == owner) return;
+  if (stub->object() && stub->ownerId() == owner) {
+    const OdDbObject* resident = stub->residentObjectForLook();
+    if (!resident || isSequenceEndByName(resident)) return;
+  }
   OdDbObjectPtr end = openSequenceEnd(OdDb::kForRead, true);
-  if (end.isNull() || end->recordedOwnerId() == owner) return;
+  if (end.isNull()) {
+    // A handle that names nothing the file holds, or a record of another kind: the members stay
+    // without an end, and no other record is taken for theirs.
+    noteSequenceRepair(ownerDatabase(), recordNameOf(owner), owner,
+                       OdString(OD_T("its SEQEND handle names no sequence end")));
+    m_sequenceEndId = OdDbObjectId();
+    return;
+  }
+  if (end->recordedOwnerId() == owner) return;
   end->upgradeToWrite();
   end->assignOwnerId(owner);
 }

@@ -44,9 +44,14 @@ class OdEntitySeqEndContainer : public OdEntityContainer {
   void writeDwgIds(OdDbDwgFiler* filer);
 
   // The member records (of the DXF name given) up to the SEQEND that follow the owner's own DXF
-  // record. Any other record among them is reported and passed over unread, so that it cannot
-  // read followers of its own. 69 when a file ends the list without a sequence end.
+  // record. Any other record, or the end of the file, ends the list as a SEQEND would
+  // (closeWithoutSequenceEnd); the filer then stands at that record. A member of a class the list
+  // refuses is reported and left out.
   OdResult readFollowingDxfRecords(OdDbEntity* owner, OdDbDxfFiler* filer, const OdChar* memberName);
+  // A list whose file gives no sequence end (what follows the members is named: the next record,
+  // the end of the file): the owner, resident, keeps the members read and gets a sequence end, and
+  // the repair is noted on the database's host services.
+  void closeWithoutSequenceEnd(OdDbEntity* owner, const OdString& followedBy);
 
   // After a load: the sequence end takes the owner as its owner when the file named another.
   void bindSequenceEnd();
@@ -61,6 +66,8 @@ class OdEntitySeqEndContainer : public OdEntityContainer {
   static OdRxClass* sequenceEndClass();
 
  protected:
+  // Adds a sequence end owned by the owner (resident, open) to its database.
+  void addSequenceEndFor(OdDbEntity* owner);
   // Runs the step on the sequence end, opened for write, when there is one.
   void applyToSequenceEnd(const std::function<void(OdDbEntity*)>& step);
 

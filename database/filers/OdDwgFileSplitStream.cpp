@@ -49,6 +49,7 @@ OdDbObjectId OdDwgFileSplitStream::readReference(OdDb::ReferenceType& kind) {
   const OdUInt64 value = m_currentHandles->readHandleWithCode(code);
   const OdUInt64 handle = resolveHandle(code, value);
   kind = code <= 5 ? static_cast<OdDb::ReferenceType>(code & 3) : OdDb::kSoftPointerRef;
+  m_referenceCode = code;
   const OdDbObjectId id = idFromHandle(handle);
   if ((code == 2 || code == 3) && !m_objectId.isNull()) {
     OdDbIdStub* stub = id.stub();

@@ -70,6 +70,9 @@ class OdDwgFileSplitStream : public OdDwgFileStream {
   void setObjectId(const OdDbObjectId& id);
   // Relative references of a stream that has no id use this handle.
   void setOwnHandle(OdUInt64 handle) { m_ownHandle = handle; }
+  // After setObjectId: the handle the record carries, when it is read under another id (a record
+  // whose handle another record took first), against which its relative references are taken.
+  void setRecordHandle(OdUInt64 handle) { m_idHandle = handle; }
   bool handlesSeparate() const { return m_currentHandles != this; }
   // The data part's size in bits, which is where the handle stream begins.
   OdUInt64 dataSizeBits() const { return m_dataSize; }
@@ -107,6 +110,7 @@ class OdDwgFileSplitStream : public OdDwgFileStream {
   OdDbObjectId m_objectId;
   OdUInt64 m_ownHandle = 0;
   OdUInt64 m_idHandle = 0;  // the handle of m_objectId, kept so that every reference need not ask its stub
+  OdUInt8 m_referenceCode = 0;  // the code of the reference idFromHandle is resolving
   OdStaticRxObject<OdDwgFileStream> m_handleStream;
   std::vector<ReferenceNote>* m_referenceLog = nullptr;
   bool m_linetypeReferenceLeftOut = false;

@@ -6,6 +6,7 @@
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbHostMessages.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/tables/OdDbSymbolTable.h"
@@ -93,6 +94,40 @@ int nextGroupCodeOrEnd(OdDbDxfFiler* filer) {
     if (error.code() == eUnexpectedEndOfFile) return -1;
     throw;
   }
+}
+
+namespace {
+
+const OdDbRepairKind kTableWithoutEnd{"1 table without its end is closed where the next record begins: ",
+                                      " tables without their ends are closed where the next record begins, the first ",
+                                      OdDbRepairKind::Detail::kAfterColon, 10};
+
+bool endsTables(const OdString& recordName) {
+  for (const OdChar* name : {OD_T("TABLE"), OD_T("ENDSEC"), OD_T("SECTION"), OD_T("EOF")})
+    if (recordName.compareIgnoringCase(name) == 0) return true;
+  return false;
+}
+
+void noteTableWithoutEnd(const OdDbDatabase* db, const OdString& tableName, const OdDbObjectId& id,
+                         const OdString& recordName) {
+  hostServicesFor(db).noteRepair(kTableWithoutEnd, OdDbRepair{OdString(OD_T("TABLE \"")) + tableName + OD_T("\""),
+                                                              id.isNull() ? OdString() : handleToText(id.handleValue()),
+                                                              OdString(OD_T("no ENDTAB before ")) + recordName});
+}
+
+}  // namespace
+
+bool endsTableWithoutEnd(const OdDbSymbolTable* table, const OdString& recordName) {
+  if (!endsTables(recordName)) return false;
+  const OdDbSymbolTableImpl* impl = static_cast<const OdDbSymbolTableImpl*>(OdDbObjectImpl::getImpl(table));
+  noteTableWithoutEnd(table->residentDatabase(), impl->tableDxfName(), table->ownId(), recordName);
+  return true;
+}
+
+bool endsUnknownTableWithoutEnd(const OdDbDatabase* db, const OdString& tableName, const OdString& recordName) {
+  if (!endsTables(recordName)) return false;
+  noteTableWithoutEnd(db, tableName, OdDbObjectId(), recordName);
+  return true;
 }
 
 OdDbSymbolTableImpl::OdDbSymbolTableImpl() = default;
@@ -259,6 +294,18 @@ void OdDbSymbolTableImpl::rebuildItemOfStub() {
     const auto placed = m_itemOfStub.emplace(id.stub(), entry);
     if (!placed.second && placed.first->second != entry) m_itemOfStubExact = false;
   }
+}
+
+void OdDbSymbolTableImpl::replaceItemId(OdUInt32 item, const OdDbObjectId& id) {
+  if (item >= m_items.size()) throw OdError_InvalidIndex();
+  const OdDbObjectId old = m_items[item].id;
+  m_items[item].id = id;
+  // The map follows the one item: rebuilding it would cost the whole table.
+  if (!old.isNull() && old.databaseOf() == m_pDatabase) {
+    const auto found = m_itemOfStub.find(old.stub());
+    if (found != m_itemOfStub.end() && found->second == item) m_itemOfStub.erase(found);
+  }
+  noteEntryAdded(item);
 }
 
 void OdDbSymbolTableImpl::noteEntryAdded(OdUInt32 item) {

@@ -13,6 +13,7 @@
 #include "database/object/OdDbObjectImpl.h"
 #include "runtime/strings/OdString.h"
 
+class OdDbDatabase;
 class OdDbSymbolTable;
 class OdDbSymbolTableRecord;
 class OdDbObject;
@@ -21,6 +22,12 @@ class OdDbDxfFiler;
 
 // The next DXF group code, or -1 at the end of the input (a table cut short).
 int nextGroupCodeOrEnd(OdDbDxfFiler* filer);
+// A record met among a table's records that starts another table or a section, or ends the file:
+// the table's ENDTAB is missing, and the table ends there as at its ENDTAB, the record (whose group
+// 0 the filer hands back) read next; the repair is noted. False for any other record.
+bool endsTableWithoutEnd(const OdDbSymbolTable* table, const OdString& recordName);
+// The same for a table of a name the drawing holds no table of, passed over up to its end.
+bool endsUnknownTableWithoutEnd(const OdDbDatabase* db, const OdString& tableName, const OdString& recordName);
 
 // One item of a table: the id of a record, or the null id.
 struct OdSymbolTableItem {
@@ -74,6 +81,8 @@ class OdDbSymbolTableImpl : public OdDbObjectImpl {
   bool findItemOfId(const OdDbObjectId& id, OdUInt32& item) const;
   // After an item's id was changed in place: the map of ids is made afresh.
   void itemIdsChanged() { rebuildItemOfStub(); }
+  // Puts another record's id in the item, the index and its name's place left as they are.
+  void replaceItemId(OdUInt32 item, const OdDbObjectId& id);
   // Appends to the items and to the end of the index; the index stays sorted only when the table
   // was empty.
   void appendItem(const OdDbObjectId& id);

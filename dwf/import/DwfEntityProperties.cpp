@@ -256,21 +256,21 @@ void DwfEntitySink::selectW2dLayer(OdInt32 number, const OdString& rawName) {
     database->setCLAYER(it->second);
     return;
   }
-  OdString name = rawName;
   OdDbObjectId layerId;
-  if (name == OD_T("0")) {
-    layerId = openAs<OdDbSymbolTable>(database->idOfLayerTable(), OdDb::kForRead)->lookupId(name);
+  if (rawName == OD_T("0")) {
+    layerId = openAs<OdDbSymbolTable>(database->idOfLayerTable(), OdDb::kForRead)->lookupId(rawName);
   } else {
     OdSmartPtr<OdDbSymbolTable> table = openAs<OdDbSymbolTable>(database->idOfLayerTable(), OdDb::kForWrite);
-    OdDbLayerTableRecordPtr record = OdDbLayerTableRecord::newInstance();
-    try {
+    // A name the table refuses takes the host's name for what it generates, and the layer's number.
+    const OdString fallback = makeAuditNameWithNumber(int(number), database->appServices());
+    const OdString name = importer->drawingName(DwfNameKind::kLayer, rawName, fallback,
+                                                [&](const OdString& n) { return table->containsName(n); });
+    layerId = table->lookupId(name);
+    if (layerId.isNull()) {
+      OdDbLayerTableRecordPtr record = OdDbLayerTableRecord::newInstance();
       record->setRecordName(name);
-    } catch (const OdError&) {
-      name = makeAuditNameWithNumber(int(number), database->appServices());
-      record->setRecordName(name);
+      layerId = table->addRecord(record.get());
     }
-    layerId = table->lookupId(record->recordName());
-    if (layerId.isNull()) layerId = table->addRecord(record.get());
   }
   if (layerId.isNull()) return;
   database->setCLAYER(layerId);

@@ -95,8 +95,6 @@ DwfImporter::DwfImporter() {
   resetState();
 }
 
-DwfImporter::~DwfImporter() = default;
-
 OdRxDictionaryPtr DwfImporter::importProperties() { return properties; }
 
 OdRxObjectPtr DwfImporter::property(const OdChar* name) const { return properties->itemByKey(OdString(name)); }
@@ -140,18 +138,35 @@ void DwfImporter::resetState() {
   linetypes.linetypes.clear();
 }
 
-OdUInt32 DwfImporter::runImport() {
+struct DwfImporter::ListedInput {
+  OdString path;
+  OdSmartPtr<OdStreamBuf> stream;
+  OdUInt64 start = 0;
+  int kind = 0;
+  bool importW3d = false;
+  std::unique_ptr<DWFInputStreamWrapper> input;
+  std::unique_ptr<DWFToolkit::DWFPackageReader> reader;
+  std::vector<DwfListedPage> pages;
+  // The result of reading the package, given again for every page.
+  OdUInt32 result = 0;
+};
+
+DwfImporter::~DwfImporter() = default;
+
+OdUInt32 DwfImporter::openListedInput() {
   OdRxObjectPtr held = property(OD_T("Database"));
   if (!held.isNull() && OdDbDatabasePtr::cast(held.get()).isNull())
     throw OdError_NotThatKindOfClass(held->classDescriptor(), OdDbDatabase::desc());
   database = OdDbDatabasePtr::cast(held.get());
-  if (database.isNull()) return 4;
-  database->completeLoadFromController();
-  suppressMetadata = true;
-
   OdSmartPtr<OdStreamBuf> stream = OdSmartPtr<OdStreamBuf>::cast(property(OD_T("Stream")).get());
+  const OdString path = variantOf(property(OD_T("DwfPath"))).stringValue();
+  const bool importW3d = boolProperty(OD_T("ImportW3d"));
+  // The input read last is read again only when the properties name another.
+  if (listed && (stream.isNull() ? listed->path == path && !path.isEmpty() : listed->stream == stream) &&
+      listed->importW3d == importW3d)
+    return listed->result;
+  listed = nullptr;
   if (stream.isNull()) {
-    const OdString path = variantOf(property(OD_T("DwfPath"))).stringValue();
     if (path.isEmpty()) return 3;
     try {
       stream = systemServices()->createFileStream(path, 0x80000000u, 0x40, 3);
@@ -160,142 +175,304 @@ OdUInt32 DwfImporter::runImport() {
     }
     if (stream.isNull()) return 3;
   }
+  auto input = std::make_unique<ListedInput>();
+  input->path = path;
+  input->stream = stream;
+  input->importW3d = importW3d;
   OdUInt8 head[12] = {};
-  const OdUInt64 start = stream->currentPosition();
+  input->start = stream->currentPosition();
   const OdUInt64 length = stream->streamLength();
-  const size_t have = size_t(std::min<OdUInt64>(12, length - start));
+  const size_t have = size_t(std::min<OdUInt64>(12, length - input->start));
   if (have) stream->readBytes(head, OdUInt32(have));
   stream->seekTo(-OdInt64(have), 1);
-  const int kind = DWFCore::classifyHeader(head, have);
-  const OdString password = variantOf(property(OD_T("Password"))).stringValue();
-  switch (kind) {
-    case 0:
-    case 1: {
-      isDwfx = false;
-      DWFInputStreamWrapper input(stream.get(), nullptr);
-      return importEPlotSections(input, password);
-    }
+  input->kind = DWFCore::classifyHeader(head, have);
+  listed = std::move(input);
+  switch (listed->kind) {
     case 2:
     case 3: {
-      isDwfx = false;
-      OdSmartPtr<OdDbBlockTableRecord> space;
-      const OdDbObjectId spaceId = database->getTILEMODE() ? database->idOfModelSpace() : database->idOfPaperSpace();
-      sink.setTargetBlock(spaceId);
-      sink.makeLayoutCurrent(sink.targetBlock->layoutId());
-      const double width = variantOf(property(OD_T("PaperWidth"))).doubleValue();
-      const double height = variantOf(property(OD_T("PaperHeight"))).doubleValue();
-      {
-        DWFInputStreamWrapper input(stream.get(), nullptr);
-        readW2dStream(input, true, width, height, 1);
-      }
-      stream->seekTo(OdInt64(start), 0);
-      OdUInt32 result = 0;
-      {
-        MeterScope meter(database.get());
-        DWFInputStreamWrapper input(stream.get(), meter.meter());
-        result = readW2dStream(input, false, width, height, 1);
-      }
-      resetState();
-      return result;
+      // A bare W2D stream is one page: the space it fills.
+      DwfListedPage page;
+      page.name = OdString(OD_T("Model"));
+      listed->pages.push_back(page);
+      return listed->result = 0;
     }
+    case 0:
+    case 1:
     case 4:
     case 6:
     case 7: {
-      isDwfx = true;
-      DWFInputStreamWrapper input(stream.get(), nullptr);
-      const OdUInt32 result = importEPlotSections(input, password);
-      stream = nullptr;
-      return result;
+      isDwfx = listed->kind >= 4;
+      listed->input = std::make_unique<DWFInputStreamWrapper>(listed->stream.get(), nullptr);
+      const OdString password = variantOf(property(OD_T("Password"))).stringValue();
+      return listed->result = listPackagePages(*listed->input, password);
     }
-    default: return 3;
+    default: return listed->result = 3;
   }
 }
 
-OdUInt32 DwfImporter::importEPlotSections(DWFCore::DWFInputStream& stream, const OdString& password) {
-  std::unique_ptr<DWFToolkit::DWFPackageReader> reader;
+OdUInt32 DwfImporter::listPackagePages(DWFCore::DWFInputStream& stream, const OdString& password) {
   try {
-    reader = std::make_unique<DWFToolkit::DWFPackageReader>(stream, std::string(password.ansiChars()));
+    listed->reader = std::make_unique<DWFToolkit::DWFPackageReader>(stream, std::string(password.ansiChars()));
   } catch (const DWFCore::DWFException& e) {
     // The result says the package cannot be read; the log says why (too many entries, damage, no
     // manifest).
     warn(w2dString(widenW2dText(std::string("The DWF package cannot be read: ") + e.what())));
     return 1;
   }
+  DWFToolkit::DWFPackageReader& reader = *listed->reader;
   // A package is read as what its manifest makes it, whatever its first bytes: a DWF package
   // without its header is no DWFx.
-  isDwfx = reader->isDwfx();
-  packageContentRead = false;
-  packageFailure = OdString();
-  for (const DWFToolkit::DWFPackageReader::UnreadDocument& document : reader->unreadDocuments())
+  isDwfx = reader.isDwfx();
+  for (const DWFToolkit::DWFPackageReader::UnreadDocument& document : reader.unreadDocuments())
     warn(w2dString(widenW2dText("The DWF package is drawn without the pages of its fixed document \"" + document.part +
                                 "\", which " + document.why)));
-  const auto& sections = reader->sections();
+  const auto& sections = reader.sections();
+  std::vector<DwfListedPage>& pages = listed->pages;
+  // The names taken, upper-cased: the drawing's layouts differ by more than the case of a letter.
+  std::set<OdString> used;
+  int ePlotNumber = -1;
+  bool model = false;
+  for (size_t i = 0; i < sections.size(); ++i) {
+    const auto& s = sections[i];
+    if (s->type() == DWFToolkit::kSectionTypeEModel) {
+      model = true;
+      continue;
+    }
+    if (s->type() != DWFToolkit::kSectionTypeEPlot) continue;
+    ++ePlotNumber;
+    auto* page = dynamic_cast<DWFToolkit::DWFEPlotSection*>(s.get());
+    if (!page) return 1;
+    DwfListedPage listedPage;
+    listedPage.section = int(i);
+    listedPage.ePlotNumber = ePlotNumber;
+    try {
+      page->loadDescriptor();
+    } catch (const DWFCore::DWFException& e) {
+      // The page is read with what it has, and says so once it has its name.
+      const std::vector<DWFToolkit::DWFResource*> descriptors = page->findResourcesByRole(DWFToolkit::kRoleDescriptor);
+      const std::string href = descriptors.empty() ? std::string() : descriptors.front()->href;
+      listedPage.descriptorFailure = " is drawn without its descriptor \"" + href +
+                                     "\" (its paper and properties), which " + extractionFailure(e, href);
+    }
+    namePageLayout(*page, used, ePlotNumber + 1, listedPage);
+    OdString upper = listedPage.name;
+    upper.toUpperInPlace();
+    used.insert(upper);
+    pages.push_back(std::move(listedPage));
+  }
+  // A package without a page would give a blank drawing reported as done.
+  if (pages.empty() && !model) return 1;
+  if (model && listed->importW3d) {
+    DwfListedPage modelPage;
+    modelPage.name = OdString(OD_T("Model"));
+    pages.insert(pages.begin(), modelPage);
+  }
+  return 0;
+}
+
+OdUInt32 DwfImporter::listPages(OdArray<OdString>& names) {
+  names.clear();
+  const OdUInt32 result = openListedInput();
+  if (result != 0) return result;
+  for (const DwfListedPage& page : listed->pages) names.append(page.name);
+  return 0;
+}
+
+OdUInt32 DwfImporter::importPage(OdUInt32 position, OdString& unread) {
+  unread = OdString();
+  const OdUInt32 result = openListedInput();
+  if (result != 0) return result;
+  if (database.isNull()) return 4;
+  if (position >= listed->pages.size()) return 1;
+  database->completeLoadFromController();
+  // Nothing of this drawing is kept for the next page's: each page's drawing is its own.
+  struct Forget {
+    DwfImporter& importer;
+    ~Forget() { importer.forgetDatabase(); }
+  } forget{*this};
+  forgetDatabase(false);
+  packageContentRead = false;
+  packageFailure = OdString();
+  MeterScope meter(database.get());
+  const OdUInt32 imported = importListedPage(listed->pages[position], meter.meter(), 1);
+  if (!packageContentRead) unread = packageFailure;
+  return imported;
+}
+
+void DwfImporter::forgetDatabase(bool databaseToo) {
+  resetState();
+  usedLayoutNames.clear();
+  usedLayoutNameIndex.clear();
+  sink.layers.clear();
+  sink.currentLayoutId = OdDbObjectId();
+  textStyles.entries.clear();
+  textStyles.current = -1;
+  w3dSegments.clear();
+  currentW3dSegment = nullptr;
+  w3dIncludes.clear();
+  w3dSegmentPaths.clear();
+  w3dViewSource = 0;
+  w3dDrawn = 0;
+  for (auto& made : madeNames) made.clear();
+  if (databaseToo) database = nullptr;
+}
+
+OdUInt32 DwfImporter::importListedPage(const DwfListedPage& listedPage, OdDbHostAppProgressMeter* meter,
+                                       int pageCount) {
+  suppressMetadata = true;
+  for (auto& made : madeNames) made.clear();
+  if (listed->kind == 2 || listed->kind == 3) {
+    listed->stream->seekTo(OdInt64(listed->start), 0);
+    isDwfx = false;
+    return importBareW2d(listed->stream.get());
+  }
+  DWFToolkit::DWFPackageReader& reader = *listed->reader;
+  const auto& sections = reader.sections();
+  if (listedPage.section < 0) {
+    // The package's 3D model: every model section, into model space. A model that cannot be drawn
+    // loses only itself; when it is all the package has, its failure is the package's and is said
+    // there alone.
+    std::vector<OdString> unreadModels;
+    for (const auto& s : sections) {
+      if (s->type() != DWFToolkit::kSectionTypeEModel) continue;
+      try {
+        const OdUInt32 result = importW3dSection(*s, meter, pageCount);
+        if (result != 0) return result;
+        packageContentRead = true;
+      } catch (const OdError& e) {
+        if (e.code() == eOutOfMemory) throw;
+        if (packageFailure.isEmpty()) packageFailure = e.fullDescription();
+        unreadModels.push_back(e.fullDescription());
+      }
+    }
+    const bool alone = listed->pages.size() == 1 && !packageContentRead;
+    for (const OdString& model : unreadModels)
+      if (!alone || model != packageFailure) warn(model);
+    return 0;
+  }
+  auto* page = dynamic_cast<DWFToolkit::DWFEPlotSection*>(sections[size_t(listedPage.section)].get());
+  if (!page) return 1;
+  double width = 215.89999389648, height = 279.39999389648;
+  OdInt32 units = 1;
+  OdUInt32 color = 0x00FFFFFF;
+  if (const DWFToolkit::DWFPaper* paper = page->paper()) {
+    width = paper->width;
+    height = paper->height;
+    units = paper->units;
+    color = paper->color;
+    mapper.pageClip = paper->clip;
+    mapper.clipUnits = paper->units;
+  }
+  // The resources of a fixed page are read in one loop: each takes the placement of the first.
+  if (isDwfx) {
+    const std::vector<DWFToolkit::DWFResource*> graphics = page->findResourcesByRole(DWFToolkit::kRoleGraphics2d);
+    mapper.setFixedPagePlacement(graphics.empty() ? std::vector<double>() : graphics.front()->transform, units);
+  }
+  storeBackground(exchangeRedBlue(color));
+  activatePageLayout(usedLayoutNames, listedPage.name, database.get(), sink);
+  if (!listedPage.renamedWhy.empty())
+    warn(w2dString(u"The DWF file's page " + dwfNameQuoted(listedPage.givenName) + u" is named " +
+                   dwfNameQuoted(listedPage.name) + u": " + listedPage.renamedWhy));
+  if (!listedPage.descriptorFailure.empty())
+    warn(currentPageWords() + w2dString(widenW2dText(listedPage.descriptorFailure)));
+  importRasterOverlays(reader, *page);
+  static const std::pair<const char*, bool> kPasses[] = {{DWFToolkit::kRoleGraphics2d, true},
+                                                         {DWFToolkit::kRoleGraphics2dOverlay, true},
+                                                         {DWFToolkit::kRoleGraphics2d, false},
+                                                         {DWFToolkit::kRoleGraphics2dOverlay, false},
+                                                         {DWFToolkit::kRoleGraphics2dMarkup, false}};
+  const size_t passes = isDwfx ? 4 : 5;
+  for (size_t i = 0; i < passes; ++i) {
+    const auto& [role, measure] = kPasses[i];
+    const OdUInt32 result =
+        isDwfx ? readXamlResources(reader, *page, role, width, height, units, meter, pageCount, measure)
+               : readW2dResources(reader, *page, role, width, height, units, meter, pageCount, measure);
+    if (result != 0) return result;
+  }
+  // A page of pictures alone, or of graphics none of which could be read, still lies on its
+  // own paper.
+  if (mapper.pageUnits == 2) mapper.setupPagePlot(width, height, units);
+  resetState();
+  return 0;
+}
+
+OdUInt32 DwfImporter::importBareW2d(OdStreamBuf* stream) {
+  const OdUInt64 start = stream->currentPosition();
+  OdSmartPtr<OdDbBlockTableRecord> space;
+  const OdDbObjectId spaceId = database->getTILEMODE() ? database->idOfModelSpace() : database->idOfPaperSpace();
+  sink.setTargetBlock(spaceId);
+  sink.makeLayoutCurrent(sink.targetBlock->layoutId());
+  const double width = variantOf(property(OD_T("PaperWidth"))).doubleValue();
+  const double height = variantOf(property(OD_T("PaperHeight"))).doubleValue();
+  {
+    DWFInputStreamWrapper input(stream, nullptr);
+    readW2dStream(input, true, width, height, 1);
+  }
+  stream->seekTo(OdInt64(start), 0);
+  OdUInt32 result = 0;
+  {
+    MeterScope meter(database.get());
+    DWFInputStreamWrapper input(stream, meter.meter());
+    result = readW2dStream(input, false, width, height, 1);
+  }
+  resetState();
+  return result;
+}
+
+OdUInt32 DwfImporter::runImport() {
+  OdRxObjectPtr held = property(OD_T("Database"));
+  if (!held.isNull() && OdDbDatabasePtr::cast(held.get()).isNull())
+    throw OdError_NotThatKindOfClass(held->classDescriptor(), OdDbDatabase::desc());
+  database = OdDbDatabasePtr::cast(held.get());
+  if (database.isNull()) return 4;
+  database->completeLoadFromController();
+  suppressMetadata = true;
+  // A whole import reads its input anew, and lets it go when done.
+  listed = nullptr;
+  struct Release {
+    DwfImporter& importer;
+    ~Release() { importer.listed = nullptr; }
+  } release{*this};
+  const OdUInt32 opened = openListedInput();
+  if (opened != 0) return opened;
+  if (listed->kind == 2 || listed->kind == 3) {
+    isDwfx = false;
+    return importListedPage(listed->pages.front(), nullptr, 1);
+  }
+  return importEPlotSections(*listed->input, OdString());
+}
+
+OdUInt32 DwfImporter::importEPlotSections(DWFCore::DWFInputStream& stream, const OdString& password) {
+  if (!listed || !listed->reader) {
+    // Called on a stream of its own: the stream is listed first.
+    listed = std::make_unique<ListedInput>();
+    listed->importW3d = boolProperty(OD_T("ImportW3d"));
+    const OdUInt32 result = listPackagePages(stream, password);
+    if (result != 0) return result;
+  }
+  packageContentRead = false;
+  packageFailure = OdString();
+  const auto& sections = listed->reader->sections();
   int count = 0;
   for (const auto& s : sections)
     if (s->type() == DWFToolkit::kSectionTypeEPlot || s->type() == DWFToolkit::kSectionTypeEModel) ++count;
-  // A package without a page would give a blank drawing reported as done.
-  if (count == 0) return 1;
   const OdInt32 layoutNumber = int32Property(OD_T("LayoutNumber"));
   if (layoutNumber > count) return 1;
   const int pageCount = layoutNumber != -1 ? 1 : count;
   MeterScope meter(database.get());
   std::vector<OdString> unreadModels;
-  int ePlotNumber = -1;
-  for (const auto& s : sections) {
+  // The pages in the package's order, its models among them.
+  size_t next = 0;
+  const std::vector<DwfListedPage>& pages = listed->pages;
+  if (!pages.empty() && pages.front().section < 0) ++next;
+  for (size_t i = 0; i < sections.size(); ++i) {
+    const auto& s = sections[i];
     if (s->type() == DWFToolkit::kSectionTypeEPlot) {
-      ++ePlotNumber;
-      if (layoutNumber != -1 && ePlotNumber != layoutNumber) continue;
-      auto* page = dynamic_cast<DWFToolkit::DWFEPlotSection*>(s.get());
-      if (!page) return 1;
-      std::string descriptorFailure;
-      try {
-        page->loadDescriptor();
-      } catch (const DWFCore::DWFException& e) {
-        // The page is read with what it has, and says so once it has its name.
-        const std::vector<DWFToolkit::DWFResource*> descriptors =
-            page->findResourcesByRole(DWFToolkit::kRoleDescriptor);
-        const std::string href = descriptors.empty() ? std::string() : descriptors.front()->href;
-        descriptorFailure = " is drawn without its descriptor \"" + href + "\" (its paper and properties), which " +
-                            extractionFailure(e, href);
-      }
-      double width = 215.89999389648, height = 279.39999389648;
-      OdInt32 units = 1;
-      OdUInt32 color = 0x00FFFFFF;
-      if (const DWFToolkit::DWFPaper* paper = page->paper()) {
-        width = paper->width;
-        height = paper->height;
-        units = paper->units;
-        color = paper->color;
-        mapper.pageClip = paper->clip;
-        mapper.clipUnits = paper->units;
-      }
-      // The resources of a fixed page are read in one loop: each takes the placement of the first.
-      if (isDwfx) {
-        const std::vector<DWFToolkit::DWFResource*> graphics = page->findResourcesByRole(DWFToolkit::kRoleGraphics2d);
-        mapper.setFixedPagePlacement(graphics.empty() ? std::vector<double>() : graphics.front()->transform, units);
-      }
-      storeBackground(exchangeRedBlue(color));
-      activatePageLayout(usedLayoutNames, pageLayoutName(*page, usedLayoutNames, ePlotNumber + 1), database.get(),
-                         sink);
-      if (!descriptorFailure.empty()) warn(currentPageWords() + w2dString(widenW2dText(descriptorFailure)));
-      importRasterOverlays(*reader, *page);
-      static const std::pair<const char*, bool> kPasses[] = {{DWFToolkit::kRoleGraphics2d, true},
-                                                             {DWFToolkit::kRoleGraphics2dOverlay, true},
-                                                             {DWFToolkit::kRoleGraphics2d, false},
-                                                             {DWFToolkit::kRoleGraphics2dOverlay, false},
-                                                             {DWFToolkit::kRoleGraphics2dMarkup, false}};
-      const size_t passes = isDwfx ? 4 : 5;
-      for (size_t i = 0; i < passes; ++i) {
-        const auto& [role, measure] = kPasses[i];
-        const OdUInt32 result =
-            isDwfx ? readXamlResources(*reader, *page, role, width, height, units, meter.meter(), pageCount, measure)
-                   : readW2dResources(*reader, *page, role, width, height, units, meter.meter(), pageCount, measure);
-        if (result != 0) return result;
-      }
-      // A page of pictures alone, or of graphics none of which could be read, still lies on its
-      // own paper.
-      if (mapper.pageUnits == 2) mapper.setupPagePlot(width, height, units);
-      resetState();
+      if (next >= pages.size() || pages[next].section != int(i)) return 1;
+      const DwfListedPage& page = pages[next++];
+      if (layoutNumber != -1 && page.ePlotNumber != layoutNumber) continue;
+      const OdUInt32 result = importListedPage(page, meter.meter(), pageCount);
+      if (result != 0) return result;
     } else if (s->type() == DWFToolkit::kSectionTypeEModel) {
       if (!boolProperty(OD_T("ImportW3d"))) continue;
       OdUInt32 result = 0;

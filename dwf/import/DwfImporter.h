@@ -3,8 +3,11 @@
 // every W2D opcode action reaches: the coordinate mapper, the entity sink, the text styles, the
 // image and linetype caches and the W3D segment states.
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "compat/dwf/DWFPackageReader.h"
@@ -33,6 +36,34 @@ enum TK_Status : int;
 namespace TD_DWF_IMPORT {
 
 class DwfImporter;
+
+// The kinds of name a package gives that the drawing holds: each has its own rules.
+enum class DwfNameKind { kPage, kLayer, kView };
+
+// A name the drawing takes made of one the package gives. Where the drawing will not take it as it
+// stands (empty or blank, holding a character that kind of name may not hold, or, for `taken`, held
+// already), the refused characters become "_", blanks at the ends are dropped, an empty one is the
+// fallback, and a number follows where another holds the name; `why` then says what stood in the
+// way, and is empty when the name is taken as it stands.
+struct DwfNameMaker {
+  static OdString make(DwfNameKind kind, const OdString& given, const OdString& fallback,
+                       const std::function<bool(const OdString&)>& taken, std::u16string& why);
+};
+// The name in double quotes as a warning gives it, its control characters as escapes.
+std::u16string dwfNameQuoted(const OdString& name);
+
+// One page of a package as it is listed: read only when it is imported.
+struct DwfListedPage {
+  // As the drawing names it; the package's own name when the drawing took another.
+  OdString name;
+  OdString givenName;
+  std::u16string renamedWhy;
+  // Its section among the package's, or -1 for the package's 3D model (every model section).
+  int section = -1;
+  // The page's number among the package's 2D pages (from 0), or -1.
+  int ePlotNumber = -1;
+  std::string descriptorFailure;
+};
 
 // W2D logical coordinates to drawing coordinates, and the page's paper.
 struct DwfCoordinateMapper {
@@ -171,9 +202,24 @@ class DwfImporter : public OdDwfImport {
 
   OdUInt32 runImport() override;
   OdRxDictionaryPtr importProperties() override;
+  OdUInt32 listPages(OdArray<OdString>& names) override;
+  OdUInt32 importPage(OdUInt32 position, OdString& unread) override;
 
   // The steps of an import (public for the opcode actions and the tests).
   OdUInt32 importEPlotSections(DWFCore::DWFInputStream& stream, const OdString& password);
+  // Opens the file or stream the properties name and lists its pages; 0 when it is listed (kept
+  // until the properties name another), else runImport's result.
+  OdUInt32 openListedInput();
+  // Reads the package and lists its pages, each named once for all.
+  OdUInt32 listPackagePages(DWFCore::DWFInputStream& stream, const OdString& password);
+  // Reads one listed page into the database; the meter's share is one page of `pageCount`.
+  OdUInt32 importListedPage(const DwfListedPage& page, OdDbHostAppProgressMeter* meter, int pageCount);
+  OdUInt32 importBareW2d(OdStreamBuf* stream);
+  // Lets go of what the import holds of its drawing (records, ids, caches), and of the drawing.
+  void forgetDatabase(bool databaseToo = true);
+  // The name the drawing gives one the package gives; a name it makes is said once in a warning.
+  OdString drawingName(DwfNameKind kind, const OdString& given, const OdString& fallback,
+                       const std::function<bool(const OdString&)>& taken);
   OdUInt32 readW2dStream(DWFCore::DWFInputStream& stream, bool measuring, double width, double height, OdInt32 units);
   OdUInt32 readW2dResources(DWFToolkit::DWFPackageReader& reader, DWFToolkit::DWFSection& section, const char* role,
                             double width, double height, OdInt32 units, OdDbHostAppProgressMeter* meter, int pageCount,
@@ -217,6 +263,8 @@ class DwfImporter : public OdDwfImport {
   OdDbDatabasePtr database;
   OdRxDictionaryPtr properties;
   OdArray<OdString> usedLayoutNames;
+  // The same names, looked up without a walk over all of them.
+  std::set<OdString> usedLayoutNameIndex;
   bool isDwfx = false;
   DwfCoordinateMapper mapper;
   bool measuring = true;
@@ -246,6 +294,13 @@ class DwfImporter : public OdDwfImport {
   // The page's graphics resources that a measuring pass could not read: its drawing passes leave
   // them out.
   std::set<std::string> unreadResources;
+  // The names made for the page's layers and views, by the name the package gives.
+  std::map<OdString, OdString> madeNames[2];
+
+  // The input listed last: its stream, the package read from it and its pages, kept so that each
+  // page is read alone without reading the package again.
+  struct ListedInput;
+  std::unique_ptr<ListedInput> listed;
 };
 
 // Why a part could not be extracted, in words that follow its name: "is not in the package", or
@@ -266,8 +321,13 @@ OdUInt32 exchangeRedBlue(OdUInt32 color);
 
 // Layout of a page.
 // The page's name as the package gives it: its layout name, else its section's title, else
-// "Page" and its number (from 1; 0 gives none).
+// "Page" and its number (from 1; 0 gives none); a name among the used ones gives way to the section's
+// name, and that too to none.
 OdString pageLayoutName(const DWFToolkit::DWFSection& section, const OdArray<OdString>& usedNames, int pageNumber = 0);
+// The same for a page being listed, whose name the drawing then takes: one it cannot take, or one
+// that an earlier page took, gives way to one it can (DwfNameMaker), with what it was and why.
+void namePageLayout(const DWFToolkit::DWFSection& section, const std::set<OdString>& usedUpperNames, int pageNumber,
+                    DwfListedPage& page);
 void activatePageLayout(OdArray<OdString>& usedNames, OdString name, OdDbDatabase* database, DwfEntitySink& sink);
 OdDbObjectId addViewportToLayout(DwfImporter& importer);
 

@@ -1,6 +1,7 @@
 // Page layouts, plot settings and the mapping from W2D logical coordinates to the drawing.
 
 #include <algorithm>
+#include <set>
 #include <cmath>
 #include <string>
 
@@ -284,11 +285,51 @@ OdString pageLayoutName(const DWFToolkit::DWFSection& section, const OdArray<OdS
   return name;
 }
 
+void namePageLayout(const DWFToolkit::DWFSection& section, const std::set<OdString>& usedUpperNames, int pageNumber,
+                    DwfListedPage& page) {
+  const DWFToolkit::DWFProperty* property = section.findProperty("Layout Name", "");
+  if (!property) property = section.findProperty("Layout Name", "AutoCAD Drawing");
+  auto wide = [](const std::string& text) { return w2dString(widenW2dText(text)); };
+  auto taken = [&](const OdString& name) {
+    OdString upper = name;
+    upper.toUpperInPlace();
+    return usedUpperNames.count(upper) != 0;
+  };
+  // A page is named as its package names it: a layout the file does not have (the drawing's next
+  // free "Layout" name) would name its picture and notes after nothing the user knows.
+  const OdString given = property && !property->value.empty() ? wide(property->value) : wide(section.title());
+  const OdString numbered = pageNumber > 0 ? wide("Page " + std::to_string(pageNumber)) : OdString();
+  page.givenName = given;
+  page.renamedWhy.clear();
+  // A page without a name is given its number, as its own.
+  if (given.isEmpty()) {
+    page.name = DwfNameMaker::make(DwfNameKind::kPage, numbered, numbered, taken, page.renamedWhy);
+    page.renamedWhy.clear();
+    return;
+  }
+  page.name = DwfNameMaker::make(DwfNameKind::kPage, given, numbered, taken, page.renamedWhy);
+  // A name another page took gives way to the section's own name first.
+  if (!page.renamedWhy.empty() && page.name != given) {
+    std::u16string unused;
+    const OdString sectionName = wide(section.name());
+    if (taken(given) && !sectionName.isEmpty()) {
+      const OdString other = DwfNameMaker::make(DwfNameKind::kPage, sectionName, numbered, taken, unused);
+      if (!taken(other)) page.name = other;
+    }
+  }
+}
+
 void activatePageLayout(OdArray<OdString>& usedNames, OdString name, OdDbDatabase* database, DwfEntitySink& sink) {
   OdDbDictionaryPtr layouts =
       OdDbDictionaryPtr::cast(database->idOfLayoutDictionary(true).fetchObjectOrThrow(OdDb::kForRead).get());
+  // The importer's index of the names answers at once: a package of many pages would walk them all
+  // for each.
+  std::set<OdString>* index = sink.importer ? &sink.importer->usedLayoutNameIndex : nullptr;
   bool used = false;
-  for (const OdString& u : usedNames) used = used || u == name;
+  if (index && index->size() == usedNames.size())
+    used = index->count(name) != 0;
+  else
+    for (const OdString& u : usedNames) used = used || u == name;
   const OdDbObjectId existing = name.isEmpty() || layouts.isNull() ? OdDbObjectId() : layouts->entryId(name);
   if (!name.isEmpty() && !existing.isNull() && !used) {
     OdDbLayoutPtr layout = OdDbLayoutPtr::cast(existing.fetchObjectOrThrow(OdDb::kForRead).get());
@@ -307,6 +348,7 @@ void activatePageLayout(OdArray<OdString>& usedNames, OdString name, OdDbDatabas
     sink.setTargetBlock(blockId);
   }
   usedNames.append(name);
+  if (index && index->size() + 1 == usedNames.size()) index->insert(name);
 }
 
 OdDbObjectId addViewportToLayout(DwfImporter& importer) {

@@ -72,9 +72,12 @@ WT_Result onW2dNamedView(WT_Object& object, WT_File& file) {
   OdDbDatabase* database = importer.database.get();
   OdSmartPtr<OdDbSymbolTable> table =
       OdDbSymbolTable::castOrThrow(database->idOfViewTable().fetchObjectOrThrow(OdDb::kForWrite).get());
-  const OdString name = sanitizeW2dName(view.m_name);
   const auto& box = view.m_view;
-  if (name.isEmpty() || box.m_min.m_x == box.m_max.m_x || box.m_min.m_y == box.m_max.m_y) return WT_Result::Success;
+  // A view without a name is no named view.
+  if (view.m_name.empty() || box.m_min.m_x == box.m_max.m_x || box.m_min.m_y == box.m_max.m_y)
+    return WT_Result::Success;
+  const OdString name = importer.drawingName(DwfNameKind::kView, sanitizeW2dName(view.m_name), OdString(OD_T("View")),
+                                             [&](const OdString& n) { return table->containsName(n); });
   OdDbViewTableRecordPtr record;
   const OdDbObjectId existing = table->lookupId(name);
   if (!existing.isNull()) {

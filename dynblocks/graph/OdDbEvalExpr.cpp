@@ -1,8 +1,10 @@
 #include "dynblocks/graph/OdDbEvalExpr.h"
 
 #include "database/core/OdDbDatabase.h"
+#include "database/entity/OdDbContextDataObject.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
+#include "database/nongraphical/OdDbRoundTripXrecord.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/xdata/OdDxfGroupCodes.h"
 #include "dynblocks/graph/OdDbEvalGraph.h"
@@ -28,10 +30,18 @@ OdDbEvalExprImpl* OdDbEvalExprImpl::getImpl(const OdDbEvalExpr* expr) {
   return static_cast<OdDbEvalExprImpl*>(OdDbObjectImpl::getImpl(expr));
 }
 
-// Programs of drawing versions up to 21 know no dynamic blocks: the node is left out of the file.
+// Programs of drawing versions up to 21 know no dynamic blocks: R13 and R14 files keep the node as
+// a proxy while the host asks for round trips, older files (and R13 and R14 without round trips)
+// leave it out.
 void OdDbEvalExprImpl::downgradeForSave(OdDbObject* object, int format, int version) {
   OdDbObjectImpl::downgradeForSave(object, format, version);
-  if (version <= 21 && object->isInDatabase()) object->setErasedState(true);
+  if (version > OdDb::kDwgVersionR14 || !object->isInDatabase()) return;
+  if (version > OdDb::kDwgVersionR12 && odDbSaveRoundTripOn(object)) {
+    odDbReplaceByProxyForSave(object, format, version);
+    return;
+  }
+  object->upgradeToWrite();
+  object->setErasedState(true);
 }
 
 void OdDbEvalExpr::rxInit() {

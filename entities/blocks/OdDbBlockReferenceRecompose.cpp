@@ -125,6 +125,7 @@ void OdDbBlockReferenceImpl::upgradeAfterLoad(OdDbObject* object, int format, in
   OdDbEntityImpl::upgradeAfterLoad(object, format, version);
   OdDbBlockReferencePtr reference = OdDbBlockReference::tryCast(object);
   if (reference.isNull()) return;
+  bindSequenceEnd();
 
   if (m_pXData) {
     // Not while a damaged file is recovered: the recovery still walks the block's entities.

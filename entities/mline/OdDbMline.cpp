@@ -11,6 +11,7 @@
 #include "database/core/OdDbHostMessages.h"
 #include "database/nongraphical/OdDbMlineStyle.h"
 #include "database/nongraphical/OdDbMlineStyleImpl.h"
+#include "database/object/OdObjectHandle.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "entities/mline/OdDbMlineImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
@@ -27,6 +28,11 @@ ODDB_DEFINE_MEMBERS(OdDbMline, OdDbMlineImpl, OdDbEntity, OdDbEntity)
 namespace {
 
 const OdChar* const kMarker = OD_T("AcDbMline");
+
+const OdDbRepairKind kElementCountOfStyle{
+    "1 multiline whose element count is not its style's is left out: ",
+    " multilines whose element count is not their style's are left out, the first ",
+    OdDbRepairKind::Detail::kInParentheses, 40};
 
 OdDbMlineImpl* impl(const OdDbMline* object) { return OdDbMlineImpl::getImpl(object); }
 
@@ -279,6 +285,17 @@ OdResult OdDbMline::readDwgFields(OdDbDwgFiler* filer) {
       audit->countFixedErrors(1);
     }
     self->resolveDefaultStyle();
+  } else if (filer->kindOfFiler() == OdDbFiler::kFileFiler) {
+    // A record's element records follow its own count: of another count than its style's, they
+    // cannot be told apart (the DXF groups of each are), and the multiline is left out.
+    OdDbMlineStylePtr style = OdDbMlineStyle::tryCast(self->m_styleId.fetchObject().get());
+    if (!style.isNull() && style->numElements() != self->m_elementCount) {
+      OdDbHostAppServices& host = hostServicesFor(self->m_pDatabase ? self->m_pDatabase : filer->targetDatabase());
+      OdString detail;
+      detail.printFormatted(OD_T("%d elements, its style's %d"), int(self->m_elementCount), style->numElements());
+      host.noteRepair(kElementCountOfStyle, OdDbRepair{OD_T("MLINE"), handleToText(self->m_id.handleValue()), detail});
+      return eInvalidInput;
+    }
   }
   self->m_justificationOffset = OdDbMlineImpl::kNotComputed;
   return eOk;

@@ -21,6 +21,7 @@
 #include "database/core/OdDbRepairReport.h"
 #include "database/tables/OdDbNotFiniteNumbers.h"
 #include "database/core/OdDbHostMessages.h"
+#include "database/core/OdDbRepairReport.h"
 #include "database/core/OdRxEventImpl.h"
 #include "database/header/OdDbDatabaseDwgHeader.h"
 #include "database/object/OdDbIdStub.h"
@@ -53,6 +54,10 @@
 #include "database/core/OdDbLoadRepair.h"
 
 namespace {
+
+const OdDbRepairKind kMisreadEntity{"1 entity whose record does not read to its own size is left out: ",
+                                    " entities whose records do not read to their own size are left out, the first ",
+                                    OdDbRepairKind::Detail::kAfterColon, 40};
 
 constexpr OdUInt32 kSentinelSize = 16;
 constexpr OdUInt32 kNoAddress = 0xFFFFFFFFu;
@@ -399,6 +404,9 @@ void OdDwgFileLoader::readSentinelSection(OdUInt64 start) {
 void OdDwgFileLoader::readHeaderVariablesThrough(OdDwgFileSplitStream& stream, bool stringStream) {
   OdDbDatabaseFiling* dbImpl = m_database ? OdDbDatabaseFiling::of(m_database) : nullptr;
   if (!dbImpl) return;
+  // The header names tables and records: the records of a shared handle are placed before, once
+  // the map and the classes are read.
+  placeSharedHandles();
   OdBinaryData bytes(m_sectionBuffer);
   stream.openObjectBuffer(bytes, this);
   if (stringStream) {
@@ -438,11 +446,12 @@ void OdDwgFileLoader::readClassesThrough(OdDwgFileSplitStream& stream, bool stri
 
 void OdDwgFileLoader::readSectionThrough(bool wideStreams, SectionReader reader) {
   readSentinelSection(0);
+  // The loader's own streams: the header's references go where those of the objects go.
   if (wideStreams) {
-    OdStaticRxObject<OdDwgR21FileSplitStream> stream;
+    OdStaticRxObject<OdDwgLoaderObjectStream<OdDwgR21FileSplitStream>> stream;
     (this->*reader)(stream, true);
   } else {
-    OdStaticRxObject<OdDwgFileSplitStream> stream;
+    OdStaticRxObject<OdDwgLoaderObjectStream<OdDwgFileSplitStream>> stream;
     (this->*reader)(stream, false);
   }
 }
@@ -795,6 +804,38 @@ OdDbObjectPtr OdDwgFileLoader::loadObjectRecord(OdUInt64 position, ObjectStreamM
   return result;
 }
 
+OdUInt16 OdDwgFileLoader::recordTypeAt(OdUInt64 position, OdUInt64& handle) {
+  handle = 0;
+  const bool container = !m_objects.isNull();
+  if (container) attachObjectsSection();
+  OdUInt16 type = 0;
+  try {
+    StreamPlace place(*this);
+    const OdUInt64 length = fileLength();
+    if (position < length && position < m_sections[2].address) {
+      const OdUInt64 at = m_stream->seekTo(static_cast<OdInt64>(position), OdStreamBuf::kSeekFromStart);
+      setCrc(0xC0C1);
+      ObjectReadSlot& slot = objectReadSlot(m_nestedReads, objectStreamMaker());
+      const OdUInt64 handleBits = readObjectRecord(slot.record, at < length ? length - at : 0);
+      OdDwgFileSplitStream& stream = *slot.stream;
+      stream.openObjectBytes(slot.record.data(), slot.record.length(), slot.record.paddedLength(), this);
+      if (m_version >= OdDb::kDwgVersionR2010) {
+        stream.setHandleStreamStart(static_cast<OdUInt64>(slot.record.length()) * 8 - handleBits);
+        stream.splitAtDataEnd();
+      }
+      type = stream.readObjectType();
+      if (m_version >= OdDb::kDwgVersionAC1500 && m_version <= OdDb::kDwgVersionR2007) stream.splitAtDataEnd();
+      OdUInt8 code = 0;
+      handle = stream.readHandleWithCode(code);
+      stream.closeStream();
+    }
+  } catch (const OdError&) {
+    type = 0;
+  }
+  if (container) attachDrawingFile();
+  return type;
+}
+
 OdDwgFileLoader::StreamPlace::StreamPlace(OdDwgFileLoader& loader, bool kept) : m_loader(loader), m_kept(kept) {
   if (!kept) return;
   m_position = loader.m_stream->currentPosition();
@@ -933,7 +974,10 @@ OdResult OdDwgFileLoader::createObjectOfTypeIn(OdDwgFileSplitStream* stream, OdD
       m_database->appServices()->warnCodeWithObjectPlain(eObjectImproperlyRead, OdDbObjectId(expected));
     return eObjectImproperlyRead;
   }
-  const bool named = expected && expected->database() == m_database && expected->handle() == handle;
+  // A record given a free handle because another took its own carries the one it had.
+  const OdUInt64 carried = worker || !expected ? 0 : carriedHandle(expected);
+  const bool named = expected && expected->database() == m_database &&
+                     (expected->handle() == handle || (carried && carried == OdUInt64(handle)));
   if (worker && !named) return eWrongObjectType;
   const OdDbObjectId id = !m_database ? OdDbObjectId()
                           : named     ? OdDbObjectId(expected)
@@ -952,6 +996,7 @@ OdResult OdDwgFileLoader::createObjectOfTypeIn(OdDwgFileSplitStream* stream, OdD
     return eOk;
   }
   stream->setObjectId(id);
+  if (carried && stub == expected) stream->setRecordHandle(carried);
 
   if (worker) return readObjectOnWorker(stream, type, id, *worker);
 
@@ -969,6 +1014,10 @@ OdResult OdDwgFileLoader::createObjectOfTypeIn(OdDwgFileSplitStream* stream, OdD
   stub->bindObject(object.heldObject());
   stub->setFlags(OdDbIdStub::kPendingLoad, false);
 
+  // The owner a block's list gave an entity before its record is read, which names its own.
+  const bool entity = isEntityObject(object.get());
+  const OdDbObjectId earlierOwner = stub->ownerId();
+  if (entity && !isRecovering()) stub->setOwnerId(OdDbObjectId());
   OdInt64 positions[3] = {0, 0, 0};
   stream->streamPositions(positions[0], positions[1], positions[2]);
   const OdInt64 dataPos = positions[0], stringPos = positions[1], handlePos = positions[2];
@@ -1014,8 +1063,22 @@ OdResult OdDwgFileLoader::createObjectOfTypeIn(OdDwgFileSplitStream* stream, OdD
   }
   const bool notFinite = stream->takeNonFiniteReals() != 0;
   const bool notConsumed = recordNotConsumed(stream);
+  OdString misread;
+  if (notConsumed && isEntityObject(object.get()) && recordMisread(stream, misread)) {
+    // Its reader went past its data or left whole bytes of it: its counts were read against
+    // other data than their own, and the entity is left out.
+    OdDbObjectImpl::getImpl(object.get())->setFlags(OdDbObjectImpl::kOpen | OdDbObjectImpl::kOpenForWrite, false);
+    stub->replaceObjectReference(nullptr);
+    stub->setFlags(OdDbIdStub::kReadByLoader);
+    ++stats.objectsSkipped;
+    if (OdDbHostAppServices* host = m_database ? m_database->appServices() : nullptr)
+      host->noteRepair(kMisreadEntity,
+                       OdDbRepair{object->classDescriptor()->dxfName(), handleToText(stub->handle()), misread});
+    return eObjectImproperlyRead;
+  }
   ++stats.objectsRead;
   if (notConsumed) ++stats.recordsNotConsumed;
+  if (entity && !isRecovering()) settleEntityOwner(stub, earlierOwner, object.get());
   completeLoadedObject(object.heldObject(), notConsumed);
   if (notFinite && isEntityObject(object.get())) m_notFiniteEntities.push_back(id);
   if (loaded) *loaded = std::move(object);
@@ -1064,12 +1127,19 @@ OdDbObjectPtr OdDwgFileLoader::readFailedRecordAgain(OdUInt16 type, OdDwgFileSpl
     }
   }
   // Only objects of the classes a file lists (type 500 and above) are read leniently, stand in for
-  // themselves as proxies or can be done without; the built-in kinds keep their error.
-  if (type < 500) return OdDbObjectPtr();
+  // themselves as proxies or can be done without; of the built-in kinds an entity whose reader ran
+  // past its record (its counts read against other data than their own) is left out and named, as
+  // one that stops short of it is; the others keep their error.
+  const bool builtIn = type < 500;
+  if (builtIn && !isEntityObject(failed)) return OdDbObjectPtr();
+  if (builtIn && m_database && m_database->appServices())
+    m_database->appServices()->noteRepair(kMisreadEntity,
+                                          OdDbRepair{failed->classDescriptor()->dxfName(), handleToText(stub->handle()),
+                                                     OdString(OD_T("read past its data"))});
   // A record whose references stop short (other writers leave out what they cannot name): read
   // again with the missing references null, which the object's own checks then repair.
   OdDbObjectPtr tolerant;
-  {
+  if (!builtIn) {
     OdRxClass* again = nullptr;
     OdRxClass* againReal = nullptr;
     tolerant = newObjectOfType(type, again, againReal);
@@ -1083,7 +1153,7 @@ OdDbObjectPtr OdDwgFileLoader::readFailedRecordAgain(OdUInt16 type, OdDwgFileSpl
       }
     }
   }
-  if (!realClass && cls) {
+  if (!builtIn && !realClass && cls) {
     // A class the engine reads, whose reader cannot read what the file holds: a proxy keeps it.
     OdDbObjectPtr proxy = odDbNewProxyFor(cls, 0);
     if (!proxy.isNull() && readInto(proxy)) {
@@ -1116,6 +1186,25 @@ OdDbObjectPtr OdDwgFileLoader::readFailedRecordAgain(OdUInt16 type, OdDwgFileSpl
   stream->seekBoth(positions[0], positions[1], positions[2]);
   status = eOk;
   return replacement;
+}
+
+bool OdDwgFileLoader::recordMisread(OdDwgFileSplitStream* stream, OdString& how) {
+  if (!stream->handlesSeparate()) return false;
+  const OdUInt64 position = stream->bitPosition();
+  const OdUInt64 size = stream->bitSize();
+  OdDwgFileStream& handles = stream->handleStream();
+  // Bits of padding end the data and the references; a whole byte left is data the reader missed.
+  if (position > size)
+    how.printFormatted(OD_T("read %u bits past its data"),
+                       static_cast<unsigned>(std::min<OdUInt64>(position - size, 0xFFFFFFFFu)));
+  else if (size - position >= 8)
+    how.printFormatted(OD_T("%u bits of its data left unread"),
+                       static_cast<unsigned>(std::min<OdUInt64>(size - position, 0xFFFFFFFFu)));
+  else if (handles.bitPosition() > handles.bitSize())
+    how = OD_T("read past its references");
+  else
+    return false;
+  return true;
 }
 
 bool OdDwgFileLoader::recordNotConsumed(OdDwgFileSplitStream* stream) {
@@ -1278,6 +1367,7 @@ void OdDwgFileLoader::runLoad() {
       for (OdUInt64 guard = 0; !isLoadQueueEmpty() && guard < bound; ++guard) loadStub(takeNextFromQueue().id.stub());
     }
   }
+  settleWaitingOwners();
   leaveOutNotFiniteEntities();
 }
 

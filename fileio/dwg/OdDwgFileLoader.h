@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class OdRxClass;
@@ -198,6 +199,44 @@ class OdDwgFileLoader : public OdDwgInController {
   // A byte count, a code byte, then the bytes most significant first.
   OdUInt64 readHandleWithCountFirst(OdUInt8& code);
 
+  // Records of the object map that share a handle (OdDwgSharedHandles.cpp): the first entity among
+  // them keeps the handle (else the first of them), each other is given a free handle and named,
+  // and every reference to the handle is taken to the record of the kind its place needs.
+  struct SharedHandleRecord {
+    OdDbIdStub* stub = nullptr;
+    OdUInt64 position = 0;
+    OdUInt32 traits = 0;  // what the record is, by its class
+    OdString kind;  // its DXF name
+    const OdRxClass* cls = nullptr;
+  };
+  // The references read so far from the record being read, which tell its places apart: its owner
+  // comes first, its reactors and extension dictionary before the rest.
+  struct ReferenceTrail {
+    const OdDbIdStub* record = nullptr;
+    OdUInt64 lastPosition = 0;
+    OdUInt32 count = 0;
+    bool onlySoftPointers = true;
+  };
+  bool sharesHandles() const { return !m_sharedHandles.empty(); }
+  // For every reference read while records share handles: the id found for its handle, or the
+  // record of the kind the reference needs when the handle is shared. reader is the record being
+  // read (the database's own id for the header variables), position where its references stand.
+  OdDbObjectId traceReference(const OdDbObjectId& found, OdUInt8 code, const OdDbObjectId& reader, OdUInt64 position,
+                              ReferenceTrail& trail) const;
+  // The handle the record of a stub given a free handle carries; 0 for every other stub.
+  OdUInt64 carriedHandle(const OdDbIdStub* stub) const;
+  // Of an id whose handle records share, the one of the class (id itself when none is, or when the
+  // handle is not shared): for references read before the records were placed.
+  OdDbObjectId sharedRecordOfClass(const OdDbObjectId& id, const OdRxClass* cls) const;
+
+  // Entities whose record names no owner, a missing one or themselves (OdDwgEntityOwners.cpp).
+  // After an entity's fields are read, with the owner its stub had before: true when the record's
+  // owner is no record that can hold it; the stub then keeps the earlier owner (a block whose list
+  // holds the entity), or waits for the end of the load, which finds the block that holds it.
+  bool settleEntityOwner(OdDbIdStub* stub, const OdDbObjectId& earlier, const OdDbObject* entity);
+  // At the end of the load: each waiting entity takes the block whose list holds it.
+  void settleWaitingOwners();
+
   // What the load found.
   OdUInt32 objectMapAddress() const { return m_sections[2].address; }
   const OdDwgLoadStatistics& statistics() const { return m_stats; }
@@ -283,6 +322,29 @@ class OdDwgFileLoader : public OdDwgInController {
   // Reads the object map in pages from the current stream, up to the page whose location offsets
   // add up to 0; every location must lie below locationBound (the file, or the objects section).
   void readObjectMapPages(OdUInt64 locationBound);
+  // Before the header variables, after the map and the classes: the records of the map met under
+  // a handle another record had already taken are placed and named.
+  void placeSharedHandles();
+  // The object type of the record at a position of the objects, and the handle it carries; 0 when
+  // it does not read.
+  OdUInt16 recordTypeAt(OdUInt64 position, OdUInt64& handle);
+  // The recovery's placing of two records of a handle, each of its class: the keeper's stub keeps
+  // the handle, the twin's has a free one.
+  void placeRecoveredTwin(OdDbIdStub* keeper, const OdRxClass* keeperClass, OdDbIdStub* twin,
+                          const OdRxClass* twinClass);
+  // The map's entries met under a handle an earlier entry has, with their positions.
+  std::vector<std::pair<OdDbIdStub*, OdUInt64>> m_repeatedEntries;
+  // By the stub that keeps the handle: every record of the handle, the keeper first.
+  std::unordered_map<const OdDbIdStub*, std::vector<SharedHandleRecord>> m_sharedHandles;
+  // By the stub given a free handle: the handle its record carries.
+  std::unordered_map<const OdDbIdStub*, OdUInt64> m_carriedHandles;
+  // Entities whose record's owner holds nothing, with what it named, for settleWaitingOwners.
+  struct WaitingOwner {
+    OdDbIdStub* stub;
+    OdString kind;
+    OdString how;  // what its record named
+  };
+  std::vector<WaitingOwner> m_waitingOwners;
   void checkCrc();
   // The bytes of the file, from its length.
   OdUInt64 fileLength();
@@ -376,6 +438,9 @@ class OdDwgFileLoader : public OdDwgInController {
   void completeLoadedObject(OdDbObject* object, bool notConsumed);
   // Whether the record's streams are left with data or references not read.
   static bool recordNotConsumed(OdDwgFileSplitStream* stream);
+  // Of a record not consumed: whether its reader went past its data or references, or left a whole
+  // byte of its data, and how (the padding at their ends is no fault).
+  static bool recordMisread(OdDwgFileSplitStream* stream, OdString& how);
   // On a worker (OdDwgLoadMT.cpp): the stub the worker reads now, and the object of the record read
   // into a new instance of its class, which waits on its stub, with what its references do, until
   // the object is first asked for. 39 when the calling thread must read the record.

@@ -248,11 +248,18 @@ OdResult OdDwgFileLoader::readObjectOnWorker(OdDwgFileSplitStream* stream, OdUIn
     throw;
   }
   // A record holding a number that is not finite is the calling thread's, which leaves it out.
-  if (status != eOk || worker.refused || stream->takeNonFiniteReals() != 0) {
+  OdString misread;
+  const bool notConsumed = recordNotConsumed(stream);
+  // A record that is left out (a number that is not finite, an entity that does not read to its
+  // size) is the calling thread's.
+  // So is an entity whose record names no owner that can hold it.
+  const OdDbObjectId owner = stub->ownerId();
+  const bool ownerless = worker.caches.lastTestedIsEntity && (owner.isNull() || owner == id);
+  if (status != eOk || worker.refused || stream->takeNonFiniteReals() != 0 || ownerless ||
+      (notConsumed && worker.caches.lastTestedIsEntity && recordMisread(stream, misread))) {
     discardUnplaced(object);
     return eWrongObjectType;
   }
-  const bool notConsumed = recordNotConsumed(stream);
   ++worker.stats.objectsRead;
   if (notConsumed) ++worker.stats.recordsNotConsumed;
   // The object waits on its stub, which takes it when the threads are done; no stub changes while
@@ -349,6 +356,8 @@ bool OdDwgFileLoader::runThreadedPass() {
   m_passThreads = 1;
   if (!m_database || isPartialLoad() || isRecovering() || m_version < OdDb::kDwgVersionR2004) return false;
   if (m_stats.mapEntries < fewestIdsForThreads()) return false;
+  // References to a handle that records share are taken to the record they need as each is read.
+  if (sharesHandles()) return false;
   OdDbHostAppServices* host = m_database->appServices();
   const int offered = host ? host->threadCountFor(2) : 1;
   if (offered < 2) return false;

@@ -38,6 +38,12 @@ void OdDwgFileLoader::readObjectMapPages(OdUInt64 locationBound) {
           if (!stub) return;
           // A stub that already holds a real object keeps it.
           if (stub->object() && !stub->flagSet(OdDbIdStub::kPendingLoad)) return;
+          if (const OdObjLoadResolver* placed = OdObjLoadResolver::resolverOf(stub)) {
+            // A second record under a handle of this map: placed once the classes are known.
+            if (placed->position() != static_cast<OdUInt64>(at))
+              m_repeatedEntries.emplace_back(stub, static_cast<OdUInt64>(at));
+            return;
+          }
           resolvers.attachTo(stub, static_cast<OdUInt64>(at));
           ++m_stats.mapEntries;
         });

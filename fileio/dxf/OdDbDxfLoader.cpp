@@ -26,6 +26,7 @@
 #include "database/entity/OdDbEntity.h"
 #include "database/core/OdDbHostAppProgressMeter.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbHostMessages.h"
 #include "database/core/OdDbRepairReport.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectImpl.h"
@@ -38,6 +39,7 @@
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "database/tables/OdDbNotFiniteNumbers.h"
+#include "database/tables/OdDbSymbolTableImpl.h"
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
 #include "database/blocks/OdDbBlockBegin.h"
 #include "database/blocks/OdDbBlockEnd.h"
@@ -85,6 +87,26 @@ constexpr OdResult kMsgOwnerId = static_cast<OdResult>(537);
 constexpr OdResult kMsgSetTo = static_cast<OdResult>(504);
 constexpr OdResult kMsgDatabase = static_cast<OdResult>(451);
 constexpr OdResult kMsgDuplicateHandle = static_cast<OdResult>(794);
+
+// The repairs of a file whose sections, blocks or tables lack their ends or come out of order.
+const OdDbRepairKind kSectionWithoutEnd{"1 section without its end is closed where the next record begins: ",
+                                        " sections without their ends are closed where the next record begins, "
+                                        "the first ",
+                                        OdDbRepairKind::Detail::kAfterColon, 10};
+const OdDbRepairKind kFileWithoutEnd{
+    "1 file without its EOF is read to its end: ", " files without their EOF are read to their ends, the first ",
+    OdDbRepairKind::Detail::kInParentheses, 10};
+const OdDbRepairKind kBlockWithoutEnd{"1 block without its end is closed where the next record begins: ",
+                                      " blocks without their ends are closed where the next record begins, the "
+                                      "first ",
+                                      OdDbRepairKind::Detail::kAfterColon, 10};
+const OdDbRepairKind kTablesAfterUse{"1 TABLES section after the records that use it is read before them: ",
+                                     " TABLES sections after the records that use them are read before them, the "
+                                     "first ",
+                                     OdDbRepairKind::Detail::kInParentheses, 10};
+const OdDbRepairKind kBlockRecordMissing{"1 block record the file lacks is made from its block: ",
+                                         " block records the file lacks are made from their blocks, the first ",
+                                         OdDbRepairKind::Detail::kInParentheses, 10};
 
 constexpr OdInt32 kR12 = OdDb::kDwgVersionR12;  // 16: the last version of the old DXF forms
 constexpr char kBinarySentinel[] = "AutoCAD Binary DXF\r\n\x1a";  // 21 characters and the zero
@@ -627,6 +649,7 @@ void OdDbDxfLoader::readFile() {
           host->warnObject(host->formatCodeMessage(kMsgHeaderError, static_cast<int>(filer.savedInt64())));
         throw;
       }
+      noteSectionEnd(OdString(OD_T("HEADER")));
     }
     const OdInt32 now = impl->header().DWGCODEPAGE;
     if (now == 0 || now == 1) impl->header().DWGCODEPAGE = codePage;
@@ -715,6 +738,7 @@ OdString OdDbDxfLoader::findNextSection() {
 }
 
 void OdDbDxfLoader::readSections(bool r12, bool emptyDatabase) {
+  OdDbCommonDxfFilerImpl& filer = requireFiler();
   bool defaultsMade = false;
   auto makeDefaults = [&]() {
     if (!emptyDatabase || defaultsMade) return;
@@ -729,12 +753,38 @@ void OdDbDxfLoader::readSections(bool r12, bool emptyDatabase) {
       OdDbLoadRepair(m_database, currentAuditInfo()).completeTableRecords();
     }
   };
+  // A later file's blocks, entities and objects name the records of its tables by handle: a TABLES
+  // section found after them is read first, where it stands (once, before the first of them).
+  bool tablesRead = false;
+  OdUInt64 tablesReadAhead = 0;
+  const bool findsTables = emptyDatabase && m_version > kR12;
+  bool sectionRead = false;
   for (OdUInt64 guard = 0; guard < m_itemBound; ++guard) {
-    const OdString name = findNextSection();
+    OdString name;
+    try {
+      name = findNextSection();
+    } catch (const OdError& error) {
+      // The data end after a whole section: the EOF is missing.
+      if (error.code() != eUnexpectedEndOfFile || !sectionRead) throw;
+      hostServicesFor(m_database)
+          .noteRepair(kFileWithoutEnd,
+                      OdDbRepair{OD_T("DXF file"), OdString(), OdString(OD_T("after the section ")) + m_sectionName});
+      break;
+    }
     if (name.isEmpty()) break;
+    sectionRead = true;
+    m_sectionName = name;
+    if (findsTables && !tablesRead &&
+        (name == OdString(OD_T("BLOCKS")) || name == OdString(OD_T("ENTITIES")) || name == OdString(OD_T("OBJECTS")))) {
+      tablesRead = true;
+      tablesReadAhead = readTablesAhead(name);
+      m_sectionName = name;
+    }
     if (name == OdString(OD_T("CLASSES"))) {
       readClassesSection();
     } else if (name == OdString(OD_T("TABLES"))) {
+      if (tablesReadAhead && filer.position() == tablesReadAhead) continue;  // read already
+      tablesRead = true;
       readTablesSection();
       makeDefaults();
     } else if (name == OdString(OD_T("BLOCKS"))) {
@@ -748,6 +798,7 @@ void OdDbDxfLoader::readSections(bool r12, bool emptyDatabase) {
       readObjectsSection();
     } else if (name == OdString(OD_T("THUMBNAILIMAGE"))) {
       readThumbnailSection(m_thumbnail);
+      noteSectionEnd(name);
       continue;
     } else if (name == OdString(OD_T("ACDSDATA")) && !r12) {
       readDataStorageSection();
@@ -760,6 +811,75 @@ void OdDbDxfLoader::readSections(bool r12, bool emptyDatabase) {
   makeDefaults();
 }
 
+OdUInt64 OdDbDxfLoader::readTablesAhead(const OdString& sectionName) {
+  OdDbCommonDxfFilerImpl& filer = requireFiler();
+  const OdUInt64 at = filer.position();
+  const OdUInt64 line = filer.savedInt64();
+  OdUInt64 found = 0;
+  try {
+    // A file without one mostly holds not even its name after here: its items are not read twice.
+    const bool named = bytesFollow(at, "TABLES");
+    for (OdUInt64 guard = 0; named && guard < m_itemBound && !found; ++guard) {
+      if (filer.nextGroupCode() != 0) continue;
+      const OdString value = filer.readString();
+      if (equalsUpper(value, OD_T("EOF"))) break;
+      if (!equalsUpper(value, OD_T("SECTION")) || filer.nextGroupCode() != 2) continue;
+      if (filer.readString() == OdString(OD_T("TABLES"))) found = filer.position();
+    }
+  } catch (const OdError& error) {
+    if (error.code() != eUnexpectedEndOfFile) throw;
+  }
+  // A file without one gets the tables made afresh, as an old file does; the block records its
+  // blocks need are named as they are made.
+  if (found) {
+    m_sectionName = OD_T("TABLES");
+    readTablesSection();
+    hostServicesFor(m_database)
+        .noteRepair(kTablesAfterUse,
+                    OdDbRepair{OD_T("section TABLES"), OdString(), OdString(OD_T("after the section ")) + sectionName});
+  }
+  filer.seekTo(static_cast<OdInt64>(at), OdStreamBuf::kSeekFromStart);
+  filer.saveInt64(line);
+  return found;
+}
+
+void OdDbDxfLoader::noteSectionEnd(const OdString& sectionName) {
+  OdDbCommonDxfFilerImpl& filer = requireFiler();
+  if (filer.nextGroupCode() == 0) {
+    const OdString end = filer.readString();
+    if (!equalsUpper(end, OD_T("ENDSEC"))) endsSectionWithoutEnd(sectionName, end);
+  }
+  filer.replayCurrentItem();
+}
+
+bool OdDbDxfLoader::bytesFollow(OdUInt64 from, const char* text) {
+  const std::size_t n = std::strlen(text);
+  constexpr std::size_t kChunk = 1 << 16;
+  std::vector<char> window(kChunk + n);
+  std::size_t kept = 0;
+  const OdUInt64 length = m_stream->streamLength();
+  m_stream->seekTo(static_cast<OdInt64>(from), OdStreamBuf::kSeekFromStart);
+  for (OdUInt64 at = from; at < length;) {
+    const std::size_t chunk = static_cast<std::size_t>(std::min<OdUInt64>(kChunk, length - at));
+    m_stream->readBytes(window.data() + kept, static_cast<OdUInt32>(chunk));
+    at += chunk;
+    const std::size_t filled = kept + chunk;
+    if (std::search(window.data(), window.data() + filled, text, text + n) != window.data() + filled) return true;
+    // The last bytes stay, for a text that lies across two chunks.
+    kept = std::min(n - 1, filled);
+    std::memmove(window.data(), window.data() + filled - kept, kept);
+  }
+  return false;
+}
+
+bool OdDbDxfLoader::endsSectionWithoutEnd(const OdString& sectionName, const OdString& recordName) {
+  if (!equalsUpper(recordName, OD_T("SECTION")) && !equalsUpper(recordName, OD_T("EOF"))) return false;
+  hostServicesFor(m_database)
+      .noteRepair(kSectionWithoutEnd, OdDbRepair{OdString(OD_T("section ")) + sectionName, OdString(),
+                                                 OdString(OD_T("no ENDSEC before ")) + recordName});
+  return true;
+}
+
 void OdDbDxfLoader::readClassesSection() {
   OdDbCommonDxfFilerImpl& filer = requireFiler();
   OdRxDictionary* fileClasses = OdDbDatabaseFiling::of(m_database)->classDictionary();
@@ -767,6 +887,10 @@ void OdDbDxfLoader::readClassesSection() {
     if (filer.nextGroupCode() != 0) throw OdError(eInvalidGroupCode);
     const OdString value = filer.readString();
     if (equalsUpper(value, OD_T("ENDSEC"))) return;
+    if (endsSectionWithoutEnd(m_sectionName, value)) {
+      filer.replayCurrentItem();
+      return;
+    }
     if (!equalsUpper(value, OD_T("CLASS"))) throw OdError(eBadDxfSequence);
     OdString dxfName, className, appName;
     OdUInt32 proxyFlags = 0;
@@ -863,13 +987,16 @@ OdObjectHandle OdDbDxfLoader::searchR12Handle() {
   return handle;
 }
 
-OdString OdDbDxfLoader::searchR12BlockName() {
+OdString OdDbDxfLoader::searchR12BlockName(OdObjectHandle* owner) {
   OdDbCommonDxfFilerImpl& filer = requireFiler();
   const OdUInt64 at = filer.position();
   const OdUInt64 line = filer.savedInt64();
   OdString name;
   for (OdUInt64 guard = 0; guard < m_itemBound && !filer.atNextObjectStart(); ++guard) {
-    if (filer.nextGroupCode() != 2) continue;
+    const int code = filer.nextGroupCode();
+    // The owner comes before the name.
+    if (code == 330 && owner) *owner = filer.readHandle();
+    if (code != 2) continue;
     name = filer.readString();
     if (!name.isEmpty()) break;
   }
@@ -939,7 +1066,13 @@ void OdDbDxfLoader::readOneTable(const OdString& tableName) {
                               messageOf(m_database, kMsgInvalid), messageOf(m_database, kMsgIgnored));
     }
     for (OdUInt64 guard = 0; guard < m_itemBound; ++guard) {
-      if (filer.nextGroupCode() == 0 && equalsUpper(filer.readString(), OD_T("ENDTAB"))) return;
+      if (filer.nextGroupCode() != 0) continue;
+      const OdString value = filer.readString();
+      if (equalsUpper(value, OD_T("ENDTAB"))) return;
+      if (endsUnknownTableWithoutEnd(m_database, tableName, value)) {
+        filer.replayCurrentItem();
+        return;
+      }
     }
     throw OdError(eBadDxfFile);
   }
@@ -974,6 +1107,10 @@ void OdDbDxfLoader::readTablesSection() {
     if (filer.nextGroupCode() != 0) throw OdError(eInvalidGroupCode);
     const OdString value = filer.readString();
     if (equalsUpper(value, OD_T("ENDSEC"))) return;
+    if (endsSectionWithoutEnd(OdString(OD_T("TABLES")), value)) {
+      filer.replayCurrentItem();
+      return;
+    }
     if (!equalsUpper(value, OD_T("TABLE"))) throw OdError(eBadDxfSequence);
     OdString tableName;
     for (OdUInt64 inner = 0; inner < m_itemBound; ++inner) {
@@ -1069,10 +1206,16 @@ void OdDbDxfLoader::readBlocksSection() {
     if (filer.nextGroupCode() != 0) throw OdError(eInvalidGroupCode);
     const OdString value = filer.readString();
     if (equalsUpper(value, OD_T("ENDSEC"))) return;
+    if (endsSectionWithoutEnd(m_sectionName, value)) {
+      filer.replayCurrentItem();
+      return;
+    }
     if (!equalsUpper(value, OD_T("BLOCK"))) throw OdError(eBadDxfSequence);
 
     // The block-begin object.
-    const OdString blockName = searchR12BlockName();
+    OdObjectHandle ownerHandle;
+    const OdString blockName = searchR12BlockName(&ownerHandle);
+    if (m_version > kR12) makeMissingBlockRecord(blockName, ownerHandle);
     OdDbObjectId existingRecord;
     OdObjectHandle handle;
     if (m_version > kR12) {
@@ -1129,8 +1272,16 @@ void OdDbDxfLoader::readBlocksSection() {
         break;
       }
       filer.replayCurrentItem();
-      if (equalsUpper(record, OD_T("BLOCK")) || equalsUpper(record, OD_T("ENDSEC")) || equalsUpper(record, OD_T("EOF")))
+      // A block ends at the next block or section as at its ENDBLK.
+      if (equalsUpper(record, OD_T("BLOCK")) || equalsUpper(record, OD_T("ENDSEC")) ||
+          equalsUpper(record, OD_T("SECTION")) || equalsUpper(record, OD_T("EOF"))) {
+        blockImpl->createMissingMarkers();
+        hostServicesFor(m_database)
+            .noteRepair(kBlockWithoutEnd, OdDbRepair{OdString(OD_T("BLOCK \"")) + block->recordName() + OD_T("\""),
+                                                     handleToText(block->ownId().handleValue()),
+                                                     OdString(OD_T("no ENDBLK before ")) + record});
         break;
+      }
       OdDbObjectPtr object = readOneObject(0);
       if (!isEntity(object.get())) continue;
       OdDbEntity* entity = static_cast<OdDbEntity*>(object.get());
@@ -1139,6 +1290,28 @@ void OdDbDxfLoader::readBlocksSection() {
     }
   }
   throw OdError(eBadDxfFile);
+}
+
+void OdDbDxfLoader::makeMissingBlockRecord(const OdString& name, const OdObjectHandle& ownerHandle) {
+  if (name.isEmpty() || OdDbBlockTableRecord::isModelSpaceName(name) || OdDbBlockTableRecord::isPaperSpaceName(name))
+    return;
+  const OdDbObjectId owner = ownerHandle.isNull() ? OdDbObjectId() : m_database->idFromHandle(ownerHandle, false);
+  if (!owner.isNull() && owner.stub()->object()) return;
+  OdDbObjectPtr object = blockTableForWrite();
+  OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::castOrThrow(object.get());
+  if (!table->lookupId(name).isNull()) return;
+  // As its BLOCK_RECORD would have made it: under the block's name and its owner's handle, so that
+  // what names the record by either finds it.
+  OdDbBlockTableRecordPtr record = OdDbBlockTableRecord::newInstance();
+  OdDbBlockTableRecordImpl::getImpl(record.get())->storeName(name);
+  if (!ownerHandle.isNull()) stubOf(idOfRecordHandle(ownerHandle, OD_T("BLOCK_RECORD")))->bindObject(record.get());
+  const OdDbObjectId id = table->OdDbSymbolTable::addRecord(record.get());
+  // A block that names no record is the form of a file that gives none; one that names a record
+  // the file lacks is named.
+  if (!ownerHandle.isNull())
+    hostServicesFor(m_database)
+        .noteRepair(kBlockRecordMissing, OdDbRepair{OdString(OD_T("BLOCK_RECORD \"")) + name + OD_T("\""),
+                                                    handleToText(id.handleValue()), OdString()});
 }
 
 // The block table, made when the file gave none (a later file may leave out its BLOCK_RECORD
@@ -1195,8 +1368,10 @@ void OdDbDxfLoader::readEntitiesSection() {
       if (isStrayEntityGroup(code)) continue;
       throw OdError(eInvalidGroupCode);
     }
-    if (equalsUpper(filer.readString(), OD_T("ENDSEC"))) return;
+    const OdString value = filer.readString();
+    if (equalsUpper(value, OD_T("ENDSEC"))) return;
     filer.replayCurrentItem();
+    if (endsSectionWithoutEnd(m_sectionName, value)) return;
     OdDbObjectPtr object = readOneObject(0);
     if (object.isNull()) continue;
     if (!isEntity(object.get())) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbEntity::desc());
@@ -1329,8 +1504,10 @@ void OdDbDxfLoader::readObjectsSection() {
   bool first = true;
   for (OdUInt64 guard = 0; guard < m_itemBound; ++guard) {
     if (filer.nextGroupCode() != 0) throw OdError(eInvalidGroupCode);
-    if (equalsUpper(filer.readString(), OD_T("ENDSEC"))) return;
+    const OdString value = filer.readString();
+    if (equalsUpper(value, OD_T("ENDSEC"))) return;
     filer.replayCurrentItem();
+    if (endsSectionWithoutEnd(m_sectionName, value)) return;
     OdDbObjectPtr object = readOneObject(0);
     if (object.isNull()) continue;
     if (first) {
@@ -1370,6 +1547,10 @@ void OdDbDxfLoader::readDataStorageSection() {
     if (filer.nextGroupCode() != 0) throw OdError(eInvalidGroupCode);
     const OdString kind = filer.readString();
     if (equalsUpper(kind, OD_T("ENDSEC"))) return;
+    if (endsSectionWithoutEnd(m_sectionName, kind)) {
+      filer.replayCurrentItem();
+      return;
+    }
     auto found = findItem(m_dataStorageClasses, kind);
     if (found == m_dataStorageClasses.end()) throw OdError(eInvalidGroupCode);
     OdSmartPtr<OdDs::Object> record = OdSmartPtr<OdDs::Object>::cast(found->cls->createInstance());

@@ -117,6 +117,21 @@ class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserv
   // The name of the next section; empty at "EOF" or at the end of the sections.
   OdString findNextSection();
   void readSections(bool r12, bool emptyDatabase);
+  // Finds a TABLES section after the current one (named) and reads it, noted; the filer is put
+  // back. The position after that section's name, or 0 when the file has none.
+  OdUInt64 readTablesAhead(const OdString& sectionName);
+  // Whether the stream holds the bytes of the text anywhere from the offset on; moves the stream,
+  // which the filer's next seek puts back.
+  bool bytesFollow(OdUInt64 from, const char* text);
+  // A record that starts a section or ends the file, met where a section's records are due: the
+  // section's ENDSEC is missing and it ends there, the record read next; the repair is noted. False
+  // for any other record.
+  bool endsSectionWithoutEnd(const OdString& sectionName, const OdString& recordName);
+  // After a section whose reader stops at any record (the header, the preview): the record is its
+  // ENDSEC, or one that ends it without (noted); the section walk goes on from there.
+  void noteSectionEnd(const OdString& sectionName);
+  // The section being read.
+  OdString m_sectionName;
   void readClassesSection();
   void readTablesSection();
   void readBlocksSection();
@@ -150,7 +165,12 @@ class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserv
   // Records.
   OdObjectHandle readOrMakeHandle();
   OdObjectHandle searchR12Handle();
-  OdString searchR12BlockName();
+  // The name of the BLOCK record the filer stands at (with its owner's handle, when asked for and
+  // given); the filer is put back.
+  OdString searchR12BlockName(OdObjectHandle* owner = nullptr);
+  // The record of a later file's block when the file lacks it: made under the block's name, at the
+  // handle the block names as its owner, and then noted.
+  void makeMissingBlockRecord(const OdString& name, const OdObjectHandle& ownerHandle);
   void skipToNextRecord();
   void skipSectionItems();
   OdDbObjectId idOfHandle(const OdObjectHandle& handle);

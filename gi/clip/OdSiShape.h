@@ -31,6 +31,25 @@ class OdSiShape {
   virtual void adjustShape(const OdGeMatrix3d& matrix) { (void)matrix; }
 };
 
+namespace OdSi {
+
+// The query shape that holds everything, and the one that holds nothing, shared by the spatial
+// index and the views that query it.
+class OverallSpace : public OdSiShape {
+ public:
+  bool testBoxFirst(const OdGeExtents3d&, bool, const OdGeTolerance&) const override { return true; }
+  bool testBoxSecond(const OdGeExtents3d&, bool, const OdGeTolerance&) const override { return true; }
+};
+class NoSpace : public OdSiShape {
+ public:
+  bool testBoxFirst(const OdGeExtents3d&, bool, const OdGeTolerance&) const override { return false; }
+  bool testBoxSecond(const OdGeExtents3d&, bool, const OdGeTolerance&) const override { return false; }
+};
+const OdSiShape& overallSpace();
+const OdSiShape& noSpace();
+
+}  // namespace OdSi
+
 // interval: start then end in the segment's parameter (0 at its first point, 1 at its last).
 // True when start - tolerance < 0 and tolerance + end > 1; a NaN anywhere gives false.
 bool intervalCoversSegment(const double interval[2], double tolerance);

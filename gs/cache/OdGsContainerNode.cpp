@@ -8,7 +8,7 @@
 #include "gs/cache/OdGsLightNode.h"
 #include "gs/cache/OdGsMtContext.h"
 #include "gs/cache/OdGsRegenContext.h"
-#include "gs/cache/OdGsViewQueryShape.h"
+#include "gs/cache/OdGsViewQueryShapes.h"
 #include "gs/OdGiIndirectEntityAccessor.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/model/OdGsBaseModel.h"
@@ -338,8 +338,9 @@ void OdGsContainerNode::playCached(OdGsDisplayContext& context) {
   OdGsHighlightingFlagScope highlight(v, (m_flags & kHighlighted) && (!v.currentDescriptor() || v.isHighlighting()));
   m_shown = 0;
   m_resume = nullptr;
-  OdGsViewQueryShape own(context.view);
-  const OdSiShape& shape = context.queryShape ? *context.queryShape : own;
+  ViewQueryShapes own;
+  const OdSiShape& shape =
+      context.queryShape ? *context.queryShape : *own.buildForDeviceRect(context.view, m_extents, 0, nullptr);
   const bool all = shape.testBoxFirst(m_extents, false, geDefaultTolerance);
   // Highlighted children are shown after the others, so that nothing covers them.
   std::size_t highlighted = 0;

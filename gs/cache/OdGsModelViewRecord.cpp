@@ -26,7 +26,7 @@ void OdGsModelViewRecord::takeFromView(const OdGsViewImpl& v) {
   frontClip = v.hasNearPlane() ? v.nearPlane() : DBL_MAX;
   backClip = v.hasFarPlane() ? v.farPlane() : DBL_MAX;
   frozenLayers = v.frozenLayersInView();
-  multiplier = 1.0;
+  multiplier = v.linetypeScaleFactor();
   serial = 0;
 }
 
@@ -42,7 +42,8 @@ OdUInt32 OdGsModelViewRecord::differenceMask(const OdGsModelViewRecord& o) const
         mask |= kVpWorldToEye;
         break;
       }
-  if (deviations[0] != o.deviations[0]) mask |= kVpDeviation;
+  for (int kind = 0; kind < 5; ++kind)
+    if (deviations[kind] != o.deviations[kind]) mask |= OdUInt32(kVpDeviation) << kind;
   if (!cameraPosition.isEqualTo(o.cameraPosition)) mask |= kVpCameraPosition;
   if (!cameraTarget.isEqualTo(o.cameraTarget)) mask |= kVpCameraTarget;
   if (!upVector.isEqualTo(o.upVector)) mask |= kVpCameraUp;
@@ -52,7 +53,8 @@ OdUInt32 OdGsModelViewRecord::differenceMask(const OdGsModelViewRecord& o) const
   if (!lo.isEqualTo(olo) || !hi.isEqualTo(ohi)) mask |= kVpVisibleWindow;
   if (frontClip != o.frontClip || backClip != o.backClip) mask |= kVpClipPlanes;
   if (frozenLayers != o.frozenLayers) mask |= kVpFrozenLayers;
-  if (multiplier != o.multiplier) mask |= kVpMultiplier;
+  if (multiplier != o.multiplier || deviations[0] != o.deviations[0] || deviations[1] != o.deviations[1])
+    mask |= kVpLinetype;
   if (serial != o.serial) mask |= kVpSerial;
   return mask;
 }

@@ -18,6 +18,7 @@ enum OdGsViewPropBits : OdUInt32 {
   kVpRegenKind = 0x2,
   kVpRenderStyle = 0x4,
   kVpWorldToEye = 0x8,
+  // The deviation of kind 0; that of kind k is this shifted left by k.
   kVpDeviation = 0x40,
   kVpCameraPosition = 0x800,
   kVpCameraTarget = 0x1000,
@@ -26,7 +27,11 @@ enum OdGsViewPropBits : OdUInt32 {
   kVpVisibleWindow = 0x8000,
   kVpClipPlanes = 0x10000,
   kVpFrozenLayers = 0x20000,
-  kVpMultiplier = 0x40000,
+  // A linetype pattern: laid at the view's pixel size, tessellated at its circle and curve
+  // deviations and scaled by its linetype scale multiplier.
+  kVpLinetype = 0x40000,
+  // A model matrix was asked. It is no property of a view: no change of the view sets it.
+  kVpModelMatrix = 0x200000,
   kVpSerial = 0x1000000,
   kVpEverything = 0x1FFFFFF
 };
@@ -48,7 +53,7 @@ struct OdGsModelViewRecord {
   double frontClip = 0.0;
   double backClip = 0.0;
   std::vector<OdDbIdStub*> frozenLayers;  // sorted
-  double multiplier = 1.0;
+  double multiplier = 1.0;  // the view's linetype scale multiplier
   OdInt32 serial = 0;
   OdUInt32 changedMask = kVpEverything;  // written by the model at each update
 

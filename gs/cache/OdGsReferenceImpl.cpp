@@ -109,8 +109,8 @@ void regenerateInto(OdGsBaseVectorizer& v, OdGsViewImpl& view, OdGsBaseModel& mo
                     const OdGiDrawable* root, OdUInt32 changedMask, OdGsEntityNode* node, NodeOutcome& out) {
   OdGsRegenContext step(v, view, model, viewIndex, root);
   step.changedMask = changedMask;
-  node->regenerate(step);
-  accumulateChild(step, node, step.viewIndex, false);
+  // An entity that fails draws nothing; the others of the block are drawn all the same.
+  if (!regenerateLeavingOutOnFailure(v, node, step, false)) return;
   out.regenerated = true;
   out.awareness = step.awareness;
   out.extents = step.extents;
@@ -313,18 +313,10 @@ void OdGsReferenceImpl::update(OdGsRegenContext& context, OdGsBlockNode* blockNo
     handed->waitForAll();
   }
 
-  // An entity that fails draws nothing; the others of the block are drawn all the same. Only an
-  // error that is not a drawing's own goes on to the caller.
+  // What reaches here is no drawing's own failure (memory that ran out): it goes on to the caller.
   std::exception_ptr error;
-  for (NodeOutcome& out : outcomes) {
-    if (!out.error) continue;
-    try {
-      std::rethrow_exception(out.error);
-    } catch (const OdError&) {
-    } catch (...) {
-      if (!error) error = out.error;
-    }
-  }
+  for (NodeOutcome& out : outcomes)
+    if (out.error && !error) error = out.error;
   bool workerAborted = false;
   for (std::size_t k = 0; k < m_nodes.size(); ++k) {
     const NodeOutcome& out = outcomes[k];

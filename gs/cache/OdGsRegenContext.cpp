@@ -1,7 +1,5 @@
 #include "gs/cache/OdGsRegenContext.h"
 
-#include <new>
-
 #include "gs/cache/OdGsBlockReferenceNode.h"
 
 #include "gs/cache/OdGsContainerNode.h"
@@ -207,25 +205,29 @@ void accumulateChild(OdGsRegenContext& context, OdGsNode* child, OdInt32 viewInd
   }
 }
 
+bool regenerateLeavingOutOnFailure(OdGsBaseVectorizer& v, OdGsNode* child, OdGsRegenContext& context,
+                                   bool fromContainer) {
+  return v.guardDrawable(
+      [&] {
+        child->regenerate(context);
+        accumulateChild(context, child, context.viewIndex, fromContainer);
+      },
+      [] {},
+      [&](const OdError& error) {
+        OdGsEntityNode* entity = asEntityNode(child);
+        OdDbIdStub* id = entity ? entity->objectId() : nullptr;
+        v.leaveOutDrawable(id, error.code(), id);
+      });
+}
+
 bool regenerateChild(OdGsNode* child, OdGsRegenContext& context, OdGsContainerNode* parent) {
   OdGsBaseVectorizer& v = context.vectorizer;
-  if (parent) v.assignSelectionMarker(0);
-  try {
+  if (parent) {
+    v.assignSelectionMarker(0);
+    regenerateLeavingOutOnFailure(v, child, context, true);
+  } else {
     child->regenerate(context);
-    accumulateChild(context, child, context.viewIndex, parent != nullptr);
-  } catch (const std::bad_alloc&) {
-    // Memory that ran out fails the whole picture: the child alone is not at fault.
-    throw;
-  } catch (const OdError& e) {
-    if (!parent || e.code() == eOutOfMemory) throw;
-    OdGsEntityNode* entity = asEntityNode(child);
-    OdDbIdStub* id = entity ? entity->objectId() : nullptr;
-    v.leaveOutDrawable(id, e.code(), id);
-  } catch (...) {
-    if (!parent) throw;
-    OdGsEntityNode* entity = asEntityNode(child);
-    OdDbIdStub* id = entity ? entity->objectId() : nullptr;
-    v.leaveOutDrawable(id, eUnknownError, id);
+    accumulateChild(context, child, context.viewIndex, false);
   }
   if (OdGsUpdateState* state = context.currentState()) {
     OdGsSharedDefinitionLink* link = state->definitionLink();

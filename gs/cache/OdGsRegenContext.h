@@ -95,6 +95,10 @@ OdGsUpdateState* commonAncestorState(OdGsUpdateState* a, OdGsUpdateState* b);
 // error of the child is reported for it and the walk goes on; without one it reaches the caller.
 // False when the pass was aborted.
 bool regenerateChild(OdGsNode* child, OdGsRegenContext& context, OdGsContainerNode* parent);
+// Regenerates the child into the context; when its drawing fails it is left out and reported
+// (OdGiBaseVectorizer::guardDrawable) and false answered.
+bool regenerateLeavingOutOnFailure(OdGsBaseVectorizer& v, OdGsNode* child, OdGsRegenContext& context,
+                                   bool fromContainer);
 void accumulateChild(OdGsRegenContext& context, OdGsNode* child, OdInt32 viewIndex, bool fromContainer);
 
 struct OdGsDisplayContext {

@@ -13,6 +13,8 @@
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/linetype/OdGiLinetyper.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/errors/OdOutOfMemory.h"
+#include "runtime/strings/OdString.h"
 
 #include <cmath>
 
@@ -459,6 +461,21 @@ void OdGiBaseVectorizer::unstackMatrix() {
 void OdGiBaseVectorizer::unstackDownTo(OdUInt32 matrices, OdUInt32 clips) {
   while (m_clipDepth > clips) unstackClipOutline();
   while (m_matrixDepth > matrices) unstackMatrix();
+}
+
+OdError OdGiBaseVectorizer::drawableOwnFailure() {
+  odRethrowIfOutOfMemory();
+  try {
+    throw;
+  } catch (const OdError& error) {
+    return error;
+  } catch (...) {
+    return OdError::fromMessage(OD_T("Unknown error"));
+  }
+}
+
+void OdGiBaseVectorizer::tellDrawableLeftOut(OdDbIdStub* named, OdResult code) const {
+  if (named && m_context) m_context->drawableLeftOut(named, code);
 }
 
 const OdGiPathNode* OdGiBaseVectorizer::activeDrawPath() const {

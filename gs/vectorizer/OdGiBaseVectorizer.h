@@ -14,6 +14,7 @@
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
+#include "runtime/errors/OdError.h"
 
 class OdGiContext;
 class OdGiBaseVectorizer;
@@ -125,6 +126,29 @@ class OdGiBaseVectorizer : public OdGiWorldDraw,
   OdUInt32 stackedMatrixCount() const { return m_matrixDepth; }
   OdUInt32 stackedClipCount() const { return m_clipDepth; }
   void unstackDownTo(OdUInt32 matrices, OdUInt32 clips);
+
+  // The one policy of every pass (drawing, the cache's regeneration, measuring) for a drawable that
+  // fails: draw() runs; when it throws, what it stacked through this vectorizer and did not pop is
+  // popped and undo() takes back what the pass had made of it. Memory that ran out then reaches the
+  // caller: the picture fails as a whole. Any other error is the drawable's own: leftOut(error) is
+  // told it once (an exception that is no OdError as one with the message "Unknown error") and false
+  // answered, the pass going on without the drawable.
+  template <class Draw, class Undo, class LeftOut>
+  bool guardDrawable(Draw&& draw, Undo&& undo, LeftOut&& leftOut) {
+    const OdUInt32 matrices = m_matrixDepth, clips = m_clipDepth;
+    try {
+      draw();
+      return true;
+    } catch (...) {
+      unstackDownTo(matrices, clips);
+      undo();
+      leftOut(drawableOwnFailure());
+    }
+    return false;
+  }
+  // Tells the drawing context of a drawable a pass left out, by the object it names for it (null:
+  // none), so that the drawing names what it left out.
+  void tellDrawableLeftOut(OdDbIdStub* named, OdResult code) const;
 
   // What a drawable nested at this point resolves its traits against, so that another vectorizer
   // at the top of its drawing can draw it as this one would.
@@ -296,6 +320,9 @@ class OdGiBaseVectorizer : public OdGiWorldDraw,
   const OdGiTextStyle* prepareTextStyle(const OdGiTextStyle& style);
   void sendText(const OdGePoint3d& position, const OdGeVector3d& normal, const OdGeVector3d& u, const OdGeVector3d& v,
                 const OdChar* text, OdInt32 length, bool raw);
+  // In a handler: the handled error as the failure of the drawable that threw it; memory that ran
+  // out is thrown on.
+  static OdError drawableOwnFailure();
   // The outline of a clip boundary as closed polylines.
   void drawClipBoundaryOutline(const OdGiClipBoundary& boundary, const OdGiAbstractClipBoundary* extra);
   void pushClip(const OdGiClipBoundary& boundary, const OdGiAbstractClipBoundary* extra);

@@ -61,7 +61,7 @@ OdGsView* OdGiBaseVectorizerImpl::activeGsView() const { return m_view; }
 bool OdGiBaseVectorizerImpl::isLayerVisibleInView(OdDbIdStub* layerId) const {
   if (!m_view) return true;
   // What is drawn now depends on the layers frozen in this view.
-  const_cast<OdGiBaseVectorizerImpl*>(this)->m_awareness |= kVpFrozenLayers;
+  addAwareness(kVpFrozenLayers);
   return m_view->isLayerNotFrozen(layerId);
 }
 
@@ -105,11 +105,36 @@ void OdGiBaseVectorizerImpl::drawRayLine(const OdGePoint3d& origin, const OdGePo
 }
 
 OdUInt32 OdGiBaseVectorizerImpl::beginDrawable(const OdGiDrawable* drawable) {
-  // Before the drawable sets its traits, so that a fill it asks for there holds. A plane left by
-  // a drawable that failed before clearing its own would take the next one's fill.
-  if (m_view) assignFillMode(kGiFillNever);
+  // Before the drawable sets its traits, so that a fill it asks for there holds. The regeneration
+  // kind, which every recording depends on, already tells the wireframe styles from the others. A
+  // plane left by a drawable that failed before clearing its own would take the next one's fill.
+  if (m_view) OdGiBaseVectorizer::assignFillMode(m_view->renderingStyle() >= 2 ? kGiFillAlways : kGiFillNever);
   assignFillPlane(nullptr);
   return OdGiBaseVectorizer::beginDrawable(drawable);
+}
+
+void OdGiBaseVectorizerImpl::assignFillMode(OdInt32 mode) {
+  if (m_view) addAwareness(kVpRenderStyle);
+  OdGiBaseVectorizer::assignFillMode(mode);
+}
+
+void OdGiBaseVectorizerImpl::noteModelMatrixAsked() const {
+  if (m_view && !(currentDrawFlags() & 0x2)) addAwareness(kVpModelMatrix);
+}
+
+OdGeMatrix3d OdGiBaseVectorizerImpl::stackedModelMatrix() const {
+  noteModelMatrixAsked();
+  return OdGiBaseVectorizer::stackedModelMatrix();
+}
+
+OdGeMatrix3d OdGiBaseVectorizerImpl::stackedInverseModelMatrix() const {
+  noteModelMatrixAsked();
+  return OdGiBaseVectorizer::stackedInverseModelMatrix();
+}
+
+double OdGiBaseVectorizerImpl::tessellationDeviation(OdUInt32 kind, const OdGePoint3d& point) const {
+  if (m_view && kind <= 4) addAwareness(OdUInt32(kVpDeviation) << kind);
+  return OdGiBaseVectorizer::tessellationDeviation(kind, point);
 }
 
 void OdGiBaseVectorizerImpl::assignFillPlane(const OdGeVector3d* normal) {
@@ -184,7 +209,7 @@ double OdGiBaseVectorizerImpl::linetypeDensityThreshold() const {
   return 2.0 * halfPixel / scale;
 }
 
-void OdGiBaseVectorizerImpl::linetypeDecidedByView() { m_awareness |= kVpDeviation; }
+void OdGiBaseVectorizerImpl::linetypeDecidedByView() { addAwareness(kVpLinetype); }
 
 double OdGiBaseVectorizerImpl::viewLinetypeScale() const {
   const double factor = m_view ? m_view->linetypeScaleFactor() : 1.0;

@@ -31,9 +31,18 @@ class OdGiBaseVectorizerImpl : public OdGiBaseVectorizer {
   // devices receive segments.
   void drawInfiniteLine(const OdGePoint3d& first, const OdGePoint3d& second) override;
   void drawRayLine(const OdGePoint3d& origin, const OdGePoint3d& through) override;
-  // Views draw in wireframe: every drawable starts unfilled, and what fills says so as it draws
-  // (otherwise a solid's fill carried over to the faces drawn after it).
+  // Every drawable starts with the fill of the view's rendering style: unfilled in the wireframe
+  // styles (0 and 1), filled in the hidden and shaded ones; what fills otherwise says so as it draws
+  // (a solid's fill must not carry over to the faces drawn after it).
   OdUInt32 beginDrawable(const OdGiDrawable* drawable) override;
+  // What a drawable fills is drawn as the rendering style draws fills.
+  void assignFillMode(OdInt32 mode) override;
+  // A drawable that asks its model matrices (outside draw flag 0x2) depends on them.
+  OdGeMatrix3d stackedModelMatrix() const override;
+  OdGeMatrix3d stackedInverseModelMatrix() const override;
+  // A drawable that asks a deviation depends on that kind's deviation of the view. The answer
+  // stays the base's (0: the drawable's own resolution), which the pictures are made with.
+  double tessellationDeviation(OdUInt32 kind, const OdGePoint3d& point) const override;
   // The plane a fill lies in (a wide polyline's): a fill seen edge-on or obliquely is drawn as its
   // outline. Null clears it; each drawable starts without one.
   void assignFillPlane(const OdGeVector3d* normal) override;
@@ -53,11 +62,14 @@ class OdGiBaseVectorizerImpl : public OdGiBaseVectorizer {
   // The view properties the drawing depended on since the last reset.
   OdUInt32 awareness() const { return m_awareness; }
   void resetAwareness() { m_awareness = 0; }
-  void addAwareness(OdUInt32 bits) { m_awareness |= bits; }
-  void removeAwareness(OdUInt32 bits) { m_awareness &= ~bits; }
+  // Noted by the queries of the drawables, which are const.
+  void addAwareness(OdUInt32 bits) const { m_awareness |= bits; }
+  void removeAwareness(OdUInt32 bits) const { m_awareness &= ~bits; }
+  // The model matrix asked while the set draw flags lack 0x2.
+  void noteModelMatrixAsked() const;
   // About a pixel of the view: finer patterns would only grey the line.
   double linetypeDensityThreshold() const override;
-  // A recording with dashes is made again when the view's deviation changes.
+  // A recording with dashes is made again when what the pattern was laid at changes.
   void linetypeDecidedByView() override;
   double viewLinetypeScale() const override;
   // The plot style values of the effective traits, asked of the context only when the style
@@ -75,7 +87,7 @@ class OdGiBaseVectorizerImpl : public OdGiBaseVectorizer {
   // The viewport drawing interface drawables draw into for this view.
   OdGiViewportDraw* viewportDraw() { return &m_viewportDraw; }
   OdGsViewImpl* m_view = nullptr;
-  OdUInt32 m_awareness = 0;
+  mutable OdUInt32 m_awareness = 0;
 
  private:
   void sendUnbounded(const OdGePoint3d& base, const OdGeVector3d& direction, bool ray);

@@ -1,7 +1,5 @@
 #include "gs/vectorizer/OdGiExtCalc.h"
 
-#include <new>
-
 #include "gi/conveyor/OdGiModelToViewProc.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
@@ -52,46 +50,24 @@ void OdGiExtCalc::drawNestedDrawable(const OdGiDrawable* drawable) {
   }
   OdGeExtents3d before;
   m_accum->accumulatedExtents(before);
-  const OdUInt32 matrices = stackedMatrixCount(), clips = stackedClipCount();
   OdDbIdStub* const named = m_namedId;
   if (OdDbIdStub* own = drawable->objectIdentity()) m_namedId = own;
   OdDbIdStub* const measured = m_namedId;
-  const auto restore = [&] {
-    m_parentLayer = savedParent;
-    m_boxDeclared = false;
-    m_namedId = named;
-  };
-  // What a failed drawable pushed, and what it measured before it threw, is taken back.
-  bool failed = false;
-  OdResult failure = eOk;
-  try {
-    drawable->produceWorldGeometry(static_cast<OdGiWorldDraw*>(this));
-  } catch (const std::bad_alloc&) {
-    unstackDownTo(matrices, clips);
-    restore();
-    throw;
-  } catch (const OdError& error) {
-    if (error.code() == eOutOfMemory) {
-      unstackDownTo(matrices, clips);
-      restore();
-      throw;
+  // Put back also when memory ran out and the measurement ends.
+  struct Restore {
+    OdGiExtCalc& calc;
+    OdDbIdStub* parentLayer;
+    OdDbIdStub* namedId;
+    ~Restore() {
+      calc.m_parentLayer = parentLayer;
+      calc.m_boxDeclared = false;
+      calc.m_namedId = namedId;
     }
-    failed = true;
-    failure = error.code();
-  } catch (...) {
-    failed = true;
-    failure = OdError::fromMessage(OD_T("Unknown error")).code();
-  }
-  if (failed) {
-    unstackDownTo(matrices, clips);
-    leftOut(before, measured, failure);
-  }
-  restore();
-}
-
-void OdGiExtCalc::leftOut(const OdGeExtents3d& before, OdDbIdStub* named, OdResult code) {
-  m_accum->assignAccumulatedExtents(before);
-  if (named && drawContext()) drawContext()->drawableLeftOut(named, code);
+  } restore{*this, savedParent, named};
+  // What a failed drawable measured before it threw is taken back.
+  guardDrawable([&] { drawable->produceWorldGeometry(static_cast<OdGiWorldDraw*>(this)); },
+                [&] { m_accum->assignAccumulatedExtents(before); },
+                [&](const OdError& error) { tellDrawableLeftOut(measured, error.code()); });
 }
 
 bool OdGiExtCalc::layerFrozen(OdDbIdStub* layer) { return layer && (layerFlagsOf(layer) & kGiLayerFrozen) != 0; }

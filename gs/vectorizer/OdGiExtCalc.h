@@ -35,8 +35,6 @@ class OdGiExtCalc : public OdGiBaseVectorizer {
   void declareDrawableBox(const OdGePoint3d& minPoint, const OdGePoint3d& maxPoint) override;
 
  private:
-  // The measured box goes back to before, and the context hears of the drawable left out.
-  void leftOut(const OdGeExtents3d& before, OdDbIdStub* named, OdResult code);
   bool layerFrozen(OdDbIdStub* layer);
   OdUInt32 layerFlagsOf(OdDbIdStub* layer);
 

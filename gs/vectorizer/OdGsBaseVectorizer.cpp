@@ -1,7 +1,5 @@
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
 
-#include <new>
-
 #include "gs/properties/OdGsProperties.h"
 
 #include <algorithm>
@@ -140,27 +138,11 @@ bool OdGsBaseVectorizer::drawDrawable(OdUInt32 attributeFlags, const OdGiDrawabl
   // A drawable drawn straight to the device that fails is reported and counts as drawn: the pass
   // goes on with the next one. While the node cache records, its node's regeneration fails as a
   // whole and the cache reports it.
-  if (m_recording) {
+  if (m_recording)
     drawn = draw();
-  } else {
-    const OdUInt32 matrices = stackedMatrixCount(), clips = stackedClipCount();
-    // What the failed drawable pushed and did not pop must not shape the drawables after it.
-    const auto unwind = [&] { unstackDownTo(matrices, clips); };
-    try {
-      drawn = draw();
-    } catch (const std::bad_alloc&) {
-      // Memory that ran out fails the whole picture: its drawable alone is not at fault.
-      unwind();
-      throw;
-    } catch (const OdError& error) {
-      unwind();
-      if (error.code() == eOutOfMemory) throw;
-      drawableFailed(drawable->objectIdentity(), error);
-    } catch (...) {
-      unwind();
-      drawableFailed(drawable->objectIdentity(), OdError::fromMessage(OD_T("Unknown error")));
-    }
-  }
+  else
+    guardDrawable([&] { drawn = draw(); }, [] {},
+                  [&](const OdError& error) { drawableFailed(drawable->objectIdentity(), error); });
   if (m_selectionEnds) m_selectionEnds->endOfDrawable(0);
   return drawn;
 }
@@ -175,7 +157,7 @@ void OdGsBaseVectorizer::drawableFailed(OdDbIdStub* id, const OdError& error) {
 
 void OdGsBaseVectorizer::leaveOutDrawable(OdDbIdStub* id, OdResult result, OdDbIdStub* named) {
   reportDrawableError(id, result);
-  if (named && drawContext()) drawContext()->drawableLeftOut(named, result);
+  tellDrawableLeftOut(named, result);
 }
 
 bool OdGsBaseVectorizer::applyViewProperties(OdGsPropertiesDirectRenderOutput* output, OdUInt32 kinds) {

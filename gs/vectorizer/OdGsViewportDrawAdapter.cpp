@@ -35,10 +35,12 @@ OdDbIdStub* OdGsViewportDrawAdapter::drawnViewportRef() const {
 
 OdGeMatrix3d OdGsViewportDrawAdapter::modelToEyeMatrix() const {
   if (m_g.view()) m_g.addAwareness(kVpWorldToEye);
+  m_g.noteModelMatrixAsked();
   return m_g.modelToView().modelToEyeTransform();
 }
 OdGeMatrix3d OdGsViewportDrawAdapter::eyeToModelMatrix() const {
   if (m_g.view()) m_g.addAwareness(kVpWorldToEye);
+  m_g.noteModelMatrixAsked();
   OdGeMatrix3d inverse;
   return m_g.modelToView().modelToEyeTransform().inverted(inverse);
 }

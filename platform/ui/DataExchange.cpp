@@ -3,6 +3,7 @@
 #include "platform/ui/DataExchange.h"
 
 #include <charconv>
+#include <limits>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -81,6 +82,18 @@ std::optional<T> parseNumber(const std::string& shown) {
   return parsed;
 }
 
+// Whole digits (a sign allowed) beyond what T holds.
+template <class T>
+bool beyondRange(const std::string& shown) {
+  const std::string text = trimmed(shown);
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  if (begin != end && *begin == '+') ++begin;
+  T parsed{};
+  const auto result = std::from_chars(begin, end, parsed);
+  return result.ec == std::errc::result_out_of_range && result.ptr == end;
+}
+
 }  // namespace
 
 template <class T>
@@ -93,7 +106,19 @@ void DataExchange::number(int id, T& value, const char* refusal) {
     return;
   }
   const std::optional<T> parsed = parseNumber<T>(window->text());
-  if (!parsed) fail(refusal);
+  if (!parsed) {
+    // Digits too many for the value are a number all the same: the refusal says how large one may be.
+    if constexpr (std::is_integral_v<T>)
+      if (beyondRange<T>(window->text())) {
+        const std::string typed = trimmed(window->text());
+        if (typed[0] == '-')
+          fail(typed + " is too small for a whole number: enter one of at least " +
+               std::to_string(std::numeric_limits<T>::min()) + ".");
+        fail(typed + " is too large for a whole number: enter one of at most " +
+             std::to_string(std::numeric_limits<T>::max()) + ".");
+      }
+    fail(refusal);
+  }
   value = *parsed;
 }
 

@@ -4,8 +4,10 @@
 #include <QtCore/QItemSelectionModel>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QPalette>
 #include <QtGui/QPixmap>
 #include <QtGui/QValidator>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFrame>
@@ -45,6 +47,16 @@ void sendToParent(WindowImpl* target, int code) {
 }
 
 GdiRect gdiRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+// A read-only edit is drawn on the dialog's face, as Windows draws it, so that a box that takes no
+// typing does not look as if it took some.
+void showReadOnly(QWidget* edit, bool readOnly) {
+  QPalette palette = edit->palette();
+  const QPalette standard = QApplication::palette(edit);
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    palette.setColor(group, QPalette::Base, standard.color(group, readOnly ? QPalette::Window : QPalette::Base));
+  edit->setPalette(palette);
+}
 
 class StaticWidget : public Hooked<QLabel> {
  public:
@@ -282,6 +294,7 @@ std::unique_ptr<Window> createControl(const ControlTemplate& control, QWidget* d
       if (control.style & ES_MULTILINE) {
         auto* edit = new TextEditWidget(dialogWidget);
         edit->setReadOnly(control.style & ES_READONLY);
+        showReadOnly(edit, control.style & ES_READONLY);
         edit->setLineWrapMode((control.style & (ES_AUTOHSCROLL | WS_HSCROLL)) ? QPlainTextEdit::NoWrap
                                                                               : QPlainTextEdit::WidgetWidth);
         edit->setVerticalScrollBarPolicy((control.style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
@@ -291,6 +304,7 @@ std::unique_ptr<Window> createControl(const ControlTemplate& control, QWidget* d
       } else {
         auto* edit = new LineEditWidget(dialogWidget);
         edit->setReadOnly(control.style & ES_READONLY);
+        showReadOnly(edit, control.style & ES_READONLY);
         if (control.style & ES_PASSWORD) edit->setEchoMode(QLineEdit::Password);
         if (control.style & ES_UPPERCASE) edit->setValidator(new UpperCaseValidator(edit));
         QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] { sendToParent(edit->hookWindow, EN_CHANGE); });
@@ -448,7 +462,10 @@ void Edit::setReadOnly(bool on) {
   QWidget* widget = impl()->widget;
   if (auto* line = qobject_cast<QLineEdit*>(widget)) line->setReadOnly(on);
   if (auto* multi = qobject_cast<QPlainTextEdit*>(widget)) multi->setReadOnly(on);
-  if (widget) modifyStyle(on ? 0 : ES_READONLY, on ? ES_READONLY : 0);
+  if (widget) {
+    detail::showReadOnly(widget, on);
+    modifyStyle(on ? 0 : ES_READONLY, on ? ES_READONLY : 0);
+  }
 }
 
 bool Edit::isReadOnly() const {
@@ -471,9 +488,12 @@ void Edit::selectAll() {
 
 void Edit::scrollToEnd() {
   if (auto* multi = qobject_cast<QPlainTextEdit*>(impl()->widget.data())) {
+    // The last line from its start: a long line does not scroll the text sideways.
     multi->moveCursor(QTextCursor::End);
+    multi->moveCursor(QTextCursor::StartOfBlock);
     multi->ensureCursorVisible();
     if (QScrollBar* bar = multi->verticalScrollBar()) bar->setValue(bar->maximum());
+    if (QScrollBar* bar = multi->horizontalScrollBar()) bar->setValue(bar->minimum());
   } else if (auto* line = qobject_cast<QLineEdit*>(impl()->widget.data())) {
     line->end(false);
   }

@@ -32,7 +32,7 @@ constexpr std::uint32_t WS_EX_TRANSPARENT = 0x20, WS_EX_CONTROLPARENT = 0x10000,
 // Static control styles (SS_*).
 constexpr std::uint32_t SS_LEFT = 0, SS_CENTER = 1, SS_RIGHT = 2, SS_BITMAP = 0xE, SS_LEFTNOWORDWRAP = 0xC,
                         SS_ETCHEDHORZ = 0x10, SS_TYPEMASK = 0x1F, SS_NOPREFIX = 0x80, SS_NOTIFY = 0x100,
-                        SS_CENTERIMAGE = 0x200;
+                        SS_CENTERIMAGE = 0x200, SS_PATHELLIPSIS = 0x8000;
 // Button styles (BS_*).
 constexpr std::uint32_t BS_PUSHBUTTON = 0, BS_DEFPUSHBUTTON = 1, BS_AUTOCHECKBOX = 3, BS_GROUPBOX = 7,
                         BS_AUTORADIOBUTTON = 9, BS_OWNERDRAW = 0xB, BS_TYPEMASK = 0xF, BS_FLAT = 0x8000;

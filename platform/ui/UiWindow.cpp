@@ -215,6 +215,20 @@ QString breakableWords(const QString& text, const QFontMetrics& metrics, int wid
   return out;
 }
 
+// A line too wide for its label loses characters before its last '/' (SS_PATHELLIPSIS): what
+// follows the folders, a file name and what is said of it, stays whole where it can.
+QString pathElided(const QString& text, const QFontMetrics& metrics, int width) {
+  if (width <= 0 || metrics.horizontalAdvance(text) <= width) return text;
+  const qsizetype slash = text.lastIndexOf(QLatin1Char('/'));
+  if (slash < 0) return metrics.elidedText(text, Qt::ElideMiddle, width);
+  const QString tail = text.mid(slash);
+  const int room = width - metrics.horizontalAdvance(tail);
+  const QString head = text.left(slash);
+  if (room > metrics.horizontalAdvance(QStringLiteral("\u2026")) * 4)
+    return metrics.elidedText(head, Qt::ElideMiddle, room) + tail;
+  return metrics.elidedText(text, Qt::ElideMiddle, width);
+}
+
 void applyFrame(QWidget* widget, std::uint32_t style, std::uint32_t exStyle) {
   auto* frame = qobject_cast<QFrame*>(widget);
   if (!frame || qobject_cast<QAbstractScrollArea*>(widget)) return;
@@ -282,7 +296,11 @@ void Window::setText(const std::string& text) {
   } else if (auto* label = qobject_cast<QLabel*>(widget)) {
     QString shown = displayText(text);
     if (!(m_impl->style & SS_NOPREFIX)) shown = detail::stripMnemonics(shown);
-    if (label->wordWrap()) shown = breakableWords(shown, label->fontMetrics(), label->width());
+    // A line that gives way in its middle is one line.
+    if (m_impl->style & SS_PATHELLIPSIS)
+      shown = pathElided(shown, label->fontMetrics(), label->width());
+    else if (label->wordWrap())
+      shown = breakableWords(shown, label->fontMetrics(), label->width());
     label->setText(shown);
   } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
     group->setTitle(displayText(text));

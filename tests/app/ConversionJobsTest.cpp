@@ -208,6 +208,52 @@ TEST_F(ConversionJobsTest, FilesThatAreNoDrawingsSaySo) {
   }
 }
 
+// A drawing of one family under another's name is said to be what it is, both ways: a DWF page or
+// package, a DWFx package or a ZIP archive (a drawing sent packed) named .dwg or .dxf, as a DWG or DXF
+// drawing named .dwf is.
+TEST_F(ConversionJobsTest, ADrawingUnderAnotherTypesNameSaysWhatItIs) {
+  // A local header of a ZIP entry of that name, stored, its data the given bytes.
+  const auto zipOf = [](const std::string& name, const std::string& data) {
+    std::string header("PK\x03\x04\x14\0\0\0\0\0\0\0\0\0\0\0\0\0", 18);
+    const auto le32 = [](std::size_t v) {
+      return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                         static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
+    };
+    header += le32(data.size()) + le32(data.size());
+    header += std::string{static_cast<char>(name.size()), '\0', '\0', '\0'};
+    return header + name + data;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"dwf_header.dwg", apptest::readFile(kFixtures + "dwf_header_named_as_dwg.dwg"),
+       "The file is not a DWG or DXF drawing: it is a DWF drawing"},
+      {"dwf_header.dxf", apptest::readFile(kFixtures + "dwf_header_named_as_dwg.dwg"),
+       "The file is not a DWG or DXF drawing: it is a DWF drawing"},
+      {"page.DWG", "(W2D V06.00)", "The file is not a DWG or DXF drawing: it is a W2D drawing"},
+      {"package.dwg", zipOf("[Content_Types].xml", "<Types/>"),
+       "The file is not a DWG or DXF drawing: it is a DWFx drawing"},
+      {"sent.dwg", zipOf("plan.dwg", "AC1015"), "The file is not a DWG or DXF drawing: it is a ZIP archive"},
+      {"sent.dxf", zipOf("plan.dxf", "0\nSECTION\n"), "The file is not a DWG or DXF drawing: it is a ZIP archive"},
+      {"house.dwf", apptest::readFile(std::string(RASTOVA_FIXTURE_DIR) + "/../../samples/house.dxf"),
+       "The file is not a DWF, DWFx or W2D file: it is a DXF drawing"},
+      {"packed.gz.dwg", std::string("\x1F\x8B\x08\0", 4), "it holds gzip data"},
+  };
+  const std::string qcf = settings("SpaceType :0\n", "OutputType :3\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string drawing = m_folder / c.name;
+    apptest::writeFile(drawing, c.bytes);
+    const RunResult result = run({"/F", drawing, "/O", m_folder / "out-named", "/C", qcf});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("group code"), std::string::npos) << result.err;
+  }
+}
+
 // A drawing that only recovery opens converts, and its log line says it was recovered.
 TEST_F(ConversionJobsTest, RecoveredDrawingsSaySoInTheirLogLine) {
   const std::string drawing = corpus::drawingPath("2000_Line.dwg");

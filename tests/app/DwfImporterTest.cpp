@@ -27,6 +27,8 @@ class TestImporter : public OdDwfImport {
  public:
   OdUInt32 runImport() override { return 0; }
   OdRxDictionaryPtr importProperties() override { return OdRxDictionaryPtr(); }
+  OdUInt32 listPages(OdArray<OdString>&) override { return 0; }
+  OdUInt32 importPage(OdUInt32, OdString&) override { return 0; }
 };
 
 class TestImportModule : public OdDwfImportModule {

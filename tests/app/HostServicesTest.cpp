@@ -299,14 +299,16 @@ TEST_F(HostServicesTest, ConverterSearchLooksFurtherAndCollectsMissingFonts) {
       {"complex.shx", 4, ""},
       {"nosuch.SHX", 1, ""},
       {"other", 1, ""},
+      // A big font stored without its extension is an SHX file all the same.
+      {"nosuchbig", 2, ""},
   };
   for (const Case& c : cases) {
     const OdString found = host().locateFile(wide(c.name), nullptr, c.kind);
     const std::string expected = c.expected.empty() ? std::string() : root + c.expected;
     EXPECT_EQ(slashes(narrow(found)), slashes(expected)) << c.name;
   }
-  // Only the requested ".shx" names that were found nowhere.
-  EXPECT_EQ(m_services.missingFonts(), "nosuch.SHX,");
+  // Only the requested ".shx" names, and the shape files and big fonts, that were found nowhere.
+  EXPECT_EQ(m_services.missingFonts(), "nosuch.SHX,nosuchbig.shx,");
 }
 
 TEST_F(HostServicesTest, FontChoicesAndTables) {

@@ -44,6 +44,24 @@ TEST(LayoutFileNames, WhatCannotStandInAFileNameIsRemoved) {
   EXPECT_EQ(layoutOutputBase("/out/plan", "/..", 2), "/out/plan_Layout3");
 }
 
+// A file name longer than a folder may hold is cut, its folder kept and no UTF-8 character cut in
+// two, with room for the extension and a batch's number.
+TEST(LayoutFileNames, ALongNameIsCutToWhatAFileNameHolds) {
+  const std::string folder = "/out/" + std::string(300, 'f') + "/";
+  EXPECT_EQ(fittedOutputBase(folder + "plan_Layout1"), folder + "plan_Layout1");
+  const std::string fitted = fittedOutputBase(folder + "plan_" + std::string(300, 'L'));
+  EXPECT_EQ(fitted, folder + "plan_" + std::string(243 - 5, 'L'));
+  // Two-byte characters: the cut falls before the one it would split.
+  const std::string wide = fittedOutputBase("plan_" + std::string(1, 'x') + [] {
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "\xC3\xA9";
+    return text;
+  }());
+  EXPECT_EQ(wide.size(), 242u);
+  EXPECT_EQ(shortenedNote("a", "a"), "");
+  EXPECT_EQ(shortenedNote("abc", "ab"), "\tnamed ab since abc is longer than a file name may be");
+}
+
 TEST(BatchNameClaims, NoNameIsGivenTwice) {
   BatchOutputNames names;
   struct Step {

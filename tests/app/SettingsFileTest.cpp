@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -375,6 +376,28 @@ TEST_F(SettingsFileTest, WarningsAndRefusalsNameFileLineAndKey) {
       {"a key given again in a repeated section",
        "Begin InPutPage\nDWG :0\nEnd InPutPage\nBegin InPutPage\nDWG :1\nEnd InPutPage\n", true,
        path + ":5: DWG is given on lines 2 and 5; the value of line 5 is used"},
+      // A control byte in a file of sections is its line's fault; a final Ctrl-Z is the end of the file.
+      {"a control byte after a value", "Begin InPutPage\nDWG :0\x01\nEnd InPutPage\n", true,
+       path + ":2: DWG: \"0\\x01\" is not a whole number; the value is ignored"},
+      {"a control byte in a name", "Begin InPutAreaPage\nSpaceName :Lay\x02out\nEnd InPutAreaPage\n", true,
+       path + ":2: SpaceName: \"Lay\\x02out\" holds a control character; the value is ignored"},
+      {"a Ctrl-Z after the last line", "Begin InPutPage\nDWG :1\nEnd InPutPage\n\x1A", true, ""},
+      {"a note that begins as a BMP picture does", "BM office\nBegin InPutPage\nDWG :1\nEnd InPutPage\n", true, ""},
+      {"control bytes in a file of no section", "\x01\x02\x03 abc\n", false,
+       "is refused: it holds binary data, not a settings file."},
+      {"gzip data with a section's lines", "\x1F\x8B\x08\x08\nBegin InPutPage\nDWG :0\nEnd InPutPage\n", false,
+       "is refused: it holds binary data, not a settings file."},
+      // The wizard's rule for a width: digits and a point.
+      {"pen width in hex", "Begin PenWidthPage\n0.5,0x10,\nEnd PenWidthPage\n", true,
+       path + ":2: pen width 1: \"0x10\""},
+      {"pen width with an exponent", "Begin PenWidthPage\n0.5,1e3\nEnd PenWidthPage\n", true,
+       path + ":2: pen width 1: \"1e3\""},
+      {"a whole number past an int", "Begin InPutPage\nDWG :2147483648\nEnd InPutPage\n", true,
+       path + ":2: DWG 2147483648 is beyond the whole numbers a setting holds (-2147483648 to 2147483647); the value "
+              "is ignored"},
+      // Every drawing would fail for a layout of no name.
+      {"layout by name without a name", "Begin InPutAreaPage\nSpaceType :3\nSpaceName :\nEnd InPutAreaPage\n", false,
+       "is refused: line 3: SpaceType 3 takes the layout SpaceName names, and the file gives it no name."},
       // Quoted raw, "\v320\f" would read as the number it is not.
       {"control characters around a value", "Begin InPutPage\nDWG :\v320\f\nEnd InPutPage\n", true,
        path + ":2: DWG: \"\\x0B320\\x0C\" is not a whole number"},
@@ -687,12 +710,206 @@ TEST_F(SettingsFileTest, ARewriteThatCannotBeDoneLeavesTheFile) {
   settings.OutputFolder = "/pictures/";
   EXPECT_FALSE(settings.writeSettingsFile(m_folder.path(), message));
   EXPECT_NE(message.find("not a regular file"), std::string::npos) << message;
-  std::filesystem::permissions(path, std::filesystem::perms::owner_read);
-  ASSERT_TRUE(settings.writeSettingsFile(path, message)) << message;
+  // A file its user made read-only is not replaced, even where the folder takes a new file and the
+  // user is root: the caller asks for another name.
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  const auto inode = [](const std::string& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  const auto was = inode(path);
+  EXPECT_FALSE(settings.writeSettingsFile(path, message));
+  EXPECT_NE(message.find("the file is read-only (it has no write permission for you)"), std::string::npos) << message;
+  EXPECT_EQ(apptest::readFile(path), before);
+  EXPECT_EQ(inode(path), was);
   // A rewrite keeps the file's permissions.
-  EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
-            std::filesystem::perms::owner_read);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::group_read);
+  ASSERT_TRUE(settings.writeSettingsFile(path, message)) << message;
+  EXPECT_EQ(
+      std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
   EXPECT_NE(apptest::readFile(path).find("OutputFolder :/pictures/"), std::string::npos);
+}
+
+// Every name of the file reads what was written: a symbolic link stays a link to it, a second hard
+// link to it gets the text too, and the file keeps its owner and group.
+TEST_F(SettingsFileTest, ARewriteGoesThroughLinksAndKeepsTheOwner) {
+  namespace fs = std::filesystem;
+  const std::string path = m_folder / "linked.qcf";
+  const std::string before = "Begin OutputFileNamePage\nOutputFolder :/out/\nEnd OutputFileNamePage\n";
+  const auto statOf = [](const std::string& file) {
+    struct stat st {};
+    ::stat(file.c_str(), &st);
+    return st;
+  };
+  struct Case {
+    const char* label;
+    std::function<std::string()> make;  // the name the wizard writes to
+  };
+  const std::string hard = m_folder / "hard.qcf";
+  const std::string symbolic = m_folder / "symbolic.qcf";
+  const Case cases[] = {
+      {"hard link",
+       [&] {
+         fs::create_hard_link(path, hard);
+         return path;
+       }},
+      {"symbolic link",
+       [&] {
+         fs::create_symlink(path, symbolic);
+         return symbolic;
+       }},
+      // Root may give a file away; a file of another group keeps it.
+      {"another group",
+       [&] {
+         if (::geteuid() == 0 && ::chown(path.c_str(), ::geteuid(), 4242) != 0) return std::string();
+         return path;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove(hard);
+    fs::remove(symbolic);
+    apptest::writeFile(path, before);
+    const std::string target = c.make();
+    ASSERT_FALSE(target.empty());
+    const struct stat was = statOf(path);
+    CIMGOpenDwg settings;
+    std::string message;
+    ASSERT_TRUE(settings.readSettingsFile(target, message)) << message;
+    settings.OutputFolder = "/pictures/";
+    ASSERT_TRUE(settings.writeSettingsFile(target, message)) << message;
+    const std::string after = apptest::readFile(path);
+    EXPECT_NE(after.find("OutputFolder :/pictures/"), std::string::npos) << after;
+    EXPECT_EQ(statOf(path).st_uid, was.st_uid);
+    EXPECT_EQ(statOf(path).st_gid, was.st_gid);
+    if (fs::exists(hard)) {
+      EXPECT_EQ(apptest::readFile(hard), after);
+      EXPECT_EQ(statOf(hard).st_ino, was.st_ino);
+    }
+    if (fs::exists(symbolic)) {
+      EXPECT_TRUE(fs::is_symlink(symbolic));
+    }
+  }
+}
+
+// The limits no page of the wizard shows, written into the file by an editor while the wizard is
+// open, stay as the editor wrote them; a value the session changed is the session's.
+TEST_F(SettingsFileTest, ValuesAnEditorSetForKeysNoPageShowsAreKept) {
+  const std::string path = m_folder / "edited.qcf";
+  apptest::writeFile(path,
+                     "Begin OutputFormatSetPage\nDPI :100\nEnd OutputFormatSetPage\n"
+                     "Begin OutputFileNamePage\nOutputFolder :/out/\nEnd OutputFileNamePage\n");
+  CIMGOpenDwg settings;
+  std::string message;
+  ASSERT_TRUE(settings.readSettingsFile(path, message)) << message;
+  apptest::writeFile(
+      path,
+      "Begin OutputFormatSetPage\nDPI :100\nBatchWorkers :2\nMemoryLimitMB :300\nReferenceLimit :70000\n"
+      "End OutputFormatSetPage\nBegin OutputFileNamePage\nOutputFolder :/out/\nEnd OutputFileNamePage\n");
+  settings.OutputFolder = "/pictures/";
+  settings.ExpansionLimit = 5000;
+  ASSERT_TRUE(settings.writeSettingsFile(path, message)) << message;
+  CIMGOpenDwg job;
+  ASSERT_TRUE(job.readSettingsFile(path, message)) << message;
+  EXPECT_EQ(job.BatchWorkers, 2);
+  EXPECT_EQ(job.MemoryLimitMB, 300);
+  EXPECT_EQ(job.ReferenceLimit, 70000);
+  EXPECT_EQ(job.ExpansionLimit, 5000);
+  EXPECT_EQ(job.OutputFolder, "/pictures/");
+  // Under another name the edited file's lines are what is written.
+  const std::string copy = m_folder / "copy.qcf";
+  ASSERT_TRUE(settings.writeSettingsFileAs(copy, path, message)) << message;
+  ASSERT_TRUE(job.readSettingsFile(copy, message)) << message;
+  EXPECT_EQ(job.BatchWorkers, 2);
+  EXPECT_EQ(job.MemoryLimitMB, 300);
+}
+
+// One control byte costs its line, not the file; a DOS end-of-file mark is the end of the file,
+// and a rewrite keeps it there.
+TEST_F(SettingsFileTest, AControlByteIsItsLinesFaultAndCtrlZEndsTheFile) {
+  const std::string fixtures = std::string(RASTOVA_FIXTURE_DIR) + "/app/";
+  const std::string path = m_folder / "s.qcf";
+  std::string message;
+  apptest::writeFile(path, apptest::readFile(fixtures + "settings_one_control_byte.qcf"));
+  m_settings.OutputType = 2;
+  ASSERT_TRUE(m_settings.readSettingsFile(path, message)) << message;
+  ASSERT_EQ(m_settings.settingsWarnings.size(), 1u);
+  EXPECT_EQ(m_settings.settingsWarnings[0],
+            path + ":2: OutputType: \"3\\x01\" is not a whole number; the value is ignored");
+  EXPECT_EQ(m_settings.OutputType, 2);
+
+  const std::string ended = apptest::readFile(fixtures + "settings_ctrl_z_at_end.qcf");
+  apptest::writeFile(path, ended);
+  ASSERT_TRUE(m_settings.readSettingsFile(path, message)) << message;
+  EXPECT_TRUE(m_settings.settingsWarnings.empty()) << m_settings.settingsWarnings.front();
+  EXPECT_EQ(m_settings.OutputType, 3);
+  m_settings.OutputType = 1;
+  ASSERT_TRUE(m_settings.writeSettingsFile(path, message)) << message;
+  EXPECT_EQ(apptest::readFile(path), "Begin OutputFormatSetPage\nOutputType :1\nEnd OutputFormatSetPage\n\x1A");
+}
+
+// A section's first line inside a section that is still open (its end line misspelt or left out)
+// ends it: the later sections are read as their own, the warning that says so comes first, and a
+// rewrite adds no second copy of a section the file holds.
+TEST_F(SettingsFileTest, ASectionLineInsideAnOpenSectionEndsIt) {
+  const std::string path = m_folder / "misspelt.qcf";
+  apptest::writeFile(path, apptest::readFile(std::string(RASTOVA_FIXTURE_DIR) + "/app/settings_end_misspelt.qcf"));
+  CIMGOpenDwg settings;
+  std::string message;
+  ASSERT_TRUE(settings.readSettingsFile(path, message)) << message;
+  EXPECT_EQ(settings.OutputType, 3);
+  EXPECT_EQ(settings.OutputFileType, 1);
+  ASSERT_EQ(settings.settingsWarnings.size(), 2u);
+  EXPECT_EQ(settings.settingsWarnings[0],
+            path +
+                ":3: \"End OutputFormatSe\" is not the end line of section OutputFormatSetPage (written \"End "
+                "OutputFormatSetPage\"); the section goes on after it");
+  EXPECT_EQ(settings.settingsWarnings[1],
+            path +
+                ":4: \"Begin OutputFileNamePage\" begins a section inside section OutputFormatSetPage, which has "
+                "no \"End OutputFormatSetPage\" line before it: section OutputFormatSetPage ends here");
+  settings.OutputFolder = "/pictures/";
+  settings.DPI = 150;
+  ASSERT_TRUE(settings.writeSettingsFile(path, message)) << message;
+  const std::string written = apptest::readFile(path);
+  EXPECT_EQ(written.substr(0, written.find("Begin InPutPage")),
+            "Begin OutputFormatSetPage\nOutputType :3\nEnd OutputFormatSe\nDPI :150\nBegin OutputFileNamePage\n"
+            "OutputFileType :1\nOutputFolder :/pictures/\nEnd OutputFileNamePage\n");
+  const auto occurrences = [&written](const std::string& line) {
+    std::size_t n = 0;
+    for (std::size_t at = written.find(line); at != std::string::npos; at = written.find(line, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(occurrences("Begin OutputFileNamePage"), 1u) << written;
+  EXPECT_EQ(occurrences("Begin OutputFormatSetPage"), 1u) << written;
+  CIMGOpenDwg job;
+  ASSERT_TRUE(job.readSettingsFile(path, message)) << message;
+  EXPECT_EQ(job.DPI, 150);
+  EXPECT_EQ(job.OutputFolder, "/pictures/");
+  EXPECT_EQ(job.OutputFileType, 1);
+
+  // Without a line that reads like the end, the section's later lines are warned of after the
+  // warning that explains them, where a shortened list still shows it.
+  std::string text =
+      "Begin InPutAreaPage\nSpaceTyp :1\nBegin OutputFormatSetPage\nOutputType :3\nEnd OutputFormatSetPage\n";
+  ASSERT_TRUE(read(text, message)) << message;
+  ASSERT_EQ(m_settings.settingsWarnings.size(), 2u);
+  EXPECT_NE(m_settings.settingsWarnings[0].find(":3: \"Begin OutputFormatSetPage\" begins a section inside section "
+                                                "InPutAreaPage"),
+            std::string::npos)
+      << m_settings.settingsWarnings[0];
+  EXPECT_NE(m_settings.settingsWarnings[1].find(":2: unknown key \"SpaceTyp\""), std::string::npos);
+  EXPECT_EQ(m_settings.OutputType, 3);
+  text = "Begin InPutAreaPage\nSpaceTyp :1\nBegin OutputFormatSetPage\nnote\nanother note\n";
+  ASSERT_TRUE(read(text, message)) << message;
+  ASSERT_EQ(m_settings.settingsWarnings.size(), 5u);
+  EXPECT_NE(m_settings.settingsWarnings[0].find(":3: \"Begin OutputFormatSetPage\" begins"), std::string::npos);
+  EXPECT_NE(m_settings.settingsWarnings[1].find(":2: unknown key"), std::string::npos);
+  EXPECT_NE(m_settings.settingsWarnings[2].find(":3: section OutputFormatSetPage has no"), std::string::npos)
+      << m_settings.settingsWarnings[2];
+  EXPECT_NE(m_settings.settingsWarnings[3].find(":4: unknown key \"note\""), std::string::npos);
 }
 
 // The bounds of a conversion: a negative one is warned of and left as it was; a memory limit too
@@ -740,7 +957,8 @@ TEST(OffLayersList, PiecesOfLinesAndCaseFreeMatch) {
   apptest::ScratchFolder folder;
   const std::string path = folder / "OffLayers.txt";
   const std::string longName(1500, 'L');
-  apptest::writeFile(path, "DIM\r\n\r\n DIM\nHatch\n" + longName + "\nlast");
+  // A line of blanks is no layer.
+  apptest::writeFile(path, "DIM\r\n\r\n DIM\n   \n\t\nHatch\n" + longName + "\nlast");
   CIMGOpenDwg settings;
   settings.loadOffLayersFrom(path);
   const std::vector<std::string> expected = {"DIM", " DIM", "Hatch", longName.substr(0, 1023), longName.substr(1023),

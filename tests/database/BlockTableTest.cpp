@@ -268,6 +268,26 @@ TEST_F(BlockTableTest, SwitchingPaperSpaceTradesPlacesWithAnItem) {
   EXPECT_EQ(codeOf([&] { OdDbBlockTableImpl::switchPaperSpace(m_table, OdDbObjectId()); }), eInvalidDrawing);
 }
 
+// A layout made current takes the paper space's place, and the previous paper space takes the
+// layout's item and, numbered by it, the layout's name: the index stays in order, so the next
+// layout added finds its free name without sorting the table again.
+TEST_F(BlockTableTest, SwitchingPaperSpaceKeepsTheIndexInOrder) {
+  addBlock("*Model_Space");
+  const OdDbObjectId paper = addBlock("*Paper_Space");
+  addBlock("A");
+  for (int i = 1; i <= 3; ++i) {
+    SCOPED_TRACE(i);
+    const OdDbObjectId layout = addBlock("*Paper_Space");
+    EXPECT_EQ(narrow(symbolRecordNameOfId(layout)), "*Paper_Space" + std::to_string(i));
+    OdDbBlockTableImpl::switchPaperSpace(m_table, layout);
+    EXPECT_TRUE(impl()->isSorted());
+    EXPECT_EQ(impl()->paperSpaceId(), layout);
+  }
+  EXPECT_TRUE(impl()->findId(paper));
+  EXPECT_EQ(narrow(symbolRecordNameOfId(paper)), "*Paper_Space1");
+  EXPECT_EQ(m_table->lookupId(wide("a")), impl()->idAtIndex(0));
+}
+
 TEST_F(BlockTableTest, AuditTakesSpaceBlocksOutOfTheItemsAndRepairsTheirNames) {
   const OdDbObjectId model = addBlock("*Model_Space");
   const OdDbObjectId paper = addBlock("*Paper_Space");

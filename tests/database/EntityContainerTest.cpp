@@ -233,10 +233,26 @@ class EntityContainerTest : public DatabaseModuleFixture {
     return m_db->addObjectToDatabase(LinkedEntity::create(), ownerId);
   }
 
+  // The repair report's line for the chains completed since the last call, empty for none.
+  std::string chainNote() {
+    const std::vector<std::string> lines = m_host.repairReport().warnings();
+    m_host.repairReport().clear();
+    return lines.empty() ? std::string() : lines[0];
+  }
+
   OdDbDatabasePtr m_db;
   OdStaticRxObject<WarningHost> m_host;
   bool m_ownSequenceEnd = false;
 };
+
+namespace {
+
+std::string chainNoteOf(const OdDbObjectId& owner, const char* how) {
+  return "1 chain of entities that breaks off is completed from its other end: CONTAINERTESTOWNER (handle " +
+         narrow(handleToText(owner.handleValue())) + "): " + how;
+}
+
+}  // namespace
 
 TEST_F(EntityContainerTest, AppendedEntitiesBecomeResidentOwnedAndOrderedAcrossPages) {
   Ids ids;
@@ -491,6 +507,41 @@ TEST_F(EntityContainerTest, OwnerOutsideADatabaseHoldsObjectsUntilItJoinsOne) {
   }
 }
 
+// After a load the sequence end takes its owner as its owner; an end id that names nothing the
+// drawing holds, or an entity of another kind, is dropped (no other record is taken for the end)
+// and named.
+TEST_F(EntityContainerTest, ASequenceEndThatNamesNoSequenceEndIsDroppedAndNamed) {
+  Ids ids;
+  const OdDbObjectId ownerId = ownerWith(1, ids);
+  const OdDbObjectId other = looseEntity(addOwner());
+  const OdDbObjectPtr made = OdDbObjectPtr::cast(OdEntitySeqEndContainer::sequenceEndClass()->createInstance().get());
+  const OdDbObjectId end = m_db->addObjectToDatabase(made.get(), other);
+  const struct {
+    const char* what;
+    OdDbObjectId named;
+    bool kept;
+  } cases[] = {{"its sequence end, owned by another", end, true},
+               {"an entity of another kind", other, false},
+               {"a handle the drawing lacks", m_db->idFromHandle(OdObjectHandle(0xABCDE), true), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OwnerPtr owner = openOwner(ownerId);
+    owner->list().setSequenceEndId(c.named);
+    owner->list().bindSequenceEnd();
+    EXPECT_EQ(owner->list().sequenceEndId(), c.kept ? c.named : OdDbObjectId());
+    if (c.kept) {
+      EXPECT_EQ(end.fetchObjectOrThrow(OdDb::kForRead)->recordedOwnerId(), ownerId);
+    }
+    const std::vector<std::string> notes = m_host.repairReport().warnings();
+    m_host.repairReport().clear();
+    EXPECT_EQ(notes, c.kept ? std::vector<std::string>{}
+                            : std::vector<std::string>{"1 sequence without its end is closed where the next record "
+                                                       "begins: CONTAINERTESTOWNER (handle " +
+                                                       narrow(handleToText(ownerId.handleValue())) +
+                                                       "): its SEQEND handle names no sequence end"});
+  }
+}
+
 TEST_F(EntityContainerTest, NextIdWalksLiveEntitiesThenTheSequenceEnd) {
   Ids ids;
   const OdDbObjectId ownerId = ownerWith(3, ids);
@@ -594,15 +645,29 @@ TEST_F(EntityContainerTest, BrokenChainIsWarnedOrRepairedBackward) {
   EXPECT_TRUE(it->findId(chain[1]));
   EXPECT_FALSE(it->findId(chain[2]));
 
-  // Read without audit: the owner is warned about the break, and the entities after it are found
-  // backward from the recorded last entity all the same.
+  // Read without audit: the entities after the break are found backward from the recorded last
+  // entity all the same, and the repair is noted for the owner.
   auto filer = OdDbRecordingDwgFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2000);
   filer->setDatabase(m_db);
   list.resolvePendingChain(filer);
   EXPECT_EQ(list.entityIds(), chain);
-  EXPECT_EQ(m_host.codes, std::vector<OdResult>{eInvalidInput});
-  EXPECT_EQ(m_host.ids, Ids{ownerId});
+  EXPECT_EQ(chainNote(), chainNoteOf(ownerId, "it breaks off before its last entity"));
   EXPECT_TRUE(list.lastEntityId().isNull());
+
+  // Without its first entity the chain is found backward from its last, with audit information or
+  // without.
+  for (bool audited : {false, true}) {
+    SCOPED_TRACE(audited ? "no first, audited" : "no first");
+    list.clearSubEntities();
+    list.setPendingChain(OdDbObjectId(), chain[1]);
+    NotedAudit firstless(true);
+    if (audited)
+      list.resolveChainWithAudit(&firstless);
+    else
+      list.resolvePendingChain(filer);
+    EXPECT_EQ(list.entityIds(), (Ids{chain[0], chain[1]}));
+    EXPECT_EQ(chainNote(), chainNoteOf(ownerId, "its first entity is missing"));
+  }
 
   // With audit information the rest is found backward from the recorded last entity.
   list.clearSubEntities();
@@ -634,7 +699,7 @@ TEST_F(EntityContainerTest, ChainThatLoopsBackEndsBeforeItsFirstRepeat) {
   filer->setDatabase(m_db);
   list.resolvePendingChain(filer);
   EXPECT_EQ(list.entityIds(), chain);
-  EXPECT_EQ(m_host.codes, std::vector<OdResult>{eInvalidInput});
+  EXPECT_EQ(chainNote(), chainNoteOf(ownerId, "it breaks off before its last entity"));
 }
 
 TEST_F(EntityContainerTest, LoopsOfEveryShapeAndLengthEndBeforeTheirFirstRepeat) {
@@ -659,14 +724,13 @@ TEST_F(EntityContainerTest, LoopsOfEveryShapeAndLengthEndBeforeTheirFirstRepeat)
     }
     OwnerPtr owner = openOwner(ownerId);
     OwnerList& list = owner->list();
-    m_host.codes.clear();
     list.setPendingChain(chain[0], c.lastAt < 0 ? ownerId : chain[c.lastAt]);
     auto filer = OdDbRecordingDwgFiler::createObject(OdDbFiler::kFileFiler, OdDb::kDwgVersionR2000);
     filer->setDatabase(m_db);
     list.resolvePendingChain(filer);
     const Ids expected(chain.begin(), c.lastAt < 0 ? chain.end() : chain.begin() + c.lastAt + 1);
     EXPECT_EQ(list.entityIds(), expected);
-    EXPECT_EQ(m_host.codes, c.lastAt < 0 ? std::vector<OdResult>{eInvalidInput} : std::vector<OdResult>{});
+    EXPECT_EQ(chainNote(), c.lastAt < 0 ? chainNoteOf(ownerId, "it breaks off before its last entity") : "");
   }
 }
 

@@ -95,7 +95,9 @@ TEST(DwfPackagePartsTest, APackageGivesEveryPageItCanReadAndSaysWhatItLacks) {
        {"dwf_manifest_3_pages_zip_has_1_Page 1.png", "dwf_manifest_3_pages_zip_has_1_Page 2.png",
         "dwf_manifest_3_pages_zip_has_1_Page 3.png"},
        {"layout Page 2 => ... \tfile ",
-        "\tthe layout \"Page 2\" draws nothing; the DWF file's pages are \"Page 1\", \"Page 2\", \"Page 3\"\n",
+        "\tthe layout \"Page 2\" draws nothing, nor does 1 more, \"Page 3\"; the DWF file's pages are \"Page 1\", "
+        "\"Page 2\", \"Page 3\"\n",
+        "layout Page 3 => ... \tfile ", "_Page 3.png\tthe layout \"Page 3\" draws nothing\n",
         pageWarning("Page 2",
                     "its 2d streaming graphics resource \"com.autodesk.dwf.ePlot_page00001\\graphics.w2d\", "
                     "which is not in the package"),
@@ -234,10 +236,13 @@ TEST_F(DwfPackagePartsImportTest, PagesAreNamedAsThePackageNamesThem) {
   ASSERT_EQ(importBytes(dwftest::dwfPackageOfSections(
                 {page("Sheet A", "Plan", 1), page("Elevation", "", 2), page("", "", 3), page("Elevation", "", 4)})),
             0u);
-  // The second "Elevation" takes its section's name, as a second page of one layout name does.
+  // The second "Elevation" takes its section's name, as a second page of one layout name does, and
+  // says so.
   EXPECT_EQ(polylinesByLayout(), (std::vector<std::pair<std::string, size_t>>{
                                      {"Plan", 1}, {"Elevation", 1}, {"Page 3", 1}, {"section4", 1}}));
-  EXPECT_TRUE(m_host.warnings.empty()) << m_host.warnings.front();
+  EXPECT_EQ(m_host.warnings, (std::vector<std::string>{"The DWF file's page \"Elevation\" is named \"section4\": "
+                                                       "another page holds that name " +
+                                                       std::to_string(int(eOk))}));
 }
 
 // A part the package names but cannot give loses only itself: the page is drawn without it and

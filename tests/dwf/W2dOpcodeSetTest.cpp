@@ -787,7 +787,10 @@ TEST(W2dOpcodeSetConversionTest, AFillCrossingItselfBeyondReasonIsLeftOutAndName
   const apptest::JobResult job = apptest::convertFile(page, folder.path(), settings);
   EXPECT_EQ(job.status, 0) << job.out << job.err;
   EXPECT_TRUE(GpImage::load(folder / "page.png")) << job.out;
-  EXPECT_NE((job.out + job.err).find("1 entity that could not be drawn is left out: HATCH"), std::string::npos)
+  EXPECT_NE(
+      (job.out + job.err)
+          .find("1 hatch whose fill passes this program's bound on the work of one fill is left out: HATCH (handle "),
+      std::string::npos)
       << job.out << job.err;
 }
 

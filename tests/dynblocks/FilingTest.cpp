@@ -7,11 +7,13 @@
 #include <sstream>
 
 #include "database/filers/OdDbRecordingFiler.h"
+#include "database/object/OdDbObjectImpl.h"
 #include "dynblocks/elements/OdDbBlockGrip.h"
 #include "dynblocks/elements/OdDbBlockLookup.h"
 #include "dynblocks/graph/OdDbEvalGraph.h"
 #include "geometry/flat/OdGeFlatPoint.h"
 #include "tests/dynblocks/DynBlocksFixture.h"
+#include "tests/support/OlderVersionSaves.h"
 
 namespace dynblocks_filing_test {
 
@@ -247,6 +249,24 @@ TEST_F(FilingTest, ExpressionValuesComeBackUnderTheirFileCodes) {
     ASSERT_FALSE(fromDxf->value().isNull());
     EXPECT_EQ(fromDxf->value()->typeCode(), c.value->typeCode());
   }
+}
+
+// Before a save to an older version: files up to R14 know no dynamic blocks. R13 and R14 keep a
+// node as a proxy holding it while the host keeps round-trip data; otherwise, and for R12, it is
+// left out; newer files keep it.
+TEST_F(FilingTest, SavesToOlderVersionsKeepANodeAsAProxyOrLeaveItOut) {
+  dbtest::forEachOlderSave(m_db.get(), [this](const dbtest::OlderSaveCase& c, int format) {
+    OdSmartPtr<dyntest::ProbeExpr> node = dyntest::ProbeExpr::make();
+    ASSERT_EQ(node->registerInDatabase(m_db.get()), eOk);
+    const OdDbObjectId id = node->ownId();
+    node = nullptr;
+    {
+      OdDbObjectPtr opened = id.fetchObject(OdDb::kForWrite);
+      OdDbObjectImpl::getImpl(opened.get())->downgradeForSave(opened.get(), format, c.version);
+    }
+    EXPECT_STREQ(dbtest::whatBecameOf(id), c.expected);
+    if (!id.isErasedOrMissing()) id.fetchObject(OdDb::kForWrite)->setErasedState(true);
+  });
 }
 
 TEST_F(FilingTest, ElementsWriteTheVersionPairOfTheFileVersion) {

@@ -173,7 +173,8 @@ TEST_F(DwgObjectRecordTest, ObjectMapEndsAfterAPageWhoseLocationsAddUpToZero) {
 }
 
 // Every map entry leaves its stub waiting with a resolver of its own file position, whichever
-// block of resolvers it falls in; a later entry of the same handle replaces the first. Resolvers
+// block of resolvers it falls in; a later entry of the same handle keeps the first's place (it is
+// given a handle of its own once the sections are read, DwgRecordLinksTest). Resolvers
 // outlive the map read and the loader, some released early and the rest with the database.
 TEST_F(DwgObjectRecordTest, ObjectMapEntriesWaitAtTheirPositions) {
   OdDbDatabasePtr db = dbtest::newDatabase();
@@ -189,7 +190,7 @@ TEST_F(DwgObjectRecordTest, ObjectMapEntriesWaitAtTheirPositions) {
   OdSmartPtr<RecordLoader> loader = OdRxObjectImpl<RecordLoader>::createObject();
   loader->prepareWith(db.get(), stream.get(), OdDb::kDwgVersionR2000);
   loader->readObjectMapPages(0x10000);
-  EXPECT_EQ(loader->statistics().mapEntries, kCount + 1);
+  EXPECT_EQ(loader->statistics().mapEntries, kCount);
   loader->prepare(nullptr, OdDb::kDwgVersionR2000, nullptr);
   loader->OdDbFilerController::attachDatabase(nullptr, nullptr);
   OdDbDatabaseFiling::of(db.get())->filerController() = OdRxObjectPtr();
@@ -204,7 +205,7 @@ TEST_F(DwgObjectRecordTest, ObjectMapEntriesWaitAtTheirPositions) {
     OdObjLoadResolver* resolver = OdObjLoadResolver::resolverOf(stub);
     ASSERT_NE(resolver, nullptr);
     EXPECT_EQ(resolver->stub(), stub);
-    EXPECT_EQ(resolver->position(), i + 1 == kCount ? 16u + kCount : 16u + i);
+    EXPECT_EQ(resolver->position(), 16u + i);
     EXPECT_EQ(resolver->referenceCount(), 1);
     stubs.push_back(stub);
   }

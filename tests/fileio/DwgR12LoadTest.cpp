@@ -16,6 +16,8 @@
 #include "database/tables/OdDbViewportTable.h"
 #include "database/tables/OdDbViewportTableRecord.h"
 #include "database/core/OdDbDatabaseFiling.h"
+#include "database/core/OdDbDatabaseHostedState.h"
+#include "database/core/OdDbHostAppServices.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
@@ -323,6 +325,34 @@ TEST_F(DwgR12LoadTest, RecoveryReportsAndGoesOn) {
   EXPECT_NE(entities[3]->ownId(), entities[4]->ownId());
   EXPECT_EQ(entities[1]->fetchLayerId(), entities[2]->fetchLayerId());
   EXPECT_GE(symbolRecordNameOfId(entities[1]->fetchLayerId()).indexOfText(OD_T("_7")), 0);
+}
+
+// Two records under one handle: the normal load keeps both, the second with a free handle, and the
+// host hears of it, as the DXF reader gives a second record of a handle one of its own.
+TEST_F(DwgR12LoadTest, TwoRecordsOfOneHandleAreBothKeptAndNamed) {
+  Builder builder;
+  auto withHandle = [](double x) {
+    Record r = line(x);
+    r.flags = 0x20;
+    r.body.insert(r.body.begin(), {1, 0x33});
+    return r;
+  };
+  builder.entities = {bytesOf(withHandle(4.0)), bytesOf(withHandle(5.0)), bytesOf(line(6.0))};
+  std::string file = builder.build();
+  OdStaticRxObject<OdDbHostAppServices> host;
+  db = dbtest::newDatabase();
+  OdDbDatabaseHostedState::of(db)->setHostAppServices(&host);
+  OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(file.data(), file.size());
+  ASSERT_NO_THROW(db->readDrawingStream(stream.get(), false, nullptr, OdString()));
+  EXPECT_EQ(lineStartXs(), (std::vector<double>{4.0, 5.0, 6.0}));
+  const std::vector<OdDbEntityPtr> entities = modelEntities();
+  ASSERT_EQ(entities.size(), 3u);
+  EXPECT_EQ(OdUInt64(entities[0]->ownId().handleValue()), 0x33u);
+  EXPECT_NE(OdUInt64(entities[1]->ownId().handleValue()), 0x33u);
+  ASSERT_EQ(host.repairReport().warnings().size(), 1u);
+  EXPECT_NE(host.repairReport().warnings()[0].find("LINE (handle 33) (with the LINE, given handle"), std::string::npos)
+      << host.repairReport().warnings()[0];
+  db = nullptr;
 }
 
 TEST_F(DwgR12LoadTest, RecoveryOfAFileCutInsideItsHeaderTakesTheSecondHeader) {

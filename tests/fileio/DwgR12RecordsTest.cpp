@@ -18,6 +18,7 @@
 #include "entities/mesh/OdDbPolyFaceMesh.h"
 #include "entities/mesh/OdDbPolygonMesh.h"
 #include "entities/polylines/OdDb2dPolyline.h"
+#include "entities/polylines/OdDb3dPolyline.h"
 #include "entities/blocks/OdDbMInsertBlock.h"
 #include "entities/polylines/OdDbVertex.h"
 #include "fileio/dwg/r12/DwgR12FileInfo.h"
@@ -42,6 +43,11 @@
 #include "text/attributes/OdDbAttribute.h"
 #include "tests/fileio/R12FileBuilder.h"
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "entities/curves/OdDbCircle.h"
+#include "tests/support/TestText.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/blocks/OdEntitySeqEndContainer.h"
 
 namespace fileio_dwg_r12_records_test {
 
@@ -664,6 +670,87 @@ TEST_F(DwgR12WritersTest, InsertWithItsAttributesReadsBack) {
   EXPECT_EQ(first->plainString(), OdString(OD_T("M8")));
   it->stepOnce();
   EXPECT_TRUE(it->isAtEnd());
+}
+
+// A polyline's vertices or an insert's attributes without their sequence end, followed by a line
+// and a circle: the next record ends them as the end would. The owner keeps what it read and gets
+// a sequence end, the line and the circle are read as themselves, and the missing end is named.
+TEST_F(DwgR12WritersTest, ASequenceWithoutItsEndEndsAtTheNextRecord) {
+  // A 3D polyline stays one when it loads.
+  OdDb3dPolylinePtr polyline = OdDb3dPolyline::createObject();
+  OdDb3dPolylineVertexPtr vertices[2] = {OdDb3dPolylineVertex::createObject(), OdDb3dPolylineVertex::createObject()};
+  vertices[1]->assignPosition(OdGePoint3d(4, 1, 0));
+  OdDbBlockReferencePtr reference = OdDbBlockReference::newInstance();
+  OdDbAttributePtr attribute = OdDbAttribute::createObject();
+  attribute->setTag(OdString(OD_T("SIZE")));
+  reference->addAttribute(attribute.get());
+  OdDbLinePtr line = OdDbLine::createObject();
+  line->assignEndPoint(OdGePoint3d(10, 10, 0));
+  OdDbCirclePtr circle = OdDbCircle::createObject();
+  circle->assignRadius(3);
+  OdDbSequenceEndPtr end = OdDbSequenceEnd::createObject();
+  const struct {
+    const char* what;
+    std::vector<OdDbEntity*> records;
+    int members;
+    const char* note;  // after the owner's handle
+  } cases[] = {
+      {"vertices, then their end",
+       {polyline.get(), vertices[0].get(), vertices[1].get(), end.get(), line.get(), circle.get()},
+       2,
+       ""},
+      {"vertices without their end",
+       {polyline.get(), vertices[0].get(), vertices[1].get(), line.get(), circle.get()},
+       2,
+       "no SEQEND before LINE"},
+      {"an attribute without its end",
+       {reference.get(), attribute.get(), line.get(), circle.get()},
+       1,
+       "no SEQEND before LINE"},
+      {"a vertex and the end of the entities",
+       {line.get(), circle.get(), polyline.get(), vertices[0].get()},
+       1,
+       "no SEQEND before the end of the entities"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    R12WriterState state;
+    Builder builder;
+    for (OdDbEntity* entity : c.records) builder.entities.push_back(recordOf(state, entity));
+    OdStaticRxObject<OdDbHostAppServices> host;
+    std::string bytes = builder.build();
+    db = dbtest::loadDrawingBytes(bytes, &host);
+    std::vector<std::string> kinds;
+    OdDbObjectId ownerId;
+    for (const OdDbObjectPtr& entity : modelEntities()) {
+      kinds.push_back(dbtest::narrow(entity->classDescriptor()->dxfName()));
+      if (OdDbObjectImpl::getImpl(entity.get())->entityContainerPart()) ownerId = entity->ownId();
+    }
+    const std::vector<std::string> expected =
+        c.records[0] == line.get() ? std::vector<std::string>{"LINE", "CIRCLE", "POLYLINE"}
+                                   : std::vector<std::string>{kinds.empty() ? "" : kinds[0], "LINE", "CIRCLE"};
+    EXPECT_EQ(kinds, expected);
+    ASSERT_FALSE(ownerId.isNull());
+    OdDbObjectPtr owner = ownerId.fetchObject(OdDb::kForRead);
+    auto* sequence =
+        dynamic_cast<OdEntitySeqEndContainer*>(OdDbObjectImpl::getImpl(owner.get())->entityContainerPart());
+    ASSERT_NE(sequence, nullptr);
+    int members = 0;
+    for (OdDbObjectIteratorPtr it = sequence->createEntityIterator(); !it->isAtEnd(); it->stepOnce()) ++members;
+    EXPECT_EQ(members, c.members);
+    EXPECT_FALSE(sequence->openSequenceEnd(OdDb::kForRead).isNull());
+    const std::vector<std::string> warnings = host.repairReport().warnings();
+    if (*c.note) {
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_EQ(warnings[0], "1 sequence without its end is closed where the next record begins: " +
+                                 dbtest::narrow(owner->classDescriptor()->dxfName()) + " (handle " +
+                                 dbtest::narrow(handleToText(ownerId.handleValue())) + "): " + c.note);
+    } else {
+      EXPECT_TRUE(warnings.empty());
+    }
+    owner = nullptr;
+    db = nullptr;
+  }
 }
 
 TEST_F(DwgR12WritersTest, DimensionStyleAndViewportHeaderRecordsReadBack) {

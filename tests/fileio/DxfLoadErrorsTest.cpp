@@ -24,6 +24,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/core/OdDbDatabaseFiling.h"
+#include "database/core/OdDbDatabaseHostedState.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbScale.h"
@@ -536,7 +537,7 @@ TEST_F(DxfLoadErrorsTest, SectionWalk) {
       {"SECTION without a name", ascii(join({{{0, "SECTION"}, {8, "ENTITIES"}}, kEof})), eBadDxfSequence, 0},
       {"a file version this system lacks", ascii(join({section("HEADER", {{9, "$ACADVER"}, {1, "AC1032"}}), kEof})),
        eInvalidFileVersion, 0},
-      {"no EOF", ascii(section("ENTITIES", line(1))), eUnexpectedEndOfFile, 0},
+      {"no EOF after the last section", ascii(section("ENTITIES", line(1))), 0, 1},
       {"cut inside a record", ascii(join({section("ENTITIES", line(1))})).substr(0, 40), eUnexpectedEndOfFile, 0},
       {"binary cut inside a record", binary(section("ENTITIES", line(1))).substr(0, 60), eUnexpectedEndOfFile, 0},
       {"binary sentinel only", std::string("AutoCAD Binary DXF\r\n\x1a", 21), eUnexpectedEndOfFile, 0},
@@ -580,7 +581,7 @@ TEST_F(DxfLoadErrorsTest, EventReactorsHearTheReadBeginAndEndOrAbort) {
     const char* log;
   } cases[] = {
       {"a file that loads", ascii(join({section("ENTITIES", line(1)), kEof})), "started completed "},
-      {"a file without EOF", ascii(section("ENTITIES", line(1))), "started aborted "},
+      {"a file cut inside a record", ascii(section("ENTITIES", line(1))).substr(0, 40), "started aborted "},
       {"a version this system lacks", ascii(join({section("HEADER", {{9, "$ACADVER"}, {1, "AC1032"}}), kEof})),
        "started aborted "},
   };
@@ -744,7 +745,8 @@ TEST_F(DxfLoadErrorsTest, ReadersThatPushAGroupBackReadOn) {
 
 // A polyline whose following record is a table record (the fixture gives the layer's handle to
 // the vertex): the record is checked before it is taken for a vertex, and the file reads or
-// fails alone, with or without audit information.
+// fails alone, with or without audit information (audited, the polyline kept with its vertex is
+// refused by the layer table it stands in).
 TEST_F(DxfLoadErrorsTest, RecordAfterAPolylineIsCheckedBeforeItIsTakenForAVertex) {
   std::ifstream in(std::string(RASTOVA_FIXTURE_DIR) + "/fileio/dxf_vertex_after_table_record.dxf", std::ios::binary);
   const std::string fixture((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -753,16 +755,31 @@ TEST_F(DxfLoadErrorsTest, RecordAfterAPolylineIsCheckedBeforeItIsTakenForAVertex
     SCOPED_TRACE(audited ? "audited" : "plain");
     LoadAuditInfo audit(true);
     // Refused as a whole: its entity section breaks off inside the vertex list.
-    EXPECT_EQ(load(fixture, audited ? &audit : nullptr), audited ? eNullObjectId : eInvalidGroupCode);
+    EXPECT_EQ(load(fixture, audited ? &audit : nullptr), audited ? eNotThatKindOfClass : eInvalidGroupCode);
   }
 }
 
-TEST_F(DxfLoadErrorsTest, MissingEofWithAuditInformationKeepsWhatWasRead) {
-  LoadAuditInfo audit(true);
-  EXPECT_EQ(load(ascii(section("ENTITIES", join({line(1), line(2)}))), &audit), 0);
-  EXPECT_EQ(entityCount(m_db.get()), 2);
-  EXPECT_EQ(audit.loadFound(), 1);
-  EXPECT_EQ(audit.loadFixed(), 1);
+// A file whose data end after a whole section keeps what was read, with audit information or
+// without; the missing EOF is named in the repair report.
+TEST_F(DxfLoadErrorsTest, MissingEofKeepsWhatWasRead) {
+  for (bool audited : {false, true}) {
+    SCOPED_TRACE(audited ? "audited" : "plain");
+    OdStaticRxObject<OdDbHostAppServices> host;
+    LoadAuditInfo audit(true);
+    m_bytes = ascii(section("ENTITIES", join({line(1), line(2)})));
+    m_db = dbtest::newDatabase();
+    OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
+    OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(m_bytes.data(), m_bytes.size());
+    EXPECT_NO_THROW(m_db->readDrawingStream(stream.get(), false, audited ? &audit : nullptr, OdString()));
+    EXPECT_EQ(entityCount(m_db.get()), 2);
+    if (audited) {
+      EXPECT_EQ(audit.loadFound(), 0);
+    }
+    EXPECT_EQ(
+        host.repairReport().warnings(),
+        std::vector<std::string>{"1 file without its EOF is read to its end: DXF file (after the section ENTITIES)"});
+    m_db = nullptr;
+  }
 }
 
 TEST_F(DxfLoadErrorsTest, UnknownTableIsPassedOverUpToItsEnd) {
@@ -772,6 +789,25 @@ TEST_F(DxfLoadErrorsTest, UnknownTableIsPassedOverUpToItsEnd) {
   EXPECT_EQ(entityCount(m_db.get()), 1);
   EXPECT_EQ(audit.loadFound(), 1);
   EXPECT_EQ(load(ascii(join({section("TABLES", tables), section("ENTITIES", line(1)), kEof}))), 0);
+
+  // Without its ENDTAB it ends at the next table, which is read, as its end would; the end is named.
+  const Items unended(tables.begin(), tables.end() - 1);
+  const Items layers = {{0, "TABLE"}, {2, "LAYER"}, {70, "1"},         {0, "LAYER"}, {2, "RED"},
+                        {70, "0"},    {62, "1"},    {6, "CONTINUOUS"}, {0, "ENDTAB"}};
+  OdStaticRxObject<OdDbHostAppServices> host;
+  m_bytes = ascii(join({section("TABLES", join({unended, layers})), section("ENTITIES", line(1)), kEof}));
+  m_db = dbtest::newDatabase();
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
+  OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(m_bytes.data(), m_bytes.size());
+  EXPECT_NO_THROW(m_db->readDrawingStream(stream.get(), false, nullptr, OdString()));
+  OdSmartPtr<OdDbSymbolTable> layerTable = OdSmartPtr<OdDbSymbolTable>::cast(m_db->idOfLayerTable().fetchObject());
+  ASSERT_FALSE(layerTable.isNull());
+  EXPECT_FALSE(layerTable->lookupId(OdString(OD_T("RED"))).isNull());
+  EXPECT_EQ(host.repairReport().warnings(),
+            std::vector<std::string>{"1 table without its end is closed where the next record begins: TABLE "
+                                     "\"NOSUCHTABLE\": no ENDTAB before TABLE"});
+  layerTable = nullptr;
+  m_db = nullptr;
 }
 
 TEST_F(DxfLoadErrorsTest, ProvisionalDimensionOfAnUnknownTypeIsDropped) {

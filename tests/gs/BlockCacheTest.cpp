@@ -216,6 +216,16 @@ TEST_F(BlockCacheTest, AnEntityFailingInAChangedBlockLeavesTheOthersShown) {
     device->updateDevice(nullptr);
     ASSERT_FALSE(direct.lines.empty());
     expectSameStream(cached.lines, direct.lines);
+    // The failing entity is reported as a drawable the pass left out, as at the top level; the
+    // next pass plays what the contents kept without drawing it again.
+    const auto& errors = views[0]->vectorizer().drawableErrors();
+    if (pass == 0) {
+      ASSERT_FALSE(errors.empty());
+      for (const auto& e : errors) EXPECT_EQ(e.result, eInvalidInput);
+    } else {
+      EXPECT_TRUE(errors.empty());
+    }
+    views[0]->vectorizer().clearDrawableErrors();
   }
 }
 

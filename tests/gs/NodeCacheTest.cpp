@@ -23,7 +23,7 @@
 #include "gs/cache/OdGsLineweightTracker.h"
 #include "gs/cache/OdGsMaterialNode.h"
 #include "gs/cache/OdGsRegenContext.h"
-#include "gs/cache/OdGsViewQueryShape.h"
+#include "gs/cache/OdGsViewQueryShapes.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/device/OdGsBaseVectorizeView.h"
 #include "gs/model/OdGsBaseModel.h"
@@ -54,6 +54,8 @@ class Circle : public gstest::TestDrawable {
   bool runsOutOfMemory = false;  // an allocation past the memory limit fails while it draws
   bool sectionable = false;
   int lineweight = -1;
+  bool asksModelMatrix = false;
+  int asksDeviation = -1;  // the kind of deviation it asks, when not negative
   mutable int drawn = 0;
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
     OdSmartPtr<OdGiSubEntityTraits> t = OdSmartPtr<OdGiSubEntityTraits>::cast(traits);
@@ -70,6 +72,8 @@ class Circle : public gstest::TestDrawable {
     if (fails) throw OdError(eInvalidInput);
     if (runsOutOfMemory) throw std::bad_alloc();
     if (empty) return true;
+    if (asksModelMatrix) (void)draw->worldGeometry()->stackedModelMatrix();
+    if (asksDeviation >= 0) (void)draw->tessellationDeviation(OdUInt32(asksDeviation), center);
     const OdGeVector3d z(0, 0, 1);
     if (sweep != 0.0)
       draw->worldGeometry()->drawArcByCenter(center, radius, z, OdGeVector3d(radius, 0, 0), sweep, kGiArcOpen);
@@ -775,7 +779,7 @@ TEST_F(NodeCacheTest, LayerNodesKeepOneRecordOrOnePerViewport) {
 }
 
 TEST_F(NodeCacheTest, AChangeRedrawsOnlyTheRecordingsThatDependOnIt) {
-  enum Change { kFreezeOther, kFreezeOwn, kThaw, kMoveCamera, kZoom, kZoomOut };
+  enum Change { kFreezeOther, kFreezeOwn, kThaw, kMoveCamera, kZoom, kZoomOut, kLinetypeScale };
   struct Case {
     const char* name;
     Change change;
@@ -794,6 +798,9 @@ TEST_F(NodeCacheTest, AChangeRedrawsOnlyTheRecordingsThatDependOnIt) {
       // A pixel grows from 0.1 to 1: the dashes would only grey the circle, which is drawn solid.
       {"zoomed out, dashes finer than a pixel now: drawn again solid", kZoomOut, true, true, 1, true},
       {"zoomed out, no linetype: kept", kZoomOut, true, false, 1},
+      // Dashes four times as long: drawn again with the longer pattern.
+      {"linetype scale multiplier changed, dashed: drawn again", kLinetypeScale, true, true, 0, true},
+      {"linetype scale multiplier changed, no linetype: kept", kLinetypeScale, true, false, 1},
   };
   OdStaticRxObject<gstest::TestContext> context;
   context.objects[gstest::fakeId(9)] = OdRxObjectImpl<DashedLinetype>::createObject();
@@ -817,9 +824,15 @@ TEST_F(NodeCacheTest, AChangeRedrawsOnlyTheRecordingsThatDependOnIt) {
     view->attachDrawable(space.get(), m.get());
     device->updateDevice(nullptr);
     ASSERT_EQ(circle->drawn, 1);
+    std::size_t dashes = 0;
     if (c.dashed) {
-      EXPECT_GT(log.lines.size(), 10u);
-    }  // dashed at first
+      dashes = log.lines.size();
+      EXPECT_GT(dashes, 10u);  // dashed at first
+      // The pattern depends on the view's linetype scale and pixel size, not on the deviation
+      // of circles that nothing asked.
+      const OdUInt32 aware = m->rootContainerFor(space.get())->children()[0]->awarenessForView(0);
+      EXPECT_EQ(aware & (kVpLinetype | kVpDeviation), OdUInt32(kVpLinetype));
+    }
     switch (c.change) {
       case kFreezeOther: view->hideLayerInView(gstest::fakeId(7)); break;
       case kFreezeOwn: view->hideLayerInView(gstest::fakeId(5)); break;
@@ -827,11 +840,56 @@ TEST_F(NodeCacheTest, AChangeRedrawsOnlyTheRecordingsThatDependOnIt) {
       case kMoveCamera: lookAt(view, 3, 0, 10); break;
       case kZoom: lookAt(view, 0, 0, 20); break;
       case kZoomOut: lookAt(view, 0, 0, 100); break;
+      case kLinetypeScale: view->assignLinetypeScaleFactor(4.0); break;
     }
     log.lines.clear();
     redisplay();
     EXPECT_EQ(circle->drawn, c.redrawn ? 2 : 1);
-    EXPECT_EQ(log.lines.size(), c.shown);
+    if (c.change == kLinetypeScale && c.dashed) {
+      EXPECT_LT(log.lines.size(), dashes);
+      EXPECT_GT(log.lines.size(), 1u);
+    } else {
+      EXPECT_EQ(log.lines.size(), c.shown);
+    }
+    view->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
+    view->detachAllDrawables();
+    device->dropView(view);
+    views.clear();
+  }
+}
+
+// A drawing that asked its model matrix is kept as the view changes, the matrix being none of the
+// view's; one that asked a deviation is drawn again when that deviation changes.
+TEST_F(NodeCacheTest, RecordingsThatAskedTheModelMatrixOrADeviationAreKeptAsThatDependsOnTheView) {
+  enum Asks { kModelMatrix, kCurveDeviation, kCircleDeviation };
+  const struct {
+    const char* name;
+    Asks asks;
+    int drawnAfterZoom;
+  } cases[] = {
+      {"model matrix", kModelMatrix, 1},
+      {"deviation of curves", kCurveDeviation, 2},
+      {"deviation of circles", kCircleDeviation, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdSmartPtr<OdGsBaseModel> m = OdRxObjectImpl<OdGsBaseModel>::createObject();
+    OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+    OdSmartPtr<Circle> circle = space->add(1, 1);
+    if (c.asks == kModelMatrix)
+      circle->asksModelMatrix = true;
+    else
+      circle->asksDeviation = c.asks == kCurveDeviation ? 1 : 0;
+    PrimitiveLog log;
+    OdGsBaseViewVectorizer* view = addView(log);
+    view->attachDrawable(space.get(), m.get());
+    device->updateDevice(nullptr);
+    EXPECT_EQ(circle->drawn, 1);
+    lookAt(view, 0, 0, 40);
+    redisplay();
+    EXPECT_EQ(circle->drawn, c.drawnAfterZoom);
+    // Shown by both displays.
+    EXPECT_EQ(log.lines.size(), 2u);
     view->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
     view->detachAllDrawables();
     device->dropView(view);
@@ -881,13 +939,19 @@ TEST_F(NodeCacheTest, TheDisplayPlaysOnlyTheChildrenTheViewsShapeMeets) {
   EXPECT_EQ(root(space.get())->shownByLastDisplay(), meeting);
   EXPECT_EQ(log.lines.size(), meeting);
 
-  const OdGsViewQueryShape shape(*view);
+  // The view's box, cut to the depth of the circles.
+  OdGeExtents3d extents;
+  ASSERT_TRUE(root(space.get())->cachedExtents(extents));
+  ViewQueryShapes shapes;
+  const OdSiShape& shape = *shapes.buildForDeviceRect(*view, extents, 0, nullptr);
   EXPECT_TRUE(shape.testBoxSecond(OdGeExtents3d(OdGePoint3d(129, 129, -5), OdGePoint3d(140, 140, 5)), false,
                                   geDefaultTolerance));
   EXPECT_FALSE(
       shape.testBoxSecond(OdGeExtents3d(OdGePoint3d(131, 60, 0), OdGePoint3d(140, 140, 0)), false, geDefaultTolerance));
-  EXPECT_TRUE(shape.testBoxFirst(OdGeExtents3d(OdGePoint3d(71, 71, -1e6), OdGePoint3d(129, 129, 1e6)), false,
-                                 geDefaultTolerance));
+  EXPECT_TRUE(
+      shape.testBoxFirst(OdGeExtents3d(OdGePoint3d(71, 71, 0), OdGePoint3d(129, 129, 0)), false, geDefaultTolerance));
+  EXPECT_FALSE(
+      shape.testBoxSecond(OdGeExtents3d(OdGePoint3d(90, 90, 5), OdGePoint3d(95, 95, 6)), false, geDefaultTolerance));
 }
 
 TEST_F(NodeCacheTest, HighlightedChildrenAreShownLast) {
@@ -1058,6 +1122,7 @@ TEST_F(NodeCacheTest, TheMaterialCacheForgetsAnUnlinkedCurrentNode) {
 }
 
 TEST_F(NodeCacheTest, ViewRecordsCompareByProperty) {
+  const OdUInt32 kEveryDeviation = 0x40 | 0x80 | 0x100 | 0x200 | 0x400;
   PrimitiveLog log;
   OdGsBaseViewVectorizer* view = addView(log);
   OdGsModelViewRecord fresh, first, same;
@@ -1073,16 +1138,22 @@ TEST_F(NodeCacheTest, ViewRecordsCompareByProperty) {
   };
   const Case cases[] = {
       {"camera and target moved together", [&] { lookAt(view, 4, 4, 10); },
-       kVpWorldToEye | kVpCameraPosition | kVpCameraTarget, kVpViewDirection | kVpVisibleWindow},
-      {"zoom", [&] { lookAt(view, 0, 0, 15); }, kVpVisibleWindow, kVpWorldToEye | kVpCameraPosition},
+       kVpWorldToEye | kVpCameraPosition | kVpCameraTarget,
+       kVpViewDirection | kVpVisibleWindow | kEveryDeviation | kVpLinetype},
+      // Each kind's deviation under its own bit; linetype patterns follow the pixel size.
+      {"zoom", [&] { lookAt(view, 0, 0, 15); }, kVpVisibleWindow | kEveryDeviation | kVpLinetype,
+       kVpWorldToEye | kVpCameraPosition},
       {"front plane on", [&] { view->assignNearPlane(2.0), view->enableNearPlane(true); }, kVpClipPlanes, 0},
       {"frozen layer", [&] { view->hideLayerInView(gstest::fakeId(3)); }, kVpFrozenLayers, kVpClipPlanes},
+      {"linetype scale multiplier", [&] { view->assignLinetypeScaleFactor(2.0); }, kVpLinetype,
+       kEveryDeviation | kVpVisibleWindow},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     lookAt(view, 0, 0, 10);
     view->enableNearPlane(false);
     view->unhideAllLayersInView();
+    view->assignLinetypeScaleFactor(1.0);
     OdGsModelViewRecord before, after;
     before.takeFromView(*view);
     c.change();

@@ -18,6 +18,7 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"
+#include "tests/support/OlderVersionSaves.h"
 #include "tests/support/TestText.h"
 #include "sections/OdDbDetailViewStyle.h"
 #include "sections/OdDbSectionViewStyle.h"
@@ -198,49 +199,29 @@ TEST_F(ViewStyles, OutOfOrderDxfMakesAProxy) {
 // The named objects dictionary passes the step on to the styles in its style dictionaries (for
 // versions that have dictionaries).
 TEST_F(ViewStyles, SavesToOlderVersionsReplaceOrDropThem) {
-  struct Case {
-    int version;
-    bool roundTrip;
-    const char* expected;  // "erased", "proxy" or "kept"
-  };
-  const Case cases[] = {{OdDb::kDwgVersionR12, true, "erased"},   {OdDb::kDwgVersionAC1012, true, "proxy"},
-                        {OdDb::kDwgVersionR14, true, "proxy"},    {OdDb::kDwgVersionR14, false, "erased"},
-                        {OdDb::kDwgVersionAC1500, false, "kept"}, {OdDb::kDwgVersionR2000, true, "kept"}};
-  OdStaticRxObject<OdDbHostAppServices> host;
-  OdDbHostAppServices* previous = m_db->appServices();
-  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
-  auto kindOf = [](const OdDbObjectId& id) {
-    OdDbObjectPtr now = id.isErasedOrMissing() ? OdDbObjectPtr() : id.fetchObject(OdDb::kForRead);
-    return now.isNull() ? "erased" : !OdSmartPtr<OdDbProxyObject>::cast(now.get()).isNull() ? "proxy" : "kept";
-  };
   int made = 0;
-  for (const Case& c : cases) {
-    for (int format : {0, 1}) {
-      SCOPED_TRACE(std::to_string(c.version) + (c.roundTrip ? " round trip" : "") + (format ? " DXF" : " DWG"));
-      host.setSaveRoundTrip(c.roundTrip);
-      // One style asked directly, one reached through the named objects dictionary.
-      const std::string name = "style" + std::to_string(++made);
-      OdDbObjectId detailId = posted<OdDbDetailViewStyle>(name.c_str())->ownId();
-      OdDbObjectId sectionId = posted<OdDbSectionViewStyle>(name.c_str())->ownId();
-      {
-        OdDbObjectPtr detail = detailId.fetchObject(OdDb::kForRead);
-        OdDbObjectImpl::getImpl(detail.get())->downgradeForSave(detail.get(), format, c.version);
-      }
-      {
-        // An R12 file holds no dictionaries at all, so they pass nothing on for it.
-        OdDbObjectPtr from = c.version > OdDb::kDwgVersionR12
-                                 ? m_db->idOfNamedObjectsDictionary().fetchObject(OdDb::kForRead)
-                                 : sectionId.fetchObject(OdDb::kForRead);
-        OdDbObjectImpl::getImpl(from.get())->downgradeForSave(from.get(), format, c.version);
-      }
-      EXPECT_STREQ(kindOf(detailId), c.expected);
-      EXPECT_STREQ(kindOf(sectionId), c.expected);
-      // Leave no style behind for the next case.
-      for (const OdDbObjectId& id : {detailId, sectionId})
-        if (!id.isErasedOrMissing()) id.fetchObject(OdDb::kForWrite)->setErasedState(true);
+  dbtest::forEachOlderSave(m_db.get(), [&](const dbtest::OlderSaveCase& c, int format) {
+    // One style asked directly, one reached through the named objects dictionary.
+    const std::string name = "style" + std::to_string(++made);
+    OdDbObjectId detailId = posted<OdDbDetailViewStyle>(name.c_str())->ownId();
+    OdDbObjectId sectionId = posted<OdDbSectionViewStyle>(name.c_str())->ownId();
+    {
+      OdDbObjectPtr detail = detailId.fetchObject(OdDb::kForRead);
+      OdDbObjectImpl::getImpl(detail.get())->downgradeForSave(detail.get(), format, c.version);
     }
-  }
-  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(previous);
+    {
+      // An R12 file holds no dictionaries at all, so they pass nothing on for it.
+      OdDbObjectPtr from = c.version > OdDb::kDwgVersionR12
+                               ? m_db->idOfNamedObjectsDictionary().fetchObject(OdDb::kForRead)
+                               : sectionId.fetchObject(OdDb::kForRead);
+      OdDbObjectImpl::getImpl(from.get())->downgradeForSave(from.get(), format, c.version);
+    }
+    EXPECT_STREQ(dbtest::whatBecameOf(detailId), c.expected);
+    EXPECT_STREQ(dbtest::whatBecameOf(sectionId), c.expected);
+    // Leave no style behind for the next case.
+    for (const OdDbObjectId& id : {detailId, sectionId})
+      if (!id.isErasedOrMissing()) id.fetchObject(OdDb::kForWrite)->setErasedState(true);
+  });
 }
 
 // --- The shared drawings ------------------------------------------------------------------------

@@ -486,8 +486,38 @@ std::string nameOfObject(OdDbObject* object) {
   return dictionary.isNull() ? std::string() : summaryUpper(dictionary->nameOf(object->ownId()));
 }
 
+// The host of a corpus load that keeps the handles the load gave records whose own handle another
+// record of the file took first.
+class GivenHandlesHost : public OdDbHostAppServices {
+ public:
+  void noteRepair(const OdDbRepairKind& kind, const OdDbRepair& repair) override {
+    OdDbHostAppServices::noteRepair(kind, repair);
+    const std::string detail = summaryText(repair.detail);
+    const std::string::size_type at = detail.find(kGiven);
+    if (at != std::string::npos) given.insert(std::strtoull(detail.c_str() + at + kGiven.size(), nullptr, 16));
+  }
+  static inline const std::string kGiven = "given handle ";
+  std::set<OdUInt64> given;
+};
+
+// By database of the cache: the handles its load gave such records (the cache loads without a host
+// of its own, whose services would change what the load does; a second load finds them).
+std::map<const OdDbDatabase*, std::set<OdUInt64>>& givenHandles() {
+  static std::map<const OdDbDatabase*, std::set<OdUInt64>> given;
+  return given;
+}
+
 // What loading makes on purpose, each for its reason.
 bool madeByTheLoad(OdDbObject* object, int version) {
+  // A record whose handle another record of the file took first gets one of its own. Such a block
+  // record may come without its BLOCK and ENDBLK, which the load makes as it makes them for every
+  // block record without them.
+  const auto found = givenHandles().find(object->residentDatabase());
+  if (found != givenHandles().end()) {
+    const std::string className = summaryText(object->classDescriptor()->className());
+    if (found->second.count(static_cast<OdUInt64>(object->ownId().handleValue()))) return true;
+    if (className == "AcDbBlockBegin" || className == "AcDbBlockEnd") return true;
+  }
   const std::string cls = summaryText(object->classDescriptor()->className());
   const std::string name = nameOfObject(object);
   // Files up to R14 hold no layouts: each space gets its layout, in the layout dictionary, and the
@@ -643,6 +673,13 @@ const LoadedDrawing& loaded(const std::string& file) {
     } else {
       try {
         drawing.db = dbtest::loadDrawingBytes(drawing.bytes);
+        const OdUInt64 seed = fileHandleSeed(drawing.bytes);
+        if (seed && seed != drawing.db->handseedRange()) {
+          OdStaticRxObject<GivenHandlesHost> host;
+          OdDbDatabasePtr again = dbtest::loadDrawingBytes(drawing.bytes, &host);
+          again = nullptr;
+          if (!host.given.empty()) givenHandles()[drawing.db.get()] = host.given;
+        }
       } catch (const OdError& e) {
         drawing.error = e.code();
       }
@@ -651,7 +688,10 @@ const LoadedDrawing& loaded(const std::string& file) {
   return drawing;
 }
 
-void releaseLoaded() { cache().clear(); }
+void releaseLoaded() {
+  cache().clear();
+  givenHandles().clear();
+}
 
 std::vector<Drawing> parameters() {
   std::vector<Drawing> drawings = sharedDrawings();

@@ -167,7 +167,9 @@ TEST_F(DataExchangeTest, ARefusedValueShowsItsMessageAndEndsTheExchange) {
   const Case cases[] = {
       {kCount, "12x", "Enter a whole number.\n", 10},
       {kCount, "", "Enter a whole number.\n", 10},
-      {kCount, "99999999999", "Enter a whole number.\n", 10},
+      {kCount, "99999999999", "99999999999 is too large for a whole number: enter one of at most 2147483647.\n", 10},
+      {kCount, "-99999999999", "-99999999999 is too small for a whole number: enter one of at least -2147483648.\n",
+       10},
       {kCount, "0", "Enter a whole number from 1 to 1000.\n", 0},
       {kWidth, "wide", "Enter a number.\n", 297.5},
       {kWidth, "1200.5", "Enter a number from 1 to 1200.\n", 1200.5},

@@ -20,6 +20,7 @@
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdObjectHandle.h"
+#include "fileio/dwg/OdDwgSharedHandles.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/tables/OdDbSymbolTableImpl.h"
@@ -224,8 +225,15 @@ void OdDwgR12FileLoader::checkSectionCrc(const OdChar*, OdUInt16 runningCrc) {
 }
 
 void OdDwgR12FileLoader::addLoadedObject(OdDbObject* object, OdUInt64 handle) {
-  m_database->addObjectToDatabase(object, OdDbObjectId(), handle);
+  // A second record of a handle is given a free one, as the DXF reader gives it (the records of
+  // these files name each other by index, never by handle).
+  OdDbObjectPtr keeper;
+  if (handle && !currentAuditInfo()) keeper = m_database->idFromHandle(OdObjectHandle(handle), false).fetchObject();
+  m_database->addObjectToDatabase(object, OdDbObjectId(), keeper.isNull() ? handle : 0);
   m_lastLoaded = object->ownId();
+  if (!keeper.isNull())
+    odDwgNoteSharedHandle(m_database->appServices(), object->classDescriptor()->dxfName(), OdObjectHandle(handle),
+                          keeper->classDescriptor()->dxfName(), object->ownId().handleValue());
 }
 
 OdDbObjectId OdDwgR12FileLoader::openTableRecord(int table, OdInt64 index) {
@@ -408,7 +416,7 @@ void OdDwgR12FileLoader::readEntityRange(const OdDbObjectId& paperSpace, const O
     if (type == 13) return;
     if (object.isNull()) {
       // A polyline kept as a proxy still owns its vertices.
-      if (type == 19 && !readComplexChildren(nullptr)) return;
+      if (type == 19 && !readComplexChildren(nullptr, 20)) return;
       continue;
     }
     const OdDbObjectId target = inPaperSpace ? paperSpaceBlock : ownerBlock;
@@ -416,7 +424,8 @@ void OdDwgR12FileLoader::readEntityRange(const OdDbObjectId& paperSpace, const O
     // Named once the entity has its handle.
     if (!m_recordRepair.isEmpty()) odDbNoteObjectRepair(m_database, object.get(), kValueRepaired, m_recordRepair);
     m_childNotFinite = false;
-    const bool ended = ((type == 14 && subEntitiesFollow) || type == 19) && !readComplexChildren(object.get());
+    const bool ended =
+        ((type == 14 && subEntitiesFollow) || type == 19) && !readComplexChildren(object.get(), type == 14 ? 16 : 20);
     // The entity goes with what it holds, as a DXF record holds its vertices and attributes.
     if (notFinite || m_childNotFinite) leaveOutNotFinite(object.get());
     if (ended) return;
@@ -431,23 +440,50 @@ void OdDwgR12FileLoader::leaveOutNotFinite(OdDbEntity* entity) {
                  OdDbRepair{entity->classDescriptor()->dxfName(), handleToText(stub->handle()), OdString()});
 }
 
-bool OdDwgR12FileLoader::readComplexChildren(OdDbEntity* owner) {
+namespace {
+
+// The record names of the entity types, for the notes.
+const OdChar* entityRecordName(int type) {
+  static const OdChar* const kNames[25] = {
+      OD_T(""),       OD_T("LINE"),   OD_T("POINT"),  OD_T("CIRCLE"),    OD_T("SHAPE"),
+      OD_T(""),       OD_T(""),       OD_T("TEXT"),   OD_T("ARC"),       OD_T("TRACE"),
+      OD_T(""),       OD_T("SOLID"),  OD_T("BLOCK"),  OD_T("ENDBLK"),    OD_T("INSERT"),
+      OD_T("ATTDEF"), OD_T("ATTRIB"), OD_T("SEQEND"), OD_T(""),          OD_T("POLYLINE"),
+      OD_T("VERTEX"), OD_T("3DLINE"), OD_T("3DFACE"), OD_T("DIMENSION"), OD_T("VIEWPORT")};
+  return type >= 0 && type <= 24 ? kNames[type] : OD_T("");
+}
+
+}  // namespace
+
+bool OdDwgR12FileLoader::readComplexChildren(OdDbEntity* owner, int memberType) {
   complexOwner = owner ? owner->ownId() : OdDbObjectId();
   struct Reset {
     OdDbObjectId& id;
     ~Reset() { id = OdDbObjectId(); }
   } reset{complexOwner};
   OdEntityContainer* container = owner ? OdDbObjectImpl::getImpl(owner)->entityContainerPart() : nullptr;
+  OdEntitySeqEndContainer* sequence = dynamic_cast<OdEntitySeqEndContainer*>(container);
   while (m_in.position() < rangeEnd && !m_in.atEnd()) {
+    // A live record that is neither a member, the sequence end nor a jump ends the list as its end
+    // would; it is left unread for the entity loop.
+    const OdUInt8 typeByte = m_in.readUInt8();
+    m_in.seek(m_in.position() - 1);
+    const int type = typeByte & 0x7F;
+    if (typeByte != 0xFF && !(typeByte & 0x80) && type != memberType && type != 17 && type != 18) {
+      if (sequence) sequence->closeWithoutSequenceEnd(owner, OdString(entityRecordName(type)));
+      return true;
+    }
     OdDbEntityPtr child;
-    if (!readEntityRecord(child)) return false;
+    if (!readEntityRecord(child)) {
+      if (sequence) sequence->closeWithoutSequenceEnd(owner, OdString(OD_T("the end of the entities")));
+      return false;
+    }
     if (erasedRecord || entityType == 18) continue;
     if (m_recordNotFinite) m_childNotFinite = true;
     if (entityType == 17) {
       if (!child.isNull() && owner) {
         child->assignOwnerId(owner->ownId());
-        if (OdEntitySeqEndContainer* sequence = dynamic_cast<OdEntitySeqEndContainer*>(container))
-          sequence->setSequenceEndId(child->ownId());
+        if (sequence) sequence->setSequenceEndId(child->ownId());
       }
       return true;
     }
@@ -467,6 +503,7 @@ bool OdDwgR12FileLoader::readComplexChildren(OdDbEntity* owner) {
       child->setErasedState(true);
     }
   }
+  if (sequence) sequence->closeWithoutSequenceEnd(owner, OdString(OD_T("the end of the entities")));
   return false;
 }
 

@@ -74,7 +74,9 @@ class OdDwgR12FileLoader : public OdDwgFileController, public DwgR12FileInfo {
   void readBlockSection();
   void readEntitySection();
   void readEntityRange(const OdDbObjectId& paperSpace, const OdDbObjectId& owner, OdUInt64 jumpBase, OdUInt64 rangeEnd);
-  bool readComplexChildren(OdDbEntity* owner);
+  // The sub-entities of the type given (attributes, vertices) up to the sequence end; any other
+  // record ends them as the end would and is left to be read next. False when the range ends first.
+  bool readComplexChildren(OdDbEntity* owner, int memberType);
   void finishTables();
   void purgeTableRecords(int table);
   void advanceProgress(OdUInt32 bytes);

@@ -114,6 +114,20 @@ class OdDwgRecover : public OdDwgFileLoader, public OdDbRecover {
   void releaseUnreadPlaceholders();
   void releasePlaceholder(RecoverMapEntry& entry);
   void addLocated(const OdDbObjectId& id, OdUInt64 offset, bool invalid);
+  // A record of the objects under a handle an earlier one of the map took: kept for a free handle
+  // (false when the earlier one is not located, or lies at the same place).
+  bool locateSharedHandle(OdDbIdStub* keeper, OdUInt64 position, OdRxClass* cls);
+  // Once the map is whole: each such record located under a free handle.
+  void arrangeRecoveredTwins();
+  // Once the located records have their classes: the first entity of each two keeps the handle.
+  void placeRecoveredTwins();
+  struct RepeatedRecord {
+    OdDbIdStub* keeper;
+    OdUInt64 position;
+    OdRxClass* cls;
+  };
+  std::vector<RepeatedRecord> m_repeatedRecords;
+  std::vector<std::pair<OdUInt32, OdUInt32>> m_recoveredTwins;  // the keeper's and the twin's entries
 
   // Reading one object.
   OdDbObjectPtr readRecoveredObject(OdUInt32 index);
@@ -122,6 +136,8 @@ class OdDwgRecover : public OdDwgFileLoader, public OdDbRecover {
   OdDbObjectPtr handleFailedObject(OdUInt32 index, const OdDbObjectPtr& object);
   void checkRootRecord(OdDbObject* object);
   OdUInt64 readRecordSize();
+  // The handle the object record at a position carries; 0 when it does not read.
+  OdUInt64 recordHandleAt(OdUInt64 position);
   std::vector<OdUInt32> m_reading;  // entries being read, innermost last
 
   // Standard records.

@@ -157,6 +157,9 @@ OdDbObjectPtr OdDwgRecover::readRecoveredObject(OdUInt32 index) {
     OdStaticRxObject<OdObjectDwgRecoverStream> stream(this);
     stream.openObjectBuffer(bytes, this);
     stream.setObjectId(id);
+    // A record given a free handle because another took its own carries the one it had.
+    const OdUInt64 carried = carriedHandle(stub);
+    if (carried) stream.setRecordHandle(carried);
     const OdUInt16 type = stream.readObjectType();
     OdRxClass* cls = nullptr;
     OdRxClass* realClass = nullptr;
@@ -167,7 +170,8 @@ OdDbObjectPtr OdDwgRecover::readRecoveredObject(OdUInt32 index) {
 
     if (m_version >= OdDb::kDwgVersionAC1500) stream.splitAtDataEnd();
     const OdObjectHandle handle = stream.readHandle();
-    if (static_cast<OdUInt64>(handle) != static_cast<OdUInt64>(id.handleValue())) {
+    if (static_cast<OdUInt64>(handle) != static_cast<OdUInt64>(id.handleValue()) &&
+        (!carried || static_cast<OdUInt64>(handle) != carried)) {
       // The object keeps the map's id.
       const OdString mapHandle = describeObjectId(id);
       OdString readHandle;

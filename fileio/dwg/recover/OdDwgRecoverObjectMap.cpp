@@ -6,6 +6,7 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseFiling.h"
+#include "database/entity/OdDbEntity.h"
 #include "database/filers/OdDwgStream.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObject.h"
@@ -49,6 +50,14 @@ OdRxObject* OdObjRecoverResolver::queryInterface(const OdRxClass* asked) const {
 }
 
 OdDbObjectId OdObjectDwgRecoverStream::idFromHandle(OdUInt64 handle) {
+  const OdDbObjectId id = knownIdOfHandle(handle);
+  // Records that share a handle: the reference goes to the one it needs.
+  if (m_recover && m_recover->sharesHandles())
+    return m_recover->traceReference(id, m_referenceCode, m_objectId, m_currentHandles->bitPosition(), m_trail);
+  return id;
+}
+
+OdDbObjectId OdObjectDwgRecoverStream::knownIdOfHandle(OdUInt64 handle) {
   if (handle == 0 || !m_recover) return OdDbObjectId();
   OdDbDatabase* database = m_recover->database();
   if (!database) return OdDbObjectId();
@@ -95,8 +104,12 @@ void OdDwgRecover::recoverObjectMap() {
       const OdInt64 lastOffset =
           dwgbytes::forEachObjectMapEntry(page.asArrayPtr(), dataSize, [&](OdUInt64 handle, OdInt64 offset) {
             const OdObjectHandle key(handle);
-            if (!m_database->idFromHandle(key, false).isNull()) throw OdError(eInvalidInput);
-            addLocated(m_database->idFromHandle(key, true), static_cast<OdUInt64>(offset), false);
+            const OdDbObjectId known = m_database->idFromHandle(key, false);
+            if (known.isNull()) {
+              addLocated(m_database->idFromHandle(key, true), static_cast<OdUInt64>(offset), false);
+            } else if (!locateSharedHandle(known.stub(), static_cast<OdUInt64>(offset), nullptr)) {
+              throw OdError(eInvalidInput);
+            }
           });
       const OdUInt16 computed = currentCrc();
       m_stream->readBytes(sizeBytes, 2);
@@ -108,16 +121,41 @@ void OdDwgRecover::recoverObjectMap() {
         if (m_meter) m_meter->meterProgress();
       if (lastOffset == 0 || m_stream->currentPosition() >= mapEnd) break;
     }
+    // A handle the map repeats is two records only when the record there carries it; else the map
+    // is damaged, and is rebuilt.
+    for (const RepeatedRecord& repeated : m_repeatedRecords)
+      if (recordHandleAt(repeated.position) != OdUInt64(repeated.keeper->handle())) throw OdError(eInvalidInput);
     if (m_meter) m_meter->stop();
   } catch (const OdError&) {
     if (m_meter) m_meter->stop();
     reportFinding(message(eMsgObjectMapHasErrors), message(eMsgReconstruct));
     rebuildObjectMapFromObjects();
   }
+  arrangeRecoveredTwins();
   classifyMapEntries();
+  placeRecoveredTwins();
 }
 
 OdUInt64 OdDwgRecover::readRecordSize() { return dwgbytes::readUnsignedMS(m_stream, 2); }
+
+OdUInt64 OdDwgRecover::recordHandleAt(OdUInt64 position) {
+  try {
+    m_stream->seekTo(static_cast<OdInt64>(position), OdStreamBuf::kSeekFromStart);
+    const OdUInt64 size = readRecordSize();
+    if (size == 0 || size > dwgbytes::bytesLeft(m_stream)) return 0;
+    OdArray<OdUInt8> record;
+    record.resize(static_cast<OdUInt32>(size));
+    m_stream->readBytes(record.asArrayPtr(), static_cast<OdUInt32>(size));
+    OdBinaryData bytes(record);
+    OdStaticRxObject<OdObjectDwgRecoverStream> stream(this);
+    stream.openObjectBuffer(bytes, this);
+    stream.readObjectType();
+    if (m_version >= OdDb::kDwgVersionAC1500) stream.readRawLong();
+    return OdUInt64(stream.readHandle());
+  } catch (const OdError&) {
+    return 0;
+  }
+}
 
 void OdDwgRecover::rebuildObjectMapFromObjects() {
   m_mapRebuilt = true;
@@ -135,6 +173,7 @@ void OdDwgRecover::rebuildObjectMapFromObjects() {
   const OdUInt64 end = m_sections[2].address != 0 && m_sections[2].address < length ? m_sections[2].address : length;
   releaseUnreadPlaceholders();
   m_located.clear();
+  m_repeatedRecords.clear();
   if (start >= length) throw OdError(eRecoveryFailed);
 
   m_stream->seekTo(static_cast<OdInt64>(start), OdStreamBuf::kSeekFromStart);
@@ -174,9 +213,13 @@ void OdDwgRecover::rebuildObjectMapFromObjects() {
         const OdObjectHandle handle = stream.readHandle();
         const OdDbObjectId id = m_database->idFromHandle(handle, true);
         OdDbIdStub* stub = id.stub();
-        // A handle met twice: the first record stays usable, the later one is listed as invalid.
-        addLocated(id, position, stub->object() != nullptr);
-        m_located[m_located.length() - 1].objectClass = cls;
+        if (stub->object() != nullptr) {
+          // A handle met twice: the later record is given a free one, as the ordinary loader does.
+          if (!locateSharedHandle(stub, position, cls)) addLocated(id, position, true);
+        } else {
+          addLocated(id, position, false);
+          m_located[m_located.length() - 1].objectClass = cls;
+        }
       } catch (const OdError&) {
         // A record that does not decode is passed over.
       }
@@ -190,6 +233,50 @@ void OdDwgRecover::rebuildObjectMapFromObjects() {
     return;
   }
   if (m_meter) m_meter->stop();
+}
+
+bool OdDwgRecover::locateSharedHandle(OdDbIdStub* keeper, OdUInt64 position, OdRxClass* cls) {
+  for (const RecoverMapEntry& entry : m_located)
+    if (entry.id.stub() == keeper) {
+      if (entry.fileOffset == position) return false;
+      // Its handle is taken once the map is whole: a free handle is known only then.
+      m_repeatedRecords.push_back(RepeatedRecord{keeper, position, cls});
+      return true;
+    }
+  return false;
+}
+
+void OdDwgRecover::arrangeRecoveredTwins() {
+  for (const RepeatedRecord& repeated : m_repeatedRecords) {
+    OdUInt32 keeperIndex = 0;
+    while (keeperIndex < m_located.length() && m_located[keeperIndex].id.stub() != repeated.keeper) ++keeperIndex;
+    if (keeperIndex == m_located.length()) continue;
+    const OdObjectHandle given(OdDbDatabaseFiling::of(m_database)->takeFreeHandle());
+    addLocated(m_database->idFromHandle(given, true), repeated.position, false);
+    m_located[m_located.length() - 1].objectClass = repeated.cls;
+    m_recoveredTwins.emplace_back(keeperIndex, m_located.length() - 1);
+  }
+  m_repeatedRecords.clear();
+}
+
+void OdDwgRecover::placeRecoveredTwins() {
+  const OdRxClass* entity = OdDbEntity::desc();
+  auto isEntity = [entity](const OdRxClass* c) { return c && entity && c->isDerivedFromClass(entity); };
+  for (const auto& [keeperIndex, twinIndex] : m_recoveredTwins) {
+    RecoverMapEntry& first = m_located[keeperIndex];
+    RecoverMapEntry& second = m_located[twinIndex];
+    if (first.invalid || second.invalid) continue;
+    // The first entity keeps the handle, as in the ordinary loader.
+    if (isEntity(second.objectClass) && !isEntity(first.objectClass)) {
+      std::swap(first.id, second.id);
+      first.id.stub()->replaceObjectReference(makeObjRecoverResolver(m_database, keeperIndex).heldObject());
+      second.id.stub()->replaceObjectReference(makeObjRecoverResolver(m_database, twinIndex).heldObject());
+      placeRecoveredTwin(second.id.stub(), second.objectClass, first.id.stub(), first.objectClass);
+    } else {
+      placeRecoveredTwin(first.id.stub(), first.objectClass, second.id.stub(), second.objectClass);
+    }
+  }
+  m_recoveredTwins.clear();
 }
 
 void OdDwgRecover::classifyMapEntries() {

@@ -134,6 +134,8 @@ void OdDwgRecover::recoverRootTables(int firstRow, int lastRow) {
     const RootTableRow& rootRow = rootTableRows[row];
     RootTableSlot& slot = m_rootTables[row];
     OdDbObjectId& databaseId = (impl->*rootRow.databaseId)();
+    // The header was read before the map: of records sharing the handle it names, the table.
+    databaseId = sharedRecordOfClass(databaseId, rootRow.tableClass());
     const OdDbObjectId located = slot.firstLocated >= 0 ? m_located[slot.firstLocated].id : OdDbObjectId();
     m_conversionSuppressed = true;
     if (!opens(databaseId)) {

@@ -42,5 +42,6 @@ class OdObjectDwgRecoverStream : public OdDwgLoaderObjectStream<OdDwgFileSplitSt
   OdDbObjectId idFromHandle(OdUInt64 handle) override;
 
  private:
+  OdDbObjectId knownIdOfHandle(OdUInt64 handle);
   OdDwgRecover* m_recover;
 };

@@ -217,14 +217,15 @@ TEST(WizardPagesTest, PenWidthsFollowTheListAndTheWidthBox) {
   EXPECT_EQ(width->text(), "0.02");
   ASSERT_TRUE(wizardtest::pick(page, 1005, 3));  // "0.35"
   for (int row : {3, 5, 9}) EXPECT_EQ(list->itemText(row, 1), "0.35") << row;
+  // A width typed goes to every selected row too.
   width->setText("0.3");
   page.button(1023)->click();
-  EXPECT_EQ(list->itemText(3, 1), "0.3");
-  EXPECT_EQ(list->itemText(5, 1), "0.35");
+  for (int row : {3, 5, 9}) EXPECT_EQ(list->itemText(row, 1), "0.3") << row;
+  EXPECT_EQ(list->itemText(4, 1), "0.02");
   // The empty item is no width: the rows keep theirs.
   ASSERT_TRUE(wizardtest::pick(page, 1005, 14));
   EXPECT_EQ(list->itemText(3, 1), "0.3");
-  EXPECT_EQ(list->itemText(9, 1), "0.35");
+  EXPECT_EQ(list->itemText(9, 1), "0.3");
   page.button(1010)->click();
   EXPECT_FALSE(list->isEnabled());
   page.storeSettings();
@@ -233,13 +234,13 @@ TEST(WizardPagesTest, PenWidthsFollowTheListAndTheWidthBox) {
   EXPECT_EQ(w.settings.UseDefaultWidth, 1);
 }
 
-// A width is a whole decimal number of millimetres written with a point; a comma, a sign, a unit or
-// a word makes none (-1 here).
+// A width is a whole decimal number of millimetres written with digits and a point, as the settings
+// file takes it; a comma, a sign, an exponent, hex, a unit or a word makes none (-1 here).
 TEST(WizardPagesTest, WidthTextsAreWholeDecimalNumbers) {
   const std::pair<const char*, double> cases[] = {
-      {"0.35", 0.35}, {" 1.5\t", 1.5}, {"2e1", 20.0}, {".5", 0.5},   {"3.", 3.0},   {"0", 0.0},    {"0,5", -1},
-      {"abc", -1},    {"1.5mm", -1},   {"", -1},      {".", -1},     {"-0.5", -1},  {"+1.25", -1}, {"2e", -1},
-      {"inf", -1},    {"nan", -1},     {"0x10", -1},  {"1e999", -1}, {"1 000", -1}, {"1.2.3", -1}};
+      {"0.35", 0.35}, {" 1.5\t", 1.5}, {"2e1", -1},  {".5", 0.5},   {"3.", 3.0},   {"0", 0.0},    {"0,5", -1},
+      {"abc", -1},    {"1.5mm", -1},   {"", -1},     {".", -1},     {"-0.5", -1},  {"+1.25", -1}, {"2e", -1},
+      {"inf", -1},    {"nan", -1},     {"0x10", -1}, {"1e999", -1}, {"1 000", -1}, {"1.2.3", -1}};
   for (const auto& [text, value] : cases) {
     double width = -1;
     EXPECT_EQ(CPenSettingPage::widthOfText(text, width), value >= 0) << text;

@@ -403,17 +403,27 @@ TEST(WizardSheetExTest, ASettingsFileThatCannotBeWrittenAsksWhatToDo) {
 TEST(WizardSheetExTest, FinishIsEnabledByABatchAndAsksBeforeClosing) {
   apptest::ScratchFolder folder;
   RecordingDriver driver;
-  driver.answers = {ui::IDNO};
+  driver.answers = {ui::IDNO, ui::IDYES, ui::IDNO};
   uitest::DriverScope scope(driver);
   Wizard w;
   w.settings.ConvertType = 0;
   w.settings.ConverFolder = folder / "empty";
   std::filesystem::create_directories(folder / "empty");
-  // A drawing of a type the settings leave out: the log says which key leaves it out.
+  // A drawing of a type the settings leave out: Step 1 asks whether that is meant (No stays, Yes
+  // goes on), and the log says which key leaves it out.
   apptest::writeFile(folder / "empty/plan.dxf", "0\nEOF\n");
   w.settings.DXF = 0;
   w.settings.OutputFolder = folder / "out";
+  w.nextUntil(1);
+  EXPECT_EQ(w.next(), 1);
   w.nextUntil(7);
+  ASSERT_EQ(driver.messages.size(), 2u);
+  EXPECT_EQ(driver.messages[0], "The folder " + (folder / "empty") +
+                                    " and its subfolders hold no drawing of the ticked types (DWG Files): it holds 1 "
+                                    "DXF file.\n\n" +
+                                    CInputFilePage::kNoDrawingsQuestion);
+  EXPECT_EQ(driver.messages[1], driver.messages[0]);
+  driver.messages.clear();
   EXPECT_EQ(buttons(w.sheet), "B-fC");
   w.sheet.finishPage().button(1032)->click();
   EXPECT_EQ(buttons(w.sheet), "B-FC");

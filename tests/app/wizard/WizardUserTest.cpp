@@ -10,9 +10,18 @@
 #include <QtTest/QTest>
 #include <QtGui/QImage>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractItemView>
+#include <QtGui/QPalette>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QWidget>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -185,9 +194,15 @@ TEST_F(WizardUser, ASettingsFileThatCannotBeWrittenDoesNotTrapTheUser) {
   const std::string mine = folder / "mine.qcf";
   ModalAnswers answers({[](const Modal& box) { box.clickButton("Cancel"); },
                         [](const Modal& box) { box.pressEscape(); }, [](const Modal& box) { box.clickButton("Yes"); },
-                        [&mine](const Modal& dialog) {
-                          dialog.type(mine);
-                          dialog.clickButton("Save");
+                        [this](const Modal& dialog) {
+                          // The dialog opens where the settings file was (the nearest folder there),
+                          // not in the last picker's folder.
+                          auto* files = qobject_cast<QFileDialog*>(dialog.widget);
+                          EXPECT_TRUE(files &&
+                                      fs::path(files->directory().absolutePath().toStdString()) == folder.path());
+                          // The dialog lists its folder first; a name typed before that is lost.
+                          usertest::settle(300);
+                          dialog.typeAndEnter("mine.qcf");
                         }});
   click(sheet().button(ui::IDCANCEL));
   usertest::settle();
@@ -206,6 +221,230 @@ TEST_F(WizardUser, ASettingsFileThatCannotBeWrittenDoesNotTrapTheUser) {
   // What the file read would have been written as: nothing changed, so the same lines.
   EXPECT_EQ(apptest::readFile(mine), original);
   EXPECT_EQ(apptest::readFile(folder / "moved/team.qcf"), original);
+}
+
+// A template made read-only (chmod a-w) in a folder the user can write, with a second name: the
+// user opens it, changes values of their own and leaves. The wizard says it cannot be written and
+// asks; Yes opens Save As in the template's folder, and the copy gets the template's notes and the
+// values given, while the template, its inode and its other name keep their text.
+TEST_F(WizardUser, AReadOnlyTemplateIsKeptAndItsCopySavedWhereItIs) {
+  fs::create_directories(folder / "in");
+  fs::copy_file(apptest::kHouseDrawing, folder / "in/house.dxf");
+  const std::string path = folder / "template.qcf";
+  const std::string original =
+      "Our office's template: ask before changing it.\n" +
+      settingsText(folder / "in", folder / "out", "Begin InPutAreaPage\nAreaType :2\nEnd InPutAreaPage\n");
+  apptest::writeFile(path, original);
+  fs::create_hard_link(path, folder / "template-link.qcf");
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  struct stat was {};
+  ASSERT_EQ(::stat(path.c_str(), &was), 0);
+  click(sheet().welcomePage().button(1002));
+  usertest::typeInto(sheet().welcomePage().edit(1003), path);
+  nextUntil(3);
+  usertest::typeInto(sheet().outFormatPage().edit(1020), "320");
+  nextUntil(7);
+  ModalAnswers answers({[](const Modal& box) { box.clickButton("Yes"); },
+                        [this](const Modal& dialog) {
+                          auto* files = qobject_cast<QFileDialog*>(dialog.widget);
+                          EXPECT_TRUE(files && files->directory().absolutePath().toStdString() == folder.path());
+                          usertest::settle(300);
+                          dialog.typeAndEnter("mine.qcf");
+                        }});
+  click(sheet().button(ui::IDCANCEL));
+  usertest::settle(200);
+  ASSERT_EQ(answers.seen().size(), 2u);
+  EXPECT_EQ(answers.seen()[0].text, "The settings cannot be written to " + path +
+                                        ": the file is read-only (it has no write permission for you).\n\n" +
+                                        CWizardSheetEx::kUnwritableQuestion);
+  EXPECT_EQ(sheet().result(), ui::IDCANCEL);
+  struct stat now {};
+  ASSERT_EQ(::stat(path.c_str(), &now), 0);
+  EXPECT_EQ(now.st_ino, was.st_ino);
+  EXPECT_EQ(now.st_mode, was.st_mode);
+  EXPECT_EQ(apptest::readFile(path), original);
+  EXPECT_EQ(apptest::readFile(folder / "template-link.qcf"), original);
+  const std::string copy = apptest::readFile(folder / "mine.qcf");
+  EXPECT_EQ(copy.rfind("Our office's template: ask before changing it.\n", 0), 0u) << copy;
+  CIMGOpenDwg back;
+  std::string message;
+  ASSERT_TRUE(back.readSettingsFile(folder / "mine.qcf", message)) << message;
+  EXPECT_TRUE(back.settingsWarnings.empty()) << back.settingsWarnings.front();
+  EXPECT_EQ(back.OutPixWidth, 320);
+  EXPECT_EQ(back.OutPixHeight, 120);
+  EXPECT_EQ(back.AreaType, 2);
+}
+
+// A path typed with a leading "~" is in the home folder, on the welcome page, in Step 1 and in Step
+// 6, as a shell takes it; after the welcome page the typing goes into Step 1's path box.
+TEST_F(WizardUser, APathTypedWithATildeIsInTheHomeFolder) {
+  fs::create_directories(folder / "in");
+  fs::copy_file(apptest::kHouseDrawing, folder / "in/house.dxf");
+  const char* home = std::getenv("HOME");
+  const std::string oldHome = home ? home : "";
+  setenv("HOME", folder.path().c_str(), 1);
+  ModalAnswers answers({[](const Modal& box) { box.clickButton("Yes"); }});
+  click(sheet().welcomePage().button(1002));
+  usertest::typeInto(sheet().welcomePage().edit(1003), "~/mine.qcf");
+  click(sheet().button(CWizardSheet::kNextId));
+  usertest::settle();
+  ASSERT_EQ(answers.seen().size(), 1u);
+  EXPECT_EQ(answers.seen()[0].text,
+            "The settings file " + (folder / "mine.qcf") + " does not exist.\n\n" + CWelcomePage::kMissingFileQuestion);
+  ASSERT_EQ(sheet().currentIndex(), 1);
+  EXPECT_EQ(sheet().welcomePage().edit(1003)->text(), folder / "mine.qcf");
+  EXPECT_EQ(QApplication::focusWidget(), sheet().inputFilePage().edit(1017)->impl()->widget.data());
+  usertest::typeInto(sheet().inputFilePage().edit(1017), "~/in");
+  click(sheet().inputFilePage().button(1011));
+  nextUntil(2);
+  EXPECT_EQ(wizard->settings.ConverFolder, folder / "in");
+  nextUntil(6);
+  usertest::typeInto(sheet().outputFileNamePage().edit(1003), "~/out");
+  nextUntil(7);
+  EXPECT_EQ(wizard->settings.OutputFolder, folder / "out");
+  click(sheet().button(ui::IDCANCEL));
+  usertest::settle();
+  EXPECT_EQ(answers.seen().size(), 1u);
+  setenv("HOME", oldHome.c_str(), 1);
+  CIMGOpenDwg back;
+  std::string message;
+  ASSERT_TRUE(back.readSettingsFile(folder / "mine.qcf", message)) << message;
+  EXPECT_EQ(back.ConverFolder, folder / "in");
+  EXPECT_EQ(back.OutputFolder, folder / "out");
+}
+
+// A folder whose drawings are all of types left unticked is said on Next, with what it holds; No
+// stays, ticking the type goes on.
+TEST_F(WizardUser, AFolderOfUntickedTypesIsSaidOnNext) {
+  fs::create_directories(folder / "in/sub");
+  fs::copy_file(apptest::kHouseDrawing, folder / "in/house.dxf");
+  fs::copy_file(apptest::kHouseDrawing, folder / "in/sub/house.dxf");
+  ModalAnswers answers({[](const Modal& box) { box.clickButton("No"); }});
+  click(sheet().button(CWizardSheet::kNextId));
+  usertest::settle();
+  usertest::typeInto(sheet().inputFilePage().edit(1017), folder / "in");
+  click(sheet().button(CWizardSheet::kNextId));
+  usertest::settle();
+  ASSERT_EQ(answers.seen().size(), 1u);
+  EXPECT_EQ(answers.seen()[0].text, "The folder " + (folder / "in") +
+                                        " and its subfolders hold no drawing of the ticked types (DWG Files): it "
+                                        "holds 2 DXF files.\n\n" +
+                                        CInputFilePage::kNoDrawingsQuestion);
+  EXPECT_EQ(sheet().currentIndex(), 1);
+  click(sheet().inputFilePage().button(1011));
+  nextUntil(2);
+  EXPECT_EQ(answers.seen().size(), 1u);
+}
+
+// The width list is walked with the keys from a row whose width is none of its items (0.02 of a
+// new file): Alt+Down, Down and Return take the next width. A width typed and Modify go to every
+// selected row, as an item does; a negative one is said to be one.
+TEST_F(WizardUser, TheWidthListIsWalkedWithTheKeysAndATypedWidthGoesToEveryRow) {
+  fs::create_directories(folder / "in");
+  wizard->settings.ConverFolder = folder / "in";
+  nextUntil(4);
+  CPenSettingPage& page = sheet().penSettingPage();
+  ui::ListView* list = page.listView(1025);
+  ui::ComboBox* width = page.comboBox(1005);
+  usertest::clickRow(list, 0);
+  EXPECT_EQ(width->text(), "0.02");
+  auto* combo = qobject_cast<QComboBox*>(width->impl()->widget.data());
+  ASSERT_NE(combo, nullptr);
+  combo->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+  usertest::settle();
+  QWidget* popup = QApplication::activePopupWidget();
+  ASSERT_NE(popup, nullptr);
+  QWidget* view = combo->view();
+  QTest::keyClick(view, Qt::Key_Down);
+  QTest::keyClick(view, Qt::Key_Return);
+  usertest::settle();
+  EXPECT_EQ(list->itemText(0, 1), "0.18");
+  usertest::clickRow(list, 1);
+  list->setItemSelected(2, true);
+  list->setItemSelected(3, true);
+  usertest::typeInto(width, "0.6");
+  click(page.button(1023));
+  usertest::settle();
+  for (int row : {1, 2, 3}) EXPECT_EQ(list->itemText(row, 1), "0.6") << row;
+  EXPECT_EQ(list->itemText(4, 1), "0.02");
+  ModalAnswers answers({[](const Modal& box) { box.pressEnter(); }});
+  usertest::typeInto(width, "-0.3");
+  click(page.button(1023));
+  usertest::settle();
+  ASSERT_EQ(answers.seen().size(), 1u);
+  EXPECT_EQ(answers.seen()[0].text, "-0.3 is not a width: a pen width is not negative.");
+  EXPECT_EQ(list->itemText(1, 1), "0.6");
+}
+
+// Step 3's boxes that take no typing look so: drawn on the dialog's face, not as a box to type in;
+// a number too large for one is said to be that.
+TEST_F(WizardUser, Step3ShowsWhichBoxesTakeTyping) {
+  fs::create_directories(folder / "in");
+  wizard->settings.ConverFolder = folder / "in";
+  nextUntil(3);
+  COutFormatPage& format = sheet().outFormatPage();
+  const auto base = [&format](int id) {
+    QWidget* widget = format.edit(id)->impl()->widget.data();
+    return widget->palette().color(QPalette::Active, QPalette::Base);
+  };
+  const QColor face = QApplication::palette().color(QPalette::Active, QPalette::Window);
+  const QColor typing = QApplication::palette().color(QPalette::Active, QPalette::Base);
+  ASSERT_NE(face, typing);
+  EXPECT_TRUE(format.edit(1020)->isReadOnly());
+  EXPECT_EQ(base(1020), face);
+  EXPECT_EQ(base(1021), face);
+  EXPECT_EQ(base(1030), typing);
+  click(format.button(1010));
+  usertest::settle();
+  EXPECT_EQ(base(1020), typing);
+  EXPECT_EQ(base(1030), face);
+  click(format.button(1010));
+  // Pasted whole: the page checks each change of its boxes at once.
+  ModalAnswers answers({[](const Modal& box) { box.pressEnter(); }});
+  auto* dpi = qobject_cast<QLineEdit*>(format.edit(1030)->impl()->widget.data());
+  ASSERT_NE(dpi, nullptr);
+  dpi->selectAll();
+  dpi->insert(QStringLiteral("2147483648"));
+  usertest::settle();
+  ASSERT_GE(answers.seen().size(), 1u);
+  EXPECT_EQ(answers.seen()[0].text, "2147483648 is too large for a whole number: enter one of at most 2147483647.");
+  EXPECT_EQ(sheet().currentIndex(), 3);
+}
+
+// A drawing under a folder longer than the status line: the line keeps the drawing's name and its
+// count, the folders give way; the log shows its lines from their start while the batch runs.
+TEST_F(WizardUser, TheStatusLineKeepsTheNameAndCountUnderALongFolder) {
+  const std::string deep = folder / ("in/" + std::string(120, 'f') + "/" + std::string(120, 'g'));
+  fs::create_directories(deep);
+  fs::copy_file(apptest::kHouseDrawing, deep + "/house.dxf");
+  const std::string path = folder / "long.qcf";
+  apptest::writeFile(path, settingsText(folder / "in", folder / "out"));
+  std::string message;
+  ASSERT_TRUE(wizard->settings.readSettingsFile(path, message)) << message;
+  wizard->settings.SubFolder = 1;
+  nextUntil(7);
+  auto* label = qobject_cast<QLabel*>(sheet().finishPage().item(1035)->impl()->widget.data());
+  ASSERT_NE(label, nullptr);
+  std::vector<std::string> shown;
+  bool scrolledRight = false;
+  ModalAnswers answers;
+  answers.whileIdle([&] {
+    if (status().find("Converting") != std::string::npos &&
+        (shown.empty() || shown.back() != label->text().toStdString()))
+      shown.push_back(label->text().toStdString());
+    auto* log = qobject_cast<QPlainTextEdit*>(sheet().finishPage().edit(1012)->impl()->widget.data());
+    if (log && log->horizontalScrollBar()->value() != log->horizontalScrollBar()->minimum()) scrolledRight = true;
+  });
+  click(sheet().finishPage().button(1032));
+  usertest::settle();
+  EXPECT_EQ(status(), "Conversion done: 1 drawing converted, 0 failed, 0 skipped.");
+  ASSERT_FALSE(shown.empty());
+  for (const std::string& text : shown) {
+    EXPECT_NE(text.find("house.dxf,please wait ... 1 of 1"), std::string::npos) << text;
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(QString::fromStdString(text)), label->width()) << text;
+  }
+  EXPECT_FALSE(scrolledRight);
 }
 
 // Forty drawings, four of them broken: the status line counts, the log keeps its latest line in
@@ -412,6 +651,8 @@ TEST_F(WizardUser, TheInputPageSaysAFileIsNoFolderAndAFolderNoFile) {
                                         " is a folder, not a file. Untick \"I only want to convert a single "
                                         "file\" to convert the drawings in this folder, or choose one drawing.");
   click(page.button(1013));
+  // The folder's drawing is a DXF file: the type is ticked too.
+  click(page.button(1011));
   nextUntil(2);
   EXPECT_EQ(wizard->settings.ConvertType, 0);
   EXPECT_EQ(wizard->settings.ConverFolder, folder / "in");

@@ -435,31 +435,60 @@ TEST_F(Polylines, OldDxfPolylineReadsItsVerticesUpToTheSequenceEnd) {
   EXPECT_FALSE(OdDbLinePtr::cast(entities[1].get()).isNull());
 }
 
-TEST_F(Polylines, OnlyVerticesAndTheSequenceEndFollowAPolyline) {
-  // A polyline record and a line among the vertices are passed over unread: the inner polyline
-  // does not read followers of its own, and the outer one keeps the vertices around them.
-  std::string bytes = dxf(
-      {"0",  "SECTION", "2", "ENTITIES", "0",  "POLYLINE", "8",        "0",      "66",     "1",    "0",  "VERTEX", "8",
-       "0",  "10",      "0", "20",       "0",  "0",        "POLYLINE", "8",      "0",      "66",   "1",  "70",     "8",
-       "0",  "VERTEX",  "8", "0",        "10", "1",        "20",       "0",      "0",      "LINE", "8",  "0",      "10",
-       "0",  "20",      "0", "11",       "1",  "21",       "1",        "0",      "VERTEX", "8",    "0",  "10",     "2",
-       "20", "0",       "0", "SEQEND",   "8",  "0",        "0",        "SEQEND", "8",      "0",    "0",  "CIRCLE", "8",
-       "0",  "10",      "0", "20",       "0",  "40",       "1",        "0",      "ENDSEC", "0",    "EOF"});
-  OdDbDatabasePtr db = dbtest::loadDrawingBytes(bytes);
+TEST_F(Polylines, ARecordThatIsNoVertexEndsAPolylinesVertices) {
+  // The inner polyline ends the outer one's vertices, and the line the inner one's, each as a
+  // SEQEND would: both keep the vertices read and get a sequence end; the line is read as itself,
+  // and the vertex and the two sequence ends left after it, which nothing holds, are left out.
+  auto vertex = [](const char* x) { return std::vector<const char*>{"0", "VERTEX", "8", "0", "10", x, "20", "0"}; };
+  std::vector<const char*> items = {"0", "SECTION", "2", "ENTITIES", "0", "POLYLINE", "8", "0", "66", "1"};
+  auto add = [&items](const std::vector<const char*>& more) { items.insert(items.end(), more.begin(), more.end()); };
+  add(vertex("0"));
+  add(vertex("1"));
+  add({"0", "POLYLINE", "8", "0", "66", "1", "70", "8"});
+  add(vertex("2"));
+  add(vertex("3"));
+  add({"0", "LINE", "8", "0", "10", "0", "20", "0", "11", "1", "21", "1"});
+  add(vertex("4"));
+  add({"0", "SEQEND", "8", "0", "0", "SEQEND", "8", "0", "0", "CIRCLE", "8", "0", "10", "0", "20", "0", "40", "1"});
+  // The polyline and its two vertices.
+  std::vector<const char*> unterminated(items.begin(), items.begin() + 26);
+  add({"0", "ENDSEC", "0", "EOF"});
+  auto text = [](const std::vector<const char*>& lines) {
+    std::string out;
+    for (const char* line : lines) out += std::string(line) + "\n";
+    return out;
+  };
+  std::string bytes = text(items);
+  OdStaticRxObject<OdDbHostAppServices> host;
+  OdDbDatabasePtr db = dbtest::loadDrawingBytes(bytes, &host);
   const std::vector<OdDbObjectPtr> entities = modelSpaceEntities(db.get());
-  ASSERT_EQ(entities.size(), 2u);
-  OdDb2dPolylinePtr polyline = OdDb2dPolylinePtr::cast(entities[0].get());
-  ASSERT_FALSE(polyline.isNull());
-  EXPECT_EQ(vertexPositions(polyline.get()).size(), 3u);
-  EXPECT_EQ(entities[1]->classDescriptor()->className(), OdString(OD_T("AcDbCircle")));
+  ASSERT_EQ(entities.size(), 4u);
+  // The outer polyline, simple, loads as a lightweight one.
+  OdDbPolylinePtr outer = OdDbPolylinePtr::cast(entities[0].get());
+  ASSERT_FALSE(outer.isNull());
+  EXPECT_EQ(outer->fetchVertexCount(), 2u);
+  OdDb3dPolylinePtr spatial = OdDb3dPolylinePtr::cast(entities[1].get());
+  ASSERT_FALSE(spatial.isNull());
+  const std::vector<OdGePoint3d> positions = vertexPositions(spatial.get());
+  ASSERT_EQ(positions.size(), 2u);
+  EXPECT_TRUE(near(positions[1], OdGePoint3d(3, 0, 0)));
+  EXPECT_FALSE(OdPolylineBaseImpl::getImpl(spatial.get())->sequenceEndId().isNull());
+  EXPECT_EQ(entities[2]->classDescriptor()->className(), OdString(OD_T("AcDbLine")));
+  EXPECT_EQ(entities[3]->classDescriptor()->className(), OdString(OD_T("AcDbCircle")));
+  EXPECT_EQ(host.repairReport().warnings(),
+            std::vector<std::string>{"2 sequences without their ends are closed where the next record begins, the "
+                                     "first POLYLINE (handle 20): no SEQEND before POLYLINE"});
 
-  // Without its sequence end the polyline is dropped; the rest of the file loads.
-  std::string unterminated =
-      dxf({"0",      "SECTION", "2", "ENTITIES", "0", "POLYLINE", "8", "0", "66",     "1", "0",
-           "VERTEX", "8",       "0", "10",       "0", "20",       "0", "0", "ENDSEC", "0", "EOF"});
-  OdDbDatabasePtr second = dbtest::loadDrawingBytes(unterminated);
-  for (const OdDbObjectPtr& entity : modelSpaceEntities(second.get()))
-    EXPECT_TRUE(OdDb2dPolylinePtr::cast(entity.get()).isNull());
+  // A section that ends inside the vertices keeps the polyline with them.
+  unterminated.insert(unterminated.end(), {"0", "ENDSEC", "0", "EOF"});
+  std::string cut = text(unterminated);
+  OdDbDatabasePtr second = dbtest::loadDrawingBytes(cut, &host);
+  const std::vector<OdDbObjectPtr> kept = modelSpaceEntities(second.get());
+  ASSERT_EQ(kept.size(), 1u);
+  ASSERT_FALSE(OdDbPolylinePtr::cast(kept[0].get()).isNull());
+  EXPECT_EQ(OdDbPolylinePtr::cast(kept[0].get())->fetchVertexCount(), 2u);
+  db = nullptr;
+  second = nullptr;
 }
 
 // A heavy polyline made in memory gets its sequence end when it is first closed in a database,

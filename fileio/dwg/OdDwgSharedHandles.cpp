@@ -1,0 +1,276 @@
+// Records of the object map that share a handle. The DXF reader gives a second record of a handle
+// one of its own; here every record of the map is read too: the first entity among those of a
+// handle keeps it (the chains of R2000 blocks and the neighbours' links name it), each other record
+// is given a free handle, and the references to the handle are taken to the record of the kind
+// their place needs: a table's entries to its records, a layer reference to the layer, a block's
+// entities to the entities, an owner to the record that can own.
+#include "fileio/dwg/OdDwgSharedHandles.h"
+
+#include "fileio/dwg/OdDwgFileLoader.h"
+
+#include <iterator>
+
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseFiling.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbRepairReport.h"
+#include "database/filers/OdDwgFileSplitStream.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/object/OdObjectHandle.h"
+#include "fileio/dwg/OdObjLoadResolver.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/RxInit.h"
+
+namespace {
+
+const OdDbRepairKind kSharedHandle{"1 record shares its handle with another and is given one of its own: ",
+                                   " records share their handle with another and are given one of their own, the "
+                                   "first ",
+                                   OdDbRepairKind::Detail::kInParentheses, 30};
+
+// What a record is, for the places a reference fills.
+enum Trait : OdUInt32 {
+  kEntity = 0x1,
+  kDictionary = 0x2,
+  kSymbolTable = 0x4,
+  kTableRecord = 0x8,
+  kBlockRecord = 0x10,
+  kComplexEntity = 0x20,  // an entity that owns entities: an insert's attributes, a polyline's vertices
+  kSubEntity = 0x40,  // an entity an entity owns
+  kGroup = 0x80,
+  kHeader = 0x100,  // the header variables
+};
+
+OdRxClass* namedClass(const OdChar* name) {
+  OdSmartPtr<OdRxDictionary> dictionary = classDictionary();
+  if (dictionary.isNull()) return nullptr;
+  OdRxObjectPtr entry = dictionary->itemByKey(OdString(name));
+  return static_cast<OdRxClass*>(entry.heldObject());
+}
+
+OdUInt32 traitsOfClass(const OdRxClass* cls) {
+  if (!cls) return 0;
+  struct Row {
+    const OdChar* name;
+    OdUInt32 traits;
+  };
+  static constexpr Row kRows[] = {
+      {u"AcDbEntity", kEntity},
+      {u"AcDbDictionary", kDictionary},
+      {u"AcDbSymbolTable", kSymbolTable},
+      {u"AcDbSymbolTableRecord", kTableRecord},
+      {u"AcDbBlockTableRecord", kBlockRecord},
+      {u"AcDbBlockReference", kComplexEntity},
+      {u"AcDb2dPolyline", kComplexEntity},
+      {u"AcDb3dPolyline", kComplexEntity},
+      {u"AcDbPolyFaceMesh", kComplexEntity},
+      {u"AcDbPolygonMesh", kComplexEntity},
+      {u"AcDbAttribute", kSubEntity},
+      {u"AcDbVertex", kSubEntity},
+      {u"AcDbSequenceEnd", kSubEntity},
+      {u"AcDbGroup", kGroup},
+  };
+  OdUInt32 traits = 0;
+  for (const Row& row : kRows)
+    if (const OdRxClass* base = namedClass(row.name))
+      if (cls->isDerivedFromClass(base)) traits |= row.traits;
+  return traits;
+}
+
+// The kinds of record the place of a reference takes, the most fitting first.
+struct Wants {
+  OdUInt32 kinds[2];
+  int count;
+  Wants(OdUInt32 first) : kinds{first, 0}, count(1) {}
+  Wants(OdUInt32 first, OdUInt32 second) : kinds{first, second}, count(2) {}
+};
+
+}  // namespace
+
+void OdDwgFileLoader::placeSharedHandles() {
+  if (m_repeatedEntries.empty() || !m_database) return;
+  std::vector<std::pair<OdDbIdStub*, OdUInt64>> repeated;
+  repeated.swap(m_repeatedEntries);
+  OdUInt64 carries = 0;  // the handle the record last described carries
+  auto describe = [this, &carries](OdUInt64 position) {
+    SharedHandleRecord record;
+    record.position = position;
+    const OdUInt16 type = recordTypeAt(position, carries);
+    OdRxClass* cls = nullptr;
+    bool entity = false;
+    try {
+      cls = type ? classDescriptorOfType(type) : nullptr;
+    } catch (const OdError&) {
+      cls = nullptr;
+    }
+    if (!cls && type >= 500 && static_cast<OdUInt32>(type - 500) < m_classes.length()) {
+      cls = m_classes[type - 500].fileClass.get();
+      entity = m_classes[type - 500].isEntity;
+    }
+    if (!cls && type) {
+      cls = standInClassOfType(type);
+      entity = cls != nullptr;
+    }
+    record.traits = traitsOfClass(cls) | (entity ? OdUInt32(kEntity) : 0u);
+    record.cls = cls;
+    record.kind = cls ? cls->dxfName() : OdString();
+    if (record.kind.isEmpty()) record.kind = OD_T("record");
+    return record;
+  };
+  OdDbDatabaseFiling* filing = OdDbDatabaseFiling::of(m_database);
+  OdObjLoadResolverPool resolvers(m_liveResolvers);
+  OdDbHostAppServices* host = m_database->appServices();
+  for (const auto& [stub, position] : repeated) {
+    const OdObjLoadResolver* placed = OdObjLoadResolver::resolverOf(stub);
+    if (!placed) continue;
+    auto found = m_sharedHandles.find(stub);
+    if (found == m_sharedHandles.end()) {
+      found = m_sharedHandles.emplace(stub, std::vector<SharedHandleRecord>{describe(placed->position())}).first;
+      found->second.front().stub = stub;
+    }
+    std::vector<SharedHandleRecord>& records = found->second;
+    bool known = false;
+    for (const SharedHandleRecord& record : records) known = known || record.position == position;
+    if (known) continue;
+    // A record that carries another handle than the map gives it is damage of the map, not a
+    // second record of the handle: the first entry stands.
+    SharedHandleRecord repeat = describe(position);
+    if (carries == OdUInt64(stub->handle())) records.push_back(repeat);
+  }
+  for (auto it = m_sharedHandles.begin(); it != m_sharedHandles.end();)
+    it = it->second.size() < 2 ? m_sharedHandles.erase(it) : std::next(it);
+  for (auto& [keeperStub, records] : m_sharedHandles) {
+    OdDbIdStub* keeper = const_cast<OdDbIdStub*>(keeperStub);
+    // The first entity keeps the handle: a block's chain and its neighbours' links name it.
+    std::size_t keep = 0;
+    for (std::size_t i = 0; i < records.size(); ++i)
+      if (records[i].traits & kEntity) {
+        keep = i;
+        break;
+      }
+    if (keep != 0) {
+      std::swap(records[0], records[keep]);
+      records[keep].stub = nullptr;
+      resolvers.attachTo(keeper, records[0].position);
+    }
+    records[0].stub = keeper;
+    const OdUInt64 handle = OdUInt64(keeper->handle());
+    for (std::size_t i = 1; i < records.size(); ++i) {
+      const OdObjectHandle given(filing->takeFreeHandle());
+      OdDbIdStub* stub = m_database->idFromHandle(given, true).stub();
+      if (!stub) continue;
+      resolvers.attachTo(stub, records[i].position);
+      records[i].stub = stub;
+      m_carriedHandles[stub] = handle;
+      ++m_stats.mapEntries;
+      odDwgNoteSharedHandle(host, records[i].kind, keeper->handle(), records[0].kind, given);
+    }
+  }
+}
+
+void OdDwgFileLoader::placeRecoveredTwin(OdDbIdStub* keeper, const OdRxClass* keeperClass, OdDbIdStub* twin,
+                                         const OdRxClass* twinClass) {
+  auto recordOf = [](OdDbIdStub* stub, const OdRxClass* cls) {
+    SharedHandleRecord record;
+    record.stub = stub;
+    record.traits = traitsOfClass(cls);
+    record.cls = cls;
+    record.kind = cls ? cls->dxfName() : OdString();
+    if (record.kind.isEmpty()) record.kind = OD_T("record");
+    return record;
+  };
+  std::vector<SharedHandleRecord>& records = m_sharedHandles[keeper];
+  if (records.empty()) records.push_back(recordOf(keeper, keeperClass));
+  records.push_back(recordOf(twin, twinClass));
+  m_carriedHandles[twin] = OdUInt64(keeper->handle());
+  odDwgNoteSharedHandle(m_database ? m_database->appServices() : nullptr, records.back().kind, keeper->handle(),
+                        records.front().kind, twin->handle());
+}
+
+void odDwgNoteSharedHandle(OdDbHostAppServices* host, const OdString& kind, OdObjectHandle carried,
+                           const OdString& keeperKind, OdObjectHandle given) {
+  if (!host) return;
+  const OdString detail = OdString(OD_T("with the ")) + keeperKind + OD_T(", given handle ") + handleToText(given);
+  host->noteRepair(kSharedHandle, OdDbRepair{kind, handleToText(carried), detail});
+}
+
+OdDbObjectId OdDwgFileLoader::sharedRecordOfClass(const OdDbObjectId& id, const OdRxClass* cls) const {
+  const auto shared = m_sharedHandles.find(id.stub());
+  if (shared == m_sharedHandles.end() || !cls) return id;
+  for (const SharedHandleRecord& record : shared->second)
+    if (record.stub && record.cls && record.cls->isDerivedFromClass(cls)) return OdDbObjectId(record.stub);
+  return id;
+}
+
+OdUInt64 OdDwgFileLoader::carriedHandle(const OdDbIdStub* stub) const {
+  if (m_carriedHandles.empty()) return 0;
+  const auto found = m_carriedHandles.find(stub);
+  return found == m_carriedHandles.end() ? 0 : found->second;
+}
+
+OdDbObjectId OdDwgFileLoader::traceReference(const OdDbObjectId& found, OdUInt8 code, const OdDbObjectId& reader,
+                                             OdUInt64 position, ReferenceTrail& trail) const {
+  if (trail.record != reader.stub() || position <= trail.lastPosition) trail = ReferenceTrail{reader.stub()};
+  const ReferenceTrail before = trail;
+  trail.lastPosition = position;
+  ++trail.count;
+  const bool softPointer = code == 4 || code >= 6;
+  if (!softPointer) trail.onlySoftPointers = false;
+
+  const auto shared = m_sharedHandles.find(found.stub());
+  if (shared == m_sharedHandles.end()) return found;
+  const std::vector<SharedHandleRecord>& records = shared->second;
+  OdUInt32 readerTraits = 0;
+  if (m_database && reader == OdDbDatabaseFiling::of(m_database)->databaseObjectId()) {
+    readerTraits = kHeader;
+  } else if (const OdDbIdStub* stub = reader.stub()) {
+    const OdRxObject* object = stub->flagSet(OdDbIdStub::kPendingLoad) ? nullptr : stub->object();
+    readerTraits = object ? traitsOfClass(object->classDescriptor()) : 0;
+  }
+  const bool entityReader = (readerTraits & kEntity) != 0;
+  constexpr OdUInt32 kObject = 0x80000000u;  // any record that is not an entity
+  constexpr OdUInt32 kPlain = 0x40000000u;  // a record that is neither an entity nor of a table
+  // The kinds the place takes, the most fitting first; none fitting keeps the keeper.
+  auto wants = [&]() -> Wants {
+    if (readerTraits & kHeader) return {kObject};
+    if (code == 2 || code == 3) {
+      // An owned record: after nothing but the owner and reactors, the extension dictionary.
+      if (code == 3 && before.onlySoftPointers) return {kDictionary};
+      if (readerTraits & kSymbolTable) return {kTableRecord, kObject};
+      if (readerTraits & (kBlockRecord | kComplexEntity)) return {kEntity};
+      return {kPlain, kObject};
+    }
+    if (code == 5) return {(readerTraits & kGroup) ? kEntity : kObject};
+    if (before.count == 0) {
+      // The owner.
+      if (readerTraits & kSubEntity) return {kComplexEntity, kBlockRecord};
+      if (entityReader) return {kBlockRecord, kObject};
+      if (readerTraits & kTableRecord) return {kSymbolTable, kObject};
+      return {kDictionary, kObject};
+    }
+    if (before.onlySoftPointers) return {kObject};  // reactors
+    // A block's entities and its references; after its extension dictionary, an R2000 entity's
+    // neighbours in its block, and the entities an entity is made from.
+    if (readerTraits & (kBlockRecord | kEntity)) return {kEntity};
+    return {kObject};
+  };
+  // A record of the handle names another of them: its own handle it has no need to name.
+  const OdDbIdStub* self = reader.stub();
+  const Wants place = wants();
+  for (int k = 0; k < place.count; ++k) {
+    const OdUInt32 want = place.kinds[k];
+    for (const SharedHandleRecord& record : records) {
+      if (!record.stub || record.stub == self) continue;
+      const bool fits = want == kObject  ? (record.traits & kEntity) == 0
+                        : want == kPlain ? (record.traits & (kEntity | kSymbolTable | kTableRecord)) == 0
+                                         : (record.traits & want) != 0;
+      if (fits) return OdDbObjectId(record.stub);
+    }
+  }
+  if (found.stub() != self) return found;
+  for (const SharedHandleRecord& record : records)
+    if (record.stub && record.stub != self) return OdDbObjectId(record.stub);
+  return found;
+}

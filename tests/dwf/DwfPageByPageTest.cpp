@@ -1,0 +1,314 @@
+// A DWF package converted page by page: each page read alone, only the pages a job draws read at
+// all; every name the package gives converted whatever it holds; what the log says of the pages
+// that draw nothing, of a package whose ZIP lists nothing and of a fill past the program's bound.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/CRastovaApp.h"
+#include "tests/app/AppTestFolder.h"
+#include "tests/app/AppTestJob.h"
+#include "tests/dwf/DwfImportTestSupport.h"
+
+namespace dwf_page_by_page_test {
+
+std::string settingsText(int spaceType, const std::string& more = std::string(), int width = 200, int height = 150) {
+  return "Begin InPutAreaPage\nSpaceType :" + std::to_string(spaceType) +
+         "\nAreaType :0\nEnd InPutAreaPage\nBegin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
+         "BackMode :0\nOutPutPx :1\nOutPixWidth :" +
+         std::to_string(width) + "\nOutPixHeight :" + std::to_string(height) + "\n" + more +
+         "End OutputFormatSetPage\n";
+}
+
+std::vector<std::string> picturesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const std::string& file : apptest::filesUnder(folder)) names.push_back(file.substr(file.rfind('/') + 1));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
+const std::string kLong(300, 'L');
+
+// Each reproducer converted as a job converts it: the names the database or the file system
+// refused, the pages listed many times over one page (the model picture reads one page, and fits a
+// memory limit all of them together do not), the notes of a thousand pages that draw nothing, and
+// the messages that said what was not so.
+TEST(DwfPageByPageTest, EachReproducerConvertsAndSaysWhatIsSo) {
+  struct Case {
+    const char* file;
+    int spaceType;
+    std::string more;
+    int status;
+    std::vector<std::string> pictures;
+    std::vector<std::string> says;
+    std::vector<std::string> saysNot = {};
+  };
+  const std::string longPicture = "dwf_page_title_300_chars_" + std::string(255 - 4 - 8 - 25, 'L');
+  const std::vector<Case> cases = {
+      {"dwf_page_title_comma.dwf",
+       4,
+       "",
+       0,
+       {"dwf_page_title_comma_Lot 144_ Arundel.png"},
+       {"Warning: The DWF file's page \"Lot 144, Arundel\" is named \"Lot 144_ Arundel\": a name of the drawing may "
+        "not hold \",\"\n"}},
+      {"w2d_layer_empty_name.w2d",
+       0,
+       "",
+       0,
+       {"w2d_layer_empty_name.png"},
+       {"Warning: The page \"Model\" of the DWF file holds a layer \"\" that the drawing cannot hold as it stands (its "
+        "name is empty): it is named \"$TD_AUDIT_GENERATED_8\"\n"}},
+      {"w2d_named_view_backtick.w2d",
+       0,
+       "",
+       0,
+       {"w2d_named_view_backtick.png"},
+       {"holds a named view \"A`B\" that the drawing cannot hold as it stands (a name of the drawing may not hold "
+        "\"`\"): it is named \"A_B\"\n"}},
+      {"dwf_page_title_300_chars.dwf",
+       4,
+       "",
+       0,
+       {longPicture + ".png"},
+       {"layout " + kLong + " => ... \tfile ", " is longer than a file name may be"},
+       {"File name too long"}},
+      {"zip_end_record_counts_0.dwf",
+       0,
+       "",
+       1,
+       {},
+       {"Warning: The DWF package cannot be read: damaged ZIP directory: its end record counts no entry in a "
+        "directory of 242 bytes\n"},
+       {"manifest"}},
+      {"slow/w2d_star_751_self_crossing_fill.w2d",
+       0,
+       "",
+       0,
+       {"w2d_star_751_self_crossing_fill.png"},
+       {"Warning: 1 hatch whose fill passes this program's bound on the work of one fill is left out: HATCH (handle "
+        "69)\n"},
+       {"Invalid input"}},
+      {"slow/P1-dwf-one-page-listed-300-times.dwf",
+       0,
+       "MemoryLimitMB :150\n",
+       0,
+       {"P1-dwf-one-page-listed-300-times.png"},
+       {},
+       {"memory", "draws nothing"}},
+      {"slow/P1-dwfx-page-listed-10000-times.dwfx", 0, "", 0, {"P1-dwfx-page-listed-10000-times.png"}, {}},
+  };
+  apptest::ScratchFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string out = folder / (std::string("out-") + std::to_string(&c - cases.data()));
+    apptest::writeFile(folder / "job.qcf", settingsText(c.spaceType, c.more));
+    const apptest::JobResult job =
+        apptest::convertFile(std::string(RASTOVA_FIXTURE_DIR) + "/dwf/" + c.file, out, folder / "job.qcf");
+    const std::string log = job.out + job.err;
+    EXPECT_EQ(job.status, c.status) << log;
+    EXPECT_EQ(picturesIn(out), c.pictures) << log;
+    for (const std::string& says : c.says) EXPECT_NE(log.find(says), std::string::npos) << says << "\n" << log;
+    for (const std::string& text : c.saysNot) EXPECT_EQ(log.find(text), std::string::npos) << text << "\n" << log;
+  }
+}
+
+// A manifest of a thousand pages over a ZIP that holds one: the pages that draw nothing are said
+// once for the package, how many and the first few, with its list of pages; each of their lines
+// says only that it draws nothing.
+TEST(DwfPageByPageTest, ThePagesThatDrawNothingAreSaidOnce) {
+  apptest::ScratchFolder folder;
+  apptest::writeFile(folder / "job.qcf", settingsText(4, "", 16, 12));
+  const apptest::JobResult job =
+      apptest::convertFile(std::string(RASTOVA_FIXTURE_DIR) + "/dwf/slow/dwf_manifest_1000_sections_zip_has_1.dwf",
+                           folder / "out", folder / "job.qcf");
+  const std::string log = job.out + job.err;
+  EXPECT_EQ(job.status, 0) << log.substr(0, 4000);
+  EXPECT_EQ(picturesIn(folder / "out").size(), 1000u);
+  EXPECT_EQ(occurrences(log, "the DWF file's pages are "), 1u);
+  EXPECT_NE(log.find("draws nothing, nor do 998 more, \"Page 3\", \"Page 4\", \"Page 5\" and 995 more; the DWF file's "
+                     "pages are \"Page 1\", \"Page 2\", "),
+            std::string::npos)
+      << log.substr(0, 4000);
+  EXPECT_EQ(occurrences(log, "\" draws nothing\n"), 998u);
+  // Before, each of the 999 lines listed the thousand pages: 12 MB.
+  EXPECT_LT(log.size(), std::size_t(400000));
+}
+
+// A page that a job does not draw is never read: nothing of it is said.
+TEST(DwfPageByPageTest, APageNotDrawnIsNotRead) {
+  const std::string line = dwftest::w2dStream("L 0,0 10000,10000 ");
+  dwftest::PackageSection first, second;
+  first.title = "First";
+  first.resources = {{"2d streaming graphics", "p1/graphics.w2d", line}};
+  second.title = "Second";
+  second.resources = {{"2d streaming graphics", "p2/graphics.w2d", dwftest::w2dStream("L 0,0 10000,10000 ") + "x"}};
+  // The second page's stream is not in the package.
+  apptest::ScratchFolder folder;
+  apptest::writeFile(folder / "two.dwf", dwftest::renamingEntry(dwftest::dwfPackageOfSections({first, second}),
+                                                                "p2/graphics.w2d", "p2/graphics.w2x"));
+  for (const int spaceType : {0, 1, 4}) {
+    SCOPED_TRACE(spaceType);
+    apptest::writeFile(folder / "job.qcf", settingsText(spaceType));
+    const std::string out = folder / ("out" + std::to_string(spaceType));
+    const apptest::JobResult job = apptest::convertFile(folder / "two.dwf", out, folder / "job.qcf");
+    EXPECT_EQ(job.status, 0) << job.out << job.err;
+    EXPECT_EQ(job.out.find("p2/graphics.w2d") != std::string::npos, spaceType == 4) << job.out;
+    EXPECT_EQ(picturesIn(out).size(), spaceType == 4 ? 2u : 1u) << job.out;
+  }
+  // A page asked for by name is the one read; a name no page has fails, naming the pages.
+  for (const char* name : {"first", "Third"}) {
+    SCOPED_TRACE(name);
+    const std::string text = settingsText(3);
+    apptest::writeFile(folder / "job.qcf", text.substr(0, text.find("End InPutAreaPage")) + "SpaceName :" + name +
+                                               "\n" + text.substr(text.find("End InPutAreaPage")));
+    const std::string out = folder / (std::string("out-") + name);
+    const apptest::JobResult job = apptest::convertFile(folder / "two.dwf", out, folder / "job.qcf");
+    const bool found = name == std::string("first");
+    EXPECT_EQ(job.status, found ? 0 : 1) << job.out << job.err;
+    EXPECT_EQ(job.out.find("p2/graphics.w2d"), std::string::npos) << job.out;
+    EXPECT_EQ(picturesIn(out).size(), found ? 1u : 0u) << job.out;
+    if (!found) {
+      EXPECT_NE(job.err.find("the drawing has no layout \"Third\"; the DWF file's pages are \"First\", \"Second\""),
+                std::string::npos)
+          << job.err;
+    }
+  }
+}
+
+// The W2D and XML forms of a name: quotes and backslashes escaped.
+std::string w2dQuoted(const std::string& name) {
+  std::string text = "'";
+  for (const char c : name) {
+    if (c == '\'' || c == '\\') text += '\\';
+    text += c;
+  }
+  return text + "'";
+}
+
+std::string xmlText(const std::string& name) {
+  std::string text;
+  for (const char c : name) {
+    switch (c) {
+      case '"': text += "&quot;"; break;
+      case '<': text += "&lt;"; break;
+      case '>': text += "&gt;"; break;
+      case '&': text += "&amp;"; break;
+      case '\t': text += "&#9;"; break;
+      default: text += c;
+    }
+  }
+  return text;
+}
+
+// How many pages of a package are named in a warning for the drawing's renaming one of their
+// names: a page without a title takes its number as its own; a layer's and a view's name come with
+// the characters a record's name may not hold as "_" (its "|" too), and a view without a name is
+// none; fonts and nodes are named as they come.
+std::size_t expectedRenames(const std::string& kind, const std::string& name, std::size_t page) {
+  const bool blank = !name.empty() && name.find_first_not_of(' ') == std::string::npos;
+  const char refused = name.size() == 3 ? name[1] : 0;
+  if (kind == "title") {
+    if (name == "Sheet 2") return page == 1 ? 0 : 1;
+    return blank || refused ? 1 : 0;
+  }
+  const bool stillRefused = refused && std::string("`\\\t").find(refused) != std::string::npos;
+  if (kind == "layer") return name.empty() || blank || stillRefused ? 1 : 0;
+  if (kind == "view") return blank || stillRefused ? 1 : 0;
+  return 0;
+}
+
+// A package of three pages of which one (first, middle or last) gives one of its names (title,
+// layer, named view, font, node) as one of the names the drawing or the file system refuses, or
+// one another page has: all three pages convert, each page the drawing renames is named once in a
+// warning.
+TEST(DwfPageByPageTest, EveryNameAPageGivesConvertsAndEachRenamedPageIsNamedOnce) {
+  std::vector<std::pair<std::string, std::string>> names = {{"empty", ""}, {"blanks", "   "}, {"long", kLong}};
+  const std::string refused = ",/:;?*|=\"><`\\\t";
+  for (std::size_t i = 0; i < refused.size(); ++i)
+    names.push_back({"refused" + std::to_string(i), "A" + std::string(1, refused[i]) + "B"});
+  names.push_back({"another page's", "Sheet 2"});
+  const char* const kinds[] = {"title", "layer", "view", "font", "node"};
+  apptest::ScratchFolder folder;
+  struct Package {
+    std::string file, kind, name;
+    std::size_t page;
+  };
+  std::vector<Package> packages;
+  for (const char* kind : kinds)
+    for (const auto& labelled : names)
+      for (std::size_t page = 0; page < 3; ++page) {
+        const std::string& name = labelled.second;
+        std::vector<dwftest::PackageSection> sections(3);
+        for (std::size_t i = 0; i < 3; ++i) {
+          const bool odd = i == page;
+          std::string title = "Sheet ";
+          title += std::to_string(i + 1);
+          if (odd && std::string(kind) == "title") title = name;
+          auto pick = [&](const char* which, const std::string& plain) {
+            return odd && std::string(kind) == which ? name : plain;
+          };
+          sections[i].title = xmlText(title);
+          // Built piece by piece: g++ 12 sees a false overflow in a literal added to a string.
+          std::string opcodes = "(Layer 1 ";
+          opcodes += w2dQuoted(pick("layer", "Walls"));
+          opcodes += ")(NamedView 0,0 100,100 ";
+          opcodes += w2dQuoted(pick("view", "Plan"));
+          opcodes += ")(Font ";
+          opcodes += w2dQuoted(pick("font", "Arial"));
+          opcodes += " (Height 300))(Node 1 ";
+          opcodes += w2dQuoted(pick("node", "Door"));
+          opcodes += ")L 0,0 10000,10000 (Text 1000,1000 'Text')";
+          std::string href = "p";
+          href += std::to_string(i);
+          href += "/graphics.w2d";
+          sections[i].resources = {{"2d streaming graphics", href, dwftest::w2dStream(opcodes)}};
+        }
+        const std::string file = std::string(kind) + "-" + std::to_string(packages.size()) + ".dwf";
+        apptest::writeFile(folder / ("in/" + file), dwftest::dwfPackageOfSections(sections));
+        packages.push_back({file, kind, name, page});
+      }
+  apptest::writeFile(folder / "job.qcf",
+                     "Begin InPutPage\nDWF :1\nEnd InPutPage\n" + settingsText(4, "BatchWorkers :1\n", 16, 12));
+  CRastovaApp app;
+  std::ostringstream out, err;
+  app.setOutputStreams(out, err);
+  int status = -1;
+  app.settings.startKit();
+  app.runCommandLine({"/D", folder / "in", "/O", folder / "out", "/C", folder / "job.qcf"}, status);
+  app.settings.stopKit();
+  const std::string log = out.str();
+  EXPECT_EQ(status, 0) << err.str();
+  EXPECT_EQ(picturesIn(folder / "out").size(), 3 * packages.size()) << err.str();
+  for (const Package& p : packages) {
+    SCOPED_TRACE(p.file + " " + p.kind + " \"" + p.name + "\" on page " + std::to_string(p.page + 1));
+    const std::string path = folder / ("in/" + p.file);
+    // Its lines: one per page, written, then its warnings.
+    std::string lines;
+    for (std::size_t at = log.find("Convert file " + path + " "); at != std::string::npos;
+         at = log.find("Convert file " + path + " ", at + 1))
+      lines += log.substr(at, log.find("\nConvert file ", at) - at) + "\n";
+    EXPECT_EQ(occurrences(lines, " => ... \tfile "), 3u) << lines;
+    EXPECT_EQ(occurrences(lines, " failed!"), 0u) << lines;
+    EXPECT_EQ(occurrences(lines, p.kind == "title"   ? "Warning: The DWF file's page \""
+                                 : p.kind == "layer" ? "holds a layer \""
+                                                     : "holds a named view \""),
+              expectedRenames(p.kind, p.name, p.page))
+        << lines;
+    if (p.kind != "title") {
+      EXPECT_EQ(occurrences(lines, "Warning: The DWF file's page \""), 0u) << lines;
+    }
+  }
+}
+
+}  // namespace dwf_page_by_page_test
