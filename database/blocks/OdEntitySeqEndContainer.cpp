@@ -31,8 +31,8 @@ const OdDbRepairKind kSequenceWithoutEnd{"1 sequence without its end is closed w
 
 // The repair noted for the owner of the id (whose record, when it is in memory, gives its name).
 void noteSequenceRepair(OdDbDatabase* db, const OdString& record, const OdDbObjectId& owner, const OdString& detail) {
-  hostServicesFor(db).noteRepair(
-      kSequenceWithoutEnd, OdDbRepair{record, owner.isNull() ? OdString() : handleToText(owner.handleValue()), detail});
+  odDbNoteRepair(db, kSequenceWithoutEnd,
+                 OdDbRepair{record, owner.isNull() ? OdString() : handleToText(owner.handleValue()), detail});
 }
 
 // The class of a sequence end told by its name (no class derives from it): asked of every owner
@@ -261,7 +261,7 @@ OdResult OdEntitySeqEndContainer::readFollowingDxfRecords(OdDbEntity* owner, OdD
       if (!acceptsSubEntityClass(object->classDescriptor())) {
         reportRefusedRecord(owner, filer, object->classDescriptor()->className());
         odDbNoteObjectRepair(filer->targetDatabase(), object.get(), kEntityLeftOutOfItsOwner,
-                             OD_T("in ") + describeObject(owner));
+                             OD_T("in ") + odDbRecordDescription(owner));
         object->setErasedState(true);
         continue;
       }

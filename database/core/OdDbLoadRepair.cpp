@@ -44,10 +44,10 @@ const OdDbRepairKind kReferenceRepaired{
     "1 record whose reference leads to no record it may name is repaired: ",
     " records whose references lead to no record they may name are repaired, the first ",
     OdDbRepairKind::Detail::kAfterColon, 63};
-const OdDbRepairKind kHandleRepeated{
-    "1 record whose handle an earlier record holds is given one of its own: ",
-    " records whose handles earlier records hold are given ones of their own, the first ",
-    OdDbRepairKind::Detail::kInParentheses, 64};
+const OdDbRepairKind kSharedHandle{"1 record shares its handle with another and is given one of its own: ",
+                                   " records share their handle with another and are given one of their own, the "
+                                   "first ",
+                                   OdDbRepairKind::Detail::kInParentheses, 30};
 const OdDbRepairKind kTableRecordLeftOutForItsName{
     "1 table record whose name is empty or another's is left out: ",
     " table records whose names are empty or others' are left out, the first ", OdDbRepairKind::Detail::kAfterColon,
@@ -56,11 +56,10 @@ const OdDbRepairKind kTableRecordRenamed{"1 table record whose name is empty or 
                                          " table records whose names are empty or others' are renamed, the first ",
                                          OdDbRepairKind::Detail::kInParentheses, 66};
 
-void odDbNoteObjectRepair(OdDbDatabase* database, const OdDbObject* object, const OdDbRepairKind& kind,
-                          const OdString& detail) {
-  if (!object) return;
-  const OdDbObjectImpl* impl = OdDbObjectImpl::getImpl(object);
-  if (!database) database = impl->m_pDatabase;
+namespace {
+
+// The record's name in a repair: its DXF name, a table record's with its name.
+OdString recordNameOf(const OdDbObject* object) {
   const OdRxClass* cls = object->classDescriptor();
   OdString record = cls ? cls->dxfName() : OdString();
   if (record.isEmpty()) record = cls ? cls->className() : OdString(OD_T("record"));
@@ -69,8 +68,33 @@ void odDbNoteObjectRepair(OdDbDatabase* database, const OdDbObject* object, cons
         OdDbSymbolTableRecordImpl::getImpl(static_cast<const OdDbSymbolTableRecord*>(object))->nameValue();
     if (!name.isEmpty()) record += OD_T(" \"") + name + OD_T("\"");
   }
-  const OdString handle = impl->m_id.isNull() ? OdString() : handleToText(impl->m_id.handleValue());
-  odDbNoteRepair(database, kind, OdDbRepair{record, handle, detail});
+  return record;
+}
+
+OdString handleOf(const OdDbObject* object) {
+  const OdDbObjectId& id = OdDbObjectImpl::getImpl(object)->m_id;
+  return id.isNull() ? OdString() : handleToText(id.handleValue());
+}
+
+}  // namespace
+
+void odDbNoteObjectRepair(OdDbDatabase* database, const OdDbObject* object, const OdDbRepairKind& kind,
+                          const OdString& detail) {
+  if (!object) return;
+  if (!database) database = OdDbObjectImpl::getImpl(object)->m_pDatabase;
+  odDbNoteRepair(database, kind, OdDbRepair{recordNameOf(object), handleOf(object), detail});
+}
+
+OdString odDbRecordDescription(const OdDbObject* object) {
+  if (!object) return OdString(OD_T("no record"));
+  const OdString handle = handleOf(object);
+  return handle.isEmpty() ? recordNameOf(object) : recordNameOf(object) + OD_T(" (handle ") + handle + OD_T(")");
+}
+
+void odDbNoteSharedHandle(OdDbDatabase* database, const OdString& kind, OdObjectHandle carried,
+                          const OdString& keeperKind, OdObjectHandle given) {
+  const OdString detail = OdString(OD_T("with the ")) + keeperKind + OD_T(", given handle ") + handleToText(given);
+  odDbNoteRepair(database, kSharedHandle, OdDbRepair{kind, handleToText(carried), detail});
 }
 
 OdString odDbRepairDetail(const OdString& found, const OdString& done) {

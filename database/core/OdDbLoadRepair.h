@@ -12,6 +12,7 @@
 
 #include "database/object/OdDbAuditInfo.h"
 #include "database/object/OdDbObjectId.h"
+#include "database/object/OdObjectHandle.h"
 
 class OdDbDatabase;
 class OdDbObject;
@@ -32,9 +33,9 @@ extern const OdDbRepairKind kValueRepaired;
 // missing block, a dictionary entry whose object is absent), set to the standard record, made or
 // dropped; the detail says which and what was done.
 extern const OdDbRepairKind kReferenceRepaired;
-// A record whose handle an earlier record of the file holds: given a free one, named by it, the
-// detail giving the handle stored.
-extern const OdDbRepairKind kHandleRepeated;
+// A record whose handle another record of its file holds: given a free one; DXF and DWG alike
+// (odDbNoteSharedHandle).
+extern const OdDbRepairKind kSharedHandle;
 // A table record whose name is empty or another's: left out (the detail says which), or renamed
 // (the detail gives the name it takes).
 extern const OdDbRepairKind kTableRecordLeftOutForItsName;
@@ -45,6 +46,13 @@ extern const OdDbRepairKind kTableRecordRenamed;
 // the detail.
 void odDbNoteObjectRepair(OdDbDatabase* database, const OdDbObject* object, const OdDbRepairKind& kind,
                           const OdString& detail);
+// The object as the repair report names a record: 'LAYER "Walls" (handle 10)', "POLYLINE (handle
+// 20)".
+OdString odDbRecordDescription(const OdDbObject* object);
+// A record of the kind (its DXF name) given a free handle because a record of keeperKind holds the
+// handle both carry: 'LAYER (handle 2F) (with the LINE, given handle 36)'.
+void odDbNoteSharedHandle(OdDbDatabase* database, const OdString& kind, OdObjectHandle carried,
+                          const OdString& keeperKind, OdObjectHandle given);
 // A repair's detail as the audits' texts give it: what was found, then what was done ("Color index
 // 300, set to 7").
 OdString odDbRepairDetail(const OdString& found, const OdString& done);

@@ -110,9 +110,10 @@ bool endsTables(const OdString& recordName) {
 
 void noteTableWithoutEnd(const OdDbDatabase* db, const OdString& tableName, const OdDbObjectId& id,
                          const OdString& recordName) {
-  hostServicesFor(db).noteRepair(kTableWithoutEnd, OdDbRepair{OdString(OD_T("TABLE \"")) + tableName + OD_T("\""),
-                                                              id.isNull() ? OdString() : handleToText(id.handleValue()),
-                                                              OdString(OD_T("no ENDTAB before ")) + recordName});
+  odDbNoteRepair(db, kTableWithoutEnd,
+                 OdDbRepair{OdString(OD_T("TABLE \"")) + tableName + OD_T("\""),
+                            id.isNull() ? OdString() : handleToText(id.handleValue()),
+                            OdString(OD_T("no ENDTAB before ")) + recordName});
 }
 
 }  // namespace

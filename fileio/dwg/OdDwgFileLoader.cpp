@@ -1024,10 +1024,13 @@ OdResult OdDwgFileLoader::createObjectOfTypeIn(OdDwgFileSplitStream* stream, OdD
   OdResult status = eOk;
   m_nestedReadFailed = false;
   stream->takeNonFiniteReals();
+  // A built-in entity whose reader failed is named by the second reading as one read past its data.
+  bool namedAsMisread = false;
   try {
     status = readObjectFields(object.heldObject(), stream);
   } catch (const OdError&) {
     if (isRecovering() || m_nestedReadFailed) throw;
+    namedAsMisread = type < 500 && isEntityObject(object.get());
     OdDbObjectPtr again = readFailedRecordAgain(type, stream, positions, stub, object.get(), cls, realClass, status);
     if (again.isNull()) throw;
     object = again;
@@ -1051,7 +1054,7 @@ OdResult OdDwgFileLoader::createObjectOfTypeIn(OdDwgFileSplitStream* stream, OdD
   }
   if (status != eOk) {
     // The reader refused the record: the object is left out and the host told.
-    if (m_database && m_database->appServices())
+    if (m_database && m_database->appServices() && !namedAsMisread)
       odDbNoteRepair(m_database, kRecordLeftOutUnread,
                      OdDbRepair{object->classDescriptor()->dxfName(), handleToText(id.handleValue()),
                                 m_database->appServices()->errorText(status)});
@@ -1071,9 +1074,8 @@ OdResult OdDwgFileLoader::createObjectOfTypeIn(OdDwgFileSplitStream* stream, OdD
     stub->replaceObjectReference(nullptr);
     stub->setFlags(OdDbIdStub::kReadByLoader);
     ++stats.objectsSkipped;
-    if (OdDbHostAppServices* host = m_database ? m_database->appServices() : nullptr)
-      host->noteRepair(kMisreadEntity,
-                       OdDbRepair{object->classDescriptor()->dxfName(), handleToText(stub->handle()), misread});
+    odDbNoteRepair(m_database, kMisreadEntity,
+                   OdDbRepair{object->classDescriptor()->dxfName(), handleToText(stub->handle()), misread});
     return eObjectImproperlyRead;
   }
   ++stats.objectsRead;
@@ -1133,9 +1135,9 @@ OdDbObjectPtr OdDwgFileLoader::readFailedRecordAgain(OdUInt16 type, OdDwgFileSpl
   const bool builtIn = type < 500;
   if (builtIn && !isEntityObject(failed)) return OdDbObjectPtr();
   if (builtIn && m_database && m_database->appServices())
-    m_database->appServices()->noteRepair(kMisreadEntity,
-                                          OdDbRepair{failed->classDescriptor()->dxfName(), handleToText(stub->handle()),
-                                                     OdString(OD_T("read past its data"))});
+    odDbNoteRepair(m_database, kMisreadEntity,
+                   OdDbRepair{failed->classDescriptor()->dxfName(), handleToText(stub->handle()),
+                              OdString(OD_T("read past its data"))});
   // A record whose references stop short (other writers leave out what they cannot name): read
   // again with the missing references null, which the object's own checks then repair.
   OdDbObjectPtr tolerant;

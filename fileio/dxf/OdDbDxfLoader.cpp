@@ -766,9 +766,8 @@ void OdDbDxfLoader::readSections(bool r12, bool emptyDatabase) {
     } catch (const OdError& error) {
       // The data end after a whole section: the EOF is missing.
       if (error.code() != eUnexpectedEndOfFile || !sectionRead) throw;
-      hostServicesFor(m_database)
-          .noteRepair(kFileWithoutEnd,
-                      OdDbRepair{OD_T("DXF file"), OdString(), OdString(OD_T("after the section ")) + m_sectionName});
+      odDbNoteRepair(m_database, kFileWithoutEnd,
+                     OdDbRepair{OD_T("DXF file"), OdString(), OdString(OD_T("after the section ")) + m_sectionName});
       break;
     }
     if (name.isEmpty()) break;
@@ -834,9 +833,8 @@ OdUInt64 OdDbDxfLoader::readTablesAhead(const OdString& sectionName) {
   if (found) {
     m_sectionName = OD_T("TABLES");
     readTablesSection();
-    hostServicesFor(m_database)
-        .noteRepair(kTablesAfterUse,
-                    OdDbRepair{OD_T("section TABLES"), OdString(), OdString(OD_T("after the section ")) + sectionName});
+    odDbNoteRepair(m_database, kTablesAfterUse,
+                   OdDbRepair{OD_T("section TABLES"), OdString(), OdString(OD_T("after the section ")) + sectionName});
   }
   filer.seekTo(static_cast<OdInt64>(at), OdStreamBuf::kSeekFromStart);
   filer.saveInt64(line);
@@ -874,9 +872,9 @@ bool OdDbDxfLoader::bytesFollow(OdUInt64 from, const char* text) {
 
 bool OdDbDxfLoader::endsSectionWithoutEnd(const OdString& sectionName, const OdString& recordName) {
   if (!equalsUpper(recordName, OD_T("SECTION")) && !equalsUpper(recordName, OD_T("EOF"))) return false;
-  hostServicesFor(m_database)
-      .noteRepair(kSectionWithoutEnd, OdDbRepair{OdString(OD_T("section ")) + sectionName, OdString(),
-                                                 OdString(OD_T("no ENDSEC before ")) + recordName});
+  odDbNoteRepair(m_database, kSectionWithoutEnd,
+                 OdDbRepair{OdString(OD_T("section ")) + sectionName, OdString(),
+                            OdString(OD_T("no ENDSEC before ")) + recordName});
   return true;
 }
 
@@ -950,13 +948,14 @@ OdDbObjectId OdDbDxfLoader::idOfRecordHandle(const OdObjectHandle& handle, const
   if (!m_recordStubs.insert(stub).second && stub->object()) {
     // A second record of the handle would overwrite the first: it gets a handle of its own.
     const OdString taken = describeObjectId(id);
+    const OdRxClass* keeper = stub->object()->classDescriptor();
     id = idOfHandle(OdDbDatabaseFiling::of(m_database)->takeFreeHandle());
     stub = stubOf(id);
     m_recordStubs.insert(stub);
     OdDbHostAppServices* host = hostOf(m_database);
     const OdString text = host ? host->formatCodeMessage(kMsgDuplicateHandle, taken) : taken;
-    odDbNoteRepair(m_database, kHandleRepeated,
-                   OdDbRepair{recordName, handleToText(id.handleValue()), OD_T("stored as ") + handleToText(handle)});
+    odDbNoteSharedHandle(m_database, recordName, handle, keeper ? keeper->dxfName() : OdString(OD_T("record")),
+                         OdObjectHandle(id.handleValue()));
     if (OdDbAuditInfo* audit = currentAuditInfo()) {
       reportFound(audit);
       audit->reportNamedError(recordName, text, messageOf(m_database, kMsgInvalid), describeObjectId(id));
@@ -1190,7 +1189,7 @@ OdDbObjectId OdDbDxfLoader::blockIdForFileName(const OdString& name) const {
 void OdDbDxfLoader::reportBlockEntityRefused(OdDbBlockTableRecord* block, OdDbEntity* entity) {
   OdDbHostAppServices* host = hostOf(m_database);
   const OdString text = host ? host->formatCodeMessage(kMsgInvalidSubentity, describeObject(entity)) : OdString();
-  odDbNoteObjectRepair(m_database, entity, kEntityLeftOutOfItsOwner, OD_T("in ") + describeObject(block));
+  odDbNoteObjectRepair(m_database, entity, kEntityLeftOutOfItsOwner, OD_T("in ") + odDbRecordDescription(block));
   if (OdDbAuditInfo* audit = currentAuditInfo()) {
     reportFound(audit);
     audit->reportObjectError(block, text, messageOf(m_database, kMsgInvalid), messageOf(m_database, kMsgRemoved));
@@ -1276,10 +1275,10 @@ void OdDbDxfLoader::readBlocksSection() {
       if (equalsUpper(record, OD_T("BLOCK")) || equalsUpper(record, OD_T("ENDSEC")) ||
           equalsUpper(record, OD_T("SECTION")) || equalsUpper(record, OD_T("EOF"))) {
         blockImpl->createMissingMarkers();
-        hostServicesFor(m_database)
-            .noteRepair(kBlockWithoutEnd, OdDbRepair{OdString(OD_T("BLOCK \"")) + block->recordName() + OD_T("\""),
-                                                     handleToText(block->ownId().handleValue()),
-                                                     OdString(OD_T("no ENDBLK before ")) + record});
+        odDbNoteRepair(
+            m_database, kBlockWithoutEnd,
+            OdDbRepair{OdString(OD_T("BLOCK \"")) + block->recordName() + OD_T("\""),
+                       handleToText(block->ownId().handleValue()), OdString(OD_T("no ENDBLK before ")) + record});
         break;
       }
       OdDbObjectPtr object = readOneObject(0);
@@ -1309,9 +1308,9 @@ void OdDbDxfLoader::makeMissingBlockRecord(const OdString& name, const OdObjectH
   // A block that names no record is the form of a file that gives none; one that names a record
   // the file lacks is named.
   if (!ownerHandle.isNull())
-    hostServicesFor(m_database)
-        .noteRepair(kBlockRecordMissing, OdDbRepair{OdString(OD_T("BLOCK_RECORD \"")) + name + OD_T("\""),
-                                                    handleToText(id.handleValue()), OdString()});
+    odDbNoteRepair(
+        m_database, kBlockRecordMissing,
+        OdDbRepair{OdString(OD_T("BLOCK_RECORD \"")) + name + OD_T("\""), handleToText(id.handleValue()), OdString()});
 }
 
 // The block table, made when the file gave none (a later file may leave out its BLOCK_RECORD

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -74,9 +75,13 @@ TEST_F(RepairsNamed, ARecordItsReaderRefusesIsLeftOutAndNamedFromDxfAndDwgAlike)
     SCOPED_TRACE(version);
     db = load(dbtest::writeDrawingBytes(made.get(), 0, version));
     EXPECT_EQ(dbtest::modelSpaceKinds(db.get()), "LINE");
-    EXPECT_EQ(m_host.repairReport().warnings(),
-              std::vector<std::string>{"1 record that could not be read is left out: ELLIPSE (handle " + handle +
-                                       "): Object improperly read"});
+    // An R2000 block's chain of entities that ran through it is completed too, and named so.
+    const std::vector<std::string> warnings = m_host.repairReport().warnings();
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(),
+                        "1 record that could not be read is left out: ELLIPSE (handle " + handle +
+                            "): Object improperly read"),
+              warnings.end())
+        << testing::PrintToString(warnings);
   }
 }
 
@@ -102,11 +107,13 @@ TEST_F(RepairsNamed, AHostThatShowsNothingKeepsEveryRepairOfTheLoad) {
   EXPECT_EQ(dbtest::modelSpaceKinds(db.get()), "CIRCLE LINE");
   const std::vector<std::string> warnings = m_host.repairReport().warnings();
   const std::vector<std::string> starts = {
+      "1 record shares its handle with another and is given one of its own: LINE (handle 50) (with the CIRCLE, "
+      "given handle ",
       "1 record holds a value it may not take, which is repaired: LAYER \"WALLS\" (handle 40): Color index 300, "
       "set to 7",
       "1 record whose reference leads to no record it may name is repaired: DICTIONARY (handle C): Entry object "
       "(7F), removed",
-      "1 record whose handle an earlier record holds is given one of its own: LINE (handle ",
+
       "1 table record whose name is empty or another's is left out: LAYER \"WALLS\" (handle 41): ",
   };
   ASSERT_EQ(warnings.size(), starts.size()) << testing::PrintToString(warnings);

@@ -20,7 +20,6 @@
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdObjectHandle.h"
-#include "fileio/dwg/OdDwgSharedHandles.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/tables/OdDbSymbolTableImpl.h"
@@ -232,8 +231,8 @@ void OdDwgR12FileLoader::addLoadedObject(OdDbObject* object, OdUInt64 handle) {
   m_database->addObjectToDatabase(object, OdDbObjectId(), keeper.isNull() ? handle : 0);
   m_lastLoaded = object->ownId();
   if (!keeper.isNull())
-    odDwgNoteSharedHandle(m_database->appServices(), object->classDescriptor()->dxfName(), OdObjectHandle(handle),
-                          keeper->classDescriptor()->dxfName(), object->ownId().handleValue());
+    odDbNoteSharedHandle(m_database, object->classDescriptor()->dxfName(), OdObjectHandle(handle),
+                         keeper->classDescriptor()->dxfName(), object->ownId().handleValue());
 }
 
 OdDbObjectId OdDwgR12FileLoader::openTableRecord(int table, OdInt64 index) {
