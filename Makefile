@@ -1,16 +1,18 @@
 # Entry points for a fresh machine. `make test` installs what the build needs, builds the tests and
 # the fuzz harnesses in one clang configuration with the sanitizers, runs every test and runs each
 # harness a few hundred times; `make run` builds the converter and converts the bundled drawing
-# samples/house.dxf into build/run/house.png. `make ci` is what CI runs: the format check of every
-# C++ file, g++ -O3 over the compiles that read what changed since the last warning-free GCC build,
-# the dangling-pointer search's own test, then `make test`, then clang-tidy and the dangling-pointer
-# search over the sources the change touches. `make test-gcc` runs the tests built by g++ instead.
+# samples/house.dxf into build/run/house.png. `make test-gcc` builds the tests as `make run` and
+# `make install` build the converter, with g++ at -O3, and runs them. `make ci` is what CI runs: the
+# format check of every C++ file, the own tests of the dangling-pointer search and of tidy's angle
+# rule, then `make test-gcc`, then `make test`, then clang-tidy and the dangling-pointer search over
+# the sources the change touches.
 JOBS ?= $(shell nproc)
 BUILD ?= build/asan
 RELEASE ?= build/release
 RUN_OUT ?= build/run
 FUZZ ?= build/fuzz
 CI_BUILD ?= build/ci
+GCC_BUILD ?= build/gcc-warnings
 FUZZ_HARNESSES = fuzz_dxf fuzz_dwg fuzz_metafile fuzz_settings fuzz_dwf acis_sat acis_sab
 
 PREFIX ?= /usr/local
@@ -29,8 +31,17 @@ $(BUILD)/build.ninja:
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-test-gcc: build
-	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+# The tests built by the compiler and the flags of `make run` and `make install` (g++, Release: -O3),
+# where the code users run is made: an order of evaluation or an optimisation clang does not share
+# shows here. In the folder scripts/check-gcc-warnings compiles in, every warning an error, so that
+# this build holds all of its compiles; without the sanitizers, which the clang build has.
+$(GCC_BUILD)/build.ninja:
+	CC=gcc CXX=g++ cmake -S . -B $(GCC_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DRASTOVA_WERROR=$(WERROR) \
+	  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+
+test-gcc: deps $(GCC_BUILD)/build.ninja
+	cmake --build $(GCC_BUILD) -j $(JOBS)
+	ctest --test-dir $(GCC_BUILD) --output-on-failure -j $(JOBS)
 
 $(RELEASE)/build.ninja:
 	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DRASTOVA_TESTS=OFF
@@ -75,15 +86,16 @@ test: deps $(CI_BUILD)/build.ninja
 	cmake --build $(CI_BUILD) -j $(JOBS) --target $(FUZZ_HARNESSES)
 	fuzz/smoke-fuzzers $(CI_BUILD) 300
 
-# The GCC pass compiles at -O3 every compile that reads a file changed since the last whole GCC
-# build found free of warnings (.ci/gcc-warnings-base): the clang build below does not see GCC's
-# warnings. The dangling-pointer search is tested before anything trusts it to find nothing; tidy
-# reads the compile commands and the record of what each compile read of the clang build, so it
-# comes after it.
+# The GCC build of test-gcc compiles all that scripts/check-gcc-warnings would (every compile, g++
+# -O3, every warning an error: the clang build does not see GCC's warnings), so CI runs it in its
+# place. The dangling-pointer search and the angle rule are tested before anything trusts them to
+# find nothing; tidy reads the compile commands and the record of what each compile read of the
+# clang build, so it comes after it.
 ci: deps
 	scripts/check-format
-	scripts/check-gcc-warnings --jobs $(JOBS)
 	tools/dangling --self-test
+	tools/tidy --turn-self-test
+	$(MAKE) test-gcc
 	$(MAKE) test
 	tools/tidy --build $(CI_BUILD) --jobs $(JOBS) --changed
 

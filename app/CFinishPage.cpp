@@ -381,9 +381,23 @@ CFinishPage::DrawingRun CFinishPage::runDrawing(DrawingConversion& conversion, c
   return run;
 }
 
+void CFinishPage::flushWaitingPictures(DrawingRun& run) {
+  // Those of a drawing that failed are dropped.
+  if (!run.converted) run.commits.clear();
+  for (auto file = run.commits.begin(); file != run.commits.end();) {
+    std::string reason;
+    if ((*file)->flush(reason)) {
+      ++file;
+      continue;
+    }
+    run.commitFailures.emplace_back((*file)->finalPath(), reason);
+    file = run.commits.erase(file);
+  }
+}
+
 CFinishPage::DrawingReport CFinishPage::describe(DrawingRun& run) {
-  // The pictures left waiting are flushed and put under their names first: the line says what
-  // stands on the disk. Those of a drawing that failed are dropped.
+  // The pictures left waiting are put under their names first: the line says what stands on the
+  // disk. Those of a drawing that failed are dropped.
   if (!run.converted) run.commits.clear();
   for (std::unique_ptr<OutputFileCommit>& file : run.commits) {
     std::string reason;
@@ -471,12 +485,6 @@ CFinishPage::DrawingReport CFinishPage::describe(DrawingRun& run) {
   return result;
 }
 
-CFinishPage::DrawingReport CFinishPage::convertWith(DrawingConversion& conversion, const std::string& drawingPath,
-                                                    std::string outputName) {
-  DrawingRun run = runDrawing(conversion, drawingPath, std::move(outputName));
-  return describe(run);
-}
-
 bool CFinishPage::report(const DrawingReport& drawing) {
   const std::lock_guard<std::mutex> guard(m_reportMutex);
   const BatchReportSection section;
@@ -505,7 +513,11 @@ bool CFinishPage::report(const DrawingReport& drawing) {
 }
 
 bool CFinishPage::convertOne(const std::string& drawingPath, std::string outputName) {
-  return report(convertWith(m_settings.conversion(), drawingPath, std::move(outputName)));
+  DrawingRun run = runDrawing(m_settings.conversion(), drawingPath, std::move(outputName));
+  flushWaitingPictures(run);
+  // From the pictures put under their names to the drawing's counted lines, as one.
+  const BatchReportSection section;
+  return report(describe(run));
 }
 
 void CFinishPage::endBatch() { m_settings.services.forgetPasswords(); }
@@ -602,6 +614,10 @@ void CFinishPage::convertOnWorkers(const std::vector<std::pair<std::string, std:
         runs.erase(found);
       }
     }
+    flushWaitingPictures(run);
+    // From the pictures put under their names to the drawing's counted lines, as one: a stop
+    // leaves no picture that neither the log nor the count line names.
+    const BatchReportSection section;
     DrawingReport drawing;
     try {
       drawing = describe(run);

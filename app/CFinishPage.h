@@ -138,9 +138,12 @@ class CFinishPage {
     std::vector<DrawingConversion::LayoutOutcome> layouts;
   };
   DrawingRun runDrawing(DrawingConversion& conversion, const std::string& drawingPath, std::string outputName);
-  // Commits what the run left waiting, then says what the drawing did.
+  // Flushes the pictures the run left waiting to the disk (the slow part of their commit), before
+  // the section that puts them in place and reports; one that cannot be flushed fails.
+  void flushWaitingPictures(DrawingRun& run);
+  // Puts the pictures the run left waiting under their names, then says what the drawing did. In a
+  // BatchReportSection with report, so that a stop between them cannot come.
   DrawingReport describe(DrawingRun& run);
-  DrawingReport convertWith(DrawingConversion& conversion, const std::string& drawingPath, std::string outputName);
   bool report(const DrawingReport& drawing);
   // The drawings with their output bases on the given number of workers; each drawing's lines come
   // out once its pictures are committed, on several workers led by its place in the list.

@@ -250,14 +250,14 @@ std::string OutputFileCommit::writeFailure(const std::string& fallback) {
   return reason.empty() ? fallback : reason;
 }
 
-bool OutputFileCommit::commit(std::string& reason) {
+bool OutputFileCommit::flush(std::string& reason) {
   if (m_temporary.empty()) {
     reason = "no temporary file";
     return false;
   }
   // The writers flush and close what they write; the file is flushed once more by its name, for
   // the writers that do not (a second flush of a flushed file still waits for the disk).
-  if (!lastWriteFlushed(m_temporary)) {
+  if (!m_flushed && !lastWriteFlushed(m_temporary)) {
     const int fd = ::open(m_temporary.c_str(), O_RDONLY | O_CLOEXEC);
     const bool flushed = fd >= 0 && (::fsync(fd) == 0 || errno == EINVAL);
     const int error = errno;
@@ -268,6 +268,12 @@ bool OutputFileCommit::commit(std::string& reason) {
       return false;
     }
   }
+  m_flushed = true;
+  return true;
+}
+
+bool OutputFileCommit::commit(std::string& reason) {
+  if (!flush(reason)) return false;
   if (::rename(m_temporary.c_str(), m_final.c_str()) != 0) {
     noteFileWriteFailure(errno);
     reason = lastFileWriteFailure();

@@ -24,8 +24,11 @@ class OutputFileCommit {
   bool failed() const { return m_temporary.empty(); }
   const std::string& temporaryPath() const { return m_temporary; }
   const std::string& finalPath() const { return m_final; }
-  // After the writer succeeded: the file flushed and renamed into place. False with the system's
-  // reason, and nothing left under either name.
+  // After the writer succeeded: the file flushed to the disk, the slow part of a commit, which
+  // needs no name. False with the system's reason.
+  bool flush(std::string& reason);
+  // The file flushed (unless flush did) and renamed into place. False with the system's reason,
+  // and nothing left under either name.
   bool commit(std::string& reason);
   // The reason a writer failed, for its failure text: the system's, or what the caller says.
   static std::string writeFailure(const std::string& fallback);
@@ -47,4 +50,5 @@ class OutputFileCommit {
   int m_slot = -1;
   // The temporary file's descriptor, which holds its lock while it is written; -1 when none.
   int m_lock = -1;
+  bool m_flushed = false;
 };

@@ -19,7 +19,12 @@ std::atomic<int> g_listed{0};
 std::atomic<int> g_done{0};
 std::atomic<int> g_converted{0};
 std::atomic<int> g_failed{0};
-std::atomic<bool> g_reporting{false};
+// The sections open on every thread (BatchReportSection), and whether a signal began to end the
+// batch: a section either opens before the handler looks, which then waits for it, or sees that.
+std::atomic<int> g_reporting{0};
+std::atomic<bool> g_ending{false};
+// The sections this thread has open: the outermost decides.
+thread_local int t_sections = 0;
 
 sigset_t batchSignals() {
   sigset_t set;
@@ -57,10 +62,12 @@ void writeCount(int fd, int value, const char* what) {
 }
 
 extern "C" void endBatch(int signal) {
-  // The workers go on while this runs: none starts a picture's file from here on.
+  // The workers go on while this runs: none starts a picture's file, nor a section, from here on.
+  g_ending.store(true);
   OutputFileCommit::refuseNewFiles();
-  // A drawing's lines being printed on another thread are let finish (for a second at the most).
-  for (int waited = 0; g_reporting.load() && waited < 1000; ++waited) {
+  // A drawing's pictures being put in place and its lines being printed on another thread are let
+  // finish (for a second at the most).
+  for (int waited = 0; g_reporting.load() > 0 && waited < 1000; ++waited) {
     const struct timespec millisecond { 0, 1000000 };
     nanosleep(&millisecond, nullptr);
   }
@@ -119,10 +126,25 @@ void noteBatchEnded() { g_batchRunning.store(false); }
 BatchReportSection::BatchReportSection() {
   const sigset_t signals = batchSignals();
   pthread_sigmask(SIG_BLOCK, &signals, &m_previous);
-  g_reporting.store(true);
+  g_reporting.fetch_add(1);
+  if (t_sections++ > 0 || !g_ending.load()) return;
+  // A signal came first and ends the process: this section puts nothing in place and says
+  // nothing, and what it would have committed is the handler's to remove. Gone on only if the end
+  // does not come.
+  --t_sections;
+  g_reporting.fetch_sub(1);
+  pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+  for (int waited = 0; waited < 10000; ++waited) {
+    const struct timespec millisecond { 0, 1000000 };
+    nanosleep(&millisecond, nullptr);
+  }
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  g_reporting.fetch_add(1);
+  ++t_sections;
 }
 
 BatchReportSection::~BatchReportSection() {
-  g_reporting.store(false);
+  --t_sections;
+  g_reporting.fetch_sub(1);
   pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
 }

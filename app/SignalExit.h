@@ -16,9 +16,11 @@ void noteBatchStarted(int listed, bool layouts);
 void noteBatchDrawingDone(int converted, int failed);
 void noteBatchEnded();
 
-// Held while a drawing's lines are printed and counted: the three signals wait in this thread, and a
-// handler running on another thread waits for the section to end, so that the counts a signal prints
-// are those of the lines printed whole.
+// Held from the moment a drawing's pictures are put under their names until its lines are printed
+// and counted: the three signals wait in this thread, and a handler running on another thread waits
+// for the section to end, so that the counts a signal prints are those of the lines printed whole
+// and every picture that stands on the disk has its line. A section begun after a signal waits for
+// the end of the process instead.
 class BatchReportSection {
  public:
   BatchReportSection();

@@ -56,11 +56,15 @@ OdResult OdModelerGeometryNRImpl::readModel(OdStreamBuf* stream, OdUInt32* typeA
       if (typeAndVersion) *typeAndVersion = static_cast<OdUInt32>(word);
       return eOk;
     }
+    m_unusableRealsRead = -1;
     std::unique_ptr<ACIS::File> model(new (std::nothrow) ACIS::File());
     if (!model) return eOutOfMemory;
     int32_t word = 0;
     if (!model->readFromStream(stream, &word, modelStreamFlag, true)) return eInvalidInput;
+    // A read that succeeds has read every record: one of a second body fails it.
+    const OdInt64 unusable = model->unusableReals();
     setFile(model.release());
+    m_unusableRealsRead = unusable;
     if (typeAndVersion) *typeAndVersion = static_cast<OdUInt32>(word);
     return eOk;
   } catch (const std::bad_alloc&) {

@@ -22,6 +22,9 @@ class OdModelerGeometryNRImpl : public OdModelerGeometry {
 
   // The operations the entities call.
   OdResult readModel(OdStreamBuf* stream, OdUInt32* typeAndVersion, bool modelStreamFlag) override;
+  OdInt64 unusableRealsOfLastRead() const override { return m_unusableRealsRead; }
+  // What the reading of a model handed to setFile counted.
+  void noteUnusableRealsRead(OdInt64 count) { m_unusableRealsRead = count; }
   OdResult writeModel(OdStreamBuf* stream, OdUInt32 typeAndVersion, bool modelStreamFlag) override;
   bool fillBrep(OdBrBrep& brep) const override;
   void transformModel(const OdGeMatrix3d& matrix) override;
@@ -119,6 +122,8 @@ class OdModelerGeometryNRImpl : public OdModelerGeometry {
   template <class Build>
   void rebuild(Build build);
   std::unique_ptr<ACIS::File> m_model;
+  // What the last readModel of a stream counted; -1 when it failed.
+  OdInt64 m_unusableRealsRead = -1;
 };
 
 class OdModelerGeometryImpl : public OdModelerGeometryNRImpl {

@@ -121,6 +121,7 @@ OdResult OdModelerGeometryCreatorImpl::readBodiesFromStream(OdModelerGeometryArr
         OdModelerGeometryPtr body = createModelerGeometry();
         OdModelerGeometryNRImpl* impl = dynamic_cast<OdModelerGeometryNRImpl*>(body.get());
         if (!impl) return eOutOfMemory;
+        impl->noteUnusableRealsRead(model->unusableReals());
         impl->setFile(model);
         model = nullptr;
         bodies.append(body);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "geometry/math/OdGeBoundedSteps.h"
 #include "runtime/errors/OdError.h"
 
 namespace {
@@ -74,9 +75,8 @@ double sunJulianDay(OdInt16 year, OdInt16 month, OdInt16 day) {
 
 double sunMeanLongitude(double t) {
   double l0 = 280.46646 + t * (36000.76983 + t * 0.0003032);
-  l0 = reduceAbove(l0, 360.0);
-  if (l0 < 0.0) l0 = std::fmod(l0, 360.0) + 360.0;
-  return l0;
+  // In (0, 360]: whole turns give 360.
+  return deg(odgeAngleInTurn(rad(l0), OdGeTurnEdge::kAboveZero));
 }
 
 double sunEquationOfCentre(double t, double mn) {

@@ -99,13 +99,14 @@ void OdDbSolidModelImpl::takeModelFromStorage(const OdDbObject* owner) const {
   if (stream.isNull()) return;
   m_modelInStorage = false;
   stream->seekTo(0, OdStreamBuf::kSeekFromStart);
-  m_unusableBody = unusableRealsOfModel(stream.get(), m_modelStreamFlag) != 0;
   auto* self = const_cast<OdDbSolidModelImpl*>(this);
   OdModelerGeometryPtr model = self->ensureModelerGeometry();
   if (!model.isNull())
     model->readModel(stream.get(), nullptr, m_modelStreamFlag);
   else
     self->m_modeler = createModelerFromStream(stream.get(), m_modelStreamFlag);
+  stream->seekTo(0, OdStreamBuf::kSeekFromStart);
+  m_unusableBody = unusableRealsRead(m_modeler.get(), stream.get(), m_modelStreamFlag) != 0;
 }
 
 bool OdDbSolidModelImpl::storedBodyUnusable() const {
@@ -313,15 +314,17 @@ OdResult OdDbSolidModelImpl::readDxfModelerFields(OdDbDxfFiler* filer, OdDbObjec
     OdMemoryStreamPtr text = OdMemoryStream::createWithPageSize(1024);
     readSatFromDxf(filer, text.get());
     text->rewind();
-    // A file's loader counts the model's unusable reals with the entity's own that are not finite,
-    // and leaves the entity out when there are any (bounded, so that the count cannot wrap).
-    if (OdDbCommonDxfFilerImpl* common = commonDxfFilerOf(filer))
-      common->addNonFiniteReals(
-          static_cast<OdUInt32>(std::min<OdUInt64>(unusableRealsOfModel(text.get(), true), 0xFFFF)));
     OdModelerGeometryPtr model = ensureModelerGeometry();
     if (!model.isNull()) {
       invalidateCaches();
       result = model->readModel(text.get(), nullptr, true);
+    }
+    // A file's loader counts the model's unusable reals with the entity's own that are not finite,
+    // and leaves the entity out when there are any (bounded, so that the count cannot wrap).
+    if (OdDbCommonDxfFilerImpl* common = commonDxfFilerOf(filer)) {
+      text->rewind();
+      common->addNonFiniteReals(static_cast<OdUInt32>(
+          std::min<OdUInt64>(unusableRealsRead(result == eOk ? model.get() : nullptr, text.get(), true), 0xFFFF)));
     }
   } else {
     // The model of newer files follows in the drawing's data storage.

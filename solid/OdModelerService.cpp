@@ -334,7 +334,7 @@ OdResult OdDummyModelerGeometry::writeModel(OdStreamBuf* stream, OdUInt32 typeAn
 
 // ---- on demand
 
-OdModelerGeometryPtr OdModelerGeometryOnDemand::materialize() const {
+OdModelerGeometryPtr OdModelerGeometryOnDemand::materialize(std::size_t* bodiesMade) const {
   OdRxClass* creatorClass = obtainModelerCreatorClass();
   if (!creatorClass) return OdModelerGeometryPtr();
   OdRxObjectPtr made = creatorClass->createInstance();
@@ -345,6 +345,7 @@ OdModelerGeometryPtr OdModelerGeometryOnDemand::materialize() const {
   OdModelerGeometryArray bodies;
   m_storedData->rewind();
   creator->readBodiesFromStream(bodies, m_storedData.get(), m_readOption);
+  if (bodiesMade) *bodiesMade = bodies.size();
   if (bodies.isEmpty() || bodies[0].isNull()) return OdModelerGeometryPtr();
   OdModelerGeometryPtr body = bodies[0];
   // The owner holds the real body from now on; this object may go with the assignment.
@@ -353,6 +354,17 @@ OdModelerGeometryPtr OdModelerGeometryOnDemand::materialize() const {
     *m_holder = body;
   }
   return body;
+}
+
+OdInt64 OdModelerGeometryOnDemand::unusableRealsOfLastRead() const {
+  try {
+    std::size_t made = 0;
+    const OdModelerGeometryPtr body = materialize(&made);
+    return body.isNull() || made != 1 ? -1 : body->unusableRealsOfLastRead();
+  } catch (...) {
+    // Bytes the modeler cannot read are counted, and fail, where they did before.
+    return -1;
+  }
 }
 
 OdResult OdModelerGeometryOnDemand::readModel(OdStreamBuf* stream, OdUInt32* typeAndVersion, bool option) {

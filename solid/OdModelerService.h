@@ -158,8 +158,14 @@ class OdModelerGeometryOnDemand : public OdDummyModelerGeometry {
   ODDB_NURBS_SURFACE_RUN(ODDB_NURBS_ON_DEMAND)
 #undef ODDB_NURBS_ON_DEMAND
 
-  // The real body made from the stored bytes, put into the holder; null without a modeler.
-  OdModelerGeometryPtr materialize() const;
+  // The count of the stored bytes' unusable reals, as the modeler counts them while it makes the
+  // real body now, so that the bytes are read once; -1 when the bytes do not make one body of one
+  // model (the caller counts them itself then).
+  OdInt64 unusableRealsOfLastRead() const override;
+
+  // The real body made from the stored bytes, put into the holder; null without a modeler. The
+  // bodies the bytes made go to `bodiesMade` when one is given.
+  OdModelerGeometryPtr materialize(std::size_t* bodiesMade = nullptr) const;
   void realizeNow() { materialize(); }
 
   OdModelerGeometryPtr* m_holder = nullptr;

@@ -280,6 +280,11 @@ OdUInt64 unusableRealsOfModel(OdStreamBuf* stream, bool modelStreamFlag) {
   return static_cast<OdUInt64>(model.unusableReals());
 }
 
+OdUInt64 unusableRealsRead(const OdModelerGeometry* body, OdStreamBuf* stream, bool modelStreamFlag) {
+  const OdInt64 counted = body ? body->unusableRealsOfLastRead() : -1;
+  return counted >= 0 ? static_cast<OdUInt64>(counted) : unusableRealsOfModel(stream, modelStreamFlag);
+}
+
 // ---- DXF
 
 namespace {

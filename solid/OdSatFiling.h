@@ -59,6 +59,10 @@ void readModelerDataDwg(OdDbDwgFiler* filer, OdModelerGeometryPtr& slot, bool mo
 // holding one is left out of the drawing and named, as an entity holding a value that is not
 // finite is.
 OdUInt64 unusableRealsOfModel(OdStreamBuf* stream, bool modelStreamFlag);
+// The same of a model the body just read from the stream, as the body counted them while it read it;
+// read again only when the body does not count them (a body that keeps the bytes unread, a read
+// that failed).
+OdUInt64 unusableRealsRead(const OdModelerGeometry* body, OdStreamBuf* stream, bool modelStreamFlag);
 
 // Gathers the SAT text of groups 1, 3 and 70 at the filer's position into the stream, decoded in
 // file filers; stops before the first other group. OdError 9 past kMaxModelBytes.

@@ -191,7 +191,8 @@ bool Helix_spl_line::buildBsplineSurface(BS3_Surface& surface) {
   const OdGePoint3d profile[2] = {start + uLo * d, start + uHi * d};
   const double sense = axisVector.crossProduct(radialVector).isSameDirectionAs(handVector) ? 1.0 : -1.0;
   const double vLo = m_vRange.lowerLimit(), vHi = m_vRange.upperLimit();
-  const double wanted = std::trunc(20.0 * (vHi - vLo) / kTwoPi);
+  const double wanted =
+      std::trunc(20.0 * (vHi - vLo) / kTwoPi);  // NOLINT(rastova-angle-in-turn): samples counted, 20 a turn
   // Bounded so that a hostile range cannot ask for a huge surface.
   const int n = wanted >= 10.0 ? (wanted < 100000.0 ? static_cast<int>(wanted) : 100000) : 10;
   const OdGeVector3d radialUnit = radialVector.normal();

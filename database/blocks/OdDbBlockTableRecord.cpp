@@ -111,6 +111,8 @@ OdEntityContainer* OdDbBlockTableRecordImpl::entityContainerPart() { return &m_e
 void OdDbBlockTableRecordImpl::setModifiedFlags(bool modified) {
   OdDbSymbolTableRecordImpl::setModifiedFlags(modified);
   if (!modified) setStateBit(kStateReferencesChanged, false);
+  // Its extended data or flags may change from here on.
+  if (modified) m_annotativeFacts.store(0, std::memory_order_release);
 }
 OdDbBlockTableRecordImpl* OdDbBlockTableRecordImpl::getImpl(const OdDbBlockTableRecord* record) {
   return static_cast<OdDbBlockTableRecordImpl*>(OdDbObjectImpl::getImpl(record));

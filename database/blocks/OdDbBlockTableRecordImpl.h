@@ -2,6 +2,7 @@
 // The implementation of a block table record: its two names (the base name of the symbol table
 // record and the full name the table sees), the entity list and the block's own fields.
 
+#include <atomic>
 #include <vector>
 
 #include "database/nongraphical/OdDbFileDependencyLink.h"
@@ -138,10 +139,17 @@ class OdDbBlockTableRecordImpl : public OdDbSymbolTableRecordImpl {
   // An anonymous block that represents another ("AcDbBlockRepBTag" ending in a handle) answers for
   // that block; others by their own "AcadAnnotative" data.
   bool isAnnotativeImpl() const override;
+  // What of that the record's own data say: its "AcadAnnotative" flag, and the record it represents
+  // (null when none). Read once until the record changes: every draw of a reference asks.
+  bool ownAnnotativeFacts(OdDbObjectId& represented) const;
   OdDbDatabase* xrefDatabase() const;
 
   bool m_asksNumberedName = true;
   OdUInt16 m_state = kStateNameNotStem;
+  // ownAnnotativeFacts, kept: bit 1 known, bit 2 annotative, and the represented record's stub;
+  // forgotten when the record is modified.
+  mutable std::atomic<OdUInt8> m_annotativeFacts{0};
+  mutable std::atomic<OdDbIdStub*> m_representedStub{nullptr};
   OdDbObjectId m_layoutId;
   OdGePoint3d m_origin;
   OdString m_description;

@@ -257,16 +257,29 @@ OdDbObjectId representedBlockId(const OdDbBlockTableRecordImpl* impl) {
 
 }  // namespace
 
+bool OdDbBlockTableRecordImpl::ownAnnotativeFacts(OdDbObjectId& represented) const {
+  constexpr OdUInt8 kKnown = 1, kAnnotative = 2;
+  OdUInt8 facts = m_annotativeFacts.load(std::memory_order_acquire);
+  if (!(facts & kKnown)) {
+    m_representedStub.store(representedBlockId(this).stub(), std::memory_order_relaxed);
+    facts = static_cast<OdUInt8>(kKnown | (hasAnnotativeXData() ? kAnnotative : 0));
+    m_annotativeFacts.store(facts, std::memory_order_release);
+  }
+  represented = OdDbObjectId(m_representedStub.load(std::memory_order_relaxed));
+  return (facts & kAnnotative) != 0;
+}
+
 bool OdDbBlockTableRecordImpl::isAnnotativeImpl() const {
   // Representations can name each other; a short chain is followed, a loop ends as not annotative.
   const OdDbBlockTableRecordImpl* current = this;
   OdSmartPtr<OdDbBlockTableRecord> held;
   for (int depth = 0; depth < 8; ++depth) {
-    const OdDbObjectId next = representedBlockId(current);
-    if (next.isNull() || next == current->m_id) return current->hasAnnotativeXData();
+    OdDbObjectId next;
+    const bool annotative = current->ownAnnotativeFacts(next);
+    if (next.isNull() || next == current->m_id) return annotative;
     OdDbObjectPtr object = next.fetchObject(OdDb::kForRead);
     held = OdDbBlockTableRecord::tryCast(object.get());
-    if (held.isNull()) return current->hasAnnotativeXData();
+    if (held.isNull()) return annotative;
     current = Impl::getImpl(held.get());
   }
   return false;

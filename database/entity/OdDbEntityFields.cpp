@@ -6,6 +6,7 @@
 #include "database/filers/OdDbFiledCounts.h"
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"
+#include "database/object/OdDbClassRegistration.h"
 #include "database/color/OdDbColorBook.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/object/OdDbDwgClassMap.h"
@@ -666,8 +667,9 @@ namespace {
 // owner goes back to what it was, as only the object's own groups give it.
 bool readAgainWithoutMarkers(const OdDbEntity* entity, Impl* impl, OdDbDxfFiler* filer, const OdDbObjectId& owner) {
   if (filer->readsWithoutMarkers() || !(filer->atNextObjectStart() || filer->atXdataStart())) return false;
-  // A proxy keeps the groups of its record as they come.
-  if (odDbProxyStuffOf(entity)) return false;
+  // A proxy keeps the groups of its record as they come; a sequence end has no groups of its own
+  // for a second reading to give it.
+  if (odDbProxyStuffOf(entity) || isOfBuiltinClass(entity, kTypeOfOdDbSequenceEnd)) return false;
   OdDbCommonDxfFilerImpl* file = commonDxfFilerOf(filer);
   if (!file || !file->readAgainWithoutMarkers()) return false;
   if (OdDbIdStub* stub = impl->m_id.stub()) stub->setOwnerId(owner);
@@ -795,7 +797,7 @@ OdResult OdDbEntity::readDxfFieldsR12(OdDbDxfFiler* filer) {
   impl->m_dxfGraphics.clear();
   // A kind later than R12 in its R12 form (no markers, as R12 has none): read again by its own
   // later readers, each given all of the record's groups, so that it draws what the file holds.
-  if (odDbProxyStuffOf(this)) return eOk;
+  if (odDbProxyStuffOf(this) || isOfBuiltinClass(this, kTypeOfOdDbSequenceEnd)) return eOk;
   if (OdDbCommonDxfFilerImpl* file = commonDxfFilerOf(filer); file && file->readAgainWithoutMarkers())
     return readDxfFields(filer);
   return eOk;

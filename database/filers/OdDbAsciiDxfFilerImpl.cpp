@@ -16,6 +16,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/xdata/OdDxfGroupCodes.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 #include "runtime/strings/OdCodePage.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/errors/OdErrorContext.h"
@@ -1050,9 +1051,11 @@ OdObjectHandle OdDbAsciiDxfFilerImpl::readHandle() { return handleOfValue(m_val)
 OdDbObjectId OdDbAsciiDxfFilerImpl::readObjectId() { return idOfHandle(readHandle()); }
 
 double OdDbAsciiDxfFilerImpl::readAngle() {
-  double deg = realValue();
-  if (fileVersion() <= OdDb::kDwgVersionR12 && std::isfinite(deg)) deg -= 360.0 * std::floor(deg / 360.0);
-  return deg * kDegToRad;
+  const double angle = realValue() * kDegToRad;
+  // An R12 file holds each angle within one turn.
+  if (fileVersion() <= OdDb::kDwgVersionR12 && std::isfinite(angle))
+    return odgeAngleInTurn(angle, OdGeTurnEdge::kRemainder);
+  return angle;
 }
 
 double OdDbAsciiDxfFilerImpl::readDouble() {

@@ -34,9 +34,16 @@ bool usableTwist(double twist) { return std::fabs(twist) <= 1e10; }
 
 OdString text(const char* ascii) { return OdString(ascii); }
 
-OdString vectorText(const OdGeVector3d& v) { return odViewValueText(v.x, v.y, v.z); }
-
-OdString pointText(const OdGePoint3d& p) { return odViewValueText(p.x, p.y, p.z); }
+// The text of a value a warning names.
+struct Degrees {
+  double radians;
+};
+OdString textOf(double value) { return odViewValueText(value); }
+OdString textOf(const OdGeFlatPoint& value) { return odViewValueText(value); }
+OdString textOf(const OdGeVector3d& v) { return odViewValueText(v.x, v.y, v.z); }
+OdString textOf(const OdGePoint3d& p) { return odViewValueText(p.x, p.y, p.z); }
+// As the file gives it.
+OdString textOf(Degrees angle) { return odViewValueText(angle.radians * 180.0 / M_PI) + OD_T(" degrees"); }
 
 }  // namespace
 
@@ -67,17 +74,17 @@ void odWarnViewValueFaults(const OdDbDatabase* database, const OdString& record,
 
 bool OdViInfo::takeUsableView(double* width, OdViewValueFaults& faults) {
   const std::size_t first = faults.size();
-  auto camera = [&](bool usable, const char* name, const OdString& value) {
-    if (!usable) faults.push_back({text(name) + OD_T(" ") + value, text("the plan view")});
+  // A value's text is made only for a warning that names it: every view record of a drawing comes
+  // here, and few hold a value no view can use.
+  auto camera = [&](bool usable, const char* name, const auto& value) {
+    if (!usable) faults.push_back({text(name) + OD_T(" ") + textOf(value), text("the plan view")});
   };
-  camera(usablePoint(m_target), "target", pointText(m_target));
-  camera(usableDirection(m_viewDirection), "view direction", vectorText(m_viewDirection));
-  // The twist as the file gives it, in degrees.
-  camera(usableTwist(m_twist), "twist", odViewValueText(m_twist * 180.0 / M_PI) + OD_T(" degrees"));
-  camera(odViewCoordinateUsable(m_viewCenter.x) && odViewCoordinateUsable(m_viewCenter.y), "view centre",
-         odViewValueText(m_viewCenter));
-  camera(usableSize(m_height), "view height", odViewValueText(m_height));
-  if (width) camera(usableSize(*width), "view width", odViewValueText(*width));
+  camera(usablePoint(m_target), "target", m_target);
+  camera(usableDirection(m_viewDirection), "view direction", m_viewDirection);
+  camera(usableTwist(m_twist), "twist", Degrees{m_twist});
+  camera(odViewCoordinateUsable(m_viewCenter.x) && odViewCoordinateUsable(m_viewCenter.y), "view centre", m_viewCenter);
+  camera(usableSize(m_height), "view height", m_height);
+  if (width) camera(usableSize(*width), "view width", *width);
   const bool plan = faults.size() > first;
   if (plan) {
     m_target = OdGePoint3d();
@@ -91,26 +98,24 @@ bool OdViInfo::takeUsableView(double* width, OdViewValueFaults& faults) {
     m_takenAsPlan = true;
   }
 
-  auto other = [&](bool usable, const char* name, const OdString& value, const char* taken) {
-    if (!usable) faults.push_back({text(name) + OD_T(" ") + value, text(taken)});
+  auto other = [&](bool usable, const char* name, const auto& value, const char* taken) {
+    if (!usable) faults.push_back({text(name) + OD_T(" ") + textOf(value), text(taken)});
     return !usable;
   };
-  if (other(usableSize(m_lensLength), "lens length", odViewValueText(m_lensLength), "50")) m_lensLength = 50.0;
-  if (other(odViewCoordinateUsable(m_frontClip), "front clip distance", odViewValueText(m_frontClip),
-            "0 without front clipping")) {
+  if (other(usableSize(m_lensLength), "lens length", m_lensLength, "50")) m_lensLength = 50.0;
+  if (other(odViewCoordinateUsable(m_frontClip), "front clip distance", m_frontClip, "0 without front clipping")) {
     m_frontClip = 0.0;
     m_viewMode = OdUInt8(m_viewMode & ~kFrontClip);
   }
-  if (other(odViewCoordinateUsable(m_backClip), "back clip distance", odViewValueText(m_backClip),
-            "0 without back clipping")) {
+  if (other(odViewCoordinateUsable(m_backClip), "back clip distance", m_backClip, "0 without back clipping")) {
     m_backClip = 0.0;
     m_viewMode = OdUInt8(m_viewMode & ~kBackClip);
   }
-  if (other(odViewCoordinateUsable(m_elevation), "elevation", odViewValueText(m_elevation), "0")) m_elevation = 0.0;
-  if (other(usablePoint(m_origin), "UCS origin", pointText(m_origin), "(0, 0, 0)")) m_origin = OdGePoint3d();
-  if (other(usableVector(m_xAxis), "UCS x axis", vectorText(m_xAxis), "(1, 0, 0)")) m_xAxis.set(1.0, 0.0, 0.0);
-  if (other(usableVector(m_yAxis), "UCS y axis", vectorText(m_yAxis), "(0, 1, 0)")) m_yAxis.set(0.0, 1.0, 0.0);
-  if (other(std::isfinite(m_brightness), "brightness", odViewValueText(m_brightness), "0")) m_brightness = 0.0;
-  if (other(std::isfinite(m_contrast), "contrast", odViewValueText(m_contrast), "0")) m_contrast = 0.0;
+  if (other(odViewCoordinateUsable(m_elevation), "elevation", m_elevation, "0")) m_elevation = 0.0;
+  if (other(usablePoint(m_origin), "UCS origin", m_origin, "(0, 0, 0)")) m_origin = OdGePoint3d();
+  if (other(usableVector(m_xAxis), "UCS x axis", m_xAxis, "(1, 0, 0)")) m_xAxis.set(1.0, 0.0, 0.0);
+  if (other(usableVector(m_yAxis), "UCS y axis", m_yAxis, "(0, 1, 0)")) m_yAxis.set(0.0, 1.0, 0.0);
+  if (other(std::isfinite(m_brightness), "brightness", m_brightness, "0")) m_brightness = 0.0;
+  if (other(std::isfinite(m_contrast), "contrast", m_contrast, "0")) m_contrast = 0.0;
   return plan;
 }

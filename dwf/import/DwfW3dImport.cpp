@@ -29,6 +29,7 @@
 #include "entities/mesh/OdDbPolyFaceMesh.h"
 #include "entities/mesh/OdDbPolygonMesh.h"
 #include "geometry/curves/OdGeCircArc3d.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 #include "geometry/nurbs/OdGeKnotSequence.h"
 #include "geometry/tess/OdGeTess2.h"
 #include "runtime/errors/OdError.h"
@@ -886,7 +887,10 @@ void DwfTextStyleList::w3dFontToW2dFont(const TK_Text_Font& font) {
   }
   if ((font.m_mask & TK_Text_Font::Rotation) && std::isfinite(font.m_rotation)) {
     // An angle: its remainder, so that the cast takes a number within range.
-    w2d.m_rotation = uint16_t(OdInt64(std::fmod(double(font.m_rotation), 360.0) / 360.0 * 65536.0) & 0xFFFF);
+    w2d.m_rotation =
+        uint16_t(OdInt64(odgeAngleInTurn(double(font.m_rotation) * std::numbers::pi / 180.0, OdGeTurnEdge::kRemainder) /
+                         (2.0 * std::numbers::pi) * 65536.0) &
+                 0xFFFF);
     w2d.m_fields_defined |= kFontRotation;
   }
   if ((font.m_mask & TK_Text_Font::Width_Scale) && std::isfinite(font.m_width_scale)) {

@@ -126,11 +126,7 @@ OdUInt32 OdDbBlockReference::setDrawTraitsImpl(OdGiDrawableTraits* traits) const
 bool OdDbBlockReference::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   requireReadable();
   if (!worldDraw) return true;
-  const OdDbBlockReferenceImpl* self = OdDbBlockReferenceImpl::getImpl(this);
-  // Annotative references draw per viewport, at the scale in force there.
-  if (worldDraw->regenerationKind() < kGiRegenForExtents && self->isAnnotativeImpl()) return false;
-  self->drawReference(this, worldDraw, worldDraw->worldGeometry(), nullptr);
-  return true;
+  return OdDbBlockReferenceImpl::getImpl(this)->drawReference(this, worldDraw, worldDraw->worldGeometry(), nullptr);
 }
 
 void OdDbBlockReference::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const {
@@ -139,11 +135,21 @@ void OdDbBlockReference::produceViewportGeometryImpl(OdGiViewportDraw* viewportD
   OdDbBlockReferenceImpl::getImpl(this)->drawReference(this, viewportDraw, viewportDraw->viewportGeometry(), this);
 }
 
-void OdDbBlockReferenceImpl::drawReference(const OdDbBlockReference* self, OdGiCommonDraw* draw, OdGiGeometry* geometry,
+bool OdDbBlockReferenceImpl::drawReference(const OdDbBlockReference* self, OdGiCommonDraw* draw, OdGiGeometry* geometry,
                                            const OdDbBlockReference* viewportReference) const {
-  if (!self || !draw || !geometry) return;
+  if (!self || !draw) return true;
   OdSmartPtr<OdDbBlockTableRecord> record = openBlockRecord();
-  if (record.isNull()) return;
+  if (record.isNull()) return true;
+  // Decided by the block record, which keeps what its extended data say.
+  bool annotative = false;
+  try {
+    annotative = OdDbObjectImpl::getImpl(record.get())->isAnnotativeImpl();
+  } catch (const OdError&) {
+  }
+  const OdInt32 kind = draw->regenerationKind();
+  // Annotative references draw per viewport, at the scale in force there.
+  if (!viewportReference && annotative && kind < kGiRegenForExtents) return false;
+  if (!geometry) return true;
 
   // Viewport drawing places an annotative reference by its data for the scale in force there;
   // the default data count as none (the reference's own fields are drawn with). World drawing
@@ -153,11 +159,10 @@ void OdDbBlockReferenceImpl::drawReference(const OdDbBlockReference* self, OdGiC
   OdRxObjectPtr data;
   if (viewportReference) {
     data = OdDbContextDataStore::scaleDataInForce(this, viewportReference, draw);
-    const bool annotative = isAnnotativeImpl();
-    if (annotative && data.isNull()) return;
-    if (!shownAtScaleInForce(this, viewportReference, draw)) return;
+    if (annotative && data.isNull()) return true;
+    if (!shownAtScaleInForce(this, viewportReference, draw)) return true;
     if (annotative) placement = placementToUse(data.get());
-  } else if (isAnnotativeImpl()) {
+  } else if (annotative) {
     data = OdDbContextDataStore::scaleDataInForce(this, self, draw);
     placement = placementToUse(data.get());
   }
@@ -178,7 +183,6 @@ void OdDbBlockReferenceImpl::drawReference(const OdDbBlockReference* self, OdGiC
   }
 
   const int status = record->xrefStatus();
-  const OdInt32 kind = draw->regenerationKind();
 
   // The transform is pushed first and popped before the attributes; the clip stays until the
   // attributes are drawn. When drawing throws, both are popped (clip first) and the error goes on.
@@ -204,9 +208,9 @@ void OdDbBlockReferenceImpl::drawReference(const OdDbBlockReference* self, OdGiC
   }
   matrix.pop();
 
-  if (kind == kGiRegenForExplode) return;
+  if (kind == kGiRegenForExplode) return true;
   OdDbObjectIteratorPtr attributes = self->makeAttributeIterator();
-  if (attributes.isNull()) return;
+  if (attributes.isNull()) return true;
   if (!attributes->isAtEnd() && !viewportReference) {
     OdSmartPtr<OdGiWorldGeometry> world = OdSmartPtr<OdGiWorldGeometry>::cast(geometry);
     if (!world.isNull()) world->markAttributesFollow();
@@ -216,4 +220,5 @@ void OdDbBlockReferenceImpl::drawReference(const OdDbBlockReference* self, OdGiC
     if (!attribute.isNull()) geometry->drawNestedDrawable(attribute.get());
     attributes->stepOnce();
   }
+  return true;
 }

@@ -109,8 +109,9 @@ class OdDbBlockReferenceImpl : public OdEntitySeqEndContainer, public OdDbEntity
   void repairZeroScale(const OdDbObject* reference, OdDbAuditInfo* auditInfo);
 
   // Drawing. self is the reference drawn; viewportReference is it again for viewport drawing and
-  // null for world drawing.
-  void drawReference(const OdDbBlockReference* self, OdGiCommonDraw* draw, OdGiGeometry* geometry,
+  // null for world drawing. False when world drawing leaves the reference to viewport drawing (an
+  // annotative one, drawn at the scale in force in each viewport).
+  bool drawReference(const OdDbBlockReference* self, OdGiCommonDraw* draw, OdGiGeometry* geometry,
                      const OdDbBlockReference* viewportReference) const;
   // Pushes the clip of the reference's spatial filter; true when one was pushed (the caller pops
   // it). OdError_NotThatKindOfClass for a wrong object where the filter is looked up.

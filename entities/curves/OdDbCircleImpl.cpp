@@ -73,7 +73,7 @@ OdResult OdDbCircleImpl::readDxfDataR12(OdDbDxfFiler* filer, OdDbArcImpl* arc) {
     else
       readDxfGroupImpl(filer, code, nullptr);
   }
-  if (arc) arc->setFileAngles(arc->m_startAngle, arc->m_endAngle);
+  if (arc) arc->setR12FileAngles(arc->m_startAngle, arc->m_endAngle);
   m_dxfGraphics.clear();
   entfile::applyR12Extrusion(this, extrusion, filer);
   if (entfile::isR12Elevation(elevation) && !zRead) center.z = elevation;
@@ -166,8 +166,8 @@ void OdDbArcImpl::writeDxfData(OdDbDxfFiler* filer) const {
   writeAngleGroups(filer);
 }
 
-// Read as a number, not as an angle: an R12 file's angles would each be brought into one turn, and
-// 0 to 360 degrees would draw nothing.
+// Read as a number, not as an angle: an R12 file's angles would each be brought into one turn before
+// the pair is seen, and 0 to 360 degrees would draw nothing (setR12FileAngles sees the pair first).
 bool OdDbArcImpl::readAngleGroup(OdDbDxfFiler* filer, int code) {
   if (code == 50)
     m_startAngle = filer->readDouble();
@@ -199,6 +199,14 @@ void OdDbArcImpl::setFileAngles(double start, double end) {
   m_startAngle = inTurn(start);
   m_endAngle = m_startAngle + sweep;
   if (m_endAngle > entfile::kTwoPi && sweep < entfile::kTwoPi) m_endAngle -= entfile::kTwoPi;
+}
+
+void OdDbArcImpl::setR12FileAngles(double start, double end) {
+  if (std::isfinite(start) && std::isfinite(end) && !odgeWholeTurns(end - start)) {
+    start = odgeAngleInTurn(start, OdGeTurnEdge::kWholeTurnStays);
+    end = odgeAngleInTurn(end, OdGeTurnEdge::kWholeTurnStays);
+  }
+  setFileAngles(start, end);
 }
 
 void OdDbArcImpl::writeAngleGroups(OdDbDxfFiler* filer) const {

@@ -49,6 +49,9 @@ class OdDbArcImpl : public OdDbCircleImpl {
   bool readAngleGroup(OdDbDxfFiler* filer, int code);
   // Stores a start and end angle read from a file (DWG, DXF, a stream of its own).
   void setFileAngles(double start, double end);
+  // The same of an R12 file (DXF or DWG), whose angles each lie within one turn: one beyond it is
+  // brought into it, unless the pair lies whole turns apart, which is a whole circle.
+  void setR12FileAngles(double start, double end);
   void writeAngleGroups(OdDbDxfFiler* filer) const;
 
   double m_startAngle = 0.0;

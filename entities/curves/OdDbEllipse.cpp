@@ -7,6 +7,7 @@
 
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
 #include "geometry/surfaces/OdGePlane.h"
@@ -30,13 +31,12 @@ bool ratioOutOfRange(double ratio) { return !(ratio <= 1.0000000001 && ratio >= 
 double angleFromParam(double t, double ratio) { return std::atan2(ratio * std::sin(t), std::cos(t)); }
 // The parameter of an angle, in the same turn as the angle.
 double paramFromAngle(double angle, double ratio) {
-  const double turns = std::floor(angle / kTwoPi);
-  const double a = angle - turns * kTwoPi;
+  const double a = odgeAngleInTurn(angle, OdGeTurnEdge::kRemainder);
   double t = std::atan2(std::sin(a), ratio * std::cos(a));
   if (t < 0.0) t += kTwoPi;
   // Angles at 2pi stay at 2pi (and multiples map to themselves).
   if (a > 0.0 && t == 0.0) t = kTwoPi;
-  return t + turns * kTwoPi;
+  return t + (angle - a);
 }
 }  // namespace
 
@@ -72,9 +72,7 @@ double OdDbEllipse::fetchRadiusRatio() const {
 
 double OdDbEllipse::fetchStartAngle() const {
   requireReadable();
-  double a = angleFromParam(impl(this)->m_start, impl(this)->ratio());
-  while (a < 0.0) a += kTwoPi;
-  return a;
+  return odgeAngleInTurn(angleFromParam(impl(this)->m_start, impl(this)->ratio()), OdGeTurnEdge::kRemainder);
 }
 
 double OdDbEllipse::fetchEndAngle() const {
@@ -83,8 +81,7 @@ double OdDbEllipse::fetchEndAngle() const {
   double a = angleFromParam(e->m_start + e->m_sweep, e->ratio());
   // A full turn ends a full turn after the start.
   if (std::fabs(e->m_sweep - kTwoPi) <= 1e-10) return start + kTwoPi;
-  while (a < start) a += kTwoPi;
-  return a;
+  return odgeRaiseByPeriods(a, start, kTwoPi);
 }
 
 void OdDbEllipse::setFromCenterAxesRatio(const OdGePoint3d& center, const OdGeVector3d& normal,
@@ -344,7 +341,7 @@ OdResult OdDbEllipse::paramForPoint(const OdGePoint3d& point, double& param) con
   double t = std::atan2(d.dot(e->m_minor) / e->m_minorRadius, d.dot(e->m_major) / e->m_majorRadius);
   if (!std::isfinite(t)) return eInvalidInput;
   const double start = e->m_start, end = e->m_start + e->m_sweep;
-  if (t < start - 1e-10) t += std::ceil((start - 1e-10 - t) / kTwoPi) * kTwoPi;
+  if (t < start - 1e-10) t = odgeRaiseByPeriods(t, start - 1e-10, kTwoPi);
   if (t > end + 1e-10) t -= kTwoPi;
   if (t < start - 1e-10 || t > end + 1e-10) return eInvalidInput;
   // The point comparison allows for the size of the numbers involved.
@@ -371,7 +368,7 @@ OdResult OdDbEllipse::paramForDistance(double distance, double& param) const {
   const double turn = lengthBetween(e, 0.0, kTwoPi);
   if (!(turn > 0.0)) return eInvalidInput;
   // Whole turns first, then the rest by halving the interval of one turn.
-  const double turns = std::floor(distance / turn);
+  const double turns = std::floor(distance / turn);  // NOLINT(rastova-angle-in-turn): whole turns of length
   if (turns > 1e6) return eInvalidInput;
   const double rest = distance - turns * turn;
   const double base = e->m_start + turns * kTwoPi;

@@ -498,6 +498,11 @@ class OdModelerGeometry : public OdRxObject {
   ODDB_NURBS_SURFACE_RUN(ODDB_NURBS_DEFAULT)
 #undef ODDB_NURBS_DEFAULT
 #pragma GCC diagnostic pop
+
+  // The reals that no model can hold (not finite, or beyond what a length may be) the last
+  // readModel counted as it read the whole stream, so that the caller need not read it again; -1
+  // when this modeler does not count them or that read did not read it whole.
+  virtual OdInt64 unusableRealsOfLastRead() const { return -1; }
 };
 
 using OdModelerGeometryPtr = OdSmartPtr<OdModelerGeometry>;

@@ -7,6 +7,7 @@
 #include "entities/library/OdDbEntityDrawSupport.h"
 #include "entities/planar/OdDbPoint.h"
 #include "geometry/flat/OdGeFlatPoint.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "gi/interfaces/OdGiViewport.h"
 #include "gi/interfaces/OdGiViewportDraw.h"
@@ -45,7 +46,7 @@ void drawPointSymbol(const OdDbPoint* point, OdGiGeometry* geometry, double s, O
   const OdGePoint3d inFrame =
       OdGeMatrix3d::transformPoint(OdGeMatrix3d::worldToNormalFrame(normal), point->fetchPosition());
   // A stored angle of any size turns the symbol by its remainder: the rotation takes no more.
-  const double turn = std::fmod(point->fetchXAxisAngle(), 2.0 * 3.14159265358979323846);
+  const double turn = odgeAngleInTurn(point->fetchXAxisAngle(), OdGeTurnEdge::kRemainder);
   const OdGeMatrix3d xform = OdGeMatrix3d::normalFrameToWorld(normal) *
                              OdGeMatrix3d::makeTranslationMatrix(inFrame.asVector()) *
                              OdGeMatrix3d::makeRotationMatrix(-turn, OdGeVector3d(0.0, 0.0, 1.0));

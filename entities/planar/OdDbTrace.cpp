@@ -15,6 +15,7 @@
 #include "entities/library/OdDbEntityDrawSupport.h"
 #include "entities/planar/OdDbPlanarR12Dxf.h"
 #include "geometry/bounds/OdGeExtents3d.h"
+#include "geometry/math/OdGeCarriedPlane.h"
 #include "geometry/surfaces/OdGePlane.h"
 #include "geometry/surfaces/OdGePointSetPlane.h"
 #include "gi/interfaces/OdGiEdgeData.h"
@@ -212,10 +213,12 @@ void drawViewport(const OdDbEntity* entity, OdGiViewportDraw* draw) {
       fill = kGiFillNever;
     } else if (draw->regenerationKind() == kRegenStandardDisplay) {
       fill = kGiFillNever;
-      // The view direction needs no inverse of the model transform, which a flat or zero-scaled
-      // block reference does not have.
+      // The normal carried into the world, as a fill plane is, beside the world's view direction:
+      // that needs no inverse of the model transform, which a flat or zero-scaled block reference
+      // does not have.
       if (OdGiViewport* viewport = draw->currentViewport()) {
-        if (self->m_normal.isParallelTo(viewport->viewDirectionVector(), OdGeTolerance{1e-8, 1e-8})) {
+        const OdGeVector3d normal = odgeNormalOfCarriedPlane(geometry->stackedModelMatrix(), self->m_normal);
+        if (normal.isParallelTo(viewport->viewDirectionVector(), OdGeTolerance{1e-8, 1e-8})) {
           fill = kGiFillAlways;
           savedFlags = traits->currentDrawFlags();
           traits->assignDrawFlags(savedFlags | 0x10);

@@ -16,7 +16,7 @@ namespace {
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kTiny = 1e-300;
 
-double reduceToTurn(double x) { return x - std::floor(x / kTwoPi) * kTwoPi; }
+double reduceToTurn(double x) { return odgeAngleInTurn(x, OdGeTurnEdge::kRemainder); }
 double cross(const OdGeFlatVector& a, const OdGeFlatVector& b) { return a.x * b.y - a.y * b.x; }
 }  // namespace
 
@@ -96,11 +96,9 @@ double OdGeCircArc2dImpl::paramOf(const OdGeFlatPoint& point, const OdGeToleranc
   if (!(cross(m_refVec, v) > 0.0)) a = -a;
   a -= m_start;
   if (m_sweep < 0.0) a = -a;
-  if (a < 0.0)
-    a += (std::floor(std::fabs(a) / kTwoPi) + 1.0) * kTwoPi;
-  else if (a >= kTwoPi)
-    a -= kTwoPi;
-  return a;
+  // Behind the start the parameter lies above zero, a whole turn back at the end; ahead of it
+  // below a turn.
+  return odgeAngleInTurn(a, a < 0.0 ? OdGeTurnEdge::kAboveZero : OdGeTurnEdge::kBelowTurn);
 }
 
 bool OdGeCircArc2dImpl::isClosed(const OdGeTolerance& tol) const {
@@ -109,7 +107,7 @@ bool OdGeCircArc2dImpl::isClosed(const OdGeTolerance& tol) const {
 
 bool OdGeCircArc2dImpl::areaOf(double startParam, double endParam, double& value, const OdGeTolerance&) const {
   double theta = std::fabs(endParam - startParam);
-  if (theta > kTwoPi) theta -= std::trunc(theta / kTwoPi) * kTwoPi;
+  if (theta > kTwoPi) theta = odgeAngleInTurn(theta, OdGeTurnEdge::kRemainder);
   if (std::fabs(theta) <= 1e-10) theta = m_sweep;
   value = m_radius * ((theta - std::sin(theta)) * m_radius) / 2.0;
   return true;

@@ -9,6 +9,7 @@
 #include "geometry/flat/OdGeFlatExtents.h"
 #include "geometry/flat/OdGeFlatMatrix.h"
 #include "geometry/entity/OdGeGlobalHooks.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 #include "geometry/curves/OdGeLinearEnt2dImpl.h"
 #include "runtime/errors/OdResult.h"
 
@@ -231,7 +232,7 @@ OdGeEllipArc2dImpl& OdGeEllipArc2dImpl::setAxes(const OdGeFlatVector& majorAxis,
 OdGeEllipArc2dImpl& OdGeEllipArc2dImpl::setStartEndAngles(double startAngle, double endAngle) {
   m_startAngle = startAngle;
   if (std::isfinite(startAngle) && std::isfinite(endAngle) && endAngle < startAngle)
-    endAngle += std::ceil((startAngle - endAngle) / kTwoPi) * kTwoPi;
+    endAngle = odgeRaiseByPeriods(endAngle, startAngle, kTwoPi);
   m_sweep = endAngle - startAngle;
   return *this;
 }
@@ -317,7 +318,7 @@ void OdGeEllipArc2dImpl::tangentParams(const OdGeFlatVector& d, OdGeDoubleArray&
   for (double t : candidates) {
     double p = t - m_startAngle;
     if (m_sweep < 0.0) p = -p;
-    if (p < 0.0) p += std::ceil(-p / kTwoPi) * kTwoPi;
+    if (p < 0.0) p = odgeRaiseByPeriods(p, 0.0, kTwoPi);
     if (p <= std::fabs(m_sweep)) params.append(p);
   }
 }

@@ -13,6 +13,7 @@
 #include "geometry/curves/OdGeLinearEnt3dImpl.h"
 #include "geometry/surfaces/OdGePlanarEntImpl.h"
 #include "geometry/surfaces/OdGePlane.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 #include "runtime/errors/OdResult.h"
 
 namespace {
@@ -20,28 +21,16 @@ constexpr double kTwoPi = 6.283185307179586;
 constexpr double kPi = 3.141592653589793;
 constexpr double kHalfPi = 1.5707963267948966;
 
-// Angle loops step by 2 pi; stored angles may be huge or not finite, so far-off values jump by
-// whole turns first and a step that no longer changes the value ends the loop.
+// Angles moved by whole turns past a bound; stored angles may be huge or not finite, and one that
+// is not finite stays as it is.
 double raiseToAtLeast(double a, double floor) {
   if (!std::isfinite(a) || !std::isfinite(floor)) return a;
-  if (floor - a > 1e6 * kTwoPi) a += std::floor((floor - a) / kTwoPi) * kTwoPi;
-  while (a < floor) {
-    const double next = a + kTwoPi;
-    if (next == a) break;
-    a = next;
-  }
-  return a;
+  return odgeRaiseByPeriods(a, floor, kTwoPi);
 }
 
 double lowerToAtMost(double a, double ceiling) {
   if (!std::isfinite(a) || !std::isfinite(ceiling)) return a;
-  if (a - ceiling > 1e6 * kTwoPi) a -= std::floor((a - ceiling) / kTwoPi) * kTwoPi;
-  while (a > ceiling) {
-    const double next = a - kTwoPi;
-    if (next == a) break;
-    a = next;
-  }
-  return a;
+  return odgeLowerByPeriods(a, ceiling, kTwoPi);
 }
 
 double reduceInto2Pi(double a) { return lowerToAtMost(raiseToAtLeast(a, 0.0), kTwoPi); }
@@ -274,7 +263,8 @@ double OdGeEllipArc3dImpl::length(double fromParam, double toParam, double tol) 
   const double precision = std::max(tol > 0.0 ? tol : 1e-10, 1e-15 * std::max(a, b)) * 1e-2;
   // Whole turns count as many full ellipses.
   const double turn = 2.0 * kPi;
-  const double turns = std::floor((hi - lo) / turn);
+  const double turns =
+      std::floor((hi - lo) / turn);  // NOLINT(rastova-angle-in-turn): whole turns counted, each a full ellipse
   double sum = 0.0;
   if (turns >= 1.0) {
     sum = turns * ellipseArcLength(a, b, 0.0, turn, precision);

@@ -14,6 +14,10 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 bool usablePeriod(double period) { return period > 0.0 && std::isfinite(period); }
 
+// fmod(angle, 2pi), which is the angle itself within a turn either way: the library call is spared
+// for those, most angles a drawing draws.
+double turnRemainder(double angle) { return angle > -kTwoPi && angle < kTwoPi ? angle : std::fmod(angle, kTwoPi); }
+
 // The remainder of value - bound by the period, with the sign of value - bound, also when the
 // difference overflows.
 double remainderFrom(double value, double bound, double period) {
@@ -29,7 +33,7 @@ double odgeAngleInTurn(double angle, OdGeTurnEdge edge) {
   switch (edge) {
     case OdGeTurnEdge::kSetter:
     case OdGeTurnEdge::kWholeTurnStays:
-      if (angle < 0.0) return std::fmod(angle, kTwoPi) + kTwoPi;
+      if (angle < 0.0) return turnRemainder(angle) + kTwoPi;
       if (angle > kTwoPi || (angle == kTwoPi && edge == OdGeTurnEdge::kSetter)) return std::fmod(angle, kTwoPi);
       return angle;
     case OdGeTurnEdge::kRemainder:
@@ -37,7 +41,7 @@ double odgeAngleInTurn(double angle, OdGeTurnEdge edge) {
     case OdGeTurnEdge::kAboveZero:
     case OdGeTurnEdge::kAboutZero: break;
   }
-  double r = std::fmod(angle, kTwoPi);
+  double r = turnRemainder(angle);
   if (r < 0.0) r += kTwoPi;
   switch (edge) {
     case OdGeTurnEdge::kBelowTurn: return r >= kTwoPi ? 0.0 : r;
@@ -73,6 +77,11 @@ double odgeSweepWithinTurn(double sweep) {
   const double left = std::fabs(r);
   if (left <= kTurnTolerance || kTwoPi - left <= kTurnTolerance) return std::copysign(kTwoPi, sweep);
   return r;
+}
+
+bool odgeWholeTurns(double sweep) {
+  if (!(sweep >= kTwoPi - kTurnTolerance) || !std::isfinite(sweep)) return false;
+  return std::fabs(std::remainder(sweep, kTwoPi)) <= kTurnTolerance;
 }
 
 void odgeArcAnglesWithinTurn(double& start, double& end) {

@@ -38,6 +38,9 @@ double odgeLowerByPeriods(double value, double ceiling, double period);
 // with its sign; one that leaves nothing, or all but the tolerance, is one whole turn. A sweep within
 // a turn, and one that is no number, stays; an infinite one is NaN.
 double odgeSweepWithinTurn(double sweep);
+// Whether a sweep is one or more whole turns, within the tolerance odgeSweepWithinTurn takes a whole
+// turn by: an arc whose angles lie that far apart is a whole circle. False for one that is no number.
+bool odgeWholeTurns(double sweep);
 // The start and end angle of an arc whose sweep is end - start (a full turn meaning a whole circle):
 // a start beyond a turn becomes its remainder (`odgeAngleInTurn`), and the end lies the sweep
 // within a turn (`odgeSweepWithinTurn`) after it. Angles that are not finite stay as they are.

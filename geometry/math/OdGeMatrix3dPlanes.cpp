@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "geometry/flat/OdGeFlatVector.h"
+#include "geometry/math/OdGeCarriedPlane.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "geometry/surfaces/OdGePlane.h"
 
@@ -72,3 +73,15 @@ OdGeFlatVector OdGeVector3d::convertToPlaneAxes(const OdGePlanarEnt& plane) cons
 }
 
 double OdGeVector3d::angleInPlaneAxes(const OdGePlanarEnt& plane) const { return convertToPlaneAxes(plane).angle(); }
+
+OdGeVector3d odgeNormalOfCarriedPlane(const OdGeMatrix3d& xform, const OdGeVector3d& normal) {
+  auto unit = [](const OdGeVector3d& v) {
+    const double length = v.length();
+    return std::isfinite(length) && length > 0.0 ? v / length : OdGeVector3d();
+  };
+  const OdGeVector3d n = unit(normal);
+  if (n.x == 0.0 && n.y == 0.0 && n.z == 0.0) return n;
+  const OdGeVector3d u = unit(n.perpendicular());
+  return unit(OdGeMatrix3d::transformVector(xform, u))
+      .crossProduct(unit(OdGeMatrix3d::transformVector(xform, n.crossProduct(u))));
+}

@@ -7,6 +7,7 @@
 #include "geometry/curves/OdGeCircArc3d.h"
 #include "geometry/curves/OdGeEllipArc3d.h"
 #include "geometry/curves/OdGeLineSeg2d.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "geometry/math/OdGeParamInterval.h"
 #include "geometry/nurbs/OdGeNurbCurve3d.h"
@@ -57,7 +58,7 @@ void includeFlatArc(const OdGeCircArc3d& arc, OdGeExtents3d& box) {
   if (r <= 1e-10) return;
   const auto passes = [&](double t) {
     const double d = t - t0;
-    return sweep >= kTwoPi || d - std::floor(d / kTwoPi) * kTwoPi <= sweep;
+    return sweep >= kTwoPi || odgeAngleInTurn(d, OdGeTurnEdge::kRemainder) <= sweep;
   };
   // The parameters at which the arc heads along +x and along +y; -x and -y lie half a turn on.
   const double towardsX = std::atan2(w.x, u.x), towardsY = std::atan2(w.y, u.y);

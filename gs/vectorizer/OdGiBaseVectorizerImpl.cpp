@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "gi/conveyor/OdGiModelToViewProc.h"
+#include "geometry/math/OdGeCarriedPlane.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "gs/cache/OdGsModelViewRecord.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
@@ -22,20 +23,6 @@ Rgb fromPaletteEntry(OdUInt32 entry) {
 Rgb fromTrueColor(OdUInt32 word) { return Rgb{int((word >> 16) & 0xFF), int((word >> 8) & 0xFF), int(word & 0xFF)}; }
 OdUInt32 toTrueColor(const Rgb& c) {
   return 0xC2000000u | (OdUInt32(c.r) << 16) | (OdUInt32(c.g) << 8) | OdUInt32(c.b);
-}
-
-// The normal of the plane through the origin square to `normal` once carried into the world. The
-// plane is carried by two of its directions: under a scale that differs per axis the normal
-// carried itself would no longer stand square on the plane. Zero when either is degenerate.
-OdGeVector3d normalInWorld(const OdGeMatrix3d& toWorld, const OdGeVector3d& normal) {
-  auto unit = [](const OdGeVector3d& v) {
-    const double length = v.length();
-    return std::isfinite(length) && length > 0.0 ? v / length : OdGeVector3d();
-  };
-  const OdGeVector3d n = unit(normal);
-  const OdGeVector3d u = unit(n.perpendicular());
-  return unit(OdGeMatrix3d::transformVector(toWorld, u))
-      .crossProduct(unit(OdGeMatrix3d::transformVector(toWorld, n.crossProduct(u))));
 }
 
 }  // namespace
@@ -164,7 +151,7 @@ void OdGiBaseVectorizerImpl::resolveLinetypeAndFill(const OdGiEffectiveTraitsDat
       m_view->renderingStyle() != 0)
     return;
   addAwareness(kVpViewDirection);
-  const OdGeVector3d normal = normalInWorld(modelToView().modelToWorldTransform(), m_fillPlane);
+  const OdGeVector3d normal = odgeNormalOfCarriedPlane(modelToView().modelToWorldTransform(), m_fillPlane);
   const OdGeVector3d direction = m_view->eyePoint() - m_view->lookAtPoint();
   record.fillType = normal.isParallelTo(direction, OdGeTolerance(1e-8, 1e-8)) ? kGiFillAlways : kGiFillNever;
 }

@@ -7,6 +7,7 @@
 #include "geometry/curves/OdGeCurve3d.h"
 #include "geometry/curves/OdGeEllipArc3d.h"
 #include "geometry/entity/OdGeEntityKind.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 #include "geometry/math/OdGeParamInterval.h"
 #include "geometry/nurbs/OdGeNurbCurve3d.h"
 #include "geometry/surfaces/OdGeSurface.h"
@@ -132,7 +133,7 @@ void drawCoedgeCurve(const OdBrLoopEdgeTraverser& along, const OdBrEdge& edge, O
         arc.getInterval(interval);
         double lower = interval.lowerLimit(), upper = interval.upperLimit();
         // An interval given the other way round is read over the turn.
-        for (int turns = 0; upper < lower && turns < 64; ++turns) upper += 2 * kPi;
+        if (std::isfinite(upper) && std::isfinite(lower)) upper = odgeRaiseByPeriods(upper, lower, 2 * kPi);
         geometry->drawArcBy3Points(start, arc.evalPoint(0.5 * (lower + upper)), end, 0);
         return;
       }

@@ -250,9 +250,41 @@ TEST(BatchFaults, AHangUpEndsOnlyAJobThatListensForIt) {
   }
 }
 
+// What a stopped batch left: the pictures in the output folder, the ones its log lines name (a line
+// the signal cut short is no line), and the count line on standard error.
+struct StoppedBatch {
+  std::vector<std::string> pictures;
+  std::vector<std::string> named;
+  std::vector<std::string> temporaries;
+  std::string countLine;
+};
+
+StoppedBatch whatTheStopLeft(const std::string& out, const std::string& log, const std::string& err) {
+  StoppedBatch left;
+  for (const std::string& name : entriesOf(out)) (name[0] == '.' ? left.temporaries : left.pictures).push_back(name);
+  std::string printed = apptest::readFile(log);
+  printed.erase(printed.rfind('\n') + 1);
+  std::istringstream lines(printed);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t file = line.find("\tfile ");
+    if (file != std::string::npos) left.named.push_back(fs::path(line.substr(file + 6)).filename());
+  }
+  std::sort(left.pictures.begin(), left.pictures.end());
+  std::sort(left.named.begin(), left.named.end());
+  std::istringstream errors(apptest::readFile(err));
+  for (std::string line; std::getline(errors, line);)
+    if (line.rfind("Conversion stopped: ", 0) == 0) left.countLine = line;
+  return left;
+}
+
+std::string countLineOf(std::size_t converted, int listed) {
+  return "Conversion stopped: " + std::to_string(converted) + (converted == 1 ? " drawing" : " drawings") +
+         " converted, 0 failed, " + std::to_string(listed - static_cast<int>(converted)) + " not converted.";
+}
+
 // A folder batch on workers stopped by a signal has said the line of every drawing it finished:
-// each line's picture is there, and at most the pictures being put in place have no line yet; the
-// counts of what was done go to standard error.
+// each picture on the disk has its line, each line its picture, and the counts of what was done go
+// to standard error. Before, a picture put in place just before the stop could have neither.
 TEST(BatchFaults, AStoppedBatchHasSaidTheLinesOfItsFinishedDrawings) {
   apptest::ScratchFolder folder;
   constexpr int kDrawings = 60, kWorkers = 4;
@@ -270,32 +302,18 @@ TEST(BatchFaults, AStoppedBatchHasSaidTheLinesOfItsFinishedDrawings) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 130);
-  std::size_t pictures = 0;
-  for (const std::string& name : entriesOf(out)) pictures += name[0] != '.' ? 1 : 0;
-  // A line the signal cut short is no line.
-  std::string printed = apptest::readFile(folder / "out.txt");
-  printed.erase(printed.rfind('\n') + 1);
-  std::istringstream lines(printed);
-  int said = 0;
-  for (std::string line; std::getline(lines, line);) {
-    const std::size_t file = line.find("\tfile ");
-    if (file == std::string::npos) continue;
-    ++said;
-    EXPECT_TRUE(fs::exists(line.substr(file + 6))) << line;
-  }
-  EXPECT_GE(said, 1);
-  EXPECT_LE(pictures - static_cast<std::size_t>(said), static_cast<std::size_t>(kWorkers));
-  const std::string err = apptest::readFile(folder / "err.txt");
-  EXPECT_NE(err.find("Conversion stopped: " + std::to_string(said) + " drawings converted, 0 failed, " +
-                     std::to_string(kDrawings - said) + " not converted.\n"),
-            std::string::npos)
-      << err;
+  const StoppedBatch left = whatTheStopLeft(out, folder / "out.txt", folder / "err.txt");
+  EXPECT_GE(left.named.size(), 1u);
+  EXPECT_EQ(left.pictures, left.named);
+  EXPECT_EQ(left.countLine, countLineOf(left.pictures.size(), kDrawings));
 }
 
 // Stops at any moment of a folder batch on workers, each picture's temporary file being made,
-// written or renamed on some thread: none is left in the output folder, whichever signal ends it.
-// One stop in a dozen or so left one when workers made or wrote temporaries beside the handler.
-TEST(BatchFaults, AStopAtAnyMomentLeavesNoTemporaryFile) {
+// written or renamed on some thread: none is left in the output folder, whichever signal ends it,
+// and every picture that stands there is named by a log line and counted by the count line. One
+// stop in a dozen or so left a temporary when workers made or wrote temporaries beside the handler;
+// 2 stops in 41 left a picture put in place that neither the log nor the count line named.
+TEST(BatchFaults, AStopAtAnyMomentLeavesNoTemporaryFileAndNamesEveryPicture) {
   apptest::ScratchFolder folder;
   constexpr int kDrawings = 400, kWorkers = 4, kStops = 40;
   fs::create_directories(folder / "in");
@@ -303,7 +321,7 @@ TEST(BatchFaults, AStopAtAnyMomentLeavesNoTemporaryFile) {
   const std::string settings = folder / "job.qcf";
   apptest::writeFile(settings, settingsText(3, 120, 90, "BatchWorkers :" + std::to_string(kWorkers) + "\n"));
   int stops = 0;
-  std::vector<std::string> left;
+  std::vector<std::string> faults;
   // Bounded in time as well: a slow build stops fewer times.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(150);
   for (int round = 0; round < kStops && std::chrono::steady_clock::now() < deadline; ++round) {
@@ -325,12 +343,19 @@ TEST(BatchFaults, AStopAtAnyMomentLeavesNoTemporaryFile) {
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) != 128 + signalNumber) continue;  // the batch was done first
     ++stops;
-    for (const std::string& name : entriesOf(out))
-      if (name[0] == '.') left.push_back("stop " + std::to_string(round) + ": " + name);
+    const StoppedBatch left = whatTheStopLeft(out, folder / "out.txt", folder / "err.txt");
+    const std::string stop = "stop " + std::to_string(round) + ": ";
+    for (const std::string& name : left.temporaries) faults.push_back(stop + "temporary " + name + " left");
+    for (const std::string& name : left.pictures)
+      if (!std::binary_search(left.named.begin(), left.named.end(), name))
+        faults.push_back(stop + "picture " + name + " has no line");
+    if (left.named.size() != left.pictures.size()) faults.push_back(stop + "lines and pictures differ");
+    if (left.countLine != countLineOf(left.pictures.size(), kDrawings))
+      faults.push_back(stop + std::to_string(left.pictures.size()) + " pictures, but \"" + left.countLine + "\"");
   }
   RecordProperty("stops", stops);
   EXPECT_GE(stops, 5) << "too few stops to show anything";
-  EXPECT_TRUE(left.empty()) << left.size() << " temporaries left by " << stops << " stops, the first " << left.front();
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults in " << stops << " stops, the first " << faults.front();
 }
 
 // A picture written whole that cannot be put under its name (a folder stands there) fails its

@@ -493,6 +493,21 @@ TEST_F(DwgR12WritersTest, BodiesReadBackAsWritten) {
     EXPECT_EQ(odgeArcSweep(read->fetchStartAngle(), read->fetchEndAngle()), 2 * kPi);
   }
   {
+    // Each R12 angle lies within one turn: 0 to 400 degrees is the arc of 40, and 370 to 380 that of
+    // 10 degrees from 10.
+    SCOPED_TRACE("arc stored beyond a turn");
+    constexpr double kDegree = 3.14159265358979323846 / 180;
+    for (const double turns : {0.0, 1.0}) {
+      OdDbArcPtr arc = OdDbArc::createObject();
+      arc->assignRadius(4);
+      OdDbArcImpl::getImpl(arc.get())->setFileAngles(turns * 370 * kDegree, (400 - turns * 20) * kDegree);
+      OdDbArcPtr read = OdDbArcPtr::cast(roundTrip(arc.get()).get());
+      ASSERT_FALSE(read.isNull());
+      EXPECT_NEAR(read->fetchStartAngle(), turns * 10 * kDegree, 1e-12);
+      EXPECT_NEAR(odgeArcSweep(read->fetchStartAngle(), read->fetchEndAngle()), (40 - turns * 30) * kDegree, 1e-12);
+    }
+  }
+  {
     SCOPED_TRACE("face with an invisible edge");
     OdDbFacePtr face = OdDbFace::createObject();
     for (OdUInt16 i = 0; i < 4; ++i) face->assignVertexAt(i, OdGePoint3d(i, i * 2.0, 1));

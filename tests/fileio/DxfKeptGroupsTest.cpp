@@ -147,7 +147,8 @@ ProxyData keptByResultBuffers(OdDbDxfFiler* filer, OdDbDatabase* db) {
   OdDbProxyObjectPtr proxy = OdDbProxyObject::createFor(nullptr, 0);
   OdProxyStuff* stuff = proxy->proxyStuff();
   OdInt32 maintenance = 0;
-  stuff->m_storedVersion = static_cast<OdInt32>(filer->fileVersion(&maintenance)) + maintenance * 65536;
+  const OdInt32 version = static_cast<OdInt32>(filer->fileVersion(&maintenance));
+  stuff->m_storedVersion = version + maintenance * 65536;
   OdStaticRxObject<OdProxy2OrigDxfFiler> kept;
   kept.openForWriting(db, stuff);
   while (!filer->atNextObjectStart() && !filer->atXdataStart()) kept.writeResultBuffer(filer->readResultBuffer());

@@ -9,6 +9,7 @@
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "entities/curves/OdDbArc.h"
 #include "entities/library/OdDbEntityDrawSupport.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiTextStyle.h"
@@ -106,7 +107,7 @@ void layOut(OdArcAlignedTextImpl& t, OdGiWorldDraw* draw, const Style& s) {
   const double a0 = t.m_startAngle;
   double a1 = t.m_endAngle;
   if (!std::isfinite(a0) || !std::isfinite(a1)) return;
-  if (a1 < a0) a1 += std::ceil((a0 - a1) / (2.0 * kPi)) * 2.0 * kPi;
+  if (a1 < a0) a1 = odgeRaiseByPeriods(a1, a0, 2.0 * kPi);
   OdInt16 alignment = t.m_alignment;
   const bool inward = t.m_direction == 2;
   if (inward && alignment == 2)

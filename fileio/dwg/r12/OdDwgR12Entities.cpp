@@ -312,7 +312,7 @@ void OdDwgR12FileLoader::readCircleOrArc(OdR12DwgFiler& f, OdDbEntityPtr& result
     if (!isZAxis(normal)) a->assign2dNormal(normal);
     a->assignCenter(center);
     a->assignRadius(radius);
-    OdDbArcImpl::getImpl(a)->setFileAngles(startAngle, endAngle);
+    OdDbArcImpl::getImpl(a)->setR12FileAngles(startAngle, endAngle);
     a->assignThickness(entityThickness);
   } else {
     OdDbCircle* c = static_cast<OdDbCircle*>(entity.get());

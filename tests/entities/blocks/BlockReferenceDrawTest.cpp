@@ -298,6 +298,34 @@ TEST_F(BlockReferenceDrawTest, AnnotativeReferenceDrawsPerViewport) {
   EXPECT_EQ(rec.log.stackOrder(), (Calls{"push (4,0,0)", "nested AcDbBlockTableRecord", "pop"}));
 }
 
+// The block record decides whether its references are annotative, once until it changes: a
+// reference of the block and one of an anonymous block that represents it follow its data each time
+// they change.
+TEST_F(BlockReferenceDrawTest, AReferenceFollowsItsBlocksAnnotativeDataAsTheyChange) {
+  const OdDbObjectId plain = addReference(modelSpaceId(), m_block);
+  const OdDbObjectId representation = makeBlock(OdString(OD_T("*U")));
+  addLine(representation, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0));
+  {
+    OdSmartPtr<OdDbBlockTableRecord> block = open<OdDbBlockTableRecord>(representation, OdDb::kForWrite);
+    OdResBufPtr tag = OdResBuf::newWithString(1001, OdString(OD_T("AcDbBlockRepBTag")));
+    OdResBufPtr handle = OdResBuf::createWithTypeCode(1005);
+    handle->setHandleValue(m_block.handleValue());
+    tag->linkNext(OdResBuf::newWithInt16(1070, 1).get())->linkNext(handle.get());
+    block->replaceXData(tag.get());
+  }
+  const OdDbObjectId represented = addReference(modelSpaceId(), representation);
+  for (const bool annotative : {false, true, false, true}) {
+    OdDbAnnotativeObjectPE::setAnnotativeXData(m_block.fetchObjectOrThrow(OdDb::kForWrite).get(), annotative);
+    for (const OdDbObjectId& id : {plain, represented}) {
+      Recorder r;
+      r.nestDrawables = false;
+      // World drawing leaves an annotative reference to viewport drawing.
+      EXPECT_EQ(reference(id)->produceWorldGeometry(&r.world), !annotative) << annotative;
+      EXPECT_EQ(r.log.calls.empty(), annotative) << annotative;
+    }
+  }
+}
+
 TEST_F(BlockReferenceDrawTest, AnnotativeReferenceWithoutTheScaleInForceShowsOnlyWhenAllAreVisible) {
   const OdDbObjectId id = addReference(modelSpaceId(), m_block, OdGePoint3d(4, 0, 0));
   {

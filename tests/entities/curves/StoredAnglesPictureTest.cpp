@@ -197,4 +197,45 @@ TEST_F(StoredAnglesPicture, AWholeTurnStoredAnyWayIsAWholeCircle) {
   }
 }
 
+// An R12 file holds each angle within one turn: an ARC stored 0 to 400 degrees is the arc of 0 to 40
+// degrees, not a whole circle. Pairs whole turns apart stay whole circles (above); the other angles
+// beyond a turn are brought into it, read from R12 DXF text and from an R12 DWG.
+TEST_F(StoredAnglesPicture, AnR12AngleBeyondATurnIsBroughtIntoIt) {
+  m_db = dbtest::openDrawingFile(std::string(RASTOVA_FIXTURE_DIR) + "/entities/arc_r12_0_400.dxf");
+  ASSERT_FALSE(m_db.isNull());
+  const testpicture::Picture p = testpicture::drawModelSpace(*m_db, "r12_arc_0_400");
+  // The line beside it, radius 10 about the origin.
+  EXPECT_TRUE(p.drawnNear(0, -15, 2));
+  for (const double degrees : {10.0, 30.0})
+    EXPECT_TRUE(p.drawnNear(10.0 * std::cos(degrees * kPi / 180), 10.0 * std::sin(degrees * kPi / 180), 2)) << degrees;
+  for (const double degrees : {90.0, 180.0, 270.0, 330.0})
+    EXPECT_FALSE(p.drawnNear(10.0 * std::cos(degrees * kPi / 180), 10.0 * std::sin(degrees * kPi / 180), 2)) << degrees;
+  m_db = nullptr;
+
+  const struct {
+    double start, end;  // degrees, as stored
+    double sweep;  // degrees drawn
+  } cases[] = {
+      {0, 400, 40},     {370, 380, 10}, {-30, 400, 70}, {400, 10, 330},
+      {-400, -380, 20}, {0, 360, 360},  {0, 720, 360},  {10, 360, 350},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.start) + " to " + std::to_string(c.end));
+    std::string dxf =
+        "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+        "0\nARC\n8\n0\n10\n0\n20\n0\n40\n10\n50\n" +
+        std::to_string(c.start) + "\n51\n" + std::to_string(c.end) + "\n0\nENDSEC\n0\nEOF\n";
+    OdDbDatabasePtr db = dbtest::loadDrawingBytes(dxf);
+    const std::vector<OdDbArcPtr> arcs = arcsOf(db.get());
+    ASSERT_EQ(arcs.size(), 1u);
+    EXPECT_NEAR(sweepOf(arcs[0]) * 180 / kPi, c.sweep, 1e-9);
+    // A whole circle keeps its pair as the file gave it.
+    if (c.sweep < 360)
+      for (const double a : {arcs[0]->fetchStartAngle(), arcs[0]->fetchEndAngle()}) {
+        EXPECT_GE(a, 0.0);
+        EXPECT_LE(a, kTwoPi);
+      }
+  }
+}
+
 }  // namespace entities_stored_angles_picture_test

@@ -65,7 +65,9 @@ Loop randomLoop(Random& random, Kind kind) {
   const int count = 5 + random.below(kind == Kind::kGeneral ? 20 : 9);
   for (int i = 0; i < count; ++i) {
     if (kind == Kind::kGeneral) {
-      loop.add(100.0 * random.unit(), 100.0 * random.unit());
+      // x first, whichever order a compiler gives the arguments.
+      const double x = 100.0 * random.unit();
+      loop.add(x, 100.0 * random.unit());
     } else {
       double x = random.below(7), y = random.below(7);
       if (kind == Kind::kNearGrid) {

@@ -103,6 +103,15 @@ TEST(GeBoundedSteps, EachEdgeOfATurnLandsWhereItsNameSays) {
     }
     for (double angle : {kInf, -kInf, kNaN}) EXPECT_TRUE(std::isnan(odgeAngleInTurn(angle, edge))) << angle;
   }
+  // Within a turn either way the remainder is the library's to the last bit, the sign of zero too.
+  for (double angle :
+       {-0.0, 0.0, kDenormal, -kDenormal, std::nextafter(kTwoPi, 0.0), -std::nextafter(kTwoPi, 0.0), -kPi, 3.0, -3.0}) {
+    double r = std::fmod(angle, kTwoPi);
+    if (r < 0.0) r += kTwoPi;
+    const double a = odgeAngleInTurn(angle, E::kRemainder);
+    EXPECT_EQ(a, r) << angle;
+    EXPECT_EQ(std::signbit(a), std::signbit(r)) << angle;
+  }
 }
 
 TEST(GeBoundedSteps, AValueIsMovedByWholePeriodsPastItsBound) {
@@ -187,6 +196,29 @@ TEST(GeBoundedSteps, ASweepKeepsAtMostOneTurn) {
   EXPECT_TRUE(std::isnan(odgeSweepWithinTurn(kInf)));
   EXPECT_TRUE(std::isnan(odgeSweepWithinTurn(-kInf)));
   EXPECT_TRUE(std::isnan(odgeSweepWithinTurn(kNaN)));
+}
+
+// What an R12 arc keeps as a whole circle: angles whole turns apart, give or take the tolerance of a
+// sweep's turn; any other pair has each angle brought into its turn.
+TEST(GeBoundedSteps, WholeTurnsAreToldWithinTheTurnsTolerance) {
+  const struct {
+    const char* name;
+    double sweep;
+    bool whole;
+  } cases[] = {
+      {"a whole turn", kTwoPi, true},
+      {"90 to 450 degrees", 450 * kPi / 180 - 90 * kPi / 180, true},
+      {"two turns", 2 * kTwoPi, true},
+      {"a turn as 360.0000025 degrees", kTwoPi + 4.4e-8, true},
+      {"a turn less a little", kTwoPi - 1e-9, true},
+      {"400 degrees", 400 * kPi / 180, false},
+      {"a turn and a half", 3 * kPi, false},
+      {"nothing", 0.0, false},
+      {"a turn back", -kTwoPi, false},
+      {"a turn beyond the tolerance", kTwoPi + 1e-5, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(odgeWholeTurns(c.sweep), c.whole) << c.name;
+  for (double sweep : {kInf, -kInf, kNaN}) EXPECT_FALSE(odgeWholeTurns(sweep)) << sweep;
 }
 
 TEST(GeBoundedSteps, AnArcsAnglesKeepTheirTurnAndItsSweep) {

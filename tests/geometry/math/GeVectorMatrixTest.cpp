@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "geometry/bounds/OdGeExtents3d.h"
+#include "geometry/math/OdGeCarriedPlane.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "geometry/flat/OdGeFlatVector.h"
 #include "geometry/surfaces/OdGePlane.h"
@@ -179,6 +180,37 @@ struct NormaliseCase {
   OdGeTolerance tol;
   int status;
 };
+
+// A plane carried by a transform keeps a normal square to it: under a scale that differs per axis
+// the normal carried itself would not be; a mirror turns the side it faces; a transform that flattens
+// the plane leaves no normal.
+TEST(GeMatrix3dTest, ThePlanesNormalIsCarriedSquareToThePlane) {
+  const OdGeMatrix3d stretched = OdGeMatrix3d::makeAxisScaling(OdGeVector3d(1, 3, 1));
+  const OdGeMatrix3d turned = OdGeMatrix3d::makeRotationMatrix(std::numbers::pi / 2, OdGeVector3d(1, 0, 0));
+  const OdGeMatrix3d mirrored = OdGeMatrix3d::makeAxisScaling(OdGeVector3d(-1, 1, 1));
+  const OdGeMatrix3d flattened = OdGeMatrix3d::makeAxisScaling(OdGeVector3d(1, 0, 1));
+  const struct {
+    const char* name;
+    OdGeMatrix3d xform;
+    OdGeVector3d normal;
+    OdGeVector3d carried;
+  } cases[] = {
+      // The plane of (1, 0, 0) and (0, 1, -1) becomes that of (1, 0, 0) and (0, 3, -1).
+      {"stretched", stretched, {0, 1, 1}, OdGeVector3d(0, 1, 3).normal()},
+      {"turned", turned, {0, 0, 1}, {0, -1, 0}},
+      {"turned and stretched", stretched * turned, {0, 0, 1}, {0, -1, 0}},
+      {"flattened across the plane", flattened, {0, 1, 0}, {0, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    const OdGeVector3d n = odgeNormalOfCarriedPlane(c.xform, c.normal);
+    EXPECT_TRUE(n.isParallelTo(c.carried)) << c.name << ": " << n.x << ", " << n.y << ", " << n.z;
+    EXPECT_NEAR(n.length(), 1.0, 1e-12) << c.name;
+  }
+  // Mirrored, the plane is the same and its normal may face either way.
+  EXPECT_TRUE(odgeNormalOfCarriedPlane(mirrored, OdGeVector3d(0, 0, 1)).isParallelTo(OdGeVector3d(0, 0, 1)));
+  EXPECT_TRUE(odgeNormalOfCarriedPlane(flattened, OdGeVector3d(0, 0, 1)).length() == 0.0);
+  EXPECT_TRUE(odgeNormalOfCarriedPlane(OdGeMatrix3d(), OdGeVector3d()).length() == 0.0);
+}
 
 TEST(GeVector3dTest, NormaliseWithStatus) {
   const NormaliseCase cases[] = {
