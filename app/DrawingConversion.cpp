@@ -193,6 +193,8 @@ OdString DrawingConversion::checkedDrawingPath(const std::string& drawingPath) {
   // A picture or a text file named like a drawing is said to be no drawing, not a broken one.
   if (const std::string problem = notADrawingFileProblem(drawingPath); !problem.empty())
     throw OdError::fromMessage(wideText(problem));
+  // The records of the drawings it references are named with theirs.
+  m_services.repairReport().setDrawing(path);
   m_lastOpenWasDwf = isDwfPath(drawingPath);
   if (m_lastOpenWasDwf) {
     // A DWG or DXF drawing named like a DWF file (renamed, or published so) is said to be one.

@@ -28,11 +28,9 @@ bool odDbClassRecordDisagrees(const OdRxClass* builtIn, const OdString& classNam
 }
 
 void odDbNoteIgnoredClassRecord(OdDbDatabase* database, const OdString& dxfName, const OdString& className) {
-  OdDbHostAppServices* host = database ? database->appServices() : nullptr;
-  if (!host) return;
-  host->noteRepair(kIgnoredClassRecord,
-                   OdDbRepair{OD_T("CLASS \"") + dxfName + OD_T("\""), OdString(),
-                              OD_T("as ") + (className.isEmpty() ? OdString(OD_T("no class")) : className)});
+  odDbNoteRepair(database, kIgnoredClassRecord,
+                 OdDbRepair{OD_T("CLASS \"") + dxfName + OD_T("\""), OdString(),
+                            OD_T("as ") + (className.isEmpty() ? OdString(OD_T("no class")) : className)});
 }
 
 OdRxClass* odDbBuiltInClassOfDxfName(const OdString& dxfName) {

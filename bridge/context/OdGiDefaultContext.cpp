@@ -9,6 +9,7 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbRepairReport.h"
 #include "database/object/OdObjectHandle.h"
 #include "database/object/OdDbObject.h"
 #include "entities/library/OdDbEntityDrawSupport.h"
@@ -559,6 +560,15 @@ void OdGiDefaultContext::loadStyleFonts(OdGiTextStyle& style) const {
   style.loadFonts(OdSmartPtr<OdDbDatabase>::cast(drawingDatabase()).get());
 }
 
+namespace {
+
+// Each entity once, with the reason it first failed for, however many passes and views it fails in.
+const OdDbRepairKind kEntityLeftOutOfTheDraw{
+    "1 entity that could not be drawn is left out: ", " entities that could not be drawn are left out, the first ",
+    OdDbRepairKind::Detail::kAfterColon, 30};
+
+}  // namespace
+
 void OdGiDefaultContext::drawableLeftOut(OdDbIdStub* id, OdResult code) {
   const OdDbObjectId objectId(id);
   OdDbDatabase* db = objectId.isNull() ? nullptr : objectId.databasePtr();
@@ -569,7 +579,10 @@ void OdGiDefaultContext::drawableLeftOut(OdDbIdStub* id, OdResult code) {
     OdDbObjectPtr object;
     objectId.openObject(object, OdDb::kForRead, true);
     const OdRxClass* kind = object.isNull() ? nullptr : object->classDescriptor();
-    host->noteEntityLeftOut(kind ? kind->dxfName() : OdString(), handleToText(objectId.handleValue()), code);
+    OdString record = kind ? kind->dxfName() : OdString();
+    if (record.isEmpty()) record = OD_T("entity");
+    odDbNoteRepair(db, kEntityLeftOutOfTheDraw,
+                   OdDbRepair{record, handleToText(objectId.handleValue()), host->errorText(code)});
   } catch (...) {
   }
 }

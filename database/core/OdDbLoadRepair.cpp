@@ -12,6 +12,7 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
+#include "database/core/OdDbRepairReport.h"
 #include "database/core/OdDbRequiredRecords.h"
 #include "database/core/OdDbWrongKindLinks.h"
 #include "database/audit/OdDbAuditController.h"
@@ -19,6 +20,7 @@
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdStubBTree.h"
+#include "database/object/OdObjectHandle.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbDictionaryImpl.h"
 #include "database/nongraphical/OdDbDictionaryIterator.h"
@@ -35,8 +37,104 @@
 #include "database/tables/OdDbLinetypeTableImpl.h"
 #include "database/tables/OdDbSymbolTableImpl.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
+#include "database/tables/OdDbSymbolTableRecord.h"
+#include "database/tables/OdDbSymbolTableRecordImpl.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdStaticRxObject.h"
+
+const OdDbRepairKind kRecordLeftOutUnread{
+    "1 record that could not be read is left out: ", " records that could not be read are left out, the first ",
+    OdDbRepairKind::Detail::kAfterColon, 60};
+const OdDbRepairKind kEntityLeftOutOfItsOwner{"1 entity that its owner may not hold is left out: ",
+                                              " entities that their owners may not hold are left out, the first ",
+                                              OdDbRepairKind::Detail::kInParentheses, 61};
+const OdDbRepairKind kValueRepaired{"1 record holds a value it may not take, which is repaired: ",
+                                    " records hold values they may not take, which are repaired, the first ",
+                                    OdDbRepairKind::Detail::kAfterColon, 62};
+const OdDbRepairKind kReferenceRepaired{
+    "1 record whose reference leads to no record it may name is repaired: ",
+    " records whose references lead to no record they may name are repaired, the first ",
+    OdDbRepairKind::Detail::kAfterColon, 63};
+const OdDbRepairKind kSharedHandle{"1 record shares its handle with another and is given one of its own: ",
+                                   " records share their handle with another and are given one of their own, the "
+                                   "first ",
+                                   OdDbRepairKind::Detail::kInParentheses, 30};
+const OdDbRepairKind kTableRecordLeftOutForItsName{
+    "1 table record whose name is empty or another's is left out: ",
+    " table records whose names are empty or others' are left out, the first ", OdDbRepairKind::Detail::kAfterColon,
+    65};
+const OdDbRepairKind kTableRecordRenamed{"1 table record whose name is empty or another's is renamed: ",
+                                         " table records whose names are empty or others' are renamed, the first ",
+                                         OdDbRepairKind::Detail::kInParentheses, 66};
+
+namespace {
+
+// The record's name in a repair: its DXF name, a table record's with its name.
+OdString recordNameOf(const OdDbObject* object) {
+  const OdRxClass* cls = object->classDescriptor();
+  OdString record = cls ? cls->dxfName() : OdString();
+  if (record.isEmpty()) record = cls ? cls->className() : OdString(OD_T("record"));
+  if (cls && cls->isDerivedFromClass(OdDbSymbolTableRecord::desc())) {
+    const OdString name =
+        OdDbSymbolTableRecordImpl::getImpl(static_cast<const OdDbSymbolTableRecord*>(object))->nameValue();
+    if (!name.isEmpty()) record += OD_T(" \"") + name + OD_T("\"");
+  }
+  return record;
+}
+
+OdString handleOf(const OdDbObject* object) {
+  const OdDbObjectId& id = OdDbObjectImpl::getImpl(object)->m_id;
+  return id.isNull() ? OdString() : handleToText(id.handleValue());
+}
+
+}  // namespace
+
+void odDbNoteObjectRepair(OdDbDatabase* database, const OdDbObject* object, const OdDbRepairKind& kind,
+                          const OdString& detail) {
+  if (!object) return;
+  if (!database) database = OdDbObjectImpl::getImpl(object)->m_pDatabase;
+  odDbNoteRepair(database, kind, OdDbRepair{recordNameOf(object), handleOf(object), detail});
+}
+
+OdString odDbRecordDescription(const OdDbObject* object) {
+  if (!object) return OdString(OD_T("no record"));
+  const OdString handle = handleOf(object);
+  return handle.isEmpty() ? recordNameOf(object) : recordNameOf(object) + OD_T(" (handle ") + handle + OD_T(")");
+}
+
+void odDbNoteSharedHandle(OdDbDatabase* database, const OdString& kind, OdObjectHandle carried,
+                          const OdString& keeperKind, OdObjectHandle given) {
+  const OdString detail = OdString(OD_T("with the ")) + keeperKind + OD_T(", given handle ") + handleToText(given);
+  odDbNoteRepair(database, kSharedHandle, OdDbRepair{kind, handleToText(carried), detail});
+}
+
+OdString odDbRepairDetail(const OdString& found, const OdString& done) {
+  if (done.isEmpty() || found.isEmpty()) return found.isEmpty() ? done : found;
+  OdString text = done;
+  if (text.codeUnitAt(0) >= u'A' && text.codeUnitAt(0) <= u'Z') text.setCharAt(0, OdChar(text.codeUnitAt(0) + 32));
+  return found + OD_T(", ") + text;
+}
+
+namespace {
+
+// Hands the findings of one repair step to the load's audit, and notes each in the repair report.
+class NotingAudit : public OdDbAuditInfo {
+ public:
+  NotingAudit(OdDbDatabase* database, OdDbAuditInfo* audit, const OdDbRepairKind& kind)
+      : OdDbAuditInfo(audit->fixErrors()), m_database(database), m_audit(audit), m_kind(kind) {}
+  void reportObjectError(const OdDbObject* object, const OdString& valueText, const OdString& validationText,
+                         const OdString& defaultText) override {
+    odDbNoteObjectRepair(m_database, object, m_kind, odDbRepairDetail(valueText, defaultText));
+    m_audit->reportObjectError(object, valueText, validationText, defaultText);
+  }
+
+ private:
+  OdDbDatabase* m_database;
+  OdDbAuditInfo* m_audit;
+  const OdDbRepairKind& m_kind;
+};
+
+}  // namespace
 
 OdDbLoadNotices::OdDbLoadNotices(OdDbDatabase* database) : OdDbAuditInfo(true), m_database(database) {}
 
@@ -447,6 +545,13 @@ void OdDbLoadRepair::currentRecords() {
   for (Current& c : currents) {
     if ((!c.value.isNull() && !c.value.isErasedOrMissing()) || c.standard.isNull() || c.standard.isErasedOrMissing())
       continue;
+    // One that names a record the file does not hold is repaired; one the file leaves out is only
+    // completed.
+    if (!c.value.isNull())
+      odDbNoteRepair(m_database, kReferenceRepaired,
+                     OdDbRepair{OdString(OD_T("header variable $")) + c.name, OdString(),
+                                odDbRepairDetail(describeObjectId(c.value),
+                                                 OdString(OD_T("set to \"")) + c.standardName + OD_T("\""))});
     m_audit->reportNamedError(host.formatCodeMessage(eMsgDatabaseHeader),
                               host.formatCodeMessage(eMsgSystemVariableLs, OdString(c.name)),
                               host.formatCodeMessage(eMsgInvalid), OdString(c.standardName));
@@ -472,7 +577,8 @@ void OdDbLoadRepair::danglingDictionaryEntries() {
     if (impl->checkEntryObjects(dictionary.get(), &silent, false) > 0) {
       dictionary->upgradeToWrite();
       dictionary->requireWritable();
-      const int errors = impl->checkEntryObjects(dictionary.get(), m_audit, true);
+      NotingAudit noting(m_database, m_audit, kReferenceRepaired);
+      const int errors = impl->checkEntryObjects(dictionary.get(), &noting, true);
       m_audit->countFoundErrors(errors);
       m_audit->countFixedErrors(errors);
     }
@@ -496,7 +602,8 @@ void OdDbLoadRepair::danglingLayerPlotStyles() {
     layer->upgradeToWrite();
     layer->requireWritable();
     m_audit->countFoundErrors(1);
-    m_audit->countFixedErrors(impl->checkPlotStyle(layer.get(), m_audit, true));
+    NotingAudit noting(m_database, m_audit, kReferenceRepaired);
+    m_audit->countFixedErrors(impl->checkPlotStyle(layer.get(), &noting, true));
   }
 }
 

@@ -35,13 +35,13 @@ OdString odDbLinkTargetText(const OdDbObjectId& holder, const OdDbObjectId& targ
 
 void odDbNoteDroppedLink(OdDbDatabase* database, const OdString& link, const OdDbObjectId& holder,
                          const OdDbObjectId& target) {
-  OdDbHostAppServices* host = database ? database->appServices() : nullptr;
-  if (!host) return;
+  if (!database || !database->appServices()) return;
   OdString record = link;
   if (!holder.isNull()) {
     OdDbObjectPtr object = holder.fetchObject(OdDb::kForRead, true);
     record += OD_T(" of ") + odDbRecordNameOf(object.get());
   }
-  host->noteRepair(kDroppedLink, OdDbRepair{record, holder.isNull() ? OdString() : handleToText(holder.handleValue()),
-                                            OD_T("names ") + odDbLinkTargetText(holder, target)});
+  odDbNoteRepair(database, kDroppedLink,
+                 OdDbRepair{record, holder.isNull() ? OdString() : handleToText(holder.handleValue()),
+                            OD_T("names ") + odDbLinkTargetText(holder, target)});
 }

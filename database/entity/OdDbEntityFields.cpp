@@ -35,6 +35,7 @@
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxClass.h"
+#include "database/core/OdDbLoadRepair.h"
 
 #include <algorithm>
 #include <cmath>
@@ -1014,6 +1015,9 @@ void normalizeLoadedVector(OdGeVector3d& result, const OdGeVector3d& read, OdDbA
     const OdDbObject* object = held.get();
     if (OdDbHostAppServices* host = db->appServices()) {
       const OdString value = host->formatCodeMessage(eMsgNormalDirectionGGG, read.x, read.y, read.z);
+      // Normalized, a direction keeps what it says; one of no length is replaced.
+      if (zero)
+        odDbNoteObjectRepair(db, object, kValueRepaired, odDbRepairDetail(value, host->errorText(eMsgSetTo001)));
       if (auditInfo) {
         auditInfo->countFoundErrors(1);
         if (auditInfo->fixErrors()) auditInfo->countFixedErrors(1);

@@ -4,7 +4,7 @@
 // is given a free handle, and the references to the handle are taken to the record of the kind
 // their place needs: a table's entries to its records, a layer reference to the layer, a block's
 // entities to the entities, an owner to the record that can own.
-#include "fileio/dwg/OdDwgSharedHandles.h"
+#include "database/core/OdDbLoadRepair.h"
 
 #include "fileio/dwg/OdDwgFileLoader.h"
 
@@ -24,11 +24,6 @@
 #include "runtime/rx/RxInit.h"
 
 namespace {
-
-const OdDbRepairKind kSharedHandle{"1 record shares its handle with another and is given one of its own: ",
-                                   " records share their handle with another and are given one of their own, the "
-                                   "first ",
-                                   OdDbRepairKind::Detail::kInParentheses, 30};
 
 // What a record is, for the places a reference fills.
 enum Trait : OdUInt32 {
@@ -121,7 +116,6 @@ void OdDwgFileLoader::placeSharedHandles() {
   };
   OdDbDatabaseFiling* filing = OdDbDatabaseFiling::of(m_database);
   OdObjLoadResolverPool resolvers(m_liveResolvers);
-  OdDbHostAppServices* host = m_database->appServices();
   for (const auto& [stub, position] : repeated) {
     const OdObjLoadResolver* placed = OdObjLoadResolver::resolverOf(stub);
     if (!placed) continue;
@@ -165,7 +159,7 @@ void OdDwgFileLoader::placeSharedHandles() {
       records[i].stub = stub;
       m_carriedHandles[stub] = handle;
       ++m_stats.mapEntries;
-      odDwgNoteSharedHandle(host, records[i].kind, keeper->handle(), records[0].kind, given);
+      odDbNoteSharedHandle(m_database, records[i].kind, keeper->handle(), records[0].kind, given);
     }
   }
 }
@@ -185,15 +179,7 @@ void OdDwgFileLoader::placeRecoveredTwin(OdDbIdStub* keeper, const OdRxClass* ke
   if (records.empty()) records.push_back(recordOf(keeper, keeperClass));
   records.push_back(recordOf(twin, twinClass));
   m_carriedHandles[twin] = OdUInt64(keeper->handle());
-  odDwgNoteSharedHandle(m_database ? m_database->appServices() : nullptr, records.back().kind, keeper->handle(),
-                        records.front().kind, twin->handle());
-}
-
-void odDwgNoteSharedHandle(OdDbHostAppServices* host, const OdString& kind, OdObjectHandle carried,
-                           const OdString& keeperKind, OdObjectHandle given) {
-  if (!host) return;
-  const OdString detail = OdString(OD_T("with the ")) + keeperKind + OD_T(", given handle ") + handleToText(given);
-  host->noteRepair(kSharedHandle, OdDbRepair{kind, handleToText(carried), detail});
+  odDbNoteSharedHandle(m_database, records.back().kind, keeper->handle(), records.front().kind, twin->handle());
 }
 
 OdDbObjectId OdDwgFileLoader::sharedRecordOfClass(const OdDbObjectId& id, const OdRxClass* cls) const {

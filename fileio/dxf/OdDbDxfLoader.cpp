@@ -29,6 +29,7 @@
 #include "database/core/OdDbHostAppProgressMeter.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
+#include "database/core/OdDbRepairReport.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdDbClassNames.h"
@@ -39,6 +40,7 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
+#include "database/tables/OdDbNotFiniteNumbers.h"
 #include "database/tables/OdDbSymbolTableImpl.h"
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
 #include "database/blocks/OdDbBlockBegin.h"
@@ -699,17 +701,6 @@ void OdDbDxfLoader::readFile() {
   m_ownerless.clear();
   m_sectionObjects.clear();
   linkXrefDependentRecords();
-  if (m_notFiniteEntities)
-    if (OdDbHostAppServices* host = hostOf(m_database))
-      host->noteNotFiniteEntities(m_notFiniteEntities, m_firstNotFiniteKind, handleToText(m_firstNotFiniteHandle));
-  if (m_miscountedRecords.count)
-    if (OdDbHostAppServices* host = hostOf(m_database))
-      host->noteMiscountedRecords(m_miscountedRecords.count, m_miscountedRecords.firstKind,
-                                  handleToText(m_miscountedRecords.firstHandle));
-  if (m_unmarkedRecords.count)
-    if (OdDbHostAppServices* host = hostOf(m_database))
-      host->noteUnmarkedRecordsLeftOut(m_unmarkedRecords.count, m_unmarkedRecords.firstKind,
-                                       handleToText(m_unmarkedRecords.firstHandle));
   if (m_meter) m_meter->stop();
 }
 
@@ -777,9 +768,8 @@ void OdDbDxfLoader::readSections(bool r12, bool emptyDatabase) {
     } catch (const OdError& error) {
       // The data end after a whole section: the EOF is missing.
       if (error.code() != eUnexpectedEndOfFile || !sectionRead) throw;
-      hostServicesFor(m_database)
-          .noteRepair(kFileWithoutEnd,
-                      OdDbRepair{OD_T("DXF file"), OdString(), OdString(OD_T("after the section ")) + m_sectionName});
+      odDbNoteRepair(m_database, kFileWithoutEnd,
+                     OdDbRepair{OD_T("DXF file"), OdString(), OdString(OD_T("after the section ")) + m_sectionName});
       break;
     }
     if (name.isEmpty()) break;
@@ -845,9 +835,8 @@ OdUInt64 OdDbDxfLoader::readTablesAhead(const OdString& sectionName) {
   if (found) {
     m_sectionName = OD_T("TABLES");
     readTablesSection();
-    hostServicesFor(m_database)
-        .noteRepair(kTablesAfterUse,
-                    OdDbRepair{OD_T("section TABLES"), OdString(), OdString(OD_T("after the section ")) + sectionName});
+    odDbNoteRepair(m_database, kTablesAfterUse,
+                   OdDbRepair{OD_T("section TABLES"), OdString(), OdString(OD_T("after the section ")) + sectionName});
   }
   filer.seekTo(static_cast<OdInt64>(at), OdStreamBuf::kSeekFromStart);
   filer.saveInt64(line);
@@ -885,9 +874,9 @@ bool OdDbDxfLoader::bytesFollow(OdUInt64 from, const char* text) {
 
 bool OdDbDxfLoader::endsSectionWithoutEnd(const OdString& sectionName, const OdString& recordName) {
   if (!equalsUpper(recordName, OD_T("SECTION")) && !equalsUpper(recordName, OD_T("EOF"))) return false;
-  hostServicesFor(m_database)
-      .noteRepair(kSectionWithoutEnd, OdDbRepair{OdString(OD_T("section ")) + sectionName, OdString(),
-                                                 OdString(OD_T("no ENDSEC before ")) + recordName});
+  odDbNoteRepair(m_database, kSectionWithoutEnd,
+                 OdDbRepair{OdString(OD_T("section ")) + sectionName, OdString(),
+                            OdString(OD_T("no ENDSEC before ")) + recordName});
   return true;
 }
 
@@ -969,11 +958,14 @@ OdDbObjectId OdDbDxfLoader::idOfRecordHandle(const OdObjectHandle& handle, const
   if (!m_recordStubs.insert(stub).second && stub->object()) {
     // A second record of the handle would overwrite the first: it gets a handle of its own.
     const OdString taken = describeObjectId(id);
+    const OdRxClass* keeper = stub->object()->classDescriptor();
     id = idOfHandle(OdDbDatabaseFiling::of(m_database)->takeFreeHandle());
     stub = stubOf(id);
     m_recordStubs.insert(stub);
     OdDbHostAppServices* host = hostOf(m_database);
     const OdString text = host ? host->formatCodeMessage(kMsgDuplicateHandle, taken) : taken;
+    odDbNoteSharedHandle(m_database, recordName, handle, keeper ? keeper->dxfName() : OdString(OD_T("record")),
+                         OdObjectHandle(id.handleValue()));
     if (OdDbAuditInfo* audit = currentAuditInfo()) {
       reportFound(audit);
       audit->reportNamedError(recordName, text, messageOf(m_database, kMsgInvalid), describeObjectId(id));
@@ -1207,6 +1199,7 @@ OdDbObjectId OdDbDxfLoader::blockIdForFileName(const OdString& name) const {
 void OdDbDxfLoader::reportBlockEntityRefused(OdDbBlockTableRecord* block, OdDbEntity* entity) {
   OdDbHostAppServices* host = hostOf(m_database);
   const OdString text = host ? host->formatCodeMessage(kMsgInvalidSubentity, describeObject(entity)) : OdString();
+  odDbNoteObjectRepair(m_database, entity, kEntityLeftOutOfItsOwner, OD_T("in ") + odDbRecordDescription(block));
   if (OdDbAuditInfo* audit = currentAuditInfo()) {
     reportFound(audit);
     audit->reportObjectError(block, text, messageOf(m_database, kMsgInvalid), messageOf(m_database, kMsgRemoved));
@@ -1291,10 +1284,10 @@ void OdDbDxfLoader::readBlocksSection() {
       if (equalsUpper(record, OD_T("BLOCK")) || equalsUpper(record, OD_T("ENDSEC")) ||
           equalsUpper(record, OD_T("SECTION")) || equalsUpper(record, OD_T("EOF"))) {
         blockImpl->createMissingMarkers();
-        hostServicesFor(m_database)
-            .noteRepair(kBlockWithoutEnd, OdDbRepair{OdString(OD_T("BLOCK \"")) + block->recordName() + OD_T("\""),
-                                                     handleToText(block->ownId().handleValue()),
-                                                     OdString(OD_T("no ENDBLK before ")) + record});
+        odDbNoteRepair(
+            m_database, kBlockWithoutEnd,
+            OdDbRepair{OdString(OD_T("BLOCK \"")) + block->recordName() + OD_T("\""),
+                       handleToText(block->ownId().handleValue()), OdString(OD_T("no ENDBLK before ")) + record});
         break;
       }
       OdDbObjectPtr object = readOneObject(0);
@@ -1324,9 +1317,9 @@ void OdDbDxfLoader::makeMissingBlockRecord(const OdString& name, const OdObjectH
   // A block that names no record is the form of a file that gives none; one that names a record
   // the file lacks is named.
   if (!ownerHandle.isNull())
-    hostServicesFor(m_database)
-        .noteRepair(kBlockRecordMissing, OdDbRepair{OdString(OD_T("BLOCK_RECORD \"")) + name + OD_T("\""),
-                                                    handleToText(id.handleValue()), OdString()});
+    odDbNoteRepair(
+        m_database, kBlockRecordMissing,
+        OdDbRepair{OdString(OD_T("BLOCK_RECORD \"")) + name + OD_T("\""), handleToText(id.handleValue()), OdString()});
 }
 
 // The block record a block-begin object names by its owner link, open for write: null when it names
@@ -1419,6 +1412,12 @@ void OdDbDxfLoader::readEntitiesSection() {
       if (owner.stub() && owner.stub()->object())
         odDbNoteDroppedLink(m_database, OdString(OD_T("owner link")), entity->ownId(), owner);
       OdDbHostAppServices* host = hostOf(m_database);
+      // One whose owner names another block is moved; one whose owner the file leaves out (with the
+      // block's record) is only drawn where the section holds it.
+      if (host && !owner.isErasedOrMissing())
+        odDbNoteObjectRepair(m_database, entity, kReferenceRepaired,
+                             host->formatCodeMessage(kMsgOwnerId, describeObjectId(owner)) + OD_T(": ") +
+                                 host->formatCodeMessage(kMsgSetTo, describeObjectId(modelId)));
       if (OdDbAuditInfo* audit = currentAuditInfo()) {
         reportFound(audit);
         audit->reportObjectError(entity,
@@ -1619,13 +1618,23 @@ bool OdDbDxfLoader::sharesCodesBetweenClasses(const OdRxClass* cls) {
 }
 
 void OdDbDxfLoader::noteNotFiniteEntity(const OdString& recordName, const OdObjectHandle& handle) {
-  if (m_notFiniteEntities++ == 0) {
-    m_firstNotFiniteKind = recordName;
-    m_firstNotFiniteHandle = handle;
-  }
+  odDbNoteRepair(m_database, kNotFiniteEntityLeftOut, OdDbRepair{recordName, handleToText(handle), OdString()});
 }
 
-void OdDbDxfLoader::reportDroppedRecord(const OdString& recordName, const OdDbObjectId& id, OdDbObject* object) {
+const OdDbRepairKind kDxfMiscountedRecord{
+    "1 record holds a count that its groups do not match and is read as far as they go: ",
+    " records hold counts that their groups do not match and are read as far as they go, the first ",
+    OdDbRepairKind::Detail::kInParentheses, 40};
+const OdDbRepairKind kDxfUnmarkedEntityLeftOut{
+    "1 entity without its subclass markers, which it does not read without, is left out: ",
+    " entities without their subclass markers, which they do not read without, are left out, the first ",
+    OdDbRepairKind::Detail::kInParentheses, 50};
+
+void OdDbDxfLoader::reportDroppedRecord(const OdString& recordName, const OdDbObjectId& id, OdDbObject* object,
+                                        OdResult result) {
+  if (OdDbHostAppServices* host = hostOf(m_database))
+    odDbNoteRepair(m_database, kRecordLeftOutUnread,
+                   OdDbRepair{recordName, handleToText(id.handleValue()), host->errorText(result)});
   if (OdDbAuditInfo* audit = currentAuditInfo()) {
     reportFound(audit);
     audit->reportNamedError(recordName, describeObjectId(id), messageOf(m_database, kMsgInvalid),
@@ -1722,7 +1731,11 @@ OdDbObjectPtr OdDbDxfLoader::readOneObject(OdUInt64 position) {
   const bool unmarked = !notFinite && filer.readsWithoutMarkers() &&
                         (result != eOk || sharesCodesBetweenClasses(object->classDescriptor()));
   const bool leftOut = (outermostEntity && notFinite) || unmarked;
-  if (filer.takeMiscounts() && result == eOk && !leftOut) m_miscountedRecords.note(recordName.text(), handle);
+  // Named by the handle the record is read under: that of the file unless the file repeats it.
+  const auto note = [&](const OdDbRepairKind& kind) {
+    odDbNoteRepair(m_database, kind, OdDbRepair{recordName.text(), handleToText(stub->handle()), OdString()});
+  };
+  if (filer.takeMiscounts() && result == eOk && !leftOut) note(kDxfMiscountedRecord);
   filer.addNonFiniteReals(enclosingNotFinite + (outermostEntity ? 0 : notFinite));
   // A provisional entity leaves its real entity at the id.
   if (result == eOk && !leftOut && stub->object() != static_cast<OdRxObject*>(object.get())) {
@@ -1740,11 +1753,11 @@ OdDbObjectPtr OdDbDxfLoader::readOneObject(OdUInt64 position) {
   }
   if (leftOut || result != eOk) {
     if (unmarked)
-      m_unmarkedRecords.note(recordName.text(), handle);
+      note(kDxfUnmarkedEntityLeftOut);
     else if (leftOut)
-      noteNotFiniteEntity(recordName.text(), handle);
+      note(kNotFiniteEntityLeftOut);
     else
-      reportDroppedRecord(recordName.text(), id, object.get());
+      reportDroppedRecord(recordName.text(), id, object.get(), result);
     object = nullptr;
     stub->replaceObjectReference(nullptr);
     OdDbObjectId(id).markPermanentlyErased();

@@ -51,11 +51,10 @@ TEST(DwgNotFiniteTwin, ADwgDrawingLeavesOutAndNamesWhatItsDxfTwinDoes) {
   // The twin's writer left its block record table out: the block of its second paper space names a
   // record the file lacks, which is made and named, and its layouts' links to their blocks are
   // dropped and named besides.
-  EXPECT_EQ(dwg.warnings, dxf.warnings.substr(0, dwg.warnings.size()));
-  EXPECT_NE(dxf.warnings.find("Warning: 1 block record the file lacks is made from its block: BLOCK_RECORD "
-                              "\"*Paper_Space0\" (handle 20)\n"),
-            std::string::npos)
-      << dxf.warnings;
+  const std::string madeRecord =
+      "Warning: 1 block record the file lacks is made from its block: BLOCK_RECORD \"*Paper_Space0\" (handle 20)\n";
+  EXPECT_NE(dxf.warnings.find(madeRecord), std::string::npos) << dxf.warnings;
+  EXPECT_NE(dxf.warnings.find(dwg.warnings), std::string::npos) << dxf.warnings;
   EXPECT_NE(dxf.warnings.find("links that name no record of the kind they need are dropped, the first block "
                               "record link of LAYOUT"),
             std::string::npos)

@@ -33,6 +33,7 @@
 #include "database/tables/OdDbAbstractViewTableRecordImpl.h"
 #include "database/tables/OdDbViewportTableRecord.h"
 #include "runtime/errors/OdError.h"
+#include "database/core/OdDbLoadRepair.h"
 
 #include <cmath>
 
@@ -145,6 +146,8 @@ void OdDwgR12FileLoader::resolveDuplicateName(OdDbSymbolTable* table, OdDbSymbol
   if (existingIsPlaceholder || newIsPlaceholder) return;
   OdDbHostAppServices& host = hostServicesFor(m_database);
   const OdString text = host.formatCodeMessage(eMsgDuplicateRecordNameLs, existingName.c_str());
+  odDbNoteObjectRepair(m_database, record, kTableRecordRenamed,
+                       odDbRepairDetail(text, OdString(OD_T("named \"")) + renamed + OD_T("\"")));
   if (OdDbAuditInfo* audit = dynamic_cast<OdDbAuditInfo*>(currentAuditInfo())) {
     audit->countFoundErrors(1);
     audit->countFixedErrors(1);
@@ -185,6 +188,8 @@ void OdDwgR12FileLoader::readRecordBody(int kind, OdR12DwgFiler& f, OdDbSymbolTa
       } else if (color < 1 || color > 255) {
         OdDbHostAppServices& host = hostServicesFor(m_database);
         const OdString value = host.formatCodeMessage(eMsgColorIndexD, static_cast<int>(color));
+        odDbNoteObjectRepair(m_database, record, kValueRepaired,
+                             odDbRepairDetail(value, host.formatCodeMessage(eMsgSetToD_506, 7)));
         if (OdDbAuditInfo* audit = dynamic_cast<OdDbAuditInfo*>(currentAuditInfo())) {
           audit->countFoundErrors(1);
           audit->countFixedErrors(1);
