@@ -75,7 +75,7 @@ OdRxObjectPtr importDwfDrawing(Services& services, const OdString& path) {
   importer->importProperties()->storeByKey(OdString(OD_T("Database")), database.get());
   // A file the import could not read fails here rather than giving a blank picture.
   const OdUInt32 result = importer->runImport();
-  if (result != 0) throw OdError::fromMessage(OdString(TD_DWF_IMPORT::dwfImportResultText(result)));
+  if (result != 0) throwDwfImportFailure(result, path);
   importer = nullptr;
   finishDwfDrawing(database.get());
   std::vector<OdString> filled;
