@@ -278,6 +278,38 @@ TEST_F(ConversionJobsTest, ADrawingUnderAnotherTypesNameSaysWhatItIs) {
   }
 }
 
+// The missing-font line names a text style's big font that is nowhere, with or without its
+// extension, also where the style's own font is missing too (after it and the replacement font,
+// here missing as well, whose stand-in draws the text).
+TEST_F(ConversionJobsTest, TheMissingFontLineNamesMissingBigFonts) {
+  struct Case {
+    const char* font;
+    const char* bigFont;
+    const char* named;
+  } cases[] = {
+      {"nosuchmain.shx", "nosuchbig.shx", "nosuchmain.shx,simplex.shx,nosuchbig.shx,"},
+      {"nosuchmain.shx", "nosuchbig", "nosuchmain.shx,simplex.shx,nosuchbig.shx,"},
+      {"nosuchmain.shx", "", "nosuchmain.shx,simplex.shx,"},
+  };
+  const std::string qcf = settings("SpaceType :0\n", "OutputType :3\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.font) + " + " + c.bigFont);
+    const std::string drawing = m_folder / "styled.dxf";
+    apptest::writeFile(drawing, std::string("0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n"
+                                            "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nSTYLE\n70\n1\n0\nSTYLE\n5\n40\n"
+                                            "100\nAcDbSymbolTableRecord\n100\nAcDbTextStyleTableRecord\n2\nBIG\n70\n0\n"
+                                            "40\n0\n41\n1\n50\n0\n71\n0\n42\n2.5\n3\n") +
+                                    c.font + "\n4\n" + c.bigFont +
+                                    "\n0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nTEXT\n5\n41\n"
+                                    "100\nAcDbEntity\n8\n0\n100\nAcDbText\n10\n0\n20\n0\n30\n0\n40\n2.5\n1\nABC\n"
+                                    "7\nBIG\n100\nAcDbText\n0\nENDSEC\n0\nEOF\n");
+    const RunResult result = run({"/F", drawing, "/O", m_folder / "out-fonts", "/C", qcf});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find(std::string("Can not find font ") + c.named + " in font path.\n"), std::string::npos)
+        << result.out;
+  }
+}
+
 // A drawing that only recovery opens converts, and its log line says it was recovered.
 TEST_F(ConversionJobsTest, RecoveredDrawingsSaySoInTheirLogLine) {
   const std::string drawing = corpus::drawingPath("2000_Line.dwg");
