@@ -67,8 +67,11 @@ void makeActiveViewport(OdDbDatabase* db, const DxfHeaderKeptValues& kept) {
   OdDbViewportTablePtr table(db->idOfViewportTable().fetchObjectOrThrow(OdDb::kForWrite).get());
   OdDbViewportTableRecordPtr record;
   if (const OdDbObjectId active = table->activeRecordId(); !active.isNull()) {
-    record = OdDbViewportTableRecordPtr::cast(active.fetchObject(OdDb::kForWrite));
-    if (record.isNull() || !OdDbViewportTableRecordImpl::getImpl(record.get())->m_viewNotStored) return;
+    record = OdDbViewportTableRecordPtr::cast(active.fetchObject(OdDb::kForRead));
+    if (record.isNull() || !OdDbViewportTableRecordImpl::getImpl(record.get())->m_viewNotStored ||
+        !(kept.viewSize > 1e-10))
+      return;
+    record->upgradeToWrite();
   } else {
     record = OdDbViewportTableRecord::newInstance();
     record->setRecordName(OdString(OD_T("*Active")));
