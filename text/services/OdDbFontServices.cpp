@@ -577,6 +577,9 @@ void OdDbFontServices::loadStyleFonts(OdGiTextStyle& style, OdDbDatabase* databa
     }
   }
   if (!found) {
+    // The stand-in draws without a big font; the style's own is looked for all the same, so that the
+    // drawing's host hears of it when it is missing too.
+    if (!stripLeadingSpaces(style.bigFontName()).isEmpty()) (void)bigFontFilePath(style, database);
     const OdString& file = style.fontName();
     const bool gdt = file.compareIgnoringCase(OD_T("gdt")) == 0 || file.compareIgnoringCase(OD_T("gdt.shx")) == 0;
     // The standard text font keeps its character widths, so that its texts keep their length.

@@ -32,6 +32,7 @@
 #include "database/tables/OdDbViewTableRecord.h"
 #include "database/tables/OdDbAbstractViewTableRecordImpl.h"
 #include "database/tables/OdDbViewportTableRecord.h"
+#include "database/tables/OdDbViewportTableRecordImpl.h"
 #include "runtime/errors/OdError.h"
 #include "database/core/OdDbLoadRepair.h"
 
@@ -433,6 +434,8 @@ void OdDwgR12FileLoader::completeTablesAndHeader() {
         active->setHeightValue(viewSize);
         active->setWidthValue(OdDbViewportTableRecord::defaultWidthFor(viewSize));
       });
+      // Without a view size the header stores no view the record could take.
+      OdDbViewportTableRecordImpl::getImpl(active.get())->m_viewNotStored = !(viewSize > 1e-10);
       keep([&] { active->setSnapOn(snapMode != 0); });
       if (snapUnit.x > 1e-13 && snapUnit.y > 1e-13) keep([&] { active->setSnapSpacing(snapUnit); });
       keep([&] { active->setSnapBase(snapBase); });
