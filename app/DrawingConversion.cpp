@@ -236,6 +236,10 @@ OdRxObjectPtr DrawingConversion::openDrawing(const std::string& drawingPath) {
     // A damaged drawing gets a second chance through recovery; when that fails too, the first
     // error says more about the file than the recovery's.
     const std::exception_ptr first = std::current_exception();
+    // The warnings describe the drawing as recovery makes it: what the failed load noted and the
+    // recovery does not note again was not done to it.
+    MyServices::SetAsideWarnings failedLoad;
+    m_services.setWarningsAside(failedLoad);
     try {
       AuditInfo audit;
       OdSmartPtr<OdStreamBuf> stream = m_services.createFileStream(path, kOdGenericRead, kShareDenyNo, kOpenExisting);
@@ -247,7 +251,11 @@ OdRxObjectPtr DrawingConversion::openDrawing(const std::string& drawingPath) {
         return OdRxObjectPtr(database.get());
       }
     } catch (const OdError&) {
+    } catch (...) {
+      m_services.restoreWarnings(failedLoad);
+      throw;
     }
+    m_services.restoreWarnings(failedLoad);
     std::rethrow_exception(first);
   }
 }

@@ -53,6 +53,26 @@ void MyServices::CappedTexts::clear() {
   m_moreSeen.clear();
 }
 
+void MyServices::CappedTexts::swap(CappedTexts& other) {
+  const std::scoped_lock lock(m_mutex, other.m_mutex);
+  m_texts.swap(other.m_texts);
+  std::swap(m_more, other.m_more);
+  m_moreSeen.swap(other.m_moreSeen);
+}
+
+void MyServices::setWarningsAside(SetAsideWarnings& into) {
+  m_warnings.swap(into.warnings);
+  into.report.clear();
+  repairReport().swap(into.report);
+  // The records of the referenced drawings are still named with theirs.
+  repairReport().setDrawing(into.report.drawing());
+}
+
+void MyServices::restoreWarnings(SetAsideWarnings& from) {
+  m_warnings.swap(from.warnings);
+  repairReport().swap(from.report);
+}
+
 void MyServices::warnWithCode(const OdString& prefix, OdResult code) {
   ExHostAppServices::warnWithCode(prefix, code);
   // A warning whose words say all of it comes with no code of its own.

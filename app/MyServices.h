@@ -27,6 +27,7 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
     const std::vector<std::string>& texts() const { return m_texts; }
     std::uint64_t more() const { return m_more; }
     void clear();
+    void swap(CappedTexts& other);
 
    private:
     std::mutex m_mutex;
@@ -104,6 +105,15 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
     m_warnings.clear();
     repairReport().clear();
   }
+  // The warnings and the repair report of a load that failed, set aside while recovery loads the
+  // drawing again: the warnings then describe the drawing as recovery made it, and those of the
+  // failed load come back when recovery fails too.
+  struct SetAsideWarnings {
+    CappedTexts warnings;
+    OdDbRepairReport report;
+  };
+  void setWarningsAside(SetAsideWarnings& into);
+  void restoreWarnings(SetAsideWarnings& from);
 
  protected:
   ~MyServices() override;

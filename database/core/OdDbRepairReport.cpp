@@ -90,6 +90,11 @@ void OdDbRepairReport::setDrawing(const OdString& fileName) {
   m_impl->drawing = fileName;
 }
 
+OdString OdDbRepairReport::drawing() const {
+  const std::lock_guard<std::mutex> lock(m_impl->mutex);
+  return m_impl->drawing;
+}
+
 void odDbNoteRepair(const OdDbDatabase* database, const OdDbRepairKind& kind, OdDbRepair repair) {
   OdDbHostAppServices* host = database ? database->appServices() : nullptr;
   if (!host) return;
@@ -153,6 +158,8 @@ bool OdDbRepairReport::empty() const {
   const std::lock_guard<std::mutex> lock(m_impl->mutex);
   return m_impl->tallies.empty();
 }
+
+void OdDbRepairReport::swap(OdDbRepairReport& other) noexcept { m_impl.swap(other.m_impl); }
 
 void OdDbRepairReport::clear() {
   const std::lock_guard<std::mutex> lock(m_impl->mutex);

@@ -65,6 +65,7 @@ class OdDbRepairReport {
   // The file of the drawing the report is kept for (the drawing being converted); the records of
   // other drawings are named with theirs. Empty (the default): no record is named with its drawing.
   void setDrawing(const OdString& fileName);
+  OdString drawing() const;
   // One line per kind noted, in the kinds' order: the count and the first record noted.
   std::vector<std::string> warnings() const;
   // How many records of the kind were noted, and the first of them (empty when none was).
@@ -73,6 +74,8 @@ class OdDbRepairReport {
   bool empty() const;
   // Forgets every record and the drawing.
   void clear();
+  // Exchanges the records and the drawing with the other report's (not while either is noted in).
+  void swap(OdDbRepairReport& other) noexcept;
 
   // The words of one record as its warning names it: "LINE (handle 2F)", 'LTYPE "DASHX" (a continuous
   // line)', 'LINE (handle 2F) of the referenced drawing "/plans/site.dwg"' (a repair's drawing is

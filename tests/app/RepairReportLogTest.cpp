@@ -1,6 +1,7 @@
 // The repair report through the converter: one warning line per kind of repair after the drawing's
 // line, in the kinds' order whatever order the readers and the drawing road noted them in; a drawing
-// that opens only through recovery names each record once, though both of its loads noted it; and a
+// that opens only through recovery names each record once, though both of its loads noted it, and
+// nothing that only the failed load noted; and a
 // referenced drawing's record is told from the host drawing's of the same handle, and named with its
 // drawing.
 
@@ -99,6 +100,20 @@ TEST(RepairReportLog, ARecoveredDrawingNamesWhatBothLoadsNotedOnce) {
                    "Warning: 1 record holds a count that its groups do not match and is read as far as they go: "
                    "HATCH (handle B2)",
                    "Warning: 1 record that could not be read is left out: HATCH (handle B3): Invalid input"}));
+}
+
+// An R2000 DWG whose ARC ends at -1e7 degrees fails the normal load after it noted the arc and the
+// line as in no block's list; recovery reads both into model space and draws them: the warnings
+// are those of the drawing as recovery made it, and name neither.
+TEST(RepairReportLog, ARecoveredDrawingDropsWhatOnlyTheFailedLoadNoted) {
+  apptest::ScratchFolder folder;
+  apptest::writeFile(folder / "in/arc.dwg", apptest::readFile(RASTOVA_FIXTURE_DIR "/entities/arc_end_angle_1e7.dwg"));
+  std::string log;
+  const std::map<std::string, apptest::FolderPicture> pictures = apptest::convertFolder(folder, {"arc"}, log);
+  ASSERT_TRUE(pictures.at("arc").image) << log;
+  EXPECT_NE(log.find("recovered: the drawing opened only through recovery"), std::string::npos) << log;
+  EXPECT_GT(pictures.at("arc").inkedCount(), 100);
+  EXPECT_EQ(pictures.at("arc").warnings.find("in no block's list"), std::string::npos) << pictures.at("arc").warnings;
 }
 
 // A drawing that references another from its subfolder, each holding a LINE of handle 2F whose
