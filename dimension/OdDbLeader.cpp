@@ -7,6 +7,7 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbWrongKindLinks.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/entity/OdDbContextDataStore.h"
@@ -691,6 +692,9 @@ void OdDbLeaderImpl::upgradeAfterLoad(OdDbObject* object, int format, int versio
   OdDbEntityImpl::upgradeAfterLoad(object, format, version);
   OdDbLeader* leader = odDbKindCast<OdDbLeader>(object);
   if (!leader) return;
+  if (m_pDatabase)
+    odDbDropLinkOfWrongKind(m_pDatabase, OdString(OD_T("dimension style link")), m_id, m_dimStyleId,
+                            OD_T("AcDbDimStyleTableRecord"), m_pDatabase->getDIMSTYLE());
   // Old files name the arrow in the DIMBLK or DIMBLK1 override text.
   if (version <= OdDb::kDwgVersionR14 && !hasDimldrblkOverride(leader) && m_pDatabase) {
     const int code = DimVarOverrides::fetchDimsah(m_dimStyleId, leader) ? 6 : 5;

@@ -4,7 +4,10 @@
 // data back and undoes the rewrite.
 
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbWrongKindLinks.h"
 #include "database/filers/OdDbDwgVersion.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryIterator.h"
 #include "database/nongraphical/OdDbRoundTripXrecord.h"
 #include "database/proxies/OdDbProxyCopy.h"
 #include "database/proxies/OdDbProxyEntity.h"
@@ -225,6 +228,20 @@ void OdDbMLeaderImpl::upgradeAfterLoad(OdDbObject* object, int format, int versi
   OdDbEntityImpl::upgradeAfterLoad(object, format, version);
   OdDbMLeader* entity = asMLeader(object);
   if (!entity) return;
+  if (m_pDatabase) {
+    // The current style, else the first of the drawing's styles, as a new multileader takes.
+    OdDbObjectId current = m_pDatabase->getCMLEADERSTYLE();
+    if (!odDbLinkNamesRecord(current)) {
+      OdDbDictionaryPtr styles =
+          OdDbDictionaryPtr::cast(m_pDatabase->idOfMLeaderStyleDictionary().fetchObject(OdDb::kForRead));
+      OdDbDictionaryIteratorPtr entries = styles.isNull() ? OdDbDictionaryIteratorPtr() : styles->makeIterator();
+      if (!entries.isNull() && !entries->isDone()) current = entries->entryObjectId();
+    }
+    odDbDropLinkOfWrongKind(m_pDatabase, OdString(OD_T("multileader style link")), m_id, m_styleId,
+                            OD_T("AcDbMLeaderStyle"), current);
+    odDbDropLinkOfWrongKind(m_pDatabase, OdString(OD_T("text style link")), m_id, m_textStyleId,
+                            OD_T("AcDbTextStyleTableRecord"), m_pDatabase->getTEXTSTYLE());
+  }
   ensureMLeaderVersionXData(entity);
   setFlags(kChangedFlag, false);
   OdDbRoundTripReader reader(entity);

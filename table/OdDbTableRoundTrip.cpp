@@ -5,6 +5,7 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbWrongKindLinks.h"
 #include "database/filers/OdCopyFilerBase.h"
 #include "database/filers/OdCopyFilerImpl.h"
 #include "database/filers/OdDbDwgCopyFiler.h"
@@ -230,6 +231,9 @@ void OdDbTableImpl::upgradeAfterLoad(OdDbObject* object, int format, int version
   OdDbBlockReferenceImpl::upgradeAfterLoad(object, format, version);
   OdDbTablePtr table = OdDbTable::tryCast(object);
   if (table.isNull()) return;
+  if (db)
+    odDbDropLinkOfWrongKind(db, OdString(OD_T("table style link")), m_id, m_tableStyleId, OD_T("AcDbTableStyle"),
+                            db->getCTABLESTYLE());
   // A table whose models cannot be brought into step still draws its stored block.
   try {
     if (version <= OdDb::kDwgVersionR2007 || format == kFormatDxf) recomputeOverrideFlags();

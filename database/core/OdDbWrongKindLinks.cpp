@@ -1,5 +1,8 @@
 #include "database/core/OdDbWrongKindLinks.h"
 
+#include <optional>
+
+#include "database/audit/OdDbAuditController.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbRepairReport.h"
@@ -44,4 +47,18 @@ void odDbNoteDroppedLink(OdDbDatabase* database, const OdString& link, const OdD
   odDbNoteRepair(database, kDroppedLink,
                  OdDbRepair{record, holder.isNull() ? OdString() : handleToText(holder.handleValue()),
                             OD_T("names ") + odDbLinkTargetText(holder, target)});
+}
+
+bool odDbDropLinkOfWrongKind(OdDbDatabase* database, const OdString& link, const OdDbObjectId& holder,
+                             OdDbObjectId& target, const OdChar* className, const OdDbObjectId& fallback) {
+  if (!database || !odDbLinkNamesRecord(target)) return false;
+  const auto ofClass = [className](const OdDbObjectId& id) {
+    OdDbObjectPtr object = odDbLinkNamesRecord(id) ? id.fetchObject(OdDb::kForRead, true) : OdDbObjectPtr();
+    return object.isNull() ? std::optional<bool>()
+                           : std::optional<bool>(!odDbEntryOfWrongKind(object.get(), className));
+  };
+  if (ofClass(target).value_or(true) || !ofClass(fallback).value_or(false)) return false;
+  odDbNoteDroppedLink(database, link, holder, target);
+  target = fallback;
+  return true;
 }

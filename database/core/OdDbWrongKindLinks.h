@@ -24,5 +24,12 @@ OdString odDbLinkTargetText(const OdDbObjectId& holder, const OdDbObjectId& targ
 void odDbNoteDroppedLink(OdDbDatabase* database, const OdString& link, const OdDbObjectId& holder,
                          const OdDbObjectId& target);
 
+// A style link that names a record of another kind than the class (a text style link naming a
+// layer) is dropped to the record its setter takes for none, when that is of the class, and named;
+// what it named is left as it is. A link of none or to a record the file does not hold is left to
+// its record. Whether the link was dropped.
+bool odDbDropLinkOfWrongKind(OdDbDatabase* database, const OdString& link, const OdDbObjectId& holder,
+                             OdDbObjectId& target, const OdChar* className, const OdDbObjectId& fallback);
+
 // Whether the id names a record that is there (loaded or loadable, not erased).
 bool odDbLinkNamesRecord(const OdDbObjectId& id);

@@ -4,6 +4,7 @@
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbWrongKindLinks.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbDictionaryIterator.h"
 #include "database/entity/OdDbEntityFiling.h"
@@ -163,6 +164,13 @@ void OdDbMlineImpl::auditImpl(OdDbAuditInfo* auditInfo) {
 
 void OdDbMlineImpl::downgradeForSave(OdDbObject* object, int format, int version) {
   downgradeToSaveReplacement(this, object, format, version);
+}
+
+void OdDbMlineImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
+  OdDbEntityImpl::upgradeAfterLoad(object, format, version);
+  if (m_pDatabase)
+    odDbDropLinkOfWrongKind(m_pDatabase, OdString(OD_T("multiline style link")), m_id, m_styleId,
+                            OD_T("AcDbMlineStyle"), m_pDatabase->getCMLSTYLE());
 }
 
 // ---------------------------------------------------------------------------------------------------

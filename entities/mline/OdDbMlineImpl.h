@@ -66,6 +66,7 @@ class OdDbMlineImpl : public OdDbEntityImpl {
   void auditImpl(OdDbAuditInfo* auditInfo) override;
   // R12 has no multiline record: the multiline is replaced by what it draws.
   void downgradeForSave(OdDbObject* object, int format, int version) override;
+  void upgradeAfterLoad(OdDbObject* object, int format, int version) override;
 
   bool isClosed() const { return (m_flags & 0x0002) != 0; }
 

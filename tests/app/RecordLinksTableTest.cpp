@@ -22,6 +22,11 @@
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/object/OdDbObject.h"
 #include "database/object/OdObjectHandle.h"
+#include "dimension/OdDbDimensionImpl.h"
+#include "dimension/OdDbLeaderImpl.h"
+#include "entities/mline/OdDbMlineImpl.h"
+#include "mleader/OdDbMLeaderImpl.h"
+#include "text/mtext/OdDbMTextImpl.h"
 #include "platform/gdiplus/GpImage.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdStaticRxObject.h"
@@ -299,11 +304,10 @@ void checkFormsInto(const std::map<std::string, std::string>& drawings, const ch
     }
     if (picture.differing(control) == 0) continue;
     ++changed;
-    // A viewport table that lists no active record is given a new one, as a drawing without one is.
-    if (view && (name.find("_to_nothing") != std::string::npos || name.find("_to_missing") != std::string::npos))
-      continue;
-    // A change that shows is named. Known and left: a dimension whose style link names none, or a
-    // record the file does not hold, draws its stored block where the control makes it again.
+    // A change that shows is named. The dimension's style link set to none or to a record the
+    // drawing does not hold is no fault of the file: the engine, making the refiled dimension's
+    // block again, takes the current style with the current variables as its overrides before it
+    // writes (a DWG whose link names none is named, below).
     if (picture.warnings.empty() && name != "ref_103_9_to_nothing" && name != "ref_103_9_to_missing") {
       ++unnamed;
       ADD_FAILURE() << "changed the picture without a warning";
@@ -356,7 +360,117 @@ std::map<std::string, std::string> headerForms(const std::string& control) {
   return drawings;
 }
 
+// The DWG form whose dimension's style link names none as the file stores it: set in place, the
+// dimension is not made again (which takes the current style and variables) before it is written.
+// The writer writes a link to a record the drawing does not hold as none too.
+std::map<std::string, std::string> dimensionStyleForms(const std::string& control) {
+  std::map<std::string, std::string> drawings;
+  CRastovaApp app;
+  app.settings.startKit();
+  apptest::ScratchFolder folder;
+  apptest::writeFile(folder / "control.dxf", control);
+  for (const std::string name : {"control", "nothing"}) {
+    OdRxObjectPtr object =
+        app.settings.services.readDrawingFile(wideText(folder / "control.dxf"), false, false, 0x40, OdString());
+    OdDbDatabasePtr db = OdDbDatabasePtr(object.get());
+    if (db.isNull()) continue;
+    OdDbObjectPtr dimension = db->idFromHandle(OdObjectHandle(0x103)).fetchObject(OdDb::kForRead);
+    if (dimension.isNull()) continue;
+    if (name == "nothing") OdDbDimensionImpl::getImpl(dimension.get())->m_dimStyleId = OdDbObjectId();
+    dimension = nullptr;
+    drawings[name] = dwgBytes(db.get());
+  }
+  app.settings.stopKit();
+  return drawings;
+}
+
+// A style link of an annotation entity, set in place as a file may store it.
+struct StyleLink {
+  const char* name;  // the form's name
+  OdUInt64 entity;  // the entity's handle
+  OdDbObjectId& (*field)(OdDbObject* entity);
+  const char* warning;  // the link's words in its warning
+};
+
+OdDbObjectId& mtextStyle(OdDbObject* e) { return static_cast<OdDbMTextImpl*>(OdDbObjectImpl::getImpl(e))->m_styleId; }
+OdDbObjectId& mlineStyle(OdDbObject* e) { return OdDbMlineImpl::getImpl(e)->m_styleId; }
+OdDbObjectId& leaderStyle(OdDbObject* e) { return OdDbLeaderImpl::getImpl(e)->m_dimStyleId; }
+OdDbObjectId& mleaderStyle(OdDbObject* e) { return OdDbMLeaderImpl::getImpl(e)->m_styleId; }
+OdDbObjectId& mleaderTextStyle(OdDbObject* e) { return OdDbMLeaderImpl::getImpl(e)->m_textStyleId; }
+
+// The drawing of multileaders, leaders, multilines and text: the DWG forms whose entity's style
+// link names the drawing's layer "0", each as the file stores it (set in place, written as it is).
+std::map<std::string, std::string> styleLinkForms(const std::vector<StyleLink>& links) {
+  std::map<std::string, std::string> drawings;
+  std::string control =
+      apptest::readFile(RASTOVA_FIXTURE_DIR "/fileio/links/D1-scalelist-entry-is-the-model-block.dxf");
+  const std::string entry = "  3\nACAD_SCALELIST\n350\n17\n";
+  if (control.find(entry) == std::string::npos) return drawings;
+  control.erase(control.find(entry), entry.size());
+  CRastovaApp app;
+  app.settings.startKit();
+  apptest::ScratchFolder folder;
+  apptest::writeFile(folder / "control.dxf", control);
+  for (std::size_t i = 0; i <= links.size(); ++i) {
+    OdRxObjectPtr object =
+        app.settings.services.readDrawingFile(wideText(folder / "control.dxf"), false, false, 0x40, OdString());
+    OdDbDatabasePtr db = OdDbDatabasePtr(object.get());
+    if (db.isNull()) continue;
+    if (i < links.size()) {
+      OdDbObjectPtr entity = db->idFromHandle(OdObjectHandle(links[i].entity)).fetchObject(OdDb::kForRead);
+      if (entity.isNull()) continue;
+      links[i].field(entity.get()) = db->idFromHandle(OdObjectHandle(0x27));
+    }
+    drawings[i < links.size() ? links[i].name : "control"] = dwgBytes(db.get());
+  }
+  app.settings.stopKit();
+  return drawings;
+}
+
 }  // namespace
+
+TEST(RecordLinksTable, ADwgDimensionWhoseStyleLinkNamesNoStyleTakesTheCurrentOne) {
+  const std::string control = fixture();
+  ASSERT_FALSE(control.empty());
+  const std::map<std::string, std::string> drawings = dimensionStyleForms(control);
+  ASSERT_EQ(drawings.size(), 2u);
+  const std::map<std::string, apptest::FolderPicture> pictures = checkForms(drawings, ".dwg", "-", "-");
+  const apptest::FolderPicture& nothing = pictures.at("nothing");
+  EXPECT_NE(nothing.warnings.find("dimension style link of DIMENSION (handle 103): names nothing"), std::string::npos)
+      << nothing.warnings;
+  // The current style is the control's: the dimension draws as there.
+  EXPECT_EQ(nothing.differing(pictures.at("control")), 0);
+}
+
+// A style link of a text, multileader, leader or multiline that names a record of another kind is
+// dropped to the style its setter takes for none, the entity drawn with it and the link named.
+TEST(RecordLinksTable, AStyleLinkOfTheWrongKindIsDroppedToItsSettersDefault) {
+  const std::vector<StyleLink> links = {
+      {"mtext_style", 0x53, mtextStyle, "text style link of MTEXT (handle 53)"},
+      {"mline_style", 0x58, mlineStyle, "multiline style link of MLINE (handle 58)"},
+      {"leader_style", 0x57, leaderStyle, "dimension style link of LEADER (handle 57)"},
+      {"mleader_style", 0x3B, mleaderStyle, "multileader style link of MULTILEADER (handle 3B)"},
+      {"mleader_text_style", 0x3B, mleaderTextStyle, "text style link of MULTILEADER (handle 3B)"},
+  };
+  const std::map<std::string, std::string> drawings = styleLinkForms(links);
+  ASSERT_EQ(drawings.size(), links.size() + 1);
+  apptest::ScratchFolder folder;
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : drawings) {
+    apptest::writeFile(folder / ("in/" + name + ".dwg"), bytes);
+    names.push_back(name);
+  }
+  std::string log;
+  const std::map<std::string, apptest::FolderPicture> pictures = apptest::convertFolder(folder, names, log);
+  ASSERT_TRUE(pictures.at("control").image) << log;
+  EXPECT_EQ(pictures.at("control").warnings, "");
+  for (const StyleLink& link : links) {
+    const apptest::FolderPicture& picture = pictures.at(link.name);
+    EXPECT_NE(picture.warnings.find(std::string(link.warning) + ": names LAYER (handle 27)"), std::string::npos)
+        << link.name << ": " << picture.warnings;
+    EXPECT_EQ(picture.differing(pictures.at("control")), 0) << link.name;
+  }
+}
 
 TEST(RecordLinksTable, HeaderHandlesOfTheWrongKindAreTakenAsTheStandardRecords) {
   const std::string control = fixture();

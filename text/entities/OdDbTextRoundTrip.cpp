@@ -6,6 +6,7 @@
 #include <string>
 
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbWrongKindLinks.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/nongraphical/OdDbField.h"
 #include "database/nongraphical/OdDbRoundTripXrecord.h"
@@ -69,6 +70,9 @@ void OdDbTextImpl::downgradeForSave(OdDbObject* object, int format, int version)
 void OdDbTextImpl::upgradeAfterLoad(OdDbObject* object, int format, int version) {
   OdDb2dEntityImpl::upgradeAfterLoad(object, format, version);
   if (!object) return;
+  if (m_pDatabase)
+    odDbDropLinkOfWrongKind(m_pDatabase, OdString(OD_T("text style link")), m_id, m_styleId,
+                            OD_T("AcDbTextStyleTableRecord"), m_pDatabase->getTEXTSTYLE());
   restoreStrikeThrough(object, version);
   if (version <= 25) decodeForBigFontCodePage(object);
   // A text read from DXF is realigned when the host asks for it.

@@ -10,6 +10,7 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbWrongKindLinks.h"
 #include "database/header/OdDbHeaderSaveConversion.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbField.h"
@@ -432,6 +433,9 @@ void OdDbMTextImpl::upgradeAfterLoad(OdDbObject* object, int format, int version
   OdDbEntityImpl::upgradeAfterLoad(object, format, version);
   OdDbMText* self = dynamic_cast<OdDbMText*>(object);
   if (!self) return;
+  if (m_pDatabase)
+    odDbDropLinkOfWrongKind(m_pDatabase, OdString(OD_T("text style link")), m_id, m_styleId,
+                            OD_T("AcDbTextStyleTableRecord"), m_pDatabase->getTEXTSTYLE());
   if (version < 27 && format == 0) {
     loadChecksum = narrowTextChecksum(narrowForm(contents, m_pDatabase));
     recodeContents(self);
