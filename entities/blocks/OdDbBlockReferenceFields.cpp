@@ -191,10 +191,16 @@ void readBlockReferenceDxfGroups(OdDbBlockReference* reference, OdDbDxfFiler* fi
     const int code = filer->nextGroupCode();
     switch (code) {
       case 66: self->m_dxfAttributesFollow = filer->readInt16() != 0; break;
-      case 2:
-        self->m_blockId = OdDbBlockReference::findBlockRecordIdByName(filer->readString(), filer->targetDatabase());
+      case 2: {
+        const OdString name = filer->readString();
+        self->m_blockId = OdDbBlockReference::findBlockRecordIdByName(name, filer->targetDatabase());
         self->m_cachedBlock = nullptr;
+        // A block the file lacks is made empty and named once every block is read, as in R12 files.
+        OdDbDxfLoadController* loader = OdDbDxfLoadController::loaderOf(filer);
+        if (self->m_blockId.isNull() && !self->m_id.isNull() && loader)
+          loader->queueResolver(OdRxObjectImpl<BlockNameDxfLoadResolver>::createObject(self->m_id, name).get());
         break;
+      }
       case 10: position = filer->readPoint3d(); break;
       case 41: self->m_scale.sx = filer->readDouble(); break;
       case 42: self->m_scale.sy = filer->readDouble(); break;

@@ -28,6 +28,16 @@ std::string without(const std::string& text, const std::string& what) {
   return text.substr(0, at) + text.substr(at + what.size());
 }
 
+// The text with the first occurrence of what after the first of where replaced by with; empty when
+// either is not there.
+std::string replacedAfter(const std::string& text, const std::string& where, const std::string& what,
+                          const std::string& with) {
+  const std::size_t from = text.find(where);
+  const std::size_t at = from == std::string::npos ? from : text.find(what, from);
+  if (at == std::string::npos) return std::string();
+  return text.substr(0, at) + with + text.substr(at + what.size());
+}
+
 struct Case {
   const char* name;
   std::string reproducer;
@@ -37,6 +47,7 @@ struct Case {
 };
 
 const std::string kDropped = "Warning: 1 link that names no record of the kind it needs is dropped: ";
+const std::string kRepaired = "Warning: 1 record whose reference leads to no record it may name is repaired: ";
 const std::string kIgnored = "Warning: 1 class record that redefines a built-in record is ignored: ";
 
 std::vector<Case> reproducers() {
@@ -44,7 +55,14 @@ std::vector<Case> reproducers() {
   const std::string modelBlock = fixture("D1-scalelist-entry-is-the-model-block.dxf");
   const std::string xdict = fixture("D2-model-block-xdict-is-the-line.dxf");
   const std::string k1 = fixture("K1-min-control.dxf");
+  // An R2000 INSERT that names a block the file lacks: drawn as a reference to an empty block.
+  const std::string rich = fixture("links_rich.dxf");
+  const std::string insert = "  0\nINSERT\n  5\n102\n";
+  const std::string noInsert = replacedAfter(
+      rich, insert, rich.substr(rich.find(insert), rich.find("  0\nDIMENSION\n") - rich.find(insert)), "");
   return {
+      {"insert_missing_block", replacedAfter(rich, insert, "  2\nDOOR\n", "  2\nNO_SUCH_BLOCK\n"), noInsert,
+       kRepaired + "INSERT (handle 102): BlockTableRecord NO_SUCH_BLOCK is missing, created\n"},
       {"scalelist_line", fixture("D1-scalelist-entry-is-the-line.dxf"), d1,
        kDropped + "entry \"ACAD_SCALELIST\" of DICTIONARY (handle C): names LINE (handle 20)\n"},
       {"scalelist_model_block", modelBlock, without(modelBlock, "  3\nACAD_SCALELIST\n350\n17\n"),
