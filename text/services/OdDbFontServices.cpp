@@ -82,12 +82,8 @@ OdShxFont* asShxFont(OdFont* font) {
 
 bool isBigFont(OdFont* font) { return font && (font->kindFlags() & OdFont::kBigFont) != 0; }
 
-OdFontTable& table();
-
-// The table's lock guards the fonts it shares as well: a cached font may be named while another
-// drawing's style takes it.
+// A font is named as it is made, before the table hands it out.
 void nameFont(OdFont* font, const OdString& name) {
-  std::lock_guard<OdFontTable> guard(table());
   if (OdShxFont* shx = asShxFont(font)) {
     shx->setSourceFileName(name);
   } else if (font && OdTrueTypeFontWin::desc()) {
