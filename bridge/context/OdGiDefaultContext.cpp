@@ -3,7 +3,9 @@
 #include "bridge/context/OdGiDefaultContext.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "bridge/context/AddExtrusion.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
@@ -295,6 +297,24 @@ OdGeMatrix3d styleMatrix(const OdGiTextStyle& style, const OdFont* font) {
 
 void storeDouble(OdUInt8* block, double value) { std::memcpy(block, &value, sizeof value); }
 
+// The fonts a style's names found, as their addresses: one name finds another font in another
+// drawing (a font file beside it), and the found fonts stay with the font table for as long as the
+// measures do.
+OdString fontIdentity(const OdGiTextStyle& style) {
+  OdString identity;
+  for (const void* font : {static_cast<const void*>(style.font()), static_cast<const void*>(style.bigFont())}) {
+    std::uintptr_t value = reinterpret_cast<std::uintptr_t>(font);
+    OdChar digits[2 * sizeof value];
+    for (OdChar& digit : digits) {
+      digit = static_cast<OdChar>(u'a' + (value & 0xF));
+      value >>= 4;
+    }
+    identity += OdString(digits, static_cast<int>(std::size(digits)));
+  }
+  return identity;
+}
+
+// The style's fonts are loaded: the key names them.
 TextExtentsKey measureKey(const OdGiTextStyle& style, const OdChar* text, OdInt32 length, OdUInt32 flags) {
   TextExtentsKey key;
   key.value = flags;
@@ -302,6 +322,7 @@ TextExtentsKey measureKey(const OdGiTextStyle& style, const OdChar* text, OdInt3
   key.strings[0] = style.fontName();
   key.strings[1] = style.bigFontName();
   key.strings[2] = style.typeface();
+  key.strings[3] = fontIdentity(style);
   storeDouble(key.style, style.textHeight());
   storeDouble(key.style + 8, style.widthFactor());
   storeDouble(key.style + 16, style.slantAngle());
@@ -470,7 +491,8 @@ void OdGiDefaultContext::measureText(const OdGiTextStyle& style, const OdChar* t
   if (!text || length == 0) return;
   length = textLength(text, length);
   if (length == 0) return;
-  const TextExtentsKey key = measureKey(style, text, length, flags);
+  const LoadedStyle loaded(&style, drawingDatabase());
+  const TextExtentsKey key = measureKey(*loaded.get(), text, length, flags);
   TextExtents cached;
   if (textExtentsLookup(key, cached)) {
     minPoint = cached.minPoint;
@@ -480,7 +502,7 @@ void OdGiDefaultContext::measureText(const OdGiTextStyle& style, const OdChar* t
   }
   OdStaticRxObject<OdGiExtCalc> calc;
   calc.useGiContext(const_cast<OdGiDefaultContext*>(this));
-  OdGiTextStyle unmirrored(style);
+  OdGiTextStyle unmirrored(*loaded.get());
   unmirrored.switchFlag02(false);
   unmirrored.switchFlag80(false);
   TextExtents result;

@@ -333,7 +333,7 @@ TEST_F(DxfMarkerless, EveryKindWithoutItsMarkersReadsBackToItsGeometry) {
   std::map<std::string, int> read, leftOut;
   for (const char* file : kDrawings) {
     SCOPED_TRACE(file);
-    std::string path = std::string(RASTOVA_FIXTURE_DIR) + "/" + (file + 1);
+    std::string path = std::string(RASTOVA_FIXTURE_DIR).append("/").append(file + 1);
     if (file[0] != '@') {
       const corpus::Drawing* drawing = corpus::findShared(file);
       if (!drawing) continue;

@@ -61,7 +61,9 @@ std::string polyline(const char* secondY) {
 std::string entitiesOf(OdDbDatabase* db, const std::string& wanted) {
   std::string text;
   dbtest::forEachBlockEntity(db, [&](const std::string& block, const OdDbObjectPtr& entity) {
-    if (block == wanted) text += (text.empty() ? "" : " ") + dbtest::narrow(entity->classDescriptor()->dxfName());
+    if (block != wanted) return;
+    if (!text.empty()) text += ' ';
+    text += dbtest::narrow(entity->classDescriptor()->dxfName());
   });
   return text;
 }

@@ -16,8 +16,8 @@ inline std::vector<std::string> repairNotes(const OdDbRepairReport& report, cons
   if (count == 0) return {};
   const OdDbRepair first = report.first(kind);
   std::string note = std::to_string(count) + " " + narrow(first.record);
-  if (!first.handle.isEmpty()) note += " " + narrow(first.handle);
-  if (!first.detail.isEmpty()) note += " (" + narrow(first.detail) + ")";
+  if (!first.handle.isEmpty()) note.append(" ").append(narrow(first.handle));
+  if (!first.detail.isEmpty()) note.append(" (").append(narrow(first.detail)).append(")");
   return {note};
 }
 
