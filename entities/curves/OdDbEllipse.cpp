@@ -28,6 +28,15 @@ ODDB_DEFINE_MEMBERS(OdDbEllipse, OdDbEllipseImpl, OdDbCurve, OdDbCurve)
 namespace {
 OdDbEllipseImpl* impl(const OdDbEllipse* e) { return OdDbEllipseImpl::getImpl(e); }
 bool ratioOutOfRange(double ratio) { return !(ratio <= 1.0000000001 && ratio >= 1e-6); }
+// One record's value stays in its record: a stored ratio the setter refuses is taken as the nearest
+// it accepts (a recovering load keeps it for its audit); false for one that gives no ellipse, the
+// record then left out and named by its load. DXF and DWG alike.
+bool takeStoredRatio(double& ratio, const OdDbFiler* filer) {
+  if (!ratioOutOfRange(ratio) || filerAuditInfo(filer)) return true;
+  if (!(ratio > 0.0)) return false;
+  ratio = std::clamp(ratio, 1e-6, 1.0);
+  return true;
+}
 double angleFromParam(double t, double ratio) { return std::atan2(ratio * std::sin(t), std::cos(t)); }
 // The parameter of an angle, in the same turn as the angle.
 double paramFromAngle(double angle, double ratio) {
@@ -117,12 +126,12 @@ OdResult OdDbEllipse::readDwgFields(OdDbDwgFiler* filer) {
   const OdGeVector3d major = filer->readVector3d();
   OdGeVector3d normal;
   readNormalizedExtrusion(filer, normal);
-  const double ratio = filer->readDouble();
+  double ratio = filer->readDouble();
   const double start = filer->readDouble();
   const double end = filer->readDouble();
   OdDbEllipseImpl* e = impl(this);
   normal = entfile::normalized(normal, filer, e);
-  if ((ratioOutOfRange(ratio) && !filerAuditInfo(filer)) || !e->setFromFile(center, major, normal, ratio, start, end)) {
+  if (!takeStoredRatio(ratio, filer) || !e->setFromFile(center, major, normal, ratio, start, end)) {
     // A record that cannot give an ellipse is dropped rather than kept with broken geometry.
     if (!e->m_id.isNull()) setErasedState(true);
     return eObjectImproperlyRead;
@@ -162,13 +171,7 @@ OdResult OdDbEllipse::readDxfFields(OdDbDxfFiler* filer) {
       default: e->readDxfGroupImpl(filer, code, nullptr); break;
     }
   }
-  // One record's value stays in its record: a ratio the setter refuses is taken as the nearest it
-  // accepts (a recovering load keeps it for its audit), and one that gives no ellipse leaves the
-  // record out, named by the load.
-  if (ratioOutOfRange(ratio) && !filerAuditInfo(filer)) {
-    if (!(ratio > 0.0)) return eInvalidInput;
-    ratio = std::clamp(ratio, 1e-6, 1.0);
-  }
+  if (!takeStoredRatio(ratio, filer)) return eInvalidInput;
   if (!e->setFromFile(center, major, normal, ratio, start, end)) return eInvalidInput;
   return eOk;
 }

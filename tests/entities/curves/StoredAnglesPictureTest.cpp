@@ -14,6 +14,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "entities/curves/OdDbArc.h"
 #include "entities/curves/OdDbEllipse.h"
+#include "entities/curves/OdDbEllipseImpl.h"
 #include "database/entity/OdDbCurve.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "geometry/math/OdGeBoundedSteps.h"
@@ -142,6 +143,30 @@ TEST_F(StoredAnglesPicture, FarAnglesAreTakenAsTheSettersTakeThem) {
     }
     m_db = nullptr;
   }
+}
+
+// An ellipse whose stored ratio lies below the least its setter takes (5e-7, under 1e-6) is taken as
+// that least, in DWG as in DXF, and drawn; before, the DWG reader left it out.
+TEST_F(StoredAnglesPicture, ARatioBelowTheLeastIsTakenAsTheLeastInDwgAndDxf) {
+  m_db = dbtest::openDrawingFile(std::string(RASTOVA_FIXTURE_DIR) + "/entities/ellipse_end_param_1e5.dxf");
+  ASSERT_FALSE(m_db.isNull());
+  OdDbEllipsePtr ellipse = OdDbEllipsePtr::cast(firstCurve(m_db.get()));
+  ASSERT_FALSE(ellipse.isNull());
+  OdDbEllipseImpl* stored = OdDbEllipseImpl::getImpl(ellipse.get());
+  stored->m_minorRadius = stored->m_majorRadius * 5e-7;
+  ellipse = nullptr;
+  for (const int kind : {0, 1}) {
+    SCOPED_TRACE(kind == 0 ? "DWG" : "DXF");
+    std::string bytes = dbtest::writeDrawingBytes(m_db.get(), kind, OdDb::kDwgVersionR2000);
+    OdDbDatabasePtr again = dbtest::loadDrawingBytes(bytes);
+    const OdDbEllipsePtr back = OdDbEllipsePtr::cast(firstCurve(again.get()));
+    ASSERT_FALSE(back.isNull());
+    EXPECT_DOUBLE_EQ(back->fetchRadiusRatio(), 1e-6);
+    const testpicture::Picture p =
+        testpicture::drawModelSpace(*again, kind == 0 ? "ratio_least_dwg" : "ratio_least_dxf");
+    EXPECT_TRUE(p.drawnNear(4.0, 0.0, 2));
+  }
+  m_db = nullptr;
 }
 
 // Beside a line, three ARCs of radius 10 about x = 0, 25 and 50 whose stored angles lie a whole turn
