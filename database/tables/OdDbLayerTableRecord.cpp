@@ -15,6 +15,7 @@
 #include "database/filers/OdDbDxfFiler.h"
 #include "runtime/errors/OdError.h"
 #include "database/core/OdDbLoadRepair.h"
+#include "database/core/OdDbWrongKindLinks.h"
 
 ODDB_DEFINE_MEMBERS(OdDbLayerTableRecord, OdDbLayerTableRecordImpl, OdDbSymbolTableRecord, OdDbSymbolTableRecord)
 
@@ -225,6 +226,9 @@ OdResult OdDbLayerTableRecord::readDwgFields(OdDbDwgFiler* filer) {
   if (linetype.isNull()) {
     OdDbDatabase* database = databaseFor(impl, filer);
     OdDbHostAppServices& host = hostServicesFor(database);
+    // The repair report names the link whatever else is told, as an entity's.
+    if (filer->kindOfFiler() == OdDbFiler::kFileFiler)
+      odDbNoteDroppedLink(database, OdString(OD_T("linetype link")), impl->m_id, linetype);
     if (OdDbAuditInfo* audit = filerAuditInfo(filer)) {
       audit->reportObjectError(this, host.formatCodeMessage(eMsgLineTypeIdLs, describeObjectId(linetype)),
                                host.formatCodeMessage(eMsgInvalid),
