@@ -326,15 +326,32 @@ std::map<std::string, apptest::FolderPicture> checkForms(const std::map<std::str
   return pictures;
 }
 
-// The DWG forms whose header names a line as each current record and as the dimension text style.
-std::map<std::string, std::string> headerForms(const std::string& control) {
+// The DWG forms of the control, each read afresh, edited in place (not the one of no edit) and
+// written as it then stands.
+using FormEdit = std::function<void(OdDbDatabase*)>;
+std::map<std::string, std::string> editedForms(const std::string& control,
+                                               const std::vector<std::pair<std::string, FormEdit>>& edits) {
   std::map<std::string, std::string> drawings;
   CRastovaApp app;
   app.settings.startKit();
   apptest::ScratchFolder folder;
   apptest::writeFile(folder / "control.dxf", control);
-  const std::vector<std::pair<std::string, std::function<OdDbObjectId&(OdDbDatabase*)>>> variables = {
-      {"control", nullptr},
+  for (const auto& [name, edit] : edits) {
+    OdRxObjectPtr object =
+        app.settings.services.readDrawingFile(wideText(folder / "control.dxf"), false, false, 0x40, OdString());
+    OdDbDatabasePtr db = OdDbDatabasePtr(object.get());
+    if (db.isNull()) continue;
+    if (edit) edit(db.get());
+    drawings[name] = dwgBytes(db.get());
+  }
+  app.settings.stopKit();
+  return drawings;
+}
+
+// The DWG forms whose header names a line as each current record and as the dimension text style.
+std::map<std::string, std::string> headerForms(const std::string& control) {
+  using Variable = OdDbObjectId& (*)(OdDbDatabase*);
+  const std::vector<std::pair<std::string, Variable>> variables = {
       {"CLAYER", [](OdDbDatabase* db) -> OdDbObjectId& { return OdDbDatabaseHeaderState::of(db)->header().CLAYER; }},
       {"CELTYPE", [](OdDbDatabase* db) -> OdDbObjectId& { return OdDbDatabaseHeaderState::of(db)->header().CELTYPE; }},
       {"TEXTSTYLE",
@@ -348,40 +365,24 @@ std::map<std::string, std::string> headerForms(const std::string& control) {
          return OdDbDatabaseHeaderState::of(db)->dimensionVariables().m_DIMTXSTY;
        }},
   };
-  for (const auto& [name, variable] : variables) {
-    OdRxObjectPtr object =
-        app.settings.services.readDrawingFile(wideText(folder / "control.dxf"), false, false, 0x40, OdString());
-    OdDbDatabasePtr db = OdDbDatabasePtr(object.get());
-    if (db.isNull()) continue;
-    if (variable) variable(db.get()) = db->idFromHandle(OdObjectHandle(0x100));
-    drawings[name] = dwgBytes(db.get());
-  }
-  app.settings.stopKit();
-  return drawings;
+  std::vector<std::pair<std::string, FormEdit>> edits = {{"control", nullptr}};
+  for (const auto& [name, variable] : variables)
+    edits.emplace_back(
+        name, [variable = variable](OdDbDatabase* db) { variable(db) = db->idFromHandle(OdObjectHandle(0x100)); });
+  return editedForms(control, edits);
 }
 
 // The DWG form whose dimension's style link names none as the file stores it: set in place, the
 // dimension is not made again (which takes the current style and variables) before it is written.
 // The writer writes a link to a record the drawing does not hold as none too.
 std::map<std::string, std::string> dimensionStyleForms(const std::string& control) {
-  std::map<std::string, std::string> drawings;
-  CRastovaApp app;
-  app.settings.startKit();
-  apptest::ScratchFolder folder;
-  apptest::writeFile(folder / "control.dxf", control);
-  for (const std::string name : {"control", "nothing"}) {
-    OdRxObjectPtr object =
-        app.settings.services.readDrawingFile(wideText(folder / "control.dxf"), false, false, 0x40, OdString());
-    OdDbDatabasePtr db = OdDbDatabasePtr(object.get());
-    if (db.isNull()) continue;
-    OdDbObjectPtr dimension = db->idFromHandle(OdObjectHandle(0x103)).fetchObject(OdDb::kForRead);
-    if (dimension.isNull()) continue;
-    if (name == "nothing") OdDbDimensionImpl::getImpl(dimension.get())->m_dimStyleId = OdDbObjectId();
-    dimension = nullptr;
-    drawings[name] = dwgBytes(db.get());
-  }
-  app.settings.stopKit();
-  return drawings;
+  return editedForms(
+      control, {{"control", nullptr}, {"nothing", [](OdDbDatabase* db) {
+                                         OdDbObjectPtr dimension =
+                                             db->idFromHandle(OdObjectHandle(0x103)).fetchObject(OdDb::kForRead);
+                                         if (!dimension.isNull())
+                                           OdDbDimensionImpl::getImpl(dimension.get())->m_dimStyleId = OdDbObjectId();
+                                       }}});
 }
 
 // A style link of an annotation entity, set in place as a file may store it.
@@ -401,30 +402,18 @@ OdDbObjectId& mleaderTextStyle(OdDbObject* e) { return OdDbMLeaderImpl::getImpl(
 // The drawing of multileaders, leaders, multilines and text: the DWG forms whose entity's style
 // link names the drawing's layer "0", each as the file stores it (set in place, written as it is).
 std::map<std::string, std::string> styleLinkForms(const std::vector<StyleLink>& links) {
-  std::map<std::string, std::string> drawings;
   std::string control =
       apptest::readFile(RASTOVA_FIXTURE_DIR "/fileio/links/D1-scalelist-entry-is-the-model-block.dxf");
   const std::string entry = "  3\nACAD_SCALELIST\n350\n17\n";
-  if (control.find(entry) == std::string::npos) return drawings;
+  if (control.find(entry) == std::string::npos) return {};
   control.erase(control.find(entry), entry.size());
-  CRastovaApp app;
-  app.settings.startKit();
-  apptest::ScratchFolder folder;
-  apptest::writeFile(folder / "control.dxf", control);
-  for (std::size_t i = 0; i <= links.size(); ++i) {
-    OdRxObjectPtr object =
-        app.settings.services.readDrawingFile(wideText(folder / "control.dxf"), false, false, 0x40, OdString());
-    OdDbDatabasePtr db = OdDbDatabasePtr(object.get());
-    if (db.isNull()) continue;
-    if (i < links.size()) {
-      OdDbObjectPtr entity = db->idFromHandle(OdObjectHandle(links[i].entity)).fetchObject(OdDb::kForRead);
-      if (entity.isNull()) continue;
-      links[i].field(entity.get()) = db->idFromHandle(OdObjectHandle(0x27));
-    }
-    drawings[i < links.size() ? links[i].name : "control"] = dwgBytes(db.get());
-  }
-  app.settings.stopKit();
-  return drawings;
+  std::vector<std::pair<std::string, FormEdit>> edits = {{"control", nullptr}};
+  for (const StyleLink& link : links)
+    edits.emplace_back(link.name, [&link](OdDbDatabase* db) {
+      OdDbObjectPtr entity = db->idFromHandle(OdObjectHandle(link.entity)).fetchObject(OdDb::kForRead);
+      if (!entity.isNull()) link.field(entity.get()) = db->idFromHandle(OdObjectHandle(0x27));
+    });
+  return editedForms(control, edits);
 }
 
 }  // namespace
