@@ -3,13 +3,10 @@
 
 #include "bridge/records/OdDbRequiredRecordsCheck.h"
 
-#include <optional>
-
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
-#include "database/core/OdDbWrongKindLinks.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbMlineStyle.h"
@@ -203,15 +200,7 @@ class RequiredRecords {
   void viewports() {
     OdDbViewportTablePtr table = openAs<OdDbViewportTable>(m_impl->viewportTableId());
     if (table.isNull() || !table->activeRecordId().isNull()) return;
-    // A table that lists an entry of no record has lost its active record by that link, unlike a
-    // table the file left empty: the link is named.
-    const OdDbSymbolTableImpl* items = OdDbSymbolTableImpl::getImpl(table.get());
-    std::optional<OdDbObjectId> lost;
-    if (items->listedNullEntries()) lost = OdDbObjectId();
-    for (const OdSymbolTableItem& item : items->items())
-      if (!lost && !odDbLinkNamesRecord(item.id)) lost = item.id;
     table = nullptr;
-    if (lost && m_fix) odDbNoteDroppedLink(m_db, OdString(OD_T("record link")), m_impl->viewportTableId(), *lost);
     reportMissing(eMsgViewportActiveMissing);
     if (m_fix) {
       OdDbViewportTableRecordPtr record = OdDbViewportTableRecord::newInstance();

@@ -1,5 +1,6 @@
 #include "database/core/OdDbLoadRepair.h"
 
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -39,6 +40,8 @@
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
+#include "database/tables/OdDbViewportTable.h"
+#include "database/tables/OdDbViewportTableRecord.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdStaticRxObject.h"
 
@@ -382,6 +385,41 @@ void OdDbLoadRepair::dropWrongKindTableRecords() {
       }
     }
   }
+  noteLostActiveViewport();
+}
+
+void OdDbLoadRepair::noteLostActiveViewport() {
+  const OdDbObjectId tableId = m_database->impl()->m_viewportTableId;
+  OdSmartPtr<OdDbViewportTable> table = OdDbViewportTable::tryCast(tableId.fetchObject(OdDb::kForRead).get());
+  if (table.isNull() || !table->activeRecordId().isNull() || !m_database->impl()->m_handleTree) return;
+  // A table that lists no active record lost it by its links when an entry names a record the
+  // file does not hold, or when an active record that names the table its owner is there unlisted
+  // (its entry left none); the completion gives the table a new one. A table the file left
+  // without one says nothing.
+  std::optional<OdDbObjectId> lost;
+  for (const OdSymbolTableItem& item : OdDbSymbolTableImpl::getImpl(table.get())->items())
+    if (!lost && !item.id.isNull() && !odDbLinkNamesRecord(item.id)) lost = item.id;
+  if (!lost) {
+    struct Search {
+      OdDbObjectId table;
+      bool found = false;
+    } search{tableId};
+    m_database->impl()->handleTree().forEachStub(
+        [](OdDbIdStub* stub, void* context) {
+          Search& s = *static_cast<Search*>(context);
+          OdSmartPtr<OdDbViewportTableRecord> record =
+              OdSmartPtr<OdDbViewportTableRecord>::cast(OdDbObjectPtr::cast(stub->object()));
+          if (s.found || record.isNull() || OdDbObjectId(stub).isErasedOrMissing() ||
+              OdDbObjectImpl::getImpl(record.get())->ownerIdFromStub() != s.table)
+            return;
+          s.found =
+              OdDbSymbolTableRecordImpl::getImpl(record.get())->nameValue().compareIgnoringCase(OD_T("*Active")) == 0;
+        },
+        &search);
+    if (search.found) lost = OdDbObjectId();
+  }
+  table = nullptr;
+  if (lost) noteDropped(OdString(OD_T("record link")), tableId, *lost);
 }
 
 void OdDbLoadRepair::dropWrongKindRecordLinks() {

@@ -99,6 +99,9 @@ class OdDbLoadRepair {
   // The records of each symbol table that are no records of its kind (a DWG table's list naming a
   // line): each dropped from the table, what it named left as it is.
   void dropWrongKindTableRecords();
+  // The viewport table's lost active record (an entry of none or naming a record the file does
+  // not hold), named as the completion gives it a new one.
+  void noteLostActiveViewport();
   // The links of entities and layers to their layer, linetype, material and visual styles that
   // name a record of another kind (a DWG entity whose layer handle names a dictionary): each taken
   // as the standard record (layer "0", linetype ByLayer, or Continuous for a layer), or none for a

@@ -132,21 +132,16 @@ OdResult OdDbSymbolTable::readDwgFields(OdDbDwgFiler* filer) {
   if (status != eOk) return status;
   const OdInt32 count = static_cast<OdInt32>(filed::readDwgItemCount(filer, 0));
   impl->clearItems();
-  bool listedNull = false;
   for (OdInt32 i = 0; i < count; ++i) {
     const OdDbObjectId id = filer->readSoftOwnerRef();
     // A broken stream stops the count: what it claims is not trusted.
     if (filer->currentStatus() != eOk) break;
-    listedNull = listedNull || id.isNull();
     if (id.isNull())
       impl->appendNullItem();
     else
       impl->appendItem(id);
   }
-  if (isFileFiler(filer)) {
-    impl->setListedNullEntries(listedNull);
-    impl->dropTrailingNullItems();
-  }
+  if (isFileFiler(filer)) impl->dropTrailingNullItems();
   return eOk;
 }
 

@@ -110,9 +110,6 @@ class OdDbSymbolTableImpl : public OdDbObjectImpl {
   void clearItems();
   // Drops null items from the end.
   void dropTrailingNullItems();
-  // Whether the table's DWG record listed an entry of no record (one its writer left null).
-  bool listedNullEntries() const noexcept { return m_listedNullEntries; }
-  void setListedNullEntries(bool listed) noexcept { m_listedNullEntries = listed; }
 
   // A problem with a record read from DXF: counted and printed by the recovery audit when there is
   // one (message, "Invalid", the fix text), else a warning to the host services.
@@ -138,7 +135,6 @@ class OdDbSymbolTableImpl : public OdDbObjectImpl {
 
   // Fields, in order.
   bool m_sorted = true;
-  bool m_listedNullEntries = false;
   ItemArray m_items;
   SortedIndex m_sortedIndex;
 
