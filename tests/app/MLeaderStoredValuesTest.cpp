@@ -173,25 +173,26 @@ TEST(MLeaderStoredValues, TheReproducersDrawAsTheirControls) {
   }
 }
 
-// A multileader whose style handle names a layer cannot be drawn (its style must be one): it is
-// left out of the picture and of its extents and named, and the line and the circle are drawn as
-// they are alone.
-TEST(MLeaderStoredValues, AMultileaderThatCannotBeDrawnIsLeftOutAndNamed) {
+// A multileader whose style handle names a layer takes the current style, as a new one does: it is
+// drawn as with its own (the current one) and its link is named.
+TEST(MLeaderStoredValues, AMultileaderWhoseStyleIsALayerTakesTheCurrentStyle) {
   apptest::ScratchFolder folder;
-  std::string text = dxfOf(groupsOf(kTextContent));
+  const std::string control = dxfOf(groupsOf(kTextContent));
+  std::string text = control;
   const std::size_t style = text.find("340\n2C\n");
   ASSERT_NE(style, std::string::npos);
   text.replace(style, 7, "340\n27\n");  // layer "0"
   apptest::writeFile(folder / "in/style_is_a_layer.dxf", text);
-  apptest::writeFile(folder / "in/plain.dxf", around().head + around().tail);
+  apptest::writeFile(folder / "in/control.dxf", control);
   std::string log;
   const std::map<std::string, apptest::FolderPicture> pictures =
-      apptest::convertFolder(folder, {"style_is_a_layer", "plain"}, log, apptest::FolderJob{kWidth, kHeight});
+      apptest::convertFolder(folder, {"style_is_a_layer", "control"}, log, apptest::FolderJob{kWidth, kHeight});
   const apptest::FolderPicture& picture = pictures.at("style_is_a_layer");
-  ASSERT_TRUE(picture.image && pictures.at("plain").image) << log;
-  EXPECT_LE(picture.differing(pictures.at("plain")), 3);
+  ASSERT_TRUE(picture.image && pictures.at("control").image) << log;
+  EXPECT_LE(picture.differing(pictures.at("control")), 3);
   EXPECT_EQ(picture.warnings,
-            "Warning: 1 entity that could not be drawn is left out: MULTILEADER (handle 90): Not that kind of class\n");
+            "Warning: 1 link that names no record of the kind it needs is dropped: multileader style link of "
+            "MULTILEADER (handle 90): names LAYER (handle 27)\n");
 }
 
 // Every number of the multileader in turn, text content and block content.

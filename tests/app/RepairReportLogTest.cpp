@@ -47,10 +47,11 @@ std::string hatchOfOneSeedOfTwo(const char* handle) {
 }
 
 constexpr const char* kOrder[] = {
+    ("Warning: 1 link that names no record of the kind it needs is dropped: multileader style link of MULTILEADER "
+     "(handle 90): names LAYER (handle 27)"),
     "Warning: 1 entity with a value that is not a finite number is left out: LINE (handle A3)",
     ("Warning: 1 table record or header variable holds a value that is not a finite number, taken as absent: "
      "header variable $LTSCALE (1)"),
-    "Warning: 1 entity that could not be drawn is left out: MULTILEADER (handle 90): Not that kind of class",
     "Warning: 1 record holds a count that its groups do not match and is read as far as they go: HATCH (handle A2)",
     "Warning: 1 entity without its subclass markers, which it does not read without, is left out: HELIX (handle A1)",
 };
@@ -59,9 +60,9 @@ constexpr const char* kOrder[] = {
 
 // The drawing of a line, a circle and a multileader whose style handle names a layer, with its
 // $LTSCALE not a number, and before them a helix without its markers, a hatch one seed point short
-// and a line whose start is not a number: the loads note the helix, the hatch and the line in that
-// order, the header variable after the load, and the multileader while the drawing is drawn; the log
-// gives them in the kinds' order, each once.
+// and a line whose start is not a number: the loads note the helix, the hatch, the line and the
+// multileader's style link in that order, and the header variable after the load; the log gives them
+// in the kinds' order, each once.
 TEST(RepairReportLog, EachKindOfRepairIsOneLineInTheKindsOrder) {
   apptest::ScratchFolder folder;
   std::string text = apptest::readFile(RASTOVA_FIXTURE_DIR "/app/mleader/mleader_block_scale_1e-20.dxf");
