@@ -6,6 +6,7 @@
 // writer and spoiled one link at a time, drawn as the converter draws them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "database/core/OdDbDatabaseFiling.h"
 #include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/entity/OdDbEntity.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDwgVersion.h"
@@ -438,6 +440,61 @@ TEST_F(DwgRecordLinksTable, EveryHandleSharedByATableObjectAndAnEntity) {
     const std::vector<Probe> probes = probesOf(control.db.get());
     const testpicture::Picture picture = testpicture::drawActiveLayout(*control.db, "links", 240, 160);
     expectEveryPairAsControl(d, records, version.version, picture, probes, false);
+  }
+}
+
+// Two records that are no entities under one handle: every table, record, dictionary, layout and
+// object the file holds given the handle of a record of another class that the others reach it by
+// (the block table, the named objects dictionary, the two space blocks, the model layout, the
+// layer table and the line's layer), and those given theirs. The header, the tables, the
+// dictionaries, the layouts, the blocks and the line's layer each take the one of the kind they
+// need. (Two records of one class leave a reference to their handle nothing to tell them apart.)
+TEST_F(DwgRecordLinksTable, EveryHandleSharedByTwoRecordsThatAreNoEntities) {
+  RichDrawing d = richDrawing();
+  OdDbDatabase* db = d.db.get();
+  // One record of each class: the others of a class are read as it is.
+  std::vector<OdDbObjectId> records;
+  std::vector<const OdRxClass*> classes;
+  OdStubBTree::Iterator it;
+  for (it.start(OdDbDatabaseFiling::of(db)->handleTree()); !it.done(); it.next()) {
+    const OdDbObjectId id(it.current());
+    OdDbObjectPtr object = id.fetchObject();
+    if (object.isNull() || object->classDescriptor()->isDerivedFromClass(OdDbEntity::desc())) continue;
+    if (std::find(classes.begin(), classes.end(), object->classDescriptor()) != classes.end()) continue;
+    classes.push_back(object->classDescriptor());
+    records.push_back(id);
+  }
+  OdDbBlockTableRecordPtr model = OdDbBlockTableRecordPtr::cast(db->idOfModelSpace().fetchObject());
+  OdDbLinePtr line = OdDbLinePtr::cast(d.line.fetchObject());
+  const OdDbObjectId keys[] = {db->idOfBlockTable(), db->idOfNamedObjectsDictionary(),
+                               db->idOfModelSpace(), db->idOfPaperSpace(),
+                               model->layoutId(),    db->idOfLayerTable(),
+                               line->fetchLayerId()};
+  model = nullptr;
+  line = nullptr;
+  ASSERT_GT(records.size(), 15u);
+  for (const auto& version : {kVersions[0], kVersions[2]}) {
+    SCOPED_TRACE(version.name);
+    Opened control;
+    open(control, dbtest::writeDrawingBytes(db, 0, version.version));
+    ASSERT_FALSE(control.db.isNull()) << control.error;
+    const std::vector<Probe> probes = probesOf(control.db.get());
+    const testpicture::Picture picture = testpicture::drawActiveLayout(*control.db, "links", 240, 160);
+    for (const OdDbObjectId& key : keys) {
+      for (const OdDbObjectId& record : records) {
+        OdDbObjectPtr written = control.db->idFromHandle(record.handleValue()).fetchObject();
+        if (record == key || written.isNull() ||
+            record.fetchObject()->classDescriptor() == key.fetchObject()->classDescriptor())
+          continue;
+        const std::string pair = describe(record) + " and " + describe(key);
+        expectAsControl(pair + ", the record given the key's handle",
+                        writtenWithHandle(db, record, OdUInt64(key.handleValue()), version.version), picture, probes,
+                        "share");
+        expectAsControl(pair + ", the key given the record's handle",
+                        writtenWithHandle(db, key, OdUInt64(record.handleValue()), version.version), picture, probes,
+                        "share");
+      }
+    }
   }
 }
 
