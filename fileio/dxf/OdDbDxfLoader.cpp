@@ -773,11 +773,13 @@ void OdDbDxfLoader::readSections(bool r12, bool emptyDatabase) {
     try {
       name = findNextSection();
     } catch (const OdError& error) {
-      // The data end after a whole section: the EOF is missing.
-      if (error.code() != eUnexpectedEndOfFile || !sectionRead) throw;
-      hostServicesFor(m_database)
-          .noteRepair(kFileWithoutEnd,
-                      OdDbRepair{OD_T("DXF file"), OdString(), OdString(OD_T("after the section ")) + m_sectionName});
+      // The data end after a whole section, or what follows it does not read as groups: the EOF
+      // is missing, and what was read stands.
+      const bool stopped = error.code() == eInvalidGroupCode;
+      if ((error.code() != eUnexpectedEndOfFile && !stopped) || !sectionRead) throw;
+      OdString detail = OdString(OD_T("after the section ")) + m_sectionName;
+      if (stopped) detail += OD_T(", where what follows does not read as groups");
+      hostServicesFor(m_database).noteRepair(kFileWithoutEnd, OdDbRepair{OD_T("DXF file"), OdString(), detail});
       break;
     }
     if (name.isEmpty()) break;

@@ -35,6 +35,16 @@
 
 #include <algorithm>
 
+namespace {
+
+// The repair of a block definition whose ENDBLK is missing, in the words of the DXF reader's.
+const OdDbRepairKind kBlockWithoutEnd{"1 block without its end is closed where the next record begins: ",
+                                      " blocks without their ends are closed where the next record begins, the "
+                                      "first ",
+                                      OdDbRepairKind::Detail::kAfterColon, 10};
+
+}  // namespace
+
 // -------------------------------------------------------------------------------------------------
 // The file state.
 
@@ -371,8 +381,18 @@ void OdDwgR12FileLoader::readBlockSection() {
     record = nullptr;
     const OdUInt64 start = static_cast<OdUInt64>(blocksStart) + blockDefinitionAddresses[i];
     if (!seekTo(start, OD_T("BlockRecord"))) continue;
-    readEntityRange(blocks.recordIds[i], blocks.recordIds[i], blocksStart,
-                    static_cast<OdUInt64>(blocksStart) + blocksSize);
+    const OdDbObjectId blockId = blocks.recordIds[i];
+    readEntityRange(blockId, blockId, blocksStart, static_cast<OdUInt64>(blocksStart) + blocksSize);
+    // A block whose ENDBLK is missing ends where the next block begins, or with the blocks.
+    if (m_blockEndMissed.isEmpty()) continue;
+    OdDbObjectPtr block = blockId.fetchObject(OdDb::kForRead);
+    OdSmartPtr<OdDbSymbolTableRecord> named = OdDbSymbolTableRecord::tryCast(block.get());
+    hostServicesFor(m_database)
+        .noteRepair(
+            kBlockWithoutEnd,
+            OdDbRepair{OdString(OD_T("BLOCK \"")) + (named.isNull() ? OdString() : named->recordName()) + OD_T("\""),
+                       handleToText(blockId.handleValue()), OdString(OD_T("no ENDBLK before ")) + m_blockEndMissed});
+    m_blockEndMissed = OdString();
   }
 }
 
@@ -406,10 +426,26 @@ void OdDwgR12FileLoader::readEntityRange(const OdDbObjectId& paperSpace, const O
   ownerBlock = owner;
   jumpBase = base;
   rangeEnd = end;
+  // A block definition begins with its BLOCK record: another one is the next block's.
+  const bool definition = paperSpace == owner && owner != m_database->idOfModelSpace();
+  bool begun = false;
+  m_blockEndMissed = OdString();
   while (m_in.position() < rangeEnd && !m_in.atEnd()) {
+    if (definition) {
+      // The next block's BLOCK record is left unread: it would set this block's origin.
+      const OdUInt8 typeByte = m_in.readUInt8();
+      m_in.seek(m_in.position() - 1);
+      if (typeByte == 12) {
+        if (begun) {
+          m_blockEndMissed = OD_T("BLOCK");
+          return;
+        }
+        begun = true;
+      }
+    }
     subEntitiesFollow = false;
     OdDbEntityPtr object;
-    if (!readEntityRecord(object)) return;
+    if (!readEntityRecord(object)) break;
     const int type = entityType;
     if (erasedRecord || type == 18 || type == 12 || type == 17 || type == 20 || type == 16) continue;
     const bool notFinite = m_recordNotFinite;
@@ -426,8 +462,9 @@ void OdDwgR12FileLoader::readEntityRange(const OdDbObjectId& paperSpace, const O
         ((type == 14 && subEntitiesFollow) || type == 19) && !readComplexChildren(object.get(), type == 14 ? 16 : 20);
     // The entity goes with what it holds, as a DXF record holds its vertices and attributes.
     if (notFinite || m_childNotFinite) leaveOutNotFinite(object.get());
-    if (ended) return;
+    if (ended) break;
   }
+  if (definition) m_blockEndMissed = OD_T("the end of the blocks");
 }
 
 void OdDwgR12FileLoader::leaveOutNotFinite(OdDbEntity* entity) {

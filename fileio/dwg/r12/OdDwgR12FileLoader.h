@@ -151,6 +151,8 @@ class OdDwgR12FileLoader : public OdDwgFileController, public DwgR12FileInfo {
   OdDbObjectId m_lastLoaded;
   // The current record held a real that is not finite (read as 0.0); so did one of the
   // sub-entities read with the current complex entity.
+  // What stood where the block definition last read lacked its ENDBLK; empty when it had it.
+  OdString m_blockEndMissed;
   bool m_recordNotFinite = false;
   bool m_childNotFinite = false;
   // The entities left out for a real that is not finite, and the first by its kind and handle,
