@@ -297,11 +297,21 @@ std::string CFinishPage::openFailureNote(int code, const std::string& drawingPat
 }
 
 std::string CFinishPage::missingReferencesNote(const std::vector<std::string>& missing,
-                                               const std::vector<std::string>& undrawn) {
+                                               const std::vector<std::string>& undrawn, std::uint64_t missingMore,
+                                               std::uint64_t undrawnMore) {
   std::string note;
-  for (std::size_t i = 0; i < missing.size(); ++i) note += (i ? ", " : "\tnot found: ") + escapedText(missing[i]);
-  for (std::size_t i = 0; i < undrawn.size(); ++i) note += (i ? ", " : "\tnot drawn: ") + escapedText(undrawn[i]);
+  const auto list = [&note](const char* head, const std::vector<std::string>& names, std::uint64_t more) {
+    for (std::size_t i = 0; i < names.size(); ++i) note += (i ? ", " : head) + escapedText(names[i]);
+    if (more && !names.empty()) note += ", and " + std::to_string(more) + " more";
+  };
+  list("\tnot found: ", missing, missingMore);
+  list("\tnot drawn: ", undrawn, undrawnMore);
   return note;
+}
+
+std::string CFinishPage::moreWarningsText(std::uint64_t more) {
+  return more == 1 ? std::string("1 more warning is not listed")
+                   : std::to_string(more) + " more warnings are not listed";
 }
 
 std::string CFinishPage::recoveredNote(bool recovered, const std::string& normalOpenError) {
@@ -358,19 +368,14 @@ CFinishPage::DrawingRun CFinishPage::runDrawing(DrawingConversion& conversion, c
   run.converted = converted;
   run.failure = failure;
   run.recovered = recoveredNote(result.lastOpenRecovered, result.lastOpenError) +
-                  missingReferencesNote(services.missingReferences(), services.undrawnReferences());
+                  missingReferencesNote(services.missingReferences(), services.undrawnReferences(),
+                                        services.missingReferencesNotListed(), services.undrawnReferencesNotListed());
   run.missingFonts = services.missingFonts();
   run.layoutNote = result.layoutNote;
   run.failedPrimitives = result.failedPrimitives;
   run.firstPrimitiveFailure = result.firstPrimitiveFailure;
   run.warnings = services.warnings();
-  if (std::string notFinite = services.notFiniteWarning(); !notFinite.empty())
-    run.warnings.push_back(std::move(notFinite));
-  if (std::string notFinite = services.notFiniteRecordWarning(); !notFinite.empty())
-    run.warnings.push_back(std::move(notFinite));
-  if (std::string leftOut = services.leftOutWarning(); !leftOut.empty()) run.warnings.push_back(std::move(leftOut));
-  if (std::string miscount = services.miscountWarning(); !miscount.empty()) run.warnings.push_back(std::move(miscount));
-  if (std::string unmarked = services.unmarkedWarning(); !unmarked.empty()) run.warnings.push_back(std::move(unmarked));
+  if (const std::uint64_t more = services.warningsNotListed()) run.warnings.push_back(moreWarningsText(more));
   for (std::string& repaired : services.repairReport().warnings()) run.warnings.push_back(std::move(repaired));
   run.layouts = result.layoutOutcomes;
   return run;

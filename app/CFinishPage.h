@@ -5,6 +5,7 @@
 // (runBatchSilently). The page's window parts come with the wizard.
 
 #include <array>
+#include <cstdint>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -70,9 +71,13 @@ class CFinishPage {
   static std::string openFailureNote(int code, const std::string& drawingPath);
   // What a drawing's log line adds for the files it refers to that were not found, then for those
   // found but not drawn: empty for none, else a tab and "not found: referenced drawing a.dwg,
-  // image b.png", and a tab and "not drawn: image c.png (why)".
+  // image b.png", and a tab and "not drawn: image c.png (why)"; each list that was cut says how many
+  // more there were (", and 3 more").
   static std::string missingReferencesNote(const std::vector<std::string>& missing,
-                                           const std::vector<std::string>& undrawn = {});
+                                           const std::vector<std::string>& undrawn = {}, std::uint64_t missingMore = 0,
+                                           std::uint64_t undrawnMore = 0);
+  // The line after a drawing's warnings that were cut: "3 more warnings are not listed".
+  static std::string moreWarningsText(std::uint64_t more);
   // What a drawing's log line adds when primitives were lost: empty for none, else a tab and
   // "n primitives could not be drawn: first error ...".
   static std::string lostPrimitivesNote(int count, const std::string& firstError);

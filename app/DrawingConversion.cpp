@@ -29,6 +29,9 @@
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
+#include "database/tables/OdDbViewportTable.h"
+#include "database/tables/OdDbViewportTableRecord.h"
+#include "database/tables/OdDbViewportTableRecordImpl.h"
 #include "devices/gdi/ExGdiOutputTarget.h"
 #include "devices/gdi/ExGsHandleTable.h"
 #include "gi/interfaces/OdGiExpansionBudget.h"
@@ -72,7 +75,7 @@ OdRxObjectPtr importDwfDrawing(Services& services, const OdString& path) {
   importer->importProperties()->storeByKey(OdString(OD_T("Database")), database.get());
   // A file the import could not read fails here rather than giving a blank picture.
   const OdUInt32 result = importer->runImport();
-  if (result != 0) throw OdError::fromMessage(OdString(TD_DWF_IMPORT::dwfImportResultText(result)));
+  if (result != 0) throwDwfImportFailure(result, path);
   importer = nullptr;
   finishDwfDrawing(database.get());
   std::vector<OdString> filled;
@@ -163,6 +166,20 @@ bool hasProperty(const OdRxDictionary* properties, const OdChar* name) {
   return properties && properties->hasKey(OdString(name));
 }
 
+// Whether the current layout's saved view is one the drawing stored: the model's "*Active" record
+// that a reader made for a file without one holds a new drawing's view, which shows nothing of it.
+bool savedViewStored(OdDbDatabase* database) {
+  if (!database->getTILEMODE()) return true;
+  OdDbObjectPtr tableObject;
+  if (database->idOfViewportTable().openObject(tableObject, OdDb::kForRead) != eOk) return true;
+  OdDbViewportTablePtr table = OdDbViewportTablePtr::cast(tableObject);
+  if (table.isNull()) return true;
+  OdDbObjectPtr active;
+  if (table->activeRecordId().openObject(active, OdDb::kForRead) != eOk) return true;
+  OdDbViewportTableRecordPtr record = OdDbViewportTableRecordPtr::cast(active);
+  return record.isNull() || !OdDbViewportTableRecordImpl::getImpl(record.get())->m_viewNotStored;
+}
+
 }  // namespace
 
 DrawingConversion::DrawingConversion(const ConverterSettings& settings, MyServices& services)
@@ -193,6 +210,8 @@ OdString DrawingConversion::checkedDrawingPath(const std::string& drawingPath) {
   // A picture or a text file named like a drawing is said to be no drawing, not a broken one.
   if (const std::string problem = notADrawingFileProblem(drawingPath); !problem.empty())
     throw OdError::fromMessage(wideText(problem));
+  // The records of the drawings it references are named with theirs.
+  m_services.repairReport().setDrawing(path);
   m_lastOpenWasDwf = isDwfPath(drawingPath);
   if (m_lastOpenWasDwf) {
     // A DWG or DXF drawing named like a DWF file (renamed, or published so) is said to be one.
@@ -359,7 +378,9 @@ int DrawingConversion::convertOneDrawing(const std::string& drawingPath, std::st
   switchOffListedLayers(database.get(), m_settings.offLayers);
   if (!selectLayout(database.get(), failureText)) return 0;
   chooseLayoutThatDraws(database.get());
-  return renderActiveLayout(database.get(), outputName, failureText);
+  const int written = renderActiveLayout(database.get(), outputName, failureText);
+  m_report.layoutNote += m_report.viewNote;
+  return written;
 }
 
 void DrawingConversion::chooseLayoutThatDraws(OdDbDatabase* database) {
@@ -452,8 +473,12 @@ int DrawingConversion::renderActiveLayout(OdDbDatabase* database, std::string& o
       static_cast<std::uint64_t>(m_settings.ReferenceLimit > 0 ? m_settings.ReferenceLimit : kDefaultReferenceLimit);
   const std::uint64_t listed = listedEntityCount(database);
   OdGiExpansionBudget zoomBudget(static_cast<std::uint64_t>(limit), listed, ceiling);
-  // The saved view when asked for, unless the file's could not be used: the extents then.
-  if (m_settings.AreaType == 0 || m_settings.AreaType == 2 || layoutViewTakenAsPlan(helper.get(), database)) {
+  // The saved view when asked for, unless the file's could not be used or the drawing stored none:
+  // the extents then, and a drawing without one says so.
+  const bool zoomed = m_settings.AreaType == 0 || m_settings.AreaType == 2;
+  const bool noSavedView = !zoomed && !savedViewStored(database);
+  m_report.viewNote = noSavedView ? "\tthe drawing has no saved view; its extents are shown" : "";
+  if (zoomed || noSavedView || layoutViewTakenAsPlan(helper.get(), database)) {
     OdGiExpansionBudget::Scope zoomScope(zoomBudget);
     try {
       zoomLayoutToExtents(rect, helper.get(), database, false);

@@ -56,6 +56,9 @@ class DrawingConversion {
     std::string lastOpenError;
     // What the log line says of the chosen layout when it draws nothing (empty when it draws).
     std::string layoutNote;
+    // What it says of the view the last layout rendered was shown in, when it is not the one asked
+    // for (a saved view the drawing does not have).
+    std::string viewNote;
     // The full name of the image file the last save wrote (or tried to).
     std::string outputFilePath;
   };

@@ -60,6 +60,7 @@ int DrawingConversion::convertAllLayouts(const std::string& drawingPath, const s
       activateLayoutNamed(database.get(), names[position]);
       undrawn[position] = !layoutDrawsSomething(database.get(), wideText(names[position]));
       outcome.written = renderActiveLayout(database.get(), outcome.outputName, outcome.failure) != 0;
+      if (outcome.written) outcome.note += m_report.viewNote;
     } catch (const OdError& error) {
       outcome.failure = error.code() == eOutOfMemory ? outOfMemoryText(m_settings.MemoryLimitMB)
                                                      : narrowText(error.fullDescription());

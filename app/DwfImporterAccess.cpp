@@ -1,10 +1,12 @@
 #include "app/DwfImporterAccess.h"
 
 #include "app/AppText.h"
+#include "app/InputChecks.h"
 #include "app/LayoutContent.h"
 #include "app/MyServices.h"
 #include "database/core/OdDbDatabase.h"
 #include "dwf/OdDwfImportModule.h"
+#include "platform/PathLookup.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxDictionary.h"
 #include "runtime/rx/OdRxDynamicLinker.h"
@@ -43,6 +45,15 @@ TD_DWF_IMPORT::OdDwfImportPtr dwfImporterOfFile(const OdString& path) {
   return importer;
 }
 
+void throwDwfImportFailure(OdUInt32 result, const OdString& path) {
+  if (result == 3) {
+    const std::string kind = drawingKindOfFile(encodeFileName(std::u16string_view(path.c_str(), path.getLength())));
+    if (kind.find(" ZIP ") != std::string::npos || kind.find(" DWFx ") != std::string::npos)
+      throw OdError::fromMessage(OdString(OD_T("The file is not a DWF, DWFx or W2D file: it is a ZIP archive")));
+  }
+  throw OdError::fromMessage(OdString(TD_DWF_IMPORT::dwfImportResultText(result)));
+}
+
 void finishDwfDrawing(OdDbDatabase* database) {
   database->completeLoadFromController();
   // The import clips a page's viewports by filters on their block references; their frames are
@@ -62,7 +73,7 @@ DwfPackagePages::DwfPackagePages(MyServices& services, const OdString& path)
   properties->storeByKey(OdString(OD_T("Database")), m_next.get());
   const OdUInt32 result = m_importer->listPages(names);
   properties->storeByKey(OdString(OD_T("Database")), nullptr);
-  if (result != 0) throw OdError::fromMessage(OdString(TD_DWF_IMPORT::dwfImportResultText(result)));
+  if (result != 0) throwDwfImportFailure(result, path);
   for (const OdString& name : names) m_names.push_back(name);
 }
 

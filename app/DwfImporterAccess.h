@@ -20,6 +20,10 @@ extern const OdChar* const kDwfImportModuleName;
 // A new importer of the file, set as a conversion reads it (every page, its 3D model too, colours
 // as the page gives them); null without the import module.
 TD_DWF_IMPORT::OdDwfImportPtr dwfImporterOfFile(const OdString& path);
+// Raises OdError with why the import of the file failed with that result: a ZIP archive in which
+// the import found no package is said to be one, as a drawing of another kind named like a DWF
+// file is.
+[[noreturn]] void throwDwfImportFailure(OdUInt32 result, const OdString& path);
 // A drawing the import filled, made ready to be drawn: the frames of the clips and masks the import
 // makes are no part of a page.
 void finishDwfDrawing(OdDbDatabase* database);

@@ -33,112 +33,37 @@ std::string missingEntry(const OdString& bare) {
 
 }  // namespace
 
+void MyServices::CappedTexts::add(const std::string& text) {
+  // A hostile drawing's distinct texts are told apart this far; past it each counts.
+  constexpr std::size_t kMaxSeen = 1u << 16;
+  const std::lock_guard<std::mutex> lock(m_mutex);
+  if (std::find(m_texts.begin(), m_texts.end(), text) != m_texts.end()) return;
+  if (m_texts.size() < kMaxWarnings) {
+    m_texts.push_back(text);
+    return;
+  }
+  if (m_moreSeen.size() < kMaxSeen && !m_moreSeen.insert(std::hash<std::string>()(text)).second) return;
+  ++m_more;
+}
+
+void MyServices::CappedTexts::clear() {
+  const std::lock_guard<std::mutex> lock(m_mutex);
+  m_texts.clear();
+  m_more = 0;
+  m_moreSeen.clear();
+}
+
 void MyServices::warnWithCode(const OdString& prefix, OdResult code) {
   ExHostAppServices::warnWithCode(prefix, code);
   // A warning whose words say all of it comes with no code of its own.
-  const std::string line = code == eOk ? narrowText(prefix) : narrowText(prefix) + ": " + narrowText(errorText(code));
-  if (m_warnings.size() < kMaxWarnings && std::find(m_warnings.begin(), m_warnings.end(), line) == m_warnings.end())
-    m_warnings.push_back(line);
-}
-
-namespace {
-
-// A note of one load, kept once: a load made again (recovery) notes the same again.
-template <class Note>
-void keepNote(std::vector<Note>& notes, const Note& note) {
-  if (notes.size() < MyServices::kMaxWarnings && std::find(notes.begin(), notes.end(), note) == notes.end())
-    notes.push_back(note);
-}
-
-template <class Note>
-OdUInt64 countOf(const std::vector<Note>& notes) {
-  OdUInt64 count = 0;
-  for (const Note& note : notes) count += note.count;
-  return count;
-}
-
-}  // namespace
-
-void MyServices::noteNotFiniteEntities(OdUInt32 count, const OdString& firstKind, const OdString& firstHandle) {
-  keepNote(m_notFiniteNotes, NotFiniteNote{count, narrowText(firstKind), narrowText(firstHandle)});
-}
-
-std::string MyServices::notFiniteWarning() const {
-  if (m_notFiniteNotes.empty()) return std::string();
-  const OdUInt64 count = countOf(m_notFiniteNotes);
-  const NotFiniteNote& first = m_notFiniteNotes.front();
-  const std::string entity = first.kind + " (handle " + first.handle + ")";
-  if (count == 1) return "1 entity with a value that is not a finite number is left out: " + entity;
-  return std::to_string(count) + " entities with a value that is not a finite number are left out, the first " + entity;
-}
-
-void MyServices::noteNotFiniteRecords(OdUInt32 count, const OdString& firstRecord, const OdString& firstTaken) {
-  keepNote(m_notFiniteRecordNotes, NotFiniteNote{count, narrowText(firstRecord), narrowText(firstTaken)});
-}
-
-std::string MyServices::notFiniteRecordWarning() const {
-  if (m_notFiniteRecordNotes.empty()) return std::string();
-  const OdUInt64 count = countOf(m_notFiniteRecordNotes);
-  const NotFiniteNote& first = m_notFiniteRecordNotes.front();
-  const std::string record = first.kind + " (" + first.handle + ")";
-  if (count == 1)
-    return "1 table record or header variable holds a value that is not a finite number, taken as absent: " + record;
-  return std::to_string(count) +
-         " table records or header variables hold a value that is not a finite number, taken as absent, the first " +
-         record;
-}
-
-void MyServices::noteEntityLeftOut(const OdString& kind, const OdString& handle, OdResult code) {
-  const std::lock_guard<std::mutex> lock(m_leftOutMutex);
-  if (!m_leftOutHandles.insert(narrowText(handle)).second) return;
-  if (m_leftOutHandles.size() == 1) m_firstLeftOut = LeftOutNote{narrowText(kind), narrowText(handle), code};
-}
-
-std::string MyServices::leftOutWarning() {
-  const std::lock_guard<std::mutex> lock(m_leftOutMutex);
-  if (m_leftOutHandles.empty()) return std::string();
-  const LeftOutNote& first = m_firstLeftOut;
-  const std::string entity = (first.kind.empty() ? std::string("entity") : first.kind) + " (handle " + first.handle +
-                             "): " + narrowText(errorText(first.code));
-  if (m_leftOutHandles.size() == 1) return "1 entity that could not be drawn is left out: " + entity;
-  return std::to_string(m_leftOutHandles.size()) + " entities that could not be drawn are left out, the first " +
-         entity;
-}
-
-void MyServices::noteMiscountedRecords(OdUInt32 count, const OdString& firstKind, const OdString& firstHandle) {
-  keepNote(m_miscountNotes, NotFiniteNote{count, narrowText(firstKind), narrowText(firstHandle)});
-}
-
-std::string MyServices::miscountWarning() const {
-  if (m_miscountNotes.empty()) return std::string();
-  const OdUInt64 count = countOf(m_miscountNotes);
-  const std::string record = m_miscountNotes.front().kind + " (handle " + m_miscountNotes.front().handle + ")";
-  if (count == 1) return "1 record holds a count that its groups do not match and is read as far as they go: " + record;
-  return std::to_string(count) +
-         " records hold counts that their groups do not match and are read as far as they go, the first " + record;
-}
-
-void MyServices::noteUnmarkedRecordsLeftOut(OdUInt32 count, const OdString& firstKind, const OdString& firstHandle) {
-  keepNote(m_unmarkedNotes, NotFiniteNote{count, narrowText(firstKind), narrowText(firstHandle)});
-}
-
-std::string MyServices::unmarkedWarning() const {
-  if (m_unmarkedNotes.empty()) return std::string();
-  const OdUInt64 count = countOf(m_unmarkedNotes);
-  const std::string entity = m_unmarkedNotes.front().kind + " (handle " + m_unmarkedNotes.front().handle + ")";
-  if (count == 1)
-    return "1 entity without its subclass markers, which it does not read without, is left out: " + entity;
-  return std::to_string(count) +
-         " entities without their subclass markers, which they do not read without, are left out, the first " + entity;
+  m_warnings.add(code == eOk ? narrowText(prefix) : narrowText(prefix) + ": " + narrowText(errorText(code)));
 }
 
 void MyServices::noteUndrawnFile(const OdString& fileName, OdInt32 hint, const OdString& reason) {
   const char* kind = hint == 4 ? "image " : hint == 5 ? "referenced drawing " : hint == 9 ? "underlay " : "file ";
   std::string entry = kind + narrowText(fileName);
   if (!reason.isEmpty()) entry += " (" + narrowText(reason) + ")";
-  if (m_undrawnReferences.size() < kMaxWarnings &&
-      std::find(m_undrawnReferences.begin(), m_undrawnReferences.end(), entry) == m_undrawnReferences.end())
-    m_undrawnReferences.push_back(entry);
+  m_undrawnReferences.add(entry);
 }
 
 namespace {
@@ -152,10 +77,7 @@ const char* referenceKind(OdInt32 hint) {
 }  // namespace
 
 void MyServices::noteMissingReference(const char* kind, const OdString& fileName) {
-  const std::string entry = kind + narrowText(fileName);
-  if (m_missingReferences.size() < kMaxWarnings &&
-      std::find(m_missingReferences.begin(), m_missingReferences.end(), entry) == m_missingReferences.end())
-    m_missingReferences.push_back(entry);
+  m_missingReferences.add(kind + narrowText(fileName));
 }
 
 void MyServices::noteUnsearchedFile(const OdString& fileName, OdInt32 hint) {

@@ -3,12 +3,13 @@
 // further for support files (the converter's SHX font folders and a few fixed places) and answers
 // the password request.
 
+#include <cstdint>
 #include <functional>
 #include <mutex>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "app/ExHostAppServices.h"
@@ -17,6 +18,23 @@
 class MyServices : public ExSystemServices, public ExHostAppServices {
  public:
   MyServices();
+
+  // Texts of one drawing, each once, at most kMaxWarnings of them; those past them are counted,
+  // each once too, so that the drawing's lines say how many more there were. Safe from any thread.
+  class CappedTexts {
+   public:
+    void add(const std::string& text);
+    const std::vector<std::string>& texts() const { return m_texts; }
+    std::uint64_t more() const { return m_more; }
+    void clear();
+
+   private:
+    std::mutex m_mutex;
+    std::vector<std::string> m_texts;
+    std::uint64_t m_more = 0;
+    // The hashes of those past the list, up to a bound past which each is counted.
+    std::unordered_set<std::size_t> m_moreSeen;
+  };
 
   // The default search first; when it finds nothing, fonts, shapes, patterns and kind 8 are looked
   // for in the SHX font folders, then in the system's "shxfont" folder. An SHX font found nowhere is
@@ -63,54 +81,29 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
     m_undrawnReferences.clear();
   }
   // The referenced files the search did not find, each once ("referenced drawing NAME", "image
-  // NAME", "underlay NAME"), at most kMaxWarnings; cleared with the missing fonts.
-  const std::vector<std::string>& missingReferences() const { return m_missingReferences; }
+  // NAME", "underlay NAME"), at most kMaxWarnings, and how many more; cleared with the missing
+  // fonts.
+  const std::vector<std::string>& missingReferences() const { return m_missingReferences.texts(); }
+  std::uint64_t missingReferencesNotListed() const { return m_missingReferences.more(); }
   // The referenced files found but not drawn, each once ("image NAME (reason)"), at most
-  // kMaxWarnings; cleared with the missing fonts.
+  // kMaxWarnings, and how many more; cleared with the missing fonts.
   void noteUndrawnFile(const OdString& fileName, OdInt32 hint, const OdString& reason) override;
   // A referenced file whose stored name is not searched for counts among those not found.
   void noteUnsearchedFile(const OdString& fileName, OdInt32 hint) override;
-  const std::vector<std::string>& undrawnReferences() const { return m_undrawnReferences; }
+  const std::vector<std::string>& undrawnReferences() const { return m_undrawnReferences.texts(); }
+  std::uint64_t undrawnReferencesNotListed() const { return m_undrawnReferences.more(); }
   // Warnings the engine gives with a result code (such as an underlay document that cannot be
   // opened): "prefix: message" in UTF-8 (the prefix alone with eOk, for a warning whose words say
-  // all of it), each text once, at most kMaxWarnings of them.
+  // all of it), each text once, at most kMaxWarnings of them, and how many more.
   void warnWithCode(const OdString& prefix, OdResult code) override;
   static constexpr std::size_t kMaxWarnings = 64;
-  const std::vector<std::string>& warnings() const { return m_warnings; }
+  const std::vector<std::string>& warnings() const { return m_warnings.texts(); }
+  std::uint64_t warningsNotListed() const { return m_warnings.more(); }
+  // With the warnings, the drawing's repair report.
   void clearWarnings() {
     m_warnings.clear();
-    m_notFiniteNotes.clear();
-    m_notFiniteRecordNotes.clear();
     repairReport().clear();
-    const std::lock_guard<std::mutex> lock(m_leftOutMutex);
-    m_leftOutHandles.clear();
-    m_firstLeftOut = LeftOutNote();
-    m_miscountNotes.clear();
-    m_unmarkedNotes.clear();
   }
-  // Kept with the warnings: the loads of one drawing (its references' too) each note once; a load
-  // made again (recovery) notes the same again, which counts once.
-  void noteNotFiniteEntities(OdUInt32 count, const OdString& firstKind, const OdString& firstHandle) override;
-  // The one line of the drawing's warnings that names what its loads left out for a number that
-  // is not finite; empty when nothing was.
-  std::string notFiniteWarning() const;
-  // Kept the same way: the table records and header variables whose number was taken as absent.
-  void noteNotFiniteRecords(OdUInt32 count, const OdString& firstRecord, const OdString& firstTaken) override;
-  // The one line that names them; empty when no load found one.
-  std::string notFiniteRecordWarning() const;
-  // Each entity once, however many passes and views it failed in; the drawing threads of one
-  // drawing may tell at once.
-  void noteEntityLeftOut(const OdString& kind, const OdString& handle, OdResult code) override;
-  // The one line of the drawing's warnings that names the entities left out since they threw
-  // while drawn or measured; empty when none was.
-  std::string leftOutWarning();
-  // The same for the records whose stored counts disagree with their groups: the line that counts
-  // them and names the first; empty when there were none.
-  void noteMiscountedRecords(OdUInt32 count, const OdString& firstKind, const OdString& firstHandle) override;
-  std::string miscountWarning() const;
-  // The same for the entities without their subclass markers that are left out.
-  void noteUnmarkedRecordsLeftOut(OdUInt32 count, const OdString& firstKind, const OdString& firstHandle) override;
-  std::string unmarkedWarning() const;
 
  protected:
   ~MyServices() override;
@@ -124,30 +117,10 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
  private:
   std::vector<OdString> m_shxFontFolders;
   std::string m_missingFonts;
-  std::vector<std::string> m_missingReferences;
+  CappedTexts m_missingReferences;
   void noteMissingReference(const char* kind, const OdString& fileName);
-  std::vector<std::string> m_undrawnReferences;
-  std::vector<std::string> m_warnings;
-  struct NotFiniteNote {
-    OdUInt32 count;
-    std::string kind;
-    std::string handle;
-    bool operator==(const NotFiniteNote&) const = default;
-  };
-  std::vector<NotFiniteNote> m_notFiniteNotes;
-  // As the entities' notes, the first record's kind and name in place of the kind and what it took in
-  // place of the handle.
-  std::vector<NotFiniteNote> m_notFiniteRecordNotes;
-  struct LeftOutNote {
-    std::string kind;
-    std::string handle;
-    OdResult code = eOk;
-  };
-  std::mutex m_leftOutMutex;
-  std::set<std::string> m_leftOutHandles;
-  LeftOutNote m_firstLeftOut;
-  std::vector<NotFiniteNote> m_miscountNotes;
-  std::vector<NotFiniteNote> m_unmarkedNotes;
+  CappedTexts m_undrawnReferences;
+  CappedTexts m_warnings;
   OdString m_lastAskedDrawing;
   bool m_passwordNotAsked = false;
   bool m_cancelledAfterWrong = false;

@@ -3,6 +3,9 @@
 
 #include <cmath>
 
+#include "database/core/OdDbDatabaseHeaderState.h"
+#include "database/core/OdDbWrongKindLinks.h"
+#include "database/tables/OdDbDimStyleTableRecord.h"
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/entity/OdDbEntityFiling.h"
@@ -659,6 +662,19 @@ void OdDbDimensionImpl::upgradeAfterLoad(OdDbObject* object, int format, int ver
   OdDbEntityImpl::upgradeAfterLoad(object, format, version);
   OdDbDimension* dimension = OdDbDimension::cast(object);
   if (!dimension) return;
+
+  // A style link that names no dimension style takes the drawing's current style, as a new
+  // dimension does, and is named.
+  const auto isStyle = [](const OdDbObjectId& id) {
+    return !id.isNull() && !OdDbDimStyleTableRecordPtr::cast(id.fetchObject(OdDb::kForRead, true)).isNull();
+  };
+  if (m_pDatabase && !isStyle(m_dimStyleId)) {
+    const OdDbObjectId current = OdDbDatabaseHeaderState::of(m_pDatabase)->header().DIMSTYLE;
+    if (isStyle(current)) {
+      odDbNoteDroppedLink(m_pDatabase, OdString(OD_T("dimension style link")), m_id, m_dimStyleId);
+      m_dimStyleId = current;
+    }
+  }
 
   if (OdResBufPtr dimunit = dimOverrideValueOf(270, dimension); !dimunit.isNull()) {
     dimension->upgradeToWrite();

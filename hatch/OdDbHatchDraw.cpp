@@ -261,8 +261,9 @@ void OdDbHatchImpl::drawHatch(const OdGiCommonDraw* draw, OdGiGeometry* geometry
         "1 hatch whose fill passes this program's bound on the work of one fill is left out: ",
         " hatches whose fills pass this program's bound on the work of one fill are left out, the first "};
     OdDbDatabase* database = entdraw::contextDatabase(draw);
-    if (OdDbHostAppServices* host = database ? database->appServices() : nullptr) {
-      host->noteRepair(kFillPastBound, OdDbRepair{OdString(OD_T("HATCH")), handleToText(m_id.handleValue()), {}});
+    if (database && database->appServices()) {
+      odDbNoteRepair(database, kFillPastBound,
+                     OdDbRepair{OdString(OD_T("HATCH")), handleToText(m_id.handleValue()), {}});
       return;
     }
   }

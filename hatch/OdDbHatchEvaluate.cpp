@@ -85,13 +85,18 @@ void OdDbHatchImpl::prepareBoundarySegments(OdArray<OdGeLineSeg2d>& segments, Od
       loop.polyline->sampleByDeviation(interval.lowerLimit(), interval.upperLimit(), d, samples);
       if (!m_mpolygonOffset.isNegligible())
         for (OdGeFlatPoint& p : samples) p = p + m_mpolygonOffset;
+      // A step is left out only when its two samples coincide, as an edge loop leaves out none: one
+      // shorter than the deviation is still the boundary's, and a boundary drawn finer than the
+      // deviation (a small round fill of many vertices) or narrower (a fill under a pixel wide)
+      // would otherwise lose its steps, and its fill with them.
+      const OdGeTolerance coincide{0.0, 0.0};
       for (OdUInt32 i = 0; i + 1 < samples.length(); ++i) {
-        if (samples[i].isEqualTo(samples[i + 1], tol)) continue;
+        if (samples[i].isEqualTo(samples[i + 1], coincide)) continue;
         segments.append(OdGeLineSeg2d(samples[i], samples[i + 1]));
         loopOfSegment.append(loopIndex);
       }
       // The chain's closing segment when its samples stop at the last vertex.
-      if (samples.length() > 2 && !samples.last().isEqualTo(samples.first(), tol)) {
+      if (samples.length() > 2 && !samples.last().isEqualTo(samples.first(), coincide)) {
         segments.append(OdGeLineSeg2d(samples.last(), samples.first()));
         loopOfSegment.append(loopIndex);
       }

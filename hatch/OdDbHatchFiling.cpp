@@ -707,6 +707,9 @@ OdResult OdDbHatchImpl::readHatchDxfGroups(OdDbDxfFiler* filer) {
   m_loops.clear();
   m_seedPoints.clear();
   m_patternLines.clear();
+  // The loop count the record gives; each 92 group starts a loop of its own.
+  OdUInt64 loopCount = 0;
+  bool loopCountGiven = false;
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
     switch (code) {
@@ -722,7 +725,9 @@ OdResult OdDbHatchImpl::readHatchDxfGroups(OdDbDxfFiler* filer) {
       case 77: m_patternDouble = filer->readInt16() == 1; break;
       case 78: readHatchPatternLinesDxf(filer, m_patternLines); break;
       case 91: {
-        m_loops.reserve(filed::cappedReserve(filed::checkItemCount(filer->readInt32())));
+        loopCount = filed::checkItemCount(filer->readInt32());
+        loopCountGiven = true;
+        m_loops.reserve(filed::cappedReserve(loopCount));
         break;
       }
       case 92: readHatchDxfLoop(filer); break;
@@ -780,6 +785,8 @@ OdResult OdDbHatchImpl::readHatchDxfGroups(OdDbDxfFiler* filer) {
       default: readDxfGroupImpl(filer, code, nullptr); break;
     }
   }
+  // The loops held are read whatever the count says; a count they do not match names the record.
+  if (loopCountGiven && loopCount != m_loops.length()) filer->noteMiscount();
   if (m_associative && m_seedPoints.isEmpty()) m_seedPoints.append(OdGeFlatPoint());
   enforceGradientSolidFill(filer);
   if (filer->kindOfFiler() == OdDbFiler::kBagFiler && !m_patternName.isEmpty() &&

@@ -209,6 +209,9 @@ OdResult OdDbMPolygonImpl::readMPolygonDxf(OdDbDxfFiler* filer) {
   OdDbHatchImpl* hatch = hatchImpl();
   hatch->m_loops.clear();
   hatch->m_patternLines.clear();
+  // The loop count the record gives; each 92 group starts a loop of its own.
+  OdUInt64 loopCount = 0;
+  bool loopCountGiven = false;
   while (!filer->atDataSectionEnd()) {
     const int code = filer->nextGroupCode();
     switch (code) {
@@ -235,7 +238,9 @@ OdResult OdDbMPolygonImpl::readMPolygonDxf(OdDbDxfFiler* filer) {
       case 63: m_hatch->setColorIndexValue(static_cast<OdUInt16>(filer->readInt16()), true); break;
       case 78: readHatchPatternLinesDxf(filer, hatch->m_patternLines); break;
       case 91: {
-        hatch->m_loops.reserve(filed::cappedReserve(filed::checkItemCount(filer->readInt32())));
+        loopCount = filed::checkItemCount(filer->readInt32());
+        loopCountGiven = true;
+        hatch->m_loops.reserve(filed::cappedReserve(loopCount));
         break;
       }
       case 92: readDxfLoop(hatch, filer, filer->readInt32()); break;
@@ -284,6 +289,8 @@ OdResult OdDbMPolygonImpl::readMPolygonDxf(OdDbDxfFiler* filer) {
       default: break;
     }
   }
+  // The loops held are read whatever the count says; a count they do not match names the record.
+  if (loopCountGiven && loopCount != hatch->m_loops.length()) filer->noteMiscount();
   // Values without a colour of their own would pair colours with the wrong values.
   if (hatch->m_gradientValues.length() > hatch->m_gradientColors.length())
     hatch->m_gradientValues.resize(hatch->m_gradientColors.length());

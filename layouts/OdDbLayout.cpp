@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/filers/OdDbFiledCounts.h"
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"
@@ -504,7 +505,8 @@ OdResult OdDbLayout::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult result = OdDbPlotSettings::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker)))
+    return odDbReadRecordAgainWithoutMarkers(filer) ? readDxfFields(filer) : eOk;
   OdDbLayoutImpl* self = impl(this);
   OdDbLayoutImpl::resetViewportLists(this);
   const bool fromFile = isFileFiler(filer);
@@ -543,7 +545,10 @@ OdResult OdDbLayout::readDxfFields(OdDbDxfFiler* filer) {
       default: break;
     }
   }
-  if (fromFile) OdDbLayoutImpl::rebuildViewportListsFromViewports(this);
+  // A block link of another kind costs the layout its link alone: the repair after the load drops
+  // it and finds the layout's block.
+  if (fromFile && !OdDbBlockTableRecord::tryCast(self->m_blockRecordId.fetchObject().get()).isNull())
+    OdDbLayoutImpl::rebuildViewportListsFromViewports(this);
   return eOk;
 }
 

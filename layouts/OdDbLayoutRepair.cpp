@@ -9,6 +9,10 @@
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbDictionaryIterator.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbWrongKindLinks.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbSymbolTableIterator.h"
+#include "database/tables/OdDbSymbolTableRecord.h"
 #include "layouts/OdDbLayoutActivation.h"
 #include "layouts/OdDbLayoutImpl.h"
 #include "layouts/OdDbLayoutUpdater.h"
@@ -74,6 +78,33 @@ void odDbCreateDefaultLayouts(OdDbDatabase* database, const OdDbObjectId& second
   attachLayoutUpdater(database);
 }
 
+namespace {
+
+// A block that a layout may stand for: either space, or a paper space block (*Paper_Space...).
+bool isLayoutBlockName(const OdDbBlockTableRecord* block, OdDbDatabase* database) {
+  if (block->ownId() == database->idOfModelSpace() || block->ownId() == database->idOfPaperSpace()) return true;
+  OdString name = block->recordName();
+  name.toUpperInPlace();
+  return name.substring(0, 12) == OdString(OD_T("*PAPER_SPACE"));
+}
+
+// The block table's blocks that may stand for a layout, with the layout each names.
+std::vector<std::pair<OdDbObjectId, OdDbObjectId>> layoutBlocksOf(OdDbDatabase* database) {
+  std::vector<std::pair<OdDbObjectId, OdDbObjectId>> blocks;
+  OdDbObjectPtr object = database->idOfBlockTable().fetchObject(OdDb::kForRead);
+  OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::tryCast(object.get());
+  if (table.isNull()) return blocks;
+  for (OdDbSymbolTableIteratorPtr it = table->makeIterator(); !it->isDone(); it->advance()) {
+    OdDbSymbolTableRecordPtr record = it->openCurrent();
+    OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(record.get());
+    if (!block.isNull() && isLayoutBlockName(block.get(), database))
+      blocks.emplace_back(block->ownId(), block->layoutId());
+  }
+  return blocks;
+}
+
+}  // namespace
+
 void relinkLayoutsAndBlocks(OdDbDatabase* database) {
   // Without the layout class every entry would look foreign; leave the dictionary alone.
   if (!OdDbLayout::desc()) return;
@@ -89,37 +120,83 @@ void relinkLayoutsAndBlocks(OdDbDatabase* database) {
   bool modelFound = false;
   bool paperFound = false;
 
-  // The ids first: removing entries while walking would disturb the walk.
-  std::vector<OdDbObjectId> entries;
+  // The entries first: removing entries while walking would disturb the walk.
+  std::vector<std::pair<OdString, OdDbObjectId>> entries;
   for (OdDbDictionaryIteratorPtr it = dictionary->makeIterator(OdDbDictionary::kByName); !it->isDone(); it->advance())
-    entries.push_back(it->entryObjectId());
+    entries.emplace_back(it->entryName(), it->entryObjectId());
 
-  for (const OdDbObjectId& entryId : entries) {
+  // Each layout stands for one block: the block it names when that block names it back, else the
+  // block it names when no other layout claims that block, else the block that names it. A layout
+  // whose link names no such block is left out, and an entry that names no layout is dropped.
+  const std::vector<std::pair<OdDbObjectId, OdDbObjectId>> layoutBlocks = layoutBlocksOf(database);
+  const auto isLayoutBlock = [&](const OdDbObjectId& id) {
+    for (const auto& [block, layout] : layoutBlocks)
+      if (block == id) return true;
+    return false;
+  };
+  std::vector<OdDbLayoutPtr> candidates;
+  std::vector<OdDbObjectId> claimed;
+  const auto isClaimed = [&](const OdDbObjectId& id) {
+    return std::find(claimed.begin(), claimed.end(), id) != claimed.end();
+  };
+  for (const auto& [name, entryId] : entries) {
     OdDbObjectPtr entry;
     entryId.openObject(entry, OdDb::kForWrite);
     OdDbLayoutPtr layout = OdDbLayout::tryCast(entry.get());
-    if (layout.isNull()) {
-      dictionary->removeId(entryId);
+    const bool twice = !layout.isNull() && std::find(candidates.begin(), candidates.end(), layout) != candidates.end();
+    if (layout.isNull() || twice) {
+      if (!entry.isNull())
+        odDbNoteDroppedLink(database, OD_T("entry \"") + name + OD_T("\""), dictionary->ownId(), entryId);
+      dictionary->removeName(name);
       continue;
     }
+    candidates.push_back(layout);
     const OdDbObjectId blockId = layout->fetchBlockRecordId();
-    if (!blockId.isNull() && blockId == modelId)
+    for (const auto& [block, backLink] : layoutBlocks)
+      if (block == blockId && backLink == layout->ownId() && !isClaimed(block)) claimed.push_back(block);
+  }
+  for (const OdDbLayoutPtr& layout : candidates) {
+    OdDbObjectId blockId = layout->fetchBlockRecordId();
+    const bool namesItBack = [&] {
+      for (const auto& [block, backLink] : layoutBlocks)
+        if (block == blockId && backLink == layout->ownId()) return true;
+      return false;
+    }();
+    if (!namesItBack || !isLayoutBlock(blockId)) {
+      OdDbObjectId found;
+      if (isLayoutBlock(blockId) && !isClaimed(blockId)) {
+        found = blockId;
+      } else {
+        for (const auto& [block, backLink] : layoutBlocks)
+          if (backLink == layout->ownId() && !isClaimed(block)) found = block;
+        odDbNoteDroppedLink(database, OdString(OD_T("block record link")), layout->ownId(), blockId);
+        if (!found.isNull()) layout->assignBlockRecordId(found);
+      }
+      if (found.isNull()) {
+        layout->setErasedState(true);
+        continue;
+      }
+      claimed.push_back(found);
+      blockId = found;
+    }
+    if (blockId == modelId)
       modelFound = true;
-    else if (!blockId.isNull() && blockId == paperId)
+    else if (blockId == paperId)
       paperFound = true;
     OdDbObjectPtr blockObject;
     blockId.openObject(blockObject, OdDb::kForWrite);
-    if (blockObject.isNull()) {
-      layout->setErasedState(true);
-      continue;
-    }
     OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::castOrThrow(blockObject.get());
-    if (block->layoutId() != layout->ownId()) block->setLayoutId(layout->ownId());
+    if (block->layoutId() != layout->ownId()) {
+      if (!block->layoutId().isNull())
+        odDbNoteDroppedLink(database, OdString(OD_T("layout link")), blockId, block->layoutId());
+      block->setLayoutId(layout->ownId());
+    }
     block = nullptr;
     blockObject = nullptr;
     if (readByDxf) OdDbLayoutImpl::rebuildViewportListsFromViewports(layout.get());
     layouts.push_back(layout);
   }
+  candidates.clear();
   dictionary = nullptr;
   object = nullptr;
 

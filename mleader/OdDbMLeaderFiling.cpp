@@ -441,10 +441,16 @@ void readBlockGroups(OdDbDxfFiler* f, MLContent_Block& b) {
         ++transform;
         break;
       }
-      default: f->replayCurrentItem(); return;
+      default: {
+        f->replayCurrentItem();
+        // A transform short of its sixteen values names the record.
+        if (transform != 16) f->noteMiscount();
+        return;
+      }
     }
     ++recognised;
   }
+  if (transform != 16) f->noteMiscount();
 }
 
 }  // namespace
@@ -699,8 +705,10 @@ OdResult OdDbMLeaderImpl::readDxfOwnFields(OdDbDxfFiler* f) {
         if (m_blockAttributes.length() >= odmleader::kMaxListItems) throw OdError(eInvalidInput);
         MLeaderBlockAttribute attribute;
         attribute.attributeDefinitionId = f->readObjectId();
-        // Its index, width and text follow; the first group that is none of them ends it.
-        for (int counted = 0; counted < 3 && !f->atDataSectionEnd(); ++counted) {
+        // Its index, width and text follow; the first group that is none of them ends it, and a
+        // value short of them names the record.
+        int counted = 0;
+        for (; counted < 3 && !f->atDataSectionEnd(); ++counted) {
           const int next = f->nextGroupCode();
           if (next == 44) {
             attribute.width = f->readDouble();
@@ -713,6 +721,7 @@ OdResult OdDbMLeaderImpl::readDxfOwnFields(OdDbDxfFiler* f) {
             break;
           }
         }
+        if (counted < 3) f->noteMiscount();
         m_blockAttributes.append(attribute);
         break;
       }

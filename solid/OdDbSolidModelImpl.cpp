@@ -7,6 +7,8 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbRepairReport.h"
+#include "database/tables/OdDbNotFiniteNumbers.h"
 #include "database/filers/OdDbFiledCounts.h"
 #include "database/nongraphical/OdDbMaterialMapping.h"
 #include "database/object/OdObjectHandle.h"
@@ -125,9 +127,8 @@ void OdDbSolidModelImpl::leaveOutUnusableBody(OdDbObject* owner, OdDbDxfLoadCont
     loader->noteNotFiniteEntity(kind, OdObjectHandle(handle));
     return;
   }
-  OdDbDatabase* database = owner->residentDatabase() ? owner->residentDatabase() : m_storageDatabase;
-  if (OdDbHostAppServices* host = database ? database->appServices() : nullptr)
-    host->noteNotFiniteEntities(1, kind, handleToText(OdObjectHandle(handle)));
+  odDbNoteRepair(owner->residentDatabase() ? owner->residentDatabase() : m_storageDatabase, kNotFiniteEntityLeftOut,
+                 OdDbRepair{kind, handleToText(OdObjectHandle(handle)), OdString()});
 }
 
 namespace {

@@ -3,12 +3,15 @@
 #include "bridge/context/OdGiDefaultContext.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "bridge/context/AddExtrusion.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbRepairReport.h"
 #include "database/object/OdObjectHandle.h"
 #include "database/object/OdDbObject.h"
 #include "entities/library/OdDbEntityDrawSupport.h"
@@ -294,6 +297,24 @@ OdGeMatrix3d styleMatrix(const OdGiTextStyle& style, const OdFont* font) {
 
 void storeDouble(OdUInt8* block, double value) { std::memcpy(block, &value, sizeof value); }
 
+// The fonts a style's names found, as their addresses: one name finds another font in another
+// drawing (a font file beside it), and the found fonts stay with the font table for as long as the
+// measures do.
+OdString fontIdentity(const OdGiTextStyle& style) {
+  OdString identity;
+  for (const void* font : {static_cast<const void*>(style.font()), static_cast<const void*>(style.bigFont())}) {
+    std::uintptr_t value = reinterpret_cast<std::uintptr_t>(font);
+    OdChar digits[2 * sizeof value];
+    for (OdChar& digit : digits) {
+      digit = static_cast<OdChar>(u'a' + (value & 0xF));
+      value >>= 4;
+    }
+    identity += OdString(digits, static_cast<int>(std::size(digits)));
+  }
+  return identity;
+}
+
+// The style's fonts are loaded: the key names them.
 TextExtentsKey measureKey(const OdGiTextStyle& style, const OdChar* text, OdInt32 length, OdUInt32 flags) {
   TextExtentsKey key;
   key.value = flags;
@@ -301,6 +322,7 @@ TextExtentsKey measureKey(const OdGiTextStyle& style, const OdChar* text, OdInt3
   key.strings[0] = style.fontName();
   key.strings[1] = style.bigFontName();
   key.strings[2] = style.typeface();
+  key.strings[3] = fontIdentity(style);
   storeDouble(key.style, style.textHeight());
   storeDouble(key.style + 8, style.widthFactor());
   storeDouble(key.style + 16, style.slantAngle());
@@ -469,7 +491,8 @@ void OdGiDefaultContext::measureText(const OdGiTextStyle& style, const OdChar* t
   if (!text || length == 0) return;
   length = textLength(text, length);
   if (length == 0) return;
-  const TextExtentsKey key = measureKey(style, text, length, flags);
+  const LoadedStyle loaded(&style, drawingDatabase());
+  const TextExtentsKey key = measureKey(*loaded.get(), text, length, flags);
   TextExtents cached;
   if (textExtentsLookup(key, cached)) {
     minPoint = cached.minPoint;
@@ -479,7 +502,7 @@ void OdGiDefaultContext::measureText(const OdGiTextStyle& style, const OdChar* t
   }
   OdStaticRxObject<OdGiExtCalc> calc;
   calc.useGiContext(const_cast<OdGiDefaultContext*>(this));
-  OdGiTextStyle unmirrored(style);
+  OdGiTextStyle unmirrored(*loaded.get());
   unmirrored.switchFlag02(false);
   unmirrored.switchFlag80(false);
   TextExtents result;
@@ -559,6 +582,15 @@ void OdGiDefaultContext::loadStyleFonts(OdGiTextStyle& style) const {
   style.loadFonts(OdSmartPtr<OdDbDatabase>::cast(drawingDatabase()).get());
 }
 
+namespace {
+
+// Each entity once, with the reason it first failed for, however many passes and views it fails in.
+const OdDbRepairKind kEntityLeftOutOfTheDraw{
+    "1 entity that could not be drawn is left out: ", " entities that could not be drawn are left out, the first ",
+    OdDbRepairKind::Detail::kAfterColon, 30};
+
+}  // namespace
+
 void OdGiDefaultContext::drawableLeftOut(OdDbIdStub* id, OdResult code) {
   const OdDbObjectId objectId(id);
   OdDbDatabase* db = objectId.isNull() ? nullptr : objectId.databasePtr();
@@ -569,7 +601,10 @@ void OdGiDefaultContext::drawableLeftOut(OdDbIdStub* id, OdResult code) {
     OdDbObjectPtr object;
     objectId.openObject(object, OdDb::kForRead, true);
     const OdRxClass* kind = object.isNull() ? nullptr : object->classDescriptor();
-    host->noteEntityLeftOut(kind ? kind->dxfName() : OdString(), handleToText(objectId.handleValue()), code);
+    OdString record = kind ? kind->dxfName() : OdString();
+    if (record.isEmpty()) record = OD_T("entity");
+    odDbNoteRepair(db, kEntityLeftOutOfTheDraw,
+                   OdDbRepair{record, handleToText(objectId.handleValue()), host->errorText(code)});
   } catch (...) {
   }
 }

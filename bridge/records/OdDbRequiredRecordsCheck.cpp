@@ -23,6 +23,7 @@
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "database/tables/OdDbViewportTable.h"
 #include "database/tables/OdDbViewportTableRecord.h"
+#include "database/tables/OdDbViewportTableRecordImpl.h"
 #include "runtime/errors/OdError.h"
 
 namespace {
@@ -203,6 +204,8 @@ class RequiredRecords {
     reportMissing(eMsgViewportActiveMissing);
     if (m_fix) {
       OdDbViewportTableRecordPtr record = OdDbViewportTableRecord::newInstance();
+      // Its view is no view the drawing stored.
+      OdDbViewportTableRecordImpl::getImpl(record.get())->m_viewNotStored = true;
       addRecord(m_impl->viewportTableId(), record.get(), OdString(OD_T("*Active")));
     }
   }

@@ -28,6 +28,13 @@ class DWFMissingPartException : public DWFException {
   std::string m_part;
 };
 
+// A ZIP archive that holds no part of a DWF or DWFx package (a drawing sent packed): no package
+// at all, rather than a damaged one.
+class DWFNotAPackageException : public DWFException {
+ public:
+  DWFNotAPackageException() : DWFException("the archive holds no part of a DWF or DWFx package") {}
+};
+
 // A readable byte source. seek origins: 0 start, 1 current position, 2 end.
 class DWFInputStream {
  public:

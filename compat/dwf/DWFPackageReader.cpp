@@ -26,6 +26,18 @@ bool endsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// Whether the archive holds what only a DWF package holds besides its manifest: the folder of a
+// section ("com.autodesk.dwf.ePlot_..."), a W2D or W3D stream, a document sequence.
+bool holdsPackageParts(const DWFCore::DWFZipArchive& archive) {
+  for (const DWFCore::DWFZipArchive::Entry& entry : archive.entries()) {
+    const std::string name = DWFCore::foldPartName(entry.name);
+    if (name.compare(0, 17, "com.autodesk.dwf.") == 0 || endsWith(name, ".w2d") || endsWith(name, ".w3d") ||
+        endsWith(name, ".dwfseq") || endsWith(name, ".fdseq"))
+      return true;
+  }
+  return false;
+}
+
 uint32_t colorFromTriple(const std::string& text, uint32_t fallback) {
   const std::vector<double> rgb = DWFCore::parseNumberList(text);
   if (rgb.size() < 3) return fallback;
@@ -273,6 +285,8 @@ void DWFPackageReader::readXpsPages() {
       sequence = "FixedDocumentSequence.fdseq";
     else if (hasPart("_rels/.rels") || hasPart("[Content_Types].xml"))
       throw DWFException("DWFx package without pages");
+    else if (!holdsPackageParts(*m_archive))
+      throw DWFCore::DWFNotAPackageException();
     else
       // Nothing of a DWFx package: a DWF package that lost its manifest.
       throw DWFException("package without manifest.xml");

@@ -286,35 +286,44 @@ void OdDbAuditController::auditObjectTree(const OdDbObjectId& id, OdDbAuditInfo*
   while (!isLoadQueueEmpty()) auditOne(takeNextFromQueue().id, auditInfo, filer);
 }
 
+bool odDbEntryOfWrongKind(const OdDbObject* entry, const OdChar* expectedClass) {
+  // A class this system does not register cannot be checked.
+  OdSmartPtr<OdRxDictionary> classes = classDictionary();
+  if (classes.isNull() || classes->itemByKey(OdString(expectedClass)).isNull()) return false;
+  return entry && !odDbIsOfNamedClass(entry, expectedClass);
+}
+
 void auditStandardDictionaryEntry(OdDbDictionary* dictionary, const OdChar* expectedClass, OdDbAuditInfo* auditInfo,
                                   const OdString& entryName) {
   const OdDbObjectId id = dictionary->entryId(entryName);
   if (id.isNull()) return;
-  // A class this system does not register cannot be checked.
-  OdSmartPtr<OdRxDictionary> classes = classDictionary();
-  if (classes.isNull() || classes->itemByKey(OdString(expectedClass)).isNull()) return;
-  const bool fixing = auditInfo->isFixing();
-  OdDbObjectPtr entry = id.fetchObject(fixing ? OdDb::kForWrite : OdDb::kForRead);
-  if (entry.isNull() || odDbIsOfNamedClass(entry.get(), expectedClass)) return;
+  OdDbObjectPtr entry = id.fetchObject(OdDb::kForRead);
+  if (!odDbEntryOfWrongKind(entry.get(), expectedClass)) return;
   OdDbHostAppServices& host = hostOf(entry.get());
   const OdRxClass* cls = entry->classDescriptor();
   auditInfo->countFoundErrors(1);
   auditInfo->reportObjectError(entry.get(),
                                host.formatCodeMessage(eMsgLsLs_771, cls ? cls->className() : OdString(), entryName),
                                OdString(expectedClass), host.formatCodeMessage(eMsgRemoved));
-  if (!fixing) return;
-  entry->setErasedState(true);
+  if (!auditInfo->isFixing()) return;
+  odDbDropWrongKindEntry(dictionary, entryName, entry.get());
   auditInfo->countFixedErrors(1);
+}
+
+void odDbDropWrongKindEntry(OdDbDictionary* dictionary, const OdString& entryName, OdDbObject* entry) {
+  dictionary->upgradeToWrite();
+  dictionary->removeName(entryName);
+  // An object of the dictionary's own goes with its entry; one that another record owns (a line of
+  // a block, a block of the block table) is a record of its own, and stays as it is.
+  if (entry && entry->recordedOwnerId() == dictionary->ownId()) {
+    entry->upgradeToWrite();
+    entry->setErasedState(true);
+  }
 }
 
 namespace {
 
-struct StandardEntry {
-  const OdChar* name;
-  const OdChar* className;
-};
-
-constexpr StandardEntry kStandardEntries[] = {
+constexpr OdDbStandardDictionaryEntry kStandardEntries[] = {
     {OD_T("ACAD_VBA"), OD_T("AcDbDictionary")},
     {OD_T("ACAD_IMAGE_VARS"), OD_T("AcDbRasterVariables")},
     {OD_T("ACAD_SECTION_MANAGER"), OD_T("AcDbSectionManager")},
@@ -341,6 +350,8 @@ constexpr StandardEntry kStandardEntries[] = {
 
 }  // namespace
 
+std::span<const OdDbStandardDictionaryEntry> odDbStandardDictionaryEntries() { return kStandardEntries; }
+
 void OdDbAuditController::auditNamedObjectsDictionary(const OdDbObjectId& id, OdDbAuditInfo* auditInfo,
                                                       OdDbAuditFiler& filer) {
   {
@@ -348,7 +359,7 @@ void OdDbAuditController::auditNamedObjectsDictionary(const OdDbObjectId& id, Od
     if (object.isNull()) return;
     OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(object);
     if (dictionary.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbDictionary::desc());
-    for (const StandardEntry& entry : kStandardEntries)
+    for (const OdDbStandardDictionaryEntry& entry : kStandardEntries)
       auditStandardDictionaryEntry(dictionary.get(), entry.className, auditInfo, OdString(entry.name));
   }
   auditObjectTree(id, auditInfo, filer);

@@ -5,12 +5,14 @@
 
 #include <initializer_list>
 #include <set>
+#include <span>
 
 #include "database/filers/OdDbFilerController.h"
 #include "database/filers/OdDbIdRefFiler.h"
 
 class OdDbAuditController;
 class OdDbDictionary;
+class OdDbObject;
 
 class OdDbAuditFiler : public OdIdFiler {
  public:
@@ -74,6 +76,22 @@ class OdDbAuditController : public OdDbFilerController {
 };
 
 // One standard entry of a dictionary: an entry that is not of the expected class is reported and,
-// when fixing, erased. An absent entry, or one whose class is not registered here, is no finding.
+// when fixing, dropped (odDbDropWrongKindEntry). An absent entry, or one whose class is not
+// registered here, is no finding.
 void auditStandardDictionaryEntry(OdDbDictionary* dictionary, const OdChar* expectedClass, OdDbAuditInfo* auditInfo,
                                   const OdString& entryName);
+// Removes the entry of the wrong kind from the dictionary (open for read or write). The object it
+// named is erased with it only when the dictionary owns it; one that another record owns (a line
+// of model space, a block record) is a record of its own and is left as it is.
+void odDbDropWrongKindEntry(OdDbDictionary* dictionary, const OdString& entryName, OdDbObject* entry);
+
+// The standard entries of the named objects dictionary with the class each must be, in the order
+// the audit checks them.
+struct OdDbStandardDictionaryEntry {
+  const OdChar* name;
+  const OdChar* className;
+};
+std::span<const OdDbStandardDictionaryEntry> odDbStandardDictionaryEntries();
+// Whether the object an entry names is not of the expected class; false for a class that is not
+// registered here, which cannot be checked.
+bool odDbEntryOfWrongKind(const OdDbObject* entry, const OdChar* expectedClass);

@@ -5,7 +5,9 @@
 #include "database/audit/HeaderVarAudit.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
+#include "database/audit/OdDbAuditController.h"
 #include "database/audit/OdDbAuditSupport.h"
+#include "database/core/OdDbWrongKindLinks.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/header/OdDimensionInfo.h"
@@ -108,6 +110,43 @@ void OdDimensionInfo::auditVariables(OdDbAuditInfo* auditInfo, OdDbDatabase* dat
 #define ODDB_DV_AUDIT(X, id, kind, rule, i, m) check(walk, #id, Kind##kind{}, rule, m_##id, i, m);
   ODDB_DIMENSION_TABLE(ODDB_DV_AUDIT, 0)
 #undef ODDB_DV_AUDIT
+}
+
+namespace {
+
+template <class Kind, class Field>
+int dropWrongKind(OdDbDatabase*, const OdDbObjectId&, const char*, Kind, const OdDbHvRule&, Field&) {
+  return 0;
+}
+
+int dropWrongKind(OdDbDatabase* database, const OdDbObjectId& holder, const char* id, KindId, const OdDbHvRule& rule,
+                  OdDbObjectId& field) {
+  const OdChar* className = nullptr;
+  switch (rule.kind) {
+    case OdDbHvRule::kBlockRecordOrNull: className = OD_T("AcDbBlockTableRecord"); break;
+    case OdDbHvRule::kTextStyleRecordOrNull: className = OD_T("AcDbTextStyleTableRecord"); break;
+    case OdDbHvRule::kLinetypeRecordOrNull: className = OD_T("AcDbLinetypeTableRecord"); break;
+    default: return 0;
+  }
+  if (!odDbLinkNamesRecord(field)) return 0;
+  OdDbObjectPtr named = field.fetchObject(OdDb::kForRead, true);
+  if (named.isNull() || !odDbEntryOfWrongKind(named.get(), className)) return 0;
+  const OdString variable(id);
+  odDbNoteDroppedLink(database, holder.isNull() ? OD_T("header variable $") + variable : variable + OD_T(" link"),
+                      holder, field);
+  field = OdDbObjectId();
+  return 1;
+}
+
+}  // namespace
+
+int OdDimensionInfo::dropWrongKindRecords(OdDbDatabase* database, const OdDbObjectId& holder) {
+  int dropped = 0;
+#define ODDB_DV_DROP(X, id, kind, rule, i, m) \
+  dropped += dropWrongKind(database, holder, #id, Kind##kind{}, rule, m_##id);
+  ODDB_DIMENSION_TABLE(ODDB_DV_DROP, 0)
+#undef ODDB_DV_DROP
+  return dropped;
 }
 
 void OdDbDimStyleTableRecordImpl::auditImpl(OdDbAuditInfo* auditInfo) {

@@ -17,6 +17,7 @@
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "runtime/errors/OdError.h"
+#include "database/core/OdDbLoadRepair.h"
 
 namespace {
 
@@ -114,11 +115,13 @@ OdInt16 writtenFlags(const RecordImpl* impl, bool overlay, bool externallyDepend
 
 void setFlag(RecordImpl* impl, OdUInt8 bit, OdInt16 value) { impl->setFlagBit(bit, (value & bit) != 0); }
 
-// A repair found while reading: told to the audit of the load, else to the host.
-void reportRead(const OdDbBlockBegin* begin, OdDbDxfFiler* filer, const OdString& what, const OdString& validation,
-                const OdString& repair) {
+// A repair found while reading: noted in the repair report under its kind (when one is given), and
+// told to the audit of the load, else to the host.
+void reportRead(const OdDbBlockBegin* begin, OdDbDxfFiler* filer, const OdDbRepairKind* kind, const OdString& what,
+                const OdString& validation, const OdString& repair) {
   OdDbDatabase* db = begin->residentDatabase() ? begin->residentDatabase() : filer->targetDatabase();
   OdDbHostAppServices& host = hostServicesFor(db);
+  if (kind) odDbNoteObjectRepair(db, begin, *kind, odDbRepairDetail(what, repair));
   OdDbFilerController* controller = filer->attachedController();
   OdDbAuditInfo* audit = controller ? controller->currentAuditInfo() : nullptr;
   if (audit) {
@@ -174,7 +177,8 @@ OdResult OdDbBlockBegin::readDxfFields(OdDbDxfFiler* filer) {
       name = record->recordName();
     else
       name = makeAuditNameWithNumber(0, &host);
-    reportRead(this, filer, host.formatCodeMessage(eMsgRecordNameIsEmpty), host.formatCodeMessage(eMsgInvalid), name);
+    reportRead(this, filer, &kTableRecordRenamed, host.formatCodeMessage(eMsgRecordNameIsEmpty),
+               host.formatCodeMessage(eMsgInvalid), name);
   }
   if (record.isNull()) {
     OdDbObjectId id = OdDbBlockTable::recordIdByName(name, db);
@@ -185,7 +189,8 @@ OdResult OdDbBlockBegin::readDxfFields(OdDbDxfFiler* filer) {
           OdDbBlockTable::tryCast(db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite).get());
       if (table.isNull()) throw OdError(eWrongObjectType);
       id = table->addRecord(made.get());
-      reportRead(this, filer, host.formatCodeMessage(eMsgBlockTableRecordLsIsMissing, name),
+      // A file may leave out the block's record, which its BLOCK then makes, as in R12 files.
+      reportRead(this, filer, nullptr, host.formatCodeMessage(eMsgBlockTableRecordLsIsMissing, name),
                  host.formatCodeMessage(eMsgInvalid), host.formatCodeMessage(eMsgCreated));
     }
     if (id.isNull()) return eOk;

@@ -408,9 +408,9 @@ void OdEntityContainer::noteChainCompleted(const OdChar* how) const {
   if (!db) db = m_lastEntityId.databasePtr();
   const OdDbObjectId owner = ownerId();
   const OdDbObject* object = owner.stub() ? owner.stub()->residentObjectForLook() : nullptr;
-  hostServicesFor(db).noteRepair(
-      kChainCompleted, OdDbRepair{object ? object->classDescriptor()->dxfName() : OdString(OD_T("entity chain")),
-                                  owner.isNull() ? OdString() : handleToText(owner.handleValue()), OdString(how)});
+  odDbNoteRepair(db, kChainCompleted,
+                 OdDbRepair{object ? object->classDescriptor()->dxfName() : OdString(OD_T("entity chain")),
+                            owner.isNull() ? OdString() : handleToText(owner.handleValue()), OdString(how)});
 }
 
 void OdEntityContainer::findFirstFromLast() {

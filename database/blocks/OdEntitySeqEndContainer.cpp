@@ -20,6 +20,7 @@
 #include "runtime/rx/OdRxDictionary.h"
 #include "runtime/strings/OdString.h"
 #include "runtime/rx/RxInit.h"
+#include "database/core/OdDbLoadRepair.h"
 
 namespace {
 
@@ -30,8 +31,8 @@ const OdDbRepairKind kSequenceWithoutEnd{"1 sequence without its end is closed w
 
 // The repair noted for the owner of the id (whose record, when it is in memory, gives its name).
 void noteSequenceRepair(OdDbDatabase* db, const OdString& record, const OdDbObjectId& owner, const OdString& detail) {
-  hostServicesFor(db).noteRepair(
-      kSequenceWithoutEnd, OdDbRepair{record, owner.isNull() ? OdString() : handleToText(owner.handleValue()), detail});
+  odDbNoteRepair(db, kSequenceWithoutEnd,
+                 OdDbRepair{record, owner.isNull() ? OdString() : handleToText(owner.handleValue()), detail});
 }
 
 // The class of a sequence end told by its name (no class derives from it): asked of every owner
@@ -259,6 +260,8 @@ OdResult OdEntitySeqEndContainer::readFollowingDxfRecords(OdDbEntity* owner, OdD
       // The record's class is checked before the object is taken for an entity.
       if (!acceptsSubEntityClass(object->classDescriptor())) {
         reportRefusedRecord(owner, filer, object->classDescriptor()->className());
+        odDbNoteObjectRepair(filer->targetDatabase(), object.get(), kEntityLeftOutOfItsOwner,
+                             OD_T("in ") + odDbRecordDescription(owner));
         object->setErasedState(true);
         continue;
       }

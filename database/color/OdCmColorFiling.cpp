@@ -6,6 +6,7 @@
 #include "database/core/OdDbHostMessages.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
+#include "database/core/OdDbLoadRepair.h"
 
 namespace {
 
@@ -88,6 +89,8 @@ void auditColorIndex(OdInt16& index, OdDbFiler* filer, OdDbObject* object) {
   const OdDbDatabase* database = filer ? filer->targetDatabase() : nullptr;
   OdDbHostAppServices& host = hostServicesFor(database);
   const OdString valueText = host.formatCodeMessage(static_cast<OdResult>(521), int(index));
+  odDbNoteObjectRepair(const_cast<OdDbDatabase*>(database), object, kValueRepaired,
+                       odDbRepairDetail(valueText, host.formatCodeMessage(static_cast<OdResult>(506), 256)));
   if (OdDbAuditInfo* audit = filerAuditInfo(filer)) {
     audit->reportObjectError(object, valueText, host.formatCodeMessage(static_cast<OdResult>(523)),
                              host.formatCodeMessage(static_cast<OdResult>(506), 256));

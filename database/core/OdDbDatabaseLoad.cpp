@@ -177,6 +177,9 @@ void OdDbDatabase::completeLoadFromController() {
     impl->setBeingLoaded(wasLoading);
     throw;
   }
+  // Links that name no record of the kind they need are dropped before the steps that follow them
+  // (the DXF loader drops them itself, with its other repairs).
+  if (impl->loadedRecordsMarker() != 1) OdDbLoadRepair(this, controller->currentAuditInfo()).dropWrongKindLinks();
   completeBlockRecords(this);
   // While still loading: a record that takes a number as absent sends no notices of its change.
   odDbTakeNotFiniteNumbersAsAbsent(this);

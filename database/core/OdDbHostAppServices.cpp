@@ -325,15 +325,6 @@ void OdDbHostAppServices::noteUndrawnFile(const OdString&, OdInt32, const OdStri
 
 void OdDbHostAppServices::noteUnsearchedFile(const OdString&, OdInt32) {}
 
-void OdDbHostAppServices::noteNotFiniteEntities(OdUInt32, const OdString&, const OdString&) {}
-
-void OdDbHostAppServices::noteNotFiniteRecords(OdUInt32, const OdString&, const OdString&) {}
-
-void OdDbHostAppServices::noteEntityLeftOut(const OdString&, const OdString&, OdResult) {}
-
-void OdDbHostAppServices::noteMiscountedRecords(OdUInt32, const OdString&, const OdString&) {}
-void OdDbHostAppServices::noteUnmarkedRecordsLeftOut(OdUInt32, const OdString&, const OdString&) {}
-
 void OdDbHostAppServices::noteRepair(const OdDbRepairKind& kind, const OdDbRepair& repair) {
   m_repairReport.note(kind, repair);
 }

@@ -205,28 +205,10 @@ class OdDbHostAppServices : public OdDbBaseHostAppServices {
   // may go (".", "..", an address on the network): the name as stored and the search hint as for
   // locateFile. This host keeps nothing; the converter's services name it with the files not found.
   virtual void noteUnsearchedFile(const OdString& fileName, OdInt32 hint);
-  // The entities a load left out since a number of theirs is not finite: how many, and the record
-  // name and handle of the first. This host keeps nothing; the converter's services name them with
-  // the drawing.
-  virtual void noteNotFiniteEntities(OdUInt32 count, const OdString& firstKind, const OdString& firstHandle);
-  // The table records and header variables a load found holding a number that is not finite, each
-  // taken as absent: how many, the first (its kind and name, 'LTYPE "DASHED"', or 'header variable
-  // $LTSCALE') and what it took in place of the number ("a continuous line"). This host keeps
-  // nothing; the converter's services name them with the drawing.
-  virtual void noteNotFiniteRecords(OdUInt32 count, const OdString& firstRecord, const OdString& firstTaken);
-  // An entity left out of a drawing or measuring pass since it threw there: its record name, its
-  // handle and the result it threw. Told once per pass it fails, from the thread that draws it.
-  // This host keeps nothing; the converter's services name them with the drawing.
-  virtual void noteEntityLeftOut(const OdString& kind, const OdString& handle, OdResult code);
-  // The records of a load whose stored counts disagree with the groups they hold, each read as far
-  // as its own groups go: how many, and the record name and handle of the first. Kept as above.
-  virtual void noteMiscountedRecords(OdUInt32 count, const OdString& firstKind, const OdString& firstHandle);
-  // The entities of a load without their subclass markers that are left out, since they do not read
-  // without them (their classes share group codes): how many, and the first. Kept as above.
-  virtual void noteUnmarkedRecordsLeftOut(OdUInt32 count, const OdString& firstKind, const OdString& firstHandle);
   // A record a reader or the drawing road repaired or left out: its kind of repair, the record, its
-  // handle and what was done. Kept in this host's repair report whatever else a host shows, so that
-  // none is lost; safe from any thread. A host that overrides it calls this one.
+  // handle and what was done (odDbNoteRepair notes one of a database with its drawing). Kept in
+  // this host's repair report whatever else a host shows, so that none is lost; safe from any
+  // thread. A host that overrides it calls this one.
   virtual void noteRepair(const OdDbRepairKind& kind, const OdDbRepair& repair);
   OdDbRepairReport& repairReport() { return m_repairReport; }
   const OdDbRepairReport& repairReport() const { return m_repairReport; }

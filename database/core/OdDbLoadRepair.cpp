@@ -12,19 +12,129 @@
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
+#include "database/core/OdDbRepairReport.h"
 #include "database/core/OdDbRequiredRecords.h"
+#include "database/core/OdDbWrongKindLinks.h"
+#include "database/audit/OdDbAuditController.h"
 #include "database/filers/OdDbIdRefFiler.h"
 #include "database/object/OdDbIdStub.h"
+#include "database/object/OdDbObjectImpl.h"
+#include "database/object/OdStubBTree.h"
+#include "database/object/OdObjectHandle.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbDictionaryImpl.h"
+#include "database/nongraphical/OdDbDictionaryIterator.h"
+#include "database/tables/OdDbDimStyleTableRecord.h"
+#include "database/tables/OdDbDimStyleTableRecordImpl.h"
 #include "database/tables/OdDbLayerTable.h"
 #include "database/tables/OdDbLayerTableImpl.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbLayerTableRecordImpl.h"
+#include "database/entity/OdDbEntity.h"
+#include "database/entity/OdDbEntityImpl.h"
 #include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbLinetypeTable.h"
+#include "database/tables/OdDbLinetypeTableImpl.h"
+#include "database/tables/OdDbSymbolTableImpl.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
+#include "database/tables/OdDbSymbolTableRecord.h"
+#include "database/tables/OdDbSymbolTableRecordImpl.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdStaticRxObject.h"
+
+const OdDbRepairKind kRecordLeftOutUnread{
+    "1 record that could not be read is left out: ", " records that could not be read are left out, the first ",
+    OdDbRepairKind::Detail::kAfterColon, 60};
+const OdDbRepairKind kEntityLeftOutOfItsOwner{"1 entity that its owner may not hold is left out: ",
+                                              " entities that their owners may not hold are left out, the first ",
+                                              OdDbRepairKind::Detail::kInParentheses, 61};
+const OdDbRepairKind kValueRepaired{"1 record holds a value it may not take, which is repaired: ",
+                                    " records hold values they may not take, which are repaired, the first ",
+                                    OdDbRepairKind::Detail::kAfterColon, 62};
+const OdDbRepairKind kReferenceRepaired{
+    "1 record whose reference leads to no record it may name is repaired: ",
+    " records whose references lead to no record they may name are repaired, the first ",
+    OdDbRepairKind::Detail::kAfterColon, 63};
+const OdDbRepairKind kSharedHandle{"1 record shares its handle with another and is given one of its own: ",
+                                   " records share their handle with another and are given one of their own, the "
+                                   "first ",
+                                   OdDbRepairKind::Detail::kInParentheses, 30};
+const OdDbRepairKind kTableRecordLeftOutForItsName{
+    "1 table record whose name is empty or another's is left out: ",
+    " table records whose names are empty or others' are left out, the first ", OdDbRepairKind::Detail::kAfterColon,
+    65};
+const OdDbRepairKind kTableRecordRenamed{"1 table record whose name is empty or another's is renamed: ",
+                                         " table records whose names are empty or others' are renamed, the first ",
+                                         OdDbRepairKind::Detail::kInParentheses, 66};
+
+namespace {
+
+// The record's name in a repair: its DXF name, a table record's with its name.
+OdString recordNameOf(const OdDbObject* object) {
+  const OdRxClass* cls = object->classDescriptor();
+  OdString record = cls ? cls->dxfName() : OdString();
+  if (record.isEmpty()) record = cls ? cls->className() : OdString(OD_T("record"));
+  if (cls && cls->isDerivedFromClass(OdDbSymbolTableRecord::desc())) {
+    const OdString name =
+        OdDbSymbolTableRecordImpl::getImpl(static_cast<const OdDbSymbolTableRecord*>(object))->nameValue();
+    if (!name.isEmpty()) record += OD_T(" \"") + name + OD_T("\"");
+  }
+  return record;
+}
+
+OdString handleOf(const OdDbObject* object) {
+  const OdDbObjectId& id = OdDbObjectImpl::getImpl(object)->m_id;
+  return id.isNull() ? OdString() : handleToText(id.handleValue());
+}
+
+}  // namespace
+
+void odDbNoteObjectRepair(OdDbDatabase* database, const OdDbObject* object, const OdDbRepairKind& kind,
+                          const OdString& detail) {
+  if (!object) return;
+  if (!database) database = OdDbObjectImpl::getImpl(object)->m_pDatabase;
+  odDbNoteRepair(database, kind, OdDbRepair{recordNameOf(object), handleOf(object), detail});
+}
+
+OdString odDbRecordDescription(const OdDbObject* object) {
+  if (!object) return OdString(OD_T("no record"));
+  const OdString handle = handleOf(object);
+  return handle.isEmpty() ? recordNameOf(object) : recordNameOf(object) + OD_T(" (handle ") + handle + OD_T(")");
+}
+
+void odDbNoteSharedHandle(OdDbDatabase* database, const OdString& kind, OdObjectHandle carried,
+                          const OdString& keeperKind, OdObjectHandle given) {
+  const OdString detail = OdString(OD_T("with the ")) + keeperKind + OD_T(", given handle ") + handleToText(given);
+  odDbNoteRepair(database, kSharedHandle, OdDbRepair{kind, handleToText(carried), detail});
+}
+
+OdString odDbRepairDetail(const OdString& found, const OdString& done) {
+  if (done.isEmpty() || found.isEmpty()) return found.isEmpty() ? done : found;
+  OdString text = done;
+  if (text.codeUnitAt(0) >= u'A' && text.codeUnitAt(0) <= u'Z') text.setCharAt(0, OdChar(text.codeUnitAt(0) + 32));
+  return found + OD_T(", ") + text;
+}
+
+namespace {
+
+// Hands the findings of one repair step to the load's audit, and notes each in the repair report.
+class NotingAudit : public OdDbAuditInfo {
+ public:
+  NotingAudit(OdDbDatabase* database, OdDbAuditInfo* audit, const OdDbRepairKind& kind)
+      : OdDbAuditInfo(audit->fixErrors()), m_database(database), m_audit(audit), m_kind(kind) {}
+  void reportObjectError(const OdDbObject* object, const OdString& valueText, const OdString& validationText,
+                         const OdString& defaultText) override {
+    odDbNoteObjectRepair(m_database, object, m_kind, odDbRepairDetail(valueText, defaultText));
+    m_audit->reportObjectError(object, valueText, validationText, defaultText);
+  }
+
+ private:
+  OdDbDatabase* m_database;
+  OdDbAuditInfo* m_audit;
+  const OdDbRepairKind& m_kind;
+};
+
+}  // namespace
 
 OdDbLoadNotices::OdDbLoadNotices(OdDbDatabase* database) : OdDbAuditInfo(true), m_database(database) {}
 
@@ -113,7 +223,265 @@ void OdDbLoadRepair::assignOwners(const std::vector<OdDbObjectId>& ownerless,
   }
 }
 
+void OdDbLoadRepair::noteDropped(const OdString& link, const OdDbObjectId& holder, const OdDbObjectId& target) {
+  odDbNoteDroppedLink(m_database, link, holder, target);
+  m_audit->countFoundErrors(1);
+  m_audit->countFixedErrors(1);
+}
+
+void OdDbLoadRepair::dropWrongKindRootLinks() {
+  OdDbDatabaseImpl* impl = m_database->impl();
+  // The dictionary ids the database keeps, as a DWG header gives them, each with its entry's name.
+  struct Cached {
+    OdDbObjectId& id;
+    const OdChar* entry;
+  } cached[] = {
+      {impl->m_groupDictionaryId, OD_T("ACAD_GROUP")},
+      {impl->m_mlineStyleDictionaryId, OD_T("ACAD_MLINESTYLE")},
+      {impl->m_layoutDictionaryId, OD_T("ACAD_LAYOUT")},
+      {impl->m_plotSettingsDictionaryId, OD_T("ACAD_PLOTSETTINGS")},
+      {impl->m_colorDictionaryId, OD_T("ACAD_COLOR")},
+      {impl->m_materialDictionaryId, OD_T("ACAD_MATERIAL")},
+      {impl->m_visualStyleDictionaryId, OD_T("ACAD_VISUALSTYLE")},
+      {impl->m_tableStyleDictionaryId, OD_T("ACAD_TABLESTYLE")},
+      {impl->m_mleaderStyleDictionaryId, OD_T("ACAD_MLEADERSTYLE")},
+      {impl->m_plotStyleNameDictionaryId, OD_T("ACAD_PLOTSTYLENAME")},
+      {impl->m_scaleListDictionaryId, OD_T("ACAD_SCALELIST")},
+      {impl->m_detailViewStyleDictionaryId, OD_T("ACAD_DETAILVIEWSTYLE")},
+      {impl->m_sectionViewStyleDictionaryId, OD_T("ACAD_SECTIONVIEWSTYLE")},
+  };
+  const auto expectedClassOf = [](const OdString& entry) -> const OdChar* {
+    for (const OdDbStandardDictionaryEntry& standard : odDbStandardDictionaryEntries())
+      if (entry == OdString(standard.name)) return standard.className;
+    return OD_T("AcDbDictionary");
+  };
+  const auto wrongKind = [](const OdDbObjectId& id, const OdChar* className) {
+    if (!odDbLinkNamesRecord(id)) return false;
+    OdDbObjectPtr object = id.fetchObject(OdDb::kForRead);
+    return !object.isNull() && odDbEntryOfWrongKind(object.get(), className);
+  };
+  for (Cached& c : cached) {
+    if (!wrongKind(c.id, expectedClassOf(OdString(c.entry)))) continue;
+    noteDropped(OdString(OD_T("header handle of \"")) + c.entry + OD_T("\""), OdDbObjectId(), c.id);
+    c.id = OdDbObjectId();
+  }
+
+  OdDbObjectPtr object = impl->m_namedObjectsDictionaryId.fetchObject(OdDb::kForRead);
+  OdDbDictionaryPtr named = OdDbDictionaryPtr::cast(object);
+  if (named.isNull()) return;
+  const auto drop = [&](const OdString& entry, const OdChar* className) {
+    const OdDbObjectId id = named->entryId(entry);
+    if (!wrongKind(id, className)) return;
+    noteDropped(OD_T("entry \"") + entry + OD_T("\""), named->ownId(), id);
+    OdDbObjectPtr entryObject = id.fetchObject(OdDb::kForRead);
+    odDbDropWrongKindEntry(named.get(), entry, entryObject.get());
+    for (Cached& c : cached)
+      if (c.id == id) c.id = OdDbObjectId();
+  };
+  for (const OdDbStandardDictionaryEntry& standard : odDbStandardDictionaryEntries())
+    drop(OdString(standard.name), standard.className);
+  // The root dictionaries the database makes besides those the audit checks.
+  drop(OdString(OD_T("ACAD_DETAILVIEWSTYLE")), OD_T("AcDbDictionary"));
+  drop(OdString(OD_T("ACAD_SECTIONVIEWSTYLE")), OD_T("AcDbDictionary"));
+
+  // The entries of the standard dictionaries, each of its dictionary's kind (the layouts are the
+  // layout repair's).
+  static const struct {
+    const OdChar* dictionary;
+    const OdChar* memberClass;
+  } kMembers[] = {
+      {OD_T("ACAD_GROUP"), OD_T("AcDbGroup")},
+      {OD_T("ACAD_MLINESTYLE"), OD_T("AcDbMlineStyle")},
+      {OD_T("ACAD_PLOTSETTINGS"), OD_T("AcDbPlotSettings")},
+      {OD_T("ACAD_PLOTSTYLENAME"), OD_T("AcDbPlaceHolder")},
+      {OD_T("ACAD_SCALELIST"), OD_T("AcDbScale")},
+      {OD_T("ACAD_MATERIAL"), OD_T("AcDbMaterial")},
+      {OD_T("ACAD_VISUALSTYLE"), OD_T("AcDbVisualStyle")},
+      {OD_T("ACAD_TABLESTYLE"), OD_T("AcDbTableStyle")},
+      {OD_T("ACAD_MLEADERSTYLE"), OD_T("AcDbMLeaderStyle")},
+      {OD_T("ACAD_COLOR"), OD_T("AcDbColor")},
+      {OD_T("ACAD_DETAILVIEWSTYLE"), OD_T("AcDbDetailViewStyle")},
+      {OD_T("ACAD_SECTIONVIEWSTYLE"), OD_T("AcDbSectionViewStyle")},
+  };
+  for (const auto& members : kMembers) {
+    OdDbDictionaryPtr dictionary =
+        OdDbDictionaryPtr::cast(named->entryId(OdString(members.dictionary)).fetchObject(OdDb::kForRead));
+    if (dictionary.isNull()) continue;
+    std::vector<std::pair<OdString, OdDbObjectId>> wrong;
+    for (OdDbDictionaryIteratorPtr it = dictionary->makeIterator(OdDbDictionary::kByItem); !it->isDone(); it->advance())
+      if (wrongKind(it->entryObjectId(), members.memberClass)) wrong.emplace_back(it->entryName(), it->entryObjectId());
+    for (const auto& [entry, id] : wrong) {
+      noteDropped(OD_T("entry \"") + entry + OD_T("\""), dictionary->ownId(), id);
+      OdDbObjectPtr entryObject = id.fetchObject(OdDb::kForRead);
+      odDbDropWrongKindEntry(dictionary.get(), entry, entryObject.get());
+    }
+  }
+}
+
+void OdDbLoadRepair::dropWrongKindExtensionDictionaries() {
+  OdDbDatabaseImpl* impl = m_database->impl();
+  if (!impl->m_handleTree) return;
+  // The objects in memory: a load that leaves its objects on the file checks them as they come.
+  std::vector<std::pair<OdDbObjectId, OdDbObjectId>> dropped;
+  impl->handleTree().forEachStub(
+      [](OdDbIdStub* stub, void* context) {
+        OdDbObjectPtr object = OdDbObjectPtr::cast(stub->object());
+        if (object.isNull()) return;
+        const OdDbObjectId xdict = OdDbObjectImpl::getImpl(object.get())->extensionDictionaryMemberId();
+        if (xdict.isNull() || !xdict.stub()->object() || !OdDbDictionaryPtr::cast(xdict.stub()->object()).isNull())
+          return;
+        static_cast<std::vector<std::pair<OdDbObjectId, OdDbObjectId>>*>(context)->emplace_back(OdDbObjectId(stub),
+                                                                                                xdict);
+      },
+      &dropped);
+  for (const auto& [holder, xdict] : dropped) {
+    noteDropped(OdString(OD_T("extension dictionary")), holder, xdict);
+    // Stored as it stands, as the load stores it: no notice, no undo.
+    if (OdDbObjectPtr object = OdDbObjectPtr::cast(holder.stub()->object()); !object.isNull())
+      OdDbObjectImpl::getImpl(object.get())->setExtensionDictionaryMemberId(OdDbObjectId());
+  }
+}
+
+void OdDbLoadRepair::dropWrongKindTableRecords() {
+  OdDbDatabaseImpl* impl = m_database->impl();
+  for (const OdDbObjectId& tableId :
+       {impl->m_blockTableId, impl->m_layerTableId, impl->m_linetypeTableId, impl->m_textStyleTableId,
+        impl->m_dimStyleTableId, impl->m_regAppTableId, impl->m_ucsTableId, impl->m_viewTableId,
+        impl->m_viewportTableId, impl->m_vxTableId}) {
+    OdSmartPtr<OdDbSymbolTable> table =
+        OdDbSymbolTable::tryCast(tableId.isNull() || !tableId.stub() ? nullptr : tableId.stub()->object());
+    if (table.isNull()) continue;
+    OdDbSymbolTableImpl* items = OdDbSymbolTableImpl::getImpl(table.get());
+
+    for (OdUInt32 i = 0; i < items->itemCount(); ++i) {
+      const OdDbObjectId id = items->items()[i].id;
+      // A record of another kind is dropped; one not read yet is read when it is asked for (the
+      // load reads its records in their own order).
+      OdDbObjectPtr record = id.isNull() ? OdDbObjectPtr() : OdDbObjectPtr::cast(id.stub()->object());
+      if (record.isNull() || items->acceptsRecordClass(record->classDescriptor())) continue;
+      noteDropped(OdString(OD_T("record link")), tableId, id);
+      // Stored as it stands, as the load stores it: no notice, no undo.
+      items->clearItem(i);
+    }
+    // The linetype table keeps "ByBlock" and "ByLayer" in fields of their own, the block table the
+    // two spaces; a dropped one is made again with the standard records.
+    std::vector<OdDbObjectId*> fields;
+    if (OdSmartPtr<OdDbLinetypeTable> linetypes = OdSmartPtr<OdDbLinetypeTable>::cast(table); !linetypes.isNull()) {
+      OdDbLinetypeTableImpl* fixed = OdDbLinetypeTableImpl::getImpl(linetypes.get());
+      fields = {&fixed->m_byBlockId, &fixed->m_byLayerId};
+    } else if (OdDbBlockTable* blocks = dynamic_cast<OdDbBlockTable*>(table.get())) {
+      OdDbBlockTableImpl* spaces = OdDbBlockTableImpl::getImpl(blocks);
+      fields = {spaces->modelSpaceIdField(), spaces->paperSpaceIdField()};
+    }
+    {
+      for (OdDbObjectId* id : fields) {
+        OdDbObjectPtr record = odDbLinkNamesRecord(*id) ? id->fetchObject(OdDb::kForRead, true) : OdDbObjectPtr();
+        if (record.isNull() || items->acceptsRecordClass(record->classDescriptor())) continue;
+        noteDropped(OdString(OD_T("record link")), tableId, *id);
+        *id = OdDbObjectId();
+      }
+    }
+  }
+}
+
+void OdDbLoadRepair::dropWrongKindRecordLinks() {
+  OdDbDatabaseImpl* impl = m_database->impl();
+  if (!impl->m_handleTree) return;
+  std::vector<OdDbObjectPtr> holders;
+  impl->handleTree().forEachStub(
+      [](OdDbIdStub* stub, void* context) {
+        OdDbObjectPtr object = OdDbObjectPtr::cast(stub->object());
+        if (!object.isNull() &&
+            (!OdDbEntityPtr::cast(object).isNull() || !OdDbLayerTableRecordPtr::cast(object).isNull()))
+          static_cast<std::vector<OdDbObjectPtr>*>(context)->push_back(object);
+      },
+      &holders);
+  struct Link {
+    const char* name;
+    OdDbObjectId* id;
+    const OdChar* className;
+    OdDbObjectId standard;
+  };
+  // The standard records, by the ids the database keeps or else by their names.
+  const auto lookup = [](const OdDbObjectId& cachedId, const OdDbObjectId& tableId, const OdChar* name) {
+    if (odDbLinkNamesRecord(cachedId)) return cachedId;
+    OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::tryCast(tableId.fetchObject(OdDb::kForRead).get());
+    return table.isNull() ? OdDbObjectId() : table->lookupId(OdString(name));
+  };
+  const OdDbObjectId layerZero = lookup(impl->m_layerZeroId, impl->m_layerTableId, OD_T("0"));
+  const OdDbObjectId byLayer = lookup(impl->m_byLayerLinetypeId, impl->m_linetypeTableId, OD_T("ByLayer"));
+  const OdDbObjectId continuous = lookup(impl->m_continuousLinetypeId, impl->m_linetypeTableId, OD_T("Continuous"));
+  for (const OdDbObjectPtr& holder : holders) {
+    std::vector<Link> links;
+    if (!OdDbEntityPtr::cast(holder).isNull()) {
+      OdDbEntityImpl* fields = OdDbEntityImpl::getImpl(holder.get());
+      links = {{"layer link", &fields->m_layerId, OD_T("AcDbLayerTableRecord"), layerZero},
+               {"linetype link", &fields->m_linetypeId, OD_T("AcDbLinetypeTableRecord"), byLayer},
+               {"material link", &fields->m_materialId, OD_T("AcDbMaterial"), OdDbObjectId()}};
+      for (OdDbObjectId& style : fields->m_visualStyleIds)
+        links.push_back({"visual style link", &style, OD_T("AcDbVisualStyle"), OdDbObjectId()});
+    } else {
+      OdDbLayerTableRecordImpl* fields =
+          OdDbLayerTableRecordImpl::getImpl(static_cast<OdDbLayerTableRecord*>(holder.get()));
+      links = {{"linetype link", &fields->m_linetypeId, OD_T("AcDbLinetypeTableRecord"), continuous},
+               {"material link", &fields->m_materialId, OD_T("AcDbMaterial"), OdDbObjectId()}};
+    }
+    for (const Link& link : links) {
+      // A layer or linetype link that names a record the file does not hold is taken as the
+      // standard record too; a material or visual style may be none. A link of none is left to the
+      // records that leave theirs unset (a block's begin and end).
+      if (link.id->isNull()) continue;
+      OdDbObjectPtr named = link.id->fetchObject(OdDb::kForRead, true);
+      if (named.isNull() ? link.standard.isNull() : !odDbEntryOfWrongKind(named.get(), link.className)) continue;
+      noteDropped(OdString(link.name), OdDbObjectImpl::getImpl(holder.get())->m_id, *link.id);
+      // Stored as it stands, as the load stores it: no notice, no undo.
+      *link.id = link.standard;
+    }
+  }
+}
+
+void OdDbLoadRepair::dropWrongKindLinks() {
+  dropWrongKindTableRecords();
+  dropWrongKindRootLinks();
+  dropWrongKindExtensionDictionaries();
+  dropWrongKindRecordLinks();
+  // The header's current records of another kind are taken as absent: the standard records
+  // settle them.
+  OdDbDatabaseImpl* impl = m_database->impl();
+  int dropped = 0;
+  const struct {
+    const OdChar* name;
+    OdDbObjectId& value;
+    const OdChar* className;
+  } currents[] = {{OD_T("CLAYER"), impl->header().CLAYER, OD_T("AcDbLayerTableRecord")},
+                  {OD_T("CELTYPE"), impl->header().CELTYPE, OD_T("AcDbLinetypeTableRecord")},
+                  {OD_T("TEXTSTYLE"), impl->header().TEXTSTYLE, OD_T("AcDbTextStyleTableRecord")},
+                  {OD_T("DIMSTYLE"), impl->header().DIMSTYLE, OD_T("AcDbDimStyleTableRecord")},
+                  {OD_T("CMLSTYLE"), impl->header().CMLSTYLE, OD_T("AcDbMlineStyle")}};
+  for (const auto& c : currents) {
+    if (!odDbLinkNamesRecord(c.value)) continue;
+    OdDbObjectPtr named = c.value.fetchObject(OdDb::kForRead, true);
+    if (named.isNull() || !odDbEntryOfWrongKind(named.get(), c.className)) continue;
+    noteDropped(OD_T("header variable $") + OdString(c.name), OdDbObjectId(), c.value);
+    c.value = OdDbObjectId();
+  }
+  // The dimension variables of the header and of the dimension styles that name records.
+  dropped += impl->dropWrongKindRecords(m_database, OdDbObjectId());
+  OdSmartPtr<OdDbSymbolTable> styles =
+      OdDbSymbolTable::tryCast(impl->m_dimStyleTableId.fetchObject(OdDb::kForRead).get());
+  if (!styles.isNull()) {
+    for (OdDbSymbolTableIteratorPtr it = styles->makeIterator(); !it->isDone(); it->advance()) {
+      OdDbSymbolTableRecordPtr record = it->openCurrent();
+      if (OdDbDimStyleTableRecord* style = dynamic_cast<OdDbDimStyleTableRecord*>(record.get()))
+        dropped += OdDbDimStyleTableRecordImpl::getImpl(style)->dropWrongKindRecords(m_database, style->ownId());
+    }
+  }
+  m_audit->countFoundErrors(dropped);
+  m_audit->countFixedErrors(dropped);
+}
+
 void OdDbLoadRepair::completeAfterLoad() {
+  dropWrongKindLinks();
   odDbEnsureRequiredRecords(m_database, m_audit, true);
   layerZeroFirst();
   blockMarkers();
@@ -177,6 +545,13 @@ void OdDbLoadRepair::currentRecords() {
   for (Current& c : currents) {
     if ((!c.value.isNull() && !c.value.isErasedOrMissing()) || c.standard.isNull() || c.standard.isErasedOrMissing())
       continue;
+    // One that names a record the file does not hold is repaired; one the file leaves out is only
+    // completed.
+    if (!c.value.isNull())
+      odDbNoteRepair(m_database, kReferenceRepaired,
+                     OdDbRepair{OdString(OD_T("header variable $")) + c.name, OdString(),
+                                odDbRepairDetail(describeObjectId(c.value),
+                                                 OdString(OD_T("set to \"")) + c.standardName + OD_T("\""))});
     m_audit->reportNamedError(host.formatCodeMessage(eMsgDatabaseHeader),
                               host.formatCodeMessage(eMsgSystemVariableLs, OdString(c.name)),
                               host.formatCodeMessage(eMsgInvalid), OdString(c.standardName));
@@ -202,7 +577,8 @@ void OdDbLoadRepair::danglingDictionaryEntries() {
     if (impl->checkEntryObjects(dictionary.get(), &silent, false) > 0) {
       dictionary->upgradeToWrite();
       dictionary->requireWritable();
-      const int errors = impl->checkEntryObjects(dictionary.get(), m_audit, true);
+      NotingAudit noting(m_database, m_audit, kReferenceRepaired);
+      const int errors = impl->checkEntryObjects(dictionary.get(), &noting, true);
       m_audit->countFoundErrors(errors);
       m_audit->countFixedErrors(errors);
     }
@@ -226,7 +602,8 @@ void OdDbLoadRepair::danglingLayerPlotStyles() {
     layer->upgradeToWrite();
     layer->requireWritable();
     m_audit->countFoundErrors(1);
-    m_audit->countFixedErrors(impl->checkPlotStyle(layer.get(), m_audit, true));
+    NotingAudit noting(m_database, m_audit, kReferenceRepaired);
+    m_audit->countFixedErrors(impl->checkPlotStyle(layer.get(), &noting, true));
   }
 }
 

@@ -3,14 +3,59 @@
 // leave out standard records, header references, owners of their objects, or keep references to
 // objects they did not write. Every repair is one notice: a finding of the audit information of a
 // recovering load, else a warning through the database's host services (its name as the prefix,
-// then what was found and what was done).
+// then what was found and what was done). A reference to what the file does not hold is repaired
+// and noted in the host's repair report as well; what a file may leave out (standard records, the
+// header's current records, owners, block markers) is only completed. The kinds of repair the
+// readers share are defined here.
 
 #include <vector>
 
 #include "database/object/OdDbAuditInfo.h"
 #include "database/object/OdDbObjectId.h"
+#include "database/object/OdObjectHandle.h"
 
 class OdDbDatabase;
+class OdDbObject;
+struct OdDbRepairKind;
+
+// The kinds of repair the readers share, DXF and DWG alike, which they note in the host's repair
+// report (odDbNoteObjectRepair).
+// A record its reader refuses (an ellipse of ratio 0) or that does not read, left out; the detail
+// says why ("Invalid input").
+extern const OdDbRepairKind kRecordLeftOutUnread;
+// An entity that the block or the sequence it is read into may not hold, left out; the detail
+// names the owner.
+extern const OdDbRepairKind kEntityLeftOutOfItsOwner;
+// A value a record may not hold (a colour index of 300, a scale of 0, a normal of no length),
+// replaced; the detail says which and by what.
+extern const OdDbRepairKind kValueRepaired;
+// A reference that leads to no record it may name (a layer handle the file does not hold, a
+// missing block, a dictionary entry whose object is absent), set to the standard record, made or
+// dropped; the detail says which and what was done.
+extern const OdDbRepairKind kReferenceRepaired;
+// A record whose handle another record of its file holds: given a free one; DXF and DWG alike
+// (odDbNoteSharedHandle).
+extern const OdDbRepairKind kSharedHandle;
+// A table record whose name is empty or another's: left out (the detail says which), or renamed
+// (the detail gives the name it takes).
+extern const OdDbRepairKind kTableRecordLeftOutForItsName;
+extern const OdDbRepairKind kTableRecordRenamed;
+
+// Notes the repair of the object, read into the database or being read for it: the record as the
+// warning names it (its DXF name; a table record's with its name, 'LAYER "Walls"'), its handle, and
+// the detail.
+void odDbNoteObjectRepair(OdDbDatabase* database, const OdDbObject* object, const OdDbRepairKind& kind,
+                          const OdString& detail);
+// The object as the repair report names a record: 'LAYER "Walls" (handle 10)', "POLYLINE (handle
+// 20)".
+OdString odDbRecordDescription(const OdDbObject* object);
+// A record of the kind (its DXF name) given a free handle because a record of keeperKind holds the
+// handle both carry: 'LAYER (handle 2F) (with the LINE, given handle 36)'.
+void odDbNoteSharedHandle(OdDbDatabase* database, const OdString& kind, OdObjectHandle carried,
+                          const OdString& keeperKind, OdObjectHandle given);
+// A repair's detail as the audits' texts give it: what was found, then what was done ("Color index
+// 300, set to 7").
+OdString odDbRepairDetail(const OdString& found, const OdString& done);
 
 // The notices of one load: every finding is a fixed error and a warning of the host services.
 class OdDbLoadNotices : public OdDbAuditInfo {
@@ -43,10 +88,31 @@ class OdDbLoadRepair {
   // does not hold. Files up to R12 hold no markers: theirs are made without a notice.
   void completeAfterLoad();
 
+  // The root links that name no record of the kind they need (a standard entry of the named objects
+  // dictionary naming a line, a dictionary id of the header naming a block): each dropped, what it
+  // named left as it is, so that the dictionary is made afresh where one is needed. Before anything
+  // opens the root dictionaries.
+  void dropWrongKindRootLinks();
+  // The extension dictionaries of the objects read that are no dictionaries: each link dropped,
+  // what it named left as it is.
+  void dropWrongKindExtensionDictionaries();
+  // The records of each symbol table that are no records of its kind (a DWG table's list naming a
+  // line): each dropped from the table, what it named left as it is.
+  void dropWrongKindTableRecords();
+  // The links of entities and layers to their layer, linetype, material and visual styles that
+  // name a record of another kind (a DWG entity whose layer handle names a dictionary): each taken
+  // as the standard record (layer "0", linetype ByLayer, or Continuous for a layer), or none for a
+  // material or a visual style.
+  void dropWrongKindRecordLinks();
+  // The four above, the table records first (the other steps walk the tables).
+  void dropWrongKindLinks();
+
   OdDbAuditInfo* findings() { return m_audit; }
 
  private:
   void report(const OdDbObject* object, const OdString& value, const OdString& validation, const OdString& fix);
+  // One dropped link: named in the repair report, counted as found and fixed.
+  void noteDropped(const OdString& link, const OdDbObjectId& holder, const OdDbObjectId& target);
   void layerZeroFirst();
   void blockMarkers();
   void currentRecords();

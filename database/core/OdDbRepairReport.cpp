@@ -4,6 +4,8 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbHostAppServices.h"
 #include "runtime/strings/OdCodePage.h"
 
 namespace {
@@ -15,8 +17,8 @@ std::string utf8Of(const OdString& text) {
   return std::string(out.data(), out.size());
 }
 
-// FNV-1a over the kind's address and the record's code units: the records told apart without
-// keeping their texts.
+// FNV-1a over the kind's address and the record's code units (its name, handle and drawing): the
+// records told apart without keeping their texts.
 std::uint64_t keyOf(const OdDbRepairKind& kind, const OdDbRepair& repair) {
   std::uint64_t hash = 1469598103934665603ull;
   auto mix = [&hash](std::uint64_t value) {
@@ -26,7 +28,7 @@ std::uint64_t keyOf(const OdDbRepairKind& kind, const OdDbRepair& repair) {
     }
   };
   mix(reinterpret_cast<std::uintptr_t>(&kind));
-  for (const OdString* text : {&repair.record, &repair.handle}) {
+  for (const OdString* text : {&repair.record, &repair.handle, &repair.drawing}) {
     for (int i = 0; i < text->getLength(); ++i) mix(text->codeUnitAt(i));
     mix(0xFFFFFFFFu);
   }
@@ -46,6 +48,7 @@ struct OdDbRepairReport::Impl {
     OdDbRepair first;
   };
   mutable std::mutex mutex;
+  OdString drawing;
   std::vector<Tally> tallies;
   std::unordered_set<std::uint64_t> seen;
 
@@ -62,8 +65,13 @@ OdDbRepairReport::~OdDbRepairReport() = default;
 
 void OdDbRepairReport::note(const OdDbRepairKind& kind, const OdDbRepair& repair) {
   const std::lock_guard<std::mutex> lock(m_impl->mutex);
+  // A record of the drawing converted is that drawing's whether its drawing is named or not.
+  const bool own = repair.drawing.isEmpty() || repair.drawing == m_impl->drawing;
   if (m_impl->seen.size() < kMaxKeys) {
-    if (!m_impl->seen.insert(keyOf(kind, repair)).second) return;
+    const std::uint64_t key = own && !repair.drawing.isEmpty()
+                                  ? keyOf(kind, OdDbRepair{repair.record, repair.handle, OdString()})
+                                  : keyOf(kind, repair);
+    if (!m_impl->seen.insert(key).second) return;
   }
   for (Impl::Tally& tally : m_impl->tallies) {
     if (tally.kind == &kind) {
@@ -71,12 +79,33 @@ void OdDbRepairReport::note(const OdDbRepairKind& kind, const OdDbRepair& repair
       return;
     }
   }
-  m_impl->tallies.push_back(Impl::Tally{&kind, 1, repair});
+  Impl::Tally tally{&kind, 1, repair};
+  // The drawing converted goes without saying; without one, no drawing is named.
+  if (own || m_impl->drawing.isEmpty()) tally.first.drawing = OdString();
+  m_impl->tallies.push_back(std::move(tally));
+}
+
+void OdDbRepairReport::setDrawing(const OdString& fileName) {
+  const std::lock_guard<std::mutex> lock(m_impl->mutex);
+  m_impl->drawing = fileName;
+}
+
+void odDbNoteRepair(const OdDbDatabase* database, const OdDbRepairKind& kind, OdDbRepair repair) {
+  OdDbHostAppServices* host = database ? database->appServices() : nullptr;
+  if (!host) return;
+  repair.drawing = database->storedNameString();
+  host->noteRepair(kind, repair);
 }
 
 std::string OdDbRepairReport::describe(const OdDbRepairKind& kind, const OdDbRepair& repair) {
   std::string text = utf8Of(repair.record);
   if (!repair.handle.isEmpty()) text += " (handle " + utf8Of(repair.handle) + ")";
+  if (!repair.drawing.isEmpty()) {
+    // The search names the files it finds with backslashes; the system's own separator is "/".
+    std::string drawing = utf8Of(repair.drawing);
+    std::replace(drawing.begin(), drawing.end(), '\\', '/');
+    text += " of the referenced drawing \"" + drawing + "\"";
+  }
   if (!repair.detail.isEmpty()) {
     if (kind.detail == OdDbRepairKind::Detail::kAfterColon)
       text += ": " + utf8Of(repair.detail);
@@ -127,6 +156,7 @@ bool OdDbRepairReport::empty() const {
 
 void OdDbRepairReport::clear() {
   const std::lock_guard<std::mutex> lock(m_impl->mutex);
+  m_impl->drawing = OdString();
   m_impl->tallies.clear();
   m_impl->seen.clear();
 }

@@ -11,6 +11,8 @@
 #include "runtime/base/OdTypes.h"
 #include "runtime/strings/OdString.h"
 
+class OdDbDatabase;
+
 // One kind of repair and how its warning reads. A kind is a constant of static storage defined once
 // where its repair is made; the report tells kinds apart by address.
 struct OdDbRepairKind {
@@ -23,7 +25,10 @@ struct OdDbRepairKind {
   // "MULTILEADER (handle 90): Not that kind of class".
   enum class Detail { kInParentheses, kAfterColon } detail = Detail::kInParentheses;
   // The warning's place among the others of the drawing, lower first (ties by their words): the
-  // notes of threaded loads and draws come in no fixed order.
+  // notes of threaded loads and draws come in no fixed order. The first kinds hold 10 (entities
+  // left out for a number that is not finite), 20 (table records and header variables taken as
+  // absent for one), 30 (entities that could not be drawn), 40 (records whose counts disagree
+  // with their groups) and 50 (entities without their subclass markers).
   int order = 0;
 };
 
@@ -36,7 +41,15 @@ struct OdDbRepair {
   OdString handle;
   // What was taken or done, or why, where the kind's words do not say it all.
   OdString detail;
+  // The file of the drawing that holds the record (odDbNoteRepair fills it): a referenced
+  // drawing's LINE 2F is not the host drawing's. The warning names it after the record when it is
+  // not the drawing the report is kept for (setDrawing).
+  OdString drawing = OdString();
 };
+
+// Notes the record on the host services of the database, its drawing named with it; nothing
+// without a database or host services.
+void odDbNoteRepair(const OdDbDatabase* database, const OdDbRepairKind& kind, OdDbRepair repair);
 
 class OdDbRepairReport {
  public:
@@ -45,19 +58,25 @@ class OdDbRepairReport {
   OdDbRepairReport(const OdDbRepairReport&) = delete;
   OdDbRepairReport& operator=(const OdDbRepairReport&) = delete;
 
-  // Counts the record once per kind: a load made again (recovery) notes the same records again.
+  // Counts the record once per kind and drawing, with the first detail noted for it: a load made
+  // again (recovery) notes the same records again, and one entity may fail in several passes.
   // Safe from any thread.
   void note(const OdDbRepairKind& kind, const OdDbRepair& repair);
+  // The file of the drawing the report is kept for (the drawing being converted); the records of
+  // other drawings are named with theirs. Empty (the default): no record is named with its drawing.
+  void setDrawing(const OdString& fileName);
   // One line per kind noted, in the kinds' order: the count and the first record noted.
   std::vector<std::string> warnings() const;
   // How many records of the kind were noted, and the first of them (empty when none was).
   OdUInt64 count(const OdDbRepairKind& kind) const;
   OdDbRepair first(const OdDbRepairKind& kind) const;
   bool empty() const;
+  // Forgets every record and the drawing.
   void clear();
 
   // The words of one record as its warning names it: "LINE (handle 2F)", 'LTYPE "DASHX" (a continuous
-  // line)'.
+  // line)', 'LINE (handle 2F) of the referenced drawing "/plans/site.dwg"' (a repair's drawing is
+  // named when set).
   static std::string describe(const OdDbRepairKind& kind, const OdDbRepair& repair);
 
  private:

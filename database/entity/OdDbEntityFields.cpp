@@ -17,6 +17,11 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbZombie.h"
+#include "database/proxies/OdProxyStuff.h"
+#include "database/core/OdDbWrongKindLinks.h"
+#include "database/blocks/OdDbBlockBegin.h"
+#include "database/blocks/OdDbBlockEnd.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/object/OdObjectHandle.h"
@@ -30,6 +35,7 @@
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxClass.h"
+#include "database/core/OdDbLoadRepair.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +45,10 @@ namespace lk = odDbEntityLookups;
 namespace {
 
 using Impl = OdDbEntityImpl;
+
+bool namesItsBlock(const OdRxObject* entity) {
+  return !OdDbBlockBeginPtr::cast(entity).isNull() || !OdSmartPtr<OdDbBlockEnd>::cast(entity).isNull();
+}
 
 // Writing table: the code is the index of the first equal entry.
 constexpr OdInt16 kLineweightsWritten[32] = {0,  5,   9,   13,  15,  18,  20,  25,  30, 35, 40, 50, 53, 60, 70, 80,
@@ -105,6 +115,9 @@ OdString idText(const OdDbObjectId& id) { return id.isNull() ? OdString(OD_T("0"
 void reportBadReference(OdDbEntity* entity, OdDbDwgFiler* filer, OdResult valueCode, const OdDbObjectId& id,
                         OdResult fixCode, const OdString& fixValue, OdResult hostCode) {
   OdDbDatabase* db = databaseFor(OdDbEntityImpl::getImpl(entity), filer);
+  // The repair report names the link whatever else is told.
+  odDbNoteDroppedLink(db, OdString(valueCode == eMsgLayerIdLs ? OD_T("layer link") : OD_T("linetype link")),
+                      OdDbEntityImpl::getImpl(entity)->m_id, id);
   if (OdDbAuditInfo* audit = filerAuditInfo(filer)) {
     lk::report(audit, entity, db, valueCode, idText(id), fixCode, fixValue);
     return;
@@ -662,9 +675,12 @@ namespace {
 // owner goes back to what it was, as only the object's own groups give it.
 bool readAgainWithoutMarkers(const OdDbEntity* entity, Impl* impl, OdDbDxfFiler* filer, const OdDbObjectId& owner) {
   if (filer->readsWithoutMarkers() || !(filer->atNextObjectStart() || filer->atXdataStart())) return false;
-  // A proxy keeps the groups of its record as they come; a sequence end has no groups of its own
-  // for a second reading to give it.
-  if (odDbProxyStuffOf(entity) || isOfBuiltinClass(entity, kTypeOfOdDbSequenceEnd)) return false;
+  // A proxy of a class the file names keeps the groups of its record as they come (a proxy record,
+  // whose own groups name its class, is read by its group codes like any other); a sequence end has
+  // no groups of its own for a second reading to give it.
+  if (const OdProxyStuff* stuff = odDbProxyStuffOf(entity);
+      (stuff && !stuff->m_realClass.isNull()) || isOfBuiltinClass(entity, kTypeOfOdDbSequenceEnd))
+    return false;
   OdDbCommonDxfFilerImpl* file = commonDxfFilerOf(filer);
   if (!file || !file->readAgainWithoutMarkers()) return false;
   if (OdDbIdStub* stub = impl->m_id.stub()) stub->setOwnerId(owner);
@@ -927,7 +943,13 @@ OdResult OdDbEntityImpl::readDxfGroupImpl(OdDbDxfFiler* filer, int groupCode, vo
       if (stub && db) {
         const OdDbObjectId model = lk::modelSpace(db);
         const OdDbObjectId paperId = lk::paperSpace(db);
-        if (paper && stub->ownerId() == model && !paperId.isNull())
+        // Paper space's entities go there by their flag also when their owner link names no block
+        // (nothing, a record of another kind, one the file does not hold); a block's begin and end
+        // name their block by it.
+        const OdDbObjectId owner = stub->ownerId();
+        const bool ownerIsBlock = owner != model && !owner.isNull() && owner.stub() &&
+                                  !OdDbBlockTableRecord::tryCast(owner.stub()->object()).isNull();
+        if (paper && owner != paperId && !ownerIsBlock && !paperId.isNull() && !namesItsBlock(stub->object()))
           stub->setOwnerId(paperId);
         else if (!paper && stub->ownerId() == paperId && !model.isNull())
           stub->setOwnerId(model);
@@ -993,6 +1015,9 @@ void normalizeLoadedVector(OdGeVector3d& result, const OdGeVector3d& read, OdDbA
     const OdDbObject* object = held.get();
     if (OdDbHostAppServices* host = db->appServices()) {
       const OdString value = host->formatCodeMessage(eMsgNormalDirectionGGG, read.x, read.y, read.z);
+      // Normalized, a direction keeps what it says; one of no length is replaced.
+      if (zero)
+        odDbNoteObjectRepair(db, object, kValueRepaired, odDbRepairDetail(value, host->errorText(eMsgSetTo001)));
       if (auditInfo) {
         auditInfo->countFoundErrors(1);
         if (auditInfo->fixErrors()) auditInfo->countFixedErrors(1);

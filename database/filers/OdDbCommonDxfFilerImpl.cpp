@@ -191,6 +191,11 @@ bool OdDbCommonDxfFilerImpl::readAgainWithoutMarkers() {
   return true;
 }
 
+bool odDbReadRecordAgainWithoutMarkers(OdDbDxfFiler* filer) {
+  OdDbCommonDxfFilerImpl* file = commonDxfFilerOf(filer);
+  return file && file->readAgainWithoutMarkers();
+}
+
 void OdDbCommonDxfFilerImpl::rewindToRecordGroups(bool entityPart) {
   seekTo(static_cast<OdInt64>(m_record.start), OdStreamBuf::kSeekFromStart);
   saveInt64(m_record.line);

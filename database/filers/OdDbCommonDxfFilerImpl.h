@@ -153,5 +153,12 @@ class OdDbCommonDxfFilerImpl : public OdDbDxfFiler {
 // The filer as a common DXF filer, or null for another kind.
 OdDbCommonDxfFilerImpl* commonDxfFilerOf(OdDbDxfFiler* filer);
 
+// For the reader of a class whose subclass marker the record does not give, at the record's end
+// (the groups of its class taken by its parents' readers): true, the filer back at the record's
+// start and reading it without markers, so that the object reads its classes again by their group
+// codes, as a record without any marker is read. False when the filer is not a file filer, the
+// record is read so already, or it has groups left.
+bool odDbReadRecordAgainWithoutMarkers(OdDbDxfFiler* filer);
+
 // Handle text of either case to a handle; anything else gives handle 0.
 OdObjectHandle handleFromText(const OdString& text);

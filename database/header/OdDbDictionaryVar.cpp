@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/header/OdDbDictionaryVarImpl.h"
@@ -211,7 +212,8 @@ OdResult OdDbDictionaryVar::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker)))
+    return odDbReadRecordAgainWithoutMarkers(filer) ? readDxfFields(filer) : eOk;
   Impl* impl = Impl::getImpl(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {

@@ -282,19 +282,17 @@ void odDbStoreDimensionDefaults(OdDimensionInfo& info, OdInt32 measurement) {
 #undef ODDB_DV_RESET
 }
 
-int odDbTakeNotFiniteDimensionVariables(OdDimensionInfo& info, OdInt32 measurement, bool apply, OdString& firstName,
-                                        OdString& firstTaken) {
+void odDbTakeNotFiniteDimensionVariables(OdDimensionInfo& info, OdInt32 measurement, bool apply,
+                                         OdArray<OdString>& names, OdArray<OdString>& taken) {
   const bool metric = measurement != 0;
-  int count = 0;
-  OdString taken;
-#define ODDB_DV_NOT_FINITE(X, id, kind, rule, i, m)                                   \
-  if (takeNotFinite(info.m_##id, metric ? (m) : (i), apply, taken) && count++ == 0) { \
-    firstName = OdString(#id);                                                        \
-    firstTaken = taken;                                                               \
+  OdString value;
+#define ODDB_DV_NOT_FINITE(X, id, kind, rule, i, m)                   \
+  if (takeNotFinite(info.m_##id, metric ? (m) : (i), apply, value)) { \
+    names.append(OdString(#id));                                      \
+    taken.append(value);                                              \
   }
   ODDB_DIMENSION_TABLE(ODDB_DV_NOT_FINITE, 0)
 #undef ODDB_DV_NOT_FINITE
-  return count;
 }
 
 // The accessor pairs.

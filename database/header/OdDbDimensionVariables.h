@@ -152,10 +152,11 @@ ODDB_DV_DECLARE_VALIDATE(const OdCmColor&)
 
 // Stores the imperial (measurement 0) or metric (any other value) column into the fields.
 void odDbStoreDimensionDefaults(OdDimensionInfo& info, OdInt32 measurement);
-// The variables of the set that hold a number that is not finite, counted; the first is named
-// ("DIMASZ") with the default of the measurement it takes ("0.18"). Applied, each takes that default.
-int odDbTakeNotFiniteDimensionVariables(OdDimensionInfo& info, OdInt32 measurement, bool apply, OdString& firstName,
-                                        OdString& firstTaken);
+// The variables of the set that hold a number that is not finite, each named ("DIMASZ") with the
+// default of the measurement it takes ("0.18"), in the table's order. Applied, each takes that
+// default.
+void odDbTakeNotFiniteDimensionVariables(OdDimensionInfo& info, OdInt32 measurement, bool apply,
+                                         OdArray<OdString>& names, OdArray<OdString>& taken);
 
 // For the undo codes of the dimension variables (274 to 351), "TEXTSTYLE" (8), "TEXTSIZE" (9) and
 // "CANNOSCALE" (136): reads the old value that follows the code and gives it to the variable's

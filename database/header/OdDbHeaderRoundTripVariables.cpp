@@ -21,6 +21,8 @@
 #include "database/xdata/OdResBuf.h"
 #include "database/filers/OdDbFilerController.h"
 #include "runtime/errors/OdError.h"
+#include "database/core/OdDbLoadRepair.h"
+#include "database/core/OdDbRepairReport.h"
 
 namespace {
 
@@ -226,6 +228,9 @@ void reportInvalidHeaderVariable(OdDbDatabase* database, const OdString& name, O
   OdDbAuditInfo* audit = nullptr;
   if (OdRxObject* held = impl->filerController().heldObject())
     audit = static_cast<OdDbFilerController*>(held)->currentAuditInfo();
+  odDbNoteRepair(database, kValueRepaired,
+                 OdDbRepair{OdString(OD_T("header variable $")) + name, OdString(),
+                            host ? host->errorText(kMsgIgnored) : OdString(OD_T("Ignored"))});
   if (audit) {
     OdString value;
     OdString format = host ? host->errorText(kMsgSystemVariable) : OdString(OD_T("System Variable \"%ls\""));

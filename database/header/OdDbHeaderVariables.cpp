@@ -104,23 +104,19 @@ void OdDbHeaderVariables::resetForMeasurement(OdInt32 measurement) {
 #undef ODDB_HV_RESET
 }
 
-int OdDbHeaderVariables::takeNotFiniteAsDefault(OdInt32 measurement, bool apply, OdString& firstName,
-                                                OdString& firstTaken) {
+void OdDbHeaderVariables::takeNotFiniteAsDefault(OdInt32 measurement, bool apply, OdArray<OdString>& names,
+                                                 OdArray<OdString>& taken) {
   const bool metric = measurement != 0;
-  int count = 0;
 #define ODDB_HV_NOT_FINITE(id, kind, c, i, m) \
   if (notFinite(id)) {                        \
-    OdDbHv##kind taken;                       \
-    hvStore##kind(taken, metric ? (m) : (i)); \
-    if (count++ == 0) {                       \
-      firstName = OdString(rowName(#id));     \
-      firstTaken = valueText(taken);          \
-    }                                         \
-    if (apply) id = taken;                    \
+    OdDbHv##kind value;                       \
+    hvStore##kind(value, metric ? (m) : (i)); \
+    names.append(OdString(rowName(#id)));     \
+    taken.append(valueText(value));           \
+    if (apply) id = value;                    \
   }
   ODDB_HEADER_VARIABLES(ODDB_HV_NOT_FINITE)
 #undef ODDB_HV_NOT_FINITE
-  return count;
 }
 
 const OdDbHeaderVariableInfo* headerVariableInfo(int& count) {

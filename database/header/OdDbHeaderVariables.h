@@ -373,9 +373,9 @@ struct OdDbHeaderVariables {
   OdDbHeaderVariables();
   // Stores the imperial (measurement 0) or metric (any other value) column.
   void resetForMeasurement(OdInt32 measurement);
-  // The variables that hold a number that is not finite, counted; the first is named ("LTSCALE")
-  // with the default of the measurement it takes ("1"). Applied, each takes that default.
-  int takeNotFiniteAsDefault(OdInt32 measurement, bool apply, OdString& firstName, OdString& firstTaken);
+  // The variables that hold a number that is not finite, each named ("LTSCALE") with the default
+  // of the measurement it takes ("1"), in the table's order. Applied, each takes that default.
+  void takeNotFiniteAsDefault(OdInt32 measurement, bool apply, OdArray<OdString>& names, OdArray<OdString>& taken);
 };
 
 // A number as the notes of values taken in place of others give it ("0.18"; "0,0,0" for a point).

@@ -88,6 +88,10 @@ class OdDimensionInfo {
   // value becomes the default of the drawing's measurement. The owner is the style record whose set
   // this is, or null for the drawing header. Never throws for a bad value.
   void auditVariables(OdDbAuditInfo* auditInfo, OdDbDatabase* database, const OdDbObject* owner);
+  // The variables that name a record (a block, text style or linetype) and name one of another
+  // kind: each taken as none, as its default is, and named as a link of the holder (a dimension
+  // style record; null for the header); the count of them.
+  int dropWrongKindRecords(OdDbDatabase* database, const OdDbObjectId& holder);
 
 #define ODDB_DV_FIELD(X, id, kind, rule, i, m) OdDbHv##kind m_##id;
   ODDB_DIMENSION_TABLE(ODDB_DV_FIELD, 0)

@@ -1,6 +1,7 @@
 // Dictionaries: named entries owned by the dictionary, looked up ignoring case, filed to DWG and DXF,
 // with undo records for every change of the entries.
 
+#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/nongraphical/OdDbDictionary.h"
 
 #include "database/core/OdDbDatabase.h"
@@ -405,7 +406,8 @@ OdResult OdDbDictionary::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable(true, true);
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbDictionary")))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbDictionary"))))
+    return odDbReadRecordAgainWithoutMarkers(filer) ? readDxfFields(filer) : eOk;
   OdDbDictionaryImpl* impl = OdDbDictionaryImpl::getImpl(this);
   impl->m_anonymousCounter = 0;
   OdString name;

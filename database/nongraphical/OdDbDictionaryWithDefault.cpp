@@ -1,5 +1,6 @@
 #include "database/nongraphical/OdDbDictionaryWithDefault.h"
 
+#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/nongraphical/OdDbDictionaryWithDefaultImpl.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
@@ -59,7 +60,8 @@ void OdDbDictionaryWithDefault::writeDxfFields(OdDbDxfFiler* filer) const {
 OdResult OdDbDictionaryWithDefault::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbDictionary::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker)))
+    return odDbReadRecordAgainWithoutMarkers(filer) ? readDxfFields(filer) : eOk;
   while (!filer->atDataSectionEnd()) {
     if (filer->nextGroupCode() == 340) Impl::getImpl(this)->m_defaultId = filer->readObjectId();
   }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/core/OdDbDatabase.h"
@@ -254,7 +255,8 @@ OdResult OdDbMlineStyle::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult result = OdDbObject::readDxfFields(filer);
   if (result != eOk) return result;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker)))
+    return odDbReadRecordAgainWithoutMarkers(filer) ? readDxfFields(filer) : eOk;
   OdDbMlineStyleImpl* self = impl(this);
   OdDbDatabase* db = filer->targetDatabase();
   OdDbLinetypeTablePtr linetypes = linetypeTableOf(db);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/nongraphical/OdDbScaleImpl.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbHostAppServices.h"
@@ -147,7 +148,8 @@ OdResult OdDbScale::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker)))
+    return odDbReadRecordAgainWithoutMarkers(filer) ? readDxfFields(filer) : eOk;
   Impl* self = impl(this);
   while (!filer->atDataSectionEnd()) {
     switch (filer->nextGroupCode()) {

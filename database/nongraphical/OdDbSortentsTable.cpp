@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/filers/OdDbFiledCounts.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
@@ -378,7 +379,8 @@ OdResult OdDbSortentsTable::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable();
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(kMarker)))
+    return odDbReadRecordAgainWithoutMarkers(filer) ? readDxfFields(filer) : eOk;
   Impl* impl = Impl::getImpl(this);
   OdDbObjectId current;
   while (!filer->atDataSectionEnd()) {

@@ -636,7 +636,8 @@ class DxfItemWriter {
 OdResult OdDbXrecord::readDxfFields(OdDbDxfFiler* filer) {
   const OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
-  if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbXrecord")))) return eOk;
+  if (!filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbXrecord"))))
+    return odDbReadRecordAgainWithoutMarkers(filer) ? readDxfFields(filer) : eOk;
   OdDbXrecordImpl* impl = OdDbXrecordImpl::getImpl(this);
   const int version = filerVersionFor(filer);
   if (version >= kMergeStyleFrom && !filer->atNextObjectStart()) {

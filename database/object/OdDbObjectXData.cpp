@@ -25,6 +25,7 @@
 #include "geometry/math/OdGeMatrix3d.h"
 #include "geometry/math/OdGePoint3d.h"
 #include "runtime/errors/OdError.h"
+#include "database/core/OdDbLoadRepair.h"
 
 namespace {
 
@@ -219,6 +220,7 @@ OdResult OdDbObject::readDwgXData(OdDbDwgFiler* filer) {
         OdString appName(OD_T("_APP"));
         appName += handleToText(handle);
         const OdString value = host.formatCodeMessage(static_cast<OdResult>(539), appName);
+        odDbNoteObjectRepair(database, this, kReferenceRepaired, odDbRepairDetail(value, message(host, 515)));
         if (OdDbAuditInfo* audit = filerAuditInfo(filer)) {
           reportFinding(audit, this, value, 497, 515, host);
           audit->countFoundErrors(1);

@@ -26,6 +26,7 @@
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/rx/RxInit.h"
+#include "database/core/OdDbLoadRepair.h"
 
 namespace {
 
@@ -111,6 +112,8 @@ void reportRestoreFailure(OdDbObject* proxy, OdDbFilerController* controller, co
                           bool removing) {
   OdDbHostAppServices& host = hostServicesFor(databaseOf(proxy));
   const OdString text = host.formatCodeMessage(eMsgCanTRestoreLsFromProxy, className);
+  // Removed, the object is left out; skipped, it stays the proxy it was read as.
+  if (removing) odDbNoteObjectRepair(databaseOf(proxy), proxy, kRecordLeftOutUnread, text);
   OdDbAuditInfo* audit = controller ? controller->currentAuditInfo() : nullptr;
   if (audit) {
     audit->reportObjectError(proxy, text, host.formatCodeMessage(eMsgInvalid),

@@ -495,10 +495,11 @@ OdDbObjectId idOfHandleIn(OdDbDatabase* db, OdUInt64 handle) {
 }  // namespace
 
 OdString OdDbDimStyleTableRecordImpl::takeNotFiniteAsAbsent(bool apply) {
-  OdString name, taken;
+  OdArray<OdString> names, taken;
   const OdInt32 measurement = m_pDatabase ? m_pDatabase->getMEASUREMENT() : 0;
-  if (odDbTakeNotFiniteDimensionVariables(*this, measurement, apply, name, taken) == 0) return OdString();
-  return name + OD_T(" ") + taken;
+  odDbTakeNotFiniteDimensionVariables(*this, measurement, apply, names, taken);
+  if (names.isEmpty()) return OdString();
+  return names[0] + OD_T(" ") + taken[0];
 }
 
 void OdDbDimStyleTableRecordImpl::setModifiedFlags(bool modified) {

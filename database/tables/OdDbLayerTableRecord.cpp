@@ -14,6 +14,7 @@
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "runtime/errors/OdError.h"
+#include "database/core/OdDbLoadRepair.h"
 
 ODDB_DEFINE_MEMBERS(OdDbLayerTableRecord, OdDbLayerTableRecordImpl, OdDbSymbolTableRecord, OdDbSymbolTableRecord)
 
@@ -33,6 +34,8 @@ OdInt16 checkDxfColorIndex(int index, OdDbDxfFiler* filer, const OdDbObject* obj
   if (index >= 1 && index <= 255) return static_cast<OdInt16>(index);
   OdDbHostAppServices& host = hostServicesFor(filer->targetDatabase());
   const OdString valueText = host.formatCodeMessage(eMsgColorIndexD, index);
+  odDbNoteObjectRepair(filer->targetDatabase(), object, kValueRepaired,
+                       odDbRepairDetail(valueText, host.formatCodeMessage(eMsgSetToD_506, 7)));
   if (OdDbAuditInfo* audit = filerAuditInfo(filer)) {
     audit->reportObjectError(object, valueText, host.formatCodeMessage(eMsgNot1255),
                              host.formatCodeMessage(eMsgSetToD_506, 7));

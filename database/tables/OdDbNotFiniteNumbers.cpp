@@ -2,30 +2,23 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
-#include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbRepairReport.h"
 #include "database/header/OdDbDimensionVariables.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
 
+const OdDbRepairKind kNotFiniteEntityLeftOut{
+    "1 entity with a value that is not a finite number is left out: ",
+    " entities with a value that is not a finite number are left out, the first ",
+    OdDbRepairKind::Detail::kInParentheses, 10};
+const OdDbRepairKind kNotFiniteValueTakenAsAbsent{
+    "1 table record or header variable holds a value that is not a finite number, taken as absent: ",
+    " table records or header variables hold a value that is not a finite number, taken as absent, the first ",
+    OdDbRepairKind::Detail::kInParentheses, 20};
+
 namespace {
-
-// The counted records and variables, and the first with what it took.
-struct NotFiniteNote {
-  OdUInt32 count = 0;
-  OdString first;
-  OdString taken;
-
-  void add(int records, const OdString& name, const OdString& value) {
-    if (records <= 0) return;
-    if (count == 0) {
-      first = name;
-      taken = value;
-    }
-    count += static_cast<OdUInt32>(records);
-  }
-};
 
 // The record's kind as a DXF file names its records, blocks by their BLOCK.
 OdString recordKind(const OdDbObject* record) {
@@ -33,7 +26,7 @@ OdString recordKind(const OdDbObject* record) {
   return kind == OdString(OD_T("BLOCK_RECORD")) ? OdString(OD_T("BLOCK")) : kind;
 }
 
-void takeInTable(const OdDbObjectId& tableId, NotFiniteNote& note) {
+void takeInTable(OdDbDatabase* database, const OdDbObjectId& tableId) {
   OdDbObjectPtr object = tableId.fetchObject(OdDb::kForRead);
   OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::tryCast(object.get());
   if (table.isNull()) return;
@@ -46,7 +39,9 @@ void takeInTable(const OdDbObjectId& tableId, NotFiniteNote& note) {
     record->upgradeToWrite();
     record->requireWritable();
     impl->takeNotFiniteAsAbsent(true);
-    note.add(1, recordKind(record.get()) + OD_T(" \"") + record->recordName() + OD_T("\""), taken);
+    odDbNoteRepair(
+        database, kNotFiniteValueTakenAsAbsent,
+        OdDbRepair{recordKind(record.get()) + OD_T(" \"") + record->recordName() + OD_T("\""), OdString(), taken});
   }
 }
 
@@ -55,19 +50,15 @@ void takeInTable(const OdDbObjectId& tableId, NotFiniteNote& note) {
 void odDbTakeNotFiniteNumbersAsAbsent(OdDbDatabase* database) {
   if (!database) return;
   OdDbDatabaseImpl* impl = database->impl();
-  NotFiniteNote note;
   const OdInt32 measurement = impl->header().MEASUREMENT;
-  OdString name, taken;
-  // Each call first: the name it fills is read by the note's text.
-  const int variables = impl->header().takeNotFiniteAsDefault(measurement, true, name, taken);
-  note.add(variables, OdString(OD_T("header variable $")) + name, taken);
-  const int dimensionVariables = odDbTakeNotFiniteDimensionVariables(*impl, measurement, true, name, taken);
-  note.add(dimensionVariables, OdString(OD_T("header variable $")) + name, taken);
+  OdArray<OdString> names, taken;
+  impl->header().takeNotFiniteAsDefault(measurement, true, names, taken);
+  odDbTakeNotFiniteDimensionVariables(*impl, measurement, true, names, taken);
+  for (unsigned i = 0; i < names.length(); ++i)
+    odDbNoteRepair(database, kNotFiniteValueTakenAsAbsent,
+                   OdDbRepair{OdString(OD_T("header variable $")) + names[i], OdString(), taken[i]});
   // The layer and application records hold no reals.
   const OdDbObjectId tables[] = {database->idOfBlockTable(), database->idOfLinetypeTable(),
                                  database->idOfTextStyleTable(), database->idOfDimStyleTable()};
-  for (const OdDbObjectId& tableId : tables) takeInTable(tableId, note);
-  if (note.count == 0) return;
-  if (OdDbHostAppServices* host = database->appServices())
-    host->noteNotFiniteRecords(note.count, note.first, note.taken);
+  for (const OdDbObjectId& tableId : tables) takeInTable(database, tableId);
 }

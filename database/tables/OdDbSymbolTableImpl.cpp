@@ -16,6 +16,7 @@
 #include "platform/CaseMap.h"
 #include "runtime/rx/OdBaseDictionaryImpl.h"
 #include "runtime/errors/OdError.h"
+#include "database/core/OdDbLoadRepair.h"
 
 bool lessnocase::operator()(const OdString& a, const OdString& b) const { return a.compareIgnoringCase(b) < 0; }
 bool lessnocase::equal(const OdString& a, const OdString& b) { return a.compareIgnoringCase(b) == 0; }
@@ -109,9 +110,10 @@ bool endsTables(const OdString& recordName) {
 
 void noteTableWithoutEnd(const OdDbDatabase* db, const OdString& tableName, const OdDbObjectId& id,
                          const OdString& recordName) {
-  hostServicesFor(db).noteRepair(kTableWithoutEnd, OdDbRepair{OdString(OD_T("TABLE \"")) + tableName + OD_T("\""),
-                                                              id.isNull() ? OdString() : handleToText(id.handleValue()),
-                                                              OdString(OD_T("no ENDTAB before ")) + recordName});
+  odDbNoteRepair(db, kTableWithoutEnd,
+                 OdDbRepair{OdString(OD_T("TABLE \"")) + tableName + OD_T("\""),
+                            id.isNull() ? OdString() : handleToText(id.handleValue()),
+                            OdString(OD_T("no ENDTAB before ")) + recordName});
 }
 
 }  // namespace
@@ -488,6 +490,9 @@ void OdDbSymbolTableImpl::reportRecordRead(OdDbDxfFiler* filer, const OdDbObject
                                            const OdString& message, OdResult fixCode, const OdString& fixArgument) {
   OdString fix = formatMessage(table, fixCode);
   if (!fixArgument.isEmpty()) fix = fixArgument;
+  // A record given a name of its own is kept under it; one ignored is left out.
+  odDbNoteObjectRepair(OdDbObjectImpl::getImpl(table)->m_pDatabase, record,
+                       fixArgument.isEmpty() ? kTableRecordLeftOutForItsName : kTableRecordRenamed, message);
   if (OdDbAuditInfo* audit = filerAuditInfo(filer)) {
     audit->countFoundErrors(1);
     audit->countFixedErrors(1);

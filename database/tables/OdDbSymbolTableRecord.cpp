@@ -1,5 +1,6 @@
 #include "database/tables/OdDbSymbolTableRecord.h"
 
+#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseImpl.h"
 #include "database/tables/OdDbSymbolTable.h"
@@ -158,12 +159,15 @@ void OdDbSymbolTableRecord::writeDxfFields(OdDbDxfFiler* filer) const {
 
 OdResult OdDbSymbolTableRecord::readDxfFields(OdDbDxfFiler* filer) {
   requireWritable(true, true);
-  const OdResult status = OdDbObject::readDxfFields(filer);
+  OdResult status = OdDbObject::readDxfFields(filer);
   if (status != eOk) return status;
   if (filer->isAtSubclassMarker(OdLiteralString(OD_T("AcDbSymbolTableRecord")))) {
     while (!filer->atDataSectionEnd()) filer->nextGroupCode();
   }
-  return eOk;
+  // A record that ends here gave no marker of its class: its class's groups were passed over with
+  // this part's. It is read again by its group codes (this part holds none of its own).
+  if (odDbReadRecordAgainWithoutMarkers(filer)) status = OdDbObject::readDxfFields(filer);
+  return status;
 }
 
 void OdDbSymbolTableRecord::writeDxfFieldsR12(OdDbDxfFiler* filer) const {

@@ -120,8 +120,8 @@ void copyTextStyleToGi(const OdDbTextStyleTableRecord* record, OdGiTextStyle& st
   if (impl->m_pDatabase && !impl->m_style.fontsLoaded()) {
     const OdString stored = impl->m_style.fontName();
     impl->m_style.loadFonts(impl->m_pDatabase);
-    // A load may name the installed file that stands in for the font (only when the font is not
-    // cached yet): the record keeps the name the drawing gave, which a save writes back.
+    // A load may name the installed file that stands in for the font: the record keeps the name
+    // the drawing gave, which a save writes back.
     if (impl->m_style.fontName().compareWith(stored) != 0) impl->m_style.assignFontFileNameOnly(stored);
     impl->m_style.assignCodePage(impl->m_pDatabase->impl()->m_header.DWGCODEPAGE);
   }

@@ -18,6 +18,7 @@
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/filers/OdDbFilerController.h"
 #include "runtime/errors/OdError.h"
+#include "database/core/OdDbLoadRepair.h"
 
 ODDB_DEFINE_MEMBERS(OdDbViewportTable, OdDbViewportTableImpl, OdDbSymbolTable, OdDbSymbolTable)
 
@@ -260,6 +261,7 @@ OdResult OdDbViewportTable::readDxf(OdDbDxfFiler* filer) {
       OdDbHostAppServices& host = hostServicesFor(impl->m_pDatabase);
       const OdString ignored = host.formatCodeMessage(eMsgIgnored);
       const OdString empty = host.formatCodeMessage(eMsgRecordNameIsEmpty);
+      odDbNoteObjectRepair(impl->m_pDatabase, record.heldObject(), kTableRecordLeftOutForItsName, empty);
       if (OdDbAuditInfo* audit = filerAuditInfo(filer)) {
         audit->countFoundErrors(1);
         audit->countFixedErrors(1);

@@ -49,6 +49,10 @@ class OdDbViewportTableRecordImpl : public OdDbAbstractViewTableRecordImpl {
   bool m_snapStyle = false;
   bool m_ucsIconBit2 = false;
   OdInt16 m_gridDisplay = 3;
+  // Set when a reader made this record because the drawing stored no such view (a file without an
+  // "*Active" record, an R12 header without a view size): its view is a new drawing's, which shows
+  // nothing of the drawing, and a picture of the saved view shows the extents. Not filed.
+  bool m_viewNotStored = false;
 
  protected:
   ~OdDbViewportTableRecordImpl() override;

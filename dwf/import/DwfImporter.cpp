@@ -214,6 +214,8 @@ OdUInt32 DwfImporter::listPackagePages(DWFCore::DWFInputStream& stream, const Od
   try {
     listed->reader = std::make_unique<DWFToolkit::DWFPackageReader>(stream, std::string(password.ansiChars()));
   } catch (const DWFCore::DWFException& e) {
+    // An archive of no package is a file of another kind, unless a DWF file's header says it was one.
+    if (listed->kind == DWFCore::kZipPackage && dynamic_cast<const DWFCore::DWFNotAPackageException*>(&e)) return 3;
     // The result says the package cannot be read; the log says why (too many entries, damage, no
     // manifest).
     warn(w2dString(widenW2dText(std::string("The DWF package cannot be read: ") + e.what())));

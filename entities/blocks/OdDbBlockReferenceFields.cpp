@@ -23,6 +23,7 @@
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "database/filers/OdDwgStreamThickness.h"
 #include "runtime/errors/OdError.h"
+#include "database/core/OdDbLoadRepair.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ class BlockNameDxfLoadResolver : public DxfLoadResolver {
       OdDbHostAppServices& host = hostServicesFor(db);
       const OdString what = host.formatCodeMessage(eMsgBlockTableRecordLsIsMissing, m_name);
       const OdString created = host.formatCodeMessage(eMsgCreated);
+      odDbNoteObjectRepair(db, reference.get(), kReferenceRepaired, odDbRepairDetail(what, created));
       OdDbFilerController* controller = filer() ? filer()->attachedController() : nullptr;
       if (OdDbAuditInfo* audit = controller ? controller->currentAuditInfo() : nullptr) {
         audit->reportObjectError(reference.get(), what, host.formatCodeMessage(eMsgInvalid), created);

@@ -19,6 +19,7 @@
 #include "runtime/rx/OdRxDictionary.h"
 #include "runtime/rx/RxInit.h"
 #include "geometry/math/OdGeBoundedSteps.h"
+#include "database/core/OdDbLoadRepair.h"
 
 namespace blockref {
 
@@ -296,6 +297,7 @@ void OdDbBlockReferenceImpl::repairZeroScale(const OdDbObject* reference, OdDbAu
   if (blockref::isUsableScale(m_scale)) return;
   OdString description;
   description.printFormatted(OD_T("Scale has zero component (%g %g %g)"), m_scale.sx, m_scale.sy, m_scale.sz);
+  odDbNoteObjectRepair(m_pDatabase, reference, kValueRepaired, odDbRepairDetail(description, OD_T("taken as 1")));
   if (auditInfo) {
     auditInfo->countFoundErrors(1);
     auditInfo->countFixedErrors(1);

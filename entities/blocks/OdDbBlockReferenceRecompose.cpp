@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "database/core/OdDbWrongKindLinks.h"
 #include "database/entity/OdDbAnnotationScale.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/entity/OdDbAnnotativeObjectPE.h"
@@ -126,6 +127,14 @@ void OdDbBlockReferenceImpl::upgradeAfterLoad(OdDbObject* object, int format, in
   OdDbBlockReferencePtr reference = OdDbBlockReference::tryCast(object);
   if (reference.isNull()) return;
   bindSequenceEnd();
+  // A block link that names no block draws nothing: it is named, and one of another kind dropped.
+  // A DXF file names its blocks, bound once the whole file is read.
+  if (m_pDatabase && m_pDatabase->dxfLoadState() != 1 &&
+      OdDbBlockTableRecord::tryCast(m_blockId.isNull() ? nullptr : m_blockId.fetchObject(OdDb::kForRead, true).get())
+          .isNull()) {
+    odDbNoteDroppedLink(m_pDatabase, OdString(OD_T("block link")), m_id, m_blockId);
+    m_blockId = OdDbObjectId();
+  }
 
   if (m_pXData) {
     // Not while a damaged file is recovered: the recovery still walks the block's entities.

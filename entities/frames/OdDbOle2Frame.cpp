@@ -33,6 +33,7 @@
 #include "runtime/errors/OdError.h"
 #include "runtime/streams/OdMemoryStream.h"
 #include "runtime/rx/OdStaticRxObject.h"
+#include "database/core/OdDbLoadRepair.h"
 
 ODDB_DEFINE_MEMBERS(OdDbOle2Frame, OdDbOle2FrameImpl, OdDbOleFrame, OdDbOleFrame)
 
@@ -98,6 +99,8 @@ OdMemoryStreamPtr itemRecord(const OdDbOle2Frame* frame) {
 // The item's read failure: passed on while recovering, else warned, the frame erased and 312.
 OdResult itemReadFailed(OdDbOle2Frame* frame, OdDbFiler* filer, const OdError& error) {
   if (filerAuditInfo(filer)) throw error;
+  odDbNoteObjectRepair(frame->residentDatabase(), frame, kRecordLeftOutUnread,
+                       hostServicesFor(frame->residentDatabase()).errorText(error.code()));
   hostServicesFor(frame->residentDatabase()).warnObject(error.fullDescription());
   try {
     frame->setErasedState(true);

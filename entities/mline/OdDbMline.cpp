@@ -290,10 +290,10 @@ OdResult OdDbMline::readDwgFields(OdDbDwgFiler* filer) {
     // cannot be told apart (the DXF groups of each are), and the multiline is left out.
     OdDbMlineStylePtr style = OdDbMlineStyle::tryCast(self->m_styleId.fetchObject().get());
     if (!style.isNull() && style->numElements() != self->m_elementCount) {
-      OdDbHostAppServices& host = hostServicesFor(self->m_pDatabase ? self->m_pDatabase : filer->targetDatabase());
       OdString detail;
       detail.printFormatted(OD_T("%d elements, its style's %d"), int(self->m_elementCount), style->numElements());
-      host.noteRepair(kElementCountOfStyle, OdDbRepair{OD_T("MLINE"), handleToText(self->m_id.handleValue()), detail});
+      odDbNoteRepair(self->m_pDatabase ? self->m_pDatabase : filer->targetDatabase(), kElementCountOfStyle,
+                     OdDbRepair{OD_T("MLINE"), handleToText(self->m_id.handleValue()), detail});
       return eInvalidInput;
     }
   }

@@ -58,8 +58,7 @@ bool OdDwgFileLoader::settleEntityOwner(OdDbIdStub* stub, const OdDbObjectId& ea
   const OdString kind = entity->classDescriptor()->dxfName();
   if (holds(earlier, stub)) {
     stub->setOwnerId(earlier);
-    if (OdDbHostAppServices* host = m_database ? m_database->appServices() : nullptr)
-      host->noteRepair(kOwnerSettled, OdDbRepair{kind, handleToText(stub->handle()), how});
+    odDbNoteRepair(m_database, kOwnerSettled, OdDbRepair{kind, handleToText(stub->handle()), how});
     return true;
   }
   stub->setOwnerId(OdDbObjectId());
@@ -76,7 +75,9 @@ void OdDwgFileLoader::settleWaitingOwners() {
   for (const WaitingOwner& entry : waiting) {
     // Its owner's record, read after it, names it among its own (a block its BLOCK and ENDBLK).
     if (holds(entry.stub->ownerId(), entry.stub)) {
-      if (host) host->noteRepair(kOwnerSettled, OdDbRepair{entry.kind, handleToText(entry.stub->handle()), entry.how});
+      if (host)
+        odDbNoteRepair(m_database, kOwnerSettled,
+                       OdDbRepair{entry.kind, handleToText(entry.stub->handle()), entry.how});
       continue;
     }
     byStub.emplace(entry.stub, &entry);
@@ -94,8 +95,8 @@ void OdDwgFileLoader::settleWaitingOwners() {
         OdDbIdStub* stub = const_cast<OdDbIdStub*>(found->first);
         stub->setOwnerId(blockId);
         if (host)
-          host->noteRepair(kOwnerSettled,
-                           OdDbRepair{found->second->kind, handleToText(stub->handle()), found->second->how});
+          odDbNoteRepair(m_database, kOwnerSettled,
+                         OdDbRepair{found->second->kind, handleToText(stub->handle()), found->second->how});
         byStub.erase(found);
       }
     }
@@ -103,5 +104,5 @@ void OdDwgFileLoader::settleWaitingOwners() {
   // No block holds them: the host hears of each.
   for (const WaitingOwner& entry : waiting)
     if (host && byStub.count(entry.stub))
-      host->noteRepair(kOwnerNowhere, OdDbRepair{entry.kind, handleToText(entry.stub->handle()), entry.how});
+      odDbNoteRepair(m_database, kOwnerNowhere, OdDbRepair{entry.kind, handleToText(entry.stub->handle()), entry.how});
 }

@@ -18,6 +18,8 @@
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/core/OdDbHostAppProgressMeter.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbRepairReport.h"
+#include "database/tables/OdDbNotFiniteNumbers.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/core/OdDbRepairReport.h"
 #include "database/core/OdRxEventImpl.h"
@@ -33,6 +35,7 @@
 #include "database/filers/OdDwgFileSplitStream.h"
 #include "database/filers/OdDwgFileStream.h"
 #include "database/filers/OdDwgR21FileSplitStream.h"
+#include "fileio/OdDbClassRecordCheck.h"
 #include "fileio/dwg/OdDwgAuxRecords.h"
 #include "fileio/dwg/OdDwgBytes.h"
 #include "fileio/dwg/OdDwgLoaderObjectStream.h"
@@ -49,6 +52,7 @@
 #include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/streams/OdStreamBuf.h"
 #include "runtime/rx/RxInit.h"
+#include "database/core/OdDbLoadRepair.h"
 
 namespace {
 
@@ -305,6 +309,12 @@ void OdDwgFileLoader::registerFileClass(const OdDwgFileClassRecord& source) {
   OdDwgFileClassRecord record = source;
   record.boundClass = classByName(record.className);
   if (!record.boundClass && loadsClassModule(record.appName)) record.boundClass = classByName(record.className);
+  // A record this engine reads itself is read as itself whatever a class record says of it.
+  if (OdRxClass* builtIn = odDbBuiltInClassOfDxfName(record.dxfName);
+      builtIn && odDbClassRecordDisagrees(builtIn, record.className)) {
+    odDbNoteIgnoredClassRecord(m_database, record.dxfName, record.className);
+    record.boundClass = builtIn;
+  }
   if (record.boundClass) {
     record.fileClass = record.boundClass;
   } else {
@@ -1033,10 +1043,13 @@ OdResult OdDwgFileLoader::createObjectOfTypeIn(OdDwgFileSplitStream* stream, OdD
   OdResult status = eOk;
   m_nestedReadFailed = false;
   stream->takeNonFiniteReals();
+  // A built-in entity whose reader failed is named by the second reading as one read past its data.
+  bool namedAsMisread = false;
   try {
     status = readObjectFields(object.heldObject(), stream);
   } catch (const OdError&) {
     if (isRecovering() || m_nestedReadFailed) throw;
+    namedAsMisread = type < 500 && isEntityObject(object.get());
     OdDbObjectPtr again = readFailedRecordAgain(type, stream, positions, stub, object.get(), cls, realClass, status);
     if (again.isNull()) throw;
     object = again;
@@ -1060,6 +1073,10 @@ OdResult OdDwgFileLoader::createObjectOfTypeIn(OdDwgFileSplitStream* stream, OdD
   }
   if (status != eOk) {
     // The reader refused the record: the object is left out and the host told.
+    if (m_database && m_database->appServices() && !namedAsMisread)
+      odDbNoteRepair(m_database, kRecordLeftOutUnread,
+                     OdDbRepair{object->classDescriptor()->dxfName(), handleToText(id.handleValue()),
+                                m_database->appServices()->errorText(status)});
     stub->replaceObjectReference(nullptr);
     stub->setFlags(OdDbIdStub::kReadByLoader);
     ++stats.objectsSkipped;
@@ -1076,9 +1093,8 @@ OdResult OdDwgFileLoader::createObjectOfTypeIn(OdDwgFileSplitStream* stream, OdD
     stub->replaceObjectReference(nullptr);
     stub->setFlags(OdDbIdStub::kReadByLoader);
     ++stats.objectsSkipped;
-    if (OdDbHostAppServices* host = m_database ? m_database->appServices() : nullptr)
-      host->noteRepair(kMisreadEntity,
-                       OdDbRepair{object->classDescriptor()->dxfName(), handleToText(stub->handle()), misread});
+    odDbNoteRepair(m_database, kMisreadEntity,
+                   OdDbRepair{object->classDescriptor()->dxfName(), handleToText(stub->handle()), misread});
     return eObjectImproperlyRead;
   }
   ++stats.objectsRead;
@@ -1138,9 +1154,9 @@ OdDbObjectPtr OdDwgFileLoader::readFailedRecordAgain(OdUInt16 type, OdDwgFileSpl
   const bool builtIn = type < 500;
   if (builtIn && !isEntityObject(failed)) return OdDbObjectPtr();
   if (builtIn && m_database && m_database->appServices())
-    m_database->appServices()->noteRepair(kMisreadEntity,
-                                          OdDbRepair{failed->classDescriptor()->dxfName(), handleToText(stub->handle()),
-                                                     OdString(OD_T("read past its data"))});
+    odDbNoteRepair(m_database, kMisreadEntity,
+                   OdDbRepair{failed->classDescriptor()->dxfName(), handleToText(stub->handle()),
+                              OdString(OD_T("read past its data"))});
   // A record whose references stop short (other writers leave out what they cannot name): read
   // again with the missing references null, which the object's own checks then repair.
   OdDbObjectPtr tolerant;
@@ -1381,9 +1397,6 @@ void OdDwgFileLoader::leaveOutNotFiniteEntities() {
   std::vector<OdDbObjectId> ids;
   ids.swap(m_notFiniteEntities);
   std::vector<const OdDbIdStub*> leftOut;
-  OdUInt32 count = 0;
-  OdString firstKind;
-  OdObjectHandle firstHandle;
   for (const OdDbObjectId& id : ids) {
     OdDbObjectPtr entity = id.fetchObject(OdDb::kForRead, true);
     if (entity.isNull()) continue;
@@ -1397,12 +1410,7 @@ void OdDwgFileLoader::leaveOutNotFiniteEntities() {
     if (!stub || std::find(leftOut.begin(), leftOut.end(), stub) != leftOut.end()) continue;
     leftOut.push_back(stub);
     stub->setFlags(OdDbIdStub::kErased, true);
-    if (count++ == 0) {
-      firstKind = entity->classDescriptor()->dxfName();
-      firstHandle = stub->handle();
-    }
+    odDbNoteRepair(m_database, kNotFiniteEntityLeftOut,
+                   OdDbRepair{entity->classDescriptor()->dxfName(), handleToText(stub->handle()), OdString()});
   }
-  if (count == 0 || !m_database) return;
-  if (OdDbHostAppServices* host = m_database->appServices())
-    host->noteNotFiniteEntities(count, firstKind, handleToText(firstHandle));
 }

@@ -424,7 +424,7 @@ class OdDwgFileLoader : public OdDwgInController {
   std::vector<OdDbObjectId> m_notFiniteEntities;
   // Leaves out each entity m_notFiniteEntities holds (a vertex, an attribute or the end of their
   // sequence takes the entity owning it, as a DXF record holds them), erased as a load leaves out
-  // what it cannot take, and tells the host how many and which was first.
+  // what it cannot take, and noted in the host's repair report.
   void leaveOutNotFiniteEntities();
   std::vector<std::unique_ptr<ObjectReadSlot>> m_readSlots;
   // Records come in runs of one class: the last class whose instance was found to be its own

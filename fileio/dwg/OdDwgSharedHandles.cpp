@@ -6,7 +6,7 @@
 // entities to the entities, an owner to the record that can own, an owner's entry to the record
 // that names it its owner, a layout's block to the block and the block's layout to the layout, an
 // entity's layer to the layer.
-#include "fileio/dwg/OdDwgSharedHandles.h"
+#include "database/core/OdDbLoadRepair.h"
 
 #include "fileio/dwg/OdDwgFileLoader.h"
 
@@ -45,11 +45,6 @@
 #include "runtime/rx/RxInit.h"
 
 namespace {
-
-const OdDbRepairKind kSharedHandle{"1 record shares its handle with another and is given one of its own: ",
-                                   " records share their handle with another and are given one of their own, the "
-                                   "first ",
-                                   OdDbRepairKind::Detail::kInParentheses, 30};
 
 // What a record is, for the places a reference fills.
 enum Trait : OdUInt32 {
@@ -148,7 +143,6 @@ void OdDwgFileLoader::placeSharedHandles() {
   };
   OdDbDatabaseFiling* filing = OdDbDatabaseFiling::of(m_database);
   OdObjLoadResolverPool resolvers(m_liveResolvers);
-  OdDbHostAppServices* host = m_database->appServices();
   for (const auto& [stub, position] : repeated) {
     const OdObjLoadResolver* placed = OdObjLoadResolver::resolverOf(stub);
     if (!placed) continue;
@@ -192,7 +186,7 @@ void OdDwgFileLoader::placeSharedHandles() {
       records[i].stub = stub;
       m_carriedHandles[stub] = handle;
       ++m_stats.mapEntries;
-      odDwgNoteSharedHandle(host, records[i].kind, keeper->handle(), records[0].kind, given);
+      odDbNoteSharedHandle(m_database, records[i].kind, keeper->handle(), records[0].kind, given);
     }
   }
 }
@@ -212,15 +206,7 @@ void OdDwgFileLoader::placeRecoveredTwin(OdDbIdStub* keeper, const OdRxClass* ke
   if (records.empty()) records.push_back(recordOf(keeper, keeperClass));
   records.push_back(recordOf(twin, twinClass));
   m_carriedHandles[twin] = OdUInt64(keeper->handle());
-  odDwgNoteSharedHandle(m_database ? m_database->appServices() : nullptr, records.back().kind, keeper->handle(),
-                        records.front().kind, twin->handle());
-}
-
-void odDwgNoteSharedHandle(OdDbHostAppServices* host, const OdString& kind, OdObjectHandle carried,
-                           const OdString& keeperKind, OdObjectHandle given) {
-  if (!host) return;
-  const OdString detail = OdString(OD_T("with the ")) + keeperKind + OD_T(", given handle ") + handleToText(given);
-  host->noteRepair(kSharedHandle, OdDbRepair{kind, handleToText(carried), detail});
+  odDbNoteSharedHandle(m_database, records.back().kind, keeper->handle(), records.front().kind, twin->handle());
 }
 
 OdDbObjectId OdDwgFileLoader::sharedRecordOfClass(const OdDbObjectId& id, const OdRxClass* cls) const {

@@ -4,6 +4,8 @@
 
 #include "database/core/OdDbDatabaseInitialContents.h"
 #include "database/core/OdDbLoadRepair.h"
+#include "database/core/OdDbWrongKindLinks.h"
+#include "fileio/OdDbClassRecordCheck.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "fileio/dxf/OdDxfHeaderReader.h"
 
@@ -27,6 +29,7 @@
 #include "database/core/OdDbHostAppProgressMeter.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
+#include "database/core/OdDbRepairReport.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdDbClassNames.h"
@@ -37,6 +40,7 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
+#include "database/tables/OdDbNotFiniteNumbers.h"
 #include "database/tables/OdDbSymbolTableImpl.h"
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
 #include "database/blocks/OdDbBlockBegin.h"
@@ -697,17 +701,6 @@ void OdDbDxfLoader::readFile() {
   m_ownerless.clear();
   m_sectionObjects.clear();
   linkXrefDependentRecords();
-  if (m_notFiniteEntities)
-    if (OdDbHostAppServices* host = hostOf(m_database))
-      host->noteNotFiniteEntities(m_notFiniteEntities, m_firstNotFiniteKind, handleToText(m_firstNotFiniteHandle));
-  if (m_miscountedRecords.count)
-    if (OdDbHostAppServices* host = hostOf(m_database))
-      host->noteMiscountedRecords(m_miscountedRecords.count, m_miscountedRecords.firstKind,
-                                  handleToText(m_miscountedRecords.firstHandle));
-  if (m_unmarkedRecords.count)
-    if (OdDbHostAppServices* host = hostOf(m_database))
-      host->noteUnmarkedRecordsLeftOut(m_unmarkedRecords.count, m_unmarkedRecords.firstKind,
-                                       handleToText(m_unmarkedRecords.firstHandle));
   if (m_meter) m_meter->stop();
 }
 
@@ -779,7 +772,7 @@ void OdDbDxfLoader::readSections(bool r12, bool emptyDatabase) {
       if ((error.code() != eUnexpectedEndOfFile && !stopped) || !sectionRead) throw;
       OdString detail = OdString(OD_T("after the section ")) + m_sectionName;
       if (stopped) detail += OD_T(", where what follows does not read as groups");
-      hostServicesFor(m_database).noteRepair(kFileWithoutEnd, OdDbRepair{OD_T("DXF file"), OdString(), detail});
+      odDbNoteRepair(m_database, kFileWithoutEnd, OdDbRepair{OD_T("DXF file"), OdString(), detail});
       break;
     }
     if (name.isEmpty()) break;
@@ -845,9 +838,8 @@ OdUInt64 OdDbDxfLoader::readTablesAhead(const OdString& sectionName) {
   if (found) {
     m_sectionName = OD_T("TABLES");
     readTablesSection();
-    hostServicesFor(m_database)
-        .noteRepair(kTablesAfterUse,
-                    OdDbRepair{OD_T("section TABLES"), OdString(), OdString(OD_T("after the section ")) + sectionName});
+    odDbNoteRepair(m_database, kTablesAfterUse,
+                   OdDbRepair{OD_T("section TABLES"), OdString(), OdString(OD_T("after the section ")) + sectionName});
   }
   filer.seekTo(static_cast<OdInt64>(at), OdStreamBuf::kSeekFromStart);
   filer.saveInt64(line);
@@ -885,9 +877,9 @@ bool OdDbDxfLoader::bytesFollow(OdUInt64 from, const char* text) {
 
 bool OdDbDxfLoader::endsSectionWithoutEnd(const OdString& sectionName, const OdString& recordName) {
   if (!equalsUpper(recordName, OD_T("SECTION")) && !equalsUpper(recordName, OD_T("EOF"))) return false;
-  hostServicesFor(m_database)
-      .noteRepair(kSectionWithoutEnd, OdDbRepair{OdString(OD_T("section ")) + sectionName, OdString(),
-                                                 OdString(OD_T("no ENDSEC before ")) + recordName});
+  odDbNoteRepair(m_database, kSectionWithoutEnd,
+                 OdDbRepair{OdString(OD_T("section ")) + sectionName, OdString(),
+                            OdString(OD_T("no ENDSEC before ")) + recordName});
   return true;
 }
 
@@ -926,7 +918,15 @@ void OdDbDxfLoader::readClassesSection() {
       static_cast<OdProxyClass*>(cls.get())->setWasAZombie(wasAZombie);
     }
     if (fileClasses && !className.isEmpty()) fileClasses->storeByKey(className, cls.get());
-    if (!dxfName.isEmpty()) addClassMapping(dxfName, cls.get());
+    if (dxfName.isEmpty()) continue;
+    // A record this engine reads itself is read as itself whatever a class record says of it (the
+    // class record still holds its place among the file's class numbers).
+    if (OdRxClass* builtIn = m_fileClassNames.count(dxfName) ? nullptr : classForDxfName(dxfName)) {
+      if (odDbClassRecordDisagrees(builtIn, className)) odDbNoteIgnoredClassRecord(m_database, dxfName, className);
+      continue;
+    }
+    addClassMapping(dxfName, cls.get());
+    m_fileClassNames.insert(dxfName);
   }
   throw OdError(eBadDxfFile);
 }
@@ -961,11 +961,14 @@ OdDbObjectId OdDbDxfLoader::idOfRecordHandle(const OdObjectHandle& handle, const
   if (!m_recordStubs.insert(stub).second && stub->object()) {
     // A second record of the handle would overwrite the first: it gets a handle of its own.
     const OdString taken = describeObjectId(id);
+    const OdRxClass* keeper = stub->object()->classDescriptor();
     id = idOfHandle(OdDbDatabaseFiling::of(m_database)->takeFreeHandle());
     stub = stubOf(id);
     m_recordStubs.insert(stub);
     OdDbHostAppServices* host = hostOf(m_database);
     const OdString text = host ? host->formatCodeMessage(kMsgDuplicateHandle, taken) : taken;
+    odDbNoteSharedHandle(m_database, recordName, handle, keeper ? keeper->dxfName() : OdString(OD_T("record")),
+                         OdObjectHandle(id.handleValue()));
     if (OdDbAuditInfo* audit = currentAuditInfo()) {
       reportFound(audit);
       audit->reportNamedError(recordName, text, messageOf(m_database, kMsgInvalid), describeObjectId(id));
@@ -1199,6 +1202,7 @@ OdDbObjectId OdDbDxfLoader::blockIdForFileName(const OdString& name) const {
 void OdDbDxfLoader::reportBlockEntityRefused(OdDbBlockTableRecord* block, OdDbEntity* entity) {
   OdDbHostAppServices* host = hostOf(m_database);
   const OdString text = host ? host->formatCodeMessage(kMsgInvalidSubentity, describeObject(entity)) : OdString();
+  odDbNoteObjectRepair(m_database, entity, kEntityLeftOutOfItsOwner, OD_T("in ") + odDbRecordDescription(block));
   if (OdDbAuditInfo* audit = currentAuditInfo()) {
     reportFound(audit);
     audit->reportObjectError(block, text, messageOf(m_database, kMsgInvalid), messageOf(m_database, kMsgRemoved));
@@ -1243,8 +1247,7 @@ void OdDbDxfLoader::readBlocksSection() {
     skipToNextRecord();
     // Old files name the block only by its name; the reader of the record may leave it owned by
     // a space.
-    OdDbObjectPtr ownerObject;
-    if (m_version > kR12 || blockName.isEmpty()) ownerObject = begin->recordedOwnerId().fetchObject(OdDb::kForWrite);
+    OdDbObjectPtr ownerObject = blockRecordOfBegin(begin.get(), blockName);
     OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::tryCast(ownerObject.get());
     if (block.isNull()) {
       // A block begin that names no record (old files have no block records): the record of its
@@ -1284,10 +1287,10 @@ void OdDbDxfLoader::readBlocksSection() {
       if (equalsUpper(record, OD_T("BLOCK")) || equalsUpper(record, OD_T("ENDSEC")) ||
           equalsUpper(record, OD_T("SECTION")) || equalsUpper(record, OD_T("EOF"))) {
         blockImpl->createMissingMarkers();
-        hostServicesFor(m_database)
-            .noteRepair(kBlockWithoutEnd, OdDbRepair{OdString(OD_T("BLOCK \"")) + block->recordName() + OD_T("\""),
-                                                     handleToText(block->ownId().handleValue()),
-                                                     OdString(OD_T("no ENDBLK before ")) + record});
+        odDbNoteRepair(
+            m_database, kBlockWithoutEnd,
+            OdDbRepair{OdString(OD_T("BLOCK \"")) + block->recordName() + OD_T("\""),
+                       handleToText(block->ownId().handleValue()), OdString(OD_T("no ENDBLK before ")) + record});
         break;
       }
       OdDbObjectPtr object = readOneObject(0);
@@ -1317,9 +1320,30 @@ void OdDbDxfLoader::makeMissingBlockRecord(const OdString& name, const OdObjectH
   // A block that names no record is the form of a file that gives none; one that names a record
   // the file lacks is named.
   if (!ownerHandle.isNull())
-    hostServicesFor(m_database)
-        .noteRepair(kBlockRecordMissing, OdDbRepair{OdString(OD_T("BLOCK_RECORD \"")) + name + OD_T("\""),
-                                                    handleToText(id.handleValue()), OdString()});
+    odDbNoteRepair(
+        m_database, kBlockRecordMissing,
+        OdDbRepair{OdString(OD_T("BLOCK_RECORD \"")) + name + OD_T("\""), handleToText(id.handleValue()), OdString()});
+}
+
+// The block record a block-begin object names by its owner link, open for write: null when it names
+// none, or a record of another name while one of the begin's own name is there (the link is dropped,
+// the block read into the record its name gives).
+OdDbObjectPtr OdDbDxfLoader::blockRecordOfBegin(OdDbBlockBegin* begin, const OdString& blockName) {
+  if (m_version <= kR12 && !blockName.isEmpty()) return OdDbObjectPtr();
+  const OdDbObjectId owner = begin->recordedOwnerId();
+  OdDbObjectPtr object = owner.fetchObject(OdDb::kForWrite);
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::tryCast(object.get());
+  bool dropped = !owner.isNull() && block.isNull();
+  if (!block.isNull() && !blockName.isEmpty() && block->recordName().compareIgnoringCase(blockName) != 0) {
+    OdDbObjectPtr table = OdDbDatabaseCachedIds::of(m_database)->blockTableId().fetchObject(OdDb::kForRead);
+    OdSmartPtr<OdDbSymbolTable> blocks = OdDbSymbolTable::tryCast(table.get());
+    if (!blocks.isNull() && !blocks->lookupId(blockName).isNull()) {
+      dropped = true;
+      object = nullptr;
+    }
+  }
+  if (dropped) odDbNoteDroppedLink(m_database, OdString(OD_T("owner link")), begin->ownId(), owner);
+  return object;
 }
 
 // The block table, made when the file gave none (a later file may leave out its BLOCK_RECORD
@@ -1387,7 +1411,16 @@ void OdDbDxfLoader::readEntitiesSection() {
     const OdDbObjectId owner = entity->recordedOwnerId();
     OdDbBlockTableRecordImpl* target = owner == paperId ? paperImpl : modelImpl;
     if (!owner.isNull() && owner != paperId && owner != modelId) {
+      // One that names a record of the file (a minimal file's owners name records it leaves out).
+      if (owner.stub() && owner.stub()->object())
+        odDbNoteDroppedLink(m_database, OdString(OD_T("owner link")), entity->ownId(), owner);
       OdDbHostAppServices* host = hostOf(m_database);
+      // One whose owner names another block is moved; one whose owner the file leaves out (with the
+      // block's record) is only drawn where the section holds it.
+      if (host && !owner.isErasedOrMissing())
+        odDbNoteObjectRepair(m_database, entity, kReferenceRepaired,
+                             host->formatCodeMessage(kMsgOwnerId, describeObjectId(owner)) + OD_T(": ") +
+                                 host->formatCodeMessage(kMsgSetTo, describeObjectId(modelId)));
       if (OdDbAuditInfo* audit = currentAuditInfo()) {
         reportFound(audit);
         audit->reportObjectError(entity,
@@ -1582,17 +1615,29 @@ bool OdDbDxfLoader::sharesCodesBetweenClasses(const OdRxClass* cls) {
   static const OdChar* const kClasses[] = {
       OD_T("AcDbArcDimension"), OD_T("AcDbHelix"),         OD_T("AcDbExtrudedSurface"), OD_T("AcDbRevolvedSurface"),
       OD_T("AcDbSweptSurface"), OD_T("AcDbLoftedSurface"), OD_T("AcDbNurbSurface"),     OD_T("AcDbTable")};
-  return classDerivesFromAnyNamed(cls, kClasses, OdDbEntity::desc());
+  // A layout's name, flags and plot style are its plot settings' codes too.
+  static const OdChar* const kObjectClasses[] = {OD_T("AcDbLayout")};
+  return classDerivesFromAnyNamed(cls, kClasses, OdDbEntity::desc()) || classDerivesFromAnyNamed(cls, kObjectClasses);
 }
 
 void OdDbDxfLoader::noteNotFiniteEntity(const OdString& recordName, const OdObjectHandle& handle) {
-  if (m_notFiniteEntities++ == 0) {
-    m_firstNotFiniteKind = recordName;
-    m_firstNotFiniteHandle = handle;
-  }
+  odDbNoteRepair(m_database, kNotFiniteEntityLeftOut, OdDbRepair{recordName, handleToText(handle), OdString()});
 }
 
-void OdDbDxfLoader::reportDroppedRecord(const OdString& recordName, const OdDbObjectId& id, OdDbObject* object) {
+const OdDbRepairKind kDxfMiscountedRecord{
+    "1 record holds a count that its groups do not match and is read as far as they go: ",
+    " records hold counts that their groups do not match and are read as far as they go, the first ",
+    OdDbRepairKind::Detail::kInParentheses, 40};
+const OdDbRepairKind kDxfUnmarkedEntityLeftOut{
+    "1 entity without its subclass markers, which it does not read without, is left out: ",
+    " entities without their subclass markers, which they do not read without, are left out, the first ",
+    OdDbRepairKind::Detail::kInParentheses, 50};
+
+void OdDbDxfLoader::reportDroppedRecord(const OdString& recordName, const OdDbObjectId& id, OdDbObject* object,
+                                        OdResult result) {
+  if (OdDbHostAppServices* host = hostOf(m_database))
+    odDbNoteRepair(m_database, kRecordLeftOutUnread,
+                   OdDbRepair{recordName, handleToText(id.handleValue()), host->errorText(result)});
   if (OdDbAuditInfo* audit = currentAuditInfo()) {
     reportFound(audit);
     audit->reportNamedError(recordName, describeObjectId(id), messageOf(m_database, kMsgInvalid),
@@ -1689,7 +1734,11 @@ OdDbObjectPtr OdDbDxfLoader::readOneObject(OdUInt64 position) {
   const bool unmarked = !notFinite && filer.readsWithoutMarkers() &&
                         (result != eOk || sharesCodesBetweenClasses(object->classDescriptor()));
   const bool leftOut = (outermostEntity && notFinite) || unmarked;
-  if (filer.takeMiscounts() && result == eOk && !leftOut) m_miscountedRecords.note(recordName.text(), handle);
+  // Named by the handle the record is read under: that of the file unless the file repeats it.
+  const auto note = [&](const OdDbRepairKind& kind) {
+    odDbNoteRepair(m_database, kind, OdDbRepair{recordName.text(), handleToText(stub->handle()), OdString()});
+  };
+  if (filer.takeMiscounts() && result == eOk && !leftOut) note(kDxfMiscountedRecord);
   filer.addNonFiniteReals(enclosingNotFinite + (outermostEntity ? 0 : notFinite));
   // A provisional entity leaves its real entity at the id.
   if (result == eOk && !leftOut && stub->object() != static_cast<OdRxObject*>(object.get())) {
@@ -1707,11 +1756,11 @@ OdDbObjectPtr OdDbDxfLoader::readOneObject(OdUInt64 position) {
   }
   if (leftOut || result != eOk) {
     if (unmarked)
-      m_unmarkedRecords.note(recordName.text(), handle);
+      note(kDxfUnmarkedEntityLeftOut);
     else if (leftOut)
-      noteNotFiniteEntity(recordName.text(), handle);
+      note(kNotFiniteEntityLeftOut);
     else
-      reportDroppedRecord(recordName.text(), id, object.get());
+      reportDroppedRecord(recordName.text(), id, object.get(), result);
     object = nullptr;
     stub->replaceObjectReference(nullptr);
     OdDbObjectId(id).markPermanentlyErased();

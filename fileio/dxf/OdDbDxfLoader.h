@@ -4,6 +4,7 @@
 // deferred fix-ups queued by the readers and lets the database complete its standard objects.
 
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -21,9 +22,17 @@ class OdDbCommonDxfFilerImpl;
 class OdDbDxfFiler;
 class OdDbDxfLoader;
 class OdDbObject;
+class OdDbBlockBegin;
 class OdDbBlockTableRecord;
 class OdDbEntity;
 class OdStreamBuf;
+struct OdDbRepairKind;
+
+// The kinds of repair a DXF load notes besides those of numbers that are not finite: a record
+// whose stored count its groups do not match, read as far as they go; an entity without its
+// subclass markers that does not read without them, left out.
+extern const OdDbRepairKind kDxfMiscountedRecord;
+extern const OdDbRepairKind kDxfUnmarkedEntityLeftOut;
 
 class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserver {
  public:
@@ -69,8 +78,8 @@ class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserv
   OdDbObjectId blockIdForFileName(const OdString& name) const override;
   void queueResolver(DxfLoadResolver* resolver) override;
   void queueUpgrade(const OdDbObjectId& id, int version) override;
-  // An entity left out for a number that is not finite, by itself or by its reader: counted, the
-  // first one kept by its record name and handle for the host's note at the end of the load.
+  // An entity left out for a number that is not finite, by itself or by its reader: noted in the
+  // host's repair report by its record name and handle.
   void noteNotFiniteEntity(const OdString& recordName, const OdObjectHandle& handle) override;
   // Runs the queued fix-ups, newest first.
   void runResolvers();
@@ -129,6 +138,7 @@ class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserv
   void readTablesSection();
   void readBlocksSection();
   void readEntitiesSection();
+  OdDbObjectPtr blockRecordOfBegin(OdDbBlockBegin* begin, const OdString& blockName);
   OdDbObjectPtr blockTableForWrite();
   void readObjectsSection();
   void readThumbnailSection(OdArray<OdUInt8>& holder);
@@ -175,27 +185,11 @@ class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserv
   bool m_fillsEmptyDatabase = false;
   // The stubs that records of the file were read into.
   std::unordered_set<const OdDbIdStub*> m_recordStubs;
-  void reportDroppedRecord(const OdString& recordName, const OdDbObjectId& id, OdDbObject* object);
-  OdUInt32 m_notFiniteEntities = 0;
-  OdString m_firstNotFiniteKind;
-  OdObjectHandle m_firstNotFiniteHandle;
-  // The records whose stored counts disagree with their groups (each read as far as its own groups
-  // go): counted, the first kept for the host's note at the end of the load.
-  struct RecordTally {
-    OdUInt32 count = 0;
-    OdString firstKind;
-    OdObjectHandle firstHandle;
-    void note(const OdString& recordName, const OdObjectHandle& handle) {
-      if (count++ == 0) {
-        firstKind = recordName;
-        firstHandle = handle;
-      }
-    }
-  };
-  RecordTally m_miscountedRecords;
-  // The entities without subclass markers that are left out: those that do not read so, and those
-  // of a kind whose classes share group codes (sharesCodesBetweenClasses).
-  RecordTally m_unmarkedRecords;
+  // A record its reader refused (the result), left out: named in the repair report, and to the
+  // audit of a recovering load or else to the host.
+  void reportDroppedRecord(const OdString& recordName, const OdDbObjectId& id, OdDbObject* object, OdResult result);
+  // Whether the kind's classes share group codes: its entities without subclass markers are left
+  // out, as are those that do not read so.
   static bool sharesCodesBetweenClasses(const OdRxClass* cls);
   // The entity records being read around the current one (the vertices of a polyline lie inside it).
   OdUInt32 m_entityRecordDepth = 0;
@@ -213,6 +207,8 @@ class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserv
   OdUInt32 m_progressSteps = 1;
   OdUInt64 m_bytesPerStep = 1;
   std::vector<DXFClassItem> m_classes;  // sorted by key
+  // The DXF names the file's class records mapped: any other name that maps is a built-in record's.
+  std::set<OdString> m_fileClassNames;
   // The names last looked up there, as written, with their classes (null for none): a file's records
   // are of a few kinds. Emptied whenever the list changes.
   struct RecentDxfName {

@@ -17,6 +17,7 @@
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "database/tables/OdDbViewportTable.h"
 #include "database/tables/OdDbViewportTableRecord.h"
+#include "database/tables/OdDbViewportTableRecordImpl.h"
 #include "fileio/dxf/DxfHeaderKeptValues.h"
 #include "fileio/dxf/OdDxfHeaderReader.h"
 #include "runtime/errors/OdError.h"
@@ -58,19 +59,28 @@ OdDbObjectId textStyleOrFirst(const OdDbObjectId& tableId, const OdString& name)
   return id.objectAvailable() ? id : firstRecordId(table.get());
 }
 
-// The "*Active" record from the held values. A view size that is not positive (a file without a
-// HEADER section, or one that gives no $VIEWSIZE) cannot make a view: the record then takes the
-// view of a new drawing.
+// The "*Active" record from the held values, when the file has none of its own: one made when the
+// tables were completed takes them too. A view size that is not positive (a file without a HEADER
+// section, or one that gives no $VIEWSIZE) cannot make a view: the record then keeps the view of a
+// new drawing, marked as no view the drawing stored.
 void makeActiveViewport(OdDbDatabase* db, const DxfHeaderKeptValues& kept) {
   OdDbViewportTablePtr table(db->idOfViewportTable().fetchObjectOrThrow(OdDb::kForWrite).get());
-  if (!table->activeRecordId().isNull()) return;
-  OdDbViewportTableRecordPtr record = OdDbViewportTableRecord::newInstance();
-  record->setRecordName(OdString(OD_T("*Active")));
-  table->addRecord(record.get());
-  if (!(kept.viewSize > 1e-10)) {
-    OdDbViewportTableRecord::applyDefaults(record.get(), db->getMEASUREMENT() != 0);
-    return;
+  OdDbViewportTableRecordPtr record;
+  if (const OdDbObjectId active = table->activeRecordId(); !active.isNull()) {
+    record = OdDbViewportTableRecordPtr::cast(active.fetchObject(OdDb::kForRead));
+    if (record.isNull() || !OdDbViewportTableRecordImpl::getImpl(record.get())->m_viewNotStored ||
+        !(kept.viewSize > 1e-10))
+      return;
+    record->upgradeToWrite();
+  } else {
+    record = OdDbViewportTableRecord::newInstance();
+    record->setRecordName(OdString(OD_T("*Active")));
+    table->addRecord(record.get());
+    if (!(kept.viewSize > 1e-10)) OdDbViewportTableRecord::applyDefaults(record.get(), db->getMEASUREMENT() != 0);
   }
+  OdDbViewportTableRecordImpl* impl = OdDbViewportTableRecordImpl::getImpl(record.get());
+  impl->m_viewNotStored = !(kept.viewSize > 1e-10);
+  if (impl->m_viewNotStored) return;
   record->setCenterPointValue(kept.viewCenter);
   record->setHeightValue(kept.viewSize);
   // The header gives no width: the view keeps the shape of a new drawing's.

@@ -17,9 +17,11 @@
 #include "database/core/OdDbDatabaseFiling.h"
 #include "database/nongraphical/OdDbDatabaseSummaryInfo.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbRepairReport.h"
 #include "database/header/OdDbHeaderVariables.h"
 #include "database/header/OdError_InvalidSysvarValue.h"
 #include "database/header/OdInvalidSysvarValueErrCtx.h"
+#include "database/tables/OdDbNotFiniteNumbers.h"
 #include "database/filers/OdDbFilerController.h"
 #include "fileio/dwg/OdDwgVersionNames.h"
 #include "fileio/dxf/DxfHeaderKeptValues.h"
@@ -29,6 +31,7 @@
 #include "runtime/errors/OdError.h"
 #include "runtime/base/OdJulianDateTime.h"
 #include "runtime/errors/OdResult.h"
+#include "database/core/OdDbLoadRepair.h"
 
 namespace {
 
@@ -44,11 +47,6 @@ struct HeaderReadContext {
   OdDbDatabaseSummaryInfoPtr summary;  // fetched by the first summary variable
   OdString pendingTag;  // set by $CUSTOMPROPERTYTAG
   OdCmColor dimColor;  // shared by the four dimension colours
-  // The variables whose value was not a finite number, left as a drawing without them has them:
-  // how many, the first and its value.
-  OdUInt32 notFinite = 0;
-  OdString firstNotFinite = OdString();
-  OdString firstNotFiniteValue = OdString();
 
   OdDbDatabaseSummaryInfo* summaryInfo() {
     if (summary.isNull()) summary = fetchSummaryInfo(db);
@@ -85,6 +83,13 @@ OdString warningPrefix(HeaderReadContext& c, const OdString& valueText) {
   return text;
 }
 
+// A value of a variable its setter refuses: the variable keeps the value it has, which is noted.
+void noteRefused(HeaderReadContext& c, const OdString& name, const OdString& valueText) {
+  odDbNoteRepair(c.db, kValueRepaired,
+                 OdDbRepair{OdString(OD_T("header variable ")) + name, OdString(),
+                            odDbRepairDetail(valueText, message(c.db, eMsgIgnored))});
+}
+
 void reportRejectedValue(HeaderReadContext& c, const OdError& error) {
   OdString name;
   OdString validation;
@@ -99,6 +104,7 @@ void reportRejectedValue(HeaderReadContext& c, const OdError& error) {
     validation = message(c.db, eMsgInvalid);
   }
   const OdString valueText = message(c.db, eMsgSystemVariableLs, name);
+  noteRefused(c, c.name, validation);
   OdString warning = warningPrefix(c, valueText);
   warning += OD_T(" - ");
   warning += message(c.db, eMsgInvalid);
@@ -107,6 +113,7 @@ void reportRejectedValue(HeaderReadContext& c, const OdError& error) {
 
 void reportBadCurrentColor(HeaderReadContext& c, OdInt16 value) {
   const OdString valueText = message(c.db, eMsgSystemVariableLs, c.rawName);
+  noteRefused(c, c.name, message(c.db, eMsgNotD, int(value)));
   OdString warning = warningPrefix(c, valueText);
   warning += OD_T(" = ");
   warning += message(c.db, eMsgNotD, int(value));
@@ -117,6 +124,12 @@ void reportBadCurrentColor(HeaderReadContext& c, OdInt16 value) {
 
 void reportUnknownName(HeaderReadContext& c, const OdString& name) {
   const OdString valueText = message(c.db, eMsgUnknownSystemVariableLs, name);
+  reportProblem(c, valueText, message(c.db, eMsgInvalid), warningPrefix(c, valueText));
+}
+
+// A variable named without a value: it keeps its default.
+void reportMissingValue(HeaderReadContext& c, const OdString& name) {
+  const OdString valueText = message(c.db, eMsgSystemVariableLs, name);
   reportProblem(c, valueText, message(c.db, eMsgInvalid), warningPrefix(c, valueText));
 }
 
@@ -264,12 +277,13 @@ void clipFrame(HeaderReadContext& c) {
 // and the variable keeps the value it has, which is noted.
 template <class T>
 void noteNotFinite(HeaderReadContext& c, const T& kept) {
-  if (c.notFinite++ != 0) return;
-  c.firstNotFinite = OdString(OD_T("header variable ")) + c.name;
+  OdString taken;
   if constexpr (std::is_same_v<T, double> || std::is_same_v<T, OdGePoint3d> || std::is_same_v<T, OdGeFlatPoint>)
-    c.firstNotFiniteValue = odDbTakenValueText(kept);
+    taken = odDbTakenValueText(kept);
   else
     (void)kept;
+  odDbNoteRepair(c.db, kNotFiniteValueTakenAsAbsent,
+                 OdDbRepair{OdString(OD_T("header variable ")) + c.name, OdString(), taken});
 }
 
 // ---- The table -------------------------------------------------------------------------------
@@ -378,8 +392,14 @@ void dxfReadHeaderSection(OdDbCommonDxfFilerImpl* filer, OdDbDatabase* database,
   while (!filer->atDataSectionEnd()) {
     if (filer->nextGroupCode() != 9) throw OdError(eInvalidGroupCode);
     c.rawName = filer->readString();
-    const int valueCode = filer->nextGroupCode();
     const OdString name = c.rawName.getLength() < 2 ? c.rawName : normalisedName(c.rawName);
+    // A variable whose value the file left out: the section's end follows its name, and is the
+    // section's end, not the variable's value.
+    if (filer->atNextObjectStart()) {
+      reportMissingValue(c, name);
+      continue;
+    }
+    const int valueCode = filer->nextGroupCode();
     const HeaderRow* row = c.rawName.getLength() < 2 ? nullptr : findRow(name);
     if (!row) {
       reportUnknownName(c, name);
@@ -394,9 +414,6 @@ void dxfReadHeaderSection(OdDbCommonDxfFilerImpl* filer, OdDbDatabase* database,
       reportRejectedValue(c, error);
     }
   }
-  if (c.notFinite != 0)
-    if (OdDbHostAppServices* host = database->appServices())
-      host->noteNotFiniteRecords(c.notFinite, c.firstNotFinite, c.firstNotFiniteValue);
   if (!c.summary.isNull()) {
     storeSummaryInfo(c.summary.get());
     c.summary = nullptr;

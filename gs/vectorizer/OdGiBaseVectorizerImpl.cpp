@@ -120,8 +120,11 @@ OdGeMatrix3d OdGiBaseVectorizerImpl::stackedInverseModelMatrix() const {
 }
 
 double OdGiBaseVectorizerImpl::tessellationDeviation(OdUInt32 kind, const OdGePoint3d& point) const {
-  if (m_view && kind <= 4) addAwareness(OdUInt32(kVpDeviation) << kind);
-  return OdGiBaseVectorizer::tessellationDeviation(kind, point);
+  if (!m_view || kind > 4) return OdGiBaseVectorizer::tessellationDeviation(kind, point);
+  addAwareness(OdUInt32(kVpDeviation) << kind);
+  // A recording is kept while the view's deviation stays what the pass began with; what is drawn
+  // directly takes the deviation at its own point.
+  return m_view->deviationFor(static_cast<int>(kind), point, !(m_switches & kNodeInProcess));
 }
 
 void OdGiBaseVectorizerImpl::assignFillPlane(const OdGeVector3d* normal) {

@@ -14,6 +14,9 @@ class OdGsViewImpl;
 
 class OdGiBaseVectorizerImpl : public OdGiBaseVectorizer {
  public:
+  // Drawing switch set by the graphics-system vectorizer while a node of a model is recorded.
+  static constexpr OdUInt32 kNodeInProcess = 0x200;
+
   ~OdGiBaseVectorizerImpl() override;
   // Binding a view starts afresh: no view dependency noted, no plot style remembered.
   virtual void attachView(OdGsViewImpl* view);
@@ -40,8 +43,9 @@ class OdGiBaseVectorizerImpl : public OdGiBaseVectorizer {
   // A drawable that asks its model matrices (outside draw flag 0x2) depends on them.
   OdGeMatrix3d stackedModelMatrix() const override;
   OdGeMatrix3d stackedInverseModelMatrix() const override;
-  // A drawable that asks a deviation depends on that kind's deviation of the view. The answer
-  // stays the base's (0: the drawable's own resolution), which the pictures are made with.
+  // A drawable that asks a deviation depends on that kind's deviation of the view, and is answered
+  // it: half a pixel at the point, or the view's value for the pass while a node is recorded. Without
+  // a view, the base's (0: the drawable's own resolution).
   double tessellationDeviation(OdUInt32 kind, const OdGePoint3d& point) const override;
   // The plane a fill lies in (a wide polyline's): a fill seen edge-on or obliquely is drawn as its
   // outline. Null clears it; each drawable starts without one.

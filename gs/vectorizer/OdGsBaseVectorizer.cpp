@@ -413,9 +413,9 @@ void OdGsBaseVectorizer::beginRecording() {
   m_layersSeen.clear();
   m_recording = true;
   // Geometry on layers that are off is recorded: turning the layer on shows it without drawing
-  // again.
+  // again. Curves are recorded at the view's deviation for the pass, which the recording keeps.
   m_switchesBeforeRecording = m_switches;
-  m_switches |= kDrawOffLayers;
+  m_switches |= kDrawOffLayers | kNodeInProcess;
   m_metafiler->inputSide().attachSource(m_output);
   m_metafilerFeed = &m_output.geometry();
   m_lineweights.reset();

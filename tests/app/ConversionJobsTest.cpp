@@ -208,9 +208,12 @@ TEST_F(ConversionJobsTest, FilesThatAreNoDrawingsSaySo) {
   }
 }
 
-// A drawing of one family under another's name is said to be what it is, both ways: a DWF page or
-// package, a DWFx package or a ZIP archive (a drawing sent packed) named .dwg or .dxf, as a DWG or DXF
-// drawing named .dwf is.
+// A file of one kind under another's name says what it is, in every direction: each of a DWG and
+// a DXF drawing, a DWF package, a DWFx package, a W2D page, a ZIP archive (a drawing sent packed)
+// and gzip data named .dwg, .dxf, .dwf, .dwfx and .w2d converts when its readers are those of the
+// name (DWG and DXF, or DWF, DWFx and W2D) and otherwise fails saying what it is, never as a broken
+// drawing or package. So do a DWF file's header alone and ZIP entries of a DWFx package or a
+// drawing; a DWF package that lost its manifest stays a damaged package.
 TEST_F(ConversionJobsTest, ADrawingUnderAnotherTypesNameSaysWhatItIs) {
   // A local header of a ZIP entry of that name, stored, its data the given bytes.
   const auto zipOf = [](const std::string& name, const std::string& data) {
@@ -223,34 +226,87 @@ TEST_F(ConversionJobsTest, ADrawingUnderAnotherTypesNameSaysWhatItIs) {
     header += std::string{static_cast<char>(name.size()), '\0', '\0', '\0'};
     return header + name + data;
   };
-  struct Case {
+  const std::string notDwgOrDxf = "The file is not a DWG or DXF drawing: it is ";
+  const std::string notDwf = "The file is not a DWF, DWFx or W2D file: it is ";
+  const std::string dwfData = std::string(RASTOVA_FIXTURE_DIR) + "/dwf/";
+  struct Kind {
     const char* name;
     std::string bytes;
-    const char* said;
+    bool dwfFamily;
+    // What a failure says under a name of the other family, and under one of its own (empty: it
+    // converts there).
+    std::string saidElsewhere;
+    std::string saidAtHome;
   };
-  const Case cases[] = {
-      {"dwf_header.dwg", apptest::readFile(kFixtures + "dwf_header_named_as_dwg.dwg"),
-       "The file is not a DWG or DXF drawing: it is a DWF drawing"},
-      {"dwf_header.dxf", apptest::readFile(kFixtures + "dwf_header_named_as_dwg.dwg"),
-       "The file is not a DWG or DXF drawing: it is a DWF drawing"},
-      {"page.DWG", "(W2D V06.00)", "The file is not a DWG or DXF drawing: it is a W2D drawing"},
-      {"package.dwg", zipOf("[Content_Types].xml", "<Types/>"),
-       "The file is not a DWG or DXF drawing: it is a DWFx drawing"},
-      {"sent.dwg", zipOf("plan.dwg", "AC1015"), "The file is not a DWG or DXF drawing: it is a ZIP archive"},
-      {"sent.dxf", zipOf("plan.dxf", "0\nSECTION\n"), "The file is not a DWG or DXF drawing: it is a ZIP archive"},
-      {"house.dwf", apptest::readFile(std::string(RASTOVA_FIXTURE_DIR) + "/../../samples/house.dxf"),
-       "The file is not a DWF, DWFx or W2D file: it is a DXF drawing"},
-      {"packed.gz.dwg", std::string("\x1F\x8B\x08\0", 4), "it holds gzip data"},
+  const Kind kinds[] = {
+      {"dwg", apptest::readFile(std::string(RASTOVA_FIXTURE_DIR) + "/xref/xref_pipes.dwg"), false,
+       notDwf + "a DWG drawing", ""},
+      {"dxf", apptest::readFile(std::string(RASTOVA_FIXTURE_DIR) + "/../../samples/house.dxf"), false,
+       notDwf + "a DXF drawing", ""},
+      {"dwf", apptest::readFile(dwfData + "model.dwf"), true, notDwgOrDxf + "a DWF drawing", ""},
+      {"dwfx", apptest::readFile(dwfData + "pages.dwfx"), true, notDwgOrDxf + "a DWFx drawing", ""},
+      {"w2d", apptest::readFile(dwfData + "lines.w2d"), true, notDwgOrDxf + "a W2D drawing", ""},
+      {"zip", apptest::readFile(kFixtures + "cross_sent_packed.zip"), true, notDwgOrDxf + "a ZIP archive",
+       notDwf + "a ZIP archive"},
+      {"gzip", std::string("\x1F\x8B\x08\0", 4), true, "it holds gzip data", "it holds gzip data"},
+      {"dwf_header", apptest::readFile(kFixtures + "dwf_header_named_as_dwg.dwg"), true, notDwgOrDxf + "a DWF drawing",
+       "The DWF package cannot be read"},
+      {"dwfx_entry", zipOf("[Content_Types].xml", "<Types/>"), true, notDwgOrDxf + "a DWFx drawing",
+       "The DWF package cannot be read"},
+      {"dwg_entry", zipOf("plan.dwg", "AC1015"), true, notDwgOrDxf + "a ZIP archive", "The DWF package cannot be read"},
+      {"no_manifest", apptest::readFile(dwfData + "dwf_without_manifest.dwf"), true, notDwgOrDxf + "a DWF drawing",
+       "The DWF package cannot be read"},
+  };
+  const std::string qcf = settings("SpaceType :0\n", "OutputType :3\n");
+  for (const Kind& kind : kinds) {
+    ASSERT_FALSE(kind.bytes.empty()) << kind.name;
+    for (const char* extension : {".dwg", ".DXF", ".dwf", ".dwfx", ".w2d"}) {
+      const std::string name = std::string(kind.name) + extension;
+      SCOPED_TRACE(name);
+      const bool dwfName = extension[1] == 'd' && extension[2] == 'w' && extension[3] == 'f';
+      const bool home = (dwfName || std::string(extension) == ".w2d") == kind.dwfFamily;
+      const std::string& said = home ? kind.saidAtHome : kind.saidElsewhere;
+      const std::string drawing = m_folder / name;
+      apptest::writeFile(drawing, kind.bytes);
+      const RunResult result = run({"/F", drawing, "/O", m_folder / "out-named", "/C", qcf});
+      EXPECT_EQ(result.status, said.empty() ? 0 : 1) << result.err;
+      if (!said.empty()) {
+        EXPECT_NE(result.err.find(said), std::string::npos) << result.err;
+      }
+      EXPECT_EQ(result.err.find("group code"), std::string::npos) << result.err;
+    }
+  }
+}
+
+// The missing-font line names a text style's big font that is nowhere, with or without its
+// extension, also where the style's own font is missing too (after it and the replacement font,
+// here missing as well, whose stand-in draws the text).
+TEST_F(ConversionJobsTest, TheMissingFontLineNamesMissingBigFonts) {
+  struct Case {
+    const char* font;
+    const char* bigFont;
+    const char* named;
+  } cases[] = {
+      {"nosuchmain.shx", "nosuchbig.shx", "nosuchmain.shx,simplex.shx,nosuchbig.shx,"},
+      {"nosuchmain.shx", "nosuchbig", "nosuchmain.shx,simplex.shx,nosuchbig.shx,"},
+      {"nosuchmain.shx", "", "nosuchmain.shx,simplex.shx,"},
   };
   const std::string qcf = settings("SpaceType :0\n", "OutputType :3\n");
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string drawing = m_folder / c.name;
-    apptest::writeFile(drawing, c.bytes);
-    const RunResult result = run({"/F", drawing, "/O", m_folder / "out-named", "/C", qcf});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find(c.said), std::string::npos) << result.err;
-    EXPECT_EQ(result.err.find("group code"), std::string::npos) << result.err;
+    SCOPED_TRACE(std::string(c.font) + " + " + c.bigFont);
+    const std::string drawing = m_folder / "styled.dxf";
+    apptest::writeFile(drawing, std::string("0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n"
+                                            "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nSTYLE\n70\n1\n0\nSTYLE\n5\n40\n"
+                                            "100\nAcDbSymbolTableRecord\n100\nAcDbTextStyleTableRecord\n2\nBIG\n70\n0\n"
+                                            "40\n0\n41\n1\n50\n0\n71\n0\n42\n2.5\n3\n") +
+                                    c.font + "\n4\n" + c.bigFont +
+                                    "\n0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nTEXT\n5\n41\n"
+                                    "100\nAcDbEntity\n8\n0\n100\nAcDbText\n10\n0\n20\n0\n30\n0\n40\n2.5\n1\nABC\n"
+                                    "7\nBIG\n100\nAcDbText\n0\nENDSEC\n0\nEOF\n");
+    const RunResult result = run({"/F", drawing, "/O", m_folder / "out-fonts", "/C", qcf});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find(std::string("Can not find font ") + c.named + " in font path.\n"), std::string::npos)
+        << result.out;
   }
 }
 

@@ -49,11 +49,16 @@ TEST(DwgNotFiniteTwin, ADwgDrawingLeavesOutAndNamesWhatItsDxfTwinDoes) {
   const apptest::FolderPicture& dwg = converted["entities_not_finite"];
   const apptest::FolderPicture& dxf = converted["entities_not_finite_twin"];
   // The twin's writer left its block record table out: the block of its second paper space names a
-  // record the file lacks, which is made and named.
-  EXPECT_EQ(dwg.warnings +
-                "Warning: 1 block record the file lacks is made from its block: BLOCK_RECORD \"*Paper_Space0\" "
-                "(handle 20)\n",
-            dxf.warnings);
+  // record the file lacks, which is made and named, and its layouts' links to their blocks are
+  // dropped and named besides.
+  const std::string madeRecord =
+      "Warning: 1 block record the file lacks is made from its block: BLOCK_RECORD \"*Paper_Space0\" (handle 20)\n";
+  EXPECT_NE(dxf.warnings.find(madeRecord), std::string::npos) << dxf.warnings;
+  EXPECT_NE(dxf.warnings.find(dwg.warnings), std::string::npos) << dxf.warnings;
+  EXPECT_NE(dxf.warnings.find("links that name no record of the kind they need are dropped, the first block "
+                              "record link of LAYOUT"),
+            std::string::npos)
+      << dxf.warnings;
   EXPECT_EQ(dwg.warnings.rfind(
                 "Warning: 3 entities with a value that is not a finite number are left out, the first LINE ", 0),
             0u)

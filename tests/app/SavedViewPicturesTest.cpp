@@ -633,3 +633,89 @@ TEST(SavedView, NoValueOfTheOverallViewportMovesTheSheetsZoomExtentsPicture) {
 }
 
 }  // namespace app_saved_view_test
+
+namespace app_saved_view_test {
+
+// A drawing that stores no saved view (a DXF without an active viewport record or the header's
+// view, R12 or later, a DWG without the record, an R12 DWG without it nor a view size in its
+// header) is shown at its extents at the saved-view area, and its line says so; one whose header
+// holds the view shows that view, and the others say nothing.
+TEST(SavedView, ADrawingThatStoresNoSavedViewIsShownAtItsExtentsAndSaysSo) {
+  const std::string control = modelControl();
+  const std::string entities = control.substr(control.find("0\nSECTION\n2\nENTITIES\n"));
+  const std::string header = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n";
+  const std::string view = "9\n$VIEWCTR\n10\n5\n20\n5\n9\n$VIEWSIZE\n40\n12\n";
+  std::map<std::string, std::string> drawings = {
+      {"control.dxf", control},
+      {"entities_only.dxf", entities},
+      {"no_viewport_record.dxf", header + "0\nENDSEC\n" + entities},
+      {"header_view.dxf", header + view + "0\nENDSEC\n" + entities},
+      {"r12_header_view.dxf", "0\nSECTION\n2\nHEADER\n" + view + "0\nENDSEC\n" + entities},
+  };
+  {
+    CRastovaApp app;
+    app.settings.startKit();
+    drawings["dwg_no_viewport_record.dwg"] =
+        writtenAs(app, control, [](OdDbDatabase* db) { activeRecord(db)->setErasedState(true); });
+    app.settings.stopKit();
+  }
+  // An R12 DWG whose "*ACTIVE" records (a live one and a deleted one) go by another name: the
+  // header's view makes the record, unless its view size (at offset 224) is 0.
+  std::string r12 = apptest::readFile(kData + "r11_entities-2d.dwg");
+  for (std::size_t at = r12.find("*ACTIVE"); at != std::string::npos; at = r12.find("*ACTIVE", at + 1))
+    r12.replace(at, 7, "*ACTIVX");
+  drawings["r12_dwg_header_view.dwg"] = r12;
+  const double noSize = 0.0;
+  r12.replace(224, sizeof noSize, reinterpret_cast<const char*>(&noSize), sizeof noSize);
+  drawings["r12_dwg_no_view_size.dwg"] = r12;
+  std::vector<std::string> names;
+  for (const auto& [file, bytes] : drawings) {
+    ASSERT_FALSE(bytes.empty()) << file;
+    names.push_back(file.substr(0, file.find('.')));
+  }
+  std::map<std::string, apptest::FolderPicture> pictures[2];
+  std::string logs[2];
+  for (int area = 0; area < 2; ++area) {
+    apptest::ScratchFolder folder;
+    for (const auto& [file, bytes] : drawings) apptest::writeFile(folder / ("in/" + file), bytes);
+    apptest::FolderJob job;
+    job.areaType = area;
+    pictures[area] = apptest::convertFolder(folder, names, logs[area], job);
+  }
+  const std::string note = "\tthe drawing has no saved view; its extents are shown";
+  const struct {
+    const char* name;
+    bool noView;
+  } cases[] = {
+      {"control", false},
+      {"entities_only", true},
+      {"no_viewport_record", true},
+      {"header_view", false},
+      {"r12_header_view", false},
+      {"dwg_no_viewport_record", true},
+      {"r12_dwg_header_view", false},
+      {"r12_dwg_no_view_size", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const apptest::FolderPicture& extents = pictures[0].at(c.name);
+    const apptest::FolderPicture& saved = pictures[1].at(c.name);
+    ASSERT_TRUE(extents.image && saved.image) << logs[1];
+    ASSERT_GT(extents.inkedCount(), 100);
+    EXPECT_EQ(saved.warnings, "");
+    const std::size_t line = logs[1].find(std::string("/in/") + c.name + ".");
+    ASSERT_NE(line, std::string::npos) << logs[1];
+    const std::string logLine = logs[1].substr(line, logs[1].find('\n', line) - line);
+    EXPECT_EQ(logLine.find(note) != std::string::npos, c.noView) << logLine;
+    if (c.noView) {
+      EXPECT_LE(saved.differing(extents), 3);
+    }
+  }
+  // The header's view (the control's centre and height, a new drawing's shape) is not the extents,
+  // in a file of either version.
+  const apptest::FolderPicture& headerView = pictures[1].at("header_view");
+  EXPECT_GT(headerView.differing(pictures[0].at("header_view")), 20);
+  EXPECT_LE(headerView.differing(pictures[1].at("r12_header_view")), 3);
+}
+
+}  // namespace app_saved_view_test

@@ -250,7 +250,11 @@ void checkSweep(bool waiting) {
     const std::string named = std::string(c.kind->record) + " (handle 2F)";
     const bool warned = picture.warnings.find(named) != std::string::npos;
     if (c.finite()) {
-      EXPECT_FALSE(warned) << picture.warnings;
+      // A finite value the entity may not hold (a ratio of -1e300, a scale of 1e300) is repaired or
+      // leaves the entity out, and is named so.
+      const bool refused = picture.warnings.find("could not be read is left out: " + named) != std::string::npos ||
+                           picture.warnings.find("may not take, which is repaired: " + named) != std::string::npos;
+      EXPECT_TRUE(!warned || refused) << picture.warnings;
       if (c.angle()) {
         // The angle's remainder turns the entity within the square: the line and circle stay.
         const int lost = picture.missing(plain);
@@ -537,7 +541,10 @@ TEST(StoredNumberSweep, NoRecordValueCostsTheLineAndTheCircleAndEveryNonNumberIs
     EXPECT_GT(picture.inkedCount(), 0) << "the picture is blank";
     const bool warned = picture.warnings.find(c.groupName() + " (") != std::string::npos;
     if (c.finite()) {
-      EXPECT_FALSE(warned) << picture.warnings;
+      // A value the record may not hold (a colour index of 32767) is repaired, and named so.
+      const bool repaired =
+          picture.warnings.find("may not take, which is repaired: " + c.groupName() + " (") != std::string::npos;
+      EXPECT_TRUE(!warned || repaired) << picture.warnings;
       continue;
     }
     const int lost = colorLost(picture, asIs, kRed) + colorLost(picture, asIs, kBlue);

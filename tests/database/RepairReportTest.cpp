@@ -47,6 +47,31 @@ TEST(RepairReport, CountsEachRecordOnceAndNamesTheFirst) {
   EXPECT_EQ(report.count(kLeftOut), 0u);
 }
 
+// A referenced drawing's record is not the host drawing's of the same handle: both count, and the
+// referenced one is named with its drawing (in "/" form) when it comes first.
+TEST(RepairReport, RecordsOfTwoDrawingsAreToldApartAndTheOtherDrawingIsNamed) {
+  OdDbRepairReport report;
+  report.setDrawing(OD_T("/plans/host.dxf"));
+  const OdDbRepair part{OD_T("LINE"), OD_T("2F"), OdString(), OD_T("\\plans\\sub\\part.dxf")};
+  const OdDbRepair host{OD_T("LINE"), OD_T("2F"), OdString(), OD_T("/plans/host.dxf")};
+  report.note(kLeftOut, part);
+  report.note(kLeftOut, host);
+  report.note(kLeftOut, part);
+  // The host drawing's record noted without its drawing is the same record.
+  report.note(kLeftOut, OdDbRepair{OD_T("LINE"), OD_T("2F"), OdString()});
+  report.note(kTaken, host);
+  EXPECT_EQ(report.warnings(),
+            (std::vector<std::string>{
+                "1 table record holds a value taken as absent: LINE (handle 2F)",
+                "2 entities that could not be drawn are left out, the first LINE (handle 2F) of the referenced "
+                "drawing \"/plans/sub/part.dxf\""}));
+  // Without a drawing of its own, a report names none.
+  report.clear();
+  report.note(kLeftOut, part);
+  EXPECT_EQ(report.warnings(),
+            std::vector<std::string>{"1 entity that could not be drawn is left out: LINE (handle 2F)"});
+}
+
 TEST(RepairReport, NotesFromManyThreadsAreAllCounted) {
   OdDbRepairReport report;
   std::vector<std::thread> threads;

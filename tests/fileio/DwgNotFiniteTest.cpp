@@ -30,7 +30,9 @@
 #include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/streams/OdFlatMemStream.h"
 #include "tests/fileio/R12FileBuilder.h"
+#include "database/tables/OdDbNotFiniteNumbers.h"
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/RepairNotes.h"
 #include "tests/support/TestText.h"
 #include "tests/support/FourThreadPool.h"
 
@@ -43,10 +45,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 class NoteHost : public OdDbHostAppServices {
  public:
-  void noteNotFiniteEntities(OdUInt32 count, const OdString& firstKind, const OdString& firstHandle) override {
-    notes.push_back(std::to_string(count) + " " + dbtest::narrow(firstKind) + " " + dbtest::narrow(firstHandle));
-  }
-  std::vector<std::string> notes;
+  std::vector<std::string> notes() const { return dbtest::repairNotes(repairReport(), kNotFiniteEntityLeftOut); }
 };
 
 OdDbBlockTableRecordPtr modelSpace(OdDbDatabase* db) {
@@ -151,16 +150,6 @@ OdDbDatabasePtr madeDrawing(const Case& c, double bad, std::string& handle) {
   return db;
 }
 
-// The kinds of the model space's entities, in order.
-std::string modelEntities(OdDbDatabase* db) {
-  std::string text;
-  dbtest::forEachBlockEntity(db, [&](const std::string& block, const OdDbObjectPtr& entity) {
-    if (block == "*MODEL_SPACE")
-      text += (text.empty() ? "" : " ") + dbtest::narrow(entity->classDescriptor()->dxfName());
-  });
-  return text;
-}
-
 using dbtest::FourThreadPool;
 
 struct Threads {
@@ -208,10 +197,10 @@ TEST_F(DwgNotFinite, AnEntityHoldingANumberThatIsNotFiniteIsLeftOutAndNamedAsFro
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(bad) + ", " + format.name);
         std::string handle;
         OdDbDatabasePtr made = madeDrawing(c, bad, handle);
-        m_host.notes.clear();
+        m_host.repairReport().clear();
         OdDbDatabasePtr db = load(dbtest::writeDrawingBytes(made.get(), format.kind, format.version));
-        EXPECT_EQ(modelEntities(db.get()), "LINE CIRCLE");
-        EXPECT_EQ(m_host.notes, std::vector<std::string>{"1 " + std::string(c.kind) + " " + handle});
+        EXPECT_EQ(dbtest::modelSpaceKinds(db.get()), "LINE CIRCLE");
+        EXPECT_EQ(m_host.notes(), std::vector<std::string>{"1 " + std::string(c.kind) + " " + handle});
       }
     }
   }
@@ -227,10 +216,10 @@ TEST_F(DwgNotFinite, TheThreadsOfTheLoadLeaveItOutToo) {
     SCOPED_TRACE(c.name);
     std::string handle;
     OdDbDatabasePtr made = madeDrawing(c, kNan, handle);
-    m_host.notes.clear();
+    m_host.repairReport().clear();
     OdDbDatabasePtr db = load(dbtest::writeDrawingBytes(made.get(), 0, OdDb::kDwgVersionR2013));
-    EXPECT_EQ(modelEntities(db.get()), "LINE CIRCLE");
-    EXPECT_EQ(m_host.notes, std::vector<std::string>{"1 " + std::string(c.kind) + " " + handle});
+    EXPECT_EQ(dbtest::modelSpaceKinds(db.get()), "LINE CIRCLE");
+    EXPECT_EQ(m_host.notes(), std::vector<std::string>{"1 " + std::string(c.kind) + " " + handle});
   }
   m_host.setMtMode(0);
   EXPECT_GT(OdDwgFileLoader::threadedPassCount(), passesBefore);
@@ -242,10 +231,10 @@ TEST_F(DwgNotFinite, FiniteNumbersKeepEveryEntity) {
     SCOPED_TRACE(c.name);
     std::string handle;
     OdDbDatabasePtr made = madeDrawing(c, 1.5, handle);
-    m_host.notes.clear();
+    m_host.repairReport().clear();
     OdDbDatabasePtr db = load(dbtest::writeDrawingBytes(made.get(), 0, OdDb::kDwgVersionR2000));
-    EXPECT_EQ(modelEntities(db.get()), "LINE CIRCLE " + std::string(c.kind));
-    EXPECT_TRUE(m_host.notes.empty());
+    EXPECT_EQ(dbtest::modelSpaceKinds(db.get()), "LINE CIRCLE " + std::string(c.kind));
+    EXPECT_TRUE(m_host.notes().empty());
   }
 }
 
@@ -280,14 +269,14 @@ TEST_F(DwgNotFinite, AnR12EntityHoldingANumberThatIsNotFiniteIsLeftOut) {
         r12test::recordBytes({17, 0, 0, 0, {}, r12test::Bytes(4, 0)}, true),  // the owner's long
         r12test::recordBytes({1, 0, 0, 0, {}, r12test::lineBody(0, 10, 0, 10, 0, 0)}, true),
     };
-    m_host.notes.clear();
+    m_host.repairReport().clear();
     OdDbDatabasePtr db = load(builder.build());
-    EXPECT_EQ(modelEntities(db.get()), c.entities);
+    EXPECT_EQ(dbtest::modelSpaceKinds(db.get()), c.entities);
     if (std::string(c.note).empty()) {
-      EXPECT_TRUE(m_host.notes.empty());
+      EXPECT_TRUE(m_host.notes().empty());
     } else {
-      ASSERT_EQ(m_host.notes.size(), 1u);
-      EXPECT_EQ(m_host.notes[0].substr(0, 7), c.note);
+      ASSERT_EQ(m_host.notes().size(), 1u);
+      EXPECT_EQ(m_host.notes()[0].substr(0, 7), c.note);
     }
   }
 }

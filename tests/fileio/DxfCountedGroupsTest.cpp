@@ -19,7 +19,9 @@
 #include "hatch/OdDbMPolygon.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/streams/OdFlatMemStream.h"
+#include "fileio/dxf/OdDbDxfLoader.h"
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/RepairNotes.h"
 #include "tests/support/FixtureFile.h"
 #include "tests/support/TestText.h"
 
@@ -29,10 +31,7 @@ namespace {
 
 class NoteHost : public OdDbHostAppServices {
  public:
-  void noteMiscountedRecords(OdUInt32 count, const OdString& firstKind, const OdString& firstHandle) override {
-    notes.push_back(std::to_string(count) + " " + dbtest::narrow(firstKind) + " " + dbtest::narrow(firstHandle));
-  }
-  std::vector<std::string> notes;
+  std::vector<std::string> notes() const { return dbtest::repairNotes(repairReport(), kDxfMiscountedRecord); }
 };
 
 const std::string kHead = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
@@ -62,13 +61,10 @@ std::string edgeLoop(const char* secondType) {
          "\n10\n4\n20\n1\n11\n4\n21\n4\n72\n1\n10\n4\n20\n4\n11\n1\n21\n4\n72\n1\n10\n1\n20\n4\n11\n1\n21\n1\n97\n0\n";
 }
 
-std::string entityNames(OdDbDatabase* db) {
-  std::string text;
-  dbtest::forEachBlockEntity(db, [&](const std::string& block, const OdDbObjectPtr& entity) {
-    if (block == "*MODEL_SPACE")
-      text += (text.empty() ? "" : " ") + dbtest::narrow(entity->classDescriptor()->dxfName());
-  });
-  return text;
+std::string replacedOnce(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
 template <class T>
@@ -97,7 +93,7 @@ class DxfCountedGroups : public DatabaseModuleFixture {
  protected:
   OdDbDatabasePtr load(const std::string& bytes) {
     m_bytes = bytes;
-    m_host.notes.clear();
+    m_host.repairReport().clear();
     return dbtest::loadDrawingBytes(m_bytes, &m_host);
   }
   OdStaticRxObject<NoteHost> m_host;
@@ -138,11 +134,11 @@ TEST_F(DxfCountedGroups, HatchCountsBeyondTheirGroupsKeepTheRecordsAfterThem) {
     SCOPED_TRACE(c.name);
     ASSERT_FALSE(c.file.empty());
     OdDbDatabasePtr db = load(c.file);
-    EXPECT_EQ(entityNames(db.get()), c.entities);
+    EXPECT_EQ(dbtest::modelSpaceKinds(db.get()), c.entities);
     OdDbHatchPtr h = firstOf<OdDbHatch>(db.get());
     ASSERT_FALSE(h.isNull());
     c.check(h.get());
-    EXPECT_EQ(m_host.notes,
+    EXPECT_EQ(m_host.notes(),
               std::string(c.note).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.note});
   }
 }
@@ -181,6 +177,10 @@ TEST_F(DxfCountedGroups, ListsStopAtTheFirstGroupThatIsNotTheirs) {
          EXPECT_EQ(OdDbHatchImpl::getImpl(h.get())->m_elevation, 7.0);
        },
        true},
+      // Each 92 group starts a loop, whatever the count says: the loop held is read.
+      {"a loop count of 2 with one loop",
+       kHead + replacedOnce(hatch(polylineLoop("4")), "91\n1\n", "91\n2\n") + kLine + kEnd + kEof, "HATCH LINE",
+       [&](OdDbDatabase* db) { EXPECT_EQ(theHatch(db)->loopCount(), 1); }, true},
       {"seed points 3 of 1",
        kHead + hatch(polylineLoop("4"), "75\n0\n76\n1\n98\n3\n10\n2\n20\n2\n") + kLine + kEnd + kEof, "HATCH LINE",
        [&](OdDbDatabase* db) { EXPECT_EQ(loopVertices(theHatch(db).get(), 0), 4); }, true},
@@ -201,6 +201,13 @@ TEST_F(DxfCountedGroups, ListsStopAtTheFirstGroupThatIsNotTheirs) {
          EXPECT_EQ(vertices.length(), 4u);
        },
        true},
+      {"an MPolygon loop count of 2 with one loop",
+       kHead +
+           "0\nMPOLYGON\n5\n20\n100\nAcDbEntity\n8\n0\n100\nAcDbMPolygon\n70\n1\n10\n0\n20\n0\n30\n0\n210\n0\n220\n0\n"
+           "230\n1\n2\nSOLID\n71\n1\n91\n2\n92\n2\n73\n0\n72\n0\n93\n4\n10\n1\n20\n1\n10\n4\n20\n1\n10\n4\n20\n4\n10"
+           "\n1\n20\n4\n76\n0\n11\n0\n21\n0\n99\n0\n" +
+           kLine + kEnd + kEof,
+       "MPOLYGON LINE", [&](OdDbDatabase* db) { EXPECT_EQ(firstOf<OdDbMPolygon>(db)->loopCount(), 1); }, true},
       // Element values counted 3 with 2 stored: the next vertex is still a vertex of its own.
       {"multiline values 3 of 2",
        kHead +
@@ -225,9 +232,9 @@ TEST_F(DxfCountedGroups, ListsStopAtTheFirstGroupThatIsNotTheirs) {
     SCOPED_TRACE(c.name);
     OdDbDatabasePtr db;
     ASSERT_NO_THROW(db = load(c.file));
-    EXPECT_EQ(entityNames(db.get()), c.entities);
+    EXPECT_EQ(dbtest::modelSpaceKinds(db.get()), c.entities);
     c.check(db.get());
-    EXPECT_EQ(m_host.notes.size(), c.noted ? 1u : 0u);
+    EXPECT_EQ(m_host.notes().size(), c.noted ? 1u : 0u);
   }
 }
 

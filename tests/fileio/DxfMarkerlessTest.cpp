@@ -23,6 +23,7 @@
 #include "entities/curves/OdDbEllipse.h"
 #include "entities/curves/OdDbLine.h"
 #include "entities/polylines/OdDbPolyline.h"
+#include "fileio/dxf/OdDbDxfLoader.h"
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "hatch/OdDbHatch.h"
 #include "runtime/rx/OdStaticRxObject.h"
@@ -88,11 +89,8 @@ std::string withoutMarkers(const std::string& text, const char* version = nullpt
 
 class NoteHost : public OdDbHostAppServices {
  public:
-  void noteUnmarkedRecordsLeftOut(OdUInt32 count, const OdString&, const OdString&) override {
-    leftOut += static_cast<int>(count);
-  }
+  int leftOut() const { return static_cast<int>(repairReport().count(kDxfUnmarkedEntityLeftOut)); }
   void warnObject(const OdString&) override { ++objectsNamed; }
-  int leftOut = 0;
   int objectsNamed = 0;
 };
 
@@ -201,12 +199,12 @@ TEST_F(DxfMarkerless, AnEntityWithoutItsClassMarkerReadsAsItsMarkedTwin) {
                                                           {"no markers", "8\n0\n"}}) {
       SCOPED_TRACE(std::string("ratio ") + c.ratio + ", " + name);
       m_host.objectsNamed = 0;
-      m_host.leftOut = 0;
+      m_host.repairReport().clear();
       OdDbDatabasePtr db;
       ASSERT_NO_THROW(db = load(form(c.ratio, markers)));
       const std::string drawn = *c.drawn ? c.drawn : "line to 100,0; ";
       EXPECT_EQ(describe(db.get()), drawn);
-      EXPECT_EQ(m_host.objectsNamed + m_host.leftOut, *c.drawn ? 0 : 1);
+      EXPECT_EQ(m_host.objectsNamed + m_host.leftOut(), *c.drawn ? 0 : 1);
     }
   }
 }
@@ -335,7 +333,7 @@ TEST_F(DxfMarkerless, EveryKindWithoutItsMarkersReadsBackToItsGeometry) {
   std::map<std::string, int> read, leftOut;
   for (const char* file : kDrawings) {
     SCOPED_TRACE(file);
-    std::string path = std::string(RASTOVA_FIXTURE_DIR) + "/" + (file + 1);
+    std::string path = std::string(RASTOVA_FIXTURE_DIR).append("/").append(file + 1);
     if (file[0] != '@') {
       const corpus::Drawing* drawing = corpus::findShared(file);
       if (!drawing) continue;
@@ -356,7 +354,7 @@ TEST_F(DxfMarkerless, EveryKindWithoutItsMarkersReadsBackToItsGeometry) {
           dbtest::writeDrawingBytes(original.get(), 1, version ? OdDb::kDwgVersionR2000 : OdDb::kDwgVersionR2010);
       // An R12 file's entities are those of its model space: its paper space is of another form.
       const auto expected = entitiesByHandle(load(written).get(), version != nullptr);
-      m_host.leftOut = 0;
+      m_host.repairReport().clear();
       const auto unmarked = entitiesByHandle(load(withoutMarkers(written, version, form.entityMarker)).get());
       // An R12 load makes records of its own, whose handles a record of the file may then not get.
       std::multiset<std::string> groups;
@@ -385,7 +383,7 @@ TEST_F(DxfMarkerless, EveryKindWithoutItsMarkersReadsBackToItsGeometry) {
           EXPECT_EQ(found->second.groups, entity.groups) << entity.kind << " " << handle;
         }
       }
-      EXPECT_EQ(m_host.leftOut, missing);
+      EXPECT_EQ(m_host.leftOut(), missing);
     }
   }
   if (coverage.count() == 0) GTEST_SKIP() << "the shared drawings are absent";

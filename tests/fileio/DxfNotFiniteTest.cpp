@@ -17,7 +17,9 @@
 #include "entities/curves/OdDbLine.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/streams/OdFlatMemStream.h"
+#include "database/tables/OdDbNotFiniteNumbers.h"
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/RepairNotes.h"
 #include "tests/support/TestText.h"
 
 namespace fileio_dxf_not_finite_test {
@@ -26,10 +28,7 @@ namespace {
 
 class NoteHost : public OdDbHostAppServices {
  public:
-  void noteNotFiniteEntities(OdUInt32 count, const OdString& firstKind, const OdString& firstHandle) override {
-    notes.push_back(std::to_string(count) + " " + dbtest::narrow(firstKind) + " " + dbtest::narrow(firstHandle));
-  }
-  std::vector<std::string> notes;
+  std::vector<std::string> notes() const { return dbtest::repairNotes(repairReport(), kNotFiniteEntityLeftOut); }
 };
 
 const std::string kHead =
@@ -62,7 +61,9 @@ std::string polyline(const char* secondY) {
 std::string entitiesOf(OdDbDatabase* db, const std::string& wanted) {
   std::string text;
   dbtest::forEachBlockEntity(db, [&](const std::string& block, const OdDbObjectPtr& entity) {
-    if (block == wanted) text += (text.empty() ? "" : " ") + dbtest::narrow(entity->classDescriptor()->dxfName());
+    if (block != wanted) return;
+    if (!text.empty()) text += ' ';
+    text += dbtest::narrow(entity->classDescriptor()->dxfName());
   });
   return text;
 }
@@ -103,11 +104,11 @@ TEST_F(DxfNotFinite, EntitiesHoldingNumbersThatAreNotFiniteAreLeftOutAndNoted) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    m_host.notes.clear();
+    m_host.repairReport().clear();
     OdDbDatabasePtr db = load(kHead + c.block + kBlockEnd + c.entities + kTail);
     EXPECT_EQ(entitiesOf(db.get(), "*MODEL_SPACE"), c.model);
     EXPECT_EQ(entitiesOf(db.get(), "B"), c.blockB);
-    EXPECT_EQ(m_host.notes,
+    EXPECT_EQ(m_host.notes(),
               std::string(c.note).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.note});
   }
 }
@@ -133,8 +134,8 @@ TEST_F(DxfNotFinite, TheBinaryEncodingLeavesOutWhatIsNotFinite) {
   }
   OdDbDatabasePtr db = load(dbtest::writeDrawingBytes(made.get(), 2, OdDb::kDwgVersionR2000));
   EXPECT_EQ(entitiesOf(db.get(), "*MODEL_SPACE"), "CIRCLE");
-  ASSERT_EQ(m_host.notes.size(), 1u);
-  EXPECT_EQ(m_host.notes[0].rfind("1 LINE ", 0), 0u) << m_host.notes[0];
+  ASSERT_EQ(m_host.notes().size(), 1u);
+  EXPECT_EQ(m_host.notes()[0].rfind("1 LINE ", 0), 0u) << m_host.notes()[0];
 }
 
 }  // namespace fileio_dxf_not_finite_test

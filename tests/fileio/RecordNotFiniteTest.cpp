@@ -26,7 +26,9 @@
 #include "fileio/dwg/r12/OdDwgR12Writers.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/streams/OdFlatMemStream.h"
+#include "database/tables/OdDbNotFiniteNumbers.h"
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/RepairNotes.h"
 #include "tests/support/TestText.h"
 #include "tests/fileio/R12FileBuilder.h"
 
@@ -39,11 +41,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 class NoteHost : public OdDbHostAppServices {
  public:
-  void noteNotFiniteRecords(OdUInt32 count, const OdString& firstRecord, const OdString& firstTaken) override {
-    notes.push_back(std::to_string(count) + " " + dbtest::narrow(firstRecord) + " (" + dbtest::narrow(firstTaken) +
-                    ")");
-  }
-  std::vector<std::string> notes;
+  std::vector<std::string> notes() const { return dbtest::repairNotes(repairReport(), kNotFiniteValueTakenAsAbsent); }
 };
 
 std::string text(double value) {
@@ -215,10 +213,10 @@ TEST_F(RecordNotFinite, NumbersThatAreNotFiniteAreTakenAsAbsentAndNoted) {
       SCOPED_TRACE(std::string(c.name) + ", " + format.name);
       OdDbDatabasePtr made = madeDrawing();
       c.spoil(made.get());
-      m_host.notes.clear();
+      m_host.repairReport().clear();
       OdDbDatabasePtr db = load(dbtest::writeDrawingBytes(made.get(), format.kind, format.version));
       EXPECT_EQ(c.read(db.get()), c.held);
-      EXPECT_EQ(m_host.notes,
+      EXPECT_EQ(m_host.notes(),
                 std::string(c.note).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.note});
     }
   }
@@ -280,10 +278,10 @@ TEST_F(RecordNotFinite, TheRecordsOfAnR12DrawingTakeThemAsAbsentToo) {
     r12RecordWriter(c.kind)(state, body, record.get());
     r12test::Builder builder;
     builder.tables = {{c.entryAt, {body.bytes()}}};
-    m_host.notes.clear();
+    m_host.repairReport().clear();
     OdDbDatabasePtr db = load(builder.build());
     EXPECT_EQ(c.read(db.get()), c.held);
-    EXPECT_EQ(m_host.notes,
+    EXPECT_EQ(m_host.notes(),
               std::string(c.note).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.note});
   }
 }

@@ -315,7 +315,15 @@ TEST_F(SequenceEnds, EveryEndLeftOutIsNamedOnceAndCostsNothingElse) {
         int naming = 0;
         for (const std::string& line : read.warnings) naming += line.compare(0, variant.note.size(), variant.note) == 0;
         EXPECT_EQ(naming, 1) << testing::PrintToString(read.warnings);
-        EXPECT_EQ(read.warnings.size(), 1u) << testing::PrintToString(read.warnings);
+        // Without the tables the layouts' links name block records the file lacks: those links
+        // are dropped and named too.
+        std::size_t others = read.warnings.size() - static_cast<std::size_t>(naming);
+        if (variant.tablesLost)
+          for (const std::string& line : read.warnings)
+            others -= line.find(
+                          "name no record of the kind they need are dropped, the first block record link of "
+                          "LAYOUT") != std::string::npos;
+        EXPECT_EQ(others, 0u) << testing::PrintToString(read.warnings);
       }
     }
   }

@@ -1277,6 +1277,42 @@ TEST_F(DeviceUpdateTest, TheDrawingQueriesNoteTheirDependencies) {
   v.attachView(nullptr);
 }
 
+// The deviation query answers the view's: half a pixel at the point for what is drawn directly, the
+// pass's value (the power of two below it) while a node is recorded, the base's 0 without a view.
+TEST_F(DeviceUpdateTest, TheDeviationQueryAnswersTheViewsDeviation) {
+  // 100 pixels over 4 units: half a pixel is 0.02 units.
+  CountingView* view = planView(0, 0);
+  device->setOutputRect({0, 0, 100, 100});
+  BoundVectorizer bound(view);
+  OdGiBaseVectorizerImpl& v = bound.v;
+  const struct {
+    const char* name;
+    bool bound;
+    bool inNode;
+    OdUInt32 kind;
+    double answer;
+  } cases[] = {
+      {"curves drawn directly", true, false, 1, 0.02},
+      {"circles drawn directly", true, false, 0, 0.02},
+      {"curves recorded in a node", true, true, 1, 0.015625},
+      {"kind 4 recorded in a node", true, true, 4, 0.015625},
+      {"no kind", true, false, 5, 0.0},
+      {"without a view", false, false, 1, 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    v.attachView(c.bound ? view : nullptr);
+    v.startViewPass();
+    const OdUInt32 switches = v.drawingSwitches();
+    if (c.inNode) v.setDrawingSwitches(switches | OdGiBaseVectorizerImpl::kNodeInProcess);
+    const double answer = static_cast<const OdGiWorldDraw&>(v).tessellationDeviation(c.kind, OdGePoint3d(1, 1, 0));
+    EXPECT_NEAR(answer, c.answer, 1e-12);
+    v.setDrawingSwitches(switches);
+    v.finishViewPass();
+  }
+  v.attachView(nullptr);
+}
+
 // Records the fill each drawing started with, and what the vectorizer noted by then.
 class FillProbe : public gstest::TestDrawable {
  public:

@@ -215,6 +215,36 @@ TEST_F(HatchPictureTest, ASelfCrossingLoopIsFilledByParity) {
   EXPECT_GT(outside, 100);
 }
 
+// Solid round fills of a few pixels whose loops are drawn finely, their vertices closer together
+// than the picture's deviation (a DWF's filled circles, published as polygons), are filled, as is
+// one of eight vertices: steps shorter than the deviation stay in the boundary.
+TEST_F(HatchPictureTest, SmallRoundFillsOfCloseVerticesAreFilled) {
+  // Two corner squares fit the picture to about one unit a pixel.
+  addSquare(newHatch().get(), 0, 0, 1);
+  addSquare(newHatch().get(), 400, 400, 1);
+  const struct {
+    double x, radius;
+    int vertices;
+  } dots[] = {{100, 1.5, 40}, {200, 3, 60}, {300, 1.5, 8}};
+  for (const auto& dot : dots) {
+    OdGeFlatPointArray loop;
+    for (int i = 0; i < dot.vertices; ++i) {
+      const double a = 2 * kPi * i / dot.vertices;
+      loop.append(OdGeFlatPoint(dot.x + dot.radius * std::cos(a), 200 + dot.radius * std::sin(a)));
+    }
+    newHatch()->addPolylineLoop(OdDbHatch::kPolyline | OdDbHatch::kExternal, loop, OdGeDoubleArray());
+  }
+  const Picture picture = draw("small_round_fills");
+  for (const auto& dot : dots) {
+    SCOPED_TRACE(dot.x);
+    EXPECT_TRUE(picture.drawnAt(dot.x, 200));
+    int drawn = 0, all = 0;
+    count(picture, dot.x - dot.radius, 200 - dot.radius, dot.x + dot.radius, 200 + dot.radius, drawn, all);
+    // A third of the square about it at least: a dot of a few pixels is mostly edge.
+    EXPECT_GE(drawn * 3, all) << drawn << " of " << all;
+  }
+}
+
 // The edges of the first hatch in a drawing's model space when it has one loop; none otherwise.
 OdDbHatchEdgeArray loneLoopEdges(OdDbDatabase* db) {
   OdDbHatchPtr hatch;

@@ -1,4 +1,5 @@
 #include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
 
 #include <vector>
 
@@ -136,6 +137,16 @@ void forEachBlockEntity(OdDbDatabase* db,
     for (OdDbObjectIteratorPtr e = block->makeEntityIterator(); !e->isAtEnd(); e->stepOnce())
       visit(key, e->openCurrent());
   }
+}
+
+std::string modelSpaceKinds(OdDbDatabase* db) {
+  std::string text;
+  forEachBlockEntity(db, [&](const std::string& block, const OdDbObjectPtr& entity) {
+    if (block != "*MODEL_SPACE") return;
+    if (!text.empty()) text += ' ';
+    text += narrow(entity->classDescriptor()->dxfName());
+  });
+  return text;
 }
 
 OdSmartPtr<OdDbAnnotationScale> addListedScale(OdDbDatabase* db, const OdString& name, double drawingUnits) {

@@ -66,6 +66,8 @@ OdDbObjectId addViewportStandIn(OdDbDatabase* db, const OdDbObjectId& scaleId);
 // Calls visit with the upper-case name of each block and each entity it holds, for every block.
 void forEachBlockEntity(OdDbDatabase* db,
                         const std::function<void(const std::string& block, const OdDbObjectPtr& entity)>& visit);
+// The record names of the model space's entities, in order, separated by blanks ("LINE CIRCLE").
+std::string modelSpaceKinds(OdDbDatabase* db);
 
 }  // namespace dbtest
 

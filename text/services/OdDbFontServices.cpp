@@ -82,12 +82,8 @@ OdShxFont* asShxFont(OdFont* font) {
 
 bool isBigFont(OdFont* font) { return font && (font->kindFlags() & OdFont::kBigFont) != 0; }
 
-OdFontTable& table();
-
-// The table's lock guards the fonts it shares as well: a cached font may be named while another
-// drawing's style takes it.
+// A font is named as it is made, before the table hands it out.
 void nameFont(OdFont* font, const OdString& name) {
-  std::lock_guard<OdFontTable> guard(table());
   if (OdShxFont* shx = asShxFont(font)) {
     shx->setSourceFileName(name);
   } else if (font && OdTrueTypeFontWin::desc()) {
@@ -100,12 +96,6 @@ OdFontTable& table() {
   OdFontTable* t = fontTable();
   if (!t) throw OdError(eNotInitializedYet);
   return *t;
-}
-
-// Caches the style's font under the key with the style's path, finding the path first if needed.
-void cacheStyle(OdDbFontServices& services, const OdString& key, OdGiTextStyle& style, OdDbDatabase* database) {
-  if (style.resolvedFontPath().isEmpty()) style.assignResolvedFontPath(services.fontFilePath(style, database));
-  table().replaceFont(key, style.font(), style.resolvedFontPath());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -358,39 +348,63 @@ OdString OdDbFontServices::bigFontFilePath(const OdGiTextStyle& style, OdDbDatab
   return path;
 }
 
-// Not under one lock: the file lookups of a style (the drawing's folder, the font folders, the
-// installed fonts) are the long part, and drawings converted side by side each look for the fonts of
-// all their styles, missing ones again every time. Each step on the table takes its lock; two
-// styles loading one font at once load it twice, and the table keeps one.
+namespace {
+
+bool isBuiltinFont(OdFontTable& fonts, const OdFont* font) {
+  return font == fonts.defaultTextFont().get() || font == fonts.defaultGdtFont().get() ||
+         font == fonts.defaultShapeFont().get() || font == fonts.defaultTxtFont().get();
+}
+
+// The key of the font that a file makes in one step of a style's search: the style's key, the step,
+// the name the font is given and the file.
+OdString fileFontKey(const OdString& key, const OdChar* step, const OdString& name, const OdString& path) {
+  return key + OD_T("|") + step + OD_T("|") + name + OD_T("|") + path;
+}
+
+// The font the table keeps under the key, made when it keeps none; one that cannot be made is kept
+// too (as none). A font is named as it is made and never after, as a kept font serves drawings side
+// by side. Two threads that make one at once keep the first made.
+template <class Make>
+OdFontPtr keptFont(OdFontTable& fonts, const OdString& key, const OdString& path, Make make) {
+  OdString keptPath;
+  if (fonts.isCached(key)) return fonts.findFont(key, keptPath);
+  OdFontPtr made = make();
+  fonts.addFont(key, made.get(), path);
+  return fonts.findFont(key, keptPath);
+}
+
+OdString bareFileName(const OdString& file) {
+  const int cut = std::max(file.lastIndexOfChar(u'\\'), file.lastIndexOfChar(u'/'));
+  return OdString(file.c_str() + cut + 1);
+}
+
+}  // namespace
+
+// A style's files are searched for at every load, as the drawing alone would search for them: which
+// file a name finds depends on the drawing (the files beside it) and on the host (its font folders),
+// so a font found for one drawing of a batch never reaches another that would not find it, nor keeps
+// another from hearing that it lacks one. What a file makes in one step of the search is the same
+// for every drawing and is kept by that file; the installed TrueType fonts, the same for every
+// drawing too, are kept by the style's key.
+//
+// Not under one lock: the file lookups are the long part, and drawings converted side by side each
+// look for the fonts of all their styles. Each step on the table takes its lock; two styles making
+// one font at once make it twice, and the table keeps one.
 void OdDbFontServices::loadStyleFonts(OdGiTextStyle& style, OdDbDatabase* database) {
   OdFontTable& fonts = table();
   const OdFontDescription description = descriptionOf(style);
   const OdString key = fontCacheKey(description);
-  bool found = false;
-  OdString cachedPath;
-  OdFontPtr cached;
-  bool useCache = false;
-  if (fonts.isCached(key)) {
-    cached = fonts.findFont(key, cachedPath);
-    // A cached font without a file is looked for again: a missing one wholly, one found without a
-    // file through its path query. Every drawing's host so hears of the files it lacks, whichever
-    // drawing of a batch (or beside it on another worker) asked first.
-    useCache = !cachedPath.isEmpty() || (cached != fonts.defaultTextFont() && cached != fonts.defaultGdtFont() &&
-                                         cached != fonts.defaultShapeFont() && cached != fonts.defaultTxtFont());
-    if (useCache && cachedPath.isEmpty() && !style.isShapeFile()) cachedPath = fontFilePath(style, database);
-  }
-  if (useCache) {
-    const OdString& path = cachedPath;
-    style.assignFonts(cached, style.bigFont());
-    style.assignResolvedFontPath(path);
-    if (style.isShapeFile()) style.switchFlag100(true);
-    found = true;
-  } else if (style.isShapeFile()) {
+  const auto named = [&fonts](OdFontPtr font, const OdString& name) {
+    if (!isBuiltinFont(fonts, font.get())) nameFont(font.get(), name);
+    return font;
+  };
+  if (style.isShapeFile()) {
     if (style.flags() & OdGiTextStyle::kFontLookup) return;
     const OdString path = fontFilePath(style, database);
     OdFontPtr font;
     if (!path.isEmpty()) {
-      font = fonts.loadFontFile(path);
+      font = keptFont(fonts, fileFontKey(key, OD_T("shapes"), path, path), path,
+                      [&] { return named(fonts.loadFontFile(path), path); });
       style.switchFlag100(true);
     } else {
       font = fonts.defaultShapeFont();
@@ -398,144 +412,145 @@ void OdDbFontServices::loadStyleFonts(OdGiTextStyle& style, OdDbDatabase* databa
     style.assignFonts(font, style.bigFont());
     style.assignResolvedFontPath(path);
     style.markFontsLoaded(true);
-    if (path.isEmpty())
-      fonts.addFont(key, font, path);
-    else
-      fonts.replaceFont(key, font, path);
-    if (OdShxFont* shx = asShxFont(font)) {
-      std::lock_guard<OdFontTable> guard(fonts);
-      shx->setSourceFileName(path);
-    }
     return;
-  } else {
-    OdDbHostAppServices* host = hostServicesOf(database);
-    const OdString& typeface = style.typeface();
-    OdString name = stripLeadingSpaces(style.fontName());
-    name.substituteText(OD_T(".shp"), OD_T(".shx"));
-    // a. The font map.
-    const OdString mapped = !name.isEmpty()       ? host->mappedFontName(name, 1)
-                            : !typeface.isEmpty() ? host->mappedFontName(typeface, 2)
-                                                  : OdString();
-    if (!mapped.isEmpty()) {
-      const OdString path = host->locateFile(mapped, database, 1);
-      if (!path.isEmpty()) {
-        OdFontPtr font = fonts.loadFontFile(path);
-        style.assignFonts(font, style.bigFont());
-        if (!font.isNull()) {
-          reportFontSubstitution(name, host, mapped, path);
-          style.assignResolvedFontPath(path);
-          name = mapped;
-          found = true;
-        }
-      }
-    }
-    // b. The file itself.
-    if (!found && !name.isEmpty()) {
-      const OdString path = host->locateFile(name, database, 1);
-      if (!path.isEmpty()) {
-        if (typeface.isEmpty()) {
-          OdFontPtr font = fonts.loadFontFile(path);
-          if (isBigFont(font)) {
-            // A big font named as the font: it serves as the big font beside the default text font.
-            style.assignFonts(fonts.defaultTextFont(), font);
-            style.assignResolvedBigFontPath(path);
-            nameFont(font, name);
-            cacheStyle(*this, key, style, database);
-            return;
-          }
-          style.assignFonts(font, style.bigFont());
-          if (!font.isNull()) {
-            style.assignResolvedFontPath(path);
-            found = true;
-          }
-        } else {
-          OdFontPtr font = fonts.createTrueTypeFont(description, path);
-          if (font.isNull()) {
-            OdFontDescription plain = description;
-            plain.typeface = OdString();
-            font = fonts.createTrueTypeFont(plain, path);
-          }
-          if (!font.isNull()) {
-            style.assignFonts(font, style.bigFont());
-            style.assignResolvedFontPath(path);
-            found = true;
-          }
-        }
-      }
-    }
-    // c. A TrueType typeface through the host's font registry.
-    if (!found && !typeface.isEmpty()) {
-      const OdString file = host->trueTypeFontFile(typeface, description.isBold(), description.isItalic());
-      if (!file.isEmpty()) {
-        const OdString path = host->locateFile(file, database, 3);
-        OdFontPtr font = fonts.createTrueTypeFont(description, path);
-        if (!font.isNull()) {
-          const int cut = std::max(file.lastIndexOfChar(u'\\'), file.lastIndexOfChar(u'/'));
-          const OdString bare(file.c_str() + cut + 1);
-          style.assignFonts(font, style.bigFont());
-          if (!path.isEmpty()) style.assignFontFileNameOnly(bare);
-          style.assignResolvedFontPath(path);
-          name = path.isEmpty() ? file : bare;
-          found = true;
-        }
-      }
-    }
-    // d. A file name that may be a typeface.
-    if (!found && !style.fontName().isEmpty() && typeface.isEmpty() &&
-        upperTail(style.fontName()).compareWith(OD_T(".SHX")) != 0) {
-      OdFontDescription asFace = description;
-      asFace.typeface = style.fontName();
-      asFace.fileName = OdString();
-      // A TrueType file that is not installed under its name ("arial.ttf") names its family as
-      // well: the installed fonts are asked for it, or for the family the set-up binds to it.
-      const OdString tail = upperTail(asFace.typeface);
-      if (tail == OdString(OD_T(".TTF")) || tail == OdString(OD_T(".TTC")) || tail == OdString(OD_T(".OTF"))) {
-        const OdString& file = asFace.typeface;
-        const int cut = std::max(file.lastIndexOfChar(u'\\'), file.lastIndexOfChar(u'/'));
-        asFace.typeface = OdString(file.c_str() + cut + 1, file.getLength() - cut - 1 - 4);
-      }
-      const OdString file = host->trueTypeFontFile(asFace.typeface, asFace.isBold(), asFace.isItalic());
-      OdFontPtr font = fonts.createTrueTypeFont(asFace, file);
+  }
+
+  bool found = false;
+  // The key the style's font is kept under: the key of its big font names it.
+  OdString fontKey;
+  OdDbHostAppServices* host = hostServicesOf(database);
+  const OdString& typeface = style.typeface();
+  OdString name = stripLeadingSpaces(style.fontName());
+  name.substituteText(OD_T(".shp"), OD_T(".shx"));
+  // a. The font map.
+  const OdString mapped = !name.isEmpty()       ? host->mappedFontName(name, 1)
+                          : !typeface.isEmpty() ? host->mappedFontName(typeface, 2)
+                                                : OdString();
+  if (!mapped.isEmpty()) {
+    const OdString path = host->locateFile(mapped, database, 1);
+    if (!path.isEmpty()) {
+      fontKey = fileFontKey(key, OD_T("mapped"), mapped, path);
+      OdFontPtr font = keptFont(fonts, fontKey, path, [&] { return named(fonts.loadFontFile(path), mapped); });
+      style.assignFonts(font, style.bigFont());
       if (!font.isNull()) {
-        style.assignFonts(font, style.bigFont());
-        name = style.fontName();
+        reportFontSubstitution(name, host, mapped, path);
+        style.assignResolvedFontPath(path);
+        name = mapped;
         found = true;
       }
     }
-    // e. The host's replacement. Not kept in the cache: the next drawing looks for the font
-    // itself again, so that its host hears that the font is missing.
-    bool replacedByHost = false;
-    if (!found) {
-      OdString replaced;
-      OdInt32 kind = 0;
-      if (!typeface.isEmpty()) {
-        replaced = typeface;
-        kind = 2;
-      } else if (!style.fontName().isEmpty()) {
-        const OdString tail = upperTail(style.fontName());
-        replaced = style.fontName();
-        if (tail == OdString(OD_T(".TTF")) || tail == OdString(OD_T(".TTC")) || tail == OdString(OD_T(".OTF"))) {
-          kind = 2;
-        } else {
-          if (tail.compareWith(OD_T(".SHX")) != 0) replaced += OD_T(".shx");
-          kind = 1;
+  }
+  // b. The file itself.
+  if (!found && !name.isEmpty()) {
+    const OdString path = host->locateFile(name, database, 1);
+    if (!path.isEmpty()) {
+      fontKey = fileFontKey(key, OD_T("file"), name, path);
+      if (typeface.isEmpty()) {
+        OdFontPtr font = keptFont(fonts, fontKey, path, [&] { return named(fonts.loadFontFile(path), name); });
+        if (isBigFont(font)) {
+          // A big font named as the font: it serves as the big font beside the default text font.
+          style.assignFonts(fonts.defaultTextFont(), font);
+          style.assignResolvedBigFontPath(path);
+          style.assignResolvedFontPath(fontFilePath(style, database));
+          return;
+        }
+        style.assignFonts(font, style.bigFont());
+        if (!font.isNull()) {
+          style.assignResolvedFontPath(path);
+          found = true;
+        }
+      } else {
+        OdFontPtr font = keptFont(fonts, fontKey, path, [&] {
+          OdFontPtr made = fonts.createTrueTypeFont(description, path);
+          if (made.isNull()) {
+            OdFontDescription plain = description;
+            plain.typeface = OdString();
+            made = fonts.createTrueTypeFont(plain, path);
+          }
+          return named(made, name);
+        });
+        if (!font.isNull()) {
+          style.assignFonts(font, style.bigFont());
+          style.assignResolvedFontPath(path);
+          found = true;
         }
       }
-      const OdString replacement = host->replacementFont(replaced, kind);
-      const OdString path = host->locateFile(replacement, database, 1);
-      if (!path.isEmpty()) {
-        reportFontSubstitution(replaced, host, replacement, path);
-        OdFontPtr font = fonts.loadFontFile(path);
-        style.assignFonts(font, style.bigFont());
-        style.assignResolvedFontPath(path);
-        name = replaced;
-        found = !font.isNull();
-        replacedByHost = found;
+    }
+  }
+  // c. A TrueType typeface through the host's font registry, or d. a file name that may be a
+  // typeface: the installed fonts, kept under the style's key with the path of the installed file
+  // (none for d., or when the file was not there), or as none when they have nothing for it.
+  const bool byTypeface = !typeface.isEmpty();
+  const bool fileAsTypeface =
+      !style.fontName().isEmpty() && typeface.isEmpty() && upperTail(style.fontName()).compareWith(OD_T(".SHX")) != 0;
+  if (!found && (byTypeface || fileAsTypeface)) {
+    OdString installedPath;
+    OdFontPtr font;
+    if (fonts.isCached(key)) {
+      font = fonts.findFont(key, installedPath);
+    } else {
+      if (byTypeface) {
+        const OdString file = host->trueTypeFontFile(typeface, description.isBold(), description.isItalic());
+        if (!file.isEmpty()) {
+          installedPath = host->locateFile(file, database, 3);
+          font = named(fonts.createTrueTypeFont(description, installedPath),
+                       installedPath.isEmpty() ? file : bareFileName(file));
+        }
+      } else {
+        OdFontDescription asFace = description;
+        asFace.typeface = style.fontName();
+        asFace.fileName = OdString();
+        // A TrueType file that is not installed under its name ("arial.ttf") names its family as
+        // well: the installed fonts are asked for it, or for the family the set-up binds to it.
+        const OdString tail = upperTail(asFace.typeface);
+        if (tail == OdString(OD_T(".TTF")) || tail == OdString(OD_T(".TTC")) || tail == OdString(OD_T(".OTF"))) {
+          const OdString bare = bareFileName(asFace.typeface);
+          asFace.typeface = OdString(bare.c_str(), bare.getLength() - 4);
+        }
+        const OdString file = host->trueTypeFontFile(asFace.typeface, asFace.isBold(), asFace.isItalic());
+        font = named(fonts.createTrueTypeFont(asFace, file), style.fontName());
+      }
+      fonts.addFont(key, font.get(), font.isNull() ? OdString() : installedPath);
+      font = fonts.findFont(key, installedPath);
+    }
+    if (!font.isNull()) {
+      style.assignFonts(font, style.bigFont());
+      if (!installedPath.isEmpty()) {
+        style.assignFontFileNameOnly(bareFileName(installedPath));
+        style.assignResolvedFontPath(installedPath);
+      } else {
+        style.assignResolvedFontPath(fontFilePath(style, database));
+      }
+      fontKey = key;
+      found = true;
+    }
+  }
+  // e. The host's replacement.
+  if (!found) {
+    OdString replaced;
+    OdInt32 kind = 0;
+    if (!typeface.isEmpty()) {
+      replaced = typeface;
+      kind = 2;
+    } else if (!style.fontName().isEmpty()) {
+      const OdString tail = upperTail(style.fontName());
+      replaced = style.fontName();
+      if (tail == OdString(OD_T(".TTF")) || tail == OdString(OD_T(".TTC")) || tail == OdString(OD_T(".OTF"))) {
+        kind = 2;
+      } else {
+        if (tail.compareWith(OD_T(".SHX")) != 0) replaced += OD_T(".shx");
+        kind = 1;
       }
     }
-    if (found) {
-      if (!replacedByHost) cacheStyle(*this, key, style, database);
-      nameFont(style.font(), name);
+    const OdString replacement = host->replacementFont(replaced, kind);
+    const OdString path = host->locateFile(replacement, database, 1);
+    if (!path.isEmpty()) {
+      reportFontSubstitution(replaced, host, replacement, path);
+      fontKey = fileFontKey(key, OD_T("replaced"), replaced, path);
+      OdFontPtr font = keptFont(fonts, fontKey, path, [&] { return named(fonts.loadFontFile(path), replaced); });
+      style.assignFonts(font, style.bigFont());
+      style.assignResolvedFontPath(path);
+      found = !font.isNull();
     }
   }
 
@@ -545,38 +560,32 @@ void OdDbFontServices::loadStyleFonts(OdGiTextStyle& style, OdDbDatabase* databa
     if (bigName.indexOfChar(u'.') < 0) bigName += OD_T(".shx");
     OdFontDescription bigDescription;
     bigDescription.fileName = bigName;
-    const OdString bigKey = fontCacheKey(bigDescription);
-    OdFontPtr obtained;
-    if (fonts.isCached(bigKey)) {
-      OdString path;
-      obtained = fonts.findFont(bigKey, path);
+    const OdString path = bigFontFilePath(style, database);
+    if (!path.isEmpty()) {
+      OdShxFont* main = asShxFont(style.font());
+      // A big font draws what it lacks with the style's font: it is kept for that font.
+      const OdString bigKey = fileFontKey(fontCacheKey(bigDescription), OD_T("big"), fontKey, path);
+      OdFontPtr obtained = keptFont(fonts, bigKey, path, [&] {
+        OdFontPtr made = fonts.loadFontFile(path);
+        OdShxBigFontPtr big = queryShxBigFont(made.get());
+        if (!big.isNull()) {
+          big->setSourceFileName(bigName);
+          big->setCompanionFont(main);
+        }
+        return made;
+      });
       if (isBigFont(obtained)) {
         style.assignFonts(style.font(), obtained);
         style.assignResolvedBigFontPath(path);
       } else {
         style.assignFonts(obtained, OdFontPtr());
       }
-    } else {
-      const OdString path = bigFontFilePath(style, database);
-      if (!path.isEmpty()) {
-        obtained = fonts.loadFontFile(path);
-        if (isBigFont(obtained)) {
-          style.assignFonts(style.font(), obtained);
-          style.assignResolvedBigFontPath(path);
-          fonts.addFont(bigKey, obtained, path);
-        } else {
-          style.assignFonts(obtained, OdFontPtr());
-        }
-      }
-    }
-    OdShxBigFontPtr big = queryShxBigFont(obtained.get());
-    if (!big.isNull()) {
-      std::lock_guard<OdFontTable> guard(fonts);
-      big->setSourceFileName(bigName);
-      if (OdShxFont* main = asShxFont(style.font())) big->setCompanionFont(main);
     }
   }
   if (!found) {
+    // The stand-in draws without a big font; the style's own is looked for all the same, so that the
+    // drawing's host hears of it when it is missing too.
+    if (!stripLeadingSpaces(style.bigFontName()).isEmpty()) (void)bigFontFilePath(style, database);
     const OdString& file = style.fontName();
     const bool gdt = file.compareIgnoringCase(OD_T("gdt")) == 0 || file.compareIgnoringCase(OD_T("gdt.shx")) == 0;
     // The standard text font keeps its character widths, so that its texts keep their length.
@@ -587,12 +596,10 @@ void OdDbFontServices::loadStyleFonts(OdGiTextStyle& style, OdDbDatabase* databa
                       OdFontPtr());
     const OdString reported = file.isEmpty() ? style.typeface() : file;
     if (!reported.isEmpty() && enterReported(reported)) {
-      OdDbHostAppServices* host = hostServicesOf(database);
       host->warnText(OdString(kPrefix),
                      host->formatCodeMessage(
                          gdt ? eMsgSubstitutingFontLsByDefaultGdtFont : eMsgSubstitutingFontLsByDefaultFont, reported));
     }
-    fonts.addFont(key, style.font(), style.resolvedFontPath());
   }
 }
 

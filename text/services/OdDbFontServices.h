@@ -1,7 +1,8 @@
 #pragma once
 // The font services: turn a text style's font names into font objects through the host's file
 // search, font map and replacement rules, fall back to the built-in fonts, report each
-// substitution once, and keep every resolved font in the font table's cache.
+// substitution once, and keep the fonts made in the font table's cache: those of files by the file,
+// the installed ones by the style's key. The search itself runs for every style of every drawing.
 
 #include "runtime/services/OdFontDescription.h"
 #include "runtime/services/OdFontServices.h"

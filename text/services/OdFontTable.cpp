@@ -62,11 +62,6 @@ void OdFontTable::addFont(const OdString& key, OdFont* font, const OdString& pat
   m_cache.try_emplace(key, Entry{path, OdFontPtr(font)});
 }
 
-void OdFontTable::replaceFont(const OdString& key, OdFont* font, const OdString& path) {
-  std::lock_guard<OdMutex> guard(m_lock);
-  m_cache.insert_or_assign(key, Entry{path, OdFontPtr(font)});
-}
-
 OdFontPtr OdFontTable::defaultTextFont() const { return builtinFont(0); }
 
 OdFontPtr OdFontTable::defaultGdtFont() const { return builtinFont(1); }

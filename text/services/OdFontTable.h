@@ -1,6 +1,6 @@
 #pragma once
-// The process-wide store of fonts: the three built-in SHX fonts and the cache of every font the
-// font services resolved, keyed by font description. It also loads a font file by its path.
+// The process-wide store of fonts: the three built-in SHX fonts and the cache of the fonts the
+// font services made, keyed by what they were made from. It also loads a font file by its path.
 
 #include <map>
 
@@ -23,8 +23,6 @@ class OdFontTable : public OdRxObject {
   bool isCached(const OdString& key) const;
   // An existing key keeps its entry.
   void addFont(const OdString& key, OdFont* font, const OdString& path);
-  // Replaces what the key holds (a font found where it was missing before).
-  void replaceFont(const OdString& key, OdFont* font, const OdString& path);
   OdFontPtr defaultTextFont() const;
   OdFontPtr defaultGdtFont() const;
   OdFontPtr defaultShapeFont() const;

@@ -45,6 +45,7 @@
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/RxInit.h"
 #include "runtime/rx/OdRxDictionary.h"
+#include "database/core/OdDbLoadRepair.h"
 
 #include <cmath>
 
@@ -477,6 +478,7 @@ OdGePoint3d OdDwgR12FileLoader::readBlockReferenceData(OdR12DwgFiler& f, OdDbBlo
   if (badScale) {
     OdDbHostAppServices& host = hostServicesFor(m_database);
     const OdString value = host.formatCodeMessage(eMsgScaleHasZeroComponentGGG, scale[0], scale[1], scale[2]);
+    m_recordRepair = odDbRepairDetail(value, OD_T("taken as 1"));
     if (OdDbAuditInfo* audit = dynamic_cast<OdDbAuditInfo*>(currentAuditInfo())) {
       audit->countFoundErrors(1);
       audit->countFixedErrors(1);

@@ -12,13 +12,14 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseFiling.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbRepairReport.h"
+#include "database/tables/OdDbNotFiniteNumbers.h"
 #include "database/core/OdDbDatabaseInitialContents.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/core/OdDbHostAppProgressMeter.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdObjectHandle.h"
-#include "fileio/dwg/OdDwgSharedHandles.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/tables/OdDbSymbolTableImpl.h"
@@ -32,6 +33,7 @@
 #include "runtime/rx/RxInit.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/streams/OdStreamBuf.h"
+#include "database/core/OdDbLoadRepair.h"
 
 #include <algorithm>
 
@@ -209,10 +211,6 @@ void OdDwgR12FileLoader::loadSections() {
   readBlockSection();
   readEntitySection();
   finishTables();
-  if (m_notFiniteEntities != 0)
-    if (OdDbHostAppServices* host = m_database->appServices())
-      host->noteNotFiniteEntities(m_notFiniteEntities, m_firstNotFiniteKind, handleToText(m_firstNotFiniteHandle));
-  m_notFiniteEntities = 0;
   OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
   if (impl->nextFreeHandle() > impl->handleSeed()) impl->setHandleSeed(impl->nextFreeHandle());
 }
@@ -243,8 +241,8 @@ void OdDwgR12FileLoader::addLoadedObject(OdDbObject* object, OdUInt64 handle) {
   m_database->addObjectToDatabase(object, OdDbObjectId(), keeper.isNull() ? handle : 0);
   m_lastLoaded = object->ownId();
   if (!keeper.isNull())
-    odDwgNoteSharedHandle(m_database->appServices(), object->classDescriptor()->dxfName(), OdObjectHandle(handle),
-                          keeper->classDescriptor()->dxfName(), object->ownId().handleValue());
+    odDbNoteSharedHandle(m_database, object->classDescriptor()->dxfName(), OdObjectHandle(handle),
+                         keeper->classDescriptor()->dxfName(), object->ownId().handleValue());
 }
 
 OdDbObjectId OdDwgR12FileLoader::openTableRecord(int table, OdInt64 index) {
@@ -444,6 +442,7 @@ void OdDwgR12FileLoader::readEntityRange(const OdDbObjectId& paperSpace, const O
       }
     }
     subEntitiesFollow = false;
+    m_recordRepair = OdString();
     OdDbEntityPtr object;
     if (!readEntityRecord(object)) break;
     const int type = entityType;
@@ -457,6 +456,8 @@ void OdDwgR12FileLoader::readEntityRange(const OdDbObjectId& paperSpace, const O
     }
     const OdDbObjectId target = inPaperSpace ? paperSpaceBlock : ownerBlock;
     appendToBlock(target, object.get(), type == 15 && paperSpaceBlock != ownerBlock);
+    // Named once the entity has its handle.
+    if (!m_recordRepair.isEmpty()) odDbNoteObjectRepair(m_database, object.get(), kValueRepaired, m_recordRepair);
     m_childNotFinite = false;
     const bool ended =
         ((type == 14 && subEntitiesFollow) || type == 19) && !readComplexChildren(object.get(), type == 14 ? 16 : 20);
@@ -471,10 +472,8 @@ void OdDwgR12FileLoader::leaveOutNotFinite(OdDbEntity* entity) {
   OdDbIdStub* stub = entity->ownId().stub();
   if (!stub) return;
   stub->setFlags(OdDbIdStub::kErased, true);
-  if (m_notFiniteEntities++ == 0) {
-    m_firstNotFiniteKind = entity->classDescriptor()->dxfName();
-    m_firstNotFiniteHandle = stub->handle();
-  }
+  odDbNoteRepair(m_database, kNotFiniteEntityLeftOut,
+                 OdDbRepair{entity->classDescriptor()->dxfName(), handleToText(stub->handle()), OdString()});
 }
 
 namespace {

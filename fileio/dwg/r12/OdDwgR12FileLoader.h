@@ -155,13 +155,12 @@ class OdDwgR12FileLoader : public OdDwgFileController, public DwgR12FileInfo {
   OdString m_blockEndMissed;
   bool m_recordNotFinite = false;
   bool m_childNotFinite = false;
-  // The entities left out for a real that is not finite, and the first by its kind and handle,
-  // which the host hears of once the sections are read.
-  OdUInt32 m_notFiniteEntities = 0;
-  OdString m_firstNotFiniteKind;
-  OdObjectHandle m_firstNotFiniteHandle;
+  // The value the current entity record held that its reader replaced, noted once the entity is
+  // in its block.
+  OdString m_recordRepair;
   // An entity whose record, or whose sub-entities' records, held a real that is not finite is
-  // left out, erased as a load leaves out what it cannot take, and counted.
+  // left out, erased as a load leaves out what it cannot take, and noted in the host's repair
+  // report.
   void leaveOutNotFinite(OdDbEntity* entity);
   OdDbObjectId m_byBlockLinetype;
   OdDbObjectId m_byLayerLinetype;  // 1 2D polyline, 2 3D polyline, 3 polyface mesh, 4 polygon mesh

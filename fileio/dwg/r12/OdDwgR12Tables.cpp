@@ -32,7 +32,9 @@
 #include "database/tables/OdDbViewTableRecord.h"
 #include "database/tables/OdDbAbstractViewTableRecordImpl.h"
 #include "database/tables/OdDbViewportTableRecord.h"
+#include "database/tables/OdDbViewportTableRecordImpl.h"
 #include "runtime/errors/OdError.h"
+#include "database/core/OdDbLoadRepair.h"
 
 #include <cmath>
 
@@ -145,6 +147,8 @@ void OdDwgR12FileLoader::resolveDuplicateName(OdDbSymbolTable* table, OdDbSymbol
   if (existingIsPlaceholder || newIsPlaceholder) return;
   OdDbHostAppServices& host = hostServicesFor(m_database);
   const OdString text = host.formatCodeMessage(eMsgDuplicateRecordNameLs, existingName.c_str());
+  odDbNoteObjectRepair(m_database, record, kTableRecordRenamed,
+                       odDbRepairDetail(text, OdString(OD_T("named \"")) + renamed + OD_T("\"")));
   if (OdDbAuditInfo* audit = dynamic_cast<OdDbAuditInfo*>(currentAuditInfo())) {
     audit->countFoundErrors(1);
     audit->countFixedErrors(1);
@@ -185,6 +189,8 @@ void OdDwgR12FileLoader::readRecordBody(int kind, OdR12DwgFiler& f, OdDbSymbolTa
       } else if (color < 1 || color > 255) {
         OdDbHostAppServices& host = hostServicesFor(m_database);
         const OdString value = host.formatCodeMessage(eMsgColorIndexD, static_cast<int>(color));
+        odDbNoteObjectRepair(m_database, record, kValueRepaired,
+                             odDbRepairDetail(value, host.formatCodeMessage(eMsgSetToD_506, 7)));
         if (OdDbAuditInfo* audit = dynamic_cast<OdDbAuditInfo*>(currentAuditInfo())) {
           audit->countFoundErrors(1);
           audit->countFixedErrors(1);
@@ -428,6 +434,8 @@ void OdDwgR12FileLoader::completeTablesAndHeader() {
         active->setHeightValue(viewSize);
         active->setWidthValue(OdDbViewportTableRecord::defaultWidthFor(viewSize));
       });
+      // Without a view size the header stores no view the record could take.
+      OdDbViewportTableRecordImpl::getImpl(active.get())->m_viewNotStored = !(viewSize > 1e-10);
       keep([&] { active->setSnapOn(snapMode != 0); });
       if (snapUnit.x > 1e-13 && snapUnit.y > 1e-13) keep([&] { active->setSnapSpacing(snapUnit); });
       keep([&] { active->setSnapBase(snapBase); });

@@ -342,6 +342,35 @@ TEST_F(MeasuringContext, DrawingsFirstStyleDrawsAndMeasuresWithTheEnginesFonts) 
   EXPECT_GT(end.x, 0.0);
 }
 
+// Half as high and so twice as large at one text height.
+class SmallStrokeFont : public StrokeFont {
+ public:
+  SmallStrokeFont() : StrokeFont(true) {}
+  double ascentHeight() const override { return 5.0; }
+};
+
+// Styles of one font name whose names found other fonts (the font files beside two drawings of a
+// batch) each measure with their own font, whichever measured first.
+TEST_F(MeasuringContext, StylesOfOneNameMeasureWithTheirOwnFonts) {
+  StackContext context;
+  context.bindDatabase(m_db.get(), false);
+  Font font(true);
+  OdStaticRxObject<SmallStrokeFont> small;
+  const auto named = [](OdFont* f) {
+    OdGiTextStyle style = styleWith(f, 1.0);
+    style.assignFontName(OdString(OD_T("logo.shx")));
+    style.assignFonts(OdFontPtr(f), OdFontPtr());
+    style.markFontsLoaded(true);
+    return style;
+  };
+  const OdGiTextStyle first = named(&font), second = named(&small);
+  OdGePoint3d lo, hi, end;
+  context.measureText(first, OD_T("AB"), -1, 0, lo, hi, &end);
+  EXPECT_TRUE(near(hi, OdGePoint3d(1, 1, 0)) && near(end, OdGePoint3d(2, 0, 0)));
+  context.measureText(second, OD_T("AB"), -1, 0, lo, hi, &end);
+  EXPECT_TRUE(near(hi, OdGePoint3d(2, 2, 0)) && near(end, OdGePoint3d(4, 0, 0))) << hi.x << " " << end.x;
+}
+
 }  // namespace
 
 }  // namespace bridge_database_context_test

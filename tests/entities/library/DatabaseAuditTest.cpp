@@ -10,6 +10,7 @@
 #include "tests/support/AuditFindings.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbDictionaryImpl.h"
 #include "database/nongraphical/OdDbXrecord.h"
 #include "entities/curves/OdDbLine.h"
 
@@ -102,6 +103,25 @@ TEST_F(DatabaseAuditTest, AStandardEntryOfAnotherClassIsErased) {
   audit(fix, true);
   EXPECT_TRUE(fix.has(line)) << fix.all();
   EXPECT_TRUE(strayId.isErasedOrMissing());
+}
+
+// An entry that names a record another owns (a line of model space) is the fault: the entry is
+// dropped, and the line stays where it is.
+TEST_F(DatabaseAuditTest, AStandardEntryNamingAnotherOwnersRecordIsDropped) {
+  const OdDbObjectId line = addLine(modelSpaceId(), OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0));
+  {
+    OdDbDictionaryPtr named = namedObjects();
+    named->removeName(OdString(OD_T("ACAD_GROUP")));
+    OdDbDictionaryImpl::getImpl(named.get())->appendUnsorted(OdString(OD_T("ACAD_GROUP")), line);
+  }
+  const std::string finding = "AcDbLine" + idText(line) + "|AcDbLine (ACAD_GROUP)|AcDbDictionary|Removed";
+  AuditFindings fix;
+  audit(fix, true);
+  EXPECT_TRUE(fix.has(finding)) << fix.all();
+  EXPECT_FALSE(line.isErasedOrMissing());
+  EXPECT_EQ(open<OdDbLine>(line, OdDb::kForRead)->recordedOwnerId(), modelSpaceId());
+  // The required records make the group dictionary afresh.
+  EXPECT_NE(namedObjects()->entryId(OdString(OD_T("ACAD_GROUP"))), line);
 }
 
 }  // namespace

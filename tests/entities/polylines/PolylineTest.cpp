@@ -438,7 +438,8 @@ TEST_F(Polylines, OldDxfPolylineReadsItsVerticesUpToTheSequenceEnd) {
 TEST_F(Polylines, ARecordThatIsNoVertexEndsAPolylinesVertices) {
   // The inner polyline ends the outer one's vertices, and the line the inner one's, each as a
   // SEQEND would: both keep the vertices read and get a sequence end; the line is read as itself,
-  // and the vertex and the two sequence ends left after it, which nothing holds, are left out.
+  // and the vertex and the two sequence ends left after it, which nothing holds, are left out and
+  // named.
   auto vertex = [](const char* x) { return std::vector<const char*>{"0", "VERTEX", "8", "0", "10", x, "20", "0"}; };
   std::vector<const char*> items = {"0", "SECTION", "2", "ENTITIES", "0", "POLYLINE", "8", "0", "66", "1"};
   auto add = [&items](const std::vector<const char*>& more) { items.insert(items.end(), more.begin(), more.end()); };
@@ -476,8 +477,10 @@ TEST_F(Polylines, ARecordThatIsNoVertexEndsAPolylinesVertices) {
   EXPECT_EQ(entities[2]->classDescriptor()->className(), OdString(OD_T("AcDbLine")));
   EXPECT_EQ(entities[3]->classDescriptor()->className(), OdString(OD_T("AcDbCircle")));
   EXPECT_EQ(host.repairReport().warnings(),
-            std::vector<std::string>{"2 sequences without their ends are closed where the next record begins, the "
-                                     "first POLYLINE (handle 20): no SEQEND before POLYLINE"});
+            (std::vector<std::string>{"2 sequences without their ends are closed where the next record begins, the "
+                                      "first POLYLINE (handle 20): no SEQEND before POLYLINE",
+                                      "3 entities that their owners may not hold are left out, the first VERTEX "
+                                      "(handle 29) (in BLOCK_RECORD \"$MODEL_SPACE\" (handle 1B))"}));
 
   // A section that ends inside the vertices keeps the polyline with them.
   unterminated.insert(unterminated.end(), {"0", "ENDSEC", "0", "EOF"});

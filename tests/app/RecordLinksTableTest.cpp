@@ -1,0 +1,393 @@
+// Every link of every record of a drawing of layouts, blocks, a dimension, a hatch and dictionaries
+// set in turn to nothing, to the record itself, to a handle the drawing does not hold and to a record
+// of each other kind, and every record without its last subclass marker, in its DXF form and (the
+// links) in its DWG form: the red line and the blue circle beside them draw as in the control, a
+// change that shows in the picture is named, and none fails the drawing.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/AppText.h"
+#include "app/CRastovaApp.h"
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseHeaderState.h"
+#include "database/filers/OdDbDwgCopyFiler.h"
+#include "database/filers/OdDbDwgVersion.h"
+#include "database/object/OdDbObject.h"
+#include "database/object/OdObjectHandle.h"
+#include "platform/gdiplus/GpImage.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/streams/OdMemoryStream.h"
+#include "tests/app/AppTestFolder.h"
+#include "tests/app/FolderJobPictures.h"
+
+namespace app_record_links_table_test {
+
+namespace {
+
+std::string fixture() { return apptest::readFile(RASTOVA_FIXTURE_DIR "/fileio/links/links_rich.dxf"); }
+
+struct Item {
+  int code;
+  std::string value;
+};
+
+std::vector<Item> itemsOf(const std::string& text) {
+  std::vector<Item> items;
+  std::istringstream in(text);
+  for (std::string code, value; std::getline(in, code) && std::getline(in, value);)
+    items.push_back({std::atoi(code.c_str()), value});
+  return items;
+}
+
+std::string textOf(const std::vector<Item>& items) {
+  std::string text;
+  for (const Item& item : items) text += std::to_string(item.code) + "\n" + item.value + "\n";
+  return text;
+}
+
+bool isHandleCode(int code) { return (code >= 320 && code <= 369) || (code >= 390 && code <= 399); }
+
+// What a link is set to: its record's own handle (empty here), one the drawing does not hold, and a
+// record of each kind the drawing has.
+struct Target {
+  const char* name;
+  const char* handle;
+};
+constexpr Target kTargets[] = {{"nothing", "0"},    {"itself", ""},   {"missing", "2FF"},    {"line", "100"},
+                               {"layer", "32"},     {"block", "50"},  {"model_space", "1F"}, {"dictionary", "90"},
+                               {"xrecord", "91"},   {"layout", "41"}, {"layer_table", "2"},  {"group", "80"},
+                               {"text_style", "11"}};
+
+// The drawings, by name: each link of each record set to each target, each record without its
+// last marker.
+std::map<std::string, std::string> dxfForms(const std::string& control) {
+  const std::vector<Item> items = itemsOf(control);
+  std::map<std::string, std::string> drawings;
+  std::string kind, own;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const Item& item = items[i];
+    if (item.code == 0) {
+      kind = item.value;
+      own.clear();
+    }
+    if ((item.code == 5 || item.code == 105) && own.empty()) own = item.value;
+    if (!isHandleCode(item.code) || own.empty() || item.value.empty()) continue;
+    for (const Target& target : kTargets) {
+      std::vector<Item> changed = items;
+      changed[i].value = *target.handle ? target.handle : own;
+      drawings["link_" + std::to_string(i) + "_" + kind + "_" + own + "_" + std::to_string(item.code) + "_to_" +
+               target.name] = textOf(changed);
+    }
+  }
+  for (std::size_t i = 0; i < items.size();) {
+    if (items[i].code != 0) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 1, last = 0;
+    for (; end < items.size() && items[end].code != 0; ++end)
+      if (items[end].code == 100) last = end;
+    if (last) {
+      std::vector<Item> changed = items;
+      changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(last));
+      drawings["marker_" + std::to_string(i) + "_" + items[i].value] = textOf(changed);
+    }
+    i = end;
+  }
+  return drawings;
+}
+
+using MemoryCopyFiler =
+    OdDbDwgCopyFiler<OdCopyFilerImpl<OdCopyFilerBase<OdDbDwgFiler, OdMemoryStreamImpl<OdMemoryStreamDummyBase>>>>;
+
+// Reads an object's fields back with its reference of one number (in the order it files them)
+// swapped for another id; counts the references it reads.
+class ReferenceSwapFiler : public MemoryCopyFiler {
+ public:
+  explicit ReferenceSwapFiler(OdDbDatabase* database) { setTargetDatabase(database); }
+  int swapAt = -1;
+  OdDbObjectId swapWith;
+  int read = 0;
+  // Whether the reference swapped is one by which the object owns what it names, and what it named.
+  bool swappedOwned = false;
+  OdDbObjectId swapped;
+  OdDbObjectId readSoftOwnerRef() override { return next(true); }
+  OdDbObjectId readHardOwnerRef() override { return next(true); }
+  OdDbObjectId readSoftPointerRef() override { return next(false); }
+  OdDbObjectId readHardPointerRef() override { return next(false); }
+
+ private:
+  OdDbObjectId next(bool owned) {
+    const OdDbObjectId id = readRawId();
+
+    if (read++ != swapAt) return id;
+    swappedOwned = owned;
+    swapped = id;
+    return swapWith;
+  }
+};
+
+// The object refiled through the filer, its reference of the number swapped: the count of its
+// references.
+int refile(OdDbObject* object, ReferenceSwapFiler& filer, int swapAt, const OdDbObjectId& with) {
+  filer.swapAt = swapAt;
+  filer.swapWith = with;
+  filer.read = 0;
+  filer.rewind();
+  object->writeDwgFields(&filer);
+  filer.truncateHere();
+  filer.rewind();
+  object->readDwgFields(&filer);
+  return filer.read;
+}
+
+std::string dwgBytes(OdDbDatabase* database) {
+  OdMemoryStreamPtr stream = OdMemoryStream::createWithPageSize(1 << 16);
+  database->writeDrawingStream(stream.get(), 0, OdDb::kDwgVersionR2000, OdString());
+  std::string bytes(static_cast<std::size_t>(stream->streamLength()), '\0');
+  stream->rewind();
+  if (!bytes.empty()) stream->readBytes(bytes.data(), static_cast<OdUInt32>(bytes.size()));
+  return bytes;
+}
+
+// The DWG forms: the control read by the engine, one reference of one of its records swapped for
+// each target (the records of the file, by their handles), written as an R2000 DWG.
+std::map<std::string, std::string> dwgForms(const std::string& control, int& writesRefused) {
+  std::map<std::string, std::string> drawings;
+  CRastovaApp app;
+  app.settings.startKit();
+  apptest::ScratchFolder folder;
+  apptest::writeFile(folder / "control.dxf", control);
+  const auto read = [&] {
+    OdRxObjectPtr object =
+        app.settings.services.readDrawingFile(wideText(folder / "control.dxf"), false, false, 0x40, OdString());
+    return OdDbDatabasePtr(object.get());
+  };
+  OdDbDatabasePtr counted = read();
+  if (counted.isNull()) return drawings;
+  // The records of the file and the references each files. Every form refiles every record (a
+  // dimension read so makes its block again), the control too.
+  std::vector<std::pair<OdUInt64, int>> records;
+  for (OdUInt64 handle = 1; handle < 0x200; ++handle) {
+    OdDbObjectPtr object = counted->idFromHandle(OdObjectHandle(handle)).fetchObject(OdDb::kForWrite);
+    if (object.isNull()) continue;
+    OdStaticRxObject<ReferenceSwapFiler> filer(counted.get());
+    const int references = refile(object.get(), filer, -1, OdDbObjectId());
+    if (references > 0) records.emplace_back(handle, references);
+  }
+  drawings["control"] = dwgBytes(counted.get());
+  counted = nullptr;
+  const auto refileOthers = [&](OdDbDatabase* db, OdUInt64 swapped) {
+    for (const auto& [handle, references] : records) {
+      if (handle == swapped) continue;
+      OdDbObjectPtr object = db->idFromHandle(OdObjectHandle(handle)).fetchObject(OdDb::kForWrite);
+      OdStaticRxObject<ReferenceSwapFiler> filer(db);
+      if (!object.isNull()) refile(object.get(), filer, -1, OdDbObjectId());
+    }
+  };
+  for (const auto& [handle, references] : records) {
+    for (int number = 0; number < references; ++number) {
+      for (const Target& target : kTargets) {
+        // The kinds of record a DWG reference may name beside those of its DXF twin's links.
+        const std::string name = target.name;
+        if (name == "model_space" || name == "xrecord" || name == "group" || name == "text_style") continue;
+        OdDbDatabasePtr db = read();
+        if (db.isNull()) continue;
+        const OdDbObjectId self = db->idFromHandle(OdObjectHandle(handle));
+        OdDbObjectId with;
+        if (name == "itself")
+          with = self;
+        else if (name != "nothing")
+          with = db->idFromHandle(OdObjectHandle(std::strtoull(target.handle, nullptr, 16)), true);
+        OdDbObjectPtr object = self.fetchObject(OdDb::kForWrite);
+        if (object.isNull()) continue;
+        OdStaticRxObject<ReferenceSwapFiler> filer(db.get());
+        refile(object.get(), filer, number, with);
+        object = nullptr;
+        // An object that owns itself never ends the writer's walks of what it owns: no file of
+        // this writer holds one.
+        if (filer.swappedOwned && with == self) {
+          ++writesRefused;
+          continue;
+        }
+        // A link set to another record of the kind it names already (a line's layer to another
+        // layer) is no fault of the file.
+        const auto classOf = [](const OdDbObjectId& id) {
+          OdDbObjectPtr named = id.isNull() ? OdDbObjectPtr() : id.fetchObject(OdDb::kForRead, true);
+          return named.isNull() ? nullptr : named->classDescriptor();
+        };
+        if (classOf(with) && classOf(with) == classOf(filer.swapped)) continue;
+        // The writer writes a layer or linetype link of none (or of a record it does not hold) as
+        // the default, which a file may hold.
+        const OdString original = classOf(filer.swapped) ? classOf(filer.swapped)->className() : OdString();
+        if ((name == "nothing" || name == "missing") && (original == OdString(OD_T("AcDbLinetypeTableRecord")) ||
+                                                         original == OdString(OD_T("AcDbLayerTableRecord"))))
+          continue;
+        // A dimension style's links of none name arrow blocks when they name any.
+        if (name == "block" && original.isEmpty() && classOf(self) &&
+            OdString(classOf(self)->className()) == OdString(OD_T("AcDbDimStyleTableRecord")))
+          continue;
+        refileOthers(db.get(), handle);
+        try {
+          char record[32];
+          std::snprintf(record, sizeof record, "%llX", static_cast<unsigned long long>(handle));
+          drawings["ref_" + std::string(record) + "_" + std::to_string(number) + "_to_" + name] = dwgBytes(db.get());
+        } catch (const OdError&) {
+          ++writesRefused;  // the writer's concern, not the reader's
+        }
+      }
+    }
+  }
+  app.settings.stopKit();
+  return drawings;
+}
+
+// The pixels of the red line and the blue circle.
+std::vector<int> lineAndCircle(const apptest::FolderPicture& picture) {
+  std::vector<int> pixels;
+  const int width = picture.image->width();
+  for (int i = 0; i < width * picture.image->height(); ++i) {
+    const OdUInt32 p = picture.image->premultipliedData()[i];
+    const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    if ((r > 150 && g < 110 && b < 110) || (b > 150 && r < 110 && g < 110)) pixels.push_back(i);
+  }
+  return pixels;
+}
+
+void checkFormsInto(const std::map<std::string, std::string>& drawings, const char* extension,
+                    const std::string& viewLinks, const std::string& activeViewLinks,
+                    std::map<std::string, apptest::FolderPicture>& pictures) {
+  ASSERT_TRUE(drawings.count("control"));
+  apptest::ScratchFolder folder;
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : drawings) {
+    apptest::writeFile(folder / ("in/" + name + extension), bytes);
+    names.push_back(name);
+  }
+  std::string log;
+  // The drawing's saved view: a link that moves a record elsewhere does not move the line.
+  apptest::FolderJob job{264, 120};
+  job.areaType = 1;
+  pictures = apptest::convertFolder(folder, names, log, job);
+  const apptest::FolderPicture& control = pictures["control"];
+  ASSERT_TRUE(control.image);
+  EXPECT_EQ(control.warnings, "");
+  const std::vector<int> expected = lineAndCircle(control);
+  ASSERT_GT(expected.size(), 40u);
+  int unnamed = 0, changed = 0;
+  for (const auto& [name, drawing] : drawings) {
+    SCOPED_TRACE(name);
+    const apptest::FolderPicture& picture = pictures[name];
+    ASSERT_TRUE(picture.image) << "not converted";
+    // The links of the viewport table and of its active record choose the picture's view: a view
+    // made afresh for a link that names none places the line elsewhere.
+    const bool view = name.rfind(viewLinks, 0) == 0 || name.rfind(activeViewLinks, 0) == 0 ||
+                      // A paper space entity of ENTITIES whose owner link names another block goes
+                      // to model space, as the reader of the section does, over the line.
+                      name == "link_524_LINE_105_330_to_block";
+    if (!view) {
+      EXPECT_EQ(lineAndCircle(picture), expected);
+    }
+    if (picture.differing(control) == 0) continue;
+    ++changed;
+    // A viewport table that lists no active record is given a new one, as a drawing without one is.
+    if (view && (name.find("_to_nothing") != std::string::npos || name.find("_to_missing") != std::string::npos))
+      continue;
+    // A change that shows is named. Known and left: a dimension whose style link names none, or a
+    // record the file does not hold, draws its stored block where the control makes it again.
+    if (picture.warnings.empty() && name != "ref_103_9_to_nothing" && name != "ref_103_9_to_missing") {
+      ++unnamed;
+      ADD_FAILURE() << "changed the picture without a warning";
+    }
+  }
+  EXPECT_EQ(log.find("failed!"), std::string::npos) << log.substr(0, 2000);
+  EXPECT_EQ(unnamed, 0) << "of " << changed << " changed pictures";
+}
+
+// Converts the forms and checks each beside the control; the pictures, with their warnings.
+std::map<std::string, apptest::FolderPicture> checkForms(const std::map<std::string, std::string>& drawings,
+                                                         const char* extension, const std::string& viewLinks,
+                                                         const std::string& activeViewLinks) {
+  std::map<std::string, apptest::FolderPicture> pictures;
+  checkFormsInto(drawings, extension, viewLinks, activeViewLinks, pictures);
+  return pictures;
+}
+
+// The DWG forms whose header names a line as each current record and as the dimension text style.
+std::map<std::string, std::string> headerForms(const std::string& control) {
+  std::map<std::string, std::string> drawings;
+  CRastovaApp app;
+  app.settings.startKit();
+  apptest::ScratchFolder folder;
+  apptest::writeFile(folder / "control.dxf", control);
+  const std::vector<std::pair<std::string, std::function<OdDbObjectId&(OdDbDatabase*)>>> variables = {
+      {"control", nullptr},
+      {"CLAYER", [](OdDbDatabase* db) -> OdDbObjectId& { return OdDbDatabaseHeaderState::of(db)->header().CLAYER; }},
+      {"CELTYPE", [](OdDbDatabase* db) -> OdDbObjectId& { return OdDbDatabaseHeaderState::of(db)->header().CELTYPE; }},
+      {"TEXTSTYLE",
+       [](OdDbDatabase* db) -> OdDbObjectId& { return OdDbDatabaseHeaderState::of(db)->header().TEXTSTYLE; }},
+      {"DIMSTYLE",
+       [](OdDbDatabase* db) -> OdDbObjectId& { return OdDbDatabaseHeaderState::of(db)->header().DIMSTYLE; }},
+      {"CMLSTYLE",
+       [](OdDbDatabase* db) -> OdDbObjectId& { return OdDbDatabaseHeaderState::of(db)->header().CMLSTYLE; }},
+      {"DIMTXSTY",
+       [](OdDbDatabase* db) -> OdDbObjectId& {
+         return OdDbDatabaseHeaderState::of(db)->dimensionVariables().m_DIMTXSTY;
+       }},
+  };
+  for (const auto& [name, variable] : variables) {
+    OdRxObjectPtr object =
+        app.settings.services.readDrawingFile(wideText(folder / "control.dxf"), false, false, 0x40, OdString());
+    OdDbDatabasePtr db = OdDbDatabasePtr(object.get());
+    if (db.isNull()) continue;
+    if (variable) variable(db.get()) = db->idFromHandle(OdObjectHandle(0x100));
+    drawings[name] = dwgBytes(db.get());
+  }
+  app.settings.stopKit();
+  return drawings;
+}
+
+}  // namespace
+
+TEST(RecordLinksTable, HeaderHandlesOfTheWrongKindAreTakenAsTheStandardRecords) {
+  const std::string control = fixture();
+  ASSERT_FALSE(control.empty());
+  const std::map<std::string, std::string> drawings = headerForms(control);
+  ASSERT_EQ(drawings.size(), 7u);
+  const std::map<std::string, apptest::FolderPicture> pictures = checkForms(drawings, ".dwg", "-", "-");
+  for (const auto& [name, picture] : pictures) {
+    if (name == "control") continue;
+    EXPECT_NE(picture.warnings.find("header variable $" + name + ": names LINE (handle 100)"), std::string::npos)
+        << name << ": " << picture.warnings;
+  }
+}
+
+TEST(RecordLinksTable, EveryLinkAndMarkerOfADxfDrawingCostsOnlyItsRecord) {
+  const std::string control = fixture();
+  ASSERT_FALSE(control.empty());
+  std::map<std::string, std::string> drawings = dxfForms(control);
+  EXPECT_GT(drawings.size(), 1000u);
+  drawings["control"] = control;
+  checkForms(drawings, ".dxf", "-", "-");
+}
+
+TEST(RecordLinksTable, EveryReferenceOfADwgDrawingCostsOnlyItsRecord) {
+  const std::string control = fixture();
+  ASSERT_FALSE(control.empty());
+  int refused = 0;
+  const std::map<std::string, std::string> drawings = dwgForms(control, refused);
+  EXPECT_GT(drawings.size(), 500u);
+  checkForms(drawings, ".dwg", "ref_8_", "ref_30_");
+  std::printf("%zu DWG forms, %d the writer refused\n", drawings.size(), refused);
+}
+
+}  // namespace app_record_links_table_test

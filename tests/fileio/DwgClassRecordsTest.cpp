@@ -1,0 +1,84 @@
+// The class records of a DWG file's class section: a record that gives the DXF name of a record this
+// engine reads itself (LINE, DICTIONARY, ACDBDICTIONARYWDFLT) with another class's name binds its
+// number to the built-in class, as the DXF reader reads such records as themselves, and is named;
+// a record that agrees binds its own class, and one of a class the engine lacks makes its proxy.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseHostedState.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbRepairReport.h"
+#include "fileio/dwg/OdDwgFileLoader.h"
+#include "runtime/rx/OdRxClass.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
+
+namespace fileio_dwg_class_records_test {
+
+namespace {
+
+class DwgClassRecords : public DatabaseModuleFixture {
+ protected:
+  // A loader of the database that reads no file: the records come from the test.
+  static OdDwgFileLoaderPtr loaderOf(OdDbDatabase* db) {
+    OdDwgFileLoaderPtr loader = OdDwgFileLoader::createObject();
+    loader->OdDbFilerController::attachDatabase(db, nullptr);
+    return loader;
+  }
+};
+
+TEST_F(DwgClassRecords, ARecordOfABuiltInNameIsReadAsTheBuiltInClass) {
+  struct Case {
+    const char* dxfName;
+    const char* className;
+    const char* bound;  // the class the number stands for; null: the record's proxy class
+    const char* warning;  // empty: nothing named
+  } cases[] = {
+      {"LINE", "AcDbCircle", "AcDbLine",
+       "1 class record that redefines a built-in record is ignored: CLASS \"LINE\" (as AcDbCircle)"},
+      {"DICTIONARY", "AcDbXrecord", "AcDbDictionary",
+       "1 class record that redefines a built-in record is ignored: CLASS \"DICTIONARY\" (as AcDbXrecord)"},
+      {"ACDBDICTIONARYWDFLT", "AcDbRasterImageDefReactor", "AcDbDictionaryWithDefault",
+       "1 class record that redefines a built-in record is ignored: CLASS \"ACDBDICTIONARYWDFLT\" (as "
+       "AcDbRasterImageDefReactor)"},
+      {"BLOCK_RECORD", "AcDbSomeoneElsesBlock", "AcDbBlockTableRecord",
+       "1 class record that redefines a built-in record is ignored: CLASS \"BLOCK_RECORD\" (as "
+       "AcDbSomeoneElsesBlock)"},
+      {"ACDBDICTIONARYWDFLT", "AcDbDictionaryWithDefault", "AcDbDictionaryWithDefault", ""},
+      {"DICTIONARYVAR", "AcDbDictionaryVar", "AcDbDictionaryVar", ""},
+      // A class the engine lacks, under a DXF name of its own, is the file's: its objects are proxies.
+      {"MYPROXYTHING", "AcDbMyProxyThing", nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dxfName + std::string(" as ") + c.className);
+    OdStaticRxObject<OdDbHostAppServices> host;
+    OdDbDatabasePtr db = dbtest::newDatabase();
+    OdDbDatabaseHostedState::of(db)->setHostAppServices(&host);
+    OdDwgFileLoaderPtr loader = loaderOf(db.get());
+    OdDwgFileClassRecord record;
+    record.number = 500;
+    record.appName = OD_T("ObjectDBX Classes");
+    record.className = OdString(c.className);
+    record.dxfName = OdString(c.dxfName);
+    loader->registerFileClass(record);
+    const OdRxClass* bound = loader->classOfNumber(500);
+    if (c.bound) {
+      ASSERT_NE(bound, nullptr);
+      EXPECT_EQ(dbtest::narrow(bound->className()), c.bound);
+    } else {
+      EXPECT_EQ(bound, nullptr);
+      ASSERT_EQ(loader->fileClasses().length(), 1u);
+      EXPECT_EQ(dbtest::narrow(loader->fileClasses()[0].fileClass->className()), c.className);
+    }
+    const std::vector<std::string> warnings = host.repairReport().warnings();
+    EXPECT_EQ(warnings.empty() ? std::string() : warnings.front(), c.warning);
+    EXPECT_LE(warnings.size(), 1u);
+  }
+}
+
+}  // namespace
+
+}  // namespace fileio_dwg_class_records_test
