@@ -302,6 +302,7 @@ void OdDbLoadRepair::dropWrongKindRootLinks() {
       {OD_T("ACAD_COLOR"), OD_T("AcDbColor")},
       {OD_T("ACAD_DETAILVIEWSTYLE"), OD_T("AcDbDetailViewStyle")},
       {OD_T("ACAD_SECTIONVIEWSTYLE"), OD_T("AcDbSectionViewStyle")},
+      {OD_T("AcDbVariableDictionary"), OD_T("AcDbDictionaryVar")},
   };
   for (const auto& members : kMembers) {
     OdDbDictionaryPtr dictionary =
