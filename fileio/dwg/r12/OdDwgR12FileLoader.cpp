@@ -17,6 +17,7 @@
 #include "database/core/OdDbDatabaseInitialContents.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/core/OdDbHostAppProgressMeter.h"
+#include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdObjectHandle.h"
@@ -44,6 +45,12 @@ const OdDbRepairKind kBlockWithoutEnd{"1 block without its end is closed where t
                                       " blocks without their ends are closed where the next record begins, the "
                                       "first ",
                                       OdDbRepairKind::Detail::kAfterColon, 10};
+
+// A record index (an entity's layer, linetype, style or block) past the records of its table.
+const OdDbRepairKind kRecordIndexMissing{"1 record index the file's table lacks is given a record of its own: ",
+                                         " record indexes the file's tables lack are given records of their own, "
+                                         "the first ",
+                                         OdDbRepairKind::Detail::kInParentheses, 20};
 
 }  // namespace
 
@@ -249,7 +256,9 @@ OdDbObjectId OdDwgR12FileLoader::openTableRecord(int table, OdInt64 index) {
   const OdDbObjectId id = lookupRecordIndex(table, index);
   if (!id.isNull()) return id;
   if (table <= 0 || table >= kR12TableCount) throw OdError(eInvalidIndex);
-  if (!tables[table].recordIds.empty()) throw OdError(eInvalidIndex);
+  // An index the file's table lacks costs only the link: the record it names is made, as the
+  // recovery makes it, and named.
+  if (!tables[table].recordIds.empty()) return recordForMissingIndex(table, index, true);
   // A table that received no records from the file: its own records in the table's order.
   OdDbObjectPtr object = tableIdOf(table).fetchObject(OdDb::kForRead);
   OdSmartPtr<OdDbSymbolTable> symbols = OdDbSymbolTable::tryCast(object.get());
@@ -258,6 +267,28 @@ OdDbObjectId OdDwgR12FileLoader::openTableRecord(int table, OdInt64 index) {
   for (OdDbSymbolTableIteratorPtr it = symbols->makeIterator(); !it->isDone(); it->advance(), ++at)
     if (at == index) return it->currentId();
   throw OdError(eInvalidIndex);
+}
+
+const OdChar* odDwgR12RecordClassName(int table);
+
+OdDbObjectId OdDwgR12FileLoader::recordForMissingIndex(int table, OdInt64 index, bool note) {
+  const OdString name = makeAuditNameWithNumber(static_cast<int>(index), &hostServicesFor(m_database));
+  OdDbObjectPtr object = tableIdOf(table).fetchObjectOrThrow(OdDb::kForWrite);
+  OdSmartPtr<OdDbSymbolTable> symbols = OdDbSymbolTable::castOrThrow(object.get());
+  const OdDbObjectId existing = symbols->lookupId(name);
+  if (!existing.isNull()) return existing;
+  OdRxObjectPtr created = createObjectByClassName(OdString(odDwgR12RecordClassName(table)));
+  OdSmartPtr<OdDbSymbolTableRecord> record = OdDbSymbolTableRecord::castOrThrow(created.get());
+  record->setRecordName(name);
+  const OdDbObjectId id = symbols->addRecord(record.get());
+  if (note) {
+    OdString detail;
+    detail.printFormatted(OD_T("index %lld"), static_cast<long long>(index));
+    odDbNoteRepair(
+        m_database, kRecordIndexMissing,
+        OdDbRepair{record->classDescriptor()->dxfName() + OD_T(" \"") + name + OD_T("\""), OdString(), detail});
+  }
+  return id;
 }
 
 // -------------------------------------------------------------------------------------------------

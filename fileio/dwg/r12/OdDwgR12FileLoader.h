@@ -49,6 +49,9 @@ class OdDwgR12FileLoader : public OdDwgFileController, public DwgR12FileInfo {
   // The running CRC after a record or section and its stored CRC; not 0 raises OdError 81.
   virtual void checkSectionCrc(const OdChar* sectionName, OdUInt16 runningCrc);
   virtual OdDbObjectId openTableRecord(int table, OdInt64 index);
+  // The record of the table made for an index its records lack (named by the index, as the audit
+  // names what it makes), found again for the same index; noted in the repair report with note.
+  OdDbObjectId recordForMissingIndex(int table, OdInt64 index, bool note);
 
   int version() const { return m_fileVersion; }
   OdDbDatabase* targetDatabase() const { return m_database; }
