@@ -39,6 +39,8 @@
 #include "entities/mline/OdDbMline.h"
 #include "entities/mline/OdDbMlineImpl.h"
 #include "hatch/OdDbHatch.h"
+#include "layouts/OdDbLayout.h"
+#include "layouts/OdDbLayoutImpl.h"
 #include "runtime/streams/OdFlatMemStream.h"
 #include "tests/support/ConverterPicture.h"
 #include "tests/support/DrawingCorpus.h"
@@ -526,6 +528,45 @@ TEST_F(DwgRecordLinksTable, EveryEntityOwnerMissingOrItself) {
       for (const auto& [how, owner] : {std::pair{"nothing", OdDbObjectId()}, {"itself", entity}, {"missing", missing}})
         expectAsControl(describe(entity) + " owned by " + how,
                         writtenWithOwner(d.db.get(), entity, owner, version.version), picture, probes, "owner");
+    }
+  }
+}
+
+// A paper layout whose viewport list names a record of each kind that is no viewport (an entity, a
+// layout, a dictionary, a table, a block record), in the versions that keep the list: the link is
+// dropped and named, the drawing drawn as the control, and the layout's viewports open as viewports.
+TEST_F(DwgRecordLinksTable, EveryLayoutViewportLinkOfTheWrongKind) {
+  RichDrawing d = richDrawing();
+  OdDbDatabase* db = d.db.get();
+  const OdDbObjectId paperLayout = OdDbBlockTableRecordPtr::cast(db->idOfPaperSpace().fetchObject())->layoutId();
+  const OdDbObjectId modelLayout = OdDbBlockTableRecordPtr::cast(db->idOfModelSpace().fetchObject())->layoutId();
+  ASSERT_FALSE(paperLayout.isNull());
+  OdDbLayoutImpl* layout = OdDbLayoutImpl::getImpl(OdDbLayoutPtr::cast(paperLayout.fetchObject()).get());
+  const OdArray<OdDbObjectId> own = layout->m_viewportIds, ownCurrent = layout->m_currentViewportIds;
+  for (const auto& version : {kVersions[1], kVersions[2]}) {
+    SCOPED_TRACE(version.name);
+    Opened control;
+    open(control, dbtest::writeDrawingBytes(db, 0, version.version));
+    ASSERT_FALSE(control.db.isNull()) << control.error;
+    const std::vector<Probe> probes = probesOf(control.db.get());
+    const testpicture::Picture picture = testpicture::drawActiveLayout(*control.db, "links", 240, 160);
+    for (const OdDbObjectId& wrong :
+         {d.line, modelLayout, db->idOfNamedObjectsDictionary(), db->idOfBlockTable(), db->idOfModelSpace()}) {
+      layout->m_viewportIds = own;
+      layout->m_viewportIds.push_back(wrong);
+      layout->m_currentViewportIds = ownCurrent;
+      layout->m_currentViewportIds.push_back(wrong);
+      const std::string bytes = dbtest::writeDrawingBytes(db, 0, version.version);
+      layout->m_viewportIds = own;
+      layout->m_currentViewportIds = ownCurrent;
+      expectAsControl("a viewport link to " + describe(wrong), bytes, picture, probes, "viewport link");
+      Opened spoiled;
+      open(spoiled, bytes);
+      ASSERT_FALSE(spoiled.db.isNull()) << spoiled.error;
+      OdDbLayoutPtr read = OdDbLayoutPtr::cast(spoiled.db->idFromHandle(paperLayout.handleValue()).fetchObject());
+      ASSERT_FALSE(read.isNull());
+      for (OdDbObjectIteratorPtr it = read->newViewportIterator(); !it->isAtEnd(); it->stepOnce(true, true))
+        EXPECT_NO_THROW(it->openCurrent(OdDb::kForRead));
     }
   }
 }
