@@ -59,6 +59,10 @@ const OdDbRepairKind kSharedHandle{"1 record shares its handle with another and 
                                    " records share their handle with another and are given one of their own, the "
                                    "first ",
                                    OdDbRepairKind::Detail::kInParentheses, 30};
+const OdDbRepairKind kBlockWithoutEnd{"1 block without its end is closed where the next record begins: ",
+                                      " blocks without their ends are closed where the next record begins, the "
+                                      "first ",
+                                      OdDbRepairKind::Detail::kAfterColon, 10};
 const OdDbRepairKind kTableRecordLeftOutForItsName{
     "1 table record whose name is empty or another's is left out: ",
     " table records whose names are empty or others' are left out, the first ", OdDbRepairKind::Detail::kAfterColon,

@@ -98,10 +98,6 @@ const OdDbRepairKind kSectionWithoutEnd{"1 section without its end is closed whe
 const OdDbRepairKind kFileWithoutEnd{
     "1 file without its EOF is read to its end: ", " files without their EOF are read to their ends, the first ",
     OdDbRepairKind::Detail::kInParentheses, 10};
-const OdDbRepairKind kBlockWithoutEnd{"1 block without its end is closed where the next record begins: ",
-                                      " blocks without their ends are closed where the next record begins, the "
-                                      "first ",
-                                      OdDbRepairKind::Detail::kAfterColon, 10};
 const OdDbRepairKind kTablesAfterUse{"1 TABLES section after the records that use it is read before them: ",
                                      " TABLES sections after the records that use them are read before them, the "
                                      "first ",

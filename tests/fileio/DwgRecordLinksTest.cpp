@@ -388,6 +388,18 @@ const struct {
 
 class DwgRecordLinksTable : public DwgRecordLinks {
  protected:
+  // The drawing written whole and opened, with what the spoiled ones are held to.
+  struct Control {
+    Opened opened;
+    std::vector<Probe> probes;
+    testpicture::Picture picture;
+  };
+  static void openControl(Control& control, std::string bytes, bool recovering = false) {
+    open(control.opened, std::move(bytes), recovering);
+    ASSERT_FALSE(control.opened.db.isNull()) << control.opened.error;
+    control.probes = probesOf(control.opened.db.get());
+    control.picture = testpicture::drawActiveLayout(*control.opened.db, "links", 240, 160);
+  }
   // Opens the spoiled bytes and checks them against the control: the normal open works, the line
   // and the circle are drawn as in the control, and the repair is named.
   void expectAsControl(const std::string& what, std::string bytes, const testpicture::Picture& control,
@@ -477,14 +489,13 @@ TEST_F(DwgRecordLinksTable, EveryHandleSharedByTwoRecordsThatAreNoEntities) {
   ASSERT_GT(records.size(), 15u);
   for (const auto& version : {kVersions[0], kVersions[2]}) {
     SCOPED_TRACE(version.name);
-    Opened control;
-    open(control, dbtest::writeDrawingBytes(db, 0, version.version));
-    ASSERT_FALSE(control.db.isNull()) << control.error;
-    const std::vector<Probe> probes = probesOf(control.db.get());
-    const testpicture::Picture picture = testpicture::drawActiveLayout(*control.db, "links", 240, 160);
+    Control control;
+    ASSERT_NO_FATAL_FAILURE(openControl(control, dbtest::writeDrawingBytes(db, 0, version.version)));
+    const std::vector<Probe>& probes = control.probes;
+    const testpicture::Picture& picture = control.picture;
     for (const OdDbObjectId& key : keys) {
       for (const OdDbObjectId& record : records) {
-        OdDbObjectPtr written = control.db->idFromHandle(record.handleValue()).fetchObject();
+        OdDbObjectPtr written = control.opened.db->idFromHandle(record.handleValue()).fetchObject();
         if (record == key || written.isNull() ||
             record.fetchObject()->classDescriptor() == key.fetchObject()->classDescriptor())
           continue;
@@ -505,11 +516,10 @@ TEST_F(DwgRecordLinksTable, EveryHandleSharedByTwoRecordsThatAreNoEntities) {
 TEST_F(DwgRecordLinksTable, RecoveryOfEveryHandleSharedByATableObjectAndAnEntity) {
   RichDrawing d = richDrawing();
   const std::vector<OdDbObjectId> records = tablesAndRecords(d.db.get());
-  Opened control;
-  open(control, dbtest::writeDrawingBytes(d.db.get(), 0, OdDb::kDwgVersionR2000), true);
-  ASSERT_FALSE(control.db.isNull()) << control.error;
-  const std::vector<Probe> probes = probesOf(control.db.get());
-  const testpicture::Picture picture = testpicture::drawActiveLayout(*control.db, "links", 240, 160);
+  Control control;
+  ASSERT_NO_FATAL_FAILURE(openControl(control, dbtest::writeDrawingBytes(d.db.get(), 0, OdDb::kDwgVersionR2000), true));
+  const std::vector<Probe>& probes = control.probes;
+  const testpicture::Picture& picture = control.picture;
   expectEveryPairAsControl(d, records, OdDb::kDwgVersionR2000, picture, probes, true);
 }
 
@@ -519,11 +529,10 @@ TEST_F(DwgRecordLinksTable, EveryEntityOwnerMissingOrItself) {
   const OdDbObjectId missing = d.db->idFromHandle(OdObjectHandle(0xFFFF0), true);
   for (const auto& version : kVersions) {
     SCOPED_TRACE(version.name);
-    Opened control;
-    open(control, dbtest::writeDrawingBytes(d.db.get(), 0, version.version));
-    ASSERT_FALSE(control.db.isNull()) << control.error;
-    const std::vector<Probe> probes = probesOf(control.db.get());
-    const testpicture::Picture picture = testpicture::drawActiveLayout(*control.db, "links", 240, 160);
+    Control control;
+    ASSERT_NO_FATAL_FAILURE(openControl(control, dbtest::writeDrawingBytes(d.db.get(), 0, version.version)));
+    const std::vector<Probe>& probes = control.probes;
+    const testpicture::Picture& picture = control.picture;
     for (const OdDbObjectId& entity : {d.line, d.circle, d.insert, d.blockLine, d.dimension, d.hatch, d.paperCircle}) {
       for (const auto& [how, owner] : {std::pair{"nothing", OdDbObjectId()}, {"itself", entity}, {"missing", missing}})
         expectAsControl(describe(entity) + " owned by " + how,
@@ -545,11 +554,10 @@ TEST_F(DwgRecordLinksTable, EveryLayoutViewportLinkOfTheWrongKind) {
   const OdArray<OdDbObjectId> own = layout->m_viewportIds, ownCurrent = layout->m_currentViewportIds;
   for (const auto& version : {kVersions[1], kVersions[2]}) {
     SCOPED_TRACE(version.name);
-    Opened control;
-    open(control, dbtest::writeDrawingBytes(db, 0, version.version));
-    ASSERT_FALSE(control.db.isNull()) << control.error;
-    const std::vector<Probe> probes = probesOf(control.db.get());
-    const testpicture::Picture picture = testpicture::drawActiveLayout(*control.db, "links", 240, 160);
+    Control control;
+    ASSERT_NO_FATAL_FAILURE(openControl(control, dbtest::writeDrawingBytes(db, 0, version.version)));
+    const std::vector<Probe>& probes = control.probes;
+    const testpicture::Picture& picture = control.picture;
     for (const OdDbObjectId& wrong :
          {d.line, modelLayout, db->idOfNamedObjectsDictionary(), db->idOfBlockTable(), db->idOfModelSpace()}) {
       layout->m_viewportIds = own;

@@ -40,12 +40,6 @@
 
 namespace {
 
-// The repair of a block definition whose ENDBLK is missing, in the words of the DXF reader's.
-const OdDbRepairKind kBlockWithoutEnd{"1 block without its end is closed where the next record begins: ",
-                                      " blocks without their ends are closed where the next record begins, the "
-                                      "first ",
-                                      OdDbRepairKind::Detail::kAfterColon, 10};
-
 // A record index (an entity's layer, linetype, style or block) past the records of its table.
 const OdDbRepairKind kRecordIndexMissing{"1 record index the file's table lacks is given a record of its own: ",
                                          " record indexes the file's tables lack are given records of their own, "
