@@ -105,9 +105,11 @@ std::vector<std::pair<OdDbObjectId, OdDbObjectId>> layoutBlocksOf(OdDbDatabase* 
 }
 
 // A layout's viewport lists hold viewports: an id that names a record of another kind (a layout, a
-// line) is dropped and named, what it named left as it is. A missing one the lists pass over.
+// line) is dropped and named, what it named left as it is, and the viewports of the layout's block
+// the lists then lack are put back in the block's order. A missing one the lists pass over.
 void dropWrongKindViewports(OdDbDatabase* database, OdDbLayout* layout) {
   OdDbLayoutImpl* self = OdDbLayoutImpl::getImpl(layout);
+  bool dropped = false;
   for (OdArray<OdDbObjectId>* list : {&self->m_viewportIds, &self->m_currentViewportIds}) {
     for (OdUInt32 i = list->size(); i-- > 0;) {
       const OdDbObjectId id = (*list)[i];
@@ -116,7 +118,18 @@ void dropWrongKindViewports(OdDbDatabase* database, OdDbLayout* layout) {
       if (named.isNull() || !OdDbViewportPtr::cast(named).isNull()) continue;
       odDbNoteDroppedLink(database, OdString(OD_T("viewport link")), layout->ownId(), id);
       list->removeAt(i);
+      dropped = true;
     }
+  }
+  if (!dropped || self->isModelLayout()) return;
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::tryCast(self->m_blockRecordId.fetchObject().get());
+  if (block.isNull()) return;
+  for (OdDbObjectIteratorPtr it = block->makeEntityIterator(true, true, false); !it->isAtEnd();
+       it->stepOnce(true, true)) {
+    const OdDbObjectId id = it->currentId();
+    if (OdDbViewportPtr::cast(id.fetchObject()).isNull()) continue;
+    for (OdArray<OdDbObjectId>* list : {&self->m_viewportIds, &self->m_currentViewportIds})
+      if (std::find(list->begin(), list->end(), id) == list->end()) list->push_back(id);
   }
 }
 
