@@ -31,6 +31,9 @@
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbLayerTableRecordImpl.h"
 #include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbSymbolTableImpl.h"
+#include "database/tables/OdDbSymbolTableIterator.h"
+#include "database/tables/OdDbSymbolTableRecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "dimension/OdDbRotatedDimension.h"
 #include "entities/blocks/OdDbBlockReference.h"
@@ -41,6 +44,7 @@
 #include "hatch/OdDbHatch.h"
 #include "layouts/OdDbLayout.h"
 #include "layouts/OdDbLayoutImpl.h"
+#include "layouts/OdDbViewport.h"
 #include "runtime/streams/OdFlatMemStream.h"
 #include "tests/support/ConverterPicture.h"
 #include "tests/support/DrawingCorpus.h"
@@ -542,39 +546,117 @@ TEST_F(DwgRecordLinksTable, EveryEntityOwnerMissingOrItself) {
 }
 
 // A paper layout whose viewport list names a record of each kind that is no viewport (an entity, a
-// layout, a dictionary, a table, a block record), in the versions that keep the list: the link is
-// dropped and named, the drawing drawn as the control, and the layout's viewports open as viewports.
+// layout, a dictionary, a table, a block record), beside its viewport or in its place, in the
+// versions that keep the list: the link is dropped and named, the drawing drawn as the control, and
+// the layout lists its viewport as the control does.
 TEST_F(DwgRecordLinksTable, EveryLayoutViewportLinkOfTheWrongKind) {
   RichDrawing d = richDrawing();
   OdDbDatabase* db = d.db.get();
   const OdDbObjectId paperLayout = OdDbBlockTableRecordPtr::cast(db->idOfPaperSpace().fetchObject())->layoutId();
   const OdDbObjectId modelLayout = OdDbBlockTableRecordPtr::cast(db->idOfModelSpace().fetchObject())->layoutId();
   ASSERT_FALSE(paperLayout.isNull());
-  OdDbLayoutImpl* layout = OdDbLayoutImpl::getImpl(OdDbLayoutPtr::cast(paperLayout.fetchObject()).get());
+  {
+    OdDbViewportPtr viewport = OdDbViewport::createObject();
+    viewport->setCenterPointValue(OdGePoint3d(5, 5, 0));
+    viewport->setWidthValue(8);
+    viewport->setHeightValue(6);
+    OdDbBlockTableRecordPtr::cast(db->idOfPaperSpace().fetchObject(OdDb::kForWrite))->addEntity(viewport.get());
+  }
+  OdDbLayoutPtr layoutObject = OdDbLayoutPtr::cast(paperLayout.fetchObject(OdDb::kForWrite));
+  OdDbLayoutImpl::rebuildViewportListsFromViewports(layoutObject.get());
+  OdDbLayoutImpl* layout = OdDbLayoutImpl::getImpl(layoutObject.get());
   const OdArray<OdDbObjectId> own = layout->m_viewportIds, ownCurrent = layout->m_currentViewportIds;
+  ASSERT_FALSE(own.isEmpty());
+  const auto listed = [&](OdDbDatabase* read) {
+    std::vector<OdUInt64> handles;
+    OdDbLayoutPtr of = OdDbLayoutPtr::cast(read->idFromHandle(paperLayout.handleValue()).fetchObject());
+    if (of.isNull()) return handles;
+    for (OdDbObjectIteratorPtr it = of->newViewportIterator(); !it->isAtEnd(); it->stepOnce(true, true)) {
+      EXPECT_NO_THROW(it->openCurrent(OdDb::kForRead));
+      handles.push_back(OdUInt64(it->currentId().handleValue()));
+    }
+    return handles;
+  };
   for (const auto& version : {kVersions[1], kVersions[2]}) {
     SCOPED_TRACE(version.name);
     Control control;
     ASSERT_NO_FATAL_FAILURE(openControl(control, dbtest::writeDrawingBytes(db, 0, version.version)));
-    const std::vector<Probe>& probes = control.probes;
-    const testpicture::Picture& picture = control.picture;
+    const std::vector<OdUInt64> viewports = listed(control.opened.db.get());
+    ASSERT_FALSE(viewports.empty());
     for (const OdDbObjectId& wrong :
          {d.line, modelLayout, db->idOfNamedObjectsDictionary(), db->idOfBlockTable(), db->idOfModelSpace()}) {
-      layout->m_viewportIds = own;
-      layout->m_viewportIds.push_back(wrong);
-      layout->m_currentViewportIds = ownCurrent;
-      layout->m_currentViewportIds.push_back(wrong);
-      const std::string bytes = dbtest::writeDrawingBytes(db, 0, version.version);
-      layout->m_viewportIds = own;
-      layout->m_currentViewportIds = ownCurrent;
-      expectAsControl("a viewport link to " + describe(wrong), bytes, picture, probes, "viewport link");
-      Opened spoiled;
-      open(spoiled, bytes);
-      ASSERT_FALSE(spoiled.db.isNull()) << spoiled.error;
-      OdDbLayoutPtr read = OdDbLayoutPtr::cast(spoiled.db->idFromHandle(paperLayout.handleValue()).fetchObject());
-      ASSERT_FALSE(read.isNull());
-      for (OdDbObjectIteratorPtr it = read->newViewportIterator(); !it->isAtEnd(); it->stepOnce(true, true))
-        EXPECT_NO_THROW(it->openCurrent(OdDb::kForRead));
+      for (const bool inPlace : {false, true}) {
+        const auto spoil = [&](OdArray<OdDbObjectId> list) {
+          if (inPlace)
+            list[list.size() - 1] = wrong;
+          else
+            list.push_back(wrong);
+          return list;
+        };
+        layout->m_viewportIds = spoil(own);
+        layout->m_currentViewportIds = spoil(ownCurrent);
+        const std::string bytes = dbtest::writeDrawingBytes(db, 0, version.version);
+        layout->m_viewportIds = own;
+        layout->m_currentViewportIds = ownCurrent;
+        const std::string what = "a viewport link to " + describe(wrong) + (inPlace ? " in its place" : " beside it");
+        expectAsControl(what, bytes, control.picture, control.probes, "viewport link");
+        Opened spoiled;
+        open(spoiled, bytes);
+        ASSERT_FALSE(spoiled.db.isNull()) << spoiled.error;
+        EXPECT_EQ(listed(spoiled.db.get()), viewports) << what;
+      }
+    }
+  }
+}
+
+// Every entry of every table set to nothing, to a missing handle, to an entity, to a layout and to
+// another table: the record the entry named is listed in its table again and named, and the drawing
+// is drawn as the control.
+TEST_F(DwgRecordLinksTable, EveryTableEntrySetToNothingOrARecordOfAnotherKind) {
+  RichDrawing d = richDrawing();
+  OdDbDatabase* db = d.db.get();
+  const OdDbObjectId missing = db->idFromHandle(OdObjectHandle(0xFFFF0), true);
+  const OdDbObjectId modelLayout = OdDbBlockTableRecordPtr::cast(db->idOfModelSpace().fetchObject())->layoutId();
+  for (const auto& version : {kVersions[0], kVersions[2]}) {
+    SCOPED_TRACE(version.name);
+    Control control;
+    ASSERT_NO_FATAL_FAILURE(openControl(control, dbtest::writeDrawingBytes(db, 0, version.version)));
+    for (const OdDbObjectId& tableId : tablesAndRecords(db)) {
+      OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::tryCast(tableId.fetchObject().get());
+      if (table.isNull()) continue;
+      OdDbSymbolTableImpl* items = OdDbSymbolTableImpl::getImpl(table.get());
+      for (OdUInt32 i = 0; i < items->itemCount(); ++i) {
+        const OdDbObjectId record = items->items()[i].id;
+        OdSmartPtr<OdDbSymbolTableRecord> named = OdDbSymbolTableRecord::tryCast(record.fetchObject().get());
+        if (named.isNull()) continue;
+        for (const auto& [how, wrong] : {std::pair{"nothing", OdDbObjectId()},
+                                         {"missing", missing},
+                                         {"the line", d.line},
+                                         {"the model layout", modelLayout},
+                                         {"the layer table", db->idOfLayerTable()}}) {
+          if (wrong == tableId) continue;
+          items->replaceItemId(i, wrong);
+          std::string bytes;
+          try {
+            bytes = dbtest::writeDrawingBytes(db, 0, version.version);
+          } catch (...) {
+          }
+          items->replaceItemId(i, record);
+          if (bytes.empty()) continue;  // a writer that cannot write it is no file to read
+          const std::string what = describe(tableId) + " entry of " + describe(record) + " set to " + how;
+          expectAsControl(what, bytes, control.picture, control.probes, "listed again");
+          Opened spoiled;
+          open(spoiled, bytes);
+          ASSERT_FALSE(spoiled.db.isNull()) << spoiled.error;
+          OdSmartPtr<OdDbSymbolTable> read =
+              OdDbSymbolTable::tryCast(spoiled.db->idFromHandle(tableId.handleValue()).fetchObject().get());
+          ASSERT_FALSE(read.isNull()) << what;
+          bool listed = false;
+          for (OdDbSymbolTableIteratorPtr it = read->makeIterator(); !it->isDone(); it->advance())
+            listed = listed || it->currentId().handleValue() == record.handleValue();
+          EXPECT_TRUE(listed) << what;
+        }
+      }
     }
   }
 }
