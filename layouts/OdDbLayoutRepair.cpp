@@ -17,6 +17,7 @@
 #include "layouts/OdDbLayoutImpl.h"
 #include "layouts/OdDbLayoutUpdater.h"
 #include "layouts/OdDbPlotSettingsValidator.h"
+#include "layouts/OdDbViewport.h"
 #include "runtime/errors/OdError.h"
 
 namespace {
@@ -101,6 +102,35 @@ std::vector<std::pair<OdDbObjectId, OdDbObjectId>> layoutBlocksOf(OdDbDatabase* 
       blocks.emplace_back(block->ownId(), block->layoutId());
   }
   return blocks;
+}
+
+// A layout's viewport lists hold viewports: an id that names a record of another kind (a layout, a
+// line) is dropped and named, what it named left as it is, and the viewports of the layout's block
+// the lists then lack are put back in the block's order. A missing one the lists pass over.
+void dropWrongKindViewports(OdDbDatabase* database, OdDbLayout* layout) {
+  OdDbLayoutImpl* self = OdDbLayoutImpl::getImpl(layout);
+  bool dropped = false;
+  for (OdArray<OdDbObjectId>* list : {&self->m_viewportIds, &self->m_currentViewportIds}) {
+    for (OdUInt32 i = list->size(); i-- > 0;) {
+      const OdDbObjectId id = (*list)[i];
+      if (id.isNull() || !odDbLinkNamesRecord(id)) continue;
+      OdDbObjectPtr named = id.fetchObject(OdDb::kForRead, true);
+      if (named.isNull() || !OdDbViewportPtr::cast(named).isNull()) continue;
+      odDbNoteDroppedLink(database, OdString(OD_T("viewport link")), layout->ownId(), id);
+      list->removeAt(i);
+      dropped = true;
+    }
+  }
+  if (!dropped || self->isModelLayout()) return;
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::tryCast(self->m_blockRecordId.fetchObject().get());
+  if (block.isNull()) return;
+  for (OdDbObjectIteratorPtr it = block->makeEntityIterator(true, true, false); !it->isAtEnd();
+       it->stepOnce(true, true)) {
+    const OdDbObjectId id = it->currentId();
+    if (OdDbViewportPtr::cast(id.fetchObject()).isNull()) continue;
+    for (OdArray<OdDbObjectId>* list : {&self->m_viewportIds, &self->m_currentViewportIds})
+      if (std::find(list->begin(), list->end(), id) == list->end()) list->push_back(id);
+  }
 }
 
 }  // namespace
@@ -194,6 +224,7 @@ void relinkLayoutsAndBlocks(OdDbDatabase* database) {
     block = nullptr;
     blockObject = nullptr;
     if (readByDxf) OdDbLayoutImpl::rebuildViewportListsFromViewports(layout.get());
+    dropWrongKindViewports(database, layout.get());
     layouts.push_back(layout);
   }
   candidates.clear();

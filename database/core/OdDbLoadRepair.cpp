@@ -1,5 +1,6 @@
 #include "database/core/OdDbLoadRepair.h"
 
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -62,6 +63,14 @@ const OdDbRepairKind kSharedHandle{"1 record shares its handle with another and 
                                    " records share their handle with another and are given one of their own, the "
                                    "first ",
                                    OdDbRepairKind::Detail::kInParentheses, 30};
+const OdDbRepairKind kBlockWithoutEnd{"1 block without its end is closed where the next record begins: ",
+                                      " blocks without their ends are closed where the next record begins, the "
+                                      "first ",
+                                      OdDbRepairKind::Detail::kAfterColon, 10};
+// A table record that no entry of its table names, listed in the table again.
+const OdDbRepairKind kTableEntryRestored{"1 table record its table does not list is listed again: ",
+                                         " table records their tables do not list are listed again, the first ",
+                                         OdDbRepairKind::Detail::kInParentheses, 31};
 const OdDbRepairKind kTableRecordLeftOutForItsName{
     "1 table record whose name is empty or another's is left out: ",
     " table records whose names are empty or others' are left out, the first ", OdDbRepairKind::Detail::kAfterColon,
@@ -274,7 +283,8 @@ void OdDbLoadRepair::dropWrongKindRootLinks() {
   if (named.isNull()) return;
   const auto drop = [&](const OdString& entry, const OdChar* className) {
     const OdDbObjectId id = named->entryId(entry);
-    if (!wrongKind(id, className)) return;
+    // An entry that names the root itself would make the root one of its own dictionaries.
+    if (!wrongKind(id, className) && (id.isNull() || id != named->ownId())) return;
     noteDropped(OD_T("entry \"") + entry + OD_T("\""), named->ownId(), id);
     OdDbObjectPtr entryObject = id.fetchObject(OdDb::kForRead);
     odDbDropWrongKindEntry(named.get(), entry, entryObject.get());
@@ -305,6 +315,7 @@ void OdDbLoadRepair::dropWrongKindRootLinks() {
       {OD_T("ACAD_COLOR"), OD_T("AcDbColor")},
       {OD_T("ACAD_DETAILVIEWSTYLE"), OD_T("AcDbDetailViewStyle")},
       {OD_T("ACAD_SECTIONVIEWSTYLE"), OD_T("AcDbSectionViewStyle")},
+      {OD_T("AcDbVariableDictionary"), OD_T("AcDbDictionaryVar")},
   };
   for (const auto& members : kMembers) {
     OdDbDictionaryPtr dictionary =
@@ -347,6 +358,20 @@ void OdDbLoadRepair::dropWrongKindExtensionDictionaries() {
 
 void OdDbLoadRepair::dropWrongKindTableRecords() {
   OdDbDatabaseImpl* impl = m_database->impl();
+  // The table records in memory: one that names a table its owner though no entry of the table
+  // names it (an entry naming another record, nothing or a missing one) is listed again below.
+  std::vector<OdDbObjectId> records;
+  // Only a DWG file of R13 on lists its tables' records by handle: an old one keeps records of its
+  // own out of the tables (its placeholders), and a DXF file lists them as it reads them.
+  if (impl->m_handleTree && m_database->dxfLoadState() != 1 && m_database->loadedFileVersion() > OdDb::kDwgVersionR12)
+    impl->handleTree().forEachStub(
+        [](OdDbIdStub* stub, void* context) {
+          OdDbObjectPtr object = OdDbObjectPtr::cast(stub->object());
+          const OdDbObjectId id(stub);
+          if (!object.isNull() && !id.isErasedOrMissing() && OdDbSymbolTableRecord::tryCast(object.get()))
+            static_cast<std::vector<OdDbObjectId>*>(context)->push_back(id);
+        },
+        &records);
   for (const OdDbObjectId& tableId :
        {impl->m_blockTableId, impl->m_layerTableId, impl->m_linetypeTableId, impl->m_textStyleTableId,
         impl->m_dimStyleTableId, impl->m_regAppTableId, impl->m_ucsTableId, impl->m_viewTableId,
@@ -383,6 +408,21 @@ void OdDbLoadRepair::dropWrongKindTableRecords() {
         noteDropped(OdString(OD_T("record link")), tableId, *id);
         *id = OdDbObjectId();
       }
+    }
+    // A record that names the table its owner though no entry of the table names it (nor a field):
+    // listed again, unless a record of its name is listed (or its name is empty), as a repair of
+    // names leaves it.
+    for (const OdDbObjectId& id : records) {
+      if (id.stub()->ownerId() != tableId || items->findId(id) ||
+          std::any_of(fields.begin(), fields.end(), [&](const OdDbObjectId* field) { return *field == id; }))
+        continue;
+      OdSmartPtr<OdDbSymbolTableRecord> record = OdDbSymbolTableRecord::tryCast(id.fetchObject(OdDb::kForRead).get());
+      if (record.isNull() || !items->acceptsRecordClass(record->classDescriptor())) continue;
+      const OdString name = record->recordName();
+      if (name.isEmpty() || !items->anyIdOfName(name).isNull()) continue;
+      odDbNoteRepair(m_database, kTableEntryRestored,
+                     OdDbRepair{odDbRecordDescription(record.get()), OdString(), OdString()});
+      items->appendItemOfNewName(id, name);
     }
   }
   noteLostActiveViewport();

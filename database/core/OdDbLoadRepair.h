@@ -36,6 +36,8 @@ extern const OdDbRepairKind kReferenceRepaired;
 // A record whose handle another record of its file holds: given a free one; DXF and DWG alike
 // (odDbNoteSharedHandle).
 extern const OdDbRepairKind kSharedHandle;
+// A block definition without its ENDBLK, closed where the next record begins; DXF and old DWG alike.
+extern const OdDbRepairKind kBlockWithoutEnd;
 // A table record whose name is empty or another's: left out (the detail says which), or renamed
 // (the detail gives the name it takes).
 extern const OdDbRepairKind kTableRecordLeftOutForItsName;

@@ -425,6 +425,7 @@ void OdDwgFileLoader::readHeaderVariablesThrough(OdDwgFileSplitStream& stream, b
   stream.setObjectId(dbImpl->databaseObjectId());
   OdString blockNames[3];
   dbImpl->readDwgHeaderVariables(&stream, blockNames);
+  placeHeaderReferences();
   for (int i = 0; i < 3; ++i) m_arrowBlockNames[i] = blockNames[i];
   readDwgHeaderTail(&stream);
 }
@@ -811,8 +812,9 @@ OdDbObjectPtr OdDwgFileLoader::loadObjectRecord(OdUInt64 position, ObjectStreamM
   return result;
 }
 
-OdUInt16 OdDwgFileLoader::recordTypeAt(OdUInt64 position, OdUInt64& handle) {
+OdUInt16 OdDwgFileLoader::recordTypeAt(OdUInt64 position, OdUInt64& handle, OdUInt64* firstReference) {
   handle = 0;
+  if (firstReference) *firstReference = 0;
   const bool container = !m_objects.isNull();
   if (container) attachObjectsSection();
   OdUInt16 type = 0;
@@ -834,6 +836,16 @@ OdUInt16 OdDwgFileLoader::recordTypeAt(OdUInt64 position, OdUInt64& handle) {
       if (m_version >= OdDb::kDwgVersionAC1500 && m_version <= OdDb::kDwgVersionR2007) stream.splitAtDataEnd();
       OdUInt8 code = 0;
       handle = stream.readHandleWithCode(code);
+      if (firstReference && m_version >= OdDb::kDwgVersionAC1500 && stream.handlesSeparate()) {
+        const OdUInt64 value = stream.handleStream().readHandleWithCode(code);
+        // An absolute handle, or one counted from the record's own.
+        *firstReference = code >= 2 && code <= 5 ? value
+                          : code == 6            ? handle + 1
+                          : code == 8            ? handle - 1
+                          : code == 0xA          ? handle + value
+                          : code == 0xC          ? handle - value
+                                                 : 0;
+      }
       stream.closeStream();
     }
   } catch (const OdError&) {

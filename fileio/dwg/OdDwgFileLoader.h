@@ -208,6 +208,7 @@ class OdDwgFileLoader : public OdDwgInController {
     OdUInt32 traits = 0;  // what the record is, by its class
     OdString kind;  // its DXF name
     const OdRxClass* cls = nullptr;
+    OdUInt64 owner = 0;  // the owner's handle a record that is no entity names first, 0 unknown
   };
   // The references read so far from the record being read, which tell its places apart: its owner
   // comes first, its reactors and extension dictionary before the rest.
@@ -215,6 +216,7 @@ class OdDwgFileLoader : public OdDwgInController {
     const OdDbIdStub* record = nullptr;
     OdUInt64 lastPosition = 0;
     OdUInt32 count = 0;
+    OdUInt32 hardPointers = 0;
     bool onlySoftPointers = true;
   };
   bool sharesHandles() const { return !m_sharedHandles.empty(); }
@@ -228,6 +230,9 @@ class OdDwgFileLoader : public OdDwgInController {
   // Of an id whose handle records share, the one of the class (id itself when none is, or when the
   // handle is not shared): for references read before the records were placed.
   OdDbObjectId sharedRecordOfClass(const OdDbObjectId& id, const OdRxClass* cls) const;
+  // The header's root references (tables, dictionaries, the model space, the standard linetypes,
+  // the current records) taken to the record of the class each names.
+  void placeHeaderReferences();
 
   // Entities whose record names no owner, a missing one or themselves (OdDwgEntityOwners.cpp).
   // After an entity's fields are read, with the owner its stub had before: true when the record's
@@ -326,8 +331,9 @@ class OdDwgFileLoader : public OdDwgInController {
   // a handle another record had already taken are placed and named.
   void placeSharedHandles();
   // The object type of the record at a position of the objects, and the handle it carries; 0 when
-  // it does not read.
-  OdUInt16 recordTypeAt(OdUInt64 position, OdUInt64& handle);
+  // it does not read. With firstReference, the handle of its first reference too where the file
+  // keeps its references apart (R2000 on; 0 before): a record that is no entity names its owner first.
+  OdUInt16 recordTypeAt(OdUInt64 position, OdUInt64& handle, OdUInt64* firstReference = nullptr);
   // The recovery's placing of two records of a handle, each of its class: the keeper's stub keeps
   // the handle, the twin's has a free one.
   void placeRecoveredTwin(OdDbIdStub* keeper, const OdRxClass* keeperClass, OdDbIdStub* twin,

@@ -3,20 +3,41 @@
 // handle keeps it (the chains of R2000 blocks and the neighbours' links name it), each other record
 // is given a free handle, and the references to the handle are taken to the record of the kind
 // their place needs: a table's entries to its records, a layer reference to the layer, a block's
-// entities to the entities, an owner to the record that can own.
+// entities to the entities, an owner to the record that can own, an owner's entry to the record
+// that names it its owner, a layout's block to the block and the block's layout to the layout, an
+// entity's layer to the layer.
 #include "database/core/OdDbLoadRepair.h"
 
 #include "fileio/dwg/OdDwgFileLoader.h"
 
 #include <iterator>
 
+#include "database/blocks/OdDbBlockTable.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseFiling.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbRepairReport.h"
 #include "database/filers/OdDwgFileSplitStream.h"
+#include "database/header/OdDbHeaderVariables.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/nongraphical/OdDbMlineStyle.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdObjectHandle.h"
+#include "database/tables/OdDbDimStyleTable.h"
+#include "database/tables/OdDbDimStyleTableRecord.h"
+#include "database/tables/OdDbLayerTable.h"
+#include "database/tables/OdDbLayerTableRecord.h"
+#include "database/tables/OdDbLinetypeTable.h"
+#include "database/tables/OdDbLinetypeTableRecord.h"
+#include "database/tables/OdDbRegAppTable.h"
+#include "database/tables/OdDbTextStyleTable.h"
+#include "database/tables/OdDbTextStyleTableRecord.h"
+#include "database/tables/OdDbUCSTable.h"
+#include "database/tables/OdDbUCSTableRecord.h"
+#include "database/tables/OdDbVXTable.h"
+#include "database/tables/OdDbViewTable.h"
+#include "database/tables/OdDbViewportTable.h"
 #include "fileio/dwg/OdObjLoadResolver.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxClass.h"
@@ -36,6 +57,8 @@ enum Trait : OdUInt32 {
   kSubEntity = 0x40,  // an entity an entity owns
   kGroup = 0x80,
   kHeader = 0x100,  // the header variables
+  kLayout = 0x200,
+  kLayer = 0x400,
 };
 
 OdRxClass* namedClass(const OdChar* name) {
@@ -66,6 +89,8 @@ OdUInt32 traitsOfClass(const OdRxClass* cls) {
       {u"AcDbVertex", kSubEntity},
       {u"AcDbSequenceEnd", kSubEntity},
       {u"AcDbGroup", kGroup},
+      {u"AcDbLayout", kLayout},
+      {u"AcDbLayerTableRecord", kLayer},
   };
   OdUInt32 traits = 0;
   for (const Row& row : kRows)
@@ -92,7 +117,8 @@ void OdDwgFileLoader::placeSharedHandles() {
   auto describe = [this, &carries](OdUInt64 position) {
     SharedHandleRecord record;
     record.position = position;
-    const OdUInt16 type = recordTypeAt(position, carries);
+    OdUInt64 firstReference = 0;
+    const OdUInt16 type = recordTypeAt(position, carries, &firstReference);
     OdRxClass* cls = nullptr;
     bool entity = false;
     try {
@@ -109,6 +135,7 @@ void OdDwgFileLoader::placeSharedHandles() {
       entity = cls != nullptr;
     }
     record.traits = traitsOfClass(cls) | (entity ? OdUInt32(kEntity) : 0u);
+    if (!(record.traits & kEntity)) record.owner = firstReference;
     record.cls = cls;
     record.kind = cls ? cls->dxfName() : OdString();
     if (record.kind.isEmpty()) record.kind = OD_T("record");
@@ -190,6 +217,43 @@ OdDbObjectId OdDwgFileLoader::sharedRecordOfClass(const OdDbObjectId& id, const 
   return id;
 }
 
+void OdDwgFileLoader::placeHeaderReferences() {
+  if (!sharesHandles() || !m_database) return;
+  OdDbDatabaseFiling* filing = OdDbDatabaseFiling::of(m_database);
+  OdDbHeaderVariables& h = filing->header();
+  const std::pair<OdDbObjectId*, OdRxClass*> places[] = {
+      {&filing->blockTableId(), OdDbBlockTable::desc()},
+      {&filing->layerTableId(), OdDbLayerTable::desc()},
+      {&filing->textStyleTableId(), OdDbTextStyleTable::desc()},
+      {&filing->linetypeTableId(), OdDbLinetypeTable::desc()},
+      {&filing->viewTableId(), OdDbViewTable::desc()},
+      {&filing->ucsTableId(), OdDbUCSTable::desc()},
+      {&filing->viewportTableId(), OdDbViewportTable::desc()},
+      {&filing->regAppTableId(), OdDbRegAppTable::desc()},
+      {&filing->dimStyleTableId(), OdDbDimStyleTable::desc()},
+      {&filing->vxTableId(), OdDbVXTable::desc()},
+      {&filing->namedObjectsDictionaryId(), OdDbDictionary::desc()},
+      {&filing->groupDictionaryId(), OdDbDictionary::desc()},
+      {&filing->mlineStyleDictionaryId(), OdDbDictionary::desc()},
+      {&filing->layoutDictionaryId(), OdDbDictionary::desc()},
+      {&filing->plotSettingsDictionaryId(), OdDbDictionary::desc()},
+      {&filing->materialDictionaryId(), OdDbDictionary::desc()},
+      {&filing->plotStyleNameDictionaryId(), OdDbDictionary::desc()},
+      {&filing->modelSpaceId(), OdDbBlockTableRecord::desc()},
+      {&filing->byLayerLinetypeId(), OdDbLinetypeTableRecord::desc()},
+      {&filing->byBlockLinetypeId(), OdDbLinetypeTableRecord::desc()},
+      {&filing->continuousLinetypeId(), OdDbLinetypeTableRecord::desc()},
+      {&h.CLAYER, OdDbLayerTableRecord::desc()},
+      {&h.TEXTSTYLE, OdDbTextStyleTableRecord::desc()},
+      {&h.CELTYPE, OdDbLinetypeTableRecord::desc()},
+      {&h.DIMSTYLE, OdDbDimStyleTableRecord::desc()},
+      {&h.CMLSTYLE, OdDbMlineStyle::desc()},
+      {&h.UCSNAME, OdDbUCSTableRecord::desc()},
+      {&h.PUCSNAME, OdDbUCSTableRecord::desc()},
+  };
+  for (const auto& [id, cls] : places) *id = sharedRecordOfClass(*id, cls);
+}
+
 OdUInt64 OdDwgFileLoader::carriedHandle(const OdDbIdStub* stub) const {
   if (m_carriedHandles.empty()) return 0;
   const auto found = m_carriedHandles.find(stub);
@@ -204,6 +268,7 @@ OdDbObjectId OdDwgFileLoader::traceReference(const OdDbObjectId& found, OdUInt8 
   ++trail.count;
   const bool softPointer = code == 4 || code >= 6;
   if (!softPointer) trail.onlySoftPointers = false;
+  if (code == 5) ++trail.hardPointers;
 
   const auto shared = m_sharedHandles.find(found.stub());
   if (shared == m_sharedHandles.end()) return found;
@@ -218,6 +283,7 @@ OdDbObjectId OdDwgFileLoader::traceReference(const OdDbObjectId& found, OdUInt8 
   const bool entityReader = (readerTraits & kEntity) != 0;
   constexpr OdUInt32 kObject = 0x80000000u;  // any record that is not an entity
   constexpr OdUInt32 kPlain = 0x40000000u;  // a record that is neither an entity nor of a table
+  constexpr OdUInt32 kLeaf = 0x20000000u;  // a record that is no entity, dictionary or table
   // The kinds the place takes, the most fitting first; none fitting keeps the keeper.
   auto wants = [&]() -> Wants {
     if (readerTraits & kHeader) return {kObject};
@@ -228,7 +294,14 @@ OdDbObjectId OdDwgFileLoader::traceReference(const OdDbObjectId& found, OdUInt8 
       if (readerTraits & (kBlockRecord | kComplexEntity)) return {kEntity};
       return {kPlain, kObject};
     }
-    if (code == 5) return {(readerTraits & kGroup) ? kEntity : kObject};
+    if (code == 5) {
+      // A block's one hard pointer is its layout; an entity's first names its layer, the others
+      // its table records and styles.
+      if (readerTraits & kGroup) return {kEntity};
+      if (readerTraits & kBlockRecord) return {kLayout, kEntity};
+      if (entityReader) return before.hardPointers == 0 ? Wants{kLayer, kTableRecord} : Wants{kTableRecord, kLeaf};
+      return {kObject};
+    }
     if (before.count == 0) {
       // The owner.
       if (readerTraits & kSubEntity) return {kComplexEntity, kBlockRecord};
@@ -237,6 +310,8 @@ OdDbObjectId OdDwgFileLoader::traceReference(const OdDbObjectId& found, OdUInt8 
       return {kDictionary, kObject};
     }
     if (before.onlySoftPointers) return {kObject};  // reactors
+    // A layout's soft pointers are its block and its viewports.
+    if ((readerTraits & kLayout) && code == 4) return {kBlockRecord, kEntity};
     // A block's entities and its references; after its extension dictionary, an R2000 entity's
     // neighbours in its block, and the entities an entity is made from.
     if (readerTraits & (kBlockRecord | kEntity)) return {kEntity};
@@ -244,6 +319,13 @@ OdDbObjectId OdDwgFileLoader::traceReference(const OdDbObjectId& found, OdUInt8 
   };
   // A record of the handle names another of them: its own handle it has no need to name.
   const OdDbIdStub* self = reader.stub();
+  // What an owner owns (an entry, its extension dictionary) is the record that names it its owner.
+  if ((code == 2 || code == 3) && self) {
+    const OdUInt64 readerHandle = carriedHandle(self) ? carriedHandle(self) : OdUInt64(self->handle());
+    for (const SharedHandleRecord& record : records)
+      if (record.stub && record.stub != self && record.owner && record.owner == readerHandle)
+        return OdDbObjectId(record.stub);
+  }
   const Wants place = wants();
   for (int k = 0; k < place.count; ++k) {
     const OdUInt32 want = place.kinds[k];
@@ -251,6 +333,7 @@ OdDbObjectId OdDwgFileLoader::traceReference(const OdDbObjectId& found, OdUInt8 
       if (!record.stub || record.stub == self) continue;
       const bool fits = want == kObject  ? (record.traits & kEntity) == 0
                         : want == kPlain ? (record.traits & (kEntity | kSymbolTable | kTableRecord)) == 0
+                        : want == kLeaf  ? (record.traits & (kEntity | kDictionary | kSymbolTable)) == 0
                                          : (record.traits & want) != 0;
       if (fits) return OdDbObjectId(record.stub);
     }

@@ -98,10 +98,6 @@ const OdDbRepairKind kSectionWithoutEnd{"1 section without its end is closed whe
 const OdDbRepairKind kFileWithoutEnd{
     "1 file without its EOF is read to its end: ", " files without their EOF are read to their ends, the first ",
     OdDbRepairKind::Detail::kInParentheses, 10};
-const OdDbRepairKind kBlockWithoutEnd{"1 block without its end is closed where the next record begins: ",
-                                      " blocks without their ends are closed where the next record begins, the "
-                                      "first ",
-                                      OdDbRepairKind::Detail::kAfterColon, 10};
 const OdDbRepairKind kTablesAfterUse{"1 TABLES section after the records that use it is read before them: ",
                                      " TABLES sections after the records that use them are read before them, the "
                                      "first ",
@@ -766,10 +762,13 @@ void OdDbDxfLoader::readSections(bool r12, bool emptyDatabase) {
     try {
       name = findNextSection();
     } catch (const OdError& error) {
-      // The data end after a whole section: the EOF is missing.
-      if (error.code() != eUnexpectedEndOfFile || !sectionRead) throw;
-      odDbNoteRepair(m_database, kFileWithoutEnd,
-                     OdDbRepair{OD_T("DXF file"), OdString(), OdString(OD_T("after the section ")) + m_sectionName});
+      // The data end after a whole section, or what follows it does not read as groups: the EOF
+      // is missing, and what was read stands.
+      const bool stopped = error.code() == eInvalidGroupCode;
+      if ((error.code() != eUnexpectedEndOfFile && !stopped) || !sectionRead) throw;
+      OdString detail = OdString(OD_T("after the section ")) + m_sectionName;
+      if (stopped) detail += OD_T(", where what follows does not read as groups");
+      odDbNoteRepair(m_database, kFileWithoutEnd, OdDbRepair{OD_T("DXF file"), OdString(), detail});
       break;
     }
     if (name.isEmpty()) break;

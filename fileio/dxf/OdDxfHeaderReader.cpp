@@ -190,10 +190,11 @@ void interfereColor(HeaderReadContext& c) {
   if (index <= 256) c.db->setINTERFERECOLOR(colorOfIndex(OdInt16(index)));
 }
 
-// A handle of 0 is invalid input (idFromHandle with creation).
+// A handle of 0 names nothing, as a DWG header's null handle does: the variable holds the null id
+// its setter takes, and the drawing goes on.
 OdDbObjectId directId(HeaderReadContext& c) {
   const OdObjectHandle handle = c.filer->readHandle();
-  return c.db->idFromHandle(handle, true);
+  return handle.isNull() ? OdDbObjectId() : c.db->idFromHandle(handle, true);
 }
 
 void customProperty(HeaderReadContext& c) {

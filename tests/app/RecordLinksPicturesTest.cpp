@@ -1,9 +1,9 @@
 // What the converter draws of drawings whose records link to others of the wrong kind, redefine a
-// built-in record or leave out their subclass markers: a standard dictionary entry or an extension
-// dictionary that names a line or a block is dropped, the line or block kept; a class record that
-// maps LINE to another class is ignored; a block record, a table record or a proxy entity without
-// its markers is read by its group codes. Each reproducer draws as its control, the same drawing
-// whole, and what was dropped or ignored is named.
+// built-in record or leave out their subclass markers: a standard dictionary entry (a variable
+// too) or an extension dictionary that names a line, a block or the root itself is dropped, what it
+// named kept; a class record that maps LINE to another class is ignored; a block record, a table
+// record or a proxy entity without its markers is read by its group codes. Each reproducer draws as its control, the
+// same drawing whole, and what was dropped or ignored is named.
 
 #include <gtest/gtest.h>
 
@@ -67,6 +67,10 @@ std::vector<Case> reproducers() {
        kDropped + "entry \"ACAD_SCALELIST\" of DICTIONARY (handle C): names LINE (handle 20)\n"},
       {"scalelist_model_block", modelBlock, without(modelBlock, "  3\nACAD_SCALELIST\n350\n17\n"),
        kDropped + "entry \"ACAD_SCALELIST\" of DICTIONARY (handle A): names BLOCK_RECORD (handle 17)\n"},
+      {"variable_line", fixture("D3-variable-entry-is-the-line.dxf"), fixture("D3-control.dxf"),
+       kDropped + "entry \"DRAWORDERCTL\" of DICTIONARY (handle 30): names LINE (handle 20)\n"},
+      {"layout_root", fixture("D4-layout-entry-is-the-root.dxf"), d1,
+       kDropped + "entry \"ACAD_LAYOUT\" of DICTIONARY (handle C): names itself\n"},
       {"layout_line", fixture("D2-layout-entry-is-the-line.dxf"), d1,
        kDropped + "entry \"ACAD_LAYOUT\" of DICTIONARY (handle C): names LINE (handle 20)\n"},
       {"xdict_line", xdict, without(xdict, "102\n{ACAD_XDICTIONARY\n360\n8A\n102\n}\n"),

@@ -47,10 +47,12 @@ using r12test::Record;
 
 class DwgR12LoadTest : public DatabaseModuleFixture {
  protected:
-  // The load's error code; 0 when it loads (the database then in db).
-  int load(const std::string& file, OdDbAuditInfo* audit = nullptr) {
+  // The load's error code; 0 when it loads (the database then in db), on the host when given (whose
+  // repair report the test reads).
+  int load(const std::string& file, OdDbAuditInfo* audit = nullptr, OdDbHostAppServices* host = nullptr) {
     m_bytes = file;
     db = dbtest::newDatabase();
+    if (host) OdDbDatabaseHostedState::of(db)->setHostAppServices(host);
     try {
       OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(m_bytes.data(), m_bytes.size());
       db->readDrawingStream(stream.get(), false, audit, OdString());
@@ -327,6 +329,32 @@ TEST_F(DwgR12LoadTest, RecoveryReportsAndGoesOn) {
   EXPECT_GE(symbolRecordNameOfId(entities[1]->fetchLayerId()).indexOfText(OD_T("_7")), 0);
 }
 
+// A layer index past the file's layers costs only the link, without recovery: the entity is kept on
+// the record the recovery would make for the index (one per index), and each made record is named.
+TEST_F(DwgR12LoadTest, ARecordIndexTheTableLacksIsGivenARecordOfItsOwn) {
+  Builder builder;
+  builder.layers = {"0", "A"};
+  builder.entities = {bytesOf(line(1.0, 7)), bytesOf(line(2.0, 7)), bytesOf(line(3.0, 32767)), bytesOf(line(4.0, 1))};
+  OdStaticRxObject<OdDbHostAppServices> host;
+  ASSERT_EQ(load(builder.build(), nullptr, &host), 0);
+  EXPECT_EQ(lineStartXs(), (std::vector<double>{1.0, 2.0, 3.0, 4.0}));
+  std::vector<OdDbEntityPtr> entities = modelEntities();
+  ASSERT_EQ(entities.size(), 4u);
+  EXPECT_EQ(entities[0]->fetchLayerId(), entities[1]->fetchLayerId());
+  EXPECT_GE(symbolRecordNameOfId(entities[0]->fetchLayerId()).indexOfText(OD_T("_7")), 0);
+  EXPECT_GE(symbolRecordNameOfId(entities[2]->fetchLayerId()).indexOfText(OD_T("_32767")), 0);
+  EXPECT_EQ(symbolRecordNameOfId(entities[3]->fetchLayerId()), OdString(OD_T("A")));
+  ASSERT_EQ(host.repairReport().warnings().size(), 1u);
+  EXPECT_EQ(host.repairReport().warnings()[0].rfind(
+                "2 record indexes the file's tables lack are given records of their own, the first LAYER \"", 0),
+            0u)
+      << host.repairReport().warnings()[0];
+  EXPECT_NE(host.repairReport().warnings()[0].find("_7\" (index 7)"), std::string::npos)
+      << host.repairReport().warnings()[0];
+  entities.clear();
+  db = nullptr;
+}
+
 // Two records under one handle: the normal load keeps both, the second with a free handle, and the
 // host hears of it, as the DXF reader gives a second record of a handle one of its own.
 TEST_F(DwgR12LoadTest, TwoRecordsOfOneHandleAreBothKeptAndNamed) {
@@ -338,12 +366,8 @@ TEST_F(DwgR12LoadTest, TwoRecordsOfOneHandleAreBothKeptAndNamed) {
     return r;
   };
   builder.entities = {bytesOf(withHandle(4.0)), bytesOf(withHandle(5.0)), bytesOf(line(6.0))};
-  std::string file = builder.build();
   OdStaticRxObject<OdDbHostAppServices> host;
-  db = dbtest::newDatabase();
-  OdDbDatabaseHostedState::of(db)->setHostAppServices(&host);
-  OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(file.data(), file.size());
-  ASSERT_NO_THROW(db->readDrawingStream(stream.get(), false, nullptr, OdString()));
+  ASSERT_EQ(load(builder.build(), nullptr, &host), 0);
   EXPECT_EQ(lineStartXs(), (std::vector<double>{4.0, 5.0, 6.0}));
   const std::vector<OdDbEntityPtr> entities = modelEntities();
   ASSERT_EQ(entities.size(), 3u);

@@ -6,6 +6,7 @@
 // writer and spoiled one link at a time, drawn as the converter draws them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "database/core/OdDbDatabaseFiling.h"
 #include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/entity/OdDbEntity.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDwgVersion.h"
@@ -29,6 +31,9 @@
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbLayerTableRecordImpl.h"
 #include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbSymbolTableImpl.h"
+#include "database/tables/OdDbSymbolTableIterator.h"
+#include "database/tables/OdDbSymbolTableRecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "dimension/OdDbRotatedDimension.h"
 #include "entities/blocks/OdDbBlockReference.h"
@@ -37,6 +42,9 @@
 #include "entities/mline/OdDbMline.h"
 #include "entities/mline/OdDbMlineImpl.h"
 #include "hatch/OdDbHatch.h"
+#include "layouts/OdDbLayout.h"
+#include "layouts/OdDbLayoutImpl.h"
+#include "layouts/OdDbViewport.h"
 #include "runtime/streams/OdFlatMemStream.h"
 #include "tests/support/ConverterPicture.h"
 #include "tests/support/DrawingCorpus.h"
@@ -384,6 +392,18 @@ const struct {
 
 class DwgRecordLinksTable : public DwgRecordLinks {
  protected:
+  // The drawing written whole and opened, with what the spoiled ones are held to.
+  struct Control {
+    Opened opened;
+    std::vector<Probe> probes;
+    testpicture::Picture picture;
+  };
+  static void openControl(Control& control, std::string bytes, bool recovering = false) {
+    open(control.opened, std::move(bytes), recovering);
+    ASSERT_FALSE(control.opened.db.isNull()) << control.opened.error;
+    control.probes = probesOf(control.opened.db.get());
+    control.picture = testpicture::drawActiveLayout(*control.opened.db, "links", 240, 160);
+  }
   // Opens the spoiled bytes and checks them against the control: the normal open works, the line
   // and the circle are drawn as in the control, and the repair is named.
   void expectAsControl(const std::string& what, std::string bytes, const testpicture::Picture& control,
@@ -441,16 +461,69 @@ TEST_F(DwgRecordLinksTable, EveryHandleSharedByATableObjectAndAnEntity) {
   }
 }
 
+// Two records that are no entities under one handle: every table, record, dictionary, layout and
+// object the file holds given the handle of a record of another class that the others reach it by
+// (the block table, the named objects dictionary, the two space blocks, the model layout, the
+// layer table and the line's layer), and those given theirs. The header, the tables, the
+// dictionaries, the layouts, the blocks and the line's layer each take the one of the kind they
+// need. (Two records of one class leave a reference to their handle nothing to tell them apart.)
+TEST_F(DwgRecordLinksTable, EveryHandleSharedByTwoRecordsThatAreNoEntities) {
+  RichDrawing d = richDrawing();
+  OdDbDatabase* db = d.db.get();
+  // One record of each class: the others of a class are read as it is.
+  std::vector<OdDbObjectId> records;
+  std::vector<const OdRxClass*> classes;
+  OdStubBTree::Iterator it;
+  for (it.start(OdDbDatabaseFiling::of(db)->handleTree()); !it.done(); it.next()) {
+    const OdDbObjectId id(it.current());
+    OdDbObjectPtr object = id.fetchObject();
+    if (object.isNull() || object->classDescriptor()->isDerivedFromClass(OdDbEntity::desc())) continue;
+    if (std::find(classes.begin(), classes.end(), object->classDescriptor()) != classes.end()) continue;
+    classes.push_back(object->classDescriptor());
+    records.push_back(id);
+  }
+  OdDbBlockTableRecordPtr model = OdDbBlockTableRecordPtr::cast(db->idOfModelSpace().fetchObject());
+  OdDbLinePtr line = OdDbLinePtr::cast(d.line.fetchObject());
+  const OdDbObjectId keys[] = {db->idOfBlockTable(), db->idOfNamedObjectsDictionary(),
+                               db->idOfModelSpace(), db->idOfPaperSpace(),
+                               model->layoutId(),    db->idOfLayerTable(),
+                               line->fetchLayerId()};
+  model = nullptr;
+  line = nullptr;
+  ASSERT_GT(records.size(), 15u);
+  for (const auto& version : {kVersions[0], kVersions[2]}) {
+    SCOPED_TRACE(version.name);
+    Control control;
+    ASSERT_NO_FATAL_FAILURE(openControl(control, dbtest::writeDrawingBytes(db, 0, version.version)));
+    const std::vector<Probe>& probes = control.probes;
+    const testpicture::Picture& picture = control.picture;
+    for (const OdDbObjectId& key : keys) {
+      for (const OdDbObjectId& record : records) {
+        OdDbObjectPtr written = control.opened.db->idFromHandle(record.handleValue()).fetchObject();
+        if (record == key || written.isNull() ||
+            record.fetchObject()->classDescriptor() == key.fetchObject()->classDescriptor())
+          continue;
+        const std::string pair = describe(record) + " and " + describe(key);
+        expectAsControl(pair + ", the record given the key's handle",
+                        writtenWithHandle(db, record, OdUInt64(key.handleValue()), version.version), picture, probes,
+                        "share");
+        expectAsControl(pair + ", the key given the record's handle",
+                        writtenWithHandle(db, key, OdUInt64(record.handleValue()), version.version), picture, probes,
+                        "share");
+      }
+    }
+  }
+}
+
 // The recovery of R2000 files reads both records of a handle too, and takes each reference where
 // the ordinary loader takes it.
 TEST_F(DwgRecordLinksTable, RecoveryOfEveryHandleSharedByATableObjectAndAnEntity) {
   RichDrawing d = richDrawing();
   const std::vector<OdDbObjectId> records = tablesAndRecords(d.db.get());
-  Opened control;
-  open(control, dbtest::writeDrawingBytes(d.db.get(), 0, OdDb::kDwgVersionR2000), true);
-  ASSERT_FALSE(control.db.isNull()) << control.error;
-  const std::vector<Probe> probes = probesOf(control.db.get());
-  const testpicture::Picture picture = testpicture::drawActiveLayout(*control.db, "links", 240, 160);
+  Control control;
+  ASSERT_NO_FATAL_FAILURE(openControl(control, dbtest::writeDrawingBytes(d.db.get(), 0, OdDb::kDwgVersionR2000), true));
+  const std::vector<Probe>& probes = control.probes;
+  const testpicture::Picture& picture = control.picture;
   expectEveryPairAsControl(d, records, OdDb::kDwgVersionR2000, picture, probes, true);
 }
 
@@ -460,15 +533,130 @@ TEST_F(DwgRecordLinksTable, EveryEntityOwnerMissingOrItself) {
   const OdDbObjectId missing = d.db->idFromHandle(OdObjectHandle(0xFFFF0), true);
   for (const auto& version : kVersions) {
     SCOPED_TRACE(version.name);
-    Opened control;
-    open(control, dbtest::writeDrawingBytes(d.db.get(), 0, version.version));
-    ASSERT_FALSE(control.db.isNull()) << control.error;
-    const std::vector<Probe> probes = probesOf(control.db.get());
-    const testpicture::Picture picture = testpicture::drawActiveLayout(*control.db, "links", 240, 160);
+    Control control;
+    ASSERT_NO_FATAL_FAILURE(openControl(control, dbtest::writeDrawingBytes(d.db.get(), 0, version.version)));
+    const std::vector<Probe>& probes = control.probes;
+    const testpicture::Picture& picture = control.picture;
     for (const OdDbObjectId& entity : {d.line, d.circle, d.insert, d.blockLine, d.dimension, d.hatch, d.paperCircle}) {
       for (const auto& [how, owner] : {std::pair{"nothing", OdDbObjectId()}, {"itself", entity}, {"missing", missing}})
         expectAsControl(describe(entity) + " owned by " + how,
                         writtenWithOwner(d.db.get(), entity, owner, version.version), picture, probes, "owner");
+    }
+  }
+}
+
+// A paper layout whose viewport list names a record of each kind that is no viewport (an entity, a
+// layout, a dictionary, a table, a block record), beside its viewport or in its place, in the
+// versions that keep the list: the link is dropped and named, the drawing drawn as the control, and
+// the layout lists its viewport as the control does.
+TEST_F(DwgRecordLinksTable, EveryLayoutViewportLinkOfTheWrongKind) {
+  RichDrawing d = richDrawing();
+  OdDbDatabase* db = d.db.get();
+  const OdDbObjectId paperLayout = OdDbBlockTableRecordPtr::cast(db->idOfPaperSpace().fetchObject())->layoutId();
+  const OdDbObjectId modelLayout = OdDbBlockTableRecordPtr::cast(db->idOfModelSpace().fetchObject())->layoutId();
+  ASSERT_FALSE(paperLayout.isNull());
+  {
+    OdDbViewportPtr viewport = OdDbViewport::createObject();
+    viewport->setCenterPointValue(OdGePoint3d(5, 5, 0));
+    viewport->setWidthValue(8);
+    viewport->setHeightValue(6);
+    OdDbBlockTableRecordPtr::cast(db->idOfPaperSpace().fetchObject(OdDb::kForWrite))->addEntity(viewport.get());
+  }
+  OdDbLayoutPtr layoutObject = OdDbLayoutPtr::cast(paperLayout.fetchObject(OdDb::kForWrite));
+  OdDbLayoutImpl::rebuildViewportListsFromViewports(layoutObject.get());
+  OdDbLayoutImpl* layout = OdDbLayoutImpl::getImpl(layoutObject.get());
+  const OdArray<OdDbObjectId> own = layout->m_viewportIds, ownCurrent = layout->m_currentViewportIds;
+  ASSERT_FALSE(own.isEmpty());
+  const auto listed = [&](OdDbDatabase* read) {
+    std::vector<OdUInt64> handles;
+    OdDbLayoutPtr of = OdDbLayoutPtr::cast(read->idFromHandle(paperLayout.handleValue()).fetchObject());
+    if (of.isNull()) return handles;
+    for (OdDbObjectIteratorPtr it = of->newViewportIterator(); !it->isAtEnd(); it->stepOnce(true, true)) {
+      EXPECT_NO_THROW(it->openCurrent(OdDb::kForRead));
+      handles.push_back(OdUInt64(it->currentId().handleValue()));
+    }
+    return handles;
+  };
+  for (const auto& version : {kVersions[1], kVersions[2]}) {
+    SCOPED_TRACE(version.name);
+    Control control;
+    ASSERT_NO_FATAL_FAILURE(openControl(control, dbtest::writeDrawingBytes(db, 0, version.version)));
+    const std::vector<OdUInt64> viewports = listed(control.opened.db.get());
+    ASSERT_FALSE(viewports.empty());
+    for (const OdDbObjectId& wrong :
+         {d.line, modelLayout, db->idOfNamedObjectsDictionary(), db->idOfBlockTable(), db->idOfModelSpace()}) {
+      for (const bool inPlace : {false, true}) {
+        const auto spoil = [&](OdArray<OdDbObjectId> list) {
+          if (inPlace)
+            list[list.size() - 1] = wrong;
+          else
+            list.push_back(wrong);
+          return list;
+        };
+        layout->m_viewportIds = spoil(own);
+        layout->m_currentViewportIds = spoil(ownCurrent);
+        const std::string bytes = dbtest::writeDrawingBytes(db, 0, version.version);
+        layout->m_viewportIds = own;
+        layout->m_currentViewportIds = ownCurrent;
+        const std::string what = "a viewport link to " + describe(wrong) + (inPlace ? " in its place" : " beside it");
+        expectAsControl(what, bytes, control.picture, control.probes, "viewport link");
+        Opened spoiled;
+        open(spoiled, bytes);
+        ASSERT_FALSE(spoiled.db.isNull()) << spoiled.error;
+        EXPECT_EQ(listed(spoiled.db.get()), viewports) << what;
+      }
+    }
+  }
+}
+
+// Every entry of every table set to nothing, to a missing handle, to an entity, to a layout and to
+// another table: the record the entry named is listed in its table again and named, and the drawing
+// is drawn as the control.
+TEST_F(DwgRecordLinksTable, EveryTableEntrySetToNothingOrARecordOfAnotherKind) {
+  RichDrawing d = richDrawing();
+  OdDbDatabase* db = d.db.get();
+  const OdDbObjectId missing = db->idFromHandle(OdObjectHandle(0xFFFF0), true);
+  const OdDbObjectId modelLayout = OdDbBlockTableRecordPtr::cast(db->idOfModelSpace().fetchObject())->layoutId();
+  for (const auto& version : {kVersions[0], kVersions[2]}) {
+    SCOPED_TRACE(version.name);
+    Control control;
+    ASSERT_NO_FATAL_FAILURE(openControl(control, dbtest::writeDrawingBytes(db, 0, version.version)));
+    for (const OdDbObjectId& tableId : tablesAndRecords(db)) {
+      OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::tryCast(tableId.fetchObject().get());
+      if (table.isNull()) continue;
+      OdDbSymbolTableImpl* items = OdDbSymbolTableImpl::getImpl(table.get());
+      for (OdUInt32 i = 0; i < items->itemCount(); ++i) {
+        const OdDbObjectId record = items->items()[i].id;
+        OdSmartPtr<OdDbSymbolTableRecord> named = OdDbSymbolTableRecord::tryCast(record.fetchObject().get());
+        if (named.isNull()) continue;
+        for (const auto& [how, wrong] : {std::pair{"nothing", OdDbObjectId()},
+                                         {"missing", missing},
+                                         {"the line", d.line},
+                                         {"the model layout", modelLayout},
+                                         {"the layer table", db->idOfLayerTable()}}) {
+          if (wrong == tableId) continue;
+          items->replaceItemId(i, wrong);
+          std::string bytes;
+          try {
+            bytes = dbtest::writeDrawingBytes(db, 0, version.version);
+          } catch (...) {
+          }
+          items->replaceItemId(i, record);
+          if (bytes.empty()) continue;  // a writer that cannot write it is no file to read
+          const std::string what = describe(tableId) + " entry of " + describe(record) + " set to " + how;
+          expectAsControl(what, bytes, control.picture, control.probes, "listed again");
+          Opened spoiled;
+          open(spoiled, bytes);
+          ASSERT_FALSE(spoiled.db.isNull()) << spoiled.error;
+          OdSmartPtr<OdDbSymbolTable> read =
+              OdDbSymbolTable::tryCast(spoiled.db->idFromHandle(tableId.handleValue()).fetchObject().get());
+          ASSERT_FALSE(read.isNull()) << what;
+          bool listed = false;
+          for (OdDbSymbolTableIteratorPtr it = read->makeIterator(); !it->isDone(); it->advance())
+            listed = listed || it->currentId().handleValue() == record.handleValue();
+          EXPECT_TRUE(listed) << what;
+        }
+      }
     }
   }
 }

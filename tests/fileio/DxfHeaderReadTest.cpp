@@ -378,6 +378,32 @@ TEST_F(DxfHeaderReadTest, HandlesBecomeIdsOfTheDatabase) {
       << "an id made for a handle not known yet, which the load fills later";
 }
 
+// A handle of 0 names nothing: the variable holds the null id, as a DWG header's null handle gives
+// it, and the variables after it are read.
+TEST_F(DxfHeaderReadTest, AHandleOfZeroIsTheNullId) {
+  const struct {
+    const char* name;
+    int code;
+    OdDbObjectId OdDbHeaderVariables::*field;
+  } cases[] = {
+      {"$CEPSNID", 390, &OdDbHeaderVariables::CEPSNID},
+      {"$CMATERIAL", 347, &OdDbHeaderVariables::CMATERIAL},
+      {"$DRAGVS", 349, &OdDbHeaderVariables::DRAGVS},
+      {"$INTERFEREOBJVS", 330, &OdDbHeaderVariables::INTERFEREOBJVS},
+      {"$INTERFEREVPVS", 330, &OdDbHeaderVariables::INTERFEREVPVS},
+  };
+  for (Encoding e : dxhtest::kEncodings) {
+    for (const auto& [name, code, field] : cases) {
+      SCOPED_TRACE(std::string(dxhtest::nameOf(e)) + " " + name);
+      fresh();
+      impl()->header().*field = db->idFromHandle(OdObjectHandle(0x1F), true);
+      read(e, {{9, name}, {code, "0"}, {9, "$LTSCALE"}, {40, "2"}});
+      EXPECT_TRUE((impl()->header().*field).isNull());
+      EXPECT_EQ(db->getLTSCALE(), 2.0);
+    }
+  }
+}
+
 TEST_F(DxfHeaderReadTest, ColoursByTheirIndex) {
   read(Encoding::kAscii,
        {{9, "$CECOLOR"}, {62, "256"}, {9, "$INTERFERECOLOR"}, {62, "300"}, {9, "$DIMCLRE"}, {70, "0"}});
@@ -394,7 +420,6 @@ TEST_F(DxfHeaderReadTest, FaultsThatEndTheSection) {
   };
   const Case cases[] = {
       {{{5, "1A"}}, eInvalidGroupCode, "a group 5 where a name is due"},
-      {{{9, "$DRAGVS"}, {349, "0"}}, eInvalidInput, "a handle of 0"},
       {{{9, "$DIMCLRD"}, {70, "258"}}, eInvalidInput, "a colour index above 257"},
   };
   for (Encoding e : dxhtest::kEncodings) {

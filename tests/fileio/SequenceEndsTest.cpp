@@ -17,12 +17,17 @@
 #include "database/filers/OdDbDwgVersion.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectImpl.h"
+#include "database/blocks/OdDbBlockTable.h"
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/object/OdDbObjectIterator.h"
+#include "fileio/dwg/OdStreamWithCrc.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "tests/support/ConverterPicture.h"
 #include "tests/support/DxfTestSupport.h"
 #include "tests/support/FixtureFile.h"
 #include "tests/support/PictureFixture.h"
+#include "tests/support/SharedDrawings.h"
 #include "tests/support/TestText.h"
 
 namespace fileio_sequence_ends_test {
@@ -130,6 +135,39 @@ std::string noteOfMissing(const std::string& end) {
   return "1 file without its EOF is read to its end: ";
 }
 
+// The ENDBLK records of the block definitions of an R12 or older DWG file: the offset of each.
+std::vector<std::size_t> oldDwgBlockEnds(const std::string& bytes) {
+  std::vector<std::size_t> ends;
+  const auto u16 = [&](std::size_t at) {
+    return std::size_t(OdUInt8(bytes[at])) | std::size_t(OdUInt8(bytes[at + 1])) << 8;
+  };
+  const auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+  if (bytes.size() < 0x2C) return ends;
+  const std::size_t start = u32(0x1C), end = std::min(bytes.size(), start + (u32(0x20) & 0x3FFFFFFF));
+  for (std::size_t at = start; at + 4 <= end;) {
+    const std::size_t length = u16(at + 2);
+    if (length < 6 || at + length > end) break;
+    if (OdUInt8(bytes[at]) == 13) ends.push_back(at);
+    at += length;
+  }
+  return ends;
+}
+
+// The file with the record at the offset erased in place (its type's high bit set), its checksum
+// made again where it has one.
+std::string erasedRecord(std::string bytes, std::size_t at) {
+  const std::size_t length = std::size_t(OdUInt8(bytes[at + 2])) | std::size_t(OdUInt8(bytes[at + 3])) << 8;
+  const auto* record = reinterpret_cast<const OdUInt8*>(bytes.data() + at);
+  const bool checked = OdStreamWithCrc16::update(0xC0C1, record, length) == 0;
+  bytes[at] = char(OdUInt8(bytes[at]) | 0x80);
+  if (checked) {
+    const OdUInt16 crc = OdStreamWithCrc16::update(0xC0C1, record, length - 2);
+    bytes[at + length - 2] = char(crc & 0xFF);
+    bytes[at + length - 1] = char(crc >> 8);
+  }
+  return bytes;
+}
+
 const char* const kVersionNames[] = {"R12", "R2000", "R2013"};
 const int kVersions[] = {OdDb::kDwgVersionR12, OdDb::kDwgVersionR2000, OdDb::kDwgVersionR2013};
 
@@ -208,9 +246,10 @@ TEST_F(SequenceEnds, ReproducersDrawAsTheirControls) {
 }
 
 // The fixture written by the engine as DXF of each version and encoding, then each end it holds
-// left out in turn (every SEQEND, ENDTAB, ENDBLK and ENDSEC, and the EOF), and in a later file the
-// TABLES section moved to the end or left out: every one loads, draws as the whole file draws (the
-// line and the circle at least, without the tables), and names what it lacks once.
+// left out in turn (every SEQEND, ENDTAB, ENDBLK and ENDSEC, and the EOF, with words that read as
+// no groups after it or not), and in a later file the TABLES section moved to the end or left out:
+// every one loads, draws as the whole file draws (the line and the circle at least, without the
+// tables), and names what it lacks once.
 TEST_F(SequenceEnds, EveryEndLeftOutIsNamedOnceAndCostsNothingElse) {
   OdDbDatabasePtr db = loadFixture();
   ASSERT_FALSE(db.isNull());
@@ -234,6 +273,7 @@ TEST_F(SequenceEnds, EveryEndLeftOutIsNamedOnceAndCostsNothingElse) {
         std::vector<Record> records;
         std::string note;  // the start of the one warning
         bool tablesLost = false;
+        std::string after;  // what follows the last record
       };
       std::vector<Variant> variants;
       std::map<std::string, int> met;
@@ -243,7 +283,10 @@ TEST_F(SequenceEnds, EveryEndLeftOutIsNamedOnceAndCostsNothingElse) {
         std::vector<Record> kept = records;
         kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
         variants.push_back(Variant{"no " + name + " #" + std::to_string(met[name]++) + " in " + records[i].section,
-                                   kept, noteOfMissing(name)});
+                                   kept, noteOfMissing(name), false, ""});
+        // Without its EOF, what follows the last section ends the file though it reads as no groups.
+        if (name == "EOF")
+          variants.push_back(Variant{"no EOF, words after", kept, noteOfMissing(name), false, "ignore\ninvalid\n"});
       }
       // An old file needs no TABLES section before its entities; a later one names its records by
       // handle.
@@ -254,12 +297,13 @@ TEST_F(SequenceEnds, EveryEndLeftOutIsNamedOnceAndCostsNothingElse) {
         std::vector<Record> last(rest.begin(), rest.end() - 1);
         last.insert(last.end(), tables.begin(), tables.end());
         last.push_back(rest.back());
-        variants.push_back(Variant{"TABLES last", last, "1 TABLES section after the records that use it"});
-        variants.push_back(Variant{"no TABLES", rest, "1 block record the file lacks is made from its block: ", true});
+        variants.push_back(Variant{"TABLES last", last, "1 TABLES section after the records that use it", false, ""});
+        variants.push_back(
+            Variant{"no TABLES", rest, "1 block record the file lacks is made from its block: ", true, ""});
       }
       for (const Variant& variant : variants) {
         SCOPED_TRACE(variant.what);
-        const Converted read = convert(fileOf(whole, variant.records), form + " " + variant.what);
+        const Converted read = convert(fileOf(whole, variant.records) + variant.after, form + " " + variant.what);
         ASSERT_TRUE(read.loaded) << read.error;
         if (variant.tablesLost) {
           // The viewport table goes with the tables: the circle's curve is divided otherwise.
@@ -323,6 +367,47 @@ TEST_F(SequenceEnds, DwgSequencesWithoutTheirEndAreNamed) {
       EXPECT_EQ(read.warnings, std::vector<std::string>{noteOfMissing("SEQEND") + c.named});
     }
   }
+}
+
+// A block definition of an old DWG file without its ENDBLK ends where the next block's BLOCK record
+// begins (or with the blocks), as its end would: each block keeps its own entities and origin, the
+// picture is the whole file's, and the block is named. The shared old drawings, each ENDBLK in turn.
+TEST_F(SequenceEnds, OldDwgBlockWithoutItsEndEndsAtTheNextBlock) {
+  int met = 0;
+  for (const char* file : {"r9_entities.dwg", "r10_entities.dwg", "r11_entities-2d.dwg", "r11_entities-3d.dwg"}) {
+    SCOPED_TRACE(file);
+    std::string whole;
+    if (!corpus::readBytes(corpus::drawingPath(file), whole)) continue;
+    const auto contents = [](OdDbDatabase* db) {
+      std::map<std::string, std::vector<std::string>> out;
+      OdDbBlockTablePtr table = OdDbBlockTablePtr::cast(db->idOfBlockTable().fetchObject());
+      for (OdDbSymbolTableIteratorPtr it = table->makeIterator(); !it->isDone(); it->advance()) {
+        OdDbBlockTableRecordPtr block = OdDbBlockTableRecordPtr::cast(it->currentId().fetchObject());
+        std::vector<std::string>& kinds = out[dbtest::narrow(block->recordName())];
+        for (OdDbObjectIteratorPtr e = block->makeEntityIterator(); !e->isAtEnd(); e->stepOnce())
+          kinds.push_back(dbtest::narrow(e->openCurrent()->classDescriptor()->dxfName()));
+        kinds.push_back(std::to_string(block->fetchOrigin().x) + "," + std::to_string(block->fetchOrigin().y));
+      }
+      return out;
+    };
+    const Converted control = convert(whole, "whole");
+    ASSERT_TRUE(control.loaded) << control.error;
+    std::string kept = whole;
+    const auto expected = contents(dbtest::loadDrawingBytes(kept, &m_host).get());
+    for (const std::size_t at : oldDwgBlockEnds(whole)) {
+      SCOPED_TRACE("ENDBLK at " + std::to_string(at));
+      ++met;
+      std::string spoiled = erasedRecord(whole, at);
+      const Converted read = convert(spoiled, "no ENDBLK");
+      ASSERT_TRUE(read.loaded) << read.error;
+      EXPECT_EQ(differing(read.picture, control.picture), 0);
+      ASSERT_EQ(read.warnings.size(), 1u) << testing::PrintToString(read.warnings);
+      EXPECT_EQ(read.warnings[0].rfind(noteOfMissing("ENDBLK") + "BLOCK \"", 0), 0u) << read.warnings[0];
+      std::string again = erasedRecord(whole, at);
+      EXPECT_EQ(contents(dbtest::loadDrawingBytes(again, &m_host).get()), expected);
+    }
+  }
+  if (met == 0) GTEST_SKIP() << "the shared old drawings are absent";
 }
 
 }  // namespace fileio_sequence_ends_test

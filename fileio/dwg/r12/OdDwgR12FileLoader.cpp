@@ -17,6 +17,7 @@
 #include "database/core/OdDbDatabaseInitialContents.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/core/OdDbHostAppProgressMeter.h"
+#include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdObjectHandle.h"
@@ -36,6 +37,16 @@
 #include "database/core/OdDbLoadRepair.h"
 
 #include <algorithm>
+
+namespace {
+
+// A record index (an entity's layer, linetype, style or block) past the records of its table.
+const OdDbRepairKind kRecordIndexMissing{"1 record index the file's table lacks is given a record of its own: ",
+                                         " record indexes the file's tables lack are given records of their own, "
+                                         "the first ",
+                                         OdDbRepairKind::Detail::kInParentheses, 20};
+
+}  // namespace
 
 // -------------------------------------------------------------------------------------------------
 // The file state.
@@ -239,7 +250,9 @@ OdDbObjectId OdDwgR12FileLoader::openTableRecord(int table, OdInt64 index) {
   const OdDbObjectId id = lookupRecordIndex(table, index);
   if (!id.isNull()) return id;
   if (table <= 0 || table >= kR12TableCount) throw OdError(eInvalidIndex);
-  if (!tables[table].recordIds.empty()) throw OdError(eInvalidIndex);
+  // An index the file's table lacks costs only the link: the record it names is made, as the
+  // recovery makes it, and named.
+  if (!tables[table].recordIds.empty()) return recordForMissingIndex(table, index, true);
   // A table that received no records from the file: its own records in the table's order.
   OdDbObjectPtr object = tableIdOf(table).fetchObject(OdDb::kForRead);
   OdSmartPtr<OdDbSymbolTable> symbols = OdDbSymbolTable::tryCast(object.get());
@@ -248,6 +261,28 @@ OdDbObjectId OdDwgR12FileLoader::openTableRecord(int table, OdInt64 index) {
   for (OdDbSymbolTableIteratorPtr it = symbols->makeIterator(); !it->isDone(); it->advance(), ++at)
     if (at == index) return it->currentId();
   throw OdError(eInvalidIndex);
+}
+
+const OdChar* odDwgR12RecordClassName(int table);
+
+OdDbObjectId OdDwgR12FileLoader::recordForMissingIndex(int table, OdInt64 index, bool note) {
+  const OdString name = makeAuditNameWithNumber(static_cast<int>(index), &hostServicesFor(m_database));
+  OdDbObjectPtr object = tableIdOf(table).fetchObjectOrThrow(OdDb::kForWrite);
+  OdSmartPtr<OdDbSymbolTable> symbols = OdDbSymbolTable::castOrThrow(object.get());
+  const OdDbObjectId existing = symbols->lookupId(name);
+  if (!existing.isNull()) return existing;
+  OdRxObjectPtr created = createObjectByClassName(OdString(odDwgR12RecordClassName(table)));
+  OdSmartPtr<OdDbSymbolTableRecord> record = OdDbSymbolTableRecord::castOrThrow(created.get());
+  record->setRecordName(name);
+  const OdDbObjectId id = symbols->addRecord(record.get());
+  if (note) {
+    OdString detail;
+    detail.printFormatted(OD_T("index %lld"), static_cast<long long>(index));
+    odDbNoteRepair(
+        m_database, kRecordIndexMissing,
+        OdDbRepair{record->classDescriptor()->dxfName() + OD_T(" \"") + name + OD_T("\""), OdString(), detail});
+  }
+  return id;
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -369,8 +404,18 @@ void OdDwgR12FileLoader::readBlockSection() {
     record = nullptr;
     const OdUInt64 start = static_cast<OdUInt64>(blocksStart) + blockDefinitionAddresses[i];
     if (!seekTo(start, OD_T("BlockRecord"))) continue;
-    readEntityRange(blocks.recordIds[i], blocks.recordIds[i], blocksStart,
-                    static_cast<OdUInt64>(blocksStart) + blocksSize);
+    const OdDbObjectId blockId = blocks.recordIds[i];
+    readEntityRange(blockId, blockId, blocksStart, static_cast<OdUInt64>(blocksStart) + blocksSize);
+    // A block whose ENDBLK is missing ends where the next block begins, or with the blocks.
+    if (m_blockEndMissed.isEmpty()) continue;
+    OdDbObjectPtr block = blockId.fetchObject(OdDb::kForRead);
+    OdSmartPtr<OdDbSymbolTableRecord> named = OdDbSymbolTableRecord::tryCast(block.get());
+    hostServicesFor(m_database)
+        .noteRepair(
+            kBlockWithoutEnd,
+            OdDbRepair{OdString(OD_T("BLOCK \"")) + (named.isNull() ? OdString() : named->recordName()) + OD_T("\""),
+                       handleToText(blockId.handleValue()), OdString(OD_T("no ENDBLK before ")) + m_blockEndMissed});
+    m_blockEndMissed = OdString();
   }
 }
 
@@ -404,11 +449,27 @@ void OdDwgR12FileLoader::readEntityRange(const OdDbObjectId& paperSpace, const O
   ownerBlock = owner;
   jumpBase = base;
   rangeEnd = end;
+  // A block definition begins with its BLOCK record: another one is the next block's.
+  const bool definition = paperSpace == owner && owner != m_database->idOfModelSpace();
+  bool begun = false;
+  m_blockEndMissed = OdString();
   while (m_in.position() < rangeEnd && !m_in.atEnd()) {
+    if (definition) {
+      // The next block's BLOCK record is left unread: it would set this block's origin.
+      const OdUInt8 typeByte = m_in.readUInt8();
+      m_in.seek(m_in.position() - 1);
+      if (typeByte == 12) {
+        if (begun) {
+          m_blockEndMissed = OD_T("BLOCK");
+          return;
+        }
+        begun = true;
+      }
+    }
     subEntitiesFollow = false;
     m_recordRepair = OdString();
     OdDbEntityPtr object;
-    if (!readEntityRecord(object)) return;
+    if (!readEntityRecord(object)) break;
     const int type = entityType;
     if (erasedRecord || type == 18 || type == 12 || type == 17 || type == 20 || type == 16) continue;
     const bool notFinite = m_recordNotFinite;
@@ -427,8 +488,9 @@ void OdDwgR12FileLoader::readEntityRange(const OdDbObjectId& paperSpace, const O
         ((type == 14 && subEntitiesFollow) || type == 19) && !readComplexChildren(object.get(), type == 14 ? 16 : 20);
     // The entity goes with what it holds, as a DXF record holds its vertices and attributes.
     if (notFinite || m_childNotFinite) leaveOutNotFinite(object.get());
-    if (ended) return;
+    if (ended) break;
   }
+  if (definition) m_blockEndMissed = OD_T("the end of the blocks");
 }
 
 void OdDwgR12FileLoader::leaveOutNotFinite(OdDbEntity* entity) {

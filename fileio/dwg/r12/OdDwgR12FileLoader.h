@@ -49,6 +49,9 @@ class OdDwgR12FileLoader : public OdDwgFileController, public DwgR12FileInfo {
   // The running CRC after a record or section and its stored CRC; not 0 raises OdError 81.
   virtual void checkSectionCrc(const OdChar* sectionName, OdUInt16 runningCrc);
   virtual OdDbObjectId openTableRecord(int table, OdInt64 index);
+  // The record of the table made for an index its records lack (named by the index, as the audit
+  // names what it makes), found again for the same index; noted in the repair report with note.
+  OdDbObjectId recordForMissingIndex(int table, OdInt64 index, bool note);
 
   int version() const { return m_fileVersion; }
   OdDbDatabase* targetDatabase() const { return m_database; }
@@ -151,6 +154,8 @@ class OdDwgR12FileLoader : public OdDwgFileController, public DwgR12FileInfo {
   OdDbObjectId m_lastLoaded;
   // The current record held a real that is not finite (read as 0.0); so did one of the
   // sub-entities read with the current complex entity.
+  // What stood where the block definition last read lacked its ENDBLK; empty when it had it.
+  OdString m_blockEndMissed;
   bool m_recordNotFinite = false;
   bool m_childNotFinite = false;
   // The value the current entity record held that its reader replaced, noted once the entity is

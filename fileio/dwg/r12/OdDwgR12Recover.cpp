@@ -241,12 +241,5 @@ OdDbObjectId OdDwgR12Recover::openTableRecord(int table, OdInt64 index) {
   if (!found.isNull()) return found;
   const OdString name = makeAuditNameWithNumber(static_cast<int>(index), m_host);
   reportFinding(message(eMsgInvalidRecordIndexD, static_cast<int>(index)), name, name);
-  OdDbObjectPtr object = tableIdOf(table).fetchObjectOrThrow(OdDb::kForWrite);
-  OdSmartPtr<OdDbSymbolTable> symbols = OdDbSymbolTable::castOrThrow(object.get());
-  const OdDbObjectId existing = symbols->lookupId(name);
-  if (!existing.isNull()) return existing;
-  OdRxObjectPtr created = createObjectByClassName(OdString(odDwgR12RecordClassName(table)));
-  OdSmartPtr<OdDbSymbolTableRecord> record = OdDbSymbolTableRecord::castOrThrow(created.get());
-  record->setRecordName(name);
-  return symbols->addRecord(record.get());
+  return recordForMissingIndex(table, index, false);
 }
