@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -354,9 +355,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   prepareProcessHeap();
-  const std::string command = argv[1];
   int status = 2;
   try {
+    const std::string command = argv[1];
     Engine engine;
     if (command == "records")
       status = listRecords(engine, argv[2]);
@@ -368,6 +369,9 @@ int main(int argc, char** argv) {
       status = writeDrawing(engine, argv[2], argv[3], argc - 4, argv + 4);
   } catch (const OdError& e) {
     std::fprintf(stderr, "link-mutants: %s\n", narrow(e.fullDescription()).c_str());
+    status = 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "link-mutants: %s\n", e.what());
     status = 1;
   }
   std::fflush(stdout);
