@@ -10,7 +10,9 @@
 #include "geometry/nurbs/OdGeKnotSequence.h"
 #include "gi/interfaces/DummyContext.h"
 #include "gi/interfaces/OdGiTextStyle.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/services/OdFont.h"
+#include "tests/support/TestFonts.h"
 #include "gi/interfaces/OdGiViewport.h"
 #include "gi/simplifier/OdGiGeometrySimplifier.h"
 #include "tests/gi/GiTestSupport.h"
@@ -512,27 +514,7 @@ TEST_F(SimplifierTest, BaseOutputEndsThePolygonLoop) {
 
 }  // namespace
 
-// A shape font, of the kind flags given, and a context that notes the fill type in force while it
-// draws a text.
-class KindedShapeFont : public OdFont {
- public:
-  explicit KindedShapeFont(OdInt32 kind) { setKindFlags(kind); }
-  void addReference() override {}
-  void releaseReference() override {}
-  OdResult readFontStream(OdStreamBuf*) override { return eOk; }
-  OdResult emitCharacterGeometry(OdUInt16, OdGeFlatVector&, OdGiConveyorGeometry*,
-                                 const OdTextCharProperties&) override {
-    return eOk;
-  }
-  OdResult emitCharacterVariant(OdUInt16, OdGeFlatVector&, OdGiCommonDraw*, const OdTextCharProperties&) override {
-    return eOk;
-  }
-  double ascentHeight() const override { return 1.0; }
-  double descentDepth() const override { return 0.0; }
-  int definedCodes(OdArray<OdUInt16>&) const override { return 0; }
-  bool definesCharacter(OdUInt16) const override { return true; }
-};
-
+// A context that notes the fill type in force while it draws a text.
 class FillNotingContext : public DummyContext {
  public:
   const gitest::KeepingTraits* traits = nullptr;
@@ -556,7 +538,7 @@ TEST_F(SimplifierTest, ShapeFontTextIsUnfilledUnlessItsFontFills) {
     giContext.traits = &context.traits;
     context.giContext = &giContext;
     context.traits.fillMode = kGiFillAlways;
-    KindedShapeFont font(c.kind);
+    OdStaticRxObject<testfonts::FlagsFont> font(c.kind);
     OdGiTextStyle style;
     style.assignFonts(OdSmartPtr<OdFont>(&font), OdSmartPtr<OdFont>());
     style.markShapeFont(true);

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "tests/support/TestFonts.h"
 #include "TextTestSupport.h"
 #include "bridge/context/OdGiDefaultContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
@@ -396,14 +397,7 @@ namespace text_true_type_font_test {
 
 namespace {
 
-class BareContext : public OdGiDefaultContext {
- public:
-  OdRxObject* drawingDatabase() const override { return nullptr; }
-  OdSmartPtr<OdGiDrawable> fetchDrawableForId(OdDbIdStub*) const override { return {}; }
-  OdUInt32 paletteBackgroundColor() const override { return 0; }
-  void setPlotGenerationFlag(bool) override {}
-  void setPaletteBackgroundColor(OdUInt32) override {}
-};
+using testfonts::BareContext;
 
 OdGiTextStyle trueTypeStyle(const OdFontPtr& font) {
   OdGiTextStyle style;
