@@ -540,7 +540,7 @@ OdDbIdStub* OdGiBaseVectorizer::fetchLayerTraits(OdDbIdStub* layerId) {
   m_layerTaker.reset();
   m_layerTaker.data().layerFlags = layer->setDrawTraits(static_cast<OdGiLayerTraits*>(&m_layerTaker));
   m_layerTaker.owner = this;
-  layer->produceWorldGeometry(&m_layerTaker);
+  if (!layer->produceWorldGeometry(&m_layerTaker)) readViewportLayerTraits(*layer, m_layerTaker.data());
   return layer->objectIdentity();
 }
 

@@ -94,6 +94,11 @@ class OdGiBaseVectorizer : public OdGiWorldDraw,
   // The linetype stage forgets the patterns it cached and the linetype it last took.
   void clearLinetypeCache();
   virtual OdDbIdStub* fetchLayerTraits(OdDbIdStub* layerId);
+  // A layer whose traits depend on the viewport (its world drawing answered false) sets them for
+  // the viewport being drawn; a vectorizer bound to no view has none, and the world traits stand.
+  virtual void readViewportLayerTraits(const OdGiDrawable& layer, OdGiLayerTraitsData& traits) {
+    (void)layer, (void)traits;
+  }
   const OdGiLayerTraitsData& currentLayerTraits() const { return m_layerTaker.data(); }
   virtual bool isLayerVisibleInView(OdDbIdStub* layerId) const;
   void markTraitsChanged(OdUInt32 bits, bool on) { m_pending = on ? (m_pending | bits) : (m_pending & ~bits); }
