@@ -283,6 +283,8 @@ class OdGiBaseVectorizer : public OdGiWorldDraw,
   void assignPlotStyle(OdUInt32 kind, OdDbIdStub* id) override;
   void assignMaterial(OdDbIdStub* id) override;
   void assignVisualStyle(OdDbIdStub* id) override;
+  // A copy of the mapper, or none for null.
+  void assignMapper(const OdGiMapper* mapper) override;
   void assignTransparency(OdUInt32 transparency) override;
   void assignDrawFlags(OdUInt32 flags) override;
   void assignSelectionOnly(bool on) override;
@@ -304,6 +306,7 @@ class OdGiBaseVectorizer : public OdGiWorldDraw,
   OdDbIdStub* currentMaterial() const override { return m_set.material; }
   OdDbIdStub* currentVisualStyle() const override { return m_set.visualStyle; }
   OdUInt32 currentTransparency() const override { return m_set.transparency; }
+  const OdGiMapper* currentMapper() const override { return m_set.mapperPresent ? &m_set.mapper : nullptr; }
   OdUInt32 currentDrawFlags() const override { return m_set.drawFlags; }
   bool currentSelectionOnly() const override { return (m_set.selectionWord & 0x100) != 0; }
   OdUInt32 currentShadowMode() const override { return m_set.shadowFlags; }
