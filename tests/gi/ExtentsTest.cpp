@@ -21,9 +21,9 @@
 #include "gi/stages/OdGiSpatialFilter.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
-#include "runtime/services/OdFont.h"
 #include "tests/gi/GiTestSupport.h"
 #include "tests/gi/LinetypeTestSupport.h"
+#include "tests/support/StubFont.h"
 
 namespace gi_extents_test {
 
@@ -274,20 +274,8 @@ class MeasuringContext : public DummyContext {
 
 // A font whose underline lies a quarter of the height below the line and whose overline one and
 // a half heights above it.
-class LinedFont : public OdFont {
+class LinedFont : public testsupport::StubFont {
  public:
-  OdResult readFontStream(OdStreamBuf*) override { return eOk; }
-  OdResult emitCharacterGeometry(OdUInt16, OdGeFlatVector&, OdGiConveyorGeometry*,
-                                 const OdTextCharProperties&) override {
-    return eOk;
-  }
-  OdResult emitCharacterVariant(OdUInt16, OdGeFlatVector&, OdGiCommonDraw*, const OdTextCharProperties&) override {
-    return eOk;
-  }
-  double ascentHeight() const override { return 0.8; }
-  double descentDepth() const override { return 0.2; }
-  int definedCodes(OdArray<OdUInt16>&) const override { return 0; }
-  bool definesCharacter(OdUInt16) const override { return true; }
   double underlineOffset(double height) const override { return -0.25 * height; }
   double overlineOffset(double height) const override { return 1.5 * height; }
 };

@@ -143,6 +143,13 @@ TEST_F(SelectionTest, OfferedBlocksAndTextBoxesAreTestedWithoutTheirGeometry) {
   const OdGeBoundBlock3d across(OdGePoint3d(5, 5, 0), OdGePoint3d(30, 30, 0));
   // A text box from (0, 0) to (3, 1) in text units, placed at (2, 2) or at (9, 2).
   const OdGePoint3d textBox[2] = {OdGePoint3d(0, 0, 0), OdGePoint3d(3, 1, 0)};
+  const auto textAt = [&](double x) {
+    return [&textBox, x](OdGiConveyorGeometry& g) {
+      g.receiveTextExtended(OdGePoint3d(x, 2, 0), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), u"abc", 3, false,
+                            nullptr, nullptr, textBox);
+      return false;
+    };
+  };
   struct Case {
     const char* name;
     OdInt32 mode;
@@ -163,28 +170,10 @@ TEST_F(SelectionTest, OfferedBlocksAndTextBoxesAreTestedWithoutTheirGeometry) {
          return skipped;
        },
        true, false},
-      {"crossing: a text box inside selects", 1,
-       [&](OdGiConveyorGeometry& g) {
-         g.receiveTextExtended(OdGePoint3d(2, 2, 0), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), u"abc", 3, false,
-                               nullptr, nullptr, textBox);
-         return false;
-       },
-       false, true},
-      {"window: a text box inside selects at the end", 0,
-       [&](OdGiConveyorGeometry& g) {
-         g.receiveTextExtended(OdGePoint3d(2, 2, 0), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), u"abc", 3, false,
-                               nullptr, nullptr, textBox);
-         return false;
-       },
-       false, true},
+      {"crossing: a text box inside selects", 1, textAt(2), false, true},
+      {"window: a text box inside selects at the end", 0, textAt(2), false, true},
       // Partly outside: the text itself is tested, and without a drawing context it draws nothing.
-      {"crossing: a text box across the edge is drawn", 1,
-       [&](OdGiConveyorGeometry& g) {
-         g.receiveTextExtended(OdGePoint3d(9, 2, 0), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), u"abc", 3, false,
-                               nullptr, nullptr, textBox);
-         return false;
-       },
-       false, false},
+      {"crossing: a text box across the edge is drawn", 1, textAt(9), false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

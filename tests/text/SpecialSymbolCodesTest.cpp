@@ -7,6 +7,7 @@
 #include "runtime/services/OdFont.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "text/fonts/OdCodePageNames.h"
+#include "tests/support/StubFont.h"
 #include "text/fonts/OdSpecialSymbols.h"
 
 namespace text_special_symbol_codes_test {
@@ -14,20 +15,11 @@ namespace text_special_symbol_codes_test {
 namespace {
 
 // A font that is only its kind flags.
-class FlagsFont : public OdFont {
+class FlagsFont : public testsupport::StubFont {
  public:
   explicit FlagsFont(OdInt32 flags) { setKindFlags(flags); }
-  OdResult readFontStream(OdStreamBuf*) override { return eOk; }
-  OdResult emitCharacterGeometry(OdUInt16, OdGeFlatVector&, OdGiConveyorGeometry*,
-                                 const OdTextCharProperties&) override {
-    return eOk;
-  }
-  OdResult emitCharacterVariant(OdUInt16, OdGeFlatVector&, OdGiCommonDraw*, const OdTextCharProperties&) override {
-    return eOk;
-  }
   double ascentHeight() const override { return 1.0; }
   double descentDepth() const override { return 0.0; }
-  int definedCodes(OdArray<OdUInt16>&) const override { return 0; }
   bool definesCharacter(OdUInt16) const override { return false; }
 };
 
