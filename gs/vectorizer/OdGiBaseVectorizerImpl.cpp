@@ -5,6 +5,7 @@
 #include "gi/conveyor/OdGiModelToViewProc.h"
 #include "geometry/math/OdGeCarriedPlane.h"
 #include "gi/interfaces/OdGiContext.h"
+#include "gs/cache/OdGsLayerTraitsReader.h"
 #include "gs/cache/OdGsModelViewRecord.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/view/OdGsViewImpl.h"
@@ -50,6 +51,12 @@ bool OdGiBaseVectorizerImpl::isLayerVisibleInView(OdDbIdStub* layerId) const {
   // What is drawn now depends on the layers frozen in this view.
   addAwareness(kVpFrozenLayers);
   return m_view->isLayerNotFrozen(layerId);
+}
+
+void OdGiBaseVectorizerImpl::readViewportLayerTraits(const OdGiDrawable& layer, OdGiLayerTraitsData& traits) {
+  if (!m_view) return;
+  addAwareness(kVpViewportId);
+  odGsReadLayerTraitsForView(layer, *m_view, traits);
 }
 
 void OdGiBaseVectorizerImpl::startViewPass() {

@@ -4,25 +4,16 @@
 
 #include "bridge/context/OdGiDefaultContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
-#include "runtime/services/OdFont.h"
+#include "tests/support/StubFont.h"
 
 namespace testfonts {
 
 // A font that is only its kind flags: it draws nothing and defines no character.
-class FlagsFont : public OdFont {
+class FlagsFont : public testsupport::StubFont {
  public:
   explicit FlagsFont(OdInt32 flags) { setKindFlags(flags); }
-  OdResult readFontStream(OdStreamBuf*) override { return eOk; }
-  OdResult emitCharacterGeometry(OdUInt16, OdGeFlatVector&, OdGiConveyorGeometry*,
-                                 const OdTextCharProperties&) override {
-    return eOk;
-  }
-  OdResult emitCharacterVariant(OdUInt16, OdGeFlatVector&, OdGiCommonDraw*, const OdTextCharProperties&) override {
-    return eOk;
-  }
   double ascentHeight() const override { return 1.0; }
   double descentDepth() const override { return 0.0; }
-  int definedCodes(OdArray<OdUInt16>&) const override { return 0; }
   bool definesCharacter(OdUInt16) const override { return false; }
 };
 
