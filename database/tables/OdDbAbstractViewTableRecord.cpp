@@ -386,6 +386,13 @@ OdDbObjectId OdDbAbstractViewTableRecord::fetchNamedUcsId() const {
   return ucsHidden(impl) ? OdDbObjectId() : impl->m_namedUcsId;
 }
 
+OdUInt32 OdDbAbstractViewTableRecord::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
+  const OdUInt32 result = OdDbSymbolTableRecord::setDrawTraitsImpl(traits);
+  const Impl* impl = readImpl(this);
+  impl->assignShadingTo(traits, this, impl->m_pDatabase, OdDbObjectId());
+  return result;
+}
+
 void OdDbAbstractViewTableRecord::copyContentsFrom(const OdRxObject* source) {
   OdDbSymbolTableRecord::copyContentsFrom(source);
   OdDbAbstractViewTableRecordPtr other = tryCast(source);

@@ -99,12 +99,13 @@ void OdGiBaseVectorizerImpl::drawRayLine(const OdGePoint3d& origin, const OdGePo
 }
 
 OdUInt32 OdGiBaseVectorizerImpl::beginDrawable(const OdGiDrawable* drawable) {
-  // Before the drawable sets its traits, so that a fill it asks for there holds. The regeneration
-  // kind, which every recording depends on, already tells the wireframe styles from the others. A
-  // plane left by a drawable that failed before clearing its own would take the next one's fill.
-  if (m_view) OdGiBaseVectorizer::assignFillMode(m_view->renderingStyle() >= 2 ? kGiFillAlways : kGiFillNever);
+  // A plane left by a drawable that failed before clearing its own would take the next one's fill.
   assignFillPlane(nullptr);
-  return OdGiBaseVectorizer::beginDrawable(drawable);
+  const OdUInt32 flags = OdGiBaseVectorizer::beginDrawable(drawable);
+  // After the base's step, which resets the traits after a compound drawable. The regeneration
+  // kind, which every recording depends on, already tells the wireframe styles from the others.
+  if (m_view) OdGiBaseVectorizer::assignFillMode(m_view->renderingStyle() >= 2 ? kGiFillAlways : kGiFillNever);
+  return flags;
 }
 
 void OdGiBaseVectorizerImpl::assignFillMode(OdInt32 mode) {
