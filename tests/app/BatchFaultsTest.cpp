@@ -850,6 +850,79 @@ TEST(BatchFaults, EveryReferencedFileNotFoundIsNamedOnTheDrawingsLine) {
   }
 }
 
+// A referenced file that is found but not drawn is named on the drawing's line with why, as one not
+// found is: a referenced drawing that is none (random bytes, a ZIP archive, a PDF document, an empty
+// file), of a newer format or cut short, and an underlay of a kind no module reads (PDF, DGN) or whose
+// document holds no sheet of the name; one that is missing is said to be only once, not found.
+TEST(BatchFaults, ReferencedFilesFoundButNotDrawnAreNamedWithWhy) {
+  apptest::ScratchFolder folder;
+  apptest::writeFile(folder / "job.qcf", settingsText(3, 64, 48));
+  std::string random;
+  for (std::uint32_t x = 12345, i = 0; i < 256; ++i) random += char((x = x * 1103515245u + 12345u) >> 24);
+  const std::string underlays = apptest::readFile(RASTOVA_FIXTURE_DIR "/dwf/underlay_kinds.dxf");
+  const std::string onePage = apptest::readFile(RASTOVA_FIXTURE_DIR "/dwf/dwf_page_title_comma.dwf");
+  const std::string pdf = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\n%%EOF\n";
+  const std::string neither = "the file is neither a DWG, DXF nor DWF drawing: it holds ";
+  struct Case {
+    const char* name;
+    std::string drawing;
+    std::vector<std::pair<std::string, std::string>> files;  // beside the drawing: name, bytes
+    std::string note;
+  };
+  const Case cases[] = {
+      {"random bytes",
+       drawingNamingXref("sub.dxf"),
+       {{"sub.dxf", random}},
+       "\tnot drawn: referenced drawing sub.dxf (" + neither + "binary data)"},
+      {"a DXF file cut short",
+       drawingNamingXref("sub.dxf"),
+       {{"sub.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n"}},
+       "\tnot drawn: referenced drawing sub.dxf (Unexpected end of file)"},
+      {"a newer DWG",
+       drawingNamingXref("sub.dwg"),
+       {{"sub.dwg", "AC1032" + std::string(122, '\0')}},
+       "\tnot drawn: referenced drawing sub.dwg (Invalid file version: the drawing is of a newer format (AC1032) than "
+       "this program reads (DWG and DXF of 2013 and older, up to AC1027))"},
+      {"a ZIP archive",
+       drawingNamingXref("sub.dxf"),
+       {{"sub.dxf", "PK\x03\x04" + std::string(60, '\0')}},
+       "\tnot drawn: referenced drawing sub.dxf (The file is not a DWG or DXF drawing: it is a ZIP archive)"},
+      {"a PDF document",
+       drawingNamingXref("sub.dxf"),
+       {{"sub.dxf", pdf}},
+       "\tnot drawn: referenced drawing sub.dxf (" + neither + "a PDF document)"},
+      {"an empty file",
+       drawingNamingXref("sub.dxf"),
+       {{"sub.dxf", ""}},
+       "\tnot drawn: referenced drawing sub.dxf (the file is empty)"},
+      {"underlays of every kind",
+       underlays,
+       {{"absent.dwf", onePage}, {"absent.pdf", pdf}, {"absent.dgn", random}},
+       "\tnot drawn: underlay absent.dwf (it holds no sheet \"1\"), underlay absent.pdf (this program does not draw "
+       "PDF underlays), underlay absent.dgn (this program does not draw DGN underlays)"},
+      {"a DWF underlay of random bytes",
+       underlays,
+       {{"absent.dwf", random}},
+       "\tnot found: underlay absent.pdf, underlay absent.dgn\tnot drawn: underlay absent.dwf (it holds no sheet that "
+       "this program reads)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string in = folder / ("in_" + std::to_string(&c - cases)),
+                      out = folder / ("out_" + std::to_string(&c - cases));
+    apptest::writeFile(in + "/drawing.dxf", c.drawing);
+    for (const auto& [name, bytes] : c.files) apptest::writeFile(in + "/" + name, bytes);
+    const Job job = runJob({"/F", in + "/drawing.dxf", "/O", out, "/C", folder / "job.qcf"});
+    EXPECT_EQ(job.status, 0) << job.err;
+    const std::size_t at = job.out.find("Convert file");
+    ASSERT_NE(at, std::string::npos) << job.out;
+    const std::string line = job.out.substr(at, job.out.find('\n', at) - at + 1);
+    EXPECT_NE(line.find(c.note + "\n"), std::string::npos) << line;
+    // Nothing else tells of the files.
+    EXPECT_EQ(job.out.find("Warning:"), std::string::npos) << job.out;
+  }
+}
+
 // The files a drawing names are looked for beside it and in the searched folders: a file of that
 // name in the folder the job started from, or a name that leads out of the drawing's folder, draws
 // nothing (the picture is the one made while no such file exists), while the same file beside the
