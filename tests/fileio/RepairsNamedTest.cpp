@@ -162,4 +162,23 @@ TEST_F(RepairsNamed, ARecordIsNamedByTheHandleItsFileGaveIt) {
   }
 }
 
+// The values of a saved view that no view can use are replaced, and each record that held any is one
+// repair of a value it may not take, saying all it took: counted with the other records so repaired.
+TEST_F(RepairsNamed, ASavedViewsValuesNoViewCanUseAreOneRepairOfTheRecord) {
+  const std::string text =
+      "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$HANDSEED\n5\nFFFF\n0\nENDSEC\n"
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nVPORT\n70\n1\n0\nVPORT\n5\n29\n100\nAcDbSymbolTableRecord\n100\n"
+      "AcDbViewportTableRecord\n2\n*Active\n70\n0\n12\nnan\n22\n5\n40\n12\n41\n1.33\n42\n0\n51\n1e300\n0\nENDTAB\n"
+      "0\nTABLE\n2\nVIEW\n70\n1\n0\nVIEW\n5\n2A\n100\nAcDbSymbolTableRecord\n100\nAcDbViewTableRecord\n2\nFront\n"
+      "70\n0\n40\n12\n10\n5\n20\n5\n41\n16\n50\n1e300\n0\nENDTAB\n0\nENDSEC\n" +
+      kEntities.substr(kEntities.find("0\nSECTION\n2\nENTITIES")) + kLine + kEnd;
+  OdDbDatabasePtr db = load(text);
+  ASSERT_FALSE(db.isNull());
+  EXPECT_EQ(m_host.repairReport().warnings(),
+            std::vector<std::string>{
+                "2 records hold values they may not take, which are repaired, the first VPORT \"*Active\" (handle 29): "
+                "takes the plan view for its twist 1e+300 degrees and its view centre (nan, 5), and 50 for its lens "
+                "length 0"});
+}
+
 }  // namespace fileio_repairs_named_test
