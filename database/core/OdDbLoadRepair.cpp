@@ -105,19 +105,23 @@ void odDbNoteObjectRepair(OdDbDatabase* database, const OdDbObject* object, cons
                           const OdString& detail) {
   if (!object) return;
   if (!database) database = OdDbObjectImpl::getImpl(object)->m_pDatabase;
-  odDbNoteRepair(database, kind, OdDbRepair{recordNameOf(object), handleOf(object), detail});
+  OdDbRepair repair{recordNameOf(object), handleOf(object), detail};
+  repair.handleOrigin = odDbHandleOrigin(OdDbObjectImpl::getImpl(object)->m_id);
+  odDbNoteRepair(database, kind, std::move(repair));
 }
 
 OdString odDbRecordDescription(const OdDbObject* object) {
   if (!object) return OdString(OD_T("no record"));
-  const OdString handle = handleOf(object);
-  return handle.isEmpty() ? recordNameOf(object) : recordNameOf(object) + OD_T(" (handle ") + handle + OD_T(")");
+  return recordNameOf(object) + odDbRepairHandleText(OdDbObjectImpl::getImpl(object)->m_id);
 }
 
 void odDbNoteSharedHandle(OdDbDatabase* database, const OdString& kind, OdObjectHandle carried,
                           const OdString& keeperKind, OdObjectHandle given) {
   const OdString detail = OdString(OD_T("with the ")) + keeperKind + OD_T(", given handle ") + handleToText(given);
-  odDbNoteRepair(database, kSharedHandle, OdDbRepair{kind, handleToText(carried), detail});
+  // The handle both records carry is the file's, whichever record holds it now.
+  OdDbRepair repair{kind, handleToText(carried), detail};
+  repair.handleOrigin = OdDbRepair::HandleOrigin::kFile;
+  odDbNoteRepair(database, kSharedHandle, std::move(repair));
 }
 
 OdString odDbRepairDetail(const OdString& found, const OdString& done) {

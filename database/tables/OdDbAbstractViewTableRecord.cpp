@@ -115,9 +115,7 @@ void Impl::takeUsableValues(const OdDbDatabase* database, bool named) {
   takeUsableView(&m_width, faults);
   takeUsableOwnValues(faults);
   if (faults.empty() || !named) return;
-  const OdString record =
-      OdString(kindName()) + OD_T(" \"") + m_name + OD_T("\" (handle ") + handleToText(m_id.handleValue()) + OD_T(")");
-  odWarnViewValueFaults(database, record, faults);
+  odNoteViewValueFaults(database, OdString(kindName()) + OD_T(" \"") + m_name + OD_T("\""), m_id, faults);
 }
 
 void Impl::takeUsableOwnValues(OdViewValueFaults&) {}

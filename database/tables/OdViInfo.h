@@ -30,9 +30,11 @@ bool odViewCoordinateUsable(double value);
 OdString odViewValueText(double value);
 OdString odViewValueText(const OdGeFlatPoint& value);
 OdString odViewValueText(double x, double y, double z);
-// Each fault named in the database's warnings, after the text that names the record:
-// "VPORT "*Active" (handle 29) takes the plan view for its view centre (nan, 5)".
-void odWarnViewValueFaults(const OdDbDatabase* database, const OdString& record, const OdViewValueFaults& faults);
+// The record's faults as one repair of a value it may not take, in the database's repair report:
+// 'VPORT "*Active" (handle 29): takes the plan view for its view centre (nan, 5), and 50 for its lens
+// length 0'. The record as the report names it ('VPORT "*Active"', "VIEWPORT") and its id.
+void odNoteViewValueFaults(const OdDbDatabase* database, const OdString& record, const OdDbObjectId& id,
+                           const OdViewValueFaults& faults);
 
 struct OdViInfo : OdUCSInfo {
   // View mode bits.

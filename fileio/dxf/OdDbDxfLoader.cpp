@@ -953,6 +953,10 @@ OdDbObjectId OdDbDxfLoader::idOfHandle(const OdObjectHandle& handle) { return m_
 OdDbObjectId OdDbDxfLoader::idOfRecordHandle(const OdObjectHandle& handle, const OdString& recordName) {
   OdDbObjectId id = idOfHandle(handle);
   OdDbIdStub* stub = stubOf(id);
+  if (!handle.isNull() && handle == m_madeHandle) {
+    stub->setFlags(OdDbIdStub::kHandleMade);
+    m_madeHandle = OdObjectHandle();
+  }
   if (!m_fillsEmptyDatabase) return id;
   if (!m_recordStubs.insert(stub).second && stub->object()) {
     // A second record of the handle would overwrite the first: it gets a handle of its own.
@@ -960,6 +964,7 @@ OdDbObjectId OdDbDxfLoader::idOfRecordHandle(const OdObjectHandle& handle, const
     const OdRxClass* keeper = stub->object()->classDescriptor();
     id = idOfHandle(OdDbDatabaseFiling::of(m_database)->takeFreeHandle());
     stub = stubOf(id);
+    stub->setFlags(OdDbIdStub::kHandleGiven);
     m_recordStubs.insert(stub);
     OdDbHostAppServices* host = hostOf(m_database);
     const OdString text = host ? host->formatCodeMessage(kMsgDuplicateHandle, taken) : taken;
@@ -1027,7 +1032,8 @@ OdObjectHandle OdDbDxfLoader::readOrMakeHandle() {
     handle = searchR12Handle();
     if (!handle.isNull() && !m_database->idFromHandle(handle, false).isNull()) handle = OdObjectHandle();
   }
-  if (handle.isNull()) handle = impl->takeFreeHandle();
+  m_madeHandle = OdObjectHandle();
+  if (handle.isNull()) handle = m_madeHandle = impl->takeFreeHandle();
   return handle;
 }
 
@@ -1232,7 +1238,7 @@ void OdDbDxfLoader::readBlocksSection() {
       OdDbObjectPtr object = OdDbDatabaseCachedIds::of(m_database)->blockTableId().fetchObjectOrThrow(OdDb::kForRead);
       OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::castOrThrow(object.get());
       existingRecord = blockName.isEmpty() ? OdDbObjectId() : table->lookupId(blockName);
-      handle = OdDbDatabaseFiling::of(m_database)->nextFreeHandle();
+      handle = m_madeHandle = OdDbDatabaseFiling::of(m_database)->nextFreeHandle();
     }
     OdDbBlockBeginPtr begin = OdDbBlockBegin::createObject();
     const OdDbObjectId beginId = idOfRecordHandle(handle, OD_T("BLOCK"));
@@ -1267,7 +1273,7 @@ void OdDbDxfLoader::readBlocksSection() {
       if (equalsUpper(record, OD_T("ENDBLK"))) {
         const OdObjectHandle endHandle = m_version > kR12
                                              ? readOrMakeHandle()
-                                             : OdObjectHandle(OdDbDatabaseFiling::of(m_database)->nextFreeHandle());
+                                             : (m_madeHandle = OdDbDatabaseFiling::of(m_database)->nextFreeHandle());
         OdDbBlockEndPtr end = OdDbBlockEnd::createObject();
         const OdDbObjectId endId = idOfRecordHandle(endHandle, OD_T("ENDBLK"));
         stubOf(endId)->bindObject(end.get());
@@ -1750,12 +1756,20 @@ OdDbObjectPtr OdDbDxfLoader::readOneObject(OdUInt64 position) {
       if (error.code() != eNoClassId) throw;
     }
   }
+  // A record of no groups, which nothing can name and which draws nothing (the empty DICTIONARY an
+  // old file's writer ends its objects with), is no repair: it is left out unnamed.
+  const auto emptyAndUnnamed = [&] {
+    if (isEntity(object.get()) || !stub->flagSet(OdDbIdStub::kHandleMade)) return false;
+    filer.seekTo(static_cast<OdInt64>(at), OdStreamBuf::kSeekFromStart);
+    filer.saveInt64(line);
+    return filer.atNextObjectStart();
+  };
   if (leftOut || result != eOk) {
     if (unmarked)
       note(kDxfUnmarkedEntityLeftOut);
     else if (leftOut)
       note(kNotFiniteEntityLeftOut);
-    else
+    else if (!emptyAndUnnamed())
       reportDroppedRecord(recordName.text(), id, object.get(), result);
     object = nullptr;
     stub->replaceObjectReference(nullptr);
