@@ -253,6 +253,8 @@ namespace {
 ActiveViewportsHook g_activeViewportsHook = nullptr;
 }  // namespace
 
+void setActiveViewportsHook(ActiveViewportsHook hook) { g_activeViewportsHook = hook; }
+
 void activeViewportsOf(OdDbDatabase* database, OdArray<OdDbObjectId>& viewports) {
   viewports.clear();
   if (!database) return;
