@@ -62,6 +62,7 @@ class CIMGOpenDwg : public ConverterSettings {
   bool selectLayout(OdDbDatabase* database, std::string& failureText) {
     return conversion().selectLayout(database, failureText);
   }
+  void setupViews(OdGsDevice* device, bool modelSpaceCurrent) { conversion().setupViews(device, modelSpaceCurrent); }
   OdRxObjectPtr openDrawing(const std::string& drawingPath) { return conversion().openDrawing(drawingPath); }
   // The batch's scratch memory metafile: window extent the output size, viewport extent and origin
   // zero. Closing throws the recording away.

@@ -32,12 +32,15 @@
 #include "database/tables/OdDbViewportTable.h"
 #include "database/tables/OdDbViewportTableRecord.h"
 #include "database/tables/OdDbViewportTableRecordImpl.h"
+#include "devices/gdi/ColorIndexPalette.h"
 #include "devices/gdi/ExGdiOutputTarget.h"
 #include "devices/gdi/ExGsHandleTable.h"
 #include "gi/interfaces/OdGiExpansionBudget.h"
 #include "gi/interfaces/OdGiModule.h"
+#include "gs/OdGsDevice.h"
 #include "gs/OdGsLayoutHelper.h"
 #include "gs/OdGsModule.h"
+#include "gs/view/OdGsViewImpl.h"
 #include "platform/gdi/GdiMetafileDC.h"
 #include "platform/gdiplus/GpBitmap.h"
 #include "platform/gdiplus/GpImageCodecs.h"
@@ -444,6 +447,7 @@ int DrawingConversion::renderActiveLayout(OdDbDatabase* database, std::string& o
     failureText = "the image device could not be made";
     return 0;
   }
+  setupViews(device.get(), database->getTILEMODE());
   // A floating viewport whose saved view could not be used shows what it holds.
   fitViewportsTakenAsPlan(database);
   OdGsLayoutHelperPtr helper = buildViewsForActiveLayout(device.get(), context.get());
@@ -531,6 +535,18 @@ int DrawingConversion::renderActiveLayout(OdDbDatabase* database, std::string& o
     return 0;
   }
   return 1;
+}
+
+void DrawingConversion::setupViews(OdGsDevice* device, bool modelSpaceCurrent) const {
+  const int views = device ? device->viewCount() : 0;
+  if (views <= 1) return;
+  const OdUInt32 border = lightOrDarkPalette(g_colorIndexPalette[std::size_t(m_settings.BackColor & 0xFF)])[7];
+  for (int i = modelSpaceCurrent ? 0 : 1; i < views; ++i) {
+    OdGsView* view = device->viewByIndex(i);
+    if (!view) continue;
+    view->showBorder(true);
+    if (OdGsViewImplPtr impl = OdGsViewImplPtr::cast(view); !impl.isNull()) impl->assignBorderStyle(border, 1);
+  }
 }
 
 bool DrawingConversion::isLayerInOffList(const std::string& name, const std::vector<std::string>& names) {

@@ -19,6 +19,7 @@ class GdiMetafileDC;
 class GpBitmap;
 class MyServices;
 class OdDbDatabase;
+class OdGsDevice;
 class OutputFileCommit;
 
 class DrawingConversion {
@@ -83,6 +84,12 @@ class DrawingConversion {
   // drawing opened, with one outcome per layout in the report; 0 with the failure text when it did
   // not.
   int convertAllLayouts(const std::string& drawingPath, const std::string& outputBase, std::string& failureText);
+  // With more than one view on the device, each viewport view (from the first in model space, from
+  // the second in paper space, where the first is the sheet) shows a border one pixel wide in entry
+  // 7 of the light-or-dark palette of the background: black on a light background, white on a
+  // dark one. A conversion calls it on its fresh device, before the layout's views are made,
+  // where it finds none: the pictures show no borders.
+  void setupViews(OdGsDevice* device, bool modelSpaceCurrent) const;
   // The layout dictionary's keys in item order.
   static std::vector<std::string> collectLayoutNames(OdDbDatabase* database);
   static void activateLayoutNamed(OdDbDatabase* database, const std::string& name);

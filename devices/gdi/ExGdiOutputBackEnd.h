@@ -13,7 +13,9 @@ class ExGdiOutputBackEnd {
  public:
   virtual ~ExGdiOutputBackEnd() = default;
 
-  // The traits of the primitives that follow, as the geometry output receives them.
+  // The traits of the primitives that follow, as the geometry output receives them. Drawing
+  // leaves them as given: after a fill drawn in the colour mode's colour or in the background's,
+  // a stroke in the same traits keeps its colour and the pen of its colour index.
   OdUInt32 drawColor = 0;  // COLORREF 0x00BBGGRR
   OdUInt16 drawColorIndex = 0;
   OdInt32 drawLineweight = 0;  // hundredths of a millimetre
@@ -45,6 +47,12 @@ class ExGdiOutputBackEnd {
   virtual void fillShadedTriangle(const OdGePoint3d (&points)[3], const OdUInt32 (&colors)[3]) {
     OdUInt32 r = 0, g = 0, b = 0;
     for (OdUInt32 c : colors) r += c & 0xFF, g += (c >> 8) & 0xFF, b += (c >> 16) & 0xFF;
+    // The blend is this fill's colour only.
+    struct KeptColor {
+      OdUInt32& slot;
+      const OdUInt32 given;
+      ~KeptColor() { slot = given; }
+    } kept{drawColor, drawColor};
     drawColor = (r / 3) | ((g / 3) << 8) | ((b / 3) << 16);
     fillPolygon(3, points);
   }
@@ -72,8 +80,8 @@ class ExGdiOutputBackEnd {
     return false;
   }
   // True when a fill (fillLoops, or fillGlyph) of any device points within the box [low, high]
-  // would change no pixel of the output: such a fill need not come. The fill's colour is taken as
-  // a fill takes it. An output that cannot tell answers false.
+  // would change no pixel of the output: such a fill need not come. An output that cannot tell
+  // answers false.
   virtual bool dropsFillWithin(const OdGePoint3d& low, const OdGePoint3d& high) {
     (void)low, (void)high;
     return false;

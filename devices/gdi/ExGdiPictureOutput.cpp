@@ -62,7 +62,7 @@ float ExGdiPictureOutput::outputPenWidth() const { return float(m_target.penPixe
 
 void ExGdiPictureOutput::drawPolyline(OdInt32 count, const OdGePoint3d* points) {
   if (!m_graphics || count <= 0 || !points) return;
-  strokeOutputPolyline(gpArgbFromColorRef(mappedDrawColor(drawColor)), outputPenWidth(), count, points);
+  strokeOutputPolyline(gpArgbFromColorRef(mappedDrawColor()), outputPenWidth(), count, points);
 }
 
 void ExGdiPictureOutput::strokeOutputPolyline(GpArgb color, float width, OdInt32 count, const OdGePoint3d* points) {
@@ -98,7 +98,7 @@ void ExGdiPictureOutput::strokeOutputPolyline(GpArgb color, float width, OdInt32
 
 void ExGdiPictureOutput::drawClosedPolyline(OdInt32 count, const OdGePoint3d* points) {
   if (!m_graphics || count <= 0 || !points) return;
-  const GpArgb color = gpArgbFromColorRef(mappedDrawColor(drawColor));
+  const GpArgb color = gpArgbFromColorRef(mappedDrawColor());
   const float width = outputPenWidth();
   std::vector<GpPointF>& line = m_linePoints;
   line.clear();
@@ -111,7 +111,7 @@ void ExGdiPictureOutput::drawClosedPolyline(OdInt32 count, const OdGePoint3d* po
 
 void ExGdiPictureOutput::drawExtrudedPolyline(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d& extrusion) {
   if (!m_graphics || count <= 0 || !points) return;
-  const GpArgb color = gpArgbFromColorRef(mappedDrawColor(drawColor));
+  const GpArgb color = gpArgbFromColorRef(mappedDrawColor());
   const float width = outputPenWidth();
   auto line = [&](const OdGePoint3d& from, const OdGePoint3d& to) {
     const PixelPoint a = outputPixel(from, m_height), b = outputPixel(to, m_height);
@@ -133,12 +133,12 @@ void ExGdiPictureOutput::fillOutputPolygon(const std::vector<GpPointF>& polygon,
 
 void ExGdiPictureOutput::fillPolygon(OdInt32 count, const OdGePoint3d* points) {
   if (!m_graphics || count < 3 || !points) return;
-  fillOutputPolygon(outputPolygon(count, points, m_height), mappedFillColor());
+  fillOutputPolygon(outputPolygon(count, points, m_height), mappedDrawColor());
 }
 
 void ExGdiPictureOutput::fillPointList(OdInt32 count, const GdiPoint* points) {
   if (!m_graphics || count < 3 || !points) return;
-  fillOutputPolygon(outputPolygon(count, points, m_height), mappedFillColor());
+  fillOutputPolygon(outputPolygon(count, points, m_height), mappedDrawColor());
 }
 
 bool ExGdiPictureOutput::fillLoops(const OdGePoint3d* points, const OdInt32* counts, OdInt32 loopCount) {
@@ -146,7 +146,7 @@ bool ExGdiPictureOutput::fillLoops(const OdGePoint3d* points, const OdInt32* cou
   GpPath path(GpPath::FillMode::kAlternate);
   for (OdInt32 i = 0; i < loopCount; points += counts[i], ++i)
     if (counts[i] >= 3) path.addPolygon(outputPolygon(counts[i], points, m_height));
-  m_graphics->fillRegion(gpArgbFromColorRef(mappedFillColor()), path);
+  m_graphics->fillRegion(gpArgbFromColorRef(mappedDrawColor()), path);
   return true;
 }
 
@@ -163,7 +163,7 @@ bool ExGdiPictureOutput::fillGlyph(const OdGePoint3d* points, const OdInt32* cou
   }
   const std::vector<GlyphPixels::Run>& runs =
       m_glyphPixels.runsOf(m_glyphPoints.data(), m_glyphCounts.data(), int(m_glyphCounts.size()), m_width, m_height);
-  const GpArgb color = gpArgbFromColorRef(mappedFillColor());
+  const GpArgb color = gpArgbFromColorRef(mappedDrawColor());
   if (!runs.empty()) m_graphics->fillPixelRuns(color, runs.data(), runs.size());
   return true;
 }
@@ -176,9 +176,7 @@ bool ExGdiPictureOutput::dropsFillWithin(const OdGePoint3d& low, const OdGePoint
   // beyond the pixels' edges (a dropout takes the pixel nearest it).
   const double top = double(m_height) - high.y, bottom = double(m_height) - low.y;
   const bool outside = high.x < -0.5 || low.x >= m_width - 0.5 || bottom < -0.5 || top >= m_height - 0.5;
-  if (!outside && (std::floor(high.x) >= std::ceil(low.x) || std::floor(bottom) >= std::ceil(top))) return false;
-  mappedFillColor();
-  return true;
+  return outside || (std::floor(high.x) < std::ceil(low.x) && std::floor(bottom) < std::ceil(top));
 }
 
 // The centre line is drawn as a polyline of no width is, so that the narrow segments of a
@@ -186,13 +184,12 @@ bool ExGdiPictureOutput::dropsFillWithin(const OdGePoint3d& low, const OdGePoint
 void ExGdiPictureOutput::markNarrowFill(const OdGePoint3d& from, const OdGePoint3d& to) {
   if (!m_graphics) return;
   const OdGePoint3d line[2] = {from, to};
-  strokeOutputPolyline(gpArgbFromColorRef(mappedFillColor()), 1.0f, 2, line);
+  strokeOutputPolyline(gpArgbFromColorRef(mappedDrawColor()), 1.0f, 2, line);
 }
 
 void ExGdiPictureOutput::fillWithBackground(OdInt32 count, const OdGePoint3d* points) {
   if (!m_graphics || count < 3 || !points) return;
-  drawColor = m_target.backgroundColorRef();
-  fillOutputPolygon(outputPolygon(count, points, m_height), drawColor);
+  fillOutputPolygon(outputPolygon(count, points, m_height), m_target.backgroundColorRef());
 }
 
 void ExGdiPictureOutput::drawPicture(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
@@ -230,8 +227,6 @@ void ExGdiPictureOutput::fillShadedTriangle(const OdGePoint3d (&points)[3], cons
 
 void ExGdiPictureOutput::drawPolygons(const GdiPoint* points, const int* counts, int polygonCount, bool clip) {
   if (!m_graphics || !points || !counts || polygonCount <= 0) return;
-  // The colour is worked out as for every fill, though only the clip uses the path.
-  mappedFillColor();
   GpPath path(GpPath::FillMode::kAlternate);
   std::size_t offset = 0;
   for (int i = 0; i < polygonCount; ++i) {

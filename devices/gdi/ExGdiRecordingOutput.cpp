@@ -53,7 +53,7 @@ void strokePoints(GdiDC& dc, const std::vector<GdiPoint>& points, bool closed) {
 }  // namespace
 
 void ExGdiRecordingOutput::penColorAndWidth(OdUInt32& color, int& width) const {
-  color = mappedDrawColor(drawColor);
+  color = mappedDrawColor();
   const double pixels = penWidthMm() * m_target.pixelsPerMm;
   width = pixels >= 1.0 && pixels < 1.0e6 ? int(pixels) : 1;
 }
@@ -206,8 +206,7 @@ bool ExGdiRecordingOutput::fillLoops(const OdGePoint3d* points, const OdInt32* c
 
 void ExGdiRecordingOutput::fillWithBackground(OdInt32 count, const OdGePoint3d* points) {
   if (count < 3 || !points) return;
-  drawColor = m_target.backgroundColorRef();
-  fillOnMetafile(metafilePoints(count, points, m_target.height), drawColor, 1);
+  fillOnMetafile(metafilePoints(count, points, m_target.height), m_target.backgroundColorRef(), 1);
 }
 
 // A picture is drawn as the raster output draws it, into a bitmap of the output pixels it covers,

@@ -32,12 +32,6 @@ OdUInt32 ExGdiTargetOutput::modeColor(OdUInt32 color) const {
   }
 }
 
-OdUInt32 ExGdiTargetOutput::mappedFillColor() {
-  const OdUInt32 color = mappedDrawColor(drawColor);
-  if (m_target.backMode != 1) drawColor = color;
-  return color;
-}
-
 OdUInt32 ExGdiTargetOutput::colorOfIndex(OdUInt16 index) const {
   return index < kColorIndexCount ? g_colorIndexPalette[index] : 0;
 }

@@ -18,9 +18,12 @@ class ExGdiTargetOutput : public ExGdiOutputBackEnd {
 
   // The colour mode applied to a colour: contrast against the background, then grey or black.
   OdUInt32 mappedDrawColor(OdUInt32 color) const;
+  // The current colour as the output draws it.
+  OdUInt32 mappedDrawColor() const { return mappedDrawColor(drawColor); }
   // The colour mode alone (no contrast rule): the colours of shaded fills.
   OdUInt32 modeColor(OdUInt32 color) const;
-  // Millimetres: the pen table's for an indexed colour, else the lineweight's.
+  // Millimetres: the pen table's for an indexed colour (the colour as the primitive gave it, before
+  // the colour mode changed it), else the lineweight's.
   double penWidthMm() const;
 
   // The target is the output's own copy; changes apply to what is drawn next.
@@ -29,8 +32,6 @@ class ExGdiTargetOutput : public ExGdiOutputBackEnd {
 
  protected:
   explicit ExGdiTargetOutput(const ImageRenderTarget& target) : m_target(target) {}
-  // The mapped colour of a fill, kept as the current colour in modes 0 and 2.
-  OdUInt32 mappedFillColor();
 
   ImageRenderTarget m_target;
 };

@@ -430,6 +430,8 @@ void ExGsGDIVectorizeDevicePDF::finishFigure() {
   if (m_figure.empty()) return;
   std::vector<char> narrow;
   const std::vector<NarrowFillFigure::CentreLine> lines = m_figure.narrowParts(narrow);
+  // Each piece is drawn in its own colour; the colour given last stays the current one.
+  const OdUInt32 color = m_backEnd->drawColor;
   const OdUInt16 index = m_backEnd->drawColorIndex;
   // Narrow pieces of wide parts, as they came.
   for (const WaitingFill& waiting : m_waiting) {
@@ -452,6 +454,7 @@ void ExGsGDIVectorizeDevicePDF::finishFigure() {
       if (n >= 2) guarded(*m_backEnd, [&] { m_backEnd->markNarrowFill(piece[0], piece[n - 1]); });
     });
   }
+  m_backEnd->drawColor = color;
   m_backEnd->drawColorIndex = index;
   m_figure.clear();
   m_waiting.clear();
@@ -607,7 +610,6 @@ void ExGsGDIVectorizeDevicePDF::emitFaceWithHoles(OdInt32 entryCount, const OdIn
     for (OdInt64 k = 1; k <= loop; ++k)
       if (entries[k] < 0 || entries[k] >= vertexCount || !vertices) throw OdError(eInvalidIndex);
     const OdInt32 first = entries[1];
-    const OdUInt32 savedColor = m_backEnd->drawColor;
     for (OdInt64 k = 2; k < loop; ++k) {
       const OdInt32 b = entries[k], c = entries[k + 1];
       const OdGePoint3d corners[3] = {vertices[first], vertices[b], vertices[c]};
@@ -615,7 +617,6 @@ void ExGsGDIVectorizeDevicePDF::emitFaceWithHoles(OdInt32 entryCount, const OdIn
                                   colorOf(data->trueColors[c])};
       guarded(*m_backEnd, [&] { m_backEnd->fillShadedTriangle(corners, colors); });
     }
-    m_backEnd->drawColor = savedColor;
     return;
   }
   std::vector<OdGePoint3d> corners;

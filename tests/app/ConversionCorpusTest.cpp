@@ -297,6 +297,75 @@ TEST(ConversionCorpus, GlyphsWithHolesAreOneFaceOfTheirLoops) {
   EXPECT_EQ(row[picture->width() / 2] & 0xFFFFFF, 0u) << "the hole is open";
 }
 
+// With the pen table in use, a TrueType text's underline, drawn after its filled glyphs, takes the
+// pen of its colour index as a line of that colour does, whatever colour the colour mode fills
+// the glyphs in (black on a background of their own colour, grey, black): index 1 has a 1.5 mm
+// pen, the lineweight's would be a hairline. In the recording every pen is that one.
+TEST(ConversionCorpus, AnUnderlineAfterItsGlyphsTakesThePenOfItsColourIndex) {
+  apptest::ScratchFolder folder;
+  const std::string drawing = folder / "underlined.dxf";
+  apptest::writeFile(drawing,
+                     "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nSTYLE\n70\n1\n0\nSTYLE\n2\nTT\n70\n0\n40\n0.0\n41\n1.0\n"
+                     "50\n0.0\n71\n0\n42\n2.5\n3\narial.ttf\n4\n\n0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+                     "0\nTEXT\n8\n0\n62\n1\n7\nTT\n10\n0.0\n20\n20.0\n30\n0.0\n40\n10.0\n1\n%%uH H H\n"
+                     "0\nLINE\n8\n0\n62\n1\n10\n-5.0\n20\n0.0\n30\n0.0\n11\n60.0\n21\n0.0\n31\n0.0\n"
+                     "0\nENDSEC\n0\nEOF\n");
+  const std::string pens = "Begin PenWidthPage\nUse Default Width:0\n0.02,1.5\nEnd PenWidthPage\n";
+  struct Case {
+    const char* name;
+    int backMode, backColor;
+  } cases[] = {{"red on red", 0, 1}, {"greys", 1, 7}, {"white and black", 2, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string settings = folder / "s.qcf";
+    apptest::writeFile(settings, settingsText(3, 0, 400, 300, 2, c.backMode, c.backColor) + pens);
+    const Job job = convert(drawing, folder.path(), settings);
+    ASSERT_EQ(job.status, 0) << job.out << job.err;
+    std::unique_ptr<GpImage> picture = GpImage::load(folder / "underlined.png");
+    ASSERT_TRUE(picture);
+    const std::uint32_t background = picture->premultipliedData()[0] & 0xFFFFFF;
+    // A column between two letters crosses the underline and then the line: two runs of ink.
+    int columns = 0;
+    for (int x = 0; x < picture->width(); ++x) {
+      std::vector<int> runs;
+      bool inInk = false;
+      for (int y = 0; y < picture->height(); ++y) {
+        const bool ink = (picture->premultipliedData()[std::size_t(y) * picture->width() + x] & 0xFFFFFF) != background;
+        if (ink && !inInk) runs.push_back(0);
+        if (ink) ++runs.back();
+        inInk = ink;
+      }
+      if (runs.size() != 2) continue;
+      ++columns;
+      EXPECT_GE(runs[1], 5) << "the line at column " << x;
+      EXPECT_NEAR(runs[0], runs[1], 1) << "the underline at column " << x;
+    }
+    EXPECT_GT(columns, 4);
+  }
+  apptest::writeFile(folder / "s.qcf", settingsText(6, 0, 400, 300, 2, 2, 7) + pens);
+  const Job job = convert(drawing, folder.path(), folder / "s.qcf");
+  ASSERT_EQ(job.status, 0) << job.out << job.err;
+  const std::shared_ptr<GdiMetafile> metafile = readMetafile(folder / "underlined.emf", false);
+  ASSERT_TRUE(metafile);
+  const std::vector<std::uint8_t>& bits = metafile->bits();
+  int pensMade = 0;
+  for (std::size_t at = 0; at + 28 <= bits.size();) {
+    const auto u32 = [&](std::size_t i) {
+      return std::uint32_t(bits[i]) | std::uint32_t(bits[i + 1]) << 8 | std::uint32_t(bits[i + 2]) << 16 |
+             std::uint32_t(bits[i + 3]) << 24;
+    };
+    const std::uint32_t kind = u32(at), size = u32(at + 4);
+    if (size < 8) break;
+    // EMR_CREATEPEN: its object index, then a LOGPEN (style, width as a point, colour).
+    if (kind == 38) {
+      ++pensMade;
+      EXPECT_EQ(std::int32_t(u32(at + 16)), 5) << "pen " << pensMade;
+    }
+    at += size;
+  }
+  EXPECT_GT(pensMade, 0);
+}
+
 // A DWF drawing goes through the DWF import, whatever the case of its extension and a blank after
 // it: a package without a page is the import's to refuse, with its own reason.
 TEST(ConversionCorpus, DwfGoesThroughTheImport) {

@@ -16,6 +16,7 @@
 #include "platform/gdi/GdiMetafile.h"
 #include "platform/gdi/GdiMetafileDC.h"
 #include "platform/gdiplus/GpBitmap.h"
+#include "tests/devices/gdi/PenTableTarget.h"
 
 namespace devices_gdi_image_back_end_test {
 
@@ -84,8 +85,7 @@ TEST_F(ImageBackEndTest, ColourModes) {
     const OdGePoint3d square[4] = {{10, 10, 0}, {30, 10, 0}, {30, 30, 0}, {10, 30, 0}};
     m_backEnd().fillPolygon(4, square);
     EXPECT_EQ(rgbAt(20, 80), c.drawnRgb);
-    // Fills keep the mapped colour in modes 0 and 2, not in mode 1.
-    EXPECT_EQ(m_backEnd().drawColor, c.backMode == 1 ? c.color : c.drawnRgb);
+    EXPECT_EQ(m_backEnd().drawColor, c.color) << "fills leave the colour as given";
   }
 }
 
@@ -96,7 +96,72 @@ TEST_F(ImageBackEndTest, BackgroundFillKeepsTheBackgroundInEveryMode) {
   const OdGePoint3d square[4] = {{10, 10, 0}, {30, 10, 0}, {30, 30, 0}, {10, 30, 0}};
   m_backEnd().fillWithBackground(4, square);
   EXPECT_EQ(rgbAt(20, 80), 0x0000FFu);  // index 5 is blue
-  EXPECT_EQ(m_backEnd().drawColor, g_colorIndexPalette[5]);
+  EXPECT_EQ(m_backEnd().drawColor, 0x00FF00u) << "the colour stays as given";
+}
+
+// Whatever a fill is drawn in (the colour mode's colour, the contrast colour, the background),
+// the stroke after it in the same traits keeps the colour given and the pen of its index: in the
+// picture the pen table's 5.9 pixels for index 1, in the recording 5 whole pixels.
+TEST(ImageBackEndTraits, AStrokeAfterAFillKeepsTheGivenColoursPen) {
+  const OdGePoint3d square[4] = {{10, 10, 0}, {30, 10, 0}, {30, 30, 0}, {10, 30, 0}};
+  const GdiPoint corners[4] = {{10, 10}, {30, 10}, {30, 30}, {10, 30}};
+  const OdInt32 four = 4;
+  struct Fill {
+    const char* name;
+    std::function<void(ExGdiTargetOutput&)> draw;
+  };
+  const Fill fills[] = {
+      {"polygon", [&](ExGdiTargetOutput& out) { out.fillPolygon(4, square); }},
+      {"point list", [&](ExGdiTargetOutput& out) { out.fillPointList(4, corners); }},
+      {"loops", [&](ExGdiTargetOutput& out) { out.fillLoops(square, &four, 1); }},
+      {"glyph", [&](ExGdiTargetOutput& out) { out.fillGlyph(square, &four, 1); }},
+      {"glyph dropped",
+       [&](ExGdiTargetOutput& out) {
+         out.dropsFillWithin({10.2, 20.2, 0}, {10.4, 20.4, 0});
+       }},
+      {"centre line", [&](ExGdiTargetOutput& out) { out.markNarrowFill(square[0], square[2]); }},
+      {"clip", [&](ExGdiTargetOutput& out) { out.drawPolygons(corners, &four, 1, true); }},
+      {"background", [&](ExGdiTargetOutput& out) { out.fillWithBackground(4, square); }},
+      {"shaded",
+       [&](ExGdiTargetOutput& out) {
+         const OdGePoint3d triangle[3] = {square[0], square[1], square[2]};
+         const OdUInt32 colors[3] = {0x00FF00, 0xFF0000, 0x00FFFF};
+         out.fillShadedTriangle(triangle, colors);
+       }},
+  };
+  struct Mode {
+    const char* name;
+    int backColor, backMode;
+    OdUInt32 strokeRgb;  // of index 1, red
+  };
+  const Mode modes[] = {
+      {"red on red is black", 1, 0, 0x000000}, {"greys", 7, 1, 0x4C4C4C}, {"white and black", 7, 2, 0x000000}};
+  for (const bool recording : {false, true}) {
+    for (const Mode& m : modes) {
+      for (const Fill& f : fills) {
+        SCOPED_TRACE(testing::Message() << (recording ? "recording, " : "picture, ") << m.name << ", " << f.name);
+        gditest::PenTableTarget pens(m.backColor, m.backMode, recording);
+        std::unique_ptr<ExGdiTargetOutput> out = ExGdiTargetOutput::forTarget(pens.target);
+        out->drawColorIndex = 1;
+        out->drawColor = g_colorIndexPalette[1];
+        out->drawLineweight = 0;
+        f.draw(*out);
+        EXPECT_EQ(out->drawColor, g_colorIndexPalette[1]);
+        EXPECT_EQ(out->drawColorIndex, 1);
+        EXPECT_EQ(out->penWidthMm(), 0.5);
+        if (recording) {
+          OdUInt32 color = 1;
+          int width = 0;
+          static_cast<ExGdiRecordingOutput&>(*out).penColorAndWidth(color, width);
+          EXPECT_EQ(color, m.strokeRgb);
+          EXPECT_EQ(width, 5);
+        } else {
+          EXPECT_NEAR(static_cast<ExGdiPictureOutput&>(*out).outputPenWidth(), 5.905f, 1e-3);
+          EXPECT_EQ(out->mappedDrawColor(), m.strokeRgb);
+        }
+      }
+    }
+  }
 }
 
 TEST_F(ImageBackEndTest, PenWidths) {
@@ -229,9 +294,9 @@ TEST_F(ImageBackEndTest, FillsNeedThreePoints) {
 }
 
 // A glyph within a box that crosses no row or column of pixel centres, or lies beyond the
-// picture, changes no pixel, so the back end may say it need not come; it then takes the fill's
-// colour as a fill does. A glyph on one pixel column or row keeps the pixels its dropouts set;
-// metafile output and boxes with no numbers are never dropped.
+// picture, changes no pixel, so the back end may say it need not come. A glyph on one pixel
+// column or row keeps the pixels its dropouts set; metafile output and boxes with no numbers are
+// never dropped.
 TEST_F(ImageBackEndTest, GlyphsThatCrossNoPixelCentresAreDropped) {
   const struct {
     OdGePoint3d low, high;
@@ -252,7 +317,7 @@ TEST_F(ImageBackEndTest, GlyphsThatCrossNoPixelCentresAreDropped) {
     target().backColor = 7;  // white on white takes the contrast colour
     useIndex(7);
     EXPECT_EQ(m_backEnd().dropsFillWithin(c.low, c.high), c.dropped);
-    EXPECT_EQ(m_backEnd().drawColor, c.dropped ? g_colorIndexPalette[0] : g_colorIndexPalette[7]);
+    EXPECT_EQ(m_backEnd().drawColor, g_colorIndexPalette[7]) << "the colour stays as given";
     // The glyph itself, of the box's corners and of a triangle within it, shows what dropping
     // meant.
     if (!std::isfinite(c.low.y)) continue;

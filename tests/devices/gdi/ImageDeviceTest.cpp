@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,11 +13,16 @@
 #include "devices/gdi/ExGdiOutputBackEnd.h"
 #include "devices/gdi/ExGdiOutputTarget.h"
 #include "devices/gdi/ExGsGDIVectorizeDevicePDF.h"
+#include "devices/gdi/ExGdiTargetOutput.h"
 #include "devices/gdi/ExGsHandleTable.h"
+#include "gi/interfaces/OdGiFaceData.h"
+#include "platform/gdi/GdiMetafile.h"
+#include "platform/gdi/GdiMetafileDC.h"
 #include "platform/gdi/GdiDC.h"
 #include "platform/gdiplus/GpBitmap.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "tests/devices/gdi/GdiTestText.h"
+#include "tests/devices/gdi/PenTableTarget.h"
 #include "tests/gi/GiTestSupport.h"
 #include "tests/gs/GsTestSupport.h"
 #include "runtime/base/OdCmRawColor.h"
@@ -204,6 +211,116 @@ TEST(ImagePolygonFill, WhatTheDrawableIsChoosesTheFill) {
     EXPECT_EQ(Device::classifyPolygonFill(polygon), c.expected) << "row " << row;
     ++row;
   }
+}
+
+// The widths of the pens a Windows metafile creates, in order (META_CREATEPENINDIRECT: style, then
+// the width as a point).
+std::vector<int> penWidthsOf(const GdiMetafile& metafile) {
+  const std::vector<std::uint8_t>& bits = metafile.bits();
+  std::vector<int> widths;
+  for (std::size_t at = 18; at + 6 <= bits.size();) {
+    const std::uint32_t words = std::uint32_t(bits[at]) | std::uint32_t(bits[at + 1]) << 8 |
+                                std::uint32_t(bits[at + 2]) << 16 | std::uint32_t(bits[at + 3]) << 24;
+    const std::uint16_t function = std::uint16_t(bits[at + 4] | bits[at + 5] << 8);
+    if (function == 0x02FA && at + 10 <= bits.size()) widths.push_back(std::int16_t(bits[at + 8] | bits[at + 9] << 8));
+    if (words < 3) break;
+    at += std::size_t(words) * 2;
+  }
+  return widths;
+}
+
+// A fill and then a line in the same traits, as a TrueType text's glyphs and its underline come:
+// the line takes the pen table's pen of its colour index, whatever colour the fill was drawn in
+// (the contrast colour, a grey, black, the background) and whether it was drawn as a fill or as
+// the centre line of a fill narrower than a pixel. Index 1 has a 0.5 mm pen, 5.9 pixels in the
+// picture and 5 whole pixels in the recording; the lineweight's would be a hairline.
+TEST_F(ImageDeviceTest, AStrokeAfterAFillTakesThePenOfItsColourIndex) {
+  struct Case {
+    const char* name;
+    int backColor, backMode;
+    OdUInt32 drawFlags;  // 0x10000: the fill is the drawing's background
+    bool narrow;
+  };
+  const Case cases[] = {
+      {"red on red", 1, 0, 0, false},        {"greys", 7, 1, 0, false},
+      {"white and black", 7, 2, 0, false},   {"background fill", 7, 0, 0x10000, false},
+      {"narrow fill, black", 7, 2, 0, true}, {"narrow fill, red on red", 1, 0, 0, true},
+  };
+  const OdGePoint3d square[4] = {{10, 10, 0}, {30, 10, 0}, {30, 30, 0}, {10, 30, 0}};
+  const OdGePoint3d sliver[4] = {{10, 10, 0}, {90, 10, 0}, {90, 10.3, 0}, {10, 10.3, 0}};
+  const OdGePoint3d line[2] = {{10, 60, 0}, {90, 60, 0}};
+  for (const bool recording : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (recording ? "recording, " : "picture, ") << c.name);
+      gditest::PenTableTarget pens(c.backColor, c.backMode, recording);
+      std::unique_ptr<ExGdiTargetOutput> out = ExGdiTargetOutput::forTarget(pens.target);
+      m_device->setOutputBackEnd(out.get());
+      gitest::TestConveyorContext context;
+      context.traits.fillMode = 1;
+      context.traits.drawFlags = c.drawFlags;
+      m_device->bindContext(&context);
+      m_device->setEntityColor((OdUInt32(OdCmRawColor::kColorIndex) << 24) | 1u);
+      m_device->setTraitsLineweight(0);
+      m_device->setFillStyle(64);
+      m_device->emitPolygonPoints(4, c.narrow ? sliver : square, nullptr);
+      m_device->emitPolylinePoints(2, line);
+      m_device->bindContext(nullptr);
+      m_device->setOutputBackEnd(&m_backEnd);
+      if (recording) {
+        std::shared_ptr<GdiMetafile> recorded = pens.metafile.close();
+        ASSERT_NE(recorded, nullptr);
+        const std::vector<int> widths = penWidthsOf(*recorded);
+        ASSERT_FALSE(widths.empty());
+        EXPECT_EQ(widths.back(), 5) << "the line's pen";
+        continue;
+      }
+      // The line's rows at column 50 (device y 60 is row 40).
+      int rows = 0;
+      for (int y = 20; y < 60; ++y) rows += pens.picture.pixel(50, y) != pens.target.backgroundArgb ? 1 : 0;
+      EXPECT_GE(rows, 5);
+      EXPECT_LE(rows, 7);
+    }
+  }
+}
+
+// A conveyor context that hands each change of its colour index to the device, as a view does.
+class IndexGivingContext : public gitest::TestConveyorContext {
+ public:
+  void traitsChangedNotice() override {
+    TestConveyorContext::traitsChangedNotice();
+    if (device) device->setColorIndex(traits.colorIndex);
+  }
+  ExGsGDIVectorizeDevicePDF* device = nullptr;
+};
+
+// A shell's faces in colours of their own, a face narrower than a pixel (drawn as its centre line
+// once the shell is whole) and then a wide one: each piece is drawn in its own colour, and after
+// the shell the current colour is the one given last, the same as its index.
+TEST_F(ImageDeviceTest, AfterAFigureTheColourGivenLastIsCurrent) {
+  IndexGivingContext context;
+  context.device = m_device.get();
+  context.traits.fillMode = 1;
+  m_device->bindContext(&context);
+  m_device->setFillStyle(64);
+  const OdGePoint3d vertices[8] = {{10, 10, 0}, {90, 10, 0}, {90, 10.3, 0}, {10, 10.3, 0},
+                                   {10, 40, 0}, {40, 40, 0}, {40, 70, 0},   {10, 70, 0}};
+  const OdInt32 faceList[10] = {4, 0, 1, 2, 3, 4, 4, 5, 6, 7};
+  const OdUInt16 colors[2] = {1, 2};
+  OdGiFaceData faces;
+  faces.colors = colors;
+  m_device->receiveShell(8, vertices, 10, faceList, nullptr, &faces, nullptr);
+  const OdGePoint3d line[2] = {{10, 60, 0}, {90, 60, 0}};
+  m_device->emitPolylinePoints(2, line);
+  m_device->bindContext(nullptr);
+  std::vector<std::string> drawn;
+  for (const Call& call : m_backEnd.calls) {
+    drawn.push_back(call.what);
+    EXPECT_EQ(call.index, call.what == "narrow" ? 1 : 2) << call.what;
+    EXPECT_EQ(call.color, m_backEnd.colorOfIndex(call.index)) << call.what;
+  }
+  const std::vector<std::string> expected = {"fillPoints", "narrow", "polyline"};
+  EXPECT_EQ(drawn, expected);
+  EXPECT_EQ(m_backEnd.calls.back().index, 2);
 }
 
 // A rectangle clip is grown by a pixel on every side; a pop resets the output's clip.
