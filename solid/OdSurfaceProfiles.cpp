@@ -38,6 +38,10 @@
 #include "geometry/curves/OdGeLineSeg3d.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "geometry/nurbs/OdGeNurbCurve3d.h"
+#include "gi/conveyor/OdGiModelToViewProc.h"
+#include "gi/interfaces/OdGiModule.h"
+#include "gi/simplifier/OdGiGeometrySimplifier.h"
+#include "gs/vectorizer/OdGiBaseVectorizer.h"
 #include "geometry/math/OdGeParamInterval.h"
 #include "geometry/surfaces/OdGePlane.h"
 #include "geometry/surfaces/OdGePointSetPlane.h"
@@ -625,41 +629,63 @@ struct Piece {
   OdGeCurve3d* operator->() const { return curve(); }
 };
 
-// What the model draws of its wire: line pieces, elliptical arcs and NURBS curves.
-class SegmentCollector : public OdGiWorldGeometry {
+// Draws a wire model's edges through a vectorizer without a device, whose output keeps every line
+// piece, elliptical arc and NURBS curve it receives. The rest takes the simplifier's road: circles,
+// circular arcs and lightweight polylines arrive as line pieces, and whatever the model stacks as
+// its transform has been applied.
+class PolylineFromSATBuilder : public OdStaticRxObject<OdGiBaseVectorizer> {
  public:
-  void drawPolylinePoints(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d*, OdInt32) override {
-    for (OdInt32 i = 1; i < count; ++i) {
-      Piece piece;
-      piece.line.reset(new OdGeLineSeg3d(points[i - 1], points[i]));
-      pieces.push_back(std::move(piece));
-      ++lineCount;
+  class Segments : public OdGiGeometrySimplifier {
+   public:
+    void receivePolyline(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d*, const OdGeVector3d*,
+                         OdInt32) override {
+      if (count <= 1 || !points) return;
+      for (OdInt32 i = 1; i < count; ++i) {
+        Piece piece;
+        piece.line.reset(new OdGeLineSeg3d(points[i - 1], points[i]));
+        pieces.push_back(std::move(piece));
+        ++lineCount;
+      }
     }
+    void receiveEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d*, OdInt32, const OdGeVector3d*) override {
+      ++arcCount;
+      Piece piece;
+      piece.arc.reset(new OdGeEllipArc3d(arc));
+      pieces.push_back(std::move(piece));
+    }
+    void receiveNurbsCurve(const OdGeNurbCurve3d& curve) override {
+      ++nurbsCount;
+      Piece piece;
+      piece.nurbs.reset(new OdGeNurbCurve3d(curve));
+      pieces.push_back(std::move(piece));
+    }
+
+    std::vector<Piece> pieces;
+    OdUInt32 nurbsCount = 0, lineCount = 0, arcCount = 0;
+  };
+
+  PolylineFromSATBuilder() {
+    segments.bindContext(this);
+    modelToView().bindConveyorContext(this);
+    vectorizerOutput().routeTo(segments);
+    // Curves are sampled by the vectorizer's own deviation: none, the default steps.
+    segments.attachDeviationSource(this);
+    setModeFlag(0x4, true);
   }
-  void drawEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d*, OdInt32) override {
-    Piece piece;
-    piece.arc.reset(new OdGeEllipArc3d(arc));
-    pieces.push_back(std::move(piece));
-    ++arcCount;
+  ~PolylineFromSATBuilder() override {
+    modelToView().bindConveyorContext(nullptr);
+    segments.bindContext(nullptr);
   }
-  void drawNurbsCurve(const OdGeNurbCurve3d& curve) override {
-    Piece piece;
-    piece.nurbs.reset(new OdGeNurbCurve3d(curve));
-    pieces.push_back(std::move(piece));
-    ++nurbsCount;
-  }
-  std::vector<Piece> pieces;
-  OdUInt32 nurbsCount = 0, lineCount = 0, arcCount = 0;
+
+  Segments segments;
 };
 
-class SegmentDraw : public OdGiWorldDraw {
- public:
-  explicit SegmentDraw(SegmentCollector* collector) : m_collector(collector) {}
-  OdGiWorldGeometry* worldGeometry() const override { return m_collector; }
-  OdGiGeometry* baseGeometry() const override { return m_collector; }
-
- private:
-  SegmentCollector* m_collector;
+// The vectorizer's stages come from the graphics interface module, held for one rebuild.
+struct GiModuleHold {
+  GiModuleHold() { loadGiModule(); }
+  ~GiModuleHold() { releaseGiModule(); }
+  GiModuleHold(const GiModuleHold&) = delete;
+  GiModuleHold& operator=(const GiModuleHold&) = delete;
 };
 
 constexpr OdGeTolerance kChainTolerance{1e-8, 1e-8};
@@ -802,24 +828,26 @@ void buildLightweightPolyline(const std::vector<Piece>& pieces, OdDbPolyline* po
 
 OdDbEntityPtr rebuildCurveFromSat(OdModelerGeometry* model, OdInt32 typeCode) {
   if (!model) return OdDbEntityPtr();
-  OdStaticRxObject<SegmentCollector> collector;
-  OdStaticRxObject<SegmentDraw> draw(&collector);
-  model->drawWithFlags(&draw, kModelDrawEdges, nullptr);
-  if (collector.pieces.empty()) {
+  const GiModuleHold hold;
+  PolylineFromSATBuilder builder;
+  PolylineFromSATBuilder::Segments& segments = builder.segments;
+  model->drawWithFlags(static_cast<OdGiWorldDraw*>(&builder), kModelDrawEdges, nullptr);
+  if (segments.pieces.empty()) {
     // No modeler to draw it: the wire's edges as the model holds them.
     const OdSmartPtr<OdDummyModelerGeometry> stored = OdSmartPtr<OdDummyModelerGeometry>::cast(model);
     wrWireArray wires;
     if (stored && stored->storedLength() != 0 && modelEdgeWires(stored->storedData(), true, wires)) {
       for (const wrWire& wire : wires)
         if (wire.points.size() > 1)
-          collector.drawPolylinePoints(static_cast<OdInt32>(wire.points.size()), wire.points.getPtr(), nullptr, -1);
+          segments.receivePolyline(static_cast<OdInt32>(wire.points.size()), wire.points.getPtr(), nullptr, nullptr,
+                                   -1);
     }
   }
-  std::vector<Piece>& pieces = collector.pieces;
+  std::vector<Piece>& pieces = segments.pieces;
   if (pieces.empty()) return OdDbEntityPtr();
   chainPieces(pieces);
   if (!piecesAreConnected(pieces)) return OdDbEntityPtr();
-  if (collector.nurbsCount != 0) {
+  if (segments.nurbsCount != 0) {
     OdDbSplinePtr spline = OdDbSpline::createObject();
     buildSpline(pieces, spline.get());
     return OdDbEntityPtr(spline.get());

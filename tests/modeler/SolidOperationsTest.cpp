@@ -8,11 +8,13 @@
 
 #include "app/OdEngineModules.h"
 #include "entities/polylines/OdDb3dPolyline.h"
+#include "entities/polylines/OdDbPolyline.h"
 #include "entities/polylines/OdDbVertex.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/color/OdCmColor.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseCachedIds.h"
+#include "database/filers/OdDbRecordingFiler.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "solid/OdDb3dSolid.h"
@@ -22,6 +24,7 @@
 #include "solid/OdDbSurface.h"
 #include "solid/OdDbSurfaceImpl.h"
 #include "solid/OdModelerService.h"
+#include "solid/OdSatFiling.h"
 #include "solid/OdSurfaceProfiles.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
@@ -441,6 +444,67 @@ TEST_F(SolidOperationsTest, WireProfilesComeBackThroughTheModeler) {
   double length = 0.0;
   ASSERT_EQ(back->distanceForParam(2.0, length), eOk);
   EXPECT_NEAR(length, 2.0 + std::sqrt(5.0), 1e-9);
+}
+
+// A 2D polyline profile of a straight piece and a half circle travels as a wire whose arc edge
+// is an ellipse curve; read from its DXF profile record it comes back, through the modeler's
+// drawing, as a closed lightweight polyline whose arc keeps its bulge, where the body's transform
+// puts it.
+TEST_F(SolidOperationsTest, WireProfileArcsComeBackAsBulges) {
+  struct Case {
+    const char* name;
+    const char* transform;  // the body's transform record, or none
+    OdGeVector3d moved;
+  };
+  const Case cases[] = {
+      {"in place", nullptr, OdGeVector3d()},
+      {"moved by the body's transform", "-14 transform $-1 1 0 0 0 1 0 0 0 1 5 2 3 1 no_rotate no_reflect no_shear #\n",
+       OdGeVector3d(5, 2, 3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // (-1,0) to (1,0) straight, then counter-clockwise about +Z back to (-1,0).
+    std::string sat =
+        std::string("400 16 1 0 \n20 Halvern ACIS Builder 12 ACIS 4.00 NT 24 Thu Sep 27 10:12:43 2007 \n") +
+        "1 9.9999999999999995e-007 1e-010 \n" + "-0 body $-1 $1 $-1 " + (c.transform ? "$14" : "$-1") +
+        " #\n-1 lump $-1 $-1 $2 $0 #\n-2 shell $-1 $-1 $-1 $-1 $3 $1 #\n" + "-3 wire $-1 $-1 $7 $2 $-1 out #\n" +
+        "-4 point $-1 -1 0 0 #\n-5 vertex $-1 $6 $4 #\n-6 edge $-1 $5 $10 $7 $8 forward #\n" +
+        "-7 coedge $-1 $12 $12 $-1 $6 forward $3 $-1 #\n-8 straight-curve $-1 -1 0 0 2 0 0 I I #\n" +
+        "-9 point $-1 1 0 0 #\n-10 vertex $-1 $6 $9 #\n-11 edge $-1 $10 $5 $12 $13 forward #\n" +
+        "-12 coedge $-1 $7 $7 $-1 $11 forward $3 $-1 #\n" + "-13 ellipse-curve $-1 0 0 0 0 0 1 1 0 0 1 I I #\n" +
+        (c.transform ? c.transform : "") + "End-of-ACIS-data #\n";
+    OdMemoryStreamPtr text = OdMemoryStream::createWithPageSize(1024);
+    text->writeBytes(sat.data(), static_cast<OdUInt32>(sat.size()));
+    text->rewind();
+    OdModelerGeometryPtr model = createModelerFromStream(text.get(), true);
+    ASSERT_FALSE(model.isNull());
+    ASSERT_TRUE(OdSmartPtr<OdDummyModelerGeometry>::cast(model).isNull()) << "the modeler's own body";
+
+    OdSmartPtr<OdDbRecordingDxfFiler> record = OdDbRecordingDxfFiler::createObject();
+    record->setVersion(OdDb::kDwgVersionR2007);
+    record->writeInt32(90, 15);
+    writeModelerDataDxf(record.get(), model.get());
+    record->rewind();
+    ASSERT_EQ(record->nextGroupCode(), 90);
+    OdDbEntityPtr slot;
+    ASSERT_EQ(readProfileDxf(record.get(), slot, 90), eOk);
+    OdDbPolylinePtr back = OdDbPolylinePtr::cast(slot);
+    ASSERT_FALSE(back.isNull());
+    EXPECT_TRUE(back->isClosedCurve());
+    ASSERT_EQ(back->fetchVertexCount(), 3u);
+    const OdGePoint3d corners[3] = {{-1, 0, 0}, {1, 0, 0}, {-1, 0, 0}};
+    const double bulges[3] = {0.0, 1.0, 0.0};
+    for (OdUInt32 i = 0; i < 3; ++i) {
+      OdGePoint3d at;
+      back->fetchPoint3dAt(i, at);
+      EXPECT_TRUE(at.isEqualTo(corners[i] + c.moved, OdGeTolerance{1e-9, 1e-9}))
+          << i << ": " << at.x << " " << at.y << " " << at.z;
+      EXPECT_NEAR(back->fetchBulgeAt(i), bulges[i], 1e-9) << i;
+    }
+    double area = 0.0;
+    ASSERT_EQ(back->fetchArea(area), eOk);
+    EXPECT_NEAR(area, 3.141592653589793 / 2, 1e-9);
+  }
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "solid/OdSolidModelEdges.h"
 #include "solid/OdSurfaceProfiles.h"
 #include "geometry/nurbs/OdGeKnotSequence.h"
+#include "geometry/curves/OdGeEllipArc3d.h"
 #include "geometry/curves/OdGeLineSeg3d.h"
 #include "geometry/nurbs/OdGeNurbCurve3d.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
@@ -43,6 +45,8 @@ namespace entities_solid_surface_test {
 namespace {
 
 class SurfaceTest : public DatabaseModuleFixture {};
+
+constexpr double kPi = 3.141592653589793;
 
 std::string narrow(const OdString& text) {
   std::string out;
@@ -136,6 +140,17 @@ class DrawnWire : public OdModelerGeometry {
   }
   std::vector<std::array<OdGePoint3d, 2>> lines;
   std::vector<OdGeNurbCurve3d> curves;
+};
+
+// A model whose edges are drawn by the given calls.
+class DrawnBy : public OdModelerGeometry {
+ public:
+  bool fillBrep(OdBrBrep&) const override { return false; }
+  bool drawWithFlags(OdGiCommonDraw* draw, OdUInt32, const OdUInt32*) override {
+    if (OdGiGeometry* geometry = draw->baseGeometry()) edges(*geometry);
+    return true;
+  }
+  std::function<void(OdGiGeometry&)> edges;
 };
 
 }  // namespace
@@ -617,6 +632,155 @@ TEST_F(SurfaceTest, DrawnPiecesAreChained) {
   for (double k : {0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0}) knots.append(k);
   curved.curves.push_back(OdGeNurbCurve3d(3, knots, points, OdGeDoubleArray()));
   EXPECT_FALSE(OdDbSplinePtr::cast(rebuildCurveFromSat(&curved, 15)).isNull());
+}
+
+// Circles and circular arcs drawn as such come back as runs of line pieces on them; an
+// elliptical arc keeps its bulge; geometry drawn under a model transform comes back where the
+// transform puts it.
+TEST_F(SurfaceTest, CircularPiecesComeBackAsLinePieces) {
+  using Edges = std::function<void(OdGiGeometry&)>;
+  const OdGeVector3d z(0, 0, 1);
+  struct Case {
+    const char* name;
+    Edges edges;
+    OdInt32 code;
+    bool closed;
+    OdGePoint3d first, last;
+    // The distance of a point from the path drawn.
+    std::function<double(const OdGePoint3d&)> offPath;
+    bool bulged;  // one arc vertex of bulge 1, else only straight vertices
+    OdUInt32 leastVertices;
+  };
+  auto fromCircle = [](OdGePoint3d centre, double radius) {
+    return [=](const OdGePoint3d& p) { return std::fabs(p.distanceTo(centre) - radius); };
+  };
+  auto segment = [](const OdGePoint3d& a, const OdGePoint3d& b) {
+    return [=](const OdGePoint3d& p) { return OdGeLineSeg3d(a, b).distanceTo(p); };
+  };
+  auto nearest = [](std::vector<std::function<double(const OdGePoint3d&)>> parts) {
+    return [=](const OdGePoint3d& p) {
+      double d = 1e300;
+      for (const auto& part : parts) d = std::min(d, part(p));
+      return d;
+    };
+  };
+  const OdGePoint3d o(0, 0, 0);
+  const Case cases[] = {
+      {"circle by centre as a 3D polyline",
+       [&](OdGiGeometry& g) { g.drawCircleByCenter(o, 2.0, z); },
+       16,
+       true,
+       {2, 0, 0},
+       {2, 0, 0},
+       fromCircle(o, 2.0),
+       false,
+       9},
+      {"circle through three points",
+       [&](OdGiGeometry& g) {
+         g.drawCircleBy3Points({1, 0, 0}, {0, 1, 0}, {-1, 0, 0});
+       },
+       15,
+       true,
+       {1, 0, 0},
+       {1, 0, 0},
+       fromCircle(o, 1.0),
+       false,
+       9},
+      {"line, arc through three points, line",
+       [&](OdGiGeometry& g) {
+         const OdGePoint3d a[2] = {{0, 0, 0}, {2, 0, 0}}, b[2] = {{2, 2, 0}, {0, 2, 0}};
+         g.drawPolylinePoints(2, a, nullptr, -1);
+         g.drawArcBy3Points({2, 0, 0}, {3, 1, 0}, {2, 2, 0}, kGiArcOpen);
+         g.drawPolylinePoints(2, b, nullptr, -1);
+       },
+       15,
+       false,
+       {0, 0, 0},
+       {0, 2, 0},
+       nearest({segment({0, 0, 0}, {2, 0, 0}), fromCircle({2, 1, 0}, 1.0), segment({2, 2, 0}, {0, 2, 0})}),
+       false,
+       6},
+      {"quarter disc from an arc by centre",
+       [&](OdGiGeometry& g) {
+         const OdGePoint3d a[3] = {{0, 1, 0}, {0, 0, 0}, {1, 0, 0}};
+         g.drawArcByCenter(o, 1.0, z, OdGeVector3d(1, 0, 0), kPi / 2, kGiArcOpen);
+         g.drawPolylinePoints(3, a, nullptr, -1);
+       },
+       16,
+       true,
+       {1, 0, 0},
+       {1, 0, 0},
+       nearest({fromCircle(o, 1.0), segment(o, {0, 1, 0}), segment(o, {1, 0, 0})}),
+       false,
+       6},
+      {"elliptical half circle",
+       [&](OdGiGeometry& g) {
+         g.drawEllipticalArc(OdGeEllipArc3d(o, OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), 1, 1, 0, kPi), nullptr, 0);
+       },
+       15,
+       false,
+       {1, 0, 0},
+       {-1, 0, 0},
+       fromCircle(o, 1.0),
+       true,
+       2},
+      {"lines under a model transform",
+       [&](OdGiGeometry& g) {
+         const OdGePoint3d a[3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+         g.stackMatrix(OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(5, 0, 1)));
+         g.drawPolylinePoints(3, a, nullptr, -1);
+         g.unstackMatrix();
+       },
+       16,
+       false,
+       {5, 0, 1},
+       {6, 1, 1},
+       nearest({segment({5, 0, 1}, {6, 0, 1}), segment({6, 0, 1}, {6, 1, 1})}),
+       false,
+       3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdStaticRxObject<DrawnBy> model;
+    model.edges = c.edges;
+    OdDbEntityPtr made = rebuildCurveFromSat(&model, c.code);
+    EXPECT_FALSE(made.isNull());
+    if (made.isNull()) continue;
+    std::vector<OdGePoint3d> v;
+    std::vector<double> bulges;
+    if (c.code == 16) {
+      OdDb3dPolylinePtr p = OdDb3dPolylinePtr::cast(made);
+      EXPECT_FALSE(p.isNull());
+      if (p.isNull()) continue;
+      EXPECT_EQ(p->isClosedCurve(), c.closed);
+      v = verticesOf(p.get());
+    } else {
+      OdDbPolylinePtr p = OdDbPolylinePtr::cast(made);
+      EXPECT_FALSE(p.isNull());
+      if (p.isNull()) continue;
+      EXPECT_EQ(p->isClosedCurve(), c.closed);
+      for (OdUInt32 i = 0; i < p->fetchVertexCount(); ++i) {
+        OdGePoint3d q;
+        p->fetchPoint3dAt(i, q);
+        v.push_back(q);
+        bulges.push_back(p->fetchBulgeAt(i));
+      }
+    }
+    EXPECT_GE(v.size(), c.leastVertices);
+    if (v.size() < 2) continue;
+    const OdGeTolerance tol{1e-9, 1e-9};
+    EXPECT_TRUE(v.front().isEqualTo(c.first, tol)) << v.front().x << " " << v.front().y << " " << v.front().z;
+    EXPECT_TRUE(v.back().isEqualTo(c.last, tol)) << v.back().x << " " << v.back().y << " " << v.back().z;
+    for (const OdGePoint3d& q : v) EXPECT_LT(c.offPath(q), 1e-9) << q.x << " " << q.y << " " << q.z;
+    if (c.bulged) {
+      EXPECT_EQ(bulges.size(), 2u);
+      if (!bulges.empty()) {
+        EXPECT_NEAR(bulges[0], 1.0, 1e-12);
+      }
+    } else {
+      for (double b : bulges) EXPECT_EQ(b, 0.0);
+    }
+  }
 }
 
 // Curves given to a surface are kept as copies; 2D polylines as lightweight ones or splines.
