@@ -163,7 +163,8 @@ void OdDbLoadNotices::reportNamedError(const OdString& name, const OdString& val
 }
 
 OdDbLoadRepair::OdDbLoadRepair(OdDbDatabase* database, OdDbAuditInfo* auditInfo)
-    : m_database(database), m_notices(database), m_audit(auditInfo ? auditInfo : &m_notices) {}
+    : m_database(database), m_notices(database), m_audit(auditInfo ? auditInfo : &m_notices),
+      m_tablesListByHandle(database->dxfLoadState() != 1 && database->loadedFileVersion() > OdDb::kDwgVersionR12) {}
 
 void OdDbLoadRepair::report(const OdDbObject* object, const OdString& value, const OdString& validation,
                             const OdString& fix) {
@@ -363,7 +364,7 @@ void OdDbLoadRepair::dropWrongKindTableRecords() {
   std::vector<OdDbObjectId> records;
   // Only a DWG file of R13 on lists its tables' records by handle: an old one keeps records of its
   // own out of the tables (its placeholders), and a DXF file lists them as it reads them.
-  if (impl->m_handleTree && m_database->dxfLoadState() != 1 && m_database->loadedFileVersion() > OdDb::kDwgVersionR12)
+  if (impl->m_handleTree && m_tablesListByHandle)
     impl->handleTree().forEachStub(
         [](OdDbIdStub* stub, void* context) {
           OdDbObjectPtr object = OdDbObjectPtr::cast(stub->object());
@@ -518,6 +519,12 @@ void OdDbLoadRepair::dropWrongKindRecordLinks() {
   }
 }
 
+void OdDbLoadRepair::dropWrongKindHeaderDimensionLinks() {
+  const int dropped = m_database->impl()->dropWrongKindRecords(m_database, OdDbObjectId());
+  m_audit->countFoundErrors(dropped);
+  m_audit->countFixedErrors(dropped);
+}
+
 void OdDbLoadRepair::dropWrongKindLinks() {
   dropWrongKindTableRecords();
   dropWrongKindRootLinks();
@@ -560,6 +567,10 @@ void OdDbLoadRepair::dropWrongKindLinks() {
 
 void OdDbLoadRepair::completeAfterLoad() {
   dropWrongKindLinks();
+  completeRequiredRecords();
+}
+
+void OdDbLoadRepair::completeRequiredRecords() {
   odDbEnsureRequiredRecords(m_database, m_audit, true);
   layerZeroFirst();
   blockMarkers();
@@ -685,11 +696,8 @@ void OdDbLoadRepair::danglingLayerPlotStyles() {
   }
 }
 
-namespace {
-
-// The ids a DWG file names in its header; a DXF file gives only the records.
-void completeStandardIdsFromNames(OdDbDatabase* database) {
-  OdDbDatabaseImpl* impl = database->impl();
+void OdDbLoadRepair::completeStandardIdsFromNames() {
+  OdDbDatabaseImpl* impl = m_database->impl();
   auto lookup = [](const OdDbObjectId& tableId, const OdChar* name) {
     OdDbObjectPtr object = tableId.fetchObject(OdDb::kForRead);
     OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::tryCast(object.get());
@@ -708,10 +716,9 @@ void completeStandardIdsFromNames(OdDbDatabase* database) {
     fill(impl->m_modelSpaceId, OdDbBlockTableImpl::getImpl(table)->modelSpaceId());
 }
 
-}  // namespace
-
 void OdDbDatabaseImpl::completeStandardObjects(OdDbDatabase* database, OdDbAuditInfo* auditInfo, int flag) {
   if (!database) return;
-  if (flag == 1) completeStandardIdsFromNames(database);
-  OdDbLoadRepair(database, auditInfo).completeAfterLoad();
+  OdDbLoadRepair repair(database, auditInfo);
+  if (flag == 1) repair.completeStandardIdsFromNames();
+  repair.completeAfterLoad();
 }
