@@ -8,6 +8,7 @@
 // header's current records, owners, block markers) is only completed. The kinds of repair the
 // readers share are defined here.
 
+#include <utility>
 #include <vector>
 
 #include "database/object/OdDbAuditInfo.h"
@@ -15,6 +16,7 @@
 #include "database/object/OdObjectHandle.h"
 
 class OdDbDatabase;
+class OdDbIdStub;
 class OdDbObject;
 struct OdDbRepairKind;
 
@@ -130,6 +132,25 @@ class OdDbLoadRepair {
   OdDbAuditInfo* findings() { return m_audit; }
 
  private:
+  // What the link checks look at, gathered by one walk of the objects in memory (a load that leaves
+  // its objects on the file checks them as they come): the table records, the extension dictionary
+  // links that name no dictionary (each with its holder), and the entities and layers.
+  struct LinkHolder {
+    OdDbIdStub* stub;
+    OdDbObject* object;
+    bool entity;  // else a layer
+  };
+  struct LinkHolders {
+    std::vector<OdDbObjectId> tableRecords;
+    std::vector<std::pair<OdDbObjectId, OdDbObjectId>> wrongExtensionDictionaries;
+    std::vector<LinkHolder> records;
+    // The objects the walk had to bring in (a placeholder's), kept while they are looked at.
+    std::vector<OdDbObjectPtr> brought;
+  };
+  LinkHolders gatherLinkHolders(bool tableRecords, bool extensionDictionaries, bool records) const;
+  void dropWrongKindTableRecords(const std::vector<OdDbObjectId>& records);
+  void dropWrongKindExtensionDictionaries(const LinkHolders& holders);
+  void dropWrongKindRecordLinks(const LinkHolders& holders);
   void report(const OdDbObject* object, const OdString& value, const OdString& validation, const OdString& fix);
   // One dropped link: named in the repair report, counted as found and fixed.
   void noteDropped(const OdString& link, const OdDbObjectId& holder, const OdDbObjectId& target);
