@@ -81,28 +81,93 @@ void odDbCreateDefaultLayouts(OdDbDatabase* database, const OdDbObjectId& second
 
 namespace {
 
-// A block that a layout may stand for: either space, or a paper space block (*Paper_Space...).
-bool isLayoutBlockName(const OdDbBlockTableRecord* block, OdDbDatabase* database) {
-  if (block->ownId() == database->idOfModelSpace() || block->ownId() == database->idOfPaperSpace()) return true;
-  OdString name = block->recordName();
-  name.toUpperInPlace();
-  return name.substring(0, 12) == OdString(OD_T("*PAPER_SPACE"));
+// A block name that begins with "*Paper_Space" in any case. A name whose first characters are all
+// ASCII is compared as it stands; another is upper-cased first, as a character outside ASCII may
+// have an ASCII capital.
+bool isPaperSpaceName(const OdString& name) {
+  static const char kPrefix[] = "*PAPER_SPACE";
+  constexpr int kLength = sizeof(kPrefix) - 1;
+  const OdChar* units = name.c_str();
+  const int compared = std::min(name.getLength(), kLength);
+  for (int i = 0; i < compared; ++i) {
+    if (units[i] < 0x80) continue;
+    OdString upper = name;
+    upper.toUpperInPlace();
+    return upper.substring(0, kLength) == OdString(OD_T("*PAPER_SPACE"));
+  }
+  if (compared < kLength) return false;
+  for (int i = 0; i < kLength; ++i) {
+    const OdChar unit = units[i];
+    if ((unit >= u'a' && unit <= u'z' ? static_cast<OdChar>(unit - 32) : unit) != static_cast<OdChar>(kPrefix[i]))
+      return false;
+  }
+  return true;
 }
 
-// The block table's blocks that may stand for a layout, with the layout each names.
-std::vector<std::pair<OdDbObjectId, OdDbObjectId>> layoutBlocksOf(OdDbDatabase* database) {
-  std::vector<std::pair<OdDbObjectId, OdDbObjectId>> blocks;
-  OdDbObjectPtr object = database->idOfBlockTable().fetchObject(OdDb::kForRead);
-  OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::tryCast(object.get());
-  if (table.isNull()) return blocks;
-  for (OdDbSymbolTableIteratorPtr it = table->makeIterator(); !it->isDone(); it->advance()) {
-    OdDbSymbolTableRecordPtr record = it->openCurrent();
-    OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(record.get());
-    if (!block.isNull() && isLayoutBlockName(block.get(), database))
-      blocks.emplace_back(block->ownId(), block->layoutId());
+// The block table's blocks that may stand for a layout (either space, or a paper space block), in
+// the table's order, each once, with the layout each names; found by a block or by the layout it
+// names through indexes sorted once.
+class LayoutBlocks {
+ public:
+  struct Block {
+    OdDbObjectId id;
+    OdDbObjectId layout;
+    bool claimed = false;
+  };
+
+  explicit LayoutBlocks(OdDbDatabase* database) {
+    OdDbObjectPtr object = database->idOfBlockTable().fetchObject(OdDb::kForRead);
+    OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::tryCast(object.get());
+    if (table.isNull()) return;
+    const OdDbObjectId modelId = database->idOfModelSpace();
+    const OdDbObjectId paperId = database->idOfPaperSpace();
+    for (OdDbSymbolTableIteratorPtr it = table->makeIterator(); !it->isDone(); it->advance()) {
+      OdDbSymbolTableRecordPtr record = it->openCurrent();
+      OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(record.get());
+      if (block.isNull()) continue;
+      const OdDbObjectId id = block->ownId();
+      if (id != modelId && id != paperId && !isPaperSpaceName(block->recordName())) continue;
+      m_blocks.push_back({id, block->layoutId()});
+    }
+    // A table that lists a block twice holds it once here.
+    std::vector<std::size_t> order(m_blocks.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [this](std::size_t a, std::size_t b) { return m_blocks[a].id.stub() < m_blocks[b].id.stub(); });
+    for (std::size_t i = 0; i < order.size(); ++i)
+      if (i == 0 || m_blocks[order[i]].id.stub() != m_blocks[order[i - 1]].id.stub()) m_byBlock.push_back(order[i]);
+    m_byLayout = m_byBlock;
+    std::sort(m_byLayout.begin(), m_byLayout.end(), [this](std::size_t a, std::size_t b) {
+      const OdDbIdStub* left = m_blocks[a].layout.stub();
+      const OdDbIdStub* right = m_blocks[b].layout.stub();
+      return left != right ? left < right : a < b;
+    });
   }
-  return blocks;
-}
+
+  // The block of the id, or null when it may stand for no layout.
+  Block* find(const OdDbObjectId& id) {
+    const auto it =
+        std::lower_bound(m_byBlock.begin(), m_byBlock.end(), id.stub(),
+                         [this](std::size_t a, const OdDbIdStub* stub) { return m_blocks[a].id.stub() < stub; });
+    return it != m_byBlock.end() && m_blocks[*it].id.stub() == id.stub() ? &m_blocks[*it] : nullptr;
+  }
+  // The last block in the table's order that names the layout and is not claimed, or null.
+  Block* lastUnclaimedNaming(const OdDbObjectId& layoutId) {
+    const OdDbIdStub* stub = layoutId.stub();
+    const auto less = [this](std::size_t a, const OdDbIdStub* key) { return m_blocks[a].layout.stub() < key; };
+    auto it = std::lower_bound(m_byLayout.begin(), m_byLayout.end(), stub, less);
+    auto end = it;
+    while (end != m_byLayout.end() && m_blocks[*end].layout.stub() == stub) ++end;
+    for (; end != it; --end)
+      if (!m_blocks[*(end - 1)].claimed) return &m_blocks[*(end - 1)];
+    return nullptr;
+  }
+
+ private:
+  std::vector<Block> m_blocks;
+  std::vector<std::size_t> m_byBlock;
+  std::vector<std::size_t> m_byLayout;
+};
 
 // A layout's viewport lists hold viewports: an id that names a record of another kind (a layout, a
 // line) is dropped and named, what it named left as it is, and the viewports of the layout's block
@@ -156,24 +221,27 @@ void relinkLayoutsAndBlocks(OdDbDatabase* database) {
     entries.emplace_back(it->entryName(), it->entryObjectId());
 
   // Each layout stands for one block: the block it names when that block names it back, else the
-  // block it names when no other layout claims that block, else the block that names it. A layout
-  // whose link names no such block is left out, and an entry that names no layout is dropped.
-  const std::vector<std::pair<OdDbObjectId, OdDbObjectId>> layoutBlocks = layoutBlocksOf(database);
-  const auto isLayoutBlock = [&](const OdDbObjectId& id) {
-    for (const auto& [block, layout] : layoutBlocks)
-      if (block == id) return true;
-    return false;
-  };
+  // block it names when no other layout claims that block, else the last block that names it. A
+  // layout whose link names no such block is left out, and an entry that names no layout, or one
+  // that an earlier entry names, is dropped. Each search is a lookup.
+  LayoutBlocks layoutBlocks(database);
+  // The entries that name what an earlier entry names: a layout they name is named twice.
+  std::vector<bool> namedBefore(entries.size(), false);
+  {
+    std::vector<std::size_t> order(entries.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return entries[a].second.stub() < entries[b].second.stub(); });
+    for (std::size_t i = 1; i < order.size(); ++i)
+      namedBefore[order[i]] = entries[order[i]].second.stub() == entries[order[i - 1]].second.stub();
+  }
   std::vector<OdDbLayoutPtr> candidates;
-  std::vector<OdDbObjectId> claimed;
-  const auto isClaimed = [&](const OdDbObjectId& id) {
-    return std::find(claimed.begin(), claimed.end(), id) != claimed.end();
-  };
-  for (const auto& [name, entryId] : entries) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const auto& [name, entryId] = entries[i];
     OdDbObjectPtr entry;
     entryId.openObject(entry, OdDb::kForWrite);
     OdDbLayoutPtr layout = OdDbLayout::tryCast(entry.get());
-    const bool twice = !layout.isNull() && std::find(candidates.begin(), candidates.end(), layout) != candidates.end();
+    const bool twice = !layout.isNull() && namedBefore[i];
     if (layout.isNull() || twice) {
       if (!entry.isNull())
         odDbNoteDroppedLink(database, OD_T("entry \"") + name + OD_T("\""), dictionary->ownId(), entryId);
@@ -181,33 +249,25 @@ void relinkLayoutsAndBlocks(OdDbDatabase* database) {
       continue;
     }
     candidates.push_back(layout);
-    const OdDbObjectId blockId = layout->fetchBlockRecordId();
-    for (const auto& [block, backLink] : layoutBlocks)
-      if (block == blockId && backLink == layout->ownId() && !isClaimed(block)) claimed.push_back(block);
+    LayoutBlocks::Block* block = layoutBlocks.find(layout->fetchBlockRecordId());
+    if (block && block->layout == layout->ownId()) block->claimed = true;
   }
   for (const OdDbLayoutPtr& layout : candidates) {
     OdDbObjectId blockId = layout->fetchBlockRecordId();
-    const bool namesItBack = [&] {
-      for (const auto& [block, backLink] : layoutBlocks)
-        if (block == blockId && backLink == layout->ownId()) return true;
-      return false;
-    }();
-    if (!namesItBack || !isLayoutBlock(blockId)) {
-      OdDbObjectId found;
-      if (isLayoutBlock(blockId) && !isClaimed(blockId)) {
-        found = blockId;
-      } else {
-        for (const auto& [block, backLink] : layoutBlocks)
-          if (backLink == layout->ownId() && !isClaimed(block)) found = block;
+    LayoutBlocks::Block* named = layoutBlocks.find(blockId);
+    if (!named || named->layout != layout->ownId()) {
+      LayoutBlocks::Block* found = named && !named->claimed ? named : nullptr;
+      if (!found) {
+        found = layoutBlocks.lastUnclaimedNaming(layout->ownId());
         odDbNoteDroppedLink(database, OdString(OD_T("block record link")), layout->ownId(), blockId);
-        if (!found.isNull()) layout->assignBlockRecordId(found);
+        if (found) layout->assignBlockRecordId(found->id);
       }
-      if (found.isNull()) {
+      if (!found) {
         layout->setErasedState(true);
         continue;
       }
-      claimed.push_back(found);
-      blockId = found;
+      found->claimed = true;
+      blockId = found->id;
     }
     if (blockId == modelId)
       modelFound = true;
