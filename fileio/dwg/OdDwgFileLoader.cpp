@@ -310,7 +310,7 @@ void OdDwgFileLoader::registerFileClass(const OdDwgFileClassRecord& source) {
   record.boundClass = classByName(record.className);
   if (!record.boundClass && loadsClassModule(record.appName)) record.boundClass = classByName(record.className);
   // A record this engine reads itself is read as itself whatever a class record says of it.
-  if (OdRxClass* builtIn = odDbBuiltInClassOfDxfName(record.dxfName);
+  if (OdRxClass* builtIn = m_builtInClasses.ofDxfName(record.dxfName);
       builtIn && odDbClassRecordDisagrees(builtIn, record.className)) {
     odDbNoteIgnoredClassRecord(m_database, record.dxfName, record.className);
     record.boundClass = builtIn;
