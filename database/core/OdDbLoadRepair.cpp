@@ -370,17 +370,30 @@ const OdRxClass* registeredClassNamed(const OdChar* name) {
   return static_cast<const OdRxClass*>(entry.heldObject());
 }
 
-// One kind of record link: its name in the warnings, the class it must name by name and as found.
+// The kinds of record link: the link's name in the warnings, the class it must name, and which
+// class of LinkHolders::classes that is.
 struct LinkKind {
   const char* link;
   const OdChar* className;
-  const OdRxClass* cls;
+  int cls;
 };
+enum : OdUInt8 { kEntityLayer, kEntityLinetype, kEntityMaterial, kEntityVisualStyle, kLayerLinetype, kLayerMaterial };
+constexpr LinkKind kLinkKinds[] = {
+    {"layer link", OD_T("AcDbLayerTableRecord"), 0},
+    {"linetype link", OD_T("AcDbLinetypeTableRecord"), 1},
+    {"material link", OD_T("AcDbMaterial"), 2},
+    {"visual style link", OD_T("AcDbVisualStyle"), 3},
+    {"linetype link", OD_T("AcDbLinetypeTableRecord"), 1},
+    {"material link", OD_T("AcDbMaterial"), 2},
+};
+constexpr const OdChar* kLinkClassNames[4] = {OD_T("AcDbLayerTableRecord"), OD_T("AcDbLinetypeTableRecord"),
+                                              OD_T("AcDbMaterial"), OD_T("AcDbVisualStyle")};
 
-// Whether the record a link names is of another kind than the link's: a record of the class itself
-// answers at once, any other (a derived class, a proxy of the class) by the class's name.
-bool namesOtherKind(const OdDbObject* named, const LinkKind& kind) {
-  return kind.cls && named->classDescriptor() != kind.cls && odDbEntryOfWrongKind(named, kind.className);
+// Whether the record a link names is of another kind than the class its kind needs: a record of
+// the class itself answers at once, any other (a derived class, a proxy of the class) by the
+// class's name.
+bool namesOtherKind(const OdDbObject* named, const OdRxClass* cls, const OdChar* className) {
+  return cls && named->classDescriptor() != cls && odDbEntryOfWrongKind(named, className);
 }
 
 bool derivesFrom(const OdRxClass* cls, const OdRxClass* base) {
@@ -396,6 +409,9 @@ OdDbLoadRepair::LinkHolders OdDbLoadRepair::gatherLinkHolders(bool tableRecords,
   LinkHolders holders;
   OdDbDatabaseImpl* impl = m_database->impl();
   if (!impl->m_handleTree || (!tableRecords && !extensionDictionaries && !records)) return holders;
+  // The classes each kind of record link must name, once for the load.
+  if (records)
+    for (int i = 0; i < 4; ++i) holders.classes[i] = registeredClassNamed(kLinkClassNames[i]);
   struct Walk {
     LinkHolders& holders;
     bool tableRecords, extensionDictionaries, records;
@@ -406,6 +422,25 @@ OdDbLoadRepair::LinkHolders OdDbLoadRepair::gatherLinkHolders(bool tableRecords,
     // The answers for the class met last: most objects follow one of their own class.
     const OdRxClass* lastClass = nullptr;
     bool isEntity = false, isLayer = false, isTableRecord = false;
+    // Of each class a record link must name, the record a link named last that was of it: most
+    // links of a drawing name one of a few records.
+    OdDbIdStub* lastOfClass[4] = {};
+
+    // A link settled by a look when it names nothing or a record in memory of the class its kind
+    // needs; any other is checked once the walk is done.
+    void look(OdDbIdStub* holder, OdDbObjectId& id, OdUInt8 kind) {
+      OdDbIdStub* target = id.stub();
+      if (target && target != lastOfClass[kLinkKinds[kind].cls]) lookFurther(holder, id, kind);
+    }
+    void lookFurther(OdDbIdStub* holder, OdDbObjectId& id, OdUInt8 kind) {
+      const int cls = kLinkKinds[kind].cls;
+      const OdDbObject* named = id.stub()->residentObjectForLook();
+      if (named && (!holders.classes[cls] || named->classDescriptor() == holders.classes[cls])) {
+        lastOfClass[cls] = id.stub();
+        return;
+      }
+      holders.recordLinks.push_back(RecordLink{holder, &id, kind});
+    }
   } walk{holders,
          tableRecords,
          extensionDictionaries,
@@ -414,14 +449,16 @@ OdDbLoadRepair::LinkHolders OdDbLoadRepair::gatherLinkHolders(bool tableRecords,
          OdDbLayerTableRecord::desc(),
          OdDbSymbolTableRecord::desc(),
          OdDbDictionary::desc()};
-  // Mostly entities: one allocation for them all.
-  if (records) holders.records.reserve(static_cast<std::size_t>(impl->handleTree().stubCount()));
   impl->handleTree().forEachStub(
       [](OdDbIdStub* stub, void* context) {
         if (!stub->object()) return;
         Walk& w = *static_cast<Walk*>(context);
-        // The object in memory, looked at; or the one a cast brings in (a placeholder's).
-        OdDbObject* object = stub->residentObjectForLook();
+        // The object in memory, as a cast of the stub's object gives it; the cast itself brings in
+        // the object of a stub that waits on the file or holds a placeholder.
+        OdDbObject* object =
+            stub->flagSet(OdDbIdStub::kPendingLoad | OdDbIdStub::kPlaceholder | OdDbIdStub::kRedirected)
+                ? nullptr
+                : static_cast<OdDbObject*>(stub->object());
         if (!object) {
           OdDbObjectPtr brought = OdDbObjectPtr::cast(stub->object());
           if (brought.isNull()) return;
@@ -446,7 +483,19 @@ OdDbLoadRepair::LinkHolders OdDbLoadRepair::gatherLinkHolders(bool tableRecords,
           if (named && !derivesFrom(named->classDescriptor(), w.dictionary) && OdDbDictionaryPtr::cast(named).isNull())
             w.holders.wrongExtensionDictionaries.emplace_back(OdDbObjectId(stub), xdict);
         }
-        if (w.records && (w.isEntity || w.isLayer)) w.holders.records.push_back(LinkHolder{stub, object, w.isEntity});
+        if (!w.records) return;
+        if (w.isEntity) {
+          OdDbEntityImpl* fields = OdDbEntityImpl::getImpl(object);
+          w.look(stub, fields->m_layerId, kEntityLayer);
+          w.look(stub, fields->m_linetypeId, kEntityLinetype);
+          w.look(stub, fields->m_materialId, kEntityMaterial);
+          for (OdDbObjectId& style : fields->m_visualStyleIds) w.look(stub, style, kEntityVisualStyle);
+        } else if (w.isLayer) {
+          OdDbLayerTableRecordImpl* fields =
+              OdDbLayerTableRecordImpl::getImpl(static_cast<OdDbLayerTableRecord*>(object));
+          w.look(stub, fields->m_linetypeId, kLayerLinetype);
+          w.look(stub, fields->m_materialId, kLayerMaterial);
+        }
       },
       &walk);
   return holders;
@@ -568,7 +617,7 @@ void OdDbLoadRepair::noteLostActiveViewport() {
 void OdDbLoadRepair::dropWrongKindRecordLinks() { dropWrongKindRecordLinks(gatherLinkHolders(false, false, true)); }
 
 void OdDbLoadRepair::dropWrongKindRecordLinks(const LinkHolders& holders) {
-  if (holders.records.empty()) return;
+  if (holders.recordLinks.empty()) return;
   OdDbDatabaseImpl* impl = m_database->impl();
   // The standard records, by the ids the database keeps or else by their names.
   const auto lookup = [](const OdDbObjectId& cachedId, const OdDbObjectId& tableId, const OdChar* name) {
@@ -576,54 +625,25 @@ void OdDbLoadRepair::dropWrongKindRecordLinks(const LinkHolders& holders) {
     OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::tryCast(tableId.fetchObject(OdDb::kForRead).get());
     return table.isNull() ? OdDbObjectId() : table->lookupId(OdString(name));
   };
-  const OdDbObjectId layerZero = lookup(impl->m_layerZeroId, impl->m_layerTableId, OD_T("0"));
-  const OdDbObjectId byLayer = lookup(impl->m_byLayerLinetypeId, impl->m_linetypeTableId, OD_T("ByLayer"));
-  const OdDbObjectId continuous = lookup(impl->m_continuousLinetypeId, impl->m_linetypeTableId, OD_T("Continuous"));
-  // The classes each kind of link must name, once for the load.
-  const LinkKind layerLink{"layer link", OD_T("AcDbLayerTableRecord"),
-                           registeredClassNamed(OD_T("AcDbLayerTableRecord"))};
-  const LinkKind linetypeLink{"linetype link", OD_T("AcDbLinetypeTableRecord"),
-                              registeredClassNamed(OD_T("AcDbLinetypeTableRecord"))};
-  const LinkKind materialLink{"material link", OD_T("AcDbMaterial"), registeredClassNamed(OD_T("AcDbMaterial"))};
-  const LinkKind visualStyleLink{"visual style link", OD_T("AcDbVisualStyle"),
-                                 registeredClassNamed(OD_T("AcDbVisualStyle"))};
   // A layer or linetype link that names a record the file does not hold is taken as the standard
   // record too; a material or visual style may be none. A link of none is left to the records that
-  // leave theirs unset (a block's begin and end). Most links of a drawing name one of a few
-  // records: the record each kind of link named last, and was of its kind, answers at once.
-  struct Checked {
-    const LinkKind& kind;
-    const OdDbObjectId standard;
-    OdDbIdStub* lastOfKind = nullptr;
-  };
-  Checked layers{layerLink, layerZero}, entityLinetypes{linetypeLink, byLayer},
-      layerLinetypes{linetypeLink, continuous}, materials{materialLink, OdDbObjectId()},
-      visualStyles{visualStyleLink, OdDbObjectId()};
-  const auto check = [this](OdDbIdStub* holder, OdDbObjectId& id, Checked& checked) {
-    if (id.isNull() || id.stub() == checked.lastOfKind) return;
+  // leave theirs unset (a block's begin and end).
+  const OdDbObjectId standards[] = {lookup(impl->m_layerZeroId, impl->m_layerTableId, OD_T("0")),
+                                    lookup(impl->m_byLayerLinetypeId, impl->m_linetypeTableId, OD_T("ByLayer")),
+                                    OdDbObjectId(),
+                                    OdDbObjectId(),
+                                    lookup(impl->m_continuousLinetypeId, impl->m_linetypeTableId, OD_T("Continuous")),
+                                    OdDbObjectId()};
+  for (const RecordLink& link : holders.recordLinks) {
+    const LinkKind& kind = kLinkKinds[link.kind];
+    const OdDbObjectId& standard = standards[link.kind];
+    OdDbObjectId& id = *link.id;
     const LinkTarget named(id);
-    if (named.get() && !namesOtherKind(named.get(), checked.kind)) {
-      checked.lastOfKind = id.stub();
-      return;
-    }
-    if (!named.get() && checked.standard.isNull()) return;
-    noteDropped(OdString(checked.kind.link), OdDbObjectId(holder), id);
+    if (named.get() ? !namesOtherKind(named.get(), holders.classes[kind.cls], kind.className) : standard.isNull())
+      continue;
+    noteDropped(OdString(kind.link), OdDbObjectId(link.holder), id);
     // Stored as it stands, as the load stores it: no notice, no undo.
-    id = checked.standard;
-  };
-  for (const LinkHolder& holder : holders.records) {
-    if (holder.entity) {
-      OdDbEntityImpl* fields = OdDbEntityImpl::getImpl(holder.object);
-      check(holder.stub, fields->m_layerId, layers);
-      check(holder.stub, fields->m_linetypeId, entityLinetypes);
-      check(holder.stub, fields->m_materialId, materials);
-      for (OdDbObjectId& style : fields->m_visualStyleIds) check(holder.stub, style, visualStyles);
-    } else {
-      OdDbLayerTableRecordImpl* fields =
-          OdDbLayerTableRecordImpl::getImpl(static_cast<OdDbLayerTableRecord*>(holder.object));
-      check(holder.stub, fields->m_linetypeId, layerLinetypes);
-      check(holder.stub, fields->m_materialId, materials);
-    }
+    id = standard;
   }
 }
 

@@ -18,6 +18,7 @@
 class OdDbDatabase;
 class OdDbIdStub;
 class OdDbObject;
+class OdRxClass;
 struct OdDbRepairKind;
 
 // The kinds of repair the readers share, DXF and DWG alike, which they note in the host's repair
@@ -135,16 +136,21 @@ class OdDbLoadRepair {
   // What the link checks look at, gathered by one walk of the objects in memory (a load that leaves
   // its objects on the file checks them as they come): the table records, the extension dictionary
   // links that name no dictionary (each with its holder), and the entities and layers.
-  struct LinkHolder {
-    OdDbIdStub* stub;
-    OdDbObject* object;
-    bool entity;  // else a layer
+  // A record link the walk could not settle by a look: its holder, the link, and its kind (an
+  // entity's layer, linetype, material or visual style, a layer's linetype or material).
+  struct RecordLink {
+    OdDbIdStub* holder;
+    OdDbObjectId* id;
+    OdUInt8 kind;
   };
   struct LinkHolders {
     std::vector<OdDbObjectId> tableRecords;
     std::vector<std::pair<OdDbObjectId, OdDbObjectId>> wrongExtensionDictionaries;
-    std::vector<LinkHolder> records;
-    // The objects the walk had to bring in (a placeholder's), kept while they are looked at.
+    std::vector<RecordLink> recordLinks;
+    // The classes the kinds of record link must name: a layer, a linetype, a material and a visual
+    // style, each null where this system registers none.
+    const OdRxClass* classes[4] = {};
+    // The objects the walk had to bring in (a placeholder's), kept while their links are checked.
     std::vector<OdDbObjectPtr> brought;
   };
   LinkHolders gatherLinkHolders(bool tableRecords, bool extensionDictionaries, bool records) const;
