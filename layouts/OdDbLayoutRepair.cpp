@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/blocks/OdDbBlockTableRecordImpl.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/object/OdDbObjectImpl.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbDictionaryIterator.h"
@@ -89,19 +92,22 @@ bool isPaperSpaceName(const OdString& name) {
   constexpr int kLength = sizeof(kPrefix) - 1;
   const OdChar* units = name.c_str();
   const int compared = std::min(name.getLength(), kLength);
-  for (int i = 0; i < compared; ++i) {
-    if (units[i] < 0x80) continue;
+  const auto upperCased = [&name] {
     OdString upper = name;
     upper.toUpperInPlace();
     return upper.substring(0, kLength) == OdString(OD_T("*PAPER_SPACE"));
-  }
-  if (compared < kLength) return false;
-  for (int i = 0; i < kLength; ++i) {
+  };
+  for (int i = 0; i < compared; ++i) {
     const OdChar unit = units[i];
-    if ((unit >= u'a' && unit <= u'z' ? static_cast<OdChar>(unit - 32) : unit) != static_cast<OdChar>(kPrefix[i]))
-      return false;
+    if (unit >= 0x80) return upperCased();
+    if ((unit >= u'a' && unit <= u'z' ? static_cast<OdChar>(unit - 32) : unit) == static_cast<OdChar>(kPrefix[i]))
+      continue;
+    // The rest may hold a character outside ASCII whose capital changes what the name begins with.
+    for (int j = i + 1; j < compared; ++j)
+      if (units[j] >= 0x80) return upperCased();
+    return false;
   }
-  return true;
+  return compared == kLength;
 }
 
 // The block table's blocks that may stand for a layout (either space, or a paper space block), in
@@ -121,13 +127,23 @@ class LayoutBlocks {
     if (table.isNull()) return;
     const OdDbObjectId modelId = database->idOfModelSpace();
     const OdDbObjectId paperId = database->idOfPaperSpace();
+    const OdRxClass* const blockClass = OdDbBlockTableRecord::desc();
+    const OdRxClass* const recordClass = OdDbSymbolTableRecord::desc();
     for (OdDbSymbolTableIteratorPtr it = table->makeIterator(); !it->isDone(); it->advance()) {
+      // A record in memory is looked at where it lies; any other is opened.
+      const OdDbObjectId current = it->currentId();
+      OdDbObject* looked = current.stub() ? current.stub()->residentObjectForLook() : nullptr;
+      const OdRxClass* cls = looked ? looked->classDescriptor() : nullptr;
+      if (cls && cls->isDerivedFromClass(blockClass)) {
+        const OdDbBlockTableRecordImpl* block =
+            OdDbBlockTableRecordImpl::getImpl(static_cast<const OdDbBlockTableRecord*>(looked));
+        add(modelId, paperId, OdDbObjectImpl::getImpl(looked)->m_id, block->nameValue(), block->m_layoutId);
+        continue;
+      }
+      if (cls && cls->isDerivedFromClass(recordClass)) continue;
       OdDbSymbolTableRecordPtr record = it->openCurrent();
       OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(record.get());
-      if (block.isNull()) continue;
-      const OdDbObjectId id = block->ownId();
-      if (id != modelId && id != paperId && !isPaperSpaceName(block->recordName())) continue;
-      m_blocks.push_back({id, block->layoutId()});
+      if (!block.isNull()) add(modelId, paperId, block->ownId(), block->recordName(), block->layoutId());
     }
     // A table that lists a block twice holds it once here.
     std::vector<std::size_t> order(m_blocks.size());
@@ -142,6 +158,13 @@ class LayoutBlocks {
       const OdDbIdStub* right = m_blocks[b].layout.stub();
       return left != right ? left < right : a < b;
     });
+  }
+
+  // A block of the table, kept when it may stand for a layout.
+  void add(const OdDbObjectId& modelId, const OdDbObjectId& paperId, const OdDbObjectId& id, const OdString& name,
+           const OdDbObjectId& layout) {
+    if (id != modelId && id != paperId && !isPaperSpaceName(name)) return;
+    m_blocks.push_back({id, layout});
   }
 
   // The block of the id, or null when it may stand for no layout.
@@ -301,11 +324,13 @@ void relinkLayoutsAndBlocks(OdDbDatabase* database) {
     layouts.push_back(paper);
   }
 
-  std::sort(layouts.begin(), layouts.end(), [](const OdDbLayoutPtr& a, const OdDbLayoutPtr& b) {
-    return OdDbLayoutImpl::getImpl(a.get())->m_tabOrder < OdDbLayoutImpl::getImpl(b.get())->m_tabOrder;
-  });
-  for (std::size_t i = 0; i < layouts.size(); ++i)
-    OdDbLayoutImpl::getImpl(layouts[i].get())->m_tabOrder = static_cast<OdInt32>(i);
+  // Sorted as the layouts they stand for, which the list holds meanwhile.
+  std::vector<OdDbLayoutImpl*> order;
+  order.reserve(layouts.size());
+  for (const OdDbLayoutPtr& layout : layouts) order.push_back(OdDbLayoutImpl::getImpl(layout.get()));
+  std::sort(order.begin(), order.end(),
+            [](const OdDbLayoutImpl* a, const OdDbLayoutImpl* b) { return a->m_tabOrder < b->m_tabOrder; });
+  for (std::size_t i = 0; i < order.size(); ++i) order[i]->m_tabOrder = static_cast<OdInt32>(i);
   layouts.clear();
   attachLayoutUpdater(database);
 }
