@@ -2,6 +2,7 @@
 // dictionary after a drawing is read.
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
@@ -146,18 +147,15 @@ class LayoutBlocks {
       if (!block.isNull()) add(modelId, paperId, block->ownId(), block->recordName(), block->layoutId());
     }
     // A table that lists a block twice holds it once here.
-    std::vector<std::size_t> order(m_blocks.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [this](std::size_t a, std::size_t b) { return m_blocks[a].id.stub() < m_blocks[b].id.stub(); });
-    for (std::size_t i = 0; i < order.size(); ++i)
-      if (i == 0 || m_blocks[order[i]].id.stub() != m_blocks[order[i - 1]].id.stub()) m_byBlock.push_back(order[i]);
-    m_byLayout = m_byBlock;
-    std::sort(m_byLayout.begin(), m_byLayout.end(), [this](std::size_t a, std::size_t b) {
-      const OdDbIdStub* left = m_blocks[a].layout.stub();
-      const OdDbIdStub* right = m_blocks[b].layout.stub();
-      return left != right ? left < right : a < b;
-    });
+    m_byBlock.reserve(m_blocks.size());
+    for (std::size_t i = 0; i < m_blocks.size(); ++i) m_byBlock.emplace_back(m_blocks[i].id.stub(), i);
+    std::sort(m_byBlock.begin(), m_byBlock.end());
+    m_byBlock.erase(std::unique(m_byBlock.begin(), m_byBlock.end(),
+                                [](const Place& x, const Place& y) { return x.first == y.first; }),
+                    m_byBlock.end());
+    m_byLayout.reserve(m_byBlock.size());
+    for (const Place& place : m_byBlock) m_byLayout.emplace_back(m_blocks[place.second].layout.stub(), place.second);
+    std::sort(m_byLayout.begin(), m_byLayout.end());
   }
 
   // A block of the table, kept when it may stand for a layout.
@@ -169,27 +167,26 @@ class LayoutBlocks {
 
   // The block of the id, or null when it may stand for no layout.
   Block* find(const OdDbObjectId& id) {
-    const auto it =
-        std::lower_bound(m_byBlock.begin(), m_byBlock.end(), id.stub(),
-                         [this](std::size_t a, const OdDbIdStub* stub) { return m_blocks[a].id.stub() < stub; });
-    return it != m_byBlock.end() && m_blocks[*it].id.stub() == id.stub() ? &m_blocks[*it] : nullptr;
+    const auto it = std::lower_bound(m_byBlock.begin(), m_byBlock.end(), Place(id.stub(), 0));
+    return it != m_byBlock.end() && it->first == id.stub() ? &m_blocks[it->second] : nullptr;
   }
   // The last block in the table's order that names the layout and is not claimed, or null.
   Block* lastUnclaimedNaming(const OdDbObjectId& layoutId) {
     const OdDbIdStub* stub = layoutId.stub();
-    const auto less = [this](std::size_t a, const OdDbIdStub* key) { return m_blocks[a].layout.stub() < key; };
-    auto it = std::lower_bound(m_byLayout.begin(), m_byLayout.end(), stub, less);
+    auto it = std::lower_bound(m_byLayout.begin(), m_byLayout.end(), Place(stub, 0));
     auto end = it;
-    while (end != m_byLayout.end() && m_blocks[*end].layout.stub() == stub) ++end;
+    while (end != m_byLayout.end() && end->first == stub) ++end;
     for (; end != it; --end)
-      if (!m_blocks[*(end - 1)].claimed) return &m_blocks[*(end - 1)];
+      if (!m_blocks[(end - 1)->second].claimed) return &m_blocks[(end - 1)->second];
     return nullptr;
   }
 
  private:
+  // A block's stub, or the stub of the layout it names, with the block's place in the table.
+  using Place = std::pair<const OdDbIdStub*, std::size_t>;
   std::vector<Block> m_blocks;
-  std::vector<std::size_t> m_byBlock;
-  std::vector<std::size_t> m_byLayout;
+  std::vector<Place> m_byBlock;
+  std::vector<Place> m_byLayout;
 };
 
 // A layout's viewport lists hold viewports: an id that names a record of another kind (a layout, a
@@ -251,12 +248,11 @@ void relinkLayoutsAndBlocks(OdDbDatabase* database) {
   // The entries that name what an earlier entry names: a layout they name is named twice.
   std::vector<bool> namedBefore(entries.size(), false);
   {
-    std::vector<std::size_t> order(entries.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return entries[a].second.stub() < entries[b].second.stub(); });
-    for (std::size_t i = 1; i < order.size(); ++i)
-      namedBefore[order[i]] = entries[order[i]].second.stub() == entries[order[i - 1]].second.stub();
+    std::vector<std::pair<const OdDbIdStub*, std::size_t>> order;
+    order.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) order.emplace_back(entries[i].second.stub(), i);
+    std::sort(order.begin(), order.end());
+    for (std::size_t i = 1; i < order.size(); ++i) namedBefore[order[i].second] = order[i].first == order[i - 1].first;
   }
   std::vector<OdDbLayoutPtr> candidates;
   for (std::size_t i = 0; i < entries.size(); ++i) {
