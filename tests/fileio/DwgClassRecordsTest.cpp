@@ -50,6 +50,9 @@ TEST_F(DwgClassRecords, ARecordOfABuiltInNameIsReadAsTheBuiltInClass) {
        "1 class record that redefines a built-in record is ignored: CLASS \"BLOCK_RECORD\" (as "
        "AcDbSomeoneElsesBlock)"},
       {"ACDBDICTIONARYWDFLT", "AcDbDictionaryWithDefault", "AcDbDictionaryWithDefault", ""},
+      // A class of the engine that gives the DXF name is read as itself, though another gives it too.
+      {"INSERT", "AcDbMInsertBlock", "AcDbMInsertBlock", ""},
+      {"POLYLINE", "AcDb3dPolyline", "AcDb3dPolyline", ""},
       {"DICTIONARYVAR", "AcDbDictionaryVar", "AcDbDictionaryVar", ""},
       // A class the engine lacks, under a DXF name of its own, is the file's: its objects are proxies.
       {"MYPROXYTHING", "AcDbMyProxyThing", nullptr, ""},
