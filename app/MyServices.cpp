@@ -9,6 +9,7 @@
 #include "runtime/errors/OdError.h"
 #include "runtime/streams/OdFileBuf.h"
 #include "runtime/strings/OdCodePage.h"
+#include "database/core/OdDbDatabase.h"
 
 using namespace hostpath;
 
@@ -119,6 +120,26 @@ void MyServices::noteUnsearchedFile(const OdString& fileName, OdInt32 hint) {
 }
 
 OdString MyServices::locateSupportFile(const OdString& fileName, OdDbDatabase* database, OdInt32 hint) {
+  if (hint < 1 || hint > 3 || fileName.isEmpty()) return searchSupportFile(fileName, database, hint);
+  std::u16string key(1, static_cast<char16_t>(hint));
+  if (database) {
+    const OdString drawing = database->storedNameString();
+    key.append(drawing.c_str(), static_cast<std::size_t>(drawing.getLength()));
+  }
+  key.push_back(u'\0');
+  key.append(fileName.c_str(), static_cast<std::size_t>(fileName.getLength()));
+  {
+    const std::lock_guard<std::mutex> lock(m_fontSearchesLock);
+    if (const auto it = m_fontSearches.find(key); it != m_fontSearches.end())
+      return OdString(it->second.data(), static_cast<int>(it->second.size()));
+  }
+  const OdString found = searchSupportFile(fileName, database, hint);
+  const std::lock_guard<std::mutex> lock(m_fontSearchesLock);
+  m_fontSearches.emplace(std::move(key), std::u16string(found.c_str(), static_cast<std::size_t>(found.getLength())));
+  return found;
+}
+
+OdString MyServices::searchSupportFile(const OdString& fileName, OdDbDatabase* database, OdInt32 hint) {
   OdString found = ExHostAppServices::locateFile(fileName, database, hint);
   if (!found.isEmpty()) return found;
   // The files a drawing refers to (pictures, other drawings, underlays): the log names each one

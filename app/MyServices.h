@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -39,7 +40,9 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
 
   // The default search first; when it finds nothing, fonts, shapes, patterns and kind 8 are looked
   // for in the SHX font folders, then in the system's "shxfont" folder. An SHX font found nowhere is
-  // added to the missing-font list.
+  // added to the missing-font list. A font (kinds 1 to 3) is looked for once for a drawing and its
+  // file: the drawing's texts ask for their styles' fonts at every load of a style, and the answer,
+  // found or missing, stays the same until the missing fonts are cleared for the next drawing.
   OdString locateSupportFile(const OdString& fileName, OdDbDatabase* database, OdInt32 hint);
   OdString locateFile(const OdString& fileName, OdDbDatabase* database, OdInt32 hint) override {
     return locateSupportFile(fileName, database, hint);
@@ -72,11 +75,15 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
   void forgetPasswords();
 
   // The SHX font folders of the settings, in order (set by the settings object).
-  void setShxFontFolders(const std::vector<OdString>& folders) { m_shxFontFolders = folders; }
+  void setShxFontFolders(const std::vector<OdString>& folders) {
+    m_shxFontFolders = folders;
+    forgetFontSearches();
+  }
   const std::vector<OdString>& shxFontFolders() const { return m_shxFontFolders; }
   // Bare names of SHX fonts not found, each followed by ",", in UTF-8.
   const std::string& missingFonts() const { return m_missingFonts; }
   void clearMissingFonts() {
+    forgetFontSearches();
     m_missingFonts.clear();
     m_missingReferences.clear();
     m_undrawnReferences.clear();
@@ -128,8 +135,18 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
   virtual OdString systemShxFontFolder() const;
 
  private:
+  OdString searchSupportFile(const OdString& fileName, OdDbDatabase* database, OdInt32 hint);
+  void forgetFontSearches() {
+    const std::lock_guard<std::mutex> lock(m_fontSearchesLock);
+    m_fontSearches.clear();
+  }
+
   std::vector<OdString> m_shxFontFolders;
   std::string m_missingFonts;
+  // The answers of the font searches of the drawing, by kind, the file of the database asking (the
+  // search looks beside it) and the name asked for.
+  std::mutex m_fontSearchesLock;
+  std::unordered_map<std::u16string, std::u16string> m_fontSearches;
   CappedTexts m_missingReferences;
   void noteMissingReference(const char* kind, const OdString& fileName);
   CappedTexts m_undrawnReferences;

@@ -2,9 +2,13 @@
 // dictionary after a drawing is read.
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/blocks/OdDbBlockTableRecordImpl.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/object/OdDbObjectImpl.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbDictionaryIterator.h"
@@ -81,28 +85,109 @@ void odDbCreateDefaultLayouts(OdDbDatabase* database, const OdDbObjectId& second
 
 namespace {
 
-// A block that a layout may stand for: either space, or a paper space block (*Paper_Space...).
-bool isLayoutBlockName(const OdDbBlockTableRecord* block, OdDbDatabase* database) {
-  if (block->ownId() == database->idOfModelSpace() || block->ownId() == database->idOfPaperSpace()) return true;
-  OdString name = block->recordName();
-  name.toUpperInPlace();
-  return name.substring(0, 12) == OdString(OD_T("*PAPER_SPACE"));
+// A block name that begins with "*Paper_Space" in any case. A name whose first characters are all
+// ASCII is compared as it stands; another is upper-cased first, as a character outside ASCII may
+// have an ASCII capital.
+bool isPaperSpaceName(const OdString& name) {
+  static const char kPrefix[] = "*PAPER_SPACE";
+  constexpr int kLength = sizeof(kPrefix) - 1;
+  const OdChar* units = name.c_str();
+  const int compared = std::min(name.getLength(), kLength);
+  const auto upperCased = [&name] {
+    OdString upper = name;
+    upper.toUpperInPlace();
+    return upper.substring(0, kLength) == OdString(OD_T("*PAPER_SPACE"));
+  };
+  for (int i = 0; i < compared; ++i) {
+    const OdChar unit = units[i];
+    if (unit >= 0x80) return upperCased();
+    if ((unit >= u'a' && unit <= u'z' ? static_cast<OdChar>(unit - 32) : unit) == static_cast<OdChar>(kPrefix[i]))
+      continue;
+    // The rest may hold a character outside ASCII whose capital changes what the name begins with.
+    for (int j = i + 1; j < compared; ++j)
+      if (units[j] >= 0x80) return upperCased();
+    return false;
+  }
+  return compared == kLength;
 }
 
-// The block table's blocks that may stand for a layout, with the layout each names.
-std::vector<std::pair<OdDbObjectId, OdDbObjectId>> layoutBlocksOf(OdDbDatabase* database) {
-  std::vector<std::pair<OdDbObjectId, OdDbObjectId>> blocks;
-  OdDbObjectPtr object = database->idOfBlockTable().fetchObject(OdDb::kForRead);
-  OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::tryCast(object.get());
-  if (table.isNull()) return blocks;
-  for (OdDbSymbolTableIteratorPtr it = table->makeIterator(); !it->isDone(); it->advance()) {
-    OdDbSymbolTableRecordPtr record = it->openCurrent();
-    OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(record.get());
-    if (!block.isNull() && isLayoutBlockName(block.get(), database))
-      blocks.emplace_back(block->ownId(), block->layoutId());
+// The block table's blocks that may stand for a layout (either space, or a paper space block), in
+// the table's order, each once, with the layout each names; found by a block or by the layout it
+// names through indexes sorted once.
+class LayoutBlocks {
+ public:
+  struct Block {
+    OdDbObjectId id;
+    OdDbObjectId layout;
+    bool claimed = false;
+  };
+
+  explicit LayoutBlocks(OdDbDatabase* database) {
+    OdDbObjectPtr object = database->idOfBlockTable().fetchObject(OdDb::kForRead);
+    OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::tryCast(object.get());
+    if (table.isNull()) return;
+    const OdDbObjectId modelId = database->idOfModelSpace();
+    const OdDbObjectId paperId = database->idOfPaperSpace();
+    const OdRxClass* const blockClass = OdDbBlockTableRecord::desc();
+    const OdRxClass* const recordClass = OdDbSymbolTableRecord::desc();
+    for (OdDbSymbolTableIteratorPtr it = table->makeIterator(); !it->isDone(); it->advance()) {
+      // A record in memory is looked at where it lies; any other is opened.
+      const OdDbObjectId current = it->currentId();
+      OdDbObject* looked = current.stub() ? current.stub()->residentObjectForLook() : nullptr;
+      const OdRxClass* cls = looked ? looked->classDescriptor() : nullptr;
+      if (cls && cls->isDerivedFromClass(blockClass)) {
+        const OdDbBlockTableRecordImpl* block =
+            OdDbBlockTableRecordImpl::getImpl(static_cast<const OdDbBlockTableRecord*>(looked));
+        add(modelId, paperId, OdDbObjectImpl::getImpl(looked)->m_id, block->nameValue(), block->m_layoutId);
+        continue;
+      }
+      if (cls && cls->isDerivedFromClass(recordClass)) continue;
+      OdDbSymbolTableRecordPtr record = it->openCurrent();
+      OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::tryCast(record.get());
+      if (!block.isNull()) add(modelId, paperId, block->ownId(), block->recordName(), block->layoutId());
+    }
+    // A table that lists a block twice holds it once here.
+    m_byBlock.reserve(m_blocks.size());
+    for (std::size_t i = 0; i < m_blocks.size(); ++i) m_byBlock.emplace_back(m_blocks[i].id.stub(), i);
+    std::sort(m_byBlock.begin(), m_byBlock.end());
+    m_byBlock.erase(std::unique(m_byBlock.begin(), m_byBlock.end(),
+                                [](const Place& x, const Place& y) { return x.first == y.first; }),
+                    m_byBlock.end());
+    m_byLayout.reserve(m_byBlock.size());
+    for (const Place& place : m_byBlock) m_byLayout.emplace_back(m_blocks[place.second].layout.stub(), place.second);
+    std::sort(m_byLayout.begin(), m_byLayout.end());
   }
-  return blocks;
-}
+
+  // A block of the table, kept when it may stand for a layout.
+  void add(const OdDbObjectId& modelId, const OdDbObjectId& paperId, const OdDbObjectId& id, const OdString& name,
+           const OdDbObjectId& layout) {
+    if (id != modelId && id != paperId && !isPaperSpaceName(name)) return;
+    m_blocks.push_back({id, layout});
+  }
+
+  // The block of the id, or null when it may stand for no layout.
+  Block* find(const OdDbObjectId& id) {
+    const auto it = std::lower_bound(m_byBlock.begin(), m_byBlock.end(), Place(id.stub(), 0));
+    return it != m_byBlock.end() && it->first == id.stub() ? &m_blocks[it->second] : nullptr;
+  }
+  // The last block in the table's order that names the layout and is not claimed, or null.
+  Block* lastUnclaimedNaming(const OdDbObjectId& layoutId) {
+    const OdDbIdStub* stub = layoutId.stub();
+    auto it = std::lower_bound(m_byLayout.begin(), m_byLayout.end(), Place(stub, 0));
+    auto end = it;
+    while (end != m_byLayout.end() && end->first == stub) ++end;
+    for (; end != it; --end)
+      if (!m_blocks[(end - 1)->second].claimed) return &m_blocks[(end - 1)->second];
+    return nullptr;
+  }
+
+ private:
+  // A block's stub, or the stub of the layout it names, with the block's place in the table.
+  using Place = std::pair<const OdDbIdStub*, std::size_t>;
+  std::vector<Block> m_blocks;
+  std::vector<Place> m_byBlock;
+  std::vector<Place> m_byLayout;
+};
 
 // A layout's viewport lists hold viewports: an id that names a record of another kind (a layout, a
 // line) is dropped and named, what it named left as it is, and the viewports of the layout's block
@@ -156,24 +241,26 @@ void relinkLayoutsAndBlocks(OdDbDatabase* database) {
     entries.emplace_back(it->entryName(), it->entryObjectId());
 
   // Each layout stands for one block: the block it names when that block names it back, else the
-  // block it names when no other layout claims that block, else the block that names it. A layout
-  // whose link names no such block is left out, and an entry that names no layout is dropped.
-  const std::vector<std::pair<OdDbObjectId, OdDbObjectId>> layoutBlocks = layoutBlocksOf(database);
-  const auto isLayoutBlock = [&](const OdDbObjectId& id) {
-    for (const auto& [block, layout] : layoutBlocks)
-      if (block == id) return true;
-    return false;
-  };
+  // block it names when no other layout claims that block, else the last block that names it. A
+  // layout whose link names no such block is left out, and an entry that names no layout, or one
+  // that an earlier entry names, is dropped. Each search is a lookup.
+  LayoutBlocks layoutBlocks(database);
+  // The entries that name what an earlier entry names: a layout they name is named twice.
+  std::vector<bool> namedBefore(entries.size(), false);
+  {
+    std::vector<std::pair<const OdDbIdStub*, std::size_t>> order;
+    order.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) order.emplace_back(entries[i].second.stub(), i);
+    std::sort(order.begin(), order.end());
+    for (std::size_t i = 1; i < order.size(); ++i) namedBefore[order[i].second] = order[i].first == order[i - 1].first;
+  }
   std::vector<OdDbLayoutPtr> candidates;
-  std::vector<OdDbObjectId> claimed;
-  const auto isClaimed = [&](const OdDbObjectId& id) {
-    return std::find(claimed.begin(), claimed.end(), id) != claimed.end();
-  };
-  for (const auto& [name, entryId] : entries) {
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const auto& [name, entryId] = entries[i];
     OdDbObjectPtr entry;
     entryId.openObject(entry, OdDb::kForWrite);
     OdDbLayoutPtr layout = OdDbLayout::tryCast(entry.get());
-    const bool twice = !layout.isNull() && std::find(candidates.begin(), candidates.end(), layout) != candidates.end();
+    const bool twice = !layout.isNull() && namedBefore[i];
     if (layout.isNull() || twice) {
       if (!entry.isNull())
         odDbNoteDroppedLink(database, OD_T("entry \"") + name + OD_T("\""), dictionary->ownId(), entryId);
@@ -181,33 +268,25 @@ void relinkLayoutsAndBlocks(OdDbDatabase* database) {
       continue;
     }
     candidates.push_back(layout);
-    const OdDbObjectId blockId = layout->fetchBlockRecordId();
-    for (const auto& [block, backLink] : layoutBlocks)
-      if (block == blockId && backLink == layout->ownId() && !isClaimed(block)) claimed.push_back(block);
+    LayoutBlocks::Block* block = layoutBlocks.find(layout->fetchBlockRecordId());
+    if (block && block->layout == layout->ownId()) block->claimed = true;
   }
   for (const OdDbLayoutPtr& layout : candidates) {
     OdDbObjectId blockId = layout->fetchBlockRecordId();
-    const bool namesItBack = [&] {
-      for (const auto& [block, backLink] : layoutBlocks)
-        if (block == blockId && backLink == layout->ownId()) return true;
-      return false;
-    }();
-    if (!namesItBack || !isLayoutBlock(blockId)) {
-      OdDbObjectId found;
-      if (isLayoutBlock(blockId) && !isClaimed(blockId)) {
-        found = blockId;
-      } else {
-        for (const auto& [block, backLink] : layoutBlocks)
-          if (backLink == layout->ownId() && !isClaimed(block)) found = block;
+    LayoutBlocks::Block* named = layoutBlocks.find(blockId);
+    if (!named || named->layout != layout->ownId()) {
+      LayoutBlocks::Block* found = named && !named->claimed ? named : nullptr;
+      if (!found) {
+        found = layoutBlocks.lastUnclaimedNaming(layout->ownId());
         odDbNoteDroppedLink(database, OdString(OD_T("block record link")), layout->ownId(), blockId);
-        if (!found.isNull()) layout->assignBlockRecordId(found);
+        if (found) layout->assignBlockRecordId(found->id);
       }
-      if (found.isNull()) {
+      if (!found) {
         layout->setErasedState(true);
         continue;
       }
-      claimed.push_back(found);
-      blockId = found;
+      found->claimed = true;
+      blockId = found->id;
     }
     if (blockId == modelId)
       modelFound = true;
@@ -241,11 +320,13 @@ void relinkLayoutsAndBlocks(OdDbDatabase* database) {
     layouts.push_back(paper);
   }
 
-  std::sort(layouts.begin(), layouts.end(), [](const OdDbLayoutPtr& a, const OdDbLayoutPtr& b) {
-    return OdDbLayoutImpl::getImpl(a.get())->m_tabOrder < OdDbLayoutImpl::getImpl(b.get())->m_tabOrder;
-  });
-  for (std::size_t i = 0; i < layouts.size(); ++i)
-    OdDbLayoutImpl::getImpl(layouts[i].get())->m_tabOrder = static_cast<OdInt32>(i);
+  // Sorted as the layouts they stand for, which the list holds meanwhile.
+  std::vector<OdDbLayoutImpl*> order;
+  order.reserve(layouts.size());
+  for (const OdDbLayoutPtr& layout : layouts) order.push_back(OdDbLayoutImpl::getImpl(layout.get()));
+  std::sort(order.begin(), order.end(),
+            [](const OdDbLayoutImpl* a, const OdDbLayoutImpl* b) { return a->m_tabOrder < b->m_tabOrder; });
+  for (std::size_t i = 0; i < order.size(); ++i) order[i]->m_tabOrder = static_cast<OdInt32>(i);
   layouts.clear();
   attachLayoutUpdater(database);
 }

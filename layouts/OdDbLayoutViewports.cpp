@@ -163,8 +163,8 @@ void OdDbLayoutImpl::rebuildViewportListsFromViewports(const OdDbLayout* layout)
     OdUInt16 number;
     OdUInt16 status;
   };
+  // Most paper spaces hold one viewport or a few, and a new one none.
   std::vector<Entry> work;
-  work.reserve(100);
   for (OdDbObjectIteratorPtr it = block->makeEntityIterator(true, true, false); !it->isAtEnd();
        it->stepOnce(true, true)) {
     OdDbViewportPtr viewport = viewportOf(it->openCurrent(OdDb::kForRead, false));

@@ -111,7 +111,13 @@ void OdDbSolidModelImpl::takeModelFromStorage(const OdDbObject* owner) const {
 
 bool OdDbSolidModelImpl::storedBodyUnusable() const {
   const OdDummyModelerGeometry* body = storedBody(m_modeler.get());
-  return body && body->storedLength() != 0 && unusableRealsOfModel(body->storedData(), m_modelStreamFlag) != 0;
+  if (!body || body->storedLength() == 0) return false;
+  // The modeler counts them as it makes its body of the bytes, which stands in for them from then
+  // on: the bytes are read once. The body that keeps them lives through the count.
+  const OdModelerGeometryPtr keeping = m_modeler;
+  const OdInt64 counted = keeping->unusableRealsOfLastRead();
+  return (counted >= 0 ? static_cast<OdUInt64>(counted)
+                       : unusableRealsOfModel(body->storedData(), m_modelStreamFlag)) != 0;
 }
 
 void OdDbSolidModelImpl::leaveOutUnusableBody(OdDbObject* owner, OdDbDxfLoadController* loader) {

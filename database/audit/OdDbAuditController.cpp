@@ -287,10 +287,11 @@ void OdDbAuditController::auditObjectTree(const OdDbObjectId& id, OdDbAuditInfo*
 }
 
 bool odDbEntryOfWrongKind(const OdDbObject* entry, const OdChar* expectedClass) {
-  // A class this system does not register cannot be checked.
+  // An entry of the class is of its kind, which the entry's own classes tell; only for one of
+  // another class is the class looked for: a class this system does not register cannot be checked.
+  if (!entry || odDbIsOfNamedClass(entry, expectedClass)) return false;
   OdSmartPtr<OdRxDictionary> classes = classDictionary();
-  if (classes.isNull() || classes->itemByKey(OdString(expectedClass)).isNull()) return false;
-  return entry && !odDbIsOfNamedClass(entry, expectedClass);
+  return !classes.isNull() && !classes->itemByKey(OdString(expectedClass)).isNull();
 }
 
 void auditStandardDictionaryEntry(OdDbDictionary* dictionary, const OdChar* expectedClass, OdDbAuditInfo* auditInfo,

@@ -159,6 +159,9 @@ class OdDbDatabaseImpl : public OdDimensionInfo,
   }
   OdInt32 loadedRecordsMarker() const noexcept { return m_loadedRecordsMarker; }
   void setLoadedRecordsMarker(OdInt32 marker) noexcept { m_loadedRecordsMarker = marker; }
+  // While the steps after a load run (OdDbDatabase::completeLoadFromController): one that asks for
+  // the load to be complete is inside it already.
+  bool m_completingLoad = false;
 
   // Raw header values: copies in and out, without checks, notices or undo. The dimension-variable
   // table, the DXF header reader and the merging of external references store through the setters.

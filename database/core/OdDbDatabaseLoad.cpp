@@ -54,6 +54,35 @@ void completeBlockRecords(OdDbDatabase* database) {
   }
 }
 
+// Files before R2007 knew no MSLTSCALE.
+void settleLinetypeScale(OdDbDatabaseImpl* impl, OdInt32 version, OdInt32 maintenance) {
+  if (version < OdDb::kDwgVersionR2007 || (version == OdDb::kDwgVersionR2007 && maintenance < 15))
+    impl->header().MSLTSCALE = 0;
+}
+
+// The header variables the file's version cannot hold, which the drawing parks in records of its
+// own, taken back as the reader says; a reader that took them back itself learnt the version only
+// as it read, and MSLTSCALE is settled for it now.
+void takeBackParkedHeaderVariables(OdDbDatabase* database, const OdDbLoadHandover& handover,
+                                   OdDbFilerController* controller) {
+  if (handover.takesParkedHeaderVariables) {
+    settleLinetypeScale(database->impl(), handover.version, handover.maintenance);
+    return;
+  }
+  const bool any = handover.parksHeaderRoundTrip || handover.parksOldVariableDictionary ||
+                   handover.parksVariableDictionary || handover.parks2007HeaderVariables;
+  OdDbHostAppProgressMeter* meter = any && controller->pagesObjects() ? controller->progressMeter() : nullptr;
+  if (meter) {
+    meter->meterBegin(hostServicesFor(database).formatCodeMessage(eMsgResolvingHeaderRoundTrip));
+    meter->meterLimit(controller->objectIdCount());
+  }
+  if (handover.parksHeaderRoundTrip) readHeaderRoundTrip(database);
+  if (handover.parksOldVariableDictionary) applyVariableDictionaryOfOldFile(database, handover.fileFormat);
+  if (handover.parksVariableDictionary) applyVariableDictionary(database);
+  if (handover.parks2007HeaderVariables) apply2007HeaderVarsRoundTrip(database);
+  if (meter) meter->meterEnd();
+}
+
 }  // namespace
 
 void OdDbDatabase::readDrawingStream(OdStreamBuf* stream, bool partial, OdDbAuditInfo* auditInfo,
@@ -90,66 +119,17 @@ void OdDbDatabase::readDrawingStream(OdStreamBuf* stream, bool partial, OdDbAudi
     } meterLoan{host, host ? host->meterObject() : nullptr};
     controller->attachDatabase(this, meterLoan.meter);
     controller->setPendingFlag(false);
-    // The recovering loader learns the version while it reads and takes back the header variables
-    // kept in the drawing's dictionaries itself; its findings still reach the audit below.
-    const bool convertedByLoader = controller->convertsHeaderVariables();
-    OdInt32 maintenance = 0;
-    OdInt32 version = controller->fileVersion(&maintenance);
-    // Header fix-ups of the first phase: files before R2007 knew no MSLTSCALE.
-    const auto fixLinetypeScale = [&] {
-      if (version < OdDb::kDwgVersionR2007 || (version == OdDb::kDwgVersionR2007 && maintenance < 15))
-        impl->header().MSLTSCALE = 0;
-    };
-    if (!convertedByLoader) fixLinetypeScale();
+    // Header fix-ups of the first phase, for the version the file names; a reader that learns it
+    // only as it reads has them made after the load.
+    if (!controller->convertsHeaderVariables()) {
+      OdInt32 maintenance = 0;
+      const OdInt32 version = controller->fileVersion(&maintenance);
+      settleLinetypeScale(impl, version, maintenance);
+    }
+    // A partial load leaves the objects on the file until they are asked for; the steps after the
+    // load wait for them.
     if (!controller->isPartialLoad()) completeLoadFromController();
-    const bool readByDxf = impl->loadedRecordsMarker() == 1;
-    // A DXF file names its version in its header, read with the rest.
-    if (readByDxf) version = controller->fileVersion(&maintenance);
-    const auto convertAfterLoad = [&](OdInt32 fileFormat) {
-      OdDbUndoSuppressionGuard noUndo(this);
-      // The conversion starts from the version of the file just read.
-      impl->m_currentVersion = version;
-      impl->m_currentMaintenance = maintenance;
-      if (fileFormat == 1 && version > OdDb::kDwgVersionR2000) applyVariableDictionary(this);
-      convertDatabaseVersion(this, OdDb::kDwgVersionCurrent, fileFormat, true);
-    };
-    if (convertedByLoader) {
-      version = controller->fileVersion(&maintenance);
-      fixLinetypeScale();
-    } else if (readByDxf) {
-      convertAfterLoad(1);
-    } else if (version <= OdDb::kDwgVersionR12) {
-      convertAfterLoad(0);
-    } else {
-      // Header variables that older versions park in the drawing's own dictionaries.
-      OdDbHostAppProgressMeter* meter = controller->pagesObjects() ? meterLoan.meter : nullptr;
-      if (meter) {
-        meter->meterBegin(hostServicesFor(this).formatCodeMessage(eMsgResolvingHeaderRoundTrip));
-        meter->meterLimit(controller->objectIdCount());
-      }
-      if (version <= OdDb::kDwgVersionR14) readHeaderRoundTrip(this);
-      if (version <= OdDb::kDwgVersionR2000)
-        applyVariableDictionaryOfOldFile(this, 0);
-      else if (!auditInfo)
-        applyVariableDictionary(this);
-      if (version < OdDb::kDwgVersionR2007 && !auditInfo) apply2007HeaderVarsRoundTrip(this);
-      if (meter) meter->meterEnd();
-      // Threads that read the objects leave their after-load steps to the conversion.
-      if (impl->multiThreadingMode() == 2) {
-        OdDbUndoSuppressionGuard noUndo(this);
-        convertDatabaseVersion(this, OdDb::kDwgVersionCurrent, 0, true);
-      }
-    }
-    // What the drawing lacks that the engine needs is made, each repair a notice (the DXF loader
-    // does it before its deferred fix-ups); a partial load leaves the objects on the file until
-    // they are asked for.
-    if (!controller->isPartialLoad() && !readByDxf) OdDbDatabaseImpl::completeStandardObjects(this, auditInfo, 0);
-    if (auditInfo) {
-      // A drawing read with audit information is audited, and repaired, before it is used.
-      auditInfo->reportInfo(hostServicesFor(this).formatCodeMessage(eMsgAuditRecoveredDatabase));
-      auditObject(auditInfo);
-    }
-    // After a DWG load the database reports the newest version pair.
+    // After a load the database reports the newest version pair.
     impl->m_currentVersion = OdDb::kDwgVersionCurrent;
     impl->m_currentMaintenance = OdDb::kDwgMaintenanceCurrent;
   } catch (...) {
@@ -163,32 +143,74 @@ void OdDbDatabase::readDrawingStream(OdStreamBuf* stream, bool partial, OdDbAudi
     events->notifyDatabaseLoaded(this);
 }
 
+// The load and the steps after it, in their one order for every reader (DWG, DXF, recovery, and the
+// DWF import, whose drawing is made in memory and holds no controller): each step runs once, and
+// what differs from one reader to another is what the reader hands over (OdDbLoadHandover).
 void OdDbDatabase::completeLoadFromController() {
   OdDbDatabaseImpl* impl = OdDbDatabaseImpl::getImpl(this);
-  if (impl->filerController().isNull()) return;
+  if (impl->filerController().isNull() || impl->m_completingLoad) return;
   OdDbFilerControllerPtr controller(currentController(impl));
-  const bool wasLoading = impl->isBeingLoaded();
+  struct Completing {
+    OdDbDatabaseImpl* impl;
+    bool wasLoading;
+    ~Completing() {
+      impl->m_completingLoad = false;
+      impl->setBeingLoaded(wasLoading);
+    }
+  } completing{impl, impl->isBeingLoaded()};
+  impl->m_completingLoad = true;
+  // While still loading: a record that takes a number as absent, or is made whole, sends no notices
+  // of its change.
   impl->setBeingLoaded(true);
   // The objects a load makes mostly live as long as the database: they share blocks.
   const OdDbPairedMemoryScope sharedBlocks;
-  try {
-    controller->runLoad();
-  } catch (...) {
-    impl->setBeingLoaded(wasLoading);
-    throw;
-  }
-  // Links that name no record of the kind they need are dropped before the steps that follow them
-  // (the DXF loader drops them itself, with its other repairs).
-  if (impl->loadedRecordsMarker() != 1) OdDbLoadRepair(this, controller->currentAuditInfo()).dropWrongKindLinks();
+  // 1. The reader's main load.
+  controller->runLoad();
+  OdDbLoadHandover handover = controller->handOver();
+  OdDbAuditInfo* auditInfo = controller->currentAuditInfo();
+  impl->setLoadedRecordsMarker(handover.loadedRecordsMarker);
+  OdDbLoadRepair repair(this, auditInfo);
+  repair.setTablesListRecordsByHandle(handover.listsTableRecordsByHandle);
+  // 2. The ids of the standard records, where the file's header names none.
+  if (!handover.namesStandardIds) repair.completeStandardIdsFromNames();
+  // 3. Links that name no record of the kind they need, dropped before the steps that follow them.
+  repair.dropWrongKindLinks();
+  // 4. The chains of old files' blocks turned into their lists.
   completeBlockRecords(this);
-  // While still loading: a record that takes a number as absent sends no notices of its change.
+  // 5. Numbers that are not finite, taken as absent.
   odDbTakeNotFiniteNumbersAsAbsent(this);
-  impl->setBeingLoaded(wasLoading);
+  // 6. What the drawing lacks that the engine needs, each repair a notice; but a drawing whose root
+  // dictionary, from which its layouts hang, does not open fails here, before anything is made.
+  idOfLayoutDictionary(false);
+  repair.completeRequiredRecords();
+  // 7. Each layout and its block, linked both ways.
+  relinkLayoutsAndBlocks();
+  // 8. The references the reader binds once every record is in.
+  controller->resolveDeferredReferences();
+  // 9. The owners of the objects read without one.
+  repair.assignOwners(handover.ownerless, handover.ownerCandidates);
+  // The controller goes: nothing that follows reads the file.
   impl->filerController() = nullptr;
-  // The DXF loader repairs its layouts itself.
-  if (impl->loadedRecordsMarker() != 1) {
-    impl->setLoadedRecordsMarker(0);
-    relinkLayoutsAndBlocks();
+  {
+    OdDbUndoSuppressionGuard noUndo(this);
+    // The steps start from the version of the file just read.
+    impl->m_currentVersion = handover.version;
+    impl->m_currentMaintenance = handover.maintenance;
+    // 10. The header variables the drawing parks in records of its own; the round-trip record sets
+    // dimension variables that may name records of another kind.
+    takeBackParkedHeaderVariables(this, handover, controller.get());
+    if (handover.parksHeaderRoundTrip) repair.dropWrongKindHeaderDimensionLinks();
+    // 11. The drawing brought up to the current version from its roots, where the reader did not
+    // bring up each object (threads that read the objects leave that to the conversion too).
+    if (!handover.upgradesObjectsAsRead || impl->multiThreadingMode() == 2)
+      convertLoadedDatabase(this, handover.fileFormat);
+    impl->m_currentVersion = OdDb::kDwgVersionCurrent;
+    impl->m_currentMaintenance = OdDb::kDwgMaintenanceCurrent;
+  }
+  // 12. A drawing read with audit information is audited, and repaired, before it is used.
+  if (auditInfo) {
+    auditInfo->reportInfo(hostServicesFor(this).formatCodeMessage(eMsgAuditRecoveredDatabase));
+    auditObject(auditInfo);
   }
 }
 

@@ -44,7 +44,9 @@
 #include "database/tables/OdDbViewportTable.h"
 #include "database/tables/OdDbViewportTableRecord.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDictionary.h"
 #include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/rx/RxInit.h"
 
 const OdDbRepairKind kRecordLeftOutUnread{
     "1 record that could not be read is left out: ", " records that could not be read are left out, the first ",
@@ -167,7 +169,8 @@ void OdDbLoadNotices::reportNamedError(const OdString& name, const OdString& val
 }
 
 OdDbLoadRepair::OdDbLoadRepair(OdDbDatabase* database, OdDbAuditInfo* auditInfo)
-    : m_database(database), m_notices(database), m_audit(auditInfo ? auditInfo : &m_notices) {}
+    : m_database(database), m_notices(database), m_audit(auditInfo ? auditInfo : &m_notices),
+      m_tablesListByHandle(database->dxfLoadState() != 1 && database->loadedFileVersion() > OdDb::kDwgVersionR12) {}
 
 void OdDbLoadRepair::report(const OdDbObject* object, const OdString& value, const OdString& validation,
                             const OdString& fix) {
@@ -266,9 +269,14 @@ void OdDbLoadRepair::dropWrongKindRootLinks() {
       {impl->m_detailViewStyleDictionaryId, OD_T("ACAD_DETAILVIEWSTYLE")},
       {impl->m_sectionViewStyleDictionaryId, OD_T("ACAD_SECTIONVIEWSTYLE")},
   };
-  const auto expectedClassOf = [](const OdString& entry) -> const OdChar* {
-    for (const OdDbStandardDictionaryEntry& standard : odDbStandardDictionaryEntries())
-      if (entry == OdString(standard.name)) return standard.className;
+  // Compared as the texts they are: no string is made for it.
+  const auto expectedClassOf = [](const OdChar* entry) -> const OdChar* {
+    for (const OdDbStandardDictionaryEntry& standard : odDbStandardDictionaryEntries()) {
+      const OdChar* a = entry;
+      const OdChar* b = standard.name;
+      while (*a && *a == *b) ++a, ++b;
+      if (*a == *b) return standard.className;
+    }
     return OD_T("AcDbDictionary");
   };
   const auto wrongKind = [](const OdDbObjectId& id, const OdChar* className) {
@@ -277,7 +285,7 @@ void OdDbLoadRepair::dropWrongKindRootLinks() {
     return !object.isNull() && odDbEntryOfWrongKind(object.get(), className);
   };
   for (Cached& c : cached) {
-    if (!wrongKind(c.id, expectedClassOf(OdString(c.entry)))) continue;
+    if (!wrongKind(c.id, expectedClassOf(c.entry))) continue;
     noteDropped(OdString(OD_T("header handle of \"")) + c.entry + OD_T("\""), OdDbObjectId(), c.id);
     c.id = OdDbObjectId();
   }
@@ -336,23 +344,173 @@ void OdDbLoadRepair::dropWrongKindRootLinks() {
   }
 }
 
-void OdDbLoadRepair::dropWrongKindExtensionDictionaries() {
+namespace {
+
+// A record a link names, looked at where it lies in memory; opened only where it does not simply
+// lie there (on the file, a placeholder, redirected or overruled).
+class LinkTarget {
+ public:
+  explicit LinkTarget(const OdDbObjectId& id) {
+    OdDbIdStub* stub = id.stub();
+    m_object = stub ? stub->residentObjectForLook() : nullptr;
+    if (!m_object && stub) {
+      m_held = id.fetchObject(OdDb::kForRead, true);
+      m_object = m_held.get();
+    }
+  }
+  const OdDbObject* get() const { return m_object; }
+
+ private:
+  const OdDbObject* m_object = nullptr;
+  OdDbObjectPtr m_held;
+};
+
+// The class a kind of link must name, looked up once per load by its name; null where this system
+// registers none of the name, and a link to it cannot be checked (the dictionary keeps it alive).
+const OdRxClass* registeredClassNamed(const OdChar* name) {
+  OdSmartPtr<OdRxDictionary> classes = classDictionary();
+  if (classes.isNull()) return nullptr;
+  OdRxObjectPtr entry = classes->itemByKey(OdString(name));
+  return static_cast<const OdRxClass*>(entry.heldObject());
+}
+
+// The kinds of record link: the link's name in the warnings, the class it must name, and which
+// class of LinkHolders::classes that is.
+struct LinkKind {
+  const char* link;
+  const OdChar* className;
+  int cls;
+};
+enum : OdUInt8 { kEntityLayer, kEntityLinetype, kEntityMaterial, kEntityVisualStyle, kLayerLinetype, kLayerMaterial };
+constexpr LinkKind kLinkKinds[] = {
+    {"layer link", OD_T("AcDbLayerTableRecord"), 0},
+    {"linetype link", OD_T("AcDbLinetypeTableRecord"), 1},
+    {"material link", OD_T("AcDbMaterial"), 2},
+    {"visual style link", OD_T("AcDbVisualStyle"), 3},
+    {"linetype link", OD_T("AcDbLinetypeTableRecord"), 1},
+    {"material link", OD_T("AcDbMaterial"), 2},
+};
+constexpr const OdChar* kLinkClassNames[4] = {OD_T("AcDbLayerTableRecord"), OD_T("AcDbLinetypeTableRecord"),
+                                              OD_T("AcDbMaterial"), OD_T("AcDbVisualStyle")};
+
+// Whether the record a link names is of another kind than the class its kind needs: a record of
+// the class itself answers at once, any other (a derived class, a proxy of the class) by the
+// class's name.
+bool namesOtherKind(const OdDbObject* named, const OdRxClass* cls, const OdChar* className) {
+  return cls && named->classDescriptor() != cls && odDbEntryOfWrongKind(named, className);
+}
+
+bool derivesFrom(const OdRxClass* cls, const OdRxClass* base) {
+  for (int depth = 0; cls && depth < 64; ++depth, cls = cls->parentClass())
+    if (cls == base) return true;
+  return false;
+}
+
+}  // namespace
+
+OdDbLoadRepair::LinkHolders OdDbLoadRepair::gatherLinkHolders(bool tableRecords, bool extensionDictionaries,
+                                                              bool records) const {
+  LinkHolders holders;
   OdDbDatabaseImpl* impl = m_database->impl();
-  if (!impl->m_handleTree) return;
-  // The objects in memory: a load that leaves its objects on the file checks them as they come.
-  std::vector<std::pair<OdDbObjectId, OdDbObjectId>> dropped;
+  if (!impl->m_handleTree || (!tableRecords && !extensionDictionaries && !records)) return holders;
+  // The classes each kind of record link must name, once for the load.
+  if (records)
+    for (int i = 0; i < 4; ++i) holders.classes[i] = registeredClassNamed(kLinkClassNames[i]);
+  struct Walk {
+    LinkHolders& holders;
+    bool tableRecords, extensionDictionaries, records;
+    const OdRxClass* entity;
+    const OdRxClass* layer;
+    const OdRxClass* tableRecord;
+    const OdRxClass* dictionary;
+    // The answers for the class met last: most objects follow one of their own class.
+    const OdRxClass* lastClass = nullptr;
+    bool isEntity = false, isLayer = false, isTableRecord = false;
+    // Of each class a record link must name, the record a link named last that was of it: most
+    // links of a drawing name one of a few records.
+    OdDbIdStub* lastOfClass[4] = {};
+
+    // A link settled by a look when it names nothing or a record in memory of the class its kind
+    // needs; any other is checked once the walk is done.
+    void look(OdDbIdStub* holder, OdDbObjectId& id, OdUInt8 kind) {
+      OdDbIdStub* target = id.stub();
+      if (target && target != lastOfClass[kLinkKinds[kind].cls]) lookFurther(holder, id, kind);
+    }
+    void lookFurther(OdDbIdStub* holder, OdDbObjectId& id, OdUInt8 kind) {
+      const int cls = kLinkKinds[kind].cls;
+      const OdDbObject* named = id.stub()->residentObjectForLook();
+      if (named && (!holders.classes[cls] || named->classDescriptor() == holders.classes[cls])) {
+        lastOfClass[cls] = id.stub();
+        return;
+      }
+      holders.recordLinks.push_back(RecordLink{holder, &id, kind});
+    }
+  } walk{holders,
+         tableRecords,
+         extensionDictionaries,
+         records,
+         OdDbEntity::desc(),
+         OdDbLayerTableRecord::desc(),
+         OdDbSymbolTableRecord::desc(),
+         OdDbDictionary::desc()};
   impl->handleTree().forEachStub(
       [](OdDbIdStub* stub, void* context) {
-        OdDbObjectPtr object = OdDbObjectPtr::cast(stub->object());
-        if (object.isNull()) return;
-        const OdDbObjectId xdict = OdDbObjectImpl::getImpl(object.get())->extensionDictionaryMemberId();
-        if (xdict.isNull() || !xdict.stub()->object() || !OdDbDictionaryPtr::cast(xdict.stub()->object()).isNull())
-          return;
-        static_cast<std::vector<std::pair<OdDbObjectId, OdDbObjectId>>*>(context)->emplace_back(OdDbObjectId(stub),
-                                                                                                xdict);
+        if (!stub->object()) return;
+        Walk& w = *static_cast<Walk*>(context);
+        // The object in memory, as a cast of the stub's object gives it; the cast itself brings in
+        // the object of a stub that waits on the file or holds a placeholder.
+        OdDbObject* object =
+            stub->flagSet(OdDbIdStub::kPendingLoad | OdDbIdStub::kPlaceholder | OdDbIdStub::kRedirected)
+                ? nullptr
+                : static_cast<OdDbObject*>(stub->object());
+        if (!object) {
+          OdDbObjectPtr brought = OdDbObjectPtr::cast(stub->object());
+          if (brought.isNull()) return;
+          object = brought.get();
+          w.holders.brought.push_back(std::move(brought));
+        }
+        const OdRxClass* cls = object->classDescriptor();
+        if (cls != w.lastClass) {
+          w.lastClass = cls;
+          w.isEntity = w.isLayer = w.isTableRecord = false;
+          for (const OdRxClass* c = cls; c && !w.isEntity && !w.isTableRecord; c = c->parentClass()) {
+            w.isEntity = c == w.entity;
+            w.isLayer = w.isLayer || c == w.layer;
+            w.isTableRecord = c == w.tableRecord;
+          }
+        }
+        if (w.tableRecords && w.isTableRecord && !OdDbObjectId(stub).isErasedOrMissing())
+          w.holders.tableRecords.push_back(OdDbObjectId(stub));
+        if (w.extensionDictionaries) {
+          const OdDbObjectId xdict = OdDbObjectImpl::getImpl(object)->extensionDictionaryMemberId();
+          OdRxObject* named = xdict.isNull() ? nullptr : xdict.stub()->object();
+          if (named && !derivesFrom(named->classDescriptor(), w.dictionary) && OdDbDictionaryPtr::cast(named).isNull())
+            w.holders.wrongExtensionDictionaries.emplace_back(OdDbObjectId(stub), xdict);
+        }
+        if (!w.records) return;
+        if (w.isEntity) {
+          OdDbEntityImpl* fields = OdDbEntityImpl::getImpl(object);
+          w.look(stub, fields->m_layerId, kEntityLayer);
+          w.look(stub, fields->m_linetypeId, kEntityLinetype);
+          w.look(stub, fields->m_materialId, kEntityMaterial);
+          for (OdDbObjectId& style : fields->m_visualStyleIds) w.look(stub, style, kEntityVisualStyle);
+        } else if (w.isLayer) {
+          OdDbLayerTableRecordImpl* fields =
+              OdDbLayerTableRecordImpl::getImpl(static_cast<OdDbLayerTableRecord*>(object));
+          w.look(stub, fields->m_linetypeId, kLayerLinetype);
+          w.look(stub, fields->m_materialId, kLayerMaterial);
+        }
       },
-      &dropped);
-  for (const auto& [holder, xdict] : dropped) {
+      &walk);
+  return holders;
+}
+
+void OdDbLoadRepair::dropWrongKindExtensionDictionaries() {
+  dropWrongKindExtensionDictionaries(gatherLinkHolders(false, true, false));
+}
+
+void OdDbLoadRepair::dropWrongKindExtensionDictionaries(const LinkHolders& holders) {
+  for (const auto& [holder, xdict] : holders.wrongExtensionDictionaries) {
     noteDropped(OdString(OD_T("extension dictionary")), holder, xdict);
     // Stored as it stands, as the load stores it: no notice, no undo.
     if (OdDbObjectPtr object = OdDbObjectPtr::cast(holder.stub()->object()); !object.isNull())
@@ -361,21 +519,15 @@ void OdDbLoadRepair::dropWrongKindExtensionDictionaries() {
 }
 
 void OdDbLoadRepair::dropWrongKindTableRecords() {
+  // Only a DWG file of R13 on lists its tables' records by handle: an old one keeps records of its
+  // own out of the tables (its placeholders), and a DXF file lists them as it reads them.
+  dropWrongKindTableRecords(gatherLinkHolders(m_tablesListByHandle, false, false).tableRecords);
+}
+
+void OdDbLoadRepair::dropWrongKindTableRecords(const std::vector<OdDbObjectId>& records) {
   OdDbDatabaseImpl* impl = m_database->impl();
   // The table records in memory: one that names a table its owner though no entry of the table
   // names it (an entry naming another record, nothing or a missing one) is listed again below.
-  std::vector<OdDbObjectId> records;
-  // Only a DWG file of R13 on lists its tables' records by handle: an old one keeps records of its
-  // own out of the tables (its placeholders), and a DXF file lists them as it reads them.
-  if (impl->m_handleTree && m_database->dxfLoadState() != 1 && m_database->loadedFileVersion() > OdDb::kDwgVersionR12)
-    impl->handleTree().forEachStub(
-        [](OdDbIdStub* stub, void* context) {
-          OdDbObjectPtr object = OdDbObjectPtr::cast(stub->object());
-          const OdDbObjectId id(stub);
-          if (!object.isNull() && !id.isErasedOrMissing() && OdDbSymbolTableRecord::tryCast(object.get()))
-            static_cast<std::vector<OdDbObjectId>*>(context)->push_back(id);
-        },
-        &records);
   for (const OdDbObjectId& tableId :
        {impl->m_blockTableId, impl->m_layerTableId, impl->m_linetypeTableId, impl->m_textStyleTableId,
         impl->m_dimStyleTableId, impl->m_regAppTableId, impl->m_ucsTableId, impl->m_viewTableId,
@@ -466,67 +618,51 @@ void OdDbLoadRepair::noteLostActiveViewport() {
   if (lost) noteDropped(OdString(OD_T("record link")), tableId, *lost);
 }
 
-void OdDbLoadRepair::dropWrongKindRecordLinks() {
+void OdDbLoadRepair::dropWrongKindRecordLinks() { dropWrongKindRecordLinks(gatherLinkHolders(false, false, true)); }
+
+void OdDbLoadRepair::dropWrongKindRecordLinks(const LinkHolders& holders) {
+  if (holders.recordLinks.empty()) return;
   OdDbDatabaseImpl* impl = m_database->impl();
-  if (!impl->m_handleTree) return;
-  std::vector<OdDbObjectPtr> holders;
-  impl->handleTree().forEachStub(
-      [](OdDbIdStub* stub, void* context) {
-        OdDbObjectPtr object = OdDbObjectPtr::cast(stub->object());
-        if (!object.isNull() &&
-            (!OdDbEntityPtr::cast(object).isNull() || !OdDbLayerTableRecordPtr::cast(object).isNull()))
-          static_cast<std::vector<OdDbObjectPtr>*>(context)->push_back(object);
-      },
-      &holders);
-  struct Link {
-    const char* name;
-    OdDbObjectId* id;
-    const OdChar* className;
-    OdDbObjectId standard;
-  };
   // The standard records, by the ids the database keeps or else by their names.
   const auto lookup = [](const OdDbObjectId& cachedId, const OdDbObjectId& tableId, const OdChar* name) {
     if (odDbLinkNamesRecord(cachedId)) return cachedId;
     OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::tryCast(tableId.fetchObject(OdDb::kForRead).get());
     return table.isNull() ? OdDbObjectId() : table->lookupId(OdString(name));
   };
-  const OdDbObjectId layerZero = lookup(impl->m_layerZeroId, impl->m_layerTableId, OD_T("0"));
-  const OdDbObjectId byLayer = lookup(impl->m_byLayerLinetypeId, impl->m_linetypeTableId, OD_T("ByLayer"));
-  const OdDbObjectId continuous = lookup(impl->m_continuousLinetypeId, impl->m_linetypeTableId, OD_T("Continuous"));
-  for (const OdDbObjectPtr& holder : holders) {
-    std::vector<Link> links;
-    if (!OdDbEntityPtr::cast(holder).isNull()) {
-      OdDbEntityImpl* fields = OdDbEntityImpl::getImpl(holder.get());
-      links = {{"layer link", &fields->m_layerId, OD_T("AcDbLayerTableRecord"), layerZero},
-               {"linetype link", &fields->m_linetypeId, OD_T("AcDbLinetypeTableRecord"), byLayer},
-               {"material link", &fields->m_materialId, OD_T("AcDbMaterial"), OdDbObjectId()}};
-      for (OdDbObjectId& style : fields->m_visualStyleIds)
-        links.push_back({"visual style link", &style, OD_T("AcDbVisualStyle"), OdDbObjectId()});
-    } else {
-      OdDbLayerTableRecordImpl* fields =
-          OdDbLayerTableRecordImpl::getImpl(static_cast<OdDbLayerTableRecord*>(holder.get()));
-      links = {{"linetype link", &fields->m_linetypeId, OD_T("AcDbLinetypeTableRecord"), continuous},
-               {"material link", &fields->m_materialId, OD_T("AcDbMaterial"), OdDbObjectId()}};
-    }
-    for (const Link& link : links) {
-      // A layer or linetype link that names a record the file does not hold is taken as the
-      // standard record too; a material or visual style may be none. A link of none is left to the
-      // records that leave theirs unset (a block's begin and end).
-      if (link.id->isNull()) continue;
-      OdDbObjectPtr named = link.id->fetchObject(OdDb::kForRead, true);
-      if (named.isNull() ? link.standard.isNull() : !odDbEntryOfWrongKind(named.get(), link.className)) continue;
-      noteDropped(OdString(link.name), OdDbObjectImpl::getImpl(holder.get())->m_id, *link.id);
-      // Stored as it stands, as the load stores it: no notice, no undo.
-      *link.id = link.standard;
-    }
+  // A layer or linetype link that names a record the file does not hold is taken as the standard
+  // record too; a material or visual style may be none. A link of none is left to the records that
+  // leave theirs unset (a block's begin and end).
+  const OdDbObjectId standards[] = {lookup(impl->m_layerZeroId, impl->m_layerTableId, OD_T("0")),
+                                    lookup(impl->m_byLayerLinetypeId, impl->m_linetypeTableId, OD_T("ByLayer")),
+                                    OdDbObjectId(),
+                                    OdDbObjectId(),
+                                    lookup(impl->m_continuousLinetypeId, impl->m_linetypeTableId, OD_T("Continuous")),
+                                    OdDbObjectId()};
+  for (const RecordLink& link : holders.recordLinks) {
+    const LinkKind& kind = kLinkKinds[link.kind];
+    const OdDbObjectId& standard = standards[link.kind];
+    OdDbObjectId& id = *link.id;
+    const LinkTarget named(id);
+    if (named.get() ? !namesOtherKind(named.get(), holders.classes[kind.cls], kind.className) : standard.isNull())
+      continue;
+    noteDropped(OdString(kind.link), OdDbObjectId(link.holder), id);
+    // Stored as it stands, as the load stores it: no notice, no undo.
+    id = standard;
   }
 }
 
+void OdDbLoadRepair::dropWrongKindHeaderDimensionLinks() {
+  const int dropped = m_database->impl()->dropWrongKindRecords(m_database, OdDbObjectId());
+  m_audit->countFoundErrors(dropped);
+  m_audit->countFixedErrors(dropped);
+}
+
 void OdDbLoadRepair::dropWrongKindLinks() {
-  dropWrongKindTableRecords();
+  const LinkHolders holders = gatherLinkHolders(m_tablesListByHandle, true, true);
+  dropWrongKindTableRecords(holders.tableRecords);
   dropWrongKindRootLinks();
-  dropWrongKindExtensionDictionaries();
-  dropWrongKindRecordLinks();
+  dropWrongKindExtensionDictionaries(holders);
+  dropWrongKindRecordLinks(holders);
   // The header's current records of another kind are taken as absent: the standard records
   // settle them.
   OdDbDatabaseImpl* impl = m_database->impl();
@@ -564,6 +700,10 @@ void OdDbLoadRepair::dropWrongKindLinks() {
 
 void OdDbLoadRepair::completeAfterLoad() {
   dropWrongKindLinks();
+  completeRequiredRecords();
+}
+
+void OdDbLoadRepair::completeRequiredRecords() {
   odDbEnsureRequiredRecords(m_database, m_audit, true);
   layerZeroFirst();
   blockMarkers();
@@ -689,11 +829,8 @@ void OdDbLoadRepair::danglingLayerPlotStyles() {
   }
 }
 
-namespace {
-
-// The ids a DWG file names in its header; a DXF file gives only the records.
-void completeStandardIdsFromNames(OdDbDatabase* database) {
-  OdDbDatabaseImpl* impl = database->impl();
+void OdDbLoadRepair::completeStandardIdsFromNames() {
+  OdDbDatabaseImpl* impl = m_database->impl();
   auto lookup = [](const OdDbObjectId& tableId, const OdChar* name) {
     OdDbObjectPtr object = tableId.fetchObject(OdDb::kForRead);
     OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::tryCast(object.get());
@@ -712,10 +849,9 @@ void completeStandardIdsFromNames(OdDbDatabase* database) {
     fill(impl->m_modelSpaceId, OdDbBlockTableImpl::getImpl(table)->modelSpaceId());
 }
 
-}  // namespace
-
 void OdDbDatabaseImpl::completeStandardObjects(OdDbDatabase* database, OdDbAuditInfo* auditInfo, int flag) {
   if (!database) return;
-  if (flag == 1) completeStandardIdsFromNames(database);
-  OdDbLoadRepair(database, auditInfo).completeAfterLoad();
+  OdDbLoadRepair repair(database, auditInfo);
+  if (flag == 1) repair.completeStandardIdsFromNames();
+  repair.completeAfterLoad();
 }

@@ -8,6 +8,7 @@
 // header's current records, owners, block markers) is only completed. The kinds of repair the
 // readers share are defined here.
 
+#include <utility>
 #include <vector>
 
 #include "database/object/OdDbAuditInfo.h"
@@ -15,7 +16,9 @@
 #include "database/object/OdObjectHandle.h"
 
 class OdDbDatabase;
+class OdDbIdStub;
 class OdDbObject;
+class OdRxClass;
 struct OdDbRepairKind;
 
 // The kinds of repair the readers share, DXF and DWG alike, which they note in the host's repair
@@ -85,10 +88,15 @@ class OdDbLoadRepair {
   // Objects read without an owner take the object that owns them by a reference of its own, among
   // the candidates; each owner is looked for once.
   void assignOwners(const std::vector<OdDbObjectId>& ownerless, const std::vector<OdDbObjectId>& candidates);
-  // After the whole load: the required records and dictionaries, layer "0" first in its table, the
-  // block begin and end markers, the header's current records, and references to objects the file
-  // does not hold. Files up to R12 hold no markers: theirs are made without a notice.
+  // The ids of the standard records the database keeps, where the file names none (a DXF file
+  // gives only the records): found by their names.
+  void completeStandardIdsFromNames();
+  // After the whole load: the links of the kinds below dropped, then completeRequiredRecords.
   void completeAfterLoad();
+  // The required records and dictionaries, layer "0" first in its table, the block begin and end
+  // markers, the header's current records, and references to objects the file does not hold. Files
+  // up to R12 hold no markers: theirs are made without a notice.
+  void completeRequiredRecords();
 
   // The root links that name no record of the kind they need (a standard entry of the named objects
   // dictionary naming a line, a dictionary id of the header naming a block): each dropped, what it
@@ -99,8 +107,13 @@ class OdDbLoadRepair {
   // what it named left as it is.
   void dropWrongKindExtensionDictionaries();
   // The records of each symbol table that are no records of its kind (a DWG table's list naming a
-  // line): each dropped from the table, what it named left as it is.
+  // line): each dropped from the table, what it named left as it is. Where the tables list their
+  // records by handle, a record that names a table its owner though the table lists it not is listed
+  // again.
   void dropWrongKindTableRecords();
+  // Whether the tables list their records by handle; by default as the database says its reader
+  // read them (a DWG file of R13 on).
+  void setTablesListRecordsByHandle(bool byHandle) { m_tablesListByHandle = byHandle; }
   // The viewport table's lost active record (an entry of none or naming a record the file does
   // not hold), named as the completion gives it a new one.
   void noteLostActiveViewport();
@@ -109,12 +122,41 @@ class OdDbLoadRepair {
   // as the standard record (layer "0", linetype ByLayer, or Continuous for a layer), or none for a
   // material or a visual style.
   void dropWrongKindRecordLinks();
-  // The four above, the table records first (the other steps walk the tables).
+  // The four above, the table records first (the other steps walk the tables), then the header's
+  // current records and the dimension variables of the header and of the dimension styles that
+  // name records of another kind, each taken as absent.
   void dropWrongKindLinks();
+  // The header's dimension variables alone, once the header variables parked in the drawing's
+  // records set them again.
+  void dropWrongKindHeaderDimensionLinks();
 
   OdDbAuditInfo* findings() { return m_audit; }
 
  private:
+  // What the link checks look at, gathered by one walk of the objects in memory (a load that leaves
+  // its objects on the file checks them as they come): the table records, the extension dictionary
+  // links that name no dictionary (each with its holder), and the entities and layers.
+  // A record link the walk could not settle by a look: its holder, the link, and its kind (an
+  // entity's layer, linetype, material or visual style, a layer's linetype or material).
+  struct RecordLink {
+    OdDbIdStub* holder;
+    OdDbObjectId* id;
+    OdUInt8 kind;
+  };
+  struct LinkHolders {
+    std::vector<OdDbObjectId> tableRecords;
+    std::vector<std::pair<OdDbObjectId, OdDbObjectId>> wrongExtensionDictionaries;
+    std::vector<RecordLink> recordLinks;
+    // The classes the kinds of record link must name: a layer, a linetype, a material and a visual
+    // style, each null where this system registers none.
+    const OdRxClass* classes[4] = {};
+    // The objects the walk had to bring in (a placeholder's), kept while their links are checked.
+    std::vector<OdDbObjectPtr> brought;
+  };
+  LinkHolders gatherLinkHolders(bool tableRecords, bool extensionDictionaries, bool records) const;
+  void dropWrongKindTableRecords(const std::vector<OdDbObjectId>& records);
+  void dropWrongKindExtensionDictionaries(const LinkHolders& holders);
+  void dropWrongKindRecordLinks(const LinkHolders& holders);
   void report(const OdDbObject* object, const OdString& value, const OdString& validation, const OdString& fix);
   // One dropped link: named in the repair report, counted as found and fixed.
   void noteDropped(const OdString& link, const OdDbObjectId& holder, const OdDbObjectId& target);
@@ -127,4 +169,5 @@ class OdDbLoadRepair {
   OdDbDatabase* m_database;
   OdDbLoadNotices m_notices;
   OdDbAuditInfo* m_audit;
+  bool m_tablesListByHandle;
 };

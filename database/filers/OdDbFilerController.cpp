@@ -106,6 +106,29 @@ void OdDbFilerController::recordStubWithoutOwner(OdDbIdStub*) {}
 
 bool OdDbFilerController::convertsHeaderVariables() const { return false; }
 
+OdDbLoadHandover OdDbFilerController::handOver() {
+  OdDbLoadHandover handover;
+  handover.version = fileVersion(&handover.maintenance);
+  const OdInt32 version = handover.version;
+  // Only a file of R13 on lists its tables' records by handle: an old one keeps records of its own
+  // out of the tables (its placeholders). Its objects are brought up by the conversion.
+  handover.listsTableRecordsByHandle = version > OdDb::kDwgVersionR12;
+  handover.upgradesObjectsAsRead = version > OdDb::kDwgVersionR12;
+  handover.takesParkedHeaderVariables = convertsHeaderVariables();
+  if (!handover.takesParkedHeaderVariables) {
+    // A recovering load leaves the newer variable stores alone.
+    const bool recovering = currentAuditInfo() != nullptr;
+    handover.parksHeaderRoundTrip = version <= OdDb::kDwgVersionR14;
+    handover.parksOldVariableDictionary = version <= OdDb::kDwgVersionR2000;
+    handover.parksVariableDictionary = version > OdDb::kDwgVersionR2000 && !recovering;
+    handover.parks2007HeaderVariables =
+        version > OdDb::kDwgVersionR12 && version < OdDb::kDwgVersionR2007 && !recovering;
+  }
+  return handover;
+}
+
+void OdDbFilerController::resolveDeferredReferences() {}
+
 bool OdDbFilerController::leavesOut(const OdDbObjectId&) const { return false; }
 void OdDbFilerController::orderEntityChain(const OdDbObjectId&, std::vector<OdDbObjectId>&) const {}
 

@@ -31,6 +31,40 @@ struct OdDbTypedId {
   OdInt32 kind = 0;
 };
 
+// What a reader hands over with the drawing it read: the facts by which the steps after the load
+// (OdDbDatabase::completeLoadFromController) differ from one reader to another. The steps ask no
+// reader which it is.
+struct OdDbLoadHandover {
+  // The version read, with its maintenance release.
+  OdInt32 version = 0;
+  OdInt32 maintenance = 0;
+  // The form of the file, as the variable dictionary and the conversion take it: 0 DWG, 1 DXF.
+  OdInt32 fileFormat = 0;
+  // What the database keeps of the reader (OdDbDatabase::dxfLoadState): 1 when the DXF loader
+  // filled it, else 0.
+  OdInt32 loadedRecordsMarker = 0;
+  // The file's header names the standard records by their ids; else they are found by their names.
+  bool namesStandardIds = true;
+  // The tables list their records by handle: a record that names a table its owner, though the
+  // table does not list it, is listed again.
+  bool listsTableRecordsByHandle = true;
+  // The reader took back the header variables that the drawing parks in records of its own, and
+  // learnt the version only as it read; else the steps take back those the version parks: the
+  // round-trip record, the variable dictionary in its old form or in its newer one, and the record
+  // of the variables R2007 added.
+  bool takesParkedHeaderVariables = false;
+  bool parksHeaderRoundTrip = false;
+  bool parksOldVariableDictionary = false;
+  bool parksVariableDictionary = false;
+  bool parks2007HeaderVariables = false;
+  // The reader brought each object up to the current version as it read it; else the conversion
+  // brings the drawing up from its roots.
+  bool upgradesObjectsAsRead = true;
+  // The objects read without an owner, and the objects among which their owners are looked for.
+  std::vector<OdDbObjectId> ownerless;
+  std::vector<OdDbObjectId> ownerCandidates;
+};
+
 class OdDbFilerController : public OdRxObject {
  public:
   ODRX_DECLARE_MEMBERS(OdDbFilerController);
@@ -78,6 +112,12 @@ class OdDbFilerController : public OdRxObject {
   // True when the main load itself takes back the header variables that old files keep in the
   // drawing's dictionaries (the recovering loader does); the reader then leaves them alone.
   virtual bool convertsHeaderVariables() const;
+  // What the load hands over to the steps after it, once its main load ran. Here the facts of a DWG
+  // file of its version; the other readers say their own.
+  virtual OdDbLoadHandover handOver();
+  // The reader's references bound once every record is in (a DXF file names records that come
+  // later in it), while the controller is still attached. Nothing here.
+  virtual void resolveDeferredReferences();
   // True when a writer leaves the object out of the file it writes (a record it cannot make
   // whole): lists and chains of its owner then pass over it. False here.
   virtual bool leavesOut(const OdDbObjectId& id) const;

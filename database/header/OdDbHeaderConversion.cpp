@@ -15,6 +15,7 @@
 #include "database/nongraphical/OdDbVbaProject.h"
 #include "database/nongraphical/OdDbXrecord.h"
 #include "database/object/OdDbPlaceHolder.h"
+#include "database/filers/OdDbDwgVersion.h"
 #include "database/filers/OdDbFilerController.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxDictionary.h"
@@ -68,11 +69,15 @@ OdInt32 maintenanceReleaseOfVersion(OdInt32 version) {
 }
 
 void convertDatabaseAfterLoad(OdDbDatabase* database, OdInt32 fileFormat, OdInt32 loadedVersion) {
-  OdDbDatabaseImpl* impl = database->impl();
   if (loadedVersion <= 21) readHeaderRoundTrip(database);
   if (loadedVersion <= 23) applyVariableDictionaryOfOldFile(database, fileFormat);
   // A load by several threads links its layouts as it goes.
-  if (impl->multiThreadingMode() != 2) database->relinkLayoutsAndBlocks();
+  if (database->impl()->multiThreadingMode() != 2) database->relinkLayoutsAndBlocks();
+  convertLoadedObjects(database, fileFormat, loadedVersion);
+}
+
+void convertLoadedObjects(OdDbDatabase* database, OdInt32 fileFormat, OdInt32 loadedVersion) {
+  OdDbDatabaseImpl* impl = database->impl();
   // Older formats lack these; straight into the header, without notices or undo.
   if (loadedVersion < 19) {
     impl->m_DIMDEC = impl->header().LUPREC;
@@ -110,23 +115,44 @@ void convertDatabaseAfterLoad(OdDbDatabase* database, OdInt32 fileFormat, OdInt3
   if (impl->multiThreadingMode() == 2) convertBlockEntitiesAfterLoad(database, fileFormat, loadedVersion);
 }
 
-void convertDatabaseVersion(OdDbDatabase* database, OdInt32 targetVersion, OdInt32 fileFormat, bool afterLoad) {
-  if (!database) throw OdError(eNullObjectPointer);
-  const OdInt32 current = database->currentFileVersion();
+namespace {
+
+// The conversion meter runs for the whole of the body, which may throw.
+template <class Body>
+void underConversionMeter(OdDbDatabase* database, Body body) {
   OdDbConversionMeter& meter = database->impl()->conversionMeter();
   meter.bind(database->impl());
   meter.meterBegin(OdString());
   try {
-    if (afterLoad)
-      convertDatabaseAfterLoad(database, fileFormat, current);
-    else
-      convertDatabaseBeforeSave(database, fileFormat, targetVersion);
-    registerClassesAndStamp(database, targetVersion);
+    body();
   } catch (...) {
     meter.meterEnd();
     throw;
   }
   meter.meterEnd();
+}
+
+}  // namespace
+
+void convertDatabaseVersion(OdDbDatabase* database, OdInt32 targetVersion, OdInt32 fileFormat, bool afterLoad) {
+  if (!database) throw OdError(eNullObjectPointer);
+  const OdInt32 current = database->currentFileVersion();
+  underConversionMeter(database, [&] {
+    if (afterLoad)
+      convertDatabaseAfterLoad(database, fileFormat, current);
+    else
+      convertDatabaseBeforeSave(database, fileFormat, targetVersion);
+    registerClassesAndStamp(database, targetVersion);
+  });
+}
+
+void convertLoadedDatabase(OdDbDatabase* database, OdInt32 fileFormat) {
+  if (!database) throw OdError(eNullObjectPointer);
+  const OdInt32 loaded = database->currentFileVersion();
+  underConversionMeter(database, [&] {
+    convertLoadedObjects(database, fileFormat, loaded);
+    registerClassesAndStamp(database, OdDb::kDwgVersionCurrent);
+  });
 }
 
 void registerClassesAndStamp(OdDbDatabase* database, OdInt32 targetVersion) {

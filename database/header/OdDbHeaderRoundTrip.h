@@ -45,7 +45,16 @@ void convertDatabaseVersion(OdDbDatabase* database, OdInt32 targetVersion, OdInt
 // The tail both directions share: the classes by target version (and the VBA project class when
 // the named objects dictionary holds "ACAD_VBA"), then the target version and its maintenance release.
 void registerClassesAndStamp(OdDbDatabase* database, OdInt32 targetVersion);
-// The body of the load direction.
+// The body of the load direction: the header variables of version code 23 and older parked in the
+// drawing's records taken back, the layouts relinked, then convertLoadedObjects.
 void convertDatabaseAfterLoad(OdDbDatabase* database, OdInt32 fileFormat, OdInt32 loadedVersion);
+// The defaults older versions imply, the current text size from the current style, and, once the
+// load is complete, the drawing's objects brought up from its roots (the named objects dictionary
+// and the tables).
+void convertLoadedObjects(OdDbDatabase* database, OdInt32 fileFormat, OdInt32 loadedVersion);
+// The load direction as the steps after a load run it, which take back the parked header variables
+// and relink the layouts themselves: convertLoadedObjects from the current version, then the
+// classes and the current version's stamp, under the conversion meter.
+void convertLoadedDatabase(OdDbDatabase* database, OdInt32 fileFormat);
 // The maintenance release stamped with a version code.
 OdInt32 maintenanceReleaseOfVersion(OdInt32 version);

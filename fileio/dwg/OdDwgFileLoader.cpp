@@ -309,8 +309,11 @@ void OdDwgFileLoader::registerFileClass(const OdDwgFileClassRecord& source) {
   OdDwgFileClassRecord record = source;
   record.boundClass = classByName(record.className);
   if (!record.boundClass && loadsClassModule(record.appName)) record.boundClass = classByName(record.className);
-  // A record this engine reads itself is read as itself whatever a class record says of it.
-  if (OdRxClass* builtIn = odDbBuiltInClassOfDxfName(record.dxfName);
+  // A record this engine reads itself is read as itself whatever a class record says of it. A
+  // record that names a class of the engine giving its DXF name agrees: several classes may give one
+  // (POLYLINE, VERTEX, INSERT), and the others need not be looked for.
+  const bool namesItsOwn = record.boundClass && record.boundClass->dxfName() == record.dxfName;
+  if (OdRxClass* builtIn = namesItsOwn ? nullptr : m_builtInClasses.ofDxfName(record.dxfName);
       builtIn && odDbClassRecordDisagrees(builtIn, record.className)) {
     odDbNoteIgnoredClassRecord(m_database, record.dxfName, record.className);
     record.boundClass = builtIn;

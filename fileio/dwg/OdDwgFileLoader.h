@@ -5,6 +5,7 @@
 // its object reading and its main load.
 
 #include "database/object/OdDbObjectId.h"
+#include "fileio/OdDbClassRecordCheck.h"
 #include "fileio/dwg/OdDwgInController.h"
 #include "runtime/containers/OdArray.h"
 #include "runtime/rx/OdRxClass.h"
@@ -402,6 +403,8 @@ class OdDwgFileLoader : public OdDwgInController {
   OdUInt32 m_buffersInUse = 0;
   OdDwgLoadMTContext* m_mtContext = nullptr;
   OdArray<OdDwgFileClassRecord> m_classes;
+  // The built-in classes by their DXF names, for the file's class records.
+  OdDbBuiltInClasses m_builtInClasses;
   // Stored classes that stand for built-in entity types whose classes are not built, by type.
   static constexpr OdUInt32 kStandInCount = 83;
   OdRxClassPtr m_standInClasses[kStandInCount];

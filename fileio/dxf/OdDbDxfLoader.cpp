@@ -686,18 +686,32 @@ void OdDbDxfLoader::readFile() {
   blockTable = nullptr;
   if (emptyDatabase) {
     impl->setLoadedRecordsMarker(1);
-    // The held names and view first: the completion would otherwise make a default "*Active"
-    // record, and report current records the file names in its header as missing.
+    // The held names and view before the steps after the load: the completion would otherwise make a
+    // default "*Active" record, and report current records the file names in its header as missing.
     applyKeptHeaderValues();
-    OdDbDatabaseFiling::completeStandardObjects(m_database, currentAuditInfo(), 1);
-    if (version > OdDb::kDwgVersionR14) m_database->relinkLayoutsAndBlocks();
   }
-  runResolvers();
-  OdDbLoadRepair(m_database, currentAuditInfo()).assignOwners(m_ownerless, m_sectionObjects);
-  m_ownerless.clear();
-  m_sectionObjects.clear();
-  linkXrefDependentRecords();
   if (m_meter) m_meter->stop();
+}
+
+OdDbLoadHandover OdDbDxfLoader::handOver() {
+  OdDbLoadHandover handover;
+  handover.version = fileVersion(&handover.maintenance);
+  handover.fileFormat = 1;
+  handover.loadedRecordsMarker = m_fillsEmptyDatabase ? 1 : 0;
+  handover.namesStandardIds = false;
+  handover.listsTableRecordsByHandle = false;
+  handover.parksHeaderRoundTrip = handover.version <= OdDb::kDwgVersionR14;
+  handover.parksOldVariableDictionary = handover.version <= OdDb::kDwgVersionR2000;
+  handover.parksVariableDictionary = handover.version > OdDb::kDwgVersionR2000;
+  handover.upgradesObjectsAsRead = false;
+  handover.ownerless.swap(m_ownerless);
+  handover.ownerCandidates.swap(m_sectionObjects);
+  return handover;
+}
+
+void OdDbDxfLoader::resolveDeferredReferences() {
+  runResolvers();
+  linkXrefDependentRecords();
 }
 
 void OdDbDxfLoader::linkXrefDependentRecords() {

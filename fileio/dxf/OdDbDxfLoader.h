@@ -58,6 +58,12 @@ class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserv
   void readPreviewAtHeaderAddress() override;
   void runLoad() override;
   bool pagesObjects() const override { return false; }
+  // A DXF file: its version learnt as it is read, its standard records found by their names and its
+  // tables listed as they are read, its objects brought up by the conversion, the objects read
+  // without an owner with the objects of their sections.
+  OdDbLoadHandover handOver() override;
+  // The queued fix-ups, then the dependent records bound to their drawings' blocks by name.
+  void resolveDeferredReferences() override;
 
   // Fills the holder with the THUMBNAILIMAGE data of the file; empty when there is none.
   void readThumbnail(OdArray<OdUInt8>& holder);

@@ -90,9 +90,14 @@ class TempFolder {
 class FolderServices : public MyServices {
  public:
   std::string root;
+  // How many font searches went as far as the system's font folders.
+  mutable int fontFolderSearches = 0;
 
  protected:
-  std::vector<OdString> systemFontFolders() const override { return {wide(root + "/fonts")}; }
+  std::vector<OdString> systemFontFolders() const override {
+    ++fontFolderSearches;
+    return {wide(root + "/fonts")};
+  }
   OdString systemShxFontFolder() const override { return wide(root + "/sysshx"); }
 };
 
@@ -309,6 +314,36 @@ TEST_F(HostServicesTest, ConverterSearchLooksFurtherAndCollectsMissingFonts) {
   }
   // Only the requested ".shx" names, and the shape files and big fonts, that were found nowhere.
   EXPECT_EQ(m_services.missingFonts(), "nosuch.SHX,nosuchbig.shx,");
+}
+
+// A drawing's texts ask for their styles' fonts at every load of a style: each font is looked for
+// once for a drawing, found or missing, and again for another drawing's file or after the missing
+// fonts are cleared for the next drawing.
+TEST_F(HostServicesTest, ConverterLooksForEachFontOnceForADrawing) {
+  const std::string root = m_temp.path();
+  const std::string found = m_temp.file("shx1/found.shx");
+  ScopedEnv acad("ACAD", "");
+  m_services.setShxFontFolders({wide(root + "/shx1")});
+  OdDbDatabasePtr plan = drawingAt(root + "/plan.dwg");
+  OdDbDatabasePtr site = drawingAt(root + "/elsewhere/site.dwg");
+  m_services.fontFolderSearches = 0;
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(host().locateFile(wide("missing.shx"), plan.get(), 1).isEmpty());
+  EXPECT_EQ(m_services.fontFolderSearches, 1);
+  EXPECT_EQ(m_services.missingFonts(), "missing.shx,");
+  EXPECT_TRUE(host().locateFile(wide("missing.shx"), site.get(), 1).isEmpty());
+  EXPECT_EQ(m_services.fontFolderSearches, 2);
+  EXPECT_EQ(m_services.missingFonts(), "missing.shx,");
+  const std::string foundThere = slashes(root + "/shx1\\found.shx");
+  EXPECT_EQ(slashes(narrow(host().locateFile(wide("found.shx"), plan.get(), 1))), foundThere);
+  // Found once, it stays found for the drawing.
+  fs::remove(found);
+  EXPECT_EQ(slashes(narrow(host().locateFile(wide("found.shx"), plan.get(), 1))), foundThere);
+  EXPECT_EQ(m_services.fontFolderSearches, 3);
+  m_services.clearMissingFonts();
+  EXPECT_TRUE(host().locateFile(wide("found.shx"), plan.get(), 1).isEmpty());
+  EXPECT_TRUE(host().locateFile(wide("missing.shx"), plan.get(), 1).isEmpty());
+  EXPECT_EQ(m_services.fontFolderSearches, 5);
+  EXPECT_EQ(m_services.missingFonts(), "found.shx,missing.shx,");
 }
 
 TEST_F(HostServicesTest, FontChoicesAndTables) {

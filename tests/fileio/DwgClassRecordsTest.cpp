@@ -10,6 +10,8 @@
 #include "database/core/OdDbDatabaseHostedState.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbRepairReport.h"
+#include "entities/curves/OdDbLine.h"
+#include "fileio/OdDbClassRecordCheck.h"
 #include "fileio/dwg/OdDwgFileLoader.h"
 #include "runtime/rx/OdRxClass.h"
 #include "runtime/rx/OdStaticRxObject.h"
@@ -48,6 +50,9 @@ TEST_F(DwgClassRecords, ARecordOfABuiltInNameIsReadAsTheBuiltInClass) {
        "1 class record that redefines a built-in record is ignored: CLASS \"BLOCK_RECORD\" (as "
        "AcDbSomeoneElsesBlock)"},
       {"ACDBDICTIONARYWDFLT", "AcDbDictionaryWithDefault", "AcDbDictionaryWithDefault", ""},
+      // A class of the engine that gives the DXF name is read as itself, though another gives it too.
+      {"INSERT", "AcDbMInsertBlock", "AcDbMInsertBlock", ""},
+      {"POLYLINE", "AcDb3dPolyline", "AcDb3dPolyline", ""},
       {"DICTIONARYVAR", "AcDbDictionaryVar", "AcDbDictionaryVar", ""},
       // A class the engine lacks, under a DXF name of its own, is the file's: its objects are proxies.
       {"MYPROXYTHING", "AcDbMyProxyThing", nullptr, ""},
@@ -77,6 +82,40 @@ TEST_F(DwgClassRecords, ARecordOfABuiltInNameIsReadAsTheBuiltInClass) {
     EXPECT_EQ(warnings.empty() ? std::string() : warnings.front(), c.warning);
     EXPECT_LE(warnings.size(), 1u);
   }
+}
+
+// The file's class records find the built-in classes by their DXF names in a table made once for
+// the file, and made again when a class is registered meanwhile (a record's module loaded): a record
+// that redefines the newly registered record is ignored as well.
+TEST_F(DwgClassRecords, AClassRegisteredBetweenTwoRecordsIsBuiltInForTheNext) {
+  OdStaticRxObject<OdDbHostAppServices> host;
+  OdDbDatabasePtr db = dbtest::newDatabase();
+  OdDbDatabaseHostedState::of(db)->setHostAppServices(&host);
+  OdDwgFileLoaderPtr loader = loaderOf(db.get());
+  OdDwgFileClassRecord line;
+  line.number = 500;
+  line.className = OdString(OD_T("AcDbLine"));
+  line.dxfName = OdString(OD_T("LINE"));
+  loader->registerFileClass(line);
+  OdRxClass* late = createClassDescriptor(OD_T("RastovaTestLateKind"), OdDbEntity::desc(), nullptr, 0, 0, 0,
+                                          OD_T("RASTOVATESTLATEKIND"), OD_T("RastovaTest"), 0);
+  struct Retire {
+    OdRxClass* descriptor;
+    ~Retire() { retireClassDescriptor(descriptor); }
+  } retire{late};
+  OdDwgFileClassRecord other;
+  other.number = 501;
+  other.className = OdString(OD_T("AcDbSomethingElse"));
+  other.dxfName = OdString(OD_T("RASTOVATESTLATEKIND"));
+  loader->registerFileClass(other);
+  EXPECT_EQ(loader->classOfNumber(500), OdDbLine::desc());
+  EXPECT_EQ(loader->classOfNumber(501), late);
+  EXPECT_EQ(odDbBuiltInClassOfDxfName(OdString(OD_T("RASTOVATESTLATEKIND"))), late);
+  const std::vector<std::string> warnings = host.repairReport().warnings();
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0],
+            "1 class record that redefines a built-in record is ignored: CLASS \"RASTOVATESTLATEKIND\" (as "
+            "AcDbSomethingElse)");
 }
 
 }  // namespace

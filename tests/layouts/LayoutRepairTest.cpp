@@ -123,6 +123,41 @@ TEST_F(LayoutRepair, DropsForeignEntriesErasesBlocklessLayoutsAndRelinksBlocks) 
   EXPECT_EQ(namesByTabOrder(), (std::vector<std::string>{"0:Model", "1:Layout1", "2:Layout2"}));
 }
 
+// A layout whose block is another layout's takes the last block, in the table's order, that names it
+// (a name of any case counts as a paper space block's), and an entry that names a layout an earlier
+// entry names is dropped.
+TEST_F(LayoutRepair, TakesTheLastBlockNamingItAndDropsALayoutNamedTwice) {
+  const OdDbObjectId layout1 = m_db->findLayoutByName(OdString(OD_T("Layout1")));
+  const OdDbObjectId layout2 = m_db->findLayoutByName(OdString(OD_T("Layout2")));
+  OdDbObjectId added[2];
+  {
+    OdDbBlockTablePtr table(m_db->idOfBlockTable().fetchObject(OdDb::kForWrite).get());
+    const OdChar* names[] = {OD_T("*paper_SPACE8"), OD_T("*PAPER_space9")};
+    for (int i = 0; i < 2; ++i) {
+      OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::newInstance();
+      block->setRecordName(OdString(names[i]));
+      added[i] = table->addRecord(block.get());
+      block->setLayoutId(layout2);
+    }
+  }
+  // Layout2 names the block Layout1 holds, which names Layout1 back.
+  layoutNamed(OD_T("Layout2"), OdDb::kForWrite)->assignBlockRecordId(m_db->idOfPaperSpace());
+  {
+    OdDbObjectPtr again = layout1.fetchObject(OdDb::kForWrite);
+    dictionary(OdDb::kForWrite)->putEntry(OdString(OD_T("Zz")), again.get());
+  }
+
+  m_db->relinkLayoutsAndBlocks();
+  EXPECT_EQ(blockOf(OD_T("Layout1")), m_db->idOfPaperSpace());
+  EXPECT_EQ(blockOf(OD_T("Layout2")), added[1]);
+  OdDbBlockTableRecordPtr last(added[1].fetchObject().get());
+  EXPECT_EQ(last->layoutId(), layout2);
+  EXPECT_FALSE(dictionary()->hasName(OdString(OD_T("Zz"))));
+  EXPECT_TRUE(dictionary()->hasName(OdString(OD_T("Layout1"))));
+  EXPECT_FALSE(layout1.isErasedOrMissing());
+  EXPECT_EQ(namesByTabOrder(), (std::vector<std::string>{"0:Model", "1:Layout1", "2:Layout2"}));
+}
+
 class LoadedDrawingRepair : public DatabaseModuleFixture {};
 
 TEST_F(LoadedDrawingRepair, LoadedDrawingGetsItsLayoutsBackAfterLosingThem) {

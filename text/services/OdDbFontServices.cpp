@@ -350,11 +350,6 @@ OdString OdDbFontServices::bigFontFilePath(const OdGiTextStyle& style, OdDbDatab
 
 namespace {
 
-bool isBuiltinFont(OdFontTable& fonts, const OdFont* font) {
-  return font == fonts.defaultTextFont().get() || font == fonts.defaultGdtFont().get() ||
-         font == fonts.defaultShapeFont().get() || font == fonts.defaultTxtFont().get();
-}
-
 // The key of the font that a file makes in one step of a style's search: the style's key, the step,
 // the name the font is given and the file.
 OdString fileFontKey(const OdString& key, const OdChar* step, const OdString& name, const OdString& path) {
@@ -395,7 +390,7 @@ void OdDbFontServices::loadStyleFonts(OdGiTextStyle& style, OdDbDatabase* databa
   const OdFontDescription description = descriptionOf(style);
   const OdString key = fontCacheKey(description);
   const auto named = [&fonts](OdFontPtr font, const OdString& name) {
-    if (!isBuiltinFont(fonts, font.get())) nameFont(font.get(), name);
+    if (!fonts.isBuiltinFont(font.get())) nameFont(font.get(), name);
     return font;
   };
   if (style.isShapeFile()) {

@@ -70,6 +70,14 @@ OdFontPtr OdFontTable::defaultShapeFont() const { return builtinFont(2); }
 
 OdFontPtr OdFontTable::defaultTxtFont() const { return builtinFont(3); }
 
+bool OdFontTable::isBuiltinFont(const OdFont* font) const {
+  if (!font) return false;
+  std::lock_guard<OdMutex> guard(m_lock);
+  for (int which = 0; which < 4; ++which)
+    if (font == m_builtin[which].get()) return true;
+  return false;
+}
+
 OdFontPtr OdFontTable::extraCharacterFont(const OdFont* forFont) const {
   const bool txt = forFont && forFont == m_builtin[3].get();
   return builtinFont(txt ? 5 : 4);

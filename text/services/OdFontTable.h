@@ -29,6 +29,8 @@ class OdFontTable : public OdRxObject {
   // The default text font with the character widths of the standard "txt" font, for styles that
   // name it when it is nowhere.
   OdFontPtr defaultTxtFont() const;
+  // Whether the font is one of the four above; none is made to tell (a font is one only once made).
+  bool isBuiltinFont(const OdFont* font) const;
   // The built-in strokes, keyed by Unicode, of the characters beyond ASCII: in the widths of the
   // "txt" stand-in for that font, else in those of the default text font.
   OdFontPtr extraCharacterFont(const OdFont* forFont) const;

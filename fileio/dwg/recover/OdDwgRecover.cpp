@@ -88,10 +88,10 @@ void OdDwgRecover::runLoad() {
       // A sound file gives every object of its map, as the ordinary load does.
       loadRemainingObjects();
     } else {
+      // The layouts of the model and current paper space are made again by the steps after the
+      // load; one for each further paper-space block would be made by the layout manager, which
+      // lies above the loaders.
       attachOrphanEntities();
-      // The layouts of the model and current paper space are made again here; one for each further
-      // paper-space block would be made by the layout manager, which lies above the loaders.
-      m_database->relinkLayoutsAndBlocks();
     }
     resolveMissingReferences();
   } catch (const OdError&) {
