@@ -45,6 +45,9 @@ struct OdDbRepair {
   // drawing's LINE 2F is not the host drawing's. The warning names it after the record when it is
   // not the drawing the report is kept for (setDrawing).
   OdString drawing = OdString();
+  // What tells the record apart from another of the same name and handle, where the two are
+  // counted apart: the handle a record was given when it shares the handle of another. Not written.
+  OdString distinct = OdString();
 };
 
 // Notes the record on the host services of the database, its drawing named with it; nothing
