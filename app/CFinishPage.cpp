@@ -274,26 +274,7 @@ std::string CFinishPage::openFailureNote(int code, const std::string& drawingPat
     return std::string(": ") + std::strerror(errno);
   }
   if (code != eInvalidFileVersion) return std::string();
-  // A DWG names its format in its first six bytes, a DXF in $ACADVER near its start.
-  char head[4096] = {};
-  const int fd = ::open(drawingPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::string();
-  const ssize_t read = ::read(fd, head, sizeof head - 1);
-  ::close(fd);
-  if (read <= 0) return std::string();
-  const std::string text(head, static_cast<std::size_t>(read));
-  std::size_t at = 0;
-  if (text.compare(0, 2, "AC") != 0) {
-    at = text.find("$ACADVER");
-    if (at == std::string::npos) return std::string();
-    at = text.find("AC", at + 8);
-    if (at == std::string::npos || at > text.find("$ACADVER") + 64) return std::string();
-  }
-  const std::string version = text.substr(at, 6);
-  if (version.size() != 6 || version.find_first_not_of("0123456789", 2) != std::string::npos) return std::string();
-  if (std::stoi(version.substr(2)) <= 1027) return std::string();
-  return ": the drawing is of a newer format (" + version +
-         ") than this program reads (DWG and DXF of 2013 and older, up to AC1027)";
+  return newerFormatNote(drawingPath);
 }
 
 std::string CFinishPage::missingReferencesNote(const std::vector<std::string>& missing,

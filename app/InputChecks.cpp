@@ -2,6 +2,7 @@
 
 #include <pwd.h>
 #include <strings.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -240,4 +241,27 @@ std::string homeExpandedPath(const std::string& path) {
   // "~/" under a home of "/" is "/", not "//".
   if (home.size() > 1 && home.back() == '/') home.pop_back();
   return path.size() == 1 ? home : (home == "/" ? path.substr(1) : home + path.substr(1));
+}
+
+std::string newerFormatNote(const std::string& drawingPath) {
+  // A DWG names its format in its first six bytes, a DXF in $ACADVER near its start.
+  char head[4096] = {};
+  const int fd = ::open(drawingPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::string();
+  const ssize_t read = ::read(fd, head, sizeof head - 1);
+  ::close(fd);
+  if (read <= 0) return std::string();
+  const std::string text(head, static_cast<std::size_t>(read));
+  std::size_t at = 0;
+  if (text.compare(0, 2, "AC") != 0) {
+    at = text.find("$ACADVER");
+    if (at == std::string::npos) return std::string();
+    at = text.find("AC", at + 8);
+    if (at == std::string::npos || at > text.find("$ACADVER") + 64) return std::string();
+  }
+  const std::string version = text.substr(at, 6);
+  if (version.size() != 6 || version.find_first_not_of("0123456789", 2) != std::string::npos) return std::string();
+  if (std::stoi(version.substr(2)) <= 1027) return std::string();
+  return ": the drawing is of a newer format (" + version +
+         ") than this program reads (DWG and DXF of 2013 and older, up to AC1027)";
 }

@@ -38,6 +38,11 @@ std::string notADrawingProblem(const std::string& firstBytes);
 // the file cannot be read (opening reports that).
 std::string notADrawingFileProblem(const std::string& path);
 
+// What the failure "Invalid file version" of the drawing adds when the drawing is of a format newer
+// than this program reads: ": the drawing is of a newer format (AC1032) than this program reads
+// (...)"; empty otherwise.
+std::string newerFormatNote(const std::string& drawingPath);
+
 // The picture, archive or program the first bytes begin ("a PNG picture", "gzip data"), or empty.
 std::string binaryKindOf(const std::string& firstBytes);
 std::string binaryKindOfFile(const std::string& path);

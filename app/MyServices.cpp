@@ -4,7 +4,10 @@
 #include <mutex>
 
 #include "app/AppText.h"
+#include "app/InputChecks.h"
 #include "app/OdPwdCacheImpl.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/streams/OdFileBuf.h"
 #include "runtime/strings/OdCodePage.h"
 
 using namespace hostpath;
@@ -84,6 +87,14 @@ void MyServices::noteUndrawnFile(const OdString& fileName, OdInt32 hint, const O
   std::string entry = kind + narrowText(fileName);
   if (!reason.isEmpty()) entry += " (" + narrowText(reason) + ")";
   m_undrawnReferences.add(entry);
+}
+
+void MyServices::noteUnreadFile(const OdString& fileName, OdInt32 hint, const OdString& foundPath,
+                                const OdError& error) {
+  const std::string path = odNativeFilePath(foundPath);
+  std::string reason = notADrawingFileProblem(path);
+  if (reason.empty()) reason = narrowText(error.fullDescription()) + newerFormatNote(path);
+  noteUndrawnFile(fileName, hint, wideText(reason));
 }
 
 namespace {

@@ -89,6 +89,9 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
   // The referenced files found but not drawn, each once ("image NAME (reason)"), at most
   // kMaxWarnings, and how many more; cleared with the missing fonts.
   void noteUndrawnFile(const OdString& fileName, OdInt32 hint, const OdString& reason) override;
+  // A referenced drawing found but not read, named as not drawn with what the file is when it is no
+  // drawing or a newer one, as it fails when converted alone, else with the reader's error.
+  void noteUnreadFile(const OdString& fileName, OdInt32 hint, const OdString& foundPath, const OdError& error) override;
   // A referenced file whose stored name is not searched for counts among those not found.
   void noteUnsearchedFile(const OdString& fileName, OdInt32 hint) override;
   const std::vector<std::string>& undrawnReferences() const { return m_undrawnReferences.texts(); }

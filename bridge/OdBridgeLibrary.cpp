@@ -13,7 +13,11 @@
 #include "database/core/OdDbRequiredRecords.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "layouts/OdDbLayout.h"
+#include "runtime/rx/OdRxDLinkerReactor.h"
+#include "runtime/rx/OdRxDynamicLinker.h"
 #include "runtime/rx/OdRxRegistrationPair.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/rx/RxInit.h"
 
 namespace {
 
@@ -31,19 +35,46 @@ void unregisterAccessorClass() {
   g_ownsAccessorClass = false;
 }
 
-// The raster loader's interface comes with the graphics interface module; when it is not loaded
-// yet, images are loaded by the graphics library's own fallback.
+// The raster loader's interface class comes with the graphics interface module, which a job may
+// start after this library: the drawing's loader (which looks for a file beside the drawing) is
+// attached to the context's class whenever a module starts or stops and the class has changed, so
+// that no image a drawing names is looked for in the job's start folder.
+const OdRxClass* g_attachedLoaderClass = nullptr;
+
+void attachRasterLoader() {
+  OdRxClass* context = OdGiContextForDbDatabase::desc();
+  const OdRxClass* protocol = OdGiRasterImageLoaderPE::desc();
+  if (!context || protocol == g_attachedLoaderClass) return;
+  // The context's class holds a reference to a class it was extended for: it stays to be removed.
+  if (g_attachedLoaderClass) context->removeExtension(g_attachedLoaderClass);
+  if (protocol) context->addExtension(protocol, &OdGiRasterImageLoaderForDbDatabase::instance());
+  g_attachedLoaderClass = protocol;
+}
+
+class RasterLoaderAttacher : public OdStaticRxObject<OdRxDLinkerReactor> {
+ public:
+  void moduleLoaded(OdRxModule*) override { attachRasterLoader(); }
+  void moduleUnloaded(const OdString&) override { attachRasterLoader(); }
+};
+
+RasterLoaderAttacher& rasterLoaderAttacher() {
+  static RasterLoaderAttacher attacher;
+  return attacher;
+}
+
 void attachContextExtensions() {
   OdRxClass* context = OdGiContextForDbDatabase::desc();
   context->addExtension(OdGiIndirectEntityAccessor::desc(), &OdGsIndirectEntityAccessorForDbDatabase::instance());
-  if (OdGiRasterImageLoaderPE::desc())
-    context->addExtension(OdGiRasterImageLoaderPE::desc(), &OdGiRasterImageLoaderForDbDatabase::instance());
+  attachRasterLoader();
+  if (OdRxDynamicLinker* linker = dynamicLinker()) linker->addReactor(&rasterLoaderAttacher());
 }
 
 void detachContextExtensions() {
+  if (OdRxDynamicLinker* linker = dynamicLinker()) linker->removeReactor(&rasterLoaderAttacher());
   OdRxClass* context = OdGiContextForDbDatabase::desc();
   if (!context) return;
-  if (OdGiRasterImageLoaderPE::desc()) context->removeExtension(OdGiRasterImageLoaderPE::desc());
+  if (g_attachedLoaderClass) context->removeExtension(g_attachedLoaderClass);
+  g_attachedLoaderClass = nullptr;
   context->removeExtension(OdGiIndirectEntityAccessor::desc());
 }
 

@@ -448,7 +448,8 @@ void OdAlignedDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* 
       entities.append(OdDbEntityPtr(R.get()));
       if (scaledDimgap(style) < 0.0 && K.size() == 4)
         for (int i = 0; i < 4; ++i) addDimLine(K[i], K[(i + 1) % 4], entities, style);
-    } else if (!twoLine) {
+    } else {
+      // A text split at "\\X" with nothing after it is one line, framed as such.
       addTextFrame(style, S.get(), entities);
     }
   }

@@ -706,7 +706,9 @@ bool odDbSetCurrentViewportAnnotationScale(OdDbDatabase* database, const OdDbAnn
   return true;
 }
 
-void OdDbViewport::fetchToneOperatorParameters(OdGiToneOperatorParameters&) const { requireReadable(); }
+void OdDbViewport::fetchToneOperatorParameters(OdGiToneOperatorParameters& out) const {
+  ::fetchToneOperatorParameters(this, out);
+}
 
 OdDbObjectId OdDbViewport::fetchSunId() const {
   requireReadable();

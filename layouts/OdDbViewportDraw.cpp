@@ -6,15 +6,12 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
-#include "database/nongraphical/OdDbDictionary.h"
 #include "database/tables/OdDbLinetypeTable.h"
 #include "database/object/OdDbObjectXData.h"
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
-#include "gi/interfaces/OdGiToneOperatorParameters.h"
-#include "gi/interfaces/OdGiViewportTraits.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "layouts/OdDbLayout.h"
@@ -23,9 +20,6 @@
 #include "layouts/OdDbViewport.h"
 #include "layouts/OdDbViewportSun.h"
 #include "layouts/OdDbViewportImpl.h"
-#include "runtime/rx/OdRxDictionary.h"
-#include "runtime/rx/OdRxObjectImpl.h"
-#include "runtime/rx/RxInit.h"
 
 namespace {
 
@@ -51,57 +45,12 @@ bool clipEntityAvailable(const OdDbViewportImpl* data) {
          !data->m_clipEntityId.isErasedOrMissing();
 }
 
-// A live object of the class registered under the name (or of a class derived from it); false
-// while the class's library is not loaded.
-bool isLiveObjectOf(const OdDbObjectId& id, const OdChar* className) {
-  if (id.isNull() || id.isErasedOrMissing()) return false;
-  OdSmartPtr<OdRxDictionary> classes = classDictionary();
-  if (classes.isNull()) return false;
-  OdRxObjectPtr entry = classes->itemByKey(OdString(className));
-  const OdRxClass* cls = static_cast<const OdRxClass*>(entry.heldObject());
-  if (!cls) return false;
-  OdDbObjectPtr object = id.fetchObject(OdDb::kForRead);
-  return !object.isNull() && object->classDescriptor()->isDerivedFromClass(cls);
-}
-
-// The entry of the named objects dictionary when it is an object of the class, else null.
-OdDbObjectId rootEntryOf(OdDbDatabase* database, const OdChar* key, const OdChar* className) {
-  if (!database) return OdDbObjectId();
-  OdDbDictionaryPtr named = OdDbDictionaryPtr::cast(database->idOfNamedObjectsDictionary().fetchObject(OdDb::kForRead));
-  if (named.isNull()) return OdDbObjectId();
-  const OdDbObjectId id = named->entryId(OdString(key));
-  return isLiveObjectOf(id, className) ? id : OdDbObjectId();
-}
-
 }  // namespace
 
 OdUInt32 OdDbViewport::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
   const OdUInt32 result = OdDbEntity::setDrawTraitsImpl(traits);
-  OdGiViewportTraits* viewportTraits =
-      traits ? static_cast<OdGiViewportTraits*>(traits->queryInterface(OdGiViewportTraits::desc())) : nullptr;
-  if (!viewportTraits) return result;
-  // queryInterface added a reference; the caller's traits object stays alive meanwhile.
-  OdSmartPtr<OdGiViewportTraits> held(viewportTraits, kOdAdopt);
   const OdDbViewportImpl* data = readData(this);
-  if (!data->m_visualStyleId.isNull()) viewportTraits->assignVisualStyle(data->m_visualStyleId.stub());
-  if (!data->m_sunId.isNull()) viewportTraits->assignSun(data->m_sunId.stub());
-  if (!data->m_backgroundId.isNull()) viewportTraits->assignBackground(data->m_backgroundId.stub());
-  viewportTraits->assignDefaultLightingOn(data->m_defaultLightingOn);
-  if (data->m_defaultLightingOn) viewportTraits->assignDefaultLightingType(data->m_defaultLightingType);
-  viewportTraits->assignAmbientLightColor(data->m_ambientColor.entityColorValue());
-  viewportTraits->assignBrightness(data->m_brightness);
-  viewportTraits->assignContrast(data->m_contrast);
-  // The rendering objects live in a library above this one: they are known by their class names.
-  const OdDbObjectId environment =
-      rootEntryOf(data->m_pDatabase, OD_T("ACAD_RENDER_ENVIRONMENT"), OD_T("AcDbRenderEnvironment"));
-  if (!environment.isNull()) viewportTraits->assignRenderEnvironment(environment.stub());
-  OdDbObjectId settings = data->m_shadePlotId;
-  if (!isLiveObjectOf(settings, OD_T("AcDbRenderSettings")))
-    settings = rootEntryOf(data->m_pDatabase, OD_T("ACAD_RENDER_ACTIVE_SETTINGS"), OD_T("AcDbMentalRayRenderSettings"));
-  if (!settings.isNull()) viewportTraits->assignRenderSettings(settings.stub());
-  OdSmartPtr<OdGiToneOperatorParameters> tone = OdRxObjectImpl<OdGiToneOperatorParameters>::createObject();
-  fetchToneOperatorParameters(*tone);
-  viewportTraits->assignToneOperatorParameters(*tone);
+  data->assignShadingTo(traits, this, data->m_pDatabase, data->m_shadePlotId);
   return result;
 }
 

@@ -136,8 +136,7 @@ void OdDbViewportImpl::takeUsableValues(const OdDbDatabase* database) {
     faults.push_back({OdString(OD_T("snap angle ")) + odViewValueText(m_snapAngle), OdString(OD_T("0"))});
     m_snapAngle = 0.0;
   }
-  odWarnViewValueFaults(database, OdString(OD_T("VIEWPORT (handle ")) + handleToText(m_id.handleValue()) + OD_T(")"),
-                        faults);
+  odNoteViewValueFaults(database, OdString(OD_T("VIEWPORT")), m_id, faults);
 }
 
 // Id arrays.

@@ -574,7 +574,7 @@ void drawMLeader(const OdDbMLeader* entity, const OdGiCommonDraw* draw, OdGiGeom
   if (self->m_enableAnnotationScale && self->contextDataStore() && !self->hasCurrentScaleData(entity) &&
       self->contextDataStore()->dataCount(OdString(kAnnotationScalesCollection)) != 0)
     return;
-  if (self->m_enableAnnotationScale && !shownAtScaleInForce(self, entity, draw)) return;
+  if (self->m_enableAnnotationScale && !shownAtScaleInForce(self, entity, draw, false)) return;
   DrawState s{entity,
               self,
               self->currentContextData(entity, draw),

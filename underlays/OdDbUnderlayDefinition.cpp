@@ -79,6 +79,8 @@ class OdDbUnderlayDefinitionImpl : public OdDbObjectImpl {
   bool m_loaded = false;
   bool m_loadFailed = false;
   bool m_noLoadMarked = false;
+  // How many items the document opened last held; -1 before one opened.
+  OdInt32 m_documentItems = -1;
   OdString m_resolvedPath;
   OdDbUnderlayItemPtr m_item;
 };
@@ -263,6 +265,7 @@ OdResult OdDbUnderlayDefinition::loadUnderlay(const OdString& password) {
     impl->m_loadFailed = true;
     return result != eOk ? result : eFileNotFound;
   }
+  impl->m_documentItems = file->itemCount();
   impl->m_item = file->itemByName(impl->m_itemName);
   impl->m_loaded = !impl->m_item.isNull();
   if (!impl->m_loaded) return eKeyNotFound;
@@ -271,6 +274,26 @@ OdResult OdDbUnderlayDefinition::loadUnderlay(const OdString& password) {
   return eOk;
 }
 
+namespace {
+
+// Why a document found is not drawn, after its load answered the result.
+OdString undrawnReason(const OdDbUnderlayDefinition* definition, OdResult result, OdDbHostAppServices* host) {
+  const OdDbUnderlayDefinitionImpl* impl = implOf(definition);
+  if (result == eProtocolExtensionObjectIsBad) {
+    // "PDFDEFINITION": a PDF underlay.
+    const OdRxClass* cls = definition->classDescriptor();
+    OdString kind = cls ? cls->dxfName() : OdString();
+    if (kind.getLength() > 10) kind = kind.leading(kind.getLength() - 10);
+    return OdString(OD_T("this program does not draw ")) + kind + OD_T(" underlays");
+  }
+  if (result == eKeyNotFound && impl->m_documentItems <= 0)
+    return OdString(OD_T("it holds no sheet that this program reads"));
+  if (result == eKeyNotFound) return OdString(OD_T("it holds no sheet \"")) + impl->m_itemName + OD_T("\"");
+  return host->errorText(result);
+}
+
+}  // namespace
+
 bool OdDbUnderlayDefinition::hasLoadedItem() const {
   requireReadable();
   Impl* impl = implOf(this);
@@ -278,10 +301,12 @@ bool OdDbUnderlayDefinition::hasLoadedItem() const {
     impl->m_needsLoad = false;
     if (!impl->m_noLoadMarked) {
       const OdResult result = const_cast<OdDbUnderlayDefinition*>(this)->loadUnderlay(OdString());
-      // A document that cannot be opened is told to the host once, at this first query.
+      // A document found but not drawn is named with the drawing, with why, once, at this first
+      // query; one not found the search named.
       OdDbDatabase* database = residentDatabase();
-      if (impl->m_loadFailed && database && database->appServices())
-        database->appServices()->warnWithCode(impl->m_sourceFileName, result);
+      OdDbHostAppServices* host = database ? database->appServices() : nullptr;
+      if (!impl->m_loaded && !impl->m_resolvedPath.isEmpty() && host)
+        host->noteUndrawnFile(impl->m_sourceFileName, kUnderlaySearch, undrawnReason(this, result, host));
     }
   }
   return impl->m_loaded;

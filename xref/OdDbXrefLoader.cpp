@@ -661,6 +661,8 @@ OdResult loadXrefContents(OdDbBlockTableRecord* block) {
     text.printFormatted(OD_T("External reference \"%ls\" could not be loaded: %ls"), blockNameOf(block).wideChars(),
                         error.fullDescription().wideChars());
     warn(host, text);
+    // Named with the drawing, as one not found is by the search.
+    if (OdDbHostAppServices* services = host->appServices()) services->noteUnreadFile(stored, 5, found, error);
   }
   return result;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "bridge/context/AddExtrusion.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
@@ -129,7 +130,90 @@ struct OutlineStandIn {
   double advance;
 };
 
-// Walks the text as the fonts draw it, calling emit(font, code, matrix, properties, advance,
+// What a font is asked to draw: a character, a surrogate pair as the one character it makes, or
+// a glyph of the font's layout of a whole string.
+struct FontGlyph {
+  enum Kind { kCharacter, kPair, kPlaced };
+  Kind kind = kCharacter;
+  OdUInt16 code = 0;
+  OdUInt16 low = 0;  // a pair's second half
+};
+
+OdResult emitInto(OdFont* font, const FontGlyph& g, OdGeFlatVector& advance, OdGiConveyorGeometry* geometry,
+                  const OdTextCharProperties& properties) {
+  switch (g.kind) {
+    case FontGlyph::kPair: return font->emitPairGeometry(g.code, g.low, advance, geometry, properties);
+    case FontGlyph::kPlaced: return font->emitGlyphGeometry(g.code, advance, geometry, properties);
+    default: return font->emitCharacterGeometry(g.code, advance, geometry, properties);
+  }
+}
+
+OdResult emitInto(OdFont* font, const FontGlyph& g, OdGeFlatVector& advance, OdGiCommonDraw* draw,
+                  const OdTextCharProperties& properties) {
+  switch (g.kind) {
+    case FontGlyph::kPair: return font->emitPairVariant(g.code, g.low, advance, draw, properties);
+    case FontGlyph::kPlaced: return font->emitGlyphVariant(g.code, advance, draw, properties);
+    default: return font->emitCharacterVariant(g.code, advance, draw, properties);
+  }
+}
+
+bool isHighSurrogate(OdUInt16 code) { return code >= 0xD800 && code <= 0xDBFF; }
+bool isLowSurrogate(OdUInt16 code) { return code >= 0xDC00 && code <= 0xDFFF; }
+
+// Whether the text may hold characters of the scripts a font lays out as a whole: one at or past
+// Hebrew, or an escape that may make one.
+bool mayNeedLayout(const OdChar* text, OdInt32 length) {
+  for (OdInt32 i = 0; i < length; ++i)
+    if (text[i] >= 0x0590 || text[i] == u'\\') return true;
+  return false;
+}
+
+// TrueType text of right-to-left or joining scripts, laid out by its font as a whole and drawn
+// glyph by glyph along the line, each with the decoration of the character it comes from; false
+// when the font does not lay out this text (it is then drawn character by character).
+template <class Emit>
+bool walkLaidOut(const OdGiTextStyle& style, const OdChar* text, OdInt32 length, bool raw, OdUInt16 baseFlags,
+                 OdInt32 quality, bool decorationFromStyle, MatrixPair& matrices, Emit&& emit) {
+  OdFont* font = style.font();
+  OdTextIterator it(text, length, raw, style.codePage(), font, nullptr);
+  OdArray<OdChar> codes;
+  std::vector<OdUInt16> decorations;
+  for (OdInt64 guard = 0; guard <= static_cast<OdInt64>(length); ++guard) {
+    const OdUInt16 code = it.readNextCode();
+    if (code == 0) break;
+    if (!it.characterProduced()) continue;
+    codes.append(static_cast<OdChar>(code));
+    decorations.push_back(decorationFromStyle ? styleDecoration(style) : iteratorDecoration(it));
+  }
+  OdArray<OdUInt16> glyphs;
+  OdArray<OdInt32> order;
+  const OdInt32 count = static_cast<OdInt32>(codes.length());
+  if (count == 0 || !font->layOutText(codes.getPtr(), count, glyphs, order)) return false;
+  // Each glyph takes the decoration of the first character placed at it.
+  std::vector<OdUInt16> glyphDecoration(glyphs.length(), 0);
+  std::vector<bool> taken(glyphs.length(), false);
+  for (OdInt32 i = 0; i < count; ++i) {
+    const OdInt32 at = order[static_cast<unsigned>(i)];
+    if (at < 0 || static_cast<unsigned>(at) >= glyphs.length() || taken[std::size_t(at)]) continue;
+    taken[std::size_t(at)] = true;
+    glyphDecoration[std::size_t(at)] = decorations[std::size_t(i)];
+  }
+  OdTextCharProperties properties;
+  properties.tracking = style.trackingPercent();
+  properties.quality = quality;
+  for (unsigned k = 0; k < glyphs.length(); ++k) {
+    properties.flags = static_cast<OdUInt16>(baseFlags | glyphDecoration[k]);
+    FontGlyph glyph;
+    glyph.kind = FontGlyph::kPlaced;
+    glyph.code = glyphs[k];
+    OdGeFlatVector advance;
+    emit(font, glyph, matrices.font, properties, advance, nullptr);
+    matrices.advance(false, advance.x, advance.y);
+  }
+  return true;
+}
+
+// Walks the text as the fonts draw it, calling emit(font, glyph, matrix, properties, advance,
 // standIn) for each drawn character, and keeps the matrices in step; standIn is null for any glyph
 // but a TrueType stand-in. Iterations are bounded by the text's units.
 template <class Emit>
@@ -138,6 +222,9 @@ void walkText(const OdGiTextStyle& style, const OdChar* text, OdInt32 length, bo
   OdFont* font = style.font();
   OdFont* bigFont = style.bigFont();
   if (!font) return;
+  if (!verticalPlacement && !bigFont && !font->isShapeFont() && mayNeedLayout(text, length) &&
+      walkLaidOut(style, text, length, raw, baseFlags, quality, decorationFromStyle, matrices, emit))
+    return;
   OdTextIterator it(text, length, raw, style.codePage(), font, bigFont);
   if (!bigFont && !style.bigFontName().isEmpty())
     it.assumeBigFontCodePage(bigFontCodePage(style.bigFontName().c_str()));
@@ -146,17 +233,40 @@ void walkText(const OdGiTextStyle& style, const OdChar* text, OdInt32 length, bo
   properties.quality = quality;
   const double h = fontHeight(font);
   bool first = true;
+  // A code read after a first half that it does not complete, still to be drawn.
+  bool pending = false;
+  OdUInt16 pendingCode = 0;
   for (OdInt64 guard = 0; guard <= static_cast<OdInt64>(length); ++guard) {
-    const OdUInt16 code = it.readNextCode();
+    const OdUInt16 code = pending ? pendingCode : it.readNextCode();
+    pending = false;
     if (code == 0) break;
     if (!it.characterProduced()) continue;
     properties.flags = baseFlags;
     properties.flags |= decorationFromStyle ? styleDecoration(style) : iteratorDecoration(it);
     const bool big = it.isBigFontCode() && bigFont;
     OdFont* used = big ? bigFont : font;
+    const OdUInt16 unicode = it.unicodeCode();
+    // A character beyond U+FFFF comes as two halves, drawn as one by a font that draws pairs.
+    if (!big && !verticalPlacement && isHighSurrogate(code) && !used->isShapeFont() && used->drawsCharacterPairs()) {
+      const OdUInt16 next = it.readNextCode();
+      if (isLowSurrogate(next) && it.characterProduced()) {
+        FontGlyph pair;
+        pair.kind = FontGlyph::kPair;
+        pair.code = code;
+        pair.low = next;
+        OdGeFlatVector advance;
+        emit(used, pair, matrices.font, properties, advance, nullptr);
+        matrices.advance(false, advance.x, advance.y);
+        first = false;
+        ++guard;
+        continue;
+      }
+      pending = true;
+      pendingCode = next;
+    }
     // A character the font lacks is drawn by the font's stand-in for it.
     if (!big && !verticalPlacement && !used->definesCharacter(code)) {
-      const OdCharacterStandIn standIn = standInForCharacter(used, it.unicodeCode());
+      const OdCharacterStandIn standIn = standInForCharacter(used, unicode);
       const bool vertical = (baseFlags & OdTextCharProperties::kVertical) != 0;
       if (!standIn.font.isNull() && !(vertical && standIn.trueType)) {
         const double r = standIn.scale;
@@ -166,7 +276,9 @@ void walkText(const OdGiTextStyle& style, const OdChar* text, OdInt32 length, bo
         const OdGeMatrix3d at = matrices.font;
         const OutlineStandIn outline{at, r, standIn.advance};
         OdGeFlatVector advance;
-        emit(standIn.font.get(), it.unicodeCode(), placed, properties, advance, standIn.trueType ? &outline : nullptr);
+        FontGlyph character;
+        character.code = unicode;
+        emit(standIn.font.get(), character, placed, properties, advance, standIn.trueType ? &outline : nullptr);
         if (standIn.advance >= 0.0)
           matrices.advance(false, standIn.advance, 0.0);
         else
@@ -185,7 +297,9 @@ void walkText(const OdGiTextStyle& style, const OdChar* text, OdInt32 length, bo
       matrices.advance(big, shift, first ? -h : 0.0);
     }
     OdGeFlatVector advance;
-    emit(used, code, big ? matrices.bigFont : matrices.font, properties, advance, nullptr);
+    FontGlyph character;
+    character.code = code;
+    emit(used, character, big ? matrices.bigFont : matrices.font, properties, advance, nullptr);
     if (verticalPlacement) {
       matrices.advance(big, -shift, 0.0);
       advance.set(0.0, -h);
@@ -380,12 +494,12 @@ void OdGiDefaultContext::drawTextRun(OdGiConveyorGeometry* destination, const Od
   const bool vertical = verticalTrueTypeText(s, s.font(), verticalGlyphQuery());
   const OdUInt16 flags = baseCharacterFlags(s, textFlagQueryB(), textFlagQueryA());
   walkText(s, text, length, raw, flags, static_cast<OdInt32>(textQualitySetting()), raw, vertical, matrices,
-           [&](OdFont* font, OdUInt16 code, const OdGeMatrix3d& m, const OdTextCharProperties& properties,
+           [&](OdFont* font, const FontGlyph& glyph, const OdGeMatrix3d& m, const OdTextCharProperties& properties,
                OdGeFlatVector& advance, const OutlineStandIn* standIn) {
              if (standIn && s.isShapeFont()) {
                // A TrueType glyph among strokes is TrueType text of its own, filled as such text is;
                // its decoration lines are the strokes' own, at the shape font's places.
-               drawStandInGlyph(*destination, font, code, m, properties, advance);
+               drawStandInGlyph(*destination, font, glyph.code, m, properties, advance);
                const double above = fontHeight(s.font());
                const double along = standIn->advance >= 0.0 ? standIn->advance : advance.x * standIn->scale;
                const double x0 = -0.15 * above, x1 = x0 + along;
@@ -400,7 +514,7 @@ void OdGiDefaultContext::drawTextRun(OdGiConveyorGeometry* destination, const Od
                return;
              }
              conveyor.xform.loadMatrix(m);
-             font->emitCharacterGeometry(code, advance, &conveyor.entry.geometry(), properties);
+             emitInto(font, glyph, advance, &conveyor.entry.geometry(), properties);
            });
 }
 
@@ -452,10 +566,10 @@ void OdGiDefaultContext::drawTextRunInDraw(OdGiCommonDraw* draw, OdGePoint3d& en
   const OdInt32 quality = own ? static_cast<OdInt32>(own->textQualitySetting()) : 50;
   const bool raw = (flags & 0x4) != 0;
 
-  auto emit = [&](OdFont* used, OdUInt16 code, const OdGeMatrix3d& m, const OdTextCharProperties& properties,
+  auto emit = [&](OdFont* used, const FontGlyph& glyph, const OdGeMatrix3d& m, const OdTextCharProperties& properties,
                   OdGeFlatVector& advance, const OutlineStandIn*) {
     entdraw::MatrixScope scope(geometry, m);
-    used->emitCharacterVariant(code, advance, draw, properties);
+    emitInto(used, glyph, advance, draw, properties);
   };
   if (shape && font->isShapeFont()) {
     OdTextCharProperties properties;
@@ -464,7 +578,9 @@ void OdGiDefaultContext::drawTextRunInDraw(OdGiCommonDraw* draw, OdGePoint3d& en
     properties.tracking = s.trackingPercent();
     properties.quality = quality;
     OdGeFlatVector advance;
-    emit(font, static_cast<OdUInt16>(text[0]), matrices.font, properties, advance, nullptr);
+    FontGlyph shapeCode;
+    shapeCode.code = static_cast<OdUInt16>(text[0]);
+    emit(font, shapeCode, matrices.font, properties, advance, nullptr);
     matrices.advance(false, advance.x, advance.y);
   } else {
     // A single shape code takes its decoration from the style only in regeneration kind 7.

@@ -310,6 +310,9 @@ OdDbIdStub* OdGsIndirectEntityAccessorForDbDatabase::liveSectionOfBlock(OdDbIdSt
     if (manager.isNull()) return nullptr;
     const OdDbObjectId live = manager->liveSectionId();
     if (live.isNull() || live.databaseOf() != db) return nullptr;
+    // A live section cuts only the block that holds it: one in a layout's sheet does not cut the
+    // model, nor the model's the blocks it inserts.
+    if (live.stub()->ownerId() != OdDbObjectId(blockId)) return nullptr;
     OdDbSectionPtr section = OdDbSectionPtr::cast(live.fetchObject().get());
     if (section.isNull() || section->boundaryVertexCount() <= 1 || section->verticalDirection().isNegligible())
       return nullptr;

@@ -193,9 +193,12 @@ OdDbObjectId OdDbDatabase::addObjectToDatabase(OdDbObject* object, const OdDbObj
     throw OdError(eWrongDatabase);
   }
   OdDbDatabaseImpl* impl = m_pDbImpl;
-  if (handle == 0) handle = impl->takeFreeHandle();
+  // A handle made while a file is read is none the file gave.
+  const bool made = handle == 0;
+  if (made) handle = impl->takeFreeHandle();
   // The handle is reserved before the object changes: a taken handle throws 15 and leaves it as it was.
   OdDbIdStub* stub = impl->handleTree().addStub(this, handle);
+  if (made && impl->isBeingLoaded()) stub->setFlags(OdDbIdStub::kHandleMade);
   objectImpl->m_pDatabase = this;
   stub->bindObject(object);
   stub->setOwnerId(ownerId);

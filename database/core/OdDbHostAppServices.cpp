@@ -323,6 +323,11 @@ OdRxObjectPtr OdDbHostAppServices::pageController() const { return OdRxObjectPtr
 
 void OdDbHostAppServices::noteUndrawnFile(const OdString&, OdInt32, const OdString&) {}
 
+void OdDbHostAppServices::noteUnreadFile(const OdString& fileName, OdInt32 hint, const OdString&,
+                                         const OdError& error) {
+  noteUndrawnFile(fileName, hint, error.fullDescription());
+}
+
 void OdDbHostAppServices::noteUnsearchedFile(const OdString&, OdInt32) {}
 
 void OdDbHostAppServices::noteRepair(const OdDbRepairKind& kind, const OdDbRepair& repair) {

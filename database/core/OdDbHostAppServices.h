@@ -201,6 +201,11 @@ class OdDbHostAppServices : public OdDbBaseHostAppServices {
   // drawing that references itself round a cycle): its name, the search hint as for locateFile and
   // why. This host keeps nothing; the converter's services name each one with the drawing.
   virtual void noteUndrawnFile(const OdString& fileName, OdInt32 hint, const OdString& reason);
+  // A referenced drawing the search found that could not be read (no drawing, a newer or damaged
+  // one): its name as stored, the search hint as for locateFile, the file found and the error. This
+  // host names it as not drawn with the error's text; the converter's services say what the file
+  // is where that says more ("it holds a PDF document").
+  virtual void noteUnreadFile(const OdString& fileName, OdInt32 hint, const OdString& foundPath, const OdError& error);
   // A file a drawing names that is not searched for, since its stored name leads nowhere a search
   // may go (".", "..", an address on the network): the name as stored and the search hint as for
   // locateFile. This host keeps nothing; the converter's services name it with the files not found.

@@ -105,21 +105,24 @@ void odDbNoteObjectRepair(OdDbDatabase* database, const OdDbObject* object, cons
                           const OdString& detail) {
   if (!object) return;
   if (!database) database = OdDbObjectImpl::getImpl(object)->m_pDatabase;
-  odDbNoteRepair(database, kind, OdDbRepair{recordNameOf(object), handleOf(object), detail});
+  OdDbRepair repair{recordNameOf(object), handleOf(object), detail};
+  repair.handleOrigin = odDbHandleOrigin(OdDbObjectImpl::getImpl(object)->m_id);
+  odDbNoteRepair(database, kind, std::move(repair));
 }
 
 OdString odDbRecordDescription(const OdDbObject* object) {
   if (!object) return OdString(OD_T("no record"));
-  const OdString handle = handleOf(object);
-  return handle.isEmpty() ? recordNameOf(object) : recordNameOf(object) + OD_T(" (handle ") + handle + OD_T(")");
+  return recordNameOf(object) + odDbRepairHandleText(OdDbObjectImpl::getImpl(object)->m_id);
 }
 
 void odDbNoteSharedHandle(OdDbDatabase* database, const OdString& kind, OdObjectHandle carried,
                           const OdString& keeperKind, OdObjectHandle given) {
   const OdString detail = OdString(OD_T("with the ")) + keeperKind + OD_T(", given handle ") + handleToText(given);
-  // Each record given a handle of its own is counted, however many carry the one handle.
-  odDbNoteRepair(database, kSharedHandle,
-                 OdDbRepair{kind, handleToText(carried), detail, OdString(), handleToText(given)});
+  // The handle both records carry is the file's, whichever record holds it now; each record given a
+  // handle of its own is counted, however many carry the one handle.
+  OdDbRepair repair{kind, handleToText(carried), detail, OdString(), handleToText(given)};
+  repair.handleOrigin = OdDbRepair::HandleOrigin::kFile;
+  odDbNoteRepair(database, kSharedHandle, std::move(repair));
 }
 
 namespace {

@@ -5,7 +5,11 @@
 #include <unordered_set>
 
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseImpl.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/object/OdDbIdStub.h"
+#include "database/object/OdDbObjectId.h"
+#include "database/object/OdObjectHandle.h"
 #include "runtime/strings/OdCodePage.h"
 
 namespace {
@@ -96,16 +100,49 @@ OdString OdDbRepairReport::drawing() const {
   return m_impl->drawing;
 }
 
+OdDbRepair::HandleOrigin odDbHandleOrigin(const OdDbObjectId& id) {
+  const OdDbIdStub* stub = id.stub();
+  if (!stub) return OdDbRepair::HandleOrigin::kFile;
+  if (stub->flagSet(OdDbIdStub::kHandleGiven)) return OdDbRepair::HandleOrigin::kGiven;
+  return stub->flagSet(OdDbIdStub::kHandleMade) ? OdDbRepair::HandleOrigin::kMade : OdDbRepair::HandleOrigin::kFile;
+}
+
+namespace {
+
+const char* handleWords(OdDbRepair::HandleOrigin origin) {
+  switch (origin) {
+    case OdDbRepair::HandleOrigin::kMade: return nullptr;
+    case OdDbRepair::HandleOrigin::kGiven: return " (given handle ";
+    default: return " (handle ";
+  }
+}
+
+}  // namespace
+
+OdString odDbRepairHandleText(const OdDbObjectId& id) {
+  const char* words = id.isNull() ? nullptr : handleWords(odDbHandleOrigin(id));
+  return words ? OdString(words) + handleToText(id.handleValue()) + OD_T(")") : OdString();
+}
+
 void odDbNoteRepair(const OdDbDatabase* database, const OdDbRepairKind& kind, OdDbRepair repair) {
   OdDbHostAppServices* host = database ? database->appServices() : nullptr;
   if (!host) return;
   repair.drawing = database->storedNameString();
+  if (repair.handleOrigin == OdDbRepair::HandleOrigin::kAsRecorded) {
+    const OdObjectHandle handle =
+        repair.handle.isEmpty() ? OdObjectHandle() : OdObjectHandle::fromHexText(repair.handle.c_str());
+    repair.handleOrigin =
+        handle.isNull()
+            ? OdDbRepair::HandleOrigin::kFile
+            : odDbHandleOrigin(OdDbObjectId(OdDbDatabaseImpl::getImpl(database)->handleTree().find(handle)));
+  }
   host->noteRepair(kind, repair);
 }
 
 std::string OdDbRepairReport::describe(const OdDbRepairKind& kind, const OdDbRepair& repair) {
   std::string text = utf8Of(repair.record);
-  if (!repair.handle.isEmpty()) text += " (handle " + utf8Of(repair.handle) + ")";
+  if (const char* words = handleWords(repair.handleOrigin); words && !repair.handle.isEmpty())
+    text += words + utf8Of(repair.handle) + ")";
   if (!repair.drawing.isEmpty()) {
     // The search names the files it finds with backslashes; the system's own separator is "/".
     std::string drawing = utf8Of(repair.drawing);

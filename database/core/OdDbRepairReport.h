@@ -12,6 +12,7 @@
 #include "runtime/strings/OdString.h"
 
 class OdDbDatabase;
+class OdDbObjectId;
 
 // One kind of repair and how its warning reads. A kind is a constant of static storage defined once
 // where its repair is made; the report tells kinds apart by address.
@@ -37,7 +38,8 @@ struct OdDbRepair {
   // What the record is, as the warning names it: "LINE", 'LTYPE "DASHX"', "header variable $LTSCALE",
   // 'dictionary entry "ACAD_LAYOUT"'.
   OdString record;
-  // Its handle in hexadecimal, or empty where it has none to name.
+  // Its handle in hexadecimal, or empty where it has none to name. A handle tells the records apart
+  // whether or not the warning writes it.
   OdString handle;
   // What was taken or done, or why, where the kind's words do not say it all.
   OdString detail;
@@ -48,7 +50,19 @@ struct OdDbRepair {
   // What tells the record apart from another of the same name and handle, where the two are
   // counted apart: the handle a record was given when it shares the handle of another. Not written.
   OdString distinct = OdString();
+  // Whose the handle is, as the warning writes it: the file's ("LINE (handle 2F)"), one the loader
+  // gave the record in place of the file's, which another record holds ("LINE (given handle 47)"),
+  // or one the loader made for a record the file gave none (not written: "DICTIONARY"). By default
+  // odDbNoteRepair asks the database's record of the handle.
+  enum class HandleOrigin : OdUInt8 { kAsRecorded, kFile, kGiven, kMade };
+  HandleOrigin handleOrigin = HandleOrigin::kAsRecorded;
 };
+
+// Whose the handle of the record is (never kAsRecorded): the file's, or one the loader gave or made.
+OdDbRepair::HandleOrigin odDbHandleOrigin(const OdDbObjectId& id);
+// The record's handle as a repair's text names it after the record: " (handle 2F)", " (given handle
+// 47)", or empty for a handle the loader made (or none).
+OdString odDbRepairHandleText(const OdDbObjectId& id);
 
 // Notes the record on the host services of the database, its drawing named with it; nothing
 // without a database or host services.

@@ -30,10 +30,10 @@ bool odDbLinkNamesRecord(const OdDbObjectId& id) { return !id.isNull() && !id.is
 OdString odDbLinkTargetText(const OdDbObjectId& holder, const OdDbObjectId& target) {
   if (!holder.isNull() && target == holder) return OdString(OD_T("itself"));
   if (target.isNull()) return OdString(OD_T("nothing"));
-  const OdString handle = handleToText(target.handleValue());
+  const OdString handle = odDbRepairHandleText(target);
   OdDbObjectPtr object = odDbLinkNamesRecord(target) ? target.fetchObject(OdDb::kForRead, true) : OdDbObjectPtr();
-  if (object.isNull()) return OdString(OD_T("no record (handle ")) + handle + OD_T(")");
-  return odDbRecordNameOf(object.get()) + OD_T(" (handle ") + handle + OD_T(")");
+  if (object.isNull()) return OdString(OD_T("no record")) + handle;
+  return odDbRecordNameOf(object.get()) + handle;
 }
 
 void odDbNoteDroppedLink(OdDbDatabase* database, const OdString& link, const OdDbObjectId& holder,

@@ -22,6 +22,7 @@ constexpr OdDbEntityHooks kWithoutEntities = {explodeWithoutEntities,
                                               noOwnAnnotative,
                                               nullptr,
                                               nullptr,
+                                              nullptr,
                                               nullptr};
 const OdDbEntityHooks* g_hooks = &kWithoutEntities;
 

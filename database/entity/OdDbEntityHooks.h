@@ -14,6 +14,8 @@ class OdGiPolyline;
 class OdDbEntity;
 class OdDbEntityImpl;
 class OdDbObject;
+struct OdGePoint3d;
+struct OdGeVector3d;
 using OdRxObjectPtrArray = OdArray<OdRxObjectPtr, OdObjectsAllocator<OdRxObjectPtr>>;
 
 struct OdDbEntityHooks {
@@ -49,6 +51,11 @@ struct OdDbEntityHooks {
   // scale data afresh, the first as its default: true. False for any other entity; null without
   // the text library.
   bool (*refreshAttributeMText)(OdDbEntity* attribute);
+  // A new solid fill of the area that a circular arc closes, as a sector (through its centre) or as
+  // a chord, in the plane of the normal: the arc from start through middle to end, then back to the
+  // start. Null without the hatch library (may itself be null).
+  OdDbEntityPtr (*arcAreaFill)(const OdGeVector3d& normal, const OdGePoint3d& center, const OdGePoint3d& start,
+                               const OdGePoint3d& middle, const OdGePoint3d& end, bool sector);
 };
 
 // Installs the hooks (they must outlive their installation); null puts back the ones without the

@@ -15,6 +15,11 @@ class OdDbIdStub {
     kNoLock = 0x200,
     kPinned = 0x400,
     kUpgraded = 0x800,
+    // The handle is none a file gave the record: the loader made it for a record the file gave no
+    // handle (or the database for an object added without one), or gave it in place of the
+    // file's, which another record holds. The repair report names records by the file's handles.
+    kHandleMade = 0x1000,
+    kHandleGiven = 0x2000,
     kExt10000 = 0x10000,
     kExtTarget = 0x20000,  // redirection target or id-map value (a stub pointer)
     kExtPaging = 0x40000,  // paging record

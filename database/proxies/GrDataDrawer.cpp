@@ -114,6 +114,8 @@ class Player {
   void readVertices(OdUInt64 count, GrDataVertexData& out, bool& any);
   OdArray<OdGePoint3d> points(OdInt64 count);
   void textScaled(bool wide);
+  // Height, width factor, oblique angle, tracking and the five switches of a styled text record.
+  void readStyleValues(OdGiTextStyle& style);
   void styledAnsiText();
   void styledWideText();
   void trueColor();
@@ -287,6 +289,18 @@ void Player::textScaled(bool wide) {
   wd->drawTextScaled(position, normal, direction, height, width, oblique, text);
 }
 
+void Player::readStyleValues(OdGiTextStyle& style) {
+  style.assignTextHeight(r.readDouble());
+  style.assignWidthFactor(r.readDouble());
+  style.assignSlantAngle(r.readDouble());
+  style.assignTrackingPercent(r.readDouble());
+  style.switchFlag80(r.readInt32() != 0);
+  style.switchFlag02(r.readInt32() != 0);
+  style.switchVertical(r.readInt32() != 0);
+  style.switchUnderline(r.readInt32() != 0);
+  style.switchOverline(r.readInt32() != 0);
+}
+
 void Player::styledAnsiText() {
   const OdGePoint3d position = r.readPoint();
   const OdGeVector3d normal = unitOrThrow(r.readVector());
@@ -295,15 +309,7 @@ void Player::styledAnsiText() {
   const OdInt32 length = r.readInt32();
   const bool raw = r.readInt32() != 0;
   OdGiTextStyle style;
-  style.assignTextHeight(r.readDouble());
-  style.assignWidthFactor(r.readDouble());
-  style.assignSlantAngle(r.readDouble());
-  r.readDouble();  // tracking: the style keeps none
-  style.switchFlag80(r.readInt32() != 0);
-  style.switchFlag02(r.readInt32() != 0);
-  style.switchVertical(r.readInt32() != 0);
-  r.readInt32();  // underline and overline: the style keeps neither
-  r.readInt32();
+  readStyleValues(style);
   const std::string font = r.readAnsiText();
   const std::string bigFont = r.readAnsiText();
   if (!font.empty() || !bigFont.empty()) {
@@ -332,15 +338,7 @@ void Player::styledWideText() {
   const OdInt32 length = r.readInt32();
   const bool raw = r.readInt32() != 0;
   OdGiTextStyle style;
-  style.assignTextHeight(r.readDouble());
-  style.assignWidthFactor(r.readDouble());
-  style.assignSlantAngle(r.readDouble());
-  r.readDouble();  // tracking
-  style.switchFlag80(r.readInt32() != 0);
-  style.switchFlag02(r.readInt32() != 0);
-  style.switchVertical(r.readInt32() != 0);
-  r.readInt32();
-  r.readInt32();
+  readStyleValues(style);
   const OdInt32 bold = r.readInt32();
   const OdInt32 italic = r.readInt32();
   const OdInt32 charset = r.readInt32();

@@ -9,6 +9,7 @@
 #include "database/entity/OdDbEntityHooks.h"
 #include "database/filers/OdDwgStream.h"
 #include "database/entity/OdDbEntity.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectId.h"
 #include "database/proxies/OdDbProxyEntity.h"
@@ -106,6 +107,10 @@ class OdGrDataSaver::Traits : public OdGiSubEntityTraits {
     current.plotStyle = id;
   }
   void assignMaterial(OdDbIdStub* id) override { current.material = id; }
+  void assignMapper(const OdGiMapper* mapper) override {
+    current.mapperPresent = mapper != nullptr;
+    current.mapper = mapper ? *mapper : OdGiMapper();
+  }
   void assignFillMode(OdInt32 mode) override { current.fillMode = mode; }
   void assignSelectionMarker(OdInt32 marker) override {
     m_marker = marker;
@@ -123,6 +128,7 @@ class OdGrDataSaver::Traits : public OdGiSubEntityTraits {
   OdUInt32 currentPlotStyleKind() const override { return current.plotStyleKind; }
   OdDbIdStub* currentPlotStyleId() const override { return current.plotStyle; }
   OdDbIdStub* currentMaterial() const override { return current.material; }
+  const OdGiMapper* currentMapper() const override { return current.mapperPresent ? &current.mapper : nullptr; }
 
   OdGrDataTraits current;
 
@@ -248,7 +254,7 @@ void OdGrDataSaver::flushTraits() {
   if (now.plotStyleKind != last.plotStyleKind || now.plotStyle != last.plotStyle) {
     beginRecord(16, kSubentPlotStyleName);
     m_filer.writeInt32(static_cast<OdInt32>(now.plotStyleKind));
-    m_filer.writeInt32(0);  // the plot style dictionary's positions are not kept here
+    m_filer.writeInt32(plotStyleIndex(now.plotStyle));
     last.plotStyleKind = now.plotStyleKind;
     last.plotStyle = now.plotStyle;
   }
@@ -257,6 +263,29 @@ void OdGrDataSaver::flushTraits() {
     m_filer.writeHandle(now.material ? now.material->handle() : OdObjectHandle());
     last.material = now.material;
   }
+  if (now.mapperPresent != last.mapperPresent || (now.mapperPresent && !(now.mapper == last.mapper))) {
+    // Without a mapper, the default one's codes and transform.
+    const OdGiMapper& m = now.mapper;
+    beginRecord(160, kSubentMapper);
+    for (OdInt32 value : {0, 0, m.projection, m.uTiling, m.autoTransform, 0}) m_filer.writeInt32(value);
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) m_filer.writeDouble(m.transform(r, c));
+    last.mapperPresent = now.mapperPresent;
+    last.mapper = now.mapper;
+  }
+}
+
+OdInt32 OdGrDataSaver::plotStyleIndex(OdDbIdStub* plotStyle) const {
+  if (!plotStyle || !m_database) return 0;
+  OdSmartPtr<OdDbDictionary> styles =
+      OdSmartPtr<OdDbDictionary>::cast(m_database->idOfPlotStyleNameDictionary().fetchObject(OdDb::kForRead, false));
+  if (styles.isNull()) return 0;
+  // In the order the player walks the dictionary.
+  OdInt32 index = 0;
+  for (OdDbDictionaryIteratorPtr it = styles->makeIterator(OdDbDictionary::kByItem); !it->isDone();
+       it->advance(), ++index)
+    if (it->entryObjectId().stub() == plotStyle) return index;
+  return 0;
 }
 
 void OdGrDataSaver::writeSelectionMarker(OdInt32 marker) {
@@ -601,12 +630,16 @@ void OdGrDataSaver::drawTextStyled(const OdGePoint3d& position, const OdGeVector
   m_filer.writeDouble(s.textHeight());
   m_filer.writeDouble(s.widthFactor());
   m_filer.writeDouble(s.slantAngle());
-  m_filer.writeDouble(1.0);  // tracking
+  m_filer.writeDouble(s.trackingPercent());
   for (OdUInt32 bit : {0x80u, 0x02u, 0x04u, 0x08u, 0x10u}) m_filer.writeInt32((s.flags() & bit) ? 1 : 0);
   auto writeName = [&](const OdString& name) { writeRecordString(name.c_str(), name.getLength(), wide); };
   if (wide) {
-    // Bold, italic, character set, pitch and family are not kept by the style here.
-    for (int k = 0; k < 4; ++k) m_filer.writeInt32(0);
+    OdString typeface;
+    bool bold = false, italic = false;
+    int charset = 0, pitchAndFamily = 0;
+    s.trueTypeDescriptor(typeface, bold, italic, charset, pitchAndFamily);
+    for (OdInt32 value : {OdInt32(bold ? 1 : 0), OdInt32(italic ? 1 : 0), OdInt32(charset), OdInt32(pitchAndFamily)})
+      m_filer.writeInt32(value);
     writeName(s.typeface());
     writeName(s.fontName());
   } else {

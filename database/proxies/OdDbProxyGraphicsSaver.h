@@ -8,6 +8,7 @@
 
 #include "database/object/OdDbObjectId.h"
 #include "database/filers/OdFlatFiler.h"
+#include "gi/interfaces/OdGiMapper.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
@@ -34,6 +35,8 @@ struct OdGrDataTraits {
   OdUInt32 plotStyleKind = 0;
   OdDbIdStub* plotStyle = nullptr;
   OdDbIdStub* material = nullptr;
+  bool mapperPresent = false;
+  OdGiMapper mapper;
 };
 
 class OdGrDataSaver : public OdGiWorldGeometry {
@@ -157,6 +160,9 @@ class OdGrDataSaver : public OdGiWorldGeometry {
   }
   // The position of a table record in its table, -1 when it has none.
   OdInt32 symbolTableIndex(const OdDbObjectId& tableId, OdDbIdStub* record) const;
+  // The position of the plot style among the entries of the drawing's plot style name dictionary, 0
+  // without one.
+  OdInt32 plotStyleIndex(OdDbIdStub* plotStyle) const;
 
   OdDbDatabase* m_database = nullptr;
   OdInt32 m_version = 31;

@@ -115,9 +115,7 @@ void Impl::takeUsableValues(const OdDbDatabase* database, bool named) {
   takeUsableView(&m_width, faults);
   takeUsableOwnValues(faults);
   if (faults.empty() || !named) return;
-  const OdString record =
-      OdString(kindName()) + OD_T(" \"") + m_name + OD_T("\" (handle ") + handleToText(m_id.handleValue()) + OD_T(")");
-  odWarnViewValueFaults(database, record, faults);
+  odNoteViewValueFaults(database, OdString(kindName()) + OD_T(" \"") + m_name + OD_T("\""), m_id, faults);
 }
 
 void Impl::takeUsableOwnValues(OdViewValueFaults&) {}
@@ -384,6 +382,13 @@ bool OdDbAbstractViewTableRecord::isUcsOrthographic(int& type, OdDbDatabase* dat
 OdDbObjectId OdDbAbstractViewTableRecord::fetchNamedUcsId() const {
   const Impl* impl = readImpl(this);
   return ucsHidden(impl) ? OdDbObjectId() : impl->m_namedUcsId;
+}
+
+OdUInt32 OdDbAbstractViewTableRecord::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
+  const OdUInt32 result = OdDbSymbolTableRecord::setDrawTraitsImpl(traits);
+  const Impl* impl = readImpl(this);
+  impl->assignShadingTo(traits, this, impl->m_pDatabase, OdDbObjectId());
+  return result;
 }
 
 void OdDbAbstractViewTableRecord::copyContentsFrom(const OdRxObject* source) {

@@ -22,6 +22,9 @@ class OdDbAbstractViewTableRecord : public OdDbSymbolTableRecord {
 
   // Overrides of OdDbObject.
   void copyContentsFrom(const OdRxObject* source) override;
+  // A view's shading handed to the view that shows it: its background, visual style, lighting and
+  // the drawing's render objects.
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override;
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;
 

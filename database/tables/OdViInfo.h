@@ -12,6 +12,8 @@
 class OdDbDatabase;
 class OdDbObject;
 class OdDbAuditInfo;
+class OdGiDrawableTraits;
+class OdGiToneOperatorParameters;
 
 // A stored value that a view cannot use, and what is taken in its place, as the drawing's warning
 // names them: "view centre (nan, 5)", "the plan view".
@@ -28,9 +30,11 @@ bool odViewCoordinateUsable(double value);
 OdString odViewValueText(double value);
 OdString odViewValueText(const OdGeFlatPoint& value);
 OdString odViewValueText(double x, double y, double z);
-// Each fault named in the database's warnings, after the text that names the record:
-// "VPORT "*Active" (handle 29) takes the plan view for its view centre (nan, 5)".
-void odWarnViewValueFaults(const OdDbDatabase* database, const OdString& record, const OdViewValueFaults& faults);
+// The record's faults as one repair of a value it may not take, in the database's repair report:
+// 'VPORT "*Active" (handle 29): takes the plan view for its view centre (nan, 5), and 50 for its lens
+// length 0'. The record as the report names it ('VPORT "*Active"', "VIEWPORT") and its id.
+void odNoteViewValueFaults(const OdDbDatabase* database, const OdString& record, const OdDbObjectId& id,
+                           const OdViewValueFaults& faults);
 
 struct OdViInfo : OdUCSInfo {
   // View mode bits.
@@ -83,4 +87,24 @@ struct OdViInfo : OdUCSInfo {
   // After reading a file: a record without visual style takes the one of its render mode (later
   // versions: "2dWireframe"). Takes write access on the object.
   void applyRenderModeVisualStyle(OdDbObject* object, int format, int version);
+
+  // Hands the view's shading to the traits of the view being set up (nothing to traits that are no
+  // viewport traits): visual style, sun, background, default lighting, ambient colour, brightness
+  // and contrast; then the drawing's render environment, the render settings (the own ones when
+  // they are live, else the drawing's active ones) and the tone operator kept with the object.
+  void assignShadingTo(OdGiDrawableTraits* traits, const OdDbObject* object, OdDbDatabase* database,
+                       const OdDbObjectId& ownRenderSettings) const;
 };
+
+// A live object of the class registered under the name (or of a class derived from it); false
+// while the class's library is not loaded.
+bool odDbIsLiveObjectOf(const OdDbObjectId& id, const OdChar* className);
+// The entry of the named objects dictionary when it is a live object of the class, else null.
+OdDbObjectId odDbRootEntryOfClass(OdDbDatabase* database, const OdChar* key, const OdChar* className);
+
+// The tone operator settings of the object's "ADSK_XREC_TONE_OPERATOR_INFO" xrecord, and its real
+// of group 40 when asked; false when the object has no such xrecord (OdError_NotThatKindOfClass for
+// an extension dictionary that is none).
+bool readToneOperatorXrecord(const OdDbObject* object, OdGiToneOperatorParameters& parameters, double* real);
+// The settings of that xrecord, else the defaults. Needs read access on the object.
+void fetchToneOperatorParameters(const OdDbObject* object, OdGiToneOperatorParameters& parameters);

@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "database/core/OdDbHostAppServices.h"
-#include "database/core/OdDbHostMessages.h"
+#include "database/core/OdDbLoadRepair.h"
+#include "database/core/OdDbRepairReport.h"
+#include "database/object/OdObjectHandle.h"
 #include "database/tables/OdViInfo.h"
-#include "runtime/errors/OdResult.h"
 
 namespace {
 
@@ -65,11 +65,23 @@ OdString odViewValueText(double x, double y, double z) {
          OD_T(")");
 }
 
-void odWarnViewValueFaults(const OdDbDatabase* database, const OdString& record, const OdViewValueFaults& faults) {
+void odNoteViewValueFaults(const OdDbDatabase* database, const OdString& record, const OdDbObjectId& id,
+                           const OdViewValueFaults& faults) {
   if (faults.empty()) return;
-  OdDbHostAppServices& host = hostServicesFor(database);
-  for (const OdViewValueFault& fault : faults)
-    host.warnWithCode(record + OD_T(" takes ") + fault.taken + OD_T(" for its ") + fault.value, eInvalidInput);
+  // The record is one repair, whatever it takes for each of its values: "takes the plan view for
+  // its twist 1e+300 degrees and its view centre (nan, 5), and 50 for its lens length 0".
+  OdString detail(OD_T("takes "));
+  for (std::size_t i = 0; i < faults.size();) {
+    std::size_t end = i + 1;
+    while (end < faults.size() && faults[end].taken == faults[i].taken) ++end;
+    if (i) detail += end == faults.size() ? OD_T(", and ") : OD_T(", ");
+    detail += faults[i].taken + OD_T(" for its ") + faults[i].value;
+    for (std::size_t k = i + 1; k < end; ++k)
+      detail += (k + 1 == end ? OD_T(" and its ") : OD_T(", its ")) + faults[k].value;
+    i = end;
+  }
+  odDbNoteRepair(database, kValueRepaired,
+                 OdDbRepair{record, id.isNull() ? OdString() : handleToText(id.handleValue()), detail});
 }
 
 bool OdViInfo::takeUsableView(double* width, OdViewValueFaults& faults) {

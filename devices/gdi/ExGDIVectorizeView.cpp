@@ -1,6 +1,14 @@
 #include "devices/gdi/ExGDIVectorizeView.h"
 
 #include "devices/gdi/ExGsGDIVectorizeDevice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "gi/conveyor/OdGiModelToViewProc.h"
+#include "gi/interfaces/OdGiClipBoundary.h"
 #include "gi/interfaces/OdGiContext.h"
 #include "gs/view/OdGsViewImpl.h"
 #include "runtime/base/OdCmRawColor.h"
@@ -53,15 +61,70 @@ void ExGDIVectorizer::startViewPass() {
   }
   d->setOutputDeviation(circleZoom);
   const OdGsDCRect r = view()->deviceViewportCorners();
-  d->pushClipRect(GdiPoint{std::min(r.minX, r.maxX), std::max(r.minY, r.maxY)},
-                  GdiPoint{std::max(r.minX, r.maxX), std::min(r.minY, r.maxY)});
+  std::vector<int> counts;
+  std::vector<GdiPoint> points;
+  if (clipContoursOnDevice(*view(), counts, points))
+    d->pushClipPolygons(points.data(), counts.data(), static_cast<int>(counts.size()));
+  else
+    d->pushClipRect(GdiPoint{std::min(r.minX, r.maxX), std::max(r.minY, r.maxY)},
+                    GdiPoint{std::max(r.minX, r.maxX), std::min(r.minY, r.maxY)});
   // Taken back at the end of the pass even without a device context: an output back end
   // clips its picture too, and the next view's clip must not be cut by this one's.
   m_clipPushed = true;
   d->setInfiniteLineBounds(GdiRect{r.minX, r.minY, r.maxX, r.maxY});
+  pushDepthClip();
+}
+
+bool ExGDIVectorizer::clipContoursOnDevice(const OdGsViewImpl& view, std::vector<int>& counts,
+                                           std::vector<GdiPoint>& points) {
+  counts.clear();
+  points.clear();
+  const std::vector<OdInt32>& given = view.clipContourCounts();
+  const std::vector<OdGeFlatPoint>& corners = view.clipContourPoints();
+  // Rounded half away from zero, held within the 32-bit range a device point has.
+  const auto toPixel = [](double value) {
+    const double rounded = std::round(value);
+    if (!(rounded > -2147483648.0)) return std::numeric_limits<std::int32_t>::min();
+    if (!(rounded < 2147483647.0)) return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(rounded);
+  };
+  std::size_t next = 0;
+  for (OdInt32 n : given) {
+    if (n < 0 || next + std::size_t(n) > corners.size()) break;
+    counts.push_back(n);
+    for (std::size_t i = next; i < next + std::size_t(n); ++i)
+      points.push_back(GdiPoint{toPixel(corners[i].x), toPixel(corners[i].y)});
+    next += std::size_t(n);
+  }
+  return !counts.empty();
+}
+
+void ExGDIVectorizer::pushDepthClip() {
+  const OdGsViewImpl& v = *view();
+  bool front = v.hasNearPlane();
+  double frontAt = v.nearPlane();
+  // Nothing at or behind the eye reaches the projection of a perspective view.
+  if (v.usesPerspective()) {
+    const double limit = 0.9 * v.perspectiveDistance();
+    if (!front || !(frontAt < limit)) frontAt = limit;
+    front = true;
+  }
+  if (!front && !v.hasFarPlane()) return;
+  // A prism without an outline, in eye coordinates: its lower bound the back plane, its upper
+  // bound the front one.
+  OdGiClipBoundary planes;
+  planes.toClipSpace = v.worldToEyeMatrix();
+  planes.frontClipOn = front;
+  planes.frontClipDistance = frontAt;
+  planes.backClipOn = v.hasFarPlane();
+  planes.backClipDistance = v.farPlane();
+  modelToView().pushClipBoundary(planes);
+  m_depthClipPushed = true;
 }
 
 void ExGDIVectorizer::finishViewPass() {
+  if (m_depthClipPushed) modelToView().popClipBoundary();
+  m_depthClipPushed = false;
   ExGsGDIVectorizeDevice* d = device();
   if (d && m_clipPushed) d->popClip();
   if (d) d->clearInfiniteLineBounds();
@@ -77,7 +140,15 @@ void ExGDIVectorizer::traitsChangedNotice() {
   const OdGiEffectiveTraitsData& traits = effectiveTraits();
   const OdInt32 style = view()->renderingStyle();
   const bool fills = fillsArea(traits, style);
-  d->setFading(false, 0, 0);
+  if (isFaded()) {
+    // The context's fading intensity as a percentage: 50 keeps 128 of 255 of the colour, the rest
+    // moves toward the background.
+    const OdGiContext* context = drawContext();
+    const double intensity = std::clamp(context ? double(context->imageFadeSetting()) : 50.0, 0.0, 100.0);
+    d->setFading(true, 255u - static_cast<OdUInt32>(std::trunc(intensity * 2.55)), d->backdropColor());
+  } else {
+    d->setFading(false, 0, 0);
+  }
   if (d->drawSelection) {
     d->setBackgroundMode(gdi::OPAQUE);
     d->setLineweight(0);

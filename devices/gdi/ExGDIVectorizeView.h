@@ -5,6 +5,10 @@
 #include "gs/device/OdGsBaseVectorizeView.h"
 #include "runtime/rx/OdStaticRxObject.h"
 
+#include <vector>
+
+struct GdiPoint;
+
 class ExGsGDIVectorizeDevice;
 
 class ExGDIVectorizer : public OdGsBaseVectorizer {
@@ -32,6 +36,9 @@ class ExGDIVectorizer : public OdGsBaseVectorizer {
   // metafile, followed, when the traits are still to be recorded, by a request to apply the traits
   // again once the highlighting is set at display.
   void recordHighlightChange();
+  // The view's clip contours as integer device points, contour by contour; false for a view
+  // without contours (its rectangle clips).
+  static bool clipContoursOnDevice(const OdGsViewImpl& view, std::vector<int>& counts, std::vector<GdiPoint>& points);
 
  private:
   void recordTextBox(const OdGePoint3d& position, const OdGeVector3d& u, const OdGeVector3d& v, const OdChar* text,
@@ -40,7 +47,11 @@ class ExGDIVectorizer : public OdGsBaseVectorizer {
   // What becomes of the text: a GDI text record, vectors, or nothing when the clips drop it.
   DeviceText recordDeviceText(const OdGePoint3d& position, const OdGeVector3d& u, const OdGeVector3d& v,
                               const OdChar* text, OdInt32 length, bool raw, const OdGiTextStyle& style);
+  // The view's front and back planes, and a perspective view's nearest depth, as a clip in eye
+  // coordinates around everything the pass draws.
+  void pushDepthClip();
   bool m_clipPushed = false;
+  bool m_depthClipPushed = false;
   bool m_lastRecordedHighlight = false;
 };
 

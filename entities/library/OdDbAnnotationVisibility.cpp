@@ -3,6 +3,7 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/entity/OdDbAnnotationScale.h"
+#include "database/entity/OdDbAnnotativeObjectPE.h"
 #include "database/entity/OdDbContextDataStore.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/entity/OdDbEntityImpl.h"
@@ -27,7 +28,8 @@ int layoutAnnoAllVisible(OdDbDatabase* database) {
 
 }  // namespace
 
-bool shownAtScaleInForce(const OdDbEntityImpl* impl, const OdDbEntity* entity, const OdGiCommonDraw* draw) {
+bool shownAtScaleInForce(const OdDbEntityImpl* impl, const OdDbEntity* entity, const OdGiCommonDraw* draw,
+                         bool markMayShowAll) {
   if (!impl || !entity) return true;
   OdDbDatabase* database = entity->residentDatabase();
   const OdDbContextDataStore* store = impl->contextDataStore();
@@ -36,6 +38,8 @@ bool shownAtScaleInForce(const OdDbEntityImpl* impl, const OdDbEntity* entity, c
   if (draw && draw->regenerationKind() > kGiRegenRender) return true;
   const OdSmartPtr<OdDbAnnotationScale> scale = OdDbContextDataStore::scaleInForce(entity, draw);
   if (scale.isNull() || !store->dataForContext(scales, scale.get()).isNull()) return true;
+  // An entity marked to show at every scale (its secondary annotative flag).
+  if (markMayShowAll && OdDbAnnotativeObjectPE::fetchSecondaryFlag(entity)) return true;
   if (database->getTILEMODE()) return database->getANNOALLVISIBLE();
   const int own = layoutAnnoAllVisible(database);
   return own < 0 ? database->getANNOALLVISIBLE() : own == 1;

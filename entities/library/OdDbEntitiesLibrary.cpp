@@ -100,6 +100,7 @@ constexpr OdDbEntityHooks kHooks = {explodeGeometry,
                                     noOwnAnnotative,
                                     nullptr,
                                     nullptr,
+                                    nullptr,
                                     nullptr};
 
 void registerEntityClasses() { registerBuiltinClasses(kEntityClasses); }

@@ -990,7 +990,17 @@ void OdGiDrawObjectForExplode::arcOut(const OdGePoint3d& center, double radius, 
     }
     polylinePoints(points.length(), points.getPtr());
   }
-  // The area a sector or chord closes: its straight edges.
+  // The area a sector or chord closes: filled (by the hatch library), else its straight edges.
+  if (arcKind != kGiArcSector && arcKind != kGiArcChord) return;
+  if (const auto fill = odDbEntityHooks().arcAreaFill) {
+    OdGeVector3d middle = start;
+    middle.rotateAbout(s / 2.0, n);
+    OdDbEntityPtr area = fill(n, center, startPoint, center + middle, endPoint, arcKind == kGiArcSector);
+    if (!area.isNull()) {
+      addPiece(area.get(), true);
+      return;
+    }
+  }
   if (arcKind == kGiArcSector) {
     const OdGePoint3d edges[3] = {endPoint, center, startPoint};
     polylinePoints(3, edges);

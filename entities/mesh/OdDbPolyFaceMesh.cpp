@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbLoadRepair.h"
+#include "database/core/OdDbRepairReport.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/object/OdAuditInfo.h"
@@ -34,6 +36,12 @@ OdDbPolyFaceMeshVertexImpl* impl(const OdDbPolyFaceMeshVertex* vertex) {
   return static_cast<OdDbPolyFaceMeshVertexImpl*>(OdDbObjectImpl::getImpl(vertex));
 }
 OdDbFaceRecordImpl* impl(const OdDbFaceRecord* face) { return OdDbFaceRecordImpl::getImpl(face); }
+
+// A mesh drawn without its faces that name a vertex it does not hold.
+const OdDbRepairKind kFacesNamingNoVertex{
+    "1 mesh whose faces name vertices it does not hold is drawn without those faces: ",
+    " meshes whose faces name vertices they do not hold are drawn without those faces, the first ",
+    OdDbRepairKind::Detail::kInParentheses, 35};
 
 const OdChar* const kSubclass = OD_T("AcDbPolyFaceMesh");
 const OdChar* const kFaceSubclass = OD_T("AcDbFaceRecord");
@@ -362,12 +370,52 @@ bool OdDbPolyFaceMesh::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const 
     }
   }
   if (aborted || vertices.length() <= 2 || faceList.isEmpty()) return true;
-  // Indices past the vertices would be read by the shell; such faces lose the index to vertex 0.
+  // A face that names a vertex the mesh does not hold (the shell would read past the vertices) is
+  // left out, its edges, markers, colour, layer and visibility with it; the mesh is named.
   const OdInt32 count = static_cast<OdInt32>(vertices.length());
-  for (OdUInt32 at = 0; at < faceList.length();) {
-    const OdInt32 n = faceList[at++];
-    for (OdInt32 k = 0; k < n; ++k, ++at)
-      if (faceList[at] < 0 || faceList[at] >= count) faceList[at] = 0;
+  OdUInt32 leftOut = 0;
+  OdInt64 firstNamed = 0;
+  OdUInt32 kept = 0, keptEdges = 0, keptFaces = 0;
+  for (OdUInt32 at = 0, edge = 0, f = 0; at < faceList.length(); ++f) {
+    const OdInt32 n = faceList[at];
+    OdInt32 past = 0;
+    while (past < n && faceList[at + past + 1] >= 0 && faceList[at + past + 1] < count) ++past;
+    if (past < n) {
+      // The vertex as the face record numbers it, from 1.
+      if (leftOut++ == 0) firstNamed = OdInt64(faceList[at + past + 1]) + 1;
+    } else {
+      for (OdInt32 k = 0; k <= n; ++k) faceList[kept++] = faceList[at + k];
+      for (OdInt32 k = 0; k < n; ++k, ++keptEdges) {
+        edgeVisibility[keptEdges] = edgeVisibility[edge + k];
+        if (markers) edgeMarkers[keptEdges] = edgeMarkers[edge + k];
+      }
+      if (markers) faceMarkers[keptFaces] = faceMarkers[f];
+      faceColors[keptFaces] = faceColors[f];
+      faceLayers[keptFaces] = faceLayers[f];
+      faceVisibility[keptFaces] = faceVisibility[f];
+      ++keptFaces;
+    }
+    at += static_cast<OdUInt32>(n) + 1;
+    edge += static_cast<OdUInt32>(n);
+  }
+  if (leftOut) {
+    faceList.resize(kept);
+    edgeVisibility.resize(keptEdges);
+    if (markers) {
+      edgeMarkers.resize(keptEdges);
+      faceMarkers.resize(keptFaces);
+    }
+    faceColors.resize(keptFaces);
+    faceLayers.resize(keptFaces);
+    faceVisibility.resize(keptFaces);
+    OdString detail;
+    if (leftOut == 1)
+      detail.printFormatted(OD_T("a face names vertex %lld of %d"), static_cast<long long>(firstNamed), int(count));
+    else
+      detail.printFormatted(OD_T("%u faces name vertices it does not hold, the first vertex %lld of %d"),
+                            unsigned(leftOut), static_cast<long long>(firstNamed), int(count));
+    odDbNoteObjectRepair(residentDatabase(), this, kFacesNamingNoVertex, detail);
+    if (faceList.isEmpty()) return true;
   }
   entmesh::drawContinuous(worldDraw, db);
   OdGiEdgeData edges;

@@ -348,8 +348,10 @@ void OdDbMlineImpl::produceGeometry(const OdDbMlineStyleImpl& style, bool explod
   for (OdUInt32 v = 0; v < n; ++v) {
     const OdDbMlineVertex& x = m_vertices[v];
     const bool isFirst = v == 0, isLast = v + 1 == n;
-    const bool across = (isFirst && startLine && !noStart) || (isLast && endLine && !noEnd) ||
-                        (!isFirst && !isLast && joints) || (closed && joints && (isFirst || isLast));
+    // A closed multiline's first and last joints take the place of its cap lines: suppressed caps
+    // leave them out.
+    const bool across =
+        (isFirst && startLine && !noStart) || (isLast && endLine && !noEnd) || (!isFirst && !isLast && joints);
     if (across && hasRecords(v)) {
       OdArray<OdGePoint3d> piece;
       if (elements[0].color == elements[last].color && elements[0].linetypeId == elements[last].linetypeId) {

@@ -14,12 +14,14 @@
 #include "database/object/OdDbObjectXData.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/nongraphical/OdDbDictionary.h"
+#include "database/tables/OdDbTextStyleTableRecord.h"
 #include "database/filers/OdDbFiledCounts.h"
 #include "entities/raster/OdDbRasterImageDef.h"
 #include "entities/raster/OdDbRasterImageDefReactor.h"
 #include "entities/raster/OdDbRasterVariables.h"
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "gi/interfaces/OdGiContext.h"
+#include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/interfaces/OdGiViewport.h"
 #include "gi/interfaces/OdGiViewportDraw.h"
 #include "gi/interfaces/OdGiViewportGeometry.h"
@@ -448,6 +450,32 @@ bool OdDbRasterImage::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   return true;
 }
 
+namespace {
+
+// The file name of a picture that is not there, centred in its place and running along its bottom edge.
+void drawFileName(const Impl* impl, OdDbDatabase* database, OdGiViewportDraw* viewportDraw,
+                  OdGiViewportGeometry& geometry, const OdString& name) {
+  OdGiContext* context = viewportDraw->drawContext();
+  const OdGeVector3d across = impl->m_u * impl->m_width, upward = impl->m_v * impl->m_height;
+  const double length = across.length();
+  if (!context || name.isEmpty() || !(length > 0.0) || !(upward.length() > 0.0)) return;
+  // As high as the picture is wide over the name's length, in the drawing's first text style.
+  OdGiTextStyle style;
+  loadTextStyleById(database->firstTextStyleId(), style);
+  const double height = length / name.getLength();
+  style.assignTextHeight(height);
+  OdGePoint3d low, high;
+  context->measureText(style, name.c_str(), name.getLength(), 0, low, high, nullptr);
+  const OdGeVector3d uUnit = across / length, vUnit = upward.normal();
+  const double measured = std::isfinite(high.x - low.x) ? high.x - low.x : 0.0;
+  const OdGePoint3d position =
+      impl->m_origin + across * 0.5 + upward * 0.5 - uUnit * (0.5 * measured) - vUnit * (0.5 * height);
+  geometry.drawTextStyled(position, uUnit.crossProduct(vUnit).normal(), uUnit, name.c_str(), name.getLength(), false,
+                          &style);
+}
+
+}  // namespace
+
 void OdDbRasterImage::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const {
   requireReadable();
   const Impl* impl = implOf(this);
@@ -459,7 +487,6 @@ void OdDbRasterImage::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw
   const bool show = (impl->m_displayOptions & kShow) != 0;
   OdArray<OdGePoint3d> points;
   if (frame || show) frameVertices(points);
-  bool pictured = false;
   const auto drawFrame = [&] {
     geometry->drawPolylinePoints(static_cast<OdInt32>(points.length()), points.getPtr(), nullptr, -1);
   };
@@ -467,7 +494,12 @@ void OdDbRasterImage::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw
   OdDbRasterImageDefPtr definition = show ? openDefinition(impl) : OdDbRasterImageDefPtr();
   if (!definition.isNull() && definition->isImageLoaded()) {
     OdGiRasterImagePtr image = definition->imageFor(true);
-    if (!image.isNull()) {
+    if (image.isNull()) {
+      // A picture that is not there (its file missing or unreadable) shows the name of its file.
+      if (OdDbDatabase* database = residentDatabase();
+          database && viewportDraw->regenerationKind() == kGiRegenStandardDisplay)
+        drawFileName(impl, database, viewportDraw, *geometry, definition->sourceFileName());
+    } else {
       bool aligned = true;
       if ((impl->m_displayOptions & kShowUnAligned) == 0) {
         const OdGiViewport* viewport = viewportDraw->currentViewport();
@@ -482,7 +514,6 @@ void OdDbRasterImage::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw
         const bool clip = (impl->m_displayOptions & kClip) != 0;
         if (clip && impl->m_inverted) impl->buildKeyholeBoundary(impl->m_keyhole);
         const OdArray<OdGeFlatPoint>& boundary = impl->m_inverted ? impl->m_keyhole : impl->m_clip;
-        pictured = true;
         geometry->drawRasterInDeviceCoords(
             impl->m_origin, impl->m_u, impl->m_v, image.get(), clip ? boundary.length() : 0,
             clip && !boundary.isEmpty() ? boundary.getPtr() : nullptr, (impl->m_displayOptions & kTransparent) != 0,
@@ -491,9 +522,6 @@ void OdDbRasterImage::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw
     }
   }
   if (frame && setting != 2) drawFrame();
-  // A picture that is not there (its file missing or unreadable) still shows where it belongs.
-  else if (show && !pictured && !frame)
-    drawFrame();
 }
 
 void OdDbRasterImage::auditObject(OdDbAuditInfo* auditInfo) {

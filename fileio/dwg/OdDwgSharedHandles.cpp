@@ -118,6 +118,7 @@ void OdDwgFileLoader::placeSharedHandles() {
       const OdObjectHandle given(filing->takeFreeHandle());
       OdDbIdStub* stub = m_database->idFromHandle(given, true).stub();
       if (!stub) continue;
+      stub->setFlags(OdDbIdStub::kHandleGiven);
       resolvers.attachTo(stub, records[i].position);
       records[i].stub = stub;
       m_carriedHandles[stub] = handle;

@@ -1006,6 +1006,10 @@ OdDbObjectId OdDbDxfLoader::idOfHandle(const OdObjectHandle& handle) { return m_
 OdDbObjectId OdDbDxfLoader::idOfRecordHandle(const OdObjectHandle& handle, const OdString& recordName) {
   OdDbObjectId id = idOfHandle(handle);
   OdDbIdStub* stub = stubOf(id);
+  if (!handle.isNull() && handle == m_madeHandle) {
+    stub->setFlags(OdDbIdStub::kHandleMade);
+    m_madeHandle = OdObjectHandle();
+  }
   if (!m_fillsEmptyDatabase) return id;
   if (!m_recordStubs.insert(stub).second && stub->object()) {
     // A second record of the handle would overwrite the first: it gets a handle of its own.
@@ -1014,6 +1018,7 @@ OdDbObjectId OdDbDxfLoader::idOfRecordHandle(const OdObjectHandle& handle, const
     OdDbIdStub* keeperStub = stub;
     id = idOfHandle(OdDbDatabaseFiling::of(m_database)->takeFreeHandle());
     stub = stubOf(id);
+    stub->setFlags(OdDbIdStub::kHandleGiven);
     m_recordStubs.insert(stub);
     m_sharedHandles[keeperStub].push_back(stub);
     OdDbHostAppServices* host = hostOf(m_database);
@@ -1082,7 +1087,8 @@ OdObjectHandle OdDbDxfLoader::readOrMakeHandle() {
     handle = searchR12Handle();
     if (!handle.isNull() && !m_database->idFromHandle(handle, false).isNull()) handle = OdObjectHandle();
   }
-  if (handle.isNull()) handle = impl->takeFreeHandle();
+  m_madeHandle = OdObjectHandle();
+  if (handle.isNull()) handle = m_madeHandle = impl->takeFreeHandle();
   return handle;
 }
 
@@ -1114,7 +1120,10 @@ void OdDbDxfLoader::leaveOutTable(const OdDbRepairKind& kind, const OdString& ta
                           : OdString().printFormatted(OD_T("%llu records"), static_cast<unsigned long long>(records));
     detail += end ? OdString(OD_T(", up to its ENDTAB")) : OD_T(", up to the next ") + value;
     if (!end) filer.replayCurrentItem();
-    odDbNoteRepair(m_database, kind, OdDbRepair{table, handle.isNull() ? OdString() : handleToText(handle), detail});
+    // The handle is the file's: no record of the drawing holds it.
+    OdDbRepair repair{table, handle.isNull() ? OdString() : handleToText(handle), detail};
+    repair.handleOrigin = OdDbRepair::HandleOrigin::kFile;
+    odDbNoteRepair(m_database, kind, std::move(repair));
     return;
   }
   throw OdError(eBadDxfFile);
@@ -1323,7 +1332,7 @@ void OdDbDxfLoader::readBlocksSection() {
       OdDbObjectPtr object = OdDbDatabaseCachedIds::of(m_database)->blockTableId().fetchObjectOrThrow(OdDb::kForRead);
       OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::castOrThrow(object.get());
       existingRecord = blockName.isEmpty() ? OdDbObjectId() : table->lookupId(blockName);
-      handle = OdDbDatabaseFiling::of(m_database)->nextFreeHandle();
+      handle = m_madeHandle = OdDbDatabaseFiling::of(m_database)->nextFreeHandle();
     }
     OdDbBlockBeginPtr begin = OdDbBlockBegin::createObject();
     const OdDbObjectId beginId = idOfRecordHandle(handle, OD_T("BLOCK"));
@@ -1360,7 +1369,7 @@ void OdDbDxfLoader::readBlocksSection() {
         const RecordPlaceScope endPlace(filer);
         const OdObjectHandle endHandle = m_version > kR12
                                              ? readOrMakeHandle()
-                                             : OdObjectHandle(OdDbDatabaseFiling::of(m_database)->nextFreeHandle());
+                                             : (m_madeHandle = OdDbDatabaseFiling::of(m_database)->nextFreeHandle());
         OdDbBlockEndPtr end = OdDbBlockEnd::createObject();
         const OdDbObjectId endId = idOfRecordHandle(endHandle, OD_T("ENDBLK"));
         stubOf(endId)->bindObject(end.get());
@@ -1845,12 +1854,20 @@ OdDbObjectPtr OdDbDxfLoader::readOneObject(OdUInt64 position) {
       if (error.code() != eNoClassId) throw;
     }
   }
+  // A record of no groups, which nothing can name and which draws nothing (the empty DICTIONARY an
+  // old file's writer ends its objects with), is no repair: it is left out unnamed.
+  const auto emptyAndUnnamed = [&] {
+    if (isEntity(object.get()) || !stub->flagSet(OdDbIdStub::kHandleMade)) return false;
+    filer.seekTo(static_cast<OdInt64>(at), OdStreamBuf::kSeekFromStart);
+    filer.saveInt64(line);
+    return filer.atNextObjectStart();
+  };
   if (leftOut || result != eOk) {
     if (unmarked)
       note(kDxfUnmarkedEntityLeftOut);
     else if (leftOut)
       note(kNotFiniteEntityLeftOut);
-    else
+    else if (!emptyAndUnnamed())
       reportDroppedRecord(recordName.text(), id, object.get(), result);
     object = nullptr;
     stub->replaceObjectReference(nullptr);

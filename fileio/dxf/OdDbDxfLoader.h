@@ -170,6 +170,9 @@ class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserv
 
   // Records.
   OdObjectHandle readOrMakeHandle();
+  // The handle the load made for the record being read, which the file gave none: its record is
+  // marked so (idOfRecordHandle), for the repair report never to name it as the file's.
+  OdObjectHandle m_madeHandle;
   OdObjectHandle searchR12Handle();
   // The name of the BLOCK record the filer stands at (with its owner's handle, when asked for and
   // given); the filer is put back.

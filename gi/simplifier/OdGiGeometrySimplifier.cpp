@@ -21,6 +21,7 @@
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/raster/OdGiRasterImage.h"
 #include "gi/simplifier/OdGiSimplifierSupport.h"
+#include "runtime/services/OdFont.h"
 #include "runtime/errors/OdError.h"
 
 namespace {
@@ -393,8 +394,9 @@ void OdGiGeometrySimplifier::receiveText(const OdGePoint3d& position, const OdGe
   if (!context || !style) return;
   if (style->isShapeFont()) {
     FillTraitsSaver saver(m_traits);
-    if (m_traits && !extrusion) {
-      // Shape-font glyphs are strokes, never areas.
+    const OdFont* font = style->font();
+    if (m_traits && !extrusion && !(font && (font->kindFlags() & OdFont::kSymbols200))) {
+      // Shape-font glyphs are strokes, never areas, but in a font that says it fills its shapes.
       m_traits->assignFillMode(kGiFillNever);
       m_traits->assignFillPlane(nullptr);
     }

@@ -288,11 +288,15 @@ void OdGiExtAccumImpl::receiveText(const OdGePoint3d& position, const OdGeVector
   OdGePoint3d minPoint, maxPoint, end;
   measureTextBox(OdGiGeometrySimplifier::conveyorContext(), *style, characters, count, raw ? 4u : 0u, minPoint,
                  maxPoint, nullptr, &end);
-  // A TrueType box runs from 0 to the end position along the line; the underline and overline
-  // offsets of the font wait for the font services, so the measured heights stand.
+  // Any other font's box runs from 0 to the end position along the line and from the font's
+  // underline to its overline across it, whatever the glyphs reach.
   if (!style->isShapeFont() && !minPoint.isEqualTo(maxPoint, geDefaultTolerance)) {
     minPoint.x = 0.0;
     maxPoint.x = end.x;
+    if (const OdFont* font = style->font()) {
+      minPoint.y = font->underlineOffset(style->textHeight());
+      maxPoint.y = font->overlineOffset(style->textHeight());
+    }
   }
   addTextBox(position, direction, upVector, minPoint, maxPoint, extrusion);
 }

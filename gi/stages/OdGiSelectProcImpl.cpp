@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geometry/bounds/OdGeBoundBlock3d.h"
 #include "gi/conveyor/OdGiConveyorContext.h"
 #include "gi/conveyor/OdGiConveyorNodeImpl.h"
 #include "gi/interfaces/OdGiEffectiveTraitsData.h"
@@ -121,6 +122,36 @@ class OdGiSelectProcImpl : public OdGiConveyorNodeImpl<OdGiSelectProcImpl, OdGiS
   void receiveRasterImage(const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&, const OdGiRasterImage*,
                           const OdGeFlatPoint*, OdUInt32, bool, double, double, double) override {}
   OdInt32 queryDownstream() override { return 2; }
+  // Geometry whose block lies off the area is not drawn into the stage; in the inside-type modes it
+  // has left the area, and a drawable that left it needs nothing more.
+  bool offerPointWithBox(OdUInt32, const OdGePoint3d&, const OdGeBoundBlock3d* block) override {
+    if (!block) return false;
+    const OdGiDrawableDesc* d = descriptor();
+    if (insideMode() && d && (d->reserved & kGiSelLeftArea)) return true;
+    OdGePoint3d low, high;
+    block->getMinMaxPoints(low, high);
+    if (boxMeetsArea(low.x, low.y, high.x, high.y)) return false;
+    if (insideMode()) touch();
+    return true;
+  }
+  // A text whose measured box lies inside the rectangle needs no strokes.
+  void receiveTextExtended(const OdGePoint3d& position, const OdGeVector3d& direction, const OdGeVector3d& upVector,
+                           const OdChar* characters, OdInt32 count, bool raw, const OdGiTextStyle* style,
+                           const OdGeVector3d* extrusion, const OdGePoint3d* box) override {
+    if (box && box[0].x <= box[1].x && box[0].y <= box[1].y && box[0].z <= box[1].z) {
+      const OdGePoint3d& a = box[0];
+      const OdGePoint3d& b = box[1];
+      const OdGePoint3d corners[4] = {a, OdGePoint3d(b.x, a.y, a.z), b, OdGePoint3d(a.x, b.y, b.z)};
+      OdGePoint3d placed[4];
+      for (int k = 0; k < 4; ++k) placed[k] = position + direction * corners[k].x + upVector * corners[k].y;
+      if (allInsideRectangle(4, placed)) {
+        if (OdGiDrawableDesc* d = descriptor()) d->reserved |= kGiSelTested | kGiSelInsideSoFar;
+        if (m_mode == 1 || m_mode == 4) touch();
+        return;
+      }
+    }
+    receiveText(position, direction, upVector, characters, count, raw, style, extrusion);
+  }
 
  private:
   bool insideMode() const { return m_mode == 0 || m_mode == 3; }

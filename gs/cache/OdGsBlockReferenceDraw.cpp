@@ -28,13 +28,19 @@ class GsDrawableNested : public OdGsDrawableWrapper {
     node.regenerateBlockContents(m_draw.context(), m_held, m_cell);
     return true;
   }
+  // Only what is no attribute draws here: an attribute that draws per viewport becomes an
+  // attribute node of the reference once the vectorizer returns.
   void produceViewportGeometryImpl(OdGiViewportDraw* draw) const override {
-    if (!m_draw.isBlockDiverted()) m_held->produceViewportGeometry(draw);
+    if (m_draw.isBlockDiverted()) return;
+    m_attribute = m_draw.isAttribute(m_held);
+    if (!m_attribute) m_held->produceViewportGeometry(draw);
   }
+  bool isAttribute() const { return m_attribute; }
 
  private:
   WorldDrawBlockRef& m_draw;
   int m_cell;
+  mutable bool m_attribute = false;
 };
 
 }  // namespace
@@ -169,6 +175,10 @@ bool WorldDrawBlockRef::isBlockTableRecord(const OdGiDrawable* drawable) const {
   return m_context.model.entityAccessor().isOfKind(drawable, OdGiIndirectEntityAccessor::kBlockTableRecord);
 }
 
+bool WorldDrawBlockRef::isAttribute(const OdGiDrawable* drawable) const {
+  return m_context.model.entityAccessor().isOfKind(drawable, OdGiIndirectEntityAccessor::kAttribute);
+}
+
 void WorldDrawBlockRef::divertBlock() {
   pauseOwn();
   m_mode |= kBlockDiverted;
@@ -202,7 +212,13 @@ void WorldDrawBlockRef::drawNestedDrawable(const OdGiDrawable* drawable) {
     m_mode &= ~OdUInt32(kBlockDiverted);
     throw;
   }
-  afterNested();
+  if (isBlockDiverted() || !nested.isAttribute()) {
+    afterNested();
+    return;
+  }
+  // An attribute that fell back to its viewport drawing opens the attribute phase.
+  markAttributesFollow();
+  drawAttribute(drawable);
 }
 
 void WorldDrawBlockRef::markAttributesFollow() {

@@ -107,6 +107,8 @@ class WorldDrawBlockRef : public OdGiWorldDraw, public OdGiWorldGeometry {
   void divertBlock();
   // Block table records are told apart by their container flag, or by the model's accessor.
   bool isBlockTableRecord(const OdGiDrawable* drawable) const;
+  // Whether the model's accessor takes the drawable for an attribute.
+  bool isAttribute(const OdGiDrawable* drawable) const;
   bool isBlockDiverted() const { return (m_mode & kBlockDiverted) != 0; }
   void afterNested();
   OdGsBlockReferenceNode& node() { return m_node; }

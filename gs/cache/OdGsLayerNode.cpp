@@ -5,6 +5,7 @@
 #include "gi/interfaces/OdGiViewport.h"
 #include "gi/interfaces/OdGiViewportDraw.h"
 #include "gs/cache/OdGsLayerTraitsReader.h"
+#include "gs/cache/OdGsModelViewRecord.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
 #include "gs/view/OdGsViewImpl.h"
@@ -95,7 +96,11 @@ void OdGsLayerNode::refreshForVectorizer(OdGsBaseVectorizer& vectorizer) {
   const OdInt32 id = (view && m_model) ? m_model->localViewportId(view) + 1 : 0;
   if (m_world.layerFlags != kUnread || !m_viewport.empty()) {
     const bool beyond = (m_flags & kViewportDependent) && id != 0 && std::size_t(id) > m_viewport.size();
-    if (!beyond && traitsForViewport(id).layerFlags != kUnread) return;
+    if (!beyond && traitsForViewport(id).layerFlags != kUnread) {
+      // What is drawn on the layer depends on the viewport it is drawn in.
+      if (m_flags & kViewportDependent) vectorizer.addAwareness(kVpViewportId);
+      return;
+    }
   }
   OdSmartPtr<OdGiDrawable> opened;
   if ((m_flags & kPersistentId) && m_id && vectorizer.drawContext())
@@ -107,6 +112,7 @@ void OdGsLayerNode::refreshForVectorizer(OdGsBaseVectorizer& vectorizer) {
   OdGsLayerTraitsReader reader(layer);
   if (reader.viewportDependent) {
     m_flags |= kViewportDependent;
+    vectorizer.addAwareness(kVpViewportId);
     if (view) reader.readForView(*view);
     ensureViewportRecords(std::size_t(id));
   } else {

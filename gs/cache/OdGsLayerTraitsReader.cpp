@@ -87,7 +87,10 @@ OdGsLayerTraitsReader::OdGsLayerTraitsReader(OdGiDrawable* drawable) : layer(dra
 }
 
 void OdGsLayerTraitsReader::readForView(OdGsViewImpl& view) {
-  if (!layer) return;
+  if (layer) odGsReadLayerTraitsForView(*layer, view, traits);
+}
+
+void odGsReadLayerTraitsForView(const OdGiDrawable& layer, OdGsViewImpl& view, OdGiLayerTraitsData& traits) {
   OdGiLayerTraitsTakerView taker(view, traits);
-  layer->produceViewportGeometry(&taker);
+  layer.produceViewportGeometry(&taker);
 }

@@ -17,3 +17,6 @@ struct OdGsLayerTraitsReader {
   OdGiLayerTraitsData traits;  // with the flags the layer answered
   bool viewportDependent = false;
 };
+
+// The traits a viewport-dependent layer gives for the view replace those of the record.
+void odGsReadLayerTraitsForView(const OdGiDrawable& layer, OdGsViewImpl& view, OdGiLayerTraitsData& traits);

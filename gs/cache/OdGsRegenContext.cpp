@@ -261,7 +261,23 @@ void OdGsDisplayContext::displayNode(bool highlightWhole, OdGsNode* node) {
 void OdGsDisplayContext::displayChild(OdGsContainerNode* container, OdGsNode* child) {
   const bool whole =
       container && (container->flags() & OdGsContainerNode::kHighlightedWhole) && vectorizer.isHighlighting();
-  displayNode(whole, child);
+  // What lies outside the work set of the long transaction being edited is shown faded.
+  const OdGsEntityNode* entity = asEntityNode(child);
+  const bool fades = container && container->model() && container->model()->fadesOutsideWorkSet() &&
+                     !(entity && (entity->flags() & OdGsEntityNode::kInWorkSet));
+  if (!fades) {
+    displayNode(whole, child);
+    return;
+  }
+  const bool was = vectorizer.isFaded();
+  vectorizer.setFaded(true);
+  try {
+    displayNode(whole, child);
+  } catch (...) {
+    vectorizer.setFaded(was);
+    throw;
+  }
+  vectorizer.setFaded(was);
 }
 
 bool OdGsDisplayContext::displayNestedMetafile(OdGsEntityNode* node, OdGsNestedMetafile* nested) {

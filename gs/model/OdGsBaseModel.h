@@ -195,6 +195,11 @@ class OdGsBaseModel : public OdGsModel {
   // False without properties or style; otherwise the style is copied into the container.
   bool copyVisualStyleInto(OdGiVisualStyle& container) const;
 
+  // While a long transaction of the model's drawing is edited, what lies outside its work set is
+  // shown faded.
+  void setFadesOutsideWorkSet(bool on) { m_fadesOutsideWorkSet = on; }
+  bool fadesOutsideWorkSet() const { return m_fadesOutsideWorkSet; }
+
  private:
   // A drawable inside a block changed: the block's node and every reference of it drop their
   // drawing. False when the node belongs to a root container.
@@ -217,6 +222,7 @@ class OdGsBaseModel : public OdGsModel {
   OdInt32 m_settingA = 7;
   OdInt32 m_settingB = 0;
   OdInt32 m_settingC = 0;
+  bool m_fadesOutsideWorkSet = false;
   DrawableOpener m_opener = nullptr;
   OdSmartPtr<OdGsVisualStyleProperties> m_visualStyle;
   struct Root {

@@ -129,19 +129,34 @@ class OdGsImageBackgroundImpl : public OdGsBackground {
                       OdGsPropertiesDirectRenderOutput* o) override;
 
  private:
+  // The image, or a grid of it, from the origin, with its pixel vectors. Snapped, a single image
+  // starts on the device's pixel grid, and each tile of a grid spans from its snapped corner to
+  // those of its neighbours, so that tiles of no whole number of pixels meet without seams.
   void place(OdGsPropertiesTarget& t, OdGsPropertiesDirectRenderOutput* o, const OdGePoint3d& origin,
-             const OdGeVector3d& u, const OdGeVector3d& v, double columns, double rows);
+             const OdGeVector3d& u, const OdGeVector3d& v, double columns, double rows, bool snapped);
 
   OdGiRasterImagePtr m_image;
   bool m_tried = false;
 };
 
-// Tiles drawn at most: scales from the drawing could ask for millions.
-constexpr double kMaxTiles = 4096.0;
+// The smallest tile, in device pixels along each side, drawn tile by tile: the tiles of a view
+// are then at most about a quarter of its pixels, whatever the drawing's scales ask for; finer
+// tiles show no picture of their own.
+constexpr double kSmallestTilePixels = 2.0;
+
+// A point moved onto the device's pixel grid, so that tiles drawn from such points meet without
+// seams.
+OdGePoint3d snapToPixelGrid(const OdGsPropertiesTarget& t, const OdGePoint3d& point) {
+  const OdGeMatrix3d toDevice = t.outputTransform();
+  OdGePoint3d device = OdGeMatrix3d::transformPoint(toDevice, point);
+  device.x = std::ceil(device.x + 0.1);
+  device.y = std::ceil(device.y + 0.1);
+  return OdGeMatrix3d::transformPoint(toDevice.inverse(), device);
+}
 
 void OdGsImageBackgroundImpl::place(OdGsPropertiesTarget& t, OdGsPropertiesDirectRenderOutput* o,
                                     const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
-                                    double columns, double rows) {
+                                    double columns, double rows, bool snapped) {
   const double w = double(m_image->widthInPixels()), h = double(m_image->heightInPixels());
   if (o && (o->capabilityFlags() & OdGsPropertiesDirectRenderOutput::kImageQuads)) {
     OdGePoint3d corners[4] = {origin, origin + u * (w * columns), origin + u * (w * columns) + v * (h * rows),
@@ -151,8 +166,19 @@ void OdGsImageBackgroundImpl::place(OdGsPropertiesTarget& t, OdGsPropertiesDirec
     o->drawImageQuad(corners, m_image.get(), tex);
     return;
   }
+  if (columns * rows <= 1.0) {
+    t.drawRaster(snapped ? snapToPixelGrid(t, origin) : origin, u, v, m_image.get());
+    return;
+  }
+  const auto corner = [&](int i, int j) {
+    const OdGePoint3d at = origin + u * (w * i) + v * (h * j);
+    return snapped ? snapToPixelGrid(t, at) : at;
+  };
   for (int j = 0; j < int(rows); ++j)
-    for (int i = 0; i < int(columns); ++i) t.drawRaster(origin + u * (w * i) + v * (h * j), u, v, m_image.get());
+    for (int i = 0; i < int(columns); ++i) {
+      const OdGePoint3d at = corner(i, j);
+      t.drawRaster(at, (corner(i + 1, j) - at) / w, (corner(i, j + 1) - at) / h, m_image.get());
+    }
 }
 
 void OdGsImageBackgroundImpl::drawBackground(OdGsPropertiesTarget& t, const OdGiDrawable*,
@@ -191,7 +217,7 @@ void OdGsImageBackgroundImpl::drawBackground(OdGsPropertiesTarget& t, const OdGi
         bigV = bigV * f;
       }
     }
-    place(t, o, p[0], bigU * (rx / w), bigV * (ry / h), 1, 1);
+    place(t, o, p[0], bigU * (rx / w), bigV * (ry / h), 1, 1, false);
     return;
   }
   double pw = 0.0, ph = 0.0;
@@ -205,7 +231,7 @@ void OdGsImageBackgroundImpl::drawBackground(OdGsPropertiesTarget& t, const OdGi
   // A scale of 0 shows nothing (and would ask for endless tiles).
   if (u.length() <= 1e-12 || v.length() <= 1e-12) return;
   if (!s.tile) {
-    place(t, o, centre - u * (w / 2.0) - v * (h / 2.0), u, v, 1, 1);
+    place(t, o, centre - u * (w / 2.0) - v * (h / 2.0), u, v, 1, 1, true);
     return;
   }
   const OdGeVector3d tileU = u * w, tileV = v * h;
@@ -214,8 +240,15 @@ void OdGsImageBackgroundImpl::drawBackground(OdGsPropertiesTarget& t, const OdGi
   start = start + tileU * std::floor(back.dot(tileU) / tileU.lengthSqrd()) +
           tileV * std::floor(back.dot(tileV) / tileV.lengthSqrd());
   const double columns = std::ceil(across / tileU.length()) + 1.0, rows = std::ceil(upward / tileV.length()) + 1.0;
-  if (!(columns * rows <= kMaxTiles)) return;
-  place(t, o, start, u, v, columns, rows);
+  const bool quad = o && (o->capabilityFlags() & OdGsPropertiesDirectRenderOutput::kImageQuads);
+  if (quad) {
+    place(t, o, start, u, v, columns, rows, false);
+    return;
+  }
+  if (tileU.length() < kSmallestTilePixels * su || tileV.length() < kSmallestTilePixels * sv) return;
+  // Snapping moves a corner by up to a pixel: one more tile before the first in each direction
+  // keeps the view's edge covered.
+  place(t, o, start - tileU - tileV, u, v, columns + 1.0, rows + 1.0, true);
 }
 
 class OdGsGroundPlaneBackgroundImpl : public OdGsBackground {

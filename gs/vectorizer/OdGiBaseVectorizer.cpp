@@ -495,6 +495,7 @@ void OdGiBaseVectorizer::applyTraitsData(const OdGiEffectiveTraitsData& t) {
   assignPlotStyle(t.plotStyleKind, t.plotStyleId);
   assignMaterial(t.material);
   assignThickness(t.thickness);
+  assignMapper(t.mapperPresent ? &t.mapper : nullptr);
   assignVisualStyle(t.visualStyle);
   assignTransparency(t.transparency);
   assignDrawFlags(t.drawFlags);
@@ -540,7 +541,7 @@ OdDbIdStub* OdGiBaseVectorizer::fetchLayerTraits(OdDbIdStub* layerId) {
   m_layerTaker.reset();
   m_layerTaker.data().layerFlags = layer->setDrawTraits(static_cast<OdGiLayerTraits*>(&m_layerTaker));
   m_layerTaker.owner = this;
-  layer->produceWorldGeometry(&m_layerTaker);
+  if (!layer->produceWorldGeometry(&m_layerTaker)) readViewportLayerTraits(*layer, m_layerTaker.data());
   return layer->objectIdentity();
 }
 
@@ -861,6 +862,14 @@ void OdGiBaseVectorizer::assignPlotStyle(OdUInt32 kind, OdDbIdStub* id) {
   markTraitsChanged(kGiChangedPlotStyle, true);
   m_set.plotStyleKind = kind;
   m_set.plotStyleId = id;
+}
+
+void OdGiBaseVectorizer::assignMapper(const OdGiMapper* mapper) {
+  const bool present = mapper != nullptr;
+  if ((m_set.mapperPresent != 0) == present && (!present || m_set.mapper == *mapper)) return;
+  markTraitsChanged(kGiChangedMapper, true);
+  m_set.mapperPresent = present ? 1 : 0;
+  m_set.mapper = present ? *mapper : OdGiMapper();
 }
 
 void OdGiBaseVectorizer::assignDrawFlags(OdUInt32 flags) {

@@ -94,6 +94,11 @@ class OdGiBaseVectorizer : public OdGiWorldDraw,
   // The linetype stage forgets the patterns it cached and the linetype it last took.
   void clearLinetypeCache();
   virtual OdDbIdStub* fetchLayerTraits(OdDbIdStub* layerId);
+  // A layer whose traits depend on the viewport (its world drawing answered false) sets them for
+  // the viewport being drawn; a vectorizer bound to no view has none, and the world traits stand.
+  virtual void readViewportLayerTraits(const OdGiDrawable& layer, OdGiLayerTraitsData& traits) {
+    (void)layer, (void)traits;
+  }
   const OdGiLayerTraitsData& currentLayerTraits() const { return m_layerTaker.data(); }
   virtual bool isLayerVisibleInView(OdDbIdStub* layerId) const;
   void markTraitsChanged(OdUInt32 bits, bool on) { m_pending = on ? (m_pending | bits) : (m_pending & ~bits); }
@@ -278,6 +283,8 @@ class OdGiBaseVectorizer : public OdGiWorldDraw,
   void assignPlotStyle(OdUInt32 kind, OdDbIdStub* id) override;
   void assignMaterial(OdDbIdStub* id) override;
   void assignVisualStyle(OdDbIdStub* id) override;
+  // A copy of the mapper, or none for null.
+  void assignMapper(const OdGiMapper* mapper) override;
   void assignTransparency(OdUInt32 transparency) override;
   void assignDrawFlags(OdUInt32 flags) override;
   void assignSelectionOnly(bool on) override;
@@ -299,6 +306,7 @@ class OdGiBaseVectorizer : public OdGiWorldDraw,
   OdDbIdStub* currentMaterial() const override { return m_set.material; }
   OdDbIdStub* currentVisualStyle() const override { return m_set.visualStyle; }
   OdUInt32 currentTransparency() const override { return m_set.transparency; }
+  const OdGiMapper* currentMapper() const override { return m_set.mapperPresent ? &m_set.mapper : nullptr; }
   OdUInt32 currentDrawFlags() const override { return m_set.drawFlags; }
   bool currentSelectionOnly() const override { return (m_set.selectionWord & 0x100) != 0; }
   OdUInt32 currentShadowMode() const override { return m_set.shadowFlags; }

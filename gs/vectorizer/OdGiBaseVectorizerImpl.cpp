@@ -5,6 +5,7 @@
 #include "gi/conveyor/OdGiModelToViewProc.h"
 #include "geometry/math/OdGeCarriedPlane.h"
 #include "gi/interfaces/OdGiContext.h"
+#include "gs/cache/OdGsLayerTraitsReader.h"
 #include "gs/cache/OdGsModelViewRecord.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/view/OdGsViewImpl.h"
@@ -52,6 +53,12 @@ bool OdGiBaseVectorizerImpl::isLayerVisibleInView(OdDbIdStub* layerId) const {
   return m_view->isLayerNotFrozen(layerId);
 }
 
+void OdGiBaseVectorizerImpl::readViewportLayerTraits(const OdGiDrawable& layer, OdGiLayerTraitsData& traits) {
+  if (!m_view) return;
+  addAwareness(kVpViewportId);
+  odGsReadLayerTraitsForView(layer, *m_view, traits);
+}
+
 void OdGiBaseVectorizerImpl::startViewPass() {
   OdGiBaseVectorizer::startViewPass();
   m_halfPixelView = nullptr;
@@ -92,12 +99,13 @@ void OdGiBaseVectorizerImpl::drawRayLine(const OdGePoint3d& origin, const OdGePo
 }
 
 OdUInt32 OdGiBaseVectorizerImpl::beginDrawable(const OdGiDrawable* drawable) {
-  // Before the drawable sets its traits, so that a fill it asks for there holds. The regeneration
-  // kind, which every recording depends on, already tells the wireframe styles from the others. A
-  // plane left by a drawable that failed before clearing its own would take the next one's fill.
-  if (m_view) OdGiBaseVectorizer::assignFillMode(m_view->renderingStyle() >= 2 ? kGiFillAlways : kGiFillNever);
+  // A plane left by a drawable that failed before clearing its own would take the next one's fill.
   assignFillPlane(nullptr);
-  return OdGiBaseVectorizer::beginDrawable(drawable);
+  const OdUInt32 flags = OdGiBaseVectorizer::beginDrawable(drawable);
+  // After the base's step, which resets the traits after a compound drawable. The regeneration
+  // kind, which every recording depends on, already tells the wireframe styles from the others.
+  if (m_view) OdGiBaseVectorizer::assignFillMode(m_view->renderingStyle() >= 2 ? kGiFillAlways : kGiFillNever);
+  return flags;
 }
 
 void OdGiBaseVectorizerImpl::assignFillMode(OdInt32 mode) {

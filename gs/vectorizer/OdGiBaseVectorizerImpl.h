@@ -30,6 +30,8 @@ class OdGiBaseVectorizerImpl : public OdGiBaseVectorizer {
   const OdGiViewport* activeViewportInterface() const override;
   OdGsView* activeGsView() const override;
   bool isLayerVisibleInView(OdDbIdStub* layerId) const override;
+  // Read for the bound view; what is drawn on such a layer depends on the viewport.
+  void readViewportLayerTraits(const OdGiDrawable& layer, OdGiLayerTraitsData& traits) override;
   // Infinite lines and rays are cut to the view's visible field in eye coordinates, so that
   // devices receive segments.
   void drawInfiniteLine(const OdGePoint3d& first, const OdGePoint3d& second) override;

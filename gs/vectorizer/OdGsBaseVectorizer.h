@@ -220,6 +220,14 @@ class OdGsBaseVectorizer : public OdGiBaseVectorizerImpl {
   void setHighlightingFlag(bool on);
   virtual void highlightingChanged() {}
   OdGsHighlightBranch* currentHighlightBranch() const { return m_highlightBranch; }
+  // Whether what is drawn now is shown faded (a drawable outside the work set of a long
+  // transaction being edited); a change applies the traits again.
+  bool isFaded() const { return m_faded; }
+  void setFaded(bool on) {
+    if (on == m_faded) return;
+    m_faded = on;
+    markAllTraitsChanged();
+  }
   void setCurrentHighlightBranch(OdGsHighlightBranch* branch) { m_highlightBranch = branch; }
 
  private:
@@ -241,6 +249,7 @@ class OdGsBaseVectorizer : public OdGiBaseVectorizerImpl {
   bool m_stateFlagByBlock = false;
   std::vector<DrawableError> m_drawableErrors;
   bool m_highlighting = false;
+  bool m_faded = false;
   OdGsHighlightBranch* m_highlightBranch = nullptr;
   OdSmartPtr<OdGiMetafiler> m_metafiler;
   OdGsExtAccumPtr m_nodeExtents;

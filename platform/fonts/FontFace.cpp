@@ -128,6 +128,7 @@ struct FontFace::Impl {
   std::vector<std::uint8_t> charSets;
   FontTextMetrics text;
   FontOutlineMetrics outline;
+  std::uint32_t languageInfo = 0;
 
   ~Impl() {
     if (face) ft().doneFace(face);
@@ -280,6 +281,10 @@ std::shared_ptr<FontFace> FontFace::openUncached(const std::string& path, int in
   impl->family = utf8ToUtf16(impl->face->family_name);
   impl->style = utf8ToUtf16(impl->face->style_name);
   impl->readMetrics();
+  // Hebrew alef and Arabic alef tell the scripts the face is laid out for.
+  const bool hebrew = ft().getCharIndex(impl->face, 0x05D0) != 0;
+  const bool arabic = ft().getCharIndex(impl->face, 0x0627) != 0;
+  impl->languageInfo = (hebrew || arabic ? 0x02u : 0u) | (arabic ? 0x30u : 0u);
   return std::shared_ptr<FontFace>(new FontFace(std::move(impl)));
 }
 
@@ -380,6 +385,8 @@ std::vector<FontUnicodeRange> FontFace::unicodeRanges() const {
   }
   return ranges;
 }
+
+std::uint32_t FontFace::languageInfo() const { return m_impl->languageInfo; }
 
 bool FontFace::definesCode(char32_t code) const { return code <= 0xFFFF && glyphIndex(code) != 0; }
 

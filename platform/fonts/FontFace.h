@@ -70,9 +70,10 @@ class FontFace {
   // answers the bytes available from offset. kError for a missing table or an offset past it.
   std::uint32_t fontData(std::uint32_t tag, std::uint32_t offset, void* buffer, std::uint32_t size) const;
 
-  // GetFontLanguageInfo: always 0. Text is laid out one glyph per character with no
-  // reordering, ligatures, kerning or shaping, so callers take their plain-text paths.
-  std::uint32_t languageInfo() const { return 0; }
+  // GetFontLanguageInfo: GCP_REORDER (2) for a face with Hebrew or Arabic letters, and for one
+  // with Arabic letters also GCP_GLYPHSHAPE (0x10) and GCP_LIGATE (0x20), whose text of those
+  // scripts is laid out as a whole (platform/fonts/TextLayout.h); 0 for other faces. No kerning.
+  std::uint32_t languageInfo() const;
 
  private:
   struct Impl;

@@ -13,3 +13,18 @@ OdInt32 OdFont::fontTableData(OdUInt32, OdUInt32, void*, OdUInt32) const { retur
 bool OdFont::isVerticalFont() const { return false; }
 OdString OdFont::sourceFileName() const { return OdString(); }
 void OdFont::describeFont(OdFontDescription&) const {}
+bool OdFont::drawsCharacterPairs() const { return false; }
+OdResult OdFont::emitPairGeometry(OdUInt16, OdUInt16, OdGeFlatVector&, OdGiConveyorGeometry*,
+                                  const OdTextCharProperties&) {
+  return eCharacterNotFound;
+}
+OdResult OdFont::emitPairVariant(OdUInt16, OdUInt16, OdGeFlatVector&, OdGiCommonDraw*, const OdTextCharProperties&) {
+  return eCharacterNotFound;
+}
+bool OdFont::layOutText(const OdChar*, OdInt32, OdArray<OdUInt16>&, OdArray<OdInt32>&) { return false; }
+OdResult OdFont::emitGlyphGeometry(OdUInt16, OdGeFlatVector&, OdGiConveyorGeometry*, const OdTextCharProperties&) {
+  return eCharacterNotFound;
+}
+OdResult OdFont::emitGlyphVariant(OdUInt16, OdGeFlatVector&, OdGiCommonDraw*, const OdTextCharProperties&) {
+  return eCharacterNotFound;
+}

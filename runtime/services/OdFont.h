@@ -79,6 +79,23 @@ class OdFont : public OdRxObject {
   virtual bool isVerticalFont() const;
   virtual OdString sourceFileName() const;
   virtual void describeFont(OdFontDescription& description) const;
+  // TrueType fonts: a surrogate pair drawn as the one character beyond U+FFFF it makes, when the
+  // font draws pairs (the others draw nothing and answer eCharacterNotFound).
+  virtual bool drawsCharacterPairs() const;
+  virtual OdResult emitPairGeometry(OdUInt16 high, OdUInt16 low, OdGeFlatVector& advance,
+                                    OdGiConveyorGeometry* geometry, const OdTextCharProperties& properties);
+  virtual OdResult emitPairVariant(OdUInt16 high, OdUInt16 low, OdGeFlatVector& advance, OdGiCommonDraw* draw,
+                                   const OdTextCharProperties& properties);
+  // TrueType fonts of right-to-left and joining scripts: the glyphs of a whole string in their
+  // order along the line (reordered and joined), and for each unit of the text the place of its
+  // glyph among them; false when the string needs no such layout (each character is then drawn
+  // on its own).
+  virtual bool layOutText(const OdChar* text, OdInt32 length, OdArray<OdUInt16>& glyphs, OdArray<OdInt32>& order);
+  // One glyph of such a layout.
+  virtual OdResult emitGlyphGeometry(OdUInt16 glyph, OdGeFlatVector& advance, OdGiConveyorGeometry* geometry,
+                                     const OdTextCharProperties& properties);
+  virtual OdResult emitGlyphVariant(OdUInt16 glyph, OdGeFlatVector& advance, OdGiCommonDraw* draw,
+                                    const OdTextCharProperties& properties);
 
  protected:
   OdFont() = default;

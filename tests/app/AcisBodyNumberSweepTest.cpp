@@ -135,11 +135,7 @@ TEST(AcisBodyNumbers, TheReproducerDrawsTheLineAndTheCircleAndNamesTheRegion) {
   const FolderPicture& picture = pictures.at("repro");
   ASSERT_TRUE(picture.image) << log;
   EXPECT_LE(picture.differing(control), 3);
-  EXPECT_EQ(picture.warnings.rfind("Warning: 1 entity with a value that is not a finite number is left out: REGION "
-                                   "(handle ",
-                                   0),
-            0u)
-      << picture.warnings;
+  EXPECT_EQ(picture.warnings, "Warning: 1 entity with a value that is not a finite number is left out: REGION\n");
 }
 
 // Every real of the SAT records of a cone, a torus and a box in a 3D solid of a DXF file.

@@ -819,34 +819,69 @@ TEST(BatchFaults, PicturesThatDoNotDecodeAreNamedOnTheDrawingsLine) {
 
 // Every file a drawing refers to that is not there is named on its line: an underlay of a kind no
 // module reads (PDF, DGN) as one that is read (DWF), and a reference whose stored name is never
-// searched for ("." and "..", an address on the network) as one searched for in vain.
-TEST(BatchFaults, EveryReferencedFileNotFoundIsNamedOnTheDrawingsLine) {
+// searched for ("." and "..", an address on the network) as one searched for in vain. One that is
+// found but not drawn is named with why: a referenced drawing that is none (random bytes, a ZIP
+// archive, a PDF document, an empty file), of a newer format or cut short, and an underlay of a kind
+// no module reads or whose document holds no sheet of the name. Nothing else tells of them.
+TEST(BatchFaults, EveryReferencedFileNotFoundOrNotDrawnIsNamedOnTheDrawingsLine) {
   apptest::ScratchFolder folder;
   apptest::writeFile(folder / "job.qcf", settingsText(3, 64, 48));
+  std::string random;
+  for (std::uint32_t x = 12345, i = 0; i < 256; ++i) random += char((x = x * 1103515245u + 12345u) >> 24);
+  const std::string underlays = apptest::readFile(RASTOVA_FIXTURE_DIR "/dwf/underlay_kinds.dxf");
+  const std::string onePage = apptest::readFile(RASTOVA_FIXTURE_DIR "/dwf/dwf_page_title_comma.dwf");
+  const std::string pdf = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\n%%EOF\n";
+  const std::string neither = "the file is neither a DWG, DXF nor DWF drawing: it holds ";
   struct Case {
     const char* name;
     std::string drawing;
     std::string note;
+    std::vector<std::pair<std::string, std::string>> files = {};  // beside the drawing: name, bytes
+  };
+  const auto xref = [](const char* name, const std::string& file, const std::string& bytes, const std::string& why) {
+    return Case{
+        name, drawingNamingXref(file), "\tnot drawn: referenced drawing " + file + " (" + why + ")", {{file, bytes}}};
   };
   const Case cases[] = {
-      {"underlays of every kind", apptest::readFile(RASTOVA_FIXTURE_DIR "/dwf/underlay_kinds.dxf"),
+      {"underlays of every kind", underlays,
        "\tnot found: underlay absent.dwf, underlay absent.pdf, underlay absent.dgn"},
       {"the drawing's own folder", drawingNamingXref("."), "\tnot found: referenced drawing ."},
       {"the folder above", drawingNamingXref(".."), "\tnot found: referenced drawing .."},
       {"an address on the network", drawingNamingXref("http://host/walls.dwg"),
        "\tnot found: referenced drawing http://host/walls.dwg"},
+      xref("random bytes", "sub.dxf", random, neither + "binary data"),
+      xref("a DXF file cut short", "sub.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n", "Unexpected end of file"),
+      xref("a newer DWG", "sub.dwg", "AC1032" + std::string(122, '\0'),
+           "Invalid file version: the drawing is of a newer format (AC1032) than this program reads (DWG and DXF of "
+           "2013 and older, up to AC1027)"),
+      xref("a ZIP archive", "sub.dxf", "PK\x03\x04" + std::string(60, '\0'),
+           "The file is not a DWG or DXF drawing: it is a ZIP archive"),
+      xref("a PDF document", "sub.dxf", pdf, neither + "a PDF document"),
+      xref("an empty file", "sub.dxf", "", "the file is empty"),
+      {"underlays found of every kind",
+       underlays,
+       "\tnot drawn: underlay absent.dwf (it holds no sheet \"1\"), underlay absent.pdf (this program does not draw "
+       "PDF underlays), underlay absent.dgn (this program does not draw DGN underlays)",
+       {{"absent.dwf", onePage}, {"absent.pdf", pdf}, {"absent.dgn", random}}},
+      {"a DWF underlay of random bytes",
+       underlays,
+       "\tnot found: underlay absent.pdf, underlay absent.dgn\tnot drawn: underlay absent.dwf (it holds no sheet that "
+       "this program reads)",
+       {{"absent.dwf", random}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string in = folder / ("in_" + std::to_string(&c - cases)),
                       out = folder / ("out_" + std::to_string(&c - cases));
     apptest::writeFile(in + "/drawing.dxf", c.drawing);
+    for (const auto& [name, bytes] : c.files) apptest::writeFile(in + "/" + name, bytes);
     const Job job = runJob({"/F", in + "/drawing.dxf", "/O", out, "/C", folder / "job.qcf"});
     EXPECT_EQ(job.status, 0) << job.err;
     const std::size_t at = job.out.find("Convert file");
     ASSERT_NE(at, std::string::npos) << job.out;
     const std::string line = job.out.substr(at, job.out.find('\n', at) - at + 1);
     EXPECT_NE(line.find(c.note + "\n"), std::string::npos) << line;
+    EXPECT_EQ(job.out.find("Warning:"), std::string::npos) << job.out;
   }
 }
 

@@ -77,7 +77,7 @@ TEST(DxfGroupsPictures, RecordsWhoseGroupsDisagreeDrawAsTheirControls) {
   EXPECT_EQ(log.find("recovered"), std::string::npos) << log;
   const std::string miscounted =
       "Warning: 1 record holds a count that its groups do not match and is read as far as "
-      "they go: HATCH (handle ";
+      "they go: HATCH\n";
   const struct {
     const char* name;
     std::string warning;

@@ -145,6 +145,23 @@ TEST(LayoutPicture, PaperGeometryIsDrawnWhateverThePlotFlags) {
   }
 }
 
+TEST(LayoutPicture, ALayersViewportOverrideColoursWhatThatViewportShows) {
+  // The circle of the sheet above on a magenta layer "Walls" whose colour is cyan in the layout's
+  // viewport (handle 31) alone: the viewport shows it cyan, model space magenta.
+  const std::string dxf = apptest::readFile(kFixtures + "layer_viewport_override.dxf");
+  ASSERT_FALSE(dxf.empty());
+  apptest::ScratchFolder folder;
+  const Picture sheet = convert(folder, "sheet", dxf, Job{"Layout1"});
+  ASSERT_TRUE(sheet.image) << sheet.log;
+  EXPECT_GT(sheet.near(0x00FFFF), 100);
+  EXPECT_EQ(sheet.near(0xFF00FF), 0);
+  EXPECT_GT(sheet.near(0xFF0000), 400);  // the paper's own rectangle keeps its colour
+  const Picture model = convert(folder, "model", dxf, Job{});
+  ASSERT_TRUE(model.image) << model.log;
+  EXPECT_GT(model.near(0xFF00FF), 100);
+  EXPECT_EQ(model.near(0x00FFFF), 0);
+}
+
 TEST(ExtentsPicture, ZoomToExtentsKeepsAMultileadersText) {
   // One multileader whose text "HELLO WORLD" lies right of its landing: the text is in the
   // picture's right part and nothing is cut off at the picture's edges.

@@ -190,7 +190,7 @@ TEST(RepairReportLog, RepairsThatWentWithoutAWordAreNamed) {
   };
   const std::vector<Case> cases = {
       {"ellipse_ratio_0", ellipse, "line_alone",
-       "Warning: 1 record that could not be read is left out: ELLIPSE (handle 21): Invalid input\n"},
+       "Warning: 1 record that could not be read is left out: ELLIPSE: Invalid input\n"},
       {"line_alone", lineAlone, "", ""},
       {"hatch_loop_count_2_of_1", hatch, "hatch_loop_count_1_of_1", miscounted + "HATCH (handle 2F)\n"},
       {"hatch_loop_count_1_of_1", replaced(hatch, "\n 91\n2\n", "\n 91\n1\n"), "", ""},

@@ -123,8 +123,10 @@ void checkAreas(const std::map<std::string, std::string>& drawings, const std::v
   }
 }
 
+// The repair of a record whose camera no view can use, as the report words it.
 std::string warning(const std::string& record, const std::string& value) {
-  return "Warning: " + record + " takes the plan view for its " + value + ": Invalid input\n";
+  return "Warning: 1 record holds a value it may not take, which is repaired: " + record +
+         ": takes the plan view for its " + value + "\n";
 }
 
 }  // namespace
@@ -141,7 +143,8 @@ TEST(SavedView, TheActiveViewportRecordsCentreAndTwistDoNotReachTheModelsPicture
                 "0\nENDTAB\n0\nTABLE\n2\nVIEW\n70\n1\n0\nVIEW\n5\n2A\n100\nAcDbSymbolTableRecord\n100\n"
                 "AcDbViewTableRecord\n2\nFront\n70\n0\n40\n12\n10\n5\n20\n5\n41\n16\n50\n1e300\n0\nENDTAB\n")},
   };
-  const std::string active = "VPORT \"*Active\" (handle 2)";
+  // The file gives the record no handle.
+  const std::string active = "VPORT \"*Active\"";
   checkAreas(drawings,
              {{"control", false, ""},
               {"vport_centre_nan", true, warning(active, "view centre (nan, 5)")},
@@ -226,7 +229,8 @@ TEST(SavedView, DwgAndR12SavedViewsThatCannotPlaceAViewAreTakenAsThePlanView) {
     });
     paper["floating_twist.dwg"] =
         writtenAs(app, paperControl(), [](OdDbDatabase* db) { paperViewport(db, 0x8F)->setTwistAngleValue(1e300); });
-    // The engine writes an R12 file from the views it can place: the faults go into its text, the
+    // The engine writes an R12 file from the views it can place (its table records without handles,
+    // which the warnings so name without one): the faults go into its text, the
     // record's centre, the floating viewport's twist (in its extended data, after its target and
     // direction; an R12 record's twist is an angle, read as its remainder).
     const std::string r12 = writtenAs(
@@ -286,18 +290,16 @@ TEST(SavedView, DwgAndR12SavedViewsThatCannotPlaceAViewAreTakenAsThePlanView) {
   }
   {
     SCOPED_TRACE("model, R12");
-    checkAreas(
-        modelR12,
-        {{"control", false, ""}, {"centre", true, warning("VPORT \"*ACTIVE\" (handle 1F)", "view centre (nan, 5)")}},
-        2);
+    checkAreas(modelR12,
+               {{"control", false, ""}, {"centre", true, warning("VPORT \"*ACTIVE\"", "view centre (nan, 5)")}}, 2);
   }
   {
     SCOPED_TRACE("model, R12 DWG");
-    const std::string r12 = "VPORT \"*ACTIVE\" (handle 21)";
+    const std::string r12 = "VPORT \"*ACTIVE\"";
     checkAreas(dwgR12,
                {{"control", false, ""},
                 {"twist", true, warning(r12, "twist 5.72958e+301 degrees")},
-                {"height", true, warning(r12, "view height 0") + warning(r12, "view width 0")},
+                {"height", true, warning(r12, "view height 0 and its view width 0")},
                 {"centre", true, warning(r12, "view centre (1e+300, 4.5)")},
                 {"deleted_twist", false, ""}},
                2);
@@ -451,7 +453,8 @@ TEST(SavedView, NoValueOfTheActiveViewportRecordMovesTheZoomExtentsPicture) {
   ASSERT_TRUE(control.image) << log.substr(0, 2000);
   ASSERT_GT(control.inkedCount(), 100);
   EXPECT_EQ(control.warnings, "");
-  const std::string record = "Warning: VPORT \"*Active\" (handle 29) takes ";
+  const std::string record =
+      "Warning: 1 record holds a value it may not take, which is repaired: VPORT \"*Active\" (handle 29): takes ";
   for (const Case& c : cases) {
     const RecordGroup& group = groups[c.group];
     SCOPED_TRACE("group " + std::to_string(group.code) + " = " + c.value);
@@ -474,7 +477,7 @@ TEST(SavedView, NoValueOfTheActiveViewportRecordMovesTheZoomExtentsPicture) {
   const apptest::FolderPicture& tiny = pictures.at("tiny_direction");
   ASSERT_TRUE(tiny.image);
   EXPECT_LE(tiny.differing(control), 3);
-  EXPECT_EQ(tiny.warnings, record + "the plan view for its view direction (1e-300, 1e-300, 1e-300): Invalid input\n");
+  EXPECT_EQ(tiny.warnings, record + "the plan view for its view direction (1e-300, 1e-300, 1e-300)\n");
 }
 
 }  // namespace app_saved_view_test
@@ -625,7 +628,11 @@ TEST(SavedView, NoValueOfTheOverallViewportMovesTheSheetsZoomExtentsPicture) {
     for (std::string line; std::getline(lines, line);) {
       EXPECT_NE(line.find("8C"), std::string::npos) << line;
       if (group.label) {
-        EXPECT_EQ(line.rfind("Warning: " + viewport + " takes ", 0), 0u) << line;
+        EXPECT_EQ(
+            line.rfind("Warning: 1 record holds a value it may not take, which is repaired: " + viewport + ": takes ",
+                       0),
+            0u)
+            << line;
         EXPECT_NE(line.find(std::string(" for its ") + group.label + " "), std::string::npos) << line;
       }
     }

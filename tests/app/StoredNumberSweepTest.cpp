@@ -297,8 +297,8 @@ TEST(StoredNumberSweep, TheReproducersDrawTheLineAndTheCircleAsTheyStandAlone) {
   ASSERT_GT(plain.inkedCount(), 100);
   const std::string one = "Warning: 1 entity with a value that is not a finite number is left out: ";
   const std::map<std::string, std::string> warnings = {
-      {"line_infinite", one + "LINE (handle "},
-      {"solid_infinite", one + "SOLID (handle "},
+      {"line_infinite", one + "LINE\n"},
+      {"solid_infinite", one + "SOLID\n"},
       {"line_across_and_arc_edge_infinite",
        "Warning: 2 entities with a value that is not a finite number are left out, the first LINE (handle 2E)\n"},
       {"hatch_ellipse_ratio_1e300", ""},

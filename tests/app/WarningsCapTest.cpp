@@ -12,6 +12,7 @@
 #include "app/CFinishPage.h"
 #include "app/MyServices.h"
 #include "tests/app/AppTestFolder.h"
+#include "tests/app/AppTestJob.h"
 #include "tests/app/FolderJobPictures.h"
 
 namespace app_warnings_cap_test {
@@ -32,9 +33,29 @@ const std::string kLine =
 
 }  // namespace
 
-// Seventy named views whose twist no view can turn by, each warned of: sixty-four are listed, and the
-// last line says that six more were.
+// Seventy pages of a DWF package whose graphics the package lacks, each warned of: sixty-four are
+// listed, and the last line says that six more were.
 TEST(WarningsCap, TheLastWarningLineSaysHowManyMoreThereWere) {
+  apptest::ScratchFolder folder;
+  const std::string package = folder / "pages.dwf";
+  apptest::writeFile(package, apptest::readFile(RASTOVA_FIXTURE_DIR "/dwf/dwf_70_pages_without_graphics.dwf"));
+  apptest::writeFile(folder / "pages.qcf",
+                     "Begin InPutAreaPage\nSpaceType :4\nEnd InPutAreaPage\nBegin OutputFormatSetPage\nOutputType "
+                     ":3\nOutPutPx :1\nOutPixWidth :64\nOutPixHeight :48\nEnd OutputFormatSetPage\n");
+  const apptest::JobResult job = apptest::convertFile(package, folder / "out", folder / "pages.qcf");
+  EXPECT_EQ(job.status, 0) << job.out << job.err;
+  std::istringstream out(job.out);
+  std::vector<std::string> listed;
+  for (std::string line; std::getline(out, line);)
+    if (line.rfind("Warning: ", 0) == 0) listed.push_back(line);
+  ASSERT_EQ(listed.size(), MyServices::kMaxWarnings + 1) << job.out;
+  for (std::size_t i = 0; i + 1 < listed.size(); ++i)
+    EXPECT_EQ(listed[i].rfind("Warning: The page \"Page ", 0), 0u) << listed[i];
+  EXPECT_EQ(listed.back(), "Warning: 6 more warnings are not listed");
+}
+
+// Seventy named views whose twist no view can turn by: one repair of the kind, which counts them all.
+TEST(WarningsCap, RepairsOfOneKindAreOneWarningWhateverTheirCount) {
   std::string views;
   for (int i = 0; i < kRecords; ++i) {
     views += "0\nVIEW\n5\n";
@@ -51,13 +72,9 @@ TEST(WarningsCap, TheLastWarningLineSaysHowManyMoreThereWere) {
   std::string log;
   const std::map<std::string, apptest::FolderPicture> pictures = apptest::convertFolder(folder, {"views"}, log);
   ASSERT_TRUE(pictures.at("views").image) << log;
-  std::istringstream warnings(pictures.at("views").warnings);
-  std::vector<std::string> listed;
-  for (std::string line; std::getline(warnings, line);) listed.push_back(line);
-  ASSERT_EQ(listed.size(), MyServices::kMaxWarnings + 1) << pictures.at("views").warnings;
-  for (std::size_t i = 0; i + 1 < listed.size(); ++i)
-    EXPECT_EQ(listed[i].rfind("Warning: VIEW \"V", 0), 0u) << listed[i];
-  EXPECT_EQ(listed.back(), "Warning: 6 more warnings are not listed");
+  EXPECT_EQ(pictures.at("views").warnings,
+            "Warning: 70 records hold values they may not take, which are repaired, the first VIEW \"V0\" (handle "
+            "100): takes the plan view for its twist 1e+300 degrees\n");
 }
 
 // Seventy references to drawings that are not there: the drawing's line names sixty-four of them and

@@ -8,6 +8,8 @@
 
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/nongraphical/OdDbDictionary.h"
+#include "database/object/OdDbPlaceHolder.h"
 #include "database/proxies/OdDbProxyGraphicsSaver.h"
 #include "database/proxies/OdDbProxyGraphicsSaverR14.h"
 #include "entities/curves/OdDbLine.h"
@@ -16,6 +18,7 @@
 #include "geometry/nurbs/OdGeNurbCurve3d.h"
 #include "gi/interfaces/OdGiClipBoundary.h"
 #include "gi/interfaces/OdGiFaceData.h"
+#include "gi/interfaces/OdGiMapper.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "runtime/streams/OdMemoryStream.h"
 
@@ -207,6 +210,89 @@ TEST_F(ProxyGraphicsRecorderTest, StyledTextSizeIsPatchedAtTheEnd) {
   EXPECT_EQ(r[0].opcode, 38);
   EXPECT_EQ(r[0].size % 4, 0);
   EXPECT_EQ(r[1].opcode, 13);
+}
+
+TEST_F(ProxyGraphicsRecorderTest, StyledTextCarriesTheStylesTrackingAndTrueTypeDescription) {
+  OdGiTextStyle style;
+  style.assignTrueTypeDescriptor(OdString(OD_T("Arial")), true, false, 161, 34);
+  style.assignTrackingPercent(1.5);
+  struct Case {
+    OdInt32 version;
+    OdInt32 opcode;
+    std::size_t tracking;  // offsets in the record's body
+    std::size_t description;
+  } cases[] = {
+      // Position, normal, direction; "Hi" and its zeros (8-bit: 4 bytes, UTF-16: 8); length and raw;
+      // height, width factor, oblique angle and tracking; five flag words.
+      {25, 11, 72 + 4 + 8 + 24, 0},
+      {31, 38, 72 + 8 + 8 + 24, 72 + 8 + 8 + 32 + 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version);
+    OdStaticRxObject<OdGrDataSaver> saver;
+    start(saver, c.version);
+    saver.drawTextStyled(OdGePoint3d(), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), u"Hi", -1, false, &style);
+    const std::vector<Record> r = records(finish(saver));
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].opcode, c.opcode);
+    EXPECT_DOUBLE_EQ(doubleAt(r[0].body, c.tracking), 1.5);
+    if (c.description) {
+      // Bold, italic, character set, pitch and family.
+      EXPECT_EQ(int32At(r[0].body, c.description), 1);
+      EXPECT_EQ(int32At(r[0].body, c.description + 4), 0);
+      EXPECT_EQ(int32At(r[0].body, c.description + 8), 161);
+      EXPECT_EQ(int32At(r[0].body, c.description + 12), 34);
+    }
+  }
+}
+
+TEST_F(ProxyGraphicsRecorderTest, PlotStyleAndMapperRecordsSayWhatTheTraitsHold) {
+  // The drawing's plot style names with two more entries, the second named by the traits.
+  m_db->createInitialContents(0);
+  OdSmartPtr<OdDbDictionary> styles =
+      OdSmartPtr<OdDbDictionary>::cast(m_db->idOfPlotStyleNameDictionary().fetchObject(OdDb::kForWrite));
+  ASSERT_FALSE(styles.isNull());
+  const OdInt32 before = static_cast<OdInt32>(styles->entryCount());
+  OdDbObjectPtr first(OdDbPlaceHolder::newPairedObject()), second(OdDbPlaceHolder::newPairedObject());
+  styles->putEntry(OdString(OD_T("Recorded A")), first.get());
+  const OdDbObjectId wanted = styles->putEntry(OdString(OD_T("Recorded B")), second.get());
+  styles = nullptr;
+
+  OdStaticRxObject<OdGrDataSaver> saver;
+  start(saver, 31);
+  OdGiSubEntityTraits* traits = saver.worldDraw()->entityTraits();
+  traits->assignPlotStyle(3, wanted.stub());
+  OdGiMapper mapper;
+  mapper.projection = 2;
+  mapper.uTiling = 3;
+  mapper.vTiling = 4;
+  mapper.autoTransform = 5;
+  mapper.transform.setTranslation(OdGeVector3d(7, 8, 9));
+  traits->assignMapper(&mapper);
+  saver.drawCircleByCenter(OdGePoint3d(), 1.0, OdGeVector3d(0, 0, 1));
+  traits->assignMapper(&mapper);  // the same: no record
+  saver.drawCircleByCenter(OdGePoint3d(), 2.0, OdGeVector3d(0, 0, 1));
+  traits->assignMapper(nullptr);
+  saver.drawCircleByCenter(OdGePoint3d(), 3.0, OdGeVector3d(0, 0, 1));
+  const std::vector<Record> r = records(finish(saver));
+  std::vector<OdInt32> opcodes;
+  for (const Record& each : r) opcodes.push_back(each.opcode);
+  ASSERT_EQ(opcodes, (std::vector<OdInt32>{26, 35, 2, 2, 35, 2}));
+  // The plot style by its place among the dictionary's entries.
+  EXPECT_EQ(int32At(r[0].body, 0), 3);
+  EXPECT_EQ(int32At(r[0].body, 4), before + 1);
+  // Two zeros, projection, u tiling, automatic transform, a zero, then the transform by rows.
+  ASSERT_EQ(r[1].size, 160);
+  const std::vector<OdInt32> codes{int32At(r[1].body, 0),  int32At(r[1].body, 4),  int32At(r[1].body, 8),
+                                   int32At(r[1].body, 12), int32At(r[1].body, 16), int32At(r[1].body, 20)};
+  EXPECT_EQ(codes, (std::vector<OdInt32>{0, 0, 2, 3, 5, 0}));
+  EXPECT_DOUBLE_EQ(doubleAt(r[1].body, 24 + 3 * 8), 7.0);  // row 0, column 3
+  EXPECT_DOUBLE_EQ(doubleAt(r[1].body, 24 + 7 * 8), 8.0);
+  // Without a mapper: the default codes and the identity.
+  EXPECT_EQ(int32At(r[4].body, 8), 1);
+  EXPECT_EQ(int32At(r[4].body, 16), 1);
+  EXPECT_DOUBLE_EQ(doubleAt(r[4].body, 24 + 3 * 8), 0.0);
+  EXPECT_DOUBLE_EQ(doubleAt(r[4].body, 24 + 5 * 8), 1.0);
 }
 
 TEST_F(ProxyGraphicsRecorderTest, TraitsChangesComeBeforeTheGeometryOnly) {

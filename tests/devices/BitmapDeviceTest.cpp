@@ -22,6 +22,8 @@ class ShapeEntity : public gstest::TestDrawable {
  public:
   std::vector<OdGePoint3d> points;
   bool filled = false;
+  // Whether it asks for its fill; without, the view's start decides.
+  bool asksFill = true;
   OdUInt32 rgb = 0xC2FF0000u;  // true colour red
   int lineweight = 0;
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
@@ -29,11 +31,12 @@ class ShapeEntity : public gstest::TestDrawable {
     if (!t.isNull()) {
       t->assignTrueColor(OdCmRawColor(rgb));
       t->assignLineWeight(lineweight);
-      t->assignFillMode(filled ? 1 : 2);
     }
     return 0x1;
   }
+  // The fill is asked for as entities ask for theirs: while drawing, after the view's own start.
   bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    if (asksFill) draw->entityTraits()->assignFillMode(filled ? 1 : 2);
     if (filled)
       draw->worldGeometry()->drawPolygonPoints(OdInt32(points.size()), points.data());
     else
@@ -126,6 +129,39 @@ TEST_F(BitmapDeviceTest, DrawablesLandWhereTheirGeometryProjects) {
   EXPECT_EQ(image->bitsPerPixel(), 24u);
   EXPECT_EQ(image->heightInPixels(), OdUInt32(kHeight));
   EXPECT_EQ(image->rowsPointer(), device->canvas().pixels().data());
+}
+
+// A block reference of an empty block: compound, and nothing inside.
+class EmptyReference : public gstest::TestDrawable {
+ public:
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return kGiAttrEntity | kGiAttrCompound; }
+  bool produceWorldGeometryImpl(OdGiWorldDraw*) const override { return true; }
+};
+
+// A polygon that leaves its fill to the view is filled in the hidden and shaded styles, also when
+// it follows an empty block reference, and only outlined in the wireframe ones.
+TEST_F(BitmapDeviceTest, APolygonTakesTheFillOfTheRenderingStyleAfterAnEmptyReference) {
+  const struct {
+    OdInt32 style;
+    bool afterReference;
+    bool filled;
+  } cases[] = {{0, false, false}, {0, true, false}, {2, false, true}, {2, true, true}, {4, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "style " << c.style << (c.afterReference ? ", after a reference" : ""));
+    device = OdRxObjectImpl<ExBitmapDevice>::createObject();
+    OdGsBitmapVectorizeView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+    device->setOutputRect({0, kHeight, kWidth, 0});
+    view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 20, 10, 0);
+    view->setRenderingStyle(c.style);
+    OdSmartPtr<EmptyReference> reference = OdRxObjectImpl<EmptyReference>::createObject();
+    OdSmartPtr<ShapeEntity> square = shape({{-4, -4, 0}, {4, -4, 0}, {4, 4, 0}, {-4, 4, 0}}, true);
+    square->asksFill = false;
+    if (c.afterReference) view->attachDrawable(reference.get(), nullptr);
+    view->attachDrawable(square.get(), nullptr);
+    device->updateDevice(nullptr);
+    EXPECT_TRUE(drawnNear(view, OdGePoint3d(-4, 0, 0)));
+    EXPECT_EQ(drawnNear(view, OdGePoint3d(0, 0, 0)), c.filled);
+  }
 }
 
 TEST_F(BitmapDeviceTest, NothingInvalidKeepsThePictureAndABackdropChangeRepaints) {

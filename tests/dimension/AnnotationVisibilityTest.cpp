@@ -114,6 +114,18 @@ TEST_F(AnnotationVisibility, AnAnnotationWithoutDataForTheScaleInForceShowsOnlyW
     EXPECT_FALSE(drawn(plainFrame.get()).empty());
   }
 
+  // Marked to show at every scale (the secondary flag of its annotative data), an annotation
+  // without data for the scale in force shows while the drawing shows only that scale.
+  makeCurrent(fifth.get());
+  m_db->setANNOALLVISIBLE(false);
+  ASSERT_EQ(OdDbAnnotativeObjectPE::assignSecondaryFlag(dimension.get(), true), eOk);
+  ASSERT_EQ(OdDbAnnotativeObjectPE::assignSecondaryFlag(frame.get(), true), eOk);
+  EXPECT_FALSE(drawn(dimension.get()).empty());
+  EXPECT_FALSE(drawn(frame.get()).empty());
+  ASSERT_EQ(OdDbAnnotativeObjectPE::assignSecondaryFlag(dimension.get(), false), eOk);
+  ASSERT_EQ(OdDbAnnotativeObjectPE::assignSecondaryFlag(frame.get(), false), eOk);
+  EXPECT_TRUE(drawn(dimension.get()).empty());
+
   // Shown for every scale, the dimension draws the default scale's block; a scale it carries draws its own.
   makeCurrent(fifth.get());
   m_db->setANNOALLVISIBLE(true);

@@ -145,6 +145,32 @@ TEST_F(RebuiltBlock, ConstraintDimensionsAreLeftAlone) {
   EXPECT_EQ(blockOf(constraint.get()).texts, 0);
 }
 
+// A rotated dimension's text framed (DIMGAP negative): one line, one line split at "\\X" with
+// nothing after it, and two lines. The empty second line leaves one framed line, as the plain text;
+// two lines get a second text inside the one frame.
+TEST_F(RebuiltBlock, ASplitWithNothingAfterItKeepsTheFrame) {
+  struct Case {
+    const char* text;
+    int texts;
+  };
+  int plainLines = -1;
+  for (const Case& c : {Case{"A", 1}, Case{"A\\X", 1}, Case{"A\\X   ", 1}, Case{"A\\XB", 2}}) {
+    SCOPED_TRACE(c.text);
+    OdSmartPtr<OdDbRotatedDimension> dim = add<OdDbRotatedDimension>();
+    dim->assignFirstExtensionPoint(at(0, 0));
+    dim->assignSecondExtensionPoint(at(100, 0));
+    dim->assignDimensionLinePoint(at(50, 20));
+    dim->assignDimensionText(OdString(c.text));
+    dim->assignDimgap(-1.0);
+    dim->recomputeDimBlock(true);
+    const Block block = blockOf(dim.get());
+    EXPECT_EQ(block.texts, c.texts);
+    if (plainLines < 0) plainLines = block.lines;
+    EXPECT_EQ(block.lines, plainLines);
+  }
+  EXPECT_GT(plainLines, 4);
+}
+
 TEST_F(RebuiltBlock, TwoLineEdgeCases) {
   // A first line of no length: the block holds the five definition points only.
   OdSmartPtr<OdDb2LineAngularDimension> dim = crossingLines(polar(30, 5));

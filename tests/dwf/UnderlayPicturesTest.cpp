@@ -148,7 +148,7 @@ TEST(UnderlayPictures, PageAndFrameBySettingAndSwitch) {
     int frameSetting, flags;
     const char* file;
     bool page, green;  // green: the frame, or the texts that tell of a missing document
-    const char* warning;  // the log's warning line, if any
+    const char* note;  // what the drawing's line says of the document, if anything
     int references = 1;
   };
   const Case cases[] = {
@@ -156,8 +156,8 @@ TEST(UnderlayPictures, PageAndFrameBySettingAndSwitch) {
       {"frameplotted", 1, 0x0B, "page.w2d", true, true, nullptr},
       {"framehidden", 0, 0x0B, "page.w2d", true, false, nullptr},
       {"underlayoff", 2, 0x09, "page.w2d", false, true, nullptr},
-      {"missing", 2, 0x0B, "absent.w2d", false, true, "Warning: absent.w2d: File not found\n"},
-      {"missingtwice", 2, 0x0B, "absent.w2d", false, true, "Warning: absent.w2d: File not found\n", 2},
+      {"missing", 2, 0x0B, "absent.w2d", false, true, "\tnot found: underlay absent.w2d\n"},
+      {"missingtwice", 2, 0x0B, "absent.w2d", false, true, "\tnot found: underlay absent.w2d\n", 2},
       {"outside", 2, 0x0B, "../../page.w2d", true, true, nullptr},
   };
   for (const Case& c : cases) {
@@ -176,14 +176,15 @@ TEST(UnderlayPictures, PageAndFrameBySettingAndSwitch) {
     EXPECT_TRUE(inks.red);
     EXPECT_EQ(inks.blue, c.page);
     EXPECT_EQ(inks.green, c.green);
-    // A document that cannot be opened is told in the log, once, however often it is drawn.
-    const size_t at = inks.log.find("Warning: ");
-    if (!c.warning) {
-      EXPECT_EQ(at, std::string::npos) << inks.log;
+    // A document that is not there is named on the drawing's line, once, however often it is drawn,
+    // and in no warning.
+    EXPECT_EQ(inks.log.find("Warning: "), std::string::npos) << inks.log;
+    if (!c.note) {
+      EXPECT_EQ(inks.log.find("\tnot "), std::string::npos) << inks.log;
       continue;
     }
-    ASSERT_NE(at, std::string::npos) << inks.log;
-    EXPECT_EQ(inks.log.compare(at, std::string::npos, c.warning), 0) << inks.log;
+    EXPECT_NE(inks.log.find(c.note), std::string::npos) << inks.log;
+    EXPECT_EQ(inks.log.find(c.note), inks.log.rfind(c.note)) << inks.log;
   }
 }
 

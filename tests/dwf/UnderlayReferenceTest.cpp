@@ -57,6 +57,9 @@ class FolderHost : public OdDbHostAppServices {
   void warnWithCode(const OdString& prefix, OdResult code) override {
     warnings.push_back(narrow(prefix) + " " + std::to_string(code));
   }
+  void noteUndrawnFile(const OdString& name, OdInt32 hint, const OdString& reason) override {
+    undrawn.push_back(narrow(name) + " " + std::to_string(hint) + " (" + narrow(reason) + ")");
+  }
   bool askPassword(const OdString&, bool, OdString&) override {
     ++passwordRequests;
     return false;
@@ -65,6 +68,7 @@ class FolderHost : public OdDbHostAppServices {
   std::vector<std::string> asked;
   std::vector<OdInt32> hints;
   std::vector<std::string> warnings;
+  std::vector<std::string> undrawn;
   int passwordRequests = 0;
 };
 
@@ -147,18 +151,21 @@ TEST_F(UnderlayReferenceTest, DefinitionsLoadTheirItemOnce) {
     std::string file, item;
     bool loaded, failed;
     OdResult again;
+    std::string undrawn;  // the host's note of a document found but not drawn
   };
   const std::vector<Case> cases = {
-      {"a W2D page", "page.w2d", "1", true, false, eOk},
-      {"a sheet of a package", "sheets.dwf", "Sheet 2", true, false, eOk},
-      {"no such sheet", "sheets.dwf", "Sheet 3", false, false, eKeyNotFound},
-      {"a missing file", "absent.dwf", "1", false, true, eFileNotFound},
+      {"a W2D page", "page.w2d", "1", true, false, eOk, ""},
+      {"a sheet of a package", "sheets.dwf", "Sheet 2", true, false, eOk, ""},
+      {"no such sheet", "sheets.dwf", "Sheet 3", false, false, eKeyNotFound,
+       "sheets.dwf 9 (it holds no sheet \"Sheet 3\")"},
+      {"a missing file", "absent.dwf", "1", false, true, eFileNotFound, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     OdSmartPtr<OdDbDwfDefinition> d = definition(c.file, c.item);
     m_host.asked.clear();
     m_host.warnings.clear();
+    m_host.undrawn.clear();
     EXPECT_EQ(d->hasLoadedItem(), c.loaded);
     EXPECT_EQ(d->loadFailed(), c.failed);
     EXPECT_EQ(d->underlayItem().isNull(), !c.loaded);
@@ -170,8 +177,10 @@ TEST_F(UnderlayReferenceTest, DefinitionsLoadTheirItemOnce) {
     EXPECT_EQ(m_host.hints, std::vector<OdInt32>(m_host.hints.size(), 9));
     EXPECT_EQ(d->hasLoadedItem(), c.loaded);
     EXPECT_EQ(m_host.asked.size(), 1u);
-    // A document that cannot be opened is reported once.
-    EXPECT_EQ(m_host.warnings, c.failed ? std::vector<std::string>{c.file + " 57"} : std::vector<std::string>{});
+    // A document found but not drawn is named once, with why; one missing the search named, and
+    // nothing warns of either.
+    EXPECT_EQ(m_host.undrawn, c.undrawn.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.undrawn});
+    EXPECT_EQ(m_host.warnings, std::vector<std::string>{});
     EXPECT_EQ(d->loadUnderlay(OdString()), c.again);
   }
   // Kinds without a module load nothing.

@@ -757,9 +757,9 @@ TEST_F(DwgR12WritersTest, ASequenceWithoutItsEndEndsAtTheNextRecord) {
     const std::vector<std::string> warnings = host.repairReport().warnings();
     if (*c.note) {
       ASSERT_EQ(warnings.size(), 1u);
+      // The file's records carry no handles: the one the load made is not named.
       EXPECT_EQ(warnings[0], "1 sequence without its end is closed where the next record begins: " +
-                                 dbtest::narrow(owner->classDescriptor()->dxfName()) + " (handle " +
-                                 dbtest::narrow(handleToText(ownerId.handleValue())) + "): " + c.note);
+                                 dbtest::narrow(owner->classDescriptor()->dxfName()) + ": " + c.note);
     } else {
       EXPECT_TRUE(warnings.empty());
     }

@@ -186,11 +186,16 @@ TEST_F(DwgRecordLinks, ReproducersDrawTheLineAndCircleOfTheirControls) {
     const char* file;
     const char* control;
     const char* named;  // words of the warning that names the repair
+    // Words that name a record by the handle the load gave it in place of the file's, or empty.
+    const char* given;
   } cases[] = {
-      {"H2-layer0-handle-is-the-lines.dwg", "H2-control.dwg", "LAYER (handle 2F) (with the LINE"},
-      {"H2-min-layer0-handle-is-the-lines.dwg", "H2-min-control.dwg", "LAYER (handle 2F) (with the LINE"},
-      {"C2-mline-element-count-1-of-2.dwg", "C2-control.dwg", "MLINE (handle 8A) (1 elements, its style's 2)"},
-      {"C2-min-mline-element-count-1-of-2.dwg", "C2-min-control.dwg", "MLINE (handle 8A) (1 elements, its style's 2)"},
+      {"H2-layer0-handle-is-the-lines.dwg", "H2-control.dwg", "LAYER (handle 2F) (with the LINE",
+       "names ACDBPLACEHOLDER (given handle "},
+      {"H2-min-layer0-handle-is-the-lines.dwg", "H2-min-control.dwg", "LAYER (handle 2F) (with the LINE",
+       "linetype link of LAYER (given handle "},
+      {"C2-mline-element-count-1-of-2.dwg", "C2-control.dwg", "MLINE (handle 8A) (1 elements, its style's 2)", ""},
+      {"C2-min-mline-element-count-1-of-2.dwg", "C2-min-control.dwg", "MLINE (handle 8A) (1 elements, its style's 2)",
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -207,6 +212,9 @@ TEST_F(DwgRecordLinks, ReproducersDrawTheLineAndCircleOfTheirControls) {
     }
     EXPECT_TRUE(warned(spoiled.host, c.named)) << warningsOf(spoiled.host);
     EXPECT_FALSE(warned(control.host, c.named)) << warningsOf(control.host);
+    if (*c.given) {
+      EXPECT_TRUE(warned(spoiled.host, c.given)) << warningsOf(spoiled.host);
+    }
     const std::vector<Probe> probes = probesOf(control.db.get());
     const testpicture::Picture controlPicture = testpicture::drawActiveLayout(*control.db, c.control, 400, 300);
     const testpicture::Picture picture = testpicture::drawActiveLayout(*spoiled.db, c.file, 400, 300);

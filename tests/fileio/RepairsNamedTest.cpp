@@ -138,4 +138,65 @@ TEST_F(RepairsNamed, EachRecordThatSharesAHandleIsCounted) {
       << warnings[0];
 }
 
+// A record is named by the handle its file gave it: not at all when the file gave none (an old
+// file's records, a later file's record without its group 5), as given when the handle the file
+// gave is another record's; and an empty record of the objects that nothing can name and that
+// draws nothing (as a solid modeller ends its R12 files) is no repair.
+TEST_F(RepairsNamed, ARecordIsNamedByTheHandleItsFileGaveIt) {
+  const std::string r12 =
+      "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+      "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n10\n0\nENDSEC\n";
+  const std::string r12End = "0\nEOF\n";
+  const std::string ellipse =
+      "0\nELLIPSE\n100\nAcDbEntity\n8\n0\n100\nAcDbEllipse\n10\n0\n20\n0\n30\n0\n11\n10\n21\n0\n31\n0\n40\n0.0\n41\n"
+      "0\n42\n6.283185307179586\n";
+  const std::string nanLine =
+      "0\nLINE\n5\n30\n100\nAcDbEntity\n8\n0\n100\nAcDbLine\n10\nnan\n20\n0\n30\n0\n11\n10\n21\n10\n31\n0\n";
+  const struct {
+    const char* name;
+    std::string text;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"an empty dictionary ending an R12 file",
+       r12 + "0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n0\nENDSEC\n" + r12End,
+       {}},
+      {"a dictionary with entries in an R12 file",
+       r12 + "0\nSECTION\n2\nOBJECTS\n0\nDICTIONARY\n3\nSHEETS\n350\n1F\n0\nENDSEC\n" + r12End,
+       {"1 record that could not be read is left out: DICTIONARY: Not applicable"}},
+      {"a refused record without its handle group",
+       kEntities + ellipse + kLine + kEnd,
+       {"1 record that could not be read is left out: ELLIPSE: Invalid input"}},
+      {"a record whose handle the line before it holds",
+       kEntities + kLine + nanLine + kEnd,
+       {"1 entity with a value that is not a finite number is left out: LINE (given handle 10011)",
+        "1 record shares its handle with another and is given one of its own: LINE (handle 30) (with the LINE, "
+        "given handle 10011)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbDatabasePtr db = load(c.text);
+    ASSERT_FALSE(db.isNull());
+    EXPECT_EQ(m_host.repairReport().warnings(), c.warnings);
+  }
+}
+
+// The values of a saved view that no view can use are replaced, and each record that held any is one
+// repair of a value it may not take, saying all it took: counted with the other records so repaired.
+TEST_F(RepairsNamed, ASavedViewsValuesNoViewCanUseAreOneRepairOfTheRecord) {
+  const std::string text =
+      "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$HANDSEED\n5\nFFFF\n0\nENDSEC\n"
+      "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nVPORT\n70\n1\n0\nVPORT\n5\n29\n100\nAcDbSymbolTableRecord\n100\n"
+      "AcDbViewportTableRecord\n2\n*Active\n70\n0\n12\nnan\n22\n5\n40\n12\n41\n1.33\n42\n0\n51\n1e300\n0\nENDTAB\n"
+      "0\nTABLE\n2\nVIEW\n70\n1\n0\nVIEW\n5\n2A\n100\nAcDbSymbolTableRecord\n100\nAcDbViewTableRecord\n2\nFront\n"
+      "70\n0\n40\n12\n10\n5\n20\n5\n41\n16\n50\n1e300\n0\nENDTAB\n0\nENDSEC\n" +
+      kEntities.substr(kEntities.find("0\nSECTION\n2\nENTITIES")) + kLine + kEnd;
+  OdDbDatabasePtr db = load(text);
+  ASSERT_FALSE(db.isNull());
+  EXPECT_EQ(m_host.repairReport().warnings(),
+            std::vector<std::string>{
+                "2 records hold values they may not take, which are repaired, the first VPORT \"*Active\" (handle 29): "
+                "takes the plan view for its twist 1e+300 degrees and its view centre (nan, 5), and 50 for its lens "
+                "length 0"});
+}
+
 }  // namespace fileio_repairs_named_test

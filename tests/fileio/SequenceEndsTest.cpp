@@ -227,7 +227,7 @@ TEST_F(SequenceEnds, ReproducersDrawAsTheirControls) {
     const char* named;
   } cases[] = {
       {"fileio/r12_polyline_without_seqend.dxf", "fileio/r12_polyline_with_seqend.dxf",
-       "POLYLINE (handle 20): no SEQEND before LINE"},
+       "POLYLINE: no SEQEND before LINE"},
       {"fileio/r2013_insert_without_seqend.dxf", "fileio/r2013_insert_with_seqend.dxf",
        "INSERT (handle 34): no SEQEND before LINE"},
   };

@@ -11,15 +11,19 @@
 #include "geometry/nurbs/OdGeKnotSequence.h"
 #include "geometry/nurbs/OdGeNurbCurve3d.h"
 #include "gi/conveyor/OdGiConveyorEntryPoint.h"
+#include "gi/interfaces/DummyContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
+#include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/interfaces/OdGiEffectiveTraitsData.h"
 #include "gi/raster/OdGiRasterImage.h"
 #include "gi/stages/OdGiExtAccum.h"
 #include "gi/stages/OdGiFastExtCalc.h"
 #include "gi/stages/OdGiSpatialFilter.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 #include "tests/gi/GiTestSupport.h"
 #include "tests/gi/LinetypeTestSupport.h"
+#include "tests/support/StubFont.h"
 
 namespace gi_extents_test {
 
@@ -256,6 +260,62 @@ TEST_F(ExtentsTest, SplineAddsWhatItsSamplesAdd) {
 
 // The shell box starts from the vertices its faces use: an unused vertex 0 or a hole's vertices do
 // not widen it.
+// Text measures one unit a character, from 0.5 to its length along the line and from -0.1 to 0.7
+// up; it ends at its length plus a quarter.
+class MeasuringContext : public DummyContext {
+ public:
+  void measureText(const OdGiTextStyle&, const OdChar*, OdInt32 length, OdUInt32, OdGePoint3d& minPoint,
+                   OdGePoint3d& maxPoint, OdGePoint3d* end) const override {
+    minPoint = OdGePoint3d(length > 0 ? 0.5 : 0, length > 0 ? -0.1 : 0, 0);
+    maxPoint = OdGePoint3d(length, length > 0 ? 0.7 : 0, 0);
+    if (end) *end = OdGePoint3d(length + 0.25, 0, 0);
+  }
+};
+
+// A font whose underline lies a quarter of the height below the line and whose overline one and
+// a half heights above it.
+class LinedFont : public testsupport::StubFont {
+ public:
+  double underlineOffset(double height) const override { return -0.25 * height; }
+  double overlineOffset(double height) const override { return 1.5 * height; }
+};
+
+TEST_F(ExtentsTest, TextBoxRunsFromUnderlineToOverlineButInShapeFonts) {
+  OdStaticRxObject<MeasuringContext> drawing;
+  context.giContext = &drawing;
+  const OdFontPtr font(OdRxObjectImpl<LinedFont>::createObject().get());
+  OdGiTextStyle shape, lined, fontless;
+  shape.markShapeFont(true);
+  shape.assignFonts(font, OdFontPtr());
+  for (OdGiTextStyle* s : {&lined, &fontless}) {
+    s->markShapeFont(false);
+    s->assignTextHeight(2.0);
+  }
+  lined.assignFonts(font, OdFontPtr());
+  struct Case {
+    const char* name;
+    const OdChar* text;
+    const OdGiTextStyle* style;
+    const char* box;
+  } cases[] = {
+      {"a shape font keeps the measured box", u"abc", &shape, "(10.5,19.8,0)-(13,21.4,0)"},
+      {"another font: 0 to the end, underline to overline", u"abc", &lined, "(10,19,0)-(13.25,26,0)"},
+      {"without its font the measured heights stand", u"abc", &fontless, "(10,19.8,0)-(13.25,21.4,0)"},
+      {"an empty text adds nothing", u"", &lined, "none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const OdInt32 n = static_cast<OdInt32>(std::char_traits<char16_t>::length(c.text));
+    // Up two units a text unit: the box is placed by the text's frame.
+    EXPECT_EQ(measure([&](OdGiConveyorGeometry& g) {
+                g.receiveText(OdGePoint3d(10, 20, 0), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 2, 0), c.text, n, false,
+                              c.style, nullptr);
+              }),
+              c.box);
+  }
+  context.giContext = nullptr;
+}
+
 TEST_F(ExtentsTest, ShellBoxCountsOnlyUsedVertices) {
   const OdGePoint3d pts[8] = {{-100, -100, -100}, {0, 0, 0}, {4, 0, 0}, {4, 4, 0},
                               {0, 4, 0},          {1, 1, 9}, {2, 1, 9}, {2, 2, 9}};

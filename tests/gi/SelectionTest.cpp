@@ -1,8 +1,10 @@
 // Selection: a rectangle and a polygon, in crossing, inside and fence modes, select the drawables
 // whose pieces qualify, each once.
 
+#include <functional>
 #include <map>
 
+#include "geometry/bounds/OdGeBoundBlock3d.h"
 #include "gi/conveyor/OdGiConveyorEntryPoint.h"
 #include "gi/stages/OdGiSelectProc.h"
 #include "tests/gi/PipelineTestSupport.h"
@@ -132,6 +134,60 @@ TEST_F(SelectionTest, RectanglesPolygonsAndFencesSelectEachDrawableOnce) {
       EXPECT_EQ(it->second, 1) << c.name << ": " << name << " reported more than once";
     }
     EXPECT_EQ(got, c.selected) << c.name;
+  }
+}
+
+TEST_F(SelectionTest, OfferedBlocksAndTextBoxesAreTestedWithoutTheirGeometry) {
+  const std::vector<OdGeFlatPoint> box = {{0, 0}, {10, 10}};
+  const OdGeBoundBlock3d outside(OdGePoint3d(20, 20, 0), OdGePoint3d(30, 30, 0));
+  const OdGeBoundBlock3d across(OdGePoint3d(5, 5, 0), OdGePoint3d(30, 30, 0));
+  // A text box from (0, 0) to (3, 1) in text units, placed at (2, 2) or at (9, 2).
+  const OdGePoint3d textBox[2] = {OdGePoint3d(0, 0, 0), OdGePoint3d(3, 1, 0)};
+  const auto textAt = [&](double x) {
+    return [&textBox, x](OdGiConveyorGeometry& g) {
+      g.receiveTextExtended(OdGePoint3d(x, 2, 0), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), u"abc", 3, false,
+                            nullptr, nullptr, textBox);
+      return false;
+    };
+  };
+  struct Case {
+    const char* name;
+    OdInt32 mode;
+    std::function<bool(OdGiConveyorGeometry&)> draw;  // the offer's answer, or false
+    bool skipped;
+    bool selected;
+  } cases[] = {
+      {"crossing: a block off the area is skipped", 1,
+       [&](OdGiConveyorGeometry& g) { return g.offerPointWithBox(0, OdGePoint3d(), &outside); }, true, false},
+      {"crossing: a block over the area is drawn", 1,
+       [&](OdGiConveyorGeometry& g) { return g.offerPointWithBox(0, OdGePoint3d(), &across); }, false, false},
+      // Inside-type: geometry off the area has left it, whatever is drawn after it.
+      {"window: a block off the area leaves it", 0,
+       [&](OdGiConveyorGeometry& g) {
+         const bool skipped = g.offerPointWithBox(0, OdGePoint3d(), &outside);
+         const OdGePoint3d inside[2] = {OdGePoint3d(1, 1, 0), OdGePoint3d(2, 2, 0)};
+         g.receivePolyline(2, inside, nullptr, nullptr, -1);
+         return skipped;
+       },
+       true, false},
+      {"crossing: a text box inside selects", 1, textAt(2), false, true},
+      {"window: a text box inside selects at the end", 0, textAt(2), false, true},
+      // Partly outside: the text itself is tested, and without a drawing context it draws nothing.
+      {"crossing: a text box across the edge is drawn", 1, textAt(9), false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reactor reactor;
+    node->setSelectionArea(box.data(), OdUInt32(box.size()), c.mode, &reactor);
+    OdGiDrawableDesc* slot = nullptr;
+    OdGiLocalDrawableDesc desc(slot);
+    desc.objectId = idOf('H');
+    context.current = &desc;
+    EXPECT_EQ(c.draw(entry.geometry()), c.skipped);
+    node->endOfDrawable(0);
+    context.current = nullptr;
+    node->endOfDrawable(OdGiSelectProc::kEndOfSelection);
+    EXPECT_EQ(reactor.hits.count(idOf('H')) == 1, c.selected);
   }
 }
 

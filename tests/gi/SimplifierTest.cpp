@@ -9,6 +9,10 @@
 #include "geometry/curves/OdGeCircArc3d.h"
 #include "geometry/nurbs/OdGeKnotSequence.h"
 #include "gi/interfaces/DummyContext.h"
+#include "gi/interfaces/OdGiTextStyle.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/services/OdFont.h"
+#include "tests/support/TestFonts.h"
 #include "gi/interfaces/OdGiViewport.h"
 #include "gi/simplifier/OdGiGeometrySimplifier.h"
 #include "tests/gi/GiTestSupport.h"
@@ -509,5 +513,41 @@ TEST_F(SimplifierTest, BaseOutputEndsThePolygonLoop) {
 }
 
 }  // namespace
+
+// A context that notes the fill type in force while it draws a text.
+class FillNotingContext : public DummyContext {
+ public:
+  const gitest::KeepingTraits* traits = nullptr;
+  mutable OdInt32 fillWhileDrawn = -1;
+  void drawTextRun(OdGiConveyorGeometry*, const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&, const OdChar*,
+                   OdInt32, bool, const OdGiTextStyle*, const OdGeVector3d*) const override {
+    fillWhileDrawn = traits->fillMode;
+  }
+};
+
+// A shape font's text is drawn unfilled, unless its font says it fills its shapes (kind flag
+// 0x200); the fill type comes back afterwards either way.
+TEST_F(SimplifierTest, ShapeFontTextIsUnfilledUnlessItsFontFills) {
+  struct Case {
+    OdInt32 kind;
+    OdInt32 drawnWith;
+  };
+  for (const Case& c : {Case{0x08, kGiFillNever}, Case{0x08 | OdFont::kSymbols200, kGiFillAlways}}) {
+    SCOPED_TRACE(c.kind);
+    FillNotingContext giContext;
+    giContext.traits = &context.traits;
+    context.giContext = &giContext;
+    context.traits.fillMode = kGiFillAlways;
+    OdStaticRxObject<testfonts::FlagsFont> font(c.kind);
+    OdGiTextStyle style;
+    style.assignFonts(OdSmartPtr<OdFont>(&font), OdSmartPtr<OdFont>());
+    style.markShapeFont(true);
+    style.markFontsLoaded(true);
+    out.receiveText(OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), u"a", 1, true, &style, nullptr);
+    EXPECT_EQ(giContext.fillWhileDrawn, c.drawnWith);
+    EXPECT_EQ(context.traits.fillMode, kGiFillAlways);
+    context.giContext = nullptr;
+  }
+}
 
 }  // namespace gi_simplifier_test

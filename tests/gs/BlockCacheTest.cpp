@@ -10,6 +10,8 @@
 #include <tuple>
 
 #include "gi/interfaces/OdGiClipBoundary.h"
+#include "gi/interfaces/OdGiViewportDraw.h"
+#include "gi/interfaces/OdGiViewportGeometry.h"
 #include "gs/cache/OdGiIndirectEntityAccessor.h"
 #include "gs/cache/OdGsBlockNode.h"
 #include "gs/cache/OdGsBlockReferenceNode.h"
@@ -311,6 +313,56 @@ TEST_F(BlockCacheTest, AttributesFollowTheBlockInEveryCell) {
     expectCacheGivesDirectStream(space.get());
     TearDown();
     SetUp();
+  }
+}
+
+// An attribute that draws only per viewport (an annotative one), told apart by the accessor.
+class ViewportAttribute : public Shape {
+ public:
+  bool produceWorldGeometryImpl(OdGiWorldDraw*) const override { return false; }
+  void produceViewportGeometryImpl(OdGiViewportDraw* draw) const override {
+    ++drawn;
+    draw->viewportGeometry()->drawCircleByCenter(center, radius, OdGeVector3d(0, 0, 1));
+  }
+};
+
+class AttributeAccessor : public TestAccessor {
+ public:
+  bool isOfKind(const OdRxObject* object, OdInt32 kind) const override {
+    return kind == OdGiIndirectEntityAccessor::kAttribute && dynamic_cast<const ViewportAttribute*>(object);
+  }
+};
+
+// A reference that draws its attributes without announcing them: the one the accessor takes for
+// an attribute and that draws per viewport opens the attribute phase and gets a node of the
+// reference's attribute chain, drawn there once; another nested drawable is the reference's own.
+TEST_F(BlockCacheTest, AnAttributeDrawnPerViewportBecomesAnAttributeNodeUnannounced) {
+  OdStaticRxObject<AttributeAccessor> attributes;
+  model->assignEntityAccessor(&attributes);
+  OdSmartPtr<Block> block = OdRxObjectImpl<Block>::createObject();
+  block->entities.push_back(shape(0, 0, 1).get());
+  OdSmartPtr<ViewportAttribute> tag = OdRxObjectImpl<ViewportAttribute>::createObject();
+  tag->center = OdGePoint3d(0, -2, 0);
+  tag->radius = 0.5;
+  struct Case {
+    const char* what;
+    bool announced;
+  };
+  for (const Case& c : {Case{"unannounced", false}, Case{"announced", true}}) {
+    SCOPED_TRACE(c.what);
+    OdSmartPtr<Reference> r = reference(block.get(), placement(3, 3, 0.5));
+    r->attributes = {tag.get()};
+    r->announcesAttributes = c.announced;
+    OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+    space->entities.push_back(r.get());
+    expectCacheGivesDirectStream(space.get());
+    OdGsBlockReferenceNode* node = nodeOf(r.get());
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->attributeNodes().size(), 1u);
+    for (OdGsBaseViewVectorizer* v : views) v->detachAllDrawables();
+    TearDown();
+    SetUp();
+    model->assignEntityAccessor(&attributes);
   }
 }
 

@@ -76,6 +76,8 @@ class Reference : public TestDrawable {
   int columns = 1, rows = 1;
   double dx = 0.0, dy = 0.0;
   std::vector<OdSmartPtr<OdGiDrawable>> attributes;
+  // Whether the attributes are announced (markAttributesFollow) before they are drawn.
+  bool announcesAttributes = true;
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
     OdSmartPtr<OdGiSubEntityTraits> t = OdSmartPtr<OdGiSubEntityTraits>::cast(traits);
     if (!t.isNull()) {
@@ -102,7 +104,7 @@ class Reference : public TestDrawable {
       }
     g->unstackMatrix();
     if (!attributes.empty()) {
-      g->markAttributesFollow();
+      if (announcesAttributes) g->markAttributesFollow();
       for (int r = 0; r < rows && !draw->isAbortRequested(); ++r)
         for (int c = 0; c < columns && !draw->isAbortRequested(); ++c) {
           const OdGeVector3d offset = OdGeMatrix3d::transformVector(xform, OdGeVector3d(c * dx, r * dy, 0));

@@ -1317,53 +1317,71 @@ TEST_F(DeviceUpdateTest, TheDeviationQueryAnswersTheViewsDeviation) {
 class FillProbe : public gstest::TestDrawable {
  public:
   OdGiBaseVectorizerImpl* vectorizer = nullptr;
-  OdInt32 setsFill = 0;  // assigned in its traits when not 0
+  OdInt32 setsFill = 0;  // assigned as it draws when not 0
+  mutable OdInt32 started = 0;
   mutable OdInt32 fill = 0;
   mutable OdUInt32 noted = 0;
-  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
-    OdSmartPtr<OdGiSubEntityTraits> t = OdSmartPtr<OdGiSubEntityTraits>::cast(traits);
-    if (!t.isNull() && setsFill != 0) t->assignFillMode(setsFill);
-    return 0x1;
-  }
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
   bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    started = draw->entityTraits()->currentFillMode();
+    if (setsFill != 0) draw->entityTraits()->assignFillMode(setsFill);
     fill = draw->entityTraits()->currentFillMode();
     noted = vectorizer->awareness();
     return true;
   }
 };
 
-// Each drawable starts unfilled in the wireframe styles and filled in the hidden and shaded ones;
-// that start notes nothing (the regeneration kind tells the two apart), a fill the drawable sets
-// holds and notes the rendering style.
+// A block reference of an empty block: compound, and nothing inside.
+class EmptyCompound : public gstest::TestDrawable {
+ public:
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return kGiAttrEntity | kGiAttrCompound; }
+  bool produceWorldGeometryImpl(OdGiWorldDraw*) const override { return true; }
+};
+
+// Each drawable starts unfilled in the wireframe styles and filled in the hidden and shaded ones,
+// also after a compound drawable, whose end resets the traits; that start notes nothing (the
+// regeneration kind tells the two apart), a fill the drawable sets holds and notes the rendering
+// style.
 TEST_F(DeviceUpdateTest, EachDrawableStartsWithTheFillOfTheRenderingStyle) {
   BoundVectorizer bound(planView(0, 0));
   OdGiBaseVectorizerImpl& v = bound.v;
   CountingView* view = static_cast<CountingView*>(v.view());
   const struct {
     OdInt32 style;
+    bool afterCompound;
     OdInt32 setsFill;
+    OdInt32 started;
     OdInt32 fill;
     OdUInt32 noted;
   } cases[] = {
-      {0, 0, kGiFillNever, 0u},
-      {1, 0, kGiFillNever, 0u},
-      {2, 0, kGiFillAlways, 0u},
-      {3, 0, kGiFillAlways, 0u},
-      {6, 0, kGiFillAlways, 0u},
-      {0, kGiFillAlways, kGiFillAlways, kVpRenderStyle},
-      {4, kGiFillNever, kGiFillNever, kVpRenderStyle},
+      {0, false, 0, kGiFillNever, kGiFillNever, 0u},
+      {1, false, 0, kGiFillNever, kGiFillNever, 0u},
+      {2, false, 0, kGiFillAlways, kGiFillAlways, 0u},
+      {3, false, 0, kGiFillAlways, kGiFillAlways, 0u},
+      {6, false, 0, kGiFillAlways, kGiFillAlways, 0u},
+      {0, true, 0, kGiFillNever, kGiFillNever, 0u},
+      {2, true, 0, kGiFillAlways, kGiFillAlways, 0u},
+      {4, true, 0, kGiFillAlways, kGiFillAlways, 0u},
+      {0, false, kGiFillAlways, kGiFillNever, kGiFillAlways, kVpRenderStyle},
+      {4, false, kGiFillNever, kGiFillAlways, kGiFillNever, kVpRenderStyle},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "style " << c.style << ", set " << c.setsFill);
+    SCOPED_TRACE(testing::Message() << "style " << c.style << (c.afterCompound ? ", after a compound" : "") << ", set "
+                                    << c.setsFill);
     view->setRenderingStyle(c.style);
     v.startViewPass();
     // The fill of the drawable before must not carry over.
-    v.assignFillMode(c.fill == kGiFillAlways ? kGiFillNever : kGiFillAlways);
+    v.assignFillMode(c.started == kGiFillAlways ? kGiFillNever : kGiFillAlways);
+    if (c.afterCompound) {
+      OdSmartPtr<EmptyCompound> before = OdRxObjectImpl<EmptyCompound>::createObject();
+      v.drawNestedDrawable(before.get());
+    }
     v.resetAwareness();
     OdSmartPtr<FillProbe> probe = OdRxObjectImpl<FillProbe>::createObject();
     probe->vectorizer = &v;
     probe->setsFill = c.setsFill;
     v.drawNestedDrawable(probe.get());
+    EXPECT_EQ(probe->started, c.started);
     EXPECT_EQ(probe->fill, c.fill);
     // The layer's visibility in the view is asked as the traits are resolved.
     EXPECT_EQ(probe->noted & ~OdUInt32(kVpFrozenLayers), c.noted);

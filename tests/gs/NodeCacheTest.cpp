@@ -19,6 +19,7 @@
 #include "runtime/rx/OdStaticRxObject.h"
 #include "gs/cache/OdGsLayerNode.h"
 #include "gs/cache/OdGsModelRecord.h"
+#include "gs/cache/OdGsModelViewRecord.h"
 #include "gs/vectorizer/OdGiBaseVectorizerImpl.h"
 #include "gs/cache/OdGsLineweightTracker.h"
 #include "gs/cache/OdGsMaterialNode.h"
@@ -742,8 +743,11 @@ TEST_F(NodeCacheTest, LayerNodesKeepOneRecordOrOnePerViewport) {
   OdGsBaseVectorizer& v = second->vectorizer();
   v.useGiContext(&context);
 
+  v.resetAwareness();
   OdGsLayerNode* plain = model->layerNodeFor(plainLayer->id, v);
   ASSERT_NE(plain, nullptr);
+  // What is drawn on a layer depends on the viewport only when the layer's traits do.
+  EXPECT_EQ(v.awareness() & kVpViewportId, 0u);
   EXPECT_EQ(plain->viewportRecordCount(), 0u);
   EXPECT_EQ(&plain->traitsForViewport(3), &plain->traitsForViewport(0));
   EXPECT_EQ(plain->traitsForViewport(3).lineweight, 25);
@@ -752,14 +756,18 @@ TEST_F(NodeCacheTest, LayerNodesKeepOneRecordOrOnePerViewport) {
   OdGsLayerNode* vp = model->layerNodeFor(perViewport->id, v);
   ASSERT_NE(vp, nullptr);
   EXPECT_TRUE(vp->flags() & OdGsLayerNode::kViewportDependent);
+  EXPECT_NE(v.awareness() & kVpViewportId, 0u);
   ASSERT_EQ(vp->viewportRecordCount(), 2u);
   EXPECT_EQ(vp->traitsForViewport(1).layerFlags, OdGsLayerNode::kUnread);
   EXPECT_EQ(vp->traitsForViewport(2).lineweight, 70);
   EXPECT_THROW(vp->traitsForViewport(3), OdError_InvalidIndex);
   // Frozen in the second of the two views.
   EXPECT_TRUE(vp->flags() & OdGsLayerNode::kFrozenInSomeView);
-  // The same layer again is the same node.
+  // The same layer again is the same node, its traits read already: the drawing still depends on
+  // the viewport.
+  v.resetAwareness();
   EXPECT_EQ(model->layerNodeFor(perViewport->id, v), vp);
+  EXPECT_NE(v.awareness() & kVpViewportId, 0u);
   EXPECT_EQ(model->layerNodeCount(), 2);
   // A second model showing the layer makes its own node once, however the use alternates.
   OdSmartPtr<OdGsBaseModel> other = OdRxObjectImpl<OdGsBaseModel>::createObject();

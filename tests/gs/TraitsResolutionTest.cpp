@@ -105,6 +105,30 @@ TEST_F(TraitsResolutionTest, TopLevelValuesResolveFromTheLayerOrToFixedDefaults)
   }
 }
 
+TEST_F(TraitsResolutionTest, AMapperIsKeptUntilClearedAndTravelsWithAWholeRecord) {
+  OdGiBaseVectorizer& v = *holder;
+  EXPECT_EQ(v.currentMapper(), nullptr);
+  OdGiMapper planar;
+  planar.projection = 2;
+  planar.transform.setTranslation(OdGeVector3d(1, 2, 3));
+  v.assignMapper(&planar);
+  ASSERT_NE(v.currentMapper(), nullptr);
+  EXPECT_TRUE(*v.currentMapper() == planar);
+  EXPECT_EQ(v.effectiveTraits().mapperPresent, 1u);
+  EXPECT_EQ(v.effectiveTraits().mapper.projection, 2);
+  // A whole record sets it again, or clears it when the record has none.
+  OdGiEffectiveTraitsData record = v.effectiveTraits();
+  v.assignMapper(nullptr);
+  EXPECT_EQ(v.currentMapper(), nullptr);
+  EXPECT_EQ(v.effectiveTraits().mapperPresent, 0u);
+  v.applyTraitsData(record);
+  ASSERT_NE(v.currentMapper(), nullptr);
+  EXPECT_TRUE(v.currentMapper()->transform.isEqualTo(planar.transform));
+  record.mapperPresent = 0;
+  v.applyTraitsData(record);
+  EXPECT_EQ(v.currentMapper(), nullptr);
+}
+
 TEST_F(TraitsResolutionTest, LayerStateDecidesWhatIsDrawn) {
   struct Case {
     const char* name;

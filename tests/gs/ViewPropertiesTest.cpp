@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gi/interfaces/OdGiGradientBackgroundTraits.h"
+#include "gi/interfaces/OdGiImageBackgroundTraits.h"
 #include "gi/interfaces/OdGiImageFileTexture.h"
 #include "gi/interfaces/OdGiRenderEnvironmentTraits.h"
 #include "gi/interfaces/OdGiRenderSettingsTraits.h"
@@ -13,6 +14,8 @@
 #include "gi/interfaces/OdGiViewportTraits.h"
 #include "gi/interfaces/OdGiVisualStyleTraits.h"
 #include "gs/properties/OdGsProperties.h"
+#include "gi/raster/OdGiRasterImage.h"
+#include "gi/raster/OdGiRasterImageLoader.h"
 #include "gs/properties/OdGsTraitsImpl.h"
 #include "runtime/errors/OdError.h"
 #include "tests/gs/GsTestSupport.h"
@@ -49,8 +52,17 @@ class Background : public gstest::TestDrawable {
   OdUInt32 kind = 5;
   OdCmRawColor colors[3] = {odGsTrueColor(255, 0, 0), odGsTrueColor(0, 255, 0), odGsTrueColor(0, 0, 255)};
   double horizon = 0.5, height = 0.0, rotation = 0.0;
+  // An image background: the file, tiled at the scale.
+  OdString image = OD_T("tile.png");
+  double scale = 1.0;
   OdUInt32 drawableKind() const override { return kind; }
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
+    if (auto i = OdSmartPtr<OdGiImageBackgroundTraits>::cast(traits); !i.isNull()) {
+      i->setImageFilename(image);
+      i->setUseTiling(true);
+      i->setXScale(scale);
+      i->setYScale(scale);
+    }
     if (auto solid = OdSmartPtr<OdGiSolidBackgroundTraits>::cast(traits); !solid.isNull())
       solid->setColorSolid(colors[0]);
     if (auto g = OdSmartPtr<OdGiGradientBackgroundTraits>::cast(traits); !g.isNull()) {
@@ -102,10 +114,51 @@ class EnvironmentObject : public gstest::TestDrawable {
   }
 };
 
+// A picture of a size, without pixels.
+class SizedImage : public OdGiRasterImage {
+ public:
+  OdUInt32 width = 2, height = 2;
+  OdUInt32 widthInPixels() const override { return width; }
+  OdUInt32 heightInPixels() const override { return height; }
+  OdUInt32 bitsPerPixel() const override { return 24; }
+};
+
+// Loads every name as the image it holds, and notes the names.
+class ImageLoader : public OdStaticRxObject<OdGiRasterImageLoaderPE> {
+ public:
+  OdSmartPtr<SizedImage> image = OdRxObjectImpl<SizedImage>::createObject();
+  std::vector<OdString> names;
+  OdGiRasterImagePtr loadImage(const OdString& fileName, OdRxObject*, OdUInt32) override {
+    names.push_back(fileName);
+    return OdGiRasterImagePtr(image.get());
+  }
+};
+
+// A drawing context that loads images through the loader.
+class ImageContext : public gstest::TestContext {
+ public:
+  ImageLoader loader;
+  OdRxObject* queryInterface(const OdRxClass* asked) const override {
+    if (asked && asked == OdGiRasterImageLoaderPE::desc()) {
+      auto* own = const_cast<ImageLoader*>(&loader);
+      own->addReference();
+      return own;
+    }
+    return gstest::TestContext::queryInterface(asked);
+  }
+};
+
 // Records what the properties draw, in field coordinates of a 20 x 10 field.
 class Target : public OdGsPropertiesTarget {
  public:
   gstest::TestContext* context = nullptr;
+  // Field to device: identity unless a test sets the field onto its 200 x 100 pixels.
+  OdGeMatrix3d toDevice;
+  struct Raster {
+    OdGePoint3d origin;
+    OdGeVector3d u, v;
+  };
+  std::vector<Raster> rasters;
   bool hasStyle = false;
   OdStaticRxObject<OdGiVisualStyleDataContainer> viewStyle;
   const OdGiVisualStyle* stored = reinterpret_cast<const OdGiVisualStyle*>(1);
@@ -122,7 +175,7 @@ class Target : public OdGsPropertiesTarget {
   void viewFieldCorners(OdGePoint3d p[4]) const override {
     p[0] = {-10, -5, 0}, p[1] = {10, -5, 0}, p[2] = {10, 5, 0}, p[3] = {-10, 5, 0};
   }
-  OdGeMatrix3d outputTransform() const override { return OdGeMatrix3d(); }
+  OdGeMatrix3d outputTransform() const override { return toDevice; }
   void deviceSize(double& w, double& h) const override { w = 200, h = 100; }
   void viewportDeviceCorners(OdGePoint3d& ll, OdGePoint3d& ur) const override { ll = {0, 0, 0}, ur = {80, 40, 0}; }
   void setColor(const OdCmRawColor& c) override { color = c; }
@@ -134,7 +187,10 @@ class Target : public OdGsPropertiesTarget {
     for (int i = 0; i < 4; ++i) words.push_back(c[i].rawValue());
     quads.push_back({std::vector<OdGePoint3d>(p, p + 4), words});
   }
-  void drawRaster(const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&, const OdGiRasterImage*) override {}
+  void drawRaster(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
+                  const OdGiRasterImage*) override {
+    rasters.push_back({origin, u, v});
+  }
   void fillDevicePolygon(OdInt32 n, const OdGePoint3d* p) override { fillPolygon(n, p); }
 };
 
@@ -303,6 +359,64 @@ TEST_F(ViewPropertiesTest, GradientBandsByHeightHorizonAndRotation) {
                                       OdGePoint3d(9.99, 4.99, 0), OdGePoint3d(-9.99, 4.99, 0)})
       EXPECT_TRUE(covered(corner, target.quads)) << c.name << " leaves a corner uncovered";
   }
+}
+
+// A tiled image background draws every tile the view takes (thousands for a small image), each
+// from a corner on the device's pixel grid to its neighbours' corners, so that tiles of no whole
+// number of pixels meet without seams; the first tiles start before the view's edges. Tiles under
+// two pixels show no picture of their own.
+TEST_F(ViewPropertiesTest, ImageTilesCoverTheViewFromCornersOnThePixelGrid) {
+  ImageContext images;
+  images.objects = context.objects;
+  target.context = &images;
+  openerContext() = &images;
+  // The 20 x 10 field on 200 x 100 pixels, y downwards.
+  target.toDevice = OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(100, 50, 0)) *
+                    OdGeMatrix3d::makeAxisScaling(OdGeVector3d(10, -10, 1));
+  background->kind = 7;
+  viewport->background = background->id;
+  struct Case {
+    const char* name;
+    OdUInt32 size;
+    double scale;
+    std::size_t fewestTiles;
+  } cases[] = {
+      {"2 x 2 pixels at scale 1: over 4,096 tiles", 2, 1.0, 101 * 51},
+      {"3 x 3 pixels at scale 1.37", 3, 1.37, 49 * 25},
+      {"1 x 1 pixel at scale 1.9: too fine", 1, 1.9, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    images.loader.image->width = images.loader.image->height = c.size;
+    background->scale = c.scale;
+    update();
+    target.rasters.clear();
+    properties->applyTo(target, nullptr, 3);
+    ASSERT_EQ(images.loader.names.empty(), false);
+    EXPECT_EQ(images.loader.names.back(), OdString(OD_T("tile.png")));
+    EXPECT_GE(target.rasters.size(), c.fewestTiles);
+    if (c.fewestTiles == 0) {
+      EXPECT_TRUE(target.rasters.empty());
+      continue;
+    }
+    double left = 1e300, bottom = 1e300, right = -1e300, top = -1e300;
+    for (const Target::Raster& r : target.rasters) {
+      const OdGePoint3d d = OdGeMatrix3d::transformPoint(target.toDevice, r.origin);
+      ASSERT_NEAR(d.x, std::round(d.x), 1e-6);
+      ASSERT_NEAR(d.y, std::round(d.y), 1e-6);
+      // The tile's far corner is on the grid too.
+      const OdGePoint3d far = OdGeMatrix3d::transformPoint(target.toDevice, r.origin + r.u * c.size + r.v * c.size);
+      ASSERT_NEAR(far.x, std::round(far.x), 1e-6);
+      ASSERT_NEAR(far.y, std::round(far.y), 1e-6);
+      left = std::min(left, r.origin.x), bottom = std::min(bottom, r.origin.y);
+      right = std::max(right, r.origin.x + (r.u * c.size).x), top = std::max(top, r.origin.y + (r.v * c.size).y);
+    }
+    EXPECT_LE(left, -10.0);
+    EXPECT_LE(bottom, -5.0);
+    EXPECT_GE(right, 10.0);
+    EXPECT_GE(top, 5.0);
+  }
+  openerContext() = &context;
 }
 
 TEST_F(ViewPropertiesTest, BackgroundsOfAnotherKindAreRefused) {

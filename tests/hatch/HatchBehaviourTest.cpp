@@ -9,6 +9,7 @@
 
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
+#include "database/entity/OdDbEntityHooks.h"
 #include "database/entity/OdDbEvalWatcherPE.h"
 #include "database/object/OdDbAuditInfo.h"
 #include "database/xdata/OdResBuf.h"
@@ -105,6 +106,46 @@ TEST_F(HatchBehaviourTest, TiltingThePlaneMovesNormalAndElevation) {
                                OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(0, 0, h->elevationValue()));
   const OdGePoint3d corner = OdGeMatrix3d::transformPoint(toWorld, OdGePoint3d(v[2].x, v[2].y, 0));
   EXPECT_NEAR(corner.distanceTo(OdGeMatrix3d::transformPoint(tilt, OdGePoint3d(20, 20, 0))), 0.0, 1e-9);
+}
+
+// The area a sector or chord arc closes, as its explode fills it: one outermost loop of the arc
+// and its straight edges, solid, in the plane of the arc.
+TEST_F(HatchBehaviourTest, TheAreaOfASectorOrChordIsFilledSolid) {
+  const auto fill = odDbEntityHooks().arcAreaFill;
+  ASSERT_NE(fill, nullptr);
+  struct Case {
+    const char* what;
+    double sweep;
+    bool sector;
+    int edges;
+    double area;  // of radius 2
+  } cases[] = {
+      {"sector of a quarter turn", kPi / 2, true, 3, kPi},
+      {"chord of a half turn", kPi, false, 2, 2 * kPi},
+      {"chord of a quarter turn, clockwise", -kPi / 2, false, 2, 2 * (kPi / 2 - 1)},
+      {"sector of a whole turn", 2 * kPi, true, 1, 4 * kPi},
+  };
+  const OdGePoint3d center(1, 1, 5);
+  const OdGeVector3d normal(0, 0, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto at = [&](double angle) { return center + OdGeVector3d(std::cos(angle), std::sin(angle), 0) * 2.0; };
+    OdDbEntityPtr made = fill(normal, center, at(0), at(c.sweep / 2), at(c.sweep), c.sector);
+    OdDbHatchPtr h = OdDbHatchPtr::cast(made);
+    ASSERT_FALSE(h.isNull());
+    EXPECT_TRUE(h->solidFillFlag());
+    EXPECT_TRUE(h->patternNameText() == OdString(OD_T("SOLID")));
+    EXPECT_TRUE(h->normalVector().isEqualTo(normal));
+    EXPECT_NEAR(h->elevationValue(), 5.0, 1e-12);
+    ASSERT_EQ(h->loopCount(), 1);
+    EXPECT_EQ(h->loopFlagsAt(0), OdInt32(OdDbHatch::kOutermost));
+    OdDbHatchEdgeArray edges;
+    h->fetchLoopEdges(0, edges);
+    EXPECT_EQ(static_cast<int>(edges.length()), c.edges);
+    double area = 0.0;
+    ASSERT_EQ(h->computeArea(area), eOk);
+    EXPECT_NEAR(std::fabs(area), c.area, 1e-6);
+  }
 }
 
 TEST_F(HatchBehaviourTest, ExplodeGivesLinesOrSolids) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -10,6 +12,7 @@
 
 #include "platform/fonts/FontFace.h"
 #include "platform/fonts/FontMatcher.h"
+#include "platform/fonts/TextLayout.h"
 
 namespace platform_font_test {
 
@@ -97,7 +100,6 @@ TEST(FontFace, MetricsAreTheWindowsOnesFromTheTables) {
   EXPECT_EQ(tm.internalLeading, tm.height - static_cast<int>(face->unitsPerEm()));
   EXPECT_EQ(tm.aveCharWidth, bigS16(os2, 2));  // xAvgCharWidth
   EXPECT_EQ(face->outlineMetrics().ascent, bigS16(os2, 68));  // sTypoAscender
-  EXPECT_EQ(face->languageInfo(), 0u);
   // A positive LOGFONT height is the cell height.
   EXPECT_DOUBLE_EQ(face->scaleForHeight(tm.height), 1.0);
   EXPECT_DOUBLE_EQ(face->scaleForHeight(-static_cast<int>(face->unitsPerEm())), 1.0);
@@ -223,5 +225,73 @@ TEST(FontMatcher, KeepsOpenOnlyTheFacesItAnswers) {
       },
       ::testing::ExitedWithCode(0), "");
 }
+
+}  // namespace platform_font_test
+
+namespace platform_font_test {
+
+namespace {
+
+// The scripts a face is laid out for: reordering for Hebrew or Arabic letters, shaping and
+// ligatures too for Arabic ones.
+TEST(FontFace, LanguageInfoTellsTheScriptsLaidOutAsAWhole) {
+  struct Case {
+    const char16_t* family;
+    std::uint32_t info;
+  };
+  for (const Case& c : {Case{u"DejaVu Sans", 0x32u}, Case{u"Liberation Sans", 0x02u}, Case{u"Cantarell", 0u}}) {
+    auto face = FontMatcher::match(c.family, 0, 400, false);
+    if (!face || face->familyName() != c.family) {
+      std::printf("no face of the family asked for; case skipped\n");
+      continue;
+    }
+    EXPECT_EQ(face->languageInfo(), c.info) << std::string(face->filePath());
+  }
+}
+
+// A line laid out as GDI lays it out with reordering and shaping: left to right, right-to-left runs
+// turned with their mirrored characters, Arabic letters joined; each unit knows its source.
+TEST(TextLayout, ALineComesInItsOrderAlongIt) {
+  struct Case {
+    const char* name;
+    std::u16string text;
+    bool shape;
+    std::u16string visual;
+    std::vector<std::size_t> source;
+  };
+  const Case cases[] = {
+      {"Hebrew", u"\u05D0\u05D1\u05D2", false, u"\u05D2\u05D1\u05D0", {2, 1, 0}},
+      {"Latin around Hebrew", u"a \u05D0\u05D1 b", false, u"a \u05D1\u05D0 b", {0, 1, 3, 2, 4, 5}},
+      // The parentheses inside a right-to-left run turn with it and are mirrored.
+      {"parentheses in Hebrew", u"\u05D0(\u05D1)\u05D2", false, u"\u05D2(\u05D1)\u05D0", {4, 3, 2, 1, 0}},
+      // Digits keep their own order inside the run.
+      {"digits in Hebrew", u"\u05D0 12 \u05D1", false, u"\u05D1 12 \u05D0", {5, 4, 2, 3, 1, 0}},
+      // Meem and ba joined: final ba on the left, initial meem on the right.
+      {"Arabic", u"\u0645\u0628", true, u"\uFE90\uFEE3", {1, 0}},
+      // Lam and alef become one ligature, from the lam.
+      {"lam-alef", u"\u0644\u0627", true, u"\uFEFB", {0}},
+      {"unshaped Arabic", u"\u0645\u0628", false, u"\u0628\u0645", {1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::u16string visual;
+    std::vector<std::size_t> source;
+    if (!textlayout::layOutLine(c.text.data(), c.text.size(), c.shape, visual, source)) {
+      std::printf("no layout library; case skipped\n");
+      continue;
+    }
+    EXPECT_TRUE(visual == c.visual);
+    EXPECT_EQ(source, c.source);
+  }
+  std::u16string visual;
+  std::vector<std::size_t> source;
+  EXPECT_FALSE(textlayout::layOutLine(u"", 0, true, visual, source));
+  EXPECT_TRUE(textlayout::needsLayout(u'\u05D0'));
+  EXPECT_TRUE(textlayout::needsLayout(u'\uFEFB'));
+  EXPECT_FALSE(textlayout::needsLayout(u'A'));
+  EXPECT_FALSE(textlayout::needsLayout(u'\u5929'));
+}
+
+}  // namespace
 
 }  // namespace platform_font_test

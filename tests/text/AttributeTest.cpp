@@ -22,6 +22,7 @@
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "entities/blocks/OdDbBlockReference.h"
 #include "entities/curves/OdDbLine.h"
+#include "gi/interfaces/OdGiEffectiveTraitsData.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "runtime/rx/OdStaticRxObject.h"
@@ -507,7 +508,8 @@ TEST_F(Attributes, DefinitionsShowTheirTagOutsideABlock) {
   OdDbAttributeDefinitionPtr inModel = OdDbAttributeDefinition::createObject();
   inModel->setTag(OdString(u"TAG"));
   inModel->setPlainString(OdString(u"default"));
-  EXPECT_EQ(drawn(append(m_db->idOfModelSpace(), inModel.get())), Strings{"TAG"});
+  const OdDbObjectId inModelId = append(m_db->idOfModelSpace(), inModel.get());
+  EXPECT_EQ(drawn(inModelId), Strings{"TAG"});
 
   struct Case {
     int mode;
@@ -530,10 +532,61 @@ TEST_F(Attributes, DefinitionsShowTheirTagOutsideABlock) {
     const OdDbObjectId id = append(block, definition.get());
     m_db->setATTMODE(static_cast<OdInt16>(c.mode));
     EXPECT_EQ(drawn(id), c.expected);
+    // What draws nothing is invisible in its traits too, so that no view draws it.
+    EXPECT_EQ((open<OdDbEntity>(id)->setDrawTraits(nullptr) & kGiAttrInvisible) != 0, c.expected.empty());
   }
+  EXPECT_EQ(open<OdDbEntity>(inModelId)->setDrawTraits(nullptr) & kGiAttrInvisible, 0u);
   // Appending marks a block as having definitions; a layout block stays unmarked.
   EXPECT_TRUE(open<OdDbBlockTableRecord>(block)->hasAttributeDefinitions());
   EXPECT_FALSE(open<OdDbBlockTableRecord>(m_db->idOfModelSpace())->hasAttributeDefinitions());
+}
+
+// A definition in the model space of a referenced drawing lies in a block of the drawing shown (the
+// outermost host of the chain of references): hidden there unless constant and shown by the host's
+// ATTMODE; in its own drawing it shows its tag.
+TEST_F(Attributes, ADefinitionOfAReferencedDrawingIsHiddenInTheOutermostHost) {
+  OdDbDatabasePtr middle = dbtest::newDatabase(), inner = dbtest::newDatabase();
+  ASSERT_FALSE(middle.isNull() || inner.isNull());
+  middle->createInitialContents(0);
+  inner->createInitialContents(0);
+  middle->setATTMODE(2);
+  inner->setATTMODE(2);
+  struct Case {
+    const char* name;
+    bool nested;  // in the inner drawing, referenced by the middle one
+    bool attached;
+    int hostMode;
+    bool constant, invisible;
+    bool hidden;
+  };
+  const Case cases[] = {
+      {"in its own drawing", false, false, 1, false, false, false},
+      {"referenced", false, true, 1, false, false, true},
+      {"referenced, constant", false, true, 1, true, false, false},
+      {"referenced, constant and invisible", false, true, 1, true, true, true},
+      {"referenced, constant, the host showing none", false, true, 0, true, false, true},
+      {"referenced, constant and invisible, the host showing all", false, true, 2, true, true, false},
+      {"referenced through a reference", true, true, 1, false, false, true},
+  };
+  const OdDbObjectId hostBlock = addBlock(u"MIDDLE");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdDbDatabase* own = c.nested ? inner.get() : middle.get();
+    OdDbAttributeDefinitionPtr definition = OdDbAttributeDefinition::createObject();
+    definition->setTag(OdString(u"TITLE"));
+    definition->setConstant(c.constant);
+    definition->setInvisible(c.invisible);
+    const OdDbObjectId id = append(own->idOfModelSpace(), definition.get());
+    m_db->setATTMODE(static_cast<OdInt16>(c.hostMode));
+    if (c.attached) {
+      middle->setXrefHostBlock(open<OdDbBlockTableRecord>(hostBlock).get());
+      OdDbObjectId innerHost = middle->idOfModelSpace();
+      inner->setXrefHostBlock(open<OdDbBlockTableRecord>(innerHost).get());
+    }
+    EXPECT_EQ((open<OdDbEntity>(id)->setDrawTraits(nullptr) & kGiAttrInvisible) != 0, c.hidden);
+    middle->setXrefHostBlock(nullptr);
+    inner->setXrefHostBlock(nullptr);
+  }
 }
 
 TEST_F(Attributes, ATextFieldShowsItsValueUnlessItsDataSaysTag) {

@@ -11,6 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include <utility>
+
+#include "geometry/bounds/OdGeExtents3d.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseCachedIds.h"
@@ -392,6 +395,60 @@ TEST_F(MTextFieldBoxes, BoxesLeanWithTheTextUpTo85Degrees) {
   computeFieldBackgroundBoxes(m_db, f, OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0));
   EXPECT_TRUE(f[0].fieldBox.isEmpty());
   EXPECT_TRUE(f[1].fieldBox.isEmpty());
+}
+
+// A top-to-bottom MText's fragments carry their decoration lines down the column: the underline
+// on its left, the overline on its right, the strike-through down its middle, each as long as the
+// fragment's characters.
+TEST_F(MTextFragmentDraw, VerticalTextHasItsLinesDownTheColumn) {
+  struct Case {
+    const char16_t* contents;
+    bool decorated;
+  };
+  for (const Case& c : {Case{u"\\L\\O\\KLINES", true}, Case{u"PLAIN", false}}) {
+    SCOPED_TRACE(narrow(OdString(c.contents)));
+    OdDbMTextPtr m = make(c.contents);
+    m->setFlowMode(3);
+    const OdArray<MTextFragment>& f = fragments(m.get());
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_EQ(f[0].hasUnderline, c.decorated);
+    EXPECT_EQ(f[0].hasOverline, c.decorated);
+    EXPECT_EQ(f[0].hasStrikeThrough, c.decorated);
+    if (!c.decorated) continue;
+    const MTextDecorationLines& lines = f[0].lines();
+    const std::pair<OdGePoint3d, OdGePoint3d> each[] = {{lines.underlineStart, lines.underlineEnd},
+                                                        {lines.strikeStart, lines.strikeEnd},
+                                                        {lines.overlineStart, lines.overlineEnd}};
+    // Each down the column, from about the top of the first character to the foot of the last.
+    for (const auto& [a, b] : each) {
+      EXPECT_NEAR(a.x, b.x, 1e-9);
+      EXPECT_GT(a.y - b.y, 4.0 * kHeight);
+      EXPECT_NEAR(a.y, each[0].first.y, 1e-9);
+      EXPECT_NEAR(b.y, each[0].second.y, 1e-9);
+    }
+    // Left to right: underline, strike-through, overline, a column's width and a fifth of the
+    // height on each side apart.
+    EXPECT_LT(each[0].first.x, each[1].first.x);
+    EXPECT_LT(each[1].first.x, each[2].first.x);
+    EXPECT_GT(each[2].first.x - each[0].first.x, 0.4 * kHeight + 0.3 * kHeight);
+  }
+}
+
+// A field's value down a column sits on a grey box as long as its text and as wide as its column.
+TEST_F(MTextFieldBoxes, AVerticalFieldsBoxSpansItsColumn) {
+  OdDbMTextPtr m = withField(u"", u"");
+  m->setFlowMode(3);
+  const OdArray<MTextFragment>& f = fragments(m.get());
+  ASSERT_FALSE(f.isEmpty());
+  const MTextFragment& value = f[0];
+  ASSERT_TRUE(value.inField);
+  ASSERT_EQ(value.fieldBox.size(), 4u);
+  OdGeExtents3d box;
+  for (const OdGePoint3d& p : value.fieldBox) box.includePoint(p);
+  const OdGeVector3d size = box.maxPoint() - box.minPoint();
+  EXPECT_GT(size.x, 0.3 * kHeight);
+  EXPECT_LT(size.x, 2.0 * kHeight);
+  EXPECT_GT(size.y, 3.0 * kHeight);  // "----" down the column
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "database/filers/OdDbRecordingFiler.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "geometry/math/OdGeMatrix3d.h"
+#include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
 #include "tests/support/DatabaseTestEnvironment.h"
@@ -26,13 +27,17 @@ constexpr double kPi = 3.14159265358979323846;
 class Recorder : public OdGiWorldGeometry {
  public:
   OdString shown;
+  double textHeight = 0.0;
+  OdGePoint3d at;
   int boxes = 0;
   OdGePoint3d boxMin, boxMax;
   void addReference() override {}
   void releaseReference() override {}
-  void drawTextStyled(const OdGePoint3d&, const OdGeVector3d&, const OdGeVector3d&, const OdChar* text, OdInt32 length,
-                      bool, const OdGiTextStyle*) override {
+  void drawTextStyled(const OdGePoint3d& position, const OdGeVector3d&, const OdGeVector3d&, const OdChar* text,
+                      OdInt32 length, bool, const OdGiTextStyle* style) override {
     shown += length < 0 ? OdString(text) : OdString(text, length);
+    if (style) textHeight = style->textHeight();
+    at = position;
   }
   void declareDrawableBox(const OdGePoint3d& low, const OdGePoint3d& high) override {
     ++boxes;
@@ -118,6 +123,29 @@ TEST_F(RTextTest, DrawsAsMTextLiterallyWhenAskedAndDeclaresItsBox) {
     // Hanging right and down from the position.
     EXPECT_LE(extents.geometry.boxMax.y, 2.5 + 1e-9);
     EXPECT_GT(extents.geometry.boxMax.x, 0.0);
+  }
+}
+
+// The text is drawn at its own height, a negative one as it is; a height of 0 takes the style's.
+TEST_F(RTextTest, ItsHeightIsTheMTextsEvenWhenNegative) {
+  struct Case {
+    double height;
+    double drawn;
+  };
+  for (const Case& c : {Case{2.5, 2.5}, Case{-2.5, -2.5}, Case{-1.0, -1.0}}) {
+    SCOPED_TRACE(c.height);
+    RTextPtr text = newRText(OdString(u"$(+,1,2)"), RText::kDiesel);
+    text->assignHeight(c.height);
+    RecordingDraw draw;
+    ASSERT_TRUE(text->produceWorldGeometryImpl(&draw));
+    EXPECT_EQ(draw.geometry.shown, OdString(u"3"));
+    EXPECT_DOUBLE_EQ(draw.geometry.textHeight, c.drawn);
+    // A text turned about its position stands above it, where an upright one hangs below.
+    if (c.height < 0.0) {
+      EXPECT_GE(draw.geometry.at.y, -1e-9);
+    } else {
+      EXPECT_LT(draw.geometry.at.y, 0.0);
+    }
   }
 }
 

@@ -32,6 +32,8 @@ TEST_F(ShxFontFileTest, HeaderKinds) {
       {"AutoCAD-86 bigfont 1.0\r\n\x1a", 1, 25},
       {"no kind word in this header at all, none!", 0, 41},
       {"a header of version 1.1 with no end marker at all here", 8, 41},
+      // The text ends at its first 0x1A, also inside the first 23 bytes.
+      {std::string("1.0\x1a") + "shapes 1.1" + std::string(8, ' ') + "\x1a", 4, 23},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.header);

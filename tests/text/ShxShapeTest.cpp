@@ -1,10 +1,22 @@
-// SHX shape programs run into glyphs: one table per rule on small fonts built here.
+// SHX shape programs run into glyphs: one table per rule on small fonts built here; and a dot of
+// one, drawn as the converter draws text. With RASTOVA_PICTURE_DIR set, the pictures are also
+// written there as PNG for a look.
 
 #include <cmath>
 #include <numbers>
 
+#include <string>
+#include <vector>
+
 #include "TextTestSupport.h"
+#include "bridge/context/OdGiContextForDbDatabase.h"
+#include "gi/interfaces/OdGiTextStyle.h"
+#include "gi/interfaces/OdGiWorldDraw.h"
+#include "gi/interfaces/OdGiWorldGeometry.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "tests/support/ConverterPicture.h"
+#include "tests/support/PictureFixture.h"
 #include "text/fonts/OdShxBigFont.h"
 
 namespace text_shx_shape_test {
@@ -44,7 +56,8 @@ TEST_F(ShxShapeTest, VectorsAndDisplacementsBuildPolylinesAndAdvance) {
        0},
       {"direction 1 rises half a unit per unit", {1, 0x21}, {{{0, 0}, {2, 1}}}, 2, 1},
       {"direction 11 falls by one and goes back by a half", {1, 0x2B}, {{{0, 0}, {-1, -2}}}, -1, -2},
-      {"code 8 with (0, 0) draws nothing", {1, 8, 0, 0}, {}, 0, 0},
+      {"code 8 with (0, 0) draws a dot where the pen stands", {2, 0x14, 1, 8, 0, 0}, {{{0, 1}, {0, 1}}}, 0, 1},
+      {"code 8 with (0, 0) with the pen up draws nothing", {2, 0x14, 8, 0, 0}, {}, 0, 1},
       {"code 9 runs until (0, 0)", {1, 9, 3, 4, 0xFF, 0, 0, 0}, {{{0, 0}, {3, 4}, {2, 4}}}, 2, 4},
       {"scale codes multiply and divide", {1, 4, 2, 0x10, 3, 2, 0x10}, {{{0, 0}, {2, 0}, {3, 0}}}, 3, 0},
       {"a scale divisor of 0 is ignored", {1, 3, 0, 0x10}, {{{0, 0}, {1, 0}}}, 1, 0},
@@ -303,5 +316,66 @@ TEST_F(ShxShapeTest, BigFontsServingEachOtherStillStopAfterFourLevels) {
 }
 
 }  // namespace
+
+namespace {
+
+// One character of a shape font, 10 high (one shape unit to a drawing unit), at the origin.
+class ShapeText : public OdGiDrawable {
+ public:
+  OdGiTextStyle style;
+  bool isDatabaseResident() const override { return false; }
+  OdDbIdStub* objectIdentity() const override { return nullptr; }
+  void attachGsNode(OdGsCache*) override {}
+  OdGsCache* attachedGsNode() const override { return nullptr; }
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    draw->worldGeometry()->drawTextStyled(OdGePoint3d(), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), u"A", 1, false,
+                                          &style);
+    return true;
+  }
+  void produceViewportGeometryImpl(OdGiViewportDraw*) const override {}
+};
+
+using ShxDotPicture = PictureFixture;
+
+}  // namespace
+
+TEST_F(ShxDotPicture, AZeroDisplacementWithThePenDownIsADot) {
+  m_db = dbtest::newDatabase();
+  ASSERT_FALSE(m_db.isNull());
+  m_db->createInitialContents(0);
+  OdSmartPtr<OdGiContextForDbDatabase> context = OdRxObjectImpl<OdGiContextForDbDatabase>::createObject();
+  context->bindDatabase(m_db.get(), true);
+  struct Case {
+    const char* name;
+    std::vector<OdUInt8> program;  // after a pen-up move to (0, 5) and a move on to (5, 5)
+    bool dot;
+  };
+  const Case cases[] = {
+      {"pen down", {1, 8, 0, 0}, true},
+      {"pen up", {8, 0, 0}, false},
+      {"pen down, no displacement", {1, 2}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<OdUInt8> program = {2, 0x54, 0x50};
+    program.insert(program.end(), c.program.begin(), c.program.end());
+    std::vector<OdUInt8> bytes = shapeFontFile({{65, "A", program}});
+    OdShxFontPtr font = loadShx(bytes);
+    ASSERT_FALSE(font.isNull());
+    OdSmartPtr<ShapeText> text = OdRxObjectImpl<ShapeText>::createObject();
+    text->style.assignTextHeight(10.0);
+    text->style.assignFonts(OdFontPtr(font.get()), OdFontPtr());
+    text->style.markShapeFont(true);
+    text->style.markFontsLoaded(true);
+    testpicture::Frame frame;
+    frame.width = frame.height = 200;
+    frame.window = OdGeExtents3d(OdGePoint3d(-10, -10, 0), OdGePoint3d(20, 20, 0));
+    const testpicture::Picture p = testpicture::draw(*context, {text.get()}, std::string("shx_dot_") + c.name, frame);
+    EXPECT_EQ(p.drawnNear(5, 5), c.dot);
+    EXPECT_EQ(p.drawnIn(-10, -10, 20, 20) > 0, c.dot);
+  }
+  context->bindDatabase(nullptr, false);
+}
 
 }  // namespace text_shx_shape_test

@@ -8,28 +8,13 @@
 #include "runtime/rx/OdStaticRxObject.h"
 #include "text/fonts/OdCodePageNames.h"
 #include "text/fonts/OdSpecialSymbols.h"
+#include "tests/support/TestFonts.h"
 
 namespace text_special_symbol_codes_test {
 
 namespace {
 
-// A font that is only its kind flags.
-class FlagsFont : public OdFont {
- public:
-  explicit FlagsFont(OdInt32 flags) { setKindFlags(flags); }
-  OdResult readFontStream(OdStreamBuf*) override { return eOk; }
-  OdResult emitCharacterGeometry(OdUInt16, OdGeFlatVector&, OdGiConveyorGeometry*,
-                                 const OdTextCharProperties&) override {
-    return eOk;
-  }
-  OdResult emitCharacterVariant(OdUInt16, OdGeFlatVector&, OdGiCommonDraw*, const OdTextCharProperties&) override {
-    return eOk;
-  }
-  double ascentHeight() const override { return 1.0; }
-  double descentDepth() const override { return 0.0; }
-  int definedCodes(OdArray<OdUInt16>&) const override { return 0; }
-  bool definesCharacter(OdUInt16) const override { return false; }
-};
+using testfonts::FlagsFont;
 
 }  // namespace
 

@@ -1,8 +1,15 @@
 // TrueType and OpenType fonts through the platform's font faces.
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <vector>
 
+#include "tests/support/TestFonts.h"
 #include "TextTestSupport.h"
+#include "bridge/context/OdGiDefaultContext.h"
+#include "gi/interfaces/OdGiDrawable.h"
+#include "gi/interfaces/OdGiTextStyle.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "gi/conveyor/OdGiConveyorEntryPoint.h"
 #include "gi/conveyor/OdGiXformImpl.h"
@@ -292,5 +299,163 @@ TEST_F(TrueTypeFontTest, DefinedCharactersAreTheFacesOwn) {
 TEST_F(TrueTypeFontTest, MissingTypefacesMatchNothing) { EXPECT_TRUE(byTypeface("No Such Family Anywhere").isNull()); }
 
 }  // namespace
+
+}  // namespace text_true_type_font_test
+
+namespace text_true_type_font_test {
+
+namespace {
+
+std::vector<OdUInt16> glyphsOf(const FontFace& face, std::initializer_list<char32_t> codes) {
+  std::vector<OdUInt16> glyphs;
+  for (char32_t c : codes) glyphs.push_back(face.glyphIndex(c));
+  return glyphs;
+}
+
+}  // namespace
+
+// Text of right-to-left and joining scripts comes from the font's layout as a whole: Hebrew in its
+// order along the line (right to left), Arabic letters joined (a lam and an alef as one glyph);
+// each unit of the text knows the glyph it went into. Other text, and text with a character the
+// font lacks, is left to the characters one by one.
+TEST_F(TrueTypeFontTest, RightToLeftAndJoinedScriptsAreLaidOutAsAWhole) {
+  OdFontPtr font = byTypeface("DejaVu Sans");
+  ASSERT_FALSE(font.isNull());
+  std::shared_ptr<FontFace> face = FontFace::open(kDejaVu);
+  ASSERT_NE(face, nullptr);
+  struct Case {
+    const char* name;
+    std::u16string text;
+    bool laidOut;
+    std::vector<OdUInt16> glyphs;
+    std::vector<OdInt32> order;
+  };
+  const Case cases[] = {
+      // Shin, lamed, vav, final mem: drawn from the final mem on the left.
+      {"Hebrew", u"\u05E9\u05DC\u05D5\u05DD", true, glyphsOf(*face, {0x05DD, 0x05D5, 0x05DC, 0x05E9}), {3, 2, 1, 0}},
+      // Latin before Hebrew keeps its place on the left, the Hebrew after it turns.
+      {"Latin, then Hebrew",
+       u"AB \u05D0\u05D1",
+       true,
+       glyphsOf(*face, {'A', 'B', ' ', 0x05D1, 0x05D0}),
+       {0, 1, 2, 4, 3}},
+      // Lam, alef: one ligature; meem, ba: initial meem and final ba, the meem on the right.
+      {"Arabic lam-alef", u"\u0644\u0627", true, glyphsOf(*face, {0xFEFB}), {0, 0}},
+      {"Arabic joined", u"\u0645\u0628", true, glyphsOf(*face, {0xFE90, 0xFEE3}), {1, 0}},
+      {"Latin alone", u"ABC", false, {}, {}},
+      // A character the face lacks (a CJK one) is drawn by its stand-in, character by character.
+      {"with a character the face lacks", u"\u05D0\u5929", false, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdArray<OdUInt16> glyphs;
+    OdArray<OdInt32> order;
+    ASSERT_EQ(font->layOutText(c.text.c_str(), OdInt32(c.text.size()), glyphs, order), c.laidOut);
+    if (!c.laidOut) continue;
+    EXPECT_EQ(std::vector<OdUInt16>(glyphs.begin(), glyphs.end()), c.glyphs);
+    EXPECT_EQ(std::vector<OdInt32>(order.begin(), order.end()), c.order);
+  }
+  // A face without those scripts lays out nothing.
+  OdFontPtr cantarell = byTypeface("Cantarell");
+  if (!cantarell.isNull()) {
+    OdArray<OdUInt16> glyphs;
+    OdArray<OdInt32> order;
+    EXPECT_FALSE(cantarell->layOutText(u"\u05D0\u05D1", 2, glyphs, order));
+  }
+}
+
+// A character beyond U+FFFF comes as a surrogate pair; the font draws the pair as that one
+// character (DejaVu Sans has the double-struck capital A, U+1D538), and refuses halves that make
+// no pair.
+TEST_F(TrueTypeFontTest, ASurrogatePairIsDrawnAsItsCharacter) {
+  OdFontPtr font = byTypeface("DejaVu Sans");
+  ASSERT_FALSE(font.isNull());
+  ASSERT_TRUE(font->drawsCharacterPairs());
+  std::shared_ptr<FontFace> face = FontFace::open(kDejaVu);
+  ASSERT_NE(face->glyphIndex(0x1D538), 0);
+  RecordingGeometry pair;
+  OdGeFlatVector advance;
+  OdTextCharProperties properties;
+  ASSERT_EQ(font->emitPairGeometry(0xD835, 0xDD38, advance, &pair, properties), eOk);
+  ASSERT_EQ(pair.rec.shells.size(), 1u);
+  EXPECT_GT(advance.x, 0.0);
+  // The same outline as the face's glyph of that character.
+  RecordingGeometry byGlyph;
+  OdGeFlatVector glyphAdvance;
+  ASSERT_EQ(font->emitGlyphGeometry(face->glyphIndex(0x1D538), glyphAdvance, &byGlyph, properties), eOk);
+  ASSERT_EQ(byGlyph.rec.shells.size(), 1u);
+  EXPECT_EQ(pair.rec.shells[0].vertices.size(), byGlyph.rec.shells[0].vertices.size());
+  EXPECT_DOUBLE_EQ(advance.x, glyphAdvance.x);
+  RecordingGeometry none;
+  EXPECT_EQ(font->emitPairGeometry(0xDD38, 0xD835, advance, &none, properties), eCharacterNotFound);
+  EXPECT_TRUE(none.rec.shells.empty());
+}
+
+}  // namespace text_true_type_font_test
+
+namespace text_true_type_font_test {
+
+namespace {
+
+using testfonts::BareContext;
+
+OdGiTextStyle trueTypeStyle(const OdFontPtr& font) {
+  OdGiTextStyle style;
+  style.assignFonts(font, OdSmartPtr<OdFont>());
+  style.markShapeFont(false);
+  style.markFontsLoaded(true);
+  style.assignTextHeight(1.0);
+  return style;
+}
+
+// The x of the middle of each shell that reached the geometry, in the order they came.
+std::vector<double> shellMiddles(const RecordingGeometry& g) {
+  std::vector<double> middles;
+  for (const Shell& shell : g.rec.shells) {
+    double lo = 1e300, hi = -1e300;
+    for (const OdGePoint3d& p : shell.vertices) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+    middles.push_back((lo + hi) / 2.0);
+  }
+  return middles;
+}
+
+}  // namespace
+
+// Through the context, as text reaches a device: the glyphs of a Hebrew word come from left to
+// right in the order the font laid them out, the first letter of the word rightmost; a character
+// beyond U+FFFF is one glyph where it was two missing ones; Latin text is as it was.
+TEST_F(TrueTypeFontTest, TextOfTheContextIsDrawnAsTheFontLaysItOut) {
+  OdFontPtr font = byTypeface("DejaVu Sans");
+  ASSERT_FALSE(font.isNull());
+  std::shared_ptr<FontFace> face = FontFace::open(kDejaVu);
+  OdStaticRxObject<BareContext> context;
+  const OdGiTextStyle style = trueTypeStyle(font);
+  const auto drawn = [&](const std::u16string& text) {
+    RecordingGeometry out;
+    context.drawTextRun(&out, OdGePoint3d(0, 0, 0), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), text.c_str(), -1,
+                        true, &style, nullptr);
+    return out;
+  };
+  const auto alone = [&](char32_t code) {
+    RecordingGeometry out;
+    OdGeFlatVector advance;
+    OdTextCharProperties properties;
+    font->emitGlyphGeometry(face->glyphIndex(code), advance, &out, properties);
+    return out.rec.shells.empty() ? std::size_t(0) : out.rec.shells[0].vertices.size();
+  };
+  // Shin, lamed, vav, final mem.
+  const RecordingGeometry hebrew = drawn(u"\u05E9\u05DC\u05D5\u05DD");
+  ASSERT_EQ(hebrew.rec.shells.size(), 4u);
+  const std::vector<double> middles = shellMiddles(hebrew);
+  EXPECT_TRUE(std::is_sorted(middles.begin(), middles.end()));
+  EXPECT_EQ(hebrew.rec.shells.front().vertices.size(), alone(0x05DD));
+  EXPECT_EQ(hebrew.rec.shells.back().vertices.size(), alone(0x05E9));
+  const RecordingGeometry pair = drawn(u"A\U0001D538B");
+  ASSERT_EQ(pair.rec.shells.size(), 3u);
+  EXPECT_EQ(pair.rec.shells[1].vertices.size(), alone(0x1D538));
+  const std::vector<double> latin = shellMiddles(drawn(u"AB"));
+  ASSERT_EQ(latin.size(), 2u);
+  EXPECT_LT(latin[0], latin[1]);
+}
 
 }  // namespace text_true_type_font_test

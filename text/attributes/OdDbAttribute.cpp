@@ -5,6 +5,7 @@
 #include "database/nongraphical/OdDbField.h"
 #include "entities/blocks/OdDbBlockReference.h"
 #include "entities/library/OdDbEntityDrawSupport.h"
+#include "gi/interfaces/OdGiEffectiveTraitsData.h"
 #include "gi/interfaces/OdGiViewportDraw.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "runtime/errors/OdError.h"
@@ -206,6 +207,35 @@ OdDbAttributeDefinitionImpl::Shown OdDbAttributeDefinitionImpl::chooseDisplay(co
   OdDbDatabase* db = m_pDatabase ? m_pDatabase : entdraw::contextDatabase(draw);
   const int mode = db ? db->getATTMODE() : 1;
   return shownByMode(mode, hasFlag(kInvisible)) ? Shown::kValue : Shown::kNothing;
+}
+
+namespace {
+
+// The drawing that shows the database: the host at the end of its chain of external references.
+OdDbDatabase* outermostHost(OdDbDatabase* database) {
+  // A chain that loops or runs deeper than any nesting of references stops where it is.
+  for (int depth = 0; database && depth < 64; ++depth) {
+    OdDbDatabase* host = database->hostXrefBlockId().databasePtr();
+    if (!host || host == database) break;
+    database = host;
+  }
+  return database;
+}
+
+}  // namespace
+
+OdUInt32 OdDbAttributeDefinition::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
+  const OdUInt32 flags = OdDbText::setDrawTraitsImpl(traits);
+  if ((flags & kGiAttrInvisible) || !isDatabaseResident()) return flags;
+  const OdDbAttributeDefinitionImpl* self = OdDbAttributeDefinitionImpl::getImpl(this);
+  OdDbDatabase* shown = outermostHost(self->m_pDatabase);
+  if (!shown) return flags;
+  const OdDbObjectId owner = self->ownerIdFromStub();
+  if (owner == shown->idOfModelSpace() || owner == shown->idOfPaperSpace()) return flags;
+  if (self->hasFlag(OdDbAttributeImpl::kConstant) &&
+      shownByMode(shown->getATTMODE(), self->hasFlag(OdDbAttributeImpl::kInvisible)))
+    return flags;
+  return flags | kGiAttrInvisible;
 }
 
 bool OdDbAttributeDefinition::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {

@@ -74,6 +74,9 @@ class OdDbAttributeDefinition : public OdDbText {
   void setEmbeddedMText(OdDbMText* mtext);
   void beforeCloseHook() override;
 
+  // Invisible unless it lies in the model or paper space of the drawing shown (the outermost host
+  // of a referenced drawing), or is constant and shown by that drawing's ATTMODE.
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override;
   // Outside a block the tag; inside one nothing, unless it is constant and ATTMODE shows it.
   bool produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const override;
   void produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) const override;

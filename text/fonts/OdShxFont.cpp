@@ -68,23 +68,21 @@ OdInt32 shxFontKind(OdStreamBuf* stream) {
   char text[41] = {};
   stream->readBytes(text, 23);
   std::size_t kept = 23;
-  std::size_t end = 23;
-  if (static_cast<OdUInt8>(text[22]) == 0x1A) {
-    end = 22;
-  } else {
+  if (static_cast<OdUInt8>(text[22]) != 0x1A) {
     while (kept < 41) {
       const OdUInt8 b = stream->readOneByte();
       text[kept++] = static_cast<char>(b);
       if (b == 0x1A) break;
     }
-    end = kept;
-    for (std::size_t i = 0; i < kept; ++i)
-      if (static_cast<OdUInt8>(text[i]) == 0x1A) {
-        end = i;
-        break;
-      }
-    if (end > 40) end = 40;
   }
+  // The header's text ends at its first 0x1A, wherever the reading stopped.
+  std::size_t end = kept;
+  for (std::size_t i = 0; i < kept; ++i)
+    if (static_cast<OdUInt8>(text[i]) == 0x1A) {
+      end = i;
+      break;
+    }
+  if (end > 40) end = 40;
   const std::string_view header(text, end);
   if (header.find("bigfont") != std::string_view::npos) return 1;
   if (header.find("unifont 1.0") != std::string_view::npos) return 2;

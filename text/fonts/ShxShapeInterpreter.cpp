@@ -105,11 +105,10 @@ OdResult ShxShapeInterpreter::execute(OdUInt8 command, bool skipVerticalOnly) {
     case 8: {
       const double dx = readSigned() * scaleX;
       const double dy = readSigned() * scaleY;
+      // A zero displacement draws to where the pen stands: a dot.
       startPolyline(current);
-      if (dx != 0.0 || dy != 0.0) {
-        current = OdGeFlatPoint(current.x + dx, current.y + dy);
-        drawTo(current);
-      }
+      current = OdGeFlatPoint(current.x + dx, current.y + dy);
+      drawTo(current);
       break;
     }
     case 9: {

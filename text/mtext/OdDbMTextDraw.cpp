@@ -79,7 +79,7 @@ void OdDbMTextImpl::ensureFragments(const OdDbMText* owner) const {
     layoutMTextColumns(m_pDatabase, params, self->m_columns, style, color, fragments);
   else
     layoutMTextPlain(m_pDatabase, params, style, color, fragments);
-  if (params.hasField && !verticalText) computeFieldBackgroundBoxes(m_pDatabase, fragments, normal, xDirection);
+  if (params.hasField) computeFieldBackgroundBoxes(m_pDatabase, fragments, normal, xDirection);
   self->vertical = verticalText;
   self->measuredWidth = params.measuredWidth;
   self->measuredHeight = params.measuredHeight;
@@ -166,7 +166,7 @@ void drawMTextInto(const OdDbMText* mtext, const OdDbMText* fieldOwner, OdGiComm
   const OdDbMTextImpl* p = OdDbMTextImpl::getImpl(mtext);
   p->ensureFragments(fieldOwner ? fieldOwner : mtext);
   p->drawBackgroundMask(geometry, draw);
-  drawMTextFragments(geometry, draw, p->m_pDatabase, p->m_fragments, p->normal, p->xDirection, p->vertical);
+  drawMTextFragments(geometry, draw, p->m_pDatabase, p->m_fragments, p->normal, p->xDirection);
 }
 
 namespace {

@@ -48,9 +48,17 @@ void computeFieldBackgroundBoxes(OdDbDatabase* database, OdArray<MTextFragment>&
     MTextFragment& f = fragments[i];
     if (!f.inField || f.tab || f.text.isEmpty()) continue;
     const OdTextExtents e = measureTextExtents(f.style, withoutTrailingBlanks(f.text));
-    const double left = std::min(e.minPoint.x, 0.0), right = e.endPosition.x;
+    double left = std::min(e.minPoint.x, 0.0), right = e.endPosition.x;
     double bottom = 0.0, top = 0.0;
-    fieldBoxBand(f.style, bottom, top);
+    if (f.style.isVertical() && e.endPosition.x == 0.0) {
+      // Text down a column: the box spans its ink across the column and its length down it.
+      left = e.minPoint.x;
+      right = e.maxPoint.x;
+      bottom = std::min(e.minPoint.y, e.endPosition.y);
+      top = std::max(e.maxPoint.y, 0.0);
+    } else {
+      fieldBoxBand(f.style, bottom, top);
+    }
     const double a = f.style.slantAngle();
     constexpr double kSteepest = 1.4835298641951802;  // 85 degrees
     const bool shear = std::fabs(a) > 1e-10 && (2.0 * 3.141592653589793 - a < kSteepest || a < kSteepest);
@@ -66,7 +74,7 @@ void computeFieldBackgroundBoxes(OdDbDatabase* database, OdArray<MTextFragment>&
 
 void drawMTextFragments(OdGiGeometry* geometry, const OdGiCommonDraw* draw, OdDbDatabase* database,
                         const OdArray<MTextFragment>& fragments, const OdGeVector3d& normal,
-                        const OdGeVector3d& xDirection, bool verticalText) {
+                        const OdGeVector3d& xDirection) {
   if (!geometry || fragments.isEmpty()) return;
   const bool explode = draw && draw->regenerationKind() == kGiRegenForExplode;
   const bool fieldBoxes = drawsFieldBoxes(draw, database);
@@ -91,11 +99,6 @@ void drawMTextFragments(OdGiGeometry* geometry, const OdGiCommonDraw* draw, OdDb
     }
     if (traits) traits->assignTrueColor(OdCmRawColor(f.color));
     if (hasText) {
-      if (verticalText) {
-        // Vertical text has no lines of its own: the font draws them.
-        geometry->drawTextStyled(f.location, normal, xDirection, f.text.c_str(), f.text.getLength(), false, &f.style);
-        continue;
-      }
       // The font draws the lines only of an explode's pieces; a style that already says so is
       // drawn as it is (most are, and a copy a fragment costs a long text dearly).
       const bool underline = explode && f.hasUnderline, overline = explode && f.hasOverline;
@@ -110,7 +113,7 @@ void drawMTextFragments(OdGiGeometry* geometry, const OdGiCommonDraw* draw, OdDb
       }
       geometry->drawTextStyled(f.location, normal, xDirection, f.text.c_str(), f.text.getLength(), false, used);
     }
-    if (explode || verticalText) continue;
+    if (explode) continue;
     const auto line = [&](bool present, const OdGePoint3d& a, const OdGePoint3d& b) {
       if (!present) return;
       const OdGePoint3d points[2] = {a, b};

@@ -72,7 +72,7 @@ class OdGiCommonDraw;
 // database's continuous linetype. The traits' colour comes back afterwards.
 void drawMTextFragments(OdGiGeometry* geometry, const OdGiCommonDraw* draw, OdDbDatabase* database,
                         const OdArray<MTextFragment>& fragments, const OdGeVector3d& normal,
-                        const OdGeVector3d& xDirection, bool verticalText);
+                        const OdGeVector3d& xDirection);
 
 class OdDbMText;
 // The MText's background mask and fragments into the geometry; a "TEXT" field of the field owner

@@ -46,6 +46,64 @@ double trailingBlankOf(const TextProps& r) {
   return r.style.isShapeFont() ? r.width - r.inkWidth : r.trailingBlankWidth;
 }
 
+// The ink of one fragment's runs in the layout frame, for its decoration lines.
+struct FragmentInk {
+  bool any = false;
+  bool across = false;
+  double x0 = 0.0, x1 = 0.0, y0 = 0.0, y1 = 0.0;
+  double baseline = 0.0;  // across: the runs' baseline
+  void add(const TextProps& r, double x, double y, bool acrossLine) {
+    if (!r.hasText() || r.stacked) return;
+    const double left = x + r.boxMin.x, right = x + r.boxMax.x;
+    const double bottom = y + r.boxMin.y, top = y + r.boxMax.y;
+    if (!(left <= right && bottom <= top)) return;
+    if (!any) {
+      x0 = left, x1 = right, y0 = bottom, y1 = top;
+      baseline = y;
+      across = acrossLine;
+      any = true;
+      return;
+    }
+    x0 = std::min(x0, left), x1 = std::max(x1, right);
+    y0 = std::min(y0, bottom), y1 = std::max(y1, top);
+  }
+};
+
+// A vertical fragment's underline, overline and strike-through: down the column beside its
+// characters, as horizontal text's lie along its line turned with it (the underline on the left,
+// the overline on the right, the strike-through down the middle), a fifth of the text height
+// off the ink. Characters that stand across the column take lines as horizontal text does.
+void decorateVertical(MTextFragment& f, const FragmentInk& ink) {
+  const OdGiTextStyle& s = f.style;
+  f.hasUnderline = s.isUnderlined();
+  f.hasOverline = s.isOverlined();
+  f.hasStrikeThrough = s.isStrikeThrough();
+  if (!ink.any || !(f.hasUnderline || f.hasOverline || f.hasStrikeThrough)) {
+    f.hasUnderline = f.hasOverline = f.hasStrikeThrough = false;
+    return;
+  }
+  const double h = s.textHeight(), z = f.location.z;
+  MTextDecorationLines& lines = f.editLines();
+  const auto down = [&](double x, OdGePoint3d& start, OdGePoint3d& end) {
+    start.set(x, ink.y1, z);
+    end.set(x, ink.y0, z);
+  };
+  const auto along = [&](double y, OdGePoint3d& start, OdGePoint3d& end) {
+    start.set(ink.x0, y, z);
+    end.set(ink.x1, y, z);
+  };
+  if (ink.across) {
+    const OdFont* font = s.font();
+    along(ink.baseline + (font ? font->underlineOffset(h) : -0.2 * h), lines.underlineStart, lines.underlineEnd);
+    along(ink.baseline + (font ? font->overlineOffset(h) : 1.2 * h), lines.overlineStart, lines.overlineEnd);
+    along(ink.baseline + h / 2.0, lines.strikeStart, lines.strikeEnd);
+    return;
+  }
+  down(ink.x0 - 0.2 * h, lines.underlineStart, lines.underlineEnd);
+  down(ink.x1 + 0.2 * h, lines.overlineStart, lines.overlineEnd);
+  down((ink.x0 + ink.x1) / 2.0, lines.strikeStart, lines.strikeEnd);
+}
+
 }  // namespace
 
 void layoutMTextVertical(OdDbDatabase* database, OdMTextRendererData& params, const OdGiTextStyle& base,
@@ -57,7 +115,7 @@ void layoutMTextVertical(OdDbDatabase* database, OdMTextRendererData& params, co
   const OdString prepared = resolveNonBreakingSpaceCodes(params.contents);
   OdList<TextProps> runs;
   OdArray<MTextParagraphProps> paragraphs;
-  parseMTextContents(database, prepared, base, runs, paragraphs, false, wrapping, baseColor);
+  parseMTextContents(database, prepared, base, runs, paragraphs, false, wrapping, baseColor, params.hasField);
 
   std::vector<VerticalLine> lines;
   VerticalLine line;
@@ -172,11 +230,16 @@ void layoutMTextVertical(OdDbDatabase* database, OdMTextRendererData& params, co
     // The pen of a line that stays across, from its ink's start.
     double pen = lineX - L.acrossStart;
     MTextFragment current;
+    FragmentInk ink;
     bool open = false;
     const TextProps* previous = nullptr;
     const auto flush = [&]() {
-      if (open) fragments.append(current);
+      if (open) {
+        decorateVertical(current, ink);
+        fragments.append(current);
+      }
       open = false;
+      ink = FragmentInk();
     };
     for (const TextProps* r : L.runs) {
       if (r->paragraphEnd && !r->hasText()) {
@@ -190,7 +253,8 @@ void layoutMTextVertical(OdDbDatabase* database, OdMTextRendererData& params, co
         current.lineEnd = true;
         break;
       }
-      const bool starts = !previous || r->propertiesChanged || r->stacked;
+      // A field's value is a fragment of its own, drawn over its box.
+      const bool starts = !previous || r->propertiesChanged || r->stacked || r->inField != previous->inField;
       if (L.across) {
         x = pen;
       } else if (starts) {
@@ -206,8 +270,10 @@ void layoutMTextVertical(OdDbDatabase* database, OdMTextRendererData& params, co
         current.style = r->style;
         current.color = r->color;
         current.location = OdGePoint3d(x, y, origin.z);
+        current.inField = r->inField;
         open = true;
       }
+      ink.add(*r, x, y, L.across);
       if (r->hasText()) current.text += r->stacked ? r->stackTop() + r->stackBottom() : r->runText(prepared);
       current.width += L.across ? r->acrossAdvance : r->width;
       y += r->advance;

@@ -1,3 +1,4 @@
+#include "text/mtext/OdDbMTextImpl.h"
 #include "text/rtext/RText.h"
 
 #include <cmath>
@@ -151,7 +152,15 @@ OdDbMTextPtr shownMText(const RText* text, RTextImpl* self) {
   mtext->setPlaneNormal(normal);
   mtext->setInsertionPoint(self->m_position);
   mtext->setXAxisDirection(x);
-  if (height > 0.0) mtext->setCharHeight(height);
+  if (height > 0.0) {
+    mtext->setCharHeight(height);
+  } else if (height < 0.0) {
+    // A negative height is laid out as it is (the text turned half a turn about its position), which
+    // the MText's own setter refuses.
+    OdDbMTextImpl* shown = OdDbMTextImpl::getImpl(mtext.get());
+    shown->textHeight = height;
+    shown->dropCache();
+  }
   mtext->setAnchorPoint(1);
   mtext->setRawContents(self->m_shown);
   return mtext;

@@ -13,6 +13,7 @@
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "platform/fonts/FontFace.h"
 #include "platform/fonts/FontMatcher.h"
+#include "platform/fonts/TextLayout.h"
 #include "runtime/strings/OdCodePage.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/services/OdFontServices.h"
@@ -294,23 +295,105 @@ bool OdTrueTypeFontWin::needsReordering() const { return (m_languageInfo & 2) !=
 void OdTrueTypeFontWin::placeCharacters(const OdString& text, OdArray<OdUInt16>& glyphs, OdArray<OdInt32>* order) {
   glyphs.clear();
   if (!m_context) return;
-  // Text is laid out one glyph per character without reordering.
-  std::vector<std::uint16_t> indices(static_cast<std::size_t>(text.getLength()));
-  const std::size_t n = m_context->face->glyphIndices(text.c_str(), indices.size(), indices.data(), false);
-  for (std::size_t i = 0; i < n; ++i) {
-    glyphs.append(indices[i]);
-    if (order) order->append(static_cast<OdInt32>(i));
+  const std::size_t count = static_cast<std::size_t>(text.getLength());
+  const char16_t* units = text.c_str();
+  std::u16string visual;
+  std::vector<std::size_t> source;
+  if (!needsReordering() || !textlayout::layOutLine(units, count, (m_languageInfo & 0x10) != 0, visual, source)) {
+    // One glyph per character, in the text's order.
+    visual.assign(units, count);
+    source.resize(count);
+    for (std::size_t i = 0; i < count; ++i) source[i] = i;
   }
+  // Each text unit's place among the glyphs: that of the first glyph made from it, else of the
+  // glyph made from the unit before it (the second half of a pair, an alef joined to its lam).
+  std::vector<OdInt32> place(count, -1);
+  const FontFace& face = *m_context->face;
+  for (std::size_t k = 0; k < visual.size(); ++k) {
+    char32_t code = visual[k];
+    if (code >= 0xD800 && code <= 0xDBFF && k + 1 < visual.size() && visual[k + 1] >= 0xDC00 && visual[k + 1] <= 0xDFFF)
+      code = 0x10000 + ((code - 0xD800) << 10) + (visual[++k] - 0xDC00);
+    const OdInt32 at = static_cast<OdInt32>(glyphs.length());
+    glyphs.append(face.glyphIndex(code));
+    const std::size_t from = source[k];
+    if (from < count && place[from] < 0) place[from] = at;
+  }
+  if (!order) return;
+  OdInt32 last = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (place[i] >= 0) last = place[i];
+    order->append(last);
+  }
+}
+
+bool OdTrueTypeFontWin::layOutText(const OdChar* text, OdInt32 length, OdArray<OdUInt16>& glyphs,
+                                   OdArray<OdInt32>& order) {
+  glyphs.clear();
+  order.clear();
+  if (!m_context || !text || length <= 0 || !needsReordering()) return false;
+  // Only text of the scripts laid out as a whole; a character the font lacks is drawn on its own,
+  // by the font that stands in for it.
+  bool needed = false;
+  for (OdInt32 i = 0; i < length; ++i) {
+    const OdUInt16 unit = text[i];
+    if (unit >= 0xD800 && unit <= 0xDFFF) return false;
+    if (unit >= 32 && !definesCharacter(unit)) return false;
+    needed = needed || textlayout::needsLayout(unit);
+  }
+  if (!needed) return false;
+  placeCharacters(OdString(text, length), glyphs, &order);
+  return !glyphs.isEmpty() && order.length() == static_cast<unsigned>(length);
+}
+
+bool OdTrueTypeFontWin::drawsCharacterPairs() const { return m_context != nullptr; }
+
+namespace {
+
+OdUInt32 pairKey(OdUInt16 high, OdUInt16 low) {
+  if (high < 0xD800 || high > 0xDBFF || low < 0xDC00 || low > 0xDFFF) return 0;
+  return 0x10000u + ((OdUInt32(high) - 0xD800u) << 10) + (OdUInt32(low) - 0xDC00u);
+}
+
+}  // namespace
+
+OdResult OdTrueTypeFontWin::emitPairGeometry(OdUInt16 high, OdUInt16 low, OdGeFlatVector& advance,
+                                             OdGiConveyorGeometry* geometry, const OdTextCharProperties& properties) {
+  const OdUInt32 key = pairKey(high, low);
+  if (!key) {
+    advance = OdGeFlatVector(0.0, 0.0);
+    return eCharacterNotFound;
+  }
+  return emitKeyGeometry(key, advance, geometry, properties);
+}
+
+OdResult OdTrueTypeFontWin::emitPairVariant(OdUInt16 high, OdUInt16 low, OdGeFlatVector& advance, OdGiCommonDraw* draw,
+                                            const OdTextCharProperties& properties) {
+  const OdUInt32 key = pairKey(high, low);
+  if (!key) {
+    advance = OdGeFlatVector(0.0, 0.0);
+    return eCharacterNotFound;
+  }
+  return emitKeyVariant(key, advance, draw, properties);
+}
+
+OdResult OdTrueTypeFontWin::emitGlyphGeometry(OdUInt16 glyph, OdGeFlatVector& advance, OdGiConveyorGeometry* geometry,
+                                              const OdTextCharProperties& properties) {
+  return emitKeyGeometry(TtfGlyphCache::kGlyphIndexKey | glyph, advance, geometry, properties);
+}
+
+OdResult OdTrueTypeFontWin::emitGlyphVariant(OdUInt16 glyph, OdGeFlatVector& advance, OdGiCommonDraw* draw,
+                                             const OdTextCharProperties& properties) {
+  return emitKeyVariant(TtfGlyphCache::kGlyphIndexKey | glyph, advance, draw, properties);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Drawing.
 
-OdResult OdTrueTypeFontWin::currentGlyph(OdUInt16 code, const OdTextCharProperties& properties, TtfGlyph*& glyph) {
+OdResult OdTrueTypeFontWin::currentGlyph(OdUInt32 key, const OdTextCharProperties& properties, TtfGlyph*& glyph) {
   glyph = nullptr;
   if (!m_context) return eCharacterNotFound;
   const bool fill = (properties.flags & OdTextCharProperties::kFill) != 0;
-  return m_context->glyphs.build(*m_context->face, m_context->scale, code,
+  return m_context->glyphs.build(*m_context->face, m_context->scale, key,
                                  textQualityDeviation(properties.quality, fill), fill, glyph);
 }
 
@@ -329,13 +412,14 @@ double OdTrueTypeFontWin::trackedAdvance(const TtfGlyph& glyph, const OdTextChar
   return glyph.advanceX + (properties.tracking - 1.0) * m_averageWidth;
 }
 
-OdResult OdTrueTypeFontWin::glyphToDraw(OdUInt16 code, const OdTextCharProperties& properties, OdGeFlatVector& advance,
+OdResult OdTrueTypeFontWin::glyphToDraw(OdUInt32 key, const OdTextCharProperties& properties, OdGeFlatVector& advance,
                                         TtfGlyph*& glyph) {
   glyph = nullptr;
   advance = OdGeFlatVector(0.0, 0.0);
-  // Control codes draw nothing and advance by nothing.
-  if (code < 32 && !needsReordering()) return eOk;
-  const OdResult result = currentGlyph(code, properties, glyph);
+  // Control codes draw nothing and advance by nothing; a face laid out for reordering draws those
+  // it has a glyph for.
+  if (key < 32 && (!needsReordering() || !m_context || !m_context->face->glyphIndex(key))) return eOk;
+  const OdResult result = currentGlyph(key, properties, glyph);
   if (glyph) advance = OdGeFlatVector(trackedAdvance(*glyph, properties), glyph->advanceY);
   return result;
 }
@@ -343,6 +427,11 @@ OdResult OdTrueTypeFontWin::glyphToDraw(OdUInt16 code, const OdTextCharPropertie
 OdResult OdTrueTypeFontWin::emitCharacterGeometry(OdUInt16 code, OdGeFlatVector& advance,
                                                   OdGiConveyorGeometry* geometry,
                                                   const OdTextCharProperties& properties) {
+  return emitKeyGeometry(code, advance, geometry, properties);
+}
+
+OdResult OdTrueTypeFontWin::emitKeyGeometry(OdUInt32 key, OdGeFlatVector& advance, OdGiConveyorGeometry* geometry,
+                                            const OdTextCharProperties& properties) {
   const TtfGlyph* glyph = nullptr;
   bool contours = false;
   {
@@ -350,16 +439,18 @@ OdResult OdTrueTypeFontWin::emitCharacterGeometry(OdUInt16 code, OdGeFlatVector&
     // go through downstream (the drawing) must not hold up the other threads that share the font.
     std::lock_guard<OdMutex> guard(m_lock);
     TtfGlyph* found = nullptr;
-    const OdResult result = glyphToDraw(code, properties, advance, found);
+    const OdResult result = glyphToDraw(key, properties, advance, found);
     if (!found || !geometry) return found ? eOk : result;
     contours = found->hasContours();
     if (contours) glyph = found;
   }
   bool taken = false;
-  if (const OdInt32 answer = contours ? geometry->queryDownstream() : 0) {
-    // A receiver may take the character whole (with a box of all it draws) instead of its outline.
+  // A receiver may take a character of the first plane whole (with a box of all it draws) instead
+  // of its outline; glyphs and characters beyond it go as outlines.
+  if (const OdInt32 answer = contours && key <= 0xFFFF ? geometry->queryDownstream() : 0) {
     try {
-      taken = geometry->offerPointWithBox(code, OdGePoint3d(0.0, 0.0, 0.0), (answer & 2) ? &glyph->drawnBox : nullptr);
+      taken = geometry->offerPointWithBox(static_cast<OdUInt16>(key), OdGePoint3d(0.0, 0.0, 0.0),
+                                          (answer & 2) ? &glyph->drawnBox : nullptr);
     } catch (const OdError&) {
       // A box that a transform below flattens has no block of its own: the outline goes instead.
       taken = false;
@@ -385,6 +476,11 @@ OdResult OdTrueTypeFontWin::emitCharacterGeometry(OdUInt16 code, OdGeFlatVector&
 
 OdResult OdTrueTypeFontWin::emitCharacterVariant(OdUInt16 code, OdGeFlatVector& advance, OdGiCommonDraw* draw,
                                                  const OdTextCharProperties& properties) {
+  return emitKeyVariant(code, advance, draw, properties);
+}
+
+OdResult OdTrueTypeFontWin::emitKeyVariant(OdUInt32 key, OdGeFlatVector& advance, OdGiCommonDraw* draw,
+                                           const OdTextCharProperties& properties) {
   const TtfGlyph* glyph = nullptr;
   bool contours = false;
   double advanceX = 0.0, advanceY = 0.0;
@@ -394,7 +490,7 @@ OdResult OdTrueTypeFontWin::emitCharacterVariant(OdUInt16 code, OdGeFlatVector& 
     // As for the outline above: the lock covers finding the glyph, not drawing it.
     std::lock_guard<OdMutex> guard(m_lock);
     TtfGlyph* found = nullptr;
-    result = glyphToDraw(code, properties, advance, found);
+    result = glyphToDraw(key, properties, advance, found);
     if (!found || !geometry) return result;
     contours = found->hasContours();
     advanceX = found->advanceX;

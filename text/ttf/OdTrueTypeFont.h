@@ -74,9 +74,23 @@ class OdTrueTypeFontWin : public OdTrueTypeFont {
   bool isVerticalFont() const override { return false; }
   OdString sourceFileName() const override { return m_fileName; }
   void describeFont(OdFontDescription& description) const override;
+  bool drawsCharacterPairs() const override;
+  OdResult emitPairGeometry(OdUInt16 high, OdUInt16 low, OdGeFlatVector& advance, OdGiConveyorGeometry* geometry,
+                            const OdTextCharProperties& properties) override;
+  OdResult emitPairVariant(OdUInt16 high, OdUInt16 low, OdGeFlatVector& advance, OdGiCommonDraw* draw,
+                           const OdTextCharProperties& properties) override;
+  // The font's character placement, for text that holds characters of the scripts laid out as a
+  // whole and no character the font lacks.
+  bool layOutText(const OdChar* text, OdInt32 length, OdArray<OdUInt16>& glyphs, OdArray<OdInt32>& order) override;
+  OdResult emitGlyphGeometry(OdUInt16 glyph, OdGeFlatVector& advance, OdGiConveyorGeometry* geometry,
+                             const OdTextCharProperties& properties) override;
+  OdResult emitGlyphVariant(OdUInt16 glyph, OdGeFlatVector& advance, OdGiCommonDraw* draw,
+                            const OdTextCharProperties& properties) override;
 
   // Virtual operations added after those of OdFont.
-  // Glyph indices of the text (one per character) and, when asked, their order.
+  // Glyph indices of the text in their order along the line and, when asked, for each unit of
+  // the text the place of its glyph: reordered and joined as the font's language information
+  // asks (platform/fonts/TextLayout.h), else one glyph per character in the text's order.
   virtual void placeCharacters(const OdString& text, OdArray<OdUInt16>& glyphs, OdArray<OdInt32>* order);
   virtual bool needsReordering() const;
   // eOk, or eInternalErrorInFreetypeFontLibrary (299) when no installed font matches.
@@ -103,11 +117,15 @@ class OdTrueTypeFontWin : public OdTrueTypeFont {
   bool enumerate(FontContext& context);
   bool acceptFace(FontContext& context, const struct FontFamilyMember& member);
   // The glyph made current under the lock; null with eCharacterNotFound when there is no outline.
-  OdResult currentGlyph(OdUInt16 code, const OdTextCharProperties& properties, TtfGlyph*& glyph);
+  OdResult currentGlyph(OdUInt32 key, const OdTextCharProperties& properties, TtfGlyph*& glyph);
+  // A character (a code up to U+10FFFF) or a glyph (a key of the glyph cache) drawn.
+  OdResult emitKeyGeometry(OdUInt32 key, OdGeFlatVector& advance, OdGiConveyorGeometry* geometry,
+                           const OdTextCharProperties& properties);
+  OdResult emitKeyVariant(OdUInt32 key, OdGeFlatVector& advance, OdGiCommonDraw* draw,
+                          const OdTextCharProperties& properties);
   double trackedAdvance(const TtfGlyph& glyph, const OdTextCharProperties& properties) const;
   // The glyph of a drawable code with its advance (zero for control codes and missing outlines).
-  OdResult glyphToDraw(OdUInt16 code, const OdTextCharProperties& properties, OdGeFlatVector& advance,
-                       TtfGlyph*& glyph);
+  OdResult glyphToDraw(OdUInt32 key, const OdTextCharProperties& properties, OdGeFlatVector& advance, TtfGlyph*& glyph);
   // Underline, overline and strike-through segments of the given length.
   template <class Sink>
   void decorate(const OdTextCharProperties& properties, double length, Sink&& sink) const;

@@ -175,14 +175,14 @@ double textQualityDeviation(int quality, bool fill) {
   return 0.02;
 }
 
-TtfGlyph* TtfGlyphCache::find(OdUInt16 code) {
-  auto it = m_glyphs.find(code);
+TtfGlyph* TtfGlyphCache::find(OdUInt32 key) {
+  auto it = m_glyphs.find(key);
   return it == m_glyphs.end() || it->second.empty() ? nullptr : it->second.back().get();
 }
 
-OdResult TtfGlyphCache::build(const FontFace& face, double scale, OdUInt16 code, double deviation, bool fill,
+OdResult TtfGlyphCache::build(const FontFace& face, double scale, OdUInt32 key, double deviation, bool fill,
                               TtfGlyph*& out) {
-  std::vector<std::unique_ptr<TtfGlyph>>& records = m_glyphs[code];
+  std::vector<std::unique_ptr<TtfGlyph>>& records = m_glyphs[key];
   const auto serves = [&](const TtfGlyph& g) {
     const bool nonZero = std::fabs(g.advanceX) > kTol || std::fabs(g.advanceY) > kTol || g.hasContours();
     return nonZero && g.isFilledPath() == fill && deviation >= g.deviation && g.deviation >= 0.1 * deviation;
@@ -217,7 +217,9 @@ OdResult TtfGlyphCache::build(const FontFace& face, double scale, OdUInt16 code,
     return eOk;
   }
   auto outline = std::make_shared<GlyphOutline>();
-  if (!face.glyphOutline(face.glyphIndex(code), *outline)) return eCharacterNotFound;
+  const std::uint16_t index =
+      (key & kGlyphIndexKey) ? static_cast<std::uint16_t>(key & 0xFFFFu) : face.glyphIndex(static_cast<char32_t>(key));
+  if (!face.glyphOutline(index, *outline)) return eCharacterNotFound;
   scaleOutline(*outline, scale);
   glyph.advanceX = outline->advanceX * scale;
   glyph.advanceY = outline->advanceY * scale;

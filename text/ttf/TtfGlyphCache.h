@@ -1,7 +1,7 @@
 #pragma once
 // TrueType glyphs as drawing geometry: the outline the font gives becomes closed contours of
 // points, flattened at the deviation the text quality asks for, sorted into outer boundaries and
-// holes, and kept per character code until a request wants another flatness or fill state. A record
+// holes, and kept per character code (or glyph) until a request wants another flatness or fill state. A record
 // with contours is not changed once made (another state gets a record of its own, kept beside it),
 // so a caller may draw it after leaving the font's lock.
 
@@ -49,15 +49,19 @@ struct TtfGlyph {
 
 class TtfGlyphCache {
  public:
-  // Makes the glyph of a code current for the deviation and fill state: eOk, or eCharacterNotFound
+  // A glyph is kept by its key: a character code (up to U+10FFFF), or a glyph index of the face
+  // with this bit (the glyphs that laying out a whole string gives).
+  static constexpr OdUInt32 kGlyphIndexKey = 0x80000000u;
+
+  // Makes the glyph of a key current for the deviation and fill state: eOk, or eCharacterNotFound
   // when the font gives no outline (the record then keeps its previous state).
-  OdResult build(const FontFace& face, double scale, OdUInt16 code, double deviation, bool fill, TtfGlyph*& glyph);
-  // The record of a code already in the cache, or null.
-  TtfGlyph* find(OdUInt16 code);
+  OdResult build(const FontFace& face, double scale, OdUInt32 key, double deviation, bool fill, TtfGlyph*& glyph);
+  // The record of a key already in the cache, or null.
+  TtfGlyph* find(OdUInt32 key);
   // Builds the face list of the glyph when it has contours and none yet.
   static void buildFaces(TtfGlyph& glyph);
 
  private:
   // Each code's records, one per state asked for, the current one last.
-  std::map<OdUInt16, std::vector<std::unique_ptr<TtfGlyph>>> m_glyphs;
+  std::map<OdUInt32, std::vector<std::unique_ptr<TtfGlyph>>> m_glyphs;
 };

@@ -242,9 +242,15 @@ void OdDwgR12FileLoader::addLoadedObject(OdDbObject* object, OdUInt64 handle) {
   if (handle && !currentAuditInfo()) keeper = m_database->idFromHandle(OdObjectHandle(handle), false).fetchObject();
   m_database->addObjectToDatabase(object, OdDbObjectId(), keeper.isNull() ? handle : 0);
   m_lastLoaded = object->ownId();
-  if (!keeper.isNull())
+  if (!keeper.isNull()) {
+    // Given in place of the file's; not made for want of one.
+    if (OdDbIdStub* stub = m_lastLoaded.stub()) {
+      stub->setFlags(OdDbIdStub::kHandleMade, false);
+      stub->setFlags(OdDbIdStub::kHandleGiven);
+    }
     odDbNoteSharedHandle(m_database, object->classDescriptor()->dxfName(), OdObjectHandle(handle),
                          keeper->classDescriptor()->dxfName(), object->ownId().handleValue());
+  }
 }
 
 OdDbObjectId OdDwgR12FileLoader::openTableRecord(int table, OdInt64 index) {
@@ -411,11 +417,10 @@ void OdDwgR12FileLoader::readBlockSection() {
     if (m_blockEndMissed.isEmpty()) continue;
     OdDbObjectPtr block = blockId.fetchObject(OdDb::kForRead);
     OdSmartPtr<OdDbSymbolTableRecord> named = OdDbSymbolTableRecord::tryCast(block.get());
-    hostServicesFor(m_database)
-        .noteRepair(
-            kBlockWithoutEnd,
-            OdDbRepair{OdString(OD_T("BLOCK \"")) + (named.isNull() ? OdString() : named->recordName()) + OD_T("\""),
-                       handleToText(blockId.handleValue()), OdString(OD_T("no ENDBLK before ")) + m_blockEndMissed});
+    odDbNoteRepair(
+        m_database, kBlockWithoutEnd,
+        OdDbRepair{OdString(OD_T("BLOCK \"")) + (named.isNull() ? OdString() : named->recordName()) + OD_T("\""),
+                   handleToText(blockId.handleValue()), OdString(OD_T("no ENDBLK before ")) + m_blockEndMissed});
     m_blockEndMissed = OdString();
   }
 }

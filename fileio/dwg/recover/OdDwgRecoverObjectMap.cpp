@@ -252,7 +252,9 @@ void OdDwgRecover::arrangeRecoveredTwins() {
     while (keeperIndex < m_located.length() && m_located[keeperIndex].id.stub() != repeated.keeper) ++keeperIndex;
     if (keeperIndex == m_located.length()) continue;
     const OdObjectHandle given(OdDbDatabaseFiling::of(m_database)->takeFreeHandle());
-    addLocated(m_database->idFromHandle(given, true), repeated.position, false);
+    const OdDbObjectId givenId = m_database->idFromHandle(given, true);
+    if (OdDbIdStub* stub = givenId.stub()) stub->setFlags(OdDbIdStub::kHandleGiven);
+    addLocated(givenId, repeated.position, false);
     m_located[m_located.length() - 1].objectClass = repeated.cls;
     m_recoveredTwins.emplace_back(keeperIndex, m_located.length() - 1);
   }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "tests/support/TestFonts.h"
 #include "bridge/context/OdGiDefaultContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
 #include "runtime/rx/OdStaticRxObject.h"
@@ -13,15 +14,7 @@ using namespace bridge_text_fixtures;
 
 namespace {
 
-// Only what the default context leaves to its derived contexts.
-class BareContext : public OdGiDefaultContext {
- public:
-  OdRxObject* drawingDatabase() const override { return nullptr; }
-  OdSmartPtr<OdGiDrawable> fetchDrawableForId(OdDbIdStub*) const override { return {}; }
-  OdUInt32 paletteBackgroundColor() const override { return 0; }
-  void setPlotGenerationFlag(bool) override {}
-  void setPaletteBackgroundColor(OdUInt32) override {}
-};
+using testfonts::BareContext;
 
 using Context = OdStaticRxObject<BareContext>;
 

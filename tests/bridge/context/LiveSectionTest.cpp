@@ -18,9 +18,10 @@ namespace bridge_live_section_test {
 class LiveSection : public NewDatabaseFixture {
  protected:
   OdGiIndirectEntityAccessor& accessor() { return OdGsIndirectEntityAccessorForDbDatabase::instance(); }
-  OdDbObjectId addSection(bool live, OdGePoint3dArray vertices, const OdGeVector3d& vertical) {
-    OdDbBlockTableRecordPtr space =
-        OdDbBlockTableRecordPtr::cast(m_db->idOfModelSpace().fetchObject(OdDb::kForWrite).get());
+  OdDbObjectId addSection(bool live, OdGePoint3dArray vertices, const OdGeVector3d& vertical,
+                          bool inPaperSpace = false) {
+    const OdDbObjectId spaceId = inPaperSpace ? m_db->idOfPaperSpace() : m_db->idOfModelSpace();
+    OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(spaceId.fetchObject(OdDb::kForWrite).get());
     OdDbSectionPtr section = OdDbSection::newInstance();
     section->setVerticalDirection(vertical);
     section->setVertices(vertices, static_cast<OdInt32>(vertices.size()));
@@ -65,6 +66,15 @@ TEST_F(LiveSection, ALiveSectionWithoutAPlaneIsNotUsed) {
   OdDbIdStub* settings = nullptr;
   addSection(true, line(), OdGeVector3d());  // no vertical direction
   EXPECT_EQ(accessor().liveSectionOfBlock(m_db->idOfModelSpace().stub(), &settings), nullptr);
+}
+
+TEST_F(LiveSection, ALiveSectionCutsOnlyTheBlockThatHoldsIt) {
+  const OdDbObjectId live = addSection(true, line(), OdGeVector3d(0, 0, 1), true);
+  OdDbIdStub* settings = nullptr;
+  EXPECT_EQ(accessor().liveSectionOfBlock(m_db->idOfModelSpace().stub(), &settings), nullptr);
+  EXPECT_EQ(settings, nullptr);
+  EXPECT_EQ(accessor().liveSectionOfBlock(m_db->idOfPaperSpace().stub(), &settings), live.stub());
+  EXPECT_NE(settings, nullptr);
 }
 
 }  // namespace bridge_live_section_test

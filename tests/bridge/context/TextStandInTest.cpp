@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "tests/support/TestFonts.h"
 #include "bridge/context/OdGiDefaultContext.h"
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "gi/conveyor/OdGiEmptyGeometry.h"
@@ -25,14 +26,7 @@ namespace bridge_text_stand_in_test {
 
 namespace {
 
-class BareContext : public OdGiDefaultContext {
- public:
-  OdRxObject* drawingDatabase() const override { return nullptr; }
-  OdSmartPtr<OdGiDrawable> fetchDrawableForId(OdDbIdStub*) const override { return {}; }
-  OdUInt32 paletteBackgroundColor() const override { return 0; }
-  void setPlotGenerationFlag(bool) override {}
-  void setPaletteBackgroundColor(OdUInt32) override {}
-};
+using testfonts::BareContext;
 
 // Keeps what reaches the end of the conveyor: the ink of the strokes beyond a given x, the
 // decoration lines, the texts, and what comes as anything else but strokes.

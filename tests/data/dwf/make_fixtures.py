@@ -5,7 +5,8 @@ and an image under a triangular and an L-shaped clip, a translucent fill over li
 (one page: an image under each of four clips of several figures, the clips outlined in red) and model.dwf (an eModel section
 whose W3D stream holds nested segments, quantized shells in face lists and strips, a mesh, a polygon, circles,
 text and the camera the model is seen from) and gouraud_beside_plain.w2d (a plain blue fill beside a square of
-blue Gouraud triangles)."""
+blue Gouraud triangles) and dwf_70_pages_without_graphics.dwf (a page of a line and seventy pages whose graphics
+the package lacks)."""
 import struct, zipfile, zlib, os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -252,3 +253,24 @@ w2d += b'g' + bytes([3]) + step(1000, -1000) + blue + step(0, 1000) + darker + s
 w2d += b'(EndOfDWF)'
 with open(os.path.join(HERE, 'gouraud_beside_plain.w2d'), 'wb') as out:
     out.write(w2d)
+
+# dwf_70_pages_without_graphics.dwf: one page of a line, then seventy pages whose manifest names a
+# W2D stream the package does not hold; each of these is warned of apart.
+def pages_without_graphics():
+    line = b'(W2D V06.00)L 0,0 1000,500(EndOfDWF)'
+    sections = []
+    for n in range(71):
+        name = 'com.autodesk.dwf.ePlot_page%05d' % n
+        sections.append('<dwf:Section type="com.autodesk.dwf.ePlot" name="%s" title="Page %d"><dwf:Toc>'
+                        '<dwf:Resource role="2d streaming graphics" mime="application/x-w2d" href="%s\\graphics.w2d"/>'
+                        '</dwf:Toc></dwf:Section>' % (name, n + 1, name))
+    manifest = ('<dwf:Manifest xmlns:dwf="DWF-Manifest:6.0" version="6.0" objectId="m"><dwf:Sections>%s'
+                '</dwf:Sections></dwf:Manifest>' % ''.join(sections))
+    path = os.path.join(HERE, 'dwf_70_pages_without_graphics.dwf')
+    with open(path, 'wb') as out:
+        out.write(b'(DWF V06.00)')
+    with zipfile.ZipFile(path, 'a', zipfile.ZIP_DEFLATED) as z:
+        for entry, data in (('manifest.xml', manifest), ('com.autodesk.dwf.ePlot_page00000\\graphics.w2d', line)):
+            z.writestr(zipfile.ZipInfo(entry, (2020, 1, 1, 0, 0, 0)), data, zipfile.ZIP_DEFLATED)
+
+pages_without_graphics()

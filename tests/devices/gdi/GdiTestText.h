@@ -6,28 +6,17 @@
 #include "gi/interfaces/OdGiClipBoundary.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "runtime/services/OdFont.h"
+#include "tests/support/StubFont.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "tests/devices/gdi/GdiTestDrawables.h"
 #include "tests/gs/GsTestSupport.h"
 
 namespace gditest {
 
-class MetricFont : public OdFont {
+class MetricFont : public testsupport::StubFont {
  public:
-  OdResult readFontStream(OdStreamBuf*) override { return eOk; }
-  OdResult emitCharacterGeometry(OdUInt16, OdGeFlatVector&, OdGiConveyorGeometry*,
-                                 const OdTextCharProperties&) override {
-    return eOk;
-  }
-  OdResult emitCharacterVariant(OdUInt16, OdGeFlatVector&, OdGiCommonDraw*, const OdTextCharProperties&) override {
-    return eOk;
-  }
-  double ascentHeight() const override { return 0.8; }
-  double descentDepth() const override { return 0.2; }
   double fullHeight() const override { return 1.0; }
   double meanCharacterWidth() const override { return meanWidth; }
-  int definedCodes(OdArray<OdUInt16>&) const override { return 0; }
-  bool definesCharacter(OdUInt16) const override { return true; }
 
   double meanWidth = 0.5;
 };

@@ -150,7 +150,12 @@ TEST_F(ExplodeCollector, EachPrimitiveBecomesTheEntityKindItsShapeCallsFor) {
        [](OdGiWorldGeometry* g, OdGiSubEntityTraits*) {
          g->drawArcByCenter(OdGePoint3d(), 1.0, OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), 1.0, kGiArcSector);
        },
-       "AcDbArc AcDb2dPolyline"},
+       "AcDbArc AcDbHatch"},
+      {"chord",
+       [](OdGiWorldGeometry* g, OdGiSubEntityTraits*) {
+         g->drawArcByCenter(OdGePoint3d(), 1.0, OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), -1.0, kGiArcChord);
+       },
+       "AcDbArc AcDbHatch"},
       {"circle",
        [](OdGiWorldGeometry* g, OdGiSubEntityTraits*) {
          g->drawCircleByCenter(OdGePoint3d(), 1.0, OdGeVector3d(0, 0, 1));

@@ -12,7 +12,11 @@
 #include "entities/planar/OdDbFace.h"
 #include "entities/mesh/OdDbPolyFaceMesh.h"
 #include "entities/mesh/OdDbPolygonMesh.h"
+#include "database/core/OdDbDatabaseHostedState.h"
+#include "database/core/OdDbHostAppServices.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "tests/support/TestText.h"
 #include "tests/entities/BlockReferenceTestSupport.h"
 #include "tests/entities/PolylineTestSupport.h"
 #include "tests/support/AuditFindings.h"
@@ -286,6 +290,65 @@ TEST_F(Meshes, PolyfaceFaceRecordsDrawTheirFacesAndHiddenEdges) {
   rec.log = drawtest::Log();
   draw(polyface({{1, 2}}, 2));
   EXPECT_TRUE(rec.log.calls.empty() || rec.log.only("shell").empty());
+}
+
+// A face record that names a vertex the mesh does not hold is left out of the shell, with its edges,
+// markers and colour (the others keep theirs), and the mesh is named once, however often it draws.
+TEST_F(Meshes, PolyfaceFacesNamingNoVertexAreLeftOutAndTheMeshNamed) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<OdInt16>> faces;
+    const char* shell;  // the shell's faces, without their counts; null for no shell
+    std::vector<OdInt32> faceMarkers, edgeMarkers;
+    std::string named;  // the report's words after the mesh's handle
+  };
+  const std::string one = "1 mesh whose faces name vertices it does not hold is drawn without those faces: POLYLINE";
+  const Case cases[] = {
+      {"the second face", {{1, 2, 3}, {1, 2, 9}}, " [0,1,2]", {5}, steps(6, 3), " (a face names vertex 9 of 5)"},
+      {"the first face, its edge hidden",
+       {{1, -9, 3}, {1, 3, 4}},
+       " [0,2,3]",
+       {9},
+       steps(18, 3),
+       " (a face names vertex 9 of 5)"},
+      {"every face",
+       {{1, 2, 7}, {8, 2, 3}},
+       nullptr,
+       {},
+       {},
+       " (2 faces name vertices it does not hold, the first "
+       "vertex 7 of 5)"},
+      {"no face", {{1, 2, 3}}, " [0,1,2]", {5}, steps(6, 3), ""},
+  };
+  OdStaticRxObject<OdDbHostAppServices> host;
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
+  struct Restore {
+    OdDbDatabase* db;
+    ~Restore() { OdDbDatabaseHostedState::of(db)->setHostAppServices(nullptr); }
+  } restore{m_db.get()};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.repairReport().clear();
+    const OdDbObjectId id = polyface(c.faces);
+    for (int pass = 0; pass < 2; ++pass) {
+      rec.log = drawtest::Log();
+      draw(id);
+    }
+    const std::vector<std::string> shells = rec.log.only("shell");
+    if (c.shell) {
+      ASSERT_EQ(shells.size(), 1u);
+      EXPECT_EQ(shells[0].substr(shells[0].find(" [")), c.shell);
+      EXPECT_EQ(rec.log.faceMarkers[0], c.faceMarkers);
+      EXPECT_EQ(rec.log.edgeMarkers[0], c.edgeMarkers);
+    } else {
+      EXPECT_TRUE(shells.empty());
+    }
+    const std::vector<std::string> expected =
+        c.named.empty() ? std::vector<std::string>{}
+                        : std::vector<std::string>{one + " (handle " + dbtest::narrow(handleToText(id.handleValue())) +
+                                                   ")" + c.named};
+    EXPECT_EQ(host.repairReport().warnings(), expected);
+  }
 }
 
 TEST_F(Meshes, PolyfaceCountsComeFromItsRecordsAndFollowErasing) {

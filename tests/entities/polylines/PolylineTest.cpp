@@ -478,9 +478,9 @@ TEST_F(Polylines, ARecordThatIsNoVertexEndsAPolylinesVertices) {
   EXPECT_EQ(entities[3]->classDescriptor()->className(), OdString(OD_T("AcDbCircle")));
   EXPECT_EQ(host.repairReport().warnings(),
             (std::vector<std::string>{"2 sequences without their ends are closed where the next record begins, the "
-                                      "first POLYLINE (handle 20): no SEQEND before POLYLINE",
+                                      "first POLYLINE: no SEQEND before POLYLINE",
                                       "3 entities that their owners may not hold are left out, the first VERTEX "
-                                      "(handle 29) (in BLOCK_RECORD \"$MODEL_SPACE\" (handle 1B))"}));
+                                      "(in BLOCK_RECORD \"$MODEL_SPACE\")"}));
 
   // A section that ends inside the vertices keeps the polyline with them.
   unterminated.insert(unterminated.end(), {"0", "ENDSEC", "0", "EOF"});
