@@ -16,12 +16,14 @@
 #include "indexes/OdIndexClasses.h"
 #include "indexes/OdSiSpatialIndex.h"
 #include "layerfilters/OdLyLayerFilter.h"
+#include "layouts/OdDbLayout.h"
 #include "layouts/OdDbLayoutsLibrary.h"
 #include "longtransactions/OdApLongTransactionManager.h"
 #include "mleader/OdMLeaderLibrary.h"
 #include "render/OdRenderLibrary.h"
 #include "sections/OdSectionClasses.h"
 #include "solid/OdSolidLibrary.h"
+#include "solid/OdSolidWires.h"
 #include "table/OdTableLibrary.h"
 #include "text/OdTextLibrary.h"
 #include "underlays/OdDbUnderlayReference.h"
@@ -32,6 +34,10 @@
 // (the summary tool) links none of the device and image code.
 
 namespace {
+
+// Solids key their silhouettes by a layout's viewports, which the layouts library lists.
+void odSolidUseLayoutViewports() { setActiveViewportsHook(currentLayoutViewportsOnAndVisible); }
+void odSolidDropLayoutViewports() { setActiveViewportsHook(nullptr); }
 
 // Bottom layer first: each library's classes derive from and call only those registered before.
 constexpr OdRxRegistrationPair kLibraries[] = {
@@ -47,6 +53,7 @@ constexpr OdRxRegistrationPair kLibraries[] = {
     {odDbRegisterSolidLibrary, odDbUnregisterSolidLibrary},
     {odDbRegisterRenderLibrary, odDbUnregisterRenderLibrary},
     {odDbRegisterLayoutsLibrary, odDbUnregisterLayoutsLibrary},
+    {odSolidUseLayoutViewports, odSolidDropLayoutViewports},
     {odDbRegisterFileIoLibrary, odDbUnregisterFileIoLibrary},
     {odDbRegisterXrefLibrary, odDbUnregisterXrefLibrary},
     {odSiRegisterSpatialIndexClass, odSiUnregisterSpatialIndexClass},

@@ -18,6 +18,7 @@
 #include "database/object/OdDbObjectXData.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "database/tables/OdDbDimStyleTableRecord.h"
+#include "database/tables/OdDbDimStyleTableRecordImpl.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/tables/OdDbSymbolTableRecord.h"
@@ -133,7 +134,24 @@ class OdDbFcfImpl : public DimStyleRef<OdDbEntityImpl> {
   double m_legacyHeight = 0.0;
   // One layout per annotation scale.
   mutable std::vector<std::shared_ptr<const FcfLayout>> m_layouts;
+  // The dimension style's change count the layouts were last known to match.
+  mutable OdUInt32 m_styleCounterSnapshot = 0;
 };
+
+namespace {
+
+// The change count of a dimension style record; none for an id that opens no style.
+bool styleChangeCount(const OdDbObjectId& styleId, OdUInt32& count) {
+  if (styleId.isNull()) return false;
+  OdDbObjectPtr object = styleId.fetchObject(OdDb::kForRead);
+  if (object.isNull()) return false;
+  OdDbDimStyleTableRecordPtr style = OdDbDimStyleTableRecord::tryCast(object.get());
+  if (style.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbDimStyleTableRecord::desc());
+  count = OdDbDimStyleTableRecordImpl::getImpl(style.get())->m_modificationCount;
+  return true;
+}
+
+}  // namespace
 
 ODDB_DEFINE_MEMBERS(OdDbFcf, OdDbFcfImpl, OdDbEntity, OdDbEntity)
 
@@ -232,7 +250,14 @@ FcfPlacement OdDbFcfImpl::placementInForce(const OdDbFcf* frame, const OdGiCommo
 
 std::shared_ptr<const FcfLayout> OdDbFcfImpl::layoutFor(const OdDbFcf* frame, OdDbDatabase* database,
                                                         const FcfPlacement& at) const {
+  OdUInt32 styleCount = 0;
+  const bool styled = styleChangeCount(m_dimStyleId, styleCount);
   std::lock_guard<std::mutex> guard(layoutLock());
+  // A style changed since (without a notice reaching the frame) lays the frame out anew.
+  if (styled && styleCount != m_styleCounterSnapshot) {
+    m_layouts.clear();
+    m_styleCounterSnapshot = styleCount;
+  }
   std::shared_ptr<const FcfLayout>* slot = nullptr;
   for (auto& entry : m_layouts)
     if (std::fabs(entry->scale - at.scale) <= 1e-10) slot = &entry;
@@ -429,6 +454,8 @@ void OdDbFcf::assignDimensionStyleId(const OdDbObjectId& styleId) {
   requireWritable();
   impl->clearLayout();
   impl->m_dimStyleId = styleId;
+  OdUInt32 count = 0;
+  impl->m_styleCounterSnapshot = styleChangeCount(styleId, count) ? count : 0;
 }
 
 double OdDbFcf::fetchDimtxt() const {

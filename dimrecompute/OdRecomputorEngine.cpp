@@ -223,7 +223,7 @@ void OdRecomputorEngine::resolveTextPlacement(int mode) {
 
 double chordAngle(double c, double r) {
   if (!(std::fabs(r) > 1e-10) || !std::isfinite(r) || !std::isfinite(c)) return kPi;
-  double arg = 1.0 - c * c / (2.0 * r * r);
-  arg = std::clamp(arg, -1.0, 1.0);
+  // Held just inside the cosine's range: no chord subtends a whole half turn, nor none at all.
+  const double arg = std::clamp(1.0 - c * c / (2.0 * r * r), -0.9999999999, 0.9999999999);
   return std::acos(arg);
 }

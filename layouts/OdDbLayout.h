@@ -96,6 +96,10 @@ class OdDbLayout : public OdDbPlotSettings {
 // Read check; the ids that OdDbLayout::newViewportIterator yields, in order.
 OdArray<OdDbObjectId> collectViewportIds(const OdDbLayout* layout);
 
+// The viewports of the layout of the database's current space that are on and visible, in the
+// layout's order; empty when the current space has no layout.
+void currentLayoutViewportsOnAndVisible(OdDbDatabase* database, OdArray<OdDbObjectId>& viewports);
+
 // True when the name has none of the characters a layout name may not hold.
 bool isValidLayoutName(const OdString& name, OdDbDatabase* database);
 

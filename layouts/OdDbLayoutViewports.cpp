@@ -259,6 +259,19 @@ OdArray<OdDbObjectId> collectViewportIds(const OdDbLayout* layout) {
   return ids;
 }
 
+void currentLayoutViewportsOnAndVisible(OdDbDatabase* database, OdArray<OdDbObjectId>& viewports) {
+  viewports.clear();
+  if (!database) return;
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::tryCast(database->currentSpaceId().fetchObject().get());
+  if (space.isNull()) return;
+  OdDbLayoutPtr layout = OdDbLayout::tryCast(space->layoutId().fetchObject().get());
+  if (layout.isNull()) return;
+  for (OdDbObjectIteratorPtr it = layout->newViewportIterator(); !it->isAtEnd(); it->stepOnce(true, true)) {
+    OdDbViewportPtr viewport = OdDbViewportPtr::cast(it->currentId().fetchObject().get());
+    if (!viewport.isNull() && viewport->isOnAndVisible()) viewports.push_back(it->currentId());
+  }
+}
+
 void OdDbLayout::makeViewportCurrent(const OdDbObjectId& viewportId) {
   OdDbObjectPtr object = viewportId.fetchObject(OdDb::kForWrite);
   OdDbViewportPtr viewport;

@@ -151,7 +151,9 @@ namespace {
 const OdDbMLeaderObjectContextData* scaleRecord(const OdDbMLeaderImpl* self, const OdDbMLeader* entity,
                                                 const OdGiCommonDraw* draw = nullptr) {
   if (!self->contextDataStore()) return nullptr;
-  const OdRxObjectPtr data = draw ? OdDbContextDataStore::scaleDataInForce(self, entity, draw)
+  // A viewport's own scale counts only for the display passes; explode, recording and extents take
+  // the drawing's.
+  const OdRxObjectPtr data = draw ? OdDbContextDataStore::scaleDataInForce(self, entity, draw, kGiRegenForExplode)
                                   : OdDbContextDataStore::currentScaleData(self, entity);
   if (data.isNull()) return nullptr;
   const OdDbMLeaderObjectContextData* record = dynamic_cast<const OdDbMLeaderObjectContextData*>(data.get());

@@ -116,12 +116,8 @@ void OdDbCameraImpl::drawGlyph(const OdDbCamera* camera, OdGiViewportDraw* draw)
   auto at = [&](const double* f) { return p + right * (f[0] * s) + up * (f[1] * s) + d * (f[2] * s); };
 
   OdCmRawColor body = trueColor(51, 102, 255), frustum = trueColor(255, 102, 102), planes = trueColor(51, 102, 255);
-  if (OdRxObject* ref = viewport->viewportObjectRef()) {
-    auto* colors = static_cast<OdGiContextualColors*>(ref->queryInterface(OdGiContextualColors::desc()));
-    if (colors) {
-      body = colors->color12(), frustum = colors->color13(), planes = colors->color14();
-      colors->releaseReference();
-    }
+  if (const OdGiContextualColorsPtr colors = contextualColorsOf(viewport)) {
+    body = colors->color12(), frustum = colors->color13(), planes = colors->color14();
   }
   OdGiSubEntityTraits* traits = draw->entityTraits();
   if (traits) {

@@ -12,6 +12,7 @@
 #include "gi/interfaces/OdGiViewport.h"
 #include "gi/interfaces/OdGiViewportDraw.h"
 #include "gi/interfaces/OdGiViewportGeometry.h"
+#include "gi/linetype/OdGiContextualColors.h"
 #include "render/OdDbLightImpl.h"
 
 namespace {
@@ -105,7 +106,41 @@ OdGeVector3d intoFrame(const OdGeMatrix3d& frame, const OdGeVector3d& v) {
   return OdGeVector3d(v.dot(frame.axisX()), v.dot(frame.axisY()), v.dot(frame.axisZ()));
 }
 
-void drawExtendedShape(const OdDbLightImpl& light, OdGiGeometry& geometry, OdGiSubEntityTraits* traits) {
+// The colours of the glyph's parts: the viewport's contextual colours 3 to 11 when it has them,
+// else fixed ones (the whole glyph then keeps the entity's colour).
+struct GlyphColors {
+  bool contextual = false;
+  OdCmRawColor glyph;
+  OdCmRawColor targetLine = trueColor(250, 125, 0);
+  OdCmRawColor hotspot = trueColor(255, 255, 157);
+  OdCmRawColor falloff = trueColor(255, 87, 0);
+  OdCmRawColor startLimit = trueColor(179, 226, 242);
+  OdCmRawColor endLimit = trueColor(52, 112, 171);
+  OdCmRawColor shape = trueColor(255, 229, 0);
+  OdCmRawColor distance = trueColor(53, 112, 117);
+  OdCmRawColor webMesh = trueColor(255, 229, 0);
+  OdCmRawColor missingWeb = trueColor(255, 52, 0);
+};
+
+GlyphColors glyphColorsFor(const OdGiViewport* viewport) {
+  GlyphColors colors;
+  const OdGiContextualColorsPtr context = contextualColorsOf(viewport);
+  if (!context) return colors;
+  colors.contextual = true;
+  colors.glyph = colors.targetLine = context->color3();
+  colors.hotspot = context->color4();
+  colors.falloff = context->color5();
+  colors.startLimit = context->color6();
+  colors.endLimit = context->color7();
+  colors.shape = context->color8();
+  colors.distance = context->color9();
+  colors.webMesh = context->color10();
+  colors.missingWeb = context->color11();
+  return colors;
+}
+
+void drawExtendedShape(const OdDbLightImpl& light, OdGiGeometry& geometry, OdGiSubEntityTraits* traits,
+                       const GlyphColors& colors) {
   const OdInt32 shape = light.m_shadows.value;
   if (shape < 0 || shape > 4) return;
   const double length = light.m_shadows.lengths[0];
@@ -127,7 +162,7 @@ void drawExtendedShape(const OdDbLightImpl& light, OdGiGeometry& geometry, OdGiS
       if (zero(length) && zero(radius)) return;
       break;
   }
-  ScopedColor color(traits, trueColor(255, 229, 0));
+  ScopedColor color(traits, colors.shape);
   OdGeVector3d d = light.m_target - light.m_position;
   if (d.length() <= kTolerance) d = OdGeVector3d(0.0, 0.0, 1.0);
   d = d.normal();
@@ -170,14 +205,6 @@ void drawExtendedShape(const OdDbLightImpl& light, OdGiGeometry& geometry, OdGiS
   }
 }
 
-// The colours of the parts a highlighted light adds.
-const OdCmRawColor kTargetLineColor = trueColor(250, 125, 0);
-const OdCmRawColor kHotspotColor = trueColor(255, 255, 157);
-const OdCmRawColor kFalloffColor = trueColor(255, 87, 0);
-const OdCmRawColor kStartLimitColor = trueColor(179, 226, 242);
-const OdCmRawColor kEndLimitColor = trueColor(52, 112, 171);
-const OdCmRawColor kDistanceColor = trueColor(53, 112, 117);
-
 // Two circles about the light: one flat, one turned 120 degrees about X.
 void drawLimitSphere(const OdDbLightImpl& light, OdGiGeometry& geometry, double radius) {
   geometry.drawCircleByCenter(light.m_position, radius, OdGeVector3d(0.0, 0.0, 1.0));
@@ -186,23 +213,24 @@ void drawLimitSphere(const OdDbLightImpl& light, OdGiGeometry& geometry, double 
 }
 
 // What a highlighted point or web light draws around it, in world coordinates.
-void drawPointExtras(const OdDbLightImpl& light, OdGiGeometry& geometry, OdGiSubEntityTraits* traits, bool generic) {
+void drawPointExtras(const OdDbLightImpl& light, OdGiGeometry& geometry, OdGiSubEntityTraits* traits, bool generic,
+                     const GlyphColors& colors) {
   if (light.m_hasTarget && !light.m_target.isEqualTo(light.m_position)) {
-    ScopedColor color(traits, kTargetLineColor);
+    ScopedColor color(traits, colors.targetLine);
     drawLine(geometry, light.m_position, light.m_target);
   }
   if (generic) {
     if (!light.m_attenuation.useLimits) return;
     if (light.m_attenuation.startLimit != 0.0) {
-      ScopedColor color(traits, kStartLimitColor);
+      ScopedColor color(traits, colors.startLimit);
       drawLimitSphere(light, geometry, light.m_attenuation.startLimit);
     }
     if (light.m_attenuation.endLimit != 0.0) {
-      ScopedColor color(traits, kEndLimitColor);
+      ScopedColor color(traits, colors.endLimit);
       drawLimitSphere(light, geometry, light.m_attenuation.endLimit);
     }
   } else if (light.m_intensityMethod == 2 && light.m_illuminanceDistance != 0.0) {
-    ScopedColor color(traits, kDistanceColor);
+    ScopedColor color(traits, colors.distance);
     drawLimitSphere(light, geometry, light.m_illuminanceDistance);
   }
 }
@@ -248,7 +276,7 @@ void drawPointGlyph(OdDbLightImpl& light, OdGiGeometry& geometry, double size, c
 }
 
 void drawSpotGlyph(const OdDbLightImpl& light, OdGiGeometry& geometry, double length, const OdGeVector3d& viewDirection,
-                   OdGiSubEntityTraits* traits, bool extras, bool generic) {
+                   OdGiSubEntityTraits* traits, bool extras, bool generic, const GlyphColors& colors) {
   const OdGeMatrix3d frame = frameAlong(light.m_position, light.m_target - light.m_position);
   StackedMatrix pushed(geometry, frame);
   const double q = 0.12 * length;
@@ -279,16 +307,16 @@ void drawSpotGlyph(const OdDbLightImpl& light, OdGiGeometry& geometry, double le
     if (generic) {
       if (light.m_attenuation.useLimits) {
         if (light.m_attenuation.startLimit != 0.0)
-          cone(light.m_falloff, light.m_attenuation.startLimit, kStartLimitColor);
-        if (light.m_attenuation.endLimit != 0.0) cone(light.m_falloff, light.m_attenuation.endLimit, kEndLimitColor);
+          cone(light.m_falloff, light.m_attenuation.startLimit, colors.startLimit);
+        if (light.m_attenuation.endLimit != 0.0) cone(light.m_falloff, light.m_attenuation.endLimit, colors.endLimit);
       }
     } else if (light.m_intensityMethod == 2 && light.m_illuminanceDistance != 0.0) {
-      cone(light.m_falloff, light.m_illuminanceDistance, kDistanceColor);
+      cone(light.m_falloff, light.m_illuminanceDistance, colors.distance);
     }
-    cone(light.m_falloff, reach, kFalloffColor);
+    cone(light.m_falloff, reach, colors.falloff);
   }
-  if (light.m_hotspot != 0.0) cone(light.m_hotspot, reach, kHotspotColor);
-  ScopedColor color(traits, kHotspotColor);
+  if (light.m_hotspot != 0.0) cone(light.m_hotspot, reach, colors.hotspot);
+  ScopedColor color(traits, colors.hotspot);
   drawLine(geometry, OdGePoint3d(0, 0, 0), OdGePoint3d(0, 0, reach));
 }
 
@@ -404,18 +432,22 @@ void OdDbLight::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) cons
   }
   const bool webLoaded = self->m_type == kWeb && self->ensureWebData(this);
 
-  if (self->m_shadows.mode == 2) drawExtendedShape(*self, *geometry, traits);
-  if (traits && !self->m_on) traits->assignTrueColor(trueColor(190, 255, 127));
+  const GlyphColors colors = glyphColorsFor(viewport);
+  if (self->m_shadows.mode == 2) drawExtendedShape(*self, *geometry, traits, colors);
+  if (traits && colors.contextual)
+    traits->assignTrueColor(colors.glyph);
+  else if (traits && !self->m_on)
+    traits->assignTrueColor(trueColor(190, 255, 127));
   // Glyph sizes are whole pixels; the context's size for lights defaults to 0.
   const OdUInt32 glyphSize = context ? context->kindSettingA(0) : 0;
   const bool extras = self->m_highlighted;
   const bool generic = database && database->getLIGHTINGUNITS() == 0;
   switch (self->m_type) {
     case kWeb:
-      if (traits) traits->assignTrueColor(webLoaded ? trueColor(255, 229, 0) : trueColor(255, 52, 0));
+      if (traits) traits->assignTrueColor(webLoaded ? colors.webMesh : colors.missingWeb);
       [[fallthrough]];
     case kPoint:
-      if (extras) drawPointExtras(*self, *geometry, traits, generic);
+      if (extras) drawPointExtras(*self, *geometry, traits, generic, colors);
       // NOLINTNEXTLINE(bugprone-integer-division): whole pixels, as the glyph size is.
       drawPointGlyph(*self, *geometry, static_cast<double>(glyphSize * 130 / 100 + 20) * pixel, viewDirection,
                      webLoaded);
@@ -423,7 +455,7 @@ void OdDbLight::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw) cons
     case kSpot:
       // NOLINTNEXTLINE(bugprone-integer-division): whole pixels, as the glyph size is.
       drawSpotGlyph(*self, *geometry, static_cast<double>(glyphSize * 260 / 100 + 40) * pixel, viewDirection, traits,
-                    extras, generic);
+                    extras, generic, colors);
       break;
     default: break;
   }

@@ -210,11 +210,12 @@ void drawWires(const wrWireArray& wires, const OdGeMatrix3d& matrix, OdGiGeometr
       case wrWire::kPolyline:
         if (w.points.size() >= 2) geometry.drawPolylinePoints(static_cast<OdInt32>(w.points.size()), p, nullptr, -1);
         break;
+      // A circle or arc is its three points; a wire of another count is no circle and is skipped.
       case wrWire::kCircle:
-        if (w.points.size() >= 3) geometry.drawCircleBy3Points(p[0], p[1], p[2]);
+        if (w.points.size() == 3) geometry.drawCircleBy3Points(p[0], p[1], p[2]);
         break;
       case wrWire::kArc:
-        if (w.points.size() >= 3) geometry.drawArcBy3Points(p[0], p[1], p[2], 0);
+        if (w.points.size() == 3) geometry.drawArcBy3Points(p[0], p[1], p[2], 0);
         break;
       case wrWire::kExactCurve: {
         const OdGeCurve3d* curve = nullptr;
@@ -224,9 +225,8 @@ void drawWires(const wrWireArray& wires, const OdGeMatrix3d& matrix, OdGiGeometr
         if (w.points.size() >= 2) geometry.drawPolylinePoints(static_cast<OdInt32>(w.points.size()), p, nullptr, -1);
         break;
       }
-      default:
-        if (w.points.size() >= 2) geometry.drawPolylinePoints(static_cast<OdInt32>(w.points.size()), p, nullptr, -1);
-        break;
+      // A kind read from a file that names none of these draws nothing.
+      default: break;
     }
     if (ownTransform) geometry.unstackMatrix();
     if (ownColor) traits->assignTrueColor(entityColor);
@@ -252,6 +252,8 @@ bool wrSilhouette::matchesView(const OdGeVector3d& viewDirection, const OdGeVect
 namespace {
 ActiveViewportsHook g_activeViewportsHook = nullptr;
 }  // namespace
+
+void setActiveViewportsHook(ActiveViewportsHook hook) { g_activeViewportsHook = hook; }
 
 void activeViewportsOf(OdDbDatabase* database, OdArray<OdDbObjectId>& viewports) {
   viewports.clear();

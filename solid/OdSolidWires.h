@@ -67,6 +67,7 @@ using wrSilhouetteArray = OdArray<wrSilhouette, OdObjectsAllocator<wrSilhouette>
 // numbers the viewport table's records; a layout's numbering (its viewports that are on and
 // visible) is given by the library that knows layouts, through the hook.
 using ActiveViewportsHook = void (*)(OdDbDatabase* database, OdArray<OdDbObjectId>& viewports);
+void setActiveViewportsHook(ActiveViewportsHook hook);
 void activeViewportsOf(OdDbDatabase* database, OdArray<OdDbObjectId>& viewports);
 
 class wrSilhouetteCache : public wrSilhouetteArray {

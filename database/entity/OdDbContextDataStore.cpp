@@ -238,11 +238,11 @@ OdSmartPtr<OdDbAnnotationScale> viewportScale(const OdDbObjectId& viewportId, Od
 
 }  // namespace
 
-OdSmartPtr<OdDbAnnotationScale> OdDbContextDataStore::scaleInForce(const OdDbEntity* entity,
-                                                                   const OdGiCommonDraw* draw) {
+OdSmartPtr<OdDbAnnotationScale> OdDbContextDataStore::scaleInForce(const OdDbEntity* entity, const OdGiCommonDraw* draw,
+                                                                   OdInt32 firstKindOfDrawingScale) {
   OdDbDatabase* database = entity ? entity->residentDatabase() : nullptr;
   if (!database) return OdSmartPtr<OdDbAnnotationScale>();
-  if (draw && draw->regenerationKind() != kGiRegenForExtents && database->getTILEMODE() == 0) {
+  if (draw && draw->regenerationKind() < firstKindOfDrawingScale && database->getTILEMODE() == 0) {
     OdSmartPtr<OdGiViewportDraw> viewportDraw = OdSmartPtr<OdGiViewportDraw>::cast(draw);
     if (!viewportDraw.isNull()) {
       OdSmartPtr<OdDbAnnotationScale> scale = viewportScale(OdDbObjectId(viewportDraw->drawnViewportRef()), database);
@@ -254,12 +254,12 @@ OdSmartPtr<OdDbAnnotationScale> OdDbContextDataStore::scaleInForce(const OdDbEnt
 }
 
 OdRxObjectPtr OdDbContextDataStore::scaleDataInForce(const OdDbEntityImpl* impl, const OdDbEntity* entity,
-                                                     const OdGiCommonDraw* draw) {
+                                                     const OdGiCommonDraw* draw, OdInt32 firstKindOfDrawingScale) {
   if (!impl || !entity || !entity->residentDatabase()) return OdRxObjectPtr();
   const OdDbContextDataStore* store = impl->contextDataStore();
   const OdString scales(kAnnotationScalesCollection);
   if (!store || store->dataCount(scales) == 0) return OdRxObjectPtr();
-  const OdSmartPtr<OdDbAnnotationScale> scale = scaleInForce(entity, draw);
+  const OdSmartPtr<OdDbAnnotationScale> scale = scaleInForce(entity, draw, firstKindOfDrawingScale);
   const OdRxObjectPtr data = store->dataForContext(scales, scale.get());
   return data.isNull() ? store->defaultData(scales) : data;
 }

@@ -9,6 +9,7 @@
 
 #include "database/entity/OdDbContextDataHolder.h"
 #include "database/object/OdDbObjectId.h"
+#include "gi/interfaces/OdGiCommonDraw.h"
 #include "runtime/errors/OdResult.h"
 #include "runtime/rx/OdRxObject.h"
 #include "runtime/containers/OdSmartPtr.h"
@@ -18,7 +19,6 @@ class OdDbAnnotationScale;
 class OdDbDwgFiler;
 class OdDbEntity;
 class OdDbEntityImpl;
-class OdGiCommonDraw;
 
 class OdDbContextDataStore final : public OdDbContextDataHolder {
  public:
@@ -81,12 +81,15 @@ class OdDbContextDataStore final : public OdDbContextDataHolder {
   // in a database.
   static OdRxObjectPtr currentScaleData(const OdDbEntityImpl* impl, const OdDbEntity* entity);
   // The annotation scale in force where the entity is drawn: in a paper-space viewport (TILEMODE
-  // 0, any pass but the extents one) the scale of the viewport being drawn when it names one; the
-  // drawing's own current scale otherwise (also without a draw context).
-  static OdSmartPtr<OdDbAnnotationScale> scaleInForce(const OdDbEntity* entity, const OdGiCommonDraw* draw);
+  // 0, a pass whose regeneration kind lies below the given one, by default every pass but the
+  // extents one) the scale of the viewport being drawn when it names one; the drawing's own
+  // current scale otherwise (also without a draw context).
+  static OdSmartPtr<OdDbAnnotationScale> scaleInForce(const OdDbEntity* entity, const OdGiCommonDraw* draw,
+                                                      OdInt32 firstKindOfDrawingScale = kGiRegenForExtents);
   // currentScaleData for that scale.
   static OdRxObjectPtr scaleDataInForce(const OdDbEntityImpl* impl, const OdDbEntity* entity,
-                                        const OdGiCommonDraw* draw);
+                                        const OdGiCommonDraw* draw,
+                                        OdInt32 firstKindOfDrawingScale = kGiRegenForExtents);
 
  private:
   struct Entry {

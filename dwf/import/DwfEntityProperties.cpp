@@ -113,10 +113,12 @@ OdDbObjectId DwfLinetypeCache::linetypeForRendition(WT_File& file) {
 }
 
 OdDbObjectId linetypeForW2dPattern(OdDbDatabase* database, const WT_Rendition& r, double length,
-                                   std::map<OdInt32, OdDbObjectId>& cache) {
+                                   std::map<OdInt32, OdDbObjectId>& cache, W2dLinetypeKey asked) {
   if (!database) throw OdError(eNoDatabase);
   OdInt32 key = r.m_line_pattern;
   if (r.m_dash_pattern.m_number >= 0) key = r.m_dash_pattern.m_number;
+  if (asked == W2dLinetypeKey::kPatternNumber)
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
   // A stored scale that gives no length, or none that is finite, draws continuous.
   if (!(length > 0.0) || !std::isfinite(length)) key = 1;
   // The four decorated patterns have no linetype of their own: they draw continuous.

@@ -334,10 +334,16 @@ OdDbObjectId addViewportToLayout(DwfImporter& importer);
 // Linetype dashes.
 void addLinetypeDashes(class OdDbLinetypeTableRecord* record, const OdInt16* weights, int count, double patternLength);
 void addBuiltInDashes(class OdDbLinetypeTableRecord* record, int patternId, double patternLength);
+// What the cache of linetypeForW2dPattern is asked with: the pattern number that the length left
+// (a length that is not positive asks for the continuous linetype), or first the pattern number as
+// the stream gives it, so that a pattern keeps the linetype it got first in the stream whatever its
+// length becomes (the underlay's drawing).
+enum class W2dLinetypeKey { kAfterLength, kPatternNumber };
 // The linetype of the rendition's line or dash pattern of that length in the database, made
 // when the database lacks it; the cache maps pattern numbers to what was found.
 OdDbObjectId linetypeForW2dPattern(OdDbDatabase* database, const WT_Rendition& rendition, double length,
-                                   std::map<OdInt32, OdDbObjectId>& cache);
+                                   std::map<OdInt32, OdDbObjectId>& cache,
+                                   W2dLinetypeKey asked = W2dLinetypeKey::kAfterLength);
 // The hatch pattern of the rendition's fill pattern, with its angle and scale.
 void applyW2dFillPattern(OdDbHatch* hatch, const WT_Rendition& rendition);
 // Reads the W2D file from the stream through the stream actions.

@@ -12,6 +12,7 @@
 #include "dwf/underlay/DwfUnderlay.h"
 #include "hatch/OdDbHatch.h"
 #include "geometry/curves/OdGeEllipArc3d.h"
+#include "gi/conveyor/OdGiDeviation.h"
 #include "gi/interfaces/OdGiClipBoundary.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiContext.h"
@@ -19,6 +20,8 @@
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/interfaces/OdGiViewportGeometry.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
+#include "gi/simplifier/OdGiGeometrySimplifier.h"
+#include "gs/vectorizer/OdGiBaseVectorizer.h"
 #include "runtime/base/OdCmRawColor.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/errors/OdOutOfMemory.h"
@@ -64,7 +67,8 @@ bool applyDwfRendition(WT_File& file) {
                                  context ? context->paletteBackgroundColor() : 0);
   traits->assignTrueColor(OdCmRawColor((OdUInt32(OdCmRawColor::kTrueColor) << 24) | state.drawColor));
   if (OdDbDatabase* database = databaseOf(state))
-    traits->assignLinetype(TD_DWF_IMPORT::linetypeForW2dPattern(database, r, r.m_pattern_scale, state.linetypeMap));
+    traits->assignLinetype(TD_DWF_IMPORT::linetypeForW2dPattern(database, r, r.m_pattern_scale, state.linetypeMap,
+                                                                TD_DWF_IMPORT::W2dLinetypeKey::kPatternNumber));
   traits->assignLineWeight(TD_DWF_IMPORT::nearestLineweight(double(r.m_line_weight)));
   return true;
 }
@@ -73,13 +77,24 @@ bool applyDwfRendition(WT_File& file) {
 double lineWidth(WT_File& file) { return double(file.rendition().m_line_weight); }
 
 void fillMode(DwfUPageState& state, bool on) {
-  if (state.traits) state.traits->assignFillMode(on ? 1 : 0);
+  if (state.traits) state.traits->assignFillMode(on ? kGiFillAlways : kGiFillNever);
+}
+
+// The view's deviation in page units: page units are mapped to the drawing's by the transforms
+// pushed (the reference's placement, the page's initial view), and curves are sampled before that.
+double pageDeviation(const DwfUPageState& state, OdUInt32 kind, const OdGePoint3d& point) {
+  if (!state.draw || !state.geometry) return 0.0;
+  const OdGeMatrix3d toDrawing = state.geometry->stackedModelMatrix();
+  const double deviation = state.draw->tessellationDeviation(kind, OdGeMatrix3d::transformPoint(toDrawing, point));
+  const double scale = toDrawing.largestAxisScale();
+  return scale > 0.0 && std::isfinite(scale) ? deviation / scale : deviation;
 }
 
 // ---- geometry -----------------------------------------------------------------------------------
 
 // A line of some width as filled pieces: a band along each segment, a bevel at each corner and a
-// round end at each end (a dot is a disc).
+// round end at each end (a dot is a disc); a line that comes back to its start has a corner there
+// and no ends.
 void drawWideLine(DwfUPageState& state, const OdGePoint3d* points, size_t count, double width) {
   const double half = width / 2.0;
   const OdGeVector3d normal(0.0, 0.0, 1.0);
@@ -87,24 +102,35 @@ void drawWideLine(DwfUPageState& state, const OdGePoint3d* points, size_t count,
   for (size_t i = 0; i < count; ++i)
     if (kept.empty() || !kept.back().isEqualTo(points[i])) kept.push_back(points[i]);
   if (kept.empty()) return;
+  // The pieces are areas whatever the objects before left the fill at.
+  fillMode(state, true);
+  const auto sideOf = [half](const OdGePoint3d& a, const OdGePoint3d& b, OdGeVector3d& side) {
+    const OdGeVector3d along = b - a;
+    const double length = along.length();
+    if (!(length > 0.0) || !std::isfinite(length)) return false;
+    side = OdGeVector3d(-along.y, along.x, 0.0) * (half / length);
+    return true;
+  };
+  const bool closed = kept.size() > 3 && kept.front().isEqualTo(kept.back());
   OdGeVector3d previous;
+  bool turning = closed && sideOf(kept[kept.size() - 2], kept.back(), previous);
   for (size_t i = 1; i < kept.size(); ++i) {
     const OdGePoint3d& a = kept[i - 1];
     const OdGePoint3d& b = kept[i];
-    const OdGeVector3d along = b - a;
-    const double length = along.length();
-    if (!(length > 0.0) || !std::isfinite(length)) continue;
-    const OdGeVector3d side = OdGeVector3d(-along.y, along.x, 0.0) * (half / length);
+    OdGeVector3d side;
+    if (!sideOf(a, b, side)) continue;
     const OdGePoint3d band[4] = {a + side, b + side, b - side, a - side};
     state.geometry->drawPolygonPoints(4, band);
-    if (i > 1) {
+    if (turning) {
       const OdGePoint3d outer[3] = {a, a + previous, a + side};
       const OdGePoint3d inner[3] = {a, a - previous, a - side};
       state.geometry->drawPolygonPoints(3, outer);
       state.geometry->drawPolygonPoints(3, inner);
     }
     previous = side;
+    turning = true;
   }
+  if (closed) return;
   state.geometry->drawCircleByCenter(kept.front(), half, normal);
   if (kept.size() > 1) state.geometry->drawCircleByCenter(kept.back(), half, normal);
 }
@@ -325,8 +351,9 @@ WT_Result onEllipse(WT_Object& object, WT_File& file) {
   const OdGeVector3d minor = OdGeVector3d(0.0, 0.0, 1.0).crossProduct(major);
   const OdGeEllipArc3d arc(centre, major, minor, a, b, start, end);
   if (object.object_type() == WT_Type::Filled_Ellipse) {
+    // Its area (a filled ellipse is always whole), then its line.
     fillMode(state, true);
-    state.geometry->drawEllipticalArc(arc, nullptr, 0);
+    state.geometry->drawEllipticalArc(arc, nullptr, 2);
     fillMode(state, false);
   }
   const double width = lineWidth(file);
@@ -351,6 +378,51 @@ WT_Result onEllipse(WT_Object& object, WT_File& file) {
   return WT_Result::Success;
 }
 
+// A text broken into the page's geometry: its strokes are the page's lines (as wide as the
+// rendition's line weight), the outlines of its glyphs filled areas.
+class TextContourExplode : public OdGiGeometrySimplifier {
+ public:
+  TextContourExplode(DwfUPageState& state, double width) : m_deviation(state), m_state(state), m_width(width) {
+    attachDeviationSource(&m_deviation);
+  }
+  void receiveText(const OdGePoint3d& position, const OdGeVector3d& direction, const OdGeVector3d& upVector,
+                   const OdChar* characters, OdInt32 count, bool raw, const OdGiTextStyle* style,
+                   const OdGeVector3d* extrusion) override {
+    if (OdGiContext* context = m_state.draw ? m_state.draw->drawContext() : nullptr)
+      context->drawTextRun(this, position, direction, upVector, characters, count, raw, style, extrusion);
+  }
+  void emitPolylinePoints(OdInt32 count, const OdGePoint3d* points) override {
+    if (count > 0 && points) drawDwfPolyline(m_state, points, size_t(count), m_width);
+  }
+  void emitPolygonPoints(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d*) override {
+    if (count <= 2) {
+      emitPolylinePoints(count, points);
+      return;
+    }
+    fillMode(m_state, true);
+    m_state.geometry->drawPolygonPoints(count, points);
+  }
+  // A glyph's outline with its holes goes on whole, filled.
+  void receiveShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize, const OdInt32* faceList,
+                    const OdGiEdgeData* edges, const OdGiFaceData* faces, const OdGiVertexData* vertexData) override {
+    if (vertexCount <= 0 || !vertices || faceListSize <= 0 || !faceList) return;
+    fillMode(m_state, true);
+    m_state.geometry->drawShellFaces(vertexCount, vertices, faceListSize, faceList, edges, faces, vertexData);
+  }
+
+ private:
+  struct Deviation : OdGiDeviation {
+    explicit Deviation(const DwfUPageState& state) : state(state) {}
+    double toleranceFor(OdUInt32 kind, const OdGePoint3d& point) const override {
+      return pageDeviation(state, kind, point);
+    }
+    const DwfUPageState& state;
+  };
+  Deviation m_deviation;
+  DwfUPageState& m_state;
+  double m_width;
+};
+
 WT_Result onText(WT_Object& object, WT_File& file) {
   const auto& text = static_cast<const WT_Text&>(object);
   if (text.m_string.empty() || !applyDwfRendition(file)) return WT_Result::Success;
@@ -358,6 +430,7 @@ WT_Result onText(WT_Object& object, WT_File& file) {
   const WT_Font& font = file.rendition().m_font;
   const double rotation = font.m_rotation * kTurn / 65536.0;
   const OdGeVector3d direction(std::cos(rotation), std::sin(rotation), 0.0);
+  const OdGeVector3d normal(0.0, 0.0, 1.0);
   const OdString fontName(font.m_name.c_str(), int(font.m_name.size()));
   OdGiTextStyle style;
   style.assignAll(fontName, OdString(), 100.0, font.m_width_scale / 1024.0, font.m_oblique * kTurn / 65536.0, 1.0,
@@ -371,9 +444,29 @@ WT_Result onText(WT_Object& object, WT_File& file) {
   if (OdFont* loaded = style.font(); loaded && loaded->fullHeight() - loaded->interiorLeading() > 0.0)
     height = height * loaded->ascentHeight() / (loaded->fullHeight() - loaded->interiorLeading());
   style.assignTextHeight(height);
-  const OdString string(text.m_string.c_str(), int(text.m_string.size()));
-  state.geometry->drawTextStyled(pointOf(text.m_position), OdGeVector3d(0.0, 0.0, 1.0), direction, string.c_str(),
-                                 string.getLength(), false, &style);
+  // Filled TrueType glyphs without decoration lines go to the device as the text: it draws them as
+  // their outlines would be drawn, in a seventh of the time (its clip takes a text whole, outlines
+  // one by one).
+  const OdGiContext* context = state.draw ? state.draw->drawContext() : nullptr;
+  if ((font.m_flags & 0x18) == 0 && style.font() && !style.isShapeFont() && context && context->trueTypeFillSetting() &&
+      !context->quickTextSetting()) {
+    const OdString string(text.m_string.c_str(), int(text.m_string.size()));
+    state.geometry->drawTextStyled(pointOf(text.m_position), normal, direction, string.c_str(), string.getLength(),
+                                   false, &style);
+    return WT_Result::Success;
+  }
+  OdGeVector3d u, v;
+  OdGiBaseVectorizer::textBasisVectors(normal, direction, style.textHeight(), style.widthFactor(), style.slantAngle(),
+                                       style.isBackwards(), style.isUpsideDown(), u, v);
+  OdGiBaseVectorizer::makeGlyphStyle(style);
+  // The string's own format codes are read, so the style's underline and overline, which only a raw
+  // string takes, open it as codes.
+  OdString string;
+  if (font.m_flags & 8) string += OD_T("%%u");
+  if (font.m_flags & 0x10) string += OD_T("%%o");
+  string += OdString(text.m_string.c_str(), int(text.m_string.size()));
+  TextContourExplode explode(state, lineWidth(file));
+  explode.receiveText(pointOf(text.m_position), u, v, string.c_str(), string.getLength(), false, &style, nullptr);
   return WT_Result::Success;
 }
 

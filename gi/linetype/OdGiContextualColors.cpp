@@ -1,5 +1,7 @@
 #include "gi/linetype/OdGiContextualColors.h"
 
+#include "gi/interfaces/OdGiViewport.h"
+
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 
@@ -137,3 +139,10 @@ ODRX_DEFINE_MEMBERS(OdGiContextualColorsImpl, OdGiContextualColors, OD_T("OdGiCo
                     OdGiContextualColorsImplImpl::pseudoConstructor, 0, 0, 0, OD_T(""), OD_T(""), 0)
 ODRX_DEFINE_MEMBERS(OdGiContextualColorsRedir, OdGiContextualColors, OD_T("OdGiContextualColorsRedir"),
                     OdGiContextualColorsRedirImpl::pseudoConstructor, 0, 0, 0, OD_T(""), OD_T(""), 0)
+
+OdGiContextualColorsPtr contextualColorsOf(const OdGiViewport* viewport) {
+  OdRxObject* object = viewport ? viewport->viewportObjectRef() : nullptr;
+  if (!object) return OdGiContextualColorsPtr();
+  return OdGiContextualColorsPtr(
+      static_cast<OdGiContextualColors*>(object->queryInterface(OdGiContextualColors::desc())), kOdAdopt);
+}

@@ -40,6 +40,10 @@ class OdGiContextualColors : public OdRxObject {
 
 using OdGiContextualColorsPtr = OdSmartPtr<OdGiContextualColors>;
 
+class OdGiViewport;
+// The contextual colours of the viewport being drawn; null when it has none.
+OdGiContextualColorsPtr contextualColorsOf(const OdGiViewport* viewport);
+
 class OdGiContextualColorsImpl : public OdGiContextualColors {
  public:
   ODRX_DECLARE_MEMBERS(OdGiContextualColorsImpl);

@@ -262,13 +262,17 @@ void OdGiBaseVectorizer::textBasisVectors(const OdGeVector3d& normal, const OdGe
     v = v + u * (std::tan(obliqueAngle) / widthFactor);
 }
 
+void OdGiBaseVectorizer::makeGlyphStyle(OdGiTextStyle& style) {
+  style.switchFlag80(false);
+  style.switchFlag02(false);
+  style.assignSlantAngle(0.0);
+  style.assignTextHeight(1.0);
+  style.assignWidthFactor(1.0);
+}
+
 const OdGiTextStyle* OdGiBaseVectorizer::prepareTextStyle(const OdGiTextStyle& style) {
   if (&style != &m_textStyle) m_textStyle = style;
-  m_textStyle.switchFlag80(false);
-  m_textStyle.switchFlag02(false);
-  m_textStyle.assignSlantAngle(0.0);
-  m_textStyle.assignTextHeight(1.0);
-  m_textStyle.assignWidthFactor(1.0);
+  makeGlyphStyle(m_textStyle);
   return &m_textStyle;
 }
 

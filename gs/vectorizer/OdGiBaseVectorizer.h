@@ -218,6 +218,9 @@ class OdGiBaseVectorizer : public OdGiWorldDraw,
   static void textBasisVectors(const OdGeVector3d& normal, const OdGeVector3d& direction, double height,
                                double widthFactor, double obliqueAngle, bool backward, bool upsideDown, OdGeVector3d& u,
                                OdGeVector3d& v);
+  // The style the glyphs are drawn in once those vectors carry the style's height, width, oblique
+  // angle and mirrors: the same fonts and flags, at unit size, upright and unmirrored.
+  static void makeGlyphStyle(OdGiTextStyle& style);
   OdGeMatrix3d stackedModelMatrix() const override;
   OdGeMatrix3d stackedInverseModelMatrix() const override;
   void stackMatrix(const OdGeMatrix3d& xform) override;

@@ -33,6 +33,11 @@ OdDbIdStub* OdGsViewportDrawAdapter::drawnViewportRef() const {
   return view->viewInformation().viewportId;
 }
 
+OdRxObject* OdGsViewportDrawAdapter::viewportObjectRef() const {
+  const OdGsViewImpl* view = m_g.view();
+  return view ? view->viewInformation().contextualAttributes.get() : nullptr;
+}
+
 OdGeMatrix3d OdGsViewportDrawAdapter::modelToEyeMatrix() const {
   if (m_g.view()) m_g.addAwareness(kVpWorldToEye);
   m_g.noteModelMatrixAsked();

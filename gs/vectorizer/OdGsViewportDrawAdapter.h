@@ -53,6 +53,8 @@ class OdGsViewportDrawAdapter : public OdGiViewportDraw, public OdGiViewportGeom
   bool frontBackClipping(bool& frontOn, bool& backOn, double& frontDistance, double& backDistance) const override;
   // Not frozen in the view; a drawable whose layer is frozen there depends on the view's list.
   bool isLayerVisibleHere(OdDbIdStub* layerId) const override;
+  // The contextual colours of the view, when its drawing context gave it any.
+  OdRxObject* viewportObjectRef() const override;
 
   // Geometry, as the vectorizer draws it.
   OdGeMatrix3d stackedModelMatrix() const override;

@@ -4,12 +4,17 @@
 #include <cmath>
 
 #include "acis/file/ModelFailure.h"
+#include "geometry/curves/OdGeCircArc3d.h"
 #include "geometry/curves/OdGeCurve3d.h"
 #include "geometry/curves/OdGeEllipArc3d.h"
 #include "geometry/entity/OdGeEntityKind.h"
 #include "geometry/math/OdGeBoundedSteps.h"
 #include "geometry/math/OdGeParamInterval.h"
+#include "geometry/nurbs/OdGeKnotSequence.h"
 #include "geometry/nurbs/OdGeNurbCurve3d.h"
+#include "geometry/surfaces/OdGeCone.h"
+#include "geometry/surfaces/OdGeCylinder.h"
+#include "geometry/surfaces/OdGeNurbSurface.h"
 #include "geometry/surfaces/OdGeSurface.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
 #include "gi/interfaces/OdGiGeometry.h"
@@ -210,12 +215,20 @@ struct IsolineRequest {
   bool wanted = false;
 };
 
+// An elliptical cylinder or cone: counted and spaced as the circular ones, drawn by samples
+// around; an unknown surface: counted and spaced as a NURBS surface, drawn by samples.
+bool isEllipticalKind(const wrFaceParamLoops& face) {
+  return face.kind() == wrSurfaceKind::kOther && face.surface() &&
+         (face.surface()->isKindOf(OdGe::kEllipCylinder) || face.surface()->isKindOf(OdGe::kEllipCone));
+}
+
 // Lines of constant u (direction 0) and constant v (direction 1) a surface kind asks for.
 void isolineCounts(const wrFaceParamLoops& face, const IsolineRequest& request, int counts[2]) {
   const int cu = std::max(0, request.countU), cv = std::max(0, request.countV);
   const bool w = request.wanted;
   auto open = [&](int d, int c) { return face.periodic(d) ? c : c + 1; };
-  switch (face.kind()) {
+  const wrSurfaceKind kind = isEllipticalKind(face) ? wrSurfaceKind::kCylinder : face.kind();
+  switch (kind) {
     case wrSurfaceKind::kPlane:
       counts[0] = w ? cu + 1 : 0;
       counts[1] = w ? cv + 1 : 0;
@@ -234,10 +247,16 @@ void isolineCounts(const wrFaceParamLoops& face, const IsolineRequest& request, 
       counts[0] = w ? open(0, cu) : cv;
       counts[1] = w ? open(1, cv) : cv;
       break;
-    default:
-      counts[0] = w ? cu : cv;
-      counts[1] = w ? cv : cv;
+    default: {
+      // A ruled direction (two control points) has no isolines of its own.
+      const OdGeNurbSurface* nurbs =
+          face.kind() == wrSurfaceKind::kNurbs && face.surface()->isKindOf(OdGe::kNurbSurface)
+              ? static_cast<const OdGeNurbSurface*>(face.surface())
+              : nullptr;
+      counts[0] = w ? open(0, cu) : (nurbs && nurbs->numControlPointsInU() == 2 ? 0 : cu);
+      counts[1] = w ? open(1, cv) : (nurbs && nurbs->numControlPointsInV() == 2 ? 0 : cv);
       break;
+    }
   }
   counts[0] = std::min(counts[0], kMaxIsolinesPerDirection);
   counts[1] = std::min(counts[1], kMaxIsolinesPerDirection);
@@ -250,7 +269,7 @@ void isolineSpacing(const wrFaceParamLoops& face, const int counts[2], double fi
     step[d] = 0.0;
     if (counts[d] <= 0) continue;
     const double length = face.upper(d) - face.lower(d);
-    switch (face.kind()) {
+    switch (isEllipticalKind(face) ? wrSurfaceKind::kCylinder : face.kind()) {
       case wrSurfaceKind::kSphere:
         first[d] = d == 0 ? -kPi / 2 : -kPi;
         step[d] = d == 0 ? kPi / (counts[0] + 1) : 2 * kPi / counts[1];
@@ -266,33 +285,151 @@ void isolineSpacing(const wrFaceParamLoops& face, const int counts[2], double fi
   }
 }
 
-// Whether the surface is straight along the parameter that runs (direction of travel).
-bool straightAlong(wrSurfaceKind kind, int running) {
-  return kind == wrSurfaceKind::kPlane ||
-         ((kind == wrSurfaceKind::kCylinder || kind == wrSurfaceKind::kCone) && running == 0);
+// The arc through three points, as an arc by its centre; the three points as a polyline where they
+// make no arc.
+void drawThreePointArc(OdGiGeometry* geometry, const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c) {
+  OdGeCircArc3d arc;
+  int status = 1;
+  arc.set(a, b, c, status);
+  if (status != 0) {
+    const OdGePoint3d points[3] = {a, b, c};
+    geometry->drawPolylinePoints(3, points, nullptr, -1);
+    return;
+  }
+  geometry->drawArcByCenter(arc.center(), arc.radius(), arc.normal(), a - arc.center(),
+                            arc.angleAtEnd() - arc.angleAtStart(), 0);
 }
 
-void drawIsolinePiece(const wrFaceParamLoops& face, OdGiGeometry* geometry, int fixed, double value, double from,
-                      double to) {
-  const int running = 1 - fixed;
-  int samples = 2;
-  if (!straightAlong(face.kind(), running)) {
-    const bool angular = face.kind() != wrSurfaceKind::kNurbs && face.kind() != wrSurfaceKind::kOther;
-    // Bounded before the cast: a span that is no number, or of many turns.
-    const double wanted = angular ? std::ceil(std::fabs(to - from) / (kPi / 36)) + 1 : 33;
-    samples = wanted >= 3.0 ? static_cast<int>(std::min(wanted, 512.0)) : 3;
-  }
+void drawStraightIsoline(OdGiGeometry* geometry, const OdGePoint3d& a, const OdGePoint3d& b) {
+  const OdGePoint3d points[2] = {a, b};
+  geometry->drawPolylinePoints(2, points, nullptr, -1);
+}
+
+// Equal steps of the running parameter, one polyline.
+void drawSampledIsoline(const wrFaceParamLoops& face, OdGiGeometry* geometry, int fixed, double value, double from,
+                        double to, int samples) {
   OdGePoint3dArray points;
-  points.reserve(samples);
+  points.reserve(static_cast<unsigned>(samples));
   for (int i = 0; i < samples; ++i) {
     const double t = from + (to - from) * i / (samples - 1);
-    const OdGeFlatPoint uv = fixed == 0 ? OdGeFlatPoint(value, t) : OdGeFlatPoint(t, value);
-    points.append(face.surface()->evalPoint(uv));
+    points.append(face.surface()->evalPoint(fixed == 0 ? OdGeFlatPoint(value, t) : OdGeFlatPoint(t, value)));
   }
   geometry->drawPolylinePoints(static_cast<OdInt32>(points.size()), points.getPtr(), nullptr, -1);
 }
 
-void drawFaceIsolines(const wrFaceParamLoops& face, const IsolineRequest& request, OdGiGeometry* geometry) {
+// A NURBS isoline: the iso-curve at the fixed parameter, sampled to the draw's deviation; nothing
+// when the parameter lies off the knots of its direction.
+void drawNurbsIsoline(const OdGeNurbSurface& surface, OdGiCommonDraw* draw, OdGiGeometry* geometry, int fixed,
+                      double value, double from, double to) {
+  OdGeKnotSequence knots(1e-9);
+  if (fixed == 0)
+    surface.getUKnots(knots);
+  else
+    surface.getVKnots(knots);
+  if (knots.length() == 0) return;
+  const double first = knots.firstKnot(), last = knots.lastKnot();
+  if (value < first) {
+    if (first - value > 1e-10) return;
+    value = first;
+  } else if (value > last) {
+    if (value - last > 1e-10) return;
+    value = last;
+  }
+  OdGeNurbCurve3d curve;
+  if (fixed == 0)
+    surface.isoCurveAtU(value, curve);
+  else
+    surface.isoCurveAtV(value, curve);
+  if (curve.numControlPoints() < 1) return;
+  const double scale = geometry->stackedModelMatrix().largestAxisScale();
+  double deviation = draw ? draw->tessellationDeviation(1, curve.controlPointAt(0)) : 0.0;
+  if (scale > 1e-10 && std::isfinite(scale)) deviation /= scale;
+  if (!(deviation > 0.0) || !std::isfinite(deviation)) deviation = 0.0;
+  OdGePoint3dArray points;
+  curve.appendSamplesByDeviation(from, to, deviation, points);
+  if (points.size() >= 2)
+    geometry->drawPolylinePoints(static_cast<OdInt32>(points.size()), points.getPtr(), nullptr, -1);
+}
+
+// One isoline piece, by the surface's kind: straight where the surface is, true circles and arcs
+// round the analytic kinds, iso-curves of NURBS surfaces, samples of the rest.
+void drawIsolinePiece(const wrFaceParamLoops& face, OdGiCommonDraw* draw, OdGiGeometry* geometry, int fixed,
+                      double value, double from, double to) {
+  const OdGeSurface& surface = *face.surface();
+  auto at = [&](double t) { return surface.evalPoint(fixed == 0 ? OdGeFlatPoint(value, t) : OdGeFlatPoint(t, value)); };
+  const int running = 1 - fixed;
+  // A whole turn of the running parameter: the pieces are cut to one period of the face's window.
+  const bool fullTurn = to - from >= 2 * kPi - 1e-10;
+  switch (face.kind()) {
+    case wrSurfaceKind::kPlane: drawStraightIsoline(geometry, at(from), at(to)); return;
+    case wrSurfaceKind::kCylinder:
+    case wrSurfaceKind::kCone: {
+      if (running == 0) {
+        drawStraightIsoline(geometry, at(from), at(to));
+        return;
+      }
+      if (!fullTurn) {
+        drawThreePointArc(geometry, at(from), at(0.5 * (from + to)), at(to));
+        return;
+      }
+      const OdGePoint3d a = at(from), b = at(from + kPi);
+      const double radius = 0.5 * a.distanceTo(b);
+      // The circle of a cone's apex has no size.
+      if (!(radius > 1e-10)) return;
+      const OdGeVector3d axis = face.kind() == wrSurfaceKind::kCylinder
+                                    ? static_cast<const OdGeCylinder&>(surface).axisOfSymmetry()
+                                    : static_cast<const OdGeCone&>(surface).symmetryAxis();
+      geometry->drawCircleByCenter(a + (b - a) * 0.5, radius, axis);
+      return;
+    }
+    case wrSurfaceKind::kSphere: {
+      if (running == 0 || !fullTurn) {
+        drawThreePointArc(geometry, at(from), at(0.5 * (from + to)), at(to));
+        return;
+      }
+      // A circle of latitude; the poles have none.
+      const OdGePoint3d a = at(from), b = at(from + kPi / 2), c = at(from + kPi);
+      if (0.5 * a.distanceTo(c) > 1e-10) geometry->drawCircleBy3Points(a, b, c);
+      return;
+    }
+    case wrSurfaceKind::kTorus: {
+      if (running == 1 && std::fabs(to - from) <= 1e-6) return;
+      if (!fullTurn) {
+        drawThreePointArc(geometry, at(from), at(0.5 * (from + to)), at(to));
+        return;
+      }
+      const OdGePoint3d a = at(from), b = at(from + kPi), c = at(from + 1.5 * kPi);
+      OdGeCircArc3d check;
+      int status = 1;
+      check.set(a, b, c, status);
+      if (status == 0) {
+        geometry->drawCircleBy3Points(a, b, c);
+      } else {
+        const OdGePoint3d points[3] = {a, b, c};
+        geometry->drawPolylinePoints(3, points, nullptr, -1);
+      }
+      return;
+    }
+    case wrSurfaceKind::kNurbs:
+      if (surface.isKindOf(OdGe::kNurbSurface)) {
+        drawNurbsIsoline(static_cast<const OdGeNurbSurface&>(surface), draw, geometry, fixed, value, from, to);
+        return;
+      }
+      break;
+    default: break;
+  }
+  // Elliptical cylinders and cones are straight along u; the rest is sampled in 15 steps.
+  if (isEllipticalKind(face) && running == 0) {
+    drawStraightIsoline(geometry, at(from), at(to));
+    return;
+  }
+  drawSampledIsoline(face, geometry, fixed, value, from, to, 16);
+}
+
+void drawFaceIsolines(const wrFaceParamLoops& face, const IsolineRequest& request, OdGiCommonDraw* draw,
+                      OdGiGeometry* geometry) {
+  // Without a request, a setting of no isolines draws none.
+  if (!request.wanted && request.countU == 0) return;
   int counts[2];
   isolineCounts(face, request, counts);
   if (counts[0] == 0 && counts[1] == 0) return;
@@ -315,7 +452,7 @@ void drawFaceIsolines(const wrFaceParamLoops& face, const IsolineRequest& reques
       const double winHi = face.periodic(running) ? winLo + face.period(running) : face.upper(running);
       for (const auto& piece : pieces) {
         const double a = std::max(piece.first, winLo), b = std::min(piece.second, winHi);
-        if (b - a > 1e-12) drawIsolinePiece(face, geometry, fixed, value, a, b);
+        if (b - a > 1e-12) drawIsolinePiece(face, draw, geometry, fixed, value, a, b);
       }
     }
   }
@@ -352,7 +489,7 @@ void drawIsolines(const OdBrBrep& brep, OdGiCommonDraw* draw, const IsolineReque
     const bool colored = colorOf(face, raw);
     wrFaceColorGuard color(draw->entityTraits(), colored, raw);
     setMarker(draw, 4 * faceNumber + 1);
-    drawFaceIsolines(loops, request, geometry);
+    drawFaceIsolines(loops, request, draw, geometry);
   }
 }
 

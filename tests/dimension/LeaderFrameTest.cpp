@@ -285,6 +285,27 @@ TEST_F(LeaderFrame, FrameRowsAndBoxes) {
   }
 }
 
+// A frame keeps its layout while its dimension style stays as it was; a change of the style's
+// variables that no notice brought to the frame (the frame not yet closed, so no reactor of the
+// style) is seen by the style's change count, and the frame is laid out anew at its next measure.
+TEST_F(LeaderFrame, FrameFollowsItsStylesChangeCount) {
+  OdDbFcfPtr f = frame(OdString("A%%vB"));
+  f->assignLocation(P(10, 20));
+  auto height = [&]() {
+    OdGePoint3dArray corners;
+    f->boundingPoints(corners);
+    return corners.size() == 4 ? corners[0].y - corners[3].y : -1.0;
+  };
+  const double before = height();
+  ASSERT_GT(before, 0.0);
+  OdDbDimStyleTableRecordPtr style =
+      OdDbDimStyleTableRecord::tryCast(f->fetchDimensionStyleId().fetchObject(OdDb::kForWrite).get());
+  ASSERT_FALSE(style.isNull());
+  style->assignDimtxt(style->fetchDimtxt() * 3.0);
+  style = nullptr;
+  EXPECT_NEAR(height(), 3.0 * before, 1e-9);
+}
+
 // A frame whose direction has no length, or runs along its normal (as other writers give it), is
 // laid out along the x axis of its plane rather than failing the drawing it is in.
 TEST_F(LeaderFrame, FrameWithoutADirectionLiesAlongItsPlane) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,10 +13,14 @@
 #include <vector>
 
 #include "app/ExHostAppServices.h"
+#include "bridge/context/OdGiContextForDbDatabase.h"
+#include "database/tables/OdDbLinetypeTableRecord.h"
+#include "database/tables/OdDbSymbolTable.h"
 #include "dwf/underlay/DwfUnderlay.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxDictionary.h"
 #include "runtime/rx/OdRxDynamicLinker.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/rx/RxInit.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "tests/support/DatabaseTestEnvironment.h"
@@ -24,6 +31,7 @@
 namespace dwf_underlay_test {
 
 namespace fs = std::filesystem;
+constexpr double kPi = 3.141592653589793;
 using dwftest::narrow;
 
 OdString wide(const std::string& text) {
@@ -197,8 +205,9 @@ TEST_F(DwfUnderlayTest, PagesDrawIntoTheViewport) {
       EXPECT_EQ(only(calls, c.prefix), c.expected);
     }
   }
-  // Lines of a width are outlined: a band per segment, a bevel each way at each corner, round ends;
-  // a dot is a disc.
+  // Lines of a width are outlined, filled: a band per segment, a bevel each way at each corner,
+  // round ends; a dot is a disc, filled too where nothing before turned the fill on; a line that
+  // comes back to its start has a corner there and no ends.
   struct Wide {
     const char* what;
     std::string opcodes;
@@ -207,14 +216,25 @@ TEST_F(DwfUnderlayTest, PagesDrawIntoTheViewport) {
   const std::vector<Wide> wide = {
       {"a wide line",
        "(LineWeight 10)L 0,0 100,0",
-       {"fill 1", "polygon (0,5,0) (100,5,0) (100,-5,0) (0,-5,0)", "circle (0,0,0) r=5 n=(0,0,1)",
+       {"fill 1", "fill 1", "polygon (0,5,0) (100,5,0) (100,-5,0) (0,-5,0)", "circle (0,0,0) r=5 n=(0,0,1)",
         "circle (100,0,0) r=5 n=(0,0,1)"}},
       {"a wide corner",
        "(LineWeight 4)P 3 0,0 10,0 10,10",
-       {"fill 1", "polygon (0,2,0) (10,2,0) (10,-2,0) (0,-2,0)", "polygon (8,0,0) (8,10,0) (12,10,0) (12,0,0)",
-        "polygon (10,0,0) (10,2,0) (8,0,0)", "polygon (10,0,0) (10,-2,0) (12,0,0)", "circle (0,0,0) r=2 n=(0,0,1)",
-        "circle (10,10,0) r=2 n=(0,0,1)"}},
-      {"a wide dot", "(LineWeight 6)P 2 7,7 7,7", {"circle (7,7,0) r=3 n=(0,0,1)"}},
+       {"fill 1", "fill 1", "polygon (0,2,0) (10,2,0) (10,-2,0) (0,-2,0)",
+        "polygon (8,0,0) (8,10,0) (12,10,0) (12,0,0)", "polygon (10,0,0) (10,2,0) (8,0,0)",
+        "polygon (10,0,0) (10,-2,0) (12,0,0)", "circle (0,0,0) r=2 n=(0,0,1)", "circle (10,10,0) r=2 n=(0,0,1)"}},
+      {"a wide dot", "(LineWeight 6)P 2 7,7 7,7", {"fill 1", "circle (7,7,0) r=3 n=(0,0,1)"}},
+      {"wide markers",
+       "(LineWeight 2)M 2 1,1 5,5",
+       {"fill 1", "circle (1,1,0) r=1 n=(0,0,1)", "fill 1", "circle (5,5,0) r=1 n=(0,0,1)"}},
+      {"a closed wide line",
+       "(LineWeight 2)P 4 0,0 10,0 0,10 0,0",
+       {"fill 1", "fill 1", "polygon (0,1,0) (10,1,0) (10,-1,0) (0,-1,0)", "polygon (0,0,0) (1,0,0) (0,1,0)",
+        "polygon (0,0,0) (-1,0,0) (0,-1,0)",
+        "polygon (9.29289,-0.707107,0) (-0.707107,9.29289,0) (0.707107,10.7071,0) (10.7071,0.707107,0)",
+        "polygon (10,0,0) (10,1,0) (9.29289,-0.707107,0)", "polygon (10,0,0) (10,-1,0) (10.7071,0.707107,0)",
+        "polygon (1,10,0) (1,0,0) (-1,0,0) (-1,10,0)", "polygon (0,10,0) (-0.707107,9.29289,0) (1,10,0)",
+        "polygon (0,10,0) (0.707107,10.7071,0) (-1,10,0)"}},
   };
   for (const Wide& c : wide) {
     SCOPED_TRACE(c.what);
@@ -253,7 +273,262 @@ TEST_F(DwfUnderlayTest, FilledPolygonsAndEllipsesDraw) {
   EXPECT_FALSE(drawn("Y 4 0,0 100,0 100,100 0,0").size() <= 3);
   // Two points of three equal: no area, nothing filled.
   EXPECT_TRUE(only(drawn("Y 3 0,0 0,0 100,100"), "polygon").empty());
-  EXPECT_EQ(only(drawn("R 50,50 10"), "ellipse").size(), 1u);
+
+  // A filled ellipse fills its area, then draws its line as an outline ellipse does; the radii are
+  // exchanged when the minor one is the larger.
+  struct Ellipse {
+    const char* what;
+    std::string opcodes;
+    std::vector<std::string> expected;
+  };
+  const std::string circle = "(50,50,0) major=10 minor=10 n=(0,0,1)";
+  const std::vector<Ellipse> ellipses = {
+      {"an outline circle", "R 50,50 10", {"ellipse " + circle + " kind=0"}},
+      {"a filled circle",
+       "(Fill on)R 50,50 10",
+       {"fill 1", "ellipse " + circle + " kind=2", "fill 2", "ellipse " + circle + " kind=0"}},
+      {"a filled ellipse standing up",
+       "(Fill on)E 0,0 10 20",
+       {"fill 1", "ellipse (0,0,0) major=20 minor=10 n=(0,0,1) kind=2", "fill 2",
+        "ellipse (0,0,0) major=20 minor=10 n=(0,0,1) kind=0"}},
+  };
+  for (const Ellipse& c : ellipses) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> calls;
+    for (const std::string& call : drawn(c.opcodes))
+      if (call.rfind("fill", 0) == 0 || call.rfind("ellipse", 0) == 0) calls.push_back(call);
+    EXPECT_EQ(calls, c.expected);
+  }
+  // A wide line round a whole ellipse is closed: bands and corners, no round ends.
+  const std::vector<std::string> wide = drawn("(Fill on)(LineWeight 4)R 0,0 10");
+  EXPECT_EQ(only(wide, "ellipse"), (std::vector<std::string>{"ellipse (0,0,0) major=10 minor=10 n=(0,0,1) kind=2"}));
+  EXPECT_GT(only(wide, "polygon").size(), 64u);
+  EXPECT_TRUE(only(wide, "circle").empty());
+}
+
+// The linetypes of the page's line and dash patterns, made in the drawing drawn when it lacks them:
+// a pattern keeps the linetype it got first in the stream, a length that is not positive draws
+// continuous, user dash patterns are numbered LineType1 and on.
+TEST_F(DwfUnderlayTest, LinePatternsBecomeLinetypesOfTheDrawing) {
+  struct Linetype {
+    std::string name;
+    std::vector<double> dashes;
+    double length;
+  };
+  struct Case {
+    const char* what;
+    std::string opcodes;
+    std::vector<Linetype> expected;  // of each line, in order
+    bool dashedInTheDrawing = false;
+  };
+  const std::string dashed = "(LinePattern Dashed)(LineStyle (LinePatternScale 5.9))";
+  const std::vector<Case> cases = {
+      {"a dashed line", dashed + "L 0,0 10,0", {{"Dashed", {4.7, -1.2}, 5.9}}},
+      {"solid lines are continuous", "L 0,0 10,0", {{"Continuous", {}, 0.0}}},
+      {"no length is continuous", "(LinePattern Dashed)L 0,0 10,0", {{"Continuous", {}, 0.0}}},
+      {"a pattern keeps its linetype when its length falls to 0",
+       dashed + "L 0,0 10,0(LineStyle (LinePatternScale 0))L 0,0 10,0",
+       {{"Dashed", {4.7, -1.2}, 5.9}, {"Dashed", {4.7, -1.2}, 5.9}}},
+      {"a pattern first drawn without a length gets one later",
+       "(LinePattern Dashed)L 0,0 10,0(LineStyle (LinePatternScale 5.9))L 0,0 10,0",
+       {{"Continuous", {}, 0.0}, {"Dashed", {4.7, -1.2}, 5.9}}},
+      {"user dash patterns",
+       "(LineStyle (LinePatternScale 30))(DashPattern 100 10,5)L 0,0 10,0(DashPattern 101 1,1)L 0,0 10,0(DashPattern "
+       "100 10,5)L 0,0 10,0",
+       {{"LineType1", {20, -10}, 30}, {"LineType2", {15, -15}, 30}, {"LineType1", {20, -10}, 30}}},
+      {"a decorated pattern is continuous",
+       "(LinePattern Decorated_Tracks)(LineStyle (LinePatternScale 5))L 0,0 1,1",
+       {{"Continuous", {}, 0.0}}},
+      {"the drawing's own linetype of the name", dashed + "L 0,0 10,0", {{"Dashed", {}, 0.0}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_db = dbtest::newDatabase();
+    m_db->createInitialContents(0);
+    if (c.dashedInTheDrawing) {
+      OdDbLinetypeTableRecordPtr record = OdDbLinetypeTableRecord::newInstance();
+      record->setRecordName(OdString(OD_T("Dashed")));
+      OdSmartPtr<OdDbSymbolTable>::cast(m_db->idOfLinetypeTable().fetchObject(OdDb::kForWrite).get())
+          ->addRecord(record.get());
+    }
+    OdDbUnderlayItemPtr item = page(c.opcodes);
+    ASSERT_FALSE(item.isNull());
+    drawtest::Recorder recorder;
+    recorder.context.database = m_db.get();
+    item->drawInViewport(&recorder.viewport, OdDbUnderlayDrawParams());
+    ASSERT_EQ(recorder.log.linetypes.size(), c.expected.size());
+    for (size_t i = 0; i < c.expected.size(); ++i) {
+      OdDbLinetypeTableRecordPtr linetype =
+          OdDbLinetypeTableRecordPtr::cast(OdDbObjectId(recorder.log.linetypes[i]).fetchObject().get());
+      ASSERT_FALSE(linetype.isNull());
+      EXPECT_EQ(narrow(linetype->recordName()), c.expected[i].name);
+      std::vector<double> dashes;
+      for (int k = 0; k < linetype->numDashes(); ++k)
+        dashes.push_back(std::round(linetype->dashLengthAt(k) * 1e6) / 1e6);
+      EXPECT_EQ(dashes, c.expected[i].dashes);
+      EXPECT_NEAR(linetype->patternLength(), c.expected[i].length, 1e-9);
+    }
+  }
+}
+
+// The recorder's viewport drawing with a context of the drawing that draws texts, at a deviation
+// of 5 page units.
+class TextDrawingViewport : public OdGiViewportDraw {
+ public:
+  TextDrawingViewport(drawtest::Recorder& recorder, OdDbDatabase* database)
+      : m_recorder(recorder), m_context(OdRxObjectImpl<OdGiContextForDbDatabase>::createObject()) {
+    m_context->bindDatabase(database, false);
+  }
+  void addReference() override {}
+  void releaseReference() override {}
+  OdInt32 regenerationKind() const override { return kGiRegenStandardDisplay; }
+  OdGiContext* drawContext() const override { return m_context.get(); }
+  OdGiSubEntityTraits* entityTraits() const override { return &m_recorder.traits; }
+  OdGiViewportGeometry* viewportGeometry() const override { return &m_recorder.viewportGeometry; }
+  double tessellationDeviation(OdUInt32, const OdGePoint3d&) const override { return 5.0; }
+
+ private:
+  drawtest::Recorder& m_recorder;
+  OdSmartPtr<OdGiContextForDbDatabase> m_context;
+};
+
+// The box of the points of the calls that start with the prefix.
+OdGeExtents3d boxOf(const std::vector<std::string>& calls, const std::string& prefix) {
+  OdGeExtents3d box;
+  for (const std::string& call : calls) {
+    if (call.rfind(prefix, 0) != 0) continue;
+    for (size_t at = call.find('('); at != std::string::npos; at = call.find('(', at + 1)) {
+      double x = 0.0, y = 0.0, z = 0.0;
+      if (std::sscanf(call.c_str() + at, "(%lf,%lf,%lf)", &x, &y, &z) == 3) box.includePoint(OdGePoint3d(x, y, z));
+    }
+  }
+  return box;
+}
+
+// A page's text: TrueType glyphs that the device fills go to it as the text, in the style the font
+// makes; decorated text, and text the device would show otherwise, is broken into geometry: its
+// glyphs reach the device as filled outlines, placed, turned, mirrored and stretched as the font
+// says, its decoration lines are the page's lines, as wide as the line weight.
+TEST_F(DwfUnderlayTest, TextsArriveAsGlyphsOrTheirOutlines) {
+  std::vector<OdGiTextStyle> styles;
+  const auto draw = [&](const std::string& opcodes) {
+    OdDbUnderlayItemPtr item = page(opcodes);
+    drawtest::Recorder recorder;
+    if (item.isNull()) return recorder.log.calls;
+    OdStaticRxObject<TextDrawingViewport> viewport(recorder, m_db.get());
+    item->drawInViewport(&viewport, OdDbUnderlayDrawParams());
+    styles = recorder.log.textStyles;
+    return recorder.log.calls;
+  };
+  struct Styled {
+    const char* what;
+    std::string font;
+    bool backwards, upsideDown, vertical;
+    double width, slant;
+  };
+  const std::vector<Styled> styled = {
+      {"plain", "", false, false, false, 1.0, 0.0},
+      {"backwards", "(Flags 2)", true, false, false, 1.0, 0.0},
+      {"upside down", "(Flags 4)", false, true, false, 1.0, 0.0},
+      {"vertical", "(Flags 1)", false, false, true, 1.0, 0.0},
+      {"narrow and oblique", "(WidthScale 512) (Oblique 4096)", false, false, false, 0.5, kPi / 8.0},
+  };
+  for (const Styled& c : styled) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> calls = draw("(Font 'Arial' (Height 1000) " + c.font + ")(Text 10,20 'H')");
+    EXPECT_TRUE(only(calls, "shell").empty());
+    const std::vector<std::string> texts = only(calls, "text");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].substr(0, texts[0].find(" height=")), "text \"H\" (10,20,0) n=(0,0,1) dir=(1,0,0) len=1");
+    ASSERT_EQ(styles.size(), 1u);
+    // The cell's height less its leading.
+    EXPECT_GT(styles[0].textHeight(), 600.0);
+    EXPECT_LT(styles[0].textHeight(), 1000.0);
+    EXPECT_EQ(styles[0].isBackwards(), c.backwards);
+    EXPECT_EQ(styles[0].isUpsideDown(), c.upsideDown);
+    EXPECT_EQ(styles[0].isVertical(), c.vertical);
+    EXPECT_NEAR(styles[0].widthFactor(), c.width, 1e-12);
+    EXPECT_NEAR(styles[0].slantAngle(), c.slant, 1e-12);
+  }
+
+  struct Case {
+    const char* what;
+    std::string font;
+    // The glyphs' box, in font heights (1000 page units).
+    double minX, maxX, minY, maxY;
+  };
+  // 'H' stands on the baseline from just right of the position, about three quarters of the font
+  // height high; the underline (flag 8) makes the text one to break up.
+  const std::vector<Case> cases = {
+      {"upright", "(Flags 8)", 0.0, 1.0, -0.01, 1.0},
+      {"backwards", "(Flags 10)", -1.0, 0.0, -0.01, 1.0},
+      {"upside down", "(Flags 12)", 0.0, 1.0, -1.0, 0.01},
+      {"turned a quarter", "(Flags 8) (Rotation 16384)", -1.0, 0.01, 0.0, 1.0},
+  };
+  OdGeExtents3d upright;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> calls = draw("(Font 'Arial' (Height 1000) " + c.font + ")(Text 0,0 'H')");
+    EXPECT_TRUE(only(calls, "text").empty());
+    const std::vector<std::string> shells = only(calls, "shell");
+    ASSERT_FALSE(shells.empty());
+    const auto firstShell = std::find(calls.begin(), calls.end(), shells.front());
+    EXPECT_NE(std::find(calls.begin(), firstShell, "fill 1"), firstShell) << "glyphs are filled";
+    const OdGeExtents3d box = boxOf(calls, "shell");
+    if (!upright.isNonEmpty()) upright = box;
+    EXPECT_GE(box.minPoint().x, c.minX * 1000.0);
+    EXPECT_LE(box.maxPoint().x, c.maxX * 1000.0);
+    EXPECT_GE(box.minPoint().y, c.minY * 1000.0);
+    EXPECT_LE(box.maxPoint().y, c.maxY * 1000.0);
+    const OdGeVector3d size = box.maxPoint() - box.minPoint();
+    EXPECT_GT(std::max(size.x, size.y), 600.0);
+  }
+  // Half the width scale, half as wide.
+  const OdGeExtents3d narrow =
+      boxOf(draw("(Font 'Arial' (Height 1000) (Flags 8) (WidthScale 512))(Text 0,0 'H')"), "shell");
+  const double full = upright.maxPoint().x - upright.minPoint().x;
+  EXPECT_NEAR(narrow.maxPoint().x - narrow.minPoint().x, full / 2.0, full * 0.01);
+  EXPECT_NEAR(narrow.maxPoint().y, upright.maxPoint().y, 1e-6);
+
+  // The underline is a line of the page below the baseline, the overline one above the glyphs:
+  // plain without a line weight, a band with round ends with one.
+  const std::vector<std::string> thin = only(draw("(Font 'Arial' (Height 1000) (Flags 8))(Text 0,0 'H')"), "polyline");
+  ASSERT_EQ(thin.size(), 1u);
+  const OdGeExtents3d line = boxOf(thin, "polyline");
+  EXPECT_LT(line.maxPoint().y, 0.0);
+  EXPECT_NEAR(line.minPoint().y, line.maxPoint().y, 1e-9);
+  EXPECT_GT(line.maxPoint().x - line.minPoint().x, 500.0);
+  const std::vector<std::string> over = only(draw("(Font 'Arial' (Height 1000) (Flags 16))(Text 0,0 'H')"), "polyline");
+  ASSERT_EQ(over.size(), 1u);
+  EXPECT_GT(boxOf(over, "polyline").minPoint().y, upright.maxPoint().y);
+  const std::vector<std::string> wide = draw("(LineWeight 40)(Font 'Arial' (Height 1000) (Flags 8))(Text 0,0 'H')");
+  EXPECT_TRUE(only(wide, "polyline").empty());
+  const std::vector<std::string> ends = only(wide, "circle");
+  ASSERT_EQ(ends.size(), 2u);
+  EXPECT_NE(ends[0].find(" r=20 "), std::string::npos) << ends[0];
+  const OdGeExtents3d band = boxOf(wide, "circle");
+  EXPECT_NEAR(band.minPoint().y, line.minPoint().y, 1e-6);
+  EXPECT_NEAR(band.minPoint().x, line.minPoint().x, 1e-6);
+
+  // A drawing that shows its texts as boxes still shows the page's glyphs.
+  m_db->setQTEXTMODE(true);
+  const std::vector<std::string> quick = draw("(Font 'Arial' (Height 1000))(Text 0,0 'H')");
+  EXPECT_TRUE(only(quick, "text").empty());
+  EXPECT_FALSE(only(quick, "shell").empty());
+
+  // A family that no font holds is drawn in a shape font: its strokes are the page's lines, as wide
+  // as the line weight ('H' is three strokes).
+  const std::vector<std::string> strokes = draw("(Font 'NoSuchFamilyAnywhere' (Height 1000))(Text 0,0 'H')");
+  if (!only(strokes, "shell").empty()) GTEST_SKIP() << "this machine has a TrueType font for any family";
+  EXPECT_TRUE(only(strokes, "text").empty());
+  EXPECT_EQ(only(strokes, "polyline").size(), 3u);
+  const std::vector<std::string> wideStrokes =
+      draw("(LineWeight 40)(Font 'NoSuchFamilyAnywhere' (Height 1000))(Text 0,0 'H')");
+  EXPECT_TRUE(only(wideStrokes, "polyline").empty());
+  EXPECT_EQ(only(wideStrokes, "polygon").size(), 3u);
+  const std::vector<std::string> strokeEnds = only(wideStrokes, "circle");
+  ASSERT_EQ(strokeEnds.size(), 6u);
+  EXPECT_NE(strokeEnds[0].find(" r=20 "), std::string::npos) << strokeEnds[0];
 }
 
 TEST(DwfUnderlayColours, AdjustmentsOfTheReference) {

@@ -109,18 +109,25 @@ std::string hostDrawing(int frameSetting, int flags, const std::string& file) {
                 "0",   "EOF"});
 }
 
+// A settings file of PNG pictures of the model's extents, of that size, on white.
+std::string pictureSettings(const apptest::ScratchFolder& folder, const std::string& name, int width, int height) {
+  const std::string settings = folder / name;
+  apptest::writeFile(settings,
+                     "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
+                     "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
+                     "BackMode :0\nOutPutPx :1\nOutPixWidth :" +
+                         std::to_string(width) + "\nOutPixHeight :" + std::to_string(height) +
+                         "\nEnd OutputFormatSetPage\n");
+  return settings;
+}
+
 struct Inks {
   bool red = false, green = false, blue = false;
   std::string log;
 };
 
 Inks convert(const apptest::ScratchFolder& folder, const std::string& name, const std::string& dxf) {
-  const std::string settings = folder / "pictures.qcf";
-  apptest::writeFile(settings,
-                     "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
-                     "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
-                     "BackMode :0\nOutPutPx :1\nOutPixWidth :200\nOutPixHeight :150\n"
-                     "End OutputFormatSetPage\n");
+  const std::string settings = pictureSettings(folder, "pictures.qcf", 200, 150);
   const std::string path = folder / (name + ".dxf");
   apptest::writeFile(path, dxf);
   const apptest::JobResult job = apptest::convertFile(path, folder.path(), settings);
@@ -188,6 +195,65 @@ TEST(UnderlayPictures, PageAndFrameBySettingAndSwitch) {
   }
 }
 
+// The page's blue ink: how many pixels, and the box they fill.
+struct BlueInk {
+  int pixels = 0;
+  int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+  int width() const { return x1 - x0 + 1; }
+  int height() const { return y1 - y0 + 1; }
+};
+
+// A filled circle of the page is filled; a text's underline is drawn as the page's line, as wide
+// as its line weight (a text of blanks draws only its underline; a white line gives the page its
+// extents).
+TEST(UnderlayPictures, FilledCirclesAndUnderlinesReachThePicture) {
+  apptest::ScratchFolder folder;
+  struct Case {
+    const char* name;
+    std::string page;
+    int filled;  // 1: the ink fills most of its box, 0: it does not, -1: a line
+    int minHeight, maxHeight;  // of the ink's box, in pixels
+  };
+  const std::string white = "(Color 255,255,255,255)L 0,0 1000,500(Color 0,0,255,255)";
+  const std::string underlined = "(Font 'Arial' (Height 300) (Flags 8))(Text 100,300 '    ')";
+  const Case cases[] = {
+      {"filledcircle", white + "(Fill on)R 500,250 200", 1, 30, 200},
+      {"outlinecircle", white + "R 500,250 200", 0, 30, 200},
+      {"underline", white + underlined, -1, 1, 3},
+      {"wideunderline", white + "(LineWeight 40)" + underlined, -1, 5, 12},
+  };
+  const std::string settings = pictureSettings(folder, "ink.qcf", 400, 300);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string page = std::string(c.name) + ".w2d";
+    apptest::writeFile(folder / page, dwftest::w2dStream(c.page));
+    const std::string path = folder / (std::string(c.name) + ".dxf");
+    apptest::writeFile(path, hostDrawing(2, 0x0B, page));
+    const apptest::JobResult job = apptest::convertFile(path, folder.path(), settings);
+    ASSERT_EQ(job.status, 0) << job.out << job.err;
+    std::unique_ptr<GpImage> image = GpImage::load(folder / (std::string(c.name) + ".png"));
+    ASSERT_TRUE(image);
+    BlueInk ink;
+    for (int y = 0; y < image->height(); ++y)
+      for (int x = 0; x < image->width(); ++x) {
+        const std::uint32_t rgb = image->premultipliedData()[y * image->width() + x] & 0xFFFFFF;
+        const int r = rgb >> 16, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+        if (!(b > 160 && r < 100 && g < 100)) continue;
+        ++ink.pixels;
+        ink.x0 = std::min(ink.x0, x), ink.x1 = std::max(ink.x1, x), ink.y0 = std::min(ink.y0, y),
+        ink.y1 = std::max(ink.y1, y);
+      }
+    ASSERT_GT(ink.pixels, 0);
+    EXPECT_GE(ink.height(), c.minHeight);
+    EXPECT_LE(ink.height(), c.maxHeight);
+    if (c.filled < 0)
+      EXPECT_GT(ink.width(), 5 * ink.height());
+    else
+      EXPECT_EQ(ink.pixels > ink.width() * ink.height() / 2, c.filled == 1)
+          << ink.pixels << " pixels in " << ink.width() << " by " << ink.height();
+  }
+}
+
 // The host drawing of tests/data/dwf with the shared sample beside it converts with the sample's
 // page (its red and blue lines) inside the reference's clip: as stored (wider than tall), turned
 // a quarter round (taller than wide), and not at all with the page's only layer switched off.
@@ -215,12 +281,7 @@ TEST(UnderlayPictures, HostDrawingShowsTheSamplePageAtItsPlaceTurnAndLayers) {
   const std::string layerOff =
       replaced(host, "21\n41.98\n0\nENDSEC", "21\n41.98\n1001\nAdeskUnderlayLayerOverrideData\n1000\n0\n0\nENDSEC");
   const Case cases[] = {{"stored", host, 1}, {"turned", turned, -1}, {"layeroff", layerOff, 0}};
-  const std::string settings = folder / "host.qcf";
-  apptest::writeFile(settings,
-                     "Begin InPutAreaPage\nSpaceType :0\nAreaType :0\nEnd InPutAreaPage\n"
-                     "Begin OutputFormatSetPage\nOutputType :3\nDPI :100\nBackColor :7\n"
-                     "BackMode :0\nOutPutPx :1\nOutPixWidth :400\nOutPixHeight :300\n"
-                     "End OutputFormatSetPage\n");
+  const std::string settings = pictureSettings(folder, "host.qcf", 400, 300);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = folder / (std::string(c.name) + ".dxf");

@@ -8,6 +8,7 @@
 #include "gi/interfaces/OdGiViewportDraw.h"
 #include "gi/interfaces/OdGiVisualStyleTraits.h"
 #include "gi/render/OdGiVisualStyleDataContainer.h"
+#include "gs/OdGsClientViewInfo.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/view/OdGsViewImpl.h"
 #include "runtime/errors/OdError.h"
@@ -37,8 +38,10 @@ class ClippingProbe : public gstest::TestDrawable {
     secondLayerShows = viewport->isLayerVisibleHere(fakeId(2));
     // What is kept of a ray depends on the visible field of the view.
     if (ray) draw->viewportGeometry()->drawRayLine(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 0));
+    colors = viewport->viewportObjectRef();
   }
   bool ray = false;
+  mutable OdRxObject* colors = nullptr;
 };
 
 // Counts the requests to clear its linetype caches.
@@ -120,6 +123,26 @@ TEST_F(ViewOperationsTest, ViewportAnswersTheClippingPlanesAndFrozenLayersOfItsV
     EXPECT_EQ(probe->back, c.farDistance);
     EXPECT_FALSE(probe->firstLayerShows);  // frozen in this view
     EXPECT_TRUE(probe->secondLayerShows);
+    device->dropView(view);
+  }
+}
+
+// A drawable drawn per viewport finds there the contextual colours its view was given, and none in a
+// view given none.
+TEST_F(ViewOperationsTest, ViewportHandsOnTheContextualColoursOfItsView) {
+  OdRxObjectPtr colors = OdRxObjectImpl<OdRxObject>::createObject();
+  for (OdRxObject* given : {colors.get(), static_cast<OdRxObject*>(nullptr)}) {
+    OdGsClientViewInfo info;
+    info.contextualAttributes = given;
+    OdGsViewPtr made = device->makeView(&info, nullptr);
+    device->adoptView(made.get());
+    auto* view = static_cast<CountingView*>(made.get());
+    view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 2, 2, 0);
+    OdSmartPtr<ClippingProbe> probe = OdRxObjectImpl<ClippingProbe>::createObject();
+    view->attachDrawable(probe.get(), nullptr);
+    device->updateDevice(nullptr);
+    ASSERT_TRUE(probe->asked);
+    EXPECT_EQ(probe->colors, given);
     device->dropView(view);
   }
 }

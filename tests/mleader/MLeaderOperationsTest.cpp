@@ -326,11 +326,14 @@ TEST_F(MLeaderOperationsTest, ScaleRecordsAreMadeByTheirRegisteredClass) {
 }
 
 // A draw in a paper-space viewport takes the record of that viewport's scale; in model space, or
-// without a draw, the record of the drawing's current scale.
+// without a draw, or in a pass for explode, recording or extents, the record of the drawing's
+// current scale.
 class ViewportNamed : public OdGiViewportDraw {
  public:
   OdDbIdStub* drawnViewportRef() const override { return viewport; }
+  OdInt32 regenerationKind() const override { return kind; }
   OdDbIdStub* viewport = nullptr;
+  OdInt32 kind = kGiRegenStandardDisplay;
 };
 
 TEST_F(MLeaderOperationsTest, TheContextInForceIsThatOfTheViewportBeingDrawn) {
@@ -365,6 +368,16 @@ TEST_F(MLeaderOperationsTest, TheContextInForceIsThatOfTheViewportBeingDrawn) {
   m_db->setTILEMODE(0);
   EXPECT_EQ(self->currentContextData(leader.get(), &draw), atQuarter);
   EXPECT_NE(self->currentContextData(leader.get(), nullptr), atQuarter);
+  const struct {
+    OdInt32 kind;
+    bool viewportScale;
+  } passes[] = {{kGiRegenStandardDisplay, true}, {kGiRegenHideOrShade, true},   {kGiRegenRender, true},
+                {kGiRegenForExplode, false},     {kGiRegenForRecording, false}, {kGiRegenForExtents, false}};
+  for (const auto& pass : passes) {
+    draw.kind = pass.kind;
+    EXPECT_EQ(self->currentContextData(leader.get(), &draw) == atQuarter, pass.viewportScale) << pass.kind;
+  }
+  draw.kind = kGiRegenStandardDisplay;
   m_db->setTILEMODE(1);
   EXPECT_NE(self->currentContextData(leader.get(), &draw), atQuarter);
 }

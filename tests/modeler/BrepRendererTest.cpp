@@ -70,7 +70,8 @@ TEST(BrepRenderer, EdgesCarryTheirMarkersAndLoopEdgesTheSame) {
   EXPECT_EQ(loopWalk.drawn.circles, 4);
 }
 
-// Isolines by surface kind: counts asked, lines drawn, and the markers of the faces.
+// Isolines by surface kind: counts asked, the primitive each kind draws them with (straight lines,
+// circles by their centre or through three points, arcs by their centre), and the faces' markers.
 TEST(BrepRenderer, IsolinesFollowTheSurfaceKindAndTheCounts) {
   struct Case {
     const char* name;
@@ -78,20 +79,27 @@ TEST(BrepRenderer, IsolinesFollowTheSurfaceKindAndTheCounts) {
     OdUInt32 flags;
     bool withCounts;
     OdUInt32 u, v;
-    int polylines;
+    int polylines;  // -1: more than four
+    int circlesByCenter, circlesBy3Points, arcsByCenter;
   };
   const Case cases[] = {
       // Planes draw none unless asked for.
-      {"box default", [](OdModelerGeometryNRImpl& b) { b.makeBox(1, 1, 1); }, 0x01, false, 0, 0, 0},
+      {"box default", [](OdModelerGeometryNRImpl& b) { b.makeBox(1, 1, 1); }, 0x01, false, 0, 0, 0, 0, 0, 0},
       // A cylinder: the draw's four lines along its height; none around it.
-      {"cylinder default", [](OdModelerGeometryNRImpl& b) { b.makeFrustum(2, 1, 1, 1); }, 0x01, false, 0, 0, 4},
-      // Asked for (u 3, v 7, handed to the renderer the other way round): 7 + 1 heights (open)
-      // and 3 angles (closed) on the side, count + 1 each way on the two caps, clipped.
-      {"cylinder asked", [](OdModelerGeometryNRImpl& b) { b.makeFrustum(2, 1, 1, 1); }, 0x10, true, 7, 3, -1},
-      // A sphere: 4 / 2 - 4 / 10 + 1 = 3 circles of latitude, 4 meridians (two halves each).
-      {"sphere default", [](OdModelerGeometryNRImpl& b) { b.makeSphere(1); }, 0x01, false, 0, 0, 3 + 4},
-      // A torus: four lines each way.
-      {"torus default", [](OdModelerGeometryNRImpl& b) { b.makeTorus(3, 1); }, 0x01, false, 0, 0, 8},
+      {"cylinder default", [](OdModelerGeometryNRImpl& b) { b.makeFrustum(2, 1, 1, 1); }, 0x01, false, 0, 0, 4, 0, 0,
+       0},
+      // An elliptical cylinder counts as a circular one: four straight lines along its height.
+      {"elliptical cylinder default", [](OdModelerGeometryNRImpl& b) { b.makeFrustum(2, 1, 0.5, 1); }, 0x01, false, 0,
+       0, 4, 0, 0, 0},
+      // Asked for (7 and 3, handed to the renderer the other way round): 3 + 1 heights (open) of
+      // which the 3 inside the side are circles by their centre, 7 angles (closed) straight along
+      // the side, and count + 1 straight lines each way on the two caps, clipped.
+      {"cylinder asked", [](OdModelerGeometryNRImpl& b) { b.makeFrustum(2, 1, 1, 1); }, 0x10, true, 7, 3, -1, 3, 0, 0},
+      // A sphere: 4 / 2 - 4 / 10 + 1 = 3 circles of latitude through three points, 4 meridians as
+      // arcs.
+      {"sphere default", [](OdModelerGeometryNRImpl& b) { b.makeSphere(1); }, 0x01, false, 0, 0, 0, 0, 3, 4},
+      // A torus: four circles each way.
+      {"torus default", [](OdModelerGeometryNRImpl& b) { b.makeTorus(3, 1); }, 0x01, false, 0, 0, 0, 0, 8, 0},
   };
   for (const Case& c : cases) {
     OdSmartPtr<OdModelerGeometryImpl> body = newBody();
@@ -104,8 +112,52 @@ TEST(BrepRenderer, IsolinesFollowTheSurfaceKindAndTheCounts) {
     } else {
       EXPECT_GT(draw.drawn.polylines.size(), 4u) << c.name;
     }
+    EXPECT_EQ(draw.drawn.circles, c.circlesByCenter) << c.name;
+    EXPECT_EQ(draw.drawn.circlesBy3Points, c.circlesBy3Points) << c.name;
+    EXPECT_EQ(draw.drawn.arcsByCenter, c.arcsByCenter) << c.name;
+    for (const auto& line : draw.drawn.polylines) EXPECT_EQ(line.size(), 2u) << c.name;
     for (OdInt32 marker : draw.drawn.polylineMarkers) EXPECT_EQ(marker % 4, 1) << c.name;
   }
+}
+
+// An isoline setting of nothing draws no isolines where none are asked for, not even the sphere's
+// one circle of latitude its count rule would give.
+TEST(BrepRenderer, NoIsolinesAskedAndNoneSetDrawsNone) {
+  OdSmartPtr<OdModelerGeometryImpl> body = newBody();
+  body->makeSphere(1);
+  RecordingDraw draw;
+  draw.isolines = 0;
+  EXPECT_TRUE(body->drawWithFlags(&draw, kBrepDrawDefaultIsolines, nullptr));
+  EXPECT_EQ(draw.drawn.calls(), 0u);
+}
+
+// A NURBS face ruled in v (degree 2 by 1 over three by two control points, x running 0 to 4 with u
+// and y 0 to 3 with v): without a request only lines of constant u, each its iso-curve from one
+// side of the face to the other; asked for one line each way, one of constant u and, the open
+// direction's one more, one of constant v too.
+TEST(BrepRenderer, NurbsIsolinesFollowTheirControlPointsAndIsoCurves) {
+  OdSmartPtr<OdModelerGeometryImpl> body = bodyFromText(fixtureText("ruled-spline-face.sat"));
+  ASSERT_FALSE(body.isNull());
+  auto fixedOf = [](const std::vector<OdGePoint3d>& line) {
+    const OdGeVector3d span = line.back() - line.front();
+    return std::fabs(span.x) < 1e-9 ? 'u' : (std::fabs(span.y) < 1e-9 ? 'v' : '?');
+  };
+  RecordingDraw plain;
+  ASSERT_TRUE(body->drawWithFlags(&plain, kBrepDrawDefaultIsolines, nullptr));
+  EXPECT_EQ(plain.drawn.polylines.size(), 3u);
+  for (const auto& line : plain.drawn.polylines) {
+    EXPECT_EQ(fixedOf(line), 'u');
+    EXPECT_NEAR(line.front().y, 0.0, 1e-9);
+    EXPECT_NEAR(line.back().y, 3.0, 1e-9);
+  }
+  RecordingDraw asked;
+  const OdUInt32 counts[2] = {1, 1};
+  ASSERT_TRUE(body->drawWithFlags(&asked, kBrepDrawIsolines, counts));
+  std::string fixed;
+  for (const auto& line : asked.drawn.polylines) fixed += fixedOf(line);
+  ASSERT_EQ(fixed, "uv");
+  EXPECT_NEAR(asked.drawn.polylines[0].front().x, 2.0, 1e-9);
+  EXPECT_NEAR(asked.drawn.polylines[1].front().y, 1.5, 1e-9);
 }
 
 // The wireframe of a cylinder standing on z, seen along x and rasterised: the isolines at the

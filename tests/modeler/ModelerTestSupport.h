@@ -45,13 +45,17 @@ struct Drawn {
   int arcs = 0;
   int circles = 0;  // by centre
   int threePointArcs = 0;
+  int circlesBy3Points = 0;
+  int arcsByCenter = 0;
   int nurbs = 0;
   int shells = 0;
   OdUInt64 triangles = 0;
   std::vector<OdInt32> markers;
   int pushes = 0;
   int pops = 0;
-  size_t calls() const { return polylines.size() + arcs + circles + threePointArcs + nurbs + shells; }
+  size_t calls() const {
+    return polylines.size() + arcs + circles + threePointArcs + circlesBy3Points + arcsByCenter + nurbs + shells;
+  }
 };
 
 class RecordingTraits : public OdGiSubEntityTraits {
@@ -107,6 +111,12 @@ class RecordingGeometry : public OdGiViewportGeometry {
   void drawCircleByCenter(const OdGePoint3d&, double, const OdGeVector3d&) override { ++m_drawn.circles; }
   void drawArcBy3Points(const OdGePoint3d&, const OdGePoint3d&, const OdGePoint3d&, OdInt32) override {
     ++m_drawn.threePointArcs;
+  }
+  void drawCircleBy3Points(const OdGePoint3d&, const OdGePoint3d&, const OdGePoint3d&) override {
+    ++m_drawn.circlesBy3Points;
+  }
+  void drawArcByCenter(const OdGePoint3d&, double, const OdGeVector3d&, const OdGeVector3d&, double, OdInt32) override {
+    ++m_drawn.arcsByCenter;
   }
   void drawNurbsCurve(const OdGeNurbCurve3d&) override { ++m_drawn.nurbs; }
   void drawShellFaces(OdInt32, const OdGePoint3d*, OdInt32 size, const OdInt32*, const OdGiEdgeData*,

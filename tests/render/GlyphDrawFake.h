@@ -92,7 +92,10 @@ class Viewport : public OdGiViewport {
   void pixelDensityAt(const OdGePoint3d&, OdGeFlatPoint& out, bool) const override { out = density; }
   OdGePoint3d eyePoint() const override { return eye; }
   OdGeVector3d viewDirectionVector() const override { return direction; }
+  OdRxObject* viewportObjectRef() const override { return colors; }
   OdGeFlatPoint density{100.0, 100.0};
+  // The view's contextual colours; none by default.
+  OdRxObject* colors = nullptr;
   OdGePoint3d eye{0.0, 0.0, 1000.0};
   OdGeVector3d direction{0.0, 0.0, 1.0};
 };

@@ -12,6 +12,7 @@
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
+#include "gi/linetype/OdGiContextualColors.h"
 #include "gi/render/OdGiLightTraitsImpl.h"
 #include "render/OdDbLight.h"
 #include "render/OdDbLightImpl.h"
@@ -323,6 +324,71 @@ TEST_F(LightGlyphTest, AHighlightedLightShowsItsConesLimitsAndTarget) {
   EXPECT_FALSE(implOf(distant.get())->m_highlighted);
   point->setErasedState(true);
   EXPECT_FALSE(implOf(point.get())->m_highlighted);
+}
+
+// A viewport with contextual colours gives every part of the glyph its colour from them (3 the
+// glyph and the line to the target, 4 hotspot, 5 falloff, 6 and 7 the limits, 8 the light's shape,
+// 9 the illuminance distance, 10 and 11 a web light's mesh or missing web), an off light too.
+TEST_F(LightGlyphTest, ContextualColoursColourEveryPart) {
+  static const auto shade = [](int index) { return rgb(static_cast<OdUInt8>(10 * index), 1, 2); };
+  class Shades : public OdGiContextualColors {
+   public:
+    OdCmRawColor colorAt(int index) const override { return OdCmRawColor(shade(index)); }
+    bool switchAt(int) const override { return false; }
+    void setFlags(OdUInt32, bool) override {}
+    bool testFlags(OdUInt32) const override { return false; }
+  };
+  // The interface's class, as the graphics module registers it.
+  const bool registering = OdGiContextualColors::desc() == nullptr;
+  if (registering) OdGiContextualColors::rxInit();
+  OdStaticRxObject<Shades> colors;
+  m_draw.viewport.colors = &colors;
+  auto implOf = [](OdDbLight* light) { return static_cast<OdDbLightImpl*>(OdDbObjectImpl::getImpl(light)); };
+  auto colorsOf = [](const glyphtest::Draw& draw) {
+    std::vector<OdUInt32> seen;
+    for (const auto& s : draw.geometry.segments) seen.push_back(s.color);
+    for (const auto& c : draw.geometry.circles) seen.push_back(c.color);
+    std::sort(seen.begin(), seen.end());
+    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    return seen;
+  };
+  using Colors = std::vector<OdUInt32>;
+
+  OdDbLightPtr off = make(OdDbLight::kPoint);
+  off->setOn(false);
+  EXPECT_EQ(colorsOf(drawGlyph(off.get())), Colors{shade(3)});
+
+  m_db->setLIGHTINGUNITS(0);
+  OdDbLightPtr spot = make(OdDbLight::kSpot);
+  spot->setHotspotAndFalloff(kPi / 4, kPi / 3);
+  OdGiLightAttenuation limits = spot->lightAttenuation();
+  limits.useLimits = true;
+  limits.startLimit = 1.0;
+  limits.endLimit = 3.0;
+  spot->setLightAttenuation(limits);
+  spot->highlightThroughOverrule(OdDbFullSubentPath(), false, true);
+  EXPECT_EQ(colorsOf(drawGlyph(spot.get())), (Colors{shade(3), shade(4), shade(5), shade(6), shade(7)}));
+
+  m_db->setLIGHTINGUNITS(2);
+  OdDbLightPtr aimed = make(OdDbLight::kPoint);
+  implOf(aimed.get())->m_hasTarget = true;
+  implOf(aimed.get())->m_intensityMethod = 2;
+  implOf(aimed.get())->m_illuminanceDistance = 4.0;
+  aimed->highlightThroughOverrule(OdDbFullSubentPath(), false, true);
+  EXPECT_EQ(colorsOf(drawGlyph(aimed.get())), (Colors{shade(3), shade(9)}));
+
+  OdDbLightPtr web = make(OdDbLight::kWeb);
+  givePhotometric(web.get(), {OdResBuf::newWithString(300, OdString(OD_T("no-such-web.ies")))});
+  EXPECT_EQ(colorsOf(drawGlyph(web.get())), Colors{shade(11)});
+
+  OdDbLightPtr distant = make(OdDbLight::kDistant);
+  OdGiShadowParameters shadows = distant->shadowParameters();
+  shadows.mode = 2;
+  distant->setShadowParameters(shadows);
+  givePhotometric(distant.get(), {OdResBuf::newWithInt16(73, 4), OdResBuf::newWithDouble(48, 3.0)});
+  EXPECT_EQ(colorsOf(drawGlyph(distant.get())), Colors{shade(8)});
+  m_draw.viewport.colors = nullptr;
+  if (registering) OdGiContextualColors::rxUninit();
 }
 
 TEST_F(LightGlyphTest, WorldDrawingLeavesTheGlyphToTheViewport) {

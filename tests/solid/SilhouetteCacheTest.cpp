@@ -5,7 +5,9 @@
 
 #include <vector>
 
+#include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/core/OdDbDatabase.h"
+#include "layouts/OdDbViewport.h"
 #include "solid/OdSolidWires.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
@@ -123,6 +125,36 @@ TEST_F(SilhouetteCacheTest, ModelSpaceNumbersTheViewportTable) {
   cache.push_back(keyed(0));
   cache.resolveViewportIds(m_db.get());
   EXPECT_EQ(cache[0].viewportId, viewports[0]);
+}
+
+// In paper space the layout's viewports that are on and visible number the keys, in the layout's
+// order: a viewport switched off takes no number.
+TEST_F(SilhouetteCacheTest, PaperSpaceNumbersTheLayoutsViewportsThatAreOn) {
+  m_db->setTILEMODE(0);
+  OdArray<OdDbObjectId> viewports;
+  activeViewportsOf(m_db.get(), viewports);
+  // The sheet's own viewport comes first.
+  std::vector<OdDbObjectId> expected(viewports.begin(), viewports.end());
+  ASSERT_EQ(expected.size(), 1u);
+  OdDbBlockTableRecordPtr paper =
+      OdDbBlockTableRecord::tryCast(m_db->idOfPaperSpace().fetchObject(OdDb::kForWrite).get());
+  ASSERT_FALSE(paper.isNull());
+  OdDbObjectId added[4];
+  for (OdDbObjectId& id : added) {
+    OdDbViewportPtr viewport = OdDbViewport::createObject();
+    id = paper->addEntity(viewport.get());
+  }
+  paper = nullptr;
+  OdDbViewportPtr(added[2].fetchObject(OdDb::kForWrite).get())->switchOff();
+  activeViewportsOf(m_db.get(), viewports);
+  expected.insert(expected.end(), {added[0], added[1], added[3]});
+  EXPECT_EQ(std::vector<OdDbObjectId>(viewports.begin(), viewports.end()), expected);
+  wrSilhouetteCache cache;
+  cache.push_back(keyed(3));
+  cache.push_back(keyed(2));
+  cache.resolveViewportIds(m_db.get());
+  EXPECT_EQ(cache[0].viewportId, added[3]);
+  EXPECT_EQ(cache[1].viewportId, added[1]);
 }
 
 }  // namespace entities_solid_silhouette_cache_test

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "solid/OdSolidWires.h"
@@ -85,6 +86,50 @@ TEST(SolidWires, WiresNameTheirSubentityByMarker) {
   drawWires(wires, OdGeMatrix3d(), geometry, &traits);
   ASSERT_EQ(traits.markers.size(), sizeof(cases) / sizeof(cases[0]));
   for (size_t i = 0; i < traits.markers.size(); ++i) EXPECT_EQ(traits.markers[i], cases[i].marker) << i;
+}
+
+// What a kept wire draws by its kind and points: a polyline from two points, a circle or an arc
+// from exactly three; a circle or arc of another count, and a kind that is none of the four, draw
+// nothing.
+TEST(SolidWires, EachKindDrawsFromItsOwnPointCount) {
+  class KindGeometry : public OdStaticRxObject<OdGiGeometry> {
+   public:
+    void drawPolylinePoints(OdInt32, const OdGePoint3d*, const OdGeVector3d*, OdInt32) override { drawn += 'p'; }
+    void drawCircleBy3Points(const OdGePoint3d&, const OdGePoint3d&, const OdGePoint3d&) override { drawn += 'c'; }
+    void drawArcBy3Points(const OdGePoint3d&, const OdGePoint3d&, const OdGePoint3d&, OdInt32) override {
+      drawn += 'a';
+    }
+    std::string drawn;
+  };
+  struct Case {
+    OdUInt8 kind;
+    int points;
+    const char* drawn;
+  };
+  const Case cases[] = {
+      {wrWire::kPolyline, 1, ""},
+      {wrWire::kPolyline, 2, "p"},
+      {wrWire::kPolyline, 5, "p"},
+      {wrWire::kCircle, 2, ""},
+      {wrWire::kCircle, 3, "c"},
+      {wrWire::kCircle, 4, ""},
+      {wrWire::kArc, 2, ""},
+      {wrWire::kArc, 3, "a"},
+      {wrWire::kArc, 4, ""},
+      {0, 3, ""},
+      {5, 3, ""},
+      {200, 2, ""},
+  };
+  for (const Case& c : cases) {
+    wrWireArray wires(1);
+    wrWire wire;
+    wire.kind = c.kind;
+    for (int i = 0; i < c.points; ++i) wire.points.append(OdGePoint3d(i, i * i, 0));
+    wires.append(wire);
+    KindGeometry geometry;
+    drawWires(wires, OdGeMatrix3d(), geometry, nullptr);
+    EXPECT_EQ(geometry.drawn, c.drawn) << int(c.kind) << " " << c.points;
+  }
 }
 
 }  // namespace entities_solid_wires_test
