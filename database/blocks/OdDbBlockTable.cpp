@@ -385,7 +385,7 @@ OdResult OdDbBlockTable::readDxf(OdDbDxfFiler* filer) {
     const OdString value = filer->readString();
     if (value == OdString(OD_T("ENDTAB"))) return eOk;
     filer->replayCurrentItem();
-    if (endsTableWithoutEnd(this, value)) return eOk;
+    if (endsTableWithoutEnd(this, filer, value)) return eOk;
     OdDbFilerController* controller = filer->attachedController();
     if (!controller) return eBadDxfSequence;
     OdDbObjectPtr object = controller->readOneObject(filer->position());

@@ -242,7 +242,7 @@ OdResult OdEntitySeqEndContainer::readFollowingDxfRecords(OdDbEntity* owner, OdD
       const bool sequenceEnd = !isMember && isNamed(name.units(), OD_T("SEQEND"));
       // Any other record ends the list as its end would: it is read next, as a record of its own.
       if (!sequenceEnd && !isMember) {
-        closeWithoutSequenceEnd(owner, name.text());
+        closeWithoutSequenceEnd(owner, odDbDxfRecordEndingAt(filer, name.text()));
         return eOk;
       }
       OdDbObjectPtr object = controller->readOneObject(filer->position());

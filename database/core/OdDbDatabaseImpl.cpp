@@ -66,7 +66,8 @@ void OdDbDatabaseImpl::resetForMeasurement(OdInt32 measurement) {
 
 OdUInt64 OdDbDatabaseImpl::nextFreeHandle() const {
   const OdUInt64 treeNext = m_handleTree->nextHandle();
-  return m_handleSeed > treeNext ? m_handleSeed : treeNext;
+  // A seed that leaves no room for new records is none (the loaders name the file's).
+  return m_handleSeed > treeNext && m_handleSeed < kOdHandleGrowthLimit ? m_handleSeed : treeNext;
 }
 
 OdUInt64 OdDbDatabaseImpl::takeFreeHandle() {

@@ -120,10 +120,26 @@ OdString odDbRecordDescription(const OdDbObject* object) {
 void odDbNoteSharedHandle(OdDbDatabase* database, const OdString& kind, OdObjectHandle carried,
                           const OdString& keeperKind, OdObjectHandle given) {
   const OdString detail = OdString(OD_T("with the ")) + keeperKind + OD_T(", given handle ") + handleToText(given);
-  // The handle both records carry is the file's, whichever record holds it now.
-  OdDbRepair repair{kind, handleToText(carried), detail};
+  // The handle both records carry is the file's, whichever record holds it now; each record given a
+  // handle of its own is counted, however many carry the one handle.
+  OdDbRepair repair{kind, handleToText(carried), detail, OdString(), handleToText(given)};
   repair.handleOrigin = OdDbRepair::HandleOrigin::kFile;
   odDbNoteRepair(database, kSharedHandle, std::move(repair));
+}
+
+namespace {
+
+const OdDbRepairKind kHandleSeedAtTheEnd{
+    "1 handle seed that leaves no room for new records is taken as the next free handle: ",
+    " handle seeds that leave no room for new records are taken as the next free handles, the first ",
+    OdDbRepairKind::Detail::kInParentheses, 20};
+
+}  // namespace
+
+OdUInt64 odDbFileHandleSeed(OdDbDatabase* database, OdUInt64 seed, const OdString& record) {
+  if (seed < kOdHandleGrowthLimit) return seed;
+  odDbNoteRepair(database, kHandleSeedAtTheEnd, OdDbRepair{record, OdString(), handleToText(OdObjectHandle(seed))});
+  return 0;
 }
 
 OdString odDbRepairDetail(const OdString& found, const OdString& done) {

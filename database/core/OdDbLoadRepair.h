@@ -58,6 +58,10 @@ OdString odDbRecordDescription(const OdDbObject* object);
 // handle both carry: 'LAYER (handle 2F) (with the LINE, given handle 36)'.
 void odDbNoteSharedHandle(OdDbDatabase* database, const OdString& kind, OdObjectHandle carried,
                           const OdString& keeperKind, OdObjectHandle given);
+// A file's handle seed as the drawing takes it: the seed when handles can follow it, else none (new
+// records then follow the largest handle the drawing holds below kOdHandleGrowthLimit), which is
+// named with the record that held it ("header variable $HANDSEED").
+OdUInt64 odDbFileHandleSeed(OdDbDatabase* database, OdUInt64 seed, const OdString& record);
 // A repair's detail as the audits' texts give it: what was found, then what was done ("Color index
 // 300, set to 7").
 OdString odDbRepairDetail(const OdString& found, const OdString& done);

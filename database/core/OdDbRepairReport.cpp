@@ -21,9 +21,10 @@ std::string utf8Of(const OdString& text) {
   return std::string(out.data(), out.size());
 }
 
-// FNV-1a over the kind's address and the record's code units (its name, handle and drawing): the
-// records told apart without keeping their texts.
-std::uint64_t keyOf(const OdDbRepairKind& kind, const OdDbRepair& repair) {
+// FNV-1a over the kind's address and the record's code units (its name, handle, what tells it
+// apart, and its drawing unless it is the one converted): the records told apart without keeping
+// their texts.
+std::uint64_t keyOf(const OdDbRepairKind& kind, const OdDbRepair& repair, bool withDrawing) {
   std::uint64_t hash = 1469598103934665603ull;
   auto mix = [&hash](std::uint64_t value) {
     for (int i = 0; i < 8; ++i) {
@@ -32,7 +33,9 @@ std::uint64_t keyOf(const OdDbRepairKind& kind, const OdDbRepair& repair) {
     }
   };
   mix(reinterpret_cast<std::uintptr_t>(&kind));
-  for (const OdString* text : {&repair.record, &repair.handle, &repair.drawing}) {
+  const OdString none;
+  for (const OdString* text :
+       {&repair.record, &repair.handle, &repair.distinct, withDrawing ? &repair.drawing : &none}) {
     for (int i = 0; i < text->getLength(); ++i) mix(text->codeUnitAt(i));
     mix(0xFFFFFFFFu);
   }
@@ -72,9 +75,7 @@ void OdDbRepairReport::note(const OdDbRepairKind& kind, const OdDbRepair& repair
   // A record of the drawing converted is that drawing's whether its drawing is named or not.
   const bool own = repair.drawing.isEmpty() || repair.drawing == m_impl->drawing;
   if (m_impl->seen.size() < kMaxKeys) {
-    const std::uint64_t key = own && !repair.drawing.isEmpty()
-                                  ? keyOf(kind, OdDbRepair{repair.record, repair.handle, OdString()})
-                                  : keyOf(kind, repair);
+    const std::uint64_t key = keyOf(kind, repair, !own || repair.drawing.isEmpty());
     if (!m_impl->seen.insert(key).second) return;
   }
   for (Impl::Tally& tally : m_impl->tallies) {

@@ -47,6 +47,9 @@ struct OdDbRepair {
   // drawing's LINE 2F is not the host drawing's. The warning names it after the record when it is
   // not the drawing the report is kept for (setDrawing).
   OdString drawing = OdString();
+  // What tells the record apart from another of the same name and handle, where the two are
+  // counted apart: the handle a record was given when it shares the handle of another. Not written.
+  OdString distinct = OdString();
   // Whose the handle is, as the warning writes it: the file's ("LINE (handle 2F)"), one the loader
   // gave the record in place of the file's, which another record holds ("LINE (given handle 47)"),
   // or one the loader made for a record the file gave none (not written: "DICTIONARY"). By default

@@ -556,6 +556,7 @@ double OdDbAsciiDxfFilerImpl::zeroThreshold(int precision) const {
 
 std::string_view OdDbAsciiDxfFilerImpl::readLine(std::string& spill, std::size_t limit) {
   if (m_bufPos >= m_bufLen && !fillBuffer()) throw OdError(eUnexpectedEndOfFile);
+  m_lineUnended = false;
   spill.clear();
   bool spilled = false;
   for (;;) {
@@ -571,7 +572,11 @@ std::string_view OdDbAsciiDxfFilerImpl::readLine(std::string& spill, std::size_t
       spill.append(start, n);
       spilled = true;
       if (limit && spill.size() >= limit) return spill;
-      if (!fillBuffer()) return spill;  // the end of the stream ends the line
+      if (!fillBuffer()) {
+        // The end of the stream ends the line, which may be cut.
+        m_lineUnended = true;
+        return spill;
+      }
       continue;
     }
     const char end = *p;
@@ -832,7 +837,24 @@ void OdDbAsciiDxfFilerImpl::readOtherItem() {
   m_pending = true;
 }
 
+namespace {
+
+// The value of the EOF supplied at the stream's end; told apart by where it lies.
+constexpr char kSuppliedEnd[] = "EOF";
+
+}  // namespace
+
+bool OdDbAsciiDxfFilerImpl::atSuppliedEnd() const { return m_val.data() == kSuppliedEnd; }
+
 void OdDbAsciiDxfFilerImpl::readItemByLines() {
+  if (m_bufPos >= m_bufLen && !fillBuffer()) {
+    // After a whole item only: a last value without its line end may be cut short.
+    if (m_lineUnended) throw OdError(eUnexpectedEndOfFile);
+    takeSuppliedEnd();
+    m_groupCode = 0;
+    m_val = std::string_view(kSuppliedEnd, sizeof kSuppliedEnd - 1);
+    return;
+  }
   {
     const std::string_view line = readLine(m_codeLine, kCodeLineLimit);
     ++m_lineCounter;

@@ -30,6 +30,7 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
     notePushBack(m_groupCode, m_lineCounter, "line");
     m_pending = true;
   }
+  bool atSuppliedEnd() const override;
 
   ODDB_DXF_READ_OPERATIONS(OVERRIDE)
   bool plainValueText(const char*& text, std::size_t& length) override;
@@ -109,6 +110,7 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   int m_valuePlain = -1;  // whether m_val reads the same in every encoding; -1 not asked yet
   std::string m_value;  // value lines that cross the end of the read buffer
   std::string m_codeLine;
+  bool m_lineUnended = false;  // the last line read was ended by the end of the stream
   int m_precision = 16;
   double m_threshold = 5e-17;
   std::vector<OdChar> m_wide;

@@ -14,6 +14,7 @@
 #include "runtime/strings/OdCodePage.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/streams/OdStreamBuf.h"
 
 ODRX_DEFINE_RTTI(OdDbBinaryDxfFilerImpl, OdDbCommonDxfFilerImpl, OD_T("OdDbBinaryDxfFilerImpl"))
 
@@ -134,7 +135,18 @@ OdObjectHandle handleOfBytes(const std::string& bytes) {
 
 int OdDbBinaryDxfFilerImpl::nextGroupCode() {
   m_itemStart = position();
-  const OdInt32 code = readCode();
+  OdInt32 code = 0;
+  try {
+    code = readCode();
+  } catch (const OdError& error) {
+    // The stream's end where an item begins (nothing of a code read).
+    if (error.code() != eUnexpectedEndOfFile || position() != m_itemStart) throw;
+    takeSuppliedEnd();
+    m_groupCode = 0;
+    m_value.type = kString;
+    m_value.bytes = "EOF";
+    return 0;
+  }
   int type = dxfGroupCodeValueType(code);
   m_groupCode = code;
   if (code == 1003) type = kString;
@@ -155,7 +167,8 @@ int OdDbBinaryDxfFilerImpl::nextGroupCode() {
       readCode();  // the y code, not examined
       v.real[1] = readRawDouble();
       const OdUInt64 at = position();
-      if (readCode() == code + 20) {
+      // A point the stream ends after has no z.
+      if (!(m_bufPos >= m_bufLen && !fillBuffer()) && readCode() == code + 20) {
         v.real[2] = readRawDouble();
       } else {
         v.real[2] = 0.0;
@@ -196,6 +209,7 @@ int OdDbBinaryDxfFilerImpl::peekCode() {
     }
     return p[0];
   }
+  if (m_bufPos >= m_bufLen && !fillBuffer() && suppliesEnd()) return 0;
   const OdUInt64 at = position();
   const int code = readCode();
   seekTo(static_cast<OdInt64>(at), 0);
@@ -225,6 +239,12 @@ bool OdDbBinaryDxfFilerImpl::isAtSubclassMarker(const OdString& className) {
   }
   replayCurrentItem();
   return false;
+}
+
+bool OdDbBinaryDxfFilerImpl::atSuppliedEnd() const {
+  // A group 0 of the file takes bytes: one that starts at the stream's end is the supplied one.
+  return m_groupCode == 0 && m_controller && m_controller->stream() &&
+         m_itemStart >= m_controller->stream()->streamLength();
 }
 
 void OdDbBinaryDxfFilerImpl::replayCurrentItem() {

@@ -25,6 +25,7 @@ class OdDbBinaryDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   bool isAtSubclassMarker(const OdString& className) override;
   int nextGroupCode() override;
   void replayCurrentItem() override;
+  bool atSuppliedEnd() const override;
 
   ODDB_DXF_READ_OPERATIONS(OVERRIDE)
   bool plainValueText(const char*& text, std::size_t& length) override;

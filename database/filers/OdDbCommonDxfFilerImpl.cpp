@@ -191,6 +191,19 @@ bool OdDbCommonDxfFilerImpl::readAgainWithoutMarkers() {
   return true;
 }
 
+void OdDbCommonDxfFilerImpl::takeSuppliedEnd() {
+  // A load closes what is open in a few reads of the end; a reader that waits for another item
+  // reads it on and on.
+  constexpr OdUInt32 kMaxSuppliedEnds = 1024;
+  if (!m_supplyEnd || m_suppliedEnds >= kMaxSuppliedEnds) throw OdError(eUnexpectedEndOfFile);
+  ++m_suppliedEnds;
+}
+
+OdString odDbDxfRecordEndingAt(OdDbDxfFiler* filer, const OdString& recordName) {
+  const OdDbCommonDxfFilerImpl* file = commonDxfFilerOf(filer);
+  return file && file->atSuppliedEnd() ? OdString(OD_T("the end of the file")) : recordName;
+}
+
 bool odDbReadRecordAgainWithoutMarkers(OdDbDxfFiler* filer) {
   OdDbCommonDxfFilerImpl* file = commonDxfFilerOf(filer);
   return file && file->readAgainWithoutMarkers();

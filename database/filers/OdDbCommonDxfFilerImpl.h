@@ -98,6 +98,18 @@ class OdDbCommonDxfFilerImpl : public OdDbDxfFiler {
   // groups left.
   bool readAgainWithoutMarkers();
 
+  // The loader's reading: the end of the stream met where an item begins reads as a group 0 "EOF"
+  // of the filer's own (atSuppliedEnd), so that the record a file ends after ends there as at its
+  // next record, and whatever is open (a sequence, a block, a table, a section) is closed as at an
+  // EOF. After many such reads the end raises OdError 46, as without, so that no reader waiting
+  // for another item goes round for ever.
+  void supplyEndOfFile(bool supply) {
+    m_supplyEnd = supply;
+    m_suppliedEnds = 0;
+  }
+  // Whether the current item is that group 0.
+  virtual bool atSuppliedEnd() const { return false; }
+
  protected:
   OdDbCommonDxfFilerImpl();
   ~OdDbCommonDxfFilerImpl() override;
@@ -128,6 +140,10 @@ class OdDbCommonDxfFilerImpl : public OdDbDxfFiler {
   // object's own (handle, application groups, owner) and any marker it gives, for the entity's
   // part; after the entity's too for the reader of any other class.
   void rewindToRecordGroups(bool entityPart);
+  // The end of the stream where an item begins: counts one more supplied EOF, or raises OdError 46
+  // when none is asked for or past the bound.
+  void takeSuppliedEnd();
+  bool suppliesEnd() const { return m_supplyEnd; }
   // Counts a real read under the code that is not finite.
   void noteReal(int groupCode, double value) const {
     if (!std::isfinite(value) && groupCode < 1000) ++m_nonFiniteReals;
@@ -148,6 +164,8 @@ class OdDbCommonDxfFilerImpl : public OdDbDxfFiler {
   OdUInt32 m_pushBacks = 0;
   mutable OdUInt32 m_nonFiniteReals = 0;
   RecordPlace m_record;
+  bool m_supplyEnd = false;
+  OdUInt32 m_suppliedEnds = 0;
 };
 
 // The filer as a common DXF filer, or null for another kind.
@@ -159,6 +177,10 @@ OdDbCommonDxfFilerImpl* commonDxfFilerOf(OdDbDxfFiler* filer);
 // codes, as a record without any marker is read. False when the filer is not a file filer, the
 // record is read so already, or it has groups left.
 bool odDbReadRecordAgainWithoutMarkers(OdDbDxfFiler* filer);
+
+// What a record that ends something without its end (a table without ENDTAB) is named as in the
+// repair: its name, or "the end of the file" for the EOF a file filer supplied at its stream's end.
+OdString odDbDxfRecordEndingAt(OdDbDxfFiler* filer, const OdString& recordName);
 
 // Handle text of either case to a handle; anything else gives handle 0.
 OdObjectHandle handleFromText(const OdString& text);

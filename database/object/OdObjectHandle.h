@@ -26,6 +26,11 @@ class OdObjectHandle {
   OdUInt32 m_high = 0;
 };
 
+// The handles from here to the top of the range are held as any other, but the handles given to new
+// records never grow from them: a file's handle or handle seed there would leave no room for the
+// records a drawing makes after its load.
+constexpr OdUInt64 kOdHandleGrowthLimit = 0xFFFFFFFF00000000ull;
+
 // 0-9 for '0'-'9', 10-15 for 'A'-'F' and 'a'-'f', -1 otherwise.
 int hexDigitValue(OdChar c);
 OdString handleToText(OdObjectHandle handle);

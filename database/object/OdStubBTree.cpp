@@ -414,7 +414,7 @@ OdDbIdStub* OdStubBTree::insertStub(OdObjectHandle handle, OdDbIdStub* made, OdD
       ++leaf->count;
       ++m_count;
       m_largest = value;
-      if (value >= OdUInt64(m_nextHandle)) m_nextHandle = OdObjectHandle(value == UINT64_MAX ? value : value + 1);
+      if (value >= OdUInt64(m_nextHandle) && value < kOdHandleGrowthLimit) m_nextHandle = OdObjectHandle(value + 1);
       return stub;
     }
     if (leaf) return appendPastFullLeaf(handle, place, made, database);
@@ -429,7 +429,7 @@ OdDbIdStub* OdStubBTree::insertStub(OdObjectHandle handle, OdDbIdStub* made, OdD
     insertAt(leaf, positionIn(leaf, value), stub, nullptr);
     ++m_count;
     if (value > m_largest) m_largest = value;
-    if (value >= OdUInt64(m_nextHandle)) m_nextHandle = OdObjectHandle(value == UINT64_MAX ? value : value + 1);
+    if (value >= OdUInt64(m_nextHandle) && value < kOdHandleGrowthLimit) m_nextHandle = OdObjectHandle(value + 1);
     return stub;
   }
 
@@ -506,7 +506,7 @@ OdDbIdStub* OdStubBTree::insertStub(OdObjectHandle handle, OdDbIdStub* made, OdD
   ++m_count;
   if (m_count == 1 || value > m_largest) m_largest = value;
   // The next handle only grows; after the largest handle it stays there rather than wrapping to 0.
-  if (value >= OdUInt64(m_nextHandle)) m_nextHandle = OdObjectHandle(value == UINT64_MAX ? value : value + 1);
+  if (value >= OdUInt64(m_nextHandle) && value < kOdHandleGrowthLimit) m_nextHandle = OdObjectHandle(value + 1);
   return stub;
 }
 
@@ -570,7 +570,7 @@ OdDbIdStub* OdStubBTree::appendPastFullLeaf(OdObjectHandle handle, OdDbIdStub** 
   }
   ++m_count;
   m_largest = value;
-  if (value >= OdUInt64(m_nextHandle)) m_nextHandle = OdObjectHandle(value == UINT64_MAX ? value : value + 1);
+  if (value >= OdUInt64(m_nextHandle) && value < kOdHandleGrowthLimit) m_nextHandle = OdObjectHandle(value + 1);
   return stub;
 }
 

@@ -8,6 +8,7 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/object/OdDbIdStub.h"
+#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
@@ -102,12 +103,6 @@ const OdDbRepairKind kTableWithoutEnd{"1 table without its end is closed where t
                                       " tables without their ends are closed where the next record begins, the first ",
                                       OdDbRepairKind::Detail::kAfterColon, 10};
 
-bool endsTables(const OdString& recordName) {
-  for (const OdChar* name : {OD_T("TABLE"), OD_T("ENDSEC"), OD_T("SECTION"), OD_T("EOF")})
-    if (recordName.compareIgnoringCase(name) == 0) return true;
-  return false;
-}
-
 void noteTableWithoutEnd(const OdDbDatabase* db, const OdString& tableName, const OdDbObjectId& id,
                          const OdString& recordName) {
   odDbNoteRepair(db, kTableWithoutEnd,
@@ -118,16 +113,17 @@ void noteTableWithoutEnd(const OdDbDatabase* db, const OdString& tableName, cons
 
 }  // namespace
 
-bool endsTableWithoutEnd(const OdDbSymbolTable* table, const OdString& recordName) {
-  if (!endsTables(recordName)) return false;
-  const OdDbSymbolTableImpl* impl = static_cast<const OdDbSymbolTableImpl*>(OdDbObjectImpl::getImpl(table));
-  noteTableWithoutEnd(table->residentDatabase(), impl->tableDxfName(), table->ownId(), recordName);
-  return true;
+bool odDbEndsTableRecords(const OdString& recordName) {
+  for (const OdChar* name : {OD_T("TABLE"), OD_T("ENDSEC"), OD_T("SECTION"), OD_T("EOF")})
+    if (recordName.compareIgnoringCase(name) == 0) return true;
+  return false;
 }
 
-bool endsUnknownTableWithoutEnd(const OdDbDatabase* db, const OdString& tableName, const OdString& recordName) {
-  if (!endsTables(recordName)) return false;
-  noteTableWithoutEnd(db, tableName, OdDbObjectId(), recordName);
+bool endsTableWithoutEnd(const OdDbSymbolTable* table, OdDbDxfFiler* filer, const OdString& recordName) {
+  if (!odDbEndsTableRecords(recordName)) return false;
+  const OdDbSymbolTableImpl* impl = static_cast<const OdDbSymbolTableImpl*>(OdDbObjectImpl::getImpl(table));
+  noteTableWithoutEnd(table->residentDatabase(), impl->tableDxfName(), table->ownId(),
+                      odDbDxfRecordEndingAt(filer, recordName));
   return true;
 }
 

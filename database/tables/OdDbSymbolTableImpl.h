@@ -22,12 +22,13 @@ class OdDbDxfFiler;
 
 // The next DXF group code, or -1 at the end of the input (a table cut short).
 int nextGroupCodeOrEnd(OdDbDxfFiler* filer);
+// Whether a record met among a table's records ends them as the table's ENDTAB would: one that
+// starts another table or a section, or ends the file.
+bool odDbEndsTableRecords(const OdString& recordName);
 // A record met among a table's records that starts another table or a section, or ends the file:
 // the table's ENDTAB is missing, and the table ends there as at its ENDTAB, the record (whose group
 // 0 the filer hands back) read next; the repair is noted. False for any other record.
-bool endsTableWithoutEnd(const OdDbSymbolTable* table, const OdString& recordName);
-// The same for a table of a name the drawing holds no table of, passed over up to its end.
-bool endsUnknownTableWithoutEnd(const OdDbDatabase* db, const OdString& tableName, const OdString& recordName);
+bool endsTableWithoutEnd(const OdDbSymbolTable* table, OdDbDxfFiler* filer, const OdString& recordName);
 
 // One item of a table: the id of a record, or the null id.
 struct OdSymbolTableItem {

@@ -250,7 +250,7 @@ OdResult OdDbViewportTable::readDxf(OdDbDxfFiler* filer) {
     const OdString type = filer->readString();
     if (type == OdString(OD_T("ENDTAB"))) return eOk;
     filer->replayCurrentItem();
-    if (endsTableWithoutEnd(this, type)) return eOk;
+    if (endsTableWithoutEnd(this, filer, type)) return eOk;
     OdDbFilerController* controller = filer->attachedController();
     if (!controller) throw OdError(eBadDxfSequence);
     OdDbObjectPtr object = controller->readOneObject(filer->position());

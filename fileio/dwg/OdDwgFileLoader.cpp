@@ -428,6 +428,7 @@ void OdDwgFileLoader::readHeaderVariablesThrough(OdDwgFileSplitStream& stream, b
   stream.setObjectId(dbImpl->databaseObjectId());
   OdString blockNames[3];
   dbImpl->readDwgHeaderVariables(&stream, blockNames);
+  dbImpl->setHandleSeed(odDbFileHandleSeed(m_database, dbImpl->handleSeed(), OD_T("header variable HANDSEED")));
   placeHeaderReferences();
   for (int i = 0; i < 3; ++i) m_arrowBlockNames[i] = blockNames[i];
   readDwgHeaderTail(&stream);

@@ -6,6 +6,7 @@
 
 #include "database/object/OdDbObjectId.h"
 #include "fileio/OdDbClassRecordCheck.h"
+#include "fileio/OdDbSharedHandleRecords.h"
 #include "fileio/dwg/OdDwgInController.h"
 #include "runtime/containers/OdArray.h"
 #include "runtime/rx/OdRxClass.h"
@@ -203,22 +204,13 @@ class OdDwgFileLoader : public OdDwgInController {
   // Records of the object map that share a handle (OdDwgSharedHandles.cpp): the first entity among
   // them keeps the handle (else the first of them), each other is given a free handle and named,
   // and every reference to the handle is taken to the record of the kind its place needs.
-  struct SharedHandleRecord {
-    OdDbIdStub* stub = nullptr;
-    OdUInt64 position = 0;
-    OdUInt32 traits = 0;  // what the record is, by its class
-    OdString kind;  // its DXF name
-    const OdRxClass* cls = nullptr;
-    OdUInt64 owner = 0;  // the owner's handle a record that is no entity names first, 0 unknown
-  };
-  // The references read so far from the record being read, which tell its places apart: its owner
-  // comes first, its reactors and extension dictionary before the rest.
+  using SharedHandleRecord = OdDbSharedHandleRecord;
+  // The references read so far from the record being read, which tell its places apart.
   struct ReferenceTrail {
     const OdDbIdStub* record = nullptr;
     OdUInt64 lastPosition = 0;
-    OdUInt32 count = 0;
-    OdUInt32 hardPointers = 0;
-    bool onlySoftPointers = true;
+    OdDbReferenceTrail references;
+    OdDbSharedHandleOccurrences occurrences;
   };
   bool sharesHandles() const { return !m_sharedHandles.empty(); }
   // For every reference read while records share handles: the id found for its handle, or the

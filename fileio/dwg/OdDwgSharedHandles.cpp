@@ -9,6 +9,7 @@
 #include "database/core/OdDbLoadRepair.h"
 
 #include "fileio/dwg/OdDwgFileLoader.h"
+#include "fileio/OdDbSharedHandleRecords.h"
 
 #include <iterator>
 
@@ -44,71 +45,6 @@
 #include "runtime/rx/OdRxDictionary.h"
 #include "runtime/rx/RxInit.h"
 
-namespace {
-
-// What a record is, for the places a reference fills.
-enum Trait : OdUInt32 {
-  kEntity = 0x1,
-  kDictionary = 0x2,
-  kSymbolTable = 0x4,
-  kTableRecord = 0x8,
-  kBlockRecord = 0x10,
-  kComplexEntity = 0x20,  // an entity that owns entities: an insert's attributes, a polyline's vertices
-  kSubEntity = 0x40,  // an entity an entity owns
-  kGroup = 0x80,
-  kHeader = 0x100,  // the header variables
-  kLayout = 0x200,
-  kLayer = 0x400,
-};
-
-OdRxClass* namedClass(const OdChar* name) {
-  OdSmartPtr<OdRxDictionary> dictionary = classDictionary();
-  if (dictionary.isNull()) return nullptr;
-  OdRxObjectPtr entry = dictionary->itemByKey(OdString(name));
-  return static_cast<OdRxClass*>(entry.heldObject());
-}
-
-OdUInt32 traitsOfClass(const OdRxClass* cls) {
-  if (!cls) return 0;
-  struct Row {
-    const OdChar* name;
-    OdUInt32 traits;
-  };
-  static constexpr Row kRows[] = {
-      {u"AcDbEntity", kEntity},
-      {u"AcDbDictionary", kDictionary},
-      {u"AcDbSymbolTable", kSymbolTable},
-      {u"AcDbSymbolTableRecord", kTableRecord},
-      {u"AcDbBlockTableRecord", kBlockRecord},
-      {u"AcDbBlockReference", kComplexEntity},
-      {u"AcDb2dPolyline", kComplexEntity},
-      {u"AcDb3dPolyline", kComplexEntity},
-      {u"AcDbPolyFaceMesh", kComplexEntity},
-      {u"AcDbPolygonMesh", kComplexEntity},
-      {u"AcDbAttribute", kSubEntity},
-      {u"AcDbVertex", kSubEntity},
-      {u"AcDbSequenceEnd", kSubEntity},
-      {u"AcDbGroup", kGroup},
-      {u"AcDbLayout", kLayout},
-      {u"AcDbLayerTableRecord", kLayer},
-  };
-  OdUInt32 traits = 0;
-  for (const Row& row : kRows)
-    if (const OdRxClass* base = namedClass(row.name))
-      if (cls->isDerivedFromClass(base)) traits |= row.traits;
-  return traits;
-}
-
-// The kinds of record the place of a reference takes, the most fitting first.
-struct Wants {
-  OdUInt32 kinds[2];
-  int count;
-  Wants(OdUInt32 first) : kinds{first, 0}, count(1) {}
-  Wants(OdUInt32 first, OdUInt32 second) : kinds{first, second}, count(2) {}
-};
-
-}  // namespace
-
 void OdDwgFileLoader::placeSharedHandles() {
   if (m_repeatedEntries.empty() || !m_database) return;
   std::vector<std::pair<OdDbIdStub*, OdUInt64>> repeated;
@@ -134,8 +70,8 @@ void OdDwgFileLoader::placeSharedHandles() {
       cls = standInClassOfType(type);
       entity = cls != nullptr;
     }
-    record.traits = traitsOfClass(cls) | (entity ? OdUInt32(kEntity) : 0u);
-    if (!(record.traits & kEntity)) record.owner = firstReference;
+    record.traits = odDbSharedHandleTraits(cls) | (entity ? OdUInt32(kSharedEntity) : 0u);
+    if (!(record.traits & kSharedEntity)) record.owner = firstReference;
     record.cls = cls;
     record.kind = cls ? cls->dxfName() : OdString();
     if (record.kind.isEmpty()) record.kind = OD_T("record");
@@ -167,7 +103,7 @@ void OdDwgFileLoader::placeSharedHandles() {
     // The first entity keeps the handle: a block's chain and its neighbours' links name it.
     std::size_t keep = 0;
     for (std::size_t i = 0; i < records.size(); ++i)
-      if (records[i].traits & kEntity) {
+      if (records[i].traits & kSharedEntity) {
         keep = i;
         break;
       }
@@ -197,7 +133,7 @@ void OdDwgFileLoader::placeRecoveredTwin(OdDbIdStub* keeper, const OdRxClass* ke
   auto recordOf = [](OdDbIdStub* stub, const OdRxClass* cls) {
     SharedHandleRecord record;
     record.stub = stub;
-    record.traits = traitsOfClass(cls);
+    record.traits = odDbSharedHandleTraits(cls);
     record.cls = cls;
     record.kind = cls ? cls->dxfName() : OdString();
     if (record.kind.isEmpty()) record.kind = OD_T("record");
@@ -263,84 +199,44 @@ OdUInt64 OdDwgFileLoader::carriedHandle(const OdDbIdStub* stub) const {
 
 OdDbObjectId OdDwgFileLoader::traceReference(const OdDbObjectId& found, OdUInt8 code, const OdDbObjectId& reader,
                                              OdUInt64 position, ReferenceTrail& trail) const {
-  if (trail.record != reader.stub() || position <= trail.lastPosition) trail = ReferenceTrail{reader.stub()};
-  const ReferenceTrail before = trail;
+  if (trail.record != reader.stub() || position <= trail.lastPosition) {
+    trail.record = reader.stub();
+    trail.lastPosition = 0;
+    trail.references = OdDbReferenceTrail();
+    trail.occurrences.clear();
+  }
+  const OdDbReferenceTrail before = trail.references;
   trail.lastPosition = position;
-  ++trail.count;
-  const bool softPointer = code == 4 || code >= 6;
-  if (!softPointer) trail.onlySoftPointers = false;
-  if (code == 5) ++trail.hardPointers;
+  trail.references.add(code);
 
   const auto shared = m_sharedHandles.find(found.stub());
   if (shared == m_sharedHandles.end()) return found;
-  const std::vector<SharedHandleRecord>& records = shared->second;
   OdUInt32 readerTraits = 0;
   if (m_database && reader == OdDbDatabaseFiling::of(m_database)->databaseObjectId()) {
-    readerTraits = kHeader;
+    readerTraits = kSharedHeader;
   } else if (const OdDbIdStub* stub = reader.stub()) {
     const OdRxObject* object = stub->flagSet(OdDbIdStub::kPendingLoad) ? nullptr : stub->object();
-    readerTraits = object ? traitsOfClass(object->classDescriptor()) : 0;
+    readerTraits = object ? odDbSharedHandleTraits(object->classDescriptor()) : 0;
   }
-  const bool entityReader = (readerTraits & kEntity) != 0;
-  constexpr OdUInt32 kObject = 0x80000000u;  // any record that is not an entity
-  constexpr OdUInt32 kPlain = 0x40000000u;  // a record that is neither an entity nor of a table
-  constexpr OdUInt32 kLeaf = 0x20000000u;  // a record that is no entity, dictionary or table
-  // The kinds the place takes, the most fitting first; none fitting keeps the keeper.
-  auto wants = [&]() -> Wants {
-    if (readerTraits & kHeader) return {kObject};
-    if (code == 2 || code == 3) {
-      // An owned record: after nothing but the owner and reactors, the extension dictionary.
-      if (code == 3 && before.onlySoftPointers) return {kDictionary};
-      if (readerTraits & kSymbolTable) return {kTableRecord, kObject};
-      if (readerTraits & (kBlockRecord | kComplexEntity)) return {kEntity};
-      return {kPlain, kObject};
-    }
-    if (code == 5) {
-      // A block's one hard pointer is its layout; an entity's first names its layer, the others
-      // its table records and styles.
-      if (readerTraits & kGroup) return {kEntity};
-      if (readerTraits & kBlockRecord) return {kLayout, kEntity};
-      if (entityReader) return before.hardPointers == 0 ? Wants{kLayer, kTableRecord} : Wants{kTableRecord, kLeaf};
-      return {kObject};
-    }
-    if (before.count == 0) {
-      // The owner.
-      if (readerTraits & kSubEntity) return {kComplexEntity, kBlockRecord};
-      if (entityReader) return {kBlockRecord, kObject};
-      if (readerTraits & kTableRecord) return {kSymbolTable, kObject};
-      return {kDictionary, kObject};
-    }
-    if (before.onlySoftPointers) return {kObject};  // reactors
-    // A layout's soft pointers are its block and its viewports.
-    if ((readerTraits & kLayout) && code == 4) return {kBlockRecord, kEntity};
-    // A block's entities and its references; after its extension dictionary, an R2000 entity's
-    // neighbours in its block, and the entities an entity is made from.
-    if (readerTraits & (kBlockRecord | kEntity)) return {kEntity};
-    return {kObject};
-  };
-  // A record of the handle names another of them: its own handle it has no need to name.
   const OdDbIdStub* self = reader.stub();
-  // What an owner owns (an entry, its extension dictionary) is the record that names it its owner.
-  if ((code == 2 || code == 3) && self) {
-    const OdUInt64 readerHandle = carriedHandle(self) ? carriedHandle(self) : OdUInt64(self->handle());
-    for (const SharedHandleRecord& record : records)
-      if (record.stub && record.stub != self && record.owner && record.owner == readerHandle)
-        return OdDbObjectId(record.stub);
+  const OdUInt64 readerHandle = !self ? 0 : carriedHandle(self) ? carriedHandle(self) : OdUInt64(self->handle());
+  // An owner's list (a table's records, a dictionary's entries, a block's entities) takes each record
+  // of the handle once; every other place takes the one that fits it best.
+  const OdUInt32 repeats = trail.occurrences.next(found.stub());
+  OdUInt32 occurrence = (code == 2 || code == 3) && !(readerTraits & kSharedHeader) ? repeats : 0;
+  // The chain of an R13 to R2000 block: the block names its first and last entity, each entity its
+  // neighbours (the soft pointers after its extension dictionary, before its layer). Where several
+  // entities carry the handle a neighbour link cannot tell which it names: it leads nowhere, and the
+  // chain is completed from its last entity and the entities that name the block their owner.
+  if (m_version <= OdDb::kDwgVersionR2000 && (code == 4 || code >= 6) && (readerTraits & kSharedEntity) == 0) {
+    int entities = 0;
+    for (const SharedHandleRecord& record : shared->second) entities += (record.traits & kSharedEntity) ? 1 : 0;
+    if (entities > 1 && (readerTraits & kSharedBlockRecord) && repeats > 0) occurrence = kOdDbLastOccurrence;
+  } else if (m_version <= OdDb::kDwgVersionR2000 && (code == 4 || code >= 6) && !before.onlySoftPointers &&
+             before.hardPointers == 0) {
+    int entities = 0;
+    for (const SharedHandleRecord& record : shared->second) entities += (record.traits & kSharedEntity) ? 1 : 0;
+    if (entities > 1) return OdDbObjectId();
   }
-  const Wants place = wants();
-  for (int k = 0; k < place.count; ++k) {
-    const OdUInt32 want = place.kinds[k];
-    for (const SharedHandleRecord& record : records) {
-      if (!record.stub || record.stub == self) continue;
-      const bool fits = want == kObject  ? (record.traits & kEntity) == 0
-                        : want == kPlain ? (record.traits & (kEntity | kSymbolTable | kTableRecord)) == 0
-                        : want == kLeaf  ? (record.traits & (kEntity | kDictionary | kSymbolTable)) == 0
-                                         : (record.traits & want) != 0;
-      if (fits) return OdDbObjectId(record.stub);
-    }
-  }
-  if (found.stub() != self) return found;
-  for (const SharedHandleRecord& record : records)
-    if (record.stub && record.stub != self) return OdDbObjectId(record.stub);
-  return found;
+  return odDbSharedHandleChoice(shared->second, found, code, self, readerTraits, readerHandle, before, occurrence);
 }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "database/object/OdAuditInfo.h"
@@ -102,6 +103,15 @@ const OdDbRepairKind kTablesAfterUse{"1 TABLES section after the records that us
                                      " TABLES sections after the records that use them are read before them, the "
                                      "first ",
                                      OdDbRepairKind::Detail::kInParentheses, 10};
+// A table whose name is missing, or names no kind of table: left out with its records.
+const OdDbRepairKind kNamelessTableLeftOut{"1 table without its name is left out with its records: ",
+                                           " tables without their names are left out with their records, the first ",
+                                           OdDbRepairKind::Detail::kInParentheses, 10};
+const OdDbRepairKind kUnknownTableLeftOut{
+    "1 table of a kind this engine does not know is left out with its records: ",
+    " tables of kinds this engine does not know are left out with their records, the first ",
+    OdDbRepairKind::Detail::kInParentheses, 10};
+
 const OdDbRepairKind kBlockRecordMissing{"1 block record the file lacks is made from its block: ",
                                          " block records the file lacks are made from their blocks, the first ",
                                          OdDbRepairKind::Detail::kInParentheses, 10};
@@ -214,6 +224,22 @@ class RecordName {
   bool m_plain = false;
   bool m_made = false;
   OdString m_text;
+};
+
+// The record whose groups start at the filer's position, for the scope's life: a record without
+// subclass markers is read again from there.
+struct RecordPlaceScope {
+  OdDbCommonDxfFilerImpl& filer;
+  const OdDbCommonDxfFilerImpl::RecordPlace outer;
+  const OdUInt32 outerMiscounts;
+  explicit RecordPlaceScope(OdDbCommonDxfFilerImpl& f)
+      : filer(f), outer(f.beginRecord()), outerMiscounts(f.takeMiscounts()) {}
+  RecordPlaceScope(const RecordPlaceScope&) = delete;
+  RecordPlaceScope& operator=(const RecordPlaceScope&) = delete;
+  ~RecordPlaceScope() {
+    filer.endRecord(outer);
+    filer.addMiscounts(outerMiscounts);
+  }
 };
 
 // The stub of a fresh id from the handle.
@@ -612,6 +638,12 @@ void OdDbDxfLoader::readFile() {
 
   const bool emptyDatabase = impl->blockTableId().isNull();
   m_fillsEmptyDatabase = emptyDatabase;
+  // A file that stops after a whole record ends there as at its EOF.
+  struct SupplyScope {
+    OdDbCommonDxfFilerImpl& filer;
+    ~SupplyScope() { filer.supplyEndOfFile(false); }
+  } supplyScope{filer};
+  filer.supplyEndOfFile(true);
   filer.seekTo(static_cast<OdInt64>(m_dataStart), OdStreamBuf::kSeekFromStart);
   filer.saveInt64(0);
 
@@ -625,6 +657,7 @@ void OdDbDxfLoader::readFile() {
   filer.saveInt64(startLine);
   if (version == OdDb::kDwgVersionUnknown) throw OdError(eInvalidFileVersion);
   setFileVersion(static_cast<OdDb::DwgVersion>(version), 0);
+  if (emptyDatabase) seed = odDbFileHandleSeed(m_database, seed, OD_T("header variable $HANDSEED"));
 
   if (emptyDatabase) {
     const OdInt32 codePage = impl->header().DWGCODEPAGE;
@@ -638,6 +671,7 @@ void OdDbDxfLoader::readFile() {
       if (seed > impl->handleSeed()) impl->setHandleSeed(seed);
     }
     if (headerStart) {
+      m_sectionName = OD_T("HEADER");
       filer.seekTo(static_cast<OdInt64>(headerStart), OdStreamBuf::kSeekFromStart);
       filer.saveInt64(headerLine);
       try {
@@ -674,6 +708,7 @@ void OdDbDxfLoader::readFile() {
     }
   }
   impl->setFileHandleReserver(nullptr);
+  takeSharedHandlesByKind();
 
   // A later file may leave out its OBJECTS section: the root dictionary that the layouts and the
   // other dictionaries hang from is made.
@@ -743,7 +778,10 @@ OdString OdDbDxfLoader::findNextSection() {
     const OdString value = filer.readString();
     if (equalsUpper(value, OD_T("EOF"))) return OdString();
     if (!equalsUpper(value, OD_T("SECTION"))) continue;
-    if (filer.nextGroupCode() != 2) throw OdError(eBadDxfSequence);
+    const int code = filer.nextGroupCode();
+    // A file that ends after a SECTION ends there.
+    if (code == 0 && filer.atSuppliedEnd()) return OdString();
+    if (code != 2) throw OdError(eBadDxfSequence);
     return filer.readString();
   }
   throw OdError(eBadDxfFile);
@@ -770,7 +808,8 @@ void OdDbDxfLoader::readSections(bool r12, bool emptyDatabase) {
   bool tablesRead = false;
   OdUInt64 tablesReadAhead = 0;
   const bool findsTables = emptyDatabase && m_version > kR12;
-  bool sectionRead = false;
+  // The header is read before.
+  bool sectionRead = !m_sectionName.isEmpty();
   for (OdUInt64 guard = 0; guard < m_itemBound; ++guard) {
     OdString name;
     try {
@@ -783,6 +822,14 @@ void OdDbDxfLoader::readSections(bool r12, bool emptyDatabase) {
       OdString detail = OdString(OD_T("after the section ")) + m_sectionName;
       if (stopped) detail += OD_T(", where what follows does not read as groups");
       odDbNoteRepair(m_database, kFileWithoutEnd, OdDbRepair{OD_T("DXF file"), OdString(), detail});
+      break;
+    }
+    if (name.isEmpty() && filer.atSuppliedEnd()) {
+      // The data end after whole records: what was read stands, and the file's missing EOF is
+      // named as the ends of what it left open are.
+      if (!sectionRead) throw OdError(eUnexpectedEndOfFile);
+      odDbNoteRepair(m_database, kFileWithoutEnd,
+                     OdDbRepair{OD_T("DXF file"), OdString(), OdString(OD_T("after the section ")) + m_sectionName});
       break;
     }
     if (name.isEmpty()) break;
@@ -823,6 +870,12 @@ void OdDbDxfLoader::readSections(bool r12, bool emptyDatabase) {
     updateProgress();
   }
   makeDefaults();
+  // A file that ends before its blocks and entities (after its header, classes or tables) gets the
+  // block table and the spaces a whole one holds, as its entities would.
+  if (emptyDatabase) {
+    OdDbObjectId modelId, paperId;
+    spaceIds(modelId, paperId);
+  }
 }
 
 OdUInt64 OdDbDxfLoader::readTablesAhead(const OdString& sectionName) {
@@ -889,7 +942,7 @@ bool OdDbDxfLoader::endsSectionWithoutEnd(const OdString& sectionName, const OdS
   if (!equalsUpper(recordName, OD_T("SECTION")) && !equalsUpper(recordName, OD_T("EOF"))) return false;
   odDbNoteRepair(m_database, kSectionWithoutEnd,
                  OdDbRepair{OdString(OD_T("section ")) + sectionName, OdString(),
-                            OdString(OD_T("no ENDSEC before ")) + recordName});
+                            OdString(OD_T("no ENDSEC before ")) + odDbDxfRecordEndingAt(m_filer.get(), recordName)});
   return true;
 }
 
@@ -976,10 +1029,12 @@ OdDbObjectId OdDbDxfLoader::idOfRecordHandle(const OdObjectHandle& handle, const
     // A second record of the handle would overwrite the first: it gets a handle of its own.
     const OdString taken = describeObjectId(id);
     const OdRxClass* keeper = stub->object()->classDescriptor();
+    OdDbIdStub* keeperStub = stub;
     id = idOfHandle(OdDbDatabaseFiling::of(m_database)->takeFreeHandle());
     stub = stubOf(id);
     stub->setFlags(OdDbIdStub::kHandleGiven);
     m_recordStubs.insert(stub);
+    m_sharedHandles[keeperStub].push_back(stub);
     OdDbHostAppServices* host = hostOf(m_database);
     const OdString text = host ? host->formatCodeMessage(kMsgDuplicateHandle, taken) : taken;
     odDbNoteSharedHandle(m_database, recordName, handle, keeper ? keeper->dxfName() : OdString(OD_T("record")),
@@ -1062,6 +1117,32 @@ void OdDbDxfLoader::skipToNextRecord() {
   throw OdError(eBadDxfFile);
 }
 
+void OdDbDxfLoader::leaveOutTable(const OdDbRepairKind& kind, const OdString& table, const OdObjectHandle& handle) {
+  OdDbCommonDxfFilerImpl& filer = requireFiler();
+  OdUInt64 records = 0;
+  for (OdUInt64 guard = 0; guard < m_itemBound; ++guard) {
+    if (filer.nextGroupCode() != 0) continue;
+    const OdString value = filer.readString();
+    const bool end = equalsUpper(value, OD_T("ENDTAB"));
+    if (!end && !odDbEndsTableRecords(value)) {
+      ++records;
+      continue;
+    }
+    OdString detail = records == 0 ? OdString(OD_T("no record"))
+                      : records == 1
+                          ? OdString(OD_T("1 record"))
+                          : OdString().printFormatted(OD_T("%llu records"), static_cast<unsigned long long>(records));
+    detail += end ? OdString(OD_T(", up to its ENDTAB")) : OD_T(", up to the next ") + value;
+    if (!end) filer.replayCurrentItem();
+    // The handle is the file's: no record of the drawing holds it.
+    OdDbRepair repair{table, handle.isNull() ? OdString() : handleToText(handle), detail};
+    repair.handleOrigin = OdDbRepair::HandleOrigin::kFile;
+    odDbNoteRepair(m_database, kind, std::move(repair));
+    return;
+  }
+  throw OdError(eBadDxfFile);
+}
+
 void OdDbDxfLoader::readOneTable(const OdString& tableName) {
   OdDbCommonDxfFilerImpl& filer = requireFiler();
   OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
@@ -1081,11 +1162,17 @@ void OdDbDxfLoader::readOneTable(const OdString& tableName) {
       {OD_T("DIMSTYLE"), &OdDbDatabaseCachedIds::dimStyleTableId, OD_T("AcDbDimStyleTable")},
       {OD_T("BLOCK_RECORD"), &OdDbDatabaseCachedIds::blockTableId, OD_T("AcDbBlockTable")},
   };
-  const OdObjectHandle handle = readOrMakeHandle();
   const TableRow* row = nullptr;
   for (const TableRow& candidate : kTables)
     if (tableName == OdString(candidate.name)) row = &candidate;
   if (!row) {
+    OdObjectHandle fileHandle;
+    if (m_version > kR12) {
+      if (filer.nextGroupCode() == 5)
+        fileHandle = filer.readHandle();
+      else
+        filer.replayCurrentItem();
+    }
     if (OdDbAuditInfo* audit = currentAuditInfo()) {
       reportFound(audit);
       OdDbHostAppServices* host = hostOf(m_database);
@@ -1093,17 +1180,10 @@ void OdDbDxfLoader::readOneTable(const OdString& tableName) {
                               host ? host->formatCodeMessage(kMsgUnknownTable, tableName) : tableName,
                               messageOf(m_database, kMsgInvalid), messageOf(m_database, kMsgIgnored));
     }
-    for (OdUInt64 guard = 0; guard < m_itemBound; ++guard) {
-      if (filer.nextGroupCode() != 0) continue;
-      const OdString value = filer.readString();
-      if (equalsUpper(value, OD_T("ENDTAB"))) return;
-      if (endsUnknownTableWithoutEnd(m_database, tableName, value)) {
-        filer.replayCurrentItem();
-        return;
-      }
-    }
-    throw OdError(eBadDxfFile);
+    leaveOutTable(kUnknownTableLeftOut, OdString(OD_T("TABLE \"")) + tableName + OD_T("\""), fileHandle);
+    return;
   }
+  const OdObjectHandle handle = readOrMakeHandle();
   OdDbObjectId& field = (impl->*(row->field))();
   OdDbObjectPtr table;
   if (!field.isNull()) {
@@ -1141,13 +1221,25 @@ void OdDbDxfLoader::readTablesSection() {
     }
     if (!equalsUpper(value, OD_T("TABLE"))) throw OdError(eBadDxfSequence);
     OdString tableName;
-    for (OdUInt64 inner = 0; inner < m_itemBound; ++inner) {
+    bool named = false;
+    OdObjectHandle handle;
+    for (OdUInt64 inner = 0; inner < m_itemBound && !named; ++inner) {
       const int code = filer.nextGroupCode();
       if (code == 2) {
         tableName = upperCopy(filer.readString());
+        named = true;
+      } else if (code == 5 && handle.isNull()) {
+        handle = filer.readHandle();
+      } else if (code == 0) {
+        filer.replayCurrentItem();
         break;
       }
-      if (code == 0) throw OdError(eBadDxfSequence);
+    }
+    if (!named) {
+      // A table without its name holds records of no known kind: it is left out with them, and the
+      // tables after it are read.
+      leaveOutTable(kNamelessTableLeftOut, OdString(OD_T("TABLE")), handle);
+      continue;
     }
     readOneTable(tableName);
     // The table hands back the item after its ENDTAB; it must start the next record.
@@ -1240,7 +1332,9 @@ void OdDbDxfLoader::readBlocksSection() {
     }
     if (!equalsUpper(value, OD_T("BLOCK"))) throw OdError(eBadDxfSequence);
 
-    // The block-begin object.
+    // The block-begin object; read as a record of its own, so that one without its subclass
+    // markers is read by its group codes.
+    std::optional<RecordPlaceScope> beginPlace(std::in_place, filer);
     OdObjectHandle ownerHandle;
     const OdString blockName = searchR12BlockName(&ownerHandle);
     if (m_version > kR12) makeMissingBlockRecord(blockName, ownerHandle);
@@ -1261,6 +1355,7 @@ void OdDbDxfLoader::readBlocksSection() {
     const OdResult beginResult = begin->readDxf(&filer);
     if (beginResult != eOk) throw OdError(beginResult);
     skipToNextRecord();
+    beginPlace.reset();
     // Old files name the block only by its name; the reader of the record may leave it owned by
     // a space.
     OdDbObjectPtr ownerObject = blockRecordOfBegin(begin.get(), blockName);
@@ -1285,6 +1380,7 @@ void OdDbDxfLoader::readBlocksSection() {
       if (filer.nextGroupCode() != 0) throw OdError(eInvalidGroupCode);
       const OdString record = filer.readString();
       if (equalsUpper(record, OD_T("ENDBLK"))) {
+        const RecordPlaceScope endPlace(filer);
         const OdObjectHandle endHandle = m_version > kR12
                                              ? readOrMakeHandle()
                                              : (m_madeHandle = OdDbDatabaseFiling::of(m_database)->nextFreeHandle());
@@ -1303,10 +1399,10 @@ void OdDbDxfLoader::readBlocksSection() {
       if (equalsUpper(record, OD_T("BLOCK")) || equalsUpper(record, OD_T("ENDSEC")) ||
           equalsUpper(record, OD_T("SECTION")) || equalsUpper(record, OD_T("EOF"))) {
         blockImpl->createMissingMarkers();
-        odDbNoteRepair(
-            m_database, kBlockWithoutEnd,
-            OdDbRepair{OdString(OD_T("BLOCK \"")) + block->recordName() + OD_T("\""),
-                       handleToText(block->ownId().handleValue()), OdString(OD_T("no ENDBLK before ")) + record});
+        odDbNoteRepair(m_database, kBlockWithoutEnd,
+                       OdDbRepair{OdString(OD_T("BLOCK \"")) + block->recordName() + OD_T("\""),
+                                  handleToText(block->ownId().handleValue()),
+                                  OdString(OD_T("no ENDBLK before ")) + odDbDxfRecordEndingAt(&filer, record)});
         break;
       }
       OdDbObjectPtr object = readOneObject(0);
@@ -1346,7 +1442,7 @@ void OdDbDxfLoader::makeMissingBlockRecord(const OdString& name, const OdObjectH
 // the block read into the record its name gives).
 OdDbObjectPtr OdDbDxfLoader::blockRecordOfBegin(OdDbBlockBegin* begin, const OdString& blockName) {
   if (m_version <= kR12 && !blockName.isEmpty()) return OdDbObjectPtr();
-  const OdDbObjectId owner = begin->recordedOwnerId();
+  const OdDbObjectId owner = sharedRecordOfClass(begin->recordedOwnerId(), OdDbBlockTableRecord::desc());
   OdDbObjectPtr object = owner.fetchObject(OdDb::kForWrite);
   OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::tryCast(object.get());
   bool dropped = !owner.isNull() && block.isNull();
@@ -1376,12 +1472,10 @@ OdDbObjectPtr OdDbDxfLoader::blockTableForWrite() {
   return object;
 }
 
-void OdDbDxfLoader::readEntitiesSection() {
-  OdDbCommonDxfFilerImpl& filer = requireFiler();
+void OdDbDxfLoader::spaceIds(OdDbObjectId& modelId, OdDbObjectId& paperId) {
   OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
-  // The two spaces, made when the file gave none.
-  OdDbObjectId modelId = impl->modelSpaceId();
-  OdDbObjectId paperId;
+  modelId = impl->modelSpaceId();
+  paperId = OdDbObjectId();
   {
     OdDbObjectPtr object = impl->blockTableId().fetchObject(OdDb::kForRead);
     if (OdDbBlockTable* table = dynamic_cast<OdDbBlockTable*>(object.get())) {
@@ -1401,6 +1495,13 @@ void OdDbDxfLoader::readEntitiesSection() {
     if (modelId.isNull()) modelId = make(OD_T("$MODEL_SPACE"), OD_T("*Model_Space"));
     if (paperId.isNull()) paperId = make(OD_T("$PAPER_SPACE"), OD_T("*Paper_Space"));
   }
+}
+
+void OdDbDxfLoader::readEntitiesSection() {
+  OdDbCommonDxfFilerImpl& filer = requireFiler();
+  // The two spaces, made when the file gave none.
+  OdDbObjectId modelId, paperId;
+  spaceIds(modelId, paperId);
   OdDbObjectPtr modelObject = modelId.fetchObjectOrThrow(OdDb::kForWrite);
   OdDbObjectPtr paperObject = paperId.fetchObjectOrThrow(OdDb::kForWrite);
   OdDbBlockTableRecordPtr model = OdDbBlockTableRecord::castOrThrow(modelObject.get());
@@ -1424,9 +1525,17 @@ void OdDbDxfLoader::readEntitiesSection() {
     if (object.isNull()) continue;
     if (!isEntity(object.get())) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbEntity::desc());
     OdDbEntity* entity = static_cast<OdDbEntity*>(object.get());
-    const OdDbObjectId owner = entity->recordedOwnerId();
-    OdDbBlockTableRecordImpl* target = owner == paperId ? paperImpl : modelImpl;
-    if (!owner.isNull() && owner != paperId && owner != modelId) {
+    OdDbObjectId owner = entity->recordedOwnerId();
+    bool inPaper = owner == paperId;
+    bool elsewhere = !inPaper && owner != modelId;
+    if (elsewhere && !m_sharedHandles.empty()) {
+      // An owner whose handle a space shares with another record is that space.
+      owner = sharedRecordOfClass(owner, OdDbBlockTableRecord::desc());
+      inPaper = owner == paperId;
+      elsewhere = !inPaper && owner != modelId;
+    }
+    OdDbBlockTableRecordImpl* target = inPaper ? paperImpl : modelImpl;
+    if (elsewhere && !owner.isNull()) {
       // One that names a record of the file (a minimal file's owners name records it leaves out).
       if (owner.stub() && owner.stub()->object())
         odDbNoteDroppedLink(m_database, OdString(OD_T("owner link")), entity->ownId(), owner);
@@ -1670,18 +1779,7 @@ OdDbObjectPtr OdDbDxfLoader::readOneObject(OdUInt64 position) {
     filer.seekTo(static_cast<OdInt64>(position), OdStreamBuf::kSeekFromStart);
   if (filer.nextGroupCode() != 0) throw OdError(eInvalidGroupCode);
   RecordName recordName(filer);
-  // The record's groups start here: a record without subclass markers is read again from here.
-  struct RecordPlaceScope {
-    OdDbCommonDxfFilerImpl& filer;
-    const OdDbCommonDxfFilerImpl::RecordPlace outer;
-    const OdUInt32 outerMiscounts;
-    explicit RecordPlaceScope(OdDbCommonDxfFilerImpl& f)
-        : filer(f), outer(f.beginRecord()), outerMiscounts(f.takeMiscounts()) {}
-    ~RecordPlaceScope() {
-      filer.endRecord(outer);
-      filer.addMiscounts(outerMiscounts);
-    }
-  } recordPlace(filer);
+  const RecordPlaceScope recordPlace(filer);
   const auto classOfRecord = [&]() -> OdRxClass* {
     return recordName.plain() ? classForPlainDxfName(recordName.bytes(), recordName.length())
                               : classForDxfName(recordName.text());

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -144,6 +145,8 @@ class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserv
   void readTablesSection();
   void readBlocksSection();
   void readEntitiesSection();
+  // The model and paper spaces, made (with the block table) when the file gave none.
+  void spaceIds(OdDbObjectId& modelId, OdDbObjectId& paperId);
   OdDbObjectPtr blockRecordOfBegin(OdDbBlockBegin* begin, const OdString& blockName);
   OdDbObjectPtr blockTableForWrite();
   void readObjectsSection();
@@ -190,6 +193,15 @@ class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserv
   // record of the file holds the handle already (files of other writers repeat handles), with a
   // report.
   OdDbObjectId idOfRecordHandle(const OdObjectHandle& handle, const OdString& recordName);
+  // Records of the file that carry a handle an earlier record holds: by the stub of the handle, the
+  // stubs they were read into (OdDbDxfLoaderSharedHandles.cpp).
+  std::unordered_map<const OdDbIdStub*, std::vector<OdDbIdStub*>> m_sharedHandles;
+  // Of an id whose handle records of the file share, the one of the class (id itself when none is,
+  // or when the handle is not shared): for the links the loader makes while it reads.
+  OdDbObjectId sharedRecordOfClass(const OdDbObjectId& id, const OdRxClass* cls) const;
+  // Once every record is read: each reference to a handle records share taken to the record of the
+  // kind its place needs. Nothing in a file that repeats no handle.
+  void takeSharedHandlesByKind();
   // Set when the load fills a database of its own (handles the file repeats are then known).
   bool m_fillsEmptyDatabase = false;
   // The stubs that records of the file were read into.
@@ -210,6 +222,10 @@ class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserv
   };
   void updateProgress();
   void readOneTable(const OdString& tableName);
+  // Passes over the records of a table that is left out, up to its ENDTAB or the next record that
+  // ends it without (TABLE, ENDSEC, SECTION, EOF: read next), and names it under the kind with
+  // its handle, how many records it held and what ended it.
+  void leaveOutTable(const OdDbRepairKind& kind, const OdString& table, const OdObjectHandle& handle);
   bool loadsClassModule(const OdString& applicationName) const;
 
   OdDbObjectId m_currentObject;

@@ -4,8 +4,6 @@
 // be read into the wrong objects.
 #include "fileio/dxf/OdDbDxfLoader.h"
 
-#include <limits>
-
 #include "database/core/OdDbDatabaseFiling.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbAsciiDxfFilerImpl.h"
@@ -53,8 +51,9 @@ void OdDbDxfLoader::reserveFileHandles() {
         inHeader = scan->readString() == OdString(OD_T("HEADER"));
         sectionStart = false;
       } else if (!inHeader && isHandleGroup(code)) {
+        // Handles at the top of the range are held, but new ones never follow them.
         const OdUInt64 handle = static_cast<OdUInt64>(scan->readHandle());
-        if (handle > highest) highest = handle;
+        if (handle > highest && handle < kOdHandleGrowthLimit) highest = handle;
       }
     }
   } catch (const OdError&) {
@@ -63,6 +62,5 @@ void OdDbDxfLoader::reserveFileHandles() {
   scan->attachController(nullptr);
   m_stream->seekTo(static_cast<OdInt64>(streamAt), OdStreamBuf::kSeekFromStart);
   OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
-  if (highest < std::numeric_limits<OdUInt64>::max() && highest + 1 > impl->handleSeed())
-    impl->setHandleSeed(highest + 1);
+  if (highest + 1 > impl->handleSeed()) impl->setHandleSeed(highest + 1);
 }

@@ -1,12 +1,16 @@
 // What the converter draws of drawings whose records link to others of the wrong kind, redefine a
-// built-in record or leave out their subclass markers: a standard dictionary entry (a variable
-// too) or an extension dictionary that names a line, a block or the root itself is dropped, what it
-// named kept; a class record that maps LINE to another class is ignored; a block record, a table
-// record or a proxy entity without its markers is read by its group codes. Each reproducer draws as its control, the
-// same drawing whole, and what was dropped or ignored is named.
+// built-in record or leave out their subclass markers, or whose tables, sections' ends or handles
+// are out of shape: a standard dictionary entry (a variable too) or an extension dictionary that
+// names a line, a block or the root itself is dropped, what it named kept; a class record that maps
+// LINE to another class is ignored; a block record, a block, a table record or a proxy entity
+// without its markers is read by its group codes; a table without its name is left out; a file
+// that ends after its last entity keeps it; a handle, owner or handle seed at the top of the range
+// costs nothing but the seed. Each reproducer draws as its control, the same drawing whole, and
+// what was dropped, ignored or taken otherwise is named.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -20,6 +24,10 @@ namespace app_record_links_pictures_test {
 namespace {
 
 std::string fixture(const std::string& name) { return apptest::readFile(RASTOVA_FIXTURE_DIR "/fileio/links/" + name); }
+// The drawings whose tables, sections' ends, block markers or handles are out of shape.
+std::string shapeFixture(const std::string& name) {
+  return apptest::readFile(RASTOVA_FIXTURE_DIR "/fileio/shape/" + name);
+}
 
 // The text without its one occurrence of what; empty when what is not there once.
 std::string without(const std::string& text, const std::string& what) {
@@ -36,6 +44,28 @@ std::string replacedAfter(const std::string& text, const std::string& where, con
   const std::size_t at = from == std::string::npos ? from : text.find(what, from);
   if (at == std::string::npos) return std::string();
   return text.substr(0, at) + with + text.substr(at + what.size());
+}
+
+// The text with each of the groups (code and value lines) left out of every record of the name.
+std::string withoutInRecords(const std::string& text, const std::string& record,
+                             const std::vector<std::string>& groups) {
+  std::string out;
+  bool inRecord = false;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t codeEnd = text.find('\n', at);
+    const std::size_t valueEnd = codeEnd == std::string::npos ? codeEnd : text.find('\n', codeEnd + 1);
+    if (valueEnd == std::string::npos) {
+      out += text.substr(at);
+      break;
+    }
+    const std::string item = text.substr(at, valueEnd + 1 - at);
+    std::string code = text.substr(at, codeEnd - at);
+    code.erase(0, code.find_first_not_of(' '));
+    if (code == "0") inRecord = text.substr(codeEnd + 1, valueEnd - codeEnd - 1) == record;
+    if (!(inRecord && std::find(groups.begin(), groups.end(), item) != groups.end())) out += item;
+    at = valueEnd + 1;
+  }
+  return out;
 }
 
 struct Case {
@@ -60,7 +90,32 @@ std::vector<Case> reproducers() {
   const std::string insert = "  0\nINSERT\n  5\n102\n";
   const std::string noInsert = replacedAfter(
       rich, insert, rich.substr(rich.find(insert), rich.find("  0\nDIMENSION\n") - rich.find(insert)), "");
+  // Tables, sections' ends, block markers and handles out of shape.
+  const std::string m2 = shapeFixture("M2-control.dxf");
+  const std::string h1 = shapeFixture("H1-control.dxf");
+  const std::string h1min = shapeFixture("H1-min-control.dxf");
+  const std::string kEntity = "100\nAcDbEntity\n";
+  const std::string kEndsLost =
+      "Warning: 1 file without its EOF is read to its end: DXF file (after the section ENTITIES)\n"
+      "Warning: 1 section without its end is closed where the next record begins: section ENTITIES: no ENDSEC "
+      "before the end of the file\n";
+  const std::size_t lastEnd = h1min.rfind("0\nENDSEC\n");
   return {
+      {"nameless_table", shapeFixture("N1-r12-nameless-table.dxf"), shapeFixture("N1-r12-control.dxf"),
+       "Warning: 1 table without its name is left out with its records: TABLE (no record, up to the next TABLE)\n"},
+      {"entities_end_missing", shapeFixture("E2-r12-min-entities-end-missing.dxf"),
+       shapeFixture("E2-r12-min-control.dxf"), kEndsLost},
+      {"entities_end_missing_r2000", lastEnd == std::string::npos ? std::string() : h1min.substr(0, lastEnd), h1min,
+       kEndsLost},
+      {"block_markerless", withoutInRecords(m2, "BLOCK", {kEntity, "100\nAcDbBlockBegin\n"}), m2, ""},
+      {"block_begin_markerless", withoutInRecords(m2, "BLOCK", {"100\nAcDbBlockBegin\n"}), m2, ""},
+      {"block_end_markerless", withoutInRecords(m2, "ENDBLK", {kEntity, "100\nAcDbBlockEnd\n"}), m2, ""},
+      {"line_owner_max64", shapeFixture("H1-min-line-owner-max64.dxf"), h1min, ""},
+      {"line_handle_max64", replacedAfter(h1min, "LINE\n", "5\n20\n", "5\nFFFFFFFFFFFFFFFF\n"), h1min, ""},
+      {"line_handle_max64_less_30", replacedAfter(h1min, "LINE\n", "5\n20\n", "5\nFFFFFFFFFFFFFFE1\n"), h1min, ""},
+      {"handseed_max64", replacedAfter(h1, "$HANDSEED\n", "  5\n35\n", "  5\nFFFFFFFFFFFFFFFF\n"), h1,
+       "Warning: 1 handle seed that leaves no room for new records is taken as the next free handle: header variable "
+       "$HANDSEED (FFFFFFFFFFFFFFFF)\n"},
       {"insert_missing_block", replacedAfter(rich, insert, "  2\nDOOR\n", "  2\nNO_SUCH_BLOCK\n"), noInsert,
        kRepaired + "INSERT (handle 102): BlockTableRecord NO_SUCH_BLOCK is missing, created\n"},
       {"scalelist_line", fixture("D1-scalelist-entry-is-the-line.dxf"), d1,
@@ -126,19 +181,23 @@ TEST(RecordLinksPictures, EachReproducerDrawsAsItsControlAndNamesWhatWasDropped)
   }
 }
 
-// Every layout of a drawing whose model block record or proxy leaves out its markers is the
-// control's: the model space keeps its entities, and no layout of another name comes out.
-TEST(RecordLinksPictures, MarkerlessRecordsKeepTheirLayouts) {
+// Every layout of a drawing whose model block record, blocks or proxy leave out their markers, or
+// whose handles or handle seed lie at the top of the range, is the control's: the model space keeps
+// its entities, no layout of another name comes out, and none fails.
+TEST(RecordLinksPictures, MarkerlessRecordsAndHandlesAtTheTopKeepTheirLayouts) {
   std::vector<Case> cases;
   for (Case& c : reproducers())
-    if (std::string(c.name).find("markerless") != std::string::npos) cases.push_back(std::move(c));
-  ASSERT_EQ(cases.size(), 3u);
+    if (std::string(c.name).find("markerless") != std::string::npos ||
+        std::string(c.name).find("max64") != std::string::npos)
+      cases.push_back(std::move(c));
+  ASSERT_EQ(cases.size(), 10u);
   std::string log;
   apptest::FolderJob job{160, 120};
   job.spaceType = 4;
   const std::vector<std::string> layouts = {"_Model", "_Layout1"};
   std::map<std::string, apptest::FolderPicture> pictures = convertAll(cases, log, job, layouts);
   EXPECT_EQ(log.find("Layout2"), std::string::npos) << log;
+  EXPECT_EQ(log.find("failed!"), std::string::npos) << log;
   for (const Case& c : cases) {
     for (const std::string& layout : layouts) {
       SCOPED_TRACE(c.name + layout);
@@ -149,6 +208,30 @@ TEST(RecordLinksPictures, MarkerlessRecordsKeepTheirLayouts) {
     }
     EXPECT_GT(pictures[c.name + std::string("_Model")].inkedCount(), 100);
   }
+}
+
+// A later file of a header alone converts as the old one does: the records it lacks are made, as
+// for a whole file, and its layouts draw nothing, without a warning.
+TEST(RecordLinksPictures, ALaterFileOfAHeaderAloneDrawsNothingAsAnOldOne) {
+  const std::vector<Case> cases = {
+      {"header_only", shapeFixture("N2-r2000-header-only.dxf"), shapeFixture("N2-r12-header-only-control.dxf"), ""}};
+  ASSERT_FALSE(cases[0].reproducer.empty() || cases[0].control.empty());
+  std::string log;
+  apptest::FolderJob job{160, 120};
+  job.spaceType = 4;
+  std::map<std::string, apptest::FolderPicture> pictures = convertAll(cases, log, job, {"_Model", "_Layout1"});
+  EXPECT_EQ(log.find("failed!"), std::string::npos) << log;
+  EXPECT_NE(log.find("header_only.dxf layout Model => "), std::string::npos) << log;
+  for (const char* layout : {"_Model", "_Layout1"}) {
+    SCOPED_TRACE(layout);
+    const apptest::FolderPicture& picture = pictures[std::string("header_only") + layout];
+    const apptest::FolderPicture& control = pictures[std::string("header_only_control") + layout];
+    ASSERT_TRUE(picture.image && control.image);
+    EXPECT_EQ(picture.differing(control), 0);
+    EXPECT_EQ(picture.warnings, "");
+  }
+  // The model space is blank; a layout shows its sheet.
+  EXPECT_EQ(pictures["header_only_Model"].inkedCount(), 0);
 }
 
 }  // namespace app_record_links_pictures_test

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -416,7 +417,76 @@ std::map<std::string, std::string> styleLinkForms(const std::vector<StyleLink>& 
   return editedForms(control, edits);
 }
 
+// The DXF forms of records of two kinds under one handle: each record given the handle of each key
+// record (one others reach it by) and each key given the record's, every reference to the handle
+// renamed with it, so that a reference to the handle may mean either. One record of each kind.
+std::map<std::string, std::string> sharedHandleForms(const std::string& control) {
+  const std::vector<Item> items = itemsOf(control);
+  struct Own {
+    std::string kind;
+    std::string handle;
+    std::size_t at;
+  };
+  std::vector<Own> records;
+  std::map<std::string, bool> kinds;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (items[i].code != 0 || i + 1 >= items.size() || (items[i + 1].code != 5 && items[i + 1].code != 105)) continue;
+    if (items[i].value == "SECTION") continue;
+    records.push_back(Own{items[i].value, items[i + 1].value, i + 1});
+  }
+  // The block table, the root dictionary, the spaces, the model layout, the layer table, the line's
+  // layer, the layout dictionary and the paper layout.
+  const std::vector<std::string> keys = {"1", "C", "1F", "1B", "22", "2", "32", "1A", "41"};
+  const auto renamed = [&items](const Own& record, const std::string& handle) {
+    std::vector<Item> changed = items;
+    changed[record.at].value = handle;
+    for (Item& item : changed)
+      if ((isHandleCode(item.code) || item.code == 480 || item.code == 481 || item.code == 1005) &&
+          item.value == record.handle)
+        item.value = handle;
+    return textOf(changed);
+  };
+  std::map<std::string, std::string> drawings;
+  for (const std::string& key : keys) {
+    const auto keyRecord =
+        std::find_if(records.begin(), records.end(), [&key](const Own& record) { return record.handle == key; });
+    if (keyRecord == records.end()) continue;
+    std::map<std::string, bool> met;
+    for (const Own& record : records) {
+      if (record.kind == keyRecord->kind || met[record.kind]) continue;
+      met[record.kind] = true;
+      drawings["handle_" + record.kind + "_" + record.handle + "_as_" + keyRecord->kind + "_" + key] =
+          renamed(record, key);
+      drawings["handle_" + keyRecord->kind + "_" + key + "_as_" + record.kind + "_" + record.handle] =
+          renamed(*keyRecord, record.handle);
+    }
+  }
+  return drawings;
+}
+
 }  // namespace
+
+// Two records of other kinds under one handle (each key record and a record of each kind): the
+// second read gets a handle of its own, and every reference to the handle is taken to the record of
+// the kind its place needs, as the DWG loader takes them, so that each draws as the control and only
+// the shared handle is named.
+TEST(RecordLinksTable, EveryHandleSharedByTwoDxfRecordsOfOtherKinds) {
+  const std::string control = fixture();
+  ASSERT_FALSE(control.empty());
+  std::map<std::string, std::string> drawings = sharedHandleForms(control);
+  EXPECT_GT(drawings.size(), 250u);
+  drawings["control"] = control;
+  const std::map<std::string, apptest::FolderPicture> pictures = checkForms(drawings, ".dxf", "-", "-");
+  for (const auto& [name, picture] : pictures) {
+    if (name == "control" || !picture.image) continue;
+    SCOPED_TRACE(name);
+    EXPECT_EQ(picture.differing(pictures.at("control")), 0);
+    EXPECT_EQ(
+        picture.warnings.rfind("Warning: 1 record shares its handle with another and is given one of its own: ", 0), 0u)
+        << picture.warnings;
+    EXPECT_EQ(std::count(picture.warnings.begin(), picture.warnings.end(), '\n'), 1) << picture.warnings;
+  }
+}
 
 TEST(RecordLinksTable, ADwgDimensionWhoseStyleLinkNamesNoStyleTakesTheCurrentOne) {
   const std::string control = fixture();

@@ -42,6 +42,11 @@ TEST(RepairReport, CountsEachRecordOnceAndNamesTheFirst) {
                 "class"}));
   EXPECT_EQ(report.count(kLeftOut), 2u);
   EXPECT_EQ(report.first(kTaken).detail, OdString(OD_T("a continuous line")));
+  // Two records of one name and handle that something tells apart (the handles they were given)
+  // count twice, each once.
+  for (const OdChar* given : {OD_T("47"), OD_T("48"), OD_T("47")})
+    report.note(kLeftOut, OdDbRepair{OD_T("LINE"), OD_T("2F"), OdString(), OdString(), given});
+  EXPECT_EQ(report.count(kLeftOut), 4u);
   report.clear();
   EXPECT_TRUE(report.empty());
   EXPECT_EQ(report.count(kLeftOut), 0u);

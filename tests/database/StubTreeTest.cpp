@@ -316,10 +316,15 @@ TEST(StubTreeTest, HandlesCompareUnsigned) {
   for (OdUInt64 h : handles) tree.addStub(nullptr, h);
   EXPECT_EQ(walk(tree), (std::vector<OdUInt64>{1, 5, 0x7FFFFFFFFFFFFFFFull, 0x8000000000000000ull, top}));
   EXPECT_EQ(OdUInt64(tree.find(top)->handle()), top);
-  // After the largest handle the next handle stays on it instead of wrapping to the null handle;
-  // adding it then fails as a taken handle.
-  EXPECT_EQ(OdUInt64(tree.nextHandle()), top);
-  EXPECT_THROW(tree.addStub(nullptr, tree.nextHandle()), OdError);
+  // Handles at the top of the range are held but never grown from: the next handle follows the
+  // largest below them, and is free.
+  EXPECT_EQ(OdUInt64(tree.nextHandle()), 0x8000000000000001ull);
+  EXPECT_NO_THROW(tree.addStub(nullptr, tree.nextHandle()));
+  for (const OdUInt64 h : {kOdHandleGrowthLimit, top - 30, top - 1}) tree.addStub(nullptr, h);
+  EXPECT_EQ(OdUInt64(tree.nextHandle()), 0x8000000000000002ull);
+  tree.addStub(nullptr, kOdHandleGrowthLimit - 1);
+  EXPECT_EQ(OdUInt64(tree.nextHandle()), kOdHandleGrowthLimit);
+  EXPECT_THROW(tree.addStub(nullptr, top), OdError);
 }
 
 TEST(StubTreeTest, FreeingAStubFreesItsExtensionEntries) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -550,6 +551,137 @@ TEST_F(DwgRecordLinksTable, EveryEntityOwnerMissingOrItself) {
         expectAsControl(describe(entity) + " owned by " + how,
                         writtenWithOwner(d.db.get(), entity, owner, version.version), picture, probes, "owner");
     }
+  }
+}
+
+// Handles at the top of the range: the line under FFFFFFFFFFFFFFFF, the circle 30 below it, and the
+// line's owner naming a handle there that no record holds (taken as any missing owner is) cost
+// nothing; a handle seed there, from which no handle can follow, is named and taken as the next
+// free one. Each opens normally, draws as the control, and takes new records after its load.
+TEST_F(DwgRecordLinksTable, HandlesAndHandleSeedAtTheTopOfTheRange) {
+  RichDrawing d = richDrawing();
+  OdDbDatabase* db = d.db.get();
+  const OdUInt64 top = ~OdUInt64(0);
+  const auto seeded = [db](OdUInt64 seed, int version) {
+    OdDbDatabaseFiling* filing = OdDbDatabaseFiling::of(db);
+    const OdUInt64 own = filing->handleSeed();
+    filing->setHandleSeed(seed);
+    std::string bytes;
+    try {
+      bytes = dbtest::writeDrawingBytes(db, 0, version);
+    } catch (...) {
+      filing->setHandleSeed(own);
+      throw;
+    }
+    filing->setHandleSeed(own);
+    return bytes;
+  };
+  for (const auto& version : kVersions) {
+    SCOPED_TRACE(version.name);
+    Control control;
+    ASSERT_NO_FATAL_FAILURE(openControl(control, dbtest::writeDrawingBytes(db, 0, version.version)));
+    const struct {
+      const char* what;
+      std::string bytes;
+      const char* named;  // words of the one warning, or none
+    } cases[] = {
+        {"the line's handle the last", writtenWithHandle(db, d.line, top, version.version), nullptr},
+        {"the circle's handle 30 below the last", writtenWithHandle(db, d.circle, top - 30, version.version), nullptr},
+        {"the line's owner the last handle",
+         writtenWithOwner(db, d.line, db->idFromHandle(OdObjectHandle(top), true), version.version), "owner"},
+        {"the handle seed the last", seeded(top, version.version),
+         "1 handle seed that leaves no room for new records is taken as the next free handle: header variable "
+         "HANDSEED (FFFFFFFFFFFFFFFF)"},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      Opened opened;
+      open(opened, c.bytes);
+      ASSERT_FALSE(opened.db.isNull()) << opened.error;
+      const std::vector<std::string> warnings = opened.host.repairReport().warnings();
+      if (c.named) {
+        ASSERT_EQ(warnings.size(), 1u) << warningsOf(opened.host);
+        EXPECT_NE(warnings[0].find(c.named), std::string::npos) << warnings[0];
+      } else {
+        EXPECT_TRUE(warnings.empty()) << warningsOf(opened.host);
+      }
+      expectDrawnAsControl(testpicture::drawActiveLayout(*opened.db, "top", 240, 160), control.picture, control.probes);
+      // New records follow the drawing's handles below the top of the range.
+      OdDbBlockTableRecordPtr space =
+          OdDbBlockTableRecordPtr::cast(opened.db->idOfModelSpace().fetchObject(OdDb::kForWrite));
+      for (int i = 0; i < 40; ++i) {
+        OdDbLinePtr line = OdDbLine::createObject();
+        line->applyDatabaseDefaults(opened.db.get());
+        OdDbObjectId id;
+        ASSERT_NO_THROW(id = space->addEntity(line.get()));
+        EXPECT_LT(OdUInt64(id.handleValue()), kOdHandleGrowthLimit);
+      }
+    }
+  }
+}
+
+// Twenty lines of one handle, in one block's list: every one listed once and drawn, each of the
+// nineteen given a handle of its own counted in the one warning. An R2000 block chains its entities
+// by their handles: the links that name the shared handle lead nowhere, and the chain is completed
+// from the entities that name the block their owner, named.
+TEST_F(DwgRecordLinksTable, TwentyLinesOfOneHandleAreEachCounted) {
+  RichDrawing d = richDrawing();
+  OdDbDatabase* db = d.db.get();
+  std::vector<OdDbObjectId> lines;
+  {
+    OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(db->idOfModelSpace().fetchObject(OdDb::kForWrite));
+    for (int i = 0; i < 19; ++i) {
+      OdDbLinePtr line = OdDbLine::createObject();
+      line->applyDatabaseDefaults(db);
+      line->assignStartPoint(OdGePoint3d(0, 70 + i, 0));
+      line->assignEndPoint(OdGePoint3d(100, 70 + i, 0));
+      lines.push_back(space->addEntity(line.get()));
+    }
+  }
+  for (const auto& version : {kVersions[0], kVersions[2]}) {
+    SCOPED_TRACE(version.name);
+    std::vector<OdObjectHandle> own;
+    for (const OdDbObjectId& id : lines) {
+      OdObjectHandle& held = const_cast<OdObjectHandle&>(id.stub()->handle());
+      own.push_back(held);
+      held = d.line.handleValue();
+    }
+    std::string bytes;
+    try {
+      bytes = dbtest::writeDrawingBytes(db, 0, version.version);
+    } catch (...) {
+      ADD_FAILURE() << "not written";
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) const_cast<OdObjectHandle&>(lines[i].stub()->handle()) = own[i];
+    Opened opened;
+    open(opened, bytes);
+    ASSERT_FALSE(opened.db.isNull()) << opened.error;
+    // An R2000 block's chain, whose neighbour links name the handle, is completed from its entities.
+    std::vector<std::string> warnings = opened.host.repairReport().warnings();
+    if (version.version == OdDb::kDwgVersionR2000) {
+      ASSERT_EQ(warnings.size(), 2u) << warningsOf(opened.host);
+      EXPECT_EQ(warnings[0],
+                "1 chain of entities that breaks off is completed from its other end: BLOCK_RECORD (handle " +
+                    dbtest::narrow(handleToText(db->idOfModelSpace().handleValue())) +
+                    "): it breaks off before its last entity");
+      warnings.erase(warnings.begin());
+    }
+    ASSERT_EQ(warnings.size(), 1u) << warningsOf(opened.host);
+    EXPECT_EQ(warnings[0].rfind("19 records share their handle with another and are given one of their own, the "
+                                "first LINE (handle " +
+                                    dbtest::narrow(handleToText(d.line.handleValue())) + ")",
+                                0),
+              0u)
+        << warnings[0];
+    // Every line once, the other entities of the space with them.
+    std::set<OdUInt64> lineHandles;
+    std::size_t entities = 0;
+    OdDbBlockTableRecordPtr space = OdDbBlockTableRecordPtr::cast(opened.db->idOfModelSpace().fetchObject());
+    for (OdSmartPtr<OdDbObjectIterator> it = space->makeEntityIterator(); !it->isAtEnd(); it->stepOnce(), ++entities)
+      if (!OdDbLinePtr::cast(it->openCurrent().get()).isNull())
+        lineHandles.insert(OdUInt64(it->currentId().handleValue()));
+    EXPECT_EQ(lineHandles.size(), 20u);
+    EXPECT_EQ(entities, 24u);
   }
 }
 

@@ -789,8 +789,21 @@ TEST_F(DxfLoadErrorsTest, UnknownTableIsPassedOverUpToItsEnd) {
   EXPECT_EQ(entityCount(m_db.get()), 1);
   EXPECT_EQ(audit.loadFound(), 1);
   EXPECT_EQ(load(ascii(join({section("TABLES", tables), section("ENTITIES", line(1)), kEof}))), 0);
+  {
+    // Left out with its records, and named.
+    OdStaticRxObject<OdDbHostAppServices> host;
+    m_bytes = ascii(join({section("TABLES", tables), section("ENTITIES", line(1)), kEof}));
+    m_db = dbtest::newDatabase();
+    OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
+    OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(m_bytes.data(), m_bytes.size());
+    EXPECT_NO_THROW(m_db->readDrawingStream(stream.get(), false, nullptr, OdString()));
+    EXPECT_EQ(host.repairReport().warnings(),
+              std::vector<std::string>{"1 table of a kind this engine does not know is left out with its records: "
+                                       "TABLE \"NOSUCHTABLE\" (1 record, up to its ENDTAB)"});
+    m_db = nullptr;
+  }
 
-  // Without its ENDTAB it ends at the next table, which is read, as its end would; the end is named.
+  // Without its ENDTAB it ends at the next table, which is read, as its end would.
   const Items unended(tables.begin(), tables.end() - 1);
   const Items layers = {{0, "TABLE"}, {2, "LAYER"}, {70, "1"},         {0, "LAYER"}, {2, "RED"},
                         {70, "0"},    {62, "1"},    {6, "CONTINUOUS"}, {0, "ENDTAB"}};
@@ -804,10 +817,51 @@ TEST_F(DxfLoadErrorsTest, UnknownTableIsPassedOverUpToItsEnd) {
   ASSERT_FALSE(layerTable.isNull());
   EXPECT_FALSE(layerTable->lookupId(OdString(OD_T("RED"))).isNull());
   EXPECT_EQ(host.repairReport().warnings(),
-            std::vector<std::string>{"1 table without its end is closed where the next record begins: TABLE "
-                                     "\"NOSUCHTABLE\": no ENDTAB before TABLE"});
+            std::vector<std::string>{"1 table of a kind this engine does not know is left out with its records: "
+                                     "TABLE \"NOSUCHTABLE\" (1 record, up to the next TABLE)"});
   layerTable = nullptr;
   m_db = nullptr;
+}
+
+// A table without its name (no group 2 before its records or the next record that ends it) is left
+// out with its records and named, each form of its end; the tables after it are read.
+TEST_F(DxfLoadErrorsTest, ATableWithoutItsNameIsLeftOutAndTheTablesAfterItRead) {
+  const Items layers = {{0, "TABLE"}, {2, "LAYER"}, {70, "1"},         {0, "LAYER"}, {2, "RED"},
+                        {70, "0"},    {62, "1"},    {6, "CONTINUOUS"}, {0, "ENDTAB"}};
+  const Items record = {{0, "LAYER"}, {2, "LOST"}, {70, "0"}, {62, "3"}, {6, "CONTINUOUS"}};
+  const struct {
+    const char* what;
+    Items tables;
+    const char* named;
+  } cases[] = {
+      {"nothing before the next table", join({{{0, "TABLE"}}, layers}), "TABLE (no record, up to the next TABLE)"},
+      {"a handle and a count, then the next table", join({{{0, "TABLE"}, {5, "2"}, {70, "1"}}, layers}),
+       "TABLE (handle 2) (no record, up to the next TABLE)"},
+      {"a record and its ENDTAB", join({{{0, "TABLE"}, {70, "1"}}, record, {{0, "ENDTAB"}}, layers}),
+       "TABLE (1 record, up to its ENDTAB)"},
+      {"two records, then the section's end", join({layers, {{0, "TABLE"}}, record, record}),
+       "TABLE (2 records, up to the next ENDSEC)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdStaticRxObject<OdDbHostAppServices> host;
+    m_bytes = ascii(join({section("HEADER", {{9, "$ACADVER"}, {1, "AC1009"}}), section("TABLES", c.tables),
+                          section("ENTITIES", line(1)), kEof}));
+    m_db = dbtest::newDatabase();
+    OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
+    OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(m_bytes.data(), m_bytes.size());
+    ASSERT_NO_THROW(m_db->readDrawingStream(stream.get(), false, nullptr, OdString()));
+    EXPECT_EQ(entityCount(m_db.get()), 1);
+    OdSmartPtr<OdDbSymbolTable> layerTable = OdSmartPtr<OdDbSymbolTable>::cast(m_db->idOfLayerTable().fetchObject());
+    ASSERT_FALSE(layerTable.isNull());
+    EXPECT_FALSE(layerTable->lookupId(OdString(OD_T("RED"))).isNull());
+    EXPECT_TRUE(layerTable->lookupId(OdString(OD_T("LOST"))).isNull());
+    EXPECT_EQ(
+        host.repairReport().warnings(),
+        std::vector<std::string>{std::string("1 table without its name is left out with its records: ") + c.named});
+    layerTable = nullptr;
+    m_db = nullptr;
+  }
 }
 
 TEST_F(DxfLoadErrorsTest, ProvisionalDimensionOfAnUnknownTypeIsDropped) {

@@ -1,6 +1,6 @@
 // The repairs the readers make that once went only to a host warning no converter shows, each named in
 // the repair report of a host that shows nothing: a record its reader refuses, DXF and DWG alike, and
-// the values, references, handles and names a load repairs.
+// the values, references, handles and names a load repairs, each record counted.
 
 #include <gtest/gtest.h>
 
@@ -118,6 +118,24 @@ TEST_F(RepairsNamed, AHostThatShowsNothingKeepsEveryRepairOfTheLoad) {
   };
   ASSERT_EQ(warnings.size(), starts.size()) << testing::PrintToString(warnings);
   for (std::size_t i = 0; i < starts.size(); ++i) EXPECT_EQ(warnings[i].rfind(starts[i], 0), 0u) << warnings[i];
+}
+
+// Twenty lines of one handle: all kept, and the nineteen given handles of their own are counted as
+// nineteen records, however many carry the one handle.
+TEST_F(RepairsNamed, EachRecordThatSharesAHandleIsCounted) {
+  std::string lines;
+  for (int i = 0; i < 20; ++i) lines += kLine;
+  OdDbDatabasePtr db = load(kEntities + lines + kEnd);
+  std::string kinds = "LINE";
+  for (int i = 1; i < 20; ++i) kinds += " LINE";
+  EXPECT_EQ(dbtest::modelSpaceKinds(db.get()), kinds);
+  const std::vector<std::string> warnings = m_host.repairReport().warnings();
+  ASSERT_EQ(warnings.size(), 1u) << testing::PrintToString(warnings);
+  EXPECT_EQ(warnings[0].rfind("19 records share their handle with another and are given one of their own, the first "
+                              "LINE (handle 30) (with the LINE, given handle ",
+                              0),
+            0u)
+      << warnings[0];
 }
 
 // A record is named by the handle its file gave it: not at all when the file gave none (an old

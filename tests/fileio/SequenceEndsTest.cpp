@@ -274,6 +274,7 @@ TEST_F(SequenceEnds, EveryEndLeftOutIsNamedOnceAndCostsNothingElse) {
         std::string note;  // the start of the one warning
         bool tablesLost = false;
         std::string after;  // what follows the last record
+        std::string secondNote = std::string();  // the start of a second one
       };
       std::vector<Variant> variants;
       std::map<std::string, int> met;
@@ -287,6 +288,16 @@ TEST_F(SequenceEnds, EveryEndLeftOutIsNamedOnceAndCostsNothingElse) {
         // Without its EOF, what follows the last section ends the file though it reads as no groups.
         if (name == "EOF")
           variants.push_back(Variant{"no EOF, words after", kept, noteOfMissing(name), false, "ignore\ninvalid\n"});
+      }
+      // The file ends right after the last record of its last section: both ends are named, the
+      // record kept.
+      {
+        std::vector<Record> kept(records.begin(), records.end() - 2);
+        ASSERT_EQ(records[records.size() - 2].name, "ENDSEC");
+        variants.push_back(Variant{
+            "no ENDSEC and EOF after the last record", kept,
+            noteOfMissing("ENDSEC") + "section " + records.back().section + ": no ENDSEC before the end of the file",
+            false, "", noteOfMissing("EOF")});
       }
       // An old file needs no TABLES section before its entities; a later one names its records by
       // handle.
@@ -315,6 +326,13 @@ TEST_F(SequenceEnds, EveryEndLeftOutIsNamedOnceAndCostsNothingElse) {
         int naming = 0;
         for (const std::string& line : read.warnings) naming += line.compare(0, variant.note.size(), variant.note) == 0;
         EXPECT_EQ(naming, 1) << testing::PrintToString(read.warnings);
+        if (!variant.secondNote.empty()) {
+          int second = 0;
+          for (const std::string& line : read.warnings)
+            second += line.compare(0, variant.secondNote.size(), variant.secondNote) == 0;
+          EXPECT_EQ(second, 1) << testing::PrintToString(read.warnings);
+          naming += second;
+        }
         // Without the tables the layouts' links name block records the file lacks: those links
         // are dropped and named too.
         std::size_t others = read.warnings.size() - static_cast<std::size_t>(naming);
@@ -327,6 +345,50 @@ TEST_F(SequenceEnds, EveryEndLeftOutIsNamedOnceAndCostsNothingElse) {
       }
     }
   }
+}
+
+// The fixture written as DXF of each version and encoding, and cut after each of its sections
+// (with its EOF, and without): every one loads what it holds, without recovery, the records it
+// lacks made as for a whole file. Cut before its entities it draws nothing; cut after them (an old
+// file ends there) it draws the line and the circle. Only a missing EOF is named among its ends.
+TEST_F(SequenceEnds, AFileCutAfterEachSectionLoadsWhatItHolds) {
+  OdDbDatabasePtr db = loadFixture();
+  ASSERT_FALSE(db.isNull());
+  int cuts = 0;
+  for (int v = 0; v < 3; ++v) {
+    for (int kind : {1, 2}) {
+      const std::string form = std::string(kVersionNames[v]) + (kind == 2 ? " binary" : " ASCII");
+      SCOPED_TRACE(form);
+      std::string whole = dbtest::writeDrawingBytes(db.get(), kind, kVersions[v]);
+      const Converted control = convert(whole, form + " whole");
+      ASSERT_TRUE(control.loaded) << control.error;
+      const std::vector<Record> records = recordsOf(whole, kVersions[v]);
+      ASSERT_GT(records.size(), 10u);
+      const Record& eof = records.back();
+      ASSERT_EQ(eof.name, "EOF");
+      bool entitiesRead = false;
+      for (std::size_t i = 0; i + 2 < records.size(); ++i) {
+        if (records[i].name != "ENDSEC") continue;
+        entitiesRead = entitiesRead || records[i].section == "ENTITIES";
+        for (const bool withEof : {true, false}) {
+          SCOPED_TRACE("cut after " + records[i].section + (withEof ? " and its EOF" : ""));
+          ++cuts;
+          std::vector<Record> kept(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+          if (withEof) kept.push_back(eof);
+          const Converted read = convert(fileOf(whole, kept), form + " cut");
+          ASSERT_TRUE(read.loaded) << read.error;
+          const bool namesEof = std::any_of(read.warnings.begin(), read.warnings.end(), [](const std::string& line) {
+            return line.rfind("1 file without its EOF is read to its end: DXF file (after the section ", 0) == 0;
+          });
+          EXPECT_EQ(namesEof, !withEof) << testing::PrintToString(read.warnings);
+          for (const std::string& line : read.warnings) EXPECT_EQ(line.find("section without"), std::string::npos);
+          EXPECT_EQ(inkOf(read.picture, true).count > 50, entitiesRead);
+          EXPECT_EQ(inkOf(read.picture, false).count > 50, entitiesRead);
+        }
+      }
+    }
+  }
+  EXPECT_GT(cuts, 40);
 }
 
 // A DWG polyline or insert written without its sequence end: the owner keeps its members, the

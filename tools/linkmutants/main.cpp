@@ -54,6 +54,7 @@
 #include "runtime/rx/RxInit.h"
 #include "runtime/services/ExSystemServices.h"
 #include "runtime/streams/OdFileBuf.h"
+#include "runtime/streams/OdFlatMemStream.h"
 #include "runtime/streams/OdMemoryStream.h"
 #include "runtime/strings/OdCodePage.h"
 
@@ -235,6 +236,30 @@ bool setReference(OdDbDatabase* db, const OdDbObjectId& id, int index, const OdD
   return kept.size() == entries.size() && kept[at].id == target;
 }
 
+// Whether the drawing written keeps a reference or owner change: a drawing of R14 and older is
+// written through a copy the engine reads back, whose load repairs a link of the wrong kind (and
+// names it to a host that prints nothing), so that the file would hold no change at all.
+bool writtenKeeps(Engine& engine, std::string bytes, const std::string& change, OdUInt64 record, int index,
+                  OdUInt64 target) {
+  OdDbDatabasePtr db(createObjectByClassName(OdString(OD_T("OdDbDatabase"))));
+  OdDbDatabaseHostedState::of(db)->setHostAppServices(&engine.host);
+  OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(bytes.data(), bytes.size());
+  try {
+    db->readDrawingStream(stream.get(), false, nullptr, OdString());
+  } catch (const OdError&) {
+    return true;  // the converter's judgement, not the tool's
+  }
+  const OdDbObjectId id = db->idFromHandle(OdObjectHandle(record), false);
+  if (change == "owner") return !id.isNull() && OdUInt64(id.stub()->ownerId().handleValue()) == target;
+  OdDbObjectPtr object = openAny(id);
+  if (object.isNull()) return false;
+  OdSmartPtr<OdDbRecordingDwgFiler> filer = recordFields(db.get(), object.get());
+  int seen = 0;
+  for (const auto& entry : filer->log().entries())
+    if (isReference(entry.type) && seen++ == index) return OdUInt64(entry.id.handleValue()) == target;
+  return false;
+}
+
 int writeDrawing(Engine& engine, const char* path, const char* out, int argc, char** argv) {
   std::string how;
   OdDbDatabasePtr db = openDrawing(engine, path, how);
@@ -295,6 +320,12 @@ int writeDrawing(Engine& engine, const char* path, const char* out, int argc, ch
   std::string bytes(static_cast<std::size_t>(stream->streamLength()), '\0');
   stream->rewind();
   if (!bytes.empty()) stream->readBytes(bytes.data(), static_cast<OdUInt32>(bytes.size()));
+  if (version <= OdDb::kDwgVersionR14 && ((change == "ref" && argc == 4) || (change == "owner" && argc == 3)) &&
+      !writtenKeeps(engine, bytes, change, handleOf(argv[1]), change == "ref" ? std::atoi(argv[2]) : 0,
+                    handleOf(argv[argc - 1]))) {
+    std::fprintf(stderr, "link-mutants: the drawing written does not keep the change (its copy repairs it)\n");
+    return 3;
+  }
   std::FILE* file = std::fopen(out, "wb");
   if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fclose(file) != 0) {
     std::fprintf(stderr, "link-mutants: %s is not written\n", out);

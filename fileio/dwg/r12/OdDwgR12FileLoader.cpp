@@ -204,6 +204,8 @@ void OdDwgR12FileLoader::runLoad() {
 
 void OdDwgR12FileLoader::loadSections() {
   readHeader();
+  OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
+  impl->setHandleSeed(odDbFileHandleSeed(m_database, impl->handleSeed(), OD_T("header variable HANDSEED")));
   const OdUInt64 span =
       static_cast<OdUInt64>(extrasSize) + blocksSize + (entitiesEnd > entitiesStart ? entitiesEnd - entitiesStart : 0);
   progressStep = static_cast<OdInt32>(std::min<OdUInt64>(span / 100 + 1, 0x7FFFFFFF));
@@ -212,7 +214,6 @@ void OdDwgR12FileLoader::loadSections() {
   readBlockSection();
   readEntitySection();
   finishTables();
-  OdDbDatabaseFiling* impl = OdDbDatabaseFiling::of(m_database);
   if (impl->nextFreeHandle() > impl->handleSeed()) impl->setHandleSeed(impl->nextFreeHandle());
 }
 
