@@ -253,6 +253,35 @@ TEST_F(BatchDriverTest, ControlCharactersInNamesAreWrittenEscaped) {
                                 "Conversion done: 1 drawing converted, 1 failed, 0 skipped.\n");
 }
 
+// The count line says what each of its numbers counts: drawings, or, with every layout a picture of
+// its own, the layouts and then the drawings (those that gave none, those not reached, those
+// skipped). Before, a stopped every-layout job said "0 layouts converted, 0 failed, 1 not
+// converted", the last a drawing.
+TEST(BatchCountLine, EachNumberSaysWhatItCounts) {
+  struct Case {
+    int converted, failed, failedDrawings, skipped, notConverted;
+    bool layouts;
+    const char* says;
+  };
+  const Case cases[] = {
+      {3, 1, 0, 37, 0, false, "Conversion done: 3 drawings converted, 1 failed, 37 skipped."},
+      {1, 0, 0, 0, 0, false, "Conversion done: 1 drawing converted, 0 failed, 0 skipped."},
+      {1, 4, 0, 0, 35, false, "Conversion stopped: 1 drawing converted, 4 failed, 35 not converted, 0 skipped."},
+      {5, 1, 1, 37, 0, true, "Conversion done: 5 layouts converted, 1 failed; 1 drawing failed, 37 skipped."},
+      {1, 0, 2, 0, 0, true, "Conversion done: 1 layout converted, 0 failed; 2 drawings failed, 0 skipped."},
+      {0, 0, 0, 0, 1, true,
+       "Conversion stopped: 0 layouts converted, 0 failed; 0 drawings failed, 1 not converted, 0 skipped."},
+  };
+  for (const Case& c : cases) {
+    BatchOutcome outcome;
+    outcome.converted = c.converted;
+    outcome.failed = c.failed;
+    outcome.failedDrawings = c.failedDrawings;
+    outcome.skipped = c.skipped;
+    EXPECT_EQ(CFinishPage::summaryText(outcome, c.layouts, c.notConverted), c.says);
+  }
+}
+
 TEST_F(BatchDriverTest, OutputNamesStayInTheOutputFolder) {
   // File names may hold "\" and dots: on Linux "\" is a byte of the name, which names the output
   // with the part before the extension.
