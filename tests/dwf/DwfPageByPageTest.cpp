@@ -17,6 +17,7 @@
 #include "tests/app/AppTestJob.h"
 #include "platform/AddressSanitizer.h"
 #include "tests/dwf/DwfImportTestSupport.h"
+#include "tests/support/TestText.h"
 
 namespace dwf_page_by_page_test {
 
@@ -215,6 +216,56 @@ TEST(DwfPageByPageTest, APageThatNeedsMoreMemoryThanTheLimitSaysSo) {
 }
 #endif
 
+// Every name of a W2D layer or view the drawing cannot hold as it stands is warned of once, the
+// warning quoting the name as the file holds it, a character beyond 16 bits whole; a name it holds
+// is not. Before, "|", "<", ">", "/", "*", "?", "=", "'", """, ":", ";" and "," were made "_" without
+// a word, a warning then quoted the name half-cleaned ("A_B`C" for "A,B`C"), and a character beyond
+// 16 bits was written as its two halves, three bytes each: no UTF-8.
+TEST(DwfPageByPageTest, EveryLayerAndViewNameChangedIsWarnedOfOnceAsTheFileHoldsIt) {
+  const std::string house = "\xF0\x9F\x8F\xA0";  // U+1F3E0, two halves in UTF-16
+  struct Case {
+    std::string opcodes;
+    std::string says;  // empty: no warning
+  };
+  const std::vector<Case> cases = {
+      {"(Layer 8 'Plan A')", ""},
+      {"(Layer 8 'Plan " + house + "')", "holds a layer \"Plan " + house +
+                                             "\" that the drawing cannot hold as it stands (a name of the drawing may "
+                                             "not hold \"" +
+                                             house + "\"): it is named \"Plan _\"\n"},
+      {"(Layer 8 'A,B`C')",
+       "holds a layer \"A,B`C\" that the drawing cannot hold as it stands (a name of the drawing may not hold \",\" "
+       "or \"`\"): it is named \"A_B_C\"\n"},
+      {"(Layer 8 'A|B')(Layer 9 'A|B')",
+       "holds a layer \"A|B\" that the drawing cannot hold as it stands (a name of the drawing may not hold \"|\"): "
+       "it is named \"A_B\"\n"},
+      {"(NamedView 0,0 100,100 'Plan: 1')",
+       "holds a named view \"Plan: 1\" that the drawing cannot hold as it stands (a name of the drawing may not hold "
+       "\":\"): it is named \"Plan_ 1\"\n"},
+      {"(NamedView 0,0 100,100 '<A>=\\'B\\'')",
+       "holds a named view \"<A>='B'\" that the drawing cannot hold as it stands (a name of the drawing may not hold "
+       "\"<\", \">\", \"=\" or \"'\"): it is named \"_A___B_\"\n"},
+  };
+  apptest::ScratchFolder folder;
+  apptest::writeFile(folder / "job.qcf", settingsText(0));
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.opcodes);
+    const std::string file = folder / ("names" + std::to_string(i) + ".w2d");
+    apptest::writeFile(file, "(W2D V06.00)L 0,0 60000,40000 " + c.opcodes + "L 0,0 30000,40000 (EndOfDWF)");
+    const apptest::JobResult job = apptest::convertFile(file, folder / "out", folder / "job.qcf");
+    const std::string log = job.out + job.err;
+    EXPECT_EQ(job.status, 0) << log;
+    EXPECT_TRUE(dbtest::isUtf8(log)) << log;
+    if (c.says.empty()) {
+      EXPECT_EQ(log.find("Warning"), std::string::npos) << log;
+    } else {
+      EXPECT_NE(log.find("Warning: The page \"Model\" of the DWF file " + c.says), std::string::npos) << log;
+      EXPECT_EQ(occurrences(log, "Warning"), 1u) << log;
+    }
+  }
+}
+
 // Every layout a picture, a page whose name cannot stand in a file name gets its picture under its
 // place ("_Layout1"), and its line says so, quoting the page's name. Before, a page named "." or
 // ".." got "_Layout1.png" without a word.
@@ -312,9 +363,10 @@ std::string xmlText(const std::string& name) {
 }
 
 // How many pages of a package are named in a warning for the drawing's renaming one of their
-// names: a page without a title takes its number as its own; a layer's and a view's name come with
-// the characters a record's name may not hold as "_" (its "|" too), and a view without a name is
-// none; fonts and nodes are named as they come.
+// names: a page without a title takes its number as its own; a layer's and a view's name that
+// holds a character a record's name may not hold (or "|" and the others a W2D name may not) is
+// renamed and warned of like a page's, and a view without a name is none; fonts and nodes are
+// named as they come.
 std::size_t expectedRenames(const std::string& kind, const std::string& name, std::size_t page) {
   const bool blank = !name.empty() && name.find_first_not_of(' ') == std::string::npos;
   const char refused = name.size() == 3 ? name[1] : 0;
@@ -322,9 +374,8 @@ std::size_t expectedRenames(const std::string& kind, const std::string& name, st
     if (name == "Sheet 2") return page == 1 ? 0 : 1;
     return blank || refused ? 1 : 0;
   }
-  const bool stillRefused = refused && std::string("`\\\t").find(refused) != std::string::npos;
-  if (kind == "layer") return name.empty() || blank || stillRefused ? 1 : 0;
-  if (kind == "view") return blank || stillRefused ? 1 : 0;
+  if (kind == "layer") return name.empty() || blank || refused ? 1 : 0;
+  if (kind == "view") return blank || refused ? 1 : 0;
   return 0;
 }
 
