@@ -1235,6 +1235,50 @@ TEST(BatchFaults, EverySmallMemoryLimitFailsTheDrawingAloneAndTheBatchGoesOn) {
   }
 }
 
+// Whether a drawing meets a memory limit does not depend on what the batch converted before it: at
+// each limit the drawing converts, or fails naming the limit, alike alone and after another drawing
+// in one folder job. Before, example_2000.dxf failed alone at 1 to 3 MB and converted after
+// 2000_Donut.dwg, whose freed heap and threads' heaps it took without counting them.
+TEST(BatchFaults, ADrawingMeetsAMemoryLimitAloneAsAfterAnotherDrawing) {
+  const std::string drawing = corpus::drawingPath("example_2000.dxf");
+  const std::string before = corpus::drawingPath("2000_Donut.dwg");
+  if (!fs::exists(drawing) || !fs::exists(before)) GTEST_SKIP() << "no shared drawings " << drawing << ", " << before;
+  apptest::ScratchFolder folder;
+  fs::create_directories(folder / "alone");
+  fs::create_directories(folder / "after");
+  fs::copy_file(drawing, folder / "alone/example_2000.dxf");
+  // In list order, the other drawing first.
+  fs::copy_file(before, folder / "after/2000_Donut.dwg");
+  fs::copy_file(drawing, folder / "after/example_2000.dxf");
+  int converted = 0, failed = 0;
+  for (const int limit : {1, 2, 3, 4, 5, 6, 8, 64}) {
+    SCOPED_TRACE(testing::Message() << "MemoryLimitMB " << limit);
+    apptest::writeFile(folder / "job.qcf",
+                       settingsText(3, 320, 240, "MemoryLimitMB :" + std::to_string(limit) + "\nBatchWorkers :1\n"));
+    // Whether the drawing converted in the job of that folder; its failure names the limit.
+    auto convertsIn = [&](const std::string& in) {
+      const std::string out = folder / ("out-" + in + std::to_string(limit));
+      const std::string log = folder / "out.txt", err = folder / "err.txt";
+      runConverterWithin({"/D", folder / in, "/O", out, "/C", folder / "job.qcf"}, 300, {}, err, log);
+      const std::string lines = apptest::readFile(log), errors = apptest::readFile(err);
+      const bool done = lines.find("example_2000.dxf => ... \tfile") != std::string::npos;
+      if (!done) {
+        EXPECT_NE(errors.find("example_2000.dxf: the drawing needs more memory than the memory limit of " +
+                              std::to_string(limit) + " MB (MemoryLimitMB)"),
+                  std::string::npos)
+            << errors;
+      }
+      return done;
+    };
+    const bool alone = convertsIn("alone");
+    EXPECT_EQ(convertsIn("after"), alone);
+    ++(alone ? converted : failed);
+  }
+  // Both outcomes were met: the limits show the drawing's own need.
+  EXPECT_GT(converted, 0);
+  EXPECT_GT(failed, 0);
+}
+
 // A grey PNG of the size, its rows in stored deflate blocks, so that a large one takes no encoder.
 std::string greyPng(std::uint32_t width, std::uint32_t height) {
   std::string rows;
