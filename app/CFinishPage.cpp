@@ -8,8 +8,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <exception>
+#include <functional>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <memory>
 #include <new>
 #include <optional>
@@ -57,6 +64,94 @@ std::string withFinalSlash(std::string folder) {
 std::string postfixOf(int width, int height) { return std::to_string(width) + "X" + std::to_string(height); }
 
 }  // namespace
+
+// Work done in the order it is given, on a thread of its own beside the caller's, or on the
+// caller's thread where no thread is wanted or none could be made. At most kWaiting pieces wait
+// (each may hold a picture's file open): a caller that would add one more waits. The first
+// exception ends the work: later pieces are dropped, and the next post or finish throws it.
+class CFinishPage::LayoutCommitter {
+ public:
+  LayoutCommitter(bool threaded, ThreadMaker maker) : m_threaded(threaded), m_maker(std::move(maker)) {}
+  ~LayoutCommitter() {
+    try {
+      finish();
+    } catch (...) {
+      // Thrown by finish on the normal road; here another error is on its way.
+    }
+  }
+  LayoutCommitter(const LayoutCommitter&) = delete;
+  LayoutCommitter& operator=(const LayoutCommitter&) = delete;
+
+  void post(std::function<void()> work) {
+    if (m_threaded && !m_thread.joinable()) start();
+    if (!m_thread.joinable()) {
+      if (m_error) std::rethrow_exception(m_error);
+      work();
+      return;
+    }
+    std::unique_lock<std::mutex> lock(m_lock);
+    m_changed.wait(lock, [&] { return m_error || m_queue.size() < kWaiting; });
+    if (m_error) std::rethrow_exception(m_error);
+    m_queue.push_back(std::move(work));
+    m_changed.notify_all();
+  }
+
+  // Once every piece given is done; throws the first exception of one.
+  void finish() {
+    if (m_thread.joinable()) {
+      {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        m_closing = true;
+      }
+      m_changed.notify_all();
+      m_thread.join();
+    }
+    if (std::exception_ptr error = std::exchange(m_error, nullptr)) std::rethrow_exception(error);
+  }
+
+ private:
+  static constexpr std::size_t kWaiting = 2;
+
+  void start() {
+    m_threaded = false;
+    auto body = [this] {
+      std::unique_lock<std::mutex> lock(m_lock);
+      for (;;) {
+        m_changed.wait(lock, [&] { return m_closing || !m_queue.empty(); });
+        if (m_queue.empty()) return;
+        std::function<void()> work = std::move(m_queue.front());
+        m_queue.pop_front();
+        if (!m_error) {
+          lock.unlock();
+          std::exception_ptr error;
+          try {
+            work();
+          } catch (...) {
+            error = std::current_exception();
+          }
+          work = nullptr;
+          lock.lock();
+          if (error && !m_error) m_error = error;
+        }
+        m_changed.notify_all();
+      }
+    };
+    try {
+      m_thread = m_maker ? m_maker(body) : std::thread(body);
+    } catch (const std::system_error&) {
+      // The work is done on the caller's thread.
+    }
+  }
+
+  bool m_threaded;
+  ThreadMaker m_maker;
+  std::mutex m_lock;
+  std::condition_variable m_changed;
+  std::deque<std::function<void()>> m_queue;
+  bool m_closing = false;
+  std::exception_ptr m_error;
+  std::thread m_thread;
+};
 
 CFinishPage::CFinishPage(CIMGOpenDwg& settings, std::ostream& log, std::ostream& errors)
     : m_settings(settings), m_log(log), m_errors(errors) {}
@@ -193,12 +288,19 @@ std::vector<std::string> CFinishPage::skippedLines() const {
   return lines;
 }
 
-std::string CFinishPage::summaryText(const BatchOutcome& outcome, bool layouts) {
-  auto counted = [layouts](int n) {
-    return std::to_string(n) + (layouts ? (n == 1 ? " layout" : " layouts") : (n == 1 ? " drawing" : " drawings"));
-  };
-  return "Conversion done: " + counted(outcome.converted) + " converted, " + std::to_string(outcome.failed) +
-         " failed, " + std::to_string(outcome.skipped) + " skipped.";
+std::string CFinishPage::summaryText(const BatchOutcome& outcome, bool layouts, int notConverted) {
+  auto counted = [](int n, const char* one, const char* many) { return std::to_string(n) + (n == 1 ? one : many); };
+  std::string text = notConverted > 0 ? "Conversion stopped: " : "Conversion done: ";
+  if (!layouts) {
+    text += counted(outcome.converted, " drawing", " drawings") + " converted, " + std::to_string(outcome.failed) +
+            " failed, ";
+  } else {
+    // The layouts, then the drawings: each count says what it counts.
+    text += counted(outcome.converted, " layout", " layouts") + " converted, " + std::to_string(outcome.failed) +
+            " failed; " + counted(outcome.failedDrawings, " drawing", " drawings") + " failed, ";
+  }
+  if (notConverted > 0) text += std::to_string(notConverted) + " not converted, ";
+  return text + std::to_string(outcome.skipped) + " skipped.";
 }
 
 void CFinishPage::scanSubfolders(const std::string& folder, const std::string& relative, int depth) {
@@ -310,8 +412,21 @@ CFinishPage::DrawingRun CFinishPage::runDrawing(DrawingConversion& conversion, c
   const DrawingConversion::Report& result = conversion.report();
   conversion.setOutputNames(&m_names);
   services.setReferenceRoot(m_rootRealPath);
-  // The pictures are committed by describe, which a folder batch runs while this worker goes on.
+  // The pictures are committed by describe, which a folder batch runs while this worker goes on;
+  // each layout's of an every-layout job as soon as it is done.
   conversion.setDeferredCommits(&run.commits);
+  // Each layout's picture is flushed, put in place and said by the batch's committer (on a thread
+  // of its own while the next layout is drawn), in their order.
+  if (m_settings.SpaceType == 4) {
+    run.layoutsFailed = std::make_shared<int>(0);
+    conversion.setLayoutDone([&](DrawingConversion::LayoutOutcome& layout) {
+      auto done = std::make_shared<LayoutDone>(layoutDone(run, conversion, layout));
+      if (m_layoutLines)
+        m_layoutLines->post([this, done] { sayLayout(*done); });
+      else
+        sayLayout(*done);
+    });
+  }
   deferFileFlushes(true);
   std::string failure;
   bool converted = false;
@@ -344,13 +459,12 @@ CFinishPage::DrawingRun CFinishPage::runDrawing(DrawingConversion& conversion, c
   }
   conversion.setOutputNames(nullptr);
   conversion.setDeferredCommits(nullptr);
+  conversion.setLayoutDone(nullptr);
   deferFileFlushes(false);
   run.outputName = outputName;
   run.converted = converted;
   run.failure = failure;
-  run.recovered = recoveredNote(result.lastOpenRecovered, result.lastOpenError) +
-                  missingReferencesNote(services.missingReferences(), services.undrawnReferences(),
-                                        services.missingReferencesNotListed(), services.undrawnReferencesNotListed());
+  run.recovered = drawingNotes(conversion);
   run.missingFonts = services.missingFonts();
   run.layoutNote = result.layoutNote;
   run.failedPrimitives = result.failedPrimitives;
@@ -358,38 +472,139 @@ CFinishPage::DrawingRun CFinishPage::runDrawing(DrawingConversion& conversion, c
   run.warnings = services.warnings();
   if (const std::uint64_t more = services.warningsNotListed()) run.warnings.push_back(moreWarningsText(more));
   for (std::string& repaired : services.repairReport().warnings()) run.warnings.push_back(std::move(repaired));
-  run.layouts = result.layoutOutcomes;
   return run;
+}
+
+std::string CFinishPage::drawingNotes(DrawingConversion& conversion) {
+  const DrawingConversion::Report& result = conversion.report();
+  const MyServices& services = conversion.services();
+  return recoveredNote(result.lastOpenRecovered, result.lastOpenError) +
+         missingReferencesNote(services.missingReferences(), services.undrawnReferences(),
+                               services.missingReferencesNotListed(), services.undrawnReferencesNotListed());
+}
+
+bool CFinishPage::layoutCommitterThreaded() const {
+  // Under a memory limit the thread's stack would count against the drawing converting beside it.
+  return m_settings.MemoryLimitMB <= 0;
+}
+
+CFinishPage::CommitterInUse::CommitterInUse(CFinishPage& page, LayoutCommitter& committer)
+    : m_page(page), m_previous(std::exchange(page.m_layoutLines, &committer)) {}
+
+CFinishPage::CommitterInUse::~CommitterInUse() { m_page.m_layoutLines = m_previous; }
+
+void CFinishPage::countFailedDrawing(DrawingReport& drawing) const {
+  (m_settings.SpaceType == 4 ? drawing.failedDrawings : drawing.failed) += 1;
 }
 
 void CFinishPage::flushWaitingPictures(DrawingRun& run) {
   // Those of a drawing that failed are dropped.
   if (!run.converted) run.commits.clear();
-  for (auto file = run.commits.begin(); file != run.commits.end();) {
+  flushPictures(run.commits, run.commitFailures);
+}
+
+void CFinishPage::flushPictures(std::vector<std::unique_ptr<OutputFileCommit>>& pictures, CommitFailures& failures) {
+  for (auto file = pictures.begin(); file != pictures.end();) {
     std::string reason;
     if ((*file)->flush(reason)) {
       ++file;
       continue;
     }
-    run.commitFailures.emplace_back((*file)->finalPath(), reason);
-    file = run.commits.erase(file);
+    failures.emplace_back((*file)->finalPath(), reason);
+    file = pictures.erase(file);
   }
+}
+
+void CFinishPage::commitPictures(std::vector<std::unique_ptr<OutputFileCommit>>& pictures, CommitFailures& failures) {
+  for (std::unique_ptr<OutputFileCommit>& file : pictures) {
+    std::string reason;
+    if (!file->commit(reason)) failures.emplace_back(file->finalPath(), reason);
+  }
+  pictures.clear();
+}
+
+namespace {
+
+// Why the picture the conversion reported as written does not stand under its name: its commit
+// failed, or nothing is there. Empty when it stands.
+std::string pictureProblem(const std::vector<std::pair<std::string, std::string>>& commitFailures,
+                           const std::string& name) {
+  for (const auto& [file, reason] : commitFailures)
+    if (file == name) return "the picture could not be written to " + name + ": " + reason;
+  FileStatus status;
+  // Success is only reported for a file that is there.
+  if (!(queryFileStatus(name, status) && status.isRegularFile))
+    return "the conversion reported the file " + name + ", which was not written";
+  return std::string();
+}
+
+}  // namespace
+
+CFinishPage::LayoutDone CFinishPage::layoutDone(DrawingRun& run, DrawingConversion& conversion,
+                                                DrawingConversion::LayoutOutcome& layout) {
+  run.layoutsSaid = true;
+  LayoutDone done;
+  // Its picture is the one the run holds waiting; that of a layout that failed is dropped.
+  done.pictures = std::move(run.commits);
+  run.commits.clear();
+  if (!layout.written) done.pictures.clear();
+  done.layout = std::move(layout);
+  done.drawingPath = run.drawingPath;
+  const auto renamed = m_renamed.find(run.drawingPath);
+  if (renamed != m_renamed.end()) done.renamed = renamed->second;
+  // The fonts found missing since the last line, before the line they belong to.
+  const std::string& fonts = conversion.services().missingFonts();
+  if (fonts.size() > run.fontsSaid) {
+    done.fontsLine = "Can not find font " + escapedText(fonts.substr(run.fontsSaid)) + " in font path.\n";
+    run.fontsSaid = fonts.size();
+  }
+  done.notes = drawingNotes(conversion);
+  done.failed = run.layoutsFailed;
+  return done;
+}
+
+void CFinishPage::sayLayout(LayoutDone& done) {
+  // Flushed first (the slow part of the commit), then put in place and said as one.
+  CommitFailures failures;
+  flushPictures(done.pictures, failures);
+  const BatchReportSection section;
+  commitPictures(done.pictures, failures);
+  const DrawingConversion::LayoutOutcome& layout = done.layout;
+  DrawingReport drawing;
+  drawing.finishesDrawing = false;
+  std::ostringstream log;
+  std::ostringstream errors;
+  log << done.fontsLine;
+  const std::string drawingPath = escapedText(done.drawingPath);
+  const std::string layoutName = escapedText(layout.layout);
+  const std::string lost = lostPrimitivesNote(layout.failedPrimitives, layout.firstPrimitiveFailure);
+  std::string failure = layout.failure;
+  bool written = layout.written;
+  if (written) {
+    failure = pictureProblem(failures, layout.outputName);
+    written = failure.empty();
+  }
+  if (written) {
+    drawing.converted = 1;
+    log << "Convert file " << drawingPath << " layout " << layoutName << " => ... \tfile "
+        << escapedText(layout.outputName) << done.renamed << layout.note << done.notes << lost << '\n';
+  } else {
+    drawing.failed = 1;
+    if (done.failed) ++*done.failed;
+    log << "Convert file " << drawingPath << " layout " << layoutName << " failed!" << done.notes << lost << '\n';
+    errors << drawingPath << " layout " << layoutName << ": "
+           << (failure.empty() ? std::string("not converted") : escapedText(failure)) << '\n';
+  }
+  drawing.log = log.str();
+  drawing.errors = errors.str();
+  report(drawing);
 }
 
 CFinishPage::DrawingReport CFinishPage::describe(DrawingRun& run) {
   // The pictures left waiting are put under their names first: the line says what stands on the
   // disk. Those of a drawing that failed are dropped.
   if (!run.converted) run.commits.clear();
-  for (std::unique_ptr<OutputFileCommit>& file : run.commits) {
-    std::string reason;
-    if (!file->commit(reason)) run.commitFailures.emplace_back(file->finalPath(), reason);
-  }
-  run.commits.clear();
-  auto commitFailure = [&run](const std::string& name) {
-    for (const auto& [file, reason] : run.commitFailures)
-      if (file == name) return "the picture could not be written to " + name + ": " + reason;
-    return std::string();
-  };
+  commitPictures(run.commits, run.commitFailures);
   DrawingReport result;
   std::ostringstream log;
   std::ostringstream errors;
@@ -398,64 +613,29 @@ CFinishPage::DrawingReport CFinishPage::describe(DrawingRun& run) {
   const std::string outputName = escapedText(run.outputName);
   bool converted = run.converted;
   std::string failure = run.failure;
-  if (converted && run.layouts.empty()) {
-    FileStatus status;
-    if (const std::string why = commitFailure(run.outputName); !why.empty()) {
-      converted = false;
-      failure = why;
-    } else if (!(queryFileStatus(run.outputName, status) && status.isRegularFile)) {
-      // Success is only reported for a file that is there.
-      converted = false;
-      failure = "the conversion reported the file " + run.outputName + ", which was not written";
-    }
+  // Each layout's lines were said as it was done: the rest of the drawing's follow.
+  const bool layoutsSaid = converted && run.layoutsSaid;
+  if (converted && !layoutsSaid) {
+    failure = pictureProblem(run.commitFailures, run.outputName);
+    converted = failure.empty();
   }
   const std::string& recovered = run.recovered;
   // The fonts a drawing lacks come before its line, so that a reader knows whose they are.
-  if (!run.missingFonts.empty()) log << "Can not find font " << escapedText(run.missingFonts) << " in font path.\n";
+  if (run.missingFonts.size() > run.fontsSaid)
+    log << "Can not find font " << escapedText(run.missingFonts.substr(run.fontsSaid)) << " in font path.\n";
   const auto renamed = m_renamed.find(run.drawingPath);
   const std::string renamedText = renamed == m_renamed.end() ? std::string() : renamed->second;
-  if (converted && !run.layouts.empty()) {
-    // One line per layout: a layout that fails fails its own picture only.
-    bool all = true;
-    for (const DrawingConversion::LayoutOutcome& layout : run.layouts) {
-      const std::string lost = lostPrimitivesNote(layout.failedPrimitives, layout.firstPrimitiveFailure);
-      FileStatus status;
-      std::string layoutFailure = layout.failure;
-      bool written = layout.written;
-      if (written) {
-        if (const std::string why = commitFailure(layout.outputName); !why.empty()) {
-          written = false;
-          layoutFailure = why;
-        } else if (!(queryFileStatus(layout.outputName, status) && status.isRegularFile)) {
-          written = false;
-          layoutFailure = "the conversion reported the file " + layout.outputName + ", which was not written";
-        }
-      }
-      const std::string layoutName = escapedText(layout.layout);
-      if (written) {
-        ++result.converted;
-        log << "Convert file " << drawingPath << " layout " << layoutName << " => ... \tfile "
-            << escapedText(layout.outputName) << renamedText << layout.note << recovered << lost << '\n';
-      } else {
-        all = false;
-        ++result.failed;
-        log << "Convert file " << drawingPath << " layout " << layoutName << " failed!" << recovered << lost << '\n';
-        errors << drawingPath << " layout " << layoutName << ": "
-               << (layoutFailure.empty() ? std::string("not converted") : escapedText(layoutFailure)) << '\n';
-      }
-    }
-    converted = all;
+  const std::string lost = lostPrimitivesNote(run.failedPrimitives, run.firstPrimitiveFailure);
+  if (layoutsSaid) {
+    converted = !run.layoutsFailed || *run.layoutsFailed == 0;
+  } else if (converted) {
+    ++result.converted;
+    log << "Convert file " << drawingPath << " => ... \tfile " << outputName << renamedText << recovered
+        << run.layoutNote << lost << '\n';
   } else {
-    const std::string lost = lostPrimitivesNote(run.failedPrimitives, run.firstPrimitiveFailure);
-    if (converted) {
-      ++result.converted;
-      log << "Convert file " << drawingPath << " => ... \tfile " << outputName << renamedText << recovered
-          << run.layoutNote << lost << '\n';
-    } else {
-      ++result.failed;
-      log << "Convert file " << drawingPath << " failed!" << recovered << lost << '\n';
-      errors << drawingPath << ": " << (failure.empty() ? std::string("not converted") : escapedText(failure)) << '\n';
-    }
+    countFailedDrawing(result);
+    log << "Convert file " << drawingPath << " failed!" << recovered << lost << '\n';
+    errors << drawingPath << ": " << (failure.empty() ? std::string("not converted") : escapedText(failure)) << '\n';
   }
   for (const std::string& warning : run.warnings) log << "Warning: " << escapedText(warning) << '\n';
   result.log = log.str();
@@ -471,7 +651,8 @@ bool CFinishPage::report(const DrawingReport& drawing) {
   const BatchReportSection section;
   m_outcome.converted += drawing.converted;
   m_outcome.failed += drawing.failed;
-  noteBatchDrawingDone(drawing.converted, drawing.failed);
+  m_outcome.failedDrawings += drawing.failedDrawings;
+  noteBatchCounted(drawing.converted, drawing.failed, drawing.failedDrawings, drawing.finishesDrawing);
   if (drawing.place == 0) {
     m_log << drawing.log;
   } else {
@@ -494,7 +675,14 @@ bool CFinishPage::report(const DrawingReport& drawing) {
 }
 
 bool CFinishPage::convertOne(const std::string& drawingPath, std::string outputName) {
-  DrawingRun run = runDrawing(m_settings.conversion(), drawingPath, std::move(outputName));
+  LayoutCommitter committer(layoutCommitterThreaded(), m_settings.batchThreadMaker());
+  DrawingRun run;
+  {
+    const CommitterInUse inUse(*this, committer);
+    run = runDrawing(m_settings.conversion(), drawingPath, std::move(outputName));
+    // Its layouts' lines come before the rest of its lines.
+    committer.finish();
+  }
   flushWaitingPictures(run);
   // From the pictures put under their names to the drawing's counted lines, as one.
   const BatchReportSection section;
@@ -585,34 +773,45 @@ void CFinishPage::convertOnWorkers(const std::vector<std::pair<std::string, std:
       drawing.listed = jobs.size();
     }
   };
+  // Every layout a picture: each drawing's lines after its layouts', through the batch's committer,
+  // while the worker goes on to the next drawing.
+  const bool layouts = m_settings.SpaceType == 4;
+  LayoutCommitter committer(layouts && layoutCommitterThreaded(), m_settings.batchThreadMaker());
+  const CommitterInUse inUse(*this, committer);
   auto commit = [&](std::size_t index) {
-    DrawingRun run;
+    auto run = std::make_shared<DrawingRun>();
     {
       const std::lock_guard<std::mutex> guard(runsMutex);
       const auto found = runs.find(index);
       if (found != runs.end()) {
-        run = std::move(found->second);
+        *run = std::move(found->second);
         runs.erase(found);
       }
     }
-    flushWaitingPictures(run);
-    // From the pictures put under their names to the drawing's counted lines, as one: a stop
-    // leaves no picture that neither the log nor the count line names.
-    const BatchReportSection section;
-    DrawingReport drawing;
-    try {
-      drawing = describe(run);
-    } catch (const std::exception& error) {
-      // Out of memory while saying what it did: the drawing fails, the batch goes on.
-      drawing = DrawingReport();
-      drawing.failed = 1;
-      drawing.log = "Convert file " + run.drawingPath + " failed!\n";
-      drawing.errors = run.drawingPath + ": " + error.what() + "\n";
-    }
-    place(drawing, index);
-    // Counted as the report begins: a report cut short still counts its drawing once.
-    reported[index] = 1;
-    report(drawing);
+    auto say = [this, &place, &reported, index, run] {
+      flushWaitingPictures(*run);
+      // From the pictures put under their names to the drawing's counted lines, as one: a stop
+      // leaves no picture that neither the log nor the count line names.
+      const BatchReportSection section;
+      DrawingReport drawing;
+      try {
+        drawing = describe(*run);
+      } catch (const std::exception& error) {
+        // Out of memory while saying what it did: the drawing fails, the batch goes on.
+        drawing = DrawingReport();
+        countFailedDrawing(drawing);
+        drawing.log = "Convert file " + escapedText(run->drawingPath) + " failed!\n";
+        drawing.errors = escapedText(run->drawingPath) + ": " + escapedText(error.what()) + "\n";
+      }
+      place(drawing, index);
+      // Counted as the report begins: a report cut short still counts its drawing once.
+      reported[index] = 1;
+      report(drawing);
+    };
+    if (layouts)
+      committer.post(say);
+    else
+      say();
   };
   // The engine locks its shared structures while more than one thread uses it.
   struct RunningThreads {
@@ -622,9 +821,11 @@ void CFinishPage::convertOnWorkers(const std::vector<std::pair<std::string, std:
   std::optional<RunningThreads> running;
   if (several) running.emplace();
   // A memory limit holds the whole process while a drawing converts: nothing else may allocate
-  // beside it, so its commit comes before the next drawing.
-  const int commitThreads =
-      m_settings.MemoryLimitMB > 0 ? 0 : std::clamp(static_cast<int>(pool.size()), 1, kMostCommitThreads);
+  // beside it, so its commit comes before the next drawing. Every layout a picture: each layout is
+  // committed as it is done, and its drawing's last lines come before the next drawing's.
+  const int commitThreads = m_settings.MemoryLimitMB > 0 || m_settings.SpaceType == 4
+                                ? 0
+                                : std::clamp(static_cast<int>(pool.size()), 1, kMostCommitThreads);
   std::string stopped;
   {
     BatchScheduler scheduler(jobs.size(), several ? workers : 1, commitThreads, kWaitingCommitsPerWorker);
@@ -650,13 +851,21 @@ void CFinishPage::convertOnWorkers(const std::vector<std::pair<std::string, std:
       stopped = "an unknown error";
     }
   }
+  // What the committer has yet to say comes before the batch's end.
+  try {
+    committer.finish();
+  } catch (const std::exception& error) {
+    if (stopped.empty()) stopped = error.what();
+  } catch (...) {
+    if (stopped.empty()) stopped = "an unknown error";
+  }
   if (stopped.empty()) return;
   // The drawings the batch did not reach fail, so that the counts hold every listed drawing.
   m_errors << "The batch stopped: " << escapedText(stopped) << '\n';
   for (std::size_t index = 0; index < jobs.size(); ++index) {
     if (reported[index]) continue;
     DrawingReport drawing;
-    drawing.failed = 1;
+    countFailedDrawing(drawing);
     drawing.log = "Convert file " + escapedText(jobs[index].first) + " failed!\n";
     drawing.errors = escapedText(jobs[index].first) + ": not converted: the batch stopped\n";
     place(drawing, index);

@@ -21,8 +21,11 @@
 
 // What a batch did.
 struct BatchOutcome {
+  // Drawings, or with every layout a picture of its own (SpaceType 4) layouts.
   int converted = 0;
   int failed = 0;
+  // With every layout a picture of its own, the drawings that gave none (not opened, no layout).
+  int failedDrawings = 0;
   // Drawings of the folder whose type the settings do not take.
   int skipped = 0;
   // The input folder could not be searched, or a folder of it could not: drawings may be missing.
@@ -30,7 +33,9 @@ struct BatchOutcome {
   // The job could not start (the output folder cannot be made): nothing was converted.
   bool notStarted = false;
   // Every listed drawing converted, and a folder that held drawings gave at least one picture.
-  bool allConverted() const { return failed == 0 && !searchFailed && !notStarted && !(converted == 0 && skipped > 0); }
+  bool allConverted() const {
+    return failed == 0 && failedDrawings == 0 && !searchFailed && !notStarted && !(converted == 0 && skipped > 0);
+  }
 };
 
 class CFinishPage {
@@ -62,9 +67,12 @@ class CFinishPage {
   // The line that says how many drawings of a type the settings left out ("37 DXF files skipped:
   // DXF :0 in the settings"); empty for none.
   static std::string skippedText(int count, const char* type);
-  // The job's last line: "Conversion done: 3 drawings converted, 1 failed, 37 skipped." (layouts
-  // when each layout is a picture).
-  static std::string summaryText(const BatchOutcome& outcome, bool layouts);
+  // The job's last line: "Conversion done: 3 drawings converted, 1 failed, 37 skipped."; when each
+  // layout is a picture, the layouts, then the drawings that gave none and those skipped:
+  // "Conversion done: 5 layouts converted, 1 failed; 1 drawing failed, 37 skipped.". A job stopped
+  // before it reached some drawings counts them too ("Conversion stopped: ..., 2 not converted, 37
+  // skipped.").
+  static std::string summaryText(const BatchOutcome& outcome, bool layouts, int notConverted = 0);
   // What the failure of a drawing that did not open adds to the engine's text: the system's reason
   // for "Can't open file", and for "Invalid file version" that the drawing's format is newer than
   // this program reads. Empty otherwise.
@@ -104,6 +112,7 @@ class CFinishPage {
   const BatchOutcome& outcome() const { return m_outcome; }
 
  private:
+  using CommitFailures = std::vector<std::pair<std::string, std::string>>;  // file, reason
   // What one drawing's conversion logged and counted, kept until its turn in the log comes.
   struct DrawingReport {
     // The drawing's place in the list (from 1), and the list's length; 0 outside a folder batch.
@@ -111,8 +120,12 @@ class CFinishPage {
     std::size_t listed = 0;
     std::string log;
     std::string errors;
+    // Drawings, or layouts and the drawings that gave no layout (SpaceType 4).
     int converted = 0;
     int failed = 0;
+    int failedDrawings = 0;
+    // The drawing's last lines; a layout's are said before the rest of its drawing's.
+    bool finishesDrawing = true;
     bool allConverted = false;
     // Memory ran out while other drawings were in flight: converted again alone.
     bool outOfMemory = false;
@@ -133,14 +146,59 @@ class CFinishPage {
     int failedPrimitives = 0;
     std::string firstPrimitiveFailure;
     std::vector<std::string> warnings;
-    std::vector<std::pair<std::string, std::string>> commitFailures;  // file, reason
+    CommitFailures commitFailures;
     std::vector<std::unique_ptr<OutputFileCommit>> commits;
-    std::vector<DrawingConversion::LayoutOutcome> layouts;
+    // Every layout a picture (SpaceType 4): each layout's lines were said as it was done, and how
+    // many of them failed; how much of the missing fonts' list their lines said.
+    bool layoutsSaid = false;
+    std::shared_ptr<int> layoutsFailed;
+    std::size_t fontsSaid = 0;
   };
+  // A layout of an every-layout drawing, done: its picture waiting for its commit, and what its
+  // lines say besides the outcome, as the conversion knew it then; its drawing's count of the
+  // layouts that failed.
+  struct LayoutDone {
+    std::vector<std::unique_ptr<OutputFileCommit>> pictures;
+    DrawingConversion::LayoutOutcome layout;
+    std::string drawingPath;
+    std::string renamed;
+    std::string fontsLine;
+    std::string notes;
+    std::shared_ptr<int> failed;
+  };
+  // Says each layout's lines, and with every layout a picture the rest of each drawing's after
+  // them, in their order (CFinishPage.cpp); the one in use while it lives.
+  class LayoutCommitter;
+  class CommitterInUse {
+   public:
+    CommitterInUse(CFinishPage& page, LayoutCommitter& committer);
+    ~CommitterInUse();
+    CommitterInUse(const CommitterInUse&) = delete;
+    CommitterInUse& operator=(const CommitterInUse&) = delete;
+
+   private:
+    CFinishPage& m_page;
+    LayoutCommitter* m_previous;
+  };
+  // Whether the committer says the lines on a thread of its own.
+  bool layoutCommitterThreaded() const;
   DrawingRun runDrawing(DrawingConversion& conversion, const std::string& drawingPath, std::string outputName);
+  // What a drawing's lines add of its open and of the files it names, as the conversion knows them.
+  static std::string drawingNotes(DrawingConversion& conversion);
   // Flushes the pictures the run left waiting to the disk (the slow part of their commit), before
   // the section that puts them in place and reports; one that cannot be flushed fails.
   void flushWaitingPictures(DrawingRun& run);
+  static void flushPictures(std::vector<std::unique_ptr<OutputFileCommit>>& pictures, CommitFailures& failures);
+  // Puts flushed pictures under their names; one that fails is named.
+  static void commitPictures(std::vector<std::unique_ptr<OutputFileCommit>>& pictures, CommitFailures& failures);
+  // What the conversion knows of a layout of an every-layout drawing, as it is done; its picture
+  // taken from those the run holds waiting.
+  LayoutDone layoutDone(DrawingRun& run, DrawingConversion& conversion, DrawingConversion::LayoutOutcome& layout);
+  // The layout's picture put in place and its lines said and counted.
+  void sayLayout(LayoutDone& done);
+  // A drawing that failed whole, counted as the batch counts (a drawing, or one of those that gave
+  // no layout).
+  void countFailedDrawing(DrawingReport& drawing) const;
   // Puts the pictures the run left waiting under their names, then says what the drawing did. In a
   // BatchReportSection with report, so that a stop between them cannot come.
   DrawingReport describe(DrawingRun& run);
@@ -184,4 +242,6 @@ class CFinishPage {
   std::mutex m_folderMutex;
   // The lines of one drawing come out whole, and the counts grow, one drawing at a time.
   std::mutex m_reportMutex;
+  // Where each layout's lines go while a conversion or batch runs; null: said at once.
+  LayoutCommitter* m_layoutLines = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 
 #include "platform/AddressSanitizer.h"
 #include "platform/ProcessHeap.h"
@@ -87,6 +88,8 @@ struct LimitState {
   // the limit in force for the last drawing: what a drawing that ran out is told.
   std::uint64_t givenLimit = 0;
   bool givenLimitInForce = false;
+  // The heap's free blocks while a drawing's limit is in force: its work takes only memory it maps.
+  std::optional<FreeHeapTaken> freeHeap;
 };
 LimitState& limitState() {
   static LimitState state;
@@ -183,10 +186,17 @@ DrawingMemoryLimit::DrawingMemoryLimit(int megabytes) {
 #endif
   const std::uint64_t held = addressSpaceInUse();
   if (held == 0) return;
+  // What earlier drawings freed is no part of this one's work: taken out of use while nothing may
+  // be mapped, so that whether the drawing meets its limit does not depend on what came before it.
+  if (setAddressLimit(held, state)) state.freeHeap.emplace();
   const std::uint64_t wanted = held + (static_cast<std::uint64_t>(megabytes) << 20);
   state.givenLimitInForce = state.givenLimit && state.givenLimit <= wanted;
   state.active = setAddressLimit(wanted, state);
-  if (!state.active) return;
+  if (!state.active) {
+    state.freeHeap.reset();
+    setrlimit(RLIMIT_AS, &state.saved);
+    return;
+  }
   installUncountedMemoryHooks(liftForUncountedWork, restoreAfterUncountedWork);
   installProgramMemoryHooks(liftForProgramMemory, keepProgramMemory);
 }
@@ -197,6 +207,7 @@ DrawingMemoryLimit::~DrawingMemoryLimit() {
   if (--state.depth > 0) return;
   installUncountedMemoryHooks(nullptr, nullptr);
   installProgramMemoryHooks(nullptr, nullptr);
+  state.freeHeap.reset();
   if (state.heldHeap) holdHeapGrowthToNeed(false);
   state.heldHeap = false;
   if (!state.active) return;

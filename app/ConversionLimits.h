@@ -29,8 +29,10 @@ void applyMemoryLimit(int megabytes);
 
 // The memory limit of one drawing's work while it lives: with MemoryLimitMB above 0, what the
 // process holds when the drawing starts (the program, its libraries and threads) and that many
-// megabytes on top; 0 is half of the machine's memory for the whole process, and below 0 nothing.
-// The limit the process had comes back at its end.
+// megabytes on top, the memory earlier drawings freed taken out of use meanwhile (FreeHeapTaken),
+// so that the megabytes are the drawing's own whatever the batch converted before it; 0 is half of
+// the machine's memory for the whole process, and below 0 nothing. The limit the process had comes
+// back at its end.
 class DrawingMemoryLimit {
  public:
   explicit DrawingMemoryLimit(int megabytes);

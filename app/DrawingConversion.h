@@ -6,6 +6,7 @@
 // metafile and the report of the last drawing. A batch makes one for each worker from the same
 // settings; the settings are only read.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,7 +51,7 @@ class DrawingConversion {
     // The primitives the drawing back end could not draw, and the error of the first.
     int failedPrimitives = 0;
     std::string firstPrimitiveFailure;
-    // One outcome per layout (SpaceType 4).
+    // One outcome per layout (SpaceType 4) that no layout hook took.
     std::vector<LayoutOutcome> layoutOutcomes;
     // The drawing opened only through recovery, and why the normal open failed.
     bool lastOpenRecovered = false;
@@ -81,8 +82,8 @@ class DrawingConversion {
 
   // All layouts (SpaceType 4): the drawing is opened once and each of its layouts, the model
   // included, written under the output base, "_" and the layout's cleaned name. Answers 1 when the
-  // drawing opened, with one outcome per layout in the report; 0 with the failure text when it did
-  // not.
+  // drawing opened, with one outcome per layout handed to the layout hook as each is done (or kept
+  // in the report); 0 with the failure text when it did not.
   int convertAllLayouts(const std::string& drawingPath, const std::string& outputBase, std::string& failureText);
   // With more than one view on the device, each viewport view (from the first in model space, from
   // the second in paper space, where the first is the sheet) shows a border one pixel wide in entry
@@ -90,8 +91,10 @@ class DrawingConversion {
   // dark one. A conversion calls it on its fresh device, before the layout's views are made,
   // where it finds none: the pictures show no borders.
   void setupViews(OdGsDevice* device, bool modelSpaceCurrent) const;
-  // The layout dictionary's keys in item order.
+  // The layout dictionary's keys in item order; and the same as the engine holds them, for making
+  // each current again.
   static std::vector<std::string> collectLayoutNames(OdDbDatabase* database);
+  static std::vector<OdString> layoutNamesInItemOrder(OdDbDatabase* database);
   static void activateLayoutNamed(OdDbDatabase* database, const std::string& name);
   // After selectLayout: a layout that draws nothing is noted (a DWF input chooses its page itself,
   // convertDwfDrawing).
@@ -129,6 +132,12 @@ class DrawingConversion {
   bool finishOutputFile(std::unique_ptr<OutputFileCommit> file);
   // The names a batch has written, so that no file is written twice (null outside a batch).
   void setOutputNames(BatchOutputNames* names) { m_outputNames = names; }
+  // When set, each layout of an all-layouts conversion is handed over as soon as it is done (its
+  // picture written and waiting among the deferred commits, or failed) instead of being kept in
+  // the report: the batch puts its picture in place and says its line before the next layout is
+  // drawn, so that a job stopped midway keeps the pictures of the layouts it finished.
+  using LayoutDone = std::function<void(LayoutOutcome&)>;
+  void setLayoutDone(LayoutDone done) { m_layoutDone = std::move(done); }
   // When set, a picture written whole is handed over here instead of being committed: the batch
   // flushes and renames it while the next drawing converts. Null: committed before the save returns.
   void setDeferredCommits(std::vector<std::unique_ptr<OutputFileCommit>>* commits) { m_deferredCommits = commits; }
@@ -154,11 +163,18 @@ class DrawingConversion {
   // The drawing's name as the engine opens it; a file that is no drawing, or one named as a DWF file
   // that is a DWG or DXF drawing, raises OdError saying so. Notes whether it is a DWF input.
   OdString checkedDrawingPath(const std::string& drawingPath);
-  // The notes of the layouts that draw nothing, said once for the drawing on the line of the first
-  // of them (how many, the first few, and the drawing's layouts or the DWF file's pages); the
-  // others' lines say only that they draw nothing.
-  static void noteLayoutsThatDrawNothing(std::vector<LayoutOutcome>& outcomes, const std::vector<bool>& undrawn,
-                                         const std::vector<OdString>& layouts, bool dwfPages);
+  // The note of a layout that draws nothing: said for the drawing on the line of the first of them
+  // (the drawing's layouts or the DWF file's pages, and, when the others are known, how many and
+  // the first few of them); the others' lines say only that they draw nothing. `undrawn` holds
+  // what is known of each layout, `names` their names, in the order of the lines.
+  static std::string drawsNothingNoteOf(std::size_t position, const std::vector<OdString>& names,
+                                        const std::vector<bool>& undrawn, const std::vector<OdString>& layouts,
+                                        bool dwfPages, bool othersKnown);
+  // Why a layout's or page's picture was not made, of the exception being handled (an OdError, a
+  // std::bad_alloc or another std::exception; it rethrows any other).
+  static std::string currentFailureText(int memoryLimitMB);
+  // A layout's outcome complete: handed to the layout hook, or kept in the report.
+  void finishLayout(LayoutOutcome& outcome);
 
   const ConverterSettings& m_settings;
   MyServices& m_services;
@@ -167,6 +183,7 @@ class DrawingConversion {
   bool m_lastOpenWasDwf = false;
   BatchOutputNames* m_outputNames = nullptr;
   std::vector<std::unique_ptr<OutputFileCommit>>* m_deferredCommits = nullptr;
+  LayoutDone m_layoutDone;
   std::unique_ptr<GdiMetafileDC> m_scratchMetafileDC;
   // The recording of a WMF or EMF conversion under way.
   std::unique_ptr<GdiMetafileDC> m_outputMetafileDC;

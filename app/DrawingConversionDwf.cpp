@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "app/AppText.h"
 #include "app/ConversionLimits.h"
@@ -83,23 +84,6 @@ int DrawingConversion::convertDwfDrawing(const OdString& path, std::string& outp
   return renderActiveLayout(database.get(), outputName, failureText);
 }
 
-namespace {
-
-// Why one page's picture was not made, as its line says it.
-std::string pageFailure(int memoryLimitMB) {
-  try {
-    throw;
-  } catch (const OdError& error) {
-    return error.code() == eOutOfMemory ? outOfMemoryText(memoryLimitMB) : narrowText(error.fullDescription());
-  } catch (const std::bad_alloc&) {
-    return outOfMemoryText(memoryLimitMB);
-  } catch (const std::exception& error) {
-    return error.what();
-  }
-}
-
-}  // namespace
-
 int DrawingConversion::convertAllDwfPages(const OdString& path, const std::string& outputBase,
                                           std::string& failureText) {
   DwfPackagePages pages(m_services, path);
@@ -113,31 +97,54 @@ int DrawingConversion::convertAllDwfPages(const OdString& path, const std::strin
     failureText = "the DWF file has no page that draws";
     return 0;
   }
-  std::vector<LayoutOutcome> outcomes(names.size());
+  // What is known of each page: whether it could be read (and why not), and whether it draws.
+  std::vector<std::string> unread(names.size());
   std::vector<bool> undrawn(names.size(), false);
-  auto convertPage = [&](std::size_t position, OdDbDatabasePtr database) {
-    LayoutOutcome& outcome = outcomes[position];
+  // Each page's line is said as its picture is put in place, before the next page is read: which
+  // of the pages after it draw is not known then, so the first page that draws nothing names the
+  // package's pages, and each says only its own.
+  auto finish = [&](std::size_t position, LayoutOutcome& outcome) {
+    outcome.note += drawsNothingNoteOf(position, names, undrawn, names, true, false);
+    finishLayout(outcome);
+  };
+  auto started = [&](std::size_t position) {
+    LayoutOutcome outcome;
     outcome.layout = narrowText(names[position]);
     const std::string full = layoutOutputBase(outputBase, outcome.layout, position);
     const std::string wanted = fittedOutputBase(full);
     // Two pages whose names clean to one, or another drawing's file, never lose a picture.
     outcome.outputName = m_outputNames ? m_outputNames->claim({wanted}) : wanted;
-    outcome.note = shortenedNote(full, wanted) + renamedNote(wanted, outcome.outputName);
+    outcome.note =
+        layoutNameNote(outcome.layout, full) + shortenedNote(full, wanted) + renamedNote(wanted, outcome.outputName);
+    return outcome;
+  };
+  auto convertPage = [&](std::size_t position, OdDbDatabasePtr database) {
+    LayoutOutcome outcome = started(position);
+    m_report.failedPrimitives = 0;
+    m_report.firstPrimitiveFailure.clear();
     // One page that fails fails its own picture; the next is converted still.
     try {
       if (database.isNull()) database = pages.read(position);
       switchOffListedLayers(database.get(), m_settings.offLayers);
-      activateLayoutNamed(database.get(), outcome.layout);
+      database->activateLayoutByName(names[position]);
       undrawn[position] = !pages.pageDraws(database.get(), names[position]);
       outcome.written = renderActiveLayout(database.get(), outcome.outputName, outcome.failure) != 0;
     } catch (...) {
-      outcome.failure = pageFailure(m_settings.MemoryLimitMB);
+      outcome.failure = currentFailureText(m_settings.MemoryLimitMB);
     }
+    database = nullptr;
     outcome.failedPrimitives = m_report.failedPrimitives;
     outcome.firstPrimitiveFailure = m_report.firstPrimitiveFailure;
+    finish(position, outcome);
   };
-  // The pages that draw nothing before the first that draws wait: a package none of whose pages
-  // draws fails whole. They are read again once one draws, as each page is let go once drawn.
+  auto failPage = [&](std::size_t position, const std::string& why) {
+    LayoutOutcome outcome = started(position);
+    outcome.failure = why;
+    finish(position, outcome);
+  };
+  // The pages before the first that draws wait, those that draw nothing and those that could not
+  // be read: a package none of whose pages draws fails whole. Once one draws, they are said in
+  // their order, each that draws nothing read again, as each page is let go once drawn.
   std::vector<std::size_t> waiting;
   bool anyDraws = false;
   for (std::size_t position = 0; position < names.size(); ++position) {
@@ -149,25 +156,41 @@ int DrawingConversion::convertAllDwfPages(const OdString& path, const std::strin
     try {
       database = pages.read(position);
     } catch (...) {
-      outcomes[position].layout = narrowText(names[position]);
-      outcomes[position].failure = pageFailure(m_settings.MemoryLimitMB);
+      unread[position] = currentFailureText(m_settings.MemoryLimitMB);
+      waiting.push_back(position);
       continue;
     }
     if (!pages.pageDraws(database.get(), names[position])) {
+      undrawn[position] = true;
       waiting.push_back(position);
       continue;
     }
     anyDraws = true;
-    convertPage(position, database);
+    // One page's drawing at a time: this one is read again after those waiting.
+    if (!waiting.empty()) database = nullptr;
+    for (const std::size_t earlier : waiting) {
+      if (!unread[earlier].empty())
+        failPage(earlier, unread[earlier]);
+      else
+        convertPage(earlier, OdDbDatabasePtr());
+    }
+    waiting.clear();
+    convertPage(position, std::move(database));
   }
-  if (!anyDraws) {
+  if (anyDraws) {
+    m_report.failedPrimitives = 0;
+    m_report.firstPrimitiveFailure.clear();
+    return 1;
+  }
+  // Every page was read and none draws: the package draws nothing.
+  if (std::all_of(unread.begin(), unread.end(), [](const std::string& why) { return why.empty(); })) {
     failureText = pages.drawsNothingFailure();
     return 0;
   }
-  for (const std::size_t position : waiting) convertPage(position, OdDbDatabasePtr());
-  noteLayoutsThatDrawNothing(outcomes, undrawn, names, true);
-  for (LayoutOutcome& outcome : outcomes) m_report.layoutOutcomes.push_back(std::move(outcome));
-  m_report.failedPrimitives = 0;
-  m_report.firstPrimitiveFailure.clear();
+  // A page that could not be read may be the one that draws: each page says why it has no picture.
+  for (const std::size_t position : waiting)
+    failPage(position, !unread[position].empty()
+                           ? unread[position]
+                           : "it draws nothing, nor does any page of the DWF file that could be read");
   return 1;
 }

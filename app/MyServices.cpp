@@ -8,7 +8,6 @@
 #include "app/OdPwdCacheImpl.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/streams/OdFileBuf.h"
-#include "runtime/strings/OdCodePage.h"
 #include "database/core/OdDbDatabase.h"
 
 using namespace hostpath;
@@ -28,12 +27,7 @@ OdString MyServices::systemShxFontFolder() const {
 namespace {
 
 // ",name," as the missing-font list holds it, so that one name is never found inside another.
-std::string missingEntry(const OdString& bare) {
-  std::vector<char> utf8;
-  wideToUtf8(bare.c_str(), bare.getLength(), utf8);
-  while (!utf8.empty() && utf8.back() == 0) utf8.pop_back();
-  return ',' + std::string(utf8.data(), utf8.size()) + ',';
-}
+std::string missingEntry(const OdString& bare) { return ',' + narrowText(bare) + ','; }
 
 }  // namespace
 

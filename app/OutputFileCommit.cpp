@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,17 +28,45 @@
 
 namespace {
 
-// Read by the signal handler: a slot's path is a file that exists, named there whole once it was
-// made and before its state says so. One slot for each picture a batch may write at once (one per
-// worker) and each written one that waits for its flush and rename.
-constexpr std::size_t kPendingSlots = 256;
 constexpr std::size_t kPendingPathSize = 4096;
 enum SlotState : int { kFree, kMaking, kNamed };
-struct PendingSlot {
+
+}  // namespace
+
+// Read by the signal handler: a slot's path is a file that exists, named there whole once it was
+// made and before its state says so. A slot is taken for each picture being written and each one
+// written that waits for its flush and rename; the list grows by a slot whenever every slot is
+// taken, so no temporary is ever unknown to the handler. Slots are never freed (the handler may be
+// reading one): a free one is taken again, and the list is as long as the most temporaries that
+// ever stood at once.
+struct PendingTemporarySlot {
   char path[kPendingPathSize];
   std::atomic<int> state{kFree};
+  // Set before the slot is put on the list, never changed after.
+  PendingTemporarySlot* next = nullptr;
 };
-PendingSlot g_pending[kPendingSlots];
+
+namespace {
+
+// The first slot needs no memory: a job that writes one picture at a time takes none for its slots.
+PendingTemporarySlot g_firstSlot;
+std::atomic<PendingTemporarySlot*> g_pending{&g_firstSlot};
+
+// A slot in the making state, or null when no memory is left for one.
+PendingTemporarySlot* takePendingSlot() {
+  for (PendingTemporarySlot* slot = g_pending.load(); slot; slot = slot->next) {
+    int expected = kFree;
+    if (slot->state.compare_exchange_strong(expected, kMaking)) return slot;
+  }
+  auto* slot = new (std::nothrow) PendingTemporarySlot;
+  if (!slot) return nullptr;
+  slot->state.store(kMaking);
+  slot->next = g_pending.load();
+  while (!g_pending.compare_exchange_weak(slot->next, slot)) {
+  }
+  return slot;
+}
+
 // Set by a signal that ends the process: no temporary is made after it.
 std::atomic<bool> g_noNewFiles{false};
 
@@ -161,12 +190,12 @@ void OutputFileCommit::removePendingFiles(bool& removedAny) {
   // A temporary being made on another thread is named a moment later; after refuseNewFiles no
   // other making begins. Two seconds at the most for all of them.
   int waited = 0;
-  for (PendingSlot& slot : g_pending) {
-    for (; slot.state.load() == kMaking && waited < 2000; ++waited) {
+  for (PendingTemporarySlot* slot = g_pending.load(); slot; slot = slot->next) {
+    for (; slot->state.load() == kMaking && waited < 2000; ++waited) {
       const struct timespec millisecond { 0, 1000000 };
       nanosleep(&millisecond, nullptr);
     }
-    if (slot.state.load() == kNamed && ::unlink(slot.path) == 0) removedAny = true;
+    if (slot->state.load() == kNamed && ::unlink(slot->path) == 0) removedAny = true;
   }
 }
 
@@ -186,34 +215,29 @@ OutputFileCommit::OutputFileCommit(std::string finalPath) : m_final(std::move(fi
   int fd = -1;
   {
     const SignalsHeld held;
-    PendingSlot* slot = nullptr;
-    for (std::size_t i = 0; i < kPendingSlots && !slot; ++i) {
-      int expected = kFree;
-      if (g_pending[i].state.compare_exchange_strong(expected, kMaking)) {
-        slot = &g_pending[i];
-        m_slot = static_cast<int>(i);
-      }
-    }
+    PendingTemporarySlot* slot = takePendingSlot();
     if (g_noNewFiles.load()) {
       if (slot) slot->state.store(kFree);
-      m_slot = -1;
       // The process is ending: its drawing is neither written nor said to have failed. Failed
       // only if the end does not come.
       for (int waited = 0; waited < 10000; ++waited) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       noteFileWriteFailure(EINTR);
       return;
     }
+    // A temporary the handler would not know of is not made.
+    if (!slot) {
+      noteFileWriteFailure(ENOMEM);
+      return;
+    }
     fd = ::mkostemp(made.data(), O_CLOEXEC);
     const int error = errno;
-    if (slot) {
-      if (fd >= 0) std::memcpy(slot->path, made.data(), made.size());
-      slot->state.store(fd >= 0 ? kNamed : kFree);
-      if (fd < 0) m_slot = -1;
-    }
+    if (fd >= 0) std::memcpy(slot->path, made.data(), made.size());
+    slot->state.store(fd >= 0 ? kNamed : kFree);
     if (fd < 0) {
       noteFileWriteFailure(error);
       return;
     }
+    m_slot = slot;
   }
   // The picture gets the permissions any new file gets, not mkostemp's private ones.
   static const mode_t mask = [] {
@@ -238,9 +262,9 @@ void OutputFileCommit::forget() {
     ::close(m_lock);
     m_lock = -1;
   }
-  if (m_slot >= 0) {
-    g_pending[m_slot].state.store(kFree);
-    m_slot = -1;
+  if (m_slot) {
+    m_slot->state.store(kFree);
+    m_slot = nullptr;
   }
   m_temporary.clear();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // An output picture is written under a temporary name in its folder and renamed to its own name
 // only when its writer, the flush to the disk and the close all succeeded: a picture that was not
-// written whole never stands under a picture's name. A signal that ends the batch removes the
-// temporary file of the picture being written (SignalExit.h).
+// written whole never stands under a picture's name. A signal that ends the batch removes every
+// temporary file, however many are being written or wait for their rename (SignalExit.h).
 
 #include <string>
 
@@ -10,6 +10,9 @@
 // of it as leaves the temporary's name short enough for the folder's file system (cut before a
 // character, not inside one), so that a file whose own name fits can be written.
 std::string temporaryNamePart(const std::string& folder, const std::string& name);
+
+// Where the signal handler finds a temporary file being written.
+struct PendingTemporarySlot;
 
 class OutputFileCommit {
  public:
@@ -46,8 +49,8 @@ class OutputFileCommit {
 
   std::string m_final;
   std::string m_temporary;
-  // The signal handler's slot of the temporary file, or -1.
-  int m_slot = -1;
+  // The signal handler's slot of the temporary file, or null.
+  PendingTemporarySlot* m_slot = nullptr;
   // The temporary file's descriptor, which holds its lock while it is written; -1 when none.
   int m_lock = -1;
   bool m_flushed = false;

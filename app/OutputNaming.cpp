@@ -33,6 +33,12 @@ std::string layoutOutputBase(const std::string& drawingBase, const std::string& 
   return drawingBase + "_" + part;
 }
 
+std::string layoutNameNote(const std::string& layoutName, const std::string& base) {
+  if (layoutFileNamePart(layoutName) == layoutName) return std::string();
+  return "\tnamed " + escapedText(base) + " since a file name cannot hold the layout's name \"" +
+         escapedText(layoutName) + "\" as it stands";
+}
+
 std::string fittedOutputBase(const std::string& base) {
   // ".jpg", ".tif", ".wmf": every extension written is four bytes; a batch's "_2" for a name taken
   // twice is room kept too.

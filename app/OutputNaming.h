@@ -16,6 +16,10 @@ std::string layoutFileNamePart(const std::string& layoutName);
 // cleaned layout name; a layout whose name cleans to nothing takes its position ("Layout3").
 std::string layoutOutputBase(const std::string& drawingBase, const std::string& layoutName, std::size_t position);
 
+// What a layout's log line says when its picture's name does not hold the layout's name as it
+// stands (the base layoutOutputBase made of it); empty when it does.
+std::string layoutNameNote(const std::string& layoutName, const std::string& base);
+
 // The output base with its last part (the file's name without extension) cut to what a file name
 // may hold beside the longest extension written: a page or layout of a long name still gets its
 // picture. A UTF-8 character is never cut in two. The base itself when it fits.

@@ -19,6 +19,7 @@ std::atomic<int> g_listed{0};
 std::atomic<int> g_done{0};
 std::atomic<int> g_converted{0};
 std::atomic<int> g_failed{0};
+std::atomic<int> g_failedDrawings{0};
 // The sections open on every thread (BatchReportSection), and whether a signal began to end the
 // batch: a section either opens before the handler looks, which then waits for it, or sees that.
 std::atomic<int> g_reporting{0};
@@ -85,8 +86,13 @@ extern "C" void endBatch(int signal) {
     writeCount(STDERR_FILENO, converted,
                layouts ? (converted == 1 ? " layout converted, " : " layouts converted, ")
                        : (converted == 1 ? " drawing converted, " : " drawings converted, "));
-    writeCount(STDERR_FILENO, g_failed.load(), " failed, ");
-    writeCount(STDERR_FILENO, left < 0 ? 0 : left, " not converted.\n");
+    writeCount(STDERR_FILENO, g_failed.load(), layouts ? " failed; " : " failed, ");
+    // The drawings of an every-layout batch are counted apart from its layouts.
+    if (layouts) {
+      const int failedDrawings = g_failedDrawings.load();
+      writeCount(STDERR_FILENO, failedDrawings, failedDrawings == 1 ? " drawing failed, " : " drawings failed, ");
+    }
+    writeCount(STDERR_FILENO, left < 0 ? 0 : left, layouts ? " not finished.\n" : " not converted.\n");
   }
   // As shells report a process ended by the signal: 128 and its number.
   ::_exit(128 + signal);
@@ -111,14 +117,16 @@ void noteBatchStarted(int listed, bool layouts) {
   g_done.store(0);
   g_converted.store(0);
   g_failed.store(0);
+  g_failedDrawings.store(0);
   g_batchLayouts.store(layouts);
   g_batchRunning.store(true);
 }
 
-void noteBatchDrawingDone(int converted, int failed) {
+void noteBatchCounted(int converted, int failed, int failedDrawings, bool drawingDone) {
   g_converted.fetch_add(converted);
   g_failed.fetch_add(failed);
-  g_done.fetch_add(1);
+  g_failedDrawings.fetch_add(failedDrawings);
+  if (drawingDone) g_done.fetch_add(1);
 }
 
 void noteBatchEnded() { g_batchRunning.store(false); }

@@ -10,10 +10,15 @@
 
 void installBatchSignalHandlers();
 
-// What the running batch has done so far, for the line a signal prints: drawings (or layouts when
-// `layouts`) converted and failed, and how many of the listed drawings were not done yet.
+// What the running batch has done so far, for the line a signal prints: drawings converted and
+// failed and how many of the listed drawings were not done ("Conversion stopped: 3 drawings
+// converted, 1 failed, 2 not converted."), or with `layouts` the layouts converted and failed, then
+// the drawings that failed whole and those not finished ("Conversion stopped: 5 layouts converted,
+// 0 failed; 1 drawing failed, 2 not finished.").
 void noteBatchStarted(int listed, bool layouts);
-void noteBatchDrawingDone(int converted, int failed);
+// Lines said: what they counted (drawings, or layouts and the drawings that failed whole), and
+// whether they were the last of their drawing.
+void noteBatchCounted(int converted, int failed, int failedDrawings, bool drawingDone);
 void noteBatchEnded();
 
 // Held from the moment a drawing's pictures are put under their names until its lines are printed

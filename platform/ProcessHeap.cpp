@@ -1,6 +1,7 @@
 #include "platform/ProcessHeap.h"
 
 #include "platform/AddressSanitizer.h"
+#include "platform/CoreBudget.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -67,5 +68,39 @@ void holdHeapGrowthToNeed(bool held) {
   mallopt(M_TOP_PAD, held ? 0 : static_cast<int>(kReserve));
 #else
   static_cast<void>(held);
+#endif
+}
+
+FreeHeapTaken::FreeHeapTaken() {
+#if defined(__GLIBC__) && !defined(RASTOVA_ADDRESS_SANITIZER)
+  // Threads allocate from the one heap, whose free blocks these are; a thread's own heap would give
+  // a drawing memory the process reserved before. (A thread that asks for a heap of its own
+  // meanwhile fixes the bound for the rest of the process.)
+  mallopt(M_ARENA_MAX, 1);
+  // The largest request first, then halves of it, down to the smallest blocks size by size: each
+  // request that succeeds takes a free block, and one that fails finds none of that size left.
+  std::size_t size = mallinfo2().fordblks;
+  constexpr std::size_t kSmall = 1024, kStep = 16;
+  while (size >= kStep) {
+    void* block = std::malloc(size);
+    if (block) {
+      *static_cast<void**>(block) = m_blocks;
+      m_blocks = block;
+      continue;
+    }
+    size = size > kSmall ? size / 2 : size - kStep;
+  }
+#endif
+}
+
+FreeHeapTaken::~FreeHeapTaken() {
+  while (m_blocks) {
+    void* next = *static_cast<void**>(m_blocks);
+    std::free(m_blocks);
+    m_blocks = next;
+  }
+#if defined(__GLIBC__) && !defined(RASTOVA_ADDRESS_SANITIZER)
+  // The heap's own bound: eight heaps for each processor the process may run on.
+  mallopt(M_ARENA_MAX, 8 * processCores());
 #endif
 }

@@ -37,6 +37,8 @@ void appendUtf8(std::string& out, std::u16string_view units, Utf8LoneSurrogates 
       ++i;
     } else if (lone == Utf8LoneSurrogates::kFileNameBytes && u >= 0xDC80 && u <= 0xDCFF) {
       out += static_cast<char>(u & 0xFF);
+    } else if (lone == Utf8LoneSurrogates::kReplaced && (isHighSurrogate(u) || isLowSurrogate(u))) {
+      appendUtf8(out, kReplacement);
     } else {
       appendUtf8(out, u);
     }

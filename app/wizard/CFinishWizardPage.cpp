@@ -69,15 +69,14 @@ void CFinishWizardPage::requestStop() {
   setStatus(m_drawingStatus + " " + kStoppingText);
 }
 
-std::string CFinishWizardPage::batchSummary(int converted, int failed, int notConverted, int skipped, bool layouts) {
-  auto drawings = [layouts](int n) {
-    return std::to_string(n) + (layouts ? (n == 1 ? " layout" : " layouts") : (n == 1 ? " drawing" : " drawings"));
-  };
-  std::string text = "Conversion done: " + drawings(converted) + " converted, " + std::to_string(failed) + " failed";
-  if (notConverted > 0)
-    text = "Conversion stopped: " + drawings(converted) + " converted, " + std::to_string(failed) + " failed, " +
-           std::to_string(notConverted) + " not converted";
-  return text + ", " + std::to_string(skipped) + " skipped.";
+std::string CFinishWizardPage::batchSummary(int converted, int failed, int notConverted, int skipped, bool layouts,
+                                            int failedDrawings) {
+  BatchOutcome outcome;
+  outcome.converted = converted;
+  outcome.failed = failed;
+  outcome.failedDrawings = failedDrawings;
+  outcome.skipped = skipped;
+  return CFinishPage::summaryText(outcome, layouts, notConverted);
 }
 
 std::string CFinishWizardPage::skippedText(int count, const char* type) {
@@ -191,16 +190,17 @@ void CFinishWizardPage::onConvertNow() {
   m_settings.closeMetafileDc();
   m_wizard.enableFinish(true);
   const BatchOutcome& outcome = driver.outcome();
-  // With every layout a picture of its own, the counts are of layouts (those not converted stay drawings).
+  // With every layout a picture of its own, the counts are of layouts, then of drawings.
   int skipped = 0;
   for (const int count : driver.skippedByType()) skipped += count;
   const bool layouts = m_settings.SpaceType == 4;
   // A refused batch ends its log with its counts too, as the command line's does: none for settings
   // refused before the batch, the drawings left out and refused links for an unusable folder.
-  const std::string summary = problem.empty() ? batchSummary(outcome.converted, outcome.failed,
-                                                             static_cast<int>(total - done), skipped, layouts)
-                              : sizeRefused   ? batchSummary(0, 0, 0, 0)
-                                              : batchSummary(0, outcome.failed, 0, skipped, layouts);
+  const std::string summary =
+      problem.empty() ? batchSummary(outcome.converted, outcome.failed, static_cast<int>(total - done), skipped,
+                                     layouts, outcome.failedDrawings)
+      : sizeRefused   ? batchSummary(0, 0, 0, 0)
+                      : batchSummary(0, outcome.failed, 0, skipped, layouts, outcome.failedDrawings);
   appendLog(summary);
   setStatus(problem.empty() ? summary : "Nothing converted.");
   m_wizard.enableBack(true);

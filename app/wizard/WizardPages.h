@@ -276,9 +276,10 @@ class CFinishWizardPage : public CBandPage {
   // The output folder as a batch takes it: trailing blanks dropped, a final separator added.
   static std::string outputFolderOf(std::string folder);
   // The end of a batch: "Conversion done: 38 drawings converted, 2 failed, 37 skipped." (or
-  // stopped, with the drawings not converted), as the command line ends; layouts counted when each
-  // layout is a picture of its own.
-  static std::string batchSummary(int converted, int failed, int notConverted, int skipped, bool layouts = false);
+  // stopped, with the drawings not converted), as the command line ends (CFinishPage::summaryText);
+  // layouts, then drawings, counted when each layout is a picture of its own.
+  static std::string batchSummary(int converted, int failed, int notConverted, int skipped, bool layouts = false,
+                                  int failedDrawings = 0);
   // The line that says how many drawings of a type Step 1 left out, in its words ("37 DXF files
   // skipped: DXF Files is not ticked"); empty for none.
   static std::string skippedText(int count, const char* type);

@@ -10,15 +10,14 @@
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectId.h"
 #include "database/object/OdObjectHandle.h"
-#include "runtime/strings/OdCodePage.h"
+#include "platform/Utf8.h"
 
 namespace {
 
+// The report is read outside the program: each character whole, a lone surrogate as U+FFFD.
 std::string utf8Of(const OdString& text) {
-  std::vector<char> out;
-  wideToUtf8(text.c_str(), text.getLength(), out);
-  while (!out.empty() && out.back() == 0) out.pop_back();
-  return std::string(out.data(), out.size());
+  const std::u16string_view units(text.c_str(), std::size_t(text.getLength()));
+  return ::utf8Of(units.substr(0, units.find(u'\0')), Utf8LoneSurrogates::kReplaced);
 }
 
 // FNV-1a over the kind's address and the record's code units (its name, handle, what tells it

@@ -689,10 +689,12 @@ OdUInt32 exchangeRedBlue(OdUInt32 c) { return ((c >> 16) & 0xFF) | ((c & 0xFF) <
 
 OdString w2dString(const std::u16string& text) { return OdString(text.c_str(), int(text.size())); }
 
+bool refusedInW2dName(char16_t c) { return std::u16string_view(u"|<>/*?='\":;,").find(c) != std::u16string_view::npos; }
+
 OdString sanitizeW2dName(const std::u16string& text) {
   std::u16string name = text;
   for (char16_t& c : name)
-    if (std::u16string_view(u"|<>/*?=\'\":;,").find(c) != std::u16string_view::npos) c = u'_';
+    if (refusedInW2dName(c)) c = u'_';
   return w2dString(name);
 }
 

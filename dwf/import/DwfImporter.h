@@ -317,6 +317,8 @@ OdString nextFreeDictionaryName(const OdString& prefix, const OdDbObjectId& dict
 // The W2D text as an engine string, and with the characters a record name may not hold as "_".
 OdString w2dString(const std::u16string& text);
 OdString sanitizeW2dName(const std::u16string& text);
+// The characters a W2D layer, view or node name may not hold beyond those a table's names may not.
+bool refusedInW2dName(char16_t c);
 OdUInt32 exchangeRedBlue(OdUInt32 color);
 
 // Layout of a page.

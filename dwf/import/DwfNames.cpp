@@ -1,6 +1,8 @@
 // The names a package gives its pages, layers, views and nodes, made names the drawing takes.
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "dwf/import/DwfImporter.h"
 #include "layouts/OdDbLayout.h"
@@ -18,29 +20,38 @@ bool refusedInLayoutName(char16_t c) {
   return c < 0x20 || c == 0x7F || std::u16string_view(u"<>/\\\":;?*|,=`").find(c) != std::u16string_view::npos;
 }
 
-// The name with its refused characters "_" and the blanks at its ends dropped; the refused ones
-// collected, each once.
-std::u16string cleaned(const std::u16string& given, DwfNameKind kind, std::u16string& refused) {
+bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
+bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
+
+// The name with each refused character (a pair of surrogates is one) made "_" and the blanks at
+// its ends dropped; the refused ones collected, each once.
+std::u16string cleaned(const std::u16string& given, DwfNameKind kind, std::vector<std::u16string>& refused) {
   std::u16string name = given;
   size_t first = 0, last = name.size();
   while (first < last && isBlank(name[first])) ++first;
   while (last > first && isBlank(name[last - 1])) --last;
   name = name.substr(first, last - first);
-  auto refuse = [&](char16_t& c) {
-    if (refused.find(c) == std::u16string::npos) refused.push_back(c);
-    c = u'_';
+  // The character at `at` (two units for a pair) becomes "_".
+  auto refuse = [&](size_t at) {
+    const size_t units = isHighSurrogate(name[at]) && at + 1 < name.size() && isLowSurrogate(name[at + 1]) ? 2 : 1;
+    const std::u16string character = name.substr(at, units);
+    if (std::find(refused.begin(), refused.end(), character) == refused.end()) refused.push_back(character);
+    name[at] = u'_';
+    if (units == 2) name.erase(at + 1, 1);
   };
   if (kind == DwfNameKind::kPage) {
-    for (char16_t& c : name)
-      if (refusedInLayoutName(c)) refuse(c);
-  } else {
-    // Each pass replaces the first character the table refuses; a name holds fewer of them than
-    // its length.
-    for (size_t pass = 0; pass <= name.size(); ++pass) {
-      const int at = OdDbSymbolTableRecordImpl::validateNameChars(w2dString(name), true);
-      if (at < 0 || size_t(at) >= name.size()) break;
-      refuse(name[size_t(at)]);
-    }
+    for (size_t at = 0; at < name.size(); ++at)
+      if (refusedInLayoutName(name[at])) refuse(at);
+    return name;
+  }
+  for (size_t at = 0; at < name.size(); ++at)
+    if (refusedInW2dName(name[at])) refuse(at);
+  // Each pass replaces the first character the table refuses; a name holds fewer of them than
+  // its length.
+  for (size_t pass = 0; pass <= given.size(); ++pass) {
+    const int at = OdDbSymbolTableRecordImpl::validateNameChars(w2dString(name), true);
+    if (at < 0 || size_t(at) >= name.size()) break;
+    refuse(size_t(at));
   }
   return name;
 }
@@ -87,7 +98,7 @@ OdString DwfNameMaker::make(DwfNameKind kind, const OdString& given, const OdStr
                             const std::function<bool(const OdString&)>& taken, std::u16string& why) {
   why.clear();
   const std::u16string raw(given.c_str(), size_t(given.getLength()));
-  std::u16string refused;
+  std::vector<std::u16string> refused;
   const std::u16string clean = cleaned(raw, kind, refused);
   // A layer or view of a name already held is that record again; a page's name is its own.
   if (!clean.empty() && clean == raw && (kind != DwfNameKind::kPage || !taken(given))) return given;
@@ -100,7 +111,7 @@ OdString DwfNameMaker::make(DwfNameKind kind, const OdString& given, const OdStr
   else {
     why = ascii("a name of the drawing may not hold ");
     for (size_t i = 0; i < refused.size(); ++i)
-      why += (i == 0 ? u"" : i + 1 == refused.size() ? u" or " : u", ") + quoted(std::u16string(1, refused[i]));
+      why += (i == 0 ? u"" : i + 1 == refused.size() ? u" or " : u", ") + quoted(refused[i]);
   }
   OdString name = clean.empty() ? fallback : w2dString(clean);
   // Every other record adds one name, so a free number is found within as many steps as there are

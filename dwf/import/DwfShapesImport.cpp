@@ -139,7 +139,7 @@ WT_Result onW2dLayer(WT_Object& object, WT_File& file) {
   DwfImporter& importer = importerOf(file);
   if (importer.measuring) return WT_Result::Success;
   object.process(file);
-  importer.sink.selectW2dLayer(file.rendition().m_layer_number, sanitizeW2dName(file.rendition().m_layer_name));
+  importer.sink.selectW2dLayer(file.rendition().m_layer_number, w2dString(file.rendition().m_layer_name));
   return WT_Result::Success;
 }
 

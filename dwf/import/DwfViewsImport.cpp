@@ -76,7 +76,7 @@ WT_Result onW2dNamedView(WT_Object& object, WT_File& file) {
   // A view without a name is no named view.
   if (view.m_name.empty() || box.m_min.m_x == box.m_max.m_x || box.m_min.m_y == box.m_max.m_y)
     return WT_Result::Success;
-  const OdString name = importer.drawingName(DwfNameKind::kView, sanitizeW2dName(view.m_name), OdString(OD_T("View")),
+  const OdString name = importer.drawingName(DwfNameKind::kView, w2dString(view.m_name), OdString(OD_T("View")),
                                              [&](const OdString& n) { return table->containsName(n); });
   OdDbViewTableRecordPtr record;
   const OdDbObjectId existing = table->lookupId(name);

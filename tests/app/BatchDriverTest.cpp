@@ -236,10 +236,12 @@ TEST_F(BatchDriverTest, FailuresStayWithTheirDrawing) {
 }
 
 // A name may hold any byte but "/": a line end in it would start a line that reads as another
-// drawing's, an escape sequence would drive the terminal. The log and the errors write them escaped.
-TEST_F(BatchDriverTest, ControlCharactersInNamesAreWrittenEscaped) {
+// drawing's, an escape sequence would drive the terminal, and a byte of no UTF-8 character (a name
+// in another encoding, "\xE4", or a surrogate's three bytes) would make the log no UTF-8 text. The
+// log and the errors write them escaped; the characters of the name stay whole.
+TEST_F(BatchDriverTest, ControlCharactersAndBytesOfNoCharacterInNamesAreWrittenEscaped) {
   touch("in/1ok\nConvert file fake.dxf => ... \tfile fake.png.dwg");
-  touch("in/2fails\x1B[2J\x1B]0;owned\x07\xC2\x9B.dwg");
+  touch("in/2fails\x1B[2J\x1B]0;owned\x07\xC2\x9B Pl\xE4ne \xED\xA0\x80 Pl\xC3\xA4ne \xF0\x9F\x8F\xA0.dwg");
   m_settings.ConverFolder = m_folder / "in";
   CFinishPage page(m_settings, m_log, m_errors);
   page.runBatchSilently();
@@ -248,9 +250,40 @@ TEST_F(BatchDriverTest, ControlCharactersInNamesAreWrittenEscaped) {
   EXPECT_EQ(m_log.str(), "Convert file " + in +
                              "1ok\\nConvert file fake.dxf => ... \\tfile fake.png.dwg => ... \tfile " + out +
                              "1ok\\nConvert file fake.dxf => ... \\tfile fake.png.png\n" + "Convert file " + in +
-                             "2fails\\x1B[2J\\x1B]0;owned\\x07\\u009B.dwg failed!\n");
-  EXPECT_EQ(m_errors.str(), in + "2fails\\x1B[2J\\x1B]0;owned\\x07\\u009B.dwg: scripted failure\n" +
-                                "Conversion done: 1 drawing converted, 1 failed, 0 skipped.\n");
+                             "2fails\\x1B[2J\\x1B]0;owned\\x07\\u009B Pl\\xE4ne \\xED\\xA0\\x80 Pl\xC3\xA4ne "
+                             "\xF0\x9F\x8F\xA0.dwg failed!\n");
+  EXPECT_EQ(m_errors.str(), in + "2fails\\x1B[2J\\x1B]0;owned\\x07\\u009B Pl\\xE4ne \\xED\\xA0\\x80 Pl\xC3\xA4ne "
+                                 "\xF0\x9F\x8F\xA0.dwg: scripted failure\n"
+                                 "Conversion done: 1 drawing converted, 1 failed, 0 skipped.\n");
+}
+
+// The count line says what each of its numbers counts: drawings, or, with every layout a picture of
+// its own, the layouts and then the drawings (those that gave none, those not reached, those
+// skipped). Before, a stopped every-layout job said "0 layouts converted, 0 failed, 1 not
+// converted", the last a drawing.
+TEST(BatchCountLine, EachNumberSaysWhatItCounts) {
+  struct Case {
+    int converted, failed, failedDrawings, skipped, notConverted;
+    bool layouts;
+    const char* says;
+  };
+  const Case cases[] = {
+      {3, 1, 0, 37, 0, false, "Conversion done: 3 drawings converted, 1 failed, 37 skipped."},
+      {1, 0, 0, 0, 0, false, "Conversion done: 1 drawing converted, 0 failed, 0 skipped."},
+      {1, 4, 0, 0, 35, false, "Conversion stopped: 1 drawing converted, 4 failed, 35 not converted, 0 skipped."},
+      {5, 1, 1, 37, 0, true, "Conversion done: 5 layouts converted, 1 failed; 1 drawing failed, 37 skipped."},
+      {1, 0, 2, 0, 0, true, "Conversion done: 1 layout converted, 0 failed; 2 drawings failed, 0 skipped."},
+      {0, 0, 0, 0, 1, true,
+       "Conversion stopped: 0 layouts converted, 0 failed; 0 drawings failed, 1 not converted, 0 skipped."},
+  };
+  for (const Case& c : cases) {
+    BatchOutcome outcome;
+    outcome.converted = c.converted;
+    outcome.failed = c.failed;
+    outcome.failedDrawings = c.failedDrawings;
+    outcome.skipped = c.skipped;
+    EXPECT_EQ(CFinishPage::summaryText(outcome, c.layouts, c.notConverted), c.says);
+  }
 }
 
 TEST_F(BatchDriverTest, OutputNamesStayInTheOutputFolder) {

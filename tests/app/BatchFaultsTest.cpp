@@ -105,6 +105,21 @@ class FileSizeLimit {
   void (*m_handler)(int) = nullptr;
 };
 
+// The process and the children it starts may hold at most `count` descriptors while it lives.
+class DescriptorLimit {
+ public:
+  explicit DescriptorLimit(rlim_t count) {
+    getrlimit(RLIMIT_NOFILE, &m_saved);
+    rlimit limit = m_saved;
+    limit.rlim_cur = count;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+  ~DescriptorLimit() { setrlimit(RLIMIT_NOFILE, &m_saved); }
+
+ private:
+  rlimit m_saved{};
+};
+
 TEST(BatchFaults, AWriteThatFailsLeavesNoPictureAndSaysWhy) {
   struct Case {
     int outputType;
@@ -282,6 +297,22 @@ std::string countLineOf(std::size_t converted, int listed) {
          " converted, 0 failed, " + std::to_string(listed - static_cast<int>(converted)) + " not converted.";
 }
 
+// The job started, stopped by SIGINT once `pictures` pictures stand in the output folder, and what
+// it left; the job ends with the status of the signal.
+StoppedBatch stoppedMidway(const std::vector<std::string>& arguments, const std::string& folder, const std::string& out,
+                           std::size_t pictures) {
+  const pid_t child = startConverterLogged(arguments, folder + "/out.txt", folder + "/err.txt", false);
+  EXPECT_GT(child, 0);
+  if (child <= 0) return {};
+  EXPECT_TRUE(waitForEntries(out, pictures, child, [](const std::string& name) { return name[0] != '.'; }))
+      << "the job ended before it could be stopped";
+  kill(child, SIGINT);
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
+  return whatTheStopLeft(out, folder + "/out.txt", folder + "/err.txt");
+}
+
 // A folder batch on workers stopped by a signal has said the line of every drawing it finished:
 // each picture on the disk has its line, each line its picture, and the counts of what was done go
 // to standard error. Before, a picture put in place just before the stop could have neither.
@@ -292,17 +323,7 @@ TEST(BatchFaults, AStoppedBatchHasSaidTheLinesOfItsFinishedDrawings) {
   for (int i = 0; i < kDrawings; ++i) fs::copy_file(kHouse, folder / ("in/h" + std::to_string(i) + ".dxf"));
   const std::string settings = folder / "job.qcf", out = folder / "out";
   apptest::writeFile(settings, settingsText(3, 1600, 1200, "BatchWorkers :" + std::to_string(kWorkers) + "\n"));
-  const pid_t child = startConverterLogged({"/D", folder / "in", "/O", out, "/C", settings}, folder / "out.txt",
-                                           folder / "err.txt", false);
-  ASSERT_GT(child, 0);
-  ASSERT_TRUE(waitForEntries(out, 6, child, [](const std::string& name) { return name[0] != '.'; }))
-      << "the batch ended before it could be stopped";
-  kill(child, SIGINT);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 130);
-  const StoppedBatch left = whatTheStopLeft(out, folder / "out.txt", folder / "err.txt");
+  const StoppedBatch left = stoppedMidway({"/D", folder / "in", "/O", out, "/C", settings}, folder.path(), out, 6);
   EXPECT_GE(left.named.size(), 1u);
   EXPECT_EQ(left.pictures, left.named);
   EXPECT_EQ(left.countLine, countLineOf(left.pictures.size(), kDrawings));
@@ -382,28 +403,58 @@ TEST(BatchFaults, APictureThatCannotBePutInPlaceFailsItsDrawing) {
   }
 }
 
-// Workers of a folder batch write several pictures at once: what a signal removes is every one of
-// them, and a picture committed or given up is no longer among them.
+// Workers of a folder batch write several pictures at once, and more wait for their rename: what a
+// signal removes is every one of them, however many (the handler once knew 256 and no more), and a
+// picture committed or given up is no longer among them.
 TEST(BatchFaults, EveryPictureBeingWrittenIsKnownToTheSignalHandler) {
   apptest::ScratchFolder folder;
   bool removed = true;
   OutputFileCommit::removePendingFiles(removed);
   EXPECT_FALSE(removed);
+  constexpr int kWriting = 300;
   {
     OutputFileCommit kept(folder / "kept.png");
     std::string reason;
     ASSERT_TRUE(kept.commit(reason)) << reason;
     std::vector<std::unique_ptr<OutputFileCommit>> writing;
-    for (const char* name : {"a.png", "b.png", "c.png"})
+    for (int i = 0; i < kWriting; ++i) {
+      std::string name = std::to_string(i);
+      name += ".png";
       writing.push_back(std::make_unique<OutputFileCommit>(folder / name));
+    }
     writing.erase(writing.begin() + 1);
-    ASSERT_EQ(apptest::filesUnder(folder.path()).size(), 3u);
+    ASSERT_EQ(apptest::filesUnder(folder.path()).size(), std::size_t(kWriting));
     OutputFileCommit::removePendingFiles(removed);
     EXPECT_TRUE(removed);
     EXPECT_EQ(apptest::filesUnder(folder.path()), std::vector<std::string>{"kept.png"});
   }
   OutputFileCommit::removePendingFiles(removed);
   EXPECT_FALSE(removed);
+}
+
+// A settings file of the path for every layout a picture (SpaceType 4), PNG pictures of 16 x 12.
+std::string everyLayoutSettings(const std::string& path) {
+  std::string text = settingsText(3, 16, 12);
+  text.replace(text.find("SpaceType :0"), 12, "SpaceType :4");
+  apptest::writeFile(path, text);
+  return path;
+}
+
+// Every layout a picture (SpaceType 4), a job of ten thousand pages stopped midway by a signal
+// keeps the picture of each page it finished, each named by its line and counted in layouts, and
+// no temporary. Before, each picture waited under its temporary name for the package's last page:
+// a stop after 2.5 s left none and about a thousand temporaries, and said "0 layouts converted".
+TEST(BatchFaults, AStoppedEveryLayoutJobKeepsEachLayoutItFinished) {
+  apptest::ScratchFolder folder;
+  const std::string settings = everyLayoutSettings(folder / "job.qcf"), out = folder / "out";
+  const std::string package = std::string(RASTOVA_FIXTURE_DIR) + "/dwf/slow/P1-dwfx-page-listed-10000-times.dwfx";
+  const StoppedBatch left = stoppedMidway({"/F", package, "/O", out, "/C", settings}, folder.path(), out, 20);
+  EXPECT_GE(left.pictures.size(), 20u);
+  EXPECT_LT(left.pictures.size(), 10000u);
+  EXPECT_EQ(left.pictures, left.named);
+  EXPECT_TRUE(left.temporaries.empty()) << left.temporaries.size() << " temporaries, the first " << left.temporaries[0];
+  EXPECT_EQ(left.countLine, "Conversion stopped: " + std::to_string(left.pictures.size()) +
+                                " layouts converted, 0 failed; 0 drawings failed, 1 not finished.");
 }
 
 // A picture's writer that runs on after a signal removed its temporary makes no file of that name
@@ -758,6 +809,26 @@ int runConverterWithin(const std::vector<std::string>& arguments, int seconds,
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+}
+
+// An every-layout job holds no file open for a layout it finished: under a limit of 32 descriptors
+// a package of 300 pages gives 300 pictures. Before, each waiting picture kept its file open until
+// the last page: 26 converted, 274 failed "Too many open files".
+TEST(BatchFaults, AnEveryLayoutJobHoldsNoFileOpenForALayoutItFinished) {
+  apptest::ScratchFolder folder;
+  const std::string settings = everyLayoutSettings(folder / "job.qcf"), out = folder / "out";
+  const std::string package = std::string(RASTOVA_FIXTURE_DIR) + "/dwf/slow/P1-dwf-one-page-listed-300-times.dwf";
+  int status = -1;
+  {
+    const DescriptorLimit limit(32);
+    status = runConverterWithin({"/F", package, "/O", out, "/C", settings}, 300, {}, folder / "err.txt");
+  }
+  const std::string err = apptest::readFile(folder / "err.txt");
+  EXPECT_EQ(status, 0) << err.substr(0, 2000);
+  EXPECT_EQ(entriesOf(out).size(), 300u);
+  EXPECT_NE(err.find("Conversion done: 300 layouts converted, 0 failed; 0 drawings failed, 0 skipped.\n"),
+            std::string::npos)
+      << err.substr(0, 2000);
 }
 
 // Files a drawing names are read like the drawing: a FIFO (or a device) among them is refused
@@ -1162,6 +1233,50 @@ TEST(BatchFaults, EverySmallMemoryLimitFailsTheDrawingAloneAndTheBatchGoesOn) {
           << errors;
     }
   }
+}
+
+// Whether a drawing meets a memory limit does not depend on what the batch converted before it: at
+// each limit the drawing converts, or fails naming the limit, alike alone and after another drawing
+// in one folder job. Before, example_2000.dxf failed alone at 1 to 3 MB and converted after
+// 2000_Donut.dwg, whose freed heap and threads' heaps it took without counting them.
+TEST(BatchFaults, ADrawingMeetsAMemoryLimitAloneAsAfterAnotherDrawing) {
+  const std::string drawing = corpus::drawingPath("example_2000.dxf");
+  const std::string before = corpus::drawingPath("2000_Donut.dwg");
+  if (!fs::exists(drawing) || !fs::exists(before)) GTEST_SKIP() << "no shared drawings " << drawing << ", " << before;
+  apptest::ScratchFolder folder;
+  fs::create_directories(folder / "alone");
+  fs::create_directories(folder / "after");
+  fs::copy_file(drawing, folder / "alone/example_2000.dxf");
+  // In list order, the other drawing first.
+  fs::copy_file(before, folder / "after/2000_Donut.dwg");
+  fs::copy_file(drawing, folder / "after/example_2000.dxf");
+  int converted = 0, failed = 0;
+  for (const int limit : {1, 2, 3, 4, 5, 6, 8, 64}) {
+    SCOPED_TRACE(testing::Message() << "MemoryLimitMB " << limit);
+    apptest::writeFile(folder / "job.qcf",
+                       settingsText(3, 320, 240, "MemoryLimitMB :" + std::to_string(limit) + "\nBatchWorkers :1\n"));
+    // Whether the drawing converted in the job of that folder; its failure names the limit.
+    auto convertsIn = [&](const std::string& in) {
+      const std::string out = folder / ("out-" + in + std::to_string(limit));
+      const std::string log = folder / "out.txt", err = folder / "err.txt";
+      runConverterWithin({"/D", folder / in, "/O", out, "/C", folder / "job.qcf"}, 300, {}, err, log);
+      const std::string lines = apptest::readFile(log), errors = apptest::readFile(err);
+      const bool done = lines.find("example_2000.dxf => ... \tfile") != std::string::npos;
+      if (!done) {
+        EXPECT_NE(errors.find("example_2000.dxf: the drawing needs more memory than the memory limit of " +
+                              std::to_string(limit) + " MB (MemoryLimitMB)"),
+                  std::string::npos)
+            << errors;
+      }
+      return done;
+    };
+    const bool alone = convertsIn("alone");
+    EXPECT_EQ(convertsIn("after"), alone);
+    ++(alone ? converted : failed);
+  }
+  // Both outcomes were met: the limits show the drawing's own need.
+  EXPECT_GT(converted, 0);
+  EXPECT_GT(failed, 0);
 }
 
 // A grey PNG of the size, its rows in stored deflate blocks, so that a large one takes no encoder.

@@ -95,8 +95,7 @@ TEST(DwfPackagePartsTest, APackageGivesEveryPageItCanReadAndSaysWhatItLacks) {
        {"dwf_manifest_3_pages_zip_has_1_Page 1.png", "dwf_manifest_3_pages_zip_has_1_Page 2.png",
         "dwf_manifest_3_pages_zip_has_1_Page 3.png"},
        {"layout Page 2 => ... \tfile ",
-        "\tthe layout \"Page 2\" draws nothing, nor does 1 more, \"Page 3\"; the DWF file's pages are \"Page 1\", "
-        "\"Page 2\", \"Page 3\"\n",
+        "\tthe layout \"Page 2\" draws nothing; the DWF file's pages are \"Page 1\", \"Page 2\", \"Page 3\"\n",
         "layout Page 3 => ... \tfile ", "_Page 3.png\tthe layout \"Page 3\" draws nothing\n",
         pageWarning("Page 2",
                     "its 2d streaming graphics resource \"com.autodesk.dwf.ePlot_page00001\\graphics.w2d\", "

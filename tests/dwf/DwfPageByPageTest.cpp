@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,7 +15,9 @@
 #include "app/CRastovaApp.h"
 #include "tests/app/AppTestFolder.h"
 #include "tests/app/AppTestJob.h"
+#include "platform/AddressSanitizer.h"
 #include "tests/dwf/DwfImportTestSupport.h"
+#include "tests/support/TestText.h"
 
 namespace dwf_page_by_page_test {
 
@@ -123,9 +128,9 @@ TEST(DwfPageByPageTest, EachReproducerConvertsAndSaysWhatIsSo) {
   }
 }
 
-// A manifest of a thousand pages over a ZIP that holds one: the pages that draw nothing are said
-// once for the package, how many and the first few, with its list of pages; each of their lines
-// says only that it draws nothing.
+// A manifest of a thousand pages over a ZIP that holds one: the first page that draws nothing names
+// the package's pages; each of the others' lines says only that it draws nothing (each page's line
+// is said as its picture is put in place, before the pages after it are read).
 TEST(DwfPageByPageTest, ThePagesThatDrawNothingAreSaidOnce) {
   apptest::ScratchFolder folder;
   apptest::writeFile(folder / "job.qcf", settingsText(4, "", 16, 12));
@@ -136,13 +141,159 @@ TEST(DwfPageByPageTest, ThePagesThatDrawNothingAreSaidOnce) {
   EXPECT_EQ(job.status, 0) << log.substr(0, 4000);
   EXPECT_EQ(picturesIn(folder / "out").size(), 1000u);
   EXPECT_EQ(occurrences(log, "the DWF file's pages are "), 1u);
-  EXPECT_NE(log.find("draws nothing, nor do 998 more, \"Page 3\", \"Page 4\", \"Page 5\" and 995 more; the DWF file's "
-                     "pages are \"Page 1\", \"Page 2\", "),
-            std::string::npos)
+  EXPECT_NE(
+      log.find("_Page 2.png\tthe layout \"Page 2\" draws nothing; the DWF file's pages are \"Page 1\", \"Page 2\", "),
+      std::string::npos)
       << log.substr(0, 4000);
   EXPECT_EQ(occurrences(log, "\" draws nothing\n"), 998u);
   // Before, each of the 999 lines listed the thousand pages: 12 MB.
   EXPECT_LT(log.size(), std::size_t(400000));
+}
+
+#if !defined(RASTOVA_ADDRESS_SANITIZER)
+// A page that needs more memory than the limit fails saying so, alone in its package or beside a
+// page that converts, before or after it, whatever the layout asked for; never that it draws
+// nothing. Before, every layout a picture, a package whose one page failed so was said to draw
+// nothing ("its one page, "Plan", holds nothing that is drawn").
+TEST(DwfPageByPageTest, APageThatNeedsMoreMemoryThanTheLimitSaysSo) {
+  std::string dense;
+  for (int i = 0; i < 12000; ++i) {
+    dense += "L ";
+    dense += std::to_string(i % 40000);
+    dense += ",0 ";
+    dense += std::to_string(i % 40000);
+    dense += ",40000 ";
+  }
+  dwftest::PackageSection plan, small;
+  plan.title = "Plan";
+  plan.resources = {{"2d streaming graphics", "p1/graphics.w2d", dwftest::w2dStream(dense)}};
+  small.title = "Small";
+  small.resources = {{"2d streaming graphics", "p2/graphics.w2d", dwftest::w2dStream("L 0,0 10000,10000 ")}};
+  const std::string tooMuch = ": the drawing needs more memory than the memory limit of 5 MB (MemoryLimitMB)";
+  struct Case {
+    const char* name;
+    std::vector<dwftest::PackageSection> pages;
+    int spaceType;
+    std::vector<std::string> says;
+  };
+  const std::vector<Case> cases = {
+      {"alone", {plan}, 4, {"alone.dwf layout Plan failed!\n", "alone.dwf layout Plan" + tooMuch}},
+      {"first",
+       {plan, small},
+       4,
+       {"first.dwf layout Plan failed!\n", "first.dwf layout Plan" + tooMuch, "first.dwf layout Small => ... \tfile "}},
+      {"last",
+       {small, plan},
+       4,
+       {"last.dwf layout Small => ... \tfile ", "last.dwf layout Plan failed!\n", "last.dwf layout Plan" + tooMuch}},
+      {"model", {plan}, 0, {"model.dwf" + tooMuch}},
+  };
+  apptest::ScratchFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    apptest::writeFile(folder / "job.qcf", settingsText(c.spaceType, "MemoryLimitMB :5\n", 16, 12));
+    const std::string file = folder / (std::string(c.name) + ".dwf");
+    apptest::writeFile(file, dwftest::dwfPackageOfSections(c.pages));
+    // A process of its own: what the heap of this one holds is no part of the job.
+    const std::string command = "'" + std::string(RASTOVA_CONVERTER) + "' /F '" + file + "' /O '" + folder / c.name +
+                                "' /C '" + folder / "job.qcf" + "' > '" + folder / "log.txt" + "' 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string log = apptest::readFile(folder / "log.txt");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << log;
+    // In the pages' order.
+    std::size_t at = 0;
+    for (const std::string& says : c.says) {
+      const std::size_t found = log.find(says);
+      EXPECT_NE(found, std::string::npos) << says << "\n" << log;
+      if (found == std::string::npos) continue;
+      if (says.find(" => ") != std::string::npos || says.find("failed!") != std::string::npos) {
+        EXPECT_GE(found, at) << says << "\n" << log;
+        at = found;
+      }
+    }
+    EXPECT_EQ(log.find("draws nothing"), std::string::npos) << log;
+  }
+}
+#endif
+
+// Every name of a W2D layer or view the drawing cannot hold as it stands is warned of once, the
+// warning quoting the name as the file holds it, a character beyond 16 bits whole; a name it holds
+// is not. Before, "|", "<", ">", "/", "*", "?", "=", "'", """, ":", ";" and "," were made "_" without
+// a word, a warning then quoted the name half-cleaned ("A_B`C" for "A,B`C"), and a character beyond
+// 16 bits was written as its two halves, three bytes each: no UTF-8.
+TEST(DwfPageByPageTest, EveryLayerAndViewNameChangedIsWarnedOfOnceAsTheFileHoldsIt) {
+  const std::string house = "\xF0\x9F\x8F\xA0";  // U+1F3E0, two halves in UTF-16
+  struct Case {
+    std::string opcodes;
+    std::string says;  // empty: no warning
+  };
+  const std::vector<Case> cases = {
+      {"(Layer 8 'Plan A')", ""},
+      {"(Layer 8 'Plan " + house + "')", "holds a layer \"Plan " + house +
+                                             "\" that the drawing cannot hold as it stands (a name of the drawing may "
+                                             "not hold \"" +
+                                             house + "\"): it is named \"Plan _\"\n"},
+      {"(Layer 8 'A,B`C')",
+       "holds a layer \"A,B`C\" that the drawing cannot hold as it stands (a name of the drawing may not hold \",\" "
+       "or \"`\"): it is named \"A_B_C\"\n"},
+      {"(Layer 8 'A|B')(Layer 9 'A|B')",
+       "holds a layer \"A|B\" that the drawing cannot hold as it stands (a name of the drawing may not hold \"|\"): "
+       "it is named \"A_B\"\n"},
+      {"(NamedView 0,0 100,100 'Plan: 1')",
+       "holds a named view \"Plan: 1\" that the drawing cannot hold as it stands (a name of the drawing may not hold "
+       "\":\"): it is named \"Plan_ 1\"\n"},
+      {"(NamedView 0,0 100,100 '<A>=\\'B\\'')",
+       "holds a named view \"<A>='B'\" that the drawing cannot hold as it stands (a name of the drawing may not hold "
+       "\"<\", \">\", \"=\" or \"'\"): it is named \"_A___B_\"\n"},
+  };
+  apptest::ScratchFolder folder;
+  apptest::writeFile(folder / "job.qcf", settingsText(0));
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.opcodes);
+    const std::string file = folder / ("names" + std::to_string(i) + ".w2d");
+    apptest::writeFile(file, "(W2D V06.00)L 0,0 60000,40000 " + c.opcodes + "L 0,0 30000,40000 (EndOfDWF)");
+    const apptest::JobResult job = apptest::convertFile(file, folder / "out", folder / "job.qcf");
+    const std::string log = job.out + job.err;
+    EXPECT_EQ(job.status, 0) << log;
+    EXPECT_TRUE(dbtest::isUtf8(log)) << log;
+    if (c.says.empty()) {
+      EXPECT_EQ(log.find("Warning"), std::string::npos) << log;
+    } else {
+      EXPECT_NE(log.find("Warning: The page \"Model\" of the DWF file " + c.says), std::string::npos) << log;
+      EXPECT_EQ(occurrences(log, "Warning"), 1u) << log;
+    }
+  }
+}
+
+// Every layout a picture, a page whose name cannot stand in a file name gets its picture under its
+// place ("_Layout1"), and its line says so, quoting the page's name. Before, a page named "." or
+// ".." got "_Layout1.png" without a word.
+TEST(DwfPageByPageTest, APageWhoseNameIsNoFileNameSaysWhatItsPictureIsNamed) {
+  const std::string line = dwftest::w2dStream("L 0,0 10000,10000 ");
+  std::vector<dwftest::PackageSection> pages(3);
+  const char* const titles[] = {".", "..", "Plan"};
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    pages[i].title = titles[i];
+    pages[i].resources = {{"2d streaming graphics", "p" + std::to_string(i) + "/graphics.w2d", line}};
+  }
+  apptest::ScratchFolder folder;
+  apptest::writeFile(folder / "dots.dwf", dwftest::dwfPackageOfSections(pages));
+  apptest::writeFile(folder / "job.qcf", settingsText(4, "", 16, 12));
+  const apptest::JobResult job = apptest::convertFile(folder / "dots.dwf", folder / "out", folder / "job.qcf");
+  const std::string log = job.out + job.err;
+  EXPECT_EQ(job.status, 0) << log;
+  EXPECT_EQ(picturesIn(folder / "out"),
+            (std::vector<std::string>{"dots_Layout1.png", "dots_Layout2.png", "dots_Plan.png"}));
+  const std::string out = folder / "out/dots";
+  for (const auto& [page, base] :
+       {std::pair<std::string, std::string>{".", out + "_Layout1"}, {"..", out + "_Layout2"}})
+    EXPECT_NE(log.find("layout " + page + " => ... \tfile " + base + ".png\tnamed " + base +
+                       " since a file name cannot hold the layout's name \"" + page + "\" as it stands\n"),
+              std::string::npos)
+        << page << "\n"
+        << log;
+  EXPECT_NE(log.find("layout Plan => ... \tfile " + out + "_Plan.png\n"), std::string::npos) << log;
 }
 
 // A page that a job does not draw is never read: nothing of it is said.
@@ -212,9 +363,10 @@ std::string xmlText(const std::string& name) {
 }
 
 // How many pages of a package are named in a warning for the drawing's renaming one of their
-// names: a page without a title takes its number as its own; a layer's and a view's name come with
-// the characters a record's name may not hold as "_" (its "|" too), and a view without a name is
-// none; fonts and nodes are named as they come.
+// names: a page without a title takes its number as its own; a layer's and a view's name that
+// holds a character a record's name may not hold (or "|" and the others a W2D name may not) is
+// renamed and warned of like a page's, and a view without a name is none; fonts and nodes are
+// named as they come.
 std::size_t expectedRenames(const std::string& kind, const std::string& name, std::size_t page) {
   const bool blank = !name.empty() && name.find_first_not_of(' ') == std::string::npos;
   const char refused = name.size() == 3 ? name[1] : 0;
@@ -222,9 +374,8 @@ std::size_t expectedRenames(const std::string& kind, const std::string& name, st
     if (name == "Sheet 2") return page == 1 ? 0 : 1;
     return blank || refused ? 1 : 0;
   }
-  const bool stillRefused = refused && std::string("`\\\t").find(refused) != std::string::npos;
-  if (kind == "layer") return name.empty() || blank || stillRefused ? 1 : 0;
-  if (kind == "view") return blank || stillRefused ? 1 : 0;
+  if (kind == "layer") return name.empty() || blank || refused ? 1 : 0;
+  if (kind == "view") return blank || refused ? 1 : 0;
   return 0;
 }
 

@@ -14,26 +14,30 @@ struct Case {
   std::u16string units;
   std::string plain;  // every lone surrogate as the three bytes of its unit
   std::string fileName;  // 0xDC80 to 0xDCFF as the bytes they carry
+  std::string shown;  // every lone surrogate as U+FFFD
 };
 
 const Case kCases[] = {
-    {"ASCII", u"plan.dwg", "plan.dwg", "plan.dwg"},
-    {"two bytes", u"\u00e9", "\xC3\xA9", "\xC3\xA9"},
-    {"three bytes", u"\u20ac", "\xE2\x82\xAC", "\xE2\x82\xAC"},
-    {"a pair is four bytes", u"\xD83D\xDE00", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
-    {"lone high at the end", u"a\xD83D", "a\xED\xA0\xBD", "a\xED\xA0\xBD"},
-    {"lone high before a letter", u"\xD83Dz", "\xED\xA0\xBDz", "\xED\xA0\xBDz"},
-    {"lone low", u"\xDE00", "\xED\xB8\x80", "\xED\xB8\x80"},
-    {"a pair reversed", u"\xDE00\xD83D", "\xED\xB8\x80\xED\xA0\xBD", "\xED\xB8\x80\xED\xA0\xBD"},
-    {"a carried byte", u"x\xDCFFy", "x\xED\xB3\xBFy", "x\xFFy"},
-    {"below the carried bytes", u"\xDC7F", "\xED\xB1\xBF", "\xED\xB1\xBF"},
-    {"a zero unit is a character", std::u16string(u"a\0b", 3), std::string("a\0b", 3), std::string("a\0b", 3)},
+    {"ASCII", u"plan.dwg", "plan.dwg", "plan.dwg", "plan.dwg"},
+    {"two bytes", u"\u00e9", "\xC3\xA9", "\xC3\xA9", "\xC3\xA9"},
+    {"three bytes", u"\u20ac", "\xE2\x82\xAC", "\xE2\x82\xAC", "\xE2\x82\xAC"},
+    {"a pair is four bytes", u"\xD83D\xDE00", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+    {"lone high at the end", u"a\xD83D", "a\xED\xA0\xBD", "a\xED\xA0\xBD", "a\xEF\xBF\xBD"},
+    {"lone high before a letter", u"\xD83Dz", "\xED\xA0\xBDz", "\xED\xA0\xBDz", "\xEF\xBF\xBDz"},
+    {"lone low", u"\xDE00", "\xED\xB8\x80", "\xED\xB8\x80", "\xEF\xBF\xBD"},
+    {"a pair reversed", u"\xDE00\xD83D", "\xED\xB8\x80\xED\xA0\xBD", "\xED\xB8\x80\xED\xA0\xBD",
+     "\xEF\xBF\xBD\xEF\xBF\xBD"},
+    {"a carried byte", u"x\xDCFFy", "x\xED\xB3\xBFy", "x\xFFy", "x\xEF\xBF\xBDy"},
+    {"below the carried bytes", u"\xDC7F", "\xED\xB1\xBF", "\xED\xB1\xBF", "\xEF\xBF\xBD"},
+    {"a zero unit is a character", std::u16string(u"a\0b", 3), std::string("a\0b", 3), std::string("a\0b", 3),
+     std::string("a\0b", 3)},
 };
 
-TEST(Utf8Test, EncodesEachCaseUnderBothRulesForCarriedBytes) {
+TEST(Utf8Test, EncodesEachCaseUnderEachRuleForLoneSurrogates) {
   for (const Case& c : kCases) {
     EXPECT_EQ(utf8Of(c.units), c.plain) << c.what;
     EXPECT_EQ(utf8Of(c.units, Utf8LoneSurrogates::kFileNameBytes), c.fileName) << c.what;
+    EXPECT_EQ(utf8Of(c.units, Utf8LoneSurrogates::kReplaced), c.shown) << c.what;
   }
 }
 

@@ -39,6 +39,26 @@ inline std::vector<std::string> lines(const std::string& dump) {
   return out;
 }
 
+// Whether the bytes are UTF-8 text: each character in its shortest form, no surrogate's bytes,
+// nothing beyond U+10FFFF.
+inline bool isUtf8(const std::string& bytes) {
+  static const char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  for (std::size_t i = 0; i < bytes.size();) {
+    const unsigned char lead = static_cast<unsigned char>(bytes[i]);
+    const std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > bytes.size()) return false;
+    char32_t code = n == 1 ? lead : lead & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) {
+      const unsigned char trail = static_cast<unsigned char>(bytes[i + k]);
+      if ((trail & 0xC0) != 0x80) return false;
+      code = code << 6 | (trail & 0x3F);
+    }
+    if (code < kLeast[n] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) return false;
+    i += n;
+  }
+  return true;
+}
+
 // The code of the OdError that the call raises, eOk when it raises none.
 inline OdResult codeOf(const std::function<void()>& call) {
   try {

@@ -30,20 +30,19 @@
 #include "layouts/OdDbViewport.h"
 #include "layouts/OdDbViewportImpl.h"
 #include "platform/CaseMap.h"
+#include "platform/Utf8.h"
 #include "runtime/strings/OdCodePage.h"
 #include "runtime/rx/OdRxClass.h"
 #include "runtime/strings/OdString.h"
 
 namespace {
 
-// UTF-8 of the code units; the buffer is kept between calls, since a summary converts every name.
+// UTF-8 of the code units up to the first zero one, as the summary is read outside the program:
+// each character whole, a lone surrogate as U+FFFD.
 std::string utf8Of(const OdChar* units, int length) {
-  thread_local std::vector<char> bytes;
   if (length <= 0) return std::string();
-  wideToUtf8(units, length, bytes);
-  std::size_t size = bytes.size();
-  while (size > 0 && bytes[size - 1] == '\0') --size;
-  return std::string(bytes.data(), size);
+  const std::u16string_view text(units, static_cast<std::size_t>(length));
+  return ::utf8Of(text.substr(0, text.find(u'\0')), Utf8LoneSurrogates::kReplaced);
 }
 
 }  // namespace
