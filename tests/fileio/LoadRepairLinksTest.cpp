@@ -34,9 +34,13 @@ class LoadRepairLinks : public NewDatabaseFixture {
     fieldsOf(id)->m_linetypeId = m_db->idOfByLayerLinetype();
     return id;
   }
-  static OdDbEntityImpl* fieldsOf(const OdDbObjectId& id) {
-    return OdDbEntityImpl::getImpl(id.fetchObject(OdDb::kForWrite).get());
-  }
+  // The entity's fields, with the object held open while they are used.
+  struct Fields {
+    OdDbObjectPtr object;
+    OdDbEntityImpl* impl() const { return OdDbEntityImpl::getImpl(object.get()); }
+    OdDbEntityImpl* operator->() const { return impl(); }
+  };
+  static Fields fieldsOf(const OdDbObjectId& id) { return Fields{id.fetchObject(OdDb::kForWrite)}; }
 };
 
 TEST_F(LoadRepairLinks, ALinkOfAnotherKindIsDroppedToItsStandardRecord) {
@@ -65,7 +69,7 @@ TEST_F(LoadRepairLinks, ALinkOfAnotherKindIsDroppedToItsStandardRecord) {
   for (const Case& c : cases) {
     if (c.field) {
       holders.push_back(addLine());
-      fieldsOf(holders.back())->*c.field = c.named;
+      fieldsOf(holders.back()).impl()->*c.field = c.named;
     } else {
       holders.push_back(layerZero);
       OdDbLayerTableRecordImpl::getImpl(
@@ -78,7 +82,7 @@ TEST_F(LoadRepairLinks, ALinkOfAnotherKindIsDroppedToItsStandardRecord) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.what);
     if (c.field) {
-      EXPECT_EQ(fieldsOf(holders[i])->*c.field, c.after);
+      EXPECT_EQ(fieldsOf(holders[i]).impl()->*c.field, c.after);
     } else {
       EXPECT_EQ(OdDbLayerTableRecordImpl::getImpl(
                     static_cast<OdDbLayerTableRecord*>(layerZero.fetchObject(OdDb::kForRead).get()))
