@@ -2,10 +2,45 @@
 // engine over Clipper installed (tests that want it absent take it away for their length).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "compat/clipper/OdGpcClipper.h"
+
+namespace {
+
+// The status of a run in which every test that ran was skipped: ctest counts such an entry as
+// skipped (SKIP_RETURN_CODE), not as passed, so that a run without the shared drawings says so.
+constexpr int kEverythingSkipped = 77;
+
+// The first line of the message of the first test that was skipped, for the line that says why.
+std::string firstSkipMessage(const testing::UnitTest& run) {
+  for (int s = 0; s < run.total_test_suite_count(); ++s) {
+    const testing::TestSuite* suite = run.GetTestSuite(s);
+    for (int t = 0; t < suite->total_test_count(); ++t) {
+      const testing::TestResult* result = suite->GetTestInfo(t)->result();
+      if (!result->Skipped()) continue;
+      for (int p = 0; p < result->total_part_count(); ++p) {
+        if (!result->GetTestPartResult(p).skipped()) continue;
+        const std::string message = result->GetTestPartResult(p).message();
+        return message.substr(0, message.find('\n'));
+      }
+      return "";
+    }
+  }
+  return "";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   odGpcInstallClipper();
   testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int status = RUN_ALL_TESTS();
+  const testing::UnitTest& run = *testing::UnitTest::GetInstance();
+  if (status == 0 && run.test_to_run_count() > 0 && run.skipped_test_count() == run.test_to_run_count()) {
+    std::printf("Every test of this run was skipped: %s\n", firstSkipMessage(run).c_str());
+    return kEverythingSkipped;
+  }
+  return status;
 }
