@@ -13,22 +13,31 @@ namespace {
 // skipped (SKIP_RETURN_CODE), not as passed, so that a run without the shared drawings says so.
 constexpr int kEverythingSkipped = 77;
 
-// The first line of the message of the first test that was skipped, for the line that says why.
-std::string firstSkipMessage(const testing::UnitTest& run) {
+// Why the tests were skipped: the first line of the first one's message, and how many of the others
+// gave another.
+std::string skipReason(const testing::UnitTest& run) {
+  std::string first;
+  bool seen = false;
+  int others = 0;
   for (int s = 0; s < run.total_test_suite_count(); ++s) {
     const testing::TestSuite* suite = run.GetTestSuite(s);
     for (int t = 0; t < suite->total_test_count(); ++t) {
       const testing::TestResult* result = suite->GetTestInfo(t)->result();
-      if (!result->Skipped()) continue;
       for (int p = 0; p < result->total_part_count(); ++p) {
         if (!result->GetTestPartResult(p).skipped()) continue;
-        const std::string message = result->GetTestPartResult(p).message();
-        return message.substr(0, message.find('\n'));
+        std::string message = result->GetTestPartResult(p).message();
+        message = message.substr(0, message.find('\n'));
+        if (!seen)
+          first = message;
+        else if (message != first)
+          ++others;
+        seen = true;
+        break;
       }
-      return "";
     }
   }
-  return "";
+  if (others > 0) first += " (and " + std::to_string(others) + " more tests for other reasons)";
+  return first;
 }
 
 }  // namespace
@@ -39,7 +48,7 @@ int main(int argc, char** argv) {
   const int status = RUN_ALL_TESTS();
   const testing::UnitTest& run = *testing::UnitTest::GetInstance();
   if (status == 0 && run.test_to_run_count() > 0 && run.skipped_test_count() == run.test_to_run_count()) {
-    std::printf("Every test of this run was skipped: %s\n", firstSkipMessage(run).c_str());
+    std::printf("Every test of this run was skipped: %s\n", skipReason(run).c_str());
     return kEverythingSkipped;
   }
   return status;
