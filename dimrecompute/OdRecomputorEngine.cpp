@@ -5,6 +5,7 @@
 
 #include "dimrecompute/OdDimGeom.h"
 #include "dimrecompute/OdDimStyleCodes.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 #include "text/mtext/OdDbMText.h"
 
@@ -222,7 +223,7 @@ void OdRecomputorEngine::resolveTextPlacement(int mode) {
 }
 
 double chordAngle(double c, double r) {
-  if (!(std::fabs(r) > 1e-10) || !std::isfinite(r) || !std::isfinite(c)) return kPi;
+  if (!(std::fabs(r) > 1e-10) || !std::isfinite(r) || !std::isfinite(c)) return std::numbers::pi;
   double arg = 1.0 - c * c / (2.0 * r * r);
   arg = std::clamp(arg, -1.0, 1.0);
   return std::acos(arg);

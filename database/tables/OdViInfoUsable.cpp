@@ -6,6 +6,7 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
 #include "database/tables/OdViInfo.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdResult.h"
 
 namespace {
@@ -43,7 +44,7 @@ OdString textOf(const OdGeFlatPoint& value) { return odViewValueText(value); }
 OdString textOf(const OdGeVector3d& v) { return odViewValueText(v.x, v.y, v.z); }
 OdString textOf(const OdGePoint3d& p) { return odViewValueText(p.x, p.y, p.z); }
 // As the file gives it.
-OdString textOf(Degrees angle) { return odViewValueText(angle.radians * 180.0 / M_PI) + OD_T(" degrees"); }
+OdString textOf(Degrees angle) { return odViewValueText(angle.radians * 180.0 / std::numbers::pi) + OD_T(" degrees"); }
 
 }  // namespace
 

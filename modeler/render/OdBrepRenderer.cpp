@@ -21,10 +21,10 @@
 #include "modeler/render/wrFaceParamLoops.h"
 #include "modeler/render/wrRenderCache.h"
 #include "modeler/render/wrRenderSettings.h"
+#include "platform/Turn.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 // More isolines than this per direction are not drawn, whatever the count asked.
 constexpr int kMaxIsolinesPerDirection = 2048;
 
@@ -133,7 +133,7 @@ void drawCoedgeCurve(const OdBrLoopEdgeTraverser& along, const OdBrEdge& edge, O
         arc.getInterval(interval);
         double lower = interval.lowerLimit(), upper = interval.upperLimit();
         // An interval given the other way round is read over the turn.
-        if (std::isfinite(upper) && std::isfinite(lower)) upper = odgeRaiseByPeriods(upper, lower, 2 * kPi);
+        if (std::isfinite(upper) && std::isfinite(lower)) upper = odgeRaiseByPeriods(upper, lower, kTurn);
         geometry->drawArcBy3Points(start, arc.evalPoint(0.5 * (lower + upper)), end, 0);
         return;
       }
@@ -252,12 +252,12 @@ void isolineSpacing(const wrFaceParamLoops& face, const int counts[2], double fi
     const double length = face.upper(d) - face.lower(d);
     switch (face.kind()) {
       case wrSurfaceKind::kSphere:
-        first[d] = d == 0 ? -kPi / 2 : -kPi;
-        step[d] = d == 0 ? kPi / (counts[0] + 1) : 2 * kPi / counts[1];
+        first[d] = d == 0 ? -std::numbers::pi / 2 : -std::numbers::pi;
+        step[d] = d == 0 ? std::numbers::pi / (counts[0] + 1) : kTurn / counts[1];
         break;
-      case wrSurfaceKind::kTorus: step[d] = 2 * kPi / counts[d]; break;
+      case wrSurfaceKind::kTorus: step[d] = kTurn / counts[d]; break;
       case wrSurfaceKind::kCylinder:
-      case wrSurfaceKind::kCone: step[d] = d == 0 ? length / counts[0] : 2 * kPi / counts[1]; break;
+      case wrSurfaceKind::kCone: step[d] = d == 0 ? length / counts[0] : kTurn / counts[1]; break;
       default:
         first[d] = face.lower(d);
         step[d] = length / counts[d];
@@ -279,7 +279,7 @@ void drawIsolinePiece(const wrFaceParamLoops& face, OdGiGeometry* geometry, int 
   if (!straightAlong(face.kind(), running)) {
     const bool angular = face.kind() != wrSurfaceKind::kNurbs && face.kind() != wrSurfaceKind::kOther;
     // Bounded before the cast: a span that is no number, or of many turns.
-    const double wanted = angular ? std::ceil(std::fabs(to - from) / (kPi / 36)) + 1 : 33;
+    const double wanted = angular ? std::ceil(std::fabs(to - from) / (std::numbers::pi / 36)) + 1 : 33;
     samples = wanted >= 3.0 ? static_cast<int>(std::min(wanted, 512.0)) : 3;
   }
   OdGePoint3dArray points;
