@@ -17,6 +17,10 @@ FUZZ_HARNESSES = fuzz_dxf fuzz_dwg fuzz_metafile fuzz_settings fuzz_dwf acis_sat
 
 PREFIX ?= /usr/local
 
+# ctest keeps each entry's whole output in the JUnit file (scripts/ctest-skips reads it), and the
+# output of a failing one on the terminal.
+CTEST_ARGS = --output-on-failure --output-junit Testing/ctest-results.xml --test-output-size-passed 1000000
+
 .PHONY: deps test test-gcc build run bench fuzz-smoke ci clean install
 
 deps:
@@ -37,11 +41,12 @@ build: deps $(BUILD)/build.ninja
 # this build holds all of its compiles; without the sanitizers, which the clang build has.
 $(GCC_BUILD)/build.ninja:
 	CC=gcc CXX=g++ cmake -S . -B $(GCC_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DRASTOVA_WERROR=$(WERROR) \
-	  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+	  -DRASTOVA_BENCH=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
 test-gcc: deps $(GCC_BUILD)/build.ninja
-	cmake --build $(GCC_BUILD) -j $(JOBS)
-	ctest --test-dir $(GCC_BUILD) --output-on-failure -j $(JOBS)
+	scripts/timed "g++ build" cmake --build $(GCC_BUILD) -j $(JOBS)
+	scripts/timed "g++ tests" ctest --test-dir $(GCC_BUILD) $(CTEST_ARGS) -j $(JOBS); \
+	  status=$$?; scripts/ctest-skips $(GCC_BUILD); exit $$status
 
 $(RELEASE)/build.ninja:
 	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DRASTOVA_TESTS=OFF
@@ -81,10 +86,11 @@ $(CI_BUILD)/build.ninja:
 	  -DRASTOVA_FUZZ=ON -DRASTOVA_FUZZ_EVERYWHERE=OFF -DRASTOVA_WERROR=$(WERROR) -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 
 test: deps $(CI_BUILD)/build.ninja
-	cmake --build $(CI_BUILD) -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1 ctest --test-dir $(CI_BUILD) --output-on-failure -j $(JOBS)
-	cmake --build $(CI_BUILD) -j $(JOBS) --target $(FUZZ_HARNESSES)
-	fuzz/smoke-fuzzers $(CI_BUILD) 300
+	scripts/timed "clang build" cmake --build $(CI_BUILD) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 scripts/timed "clang tests" ctest --test-dir $(CI_BUILD) $(CTEST_ARGS) -j $(JOBS); \
+	  status=$$?; scripts/ctest-skips $(CI_BUILD); exit $$status
+	scripts/timed "fuzz smoke" sh -c 'cmake --build $(CI_BUILD) -j $(JOBS) --target $(FUZZ_HARNESSES) && \
+	  fuzz/smoke-fuzzers $(CI_BUILD) 300'
 
 # The GCC build of test-gcc compiles all that scripts/check-gcc-warnings would (every compile, g++
 # -O3, every warning an error: the clang build does not see GCC's warnings), so CI runs it in its
@@ -92,12 +98,11 @@ test: deps $(CI_BUILD)/build.ninja
 # find nothing; tidy reads the compile commands and the record of what each compile read of the
 # clang build, so it comes after it.
 ci: deps
-	scripts/check-format
-	tools/dangling --self-test
-	tools/tidy --turn-self-test
+	scripts/timed "format check" scripts/check-format
+	scripts/timed "self-tests" sh -c 'tools/dangling --self-test && tools/tidy --turn-self-test'
 	$(MAKE) test-gcc
 	$(MAKE) test
-	tools/tidy --build $(CI_BUILD) --jobs $(JOBS) --changed
+	scripts/timed "clang-tidy" tools/tidy --build $(CI_BUILD) --jobs $(JOBS) --changed
 
 clean:
 	rm -rf build

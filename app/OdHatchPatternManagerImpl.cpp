@@ -7,6 +7,7 @@
 
 #include "database/core/OdDbHostAppServices.h"
 #include "database/xdata/OdStringBuf.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/services/OdRxSystemServices.h"
@@ -177,7 +178,7 @@ OdArray<OdHatchPatternEntry> readPatternFile(OdStreamBuf* stream) {
       continue;
     }
     OdHatchPatternLine family;
-    family.angle = numbers[0] * M_PI / 180.0;
+    family.angle = numbers[0] * std::numbers::pi / 180.0;
     family.basePoint = {numbers[1], numbers[2]};
     family.offset = {numbers[3], numbers[4]};
     for (OdArray<double>::size_type i = 5; i < numbers.length(); ++i) family.dashes.append(numbers[i]);

@@ -1,3 +1,16 @@
+# The standard headers most engine sources read, precompiled once for every engine library: their
+# parsing was a quarter of each g++ -O3 compile and two fifths of each compile of the clang
+# sanitizer build. Standard headers only, so that no library sees a header of the engine it does not
+# include; the libraries' flags are the same, so one header serves them all.
+option(RASTOVA_ENGINE_PCH "Precompile the standard headers for the engine libraries" ON)
+if(RASTOVA_ENGINE_PCH)
+  add_library(rastova_std_pch OBJECT "${CMAKE_CURRENT_LIST_DIR}/StdPch.cpp")
+  target_precompile_headers(rastova_std_pch PRIVATE
+    <algorithm> <array> <atomic> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <functional>
+    <limits> <map> <memory> <mutex> <new> <numbers> <optional> <ostream> <set> <string> <string_view>
+    <unordered_map> <utility> <vector>)
+endif()
+
 # rastova_library(<folder> [DEPS lib...] [LIBS lib...] [PRIVATE_HEADERS header...]): one static
 # library from every source of the folder (subfolders included). DEPS names exactly the engine
 # libraries it uses (all below it), LIBS its system libraries; rastova_layer_check holds it to that.
@@ -35,6 +48,9 @@ function(rastova_library folder)
     return()
   endif()
   add_library(rastova_${name} STATIC ${sources})
+  if(TARGET rastova_std_pch)
+    target_precompile_headers(rastova_${name} REUSE_FROM rastova_std_pch)
+  endif()
   target_include_directories(rastova_${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(rastova_${name} PUBLIC ${ARG_DEPS} ${ARG_LIBS})
   rastova_layer_check(rastova_${name} DEPS ${ARG_DEPS} LIBS ${ARG_LIBS} PRIVATE_HEADERS ${private_headers})
@@ -126,12 +142,21 @@ get_filename_component(RASTOVA_TESTDATA "${RASTOVA_TESTDATA_DIR}" ABSOLUTE BASE_
 set(RASTOVA_TESTDATA_INDEXES "${RASTOVA_TESTDATA}/index.json" "${RASTOVA_TESTDATA}/incoming/index.json"
                              "${RASTOVA_TESTDATA}/incoming2/index.json")
 
-# The defines every test source is compiled with; one list, so that the precompiled GoogleTest
-# header below fits every test program.
+# The tests' own code (the test programs' sources and their support libraries) is optimised less
+# than the build: the engine they test keeps the build's -O3, as users run it, while the test
+# sources, about half of the optimised build's compile time, compile at -Og in a third of that
+# time; -Og keeps the optimiser's warnings. Empty: the tests take the build's optimisation too.
+set(RASTOVA_TEST_OPTIMIZATION "-Og" CACHE STRING "Optimisation of the tests' own code in an optimised build")
+
+# The defines and the optimisation every test source is compiled with; one list, so that the
+# precompiled GoogleTest header below fits every test program.
 function(rastova_test_defines target)
   target_compile_definitions(${target} PRIVATE
     RASTOVA_TESTDATA_DIR="${RASTOVA_TESTDATA}"
     RASTOVA_FIXTURE_DIR="${PROJECT_SOURCE_DIR}/tests/data")
+  if(RASTOVA_TEST_OPTIMIZATION AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(${target} PRIVATE ${RASTOVA_TEST_OPTIMIZATION})
+  endif()
 endfunction()
 
 # rastova_tests(<folder> DEPS lib... [UNITY_BATCH n]): one test program from every source under
@@ -207,7 +232,7 @@ endif()
       DISCOVERY_MODE PRE_TEST
       NO_PRETTY_VALUES
       DISCOVERY_TIMEOUT 120
-      PROPERTIES ENVIRONMENT "${RASTOVA_TEST_ENVIRONMENT}")
+      PROPERTIES ENVIRONMENT "${RASTOVA_TEST_ENVIRONMENT}" SKIP_RETURN_CODE 77)
   endif()
 endfunction()
 

@@ -1,10 +1,12 @@
 # Run by ctest (through the TEST_INCLUDE_FILES that rastova_tests adds): lists the tests of a test
 # program and writes ctest tests that each run a share of them, so that `ctest -j` spreads the
 # program over the cores while each program starts (which costs more than most single tests do)
-# only a few times. A share holds whole suites up to about kSuiteShare tests, or kCaseShare tests of
-# a value-parameterized suite ("Instance/Suite", one drawing or case each: the cache of loaded
-# drawings lives in the process, so each drawing is still loaded once). Each ctest test is
-# labelled with its suites: `ctest -L <Suite>` runs the share that holds a suite.
+# only a few times. A share holds whole suites up to about kSuiteShare tests, or about kCaseShare
+# tests of a value-parameterized suite ("Instance/Suite", one drawing or case each), every test of
+# one value in the same share: the cache of loaded drawings lives in the process, so each drawing
+# is loaded once for all the suite's tests of it. The cases of an instance named "Shards" (a long
+# test cut into parts) are an entry each. Each ctest test is labelled with its suites: `ctest -L
+# <Suite>` runs the share that holds a suite.
 
 # A start of a test program built with the sanitizers costs about a second of CPU: shares this
 # large keep them to about 35 for the whole run.
@@ -77,7 +79,7 @@ function(rastova_write_test_groups executable prefix out environment)
       string(REPLACE ";" ":" f "${filter}")
       string(APPEND script "add_test([=[${name}]=] [=[${executable}]=] [=[--gtest_filter=${f}]=])\n")
       list(REMOVE_DUPLICATES labels)
-      string(APPEND script "set_tests_properties([=[${name}]=] PROPERTIES ENVIRONMENT [=[${environment}]=] LABELS [=[${labels}]=])\n")
+      string(APPEND script "set_tests_properties([=[${name}]=] PROPERTIES ENVIRONMENT [=[${environment}]=] LABELS [=[${labels}]=] SKIP_RETURN_CODE 77)\n")
     endif()
     set(filter "")
     set(labels "")
@@ -90,12 +92,38 @@ function(rastova_write_test_groups executable prefix out environment)
     if(n EQUAL 0)
       continue()
     endif()
-    if(suite MATCHES "/")
+    if(suite MATCHES "^Shards/")
+      # A long test cut into parts of its own (an instance named Shards): one entry each, so that
+      # the cores share it.
       flush()
       foreach(test IN LISTS tests_${key})
         list(APPEND filter "${suite}.${test}")
         list(APPEND labels "${suite}")
         math(EXPR count "${count} + 1")
+        flush()
+      endforeach()
+    elseif(suite MATCHES "/")
+      # The cases of one value (a drawing) stay together, whatever test they are of, so that the
+      # process loads the drawing once for all of them.
+      flush()
+      set(values "")
+      foreach(test IN LISTS tests_${key})
+        string(FIND "${test}" "/" slash)
+        math(EXPR after "${slash} + 1")
+        string(SUBSTRING "${test}" ${after} -1 value)
+        string(MAKE_C_IDENTIFIER "${key}_${value}" vkey)
+        if(NOT DEFINED cases_${vkey})
+          list(APPEND values "${vkey}")
+          set(cases_${vkey} "")
+        endif()
+        list(APPEND cases_${vkey} "${test}")
+      endforeach()
+      foreach(vkey IN LISTS values)
+        foreach(test IN LISTS cases_${vkey})
+          list(APPEND filter "${suite}.${test}")
+          list(APPEND labels "${suite}")
+          math(EXPR count "${count} + 1")
+        endforeach()
         if(count GREATER_EQUAL kCaseShare)
           flush()
         endif()

@@ -11,6 +11,7 @@
 #include "dimension/OdDbAlignedDimension.h"
 #include "dimension/OdDbDimensionKindSupport.h"
 #include "dimension/OdDbRotatedDimension.h"
+#include "platform/Turn.h"
 
 ODDB_DEFINE_MEMBERS(OdDbAlignedDimension, OdDbAlignedDimensionImpl, OdDbDimension, OdDbDimension)
 ODDB_DEFINE_MEMBERS(OdDbRotatedDimension, OdDbRotatedDimensionImpl, OdDbDimension, OdDbDimension)
@@ -20,8 +21,6 @@ namespace {
 using Aligned = OdDbAlignedDimensionImpl;
 using Rotated = OdDbRotatedDimensionImpl;
 using Ctx = OdDbAlignedDimensionObjectContextData;
-
-constexpr double kHalfPi = 1.5707963267948966;
 
 double jogHeightFactorOf(const OdDbDimension* dimension) {
   const double factor = dimJagValue(dimension);
@@ -108,12 +107,12 @@ OdResult OdDbRotatedDimensionImpl::transformGeometry(const OdGeMatrix3d& xform, 
   if (result != eOk) return result;
   const OdGeMatrix3d planes = dimfile::worldToPlane(m_normal) * xform * dimfile::planeToWorld(oldNormal);
   const double r = m_rotationAngle;
-  const double o = std::fabs(m_obliqueAngle) <= 1e-10 ? kHalfPi : m_obliqueAngle;
+  const double o = std::fabs(m_obliqueAngle) <= 1e-10 ? std::numbers::pi / 2 : m_obliqueAngle;
   const OdGeVector3d d1 = OdGeMatrix3d::transformVector(planes, OdGeVector3d(std::cos(r), std::sin(r), 0.0));
   const OdGeVector3d d2 = OdGeMatrix3d::transformVector(planes, OdGeVector3d(std::cos(r + o), std::sin(r + o), 0.0));
   m_rotationAngle = std::atan2(d1.y, d1.x);
   const double oblique = std::atan2(d2.y, d2.x) - m_rotationAngle;
-  m_obliqueAngle = std::fabs(oblique - kHalfPi) <= 1e-10 ? 0.0 : oblique;
+  m_obliqueAngle = std::fabs(oblique - std::numbers::pi / 2) <= 1e-10 ? 0.0 : oblique;
   return eOk;
 }
 

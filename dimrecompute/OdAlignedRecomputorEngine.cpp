@@ -5,6 +5,7 @@
 
 #include "dimrecompute/OdDimGeom.h"
 #include "dimrecompute/OdDimStyleCodes.h"
+#include "platform/Turn.h"
 #include "text/mtext/OdDbMText.h"
 
 using namespace dimgeom;
@@ -41,12 +42,12 @@ bool OdAlignedRecomputorEngine::setupLinearGeometry(double b, bool hasRotation, 
     if (dimLinePoint1.isEqualTo(dimLinePoint2)) {
       d = kXAxis;
       e = kYAxis;
-      if (b != 0.0) e = rotated(e, -(kPi / 2.0 - b));
+      if (b != 0.0) e = rotated(e, -(std::numbers::pi / 2.0 - b));
       dimLineDirStart = definitionPoint;
     } else {
       d = dimLinePoint2 - dimLinePoint1;
       e = kZAxis.crossProduct(d);
-      if (b != 0.0) e = rotated(e, b - kPi / 2.0);
+      if (b != 0.0) e = rotated(e, b - std::numbers::pi / 2.0);
       OdGePoint3d x;
       if (dimgeom::intersectLines(x, dimLinePoint2, e, definitionPoint, d)) definitionPoint = x;
       dimLineDirStart = definitionPoint;
@@ -54,7 +55,7 @@ bool OdAlignedRecomputorEngine::setupLinearGeometry(double b, bool hasRotation, 
     dimLineDirEnd = dimLineDirStart - (dimLinePoint2 - dimLinePoint1);
     if (!dimLineDirEnd.isEqualTo(dimLinePoint1)) e = dimLineDirEnd - dimLinePoint1;
   } else {
-    e = b != 0.0 ? rotated(kYAxis, r - (kPi / 2.0 - b)) : rotated(kYAxis, r);
+    e = b != 0.0 ? rotated(kYAxis, r - (std::numbers::pi / 2.0 - b)) : rotated(kYAxis, r);
     d = rotated(kXAxis, r);
     OdGePoint3d x;
     if (dimgeom::intersectLines(x, definitionPoint, d, dimLinePoint2, e)) definitionPoint = x;
@@ -301,7 +302,7 @@ void OdAlignedRecomputorEngine::computeTextUpDirection() {
 
 double OdAlignedRecomputorEngine::horizontalTextClearance() {
   double a = angleBetween(textUpDirection, horizontalAxis);
-  if (a > kPi / 2.0) a = kPi - a;
+  if (a > std::numbers::pi / 2.0) a = std::numbers::pi - a;
   const double w = textWidth(true) / 2.0, k = textHeight(true) / 2.0;
   double r = 0.0;
   if (w > 0.0 || k > 0.0) r = std::sqrt(w * w + k * k) * std::cos(a - std::atan2(k, w));
@@ -414,8 +415,8 @@ void OdAlignedRecomputorEngine::placeTextOutsideHorizontal() {
   const OdGeVector3d& d = dimLineDirection;
   double a = angleBetween(d, horizontalAxis);
   OdGeVector3d hx = horizontalAxis;
-  if (kPi / 2.0 - a < -1e-10 || (std::fabs(kPi / 2.0 - a) <= 1e-10 && d.y < 0.0)) {
-    a = kPi - a;
+  if (std::numbers::pi / 2.0 - a < -1e-10 || (std::fabs(std::numbers::pi / 2.0 - a) <= 1e-10 && d.y < 0.0)) {
+    a = std::numbers::pi - a;
     hx = -hx;
   }
   const bool steep = a > kSteep && !textToFirstSide;
@@ -563,8 +564,8 @@ void OdAlignedRecomputorEngine::computeArrowDirections() {
   const OdGeVector3d& d = dimLineDirection;
   arrowDirection1 = arrowInward1 ? d : -d;
   arrowDirection2 = arrowInward2 ? -d : d;
-  if (flipArrow1 && std::fabs(arrowSize1) <= 1e-10) arrowDirection1 = rotated(arrowDirection1, kPi / 2.0);
-  if (flipArrow2 && std::fabs(arrowSize2) <= 1e-10) arrowDirection2 = rotated(arrowDirection2, kPi / 2.0);
+  if (flipArrow1 && std::fabs(arrowSize1) <= 1e-10) arrowDirection1 = rotated(arrowDirection1, std::numbers::pi / 2.0);
+  if (flipArrow2 && std::fabs(arrowSize2) <= 1e-10) arrowDirection2 = rotated(arrowDirection2, std::numbers::pi / 2.0);
 }
 
 void OdAlignedRecomputorEngine::computeDimLinePieces() {
@@ -892,7 +893,7 @@ void OdAlignedRecomputorEngine::setLandingFromDimLine(const OdGePoint3d& E, doub
   keepTextReadable();
   if (verticalTextPosition != kDimTadCentered) {
     OdGeVector3d u = perp(textDirection);
-    if (verticalTextPosition == kDimTadAbove && angleBetween(u, kYAxis) > kPi / 2.0) u = -u;
+    if (verticalTextPosition == kDimTadAbove && angleBetween(u, kYAxis) > std::numbers::pi / 2.0) u = -u;
     const double H = textHeight(true);
     textCenter += u * (H / 2.0 + (textFramed ? textGap : 0.0));
     landingStart += (r < 0.0 ? -dimLineDirection : dimLineDirection) * textWidth(true);

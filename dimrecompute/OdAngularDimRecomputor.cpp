@@ -15,6 +15,7 @@
 #include "dimension/OdDb3PointAngularDimension.h"
 #include "dimension/OdDbArcDimension.h"
 #include "dimension/OdDbDimensionContextData.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/strings/OdUnitsFormatterText.h"
 #include "text/mtext/OdDbMText.h"
@@ -60,7 +61,7 @@ bool onSegment(const OdGePoint3d& p, const OdGePoint3d& a, const OdGePoint3d& b)
 // An arc angle brought to the range an arc stores.
 double arcAngle(double a) {
   if (!std::isfinite(a)) return 0.0;
-  if (a < 0.0) a += kTwoPi;
+  if (a < 0.0) a += kTurn;
   return storedArcAngle(a);
 }
 
@@ -121,11 +122,11 @@ bool Od2LineAngularDimRecomputor::findAngleVertex(OdGePoint3d& vertex, OdGeVecto
   vertex.z = 0.0;
   radius = dist2d(vertex, arc);
   count = 0;
-  if (ccwAngle(a, b) > kPi) {
+  if (ccwAngle(a, b) > std::numbers::pi) {
     std::swap(a, b);
     ++count;
   }
-  if (ccwAngle(a, b) > kPi / 2.0) {
+  if (ccwAngle(a, b) > std::numbers::pi / 2.0) {
     const OdGeVector3d t = a;
     a = b;
     b = -t;
@@ -167,11 +168,11 @@ void Od3PointAngularDimRecomputor::prepareText(OdString& text, OdDimStyle* style
   const int units = styleDimaunit(style);
   double tm = styleDimtm(style), tp = styleDimtp(style);
   if (units == kDimAunitDegrees || units == kDimAunitDegreesMinutesSeconds || units == kDimAunitSurveyor) {
-    tm *= kPi / 180.0;
-    tp *= kPi / 180.0;
+    tm *= std::numbers::pi / 180.0;
+    tp *= std::numbers::pi / 180.0;
   } else if (units == kDimAunitGradians) {
-    tm *= kPi / 200.0;
-    tp *= kPi / 200.0;
+    tm *= std::numbers::pi / 200.0;
+    tp *= std::numbers::pi / 200.0;
   }
   const OdString marker(OD_T("<>")), breakCode(OD_T("\\X")), paragraph(OD_T("\\P"));
   const bool hasMarker = dimensionText.indexOfText(marker.c_str()) >= 0;
@@ -199,14 +200,14 @@ void Od3PointAngularDimRecomputor::formatMeasurementText(OdString& out, double v
   };
   switch (units) {
     case kDimAunitDegrees:
-    case kDimAunitSurveyor: decimal(value * 180.0 / kPi, OD_T("%%d")); break;
+    case kDimAunitSurveyor: decimal(value * 180.0 / std::numbers::pi, OD_T("%%d")); break;
     case kDimAunitDegreesMinutesSeconds: {
       OdString dms;
       formatAngleText(dms, value, 1, precision, 0, 0, 0);
       out = dimtext::replaceAll(dms, OdString(OD_T("d")), OdString(OD_T("%%d")));
       break;
     }
-    case kDimAunitGradians: decimal(value * 200.0 / kPi, OD_T("g")); break;
+    case kDimAunitGradians: decimal(value * 200.0 / std::numbers::pi, OD_T("g")); break;
     case kDimAunitRadians: decimal(value, OD_T("r")); break;
     default: break;
   }
@@ -389,7 +390,7 @@ struct AngularBlock {
   void addExtensionLines() {
     if (arcLength) {
       // Parallel extension lines below a quarter circle.
-      const bool parallelLines = engine.sweepAngle < kPi / 2.0;
+      const bool parallelLines = engine.sweepAngle < std::numbers::pi / 2.0;
       const OdGeVector3d mid = unit(engine.arcMiddle - engine.arcCenter);
       r.addExtensionLine1(engine.dimLinePoint1, engine.dimLineDirEnd, entities, style, 0.0,
                           parallelLines ? mid : engine.direction1);
@@ -463,7 +464,8 @@ struct AngularBlock {
 
   // From the text frame's edge nearest the centre toward the measured arc, ending in an arrowhead.
   void addArcLeader() {
-    if (!arcLeader || !(engine.sweepAngle > kPi / 2.0) || !(engine.measuredRadius < engine.arcRadius)) return;
+    if (!arcLeader || !(engine.sweepAngle > std::numbers::pi / 2.0) || !(engine.measuredRadius < engine.arcRadius))
+      return;
     engine.computeTextFrame(false);
     OdGePoint3d c[4];
     engine.frameCorners(c);

@@ -6,6 +6,7 @@
 
 #include "dimrecompute/OdDimGeom.h"
 #include "dimrecompute/OdDimStyleCodes.h"
+#include "platform/Turn.h"
 #include "text/mtext/OdDbMText.h"
 
 using namespace dimgeom;
@@ -109,7 +110,7 @@ void Od3PointAngularRecomputorEngine::computeArcGeometry() {
   dimLineDirEnd = arcCenter + direction1 * arcRadius;
   dimLineDirStart = arcCenter + direction2 * arcRadius;
   bisector = unitOr(bisector, kYAxis);
-  if (sweepAngle > kPi) bisector = -bisector;
+  if (sweepAngle > std::numbers::pi) bisector = -bisector;
   arcMiddle = arcCenter + bisector * arcRadius;
   dimLineStart = dimLineDirEnd;
   dimLineEnd = dimLineDirStart;
@@ -157,8 +158,8 @@ void OdAngularRecomputorEngine::computeArrowDirections() {
   const double s2 = arrowInward2 ? -1.0 : 1.0;
   arrowDirection1 = rotated(perp(direction1) * s1, s1 * arrowAngle1 / 2.0);
   arrowDirection2 = rotated(perp(direction2) * s2, s2 * arrowAngle2 / 2.0);
-  if (flipArrow1 && isZero(arrowSize1)) arrowDirection1 = rotated(arrowDirection1, kPi / 2.0);
-  if (flipArrow2 && isZero(arrowSize2)) arrowDirection2 = rotated(arrowDirection2, kPi / 2.0);
+  if (flipArrow1 && isZero(arrowSize1)) arrowDirection1 = rotated(arrowDirection1, std::numbers::pi / 2.0);
+  if (flipArrow2 && isZero(arrowSize2)) arrowDirection2 = rotated(arrowDirection2, std::numbers::pi / 2.0);
 }
 
 void OdAngularRecomputorEngine::trimArcForArrows() {
@@ -431,10 +432,10 @@ void OdAngularRecomputorEngine::makeTextReadable() {
   const int just = textJustification;
   const bool turned = hasTextRotation || textHorizontal;
   if (!turned && just <= kDimJustBesideSecond) {
-    if (ccwAngle(arcMiddle - arcCenter, horizontalAxis) < kPi) textDirection = -textDirection;
+    if (ccwAngle(arcMiddle - arcCenter, horizontalAxis) < std::numbers::pi) textDirection = -textDirection;
   } else if (isOverExtensionLine(just)) {
     const double a = ccwAngle(textDirection, horizontalAxis);
-    if (a > kPi / 2.0 && a < 1.5 * kPi) textDirection = -textDirection;
+    if (a > std::numbers::pi / 2.0 && a < 1.5 * std::numbers::pi) textDirection = -textDirection;
   }
 }
 
@@ -619,8 +620,9 @@ bool OdAngularRecomputorEngine::chordCrossesText() {
 
 void OdAngularRecomputorEngine::checkArrowsAgainstText() {
   const double arrows = arrowAngle1 + arrowAngle2;
-  const bool crowded = sweepAngle >= kPi / 2.0 ? arrows >= sweepAngle
-                                               : arrows >= chordAngle(dist2d(dimLineStart, dimLineEnd), arcRadius);
+  const bool crowded = sweepAngle >= std::numbers::pi / 2.0
+                           ? arrows >= sweepAngle
+                           : arrows >= chordAngle(dist2d(dimLineStart, dimLineEnd), arcRadius);
   if (crowded && chordCrossesText()) arrowsInside = !arrowsInside;
 }
 
@@ -735,7 +737,7 @@ void OdArcLenRecomputorEngine::buildArcSymbol() {
     const double r = 0.8 * h;
     const double x =
         (hasSecondTextBox || hasThirdTextBox) ? tx - (w - h) / 2.0 - 0.7 * h - r : tx - w / 2.0 - 0.2 * h - r;
-    arcSymbol = {OdGePoint3d(x, ty - h / 2.0 + (h - r) / 2.0, 0.0), r, 0.0, kPi};
+    arcSymbol = {OdGePoint3d(x, ty - h / 2.0 + (h - r) / 2.0, 0.0), r, 0.0, std::numbers::pi};
   } else if (arcSymbolPlacement == kDimArcSymAbove) {
     arcSymbol = {OdGePoint3d(tx, ty + h / 80.0, 0.0), 1.0875 * h, 0.809784, 2.33181};
   }
@@ -769,11 +771,11 @@ void OdArcLenRecomputorEngine::computeTextFrame(bool withSymbol) {
 }
 
 OdGeVector3d OdArcLenRecomputorEngine::arcMidDirection() const {
-  if (sweepAngle >= kPi / 2.0) return midDirection;
+  if (sweepAngle >= std::numbers::pi / 2.0) return midDirection;
   OdGeVector3d v = dimLineDirEnd - dimLinePoint1;
   double a = ccwAngle(v, midDirection);
-  if (a > kPi) a = kTwoPi - a;
-  return a > kPi / 2.0 ? -v : v;
+  if (a > std::numbers::pi) a = kTurn - a;
+  return a > std::numbers::pi / 2.0 ? -v : v;
 }
 
 double OdArcLenRecomputorEngine::measuredValue() {
@@ -801,7 +803,7 @@ void OdArcLenRecomputorEngine::computeArcGeometry() {
     out = (n == 1 || dist2d(x[0], q) < dist2d(x[1], q)) ? x[0] : x[1];
     return true;
   };
-  if (sweepAngle < kPi / 2.0) {
+  if (sweepAngle < std::numbers::pi / 2.0) {
     if (g < 0.0) {
       OdGePoint3d moved;
       if (nearerCrossing(moved, givenCenter, -b, dimensionArcPoint, measuredRadius, givenCenter)) arcCenter = moved;
@@ -821,7 +823,7 @@ void OdArcLenRecomputorEngine::computeArcGeometry() {
   } else {
     dimLineDirEnd = arcCenter + direction1 * arcRadius;
     dimLineDirStart = arcCenter + direction2 * arcRadius;
-    if (sweepAngle > kPi) b = -b;
+    if (sweepAngle > std::numbers::pi) b = -b;
     arcMiddle = arcCenter + b * arcRadius;
   }
   dimLineStart = dimLineDirEnd;

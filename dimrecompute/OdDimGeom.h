@@ -11,11 +11,10 @@
 #include "geometry/math/OdGePoint3d.h"
 #include "geometry/math/OdGeVector3d.h"
 #include "geometry/math/OdGeBoundedSteps.h"
+#include "platform/Turn.h"
 
 namespace dimgeom {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kZero = 1e-10;
 
 inline const OdGeVector3d kXAxis(1.0, 0.0, 0.0);
@@ -33,7 +32,7 @@ inline double distance(const OdGePoint3d& a, const OdGePoint3d& b) {
 // The angle brought into [0, 2 pi).
 inline double normAngle(double a) { return std::isfinite(a) ? odgeAngleInTurn(a, OdGeTurnEdge::kBelowTurn) : 0.0; }
 // An arc angle stored: above 2 pi loses one turn.
-inline double storedArcAngle(double a) { return a > kTwoPi ? a - kTwoPi : a; }
+inline double storedArcAngle(double a) { return a > kTurn ? a - kTurn : a; }
 
 // Angle of the vector from the X axis, in [0, 2 pi); 0 for a vector of no length.
 inline double angleOf(const OdGeVector3d& v) {
@@ -142,7 +141,7 @@ inline int intersectLineCircle(OdGePoint3d out[2], const OdGePoint3d& p, const O
 inline bool angleOnArc(double a, double start, double end, double tol = 1e-10) {
   const double sweep = normAngle(end - start);
   const double off = normAngle(a - start);
-  return off <= sweep + tol || off >= kTwoPi - tol;
+  return off <= sweep + tol || off >= kTurn - tol;
 }
 inline bool pointOnArc(const OdGePoint3d& p, const OdGePoint3d& c, double r, double start, double end) {
   if (std::fabs(dist2d(p, c) - r) > 1e-10 * std::max(1.0, r)) return false;

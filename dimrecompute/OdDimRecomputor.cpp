@@ -21,6 +21,7 @@
 #include "entities/planar/OdDbPoint.h"
 #include "entities/planar/OdDbTrace.h"
 #include "geometry/math/OdGeScale3d.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 #include "text/mtext/OdDbMText.h"
 
@@ -297,7 +298,8 @@ void OdDimRecomputor::addExtensionLine(const OdGePoint3d& start, const OdGePoint
   double offset = style->fetchDimexo() * scale;
   double beyond = style->fetchDimexe() * scale;
   if (std::fabs(obliqueAngle) > 1e-10) {
-    const double a = obliqueAngle > kPi ? std::fabs(kPi - obliqueAngle) : std::fabs(obliqueAngle);
+    const double a =
+        obliqueAngle > std::numbers::pi ? std::fabs(std::numbers::pi - obliqueAngle) : std::fabs(obliqueAngle);
     const double s = std::fabs(std::sin(a));
     if (s > 1e-10) {
       offset /= s;
@@ -459,9 +461,9 @@ void OdDimRecomputor::addInspectionFrame(OdDimStyle* style, OdRecomputorEngine& 
         OdDbArcPtr arc = OdDbArc::createObject();
         arc->assignCenter(map(i == 0 ? left : left + w, centre.y));
         arc->assignRadius(h / 2.0);
-        const double s = (i == 0 ? kPi / 2.0 : 3.0 * kPi / 2.0) + turn;
+        const double s = (i == 0 ? std::numbers::pi / 2.0 : 3.0 * std::numbers::pi / 2.0) + turn;
         arc->assignStartAngle(normAngle(s));
-        arc->assignEndAngle(normAngle(s + kPi));
+        arc->assignEndAngle(normAngle(s + std::numbers::pi));
         arc->setColorFrom(styleDimclrd(style), true);
         arc->setLineweightValue(styleDimlwd(style), true);
         if (!dimLineLinetypeId.isNull()) arc->setLinetypeById(dimLineLinetypeId, true);

@@ -11,6 +11,7 @@
 #include "dimension/OdDbAlignedDimension.h"
 #include "dimension/OdDbDimensionContextData.h"
 #include "dimension/OdDbRotatedDimension.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 #include "text/mtext/OdDbMText.h"
 
@@ -71,7 +72,7 @@ void OdAlignedDimRecomputor::computeGeometry(OdDimStyle* style) {
   if ((textMovedByUser && styleDimtmove(style) == 0) || p1.isEqualTo(p2)) return;
   OdGeVector3d v = kZAxis.crossProduct(p1 - p2);
   if (v.isNegligible()) return;
-  if (std::fabs(obliqueAngle) > 1e-10) v = rotated(v, obliqueAngle - kPi / 2.0);
+  if (std::fabs(obliqueAngle) > 1e-10) v = rotated(v, obliqueAngle - std::numbers::pi / 2.0);
   OdGePoint3d x;
   if (dimgeom::intersectLines(x, p2, v, q, p1 - p2))
     dimensionLinePoint = OdGeMatrix3d::transformPoint(planeToWorld(), x);
@@ -83,8 +84,9 @@ void OdRotatedDimRecomputor::computeGeometry(OdDimStyle*) {
   OdGePoint3d q = OdGeMatrix3d::transformPoint(toPlane, dimensionLinePoint);
   const double z = q.z;
   q.z = 0.0;
-  const OdGeVector3d e = std::fabs(obliqueAngle) > 1e-10 ? rotated(kYAxis, rotationAngle - (kPi / 2.0 - obliqueAngle))
-                                                         : rotated(kYAxis, rotationAngle);
+  const OdGeVector3d e = std::fabs(obliqueAngle) > 1e-10
+                             ? rotated(kYAxis, rotationAngle - (std::numbers::pi / 2.0 - obliqueAngle))
+                             : rotated(kYAxis, rotationAngle);
   const OdGeVector3d d = rotated(kXAxis, rotationAngle);
   OdGePoint3d x;
   if (dimgeom::intersectLines(x, p2, e, q, d)) {
@@ -127,13 +129,13 @@ void OdRotatedDimRecomputor::dimLineEndOnFirstExtLine(OdGePoint3d& a, OdGePoint3
   d = q;
   OdGeVector3d h = p2 - q;
   if (h.length() > 1e-10) {
-    h = std::fabs(obliqueAngle) > 1e-10 ? rotated(h, -obliqueAngle) : rotated(h, kPi / 2.0);
+    h = std::fabs(obliqueAngle) > 1e-10 ? rotated(h, -obliqueAngle) : rotated(h, std::numbers::pi / 2.0);
     b = q;
     dimgeom::intersectLines(b, q, h, p1, p2 - q);
   } else {
     const OdGeVector3d dd = rotated(kXAxis, rotationAngle);
-    const OdGeVector3d e =
-        rotated(kYAxis, rotationAngle + (std::fabs(obliqueAngle) > 1e-10 ? obliqueAngle - kPi / 2.0 : 0.0));
+    const OdGeVector3d e = rotated(
+        kYAxis, rotationAngle + (std::fabs(obliqueAngle) > 1e-10 ? obliqueAngle - std::numbers::pi / 2.0 : 0.0));
     OdGePoint3d x = q;
     dimgeom::intersectLines(x, flat(q), dd, flat(p1), e);
     b = OdGePoint3d(x.x, x.y, q.z);
@@ -198,7 +200,7 @@ void OdAlignedDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* 
     if (isZeroLengthArrow(block1)) size1 = 0.0;
     if (isZeroLengthArrow(block2)) size2 = 0.0;
   }
-  const double tickHalf = t / std::cos(kPi / 4.0);
+  const double tickHalf = t / std::cos(std::numbers::pi / 4.0);
   engine.setInputs(size1, size2, space, flipArrow1, flipArrow2);
   const bool sd1 = styleDimsd1(style), sd2 = styleDimsd2(style);
   engine.oneSideSuppressed = sd1 != sd2;
@@ -407,7 +409,7 @@ void OdAlignedDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* 
   const bool skipArrows = !textMovedByUser && engine.textInside && !engine.arrowsInside && styleDimsoxd(style);
   if (!skipArrows) {
     auto tick = [&](const OdGePoint3d& at, const OdGeVector3d& dir) {
-      const OdGeVector3d u = rotated(dir, kPi / 4.0);
+      const OdGeVector3d u = rotated(dir, std::numbers::pi / 4.0);
       addDimLine(at + u * tickHalf, at - u * tickHalf, entities, style);
     };
     if (ticks)

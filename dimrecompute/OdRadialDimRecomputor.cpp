@@ -13,6 +13,7 @@
 #include "dimension/OdDbDimensionContextData.h"
 #include "dimension/OdDbRadialDimension.h"
 #include "dimension/OdDbRadialDimensionLarge.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 #include "text/mtext/OdDbMText.h"
 
@@ -119,7 +120,7 @@ void OdRadialDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* s
   if ((block1.isNull() && ticks) || isZeroLengthArrow(block1)) size1 = 0.0;
   if ((block2.isNull() && ticks) || isZeroLengthArrow(block2)) size2 = 0.0;
   if (ticks && (block1.isNull() || block2.isNull())) space = 2.0 * t;
-  const double tickHalf = t / std::cos(kPi / 4.0);
+  const double tickHalf = t / std::cos(std::numbers::pi / 4.0);
   engine.setInputs(size1, size2, space, flipArrow2, flipArrow1);
   engine.textInsideHorizontal = styleDimtih(style);
   engine.textOutsideHorizontal = styleDimtoh(style);
@@ -203,7 +204,7 @@ void OdRadialDimRecomputor::buildBlock(OdDimEntityArray& entities, OdDimStyle* s
 
   auto arrow = [&](const OdGePoint3d& at, const OdGeVector3d& direction, const OdDbObjectId& block) {
     if (block.isNull() && ticks) {
-      const OdGeVector3d r = rotated(direction, kPi / 4.0);
+      const OdGeVector3d r = rotated(direction, std::numbers::pi / 4.0);
       addDimLine(at + r * tickHalf, at - r * tickHalf, entities, style);
     } else {
       addArrowhead(at, direction, entities, style, block);
@@ -259,7 +260,7 @@ void OdRadialDimLargeRecomputor::loadFromDimension(OdDbDimension* dimension, OdD
   overrideCenter = data ? data->secondKindPointOf() : dim->fetchOverrideCenter();
   jogPoint = data ? data->thirdKindPointOf() : dim->fetchJogPoint();
   jogAngle = dim->fetchJogAngle();
-  if (!std::isfinite(jogAngle)) jogAngle = kPi / 4.0;
+  if (!std::isfinite(jogAngle)) jogAngle = std::numbers::pi / 4.0;
   showsExtensionArc = dim->showsExtensionArc();
   extensionArcStartAngle = dim->fetchExtensionArcStartAngle();
   extensionArcEndAngle = dim->fetchExtensionArcEndAngle();

@@ -7,6 +7,7 @@
 
 #include "dimrecompute/OdDimGeom.h"
 #include "dimrecompute/OdDimStyleCodes.h"
+#include "platform/Turn.h"
 
 using namespace dimgeom;
 
@@ -43,7 +44,7 @@ void OdRadialRecomputorEngine::computeTextDirection() {
 
 bool OdRadialRecomputorEngine::isRadialNearHorizontal() const {
   double a = angleBetween(radialDirection, kXAxis);
-  if (a > kPi / 2.0) a = kPi - a;
+  if (a > std::numbers::pi / 2.0) a = std::numbers::pi - a;
   return a < 0.2617993877991494;
 }
 
@@ -52,11 +53,11 @@ void OdRadialRecomputorEngine::computeArrowDirections() {
   arrowDirection2 = -arrowDirection1;
   if (flipArrow1) {
     arrowDirection1 = -arrowDirection1;
-    if (aboutZero(arrowSize2)) arrowDirection1 = rotated(arrowDirection1, kPi / 2.0);
+    if (aboutZero(arrowSize2)) arrowDirection1 = rotated(arrowDirection1, std::numbers::pi / 2.0);
   }
   if (flipArrow2) {
     arrowDirection2 = -arrowDirection2;
-    if (aboutZero(arrowSize1)) arrowDirection2 = rotated(arrowDirection2, kPi / 2.0);
+    if (aboutZero(arrowSize1)) arrowDirection2 = rotated(arrowDirection2, std::numbers::pi / 2.0);
   }
 }
 
@@ -98,9 +99,9 @@ double OdRadialRecomputorEngine::horizontalTextOffset() {
   if (up.y < 0.0 || aboutZero(up.y)) up = -up;
   textUpDirection = up;
   double a = angleBetween(up, horizontalAxis);
-  if (a > kPi / 2.0) a = kPi - a;
+  if (a > std::numbers::pi / 2.0) a = std::numbers::pi - a;
   const double h = textHeight(true) / 2.0, w = textWidth(true) / 2.0;
-  const double phi = w > 0.0 ? std::atan(h / w) : kPi / 2.0;
+  const double phi = w > 0.0 ? std::atan(h / w) : std::numbers::pi / 2.0;
   const double r = std::hypot(w, h);
   return r * std::cos(a - phi) + (textFramed ? textGap : 0.0);
 }
@@ -414,7 +415,7 @@ void OdRadialRecomputorEngine::buildDefaultLines() {
 // Text the user placed.
 
 double OdRadialRecomputorEngine::sideOf(const OdGeVector3d& v) const {
-  return angleBetween(v, horizontalAxis) <= kPi / 2.0 ? 1.0 : -1.0;
+  return angleBetween(v, horizontalAxis) <= std::numbers::pi / 2.0 ? 1.0 : -1.0;
 }
 
 bool OdRadialRecomputorEngine::footOnRadialLine(const OdGePoint3d& p, OdGePoint3d& foot) const {
@@ -736,7 +737,7 @@ void OdRadialLargeRecomputorEngine::computeJogGeometry() {
     }
   }
   leaderDirection = unit(v);
-  const double turn = ccwAngle(v, centerPoint - overrideCenter) > kPi ? -jogAngle : jogAngle;
+  const double turn = ccwAngle(v, centerPoint - overrideCenter) > std::numbers::pi ? -jogAngle : jogAngle;
   const OdGeVector3d j = rotated(v, turn);
   OdGePoint3d x;
   if (dimgeom::intersectLines(x, chordPoint, v, jogPoint, j)) jogEnd = flat(x);
@@ -748,7 +749,7 @@ void OdRadialLargeRecomputorEngine::computeLargeTextDirection() {
   if (hasTextRotation || textHorizontal) return;
   OdGeVector3d w = centerPoint - chordPoint;
   const double a = ccwAngle(w, horizontalAxis);
-  if (a > kPi / 2.0 && a < 4.71238898038469) w = -w;
+  if (a > std::numbers::pi / 2.0 && a < 4.71238898038469) w = -w;
   textDirection = unit(w);
 }
 

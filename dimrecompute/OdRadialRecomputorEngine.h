@@ -9,6 +9,7 @@
 // the far one at dimLineEnd along arrowDirection2 and follows flipArrow2.
 
 #include "dimrecompute/OdRecomputorEngine.h"
+#include "platform/Turn.h"
 
 // The extension arc that carries the dimensioned arc from start to end (about centre, radius r)
 // on to a chord point beyond its ends, by the extension and after the offset; false when the
@@ -101,7 +102,7 @@ class OdRadialLargeRecomputorEngine : public OdRecomputorEngine {
   OdGePoint3d centerPoint, chordPoint, overrideCenter, jogPoint;
   OdGePoint3d arrowTailPoint;
   OdGePoint3d jogStart, jogEnd;
-  double jogAngle = 1.5707963267948966;
+  double jogAngle = std::numbers::pi / 2;
   bool leaderSplit = false;
   OdGePoint3d splitFarPoint, splitNearPoint;
   OdGeVector3d leaderDirection{1.0, 0.0, 0.0};

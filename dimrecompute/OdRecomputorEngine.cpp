@@ -5,6 +5,7 @@
 
 #include "dimrecompute/OdDimGeom.h"
 #include "dimrecompute/OdDimStyleCodes.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 #include "text/mtext/OdDbMText.h"
 
@@ -222,7 +223,7 @@ void OdRecomputorEngine::resolveTextPlacement(int mode) {
 }
 
 double chordAngle(double c, double r) {
-  if (!(std::fabs(r) > 1e-10) || !std::isfinite(r) || !std::isfinite(c)) return kPi;
+  if (!(std::fabs(r) > 1e-10) || !std::isfinite(r) || !std::isfinite(c)) return std::numbers::pi;
   // Held just inside the cosine's range: no chord subtends a whole half turn, nor none at all.
   const double arg = std::clamp(1.0 - c * c / (2.0 * r * r), -0.9999999999, 0.9999999999);
   return std::acos(arg);

@@ -8,11 +8,11 @@
 #include "geometry/math/OdGeBoundedSteps.h"
 #include "geometry/nurbs/OdGeKnotSequence.h"
 #include "geometry/nurbs/OdGeNurbCurve2d.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kLargestRatio = 1e6;
 
 }  // namespace
@@ -36,9 +36,9 @@ OdGeCurve2d* makeHatchEllipseEdge(const HatchEllipseData& data) {
   double start = data.startParam, end = data.endParam;
   odgeArcAnglesWithinTurn(start, end);
   // Parameters run the way the arc runs; the minor axis carries the direction.
-  end = odgeRaiseByPeriods(end, start, kTwoPi);
-  if (end - start > kTwoPi) end = start + kTwoPi;
-  if (end - start <= 1e-12) end = start + kTwoPi;
+  end = odgeRaiseByPeriods(end, start, kTurn);
+  if (end - start > kTurn) end = start + kTurn;
+  if (end - start <= 1e-12) end = start + kTurn;
   return new OdGeEllipArc2d(data.center, data.majorAxis, data.minorAxis, data.majorRadius, data.minorRadius, start,
                             end);
 }

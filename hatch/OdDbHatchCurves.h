@@ -4,6 +4,7 @@
 
 #include "geometry/math/OdGeArrays.h"
 #include "geometry/flat/OdGeFlatPoint.h"
+#include "platform/Turn.h"
 
 class OdGeCurve2d;
 
@@ -14,7 +15,7 @@ struct HatchEllipseData {
   double majorRadius = 1.0;
   double minorRadius = 1.0;
   double startParam = 0.0;
-  double endParam = 6.283185307179586;
+  double endParam = kTurn;
   bool clockwise = false;
   // The minor axis a quarter turn from the major one, to the left unless clockwise.
   void setFromMajorAndRatio(const OdGeFlatVector& major, double ratio);

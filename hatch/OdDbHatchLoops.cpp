@@ -17,11 +17,11 @@
 #include "geometry/math/OdGeBoundedSteps.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "geometry/surfaces/OdGePlane.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 // Boundary objects nest through explode (blocks in blocks): the walk stops this deep.
 constexpr int kMaxBoundaryDepth = 16;
 
@@ -64,7 +64,7 @@ void collectEdges(const OdDbEntity* entity, const PlaneMap& plane, OdDbHatchEdge
     return;
   }
   if (OdDbCirclePtr circle = OdDbCirclePtr::cast(entity); !circle.isNull()) {
-    addArc(plane, circle->fetchCenter(), circle->fetchNormal(), circle->fetchRadius(), 0.0, kTwoPi, edges);
+    addArc(plane, circle->fetchCenter(), circle->fetchNormal(), circle->fetchRadius(), 0.0, kTurn, edges);
     return;
   }
   if (OdDbEllipsePtr ellipse = OdDbEllipsePtr::cast(entity); !ellipse.isNull()) {
@@ -75,10 +75,10 @@ void collectEdges(const OdDbEntity* entity, const PlaneMap& plane, OdDbHatchEdge
     const OdGeFlatVector majorAxis(major.x, major.y), minorAxis(minor.x, minor.y);
     const double majorRadius = majorAxis.length(), minorRadius = minorAxis.length();
     if (!(majorRadius > 0.0) || !(minorRadius > 0.0)) return;
-    double start = 0.0, end = kTwoPi;
+    double start = 0.0, end = kTurn;
     if (ellipse->fetchStartParam(start) != eOk || ellipse->fetchEndParam(end) != eOk) return;
-    end = odgeRaiseByPeriods(end, start, kTwoPi);
-    if (end - start <= 1e-12) end = start + kTwoPi;
+    end = odgeRaiseByPeriods(end, start, kTurn);
+    if (end - start <= 1e-12) end = start + kTurn;
     edges.append(new OdGeEllipArc2d(plane.map(ellipse->fetchCenter()), majorAxis.dividedBy(majorRadius),
                                     minorAxis.dividedBy(minorRadius), majorRadius, minorRadius, start, end));
     return;
@@ -90,7 +90,7 @@ void collectEdges(const OdDbEntity* entity, const PlaneMap& plane, OdDbHatchEdge
       if (polyline->segmentKindAt(i) == 1) {
         OdGeCircArc3d arc;
         polyline->fetchArcSeg3dAt(i, arc);
-        const double start = arc.angleAtStart(), end = odgeRaiseByPeriods(arc.angleAtEnd(), start, kTwoPi);
+        const double start = arc.angleAtStart(), end = odgeRaiseByPeriods(arc.angleAtEnd(), start, kTurn);
         // The 3d arc's own reference vector, turned into the start angle of the normal frame.
         const OdGeVector3d frameX = OdGeMatrix3d::normalFrameToWorld(arc.normal()).axisX();
         const double shift =

@@ -7,14 +7,13 @@
 #include "database/xdata/OdResBuf.h"
 #include "hatch/OdDbHatchImpl.h"
 #include "hatch/OdHatchPatternManager.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxDictionary.h"
 #include "runtime/rx/RxInit.h"
 #include "runtime/services/OdRxSystemServices.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 OdDbHatchImpl* impl(const OdDbHatch* hatch) { return OdDbHatchImpl::getImpl(hatch); }
 
@@ -74,7 +73,7 @@ void OdDbHatchImpl::rebuildPatternLines() {
     line.offset = {0.0, 1.0};
     lines.append(line);
     if (m_patternDouble) {
-      line.angle = 1.5707963267948966;
+      line.angle = std::numbers::pi / 2;
       lines.append(line);
     }
   } else {
@@ -302,7 +301,7 @@ double OdDbHatchImpl::gradientValueAt(const OdGeFlatPoint& min, const OdGeFlatPo
       shift.turnBy(a);
       shift.scaleBy(r);
       const double d = c.distanceTo(p + shift);
-      value = r > 0.0 ? std::sin(kPi / 2.0 * (r - d) / r) : 0.0;
+      value = r > 0.0 ? std::sin(std::numbers::pi / 2.0 * (r - d) / r) : 0.0;
       break;
     }
     case OdDbHatch::kHemispherical: {
@@ -317,7 +316,7 @@ double OdDbHatchImpl::gradientValueAt(const OdGeFlatPoint& min, const OdGeFlatPo
         u.scaleBy(d0 / 2.0);
       }
       const double d = (c + u).distanceTo(p);
-      value = d0 > 0.0 ? std::sin(kPi / 2.0 * (d0 - d) / d0) : 0.0;
+      value = d0 > 0.0 ? std::sin(std::numbers::pi / 2.0 * (d0 - d) / d0) : 0.0;
       break;
     }
     case OdDbHatch::kCurved: value = t > 0.0 ? (t - (rotated.y - min.y)) / t : 0.0; break;
@@ -326,7 +325,8 @@ double OdDbHatchImpl::gradientValueAt(const OdGeFlatPoint& min, const OdGeFlatPo
       const double half = w / 2.0;
       const double x = rotated.x + (h / 2.0) * half;
       const double k = x < (min.x + max.x) / 2.0 ? 1.0 - h / 2.0 : 1.0 + h / 2.0;
-      value = half * k != 0.0 ? std::sin(kPi / 2.0 * (1.0 - std::fabs(x - min.x - half) / (half * k))) : 0.0;
+      value =
+          half * k != 0.0 ? std::sin(std::numbers::pi / 2.0 * (1.0 - std::fabs(x - min.x - half) / (half * k))) : 0.0;
       break;
     }
     default: throw OdError(eInvalidInput);

@@ -12,11 +12,10 @@
 #include "hatch/OdDbHatchImpl.h"
 #include "geometry/flat/OdGeFlatMatrix.h"
 #include "geometry/math/OdGeMatrix3d.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 
 namespace {
-
-constexpr double kTwoPi = 6.28318530717958647692;
 
 OdGeFlatMatrix flatPart(const OdGeMatrix3d& p) {
   OdGeFlatMatrix f;
@@ -68,8 +67,8 @@ OdResult OdDbHatchImpl::transformHatchData(const OdGeMatrix3d& xform) {
     OdGeFlatVector dir(std::cos(m_patternAngle), std::sin(m_patternAngle));
     OdGeFlatMatrix::transformVector(dir, f, OdGeFlatVector(dir));
     double angle = std::atan2(dir.y, dir.x);
-    if (angle < 0.0) angle += kTwoPi;
-    if (angle >= kTwoPi) angle -= kTwoPi;
+    if (angle < 0.0) angle += kTurn;
+    if (angle >= kTurn) angle -= kTurn;
     m_patternAngle = angle;
     m_patternScale *= dir.length();
   }

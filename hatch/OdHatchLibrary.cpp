@@ -10,6 +10,7 @@
 #include "hatch/OdDbHatchContextData.h"
 #include "hatch/OdDbMPolygon.h"
 #include "hatch/OdHatchXDataFiler.h"
+#include "platform/Turn.h"
 
 OdDbEntityPtr rebuildHatchFromReference(OdDbBlockReference* reference, const OdResBuf* acadData);
 
@@ -48,7 +49,7 @@ OdDbEntityPtr arcAreaFill(const OdGeVector3d& normal, const OdGePoint3d& center,
   try {
     if (a.isEqualTo(b)) {
       // A whole turn closes the disc, whatever the kind.
-      edges.append(new OdGeCircArc2d(c, (a - c).length(), 0.0, 6.283185307179586, OdGeFlatVector(1.0, 0.0), false));
+      edges.append(new OdGeCircArc2d(c, (a - c).length(), 0.0, kTurn, OdGeFlatVector(1.0, 0.0), false));
     } else {
       edges.append(new OdGeCircArc2d(a, m, b));
       if (sector) edges.append(new OdGeLineSeg2d(b, c));

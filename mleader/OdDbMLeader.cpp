@@ -12,6 +12,7 @@
 #include "database/object/OdObjectWithImpl.h"
 #include "mleader/OdDbMLeaderContextData.h"
 #include "mleader/OdDbMLeaderImpl.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/RxInit.h"
 
@@ -288,7 +289,7 @@ void decomposeBlockTransform(const OdGeMatrix3d& m, MLContent_Block& block) {
   block.m_normal = z / sz;
   const OdGeVector3d ocsX = OdGeMatrix3d::transformVector(OdGeMatrix3d::worldToNormalFrame(block.m_normal), x);
   double r = std::atan2(ocsX.y, ocsX.x);
-  if (r < 0.0) r += 2.0 * 3.14159265358979323846;
+  if (r < 0.0) r += kTurn;
   block.m_rotation = r;
 }
 

@@ -22,13 +22,12 @@
 #include "gi/interfaces/OdGiViewportGeometry.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 #include "text/attributes/OdDbAttribute.h"
 #include "text/mtext/OdDbMText.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // The style of the entity; the defaults of a new style when its id does not open.
 OdDbMLeaderStyleValues styleValues(const OdDbMLeaderImpl* self) {
@@ -244,10 +243,10 @@ void drawTextFrame(const DrawState& s, const OdDbMText* m, double gap, unsigned 
   if (x.isNegligible() || normal.isNegligible()) return;
   x.makeUnitLength();
   normal.makeUnitLength();
-  const double a = gap / std::sin(kPi / 4.0);
+  const double a = gap / std::sin(std::numbers::pi / 4.0);
   OdGeVector3d d1 = x * a, d2 = x * a;
-  d1.rotateAbout(kPi / 4.0, normal);
-  d2.rotateAbout(-kPi / 4.0, normal);
+  d1.rotateAbout(std::numbers::pi / 4.0, normal);
+  d2.rotateAbout(-std::numbers::pi / 4.0, normal);
   f[0] -= d2;
   f[1] += d1;
   f[2] += d2;
@@ -334,7 +333,7 @@ double angleInFrame(const OdGeVector3d& d, const OdGeVector3d& normal) {
   const OdGeMatrix3d toPlane = OdGeMatrix3d::worldToNormalFrame(normal);
   const OdGeVector3d local = OdGeMatrix3d::transformVector(toPlane, d);
   double r = std::atan2(local.y, local.x);
-  if (r < 0.0) r += 2.0 * kPi;
+  if (r < 0.0) r += kTurn;
   return r;
 }
 

@@ -8,12 +8,12 @@
 #include "database/filers/OdDbFiledCounts.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdObjectWithImpl.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 
 namespace {
 
 const OdChar* const kMarker = OD_T("AcDbGeoData");
-constexpr double kPi = 3.14159265358979323846;
 // More mesh points or faces than any survey carries; a count beyond it is damage.
 constexpr OdInt32 kMaxMeshItems = 1 << 20;
 constexpr int kTextPiece = 250;
@@ -327,7 +327,7 @@ void OdDbGeoData::writeDwgFields(OdDbDwgFiler* filer) const {
     filer->writePoint2d(OdGeFlatPoint(0, 0));
     filer->writePoint2d(OdGeFlatPoint(0, 0));
     filer->writeBool(false);
-    filer->writeDouble(angle / kPi * 180.0);
+    filer->writeDouble(angle / std::numbers::pi * 180.0);
     filer->writeDouble(angle);
     filer->writeInt32(self->m_scaleMethod);
     filer->writeDouble(self->m_userScale);

@@ -13,11 +13,11 @@
 #include "gi/interfaces/OdGiViewportDraw.h"
 #include "gi/interfaces/OdGiViewportGeometry.h"
 #include "gi/linetype/OdGiContextualColors.h"
+#include "platform/Turn.h"
 #include "render/OdDbLightImpl.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kTolerance = 1e-10;
 
 // Colour temperature rows, 1000 K to 20000 K in steps of 500 K.
@@ -209,7 +209,7 @@ void drawExtendedShape(const OdDbLightImpl& light, OdGiGeometry& geometry, OdGiS
 void drawLimitSphere(const OdDbLightImpl& light, OdGiGeometry& geometry, double radius) {
   geometry.drawCircleByCenter(light.m_position, radius, OdGeVector3d(0.0, 0.0, 1.0));
   geometry.drawCircleByCenter(light.m_position, radius,
-                              OdGeVector3d(0.0, -std::sin(kPi * 2.0 / 3.0), std::cos(kPi * 2.0 / 3.0)));
+                              OdGeVector3d(0.0, -std::sin(kTurn / 3.0), std::cos(kTurn / 3.0)));
 }
 
 // What a highlighted point or web light draws around it, in world coordinates.
@@ -253,7 +253,7 @@ void drawPointGlyph(OdDbLightImpl& light, OdGiGeometry& geometry, double size, c
   }
   if (webLoaded) {
     const double* r = light.m_webRotation;
-    const double toRadians = kPi / 180.0;
+    const double toRadians = std::numbers::pi / 180.0;
     const OdGeMatrix3d rotation = OdGeMatrix3d::makeRotationMatrix(r[0] * toRadians, OdGeVector3d(1, 0, 0)) *
                                   OdGeMatrix3d::makeRotationMatrix(r[1] * toRadians, OdGeVector3d(0, 1, 0)) *
                                   OdGeMatrix3d::makeRotationMatrix(r[2] * toRadians, OdGeVector3d(0, 0, 1));
@@ -270,7 +270,7 @@ void drawPointGlyph(OdDbLightImpl& light, OdGiGeometry& geometry, double size, c
   const OdGeVector3d normals[5] = {OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), OdGeVector3d(0, 0, 1),
                                    OdGeVector3d(1, 1, 0).normal(), OdGeVector3d(1, -1, 0).normal()};
   for (const OdGeVector3d& n : normals) geometry.drawCircleByCenter(o, ball, n);
-  const double ring = std::sin(kPi / 3.0) * ball;
+  const double ring = std::sin(std::numbers::pi / 3.0) * ball;
   geometry.drawCircleByCenter(OdGePoint3d(0, 0, ball / 2), ring, OdGeVector3d(0, 0, 1));
   geometry.drawCircleByCenter(OdGePoint3d(0, 0, -ball / 2), ring, OdGeVector3d(0, 0, 1));
 }
@@ -286,8 +286,9 @@ void drawSpotGlyph(const OdDbLightImpl& light, OdGiGeometry& geometry, double le
   geometry.drawCircleByCenter(OdGePoint3d(0, 0, length), 2 * q, z);
   // The side lines are turned about the axis so that they face the viewer.
   const OdGeVector3d seen = intoFrame(frame, viewDirection);
-  const double angle =
-      (std::fabs(seen.x) > kTolerance || std::fabs(seen.y) > kTolerance) ? std::atan2(seen.y, seen.x) - kPi / 2.0 : 0.0;
+  const double angle = (std::fabs(seen.x) > kTolerance || std::fabs(seen.y) > kTolerance)
+                           ? std::atan2(seen.y, seen.x) - std::numbers::pi / 2.0
+                           : 0.0;
   const OdGeMatrix3d turn = OdGeMatrix3d::makeRotationMatrix(angle, z);
   auto at = [&](double x, double h) { return OdGeMatrix3d::transformPoint(turn, OdGePoint3d(x, 0.0, h)); };
   for (double side : {-1.0, 1.0}) {
@@ -363,23 +364,23 @@ bool lampColorFromPreset(OdInt32 preset, double rgb[3]) {
 
 double OdDbLightImpl::webConeAngle() const {
   const std::vector<double>& vertical = m_webData.verticalAngles();
-  if (vertical.empty()) return 2.0 * kPi;
+  if (vertical.empty()) return kTurn;
   const auto [low, high] = std::minmax_element(vertical.begin(), vertical.end());
-  return 2.0 * (*high - *low) * kPi / 180.0;
+  return 2.0 * (*high - *low) * std::numbers::pi / 180.0;
 }
 
 double OdDbLightImpl::candelaIntensity(const OdDbLight* light) {
   switch (m_intensityMethod) {
     case 1: {
-      double cone = 2.0 * kPi;
+      double cone = kTurn;
       if (m_type == OdDbLight::kDistant) {
-        cone = kPi;
+        cone = std::numbers::pi;
       } else if (m_type == OdDbLight::kSpot) {
         cone = m_hotspot + (m_falloff - m_hotspot) * 0.5;
       } else if (m_type == OdDbLight::kWeb && ensureWebData(light)) {
         cone = webConeAngle();
       }
-      return m_physicalIntensity / (2.0 * kPi * (1.0 - std::cos(cone * 0.5)));
+      return m_physicalIntensity / (kTurn * (1.0 - std::cos(cone * 0.5)));
     }
     case 2: return m_illuminanceDistance * m_illuminanceDistance * m_physicalIntensity / 1000000.0;
     default: return m_physicalIntensity;

@@ -19,12 +19,12 @@
 #include "geometry/math/OdGeMatrix3d.h"
 #include "geometry/nurbs/OdGeNurbCurve3d.h"
 #include "geometry/curves/OdGePolyline3d.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 
 namespace {
 
 constexpr OdInt32 kClassVersion = 1;
-constexpr double kTwoPi = 6.283185307179586;
 
 class MotionPathImpl : public OdDbObjectImpl {
  public:
@@ -216,7 +216,7 @@ OdResult OdDbCurvePath::pathGeometry(std::unique_ptr<OdGeCurve3d>& curve) const 
     const OdGeVector3d normal = arc->fetchNormal();
     const double start = arc->fetchStartAngle(), end = arc->fetchEndAngle();
     double sweep = end - start;
-    if (start > end) sweep += kTwoPi;
+    if (start > end) sweep += kTurn;
     curve =
         std::make_unique<OdGeCircArc3d>(arc->fetchCenter(), normal, OdGeMatrix3d::normalFrameToWorld(normal).axisX(),
                                         arc->fetchRadius(), start, start + sweep);

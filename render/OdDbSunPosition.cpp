@@ -4,15 +4,15 @@
 #include <cstdlib>
 
 #include "geometry/math/OdGeBoundedSteps.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr OdInt64 kDayMillis = 86400000;
 
-double rad(double d) { return d * kPi / 180.0; }
-double deg(double r) { return r * 180.0 / kPi; }
+double rad(double d) { return d * std::numbers::pi / 180.0; }
+double deg(double r) { return r * 180.0 / std::numbers::pi; }
 // Right-handed turns through the origin, written out: the angles come from drawings and may be
 // anything a double holds.
 OdGeVector3d turnAboutX(const OdGeVector3d& v, double a) {

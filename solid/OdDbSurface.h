@@ -10,6 +10,7 @@
 #include "geometry/math/OdGeMatrix3d.h"
 #include "geometry/math/OdGePoint3d.h"
 #include "geometry/math/OdGeVector3d.h"
+#include "platform/Turn.h"
 
 class OdDbSurface;
 class OdDbNurbSurface;
@@ -34,8 +35,8 @@ using OdDbEntityPtrArray = OdArray<OdDbEntityPtr, OdObjectsAllocator<OdDbEntityP
 // The options of a loft.
 struct OdDbLoftParams {
   OdInt32 normalMode = 0;
-  double angle1 = 1.5707963267948966;
-  double angle2 = 1.5707963267948966;
+  double angle1 = std::numbers::pi / 2;
+  double angle2 = std::numbers::pi / 2;
   double magnitude1 = 0.0;
   double magnitude2 = 0.0;
   bool loftFlagA = false;

@@ -4,11 +4,10 @@
 
 #include "geometry/curves/OdGeCircArc3d.h"
 #include "geometry/math/OdGeParamInterval.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdOutOfMemory.h"
 
-namespace {
-constexpr double kPi = 3.141592653589793;
-}
+namespace {}
 
 wrWire& wrWireRecorder::newWire() {
   wrWire wire;
@@ -32,7 +31,8 @@ void wrWireRecorder::circleByCenter(const OdGePoint3d& center, double radius, co
   wire.kind = wrWire::kCircle;
   try {
     const OdGeCircArc3d circle(center, normal, radius);
-    for (double at : {-kPi, -kPi / 3, kPi / 3}) wire.points.append(circle.evalPoint(at));
+    for (double at : {-std::numbers::pi, -std::numbers::pi / 3, std::numbers::pi / 3})
+      wire.points.append(circle.evalPoint(at));
   } catch (...) {
     // A circle the geometry refuses (zero normal) keeps no points; the replay skips it.
     odRethrowIfOutOfMemory();

@@ -9,6 +9,7 @@
 #include "database/xdata/OdStringBuf.h"
 #include "geometry/math/OdGePoint3d.h"
 #include "gi/interfaces/OdGiGeometry.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/services/OdRxSystemServices.h"
 #include "runtime/streams/OdStreamBuf.h"
@@ -416,7 +417,7 @@ void PhotometricWeb::drawSmoothWeb(OdGiGeometry& geometry, double scale, OdUInt3
   const std::size_t planes = std::min(m_horizontal.size(), m_rows.size());
   const std::size_t levels = m_vertical.size();
   if (planes == 0 || levels == 0 || samples == 0) return;
-  const double toRadians = 3.14159265358979323846 / 180.0;
+  const double toRadians = std::numbers::pi / 180.0;
   // The samples of the straight web, plane by plane.
   std::vector<OdGePoint3d> grid(planes * levels);
   for (std::size_t p = 0; p < planes; ++p)
@@ -442,7 +443,7 @@ void PhotometricWeb::drawSmoothWeb(OdGiGeometry& geometry, double scale, OdUInt3
 void PhotometricWeb::drawStraightWeb(OdGiGeometry& geometry, double scale) const {
   const std::size_t planes = std::min(m_horizontal.size(), m_rows.size());
   if (planes == 0) return;
-  const double toRadians = 3.14159265358979323846 / 180.0;
+  const double toRadians = std::numbers::pi / 180.0;
   auto sample = [&](std::size_t plane, std::size_t j) {
     const std::vector<double>& row = m_rows[plane];
     const double c = j < row.size() ? row[j] : 0.0;

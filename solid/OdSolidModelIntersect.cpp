@@ -13,11 +13,10 @@
 #include "geometry/curves/OdGeCurve3d.h"
 #include "geometry/math/OdGeParamInterval.h"
 #include "geometry/surfaces/OdGePlane.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // A curve walked by its parameter over [lo, hi].
 class Track {
@@ -298,7 +297,7 @@ OdResult intersectModelEdges(const OdGeCurve3dSharedArray& edges, const OdDbEnti
   } else if (const OdDbArcPtr arc = extendOther ? OdDbArcPtr::cast(other) : OdDbArcPtr(); !arc.isNull()) {
     // Extended, an arc is its whole circle.
     circle = std::make_unique<OdGeCircArc3d>(arc->fetchCenter(), arc->fetchNormal(), arc->fetchRadius());
-    theirs.push_back(std::make_unique<GeTrack>(circle.get(), 0.0, 2.0 * kPi));
+    theirs.push_back(std::make_unique<GeTrack>(circle.get(), 0.0, kTurn));
   } else if (const OdSmartPtr<OdDbCurve> curve = OdSmartPtr<OdDbCurve>::cast(other); !curve.isNull()) {
     auto track = std::make_unique<CurveEntityTrack>(curve.get());
     if (curve->fetchStartParam(track->lo) != eOk || curve->fetchEndParam(track->hi) != eOk) return eNotApplicable;

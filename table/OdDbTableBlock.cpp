@@ -14,6 +14,7 @@
 #include "entities/blocks/OdDbBlockReferenceImpl.h"
 #include "entities/curves/OdDbLine.h"
 #include "entities/planar/OdDbTrace.h"
+#include "platform/Turn.h"
 #include "table/OdDbTable.h"
 #include "table/OdDbTableImpl.h"
 #include "table/OdTableData.h"
@@ -28,7 +29,6 @@ using namespace odtable;
 namespace {
 
 constexpr double kTolerance = 1e-10;
-constexpr double kTwoPi = 6.283185307179586476925286766559;
 const OdGeVector3d kZ(0.0, 0.0, 1.0);
 
 OdGeMatrix3d rotationAboutZ(double angle, const OdGePoint3d& centre = OdGePoint3d()) {
@@ -283,7 +283,7 @@ void OdDbTableImpl::blockFrame(int flowDirection, OdGeVector3d& columnDirection,
   columnDirection = x;
   rowDirection = y;
   angle = std::atan2(x.y, x.x);
-  if (angle < 0.0) angle += kTwoPi;
+  if (angle < 0.0) angle += kTurn;
 }
 
 OdGeMatrix3d OdDbTableImpl::tableFrameMatrix() const {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "database/core/OdDbDatabase.h"
+#include "platform/Turn.h"
 #include "table/OdDbTable.h"
 #include "table/OdDbTableImpl.h"
 #include "table/OdDbTableStyle.h"
@@ -16,7 +17,6 @@ using namespace odtable;
 namespace {
 
 constexpr double kTolerance = 1e-10;
-constexpr double kPi = 3.14159265358979323846;
 
 OdDbTableImpl* impl(const OdDbTable* table) { return OdDbTableImpl::getImpl(table); }
 
@@ -619,15 +619,15 @@ void OdDbTable::assignCellFieldId(int row, int column, const OdDbObjectId& field
 int OdDbTable::fetchCellTextRotation(int row, int column) const {
   const double r = readContent(this)->rotation(row, column);
   if (std::fabs(r) <= kTolerance) return 0;
-  if (std::fabs(r - kPi / 2) <= kTolerance) return 1;
-  if (std::fabs(r - kPi) <= kTolerance || std::fabs(r + kPi) <= kTolerance) return 2;
-  if (std::fabs(r - 3 * kPi / 2) <= kTolerance) return 3;
+  if (std::fabs(r - std::numbers::pi / 2) <= kTolerance) return 1;
+  if (std::fabs(r - std::numbers::pi) <= kTolerance || std::fabs(r + std::numbers::pi) <= kTolerance) return 2;
+  if (std::fabs(r - 3 * std::numbers::pi / 2) <= kTolerance) return 3;
   return 0;
 }
 
 void OdDbTable::assignCellTextRotation(int row, int column, int quarterTurns) {
-  const double angle = quarterTurns == 1   ? kPi / 2
-                       : quarterTurns == 2 ? kPi
+  const double angle = quarterTurns == 1   ? std::numbers::pi / 2
+                       : quarterTurns == 2 ? std::numbers::pi
                        : quarterTurns == 3 ? 4.71238898038469
                                            : 0.0;
   writeContent(this)->setRotation(row, column, angle);

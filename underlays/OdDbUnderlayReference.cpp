@@ -1,4 +1,5 @@
 #include "underlays/OdDbUnderlayReference.h"
+#include "platform/Turn.h"
 #include "underlays/OdDbUnderlayReferenceImpl.h"
 
 #include <cmath>
@@ -240,7 +241,7 @@ OdResult OdDbUnderlayReference::setPlacementFromMatrix(const OdGeMatrix3d& matri
   if (local.determinantOf3x3() <= 0.0) sx = -sx;
   if (sx != 0.0) x = x / sx;
   double angle = std::atan2(x.y, x.x);
-  if (angle < 0.0) angle += 2.0 * M_PI;
+  if (angle < 0.0) angle += kTurn;
   impl->m_scale = OdGeScale3d(sx, sy, sz);
   impl->m_rotation = angle;
   impl->m_position = origin;

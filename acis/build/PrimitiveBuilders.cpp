@@ -18,6 +18,7 @@
 #include "geometry/surfaces/OdGePlane.h"
 #include "geometry/surfaces/OdGePointSetPlane.h"
 #include "geometry/surfaces/OdGeTorus.h"
+#include "platform/Turn.h"
 #include "runtime/strings/OdDToStr.h"
 #include "runtime/streams/OdMemoryStream.h"
 
@@ -122,7 +123,7 @@ void File::buildTorus(double majorRadius, double minorRadius) {
   const bool outer = torus.isOuterSpindle();
   if (outer || torus.isInnerSpindle()) {
     const double ratio = std::acos(std::fabs(majorRadius / minorRadius));
-    const double tubeAngle = outer ? M_PI - ratio : ratio;
+    const double tubeAngle = outer ? std::numbers::pi - ratio : ratio;
     const double h = torus.evalPoint(OdGeFlatPoint(tubeAngle, 0.0)).z;
     const Values values{{"R", majorRadius}, {"r", minorRadius}, {"h", h}};
     readFromText(fillTemplate(kSpindleTorusTemplate, values, outer ? kOuterDate : kInnerDate).c_str());

@@ -7,13 +7,9 @@
 #include "geometry/curves/OdGeEllipArc3dImpl.h"
 #include "geometry/curves/OdGeLineSeg3d.h"
 #include "geometry/nurbs/OdGeNurbCurve3d.h"
+#include "platform/Turn.h"
 
 namespace ACIS {
-
-namespace {
-const double kTwoPi = 6.28318530717958647692;
-const double kPi = 3.14159265358979323846;
-}  // namespace
 
 // ---- straight
 
@@ -138,13 +134,13 @@ OdGePoint3d EllipseDef::evalPoint(double t) const {
   return m_arc.center() + major * (majorRadius() * std::cos(t)) + minor * (minorRadius() * std::sin(t));
 }
 
-double EllipseDef::endParam() const { return kTwoPi; }
-double EllipseDef::period() const { return kTwoPi; }
+double EllipseDef::endParam() const { return kTurn; }
+double EllipseDef::period() const { return kTurn; }
 
 double EllipseDef::paramOf(const OdGePoint3d& point) const { return m_arc.paramOf(point); }
 
 bool EllipseDef::getNurbCurve(OdGeNurbCurve3d& curve, const OdGeParamInterval& range) const {
-  double start = 0.0, end = kTwoPi;
+  double start = 0.0, end = kTurn;
   if (range.hasBothBounds()) range.getBounds(start, end);
   ABc_NURBSEllipse(m_arc, start, end).toGeCurve(curve);
   return true;
@@ -152,7 +148,7 @@ bool EllipseDef::getNurbCurve(OdGeNurbCurve3d& curve, const OdGeParamInterval& r
 
 const OdGeNurbCurve3d* EllipseDef::nurbCurve() const {
   if (!m_cachedNurbCurve) {
-    double start = -kPi, end = kPi;
+    double start = -std::numbers::pi, end = std::numbers::pi;
     if (m_range.hasBothBounds()) m_range.getBounds(start, end);
     std::unique_ptr<OdGeNurbCurve3d> curve(new OdGeNurbCurve3d());
     ABc_NURBSEllipse(m_arc, start, end).toGeCurve(*curve);

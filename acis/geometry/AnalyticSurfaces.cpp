@@ -14,12 +14,11 @@
 #include "geometry/nurbs/OdGeKnotSequence.h"
 #include "geometry/nurbs/OdGeNurbCurve3d.h"
 #include "geometry/surfaces/OdGeNurbSurface.h"
+#include "platform/Turn.h"
 
 namespace ACIS {
 
 namespace {
-
-const double kPi = 3.14159265358979323846;
 
 // A new bounded external surface over a new view holding a copy of the surface; the view replaces
 // the definition's previous one.
@@ -151,19 +150,22 @@ const OdGeSurface* ConeDef::geSurface() {
   switch (geKind()) {
     case OdGe::kPlane: m_geSurface.reset(new OdGePlane(c, major, minor)); break;
     case OdGe::kCylinder: {
-      OdGeCylinder* cylinder = new OdGeCylinder(a, c, n, major, unbounded, -kPi, kPi);
+      OdGeCylinder* cylinder = new OdGeCylinder(a, c, n, major, unbounded, -std::numbers::pi, std::numbers::pi);
       cylinder->assignOuterNormal(cosineAngle >= 0.0);
       m_geSurface.reset(cylinder);
       break;
     }
     case OdGe::kCone:
-      m_geSurface.reset(new OdGeCone(cosineAngle, sineAngle, c, a, n, major, unbounded, -kPi, kPi));
+      m_geSurface.reset(
+          new OdGeCone(cosineAngle, sineAngle, c, a, n, major, unbounded, -std::numbers::pi, std::numbers::pi));
       break;
     case OdGe::kEllipCone:
-      m_geSurface.reset(new OdGeEllipCone(cosineAngle, sineAngle, c, b, a, n, major, unbounded, -kPi, kPi));
+      m_geSurface.reset(
+          new OdGeEllipCone(cosineAngle, sineAngle, c, b, a, n, major, unbounded, -std::numbers::pi, std::numbers::pi));
       break;
     default: {
-      OdGeEllipCylinder* cylinder = new OdGeEllipCylinder(b, a, c, n, major, unbounded, -kPi, kPi);
+      OdGeEllipCylinder* cylinder =
+          new OdGeEllipCylinder(b, a, c, n, major, unbounded, -std::numbers::pi, std::numbers::pi);
       cylinder->assignOuterNormal(cosineAngle >= 0.0);
       m_geSurface.reset(cylinder);
       break;
@@ -186,7 +188,8 @@ OdGeEllipArc3d ConeDef::sectionEllipse(double v) const {
   baseEllipse.normal(n);
   const double radius = a * (1.0 - sineAngle * v);
   const double minorRadius = a != 0.0 ? b * radius / a : 0.0;
-  return OdGeEllipArc3d(baseEllipse.center() - n * (cosineAngle * v * a), major, minor, radius, minorRadius, -kPi, kPi);
+  return OdGeEllipArc3d(baseEllipse.center() - n * (cosineAngle * v * a), major, minor, radius, minorRadius,
+                        -std::numbers::pi, std::numbers::pi);
 }
 
 bool ConeDef::sectionControlPoints(double v, int count, OdGePoint3dArray& points) const {
@@ -239,7 +242,7 @@ bool ConeDef::getNurbSurface(OdGeNurbSurface& surface, const OdGeParamInterval& 
   OdGeKnotSequence around(1e-9);
   if (const OdGeKnotSequence* k = section.knots()) around = *k;
   around.setTolerance(1e-9);
-  around.setRange(-kPi, kPi);
+  around.setRange(-std::numbers::pi, std::numbers::pi);
   surface.set(1, 2, heightProps, 30, 2, g, points, weights, knotsOver(height.lowerLimit(), height.upperLimit()), around,
               geDefaultTolerance);
   return true;
@@ -257,7 +260,7 @@ AUXStreamIn& SphereDef::readFrom(AUXStreamIn& in) {
     in.readVector(origin);
     in.readVector(pole);
     in.readLogical(reversedV);
-    set(radius, centre, pole, origin, -kPi / 2, kPi / 2, -kPi, kPi);
+    set(radius, centre, pole, origin, -std::numbers::pi / 2, std::numbers::pi / 2, -std::numbers::pi, std::numbers::pi);
   } else {
     set(radius, centre);
   }
@@ -286,9 +289,12 @@ bool SphereDef::projectPoint(const OdGePoint3d& point, OdGePoint3d& foot) {
 
 bool SphereDef::getNurbSurface(OdGeNurbSurface& surface, const OdGeParamInterval&, const OdGeParamInterval&) {
   const OdGeVector3d origin = refAxis().normal(), pole = northAxis().normal();
-  const OdGeCircArc3d meridian(center(), origin, pole.crossProduct(origin), radius(), -kPi / 2, kPi / 2);
-  ABc_NURBSEllipse profile(OdGeEllipArc3d(meridian), -kPi / 2, kPi / 2);
-  ABc_NURBSSurface::revolve(center(), -pole, profile, -kPi / 2, kPi / 2, -kPi, kPi).toGeSurface(surface);
+  const OdGeCircArc3d meridian(center(), origin, pole.crossProduct(origin), radius(), -std::numbers::pi / 2,
+                               std::numbers::pi / 2);
+  ABc_NURBSEllipse profile(OdGeEllipArc3d(meridian), -std::numbers::pi / 2, std::numbers::pi / 2);
+  ABc_NURBSSurface::revolve(center(), -pole, profile, -std::numbers::pi / 2, std::numbers::pi / 2, -std::numbers::pi,
+                            std::numbers::pi)
+      .toGeSurface(surface);
   return true;
 }
 
@@ -307,17 +313,18 @@ AUXStreamIn& TorusDef::readFrom(AUXStreamIn& in) {
     in.readVector(origin);
     in.readLogical(reversedV);
     if (origin.isNegligible()) origin = axis.perpendicular().normal();
-    setFull(major, minor, centre, axis, origin, -kPi, kPi, -kPi, kPi);
+    setFull(major, minor, centre, axis, origin, -std::numbers::pi, std::numbers::pi, -std::numbers::pi,
+            std::numbers::pi);
   } else {
     setByAxis(major, minor, centre, axis);
-    setAngleRangeInV(-kPi, kPi);
+    setAngleRangeInV(-std::numbers::pi, std::numbers::pi);
   }
   if (isInnerSpindle()) {
     const double a = std::acos(std::fabs(major / minor));
     setAngleRangeInU(-a, a);
   } else if (isOuterSpindle()) {
     const double a = std::acos(std::fabs(major / minor));
-    setAngleRangeInU(a - kPi, kPi - a);
+    setAngleRangeInU(a - std::numbers::pi, std::numbers::pi - a);
   }
   return SurfaceDef::readFrom(in);
 }
@@ -354,7 +361,7 @@ bool TorusDef::getNurbSurface(OdGeNurbSurface& surface, const OdGeParamInterval&
   const OdGeVector3d torusAxis = symmetryAxis().normal();
   OdGeVector3d axis = torusAxis;
   const OdGePoint3d tubeCentre = centerPoint() + origin * std::fabs(major);
-  double lower = -kPi, upper = kPi;
+  double lower = -std::numbers::pi, upper = std::numbers::pi;
   bool reverse = false;
   const bool inner = isInnerSpindle(), outer = isOuterSpindle();
   if (inner || outer) {
@@ -364,7 +371,7 @@ bool TorusDef::getNurbSurface(OdGeNurbSurface& surface, const OdGeParamInterval&
       upper = a;
     } else {
       lower = a;
-      upper = 2 * kPi - a;
+      upper = kTurn - a;
     }
     reverse = true;
   }
@@ -372,7 +379,8 @@ bool TorusDef::getNurbSurface(OdGeNurbSurface& surface, const OdGeParamInterval&
   const OdGeCircArc3d tube(tubeCentre, origin.crossProduct(torusAxis), origin, std::fabs(minor), lower, upper);
   ABc_NURBSEllipse profile(OdGeEllipArc3d(tube), lower, upper);
   if (reverse) profile.reverse();
-  ABc_NURBSSurface::revolve(centerPoint(), axis, profile, lower, upper, -kPi, kPi).toGeSurface(surface);
+  ABc_NURBSSurface::revolve(centerPoint(), axis, profile, lower, upper, -std::numbers::pi, std::numbers::pi)
+      .toGeSurface(surface);
   return true;
 }
 

@@ -6,12 +6,11 @@
 
 #include "acis/geometry/AnalyticSurfaces.h"
 #include "geometry/math/OdGeMatrix3d.h"
+#include "platform/Turn.h"
 
 namespace ACIS {
 
 namespace {
-
-constexpr double kTwoPi = 6.283185307179586476925286766559;
 
 void readBaseCurve(CurveDef*& held, File* file, AUXStreamIn& in) {
   delete held;
@@ -386,7 +385,7 @@ void Helix_int_cur::buildApproximation() {
   const double s = m_helixRange.lowerLimit(), e = m_helixRange.upperLimit();
   const double r = m_majorAxis.length();
   const double h = m_pitchVector.crossProduct(m_majorAxis).isSameDirectionAs(m_minorAxis) ? 1.0 : -1.0;
-  const double turns = (e - s) / kTwoPi;
+  const double turns = (e - s) / kTurn;
   const double wanted = std::floor(20.0 * turns);
   // Bounded so that a hostile range cannot ask for a huge curve.
   const int n = wanted > 10.0 ? (wanted < 100000.0 ? static_cast<int>(wanted) : 100000) : 10;
@@ -399,7 +398,7 @@ void Helix_int_cur::buildApproximation() {
     OdGePoint3d point = (m_rootPoint + m_majorAxis).transformBy(rotation);
     OdGeVector3d direction = unitMajor;
     direction.transformBy(rotation);
-    point += (u / kTwoPi) * m_pitchVector + (r * m_taper * u / kTwoPi) * direction;
+    point += (u / kTurn) * m_pitchVector + (r * m_taper * u / kTurn) * direction;
     points.append(point);
   }
   OdGeDoubleArray knots;
@@ -423,8 +422,8 @@ Law_int_cur* makeHelixLawCurve(const Helix_int_cur& helix) {
   helix.minorAxis(c);
   helix.pitchVector(d);
   helix.rootPoint(a);
-  d = (1.0 / kTwoPi) * d;
-  const double t = helix.taper() / kTwoPi;
+  d = (1.0 / kTurn) * d;
+  const double t = helix.taper() / kTurn;
   char text[1024];
   std::snprintf(
       text, sizeof text,

@@ -11,6 +11,7 @@
 #include "geometry/curves/OdGeLine3d.h"
 #include "geometry/nurbs/OdGeNurbCurve3d.h"
 #include "geometry/surfaces/OdGeNurbSurface.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 #include "geometry/math/OdGeBoundedSteps.h"
 
@@ -18,7 +19,6 @@ namespace ACIS {
 
 namespace {
 
-const double kPi = 3.14159265358979323846;
 const double kBinomial[5][5] = {{1, 0, 0, 0, 0}, {1, 1, 0, 0, 0}, {1, 2, 1, 0, 0}, {1, 3, 3, 1, 0}, {1, 4, 6, 4, 1}};
 
 }  // namespace
@@ -629,9 +629,9 @@ void ABc_NURBSSurface::toGeSurface(OdGeNurbSurface& target) const {
 // ---- helpers
 
 int quadrantCount(double angle) {
-  if (angle <= kPi / 2) return 1;
-  if (angle <= kPi) return 2;
-  if (angle <= 3 * kPi / 2) return 3;
+  if (angle <= std::numbers::pi / 2) return 1;
+  if (angle <= std::numbers::pi) return 2;
+  if (angle <= 3 * std::numbers::pi / 2) return 3;
   return 4;
 }
 

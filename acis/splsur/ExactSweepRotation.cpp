@@ -5,14 +5,9 @@
 #include "acis/geometry/AnalyticCurves.h"
 #include "acis/splsur/RotationView.h"
 #include "geometry/surfaces/OdGeExternalBoundedSurface.h"
+#include "platform/Turn.h"
 
 namespace ACIS {
-
-namespace {
-
-constexpr double kTwoPi = 6.283185307179586476925286766559;
-
-}  // namespace
 
 void readInlineCurve(CurveDef*& held, File* file, AUXStreamIn& in) {
   delete held;
@@ -316,7 +311,7 @@ OdGeSurface* Rot_spl_sur::exactGeSurface() {
 bool profileNurbs(const CurveDef* curve, const OdGeParamInterval& range, ABc_NURBSCurve& out) {
   if (!curve) return false;
   if (const EllipseDef* ellipse = dynamic_cast<const EllipseDef*>(curve)) {
-    double lower = 0.0, upper = kTwoPi;
+    double lower = 0.0, upper = kTurn;
     bool reversed = false;
     mergeParamRange(range, lower, upper, reversed);
     out = ABc_NURBSEllipse(ellipse->arc(), lower, upper);
@@ -351,7 +346,7 @@ bool Rot_spl_sur::buildBsplineSurface(BS3_Surface& surface) {
     knots.mapToRange(lower, upper);
     curve.setKnots(knots);
   }
-  double start = 0.0, end = kTwoPi;
+  double start = 0.0, end = kTurn;
   bool angleReversed = false;
   mergeParamRange(m_vRange, start, end, angleReversed);
   OdGeVector3d axis = axisDirection;

@@ -5,12 +5,11 @@
 
 #include "acis/geometry/AnalyticCurves.h"
 #include "geometry/nurbs/OdGeKnotSequence.h"
+#include "platform/Turn.h"
 
 namespace ACIS {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846264338327950288;
 
 double lowerOrZero(const OdGeParamInterval& range) { return range.isBoundedBelow() ? range.lowerLimit() : 0.0; }
 double upperOrZero(const OdGeParamInterval& range) { return range.isBoundedAbove() ? range.upperLimit() : 0.0; }
@@ -128,7 +127,7 @@ bool Off_spl_sur::buildBsplineSurface(BS3_Surface& surface) {
     if (progenitor->geKind() != 74 || approxLevel.value() != 1) return false;
     OdGeParamInterval summaryU(1e-12), summaryV(1e-12);
     summaryRanges(summaryU, summaryV);
-    if (!progenitor->getNurbSurface(surface, summaryU, OdGeParamInterval(-kPi, kPi, 1e-12)) ||
+    if (!progenitor->getNurbSurface(surface, summaryU, OdGeParamInterval(-std::numbers::pi, std::numbers::pi, 1e-12)) ||
         !surface.offsetControlNet(offsetDistance))
       return false;
     if (firstSense) reverseNurbsSurfaceU(surface);

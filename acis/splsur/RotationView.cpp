@@ -10,13 +10,12 @@
 #include "geometry/curves/OdGeLine3d.h"
 #include "geometry/math/OdGeBoundedSteps.h"
 #include "geometry/surfaces/OdGePlane.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 
 namespace ACIS {
 
 namespace {
-
-constexpr double kTwoPi = 6.283185307179586476925286766559;
 
 void notImplemented(const char* method) { geReportNotImplemented(method, OdGe::kExternalSurface); }
 
@@ -206,12 +205,12 @@ OdGeFlatPoint spl_sur_ExternalImpl::paramOf(const OdGePoint3d& point, const OdGe
   const OdGeParamInterval range = m_surface->vRange();
   if (range.hasBothBounds() && std::isfinite(angle)) {
     // By whole turns in a few steps, however far the stored range lies.
-    const double lowered = odgeLowerByPeriods(angle, range.upperLimit(), kTwoPi);
+    const double lowered = odgeLowerByPeriods(angle, range.upperLimit(), kTurn);
     if (std::isfinite(lowered)) angle = lowered;
-    const double raised = odgeRaiseByPeriods(angle, range.lowerLimit(), kTwoPi);
+    const double raised = odgeRaiseByPeriods(angle, range.lowerLimit(), kTurn);
     if (std::isfinite(raised)) angle = raised;
     if (range.upperLimit() < angle) {
-      const double below = angle - kTwoPi;
+      const double below = angle - kTurn;
       if (std::fabs(below - range.lowerLimit()) < std::fabs(angle - range.upperLimit())) angle = below;
     }
   }

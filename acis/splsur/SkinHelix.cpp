@@ -5,14 +5,9 @@
 #include "acis/geometry/AnalyticCurves.h"
 #include "acis/geometry/AnalyticSurfaces.h"
 #include "geometry/math/OdGeMatrix3d.h"
+#include "platform/Turn.h"
 
 namespace ACIS {
-
-namespace {
-
-constexpr double kTwoPi = 6.283185307179586476925286766559;
-
-}  // namespace
 
 // ---- skin curves
 
@@ -192,7 +187,7 @@ bool Helix_spl_line::buildBsplineSurface(BS3_Surface& surface) {
   const double sense = axisVector.crossProduct(radialVector).isSameDirectionAs(handVector) ? 1.0 : -1.0;
   const double vLo = m_vRange.lowerLimit(), vHi = m_vRange.upperLimit();
   const double wanted =
-      std::trunc(20.0 * (vHi - vLo) / kTwoPi);  // NOLINT(rastova-angle-in-turn): samples counted, 20 a turn
+      std::trunc(20.0 * (vHi - vLo) / kTurn);  // NOLINT(rastova-angle-in-turn): samples counted, 20 a turn
   // Bounded so that a hostile range cannot ask for a huge surface.
   const int n = wanted >= 10.0 ? (wanted < 100000.0 ? static_cast<int>(wanted) : 100000) : 10;
   const OdGeVector3d radialUnit = radialVector.normal();
@@ -204,7 +199,7 @@ bool Helix_spl_line::buildBsplineSurface(BS3_Surface& surface) {
     const OdGeMatrix3d rotation = OdGeMatrix3d::makeRotationMatrix(sense * theta, axisVector, axisPoint);
     OdGeVector3d turned = radialUnit;
     turned.transformBy(rotation);
-    const OdGeVector3d shift = (theta / kTwoPi) * axisVector + (theta * r * taper / kTwoPi) * turned;
+    const OdGeVector3d shift = (theta / kTurn) * axisVector + (theta * r * taper / kTurn) * turned;
     for (int j = 0; j < 2; ++j) {
       OdGePoint3d p = profile[j];
       p.transformBy(rotation);

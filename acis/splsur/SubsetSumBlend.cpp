@@ -8,12 +8,11 @@
 #include "geometry/entity/OdError_GeNotImplemted.h"
 #include "geometry/entity/OdGeEntityKind.h"
 #include "geometry/surfaces/OdGeExternalBoundedSurface.h"
+#include "platform/Turn.h"
 
 namespace ACIS {
 
 namespace {
-
-constexpr double kTwoPi = 6.283185307179586476925286766559;
 
 void notImplemented(const char* method) { geReportNotImplemented(method, OdGe::kExternalSurface); }
 
@@ -300,7 +299,7 @@ bool Rb_Blend_spl_sur::buildBsplineSurface(BS3_Surface& surface) {
   const OdGeExternalBoundedSurface secondSurface(static_cast<OdIGeExtSurface*>(&second), OdGe::kExternalInterface,
                                                  true);
   if (dynamic_cast<const EllipseDef*>(spine)) {
-    double lower = 0.0, upper = kTwoPi;
+    double lower = 0.0, upper = kTurn;
     bool reversed = false;
     mergeParamRange(legalRange.hasBothBounds() ? legalRange : m_vRange, lower, upper, reversed);
     spineCurve->setInterval(OdGeParamInterval(lower, upper, 1e-12));

@@ -6,12 +6,11 @@
 #include "geometry/curves/OdGeCircArc3d.h"
 #include "geometry/curves/OdGeEllipArc3d.h"
 #include "geometry/surfaces/OdGePlane.h"
+#include "platform/Turn.h"
 
 namespace ACIS {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846264338327950288;
 
 // The point where the line through the point along the direction meets the plane; false when the
 // line runs along the plane.
@@ -209,7 +208,7 @@ ABc_NURBSCurve* Pipe_spl_sur::crossSectionAt(const ABc_NURBSCurve& spineCurve, d
   const OdGeNurbCurve3d* direction = directionCurve->nurbCurve();
   if (!direction) return nullptr;
   const OdGePoint3d d = direction->evalPoint(t);
-  double lower = -kPi, upper = kPi;
+  double lower = -std::numbers::pi, upper = std::numbers::pi;
   bool reversed = false;
   mergeParamRange(angleRange, lower, upper, reversed);
   OdGePoint3d centre;
@@ -220,7 +219,7 @@ ABc_NURBSCurve* Pipe_spl_sur::crossSectionAt(const ABc_NURBSCurve& spineCurve, d
   OdGeVector3d reference = d - centre;
   reference = reference - normal.dot(reference) * normal;
   if (reference.isNegligible()) reference = normal.perpendicular();
-  const OdGeCircArc3d circle(centre, normal, reference, std::fabs(radius), 0.0, 2 * kPi);
+  const OdGeCircArc3d circle(centre, normal, reference, std::fabs(radius), 0.0, kTurn);
   const OdGeEllipArc3d arc(circle);
   return new ABc_NURBSEllipse(arc, lower, upper);
 }

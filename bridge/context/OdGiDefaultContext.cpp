@@ -29,6 +29,7 @@
 #include "gi/stages/TextExtentsCache.h"
 #include "gs/vectorizer/OdGiExtCalc.h"
 #include "layouts/OdDbLayout.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/strings/OdCodePage.h"
 #include "runtime/rx/OdStaticRxObject.h"
@@ -41,7 +42,6 @@ namespace {
 
 constexpr double kHeightTolerance = 1e-10;
 constexpr double kMaxOblique = 1.4835298641951802;  // 85 degrees
-constexpr double kTwoPi = 6.283185307179586;
 
 OdInt32 textLength(const OdChar* text, OdInt32 length) {
   if (length >= 0) return length;
@@ -391,7 +391,7 @@ class DrawStateGuard {
   bool m_pushed = false;
 };
 
-bool obliqueApplies(double a) { return a != 0.0 && (a <= kMaxOblique || kTwoPi - a <= kMaxOblique); }
+bool obliqueApplies(double a) { return a != 0.0 && (a <= kMaxOblique || kTurn - a <= kMaxOblique); }
 
 // Scaling of the draw-context routine for one font, with shear and mirrors.
 OdGeMatrix3d styleMatrix(const OdGiTextStyle& style, const OdFont* font) {

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "compat/dwf/DWFXml.h"
+#include "platform/Turn.h"
 
 using DWFCore::DWFException;
 using DWFCore::DWFXmlElement;
@@ -18,7 +19,6 @@ using DWFCore::DWFXmlElement;
 namespace {
 
 constexpr size_t kMaxPartBytes = size_t(64) << 20;
-constexpr double kPi = 3.14159265358979323846;
 
 // x' = a x + c y + e, y' = b x + d y + f (the order XAML writes a matrix in: m11 m12 m21 m22 dx dy).
 struct Affine {
@@ -191,11 +191,11 @@ bool isConvex(const std::vector<Pt>& p) {
     const Pt& c = p[(i + 2) % n];
     if (cross(a, b, c) < 0) return false;
     double t = std::atan2(c.y - b.y, c.x - b.x) - std::atan2(b.y - a.y, b.x - a.x);
-    while (t <= -kPi) t += 2 * kPi;
-    while (t > kPi) t -= 2 * kPi;
+    while (t <= -std::numbers::pi) t += kTurn;
+    while (t > std::numbers::pi) t -= kTurn;
     turning += t;
   }
-  return std::fabs(turning - 2 * kPi) < 1e-6;
+  return std::fabs(turning - kTurn) < 1e-6;
 }
 
 // Pieces that tile a clip region of any figures (even-odd) exactly when its edges do not cross:
@@ -683,7 +683,7 @@ class GeometryParser {
     const double x0 = m_cx, y0 = m_cy;
     if (rx < 1e-12 || ry < 1e-12 || (x0 == x && y0 == y)) return add(x, y);
     // The turn is an angle: its remainder, so that a huge one stays finite.
-    const double phi = std::fmod(rotationDeg, 360.0) * kPi / 180.0, cp = std::cos(phi), sp = std::sin(phi);
+    const double phi = std::fmod(rotationDeg, 360.0) * std::numbers::pi / 180.0, cp = std::cos(phi), sp = std::sin(phi);
     const double dx = (x0 - x) / 2, dy = (y0 - y) / 2;
     const double x1p = cp * dx + sp * dy, y1p = -sp * dx + cp * dy;
     const double lambda = x1p * x1p / (rx * rx) + y1p * y1p / (ry * ry);
@@ -700,12 +700,12 @@ class GeometryParser {
     const double t1 = std::atan2((y1p - cyp) / ry, (x1p - cxp) / rx);
     double dt = std::atan2((-y1p - cyp) / ry, (-x1p - cxp) / rx) - t1;
     if (sweep && dt < 0)
-      dt += 2 * kPi;
+      dt += kTurn;
     else if (!sweep && dt > 0)
-      dt -= 2 * kPi;
+      dt -= kTurn;
     // The step count is made only from a finite sweep.
     if (!std::isfinite(cx) || !std::isfinite(cy) || !std::isfinite(t1) || !std::isfinite(dt)) return add(x, y);
-    const int steps = int(std::clamp(std::ceil(std::fabs(dt) / (kPi / 12)), 1.0, 48.0));
+    const int steps = int(std::clamp(std::ceil(std::fabs(dt) / (std::numbers::pi / 12)), 1.0, 48.0));
     for (int i = 1; i < steps; ++i) {
       const double t = t1 + dt * i / steps;
       add(cx + rx * std::cos(t) * cp - ry * std::sin(t) * sp, cy + rx * std::cos(t) * sp + ry * std::sin(t) * cp);
@@ -1605,7 +1605,7 @@ class WT_XAML_File::Builder {
   };
   bool axesOf(const ArcPiece& a, const Affine& m, Axes& axes) const {
     const Affine t = a.local.then(m).then(m_toLogical);
-    const double phi = std::fmod(a.rotation, 360.0) * kPi / 180.0;
+    const double phi = std::fmod(a.rotation, 360.0) * std::numbers::pi / 180.0;
     const double ux = std::cos(phi) * std::fabs(a.rx), uy = std::sin(phi) * std::fabs(a.rx);
     const double vx = -std::sin(phi) * std::fabs(a.ry), vy = std::cos(phi) * std::fabs(a.ry);
     const double Ux = t.a * ux + t.c * uy, Uy = t.b * ux + t.d * uy;
@@ -1634,7 +1634,7 @@ class WT_XAML_File::Builder {
     double sx, sy, ex, ey;
     if (!axesOf(a, m, axes) || !endsOf(a, m, sx, sy, ex, ey)) return false;
     Axes known{double(ellipse.m_position.m_x), double(ellipse.m_position.m_y), double(ellipse.m_major),
-               double(ellipse.m_minor), double(ellipse.m_rotation) * 2.0 * kPi / 65536.0};
+               double(ellipse.m_minor), double(ellipse.m_rotation) * kTurn / 65536.0};
     const double tolerance = 2.0 + 1e-4 * known.major;
     return std::fabs(axes.major - known.major) <= tolerance && std::fabs(axes.minor - known.minor) <= tolerance &&
            offEllipse(known, sx, sy) <= tolerance && offEllipse(known, ex, ey) <= tolerance;
@@ -1646,7 +1646,7 @@ class WT_XAML_File::Builder {
     e.cx = record.x, e.cy = record.y;
     const double tolerance = 2.0 + 1e-4 * e.major;
     const auto at = [&](uint16_t angle, double& px, double& py) {
-      const double s = double(angle) * 2.0 * kPi / 65536.0;
+      const double s = double(angle) * kTurn / 65536.0;
       px = e.cx + e.major * std::cos(s) * std::cos(e.theta) - e.minor * std::sin(s) * std::sin(e.theta);
       py = e.cy + e.major * std::cos(s) * std::sin(e.theta) + e.minor * std::sin(s) * std::cos(e.theta);
     };
@@ -1664,9 +1664,9 @@ class WT_XAML_File::Builder {
     }
     // Clips cut lines, not ellipses: an arc is kept only when its box lies inside every clip.
     if (!m_clips.empty()) {
-      const double from = double(record.start) * 2.0 * kPi / 65536.0;
-      double sweep = double(record.end) * 2.0 * kPi / 65536.0 - from;
-      if (sweep <= 0.0) sweep += 2.0 * kPi;
+      const double from = double(record.start) * kTurn / 65536.0;
+      double sweep = double(record.end) * kTurn / 65536.0 - from;
+      if (sweep <= 0.0) sweep += kTurn;
       double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
       const auto take = [&](double t) {
         const double px = e.cx + e.major * std::cos(t) * std::cos(e.theta) - e.minor * std::sin(t) * std::sin(e.theta);
@@ -1678,10 +1678,10 @@ class WT_XAML_File::Builder {
       // Where the arc turns in x or in y, if it gets there.
       const double xTurn = std::atan2(-e.minor * std::sin(e.theta), e.major * std::cos(e.theta));
       const double yTurn = std::atan2(e.minor * std::cos(e.theta), e.major * std::sin(e.theta));
-      for (double t : {xTurn, xTurn + kPi, yTurn, yTurn + kPi}) {
+      for (double t : {xTurn, xTurn + std::numbers::pi, yTurn, yTurn + std::numbers::pi}) {
         // NOLINTNEXTLINE(rastova-angle-in-turn): the DWF library stands below the geometry library.
-        double d = std::fmod(t - from, 2.0 * kPi);
-        if (d < 0) d += 2.0 * kPi;
+        double d = std::fmod(t - from, kTurn);
+        if (d < 0) d += kTurn;
         if (d <= sweep) take(from + d);
       }
       for (const ClipRegion& clip : m_clips) {
@@ -1696,8 +1696,8 @@ class WT_XAML_File::Builder {
     ellipse->m_minor = int32_t(std::lround(e.minor));
     ellipse->m_start = record.start;
     ellipse->m_end = record.end;
-    const double turn = e.theta < 0 ? e.theta + 2.0 * kPi : e.theta;
-    ellipse->m_rotation = uint16_t(int64_t(std::lround(turn / (2.0 * kPi) * 65536.0)) & 0xFFFF);
+    const double turn = e.theta < 0 ? e.theta + kTurn : e.theta;
+    ellipse->m_rotation = uint16_t(int64_t(std::lround(turn / kTurn * 65536.0)) & 0xFFFF);
     return ellipse;
   }
 
@@ -1900,8 +1900,8 @@ class WT_XAML_File::Builder {
     // The base line's direction in logical coordinates (y up).
     const Affine toLogical = m.then(m_toLogical);
     const double angle = std::atan2(toLogical.b, toLogical.a);
-    const double turns = angle < 0 ? angle + 2 * kPi : angle;
-    font->m_font.m_rotation = uint16_t(int64_t(std::lround(turns / (2 * kPi) * 65536.0)) & 0xFFFF);
+    const double turns = angle < 0 ? angle + kTurn : angle;
+    font->m_font.m_rotation = uint16_t(int64_t(std::lround(turns / kTurn * 65536.0)) & 0xFFFF);
     const std::string style = e.attribute("StyleSimulations");
     font->m_font.m_bold = style.find("Bold") != std::string::npos;
     font->m_font.m_italic = style.find("Italic") != std::string::npos;

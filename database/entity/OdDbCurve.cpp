@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "database/entity/OdDbCurvePE.h"
+#include "platform/Turn.h"
 
 #include "geometry/math/OdGePoint3d.h"
 #include "geometry/math/OdGeTolerance.h"
@@ -117,8 +118,6 @@ bool curveEndsMeet(const OdDbCurve* curve) {
 }
 
 namespace {
-constexpr double kTurn = 6.283185307179586;
-constexpr double kHalfTurn = 3.141592653589793;
 constexpr double kAngleTolerance = 1e-10;
 }  // namespace
 

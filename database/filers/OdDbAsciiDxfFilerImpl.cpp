@@ -17,6 +17,7 @@
 #include "database/filers/OdDbFilerController.h"
 #include "database/xdata/OdDxfGroupCodes.h"
 #include "geometry/math/OdGeBoundedSteps.h"
+#include "platform/Turn.h"
 #include "runtime/strings/OdCodePage.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/errors/OdErrorContext.h"
@@ -28,7 +29,7 @@ namespace {
 
 constexpr std::size_t kCodeLineLimit = 256;
 constexpr std::size_t kDirectTextLimit = 1u << 24;
-constexpr double kDegToRad = 3.141592653589793 / 180.0;
+constexpr double kDegToRad = std::numbers::pi / 180.0;
 constexpr double kThresholds[17] = {0.5,   0.05,  5e-3,  5e-4,  5e-5,  5e-6,  5e-7,  5e-8, 5e-9,
                                     5e-10, 5e-11, 5e-12, 5e-13, 5e-14, 5e-15, 5e-16, 5e-17};
 

@@ -11,6 +11,7 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/xdata/OdDxfGroupCodes.h"
+#include "platform/Turn.h"
 #include "runtime/strings/OdCodePage.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
@@ -19,7 +20,7 @@
 ODRX_DEFINE_RTTI(OdDbBinaryDxfFilerImpl, OdDbCommonDxfFilerImpl, OD_T("OdDbBinaryDxfFilerImpl"))
 
 namespace {
-constexpr double kDegToRad = 3.141592653589793 / 180.0;
+constexpr double kDegToRad = std::numbers::pi / 180.0;
 using namespace OdDxfCode;
 }  // namespace
 

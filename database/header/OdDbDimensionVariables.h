@@ -14,6 +14,7 @@
 // colour method).
 
 #include "database/header/OdDbHeaderVariables.h"
+#include "platform/Turn.h"
 
 namespace OdDbHv {
 inline constexpr double kLargest = 1.7976931348623157e+308;
@@ -21,7 +22,7 @@ inline constexpr double kSmallestNormal = 2.2250738585072014e-308;
 inline constexpr double kQuarterPi = 0.7853981633974483;
 inline constexpr OdUInt32 kByBlockColor = 0xC1000000u;  // colour of method 193
 // 5 to 90 degrees; the check allows 1e-10 beyond each end.
-constexpr OdDbHvRule jogAngle() { return {OdDbHvRule::kToleratedRealRange, 0.08726646259971647, kHalfPi}; }
+constexpr OdDbHvRule jogAngle() { return {OdDbHvRule::kToleratedRealRange, 0.08726646259971647, std::numbers::pi / 2}; }
 }  // namespace OdDbHv
 
 // clang-format off

@@ -19,6 +19,7 @@
 #include "geometry/math/OdGePoint3d.h"
 #include "geometry/math/OdGeVector3d.h"
 #include "database/color/OdCmColor.h"
+#include "platform/Turn.h"
 #include "runtime/containers/OdArray.h"
 #include "runtime/base/OdJulianDateTime.h"
 #include "runtime/containers/OdSmartPtr.h"
@@ -129,7 +130,6 @@ inline constexpr OdGeVector3d kXAxis{1.0, 0.0, 0.0};
 inline constexpr OdGeVector3d kYAxis{0.0, 1.0, 0.0};
 inline constexpr OdUInt32 kByLayer = 0xC0000000u;  // colour of method 192
 inline constexpr int kNull = 0;  // null id, empty object, zero date, new GUID
-inline constexpr double kHalfPi = 1.5707963267948966;
 inline constexpr const OdChar* kVersionGuid = OD_T("{FAEB1C32-E019-11D5-929B-00C0DF256EC4}");
 
 // Rule tokens used by the table.
@@ -311,8 +311,8 @@ constexpr OdDbHvRule guard(OdDbHvRule::Kind kind) { return {kind, 0.0, 0.0}; }
   HV(X, PSOLWIDTH, Double, Set, 163, OdDbHv::real(2.2250738585072014e-308, 1.7976931348623157e+308), 0.25, 0.25, 5.0) \
   HV(X, LOFTPARAM, Int32, Set, 164, OdDbHv::integer(0, 15), 7, 7, 7) \
   HV(X, LOFTNORMALS, Int32, Set, 165, OdDbHv::integer(0, 6), 1, 1, 1) \
-  HV(X, LOFTANG1, Double, Set, 166, OdDbHv::real(0.0, 6.283185307179586), OdDbHv::kHalfPi, OdDbHv::kHalfPi, OdDbHv::kHalfPi) \
-  HV(X, LOFTANG2, Double, Set, 167, OdDbHv::real(0.0, 6.283185307179586), OdDbHv::kHalfPi, OdDbHv::kHalfPi, OdDbHv::kHalfPi) \
+  HV(X, LOFTANG1, Double, Set, 166, OdDbHv::real(0.0, kTurn), std::numbers::pi / 2, std::numbers::pi / 2, std::numbers::pi / 2) \
+  HV(X, LOFTANG2, Double, Set, 167, OdDbHv::real(0.0, kTurn), std::numbers::pi / 2, std::numbers::pi / 2, std::numbers::pi / 2) \
   HV(X, LOFTMAG1, Double, Set, 168, OdDbHv::real(0.0, 1e100), 0.0, 0.0, 0.0) \
   HV(X, LOFTMAG2, Double, Set, 169, OdDbHv::real(0.0, 1e100), 0.0, 0.0, 0.0) \
   HV(X, LATITUDE, Double, Set, 170, OdDbHv::real(-90.0, 90.0), 37.795, 37.795, 37.795) \

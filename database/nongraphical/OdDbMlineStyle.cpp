@@ -19,14 +19,13 @@
 #include "database/object/OdObjectWithImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbMlineStyle, OdDbMlineStyleImpl, OdDbObject, OdDbObject)
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kHalfPi = 1.5707963267948966;
 const OdChar* const kMarker = OD_T("AcDbMlineStyle");
 
 OdDbMlineStyleImpl* impl(const OdDbMlineStyle* style) { return OdDbMlineStyleImpl::getImpl(style); }
@@ -152,13 +151,13 @@ void OdDbMlineStyleImpl::auditImpl(OdDbAuditInfo* auditInfo) {
       auditInfo->reportObjectError(style.get(), host.errorText(eMsgFillColor), none, none);
   }
   auto auditAngle = [&](double& angle, OdResult valueCode) {
-    const double degrees = angle / kPi * 180.0;
+    const double degrees = angle / std::numbers::pi * 180.0;
     if (!(degrees < 10.0 || degrees > 170.0)) return;
     ++errors;
     auditInfo->reportObjectError(style.get(), host.formatCodeMessage(valueCode, degrees),
                                  host.formatCodeMessage(eMsgNotFFDegrees, 10.0, 170.0),
                                  host.formatCodeMessage(eMsgSetToFDegrees, 90.0));
-    if (fix) angle = kHalfPi;
+    if (fix) angle = std::numbers::pi / 2;
   };
   auditAngle(m_startAngle, eMsgStartAngleG);
   auditAngle(m_endAngle, eMsgEndAngleG);

@@ -3,6 +3,7 @@
 
 #include "database/color/OdCmColor.h"
 #include "database/object/OdDbObjectImpl.h"
+#include "platform/Turn.h"
 #include "runtime/containers/OdArray.h"
 #include "runtime/strings/OdString.h"
 
@@ -37,8 +38,8 @@ class OdDbMlineStyleImpl : public OdDbObjectImpl {
   OdString m_name;
   OdString m_description;
   OdCmColor m_fillColor;
-  double m_startAngle = 1.5707963267948966;
-  double m_endAngle = 1.5707963267948966;
+  double m_startAngle = std::numbers::pi / 2;
+  double m_endAngle = std::numbers::pi / 2;
   OdUInt16 m_flags = 0;
   OdArray<OdDbMlineStyleElement> m_elements;
 

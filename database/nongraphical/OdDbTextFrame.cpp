@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 
 namespace {
@@ -79,6 +80,6 @@ double angleInNormalPlane(const OdGeVector3d& direction, const OdGeVector3d& nor
   OdGeVector3d inPlane = direction;
   inPlane.transformBy(OdGeMatrix3d::worldToNormalFrame(normal));
   double angle = std::atan2(inPlane.y, inPlane.x);
-  if (angle < -1e-10) angle += 6.283185307179586;
+  if (angle < -1e-10) angle += kTurn;
   return angle;
 }

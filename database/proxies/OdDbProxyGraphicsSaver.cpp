@@ -30,6 +30,7 @@
 #include "gi/interfaces/OdGiPolyline.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/interfaces/OdGiVertexData.h"
+#include "platform/Turn.h"
 #include "runtime/strings/OdAnsiString.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/streams/OdMemoryStream.h"
@@ -386,7 +387,7 @@ void OdGrDataSaver::drawLwPolyline(const OdGiPolyline& polyline, OdUInt32 fromIn
 namespace {
 
 // Samples of a curve: eight a quarter turn of an arc or a span of a spline, bounded.
-constexpr double kQuarterTurn = 1.57079632679489661923;
+constexpr double kQuarterTurn = std::numbers::pi / 2;
 constexpr OdInt64 kCurveSampleBound = 1 << 14;
 
 OdInt32 boundedSampleCount(double wanted) {

@@ -7,6 +7,7 @@
 #include "database/core/OdDbRepairReport.h"
 #include "database/object/OdObjectHandle.h"
 #include "database/tables/OdViInfo.h"
+#include "platform/Turn.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ OdString textOf(const OdGeFlatPoint& value) { return odViewValueText(value); }
 OdString textOf(const OdGeVector3d& v) { return odViewValueText(v.x, v.y, v.z); }
 OdString textOf(const OdGePoint3d& p) { return odViewValueText(p.x, p.y, p.z); }
 // As the file gives it.
-OdString textOf(Degrees angle) { return odViewValueText(angle.radians * 180.0 / M_PI) + OD_T(" degrees"); }
+OdString textOf(Degrees angle) { return odViewValueText(angle.radians * 180.0 / std::numbers::pi) + OD_T(" degrees"); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "devices/core/Rounding.h"
 #include "devices/gdi/ExGiGDIGeometry.h"
 #include "gi/interfaces/OdGiTextStyle.h"
+#include "platform/Turn.h"
 #include "platform/gdi/GdiDC.h"
 #include "platform/gdi/GdiFont.h"
 #include "runtime/services/OdFont.h"
@@ -15,7 +16,6 @@ namespace {
 
 using namespace gdi;
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kTiny = 1e-10;
 
 double flatLength(const OdGeVector3d& v) { return std::hypot(v.x, v.y); }
@@ -23,7 +23,7 @@ bool flatZero(const OdGeVector3d& v) { return std::fabs(v.x) <= kTiny && std::fa
 // The direction of a device vector, from 0 to 2 pi.
 double flatAngle(const OdGeVector3d& v) {
   const double a = std::atan2(v.y, v.x);
-  return a < 0.0 ? a + 2.0 * kPi : a;
+  return a < 0.0 ? a + kTurn : a;
 }
 // The angle between two device vectors, from 0 to pi.
 double angleBetween(const OdGeVector3d& a, const OdGeVector3d& b) {
@@ -94,7 +94,7 @@ bool ExGiGDIGeometry::buildTrueTypeLogFont(const OdGeVector3d& along, const OdGe
   logFont.width = roundToInt32(flatLength(along) * meanWidth / ascent);
   if (logFont.width == 0) logFont.width = 1;
   if (!transformed) {
-    const std::int32_t tenths = roundToInt32(flatAngle(along) * 1800.0 / kPi);
+    const std::int32_t tenths = roundToInt32(flatAngle(along) * 1800.0 / std::numbers::pi);
     logFont.escapement = logFont.orientation = -tenths;
   }
   const OdUInt32 flags = style.trueTypeFlags();
@@ -192,7 +192,7 @@ void ExGiGDIGeometry::drawTrueTypeText(const OdGePoint3d& position, const OdGeVe
   if (transformed) {
     // Slanted or mirrored: the cell's shape goes into the world transform, the font stays upright.
     const double a = -flatAngle(along);
-    double s = kPi / 2.0 - angleBetween(along, across);
+    double s = std::numbers::pi / 2.0 - angleBetween(along, across);
     if (mirrored) s = -s;
     const double t = std::tan(s);
     GdiXform xform;

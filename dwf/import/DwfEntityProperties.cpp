@@ -16,6 +16,7 @@
 #include "dwf/import/DwfImporter.h"
 #include "entities/polylines/OdDbPolyline.h"
 #include "layouts/OdDbLayout.h"
+#include "platform/Turn.h"
 #include "runtime/base/ColorIndexPalette.h"
 #include "runtime/errors/OdError.h"
 
@@ -207,7 +208,7 @@ void applyW2dFillPattern(OdDbHatch* hatch, const WT_Rendition& rendition) {
   }
   // A solid fill has no angle or scale of its own.
   if (OdString(row.name) == OD_T("SOLID")) return;
-  if (row.turned) hatch->assignPatternAngle(1.5707963267948966);
+  if (row.turned) hatch->assignPatternAngle(std::numbers::pi / 2);
   if (row.scaled && rendition.m_fill_pattern_scale >= 0.0) hatch->assignPatternScale(1.0);
 }
 

@@ -9,10 +9,9 @@
 #include "entities/wipeout/OdDbWipeout.h"
 #include "hatch/OdDbHatch.h"
 #include "geometry/curves/OdGeEllipArc2d.h"
+#include "platform/Turn.h"
 
-namespace {
-constexpr double kHalfPi = 1.5707963267948966;
-}
+namespace {}
 
 namespace TD_DWF_IMPORT {
 
@@ -125,7 +124,7 @@ WT_Result onW2dFilledEllipse(WT_Object& object, WT_File& file) {
   OdDbHatchPtr hatch = hatchForRendition(file);
   if (hatch.isNull()) return WT_Result::Success;
   const OdGePoint3d centre = mapper.mapPoint(e.m_position);
-  const double theta = double(float(e.m_rotation) * 6.283185307f / 65536.0f);
+  const double theta = double(float(e.m_rotation) * float(kTurn) / 65536.0f);
   OdDbHatchEdgeArray edges;
   edges.append(new OdGeEllipArc2d(OdGeFlatPoint(centre.x, centre.y), OdGeFlatVector(std::cos(theta), std::sin(theta)),
                                   OdGeFlatVector(-std::sin(theta), std::cos(theta)), major, minor));
@@ -171,9 +170,9 @@ WT_Result onW2dGouraudPolytriangle(WT_Object& object, WT_File& file) {
   const bool solid = c[0] == c[2];
   if (!solid) {
     if (c[0] == c[1]) {
-      angle = std::atan2(p[1].y - p[0].y, p[1].x - p[0].x) + kHalfPi;
+      angle = std::atan2(p[1].y - p[0].y, p[1].x - p[0].x) + std::numbers::pi / 2;
     } else if (c[2] == c[1]) {
-      angle = std::atan2(p[2].y - p[1].y, p[2].x - p[1].x) + kHalfPi;
+      angle = std::atan2(p[2].y - p[1].y, p[2].x - p[1].x) + std::numbers::pi / 2;
     } else {
       int shift = -1;
       for (int s : {16, 8, 0})

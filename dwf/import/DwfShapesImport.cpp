@@ -11,12 +11,11 @@
 #include "entities/curves/OdDbEllipse.h"
 #include "entities/planar/OdDbPoint.h"
 #include "geometry/math/OdGeVector3d.h"
+#include "platform/Turn.h"
 
 namespace TD_DWF_IMPORT {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 const char16_t* const kUnitsNames[21] = {
     u"",           u"Inches",      u"Feet",        u"Miles",      u"Millimeters",        u"Centimeters", u"Meters",
@@ -33,7 +32,7 @@ int unitsIndexFromName(const std::u16string& name) {
   return 0;
 }
 
-float turnOf(uint16_t units) { return float(units) * float(2.0 * kPi / 65536.0); }
+float turnOf(uint16_t units) { return float(units) * float(kTurn / 65536.0); }
 
 void pointAsPolyline(const WT_Logical_Point& point, WT_File& file) {
   importerOf(file).sink.polylineFromPoints(std::vector<WT_Logical_Point>{point, point}, file);
@@ -79,12 +78,12 @@ WT_Result onW2dOutlineEllipse(WT_Object& object, WT_File& file) {
   double d = importer.mapper.mapLength(e.m_major);
   double f = importer.mapper.mapLength(e.m_minor);
   const bool full = e.m_start == e.m_end;
-  double start = full ? 0.0 : e.m_start * 2.0 * kPi / 65536.0;
-  double end = full ? 2.0 * kPi : e.m_end * 2.0 * kPi / 65536.0;
+  double start = full ? 0.0 : e.m_start * kTurn / 65536.0;
+  double end = full ? kTurn : e.m_end * kTurn / 65536.0;
   if (std::fabs(f) > std::fabs(d)) {
     std::swap(d, f);
-    theta += kPi / 2;
-    if (!full) start -= kPi / 2, end -= kPi / 2;
+    theta += std::numbers::pi / 2;
+    if (!full) start -= std::numbers::pi / 2, end -= std::numbers::pi / 2;
   }
   if (e.m_major != e.m_minor) {
     OdDbEllipsePtr ellipse = OdDbEllipse::createObject();

@@ -10,6 +10,7 @@
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "dwf/import/DwfImporter.h"
 #include "gi/interfaces/OdGiTextStyle.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/services/OdFont.h"
 #include "text/mtext/OdDbMText.h"
@@ -18,8 +19,7 @@ namespace TD_DWF_IMPORT {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTurnPerUnit = 2.0 * kPi / 65536.0;
+constexpr double kTurnPerUnit = kTurn / 65536.0;
 
 bool sameFont(const WT_Font& a, const WT_Font& b) {
   return a.m_name == b.m_name && a.m_bold == b.m_bold && a.m_italic == b.m_italic && a.m_flags == b.m_flags;
@@ -110,7 +110,7 @@ OdString widthCode(const WT_Font& font) {
 
 OdString obliqueCodeFromRadians(double angle) {
   OdString code;
-  code.printFormatted(OD_T("\\Q%g;"), angle * 180.0 / kPi);
+  code.printFormatted(OD_T("\\Q%g;"), angle * 180.0 / std::numbers::pi);
   return code;
 }
 
@@ -129,15 +129,15 @@ void fitMTextToBounds(DwfImporter& importer, OdDbMText* mtext, const WT_Text& te
   double a = std::atan2(double(p[1].m_y) - p[0].m_y, double(p[1].m_x) - p[0].m_x);
   mtext->setAngleInPlane(a);
   const double b = std::atan2(double(p[3].m_y) - p[0].m_y, double(p[3].m_x) - p[0].m_x);
-  double t = kPi / 2 - (b - a);
-  if (t > kPi)
-    t -= 2 * kPi;
-  else if (t < -kPi)
-    t += 2 * kPi;
-  if (t < -kPi / 2 || t > kPi / 2) {
-    a += kPi;
+  double t = std::numbers::pi / 2 - (b - a);
+  if (t > std::numbers::pi)
+    t -= kTurn;
+  else if (t < -std::numbers::pi)
+    t += kTurn;
+  if (t < -std::numbers::pi / 2 || t > std::numbers::pi / 2) {
+    a += std::numbers::pi;
     mtext->setAngleInPlane(a);
-    t = t > 0 ? t - kPi : t + kPi;
+    t = t > 0 ? t - std::numbers::pi : t + std::numbers::pi;
   }
   contents = prefixed(obliqueCodeFromRadians(t), contents);
   mtext->setRawContents(contents);

@@ -32,6 +32,7 @@
 #include "geometry/math/OdGeBoundedSteps.h"
 #include "geometry/nurbs/OdGeKnotSequence.h"
 #include "geometry/tess/OdGeTess2.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 #include "text/entities/OdDbText.h"
 
@@ -39,7 +40,6 @@ namespace TD_DWF_IMPORT {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Segments nested deeper than this are damage, not a model.
 constexpr int kMaxSegmentDepth = 256;
 // The largest point number a face record holds.
@@ -469,11 +469,11 @@ class DD_TK_Ellipse : public TK_Ellipse {
     if (Opcode() == 'e' && !(std::isfinite(first) && std::isfinite(sweep))) return TK_Normal;
     first -= std::floor(first);
     if (std::fabs(sweep) >= 1.0) first = 0.0, sweep = 1.0;
-    const double start = first * 2 * kPi, end = (first + sweep) * 2 * kPi;
+    const double start = first * kTurn, end = (first + sweep) * kTurn;
     OdDbEllipsePtr ellipse = OdDbEllipse::createObject();
     try {
       if (Opcode() == 'E')
-        ellipse->setFromCenterAxesRatio(point(m_center), cross.normal(), major, std::max(ratio, 1e-6), 0.0, 2 * kPi);
+        ellipse->setFromCenterAxesRatio(point(m_center), cross.normal(), major, std::max(ratio, 1e-6), 0.0, kTurn);
       else
         ellipse->setFromCenterAxesRatio(point(m_center), cross.normal(), major, std::max(ratio, 1e-6), start, end);
     } catch (const OdError&) {
@@ -889,7 +889,7 @@ void DwfTextStyleList::w3dFontToW2dFont(const TK_Text_Font& font) {
     // An angle: its remainder, so that the cast takes a number within range.
     w2d.m_rotation =
         uint16_t(OdInt64(odgeAngleInTurn(double(font.m_rotation) * std::numbers::pi / 180.0, OdGeTurnEdge::kRemainder) /
-                         (2.0 * std::numbers::pi) * 65536.0) &
+                         kTurn * 65536.0) &
                  0xFFFF);
     w2d.m_fields_defined |= kFontRotation;
   }

@@ -22,6 +22,7 @@
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/simplifier/OdGiGeometrySimplifier.h"
 #include "gs/vectorizer/OdGiBaseVectorizer.h"
+#include "platform/Turn.h"
 #include "runtime/base/OdCmRawColor.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/errors/OdOutOfMemory.h"
@@ -316,8 +317,6 @@ WT_Result onContourSet(WT_Object& object, WT_File& file) {
   return WT_Result::Success;
 }
 
-constexpr double kTurn = 6.283185307179586;
-
 WT_Result onEllipse(WT_Object& object, WT_File& file) {
   const auto& e = static_cast<const WT_Ellipse&>(object);
   if (!applyDwfRendition(file)) return WT_Result::Success;
@@ -328,7 +327,7 @@ WT_Result onEllipse(WT_Object& object, WT_File& file) {
     drawDot(state, centre, lineWidth(file));
     return WT_Result::Success;
   }
-  double theta = double(float(e.m_rotation) * 6.283185308f / 65536.0f);
+  double theta = double(float(e.m_rotation) * float(kTurn) / 65536.0f);
   if (b == 0.0) {
     const double dx = std::trunc(a * std::cos(theta)), dy = std::trunc(a * std::sin(theta));
     const OdGePoint3d two[2] = {OdGePoint3d(centre.x - dx, centre.y - dy, 0.0),

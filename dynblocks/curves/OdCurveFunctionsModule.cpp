@@ -16,14 +16,13 @@
 #include "geometry/math/OdGeMatrix3d.h"
 #include "geometry/nurbs/OdGeNurbCurve3d.h"
 #include "geometry/surfaces/OdGePlane.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/rx/OdRxStaticModule.h"
 #include "runtime/rx/OdStaticRxObject.h"
 
 namespace {
-
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 OdRxObjectPtr newLinePE();
 OdRxObjectPtr newArcPE();
@@ -105,12 +104,12 @@ double angleOfPoint(const ArcFrame& f, const OdGePoint3d& point) {
 bool arcParamOf(const ArcFrame& f, const OdGePoint3d& point, double& param) {
   if (std::fabs(point.distanceTo(f.centre) - f.radius) > geDefaultTolerance.equalPoint()) return false;
   double angle = angleOfPoint(f, point);
-  if (angle < f.startParam - 1e-12) angle += kTwoPi;
+  if (angle < f.startParam - 1e-12) angle += kTurn;
   const double slack = f.radius > 0 ? geDefaultTolerance.equalPoint() / f.radius : 0.0;
   if (angle > f.endParam + slack) {
     // Just before the start counts as the start.
-    if (std::fabs(angle - kTwoPi - f.startParam) <= slack)
-      angle -= kTwoPi;
+    if (std::fabs(angle - kTurn - f.startParam) <= slack)
+      angle -= kTurn;
     else
       return false;
   }

@@ -15,6 +15,7 @@
 #include "dynblocks/elements/OdDbBlockRotationParameter.h"
 #include "dynblocks/graph/OdDbEvalGraph.h"
 #include "dynblocks/representation/OdDbBlockRepresentationContext.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbBlockAction, OdDbBlockActionImpl, OdDbBlockElement, OdDbBlockElement)
@@ -368,7 +369,7 @@ void OdDbBlockAngleOffsetActionImpl::saveInstanceData(OdResBufPtr& chain, const 
 }
 
 OdResult OdDbBlockAngleOffsetActionImpl::transformElementBy(const OdGeMatrix3d& matrix) {
-  if (matrix.determinantOf3x3() < 0.0) m_effectiveAngleOffset = 2.0 * std::numbers::pi - m_effectiveAngleOffset;
+  if (matrix.determinantOf3x3() < 0.0) m_effectiveAngleOffset = kTurn - m_effectiveAngleOffset;
   return eOk;
 }
 

@@ -15,12 +15,12 @@
 #include "dimension/OdDbRadialDimensionLarge.h"
 #include "dimension/OdDbRotatedDimension.h"
 #include "geometry/math/OdGeMatrix3d.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 
 namespace {
 
 constexpr double kTiny = 1e-10;
-constexpr double kPi = std::numbers::pi;
 
 template <class T>
 T* dimensionAs(const OdDbEntity* entity) {
@@ -102,7 +102,8 @@ void rotatedDirections(const OdDbRotatedDimension* dimension, OdGeVector3d& u, O
   const double rotation = dimension->fetchRotationAngle();
   const double oblique = dimension->fetchObliqueAngle();
   u = rotatedAboutZ(OdGeVector3d(1, 0, 0), rotation);
-  w = rotatedAboutZ(OdGeVector3d(0, 1, 0), isOblique(oblique) ? rotation + oblique - kPi / 2 : rotation + oblique);
+  w = rotatedAboutZ(OdGeVector3d(0, 1, 0),
+                    isOblique(oblique) ? rotation + oblique - std::numbers::pi / 2 : rotation + oblique);
 }
 
 // The directions of an aligned dimension while its grips are collected.
@@ -114,7 +115,7 @@ void alignedCollectDirections(const OdDbAlignedDimension* dimension, const Linea
     w = OdGeVector3d(0, 1, 0);
     if ((f.p2 - f.p1).length() > kTiny) w = (f.p2 - f.p1).perpendicular();
   }
-  u = rotatedAboutZ(w, isOblique(oblique) ? 2 * kPi - oblique : kPi / 2);
+  u = rotatedAboutZ(w, isOblique(oblique) ? kTurn - oblique : std::numbers::pi / 2);
 }
 
 // ... and while its grip 2 is moved.
@@ -122,7 +123,7 @@ void alignedMoveDirections(const OdDbAlignedDimension* dimension, const LinearFr
                            OdGeVector3d& w) {
   const double oblique = dimension->fetchObliqueAngle();
   u = f.p2 - f.p1;
-  w = rotatedAboutZ(u, isOblique(oblique) ? oblique : kPi / 2);
+  w = rotatedAboutZ(u, isOblique(oblique) ? oblique : std::numbers::pi / 2);
 }
 
 // Where the dimension line meets the first extension line, in the plane; (0, 0) when they do not.
@@ -219,8 +220,8 @@ OdGeVector3d unit(const OdGeVector3d& v) {
 // The angle that turns from about Z onto to, in [0, 2 pi).
 double angleFromTo(const OdGeVector3d& from, const OdGeVector3d& to) {
   double angle = std::atan2(from.x * to.y - from.y * to.x, from.x * to.x + from.y * to.y);
-  if (angle < 0.0) angle += 2 * kPi;
-  if (angle >= 2 * kPi) angle -= 2 * kPi;
+  if (angle < 0.0) angle += kTurn;
+  if (angle >= kTurn) angle -= kTurn;
   return angle;
 }
 
@@ -260,16 +261,16 @@ void constructArcPoint(AngleRays rays, const OdGePoint3d& a, const OdGePoint3d& 
     rays.r2 = rays.r2Reversed;
   } else if (std::fabs((a1 - a2) - theta0) <= kTiny) {
     rays.r1 = rays.r1Reversed;
-  } else if (std::fabs((2 * kPi - (a1 + a2)) - theta0) <= kTiny) {
+  } else if (std::fabs((kTurn - (a1 + a2)) - theta0) <= kTiny) {
     rays.r1 = rays.r1Reversed;
     rays.r2 = rays.r2Reversed;
   }
   const double theta = angleBetween(rays.r1, rays.r2);
-  const OdGeVector3d d = angleFromTo(u, rays.r1) <= kPi ? rays.r2 : rays.r1;
+  const OdGeVector3d d = angleFromTo(u, rays.r1) <= std::numbers::pi ? rays.r2 : rays.r1;
   const OdGeVector3d bisector = rotatedAboutZ(d, theta / 2);
   const OdGeVector3d third = rotatedAboutZ(d, theta / 3);
   const double phi = angleFromTo(u, third);
-  const OdGeVector3d q = rotatedAboutZ(third, (kPi - phi) * 0.5);
+  const OdGeVector3d q = rotatedAboutZ(third, (std::numbers::pi - phi) * 0.5);
   if (!meet(b, q, c, third, arcPoint)) arcPoint.set(0, 0, 0);
   textPoint = c - unit(bisector) * c.distanceTo(arcPoint);
 }
@@ -369,7 +370,7 @@ void OdDbRadialDimGripPointsPE::applyMovedGripPoints(OdDbEntity* entity, const O
       const OdGePoint3d k = plane.flat(chord);
       const OdGePoint3d q = plane.flat(p);
       const double theta = angleFromTo(c - k, c - q);
-      const OdGeVector3d v = rotatedAboutZ(c - k, 2 * kPi - (kPi - theta) / 2);
+      const OdGeVector3d v = rotatedAboutZ(c - k, kTurn - (std::numbers::pi - theta) / 2);
       OdGePoint3d swung;
       if (!meet(k, v, c, c - q, swung)) swung = k;
       const OdGePoint3d newChord = plane.out(swung, plane.elevationOf(centre));
@@ -407,7 +408,7 @@ void OdDbDiametricDimGripPointsPE::applyMovedGripPoints(OdDbEntity* entity, cons
   const double zK = plane.elevationOf(dimension->fetchChordPoint());
   const OdGePoint3d m = k + (f - k) * 0.5;
   double theta = angleFromTo(m - k, m - q);
-  if (index == 1) theta += kPi;
+  if (index == 1) theta += std::numbers::pi;
   OdGeVector3d d = rotatedAboutZ(f - k, theta);
   d = index == 1 ? unit(d) * m.distanceTo(q) : d * 0.5;
   OdGePoint3d newChord = m - d;

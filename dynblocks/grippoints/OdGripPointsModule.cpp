@@ -6,6 +6,7 @@
 #include "dynblocks/grippoints/OdDbCameraAndUnderlayGripPoints.h"
 #include "dynblocks/grippoints/OdDbMleaderGripPoints.h"
 #include "mleader/OdDbMLeader.h"
+#include "platform/Turn.h"
 #include "render/OdDbCamera.h"
 #include "underlays/OdDbUnderlayReference.h"
 
@@ -168,8 +169,8 @@ OdResult OdDbArcGripPointsPE::collectGripPoints(const OdDbEntity* entity, OdGePo
   const double startAngle = arc->fetchStartAngle();
   double endAngle = arc->fetchEndAngle();
   // Past the start by whole turns, in a few steps whatever the angles.
-  const double raised = odgeRaiseByPeriods(endAngle, startAngle, 2 * std::numbers::pi);
-  if (std::isfinite(raised)) endAngle = raised == startAngle ? raised + 2 * std::numbers::pi : raised;
+  const double raised = odgeRaiseByPeriods(endAngle, startAngle, kTurn);
+  if (std::isfinite(raised)) endAngle = raised == startAngle ? raised + kTurn : raised;
   const OdGePoint3d start = arcPointAt(arc, startAngle);
   const OdGePoint3d end = arcPointAt(arc, endAngle);
   const OdGePoint3d middle = arcPointAt(arc, (startAngle + endAngle) * 0.5);

@@ -22,6 +22,7 @@
 #include "gi/interfaces/OdGiViewport.h"
 #include "gi/interfaces/OdGiViewportDraw.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
+#include "platform/Turn.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ void orientBlockToView(const OdGiViewport* viewport, OdGeMatrix3d& xform) {
   const OdGeVector3d x = OdGeMatrix3d::transformVector(view, OdGeVector3d(1.0, 0.0, 0.0));
   if (x.isParallelTo(OdGeVector3d(0.0, 0.0, 1.0))) return;
   double angle = std::atan2(x.y, x.x);
-  if (angle < 0.0) angle += kTwoPi;
+  if (angle < 0.0) angle += kTurn;
   const OdGePoint3d centre = OdGeMatrix3d::transformPoint(view, OdGePoint3d(0.0, 0.0, 0.0));
   const OdGeMatrix3d turn = OdGeMatrix3d::makeRotationMatrix(-angle, OdGeVector3d(0.0, 0.0, 1.0), centre);
   if (viewport)

@@ -15,6 +15,7 @@
 #include "entities/blocks/OdDbContextDataBlockReference.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDwgStream.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxDictionary.h"
 #include "runtime/rx/RxInit.h"
@@ -268,7 +269,7 @@ void OdDbBlockReferenceImpl::setFromBlockTransform(const OdGeMatrix3d& xform) {
   m_normal.makeUnitLength();
   OdGeVector3d ocsX = OdGeMatrix3d::transformVector(OdGeMatrix3d::worldToNormalFrame(m_normal), x);
   double r = std::atan2(ocsX.y, ocsX.x);
-  if (r < 0.0) r += blockref::kTwoPi;
+  if (r < 0.0) r += kTurn;
   m_rotation = r;
 }
 

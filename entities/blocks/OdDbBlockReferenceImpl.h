@@ -153,9 +153,6 @@ namespace blockref {
 // The object as an entity, or null for null or an object of another class.
 OdDbEntity* entityOf(OdDbObject* object);
 
-constexpr double kTwoPi = 6.283185307179586476925286766559;
-constexpr double kPi = 3.14159265358979323846264338327950;
-
 // Each component of magnitude above 1e-15 and below 1e99.
 bool isUsableScale(const OdGeScale3d& scale);
 // Above 1e15 in magnitude gives 0; above 2pi fmod; negative fmod + 2pi; 2pi itself stays.

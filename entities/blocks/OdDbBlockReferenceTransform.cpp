@@ -12,6 +12,7 @@
 #include "entities/blocks/OdDbBlockReferenceNesting.h"
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "geometry/surfaces/OdGePlane.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 
 namespace {
@@ -111,7 +112,7 @@ void decomposeReferenceMatrix(const OdGeMatrix3d& n, OdGePoint3d& ocsPosition, O
   OdGeMatrix3d q = toPlane * n;
   scale = extractScaleFromMatrix(q);
   rotation = std::atan2(q(1, 0), q(0, 0));
-  if (rotation < 0.0) rotation += blockref::kTwoPi;
+  if (rotation < 0.0) rotation += kTurn;
   ocsPosition = OdGeMatrix3d::transformPoint(toPlane, position);
 }
 
@@ -163,13 +164,13 @@ OdResult OdDbBlockReference::applyTransformDefault(const OdGeMatrix3d& xform) {
   double rotation = std::atan2(ocsX.y, ocsX.x);
   const double d = xform.determinantOf3x3();
   if ((sx > 0.0 && d < 0.0) || (!(sx > 0.0) && d >= 0.0)) {
-    rotation += blockref::kPi;
+    rotation += std::numbers::pi;
     nsx = -nsx;
   }
   if (rotation < 0.0)
-    rotation += blockref::kTwoPi;
-  else if (rotation >= blockref::kTwoPi)
-    rotation -= blockref::kTwoPi;
+    rotation += kTurn;
+  else if (rotation >= kTurn)
+    rotation -= kTurn;
   self->m_rotation = rotation;
   self->m_scale = OdGeScale3d(nsx, nsy, nsz);
   transformAttributes(self, xform);

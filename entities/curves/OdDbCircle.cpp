@@ -7,6 +7,7 @@
 #include "entities/curves/OdDbCircleImpl.h"
 #include "entities/curves/OdDbEllipse.h"
 #include "geometry/surfaces/OdGePlane.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 
 ODDB_DEFINE_MEMBERS(OdDbCircle, OdDbCircleImpl, OdDbCurve, OdDbCurve)
@@ -113,8 +114,8 @@ OdResult OdDbCircle::transformedCopyDefault(const OdGeMatrix3d& xform, OdDbEntit
   if (own == eOk && !copy.isNull()) return eOk;
   OdDbEllipsePtr ellipse = OdDbEllipse::newInstance();
   try {
-    entfile::fillTransformedEllipse(ellipse.get(), this, fetchCenter(), fetchNormal(), fetchRadius(), 0.0,
-                                    entfile::kTwoPi, xform);
+    entfile::fillTransformedEllipse(ellipse.get(), this, fetchCenter(), fetchNormal(), fetchRadius(), 0.0, kTurn,
+                                    xform);
   } catch (const OdError& error) {
     copy = OdDbEntityPtr();
     return error.code();
@@ -140,7 +141,7 @@ OdResult OdDbCircle::fetchStartParam(double& param) const {
 
 OdResult OdDbCircle::fetchEndParam(double& param) const {
   requireReadable();
-  param = entfile::kTwoPi;
+  param = kTurn;
   return eOk;
 }
 

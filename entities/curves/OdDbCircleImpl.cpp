@@ -9,6 +9,7 @@
 #include "entities/planar/OdDbPlanarR12Dxf.h"
 #include "geometry/math/OdGeBoundedSteps.h"
 #include "geometry/math/OdGeMatrix3d.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
@@ -142,9 +143,9 @@ OdResult OdDbCircleImpl::transformPlane(const OdGeMatrix3d& xform) {
   return eOk;
 }
 
-double OdDbArcImpl::endParam() const {
-  return m_endAngle - std::floor((m_endAngle - m_startAngle) / entfile::kTwoPi) * entfile::kTwoPi;
-}
+// The end lies within a turn from the start, [start, start + turn): whole turns of sweep give the start.
+// NOLINTNEXTLINE(rastova-angle-in-turn): the edges are the parameters' own, which odgeAngleInTurn does not name
+double OdDbArcImpl::endParam() const { return m_endAngle - std::floor((m_endAngle - m_startAngle) / kTurn) * kTurn; }
 
 double OdDbArcImpl::sweep() const { return odgeArcSweep(m_startAngle, m_endAngle); }
 
@@ -183,7 +184,7 @@ bool OdDbArcImpl::readAngleGroup(OdDbDxfFiler* filer, int code) {
 // stroked round as many times: it is taken within a turn, as the angle setters take each angle,
 // with the sweep the pair as read draws (a whole turn kept as start + 2pi).
 void OdDbArcImpl::setFileAngles(double start, double end) {
-  constexpr double kNear = 2.0 * entfile::kTwoPi;
+  constexpr double kNear = 2.0 * kTurn;
   if (std::fabs(start) <= kNear && std::fabs(end) <= kNear) {
     m_startAngle = start;
     m_endAngle = end;
@@ -198,7 +199,7 @@ void OdDbArcImpl::setFileAngles(double start, double end) {
   const double sweep = odgeArcSweep(start, end);
   m_startAngle = inTurn(start);
   m_endAngle = m_startAngle + sweep;
-  if (m_endAngle > entfile::kTwoPi && sweep < entfile::kTwoPi) m_endAngle -= entfile::kTwoPi;
+  if (m_endAngle > kTurn && sweep < kTurn) m_endAngle -= kTurn;
 }
 
 void OdDbArcImpl::setR12FileAngles(double start, double end) {
@@ -229,7 +230,7 @@ void OdDbArcImpl::writeDwgData(OdDbDwgFiler* filer) const {
 }
 
 OdResult OdDbArcImpl::transformPlane(const OdGeMatrix3d& xform) {
-  const bool wholeTurn = sweep() == entfile::kTwoPi;
+  const bool wholeTurn = sweep() == kTurn;
   OdGePoint3d start = pointAtAngle(m_startAngle);
   OdGePoint3d end = pointAtAngle(m_endAngle);
   const OdResult result = OdDbCircleImpl::transformPlane(xform);
@@ -248,7 +249,7 @@ OdResult OdDbArcImpl::transformPlane(const OdGeMatrix3d& xform) {
   xform.getAxes(origin, mx, my, mz);
   if (mx.crossProduct(my).dot(mz) < 0.0) std::swap(m_startAngle, m_endAngle);
   // Its two ends are one point, whose angle taken twice would leave no sweep at all.
-  if (wholeTurn) m_endAngle = m_startAngle + entfile::kTwoPi;
+  if (wholeTurn) m_endAngle = m_startAngle + kTurn;
   return eOk;
 }
 

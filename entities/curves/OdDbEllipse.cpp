@@ -1,5 +1,6 @@
 #include "entities/curves/OdDbEllipse.h"
 #include "entities/curves/OdDbEllipseImpl.h"
+#include "platform/Turn.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,8 +22,6 @@
 #include "database/filers/OdDwgStreamThickness.h"
 #include "runtime/errors/OdError.h"
 
-using entfile::kTwoPi;
-
 ODDB_DEFINE_MEMBERS(OdDbEllipse, OdDbEllipseImpl, OdDbCurve, OdDbCurve)
 
 namespace {
@@ -42,9 +41,9 @@ double angleFromParam(double t, double ratio) { return std::atan2(ratio * std::s
 double paramFromAngle(double angle, double ratio) {
   const double a = odgeAngleInTurn(angle, OdGeTurnEdge::kRemainder);
   double t = std::atan2(std::sin(a), ratio * std::cos(a));
-  if (t < 0.0) t += kTwoPi;
+  if (t < 0.0) t += kTurn;
   // Angles at 2pi stay at 2pi (and multiples map to themselves).
-  if (a > 0.0 && t == 0.0) t = kTwoPi;
+  if (a > 0.0 && t == 0.0) t = kTurn;
   return t + (angle - a);
 }
 }  // namespace
@@ -89,8 +88,8 @@ double OdDbEllipse::fetchEndAngle() const {
   const OdDbEllipseImpl* e = impl(this);
   double a = angleFromParam(e->m_start + e->m_sweep, e->ratio());
   // A full turn ends a full turn after the start.
-  if (std::fabs(e->m_sweep - kTwoPi) <= 1e-10) return start + kTwoPi;
-  return odgeRaiseByPeriods(a, start, kTwoPi);
+  if (std::fabs(e->m_sweep - kTurn) <= 1e-10) return start + kTurn;
+  return odgeRaiseByPeriods(a, start, kTurn);
 }
 
 void OdDbEllipse::setFromCenterAxesRatio(const OdGePoint3d& center, const OdGeVector3d& normal,
@@ -103,7 +102,7 @@ void OdDbEllipse::setFromCenterAxesRatio(const OdGePoint3d& center, const OdGeVe
   requireWritable();
   if (!(std::fabs(endAngle - startAngle) >= 1e-7)) {
     startAngle = 0.0;
-    endAngle = kTwoPi;
+    endAngle = kTurn;
   }
   OdDbEllipseImpl* e = impl(this);
   const double radius = majorAxis.length();
@@ -215,7 +214,7 @@ OdResult OdDbEllipse::applyTransformDefault(const OdGeMatrix3d& xform) {
     const OdGeVector3d first = major;
     major = minor;
     minor = -first;
-    start -= kTwoPi / 4.0;
+    start -= kTurn / 4.0;
   }
   const double majorLength = major.length();
   const double minorLength = minor.length();
@@ -237,7 +236,7 @@ OdResult OdDbEllipse::applyTransformDefault(const OdGeMatrix3d& xform) {
 
 bool OdDbEllipse::isClosedCurve() const {
   requireReadable();
-  return std::fabs(impl(this)->m_sweep - kTwoPi) <= 1e-10;
+  return std::fabs(impl(this)->m_sweep - kTurn) <= 1e-10;
 }
 
 OdResult OdDbEllipse::fetchStartParam(double& param) const {
@@ -287,7 +286,7 @@ double adaptiveLength(const OdDbEllipseImpl* e, double a, double b, double fa, d
 // The arc length between two parameters, a <= b, in pieces of at most a quarter turn.
 double lengthBetween(const OdDbEllipseImpl* e, double a, double b) {
   if (!(b > a)) return 0.0;
-  const int pieces = static_cast<int>(std::min(4096.0, std::ceil((b - a) / (kTwoPi / 4.0))));
+  const int pieces = static_cast<int>(std::min(4096.0, std::ceil((b - a) / (kTurn / 4.0))));
   const double step = (b - a) / pieces, tol = 1e-13 * std::max(1.0, e->m_majorRadius);
   double total = 0.0;
   for (int i = 0; i < pieces; ++i) {
@@ -322,7 +321,7 @@ void OdDbEllipse::assignStartParam(double param) {
   const double start = e->m_start, end = e->m_start + e->m_sweep;
   if (!std::isfinite(param) || std::fabs(param - end) <= kParamTol) return;
   double t = wrapParamIntoTurn(param, start);
-  if (!(t < end - kParamTol)) t -= kTwoPi;
+  if (!(t < end - kParamTol)) t -= kTurn;
   e->setParams(t, end);
 }
 
@@ -332,7 +331,7 @@ void OdDbEllipse::assignEndParam(double param) {
   const double start = e->m_start;
   if (!std::isfinite(param) || std::fabs(param - start) <= kParamTol) return;
   double t = wrapParamIntoTurn(param, start);
-  if (!(start < t - kParamTol)) t += kTwoPi;
+  if (!(start < t - kParamTol)) t += kTurn;
   e->setParams(start, t);
 }
 
@@ -344,8 +343,8 @@ OdResult OdDbEllipse::paramForPoint(const OdGePoint3d& point, double& param) con
   double t = std::atan2(d.dot(e->m_minor) / e->m_minorRadius, d.dot(e->m_major) / e->m_majorRadius);
   if (!std::isfinite(t)) return eInvalidInput;
   const double start = e->m_start, end = e->m_start + e->m_sweep;
-  if (t < start - 1e-10) t = odgeRaiseByPeriods(t, start - 1e-10, kTwoPi);
-  if (t > end + 1e-10) t -= kTwoPi;
+  if (t < start - 1e-10) t = odgeRaiseByPeriods(t, start - 1e-10, kTurn);
+  if (t > end + 1e-10) t -= kTurn;
   if (t < start - 1e-10 || t > end + 1e-10) return eInvalidInput;
   // The point comparison allows for the size of the numbers involved.
   const double scale =
@@ -368,14 +367,14 @@ OdResult OdDbEllipse::paramForDistance(double distance, double& param) const {
   requireReadable();
   const OdDbEllipseImpl* e = impl(this);
   if (!std::isfinite(distance) || distance < 0.0) return eInvalidInput;
-  const double turn = lengthBetween(e, 0.0, kTwoPi);
+  const double turn = lengthBetween(e, 0.0, kTurn);
   if (!(turn > 0.0)) return eInvalidInput;
   // Whole turns first, then the rest by halving the interval of one turn.
   const double turns = std::floor(distance / turn);  // NOLINT(rastova-angle-in-turn): whole turns of length
   if (turns > 1e6) return eInvalidInput;
   const double rest = distance - turns * turn;
-  const double base = e->m_start + turns * kTwoPi;
-  double lo = base, hi = base + kTwoPi;
+  const double base = e->m_start + turns * kTurn;
+  double lo = base, hi = base + kTurn;
   for (int i = 0; i < 80 && hi - lo > 1e-15 * std::max(1.0, std::fabs(lo)); ++i) {
     const double mid = (lo + hi) / 2.0;
     if (lengthBetween(e, base, mid) < rest)
@@ -390,7 +389,7 @@ OdResult OdDbEllipse::paramForDistance(double distance, double& param) const {
 OdResult OdDbEllipse::firstDerivativeForParam(double param, OdGeVector3d& derivative) const {
   requireReadable();
   const OdDbEllipseImpl* e = impl(this);
-  const double t = param + kTwoPi / 4.0;
+  const double t = param + kTurn / 4.0;
   derivative = e->m_major * (std::cos(t) * e->m_majorRadius) + e->m_minor * (std::sin(t) * e->m_minorRadius);
   return eOk;
 }
@@ -398,7 +397,7 @@ OdResult OdDbEllipse::firstDerivativeForParam(double param, OdGeVector3d& deriva
 OdResult OdDbEllipse::secondDerivativeForParam(double param, OdGeVector3d& derivative) const {
   requireReadable();
   const OdDbEllipseImpl* e = impl(this);
-  const double t = param + kTwoPi / 2.0;
+  const double t = param + kTurn / 2.0;
   derivative = e->m_major * (std::cos(t) * e->m_majorRadius) + e->m_minor * (std::sin(t) * e->m_minorRadius);
   return eOk;
 }
@@ -409,7 +408,7 @@ OdResult OdDbEllipse::fetchArea(double& area) const {
   const double ab = e->m_majorRadius * e->m_minorRadius;
   if (!std::isfinite(ab)) return eNotApplicable;
   if (isClosedCurve()) {
-    area = kTwoPi / 2.0 * ab;
+    area = kTurn / 2.0 * ab;
     return eOk;
   }
   // The sector less the triangle of the centre and the two ends; both are a circle's scaled by ab.

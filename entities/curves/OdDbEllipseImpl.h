@@ -9,6 +9,7 @@
 #include "geometry/math/OdGeBoundedSteps.h"
 #include "geometry/math/OdGePoint3d.h"
 #include "geometry/math/OdGeVector3d.h"
+#include "platform/Turn.h"
 
 class OdDbEllipseImpl : public OdDbEntityImpl {
  public:
@@ -25,9 +26,9 @@ class OdDbEllipseImpl : public OdDbEntityImpl {
   void setParams(double start, double end) {
     if (!std::isfinite(start) || !std::isfinite(end)) {
       start = 0.0;
-      end = entfile::kTwoPi;
+      end = kTurn;
     }
-    end = odgeRaiseByPeriods(end, start, entfile::kTwoPi);
+    end = odgeRaiseByPeriods(end, start, kTurn);
     m_start = start;
     m_sweep = end - start;
   }
@@ -36,7 +37,7 @@ class OdDbEllipseImpl : public OdDbEntityImpl {
   // start's turn, and a start more than a turn from 0 into the first turn.
   void setFileParams(double start, double end) {
     if (std::isfinite(start) && std::isfinite(end)) {
-      if (std::fabs(start) > entfile::kTwoPi) start = paramIntoTurn(start, 0.0);
+      if (std::fabs(start) > kTurn) start = paramIntoTurn(start, 0.0);
       end = paramIntoTurn(end, start);
     }
     setParams(start, end);
@@ -44,9 +45,8 @@ class OdDbEllipseImpl : public OdDbEntityImpl {
   // The parameter moved by whole turns into [start - 1e-7, start + 2pi + 1e-7].
   static double paramIntoTurn(double t, double start) {
     constexpr double kParamTol = 1e-7;
-    if (t < start - kParamTol) return odgeRaiseByPeriods(t, start - kParamTol, entfile::kTwoPi);
-    if (t > start + entfile::kTwoPi + kParamTol)
-      return odgeLowerByPeriods(t, start + entfile::kTwoPi + kParamTol, entfile::kTwoPi);
+    if (t < start - kParamTol) return odgeRaiseByPeriods(t, start - kParamTol, kTurn);
+    if (t > start + kTurn + kParamTol) return odgeLowerByPeriods(t, start + kTurn + kParamTol, kTurn);
     return t;
   }
   OdGePoint3d pointAt(double t) const {
@@ -80,5 +80,5 @@ class OdDbEllipseImpl : public OdDbEntityImpl {
   double m_majorRadius = 1.0;
   double m_minorRadius = 1.0;
   double m_start = 0.0;
-  double m_sweep = entfile::kTwoPi;
+  double m_sweep = kTurn;
 };

@@ -11,6 +11,7 @@
 #include "entities/polylines/OdDb2dEntityImpl.h"
 #include "entities/curves/OdDbSplineImpl.h"
 #include "geometry/math/OdGeMatrix3d.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 
 class OdDbHelixImpl : public OdDbSplineImpl {
@@ -36,7 +37,6 @@ ODRX_DEFINE_MEMBERS(OdDbHelix, OdDbSpline, OD_T("AcDbHelix"), OdDbHelix::newPair
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 const OdChar* const kMarker = OD_T("AcDbHelix");
 
 OdDbHelixImpl* implOf(const OdDbHelix* helix) { return static_cast<OdDbHelixImpl*>(OdDbObjectImpl::getImpl(helix)); }
@@ -134,7 +134,7 @@ void OdDbHelix::regenerateCurve() {
   const OdGePoint3d b = OdGePoint3d(self->m_axisPoint).transformBy(toFrame);
   const double a0 = std::atan2(s.y - b.y, s.x - b.x);
   const double r0 = b.distanceTo(OdGePoint3d(s.x, s.y, b.z));
-  const double total = self->m_turns * 2.0 * kPi;
+  const double total = self->m_turns * kTurn;
   const double step = total / (n - 1);
   const double sign = (self->m_flags & kCounterClockwise) ? 1.0 : -1.0;
   OdGePoint3dArray points;
@@ -143,7 +143,7 @@ void OdDbHelix::regenerateCurve() {
   for (OdInt32 k = 0; k < n; ++k, a += step) {
     const double t = a - a0;
     const double r = r0 + t * (self->m_radius - r0) / total;
-    OdGePoint3d p(b.x + r * std::cos(a), b.y + sign * r * std::sin(a), b.z + t * self->m_turnHeight / (2.0 * kPi));
+    OdGePoint3d p(b.x + r * std::cos(a), b.y + sign * r * std::sin(a), b.z + t * self->m_turnHeight / kTurn);
     points.push_back(p.transformBy(frame));
   }
   const double dr = self->m_radius - r0;

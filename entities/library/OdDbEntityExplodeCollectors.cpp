@@ -2,6 +2,7 @@
 #include "gi/interfaces/OdGiDrawObjectForExplode.h"
 #include "gi/interfaces/OdGiDrawObjectForExplodeAsR12.h"
 #include "gi/interfaces/OdGiDrawObjectForExplodeGeometry.h"
+#include "platform/Turn.h"
 
 #include <cmath>
 #include <vector>
@@ -63,7 +64,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.28318530717958647692;
 // Nested drawables drawn into one another deeper than this are a cycle or damage.
 constexpr int kNestingBound = 64;
 // A shell or mesh of more vertices than this is not followed.
@@ -97,7 +97,7 @@ bool circumcircle(const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d&
 // The angle from one vector to another, counter-clockwise about the normal, in [0, 2pi).
 double angleAbout(const OdGeVector3d& from, const OdGeVector3d& to, const OdGeVector3d& normal) {
   double angle = std::atan2(from.crossProduct(to).dot(normal), from.dot(to));
-  if (angle < 0.0) angle += kTwoPi;
+  if (angle < 0.0) angle += kTurn;
   return angle;
 }
 
@@ -946,7 +946,7 @@ void OdGiDrawObjectForExplode::circleOut(const OdGePoint3d& center, double radiu
   if (!(radius > 0.0) || normal.isNegligible()) return;
   if (!modelMatrix().isOrthogonalUniformScale()) {
     // A transform a circle cannot take: it is followed by points.
-    arcOut(center, radius, normal, normal.perpendicular() * radius, kTwoPi, kGiArcOpen);
+    arcOut(center, radius, normal, normal.perpendicular() * radius, kTurn, kGiArcOpen);
     return;
   }
   OdDbCirclePtr circle = OdDbCircle::createObject();
@@ -963,13 +963,13 @@ void OdGiDrawObjectForExplode::arcOut(const OdGePoint3d& center, double radius, 
   const OdGeVector3d inPlane = startVector.withoutComponentAlong(n);
   if (inPlane.isNegligible()) return;
   const OdGeVector3d start = inPlane.normal() * radius;
-  const double s = std::fabs(sweep) >= kTwoPi ? kTwoPi : sweep;
+  const double s = std::fabs(sweep) >= kTurn ? kTurn : sweep;
   OdGeVector3d endVector = start;
   endVector.rotateAbout(s, n);
   const OdGePoint3d startPoint = center + start, endPoint = center + endVector;
 
   if (modelMatrix().isOrthogonalUniformScale()) {
-    if (s == kTwoPi && arcKind == kGiArcOpen) {
+    if (s == kTurn && arcKind == kGiArcOpen) {
       circleOut(center, radius, n);
       return;
     }
@@ -1480,7 +1480,7 @@ void OdGiDrawObjectForExplode::styledText(const OdGePoint3d& position, const OdG
   }
   OdString oblique;
   if (s.slantAngle() != 0.0)
-    oblique = OdString(OD_T("\\Q")) + fixed10(s.slantAngle() * 180.0 / 3.14159265358979323846) + OD_T(";");
+    oblique = OdString(OD_T("\\Q")) + fixed10(s.slantAngle() * 180.0 / std::numbers::pi) + OD_T(";");
   OdString contents = font + OD_T("\\W") + fixed10(s.widthFactor()) + OD_T(";\\T") + fixed10(s.trackingPercent()) +
                       OD_T(";") + oblique + (s.isOverlined() ? OD_T("\\O") : OD_T("\\o")) +
                       (s.isUnderlined() ? OD_T("\\L") : OD_T("\\l"));
@@ -1520,7 +1520,7 @@ void OdGiDrawObjectForExplodeAsR12::ellipticalArcOut(const OdGeEllipArc3d& arc, 
   OdGeParamInterval range;
   arc.getInterval(range);
   const double sweep = std::fabs(range.upperLimit() - range.lowerLimit());
-  const double quarters = double(m_segments) * sweep / (kTwoPi / 4.0) + 1.5;
+  const double quarters = double(m_segments) * sweep / (kTurn / 4.0) + 1.5;
   // Checked before the cast: a sweep that is no number or of many turns.
   const OdInt64 n = std::max<OdInt64>(2, odgeBoundedCount(quarters, unsigned(kSampleBound)));
   OdGePoint3dArray points;

@@ -13,11 +13,11 @@
 #include "entities/mline/OdDbMlineImpl.h"
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "geometry/math/OdGeMatrix3d.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kTol = 1e-10;
 
 bool negligible(const OdGeVector3d& v) { return v.length() <= kTol; }
@@ -302,11 +302,12 @@ void OdDbMlineImpl::produceGeometry(const OdDbMlineStyleImpl& style, bool explod
       const double a = first(v, e0), b = first(v, e1);
       const OdDbMlineVertex& x = m_vertices[v];
       sink.arc(-1, x.position + x.miter * ((a + b) / 2.0), std::fabs(a - b) / 2.0, m_normal,
-               turned(x.direction, angle, m_normal), kPi, true);
+               turned(x.direction, angle, m_normal), std::numbers::pi, true);
     };
     if (!closed) {
       if (!noStart && (startOuter || (startInner && count > 3))) capFill(0, startOuter, startInner, style.m_startAngle);
-      if (!noEnd && (endOuter || (endInner && count > 3))) capFill(n - 1, endOuter, endInner, style.m_endAngle + kPi);
+      if (!noEnd && (endOuter || (endInner && count > 3)))
+        capFill(n - 1, endOuter, endInner, style.m_endAngle + std::numbers::pi);
     }
   }
 
@@ -320,12 +321,12 @@ void OdDbMlineImpl::produceGeometry(const OdDbMlineStyleImpl& style, bool explod
       const OdGePoint3d c = x.position + x.miter * ((a + b) / 2.0);
       const double radius = std::fabs(a - b) / 2.0;
       if (elements[i].color == elements[o].color && elements[i].linetypeId == elements[o].linetypeId) {
-        sink.arc(static_cast<int>(i), c, radius, -axis, turned(ref, w, axis), kPi, false);
+        sink.arc(static_cast<int>(i), c, radius, -axis, turned(ref, w, axis), std::numbers::pi, false);
       } else if (m_scale < 0.0) {
         sink.arc(static_cast<int>(i), c, radius, axis, ref, w, false);
-        sink.arc(static_cast<int>(o), c, radius, -axis, ref, kPi - w, false);
+        sink.arc(static_cast<int>(o), c, radius, -axis, ref, std::numbers::pi - w, false);
       } else {
-        sink.arc(static_cast<int>(i), c, radius, -axis, ref, kPi - w, false);
+        sink.arc(static_cast<int>(i), c, radius, -axis, ref, std::numbers::pi - w, false);
         sink.arc(static_cast<int>(o), c, radius, axis, ref, w, false);
       }
       if (!inner) break;
@@ -335,7 +336,7 @@ void OdDbMlineImpl::produceGeometry(const OdDbMlineStyleImpl& style, bool explod
     if (!noStart && ((startOuter && count >= 2) || (startInner && count >= 4)))
       capArcs(0, startOuter, startInner, m_normal, -m_vertices[0].direction, style.m_startAngle);
     if (!noEnd && ((endOuter && count >= 2) || (endInner && count >= 4)))
-      capArcs(n - 1, endOuter, endInner, -m_normal, m_vertices[n - 1].direction, kPi - style.m_endAngle);
+      capArcs(n - 1, endOuter, endInner, -m_normal, m_vertices[n - 1].direction, std::numbers::pi - style.m_endAngle);
   } else {
     startLine = endLine = joints;
   }

@@ -35,8 +35,6 @@ bool pointsEqual2d(const OdGeFlatPoint& first, const OdGeFlatPoint& second);
 
 namespace entfile {
 
-constexpr double kTwoPi = 6.283185307179586476925286766559;
-
 // The normal equals (0, 0, 1) within 1e-10 per component.
 bool isDefaultNormal(const OdGeVector3d& normal);
 // The file kind, version and compact DWG stream tests of the readers and writers.

@@ -9,14 +9,13 @@
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "geometry/surfaces/OdGePlane.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 #include "geometry/math/OdGeBoundedSteps.h"
 
 namespace {
 
 OdDbPolylineImpl* impl(const OdDbPolyline* polyline) { return OdDbPolylineImpl::getImpl(polyline); }
-
-constexpr double kTwoPi = 6.283185307179586476925286766559;
 
 }  // namespace
 
@@ -281,7 +280,7 @@ OdResult OdDbPolyline::geometricExtents(OdGeExtents3d& extents) const {
     const OdDbBulgeSegment segment = self->segment(i);
     // The quadrant points the arc passes.
     for (int q = 0; q < 4; ++q) {
-      const double a = q * kTwoPi / 4.0;
+      const double a = q * kTurn / 4.0;
       const double travelled = odgeAngleInTurn((a - segment.m_startAngle) * (segment.runsClockwise() ? -1.0 : 1.0),
                                                OdGeTurnEdge::kRemainder);
       if (travelled <= std::fabs(segment.m_sweep))

@@ -9,11 +9,11 @@
 #include "geometry/flat/OdGeFlatExtents.h"
 #include "geometry/entity/OdGeGlobalHooks.h"
 #include "geometry/curves/OdGeLine2dImpl.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdResult.h"
 #include "geometry/math/OdGeBoundedSteps.h"
 
 namespace {
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kTiny = 1e-300;
 
 double reduceToTurn(double x) { return odgeAngleInTurn(x, OdGeTurnEdge::kRemainder); }
@@ -64,16 +64,16 @@ bool OdGeCircArc2dImpl::isOn(const OdGeFlatPoint& point, const OdGeTolerance& to
   const OdGeFlatVector v = point - m_centre;
   double a = m_refVec.angleBetween(v);
   if (!(cross(m_refVec, v) > 0.0)) a = -a;
-  if (a < 0.0) a += kTwoPi;
+  if (a < 0.0) a += kTurn;
   if (m_sweep > 0.0) {
     const double lo = m_start - angTol, hi = m_start + m_sweep + angTol;
     if (a >= lo && a <= hi) return true;
-    a += kTwoPi;
+    a += kTurn;
     return a >= lo && a <= hi;
   }
   const double lo = m_start + m_sweep - angTol, hi = m_start + angTol;
   if (a >= lo && a <= hi) return true;
-  a -= kTwoPi;
+  a -= kTurn;
   return a >= lo && a <= hi;
 }
 
@@ -102,12 +102,12 @@ double OdGeCircArc2dImpl::paramOf(const OdGeFlatPoint& point, const OdGeToleranc
 }
 
 bool OdGeCircArc2dImpl::isClosed(const OdGeTolerance& tol) const {
-  return std::fabs((std::fabs(m_sweep) - kTwoPi) * m_radius) <= tol.pointTolerance;
+  return std::fabs((std::fabs(m_sweep) - kTurn) * m_radius) <= tol.pointTolerance;
 }
 
 bool OdGeCircArc2dImpl::areaOf(double startParam, double endParam, double& value, const OdGeTolerance&) const {
   double theta = std::fabs(endParam - startParam);
-  if (theta > kTwoPi) theta = odgeAngleInTurn(theta, OdGeTurnEdge::kRemainder);
+  if (theta > kTurn) theta = odgeAngleInTurn(theta, OdGeTurnEdge::kRemainder);
   if (std::fabs(theta) <= 1e-10) theta = m_sweep;
   value = m_radius * ((theta - std::sin(theta)) * m_radius) / 2.0;
   return true;
@@ -234,9 +234,9 @@ OdGeCircArc2dImpl& OdGeCircArc2dImpl::setToComplement() {
   if (isClosed(geDefaultTolerance))
     m_sweep = -m_sweep;
   else if (m_sweep > 0.0)
-    m_sweep -= kTwoPi;
+    m_sweep -= kTurn;
   else
-    m_sweep += kTwoPi;
+    m_sweep += kTurn;
   return *this;
 }
 OdGeCircArc2dImpl& OdGeCircArc2dImpl::setReferenceVector(const OdGeFlatVector& vector) {
@@ -290,9 +290,9 @@ OdGeCircArc2dImpl& OdGeCircArc2dImpl::set(const OdGeFlatPoint& p1, const OdGeFla
   m_radius = ref.normalizeReturningLength(kTiny);
   m_refVec = ref;
   if (cross(p2 - p1, p3 - p2) > 0.0) {
-    if (m_sweep < 0.0) m_sweep += kTwoPi;
+    if (m_sweep < 0.0) m_sweep += kTurn;
   } else if (m_sweep > 0.0) {
-    m_sweep -= kTwoPi;
+    m_sweep -= kTurn;
   }
   status = 0;
   return *this;
@@ -343,7 +343,7 @@ void OdGeCircArc2dImpl::addToExtents(OdGeFlatExtents& extents) const {
   int n = 0;
   for (int i = 0; i < 4; ++i) {
     const double q = i * (std::numbers::pi / 2.0);
-    if ((a0 < q && q < a1) || (a1 > kTwoPi && a0 - kTwoPi < q && q < a1 - kTwoPi)) angles[n++] = q;
+    if ((a0 < q && q < a1) || (a1 > kTurn && a0 - kTurn < q && q < a1 - kTurn)) angles[n++] = q;
   }
   angles[n++] = a0;
   angles[n++] = a1;

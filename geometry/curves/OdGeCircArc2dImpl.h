@@ -3,6 +3,7 @@
 // point in the arc's own direction: [0, |sweep|], a negative sweep running clockwise.
 
 #include "geometry/curves/OdGeCurve2dImpl.h"
+#include "platform/Turn.h"
 
 class OdGeCurve2d;
 class OdGeFlatExtents;
@@ -108,5 +109,5 @@ class OdGeCircArc2dImpl : public OdGeCurve2dImpl {
   OdGeFlatVector m_refVec{1.0, 0.0};
   double m_radius = 1.0;
   double m_start = 0.0;
-  double m_sweep = 6.283185307179586;
+  double m_sweep = kTurn;
 };

@@ -9,16 +9,16 @@
 #include "geometry/curves/OdGeLine2d.h"
 #include "geometry/curves/OdGeLinearEnt2d.h"
 #include "geometry/curves/OdGeLinearEnt2dImpl.h"
+#include "platform/Turn.h"
 
 namespace {
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 OdGeFlatVector unitOf(const OdGeFlatVector& v) { return v.normal(geDefaultTolerance); }
 
 // Counter-clockwise angle from a to b in [0, 2pi).
 double ccwAngle(const OdGeFlatVector& a, const OdGeFlatVector& b) {
   double t = std::atan2(a.x * b.y - a.y * b.x, a.dot(b));
-  if (t < 0.0) t += kTwoPi;
+  if (t < 0.0) t += kTurn;
   return t;
 }
 }  // namespace

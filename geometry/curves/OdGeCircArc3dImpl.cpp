@@ -11,11 +11,10 @@
 #include "geometry/curves/OdGeLinearEnt3dImpl.h"
 #include "geometry/surfaces/OdGePlane.h"
 #include "geometry/surfaces/OdGePlaneImpl.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdResult.h"
 
 namespace {
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kPi = 3.141592653589793;
 constexpr double kAngleBand = 1e-10;
 // A circle is sampled at most 1000 times a turn (the finest step); past this many turns the samples
 // only go round it again.
@@ -73,7 +72,7 @@ OdGeEntity3dImpl& OdGeCircArc3dImpl::transformBy(const OdGeMatrix3d& m) {
   // A zero sweep stays a point-sized arc: only a sweep of whole turns is taken as a full circle.
   if (m_sweep > kAngleBand && odgeAngleInTurn(m_sweep, OdGeTurnEdge::kRemainder) < kAngleBand) {
     m_startAngle = 0.0;
-    m_sweep = kTwoPi;
+    m_sweep = kTurn;
     return *this;
   }
   OdGeVector3d s = oldRef;
@@ -96,7 +95,7 @@ OdGeCurve3dImpl& OdGeCircArc3dImpl::reverseParam() {
   const double s = angleAtStart(), e = angleAtEnd();
   m_normal.negate();
   m_refVec.negate();
-  setStartEndAngles(kPi - e, kPi - s);
+  setStartEndAngles(std::numbers::pi - e, std::numbers::pi - s);
   return *this;
 }
 
@@ -131,19 +130,19 @@ double OdGeCircArc3dImpl::paramOf(const OdGePoint3d& point, const OdGeTolerance&
   // Into the arc's turn by whole turns, the band kept as the stepping loops kept it; an angle that
   // cannot be moved there (a start that is not finite) stays as it is.
   if (a < m_startAngle - kAngleBand) {
-    const double raised = odgeRaiseByPeriods(a, m_startAngle - kAngleBand, kTwoPi);
+    const double raised = odgeRaiseByPeriods(a, m_startAngle - kAngleBand, kTurn);
     if (std::isfinite(raised)) a = raised;
   }
   const double e = m_startAngle + m_sweep;
   if (a > e + kAngleBand) {
-    const double lowered = odgeLowerByPeriods(a, e + kAngleBand, kTwoPi);
+    const double lowered = odgeLowerByPeriods(a, e + kAngleBand, kTurn);
     if (std::isfinite(lowered)) a = lowered;
   }
   return a;
 }
 
 bool OdGeCircArc3dImpl::isClosed(const OdGeTolerance& tol) const {
-  return m_radius * std::fabs(m_sweep - kTwoPi) <= tol.pointTolerance;
+  return m_radius * std::fabs(m_sweep - kTurn) <= tol.pointTolerance;
 }
 
 bool OdGeCircArc3dImpl::liesInPlane(OdGePlane& plane, const OdGeTolerance&) const {
@@ -256,7 +255,7 @@ OdGeCircArc3dImpl& OdGeCircArc3dImpl::setRadius(double radius) {
 OdGeCircArc3dImpl& OdGeCircArc3dImpl::setStartEndAngles(double startAngle, double endAngle) {
   m_startAngle = startAngle;
   m_sweep = endAngle - startAngle;
-  if (startAngle > endAngle) m_sweep += kTwoPi;
+  if (startAngle > endAngle) m_sweep += kTurn;
   return *this;
 }
 
@@ -300,9 +299,9 @@ OdGeCircArc3dImpl& OdGeCircArc3dImpl::set(const OdGePoint3d& a, const OdGePoint3
   double sweep = std::atan2(rx * ey - ry * ex, rx * ex + ry * ey);
   const double turn = (pb.x - pa.x) * (pc.y - pb.y) - (pb.y - pa.y) * (pc.x - pb.x);
   if (turn > 0.0) {
-    if (sweep < 0.0) sweep += kTwoPi;
+    if (sweep < 0.0) sweep += kTurn;
   } else if (sweep > 0.0) {
-    sweep -= kTwoPi;
+    sweep -= kTurn;
   }
   const double r = std::hypot(rx, ry);
   if (r > 1e-300) {
@@ -348,7 +347,7 @@ OdGeCircArc3dImpl& OdGeCircArc3dImpl::set(const OdGePoint3d& centre, const OdGeV
   m_refVec = normal.perpendicular();
   m_radius = radius;
   m_startAngle = 0.0;
-  m_sweep = kTwoPi;
+  m_sweep = kTurn;
   return *this;
 }
 
@@ -367,7 +366,7 @@ void OdGeCircArc3dImpl::addToExtents(OdGeExtents3d& extents) const {
   const OdGeVector3d u = refDegenerate ? OdGeVector3d() : m_refVec.normal(geDefaultTolerance);
   const OdGeVector3d w = crossDegenerate ? OdGeVector3d() : w0.normal(geDefaultTolerance);
   const double uc[3] = {u.x, u.y, u.z}, wc[3] = {w.x, w.y, w.z};
-  if (std::fabs(m_sweep) >= kTwoPi) {
+  if (std::fabs(m_sweep) >= kTurn) {
     // A whole circle reaches centre +- radius hypot(u_k, w_k) along each axis: no angles needed.
     const double cc[3] = {m_center.x, m_center.y, m_center.z};
     double low[3], high[3];
@@ -389,10 +388,10 @@ void OdGeCircArc3dImpl::addToExtents(OdGeExtents3d& extents) const {
     if (std::hypot(uc[k], wc[k]) <= 1e-10) continue;
     const double theta = reduceToTurn(std::atan2(wc[k], uc[k]));
     if (inRange(theta)) extents.includePoint(pointAt(theta));
-    const double opposite = reduceToTurn(theta + kPi);
+    const double opposite = reduceToTurn(theta + std::numbers::pi);
     if (inRange(opposite)) extents.includePoint(pointAt(opposite));
   }
-  if (std::fabs(m_sweep) < kTwoPi) {
+  if (std::fabs(m_sweep) < kTurn) {
     extents.includePoint(pointAt(m_startAngle));
     extents.includePoint(pointAt(m_startAngle + m_sweep));
   }

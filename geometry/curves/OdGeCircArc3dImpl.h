@@ -3,6 +3,7 @@
 // measured from the reference vector.
 
 #include "geometry/curves/OdGeCurve3dImpl.h"
+#include "platform/Turn.h"
 
 class OdGeCircArc3d;
 class OdGeExtents3d;
@@ -105,5 +106,5 @@ class OdGeCircArc3dImpl : public OdGeCurve3dImpl {
   OdGeVector3d m_refVec{1.0, 0.0, 0.0};
   double m_radius = 1.0;
   double m_startAngle = 0.0;
-  double m_sweep = 6.283185307179586;
+  double m_sweep = kTurn;
 };

@@ -7,6 +7,7 @@
 #include "geometry/curves/OdGeLinearEnt3dImpl.h"
 #include "geometry/surfaces/OdGePlane.h"
 #include "geometry/surfaces/OdGePlaneImpl.h"
+#include "platform/Turn.h"
 
 namespace {
 OdGePoint3d footOn(const OdGePlanarEntImpl* plane, const OdGePoint3d& p) {
@@ -257,7 +258,7 @@ bool OdGeCircArc3dImpl::tangent(const OdGePoint3d& point, OdGeLine3d& line, cons
     return false;
   }
   OdGeVector3d dir = point - m_center;
-  dir.rotateAbout(1.5707963267948966, m_normal);
+  dir.rotateAbout(std::numbers::pi / 2, m_normal);
   line.set(point, dir);
   status = 10;
   return true;

@@ -6,9 +6,9 @@
 #include "geometry/curves/OdGeCurve3d.h"
 #include "geometry/curves/OdGeLinearEnt3dImpl.h"
 #include "geometry/surfaces/OdGePlane.h"
+#include "platform/Turn.h"
 
 namespace {
-constexpr double kTwoPi = 6.283185307179586;
 
 struct ImplDeleter {
   void operator()(OdGeEntity3dImpl* impl) const { delete impl; }
@@ -45,7 +45,7 @@ OdGeCircArc3dImpl& OdGeCircArc3dImpl::set(const OdGeCurve3d& curve1, const OdGeC
   const double absR = std::fabs(radius);
 
   auto finish = [&](const OdGePoint3d& x, const OdGeVector3d& n, const OdGePoint3d& t1, const OdGePoint3d& t2) {
-    set(x, n, t1 - x, absR, 0.0, kTwoPi);
+    set(x, n, t1 - x, absR, 0.0, kTurn);
     setStartEndAngles(0.0, paramOf(t2, geDefaultTolerance));
     param1 = curve1.paramOf(t1);
     param2 = curve2.paramOf(t2);

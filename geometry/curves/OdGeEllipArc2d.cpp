@@ -7,6 +7,7 @@
 #include "geometry/curves/OdGeEllipArc2dImpl.h"
 #include "geometry/curves/OdGeLinearEnt2d.h"
 #include "geometry/curves/OdGeLinearEnt2dImpl.h"
+#include "platform/Turn.h"
 
 OdGeEllipArc2dImpl* OdGeEllipArc2d::ellipImpl() const { return static_cast<OdGeEllipArc2dImpl*>(impl()); }
 
@@ -20,7 +21,7 @@ OdGeEllipArc2d::OdGeEllipArc2d(const OdGeFlatPoint& centre, const OdGeFlatVector
                                const OdGeFlatVector& minorAxis, double majorRadius, double minorRadius) {
   OdGeEllipArc2dImpl* e = new OdGeEllipArc2dImpl();
   attachImpl(e);
-  e->set(centre, majorAxis, minorAxis, majorRadius, minorRadius, 0.0, 2.0 * std::numbers::pi);
+  e->set(centre, majorAxis, minorAxis, majorRadius, minorRadius, 0.0, kTurn);
 }
 OdGeEllipArc2d::OdGeEllipArc2d(const OdGeFlatPoint& centre, const OdGeFlatVector& majorAxis,
                                const OdGeFlatVector& minorAxis, double majorRadius, double minorRadius,

@@ -11,19 +11,18 @@
 #include "geometry/entity/OdGeGlobalHooks.h"
 #include "geometry/math/OdGeBoundedSteps.h"
 #include "geometry/curves/OdGeLinearEnt2dImpl.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdResult.h"
 
 namespace {
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kMaxSamples = 1e7;
 
 double cross(const OdGeFlatVector& a, const OdGeFlatVector& b) { return a.x * b.y - a.y * b.x; }
 
 // Into [0, 2 pi) by one turn either way.
 double intoTurn(double a) {
-  if (a < 0.0) a += kTwoPi;
-  if (a >= kTwoPi) a -= kTwoPi;
+  if (a < 0.0) a += kTurn;
+  if (a >= kTurn) a -= kTurn;
   return a;
 }
 }  // namespace
@@ -65,7 +64,7 @@ void OdGeEllipArc2dImpl::getInterval(OdGeParamInterval& interval) const { interv
 
 OdGeCurve2dImpl& OdGeEllipArc2dImpl::reverseParam() {
   m_minorAxis.negate();
-  m_startAngle = kTwoPi - (m_sweep + m_startAngle);
+  m_startAngle = kTurn - (m_sweep + m_startAngle);
   return *this;
 }
 
@@ -81,7 +80,7 @@ double OdGeEllipArc2dImpl::paramOf(const OdGeFlatPoint& point, const OdGeToleran
 }
 
 bool OdGeEllipArc2dImpl::isClosed(const OdGeTolerance& tol) const {
-  return std::fmax(m_majorRadius, m_minorRadius) * std::fabs(std::fabs(m_sweep) - kTwoPi) <= tol.pointTolerance;
+  return std::fmax(m_majorRadius, m_minorRadius) * std::fabs(std::fabs(m_sweep) - kTurn) <= tol.pointTolerance;
 }
 
 bool OdGeEllipArc2dImpl::hasStartPoint(OdGeFlatPoint& point) const {
@@ -115,13 +114,13 @@ OdGeEntity2dImpl& OdGeEllipArc2dImpl::transformBy(const OdGeFlatMatrix& m) {
   m_minorRadius = m_minorAxis.length();
   m_majorAxis.makeUnitLength(tiny);
   m_minorAxis.makeUnitLength(tiny);
-  if (std::fabs(m_sweep - kTwoPi) <= 1e-10) return *this;
+  if (std::fabs(m_sweep - kTurn) <= 1e-10) return *this;
   const double k = m_minorRadius / m_majorRadius;
   double h = odgeEllipseParamFromAngle(frameAngleOf(s - c), k);
   double g = odgeEllipseParamFromAngle(frameAngleOf(e - c), k);
   if (h < 0.0) {
-    h += kTwoPi;
-    g += kTwoPi;
+    h += kTurn;
+    g += kTurn;
   }
   setStartEndAngles(h, g);
   return *this;
@@ -232,7 +231,7 @@ OdGeEllipArc2dImpl& OdGeEllipArc2dImpl::setAxes(const OdGeFlatVector& majorAxis,
 OdGeEllipArc2dImpl& OdGeEllipArc2dImpl::setStartEndAngles(double startAngle, double endAngle) {
   m_startAngle = startAngle;
   if (std::isfinite(startAngle) && std::isfinite(endAngle) && endAngle < startAngle)
-    endAngle = odgeRaiseByPeriods(endAngle, startAngle, kTwoPi);
+    endAngle = odgeRaiseByPeriods(endAngle, startAngle, kTurn);
   m_sweep = endAngle - startAngle;
   return *this;
 }
@@ -268,7 +267,7 @@ OdGeEllipArc2dImpl& OdGeEllipArc2dImpl::set(const OdGeFlatPoint& centre, const O
   m_minorAxis = minorAxis.normal(geDefaultTolerance);
   m_majorRadius = majorRadius;
   m_minorRadius = minorRadius;
-  return setStartEndAngles(0.0, kTwoPi);
+  return setStartEndAngles(0.0, kTurn);
 }
 
 void OdGeEllipArc2dImpl::appendSamplesByDeviation(double from, double to, double deviation, OdGeFlatPointArray& points,
@@ -310,7 +309,7 @@ void OdGeEllipArc2dImpl::tangentParams(const OdGeFlatVector& d, OdGeDoubleArray&
   const OdGeFlatVector M = m_majorAxis * m_majorRadius, N = m_minorAxis * m_minorRadius;
   const double e = d.x * M.y - d.y * M.x, f = d.y * N.x - d.x * N.y;
   const double h = std::sqrt(e * e + f * f);
-  double candidates[2] = {0.0, kPi};
+  double candidates[2] = {0.0, std::numbers::pi};
   if (std::fabs(f) > 1e-10) {
     candidates[0] = 2.0 * std::atan2(h + e, f);
     candidates[1] = 2.0 * std::atan2(e - h, f);
@@ -318,7 +317,7 @@ void OdGeEllipArc2dImpl::tangentParams(const OdGeFlatVector& d, OdGeDoubleArray&
   for (double t : candidates) {
     double p = t - m_startAngle;
     if (m_sweep < 0.0) p = -p;
-    if (p < 0.0) p = odgeRaiseByPeriods(p, 0.0, kTwoPi);
+    if (p < 0.0) p = odgeRaiseByPeriods(p, 0.0, kTurn);
     if (p <= std::fabs(m_sweep)) params.append(p);
   }
 }

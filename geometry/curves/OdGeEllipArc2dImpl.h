@@ -4,6 +4,7 @@
 // runs over [0, |sweep|] and stands for the angle start + p (start - p for a negative sweep).
 
 #include "geometry/curves/OdGeCurve2dImpl.h"
+#include "platform/Turn.h"
 
 class OdGeCircArc2dImpl;
 class OdGeFlatExtents;
@@ -79,5 +80,5 @@ class OdGeEllipArc2dImpl : public OdGeCurve2dImpl {
   double m_majorRadius = 1.0;
   double m_minorRadius = 1.0;
   double m_startAngle = 0.0;
-  double m_sweep = 6.283185307179586;
+  double m_sweep = kTurn;
 };

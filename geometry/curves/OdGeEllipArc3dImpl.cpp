@@ -14,26 +14,24 @@
 #include "geometry/surfaces/OdGePlanarEntImpl.h"
 #include "geometry/surfaces/OdGePlane.h"
 #include "geometry/math/OdGeBoundedSteps.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdResult.h"
 
 namespace {
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kPi = 3.141592653589793;
-constexpr double kHalfPi = 1.5707963267948966;
 
 // Angles moved by whole turns past a bound; stored angles may be huge or not finite, and one that
 // is not finite stays as it is.
 double raiseToAtLeast(double a, double floor) {
   if (!std::isfinite(a) || !std::isfinite(floor)) return a;
-  return odgeRaiseByPeriods(a, floor, kTwoPi);
+  return odgeRaiseByPeriods(a, floor, kTurn);
 }
 
 double lowerToAtMost(double a, double ceiling) {
   if (!std::isfinite(a) || !std::isfinite(ceiling)) return a;
-  return odgeLowerByPeriods(a, ceiling, kTwoPi);
+  return odgeLowerByPeriods(a, ceiling, kTurn);
 }
 
-double reduceInto2Pi(double a) { return lowerToAtMost(raiseToAtLeast(a, 0.0), kTwoPi); }
+double reduceInto2Pi(double a) { return lowerToAtMost(raiseToAtLeast(a, 0.0), kTurn); }
 
 double angleInXY(const OdGeVector3d& r) { return geAxisX.angleAround(r, geAxisZ); }
 }  // namespace
@@ -82,8 +80,8 @@ OdGeEntity3dImpl& OdGeEllipArc3dImpl::transformBy(const OdGeMatrix3d& m) {
     const OdGeVector3d oldU = u;
     u = v;
     v = -oldU;
-    m_startAngle -= kHalfPi;
-    if (m_startAngle < 0.0) m_startAngle += kTwoPi;
+    m_startAngle -= std::numbers::pi / 2;
+    if (m_startAngle < 0.0) m_startAngle += kTurn;
   }
   m_majorAxis = u;
   m_majorRadius = m_majorAxis.normalizeReturningLength(1e-300);
@@ -133,7 +131,7 @@ void OdGeEllipArc3dImpl::getInterval(OdGeParamInterval& interval) const {
 OdGeCurve3dImpl& OdGeEllipArc3dImpl::reverseParam() {
   const double start = m_startAngle, end = m_startAngle + m_sweep;
   m_majorAxis.negate();
-  setStartEndAngles(kPi - end, kPi - start);
+  setStartEndAngles(std::numbers::pi - end, std::numbers::pi - start);
   return *this;
 }
 
@@ -150,7 +148,7 @@ OdGeBoundBlock3d OdGeEllipArc3dImpl::orthoBoundBlock() const {
 }
 
 bool OdGeEllipArc3dImpl::isClosed(const OdGeTolerance& tol) const {
-  return tol.pointTolerance >= std::max(m_majorRadius, m_minorRadius) * std::fabs(m_sweep - kTwoPi);
+  return tol.pointTolerance >= std::max(m_majorRadius, m_minorRadius) * std::fabs(m_sweep - kTurn);
 }
 
 bool OdGeEllipArc3dImpl::liesInPlane(OdGePlane& plane, const OdGeTolerance&) const {
@@ -162,7 +160,7 @@ bool OdGeEllipArc3dImpl::liesOnLine(OdGeLine3d&, const OdGeTolerance&) const { r
 
 bool OdGeEllipArc3dImpl::areaOf(double startParam, double endParam, double& value, const OdGeTolerance&) const {
   const double a = endParam - startParam;
-  if (std::fabs(a) > kTwoPi) return false;
+  if (std::fabs(a) > kTurn) return false;
   value = (a - std::sin(a)) * 0.5 * m_majorRadius * m_minorRadius;
   return true;
 }
@@ -238,7 +236,7 @@ double adaptiveLength(double a, double b, double lo, double hi, double tol, int 
 // Length over [lo, hi] with hi - lo at most a turn: quarter pieces, split where the speed has its
 // extremes (multiples of a quarter turn), so that each piece is smooth even for a flat ellipse.
 double ellipseArcLength(double a, double b, double lo, double hi, double tol) {
-  const double quarter = 0.5 * kPi;
+  const double quarter = 0.5 * std::numbers::pi;
   double sum = 0.0;
   double from = lo;
   for (int guard = 0; from < hi && guard < 8; ++guard) {
@@ -262,7 +260,7 @@ double OdGeEllipArc3dImpl::length(double fromParam, double toParam, double tol) 
   if (std::fabs(a - b) <= 1e-14 * std::max(a, b)) return a * (hi - lo);
   const double precision = std::max(tol > 0.0 ? tol : 1e-10, 1e-15 * std::max(a, b)) * 1e-2;
   // Whole turns count as many full ellipses.
-  const double turn = 2.0 * kPi;
+  const double turn = kTurn;
   const double turns =
       std::floor((hi - lo) / turn);  // NOLINT(rastova-angle-in-turn): whole turns counted, each a full ellipse
   double sum = 0.0;
@@ -377,7 +375,7 @@ OdGeEllipArc3dImpl& OdGeEllipArc3dImpl::set(const OdGePoint3d& centre, const OdG
 
 OdGeEllipArc3dImpl& OdGeEllipArc3dImpl::set(const OdGePoint3d& centre, const OdGeVector3d& majorAxis,
                                             const OdGeVector3d& minorAxis, double majorRadius, double minorRadius) {
-  return set(centre, majorAxis, minorAxis, majorRadius, minorRadius, 0.0, kTwoPi);
+  return set(centre, majorAxis, minorAxis, majorRadius, minorRadius, 0.0, kTurn);
 }
 
 OdGeVector3d OdGeEllipArc3dImpl::tangentDirectionAt(double t) const {
@@ -435,17 +433,17 @@ void OdGeEllipArc3dImpl::orthogonalizeAxes(const OdGeTolerance& tol, int& status
   qe.transformBy(g);
   double s = angleInXY(OdGeVector3d(qs.x, qs.y, 0.0));
   double e = angleInXY(OdGeVector3d(qe.x, qe.y, 0.0));
-  if (s >= kTwoPi) s -= kTwoPi;
+  if (s >= kTurn) s -= kTurn;
   if (s < 0.0) {
-    s += kTwoPi;
-    e += kTwoPi;
+    s += kTurn;
+    e += kTurn;
   }
   m_majorRadius = u.length();
   m_majorAxis = u / m_majorRadius;
   m_minorRadius = v.length();
   m_minorAxis = v / m_minorRadius;
   m_startAngle = s;
-  m_sweep = closed ? kTwoPi : (s > e ? e + kTwoPi : e) - s;
+  m_sweep = closed ? kTurn : (s > e ? e + kTurn : e) - s;
   status = 0;
 }
 
@@ -464,21 +462,21 @@ void OdGeEllipArc3dImpl::addToExtents(OdGeExtents3d& extents) const {
   }
   OdGeDoubleArray params;
   if (majorDegenerate) {
-    params.append(kHalfPi);
-    params.append(-kHalfPi);
+    params.append(std::numbers::pi / 2);
+    params.append(-std::numbers::pi / 2);
   } else if (minorDegenerate) {
     params.append(0.0);
-    params.append(kPi);
+    params.append(std::numbers::pi);
   } else {
     if (m_majorAxis.isParallelTo(m_minorAxis, geDefaultTolerance)) {
       const double a = std::atan2(m_minorRadius, m_majorRadius);
       params.append(a);
-      params.append(a + kPi);
+      params.append(a + std::numbers::pi);
     } else {
       addAxisExtremes(extents);
       return;
     }
-    if (std::fabs(m_sweep) < kTwoPi) {
+    if (std::fabs(m_sweep) < kTurn) {
       params.append(m_startAngle);
       params.append(m_startAngle + m_sweep);
     }
@@ -496,7 +494,7 @@ void OdGeEllipArc3dImpl::addAxisExtremes(OdGeExtents3d& extents) const {
   const OdGeVector3d a = m_majorAxis * m_majorRadius, b = m_minorAxis * m_minorRadius;
   const double ac[3] = {a.x, a.y, a.z}, bc[3] = {b.x, b.y, b.z}, cc[3] = {m_centre.x, m_centre.y, m_centre.z};
   const double scale = std::max(std::fabs(m_majorRadius), std::fabs(m_minorRadius));
-  if (std::fabs(m_sweep) >= kTwoPi) {
+  if (std::fabs(m_sweep) >= kTurn) {
     double low[3], high[3];
     for (int k = 0; k < 3; ++k) {
       const double reach = std::hypot(ac[k], bc[k]);
@@ -513,8 +511,8 @@ void OdGeEllipArc3dImpl::addAxisExtremes(OdGeExtents3d& extents) const {
     if (std::hypot(ac[k], bc[k]) <= 1e-10 * scale) continue;
     const double theta = reduceInto2Pi(std::atan2(bc[k], ac[k]));
     if (reduceInto2Pi(theta - s0) <= m_sweep) extents.includePoint(evalPoint(theta));
-    double opposite = theta + kPi;
-    if (opposite >= kTwoPi) opposite -= kTwoPi;
+    double opposite = theta + std::numbers::pi;
+    if (opposite >= kTurn) opposite -= kTurn;
     if (reduceInto2Pi(opposite - s0) <= m_sweep) extents.includePoint(evalPoint(opposite));
   }
   extents.includePoint(evalPoint(m_startAngle));
@@ -533,8 +531,8 @@ int OdGeEllipArc3dImpl::tangentParallelParams(const OdGeVector3d& direction, OdG
   if (r.isNegligible(geDefaultTolerance)) return 147;
   const double theta = angleInXY(r);
   if (reduceInto2Pi(theta - s0) <= m_sweep) params.append(theta);
-  double theta2 = theta + kPi;
-  if (theta2 >= kTwoPi) theta2 -= kTwoPi;
+  double theta2 = theta + std::numbers::pi;
+  if (theta2 >= kTurn) theta2 -= kTurn;
   if (reduceInto2Pi(theta2 - s0) <= m_sweep) params.append(theta2);
   return 0;
 }
@@ -686,8 +684,8 @@ OdGeEntity3dImpl* OdGeEllipArc3dImpl::project(const OdGePlane& plane, const OdGe
   if (!isClosed(geDefaultTolerance)) {
     double s = result->paramOf(ps, geDefaultTolerance), e = result->paramOf(pe, geDefaultTolerance);
     if (s < 0.0) {
-      s += kTwoPi;
-      e += kTwoPi;
+      s += kTurn;
+      e += kTurn;
     }
     result->setStartEndAngles(s, e);
   }
@@ -824,7 +822,7 @@ bool OdGeEllipArc3dImpl::projectedIntersectWith(const OdGeLinearEnt3d& line, con
 
   OdGeEllipArc3dImpl working(*this);
   working.transformBy(k);
-  working.setStartEndAngles(0.0, kTwoPi);
+  working.setStartEndAngles(0.0, kTurn);
   const OdGePlane ground;
   std::unique_ptr<OdGeEntity3dImpl> shadow(working.project(ground, OdGeVector3d(0.0, 0.0, -1.0)));
   if (!shadow || !shadow->matchesKind(OdGe::kEllipArc3d)) return false;

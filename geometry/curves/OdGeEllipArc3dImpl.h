@@ -3,6 +3,7 @@
 // centre + major radius cos t major axis + minor radius sin t minor axis.
 
 #include "geometry/curves/OdGeCurve3dImpl.h"
+#include "platform/Turn.h"
 
 class OdGeCircArc3dImpl;
 class OdGeExtents3d;
@@ -123,5 +124,5 @@ class OdGeEllipArc3dImpl : public OdGeCurve3dImpl {
   double m_majorRadius = 1.0;
   double m_minorRadius = 1.0;
   double m_startAngle = 0.0;
-  double m_sweep = 6.283185307179586;
+  double m_sweep = kTurn;
 };

@@ -3,8 +3,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/Turn.h"
+
 namespace {
-constexpr double kTurn = 2.0 * std::numbers::pi;
 constexpr double kAngleTolerance = 1e-10;
 
 double nearestBranch(double r, double x) {

@@ -6,6 +6,7 @@
 #include "geometry/flat/OdGeFlatExtents.h"
 #include "geometry/flat/OdGeFlatMatrix.h"
 #include "geometry/entity/OdGeGlobalHooks.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdResult.h"
 
 const OdGeFlatMatrix geFlatIdentityMatrix;
@@ -98,7 +99,7 @@ bool OdGeFlatVector::isParallelTo(const OdGeFlatVector& v, const OdGeTolerance& 
 
 double OdGeFlatVector::angle() const {
   const double a = std::atan2(y, x);
-  if (a < 0.0) return a + 2.0 * std::numbers::pi;
+  if (a < 0.0) return a + kTurn;
   if (a > 0.0) return a;
   if (x > 1e-10) return 0.0;
   if (x < -1e-10) return std::numbers::pi;

@@ -5,6 +5,7 @@
 
 #include "geometry/flat/OdGeFlatMatrix.h"
 #include "geometry/hatch/OdGeHatchStrokes.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 
 void OdHatchPatternLine::transformBy(const OdGeFlatMatrix& m) {
@@ -43,7 +44,7 @@ OdResult generatePatternHatch(const OdHatchPattern& lines, const OdArray<OdGeLin
   OdArray<OdGeLineSeg2d> turned;
   OdArray<OdGeLineSeg2d> strokes;
   for (const OdHatchPatternLine& line : lines) {
-    const double r = 1.5707963267948966 - line.angle;
+    const double r = std::numbers::pi / 2 - line.angle;
     OdGeFlatPoint base(line.basePoint.x, line.basePoint.y);
     base.rotateAbout(r, geFlatOriginPoint);
     OdGeFlatVector o(line.offset.x, line.offset.y);

@@ -3,8 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/Turn.h"
+
 namespace {
-constexpr double kTwoPi = 6.283185307179586;
 // Beyond a turn by less than this, a sweep is kept as it is: writers store a full circle as 0 to
 // 360 degrees, give or take the last digits.
 constexpr double kTurnTolerance = 1e-6;
@@ -16,7 +17,7 @@ bool usablePeriod(double period) { return period > 0.0 && std::isfinite(period);
 
 // fmod(angle, 2pi), which is the angle itself within a turn either way: the library call is spared
 // for those, most angles a drawing draws.
-double turnRemainder(double angle) { return angle > -kTwoPi && angle < kTwoPi ? angle : std::fmod(angle, kTwoPi); }
+double turnRemainder(double angle) { return angle > -kTurn && angle < kTurn ? angle : std::fmod(angle, kTurn); }
 
 // The remainder of value - bound by the period, with the sign of value - bound, also when the
 // difference overflows.
@@ -33,8 +34,8 @@ double odgeAngleInTurn(double angle, OdGeTurnEdge edge) {
   switch (edge) {
     case OdGeTurnEdge::kSetter:
     case OdGeTurnEdge::kWholeTurnStays:
-      if (angle < 0.0) return turnRemainder(angle) + kTwoPi;
-      if (angle > kTwoPi || (angle == kTwoPi && edge == OdGeTurnEdge::kSetter)) return std::fmod(angle, kTwoPi);
+      if (angle < 0.0) return turnRemainder(angle) + kTurn;
+      if (angle > kTurn || (angle == kTurn && edge == OdGeTurnEdge::kSetter)) return std::fmod(angle, kTurn);
       return angle;
     case OdGeTurnEdge::kRemainder:
     case OdGeTurnEdge::kBelowTurn:
@@ -42,11 +43,11 @@ double odgeAngleInTurn(double angle, OdGeTurnEdge edge) {
     case OdGeTurnEdge::kAboutZero: break;
   }
   double r = turnRemainder(angle);
-  if (r < 0.0) r += kTwoPi;
+  if (r < 0.0) r += kTurn;
   switch (edge) {
-    case OdGeTurnEdge::kBelowTurn: return r >= kTwoPi ? 0.0 : r;
-    case OdGeTurnEdge::kAboveZero: return r == 0.0 ? kTwoPi : r;
-    case OdGeTurnEdge::kAboutZero: return r >= kTwoPi / 2.0 ? r - kTwoPi : r;
+    case OdGeTurnEdge::kBelowTurn: return r >= kTurn ? 0.0 : r;
+    case OdGeTurnEdge::kAboveZero: return r == 0.0 ? kTurn : r;
+    case OdGeTurnEdge::kAboutZero: return r >= kTurn / 2.0 ? r - kTurn : r;
     default: return r;
   }
 }
@@ -71,17 +72,17 @@ double odgeLowerByPeriods(double value, double ceiling, double period) {
 }
 
 double odgeSweepWithinTurn(double sweep) {
-  if (!(std::fabs(sweep) > kTwoPi + kTurnTolerance)) return sweep;
+  if (!(std::fabs(sweep) > kTurn + kTurnTolerance)) return sweep;
   if (!std::isfinite(sweep)) return kNaN;
-  const double r = std::fmod(sweep, kTwoPi);
+  const double r = std::fmod(sweep, kTurn);
   const double left = std::fabs(r);
-  if (left <= kTurnTolerance || kTwoPi - left <= kTurnTolerance) return std::copysign(kTwoPi, sweep);
+  if (left <= kTurnTolerance || kTurn - left <= kTurnTolerance) return std::copysign(kTurn, sweep);
   return r;
 }
 
 bool odgeWholeTurns(double sweep) {
-  if (!(sweep >= kTwoPi - kTurnTolerance) || !std::isfinite(sweep)) return false;
-  return std::fabs(std::remainder(sweep, kTwoPi)) <= kTurnTolerance;
+  if (!(sweep >= kTurn - kTurnTolerance) || !std::isfinite(sweep)) return false;
+  return std::fabs(std::remainder(sweep, kTurn)) <= kTurnTolerance;
 }
 
 void odgeArcAnglesWithinTurn(double& start, double& end) {
@@ -92,11 +93,11 @@ void odgeArcAnglesWithinTurn(double& start, double& end) {
     // way the two run.
     const bool up = end > start;
     sweep = odgeAngleInTurn(end) - odgeAngleInTurn(start);
-    if (up && sweep < 0.0) sweep += kTwoPi;
-    if (!up && sweep > 0.0) sweep -= kTwoPi;
+    if (up && sweep < 0.0) sweep += kTurn;
+    if (!up && sweep > 0.0) sweep -= kTurn;
   }
   const double within = odgeSweepWithinTurn(sweep);
-  const bool far = std::fabs(start) > kTwoPi;
+  const bool far = std::fabs(start) > kTurn;
   if (!far && within == sweep) return;
   if (far) start = odgeAngleInTurn(start);
   end = start + within;
@@ -107,10 +108,10 @@ double odgeArcSweep(double start, double end) {
   double sweep = end - start;
   // Farther apart than the largest number: more than a turn, or below zero by whole turns and the
   // difference of the two remainders.
-  if (sweep == std::numeric_limits<double>::infinity()) return kTwoPi;
+  if (sweep == std::numeric_limits<double>::infinity()) return kTurn;
   if (!std::isfinite(sweep)) sweep = odgeAngleInTurn(end) - odgeAngleInTurn(start);
-  if (sweep < 0.0) sweep = odgeRaiseByPeriods(sweep, 0.0, kTwoPi);
-  return sweep < kTwoPi ? sweep : kTwoPi;
+  if (sweep < 0.0) sweep = odgeRaiseByPeriods(sweep, 0.0, kTurn);
+  return sweep < kTurn ? sweep : kTurn;
 }
 
 unsigned odgeBoundedCount(double count, unsigned limit) {

@@ -5,6 +5,7 @@
 
 #include "geometry/entity/OdGeGlobalHooks.h"
 #include "geometry/math/OdGeMatrix3d.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdResult.h"
 
 double OdGeVector3d::length() const {
@@ -134,7 +135,7 @@ double OdGeVector3d::angleBetween(const OdGeVector3d& v) const {
 
 double OdGeVector3d::angleAround(const OdGeVector3d& v, const OdGeVector3d& reference) const {
   const double a = angleBetween(v);
-  if (crossProduct(v).dot(reference) < -1e-10) return 2.0 * std::numbers::pi - a;
+  if (crossProduct(v).dot(reference) < -1e-10) return kTurn - a;
   return a;
 }
 

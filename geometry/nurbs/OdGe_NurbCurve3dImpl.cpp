@@ -21,6 +21,7 @@
 #include "geometry/surfaces/OdGePlane.h"
 #include "geometry/curves/OdGePointEnt3dImpl.h"
 #include "geometry/surfaces/OdGePointSetPlane.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/errors/OdResult.h"
 
@@ -109,7 +110,7 @@ OdGe_NurbCurve3dImpl::OdGe_NurbCurve3dImpl(int dimension, const OdGeEllipArc3d& 
     : m_dimension(dimension) {
   const OdGeEllipArc3dImpl& e = *arc.ellipImpl();
   const double s = e.angleAtStart(), end = e.angleAtEnd(), c = end - s;
-  int a = c <= 1.5707963267948966 ? 1 : (c <= std::numbers::pi ? 2 : (c <= 4.71238898038469 ? 3 : 4));
+  int a = c <= std::numbers::pi / 2 ? 1 : (c <= std::numbers::pi ? 2 : (c <= 4.71238898038469 ? 3 : 4));
   // The segment count comes from the caller: bounded so that a wild request cannot exhaust memory.
   a = std::max(a, std::min(minSegments, 100000));
   const double h = c / a;

@@ -4,11 +4,7 @@
 #include <numbers>
 
 #include "geometry/math/OdGeAxisFrame.h"
-
-namespace {
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
-}  // namespace
+#include "platform/Turn.h"
 
 void odgeConeHeightRange(const OdGeParamInterval& given, double h, OdGeParamInterval& height) {
   if (!given.isBoundedBelow() && !given.isBoundedAbove() && given.tolerance() == 1e-12 && given.lowerLimit() == 0.0 &&
@@ -68,7 +64,7 @@ OdGeVector3d OdGeConeImpl::radialDirection(double v) const {
 double OdGeConeImpl::angleOfRadial(const OdGeVector3d& q, const OdGeTolerance& tol) const {
   if (q.isNegligible(tol)) return 0.0;
   double v = m_refAxis.angleAround(q, m_axis);
-  if (v > kPi) v -= kTwoPi;
+  if (v > std::numbers::pi) v -= kTurn;
   return v;
 }
 
@@ -141,7 +137,7 @@ double OdGeConeImpl::heightForParameter(double u) const { return m_radius * u * 
 OdGeVector3d OdGeConeImpl::symmetryAxis() const { return m_axis; }
 OdGeVector3d OdGeConeImpl::referenceAxis() const { return m_refAxis; }
 OdGePoint3d OdGeConeImpl::apexPoint() const { return m_base - m_axis * (m_radius * m_cos / m_sin); }
-bool OdGeConeImpl::isFullTurn() const { return m_endAngle - m_startAngle >= kTwoPi; }
+bool OdGeConeImpl::isFullTurn() const { return m_endAngle - m_startAngle >= kTurn; }
 bool OdGeConeImpl::hasOuterNormal() const { return m_normalReversed ? m_cos < 0.0 : m_cos >= 0.0; }
 
 OdGeConeImpl& OdGeConeImpl::setRadiusValue(double radius) {
@@ -173,8 +169,8 @@ OdGeConeImpl& OdGeConeImpl::setFull(double cosAngle, double sinAngle, const OdGe
 
 OdGeConeImpl& OdGeConeImpl::setByAxis(double cosAngle, double sinAngle, const OdGePoint3d& baseCenter, double radius,
                                       const OdGeVector3d& axis) {
-  return setFull(cosAngle, sinAngle, baseCenter, radius, axis, axis.perpendicular(), OdGeParamInterval(1e-12), -kPi,
-                 kPi);
+  return setFull(cosAngle, sinAngle, baseCenter, radius, axis, axis.perpendicular(), OdGeParamInterval(1e-12),
+                 -std::numbers::pi, std::numbers::pi);
 }
 
 bool OdGeConeImpl::intersectWith(const OdGeLinearEnt3dImpl*, int&, OdGePoint3d&, OdGePoint3d&,

@@ -5,11 +5,7 @@
 
 #include "geometry/math/OdGeAxisFrame.h"
 #include "geometry/curves/OdGeLinearEnt3dImpl.h"
-
-namespace {
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
-}  // namespace
+#include "platform/Turn.h"
 
 OdGeCylinderImpl::OdGeCylinderImpl(double radius, const OdGePoint3d& origin, const OdGeVector3d& axis,
                                    const OdGeVector3d& refAxis, const OdGeParamInterval& height, double startAngle,
@@ -43,10 +39,10 @@ OdGeFlatPoint OdGeCylinderImpl::paramOf(const OdGePoint3d& point, const OdGeTole
   const double rl = r.length();
   if (rl > 0.0) {
     const double c = m_refAxis.dot(r) / rl;
-    a = c > 1.0 ? 0.0 : (c < -1.0 ? kPi : std::acos(c));
+    a = c > 1.0 ? 0.0 : (c < -1.0 ? std::numbers::pi : std::acos(c));
   }
-  if (m_refAxis.crossProduct(r).dot(m_axis) < -1e-10) a = kTwoPi - a;
-  if (a > kPi) a -= kTwoPi;
+  if (m_refAxis.crossProduct(r).dot(m_axis) < -1e-10) a = kTurn - a;
+  if (a > std::numbers::pi) a -= kTurn;
   return OdGeFlatPoint(u, a);
 }
 
@@ -101,7 +97,7 @@ double OdGeCylinderImpl::heightForParameter(double u) const { return std::fabs(m
 OdGeVector3d OdGeCylinderImpl::symmetryAxis() const { return m_axis; }
 OdGeVector3d OdGeCylinderImpl::referenceAxis() const { return m_refAxis; }
 bool OdGeCylinderImpl::hasOuterNormal() const { return m_normalReversed ? m_radius < 0.0 : m_radius >= 0.0; }
-bool OdGeCylinderImpl::isFullTurn(const OdGeTolerance&) const { return (m_endAngle - m_startAngle) - kTwoPi >= -1e-10; }
+bool OdGeCylinderImpl::isFullTurn(const OdGeTolerance&) const { return (m_endAngle - m_startAngle) - kTurn >= -1e-10; }
 
 OdGeCylinderImpl& OdGeCylinderImpl::setRadiusValue(double radius) {
   m_radius = m_radius < 0.0 ? -std::fabs(radius) : std::fabs(radius);
@@ -129,7 +125,8 @@ OdGeCylinderImpl& OdGeCylinderImpl::setFull(double radius, const OdGePoint3d& or
 }
 
 OdGeCylinderImpl& OdGeCylinderImpl::setByAxis(double radius, const OdGePoint3d& origin, const OdGeVector3d& axis) {
-  return setFull(radius, origin, axis, axis.perpendicular(), OdGeParamInterval(1e-12), -kPi, kPi);
+  return setFull(radius, origin, axis, axis.perpendicular(), OdGeParamInterval(1e-12), -std::numbers::pi,
+                 std::numbers::pi);
 }
 
 void OdGeCylinderImpl::assignOuterNormal(bool outer) { m_radius = outer ? std::fabs(m_radius) : -std::fabs(m_radius); }
@@ -152,7 +149,7 @@ bool OdGeCylinderImpl::intersectWith(const OdGeLinearEnt3dImpl* line, int& count
   const double e = rel.dot(xAxis), f = rel.dot(yAxis), t = rel.dot(zAxis);
   const double rr = m_radius * m_radius;
   OdGeParamInterval angles(m_startAngle, m_endAngle, 1e-12);
-  if (m_startAngle == -kPi && m_endAngle == kPi) angles = OdGeParamInterval(1e-12);
+  if (m_startAngle == -std::numbers::pi && m_endAngle == std::numbers::pi) angles = OdGeParamInterval(1e-12);
   OdGePoint3d* outputs[2] = {&first, &second};
   auto accept = [&](const OdGePoint3d& candidate) {
     if (count < 2 && line->isOn(candidate, tol)) *outputs[count++] = candidate;

@@ -5,11 +5,7 @@
 
 #include "geometry/math/OdGeAxisFrame.h"
 #include "geometry/surfaces/OdGeConeImpl.h"
-
-namespace {
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
-}  // namespace
+#include "platform/Turn.h"
 
 OdGeEllipConeImpl::OdGeEllipConeImpl(double cosAngle, double sinAngle, const OdGePoint3d& baseCenter,
                                      double minorRadius, double majorRadius, const OdGeVector3d& axis,
@@ -33,8 +29,8 @@ OdGeFlatPoint OdGeEllipConeImpl::paramOf(const OdGePoint3d& point, const OdGeTol
   const double u = d.dot(m_axis);
   if (point.isEqualTo(m_base, geDefaultTolerance)) return OdGeFlatPoint(u, 0.0);
   double v = std::atan2(d.dot(minorAxis()) / m_minorRadius, d.dot(m_majorAxis) / m_majorRadius);
-  if (v > kPi) v -= kTwoPi;
-  if (v < -kPi) v += kTwoPi;
+  if (v > std::numbers::pi) v -= kTurn;
+  if (v < -std::numbers::pi) v += kTurn;
   return OdGeFlatPoint(u, v);
 }
 
@@ -44,7 +40,7 @@ void OdGeEllipConeImpl::getEnvelope(OdGeParamInterval& u, OdGeParamInterval& v) 
 }
 
 bool OdGeEllipConeImpl::isClosedInU(const OdGeTolerance&) const { return false; }
-bool OdGeEllipConeImpl::isClosedInV(const OdGeTolerance&) const { return m_endAngle - m_startAngle >= kTwoPi; }
+bool OdGeEllipConeImpl::isClosedInV(const OdGeTolerance&) const { return m_endAngle - m_startAngle >= kTurn; }
 
 OdGePoint3d OdGeEllipConeImpl::evalPoint(const OdGeFlatPoint& param) const {
   const OdGePoint3d centre = m_base + m_axis * param.x;

@@ -4,10 +4,7 @@
 #include <numbers>
 
 #include "geometry/math/OdGeAxisFrame.h"
-
-namespace {
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
-}  // namespace
+#include "platform/Turn.h"
 
 OdGeEllipCylinderImpl::OdGeEllipCylinderImpl(double minorRadius, double majorRadius, const OdGePoint3d& origin,
                                              const OdGeVector3d& axis, const OdGeVector3d& majorAxis,
@@ -28,7 +25,7 @@ OdGeFlatPoint OdGeEllipCylinderImpl::paramOf(const OdGePoint3d& point, const OdG
   const double x = d.dot(m_majorAxis) / std::fabs(m_majorRadius);
   const double y = d.dot(minorAxis()) / m_minorRadius;
   double v = std::atan2(y, x);
-  if (v > std::numbers::pi) v -= kTwoPi;
+  if (v > std::numbers::pi) v -= kTurn;
   return OdGeFlatPoint(u, v);
 }
 
@@ -39,7 +36,7 @@ void OdGeEllipCylinderImpl::getEnvelope(OdGeParamInterval& u, OdGeParamInterval&
 
 bool OdGeEllipCylinderImpl::isClosedInU(const OdGeTolerance&) const { return false; }
 bool OdGeEllipCylinderImpl::isClosedInV(const OdGeTolerance&) const {
-  return (m_endAngle - m_startAngle) - kTwoPi >= -1e-10;
+  return (m_endAngle - m_startAngle) - kTurn >= -1e-10;
 }
 
 OdGePoint3d OdGeEllipCylinderImpl::evalPoint(const OdGeFlatPoint& param) const {

@@ -6,10 +6,10 @@
 #include "geometry/curves/OdGeCircArc3d.h"
 #include "geometry/nurbs/OdGeKnotSequence.h"
 #include "geometry/surfaces/OdGeNurbSurface.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 
 namespace {
-constexpr double kPi = std::numbers::pi;
 
 // First neighbour of (i, j) stepping by (di, dj) that is not negligibly close; false when the walk
 // leaves the grid.
@@ -112,13 +112,13 @@ bool rollingBallSectionArc(const OdGeSurface& supportA, const OdGeSurface& suppo
   arc.set(p, n, r);
   double s = arc.paramOf(qa, geDefaultTolerance);
   double f = arc.paramOf(qb, geDefaultTolerance);
-  if ((f >= s && f - s > kPi) || (f < s && s - f <= kPi)) {
+  if ((f >= s && f - s > std::numbers::pi) || (f < s && s - f <= std::numbers::pi)) {
     arc.reverseParam();
     s = arc.paramOf(qa, geDefaultTolerance);
     f = arc.paramOf(qb, geDefaultTolerance);
-    if (f < s) f += 2.0 * kPi;
-  } else if (f < s && s - f > kPi) {
-    f += 2.0 * kPi;
+    if (f < s) f += kTurn;
+  } else if (f < s && s - f > std::numbers::pi) {
+    f += kTurn;
   }
   if (s < f && f - s < 0.001) {
     s -= 0.001;
@@ -163,10 +163,10 @@ bool rollingBallBlendSurface(OdGeNurbSurface& surface, const OdGeCurve3d& spine,
       return false;
     if (i == 0 || f - s > largest) largest = f - s;
   }
-  if (largest > kPi) largest = 2.0 * kPi - largest;
+  if (largest > std::numbers::pi) largest = kTurn - largest;
   // Checked before the cast: an angle that is no number counts as none.
   if (!(largest >= 0.0)) largest = 0.0;
-  const int k = static_cast<int>(largest / (kPi / 2.0)) + 1;
+  const int k = static_cast<int>(largest / (std::numbers::pi / 2.0)) + 1;
   const int m = 2 * k + 1;
 
   OdGePoint3dArray grid;

@@ -5,10 +5,9 @@
 #include <numbers>
 
 #include "geometry/curves/OdGeLinearEnt3dImpl.h"
+#include "platform/Turn.h"
 
-namespace {
-constexpr double kPi = std::numbers::pi;
-}
+namespace {}
 
 OdGeSphereImpl::OdGeSphereImpl() { assignRadiusAndCenter(1.0, OdGePoint3d(0, 0, 0)); }
 OdGeSphereImpl::OdGeSphereImpl(double radius, const OdGePoint3d& center) { assignRadiusAndCenter(radius, center); }
@@ -48,7 +47,7 @@ OdGeFlatPoint OdGeSphereImpl::paramOf(const OdGePoint3d& point, const OdGeTolera
   double v = 0.0;
   if (w > 1e-10) {
     double a = std::acos(std::clamp(q.x / w, -1.0, 1.0));
-    if (a >= kPi - 1e-10) a -= 2.0 * kPi;
+    if (a >= std::numbers::pi - 1e-10) a -= kTurn;
     v = q.z < -1e-10 ? a : -a;
   }
   return OdGeFlatPoint(u, v);
@@ -60,7 +59,7 @@ void OdGeSphereImpl::getEnvelope(OdGeParamInterval& u, OdGeParamInterval& v) con
 }
 
 bool OdGeSphereImpl::isClosedInU(const OdGeTolerance&) const { return false; }
-bool OdGeSphereImpl::isClosedInV(const OdGeTolerance&) const { return m_longitudeEnd - m_longitudeStart >= 2.0 * kPi; }
+bool OdGeSphereImpl::isClosedInV(const OdGeTolerance&) const { return m_longitudeEnd - m_longitudeStart >= kTurn; }
 
 OdGePoint3d OdGeSphereImpl::evalPoint(const OdGeFlatPoint& param, int, OdGeVector3dArray& derivatives,
                                       OdGeVector3d& normal) const {
@@ -127,7 +126,8 @@ OdGeSphereImpl& OdGeSphereImpl::assignAll(double radius, const OdGePoint3d& cent
 }
 
 OdGeSphereImpl& OdGeSphereImpl::assignRadiusAndCenter(double radius, const OdGePoint3d& center) {
-  return assignAll(radius, center, OdGeVector3d(0, 1, 0), OdGeVector3d(1, 0, 0), -kPi / 2, kPi / 2, -kPi, kPi);
+  return assignAll(radius, center, OdGeVector3d(0, 1, 0), OdGeVector3d(1, 0, 0), -std::numbers::pi / 2,
+                   std::numbers::pi / 2, -std::numbers::pi, std::numbers::pi);
 }
 
 bool OdGeSphereImpl::intersectWithLine(const OdGeLinearEnt3dImpl* line, int& count, OdGePoint3d& first,

@@ -6,14 +6,15 @@
 #include "geometry/math/OdGeAxisFrame.h"
 #include "geometry/curves/OdGeLinearEnt3dImpl.h"
 #include "geometry/math/OdGePolynomialRoots.h"
+#include "platform/Turn.h"
 
 namespace {
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kShapeBand = 1e-10;
 }  // namespace
 
-OdGeTorusImpl::OdGeTorusImpl() : m_uStart(-kPi), m_uEnd(kPi) { m_majorCircle.setStartEndAngles(-kPi, kPi); }
+OdGeTorusImpl::OdGeTorusImpl() : m_uStart(-std::numbers::pi), m_uEnd(std::numbers::pi) {
+  m_majorCircle.setStartEndAngles(-std::numbers::pi, std::numbers::pi);
+}
 
 OdGeTorusImpl::OdGeTorusImpl(double majorRadius, double minorRadius, const OdGePoint3d& center,
                              const OdGeVector3d& axis) {
@@ -55,10 +56,10 @@ void OdGeTorusImpl::getEnvelope(OdGeParamInterval& u, OdGeParamInterval& v) cons
 }
 
 bool OdGeTorusImpl::isClosedInU(const OdGeTolerance& tol) const {
-  return m_uEnd - m_uStart > kTwoPi - tol.vectorTolerance;
+  return m_uEnd - m_uStart > kTurn - tol.vectorTolerance;
 }
 bool OdGeTorusImpl::isClosedInV(const OdGeTolerance& tol) const {
-  return m_majorCircle.angleAtEnd() - m_majorCircle.angleAtStart() > kTwoPi - tol.vectorTolerance;
+  return m_majorCircle.angleAtEnd() - m_majorCircle.angleAtStart() > kTurn - tol.vectorTolerance;
 }
 
 OdGePoint3d OdGeTorusImpl::evalPoint(const OdGeFlatPoint& param) const {
@@ -122,8 +123,8 @@ OdGeTorusImpl& OdGeTorusImpl::setByAxis(double majorRadius, double minorRadius, 
                                         const OdGeVector3d& axis) {
   m_majorCircle.set(center, axis, majorRadius);
   m_minorRadius = minorRadius;
-  m_majorCircle.setStartEndAngles(-kPi, kPi);
-  return setAngleRangeInU(-kPi, kPi);
+  m_majorCircle.setStartEndAngles(-std::numbers::pi, std::numbers::pi);
+  return setAngleRangeInU(-std::numbers::pi, std::numbers::pi);
 }
 
 bool OdGeTorusImpl::intersectWith(const OdGeLinearEnt3dImpl* line, int& count, OdGePoint3d& p1, OdGePoint3d& p2,
@@ -155,7 +156,7 @@ bool OdGeTorusImpl::intersectWith(const OdGeLinearEnt3dImpl* line, int& count, O
   OdGeParamInterval vRange;
   m_majorCircle.getInterval(vRange);
   auto inRange = [](const OdGeParamInterval& range, double a) {
-    return range.contains(a) || range.contains(a + kTwoPi) || range.contains(a - kTwoPi);
+    return range.contains(a) || range.contains(a + kTurn) || range.contains(a - kTurn);
   };
   OdGePoint3d* outputs[4] = {&p1, &p2, &p3, &p4};
   for (const double t : roots) {

@@ -17,6 +17,7 @@
 #include "gi/interfaces/OdGiEdgeData.h"
 #include "gi/interfaces/OdGiFaceData.h"
 #include "gi/interfaces/OdGiVertexData.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 
@@ -31,7 +32,6 @@ namespace {
 constexpr double kClassifyTolerance = 1e-25;
 constexpr double kOrthogonalTolerance = 1e-14;
 constexpr double kScaleTolerance = 1e-10;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 bool isZeroVector(const OdGeVector3d& v) { return v.x == 0.0 && v.y == 0.0 && v.z == 0.0; }
 
@@ -358,7 +358,7 @@ void OdGiXformImpl::receiveCircle(const OdGePoint3d& center, double radius, cons
   OdGeVector3d e;
   if (m_projective) {
     OdGeEllipArc3d arc(OdGeCircArc3d(center, normal, radius));
-    sampleCurve(arc, 0.0, kTwoPi, true, normal, extr);
+    sampleCurve(arc, 0.0, kTurn, true, normal, extr);
     return;
   }
   if (m_kind == kUniformScale) {
@@ -394,7 +394,7 @@ void OdGiXformImpl::receiveCircleBy3Points(const OdGePoint3d& first, const OdGeP
   if (status == 0) circle.set(circle.center(), circle.normal(), circle.radius());
   if (m_projective && status == 0) {
     OdGeEllipArc3d arc(circle);
-    sampleCurve(arc, 0.0, kTwoPi, true, circle.normal(), extr);
+    sampleCurve(arc, 0.0, kTurn, true, circle.normal(), extr);
     return;
   }
   if (status != 0) {

@@ -17,6 +17,7 @@
 #include "gi/linetype/OdGiDgLinetyperImpl.h"
 #include "gi/linetype/OdGiLinetypeSupport.h"
 #include "gi/stages/OdGiExtAccum.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/rx/OdStaticRxObject.h"
@@ -36,7 +37,6 @@ enum TraitKind : OdInt32 {
 // A sweep moved by whole turns into (0, 2pi], in a few steps whatever its size; NaN when it is not
 // finite.
 double sweepInTurn(double sweep) {
-  constexpr double kTurn = 2.0 * std::numbers::pi;
   sweep = odgeRaiseByPeriods(odgeLowerByPeriods(sweep, kTurn, kTurn), 0.0, kTurn);
   return sweep == 0.0 ? kTurn : sweep;
 }

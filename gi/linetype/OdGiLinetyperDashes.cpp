@@ -21,11 +21,10 @@
 #include "gi/linetype/OdGiCompositeCurve3d.h"
 #include "gi/linetype/OdGiDgLinetyper.h"
 #include "gi/linetype/OdGiLinetypeSupport.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 
 namespace {
-
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 // A NURBS handle over a copy of another curve's implementation.
 class NurbsPiece : public OdGeNurbCurve3d {
@@ -199,7 +198,7 @@ void OdGiLinetyperImplT<I>::dashOf(const OdGeCurve3d& curve, double from, double
       if (!m_thinDashes && traits && !m_currentExtrusion) guard.setNoFill();
       const OdGeCircArc3dImpl* arc = static_cast<const OdGeCircArc3dImpl*>(curve.curveImpl());
       const double sweep = to - from;
-      if (std::fabs(sweep - kTwoPi) <= 1e-10)
+      if (std::fabs(sweep - kTurn) <= 1e-10)
         destination().receiveCircle(arc->center(), arc->radius(), arc->normal(), m_currentExtrusion);
       else
         destination().receiveArc(arc->center(), arc->radius(), arc->normal(), curve.evalPoint(from) - arc->center(),

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/Turn.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 #include "runtime/rx/OdRxRegistrationPair.h"
 
@@ -13,7 +14,6 @@ OdRxObjectPtr construct() {
 }
 
 constexpr double kMaxConeDegrees = 160.0;
-constexpr double kPi = 3.14159265358979323846;
 
 }  // namespace
 
@@ -34,7 +34,7 @@ ODRX_DEFINE_MEMBERS(OdGiWebLightTraitsImpl, OdGiWebLightTraits, OD_T("OdGiWebLig
 
 bool odGiValidConeAngles(double hotspot, double falloff) {
   if (!(hotspot >= 0.0) || !(falloff >= 0.0) || hotspot > falloff) return false;
-  return hotspot * 180.0 / kPi <= kMaxConeDegrees && falloff * 180.0 / kPi <= kMaxConeDegrees;
+  return hotspot * 180.0 / std::numbers::pi <= kMaxConeDegrees && falloff * 180.0 / std::numbers::pi <= kMaxConeDegrees;
 }
 
 namespace {

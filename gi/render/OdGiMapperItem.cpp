@@ -4,13 +4,13 @@
 
 #include <cmath>
 
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 
 namespace {
 
 constexpr double kEps = 1e-10;
-constexpr double kPi = 3.14159265358979323846;
 
 bool finite(const OdGeMatrix3d& m) {
   for (int r = 0; r < 4; ++r)
@@ -65,10 +65,12 @@ ProjectionTraits traitsOf(OdInt32 projection) {
 
 double azimuth(double x, double y) {
   if (std::fabs(x) <= kEps && std::fabs(y) <= kEps) return 0.5;
-  return (std::atan2(-y, -x) + kPi) / (2.0 * kPi);
+  return (std::atan2(-y, -x) + std::numbers::pi) / kTurn;
 }
 
-double sphereV(const OdGePoint3d& p) { return (kPi - std::atan2(std::sqrt(p.x * p.x + p.y * p.y), p.z)) / kPi; }
+double sphereV(const OdGePoint3d& p) {
+  return (std::numbers::pi - std::atan2(std::sqrt(p.x * p.x + p.y * p.y), p.z)) / std::numbers::pi;
+}
 
 double arcLengthU(const OdGePoint3d& p) {
   const double r = std::sqrt(p.x * p.x + p.y * p.y);
@@ -91,7 +93,7 @@ OdGeFlatPoint project(OdInt32 projection, const OdGePoint3d& p, const OdGeVector
       if (h.length() > kEps) {
         h = unitOrZero(h);
         c = std::atan2(-h.x, -h.y);
-        if (c < 0.0) c += 2.0 * kPi;
+        if (c < 0.0) c += kTurn;
         nn = rotateLinear(OdGeMatrix3d::makeRotationMatrix(c, OdGeVector3d(0, 0, 1)), nn);
       }
       const double b = std::atan2(nn.y, nn.z);
@@ -106,7 +108,7 @@ OdGeFlatPoint project(OdInt32 projection, const OdGePoint3d& p, const OdGeVector
       return OdGeFlatPoint(arcLengthU(p), p.z);
     case 54: {
       const double rho = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
-      return OdGeFlatPoint(rho * kPi * azimuth(p.x, p.y), rho * kPi * sphereV(p));
+      return OdGeFlatPoint(rho * std::numbers::pi * azimuth(p.x, p.y), rho * std::numbers::pi * sphereV(p));
     }
     default: {  // the box
       int axis;

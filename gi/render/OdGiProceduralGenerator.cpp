@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "gi/render/OdGiNoiseGenerator.h"
+#include "platform/Turn.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr OdUInt32 kNoiseSeed = 32000;
 
 double wrapUnit(double t) {
@@ -24,7 +24,7 @@ OdUInt32 blendByte(OdUInt32 a, OdUInt32 b, double t, int curve) {
     case 1: r = A + std::pow(2.0, 8.0 * t) / 256.0 * (B - A); break;
     case 2: r = B + std::pow(2.0, 8.0 * (1.0 - t)) / 256.0 * (A - B); break;
     case 3: {
-      const double d = (1.0 - std::cos(kPi * t)) / 2.0;
+      const double d = (1.0 - std::cos(std::numbers::pi * t)) / 2.0;
       r = (1.0 - d) * A + d * B;
       break;
     }

@@ -21,14 +21,9 @@
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/raster/OdGiRasterImage.h"
 #include "gi/simplifier/OdGiSimplifierSupport.h"
+#include "platform/Turn.h"
 #include "runtime/services/OdFont.h"
 #include "runtime/errors/OdError.h"
-
-namespace {
-
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
-
-}  // namespace
 
 OdGiGeometrySimplifier::OdGiGeometrySimplifier() : m_deviationValues(5, 1) {
   for (int i = 0; i < 5; ++i) m_deviationValues.append(0.0);
@@ -255,7 +250,7 @@ void OdGiGeometrySimplifier::emitSampledCircle(double deviation, const OdGeVecto
   OdGePoint3dArray& points = m_circleDepth == 0 ? m_circlePoints : own;
   DepthGuard guard(m_circleDepth);
   points.clear();
-  m_circArc->appendSamplesByDeviation(0.0, kTwoPi, deviation, points);
+  m_circArc->appendSamplesByDeviation(0.0, kTurn, deviation, points);
   if (points.isEmpty()) return;
   points.last() = points.first();
   const OdGeVector3d n = m_circArc->normal();

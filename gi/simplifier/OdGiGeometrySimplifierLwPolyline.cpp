@@ -17,6 +17,7 @@
 #include "gi/interfaces/OdGiPolyline.h"
 #include "gi/simplifier/OdGiSimplifierSupport.h"
 #include "gi/simplifier/OdGiWidePolyline.h"
+#include "platform/Turn.h"
 
 namespace {
 
@@ -170,7 +171,7 @@ void OdGiGeometrySimplifier::receiveLwPolyline(const OdGiPolyline& polyline, con
             OdGePoint3d start;
             arc.startPoint(start);
             receiveArc(center, arc.semiMajorLength(), arc.normal(), start - center,
-                       sweep < -1e-10 ? sweep + 2.0 * std::numbers::pi : sweep, 0, extrusion);
+                       sweep < -1e-10 ? sweep + kTurn : sweep, 0, extrusion);
           } else {
             receiveEllipticalArc(arc, nullptr, 0, extrusion);
           }

@@ -19,6 +19,7 @@
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/raster/OdGiRasterImage.h"
 #include "gi/simplifier/OdGiWidePolyline.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 
@@ -26,8 +27,6 @@ ODRX_DEFINE_MEMBERS(OdGiExtAccum, OdGiConveyorNode, OD_T("OdGiExtAccum"), OdGiEx
                     OD_T(""), OD_T(""), 0)
 
 namespace {
-
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 OdGeExtents3d boxOf(OdInt32 count, const OdGePoint3d* points) {
   OdGeExtents3d box;
@@ -58,7 +57,7 @@ void includeFlatArc(const OdGeCircArc3d& arc, OdGeExtents3d& box) {
   if (r <= 1e-10) return;
   const auto passes = [&](double t) {
     const double d = t - t0;
-    return sweep >= kTwoPi || odgeAngleInTurn(d, OdGeTurnEdge::kRemainder) <= sweep;
+    return sweep >= kTurn || odgeAngleInTurn(d, OdGeTurnEdge::kRemainder) <= sweep;
   };
   // The parameters at which the arc heads along +x and along +y; -x and -y lie half a turn on.
   const double towardsX = std::atan2(w.x, u.x), towardsY = std::atan2(w.y, u.y);
@@ -192,7 +191,7 @@ void OdGiExtAccumImpl::receiveCircle(const OdGePoint3d& center, double radius, c
     box.set(OdGePoint3d(center.x - reach[0], center.y - reach[1], center.z - reach[2]),
             OdGePoint3d(center.x + reach[0], center.y + reach[1], center.z + reach[2]));
   } else {
-    OdGeCircArc3d(center, normal, normal.perpendicular(), radius, 0.0, kTwoPi).addToExtents(box);
+    OdGeCircArc3d(center, normal, normal.perpendicular(), radius, 0.0, kTurn).addToExtents(box);
   }
   addSwept(box, extrusion);
 }

@@ -15,6 +15,7 @@
 #include "gi/interfaces/OdGiEffectiveTraitsData.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/interfaces/OdGiVertexData.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 
@@ -23,7 +24,6 @@ ODRX_DEFINE_MEMBERS(OdGiPlotGenerator, OdGiConveyorNode, OD_T("OdGiPlotGenerator
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr OdInt32 kPlotLinetypeCount = 31;
 
 // Each code's elements in hundredths of an inch; 0 is a dot.
@@ -270,15 +270,17 @@ void OdGiPlotGeneratorImpl::buildFillPatterns() {
   const OdGeFlatPoint o(0, 0);
   const std::initializer_list<OdGiPlotFillLine> patterns[8] = {
       {line(0, o, {0, 10 * u}, {4 * u, -6 * u}), line(0, {0, 4 * u}, {0, 10 * u}, {4 * u, -6 * u}),
-       line(kPi / 2, o, {10 * u, 0}, {4 * u, -6 * u}), line(kPi / 2, {4 * u, 0}, {10 * u, 0}, {4 * u, -6 * u})},
-      {line(0, o, {0, 10 * u}, {}), line(kPi / 2, o, {10 * u, 0}, {})},
-      {line(3 * kPi / 4, o, {0, 20 * u}, {}), line(kPi / 4, o, {20 * u, 0}, {})},
+       line(std::numbers::pi / 2, o, {10 * u, 0}, {4 * u, -6 * u}),
+       line(std::numbers::pi / 2, {4 * u, 0}, {10 * u, 0}, {4 * u, -6 * u})},
+      {line(0, o, {0, 10 * u}, {}), line(std::numbers::pi / 2, o, {10 * u, 0}, {})},
+      {line(3 * std::numbers::pi / 4, o, {0, 20 * u}, {}), line(std::numbers::pi / 4, o, {20 * u, 0}, {})},
       {line(0, o, {0, 10 * u}, {})},
-      {line(3 * kPi / 4, o, {20 * u, 0}, {})},
-      {line(kPi / 4, o, {0, 20 * u}, {})},
+      {line(3 * std::numbers::pi / 4, o, {20 * u, 0}, {})},
+      {line(std::numbers::pi / 4, o, {0, 20 * u}, {})},
       {line(0, o, {0, 10 * u}, {u, -9 * u}), line(0, {0, u}, {0, 10 * u}, {u, -9 * u}),
-       line(kPi / 2, o, {10 * u, 0}, {u, -9 * u}), line(kPi / 2, {u, 0}, {10 * u, 0}, {u, -9 * u})},
-      {line(kPi / 2, o, {10 * u, 0}, {})},
+       line(std::numbers::pi / 2, o, {10 * u, 0}, {u, -9 * u}),
+       line(std::numbers::pi / 2, {u, 0}, {10 * u, 0}, {u, -9 * u})},
+      {line(std::numbers::pi / 2, o, {10 * u, 0}, {})},
   };
   for (int i = 0; i < 8; ++i) {
     m_fillPatterns[i].clear();
@@ -612,7 +614,7 @@ void OdGiPlotGeneratorImpl::outlineCap(OdInt32 count, const OdGePoint3d* points,
   if (endIndex < 0 || endIndex >= count) return;
   const OdGePoint3d& e0 = points[endIndex];
   if (cap == 4) {
-    roundShape(e0, geAxisX, halfWidth, 2 * kPi);
+    roundShape(e0, geAxisX, halfWidth, kTurn);
     return;
   }
   OdGeVector3d direction;
@@ -625,7 +627,7 @@ void OdGiPlotGeneratorImpl::outlineCap(OdInt32 count, const OdGePoint3d* points,
     for (const OdGePoint3d& q : {e0 + p, e0 + e, e0 - p}) m_outline.append(q);
   } else {
     // From angle pi to 2 pi about p: E - p through E + e to E + p.
-    roundShape(e0, -p, halfWidth, kPi);
+    roundShape(e0, -p, halfWidth, std::numbers::pi);
   }
 }
 
@@ -634,7 +636,7 @@ void OdGiPlotGeneratorImpl::outlineJoin(const OdGePoint3d* vertex, OdInt32 join,
   m_outline.clear();
   const OdGePoint3d& v = *vertex;
   if (join == 5) {
-    roundShape(v, geAxisX, halfWidth, 2 * kPi);
+    roundShape(v, geAxisX, halfWidth, kTurn);
     return;
   }
   const double cross = cross2d(a, b);
@@ -645,13 +647,13 @@ void OdGiPlotGeneratorImpl::outlineJoin(const OdGePoint3d* vertex, OdInt32 join,
   const bool rightTurn = theta < -1e-10;
   if (!rightTurn) {
     s = -1.0;
-    theta -= 2 * kPi;
+    theta -= kTurn;
   }
   if (join == 2) {
     if (rightTurn)
       roundShape(v, a, halfWidth, theta);
     else
-      roundShape(v, -a, halfWidth, theta + 2 * kPi);
+      roundShape(v, -a, halfWidth, theta + kTurn);
     m_outline.append(v);
     return;
   }
@@ -694,7 +696,7 @@ void OdGiPlotGeneratorImpl::outlineDot(const OdGePoint3d& point, OdInt32 shape, 
                                   OdGeVector3d(x, -halfWidth, 0), OdGeVector3d(-x, -halfWidth, 0)})
       m_outline.append(point + d);
   } else {
-    roundShape(point, geAxisX, halfWidth, 2 * kPi);
+    roundShape(point, geAxisX, halfWidth, kTurn);
   }
   sendPolygon(m_outline);
 }

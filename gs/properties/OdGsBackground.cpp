@@ -9,6 +9,7 @@
 #include "gi/raster/OdGiRasterImageLoader.h"
 #include "gs/properties/OdGsProperties.h"
 #include "gs/properties/OdGsTraitsImpl.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 #include "gs/properties/OdGsPropertiesSupport.h"
 
@@ -72,7 +73,7 @@ void OdGsGradientBackgroundImpl::drawBackground(OdGsPropertiesTarget& t, const O
   OdGeVector3d up = unit(p[3] - p[0]), right = unit(p[1] - p[0]);
   if (s.rotation != 0.0) {
     const OdGeVector3d axis = unit((p[1] - p[0]).crossProduct(p[3] - p[0]));
-    const double angle = s.rotation * M_PI / 180.0;
+    const double angle = s.rotation * std::numbers::pi / 180.0;
     up.rotateAbout(angle, axis);
     right.rotateAbout(angle, axis);
   }

@@ -2,6 +2,7 @@
 
 #include "gi/interfaces/OdGiExpansionBudget.h"
 #include "gi/interfaces/OdGiVertexData.h"
+#include "platform/Turn.h"
 
 #include "geometry/surfaces/OdGePlane.h"
 #include "gi/conveyor/OdGiModelToViewProc.h"
@@ -257,8 +258,7 @@ void OdGiBaseVectorizer::textBasisVectors(const OdGeVector3d& normal, const OdGe
   if (backward) u = -u;
   if (upsideDown) v = -v;
   constexpr double kMaxOblique = 1.4835298641951802;  // 85 degrees
-  constexpr double kTwoPi = 6.283185307179586;
-  if (std::fabs(obliqueAngle) > 1e-10 && (obliqueAngle <= kMaxOblique || kTwoPi - obliqueAngle <= kMaxOblique))
+  if (std::fabs(obliqueAngle) > 1e-10 && (obliqueAngle <= kMaxOblique || kTurn - obliqueAngle <= kMaxOblique))
     v = v + u * (std::tan(obliqueAngle) / widthFactor);
 }
 

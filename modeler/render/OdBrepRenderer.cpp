@@ -26,10 +26,10 @@
 #include "modeler/render/wrFaceParamLoops.h"
 #include "modeler/render/wrRenderCache.h"
 #include "modeler/render/wrRenderSettings.h"
+#include "platform/Turn.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 // More isolines than this per direction are not drawn, whatever the count asked.
 constexpr int kMaxIsolinesPerDirection = 2048;
 
@@ -138,7 +138,7 @@ void drawCoedgeCurve(const OdBrLoopEdgeTraverser& along, const OdBrEdge& edge, O
         arc.getInterval(interval);
         double lower = interval.lowerLimit(), upper = interval.upperLimit();
         // An interval given the other way round is read over the turn.
-        if (std::isfinite(upper) && std::isfinite(lower)) upper = odgeRaiseByPeriods(upper, lower, 2 * kPi);
+        if (std::isfinite(upper) && std::isfinite(lower)) upper = odgeRaiseByPeriods(upper, lower, kTurn);
         geometry->drawArcBy3Points(start, arc.evalPoint(0.5 * (lower + upper)), end, 0);
         return;
       }
@@ -271,12 +271,12 @@ void isolineSpacing(const wrFaceParamLoops& face, const int counts[2], double fi
     const double length = face.upper(d) - face.lower(d);
     switch (isEllipticalKind(face) ? wrSurfaceKind::kCylinder : face.kind()) {
       case wrSurfaceKind::kSphere:
-        first[d] = d == 0 ? -kPi / 2 : -kPi;
-        step[d] = d == 0 ? kPi / (counts[0] + 1) : 2 * kPi / counts[1];
+        first[d] = d == 0 ? -std::numbers::pi / 2 : -std::numbers::pi;
+        step[d] = d == 0 ? std::numbers::pi / (counts[0] + 1) : kTurn / counts[1];
         break;
-      case wrSurfaceKind::kTorus: step[d] = 2 * kPi / counts[d]; break;
+      case wrSurfaceKind::kTorus: step[d] = kTurn / counts[d]; break;
       case wrSurfaceKind::kCylinder:
-      case wrSurfaceKind::kCone: step[d] = d == 0 ? length / counts[0] : 2 * kPi / counts[1]; break;
+      case wrSurfaceKind::kCone: step[d] = d == 0 ? length / counts[0] : kTurn / counts[1]; break;
       default:
         first[d] = face.lower(d);
         step[d] = length / counts[d];
@@ -359,7 +359,7 @@ void drawIsolinePiece(const wrFaceParamLoops& face, OdGiCommonDraw* draw, OdGiGe
   auto at = [&](double t) { return surface.evalPoint(fixed == 0 ? OdGeFlatPoint(value, t) : OdGeFlatPoint(t, value)); };
   const int running = 1 - fixed;
   // A whole turn of the running parameter: the pieces are cut to one period of the face's window.
-  const bool fullTurn = to - from >= 2 * kPi - 1e-10;
+  const bool fullTurn = to - from >= kTurn - 1e-10;
   switch (face.kind()) {
     case wrSurfaceKind::kPlane: drawStraightIsoline(geometry, at(from), at(to)); return;
     case wrSurfaceKind::kCylinder:
@@ -372,7 +372,7 @@ void drawIsolinePiece(const wrFaceParamLoops& face, OdGiCommonDraw* draw, OdGiGe
         drawThreePointArc(geometry, at(from), at(0.5 * (from + to)), at(to));
         return;
       }
-      const OdGePoint3d a = at(from), b = at(from + kPi);
+      const OdGePoint3d a = at(from), b = at(from + std::numbers::pi);
       const double radius = 0.5 * a.distanceTo(b);
       // The circle of a cone's apex has no size.
       if (!(radius > 1e-10)) return;
@@ -388,7 +388,7 @@ void drawIsolinePiece(const wrFaceParamLoops& face, OdGiCommonDraw* draw, OdGiGe
         return;
       }
       // A circle of latitude; the poles have none.
-      const OdGePoint3d a = at(from), b = at(from + kPi / 2), c = at(from + kPi);
+      const OdGePoint3d a = at(from), b = at(from + std::numbers::pi / 2), c = at(from + std::numbers::pi);
       if (0.5 * a.distanceTo(c) > 1e-10) geometry->drawCircleBy3Points(a, b, c);
       return;
     }
@@ -398,7 +398,7 @@ void drawIsolinePiece(const wrFaceParamLoops& face, OdGiCommonDraw* draw, OdGiGe
         drawThreePointArc(geometry, at(from), at(0.5 * (from + to)), at(to));
         return;
       }
-      const OdGePoint3d a = at(from), b = at(from + kPi), c = at(from + 1.5 * kPi);
+      const OdGePoint3d a = at(from), b = at(from + std::numbers::pi), c = at(from + 1.5 * std::numbers::pi);
       OdGeCircArc3d check;
       int status = 1;
       check.set(a, b, c, status);

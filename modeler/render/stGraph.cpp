@@ -5,18 +5,17 @@
 
 #include "geometry/flat/OdGeFlatPoint.h"
 #include "geometry/surfaces/OdGeSurface.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 
-namespace {
-constexpr double kPi = 3.141592653589793;
-}
+namespace {}
 
 double stDirectionAngle(double du, double dv) {
   const double len = std::sqrt(du * du + dv * dv);
   if (!(len > 0.0)) return 0.0;
   const double r = du / len;
-  double a = r > 1.0 ? 0.0 : (r < -1.0 ? kPi : std::acos(r));
-  if (dv < -1e-10) a = 2.0 * kPi - a;
+  double a = r > 1.0 ? 0.0 : (r < -1.0 ? std::numbers::pi : std::acos(r));
+  if (dv < -1e-10) a = kTurn - a;
   return a;
 }
 
@@ -168,7 +167,7 @@ void stEdge::connect(stNode* a, stNode* b, std::intptr_t ownerTag) {
 
 double stEdge::angleFrom(const stNode* node) const {
   if (node == node0) return angle;
-  if (node == node1) return angle >= kPi ? angle - kPi : angle + kPi;
+  if (node == node1) return angle >= std::numbers::pi ? angle - std::numbers::pi : angle + std::numbers::pi;
   return kStNoAngle;
 }
 

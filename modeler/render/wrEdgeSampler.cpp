@@ -14,10 +14,10 @@
 #include "modeler/brep/OdBrTraverser.h"
 #include "modeler/render/wrFaceParamLoops.h"
 #include "modeler/render/wrFaceTessellator.h"
+#include "platform/Turn.h"
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 // More values than this in one family and the face keeps its plain grid.
 constexpr size_t kMaxLineValues = 1024;
 
@@ -61,13 +61,13 @@ bool prepareSurface(FaceRecord& f, OdGeSurface* surface) {
   const bool closed[2] = {f.surface->isClosedInU(), f.surface->isClosedInV()};
   for (int d = 0; d < 2; ++d) {
     if (!closed[d]) continue;
-    double lo = -kTwoPi / 2, hi = kTwoPi / 2;
+    double lo = -kTurn / 2, hi = kTurn / 2;
     if (range[d].hasBothBounds()) {
       lo = range[d].lowerLimit();
       hi = range[d].upperLimit();
     }
     const double length = hi - lo;
-    f.period[d] = (length > 1e-9 && std::isfinite(length)) ? length : kTwoPi;
+    f.period[d] = (length > 1e-9 && std::isfinite(length)) ? length : kTurn;
     f.lower[d] = std::isfinite(lo) ? lo : 0.0;
   }
   return true;

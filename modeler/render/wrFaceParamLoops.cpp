@@ -12,10 +12,10 @@
 #include "modeler/brep/OdBrTraverser.h"
 #include "modeler/render/wrEdgeSampler.h"
 #include "modeler/render/wrEdgeUseCache.h"
+#include "platform/Turn.h"
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 constexpr int kMaxLoopsPerFace = 100000;
 
 double coord(const OdGeFlatPoint& p, int d) { return d == 0 ? p.x : p.y; }
@@ -61,13 +61,13 @@ wrFaceParamLoops::wrFaceParamLoops(const OdBrFace& face, OdGeSurface* surface, d
       m_envLower[d] = range[d].lowerLimit();
       m_envUpper[d] = range[d].upperLimit();
     } else if (closed[d]) {
-      m_envLower[d] = -kTwoPi / 2;
-      m_envUpper[d] = kTwoPi / 2;
+      m_envLower[d] = -kTurn / 2;
+      m_envUpper[d] = kTurn / 2;
       m_envBounded[d] = true;
     }
     if (closed[d]) {
       const double length = m_envUpper[d] - m_envLower[d];
-      m_period[d] = (length > 1e-9 && std::isfinite(length)) ? length : kTwoPi;
+      m_period[d] = (length > 1e-9 && std::isfinite(length)) ? length : kTurn;
     }
   }
   collectLoops(face, deviation > 0.0 ? deviation : 1e-3, maxAngle, sampler, uses);

@@ -23,11 +23,11 @@
 #include "modeler/render/wrFaceTable.h"
 #include "modeler/render/wrFaceTessellator.h"
 #include "modeler/render/wrPolygonTriangulation.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr int kMaxStripsPerFace = 4096;
 constexpr int kMaxRowsPerCell = 512;
 
@@ -52,7 +52,7 @@ double gridStep(const wrFaceParamLoops& face, const wrRenderSettings& settings, 
   const double range = face.upper(d) - face.lower(d);
   if (angularIn(face.kind(), d)) {
     const double degrees = settings.maxFacetAngle > 0.0 ? settings.maxFacetAngle : 15.0;
-    return std::max(degrees, 0.5) * kPi / 180.0;
+    return std::max(degrees, 0.5) * std::numbers::pi / 180.0;
   }
   return range > 0.0 ? range / 16.0 : HUGE_VAL;
 }
@@ -585,8 +585,9 @@ void wrTessellateBrep(const OdBrBrep& brep, const wrRenderSettings& settings, do
     // Without the table or the sampler each face is tessellated on its own.
     if (!ACIS::ranUndamaged([&] { table.build(brep, &settings); })) table = wrFaceTable();
     sampler = std::make_unique<wrEdgeSampler>();
-    if (!ACIS::ranUndamaged(
-            [&] { sampler->sampleBrep(brep, settings, deviation > 0.0 ? deviation : 1e-3, degrees * kPi / 180.0); }))
+    if (!ACIS::ranUndamaged([&] {
+          sampler->sampleBrep(brep, settings, deviation > 0.0 ? deviation : 1e-3, degrees * std::numbers::pi / 180.0);
+        }))
       sampler.reset();
   }
   for (; !faces.atEnd(); faces.advance(), ++position) {
@@ -598,7 +599,7 @@ void wrTessellateBrep(const OdBrBrep& brep, const wrRenderSettings& settings, do
     try {
       bool agrees = true;
       ACIS::ranUndamaged([&] { agrees = face.agreesWithSurface(); });
-      wrFaceParamLoops loops(face, surface.release(), deviation, degrees * kPi / 180.0, sampler.get());
+      wrFaceParamLoops loops(face, surface.release(), deviation, degrees * std::numbers::pi / 180.0, sampler.get());
       if (!loops.valid()) continue;
       wrFaceMesh mesh;
       mesh.marker = 4 * position + 5;

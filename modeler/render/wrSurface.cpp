@@ -21,12 +21,12 @@
 #include "geometry/surfaces/OdGeTorus.h"
 #include "modeler/brep/OdBrEntity.h"
 #include "modeler/render/wrFaceTessellator.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kSeamJump = 3.0 * kPi / 2.0;
+constexpr double kSeamJump = 3.0 * std::numbers::pi / 2.0;
 
 // The chord step that keeps a grid cell's diagonal within edge length e on radius r.
 double chordStep(double e, double r) {
@@ -36,7 +36,7 @@ double chordStep(double e, double r) {
 }
 
 double angleStep(double degrees) {
-  if (std::fabs(degrees) > 1e-10) return std::clamp(degrees / 360.0 * 2.0 * kPi, 0.0, 2.0 * kPi);
+  if (std::fabs(degrees) > 1e-10) return std::clamp(degrees / 360.0 * kTurn, 0.0, kTurn);
   return HUGE_VAL;
 }
 
@@ -120,8 +120,8 @@ class wrSphere : public wrGeSurfaceImpl<OdGeSphere> {
     OdGeParamInterval u, v;
     envelopeOf(surface(), u, v);
     int mask = 0;
-    if (u.isBoundedBelow() && std::fabs(u.lowerLimit() + kPi / 2) <= 1e-10) mask |= 4;
-    if (u.isBoundedAbove() && std::fabs(u.upperLimit() - kPi / 2) <= 1e-10) mask |= 1;
+    if (u.isBoundedBelow() && std::fabs(u.lowerLimit() + std::numbers::pi / 2) <= 1e-10) mask |= 4;
+    if (u.isBoundedAbove() && std::fabs(u.upperLimit() - std::numbers::pi / 2) <= 1e-10) mask |= 1;
     return mask;
   }
 };
@@ -206,8 +206,10 @@ class wrTorus : public wrGeSurfaceImpl<OdGeTorus> {
     if (!(minor > 0.0)) return 0;
     double start = 0.0, end = 0.0;
     t.angleRangeInU(start, end);
-    const double d = apple ? std::acos(std::min(1.0, major / minor)) - kPi : -std::acos(std::min(1.0, major / minor));
-    const double c = apple ? kPi - std::acos(std::min(1.0, major / minor)) : std::acos(std::min(1.0, major / minor));
+    const double d =
+        apple ? std::acos(std::min(1.0, major / minor)) - std::numbers::pi : -std::acos(std::min(1.0, major / minor));
+    const double c =
+        apple ? std::numbers::pi - std::acos(std::min(1.0, major / minor)) : std::acos(std::min(1.0, major / minor));
     int mask = 0;
     if (std::fabs(start - d) <= 1e-10) mask |= 4;
     if (std::fabs(end - c) <= 1e-10) mask |= 1;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/Turn.h"
 #include "platform/fonts/FontFace.h"
 #include "platform/gdi/GdiBitmap.h"
 #include "platform/gdi/GdiBrush.h"
@@ -625,7 +626,7 @@ bool GdiDC::textOutlines(std::int32_t x, std::int32_t y, std::uint32_t options, 
   const GdiFont& font = *m_state.font;
   const FontFace& face = *font.face();
   const double sx = font.scaleX(), sy = font.scaleY();
-  const double angle = font.logFont().escapement / 10.0 * 3.14159265358979323846 / 180.0;
+  const double angle = font.logFont().escapement / 10.0 * std::numbers::pi / 180.0;
   // Along the base line and up, in logical coordinates (y grows downward on the page).
   const double ax = std::cos(angle), ay = -std::sin(angle);
   const double ux = -std::sin(angle), uy = -std::cos(angle);

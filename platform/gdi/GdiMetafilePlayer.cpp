@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/CodePageConv.h"
+#include "platform/Turn.h"
 #include "platform/gdi/GdiBitmap.h"
 #include "platform/gdi/GdiBrush.h"
 #include "platform/gdi/GdiDC.h"
@@ -31,7 +32,6 @@ constexpr std::size_t kMaxRecords = 1u << 20;
 constexpr std::size_t kMaxSaved = 1024;
 constexpr std::uint32_t kMaxObjects = 0xFFFF;
 constexpr std::size_t kMaxFonts = 256;
-constexpr double kPi = 3.14159265358979323846;
 
 std::uint16_t u16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 std::int16_t s16(const std::uint8_t* p) { return static_cast<std::int16_t>(u16(p)); }
@@ -440,7 +440,7 @@ class Player {
     const DPoint centres[4] = {{x1 - rx, y0 + ry}, {x0 + rx, y0 + ry}, {x0 + rx, y1 - ry}, {x1 - rx, y1 - ry}};
     for (int corner = 0; corner < 4; ++corner)
       for (int i = 0; i <= steps; ++i) {
-        const double a = (corner + double(i) / steps) * kPi / 2;
+        const double a = (corner + double(i) / steps) * std::numbers::pi / 2;
         outline.push_back({centres[corner].x + rx * std::cos(a), centres[corner].y - ry * std::sin(a)});
       }
     polygon(outline);
@@ -451,8 +451,8 @@ class Player {
     const DPoint a = page.map(l, t), c = page.map(r, b), s = page.map(xs, ys), e = page.map(xe, ye);
     const double cx = (a.x + c.x) / 2, cy = (a.y + c.y) / 2, rx = std::abs(c.x - a.x) / 2, ry = std::abs(c.y - a.y) / 2;
     double a0 = std::atan2(-(s.y - cy), s.x - cx), a1 = std::atan2(-(e.y - cy), e.x - cx);
-    if (a1 <= a0) a1 += 2 * kPi;
-    const int steps = std::max(2, static_cast<int>(segments(std::max(rx, ry)) * (a1 - a0) / (2 * kPi)));
+    if (a1 <= a0) a1 += kTurn;
+    const int steps = std::max(2, static_cast<int>(segments(std::max(rx, ry)) * (a1 - a0) / kTurn));
     std::vector<GdiPoint> out;
     if (kind == 3) out.push_back(at(m_current.x, m_current.y));
     for (int i = 0; i <= steps; ++i) {
@@ -477,7 +477,7 @@ class Player {
     const int steps = segments(std::max(rx, ry));
     std::vector<GdiPoint> out;
     for (int i = 0; i < steps; ++i) {
-      const double angle = 2 * kPi * i / steps;
+      const double angle = kTurn * i / steps;
       out.push_back(pixel(DPoint{cx + rx * std::cos(angle), cy - ry * std::sin(angle)}));
     }
     m_dc.polygon(out.data(), static_cast<int>(out.size()));
@@ -1364,7 +1364,7 @@ class EmfPlus {
     if (pie) out.push_back({cx, cy});
     for (int i = 0; i <= steps; ++i) {
       // Angles run clockwise on the page from the x axis, in degrees.
-      const double a = (start + sweep * i / steps) * kPi / 180;
+      const double a = (start + sweep * i / steps) * std::numbers::pi / 180;
       out.push_back({cx + rx * std::cos(a), cy + ry * std::sin(a)});
     }
     return out;
@@ -2139,7 +2139,7 @@ class EmfPlus {
             m = Matrix{f(p), 0, 0, f(p + 4), 0, 0};
         } else {
           if (n < 4) break;
-          const double a = f(p) * kPi / 180;
+          const double a = f(p) * std::numbers::pi / 180;
           m = Matrix{std::cos(a), std::sin(a), -std::sin(a), std::cos(a), 0, 0};
         }
         m_world = (flags & 0x2000) ? m_world.then(m) : m.then(m_world);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/Turn.h"
 #include "runtime/strings/OdDToStr.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/strings/OdString.h"
@@ -13,8 +14,6 @@ namespace {
 
 using Text = std::u16string;
 
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kPi = 3.141592653589793;
 constexpr OdChar kInchMark = u'"';
 constexpr OdChar kFootMark = u'\'';
 // Power-of-two fractions keep their denominator within a 32-bit integer.
@@ -318,7 +317,7 @@ void formatDistanceText(OdString& out, double value, OdInt32 unitsMode, OdInt32 
 void formatAngleText(OdString& out, double angle, OdInt32 mode, OdInt32 precision, OdUInt32 bits, OdUInt32 spacing,
                      OdChar separator) {
   if (precision < 0) precision = 0;
-  const double turns = angle / kTwoPi;
+  const double turns = angle / kTurn;
   double f = turns - std::trunc(turns);
   if (f < 0) f += 1;
   const double degrees = 360 * f;
@@ -331,7 +330,7 @@ void formatAngleText(OdString& out, double angle, OdInt32 mode, OdInt32 precisio
   switch (mode) {
     case 0: result = decimal(degrees); break;
     case 2: result = decimal(400 * f) + u"g"; break;
-    case 3: result = decimal(kTwoPi * f) + u"r"; break;
+    case 3: result = decimal(kTurn * f) + u"r"; break;
     case 1:
     case 4: {
       if (!std::isfinite(degrees)) {
@@ -573,7 +572,7 @@ double parseAngleText(const OdString& source) {
   if (end - p == 1 && (*p == u'E' || *p == u'e' || *p == u'W' || *p == u'w' || *p == u'N' || *p == u'S')) {
     const OdChar c = *p;
     const double degrees = (c == u'E' || c == u'e') ? 0 : (c == u'W' || c == u'w') ? 180 : c == u'N' ? 90 : 270;
-    radians = degrees * kPi / 180;
+    radians = degrees * std::numbers::pi / 180;
   } else if (p != end && (*p == u'N' || *p == u'S')) {
     const bool north = *p++ == u'N';
     if (p != end && *p == u' ') ++p;
@@ -585,17 +584,17 @@ double parseAngleText(const OdString& source) {
     if (end - p != 1 || (*p != u'E' && *p != u'W')) invalidInput();
     const bool east = *p == u'E';
     const double degrees = north ? (east ? 90 - a : 90 + a) : (east ? 270 + a : 270 - a);
-    radians = degrees * kPi / 180;
+    radians = degrees * std::numbers::pi / 180;
   } else {
     const double v = parseDegreesMinutesSeconds(p, end);
     if (p != end && *p == u' ') ++p;
-    double factor = kPi / 180;
+    double factor = std::numbers::pi / 180;
     if (p != end) {
       switch (*p) {
         case u'd':
         case u'D': break;
         case u'g':
-        case u'G': factor = kPi / 200; break;
+        case u'G': factor = std::numbers::pi / 200; break;
         case u'r':
         case u'R': factor = 1; break;
         default: invalidInput();

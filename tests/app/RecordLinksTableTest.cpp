@@ -166,8 +166,9 @@ std::string dwgBytes(OdDbDatabase* database) {
 }
 
 // The DWG forms: the control read by the engine, one reference of one of its records swapped for
-// each target (the records of the file, by their handles), written as an R2000 DWG.
-std::map<std::string, std::string> dwgForms(const std::string& control, int& writesRefused) {
+// each target (the records of the file, by their handles), written as an R2000 DWG. Of the
+// references, in turn, those of one share of `shares` (each share's forms with the control).
+std::map<std::string, std::string> dwgForms(const std::string& control, int& writesRefused, int share, int shares) {
   std::map<std::string, std::string> drawings;
   CRastovaApp app;
   app.settings.startKit();
@@ -200,8 +201,10 @@ std::map<std::string, std::string> dwgForms(const std::string& control, int& wri
       if (!object.isNull()) refile(object.get(), filer, -1, OdDbObjectId());
     }
   };
+  int reference = 0;
   for (const auto& [handle, references] : records) {
     for (int number = 0; number < references; ++number) {
+      if (reference++ % shares != share) continue;
       for (const Target& target : kTargets) {
         // The kinds of record a DWG reference may name beside those of its DXF twin's links.
         const std::string name = target.name;
@@ -553,14 +556,21 @@ TEST(RecordLinksTable, EveryLinkAndMarkerOfADxfDrawingCostsOnlyItsRecord) {
   checkForms(drawings, ".dxf", "-", "-");
 }
 
-TEST(RecordLinksTable, EveryReferenceOfADwgDrawingCostsOnlyItsRecord) {
+// The DWG forms are made and converted in shares, each a ctest entry of its own, so that the cores
+// share the work; together they hold every form, each share more than its part of 500.
+constexpr int kDwgShares = 8;
+class RecordLinksTableInShares : public ::testing::TestWithParam<int> {};
+
+TEST_P(RecordLinksTableInShares, EveryReferenceOfADwgDrawingCostsOnlyItsRecord) {
   const std::string control = fixture();
   ASSERT_FALSE(control.empty());
   int refused = 0;
-  const std::map<std::string, std::string> drawings = dwgForms(control, refused);
-  EXPECT_GT(drawings.size(), 500u);
+  const std::map<std::string, std::string> drawings = dwgForms(control, refused, GetParam(), kDwgShares);
+  EXPECT_GT(drawings.size() - 1, 500u / kDwgShares);
   checkForms(drawings, ".dwg", "ref_8_", "ref_30_");
   std::printf("%zu DWG forms, %d the writer refused\n", drawings.size(), refused);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, RecordLinksTableInShares, ::testing::Range(0, kDwgShares));
 
 }  // namespace app_record_links_table_test

@@ -15,12 +15,12 @@
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/interfaces/OdGiWorldDraw.h"
 #include "gi/interfaces/OdGiWorldGeometry.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 #include "text/entities/OdDbTextImpl.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // More characters than any arc can show legibly; the rest of a longer text is left out.
 constexpr OdUInt32 kMaxUnits = 4096;
 
@@ -107,7 +107,7 @@ void layOut(OdArcAlignedTextImpl& t, OdGiWorldDraw* draw, const Style& s) {
   const double a0 = t.m_startAngle;
   double a1 = t.m_endAngle;
   if (!std::isfinite(a0) || !std::isfinite(a1)) return;
-  if (a1 < a0) a1 = odgeRaiseByPeriods(a1, a0, 2.0 * kPi);
+  if (a1 < a0) a1 = odgeRaiseByPeriods(a1, a0, kTurn);
   OdInt16 alignment = t.m_alignment;
   const bool inward = t.m_direction == 2;
   if (inward && alignment == 2)

@@ -35,7 +35,6 @@ ODRX_DEFINE_MEMBERS(OdDbArcAlignedText, OdDbEntity, OD_T("AcDbArcAlignedText"), 
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 const OdChar* const kMarker = OD_T("AcDbArcAlignedText");
 
 OdArcAlignedTextImpl* implOf(const OdDbArcAlignedText* text) {
@@ -426,5 +425,4 @@ void OdDbArcAlignedText::writeDxfFields(OdDbDxfFiler* filer) const {
   filer->writeUInt8(280, static_cast<OdUInt8>(self->m_auxiliary));
   filer->writeObjectId(330, self->m_arcId);
   (void)versionOf;
-  (void)kPi;
 }

@@ -15,6 +15,7 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "entities/planar/OdDbPlanarR12Dxf.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 #include "database/xdata/OdResBuf.h"
 #include "text/entities/OdDbText.h"
@@ -24,7 +25,6 @@
 namespace {
 
 constexpr double kTol = 1e-10;
-constexpr double kPi = 3.14159265358979323846;
 const OdChar* const kSubclass = OD_T("AcDbText");
 
 OdDbTextImpl* impl(const OdDbText* text) { return OdDbTextImpl::getImpl(text); }
@@ -382,7 +382,7 @@ void OdDbText::auditObject(OdDbAuditInfo* auditInfo) {
   }
   const double reduced = std::fabs(odgeAngleInTurn(p->m_oblique, OdGeTurnEdge::kAboutZero));
   if (!(reduced <= 1.4835298641951802)) {
-    value.printFormatted(OD_T("ObliqueAngle (%g)"), p->m_oblique * 180.0 / kPi);
+    value.printFormatted(OD_T("ObliqueAngle (%g)"), p->m_oblique * 180.0 / std::numbers::pi);
     validation.printFormatted(OD_T("Not %f..%f degrees"), -85.0, 85.0);
     fixText.printFormatted(OD_T("Set to %f degrees"), 0.0);
     report(value, validation, fixText);

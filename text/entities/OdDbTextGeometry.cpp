@@ -8,6 +8,7 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/nongraphical/OdDbField.h"
 #include "gi/interfaces/OdGiContext.h"
+#include "platform/Turn.h"
 #include "text/mtext/OdDbMTextContextData.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "text/mtext/OdMTextIterator.h"
@@ -29,7 +30,6 @@
 namespace {
 
 constexpr double kTol = 1e-10;
-constexpr double kPi = 3.14159265358979323846;
 
 OdDbTextImpl* impl(const OdDbText* text) { return OdDbTextImpl::getImpl(text); }
 
@@ -45,14 +45,14 @@ bool endsWithSpace(const OdString& s) { return s.getLength() > 0 && s.c_str()[s.
 // The angle of v about Z from the X axis, in [0, 2pi).
 double angleFromX(const OdGeVector3d& v) {
   double a = std::atan2(v.y, v.x);
-  if (a < 0.0) a += 2.0 * kPi;
+  if (a < 0.0) a += kTurn;
   return a;
 }
 
 double plusPiWhenBackward(double angle, bool backward) {
   if (!backward) return angle;
-  angle += kPi;
-  return angle > 2.0 * kPi ? angle - 2.0 * kPi : angle;
+  angle += std::numbers::pi;
+  return angle > kTurn ? angle - kTurn : angle;
 }
 
 }  // namespace
@@ -86,7 +86,7 @@ OdDbTextImpl::Fit OdDbTextImpl::fitBetweenPoints(OdGiTextStyle& style, const OdG
     const OdGeVector3d B = position - A;
     const OdTextExtents e = measureTextExtents(style, text);
     double angle = std::atan2(-B.x, B.y);
-    if (angle < 0.0) angle += 2.0 * kPi;
+    if (angle < 0.0) angle += kTurn;
     fit.rotation = plusPiWhenBackward(angle, backward);
     fit.widthFactor = 1.0;
     const double extent = e.maxPoint.y - e.minPoint.y;
@@ -366,7 +366,8 @@ void OdDbTextImpl::drawFieldBackgrounds(OdGiGeometry* geometry, OdGiCommonDraw* 
   it.parseMTextRuns(runs, stack, paragraphs, false);
 
   const double oblique = style.slantAngle();
-  const bool shear = std::fabs(oblique) > kTol && (oblique < 85.0 * kPi / 180.0 || oblique > 275.0 * kPi / 180.0);
+  const bool shear = std::fabs(oblique) > kTol &&
+                     (oblique < 85.0 * std::numbers::pi / 180.0 || oblique > 275.0 * std::numbers::pi / 180.0);
   const double t = shear ? std::tan(oblique) : 0.0;
   OdGeVector3d x = direction;
   const OdGeVector3d z = m_normal;
@@ -505,7 +506,7 @@ void OdDbTextImpl::transformWithMirror(const OdGeMatrix3d& xform, bool mirrorTex
                         (nearZero(u0.x) && u0.y > kTol && u1.x < -kTol) ||
                         (nearZero(u1.x) && nearZero(u0.x) && nearZero(u0.y + u1.y));
       if (turn) {
-        m_rotation = odgeAngleInTurn(m_rotation + kPi, OdGeTurnEdge::kBelowTurn);
+        m_rotation = odgeAngleInTurn(m_rotation + std::numbers::pi, OdGeTurnEdge::kBelowTurn);
         const OdGeVector3d S = turned(W, 0.0, m_rotation);
         m_position.set(m_position.x - S.x, m_position.y - S.y);
         if (m_horizontalMode == 0)

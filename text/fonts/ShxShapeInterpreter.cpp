@@ -4,14 +4,12 @@
 #include <mutex>
 #include <numbers>
 
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 #include "text/fonts/OdShxBigFont.h"
 #include "geometry/math/OdGeBoundedSteps.h"
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 // Vector directions 0 to 15.
 constexpr double kDirections[16][2] = {{1, 0},  {1, 0.5},  {1, 1},  {0.5, 1},   {0, 1},   {-0.5, 1},
@@ -264,19 +262,19 @@ void ShxShapeInterpreter::octantArc(bool fractional) {
   if (!clockwise) {
     int e = start + count;
     if (e >= 8) e -= 8;
-    startAngle = (a / 256.0 + start) * kPi / 4.0;
-    endAngle = (b / 256.0 + e) * kPi / 4.0;
+    startAngle = (a / 256.0 + start) * std::numbers::pi / 4.0;
+    endAngle = (b / 256.0 + e) * std::numbers::pi / 4.0;
   } else {
     int e = start - count;
     if (e < 0) e += 8;
-    startAngle = (start - a / 256.0) * kPi / 4.0;
-    endAngle = (e - b / 256.0) * kPi / 4.0;
+    startAngle = (start - a / 256.0) * std::numbers::pi / 4.0;
+    endAngle = (e - b / 256.0) * std::numbers::pi / 4.0;
   }
   const OdGeFlatPoint centre(current.x - std::cos(startAngle) * scaleX * radius,
                              current.y - std::sin(startAngle) * scaleY * radius);
   double storedStart = clockwise ? endAngle : startAngle;
   double storedEnd = clockwise ? startAngle : endAngle;
-  if (storedStart >= storedEnd) storedEnd += kTwoPi;
+  if (storedStart >= storedEnd) storedEnd += kTurn;
   addArc(centre, storedStart, storedEnd, radius * scaleX);
   current =
       OdGeFlatPoint(centre.x + std::cos(endAngle) * scaleX * radius, centre.y + std::sin(endAngle) * scaleY * radius);
@@ -316,7 +314,7 @@ bool ShxShapeInterpreter::bulgeArc() {
   double startAngle = std::atan2(p0.y - centre.y, p0.x - centre.x);
   double endAngle = std::atan2(p1.y - centre.y, p1.x - centre.x);
   if (bulge < 0) std::swap(startAngle, endAngle);
-  if (endAngle < startAngle) endAngle += kTwoPi;
+  if (endAngle < startAngle) endAngle += kTurn;
   addArc(centre, startAngle, endAngle, radius);
   current = p1;
   startPolyline(current);
@@ -370,7 +368,7 @@ void ShxShapeInterpreter::addArc(const OdGeFlatPoint& centre, double startAngle,
   addToBox(OdGeFlatPoint(centre.x + r * std::cos(startAngle), centre.y + r * std::sin(startAngle)));
   addToBox(OdGeFlatPoint(centre.x + r * std::cos(endAngle), centre.y + r * std::sin(endAngle)));
   for (int k = 0; k < 4; ++k) {
-    const double axis = k * kPi / 2.0;
+    const double axis = k * std::numbers::pi / 2.0;
     if (angleOnSweep(axis, startAngle, endAngle))
       addToBox(OdGeFlatPoint(centre.x + r * std::cos(axis), centre.y + r * std::sin(axis)));
   }
@@ -378,7 +376,7 @@ void ShxShapeInterpreter::addArc(const OdGeFlatPoint& centre, double startAngle,
   flush();
   if (!(storeGeometry && target)) return;
   const double sweep = endAngle - startAngle;
-  if (std::fabs(sweep - kTwoPi) > 1e-10) {
+  if (std::fabs(sweep - kTurn) > 1e-10) {
     const double middle = startAngle + sweep / 2.0;
     target->arcs.append(OdShxArcRecord{
         OdGeFlatPoint(centre.x + radius * std::cos(startAngle), centre.y + radius * std::sin(startAngle)),

@@ -11,6 +11,7 @@
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "geometry/surfaces/OdGePlane.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 #include "text/entities/OdDbTextImpl.h"
 #include "database/entity/OdDbContextDataStore.h"
@@ -22,7 +23,6 @@ ODDB_DEFINE_MEMBERS(OdDbMText, OdDbMTextImpl, OdDbEntity, OdDbEntity)
 namespace {
 
 constexpr double kTol = 1e-10;
-constexpr double kTwoPi = 6.283185307179586;
 
 OdDbMTextImpl* impl(const OdDbMText* mtext) { return OdDbMTextImpl::getImpl(mtext); }
 
@@ -109,7 +109,7 @@ double OdMTextRendererData::rotationInPlane() const {
   OdGeVector3d v = xDirection;
   v.transformBy(OdGeMatrix3d::normalFrameToWorld(normal).inverse());
   double a = std::atan2(v.y, v.x);
-  if (a < -kTol) a += kTwoPi;
+  if (a < -kTol) a += kTurn;
   return a;
 }
 

@@ -19,6 +19,7 @@
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "geometry/math/OdGeMatrix3d.h"
+#include "platform/Turn.h"
 #include "runtime/errors/OdError.h"
 #include "text/entities/OdDbTextImpl.h"
 #include <algorithm>
@@ -32,7 +33,7 @@ const OdChar* const kSubclass = OD_T("AcDbMText");
 constexpr int kDxfPiece = 250;
 // The most columns an MText has; a count or heights beyond it in a file are not kept.
 constexpr OdInt32 kMaxDxfColumns = 100;
-constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180.0;
+constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
 OdDbMTextImpl* impl(const OdDbMText* mtext) { return OdDbMTextImpl::getImpl(mtext); }
 

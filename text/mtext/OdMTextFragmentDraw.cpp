@@ -11,6 +11,7 @@
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiGeometry.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
+#include "platform/Turn.h"
 #include "text/entities/OdTextExtents.h"
 #include "text/mtext/OdMTextLayout.h"
 #include "text/mtext/TextProps.h"
@@ -61,7 +62,7 @@ void computeFieldBackgroundBoxes(OdDbDatabase* database, OdArray<MTextFragment>&
     }
     const double a = f.style.slantAngle();
     constexpr double kSteepest = 1.4835298641951802;  // 85 degrees
-    const bool shear = std::fabs(a) > 1e-10 && (2.0 * 3.141592653589793 - a < kSteepest || a < kSteepest);
+    const bool shear = std::fabs(a) > 1e-10 && (kTurn - a < kSteepest || a < kSteepest);
     const double t = shear ? std::tan(a) : 0.0;
     const auto corner = [&](double x, double y) { return f.location + X * (x + t * y) + Y * y; };
     f.fieldBox.clear();

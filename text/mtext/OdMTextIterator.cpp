@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/Turn.h"
 #include "runtime/base/OdCmRawColor.h"
 #include "runtime/strings/OdCodePage.h"
 #include "runtime/errors/OdError.h"
@@ -12,8 +13,6 @@
 #include "text/fonts/OdCodePageNames.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 bool isDigit(OdChar c) { return c >= u'0' && c <= u'9'; }
 
@@ -536,7 +535,7 @@ void OdMTextIterator::parseCode() {
     case u'w': parseWidthCode(); break;
     case u'Q':
     case u'q':
-      t.style.assignSlantAngle(readNumberValue() * kPi / 180.0);
+      t.style.assignSlantAngle(readNumberValue() * std::numbers::pi / 180.0);
       keepOrClearChanged();
       break;
     case u'T':
