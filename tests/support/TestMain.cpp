@@ -14,7 +14,7 @@ namespace {
 constexpr int kEverythingSkipped = 77;
 
 // Why the tests were skipped: the first line of the first one's message, and how many of the others
-// gave another.
+// gave a message of their own (most often the same reason for another drawing).
 std::string skipReason(const testing::UnitTest& run) {
   std::string first;
   bool seen = false;
@@ -36,7 +36,7 @@ std::string skipReason(const testing::UnitTest& run) {
       }
     }
   }
-  if (others > 0) first += " (and " + std::to_string(others) + " more tests for other reasons)";
+  if (others > 0) first += " (and " + std::to_string(others) + " more tests skipped with messages of their own)";
   return first;
 }
 
