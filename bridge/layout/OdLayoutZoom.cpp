@@ -2,6 +2,7 @@
 
 #include "bridge/layout/OdLayoutZoom.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "bridge/view/OdAbstractViewPE.h"
@@ -77,6 +78,19 @@ OdDbObjectId layoutViewportId(OdGsDevice* device, OdDbDatabase* database, OdDbLa
   return layout->fetchOverallViewportId();
 }
 
+// A paper layout whose current viewport is a floating one of its own: that viewport's model view is
+// fitted to the extents in the viewport object, whose views follow it. False when the current
+// viewport is the sheet's (or none, or not one of the layout's).
+bool fitCurrentFloatingViewport(const OdDbLayout* layout, double factor) {
+  const OdDbObjectId current = layout->currentViewportId();
+  if (current.isNull() || current == layout->fetchOverallViewportId()) return false;
+  const OdArray<OdDbObjectId> own = collectViewportIds(layout);
+  if (std::find(own.begin(), own.end(), current) == own.end()) return false;
+  OdDbObjectPtr viewport = current.fetchObjectOrThrow(OdDb::kForWrite);
+  viewExtensionOf(viewport.get())->fitViewToExtents(viewport.get(), nullptr, factor);
+  return true;
+}
+
 }  // namespace
 
 void zoomLayoutToExtents(const OdGsDCRect& outputRect, OdGsDevice* device, OdDbDatabase* database, bool exactFit) {
@@ -94,6 +108,11 @@ void zoomLayoutToExtents(const OdGsDCRect& outputRect, OdGsDevice* device, OdDbD
   if (viewportId.isNull()) throw OdError(eNullObjectId);
   OdDbObjectPtr viewport = viewportId.fetchObjectOrThrow(OdDb::kForRead);
   OdAbstractViewPEPtr viewportPE = viewExtensionOf(viewport.get());
+  // The sheet keeps its saved view while a floating viewport is the current one, unless that view
+  // could not be used.
+  if (!paperLayout.isNull() && fitCurrentFloatingViewport(paperLayout.get(), exactFit ? 1.0 : 1.02) &&
+      !odview::viewTakenAsPlan(viewport.get()))
+    return;
 
   viewPE->applyViewFrom(view.get(), viewport.get());
   if (model) viewPE->assignDeviceArea(view.get(), OdGeFlatPoint(0.0, 0.0), OdGeFlatPoint(1.0, 1.0));

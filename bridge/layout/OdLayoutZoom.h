@@ -1,6 +1,7 @@
 #pragma once
 // Zoom to extents through a layout helper: the current (model) or overall (paper) view takes the
-// view of its viewport object and is fitted to what that viewport shows.
+// view of its viewport object and is fitted to what that viewport shows. A paper layout whose
+// current viewport is a floating one has that viewport fitted instead, and its sheet kept as saved.
 
 #include "gs/OdGsDCRect.h"
 

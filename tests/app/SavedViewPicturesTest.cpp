@@ -460,7 +460,7 @@ TEST(SavedView, NoValueOfTheActiveViewportRecordMovesTheZoomExtentsPicture) {
     SCOPED_TRACE("group " + std::to_string(group.code) + " = " + c.value);
     const apptest::FolderPicture& picture = pictures.at(c.name);
     ASSERT_TRUE(picture.image) << "no picture";
-    EXPECT_LE(picture.differing(control), 3) << picture.warnings;
+    EXPECT_LE(picture.differing(group.code == 68 ? pictures.at("floating_current") : control), 3) << picture.warnings;
     if (c.value == "inf" || c.value == "nan") {
       EXPECT_NE(picture.warnings.find(record), std::string::npos) << picture.warnings;
     }
@@ -578,6 +578,12 @@ std::string withOverallGroup(const std::string& sheet, int code, const std::stri
   return sheet;
 }
 
+// The sheet with its floating viewport current: its layout names it (group 331), and it stacks
+// before the overall viewport (their statuses, group 68), which is how a DXF loader finds it.
+std::string withFloatingCurrent(const std::string& sheet) {
+  return replaced(withOverallGroup(sheet, 68, "2"), "\n331\n8C\n", "\n331\n8F\n");
+}
+
 }  // namespace
 
 // Every group of the sheet's overall viewport in turn out of its range or not a number: the sheet's
@@ -595,6 +601,9 @@ TEST(SavedView, NoValueOfTheOverallViewportMovesTheSheetsZoomExtentsPicture) {
   std::vector<std::string> names = {"control"};
   const std::string sheet = paperControl();
   apptest::writeFile(folder / "in/control.dxf", sheet);
+  // A status that stacks the overall viewport after the floating one makes that one current.
+  names.push_back("floating_current");
+  apptest::writeFile(folder / "in/floating_current.dxf", withFloatingCurrent(sheet));
   const std::vector<ViewportGroup>& groups = overallGroups();
   for (int g = 0; g < static_cast<int>(groups.size()); ++g) {
     std::istringstream values(groups[g].values);
@@ -620,7 +629,7 @@ TEST(SavedView, NoValueOfTheOverallViewportMovesTheSheetsZoomExtentsPicture) {
     SCOPED_TRACE("group " + std::to_string(group.code) + " = " + c.value);
     const apptest::FolderPicture& picture = pictures.at(c.name);
     ASSERT_TRUE(picture.image) << "no picture";
-    EXPECT_LE(picture.differing(control), 3) << picture.warnings;
+    EXPECT_LE(picture.differing(group.code == 68 ? pictures.at("floating_current") : control), 3) << picture.warnings;
     if (c.value == "inf" || c.value == "nan") {
       EXPECT_NE(picture.warnings.find("8C"), std::string::npos) << picture.warnings;
     }
@@ -636,6 +645,71 @@ TEST(SavedView, NoValueOfTheOverallViewportMovesTheSheetsZoomExtentsPicture) {
         EXPECT_NE(line.find(std::string(" for its ") + group.label + " "), std::string::npos) << line;
       }
     }
+  }
+}
+
+// A sheet whose current viewport is its floating one: zoom extents fits that viewport's model view
+// to the model's extents and leaves the sheet as saved, as the drawing saved with that fit shows at
+// its saved view; at the saved view nothing is fitted. DXF, and a DWG of a version that keeps the
+// layout's viewport list.
+TEST(SavedView, AZoomFitsTheLayoutsCurrentFloatingViewportAndKeepsItsSheet) {
+  const std::string floating = withFloatingCurrent(paperControl());
+  std::map<std::string, std::string> drawings = {
+      {"control.dxf", paperControl()},
+      {"floating.dxf", floating},
+      // The model's 10 by 10 units with the zoom's margin, about their centre, which the saved view
+      // of the floating viewport already has.
+      {"fitted.dxf", replaced(floating, "\n 45\n12.0\n", "\n 45\n10.2\n")},
+      // A sheet whose saved view cannot be used is zoomed at every area, its floating viewport
+      // fitted too; as the sheet that keeps its overall viewport current and that fit, zoomed.
+      {"unusable_sheet.dxf", withFloatingCurrent(apptest::readFile(kData + "layout_viewport_centre_minus_1e300.dxf"))},
+      {"fitted_not_current.dxf", replaced(paperControl(), "\n 45\n12.0\n", "\n 45\n10.2\n")},
+  };
+  {
+    CRastovaApp app;
+    app.settings.startKit();
+    drawings["floating_r2010.dwg"] = writtenAs(
+        app, floating, [](OdDbDatabase*) {}, 0, OdDb::kDwgVersionR2010);
+    app.settings.stopKit();
+  }
+  std::vector<std::string> names;
+  for (const auto& [file, bytes] : drawings) {
+    ASSERT_FALSE(bytes.empty()) << file;
+    names.push_back(file.substr(0, file.find('.')));
+  }
+  std::map<std::string, apptest::FolderPicture> pictures[3];
+  for (int area = 0; area < 3; ++area) {
+    apptest::ScratchFolder folder;
+    for (const auto& [file, bytes] : drawings) apptest::writeFile(folder / ("in/" + file), bytes);
+    apptest::FolderJob job;
+    job.width = 400;
+    job.height = 300;
+    job.spaceType = 1;
+    job.areaType = area;
+    std::string log;
+    pictures[area] = apptest::convertFolder(folder, names, log, job);
+    for (const std::string& name : names) {
+      ASSERT_TRUE(pictures[area][name].image) << name << "\n" << log;
+      EXPECT_EQ(pictures[area][name].warnings,
+                name == "unusable_sheet" ? warning("VIEWPORT (handle 8C)", "view centre (-1e+300, 95)") : "")
+          << name;
+    }
+  }
+  const auto& saved = pictures[1];
+  // The fit shows the model larger than the saved view does, and the saved sheet is not the zoomed.
+  ASSERT_GT(greenPixels(saved.at("fitted")), greenPixels(saved.at("control")) + 20);
+  ASSERT_GT(saved.at("control").differing(pictures[0].at("control")), 100);
+  for (const char* name : {"floating", "floating_r2010"}) {
+    SCOPED_TRACE(name);
+    for (int area : {0, 2}) {
+      SCOPED_TRACE(kAreaNames[area]);
+      EXPECT_LE(pictures[area].at(name).differing(saved.at("fitted")), 3);
+    }
+    EXPECT_LE(saved.at(name).differing(saved.at("control")), 3);
+  }
+  for (int area = 0; area < 3; ++area) {
+    SCOPED_TRACE(kAreaNames[area]);
+    EXPECT_LE(pictures[area].at("unusable_sheet").differing(pictures[0].at("fitted_not_current")), 3);
   }
 }
 
