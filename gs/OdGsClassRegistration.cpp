@@ -23,6 +23,19 @@
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/properties/OdGsProperties.h"
 #include "gs/view/OdGsViewImpl.h"
+#include "gi/metafile/OdGiGeometryMetafile.h"
+
+namespace {
+
+// Recorded metafiles size their merged shells on the device through the view that plays them.
+bool gsViewCombinedTransform(const OdGsView& view, OdGeMatrix3d& worldToDevice) {
+  const OdGsViewImplPtr impl = OdGsViewImplPtr::cast(&view);
+  if (impl.isNull()) return false;
+  worldToDevice = impl->combinedTransform();
+  return true;
+}
+
+}  // namespace
 
 void odGsRegisterLibrary() {
   OdGsDevice::rxInit();
@@ -51,9 +64,11 @@ void odGsRegisterLibrary() {
   OdGiTransientManagerPE::rxInit();
   OdGsTransientManagerPEImpl::attachToDeviceClass();
   odGsRegisterPropertyClasses();
+  setViewTransformQuery(gsViewCombinedTransform);
 }
 
 void odGsUnregisterLibrary() {
+  setViewTransformQuery(nullptr);
   odGsUnregisterPropertyClasses();
   OdGsTransientManagerPEImpl::detachFromDeviceClass();
   OdGiTransientManagerPE::rxUninit();

@@ -30,8 +30,9 @@ void destroyMetafileAllocators();
 void* allocateMetafileBlock(int slot, std::size_t bytes);
 void releaseMetafileBlock(int slot, void* block);
 
-// The world-to-device transform of a graphics-system view. The graphics system installs the query;
-// until it does, no view answers and the device-size tests of the records are skipped.
+// The world-to-device transform of a graphics-system view. The graphics system installs the query
+// when its classes are registered; until then no view answers and the device-size tests of the
+// records are skipped.
 using OdGiViewTransformQuery = bool (*)(const OdGsView& view, OdGeMatrix3d& worldToDevice);
 void setViewTransformQuery(OdGiViewTransformQuery query);
 // False when there is no view or no query, or the query does not answer.

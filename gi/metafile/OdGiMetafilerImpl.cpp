@@ -12,7 +12,8 @@
 #include "gi/interfaces/OdGiViewport.h"
 #include "gi/metafile/OdGiRasterAdjustment.h"
 #include "gi/metafile/OdGiShellFaceList.h"
-#include "gi/raster/OdRasterProcessingServices.h"
+#include "gi/raster/OdGiRasterImageDesc.h"
+#include "gi/raster/OdRasterConvertPE.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 
@@ -24,8 +25,6 @@ void unregisterOdGiMetafiler() { OdGiMetafiler::rxUninit(); }
 OdRxObjectPtr createOdGiMetafiler() { return OdGiMetafilerImpl::pseudoConstructor(); }
 
 namespace {
-
-OdGiRasterAdjuster g_rasterAdjuster = nullptr;
 
 bool sameOptional(const OptionalVector& held, const OdGeVector3d* given) {
   if (!held.present || !given) return held.present == (given != nullptr);
@@ -51,12 +50,11 @@ T* placeArray(char*& cursor, const std::vector<T>& source) {
 
 }  // namespace
 
-void setRasterAdjuster(OdGiRasterAdjuster adjuster) { g_rasterAdjuster = adjuster; }
-
 OdGiRasterImagePtr adjustRasterImage(const OdGiRasterImage& image, double brightness, double contrast, double fade,
-                                     OdUInt32 backgroundColor) {
-  if (!g_rasterAdjuster) throw OdError_NotThatKindOfClass(image.classDescriptor(), OdRasterProcessingServices::desc());
-  return g_rasterAdjuster(image, brightness, contrast, fade, backgroundColor);
+                                     OdUInt32 backgroundColor, const OdGiRasterImageDesc& target) {
+  // A paletted image keeps its indices and has its palette adjusted; others are adjusted pixel by pixel.
+  return convertThroughRasterProcessor(&image, false, brightness, contrast, fade, backgroundColor, false, false, false,
+                                       &target, false);
 }
 
 OdUInt32 shellAttributeMask(const OdGiEdgeData* edges, const OdGiFaceData* faces, const OdGiVertexData* vertexData) {
@@ -530,10 +528,16 @@ void OdGiMetafilerImpl::receiveRasterImage(const OdGePoint3d& origin, const OdGe
     const bool adjusted =
         std::fabs(brightness - 50.0) > 1e-10 || std::fabs(contrast - 50.0) > 1e-10 || std::fabs(fade) > 1e-10;
     if (adjusted && image->bitsPerPixel() != 1) {
+      OdGiRasterImageDescPtr target = OdGiRasterImageDesc::createObject();
+      target->m_bitsPerPixel = image->bitsPerPixel();
+      image->pixelLayout(target->m_layout);
+      target->m_width = image->widthInPixels();
+      target->m_height = image->heightInPixels();
+      target->m_rowAlignment = image->rowAlignment();
       OdGiConveyorContext* c = context();
       OdGiContext* drawing = c ? c->contextOfDrawing() : nullptr;
-      record->image =
-          adjustRasterImage(*image, brightness, contrast, fade, drawing ? drawing->paletteBackgroundColor() : 0u);
+      record->image = adjustRasterImage(*image, brightness, contrast, fade,
+                                        drawing ? drawing->paletteBackgroundColor() : 0u, *target);
     } else {
       OdRxObjectPtr copy = image->cloneObject();
       if (copy.isNull()) {

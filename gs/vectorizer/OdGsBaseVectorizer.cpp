@@ -407,8 +407,10 @@ void OdGsBaseVectorizer::beginRecording() {
     m_metafiler->setGeometrySpaceKind(kGiSpaceEye);
   }
   m_deviceGeometry = &m_output.geometry();
+  // Recorded in eye coordinates, what was drawn in device coordinates too: the playing brings it
+  // to the device once.
   m_savedEyeToOutput = modelToView().eyeToOutputTransform();
-  modelToView().setEyeToOutputTransform(OdGeMatrix3d());
+  setOutputTransform(OdGeMatrix3d());
   m_chunks.clear();
   m_layersSeen.clear();
   m_recording = true;
@@ -545,7 +547,7 @@ void OdGsBaseVectorizer::endRecording(std::vector<OdGsMetafileChain>& chunks) {
   endNodeMetafile();
   m_metafiler->inputSide().detachSource(m_output);
   m_output.routeTo(*m_deviceGeometry);
-  modelToView().setEyeToOutputTransform(m_savedEyeToOutput);
+  setOutputTransform(m_savedEyeToOutput);
   m_switches = m_switchesBeforeRecording;
   m_recording = false;
   m_deviceGeometry = nullptr;

@@ -10,11 +10,14 @@
 
 #include "geometry/nurbs/OdGeKnotSequence.h"
 #include "geometry/nurbs/OdGeNurbCurve3d.h"
+#include "gi/interfaces/DummyContext.h"
 #include "gi/interfaces/OdGiMetafile.h"
 #include "gi/metafile/OdGiGeometryMetafile.h"
 #include "gi/metafile/OdGiMetafiler.h"
 #include "gi/metafile/OdGiMetafilerImpl.h"
-#include "gi/metafile/OdGiRasterAdjustment.h"
+#include "gi/raster/OdGiRasterImageDesc.h"
+#include "gi/raster/OdRasterConvertPE.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "runtime/errors/OdError.h"
 #include "tests/gi/PipelineTestSupport.h"
 
@@ -331,22 +334,47 @@ TEST_F(MetafileTest, TheFirstRecordingCarriesSecondaryColourAndFillPlaneFirst) {
   EXPECT_EQ(recordKinds(*metafile), (std::vector<std::string>{"Sub65536", "Sub32768", "RecTraits"}));
 }
 
+// Stands in for the raster module's conversion: notes what it was asked and answers a 24-bit image.
+class NotingConverter : public OdRasterConvertPE {
+ public:
+  int calls = 0;
+  double fade = 0.0;
+  OdUInt32 color = 0;
+  OdUInt32 targetBits = 0, targetWidth = 0, targetHeight = 0;
+  OdGiRasterImagePtr convertImage(const OdGiRasterImage* image, bool, double, double, double f, OdUInt32 c, bool, bool,
+                                  bool, const OdGiRasterImageDesc* target, bool) override {
+    ++calls, fade = f, color = c;
+    targetBits = target->bitsPerPixel(), targetWidth = target->widthInPixels(), targetHeight = target->heightInPixels();
+    return pipetest::SizedImage::create(image->widthInPixels(), image->heightInPixels(), 24);
+  }
+};
+
 TEST_F(MetafileTest, RasterImagesAreCopiedOrAdjustedWithAFourPointBoundary) {
   const OdGeVector3d u(1, 0, 0), v(0, 1, 0);
-  static int adjusted = 0;
-  setRasterAdjuster([](const OdGiRasterImage& image, double, double, double, OdUInt32) {
-    ++adjusted;
-    return pipetest::SizedImage::create(image.widthInPixels(), image.heightInPixels(), 24);
-  });
+  OdStaticRxObject<NotingConverter> converter;
+  struct Backdrop : DummyContext {
+    OdUInt32 paletteBackgroundColor() const override { return 0x00336699; }
+  };
+  Backdrop backdrop;
+  context.giContext = &backdrop;
+  OdGiRasterImage::desc()->addExtension(OdRasterConvertPE::desc(), &converter);
   const OdGiRasterImagePtr color = pipetest::SizedImage::create(10, 20, 8);
   const OdGiRasterImagePtr mono = pipetest::SizedImage::create(10, 20, 1);
   const OdGeFlatPoint corners[2] = {OdGeFlatPoint(1, 2), OdGeFlatPoint(3, 4)};
   impl->receiveRasterImage(OdGePoint3d(), u, v, color.get(), nullptr, 0, false, 50.0, 50.0, 0.0);
   impl->receiveRasterImage(OdGePoint3d(), u, v, color.get(), corners, 2, false, 50.0, 50.0, 30.0);
   impl->receiveRasterImage(OdGePoint3d(), u, v, mono.get(), corners, 1, true, 50.0, 50.0, 30.0);
-  setRasterAdjuster(nullptr);
-  EXPECT_EQ(adjusted, 1);
-  EXPECT_THROW(impl->receiveRasterImage(OdGePoint3d(), u, v, color.get(), nullptr, 0, false, 60.0, 50.0, 0.0), OdError);
+  OdGiRasterImage::desc()->removeExtension(OdRasterConvertPE::desc());
+  // Only the adjusted 8-bit image was converted, to its own size and depth.
+  EXPECT_EQ(converter.calls, 1);
+  EXPECT_EQ(converter.fade, 30.0);
+  EXPECT_EQ(converter.color, 0x00336699u);
+  EXPECT_EQ(converter.targetBits, 8u);
+  EXPECT_EQ(converter.targetWidth, 10u);
+  EXPECT_EQ(converter.targetHeight, 20u);
+  // Without the raster module adjusting fails as a class mismatch.
+  EXPECT_THROW(impl->receiveRasterImage(OdGePoint3d(), u, v, color.get(), nullptr, 0, false, 60.0, 50.0, 0.0),
+               OdError_NotThatKindOfClass);
 
   std::vector<std::vector<OdGeFlatPoint>> outlines;
   std::vector<const OdGiRasterImage*> held;

@@ -12,6 +12,7 @@
 #include "gs/cache/OdGsBlockReferenceNode.h"
 #include "gs/cache/OdGsCacheSelection.h"
 #include "gs/cache/OdGsHighlightBranch.h"
+#include "gs/cache/OdGsReferenceImpl.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/device/OdGsBaseVectorizeView.h"
 #include "gs/model/OdGsBaseModel.h"
