@@ -183,10 +183,9 @@ OdGsBaseVectorizer* OdGsBitmapVectorizeView::obtainVectorizer(bool forUpdate) {
   return &m_vectorizer;
 }
 
-void OdGsBitmapVectorizeView::setBitmapRenderingStyle(OdInt32 style) {
-  if (style > 2) style = 1;
-  if (style == 2 && !(bitmapDevice() && bitmapDevice()->enableSoftwareHlr())) style = 1;
-  setRenderingStyle(style);
+void OdGsBitmapVectorizeView::setRenderingStyle(OdInt32 style) {
+  OdGsBaseVectorizeView::setRenderingStyle(
+      styleWithoutShading(style, bitmapDevice() && bitmapDevice()->enableSoftwareHlr()));
 }
 
 bool OdGsBitmapVectorizeView::prepareClipMask() {

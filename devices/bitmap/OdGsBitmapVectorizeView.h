@@ -53,7 +53,7 @@ class OdGsBitmapVectorizeView : public OdGsBaseVectorizeView {
   void releaseVectorizer(OdGsBaseVectorizer* vectorizer) override { (void)vectorizer; }
 
   // Styles above 2 become 1; the hidden-line style 2 only with software hidden lines enabled.
-  void setBitmapRenderingStyle(OdInt32 style);
+  void setRenderingStyle(OdInt32 style) override;
 
   OdGsBitmapVectorizeDevice* bitmapDevice() const;
   BitmapDrawState& drawState() { return m_state; }

@@ -25,6 +25,11 @@ void ExGDIVectorizeView::attachToDevice(OdGsBaseVectorizeDevice* device, const O
   m_gdiDevice = dynamic_cast<ExGsGDIVectorizeDevice*>(device);
 }
 
+void ExGDIVectorizeView::setRenderingStyle(OdInt32 style) {
+  const ExGsGDIVectorizeDevice* device = gdiDevice();
+  OdGsBaseVectorizeView::setRenderingStyle(styleWithoutShading(style, device && device->enableSoftwareHLR));
+}
+
 ExGsGDIVectorizeDevice* ExGDIVectorizeView::gdiDevice() const {
   // A view adopted by another device draws nowhere.
   if (!m_gdiDevice || owningDevice() != static_cast<OdGsBaseVectorizeDevice*>(m_gdiDevice)) return nullptr;

@@ -67,6 +67,9 @@ class ExGDIVectorizeView : public OdGsBaseVectorizeView {
   // Learns whether the device is a GDI device: the view draws only into one.
   void attachToDevice(OdGsBaseVectorizeDevice* device, const OdGsClientViewInfo* info) override;
   ExGsGDIVectorizeDevice* gdiDevice() const;
+  // GDI draws no shaded faces: styles above 2 are drawn as 1, and 2 only with the device's
+  // "EnableSoftwareHLR".
+  void setRenderingStyle(OdInt32 style) override;
 
  private:
   ExGsGDIVectorizeDevice* m_gdiDevice = nullptr;

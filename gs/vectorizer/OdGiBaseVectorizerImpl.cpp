@@ -98,6 +98,12 @@ void OdGiBaseVectorizerImpl::drawRayLine(const OdGePoint3d& origin, const OdGePo
   sendUnbounded(origin, through - origin, true);
 }
 
+OdInt32 OdGiBaseVectorizerImpl::regenerationKind() const {
+  if (!m_view) return OdGiBaseVectorizer::regenerationKind();
+  addAwareness(kVpRegenKind);
+  return m_view->regenerationKind();
+}
+
 OdUInt32 OdGiBaseVectorizerImpl::beginDrawable(const OdGiDrawable* drawable) {
   // A plane left by a drawable that failed before clearing its own would take the next one's fill.
   assignFillPlane(nullptr);
@@ -154,6 +160,17 @@ void OdGiBaseVectorizerImpl::resolveEffectiveTraits(const OdGiEffectiveTraitsDat
                                                     OdGiEffectiveTraitsData& record) {
   OdGiBaseVectorizer::resolveEffectiveTraits(parent, record);
   resolveLinetypeAndFill(parent, record);
+  foregroundToTrueColor(record);
+}
+
+void OdGiBaseVectorizerImpl::foregroundToTrueColor(OdGiEffectiveTraitsData& record) const {
+  if (!m_view || record.color.colorMethod() != OdCmRawColor::kIndexedReadsSeven) return;
+  const OdUInt32 index = record.color.rawValue() & 0xFFFF;
+  if (m_view->renderingStyle() == 0 && index >= 1 && index <= 255)
+    record.color =
+        OdCmRawColor(OdUInt32(OdCmRawColor::kTrueColor) << 24 | OdCmRawColor::rgbOfColorIndex(OdUInt16(index)));
+  else
+    record.color = OdCmRawColor(OdUInt32(OdCmRawColor::kColorIndex) << 24 | 7u);
 }
 
 void OdGiBaseVectorizerImpl::resolveLinetypeAndFill(const OdGiEffectiveTraitsData*, OdGiEffectiveTraitsData& record) {

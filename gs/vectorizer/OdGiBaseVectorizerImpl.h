@@ -30,6 +30,9 @@ class OdGiBaseVectorizerImpl : public OdGiBaseVectorizer {
   const OdGiViewport* activeViewportInterface() const override;
   OdGsView* activeGsView() const override;
   bool isLayerVisibleInView(OdDbIdStub* layerId) const override;
+  // The kind of the view's rendering style (hidden and shaded styles draw faces); what a drawable
+  // draws for it depends on it.
+  OdInt32 regenerationKind() const override;
   // Read for the bound view; what is drawn on such a layer depends on the viewport.
   void readViewportLayerTraits(const OdGiDrawable& layer, OdGiLayerTraitsData& traits) override;
   // Infinite lines and rays are cut to the view's visible field in eye coordinates, so that
@@ -90,6 +93,9 @@ class OdGiBaseVectorizerImpl : public OdGiBaseVectorizer {
   // After the base's resolution. The linetype is the base's (resolvedLinetype, applyLinetype); here
   // a fill with a plane stays filled only while the view looks along the plane's normal.
   void resolveLinetypeAndFill(const OdGiEffectiveTraitsData* parent, OdGiEffectiveTraitsData& record);
+  // A foreground colour (method 0xC4) keeps its index's palette colour in the wireframe style 0;
+  // elsewhere, and for an index outside the palette's rows 1 to 255, it is colour index 7.
+  void foregroundToTrueColor(OdGiEffectiveTraitsData& record) const;
   // The viewport drawing interface drawables draw into for this view.
   OdGiViewportDraw* viewportDraw() { return &m_viewportDraw; }
   OdGsViewImpl* m_view = nullptr;

@@ -247,8 +247,14 @@ class OdGsViewImpl : public OdGsView {
   void assignLinetypeScaleFactor(double factor);
   double linetypeScaleFactor() const { return m_linetypeScale; }
 
-  // Rendering style and the regeneration kind derived from it.
-  void setRenderingStyle(OdInt32 code);
+  // Rendering style and the regeneration kind derived from it. A device's view that cannot draw
+  // some styles limits the code before storing it.
+  virtual void setRenderingStyle(OdInt32 code);
+  // The style a device that draws no shaded faces keeps: styles above 2 as 1, and the hidden-line
+  // style 2 only with the device's software hidden-line removal.
+  static OdInt32 styleWithoutShading(OdInt32 code, bool softwareHiddenLines) {
+    return code > 2 || (code == 2 && !softwareHiddenLines) ? 1 : code;
+  }
   OdInt32 renderingStyle() const { return m_renderingStyle; }
   OdInt32 regenerationKind() const { return m_regenKind; }
 

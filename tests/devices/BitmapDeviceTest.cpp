@@ -145,13 +145,18 @@ TEST_F(BitmapDeviceTest, APolygonTakesTheFillOfTheRenderingStyleAfterAnEmptyRefe
     OdInt32 style;
     bool afterReference;
     bool filled;
-  } cases[] = {{0, false, false}, {0, true, false}, {2, false, true}, {2, true, true}, {4, true, true}};
+  } cases[] = {{0, false, false},
+               {0, true, false},
+               {2, false, true},
+               {2, true, true},
+               {4, true, false}};  // 4 is drawn as the wireframe 1: the device shades nothing
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "style " << c.style << (c.afterReference ? ", after a reference" : ""));
     device = OdRxObjectImpl<ExBitmapDevice>::createObject();
     OdGsBitmapVectorizeView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
     device->setOutputRect({0, kHeight, kWidth, 0});
     view->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 20, 10, 0);
+    device->setEnableSoftwareHlr(true);  // the device keeps the hidden-line style 2 only with it
     view->setRenderingStyle(c.style);
     OdSmartPtr<EmptyReference> reference = OdRxObjectImpl<EmptyReference>::createObject();
     OdSmartPtr<ShapeEntity> square = shape({{-4, -4, 0}, {4, -4, 0}, {4, 4, 0}, {-4, 4, 0}}, true);
@@ -234,12 +239,12 @@ TEST_F(BitmapDeviceTest, LineweightsWidenLinesAndPoints) {
     EXPECT_LE(redCount(), c.most) << int(&c - cases);
   }
   // Rendering styles above 2 are drawn as 1; 2 only with software hidden lines.
-  view->setBitmapRenderingStyle(4);
+  view->setRenderingStyle(4);
   EXPECT_EQ(view->renderingStyle(), 1);
-  view->setBitmapRenderingStyle(2);
+  view->setRenderingStyle(2);
   EXPECT_EQ(view->renderingStyle(), 1);
   device->setEnableSoftwareHlr(true);
-  view->setBitmapRenderingStyle(2);
+  view->setRenderingStyle(2);
   EXPECT_EQ(view->renderingStyle(), 2);
 }
 

@@ -4,10 +4,14 @@
 #include <cmath>
 #include <functional>
 #include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "gi/conveyor/OdGiEmptyGeometry.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/device/OdGsBaseVectorizeView.h"
+#include "gs/cache/OdGsModelViewRecord.h"
 #include "gi/interfaces/OdGiViewport.h"
 #include "gi/interfaces/OdGiViewportDraw.h"
 #include "gs/model/OdGsBaseModel.h"
@@ -1444,6 +1448,92 @@ TEST_F(DeviceUpdateTest, AFillWithAPlaneHoldsOnlyWhileTheViewLooksAlongItsNormal
     v.finishViewPass();
     device->dropView(view);
   }
+}
+
+}  // namespace
+
+}  // namespace gs_device_update_test
+
+namespace gs_device_update_test {
+
+namespace {
+
+// Draws by the regeneration kind it is handed: a face for the hidden and shaded kinds, else its
+// outline; in a foreground colour (method 0xC4) of the index given.
+class KindDrawingEntity : public gstest::TestDrawable {
+ public:
+  OdUInt16 foregroundIndex = 1;
+  mutable OdInt32 kind = -1;
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x1; }
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    kind = draw->regenerationKind();
+    draw->entityTraits()->assignTrueColor(OdCmRawColor(0xC4000000u | foregroundIndex));
+    const OdGePoint3d points[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
+    if (kind == kGiRegenHideOrShade || kind == kGiRegenRender)
+      draw->worldGeometry()->drawPolygonPoints(3, points);
+    else
+      draw->worldGeometry()->drawPolylinePoints(3, points, nullptr, -1);
+    return true;
+  }
+};
+
+// What reaches the device: the kind of each primitive and the colour it is drawn in.
+class TraitsNotingGeometry : public OdGiEmptyGeometry {
+ public:
+  explicit TraitsNotingGeometry(OdGiBaseVectorizer& v) : m_v(v) {}
+  std::vector<std::pair<char, OdUInt32>> seen;
+  void receivePolyline(OdInt32, const OdGePoint3d*, const OdGeVector3d*, const OdGeVector3d*, OdInt32) override {
+    seen.emplace_back('l', m_v.effectiveTraits().color.rawValue());
+  }
+  void receivePolygon(OdInt32, const OdGePoint3d*, const OdGeVector3d*, const OdGeVector3d*) override {
+    seen.emplace_back('f', m_v.effectiveTraits().color.rawValue());
+  }
+
+ private:
+  OdGiBaseVectorizer& m_v;
+};
+
+TEST_F(DeviceUpdateTest, DrawablesAreHandedTheKindOfTheViewsStyleAndForegroundColoursReachTheDeviceByIt) {
+  const struct {
+    OdInt32 style;
+    OdUInt16 index;
+    OdInt32 kind;
+    char primitive;  // 'l' an outline, 'f' a face
+    OdUInt32 color;
+  } cases[] = {
+      {0, 1, kGiRegenStandardDisplay, 'l', 0xC2FF0000u},  // index 1's palette colour
+      {0, 5, kGiRegenStandardDisplay, 'l', 0xC20000FFu},
+      {0, 0, kGiRegenStandardDisplay, 'l', 0xC3000007u},  // no palette row: index 7
+      {0, 300, kGiRegenStandardDisplay, 'l', 0xC3000007u},
+      {1, 1, kGiRegenStandardDisplay, 'l', 0xC3000007u},
+      {2, 1, kGiRegenHideOrShade, 'f', 0xC3000007u},
+      {3, 1, kGiRegenRender, 'f', 0xC3000007u},
+      {6, 1, kGiRegenRender, 'f', 0xC3000007u},
+  };
+  for (const auto& c : cases) {
+    device = OdRxObjectImpl<TestDevice>::createObject();
+    CountingView* view = planView(0.5, 0.5);
+    view->setRenderingStyle(c.style);
+    OdSmartPtr<KindDrawingEntity> entity = OdRxObjectImpl<KindDrawingEntity>::createObject();
+    entity->foregroundIndex = c.index;
+    view->attachDrawable(entity.get(), nullptr);
+    TraitsNotingGeometry geometry(view->vectorizer());
+    view->vectorizer().vectorizerOutput().routeTo(geometry);
+    device->updateDevice(nullptr);
+    const std::string name = "style " + std::to_string(c.style) + ", index " + std::to_string(c.index);
+    EXPECT_EQ(entity->kind, c.kind) << name;
+    ASSERT_EQ(geometry.seen.size(), 1u) << name;
+    EXPECT_EQ(geometry.seen[0].first, c.primitive) << name;
+    EXPECT_EQ(geometry.seen[0].second, c.color) << name;
+    view->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
+  }
+  // Asking the kind makes what was drawn depend on it.
+  CountingView* view = addView(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+  OdStaticRxObject<OdGiBaseVectorizerImpl> v;
+  v.attachView(view);
+  view->setRenderingStyle(2);
+  EXPECT_EQ(v.regenerationKind(), kGiRegenHideOrShade);
+  EXPECT_EQ(v.awareness(), OdUInt32(kVpRegenKind));
 }
 
 }  // namespace

@@ -173,6 +173,28 @@ TEST_F(GdiDeviceTest, AViewMayOutliveItsDevice) {
   view.releaseHeld();  // detaches its drawables without reaching the device
 }
 
+// GDI draws no shaded faces: a view keeps styles above 2 as the wireframe 1, and the hidden-line
+// style 2 only with the device's software hidden-line removal, so drawables are never handed the
+// shaded kind. Set as the drawing's views set it, through the view's base.
+TEST_F(GdiDeviceTest, AViewKeepsOnlyTheRenderingStylesTheDeviceDraws) {
+  const struct {
+    OdInt32 style;
+    bool softwareHlr;
+    OdInt32 kept, kind;
+  } cases[] = {{0, false, 0, 2}, {1, false, 1, 2}, {2, false, 1, 2}, {2, true, 2, 3},
+               {3, true, 1, 2},  {4, false, 1, 2}, {6, true, 1, 2}};
+  for (const auto& c : cases) {
+    OdSmartPtr<ExGsGDIVectorizeDevice> device = OdRxObjectImpl<ExGsGDIVectorizeDevice>::createObject();
+    device->enableSoftwareHLR = c.softwareHlr;
+    OdGsViewPtr made = device->makeView(nullptr, nullptr);
+    device->adoptView(made.get());
+    OdGsViewImpl* view = static_cast<ExGDIVectorizeView*>(made.get());
+    view->setRenderingStyle(c.style);
+    EXPECT_EQ(view->renderingStyle(), c.kept) << c.style << " " << c.softwareHlr;
+    EXPECT_EQ(view->regenerationKind(), c.kind) << c.style << " " << c.softwareHlr;
+  }
+}
+
 }  // namespace
 
 }  // namespace devices_gdi_gdi_device_test
