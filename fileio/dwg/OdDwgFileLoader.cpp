@@ -1049,10 +1049,12 @@ OdResult OdDwgFileLoader::createObjectOfTypeIn(OdDwgFileSplitStream* stream, OdD
   stream->takeNonFiniteReals();
   // A built-in entity whose reader failed is named by the second reading as one read past its data.
   bool namedAsMisread = false;
+  const unsigned long long failedAllocations = failedAllocationCount();
   try {
     status = readObjectFields(object.heldObject(), stream);
   } catch (const OdError&) {
-    if (isRecovering() || m_nestedReadFailed) throw;
+    // A read that ran out of memory is no fault of the record: the drawing fails.
+    if (isRecovering() || m_nestedReadFailed || failedAllocationCount() != failedAllocations) throw;
     namedAsMisread = type < 500 && isEntityObject(object.get());
     OdDbObjectPtr again = readFailedRecordAgain(type, stream, positions, stub, object.get(), cls, realClass, status);
     if (again.isNull()) throw;
