@@ -316,6 +316,11 @@ class DxfNameIndex {
 
 }  // namespace
 
+OdUInt64 rxClassDictionaryStamp() {
+  const OdRxDictionaryImpl* dictionary = static_cast<const OdRxDictionaryImpl*>(g_classDictionaryPointer);
+  return dictionary ? dictionary->changeStamp() : 0;
+}
+
 OdRxClass* rxClassOfDxfName(const OdString& dxfName) {
   static DxfNameIndex index;
   return index.find(dxfName);

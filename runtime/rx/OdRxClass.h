@@ -149,3 +149,6 @@ void retireClassDescriptor(OdRxClass* descriptor);
 // on first need and made again only after the dictionary changed (a module registered or retired
 // classes); the dictionary keeps the class alive.
 OdRxClass* rxClassOfDxfName(const OdString& dxfName);
+// A stamp of the class dictionary's entries as they stand, 0 while there is none: a class found in
+// it by name stays the answer while the stamp stays.
+OdUInt64 rxClassDictionaryStamp();
