@@ -5,10 +5,6 @@
 // the drawing. It is ignored, and named in the drawing's repair report; the record is read as
 // itself.
 
-#include <cstddef>
-#include <utility>
-#include <vector>
-
 #include "runtime/base/OdTypes.h"
 #include "runtime/strings/OdString.h"
 
@@ -20,23 +16,7 @@ class OdRxClass;
 bool odDbClassRecordDisagrees(const OdRxClass* builtIn, const OdString& className);
 
 // The class this engine registers for the DXF record name, or null: the first in the class
-// dictionary's order that gives the name. One walk of the dictionary.
+// dictionary's order that gives the name, found through the run time's index of the names.
 OdRxClass* odDbBuiltInClassOfDxfName(const OdString& dxfName);
-
-// The same for the class records of one file: the dictionary walked once into a table of the DXF
-// names, and again only when a module registered classes meanwhile (a class record may name a
-// module, which is loaded).
-class OdDbBuiltInClasses {
- public:
-  OdRxClass* ofDxfName(const OdString& dxfName);
-
- private:
-  // The classes that give a DXF name, in the dictionary's order (the dictionary keeps them alive),
-  // and their places sorted by the names' hashes, then by place.
-  std::vector<std::pair<OdString, OdRxClass*>> m_classes;
-  std::vector<std::pair<std::size_t, std::size_t>> m_byHash;
-  OdUInt32 m_entryCount = 0;
-  bool m_made = false;
-};
 
 void odDbNoteIgnoredClassRecord(OdDbDatabase* database, const OdString& dxfName, const OdString& className);

@@ -1,5 +1,7 @@
 #include "fileio/OdDbSharedHandleRecords.h"
 
+#include <cstddef>
+
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectId.h"
 #include "runtime/rx/OdRxClass.h"
@@ -97,10 +99,22 @@ OdUInt32 odDbSharedHandleTraits(const OdRxClass* cls) {
       {u"AcDbLayerTableRecord", kSharedLayer},
       {u"AcDbSortentsTable", kSharedSortTable},
   };
+  constexpr std::size_t kRowCount = sizeof(kRows) / sizeof(kRows[0]);
+  // Asked for every reference of a record whose handle others share: the classes of the rows are
+  // looked up again only when the class dictionary changed.
+  struct Bases {
+    OdUInt64 stamp = 0;
+    const OdRxClass* classes[kRowCount] = {};
+  };
+  thread_local Bases bases;
+  const OdUInt64 stamp = rxClassDictionaryStamp();
+  if (stamp == 0 || stamp != bases.stamp) {
+    for (std::size_t i = 0; i < kRowCount; ++i) bases.classes[i] = namedClass(kRows[i].name);
+    bases.stamp = stamp;
+  }
   OdUInt32 traits = 0;
-  for (const Row& row : kRows)
-    if (const OdRxClass* base = namedClass(row.name))
-      if (cls->isDerivedFromClass(base)) traits |= row.traits;
+  for (std::size_t i = 0; i < kRowCount; ++i)
+    if (bases.classes[i] && cls->isDerivedFromClass(bases.classes[i])) traits |= kRows[i].traits;
   return traits;
 }
 

@@ -461,6 +461,56 @@ OdDbLoadRepair::LinkHolders OdDbLoadRepair::gatherLinkHolders(bool tableRecords,
       }
       holders.recordLinks.push_back(RecordLink{holder, &id, kind});
     }
+    void classify(const OdRxClass* cls) {
+      lastClass = cls;
+      isEntity = isLayer = isTableRecord = false;
+      for (const OdRxClass* c = cls; c && !isEntity && !isTableRecord; c = c->parentClass()) {
+        isEntity = c == entity;
+        isLayer = isLayer || c == layer;
+        isTableRecord = c == tableRecord;
+      }
+    }
+    // An object the walk must bring in (one on the file, a placeholder's, a redirected one's):
+    // the cast of the stub's object brings it, and it is kept while its links are checked.
+    OdDbObject* bring(OdDbIdStub* stub) {
+      OdDbObjectPtr brought = OdDbObjectPtr::cast(stub->object());
+      if (brought.isNull()) return nullptr;
+      holders.brought.push_back(std::move(brought));
+      return holders.brought.back().get();
+    }
+    void visit(OdDbIdStub* stub) {
+      OdRxObject* held = stub->object();
+      if (!held) return;
+      OdDbObject* object = stub->flagSet(OdDbIdStub::kPendingLoad | OdDbIdStub::kPlaceholder | OdDbIdStub::kRedirected)
+                               ? bring(stub)
+                               : static_cast<OdDbObject*>(held);
+      if (!object) return;
+      const OdRxClass* cls = object->classDescriptor();
+      if (cls != lastClass) classify(cls);
+      OdDbObjectImpl* fields = OdDbObjectImpl::getImpl(object);
+      if (tableRecords && isTableRecord && !OdDbObjectId(stub).isErasedOrMissing())
+        holders.tableRecords.push_back(OdDbObjectId(stub));
+      if (extensionDictionaries) {
+        const OdDbObjectId xdict = fields->extensionDictionaryMemberId();
+        OdRxObject* named = xdict.isNull() ? nullptr : xdict.stub()->object();
+        if (named && !derivesFrom(named->classDescriptor(), dictionary) && OdDbDictionaryPtr::cast(named).isNull())
+          holders.wrongExtensionDictionaries.emplace_back(OdDbObjectId(stub), xdict);
+      }
+      if (!records) return;
+      if (isEntity) {
+        if (!fields->isEntityImpl()) return;
+        OdDbEntityImpl* entityFields = static_cast<OdDbEntityImpl*>(fields);
+        look(stub, entityFields->m_layerId, kEntityLayer);
+        look(stub, entityFields->m_linetypeId, kEntityLinetype);
+        look(stub, entityFields->m_materialId, kEntityMaterial);
+        for (OdDbObjectId& style : entityFields->m_visualStyleIds) look(stub, style, kEntityVisualStyle);
+      } else if (isLayer) {
+        OdDbLayerTableRecordImpl* layerFields =
+            OdDbLayerTableRecordImpl::getImpl(static_cast<OdDbLayerTableRecord*>(object));
+        look(stub, layerFields->m_linetypeId, kLayerLinetype);
+        look(stub, layerFields->m_materialId, kLayerMaterial);
+      }
+    }
   } walk{holders,
          tableRecords,
          extensionDictionaries,
@@ -469,55 +519,7 @@ OdDbLoadRepair::LinkHolders OdDbLoadRepair::gatherLinkHolders(bool tableRecords,
          OdDbLayerTableRecord::desc(),
          OdDbSymbolTableRecord::desc(),
          OdDbDictionary::desc()};
-  impl->handleTree().forEachStub(
-      [](OdDbIdStub* stub, void* context) {
-        if (!stub->object()) return;
-        Walk& w = *static_cast<Walk*>(context);
-        // The object in memory, as a cast of the stub's object gives it; the cast itself brings in
-        // the object of a stub that waits on the file or holds a placeholder.
-        OdDbObject* object =
-            stub->flagSet(OdDbIdStub::kPendingLoad | OdDbIdStub::kPlaceholder | OdDbIdStub::kRedirected)
-                ? nullptr
-                : static_cast<OdDbObject*>(stub->object());
-        if (!object) {
-          OdDbObjectPtr brought = OdDbObjectPtr::cast(stub->object());
-          if (brought.isNull()) return;
-          object = brought.get();
-          w.holders.brought.push_back(std::move(brought));
-        }
-        const OdRxClass* cls = object->classDescriptor();
-        if (cls != w.lastClass) {
-          w.lastClass = cls;
-          w.isEntity = w.isLayer = w.isTableRecord = false;
-          for (const OdRxClass* c = cls; c && !w.isEntity && !w.isTableRecord; c = c->parentClass()) {
-            w.isEntity = c == w.entity;
-            w.isLayer = w.isLayer || c == w.layer;
-            w.isTableRecord = c == w.tableRecord;
-          }
-        }
-        if (w.tableRecords && w.isTableRecord && !OdDbObjectId(stub).isErasedOrMissing())
-          w.holders.tableRecords.push_back(OdDbObjectId(stub));
-        if (w.extensionDictionaries) {
-          const OdDbObjectId xdict = OdDbObjectImpl::getImpl(object)->extensionDictionaryMemberId();
-          OdRxObject* named = xdict.isNull() ? nullptr : xdict.stub()->object();
-          if (named && !derivesFrom(named->classDescriptor(), w.dictionary) && OdDbDictionaryPtr::cast(named).isNull())
-            w.holders.wrongExtensionDictionaries.emplace_back(OdDbObjectId(stub), xdict);
-        }
-        if (!w.records) return;
-        if (w.isEntity) {
-          OdDbEntityImpl* fields = OdDbEntityImpl::getImpl(object);
-          w.look(stub, fields->m_layerId, kEntityLayer);
-          w.look(stub, fields->m_linetypeId, kEntityLinetype);
-          w.look(stub, fields->m_materialId, kEntityMaterial);
-          for (OdDbObjectId& style : fields->m_visualStyleIds) w.look(stub, style, kEntityVisualStyle);
-        } else if (w.isLayer) {
-          OdDbLayerTableRecordImpl* fields =
-              OdDbLayerTableRecordImpl::getImpl(static_cast<OdDbLayerTableRecord*>(object));
-          w.look(stub, fields->m_linetypeId, kLayerLinetype);
-          w.look(stub, fields->m_materialId, kLayerMaterial);
-        }
-      },
-      &walk);
+  impl->handleTree().forEachStubInline([&walk](OdDbIdStub* stub) { walk.visit(stub); });
   return holders;
 }
 

@@ -27,7 +27,7 @@ void OdDbDwgClassMap::Entry::fill(OdRxModule* module, OdRxClass* parent, OdPseud
   m_className = className;
   // Name tests then compare the text in place, as for descriptors made by registration.
   m_nameText = className ? className : OD_T("");
-  m_dxfName = dxfName;
+  m_dxfNameText = dxfName ? dxfName : OD_T("");
   m_appName = applicationName;
   m_drawingVersion = drawingVersion;
   m_maintenanceVersion = maintenanceVersion;

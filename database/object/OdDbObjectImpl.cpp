@@ -115,11 +115,6 @@ void OdDbObjectImpl::storeInOwnerRecord(const OdDbObjectId& owner) {
 // ---------------------------------------------------------------------------------------------
 // Extension dictionary member.
 
-OdDbObjectId OdDbObjectImpl::extensionDictionaryMemberId() const {
-  if (m_id.isNull()) return OdDbObjectId();
-  return OdDbObjectId(static_cast<OdDbIdStub*>(m_extensionDictionary));
-}
-
 void OdDbObjectImpl::setExtensionDictionaryMemberId(const OdDbObjectId& id) {
   if (m_id.isNull()) clearExtensionDictionaryMember();
   m_extensionDictionary = id.stub();

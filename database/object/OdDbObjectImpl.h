@@ -111,7 +111,9 @@ class OdDbObjectImpl {
 
   // The extension dictionary member: the id of a resident object's extension dictionary, or the
   // owned in-memory dictionary of an object not in a database.
-  OdDbObjectId extensionDictionaryMemberId() const;
+  OdDbObjectId extensionDictionaryMemberId() const {
+    return m_id.isNull() ? OdDbObjectId() : OdDbObjectId(static_cast<OdDbIdStub*>(m_extensionDictionary));
+  }
   void setExtensionDictionaryMemberId(const OdDbObjectId& id);
   OdRxDictionary* inMemoryDictionary() const;
   // Takes over one reference; the previous dictionary is released.

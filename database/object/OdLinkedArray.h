@@ -184,7 +184,7 @@ class OdLinkedArray {
   Page* newPage() {
     const std::size_t bytes = sizeof(Page) + sizeof(T) * static_cast<std::size_t>(m_capacity);
     void* block = allocateMemory(bytes);
-    if (!block) throw OdError(eOutOfMemory);
+    if (!block) throwFailedAllocation();
     Page* page = static_cast<Page*>(block);
     page->next = page->prev = nullptr;
     page->count = 0;

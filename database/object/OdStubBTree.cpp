@@ -267,14 +267,7 @@ void OdStubBTree::reserveSlot() {
 }
 
 void OdStubBTree::forEachStub(void (*visit)(OdDbIdStub* stub, void* context), void* context) const {
-  // Every stub lies in one of the two: below the direct index's size in it, else in the table. No
-  // stub lies above the largest handle.
-  const OdUInt64 direct = m_count > 0 && m_largest < m_directSize ? m_largest + 1 : m_directSize;
-  for (OdUInt64 i = 0; i < direct; ++i)
-    if (OdDbIdStub* stub = m_direct[i]) visit(stub, context);
-  if (!m_slots) return;
-  for (OdUInt64 i = 0; i <= m_slotMask; ++i)
-    if (OdDbIdStub* stub = m_slots[i].stub) visit(stub, context);
+  forEachStubInline([&](OdDbIdStub* stub) { visit(stub, context); });
 }
 
 OdDbIdStub* OdStubBTree::findInTable(OdUInt64 handle) const {

@@ -65,6 +65,18 @@ class OdStubBTree {
   // Calls visit for every stub, in no particular order: a walk over the lookup tables beside the
   // tree, which is cheaper than the tree's handle order.
   void forEachStub(void (*visit)(OdDbIdStub* stub, void* context), void* context) const;
+  // The same with the visit inline, for walks that look at every object of a drawing.
+  template <typename Visit>
+  void forEachStubInline(Visit&& visit) const {
+    // Every stub lies in one of the two: below the direct index's size in it, else in the table. No
+    // stub lies above the largest handle.
+    const OdUInt64 direct = m_count > 0 && m_largest < m_directSize ? m_largest + 1 : m_directSize;
+    for (OdUInt64 i = 0; i < direct; ++i)
+      if (OdDbIdStub* stub = m_direct[i]) visit(stub);
+    if (!m_slots) return;
+    for (OdUInt64 i = 0; i <= m_slotMask; ++i)
+      if (OdDbIdStub* stub = m_slots[i].stub) visit(stub);
+  }
   OdInt32 stubCount() const noexcept { return m_count; }
   const Node* root() const noexcept { return m_root; }
 

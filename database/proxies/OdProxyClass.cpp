@@ -41,7 +41,7 @@ void OdProxyClass::setNames(const OdString& className, const OdString& dxfName, 
   // The base keeps the texts by pointer: they point into the copies this class owns.
   m_className = m_classText.wideChars();
   m_nameText = m_className;
-  m_dxfName = m_dxfText.wideChars();
+  m_dxfNameText = m_dxfText.wideChars();
   m_appName = m_appText.wideChars();
 }
 

@@ -30,16 +30,11 @@ const OdDbRepairKind kOwnerNowhere{"1 entity whose owner is missing or itself is
                                    " entities whose owner is missing or themselves are in no block's list, the first ",
                                    OdDbRepairKind::Detail::kInParentheses, 40};
 
-bool holds(const OdDbObjectId& owner, const OdDbIdStub* entity) {
-  const OdDbIdStub* stub = owner.stub();
-  return stub && stub != entity && (stub->object() || stub->flagSet(OdDbIdStub::kPendingLoad));
-}
-
 }  // namespace
 
 bool OdDwgFileLoader::settleEntityOwner(OdDbIdStub* stub, const OdDbObjectId& earlier, const OdDbObject* entity) {
   const OdDbObjectId owner = stub->ownerId();
-  if (holds(owner, stub)) return false;
+  if (holdsEntity(owner, stub)) return false;
   // A block's BLOCK and ENDBLK belong to it through its record, which names them, whatever they
   // name: they are no entities of its list, and are never drawn.
   const OdRxClass* cls = entity->classDescriptor();
@@ -56,7 +51,7 @@ bool OdDwgFileLoader::settleEntityOwner(OdDbIdStub* stub, const OdDbObjectId& ea
   else
     how = OdString(OD_T("its record names the missing handle ")) + handleToText(owner.stub()->handle());
   const OdString kind = entity->classDescriptor()->dxfName();
-  if (holds(earlier, stub)) {
+  if (holdsEntity(earlier, stub)) {
     stub->setOwnerId(earlier);
     odDbNoteRepair(m_database, kOwnerSettled, OdDbRepair{kind, handleToText(stub->handle()), how});
     return true;
@@ -74,7 +69,7 @@ void OdDwgFileLoader::settleWaitingOwners() {
   OdDbHostAppServices* host = m_database->appServices();
   for (const WaitingOwner& entry : waiting) {
     // Its owner's record, read after it, names it among its own (a block its BLOCK and ENDBLK).
-    if (holds(entry.stub->ownerId(), entry.stub)) {
+    if (holdsEntity(entry.stub->ownerId(), entry.stub)) {
       if (host)
         odDbNoteRepair(m_database, kOwnerSettled,
                        OdDbRepair{entry.kind, handleToText(entry.stub->handle()), entry.how});

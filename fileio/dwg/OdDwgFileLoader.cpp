@@ -312,8 +312,10 @@ void OdDwgFileLoader::registerFileClass(const OdDwgFileClassRecord& source) {
   // A record this engine reads itself is read as itself whatever a class record says of it. A
   // record that names a class of the engine giving its DXF name agrees: several classes may give one
   // (POLYLINE, VERTEX, INSERT), and the others need not be looked for.
-  const bool namesItsOwn = record.boundClass && record.boundClass->dxfName() == record.dxfName;
-  if (OdRxClass* builtIn = namesItsOwn ? nullptr : m_builtInClasses.ofDxfName(record.dxfName);
+  const OdChar* ownName = record.boundClass ? record.boundClass->dxfNameText() : nullptr;
+  const bool namesItsOwn =
+      record.boundClass && (ownName ? record.dxfName == ownName : record.boundClass->dxfName() == record.dxfName);
+  if (OdRxClass* builtIn = namesItsOwn ? nullptr : odDbBuiltInClassOfDxfName(record.dxfName);
       builtIn && odDbClassRecordDisagrees(builtIn, record.className)) {
     odDbNoteIgnoredClassRecord(m_database, record.dxfName, record.className);
     record.boundClass = builtIn;
@@ -640,7 +642,7 @@ void OdDwgFileLoader::giveBackObjectBuffer(OdArray<OdUInt8>*) {
 }
 
 OdDbObjectPtr OdDwgFileLoader::loadObjectAt(OdUInt64 position) {
-  return loadObjectRecord(position, &newLoaderObjectStream<OdDwgFileSplitStream>);
+  return loadObjectRecord(position, objectStreamMakerOf<OdDwgFileSplitStream>());
 }
 
 OdDwgFileLoader::RecordBytes::~RecordBytes() { kitOperatorDelete(m_bytes); }
@@ -926,6 +928,15 @@ OdRxClass* OdDwgFileLoader::standInClassOfType(OdUInt32 type) {
   return m_standInClasses[type].get();
 }
 
+inline bool OdDwgFileLoader::isEntityOfClass(OdDbObject* object, ClassCaches& caches) {
+  const OdRxClass* cls = object->classDescriptor();
+  if (cls != caches.lastTestedClass || !cls) {
+    caches.lastTestedClass = cls;
+    caches.lastTestedIsEntity = isEntityObject(object);
+  }
+  return caches.lastTestedIsEntity;
+}
+
 OdDbObjectPtr OdDwgFileLoader::instanceOfClass(OdRxClass* cls, ClassCaches& caches) {
   OdDbObjectPtr object;
   OdRxObjectPtr created = cls->createInstance();
@@ -998,7 +1009,7 @@ OdResult OdDwgFileLoader::createObjectOfTypeIn(OdDwgFileSplitStream* stream, OdD
     return eObjectImproperlyRead;
   }
   // A record given a free handle because another took its own carries the one it had.
-  const OdUInt64 carried = worker || !expected ? 0 : carriedHandle(expected);
+  const OdUInt64 carried = worker || !expected || m_carriedHandles.empty() ? 0 : carriedHandle(expected);
   const bool named = expected && expected->database() == m_database &&
                      (expected->handle() == handle || (carried && carried == OdUInt64(handle)));
   if (worker && !named) return eWrongObjectType;
@@ -1038,7 +1049,7 @@ OdResult OdDwgFileLoader::createObjectOfTypeIn(OdDwgFileSplitStream* stream, OdD
   stub->setFlags(OdDbIdStub::kPendingLoad, false);
 
   // The owner a block's list gave an entity before its record is read, which names its own.
-  const bool entity = isEntityObject(object.get());
+  const bool entity = isEntityOfClass(object.get(), m_caches);
   const OdDbObjectId earlierOwner = stub->ownerId();
   if (entity && !isRecovering()) stub->setOwnerId(OdDbObjectId());
   OdInt64 positions[3] = {0, 0, 0};
@@ -1049,10 +1060,12 @@ OdResult OdDwgFileLoader::createObjectOfTypeIn(OdDwgFileSplitStream* stream, OdD
   stream->takeNonFiniteReals();
   // A built-in entity whose reader failed is named by the second reading as one read past its data.
   bool namedAsMisread = false;
+  const unsigned long long failedAllocations = failedAllocationCount();
   try {
     status = readObjectFields(object.heldObject(), stream);
   } catch (const OdError&) {
-    if (isRecovering() || m_nestedReadFailed) throw;
+    // A read that ran out of memory is no fault of the record: the drawing fails.
+    if (isRecovering() || m_nestedReadFailed || failedAllocationCount() != failedAllocations) throw;
     namedAsMisread = type < 500 && isEntityObject(object.get());
     OdDbObjectPtr again = readFailedRecordAgain(type, stream, positions, stub, object.get(), cls, realClass, status);
     if (again.isNull()) throw;
@@ -1089,21 +1102,24 @@ OdResult OdDwgFileLoader::createObjectOfTypeIn(OdDwgFileSplitStream* stream, OdD
   }
   const bool notFinite = stream->takeNonFiniteReals() != 0;
   const bool notConsumed = recordNotConsumed(stream);
-  OdString misread;
-  if (notConsumed && isEntityObject(object.get()) && recordMisread(stream, misread)) {
-    // Its reader went past its data or left whole bytes of it: its counts were read against
-    // other data than their own, and the entity is left out.
-    OdDbObjectImpl::getImpl(object.get())->setFlags(OdDbObjectImpl::kOpen | OdDbObjectImpl::kOpenForWrite, false);
-    stub->replaceObjectReference(nullptr);
-    stub->setFlags(OdDbIdStub::kReadByLoader);
-    ++stats.objectsSkipped;
-    odDbNoteRepair(m_database, kMisreadEntity,
-                   OdDbRepair{object->classDescriptor()->dxfName(), handleToText(stub->handle()), misread});
-    return eObjectImproperlyRead;
+  if (notConsumed && isEntityObject(object.get())) {
+    OdString misread;
+    if (recordMisread(stream, misread)) {
+      // Its reader went past its data or left whole bytes of it: its counts were read against
+      // other data than their own, and the entity is left out.
+      OdDbObjectImpl::getImpl(object.get())->setFlags(OdDbObjectImpl::kOpen | OdDbObjectImpl::kOpenForWrite, false);
+      stub->replaceObjectReference(nullptr);
+      stub->setFlags(OdDbIdStub::kReadByLoader);
+      ++stats.objectsSkipped;
+      odDbNoteRepair(m_database, kMisreadEntity,
+                     OdDbRepair{object->classDescriptor()->dxfName(), handleToText(stub->handle()), misread});
+      return eObjectImproperlyRead;
+    }
   }
   ++stats.objectsRead;
   if (notConsumed) ++stats.recordsNotConsumed;
-  if (entity && !isRecovering()) settleEntityOwner(stub, earlierOwner, object.get());
+  if (entity && !isRecovering() && !holdsEntity(stub->ownerId(), stub))
+    settleEntityOwner(stub, earlierOwner, object.get());
   completeLoadedObject(object.heldObject(), notConsumed);
   if (notFinite && isEntityObject(object.get())) m_notFiniteEntities.push_back(id);
   if (loaded) *loaded = std::move(object);
@@ -1277,13 +1293,8 @@ OdResult OdDwgFileLoader::readObjectFields(OdDbObject* object, OdDwgFileSplitStr
 OdResult OdDwgFileLoader::readObjectFieldsIn(OdDbObject* object, OdDwgFileSplitStream* stream, ClassCaches& caches) {
   OdResult status = object->readDwgXData(stream);
   if (status != eOk) return status;
-  const OdRxClass* cls = object->classDescriptor();
-  if (cls != caches.lastTestedClass || !cls) {
-    caches.lastTestedClass = cls;
-    caches.lastTestedIsEntity = isEntityObject(object);
-  }
   // The split streams keep the stream's own readers: the bit is taken inline.
-  if (caches.lastTestedIsEntity && stream->plainBool()) {
+  if (isEntityOfClass(object, caches) && stream->plainBool()) {
     // The graphics size: a BLL from R2010 on, an RL before.
     const OdInt64 coded =
         m_version >= OdDb::kDwgVersionR2010 ? stream->readInt64() : static_cast<OdInt64>(stream->readRawLong());

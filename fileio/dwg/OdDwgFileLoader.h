@@ -4,6 +4,7 @@
 // object through the DWG object streams. The newer loaders derive from it and keep its attach,
 // its object reading and its main load.
 
+#include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectId.h"
 #include "fileio/OdDbClassRecordCheck.h"
 #include "fileio/OdDbSharedHandleRecords.h"
@@ -232,6 +233,12 @@ class OdDwgFileLoader : public OdDwgInController {
   // owner is no record that can hold it; the stub then keeps the earlier owner (a block whose list
   // holds the entity), or waits for the end of the load, which finds the block that holds it.
   bool settleEntityOwner(OdDbIdStub* stub, const OdDbObjectId& earlier, const OdDbObject* entity);
+  // Whether the owner is a record that can hold the entity: one in memory or on the file, not the
+  // entity itself. Inline: asked of every entity read.
+  static bool holdsEntity(const OdDbObjectId& owner, const OdDbIdStub* entity) {
+    const OdDbIdStub* stub = owner.stub();
+    return stub && stub != entity && (stub->object() || stub->flagSet(OdDbIdStub::kPendingLoad));
+  }
   // At the end of the load: each waiting entity takes the block whose list holds it.
   void settleWaitingOwners();
 
@@ -248,6 +255,10 @@ class OdDwgFileLoader : public OdDwgInController {
 
   // A new object stream of a generation, owned by the caller.
   using ObjectStreamMaker = OdDwgFileSplitStream* (*)();
+  // The maker of the loader's object streams over the split stream of a generation
+  // (OdDwgLoaderObjectStream.h).
+  template <typename SplitStream>
+  ObjectStreamMaker objectStreamMakerOf() const;
   // What one object read in progress uses: its object stream and its record's bytes. One per
   // nesting depth, kept for the reads that follow, so that no stream is built per object.
   struct ObjectReadSlot;
@@ -257,7 +268,7 @@ class OdDwgFileLoader : public OdDwgInController {
   // through the object stream of the file's generation. A position at or beyond the objects' end
   // (the map's address, or the objects section's length) counts an error and gives null while
   // recovering, else it is OdError 169; errors of the record give null while recovering.
-  // makeStream gives a new object stream of the loader's generation (newLoaderObjectStream).
+  // makeStream gives a new object stream of the loader's generation (objectStreamMakerOf).
   OdDbObjectPtr loadObjectRecord(OdUInt64 position, ObjectStreamMaker makeStream);
   // The framing of the object record at the current position: its MS size (two words at most
   // before R2010, five from R2010 on), from R2010 on the MC size of its handle stream in bits
@@ -395,8 +406,6 @@ class OdDwgFileLoader : public OdDwgInController {
   OdUInt32 m_buffersInUse = 0;
   OdDwgLoadMTContext* m_mtContext = nullptr;
   OdArray<OdDwgFileClassRecord> m_classes;
-  // The built-in classes by their DXF names, for the file's class records.
-  OdDbBuiltInClasses m_builtInClasses;
   // Stored classes that stand for built-in entity types whose classes are not built, by type.
   static constexpr OdUInt32 kStandInCount = 83;
   OdRxClassPtr m_standInClasses[kStandInCount];
@@ -448,6 +457,9 @@ class OdDwgFileLoader : public OdDwgInController {
   static OdDbIdStub* workerExpectedStub(Worker& worker);
   OdResult readObjectOnWorker(OdDwgFileSplitStream* stream, OdUInt16 type, const OdDbObjectId& id, Worker& worker);
   OdResult readObjectFieldsIn(OdDbObject* object, OdDwgFileSplitStream* stream, ClassCaches& caches);
+  // Whether the object is an entity, asked of its class once while the objects read follow one
+  // class.
+  static bool isEntityOfClass(OdDbObject* object, ClassCaches& caches);
   // A normal load's second read of a record whose reader failed, from the saved stream positions:
   // the object read again, or null when no second read applies.
   OdDbObjectPtr readFailedRecordAgain(OdUInt16 type, OdDwgFileSplitStream* stream, const OdInt64 (&positions)[3],

@@ -275,7 +275,7 @@ OdResult OdDwgFileLoader::readObjectOnWorker(OdDwgFileSplitStream* stream, OdUIn
 OdSmartPtr<OdStreamBuf> OdDwgFileLoader::newObjectsReader(OdUInt32) { return OdSmartPtr<OdStreamBuf>(); }
 
 OdDwgFileLoader::ObjectStreamMaker OdDwgFileLoader::objectStreamMaker() const {
-  return &newLoaderObjectStream<OdDwgFileSplitStream>;
+  return objectStreamMakerOf<OdDwgFileSplitStream>();
 }
 
 OdStreamBuf* OdDwgFileLoader::objectsSectionUnwrapped() const {

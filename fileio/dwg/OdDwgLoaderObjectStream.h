@@ -1,8 +1,7 @@
 #pragma once
 // The object stream a loader reads one object record through, over the split stream of the file's
 // generation. Object readers ask the filer's status after each reference; the bit streams keep none
-// (a failed read throws), so for them the status is always good. While records of the drawing share
-// a handle, every reference goes through the loader, which takes it to the record it needs.
+// (a failed read throws), so for them the status is always good.
 
 #include <type_traits>
 
@@ -15,7 +14,13 @@ template <typename SplitStream>
 class OdDwgLoaderObjectStream : public SplitStream {
  public:
   OdResult currentStatus() const override { return eOk; }
+};
 
+// The same while records of the drawing share a handle: every reference goes through the loader,
+// which takes it to the record it needs. Other drawings read their references without the detour.
+template <typename SplitStream>
+class OdDwgTracingLoaderObjectStream : public OdDwgLoaderObjectStream<SplitStream> {
+ public:
   OdDbObjectId idFromHandle(OdUInt64 handle) override {
     const OdDbObjectId id = SplitStream::idFromHandle(handle);
     if constexpr (std::is_base_of_v<OdDwgFileSplitStream, SplitStream>) {
@@ -37,4 +42,15 @@ class OdDwgLoaderObjectStream : public SplitStream {
 template <typename SplitStream>
 OdDwgFileSplitStream* newLoaderObjectStream() {
   return new OdStaticRxObject<OdDwgLoaderObjectStream<SplitStream>>();
+}
+template <typename SplitStream>
+OdDwgFileSplitStream* newTracingLoaderObjectStream() {
+  return new OdStaticRxObject<OdDwgTracingLoaderObjectStream<SplitStream>>();
+}
+
+// The loader's object streams are the tracing ones once its records share handles (it knows that
+// from its map, before it reads the objects).
+template <typename SplitStream>
+OdDwgFileLoader::ObjectStreamMaker OdDwgFileLoader::objectStreamMakerOf() const {
+  return sharesHandles() ? &newTracingLoaderObjectStream<SplitStream> : &newLoaderObjectStream<SplitStream>;
 }

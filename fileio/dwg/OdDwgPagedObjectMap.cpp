@@ -36,13 +36,15 @@ void OdDwgFileLoader::readObjectMapPages(OdUInt64 locationBound) {
           if (handle == 0 || !database) return;
           OdDbIdStub* stub = database->idFromHandle(OdObjectHandle(handle), true).stub();
           if (!stub) return;
-          // A stub that already holds a real object keeps it.
-          if (stub->object() && !stub->flagSet(OdDbIdStub::kPendingLoad)) return;
-          if (const OdObjLoadResolver* placed = OdObjLoadResolver::resolverOf(stub)) {
-            // A second record under a handle of this map: placed once the classes are known.
-            if (placed->position() != static_cast<OdUInt64>(at))
-              m_repeatedEntries.emplace_back(stub, static_cast<OdUInt64>(at));
-            return;
+          if (stub->object()) {
+            // A stub that already holds a real object keeps it.
+            if (!stub->flagSet(OdDbIdStub::kPendingLoad)) return;
+            if (const OdObjLoadResolver* placed = OdObjLoadResolver::resolverOf(stub)) {
+              // A second record under a handle of this map: placed once the classes are known.
+              if (placed->position() != static_cast<OdUInt64>(at))
+                m_repeatedEntries.emplace_back(stub, static_cast<OdUInt64>(at));
+              return;
+            }
           }
           resolvers.attachTo(stub, static_cast<OdUInt64>(at));
           ++m_stats.mapEntries;

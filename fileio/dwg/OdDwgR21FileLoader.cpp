@@ -131,7 +131,7 @@ OdResult OdDwgR21FileLoader::readObjectAtPosition(OdUInt64 position, OdDbObjectP
 }
 
 OdDbObjectPtr OdDwgR21FileLoader::loadObjectFromSection(OdUInt64 position) {
-  return loadObjectRecord(position, &newLoaderObjectStream<OdDwgR21FileSplitStream>);
+  return loadObjectRecord(position, objectStreamMakerOf<OdDwgR21FileSplitStream>());
 }
 
 // -------------------------------------------------------------------------------------------------
@@ -166,5 +166,5 @@ OdSmartPtr<OdStreamBuf> OdDwgR21FileLoader::newObjectsReader(OdUInt32 threadInde
 }
 
 OdDwgFileLoader::ObjectStreamMaker OdDwgR21FileLoader::objectStreamMaker() const {
-  return &newLoaderObjectStream<OdDwgR21FileSplitStream>;
+  return objectStreamMakerOf<OdDwgR21FileSplitStream>();
 }

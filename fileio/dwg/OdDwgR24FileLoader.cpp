@@ -77,9 +77,9 @@ void OdDwgR24FileLoader::readRevisionHistory() {
 // Objects: read as by the other loaders, through the object stream of R2010 and later.
 
 OdDbObjectPtr OdDwgR24FileLoader::loadObjectFromSection(OdUInt64 position) {
-  return loadObjectRecord(position, &newLoaderObjectStream<OdDwgR24FileSplitStream>);
+  return loadObjectRecord(position, objectStreamMakerOf<OdDwgR24FileSplitStream>());
 }
 
 OdDwgFileLoader::ObjectStreamMaker OdDwgR24FileLoader::objectStreamMaker() const {
-  return &newLoaderObjectStream<OdDwgR24FileSplitStream>;
+  return objectStreamMakerOf<OdDwgR24FileSplitStream>();
 }

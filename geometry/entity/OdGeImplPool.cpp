@@ -193,7 +193,7 @@ void* OdGeImplPool::takeSlow() {
     }
   }
   block = static_cast<Block*>(allocateMemory(sizeof(Block) + m_objectSize));
-  if (!block) throw OdError(eOutOfMemory);
+  if (!block) throwFailedAllocation();
   block->previous = nullptr;
   block->next = nullptr;
   if (cache) {

@@ -15,7 +15,7 @@ constexpr double kSnap = 1e-10;
 
 void* allocateOrRaise(std::size_t bytes) {
   void* p = allocateMemory(bytes);
-  if (p == nullptr) throw OdError(eOutOfMemory);
+  if (p == nullptr) throwFailedAllocation();
   return p;
 }
 

@@ -104,7 +104,7 @@ static_assert(kRows[251].r == 91 && kRows[255].r == 255);
 LogicalPalette* makePlatformPalette() {
   constexpr std::uint32_t kCount = 255;
   auto* entries = static_cast<LogicalPaletteEntry*>(allocateMemory(kCount * sizeof(LogicalPaletteEntry)));
-  if (!entries) throw OdError(eOutOfMemory);
+  if (!entries) throwFailedAllocation();
   for (std::uint32_t i = 0; i < kCount; ++i) {
     entries[i] = {kRgbxRows[i + 1][0], kRgbxRows[i + 1][1], kRgbxRows[i + 1][2], 0};
   }

@@ -41,7 +41,7 @@ std::size_t blockBytes(unsigned capacity, std::size_t elemSize) {
 OdArrayHeader* OdArrayBuffer::allocateBlock(unsigned capacity, int growBy, std::size_t elemSize) {
   const std::size_t bytes = blockBytes(capacity, elemSize);
   auto* h = static_cast<OdArrayHeader*>(allocateMemory(bytes));
-  if (!h) throwOutOfMemory();
+  if (!h) throwFailedAllocation();
   ::new (static_cast<void*>(h)) OdArrayHeader{OdAtomicCounter(0), growBy, static_cast<int>(capacity), 0};
   h->m_nRefCounter.initWith(1);
   return h;
@@ -51,7 +51,7 @@ OdArrayHeader* OdArrayBuffer::reallocateBlock(OdArrayHeader* block, unsigned cap
   const std::size_t bytes = blockBytes(capacity, elemSize);
   const std::size_t oldBytes = sizeof(OdArrayHeader) + static_cast<std::size_t>(block->m_nAllocated) * elemSize;
   auto* h = static_cast<OdArrayHeader*>(reallocateMemory(block, bytes, oldBytes));
-  if (!h) throwOutOfMemory();
+  if (!h) throwFailedAllocation();
   h->m_nAllocated = static_cast<int>(capacity);
   return h;
 }

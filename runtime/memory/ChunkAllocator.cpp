@@ -58,7 +58,7 @@ int ChunkAllocator::chunkCount() const noexcept {
 ChunkAllocator::Chunk* ChunkAllocator::newChunk(std::size_t dataSize) {
   if (dataSize > SIZE_MAX - sizeof(Chunk) - kAlign) throw OdError(eOutOfMemory);
   void* raw = allocateMemory(sizeof(Chunk) + kAlign + dataSize);
-  if (!raw) throw OdError(eOutOfMemory);
+  if (!raw) throwFailedAllocation();
   auto* chunk = static_cast<Chunk*>(raw);
   const auto after = reinterpret_cast<std::uintptr_t>(raw) + sizeof(Chunk) + kWord;
   const std::uintptr_t firstUser = (after + kAlign - 1) & ~std::uintptr_t{kAlign - 1};

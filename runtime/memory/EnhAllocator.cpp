@@ -108,7 +108,7 @@ void* EnhAllocator::allocate(std::size_t bytes) {
     const std::size_t data = stride > kPageDataSize ? stride : kPageDataSize;
     if (data > SIZE_MAX - sizeof(Page) - kAlign) throw OdError(eOutOfMemory);
     void* raw = allocateMemory(sizeof(Page) + kAlign + data);
-    if (!raw) throw OdError(eOutOfMemory);
+    if (!raw) throwFailedAllocation();
     auto* page = static_cast<Page*>(raw);
     const auto after = reinterpret_cast<std::uintptr_t>(raw) + sizeof(Page) + kWord;
     const std::uintptr_t firstUser = (after + kAlign - 1) & ~std::uintptr_t{kAlign - 1};

@@ -2,9 +2,13 @@
 
 #include "runtime/rx/OdRxClass.h"
 
+#include <mutex>
+#include <vector>
+
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxClassImpl.h"
 #include "runtime/rx/OdRxDictionary.h"
+#include "runtime/rx/OdRxDictionaryImpl.h"
 #include "runtime/rx/OdRxDynamicLinker.h"
 #include "runtime/rx/OdRxModule.h"
 #include "runtime/rx/OdRxObjectImpl.h"
@@ -162,7 +166,7 @@ void OdRxClassConsImpl::setConstructorFunction(OdPseudoConstructorType construct
 // ---- names, versions, flags
 
 OdString OdRxNamedClassImpl::applicationName() const { return textOrEmpty(m_appName); }
-OdString OdRxNamedClassImpl::dxfName() const { return textOrEmpty(m_dxfName); }
+OdString OdRxNamedClassImpl::dxfName() const { return textOrEmpty(m_dxfNameText); }
 OdString OdRxNamedClassImpl::className() const { return textOrEmpty(m_className); }
 int OdRxNamedClassImpl::classVersion(int* maintenanceVersion) const {
   if (maintenanceVersion) *maintenanceVersion = m_maintenanceVersion;
@@ -183,7 +187,7 @@ OdRxClass* createClassDescriptor(const OdChar* className, OdRxClass* parent, OdP
   d->m_drawingVersion = static_cast<OdUInt16>(drawingVersion);
   d->m_maintenanceVersion = static_cast<OdUInt16>(maintenanceVersion);
   d->m_proxyFlags = proxyFlags;
-  d->m_dxfName = dxfName;
+  d->m_dxfNameText = dxfName ? dxfName : OD_T("");
   d->m_appName = applicationName;
   d->m_customFlags = customFlags;
   d->m_module = currentInitializingModule();
@@ -213,4 +217,111 @@ void retireClassDescriptor(OdRxClass* descriptor) {
     parent->releaseReference();
   }
   descriptor->releaseReference();
+}
+
+namespace {
+
+// The DXF names of the class dictionary's classes, for rxClassOfDxfName: the names' units in one
+// buffer and an open table of their hashes, made under the dictionary's lock at one stamp of its
+// entries.
+class DxfNameIndex {
+ public:
+  OdRxClass* find(const OdString& dxfName) {
+    const OdChar* units = dxfName.c_str();
+    const std::size_t length = static_cast<std::size_t>(dxfName.getLength());
+    if (length == 0) return nullptr;
+    const std::lock_guard<std::mutex> hold(m_mutex);
+    const OdRxDictionaryImpl* dictionary = static_cast<const OdRxDictionaryImpl*>(g_classDictionaryPointer);
+    if (!dictionary) return nullptr;
+    if (dictionary->changeStamp() != m_changeStamp) make(dictionary);
+    if (m_slots.empty()) return nullptr;
+    const std::size_t hash = hashOf(units, length);
+    for (std::size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+      const Slot& slot = m_slots[i];
+      if (!slot.cls) return nullptr;
+      if (slot.hash == hash && slot.length == length &&
+          std::char_traits<OdChar>::compare(m_units.data() + slot.offset, units, length) == 0)
+        return slot.cls;
+    }
+  }
+
+ private:
+  struct Slot {
+    std::size_t hash = 0;
+    std::size_t offset = 0;
+    std::size_t length = 0;
+    OdRxClass* cls = nullptr;
+  };
+
+  static std::size_t hashOf(const OdChar* units, std::size_t length) {
+    // FNV-1a over the code units.
+    std::size_t hash = 14695981039346656037ull;
+    for (std::size_t i = 0; i < length; ++i) hash = (hash ^ static_cast<std::size_t>(units[i])) * 1099511628211ull;
+    return hash;
+  }
+
+  void make(const OdRxDictionaryImpl* dictionary) {
+    m_units.clear();
+    m_slots.clear();
+    dictionary->enterLock();
+    try {
+      m_changeStamp = dictionary->changeStamp();
+      dictionary->ensureSorted();
+      const OdUInt32 count = dictionary->sortedCount();
+      std::size_t size = 16;
+      while (size < 2 * static_cast<std::size_t>(count)) size *= 2;
+      m_slots.resize(size);
+      m_mask = size - 1;
+      m_units.reserve(16 * static_cast<std::size_t>(count));
+      for (OdUInt32 position = 0; position < count; ++position) {
+        const OdRxObject* entry = dictionary->itemAt(dictionary->sortedItemIndex(position)).value.get();
+        // The class dictionary holds class descriptors only.
+        OdRxClass* cls = const_cast<OdRxClass*>(static_cast<const OdRxClass*>(entry));
+        if (!cls) continue;
+        if (const OdChar* text = cls->dxfNameText()) {
+          add(cls, text, std::char_traits<OdChar>::length(text));
+        } else {
+          const OdString name = cls->dxfName();
+          add(cls, name.c_str(), static_cast<std::size_t>(name.getLength()));
+        }
+      }
+    } catch (...) {
+      dictionary->leaveLock();
+      m_changeStamp = 0;
+      m_slots.clear();
+      throw;
+    }
+    dictionary->leaveLock();
+  }
+
+  // The first class in key order keeps its name.
+  void add(OdRxClass* cls, const OdChar* units, std::size_t length) {
+    if (length == 0) return;
+    const std::size_t hash = hashOf(units, length);
+    std::size_t i = hash & m_mask;
+    for (; m_slots[i].cls; i = (i + 1) & m_mask)
+      if (m_slots[i].hash == hash && m_slots[i].length == length &&
+          std::char_traits<OdChar>::compare(m_units.data() + m_slots[i].offset, units, length) == 0)
+        return;
+    m_slots[i] = Slot{hash, m_units.size(), length, cls};
+    m_units.insert(m_units.end(), units, units + length);
+  }
+
+  std::mutex m_mutex;
+  OdUInt64 m_changeStamp = 0;
+  std::vector<OdChar> m_units;
+  std::vector<Slot> m_slots;
+  std::size_t m_mask = 0;
+};
+
+}  // namespace
+
+OdUInt64 rxClassDictionaryStamp() {
+  const OdRxDictionaryImpl* dictionary = static_cast<const OdRxDictionaryImpl*>(g_classDictionaryPointer);
+  return dictionary ? dictionary->changeStamp() : 0;
+}
+
+OdRxClass* rxClassOfDxfName(const OdString& dxfName) {
+  static DxfNameIndex index;
+  return index.find(dxfName);
 }

@@ -109,10 +109,13 @@ class OdRxClass : public OdRxObject {
   // The class name as the text it was registered with, for name tests that make no string; null
   // for descriptors that keep none (className answers for those).
   const OdChar* classNameText() const noexcept { return m_nameText; }
+  // The DXF name the same way; null for descriptors that keep none (dxfName answers for those).
+  const OdChar* dxfNameText() const noexcept { return m_dxfNameText; }
 
  protected:
   OdUInt32 m_extensionCount = 0;
   const OdChar* m_nameText = nullptr;
+  const OdChar* m_dxfNameText = nullptr;
 };
 
 // The protocol-extension half of rxQueryOwnOrExtension.
@@ -141,3 +144,11 @@ OdRxClass* createClassDescriptor(const OdChar* className, OdRxClass* parent, OdP
                                  const OdChar* applicationName, OdUInt32 customFlags);
 // Undoes createClassDescriptor and releases the descriptor (null does nothing).
 void retireClassDescriptor(OdRxClass* descriptor);
+// The class of the class dictionary that gives the DXF name (compared as it is), the first in the
+// dictionary's key order where several do, or null. It is found through an index of the names made
+// on first need and made again only after the dictionary changed (a module registered or retired
+// classes); the dictionary keeps the class alive.
+OdRxClass* rxClassOfDxfName(const OdString& dxfName);
+// A stamp of the class dictionary's entries as they stand, 0 while there is none: a class found in
+// it by name stays the answer while the stamp stays.
+OdUInt64 rxClassDictionaryStamp();

@@ -88,7 +88,6 @@ class OdRxNamedClassImpl : public OdRxClassConsImpl {
   friend OdRxClass* createClassDescriptor(const OdChar*, OdRxClass*, OdPseudoConstructorType, int, int, OdUInt32,
                                           const OdChar*, const OdChar*, OdUInt32);
   const OdChar* m_className = nullptr;
-  const OdChar* m_dxfName = nullptr;
   const OdChar* m_appName = nullptr;
   OdUInt32 m_proxyFlags = 0;
   OdUInt32 m_customFlags = 0;

@@ -23,6 +23,12 @@ static_assert(std::is_nothrow_move_constructible_v<OdRxDictionaryItemImpl> &&
 
 namespace {
 
+// The stamps of every dictionary's states come from one clock.
+OdUInt64 nextChangeStamp() noexcept {
+  static std::atomic<OdUInt64> clock{0};
+  return clock.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 // Holds the dictionary's lock for one call.
 class LockScope {
  public:
@@ -177,9 +183,11 @@ OdDictionaryKeyPrefix OdRxDictionaryKeyLess::prefixOf(const OdString& key) const
 }
 
 OdRxDictionaryImpl::OdRxDictionaryImpl(KeyOrder order, LockKind lock)
-    : Base(OdRxDictionaryKeyLess{order == kCaseSensitive}), m_lockKind(lock) {
+    : Base(OdRxDictionaryKeyLess{order == kCaseSensitive}), m_lockKind(lock), m_stamp(nextChangeStamp()) {
   if (m_lockKind == kAlwaysLocked) m_mutex = new OdMutex();
 }
+
+void OdRxDictionaryImpl::noteChange() noexcept { m_stamp.store(nextChangeStamp(), std::memory_order_release); }
 
 OdRxDictionaryImpl::~OdRxDictionaryImpl() { delete m_mutex; }
 
@@ -255,6 +263,7 @@ OdRxObjectPtr OdRxDictionaryImpl::storeAtIndex(OdUInt32 index, OdRxObject* objec
   Item& item = Base::itemAt(index);
   OdRxObjectPtr previous = item.value;
   item.value = object;
+  noteChange();
   return previous;
 }
 
@@ -272,18 +281,21 @@ OdRxObjectPtr OdRxDictionaryImpl::storeByKey(const OdString& key, OdRxObject* ob
   } else {
     itemIndex = addItem(position, Item{key, OdRxObjectPtr(object), kLive}, prefix);
   }
+  noteChange();
   if (index) *index = itemIndex;
   return previous;
 }
 
 bool OdRxDictionaryImpl::renameAtIndex(OdUInt32 index, const OdString& newKey) {
   LockScope lock(this);
+  noteChange();
   return renameItem(index, newKey);
 }
 
 OdRxObjectPtr OdRxDictionaryImpl::removeAt(OdUInt32 position) {
   OdRxObjectPtr removed = Base::itemAt(Base::sortedItemIndex(position)).value;
   removeAtSortedPosition(position);
+  noteChange();
   return removed;
 }
 
@@ -333,6 +345,7 @@ void OdRxDictionaryImpl::appendUnlistedCopy(OdUInt32 index) {
   if (index >= Base::itemCount()) throw OdError_InvalidIndex();
   const Item& source = Base::itemAt(index);
   appendUnlistedItem(Item{source.key, source.value, kLive});
+  noteChange();
 }
 
 bool OdRxDictionaryImpl::moveKeyToNewEntry(const OdString& key) {
@@ -341,6 +354,7 @@ bool OdRxDictionaryImpl::moveKeyToNewEntry(const OdString& key) {
   if (!findKey(key, position)) return false;
   const Item& source = Base::itemAt(Base::sortedItemIndex(position));
   relistAt(position, appendUnlistedItem(Item{source.key, source.value, kLive}));
+  noteChange();
   return true;
 }
 

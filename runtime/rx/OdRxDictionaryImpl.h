@@ -88,6 +88,10 @@ class OdRxDictionaryImpl : public OdRxDictionary,
   // The item index at a sorted position; OdError_InvalidIndex when it refers outside.
   OdUInt32 sortedItemIndex(OdUInt32 position) const { return Base::sortedItemIndex(position); }
   void ensureSorted() const override { Base::ensureSorted(); }
+  // A stamp of its entries as they stand, which no other state of them and no other dictionary of
+  // the process shows: taken anew by every store, rename and removal, so what was found in it holds
+  // while the stamp stays.
+  OdUInt64 changeStamp() const noexcept { return m_stamp.load(std::memory_order_acquire); }
 
  protected:
   ~OdRxDictionaryImpl() override;
@@ -103,6 +107,7 @@ class OdRxDictionaryImpl : public OdRxDictionary,
 
  private:
   OdRxObjectPtr removeAt(OdUInt32 position);
+  void noteChange() noexcept;
 
   // A lookup of a dictionary that is always locked, under the shared side of m_readers; false
   // when it must take the whole lock instead (the index needs sorting, or this thread holds it).
@@ -117,4 +122,5 @@ class OdRxDictionaryImpl : public OdRxDictionary,
   mutable std::shared_mutex m_readers;
   mutable std::atomic<std::thread::id> m_exclusiveOwner{};
   mutable int m_exclusiveDepth = 0;
+  std::atomic<OdUInt64> m_stamp;
 };

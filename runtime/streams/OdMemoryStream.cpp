@@ -47,7 +47,7 @@ void OdMemoryStreamPageChain::setPageSize(OdUInt32 bytes) {
 
 void OdMemoryStreamPageChain::appendPage() {
   void* block = allocateMemory(sizeof(OdMemoryStreamPage) + m_pageSize);
-  if (!block) throw OdError(eOutOfMemory);
+  if (!block) throwFailedAllocation();
   auto* page = static_cast<OdMemoryStreamPage*>(block);
   page->next = nullptr;
   page->previous = m_last;

@@ -23,7 +23,7 @@ char* allocateBlock(std::int64_t capacity) {
   const std::int64_t limit = INT_MAX - static_cast<std::int64_t>(sizeof(OdAnsiStringHeader)) - 1;
   if (capacity < 0 || capacity > limit) throw OdError(eOutOfMemory);
   void* raw = allocateMemory(sizeof(OdAnsiStringHeader) + static_cast<std::size_t>(capacity) + 1);
-  if (!raw) throw OdError(eOutOfMemory);
+  if (!raw) throwFailedAllocation();
   auto* header = new (raw) OdAnsiStringHeader{OdAtomicCounter(), 0, static_cast<OdInt32>(capacity), 0};
   header->refCount.initWith(1);
   char* chars = reinterpret_cast<char*>(header + 1);

@@ -41,7 +41,7 @@ static_assert(alignof(OdStringBlock) >= alignof(OdChar), "the buffer after a blo
 OdStringBlock* newBlock(std::int64_t capacity) {
   if (capacity < 0 || capacity > kMaxCapacity) throw OdError(eOutOfMemory);
   void* memory = allocateMemory(sizeof(OdStringBlock) + static_cast<std::size_t>(capacity + 1) * sizeof(OdChar));
-  if (!memory) throw OdError(eOutOfMemory);
+  if (!memory) throwFailedAllocation();
   auto* block =
       new (memory) OdStringBlock{OdAtomicCounter(), 0, static_cast<OdInt32>(capacity), nullptr, OdAnsiString()};
   block->wide = inlineWide(block);
@@ -61,7 +61,7 @@ OdStringBlock* newBlockWith(const OdChar* text, int length, std::int64_t capacit
 // A block that holds only a narrow copy; the wide text is made when first needed.
 OdStringBlock* newNarrowBlock(const OdAnsiString& narrow) {
   void* memory = allocateMemory(sizeof(OdStringBlock));
-  if (!memory) throw OdError(eOutOfMemory);
+  if (!memory) throwFailedAllocation();
   OdStringBlock* block;
   try {
     block = new (memory) OdStringBlock{OdAtomicCounter(), 0, 0, nullptr, narrow};
@@ -775,7 +775,7 @@ void OdString::produceWide() const {
   const std::size_t length = units.empty() ? 0 : wideLength(units.data());
   if (length > static_cast<std::size_t>(kMaxCapacity)) throw OdError(eOutOfMemory);
   auto* wide = static_cast<OdChar*>(allocateMemory((length + 1) * sizeof(OdChar)));
-  if (!wide) throw OdError(eOutOfMemory);
+  if (!wide) throwFailedAllocation();
   if (length) std::memcpy(wide, units.data(), length * sizeof(OdChar));
   wide[length] = 0;
   block->wide = wide;

@@ -24,7 +24,7 @@ OdUInt8* OdDwgR18FileController::Buffer::reserve(OdUInt64 bytes) {
   if (bytes <= size && data) return data;
   if (bytes > SIZE_MAX / 2) throw OdError(eOutOfMemory);
   void* block = allocateMemory(static_cast<size_t>(bytes ? bytes : 1));
-  if (!block) throw OdError(eOutOfMemory);
+  if (!block) throwFailedAllocation();
   freeMemory(data);
   data = static_cast<OdUInt8*>(block);
   size = bytes;

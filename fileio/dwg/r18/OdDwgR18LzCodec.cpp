@@ -66,7 +66,7 @@ inline void copyLiterals(const OdUInt8*& ip, const OdUInt8* ie, OdUInt8*& op, co
 
 OdDwgR18LzCodec::OdDwgR18LzCodec() {
   m_table = static_cast<OdUInt32*>(allocateMemory(kTableSize * sizeof(OdUInt32)));
-  if (!m_table) throw OdError(eOutOfMemory);
+  if (!m_table) throwFailedAllocation();
 }
 
 OdDwgR18LzCodec::~OdDwgR18LzCodec() { freeMemory(m_table); }

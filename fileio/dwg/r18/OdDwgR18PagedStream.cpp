@@ -287,7 +287,7 @@ OdUInt8* OdDwgR18PagedStream::expandPage(const OdDwgR18SectionPage& page,
     if (capacity < page.validBytes) capacity = page.validBytes;
   }
   OdUInt8* buffer = static_cast<OdUInt8*>(allocateMemory(static_cast<size_t>(capacity)));
-  if (!buffer) throw OdError(eOutOfMemory);
+  if (!buffer) throwFailedAllocation();
   try {
     OdUInt64 produced;
     if (m_compression == kCompressed) {
@@ -404,7 +404,7 @@ void OdDwgR18PagedStream::startPage() {
   const OdUInt32 n = m_pages.size();
   if (n) page.startPosition = m_pages[n - 1].startPosition + m_pages[n - 1].validBytes;
   page.buffer = static_cast<OdUInt8*>(allocateMemory(m_pageSize));
-  if (!page.buffer) throw OdError(eOutOfMemory);
+  if (!page.buffer) throwFailedAllocation();
   std::memset(page.buffer, 0, m_pageSize);
   page.validBytes = 0;
   m_pages.append(page);

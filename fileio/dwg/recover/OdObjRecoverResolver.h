@@ -33,7 +33,7 @@ class OdObjRecoverResolver : public OdRxObject {
 // A new placeholder with one reference.
 OdRxObjectPtr makeObjRecoverResolver(OdDbDatabase* database, OdUInt32 entryIndex);
 
-class OdObjectDwgRecoverStream : public OdDwgLoaderObjectStream<OdDwgFileSplitStream> {
+class OdObjectDwgRecoverStream : public OdDwgTracingLoaderObjectStream<OdDwgFileSplitStream> {
  public:
   explicit OdObjectDwgRecoverStream(OdDwgRecover* recover) : m_recover(recover) {}
   // Handle 0 gives the null id; a known handle its id. An unknown handle gets a new id only after

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "runtime/services/ExSystemServices.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxClassImpl.h"
@@ -208,6 +210,35 @@ TEST_F(RxClassDictionaryTest, CreateObjectByClassName) {
   EXPECT_TRUE(createObjectByClassName(OdString(OD_T("OdGiDrawable"))).isNull());
   made = nullptr;
   RxcBase::rxUninit();
+}
+
+// The class of a DXF name: the first in the dictionary's key order among those that give it, the
+// name compared as it is, and the answer following every registration and retirement.
+TEST_F(RxClassDictionaryTest, ClassOfDxfNameFollowsTheDictionary) {
+  RxcBase::rxInit();
+  OdRxClass* later = createClassDescriptor(OD_T("RxcShareB"), OdRxObject::desc(), nullptr, 0, 0, 0, OD_T("RXCSHARED"),
+                                           OD_T("RxcApp"), 0);
+  struct Case {
+    const OdChar* name;
+    OdRxClass* expected;
+  };
+  const auto check = [](std::initializer_list<Case> cases) {
+    for (const Case& c : cases) EXPECT_EQ(rxClassOfDxfName(OdString(c.name)), c.expected) << narrow(OdString(c.name));
+  };
+  check({{OD_T("RXCBASE"), RxcBase::desc()},
+         {OD_T("rxcbase"), nullptr},
+         {OD_T("RXCBAS"), nullptr},
+         {OD_T(""), nullptr},
+         {OD_T("RXCSHARED"), later}});
+  // Registered after it, but first in key order.
+  OdRxClass* earlier = createClassDescriptor(OD_T("RxcShareA"), OdRxObject::desc(), nullptr, 0, 0, 0, OD_T("RXCSHARED"),
+                                             OD_T("RxcApp"), 0);
+  check({{OD_T("RXCSHARED"), earlier}, {OD_T("RXCBASE"), RxcBase::desc()}});
+  retireClassDescriptor(earlier);
+  check({{OD_T("RXCSHARED"), later}});
+  retireClassDescriptor(later);
+  RxcBase::rxUninit();
+  check({{OD_T("RXCSHARED"), nullptr}, {OD_T("RXCBASE"), nullptr}});
 }
 
 }  // namespace
