@@ -11,6 +11,7 @@
 #include <set>
 
 #include "compat/dwf/DWFXml.h"
+#include "geometry/math/OdGeBoundedSteps.h"
 #include "platform/Turn.h"
 
 using DWFCore::DWFException;
@@ -683,7 +684,8 @@ class GeometryParser {
     const double x0 = m_cx, y0 = m_cy;
     if (rx < 1e-12 || ry < 1e-12 || (x0 == x && y0 == y)) return add(x, y);
     // The turn is an angle: its remainder, so that a huge one stays finite.
-    const double phi = std::fmod(rotationDeg, 360.0) * std::numbers::pi / 180.0, cp = std::cos(phi), sp = std::sin(phi);
+    const double phi = odgeDegreesWithinTurn(rotationDeg);
+    const double cp = std::cos(phi), sp = std::sin(phi);
     const double dx = (x0 - x) / 2, dy = (y0 - y) / 2;
     const double x1p = cp * dx + sp * dy, y1p = -sp * dx + cp * dy;
     const double lambda = x1p * x1p / (rx * rx) + y1p * y1p / (ry * ry);
@@ -1605,7 +1607,7 @@ class WT_XAML_File::Builder {
   };
   bool axesOf(const ArcPiece& a, const Affine& m, Axes& axes) const {
     const Affine t = a.local.then(m).then(m_toLogical);
-    const double phi = std::fmod(a.rotation, 360.0) * std::numbers::pi / 180.0;
+    const double phi = odgeDegreesWithinTurn(a.rotation);
     const double ux = std::cos(phi) * std::fabs(a.rx), uy = std::sin(phi) * std::fabs(a.rx);
     const double vx = -std::sin(phi) * std::fabs(a.ry), vy = std::cos(phi) * std::fabs(a.ry);
     const double Ux = t.a * ux + t.c * uy, Uy = t.b * ux + t.d * uy;
@@ -1679,9 +1681,7 @@ class WT_XAML_File::Builder {
       const double xTurn = std::atan2(-e.minor * std::sin(e.theta), e.major * std::cos(e.theta));
       const double yTurn = std::atan2(e.minor * std::cos(e.theta), e.major * std::sin(e.theta));
       for (double t : {xTurn, xTurn + std::numbers::pi, yTurn, yTurn + std::numbers::pi}) {
-        // NOLINTNEXTLINE(rastova-angle-in-turn): the DWF library stands below the geometry library.
-        double d = std::fmod(t - from, kTurn);
-        if (d < 0) d += kTurn;
+        const double d = odgeAngleInTurn(t - from, OdGeTurnEdge::kRemainder);
         if (d <= sweep) take(from + d);
       }
       for (const ClipRegion& clip : m_clips) {

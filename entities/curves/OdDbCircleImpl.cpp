@@ -144,8 +144,12 @@ OdResult OdDbCircleImpl::transformPlane(const OdGeMatrix3d& xform) {
 }
 
 // The end lies within a turn from the start, [start, start + turn): whole turns of sweep give the start.
-// NOLINTNEXTLINE(rastova-angle-in-turn): the edges are the parameters' own, which odgeAngleInTurn does not name
-double OdDbArcImpl::endParam() const { return m_endAngle - std::floor((m_endAngle - m_startAngle) / kTurn) * kTurn; }
+// An end already there is kept as it is stored.
+double OdDbArcImpl::endParam() const {
+  const double sweep = m_endAngle - m_startAngle;
+  if (sweep >= 0.0 && sweep < kTurn) return m_endAngle;
+  return m_startAngle + odgeAngleInTurn(sweep, OdGeTurnEdge::kBelowTurn);
+}
 
 double OdDbArcImpl::sweep() const { return odgeArcSweep(m_startAngle, m_endAngle); }
 

@@ -52,6 +52,8 @@ double odgeAngleInTurn(double angle, OdGeTurnEdge edge) {
   }
 }
 
+double odgeDegreesWithinTurn(double degrees) { return std::fmod(degrees, 360.0) * std::numbers::pi / 180.0; }
+
 double odgeRaiseByPeriods(double value, double floor, double period) {
   if (!(value < floor)) return value;
   if (!std::isfinite(value) || !std::isfinite(floor) || !usablePeriod(period)) return kNaN;

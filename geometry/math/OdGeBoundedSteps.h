@@ -26,6 +26,11 @@ enum class OdGeTurnEdge {
 // The angle brought into one turn, its edges as `edge` says. NaN for an angle that is not finite.
 double odgeAngleInTurn(double angle, OdGeTurnEdge edge = OdGeTurnEdge::kSetter);
 
+// An angle stored in degrees as radians within a turn either way, its sign kept: the remainder is
+// taken in degrees, where it is exact, so that a huge angle gives its own remainder rather than
+// overflowing in the conversion. NaN for an angle that is not finite.
+double odgeDegreesWithinTurn(double degrees);
+
 // The least value not below `floor` that differs from `value` by whole periods; `value` itself when
 // it is not below. Values within a few periods take the same steps as the loop adding the period
 // would, farther ones one remainder. NaN when there is none: a value or floor that is not finite,

@@ -310,6 +310,24 @@ TEST(GeBoundedSteps, AnArcsSweepIsWhatItsStoredPairDraws) {
   }
 }
 
+TEST(GeBoundedSteps, AnAngleInDegreesKeepsItsRemainderAndSign) {
+  struct Case {
+    double degrees;
+    double radians;
+  };
+  const Case cases[] = {
+      {0.0, 0.0}, {90.0, kPi / 2}, {-30.0, -kPi / 6}, {450.0, kPi / 2}, {-720.0, 0.0}, {359.0, kTwoPi * 359 / 360},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(odgeDegreesWithinTurn(c.degrees), c.radians, 1e-12) << c.degrees;
+  // Far angles give their own remainder, which a conversion first would overflow.
+  for (double far : {1e308, -1e308, DBL_MAX, -DBL_MAX}) {
+    const double r = odgeDegreesWithinTurn(far);
+    EXPECT_NEAR(r, std::fmod(far, 360.0) * kPi / 180.0, 1e-12) << far;
+    EXPECT_LT(std::fabs(r), kTwoPi) << far;
+  }
+  for (double bad : {kInf, -kInf, kNaN}) EXPECT_TRUE(std::isnan(odgeDegreesWithinTurn(bad))) << bad;
+}
+
 TEST(GeBoundedSteps, ACountIsCheckedBeforeTheCast) {
   struct Case {
     double count;
