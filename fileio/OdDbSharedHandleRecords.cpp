@@ -119,10 +119,9 @@ OdUInt32 odDbSharedHandleTraits(const OdRxClass* cls) {
 }
 
 OdUInt32 OdDbSharedHandleOccurrences::next(const OdDbIdStub* stub) {
-  for (auto& [counted, count] : m_counts)
-    if (counted == stub) return count++;
-  m_counts.emplace_back(stub, 1);
-  return 0;
+  Count& counted = m_counts[stub];
+  if (counted.record != m_record) counted = Count{m_record, 0};
+  return counted.count++;
 }
 
 OdDbObjectId odDbSharedHandleChoice(const std::vector<OdDbSharedHandleRecord>& records, const OdDbObjectId& found,

@@ -6,6 +6,7 @@
 // it; the DXF loader, whose references come before it meets the second record of a handle, takes
 // those of a drawing that repeats handles once its records are read (OdDbSharedHandleReferences).
 
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/base/OdTypes.h"
@@ -72,13 +73,20 @@ OdDbObjectId odDbSharedHandleChoice(const std::vector<OdDbSharedHandleRecord>& r
 
 constexpr OdUInt32 kOdDbLastOccurrence = ~OdUInt32(0);
 
-// How many references to each shared handle a record has made so far, for the occurrence above.
+// How many references to each shared handle a record has made so far, for the occurrence above. A
+// block record references every entity of its block, so both are constant in time: clear() starts
+// a new count without touching the old ones, which next() takes as zero.
 class OdDbSharedHandleOccurrences {
  public:
   // The references to the handle's stub counted before this one, which is counted.
   OdUInt32 next(const OdDbIdStub* stub);
-  void clear() { m_counts.clear(); }
+  void clear() { ++m_record; }
 
  private:
-  std::vector<std::pair<const OdDbIdStub*, OdUInt32>> m_counts;
+  struct Count {
+    OdUInt64 record = 0;  // the record whose references it counts
+    OdUInt32 count = 0;
+  };
+  std::unordered_map<const OdDbIdStub*, Count> m_counts;
+  OdUInt64 m_record = 1;
 };

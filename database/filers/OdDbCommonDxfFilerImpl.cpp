@@ -225,7 +225,9 @@ OdDbObjectId OdDbCommonDxfFilerImpl::idOfHandle(const OdObjectHandle& handle) {
   if (handle.isNull()) return OdDbObjectId();
   OdDbDatabase* db = targetDatabase();
   if (!db) return OdDbObjectId();
-  return db->idFromHandle(handle, true);
+  const OdDbObjectId id = db->idFromHandle(handle, true);
+  if (m_referenceLog) m_referenceLog->push_back(OdDbDxfReadReference{m_referenceReader, id.stub()});
+  return id;
 }
 
 int OdDbCommonDxfFilerImpl::drawingCodePage() const {

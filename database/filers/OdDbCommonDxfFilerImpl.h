@@ -11,7 +11,16 @@
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/xdata/OdDxfGroupCodes.h"
 
+class OdDbIdStub;
 class OdStreamBuf;
+
+// A reference read from a DXF file, with the record that was being read: a loader that may meet a
+// second record of a handle later keeps them, so as to take again only the references of the
+// records that named such a handle.
+struct OdDbDxfReadReference {
+  const OdDbIdStub* reader;
+  const OdDbIdStub* target;
+};
 
 class OdDbCommonDxfFilerImpl : public OdDbDxfFiler {
  public:
@@ -110,6 +119,11 @@ class OdDbCommonDxfFilerImpl : public OdDbDxfFiler {
   // Whether the current item is that group 0.
   virtual bool atSuppliedEnd() const { return false; }
 
+  // Every reference read from now on goes into the log (null: none is kept), as the reader's.
+  void logReferences(std::vector<OdDbDxfReadReference>* log) { m_referenceLog = log; }
+  void setReferenceReader(const OdDbIdStub* reader) { m_referenceReader = reader; }
+  const OdDbIdStub* referenceReader() const { return m_referenceReader; }
+
  protected:
   OdDbCommonDxfFilerImpl();
   ~OdDbCommonDxfFilerImpl() override;
@@ -166,6 +180,8 @@ class OdDbCommonDxfFilerImpl : public OdDbDxfFiler {
   RecordPlace m_record;
   bool m_supplyEnd = false;
   OdUInt32 m_suppliedEnds = 0;
+  std::vector<OdDbDxfReadReference>* m_referenceLog = nullptr;
+  const OdDbIdStub* m_referenceReader = nullptr;
 };
 
 // The filer as a common DXF filer, or null for another kind.

@@ -12,6 +12,7 @@
 #include "fileio/OdDbSharedHandleRecords.h"
 
 #include <iterator>
+#include <unordered_set>
 
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
@@ -79,6 +80,16 @@ void OdDwgFileLoader::placeSharedHandles() {
   };
   OdDbDatabaseFiling* filing = OdDbDatabaseFiling::of(m_database);
   OdObjLoadResolverPool resolvers(m_liveResolvers);
+  // The places of each handle's records described, so that a map entry that repeats one is known
+  // in constant time however many records carry the handle.
+  struct PlaceHash {
+    std::size_t operator()(const std::pair<const OdDbIdStub*, OdUInt64>& place) const noexcept {
+      return std::hash<const void*>()(place.first) ^ std::hash<OdUInt64>()(place.second * 0x9E3779B97F4A7C15ull);
+    }
+  };
+  std::unordered_set<std::pair<const OdDbIdStub*, OdUInt64>, PlaceHash> described;
+  for (const auto& [stub, records] : m_sharedHandles)
+    for (const SharedHandleRecord& record : records) described.emplace(stub, record.position);
   for (const auto& [stub, position] : repeated) {
     const OdObjLoadResolver* placed = OdObjLoadResolver::resolverOf(stub);
     if (!placed) continue;
@@ -86,11 +97,10 @@ void OdDwgFileLoader::placeSharedHandles() {
     if (found == m_sharedHandles.end()) {
       found = m_sharedHandles.emplace(stub, std::vector<SharedHandleRecord>{describe(placed->position())}).first;
       found->second.front().stub = stub;
+      described.emplace(stub, placed->position());
     }
     std::vector<SharedHandleRecord>& records = found->second;
-    bool known = false;
-    for (const SharedHandleRecord& record : records) known = known || record.position == position;
-    if (known) continue;
+    if (!described.emplace(stub, position).second) continue;
     // A record that carries another handle than the map gives it is damage of the map, not a
     // second record of the handle: the first entry stands.
     SharedHandleRecord repeat = describe(position);
@@ -228,15 +238,18 @@ OdDbObjectId OdDwgFileLoader::traceReference(const OdDbObjectId& found, OdUInt8 
   // neighbours (the soft pointers after its extension dictionary, before its layer). Where several
   // entities carry the handle a neighbour link cannot tell which it names: it leads nowhere, and the
   // chain is completed from its last entity and the entities that name the block their owner.
-  if (m_version <= OdDb::kDwgVersionR2000 && (code == 4 || code >= 6) && (readerTraits & kSharedEntity) == 0) {
+  // Whether more than one entity carries the handle: the first two found tell, however many carry it.
+  const auto severalEntities = [&shared] {
     int entities = 0;
-    for (const SharedHandleRecord& record : shared->second) entities += (record.traits & kSharedEntity) ? 1 : 0;
-    if (entities > 1 && (readerTraits & kSharedBlockRecord) && repeats > 0) occurrence = kOdDbLastOccurrence;
+    for (const SharedHandleRecord& record : shared->second)
+      if ((record.traits & kSharedEntity) && ++entities > 1) return true;
+    return false;
+  };
+  if (m_version <= OdDb::kDwgVersionR2000 && (code == 4 || code >= 6) && (readerTraits & kSharedEntity) == 0) {
+    if ((readerTraits & kSharedBlockRecord) && repeats > 0 && severalEntities()) occurrence = kOdDbLastOccurrence;
   } else if (m_version <= OdDb::kDwgVersionR2000 && (code == 4 || code >= 6) && !before.onlySoftPointers &&
              before.hardPointers == 0) {
-    int entities = 0;
-    for (const SharedHandleRecord& record : shared->second) entities += (record.traits & kSharedEntity) ? 1 : 0;
-    if (entities > 1) return OdDbObjectId();
+    if (severalEntities()) return OdDbObjectId();
   }
   return odDbSharedHandleChoice(shared->second, found, code, self, readerTraits, readerHandle, before, occurrence);
 }

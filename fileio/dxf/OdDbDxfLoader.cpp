@@ -693,6 +693,15 @@ void OdDbDxfLoader::readFile() {
     ~ReserverScope() { impl->setFileHandleReserver(nullptr); }
   } reserverScope{impl};
   if (emptyDatabase && version > kR12) impl->setFileHandleReserver(this);
+  struct ReferenceLogScope {
+    OdDbCommonDxfFilerImpl& filer;
+    ~ReferenceLogScope() {
+      filer.logReferences(nullptr);
+      filer.setReferenceReader(nullptr);
+    }
+  } referenceLogScope{filer};
+  m_readReferences.clear();
+  if (emptyDatabase) filer.logReferences(&m_readReferences);
   try {
     readSections(version <= kR12 && emptyDatabase, emptyDatabase);
   } catch (const OdError& error) {
@@ -708,7 +717,9 @@ void OdDbDxfLoader::readFile() {
     }
   }
   impl->setFileHandleReserver(nullptr);
+  filer.logReferences(nullptr);
   takeSharedHandlesByKind();
+  std::vector<OdDbDxfReadReference>().swap(m_readReferences);
 
   // A later file may leave out its OBJECTS section: the root dictionary that the layouts and the
   // other dictionaries hang from is made.
@@ -1046,6 +1057,7 @@ OdDbObjectId OdDbDxfLoader::idOfRecordHandle(const OdObjectHandle& handle, const
       host->warnObject(text);
     }
   }
+  if (m_filer) m_filer->setReferenceReader(stub);
   return id;
 }
 
@@ -1785,6 +1797,12 @@ OdDbObjectPtr OdDbDxfLoader::readOneObject(OdUInt64 position) {
                               : classForDxfName(recordName.text());
   };
   m_currentObject = OdDbObjectId();
+  // The references read after this record are its container's again.
+  struct ReaderScope {
+    OdDbCommonDxfFilerImpl& filer;
+    const OdDbIdStub* outer;
+    ~ReaderScope() { filer.setReferenceReader(outer); }
+  } readerScope{filer, filer.referenceReader()};
   const OdObjectHandle handle = readOrMakeHandle();
   const OdDbObjectId id = idOfRecordHandle(handle, recordName.text());
   OdDbIdStub* stub = stubOf(id);

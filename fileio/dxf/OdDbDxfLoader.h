@@ -20,6 +20,7 @@
 #include "runtime/strings/OdString.h"
 
 class OdDbCommonDxfFilerImpl;
+struct OdDbDxfReadReference;
 class OdDbDxfFiler;
 class OdDbDxfLoader;
 class OdDbObject;
@@ -206,6 +207,9 @@ class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserv
   bool m_fillsEmptyDatabase = false;
   // The stubs that records of the file were read into.
   std::unordered_set<const OdDbIdStub*> m_recordStubs;
+  // The references read while the load fills a database of its own, each with its reader: those of
+  // a handle records share are taken again, and only they.
+  std::vector<OdDbDxfReadReference> m_readReferences;
   // A record its reader refused (the result), left out: named in the repair report, and to the
   // audit of a recovering load or else to the host.
   void reportDroppedRecord(const OdString& recordName, const OdDbObjectId& id, OdDbObject* object, OdResult result);

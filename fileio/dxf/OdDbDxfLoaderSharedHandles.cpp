@@ -4,15 +4,18 @@
 // reads (a dictionary's entry to the record that names the dictionary its owner, a block's layout
 // to the layout). The references of a file come before the second record of a handle as often as
 // after it, so they are taken only then, and only in a drawing whose file repeats a handle: the
-// owners first, then every reference a record writes, each record refiled only where one changes.
+// owners first, then every reference written by a record that read one of such a handle (the filer
+// logs each reference with its reader), each record refiled only where one changes.
 #include "fileio/dxf/OdDbDxfLoader.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbDatabaseFiling.h"
 #include "database/filers/OdCopyFilerBase.h"
 #include "database/filers/OdCopyFilerImpl.h"
+#include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "database/filers/OdDbDwgCopyFiler.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObject.h"
@@ -101,13 +104,20 @@ void OdDbDxfLoader::takeSharedHandlesByKind() {
   if (m_sharedHandles.empty()) return;
   SharedRecords records;
   std::unordered_map<const OdDbIdStub*, OdUInt64> carried;
-  const auto recordOf = [](OdDbIdStub* stub) {
+  // The records of a handle are mostly of one class: its traits are worked out once.
+  const OdRxClass* lastClass = nullptr;
+  OdUInt32 lastTraits = 0;
+  const auto recordOf = [&lastClass, &lastTraits](OdDbIdStub* stub) {
     OdDbSharedHandleRecord record;
     const OdDbObject* object = heldObject(stub);
     if (!object) return record;
     record.stub = stub;
     record.cls = object->classDescriptor();
-    record.traits = odDbSharedHandleTraits(record.cls);
+    if (record.cls != lastClass) {
+      lastClass = record.cls;
+      lastTraits = odDbSharedHandleTraits(record.cls);
+    }
+    record.traits = lastTraits;
     record.kind = record.cls->dxfName();
     record.owner = OdUInt64(stub->ownerId().handleValue());
     return record;
@@ -121,24 +131,41 @@ void OdDbDxfLoader::takeSharedHandlesByKind() {
     }
   }
   // The owners first: a record's state may be worked out from its owner's as it is written (a draw
-  // order finds its block through its dictionary).
+  // order finds its block through its dictionary). An owner is the loader's as often as the file's,
+  // so every stub is looked at, which costs no more than a lookup of its owner.
   OdStubBTree& tree = OdDbDatabaseFiling::of(m_database)->handleTree();
   OdStubBTree::Iterator it;
+  // The records whose references are taken again: those that read a reference to a handle records
+  // share, the owners of the records that carry one (whose lists the loader made), and those owned
+  // by a record of one. A record that carries the handle and names none is not written again: a
+  // drawing of many records of one handle costs one look at each of them.
+  std::vector<OdDbIdStub*> readers;
   for (it.start(tree); !it.done(); it.next()) {
     OdDbIdStub* stub = it.current();
     const auto shared = records.find(stub->ownerId().stub());
+    if (shared == records.end()) continue;
     const OdDbObject* object = heldObject(stub);
-    if (shared == records.end() || !object) continue;
+    if (!object) continue;
+    readers.push_back(stub);
     const auto carries = carried.find(stub);
     const OdUInt64 handle = carries != carried.end() ? carries->second : OdUInt64(stub->handle());
     stub->setOwnerId(odDbSharedHandleChoice(shared->second, stub->ownerId(), 4, stub,
                                             odDbSharedHandleTraits(object->classDescriptor()), handle,
                                             OdDbReferenceTrail()));
   }
+  for (const OdDbDxfReadReference& reference : m_readReferences)
+    if (reference.reader && records.count(reference.target))
+      readers.push_back(const_cast<OdDbIdStub*>(reference.reader));
+  for (const auto& [keeper, list] : records)
+    for (const OdDbSharedHandleRecord& record : list)
+      if (OdDbIdStub* owner = record.stub ? record.stub->ownerId().stub() : nullptr) readers.push_back(owner);
+  // In the order of their handles, as a walk of the whole drawing would take them.
+  std::sort(readers.begin(), readers.end(),
+            [](const OdDbIdStub* a, const OdDbIdStub* b) { return OdUInt64(a->handle()) < OdUInt64(b->handle()); });
+  readers.erase(std::unique(readers.begin(), readers.end()), readers.end());
   OdStaticRxObject<SharedReferenceFiler> filer(m_database, records, carried);
   filer.setPageSize(1024);
-  for (it.start(tree); !it.done(); it.next()) {
-    OdDbIdStub* stub = it.current();
+  for (OdDbIdStub* stub : readers) {
     if (!heldObject(stub)) continue;
     const OdDbObjectId id(stub);
     OdDbObjectPtr object = id.fetchObject(OdDb::kForRead);
