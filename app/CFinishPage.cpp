@@ -67,8 +67,11 @@ std::string postfixOf(int width, int height) { return std::to_string(width) + "X
 
 // Work done in the order it is given, on a thread of its own beside the caller's, or on the
 // caller's thread where no thread is wanted or none could be made. At most kWaiting pieces wait
-// (each may hold a picture's file open): a caller that would add one more waits. The first
-// exception ends the work: later pieces are dropped, and the next post or finish throws it.
+// (each may hold a picture's file open): a caller that would add one more waits. The thread takes
+// every piece waiting at once and each side wakes the other only when it sleeps, so that a job of
+// many quick layouts hands over batches, not each layout, while each piece is still done as soon
+// as the thread is free. The first exception ends the work: later pieces are dropped, and the
+// next post or finish throws it.
 class CFinishPage::LayoutCommitter {
  public:
   LayoutCommitter(bool threaded, ThreadMaker maker) : m_threaded(threaded), m_maker(std::move(maker)) {}
@@ -90,10 +93,15 @@ class CFinishPage::LayoutCommitter {
       return;
     }
     std::unique_lock<std::mutex> lock(m_lock);
-    m_changed.wait(lock, [&] { return m_error || m_queue.size() < kWaiting; });
+    if (!m_error && m_pending >= kWaiting) {
+      ++m_callersWaiting;
+      m_callerWakes.wait(lock, [&] { return m_error || m_pending < kWaiting; });
+      --m_callersWaiting;
+    }
     if (m_error) std::rethrow_exception(m_error);
     m_queue.push_back(std::move(work));
-    m_changed.notify_all();
+    ++m_pending;
+    if (m_threadWaits) m_threadWakes.notify_one();
   }
 
   // Once every piece given is done; throws the first exception of one.
@@ -102,38 +110,48 @@ class CFinishPage::LayoutCommitter {
       {
         const std::lock_guard<std::mutex> guard(m_lock);
         m_closing = true;
+        if (m_threadWaits) m_threadWakes.notify_one();
       }
-      m_changed.notify_all();
       m_thread.join();
     }
     if (std::exception_ptr error = std::exchange(m_error, nullptr)) std::rethrow_exception(error);
   }
 
  private:
-  static constexpr std::size_t kWaiting = 2;
+  static constexpr std::size_t kWaiting = 8;
 
   void start() {
     m_threaded = false;
     auto body = [this] {
+      std::deque<std::function<void()>> batch;
       std::unique_lock<std::mutex> lock(m_lock);
       for (;;) {
-        m_changed.wait(lock, [&] { return m_closing || !m_queue.empty(); });
+        if (m_queue.empty() && !m_closing) {
+          m_threadWaits = true;
+          m_threadWakes.wait(lock, [&] { return m_closing || !m_queue.empty(); });
+          m_threadWaits = false;
+        }
         if (m_queue.empty()) return;
-        std::function<void()> work = std::move(m_queue.front());
-        m_queue.pop_front();
-        if (!m_error) {
-          lock.unlock();
-          std::exception_ptr error;
+        batch.swap(m_queue);
+        const bool failed = m_error != nullptr;
+        lock.unlock();
+        std::exception_ptr error;
+        std::size_t done = 0;
+        for (std::function<void()>& work : batch) {
+          ++done;
+          if (failed || error) continue;
           try {
             work();
           } catch (...) {
             error = std::current_exception();
           }
           work = nullptr;
-          lock.lock();
-          if (error && !m_error) m_error = error;
         }
-        m_changed.notify_all();
+        batch.clear();
+        lock.lock();
+        if (error && !m_error) m_error = error;
+        m_pending -= done;
+        if (m_callersWaiting) m_callerWakes.notify_all();
       }
     };
     try {
@@ -146,8 +164,12 @@ class CFinishPage::LayoutCommitter {
   bool m_threaded;
   ThreadMaker m_maker;
   std::mutex m_lock;
-  std::condition_variable m_changed;
+  std::condition_variable m_threadWakes;
+  std::condition_variable m_callerWakes;
   std::deque<std::function<void()>> m_queue;
+  std::size_t m_pending = 0;  // queued or taken by the thread, not yet done
+  bool m_threadWaits = false;
+  int m_callersWaiting = 0;
   bool m_closing = false;
   std::exception_ptr m_error;
   std::thread m_thread;
