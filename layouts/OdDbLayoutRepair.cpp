@@ -10,6 +10,7 @@
 #include "database/object/OdDbIdStub.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbDatabaseFiling.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbDictionaryIterator.h"
 #include "database/core/OdDbHostAppServices.h"
@@ -223,7 +224,8 @@ void dropWrongKindViewports(OdDbDatabase* database, OdDbLayout* layout) {
 void relinkLayoutsAndBlocks(OdDbDatabase* database) {
   // Without the layout class every entry would look foreign; leave the dictionary alone.
   if (!OdDbLayout::desc()) return;
-  const bool readByDxf = database->dxfLoadState() == 1;
+  // A file that keeps no layout's list of viewports has them made from the viewports.
+  const bool listsFromViewports = !OdDbDatabaseFiling::of(database)->loadKeepsLayoutViewportLists();
   OdDbObjectPtr object = database->idOfLayoutDictionary(true).fetchObjectOrThrow(OdDb::kForWrite);
   OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(object);
   if (dictionary.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbDictionary::desc());
@@ -302,7 +304,7 @@ void relinkLayoutsAndBlocks(OdDbDatabase* database) {
     }
     block = nullptr;
     blockObject = nullptr;
-    if (readByDxf) OdDbLayoutImpl::rebuildViewportListsFromViewports(layout.get());
+    if (listsFromViewports) OdDbLayoutImpl::rebuildViewportListsFromViewports(layout.get());
     dropWrongKindViewports(database, layout.get());
     layouts.push_back(layout);
   }
@@ -313,7 +315,7 @@ void relinkLayoutsAndBlocks(OdDbDatabase* database) {
   if (!modelFound && !modelId.isNull()) layouts.push_back(createModelLayout(database, modelId));
   if (!paperFound && !paperId.isNull()) {
     OdDbLayoutPtr paper = createPaperLayout(database, paperId, 1);
-    if (readByDxf)
+    if (listsFromViewports)
       OdDbLayoutImpl::rebuildViewportListsFromViewports(paper.get());
     else if (database->loadedFileVersion() <= 23)
       OdDbLayoutImpl::rebuildViewportListsFromVxTable(paper.get(), database);

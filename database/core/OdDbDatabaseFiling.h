@@ -49,6 +49,11 @@ class OdDbDatabaseFiling : public OdDbDatabaseHeaderState, public OdDbDatabaseCa
   void setStoredCurrentFileVersion(OdInt32 version, OdInt32 maintenance);
   // 1 when the DXF loader read the drawing (OdDbDatabase::dxfLoadState).
   void setLoadedRecordsMarker(OdInt32 marker);
+  // The facts of the last load's handover (OdDbLoadHandover) that steps run on the objects read
+  // ask; as a DWG file's before the first load.
+  bool loadKeepsLayoutViewportLists() const;
+  bool loadBindsBlockLinksAsRead() const;
+  void setLoadFacts(bool keepsLayoutViewportLists, bool bindsBlockLinksAsRead);
   // A read in progress (OdDbDatabase::isBeingLoaded); the database's own read sets and clears it.
   void setBeingLoaded(bool loading);
   // The name the drawing was read from (OdDbDatabase::storedNameString).

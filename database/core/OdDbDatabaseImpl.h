@@ -317,6 +317,9 @@ class OdDbDatabaseImpl : public OdDimensionInfo,
   OdInt32 m_loadedVersion = 31;
   OdInt32 m_loadedMaintenance = 8;
   OdInt32 m_loadedRecordsMarker = -1;
+  // Facts of the last load's handover (OdDbDatabaseFiling::setLoadFacts).
+  bool m_loadKeepsLayoutViewportLists = true;
+  bool m_loadBindsBlockLinksAsRead = true;
   HeaderStringSet m_headerStrings;
   OdRxObjectPtr m_fileDependencyManager;
   OdRxObjectPtr m_contextManager;

@@ -169,6 +169,7 @@ void OdDbDatabase::completeLoadFromController() {
   OdDbLoadHandover handover = controller->handOver();
   OdDbAuditInfo* auditInfo = controller->currentAuditInfo();
   impl->setLoadedRecordsMarker(handover.loadedRecordsMarker);
+  OdDbDatabaseFiling::of(this)->setLoadFacts(handover.keepsLayoutViewportLists, handover.bindsBlockLinksAsRead);
   OdDbLoadRepair repair(this, auditInfo);
   repair.setTablesListRecordsByHandle(handover.listsTableRecordsByHandle);
   // 2. The ids of the standard records, where the file's header names none.

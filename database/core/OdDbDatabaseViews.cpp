@@ -89,6 +89,12 @@ void OdDbDatabaseFiling::setStoredCurrentFileVersion(OdInt32 version, OdInt32 ma
   implOf(this)->m_currentMaintenance = maintenance;
 }
 void OdDbDatabaseFiling::setLoadedRecordsMarker(OdInt32 marker) { implOf(this)->setLoadedRecordsMarker(marker); }
+bool OdDbDatabaseFiling::loadKeepsLayoutViewportLists() const { return implOf(this)->m_loadKeepsLayoutViewportLists; }
+bool OdDbDatabaseFiling::loadBindsBlockLinksAsRead() const { return implOf(this)->m_loadBindsBlockLinksAsRead; }
+void OdDbDatabaseFiling::setLoadFacts(bool keepsLayoutViewportLists, bool bindsBlockLinksAsRead) {
+  implOf(this)->m_loadKeepsLayoutViewportLists = keepsLayoutViewportLists;
+  implOf(this)->m_loadBindsBlockLinksAsRead = bindsBlockLinksAsRead;
+}
 void OdDbDatabaseFiling::setBeingLoaded(bool loading) { implOf(this)->setBeingLoaded(loading); }
 void OdDbDatabaseFiling::setFileName(const OdString& name) { implOf(this)->m_fileName = name; }
 const OdArray<OdDbObjectId>& OdDbDatabaseFiling::recomposeSet() const { return implOf(this)->m_recomposeSet; }

@@ -45,6 +45,13 @@ struct OdDbLoadHandover {
   OdInt32 loadedRecordsMarker = 0;
   // The file's header names the standard records by their ids; else they are found by their names.
   bool namesStandardIds = true;
+  // The file keeps each layout's list of its viewports; else the lists are made from the viewports
+  // the layout's block holds.
+  bool keepsLayoutViewportLists = true;
+  // Each block reference's block is bound as the reference is read; else (a file that names its
+  // blocks by name) only once every record is in, and a block link is not judged as the reference
+  // is brought up.
+  bool bindsBlockLinksAsRead = true;
   // The tables list their records by handle: a record that names a table its owner, though the
   // table does not list it, is listed again.
   bool listsTableRecordsByHandle = true;

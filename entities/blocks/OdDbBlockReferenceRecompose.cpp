@@ -128,8 +128,8 @@ void OdDbBlockReferenceImpl::upgradeAfterLoad(OdDbObject* object, int format, in
   if (reference.isNull()) return;
   bindSequenceEnd();
   // A block link that names no block draws nothing: it is named, and one of another kind dropped.
-  // A DXF file names its blocks, bound once the whole file is read.
-  if (m_pDatabase && m_pDatabase->dxfLoadState() != 1 &&
+  // A file that names its blocks by name has them bound once the whole file is read.
+  if (m_pDatabase && OdDbDatabaseFiling::of(m_pDatabase)->loadBindsBlockLinksAsRead() &&
       OdDbBlockTableRecord::tryCast(m_blockId.isNull() ? nullptr : m_blockId.fetchObject(OdDb::kForRead, true).get())
           .isNull()) {
     odDbNoteDroppedLink(m_pDatabase, OdString(OD_T("block link")), m_id, m_blockId);

@@ -745,6 +745,10 @@ OdDbLoadHandover OdDbDxfLoader::handOver() {
   handover.fileFormat = 1;
   handover.loadedRecordsMarker = m_fillsEmptyDatabase ? 1 : 0;
   handover.namesStandardIds = false;
+  // A file read into a drawing of its own keeps no layout's list of viewports, and names its
+  // blocks by name.
+  handover.keepsLayoutViewportLists = !m_fillsEmptyDatabase;
+  handover.bindsBlockLinksAsRead = !m_fillsEmptyDatabase;
   handover.listsTableRecordsByHandle = false;
   handover.parksHeaderRoundTrip = handover.version <= OdDb::kDwgVersionR14;
   handover.parksOldVariableDictionary = handover.version <= OdDb::kDwgVersionR2000;
