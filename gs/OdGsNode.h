@@ -36,12 +36,44 @@ class OdGsNode : public OdGsCache {
   virtual void regenerate(OdGsRegenContext& context) = 0;
   virtual void playCached(OdGsDisplayContext& context) = 0;
   virtual void releaseSubnodes() {}
+  // Sets or clears the highlight flags (0x4, with whole 0x8).
+  virtual void markHighlighted(bool on, bool whole) {
+    setNodeFlags(0x4, on);
+    setNodeFlags(0x8, on && whole);
+  }
+  // With a view the extents of what the node keeps for that view; without one its own extents.
+  // False when there are none.
+  virtual bool extentsForView(const OdGsViewImpl* view, OdGeExtents3d& extents) const;
+  // The widest lineweight the node drew, in 1/100 mm.
+  virtual OdUInt32 packedStateValue() const { return 0; }
 
   OdGsBaseModel* model() const { return m_model; }
+  // The flag word (its bits mean what each node kind says).
+  OdUInt32 nodeFlags() const { return m_flags; }
+  void setNodeFlags(OdUInt32 bits, bool on) { m_flags = on ? (m_flags | bits) : (m_flags & ~bits); }
+  // The links of the model's list of the node's kind.
+  OdGsNode* previousNode() const { return m_previous; }
+  OdGsNode* nextNode() const { return m_next; }
+  // A node another node deletes (a container's child, a block's content): the model leaves it to
+  // its owner when it deletes its nodes.
+  void markHeldByOwner() { m_heldByOwner = true; }
+  bool heldByOwner() const { return m_heldByOwner; }
 
  protected:
   explicit OdGsNode(OdGsBaseModel* model = nullptr) : m_model(model) {}
+  // Leaves the model's list.
+  ~OdGsNode() override;
+  // Every node kind links itself into its model's list once it is built.
+  void linkToModel();
   OdGsBaseModel* m_model;
+  OdUInt32 m_flags = 0;
+
+ private:
+  friend class OdGsBaseModel;
+  OdGsNode* m_previous = nullptr;
+  OdGsNode* m_next = nullptr;
+  int m_list = -1;  // the list the node is linked in; -1 none
+  bool m_heldByOwner = false;
 };
 
 ODRX_DEFINE_RTTI_INLINE(OdGsNode, OdGsCache, OD_T("OdGsNode"))

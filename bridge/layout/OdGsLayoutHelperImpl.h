@@ -104,7 +104,7 @@ class OdGsLayoutHelperInt : public OdStaticRxObject<OdDbDatabaseReactor> {
   OdGsModelPtr m_model;
 
  private:
-  // What the model is told of an object: 0 modified, 1 added, 2 erased.
+  // What the model is told of an object: 0 modified, 1 appended, 2 erased, 3 un-erased.
   void noteChanged(const OdDbObject* object, int change = 0);
   void goodbye();
   void releaseCache();

@@ -27,6 +27,18 @@ OdGsLayoutHelperIntCache* cacheOf(OdDbDatabase* database) {
   return cache.heldObject();
 }
 
+// The shared model opens the drawables it names by id for reading.
+OdSmartPtr<OdGiDrawable> openForModel(OdDbIdStub* id) {
+  if (!id) return OdSmartPtr<OdGiDrawable>();
+  OdDbObjectPtr object = OdDbObjectId(id).fetchObject(OdDb::kForRead, false);
+  return OdSmartPtr<OdGiDrawable>(object.get());
+}
+
+OdGsBaseModel* baseModelOf(const OdGsModelPtr& model) {
+  // The helper holds the model.
+  return model.isNull() ? nullptr : OdSmartPtr<OdGsBaseModel>::cast(model.get()).heldObject();
+}
+
 }  // namespace
 
 // ---- Internal part --------------------------------------------------------------------------------
@@ -53,8 +65,10 @@ void OdGsLayoutHelperInt::bindDeviceAndLayout(OdGsDevice* device, const OdDbObje
   if (context->sharesGsModel() && m_database) {
     const bool plotting = context->plotGenerationFlag();
     if (OdGsLayoutHelperIntCache* cache = cacheOf(m_database)) {
-      // Plot and screen geometry differ: only contexts that answer plot generation alike share.
-      if (cache->plotGeneration == plotting) {
+      // Plot and screen geometry differ: only contexts that answer plot generation alike share,
+      // and only with a device that accepts the model.
+      const bool accepted = views && views->acceptsModel(cache->model.get());
+      if (accepted && cache->plotGeneration == plotting) {
         ++cache->users;
         m_model = cache->model;
       }
@@ -66,6 +80,7 @@ void OdGsLayoutHelperInt::bindDeviceAndLayout(OdGsDevice* device, const OdDbObje
         fresh->plotGeneration = plotting;
         fresh->context = context.get();
         fresh->users = 1;
+        if (OdGsBaseModel* base = baseModelOf(model)) base->setDrawableOpener(&openForModel);
         m_database->attachGsNode(fresh);
         m_model = model;
       }
@@ -93,22 +108,24 @@ bool OdGsLayoutHelperInt::linkingEnabled() const {
 }
 
 void OdGsLayoutHelperInt::noteChanged(const OdDbObject* object, int change) {
-  if (!m_model.isNull()) {
-    if (OdSmartPtr<OdGsBaseModel> model = OdSmartPtr<OdGsBaseModel>::cast(m_model.get())) {
-      auto* drawable = const_cast<OdDbObject*>(object);
-      if (change == 0) {
-        model->noteModified(drawable, nullptr);
-      } else {
-        // The space holding the object takes it in or lets it go.
-        OdDbObjectPtr owner = object ? object->recordedOwnerId().fetchObject(OdDb::kForRead, true) : OdDbObjectPtr();
-        if (change == 1)
-          model->noteAdded(drawable, owner.get());
-        else
-          model->noteErased(drawable, owner.get());
-      }
-    }
-  } else if (OdGsBaseVectorizeDevice* views = viewDevice()) {
-    views->invalidateEverything();
+  OdGsBaseModel* model = baseModelOf(m_model);
+  if (!model) {
+    if (OdGsBaseVectorizeDevice* views = viewDevice()) views->invalidateEverything();
+    return;
+  }
+  if (!object) return;
+  auto* drawable = const_cast<OdDbObject*>(object);
+  // The model opens the owner by its id.
+  OdDbIdStub* owner = object->recordedOwnerId();
+  switch (change) {
+    case 0: model->noteModifiedById(drawable, owner); break;
+    case 1:
+    case 3:
+      // An appended object joins its owner's drawing order; an un-erased one comes first.
+      model->assignSettingB(change == 3 ? 1 : 0);
+      model->noteAddedById(drawable, owner);
+      break;
+    default: model->noteErasedById(drawable, owner); break;
   }
 }
 
@@ -122,7 +139,7 @@ void OdGsLayoutHelperInt::objectModifiedNotice(const OdDbDatabase*, const OdDbOb
 }
 
 void OdGsLayoutHelperInt::objectErasedNotice(const OdDbDatabase*, const OdDbObject* object, bool erased) {
-  noteChanged(object, erased ? 2 : 1);
+  noteChanged(object, erased ? 2 : 3);
 }
 
 void OdGsLayoutHelperInt::onHeaderVariableChanged(const OdDbDatabase*, const OdString& name) {

@@ -46,6 +46,7 @@ bool OdGsSharedRefKey::operator<(const OdGsSharedRefKey& o) const {
 }
 
 OdGsBlockNode::OdGsBlockNode(OdGsBaseModel* model, const OdGiDrawable* drawable, bool attach) : OdGsNode(model) {
+  linkToModel();
   if (!drawable) return;
   if (drawable->isDatabaseResident())
     m_id = drawable->objectIdentity();

@@ -88,7 +88,6 @@ class OdGsBlockNode : public OdGsNode {
   OdDbIdStub* m_id = nullptr;
   OdSmartPtr<OdGiDrawable> m_drawable;  // drawables that are not database-resident
   OdGiDrawable* m_attachedTo = nullptr;
-  OdUInt32 m_flags = 0;
   std::set<OdGsBlockReferenceNode*> m_refs;
   std::map<OdGsSharedRefKey, OdGsSharedRefDefinitionPtr> m_defs;
   mutable OdGsLazyLock m_defsLock;

@@ -296,7 +296,10 @@ OdGsEntityNode* OdGsBlockReferenceNode::attributeNodeFor(std::vector<OdGsEntityN
     delete gone;
   }
   OdGsEntityNode* node = OdGsEntityNode::makeEntityNodeFor(m_model, drawable);
-  if (node) chain.push_back(node);
+  if (node) {
+    node->markHeldByOwner();
+    chain.push_back(node);
+  }
   return node;
 }
 

@@ -48,10 +48,13 @@ class ChildCollector : public OdGiBaseVectorizer {
 }  // namespace
 
 OdGsContainerNode::OdGsContainerNode(OdGsBaseModel* model, const OdGiDrawable* drawable) : OdGsNode(model) {
+  linkToModel();
+  m_flags |= 0x2;
   if (!drawable) return;
-  if (drawable->isDatabaseResident())
+  if (drawable->isDatabaseResident()) {
     m_id = drawable->objectIdentity();
-  else
+    m_flags |= 0x1;
+  } else
     m_drawable = const_cast<OdGiDrawable*>(drawable);
 }
 
@@ -86,10 +89,7 @@ bool OdGsContainerNode::adoptLight(OdGiDrawable* drawable, const OdGeMatrix3d& b
   if (!light) return false;
   light->setBlockTransform(blockTransform);
   // Not a child: the model keeps it, or this container when there is no model.
-  if (m_model)
-    m_model->adoptNode(light);
-  else
-    m_ownedLights.push_back(light);
+  if (!m_model) m_ownedLights.push_back(light);
   m_lights.push_back(light);
   return true;
 }
@@ -160,11 +160,13 @@ void OdGsContainerNode::releaseSubnodes() {
   m_spare = SpareCopy();
   m_spareHeld = false;
   m_collected = false;
+  m_flags &= ~OdUInt32(0x80);
   m_entries.clear();
 }
 
 void OdGsContainerNode::addChild(OdGsEntityNode* child) {
   if (!child) return;
+  child->markHeldByOwner();
   if (const OdGiDrawable* drawable = child->drawable()) child->setFirstThreadOnlyUnless(drawable, kCategoryAnyThread);
   m_children.push_back(child);
   noteIfLight(child);
@@ -174,6 +176,7 @@ void OdGsContainerNode::addChild(OdGsEntityNode* child) {
 void OdGsContainerNode::adoptSingleEntity(OdGsEntityNode* child) {
   addChild(child);
   m_collected = true;
+  m_flags |= 0x80;
 }
 
 bool OdGsContainerNode::adoptChild(OdGiDrawable* drawable, bool toFront) {
@@ -182,6 +185,7 @@ bool OdGsContainerNode::adoptChild(OdGiDrawable* drawable, bool toFront) {
     if (child->holdsDrawable(drawable)) return false;
   OdGsEntityNode* node = OdGsEntityNode::makeEntityNodeFor(m_model, drawable);
   if (!node) return false;
+  node->markHeldByOwner();
   node->setFirstThreadOnlyUnless(drawable, kCategoryAnyThread);
   if (toFront)
     m_children.insert(m_children.begin(), node);
@@ -200,6 +204,28 @@ bool OdGsContainerNode::dropChild(OdGsEntityNode* child) {
   delete child;
   invalidateViewEntries();
   return true;
+}
+
+bool OdGsContainerNode::unlinkChild(OdGsEntityNode* child) {
+  auto it = std::find(m_children.begin(), m_children.end(), child);
+  if (it == m_children.end()) return false;
+  m_children.erase(it);
+  forgetChild(child);
+  invalidateViewEntries();
+  return true;
+}
+
+void OdGsContainerNode::resetLayoutState(bool clear) {
+  if (clear)
+    m_entries.clear();
+  else
+    invalidateViewEntries();
+}
+
+bool OdGsContainerNode::holdsDrawable(const OdGiDrawable* drawable) const {
+  if (!drawable) return false;
+  if (m_drawable.get() == drawable) return true;
+  return drawable->isDatabaseResident() && m_id && m_id == drawable->objectIdentity();
 }
 
 void OdGsContainerNode::purgeChildren() {
@@ -257,6 +283,7 @@ OdUInt32 OdGsContainerNode::viewEntry(OdInt32 viewIndex) const {
 
 void OdGsContainerNode::collectChildren(OdGsRegenContext& context) {
   m_collected = true;
+  m_flags |= 0x80;
   OdSmartPtr<OdGiDrawable> self = m_drawable;
   if (self.isNull() && m_id && context.vectorizer.drawContext())
     self = context.vectorizer.drawContext()->fetchDrawableForId(m_id);
@@ -267,6 +294,7 @@ void OdGsContainerNode::collectChildren(OdGsRegenContext& context) {
   m_children.reserve(collector.found.size());
   for (const OdSmartPtr<OdGiDrawable>& child : collector.found)
     if (OdGsEntityNode* node = OdGsEntityNode::makeEntityNodeFor(m_model, child.get())) {
+      node->markHeldByOwner();
       node->setFirstThreadOnlyUnless(child.get(), kCategoryAnyThread);
       m_children.push_back(node);
       noteIfLight(node);

@@ -47,7 +47,7 @@ class OdGsContainerNode : public OdGsNode {
   void releaseSubnodes() override;
 
   OdUInt32 flags() const { return m_flags; }
-  void markHighlighted(bool on, bool whole);
+  void markHighlighted(bool on, bool whole) override;
   // Widest lineweight index among the children, as the last update pass found it.
   OdUInt32 lineweightIndex() const { return m_lineweightIndex; }
 
@@ -60,6 +60,10 @@ class OdGsContainerNode : public OdGsNode {
   bool adoptChild(OdGiDrawable* drawable, bool toFront);
   // Removes and deletes the child; false when it is not one.
   bool dropChild(OdGsEntityNode* child);
+  // Removes the child without deleting it (its model deletes it); false when it is not one.
+  bool unlinkChild(OdGsEntityNode* child);
+  // The layout in force changed: every view entry is out of date (clear: the entries go).
+  void resetLayoutState(bool clear);
   // A light met inside a nested block: a light node placed by the transform joins the lights
   // handed to shaded views, without becoming a child. False when the drawable has a light node
   // already or is no light.
@@ -78,6 +82,10 @@ class OdGsContainerNode : public OdGsNode {
   void markWorkSetNodes(OdGsBaseModel* model, OdRxObject* database) const;
   // The drawable's id when it is database-resident.
   OdDbIdStub* drawableId() const { return m_id; }
+  // The drawable held by pointer (not database-resident); null otherwise.
+  const OdGiDrawable* drawable() const { return m_drawable.get(); }
+  // Whether the container stands for the drawable (by id for a database-resident one).
+  bool holdsDrawable(const OdGiDrawable* drawable) const;
 
   // The spare cache: every child's metafiles moved aside, with the model's view records as they
   // were and the class of the device they were drawn for (null: none found, nothing reusable).
@@ -118,7 +126,6 @@ class OdGsContainerNode : public OdGsNode {
   std::vector<OdGsLightNode*> m_ownedLights;
   std::vector<OdUInt32> m_entries;  // awareness of the children per view, or an invalid mark
   OdGeExtents3d m_extents;
-  OdUInt32 m_flags = 0;
   OdUInt32 m_lineweightIndex = 0;
   const OdGsEntityNode* m_resume = nullptr;
   std::size_t m_shown = 0;

@@ -22,13 +22,14 @@ ODRX_DEFINE_RTTI(OdGsEntityNode, OdGsNode, OD_T("OdGsEntityNode"))
 OdGsEntityNode* OdGsEntityNode::makeEntityNodeFor(OdGsBaseModel* model, const OdGiDrawable* drawable) {
   if (!drawable || !(drawable->setDrawTraits(nullptr) & 0x1)) return nullptr;
   if (model)
-    if (OdGsEntityNode* special = model->makeNodeFor(drawable)) return special;
+    if (OdGsEntityNode* special = model->makeSpecialEntityNode(drawable)) return special;
   auto* node = new OdGsEntityNode(model, drawable);
   node->attachToDrawable(const_cast<OdGiDrawable*>(drawable));
   return node;
 }
 
 OdGsEntityNode::OdGsEntityNode(OdGsBaseModel* model, const OdGiDrawable* drawable) : OdGsNode(model) {
+  linkToModel();
   if (!drawable) return;
   if (drawable->isDatabaseResident()) {
     m_id = drawable->objectIdentity();
@@ -82,6 +83,16 @@ bool OdGsEntityNode::cachedExtents(OdGeExtents3d& extents) const {
   extents = m_extents;
   return (m_flags & kExtentsValid) != 0;
 }
+
+bool OdGsEntityNode::extentsForView(const OdGsViewImpl* view, OdGeExtents3d& extents) const {
+  if (!view) return cachedExtents(extents);
+  const MetafilePtr m = metafileForView(m_model ? view->localViewportIdIn(m_model) : -1);
+  if (!m || !m->extents.isNonEmpty()) return false;
+  extents = m->extents;
+  return true;
+}
+
+OdUInt32 OdGsEntityNode::packedStateValue() const { return OdUInt32(lineweightFromIndex(m_lineweightIndex)); }
 
 OdSmartPtr<OdGiDrawable> OdGsEntityNode::openDrawable(const OdGsRegenContext& context) const {
   if (!m_drawable.isNull()) return m_drawable;

@@ -29,6 +29,8 @@ class OdGsEntityNode : public OdGsNode {
     kDisplaySuppressed = 0x20,
     kExtentsValid = 0x80,
     kInWorkSet = 0x200,  // in the work set of the database's current long transaction
+    kChangeChecksEntity = 0x4000,  // a change asks the drawable whether it still is an entity
+    kDroppedPending = 0x800000,  // dropped by its container during a pass; the container deletes it
     kFirstThreadOnly = 0x400,  // the drawable may be drawn only by a parallel run's first worker
     kInvalidEverywhere = 0x80000000u
   };
@@ -122,6 +124,9 @@ class OdGsEntityNode : public OdGsNode {
   void dropCachedData(OdGsContainerNode* parent, const OdGsViewImpl* view, OdUInt32 mask) override;
   void regenerate(OdGsRegenContext& context) override;
   void playCached(OdGsDisplayContext& context) override;
+  // With a view the extents of the view's metafile; without one the node's extents.
+  bool extentsForView(const OdGsViewImpl* view, OdGeExtents3d& extents) const override;
+  OdUInt32 packedStateValue() const override;
 
   // The metafile kept for the view index; with a changed mask only one that the change leaves
   // valid.
@@ -154,7 +159,7 @@ class OdGsEntityNode : public OdGsNode {
   OdUInt32 lineweightIndex() const { return m_lineweightIndex; }
   virtual bool isBlockReferenceNode() const { return false; }
   // Whole-entity highlighting drops the sub-entity branch; so does switching highlighting off.
-  void markHighlighted(bool on, bool whole);
+  void markHighlighted(bool on, bool whole) override;
   OdGsHighlightBranch* highlightBranch() const { return m_highlight.get(); }
   void assignHighlightBranch(const OdGsHighlightBranchPtr& branch) { m_highlight = branch; }
   // The drawable, opened through the context for a persistent id.
@@ -206,7 +211,6 @@ class OdGsEntityNode : public OdGsNode {
   OdSmartPtr<OdGiDrawable> m_drawable;  // drawables that are not database-resident
   // The drawable holding a pointer to this node; the database tells drawableGone before it goes.
   OdGiDrawable* m_attachedTo = nullptr;
-  OdUInt32 m_flags = 0;
   bool m_firstThreadOnly = false;
   OdUInt32 m_lineweightIndex = 0;
   OdGeExtents3d m_extents;

@@ -29,6 +29,7 @@ bool sameLayerTraits(const OdGiLayerTraitsData& a, const OdGiLayerTraitsData& b)
 
 OdGsLayerNode::OdGsLayerNode(OdGsBaseModel* model, OdGiDrawable* drawable)
     : OdGsNode(model), m_world(unreadLayerTraits()) {
+  linkToModel();
   if (!drawable) return;
   if (drawable->isDatabaseResident()) {
     m_id = drawable->objectIdentity();

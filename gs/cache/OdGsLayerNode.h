@@ -42,7 +42,7 @@ class OdGsLayerNode : public OdGsNode {
   void dropCachedData(OdGsContainerNode* parent, const OdGsViewImpl* view, OdUInt32 mask) override;
   void regenerate(OdGsRegenContext&) override {}
   void playCached(OdGsDisplayContext&) override {}
-  void markHighlighted(bool on, bool whole);
+  void markHighlighted(bool on, bool whole) override;
 
   // Makes the traits current for the vectorizer's view, reading the layer when they are not.
   void refreshForVectorizer(OdGsBaseVectorizer& vectorizer);
@@ -63,7 +63,6 @@ class OdGsLayerNode : public OdGsNode {
  private:
   OdDbIdStub* m_id = nullptr;
   OdGiDrawable* m_attachedTo = nullptr;  // told drawableGone before it goes
-  OdUInt32 m_flags = 0;
   OdGiLayerTraitsData m_world;
   std::vector<OdGiLayerTraitsData> m_viewport;
   std::mutex m_lock;  // taken only while two or more threads draw

@@ -15,6 +15,16 @@ void OdGsMaterialNode::readTraits(OdGiContext* context) {
   if (!material.isNull()) m_traits = material->setDrawTraits(nullptr);
 }
 
+OdGsMaterialNode::~OdGsMaterialNode() {
+  if (m_attachedTo && m_attachedTo->attachedGsNode() == this) m_attachedTo->attachGsNode(nullptr);
+}
+
+void OdGsMaterialNode::attachToDrawable(OdGiDrawable* drawable) {
+  if (!drawable) return;
+  m_attachedTo = drawable;
+  drawable->attachGsNode(this);
+}
+
 OdGsMaterialNode* OdGsMaterialCache::findNode(OdDbIdStub* materialId) const {
   // The list is finite and acyclic: every link is made by this cache.
   for (OdGsMaterialNode* n = m_first; n; n = n->next)
@@ -27,7 +37,6 @@ OdGsMaterialNode* OdGsMaterialCache::setCurrentMaterial(OdGiContext* context, Od
   const bool made = node == nullptr;
   if (made) {
     node = new OdGsMaterialNode(m_model, materialId);
-    if (m_model) m_model->adoptNode(node);
     node->next = m_first;
     if (m_first) m_first->previous = node;
     m_first = node;

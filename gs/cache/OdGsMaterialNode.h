@@ -12,9 +12,12 @@ class OdGsMaterialNode : public OdGsNode {
  public:
   ODRX_DECLARE_MEMBERS(OdGsMaterialNode);
 
-  OdGsMaterialNode(OdGsBaseModel* model, OdDbIdStub* materialId) : OdGsNode(model), m_id(materialId) {}
+  OdGsMaterialNode(OdGsBaseModel* model, OdDbIdStub* materialId) : OdGsNode(model), m_id(materialId) { linkToModel(); }
 
-  void drawableGone() override { m_id = nullptr; }
+  void drawableGone() override {
+    m_id = nullptr;
+    m_attachedTo = nullptr;
+  }
   int nodeKind() const override { return kMaterialNode; }
   bool cachedExtents(OdGeExtents3d&) const override { return false; }
   void dropCachedData(OdGsContainerNode*, const OdGsViewImpl*, OdUInt32) override { m_valid = false; }
@@ -22,6 +25,9 @@ class OdGsMaterialNode : public OdGsNode {
   void playCached(OdGsDisplayContext&) override {}
 
   OdDbIdStub* materialId() const { return m_id; }
+  // Binds the node to the drawable, which holds it until the node goes.
+  void attachToDrawable(OdGiDrawable* drawable);
+  ~OdGsMaterialNode() override;
   // Reads the material's traits through the context (its attribute flags here).
   void readTraits(OdGiContext* context);
   OdUInt32 traitsFlags() const { return m_traits; }
@@ -33,6 +39,7 @@ class OdGsMaterialNode : public OdGsNode {
 
  private:
   OdDbIdStub* m_id;
+  OdGiDrawable* m_attachedTo = nullptr;
   OdUInt32 m_traits = 0;
   int m_reads = 0;
   bool m_valid = false;

@@ -41,11 +41,23 @@ OdGsModelRecord::OdGsModelRecord(OdGsBaseModel* model) : m_model(model) {}
 
 OdGsModelRecord::~OdGsModelRecord() {
   m_reactor.reset();
+  releaseBlockNodes();
+}
+
+void OdGsModelRecord::releaseBlockNodes() {
   // Definitions hold references of other blocks: drop them all while every block node lives.
   for (OdGsBlockNode* node : m_blockNodes) node->releaseSubnodes();
   std::vector<OdGsBlockNode*> nodes;
   nodes.swap(m_blockNodes);
   for (OdGsBlockNode* node : nodes) delete node;
+}
+
+void OdGsModelRecord::forgetBlockNode(const OdGsBlockNode* node) {
+  auto it = std::find(m_blockNodes.begin(), m_blockNodes.end(), node);
+  if (it != m_blockNodes.end()) m_blockNodes.erase(it);
+  m_xrefBlocks.erase(
+      std::remove_if(m_xrefBlocks.begin(), m_xrefBlocks.end(), [node](const XrefBlock& x) { return x.block == node; }),
+      m_xrefBlocks.end());
 }
 
 OdGsBlockNode* OdGsModelRecord::blockNodeFor(const OdGiDrawable* block) {
@@ -209,28 +221,18 @@ void OdGsBaseModel::takeEntityAccessorFrom(OdGiContext* context) {
   found->releaseReference();
 }
 
-OdGsEntityNode* OdGsBaseModel::makeNodeFor(const OdGiDrawable* drawable) {
+OdGsEntityNode* OdGsBaseModel::makeSpecialEntityNode(const OdGiDrawable* drawable) {
   if (!drawable) return nullptr;
   if (OdGsEntityNode* node = OdGsBlockReferenceNode::createBlockReferenceNode(this, drawable)) return node;
   return OdGsLightNode::createLightNode(this, drawable);
 }
 
 OdGsContainerNode* OdGsBaseModel::rootContainerHolding(const OdGsEntityNode* node) const {
-  for (const Root& root : m_roots) {
-    const auto& children = root.node->children();
-    if (std::find(children.begin(), children.end(), node) != children.end()) return root.node;
+  for (OdGsContainerNode* root : rootContainers()) {
+    const auto& children = root->children();
+    if (std::find(children.begin(), children.end(), node) != children.end()) return root;
   }
   return nullptr;
-}
-
-bool OdGsBaseModel::noteModifiedBlock(OdGsCache* cache) {
-  OdRxObject* asked = cache && OdGsBlockNode::desc() ? cache->queryInterface(OdGsBlockNode::desc()) : nullptr;
-  if (!asked) return false;
-  auto* block = static_cast<OdGsBlockNode*>(asked);
-  if (block->model() != this) return false;
-  block->dropCachedData(nullptr, nullptr, kEverything);
-  for (const Counted& c : m_views) c.view->invalidateWholeView();
-  return true;
 }
 
 bool OdGsBaseModel::noteModifiedInBlock(OdGsEntityNode* node, OdGiDrawable* parent) {

@@ -51,6 +51,9 @@ class OdGsModelRecord {
   // The block node of a block definition: the one attached to it, else a new one the record owns.
   OdGsBlockNode* blockNodeFor(const OdGiDrawable* block);
   const std::vector<OdGsBlockNode*>& blockNodes() const { return m_blockNodes; }
+  // Deletes every block node; a deleted block node is forgotten.
+  void releaseBlockNodes();
+  void forgetBlockNode(const OdGsBlockNode* node);
 
   // Watches the database of an external reference; the block node given (the block that shows
   // the database) drops its content when the database unloads.

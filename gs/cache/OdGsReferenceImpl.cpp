@@ -256,6 +256,7 @@ void OdGsReferenceImpl::update(OdGsRegenContext& context, OdGsBlockNode* blockNo
     }
     if (!node) node = OdGsEntityNode::makeEntityNodeFor(&context.model, drawable.get());
     if (!node) continue;
+    node->markHeldByOwner();
     if (auto* reference = dynamic_cast<OdGsBlockReferenceNode*>(node)) reference->setHostBlock(blockNode);
     // Inside a block another category bit tells the drawables any thread may draw.
     node->setFirstThreadOnlyUnless(drawable.get(), 0x2);

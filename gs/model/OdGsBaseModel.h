@@ -28,6 +28,9 @@ class OdGsEntityNode;
 class OdGsCache;
 class OdGsNode;
 class OdGiIndirectEntityAccessor;
+class OdGiPathNode;
+class OdGsModule;
+class OdGsBlockNode;
 class OdDbIdStub;
 class OdGiVisualStyle;
 class OdGsVisualStyleProperties;
@@ -42,11 +45,17 @@ class OdGsBaseModel : public OdGsModel {
   OdGsBaseModel();
   ~OdGsBaseModel() override;
 
-  // Views.
+  // Views: each counted once per drawable it shows with this model, its module likewise. The
+  // first view that offers an entity accessor lends it to the model.
   void addViewReference(OdGsViewImpl* view);
   void removeViewReference(OdGsViewImpl* view);
   int viewCount() const { return static_cast<int>(m_views.size()); }
   OdGsViewImpl* viewAt(int index) const;
+  // The uses of the view (0 when it is not one of the model's views).
+  int viewUses(const OdGsViewImpl* view) const;
+  int moduleCount() const { return static_cast<int>(m_modules.size()); }
+  // The uses of the module (0 when no view of the model belongs to it).
+  int moduleUses(const OdGsModule* module) const;
   OdGsBaseVectorizeDevice* firstViewDevice() const;
 
   // Local viewport ids: one small number per view that asked, kept until the view is destroyed,
@@ -85,17 +94,16 @@ class OdGsBaseModel : public OdGsModel {
   void moveCachesToSpare();
   void dropSpareCaches();
 
-  // Change notifications of the drawing. Drawables without cache nodes leave the views alone:
-  // the node cache is what tells which device regions a change touches. A cached drawable's
-  // node drops its recordings and its containers are marked out of date.
+  // Change notifications of the drawing. A change invalidates the device region of the changed
+  // drawable in every view that shows it (or marks the parent container changed where no view
+  // knows its region yet), and the node drops what it recorded.
   void noteModified(OdGiDrawable* drawable, OdGiDrawable* parent);
-  // A drawable was added to its parent: a root container that has collected its children takes
-  // it as a new child (at the front while setting B is 1), and the views draw it at their next
-  // update.
+  // A drawable was added to its parent: a container that has collected its children takes it as
+  // a new child (at the front while setting B is 1). A long transaction added without parent marks
+  // the block it edits.
   void noteAdded(OdGiDrawable* added, OdGiDrawable* parent);
-  // A drawable was erased: its node leaves the root container holding it (or the block holding
-  // it drops its drawing), the drawable no longer points at it, and the views repaint where it
-  // was.
+  // A drawable was erased: its region is invalidated, it leaves its container and loses its node.
+  // A long transaction erased without node unmarks the block it edited.
   void noteErased(OdGiDrawable* erased, OdGiDrawable* parent);
   // The same, with the parent named by id and opened through the drawable opener.
   virtual void noteAddedById(OdGiDrawable* added, OdDbIdStub* parentId);
@@ -104,10 +112,61 @@ class OdGsBaseModel : public OdGsModel {
   // A layer changed: the entities whose drawing consulted it are drawn again.
   void noteLayerModified(OdDbIdStub* layerId);
 
+  // Device regions of a change: the region of the drawable (or node) below its parent in every
+  // view that knows its extents. With the flag and a parent, a node without valid extents marks a
+  // container that is some view's root changed instead (bit 31), as does a change no view could
+  // place.
+  void invalidateNodeRegion(OdGsNode* node, OdGsContainerNode* parent, bool flag);
+  void invalidateDrawableRegion(OdGiDrawable* drawable, OdGiDrawable* parent, bool flag);
+  // Every pending layer node drops what it read; the pending list empties.
+  void invalidateListedNodes();
+
+  // Highlighting along a path of drawables (root last in the chain of parents): the nodes on the
+  // path keep highlight branches down to the leaf's selection marker; what changed is redrawn
+  // through device regions where the first view's device supports it (flags 0x8 and 0x10), else
+  // as a modification of the drawable below the root. The third argument is not used.
+  void highlightPath(const OdGiPathNode& path, bool on, bool unused = false);
+
+  // Layouts: whether a switch of the active layout to the layout can keep the cache (the spaces'
+  // containers rebuild their layout state); false after invalidating everything.
+  bool handleLayoutSwitch(OdDbIdStub* layoutId, OdGiIndirectEntityAccessor* accessor);
+  // The layout's block changed: the model space's and the layout block's containers clear their
+  // layout state.
+  void handleLayoutBlockChange(OdDbIdStub* layoutId, OdGiIndirectEntityAccessor* accessor);
+  OdInt32 layoutWord(int index) const { return m_layoutWords[index & 1]; }
+  void assignLayoutWord(int index, OdInt32 value) { m_layoutWords[index & 1] = value; }
+  // 1 once a long transaction's change reached the model, 0 after it was erased.
+  OdInt32 longTransactionMarker() const { return m_longTransaction; }
+
+  // The node lists: one per node kind, newest first, linked through the nodes' own links.
+  OdGsNode* firstNode(int kind) const { return kind >= 0 && kind < kListCount ? m_lists[kind] : nullptr; }
+  void linkNode(OdGsNode* node);
+  // Unlinks and deletes the node.
+  void detachNode(OdGsNode* node);
+  void destroyAllNodes();
+  // The node of the drawable for this model, made on first use: a container for a drawable that
+  // draws others (attribute 0x2), a light node for a light, a material node for a drawable that
+  // asks for material traits, an entity node for anything else.
+  OdGsNode* makeNodeFor(OdGiDrawable* drawable);
+  // Whether the node no longer suits the drawable (it became or stopped being a layer, a
+  // material, a light or, where the device caches blocks, a block reference).
+  bool nodeKindMismatch(const OdGiDrawable* drawable, const OdGsNode* node, OdGiIndirectEntityAccessor& accessor,
+                        const OdGsBaseVectorizeDevice* device) const;
+  // The node of the drawable that belongs to this model; null when it has none.
+  OdGsNode* ownNodeOf(const OdGiDrawable* drawable) const;
+  // The block nodes: for each, the definitions drawn for the view meeting the mask go; or each
+  // definition becomes out of date in every view.
+  void forEachBlockNodeForView(const OdGsViewImpl* view, OdUInt32 mask);
+  void forEachBlockNode();
+  // Whether some view of the model shows the container as one of its roots.
+  bool isRootOfSomeView(const OdGsContainerNode* container) const;
+  // Opens a drawable by id (null without opener).
+  OdSmartPtr<OdGiDrawable> openById(OdDbIdStub* id) const;
+
   // Layer nodes: the node of a layer for this model, made on first use, with its traits current
   // for the vectorizer's view; null when the layer does not open.
   OdGsLayerNode* layerNodeFor(OdDbIdStub* layerId, OdGsBaseVectorizer& vectorizer);
-  int layerNodeCount() const { return static_cast<int>(m_layerNodes.size()); }
+  int layerNodeCount() const { return m_layerNodeCount; }
   // Re-reads the layers reported modified. A layer whose traits changed (beyond being turned on
   // or off) has what was drawn with it drawn again in every view; one only turned on or off is
   // shown again from the recordings, which leave out the chunks of layers that are off.
@@ -117,15 +176,13 @@ class OdGsBaseModel : public OdGsModel {
   // The node cache: the root container of a view's root drawable (made on first use), and the
   // nodes the model owns.
   OdGsContainerNode* rootContainerFor(const OdGiDrawable* drawable);
-  // The root container made for the drawable; null when none was.
+  // The container made for the drawable; null when none was.
   OdGsContainerNode* existingRootContainer(const OdGiDrawable* drawable) const;
-  // The root containers, in the order they were made.
+  // The container of the drawable named by id or pointer; null when none was made.
+  OdGsContainerNode* containerFor(OdDbIdStub* id, const OdGiDrawable* drawable) const;
+  // The containers, in the order they were made.
   std::vector<OdGsContainerNode*> rootContainers() const;
   OdGsMaterialCache& materialCache();
-  // Nodes the model owns; they are deleted with the model.
-  void adoptNode(OdGsNode* node);
-  // The node is deleted when the model owns it; false otherwise.
-  bool disposeNode(OdGsNode* node);
   // The database window of the cache; a model starts with one that answers nothing.
   OdGiIndirectEntityAccessor& entityAccessor() const;
   void assignEntityAccessor(OdGiIndirectEntityAccessor* accessor) { m_accessor = accessor; }
@@ -133,7 +190,7 @@ class OdGsBaseModel : public OdGsModel {
   void takeEntityAccessorFrom(OdGiContext* context);
   // The node of a drawable that needs more than an entity node (block references, lights); null
   // for the others.
-  OdGsEntityNode* makeNodeFor(const OdGiDrawable* drawable);
+  OdGsEntityNode* makeSpecialEntityNode(const OdGiDrawable* drawable);
   // The node cache's companion record of the model.
   OdGsModelRecord& record();
   // The root container whose children include the node; null when none does.
@@ -201,11 +258,21 @@ class OdGsBaseModel : public OdGsModel {
   bool fadesOutsideWorkSet() const { return m_fadesOutsideWorkSet; }
 
  private:
+  static constexpr int kListCount = 5;
+  void noteNodeModified(OdGsNode* node, OdGiDrawable* drawable, OdGiDrawable* parent);
+  void noteModifiedWithoutNode(OdGiDrawable* drawable, OdGiDrawable* parent);
+  // The container node of the drawable in this model; null when it has none.
+  OdGsContainerNode* containerNodeOf(const OdGiDrawable* drawable) const;
+  // Calls the view's region invalidation for every view that knows where the node is.
+  bool invalidatePathInViews(OdGsNode* node, const OdGiPathNode& path);
+  // The database the views draw (through the first view's device); null without views.
+  OdRxObject* drawingDatabase() const;
+  // The node is leaving the model's list (it is being deleted).
+  void unlinkNode(OdGsNode* node);
+  friend class OdGsNode;
   // A drawable inside a block changed: the block's node and every reference of it drop their
   // drawing. False when the node belongs to a root container.
   bool noteModifiedInBlock(OdGsEntityNode* node, OdGiDrawable* parent);
-  // A block definition changed; false when the cache is not a block node of this model.
-  bool noteModifiedBlock(OdGsCache* cache);
   // The view no longer shows anything of this model: its record goes, unless a view with the
   // same id still uses it.
   void dropViewRecordOf(const OdGsViewImpl* view);
@@ -214,8 +281,17 @@ class OdGsBaseModel : public OdGsModel {
     OdGsViewImpl* view;
     int uses;
   };
+  struct CountedModule {
+    OdGsModule* module;
+    int uses;
+  };
+  OdGsNode* m_lists[kListCount] = {};
+  OdInt32 m_layoutWords[2] = {0, 0};
+  OdInt32 m_longTransaction = 0;
   std::vector<Counted> m_views;
+  std::vector<CountedModule> m_modules;
   std::vector<OdGsModelViewRecord> m_records;
+  int m_layerNodeCount = 0;
   OdGsBaseModelLocalIdsPtr m_localIds;
   OdGeMatrix3d m_placement;
   OdInt32 m_drawingOrderClass = 0;
@@ -225,20 +301,13 @@ class OdGsBaseModel : public OdGsModel {
   bool m_fadesOutsideWorkSet = false;
   DrawableOpener m_opener = nullptr;
   OdSmartPtr<OdGsVisualStyleProperties> m_visualStyle;
-  struct Root {
-    const OdGiDrawable* drawable;
-    OdGsContainerNode* node;
-  };
-  std::vector<Root> m_roots;
-  std::vector<OdGsNode*> m_nodes;
-  std::vector<OdGsLayerNode*> m_layerNodes;
   std::map<OdDbIdStub*, OdGsLayerNode*> m_layerNodeById;  // of the layers held by id
   OdGsLayerNode* ownLayerNode(OdGiDrawable* layer) const;
-  std::vector<OdGsLayerNode*> m_pendingLayers;
+  std::vector<OdGsLayerNode*> m_pendingLayers;  // newest first
   OdGsMaterialCache* m_materials = nullptr;
   OdGiIndirectEntityAccessor* m_accessor = nullptr;
   Counters m_counters;
-  // Destroyed after the roots: block nodes outlive the references of the roots' containers.
+  // Destroyed after the nodes: the block nodes it lists are deleted with them.
   std::unique_ptr<OdGsModelRecord> m_record;
 };
 

@@ -11,6 +11,8 @@
 
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
+#include "gi/interfaces/OdGiPathNode.h"
+#include "gs/cache/OdGsContainerNode.h"
 #include "gs/OdGiIndirectEntityAccessor.h"
 #include "gs/device/OdGsBaseModule.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
@@ -913,6 +915,28 @@ void OdGsViewImpl::invalidateExtentsRegion(const OdGeExtents3d& extents, int lin
   if (m_device) m_device->invalidateRegion(r);
 }
 
+void OdGsViewImpl::invalidatePathRegion(const OdGiPathNode& path) {
+  if (m_flags & kInvalid) return;
+  const OdGiPathNode* reference = path.parentNode() ? path.parentNode() : &path;
+  OdDbIdStub* leafId = path.drawableObjectId();
+  for (std::size_t i = m_drawables.size(); i-- > 0;) {
+    const OdGsViewDrawableEntry& entry = m_drawables[i];
+    // The element names its drawable by id when it has one, else by pointer.
+    OdDbIdStub* referenceId = reference->drawableObjectId();
+    const bool match = referenceId ? referenceId == entry.drawableId
+                                   : (entry.drawable.get() && entry.drawable.get() == reference->drawableObject());
+    if (!match) continue;
+    OdSmartPtr<OdGiDrawable> leaf = const_cast<OdGiDrawable*>(path.drawableObject());
+    if (leaf.isNull() && !entry.model.isNull()) leaf = entry.model->openById(leafId);
+    if (leaf.isNull()) continue;
+    OdGsCache* cache = leaf->attachedGsNode();
+    OdGeExtents3d extents;
+    if (auto* node = dynamic_cast<OdGsNode*>(cache))
+      if (node->extentsForView(nullptr, extents)) invalidateExtentsRegion(extents, int(node->packedStateValue()));
+    return;
+  }
+}
+
 bool OdGsViewImpl::isUpToDate() const {
   if (m_flags & (kInvalid | kRegenPending)) return false;
   if (m_device && (m_device->stateFlags() & OdGsBaseVectorizeDevice::kWhollyInvalid)) return false;
@@ -920,7 +944,18 @@ bool OdGsViewImpl::isUpToDate() const {
     for (const OdGsViewDrawableEntry& entry : m_drawables) {
       if (entry.model.isNull()) return false;
       if (entry.model->isViewRecordInvalid(this)) {
-        const_cast<OdGsViewImpl*>(this)->m_flags |= kRegenPending;
+        // What the model holds for the view was marked invalid, or a root container changed
+        // where no region was known: the whole view is shown again.
+        const OdGsModelViewRecord* record = entry.model->viewRecord(entry.model->localViewportId(this));
+        const OdGsContainerNode* root = entry.model->containerFor(entry.drawableId, entry.drawable.get());
+        const bool marked = (record && (record->validity & OdGsBaseModel::kRecordInvalid)) ||
+                            (root && (root->nodeFlags() & 0x80000000u));
+        const_cast<OdGsViewImpl*>(this)->m_flags |= marked ? kInvalid : kRegenPending;
+        return false;
+      }
+      const OdGsContainerNode* root = entry.model->containerFor(entry.drawableId, entry.drawable.get());
+      if (root && (root->nodeFlags() & 0x80000000u)) {
+        const_cast<OdGsViewImpl*>(this)->m_flags |= kInvalid;
         return false;
       }
     }
@@ -936,7 +971,11 @@ bool OdGsViewImpl::isUpToDate() const {
 void OdGsViewImpl::clearInvalidMarks() {
   if (m_modelDrawableCount <= 0) return;
   for (const OdGsViewDrawableEntry& entry : m_drawables)
-    if (!entry.model.isNull()) entry.model->clearViewRecordMark(this);
+    if (!entry.model.isNull()) {
+      entry.model->clearViewRecordMark(this);
+      if (OdGsContainerNode* root = entry.model->containerFor(entry.drawableId, entry.drawable.get()))
+        root->setNodeFlags(0x80000000u, false);
+    }
 }
 
 void OdGsViewImpl::refreshModelViewRecords() {

@@ -30,6 +30,7 @@ struct OdGsCullingPrimitive;
 class OdGeBoundBlock3d;
 class OdGsBaseVectorizer;
 class OdGsContainerNode;
+class OdGiPathNode;
 class OdGiIndirectEntityAccessor;
 
 // One root drawable of a view with the model that caches it.
@@ -301,6 +302,9 @@ class OdGsViewImpl : public OdGsView {
   // Only the part of the rectangle inside the view reaches the device.
   void invalidateViewRect(const OdGsDCRect& rect);
   void invalidateExtentsRegion(const OdGeExtents3d& extents, int lineweight);
+  // The device region of the drawable at the leaf of a path of at most two levels, found among
+  // the root drawables by the leaf's parent (or the leaf itself).
+  void invalidatePathRegion(const OdGiPathNode& path);
   virtual bool isUpToDate() const;
   void clearInvalidMarks();
   void refreshModelViewRecords();

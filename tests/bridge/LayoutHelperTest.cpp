@@ -308,6 +308,77 @@ class UpdateCountingDevice : public RecordingDevice {
   }
 };
 
+// A viewer's device keeps the regions it is told. Over a context that shares the model, a circle
+// moved, erased or added repaints as the shared model says: a moved or erased circle only its own
+// region, an added one (no region yet) its whole view; the other circles are not drawn again.
+class RegionKeepingDevice : public RecordingDevice {
+ public:
+  bool usesOwnUpdateLoop() const override { return true; }
+};
+
+TEST_F(LayoutHelpers, TheSharedModelRepaintsTheRegionOfWhatChanged) {
+  m_context.setOptionFlags(OdGiContextForDbDatabase::kShareGsModel);
+  const auto addToModel = [&](const OdGePoint3d& centre) {
+    OdDbCirclePtr circle = OdDbCircle::createObject();
+    circle->assignCenter(centre);
+    circle->assignRadius(1.0);
+    OdDbBlockTableRecordPtr model(m_db->idOfModelSpace().fetchObjectOrThrow(OdDb::kForWrite).get());
+    return model->addEntity(circle.get());
+  };
+  const OdDbObjectId left = addToModel(OdGePoint3d(-8, -8, 0));
+  const OdDbObjectId right = addToModel(OdGePoint3d(8, 8, 0));
+  OdSmartPtr<RegionKeepingDevice> device = OdRxObjectImpl<RegionKeepingDevice>::createObject();
+  device->setOutputRect(OdGsDCRect{0, 0, 800, 800});
+  m_helper = buildViewsForLayout(OdDbBlockTableRecordPtr(m_db->idOfModelSpace().fetchObjectOrThrow().get())->layoutId(),
+                                 device.get(), &m_context);
+  ASSERT_FALSE(m_helper.isNull());
+  ASSERT_NE(m_helper->gsModel(), nullptr);
+  m_helper->setOutputRect(OdGsDCRect{0, 0, 800, 800});
+  OdGsViewImpl* view = OdGsViewImplPtr::cast(device->viewByIndex(0)).heldObject();
+  view->placeCamera(OdGePoint3d(0, 0, 1), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 20, 20, 0);
+  RecordingView* recording = recordingView(view);
+  const auto update = [&] {
+    recording->geometry.primitives = 0;
+    m_helper->updateDevice(nullptr);
+    return recording->geometry.primitives;
+  };
+  const int both = update();
+  ASSERT_GT(both, 0);
+  ASSERT_TRUE(device->invalidRects().empty());
+  const auto deviceBox = [&](const OdGePoint3d& c) {
+    OdGeExtents3d box(c - OdGeVector3d(1, 1, 0), c + OdGeVector3d(1, 1, 0));
+    box.reboxAfterTransform(view->combinedTransform());
+    return box;
+  };
+  const auto covers = [](const OdGsDCRect& r, const OdGeExtents3d& box) {
+    return std::min(r.minX, r.maxX) <= box.minPoint().x && box.maxPoint().x <= std::max(r.minX, r.maxX) &&
+           std::min(r.minY, r.maxY) <= box.minPoint().y && box.maxPoint().y <= std::max(r.minY, r.maxY);
+  };
+
+  // Moved: the region where it was; its new place is repainted when it is drawn again.
+  {
+    OdDbCirclePtr circle(left.fetchObjectOrThrow(OdDb::kForWrite).get());
+    circle->assignCenter(OdGePoint3d(-8, 0, 0));
+  }
+  ASSERT_EQ(device->invalidRects().size(), 1u);
+  EXPECT_TRUE(covers(device->invalidRects()[0], deviceBox(OdGePoint3d(-8, -8, 0))));
+  EXPECT_FALSE(covers(device->invalidRects()[0], deviceBox(OdGePoint3d(8, 8, 0))));
+  EXPECT_EQ(update(), both);
+  EXPECT_TRUE(view->isUpToDate());
+
+  // Erased: its region, and the next update shows the other circle alone.
+  right.fetchObjectOrThrow(OdDb::kForWrite)->setErasedState(true);
+  ASSERT_EQ(device->invalidRects().size(), 1u);
+  EXPECT_TRUE(covers(device->invalidRects()[0], deviceBox(OdGePoint3d(8, 8, 0))));
+  EXPECT_EQ(update(), both / 2);
+
+  // Added: no region is known yet, so the view is drawn again whole.
+  addToModel(OdGePoint3d(0, 8, 0));
+  EXPECT_FALSE(view->isUpToDate());
+  EXPECT_EQ(update(), both);
+  m_helper = nullptr;
+}
+
 // Both helpers end their update with the wrapped device's own update, so that a device that draws
 // into a context of its own attaches it around the views' drawing there.
 TEST_F(LayoutHelpers, TheUpdateIsTheWrappedDevicesOwn) {

@@ -1120,7 +1120,7 @@ TEST_F(NodeCacheTest, TheMaterialCacheForgetsAnUnlinkedCurrentNode) {
   EXPECT_EQ(stone->readCount(), 1);
   EXPECT_EQ(cache.nodeCount(), 2);
   // The model unlinks the erased material's node and disposes of it.
-  ASSERT_TRUE(model->disposeNode(stone));
+  model->detachNode(stone);
   EXPECT_EQ(cache.currentNode(), nullptr);
   EXPECT_EQ(cache.nodeCount(), 1);
   // The same id again makes a new node rather than reaching the disposed one.

@@ -1,0 +1,605 @@
+// A model shared by views, driven as a viewer drives it: drawables change, come and go, paths are
+// highlighted, layouts switch; what each change invalidates on the device is checked, and the
+// nodes the model keeps in its lists.
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "gi/conveyor/OdGiEmptyGeometry.h"
+#include "gi/interfaces/OdGiMaterialTraits.h"
+#include "gs/cache/OdGsContainerNode.h"
+#include "gs/cache/OdGsEntityNode.h"
+#include "gs/cache/OdGsHighlightBranch.h"
+#include "gs/cache/OdGsLayerNode.h"
+#include "gs/cache/OdGsLightNode.h"
+#include "gs/cache/OdGsMaterialNode.h"
+#include "gs/model/OdGsBaseModel.h"
+#include "gs/model/OdGsModelPaths.h"
+#include "gs/view/OdGsViewImpl.h"
+#include "runtime/errors/OdError.h"
+#include "tests/gs/GsTestSupport.h"
+
+namespace {
+
+// Keeps the device regions it is told, as a window's device does.
+class RegionDevice : public gstest::VectorizeTestDevice {
+ public:
+  bool usesOwnUpdateLoop() const override { return true; }
+};
+
+// A small square at a point; what it asks for and answers is set by the test.
+class Square : public gstest::TestDrawable {
+ public:
+  OdGePoint3d at;
+  double half = 0.5;
+  OdUInt32 attributes = 0x1;
+  OdUInt32 kind = 0;
+  bool asksMaterial = false;
+  mutable int drawn = 0;
+  OdUInt32 drawableKind() const override { return kind; }
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
+    if (asksMaterial && traits) OdSmartPtr<OdGiMaterialTraits>::cast(traits);
+    return attributes;
+  }
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    ++drawn;
+    const OdGePoint3d p[5] = {at + OdGeVector3d(-half, -half, 0), at + OdGeVector3d(half, -half, 0),
+                              at + OdGeVector3d(half, half, 0), at + OdGeVector3d(-half, half, 0),
+                              at + OdGeVector3d(-half, -half, 0)};
+    draw->worldGeometry()->drawPolylinePoints(5, p, nullptr, -1);
+    return true;
+  }
+};
+
+// A space: draws its children nested.
+class Space : public gstest::TestDrawable {
+ public:
+  std::vector<OdSmartPtr<Square>> children;
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0x2; }
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    for (const auto& child : children) draw->worldGeometry()->drawNestedDrawable(child.get());
+    return true;
+  }
+  OdSmartPtr<Square> add(double x, double y) {
+    OdSmartPtr<Square> s = OdRxObjectImpl<Square>::createObject();
+    s->at = OdGePoint3d(x, y, 0);
+    children.push_back(s);
+    return s;
+  }
+};
+
+// One element of a highlighted path.
+class Element : public OdGiPathNode {
+ public:
+  Element(const OdGiPathNode* parent, const OdGiDrawable* drawable, OdInt32 marker = 0)
+      : m_parent(parent), m_drawable(drawable), m_marker(marker) {}
+  const OdGiPathNode* parentNode() const override { return m_parent; }
+  OdDbIdStub* drawableObjectId() const override { return m_drawable->objectIdentity(); }
+  const OdGiDrawable* drawableObject() const override { return m_drawable; }
+  OdInt32 nodeSelectionMarker() const override { return m_marker; }
+
+ private:
+  const OdGiPathNode* m_parent;
+  const OdGiDrawable* m_drawable;
+  OdInt32 m_marker;
+};
+
+// A long transaction editing one block, its work set given by the test, and a sort table.
+class EditingAccessor : public OdGiIndirectEntityAccessorStub {
+ public:
+  class Transaction : public OdGiIndirectEntityDataForLongTransaction {
+   public:
+    EditingAccessor* owner = nullptr;
+    OdDbIdStub* destinationBlockId(const OdRxObject*) const override { return owner->block; }
+    bool isInWorkSet(const OdRxObject*, OdDbIdStub* id) const override {
+      return std::find(owner->workSet.begin(), owner->workSet.end(), id) != owner->workSet.end();
+    }
+    class Iterator : public WorkSetIterator {
+     public:
+      explicit Iterator(std::vector<OdDbIdStub*> ids) : m_ids(std::move(ids)) {}
+      bool done() const override { return m_at >= m_ids.size(); }
+      void step() override { ++m_at; }
+      OdDbIdStub* objectId() const override { return m_ids[m_at]; }
+
+     private:
+      std::vector<OdDbIdStub*> m_ids;
+      std::size_t m_at = 0;
+    };
+    WorkSetIteratorPtr newWorkSetIterator(const OdGiDrawable*, bool, bool) const override {
+      return WorkSetIteratorPtr(new Iterator(owner->workSet));
+    }
+    OdDbIdStub* activeTransactionId(const OdRxObject*) const override { return nullptr; }
+  };
+  class Sorting : public OdGiIndirectEntityDataForSortents {
+   public:
+    EditingAccessor* owner = nullptr;
+    OdDbIdStub* blockId(const OdRxObject*) const override { return owner->block; }
+  };
+  EditingAccessor() {
+    transaction.owner = this;
+    sorting.owner = this;
+  }
+  bool isOfKind(const OdRxObject* object, OdInt32 kind) const override {
+    return (kind == kLongTransaction && object == transactionObject) || (kind == kSortTable && object == sortTable);
+  }
+  OdGiIndirectEntityDataBase* dataForKind(const OdRxObject* object, OdInt32 kind) const override {
+    if (kind == kLongTransaction && object == transactionObject) return const_cast<Transaction*>(&transaction);
+    if (kind == kSortTable && object == sortTable) return const_cast<Sorting*>(&sorting);
+    return nullptr;
+  }
+  const OdRxObject* transactionObject = nullptr;
+  const OdRxObject* sortTable = nullptr;
+  OdDbIdStub* block = nullptr;
+  std::vector<OdDbIdStub*> workSet;
+  Transaction transaction;
+  Sorting sorting;
+};
+
+gstest::TestContext* g_objects = nullptr;
+
+OdSmartPtr<OdGiDrawable> openFromTest(OdDbIdStub* id) {
+  return g_objects ? g_objects->fetchDrawableForId(id) : OdSmartPtr<OdGiDrawable>();
+}
+
+class SharedModelTest : public gstest::GsTest {
+ protected:
+  void SetUp() override {
+    GsTest::SetUp();
+    device = OdRxObjectImpl<RegionDevice>::createObject();
+    device->setOutputRect({0, 0, 200, 200});
+    model = OdRxObjectImpl<OdGsBaseModel>::createObject();
+    g_objects = &objects;
+    model->setDrawableOpener(&openFromTest);
+    space = OdRxObjectImpl<Space>::createObject();
+    space->id = gstest::fakeId(1);
+    objects.objects[space->id] = space.get();
+  }
+  void TearDown() override {
+    for (OdGsViewImpl* v : views) static_cast<OdGsBaseViewVectorizer*>(v)->assignDrawingContext(nullptr);
+    views.clear();
+    device.releaseHeld();
+    model.releaseHeld();
+    space.releaseHeld();
+    objects.objects.clear();
+    g_objects = nullptr;
+    GsTest::TearDown();
+  }
+  // A view over the whole device looking down at the square from -10 to 10.
+  OdGsViewImpl* addView() {
+    OdGsViewPtr view = device->makeView(nullptr, nullptr);
+    device->adoptView(view.get());
+    auto* v = static_cast<OdGsBaseViewVectorizer*>(view.get());
+    v->placeNormalizedViewport(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 1));
+    v->placeCamera(OdGePoint3d(0, 0, 10), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 20, 20, 0);
+    v->vectorizer().vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
+    v->assignDrawingContext(&objects);
+    v->placeOutputRect(0, 0, 200, 200);
+    views.push_back(v);
+    return v;
+  }
+  void showSpace() {
+    addView()->attachDrawable(space.get(), model.get());
+    device->updateDevice(nullptr);
+    ASSERT_TRUE(device->invalidRects().empty());
+  }
+  OdGsContainerNode* root() { return model->existingRootContainer(space.get()); }
+  static OdGsEntityNode* nodeOf(const OdGiDrawable* d) { return dynamic_cast<OdGsEntityNode*>(d->attachedGsNode()); }
+  static int listed(const OdGsBaseModel& m, int kind) {
+    int n = 0;
+    for (OdGsNode* node = m.firstNode(kind); node; node = node->nextNode()) ++n;
+    return n;
+  }
+  // The device rectangle of a world square, through the first view.
+  OdGsDCRect deviceSquare(const Square& s) const {
+    OdGeExtents3d box(s.at - OdGeVector3d(s.half, s.half, 0), s.at + OdGeVector3d(s.half, s.half, 0));
+    box.reboxAfterTransform(views[0]->combinedTransform());
+    return OdGsDCRect{OdInt32(std::floor(box.minPoint().x)), OdInt32(std::floor(box.minPoint().y)),
+                      OdInt32(std::ceil(box.maxPoint().x)), OdInt32(std::ceil(box.maxPoint().y))};
+  }
+  static bool covers(const OdGsDCRect& outer, const OdGsDCRect& inner) {
+    const OdInt32 x0 = std::min(outer.minX, outer.maxX), x1 = std::max(outer.minX, outer.maxX);
+    const OdInt32 y0 = std::min(outer.minY, outer.maxY), y1 = std::max(outer.minY, outer.maxY);
+    return x0 <= inner.minX && inner.maxX <= x1 && y0 <= inner.minY && inner.maxY <= y1;
+  }
+
+  gstest::TestContext objects;
+  OdSmartPtr<RegionDevice> device;
+  OdSmartPtr<OdGsBaseModel> model;
+  OdSmartPtr<Space> space;
+  std::vector<OdGsViewImpl*> views;
+};
+
+// A modified entity repaints only where it was: the device region is the old square's, widened by
+// a pixel, and no other entity is drawn again.
+TEST_F(SharedModelTest, AModifiedEntityInvalidatesOnlyItsOwnRegion) {
+  OdSmartPtr<Square> left = space->add(-5, 0), moved = space->add(5, 5), right = space->add(5, -5);
+  showSpace();
+  const OdGsDCRect was = deviceSquare(*moved);
+  moved->at = OdGePoint3d(0, -6, 0);
+  model->noteModified(moved.get(), space.get());
+  ASSERT_EQ(device->invalidRects().size(), 1u);
+  const OdGsDCRect r = device->invalidRects()[0];
+  EXPECT_TRUE(covers(r, was));
+  EXPECT_FALSE(covers(r, deviceSquare(*left)));
+  EXPECT_FALSE(covers(r, deviceSquare(*right)));
+  EXPECT_LE(std::abs(r.maxX - r.minX), (was.maxX - was.minX) + 4);
+  EXPECT_TRUE(views[0]->isUpToDate() == false);
+  device->updateDevice(nullptr);
+  EXPECT_EQ(left->drawn, 1);
+  EXPECT_EQ(right->drawn, 1);
+  EXPECT_EQ(moved->drawn, 2);
+  // Named by its parent's id, the change reaches the model through the opener.
+  model->noteModifiedById(left.get(), space->id);
+  ASSERT_EQ(device->invalidRects().size(), 1u);
+  EXPECT_TRUE(covers(device->invalidRects()[0], deviceSquare(*left)));
+}
+
+// An erased entity repaints its region, leaves its container and the model's lists, and its
+// drawable holds no node any more; erasing it again does nothing.
+TEST_F(SharedModelTest, AnErasedEntityInvalidatesItsRegionAndLeavesTheModel) {
+  OdSmartPtr<Square> kept = space->add(-5, 0), erased = space->add(5, 5);
+  showSpace();
+  EXPECT_EQ(listed(*model, OdGsNode::kEntityNode), 2);
+  space->children.pop_back();
+  model->noteErased(erased.get(), space.get());
+  ASSERT_EQ(device->invalidRects().size(), 1u);
+  EXPECT_TRUE(covers(device->invalidRects()[0], deviceSquare(*erased)));
+  EXPECT_FALSE(covers(device->invalidRects()[0], deviceSquare(*kept)));
+  EXPECT_EQ(root()->children().size(), 1u);
+  EXPECT_EQ(erased->attachedGsNode(), nullptr);
+  EXPECT_EQ(listed(*model, OdGsNode::kEntityNode), 1);
+  device->updateDevice(nullptr);
+  model->noteErased(erased.get(), space.get());
+  EXPECT_TRUE(device->invalidRects().empty());
+  EXPECT_EQ(kept->drawn, 1);
+}
+
+// An added entity has no region yet: the container that is the view's root is marked changed, the
+// view shows everything again, and the mark is gone after the update.
+TEST_F(SharedModelTest, AnAddedEntityMarksTheRootContainerChanged) {
+  OdSmartPtr<Square> first = space->add(-5, 0);
+  showSpace();
+  OdSmartPtr<Square> added = space->add(4, 4);
+  model->noteAdded(added.get(), space.get());
+  EXPECT_TRUE(device->invalidRects().empty());
+  EXPECT_TRUE(root()->nodeFlags() & 0x80000000u);
+  EXPECT_EQ(root()->children().size(), 2u);
+  EXPECT_FALSE(views[0]->isUpToDate());
+  device->updateDevice(nullptr);
+  EXPECT_EQ(added->drawn, 1);
+  EXPECT_EQ(first->drawn, 1);
+  EXPECT_FALSE(root()->nodeFlags() & 0x80000000u);
+  EXPECT_TRUE(views[0]->isUpToDate());
+  // Modified before any view drew it: no region is known, so the container is marked again.
+  OdSmartPtr<Square> late = space->add(-4, -4);
+  model->noteAdded(late.get(), space.get());
+  device->updateDevice(nullptr);
+  nodeOf(late.get())->dropCachedData(nullptr, nullptr, 0);
+  nodeOf(late.get())->setNodeFlags(0x80, false);
+  model->noteModified(late.get(), space.get());
+  EXPECT_TRUE(device->invalidRects().empty());
+  EXPECT_TRUE(root()->nodeFlags() & 0x80000000u);
+}
+
+// Which node the model makes for a drawable, by what the drawable answers.
+TEST_F(SharedModelTest, TheNodeMadeFollowsWhatTheDrawableAsks) {
+  struct Case {
+    const char* what;
+    OdUInt32 attributes;
+    OdUInt32 kind;
+    bool asksMaterial;
+    int nodeKind;
+    bool light;
+  };
+  const Case cases[] = {
+      {"draws others, even asking for material traits", 0x2, 0, true, OdGsNode::kContainerNode, false},
+      {"a light", 0x1, 2, false, OdGsNode::kEntityNode, true},
+      {"asks for material traits", 0x1, 0, true, OdGsNode::kMaterialNode, false},
+      {"a plain entity", 0x1, 0, false, OdGsNode::kEntityNode, false},
+      {"answers nothing", 0x0, 0, false, OdGsNode::kEntityNode, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdSmartPtr<Square> d = OdRxObjectImpl<Square>::createObject();
+    d->attributes = c.attributes;
+    d->kind = c.kind;
+    d->asksMaterial = c.asksMaterial;
+    OdGsNode* node = model->makeNodeFor(d.get());
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->nodeKind(), c.nodeKind);
+    EXPECT_EQ(dynamic_cast<OdGsLightNode*>(node) != nullptr, c.light);
+    EXPECT_EQ(model->makeNodeFor(d.get()), node);  // made once
+    EXPECT_EQ(model->firstNode(c.nodeKind), node);  // newest first in its list
+    if (c.nodeKind != OdGsNode::kContainerNode) model->detachNode(node);
+    EXPECT_EQ(d->attachedGsNode(), nullptr);
+  }
+}
+
+// The traits check notes which listed classes the drawable asked for; a path element from a node
+// names a database-resident drawable by id, any other by pointer.
+TEST_F(SharedModelTest, TheTraitsCheckAndThePathElementsOfNodes) {
+  const OdRxClass* classes[2] = {OdGiLayerTraits::desc(), OdGiMaterialTraits::desc()};
+  OdSmartPtr<Square> d = OdRxObjectImpl<Square>::createObject();
+  {
+    OdGsCheckTraits check(classes, 2);
+    d->setDrawTraits(&check);
+    EXPECT_EQ(check.hitBits(), 0);
+  }
+  d->asksMaterial = true;
+  OdGsCheckTraits check(classes, 2);
+  d->setDrawTraits(&check);
+  EXPECT_EQ(check.hitBits(), 2);
+  const PathNodeFromCache transient(nullptr, d.get());
+  EXPECT_EQ(transient.drawableObject(), d.get());
+  EXPECT_EQ(transient.drawableObjectId(), nullptr);
+  const PathNodeFromCache resident(&transient, space.get());
+  EXPECT_EQ(resident.drawableObjectId(), space->id);
+  EXPECT_EQ(resident.drawableObject(), nullptr);
+  EXPECT_EQ(resident.parentNode(), &transient);
+  EXPECT_EQ(resident.nodeSelectionMarker(), 0);
+}
+
+// A drawable that became a light, or that answers as a container, is handled by its new kind: the
+// light's node is made again, a container's change stops at the attribute check.
+TEST_F(SharedModelTest, ANodeOfTheWrongKindIsMadeAgain) {
+  OdSmartPtr<Square> lamp = space->add(0, 0);
+  showSpace();
+  ASSERT_EQ(dynamic_cast<OdGsLightNode*>(nodeOf(lamp.get())), nullptr);
+  lamp->kind = 1;
+  model->noteModified(lamp.get(), space.get());
+  EXPECT_NE(dynamic_cast<OdGsLightNode*>(nodeOf(lamp.get())), nullptr);
+  ASSERT_EQ(root()->children().size(), 1u);
+  EXPECT_EQ(root()->children()[0], nodeOf(lamp.get()));
+  EXPECT_EQ(root()->lights().size(), 1u);
+}
+
+// An entity node marked to check that its drawable stays an entity marks its container when the
+// drawable no longer answers 0x10; a container's own change stops at its attribute flag.
+TEST_F(SharedModelTest, TheAttributeChecksOfAModifiedNode) {
+  OdSmartPtr<Square> plain = space->add(0, 0);
+  showSpace();
+  OdGsEntityNode* node = nodeOf(plain.get());
+  ASSERT_TRUE(node->nodeFlags() & 0x80);
+  node->setNodeFlags(OdGsEntityNode::kChangeChecksEntity, true);
+  plain->attributes = 0x11;
+  model->noteModified(plain.get(), space.get());
+  EXPECT_FALSE(root()->nodeFlags() & 0x80000000u);
+  device->updateDevice(nullptr);
+  plain->attributes = 0x1;
+  model->noteModified(plain.get(), space.get());
+  EXPECT_TRUE(root()->nodeFlags() & 0x80000000u);
+  device->updateDevice(nullptr);
+  const int drawnBefore = plain->drawn;
+  model->noteModified(space.get(), nullptr);
+  EXPECT_EQ(root()->children().size(), 1u);
+  EXPECT_TRUE(views[0]->isUpToDate());
+  device->updateDevice(nullptr);
+  EXPECT_EQ(plain->drawn, drawnBefore);
+}
+
+// The long transaction: added, it marks the block it edits; changed, the entities of its work set
+// are marked and repainted and those that left it unmarked; erased, every mark goes.
+TEST_F(SharedModelTest, ALongTransactionMarksItsBlockAndWorkSet) {
+  OdSmartPtr<Square> in = space->add(-5, -5), out = space->add(5, 5);
+  in->id = gstest::fakeId(2);
+  out->id = gstest::fakeId(3);
+  objects.objects[in->id] = in.get();
+  objects.objects[out->id] = out.get();
+  showSpace();
+  OdStaticRxObject<EditingAccessor> accessor;
+  OdSmartPtr<Square> transaction = OdRxObjectImpl<Square>::createObject();
+  accessor.transactionObject = transaction.get();
+  accessor.block = space->id;
+  accessor.workSet = {in->id};
+  model->assignEntityAccessor(&accessor);
+
+  model->noteAdded(transaction.get(), nullptr);
+  EXPECT_EQ(model->longTransactionMarker(), 1);
+  EXPECT_TRUE(root()->nodeFlags() & 0x200);
+
+  model->noteModified(transaction.get(), nullptr);
+  EXPECT_TRUE(nodeOf(in.get())->nodeFlags() & 0x200);
+  EXPECT_FALSE(nodeOf(out.get())->nodeFlags() & 0x200);
+  ASSERT_EQ(device->invalidRects().size(), 1u);
+  EXPECT_TRUE(covers(device->invalidRects()[0], deviceSquare(*in)));
+  device->updateDevice(nullptr);
+
+  accessor.workSet = {out->id};
+  model->noteModified(transaction.get(), nullptr);
+  EXPECT_FALSE(nodeOf(in.get())->nodeFlags() & 0x200);
+  EXPECT_TRUE(nodeOf(out.get())->nodeFlags() & 0x200);
+  EXPECT_EQ(device->invalidRects().size(), 2u);
+
+  model->noteErased(transaction.get(), nullptr);
+  EXPECT_EQ(model->longTransactionMarker(), 0);
+  EXPECT_FALSE(root()->nodeFlags() & 0x200);
+  EXPECT_FALSE(nodeOf(out.get())->nodeFlags() & 0x200);
+  model->assignEntityAccessor(nullptr);
+}
+
+// A sort table changing draws its block again.
+TEST_F(SharedModelTest, AChangedDrawOrderDrawsItsBlockAgain) {
+  OdSmartPtr<Square> a = space->add(-5, 0), b = space->add(5, 0);
+  showSpace();
+  OdStaticRxObject<EditingAccessor> accessor;
+  OdSmartPtr<Square> table = OdRxObjectImpl<Square>::createObject();
+  accessor.sortTable = table.get();
+  accessor.block = space->id;
+  model->assignEntityAccessor(&accessor);
+  model->noteModified(table.get(), nullptr);
+  EXPECT_TRUE(root()->nodeFlags() & 0x80000000u);
+  device->updateDevice(nullptr);
+  EXPECT_EQ(a->drawn, 2);
+  EXPECT_EQ(b->drawn, 2);
+  model->assignEntityAccessor(nullptr);
+}
+
+// Highlighting a path: on a device that redraws highlight changes only the extents of the node
+// below the root are repainted; on one that does not, the node is treated as modified.
+TEST_F(SharedModelTest, HighlightingAPathRepaintsWhatChanged) {
+  OdSmartPtr<Square> s = space->add(3, 3);
+  showSpace();
+  const Element top(nullptr, space.get());
+  const Element marked(&top, s.get(), 5);
+  device->setStateFlags(0x18, true);
+  model->highlightPath(marked, true);
+  OdGsEntityNode* node = nodeOf(s.get());
+  ASSERT_NE(node->highlightBranch(), nullptr);
+  EXPECT_EQ(node->highlightBranch()->markers(), std::vector<OdInt32>{5});
+  EXPECT_TRUE(node->nodeFlags() & 0x4);
+  ASSERT_EQ(device->invalidRects().size(), 1u);
+  EXPECT_TRUE(covers(device->invalidRects()[0], deviceSquare(*s)));
+  device->updateDevice(nullptr);
+  EXPECT_EQ(s->drawn, 1);  // repainted from what was recorded
+
+  // Highlighting again changes nothing and repaints nothing.
+  model->highlightPath(marked, true);
+  EXPECT_TRUE(device->invalidRects().empty());
+
+  // Without the device's support the change is a modification: the entity draws again.
+  device->setStateFlags(0x18, false);
+  model->highlightPath(marked, false);
+  EXPECT_EQ(node->highlightBranch(), nullptr);
+  EXPECT_FALSE(node->nodeFlags() & 0x4);
+  device->updateDevice(nullptr);
+  EXPECT_EQ(s->drawn, 2);
+
+  // Marker 0 highlights the whole node; a marker then changes nothing.
+  device->setStateFlags(0x18, true);
+  model->highlightPath(Element(&top, s.get(), 0), true);
+  EXPECT_TRUE(node->nodeFlags() & 0x8);
+  device->updateDevice(nullptr);
+  model->highlightPath(marked, true);
+  EXPECT_TRUE(device->invalidRects().empty());
+  EXPECT_EQ(node->highlightBranch(), nullptr);
+}
+
+// A path through an entity below the leaf builds the branch down to the leaf's marker; taking it
+// off drops the branches left empty.
+TEST_F(SharedModelTest, HighlightBranchesFollowThePathDown) {
+  OdSmartPtr<Square> outer = space->add(0, 0);
+  showSpace();
+  OdSmartPtr<Square> inner = OdRxObjectImpl<Square>::createObject();
+  const Element top(nullptr, space.get());
+  const Element mid(&top, outer.get(), 2);
+  const Element leaf(&mid, inner.get(), 7);
+  device->setStateFlags(0x18, true);
+  model->highlightPath(leaf, true);
+  OdGsEntityNode* node = nodeOf(outer.get());
+  ASSERT_NE(node->highlightBranch(), nullptr);
+  EXPECT_EQ(node->highlightBranch()->markers(), std::vector<OdInt32>{2});
+  const OdGsHighlightBranch* child = node->highlightBranch()->findChildByDrawable(inner.get());
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->markers(), std::vector<OdInt32>{7});
+  model->highlightPath(leaf, false);
+  EXPECT_EQ(node->highlightBranch(), nullptr);
+  EXPECT_FALSE(node->nodeFlags() & 0x4);
+  // Unhighlighting what has no branch changes nothing and repaints nothing.
+  device->updateDevice(nullptr);
+  model->highlightPath(leaf, false);
+  EXPECT_TRUE(device->invalidRects().empty());
+}
+
+// A view is counted once per drawable it shows with the model, and so is its module.
+TEST_F(SharedModelTest, ViewsAndModulesAreCountedPerDrawable) {
+  OdGsViewImpl* view = addView();
+  OdSmartPtr<Space> other = OdRxObjectImpl<Space>::createObject();
+  view->attachDrawable(space.get(), model.get());
+  view->attachDrawable(other.get(), model.get());
+  EXPECT_EQ(model->viewUses(view), 2);
+  EXPECT_EQ(model->moduleUses(view->module()), 2);
+  EXPECT_EQ(model->moduleCount(), 1);
+  view->detachDrawable(other.get());
+  EXPECT_EQ(model->viewCount(), 1);
+  EXPECT_EQ(model->viewUses(view), 1);
+  view->detachDrawable(space.get());
+  EXPECT_EQ(model->viewCount(), 0);
+  EXPECT_EQ(model->moduleCount(), 0);
+  EXPECT_EQ(model->firstViewDevice(), nullptr);
+  model->invalidateForView(nullptr);  // no views: nothing happens
+}
+
+// What each invalidation scope does.
+TEST_F(SharedModelTest, InvalidationScopes) {
+  OdSmartPtr<Square> s = space->add(0, 0);
+  showSpace();
+  gstest::TestContext context;
+  model->materialCache().setCurrentMaterial(&context, gstest::fakeId(30), false);
+  OdGsMaterialNode* material = model->materialCache().findNode(gstest::fakeId(30));
+  ASSERT_TRUE(material && material->isValid());
+  EXPECT_GT(model->viewRecordCount(), 0);
+
+  model->invalidateByScope(0);
+  EXPECT_GT(model->viewRecordCount(), 0);
+  EXPECT_THROW(model->invalidateByScope(7), OdError);
+  model->invalidateByScope(3);
+  EXPECT_FALSE(material->isValid());
+  model->invalidateByScope(1);
+  EXPECT_EQ(model->viewRecordCount(), 0);
+
+  device->updateDevice(nullptr);
+  ASSERT_TRUE(nodeOf(s.get())->metafileForView(0));
+  const int drawn = s->drawn;
+  model->invalidateByScope(2);
+  EXPECT_FALSE(nodeOf(s.get())->metafileForView(0));
+  EXPECT_EQ(model->viewRecordCount(), 0);
+  device->invalidateEverything();
+  device->updateDevice(nullptr);
+  EXPECT_EQ(s->drawn, drawn + 1);
+}
+
+// A layer modified twice is pending once, and every view record is marked invalid; listed nodes
+// are invalidated and the list empties. Deleting a layer node counts it out.
+TEST_F(SharedModelTest, ModifiedLayersArePendingOnce) {
+  showSpace();
+  OdSmartPtr<gstest::TestLayer> layer = OdRxObjectImpl<gstest::TestLayer>::createObject();
+  auto* node = new OdGsLayerNode(model.get(), layer.get());
+  EXPECT_EQ(listed(*model, OdGsNode::kLayerNode), 1);
+  model->noteModified(layer.get(), nullptr);
+  model->noteModified(layer.get(), nullptr);
+  EXPECT_TRUE(model->hasPendingLayers());
+  EXPECT_TRUE(node->flags() & OdGsLayerNode::kPending);
+  for (const OdGsModelViewRecord& r : model->viewRecords())
+    if (r.view) {
+      EXPECT_TRUE(r.validity & OdGsBaseModel::kRecordInvalid);
+    }
+  model->invalidateListedNodes();
+  EXPECT_FALSE(model->hasPendingLayers());
+  EXPECT_FALSE(node->flags() & OdGsLayerNode::kPending);
+  model->detachNode(node);
+  EXPECT_EQ(listed(*model, OdGsNode::kLayerNode), 0);
+  EXPECT_EQ(layer->attachedGsNode(), nullptr);
+}
+
+// A layout switch that the model cannot check invalidates everything and answers false; the block
+// change resets the layout words.
+TEST_F(SharedModelTest, ALayoutSwitchWithoutALayoutInvalidatesEverything) {
+  OdSmartPtr<Square> s = space->add(0, 0);
+  showSpace();
+  model->assignLayoutWord(0, 4);
+  EXPECT_FALSE(model->handleLayoutSwitch(gstest::fakeId(40), &OdGiIndirectEntityAccessorStub::instance()));
+  EXPECT_EQ(model->layoutWord(0), 0);
+  EXPECT_EQ(model->viewRecordCount(), 0);
+  EXPECT_FALSE(nodeOf(s.get())->metafileForView(0));
+  model->assignLayoutWord(1, 2);
+  model->handleLayoutBlockChange(gstest::fakeId(40), &OdGiIndirectEntityAccessorStub::instance());
+  EXPECT_EQ(model->layoutWord(1), 0);
+}
+
+// Deleting the model deletes every node it lists, children with their containers.
+TEST_F(SharedModelTest, DestroyingTheNodesEmptiesEveryList) {
+  space->add(0, 0);
+  space->add(2, 2);
+  showSpace();
+  OdSmartPtr<Square> loose = OdRxObjectImpl<Square>::createObject();
+  model->makeNodeFor(loose.get());
+  EXPECT_EQ(listed(*model, OdGsNode::kEntityNode), 3);
+  views[0]->detachAllDrawables();
+  model->destroyAllNodes();
+  for (int kind = 0; kind < 5; ++kind) EXPECT_EQ(model->firstNode(kind), nullptr);
+  EXPECT_EQ(loose->attachedGsNode(), nullptr);
+  EXPECT_EQ(space->children[0]->attachedGsNode(), nullptr);
+}
+
+}  // namespace
