@@ -2,7 +2,9 @@
 
 #include "geometry/flat/OdGeFlatPoint.h"
 #include "geometry/math/OdGeMatrix3d.h"
+#include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
+#include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gi/interfaces/OdGiViewport.h"
 #include "gi/interfaces/OdGiViewportDraw.h"
@@ -35,9 +37,24 @@ class OdGiLayerTraitsTakerView : public OdGiViewportDraw, public OdGiViewport, p
   OdGeMatrix3d eyeToModelMatrix() const override { return m_view.eyeToWorldMatrix(); }
   OdGeMatrix3d worldToEyeMatrix() const override { return m_view.worldToEyeMatrix(); }
   OdGeMatrix3d eyeToWorldMatrix() const override { return m_view.eyeToWorldMatrix(); }
+  // The field rectangle around the target, in eye coordinates.
   void deviceCorners(OdGeFlatPoint& lowerLeft, OdGeFlatPoint& upperRight) const override {
-    lowerLeft = OdGeFlatPoint(-1, -1);
-    upperRight = OdGeFlatPoint(1, 1);
+    OdGePoint3d c = m_view.lookAtPoint();
+    c.transformBy(m_view.worldToEyeMatrix());
+    const double w = m_view.visibleWidth() / 2, h = m_view.visibleHeight() / 2;
+    lowerLeft = OdGeFlatPoint(c.x - w, c.y - h);
+    upperRight = OdGeFlatPoint(c.x + w, c.y + h);
+  }
+  OdGeVector3d viewDirectionVector() const override { return m_view.lookAtPoint() - m_view.eyePoint(); }
+  OdGeVector3d upDirection() const override { return m_view.upDirection(); }
+  OdGePoint3d eyePoint() const override { return m_view.eyePoint(); }
+  OdGePoint3d lookAtPoint() const override { return m_view.lookAtPoint(); }
+  bool projectsInPerspective() const override { return m_view.usesPerspective(); }
+  bool applyPerspectiveTo(OdGePoint3d& point) const override { return m_view.applyPerspective(point); }
+  bool removePerspectiveFrom(OdGePoint3d& point) const override { return m_view.removePerspective(point); }
+  OdInt32 viewportTag() const override { return m_view.viewportId(); }
+  void pixelDensityAt(const OdGePoint3d& worldPoint, OdGeFlatPoint& density, bool perspective) const override {
+    density = m_view.pixelsPerUnitAt(worldPoint, perspective);
   }
   bool frontBackClipping(bool& frontOn, bool& backOn, double& frontDistance, double& backDistance) const override {
     frontOn = m_view.hasNearPlane();
@@ -54,6 +71,21 @@ class OdGiLayerTraitsTakerView : public OdGiViewportDraw, public OdGiViewport, p
     return static_cast<OdGiSubEntityTraits*>(const_cast<OdGiLayerTraitsTakerView*>(this));
   }
   OdGiContext* drawContext() const override { return m_view.drawingContext(); }
+  bool isAbortRequested() const override {
+    const OdGsBaseVectorizeDevice* device = m_view.owningDevice();
+    return device && device->abortRequested();
+  }
+  double tessellationDeviation(OdUInt32 kind, const OdGePoint3d& point) const override {
+    return m_view.deviationFor(int(kind), point, true);
+  }
+  OdUInt32 isolineCount() const override {
+    const OdGiContext* context = m_view.drawingContext();
+    return context ? context->isolineSetting() : OdGiViewportDraw::isolineCount();
+  }
+  bool isViewportIdInUse(OdUInt32 viewportId) const override {
+    const OdGsBaseVectorizeDevice* device = m_view.owningDevice();
+    return device && viewportId <= 0x7fffffffu && device->isViewportIdInUse(OdInt32(viewportId));
+  }
   OdGiViewport* currentViewport() const override {
     return static_cast<OdGiViewport*>(const_cast<OdGiLayerTraitsTakerView*>(this));
   }

@@ -16,6 +16,8 @@ void OdGsMaterialNode::readTraits(OdGiContext* context) {
 }
 
 OdGsMaterialNode::~OdGsMaterialNode() {
+  // The model's cache must not reach a node that is gone.
+  if (OdGsMaterialCache* cache = m_model ? m_model->existingMaterialCache() : nullptr) cache->unlinkNode(this);
   if (m_attachedTo && m_attachedTo->attachedGsNode() == this) m_attachedTo->attachGsNode(nullptr);
 }
 

@@ -52,11 +52,14 @@ void OdGsModelRecord::releaseBlockNodes() {
   for (OdGsBlockNode* node : nodes) delete node;
 }
 
-void OdGsModelRecord::forgetBlockNode(const OdGsBlockNode* node) {
-  auto it = std::find(m_blockNodes.begin(), m_blockNodes.end(), node);
+void OdGsModelRecord::forgetBlockNode(const OdGsNode* node) {
+  // Called while the node is destroyed: compared as a node.
+  auto it = std::find_if(m_blockNodes.begin(), m_blockNodes.end(),
+                         [node](const OdGsBlockNode* b) { return static_cast<const OdGsNode*>(b) == node; });
   if (it != m_blockNodes.end()) m_blockNodes.erase(it);
   m_xrefBlocks.erase(
-      std::remove_if(m_xrefBlocks.begin(), m_xrefBlocks.end(), [node](const XrefBlock& x) { return x.block == node; }),
+      std::remove_if(m_xrefBlocks.begin(), m_xrefBlocks.end(),
+                     [node](const XrefBlock& x) { return static_cast<const OdGsNode*>(x.block) == node; }),
       m_xrefBlocks.end());
 }
 

@@ -12,6 +12,7 @@
 
 class OdGsBaseModel;
 class OdGsBlockNode;
+class OdGsNode;
 class OdGsContainerNode;
 class OdGiDrawable;
 class OdDbIdStub;
@@ -53,7 +54,7 @@ class OdGsModelRecord {
   const std::vector<OdGsBlockNode*>& blockNodes() const { return m_blockNodes; }
   // Deletes every block node; a deleted block node is forgotten.
   void releaseBlockNodes();
-  void forgetBlockNode(const OdGsBlockNode* node);
+  void forgetBlockNode(const OdGsNode* node);
 
   // Watches the database of an external reference; the block node given (the block that shows
   // the database) drops its content when the database unloads.

@@ -35,7 +35,6 @@ constexpr OdUInt32 kNodeIsContainer = 0x2;
 constexpr OdUInt32 kNodeHighlighted = 0x4;
 constexpr OdUInt32 kNodeHighlightedWhole = 0x8;
 constexpr OdUInt32 kNodeExtentsValid = 0x80;
-constexpr OdUInt32 kContainerCollected = 0x80;
 constexpr OdUInt32 kLongTransactionMark = 0x200;
 // Device capabilities: redraws a highlight whose structure, or whose markers, changed; caches blocks.
 constexpr OdUInt32 kDeviceRedrawsStructure = 0x8;
@@ -118,17 +117,19 @@ void OdGsBaseModel::unlinkNode(OdGsNode* node) {
   if (node->m_next) node->m_next->m_previous = node->m_previous;
   node->m_previous = node->m_next = nullptr;
   node->m_list = -1;
+  // The node is being destroyed: it is compared as a node, never cast to its kind.
   if (kind == OdGsNode::kLayerNode) {
-    auto* layer = static_cast<OdGsLayerNode*>(node);
     --m_layerNodeCount;
-    auto pending = std::find(m_pendingLayers.begin(), m_pendingLayers.end(), layer);
+    auto pending = std::find_if(m_pendingLayers.begin(), m_pendingLayers.end(),
+                                [node](const OdGsLayerNode* p) { return static_cast<const OdGsNode*>(p) == node; });
     if (pending != m_pendingLayers.end()) m_pendingLayers.erase(pending);
-    auto byId = m_layerNodeById.find(layer->layerId());
-    if (byId != m_layerNodeById.end() && byId->second == layer) m_layerNodeById.erase(byId);
-  } else if (kind == OdGsNode::kMaterialNode && m_materials) {
-    m_materials->unlinkNode(static_cast<OdGsMaterialNode*>(node));
+    for (auto it = m_layerNodeById.begin(); it != m_layerNodeById.end(); ++it)
+      if (static_cast<const OdGsNode*>(it->second) == node) {
+        m_layerNodeById.erase(it);
+        break;
+      }
   } else if (kind == OdGsNode::kBlockNode && m_record) {
-    m_record->forgetBlockNode(static_cast<OdGsBlockNode*>(node));
+    m_record->forgetBlockNode(node);
   }
 }
 

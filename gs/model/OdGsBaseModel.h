@@ -183,6 +183,8 @@ class OdGsBaseModel : public OdGsModel {
   // The containers, in the order they were made.
   std::vector<OdGsContainerNode*> rootContainers() const;
   OdGsMaterialCache& materialCache();
+  // Null while no material was made current.
+  OdGsMaterialCache* existingMaterialCache() const { return m_materials; }
   // The database window of the cache; a model starts with one that answers nothing.
   OdGiIndirectEntityAccessor& entityAccessor() const;
   void assignEntityAccessor(OdGiIndirectEntityAccessor* accessor) { m_accessor = accessor; }

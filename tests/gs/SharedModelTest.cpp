@@ -11,7 +11,10 @@
 #include "gs/cache/OdGsContainerNode.h"
 #include "gs/cache/OdGsEntityNode.h"
 #include "gs/cache/OdGsHighlightBranch.h"
+#include "gi/interfaces/OdGiViewport.h"
+#include "gi/interfaces/OdGiViewportDraw.h"
 #include "gs/cache/OdGsLayerNode.h"
+#include "gs/cache/OdGsLayerTraitsReader.h"
 #include "gs/cache/OdGsLightNode.h"
 #include "gs/cache/OdGsMaterialNode.h"
 #include "gs/model/OdGsBaseModel.h"
@@ -600,6 +603,65 @@ TEST_F(SharedModelTest, DestroyingTheNodesEmptiesEveryList) {
   for (int kind = 0; kind < 5; ++kind) EXPECT_EQ(model->firstNode(kind), nullptr);
   EXPECT_EQ(loose->attachedGsNode(), nullptr);
   EXPECT_EQ(space->children[0]->attachedGsNode(), nullptr);
+}
+
+// A layer whose traits depend on the viewport reads the view it is drawn for: its camera, pixel
+// density, deviation, field and the context's isolines, as the view answers them.
+class ViewportLayer : public gstest::TestDrawable {
+ public:
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits*) const override { return 0; }
+  void produceViewportGeometryImpl(OdGiViewportDraw* draw) const override {
+    const OdGiViewport* vp = draw->currentViewport();
+    eye = vp->eyePoint();
+    target = vp->lookAtPoint();
+    up = vp->upDirection();
+    direction = vp->viewDirectionVector();
+    perspective = vp->projectsInPerspective();
+    tag = vp->viewportTag();
+    vp->pixelDensityAt(OdGePoint3d(1, 2, 0), density, false);
+    vp->deviceCorners(lowerLeft, upperRight);
+    deviation = draw->tessellationDeviation(0, OdGePoint3d(1, 2, 0));
+    isolines = draw->isolineCount();
+    aborting = draw->isAbortRequested();
+  }
+  mutable OdGePoint3d eye, target;
+  mutable OdGeVector3d up, direction;
+  mutable bool perspective = true, aborting = true;
+  mutable OdInt32 tag = -2;
+  mutable OdGeFlatPoint density, lowerLeft, upperRight;
+  mutable double deviation = -1;
+  mutable OdUInt32 isolines = 0;
+};
+
+class IsolineContext : public gstest::TestContext {
+ public:
+  OdUInt32 isolineSetting() const override { return 9; }
+};
+
+TEST_F(SharedModelTest, AViewportDependentLayerReadsTheViewItIsDrawnFor) {
+  OdGsViewImpl* view = addView();
+  view->placeCamera(OdGePoint3d(3, 4, 10), OdGePoint3d(3, 4, 0), OdGeVector3d(0, 1, 0), 8, 6, 0);
+  IsolineContext context;
+  static_cast<OdGsBaseViewVectorizer*>(view)->assignDrawingContext(&context);
+  OdSmartPtr<ViewportLayer> layer = OdRxObjectImpl<ViewportLayer>::createObject();
+  OdGiLayerTraitsData traits;
+  odGsReadLayerTraitsForView(*layer, *view, traits);
+  EXPECT_TRUE(layer->eye.isEqualTo(OdGePoint3d(3, 4, 10)));
+  EXPECT_TRUE(layer->target.isEqualTo(OdGePoint3d(3, 4, 0)));
+  EXPECT_TRUE(layer->up.isEqualTo(OdGeVector3d(0, 1, 0)));
+  EXPECT_TRUE(layer->direction.isEqualTo(OdGeVector3d(0, 0, -10)));
+  EXPECT_FALSE(layer->perspective);
+  EXPECT_EQ(layer->tag, view->viewportId());
+  const OdGeFlatPoint density = view->pixelsPerUnitAt(OdGePoint3d(1, 2, 0), false);
+  EXPECT_DOUBLE_EQ(layer->density.x, density.x);
+  EXPECT_DOUBLE_EQ(layer->density.y, density.y);
+  EXPECT_GT(layer->density.x, 0.0);
+  EXPECT_DOUBLE_EQ(layer->deviation, view->deviationFor(0, OdGePoint3d(1, 2, 0), true));
+  EXPECT_NEAR(layer->upperRight.x - layer->lowerLeft.x, view->visibleWidth(), 1e-9);
+  EXPECT_NEAR(layer->upperRight.y - layer->lowerLeft.y, view->visibleHeight(), 1e-9);
+  EXPECT_EQ(layer->isolines, 9u);
+  EXPECT_FALSE(layer->aborting);
+  static_cast<OdGsBaseViewVectorizer*>(view)->assignDrawingContext(&objects);
 }
 
 }  // namespace
