@@ -134,6 +134,27 @@ bool OdGeLinearEnt3dImpl::intersectWith(const OdGeLinearEnt3dImpl* other, OdGePo
   return onThis && onOther;
 }
 
+bool OdGeLinearEnt3dImpl::isOn(const OdGePlanarEnt&, const OdGeTolerance&) const {
+  notImplemented("OdGeLinearEnt3dImpl::isOn");
+  return false;
+}
+
+bool OdGeLinearEnt3dImpl::projIntersectWith(const OdGeLinearEnt3d&, const OdGeVector3d&, OdGePoint3d&, OdGePoint3d&,
+                                            const OdGeTolerance&) const {
+  notImplemented("OdGeLinearEnt3dImpl::projIntersectWith");
+  return false;
+}
+
+bool OdGeLinearEnt3dImpl::isParallelTo(const OdGePlanarEnt&, const OdGeTolerance&) const {
+  notImplemented("OdGeLinearEnt3dImpl::isParallelTo");
+  return false;
+}
+
+bool OdGeLinearEnt3dImpl::isPerpendicularTo(const OdGePlanarEnt&, const OdGeTolerance&) const {
+  notImplemented("OdGeLinearEnt3dImpl::isPerpendicularTo");
+  return false;
+}
+
 bool OdGeLinearEnt3dImpl::overlap(const OdGeLinearEnt3d&, OdGeLineSeg3d*&, const OdGeTolerance&) const {
   notImplemented("OdGeLinearEnt3dImpl::overlap");
   return false;

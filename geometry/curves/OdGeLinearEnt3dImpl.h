@@ -5,6 +5,7 @@
 
 class OdGeLinearEnt3d;
 class OdGeLineSeg3d;
+class OdGePlanarEnt;
 class OdGePlanarEntImpl;
 
 class OdGeLinearEnt3dImpl : public OdGeCurve3dImpl {
@@ -36,13 +37,22 @@ class OdGeLinearEnt3dImpl : public OdGeCurve3dImpl {
   OdGePoint3d evalPoint(double param, int numDerivatives, OdGeVector3dArray& derivatives) const override;
   OdGePoint3d evalPoint(double param) const override;
 
+  // Whether the entity lies in the plane: not provided (not implemented).
+  virtual bool isOn(const OdGePlanarEnt& plane, const OdGeTolerance& tol) const;
   virtual bool intersectWith(const OdGePlanarEntImpl* plane, OdGePoint3d& point,
                              const OdGeTolerance& tol = geDefaultTolerance) const;
   virtual bool intersectWith(const OdGeLinearEnt3dImpl* other, OdGePoint3d& point,
                              const OdGeTolerance& tol = geDefaultTolerance) const;
+  // The intersection of the projections along a direction: not provided (not implemented).
+  virtual bool projIntersectWith(const OdGeLinearEnt3d& other, const OdGeVector3d& projectionDirection,
+                                 OdGePoint3d& pointOnThis, OdGePoint3d& pointOnOther,
+                                 const OdGeTolerance& tol = geDefaultTolerance) const;
   virtual bool overlap(const OdGeLinearEnt3d& other, OdGeLineSeg3d*& overlapping,
                        const OdGeTolerance& tol = geDefaultTolerance) const;
+  // Parallel to, or perpendicular to, a plane: not provided (not implemented).
+  virtual bool isParallelTo(const OdGePlanarEnt& plane, const OdGeTolerance& tol = geDefaultTolerance) const;
   virtual bool isParallelTo(const OdGeLinearEnt3dImpl* other, const OdGeTolerance& tol = geDefaultTolerance) const;
+  virtual bool isPerpendicularTo(const OdGePlanarEnt& plane, const OdGeTolerance& tol = geDefaultTolerance) const;
   virtual bool isPerpendicularTo(const OdGeLinearEnt3d& other, const OdGeTolerance& tol = geDefaultTolerance) const;
   virtual bool isColinearTo(const OdGeLinearEnt3d& other, const OdGeTolerance& tol = geDefaultTolerance) const;
   virtual OdGePlane& perpendicularPlaneThrough(const OdGePoint3d& point, OdGePlane& plane) const;

@@ -24,15 +24,15 @@ bool isLetterUnit(OdChar c) {
          (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF);
 }
 
-struct Element {
+}  // namespace
+
+struct OdWildcardPattern::Element {
   enum Kind { kStar, kAny, kDigit, kLetter, kNeither, kSet, kLiteral, kNever } kind;
   OdChar literal = 0;
   int setBegin = 0;  // set characters [setBegin, setEnd) of the pattern
   int setEnd = 0;
   bool negated = false;
 };
-
-}  // namespace
 
 int findWildcardSpecial(const OdChar* text, int length) {
   for (int i = 0; i < length; ++i) {
@@ -98,6 +98,9 @@ bool OdWildcardPattern::matchAlternative(int begin, int end, const OdString& tex
 
 bool OdWildcardPattern::matchFrom(int begin, int end, const OdString& text) const {
   const OdChar* p = m_pattern.wideChars();
+  // A pattern without special characters is the text itself.
+  if (findWildcardSpecial(p + begin, end - begin) < 0)
+    return compareWildcardText(p + begin, end - begin, text.wideChars(), text.characterCount(), 0);
 
   // Every element but "*" takes exactly one text character, so a "*" only ever has to give back
   // characters to the latest "*": the greedy walk below decides in at most pattern x text steps,
@@ -135,33 +138,6 @@ bool OdWildcardPattern::matchFrom(int begin, int end, const OdString& text) cons
     elements.push_back(e);
   }
 
-  auto fold = [this](OdChar c) { return m_ignoreCase ? caseMapToLower(c) : c; };
-  auto inSet = [&](const Element& e, OdChar c) {
-    const OdChar t = fold(c);
-    for (int k = e.setBegin; k < e.setEnd;) {
-      // A "-" forms a range unless it is first, last, or follows a "~".
-      if (k + 2 < e.setEnd && p[k + 1] == u'-' && p[k] != u'~') {
-        if (fold(p[k]) <= t && t <= fold(p[k + 2])) return true;
-        k += 3;
-      } else {
-        if (fold(p[k]) == t) return true;
-        ++k;
-      }
-    }
-    return false;
-  };
-  auto matchesOne = [&](const Element& e, OdChar c) {
-    switch (e.kind) {
-      case Element::kAny: return true;
-      case Element::kDigit: return isDigitUnit(c);
-      case Element::kLetter: return isLetterUnit(c);
-      case Element::kNeither: return !isDigitUnit(c) && !isLetterUnit(c);
-      case Element::kSet: return inSet(e, c) != e.negated;
-      case Element::kLiteral: return charEquals(e.literal, c);
-      default: return false;
-    }
-  };
-
   const OdChar* s = text.wideChars();
   const std::size_t n = std::size_t(text.characterCount());
   const std::size_t m = elements.size();
@@ -171,7 +147,7 @@ bool OdWildcardPattern::matchFrom(int begin, int end, const OdString& text) cons
     if (j < m && elements[j].kind == Element::kStar) {
       star = j++;
       resume = i;
-    } else if (j < m && matchesOne(elements[j], s[i])) {
+    } else if (j < m && matchElement(elements[j], s[i])) {
       ++i;
       ++j;
     } else if (star != m) {
@@ -183,6 +159,49 @@ bool OdWildcardPattern::matchFrom(int begin, int end, const OdString& text) cons
   }
   while (j < m && elements[j].kind == Element::kStar) ++j;
   return j == m;
+}
+
+bool OdWildcardPattern::matchSet(const Element& e, OdChar textChar) const {
+  const OdChar* p = m_pattern.wideChars();
+  const auto fold = [this](OdChar c) { return m_ignoreCase ? caseMapToLower(c) : c; };
+  const OdChar t = fold(textChar);
+  bool found = false;
+  for (int k = e.setBegin; k < e.setEnd && !found;) {
+    // A "-" forms a range unless it is first, last, or follows a "~".
+    if (k + 2 < e.setEnd && p[k + 1] == u'-' && p[k] != u'~') {
+      found = fold(p[k]) <= t && t <= fold(p[k + 2]);
+      k += 3;
+    } else {
+      found = fold(p[k]) == t;
+      ++k;
+    }
+  }
+  return found != e.negated;
+}
+
+bool OdWildcardPattern::matchElement(const Element& e, OdChar textChar) const {
+  switch (e.kind) {
+    case Element::kAny: return true;
+    case Element::kDigit: return isDigitUnit(textChar);
+    case Element::kLetter: return isLetterUnit(textChar);
+    case Element::kNeither: return !isDigitUnit(textChar) && !isLetterUnit(textChar);
+    case Element::kSet: return matchSet(e, textChar);
+    case Element::kLiteral: return charEquals(e.literal, textChar);
+    default: return false;
+  }
+}
+
+bool OdWildcardPattern::compareWildcardText(const OdChar* pattern, int patternLength, const OdChar* text,
+                                            int textLength, int count) const {
+  if (count <= 0) {
+    if (patternLength != textLength) return false;
+    count = patternLength;
+  } else if (patternLength < count || textLength < count) {
+    return false;
+  }
+  for (int i = 0; i < count; ++i)
+    if (!charEquals(pattern[i], text[i])) return false;
+  return true;
 }
 
 bool matchesWildcardPattern(const OdString& text, const OdString& pattern) {

@@ -21,6 +21,16 @@ class OdWildcardPattern {
   bool matchFrom(int begin, int end, const OdString& text) const;
   bool charEquals(OdChar patternChar, OdChar textChar) const;
 
+  struct Element;
+  // One element of an alternative against one text character.
+  bool matchElement(const Element& element, OdChar textChar) const;
+  // A "[...]" element (negated by "[~") against one text character.
+  bool matchSet(const Element& element, OdChar textChar) const;
+  // The first count units of both runs, or both runs to their ends for count 0, compared under the
+  // case flag; a run that ends first is a mismatch.
+  bool compareWildcardText(const OdChar* pattern, int patternLength, const OdChar* text, int textLength,
+                           int count) const;
+
   OdString m_pattern;
   OdUInt8 m_ignoreCase;
 };

@@ -2,6 +2,7 @@
 
 #include "geometry/bounds/OdGeBoundBlock3d.h"
 #include "geometry/curves/OdGeLine3d.h"
+#include "geometry/curves/OdGeLinearEnt3dImpl.h"
 #include "geometry/curves/OdGeLineSeg3d.h"
 #include "geometry/surfaces/OdGePlane.h"
 #include "geometry/curves/OdGePointOnCurve3d.h"
@@ -242,6 +243,30 @@ TEST(GePosition3dTest, SetStoresThePoint) {
   const OdGePosition3d copy(position);
   position.set(OdGePoint3d());
   expectNear(copy.point3d(), OdGePoint3d(7, 8, 9), 0);
+}
+
+TEST(GeLineTest, PlaneFormsAndProjectedIntersectionAreNotProvided) {
+  const OdGeLine3d line(OdGePoint3d(0, 0, 0), OdGeVector3d(1, 0, 0));
+  const OdGeLineSeg3d seg(OdGePoint3d(0, 1, 0), OdGePoint3d(1, 1, 0));
+  const OdGePlane plane;
+  const OdGeLinearEnt3dImpl* lineImpl = line.linearImpl();
+  const OdGeLinearEnt3dImpl* segImpl = seg.linearImpl();
+  OdGePoint3d a, b;
+  const struct {
+    std::u16string text;
+    const char16_t* method;
+    const char16_t* kind;
+  } cases[] = {
+      {geNotImplementedTextOf([&] { lineImpl->isOn(plane, geDefaultTolerance); }), u"OdGeLinearEnt3dImpl::isOn",
+       u"kLine3d"},
+      {geNotImplementedTextOf([&] { lineImpl->projIntersectWith(seg, OdGeVector3d(0, 0, 1), a, b); }),
+       u"OdGeLinearEnt3dImpl::projIntersectWith", u"kLine3d"},
+      {geNotImplementedTextOf([&] { segImpl->isParallelTo(plane); }), u"OdGeLinearEnt3dImpl::isParallelTo",
+       u"kLineSeg3d"},
+      {geNotImplementedTextOf([&] { segImpl->isPerpendicularTo(plane); }), u"OdGeLinearEnt3dImpl::isPerpendicularTo",
+       u"kLineSeg3d"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.text, geNotImplementedText(c.method, c.kind));
 }
 
 }  // namespace
