@@ -59,7 +59,7 @@ bool OdDbObjectId::isErasedOrMissing() const {
   return true;
 }
 
-bool OdDbObjectId::hasPendingFlag() const { return m_stub && m_stub->flagSet(OdDbIdStub::kPendingLoad); }
+bool OdDbObjectId::isPendingLoad() const { return m_stub && m_stub->flagSet(OdDbIdStub::kPendingLoad); }
 
 bool OdDbObjectId::operator==(const OdDbObjectId& other) const {
   OdDbIdStub* left;

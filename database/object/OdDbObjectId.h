@@ -35,7 +35,7 @@ class OdDbObjectId {
   const OdObjectHandle& handleValue() const;
   bool objectAvailable() const;
   bool isErasedOrMissing() const;
-  bool hasPendingFlag() const;
+  bool isPendingLoad() const;
 
   bool operator==(const OdDbObjectId& other) const;
   bool operator!=(const OdDbObjectId& other) const { return !(*this == other); }

@@ -67,7 +67,7 @@ void OdDbSymbolTableIteratorImpl::skipErasedItems() {
   while (m_index < itemCount()) {
     const OdDbObjectId id = (*m_items)[m_index].id;
     // A record still waiting for the loader is brought in once before its state is judged.
-    if (id.hasPendingFlag()) id.fetchObject(OdDb::kForRead, true);
+    if (id.isPendingLoad()) id.fetchObject(OdDb::kForRead, true);
     if (!id.isErasedOrMissing()) return;
     m_index += static_cast<OdUInt32>(m_step);
   }

@@ -33,6 +33,16 @@ bool OdGeLineSeg2dImpl::hasEndPoint(OdGeFlatPoint& point) const {
   return true;
 }
 
+OdGeLineSeg2dImpl& OdGeLineSeg2dImpl::set(const OdGeCurve2d&, const OdGeCurve2d&, double&, double&, bool&) {
+  notImplemented("OdGeLineSeg2dImpl::set");
+  return *this;
+}
+
+OdGeLineSeg2dImpl& OdGeLineSeg2dImpl::set(const OdGeCurve2d&, const OdGeFlatPoint&, double&, bool&) {
+  notImplemented("OdGeLineSeg2dImpl::set");
+  return *this;
+}
+
 OdGeLineSeg2dImpl& OdGeLineSeg2dImpl::setStartEnd(const OdGeFlatPoint& start, const OdGeFlatPoint& end) {
   m_base = start;
   m_dir = end - start;

@@ -29,6 +29,11 @@ class OdGeLineSeg2dImpl : public OdGeLinearEnt2dImpl {
   bool hasStartPoint(OdGeFlatPoint& point) const override;
   bool hasEndPoint(OdGeFlatPoint& point) const override;
 
+  // The segments tangent to two curves, or through a point and tangent to a curve: not provided
+  // (not implemented).
+  virtual OdGeLineSeg2dImpl& set(const OdGeCurve2d& first, const OdGeCurve2d& second, double& firstParam,
+                                 double& secondParam, bool& success);
+  virtual OdGeLineSeg2dImpl& set(const OdGeCurve2d& curve, const OdGeFlatPoint& point, double& param, bool& success);
   virtual OdGeLineSeg2dImpl& setStartEnd(const OdGeFlatPoint& start, const OdGeFlatPoint& end);
   virtual OdGeLineSeg2dImpl& setPointVector(const OdGeFlatPoint& point, const OdGeFlatVector& vector);
   virtual OdGeLine2d& perpendicularBisector(OdGeLine2d& line) const;

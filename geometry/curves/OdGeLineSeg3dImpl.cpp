@@ -114,6 +114,16 @@ OdGePoint3d OdGeLineSeg3dImpl::midPoint() const {
 }
 OdGePoint3d OdGeLineSeg3dImpl::endPoint() const { return evalPoint(m_interval.upperLimit()); }
 
+OdGeLineSeg3dImpl& OdGeLineSeg3dImpl::set(const OdGeCurve3d&, const OdGeCurve3d&, double&, double&, bool&) {
+  notImplemented("OdGeLineSeg3dImpl::set");
+  return *this;
+}
+
+OdGeLineSeg3dImpl& OdGeLineSeg3dImpl::set(const OdGeCurve3d&, const OdGePoint3d&, double&, bool&) {
+  notImplemented("OdGeLineSeg3dImpl::set");
+  return *this;
+}
+
 OdGeLineSeg3dImpl& OdGeLineSeg3dImpl::set(const OdGePoint3d& start, const OdGePoint3d& end) {
   return setPointAndVector(start, end - start);
 }

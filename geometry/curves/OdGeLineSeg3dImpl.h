@@ -42,6 +42,11 @@ class OdGeLineSeg3dImpl : public OdGeLinearEnt3dImpl {
   virtual OdGePoint3d startPoint() const;
   virtual OdGePoint3d midPoint() const;
   virtual OdGePoint3d endPoint() const;
+  // The segments tangent to two curves, or through a point and tangent to a curve: not provided
+  // (not implemented).
+  virtual OdGeLineSeg3dImpl& set(const OdGeCurve3d& first, const OdGeCurve3d& second, double& firstParam,
+                                 double& secondParam, bool& success);
+  virtual OdGeLineSeg3dImpl& set(const OdGeCurve3d& curve, const OdGePoint3d& point, double& param, bool& success);
   virtual OdGeLineSeg3dImpl& set(const OdGePoint3d& start, const OdGePoint3d& end);
   virtual OdGeLineSeg3dImpl& setPointAndVector(const OdGePoint3d& point, const OdGeVector3d& vector);
 

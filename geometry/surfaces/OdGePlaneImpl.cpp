@@ -23,6 +23,11 @@ bool OdGePlaneImpl::matchesKind(OdUInt32 kind) const {
 OdUInt32 OdGePlaneImpl::entityKind() const { return OdGe::kPlane; }
 OdGeEntity3dImpl* OdGePlaneImpl::copy() const { return new OdGePlaneImpl(*this); }
 
+bool OdGePlaneImpl::intersectWith(const OdGePlanarEnt&, OdGeLineSeg3d&, const OdGeTolerance&) const {
+  notImplemented("OdGePlaneImpl::intersectWith");
+  return false;
+}
+
 bool OdGePlaneImpl::intersectWith(const OdGePlaneImpl* q, OdGeLine3d& line, const OdGeTolerance& tol) const {
   const OdGeVector3d dir = m_normal.crossProduct(q->m_normal);
   if (dir.isNegligible(tol)) return false;

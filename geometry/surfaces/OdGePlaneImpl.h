@@ -4,6 +4,8 @@
 #include "geometry/surfaces/OdGePlanarEntImpl.h"
 
 class OdGeLine3d;
+class OdGeLineSeg3d;
+class OdGePlanarEnt;
 
 class OdGePlaneImpl : public OdGePlanarEntImpl {
   ODGE_POOLED_IMPL(OdGePlaneImpl)
@@ -24,6 +26,9 @@ class OdGePlaneImpl : public OdGePlanarEntImpl {
   OdGeEntity3dImpl* copy() const override;
 
   using OdGePlanarEntImpl::intersectWith;
+  // The segment shared with a bounded plane: not provided (not implemented).
+  virtual bool intersectWith(const OdGePlanarEnt& boundedPlane, OdGeLineSeg3d& segment,
+                             const OdGeTolerance& tol = geDefaultTolerance) const;
   virtual bool intersectWith(const OdGePlaneImpl* other, OdGeLine3d& line,
                              const OdGeTolerance& tol = geDefaultTolerance) const;
   virtual OdGePlaneImpl& setOriginAndAxes(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v);

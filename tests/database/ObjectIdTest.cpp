@@ -34,7 +34,7 @@ TEST_F(ObjectIdTest, NullId) {
   EXPECT_TRUE(id.handleValue().isNull());
   EXPECT_FALSE(id.objectAvailable());
   EXPECT_TRUE(id.isErasedOrMissing());
-  EXPECT_FALSE(id.hasPendingFlag());
+  EXPECT_FALSE(id.isPendingLoad());
   EXPECT_TRUE(id == OdDbObjectId::kNull);
   OdDbObjectId copy = id;
   copy.resolveRedirection();
@@ -53,7 +53,7 @@ TEST_F(ObjectIdTest, StubWithoutObjectIsMissing) {
   // Pending load without a database that reads its file is still missing.
   const OdDbObjectId pending(first.addStub(nullptr, 0x20));
   pending.stub()->setFlags(OdDbIdStub::kPendingLoad);
-  EXPECT_TRUE(pending.hasPendingFlag());
+  EXPECT_TRUE(pending.isPendingLoad());
   EXPECT_FALSE(pending.objectAvailable());
   EXPECT_TRUE(pending.isErasedOrMissing());
 }

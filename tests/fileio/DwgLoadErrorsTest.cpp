@@ -360,11 +360,11 @@ TEST_F(DwgLoadErrorsTest, PartialLoadPagesObjectsInOnDemand) {
   // The controller stays attached with the objects on the file.
   ASSERT_FALSE(OdDbDatabaseFiling::of(db)->filerController().isNull());
   const OdDbObjectId layers = db->idOfLayerTable();
-  ASSERT_TRUE(layers.hasPendingFlag());
+  ASSERT_TRUE(layers.isPendingLoad());
   const int before = pendingCount(db.get());
   OdDbObjectPtr table;
   ASSERT_EQ(layers.openObject(table), eOk);
-  EXPECT_FALSE(layers.hasPendingFlag());
+  EXPECT_FALSE(layers.isPendingLoad());
   // That object, and the few its after-load step opens (the table's records); the rest stays.
   const int after = pendingCount(db.get());
   EXPECT_LT(after, before);

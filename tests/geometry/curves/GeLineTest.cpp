@@ -3,6 +3,10 @@
 #include "geometry/bounds/OdGeBoundBlock3d.h"
 #include "geometry/curves/OdGeLine3d.h"
 #include "geometry/curves/OdGeLinearEnt3dImpl.h"
+#include "geometry/curves/OdGeLineSeg2d.h"
+#include "geometry/curves/OdGeLineSeg2dImpl.h"
+#include "geometry/curves/OdGeLineSeg3dImpl.h"
+#include "geometry/surfaces/OdGePlaneImpl.h"
 #include "geometry/curves/OdGeLineSeg3d.h"
 #include "geometry/surfaces/OdGePlane.h"
 #include "geometry/curves/OdGePointOnCurve3d.h"
@@ -245,13 +249,16 @@ TEST(GePosition3dTest, SetStoresThePoint) {
   expectNear(copy.point3d(), OdGePoint3d(7, 8, 9), 0);
 }
 
-TEST(GeLineTest, PlaneFormsAndProjectedIntersectionAreNotProvided) {
+TEST(GeLineTest, FormsThatAreNotProvidedSayWhich) {
   const OdGeLine3d line(OdGePoint3d(0, 0, 0), OdGeVector3d(1, 0, 0));
   const OdGeLineSeg3d seg(OdGePoint3d(0, 1, 0), OdGePoint3d(1, 1, 0));
   const OdGePlane plane;
   const OdGeLinearEnt3dImpl* lineImpl = line.linearImpl();
   const OdGeLinearEnt3dImpl* segImpl = seg.linearImpl();
+  OdGeLineSeg2d seg2d(OdGeFlatPoint(0, 0), OdGeFlatPoint(1, 0));
   OdGePoint3d a, b;
+  double p1 = 0, p2 = 0;
+  bool done = false;
   const struct {
     std::u16string text;
     const char16_t* method;
@@ -265,6 +272,16 @@ TEST(GeLineTest, PlaneFormsAndProjectedIntersectionAreNotProvided) {
        u"kLineSeg3d"},
       {geNotImplementedTextOf([&] { segImpl->isPerpendicularTo(plane); }), u"OdGeLinearEnt3dImpl::isPerpendicularTo",
        u"kLineSeg3d"},
+      {geNotImplementedTextOf([&] { OdGeLineSeg3d out; plane.planeImpl()->intersectWith(plane, out); }),
+       u"OdGePlaneImpl::intersectWith", u"kPlane"},
+      {geNotImplementedTextOf([&] { seg.segImpl()->set(line, seg, p1, p2, done); }), u"OdGeLineSeg3dImpl::set",
+       u"kLineSeg3d"},
+      {geNotImplementedTextOf([&] { seg.segImpl()->set(line, OdGePoint3d(), p1, done); }), u"OdGeLineSeg3dImpl::set",
+       u"kLineSeg3d"},
+      {geNotImplementedTextOf([&] { seg2d.segImpl()->set(seg2d, seg2d, p1, p2, done); }), u"OdGeLineSeg2dImpl::set",
+       u"kLineSeg2d"},
+      {geNotImplementedTextOf([&] { seg2d.segImpl()->set(seg2d, OdGeFlatPoint(), p1, done); }),
+       u"OdGeLineSeg2dImpl::set", u"kLineSeg2d"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.text, geNotImplementedText(c.method, c.kind));
 }
