@@ -199,7 +199,7 @@ class OdEdCommandStackImpl : public OdEdCommandStack {
       group->m_global->removeByKey(globalName);
       throw OdError(eDuplicateKey);
     }
-    notify([&](OdEdCommandStackReactor* r) { r->noteCommandAdded(command); });
+    notifyCommandReactors([&](OdEdCommandStackReactor* r) { r->noteCommandAdded(command); });
   }
 
   OdRxIteratorPtr groupCommandIterator(const OdString& groupName) override {
@@ -249,15 +249,15 @@ class OdEdCommandStackImpl : public OdEdCommandStack {
   void runCommandObject(OdEdCommand* command, OdEdCommandContext* context) override {
     if (!command) throw OdError(eInvalidInput);
     OdEdCommandPtr hold(command);
-    notifyLocked([&](OdEdCommandStackReactor* r) { r->noteCommandStarting(command, context); });
+    notifyCommandReactorsLocked([&](OdEdCommandStackReactor* r) { r->noteCommandStarting(command, context); });
     try {
       command->runCommand(context);
     } catch (const OdEdCancel&) {
-      notifyLocked([&](OdEdCommandStackReactor* r) { r->noteCommandCancelled(command, context); });
+      notifyCommandReactorsLocked([&](OdEdCommandStackReactor* r) { r->noteCommandCancelled(command, context); });
       throw;
     } catch (const OdError& error) {
       try {
-        notifyLocked([&](OdEdCommandStackReactor* r) { r->noteCommandFailed(command, context); });
+        notifyCommandReactorsLocked([&](OdEdCommandStackReactor* r) { r->noteCommandFailed(command, context); });
       } catch (const OdError& later) {
         OdError raised(later);
         raised.setPreviousError(error);
@@ -265,10 +265,10 @@ class OdEdCommandStackImpl : public OdEdCommandStack {
       }
       throw;
     } catch (...) {
-      notifyLocked([&](OdEdCommandStackReactor* r) { r->noteCommandFailed(command, context); });
+      notifyCommandReactorsLocked([&](OdEdCommandStackReactor* r) { r->noteCommandFailed(command, context); });
       throw;
     }
-    notifyLocked([&](OdEdCommandStackReactor* r) { r->noteCommandFinished(command, context); });
+    notifyCommandReactorsLocked([&](OdEdCommandStackReactor* r) { r->noteCommandFinished(command, context); });
   }
 
   void removeCommandObject(OdEdCommand* command) override {
@@ -284,10 +284,10 @@ class OdEdCommandStackImpl : public OdEdCommandStack {
     if (!command) throw OdError(eInvalidInput);
     const OdString localName = command->commandLocalName();
     if (!group->m_local->hasKey(localName)) throw OdError(eInvalidInput);
-    notify([&](OdEdCommandStackReactor* r) { r->noteCommandRemoving(command); });
+    notifyCommandReactors([&](OdEdCommandStackReactor* r) { r->noteCommandRemoving(command); });
     group->m_global->removeByKey(globalName);
     group->m_local->removeByKey(localName);
-    if (group->m_global->entryCount() == 0) removeGroupEntry(group.heldObject(), groupName);
+    if (group->m_global->entryCount() == 0) removeGroupAtIndex(group.heldObject(), groupName);
   }
 
   void removeGroup(const OdString& groupName) override {
@@ -298,10 +298,10 @@ class OdEdCommandStackImpl : public OdEdCommandStack {
       for (OdRxDictionaryIteratorPtr it = group->m_global->createIterator(kRxIterByIndex); !it->isDone();
            it->advance()) {
         OdEdCommandPtr command = OdEdCommandPtr::cast(it->currentObject());
-        if (command) notify([&](OdEdCommandStackReactor* r) { r->noteCommandRemoving(command); });
+        if (command) notifyCommandReactors([&](OdEdCommandStackReactor* r) { r->noteCommandRemoving(command); });
       }
     }
-    removeGroupEntry(group.heldObject(), groupName);
+    removeGroupAtIndex(group.heldObject(), groupName);
   }
 
   OdResult moveGroupToTop(const OdString& groupName) override {
@@ -348,9 +348,11 @@ class OdEdCommandStackImpl : public OdEdCommandStack {
     group->m_previous = group->m_next = nullptr;
   }
 
-  void removeGroupEntry(GroupHolderImpl* group, const OdString& groupName) {
+  // Unlinks the group and takes it out of the group dictionary by its index there.
+  void removeGroupAtIndex(GroupHolderImpl* group, const OdString& groupName) {
     unlink(group);
-    m_groups->removeByKey(groupName);
+    const OdInt32 index = m_groups->indexOfKey(groupName);
+    if (index >= 0) m_groups->removeAtIndex(static_cast<OdUInt32>(index));
   }
 
   bool isAttached(const OdEdCommandStackReactor* reactor) const {
@@ -361,7 +363,7 @@ class OdEdCommandStackImpl : public OdEdCommandStack {
 
   // Calls every reactor of a shared copy of the list that is still attached at its turn.
   template <class F>
-  void notify(F call) {
+  void notifyCommandReactors(F call) {
     const OdArray<OdEdCommandStackReactorPtr> snapshot = m_reactors;
     for (OdUInt32 i = 0; i < snapshot.lengthOf(); ++i) {
       OdEdCommandStackReactor* reactor = snapshot[i].heldObject();
@@ -369,9 +371,9 @@ class OdEdCommandStackImpl : public OdEdCommandStack {
     }
   }
   template <class F>
-  void notifyLocked(F call) {
+  void notifyCommandReactorsLocked(F call) {
     std::lock_guard<OdMutex> lock(m_mutex);
-    notify(call);
+    notifyCommandReactors(call);
   }
 
   mutable OdMutex m_mutex;

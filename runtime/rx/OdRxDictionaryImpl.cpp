@@ -43,16 +43,16 @@ class LockScope {
 
 // Walks either the item array (index order) or the sorted index (key order), skipping erased
 // items; holds the dictionary and its lock while it lives.
-class DictionaryIterator : public OdRxDictionaryIterator {
+class OdRxDictionaryIteratorImpl : public OdRxDictionaryIterator {
  public:
-  DictionaryIterator(const OdRxDictionaryImpl* d, bool byKey, bool backward)
+  OdRxDictionaryIteratorImpl(const OdRxDictionaryImpl* d, bool byKey, bool backward)
       : m_dictionary(d), m_byKey(byKey), m_step(backward ? -1 : 1) {
     d->enterLock();
     if (byKey) d->ensureSorted();
     m_position = backward ? static_cast<OdInt32>(length()) - 1 : 0;
     skipEmpty();
   }
-  ~DictionaryIterator() override { m_dictionary->leaveLock(); }
+  ~OdRxDictionaryIteratorImpl() override { m_dictionary->leaveLock(); }
 
   bool isDone() const override { return !inside(); }
 
@@ -368,6 +368,6 @@ OdUInt32 OdRxDictionaryImpl::entryCount() const { return liveCount(); }
 
 OdRxDictionaryIteratorPtr OdRxDictionaryImpl::createIterator(int kind) const {
   if (kind < kRxIterByKey || kind > kRxIterByIndexBackward) return OdRxDictionaryIteratorPtr();
-  return OdRxObjectImpl<DictionaryIterator, OdRxDictionaryIterator>::createObject(this, kind == kRxIterByKey,
-                                                                                  kind == kRxIterByIndexBackward);
+  return OdRxObjectImpl<OdRxDictionaryIteratorImpl, OdRxDictionaryIterator>::createObject(
+      this, kind == kRxIterByKey, kind == kRxIterByIndexBackward);
 }
