@@ -272,7 +272,10 @@ TEST(GeLineTest, FormsThatAreNotProvidedSayWhich) {
        u"kLineSeg3d"},
       {geNotImplementedTextOf([&] { segImpl->isPerpendicularTo(plane); }), u"OdGeLinearEnt3dImpl::isPerpendicularTo",
        u"kLineSeg3d"},
-      {geNotImplementedTextOf([&] { OdGeLineSeg3d out; plane.planeImpl()->intersectWith(plane, out); }),
+      {geNotImplementedTextOf([&] {
+         OdGeLineSeg3d out;
+         plane.planeImpl()->intersectWith(plane, out);
+       }),
        u"OdGePlaneImpl::intersectWith", u"kPlane"},
       {geNotImplementedTextOf([&] { seg.segImpl()->set(line, seg, p1, p2, done); }), u"OdGeLineSeg3dImpl::set",
        u"kLineSeg3d"},
