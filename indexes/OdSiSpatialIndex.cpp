@@ -7,13 +7,21 @@
 #include <cmath>
 #include <memory>
 
+#include "gs/cache/OdGsSpatialIndex.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 
 ODRX_DEFINE_RTTI(OdSiSpatialIndex, OdRxObject, OD_T("OdSiSpatialIndex"))
 
-void odSiRegisterSpatialIndexClass() { OdSiSpatialIndex::rxInit(); }
-void odSiUnregisterSpatialIndexClass() { OdSiSpatialIndex::rxUninit(); }
+void odSiRegisterSpatialIndexClass() {
+  OdSiSpatialIndex::rxInit();
+  // The graphics cache's containers index their children with this tree.
+  odGsSetSpatialIndexFactory(&odSiMakeGsSpatialIndex);
+}
+void odSiUnregisterSpatialIndexClass() {
+  odGsSetSpatialIndexFactory(nullptr);
+  OdSiSpatialIndex::rxUninit();
+}
 
 namespace OdSi {
 

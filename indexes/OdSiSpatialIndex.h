@@ -3,6 +3,7 @@
 // halving its node's box along the next axis, each entry kept at the deepest node whose splitting
 // plane it does not cross. It answers which entries may meet a query shape.
 
+#include <memory>
 #include <vector>
 
 #include "geometry/bounds/OdGeExtents3d.h"
@@ -71,5 +72,9 @@ class OdSiSpatialIndex : public OdRxObject {
 
 using OdSiSpatialIndexPtr = OdSmartPtr<OdSiSpatialIndex>;
 
+// Registers the class and installs the graphics cache's spatial index factory over the tree.
 void odSiRegisterSpatialIndexClass();
+class OdGsSpatialIndex;
+// A graphics cache spatial index over a new tree.
+std::unique_ptr<OdGsSpatialIndex> odSiMakeGsSpatialIndex();
 void odSiUnregisterSpatialIndexClass();

@@ -1,6 +1,7 @@
 #include "gs/cache/OdGsContainerNode.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
@@ -8,6 +9,7 @@
 #include "gs/cache/OdGsLightNode.h"
 #include "gs/cache/OdGsMtContext.h"
 #include "gs/cache/OdGsRegenContext.h"
+#include "gs/cache/OdGsSpatialIndex.h"
 #include "gs/cache/OdGsViewQueryShapes.h"
 #include "gs/OdGiIndirectEntityAccessor.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
@@ -76,6 +78,10 @@ bool OdGsContainerNode::cachedExtents(OdGeExtents3d& extents) const {
 void OdGsContainerNode::forgetChild(const OdGsEntityNode* child) {
   // An interrupted display must not resume at a node that is gone.
   if (m_resume == child) m_resume = nullptr;
+  if (m_index && (child->nodeFlags() & OdGsEntityNode::kInSpatialIndex)) {
+    m_index->removeEntry(child);
+    const_cast<OdGsEntityNode*>(child)->setNodeFlags(OdGsEntityNode::kInSpatialIndex, false);
+  }
   m_lights.erase(std::remove(m_lights.begin(), m_lights.end(), child), m_lights.end());
 }
 
@@ -151,8 +157,24 @@ void OdGsContainerNode::passLightsToVectorizer(OdGsBaseVectorizer& vectorizer) c
   }
 }
 
+void OdGsContainerNode::refreshSpatialIndex() {
+  if (!m_index) {
+    const OdGsSpatialIndexFactory factory = odGsSpatialIndexFactory();
+    if (!factory) return;
+    m_index = factory();
+    if (!m_index) return;
+  }
+  for (OdGsEntityNode* child : m_children) {
+    OdGeExtents3d box;
+    const bool filed = child->cachedExtents(box) && m_index->fileEntry(child, box);
+    if (!filed && (child->nodeFlags() & OdGsEntityNode::kInSpatialIndex)) m_index->removeEntry(child);
+    child->setNodeFlags(OdGsEntityNode::kInSpatialIndex, filed);
+  }
+}
+
 void OdGsContainerNode::releaseSubnodes() {
   m_resume = nullptr;
+  m_index.reset();
   std::vector<OdGsEntityNode*> children;
   children.swap(m_children);
   m_lights.clear();
@@ -179,6 +201,11 @@ void OdGsContainerNode::adoptSingleEntity(OdGsEntityNode* child) {
   m_flags |= 0x80;
 }
 
+OdRxObject* OdGsContainerNode::drawingDatabaseOf(const OdGsRegenContext& context) {
+  OdGiContext* giContext = context.vectorizer.drawContext();
+  return giContext ? giContext->drawingDatabase() : nullptr;
+}
+
 bool OdGsContainerNode::adoptChild(OdGiDrawable* drawable, bool toFront) {
   if (!drawable) return false;
   for (const OdGsEntityNode* child : m_children)
@@ -187,10 +214,13 @@ bool OdGsContainerNode::adoptChild(OdGiDrawable* drawable, bool toFront) {
   if (!node) return false;
   node->markHeldByOwner();
   node->setFirstThreadOnlyUnless(drawable, kCategoryAnyThread);
-  if (toFront)
+  if (toFront) {
+    // The next update puts the list back into the drawable's own order.
+    node->setNodeFlags(OdGsEntityNode::kFrontInsertion, true);
     m_children.insert(m_children.begin(), node);
-  else
+  } else {
     m_children.push_back(node);
+  }
   noteIfLight(node);
   invalidateViewEntries();
   return true;
@@ -281,13 +311,11 @@ OdUInt32 OdGsContainerNode::viewEntry(OdInt32 viewIndex) const {
   return m_entries[std::size_t(viewIndex)];
 }
 
-void OdGsContainerNode::collectChildren(OdGsRegenContext& context) {
+bool OdGsContainerNode::collectChildren(OdGsRegenContext& context) {
   m_collected = true;
   m_flags |= 0x80;
-  OdSmartPtr<OdGiDrawable> self = m_drawable;
-  if (self.isNull() && m_id && context.vectorizer.drawContext())
-    self = context.vectorizer.drawContext()->fetchDrawableForId(m_id);
-  if (self.isNull()) return;
+  OdSmartPtr<OdGiDrawable> self = openOwnDrawable(context);
+  if (self.isNull()) return true;
   OdStaticRxObject<ChildCollector> collector;
   collector.useGiContext(context.vectorizer.drawContext());
   collector.drawNestedDrawable(self.get());
@@ -299,19 +327,70 @@ void OdGsContainerNode::collectChildren(OdGsRegenContext& context) {
       m_children.push_back(node);
       noteIfLight(node);
     }
+  if (!static_cast<const OdGiCommonDraw&>(context.vectorizer).isAbortRequested()) return true;
+  // Stopped while collecting: nothing is kept, the next pass collects again.
+  dropCachedData(nullptr, nullptr, 0);
+  releaseSubnodes();
+  return false;
+}
+
+OdSmartPtr<OdGiDrawable> OdGsContainerNode::openOwnDrawable(const OdGsRegenContext& context) const {
+  OdSmartPtr<OdGiDrawable> self = m_drawable;
+  if (self.isNull() && m_id && context.vectorizer.drawContext())
+    self = context.vectorizer.drawContext()->fetchDrawableForId(m_id);
+  return self;
+}
+
+void OdGsContainerNode::restoreDrawOrder(OdGsRegenContext& context) {
+  OdSmartPtr<OdGiDrawable> self = openOwnDrawable(context);
+  if (self.isNull()) return;
+  OdStaticRxObject<ChildCollector> collector;
+  collector.useGiContext(context.vectorizer.drawContext());
+  collector.drawNestedDrawable(self.get());
+  // The drawable's own order; children it no longer draws fall out.
+  std::vector<OdGsEntityNode*> ordered;
+  ordered.reserve(m_children.size());
+  for (const OdSmartPtr<OdGiDrawable>& drawable : collector.found) {
+    auto it = std::find_if(m_children.begin(), m_children.end(),
+                           [&](const OdGsEntityNode* c) { return c && c->holdsDrawable(drawable.get()); });
+    if (it == m_children.end()) continue;
+    (*it)->setNodeFlags(OdGsEntityNode::kFrontInsertion, false);
+    ordered.push_back(*it);
+    *it = nullptr;
+  }
+  for (OdGsEntityNode* gone : m_children)
+    if (gone) {
+      forgetChild(gone);
+      delete gone;
+    }
+  m_children.swap(ordered);
+  invalidateViewEntries();
 }
 
 void OdGsContainerNode::regenerate(OdGsRegenContext& context) {
-  if (!m_collected) collectChildren(context);
+  // Decided before anything is collected: the block edited by a long transaction marks its work set.
+  const bool workSetCheck = (m_flags & kWorkSetOwner) && !(m_flags & 0x80);
+  if (!m_children.empty() && (m_children.front()->nodeFlags() & OdGsEntityNode::kFrontInsertion))
+    restoreDrawOrder(context);
+  if (!m_collected && !collectChildren(context)) return;
   const OdInt32 i = context.viewIndex;
   if (i < 0) return;
   if (m_entries.size() <= std::size_t(i)) m_entries.resize(std::size_t(i) + 1, kEntryUnset);
   const OdUInt32 entry = m_entries[std::size_t(i)];
-  // Up to date for the view: no child's drawing depends on what changed.
+  // Up to date for the view: no child's drawing depends on what changed. Children drawn every
+  // time are drawn again unless the view is selecting.
   if (!(entry & kEntryInvalid) && (entry & context.changedMask) == 0) {
     context.passFlags |= OdGsRegenContext::kContainerUpToDate;
+    if ((entry & OdGsEntityNode::kRegenEveryUpdate) && !(context.view.stateFlags() & OdGsViewImpl::kSelecting))
+      for (OdGsEntityNode* child : m_children)
+        if ((child->nodeFlags() & OdGsEntityNode::kVolatile) && !regenerateChild(child, context, this)) break;
+    refreshSpatialIndex();
+    if (workSetCheck) markWorkSetNodes(m_model, drawingDatabaseOf(context));
     return;
   }
+  const bool timed =
+      context.view.owningDevice() && (context.view.owningDevice()->modeFlags() & OdGsBaseVectorizeDevice::kModeTimed);
+  const auto started = std::chrono::steady_clock::now();
   const OdGiCommonDraw& draw = context.vectorizer;
   // The children's results are gathered apart from what the context holds already.
   const OdUInt32 heldAwareness = context.awareness, heldLineweight = context.lineweightIndex;
@@ -326,14 +405,23 @@ void OdGsContainerNode::regenerate(OdGsRegenContext& context) {
   };
   bool complete = true;
   if (!regenerateChildrenInParallel(context, complete)) {
-    for (OdGsEntityNode* child : m_children) {
-      // Abort requests are honoured between children: the entry stays invalid.
-      if (draw.isAbortRequested() || !regenerateChild(child, context, this)) {
+    for (std::size_t at = 0; at < m_children.size(); ++at) {
+      // Abort requests are honoured between children: the child stopped at and the ones after it
+      // are out of date for the view, and the entry stays stale, aware of everything.
+      if (draw.isAbortRequested() || !regenerateChild(m_children[at], context, this)) {
         complete = false;
+        for (std::size_t rest = at; rest < m_children.size(); ++rest)
+          m_children[rest]->dropCachedData(nullptr, &context.view, context.changedMask);
+        m_entries[std::size_t(i)] = kEntryInvalid | 0x1ffffffu;
         break;
       }
     }
   }
+  if (timed)
+    context.view.owningDevice()->addRegenerationTime(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
+  if (workSetCheck) markWorkSetNodes(m_model, drawingDatabaseOf(context));
+  refreshSpatialIndex();
   if (!complete || draw.isAbortRequested()) {
     restore();
     return;
@@ -370,6 +458,13 @@ void OdGsContainerNode::playCached(OdGsDisplayContext& context) {
   const OdSiShape& shape =
       context.queryShape ? *context.queryShape : *own.buildForDeviceRect(context.view, m_extents, 0, nullptr);
   const bool all = shape.testBoxFirst(m_extents, false, geDefaultTolerance);
+  // The index names the filed children that may meet the shape; the others are tested in turn.
+  std::vector<const void*> near;
+  const bool indexed = !all && m_index && m_index->entryCount() > 0;
+  if (indexed) {
+    m_index->queryShape(shape, near);
+    std::sort(near.begin(), near.end());
+  }
   // Highlighted children are shown after the others, so that nothing covers them.
   std::size_t highlighted = 0;
   for (int walk = 0; walk < 2; ++walk) {
@@ -385,6 +480,9 @@ void OdGsContainerNode::playCached(OdGsDisplayContext& context) {
         return;
       }
       if (!all) {
+        if (indexed && (child->nodeFlags() & OdGsEntityNode::kInSpatialIndex) &&
+            !std::binary_search(near.begin(), near.end(), static_cast<const void*>(child)))
+          continue;
         OdGeExtents3d box;
         if (!child->cachedExtents(box) || !shape.testBoxSecond(box, false, geDefaultTolerance)) continue;
       }

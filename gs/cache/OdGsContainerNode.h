@@ -3,6 +3,7 @@
 // in drawing order, per view whether the whole container is up to date and what its children's
 // drawings depend on, and the update and display passes over the children.
 
+#include <memory>
 #include <vector>
 
 #include "gs/cache/OdGsModelViewRecord.h"
@@ -17,6 +18,7 @@ class OdGsLightNode;
 class OdGsBaseVectorizer;
 class OdGeMatrix3d;
 class OdDbIdStub;
+class OdGsSpatialIndex;
 
 class OdGsContainerNode : public OdGsNode {
  public:
@@ -26,7 +28,7 @@ class OdGsContainerNode : public OdGsNode {
   static constexpr OdUInt32 kEntryInvalid = 0x80000000u;
   static constexpr OdUInt32 kEntryUnset = 0xFFFFFFFFu;
   // Flags.
-  enum : OdUInt32 { kHighlighted = 0x4, kHighlightedWhole = 0x8 };
+  enum : OdUInt32 { kHighlighted = 0x4, kHighlightedWhole = 0x8, kWorkSetOwner = 0x200 };
   // The category bit of a drawable that any worker of a parallel run may draw as a child.
   static constexpr OdUInt32 kCategoryAnyThread = 0x1;
 
@@ -102,21 +104,33 @@ class OdGsContainerNode : public OdGsNode {
   // Every view entry becomes invalid: the next update pass visits the children.
   void invalidateViewEntries();
   OdUInt32 viewEntry(OdInt32 viewIndex) const;
+  // The index over the children's extents; null while no factory is installed or before the
+  // first update pass.
+  const OdGsSpatialIndex* spatialIndex() const { return m_index.get(); }
   // The child an interrupted display pass stopped at; null when the last one ran to the end.
   const OdGsEntityNode* resumePoint() const { return m_resume; }
   // Children shown by the last display pass.
   std::size_t shownByLastDisplay() const { return m_shown; }
 
  private:
-  void collectChildren(OdGsRegenContext& context);
+  // False when stopped by an abort request: the container is left uncollected and empty.
+  bool collectChildren(OdGsRegenContext& context);
+  OdSmartPtr<OdGiDrawable> openOwnDrawable(const OdGsRegenContext& context) const;
+  // After additions at the front the children follow the drawable's own order again.
+  void restoreDrawOrder(OdGsRegenContext& context);
+  static OdRxObject* drawingDatabaseOf(const OdGsRegenContext& context);
   // Hands the children to the workers of a parallel run when the view's device offers threads
   // and the view asks for two or more; false when they are to be regenerated here. complete is
   // false when a child was left undone.
   bool regenerateChildrenInParallel(OdGsRegenContext& context, bool& complete);
   void forgetChild(const OdGsEntityNode* child);
+  // Files every child whose extents are valid and within the index's range (flag 0x100), moves
+  // those whose extents changed and takes out the others.
+  void refreshSpatialIndex();
   void noteIfLight(OdGsEntityNode* child);
 
   OdDbIdStub* m_id = nullptr;
+  std::unique_ptr<OdGsSpatialIndex> m_index;
   SpareCopy m_spare;
   bool m_spareHeld = false;
   OdSmartPtr<OdGiDrawable> m_drawable;

@@ -400,22 +400,24 @@ void OdGsEntityNode::setFirstThreadOnlyUnless(const OdGiDrawable* drawable, OdUI
 
 void OdGsEntityNode::regenerate(OdGsRegenContext& context) {
   OdGsBaseVectorizer& v = context.vectorizer;
-  MetafilePtr served = validMetafileForView(context.viewIndex, context.changedMask);
-  if (!served) {
+  // A volatile node's recording serves only a selection; any other update draws it again.
+  const bool useCache = !(m_flags & kVolatile) || (context.view.stateFlags() & OdGsViewImpl::kSelecting);
+  MetafilePtr served = useCache ? validMetafileForView(context.viewIndex, context.changedMask) : MetafilePtr();
+  if (!served && useCache) {
     served = dropFrozenLayerChunks(context);
     if (served) {
       storeMetafile(context, served);
       ++context.model.counters().adapted;
     }
   }
-  if (!served) {
+  if (!served && useCache) {
     served = borrowFromOtherView(context);
     if (served) {
       storeMetafile(context, served);
       ++context.model.counters().borrowed;
     }
   }
-  if (!served && reuseSpareMetafile(context)) served = metafileForView(context.viewIndex);
+  if (!served && useCache && reuseSpareMetafile(context)) served = metafileForView(context.viewIndex);
   if (served) {
     m_flags &= ~kInvalidEverywhere;
     return;
@@ -434,7 +436,12 @@ void OdGsEntityNode::regenerate(OdGsRegenContext& context) {
   }
   std::vector<OdDbIdStub*> layers;
   v.endRecording(chunks, layers);
-  if (std::shared_ptr<Metafile> made = recordedMetafile(context, v.awareness(), layers, chunks)) {
+  // A drawable that asks to be drawn every time makes the node volatile.
+  const bool drawnEveryTime = (v.lastAttributeFlags() & 0x100) != 0;
+  const OdUInt32 awareness =
+      drawnEveryTime ? (v.awareness() | kRegenEveryUpdate) : (v.awareness() & ~kRegenEveryUpdate);
+  if (std::shared_ptr<Metafile> made = recordedMetafile(context, awareness, layers, chunks)) {
+    m_flags = drawnEveryTime ? (m_flags | kVolatile) : (m_flags & ~OdUInt32(kVolatile));
     MetafilePtr kept = made;
     // Nodes that drew nothing share one metafile per awareness.
     if (made->chunks.empty() && made->layers.empty() && made->frozenLayers.empty() && !made->extents.isNonEmpty())

@@ -28,10 +28,13 @@ class OdGsEntityNode : public OdGsNode {
     kAttached = 0x10,
     kDisplaySuppressed = 0x20,
     kExtentsValid = 0x80,
+    kInSpatialIndex = 0x100,  // filed in its container's spatial index
     kInWorkSet = 0x200,  // in the work set of the database's current long transaction
     kChangeChecksEntity = 0x4000,  // a change asks the drawable whether it still is an entity
     kDroppedPending = 0x800000,  // dropped by its container during a pass; the container deletes it
     kFirstThreadOnly = 0x400,  // the drawable may be drawn only by a parallel run's first worker
+    kVolatile = 0x1000,  // drawn again in every update; its recording serves only selection
+    kFrontInsertion = 0x2000,  // put first by an addition: the container's order is to be restored
     kInvalidEverywhere = 0x80000000u
   };
 
@@ -101,6 +104,8 @@ class OdGsEntityNode : public OdGsNode {
     std::vector<MetafilePtr> m_entries;
   };
 
+  // Awareness of a drawing that is made again in every update.
+  static constexpr OdUInt32 kRegenEveryUpdate = 0x80000;
   // Awareness that keeps a metafile from being reused out of the spare slot.
   static constexpr OdUInt32 kNotReusable = 0x100000;
   static bool isReusableMetafile(const MetafilePtr& metafile) {

@@ -98,6 +98,11 @@ void OdGsBaseVectorizeDevice::invalidateRegion(const OdGsDCRect& rect) {
   addInvalidRect(cut);
 }
 
+void OdGsBaseVectorizeDevice::addRegenerationTime(double milliseconds) {
+  OdGsLazyLockScope scope(m_invalidLock);
+  m_times.regeneration += milliseconds;
+}
+
 void OdGsBaseVectorizeDevice::addInvalidRect(OdGsDCRect a) {
   if (m_invalidRects.empty()) {
     m_invalidRects.push_back(a);

@@ -44,6 +44,7 @@ class OdGsBaseVectorizeDevice : public OdGsDevice {
     double vectorization = 0.0;
     double display = 0.0;
     double spare = 0.0;
+    double regeneration = 0.0;  // what the containers' update passes took
   };
 
   OdGsBaseVectorizeDevice();
@@ -52,6 +53,9 @@ class OdGsBaseVectorizeDevice : public OdGsDevice {
   OdUInt32 modeFlags() const { return m_modeFlags; }
   void setModeFlags(OdUInt32 bits, bool on) { m_modeFlags = on ? (m_modeFlags | bits) : (m_modeFlags & ~bits); }
   const UpdateTimes& updateTimes() const { return m_times; }
+  // A timed container update pass adds what it took.
+  // Views updated in parallel add theirs at once.
+  void addRegenerationTime(double milliseconds);
 
   // The module that made the device; held so that it outlives the device.
   OdGsModule* module() const { return m_module.get(); }

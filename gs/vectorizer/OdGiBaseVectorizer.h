@@ -84,6 +84,8 @@ class OdGiBaseVectorizer : public OdGiWorldDraw,
   // Drawing context.
   OdInt32 regenerationKind() const override { return kGiRegenStandardDisplay; }
   bool isAbortRequested() const override { return m_abortRequested; }
+  // The attribute flags of the drawable drawn last (0x100: it is to be drawn again every time).
+  OdUInt32 lastAttributeFlags() const { return m_lastAttributeFlags; }
   // An abort stops the drawing and the passes between drawables; it holds until cleared.
   void setAbortRequest(bool on) { m_abortRequested = on; }
   OdGiSubEntityTraits* entityTraits() const override { return const_cast<OdGiBaseVectorizer*>(this); }

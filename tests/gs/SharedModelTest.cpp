@@ -3,6 +3,8 @@
 // nodes the model keeps in its lists.
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <vector>
 
@@ -17,6 +19,8 @@
 #include "gs/cache/OdGsLayerTraitsReader.h"
 #include "gs/cache/OdGsLightNode.h"
 #include "gs/cache/OdGsMaterialNode.h"
+#include "gi/clip/OdSiShape.h"
+#include "gs/cache/OdGsSpatialIndex.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/model/OdGsModelPaths.h"
 #include "gs/view/OdGsViewImpl.h"
@@ -112,7 +116,7 @@ class EditingAccessor : public OdGiIndirectEntityAccessorStub {
     WorkSetIteratorPtr newWorkSetIterator(const OdGiDrawable*, bool, bool) const override {
       return WorkSetIteratorPtr(new Iterator(owner->workSet));
     }
-    OdDbIdStub* activeTransactionId(const OdRxObject*) const override { return nullptr; }
+    OdDbIdStub* activeTransactionId(const OdRxObject*) const override { return owner->activeId; }
   };
   class Sorting : public OdGiIndirectEntityDataForSortents {
    public:
@@ -127,16 +131,25 @@ class EditingAccessor : public OdGiIndirectEntityAccessorStub {
     return (kind == kLongTransaction && object == transactionObject) || (kind == kSortTable && object == sortTable);
   }
   OdGiIndirectEntityDataBase* dataForKind(const OdRxObject* object, OdInt32 kind) const override {
-    if (kind == kLongTransaction && object == transactionObject) return const_cast<Transaction*>(&transaction);
+    if (kind == kLongTransaction && (object == transactionObject || !object))
+      return const_cast<Transaction*>(&transaction);
     if (kind == kSortTable && object == sortTable) return const_cast<Sorting*>(&sorting);
     return nullptr;
   }
   const OdRxObject* transactionObject = nullptr;
   const OdRxObject* sortTable = nullptr;
   OdDbIdStub* block = nullptr;
+  OdDbIdStub* activeId = nullptr;
   std::vector<OdDbIdStub*> workSet;
   Transaction transaction;
   Sorting sorting;
+};
+
+// Opens the test's drawables by id and names the drawing they belong to.
+class ObjectsContext : public gstest::TestContext {
+ public:
+  OdRxObject* database = nullptr;
+  OdRxObject* drawingDatabase() const override { return database; }
 };
 
 gstest::TestContext* g_objects = nullptr;
@@ -206,7 +219,7 @@ class SharedModelTest : public gstest::GsTest {
     return x0 <= inner.minX && inner.maxX <= x1 && y0 <= inner.minY && inner.maxY <= y1;
   }
 
-  gstest::TestContext objects;
+  ObjectsContext objects;
   OdSmartPtr<RegionDevice> device;
   OdSmartPtr<OdGsBaseModel> model;
   OdSmartPtr<Space> space;
@@ -662,6 +675,234 @@ TEST_F(SharedModelTest, AViewportDependentLayerReadsTheViewItIsDrawnFor) {
   EXPECT_EQ(layer->isolines, 9u);
   EXPECT_FALSE(layer->aborting);
   static_cast<OdGsBaseViewVectorizer*>(view)->assignDrawingContext(&objects);
+}
+
+// A square that asks to be drawn every time, one that stops the update while it draws, and one
+// that takes a moment to draw.
+class Stopper : public Square {
+ public:
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    if (auto* v = dynamic_cast<OdGiBaseVectorizer*>(draw)) v->setAbortRequest(true);
+    return Square::produceWorldGeometryImpl(draw);
+  }
+};
+
+class Slow : public Square {
+ public:
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return Square::produceWorldGeometryImpl(draw);
+  }
+};
+
+// A volatile entity is drawn again in every update, also when its container is up to date, but
+// not while the view selects; its recording says so.
+TEST_F(SharedModelTest, AVolatileEntityIsDrawnInEveryUpdate) {
+  OdSmartPtr<Square> steady = space->add(-5, 0), moving = space->add(5, 0);
+  moving->attributes = 0x101;
+  showSpace();
+  OdGsEntityNode* node = nodeOf(moving.get());
+  EXPECT_TRUE(node->nodeFlags() & OdGsEntityNode::kVolatile);
+  EXPECT_FALSE(nodeOf(steady.get())->nodeFlags() & OdGsEntityNode::kVolatile);
+  EXPECT_TRUE(node->awarenessForView(0) & OdGsEntityNode::kRegenEveryUpdate);
+  EXPECT_TRUE(root()->viewEntry(0) & OdGsEntityNode::kRegenEveryUpdate);
+  for (int pass = 2; pass <= 3; ++pass) {
+    device->invalidateEverything();
+    device->updateDevice(nullptr);
+    EXPECT_EQ(moving->drawn, pass);
+    EXPECT_EQ(steady->drawn, 1);
+  }
+  views[0]->setStateFlags(OdGsViewImpl::kSelecting, true);
+  device->invalidateEverything();
+  device->updateDevice(nullptr);
+  views[0]->setStateFlags(OdGsViewImpl::kSelecting, false);
+  EXPECT_EQ(moving->drawn, 3);
+  // No longer asking, it is cached as any other.
+  moving->attributes = 0x1;
+  model->noteModified(moving.get(), space.get());
+  device->updateDevice(nullptr);
+  device->invalidateEverything();
+  device->updateDevice(nullptr);
+  EXPECT_EQ(moving->drawn, 4);
+  EXPECT_FALSE(node->nodeFlags() & OdGsEntityNode::kVolatile);
+}
+
+// An abort while the third of five children draws keeps the first two, leaves the third to fifth
+// out of date for the view and the entry stale and aware of everything.
+TEST_F(SharedModelTest, AnAbortBetweenChildrenLeavesTheRestOutOfDate) {
+  for (int i = 0; i < 5; ++i) {
+    OdSmartPtr<Square> s =
+        i == 2 ? OdSmartPtr<Square>(OdRxObjectImpl<Stopper>::createObject()) : OdRxObjectImpl<Square>::createObject();
+    s->at = OdGePoint3d(-8 + 4 * i, 0, 0);
+    space->children.push_back(s);
+  }
+  addView()->attachDrawable(space.get(), model.get());
+  device->updateDevice(nullptr);
+  ASSERT_NE(root(), nullptr);
+  EXPECT_EQ(root()->viewEntry(0), 0x80000000u | 0x1ffffffu);
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(nodeOf(space->children[std::size_t(i)].get())->metafileForView(0) != nullptr, i < 2);
+  }
+}
+
+// A container whose drawable asks to stop while its children are collected keeps none and
+// collects them at the next pass.
+class StoppingSpace : public Space {
+ public:
+  OdGiBaseVectorizer* stop = nullptr;
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    if (stop) stop->setAbortRequest(true);
+    return Space::produceWorldGeometryImpl(draw);
+  }
+};
+
+TEST_F(SharedModelTest, AnAbortWhileCollectingKeepsNoChildren) {
+  OdSmartPtr<StoppingSpace> stopping = OdRxObjectImpl<StoppingSpace>::createObject();
+  stopping->add(0, 0);
+  stopping->add(3, 3);
+  OdGsViewImpl* view = addView();
+  view->attachDrawable(stopping.get(), model.get());
+  stopping->stop = &static_cast<OdGsBaseViewVectorizer*>(view)->vectorizer();
+  device->updateDevice(nullptr);
+  OdGsContainerNode* container = model->existingRootContainer(stopping.get());
+  ASSERT_NE(container, nullptr);
+  EXPECT_FALSE(container->childrenCollected());
+  EXPECT_TRUE(container->children().empty());
+  stopping->stop = nullptr;
+  device->invalidateEverything();
+  device->updateDevice(nullptr);
+  EXPECT_TRUE(container->childrenCollected());
+  EXPECT_EQ(container->children().size(), 2u);
+  EXPECT_EQ(stopping->children[1]->drawn, 1);
+}
+
+// After an addition at the front the next update puts the children back into the drawable's own
+// order; a child the drawable no longer draws falls out.
+TEST_F(SharedModelTest, TheDrawOrderIsRestoredAfterAnAdditionAtTheFront) {
+  OdSmartPtr<Square> a = space->add(-5, 0), b = space->add(0, 0), c = space->add(5, 0);
+  showSpace();
+  OdSmartPtr<Square> added = space->add(0, 5);
+  model->assignSettingB(1);
+  model->noteAdded(added.get(), space.get());
+  ASSERT_EQ(root()->children().size(), 4u);
+  EXPECT_EQ(root()->children().front(), nodeOf(added.get()));
+  EXPECT_TRUE(root()->children().front()->nodeFlags() & OdGsEntityNode::kFrontInsertion);
+  space->children.erase(space->children.begin() + 1);  // b is no longer drawn
+  device->updateDevice(nullptr);
+  ASSERT_EQ(root()->children().size(), 3u);
+  EXPECT_EQ(root()->children()[0], nodeOf(a.get()));
+  EXPECT_EQ(root()->children()[1], nodeOf(c.get()));
+  EXPECT_EQ(root()->children()[2], nodeOf(added.get()));
+  EXPECT_FALSE(root()->children()[2]->nodeFlags() & OdGsEntityNode::kFrontInsertion);
+  EXPECT_EQ(b->attachedGsNode(), nullptr);
+}
+
+// A device that times its updates learns what the containers' update passes took.
+TEST_F(SharedModelTest, ATimedUpdateAddsTheContainersRegenerationTime) {
+  OdSmartPtr<Slow> slow = OdRxObjectImpl<Slow>::createObject();
+  space->children.push_back(slow);
+  addView()->attachDrawable(space.get(), model.get());
+  device->setModeFlags(OdGsBaseVectorizeDevice::kModeTimed, true);
+  device->updateDevice(nullptr);
+  EXPECT_GE(device->updateTimes().regeneration, 1.0);
+  EXPECT_LE(device->updateTimes().regeneration, device->updateTimes().total);
+}
+
+// The block a long transaction edits marks its work set when its children are first collected.
+TEST_F(SharedModelTest, TheEditedBlockMarksItsWorkSetWhenCollected) {
+  OdSmartPtr<Square> in = space->add(-5, 0), out = space->add(5, 0);
+  in->id = gstest::fakeId(2);
+  out->id = gstest::fakeId(3);
+  objects.objects[in->id] = in.get();
+  objects.objects[out->id] = out.get();
+  OdStaticRxObject<EditingAccessor> accessor;
+  OdSmartPtr<Square> transaction = OdRxObjectImpl<Square>::createObject();
+  transaction->id = gstest::fakeId(4);
+  objects.objects[transaction->id] = transaction.get();
+  accessor.transactionObject = transaction.get();
+  accessor.block = space->id;
+  accessor.activeId = transaction->id;
+  accessor.workSet = {in->id};
+  model->assignEntityAccessor(&accessor);
+  objects.database = transaction.get();  // any object stands for the drawing here
+  model->rootContainerFor(space.get());
+  model->noteAdded(transaction.get(), nullptr);
+  ASSERT_TRUE(root()->nodeFlags() & 0x200);
+  showSpace();
+  EXPECT_TRUE(nodeOf(in.get())->nodeFlags() & 0x200);
+  EXPECT_FALSE(nodeOf(out.get())->nodeFlags() & 0x200);
+  model->assignEntityAccessor(nullptr);
+}
+
+// An index that keeps its entries in a list, as a stand-in for the tree the indexes library
+// installs: it answers exactly the entries whose boxes meet the shape, and counts its queries.
+class ListIndex : public OdGsSpatialIndex {
+ public:
+  static inline int queries = 0;
+  static inline ListIndex* last = nullptr;
+  ListIndex() { last = this; }
+  ~ListIndex() override {
+    if (last == this) last = nullptr;
+  }
+  bool fileEntry(const void* entry, const OdGeExtents3d& extents) override {
+    if (!extents.isNonEmpty()) return false;
+    for (auto& e : entries)
+      if (e.first == entry) {
+        e.second = extents;
+        return true;
+      }
+    entries.emplace_back(entry, extents);
+    return true;
+  }
+  void removeEntry(const void* entry) override {
+    entries.erase(std::remove_if(entries.begin(), entries.end(), [entry](const auto& e) { return e.first == entry; }),
+                  entries.end());
+  }
+  void queryShape(const OdSiShape& shape, std::vector<const void*>& found) override {
+    ++queries;
+    for (const auto& e : entries)
+      if (shape.testBoxSecond(e.second, false, geDefaultTolerance)) found.push_back(e.first);
+  }
+  std::size_t entryCount() const override { return entries.size(); }
+  std::vector<std::pair<const void*, OdGeExtents3d>> entries;
+};
+
+std::unique_ptr<OdGsSpatialIndex> makeListIndex() { return std::make_unique<ListIndex>(); }
+
+// With an index installed, a container files its children's extents after each update pass, and
+// the display meets only the children near the view: moved children move in the index, erased
+// ones leave it.
+TEST_F(SharedModelTest, TheContainersSpatialIndexFollowsItsChildren) {
+  odGsSetSpatialIndexFactory(&makeListIndex);
+  ListIndex::queries = 0;
+  OdSmartPtr<Square> shown = space->add(1, 1), far = space->add(60, 60), farther = space->add(-70, 40);
+  OdGsViewImpl* view = addView();
+  view->attachDrawable(space.get(), model.get());
+  device->updateDevice(nullptr);
+  ASSERT_NE(ListIndex::last, nullptr);
+  EXPECT_EQ(root()->spatialIndex(), ListIndex::last);
+  EXPECT_EQ(ListIndex::last->entryCount(), 3u);
+  for (const Square* s : {shown.get(), far.get(), farther.get()})
+    EXPECT_TRUE(nodeOf(s)->nodeFlags() & OdGsEntityNode::kInSpatialIndex);
+  EXPECT_GT(ListIndex::queries, 0);
+  EXPECT_EQ(root()->shownByLastDisplay(), 1u);
+
+  far->at = OdGePoint3d(-2, -2, 0);
+  model->noteModified(far.get(), space.get());
+  device->updateDevice(nullptr);
+  device->invalidateEverything();
+  device->updateDevice(nullptr);
+  EXPECT_EQ(root()->shownByLastDisplay(), 2u);
+  OdGeExtents3d filed;
+  for (const auto& e : ListIndex::last->entries)
+    if (e.first == nodeOf(far.get())) filed = e.second;
+  EXPECT_TRUE(filed.containsPoint(OdGePoint3d(-2, -2, 0)));
+
+  space->children.pop_back();
+  model->noteErased(farther.get(), space.get());
+  EXPECT_EQ(ListIndex::last->entryCount(), 2u);
+  odGsSetSpatialIndexFactory(nullptr);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "database/object/OdDbObjectIterator.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 #include "tests/support/DrawingCorpus.h"
+#include "gs/cache/OdGsSpatialIndex.h"
 #include "indexes/OdSiSpatialIndex.h"
 
 namespace xref_SpatialIndexTest {
@@ -178,3 +179,55 @@ TEST_F(SpatialIndexOnDrawings, FindsWhatAScanFinds) {
 }
 
 }  // namespace xref_SpatialIndexTest
+
+// The graphics cache's spatial index over the tree: an entry is found where it was filed, moves
+// with its extents, leaves when taken out, and extents beyond the tree's range are not filed.
+namespace gs_spatial_index_over_tree {
+
+TEST(GsSpatialIndexOverTree, EntriesAreFoundWhereTheyWereFiled) {
+  std::unique_ptr<OdGsSpatialIndex> index = odSiMakeGsSpatialIndex();
+  int a = 0, b = 0, c = 0;
+  const auto box = [](double x, double y) {
+    return OdGeExtents3d(OdGePoint3d(x - 1, y - 1, 0), OdGePoint3d(x + 1, y + 1, 0));
+  };
+  const auto near = [&](double x, double y) {
+    std::vector<const void*> found;
+    index->queryShape(OdSi::Extent3d(box(x, y)), found);
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  const auto sorted = [](std::vector<const void*> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+  };
+  EXPECT_TRUE(index->fileEntry(&a, box(0, 0)));
+  EXPECT_TRUE(index->fileEntry(&b, box(50, 50)));
+  EXPECT_FALSE(index->fileEntry(&c, OdGeExtents3d(OdGePoint3d(0, 0, 0), OdGePoint3d(1e12, 1, 0))));
+  EXPECT_FALSE(index->fileEntry(&c, OdGeExtents3d()));
+  EXPECT_EQ(index->entryCount(), 2u);
+  EXPECT_EQ(near(0, 0), sorted({&a}));
+  EXPECT_EQ(near(50, 50), sorted({&b}));
+  // Moved: found at its new place only; filed again unchanged: nothing moves.
+  EXPECT_TRUE(index->fileEntry(&a, box(50, 51)));
+  EXPECT_TRUE(index->fileEntry(&a, box(50, 51)));
+  EXPECT_EQ(index->entryCount(), 2u);
+  EXPECT_TRUE(near(0, 0).empty());
+  EXPECT_EQ(near(50, 50), sorted({&a, &b}));
+  // Extents that became invalid take the entry out.
+  EXPECT_FALSE(index->fileEntry(&b, OdGeExtents3d()));
+  EXPECT_EQ(near(50, 50), sorted({&a}));
+  index->removeEntry(&a);
+  index->removeEntry(&a);
+  EXPECT_EQ(index->entryCount(), 0u);
+  EXPECT_TRUE(near(50, 50).empty());
+}
+
+// Registering the tree installs it as the graphics cache's index; unregistering takes it away.
+TEST(GsSpatialIndexOverTree, RegisteringTheTreeInstallsTheFactory) {
+  odSiRegisterSpatialIndexClass();
+  EXPECT_EQ(odGsSpatialIndexFactory(), &odSiMakeGsSpatialIndex);
+  odSiUnregisterSpatialIndexClass();
+  EXPECT_EQ(odGsSpatialIndexFactory(), nullptr);
+}
+
+}  // namespace gs_spatial_index_over_tree
