@@ -10,7 +10,7 @@
 
 namespace {
 
-class FiledEntry : public OdSiEntity {
+class FiledEntry final : public OdSiEntity {
  public:
   FiledEntry(const void* key, const OdGeExtents3d& box) : key(key), box(box) {}
   bool entityExtents(OdGeExtents3d& extents) const override {
@@ -21,7 +21,7 @@ class FiledEntry : public OdSiEntity {
   OdGeExtents3d box;
 };
 
-class Collector : public OdSiVisitor {
+class Collector final : public OdSiVisitor {
  public:
   explicit Collector(std::vector<const void*>& found) : m_found(found) {}
   void visitEntity(OdSiEntity* entry, bool) override { m_found.push_back(static_cast<FiledEntry*>(entry)->key); }

@@ -166,7 +166,7 @@ void OdGsContainerNode::refreshSpatialIndex() {
   }
   for (OdGsEntityNode* child : m_children) {
     OdGeExtents3d box;
-    const bool filed = child->cachedExtents(box) && m_index->fileEntry(child, box);
+    const bool filed = !child->isEmptyNode() && child->cachedExtents(box) && m_index->fileEntry(child, box);
     if (!filed && (child->nodeFlags() & OdGsEntityNode::kInSpatialIndex)) m_index->removeEntry(child);
     child->setNodeFlags(OdGsEntityNode::kInSpatialIndex, filed);
   }

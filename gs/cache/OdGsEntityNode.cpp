@@ -92,6 +92,16 @@ bool OdGsEntityNode::extentsForView(const OdGsViewImpl* view, OdGeExtents3d& ext
   return true;
 }
 
+bool OdGsEntityNode::isEmptyNode() const {
+  if (m_flags & kExtentsValid) return false;
+  bool drawn = false;
+  m_slot.forEach([&](const MetafilePtr& m) {
+    for (const OdGsMetafileChain& chunk : m->chunks)
+      if (chunk.geometry()) drawn = true;
+  });
+  return !drawn;
+}
+
 OdUInt32 OdGsEntityNode::packedStateValue() const { return OdUInt32(lineweightFromIndex(m_lineweightIndex)); }
 
 OdSmartPtr<OdGiDrawable> OdGsEntityNode::openDrawable(const OdGsRegenContext& context) const {

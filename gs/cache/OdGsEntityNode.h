@@ -163,6 +163,9 @@ class OdGsEntityNode : public OdGsNode {
   // Index 1..23 of the widest standard lineweight the kept drawings used; 0 for none.
   OdUInt32 lineweightIndex() const { return m_lineweightIndex; }
   virtual bool isBlockReferenceNode() const { return false; }
+  virtual bool isLightNode() const { return false; }
+  // No valid extents and nothing recorded that draws: such a node stays out of the spatial index.
+  virtual bool isEmptyNode() const;
   // Whole-entity highlighting drops the sub-entity branch; so does switching highlighting off.
   void markHighlighted(bool on, bool whole) override;
   OdGsHighlightBranch* highlightBranch() const { return m_highlight.get(); }

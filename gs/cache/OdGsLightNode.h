@@ -11,6 +11,7 @@
 class OdGsLightNode : public OdGsEntityNode {
  public:
   ODRX_DECLARE_MEMBERS(OdGsLightNode);
+  bool isLightNode() const override { return true; }
 
   // Kind codes of light drawables.
   enum LightKind : OdUInt32 { kDistant = 1, kPoint = 2, kSpot = 3, kWeb = 10 };

@@ -208,7 +208,7 @@ bool OdGsBaseModel::nodeKindMismatch(const OdGiDrawable* drawable, const OdGsNod
     case OdGsNode::kEntityNode: {
       if (askedTraits(drawable) & 0x3) return true;
       const auto* entity = static_cast<const OdGsEntityNode*>(node);
-      if (isLightKind(drawable->drawableKind()) != (dynamic_cast<const OdGsLightNode*>(entity) != nullptr)) return true;
+      if (isLightKind(drawable->drawableKind()) != entity->isLightNode()) return true;
       if (device && (device->stateFlags() & kDeviceCachesBlocks) &&
           accessor.isBlockReference(drawable, nullptr) != entity->isBlockReferenceNode())
         return true;

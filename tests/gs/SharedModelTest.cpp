@@ -365,6 +365,7 @@ TEST_F(SharedModelTest, ANodeOfTheWrongKindIsMadeAgain) {
   lamp->kind = 1;
   model->noteModified(lamp.get(), space.get());
   EXPECT_NE(dynamic_cast<OdGsLightNode*>(nodeOf(lamp.get())), nullptr);
+  EXPECT_TRUE(nodeOf(lamp.get())->isLightNode());
   ASSERT_EQ(root()->children().size(), 1u);
   EXPECT_EQ(root()->children()[0], nodeOf(lamp.get()));
   EXPECT_EQ(root()->lights().size(), 1u);
@@ -870,6 +871,11 @@ class ListIndex : public OdGsSpatialIndex {
 
 std::unique_ptr<OdGsSpatialIndex> makeListIndex() { return std::make_unique<ListIndex>(); }
 
+class Blank : public Square {
+ public:
+  bool produceWorldGeometryImpl(OdGiWorldDraw*) const override { return true; }
+};
+
 // With an index installed, a container files its children's extents after each update pass, and
 // the display meets only the children near the view: moved children move in the index, erased
 // ones leave it.
@@ -877,12 +883,18 @@ TEST_F(SharedModelTest, TheContainersSpatialIndexFollowsItsChildren) {
   odGsSetSpatialIndexFactory(&makeListIndex);
   ListIndex::queries = 0;
   OdSmartPtr<Square> shown = space->add(1, 1), far = space->add(60, 60), farther = space->add(-70, 40);
+  // Drawing nothing, it stays out of the index.
+  OdSmartPtr<Blank> blank = OdRxObjectImpl<Blank>::createObject();
+  space->children.push_back(blank);
   OdGsViewImpl* view = addView();
   view->attachDrawable(space.get(), model.get());
   device->updateDevice(nullptr);
   ASSERT_NE(ListIndex::last, nullptr);
   EXPECT_EQ(root()->spatialIndex(), ListIndex::last);
   EXPECT_EQ(ListIndex::last->entryCount(), 3u);
+  EXPECT_FALSE(nodeOf(shown.get())->isEmptyNode());
+  EXPECT_TRUE(nodeOf(blank.get())->isEmptyNode());
+  EXPECT_FALSE(nodeOf(blank.get())->nodeFlags() & OdGsEntityNode::kInSpatialIndex);
   for (const Square* s : {shown.get(), far.get(), farther.get()})
     EXPECT_TRUE(nodeOf(s)->nodeFlags() & OdGsEntityNode::kInSpatialIndex);
   EXPECT_GT(ListIndex::queries, 0);
@@ -899,7 +911,7 @@ TEST_F(SharedModelTest, TheContainersSpatialIndexFollowsItsChildren) {
     if (e.first == nodeOf(far.get())) filed = e.second;
   EXPECT_TRUE(filed.containsPoint(OdGePoint3d(-2, -2, 0)));
 
-  space->children.pop_back();
+  space->children.erase(space->children.begin() + 2);
   model->noteErased(farther.get(), space.get());
   EXPECT_EQ(ListIndex::last->entryCount(), 2u);
   odGsSetSpatialIndexFactory(nullptr);
