@@ -741,7 +741,14 @@ void OdGsBaseModel::noteErased(OdGiDrawable* erased, OdGiDrawable* parent) {
     // A node some container holds stays with it.
     if (entity->heldByOwner()) return;
   }
-  invalidateDrawableRegion(erased, parent, false);
+  if (!parent && container) {
+    // Found without being named: the region is found below the container that held it.
+    const PathNodeFromCache up(nullptr, container->drawableId(), container->drawable());
+    const PathNodeFromCache leaf(&up, erased->isDatabaseResident() ? erased->objectIdentity() : nullptr, erased);
+    invalidatePathInViews(node, leaf);
+  } else {
+    invalidateDrawableRegion(erased, parent, false);
+  }
   node->drawableGone();
   if (erased->attachedGsNode() == node) erased->attachGsNode(nullptr);
   if (!keep) detachNode(node);

@@ -271,6 +271,21 @@ TEST_F(SharedModelTest, AnErasedEntityInvalidatesItsRegionAndLeavesTheModel) {
   EXPECT_EQ(kept->drawn, 1);
 }
 
+// Erased without its parent named, an entity still leaves the container that holds it: the
+// container never keeps a node that is gone.
+TEST_F(SharedModelTest, AnEntityErasedWithoutParentLeavesItsContainer) {
+  OdSmartPtr<Square> kept = space->add(-5, 0), erased = space->add(5, 5);
+  showSpace();
+  space->children.pop_back();
+  model->noteErased(erased.get(), nullptr);
+  EXPECT_EQ(root()->children().size(), 1u);
+  EXPECT_EQ(erased->attachedGsNode(), nullptr);
+  ASSERT_EQ(device->invalidRects().size(), 1u);
+  EXPECT_TRUE(covers(device->invalidRects()[0], deviceSquare(*erased)));
+  device->updateDevice(nullptr);
+  EXPECT_EQ(kept->drawn, 1);
+}
+
 // An added entity has no region yet: the container that is the view's root is marked changed, the
 // view shows everything again, and the mark is gone after the update.
 TEST_F(SharedModelTest, AnAddedEntityMarksTheRootContainerChanged) {
