@@ -188,6 +188,8 @@ class OdDbObject : public OdGiDrawable {
 
   // Extended data transfer (defined with the extended data).
   OdResult readDwgXData(OdDbDwgFiler* filer);
+  // The extended data alone, as readDwgXData reads it.
+  void writeDwgXData(OdDbDwgFiler* filer) const;
   // The object's complete state: its DWG fields, then its extended data.
   OdResult readXDataFromDwg(OdDbDwgFiler* filer);
   void writeXDataForRegApps(OdDbDwgFiler* filer) const;

@@ -370,6 +370,8 @@ void OdDbObject::writeXDataForRegApps(OdDbDwgFiler* filer) const {
   writeXDataDwg(impl, filer);
 }
 
+void OdDbObject::writeDwgXData(OdDbDwgFiler* filer) const { writeXDataDwg(requireReadable(), filer); }
+
 void OdDbObject::rewriteXDataThroughFiler(OdDbDwgFiler* filer) {
   const bool graphicsChanged = m_pImpl->flagSet(OdDbObjectImpl::kGraphicsChanged);
   writeXDataForRegApps(filer);

@@ -1,9 +1,11 @@
-// Exploding a block reference: copies of the block's entities placed by the block transform, into a
-// list or into the block that owns the reference.
+// Exploding a block reference: into a list, what the reference draws for explode; into the block
+// that owns the reference, copies of the block's entities placed by the block transform.
 #include <cmath>
 #include <vector>
 
-#include "database/xdata/OdResBuf.h"
+#include "database/filers/OdCopyFilerBase.h"
+#include "database/filers/OdCopyFilerImpl.h"
+#include "database/filers/OdDbDwgCopyFiler.h"
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
@@ -12,10 +14,11 @@
 #include "entities/curves/OdDbArc.h"
 #include "entities/blocks/OdDbBlockReference.h"
 #include "entities/blocks/OdDbBlockReferenceImpl.h"
-#include "entities/blocks/OdDbBlockReferenceNesting.h"
 #include "entities/curves/OdDbCircle.h"
 #include "entities/curves/OdDbEllipse.h"
+#include "gi/interfaces/OdGiDrawObjectForExplode.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "database/core/OdDbObjectDuplication.h"
 #include "database/core/OdRxEvent.h"
 #include "database/core/OdRxEventImpl.h"
@@ -60,67 +63,74 @@ static OdResult transformEntityOrCopy(OdDbEntity* entity, const OdGeMatrix3d& xf
 
 namespace {
 
-// The pieces an entity was exploded into carry its extended data, as the entity did.
-void copyExtendedDataToPieces(OdRxObjectPtrArray& pieces, const OdDbEntity* source) {
-  const OdResBufPtr chain = source->xDataFor(OdString());
-  if (chain.isNull()) return;
-  for (const OdRxObjectPtr& p : pieces) {
-    OdDbEntityPtr piece = entityOf(p);
-    // A piece the data cannot be stored on keeps what it has.
-    if (!piece.isNull()) try {
-        piece->replaceXData(chain.get());
-      } catch (const OdError&) {
-      }
+using XDataCopyFilerBase =
+    OdDbDwgCopyFiler<OdCopyFilerImpl<OdCopyFilerBase<OdDbDwgFiler, OdMemoryStreamImpl<OdMemoryStreamDummyBase>>>>;
+
+// The entity's extended data in memory, as its DWG image, for pieces to read back.
+class XDataCopyFiler : public XDataCopyFilerBase {
+ public:
+  explicit XDataCopyFiler(OdDbDatabase* database) {
+    setPageSize(1024);
+    setTargetDatabase(database);
+  }
+};
+
+// The pieces from the given one on read a copy of the entity's extended data.
+void readExtendedDataInto(const OdRxObjectPtrArray& pieces, OdUInt32 from, const OdDbEntity* source) {
+  if (pieces.length() <= from) return;
+  OdStaticRxObject<XDataCopyFiler> filer(source->residentDatabase());
+  source->writeDwgXData(&filer);
+  for (OdUInt32 i = from; i < pieces.length(); ++i) {
+    OdDbEntityPtr piece = entityOf(pieces[i]);
+    if (piece.isNull()) continue;
+    filer.rewind();
+    piece->readDwgXData(&filer);
   }
 }
 
-// A nested reference is folded into one reference when it can be, else exploded one level further
-// (guarded against blocks inside themselves); other entities are exploded and each piece placed.
+// The first piece takes the entity's identity and with it its extended data; every later piece
+// reads a copy of that data.
+void copyExtendedDataToPieces(const OdRxObjectPtrArray& pieces, const OdDbEntity* source) {
+  readExtendedDataInto(pieces, 1, source);
+}
+
+// The entity exploded and each piece placed by the transform; a piece that cannot be placed
+// empties the list (false), as does an entity that gives no pieces.
 bool explodeAndTransform(OdDbEntity* entity, const OdGeMatrix3d& xform, OdRxObjectPtrArray& pieces) {
-  OdDbBlockReferencePtr nested = OdDbBlockReference::tryCast(entity);
-  OdRxObjectPtrArray parts;
-  OdSmartPtr<OdDbBlockTableRecord> record;
-  if (!nested.isNull()) {
-    OdDbEntityPtr folded;
-    if (nested->makeTransformedCopy(xform, folded) == eOk && !folded.isNull()) {
-      pieces.append(OdRxObjectPtr(folded.get()));
-      return true;
-    }
-    try {
-      record = impl(nested.get())->openBlockRecord();
-    } catch (const OdError&) {
-      return false;
-    }
-    if (record.isNull()) return false;
-  }
-  // The block stays marked while its pieces are placed, which may explode further.
-  BlockNestingGuard guard(record.get());
-  if (!nested.isNull()) {
-    if (!guard.entered() || nested->explodeToList(parts) != eOk) return false;
-  } else if (entity->explodeToList(parts) != eOk) {
+  if (entity->explodeToList(pieces) != eOk || pieces.isEmpty()) {
+    pieces.clear();
     return false;
   }
-  if (parts.isEmpty()) return false;
-  OdRxObjectPtrArray placed;
-  for (const OdRxObjectPtr& part : parts) {
+  for (OdRxObjectPtr& part : pieces) {
     OdDbEntityPtr piece = entityOf(part);
-    if (piece.isNull()) return false;
     OdDbEntityPtr result;
-    if (transformEntityOrCopy(piece.get(), xform, result) == eOk && !result.isNull()) {
-      placed.append(OdRxObjectPtr(result.get()));
-      continue;
+    if (piece.isNull() || transformEntityOrCopy(piece.get(), xform, result) != eOk || result.isNull()) {
+      pieces.clear();
+      return false;
     }
-    if (!explodeAndTransform(piece.get(), xform, placed)) return false;
+    part = OdRxObjectPtr(result.get());
   }
-  copyExtendedDataToPieces(placed, entity);
-  for (const OdRxObjectPtr& p : placed) pieces.append(p);
+  return true;
+}
+
+// A clone that cannot take the transform whole: a nested reference in the same plane folds the
+// transform into its own, anything else is exploded and each piece placed.
+bool placeInPieces(OdDbEntity* entity, const OdGeMatrix3d& xform, const OdGeVector3d& normal,
+                   OdRxObjectPtrArray& pieces) {
+  OdDbBlockReferencePtr nested = OdDbBlockReference::tryCast(entity);
+  if (nested.isNull()) return explodeAndTransform(entity, xform, pieces);
+  OdDbEntityPtr folded;
+  if (!nested->fetchNormal().isParallelTo(normal) || nested->makeTransformedCopy(xform, folded) != eOk ||
+      folded.isNull())
+    return false;
+  pieces.append(OdRxObjectPtr(folded.get()));
   return true;
 }
 
 // Copies of the block's entities placed by the transform; the entities that could not be placed
-// are collected untransformed when the list is given, else dropped.
-void placeBlockEntities(const OdDbBlockTableRecord* record, const OdGeMatrix3d& xform, bool identity,
-                        OdRxObjectPtrArray& pieces, OdRxObjectPtrArray* unplaced) {
+// are collected untransformed.
+void placeBlockEntities(const OdDbBlockTableRecord* record, const OdGeMatrix3d& xform, const OdGeVector3d& normal,
+                        bool identity, OdRxObjectPtrArray& pieces, OdRxObjectPtrArray& unplaced) {
   OdEntityContainer* entities = OdDbBlockTableRecordImpl::getImpl(record)->entityContainerPart();
   for (OdDbObjectIteratorPtr it = entities->createEntityIterator(true, true); !it->isAtEnd(); it->stepOnce()) {
     OdDbObjectPtr object = it->openCurrent(OdDb::kForRead);
@@ -137,8 +147,14 @@ void placeBlockEntities(const OdDbBlockTableRecord* record, const OdGeMatrix3d& 
       pieces.append(OdRxObjectPtr(result.get()));
       continue;
     }
-    if (explodeAndTransform(copy.get(), xform, pieces)) continue;
-    if (unplaced) unplaced->append(OdRxObjectPtr(copy.get()));
+    OdRxObjectPtrArray parts;
+    if (!placeInPieces(copy.get(), xform, normal, parts)) {
+      unplaced.append(OdRxObjectPtr(copy.get()));
+      continue;
+    }
+    // The copy has no identity to hand on: the first piece reads the extended data as well.
+    readExtendedDataInto(parts, 0, entity);
+    for (const OdRxObjectPtr& p : parts) pieces.append(p);
   }
 }
 
@@ -146,18 +162,11 @@ void placeBlockEntities(const OdDbBlockTableRecord* record, const OdGeMatrix3d& 
 
 OdResult OdDbBlockReference::explodeDefault(OdRxObjectPtrArray& entities) const {
   requireReadable();
-  const OdDbBlockReferenceImpl* self = impl(this);
-  OdSmartPtr<OdDbBlockTableRecord> record = requireRecord(self);
+  OdSmartPtr<OdDbBlockTableRecord> record = requireRecord(impl(this));
   if (!record->isExplodable()) return eCanNotExplodeEntity;
-  OdRxObjectPtrArray pieces;
-  try {
-    placeBlockEntities(record.get(), self->composeBlockTransform(), false, pieces, nullptr);
-  } catch (const OdError&) {
-    return eCanNotExplodeEntity;
-  }
-  if (pieces.isEmpty()) return eCanNotExplodeEntity;
-  for (const OdRxObjectPtr& piece : pieces) entities.append(piece);
-  return eOk;
+  // What the reference draws for explode, its attributes left out, becomes the pieces.
+  OdStaticRxObject<OdGiDrawObjectForExplode> collector;
+  return collector.gatherPieces(this, entities);
 }
 
 namespace {
@@ -172,7 +181,7 @@ OdResult explodeByPlainCopies(const OdDbBlockReference* self, const OdDbBlockRef
   const bool identity = b.isEqualTo(OdGeMatrix3d());
   OdRxObjectPtrArray pieces, unplaced;
   // Everything is made before anything is added, so a failure leaves the owner as it was.
-  placeBlockEntities(record, b, identity, pieces, &unplaced);
+  placeBlockEntities(record, b, selfImpl->m_normal, identity, pieces, unplaced);
 
   OdDbBlockReferencePtr fallback;
   OdSmartPtr<OdDbBlockTableRecord> fallbackBlock;
@@ -229,24 +238,28 @@ void notifyCopyAborted(OdDbIdMapping& map) {
 
 // Places the clones, copied into the owner's drawing but in no entity list yet, into the owner
 // with the block transform. What takes it neither whole nor in pieces goes untransformed into a
-// new "*E" block inserted with the transform. True when at least one clone was placed.
+// new "*E" block inserted with the transform; the block joins the block table once the walk is
+// over and the reference has taken the transform. True when at least one clone was placed.
 bool transformExplodedClones(const std::vector<OdDbObjectId>& clones, OdDbBlockTableRecord* owner,
                              const OdGeMatrix3d& xform, std::vector<OdDbObjectId>* out, OdDbIdMapping* map,
                              const OdGeVector3d& normal, const OdDbBlockReference* source) {
   bool placed = false;
   OdSmartPtr<OdDbBlockTableRecord> fallbackBlock;
   OdDbBlockReferencePtr fallback;
-  bool fallbackInserted = false;
   auto append = [&](OdDbEntity* entity) {
     const OdDbObjectId id = owner->addEntity(entity);
     if (out && !id.isNull()) out->push_back(id);
   };
-  // The "*E" reference takes its place in the owner once both it and a placed entity exist.
-  auto insertFallbackWhenDue = [&] {
-    if (placed && !fallback.isNull() && !fallbackInserted) {
-      fallbackInserted = true;
-      append(fallback.get());
-    }
+  // The "*E" reference takes its place in the owner once both the block and a placed entity exist.
+  auto insertFallback = [&] {
+    fallback = OdDbBlockReference::newInstance();
+    fallback->adoptPropertiesOf(source);
+    append(fallback.get());
+  };
+  auto markPlaced = [&] {
+    if (placed) return;
+    placed = true;
+    if (!fallbackBlock.isNull()) insertFallback();
   };
   for (const OdDbObjectId& id : clones) {
     OdDbObjectPtr object = id.fetchObjectOrThrow(OdDb::kForWrite);
@@ -257,8 +270,7 @@ bool transformExplodedClones(const std::vector<OdDbObjectId>& clones, OdDbBlockT
     if (transformEntityOrCopy(entity, xform, result) == eOk && !result.isNull()) {
       // A transformed copy takes the clone's place and id, so the id map stays right.
       if (result.get() != entity) entity->transferIdentityTo(result.get(), true, true);
-      placed = true;
-      insertFallbackWhenDue();
+      markPlaced();
       append(result.get());
       continue;
     }
@@ -280,37 +292,31 @@ bool transformExplodedClones(const std::vector<OdDbObjectId>& clones, OdDbBlockT
       if (fallbackBlock.isNull()) {
         OdDbDatabase* db = owner->residentDatabase();
         if (!db) throw OdError(eNoDatabase);
-        OdDbObjectPtr tableObject = db->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite);
-        OdSmartPtr<OdDbBlockTable> table = OdDbBlockTable::tryCast(tableObject.get());
-        if (table.isNull()) throw OdError(eNotThatKindOfClass);
         fallbackBlock = OdDbBlockTableRecord::newInstance();
         fallbackBlock->setRecordName(OdString(OD_T("*E")));
-        const OdDbObjectId blockId = table->addRecord(fallbackBlock.get());
-        fallback = OdDbBlockReference::newInstance();
-        fallback->adoptPropertiesOf(source);
-        fallback->assignBlockRecord(blockId);
-        insertFallbackWhenDue();
+        db->addObjectToDatabase(fallbackBlock.get());
+        if (placed) insertFallback();
       }
       fallbackBlock->addEntity(entity);
       continue;
     }
-    placed = true;
-    insertFallbackWhenDue();
+    markPlaced();
     copyExtendedDataToPieces(pieces, entity);
     OdDbEntityPtr first = entityOf(pieces[0]);
     if (first.isNull()) throw OdError(eNullObjectPointer);
-    entity->transferIdentityTo(first.get(), false, true);
+    entity->transferIdentityTo(first.get(), true, true);
     for (const OdRxObjectPtr& p : pieces) {
       OdDbEntityPtr piece = entityOf(p);
       if (!piece.isNull()) append(piece.get());
     }
   }
-  if (placed && !fallback.isNull()) {
-    if (fallback->assignBlockTransform(xform) != eOk) {
-      // A transform the reference cannot take: the untransformed entities would land wrongly.
-      fallback->assignBlockRecord(OdDbObjectId());
-      return false;
-    }
+  if (placed && !fallbackBlock.isNull()) {
+    // A transform the reference cannot take would land the untransformed entities wrongly.
+    if (fallback->assignBlockTransform(xform) != eOk) return false;
+    OdDbObjectPtr tableObject = owner->residentDatabase()->idOfBlockTable().fetchObjectOrThrow(OdDb::kForWrite);
+    OdSmartPtr<OdDbBlockTable> table = OdDbBlockTable::tryCast(tableObject.get());
+    if (table.isNull()) throw OdError(eNotThatKindOfClass);
+    fallback->assignBlockRecord(table->addRecord(fallbackBlock.get()));
   }
   return placed;
 }

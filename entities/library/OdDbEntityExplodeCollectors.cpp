@@ -663,11 +663,14 @@ void OdGiDrawObjectForExplode::explodeNestedEntity(const OdGiDrawable* drawable,
     addToResult(copy.get());
     return;
   }
+  const bool reference = OdDbBlockReference::desc() && isOfKind(nested.get(), OdDbBlockReference::desc());
+  // A nested reference cannot take a non-uniform scale whole; dropping it would lose what it
+  // shows, so it is exploded as an entity that asks for that is.
+  if (reference && result == eCannotTransformByNonUniformScalingMatrix) result = eExplodeBeforeTransform;
   if (result == eExplodeBeforeTransform) {
     if (m_nestingDepth >= kNestingBound) return;
     OdRxObjectPtrArray parts;
     if (nested->explodeToList(parts) != eOk) return;
-    const bool reference = OdDbBlockReference::desc() && isOfKind(nested.get(), OdDbBlockReference::desc());
     ++m_nestingDepth;
     try {
       for (const OdRxObjectPtr& part : parts) {

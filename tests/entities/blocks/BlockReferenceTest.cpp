@@ -13,6 +13,7 @@
 #include "entities/curves/OdDbArc.h"
 #include "entities/curves/OdDbCircle.h"
 #include "entities/curves/OdDbEllipse.h"
+#include "entities/polylines/OdDbPolyline.h"
 #include "entities/blocks/OdDbBlockReferenceImpl.h"
 #include "entities/blocks/OdDbSequenceEnd.h"
 #include "entities/blocks/OdDbMInsertBlock.h"
@@ -446,37 +447,72 @@ TEST_F(BlockReferenceExplode, NestedReferenceFoldsItsTransform) {
   EXPECT_TRUE(near(nested->fetchScaleFactors().sx, 3.0));
 }
 
-TEST_F(BlockReferenceExplode, PiecesOfAnEntityExplodedFurtherKeepItsExtendedData) {
-  // A rotated nested reference cannot fold into a non-uniform scale: it is exploded one level
-  // further and its pieces take its extended data; entities placed directly keep their own.
+TEST_F(BlockReferenceExplode, ANestedReferenceThatCannotTakeTheScaleIsExplodedFurtherIntoTheList) {
+  // A rotated nested reference cannot take a non-uniform scale whole: the explode collector draws it
+  // into its pieces instead of dropping it; the block's own entities are left alone.
   const OdDbObjectId inner = makeBlock(OdString(OD_T("INNER")));
   addLine(inner, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0));
   addLine(inner, OdGePoint3d(0, 1, 0), OdGePoint3d(1, 1, 0));
   const OdDbObjectId outer = makeBlock(OdString(OD_T("OUTER")));
-  const OdDbObjectId nestedId = addReference(outer, inner, OdGePoint3d(1, 0, 0), OdGeScale3d(), 0.5);
-  const OdDbObjectId plainId = addLine(outer, OdGePoint3d(5, 5, 0), OdGePoint3d(6, 5, 0));
-  OdResBufPtr xdata = OdResBuf::newWithString(1001, OdString(OD_T("ACAD")));
-  xdata->linkNext(OdResBuf::newWithString(1000, OdString(OD_T("kept"))).get());
-  open<OdDbEntity>(nestedId)->replaceXData(xdata.get());
-  ASSERT_TRUE(open<OdDbEntity>(plainId, OdDb::kForRead)->xDataFor(OdString(OD_T("ACAD"))).isNull());
+  addReference(outer, inner, OdGePoint3d(1, 0, 0), OdGeScale3d(), 0.5);
+  addLine(outer, OdGePoint3d(5, 5, 0), OdGePoint3d(6, 5, 0));
   OdDbBlockReferencePtr ref = open<OdDbBlockReference>(
       addReference(modelSpaceId(), outer, OdGePoint3d(0, 0, 0), OdGeScale3d(1, 2, 1)), OdDb::kForRead);
   OdRxObjectPtrArray pieces;
   ASSERT_EQ(ref->explodeToList(pieces), eOk);
   ASSERT_EQ(pieces.length(), 3u);
-  int carrying = 0;
+  std::vector<OdGePoint3d> ends;
   for (const OdRxObjectPtr& p : pieces) {
     OdDbLinePtr line = OdDbLinePtr::cast(p.get());
     ASSERT_FALSE(line.isNull());
-    OdResBufPtr kept = line->xDataFor(OdString(OD_T("ACAD")));
-    const bool fromNested = line->fetchStartPoint().y < 4.0;
-    EXPECT_EQ(!kept.isNull(), fromNested);
+    EXPECT_TRUE(line->ownId().isNull());
+    ends.push_back(line->fetchEndPoint());
+  }
+  // The plain line doubled in y; the nested one's first line turned by 0.5 before the scale.
+  EXPECT_TRUE(
+      std::any_of(ends.begin(), ends.end(), [&](const OdGePoint3d& p) { return near(p, OdGePoint3d(6, 10, 0)); }));
+  EXPECT_TRUE(std::any_of(ends.begin(), ends.end(), [&](const OdGePoint3d& p) {
+    return near(p, OdGePoint3d(1 + std::cos(0.5), 2 * std::sin(0.5), 0), 1e-9);
+  }));
+  EXPECT_EQ(blockEntities(outer).size(), 2u);
+}
+
+TEST_F(BlockReferenceExplode, PiecesOfAnEntityExplodedIntoTheOwnerShareItsExtendedData) {
+  // Under a non-uniform scale a bulged polyline is exploded into pieces that each take the scale;
+  // the first takes the clone's identity and extended data, the others a copy of the data.
+  const OdDbObjectId block = makeBlock(OdString(OD_T("BENT")));
+  OdDbPolylinePtr bent = OdDbPolyline::createObject();
+  bent->insertVertexAt(0, OdGeFlatPoint(0, 0), 0.0);
+  bent->insertVertexAt(1, OdGeFlatPoint(4, 0), 1.0);
+  bent->insertVertexAt(2, OdGeFlatPoint(4, 3), 0.0);
+  const OdDbObjectId bentId = append(block, bent.get());
+  bent = nullptr;
+  const OdDbObjectId plainId = addLine(block, OdGePoint3d(5, 5, 0), OdGePoint3d(6, 5, 0));
+  OdResBufPtr xdata = OdResBuf::newWithString(1001, OdString(OD_T("ACAD")));
+  xdata->linkNext(OdResBuf::newWithString(1000, OdString(OD_T("kept"))).get());
+  open<OdDbEntity>(bentId)->replaceXData(xdata.get());
+  OdDbBlockReferencePtr ref = open<OdDbBlockReference>(
+      addReference(modelSpaceId(), block, OdGePoint3d(0, 0, 0), OdGeScale3d(1, 2, 1)), OdDb::kForRead);
+  OdArray<OdDbObjectId> ids;
+  ASSERT_EQ(ref->explodeIntoOwner(open<OdDbBlockTableRecord>(modelSpaceId()).get(), &ids), eOk);
+  // A line and an ellipse from the polyline, and the plain line.
+  ASSERT_EQ(ids.length(), 3u);
+  int carrying = 0, ellipses = 0;
+  for (const OdDbObjectId& id : ids) {
+    OdDbEntityPtr piece = open<OdDbEntity>(id, OdDb::kForRead);
+    EXPECT_EQ(piece->recordedOwnerId(), modelSpaceId());
+    ellipses += OdDbEllipsePtr::cast(piece.get()).isNull() ? 0 : 1;
+    OdResBufPtr kept = piece->xDataFor(OdString(OD_T("ACAD")));
     if (kept.isNull()) continue;
     ++carrying;
     ASSERT_FALSE(kept->next().isNull());
     EXPECT_EQ(kept->next()->stringValue(), OdString(OD_T("kept")));
   }
   EXPECT_EQ(carrying, 2);
+  EXPECT_EQ(ellipses, 1);
+  // The block keeps its own entities, the line with no data.
+  EXPECT_EQ(blockEntities(block).size(), 2u);
+  EXPECT_TRUE(open<OdDbEntity>(plainId, OdDb::kForRead)->xDataFor(OdString(OD_T("ACAD"))).isNull());
 }
 
 TEST_F(BlockReferenceExplode, GeometryPiecesResolveByBlockPropertiesAgainstTheReference) {
