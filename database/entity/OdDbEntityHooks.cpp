@@ -9,7 +9,7 @@ bool keepWithoutEntities(OdDbObject*, OdDbEntityImpl*, int, int) { return false;
 OdDbObjectContextDataPtr noReferenceData(const OdDbObject*, const OdDbAnnotationScale*) { return {}; }
 
 OdDbEntityPtr noRecordedPolyline(OdDbDwgFiler*) { return {}; }
-bool writeNoRecordedPolyline(const OdGiPolyline&, OdDbDwgFiler*) { return false; }
+bool writeNoRecordedPolyline(const OdGiPolyline&, const OdGeMatrix3d*, OdDbDwgFiler*) { return false; }
 OdResult explodeNotApplicable(const OdDbEntity*, OdRxObjectPtrArray&) { return eNotApplicable; }
 bool noOwnAnnotative(OdDbObject*, bool, OdResult&) { return false; }
 

@@ -32,9 +32,10 @@ struct OdDbEntityHooks {
   // filer, as recorded graphics keep them; OdError when they do not read. Without the entities
   // library: null, nothing read.
   OdDbEntityPtr (*readRecordedPolyline)(OdDbDwgFiler* filer);
-  // Writes the own fields of the lightweight polyline entity behind a drawn polyline primitive;
-  // false, nothing written, when no such entity is behind it.
-  bool (*writeRecordedPolyline)(const OdGiPolyline& polyline, OdDbDwgFiler* filer);
+  // Writes the own fields of the lightweight polyline entity behind a drawn polyline primitive,
+  // after the matrix when one is given; false, nothing written, when no such entity is behind it
+  // or it cannot take the matrix.
+  bool (*writeRecordedPolyline)(const OdGiPolyline& polyline, const OdGeMatrix3d* xform, OdDbDwgFiler* filer);
   // What the entity draws, as new entities (the explode collector). Without the entities library:
   // 4, nothing added.
   OdResult (*explodeToEntities)(const OdDbEntity* entity, OdRxObjectPtrArray& pieces);

@@ -16,6 +16,7 @@
 #include "database/proxies/OdDbProxyGraphicsSaverR14.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
+#include "database/tables/OdDbTextStyleTableRecord.h"
 #include "geometry/curves/OdGeEllipArc3d.h"
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "geometry/math/OdGeMatrix3d.h"
@@ -23,13 +24,17 @@
 #include "geometry/math/OdGeParamInterval.h"
 #include "geometry/math/OdGePoint3d.h"
 #include "geometry/math/OdGeVector3d.h"
+#include "gi/conveyor/OdGiConveyorContext.h"
+#include "gi/conveyor/OdGiDeviation.h"
 #include "gi/interfaces/OdGiClipBoundary.h"
+#include "gi/interfaces/OdGiEffectiveTraitsData.h"
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gi/interfaces/OdGiEdgeData.h"
 #include "gi/interfaces/OdGiFaceData.h"
 #include "gi/interfaces/OdGiPolyline.h"
 #include "gi/interfaces/OdGiTextStyle.h"
 #include "gi/interfaces/OdGiVertexData.h"
+#include "gi/simplifier/OdGiGeometrySimplifier.h"
 #include "platform/Turn.h"
 #include "runtime/strings/OdAnsiString.h"
 #include "runtime/errors/OdError.h"
@@ -138,9 +143,58 @@ class OdGrDataSaver::Traits : public OdGiSubEntityTraits {
   OdInt32 m_marker = 0;
 };
 
-OdGrDataSaver::OdGrDataSaver() : m_draw(new Draw(this)), m_traits(new Traits(this)) {}
+// What the format has no record for goes through the geometry simplifier, which samples curves
+// within the recorder's deviation and hands back polylines and polygons to be recorded. Drawn
+// outside any view, the recorder's deviation is 0 for every kind, as a vectorizer's is there: the
+// curves then take their own default sampling.
+class OdGrDataSaver::Simplifier : public OdGiGeometrySimplifier, public OdGiConveyorContext, public OdGiDeviation {
+ public:
+  explicit Simplifier(OdGrDataSaver* saver) : m_saver(saver) {
+    bindContext(this);
+    attachDeviationSource(this);
+  }
+
+  void emitPolylinePoints(OdInt32 count, const OdGePoint3d* points) override {
+    m_saver->drawPolylinePoints(count, points, nullptr, -1);
+  }
+  void emitPolygonPoints(OdInt32 count, const OdGePoint3d* points, const OdGeVector3d* normal) override {
+    (void)normal;
+    m_saver->drawPolygonPoints(count, points);
+  }
+
+  OdGiContext* contextOfDrawing() override { return nullptr; }
+  OdGiSubEntityTraits& drawableTraits() override { return *m_saver->traits(); }
+  // Only the fill decides what the simplifier makes of a closed curve.
+  const OdGiEffectiveTraitsData& resolvedTraitsRecord() const override {
+    m_effective.fillType = m_saver->m_traits->current.fillMode;
+    return m_effective;
+  }
+  void applyTraitsData(const OdGiEffectiveTraitsData& traits) override { (void)traits; }
+  const OdGiDrawableDesc* activeDrawableDescriptor() const override { return nullptr; }
+  const OdGiDrawable* activeDrawable() const override { return nullptr; }
+  const OdGiViewport* activeViewportInterface() const override { return nullptr; }
+  OdGsView* activeGsView() const override { return nullptr; }
+  void traitsChangedNotice() override {}
+  bool isAbortRequested() override { return false; }
+  const OdGiPathNode* activeDrawPath() const override { return nullptr; }
+  const OdGiDeviation& deviationSource() const override { return *this; }
+  const OdGiDeviation& deviationInModelUnits() const override { return *this; }
+  const OdGiDeviation& deviationInEyeUnits() const override { return *this; }
+  double toleranceFor(OdUInt32 kind, const OdGePoint3d& point) const override {
+    (void)kind, (void)point;
+    return 0.0;
+  }
+
+ private:
+  OdGrDataSaver* m_saver;
+  mutable OdGiEffectiveTraitsData m_effective;
+};
+
+OdGrDataSaver::OdGrDataSaver()
+    : m_draw(new Draw(this)), m_traits(new Traits(this)), m_simplifier(new Simplifier(this)) {}
 
 OdGrDataSaver::~OdGrDataSaver() {
+  delete m_simplifier;
   delete m_draw;
   delete m_traits;
 }
@@ -354,10 +408,11 @@ void OdGrDataSaver::drawPolylinePoints(OdInt32 count, const OdGePoint3d* points,
 }
 
 void OdGrDataSaver::drawLwPolyline(const OdGiPolyline& polyline, OdUInt32 fromIndex, OdUInt32 segmentCount) {
-  if (m_version >= kFirstLwPolylineVersion && fromIndex == 0 && segmentCount == 0 && !mapsGeometry()) {
+  // Only the whole primitive is the entity behind it.
+  if (m_version >= kFirstLwPolylineVersion && fromIndex == 0 && segmentCount == 0) {
     OdStaticRxObject<OdDwgStream> bits;
     bits.openForWriting();
-    if (odDbEntityHooks().writeRecordedPolyline(polyline, &bits)) {
+    if (odDbEntityHooks().writeRecordedPolyline(polyline, recordedTransform(), &bits)) {
       const OdUInt64 bytes = (bits.bitSize() + 7) / 8;
       if (bytes > 0x7FFFFF00) throw OdError(eInvalidInput);
       flushTraits();
@@ -368,63 +423,15 @@ void OdGrDataSaver::drawLwPolyline(const OdGiPolyline& polyline, OdUInt32 fromIn
       return;
     }
   }
-  // Otherwise its segments, as polylines and arcs.
-  struct Records : OdGiPolylineSegmentSink {
-    OdGrDataSaver* saver;
-    explicit Records(OdGrDataSaver* s) : saver(s) {}
-    void lineSegment(const OdGePoint3d& a, const OdGePoint3d& b) override {
-      const OdGePoint3d ends[2] = {a, b};
-      saver->drawPolylinePoints(2, ends, nullptr, -1);
-    }
-    void arcSegment(const OdGePoint3d& c, double r, const OdGeVector3d& n, const OdGeVector3d& start,
-                    double sweep) override {
-      saver->drawArcByCenter(c, r, n, start, sweep, 0);
-    }
-  } records(this);
-  odGiPolylineSegments(polyline, fromIndex, segmentCount, records);
+  m_simplifier->receiveLwPolyline(polyline, nullptr, fromIndex, segmentCount);
 }
-
-namespace {
-
-// Samples of a curve: eight a quarter turn of an arc or a span of a spline, bounded.
-constexpr double kQuarterTurn = std::numbers::pi / 2;
-constexpr OdInt64 kCurveSampleBound = 1 << 14;
-
-OdInt32 boundedSampleCount(double wanted) {
-  if (!(wanted >= 2.0)) return 2;
-  return static_cast<OdInt32>(wanted < double(kCurveSampleBound) ? wanted : double(kCurveSampleBound));
-}
-
-}  // namespace
 
 void OdGrDataSaver::drawEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPointOverrides,
                                       OdInt32 arcKind) {
-  OdGeParamInterval range;
-  arc.getInterval(range);
-  const double sweep = range.upperLimit() - range.lowerLimit();
-  OdGePoint3dArray points;
-  const OdInt32 wanted = boundedSampleCount(8.0 * (sweep < 0 ? -sweep : sweep) / kQuarterTurn + 1.5);
-  arc.sampleByCount(wanted, points);
-  if (points.length() < 2) return;
-  if (static_cast<OdInt32>(points.length()) + 1 == wanted) points.append(points[0]);  // a closed curve's end
-  if (endPointOverrides) {
-    points[0] = endPointOverrides[0];
-    points[points.length() - 1] = endPointOverrides[1];
-  }
-  if (arcKind == 1) points.append(arc.center());  // sector: back through the centre
-  if (arcKind == 1 || arcKind == 2)
-    drawPolygonPoints(static_cast<OdInt32>(points.length()), points.getPtr());
-  else
-    drawPolylinePoints(static_cast<OdInt32>(points.length()), points.getPtr(), nullptr, -1);
+  m_simplifier->receiveEllipticalArc(arc, endPointOverrides, arcKind, nullptr);
 }
 
-void OdGrDataSaver::drawNurbsCurve(const OdGeNurbCurve3d& curve) {
-  const int controls = curve.numControlPoints();
-  if (controls <= 0) return;
-  OdGePoint3dArray points;
-  curve.sampleByCount(boundedSampleCount(8.0 * (controls - 1) + 1), points);
-  if (points.length() >= 2) drawPolylinePoints(static_cast<OdInt32>(points.length()), points.getPtr(), nullptr, -1);
-}
+void OdGrDataSaver::drawNurbsCurve(const OdGeNurbCurve3d& curve) { m_simplifier->receiveNurbsCurve(curve); }
 
 void OdGrDataSaver::drawPolygonPoints(OdInt32 count, const OdGePoint3d* points) {
   if (count < 0 || (count > 0 && !points)) throw OdError_InvalidIndex();
@@ -644,7 +651,8 @@ void OdGrDataSaver::drawTextStyled(const OdGePoint3d& position, const OdGeVector
     writeName(s.typeface());
     writeName(s.fontName());
   } else {
-    const bool trueType = !s.isShapeFont() && !s.typeface().isEmpty();
+    // A style not marked as a shape font that names a TrueType typeface records the typeface.
+    const bool trueType = (s.flags() & OdGiTextStyle::kShapeFont) == 0 && !s.typeface().isEmpty();
     writeName(trueType ? s.typeface() : s.fontName());
   }
   writeName(s.bigFontName());
@@ -741,11 +749,15 @@ OdResult OdGrDataSaver::recordEntity(const OdDbEntity* entity) {
   OdGeExtents3d box;
   const OdResult status = entity->drawableExtents(box);
   if (status != eOk) return status;
-  odDbDrawProxyBoundingBox(*this, entity, box);
+  // The label takes the drawing's first text style.
+  OdGiTextStyle style;
+  if (m_database) loadTextStyleById(m_database->firstTextStyleId(), style);
+  odDbDrawProxyBoundingBox(*this, entity, box, &style);
   return eOk;
 }
 
-void odDbDrawProxyBoundingBox(OdGiGeometry& geometry, const OdDbEntity* entity, const OdGeExtents3d& box) {
+void odDbDrawProxyBoundingBox(OdGiGeometry& geometry, const OdDbEntity* entity, const OdGeExtents3d& box,
+                              const OdGiTextStyle* style) {
   OdString name;
   OdSmartPtr<OdDbProxyEntity> proxy = OdSmartPtr<OdDbProxyEntity>::cast(entity);
   if (!proxy.isNull()) {
@@ -753,10 +765,11 @@ void odDbDrawProxyBoundingBox(OdGiGeometry& geometry, const OdDbEntity* entity, 
   } else if (const OdRxClass* cls = entity ? entity->classDescriptor() : nullptr) {
     name = cls->className();
   }
-  OdGiTextStyle style;
+  const OdGiTextStyle fallback;
   const OdGePoint3d& lo = box.minPoint();
   const OdGePoint3d& hi = box.maxPoint();
-  geometry.drawTextStyled(lo, OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), name.c_str(), -1, false, &style);
+  geometry.drawTextStyled(lo, OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), name.c_str(), -1, false,
+                          style ? style : &fallback);
   auto rectangle = [&](double z) {
     const OdGePoint3d pts[5] = {{lo.x, lo.y, z}, {hi.x, lo.y, z}, {hi.x, hi.y, z}, {lo.x, hi.y, z}, {lo.x, lo.y, z}};
     geometry.drawPolylinePoints(5, pts, nullptr, -1);

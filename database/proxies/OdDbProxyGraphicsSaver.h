@@ -108,7 +108,7 @@ class OdGrDataSaver : public OdGiWorldGeometry {
                           OdInt32 baseSelectionMarker) override;
   void drawPolygonPoints(OdInt32 count, const OdGePoint3d* points) override;
   // The polyline entity behind a whole primitive as its own record from version code 24 on;
-  // otherwise its segments as polylines and arcs in its plane.
+  // otherwise what the geometry simplifier makes of it: polylines and polygons.
   void drawLwPolyline(const OdGiPolyline& polyline, OdUInt32 fromIndex, OdUInt32 segmentCount) override;
   void drawMeshGrid(OdInt32 rows, OdInt32 columns, const OdGePoint3d* vertices, const OdGiEdgeData* edges,
                     const OdGiFaceData* faces, const OdGiVertexData* vertexData) override;
@@ -120,8 +120,8 @@ class OdGrDataSaver : public OdGiWorldGeometry {
                       const OdChar* text, OdInt32 length, bool raw, const OdGiTextStyle* style) override;
   void drawInfiniteLine(const OdGePoint3d& first, const OdGePoint3d& second) override;
   void drawRayLine(const OdGePoint3d& origin, const OdGePoint3d& through) override;
-  // The format has no curve records: elliptical arcs and NURBS curves are written as polylines
-  // through samples of them (a sector or chord arc as the polygon it closes).
+  // The format has no curve records: elliptical arcs and NURBS curves go through the geometry
+  // simplifier, sampled within the recorder's deviation, and come back as polylines and polygons.
   void drawEllipticalArc(const OdGeEllipArc3d& arc, const OdGePoint3d* endPointOverrides, OdInt32 arcKind) override;
   void drawNurbsCurve(const OdGeNurbCurve3d& curve) override;
   void drawNestedDrawable(const OdGiDrawable* drawable) override;
@@ -144,8 +144,9 @@ class OdGrDataSaver : public OdGiWorldGeometry {
   virtual OdGeVector3d mapVector(const OdGeVector3d& v) const { return v; }
   virtual double mapLength(double length) const { return length; }
   virtual void mapBox(OdGePoint3d& minPoint, OdGePoint3d& maxPoint) const { (void)minPoint, (void)maxPoint; }
-  // A recorder that changes geometry writes no entity records, whose fields it cannot map.
-  virtual bool mapsGeometry() const { return false; }
+  // The matrix a recorder that changes geometry applies, which a recorded entity takes before it
+  // is written; null when the geometry is recorded as drawn.
+  virtual const OdGeMatrix3d* recordedTransform() const { return nullptr; }
 
   OdFlatFiler& filer() { return m_filer; }
   // Writes the traits records for what changed since the last written traits.
@@ -170,7 +171,9 @@ class OdGrDataSaver : public OdGiWorldGeometry {
  private:
   class Draw;
   class Traits;
+  class Simplifier;
   friend class Traits;
+  friend class Simplifier;
 
   OdStaticRxObject<OdFlatFiler> m_filer;
   OdStreamBufPtr m_stream;
@@ -178,12 +181,15 @@ class OdGrDataSaver : public OdGiWorldGeometry {
   OdGrDataTraits m_lastWritten;
   Draw* m_draw;
   Traits* m_traits;
+  Simplifier* m_simplifier;
   int m_nesting = 0;
 };
 
 // The placeholder of an entity whose graphics are not shown: its class name at the box's minimum
-// corner and the box's outline (with its vertical edges when the box has depth).
-void odDbDrawProxyBoundingBox(OdGiGeometry& geometry, const OdDbEntity* entity, const OdGeExtents3d& box);
+// corner, in the style given (a default style without one), and the box's outline (with its
+// vertical edges when the box has depth).
+void odDbDrawProxyBoundingBox(OdGiGeometry& geometry, const OdDbEntity* entity, const OdGeExtents3d& box,
+                              const OdGiTextStyle* style = nullptr);
 
 // Builds the proxy graphics of an entity for the target version code into the bytes (the R14 form,
 // everything in world coordinates, below code 22).

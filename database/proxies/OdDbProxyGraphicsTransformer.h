@@ -1,7 +1,8 @@
 #pragma once
 // A proxy graphics recorder that transforms what it records by a matrix: points by the matrix,
-// normals and directions as vectors, radii and text sizes by the largest axis scale. Clip records
-// are written untransformed.
+// normals and directions as vectors, radii and text sizes by the largest axis scale; a lightweight
+// polyline entity takes the matrix before its record is written. Clip records are written
+// untransformed.
 
 #include "database/proxies/OdDbProxyGraphicsSaver.h"
 #include "geometry/math/OdGeMatrix3d.h"
@@ -23,7 +24,7 @@ class OdGrDataTransformer : public OdStaticRxObject<OdGrDataSaver> {
   OdGeVector3d mapVector(const OdGeVector3d& v) const override;
   double mapLength(double length) const override;
   void mapBox(OdGePoint3d& minPoint, OdGePoint3d& maxPoint) const override;
-  bool mapsGeometry() const override { return true; }
+  const OdGeMatrix3d* recordedTransform() const override { return &m_xform; }
 
   OdGeMatrix3d m_xform;
 };

@@ -176,10 +176,18 @@ OdDbEntityPtr odDbReadRecordedPolyline(OdDbDwgFiler* filer) {
   return polyline;
 }
 
-bool odDbWriteRecordedPolyline(const OdGiPolyline& primitive, OdDbDwgFiler* filer) {
+bool odDbWriteRecordedPolyline(const OdGiPolyline& primitive, const OdGeMatrix3d* xform, OdDbDwgFiler* filer) {
   const OdDbPolyline* polyline = odDbPolylineBehind(primitive);
   if (!polyline || !filer) return false;
-  writeOwnFields(polyline, filer);
+  if (!xform) {
+    writeOwnFields(polyline, filer);
+    return true;
+  }
+  // A copy takes the matrix: recording never moves the polyline drawn, which may be the drawing's
+  // own, however new.
+  OdDbPolylinePtr moved = OdDbPolylinePtr::cast(polyline->cloneObject().get());
+  if (moved.isNull() || moved->applyTransform(*xform) != eOk) return false;
+  writeOwnFields(moved.get(), filer);
   return true;
 }
 

@@ -12,7 +12,7 @@ class OdGiPolyline;
 const OdDbPolyline* odDbPolylineBehind(const OdGiPolyline& primitive);
 // The entities library's hooks for the lightweight polyline records of recorded graphics.
 OdDbEntityPtr odDbReadRecordedPolyline(OdDbDwgFiler* filer);
-bool odDbWriteRecordedPolyline(const OdGiPolyline& primitive, OdDbDwgFiler* filer);
+bool odDbWriteRecordedPolyline(const OdGiPolyline& primitive, const OdGeMatrix3d* xform, OdDbDwgFiler* filer);
 #include "geometry/flat/OdGeFlatPoint.h"
 #include "runtime/containers/OdArray.h"
 

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <functional>
 #include <vector>
 
 #include "tests/support/DatabaseTestEnvironment.h"
@@ -12,6 +15,7 @@
 #include "database/object/OdDbPlaceHolder.h"
 #include "database/proxies/OdDbProxyGraphicsSaver.h"
 #include "database/proxies/OdDbProxyGraphicsSaverR14.h"
+#include "database/tables/OdDbTextStyleTableRecord.h"
 #include "entities/curves/OdDbLine.h"
 #include "geometry/curves/OdGeEllipArc3d.h"
 #include "geometry/nurbs/OdGeKnotSequence.h"
@@ -60,6 +64,16 @@ std::vector<Record> records(const std::vector<OdUInt8>& bytes) {
   }
   EXPECT_EQ(at, bytes.size());
   return out;
+}
+
+// Whether the body holds the text as a record string (8-bit or UTF-16).
+bool holdsText(const std::vector<OdUInt8>& body, const std::string& text, bool wide) {
+  std::vector<OdUInt8> wanted;
+  for (char c : text) {
+    wanted.push_back(static_cast<OdUInt8>(c));
+    if (wide) wanted.push_back(0);
+  }
+  return std::search(body.begin(), body.end(), wanted.begin(), wanted.end()) != body.end();
 }
 
 }  // namespace
@@ -114,29 +128,57 @@ TEST_F(ProxyGraphicsRecorderTest, OneCircleIsOneRecordOf64Bytes) {
   EXPECT_EQ(doubleAt(r[0].body, 24), 4.0);
 }
 
-TEST_F(ProxyGraphicsRecorderTest, EllipticalArcsAndSplinesAreRecordedAsPolylines) {
-  OdStaticRxObject<OdGrDataSaver> saver;
-  start(saver, 31);
-  OdGiWorldGeometry* g = saver.worldDraw()->worldGeometry();
-  // A full ellipse: eight samples a quarter turn and the start again.
-  g->drawEllipticalArc(OdGeEllipArc3d(OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), 4.0, 1.0), nullptr,
-                       kGiArcOpen);
-  g->drawEllipticalArc(
-      OdGeEllipArc3d(OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), 4.0, 1.0, 0.0, 1.5707963267948966),
-      nullptr, kGiArcSector);
+TEST_F(ProxyGraphicsRecorderTest, EllipticalArcsAndSplinesComeBackFromTheSimplifier) {
+  // Outside a view the recorder's deviation is 0: an arc takes sixteen steps a half turn, a spline
+  // the thousandth of its control box.
+  const OdGeEllipArc3d ellipse(OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), 4.0, 1.0);
+  const OdGeEllipArc3d quarter(OdGePoint3d(), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), 4.0, 1.0, 0.0,
+                               1.5707963267948966);
   OdGeKnotSequence knots;
   for (double k : {0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0}) knots.append(k);
   OdGePoint3dArray controls;
   for (int i = 0; i < 4; ++i) controls.append(OdGePoint3d(i, i % 2, 0));
-  g->drawNurbsCurve(OdGeNurbCurve3d(3, knots, controls, OdGeDoubleArray()));
+  const OdGeNurbCurve3d spline(3, knots, controls, OdGeDoubleArray());
+  struct Case {
+    const char* what;
+    std::function<void(OdGiWorldGeometry*)> draw;
+    OdInt32 fill;
+    OdInt32 opcode;
+    OdInt32 points;
+  };
+  const Case cases[] = {
+      {"a whole ellipse", [&](OdGiWorldGeometry* g) { g->drawEllipticalArc(ellipse, nullptr, kGiArcOpen); },
+       kGiFillNever, 6, 33},
+      {"an unfilled sector: its outline, closed through the centre",
+       [&](OdGiWorldGeometry* g) { g->drawEllipticalArc(quarter, nullptr, kGiArcSector); }, kGiFillNever, 6, 11},
+      {"a filled sector: the area", [&](OdGiWorldGeometry* g) { g->drawEllipticalArc(quarter, nullptr, kGiArcSector); },
+       kGiFillAlways, 7, 10},
+      {"a filled chord: the area", [&](OdGiWorldGeometry* g) { g->drawEllipticalArc(quarter, nullptr, kGiArcChord); },
+       kGiFillAlways, 7, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdStaticRxObject<OdGrDataSaver> saver;
+    start(saver, 31);
+    saver.traits()->assignFillMode(c.fill);
+    c.draw(saver.worldDraw()->worldGeometry());
+    const std::vector<Record> r = records(finish(saver));
+    // A fill that changed is recorded first.
+    const Record& last = r.back();
+    EXPECT_EQ(last.opcode, c.opcode);
+    EXPECT_EQ(int32At(last.body, 0), c.points);
+  }
+  OdStaticRxObject<OdGrDataSaver> saver;
+  start(saver, 31);
+  saver.worldDraw()->worldGeometry()->drawNurbsCurve(spline);
   const std::vector<Record> r = records(finish(saver));
-  ASSERT_EQ(r.size(), 3u);
+  ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].opcode, 6);
-  EXPECT_EQ(int32At(r[0].body, 0), 33);
-  EXPECT_EQ(r[1].opcode, 7);  // the sector closes through the centre
-  EXPECT_EQ(int32At(r[1].body, 0), 10);
-  EXPECT_EQ(r[2].opcode, 6);
-  EXPECT_EQ(int32At(r[2].body, 0), 25);
+  const OdInt32 n = int32At(r[0].body, 0);
+  EXPECT_GT(n, 8);
+  ASSERT_EQ(r[0].size, 12 + 24 * n);
+  EXPECT_EQ(doubleAt(r[0].body, 4 + 24 * (n - 1)), 3.0);
+  EXPECT_EQ(doubleAt(r[0].body, 4 + 24 * (n - 1) + 8), 1.0);
 }
 
 TEST_F(ProxyGraphicsRecorderTest, RecordsChangeWithTheVersion) {
@@ -399,6 +441,56 @@ TEST_F(ProxyGraphicsRecorderTest, WithoutProxyGraphicsAPlaceholderBoxIsDrawn) {
     ASSERT_GE(r.size(), 2u);
     EXPECT_EQ(int32At(r[1].body, 0), 5);  // the closed rectangle
   }
+}
+
+TEST_F(ProxyGraphicsRecorderTest, TheTrueTypeNameOfAStyledTextFollowsTheShapeFontFlag) {
+  struct Case {
+    const char* what;
+    bool shapeFont;
+    const char* written;
+    const char* notWritten;
+  } cases[] = {
+      {"not marked a shape font: the typeface", false, "Arial", "arial.ttf"},
+      {"marked a shape font: the font file", true, "arial.ttf", "Arial"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdGiTextStyle style;
+    style.assignTrueTypeDescriptor(OdString(OD_T("Arial")), false, false, 0, 34);
+    style.assignFontFileNameOnly(OdString(OD_T("arial.ttf")));
+    style.markShapeFont(c.shapeFont);
+    OdStaticRxObject<OdGrDataSaver> saver;
+    start(saver, 25);
+    saver.drawTextStyled(OdGePoint3d(), OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), u"Hi", -1, false, &style);
+    const std::vector<Record> r = records(finish(saver));
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].opcode, 11);
+    EXPECT_TRUE(holdsText(r[0].body, c.written, false));
+    EXPECT_FALSE(holdsText(r[0].body, c.notWritten, false));
+  }
+}
+
+TEST_F(ProxyGraphicsRecorderTest, ThePlaceholderLabelTakesTheFirstTextStyle) {
+  m_db->createInitialContents(0);
+  m_db->setPROXYGRAPHICS(0);
+  {
+    OdDbObjectPtr object = m_db->firstTextStyleId().fetchObject(OdDb::kForWrite);
+    OdSmartPtr<OdDbTextStyleTableRecord> first = OdSmartPtr<OdDbTextStyleTableRecord>::cast(object.get());
+    ASSERT_FALSE(first.isNull());
+    first->setFontFileName(OdString(OD_T("placeholder.shx")));
+    first->setBigFontFileName(OdString(OD_T("placebig.shx")));
+  }
+  OdDbLinePtr line = OdDbLine::createObject();
+  line->assignEndPoint(OdGePoint3d(2, 1, 0));
+  OdStaticRxObject<OdGrDataSaver> saver;
+  start(saver, 31);
+  ASSERT_EQ(saver.recordEntity(line), eOk);
+  const std::vector<Record> r = records(finish(saver));
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].opcode, 38);
+  EXPECT_TRUE(holdsText(r[0].body, "AcDbLine", true));
+  EXPECT_TRUE(holdsText(r[0].body, "placeholder.shx", true));
+  EXPECT_TRUE(holdsText(r[0].body, "placebig.shx", true));
 }
 
 TEST_F(ProxyGraphicsRecorderTest, BuilderFillsTheHeader) {

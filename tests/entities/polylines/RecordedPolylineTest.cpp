@@ -1,5 +1,5 @@
 // Lightweight polylines in recorded graphics: the recorder keeps the polyline entity as its own
-// record from version code 24 on and as segments before; the player makes the polyline again and
+// record from version code 24 on and as the simplifier's outline before; the player makes the polyline again and
 // draws it; damaged polyline records are skipped; explode gives the polyline back.
 #include <gtest/gtest.h>
 
@@ -14,7 +14,9 @@
 #include "database/filers/OdDwgStream.h"
 #include "database/proxies/OdDbProxyEntity.h"
 #include "database/proxies/OdDbProxyGraphicsSaver.h"
+#include "entities/curves/OdDbArc.h"
 #include "entities/polylines/OdDbPolyline.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "tests/support/DatabaseTestEnvironment.h"
 
@@ -113,21 +115,53 @@ TEST_F(RecordedPolylines, RecordedFromVersion24AndDrawnAsTheSamePolyline) {
   }
 }
 
-TEST_F(RecordedPolylines, BeforeVersion24TheSegmentsAreRecorded) {
+TEST_F(RecordedPolylines, BeforeVersion24TheSimplifiedOutlineIsRecorded) {
   OdDbPolylinePtr source = polyline();
   for (OdInt32 version : {21, 23}) {
     OdArray<OdUInt8> bytes;
     odDbBuildProxyGraphics(source, bytes, version);
     const std::vector<OdInt32> ops = opcodes(bytes);
-    EXPECT_EQ(std::count(ops.begin(), ops.end(), 33), 0) << version;
+    ASSERT_FALSE(ops.empty()) << version;
+    // The wide polyline comes back from the simplifier as polygons (filled: a fill record) and
+    // polylines, its bulge sampled: no polyline record and no arcs.
+    for (OdInt32 op : ops) EXPECT_TRUE(op == 6 || op == 7 || op == 20) << version << " opcode " << op;
     OdDbProxyEntityPtr proxy = proxyWith(bytes.getPtr(), bytes.size());
-    // Two straight segments and the bulged one, at the elevation.
-    const Calls lines = drawn(proxy, "polyline");
-    const Calls arcs = drawn(proxy, "arc");
-    ASSERT_EQ(lines.size(), 2u) << version;
-    ASSERT_EQ(arcs.size(), 1u) << version;
-    EXPECT_NE(lines[0].find("(0,0,2) (4,0,2)"), std::string::npos) << lines[0];
-    EXPECT_NE(arcs[0].find("r=1.5"), std::string::npos) << arcs[0];
+    EXPECT_TRUE(drawn(proxy, "arc").empty()) << version;
+    const Calls outlines = drawn(proxy, "polygon");
+    ASSERT_FALSE(outlines.empty()) << version;
+    // At the elevation.
+    EXPECT_NE(outlines[0].find(",2)"), std::string::npos) << outlines[0];
+  }
+}
+
+TEST_F(RecordedPolylines, TheTransformerRecordsThePolylineMoved) {
+  OdDbPolylinePtr source = polyline();
+  const Calls before = drawn(source, "lwpolyline");
+  const OdGeMatrix3d scale = OdGeMatrix3d::makeAxisScaling(OdGeVector3d(2, 1, 1));
+  struct Case {
+    const char* what;
+    OdGeMatrix3d xform;
+    bool polylineRecord;
+  } cases[] = {
+      {"a move: the polyline record, moved", OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(10, 5, 0)), true},
+      {"a scale the polyline cannot take: what the simplifier makes of it", scale, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdArray<OdUInt8> bytes;
+    odDbBuildTransformedGraphics(source, c.xform, bytes, 31);
+    const std::vector<OdInt32> ops = opcodes(bytes);
+    EXPECT_EQ(std::count(ops.begin(), ops.end(), 33), c.polylineRecord ? 1 : 0);
+    OdDbProxyEntityPtr proxy = proxyWith(bytes.getPtr(), bytes.size());
+    if (c.polylineRecord) {
+      OdDbPolylinePtr moved = OdDbPolylinePtr::cast(source->cloneObject().get());
+      ASSERT_EQ(moved->applyTransform(c.xform), eOk);
+      EXPECT_EQ(drawn(proxy, "lwpolyline"), drawn(moved, "lwpolyline"));
+    } else {
+      for (OdInt32 op : ops) EXPECT_TRUE(op == 6 || op == 7 || op == 20) << op;
+    }
+    // The drawing's polyline, just added and still open, is left as it was.
+    EXPECT_EQ(drawn(source, "lwpolyline"), before);
   }
 }
 
@@ -184,8 +218,9 @@ TEST_F(RecordedPolylines, ExplodeGivesThePolylineBack) {
       ASSERT_FALSE(back.isNull());
       EXPECT_EQ(drawn(back, "lwpolyline"), drawn(source, "lwpolyline"));
     } else {
-      // Its segments: two lines and the arc.
-      EXPECT_EQ(pieces.size(), 3u) << version;
+      // What the simplifier made of it, with its bulge sampled: no arcs.
+      EXPECT_FALSE(pieces.isEmpty());
+      for (const OdRxObjectPtr& piece : pieces) EXPECT_TRUE(OdDbArcPtr::cast(piece.get()).isNull()) << version;
     }
   }
 }
