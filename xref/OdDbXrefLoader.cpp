@@ -28,6 +28,7 @@
 #include "database/tables/OdDbLinetypeTableRecord.h"
 #include "database/tables/OdDbRegAppTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbSymbolTableImpl.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
@@ -396,10 +397,12 @@ void resolveNestedXrefs(OdDbIdMapping& idMap, OdDbBlockTableRecord* block) {
       hostId = hostBlocks->addRecord(target.get());
       BlockImpl* targetImpl = BlockImpl::getImpl(target.get());
       targetImpl->setFlagBit(BlockImpl::kExternalReference, true);
+      targetImpl->m_nestingCount = 1;
       targetImpl->setStateBit(BlockImpl::kStateUnloaded, nested->isUnloaded());
     } else {
       target = OdDbBlockTableRecord::tryCast(hostId.fetchObject(OdDb::kForWrite).get());
       if (target.isNull() || !target->isExternalReference()) throw OdError_DuplicateRecordName(hostId);
+      ++BlockImpl::getImpl(target.get())->m_nestingCount;
       oldList.erase(std::remove(oldList.begin(), oldList.end(), hostId), oldList.end());
     }
     pair.value = hostId;
@@ -461,6 +464,20 @@ OdDbIdMapping* attachedXrefIdMapping(const OdDbDatabase* referenced) {
   return attachment ? attachment->map.get() : nullptr;
 }
 
+namespace {
+
+// Name lookups in the referenced drawing's layer, linetype and text style tables are rebuilt: ids
+// of its records now resolve to the host's, or no longer do.
+void markNameIndexesStale(OdDbDatabase* referenced) {
+  for (const OdDbObjectId& id :
+       {referenced->idOfLayerTable(), referenced->idOfLinetypeTable(), referenced->idOfTextStyleTable()}) {
+    OdDbSymbolTablePtr table = openTable(id, OdDb::kForRead);
+    OdDbSymbolTableImpl::getImpl(table.get())->clearSortedFlag();
+  }
+}
+
+}  // namespace
+
 void releaseXrefRedirections(OdDbDatabase* referenced) {
   if (!referenced) return;
   OdDbIdMapping* map = attachedXrefIdMapping(referenced);
@@ -487,6 +504,7 @@ void releaseXrefRedirections(OdDbDatabase* referenced) {
       it->currentPair(pair);
       if (OdDbIdStub* stub = pair.key.stub()) stub->setFlags(OdDbIdStub::kRedirected, false);
     }
+    markNameIndexesStale(referenced);
   }
   if (attachmentOf(referenced)) OdDbDatabaseHostedState::of(referenced)->xrefHostBlock() = nullptr;
 }
@@ -633,6 +651,10 @@ OdResult loadXrefContents(OdDbBlockTableRecord* block) {
     }
     finishMerge(*map, block);
     attachIdMapping(referenced.get(), map.get(), block->ownId(), depth);
+    markNameIndexesStale(referenced.get());
+    // The referenced model space stays in memory until the load is over.
+    const OdDbBlockTableRecordPtr modelSpace =
+        OdDbBlockTableRecord::castOrThrow(referenced->idOfModelSpace().fetchObjectOrThrow(OdDb::kForRead).get());
     block->setXrefDatabase(referenced.get());
     if (host->getVISRETAIN()) purgeUnkeptRecords(host, block->ownId());
     scopeOpen = false;

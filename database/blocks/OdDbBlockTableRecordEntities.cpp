@@ -110,6 +110,18 @@ OdDbObjectId OdDbBlockEntityContainer::adoptSubEntity(OdDbEntity* entity) {
   return id;
 }
 
+OdDbObjectId OdDbBlockEntityContainer::nextSubEntityId(const OdDbObjectId& id) {
+  const Impl* record = static_cast<const Impl*>(m_owner);
+  if (!record || id.isNull() || id != record->m_blockBeginId) return OdEntityContainer::nextSubEntityId(id);
+  OdDbDatabase* xref = record->flagBit(Impl::kExternalReference) ? record->xrefDatabase() : nullptr;
+  if (!xref) return OdEntityContainer::nextSubEntityId(OdDbObjectId());
+  OdDbObjectPtr space = xref->idOfModelSpace().fetchObject(OdDb::kForRead);
+  OdSmartPtr<OdDbBlockTableRecord> modelSpace = OdDbBlockTableRecord::tryCast(space.get());
+  if (modelSpace.isNull()) return OdDbObjectId();
+  OdDbObjectIteratorPtr it = Impl::getImpl(modelSpace.get())->entityContainerPart()->createEntityIterator(true, true);
+  return it->isAtEnd() ? OdDbObjectId() : it->currentId();
+}
+
 OdDbObjectId OdDbBlockEntityContainer::popLastEntity() {
   dropCachedIterator();
   OdDbEntityIdList::Page* last = m_ids.lastPage();

@@ -30,6 +30,9 @@ class OdDbBlockEntityContainer : public OdEntityContainer {
   // Markers, sequence ends, vertices, face records and attributes belong to their own owners.
   bool acceptsSubEntityClass(const OdRxClass* cls) const override;
   OdDbObjectId adoptSubEntity(OdDbEntity* entity) override;
+  // The block begin marker stands before the first entity: after it comes the first entity of the
+  // list, or of the model space of an external reference's attached drawing.
+  OdDbObjectId nextSubEntityId(const OdDbObjectId& id) override;
   // Drops the cached iterator and removes the last id (OdError 28 when there is none).
   OdDbObjectId popLastEntity();
 
@@ -162,6 +165,8 @@ class OdDbBlockTableRecordImpl : public OdDbSymbolTableRecordImpl {
   OdDbObjectId m_blockEndId;
   OdDbFileDependencyLink m_xrefPath{OdString(OD_T("Acad:XRef"))};
   std::vector<OdDbObjectId> m_nestedXrefIds;
+  // On a record made for a nested reference: how many loaded references contain it.
+  OdInt32 m_nestingCount = 0;
   OdInt16 m_insertUnits = 0;
   OdUInt8 m_blockScaling = 0;
   bool m_explodable = true;

@@ -79,4 +79,57 @@ TEST_F(BlockMarkersTest, RecordOutsideADatabaseHasNoMarkers) {
   EXPECT_TRUE(loose->blockBeginId().isNull());
 }
 
+// The block begin marker stands before the first entity: the entity after it is the first of the
+// list, or for an external reference with an attached drawing the first of that drawing's model
+// space; every other id is answered by the list.
+TEST_F(BlockMarkersTest, TheEntityAfterTheBlockBeginIsTheFirstOfTheBlockOrOfTheReferencedDrawing) {
+  const OdDbObjectId id = makeBlock("Walked");
+  const OdDbObjectId first = appendBox(id, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 1));
+  const OdDbObjectId second = appendBox(id, OdGePoint3d(2, 0, 0), OdGePoint3d(3, 1, 1));
+  OdDbBlockTableRecordPtr block = openBlock(id);
+  OdEntityContainer* entities = blockImpl(block)->entityContainerPart();
+  const OdDbObjectId begin = block->blockBeginId();
+  ASSERT_FALSE(begin.isNull());
+  EXPECT_EQ(entities->nextSubEntityId(begin), first);
+  EXPECT_EQ(entities->nextSubEntityId(first), second);
+  EXPECT_TRUE(entities->nextSubEntityId(second).isNull());
+  EXPECT_EQ(entities->nextSubEntityId(OdDbObjectId()), first);
+
+  OdDbDatabasePtr referenced = dbtest::newDatabase();
+  referenced->createInitialContents(0);
+  struct Case {
+    const char* what;
+    bool withEntity;
+    bool externalFlag;
+    bool expectReferenced;
+  } cases[] = {
+      {"an external reference: the referenced model space's first", true, true, true},
+      {"an external reference whose drawing has no entity: none", false, true, false},
+      {"a block holding a drawing without the reference flag: its own first", true, false, false},
+  };
+  OdDbObjectId inReferenced;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.withEntity && inReferenced.isNull()) {
+      OdDbBlockTableRecordPtr space =
+          OdDbBlockTableRecord::castOrThrow(referenced->idOfModelSpace().fetchObjectOrThrow(OdDb::kForWrite).get());
+      inReferenced = space->addEntity(blocktest::BoxEntity::create(OdGeExtents3d(OdGePoint3d(), OdGePoint3d(1, 1, 1))));
+    }
+    OdDbDatabasePtr attached = c.withEntity ? referenced : dbtest::newDatabase();
+    if (!c.withEntity) attached->createInitialContents(0);
+    blockImpl(block)->setFlagBit(OdDbBlockTableRecordImpl::kExternalReference, c.externalFlag);
+    block->setXrefDatabase(attached.get());
+    const OdDbObjectId after = entities->nextSubEntityId(begin);
+    if (c.expectReferenced)
+      EXPECT_EQ(after, inReferenced);
+    else if (c.externalFlag)
+      EXPECT_TRUE(after.isNull());
+    else
+      EXPECT_EQ(after, first);
+    // Other ids keep the list's answer.
+    EXPECT_EQ(entities->nextSubEntityId(first), second);
+    block->setXrefDatabase(nullptr);
+  }
+}
+
 }  // namespace database_block_markers_test

@@ -13,6 +13,7 @@
 #include "database/nongraphical/OdDbDictionaryIterator.h"
 #include "database/nongraphical/OdDbScale.h"
 #include "render/OdDbMaterial.h"
+#include "database/tables/OdDbSymbolTableImpl.h"
 #include "database/tables/OdDbSymbolTableIterator.h"
 #include "database/core/OdDbDatabaseUndoState.h"
 #include "tests/xref/XrefFixtures.h"
@@ -298,6 +299,70 @@ TEST_F(XrefLoad, ReleasingTheRedirectionsIsUndone) {
 }  // namespace xref_XrefLoadTest
 
 namespace xref_XrefLoadTest {
+
+// The referenced drawing's name lookups are rebuilt after a load, when its records resolve to the
+// host's, and after its redirections are released for an edit in place, when they are its own
+// again; the rebind after the long transaction finds what the edit added.
+TEST_F(XrefLoad, TheReferencedNameIndexesAreRebuiltAfterALoadAndARelease) {
+  write("walls.dwg", {{"WALLS", 0, 0, 10, 10}}, {});
+  write("host.dwg", {}, {{"WALLS", "walls.dwg", false, 0, 0}});
+  OdDbDatabasePtr host = open("host.dwg");
+  OdDbBlockTableRecordPtr walls = blockNamed(host.get(), "WALLS");
+  ASSERT_EQ(OdDbBlockTableRecord::loadXrefContents(walls.get()), eOk);
+  OdDbDatabasePtr referenced(walls->fetchXrefDatabase());
+  ASSERT_FALSE(referenced.isNull());
+  auto tables = [&] {
+    return std::vector<OdDbObjectId>{referenced->idOfLayerTable(), referenced->idOfLinetypeTable(),
+                                     referenced->idOfTextStyleTable()};
+  };
+  auto indexesStale = [&] {
+    bool stale = true;
+    for (const OdDbObjectId& id : tables())
+      stale = stale && !OdDbSymbolTableImpl::getImpl(
+                            OdDbSymbolTable::castOrThrow(id.fetchObjectOrThrow(OdDb::kForRead).get()).get())
+                            ->isSorted();
+    return stale;
+  };
+  auto found = [&](const OdDbObjectId& table, const char* name) {
+    OdDbSymbolTablePtr t = OdDbSymbolTable::castOrThrow(table.fetchObjectOrThrow(OdDb::kForRead).get());
+    return !t->lookupId(OdString(name)).isNull();
+  };
+  // While the drawing is attached its records resolve to the host's: so do its names.
+  EXPECT_TRUE(indexesStale());
+  EXPECT_TRUE(found(referenced->idOfLayerTable(), "WALLS|WALLS"));
+  EXPECT_FALSE(found(referenced->idOfLayerTable(), "WALLS"));
+  EXPECT_TRUE(found(referenced->idOfLinetypeTable(), "CONTINUOUS"));
+  releaseXrefRedirections(referenced.get());
+  EXPECT_TRUE(indexesStale());
+  ensureLayer(referenced.get(), "GLASS");
+  EXPECT_TRUE(found(referenced->idOfLayerTable(), "GLASS"));
+  EXPECT_TRUE(found(referenced->idOfLayerTable(), "WALLS"));
+  rebindXrefAfterLongTransaction(referenced.get());
+  EXPECT_TRUE(hasLayer(host.get(), "WALLS|GLASS"));
+  EXPECT_EQ(entityCount(walls.get()), 1);
+}
+
+// A record made for a nested reference counts the loads of references that contain it: one when
+// made, one more each time a load finds it again.
+TEST_F(XrefLoad, ANestedReferencesRecordCountsTheLoadsThatContainIt) {
+  write("pipes.dwg", {{"PIPES", 0, 0, 5, 0}}, {});
+  write("walls.dwg", {{"WALLS", 0, 0, 10, 10}}, {{"PIPES", "pipes.dwg", false, 1, 1}});
+  write("host.dwg", {}, {{"WALLS", "walls.dwg", false, 0, 0}});
+  OdDbDatabasePtr host = open("host.dwg");
+  OdDbBlockTableRecordPtr walls = blockNamed(host.get(), "WALLS");
+  ASSERT_EQ(OdDbBlockTableRecord::loadXrefContents(walls.get()), eOk);
+  OdDbBlockTableRecordPtr pipes = blockNamed(host.get(), "WALLS|PIPES");
+  ASSERT_FALSE(pipes.isNull());
+  EXPECT_EQ(Impl::getImpl(pipes.get())->m_nestingCount, 1);
+  EXPECT_EQ(Impl::getImpl(walls.get())->m_nestingCount, 0);
+  ASSERT_EQ(unloadXrefContents(walls.get()), eOk);
+  walls = blockNamed(host.get(), "WALLS");
+  Impl::getImpl(walls.get())->setStateBit(Impl::kStateUnloaded, false);
+  ASSERT_EQ(OdDbBlockTableRecord::loadXrefContents(walls.get()), eOk);
+  pipes = blockNamed(host.get(), "WALLS|PIPES");
+  ASSERT_FALSE(pipes.isNull());
+  EXPECT_EQ(Impl::getImpl(pipes.get())->m_nestingCount, 2);
+}
 
 TEST_F(XrefLoad, RebindingBringsLayersAddedToTheReferencedDrawing) {
   write("walls.dwg", {{"WALLS", 0, 0, 10, 10}}, {});
