@@ -10,6 +10,7 @@
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/object/OdObjectWithImpl.h"
+#include "gi/interfaces/OdGiContext.h"
 #include "mleader/OdDbMLeaderContextData.h"
 #include "mleader/OdDbMLeaderImpl.h"
 #include "platform/Turn.h"
@@ -151,11 +152,27 @@ namespace {
 // The entity's record for the scale in force, or its default record; null for none.
 const OdDbMLeaderObjectContextData* scaleRecord(const OdDbMLeaderImpl* self, const OdDbMLeader* entity,
                                                 const OdGiCommonDraw* draw = nullptr) {
-  if (!self->contextDataStore()) return nullptr;
-  // A viewport's own scale counts only for the display passes; explode, recording and extents take
-  // the drawing's.
-  const OdRxObjectPtr data = draw ? OdDbContextDataStore::scaleDataInForce(self, entity, draw, kGiRegenForExplode)
-                                  : OdDbContextDataStore::currentScaleData(self, entity);
+  const OdDbContextDataStore* store = self->contextDataStore();
+  if (!store) return nullptr;
+  OdRxObjectPtr data;
+  if (draw) {
+    // The scales of the drawing being drawn, which the draw context names; a viewport's own scale
+    // counts only for the display passes: explode, recording and extents take the drawing's.
+    OdDbDatabase* database = entity->residentDatabase();
+    if (OdGiContext* context = draw->drawContext())
+      if (OdRxObject* drawn = context->drawingDatabase()) {
+        database = OdDbDatabasePtr::cast(drawn).get();
+        if (!database) throw OdError_NotThatKindOfClass(drawn->classDescriptor(), OdDbDatabase::desc());
+      }
+    const OdString scales(kAnnotationScalesCollection);
+    if (!database || store->dataCount(scales) == 0) return nullptr;
+    const OdSmartPtr<OdDbAnnotationScale> scale =
+        OdDbContextDataStore::scaleInForceIn(database, draw, kGiRegenForExplode);
+    data = store->dataForContext(scales, scale.get());
+    if (data.isNull()) data = store->defaultData(scales);
+  } else {
+    data = OdDbContextDataStore::currentScaleData(self, entity);
+  }
   if (data.isNull()) return nullptr;
   const OdDbMLeaderObjectContextData* record = dynamic_cast<const OdDbMLeaderObjectContextData*>(data.get());
   if (!record) throw OdError_NotThatKindOfClass(data->classDescriptor(), OdDbMLeaderObjectContextData::desc());

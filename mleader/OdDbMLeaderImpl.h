@@ -262,7 +262,11 @@ class OdDbMLeaderImpl : public OdDbEntityImpl {
   // The annotation context in force: the default context unless the entity is annotative and holds
   // a record for the annotation scale in force (or a default record). Never null.
   OdDbMLeaderAnnotContextImpl* currentContextData(const OdDbMLeader* entity, const OdGiCommonDraw* draw) const;
-  // The record of the drawing's current annotation scale, else the default context.
+  // The annotation context of the context data: the default context when the entity is not
+  // annotative; null for no data; OdError_NotThatKindOfClass for data of another kind.
+  OdDbMLeaderAnnotContextImpl* contextForCurrentScale(const OdDbMLeader* entity, const OdRxObject* data) const;
+  // contextForCurrentScale with the entity's data for the drawing's current annotation scale, the
+  // default context when it has none.
   OdDbMLeaderAnnotContextImpl* contextForCurrentScale(const OdDbMLeader* entity) const;
   // The two ends of the content that leaders connect to, left and right.
   void contentConnectionSpan(const OdDbMLeader* entity, const OdDbMLeaderAnnotContextImpl& context, OdGePoint3d& left,
@@ -324,10 +328,11 @@ class OdDbMLeaderImpl : public OdDbEntityImpl {
   bool m_enableDogleg = true;
   double m_landingLength = 0.36;
   OdDbObjectId m_arrowheadId;
-  double m_arrowSize = 0.0;
-  OdInt16 m_contentType = kMLeaderMTextContent;
+  // A copy of the default context's.
+  double m_arrowSize = 4.0;
+  OdInt16 m_contentType = 0;
   OdDbObjectId m_textStyleId;
-  OdInt16 m_textAngleType = 1;
+  OdInt16 m_textAngleType = 0;
   OdCmColor m_textColor = OdCmColor::constructWithMethod(0xC1);
   bool m_enableFrameText = false;
   OdDbObjectId m_blockContentId;

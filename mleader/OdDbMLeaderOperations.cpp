@@ -56,12 +56,20 @@ MLeaderRoot* findRoot(const OdDbMLeaderAnnotContextImpl& c, OdInt32 rootIndex) {
 // ---------------------------------------------------------------------------------------------------
 // Contexts
 
-OdDbMLeaderAnnotContextImpl* OdDbMLeaderImpl::contextForCurrentScale(const OdDbMLeader* entity) const {
-  if (!contextDataStore()) return &m_context;
-  const OdRxObjectPtr data = OdDbContextDataStore::currentScaleData(this, entity);
-  const auto* record = dynamic_cast<const OdDbMLeaderObjectContextData*>(data.get());
-  if (!record) return &m_context;
+OdDbMLeaderAnnotContextImpl* OdDbMLeaderImpl::contextForCurrentScale(const OdDbMLeader* entity,
+                                                                     const OdRxObject* data) const {
+  (void)entity;
+  if (!m_enableAnnotationScale) return &m_context;
+  if (!data) return nullptr;
+  const auto* record = dynamic_cast<const OdDbMLeaderObjectContextData*>(data);
+  if (!record) throw OdError_NotThatKindOfClass(data->classDescriptor(), OdDbMLeaderObjectContextData::desc());
   return &const_cast<OdDbMLeaderObjectContextData*>(record)->context();
+}
+
+OdDbMLeaderAnnotContextImpl* OdDbMLeaderImpl::contextForCurrentScale(const OdDbMLeader* entity) const {
+  if (!m_enableAnnotationScale || !contextDataStore()) return &m_context;
+  const OdRxObjectPtr data = OdDbContextDataStore::currentScaleData(this, entity);
+  return data.isNull() ? &m_context : contextForCurrentScale(entity, data.get());
 }
 
 void OdDbMLeaderImpl::contentConnectionSpan(const OdDbMLeader* entity, const OdDbMLeaderAnnotContextImpl& c,

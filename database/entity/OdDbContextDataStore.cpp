@@ -240,7 +240,11 @@ OdSmartPtr<OdDbAnnotationScale> viewportScale(const OdDbObjectId& viewportId, Od
 
 OdSmartPtr<OdDbAnnotationScale> OdDbContextDataStore::scaleInForce(const OdDbEntity* entity, const OdGiCommonDraw* draw,
                                                                    OdInt32 firstKindOfDrawingScale) {
-  OdDbDatabase* database = entity ? entity->residentDatabase() : nullptr;
+  return scaleInForceIn(entity ? entity->residentDatabase() : nullptr, draw, firstKindOfDrawingScale);
+}
+
+OdSmartPtr<OdDbAnnotationScale> OdDbContextDataStore::scaleInForceIn(OdDbDatabase* database, const OdGiCommonDraw* draw,
+                                                                     OdInt32 firstKindOfDrawingScale) {
   if (!database) return OdSmartPtr<OdDbAnnotationScale>();
   if (draw && draw->regenerationKind() < firstKindOfDrawingScale && database->getTILEMODE() == 0) {
     OdSmartPtr<OdGiViewportDraw> viewportDraw = OdSmartPtr<OdGiViewportDraw>::cast(draw);

@@ -16,6 +16,7 @@
 #include "runtime/strings/OdString.h"
 
 class OdDbAnnotationScale;
+class OdDbDatabase;
 class OdDbDwgFiler;
 class OdDbEntity;
 class OdDbEntityImpl;
@@ -86,6 +87,9 @@ class OdDbContextDataStore final : public OdDbContextDataHolder {
   // current scale otherwise (also without a draw context).
   static OdSmartPtr<OdDbAnnotationScale> scaleInForce(const OdDbEntity* entity, const OdGiCommonDraw* draw,
                                                       OdInt32 firstKindOfDrawingScale = kGiRegenForExtents);
+  // The same, with the scales and the viewports of the given drawing.
+  static OdSmartPtr<OdDbAnnotationScale> scaleInForceIn(OdDbDatabase* database, const OdGiCommonDraw* draw,
+                                                        OdInt32 firstKindOfDrawingScale = kGiRegenForExtents);
   // currentScaleData for that scale.
   static OdRxObjectPtr scaleDataInForce(const OdDbEntityImpl* impl, const OdDbEntity* entity,
                                         const OdGiCommonDraw* draw,

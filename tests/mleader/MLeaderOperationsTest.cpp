@@ -17,6 +17,8 @@
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
+#include "entities/curves/OdDbLine.h"
+#include "gi/interfaces/DummyContext.h"
 #include "gi/interfaces/OdGiViewportDraw.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "database/tables/OdDbLinetypeTable.h"
@@ -380,6 +382,107 @@ TEST_F(MLeaderOperationsTest, TheContextInForceIsThatOfTheViewportBeingDrawn) {
   draw.kind = kGiRegenStandardDisplay;
   m_db->setTILEMODE(1);
   EXPECT_NE(self->currentContextData(leader.get(), &draw), atQuarter);
+}
+
+// The scale in force is asked of the drawing the draw context names, not of the entity's own: a
+// context naming another drawing, in model space, gives that drawing's scale (which the entity
+// holds no record for: the default record); a context naming no drawing leaves it to the entity's;
+// one naming something else is refused.
+class NamingContext : public DummyContext {
+ public:
+  OdRxObject* drawingDatabase() const override { return named; }
+  OdRxObject* named = nullptr;
+};
+
+class ViewportNamedIn : public ViewportNamed {
+ public:
+  OdGiContext* drawContext() const override { return context; }
+  OdGiContext* context = nullptr;
+};
+
+TEST_F(MLeaderOperationsTest, TheScaleInForceIsAskedOfTheDrawingTheDrawContextNames) {
+  OdDbDictionaryPtr list =
+      OdDbDictionaryPtr::cast(m_db->idOfScaleListDictionary(true).fetchObject(OdDb::kForWrite).get());
+  OdDbScalePtr object = OdDbScale::newInstance();
+  object->setScaleName(OdString(OD_T("1:4 test")));
+  object->setPaperUnits(1.0);
+  object->setDrawingUnits(4.0);
+  const OdDbAnnotationScalePtr quarter =
+      odDbAnnotationScaleOf(list->putEntry(OdString(OD_T("1:4 test")), object.get()));
+  object = nullptr;
+  list = nullptr;
+  OdDbMLeaderPtr leader = sample();
+  leader->applyDatabaseDefaults(m_db.get());
+  addToSpace(leader.get());
+  leader->applyAnnotativeFlag(true);
+  OdDbObjectContextInterface::addContext(leader.get(), quarter.get());
+  const OdDbObjectContextDataPtr data = OdDbObjectContextInterface::contextDataFor(leader.get(), quarter.get());
+  const auto* record = dynamic_cast<OdDbMLeaderObjectContextData*>(data.get());
+  ASSERT_NE(record, nullptr);
+  const OdDbObjectId viewportId = dbtest::addViewportStandIn(m_db.get(), quarter->scaleId());
+  m_db->setTILEMODE(0);
+
+  OdDbDatabasePtr other = dbtest::newDatabase();
+  other->createInitialContents(0);
+  other->setTILEMODE(1);
+  OdDbLinePtr notADrawing = OdDbLine::createObject();
+  struct Case {
+    const char* what;
+    OdRxObject* named;
+    bool atQuarter;
+  } cases[] = {
+      {"the entity's drawing, in a paper-space viewport", m_db.get(), true},
+      {"another drawing, in model space", other.get(), false},
+      {"no drawing: the entity's", nullptr, true},
+  };
+  const OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(leader.get());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NamingContext context;
+    context.named = c.named;
+    OdStaticRxObject<ViewportNamedIn> draw;
+    draw.viewport = viewportId.stub();
+    draw.context = &context;
+    EXPECT_EQ(self->currentContextData(leader.get(), &draw) == &record->context(), c.atQuarter);
+  }
+  NamingContext context;
+  context.named = notADrawing.get();
+  OdStaticRxObject<ViewportNamedIn> draw;
+  draw.context = &context;
+  EXPECT_THROW(self->currentContextData(leader.get(), &draw), OdError_NotThatKindOfClass);
+}
+
+// The context of given context data: a multileader that is not annotative answers its default
+// context whatever it holds; an annotative one the record's context, none for no data, and a
+// refusal for data of another kind.
+TEST_F(MLeaderOperationsTest, TheContextOfContextDataIsTheDefaultOneUnlessTheEntityIsAnnotative) {
+  OdDbMLeaderPtr leader = sample();
+  leader->applyDatabaseDefaults(m_db.get());
+  addToSpace(leader.get());
+  leader->applyAnnotativeFlag(true);
+  OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(leader.get());
+  const OdRxObjectPtr data = self->contextDataStore()->defaultData(OdString(kAnnotationScalesCollection));
+  auto* record = dynamic_cast<OdDbMLeaderObjectContextData*>(data.get());
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(self->contextForCurrentScale(leader.get(), data.get()), &record->context());
+  EXPECT_EQ(self->contextForCurrentScale(leader.get(), nullptr), nullptr);
+  OdDbLinePtr other = OdDbLine::createObject();
+  EXPECT_THROW(self->contextForCurrentScale(leader.get(), other.get()), OdError_NotThatKindOfClass);
+  // Switched off, the records stay but the default context answers.
+  self->m_enableAnnotationScale = false;
+  EXPECT_EQ(self->contextForCurrentScale(leader.get(), data.get()), &self->m_context);
+  EXPECT_EQ(self->contextForCurrentScale(leader.get()), &self->m_context);
+  EXPECT_EQ(self->contextForCurrentScale(leader.get(), other.get()), &self->m_context);
+}
+
+TEST_F(MLeaderOperationsTest, ANewMultileaderHasNoContentAnArrowOf4AndAngleType0) {
+  OdDbMLeaderPtr leader = OdDbMLeader::createObject();
+  const OdDbMLeaderImpl* self = OdDbMLeaderImpl::getImpl(leader.get());
+  EXPECT_EQ(self->m_contentType, 0);
+  EXPECT_EQ(self->m_arrowSize, 4.0);
+  EXPECT_EQ(self->m_context.m_arrowSize, 4.0);
+  EXPECT_EQ(self->m_textAngleType, 0);
+  EXPECT_EQ(self->m_context.m_contentKind, 0);
 }
 
 // Switched annotative and given a second scale, a multileader keeps both records, with their own
