@@ -544,7 +544,7 @@ OdGeFlatPointArray OdDbSpatialFilter::invertedBoundary() const {
       measured = measuredReference(reference);
     }
     OdGeMatrix3d toBlock;
-    // A block reference's own transform is its block transform.
+    // A block reference's own transform is its block transform at the current annotation scale.
     OdGeMatrix3d blockTransform;
     reference->compoundObjectTransformDefault(blockTransform);
     const OdGeMatrix3d placement = blockTransform * self->m_inverseBlockTransform;

@@ -444,6 +444,44 @@ TEST_F(AnnotativePlacementTest, EachScaleDrawsAtItsOwnPlacement) {
   EXPECT_EQ(extents.log.stackOrder(), (Calls{"push (20,5,0)", "nested AcDbBlockTableRecord", "pop"}));
 }
 
+// The frame an inverted clip cuts its slit to is the block's drawn extents brought back into the
+// block by the reference's transform at the current scale: the same frame at every scale, however
+// differently each places the reference.
+TEST_F(AnnotativePlacementTest, AnInvertedClipsFrameIsPlacedByTheCurrentScale) {
+  addLine(m_block, OdGePoint3d(-5, -5, 0), OdGePoint3d(5, 5, 0));
+  const OdDbObjectId id = addReference(modelSpaceId(), m_block, OdGePoint3d(4, 0, 0));
+  placeAtTwoScales(id);
+  addClip(id, true, true);
+  OdDbObjectId filterId;
+  {
+    OdSmartPtr<OdDbDictionary> extension = open<OdDbDictionary>(reference(id)->extensionDictionaryId());
+    filterId =
+        open<OdDbDictionary>(extension->entryId(OdString(OD_T("ACAD_FILTER"))))->entryId(OdString(OD_T("SPATIAL")));
+  }
+  for (const OdChar* scale : {OD_T("1:1"), OD_T("1:2")}) {
+    SCOPED_TRACE(dbtest::narrow(OdString(scale)));
+    makeCurrent(scale);
+    OdDbSpatialFilterPtr filter = open<OdDbSpatialFilter>(filterId);
+    // A new definition forgets the polygon of the scale before.
+    OdGeFlatPointArray boundary;
+    for (const OdGeFlatPoint& p : {OdGeFlatPoint(0, 0), OdGeFlatPoint(2, 0), OdGeFlatPoint(2, 2), OdGeFlatPoint(0, 2)})
+      boundary.append(p);
+    filter->setDefinition(boundary, OdGeMatrix3d(), OdDbSpatialFilter::kNoClip, OdDbSpatialFilter::kNoClip, true);
+    const OdGeFlatPointArray polygon = filter->invertedBoundary();
+    ASSERT_EQ(polygon.size(), boundary.size() + 7);
+    double lowX = 1e300, highX = -1e300, lowY = 1e300, highY = -1e300;
+    for (const OdGeFlatPoint& p : polygon) {
+      lowX = std::min(lowX, p.x), highX = std::max(highX, p.x);
+      lowY = std::min(lowY, p.y), highY = std::max(highY, p.y);
+    }
+    // The block's extents, grown by a twentieth of their size on each side.
+    EXPECT_NEAR(lowX, -5.5, 1e-9);
+    EXPECT_NEAR(highX, 5.5, 1e-9);
+    EXPECT_NEAR(lowY, -5.5, 1e-9);
+    EXPECT_NEAR(highY, 5.5, 1e-9);
+  }
+}
+
 // In a paper-space viewport the viewport's own annotation scale places the reference.
 TEST_F(AnnotativePlacementTest, APaperSpaceViewportPlacesItByItsScale) {
   const OdDbAnnotationScalePtr one = listedScale(OD_T("1:1"), 1.0), half = listedScale(OD_T("1:2"), 2.0);
