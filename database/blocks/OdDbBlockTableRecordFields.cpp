@@ -8,7 +8,14 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
+#include "database/filers/OdDbDeepCloneFiler.h"
 #include "database/filers/OdDbFiledCounts.h"
+#include "database/filers/OdDbFilerController.h"
+#include "database/object/OdAuditInfo.h"
+#include "database/object/OdDbAuditInfo.h"
+#include "database/object/OdDbIdMapping.h"
+#include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdDbHostMessages.h"
 #include "runtime/errors/OdError.h"
 
 namespace {
@@ -31,6 +38,37 @@ void readPreview(OdDbDwgFiler* filer, std::vector<OdUInt8>& preview) {
     preview.resize(start + take);
     filer->readBytes(preview.data() + start, take);
     left -= take;
+  }
+}
+
+// A layout's block copied into another drawing goes without its entities, unless the copy is the
+// one of context 11 (a layout copied whole).
+bool writesLayoutBlockEmpty(OdDbDwgFiler* filer, const Impl* impl) {
+  if (filer->kindOfFiler() != OdDbFiler::kWblockCloneFiler || impl->m_layoutId.isNull()) return false;
+  OdSmartPtr<OdDbDeepCloneFiler> clone = OdSmartPtr<OdDbDeepCloneFiler>::cast(filer);
+  return clone.isNull() || clone->idMapping().cloneContext() != 11;
+}
+
+// A block begin marker that names another owner is given this record, and the repair told to the
+// audit of the load, else to the host. Not while several threads load: the marker would be read
+// out of turn.
+void repairBlockBeginOwner(OdDbBlockTableRecord* record, Impl* impl, OdDbDwgFiler* filer) {
+  OdDbFilerController* controller = filer->attachedController();
+  if (!controller || controller->isMultiThreaded() || impl->m_blockBeginId.isNull()) return;
+  OdDbObjectPtr begin = impl->m_blockBeginId.fetchObject(OdDb::kForRead, true);
+  if (begin.isNull() || begin->recordedOwnerId() == record->ownId()) return;
+  begin->upgradeToWrite();
+  begin->assignOwnerId(record->ownId());
+  OdDbDatabase* db = record->residentDatabase() ? record->residentDatabase() : filer->targetDatabase();
+  OdDbHostAppServices& host = hostServicesFor(db);
+  const OdString what =
+      host.formatCodeMessage(eMsgBlockBeginOwnerIdIsInvalidLs, describeObjectId(impl->m_blockBeginId));
+  if (OdDbAuditInfo* audit = controller->currentAuditInfo()) {
+    audit->countFoundErrors(1);
+    audit->countFixedErrors(1);
+    audit->reportObjectError(record, what, host.formatCodeMessage(eMsgInvalid), host.formatCodeMessage(eMsgRepaired));
+  } else {
+    host.warnObject(describeObject(record) + OD_T(": ") + what);
   }
 }
 
@@ -72,8 +110,8 @@ OdResult OdDbBlockTableRecord::readDwgFields(OdDbDwgFiler* filer) {
   if (!external) {
     impl->m_entities.readDwgIds(filer);
   } else if (kind == OdDbFiler::kUndoFiler) {
-    // No external drawing is ever held here, so the resolved state cannot stay.
-    impl->setFlagBit(Impl::kXrefResolved, false);
+    // Resolved only while the record still holds the referenced drawing.
+    if (!impl->xrefDatabase()) impl->setFlagBit(Impl::kXrefResolved, false);
     impl->m_entities.clearSubEntities();
   } else if (kind == OdDbFiler::kCopyFiler || kind == OdDbFiler::kPageFiler) {
     impl->m_state = static_cast<OdUInt16>(filer->readInt16());
@@ -126,6 +164,7 @@ OdResult OdDbBlockTableRecord::readDwgFields(OdDbDwgFiler* filer) {
       else if (impl->flagBit(Impl::kAnonymous) && (isModelSpaceName(base) || isPaperSpaceName(base)))
         impl->setFlagBit(Impl::kAnonymous, false);
     }
+    repairBlockBeginOwner(this, impl, filer);
   } else if (impl->m_numberedName.isEmpty()) {
     // Other filers wrote the full name in the record part too: take the stem back from it.
     OdString stem = impl->baseName();
@@ -157,13 +196,20 @@ void OdDbBlockTableRecord::writeDwgFields(OdDbDwgFiler* filer) const {
 
   const bool external = impl->flagBit(Impl::kExternalReference) || impl->flagBit(Impl::kOverlaid);
   if (!external) {
-    if (kind == OdDbFiler::kWblockCloneFiler && !impl->m_layoutId.isNull())
+    if (writesLayoutBlockEmpty(filer, impl))
       filer->writeInt32(0);
     else
       impl->m_entities.writeDwgIds(filer);
   } else if (kind == OdDbFiler::kCopyFiler || kind == OdDbFiler::kPageFiler) {
     filer->writeInt16(static_cast<OdInt16>(impl->m_state));
     if (impl->flagBit(Impl::kXrefResolved)) filer->writeAddress(nullptr);
+  } else if (kind == OdDbFiler::kIdFiler || kind == OdDbFiler::kPurgeFiler) {
+    // What a reference shows are the entities of its drawing's model space.
+    if (OdDbDatabase* referenced = impl->xrefDatabase()) {
+      OdDbObjectPtr space = referenced->idOfModelSpace().fetchObject(OdDb::kForRead);
+      OdDbBlockTableRecordPtr modelSpace = OdDbBlockTableRecord::tryCast(space.get());
+      if (!modelSpace.isNull()) Impl::getImpl(modelSpace.get())->m_entities.writeDwgIds(filer);
+    }
   }
 
   filer->writeHardOwnerRef(impl->m_blockEndId);

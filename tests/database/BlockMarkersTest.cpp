@@ -5,6 +5,7 @@
 #include "BlockRecordTestSupport.h"
 #include "database/blocks/OdDbBlockBegin.h"
 #include "database/blocks/OdDbBlockEnd.h"
+#include "database/filers/OdDbIdRefFiler.h"
 
 namespace database_block_markers_test {
 
@@ -130,6 +131,46 @@ TEST_F(BlockMarkersTest, TheEntityAfterTheBlockBeginIsTheFirstOfTheBlockOrOfTheR
     EXPECT_EQ(entities->nextSubEntityId(first), second);
     block->setXrefDatabase(nullptr);
   }
+}
+
+// Filers that gather references (id, count and purge filers) reach through an external reference
+// to the entities of its drawing's model space, which the record stands for.
+class NotedIds : public OdIdFiler {
+ public:
+  void noteReference(const OdDbObjectId& id, OdDb::ReferenceType kind) override {
+    (void)kind;
+    ids.push_back(id);
+  }
+  std::vector<OdDbObjectId> ids;
+};
+
+TEST_F(BlockMarkersTest, GatheringFilersReachTheEntitiesOfAReferencedDrawing) {
+  const OdDbObjectId id = makeBlock("Referencing");
+  const OdDbObjectId own = appendBox(id, OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 1));
+  OdDbDatabasePtr referenced = dbtest::newDatabase();
+  referenced->createInitialContents(0);
+  OdDbObjectId inReferenced;
+  {
+    OdDbBlockTableRecordPtr space =
+        OdDbBlockTableRecord::castOrThrow(referenced->idOfModelSpace().fetchObjectOrThrow(OdDb::kForWrite).get());
+    inReferenced = space->addEntity(blocktest::BoxEntity::create(OdGeExtents3d(OdGePoint3d(), OdGePoint3d(1, 1, 1))));
+  }
+  OdDbBlockTableRecordPtr block = openBlock(id);
+  auto noted = [&] {
+    OdStaticRxObject<NotedIds> filer;
+    block->writeDwgFields(&filer);
+    return filer.ids;
+  };
+  auto holds = [](const std::vector<OdDbObjectId>& ids, const OdDbObjectId& wanted) {
+    return std::find(ids.begin(), ids.end(), wanted) != ids.end();
+  };
+  EXPECT_TRUE(holds(noted(), own));
+  blockImpl(block)->setFlagBit(OdDbBlockTableRecordImpl::kExternalReference, true);
+  EXPECT_FALSE(holds(noted(), own));
+  EXPECT_FALSE(holds(noted(), inReferenced));
+  block->setXrefDatabase(referenced.get());
+  EXPECT_TRUE(holds(noted(), inReferenced));
+  block->setXrefDatabase(nullptr);
 }
 
 }  // namespace database_block_markers_test

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "EntityTestSupport.h"
+#include "tests/support/DatabaseTestEnvironment.h"
+#include "tests/support/TestText.h"
+#include "database/blocks/OdDbBlockBegin.h"
 #include "database/blocks/OdDbBlockTable.h"
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
@@ -268,5 +271,34 @@ TEST_F(BlockRecordOldDataTest, UnloadedReferenceSavedForR14IsMarkedInItsExtensio
 }
 
 }  // namespace
+
+// A block begin marker that a file gives another owner is handed back to its record as the file is
+// read, and the repair told to the host; written again and read back, the file needs no repair.
+TEST_F(BlockRecordOldDataTest, ABlockBeginOwnedElsewhereInAFileIsRepairedAsItIsRead) {
+  OdDbObjectId beginId;
+  {
+    OdDbBlockTableRecordPtr record = makeRecord("MARKED", false);
+    beginId = record->openBlockBegin()->ownId();
+  }
+  open<OdDbObject>(beginId)->assignOwnerId(modelSpaceId());
+  std::string bytes = dbtest::writeDrawingBytes(m_db.get(), 0, OdDb::kDwgVersionR2000);
+  m_host.texts.clear();
+  OdDbDatabasePtr read = dbtest::loadDrawingBytes(bytes, &m_host);
+  ASSERT_FALSE(read.isNull());
+  OdSmartPtr<OdDbBlockTable> table(read->idOfBlockTable().fetchObjectOrThrow(OdDb::kForRead));
+  OdDbBlockTableRecordPtr record = OdDbBlockTableRecord::castOrThrow(
+      table->lookupId(OdString(OD_T("MARKED"))).fetchObjectOrThrow(OdDb::kForRead).get());
+  OdDbObjectPtr begin = record->blockBeginId().fetchObjectOrThrow(OdDb::kForRead);
+  EXPECT_EQ(begin->recordedOwnerId(), record->ownId());
+  ASSERT_EQ(m_host.texts.size(), 1u);
+  EXPECT_NE(dbtest::narrow(m_host.texts[0]).find("BlockBegin owner Id is invalid"), std::string::npos)
+      << dbtest::narrow(m_host.texts[0]);
+
+  std::string again = dbtest::writeDrawingBytes(read.get(), 0, OdDb::kDwgVersionR2000);
+  m_host.texts.clear();
+  OdDbDatabasePtr readAgain = dbtest::loadDrawingBytes(again, &m_host);
+  ASSERT_FALSE(readAgain.isNull());
+  EXPECT_TRUE(m_host.texts.empty());
+}
 
 }  // namespace database_block_record_old_data_test
