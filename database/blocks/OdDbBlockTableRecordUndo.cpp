@@ -12,6 +12,8 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/filers/OdDbUndoFiler.h"
+#include "gs/OdGsNode.h"
+#include "gs/model/OdGsBaseModel.h"
 #include "runtime/errors/OdError.h"
 
 using Impl = OdDbBlockTableRecordImpl;
@@ -66,6 +68,12 @@ void readMovePairs(OdDbDwgFiler* filer, OdDbBlockTableRecord* self, OwnerList& o
   }
 }
 
+// The model of the graphics cache node attached to the object; null without one.
+OdGsBaseModel* cacheModelOf(const OdDbObject* object) {
+  const OdGsNode* node = dynamic_cast<const OdGsNode*>(object->attachedGsNode());
+  return node ? node->model() : nullptr;
+}
+
 std::vector<OdDbObjectId> idsOf(const OwnerList& owners) {
   std::vector<OdDbObjectId> ids;
   for (const OdDbBlockTableRecordPtr& owner : owners) ids.push_back(owner->ownId());
@@ -113,8 +121,10 @@ void OdDbBlockTableRecordImpl::moveEntitiesIn(OdDbBlockTableRecord* record, cons
                                               const OwnerList& oldOwners) {
   if (OdDbUndoFiler* recorder = blockRecordUndoEntry(record, kBlockUndoMoveIn))
     writeMovePairs(recorder, idsOf(oldOwners), idsOf(entities));
-  // The graphics cache is told nothing: the graphics system's models are not built yet.
   Impl* impl = getImpl(record);
+  // The graphics cache that shows this block; once it has none, the one the first moved entity
+  // leaves takes it on.
+  OdGsBaseModel* model = cacheModelOf(record);
   for (std::size_t i = 0; i < entities.size() && i < oldOwners.size(); ++i) {
     OdDbBlockTableRecord* oldOwner = oldOwners[i].get();
     OdDbEntity* entity = entities[i].get();
@@ -123,6 +133,11 @@ void OdDbBlockTableRecordImpl::moveEntitiesIn(OdDbBlockTableRecord* record, cons
     entity->requireWritable(true, true);
     entity->assignOwnerId(impl->m_id);
     impl->m_entities.addEntity(entity);
+    OdGsBaseModel* left = cacheModelOf(oldOwner);
+    if (!left) left = cacheModelOf(entity);
+    if (left) left->noteErasedById(entity, oldOwner->ownId().stub());
+    if (!model) model = left;
+    if (model) model->noteAddedById(entity, impl->m_id.stub());
   }
   refreshSortentsTablesOfOwners(rawOwners(oldOwners), record);
 }

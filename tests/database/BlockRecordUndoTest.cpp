@@ -5,6 +5,9 @@
 #include "BlockRecordTestSupport.h"
 #include "database/blocks/OdDbBlockBegin.h"
 #include "database/filers/OdDbUndoFiler.h"
+#include "gs/cache/OdGsEntityNode.h"
+#include "gs/model/OdGsBaseModel.h"
+#include "runtime/rx/OdRxObjectImpl.h"
 
 namespace database_block_record_undo_test {
 
@@ -21,6 +24,53 @@ class BlockRecordUndoTest : public BlockRecordFixture {
   using Ids = std::vector<OdDbObjectId>;
   Ids references(const OdDbObjectId& blockId) { return openBlock(blockId, OdDb::kForRead)->blockReferenceIds(); }
 };
+
+// Keeps what a graphics model is told: 'a' added, 'e' erased, with the drawable and the parent.
+class NotedModel : public OdGsBaseModel {
+ public:
+  struct Notice {
+    char kind;
+    const OdGiDrawable* drawable;
+    OdDbIdStub* parent;
+    bool operator==(const Notice&) const = default;
+  };
+  void noteAddedById(OdGiDrawable* drawable, OdDbIdStub* parent) override {
+    notices.push_back({'a', drawable, parent});
+  }
+  void noteErasedById(OdGiDrawable* drawable, OdDbIdStub* parent) override {
+    notices.push_back({'e', drawable, parent});
+  }
+  std::vector<Notice> notices;
+};
+
+// The graphics cache hears of a move: the model of the block an entity leaves (or, when that block
+// has none, of the entity's own node) is told it was erased there; the model of the block it
+// joins, or failing one the model just told, that it was added.
+TEST_F(BlockRecordUndoTest, TakeOverTellsTheGraphicsCacheOfEachMove) {
+  const OdDbObjectId a = makeBlock("A"), b = makeBlock("B"), target = makeBlock("T");
+  const OdDbObjectId a1 = appendBox(a, OdGePoint3d(), OdGePoint3d(1, 1, 1));
+  const OdDbObjectId b1 = appendBox(b, OdGePoint3d(), OdGePoint3d(1, 1, 1));
+  OdSmartPtr<NotedModel> ofA = OdRxObjectImpl<NotedModel>::createObject();
+  OdSmartPtr<NotedModel> ofB1 = OdRxObjectImpl<NotedModel>::createObject();
+  std::unique_ptr<OdGsEntityNode> nodeOfA, nodeOfB1;
+  {
+    OdDbBlockTableRecordPtr blockA = openBlock(a);
+    nodeOfA.reset(new OdGsEntityNode(ofA.get(), blockA.get()));
+    nodeOfA->attachToDrawable(blockA.get());
+    OdDbEntityPtr entity = open<OdDbEntity>(b1);
+    nodeOfB1.reset(new OdGsEntityNode(ofB1.get(), entity.get()));
+    nodeOfB1->attachToDrawable(entity.get());
+  }
+  ASSERT_EQ(takeOver(target, {a1, b1}), eOk);
+  const OdGiDrawable* first = open<OdDbEntity>(a1, OdDb::kForRead).get();
+  const OdGiDrawable* second = open<OdDbEntity>(b1, OdDb::kForRead).get();
+  // The target has no model: the first one told takes it on for both.
+  EXPECT_EQ(ofA->notices, (std::vector<NotedModel::Notice>{
+                              {'e', first, a.stub()}, {'a', first, target.stub()}, {'a', second, target.stub()}}));
+  EXPECT_EQ(ofB1->notices, (std::vector<NotedModel::Notice>{{'e', second, b.stub()}}));
+  nodeOfA.reset();
+  nodeOfB1.reset();
+}
 
 TEST_F(BlockRecordUndoTest, TakeOverMovesEntitiesKeepingTheirIdsAndUndoRedoMoveThemBack) {
   const OdDbObjectId a = makeBlock("A"), b = makeBlock("B"), target = makeBlock("T");
