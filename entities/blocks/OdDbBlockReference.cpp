@@ -6,10 +6,14 @@
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
 #include "database/core/OdDbDatabase.h"
+#include "database/entity/OdDbAnnotationScale.h"
+#include "database/entity/OdDbContextDataStore.h"
 #include "database/filers/OdDbDwgCopyFilerForClone.h"
 #include "database/object/OdDbObjectXData.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "entities/blocks/OdDbBlockReferenceImpl.h"
+#include "entities/blocks/OdDbContextDataBlockReference.h"
+#include "geometry/math/OdGeMatrix3d.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdStaticRxObject.h"
 
@@ -18,6 +22,16 @@ ODDB_DEFINE_MEMBERS(OdDbBlockReference, OdDbBlockReferenceImpl, OdDbEntity, OdDb
 namespace {
 
 OdDbBlockReferenceImpl* impl(const OdDbBlockReference* object) { return OdDbBlockReferenceImpl::getImpl(object); }
+
+// The reference's placement for the current annotation scale; null when it keeps none.
+OdDbBlkRefObjectContextDataPtr currentPlacement(const OdDbBlockReference* reference) {
+  const OdDbBlockReferenceImpl* self = impl(reference);
+  if (!self->contextDataStore()) return OdDbBlkRefObjectContextDataPtr();
+  const OdRxObjectPtr data = OdDbContextDataStore::currentScaleData(self, reference);
+  return OdDbBlkRefObjectContextDataPtr::cast(data.get());
+}
+
+bool isWorldZ(const OdGeVector3d& normal) { return normal.isEqualTo(OdGeVector3d(0.0, 0.0, 1.0)); }
 
 }  // namespace
 
@@ -60,12 +74,28 @@ void OdDbBlockReference::assignBlockRecord(const OdDbObjectId& blockId) {
 
 OdGePoint3d OdDbBlockReference::fetchPosition() const {
   requireReadable();
-  return impl(this)->m_position;
+  const OdDbBlockReferenceImpl* self = impl(this);
+  const OdDbBlkRefObjectContextDataPtr placement = currentPlacement(this);
+  if (placement.isNull() || placement->fetchDefaultFlag()) return self->m_position;
+  const OdGePoint3d ocs = placement->fetchContextPosition();
+  return isWorldZ(self->m_normal) ? ocs
+                                  : OdGeMatrix3d::transformPoint(OdGeMatrix3d::normalFrameToWorld(self->m_normal), ocs);
 }
 
 void OdDbBlockReference::assignPosition(const OdGePoint3d& position) {
   requireWritable();
-  impl(this)->m_position = position;
+  OdDbBlockReferenceImpl* self = impl(this);
+  // At the current scale the reference stands where that scale's placement puts it; its own
+  // position follows only the default placement.
+  const OdDbBlkRefObjectContextDataPtr placement = currentPlacement(this);
+  if (!placement.isNull()) {
+    placement->assignContextPosition(
+        isWorldZ(self->m_normal)
+            ? position
+            : OdGeMatrix3d::transformPoint(OdGeMatrix3d::worldToNormalFrame(self->m_normal), position));
+    if (!placement->fetchDefaultFlag()) return;
+  }
+  self->m_position = position;
 }
 
 OdGeScale3d OdDbBlockReference::fetchScaleFactors() const {
@@ -82,6 +112,17 @@ void OdDbBlockReference::assignScaleFactors(const OdGeScale3d& scale) {
     if (std::fabs(x - y) > 1e-10 || std::fabs(y - z) > 1e-10) throw OdError(eCannotTransformByNonUniformScalingMatrix);
   }
   impl(this)->m_scale = scale;
+  // Each scale's placement keeps the factors as that scale shows them.
+  if (const OdDbContextDataStore* store = impl(this)->contextDataStore()) {
+    for (const OdRxObjectPtr& item : store->dataList(OdString(kAnnotationScalesCollection))) {
+      const OdDbBlkRefObjectContextDataPtr placement = OdDbBlkRefObjectContextDataPtr::cast(item.get());
+      const OdDbAnnotationScale* context = placement.isNull() ? nullptr : placement->context();
+      double ratio = 0.0;
+      // A context whose scale has no value keeps its factors.
+      if (!context || context->scaleRatio(ratio) != eOk || !(std::fabs(ratio) > 0.0)) continue;
+      placement->assignContextScaleFactors(OdGeScale3d(scale.sx / ratio, scale.sy / ratio, scale.sz / ratio));
+    }
+  }
 }
 
 double OdDbBlockReference::fetchRotation() const {
@@ -91,7 +132,13 @@ double OdDbBlockReference::fetchRotation() const {
 
 void OdDbBlockReference::assignRotation(double angle) {
   requireWritable();
-  impl(this)->m_rotation = blockref::normalizeRotationAngle(angle);
+  const double rotation = blockref::normalizeRotationAngle(angle);
+  const OdDbBlkRefObjectContextDataPtr placement = currentPlacement(this);
+  if (!placement.isNull()) {
+    placement->assignContextRotation(rotation);
+    if (!placement->fetchDefaultFlag()) return;
+  }
+  impl(this)->m_rotation = rotation;
 }
 
 OdGeVector3d OdDbBlockReference::fetchNormal() const {

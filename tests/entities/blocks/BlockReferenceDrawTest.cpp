@@ -430,8 +430,10 @@ TEST_F(AnnotativePlacementTest, EachScaleDrawsAtItsOwnPlacement) {
     ASSERT_EQ(r.log.stackedMatrices.size(), 1u);
     EXPECT_TRUE(r.log.stackedMatrices[0].isEqualTo(b));
   }
-  // The reference's own fields stay as they were.
-  EXPECT_TRUE(brtest::near(reference(id)->fetchPosition(), OdGePoint3d(4, 0, 0)));
+  // The reference's own fields stay as they were; its position is asked where the current scale
+  // places it.
+  EXPECT_TRUE(brtest::near(OdDbBlockReferenceImpl::getImpl(reference(id).get())->m_position, OdGePoint3d(4, 0, 0)));
+  EXPECT_TRUE(brtest::near(reference(id)->fetchPosition(), OdGePoint3d(20, 5, 0)));
   EXPECT_EQ(reference(id)->fetchRotation(), 0.0);
 
   // Drawing for extents measures it where it is drawn, at the current scale.
@@ -442,6 +444,46 @@ TEST_F(AnnotativePlacementTest, EachScaleDrawsAtItsOwnPlacement) {
   extents.context.database = m_db.get();
   reference(id)->produceWorldGeometry(&extents.world);
   EXPECT_EQ(extents.log.stackOrder(), (Calls{"push (20,5,0)", "nested AcDbBlockTableRecord", "pop"}));
+}
+
+// The setters at the current scale: a placement other than the default takes the position and the
+// rotation alone, the default one takes them along with the reference's own fields; new scale
+// factors reach every placement as its scale shows them.
+TEST_F(AnnotativePlacementTest, SettersChangeThePlacementOfTheCurrentScale) {
+  const OdDbAnnotationScalePtr one = listedScale(OD_T("1:1"), 1.0), half = listedScale(OD_T("1:2"), 2.0);
+  const OdDbObjectId id = addReference(modelSpaceId(), m_block, OdGePoint3d(4, 0, 0));
+  placeAtTwoScales(id, one.get(), half.get());
+  auto placementAt = [&](const OdChar* scale) {
+    OdDbEntityImpl* self = OdDbEntityImpl::getImpl(reference(id).get());
+    for (const OdRxObjectPtr& item : self->contextDataStore()->dataList(OdString(kAnnotationScalesCollection))) {
+      OdDbBlkRefObjectContextDataPtr data = OdDbBlkRefObjectContextDataPtr::cast(item.get());
+      if (!data.isNull() && data->context() && data->context()->contextName() == OdString(scale)) return data;
+    }
+    return OdDbBlkRefObjectContextDataPtr();
+  };
+  struct Case {
+    const OdChar* scale;
+    const OdDbAnnotationScale* current;
+    bool ownFieldsFollow;
+  } cases[] = {{OD_T("1:2"), half.get(), false}, {OD_T("1:1"), one.get(), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(dbtest::narrow(OdString(c.scale)));
+    m_db->setCANNOSCALE(OdRxObjectPtr(const_cast<OdDbAnnotationScale*>(c.current)));
+    const OdGePoint3d ownBefore = OdDbBlockReferenceImpl::getImpl(reference(id).get())->m_position;
+    reference(id, OdDb::kForWrite)->assignPosition(OdGePoint3d(7, 8, 0));
+    reference(id, OdDb::kForWrite)->assignRotation(-brtest::kPi / 2);
+    const OdDbBlkRefObjectContextDataPtr placement = placementAt(c.scale);
+    ASSERT_FALSE(placement.isNull());
+    EXPECT_TRUE(brtest::near(placement->fetchContextPosition(), OdGePoint3d(7, 8, 0)));
+    EXPECT_NEAR(placement->fetchContextRotation(), 3 * brtest::kPi / 2, 1e-12);
+    EXPECT_TRUE(brtest::near(reference(id)->fetchPosition(), OdGePoint3d(7, 8, 0)));
+    const OdDbBlockReferenceImpl* self = OdDbBlockReferenceImpl::getImpl(reference(id).get());
+    EXPECT_TRUE(brtest::near(self->m_position, c.ownFieldsFollow ? OdGePoint3d(7, 8, 0) : ownBefore));
+    EXPECT_NEAR(self->m_rotation, c.ownFieldsFollow ? 3 * brtest::kPi / 2 : 0.0, 1e-12);
+  }
+  reference(id, OdDb::kForWrite)->assignScaleFactors(OdGeScale3d(3, 3, 3));
+  EXPECT_NEAR(placementAt(OD_T("1:1"))->fetchContextScaleFactors().sx, 3.0, 1e-12);
+  EXPECT_NEAR(placementAt(OD_T("1:2"))->fetchContextScaleFactors().sx, 6.0, 1e-12);
 }
 
 // The frame an inverted clip cuts its slit to is the block's drawn extents brought back into the
