@@ -190,7 +190,8 @@ OdResult OdDbBlockReference::makeTransformedCopy(const OdGeMatrix3d& xform, OdDb
   OdRxObjectPtr clone = cloneObject();
   OdDbBlockReferencePtr reference = tryCast(clone.get());
   if (reference.isNull()) throw OdError_NotThatKindOfClass(clone.isNull() ? nullptr : clone->classDescriptor(), desc());
-  const OdResult result = reference->assignBlockTransform(xform * impl(this)->composeBlockTransform());
+  // The copy stands where this reference shows at the current annotation scale.
+  const OdResult result = reference->assignBlockTransform(xform * impl(this)->blockTransformForCurrentScale(this));
   if (result != eOk) return result;
   transformXDataPoints(reference.get(), xform);
   impl(reference.get())->transformContextData(xform);

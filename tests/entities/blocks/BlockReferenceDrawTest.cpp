@@ -486,6 +486,25 @@ TEST_F(AnnotativePlacementTest, SettersChangeThePlacementOfTheCurrentScale) {
   EXPECT_NEAR(placementAt(OD_T("1:2"))->fetchContextScaleFactors().sx, 6.0, 1e-12);
 }
 
+// A transformed copy of an annotative reference stands where the reference shows at the current
+// scale, moved by the matrix.
+TEST_F(AnnotativePlacementTest, ATransformedCopyStartsFromThePlacementOfTheCurrentScale) {
+  const OdDbObjectId id = addReference(modelSpaceId(), m_block, OdGePoint3d(4, 0, 0));
+  placeAtTwoScales(id);
+  const OdGeMatrix3d move = OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(1, 2, 0));
+  for (const OdChar* scale : {OD_T("1:1"), OD_T("1:2")}) {
+    SCOPED_TRACE(dbtest::narrow(OdString(scale)));
+    makeCurrent(scale);
+    const OdGeMatrix3d shown = reference(id)->blockTransform();
+    OdDbEntityPtr copy;
+    ASSERT_EQ(reference(id)->transformedCopy(move, copy), eOk);
+    OdDbBlockReferencePtr moved = OdDbBlockReference::tryCast(copy.get());
+    ASSERT_FALSE(moved.isNull());
+    const OdGeMatrix3d own = OdDbBlockReferenceImpl::getImpl(moved.get())->composeBlockTransform();
+    EXPECT_TRUE(own.isEqualTo(move * shown)) << dbtest::narrow(OdString(scale));
+  }
+}
+
 // The frame an inverted clip cuts its slit to is the block's drawn extents brought back into the
 // block by the reference's transform at the current scale: the same frame at every scale, however
 // differently each places the reference.
