@@ -8,12 +8,10 @@
 #include "database/core/OdDbDatabase.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
-#include "database/filers/OdDbDeepCloneFiler.h"
 #include "database/filers/OdDbFiledCounts.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/object/OdAuditInfo.h"
 #include "database/object/OdDbAuditInfo.h"
-#include "database/object/OdDbIdMapping.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/core/OdDbHostMessages.h"
 #include "runtime/errors/OdError.h"
@@ -39,14 +37,6 @@ void readPreview(OdDbDwgFiler* filer, std::vector<OdUInt8>& preview) {
     filer->readBytes(preview.data() + start, take);
     left -= take;
   }
-}
-
-// A layout's block copied into another drawing goes without its entities, unless the copy is the
-// one of context 11 (a layout copied whole).
-bool writesLayoutBlockEmpty(OdDbDwgFiler* filer, const Impl* impl) {
-  if (filer->kindOfFiler() != OdDbFiler::kWblockCloneFiler || impl->m_layoutId.isNull()) return false;
-  OdSmartPtr<OdDbDeepCloneFiler> clone = OdSmartPtr<OdDbDeepCloneFiler>::cast(filer);
-  return clone.isNull() || clone->idMapping().cloneContext() != 11;
 }
 
 // A block begin marker that names another owner is given this record, and the repair told to the
@@ -196,7 +186,9 @@ void OdDbBlockTableRecord::writeDwgFields(OdDbDwgFiler* filer) const {
 
   const bool external = impl->flagBit(Impl::kExternalReference) || impl->flagBit(Impl::kOverlaid);
   if (!external) {
-    if (writesLayoutBlockEmpty(filer, impl))
+    // A layout's block copied into another drawing goes without its entities: the copy of a layout
+    // copies them itself.
+    if (kind == OdDbFiler::kWblockCloneFiler && !impl->m_layoutId.isNull())
       filer->writeInt32(0);
     else
       impl->m_entities.writeDwgIds(filer);

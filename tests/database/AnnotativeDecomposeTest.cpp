@@ -24,6 +24,7 @@
 #include "database/nongraphical/OdDbXrecord.h"
 #include "database/xdata/OdResBuf.h"
 #include "entities/blocks/OdDbBlockReference.h"
+#include "entities/blocks/OdDbBlockReferenceImpl.h"
 #include "database/filers/OdDbDwgVersion.h"
 #include "geometry/math/OdGeMatrix3d.h"
 #include "tests/support/TestText.h"
@@ -177,7 +178,8 @@ TEST_F(AnnotativeDecomposeTest, ReferencesThatAreNotDecomposedKeepTheirIdentity)
     EXPECT_EQ(blockCount(), blocksBefore);
     EXPECT_EQ(reference->fetchBlockRecordId(), m_blockId);
     const OdGePoint3d expected = c.keepsDefaultScale ? kTwoScales[0].position : OdGePoint3d(100.0, 100.0, 0.0);
-    EXPECT_TRUE(reference->fetchPosition().isEqualTo(expected));
+    // Its own position: asking it gives the placement of the current scale.
+    EXPECT_TRUE(OdDbBlockReferenceImpl::getImpl(reference.get())->m_position.isEqualTo(expected));
   }
 }
 
@@ -223,7 +225,7 @@ TEST_F(AnnotativeDecomposeTest, BadContextDataLeavesTheReferenceAsItIs) {
     EXPECT_EQ(reference->ownId().fetchObject().get(), reference.get());
     EXPECT_EQ(blockCount(), blocksBefore);
     EXPECT_FALSE(reference->xDataFor(OdString(OD_T("AcadAnnotative"))).isNull());
-    EXPECT_TRUE(reference->fetchPosition().isEqualTo(OdGePoint3d(100.0, 100.0, 0.0)));
+    EXPECT_TRUE(OdDbBlockReferenceImpl::getImpl(reference.get())->m_position.isEqualTo(OdGePoint3d(100.0, 100.0, 0.0)));
   }
 }
 

@@ -62,8 +62,10 @@ TEST_F(BlockRecordUndoTest, TakeOverTellsTheGraphicsCacheOfEachMove) {
     nodeOfB1->attachToDrawable(entity.get());
   }
   ASSERT_EQ(takeOver(target, {a1, b1}), eOk);
-  const OdGiDrawable* first = open<OdDbEntity>(a1, OdDb::kForRead).get();
-  const OdGiDrawable* second = open<OdDbEntity>(b1, OdDb::kForRead).get();
+  const OdDbEntityPtr firstEntity = open<OdDbEntity>(a1, OdDb::kForRead);
+  const OdDbEntityPtr secondEntity = open<OdDbEntity>(b1, OdDb::kForRead);
+  const OdGiDrawable* first = firstEntity.get();
+  const OdGiDrawable* second = secondEntity.get();
   // The target has no model: the first one told takes it on for both.
   EXPECT_EQ(ofA->notices, (std::vector<NotedModel::Notice>{
                               {'e', first, a.stub()}, {'a', first, target.stub()}, {'a', second, target.stub()}}));
