@@ -454,7 +454,8 @@ TEST_F(AnnotativePlacementTest, SettersChangeThePlacementOfTheCurrentScale) {
   const OdDbObjectId id = addReference(modelSpaceId(), m_block, OdGePoint3d(4, 0, 0));
   placeAtTwoScales(id, one.get(), half.get());
   auto placementAt = [&](const OdChar* scale) {
-    OdDbEntityImpl* self = OdDbEntityImpl::getImpl(reference(id).get());
+    const OdDbBlockReferencePtr held = reference(id);
+    OdDbEntityImpl* self = OdDbEntityImpl::getImpl(held.get());
     for (const OdRxObjectPtr& item : self->contextDataStore()->dataList(OdString(kAnnotationScalesCollection))) {
       OdDbBlkRefObjectContextDataPtr data = OdDbBlkRefObjectContextDataPtr::cast(item.get());
       if (!data.isNull() && data->context() && data->context()->contextName() == OdString(scale)) return data;
@@ -477,7 +478,8 @@ TEST_F(AnnotativePlacementTest, SettersChangeThePlacementOfTheCurrentScale) {
     EXPECT_TRUE(brtest::near(placement->fetchContextPosition(), OdGePoint3d(7, 8, 0)));
     EXPECT_NEAR(placement->fetchContextRotation(), 3 * brtest::kPi / 2, 1e-12);
     EXPECT_TRUE(brtest::near(reference(id)->fetchPosition(), OdGePoint3d(7, 8, 0)));
-    const OdDbBlockReferenceImpl* self = OdDbBlockReferenceImpl::getImpl(reference(id).get());
+    const OdDbBlockReferencePtr held = reference(id);
+    const OdDbBlockReferenceImpl* self = OdDbBlockReferenceImpl::getImpl(held.get());
     EXPECT_TRUE(brtest::near(self->m_position, c.ownFieldsFollow ? OdGePoint3d(7, 8, 0) : ownBefore));
     EXPECT_NEAR(self->m_rotation, c.ownFieldsFollow ? 3 * brtest::kPi / 2 : 0.0, 1e-12);
   }
