@@ -14,13 +14,13 @@
 #endif
 
 #include "database/core/OdDbDatabase.h"
+#include "database/filers/OdDbDxfLoadController.h"
 #include "database/filers/OdDbFilerController.h"
 #include "database/xdata/OdDxfGroupCodes.h"
 #include "geometry/math/OdGeBoundedSteps.h"
 #include "platform/Turn.h"
 #include "runtime/strings/OdCodePage.h"
 #include "runtime/errors/OdError.h"
-#include "runtime/errors/OdErrorContext.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 
 ODRX_DEFINE_RTTI(OdDbAsciiDxfFilerImpl, OdDbCommonDxfFilerImpl, OD_T("OdDbAsciiDxfFilerImpl"))
@@ -769,8 +769,15 @@ inline bool OdDbAsciiDxfFilerImpl::readItemInBuffer() {
 
 int OdDbAsciiDxfFilerImpl::peekRecordHandle(OdObjectHandle& handle, OdUInt64 itemBound) {
   // The items are walked as readItem would take them from the buffer, but nothing is taken: an item
-  // the buffer does not hold whole leaves the question to reading ahead.
-  if (m_pending) return -1;
+  // the buffer does not hold whole leaves the question to reading ahead. A pending item is the
+  // first.
+  if (m_pending) {
+    if (m_groupCode == 0 || m_groupCode == 100 || m_groupCode == 1001) return 0;
+    if (m_groupCode == 5 || m_groupCode == 105) {
+      handle = handleOfValue(m_val);
+      return 1;
+    }
+  }
   const char* const end = m_buf.data() + m_bufLen;
   const char* p = m_buf.data() + m_bufPos;
   for (OdUInt64 guard = 0; guard < itemBound; ++guard) {
@@ -849,8 +856,12 @@ bool OdDbAsciiDxfFilerImpl::atSuppliedEnd() const { return m_val.data() == kSupp
 
 void OdDbAsciiDxfFilerImpl::readItemByLines() {
   if (m_bufPos >= m_bufLen && !fillBuffer()) {
-    // After a whole item only: a last value without its line end may be cut short.
-    if (m_lineUnended) throw OdError(eUnexpectedEndOfFile);
+    // The end of the stream ended the last line, as it ends a line: its value was read as it stands,
+    // which the end may have cut short (an EOF without its line end is whole).
+    if (m_lineUnended && suppliesEnd() && !(m_groupCode == 0 && m_val == kSuppliedEnd)) {
+      m_lineUnended = false;
+      noteCutGroup("without its line end", true);
+    }
     takeSuppliedEnd();
     m_groupCode = 0;
     m_val = std::string_view(kSuppliedEnd, sizeof kSuppliedEnd - 1);
@@ -867,10 +878,39 @@ void OdDbAsciiDxfFilerImpl::readItemByLines() {
     while (p < e && *p >= '0' && *p <= '9' && p - digits < 6) code = code * 10 + (*p++ - '0');
     const std::ptrdiff_t n = p - digits;
     if (n == 0 || n > 5) throw OdError(eInvalidGroupCode);
+    if (m_bufPos >= m_bufLen && !fillBuffer() && suppliesEnd()) {
+      // A code the end of the stream leaves without its value: the group is left out, and the
+      // stream's end read as there (a group 0 there starts no record: it is the file's).
+      m_lineUnended = false;
+      m_groupCode = code;
+      m_val = std::string_view();
+      noteCutGroup(nullptr, code != 0);
+      takeSuppliedEnd();
+      m_groupCode = 0;
+      m_val = std::string_view(kSuppliedEnd, sizeof kSuppliedEnd - 1);
+      return;
+    }
     m_val = readLine(m_value, 0);
     ++m_lineCounter;
     m_groupCode = code;
   }
+}
+
+void OdDbAsciiDxfFilerImpl::noteCutGroup(const char* valueEnd, bool ofTheRecord) {
+  char text[96];
+  if (valueEnd) {
+    std::string shown(m_val.substr(0, 40));
+    for (char& c : shown)
+      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E || c == '"') c = '?';
+    std::snprintf(text, sizeof text, "group %d \"%s\" on line %llu, %s", static_cast<int>(m_groupCode), shown.c_str(),
+                  static_cast<unsigned long long>(m_lineCounter), valueEnd);
+  } else {
+    std::snprintf(text, sizeof text, "group %d on line %llu, without its value", static_cast<int>(m_groupCode),
+                  static_cast<unsigned long long>(m_lineCounter));
+  }
+  char place[32];
+  std::snprintf(place, sizeof place, "line %llu", static_cast<unsigned long long>(m_lineCounter));
+  noteGroupCutShort(ofTheRecord, OdString(text), OdString(place));
 }
 
 int OdDbAsciiDxfFilerImpl::nextGroupCode() {
@@ -934,42 +974,24 @@ OdInt64 OdDbAsciiDxfFilerImpl::integerValue() const {
     if (v > (std::numeric_limits<OdUInt64>::max() - 9) / 10) break;  // absurdly long: keep what we have
     v = v * 10 + static_cast<OdUInt64>(*p - '0');
   }
-  // A value left empty reads as 0, as the drawing program reads it; text that is no number refuses.
-  if (p == digits && !(p == e && !negative && valueIsBlank())) {
-    const int type = dxfGroupCodeValueType(m_groupCode);
-    if (type == OdDxfCode::kBool || (type >= OdDxfCode::kInteger8 && type <= OdDxfCode::kInteger32) ||
-        type == OdDxfCode::kInteger64)
-      refuseValue();
-  }
-  if (p != e) {
-    while (p < e && *p >= '0' && *p <= '9') ++p;
-    if (p != e) checkValueEnd(p, e, false);
-  }
-  return negative ? static_cast<OdInt64>(0 - v) : static_cast<OdInt64>(v);
+  const OdInt64 value = negative ? static_cast<OdInt64>(0 - v) : static_cast<OdInt64>(v);
+  // Read as the C library's atoi reads it: the number the text begins with, 0 for none.
+  if (p != e || p == digits) noteIntegerText(digits, p, e, value);
+  return value;
 }
 
 namespace {
 
-// Error 248 for a value that is no number, naming the group code, the line and the value.
-class NotANumberContext : public OdErrorContext {
- public:
-  NotANumberContext(int code, OdUInt64 line, std::string value)
-      : m_code(code), m_line(line), m_value(std::move(value)) {}
-  OdString errorText() const override {
-    char text[160];
-    std::snprintf(text, sizeof text, ": group code %d on line %llu needs a number, not \"%s\"", m_code,
-                  static_cast<unsigned long long>(m_line), m_value.c_str());
-    OdString message = OdError(eBadDxfFile).fullDescription();
-    message += OdString(text);
-    return message;
-  }
-  OdResult resultCode() const override { return eBadDxfFile; }
+bool isIntegerCode(int code) {
+  const int type = dxfGroupCodeValueType(code);
+  return type == OdDxfCode::kBool || (type >= OdDxfCode::kInteger8 && type <= OdDxfCode::kInteger32) ||
+         type == OdDxfCode::kInteger64;
+}
 
- private:
-  int m_code;
-  OdUInt64 m_line;
-  std::string m_value;
-};
+bool isRealCode(int code) {
+  const int type = dxfGroupCodeValueType(code);
+  return type == OdDxfCode::kDouble || type == OdDxfCode::kAngle || type == OdDxfCode::kPoint;
+}
 
 }  // namespace
 
@@ -979,13 +1001,34 @@ bool OdDbAsciiDxfFilerImpl::valueIsBlank() const {
   return true;
 }
 
-void OdDbAsciiDxfFilerImpl::refuseValue() const {
-  // The drawing is refused, as the drawing program refuses it. The value is shown cut short and
-  // with bytes outside printable ASCII as '?'.
+void OdDbAsciiDxfFilerImpl::noteIntegerText(const char* digits, const char* p, const char* e, OdInt64 value) const {
+  if (p == digits) {
+    // A value left empty reads as 0 with nothing to say, as the drawing program reads it.
+    if (p == e && valueIsBlank()) return;
+  } else {
+    while (p < e && *p >= '0' && *p <= '9') ++p;
+    // Blanks may follow the number, and a fraction of zeros ("1.0") leaves it the same number.
+    if (p < e && *p == '.')
+      for (++p; p < e && *p == '0';) ++p;
+    while (p < e && isBlank(*p)) ++p;
+    if (p == e) return;
+  }
+  // Only where the code holds an integer: a reader may take an integer from a text of its own.
+  if (!isIntegerCode(m_groupCode)) return;
+  char text[24];
+  const auto r = std::to_chars(text, text + sizeof text, value);
+  noteValueInOtherForm(std::string_view(text, static_cast<std::size_t>(r.ptr - text)));
+}
+
+void OdDbAsciiDxfFilerImpl::noteValueInOtherForm(std::string_view readAs) const {
+  OdDbDxfLoadController* load = OdDbDxfLoadController::loaderOf(const_cast<OdDbAsciiDxfFilerImpl*>(this));
+  if (!load) return;
+  // The value is shown cut short, with bytes outside printable ASCII as '?'.
   std::string shown(m_val.substr(0, 40));
   for (char& c : shown)
     if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E || c == '"') c = '?';
-  throw OdError(OdErrorContextPtr(OdRxObjectImpl<NotANumberContext>::createObject(m_groupCode, m_lineCounter, shown)));
+  load->noteNumberInOtherForm(m_groupCode, m_lineCounter, OdString(shown.c_str()),
+                              OdString(std::string(readAs).c_str()));
 }
 
 double OdDbAsciiDxfFilerImpl::parsedReal() const {
@@ -1001,15 +1044,17 @@ double OdDbAsciiDxfFilerImpl::parsedReal() const {
   const char* stop = e;
   switch (parseShortReal(p, e, v, w, k, tail, stop)) {
     case ShortReal::kValue:
-      if (stop != e) checkValueEnd(stop, e, true);
+      if (stop != e) checkRealEnd(stop, e, v);
       return v;
-    case ShortReal::kQuotient:
-      if (stop != e) checkValueEnd(stop, e, true);
-      return roundedQuotient(w, k, *p == '-');
+    case ShortReal::kQuotient: {
+      const double value = roundedQuotient(w, k, *p == '-');
+      if (stop != e) checkRealEnd(stop, e, value);
+      return value;
+    }
     case ShortReal::kLong: {
       const RealFound r = longFraction(tail.at, e, tail.fraction, tail.count, w, *p == '-');
       if (r.found) {
-        if (r.stop != e) checkValueEnd(r.stop, e, true);
+        if (r.stop != e) checkRealEnd(r.stop, e, r.value);
         return r.value;
       }
       break;
@@ -1018,25 +1063,20 @@ double OdDbAsciiDxfFilerImpl::parsedReal() const {
   }
   bool number = true;
   const double full = fullReal(p, e, number, stop);
-  if (!number && !valueIsBlank()) {
-    const int type = dxfGroupCodeValueType(m_groupCode);
-    if (type == OdDxfCode::kDouble || type == OdDxfCode::kAngle || type == OdDxfCode::kPoint) refuseValue();
+  if (!number) {
+    if (!valueIsBlank() && isRealCode(m_groupCode)) noteValueInOtherForm("0.0");
   } else if (stop != e) {
-    checkValueEnd(stop, e, true);
+    checkRealEnd(stop, e, full);
   }
   return full;
 }
 
-void OdDbAsciiDxfFilerImpl::checkValueEnd(const char* p, const char* e, bool real) const {
-  // Blanks may follow a number; anything else ("5abc", "1.2.3") makes the value no number, where
-  // the item's code needs one.
+void OdDbAsciiDxfFilerImpl::checkRealEnd(const char* p, const char* e, double value) const {
+  // Blanks may follow a number; anything else ("5abc", "1.2.3") is read as the number before it,
+  // as the C library reads it, and named where the item's code holds a real.
   while (p < e && isBlank(*p)) ++p;
-  if (p == e) return;
-  const int type = dxfGroupCodeValueType(m_groupCode);
-  if (real ? (type == OdDxfCode::kDouble || type == OdDxfCode::kAngle || type == OdDxfCode::kPoint)
-           : (type == OdDxfCode::kBool || (type >= OdDxfCode::kInteger8 && type <= OdDxfCode::kInteger32) ||
-              type == OdDxfCode::kInteger64))
-    refuseValue();
+  if (p == e || !isRealCode(m_groupCode)) return;
+  noteValueInOtherForm(formatReal(value, -1));
 }
 
 double OdDbAsciiDxfFilerImpl::fullReal(const char* p, const char* e, bool& number, const char*& stop) {

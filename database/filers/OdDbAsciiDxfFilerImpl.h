@@ -70,6 +70,9 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   bool readItemInBuffer();
   // readItem for any other item: line by line, across buffer refills.
   void readItemByLines();
+  // Names the current group as one the end of the stream cut short: its value without the line end
+  // (valueEnd says so), or its code without a value (valueEnd null).
+  void noteCutGroup(const char* valueEnd, bool ofTheRecord);
   // Reads one line, at most limit bytes (0: no limit); OdError 46 at the end of the stream. The line
   // is answered in place in the read buffer when it lies there whole, else gathered into spill; it
   // stays valid until the buffer is refilled.
@@ -88,11 +91,12 @@ class OdDbAsciiDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   double parsedReal() const;
   // realValue for the texts its quick conversion leaves; number is cleared when the text holds none.
   [[gnu::noinline]] static double fullReal(const char* p, const char* e, bool& number, const char*& stop);
-  // Raises the error of refuseValue when anything but blanks follows a number at p, where the
-  // item's code needs a real (or an integer).
-  [[gnu::noinline]] void checkValueEnd(const char* p, const char* e, bool real) const;
-  // Raises an error for a value that holds no number where the item's code needs one.
-  [[noreturn]] void refuseValue() const;
+  // A value that is not the number it is read as: a real with more than blanks after it at p, an
+  // integer whose digits start at digits and stop at p, short of the value's end or with none. Named
+  // to the load (with what it was read as) where the item's code holds a number of that kind.
+  [[gnu::noinline]] void checkRealEnd(const char* p, const char* e, double value) const;
+  [[gnu::noinline]] void noteIntegerText(const char* digits, const char* p, const char* e, OdInt64 value) const;
+  void noteValueInOtherForm(std::string_view readAs) const;
   // The value holds nothing but blanks.
   bool valueIsBlank() const;
   OdInt64 integerValue() const;

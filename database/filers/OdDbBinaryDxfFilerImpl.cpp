@@ -2,6 +2,7 @@
 #include "database/filers/OdDbBinaryDxfFilerImpl.h"
 
 #include <bit>
+#include <cstdio>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -140,13 +141,13 @@ int OdDbBinaryDxfFilerImpl::nextGroupCode() {
   try {
     code = readCode();
   } catch (const OdError& error) {
-    // The stream's end where an item begins (nothing of a code read).
-    if (error.code() != eUnexpectedEndOfFile || position() != m_itemStart) throw;
-    takeSuppliedEnd();
-    m_groupCode = 0;
-    m_value.type = kString;
-    m_value.bytes = "EOF";
-    return 0;
+    if (error.code() != eUnexpectedEndOfFile) throw;
+    // The stream's end where an item begins (nothing of a code read), or within its code.
+    if (position() != m_itemStart) {
+      if (!suppliesEnd()) throw;
+      noteCutItem("a group code", nullptr, false);
+    }
+    return suppliedEnd();
   }
   int type = dxfGroupCodeValueType(code);
   m_groupCode = code;
@@ -155,6 +156,56 @@ int OdDbBinaryDxfFilerImpl::nextGroupCode() {
   if (old && type == kPoint) type = kDouble;
   Value& v = m_value;
   v.type = type;
+  try {
+    readValue(code, type);
+  } catch (const OdError& error) {
+    if (error.code() != eUnexpectedEndOfFile || !suppliesEnd()) throw;
+    // The end of the stream within the value: a text is read as far as it goes, any other value is
+    // left out with its group.
+    if (type >= kObjectId && type <= kHardOwnershipId) v.handle = handleOfBytes(v.bytes);
+    if (type == kName || type == kString || type == kLayerName || type == kHandle ||
+        (type >= kObjectId && type <= kHardOwnershipId)) {
+      noteCutItem(nullptr, "without its zero byte", true);
+      return code;
+    }
+    noteCutItem(nullptr, "without its value", code != 0);
+    return suppliedEnd();
+  }
+  return code;
+}
+
+int OdDbBinaryDxfFilerImpl::suppliedEnd() {
+  takeSuppliedEnd();
+  // It starts where the stream ends, after what of an item the stream holds.
+  m_itemStart = position();
+  m_groupCode = 0;
+  m_value.type = kString;
+  m_value.bytes = "EOF";
+  return 0;
+}
+
+void OdDbBinaryDxfFilerImpl::noteCutItem(const char* what, const char* valueEnd, bool ofTheRecord) {
+  char text[128];
+  const auto at = static_cast<unsigned long long>(m_itemStart);
+  if (what) {
+    std::snprintf(text, sizeof text, "%s at byte %llu, cut short", what, at);
+  } else if (m_value.type == kName || m_value.type == kString || m_value.type == kLayerName ||
+             m_value.type == kHandle || (m_value.type >= kObjectId && m_value.type <= kHardOwnershipId)) {
+    std::string shown(m_value.bytes.substr(0, 40));
+    for (char& c : shown)
+      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E || c == '"') c = '?';
+    std::snprintf(text, sizeof text, "group %d \"%s\" at byte %llu, %s", static_cast<int>(m_groupCode), shown.c_str(),
+                  at, valueEnd);
+  } else {
+    std::snprintf(text, sizeof text, "group %d at byte %llu, %s", static_cast<int>(m_groupCode), at, valueEnd);
+  }
+  char place[32];
+  std::snprintf(place, sizeof place, "byte %llu", at);
+  noteGroupCutShort(ofTheRecord, OdString(text), OdString(place));
+}
+
+void OdDbBinaryDxfFilerImpl::readValue(int code, int type) {
+  Value& v = m_value;
   switch (type) {
     case kBool: v.integer = readRawByte() != 0; break;
     case kInteger8: v.integer = static_cast<OdInt8>(readRawInteger(2)); break;
@@ -197,7 +248,6 @@ int OdDbBinaryDxfFilerImpl::nextGroupCode() {
     case kHandle: readZeroEnded(v.bytes); break;
     default: break;  // no value: only the code
   }
-  return code;
 }
 
 int OdDbBinaryDxfFilerImpl::peekCode() {
@@ -212,7 +262,13 @@ int OdDbBinaryDxfFilerImpl::peekCode() {
   }
   if (m_bufPos >= m_bufLen && !fillBuffer() && suppliesEnd()) return 0;
   const OdUInt64 at = position();
-  const int code = readCode();
+  int code = 0;
+  try {
+    code = readCode();
+  } catch (const OdError& error) {
+    // A code the stream's end cuts short reads as the end supplied there.
+    if (error.code() != eUnexpectedEndOfFile || !suppliesEnd()) throw;
+  }
   seekTo(static_cast<OdInt64>(at), 0);
   return code;
 }

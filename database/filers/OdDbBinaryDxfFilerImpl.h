@@ -51,6 +51,13 @@ class OdDbBinaryDxfFilerImpl : public OdDbCommonDxfFilerImpl {
   // The next code with the stream left where it was.
   int peekCode();
   void readZeroEnded(std::string& out);
+  // The current item's value by its type, into the current value.
+  void readValue(int code, int type);
+  // The group 0 "EOF" supplied at the end of the stream, as the current item.
+  int suppliedEnd();
+  // Names the current item as one the end of the stream cuts short: a part of it (what), or its
+  // value, read as far as it goes (valueEnd says how it ends).
+  void noteCutItem(const char* what, const char* valueEnd, bool ofTheRecord);
   double readRawDouble();
   OdInt64 readRawInteger(int size);
   const Value& expect(std::initializer_list<int> types) const;

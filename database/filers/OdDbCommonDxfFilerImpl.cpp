@@ -14,6 +14,7 @@
 #include "database/xdata/OdDxfGroupCodes.h"
 #include "database/xdata/OdResBuf.h"
 #include "database/xdata/OdXDataLookups.h"
+#include "database/filers/OdDbDxfLoadController.h"
 #include "database/filers/OdDbFilerController.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/errors/OdErrorContext.h"
@@ -197,6 +198,11 @@ void OdDbCommonDxfFilerImpl::takeSuppliedEnd() {
   constexpr OdUInt32 kMaxSuppliedEnds = 1024;
   if (!m_supplyEnd || m_suppliedEnds >= kMaxSuppliedEnds) throw OdError(eUnexpectedEndOfFile);
   ++m_suppliedEnds;
+}
+
+void OdDbCommonDxfFilerImpl::noteGroupCutShort(bool ofTheRecord, const OdString& detail, const OdString& place) {
+  if (OdDbDxfLoadController* load = OdDbDxfLoadController::loaderOf(this))
+    load->noteGroupCutShort(ofTheRecord, detail, place);
 }
 
 OdString odDbDxfRecordEndingAt(OdDbDxfFiler* filer, const OdString& recordName) {

@@ -158,6 +158,9 @@ class OdDbCommonDxfFilerImpl : public OdDbDxfFiler {
   // when none is asked for or past the bound.
   void takeSuppliedEnd();
   bool suppliesEnd() const { return m_supplyEnd; }
+  // A group the end of the stream cuts short while the end is supplied: named to the load (see
+  // OdDbDxfLoadController::noteGroupCutShort).
+  void noteGroupCutShort(bool ofTheRecord, const OdString& detail, const OdString& place);
   // Counts a real read under the code that is not finite.
   void noteReal(int groupCode, double value) const {
     if (!std::isfinite(value) && groupCode < 1000) ++m_nonFiniteReals;

@@ -54,6 +54,15 @@ class OdDbDxfLoadController : public OdDbFilerController {
   // An entity a reader leaves out of the drawing for a value that is not finite: the load counts
   // it with those it leaves out itself and names the first.
   virtual void noteNotFiniteEntity(const OdString& recordName, const OdObjectHandle& handle) = 0;
+  // A number group whose text is not the number it is read as (a fraction, a sign or letters after
+  // its digits, or no number at all), on the line of the file: the load names each such value once,
+  // in the record it is read for, with the text and what it was read as.
+  virtual void noteNumberInOtherForm(int groupCode, OdUInt64 line, const OdString& text, const OdString& readAs) = 0;
+  // A group that the end of the file cuts short (a value without its line end or zero byte, read as
+  // far as it goes; a code without its value, left out): the load names each once, in the record
+  // being read when the group is its own, else in the file. The detail says which and where; the
+  // place (its line or byte) tells it apart.
+  virtual void noteGroupCutShort(bool ofTheRecord, const OdString& detail, const OdString& place) = 0;
 
  protected:
   OdDbDxfLoadController() = default;

@@ -13,6 +13,7 @@
 #include "database/core/OdRxEventImpl.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -323,6 +324,27 @@ void queueObjectUpgrade(OdDbDxfLoader& loader, OdDbObject* object, int version) 
 }
 
 }  // namespace
+
+// The record whose groups are read, for its life; records read inside it (a polyline's vertices)
+// stand before it.
+struct OdDbDxfLoader::ReadingRecord {
+  ReadingRecord(const ReadingRecord&) = delete;
+  ReadingRecord& operator=(const ReadingRecord&) = delete;
+  ReadingRecord(const OdDbDxfLoader::ReadingRecord*& innermost, RecordName* record, const OdChar* fixedName,
+                const OdDbIdStub* recordStub)
+      : name(record), fixed(fixedName), stub(recordStub), m_innermost(innermost), m_outer(innermost) {
+    m_innermost = this;
+  }
+  ~ReadingRecord() { m_innermost = m_outer; }
+  OdString text() const { return name ? name->text() : OdString(fixed); }
+  RecordName* name;
+  const OdChar* fixed;
+  const OdDbIdStub* stub;
+
+ private:
+  const ReadingRecord*& m_innermost;
+  const ReadingRecord* m_outer;
+};
 
 // -------------------------------------------------------------------------------------------------
 // Resolvers.
@@ -788,6 +810,7 @@ void OdDbDxfLoader::linkXrefDependentRecords() {
 
 OdString OdDbDxfLoader::findNextSection() {
   OdDbCommonDxfFilerImpl& filer = requireFiler();
+  const RecordScope between(m_passingOver);
   for (OdUInt64 guard = 0; guard < m_itemBound; ++guard) {
     if (filer.nextGroupCode() != 0) continue;
     const OdString value = filer.readString();
@@ -1071,6 +1094,7 @@ OdObjectHandle OdDbDxfLoader::searchR12Handle() {
   // twice (records of old files mostly hold no handle, so the search goes to their end).
   OdObjectHandle handle;
   if (filer.peekRecordHandle(handle, m_itemBound) >= 0) return handle;
+  const RecordScope ahead(m_passingOver);
   const OdUInt64 at = filer.position();
   const OdUInt64 line = filer.savedInt64();
   for (OdUInt64 guard = 0; guard < m_itemBound && !filer.atDataSectionEnd(); ++guard) {
@@ -1085,8 +1109,21 @@ OdObjectHandle OdDbDxfLoader::searchR12Handle() {
   return handle;
 }
 
+OdObjectHandle OdDbDxfLoader::searchLaterHandle() {
+  OdDbCommonDxfFilerImpl& filer = requireFiler();
+  OdObjectHandle handle;
+  if (filer.peekRecordHandle(handle, m_itemBound) >= 0) return handle;
+  // The record read again from its start, which the search comes back to.
+  const OdDbCommonDxfFilerImpl::RecordPlace& place = filer.recordPlace();
+  if (!place.known) return handle;
+  filer.seekTo(static_cast<OdInt64>(place.start), OdStreamBuf::kSeekFromStart);
+  filer.saveInt64(place.line);
+  return searchR12Handle();
+}
+
 OdString OdDbDxfLoader::searchR12BlockName(OdObjectHandle* owner) {
   OdDbCommonDxfFilerImpl& filer = requireFiler();
+  const RecordScope ahead(m_passingOver);
   const OdUInt64 at = filer.position();
   const OdUInt64 line = filer.savedInt64();
   OdString name;
@@ -1109,10 +1146,13 @@ OdObjectHandle OdDbDxfLoader::readOrMakeHandle() {
   OdObjectHandle handle;
   if (m_version > kR12) {
     const int code = filer.nextGroupCode();
-    if (code == 5 || code == 105)
+    if (code == 5 || code == 105) {
       handle = filer.readHandle();
-    else
+    } else {
       filer.replayCurrentItem();
+      // Writers may put the handle after other groups of the record's own (its layer first).
+      if (code != 0 && code != 100 && code != 1001) handle = searchLaterHandle();
+    }
   } else if (impl->handleSeed() != 0) {
     handle = searchR12Handle();
     if (!handle.isNull() && !m_database->idFromHandle(handle, false).isNull()) handle = OdObjectHandle();
@@ -1367,10 +1407,12 @@ void OdDbDxfLoader::readBlocksSection() {
     OdDbBlockBeginPtr begin = OdDbBlockBegin::createObject();
     const OdDbObjectId beginId = idOfRecordHandle(handle, OD_T("BLOCK"));
     stubOf(beginId)->bindObject(begin.get());
+    std::optional<ReadingRecord> reading(std::in_place, m_readingRecord, nullptr, OD_T("BLOCK"), stubOf(beginId));
     if (!existingRecord.isNull()) begin->assignOwnerId(existingRecord);
     const OdResult beginResult = begin->readDxf(&filer);
     if (beginResult != eOk) throw OdError(beginResult);
     skipToNextRecord();
+    reading.reset();
     beginPlace.reset();
     // Old files name the block only by its name; the reader of the record may leave it owned by
     // a space.
@@ -1403,6 +1445,7 @@ void OdDbDxfLoader::readBlocksSection() {
         OdDbBlockEndPtr end = OdDbBlockEnd::createObject();
         const OdDbObjectId endId = idOfRecordHandle(endHandle, OD_T("ENDBLK"));
         stubOf(endId)->bindObject(end.get());
+        const ReadingRecord reading(m_readingRecord, nullptr, OD_T("ENDBLK"), stubOf(endId));
         const OdResult endResult = end->readDxf(&filer);
         if (endResult != eOk) throw OdError(endResult);
         skipToNextRecord();
@@ -1774,6 +1817,52 @@ const OdDbRepairKind kDxfUnmarkedEntityLeftOut{
     " entities without their subclass markers, which they do not read without, are left out, the first ",
     OdDbRepairKind::Detail::kInParentheses, 50};
 
+const OdDbRepairKind kDxfNumberInOtherForm{
+    "1 value that is not a number alone is read as the number it begins with: ",
+    " values that are not numbers alone are read as the numbers they begin with, the first ",
+    OdDbRepairKind::Detail::kInParentheses, 45};
+const OdDbRepairKind kDxfGroupCutShort{"1 group the end of the file cuts short is read as far as it goes: ",
+                                       " groups the end of the file cuts short are read as far as they go, the first ",
+                                       OdDbRepairKind::Detail::kInParentheses, 10};
+
+OdDbRepair OdDbDxfLoader::readingRepair(bool ofTheRecord) const {
+  OdDbRepair repair;
+  if (m_readingRecord && ofTheRecord) {
+    repair.record = m_readingRecord->text();
+    repair.handle = handleToText(m_readingRecord->stub->handle());
+  } else if (m_headerVariable && !m_headerVariable->isEmpty() && ofTheRecord) {
+    repair.record = OdString(OD_T("header variable ")) + *m_headerVariable;
+  } else {
+    repair.record = m_sectionName.isEmpty() ? OdString(OD_T("DXF file")) : OD_T("section ") + m_sectionName;
+  }
+  return repair;
+}
+
+void OdDbDxfLoader::noteNumberInOtherForm(int groupCode, OdUInt64 line, const OdString& text, const OdString& readAs) {
+  if (m_passingOver) return;
+  OdDbRepair repair = readingRepair(true);
+  char where[96];
+  std::snprintf(where, sizeof where, "group %d \"", groupCode);
+  OdString detail(where);
+  detail += text;
+  std::snprintf(where, sizeof where, "\" on line %llu, read as ", static_cast<unsigned long long>(line));
+  detail += OdString(where);
+  detail += readAs;
+  repair.detail = detail;
+  // Each value once, however often its record is read.
+  std::snprintf(where, sizeof where, "%llu", static_cast<unsigned long long>(line));
+  repair.distinct = OdString(where);
+  odDbNoteRepair(m_database, kDxfNumberInOtherForm, std::move(repair));
+}
+
+void OdDbDxfLoader::noteGroupCutShort(bool ofTheRecord, const OdString& detail, const OdString& place) {
+  if (m_passingOver) return;
+  OdDbRepair repair = readingRepair(ofTheRecord);
+  repair.detail = detail;
+  repair.distinct = place;
+  odDbNoteRepair(m_database, kDxfGroupCutShort, std::move(repair));
+}
+
 void OdDbDxfLoader::reportDroppedRecord(const OdString& recordName, const OdDbObjectId& id, OdDbObject* object,
                                         OdResult result) {
   if (OdDbHostAppServices* host = hostOf(m_database))
@@ -1811,6 +1900,7 @@ OdDbObjectPtr OdDbDxfLoader::readOneObject(OdUInt64 position) {
   const OdDbObjectId id = idOfRecordHandle(handle, recordName.text());
   OdDbIdStub* stub = stubOf(id);
   m_currentObject = id;
+  const ReadingRecord reading(m_readingRecord, &recordName, nullptr, stub);
 
   OdDbObjectPtr object;
   if (stub->object()) {
@@ -1854,7 +1944,8 @@ OdDbObjectPtr OdDbDxfLoader::readOneObject(OdUInt64 position) {
       }
     } catch (const OdError& error) {
       notFinite = filer.takeNonFiniteReals();
-      // A value that is no number where its code needs one refuses the file, recovered or not.
+      // A file that its readers cannot read on (an item read again and again) is refused, recovered
+      // or not.
       const bool leftOut = (outermostEntity && notFinite && error.code() != eBadDxfFile) ||
                            (filer.readsWithoutMarkers() && error.code() != eBadDxfFile);
       if (!leftOut && (!currentAuditInfo() || error.code() == eBadDxfFile)) {
@@ -1922,6 +2013,7 @@ OdDbObjectPtr OdDbDxfLoader::readOneObject(OdUInt64 position) {
 
 void OdDbDxfLoader::readThumbnail(OdArray<OdUInt8>& holder) {
   holder.clear();
+  const RecordScope ahead(m_passingOver);
   if (m_filer.isNull() || !m_stream) return;
   OdDbCommonDxfFilerImpl& filer = *m_filer;
   const OdUInt64 length = m_stream->streamLength();

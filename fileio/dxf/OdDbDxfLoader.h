@@ -28,6 +28,7 @@ class OdDbBlockBegin;
 class OdDbBlockTableRecord;
 class OdDbEntity;
 class OdStreamBuf;
+struct OdDbRepair;
 struct OdDbRepairKind;
 
 // The kinds of repair a DXF load notes besides those of numbers that are not finite: a record
@@ -35,6 +36,10 @@ struct OdDbRepairKind;
 // subclass markers that does not read without them, left out.
 extern const OdDbRepairKind kDxfMiscountedRecord;
 extern const OdDbRepairKind kDxfUnmarkedEntityLeftOut;
+// A number group whose text is not the number it is read as ("1.5" or "5abc" read as 1 or 5).
+extern const OdDbRepairKind kDxfNumberInOtherForm;
+// A group that the end of the file cuts short.
+extern const OdDbRepairKind kDxfGroupCutShort;
 
 class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserver {
  public:
@@ -89,6 +94,12 @@ class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserv
   // An entity left out for a number that is not finite, by itself or by its reader: noted in the
   // host's repair report by its record name and handle.
   void noteNotFiniteEntity(const OdString& recordName, const OdObjectHandle& handle) override;
+  // Noted in the host's repair report under the record being read (or the header variable), each
+  // value by its line.
+  void noteNumberInOtherForm(int groupCode, OdUInt64 line, const OdString& text, const OdString& readAs) override;
+  void noteGroupCutShort(bool ofTheRecord, const OdString& detail, const OdString& place) override;
+  // The header variable being read, for the notes of its value; null outside the header.
+  void setHeaderVariable(const OdString* name) { m_headerVariable = name; }
   // Runs the queued fix-ups, newest first.
   void runResolvers();
 
@@ -181,6 +192,9 @@ class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserv
   // marked so (idOfRecordHandle), for the repair report never to name it as the file's.
   OdObjectHandle m_madeHandle;
   OdObjectHandle searchR12Handle();
+  // The handle group of a later file's record whose first group is another (the filer holds that
+  // group pending): looked for among the record's own groups, the record left as it was.
+  OdObjectHandle searchLaterHandle();
   // The name of the BLOCK record the filer stands at (with its owner's handle, when asked for and
   // given); the filer is put back.
   OdString searchR12BlockName(OdObjectHandle* owner = nullptr);
@@ -233,6 +247,18 @@ class OdDbDxfLoader : public OdDbDxfLoadController, private OdDbFileHandleReserv
   bool loadsClassModule(const OdString& applicationName) const;
 
   OdDbObjectId m_currentObject;
+  // The innermost record being read, with those around it (defined where the records are read),
+  // and the header variable.
+  struct ReadingRecord;
+  const ReadingRecord* m_readingRecord = nullptr;
+  // A repair named by what is being read: the record (when the group is its own), the header
+  // variable, the section or the file.
+  OdDbRepair readingRepair(bool ofTheRecord) const;
+  const OdString* m_headerVariable = nullptr;
+  // Set while the loader looks ahead in a record and goes back (what it reads is noted when it is
+  // read again), or passes over what lies between sections, which is no drawing's: nothing it
+  // reads there is noted.
+  bool m_passingOver = false;
   OdUInt32 m_progressSteps = 1;
   OdUInt64 m_bytesPerStep = 1;
   std::vector<DXFClassItem> m_classes;  // sorted by key

@@ -6,6 +6,8 @@
 #include "runtime/errors/OdError.h"
 
 void OdDbDxfLoader::prescanHeader(OdInt32& version, OdUInt64& handseed, OdUInt64& headerStart, OdUInt64& headerLine) {
+  // What the scan reads is noted when the header is read.
+  const RecordScope ahead(m_passingOver);
   DxfHeaderScan scan;
   scan.version = version;
   scan.handseed = handseed;

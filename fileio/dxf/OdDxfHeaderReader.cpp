@@ -25,6 +25,7 @@
 #include "database/filers/OdDbFilerController.h"
 #include "fileio/dwg/OdDwgVersionNames.h"
 #include "fileio/dxf/DxfHeaderKeptValues.h"
+#include "fileio/dxf/OdDbDxfLoader.h"
 #include "database/filers/OdDbCommonDxfFilerImpl.h"
 #include "fileio/dxf/OdDxfHeaderVariables.h"
 #include "runtime/strings/OdCodePage.h"
@@ -389,11 +390,20 @@ void dxfReadHeaderSection(OdDbCommonDxfFilerImpl* filer, OdDbDatabase* database,
 
   HeaderReadContext c{filer,      database,   OdDbDatabaseFiling::of(database), kept,       auditInfo,
                       OdString(), OdString(), OdDbDatabaseSummaryInfoPtr(),     OdString(), OdCmColor()};
+  // The notes of a value name the variable it is read for.
+  struct HeaderVariableScope {
+    OdDbDxfLoader* loader;
+    ~HeaderVariableScope() {
+      if (loader) loader->setHeaderVariable(nullptr);
+    }
+  } variable{OdDbDxfLoader::loaderOf(filer)};
+  if (variable.loader) variable.loader->setHeaderVariable(&c.name);
   // Each turn takes at least one item, so a section without its end ends with the filer's error.
   while (!filer->atDataSectionEnd()) {
     if (filer->nextGroupCode() != 9) throw OdError(eInvalidGroupCode);
     c.rawName = filer->readString();
     const OdString name = c.rawName.getLength() < 2 ? c.rawName : normalisedName(c.rawName);
+    c.name = name;
     // A variable whose value the file left out: the section's end follows its name, and is the
     // section's end, not the variable's value.
     if (filer->atNextObjectStart()) {

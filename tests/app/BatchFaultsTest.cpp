@@ -591,12 +591,12 @@ TEST(BatchFaults, ADrawingThatExpandsPastItsBudgetFailsAndTheBatchGoesOn) {
   fs::create_directories(out);
   const Job job = runJob({"/D", in, "/O", out, "/C", folder / "job.qcf"});
   EXPECT_EQ(job.status, 1);
-  EXPECT_EQ(entriesOf(out), std::vector<std::string>{"house.png"});
+  // A value that is no number costs only itself.
+  EXPECT_EQ(entriesOf(out), (std::vector<std::string>{"house.png", "nan.png"}));
   for (const char* name : {"grid.dxf", "fan.dxf"})
     EXPECT_NE(job.err.find(std::string(name) + ": the drawing expands into more than 20000"), std::string::npos)
         << job.err;
-  EXPECT_NE(job.err.find("nan.dxf: Bad Dxf file: group code 10 on line 10 needs a number"), std::string::npos)
-      << job.err;
+  EXPECT_NE(job.out.find("LINE (group 10 \"not-a-number\" on line 10, read as 0.0)"), std::string::npos) << job.out;
 }
 
 // Drawings that are merely large convert under the same limit: every entity the file lists is
@@ -921,7 +921,7 @@ TEST(BatchFaults, EveryReferencedFileNotFoundOrNotDrawnIsNamedOnTheDrawingsLine)
       {"an address on the network", drawingNamingXref("http://host/walls.dwg"),
        "\tnot found: referenced drawing http://host/walls.dwg"},
       xref("random bytes", "sub.dxf", random, neither + "binary data"),
-      xref("a DXF file cut short", "sub.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n", "Unexpected end of file"),
+      xref("a DXF file cut short", "sub.dxf", std::string("AutoCAD Binary DXF\r\n\x1a", 21), "Unexpected end of file"),
       xref("a newer DWG", "sub.dwg", "AC1032" + std::string(122, '\0'),
            "Invalid file version: the drawing is of a newer format (AC1032) than this program reads (DWG and DXF of "
            "2013 and older, up to AC1027)"),

@@ -374,7 +374,7 @@ TEST(CommandLineRun, AJobEndsWithItsCountsAndNamesAsTheWizard) {
   fs::create_directories(folder / "in/sub");
   fs::copy_file(kHouse, folder / "in/house.dxf");
   fs::copy_file(kHouse, folder / "in/sub/plan.dxf");
-  apptest::writeFile(folder / "in/broken.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\nabc\n0\nENDSEC\n0\nEOF\n");
+  apptest::writeFile(folder / "in/broken.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\nx10\n1\n0\nENDSEC\n0\nEOF\n");
   apptest::writeFile(folder / "in/left.dwf", "not read");
   const std::string settings = folder / "s.qcf";
   apptest::writeFile(settings, apptest::readFile(kHouseSettings) +

@@ -295,7 +295,7 @@ TEST_F(DxfAsciiFilerTest, NumbersAndHandles) {
       {"    ", 0, 0.0, 0},
       {"    \t 5", 5, 5.0, 5},
   };
-  // Under a text code: a code that needs a number refuses texts without one (the loader's tests).
+  // Under a text code, read alike and named nowhere; the loader's tests name those of number codes.
   for (const Case& c : cases) {
     std::string bytes = std::string("  1\n") + c.text + "\n";
     Ascii h;

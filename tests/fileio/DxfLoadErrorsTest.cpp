@@ -25,6 +25,7 @@
 #include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/core/OdDbDatabaseFiling.h"
 #include "database/core/OdDbDatabaseHostedState.h"
+#include "database/core/OdDbLoadRepair.h"
 #include "database/entity/OdDbEntity.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbScale.h"
@@ -538,8 +539,9 @@ TEST_F(DxfLoadErrorsTest, SectionWalk) {
       {"a file version this system lacks", ascii(join({section("HEADER", {{9, "$ACADVER"}, {1, "AC1032"}}), kEof})),
        eInvalidFileVersion, 0},
       {"no EOF after the last section", ascii(section("ENTITIES", line(1))), 0, 1},
-      {"cut inside a record", ascii(join({section("ENTITIES", line(1))})).substr(0, 40), eUnexpectedEndOfFile, 0},
-      {"binary cut inside a record", binary(section("ENTITIES", line(1))).substr(0, 60), eUnexpectedEndOfFile, 0},
+      // The record keeps what the file holds of it (the cut group named).
+      {"cut inside a record", ascii(join({section("ENTITIES", line(1))})).substr(0, 40), 0, 1},
+      {"binary cut inside a record", binary(section("ENTITIES", line(1))).substr(0, 60), 0, 1},
       {"binary sentinel only", std::string("AutoCAD Binary DXF\r\n\x1a", 21), eUnexpectedEndOfFile, 0},
   };
   for (const Case& c : cases) {
@@ -581,7 +583,9 @@ TEST_F(DxfLoadErrorsTest, EventReactorsHearTheReadBeginAndEndOrAbort) {
     const char* log;
   } cases[] = {
       {"a file that loads", ascii(join({section("ENTITIES", line(1)), kEof})), "started completed "},
-      {"a file cut inside a record", ascii(section("ENTITIES", line(1))).substr(0, 40), "started aborted "},
+      {"a file cut inside a record", ascii(section("ENTITIES", line(1))).substr(0, 40), "started completed "},
+      {"a code line that is no group code", ascii(section("ENTITIES", line(1))).substr(0, 32) + "x10\n1\n",
+       "started aborted "},
       {"a version this system lacks", ascii(join({section("HEADER", {{9, "$ACADVER"}, {1, "AC1032"}}), kEof})),
        "started aborted "},
   };
@@ -613,39 +617,44 @@ TEST_F(DxfLoadErrorsTest, ValueLinesOfMegabytesStayBoundedByTheFile) {
   EXPECT_EQ(entityCount(m_db.get()), 2);
 }
 
-// A value with no number in it where its code needs one refuses the file, with or without audit
-// information, and the error names the code and the value's line; so does a number followed by
-// anything but blanks. Text under a text code still reads. A value left empty reads as 0, real or
-// integer, as the drawing program reads it. A "nan" is a number's text: the file reads, and the
-// entity holding it is left out.
-TEST_F(DxfLoadErrorsTest, ValueThatIsNoNumberWhereOneIsNeededRefusesTheFile) {
+// A number group reads as the C library reads a number: the number its text begins with (after
+// blanks and a sign), 0 when it begins with none. A value that is more than its number (a fraction,
+// a sign or letters after it) or no number at all costs only itself: the file reads, with or without
+// audit information, and the value is named once, with its group, its line and what it was read
+// as. Blanks after the number, a fraction of zeros ("3.0") and an empty value are no more than the
+// number. A "nan" is a number's text: the entity holding it is left out as one that is not finite.
+TEST_F(DxfLoadErrorsTest, NumbersInOtherFormsReadAsTheyBeginAndAreNamedOnce) {
   struct Case {
     int code;
     const char* value;
-    bool refused;
-    int entities = 2;
+    double read;  // the circle's field of the code
+    const char* readAs;  // as the note names it; empty: no note
+    int entities = 2;  // 0: the circle left out for a value that is not finite
   };
   const Case cases[] = {
-      {10, "not-a-number", true},
-      {40, "", false},
-      {39, "  -", true},
-      {62, "x7", true},
-      {210, "abc", true},
-      {10, "1.5abc", true},
-      {10, "5abc", true},
-      {10, "1.2.3", true},
-      {40, "1234567a.5", true},
-      {40, "1e5x", true},
-      {40, "1.00000000000000000001z", true},
-      {62, "7x", true},
-      {62, "3.0", true},
-      {62, "3 ", false},
-      {10, "1.5\t ", false},
-      {10, "nan", false, 1},
-      {40, "12345678901234567890123", false},
-      {62, "", false},
-      {62, "  ", false},
-      {62, "+", true},
+      {10, "not-a-number", 0.0, "0.0"},
+      {40, "", 0.0, ""},
+      {39, "  -", 0.0, "0.0"},
+      {62, "x7", 0.0, "0"},
+      {10, "1.5abc", 1.5, "1.5"},
+      {10, "5abc", 5.0, "5.0"},
+      {10, "1.2.3", 1.2, "1.2"},
+      {40, "1234567a.5", 1234567.0, "1234567.0"},
+      {40, "1e5x", 1e5, "100000.0"},
+      {40, "1.00000000000000000001z", 1.0, "1.0"},
+      {62, "7x", 7.0, "7"},
+      {62, "3.5", 3.0, "3"},
+      {62, "3-", 3.0, "3"},
+      {62, "3.0", 3.0, ""},
+      {62, "3. ", 3.0, ""},
+      {62, "3 ", 3.0, ""},
+      {62, "+2", 2.0, ""},
+      {10, "1.5\t ", 1.5, ""},
+      {10, "nan", 0.0, "", 0},
+      {40, "12345678901234567890123", 12345678901234567890123.0, ""},
+      {62, "", 0.0, ""},
+      {62, "  ", 0.0, ""},
+      {62, "+", 0.0, "0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.code) + " \"" + c.value + "\"");
@@ -658,25 +667,60 @@ TEST_F(DxfLoadErrorsTest, ValueThatIsNoNumberWhereOneIsNeededRefusesTheFile) {
       circle.push_back({c.code, c.value});
     const std::string file = ascii(join({section("ENTITIES", join({line(1), circle})), kEof}));
     for (const bool recover : {false, true}) {
+      OdStaticRxObject<OdDbHostAppServices> host;
       LoadAuditInfo audit(true);
       m_bytes = file;
       m_db = dbtest::newDatabase();
+      OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
       OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(m_bytes.data(), m_bytes.size());
-      try {
-        m_db->readDrawingStream(stream.get(), false, recover ? &audit : nullptr, OdString());
-        EXPECT_FALSE(c.refused);
-        EXPECT_EQ(entityCount(m_db.get()), c.entities);
-      } catch (const OdError& error) {
-        EXPECT_TRUE(c.refused) << dbtest::narrow(error.fullDescription());
-        EXPECT_EQ(error.code(), eBadDxfFile);
-        // LINE takes lines 5 to 20, the circle's x value is on line 26, its radius on 32.
-        const int line = c.code == 10 ? 26 : c.code == 40 ? 32 : 34;
-        const std::string text = dbtest::narrow(error.fullDescription());
-        EXPECT_NE(text.find("group code " + std::to_string(c.code) + " on line " + std::to_string(line)),
-                  std::string::npos)
-            << text;
+      ASSERT_NO_THROW(m_db->readDrawingStream(stream.get(), false, recover ? &audit : nullptr, OdString()));
+      EXPECT_EQ(entityCount(m_db.get()), c.entities ? c.entities : 1);
+      // LINE takes lines 5 to 20, the circle's x value is on line 26, its radius on 32.
+      const int line = c.code == 10 ? 26 : c.code == 40 ? 32 : 34;
+      std::vector<std::string> expected;
+      if (*c.readAs)
+        expected.push_back("1 value that is not a number alone is read as the number it begins with: CIRCLE (group " +
+                           std::to_string(c.code) + " \"" + std::string(c.value).substr(0, 40) + "\" on line " +
+                           std::to_string(line) + ", read as " + c.readAs + ")");
+      if (!c.entities) expected.push_back("1 entity with a value that is not a finite number is left out: CIRCLE");
+      EXPECT_EQ(host.repairReport().warnings(), expected);
+      if (c.entities == 2) {
+        OdDbCirclePtr drawn;
+        dbtest::forEachBlockEntity(m_db.get(), [&](const std::string&, const OdDbObjectPtr& entity) {
+          if (drawn.isNull()) drawn = OdDbCirclePtr::cast(entity.get());
+        });
+        ASSERT_FALSE(drawn.isNull());
+        const double field = c.code == 10   ? drawn->fetchCenter().x
+                             : c.code == 40 ? drawn->fetchRadius()
+                             : c.code == 39 ? drawn->fetchThickness()
+                                            : double(drawn->fetchColorIndex());
+        EXPECT_EQ(field, c.read);
       }
+      m_db = nullptr;
     }
+  }
+}
+
+// Each such value is named once however often it is read, and counted with the others of the
+// file; one of the header is named by its variable, one of a record by the record and its handle.
+TEST_F(DxfLoadErrorsTest, NumbersInOtherFormsAreCountedOneByOne) {
+  Items circle = {{0, "CIRCLE"}, {5, "2A"}, {8, "0"}, {62, "1.5"}, {10, "1"}, {20, "2"}, {30, "0"}, {40, "3x"}};
+  const std::string file = ascii(
+      join({section("HEADER", {{9, "$LUNITS"}, {70, "4.5"}}), section("ENTITIES", join({line(1), circle})), kEof}));
+  for (const bool recover : {false, true}) {
+    OdStaticRxObject<OdDbHostAppServices> host;
+    LoadAuditInfo audit(true);
+    m_bytes = file;
+    m_db = dbtest::newDatabase();
+    OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
+    OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(m_bytes.data(), m_bytes.size());
+    ASSERT_NO_THROW(m_db->readDrawingStream(stream.get(), false, recover ? &audit : nullptr, OdString()));
+    EXPECT_EQ(entityCount(m_db.get()), 2);
+    EXPECT_EQ(m_db->getLUNITS(), 4);
+    EXPECT_EQ(host.repairReport().warnings(),
+              std::vector<std::string>{"3 values that are not numbers alone are read as the numbers they begin with, "
+                                       "the first header variable $LUNITS (group 70 \"4.5\" on line 8, read as 4)"});
+    m_db = nullptr;
   }
 }
 
@@ -778,6 +822,128 @@ TEST_F(DxfLoadErrorsTest, MissingEofKeepsWhatWasRead) {
     EXPECT_EQ(
         host.repairReport().warnings(),
         std::vector<std::string>{"1 file without its EOF is read to its end: DXF file (after the section ENTITIES)"});
+    m_db = nullptr;
+  }
+}
+
+// A file that ends inside its last item keeps its last record, with or without audit information:
+// a value the end of the stream ends instead of its line end (or, in a binary file, its zero byte)
+// is read as it stands, a code the end leaves without its value is left out, and either is named
+// once, in the record it belongs to (a group 0 starts none). A whole file without its final line
+// end, and the control whose last line is whole, name nothing of the kind.
+TEST_F(DxfLoadErrorsTest, AFileThatEndsInsideItsLastItemKeepsItsLastRecord) {
+  const Items head = {{0, "SECTION"}, {2, "ENTITIES"}};
+  const Items circle = {{0, "CIRCLE"}, {8, "0"}, {10, "1"}, {20, "2"}, {30, "0"}, {40, "3"}};
+  const std::string whole = ascii(join({head, line(1), circle}));
+  const std::string binaryWhole = binary(join({head, line(1), circle}));
+  const Items layerLast = {{0, "CIRCLE"}, {10, "1"}, {20, "2"}, {30, "0"}, {40, "3"}, {8, "0"}};
+  const std::string binaryLayerLast = binary(join({head, line(1), layerLast}));
+  const std::string kCut = "1 group the end of the file cuts short is read as far as it goes: ";
+  const std::string kEnds =
+      "1 file without its EOF is read to its end: DXF file (after the section ENTITIES)\n"
+      "1 section without its end is closed where the next record begins: section ENTITIES: no ENDSEC before the end "
+      "of the file";
+  // The byte at which the circle's radius group starts, and its layer group in the other order.
+  const std::string radiusStart = std::to_string(binaryWhole.size() - 10);
+  const std::string layerStart = std::to_string(binaryLayerLast.size() - 4);
+  struct Case {
+    const char* what;
+    std::string file;
+    double radius;
+    std::string cut;  // the note of the group cut short; empty: none
+    bool ends = true;  // the file lacks its ENDSEC and EOF
+  };
+  const Case cases[] = {
+      {"control", whole, 3.0, ""},
+      {"no final line end", whole.substr(0, whole.size() - 1), 3.0,
+       "CIRCLE (group 40 \"3\" on line 32, without its line end)"},
+      {"a code 0 without its value", whole + "0\n", 3.0, "section ENTITIES (group 0 on line 33, without its value)"},
+      {"the radius without its value", whole.substr(0, whole.size() - 2), 0.0,
+       "CIRCLE (group 40 on line 31, without its value)"},
+      {"the radius code cut", whole.substr(0, whole.size() - 4), 0.0, "CIRCLE (group 4 on line 31, without its value)"},
+      {"a whole file without its final line end",
+       ascii(join({head, line(1), circle, {{0, "ENDSEC"}}, kEof})).substr(0, whole.size() + 14), 3.0, "", false},
+      {"binary control", binaryWhole, 3.0, ""},
+      {"binary radius cut", binaryWhole.substr(0, binaryWhole.size() - 3), 0.0,
+       "CIRCLE (group 40 at byte " + radiusStart + ", without its value)"},
+      {"binary radius code cut", binaryWhole.substr(0, binaryWhole.size() - 9), 0.0,
+       "section ENTITIES (a group code at byte " + radiusStart + ", cut short)"},
+      {"binary layer without its zero byte", binaryLayerLast.substr(0, binaryLayerLast.size() - 1), 3.0,
+       "CIRCLE (group 8 \"0\" at byte " + layerStart + ", without its zero byte)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const bool recover : {false, true}) {
+      OdStaticRxObject<OdDbHostAppServices> host;
+      LoadAuditInfo audit(true);
+      m_bytes = c.file;
+      m_db = dbtest::newDatabase();
+      OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
+      OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(m_bytes.data(), m_bytes.size());
+      ASSERT_NO_THROW(m_db->readDrawingStream(stream.get(), false, recover ? &audit : nullptr, OdString()));
+      EXPECT_EQ(entityCount(m_db.get()), 2);
+      OdDbCirclePtr drawn;
+      dbtest::forEachBlockEntity(m_db.get(), [&](const std::string&, const OdDbObjectPtr& entity) {
+        if (drawn.isNull()) drawn = OdDbCirclePtr::cast(entity.get());
+      });
+      ASSERT_FALSE(drawn.isNull());
+      EXPECT_EQ(drawn->fetchRadius(), c.radius);
+      std::string warnings;
+      for (const std::string& w : host.repairReport().warnings()) warnings += (warnings.empty() ? "" : "\n") + w;
+      std::string expected = c.ends ? kEnds : "";
+      if (!c.cut.empty())
+        expected = kEnds.substr(0, kEnds.find('\n') + 1) + kCut + c.cut + kEnds.substr(kEnds.find('\n'));
+      EXPECT_EQ(warnings, expected);
+      m_db = nullptr;
+    }
+  }
+}
+
+// A later file's record whose handle group stands after other groups of its own (its layer first)
+// has that handle, in either encoding, also when the group lies beyond what the reader holds in
+// its buffer: the three lines of one handle are each read, the first keeps it and the two others
+// are given handles of their own and named.
+TEST_F(DxfLoadErrorsTest, AHandleAfterOtherGroupsIsTheRecordsHandle) {
+  const Items header = section("HEADER", {{9, "$ACADVER"}, {1, "AC1015"}, {9, "$HANDSEED"}, {5, "FFFF"}});
+  // A comment between the layer and the handle (none in a binary file), which may outrun the
+  // reader's buffer.
+  const auto lineAfterComment = [](const std::string& comment, double x) {
+    Items items = {{0, "LINE"},         {8, "0"},          {5, "83"},
+                   {100, "AcDbEntity"}, {100, "AcDbLine"}, {10, std::to_string(x)},
+                   {20, "0"},           {30, "0"},         {11, std::to_string(x)},
+                   {21, "10"},          {31, "0"}};
+    if (!comment.empty()) items.insert(items.begin() + 2, {999, comment});
+    return items;
+  };
+  const auto lines = [&](const std::string& comment) {
+    return join({header,
+                 section("ENTITIES", join({lineAfterComment(comment, 0), lineAfterComment(comment, 1),
+                                           lineAfterComment(comment, 2)})),
+                 kEof});
+  };
+  const struct {
+    const char* what;
+    std::string file;
+  } cases[] = {
+      {"ASCII", ascii(lines("layer first"))},
+      {"binary", binary(lines(""))},
+      {"a comment longer than the buffer", ascii(lines(std::string(70000, 'c')))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdStaticRxObject<OdDbHostAppServices> host;
+    m_bytes = c.file;
+    m_db = dbtest::newDatabase();
+    OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
+    OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(m_bytes.data(), m_bytes.size());
+    ASSERT_NO_THROW(m_db->readDrawingStream(stream.get(), false, nullptr, OdString()));
+    EXPECT_EQ(entityCount(m_db.get()), 3);
+    OdSmartPtr<OdDbLine> first =
+        OdSmartPtr<OdDbLine>::cast(m_db->idFromHandle(OdObjectHandle(OdUInt64(0x83))).fetchObject());
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first->fetchStartPoint().x, 0.0);
+    EXPECT_EQ(host.repairReport().count(kSharedHandle), 2u);
+    first = nullptr;
     m_db = nullptr;
   }
 }
