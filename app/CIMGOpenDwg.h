@@ -116,6 +116,9 @@ class CIMGOpenDwg : public ConverterSettings {
   // layout choice out of range (or a background colour outside the palette) refuses the file.
   bool readSettingsFile(const std::string& path, std::string& message);
   std::vector<std::string> settingsWarnings;
+  // Of each warning, whether its line was read (a key given again, on its last line; a value taken
+  // as it is, warned of) rather than ignored.
+  std::vector<bool> settingsWarningLineUsed;
   // False when the file cannot be written. A file there already is rewritten keeping every line it
   // holds; only the values that differ from what it gives change, and the keys and sections it
   // lacks are added. The message says why a file was not written.

@@ -222,8 +222,8 @@ struct LineRole {
 class SettingsReader {
  public:
   SettingsReader(Values& values, const std::string& path, std::vector<std::string>& warnings,
-                 std::vector<LineRole>* roles = nullptr)
-      : m_values(values), m_path(path), m_warnings(warnings), m_roles(roles) {}
+                 std::vector<LineRole>* roles = nullptr, std::vector<bool>* lineUsed = nullptr)
+      : m_values(values), m_path(path), m_warnings(warnings), m_roles(roles), m_lineUsed(lineUsed) {}
 
   void line(std::string text, std::size_t number) {
     m_lineNumber = number;
@@ -381,6 +381,8 @@ class SettingsReader {
     const std::size_t at = std::min(m_explainAt, m_warnings.size());
     m_warnings.insert(m_warnings.begin() + static_cast<std::ptrdiff_t>(at),
                       escapedText(m_path + ":" + std::to_string(m_lineNumber) + ": " + text));
+    // It says how lines were read, and its own line is read so.
+    if (m_lineUsed) m_lineUsed->insert(m_lineUsed->begin() + static_cast<std::ptrdiff_t>(at), true);
     m_explainAt = at + 1;
   }
 
@@ -401,8 +403,10 @@ class SettingsReader {
 
   // The file's text in a warning is written escaped: a value with control characters around it
   // must not read as the number it is not.
-  void warn(const std::string& text) {
+  // lineUsed: the line is read (its value taken, with the warning), not ignored.
+  void warn(const std::string& text, bool lineUsed = false) {
     m_warnings.push_back(escapedText(m_path + ":" + std::to_string(m_lineNumber) + ": " + text));
+    if (m_lineUsed) m_lineUsed->push_back(lineUsed);
   }
 
   // A key given again: the last value counts, and the warning names both lines.
@@ -410,7 +414,8 @@ class SettingsReader {
     const auto [place, first] = m_givenOn.emplace(&entry, m_lineNumber);
     if (first) return;
     warn(std::string(entry.key) + " is given on lines " + std::to_string(place->second) + " and " +
-         std::to_string(m_lineNumber) + "; the value of line " + std::to_string(m_lineNumber) + " is used");
+             std::to_string(m_lineNumber) + "; the value of line " + std::to_string(m_lineNumber) + " is used",
+         true);
     place->second = m_lineNumber;
   }
 
@@ -474,7 +479,8 @@ class SettingsReader {
     if ((entry.integer == &Values::ExpansionLimit || entry.integer == &Values::ReferenceLimit) && number == 0) return;
     if (entry.integer == &Values::MemoryLimitMB && number > 0 && number < kLeastMemoryLimitMB)
       warn("MemoryLimitMB " + integerText(number) + " is below " + integerText(kLeastMemoryLimitMB) +
-           " MB: most drawings need more for their work and will fail for memory");
+               " MB: most drawings need more for their work and will fail for memory",
+           true);
     noteGiven(entry);
     m_values.*entry.integer = number;
     if (entry.integer == &Values::BackColor) m_values.backgroundArgb = ConverterSettings::opaqueColorOfIndex(number);
@@ -563,6 +569,7 @@ class SettingsReader {
   const std::string& m_path;
   std::vector<std::string>& m_warnings;
   std::vector<LineRole>* m_roles;
+  std::vector<bool>* m_lineUsed;
   Section m_section = Section::kNone;
   std::size_t m_sectionLine = 0;
   // Where a warning that explains the open section's later lines goes in the list.
@@ -639,6 +646,7 @@ std::string notSettingsTextReason(const std::string& path, const TextFileLines& 
 
 bool CIMGOpenDwg::readSettingsFile(const std::string& path, std::string& message) {
   settingsWarnings.clear();
+  settingsWarningLineUsed.clear();
   // Only a regular file of a bounded size is read: a FIFO or a device would be read for ever.
   if (const std::string problem = settingsFileProblem(path); !problem.empty()) {
     message = "The settings file " + path + " is refused: " + problem + ".";
@@ -657,18 +665,20 @@ bool CIMGOpenDwg::readSettingsFile(const std::string& path, std::string& message
   if (const std::string reason = notSettingsTextReason(path, file); !reason.empty()) {
     // Of a text, the lines that read like a section's first line are warned of: they say what was meant.
     if (reason == kNoSectionReason) {
-      SettingsReader reader(values, path, settingsWarnings);
+      SettingsReader reader(values, path, settingsWarnings, nullptr, &settingsWarningLineUsed);
       for (std::size_t i = 0; i < file.lines.size(); ++i) reader.line(file.lines[i], i + 1);
     }
     message = "The settings file " + path + " is refused: " + reason + ".";
     return false;
   }
   // Some editors save "Unicode" text as UTF-16: read as bytes, nothing of it would be found.
-  if (file.encoding != TextFileLines::Encoding::kBytes)
+  if (file.encoding != TextFileLines::Encoding::kBytes) {
     settingsWarnings.push_back(path + ":1: the file is UTF-16 text (" +
                                (file.encoding == TextFileLines::Encoding::kUtf16LittleEndian ? "little" : "big") +
                                "-endian), not UTF-8; it is read converted");
-  SettingsReader reader(values, path, settingsWarnings);
+    settingsWarningLineUsed.push_back(true);
+  }
+  SettingsReader reader(values, path, settingsWarnings, nullptr, &settingsWarningLineUsed);
   for (std::size_t i = 0; i < file.lines.size(); ++i) reader.line(file.lines[i], i + 1);
   reader.finish();
   const std::string refusal = reader.refusal();

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/CFinishPage.h"
 #include "app/CIMGOpenDwg.h"
@@ -94,11 +96,20 @@ bool CWelcomePage::readSettingsFile() {
     return false;
   }
   loadedSettingsPath = settingsFilePath;
-  // What the file holds that was not used, in one box: otherwise other values would show unexplained.
-  if (!m_settings.settingsWarnings.empty())
-    ui::appMessageBox("Some lines of the settings file " + settingsFilePath +
-                          " were not used:" + warningLines(m_settings.settingsWarnings),
-                      ui::MB_OK | ui::MB_ICONEXCLAMATION);
+  // What the file holds that was not used, and the lines used with a warning, in one box, each
+  // under its heading: otherwise other values would show unexplained.
+  std::vector<std::string> unused, used;
+  const std::vector<std::string>& warnings = m_settings.settingsWarnings;
+  for (std::size_t i = 0; i < warnings.size(); ++i)
+    (i < m_settings.settingsWarningLineUsed.size() && m_settings.settingsWarningLineUsed[i] ? used : unused)
+        .push_back(warnings[i]);
+  std::string text;
+  if (!unused.empty())
+    text = "Some lines of the settings file " + settingsFilePath + " were not used:" + warningLines(unused);
+  if (!used.empty())
+    text += (text.empty() ? "" : "\n\n") + std::string("Some lines of the settings file ") + settingsFilePath +
+            " were used, with a warning:" + warningLines(used);
+  if (!text.empty()) ui::appMessageBox(text, ui::MB_OK | ui::MB_ICONEXCLAMATION);
   return true;
 }
 

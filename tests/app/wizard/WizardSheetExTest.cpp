@@ -242,6 +242,37 @@ TEST(WizardSheetExTest, WelcomeBrowseAndTypedPathsReadTheFile) {
                                       ":4: unknown key \"DXFF\" in section InPutPage; the line is ignored");
   }
   driver.messages.clear();
+  // Lines that are used with a warning (a key's last line of two, a memory limit below the least)
+  // are listed under their own heading, apart from those not used; each kind alone is headed so.
+  const std::string noted = folder / "noted.qcf";
+  apptest::writeFile(noted,
+                     "Begin InPutPage\nDWG :1\nDXFF :1\nDWG :0\nEnd InPutPage\nBegin OutputFormatSetPage\n"
+                     "MemoryLimitMB :1\nEnd OutputFormatSetPage\n");
+  const std::string usedOnly = folder / "used.qcf";
+  apptest::writeFile(usedOnly, "Begin InPutPage\nDWG :1\n\nDWG :0\nEnd InPutPage\n");
+  const std::string twice = ":4: DWG is given on lines 2 and 4; the value of line 4 is used";
+  const struct {
+    std::string file;
+    std::string message;
+  } headed[] = {
+      {noted, "Some lines of the settings file " + noted + " were not used:\n" + noted +
+                  ":3: unknown key \"DXFF\" in section InPutPage; the line is ignored\n\nSome lines of the settings "
+                  "file " +
+                  noted + " were used, with a warning:\n" + noted + twice + "\n" + noted +
+                  ":7: MemoryLimitMB 1 is below 8 MB: most drawings need more for their work and will fail for "
+                  "memory"},
+      {usedOnly, "Some lines of the settings file " + usedOnly + " were used, with a warning:\n" + usedOnly + twice},
+  };
+  for (const auto& c : headed) {
+    SCOPED_TRACE(c.file);
+    Wizard w;
+    w.sheet.welcomePage().edit(1003)->setText(c.file);
+    EXPECT_EQ(w.next(), 1);
+    EXPECT_EQ(w.settings.DWG, 0);
+    ASSERT_EQ(driver.messages.size(), 1u);
+    EXPECT_EQ(driver.messages[0], c.message);
+    driver.messages.clear();
+  }
   {
     Wizard w;
     w.sheet.welcomePage().edit(1003)->setText(refused);
