@@ -1595,16 +1595,20 @@ void OdDbDxfLoader::readEntitiesSection() {
     }
     OdDbBlockTableRecordImpl* target = inPaper ? paperImpl : modelImpl;
     if (elsewhere && !owner.isNull()) {
-      // One that names a record of the file (a minimal file's owners name records it leaves out).
-      if (owner.stub() && owner.stub()->object())
+      // Each is said once: one that names a record of the file of another kind than a block has
+      // its link dropped; one whose owner names another block is moved, the space named as it is
+      // (its handle may be one the load made); one whose owner the file leaves out (a minimal
+      // file's owners name the records it leaves out) is only drawn where the section holds it.
+      const OdDbObjectPtr named =
+          owner.stub() && owner.stub()->object() ? owner.fetchObject(OdDb::kForRead, true) : OdDbObjectPtr();
+      const bool ofABlock = !OdDbBlockTableRecord::tryCast(named.get()).isNull();
+      if (!named.isNull() && !ofABlock)
         odDbNoteDroppedLink(m_database, OdString(OD_T("owner link")), entity->ownId(), owner);
       OdDbHostAppServices* host = hostOf(m_database);
-      // One whose owner names another block is moved; one whose owner the file leaves out (with the
-      // block's record) is only drawn where the section holds it.
-      if (host && !owner.isErasedOrMissing())
+      if (host && ofABlock && !owner.isErasedOrMissing())
         odDbNoteObjectRepair(m_database, entity, kReferenceRepaired,
                              host->formatCodeMessage(kMsgOwnerId, describeObjectId(owner)) + OD_T(": ") +
-                                 host->formatCodeMessage(kMsgSetTo, describeObjectId(modelId)));
+                                 host->formatCodeMessage(kMsgSetTo, odDbRecordDescription(model.get())));
       if (OdDbAuditInfo* audit = currentAuditInfo()) {
         reportFound(audit);
         audit->reportObjectError(entity,

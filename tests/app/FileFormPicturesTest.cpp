@@ -1,9 +1,10 @@
 // What the converter draws of DXF files whose numbers are written in another form, that end inside
-// their last line, or whose records give their handle after other groups: a number group reads as
-// the number its text begins with, a value the end of the file cuts short as far as it goes, and a
-// handle wherever the record's own groups give it, so that a draw-order table and the repair of a
-// shared handle reach the record. Each reproducer draws as its control, the same drawing written
-// the usual way (or holding what the cut file holds), and what was read otherwise is named once.
+// their last line, whose records give their handle after other groups, or whose entities' owner
+// links name another record: a number group reads as the number its text begins with, a value the
+// end of the file cuts short as far as it goes, and a handle wherever the record's own groups give
+// it, so that a draw-order table and the repair of a shared handle reach the record. Each
+// reproducer draws as its control, the same drawing written the usual way (or holding what the cut
+// file holds), and what was read otherwise is named once.
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,7 @@ namespace app_file_form_pictures_test {
 
 namespace {
 
-std::string fixture(const std::string& name) {
-  return apptest::readFile(RASTOVA_FIXTURE_DIR "/fileio/shape/" + name);
-}
+std::string fixture(const std::string& name) { return apptest::readFile(RASTOVA_FIXTURE_DIR "/fileio/shape/" + name); }
 
 // The text with its first occurrence of what after the first of where replaced by with; empty
 // when either is not there.
@@ -66,6 +65,7 @@ std::vector<Case> reproducers() {
   const std::string dimstyle = fixture("I1-dimstyle-control.dxf");
   const std::string e3 = fixture("E3-control.dxf");
   const std::string solids = fixture("H3-solids-control.dxf");
+  const std::string h1 = fixture("H1-control.dxf");
   const std::string shared =
       "Warning: 2 records share their handle with another and are given one of their own, the first LINE (handle 83) "
       "(with the LINE, given handle 96)\n";
@@ -98,6 +98,17 @@ std::vector<Case> reproducers() {
       {"solids_handle_after_layer", layerBeforeHandle(solids, {"2F", "30"}), solids, ""},
       {"three_lines_one_handle_after_layer", fixture("H3-three-lines-one-handle-after-layer.dxf"),
        fixture("H3-three-lines-one-handle-control.dxf"), shared, shared},
+      // An entity of ENTITIES whose owner link names a record of another kind, or another block
+      // (the model space's record renamed, the space made for the entities): said once, as what
+      // was done, the space named as it is.
+      {"owner_link_names_a_layer", replacedAfter(h1, "LINE\n  5\n2F\n", "330\n17\n", "330\n27\n"), h1,
+       "Warning: 1 link that names no record of the kind it needs is dropped: owner link of LINE (handle 2F): names "
+       "LAYER (handle 27)\n"},
+      {"owner_link_names_another_block", replacedAfter(h1, "BLOCK_RECORD\n  5\n17\n", "*Model_Space\n", "*U\n"), h1,
+       "Warning: 1 link that names no record of the kind it needs is dropped: block record link of LAYOUT (handle "
+       "1A): names BLOCK_RECORD (handle 17)\n"
+       "Warning: 2 records whose references lead to no record they may name are repaired, the first LINE (handle "
+       "2F): Owner Id (17): Set to BLOCK_RECORD \"*Model_Space\"\n"},
   };
 }
 
@@ -144,14 +155,12 @@ TEST(FileFormPictures, AFileCutAfterAGroupCode0ConvertsAsOneCutBeforeIt) {
   EXPECT_EQ(log.find("failed!"), std::string::npos) << log;
   ASSERT_TRUE(pictures["cut"].image && pictures["cut_control"].image);
   EXPECT_EQ(pictures["cut"].differing(pictures["cut_control"]), 0);
-  const std::string ends =
-      "Warning: 1 file without its EOF is read to its end: DXF file (after the section BLOCKS)\n";
+  const std::string ends = "Warning: 1 file without its EOF is read to its end: DXF file (after the section BLOCKS)\n";
   const std::string open =
       "Warning: 1 section without its end is closed where the next record begins: section BLOCKS: no ENDSEC before "
       "the end of the file\n";
   EXPECT_EQ(pictures["cut_control"].warnings, ends + open);
-  EXPECT_EQ(pictures["cut"].warnings,
-            ends + kCut + "section BLOCKS (group 0 on line 15, without its value)\n" + open);
+  EXPECT_EQ(pictures["cut"].warnings, ends + kCut + "section BLOCKS (group 0 on line 15, without its value)\n" + open);
 }
 
 }  // namespace app_file_form_pictures_test
