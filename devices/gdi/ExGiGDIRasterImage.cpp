@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "devices/gdi/ExGiGDIGeometry.h"
+#include "devices/gdi/RasterAdjustment.h"
 #include "gi/conveyor/OdGiConveyorContext.h"
 #include "gi/interfaces/OdGiEffectiveTraitsData.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
@@ -57,11 +58,14 @@ void ExGiGDIGeometry::receiveRasterImage(const OdGePoint3d& origin, const OdGeVe
                                          const OdGiRasterImage* image, const OdGeFlatPoint* boundary,
                                          OdUInt32 boundaryCount, bool transparency, double brightness, double contrast,
                                          double fade) {
-  (void)brightness, (void)contrast, (void)fade;
   if (!m_hdc || !image || m_noRichOutput) return;
   const double det = u.x * v.y - u.y * v.x;
   if (std::fabs(det) <= 1e-10 || OdGeVector3d(u.x, u.y, 0).isNegligible() || OdGeVector3d(v.x, v.y, 0).isNegligible())
     return;
+  // The image's own levels and fade make a converted copy, which is drawn in its place.
+  const OdGiRasterImagePtr adjusted =
+      adjustedRasterImage(*image, brightness, contrast, fade, m_palette.empty() ? 0 : m_palette[0]);
+  if (!adjusted.isNull()) image = adjusted.get();
   const OdUInt32 width = image->widthInPixels(), height = image->heightInPixels(), bpp = image->bitsPerPixel();
   const ImageRows rows(*image);
   if (!rows.valid()) return;

@@ -80,9 +80,10 @@ bool readBool(const OdVariant& v) {
 // The window device and the device over a context.
 const Property kGdiProperties[] = {RASTOVA_GDI_PROPERTIES};
 
-// The converter's image device: the window device's, and the picture or recording it draws into.
+// The converter's image device: the common and window properties only (its clearing, hidden-line
+// and text switches keep their start values), and the picture or recording it draws into.
 const Property kImageProperties[] = {
-    RASTOVA_GDI_PROPERTIES,
+    RASTOVA_WINDOW_PROPERTIES,
     Property{OD_T("OutputTarget"), [](const Device& d) { return OdRxObjectPtr(d.outputTarget()); },
              [](Device&, const OdVariant&) { throw OdError_NotThatKindOfClass(nullptr, ExGdiOutputTarget::desc()); },
              [](Device& d, OdRxObject* object) {
@@ -93,21 +94,30 @@ const Property kImageProperties[] = {
              }},
 };
 
-// The bitmap device: its picture instead of clearing switches.
+// clang-format off
+#define RASTOVA_PICTURE_PROPERTIES                                                                        \
+    Property{OD_T("RasterImage"), [](const Device& d) { return d.rasterImageObject(); },                   \
+             [](Device&, const OdVariant&) { throw OdError_NotThatKindOfClass(nullptr, OdGiRasterImage::desc()); }, \
+             [](Device&, OdRxObject* object) {                                                             \
+               if (OdSmartPtr<OdGiRasterImage>::cast(object).isNull())                                     \
+                 throw OdError_NotThatKindOfClass(object ? object->classDescriptor() : nullptr,            \
+                                                  OdGiRasterImage::desc());                                \
+             }},                                                                                           \
+    Property{OD_T("BitPerPixel"), [](const Device& d) { return int32Value(d.bitsPerPixelValue()); },       \
+             [](Device& d, const OdVariant& v) { d.setBitsPerPixelValue(v.int32Value()); }}
+// clang-format on
+
+// The engine's bitmap device: its picture instead of clearing switches.
 const Property kBitmapProperties[] = {
     RASTOVA_WINDOW_PROPERTIES,
-    Property{OD_T("RasterImage"), [](const Device& d) { return d.rasterImageObject(); },
-             [](Device&, const OdVariant&) { throw OdError_NotThatKindOfClass(nullptr, OdGiRasterImage::desc()); },
-             [](Device&, OdRxObject* object) {
-               if (OdSmartPtr<OdGiRasterImage>::cast(object).isNull())
-                 throw OdError_NotThatKindOfClass(object ? object->classDescriptor() : nullptr,
-                                                  OdGiRasterImage::desc());
-             }},
-    Property{OD_T("BitPerPixel"), [](const Device& d) { return int32Value(d.bitsPerPixelValue()); },
-             [](Device& d, const OdVariant& v) { d.setBitsPerPixelValue(v.int32Value()); }},
+    RASTOVA_PICTURE_PROPERTIES,
     RASTOVA_BOOL_PROPERTY("EnableSoftwareHLR", enableSoftwareHLR),
     RASTOVA_BOOL_PROPERTY("UseTextOut", useTextOut),
 };
+
+// The converter's bitmap device: the window properties and its picture.
+const Property kImageBitmapProperties[] = {RASTOVA_WINDOW_PROPERTIES, RASTOVA_PICTURE_PROPERTIES};
+#undef RASTOVA_PICTURE_PROPERTIES
 #undef RASTOVA_GDI_PROPERTIES
 #undef RASTOVA_WINDOW_PROPERTIES
 #undef RASTOVA_BOOL_PROPERTY
@@ -124,6 +134,7 @@ Table tableOf(ExGsDeviceProperties::Kind kind) {
   switch (kind) {
     case ExGsDeviceProperties::kBitmapDevice: return tableOf(kBitmapProperties);
     case ExGsDeviceProperties::kImageDevice: return tableOf(kImageProperties);
+    case ExGsDeviceProperties::kImageBitmapDevice: return tableOf(kImageBitmapProperties);
     default: return tableOf(kGdiProperties);
   }
 }

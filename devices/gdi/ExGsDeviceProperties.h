@@ -11,9 +11,10 @@ class ExGsGDIVectorizeDevice;
 class ExGsDeviceProperties : public OdRxDictionary {
  public:
   // The lists differ by device: the bitmap device has its picture and depth instead of
-  // "ClearScreen"; the converter's image device has the picture or recording it draws into
-  // ("OutputTarget", an ExGdiOutputTarget or null) besides the window device's.
-  enum Kind { kWindowDevice, kBitmapDevice, kImageDevice };
+  // "ClearScreen"; the converter's image devices have the common and window properties only, the
+  // window device with the picture or recording it draws into ("OutputTarget", an
+  // ExGdiOutputTarget or null), the bitmap device with its picture and depth.
+  enum Kind { kWindowDevice, kBitmapDevice, kImageDevice, kImageBitmapDevice };
   void bindDevice(ExGsGDIVectorizeDevice* device, Kind kind) {
     m_device = device;
     m_kind = kind;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "devices/gdi/ExGDIVectorizeView.h"
@@ -10,6 +11,8 @@
 #include "gi/interfaces/OdGiContext.h"
 #include "platform/gdi/GdiBitmap.h"
 #include "platform/gdi/GdiMemoryDC.h"
+#include "platform/gdi/GdiPalette.h"
+#include "platform/gdi/GdiWindow.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxObjectImpl.h"
 
@@ -17,12 +20,66 @@ ExGsGDIVectorizeDevice::ExGsGDIVectorizeDevice() : ExGsGDIVectorizeDevice(ExGsDe
 
 ExGsGDIVectorizeDevice::ExGsGDIVectorizeDevice(ExGsDeviceProperties::Kind properties) {
   m_properties.bindDevice(this, properties);
+  setStateFlags(kOrdersRootDrawables | kShapingCapability | kBlocksCached, true);
+}
+
+void ExGsGDIVectorizeDevice::updateDevice(OdGsDCRect* changed) {
+  setStateFlags(kBlocksCached, blocksCache);
+  OdGsBaseVectorizeDevice::updateDevice(changed);
 }
 
 OdInt32 ExGsGDIVectorizeDevice::effectiveDpi() const {
   if (dpiOverride > 0) return dpiOverride;
+  auto smallerOf = [](const GdiDC& dc) {
+    return std::min(dc.deviceCaps(gdi::LOGPIXELSX), dc.deviceCaps(gdi::LOGPIXELSY));
+  };
+  if (const std::shared_ptr<GdiDC> dc = ExGsHandleTable::dcOf(m_windowHdcId)) return smallerOf(*dc);
+  if (const std::shared_ptr<GdiWindow> window = ExGsHandleTable::windowOf(windowHwnd)) {
+    const std::shared_ptr<GdiDC> dc = window->getDC();
+    const OdInt32 dpi = smallerOf(*dc);
+    window->releaseDC(dc);
+    return dpi;
+  }
+  return 1;
+}
+
+OdInt32 ExGsGDIVectorizeDevice::outputColorDepth() const {
   const std::shared_ptr<GdiDC> dc = ExGsHandleTable::dcOf(m_windowHdcId);
-  return dc ? dc->deviceCaps(gdi::LOGPIXELSX) : 96;
+  return dc ? dc->deviceCaps(gdi::BITSPIXEL) : colorDepth;
+}
+
+void ExGsGDIVectorizeDevice::buildPalette(const std::vector<OdUInt32>& colors) {
+  if (!paletteMode) return;
+  const OdUInt64 n = OdUInt64(1) << (OdUInt32(colorDepth) % 32);
+  std::shared_ptr<GdiPalette> made;
+  // A logical palette holds at most 65535 entries.
+  if (n <= 0xFFFF) {
+    std::vector<LogicalPaletteEntry> entries(std::size_t(n), LogicalPaletteEntry{0, 0, 0, 0});
+    for (std::size_t i = 0; i < entries.size() && i < colors.size(); ++i) {
+      const OdUInt32 c = colors[i];
+      entries[i] = LogicalPaletteEntry{OdUInt8(c), OdUInt8(c >> 8), OdUInt8(c >> 16), OdUInt8(c >> 24)};
+    }
+    made = GdiPalette::create(0x300, entries);
+  }
+  m_ownPalette = std::move(made);
+}
+
+void ExGsGDIVectorizeDevice::detachDeviceContext() {
+  if (m_replacedPalette) {
+    if (const std::shared_ptr<GdiDC> dc = ExGsHandleTable::dcOf(m_windowHdcId))
+      dc->selectPalette(m_replacedPalette, false);
+    m_replacedPalette.reset();
+  }
+  m_ownPalette.reset();
+  if (m_windowDcTaken) {
+    if (const std::shared_ptr<GdiWindow> window = ExGsHandleTable::windowOf(windowHwnd))
+      window->releaseDC(m_windowDcTaken);
+    ExGsHandleTable::releaseId(m_windowHdcId);
+    m_windowDcTaken.reset();
+    m_windowHdcId = 0;
+    // The store drew into the context given back.
+    windowDcChanged();
+  }
 }
 
 ExGsGDIVectorizeDevice::~ExGsGDIVectorizeDevice() {
@@ -35,6 +92,7 @@ ExGsGDIVectorizeDevice::~ExGsGDIVectorizeDevice() {
   }
   if (attachedDc()) detachDc();
   releaseBackBuffer();
+  detachDeviceContext();
 }
 
 OdGsViewImplPtr ExGsGDIVectorizeDevice::createView() {
@@ -59,6 +117,20 @@ void ExGsGDIVectorizeDevice::releaseBackBuffer() {
 }
 
 void ExGsGDIVectorizeDevice::attachDeviceContext() {
+  if (windowHwnd && !ExGsHandleTable::dcOf(m_windowHdcId)) {
+    if (const std::shared_ptr<GdiWindow> window = ExGsHandleTable::windowOf(windowHwnd)) {
+      m_windowDcTaken = window->getDC();
+      m_windowHdcId = ExGsHandleTable::registerDc(m_windowDcTaken);
+    }
+  }
+  if (!ExGsHandleTable::dcOf(m_windowHdcId)) throw OdError(eNotInitializedYet);
+  colorDepth = outputColorDepth();
+  attachGdiContext();
+}
+
+void ExGsGDIVectorizeDevice::attachGdiContext() {
+  paletteMode = colorDepth < 16;
+  buildPalette(palette());
   releaseBackBuffer();
   m_window = ExGsHandleTable::dcOf(m_windowHdcId);
   createDcStore();
@@ -68,8 +140,19 @@ void ExGsGDIVectorizeDevice::attachDeviceContext() {
 GdiDC* ExGsGDIVectorizeDevice::drawingDc() const { return m_store; }
 
 bool ExGsGDIVectorizeDevice::makeBackBuffer() {
-  const OdInt32 w = outputWidth(), h = outputHeight();
-  std::shared_ptr<GdiBitmap> bitmap = w > 0 && h > 0 ? GdiBitmap::createCompatible(*m_window, w, h) : nullptr;
+  std::shared_ptr<GdiBitmap> bitmap;
+  if (colorDepth <= 8) {
+    // A palette target: a bitmap of the target's depth and of the size of the bitmap it holds.
+    const std::shared_ptr<GdiBitmap> selected =
+        std::static_pointer_cast<GdiBitmap>(m_window->currentObject(gdi::OBJ_BITMAP));
+    if (selected)
+      bitmap =
+          GdiBitmap::create(selected->width(), selected->height(), std::uint32_t(m_window->deviceCaps(gdi::PLANES)),
+                            std::uint32_t(m_window->deviceCaps(gdi::BITSPIXEL)), nullptr);
+  } else {
+    const OdInt32 w = outputWidth(), h = outputHeight();
+    if (w > 0 && h > 0) bitmap = GdiBitmap::createCompatible(*m_window, w, h);
+  }
   if (!bitmap) return false;
   m_memoryDc->selectObject(bitmap);
   m_backBuffer = std::move(bitmap);
@@ -159,7 +242,8 @@ void ExGsGDIVectorizeDevice::presentBackBuffer() {
 
 void ExGsGDIVectorizeDevice::presentViews() {
   if (!m_contextAttached) attachDeviceContext();
-  if (!doubleBufferEnabled) invalidateEverything();
+  // Without a back buffer every update redraws the whole output, unless a composite device draws it.
+  if (!doubleBufferEnabled && !(stateFlags() & kAttachedToComposite)) invalidateEverything();
   beginDeviceDraw();
   try {
     OdGsBaseVectorizeDevice::presentViews();
@@ -199,7 +283,11 @@ OdSmartPtr<OdGiRasterImage> ExGsGDIVectorizeDevice::snapshotSourceImage() {
 OdSmartPtr<OdGiRasterImage> ExGsGDIVectorizeDevice::snapshotRegionImage(const OdGsDCRect& rect, bool) {
   const std::shared_ptr<GdiDC> target = m_window ? m_window : ExGsHandleTable::dcOf(m_windowHdcId);
   if (!target || !target->sourceBitmap()) return OdSmartPtr<OdGiRasterImage>();
-  const std::int32_t x0 = std::min(rect.minX, rect.maxX), y0 = std::min(rect.minY, rect.maxY);
+  // The rectangle's y is measured upward from the bottom of the output.
+  const std::int32_t x0 = std::min(rect.minX, rect.maxX);
+  const std::int32_t y0 = std::int32_t(std::clamp<OdInt64>(OdInt64(outputHeight()) - std::max(rect.minY, rect.maxY),
+                                                           std::numeric_limits<std::int32_t>::min(),
+                                                           std::numeric_limits<std::int32_t>::max()));
   const OdUInt32 w = OdUInt32(std::abs(OdInt64(rect.maxX) - rect.minX));
   const OdUInt32 h = OdUInt32(std::abs(OdInt64(rect.maxY) - rect.minY));
   OdSmartPtr<OdGiSnapshotImageImpl> image = OdRxObjectImpl<OdGiSnapshotImageImpl>::createObject();

@@ -16,6 +16,7 @@ class ExGdiOutputTarget;
 class GdiBitmap;
 class GdiDC;
 class GdiMemoryDC;
+class GdiPalette;
 
 class ExGsGDIVectorizeDevice : public OdGsBaseVectorizeDevice, public ExGiGDIGeometry {
  public:
@@ -35,15 +36,32 @@ class ExGsGDIVectorizeDevice : public OdGsBaseVectorizeDevice, public ExGiGDIGeo
   bool enableMultithread = false;
   bool forcePartialUpdate = false;
   OdUInt16 maxRegenThreads = 4;
+  // The window whose context is taken when no context is given ("WindowHWND", a handle-table id).
   OdUInt32 windowHwnd = 0;
+  // "DPI"; 0 or less gives way to the context's.
   OdInt32 dpiOverride = 0;
+  // Bits per pixel of the output, and whether it works with a palette (below 16 bits).
+  OdInt32 colorDepth = 24;
+  bool paletteMode = false;
   bool enableSoftwareHLR = false;
   bool useTextOut = false;
   // Whether the view caches TrueType text for this device's own text output (its box and, with
   // "UseTextOut", its GDI text); a device whose output is drawn elsewhere takes all text as vectors.
   virtual bool hasTextOutput() const { return true; }
-  // The DPI given, or the target context's when none was.
+  // The DPI given; else the smaller of the target context's two (of the window's when there is
+  // only a window); else 1.
   OdInt32 effectiveDpi() const;
+  // Bits per pixel of the output: the target context's.
+  virtual OdInt32 outputColorDepth() const;
+  // Whether the device draws to a screen (a window or its context) rather than a bitmap of its own.
+  virtual bool isScreenOutput() const { return true; }
+  // Lets go of the context: the palette it had is selected back, the device's own palette goes, and
+  // a context taken from the window is given back.
+  virtual void detachDeviceContext();
+  // The device's logical palette (palette mode only): 2 ^ depth entries, the colours given first
+  // (red in the low byte), the rest 0. It is not selected anywhere here.
+  virtual void buildPalette(const std::vector<OdUInt32>& colors);
+  const std::shared_ptr<GdiPalette>& ownPalette() const { return m_ownPalette; }
 
   // The device's settings by name ("WindowHDC", "DPI", ...); lives as long as the device.
   OdRxDictionary* deviceProperties() override { return &m_properties; }
@@ -58,6 +76,8 @@ class ExGsGDIVectorizeDevice : public OdGsBaseVectorizeDevice, public ExGiGDIGeo
 
   // The views regenerate without a context; they play into the target context, attached (once,
   // until "WindowHDC" changes) and prepared before and let go of after.
+  // "BlocksCache" decides whether block geometry is cached, then the base update draws.
+  void updateDevice(OdGsDCRect* changed) override;
   void presentViews() override;
   void setOutputRect(const OdGsDCRect& rect) override;
   bool assignBackdropColor(OdUInt32 color) override;
@@ -66,6 +86,8 @@ class ExGsGDIVectorizeDevice : public OdGsBaseVectorizeDevice, public ExGiGDIGeo
 
   // The context of the current update (the memory context when double buffering), or null.
   GdiDC* drawingDc() const;
+  // The bitmap of the memory context while double buffering, or null.
+  const GdiBitmap* backBuffer() const { return m_backBuffer.get(); }
 
   // A copy of a rectangle of the output, clipped to a view's viewport when one is given.
   void getSnapShot(OdSmartPtr<OdGiRasterImage>& image, const OdGsDCRect& rect, const OdGsViewImpl* view = nullptr);
@@ -79,7 +101,14 @@ class ExGsGDIVectorizeDevice : public OdGsBaseVectorizeDevice, public ExGiGDIGeo
   OdGsViewImplPtr createView() override;
   // The context is set up (again) before the next drawing.
   virtual void windowDcChanged();
+  // Takes the window's context when only a window is given (OdError 254 with neither), takes the
+  // depth from it and sets the context up.
   virtual void attachDeviceContext();
+  // Sets up the context of "WindowHDC" as it is: palette mode by the depth, the palette, the store.
+  void attachGdiContext();
+  // The target without telling the device its context changed (a context it took or made itself).
+  void assignWindowHdc(OdUInt32 id) { m_windowHdcId = id; }
+  bool contextAttached() const { return m_contextAttached; }
 
  private:
   GdiDC* createDcStore();
@@ -90,6 +119,11 @@ class ExGsGDIVectorizeDevice : public OdGsBaseVectorizeDevice, public ExGiGDIGeo
   void releaseBackBuffer();
 
   OdUInt32 m_windowHdcId = 0;
+  std::shared_ptr<GdiPalette> m_ownPalette;
+  // What the target context held before the device's palette; selected back on detach.
+  std::shared_ptr<GdiPalette> m_replacedPalette;
+  // The context taken from the window, given back on detach.
+  std::shared_ptr<GdiDC> m_windowDcTaken;
   std::shared_ptr<GdiDC> m_window;
   std::unique_ptr<GdiMemoryDC> m_memoryDc;
   std::shared_ptr<GdiBitmap> m_backBuffer;

@@ -11,6 +11,7 @@
 
 #include "devices/gdi/ExGdiOutputTarget.h"
 #include "devices/gdi/ExGdiTargetOutput.h"
+#include "devices/gdi/RasterAdjustment.h"
 #include "geometry/bounds/OdGeBoundBlock3d.h"
 #include "gi/conveyor/OdGiConveyorContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
@@ -47,7 +48,14 @@ void guarded(ExGdiOutputBackEnd& backEnd, Draw&& draw) {
 
 }  // namespace
 
-ExGsGDIVectorizeDevicePDF::ExGsGDIVectorizeDevicePDF() : ExGsGDIVectorizeDevice(ExGsDeviceProperties::kImageDevice) {}
+ExGsGDIVectorizeDevicePDF::ExGsGDIVectorizeDevicePDF()
+    : ExGsGDIVectorizeDevicePDF(ExGsDeviceProperties::kImageDevice) {}
+
+ExGsGDIVectorizeDevicePDF::ExGsGDIVectorizeDevicePDF(ExGsDeviceProperties::Kind properties)
+    : ExGsGDIVectorizeDevice(properties) {
+  // Its views keep their root drawables in the order given.
+  setStateFlags(kOrdersRootDrawables, false);
+}
 
 ExGsGDIVectorizeDevicePDF::~ExGsGDIVectorizeDevicePDF() { releaseOutput(); }
 
@@ -80,10 +88,22 @@ void ExGsGDIVectorizeDevicePDF::setOutputBackEnd(ExGdiOutputBackEnd* backEnd) {
 void ExGsGDIVectorizeDevicePDF::receiveRasterImage(const OdGePoint3d& origin, const OdGeVector3d& u,
                                                    const OdGeVector3d& v, const OdGiRasterImage* image,
                                                    const OdGeFlatPoint* boundary, OdUInt32 boundaryCount,
-                                                   bool transparency, double, double, double) {
+                                                   bool transparency, double brightness, double contrast,
+                                                   double fade) {
   if (!m_backEnd || !image) return;
   const double det = u.x * v.y - u.y * v.x;
   if (!std::isfinite(det) || std::fabs(det) <= 1e-12) return;
+  // The image's own levels and fade make a converted copy, which is drawn in its place; a copy
+  // that cannot be made loses this picture only.
+  OdGiRasterImagePtr adjusted;
+  bool converted = true;
+  guarded(*m_backEnd, [&] {
+    converted = false;
+    adjusted = adjustedRasterImage(*image, brightness, contrast, fade, paletteEntry(0));
+    converted = true;
+  });
+  if (!converted) return;
+  if (!adjusted.isNull()) image = adjusted.get();
   const OdUInt32 width = image->widthInPixels(), height = image->heightInPixels(), bpp = image->bitsPerPixel();
   const OdUInt64 rowSize = image->rowByteSize();
   if (width == 0 || height == 0 || bpp == 0 || bpp > 32 || rowSize < (OdUInt64(width) * bpp + 7) / 8) return;

@@ -90,6 +90,7 @@ class ExGsGDIVectorizeDevicePDF : public ExGsGDIVectorizeDevice {
   static PolygonFill classifyPolygonFill(const PolygonFillCase& polygon);
 
  protected:
+  explicit ExGsGDIVectorizeDevicePDF(ExGsDeviceProperties::Kind properties);
   OdGsViewImplPtr createView() override;
 
  private:

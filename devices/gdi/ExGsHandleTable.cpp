@@ -5,9 +5,14 @@
 
 namespace {
 
+struct Entry {
+  std::weak_ptr<GdiDC> dc;
+  std::weak_ptr<GdiWindow> window;
+};
+
 struct Table {
   std::mutex lock;
-  std::unordered_map<OdUInt32, std::weak_ptr<GdiDC>> entries;
+  std::unordered_map<OdUInt32, Entry> entries;
   OdUInt32 next = 1;
 };
 
@@ -16,26 +21,38 @@ Table& table() {
   return t;
 }
 
-}  // namespace
-
-namespace ExGsHandleTable {
-
-OdUInt32 registerDc(const std::shared_ptr<GdiDC>& dc) {
+OdUInt32 enter(const Entry& entry) {
   Table& t = table();
   std::lock_guard<std::mutex> guard(t.lock);
   // Ids wrap after 2^32 - 1 registrations; skip 0 and ids still in use.
   while (t.next == 0 || t.entries.count(t.next)) ++t.next;
   const OdUInt32 id = t.next++;
-  t.entries[id] = dc;
+  t.entries[id] = entry;
   return id;
 }
+
+}  // namespace
+
+namespace ExGsHandleTable {
+
+OdUInt32 registerDc(const std::shared_ptr<GdiDC>& dc) { return enter(Entry{dc, {}}); }
+
+OdUInt32 registerWindow(const std::shared_ptr<GdiWindow>& window) { return enter(Entry{{}, window}); }
 
 std::shared_ptr<GdiDC> dcOf(OdUInt32 id) {
   if (id == 0) return nullptr;
   Table& t = table();
   std::lock_guard<std::mutex> guard(t.lock);
   const auto it = t.entries.find(id);
-  return it == t.entries.end() ? nullptr : it->second.lock();
+  return it == t.entries.end() ? nullptr : it->second.dc.lock();
+}
+
+std::shared_ptr<GdiWindow> windowOf(OdUInt32 id) {
+  if (id == 0) return nullptr;
+  Table& t = table();
+  std::lock_guard<std::mutex> guard(t.lock);
+  const auto it = t.entries.find(id);
+  return it == t.entries.end() ? nullptr : it->second.window.lock();
 }
 
 void releaseId(OdUInt32 id) {

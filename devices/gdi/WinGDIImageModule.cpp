@@ -1,6 +1,7 @@
 #include "devices/gdi/WinGDIImageModule.h"
 
 #include "devices/gdi/ExGdiOutputTarget.h"
+#include "devices/gdi/ExGsGDIBitmapVectorizeDeviceImage.h"
 #include "devices/gdi/ExGsGDIVectorizeDevicePDF.h"
 #include "gs/device/OdGsBaseModule.h"
 #include "runtime/rx/OdRxObjectImpl.h"
@@ -31,8 +32,10 @@ class WinGDIModuleImage : public OdGsBaseModule {
   OdRxObjectPtr createViewObject() override {
     return OdRxObjectPtr(OdRxObjectImpl<ExGDIVectorizeViewPDF>::createObject().get());
   }
-  // The converter draws through the window device only.
-  OdRxObjectPtr createBitmapDeviceObject() override { return OdRxObjectPtr(); }
+  // The converter draws through the window device; the bitmap device serves other callers.
+  OdRxObjectPtr createBitmapDeviceObject() override {
+    return OdRxObjectPtr(OdRxObjectImpl<ExGsGDIBitmapVectorizeDeviceImage>::createObject().get());
+  }
   OdRxObjectPtr createBitmapViewObject() override { return createViewObject(); }
 
  private:

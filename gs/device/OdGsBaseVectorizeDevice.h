@@ -24,6 +24,9 @@ class OdGsBaseVectorizeDevice : public OdGsDevice {
     kWhollyInvalid = 0x1,
     kOrdersRootDrawables = 0x2,
     kSecondPoolLimit = 0x4,
+    kShapingCapability = 0x8,  // a capability of the devices of one kind: models are shared among them
+    kBlocksCached = 0x40,  // block geometry is cached
+    kAttachedToComposite = 0x200,  // the device draws as a client of a composite device
     kParallelUpdate = 0x400,
     kSeveralViews = 0x800,
     kScaledLinetypes = 0x1000,

@@ -49,6 +49,9 @@ class GdiBitmap : public GdiObject {
     return m_bits.get();
   }
   const std::vector<GdiRgbQuad>& colorTable() const { return m_colors; }
+  // SetDIBColorTable: entries from `start` of a DIB section of 8 bits or fewer; answers how many
+  // were set (0 for another bitmap or a start past the table).
+  std::uint32_t setColorTable(std::uint32_t start, const GdiRgbQuad* colors, std::uint32_t count);
 
   // Pixel access for the drawing layer; x and y must lie inside, y counted from the top.
   GdiColorRef pixel(std::int32_t x, std::int32_t y) const;

@@ -73,6 +73,10 @@ GdiMemoryDC::~GdiMemoryDC() = default;
 
 void GdiMemoryDC::onBitmapSelected() { m_raster->clipVersion = ~0ull; }
 
+std::uint32_t GdiMemoryDC::setDIBColorTable(std::uint32_t start, std::uint32_t count, const GdiRgbQuad* colors) {
+  return m_state.bitmap ? m_state.bitmap->setColorTable(start, colors, count) : 0;
+}
+
 bool GdiMemoryDC::clipFrame(GdiRect& frame) const {
   if (!m_state.bitmap) return false;
   frame = GdiRect{0, 0, m_state.bitmap->width(), m_state.bitmap->height()};

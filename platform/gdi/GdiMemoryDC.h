@@ -23,6 +23,8 @@ class GdiMemoryDC : public GdiDC {
   int objectType() const override { return gdi::OBJ_MEMDC; }
   const GdiBitmap* sourceBitmap() const override { return m_state.bitmap.get(); }
   bool sourcePixel(std::int32_t x, std::int32_t y, GdiColorRef& color) const override;
+  // SetDIBColorTable on the selected bitmap (a DIB section of 8 bits or fewer).
+  std::uint32_t setDIBColorTable(std::uint32_t start, std::uint32_t count, const GdiRgbQuad* colors);
   // GetPixel: the colour of a device pixel, 0xFFFFFFFF outside the bitmap.
   GdiColorRef getPixel(std::int32_t x, std::int32_t y) const;
 

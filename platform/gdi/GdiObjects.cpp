@@ -441,6 +441,18 @@ std::uint32_t GdiBitmap::rawValueOf(GdiColorRef color) const {
   return best;
 }
 
+std::uint32_t GdiBitmap::setColorTable(std::uint32_t start, const GdiRgbQuad* colors, std::uint32_t count) {
+  if (!m_dibSection || m_bpp > 8 || !colors || start >= m_colors.size()) return 0;
+  const std::uint32_t n = std::min<std::uint32_t>(count, static_cast<std::uint32_t>(m_colors.size()) - start);
+  for (std::uint32_t i = 0; i < n; ++i) {
+    m_colors[start + i] = colors[i];
+    m_colors[start + i].reserved = 0;
+  }
+  // The nearest-entry answer kept for the last colour may name another entry now.
+  m_lastColor = 0xFFFFFFFF;
+  return n;
+}
+
 GdiColorRef GdiBitmap::colorOfRaw(std::uint32_t raw) const {
   switch (m_bpp) {
     case 16: {

@@ -547,15 +547,19 @@ TEST(DrawingSeam, LoadedDrawingIsConverted) {
   settings.OutPutPx = 1;
   settings.OutPixWidth = 64;
   settings.OutPixHeight = 48;
+  // The batch's reference context, which the image device keeps its state in.
+  settings.prepareMetafileDc();
   std::string output = folder / "r12";
   std::string failure;
   int converted = -1;
   try {
     converted = settings.convertOneDrawing(drawing, output, failure);
   } catch (...) {
+    settings.closeMetafileDc();
     settings.stopKit();
     throw;
   }
+  settings.closeMetafileDc();
   settings.stopKit();
   EXPECT_EQ(converted, 1) << failure;
   EXPECT_EQ(output, folder / "r12.png");

@@ -61,7 +61,7 @@ TEST_F(GdiDevicePropertiesTest, NamesAndStartValues) {
                           {OD_T("DrawSelection"), OdVariant::kBool, 0},
                           {OD_T("MaxRegenThreads"), OdVariant::kInt16, 4},
                           {OD_T("WindowHDC"), OdVariant::kInt32, 0},
-                          {OD_T("DPI"), OdVariant::kInt32, 96},
+                          {OD_T("DPI"), OdVariant::kInt32, 1},
                           {OD_T("ClearScreen"), OdVariant::kBool, 1}};
   for (const Start& s : starts) {
     const OdRxObjectPtr value = props().itemByKey(s.name);

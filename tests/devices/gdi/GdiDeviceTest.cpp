@@ -9,6 +9,7 @@
 #include "devices/gdi/ExGDIVectorizeView.h"
 #include "devices/gdi/ExGsGDIVectorizeDevice.h"
 #include "devices/gdi/ExGsHandleTable.h"
+#include "platform/gdi/GdiPalette.h"
 #include "tests/devices/gdi/GdiCanvas.h"
 #include "tests/devices/gdi/GdiTestDrawables.h"
 #include "tests/gs/GsTestSupport.h"
@@ -100,7 +101,8 @@ TEST_F(GdiDeviceTest, DrawnPixelsLieWhereTheGeometryProjects) {
   }
 }
 
-TEST_F(GdiDeviceTest, ATargetThatIsGoneOrUnknownDrawsNothing) {
+// Without a context to draw into the update fails: not initialized yet.
+TEST_F(GdiDeviceTest, ATargetThatIsGoneOrUnknownIsRefused) {
   OdSmartPtr<ExGsGDIVectorizeDevice> device = OdRxObjectImpl<ExGsGDIVectorizeDevice>::createObject();
   device->setOutputRect({0, 0, 10, 10});
   OdGsViewPtr made = device->makeView(nullptr, nullptr);
@@ -114,10 +116,20 @@ TEST_F(GdiDeviceTest, ATargetThatIsGoneOrUnknownDrawsNothing) {
   }
   EXPECT_EQ(ExGsHandleTable::dcOf(id), nullptr);
   EXPECT_EQ(ExGsHandleTable::dcOf(0), nullptr);
+  const auto updateCode = [&] {
+    try {
+      device->updateDevice(nullptr);
+    } catch (const OdError& e) {
+      return e.code();
+    }
+    return eOk;
+  };
   device->setWindowHdc(id);
-  EXPECT_NO_THROW(device->updateDevice(nullptr));
+  EXPECT_EQ(updateCode(), eNotInitializedYet);
   device->setWindowHdc(0xFFFFFFF0u);
-  EXPECT_NO_THROW(device->updateDevice(nullptr));
+  EXPECT_EQ(updateCode(), eNotInitializedYet);
+  device->setWindowHdc(0);
+  EXPECT_EQ(updateCode(), eNotInitializedYet);
   ExGsHandleTable::releaseId(id);
 }
 
@@ -193,6 +205,103 @@ TEST_F(GdiDeviceTest, AViewKeepsOnlyTheRenderingStylesTheDeviceDraws) {
     EXPECT_EQ(view->renderingStyle(), c.kept) << c.style << " " << c.softwareHlr;
     EXPECT_EQ(view->regenerationKind(), c.kind) << c.style << " " << c.softwareHlr;
   }
+}
+
+// A device of its own over a canvas of that size and depth, with a white background.
+struct CanvasDevice {
+  std::shared_ptr<GdiMemoryDC> dc = std::make_shared<GdiMemoryDC>();
+  std::shared_ptr<GdiBitmap> bitmap;
+  OdUInt32 id = 0;
+  OdSmartPtr<ExGsGDIVectorizeDevice> device = OdRxObjectImpl<ExGsGDIVectorizeDevice>::createObject();
+  CanvasDevice(int width, int height, int depth) {
+    GdiBitmapInfo32 info;
+    info.header.width = width;
+    info.header.height = height;
+    info.header.bitCount = std::uint16_t(depth);
+    info.colors = {GdiRgbQuad{255, 255, 255, 0}, GdiRgbQuad{0, 0, 255, 0}};
+    bitmap = GdiBitmap::createDIBSection(dc.get(), info, gdi::DIB_RGB_COLORS);
+    dc->selectObject(bitmap);
+    bitmap->fillAll(kWhite);
+    id = ExGsHandleTable::registerDc(dc);
+    const OdUInt32 palette[] = {kWhite, kRed};
+    device->assignPalette(palette, 2);
+    device->assignBackdropColor(kWhite);
+    device->setWindowHdc(id);
+  }
+  ~CanvasDevice() {
+    device.releaseHeld();
+    ExGsHandleTable::releaseId(id);
+  }
+};
+
+// At 8 bits or fewer the back buffer is of the target's depth and of the size of the bitmap the
+// target holds; above, of the output's size. The palette is built at those depths only.
+TEST_F(GdiDeviceTest, ThePaletteTargetsBackBufferAndPalette) {
+  struct Case {
+    int depth;
+    int bufferWidth, bufferHeight, bufferDepth;
+    bool palette;
+  };
+  const Case cases[] = {{8, 30, 20, 8, true}, {4, 30, 20, 4, true}, {32, 10, 10, 32, false}, {24, 10, 10, 24, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.depth);
+    CanvasDevice target(30, 20, c.depth);
+    target.device->setOutputRect({0, 10, 10, 0});
+    target.device->updateDevice(nullptr);
+    EXPECT_EQ(target.device->colorDepth, c.depth);
+    EXPECT_EQ(target.device->paletteMode, c.palette);
+    EXPECT_EQ(target.device->ownPalette() != nullptr, c.palette);
+    if (c.palette) {
+      EXPECT_EQ(target.device->ownPalette()->size(), 1u << c.depth);
+    }
+    const GdiBitmap* buffer = target.device->backBuffer();
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(buffer->width(), c.bufferWidth);
+    EXPECT_EQ(buffer->height(), c.bufferHeight);
+    EXPECT_EQ(int(buffer->bitsPerPixel()), c.bufferDepth);
+  }
+}
+
+// The snapshot's rectangle has its y measured upward from the bottom of the output.
+TEST_F(GdiDeviceTest, ASnapshotRectangleIsCountedFromTheBottom) {
+  CanvasDevice target(20, 100, 32);
+  target.device->setOutputRect({0, 100, 20, 0});
+  target.device->updateDevice(nullptr);
+  target.bitmap->fillAll(kWhite);
+  for (int x = 0; x < 20; ++x) target.bitmap->setPixel(x, 95, kRed);
+  OdSmartPtr<OdGiRasterImage> region = target.device->snapshotRegionImage({0, 0, 10, 10}, true);
+  ASSERT_FALSE(region.isNull());
+  ASSERT_EQ(region->heightInPixels(), 10u);
+  // Device row 95 is the fifth of the source rows 90 to 99, row 4 of the bottom-up picture.
+  for (OdUInt32 row = 0; row < 10; ++row) {
+    const OdUInt8* pixel = region->rowsPointer() + std::size_t(row) * region->rowByteSize();
+    EXPECT_EQ(pixel[2], 0xFF) << row;
+    EXPECT_EQ(pixel[0], row == 4 ? 0x00 : 0xFF) << row;
+  }
+}
+
+// Without a back buffer every present redraws the whole output, unless a composite device draws
+// the device; "BlocksCache" sets the device's block-cache capability at each update.
+TEST_F(GdiDeviceTest, PresentsWithoutABackBufferAndTheBlockCache) {
+  for (bool composite : {false, true}) {
+    CanvasDevice target(10, 10, 32);
+    target.device->doubleBufferEnabled = false;
+    OdGsViewPtr view = target.device->makeView(nullptr, nullptr);
+    target.device->adoptView(view.get());
+    target.device->setOutputRect({0, 10, 10, 0});
+    target.device->updateDevice(nullptr);
+    target.bitmap->setPixel(3, 3, kRed);
+    target.device->setStateFlags(OdGsBaseVectorizeDevice::kAttachedToComposite, composite);
+    target.device->updateDevice(nullptr);
+    EXPECT_EQ(target.bitmap->pixel(3, 3), composite ? kRed : kWhite) << composite;
+  }
+  CanvasDevice target(10, 10, 32);
+  EXPECT_TRUE(target.device->stateFlags() & OdGsBaseVectorizeDevice::kBlocksCached);
+  target.device->updateDevice(nullptr);
+  EXPECT_FALSE(target.device->stateFlags() & OdGsBaseVectorizeDevice::kBlocksCached);
+  target.device->blocksCache = true;
+  target.device->updateDevice(nullptr);
+  EXPECT_TRUE(target.device->stateFlags() & OdGsBaseVectorizeDevice::kBlocksCached);
 }
 
 }  // namespace

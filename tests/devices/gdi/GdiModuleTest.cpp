@@ -58,8 +58,12 @@ TEST_F(GdiModuleTest, DevicesAndTheirPropertyLists) {
   EXPECT_TRUE(windowProps->hasKey(OD_T("ClearScreen")));
   EXPECT_FALSE(bitmapProps->hasKey(OD_T("ClearScreen")));
   EXPECT_FALSE(windowProps->hasKey(OD_T("RasterImage")));
-  // Before the first update there is no picture and no depth.
-  EXPECT_TRUE(bitmapProps->itemByKey(OD_T("RasterImage")).isNull());
+  // Before the first update the picture has no pixels and no depth.
+  OdSmartPtr<OdGiRasterImage> picture =
+      OdSmartPtr<OdGiRasterImage>::cast(bitmapProps->itemByKey(OD_T("RasterImage")).get());
+  ASSERT_FALSE(picture.isNull());
+  EXPECT_EQ(picture->widthInPixels(), 0u);
+  EXPECT_EQ(picture->rowsPointer(), nullptr);
   const OdRxObjectPtr depth = bitmapProps->itemByKey(OD_T("BitPerPixel"));
   EXPECT_EQ(dynamic_cast<const OdRxVariant*>(depth.get())->int32Value(), 0);
   // Writing the picture checks only the kind of object.
@@ -113,8 +117,10 @@ TEST_F(GdiModuleTest, TheBitmapDeviceDrawsIntoItsOwnPicture) {
   device->updateDevice(nullptr);
   EXPECT_EQ(device->bitsPerPixelValue(), 8);
   EXPECT_EQ(device->bitmap()->pixel(10, 20), 0x0000FFu);
+  // A depth no section has is refused by the next update.
   eight->setInt32(7);
-  EXPECT_THROW(device->deviceProperties()->storeByKey(OD_T("BitPerPixel"), eight.get()), OdError);
+  device->deviceProperties()->storeByKey(OD_T("BitPerPixel"), eight.get());
+  EXPECT_THROW(device->updateDevice(nullptr), OdError);
 }
 
 }  // namespace
