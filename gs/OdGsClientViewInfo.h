@@ -13,6 +13,7 @@ struct OdGsClientViewInfo {
   static constexpr OdUInt32 kOverallView = 2;
 
   OdInt32 viewportNumber = -1;
+  // Its low 16 bits are the view's number as its viewport answers it.
   OdInt32 reservedA = 0;
   OdInt32 reservedB = 0;
   OdDbIdStub* viewportId = nullptr;

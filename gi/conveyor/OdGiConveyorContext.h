@@ -62,6 +62,9 @@ class OdGiConveyorContext {
   // The vectorizer's by-block traits reference: the traits that by-block values resolve against
   // (null outside a block). Replayed metafiles read and set it. Null here: no such reference.
   virtual OdGiEffectiveTraitsData** byBlockTraitsSlot() { return nullptr; }
+  // The rendering style of the graphics-system view being drawn (activeGsView): 0 and 1 the
+  // wireframe styles, 2 hidden lines, above shaded. 0 here, and without a view.
+  virtual OdInt32 activeViewRenderingStyle() const { return 0; }
 };
 
 // Forwards every operation to the context it holds.
@@ -90,6 +93,7 @@ class OdGiConveyorContextWrapper : public OdGiConveyorContext {
   const OdGiDeviation& deviationInEyeUnits() const override;
   OdUInt32 drawOptionBits() const override;
   OdGiEffectiveTraitsData** byBlockTraitsSlot() override;
+  OdInt32 activeViewRenderingStyle() const override;
 
  private:
   OdGiConveyorContext* m_original;

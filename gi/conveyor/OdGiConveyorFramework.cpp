@@ -100,6 +100,7 @@ const OdGiViewport* OdGiConveyorContextWrapper::activeViewportInterface() const 
   return m_original->activeViewportInterface();
 }
 OdGsView* OdGiConveyorContextWrapper::activeGsView() const { return m_original->activeGsView(); }
+OdInt32 OdGiConveyorContextWrapper::activeViewRenderingStyle() const { return m_original->activeViewRenderingStyle(); }
 void OdGiConveyorContextWrapper::traitsChangedNotice() { m_original->traitsChangedNotice(); }
 void OdGiConveyorContextWrapper::threeArgumentNotification(const OdGePoint3d& position, const OdGeVector3d& direction,
                                                            const OdGeVector3d& upVector) {

@@ -44,6 +44,8 @@ class OdGiViewport : public OdRxObject {
   }
   // The identifier of the view; -1 without one.
   virtual OdInt32 viewportTag() const { return -1; }
+  // The view's number among the views of its drawing (16 bits); -1 without one.
+  virtual OdInt32 viewportNumber() const { return -1; }
   // Pixels per world unit along the device's x and y at a world point, with or without the
   // perspective's shrinking; (0, 0) when the viewport cannot tell.
   virtual void pixelDensityAt(const OdGePoint3d& worldPoint, OdGeFlatPoint& density, bool perspective) const;
@@ -54,6 +56,10 @@ class OdGiViewport : public OdRxObject {
     frontDistance = backDistance = 0.0;
     return false;
   }
+  // The view's own factor on linetype scales; 1 here.
+  virtual double linetypeScaleFactor() const { return 1.0; }
+  // The world size of about a third of a pixel at the world origin; 1 here.
+  virtual double pixelScaleAtOrigin() const { return 1.0; }
   // Whether the layer shows in this viewport (it is not frozen in it); every layer does here.
   virtual bool isLayerVisibleHere(OdDbIdStub* layerId) const {
     (void)layerId;

@@ -17,6 +17,7 @@ enum OdGiLinetyperFlags : OdUInt32 {
   kGiLtByBlock = 0x8000,
   kGiLtByLayer = 0x10000,
   kGiLtContinuous = 0x20000,  // no dashes, or no linetype record
+  kGiLtAlternateScale = 0x80000,  // the caller scales the linetype by the view's alternate multiplier
   kGiLtDgnStyle = 0x100000,  // a DGN line-style provider claimed the linetype
   kGiLtTooDense = 0x200000,  // the scaled pattern is shorter than the caller's threshold
   kGiLtDisabled = 0x400000,

@@ -3,10 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "geometry/bounds/OdGeBoundBlock3d.h"
 #include "gi/conveyor/OdGiConveyorContext.h"
 #include "gi/conveyor/OdGiConveyorNodeImpl.h"
+#include "gi/interfaces/OdGiContext.h"
+#include "gi/interfaces/OdGiDummyViewport.h"
 #include "gi/interfaces/OdGiEffectiveTraitsData.h"
 #include "gi/interfaces/OdGiPathNode.h"
 #include "gi/simplifier/OdGiGeometrySimplifier.h"
@@ -64,6 +68,48 @@ int pointInPolygon(const OdGeFlatPoint& p, const OdGeFlatPoint* poly, std::size_
   return inside ? 1 : 0;
 }
 
+// One level of a path saved for a depth-sorted hit. Children are found by id and drawable; the
+// root has neither, and the root's children answer no parent.
+class PathSaverElement : public OdGiDrawableDesc, public OdGiPathNode {
+ public:
+  PathSaverElement* parentElement = nullptr;
+  std::vector<std::unique_ptr<PathSaverElement>> children;
+  OdInt32 marker = 0;
+
+  const OdGiPathNode* parentNode() const override {
+    return parentElement && parentElement->parentElement ? parentElement : nullptr;
+  }
+  OdDbIdStub* drawableObjectId() const override { return objectId; }
+  const OdGiDrawable* drawableObject() const override { return drawable; }
+  OdInt32 nodeSelectionMarker() const override { return marker; }
+
+  PathSaverElement* childFor(OdDbIdStub* id, const OdGiDrawable* d, const OdGiDrawableDesc* like) {
+    for (const std::unique_ptr<PathSaverElement>& c : children)
+      if (c->objectId == id && c->drawable == d) return c.get();
+    auto made = std::make_unique<PathSaverElement>();
+    made->parentElement = this;
+    made->parent = parentElement ? this : nullptr;
+    made->objectId = id;
+    made->drawable = d;
+    if (like) made->attributeFlags = like->attributeFlags, made->reserved = like->reserved;
+    children.push_back(std::move(made));
+    return children.back().get();
+  }
+  // Whether any level up to the root's child carries one of the selection flags.
+  bool anyLevelHas(OdUInt32 flags) const {
+    for (const PathSaverElement* e = this; e && e->parentElement; e = e->parentElement)
+      if (e->reserved & flags) return true;
+    return false;
+  }
+  void clear() { children.clear(); }
+};
+
+struct SelectionHit {
+  PathSaverElement* path = nullptr;
+  OdInt32 marker = 0;
+  double depth = -1e20;
+};
+
 class OdGiSelectProcImpl : public OdGiConveyorNodeImpl<OdGiSelectProcImpl, OdGiSelectProc>,
                            public OdGiGeometrySimplifier {
   using Node = OdGiConveyorNodeImpl<OdGiSelectProcImpl, OdGiSelectProc>;
@@ -72,42 +118,60 @@ class OdGiSelectProcImpl : public OdGiConveyorNodeImpl<OdGiSelectProcImpl, OdGiS
   void setSelectionArea(const OdGeFlatPoint* points, OdUInt32 count, OdInt32 mode, SelectionReactor* reactor) override;
   void selectionArea(OdArray<OdGeFlatPoint>& points, OdInt32& mode) const override {
     points = m_area;
-    mode = m_mode;
+    mode = m_depthSorting ? 16 : m_mode;
   }
   void endOfDrawable(OdInt32 phase) override;
   void attachDeviation(const OdGiDeviation* deviation) override { attachDeviationSource(deviation); }
   void assignDeviationValues(const OdArray<double>& values) override {
     OdGiGeometrySimplifier::assignDeviationValues(values);
   }
+  // Pieces are tested as outlines in the wireframe styles; faces are tested in the others.
   void bindConveyorContext(OdGiConveyorContext* context) override {
     Node::bindConveyorContext(context);
     bindContext(context);
-    // Pieces are tested as outlines.
-    setRenderStyle(1);
+    const OdInt32 style = viewStyle();
+    if (style == 0) m_depthSorting = false;
+    setRenderStyle(style >= 2 ? 3 : 1);
   }
 
   // Pieces.
   void emitPolylinePoints(OdInt32 count, const OdGePoint3d* points) override;
-  void emitTriangle(const OdInt32* indices, const OdGeVector3d*) override {
-    const OdGePoint3d* v = currentVertices();
-    const OdInt32 n = currentVertexCount();
-    if (!v) return;
-    OdGePoint3d outline[4];
-    for (int k = 0; k < 3; ++k) {
-      if (indices[k] < 0 || indices[k] >= n) throw OdError_InvalidIndex();
-      outline[k] = v[indices[k]];
-    }
-    outline[3] = outline[0];
-    emitPolylinePoints(4, outline);
-  }
+  void emitTriangle(const OdInt32* indices, const OdGeVector3d*) override;
   void receiveShell(OdInt32 vertexCount, const OdGePoint3d* vertices, OdInt32 faceListSize, const OdInt32* faceList,
                     const OdGiEdgeData* edges, const OdGiFaceData* faces, const OdGiVertexData* vertexData) override {
-    if (vertexCount > 0 && vertices && allInsideRectangle(vertexCount, vertices)) {
+    if (vertexCount > 0 && vertices && insideFastPath(vertexCount, vertices)) {
       if (OdGiDrawableDesc* d = descriptor()) d->reserved |= kGiSelTested | kGiSelInsideSoFar;
-      if (m_mode == 1 || m_mode == 4) touch();
+      return;
+    }
+    // The shell of a text drawn as outlines: its edges are enough.
+    if (drawingText() && renderStyle() == 1) {
+      loadVertexArrays(vertexCount, vertices, vertexData);
+      emitShellEdges(faceListSize, faceList, edges, faces);
       return;
     }
     OdGiGeometrySimplifier::receiveShell(vertexCount, vertices, faceListSize, faceList, edges, faces, vertexData);
+  }
+  // Quick text in a wireframe view is tested as its box.
+  void receiveText(const OdGePoint3d& position, const OdGeVector3d& direction, const OdGeVector3d& upVector,
+                   const OdChar* characters, OdInt32 count, bool raw, const OdGiTextStyle* style,
+                   const OdGeVector3d* extrusion) override {
+    const OdGiContext* context = drawingContext();
+    if (!(context && context->quickTextSetting() && viewStyle() == 0)) {
+      OdGiGeometrySimplifier::receiveText(position, direction, upVector, characters, count, raw, style, extrusion);
+      return;
+    }
+    const OdInt32 saved = renderStyle();
+    setRenderStyle(0);
+    m_quickText = true;
+    try {
+      OdGiGeometrySimplifier::receiveText(position, direction, upVector, characters, count, raw, style, extrusion);
+    } catch (...) {
+      m_quickText = false;
+      setRenderStyle(saved);
+      throw;
+    }
+    m_quickText = false;
+    setRenderStyle(saved);
   }
   void receiveInfiniteLine(const OdGePoint3d& a, const OdGePoint3d& b) override {
     receiveInfiniteLineByDirection(a, b - a);
@@ -144,17 +208,36 @@ class OdGiSelectProcImpl : public OdGiConveyorNodeImpl<OdGiSelectProcImpl, OdGiS
       const OdGePoint3d corners[4] = {a, OdGePoint3d(b.x, a.y, a.z), b, OdGePoint3d(a.x, b.y, b.z)};
       OdGePoint3d placed[4];
       for (int k = 0; k < 4; ++k) placed[k] = position + direction * corners[k].x + upVector * corners[k].y;
-      if (allInsideRectangle(4, placed)) {
+      if (insideFastPath(4, placed)) {
         if (OdGiDrawableDesc* d = descriptor()) d->reserved |= kGiSelTested | kGiSelInsideSoFar;
-        if (m_mode == 1 || m_mode == 4) touch();
         return;
       }
     }
-    receiveText(position, direction, upVector, characters, count, raw, style, extrusion);
+    // Within a quick text the simplifier draws the box itself.
+    if (m_quickText)
+      OdGiGeometrySimplifier::receiveTextExtended(position, direction, upVector, characters, count, raw, style,
+                                                  extrusion, box);
+    else
+      receiveText(position, direction, upVector, characters, count, raw, style, extrusion);
   }
 
  private:
   bool insideMode() const { return m_mode == 0 || m_mode == 3; }
+  OdInt32 viewStyle() const {
+    const OdGiConveyorContext* c = Node::conveyorContext();
+    return c ? c->activeViewRenderingStyle() : 0;
+  }
+  // The rectangle's fast path: every point inside the rectangle (within the point tolerance). In
+  // the crossing modes 1 and 4 that touches, with a hit at every point under depth sorting.
+  bool insideFastPath(OdInt32 n, const OdGePoint3d* p) {
+    if (!allInsideRectangle(n, p) || m_mode == 2) return false;
+    if (m_mode == 1 || m_mode == 4) {
+      touch();
+      if (m_depthSorting)
+        for (OdInt32 i = 0; i < n; ++i) recordHit(p[i].z);
+    }
+    return true;
+  }
   OdGiDrawableDesc* descriptor() const {
     OdGiConveyorContext* c = Node::conveyorContext();
     return c ? const_cast<OdGiDrawableDesc*>(c->activeDrawableDescriptor()) : nullptr;
@@ -180,6 +263,16 @@ class OdGiSelectProcImpl : public OdGiConveyorNodeImpl<OdGiSelectProcImpl, OdGiS
   OdInt32 report(OdGiDrawableDesc& d);
   void touch();
   void testUnbounded(const OdGePoint3d& base, const OdGeVector3d& dir, bool ray);
+  // Depth-sorted hits: the current path and marker at that depth.
+  void recordHit(double depth);
+  bool pendingIsCurrentPath(const OdGiPathNode& path) const;
+  PathSaverElement* savePath(const OdGiPathNode& path);
+  void reportHits();
+  void resetHits() {
+    m_pathRoot.clear();
+    m_hits.clear();
+    m_pending = SelectionHit();
+  }
 
   OdArray<OdGeFlatPoint> m_area;
   OdInt32 m_mode = 1;
@@ -188,15 +281,30 @@ class OdGiSelectProcImpl : public OdGiConveyorNodeImpl<OdGiSelectProcImpl, OdGiS
   OdGeFlatPoint m_max{-1e20, -1e20};
   bool m_rectangle = false;
   bool m_takesPaths = true;
+  bool m_depthSorting = false;
+  bool m_quickText = false;
+  PathSaverElement m_pathRoot;
+  std::vector<SelectionHit> m_hits;
+  SelectionHit m_pending;
 };
 
 void OdGiSelectProcImpl::setSelectionArea(const OdGeFlatPoint* points, OdUInt32 count, OdInt32 mode,
                                           SelectionReactor* reactor) {
   if (count > 0 && !points) throw OdError(eInvalidInput);
-  m_mode = mode == 16 ? 1 : mode;
+  m_mode = mode;
   m_reactor = reactor;
   m_area.clear();
   m_rectangle = false;
+  m_depthSorting = false;
+  // Mode 16: a crossing selection whose hits are reported nearest first, in the views that draw
+  // faces (and where no view tells).
+  if (m_mode == 16) {
+    m_mode = 1;
+    if (!Node::conveyorContext() || viewStyle() != 0) {
+      m_depthSorting = true;
+      resetHits();
+    }
+  }
   m_min = OdGeFlatPoint(1e20, 1e20);
   m_max = OdGeFlatPoint(-1e20, -1e20);
   if (count == 2 && m_mode < 2) {
@@ -220,8 +328,15 @@ void OdGiSelectProcImpl::setSelectionArea(const OdGeFlatPoint* points, OdUInt32 
     OdGiDrawableDesc* none = nullptr;
     OdGiLocalDrawableDesc empty(none);
     OdGiConveyorContext* c = Node::conveyorContext();
+    const OdGiViewport* viewport = c ? c->activeViewportInterface() : nullptr;
+    OdGiViewportPtr dummy;
+    if (!viewport) {
+      dummy = OdGiViewportPtr(OdRxObjectImpl<OdGiDummyViewport<OdGiViewport>>::createObject().get());
+      if (dummy.isNull()) throw OdError_NotThatKindOfClass(nullptr, OdGiViewport::desc());
+      viewport = dummy.get();
+    }
     try {
-      m_takesPaths = m_reactor->pathSelected(empty, c ? c->activeViewportInterface() : nullptr) != kEndOfSelection;
+      m_takesPaths = m_reactor->pathSelected(empty, viewport) != kEndOfSelection;
     } catch (...) {
       m_takesPaths = true;
     }
@@ -242,6 +357,7 @@ OdInt32 OdGiSelectProcImpl::report(OdGiDrawableDesc& d) {
 }
 
 void OdGiSelectProcImpl::touch() {
+  if (m_depthSorting) return;
   OdGiDrawableDesc* d = descriptor();
   if (!d) return;
   if (insideMode()) {
@@ -267,11 +383,19 @@ void OdGiSelectProcImpl::emitPolylinePoints(OdInt32 count, const OdGePoint3d* po
       double t = 0;
       if (segmentsMeet(a, b, m_area[k], m_area[(k + 1) % m_area.size()], t)) {
         touch();
-        return;
+        if (!m_depthSorting) return;
+        // The depth of the segment where it meets the edge (its start where they overlap).
+        recordHit(points[i].z + (points[i + 1].z - points[i].z) * std::clamp(t, 0.0, 1.0));
       }
     }
   }
   if (m_mode == 2 || m_area.empty() || (m_mode > 2 && m_area.size() < 3)) return;
+  if (m_depthSorting) {
+    for (OdInt32 i = 0; i < count; ++i)
+      if (pointInPolygon(OdGeFlatPoint(points[i].x, points[i].y), m_area.getPtr(), m_area.size()) != 0)
+        recordHit(points[i].z);
+    return;
+  }
   const int where = pointInPolygon(OdGeFlatPoint(points[0].x, points[0].y), m_area.getPtr(), m_area.size());
   if ((where != 0 && (m_mode == 1 || m_mode == 4)) || (where == 0 && insideMode())) touch();
 }
@@ -292,6 +416,10 @@ void OdGiSelectProcImpl::testUnbounded(const OdGePoint3d& base, const OdGeVector
       const double u = cross(wx, wy, dir.x, dir.y) / den;
       if (u < -kTol || u > 1.0 + kTol || (ray && t < -kTol)) continue;
       touch();
+      if (m_depthSorting) {
+        recordHit(base.z + dir.z * t);
+        continue;
+      }
       if (!insideMode()) return;
       break;
     }
@@ -300,7 +428,101 @@ void OdGiSelectProcImpl::testUnbounded(const OdGePoint3d& base, const OdGeVector
   if (insideMode()) touch();
 }
 
+void OdGiSelectProcImpl::emitTriangle(const OdInt32* indices, const OdGeVector3d*) {
+  const OdGePoint3d* v = currentVertices();
+  const OdInt32 n = currentVertexCount();
+  if (!v) return;
+  OdGePoint3d outline[4];
+  for (int k = 0; k < 3; ++k) {
+    if (indices[k] < 0 || indices[k] >= n) throw OdError_InvalidIndex();
+    outline[k] = v[indices[k]];
+  }
+  outline[3] = outline[0];
+  emitPolylinePoints(4, outline);
+  // A face of a view that draws faces is met by an area point inside it, whatever its edges do.
+  if (viewStyle() == 0 || insideMode() || m_area.empty()) return;
+  const OdGeFlatPoint corners[3] = {OdGeFlatPoint(outline[0].x, outline[0].y),
+                                    OdGeFlatPoint(outline[1].x, outline[1].y),
+                                    OdGeFlatPoint(outline[2].x, outline[2].y)};
+  // The plane's depth at a point: z = (n.A - n.x x - n.y y) / n.z.
+  OdGeVector3d normal = (outline[1] - outline[0]).crossProduct(outline[2] - outline[0]);
+  const double length = normal.length();
+  const bool hasNormal = length > 1e-10;
+  if (hasNormal) normal = normal * (1.0 / length);
+  const bool seenEdgeOn = !hasNormal || std::fabs(normal.z) <= 1e-10;
+  const double planeConstant = normal.x * outline[0].x + normal.y * outline[0].y + normal.z * outline[0].z;
+  for (const OdGeFlatPoint& p : m_area) {
+    if (pointInPolygon(p, corners, 3) == 0) continue;
+    touch();
+    if (!m_depthSorting) return;
+    recordHit(seenEdgeOn ? -1e20 : (planeConstant - normal.x * p.x - normal.y * p.y) / normal.z);
+  }
+}
+
+bool OdGiSelectProcImpl::pendingIsCurrentPath(const OdGiPathNode& path) const {
+  const OdGiPathNode* node = &path;
+  const PathSaverElement* saved = m_pending.path;
+  for (; node && saved && saved->parentElement; node = node->parentNode(), saved = saved->parentElement)
+    if (node->drawableObjectId() != saved->objectId || node->drawableObject() != saved->drawable) return false;
+  return !node && saved && !saved->parentElement;
+}
+
+PathSaverElement* OdGiSelectProcImpl::savePath(const OdGiPathNode& path) {
+  std::vector<const OdGiPathNode*> levels;
+  for (const OdGiPathNode* node = &path; node; node = node->parentNode()) levels.push_back(node);
+  // The descriptors of the levels, as far as they run beside the path.
+  std::vector<const OdGiDrawableDesc*> descs;
+  for (const OdGiDrawableDesc* d = descriptor(); d; d = d->parent) descs.push_back(d);
+  PathSaverElement* at = &m_pathRoot;
+  for (std::size_t i = levels.size(); i-- > 0;) {
+    const OdGiDrawableDesc* like = i < descs.size() ? descs[i] : nullptr;
+    at = at->childFor(levels[i]->drawableObjectId(), levels[i]->drawableObject(), like);
+  }
+  return at;
+}
+
+void OdGiSelectProcImpl::recordHit(double depth) {
+  OdGiConveyorContext* c = Node::conveyorContext();
+  const OdGiPathNode* path = c ? c->activeDrawPath() : nullptr;
+  if (!path) return;
+  const OdInt32 marker = path->nodeSelectionMarker();
+  if (m_pending.path && m_pending.marker == marker && pendingIsCurrentPath(*path)) {
+    m_pending.depth = std::min(m_pending.depth, depth);
+    return;
+  }
+  if (m_pending.path) m_hits.push_back(m_pending);
+  m_pending = SelectionHit{savePath(*path), marker, depth};
+}
+
+void OdGiSelectProcImpl::reportHits() {
+  if (m_pending.path) m_hits.push_back(m_pending);
+  m_pending = SelectionHit();
+  std::stable_sort(m_hits.begin(), m_hits.end(),
+                   [](const SelectionHit& a, const SelectionHit& b) { return a.depth > b.depth; });
+  OdGiConveyorContext* c = Node::conveyorContext();
+  const OdGiViewport* viewport = c ? c->activeViewportInterface() : nullptr;
+  for (const SelectionHit& hit : m_hits) {
+    if (!m_reactor) break;
+    PathSaverElement& leaf = *hit.path;
+    if (leaf.anyLevelHas(kGiSelDealtWith)) continue;
+    leaf.marker = hit.marker;
+    const OdInt32 r = m_reactor->pathSelected(leaf, viewport);
+    if (r < 0) {
+      m_reactor->drawableSelected(leaf);
+      if (leaf.anyLevelHas(kGiSelStop)) break;
+      continue;
+    }
+    if (r & 2) leaf.reserved |= kGiSelDealtWith;
+    if (r & 1) break;
+  }
+  resetHits();
+}
+
 void OdGiSelectProcImpl::endOfDrawable(OdInt32 phase) {
+  if (m_depthSorting) {
+    if (phase < 0) reportHits();
+    return;
+  }
   if (phase < 0) return;
   OdGiDrawableDesc* d = descriptor();
   if (!d) return;

@@ -93,7 +93,7 @@ bool OdGiBaseVectorizer::beforePrimitive() {
 
 void OdGiBaseVectorizer::applyLinetype() {
   const double threshold = linetypeDensityThreshold();
-  if (threshold < 0.0) {
+  if (threshold < 0.0 || plotStyleReplacesLinetype()) {
     m_linetyper->setLinetype(nullptr, 1.0, 0.0);
     return;
   }
@@ -104,9 +104,13 @@ void OdGiBaseVectorizer::applyLinetype() {
   } catch (const OdError&) {
     // A context without a drawing scales by the entity alone.
   }
-  scale *= viewLinetypeScale();
-  if (!std::isfinite(scale) || scale < 0.0) scale = 0.0;
-  const OdUInt32 flags = m_linetyper->setLinetype(traits.linetype, scale, threshold);
+  const auto scaled = [](double s, double factor) {
+    s *= factor;
+    return !std::isfinite(s) || s < 0.0 ? 0.0 : s;
+  };
+  OdUInt32 flags = m_linetyper->setLinetype(traits.linetype, scaled(scale, viewLinetypeScale()), threshold);
+  if (flags & kGiLtAlternateScale)
+    flags = m_linetyper->setLinetype(traits.linetype, scaled(scale, viewAlternateLinetypeScale()), threshold);
   // Whether a pattern is laid or drawn solid was decided by the view's pixel size.
   if (!(flags & (kGiLtContinuous | kGiLtByBlock | kGiLtByLayer))) linetypeDecidedByView();
 }

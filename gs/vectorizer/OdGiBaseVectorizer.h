@@ -359,6 +359,10 @@ class OdGiBaseVectorizer : public OdGiWorldDraw,
   // What the view multiplies linetype scales by (a paper-space viewport with paper-scaled
   // linetypes: model units per paper unit).
   virtual double viewLinetypeScale() const { return 1.0; }
+  // The multiplier of a linetype that asks for the alternate one.
+  virtual double viewAlternateLinetypeScale() const { return 1.0; }
+  // Whether the plot style of the traits replaces the linetype (the device draws its own).
+  virtual bool plotStyleReplacesLinetype() { return false; }
 
   OdGiContext* m_context;
   OdGiEffectiveTraitsData m_set;

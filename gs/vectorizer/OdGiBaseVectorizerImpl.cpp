@@ -46,6 +46,8 @@ const OdGiViewport* OdGiBaseVectorizerImpl::activeViewportInterface() const {
 
 OdGsView* OdGiBaseVectorizerImpl::activeGsView() const { return m_view; }
 
+OdInt32 OdGiBaseVectorizerImpl::activeViewRenderingStyle() const { return m_view ? m_view->renderingStyle() : 0; }
+
 bool OdGiBaseVectorizerImpl::isLayerVisibleInView(OdDbIdStub* layerId) const {
   if (!m_view) return true;
   // What is drawn now depends on the layers frozen in this view.
@@ -74,6 +76,22 @@ void OdGiBaseVectorizerImpl::startViewPass() {
   m_plotStyle = OdPsPlotStyleValues();
   m_plotStyleId = nullptr;
   m_plotStyleIndex = -1;
+  const OdGsBaseVectorizeDevice* device = m_view ? m_view->owningDevice() : nullptr;
+  const OdUInt32 deviceFlags = device ? device->stateFlags() : 0;
+  setModeFlag(kPassOptions, true);
+  setModeFlag(kSegmentMarkerOption, (deviceFlags & 0x10) != 0);
+  OdUInt32 switches = drawingSwitches() & ~(kViewScalesLinetypes | kPlotStylesInUse);
+  if (deviceFlags & OdGsBaseVectorizeDevice::kScaledLinetypes) switches |= kViewScalesLinetypes;
+  if (m_context && m_context->plotStyleModeSetting() != 0) switches |= kPlotStylesInUse;
+  setDrawingSwitches(switches);
+  const OdInt32 style = m_view ? m_view->renderingStyle() : 0;
+  m_contextMode = style == 0 ? 1u : style == 1 ? 0u : 2u;
+}
+
+void OdGiBaseVectorizerImpl::declareDrawableBox(const OdGePoint3d& minPoint, const OdGePoint3d& maxPoint) {
+  if (!beforePrimitive()) return;
+  const OdGePoint3d box[2] = {minPoint, maxPoint};
+  modelGeometry().receiveExtents(box, true);
 }
 
 double OdGiBaseVectorizerImpl::toleranceFor(OdUInt32 kind, const OdGePoint3d& point) const {
@@ -196,7 +214,10 @@ void OdGiBaseVectorizerImpl::sendUnbounded(const OdGePoint3d& base, const OdGeVe
   // The visible field, centred on the eye origin.
   const double w = m_view->effectiveFieldWidth() / 2.0, h = m_view->effectiveFieldHeight() / 2.0;
   const OdGeFlatPoint corners[2] = {OdGeFlatPoint(-w, -h), OdGeFlatPoint(w, h)};
-  m_lineClipper->setBoundary(2, corners, false, 0.0, false, 0.0);
+  // The lower plane is the back clip, the upper the front one, at their distances from the target
+  // (the eye frame's origin), as the view's depth clip has them.
+  m_lineClipper->setBoundary(2, corners, m_view->hasFarPlane(), m_view->farPlane(), m_view->hasNearPlane(),
+                             m_view->nearPlane());
   m_lineClipper->outputSide().routeTo(eyeGeometry());
   const OdGeMatrix3d& toEye = modelToView().modelToEyeTransform();
   const OdGePoint3d eyeBase = OdGeMatrix3d::transformPoint(toEye, base);
@@ -229,6 +250,16 @@ void OdGiBaseVectorizerImpl::linetypeDecidedByView() { addAwareness(kVpLinetype)
 double OdGiBaseVectorizerImpl::viewLinetypeScale() const {
   const double factor = m_view ? m_view->linetypeScaleFactor() : 1.0;
   return std::isfinite(factor) && factor > 0.0 ? factor : 1.0;
+}
+
+double OdGiBaseVectorizerImpl::viewAlternateLinetypeScale() const {
+  const double factor = m_view ? m_view->alternateLinetypeScaleFactor() : 1.0;
+  return std::isfinite(factor) && factor > 0.0 ? factor : 1.0;
+}
+
+bool OdGiBaseVectorizerImpl::plotStyleReplacesLinetype() {
+  if (!(drawingSwitches() & kPlotStylesInUse)) return false;
+  return plotStyleForTraits().m_linetype != 31;
 }
 
 const OdPsPlotStyleValues& OdGiBaseVectorizerImpl::plotStyleForTraits() {

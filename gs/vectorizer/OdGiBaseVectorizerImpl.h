@@ -16,6 +16,14 @@ class OdGiBaseVectorizerImpl : public OdGiBaseVectorizer {
  public:
   // Drawing switch set by the graphics-system vectorizer while a node of a model is recorded.
   static constexpr OdUInt32 kNodeInProcess = 0x200;
+  // Drawing switches of the view start: plot styles in use (the drawing context has a plot style
+  // table), and a view of the device scales its linetypes.
+  static constexpr OdUInt32 kPlotStylesInUse = 0x1000;
+  static constexpr OdUInt32 kViewScalesLinetypes = 0x1000000;
+  // Draw option bits of every pass: text and NURBS curves converted at the output, and one
+  // selection marker per segment on devices with capability 0x10.
+  static constexpr OdUInt32 kPassOptions = 0x30;
+  static constexpr OdUInt32 kSegmentMarkerOption = 0x40;
 
   ~OdGiBaseVectorizerImpl() override;
   // Binding a view starts afresh: no view dependency noted, no plot style remembered.
@@ -29,6 +37,7 @@ class OdGiBaseVectorizerImpl : public OdGiBaseVectorizer {
   // none while no view is bound.
   const OdGiViewport* activeViewportInterface() const override;
   OdGsView* activeGsView() const override;
+  OdInt32 activeViewRenderingStyle() const override;
   bool isLayerVisibleInView(OdDbIdStub* layerId) const override;
   // The kind of the view's rendering style (hidden and shaded styles draw faces); what a drawable
   // draws for it depends on it.
@@ -63,8 +72,16 @@ class OdGiBaseVectorizerImpl : public OdGiBaseVectorizer {
   void addUnboundedLines(OdUInt32 count) { m_unboundedLines += count; }
   // Lines this one drew for another vectorizer's drawing.
   void removeUnboundedLines(OdUInt32 count) { m_unboundedLines -= count < m_unboundedLines ? count : m_unboundedLines; }
-  // Also forgets the plot style asked last: a pass may draw with another context.
+  // Also forgets the plot style asked last: a pass may draw with another context. Takes the
+  // plot style kind, the option bits and the context mode of the view's rendering style.
   void startViewPass() override;
+  // 1 (plot style asked) in rendering style 0, 0 in style 1, 2 (materials) in the others; 3
+  // before a view is drawn.
+  OdUInt32 contextMode() const override { return m_contextMode; }
+  // The viewport's third of a pixel at the origin.
+  double viewPixelScale() const { return m_viewportDraw.pixelScaleAtOrigin(); }
+  // Sent on into the model entry as the drawable's extents.
+  void declareDrawableBox(const OdGePoint3d& minPoint, const OdGePoint3d& maxPoint) override;
   // The view's deviation in world units, which the model-to-view stage hands on to the stages in
   // model space (the linetyper tessellates the curves it applies a pattern to).
   double toleranceFor(OdUInt32 kind, const OdGePoint3d& point) const override;
@@ -81,6 +98,10 @@ class OdGiBaseVectorizerImpl : public OdGiBaseVectorizer {
   // A recording with dashes is made again when what the pattern was laid at changes.
   void linetypeDecidedByView() override;
   double viewLinetypeScale() const override;
+  double viewAlternateLinetypeScale() const override;
+  // With plot styles in use, a plot style of a linetype of its own (any code but 31, "use the
+  // object's") replaces the drawable's.
+  bool plotStyleReplacesLinetype() override;
   // The plot style values of the effective traits, asked of the context only when the style
   // (named id or colour index) changes.
   const OdPsPlotStyleValues& plotStyleForTraits();
@@ -111,6 +132,7 @@ class OdGiBaseVectorizerImpl : public OdGiBaseVectorizer {
   OdPsPlotStyleValues m_plotStyle;
   OdDbIdStub* m_plotStyleId = nullptr;
   OdInt32 m_plotStyleIndex = -1;
+  OdUInt32 m_contextMode = 3;
   OdGeVector3d m_fillPlane;
   bool m_hasFillPlane = false;
   // The view's half pixel at the origin, for the view it was worked out for in this pass.

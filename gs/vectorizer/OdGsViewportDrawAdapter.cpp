@@ -169,6 +169,23 @@ OdInt32 OdGsViewportDrawAdapter::viewportTag() const {
   return view ? view->viewportId() : -1;
 }
 
+OdInt32 OdGsViewportDrawAdapter::viewportNumber() const {
+  const OdGsViewImpl* view = m_g.view();
+  return view ? OdInt16(view->viewInformation().reservedA & 0xFFFF) : -1;
+}
+
+double OdGsViewportDrawAdapter::linetypeScaleFactor() const {
+  const OdGsViewImpl* view = m_g.view();
+  return view ? view->linetypeScaleFactor() : 1.0;
+}
+
+double OdGsViewportDrawAdapter::pixelScaleAtOrigin() const {
+  const OdGsViewImpl* view = m_g.view();
+  if (!view) return 1.0;
+  m_g.addAwareness(kVpRenderStyle);
+  return view->pixelScaleAtOrigin();
+}
+
 OdGeMatrix3d OdGsViewportDrawAdapter::stackedModelMatrix() const { return geometry().stackedModelMatrix(); }
 OdGeMatrix3d OdGsViewportDrawAdapter::stackedInverseModelMatrix() const {
   return geometry().stackedInverseModelMatrix();

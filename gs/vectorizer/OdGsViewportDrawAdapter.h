@@ -48,6 +48,11 @@ class OdGsViewportDrawAdapter : public OdGiViewportDraw, public OdGiViewportGeom
   bool applyPerspectiveTo(OdGePoint3d& point) const override;
   bool removePerspectiveFrom(OdGePoint3d& point) const override;
   OdInt32 viewportTag() const override;
+  // The low 16 bits of the second word of the view's information.
+  OdInt32 viewportNumber() const override;
+  double linetypeScaleFactor() const override;
+  // A third of a pixel at the world origin, in world units; what is drawn then depends on it.
+  double pixelScaleAtOrigin() const override;
   void pixelDensityAt(const OdGePoint3d& worldPoint, OdGeFlatPoint& density, bool perspective) const override;
   // The view's near and far planes; a drawable that asks depends on them.
   bool frontBackClipping(bool& frontOn, bool& backOn, double& frontDistance, double& backDistance) const override;

@@ -677,6 +677,12 @@ void OdGsViewImpl::assignLinetypeScaleFactor(double factor) {
   invalidateWholeView();
 }
 
+void OdGsViewImpl::assignAlternateLinetypeScaleFactor(double factor) {
+  if (factor == m_alternateLinetypeScale) return;
+  m_alternateLinetypeScale = factor;
+  invalidateWholeView();
+}
+
 namespace {
 
 OdInt32 regenKindOfStyle(OdInt32 code) { return code == 2 ? 3 : (code >= 3 && code <= 6) ? 4 : code == -1 ? 7 : 2; }
@@ -1174,6 +1180,7 @@ void OdGsViewImpl::copyViewSettingsTo(OdGsViewImpl& other) const {
   else
     other.setLineweightPixelScale(m_lineweightScale);
   other.assignLinetypeScaleFactor(m_linetypeScale);
+  other.assignAlternateLinetypeScaleFactor(m_alternateLinetypeScale);
   if (isDisplayAllowed())
     other.allowDisplay();
   else

@@ -247,6 +247,9 @@ class OdGsViewImpl : public OdGsView {
 
   void assignLinetypeScaleFactor(double factor);
   double linetypeScaleFactor() const { return m_linetypeScale; }
+  // The multiplier a linetype that asks for it is scaled by in place of linetypeScaleFactor.
+  void assignAlternateLinetypeScaleFactor(double factor);
+  double alternateLinetypeScaleFactor() const { return m_alternateLinetypeScale; }
 
   // Rendering style and the regeneration kind derived from it. A device's view that cannot draw
   // some styles limits the code before storing it.
@@ -368,6 +371,7 @@ class OdGsViewImpl : public OdGsView {
   std::vector<OdInt32> m_contourCounts;
   std::vector<OdGeFlatPoint> m_contourPoints;
   double m_linetypeScale = 1.0;
+  double m_alternateLinetypeScale = 1.0;
   double m_lineweightScale = 1.0;
   std::vector<OdUInt8> m_lineweightTable;
   double m_deviations[5] = {0, 0, 0, 0, 0};

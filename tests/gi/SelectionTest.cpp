@@ -6,7 +6,11 @@
 
 #include "geometry/bounds/OdGeBoundBlock3d.h"
 #include "gi/conveyor/OdGiConveyorEntryPoint.h"
+#include "gi/interfaces/DummyContext.h"
+#include "gi/interfaces/OdGiTextStyle.h"
+#include "gi/interfaces/OdGiViewport.h"
 #include "gi/stages/OdGiSelectProc.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "tests/gi/PipelineTestSupport.h"
 #include "runtime/errors/OdError.h"
 
@@ -14,12 +18,68 @@ namespace gi_selection_test {
 
 namespace {
 
-// A context whose current drawable is the descriptor the test pushes.
+// A context whose current drawable is the descriptor the test pushes, in a view of a rendering
+// style.
 class SelectContext : public pipetest::TraitsContext {
  public:
   OdGiLocalDrawableDesc* current = nullptr;
+  OdInt32 renderingStyle = 0;
   const OdGiDrawableDesc* activeDrawableDescriptor() const override { return current; }
   const OdGiPathNode* activeDrawPath() const override { return current; }
+  OdInt32 activeViewRenderingStyle() const override { return renderingStyle; }
+};
+
+// A drawing context whose texts measure 10 x 2 and whose TrueType glyph is one filled square
+// shell from (1, 0) to (3, 2) of the text.
+class TextContext : public DummyContext {
+ public:
+  bool quickText = false;
+  OdRxObject* drawingDatabase() const override { return nullptr; }
+  OdSmartPtr<OdGiDrawable> fetchDrawableForId(OdDbIdStub*) const override { return {}; }
+  bool quickTextSetting() const override { return quickText; }
+  void measureText(const OdGiTextStyle&, const OdChar*, OdInt32, OdUInt32, OdGePoint3d& minPoint, OdGePoint3d& maxPoint,
+                   OdGePoint3d* endPosition) const override {
+    minPoint = OdGePoint3d(0, 0, 0);
+    maxPoint = OdGePoint3d(10, 2, 0);
+    if (endPosition) *endPosition = OdGePoint3d(10, 0, 0);
+  }
+  void drawTextRun(OdGiConveyorGeometry* destination, const OdGePoint3d& position, const OdGeVector3d&,
+                   const OdGeVector3d&, const OdChar*, OdInt32, bool, const OdGiTextStyle*,
+                   const OdGeVector3d*) const override {
+    const OdGeVector3d at = position.asVector();
+    const OdGePoint3d v[] = {OdGePoint3d(1, 0, 0) + at, OdGePoint3d(3, 0, 0) + at, OdGePoint3d(3, 2, 0) + at,
+                             OdGePoint3d(1, 2, 0) + at};
+    const OdInt32 faces[] = {4, 0, 1, 2, 3};
+    destination->receiveShell(4, v, 5, faces, nullptr, nullptr, nullptr);
+  }
+};
+
+// Keeps the order of what it is told, by drawable name and marker.
+class OrderReactor : public SelectionReactor {
+ public:
+  std::string order;
+  // What the viewport of the probe answered.
+  bool probed = false;
+  OdGeFlatPoint probeLow, probeHigh;
+  OdInt32 probeNumber = 0;
+  double probeLinetypeFactor = 0, probeLookAtZ = 0;
+  OdInt32 pathSelected(const OdGiPathNode& path, const OdGiViewport* viewport) override {
+    if (!path.drawableObjectId()) {
+      if (viewport) {
+        probed = true;
+        viewport->deviceCorners(probeLow, probeHigh);
+        probeNumber = viewport->viewportNumber();
+        probeLinetypeFactor = viewport->linetypeScaleFactor();
+        probeLookAtZ = viewport->lookAtPoint().z;
+      }
+      return 0;
+    }
+    order += nameOf(path.drawableObjectId());
+    if (path.nodeSelectionMarker()) order += std::to_string(path.nodeSelectionMarker());
+    return 2;
+  }
+  void drawableSelected(const OdGiDrawableDesc& d) override { order += nameOf(d.objectId); }
+  static char nameOf(OdDbIdStub* id);
 };
 
 class Reactor : public SelectionReactor {
@@ -33,10 +93,11 @@ class Reactor : public SelectionReactor {
   void drawableSelected(const OdGiDrawableDesc& d) override { ++hits[d.objectId]; }
 };
 
-OdDbIdStub* idOf(char name) {
-  static char slots[26];
-  return reinterpret_cast<OdDbIdStub*>(&slots[name - 'A']);
-}
+char g_slots[26];
+
+OdDbIdStub* idOf(char name) { return reinterpret_cast<OdDbIdStub*>(&g_slots[name - 'A']); }
+
+char OrderReactor::nameOf(OdDbIdStub* id) { return char('A' + (reinterpret_cast<char*>(id) - g_slots)); }
 
 class SelectionTest : public gitest::GiModuleTest {
  protected:
@@ -203,6 +264,159 @@ TEST_F(SelectionTest, TheAreaIsKeptAsGiven) {
   EXPECT_DOUBLE_EQ(area[1].y, 5.0);
   EXPECT_DOUBLE_EQ(area[3].x, 10.0);
   EXPECT_THROW(node->setSelectionArea(nullptr, 3, 1, &reactor), OdError);
+}
+
+// Draws one drawable (pieces given) under its own descriptor and marker.
+struct Drawn {
+  char name;
+  OdInt32 marker;
+  std::function<void(OdGiConveyorGeometry&)> draw;
+};
+
+std::string selectInOrder(OdGiSelectProc& node, OdGiConveyorEntryPoint& entry, SelectContext& context,
+                          const std::vector<OdGeFlatPoint>& area, OdInt32 mode, const std::vector<Drawn>& drawables,
+                          OdInt32* modeAnswered = nullptr) {
+  OrderReactor reactor;
+  node.setSelectionArea(area.data(), OdUInt32(area.size()), mode, &reactor);
+  if (modeAnswered) {
+    OdArray<OdGeFlatPoint> points;
+    node.selectionArea(points, *modeAnswered);
+  }
+  for (const Drawn& d : drawables) {
+    OdGiDrawableDesc* slot = nullptr;
+    OdGiLocalDrawableDesc desc(slot);
+    desc.objectId = idOf(d.name);
+    desc.m_marker = d.marker;
+    context.current = &desc;
+    d.draw(entry.geometry());
+    node.endOfDrawable(0);
+    context.current = nullptr;
+  }
+  node.endOfDrawable(OdGiSelectProc::kEndOfSelection);
+  return reactor.order;
+}
+
+std::function<void(OdGiConveyorGeometry&)> segmentAt(double z0, double z1) {
+  return [z0, z1](OdGiConveyorGeometry& g) {
+    const OdGePoint3d p[] = {{-5, 5, z0}, {15, 5, z1}};
+    g.receivePolyline(2, p, nullptr, nullptr, -1);
+  };
+}
+
+// Mode 16 in a view that draws faces collects hits and reports them at the end, greatest depth
+// first, once per path and marker at the smaller of its depths; in a wireframe view it is mode 1.
+TEST_F(SelectionTest, DepthSortedHitsAreReportedGreatestDepthFirst) {
+  const std::vector<OdGeFlatPoint> box = {{0, 0}, {10, 10}};
+  const std::vector<Drawn> drawables = {
+      {'A', 0, segmentAt(1, 1)},
+      {'B', 0, segmentAt(5, 5)},
+      // Two pieces under one marker: one hit, at the smaller depth.
+      {'C', 0,
+       [](OdGiConveyorGeometry& g) {
+         segmentAt(2, 2)(g);
+         segmentAt(7, 7)(g);
+       }},
+      {'D', 3, segmentAt(3, 3)},
+      {'E', 0,
+       [](OdGiConveyorGeometry& g) {
+         const OdGePoint3d p[] = {{20, 20, 9}, {30, 30, 9}};
+         g.receivePolyline(2, p, nullptr, nullptr, -1);
+       }},
+  };
+  struct Case {
+    OdInt32 style;
+    OdInt32 mode;
+    OdInt32 answered;
+    std::string order;
+  } cases[] = {
+      {3, 16, 16, "BD3CA"},
+      {2, 16, 16, "BD3CA"},
+      // A wireframe view selects as mode 1: at the first touch, in the order drawn.
+      {0, 16, 1, "ABCD3"},
+      {3, 1, 1, "ABCD3"},
+  };
+  for (const Case& c : cases) {
+    context.renderingStyle = c.style;
+    node->bindConveyorContext(&context);
+    OdInt32 answered = -1;
+    EXPECT_EQ(selectInOrder(*node, entry, context, box, c.mode, drawables, &answered), c.order) << c.style;
+    EXPECT_EQ(answered, c.answered) << c.style;
+  }
+}
+
+// In a view that draws faces a pick inside a filled face selects it though no edge is touched; in
+// the wireframe views, and in the inside-type modes, it does not.
+TEST_F(SelectionTest, APickInsideAShadedFaceSelectsIt) {
+  const std::vector<OdGeFlatPoint> pick = {{4, 4}, {4.5, 4.5}};
+  const std::vector<Drawn> face = {{'A', 0, [](OdGiConveyorGeometry& g) {
+                                      const OdGePoint3d v[] = {{0, 0, 0}, {10, 0, 2}, {0, 10, 4}};
+                                      const OdInt32 faces[] = {3, 0, 1, 2};
+                                      g.receiveShell(3, v, 4, faces, nullptr, nullptr, nullptr);
+                                    }}};
+  context.traits.assignFillMode(kGiFillAlways);
+  struct Case {
+    OdInt32 style;
+    OdInt32 mode;
+    bool selected;
+  } cases[] = {{0, 1, false}, {1, 1, false}, {2, 1, true}, {3, 1, true}, {5, 4, true}, {3, 0, false}, {3, 16, true}};
+  for (const Case& c : cases) {
+    context.renderingStyle = c.style;
+    node->bindConveyorContext(&context);
+    EXPECT_EQ(selectInOrder(*node, entry, context, pick, c.mode, face), c.selected ? "A" : "")
+        << "style " << c.style << " mode " << c.mode;
+  }
+}
+
+// The probe of the reactor is made with a viewport of fixed answers when the context has none.
+TEST_F(SelectionTest, TheProbeHasAViewportWhenTheContextHasNone) {
+  OrderReactor reactor;
+  const OdGeFlatPoint corners[] = {{0, 0}, {1, 1}};
+  node->setSelectionArea(corners, 2, 1, &reactor);
+  ASSERT_TRUE(reactor.probed);
+  EXPECT_EQ(reactor.probeLow.x, 0.0);
+  EXPECT_EQ(reactor.probeHigh.x, 100.0);
+  EXPECT_EQ(reactor.probeNumber, -1);
+  EXPECT_EQ(reactor.probeLinetypeFactor, 1.0);
+  EXPECT_EQ(reactor.probeLookAtZ, 1.0);
+}
+
+// Texts: quick text in a wireframe view is tested as its box; the shell of a TrueType glyph in an
+// outline view is tested by its edges only.
+TEST_F(SelectionTest, TextsAreTestedAsTheViewDrawsThem) {
+  OdStaticRxObject<TextContext> drawing;
+  context.giContext = &drawing;
+  OdGiTextStyle style;
+  const auto text = [&style](OdGiConveyorGeometry& g) {
+    g.receiveText(OdGePoint3d(0, 0, 0), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), u"abc", 3, false, &style,
+                  nullptr);
+  };
+  // Across the box's right edge, off the glyph.
+  const std::vector<OdGeFlatPoint> boxEdge = {{9, 1}, {11, 1.5}};
+  // Inside the glyph, off its edges.
+  const std::vector<OdGeFlatPoint> glyphInside = {{1.5, 0.5}, {2.5, 1.5}};
+  // Across the glyph's left edge.
+  const std::vector<OdGeFlatPoint> glyphEdge = {{0.5, 0.5}, {1.5, 1.5}};
+  struct Case {
+    const char* name;
+    bool quickText;
+    OdInt32 style;
+    std::vector<OdGeFlatPoint> area;
+    bool selected;
+  } cases[] = {
+      {"quick text, wireframe: its box", true, 0, boxEdge, true},
+      {"quick text, another style: its glyphs", true, 1, boxEdge, false},
+      {"no quick text: its glyphs", false, 0, boxEdge, false},
+      {"outline view: inside the glyph", false, 1, glyphInside, false},
+      {"outline view: on the glyph's edge", false, 1, glyphEdge, true},
+      {"shaded view: inside the glyph", false, 3, glyphInside, true},
+  };
+  for (const Case& c : cases) {
+    drawing.quickText = c.quickText;
+    context.renderingStyle = c.style;
+    node->bindConveyorContext(&context);
+    EXPECT_EQ(selectInOrder(*node, entry, context, c.area, 1, {{'T', 0, text}}), c.selected ? "T" : "") << c.name;
+  }
+  context.giContext = nullptr;
 }
 
 }  // namespace
