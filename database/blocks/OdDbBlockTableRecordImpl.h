@@ -13,6 +13,7 @@
 #include "runtime/containers/OdSmartPtr.h"
 
 class OdDbDictionary;
+class OdDbIdMapping;
 class OdGeExtents3d;
 
 class OdDbBlockTableImpl;
@@ -146,6 +147,10 @@ class OdDbBlockTableRecordImpl : public OdDbSymbolTableRecordImpl {
   // (null when none). Read once until the record changes: every draw of a reference asks.
   bool ownAnnotativeFacts(OdDbObjectId& represented) const;
   OdDbDatabase* xrefDatabase() const;
+  // This record of a referenced drawing was brought into the host as the new id: when it is itself
+  // an external or overlaid reference, it is nested in the block the id map is working for (its
+  // extra id); OdError_NotThatKindOfClass when that is no block record.
+  void bindXrefRecord(const OdDbObjectId& newId, const OdDbIdMapping& map) const;
 
   bool m_asksNumberedName = true;
   OdUInt16 m_state = kStateNameNotStem;

@@ -6,6 +6,7 @@
 
 #include "database/blocks/OdDbBlockTableRecord.h"
 #include "database/blocks/OdDbBlockTableRecordImpl.h"
+#include "database/object/OdDbIdMapping.h"
 #include "database/blocks/OdDbBlockTableRecordUndo.h"
 #include "database/blocks/OdDbXrefContentsLoader.h"
 #include "database/blocks/OdEntityContainer.h"
@@ -189,6 +190,17 @@ void OdDbBlockTableRecord::setXrefDatabase(OdDbDatabase* database) {
 }
 
 OdDbDatabase* OdDbBlockTableRecord::fetchXrefDatabase() const { return readImpl(this)->xrefDatabase(); }
+
+void OdDbBlockTableRecordImpl::bindXrefRecord(const OdDbObjectId& newId, const OdDbIdMapping& map) const {
+  if (!flagBit(kExternalReference) && !flagBit(kOverlaid)) return;
+  OdDbObjectId hostBlockId;
+  map.extraId(hostBlockId);
+  if (hostBlockId.isNull()) return;
+  OdDbObjectPtr object = hostBlockId.fetchObjectOrThrow(OdDb::kForWrite);
+  OdDbBlockTableRecordPtr host = OdDbBlockTableRecord::tryCast(object.get());
+  if (host.isNull()) throw OdError_NotThatKindOfClass(object->classDescriptor(), OdDbBlockTableRecord::desc());
+  host->addNestedXrefId(newId);
+}
 
 OdResult OdDbBlockTableRecord::loadXrefIfNeeded(OdDbBlockTableRecord* record) {
   if (!record) return eOk;

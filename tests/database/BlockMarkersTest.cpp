@@ -6,6 +6,7 @@
 #include "database/blocks/OdDbBlockBegin.h"
 #include "database/blocks/OdDbBlockEnd.h"
 #include "database/filers/OdDbIdRefFiler.h"
+#include "database/object/OdDbIdMappingImpl.h"
 
 namespace database_block_markers_test {
 
@@ -171,6 +172,39 @@ TEST_F(BlockMarkersTest, GatheringFilersReachTheEntitiesOfAReferencedDrawing) {
   block->setXrefDatabase(referenced.get());
   EXPECT_TRUE(holds(noted(), inReferenced));
   block->setXrefDatabase(nullptr);
+}
+
+// A record of a referenced drawing brought into the host: one that is itself an external or
+// overlaid reference is nested in the block the copy works for; any other record adds nothing, and
+// a block id that names no block record is refused.
+TEST_F(BlockMarkersTest, AReferenceBroughtInIsNestedInTheBlockTheCopyWorksFor) {
+  const OdDbObjectId host = makeBlock("Host");
+  const OdDbObjectId brought = makeBlock("Brought");
+  const OdDbObjectId line = appendBox(host, OdGePoint3d(), OdGePoint3d(1, 1, 1));
+  struct Case {
+    const char* what;
+    OdUInt8 flag;  // 0: an ordinary block
+    bool nested;
+  } cases[] = {{"an ordinary block", 0, false},
+               {"an external reference", OdDbBlockTableRecordImpl::kExternalReference, true},
+               {"an overlay", OdDbBlockTableRecordImpl::kOverlaid, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    openBlock(host)->clearNestedXrefIds();
+    OdDbBlockTableRecordPtr record = openBlock(brought);
+    blockImpl(record)->setFlagBit(OdDbBlockTableRecordImpl::kExternalReference,
+                                  c.flag == OdDbBlockTableRecordImpl::kExternalReference);
+    blockImpl(record)->setFlagBit(OdDbBlockTableRecordImpl::kOverlaid, c.flag == OdDbBlockTableRecordImpl::kOverlaid);
+    OdDbIdMappingPtr map = OdDbIdMappingImpl::createObject(m_db.get(), m_db.get(), 3, 1, 0);
+    static_cast<OdDbIdMappingImpl*>(map.get())->setExtraId(host);
+    blockImpl(record)->bindXrefRecord(brought, *map);
+    record = nullptr;
+    const std::vector<OdDbObjectId> nested = openBlock(host, OdDb::kForRead)->nestedXrefIds();
+    EXPECT_EQ(nested, c.nested ? std::vector<OdDbObjectId>{brought} : std::vector<OdDbObjectId>{});
+  }
+  OdDbIdMappingPtr map = OdDbIdMappingImpl::createObject(m_db.get(), m_db.get(), 3, 1, 0);
+  static_cast<OdDbIdMappingImpl*>(map.get())->setExtraId(line);
+  EXPECT_THROW(blockImpl(openBlock(brought))->bindXrefRecord(brought, *map), OdError_NotThatKindOfClass);
 }
 
 }  // namespace database_block_markers_test
