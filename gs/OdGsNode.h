@@ -44,6 +44,8 @@ class OdGsNode : public OdGsCache {
   // With a view the extents of what the node keeps for that view; without one its own extents.
   // False when there are none.
   virtual bool extentsForView(const OdGsViewImpl* view, OdGeExtents3d& extents) const;
+  // A layer of what the node keeps for the view changed: that is dropped and its region repainted.
+  virtual void resetViewData(const OdGsViewImpl* view) { (void)view; }
   // The widest lineweight the node drew, in 1/100 mm.
   virtual OdUInt32 packedStateValue() const { return 0; }
 

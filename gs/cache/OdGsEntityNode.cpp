@@ -3,6 +3,7 @@
 #include "gi/interfaces/OdGiContext.h"
 #include "gi/interfaces/OdGiDrawable.h"
 #include "gs/cache/OdGsContainerNode.h"
+#include "gs/cache/OdGsLayerNode.h"
 #include "gs/cache/OdGsModelRecord.h"
 #include "gs/cache/OdGsRegenContext.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
@@ -90,6 +91,52 @@ bool OdGsEntityNode::extentsForView(const OdGsViewImpl* view, OdGeExtents3d& ext
   if (!m || !m->extents.isNonEmpty()) return false;
   extents = m->extents;
   return true;
+}
+
+bool OdGsEntityNode::Metafile::hasVisibleChunk(bool plotGeneration, int kind) const {
+  for (const OdGsMetafileChain& chunk : chunks) {
+    if (!chunk.geometry()) continue;
+    if (!chunk.layerNode) return true;
+    const OdUInt32 state = chunk.layerNode->stateForViewport(0).layerFlags;
+    const bool off = (state & kGiLayerOff) != 0;
+    if ((off && kind == 3) || (!off && ((state & kGiLayerPlottable) || !plotGeneration))) return true;
+  }
+  return false;
+}
+
+bool OdGsEntityNode::Metafile::hasStaleLayer(OdInt32 viewIndex) const {
+  for (const OdGsMetafileChain& chunk : chunks) {
+    const OdGsLayerNode* layer = chunk.layerNode;
+    if (!layer) continue;
+    const std::size_t records = layer->viewportRecordCount();
+    if (layer->traitsForViewport(0).layerFlags == OdGsLayerNode::kUnread && records == 0) return true;
+    if (viewIndex != 0 && records > 0 && records < std::size_t(viewIndex)) return true;
+    if (layer->stateForViewport(viewIndex).layerFlags & 0x80000000u) return true;
+  }
+  return false;
+}
+
+bool OdGsEntityNode::Metafile::hasFlaggedLayer() const {
+  for (const OdGsMetafileChain& chunk : chunks)
+    if (chunk.layerNode && (chunk.layerNode->flags() & OdGsLayerNode::kFrozenInSomeView)) return true;
+  return false;
+}
+
+void OdGsEntityNode::resetViewData(const OdGsViewImpl* view) {
+  if (!view || !m_model) return;
+  const OdInt32 i = view->localViewportIdIn(m_model);
+  const MetafilePtr m = metafileForView(i);
+  if (m && m->hasStaleLayer(i)) {
+    if (m->extents.isNonEmpty())
+      const_cast<OdGsViewImpl*>(view)->invalidateExtentsRegion(m->extents, int(packedStateValue()));
+    if (m_slot.isArray()) {
+      for (std::size_t at = 0; at < m_slot.entries().size(); ++at)
+        if (m_slot.entries()[at] == m) m_slot.resetEntry(at);
+    } else {
+      m_slot.clear();
+    }
+  }
+  purgeSpareMetafiles();
 }
 
 bool OdGsEntityNode::isEmptyNode() const {

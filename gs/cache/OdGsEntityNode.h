@@ -45,6 +45,15 @@ class OdGsEntityNode : public OdGsNode {
     OdGeExtents3d extents;  // world
     std::vector<OdDbIdStub*> frozenLayers;  // of the view it was drawn for, sorted
     std::vector<OdDbIdStub*> layers;  // the layers the drawing consulted, sorted
+
+    // A chunk that shows when played for the kind (3: selection of what is off too): one without
+    // layer, or whose layer is on and plottable or not plotting.
+    bool hasVisibleChunk(bool plotGeneration, int kind) const;
+    // Some chunk's layer was never read, has fewer viewport records than the view needs, or its
+    // record for the view is marked unread.
+    bool hasStaleLayer(OdInt32 viewIndex) const;
+    // Some chunk's layer is frozen in a view of the model (layer node flag 0x200).
+    bool hasFlaggedLayer() const;
   };
   using MetafilePtr = std::shared_ptr<const Metafile>;
 
@@ -132,6 +141,7 @@ class OdGsEntityNode : public OdGsNode {
   // With a view the extents of the view's metafile; without one the node's extents.
   bool extentsForView(const OdGsViewImpl* view, OdGeExtents3d& extents) const override;
   OdUInt32 packedStateValue() const override;
+  void resetViewData(const OdGsViewImpl* view) override;
 
   // The metafile kept for the view index; with a changed mask only one that the change leaves
   // valid.

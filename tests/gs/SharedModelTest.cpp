@@ -10,6 +10,7 @@
 
 #include "gi/conveyor/OdGiEmptyGeometry.h"
 #include "gi/interfaces/OdGiMaterialTraits.h"
+#include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "gs/cache/OdGsContainerNode.h"
 #include "gs/cache/OdGsEntityNode.h"
 #include "gs/cache/OdGsHighlightBranch.h"
@@ -930,6 +931,67 @@ TEST_F(SharedModelTest, TheContainersSpatialIndexFollowsItsChildren) {
   model->noteErased(farther.get(), space.get());
   EXPECT_EQ(ListIndex::last->entryCount(), 2u);
   odGsSetSpatialIndexFactory(nullptr);
+}
+
+// A square drawn on a layer.
+class LayeredSquare : public Square {
+ public:
+  OdDbIdStub* layer = nullptr;
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
+    OdSmartPtr<OdGiSubEntityTraits> t = OdSmartPtr<OdGiSubEntityTraits>::cast(traits);
+    if (!t.isNull()) t->assignLayer(layer);
+    return attributes;
+  }
+};
+
+// What a recording knows of its layers: whether one shows, one was not read again since it
+// changed, one is frozen in some view; a node whose recording has a stale layer drops it for the
+// view and repaints where it was.
+TEST_F(SharedModelTest, ARecordingKnowsTheStateOfItsLayers) {
+  OdSmartPtr<gstest::TestLayer> layer = OdRxObjectImpl<gstest::TestLayer>::createObject();
+  layer->id = gstest::fakeId(50);
+  objects.objects[layer->id] = layer.get();
+  OdSmartPtr<LayeredSquare> s = OdRxObjectImpl<LayeredSquare>::createObject();
+  s->at = OdGePoint3d(4, 4, 0);
+  s->layer = layer->id;
+  space->children.push_back(s);
+  showSpace();
+  OdGsEntityNode* node = nodeOf(s.get());
+  const OdGsEntityNode::MetafilePtr m = node->metafileForView(0);
+  ASSERT_TRUE(m);
+  OdGsLayerNode* layerNode = nullptr;
+  for (const OdGsMetafileChain& chunk : m->chunks)
+    if (chunk.layerNode) layerNode = chunk.layerNode;
+  ASSERT_NE(layerNode, nullptr);
+  EXPECT_TRUE(m->hasVisibleChunk(false, 0));
+  EXPECT_FALSE(m->hasStaleLayer(0));
+  EXPECT_FALSE(m->hasFlaggedLayer());
+
+  // Off: shown only to the kind that meets what is off; not plottable: hidden from a plot.
+  OdGiLayerTraitsData& record = layerNode->traitsForViewport(0);
+  const OdUInt32 flags = record.layerFlags;
+  record.layerFlags = (flags | kGiLayerOff);
+  EXPECT_FALSE(m->hasVisibleChunk(false, 0));
+  EXPECT_TRUE(m->hasVisibleChunk(false, 3));
+  record.layerFlags = flags & ~OdUInt32(kGiLayerOff | kGiLayerPlottable);
+  EXPECT_TRUE(m->hasVisibleChunk(false, 0));
+  EXPECT_FALSE(m->hasVisibleChunk(true, 0));
+  record.layerFlags = flags;
+  layerNode->setFlags(OdGsLayerNode::kFrozenInSomeView, true);
+  EXPECT_TRUE(m->hasFlaggedLayer());
+  layerNode->setFlags(OdGsLayerNode::kFrozenInSomeView, false);
+
+  // A layer read again since the recording: a fresh node state leaves the node's recording alone.
+  node->resetViewData(views[0]);
+  EXPECT_TRUE(node->metafileForView(0));
+  EXPECT_TRUE(device->invalidRects().empty());
+  // Its traits were dropped: the recording is stale, goes, and its region is repainted.
+  layerNode->dropCachedData(nullptr, nullptr, 0);
+  EXPECT_TRUE(m->hasStaleLayer(0));
+  node->resetViewData(views[0]);
+  EXPECT_FALSE(node->metafileForView(0));
+  ASSERT_EQ(device->invalidRects().size(), 1u);
+  EXPECT_TRUE(covers(device->invalidRects()[0], deviceSquare(*s)));
 }
 
 }  // namespace
