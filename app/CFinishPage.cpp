@@ -505,11 +505,6 @@ std::string CFinishPage::drawingNotes(DrawingConversion& conversion) {
                                services.missingReferencesNotListed(), services.undrawnReferencesNotListed());
 }
 
-bool CFinishPage::layoutCommitterThreaded() const {
-  // Under a memory limit the thread's stack would count against the drawing converting beside it.
-  return m_settings.MemoryLimitMB <= 0;
-}
-
 CFinishPage::CommitterInUse::CommitterInUse(CFinishPage& page, LayoutCommitter& committer)
     : m_page(page), m_previous(std::exchange(page.m_layoutLines, &committer)) {}
 
@@ -697,7 +692,7 @@ bool CFinishPage::report(const DrawingReport& drawing) {
 }
 
 bool CFinishPage::convertOne(const std::string& drawingPath, std::string outputName) {
-  LayoutCommitter committer(layoutCommitterThreaded(), m_settings.batchThreadMaker());
+  LayoutCommitter committer(true, m_settings.batchThreadMaker());
   DrawingRun run;
   {
     const CommitterInUse inUse(*this, committer);
@@ -716,7 +711,7 @@ void CFinishPage::endBatch() { m_settings.services.forgetPasswords(); }
 CFinishPage::~CFinishPage() { endBatch(); }
 
 int CFinishPage::batchWorkerCount(std::size_t drawings) const {
-  if (drawings < 2 || m_settings.SpaceType == 4 || m_settings.MemoryLimitMB > 0) return 1;
+  if (drawings < 2 || m_settings.SpaceType == 4) return 1;
   long count = m_settings.BatchWorkers;
   if (count <= 0) {
     count = processCores();
@@ -781,9 +776,10 @@ void CFinishPage::convertOnWorkers(const std::vector<std::pair<std::string, std:
       const BusyCore core;
       run = runDrawing(conversion, jobs[index].first, jobs[index].second);
     }
-    // Alone, or where the password prompt runs: memory ran out while others were in flight, or a
-    // worker met a protected drawing.
-    const bool again = run.outOfMemory || run.needsPromptThread;
+    // Alone, or where the password prompt runs: memory the drawings in flight share ran out while
+    // others were in flight (a drawing's own limit gives it the same alone), or a worker met a
+    // protected drawing.
+    const bool again = (run.outOfMemory && m_settings.MemoryLimitMB <= 0) || run.needsPromptThread;
     const std::lock_guard<std::mutex> guard(runsMutex);
     runs[index] = std::move(run);
     return again ? BatchScheduler::Next::kAgainAlone : BatchScheduler::Next::kCommit;
@@ -798,7 +794,7 @@ void CFinishPage::convertOnWorkers(const std::vector<std::pair<std::string, std:
   // Every layout a picture: each drawing's lines after its layouts', through the batch's committer,
   // while the worker goes on to the next drawing.
   const bool layouts = m_settings.SpaceType == 4;
-  LayoutCommitter committer(layouts && layoutCommitterThreaded(), m_settings.batchThreadMaker());
+  LayoutCommitter committer(layouts, m_settings.batchThreadMaker());
   const CommitterInUse inUse(*this, committer);
   auto commit = [&](std::size_t index) {
     auto run = std::make_shared<DrawingRun>();
@@ -842,12 +838,10 @@ void CFinishPage::convertOnWorkers(const std::vector<std::pair<std::string, std:
   };
   std::optional<RunningThreads> running;
   if (several) running.emplace();
-  // A memory limit holds the whole process while a drawing converts: nothing else may allocate
-  // beside it, so its commit comes before the next drawing. Every layout a picture: each layout is
-  // committed as it is done, and its drawing's last lines come before the next drawing's.
-  const int commitThreads = m_settings.MemoryLimitMB > 0 || m_settings.SpaceType == 4
-                                ? 0
-                                : std::clamp(static_cast<int>(pool.size()), 1, kMostCommitThreads);
+  // Every layout a picture: each layout is committed as it is done, and its drawing's last lines
+  // come before the next drawing's.
+  const int commitThreads =
+      m_settings.SpaceType == 4 ? 0 : std::clamp(static_cast<int>(pool.size()), 1, kMostCommitThreads);
   std::string stopped;
   {
     BatchScheduler scheduler(jobs.size(), several ? workers : 1, commitThreads, kWaitingCommitsPerWorker);

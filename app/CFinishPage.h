@@ -180,8 +180,6 @@ class CFinishPage {
     CFinishPage& m_page;
     LayoutCommitter* m_previous;
   };
-  // Whether the committer says the lines on a thread of its own.
-  bool layoutCommitterThreaded() const;
   DrawingRun runDrawing(DrawingConversion& conversion, const std::string& drawingPath, std::string outputName);
   // What a drawing's lines add of its open and of the files it names, as the conversion knows them.
   static std::string drawingNotes(DrawingConversion& conversion);

@@ -403,6 +403,8 @@ void DrawingConversion::chooseLayoutThatDraws(OdDbDatabase* database) {
 }
 
 int DrawingConversion::renderActiveLayout(OdDbDatabase* database, std::string& outputName, std::string& failureText) {
+  // Not drawn at all when the drawing's load was refused memory.
+  const PictureMemory memory;
   m_report.failedPrimitives = 0;
   m_report.firstPrimitiveFailure.clear();
   if (m_settings.metafileOutput()) {
@@ -506,8 +508,9 @@ int DrawingConversion::renderActiveLayout(OdDbDatabase* database, std::string& o
   }
   // The device lets go of the picture before it is saved.
   output.reset();
-  // A primitive the device lost because memory ran out leaves a picture without it.
-  if (target->lostForMemory) throw OdError(eOutOfMemory);
+  // A primitive the device lost because memory ran out leaves a picture without it, and so does
+  // any block the drawing's work was refused and went on without (a glyph, a record, a cache).
+  if (target->lostForMemory || memory.lostHere()) throw OdError(eOutOfMemory);
   if (zoomBudget.cut() || budget.cut()) {
     failureText = zoomBudget.referencesCut() || budget.referencesCut()
                       ? referenceCutText(ceiling)

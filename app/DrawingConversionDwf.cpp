@@ -124,6 +124,8 @@ int DrawingConversion::convertAllDwfPages(const OdString& path, const std::strin
     m_report.firstPrimitiveFailure.clear();
     // One page that fails fails its own picture; the next is converted still.
     try {
+      // The page's reading and drawing are its picture's work.
+      const PictureMemory memory;
       if (database.isNull()) database = pages.read(position);
       switchOffListedLayers(database.get(), m_settings.offLayers);
       database->activateLayoutByName(names[position]);
@@ -154,7 +156,10 @@ int DrawingConversion::convertAllDwfPages(const OdString& path, const std::strin
     }
     OdDbDatabasePtr database;
     try {
+      const PictureMemory memory;
       database = pages.read(position);
+      // A page read without what it was refused is not the page.
+      if (memory.lostHere()) throw OdError(eOutOfMemory);
     } catch (...) {
       unread[position] = currentFailureText(m_settings.MemoryLimitMB);
       waiting.push_back(position);

@@ -102,6 +102,8 @@ int DrawingConversion::convertAllLayouts(const std::string& drawingPath, const s
 }
 
 void DrawingConversion::finishLayout(LayoutOutcome& outcome) {
+  // The picture is committed and said by the host: the drawing's memory limit does not count it.
+  const UncountedMemory host;
   if (m_layoutDone)
     m_layoutDone(outcome);
   else

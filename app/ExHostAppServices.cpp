@@ -1,5 +1,7 @@
 #include "app/ExHostAppServices.h"
 
+#include "platform/UncountedMemory.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -342,9 +344,13 @@ void ExHostAppServices::showMeterLine(const OdString& line, double percent) {
 }
 
 // A meter line is formatted only for a display, and one that cannot be shown is dropped: the meter
-// ends while a failed load is taken apart (out of memory, say), where nothing may throw.
+// ends while a failed load is taken apart (out of memory, say), where nothing may throw. The line
+// and what the display does with it are the host's: the drawing's memory limit does not count them
+// (the window system cannot take a failed allocation), and a drawing fits under a limit with a
+// display as without.
 void ExHostAppServices::meterBegin(const OdString& text) {
   if (m_meterMuted || !m_meterDisplay) return;
+  const UncountedMemory host;
   try {
     OdString line;
     line.printFormatted(OD_T("%ls------- Started %ls"), m_meterPrefix.c_str(), text.c_str());
@@ -355,6 +361,7 @@ void ExHostAppServices::meterBegin(const OdString& text) {
 
 void ExHostAppServices::meterEnd() {
   if (m_meterMuted || !m_meterDisplay) return;
+  const UncountedMemory host;
   try {
     OdString line;
     line.printFormatted(OD_T("%ls------- Stopped"), m_meterPrefix.c_str());
@@ -371,6 +378,7 @@ void ExHostAppServices::meterAdvance() {
   const double printed = 100.0 * m_meterPrinted / m_meterLimit;
   if (percent - printed <= 0.7) return;
   m_meterPrinted = m_meterCount;
+  const UncountedMemory host;
   try {
     OdString line;
     line.printFormatted(OD_T("%lsProgress: %2.2lf%%"), m_meterPrefix.c_str(), percent);
@@ -384,6 +392,7 @@ void ExHostAppServices::meterLimit(int limit) {
   m_meterCount = 0;
   m_meterPrinted = 0;
   if (m_meterMuted || !m_meterDisplay) return;
+  const UncountedMemory host;
   try {
     OdString line;
     line.printFormatted(OD_T("%lsMeter Limit: %d"), m_meterPrefix.c_str(), limit);

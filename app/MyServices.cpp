@@ -1,5 +1,7 @@
 #include "app/MyServices.h"
 
+#include "platform/UncountedMemory.h"
+
 #include <algorithm>
 #include <mutex>
 
@@ -237,7 +239,12 @@ bool MyServices::askDrawingPassword(const OdString& drawingName, bool, OdString&
   const bool wrongBefore = !m_lastAskedDrawing.isEmpty() && m_lastAskedDrawing.compareWith(drawingName) == 0;
   m_lastAskedDrawing = drawingName;
   OdString typed;
-  const PromptAnswer answer = prompt(drawingName, wrongBefore, typed);
+  PromptAnswer answer;
+  {
+    // The dialog is the host's (its module, the window system): no drawing's memory.
+    const UncountedMemory host;
+    answer = prompt(drawingName, wrongBefore, typed);
+  }
   if (answer != PromptAnswer::kGiven) {
     m_passwordNotAsked = answer == PromptAnswer::kCannotAsk;
     m_cancelledAfterWrong = answer == PromptAnswer::kCancelled && wrongBefore;

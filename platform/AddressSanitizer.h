@@ -9,3 +9,12 @@
 #define RASTOVA_ADDRESS_SANITIZER 1
 #endif
 #endif
+
+// And whether it runs under ThreadSanitizer.
+#if defined(__SANITIZE_THREAD__)
+#define RASTOVA_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define RASTOVA_THREAD_SANITIZER 1
+#endif
+#endif

@@ -1,19 +1,17 @@
 #include "platform/ProcessHeap.h"
 
 #include "platform/AddressSanitizer.h"
-#include "platform/CoreBudget.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
-#if defined(__GLIBC__) && !defined(RASTOVA_ADDRESS_SANITIZER)
+#if defined(__GLIBC__) && !defined(RASTOVA_ADDRESS_SANITIZER) && !defined(RASTOVA_THREAD_SANITIZER)
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
-#endif
 
-#if defined(__GLIBC__) && !defined(RASTOVA_ADDRESS_SANITIZER)
 namespace {
 
 constexpr std::size_t kLargePage = std::size_t(2) << 20;
@@ -28,7 +26,10 @@ constexpr std::uintptr_t kChunkHeader = 2 * sizeof(std::size_t);
 #endif
 
 void prepareProcessHeap() {
-#if defined(__GLIBC__) && !defined(RASTOVA_ADDRESS_SANITIZER)
+#if defined(__GLIBC__) && !defined(RASTOVA_ADDRESS_SANITIZER) && !defined(RASTOVA_THREAD_SANITIZER)
+  // A reserve on each growth would take from what such a limit leaves the drawings' work.
+  rlimit given{};
+  if (getrlimit(RLIMIT_AS, &given) != 0 || given.rlim_cur != RLIM_INFINITY) return;
   if (mallopt(M_TOP_PAD, static_cast<int>(kReserve)) == 0) return;
   mallopt(M_TRIM_THRESHOLD, static_cast<int>(kReserve));
   mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom);
@@ -40,67 +41,27 @@ void prepareProcessHeap() {
     void* volatile kept = std::malloc(left - 4 * kChunkHeader);
     static_cast<void>(kept);
   }
-  char* start = static_cast<char*>(sbrk(0));
-  if (start == reinterpret_cast<char*>(-1)) return;
-  // A large page is only given where nothing of its range was touched before the advice. The
-  // growth below writes a chunk header just before the block and another just after it; started
-  // so that the block begins on a large-page boundary, the first header lies below the boundary
-  // and the second on the next one, and the large page the heap goes on in (where the engine's
-  // start and a load allocate first) stays untouched. Otherwise that page was small pages, taken
-  // one fault at a time. The gap skipped to the boundary is never touched.
-  const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(start);
-  const std::uintptr_t target = ((at + kChunkHeader + kLargePage - 1) & ~(kLargePage - 1)) - kChunkHeader;
-  if (target > at && sbrk(static_cast<std::intptr_t>(target - at)) != reinterpret_cast<void*>(-1))
-    start = reinterpret_cast<char*>(target);
-  // One growth now, so that the reserve exists to be advised; the block goes back to the heap's top.
-  // (Through a volatile pointer, which the compiler may not take the pair away from.)
-  void* volatile block = std::malloc(kLargePage);
-  std::free(block);
-  char* const top = static_cast<char*>(sbrk(0));
-  const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(start) + kLargePage - 1) & ~(kLargePage - 1);
-  const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(top) & ~(kLargePage - 1);
+  // A large page is only given where nothing of its range was touched before the advice. A block
+  // taken from the top of the heap for good (never touched past its header) makes the heap go on
+  // one chunk header below a large-page boundary: the header lies below the boundary, and the
+  // large page the heap goes on in (where the engine's start and a load allocate first) stays
+  // untouched. Otherwise that page was small pages, taken one fault at a time. The block's growth
+  // of the heap is the reserve that is advised. The break is never moved but by the C library: a
+  // break it did not set, ending inside a page, may be left so by a growth the system refuses, and
+  // the heap's next growth then stops the process on its own check.
+  char* const end = static_cast<char*>(sbrk(0));
+  if (end == reinterpret_cast<char*>(-1)) return;
+  const std::uintptr_t top = reinterpret_cast<std::uintptr_t>(end) - mallinfo2().keepcost;
+  const std::uintptr_t next = ((top + kChunkHeader + kLargePage - 1) & ~(kLargePage - 1)) - kChunkHeader;
+  const std::size_t filler = next - top;
+  if (filler >= 4 * kChunkHeader) {
+    // (Through a volatile pointer, which the compiler may not take away.)
+    void* volatile block = std::malloc(filler - kChunkHeader / 2);
+    // Not from the top (a free block of that size was found): given back, the heap goes on as it is.
+    if (block != reinterpret_cast<void*>(top + kChunkHeader)) std::free(block);
+  }
+  const std::uintptr_t from = (next + kChunkHeader + kLargePage - 1) & ~(kLargePage - 1);
+  const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(sbrk(0)) & ~(kLargePage - 1);
   if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#endif
-}
-
-void holdHeapGrowthToNeed(bool held) {
-#if defined(__GLIBC__) && !defined(RASTOVA_ADDRESS_SANITIZER)
-  mallopt(M_TOP_PAD, held ? 0 : static_cast<int>(kReserve));
-#else
-  static_cast<void>(held);
-#endif
-}
-
-FreeHeapTaken::FreeHeapTaken() {
-#if defined(__GLIBC__) && !defined(RASTOVA_ADDRESS_SANITIZER)
-  // Threads allocate from the one heap, whose free blocks these are; a thread's own heap would give
-  // a drawing memory the process reserved before. (A thread that asks for a heap of its own
-  // meanwhile fixes the bound for the rest of the process.)
-  mallopt(M_ARENA_MAX, 1);
-  // The largest request first, then halves of it, down to the smallest blocks size by size: each
-  // request that succeeds takes a free block, and one that fails finds none of that size left.
-  std::size_t size = mallinfo2().fordblks;
-  constexpr std::size_t kSmall = 1024, kStep = 16;
-  while (size >= kStep) {
-    void* block = std::malloc(size);
-    if (block) {
-      *static_cast<void**>(block) = m_blocks;
-      m_blocks = block;
-      continue;
-    }
-    size = size > kSmall ? size / 2 : size - kStep;
-  }
-#endif
-}
-
-FreeHeapTaken::~FreeHeapTaken() {
-  while (m_blocks) {
-    void* next = *static_cast<void**>(m_blocks);
-    std::free(m_blocks);
-    m_blocks = next;
-  }
-#if defined(__GLIBC__) && !defined(RASTOVA_ADDRESS_SANITIZER)
-  // The heap's own bound: eight heaps for each processor the process may run on.
-  mallopt(M_ARENA_MAX, 8 * processCores());
 #endif
 }

@@ -1,5 +1,7 @@
 #include "platform/ThreadParts.h"
 
+#include "platform/WorkMemory.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
@@ -36,14 +38,31 @@ struct Gate {
     opened.wait(guard, [&] { return open; });
     return !cancelled;
   }
+
+  // A part's thread that has ended waits until the caller is about to join it, rather than ending
+  // on its own: the process never holds a thread that ended and was not joined, even when a signal
+  // ends it while other parts run (the batch's stop), and a thread checker finds none.
+  int joinedBelow = 1;
+  void waitForJoin(int index) {
+    std::unique_lock<std::mutex> guard(lock);
+    opened.wait(guard, [&] { return index < joinedBelow; });
+  }
+  void join(std::thread& thread, int index) {
+    {
+      const std::lock_guard<std::mutex> guard(lock);
+      joinedBelow = index + 1;
+    }
+    opened.notify_all();
+    if (thread.joinable()) thread.join();
+  }
 };
 
 // Joins every thread on each way out of the run, an exception in this thread's part too.
 struct Joined {
+  Gate& gate;
   std::vector<std::thread>& threads;
   ~Joined() {
-    for (std::thread& thread : threads)
-      if (thread.joinable()) thread.join();
+    for (std::size_t i = 0; i < threads.size(); ++i) gate.join(threads[i], static_cast<int>(i) + 1);
   }
 };
 
@@ -64,16 +83,22 @@ ThreadPartsMade runThreadParts(int asked, const std::function<void(int part, int
     }
   };
   {
-    const Joined joined{threads};
+    const Joined joined{gate, threads};
     try {
       threads.reserve(static_cast<std::size_t>(result.asked - 1));
     } catch (const std::exception& error) {
       // Not even the list of threads: this thread does everything.
       result.refusal = error.what();
     }
+    // The parts are the caller's work: its account counts their memory.
+    MemoryAccount* const account = countingAccount();
     for (int index = 1; index < result.asked && result.refusal.empty(); ++index) {
-      std::function<void()> body = [&gate, &guarded, index] {
-        if (gate.wait()) guarded(index);
+      std::function<void()> body = [&gate, &guarded, index, account] {
+        {
+          const CountedMemory counted(account);
+          if (gate.wait()) guarded(index);
+        }
+        gate.waitForJoin(index);
       };
       try {
         threads.push_back(maker ? maker(std::move(body)) : std::thread(std::move(body)));

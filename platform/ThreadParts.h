@@ -2,7 +2,10 @@
 // Work split into parts that run side by side: part 0 on the calling thread, each other part on a
 // thread of its own, as many as the system gives. A thread it refuses ends the making; the parts
 // made then share the work. However the parts end, every thread made is joined before the call
-// returns, and the first exception a part threw is thrown then.
+// returns, and the first exception a part threw is thrown then; a thread whose part ended waits to
+// be joined rather than ending first, so that a process ended meanwhile (a signal's stop) holds no
+// thread that ended unjoined. The parts count their memory into the account of the calling thread
+// (platform/WorkMemory.h).
 
 #include <functional>
 #include <string>

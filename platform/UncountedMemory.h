@@ -1,20 +1,23 @@
 #pragma once
-// Work whose memory the program's memory limit does not count: the drawing of a picture by the
-// graphics library, which cannot take a failed allocation (its polygon rasterizer then jumps to a
-// frame that is gone, or it goes on drawing nothing). The program installs how its limit is lifted
-// for such work and put back after; without them a scope does nothing.
+// Work whose memory no drawing's account counts (platform/WorkMemory.h): the drawing of a picture
+// by the graphics library, which cannot take a failed allocation (its polygon rasterizer then jumps
+// to a frame that is gone, or it goes on drawing nothing), the picture and its encoding, and what
+// the host shows while a drawing converts. Scopes nest; each costs a few instructions.
 
-using UncountedMemoryHook = void (*)();
-// Both, or null for none; the program installs them while a limit is in force. They must not throw.
-void installUncountedMemoryHooks(UncountedMemoryHook lift, UncountedMemoryHook restore);
+#include "platform/WorkMemory.h"
 
 class UncountedMemory {
  public:
-  UncountedMemory() noexcept;
-  ~UncountedMemory();
+  UncountedMemory() noexcept {
+    work_memory_detail::ThreadMemory& t = work_memory_detail::t_memory;
+    if (t.uncounted++ == 0) t.watching = t.counting = nullptr;
+  }
+  ~UncountedMemory() {
+    work_memory_detail::ThreadMemory& t = work_memory_detail::t_memory;
+    if (--t.uncounted != 0) return;
+    t.watching = t.account;
+    if (t.exact()) t.counting = t.account;
+  }
   UncountedMemory(const UncountedMemory&) = delete;
   UncountedMemory& operator=(const UncountedMemory&) = delete;
-
- private:
-  UncountedMemoryHook m_restore = nullptr;
 };

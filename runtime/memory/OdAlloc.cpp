@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "platform/WorkMemory.h"
 #include "runtime/errors/OdError.h"
 
 namespace {
@@ -12,12 +13,11 @@ std::atomic<unsigned long long> g_failedAllocations{0};
 
 }  // namespace
 
-// The hooks of this system are the C run-time heap.
-void* allocateMemory(std::size_t bytes) { return std::malloc(bytes ? bytes : 1); }
+// The hooks of this system are the C run-time heap, counted into the account of the drawing whose
+// work allocates (platform/WorkMemory.h).
+void* allocateMemory(std::size_t bytes) { return countedAllocate(bytes); }
 
-void* reallocateMemory(void* block, std::size_t newBytes, std::size_t) {
-  return std::realloc(block, newBytes ? newBytes : 1);
-}
+void* reallocateMemory(void* block, std::size_t newBytes, std::size_t) { return countedReallocate(block, newBytes); }
 
 void throwFailedAllocation() {
   g_failedAllocations.fetch_add(1, std::memory_order_relaxed);
@@ -26,7 +26,7 @@ void throwFailedAllocation() {
 
 unsigned long long failedAllocationCount() noexcept { return g_failedAllocations.load(std::memory_order_relaxed); }
 
-void freeMemory(void* block) { std::free(block); }
+void freeMemory(void* block) { countedFree(block); }
 
 void* kitAllocOrThrow(std::size_t bytes) {
   void* p = allocateMemory(bytes);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/CaseMap.h"
+#include "platform/ProgramMemory.h"
 #include "platform/RecursiveLock.h"
 #include "runtime/threads/OdCriticalSectionGuard.h"
 #include "runtime/errors/OdError.h"
@@ -64,6 +65,8 @@ class OdRxDynamicLinkerImpl : public OdRxDynamicLinker {
     auto found = m_table.find(key);
     if (found != m_table.end()) return OdRxModulePtr(found->second);
 
+    // A module serves every drawing after the one that first needed it.
+    const ProgramMemory program;
     OdRxModule* module = nullptr;
     if (hadDirectory) module = m_services->loadModuleFile(name, true);
     if (!module) module = m_services->loadModuleFile(fullPath, silent);
@@ -78,6 +81,7 @@ class OdRxDynamicLinkerImpl : public OdRxDynamicLinker {
   }
 
   bool dropModule(const OdString& name) override {
+    const ProgramMemory program;
     OdCriticalSectionGuard lock(&m_lock);
     auto found = m_table.find(normaliseModuleName(name));
     if (found == m_table.end()) return false;
@@ -124,6 +128,7 @@ class OdRxDynamicLinkerImpl : public OdRxDynamicLinker {
 
   OdRxModule* registerModule(OdRxModule* module, bool silent) override {
     if (!module) return nullptr;
+    const ProgramMemory program;
     OdCriticalSectionGuard lock(&m_lock);
     const OdString name = normaliseModuleName(module->moduleName());
     auto found = m_table.find(name);
@@ -248,6 +253,7 @@ OdRxModule* loadModuleByName(const OdString& name, OdRxModuleEntryFunction entry
   OdRxDynamicLinker* linker = dynamicLinker();
   if (OdRxModulePtr module = linker->findOrLoadModule(name, true)) return module.heldObject();
   if (!entryFunction) return nullptr;
+  const ProgramMemory program;
   for (const OdRxStaticModuleEntry* e = g_staticModuleTable; e && e->moduleName; ++e) {
     // NOLINTNEXTLINE(rastova-dangling-temporary): the linker holds every module it loaded.
     if (e->entryFunction == entryFunction) return linker->findOrLoadModule(OdString(e->moduleName), false).heldObject();

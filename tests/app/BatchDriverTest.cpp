@@ -342,7 +342,7 @@ TEST_F(BatchDriverTest, EqualNamesNeverOverwrite) {
 }
 
 // How many drawings convert at once: the setting, bounded by the drawings; one where drawings of
-// a batch share what they claim or a memory limit bounds the one in flight.
+// a batch share what they claim. A memory limit bounds each drawing's own work, so it changes nothing.
 TEST_F(BatchDriverTest, WorkerCountFollowsTheSettingAndWhatTheDrawingsShare) {
   struct Case {
     int workers, spaceType, memoryLimit;
@@ -351,7 +351,7 @@ TEST_F(BatchDriverTest, WorkerCountFollowsTheSettingAndWhatTheDrawingsShare) {
   };
   const Case cases[] = {
       {3, 0, 0, 10, 3}, {3, 0, 0, 2, 2},    {3, 0, 0, 1, 1},  {1000, 0, 0, 1000, 64},
-      {3, 4, 0, 10, 1}, {3, 0, 256, 10, 1}, {-5, 0, 0, 1, 1},
+      {3, 4, 0, 10, 1}, {3, 0, 256, 10, 3}, {-5, 0, 0, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.workers << " " << c.spaceType << " " << c.memoryLimit << " " << c.drawings);
