@@ -2,16 +2,18 @@
 # the fuzz harnesses in one clang configuration with the sanitizers, runs every test and runs each
 # harness a few hundred times; `make run` builds the converter and converts the bundled drawing
 # samples/house.dxf into build/run/house.png. `make test-gcc` builds the tests as `make run` and
-# `make install` build the converter, with g++ at -O3, and runs them. `make ci` is what CI runs: the
-# format check of every C++ file, the own tests of the dangling-pointer search and of tidy's angle
-# rule, then `make test-gcc`, then `make test`, then clang-tidy and the dangling-pointer search over
-# the sources the change touches.
+# `make install` build the converter, with g++ at -O3, and runs them. `make tsan` builds the converter
+# and the tests of workers, threads and stops with ThreadSanitizer and runs those tests. `make ci` is
+# what CI runs: the format check of every C++ file, the own tests of the dangling-pointer search and
+# of tidy's angle rule, then `make test-gcc`, then `make test`, then `make tsan`, then clang-tidy and
+# the dangling-pointer search over the sources the change touches.
 JOBS ?= $(shell nproc)
 BUILD ?= build/asan
 RELEASE ?= build/release
 RUN_OUT ?= build/run
 FUZZ ?= build/fuzz
 CI_BUILD ?= build/ci
+TSAN_BUILD ?= build/tsan
 GCC_BUILD ?= build/gcc-warnings
 FUZZ_HARNESSES = fuzz_dxf fuzz_dwg fuzz_metafile fuzz_settings fuzz_dwf acis_sat acis_sab
 
@@ -21,7 +23,7 @@ PREFIX ?= /usr/local
 # output of a failing one on the terminal.
 CTEST_ARGS = --output-on-failure --output-junit Testing/ctest-results.xml --test-output-size-passed 1000000
 
-.PHONY: deps test test-gcc build run bench fuzz-smoke ci clean install
+.PHONY: deps test test-gcc tsan build run bench fuzz-smoke ci clean install
 
 deps:
 	scripts/install-deps
@@ -92,6 +94,18 @@ test: deps $(CI_BUILD)/build.ninja
 	scripts/timed "fuzz smoke" sh -c 'cmake --build $(CI_BUILD) -j $(JOBS) --target $(FUZZ_HARNESSES) && \
 	  fuzz/smoke-fuzzers $(CI_BUILD) 300'
 
+# ThreadSanitizer (clang) over the converter and the one test program of the tests that run
+# workers, threads and stops (tests/CMakeLists.txt): only what those two link is built. The
+# suppressions name what the tool cannot see (tools/tsan.supp says why for each).
+$(TSAN_BUILD)/build.ninja:
+	CC=clang CXX=clang++ cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DRASTOVA_TSAN=ON \
+	  -DRASTOVA_WERROR=$(WERROR)
+
+tsan: deps $(TSAN_BUILD)/build.ninja
+	scripts/timed "tsan build" cmake --build $(TSAN_BUILD) -j $(JOBS) --target rastova test_threads
+	TSAN_OPTIONS="suppressions=$(CURDIR)/tools/tsan.supp second_deadlock_stack=1" \
+	  scripts/timed "tsan tests" ctest --test-dir $(TSAN_BUILD) $(CTEST_ARGS) -j $(JOBS)
+
 # The GCC build of test-gcc compiles all that scripts/check-gcc-warnings would (every compile, g++
 # -O3, every warning an error: the clang build does not see GCC's warnings), so CI runs it in its
 # place. The dangling-pointer search and the angle rule are tested before anything trusts them to
@@ -102,6 +116,7 @@ ci: deps
 	scripts/timed "self-tests" sh -c 'tools/dangling --self-test && tools/tidy --turn-self-test'
 	$(MAKE) test-gcc
 	$(MAKE) test
+	$(MAKE) tsan
 	scripts/timed "clang-tidy" tools/tidy --build $(CI_BUILD) --jobs $(JOBS) --changed
 
 clean:

@@ -51,12 +51,13 @@ class CollectionReactor : public OdRxEventReactor {
 // The list holds no references: the destroyed notice takes a database out before it goes.
 class DatabaseCollectionImpl : public OdDbDatabaseCollection {
  public:
+  // The event object's lock comes before the list's (its notices hold it while they add and remove
+  // databases here), so the list's lock is never held while the event object is called. Removing
+  // the reactor waits for a notice in flight, after which none comes.
   DatabaseCollectionImpl() : m_reactor(*this) {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (OdSmartPtr<OdRxEvent> events = findRxEventObject(); !events.isNull()) events->addReactor(&m_reactor);
   }
   ~DatabaseCollectionImpl() override {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (OdSmartPtr<OdRxEvent> events = findRxEventObject(); !events.isNull()) events->removeReactor(&m_reactor);
   }
   OdRxIteratorPtr newIterator() override {

@@ -364,7 +364,10 @@ bool OdRxDictionaryImpl::isListedEntry(OdUInt32 index) const {
   return sortedPositionOf(index, position);
 }
 
-OdUInt32 OdRxDictionaryImpl::entryCount() const { return liveCount(); }
+OdUInt32 OdRxDictionaryImpl::entryCount() const {
+  LockScope lock(this);
+  return liveCount();
+}
 
 OdRxDictionaryIteratorPtr OdRxDictionaryImpl::createIterator(int kind) const {
   if (kind < kRxIterByKey || kind > kRxIterByIndexBackward) return OdRxDictionaryIteratorPtr();

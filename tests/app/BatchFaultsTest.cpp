@@ -272,6 +272,7 @@ struct StoppedBatch {
   std::vector<std::string> named;
   std::vector<std::string> temporaries;
   std::string countLine;
+  std::string report;
 };
 
 StoppedBatch whatTheStopLeft(const std::string& out, const std::string& log, const std::string& err) {
@@ -287,8 +288,11 @@ StoppedBatch whatTheStopLeft(const std::string& out, const std::string& log, con
   std::sort(left.pictures.begin(), left.pictures.end());
   std::sort(left.named.begin(), left.named.end());
   std::istringstream errors(apptest::readFile(err));
-  for (std::string line; std::getline(errors, line);)
+  for (std::string line; std::getline(errors, line);) {
     if (line.rfind("Conversion stopped: ", 0) == 0) left.countLine = line;
+    // A sanitizer's report of the stopped process (a thread it did not join or detach, say).
+    if (left.report.empty() && line.find("Sanitizer") != std::string::npos) left.report = line;
+  }
   return left;
 }
 
@@ -310,7 +314,9 @@ StoppedBatch stoppedMidway(const std::vector<std::string>& arguments, const std:
   int status = 0;
   EXPECT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << status;
-  return whatTheStopLeft(out, folder + "/out.txt", folder + "/err.txt");
+  StoppedBatch left = whatTheStopLeft(out, folder + "/out.txt", folder + "/err.txt");
+  EXPECT_EQ(left.report, "") << apptest::readFile(folder + "/err.txt").substr(0, 4000);
+  return left;
 }
 
 // A folder batch on workers stopped by a signal has said the line of every drawing it finished:
@@ -327,6 +333,27 @@ TEST(BatchFaults, AStoppedBatchHasSaidTheLinesOfItsFinishedDrawings) {
   EXPECT_GE(left.named.size(), 1u);
   EXPECT_EQ(left.pictures, left.named);
   EXPECT_EQ(left.countLine, countLineOf(left.pictures.size(), kDrawings));
+}
+
+// A stop while one worker still converts and the others have run out of drawings: the process ends
+// holding no thread that ended and was not joined (each waits to be joined), which a thread checker
+// would report of it.
+TEST(BatchFaults, AStopWhileOneDrawingIsLeftEndsWithEveryOtherWorkerWaiting) {
+  apptest::ScratchFolder folder;
+  constexpr int kSmall = 8;
+  fs::create_directories(folder / "in");
+  for (int i = 0; i < kSmall; ++i) fs::copy_file(kHouse, folder / ("in/h" + std::to_string(i) + ".dxf"));
+  std::ostringstream large;
+  large << "0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < 300000; ++i) large << "0\nLINE\n8\n0\n10\n" << i << "\n20\n0\n11\n" << i << "\n21\n1\n";
+  large << "0\nENDSEC\n0\nEOF\n";
+  apptest::writeFile(folder / "in/large.dxf", large.str());
+  const std::string settings = folder / "job.qcf", out = folder / "out";
+  apptest::writeFile(settings, settingsText(3, 64, 48, "BatchWorkers :4\n"));
+  const StoppedBatch left =
+      stoppedMidway({"/D", folder / "in", "/O", out, "/C", settings}, folder.path(), out, std::size_t(kSmall));
+  EXPECT_EQ(left.pictures.size(), std::size_t(kSmall));
+  EXPECT_EQ(left.countLine, countLineOf(left.pictures.size(), kSmall + 1));
 }
 
 // Stops at any moment of a folder batch on workers, each picture's temporary file being made,
