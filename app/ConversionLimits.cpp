@@ -110,6 +110,12 @@ std::string referenceCutText(std::uint64_t limit) {
          "ReferenceLimit); it was cut and not written";
 }
 
+std::string givenAddressLimitText() {
+  const std::uint64_t given = givenAddressLimit();
+  return given ? "the address-space limit of " + std::to_string(given >> 20) + " MB that the process was given"
+               : std::string();
+}
+
 std::string outOfMemoryText(int megabytes) {
   const MemoryOutcome outcome = t_drawingAccount ? outcomeOf(*t_drawingAccount) : t_lastOutcome;
   // Refused by its limit: raising MemoryLimitMB helps. Otherwise the system had no more to give,

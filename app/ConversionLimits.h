@@ -76,6 +76,9 @@ std::string expansionCutText(std::uint64_t limit);
 // The same for a drawing that made more drawings through its references than ReferenceLimit.
 std::string referenceCutText(std::uint64_t limit);
 
+// "the address-space limit of N MB that the process was given", or empty without one.
+std::string givenAddressLimitText();
+
 // The failure text of a drawing that needed more memory than it may use, for the drawing this thread
 // converts (or converted last): the limit MemoryLimitMB sets (megabytes, 0: half of the machine's
 // memory), named so that the user can raise it, or, where the system had no more to give, the

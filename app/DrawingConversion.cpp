@@ -421,6 +421,8 @@ int DrawingConversion::renderActiveLayout(OdDbDatabase* database, std::string& o
       m_canvas.reset();
       failureText = "the output bitmap of " + std::to_string(m_settings.OutPixWidth) + " x " +
                     std::to_string(m_settings.OutPixHeight) + " pixels could not be made: out of memory";
+      // Under an address-space limit the process was given, the limit that refused it.
+      if (const std::string limit = givenAddressLimitText(); !limit.empty()) failureText += " (" + limit + ")";
       return 0;
     }
     m_canvas->setResolution(float(m_settings.DPI), float(m_settings.DPI));

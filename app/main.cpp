@@ -1,13 +1,19 @@
 // Rastova: batch converter of CAD drawings into image files.
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <new>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/AppText.h"
 #include "app/CRastovaApp.h"
+#include "app/ConversionLimits.h"
 #include "app/SignalExit.h"
 #include "app/WizardModule.h"
 #include "platform/AddressSanitizer.h"
@@ -15,7 +21,46 @@
 #include "runtime/errors/OdError.h"
 #include "runtime/strings/OdString.h"
 
+namespace {
+
+std::terminate_handler g_terminate = nullptr;
+bool g_inMain = false;
+
+void writeText(const char* text) {
+  for (std::size_t left = std::strlen(text); left > 0;) {
+    const ssize_t n = ::write(STDERR_FILENO, text, left);
+    if (n <= 0) return;
+    text += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+// Before main the C++ run time ends the process without a word of its own when a static object of
+// the program finds no memory (it has no room left even for the exception): under an
+// address-space limit the process was given, the program says so itself. Nothing here allocates.
+[[noreturn]] void terminatedBeforeMain() {
+  rlimit given{};
+  if (!g_inMain && !std::current_exception() && getrlimit(RLIMIT_AS, &given) == 0 && given.rlim_cur != RLIM_INFINITY) {
+    char digits[24];
+    char* at = digits + sizeof digits;
+    *--at = '\0';
+    for (rlim_t megabytes = given.rlim_cur >> 20; at == digits + sizeof digits - 1 || megabytes > 0; megabytes /= 10)
+      *--at = static_cast<char>('0' + megabytes % 10);
+    writeText("rastova: the program could not start: it needs more memory than the address-space limit of ");
+    writeText(at);
+    writeText(" MB that the process was given\n");
+    ::_exit(1);
+  }
+  if (g_terminate) g_terminate();
+  std::abort();
+}
+
+[[gnu::constructor(101)]] void sayWhyTheStartEnded() { g_terminate = std::set_terminate(terminatedBeforeMain); }
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  g_inMain = true;
   prepareProcessHeap();
   installBatchSignalHandlers();
   installWizardModule();
@@ -38,6 +83,11 @@ int main(int argc, char** argv) {
 #endif
     app.ExitInstance();
     return status;
+  } catch (const std::bad_alloc&) {
+    // The engine did not start: the system had no memory for it.
+    const std::string limit = givenAddressLimitText();
+    std::cerr << "rastova: the program could not start: "
+              << (limit.empty() ? "out of memory" : "it needs more memory than " + limit) << '\n';
   } catch (const OdError& error) {
     // The engine did not start or stop: nothing can have been converted as asked.
     std::cerr << "rastova: " << narrowText(error.fullDescription()) << '\n';

@@ -1225,6 +1225,39 @@ TEST(BatchFaults, TheLimitTheProcessWasGivenIsNamedWhenItIsInForce) {
   }
 }
 
+// Under any address-space limit the process was given, the converter converts or says what it
+// lacked: before, under about 100 MB it ended at its start with "terminate called" (status 134) and
+// no word of its own, its heap reserving 64 MB at each growth; and a break it had moved itself to
+// the middle of a page once stopped it in the C library's check of its heap ("malloc assertion
+// failure in sysmalloc") when a growth was refused.
+TEST(BatchFaults, UnderAnyAddressSpaceLimitTheConverterConvertsOrSaysWhatItLacked) {
+  apptest::ScratchFolder folder;
+  apptest::writeFile(folder / "job.qcf", settingsText(3, 400, 300, "MemoryLimitMB :10\n"));
+  int converted = 0;
+  for (int kilobytes = 32000; kilobytes <= 104000; kilobytes += 800) {
+    SCOPED_TRACE(testing::Message() << "ulimit -v " << kilobytes);
+    const std::string err = folder / "err.txt";
+    const std::string command = "ulimit -v " + std::to_string(kilobytes) + " && exec '" +
+                                std::string(RASTOVA_CONVERTER) + "' /F '" + kHouse + "' /O '" + folder / "out" +
+                                "' /C '" + folder / "job.qcf" + "' > /dev/null 2> '" + err + "'";
+    const int status = std::system(command.c_str());
+    const std::string errors = apptest::readFile(err);
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << errors;
+    // 127: the system's loader could not map the program's own libraries, and says so.
+    if (WEXITSTATUS(status) == 127) continue;
+    ASSERT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 1) << status << "\n" << errors;
+    if (WEXITSTATUS(status) == 0) {
+      ++converted;
+      continue;
+    }
+    EXPECT_NE(errors.find("the address-space limit of " + std::to_string(kilobytes / 1024) +
+                          " MB that the process was given"),
+              std::string::npos)
+        << errors;
+  }
+  EXPECT_GT(converted, 0);
+}
+
 // A drawing that runs out of memory fails alone, whatever part of its work ran out (reading it,
 // taking the half-read drawing apart, drawing, writing), and the batch goes on: at every small
 // limit the job ends by itself, with one line for each drawing and the count.

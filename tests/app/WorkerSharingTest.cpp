@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,9 +38,19 @@ void writeFolder(const std::string& folder) {
   for (int i = 0; i < kDrawings; ++i) apptest::writeFile(folder + "/d" + std::to_string(100 + i) + ".dxf", bytes);
 }
 
+// And copies of drawings of texts, TrueType and SHX, whose fonts the workers read side by side.
+constexpr int kTextCopies = 4;
+void addTexts(const std::string& folder) {
+  for (const char* name : {"mtext_ttb_arial", "big_font_texts_r2000"}) {
+    const std::string bytes = apptest::readFile(RASTOVA_FIXTURE_DIR "/text/" + std::string(name) + ".dxf");
+    for (int i = 0; i < kTextCopies; ++i) apptest::writeFile(folder + "/" + name + std::to_string(i) + ".dxf", bytes);
+  }
+}
+
 TEST(WorkerSharing, DrawingsWhoseClassesLoadAModuleLoadSideBySide) {
   apptest::ScratchFolder folder;
   writeFolder(folder / "in");
+  addTexts(folder / "in");
   CIMGOpenDwg settings;
   settings.startKit();
   // Not loaded yet: the first drawings of the batch load it while the others read the classes.
@@ -52,7 +63,7 @@ TEST(WorkerSharing, DrawingsWhoseClassesLoadAModuleLoadSideBySide) {
   settings.ConverFolder = folder / "in";
   settings.DXF = 1;
   settings.prepareMetafileDc();
-  std::vector<std::string> pictures[2];
+  std::map<std::string, std::string> pictures[2];
   const int workers[2] = {kWorkers, 1};
   for (int k = 0; k < 2; ++k) {
     SCOPED_TRACE(workers[k]);
@@ -65,15 +76,19 @@ TEST(WorkerSharing, DrawingsWhoseClassesLoadAModuleLoadSideBySide) {
       CFinishPage page(settings, log, errors);
       outcome = page.runBatchSilently();
     }
-    EXPECT_EQ(outcome.converted, kDrawings) << log.str() << errors.str();
+    EXPECT_EQ(outcome.converted, kDrawings + 2 * kTextCopies) << log.str() << errors.str();
     EXPECT_EQ(outcome.failed, 0);
     for (const std::string& file : apptest::filesUnder(settings.OutputFolder))
-      pictures[k].push_back(apptest::readFile(settings.OutputFolder + "/" + file));
-    ASSERT_EQ(pictures[k].size(), std::size_t(kDrawings));
+      pictures[k][file] = apptest::readFile(settings.OutputFolder + "/" + file);
+    ASSERT_EQ(pictures[k].size(), std::size_t(kDrawings + 2 * kTextCopies));
   }
   EXPECT_FALSE(dynamicLinker()->moduleByName(OdString(kDynBlocksClassApplication)).isNull());
-  // One picture for all: the same drawing, on sixteen workers as on one.
-  for (const std::string& picture : pictures[0]) EXPECT_TRUE(picture == pictures[1][0]);
+  // The pictures of sixteen workers are those of one, and the copies of a drawing alike.
+  EXPECT_TRUE(pictures[0] == pictures[1]);
+  for (const auto& [file, picture] : pictures[0]) {
+    const std::string first = file[0] == 'd' ? "d100.png" : file.substr(0, file.size() - 5) + "0.png";
+    EXPECT_TRUE(picture == pictures[0][first]) << file;
+  }
   settings.stopKit();
 }
 
@@ -88,8 +103,8 @@ TEST(WorkerSharing, AFolderJobOnSixteenWorkersSaysOnlyItsCount) {
                      "OutPixHeight :120\nBatchWorkers :" +
                          std::to_string(kWorkers) + "\nEnd OutputFormatSetPage\n");
   const std::string command = "'" + std::string(RASTOVA_CONVERTER) + "' /D '" + folder / "in" + "' /O '" +
-                              folder / "out" + "' /C '" + folder / "job.qcf" + "' > '" + folder / "log.txt" +
-                              "' 2> '" + folder / "err.txt" + "'";
+                              folder / "out" + "' /C '" + folder / "job.qcf" + "' > '" + folder / "log.txt" + "' 2> '" +
+                              folder / "err.txt" + "'";
   const int status = std::system(command.c_str());
   const std::string err = apptest::readFile(folder / "err.txt");
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << err;
