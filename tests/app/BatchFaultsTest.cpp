@@ -1410,9 +1410,9 @@ TEST(BatchFaults, EveryMemoryLimitDrawsPicturesAndPagesWholeOrFailsNamingIt) {
   }
 }
 #else
-// A drawing that needs more memory than it may have fails with a message that names the limit,
-// whatever part of it ran out (here a solid fill's storage): it is not written without the part.
-// The sanitizer build takes no memory limit; its allocator refuses large blocks instead.
+// A drawing that needs more memory than it may have fails with a message that names what refused
+// it, whatever part of it ran out (here a solid fill's storage): it is not written without the part.
+// Here the sanitizer's allocator refuses large blocks, below the drawing's own limit.
 TEST(BatchFaults, ADrawingThatRunsOutOfMemoryFailsNamingTheLimit) {
   apptest::ScratchFolder folder;
   auto circleHatch = [](int vertices) {
@@ -1449,7 +1449,8 @@ TEST(BatchFaults, ADrawingThatRunsOutOfMemoryFailsNamingTheLimit) {
     } else {
       EXPECT_EQ(status, 1) << err;
       EXPECT_TRUE(entriesOf(out).empty());
-      EXPECT_NE(err.find("large.dxf: the drawing needs more memory than the memory limit of 64 MB (MemoryLimitMB)"),
+      // The sanitizer's allocator refused the block, below the drawing's limit: the system.
+      EXPECT_NE(err.find("large.dxf: the drawing needs more memory than the system could give it; it was not written"),
                 std::string::npos)
           << err;
     }
