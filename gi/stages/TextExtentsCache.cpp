@@ -83,6 +83,10 @@ struct TextExtentsCache {
   TextExtentsLru defaultCache{kDefaultLimit};
   TextExtentsLru sharedCache{kSharedLimit};
   std::mutex sharedLock;
+  // The default map is shared as the other shared structures of the run time are: always under its
+  // lock, so that threads that use the engine side by side without being counted (a caller's own
+  // threads) never meet in it.
+  std::mutex defaultLock;
 
   ~TextExtentsCache() {
     for (auto& entry : threads) release(entry.second);
@@ -113,7 +117,10 @@ TextExtentsCache& cache() {
 template <class Call>
 auto withThreadMap(Call call) {
   TextExtentsCache& c = cache();
-  if (runningThreadsCounter().count() < 2) return call(c.defaultCache, false);
+  if (runningThreadsCounter().count() < 2) {
+    std::lock_guard<std::mutex> guard(c.defaultLock);
+    return call(c.defaultCache, false);
+  }
   TextExtentsLru* own = nullptr;
   {
     std::lock_guard<std::recursive_mutex> guard(c.tableLock);
