@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "database/core/OdStripedLockGuard.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "entities/curves/OdDbSplineImpl.h"
 #include "entities/curves/OdDbSplinePE.h"
@@ -277,6 +278,8 @@ OdGePoint3d OdDbSpline::fetchFitPointAt(int index) const {
 
 bool OdDbSpline::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) const {
   requireReadable();
+  // Threads drawing one spline of a threaded drawing take turns.
+  OdStripedLockGuard lock(this, residentDatabase());
   OdGiWorldGeometry* geometry = worldDraw ? worldDraw->worldGeometry() : nullptr;
   if (!geometry) return true;
   geometry->drawNurbsCurve(impl(this)->m_curve);

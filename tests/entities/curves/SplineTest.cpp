@@ -2,10 +2,16 @@
 // curve can be made of.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "database/blocks/OdDbBlockTableRecord.h"
+#include "database/core/OdStripedLockGuard.h"
+#include "runtime/threads/ThreadsCounter.h"
 #include "tests/entities/DrawRecordingFake.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "entities/curves/OdDbSpline.h"
@@ -155,6 +161,33 @@ TEST_F(Splines, DrawsTheCurveAndItsFrameWhenShown) {
   EXPECT_EQ(spline->pointForParam(end + 1, p), eInvalidInput);
   ASSERT_EQ(spline->pointForParam((start + end) / 2, p), eOk);
   EXPECT_TRUE(near(p, OdGePoint3d(1, 0.5, 0), 1e-9)) << drawtest::pt(p);
+}
+
+// On a threaded drawing, a thread that draws a spline waits while another holds its stripe.
+TEST_F(Splines, ThreadsDrawingOneSplineTakeTurns) {
+  using namespace std::chrono_literals;
+  OdDbSplinePtr spline = OdDbSpline::createObject();
+  ASSERT_EQ(readSpline(spline, [](OdDbRecordingDxfFiler* f) { controlGroups(f, {0, 0, 0, 1, 1, 1}); }), eOk);
+  open<OdDbBlockTableRecord>(modelSpaceId())->addEntity(spline);
+  m_db->integerDatabaseOp(1);
+  runningThreadsCounter().increment();
+  {
+    OdStripedLockGuard held(spline.get(), m_db.get());
+    ASSERT_TRUE(held.isLocked());
+    std::atomic<bool> drawn{false};
+    std::thread other([&] {
+      drawtest::Recorder r;
+      spline->produceWorldGeometry(&r.world);
+      drawn = true;
+    });
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(drawn);
+    held.unlock();
+    other.join();
+    EXPECT_TRUE(drawn);
+  }
+  runningThreadsCounter().decrement();
+  m_db->integerDatabaseOp(0);
 }
 
 namespace {
