@@ -5,6 +5,7 @@
 #include <cmath>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "geometry/bounds/OdGeExtents3d.h"
@@ -17,7 +18,12 @@
 #include "gi/simplifier/OdGiGeometrySimplifier.h"
 #include "gi/stages/OdGiHLRemover.h"
 #include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxDynamicLinker.h"
+#include "runtime/rx/RxInit.h"
 #include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdStaticRxObject.h"
+#include "runtime/strings/OdString.h"
+#include "runtime/threads/OdRxThreadPoolService.h"
 
 namespace {
 
@@ -266,8 +272,7 @@ class OdGiHLRemoverImpl : public OdGiConveyorNodeImpl<OdGiHLRemoverImpl, OdGiHLR
     bindContext(context);
   }
   void switchOn(bool on) override {
-    // No thread-pool service exists here: lines are processed on the flushing thread.
-    if (on && !m_on && m_workers == 0) m_workers = 1;
+    if (on && !m_on && m_workers == 0) prepareWorkers();
     m_on = on;
     pointSourcesAt(feedTarget());
   }
@@ -342,6 +347,21 @@ class OdGiHLRemoverImpl : public OdGiConveyorNodeImpl<OdGiHLRemoverImpl, OdGiHLR
     return m_lines.back();
   }
   const HlrTraitsKey* currentKey();
+  // A "ThreadPool" module gives as many workers as it runs at once; without one lines are taken on
+  // the flushing thread.
+  void prepareWorkers();
+  // Work that takes lines from a shared cursor until none are left, on any worker.
+  class Proc : public OdApcAtom {
+   public:
+    Proc(OdGiHLRemoverImpl& node, std::size_t end) : m_node(node), m_end(end) {}
+    void executeWork(OdRxObject*) override;
+
+   private:
+    OdGiHLRemoverImpl& m_node;
+    std::mutex m_lock;
+    std::size_t m_cursor = 0;
+    const std::size_t m_end;
+  };
   void processLine(HlrLine& line, HlrScratch& scratch);
   void processSegment(const OdGePoint3d& p0, const OdGePoint3d& p1, HlrScratch& scratch);
   Hide testSegment(const OdGePoint3d& p0, const OdGeVector3d& d, const Triangle& t, double& tIn, double& tOut,
@@ -354,6 +374,7 @@ class OdGiHLRemoverImpl : public OdGiConveyorNodeImpl<OdGiHLRemoverImpl, OdGiHLR
   std::deque<std::vector<OdGePoint3d>> m_vertexCopies;
   std::vector<std::unique_ptr<HlrTraitsKey>> m_keys;  // sorted by marker, colour, lineweight
   OdUInt32 m_workers = 0;
+  OdSmartPtr<OdRxThreadPoolService> m_pool;
   const double m_eps = 1e-9;
   double m_planeTol = 1e-9;
   double m_depthTol = 1e-9;
@@ -526,6 +547,34 @@ void OdGiHLRemoverImpl::processLine(HlrLine& line, HlrScratch& scratch) {
   line.second = m_keepHidden ? scratch.hiddenPoints : OdGePoint3dArray();
 }
 
+void OdGiHLRemoverImpl::prepareWorkers() {
+  m_workers = 1;
+  OdRxModulePtr module =
+      dynamicLinker() ? dynamicLinker()->loadApplication(OdString(OD_T("ThreadPool")), true) : OdRxModulePtr();
+  if (module.isNull()) return;
+  OdSmartPtr<OdRxThreadPoolService> pool = OdSmartPtr<OdRxThreadPoolService>::cast(module.get());
+  if (pool.isNull()) {
+    m_workers = 0;
+    throw OdError_NotThatKindOfClass(module->classDescriptor(), OdRxThreadPoolService::desc());
+  }
+  m_pool = pool;
+  m_workers = std::max<OdUInt32>(1, pool->processorCount());
+}
+
+void OdGiHLRemoverImpl::Proc::executeWork(OdRxObject*) {
+  HlrScratch scratch(m_node.m_eps);
+  for (;;) {
+    std::size_t index = 0;
+    {
+      std::lock_guard<std::mutex> guard(m_lock);
+      if (m_cursor >= m_end) return;
+      index = m_cursor++;
+    }
+    HlrLine& line = m_node.m_lines[index];
+    if (!line.second.empty()) m_node.processLine(line, scratch);
+  }
+}
+
 void OdGiHLRemoverImpl::removeHiddenLines() {
   m_index.build(m_indexed);
   OdGeExtents3d all;
@@ -540,10 +589,18 @@ void OdGiHLRemoverImpl::removeHiddenLines() {
   }
   OdGiConveyorContext* context = Node::conveyorContext();
   const std::size_t workers = std::min<std::size_t>(m_workers, m_lines.size());
-  if (workers > 0 && !(context && context->isAbortRequested())) {
-    HlrScratch scratch(m_eps);
-    for (HlrLine& line : m_lines)
-      if (!line.second.empty()) processLine(line, scratch);
+  if (workers > 0) {
+    OdStaticRxObject<Proc> proc(*this, m_lines.size());
+    if (workers == 1 || m_pool.isNull()) {
+      if (!(context && context->isAbortRequested())) proc.executeWork(this);
+    } else {
+      OdSmartPtr<OdRxThreadPoolService::WorkQueue> queue = m_pool->createWorkQueue(0, 0, 0, 1);
+      for (std::size_t i = 0; i < workers && !queue.isNull(); ++i) {
+        if (context && context->isAbortRequested()) break;
+        queue->postWork(&proc, this);
+      }
+      if (!queue.isNull()) queue->waitAll();
+    }
   }
   OdGiConveyorGeometry& dest = destination();
   if (&dest != &OdGiEmptyGeometry::defaultInstance()) {

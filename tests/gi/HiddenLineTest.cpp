@@ -2,10 +2,19 @@
 // come out are checked by their end points; pierced, coplanar and point-like segments, the
 // inverted depth sense and the kept hidden pieces.
 
+#include <atomic>
 #include <cmath>
+#include <set>
+#include <thread>
 
 #include "gi/conveyor/OdGiConveyorEntryPoint.h"
 #include "gi/stages/OdGiHLRemover.h"
+#include "runtime/errors/OdError.h"
+#include "runtime/rx/OdRxObjectImpl.h"
+#include "runtime/rx/OdRxStaticModule.h"
+#include "runtime/rx/OdRxDynamicLinker.h"
+#include "runtime/rx/RxInit.h"
+#include "runtime/threads/OdRxThreadPoolService.h"
 #include "tests/gi/PipelineTestSupport.h"
 
 namespace gi_hidden_line_test {
@@ -216,6 +225,87 @@ TEST_F(HiddenLineTest, SwitchedOffTheNodeIsTransparent) {
   node->removeHiddenLines();
   // Nothing of the first square was collected: the whole line is seen.
   EXPECT_EQ(device.log.size(), 1u);
+}
+
+// A "ThreadPool" of three workers over std::thread that notes the threads its work ran on.
+class Pool : public OdRxThreadPoolService {
+ public:
+  class Thread : public OdRxPoolThread {
+   public:
+    ~Thread() override { waitDone(); }
+    void runAsync(Routine routine, void* argument) override {
+      waitDone();
+      m_thread = std::thread([routine, argument] {
+        routine(argument);
+        ++ran;
+      });
+    }
+    void waitDone() override {
+      if (m_thread.joinable()) m_thread.join();
+    }
+
+   private:
+    std::thread m_thread;
+  };
+  static inline std::atomic<int> ran{0};
+  void initializeModule() override {}
+  void uninitializeModule() override {}
+  OdUInt32 regularThreadCount() const override { return 3; }
+  OdUInt32 flaggedThreadCount() const override { return 3; }
+  OdSmartPtr<OdRxPoolThread> newThread() override {
+    return OdSmartPtr<OdRxPoolThread>(OdRxObjectImpl<Thread>::createObject().get());
+  }
+};
+
+// A module of that name that is no thread pool.
+class NotAPool : public OdRxModule {
+ public:
+  void initializeModule() override {}
+  void uninitializeModule() override {}
+};
+
+// With a thread pool the lines are taken by its workers, with the same pieces coming out; a
+// "ThreadPool" of another kind is refused when the node is switched on.
+TEST_F(HiddenLineTest, AThreadPoolsWorkersTakeTheLines) {
+  const auto pieces = [&](OdGiHLRemover& remover) {
+    device.log.clear();
+    remover.bindConveyorContext(&context);
+    remover.inputSide().attachSource(entry);
+    remover.outputSide().routeTo(device);
+    remover.switchOn(true);
+    drawSquare();
+    for (int k = 0; k < 12; ++k) drawLine({{-5, 1.0 + k * 0.5, 0}, {15, 1.0 + k * 0.5, k % 2 ? 10.0 : 0.0}});
+    remover.removeHiddenLines();
+    remover.inputSide().detachSource(entry);
+    return emitted();
+  };
+  node->inputSide().detachSource(entry);
+  OdGiHLRemoverPtr single = odGiCreateStage<OdGiHLRemover>();
+  const std::vector<Piece> alone = pieces(*single);
+  ASSERT_GT(alone.size(), 12u);
+
+  static const OdRxStaticModuleEntry kPool[] = {{OD_T("ThreadPool"), OdRxStaticModule<Pool>::createModule},
+                                                {nullptr, nullptr}};
+  const OdRxStaticModuleEntry* previous = staticModuleTable();
+  registerStaticModuleTable(kPool);
+  Pool::ran = 0;
+  OdGiHLRemoverPtr pooled = odGiCreateStage<OdGiHLRemover>();
+  const std::vector<Piece> shared = pieces(*pooled);
+  std::string why;
+  EXPECT_TRUE(samePieces(shared, alone, why)) << why;
+  EXPECT_EQ(Pool::ran.load(), 3);
+  pooled.releaseHeld();
+  dynamicLinker()->dropModule(OdString(OD_T("ThreadPool")));
+
+  static const OdRxStaticModuleEntry kWrong[] = {{OD_T("ThreadPool"), OdRxStaticModule<NotAPool>::createModule},
+                                                 {nullptr, nullptr}};
+  registerStaticModuleTable(kWrong);
+  OdGiHLRemoverPtr refused = odGiCreateStage<OdGiHLRemover>();
+  EXPECT_THROW(refused->switchOn(true), OdError_NotThatKindOfClass);
+  refused.releaseHeld();
+  dynamicLinker()->dropModule(OdString(OD_T("ThreadPool")));
+  registerStaticModuleTable(previous);
+  node->inputSide().attachSource(entry);
 }
 
 }  // namespace
