@@ -1,11 +1,13 @@
 #include "app/wizard/CLabel.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/gdi/GdiBitmap.h"
 #include "platform/gdi/GdiBrush.h"
 #include "platform/gdi/GdiDC.h"
 #include "platform/gdi/GdiFont.h"
+#include "platform/gdi/GdiMemoryDC.h"
 #include "platform/gdi/GdiPen.h"
 #include "platform/ui/Shell.h"
 #include "platform/ui/Static.h"
@@ -240,9 +242,21 @@ void CLabel::fillGradient(GdiDC& dc, const GdiRect& r, GdiColorRef a, GdiColorRe
   if (oldPen) dc.selectObject(oldPen);
 }
 
-bool CLabel::onPaint(ui::Window& window, GdiDC& dc) {
+bool CLabel::onPaint(ui::Window& window, GdiDC& paintDc) {
   const GdiRect client = window.clientRect();
   const std::string text = window.text();
+  // An opaque label is drawn into a bitmap of its client size and copied onto the paint context
+  // at once, so that it never shows half drawn; a transparent one straight onto what lies under it.
+  const std::int32_t width = client.right - client.left, height = client.bottom - client.top;
+  std::unique_ptr<GdiMemoryDC> memory;
+  if (!m_transparent && width > 0 && height > 0) {
+    std::shared_ptr<GdiBitmap> bitmap = GdiBitmap::createCompatible(paintDc, width, height);
+    if (bitmap) {
+      memory = std::make_unique<GdiMemoryDC>();
+      memory->selectObject(bitmap);
+    }
+  }
+  GdiDC& dc = memory ? *memory : paintDc;
   const int oldMode = dc.setBkMode(gdi::TRANSPARENT);
   GdiColorRef color = m_textColor;
   const GdiHandle oldFont = m_font ? dc.selectObject(m_font) : GdiHandle();
@@ -288,6 +302,7 @@ bool CLabel::onPaint(ui::Window& window, GdiDC& dc) {
   dc.setBkMode(oldMode);
   dc.setTextColor(oldColor);
   if (oldFont) dc.selectObject(oldFont);
+  if (memory) paintDc.bitBlt(0, 0, width, height, memory.get(), 0, 0, gdi::SRCCOPY);
   return true;
 }
 

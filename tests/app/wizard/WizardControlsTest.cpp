@@ -39,6 +39,26 @@ struct Canvas {
   GdiColorRef at(int x, int y) const { return dc.getPixel(x, y); }
 };
 
+// A paint context that counts what reaches it.
+class CountingDC : public GdiMemoryDC {
+ public:
+  int fills = 0, texts = 0, blits = 0;
+  bool fillRect(const GdiRect& rect, const std::shared_ptr<GdiBrush>& brush) override {
+    ++fills;
+    return GdiMemoryDC::fillRect(rect, brush);
+  }
+  bool extTextOutW(std::int32_t x, std::int32_t y, std::uint32_t options, const GdiRect* rect, const char16_t* text,
+                   std::uint32_t count, const std::int32_t* dx) override {
+    ++texts;
+    return GdiMemoryDC::extTextOutW(x, y, options, rect, text, count, dx);
+  }
+  bool bitBlt(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, const GdiDC* source,
+              std::int32_t sourceX, std::int32_t sourceY, std::uint32_t rop) override {
+    ++blits;
+    return GdiMemoryDC::bitBlt(x, y, width, height, source, sourceX, sourceY, rop);
+  }
+};
+
 }  // namespace
 
 TEST(WizardControlsTest, ColourListItemsAreSwatchesOfThePalette) {
@@ -193,6 +213,39 @@ TEST(WizardControlsTest, LabelGradientFlashAndLinks) {
   EXPECT_TRUE(label.flashState());
   label.flashText(false);
   EXPECT_EQ(label.flashMode(), CLabel::kNoFlash);
+  about.destroy();
+}
+
+// An opaque label is painted into a bitmap of its own and copied onto the paint context in one
+// transfer; a transparent one is drawn straight onto it.
+TEST(WizardControlsTest, AnOpaqueLabelIsPaintedThroughItsBitmap) {
+  RecordingDriver driver;
+  uitest::DriverScope scope(driver);
+  CAboutDlg about;
+  ASSERT_TRUE(about.create(nullptr));
+  ui::Window* web = about.item(1013);
+  CLabel& label = about.webLink();
+  const GdiRect client = web->clientRect();
+  ASSERT_GT(client.right - client.left, 0);
+  label.setBkColor(gdiRgb(10, 200, 30), 0, false);
+  for (bool transparent : {false, true}) {
+    SCOPED_TRACE(transparent);
+    label.setTransparent(transparent);
+    CountingDC paint;
+    GdiBitmapInfo32 info;
+    info.header.width = client.right - client.left;
+    info.header.height = client.bottom - client.top;
+    info.header.bitCount = 32;
+    paint.selectObject(GdiBitmap::createDIBSection(nullptr, info, gdi::DIB_RGB_COLORS));
+    label.onPaint(*web, paint);
+    EXPECT_EQ(paint.blits, transparent ? 0 : 1);
+    EXPECT_EQ(paint.fills, 0);
+    // Nothing of the opaque label's drawing reaches the paint context but the copy.
+    if (!transparent) {
+      EXPECT_EQ(paint.texts, 0);
+    }
+    EXPECT_EQ(paint.getPixel(0, 0), transparent ? 0u : gdiRgb(10, 200, 30));
+  }
   about.destroy();
 }
 
