@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/ole/OdOleCompoundDocument.h"
 #include "runtime/errors/OdError.h"
@@ -21,7 +23,11 @@
 #include "platform/gdi/GdiBitmap.h"
 #include "platform/gdi/GdiBrush.h"
 #include "platform/gdi/GdiMemoryDC.h"
+#include "platform/gdi/GdiMetafile.h"
+#include "platform/gdi/GdiMetafileDC.h"
 #include "platform/gdi/GdiMetafilePlayer.h"
+#include "platform/Clipboard.h"
+#include "gi/raster/OdGiRasterImage.h"
 
 namespace {
 
@@ -103,7 +109,46 @@ std::optional<OleStream> readOleStream(const OdOleCompoundDocument& document) {
 OdOleItemHandlerImpl::OdOleItemHandlerImpl() = default;
 OdOleItemHandlerImpl::~OdOleItemHandlerImpl() = default;
 
-void OdOleItemHandlerImpl::paintIntoDc(void*, OdInt32, OdInt32, OdInt32, OdInt32) const {}
+void OdOleItemHandlerImpl::paintIntoDc(void*, OdInt32 left, OdInt32 top, OdInt32 right, OdInt32 bottom) const {
+  try {
+    requireBytes();
+    const std::int32_t x0 = std::min(left, right), y0 = std::min(top, bottom);
+    const std::int32_t width = std::abs(right - left), height = std::abs(bottom - top);
+    // The item draws itself into an enhanced metafile over the rectangle filled in the window
+    // colour; here its cached presentation is what it draws.
+    GdiMetafileDC recorder(GdiMetafileDC::Format::kEmf);
+    recorder.fillRect(GdiRect{x0, y0, x0 + width, y0 + height}, GdiBrush::createSolid(0xFFFFFF));
+    const OdSmartPtr<OdGiRasterImage> image = OdSmartPtr<OdGiRasterImage>::cast(
+        presentationImageAt(OdUInt32(std::max(width, 0)), OdUInt32(std::max(height, 0))).get());
+    if (!image.isNull() && width > 0 && height > 0) {
+      const OdUInt32 w = image->widthInPixels(), h = image->heightInPixels(), bpp = image->bitsPerPixel();
+      const OdUInt64 rowBytes = image->rowByteSize();
+      if (w && h && rowBytes * h <= (OdUInt64(1) << 28)) {
+        std::vector<std::uint8_t> rows(std::size_t(rowBytes * h));
+        image->copyRows(rows.data(), 0, h);
+        GdiBitmapInfo32 info;
+        info.header.width = std::int32_t(w);
+        info.header.height = std::int32_t(h);
+        info.header.bitCount = std::uint16_t(bpp);
+        for (OdUInt32 i = 0; i < image->paletteColorCount() && i < 256; ++i) {
+          const OdUInt32 c = image->paletteColor(int(i));
+          info.colors.push_back(GdiRgbQuad{OdUInt8(c >> 16), OdUInt8(c >> 8), OdUInt8(c), 0});
+        }
+        recorder.stretchDIBits(x0, y0, width, height, 0, 0, std::int32_t(w), std::int32_t(h), rows.data(), rows.size(),
+                               info, gdi::DIB_RGB_COLORS, gdi::SRCCOPY);
+      }
+    }
+    const std::shared_ptr<GdiMetafile> picture = recorder.close();
+    if (!picture) return;
+    // The picture replaces what the clipboard held; nothing is drawn into the caller's context.
+    if (!clipboard::open()) return;
+    clipboard::empty();
+    clipboard::setData(clipboard::CF_ENHMETAFILE, picture->bits());
+    clipboard::close();
+  } catch (const OdError&) {
+    // An item without bytes or whose document does not read draws nothing.
+  }
+}
 
 void OdOleItemHandlerImpl::requireBytes() const {
   if (itemData().isEmpty()) throw OdError(eNotInitializedYet);

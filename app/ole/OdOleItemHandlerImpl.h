@@ -1,8 +1,8 @@
 #pragma once
 // The converter's handler of OLE items, installed by the module "OdOleItemHandler" while it is
-// loaded. Nothing here starts a program or touches the clipboard: the handler keeps the item's
-// bytes, reads what the compound document says of the item (its kind, user type, link source and
-// cached presentation), and draws nothing into the caller's device context.
+// loaded. Nothing here starts a program: the handler keeps the item's bytes, reads what the
+// compound document says of the item (its kind, user type, link source and cached presentation),
+// and draws its picture onto the clipboard, nothing into the caller's device context.
 
 #include <vector>
 
@@ -16,7 +16,9 @@ class OdOleItemHandlerImpl : public OdOleItemSimplestHandler {
   OdOleItemHandlerImpl();
   ~OdOleItemHandlerImpl() override;
 
-  // Nothing is drawn: the picture of an item is its cached presentation.
+  // The item's picture (its cached presentation over the rectangle filled white) as an enhanced
+  // metafile replaces what the clipboard held; the device context is left as it is. An item
+  // without bytes or that does not read draws nothing.
   void paintIntoDc(void* deviceContext, OdInt32 left, OdInt32 top, OdInt32 right, OdInt32 bottom) const override;
   // 3 a static picture, 1 a link, 2 any other item, 0 when the document cannot tell; OdError 254
   // without bytes.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -22,6 +23,10 @@
 #include "platform/gdi/GdiBrush.h"
 #include "platform/gdi/GdiMetafile.h"
 #include "platform/gdi/GdiMetafileDC.h"
+#include "platform/gdi/GdiMetafilePlayer.h"
+#include "platform/gdi/GdiMemoryDC.h"
+#include "platform/gdi/GdiBitmap.h"
+#include "platform/Clipboard.h"
 #include "platform/gdi/GdiPen.h"
 #include "platform/gdiplus/GpImage.h"
 #include "tests/app/AppTestFolder.h"
@@ -441,6 +446,45 @@ TEST_F(OleItemHandlerTest, BitmapPresentationsGiveTheirPicture) {
         EXPECT_EQ(rgb, colours[y][x]) << x << "," << y;
       }
   }
+}
+
+// Drawing an item leaves the device context untouched and puts the item's picture on the
+// clipboard as an enhanced metafile; an item without bytes leaves the clipboard as it was.
+TEST_F(OleItemHandlerTest, DrawingPutsThePictureOnTheClipboard) {
+  const Bytes bitmap = deviceIndependentBitmap({{0xFF0000, 0x00FF00, 0x0000FF}, {0xFFFFFF, 0x000000, 0x808080}});
+  OdSmartPtr<OdOleItemHandlerImpl> handler =
+      handlerWith(compoundDocument(0x316, {{"\x02OlePres000", presentationStream(8, bitmap)}}));
+  ASSERT_TRUE(clipboard::open());
+  clipboard::empty();
+  clipboard::setData(1, Bytes{1, 2, 3});
+  clipboard::close();
+  GdiMemoryDC dc;
+  GdiBitmapInfo32 info;
+  info.header.width = 20;
+  info.header.height = 20;
+  info.header.bitCount = 32;
+  std::shared_ptr<GdiBitmap> target = GdiBitmap::createDIBSection(nullptr, info, gdi::DIB_RGB_COLORS);
+  target->fillAll(0x123456);
+  dc.selectObject(target);
+  handlerWith({})->paintIntoDc(&dc, 2, 3, 14, 9);
+  EXPECT_EQ(clipboard::data(1), Bytes({1, 2, 3}));
+  handler->paintIntoDc(&dc, 2, 3, 14, 9);
+  EXPECT_EQ(target->pixel(5, 5), 0x123456u);
+  EXPECT_FALSE(clipboard::data(1).has_value());
+  const std::optional<Bytes> picture = clipboard::data(clipboard::CF_ENHMETAFILE);
+  ASSERT_TRUE(picture.has_value());
+  // An enhanced metafile of a white frame and the picture stretched over it.
+  GdiMemoryDC played;
+  info.header.width = 12;
+  info.header.height = 6;
+  std::shared_ptr<GdiBitmap> shown = GdiBitmap::createDIBSection(nullptr, info, gdi::DIB_RGB_COLORS);
+  played.selectObject(shown);
+  ASSERT_TRUE(gdi::playMetafile(played, picture->data(), picture->size(), GdiRect{0, 0, 12, 6}));
+  EXPECT_EQ(shown->pixel(1, 1), 0x0000FFu);  // the picture's top-left pixel, red
+  EXPECT_EQ(shown->pixel(10, 5), 0x808080u);  // its bottom-right one, grey
+  clipboard::open();
+  clipboard::empty();
+  clipboard::close();
 }
 
 TEST_F(OleItemHandlerTest, MetafilePresentationsAreDrawnAtTheFrameSize) {
