@@ -336,12 +336,20 @@ bool OdGsIndirectEntityAccessorForDbDatabase::makeSectionGeometry(const OdRxObje
   const OdDbSection* section = OdDbSection::tryCast(sectionObject);
   const OdDbEntity* entity = as<OdDbEntity>(drawable);
   if (!section || !entity) return false;
+  // The section lies in the world: an entity drawn under a transform is cut where it is drawn,
+  // and its pieces are taken back into its own coordinates, in which they are drawn.
+  const bool moved = !transform.isEqualTo(OdGeMatrix3d());
+  OdDbEntityPtr placed;
+  if (moved && (entity->transformedCopy(transform, placed) != eOk || placed.isNull())) return false;
   OdRxObjectPtrArray lists[5];
-  if (section->makeCutGeometry(entity, lists[0], lists[1], lists[2], lists[3], lists[4], true) != eOk) return false;
-  if (!transform.isEqualTo(OdGeMatrix3d())) {
-    for (OdRxObjectPtrArray& list : lists)
-      for (OdRxObjectPtr& item : list)
-        if (OdDbEntityPtr cut = OdDbEntityPtr::cast(item.get()); !cut.isNull()) cut->applyTransform(transform);
+  if (section->makeCutGeometry(moved ? placed.get() : entity, lists[0], lists[1], lists[2], lists[3], lists[4], true) !=
+      eOk)
+    return false;
+  if (moved) {
+    const OdGeMatrix3d back = transform.inverse();
+    for (int kind = 0; kind < 4; ++kind)
+      for (OdRxObjectPtr& item : lists[kind])
+        if (OdDbEntityPtr cut = OdDbEntityPtr::cast(item.get()); !cut.isNull()) cut->applyTransform(back);
   }
   for (int kind = 0; kind < 4; ++kind) record.lists[kind] = lists[kind];
   if (!lists[3].isEmpty()) {

@@ -48,9 +48,7 @@ OdUInt32 OdGsBaseVectorizer::sectionFillTransparency(OdInt32 percentage) {
 }
 
 bool OdGsBaseVectorizer::drawSectionGeometry(const OdGsSectionGeometry& record) {
-  // The pieces were made in world coordinates: the model transform in force is undone for them.
-  const OdGeMatrix3d toModel = stackedInverseModelMatrix();
-  stackMatrix(toModel);
+  // The pieces are in the drawable's own coordinates, drawn under the model transform in force.
   const auto drawList = [this](const OdRxObjectPtrArray& list) {
     for (const OdRxObjectPtr& piece : list) {
       OdSmartPtr<OdGiDrawable> drawable = OdSmartPtr<OdGiDrawable>::cast(piece.get());
@@ -63,21 +61,15 @@ bool OdGsBaseVectorizer::drawSectionGeometry(const OdGsSectionGeometry& record) 
     FillScope(bool& f, bool on) : flag(f), was(f) { flag = on; }
     ~FillScope() { flag = was; }
   };
-  try {
-    drawList(record.lists[0]);
-    if (!record.lists[1].isEmpty()) {
-      m_sectionFillTransparencies[0] = sectionFillTransparency(record.firstPercentage);
-      m_sectionFillTransparencies[1] = sectionFillTransparency(record.secondPercentage);
-      FillScope fill(m_sectionFill, true);
-      drawList(record.lists[1]);
-    }
-    drawList(record.lists[2]);
-    drawList(record.lists[3]);
-  } catch (...) {
-    unstackMatrix();
-    throw;
+  drawList(record.lists[0]);
+  if (!record.lists[1].isEmpty()) {
+    m_sectionFillTransparencies[0] = sectionFillTransparency(record.firstPercentage);
+    m_sectionFillTransparencies[1] = sectionFillTransparency(record.secondPercentage);
+    FillScope fill(m_sectionFill, true);
+    drawList(record.lists[1]);
   }
-  unstackMatrix();
+  drawList(record.lists[2]);
+  drawList(record.lists[3]);
   return true;
 }
 

@@ -52,8 +52,8 @@ class OdGsBaseVectorizer : public OdGiBaseVectorizerImpl {
   // Draws the section geometry of the drawable under the current model transform; false when
   // the accessor declines (the drawable is then drawn as it is).
   bool drawSectioned(const OdGiDrawable* drawable);
-  // Draws the record's lists, whose pieces lie in world coordinates; the section fill (the second
-  // list) with its two transparencies.
+  // Draws the record's lists, whose pieces lie in the drawable's own coordinates, under the model
+  // transform in force; the section fill (the second list) with its two transparencies.
   bool drawSectionGeometry(const OdGsSectionGeometry& record);
   // A fill percentage as a transparency by alpha: 50 gives alpha 127, 0 gives 255, 100 gives 0.
   static OdUInt32 sectionFillTransparency(OdInt32 percentage);
