@@ -55,7 +55,18 @@ void ExGDIVectorizer::startViewPass() {
   ExGsGDIVectorizeDevice* d = device();
   if (!d) return;
   d->bindContext(this);
-  vectorizerOutput().routeTo(*d);
+  // With plot output the view ends in the device's plot generator, at the device's resolution.
+  m_plotGenerator = nullptr;
+  const OdGiContext* plotContext = drawContext();
+  if (plotContext && plotContext->plotOutputFlag()) {
+    OdGiPlotGenerator& generator = d->plotGeneratorNode();
+    generator.bindConveyorContext(this);
+    generator.assignDotsPerInch(double(d->effectiveDpi()));
+    generator.inputSide().attachSource(vectorizerOutput());
+    m_plotGenerator = &generator;
+  } else {
+    vectorizerOutput().routeTo(*d);
+  }
   OdUInt32 circleZoom = 100;
   if (const OdGiContext* context = drawContext()) {
     try {
@@ -134,6 +145,11 @@ void ExGDIVectorizer::finishViewPass() {
   if (d && m_clipPushed) d->popClip();
   if (d) d->clearInfiniteLineBounds();
   m_clipPushed = false;
+  if (m_plotGenerator) {
+    m_plotGenerator->inputSide().detachSource(vectorizerOutput());
+    m_plotGenerator->bindConveyorContext(nullptr);
+    m_plotGenerator = nullptr;
+  }
   OdGsBaseVectorizer::finishViewPass();
 }
 
@@ -162,6 +178,20 @@ void ExGDIVectorizer::traitsChangedNotice() {
     d->setPlotLinetype(32);
     d->setFillStyle(fills ? 74 : 73);
     d->realizePenAndBrush(true);
+    return;
+  }
+  // With plot styles in use in the wireframe style, the plot style's colour; with plot output the
+  // plot generator makes its widths and dashes, the pen staying a solid pixel.
+  if (m_plotGenerator && (drawingSwitches() & kPlotStylesInUse) && style == 0 && !d->drawDragging) {
+    const OdPsPlotStyleValues ps = outputPlotStyleValues();
+    d->setEntityColor(ps.m_color);
+    d->setLineweight(1);
+    d->setTraitsLineweight(traits.lineweight);
+    d->setPlotLinetype(0);
+    d->setFillStyle(64);
+    m_plotGenerator->assignPlotStyle(ps);
+    d->setBackgroundMode(gdi::TRANSPARENT);
+    d->realizePenAndBrush(false);
     return;
   }
   const OdUInt32 color = traits.color.rawValue();

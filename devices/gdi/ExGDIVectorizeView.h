@@ -8,6 +8,7 @@
 #include <vector>
 
 struct GdiPoint;
+class OdGiPlotGenerator;
 
 class ExGsGDIVectorizeDevice;
 
@@ -52,6 +53,8 @@ class ExGDIVectorizer : public OdGsBaseVectorizer {
   void pushDepthClip();
   bool m_clipPushed = false;
   bool m_depthClipPushed = false;
+  // The device's plot generator while the pass ends in it.
+  OdGiPlotGenerator* m_plotGenerator = nullptr;
   bool m_lastRecordedHighlight = false;
 };
 

@@ -139,6 +139,19 @@ void ExGsGDIVectorizeDevice::attachGdiContext() {
 
 GdiDC* ExGsGDIVectorizeDevice::drawingDc() const { return m_store; }
 
+OdGiPlotGenerator& ExGsGDIVectorizeDevice::plotGeneratorNode() {
+  if (m_plotGenerator.isNull()) {
+    OdGiPlotGeneratorPtr made = odGiCreateStage<OdGiPlotGenerator>();
+    made->outputSide().routeTo(*this);
+    OdArray<double> deviations;
+    for (int kind = 0; kind < 5; ++kind) deviations.push_back(0.5);
+    made->assignDeviationValues(deviations);
+    made->assignPolylineOut(this);
+    m_plotGenerator = made;
+  }
+  return *m_plotGenerator;
+}
+
 bool ExGsGDIVectorizeDevice::makeBackBuffer() {
   std::shared_ptr<GdiBitmap> bitmap;
   if (colorDepth <= 8) {

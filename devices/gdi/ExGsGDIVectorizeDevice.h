@@ -9,6 +9,7 @@
 #include "devices/gdi/ExGiGDIGeometry.h"
 #include "devices/gdi/ExGsDeviceProperties.h"
 #include "gi/raster/OdGiRasterImage.h"
+#include "gi/stages/OdGiPlotGenerator.h"
 #include "runtime/rx/OdStaticRxObject.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 
@@ -84,6 +85,12 @@ class ExGsGDIVectorizeDevice : public OdGsBaseVectorizeDevice, public ExGiGDIGeo
   void assignPalette(const OdUInt32* colors, int count) override;
   bool usesOwnUpdateLoop() const override { return true; }
 
+  // The stage the views end in when the drawing context asks for plot output: it makes the plot
+  // style's widths and dashes and hands its geometry to this device. Made on first call, with a
+  // deviation of half a pixel; OdError 254 when its class is not registered.
+  OdGiPlotGenerator& plotGeneratorNode();
+  bool hasPlotGenerator() const { return !m_plotGenerator.isNull(); }
+
   // The context of the current update (the memory context when double buffering), or null.
   GdiDC* drawingDc() const;
   // The bitmap of the memory context while double buffering, or null.
@@ -119,6 +126,7 @@ class ExGsGDIVectorizeDevice : public OdGsBaseVectorizeDevice, public ExGiGDIGeo
   void releaseBackBuffer();
 
   OdUInt32 m_windowHdcId = 0;
+  OdGiPlotGeneratorPtr m_plotGenerator;
   std::shared_ptr<GdiPalette> m_ownPalette;
   // What the target context held before the device's palette; selected back on detach.
   std::shared_ptr<GdiPalette> m_replacedPalette;

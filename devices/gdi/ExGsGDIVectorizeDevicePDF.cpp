@@ -88,8 +88,7 @@ void ExGsGDIVectorizeDevicePDF::setOutputBackEnd(ExGdiOutputBackEnd* backEnd) {
 void ExGsGDIVectorizeDevicePDF::receiveRasterImage(const OdGePoint3d& origin, const OdGeVector3d& u,
                                                    const OdGeVector3d& v, const OdGiRasterImage* image,
                                                    const OdGeFlatPoint* boundary, OdUInt32 boundaryCount,
-                                                   bool transparency, double brightness, double contrast,
-                                                   double fade) {
+                                                   bool transparency, double brightness, double contrast, double fade) {
   if (!m_backEnd || !image) return;
   const double det = u.x * v.y - u.y * v.x;
   if (!std::isfinite(det) || std::fabs(det) <= 1e-12) return;

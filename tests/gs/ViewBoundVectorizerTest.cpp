@@ -143,8 +143,10 @@ TEST_F(ViewBoundVectorizerTest, APassTakesItsModesFromTheViewTheDeviceAndTheCont
     OdUInt32 contextMode;
     bool segmentMarkers, scaledLinetypes, plotStyles;
   } cases[] = {
-      {0, 0, 0, 1, false, false, false},      {1, 0, 0, 0, false, false, false},
-      {2, 0, 1, 2, false, false, true},       {5, 0x10, 2, 2, true, false, true},
+      {0, 0, 0, 1, false, false, false},
+      {1, 0, 0, 0, false, false, false},
+      {2, 0, 1, 2, false, false, true},
+      {5, 0x10, 2, 2, true, false, true},
       {0, OdGsBaseVectorizeDevice::kScaledLinetypes, 0, 1, false, true, false},
   };
   EXPECT_EQ(v().contextMode(), 3u);

@@ -9,6 +9,7 @@
 #include "devices/gdi/ExGDIVectorizeView.h"
 #include "devices/gdi/ExGsGDIVectorizeDevice.h"
 #include "devices/gdi/ExGsHandleTable.h"
+#include "runtime/rx/OdStaticRxObject.h"
 #include "platform/gdi/GdiPalette.h"
 #include "tests/devices/gdi/GdiCanvas.h"
 #include "tests/devices/gdi/GdiTestDrawables.h"
@@ -302,6 +303,63 @@ TEST_F(GdiDeviceTest, PresentsWithoutABackBufferAndTheBlockCache) {
   target.device->blocksCache = true;
   target.device->updateDevice(nullptr);
   EXPECT_TRUE(target.device->stateFlags() & OdGsBaseVectorizeDevice::kBlocksCached);
+}
+
+// A horizontal line of colour 1 (red in the device palette) across the middle.
+class Bar : public gstest::TestDrawable {
+ public:
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
+    OdSmartPtr<OdGiSubEntityTraits> t = OdSmartPtr<OdGiSubEntityTraits>::cast(traits);
+    if (!t.isNull()) t->assignColorIndex(1);
+    return 0x1;
+  }
+  bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
+    const OdGePoint3d points[] = {{-1.5, 0, 0}, {1.5, 0, 0}};
+    draw->worldGeometry()->drawPolylinePoints(2, points, nullptr, -1);
+    return true;
+  }
+};
+
+// With plot output the views end in the device's plot generator, which draws a plot style's
+// lineweight as a filled outline; without, the device has none.
+TEST_F(GdiDeviceTest, PlotOutputGoesThroughThePlotGenerator) {
+  struct Case {
+    bool plotting;
+    OdUInt32 plotStyleKind;
+    bool generator;
+    bool wide;
+  } cases[] = {{false, 1, false, false}, {true, 0, true, false}, {true, 1, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.plotting);
+    CanvasDevice target(40, 40, 32);
+    OdStaticRxObject<gstest::TestContext> context;
+    context.plotting = c.plotting;
+    context.plotStyleKind = c.plotStyleKind;
+    // Half a centimetre wide, in the object's colour.
+    context.byColor.m_lineweight = 5.0;
+    target.device->assignDrawingContext(&context);
+    OdGsViewPtr view = target.device->makeView(nullptr, nullptr);
+    target.device->adoptView(view.get());
+    target.device->setOutputRect({0, 40, 40, 0});
+    static_cast<OdGsViewImpl*>(view.get())
+        ->placeCamera(OdGePoint3d(0, 0, 5), OdGePoint3d(0, 0, 0), OdGeVector3d(0, 1, 0), 4, 4, 0);
+    OdSmartPtr<Bar> bar = OdRxObjectImpl<Bar>::createObject();
+    view->attachDrawable(bar.get(), nullptr);
+    target.device->updateDevice(nullptr);
+    EXPECT_EQ(target.device->hasPlotGenerator(), c.generator);
+    int red = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x) red += target.bitmap->pixel(x, y) == kRed;
+    EXPECT_GT(red, 20);
+    // A thin line is a row of pixels; 5 mm at 96 dpi is about 19 rows.
+    if (c.wide) {
+      EXPECT_GT(red, 30 * 10);
+    } else {
+      EXPECT_LT(red, 30 * 3);
+    }
+    static_cast<OdGsViewImpl*>(view.get())->detachAllDrawables();
+    target.device->assignDrawingContext(nullptr);
+  }
 }
 
 }  // namespace
