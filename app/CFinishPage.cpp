@@ -501,7 +501,7 @@ std::string CFinishPage::drawingNotes(DrawingConversion& conversion) {
   const DrawingConversion::Report& result = conversion.report();
   const MyServices& services = conversion.services();
   return recoveredNote(result.lastOpenRecovered, result.lastOpenError) +
-         missingReferencesNote(services.missingReferences(), services.undrawnReferences(),
+         missingReferencesNote(services.missingReferencesShown(), services.undrawnReferencesShown(),
                                services.missingReferencesNotListed(), services.undrawnReferencesNotListed());
 }
 

@@ -216,6 +216,8 @@ OdString DrawingConversion::checkedDrawingPath(const std::string& drawingPath) {
   // The records of the drawings it references are named with theirs.
   m_services.repairReport().setDrawing(path);
   m_lastOpenWasDwf = isDwfPath(drawingPath);
+  // A drawing's pictures and underlays are named on the lines of the layouts that draw them.
+  m_services.setReferencesByLayout(!m_lastOpenWasDwf);
   if (m_lastOpenWasDwf) {
     // A DWG or DXF drawing named like a DWF file (renamed, or published so) is said to be one.
     const std::string kind = drawingKindOfFile(drawingPath);

@@ -9,6 +9,7 @@
 #include "app/DrawingConversion.h"
 #include "app/ConversionLimits.h"
 #include "app/LayoutContent.h"
+#include "app/MyServices.h"
 #include "app/OutputNaming.h"
 #include "database/core/OdDbDatabase.h"
 #include "database/nongraphical/OdDbDictionary.h"
@@ -83,6 +84,7 @@ int DrawingConversion::convertAllLayouts(const std::string& drawingPath, const s
         layoutNameNote(outcome.layout, full) + shortenedNote(full, wanted) + renamedNote(wanted, outcome.outputName);
     m_report.failedPrimitives = 0;
     m_report.firstPrimitiveFailure.clear();
+    m_services.startLayoutReferences();
     // One layout that fails fails its own picture; the next is converted still.
     try {
       database->activateLayoutByName(names[position]);

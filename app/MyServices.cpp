@@ -104,6 +104,32 @@ const char* referenceKind(OdInt32 hint) {
 
 }  // namespace
 
+void MyServices::noteReferenceDrawn(const OdString& fileName, OdInt32 hint) {
+  const char* kind = referenceKind(hint);
+  if (!kind || (hint != 4 && hint != 9)) return;
+  // As its note begins.
+  std::string drawn = kind + narrowText(fileName);
+  const std::lock_guard<std::mutex> lock(m_drawnLock);
+  // A hostile drawing's names are kept this far: the notes are capped below it.
+  if (m_drawnReferences.size() >= 4 * kMaxWarnings) return;
+  m_drawnReferences.insert(std::move(drawn));
+}
+
+std::vector<std::string> MyServices::shownOf(const std::vector<std::string>& noted) const {
+  if (!m_referencesByLayout) return noted;
+  std::vector<std::string> shown;
+  const std::lock_guard<std::mutex> lock(m_drawnLock);
+  for (const std::string& text : noted) {
+    const bool drawnKind = text.rfind("image ", 0) == 0 || text.rfind("underlay ", 0) == 0;
+    // A note of one found but not drawn says why after the name.
+    bool drawn = !drawnKind || m_drawnReferences.count(text) != 0;
+    for (std::size_t at = text.find(" ("); !drawn && at != std::string::npos; at = text.find(" (", at + 1))
+      drawn = m_drawnReferences.count(text.substr(0, at)) != 0;
+    if (drawn) shown.push_back(text);
+  }
+  return shown;
+}
+
 void MyServices::noteMissingReference(const char* kind, const OdString& fileName) {
   m_missingReferences.add(kind + narrowText(fileName));
 }

@@ -87,6 +87,7 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
     m_missingFonts.clear();
     m_missingReferences.clear();
     m_undrawnReferences.clear();
+    startLayoutReferences();
   }
   // The referenced files the search did not find, each once ("referenced drawing NAME", "image
   // NAME", "underlay NAME"), at most kMaxWarnings, and how many more; cleared with the missing
@@ -103,6 +104,19 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
   void noteUnsearchedFile(const OdString& fileName, OdInt32 hint) override;
   const std::vector<std::string>& undrawnReferences() const { return m_undrawnReferences.texts(); }
   std::uint64_t undrawnReferencesNotListed() const { return m_undrawnReferences.more(); }
+  // A picture or an underlay drawn without what it holds: the layout being drawn shows it.
+  void noteReferenceDrawn(const OdString& fileName, OdInt32 hint) override;
+  // With references by layout (a drawing's, not a DWF package's), the references not found or not
+  // drawn that the layout being drawn shows: a picture or an underlay when one of its views drew
+  // it since startLayoutReferences, any other (a referenced drawing, read with the drawing) always.
+  // Without, every one.
+  void setReferencesByLayout(bool byLayout) { m_referencesByLayout = byLayout; }
+  void startLayoutReferences() {
+    const std::lock_guard<std::mutex> lock(m_drawnLock);
+    m_drawnReferences.clear();
+  }
+  std::vector<std::string> missingReferencesShown() const { return shownOf(m_missingReferences.texts()); }
+  std::vector<std::string> undrawnReferencesShown() const { return shownOf(m_undrawnReferences.texts()); }
   // Warnings the engine gives with a result code (such as an underlay document that cannot be
   // opened): "prefix: message" in UTF-8 (the prefix alone with eOk, for a warning whose words say
   // all of it), each text once, at most kMaxWarnings of them, and how many more.
@@ -150,6 +164,11 @@ class MyServices : public ExSystemServices, public ExHostAppServices {
   CappedTexts m_missingReferences;
   void noteMissingReference(const char* kind, const OdString& fileName);
   CappedTexts m_undrawnReferences;
+  // The pictures and underlays drawn since the layout began, as their notes begin ("image NAME").
+  mutable std::mutex m_drawnLock;
+  std::unordered_set<std::string> m_drawnReferences;
+  bool m_referencesByLayout = false;
+  std::vector<std::string> shownOf(const std::vector<std::string>& noted) const;
   CappedTexts m_warnings;
   OdString m_lastAskedDrawing;
   bool m_passwordNotAsked = false;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbHostAppServices.h"
 #include "database/tables/OdDbTextStyleTableRecord.h"
 #include "gi/interfaces/OdGiClipBoundary.h"
 #include "gi/interfaces/OdGiCommonDraw.h"
@@ -20,10 +21,14 @@
 #include "text/entities/OdDbTextImpl.h"
 #include "underlays/OdDbUnderlayReference.h"
 #include "underlays/OdDbUnderlayReferenceImpl.h"
+#include "xref/OdDbXrefLoader.h"
 
 using Impl = OdDbUnderlayReferenceImpl;
 
 namespace {
+
+// The search hint of underlays (OdDbHostAppServices::locateFile).
+constexpr OdInt32 kUnderlaySearchHint = 9;
 
 // Frame points in the traits of an invisible frame that can still be picked.
 constexpr OdUInt32 kHiddenFrameTransparency = 0x02000000;
@@ -107,7 +112,19 @@ bool OdDbUnderlayReference::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) c
   if (definition.isNull()) return true;
   OdGiWorldGeometry* geometry = worldDraw ? worldDraw->worldGeometry() : nullptr;
   const OdInt32 kind = worldDraw ? worldDraw->regenerationKind() : 0;
-  if (!definition->hasLoadedItem() && definition->loadFailed()) {
+  const bool loaded = definition->hasLoadedItem();
+  // The host hears that this view draws the underlay without its document (missing, unread, or of
+  // a kind no module reads).
+  if (!loaded)
+    if (OdDbDatabase* database = residentDatabase())
+      if (OdDbHostAppServices* host = database->appServices()) {
+        // By its name as stored and as it was searched for, the names its notes give.
+        const OdString stored = definition->sourceFileName();
+        host->noteReferenceDrawn(stored, kUnderlaySearchHint);
+        const OdString searched = xrefSearchPath(stored);
+        if (!searched.isEmpty() && searched != stored) host->noteReferenceDrawn(searched, kUnderlaySearchHint);
+      }
+  if (!loaded && definition->loadFailed()) {
     if (geometry && (kind == kGiRegenStandardDisplay || kind == kGiRegenHideOrShade || kind == kGiRegenRender)) {
       geometry->stackMatrix(placementTransform());
       OdGiTextStyle style = firstTextStyle(residentDatabase());
@@ -120,7 +137,7 @@ bool OdDbUnderlayReference::produceWorldGeometryImpl(OdGiWorldDraw* worldDraw) c
     }
     return true;
   }
-  if (!definition->hasLoadedItem()) return false;
+  if (!loaded) return false;
   OdDbUnderlayItemPtr item = definition->underlayItem();
   if (item.isNull() || !geometry) return false;
   const OdDbUnderlayDrawParams params = paramsOf(impl);

@@ -330,6 +330,8 @@ void OdDbHostAppServices::noteUnreadFile(const OdString& fileName, OdInt32 hint,
 
 void OdDbHostAppServices::noteUnsearchedFile(const OdString&, OdInt32) {}
 
+void OdDbHostAppServices::noteReferenceDrawn(const OdString&, OdInt32) {}
+
 void OdDbHostAppServices::noteRepair(const OdDbRepairKind& kind, const OdDbRepair& repair) {
   m_repairReport.note(kind, repair);
 }

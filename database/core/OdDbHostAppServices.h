@@ -210,6 +210,10 @@ class OdDbHostAppServices : public OdDbBaseHostAppServices {
   // may go (".", "..", an address on the network): the name as stored and the search hint as for
   // locateFile. This host keeps nothing; the converter's services name it with the files not found.
   virtual void noteUnsearchedFile(const OdString& fileName, OdInt32 hint);
+  // A file a drawing names (a picture, an underlay) drawn without what it holds, as the view being
+  // drawn shows it: its name as stored and the search hint as for locateFile. This host keeps
+  // nothing; the converter's services name it on the line of the layout that draws it.
+  virtual void noteReferenceDrawn(const OdString& fileName, OdInt32 hint);
   // A record a reader or the drawing road repaired or left out: its kind of repair, the record, its
   // handle and what was done (odDbNoteRepair notes one of a database with its drawing). Kept in
   // this host's repair report whatever else a host shows, so that none is lost; safe from any

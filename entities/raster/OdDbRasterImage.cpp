@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "database/core/OdDbDatabase.h"
+#include "database/core/OdDbHostAppServices.h"
 #include "database/object/OdDbIdMapping.h"
 #include "database/entity/OdDbEntityImpl.h"
 #include "database/filers/OdDbDwgFiler.h"
@@ -37,6 +38,8 @@ using Impl = OdDbRasterImageImpl;
 namespace {
 
 const OdChar* const kMarker = OD_T("AcDbRasterImage");
+// The search hint of pictures (OdDbHostAppServices::locateFile).
+constexpr OdInt32 kPictureSearchHint = 4;
 // Bits of one raw 2d point in a DWG stream.
 constexpr OdUInt64 kRawPointBits = 128;
 // The DXF point count is only a capacity hint, and never a large one.
@@ -495,9 +498,12 @@ void OdDbRasterImage::produceViewportGeometryImpl(OdGiViewportDraw* viewportDraw
   if (!definition.isNull() && definition->isImageLoaded()) {
     OdGiRasterImagePtr image = definition->imageFor(true);
     if (image.isNull()) {
-      // A picture that is not there (its file missing or unreadable) shows the name of its file.
-      if (OdDbDatabase* database = residentDatabase();
-          database && viewportDraw->regenerationKind() == kGiRegenStandardDisplay)
+      // A picture that is not there (its file missing or unreadable) shows the name of its file,
+      // and the host hears that this view draws it so.
+      OdDbDatabase* database = residentDatabase();
+      if (OdDbHostAppServices* host = database ? database->appServices() : nullptr)
+        host->noteReferenceDrawn(definition->sourceFileName(), kPictureSearchHint);
+      if (database && viewportDraw->regenerationKind() == kGiRegenStandardDisplay)
         drawFileName(impl, database, viewportDraw, *geometry, definition->sourceFileName());
     } else {
       bool aligned = true;
