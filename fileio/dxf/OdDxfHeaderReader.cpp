@@ -366,7 +366,12 @@ void dxfPrescanHeader(OdDbCommonDxfFilerImpl* filer, DxfHeaderScan& scan) {
     } else if (code == 9) {
       OdString name = filer->readString();
       name.stripTrailingChar(OdChar(' '));
-      filer->nextGroupCode();
+      // A variable whose value the file left out (its section or the file ends after its name)
+      // gives nothing.
+      if (filer->nextGroupCode() == 0) {
+        filer->replayCurrentItem();
+        continue;
+      }
       if (name.compareIgnoringCase(OD_T("$ACADVER")) == 0) {
         const OdString version = filer->readString();
         scan.version = dwgVersionFromName(version.ansiChars());

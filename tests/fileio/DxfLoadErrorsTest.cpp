@@ -899,6 +899,21 @@ TEST_F(DxfLoadErrorsTest, AFileThatEndsInsideItsLastItemKeepsItsLastRecord) {
   }
 }
 
+// A header variable whose value the file leaves out, before the section's end or the file's, gives
+// nothing: the file loads at the version it would without it, its line kept.
+TEST_F(DxfLoadErrorsTest, AHeaderVariableWithoutItsValueGivesNothing) {
+  const std::string entities = ascii(join({section("ENTITIES", line(1)), kEof}));
+  const std::string cases[] = {
+      ascii({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {0, "ENDSEC"}}) + entities,
+      entities.substr(0, entities.size() - 6) + ascii({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}}) + "1\n",
+  };
+  for (const std::string& file : cases) {
+    SCOPED_TRACE(file.substr(0, 60));
+    ASSERT_EQ(load(file), 0);
+    EXPECT_EQ(entityCount(m_db.get()), 1);
+  }
+}
+
 // A later file's record whose handle group stands after other groups of its own (its layer first)
 // has that handle, in either encoding, also when the group lies beyond what the reader holds in
 // its buffer: the three lines of one handle are each read, the first keeps it and the two others
