@@ -2,6 +2,7 @@
 // The implementation object behind every database: the header, the root-object ids, the handle
 // tree, the reactor lists, the undo and transaction state and the services a database needs.
 
+#include <atomic>
 #include <vector>
 
 #include "database/core/OdCrypt.h"
@@ -67,7 +68,16 @@ class OdDbDatabaseImpl : public OdDimensionInfo,
     m_fileReadInProgress = loading;
     m_lastLayerLookup = NameLookups();
     m_lastLinetypeLookup = NameLookups();
+    noteChange();
   }
+
+  // Counts what changed in the database: raised as each changed object closes and as a load
+  // starts and ends, so that a lookup that found nothing need not run again while it stays.
+  OdUInt64 changeCount() const noexcept { return m_changeCount.load(std::memory_order_relaxed); }
+  void noteChange() noexcept { m_changeCount.fetch_add(1, std::memory_order_relaxed); }
+  std::atomic<OdUInt64> m_changeCount{1};
+  // The change count at which each default material (ByLayer, ByBlock, Global) was last not found.
+  std::atomic<OdUInt64> m_materialMissingAt[3] = {0, 0, 0};
 
   // The last layers and linetypes found by name while the file is read: a drawing's entities name
   // the same few, one after another. Kept only during a read, when no record changes its name.

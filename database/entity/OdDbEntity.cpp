@@ -20,6 +20,7 @@
 #include "database/filers/OdDbDwgFiler.h"
 #include "geometry/bounds/OdGeExtents3d.h"
 #include "geometry/math/OdGeMatrix3d.h"
+#include "gi/interfaces/OdGiMapper.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 #include "runtime/errors/OdError.h"
 
@@ -410,16 +411,38 @@ OdUInt32 OdDbEntity::setDrawTraitsImpl(OdGiDrawableTraits* traits) const {
   OdGiSubEntityTraitsPtr sub = OdGiSubEntityTraitsPtr::cast(traits);
   if (!sub.isNull()) {
     requireReadable();
+    const OdUInt32 mode = sub->contextMode();
     // The layer first: by-layer colours and linetypes resolve against it, and a drawing before this
     // one may have left another layer in the traits.
     sub->assignLayer(impl->layerIdOrDefault().stub());
     sub->assignTrueColor(impl->m_color);
     sub->assignLinetype(impl->linetypeId());
-    sub->assignLinetypeScale(impl->m_linetypeScale);
+    if (mode & 0x02) {
+      sub->assignMaterial((impl->m_materialId.isNull() ? impl->materialId() : impl->m_materialId).stub());
+      if (const OdDbMaterialMapping* mapping = impl->materialMapper(this)) {
+        OdGiMapper mapper;
+        mapper.projection = mapping->projection;
+        mapper.uTiling = mapping->uTiling;
+        mapper.vTiling = mapping->vTiling;
+        mapper.autoTransform = mapping->autoTransform;
+        mapper.transform = mapping->transform;
+        sub->assignMapper(&mapper);
+      } else {
+        sub->assignMapper(nullptr);
+      }
+      // The entity keeps its two shadow bits the other way round from the traits.
+      const OdUInt32 shadow = impl->m_displayFlags & Impl::kShadowMask;
+      sub->assignShadowMode(((shadow & 0x01) << 1) | ((shadow & 0x02) >> 1));
+    }
     sub->assignLineWeight(impl->m_lineweight);
+    sub->assignLinetypeScale(impl->m_linetypeScale);
+    // Classes without a thickness answer 0: what a drawing before this one left is cleared.
+    sub->assignThickness(impl->thickness());
     sub->assignTransparency(impl->m_transparency);
-    const bool byId = impl->m_plotStyleKind == Impl::kPlotStyleById;
-    sub->assignPlotStyle(impl->m_plotStyleKind, byId ? impl->plotStyleIdOrDefault().stub() : nullptr);
+    if (mode & 0x01) {
+      const bool byId = impl->m_plotStyleKind == Impl::kPlotStyleById;
+      sub->assignPlotStyle(impl->m_plotStyleKind, byId ? impl->plotStyleIdOrDefault().stub() : nullptr);
+    }
   }
   if (effectiveVisibility() != 0) flags |= 0x10;
   return flags;

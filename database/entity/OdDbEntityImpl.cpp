@@ -91,7 +91,18 @@ OdDbObjectId material(OdDbDatabase* db, int kind) {
   static const OdChar* const kNames[3] = {OD_T("ByLayer"), OD_T("ByBlock"), OD_T("Global")};
   OdDbObjectId* fields[3] = {&impl->m_byLayerMaterialId, &impl->m_byBlockMaterialId, &impl->m_globalMaterialId};
   if (kind < 0 || kind > 2) return OdDbObjectId();
-  return cached(*fields[kind], [&] { return lookupInDictionary(db->idOfMaterialDictionary(false), kNames[kind]); });
+  OdDbObjectId& field = *fields[kind];
+  // A drawing without its default materials is asked for one by each entity it draws: the answer
+  // stands until something in the database changes.
+  const OdUInt64 now = impl->changeCount();
+  if (impl->m_materialMissingAt[kind].load(std::memory_order_relaxed) == now) return field;
+  if (!field.isNull() && !field.isErasedOrMissing()) return field;
+  const OdDbObjectId found = lookupInDictionary(db->idOfMaterialDictionary(false), kNames[kind]);
+  if (!found.isNull())
+    field = found;
+  else if (!impl->isBeingLoaded())
+    impl->m_materialMissingAt[kind].store(now, std::memory_order_relaxed);
+  return field;
 }
 
 OdDbObjectId modelSpace(OdDbDatabase* db) {
@@ -183,11 +194,6 @@ OdDbEntityImpl::~OdDbEntityImpl() {
     m_mapper = nullptr;
   }
   m_hasLinks = false;
-}
-
-OdDbEntityImpl* OdDbEntityImpl::getImpl(const OdDbObject* object) {
-  OdDbObjectImpl* impl = object ? OdDbObjectImpl::getImpl(object) : nullptr;
-  return impl && impl->isEntityImpl() ? static_cast<OdDbEntityImpl*>(impl) : nullptr;
 }
 
 void OdDbEntityImpl::setModifiedFlags(bool modified) {

@@ -37,7 +37,10 @@ class OdDbEntityImpl : public PlotStyleRef<OdDbObjectImpl>, public OdEntityConta
   OdDbEntityImpl();
 
   // The implementation of an entity; null when the object has none of this kind.
-  static OdDbEntityImpl* getImpl(const OdDbObject* object);
+  static OdDbEntityImpl* getImpl(const OdDbObject* object) {
+    OdDbObjectImpl* impl = OdDbObjectImpl::getImpl(object);
+    return impl && impl->isEntityImpl() ? static_cast<OdDbEntityImpl*>(impl) : nullptr;
+  }
 
   // Overrides of OdDbObjectImpl.
   // New (true): flags 0x20000 and 0x80 set, the mapper to be read again; false clears 0x20000, 0x100, 0x80.
@@ -125,7 +128,15 @@ class OdDbEntityImpl : public PlotStyleRef<OdDbObjectImpl>, public OdEntityConta
   bool hasColorEntry() const { return !m_colorEntryId.isErasedOrMissing(); }
 
   // The mapper record, read from the extended data on first use; null when none.
-  const OdDbMaterialMapping* materialMapper(const OdDbEntity* entity);
+  const OdDbMaterialMapping* materialMapper(const OdDbEntity* entity) {
+    if (m_displayFlags & kMapperLoaded) return m_mapper;
+    // Most entities carry no extended data at all: nothing to read.
+    if (!m_pXData && !m_mapper) {
+      m_displayFlags = static_cast<OdUInt8>(m_displayFlags | kMapperLoaded);
+      return nullptr;
+    }
+    return readMaterialMapper(entity);
+  }
 
   // Linetype from a DXF name; the BYLAYER linetype (reported with audit information) when unknown.
   void setLinetypeByDxfName(const OdString& name, OdDbAuditInfo* auditInfo);
@@ -155,4 +166,8 @@ class OdDbEntityImpl : public PlotStyleRef<OdDbObjectImpl>, public OdEntityConta
 
  protected:
   ~OdDbEntityImpl() override;
+
+ private:
+  // Reads the mapper record from the extended data and marks it read.
+  const OdDbMaterialMapping* readMaterialMapper(const OdDbEntity* entity);
 };

@@ -107,8 +107,7 @@ OdResBufPtr buildMaterialMapperTilingXData(const OdDbMaterialMapping& mapper) {
 // ---------------------------------------------------------------------------------------------------
 // The entity's copy.
 
-const OdDbMaterialMapping* OdDbEntityImpl::materialMapper(const OdDbEntity*) {
-  if (m_displayFlags & kMapperLoaded) return m_mapper;
+const OdDbMaterialMapping* OdDbEntityImpl::readMaterialMapper(const OdDbEntity*) {
   OdDbMaterialMappingPtr parsed = parseMaterialMapperXData(xDataForApp(OdString(kMapperApp), 0).get());
   if (m_mapper) m_mapper->releaseReference();
   m_mapper = nullptr;

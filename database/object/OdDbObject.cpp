@@ -333,6 +333,7 @@ void OdDbObject::firePendingNotifications() {
   if (!impl || !impl->flagSet(Impl::kOpen)) throw OdError(eNotOpenedForRead);
   if (impl->m_id.isNull() || !impl->flagSet(Impl::kModified | Impl::kGraphicsChanged)) return;
   OdDbDatabase* db = impl->m_pDatabase;
+  OdDbCoreLink::noteChange(db);
   const OdDbObjectId id = impl->m_id;
   const bool erased = OdDbCoreLink::erasedOrMissing(id.stub());
   const OdUInt32 modeBits = impl->m_flags & (Impl::kOpen | Impl::kOpenForWrite | Impl::kOpenForNotify);

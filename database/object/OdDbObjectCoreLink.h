@@ -28,6 +28,10 @@ inline bool deferredReleaseOn(const OdDbDatabase* database) {
   return impl && impl->deferredRelease();
 }
 OdDbStubLockTable* stubLockPool(OdDbDatabase* database);
+// An object of the database changed (see OdDbDatabaseImpl::changeCount).
+inline void noteChange(OdDbDatabase* database) {
+  if (OdDbDatabaseImpl* impl = databaseImpl(database)) impl->noteChange();
+}
 // OdDbObjectId::isErasedOrMissing, answered inline for a stub that holds its object (every open
 // and close of a loaded object asks).
 inline bool erasedOrMissing(const OdDbIdStub* stub) {

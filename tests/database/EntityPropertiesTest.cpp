@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "EntityTestSupport.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbDictionaryWithDefault.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbSymbolTable.h"
 #include "database/tables/OdDbSymbolTableRecordImpl.h"
 #include "geometry/math/OdGeMatrix3d.h"
+#include "database/nongraphical/OdDbMaterialMapping.h"
+#include "gi/interfaces/OdGiMapper.h"
 #include "gi/interfaces/OdGiSubEntityTraits.h"
 
 namespace database_entity_properties_test {
@@ -29,7 +34,24 @@ class RecordingTraits : public OdGiSubEntityTraits {
     plotStyleId = OdDbObjectId(id);
   }
   void assignTransparency(OdUInt32 value) override { transparency = value; }
+  void assignThickness(double value) override { thickness = value; }
+  void assignMaterial(OdDbIdStub* id) override { material = OdDbObjectId(id), materialSet = true; }
+  void assignMapper(const OdGiMapper* value) override {
+    mapperSet = true;
+    mapperPresent = value != nullptr;
+    if (value) mapper = *value;
+  }
+  void assignShadowMode(OdUInt32 value) override { shadow = value; }
+  OdUInt32 contextMode() const override { return mode; }
+  OdUInt32 mode = 3;
   OdUInt32 color = 0;
+  double thickness = -1.0;
+  OdDbObjectId material;
+  bool materialSet = false;
+  bool mapperSet = false;
+  bool mapperPresent = false;
+  OdGiMapper mapper;
+  OdUInt32 shadow = 99;
   OdDbObjectId linetype;
   int lineweight = 0;
   OdUInt32 plotStyleKind = 99;
@@ -247,6 +269,80 @@ TEST_F(EntityPropertiesTest, TraitsReceiveThePropertiesAndTheAnswerMarksInvisibl
   // Traits of another kind still get the answer.
   OdStaticRxObject<OdGiDrawableTraits> plain;
   EXPECT_EQ(entity->setDrawTraitsImpl(&plain), 0x11u);
+}
+
+// The context's mode asks for the material, mapper and shadows (bit 0x02) and the plot style (bit
+// 0x01); the thickness is handed on whatever the mode, 0 from a class that has none, so that a
+// thickness the traits kept from an entity before is cleared.
+TEST_F(EntityPropertiesTest, TraitsTakeMaterialMapperShadowAndPlotStyleByTheContextMode) {
+  OdSmartPtr<PlainEntity> entity = addEntity();
+  entity->impl()->m_displayFlags |= 0x01;  // the first shadow bit, which the traits keep as 0x02
+  OdDbMaterialMappingPtr mapping = OdDbMaterialMapping::createObject();
+  mapping->projection = 2;
+  mapping->uTiling = 2;
+  mapping->vTiling = 3;
+  mapping->transform = OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(1, 2, 3));
+  ASSERT_EQ(entity->setMaterialMapping(mapping.get()), eOk);
+  const OdDbObjectId byLayer = entity->fetchMaterialId();
+  ASSERT_FALSE(byLayer.isNull()) << "the ByLayer material of the drawing";
+  const struct {
+    OdUInt32 mode;
+    bool material;
+    bool plotStyle;
+  } cases[] = {{0, false, false}, {1, false, true}, {2, true, false}, {3, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    OdStaticRxObject<RecordingTraits> traits;
+    traits.mode = c.mode;
+    traits.thickness = 7.0;
+    EXPECT_EQ(entity->setDrawTraitsImpl(&traits), 0x01u);
+    EXPECT_EQ(traits.thickness, 0.0);
+    EXPECT_EQ(OdCmRawColor(traits.color).colorIndex(), 256) << "the colour whatever the mode";
+    EXPECT_EQ(traits.materialSet, c.material);
+    EXPECT_EQ(traits.mapperSet, c.material);
+    if (c.material) {
+      EXPECT_EQ(traits.material, byLayer);
+      ASSERT_TRUE(traits.mapperPresent);
+      EXPECT_EQ(traits.mapper.projection, 2);
+      EXPECT_EQ(traits.mapper.uTiling, 2);
+      EXPECT_EQ(traits.mapper.vTiling, 3);
+      EXPECT_TRUE(traits.mapper.transform.isEqualTo(mapping->transform));
+      EXPECT_EQ(traits.shadow, 0x02u);
+    } else {
+      EXPECT_EQ(traits.shadow, 99u);
+    }
+    EXPECT_EQ(traits.plotStyleKind, c.plotStyle ? 0u : 99u);
+  }
+  // Without a mapper the traits are told there is none; the other shadow bit becomes 0x01.
+  ASSERT_EQ(entity->setMaterialMapping(nullptr), eOk);
+  entity->impl()->m_displayFlags = static_cast<OdUInt8>((entity->impl()->m_displayFlags & ~0x03) | 0x02);
+  OdStaticRxObject<RecordingTraits> traits;
+  entity->setDrawTraitsImpl(&traits);
+  EXPECT_TRUE(traits.mapperSet);
+  EXPECT_FALSE(traits.mapperPresent);
+  EXPECT_EQ(traits.shadow, 0x01u);
+}
+
+// A drawing without its ByLayer material answers none to each entity that asks, without a lookup
+// while nothing in the drawing changes; once the material is there again it is found.
+TEST_F(EntityPropertiesTest, AMaterialNotFoundIsFoundOnceTheDrawingHoldsItAgain) {
+  const OdDbObjectId material = addEntity()->fetchMaterialId();
+  ASSERT_FALSE(material.isNull());
+  const auto rename = [&](const char* from, const char* to) {
+    OdDbDictionaryPtr dictionary(m_db->idOfMaterialDictionary(false).fetchObject(OdDb::kForWrite).get());
+    ASSERT_TRUE(dictionary->renameEntry(OdString(from), OdString(to)));
+  };
+  std::vector<OdDbObjectId> ids;
+  for (int i = 0; i < 3; ++i) ids.push_back(addEntity()->ownId());
+  const auto materialOf = [&](const OdDbObjectId& id) {
+    return OdDbEntityPtr(id.fetchObject(OdDb::kForRead).get())->fetchMaterialId();
+  };
+  rename("ByLayer", "Moved");
+  m_db->impl()->m_byLayerMaterialId = OdDbObjectId();
+  EXPECT_TRUE(materialOf(ids[0]).isNull());
+  EXPECT_TRUE(materialOf(ids[1]).isNull());
+  rename("Moved", "ByLayer");
+  EXPECT_EQ(materialOf(ids[2]), material);
 }
 
 TEST_F(EntityPropertiesTest, PropertyAdoptionCopiesEverythingButTheMapperState) {
