@@ -219,6 +219,20 @@ void dropWrongKindViewports(OdDbDatabase* database, OdDbLayout* layout) {
   }
 }
 
+// The rebuild after the load of a file that keeps no lists (DXF). The layout's reader rebuilt them
+// already, the viewport its record names (group 331) first: the rebuild keeps that one current, as
+// it keeps a named one that the reader could not place yet.
+void rebuildReadViewportLists(const OdDbLayout* layout) {
+  OdDbLayoutImpl* self = OdDbLayoutImpl::getImpl(layout);
+  OdArray<OdDbObjectId>& current = self->m_currentViewportIds;
+  if (current.size() > 1 && current.size() == self->m_viewportIds.size()) {
+    const OdDbObjectId first = current[0];
+    current.clear();
+    current.push_back(first);
+  }
+  OdDbLayoutImpl::rebuildViewportListsFromViewports(layout);
+}
+
 }  // namespace
 
 void relinkLayoutsAndBlocks(OdDbDatabase* database) {
@@ -304,7 +318,7 @@ void relinkLayoutsAndBlocks(OdDbDatabase* database) {
     }
     block = nullptr;
     blockObject = nullptr;
-    if (listsFromViewports) OdDbLayoutImpl::rebuildViewportListsFromViewports(layout.get());
+    if (listsFromViewports) rebuildReadViewportLists(layout.get());
     dropWrongKindViewports(database, layout.get());
     layouts.push_back(layout);
   }

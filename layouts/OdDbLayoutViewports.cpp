@@ -190,6 +190,9 @@ void OdDbLayoutImpl::rebuildViewportListsFromVxTable(const OdDbLayout* layout, O
   OdDbLayoutImpl* self = impl(layout);
   try {
     layout->requireReadable();
+    // The last active viewport the layout's own record named, as read.
+    const OdDbObjectId lastActive =
+        self->m_currentViewportIds.size() == 1 ? self->m_currentViewportIds[0] : OdDbObjectId();
     self->m_viewportIds.clear();
     if (!database) throw OdError(eNoDatabase);
     OdDbObjectPtr object = OdDbDatabaseCachedIds::of(database)->vxTableId().fetchObject();
@@ -210,8 +213,34 @@ void OdDbLayoutImpl::rebuildViewportListsFromVxTable(const OdDbLayout* layout, O
       ++records;
     }
     if (records > 0) {
-      // No current VX record is kept by the database: the current list follows the block order.
-      self->m_currentViewportIds = self->m_viewportIds;
+      // The chain from the current VX record the file named, then the viewports it does not reach.
+      OdDbObjectPtr currentObject = OdDbDatabaseCachedIds::of(database)->currentVxRecordId().fetchObject();
+      OdDbVXTableRecordPtr record = OdDbVXTableRecordPtr::cast(currentObject);
+      if (record.isNull()) {
+        // Without one the layout's own last active viewport stays current.
+        self->m_currentViewportIds = self->m_viewportIds;
+        if (!lastActive.isNull() && contains(self->m_currentViewportIds, lastActive))
+          moveToFront(self->m_currentViewportIds, lastActive);
+      } else {
+        OdArray<OdDbObjectId> left = self->m_viewportIds;
+        OdArray<OdDbObjectId> chain;
+        for (;;) {
+          if (static_cast<int>(chain.size()) == records) throw OdError(eDwgFileNeedsRecovery);
+          const OdDbObjectId viewportId = record->viewportId();
+          chain.push_back(viewportId);
+          for (OdUInt32 i = 0; i < left.size(); ++i) {
+            if (left[i] != viewportId) continue;
+            left.removeAt(i);
+            break;
+          }
+          const OdDbObjectId next = record->nextVXRecordId();
+          if (next == record->ownId()) break;
+          record = OdDbVXTableRecordPtr::cast(next.fetchObject());
+          if (record.isNull()) break;
+        }
+        for (const OdDbObjectId& id : left) chain.push_back(id);
+        self->m_currentViewportIds = chain;
+      }
     } else if (self->m_viewportIds.size() == 1) {
       self->m_currentViewportIds = self->m_viewportIds;
     }

@@ -17,7 +17,7 @@ class OdDbDatabase;
   X(viewTableId) X(viewportTableId) X(regAppTableId) X(vxTableId) X(modelSpaceId) X(acadRegAppId)    \
   X(layerZeroId) X(byLayerLinetypeId) X(byBlockLinetypeId) X(continuousLinetypeId)                  \
   X(byLayerMaterialId) X(byBlockMaterialId) X(globalMaterialId) X(ucsOrthoRef) X(pucsOrthoRef)       \
-  X(fontTableId)
+  X(fontTableId) X(currentVxRecordId)
 // clang-format on
 
 class OdDbDatabaseCachedIds {

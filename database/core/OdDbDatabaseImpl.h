@@ -308,6 +308,8 @@ class OdDbDatabaseImpl : public OdDimensionInfo,
   OdDbObjectId m_viewportTableId;
   OdDbObjectId m_regAppTableId;
   OdDbObjectId m_vxTableId;
+  // The viewport entity header record of the current viewport that a file up to R2000 names.
+  OdDbObjectId m_currentVxRecordId;
   OdDbObjectId m_modelSpaceId;
   OdDbObjectId m_acadRegAppId;
   OdDbObjectId m_layerZeroId;

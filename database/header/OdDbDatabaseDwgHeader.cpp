@@ -178,6 +178,7 @@ void readDwgHeaderSequence(OdDbDatabaseImpl& db, OdDbDwgFiler* filer, OdDbDwgHea
 OdResult OdDbDatabaseImpl::readDwgHeaderVariables(OdDbDwgFiler* filer, OdString* blockNames) {
   OdDbDwgHeaderExtras extras;
   readDwgHeaderSequence(*this, filer, extras);
+  m_currentVxRecordId = extras.viewportEntityHeader;
   if (blockNames) {
     for (int i = 0; i < 3; ++i) blockNames[i] = extras.blockNames[i];
   }
@@ -332,6 +333,7 @@ void OdDbDatabaseImpl::writeDwgHeaderVariables(OdDbDwgFiler* filer) const {
   OdDbDwgHeaderExtras extras;
   OdDbDatabase* database = m_pDatabase;
   if (database) extras.paperSpaceBlock = odDbEntityLookups::paperSpace(database);
+  extras.viewportEntityHeader = m_currentVxRecordId;
   if (filer->fileVersion() <= V::kDwgVersionR14) {
     // R14 and older name the arrow blocks by text.
     const OdDbObjectId* arrows[3] = {&m_DIMBLK, &m_DIMBLK1, &m_DIMBLK2};

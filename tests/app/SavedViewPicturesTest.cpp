@@ -460,7 +460,7 @@ TEST(SavedView, NoValueOfTheActiveViewportRecordMovesTheZoomExtentsPicture) {
     SCOPED_TRACE("group " + std::to_string(group.code) + " = " + c.value);
     const apptest::FolderPicture& picture = pictures.at(c.name);
     ASSERT_TRUE(picture.image) << "no picture";
-    EXPECT_LE(picture.differing(group.code == 68 ? pictures.at("floating_current") : control), 3) << picture.warnings;
+    EXPECT_LE(picture.differing(control), 3) << picture.warnings;
     if (c.value == "inf" || c.value == "nan") {
       EXPECT_NE(picture.warnings.find(record), std::string::npos) << picture.warnings;
     }
@@ -601,9 +601,6 @@ TEST(SavedView, NoValueOfTheOverallViewportMovesTheSheetsZoomExtentsPicture) {
   std::vector<std::string> names = {"control"};
   const std::string sheet = paperControl();
   apptest::writeFile(folder / "in/control.dxf", sheet);
-  // A status that stacks the overall viewport after the floating one makes that one current.
-  names.push_back("floating_current");
-  apptest::writeFile(folder / "in/floating_current.dxf", withFloatingCurrent(sheet));
   const std::vector<ViewportGroup>& groups = overallGroups();
   for (int g = 0; g < static_cast<int>(groups.size()); ++g) {
     std::istringstream values(groups[g].values);
@@ -629,7 +626,7 @@ TEST(SavedView, NoValueOfTheOverallViewportMovesTheSheetsZoomExtentsPicture) {
     SCOPED_TRACE("group " + std::to_string(group.code) + " = " + c.value);
     const apptest::FolderPicture& picture = pictures.at(c.name);
     ASSERT_TRUE(picture.image) << "no picture";
-    EXPECT_LE(picture.differing(group.code == 68 ? pictures.at("floating_current") : control), 3) << picture.warnings;
+    EXPECT_LE(picture.differing(control), 3) << picture.warnings;
     if (c.value == "inf" || c.value == "nan") {
       EXPECT_NE(picture.warnings.find("8C"), std::string::npos) << picture.warnings;
     }
@@ -711,6 +708,40 @@ TEST(SavedView, AZoomFitsTheLayoutsCurrentFloatingViewportAndKeepsItsSheet) {
     SCOPED_TRACE(kAreaNames[area]);
     EXPECT_LE(pictures[area].at("unusable_sheet").differing(pictures[0].at("fitted_not_current")), 3);
   }
+}
+
+// A sheet (viewport 31, number 1) and a floating viewport (32, number 3) whose status stacks it
+// before the sheet: the layout that names its sheet (group 331) is shown as its sheet, fitted as
+// the control whose statuses stack the sheet first; one that names its floating viewport, or none,
+// has that viewport zoomed to the model and its sheet kept as saved. Before, the statuses overruled
+// the layout's own record.
+TEST(SavedView, ALayoutThatNamesItsSheetIsShownAsItsSheet) {
+  const std::string names31 = apptest::readFile(kData + "V2-layout-names-its-sheet-viewport.dxf");
+  ASSERT_FALSE(names31.empty()) << "fixture missing";
+  const std::map<std::string, std::string> drawings = {
+      {"control.dxf",
+       replaced(replaced(names31, " 68\n2\n 69\n1\n", " 68\n1\n 69\n1\n"), " 68\n1\n 69\n3\n", " 68\n3\n 69\n5\n")},
+      {"names_its_sheet.dxf", names31},
+      {"names_its_floating.dxf", replaced(names31, "\n331\n31\n", "\n331\n32\n")},
+      {"names_none.dxf", replaced(names31, "\n331\n31\n", "\n")},
+  };
+  std::vector<std::string> names;
+  for (const auto& [file, bytes] : drawings) names.push_back(file.substr(0, file.find('.')));
+  apptest::ScratchFolder folder;
+  for (const auto& [file, bytes] : drawings) apptest::writeFile(folder / ("in/" + file), bytes);
+  apptest::FolderJob job;
+  job.spaceType = 1;
+  std::string log;
+  const std::map<std::string, apptest::FolderPicture> pictures = apptest::convertFolder(folder, names, log, job);
+  for (const std::string& name : names) {
+    ASSERT_TRUE(pictures.at(name).image) << name << "\n" << log;
+    EXPECT_EQ(pictures.at(name).warnings, "") << name;
+  }
+  const apptest::FolderPicture& control = pictures.at("control");
+  EXPECT_LE(pictures.at("names_its_sheet").differing(control), 3);
+  // The floating viewport's model, which the sheet's saved view of it leaves out.
+  EXPECT_GT(pictures.at("names_its_floating").differing(control), 100);
+  EXPECT_LE(pictures.at("names_none").differing(pictures.at("names_its_floating")), 3);
 }
 
 }  // namespace app_saved_view_test

@@ -17,6 +17,8 @@
 #include "database/core/OdDbHostAppServices.h"
 #include "database/object/OdDbIdStub.h"
 #include "database/nongraphical/OdDbXrecord.h"
+#include "database/tables/OdDbSymbolTable.h"
+#include "database/tables/OdDbVXTableRecord.h"
 #include "database/filers/OdDbRecordingFiler.h"
 #include "layouts/OdDbLayout.h"
 #include "layouts/OdDbLayoutImpl.h"
@@ -327,6 +329,66 @@ TEST_F(LayoutObject, DxfRebuildsTheListsFromTheViewportNumbers) {
   EXPECT_EQ(vec(impl(copy)->m_currentViewportIds), (Ids{vp[0], vp[1], vp[2]}));
   EXPECT_EQ(copy->fetchOverallViewportId(), vp[1]);
   EXPECT_EQ(copy->currentViewportId(), vp[0]);
+}
+
+// A paper layout of a file up to R2000 takes its viewport list from the VX records (the first one
+// passed over) and its current list from the chain of the current VX record the file names, the
+// viewports it does not reach after it; without one its own last active viewport stays current. A
+// chain longer than the records (a loop) resets the lists.
+TEST_F(LayoutObject, VxRebuildPutsTheCurrentRecordsChainFirst) {
+  std::vector<OdDbObjectId> vp;
+  OdDbLayoutPtr layout = newPaperLayout(OD_T("Sheet"), 3, vp);
+  OdDbSymbolTablePtr table(OdDbDatabaseCachedIds::of(m_db)->vxTableId().fetchObject(OdDb::kForWrite).get());
+  std::vector<OdDbObjectId> records;  // records[i + 1] for vp[i]
+  for (int i = -1; i < 3; ++i) {
+    OdDbVXTableRecordPtr record = OdDbVXTableRecord::newInstance();
+    if (i >= 0) record->setViewportId(vp[i]);
+    records.push_back(table->addRecord(record));
+  }
+  table = nullptr;
+  // Links each listed record to the next one, the last to itself.
+  const auto link = [&](const std::vector<int>& chain) {
+    for (std::size_t k = 0; k < chain.size(); ++k) {
+      OdDbVXTableRecordPtr record(records[chain[k] + 1].fetchObject(OdDb::kForWrite).get());
+      record->setNextVXRecordId(records[(k + 1 < chain.size() ? chain[k + 1] : chain[k]) + 1]);
+    }
+  };
+  const OdDbObjectId none;
+  const struct {
+    const char* name;
+    std::vector<int> chain;  // from the current record, by viewport; empty: no current record
+    bool loops;
+    OdDbObjectId lastActive;
+    Ids current;  // empty: the lists were reset
+  } cases[] = {
+      {"a chain of two", {2, 0}, false, none, {vp[2], vp[0], vp[1]}},
+      {"a chain of one, the last active viewport another", {1}, false, vp[2], {vp[1], vp[0], vp[2]}},
+      {"no current record", {}, false, none, {vp[0], vp[1], vp[2]}},
+      {"no current record, the last active viewport kept", {}, false, vp[2], {vp[2], vp[0], vp[1]}},
+      {"a loop", {0, 1}, true, none, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.chain.empty()) {
+      link(c.chain);
+      if (c.loops) {
+        OdDbVXTableRecordPtr last(records[c.chain.back() + 1].fetchObject(OdDb::kForWrite).get());
+        last->setNextVXRecordId(records[c.chain.front() + 1]);
+      }
+    }
+    OdDbDatabaseCachedIds::of(m_db)->currentVxRecordId() = c.chain.empty() ? none : records[c.chain[0] + 1];
+    impl(layout)->m_currentViewportIds.clear();
+    impl(layout)->m_currentViewportIds.push_back(c.lastActive);
+    OdDbLayoutImpl::rebuildViewportListsFromVxTable(layout.get(), m_db.get());
+    if (c.current.empty()) {
+      EXPECT_TRUE(impl(layout)->m_viewportIds.isEmpty());
+      EXPECT_EQ(vec(impl(layout)->m_currentViewportIds), (Ids{none}));
+      continue;
+    }
+    EXPECT_EQ(vec(impl(layout)->m_viewportIds), (Ids{vp[0], vp[1], vp[2]}));
+    EXPECT_EQ(vec(impl(layout)->m_currentViewportIds), c.current);
+    EXPECT_EQ(layout->currentViewportId(), c.current[0]);
+  }
 }
 
 TEST_F(LayoutObject, SavingToR14ParksTheBlockReferenceAndLoadingDropsIt) {
