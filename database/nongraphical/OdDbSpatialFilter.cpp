@@ -177,11 +177,26 @@ OdDbEntityPtr owningReference(const OdDbSpatialFilter* filter) {
   return OdDbEntityPtr::cast(owner);
 }
 
-// The drawn extents of the reference with the filter switched off, grown by 5% of their size on
-// each axis; an empty measure becomes a point box at the origin.
-OdGeExtents3d measuredReference(const OdDbEntity* reference) {
+// The drawn extents of the reference with the filter switched off, its boundary points (mapped by
+// the boundary's placement) among them, grown by 5% of their size on each axis; an empty measure
+// becomes a point box at the origin. Rays and infinite lines are framed so too: a frame grown by
+// 1e10 would make the clip's tolerance (relative to its largest coordinate) swallow the slit and
+// the boundary.
+OdGeExtents3d measuredReference(const OdDbEntity* reference, const Impl* filter, const OdGeMatrix3d& placement) {
   OdGeExtents3d box;
-  if (reference->geometricExtents(box) != eOk || !box.isNonEmpty()) box.set(geOriginPoint, geOriginPoint);
+  if (reference->geometricExtents(box) != eOk || !box.isNonEmpty()) box = OdGeExtents3d();
+  OdGeMatrix3d fromClip;
+  if (filter->m_toClipSpace.invertInto(fromClip, 1e-300)) {
+    const OdGeMatrix3d toWorld = placement * fromClip;
+    const OdGeFlatPointArray& points = filter->m_points;
+    for (const OdGeFlatPoint& p : points)
+      box.includePoint(OdGeMatrix3d::transformPoint(toWorld, OdGePoint3d(p.x, p.y, 0.0)));
+    if (points.size() == 2) {
+      box.includePoint(OdGeMatrix3d::transformPoint(toWorld, OdGePoint3d(points[0].x, points[1].y, 0.0)));
+      box.includePoint(OdGeMatrix3d::transformPoint(toWorld, OdGePoint3d(points[1].x, points[0].y, 0.0)));
+    }
+  }
+  if (!box.isNonEmpty()) box.set(geOriginPoint, geOriginPoint);
   const OdGeVector3d size = box.maxPoint() - box.minPoint();
   const OdGeVector3d grow(size.x * 0.05, size.y * 0.05, size.z * 0.05);
   box.set(box.minPoint() - grow, box.maxPoint() + grow);
@@ -538,16 +553,16 @@ OdGeFlatPointArray OdDbSpatialFilter::invertedBoundary() const {
   OdGeExtents3d frame;
   OdDbEntityPtr reference = owningReference(this);
   if (!reference.isNull()) {
-    OdGeExtents3d measured;
-    {
-      FlagsOffForMeasure off(self);
-      measured = measuredReference(reference);
-    }
-    OdGeMatrix3d toBlock;
     // A block reference's own transform is its block transform at the current annotation scale.
     OdGeMatrix3d blockTransform;
     reference->compoundObjectTransformDefault(blockTransform);
     const OdGeMatrix3d placement = blockTransform * self->m_inverseBlockTransform;
+    OdGeExtents3d measured;
+    {
+      FlagsOffForMeasure off(self);
+      measured = measuredReference(reference, self, placement);
+    }
+    OdGeMatrix3d toBlock;
     if (isValidBox(measured) && placement.invertInto(toBlock, 1e-300)) {
       measured.reboxAfterTransform(toBlock);
       measured.reboxAfterTransform(self->m_toClipSpace);

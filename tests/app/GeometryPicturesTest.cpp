@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/CRastovaApp.h"
@@ -256,6 +258,84 @@ TEST(ClipFramePicture, AClippedReferencesFrameFollowsXclipframe) {
     EXPECT_EQ(inkedNear(2, 5), framed);  // the clip's frame
     EXPECT_EQ(inkedNear(8, 5), framed);
     EXPECT_EQ(inkedNear(5, 2), framed);
+  }
+}
+
+// The clip fixture's reference clipped inverted, as a file keeps an inverted clip (its real
+// boundary in the filter's round-trip record): the rectangle x0..x1, y0..y1 is the hole; with a ray
+// from the centre of the block in it when asked.
+std::string invertedClip(double x0, double y0, double x1, double y1, bool ray) {
+  std::string dxf = apptest::readFile(kFixtures + "xclip_frame.dxf");
+  const auto replace = [&](const std::string& from, const std::string& to) {
+    const std::size_t at = dxf.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) dxf.replace(at, from.size(), to);
+  };
+  std::ostringstream corners;
+  corners.precision(17);
+  std::ostringstream points;
+  points.precision(17);
+  for (const auto& [x, y] : {std::pair{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}) {
+    corners << "10\n" << x << "\n20\n" << y << "\n";
+    points << "10\n" << x << "\n20\n" << y << "\n30\n0\n";
+  }
+  replace("330\n62\n100\nAcDbFilter\n100\nAcDbSpatialFilter\n70\n2\n10\n2\n20\n2\n10\n8\n20\n8\n",
+          "102\n{ACAD_XDICTIONARY\n360\n64\n102\n}\n330\n62\n100\nAcDbFilter\n100\nAcDbSpatialFilter\n70\n4\n" +
+              corners.str());
+  replace("0\nENDSEC\n0\nEOF\n",
+          "0\nDICTIONARY\n5\n64\n330\n63\n100\nAcDbDictionary\n280\n1\n281\n1\n3\nACAD_XREC_ROUNDTRIP\n350\n65\n"
+          "0\nXRECORD\n5\n65\n330\n64\n100\nAcDbXrecord\n280\n1\n102\nACAD_INVERTEDCLIP_ROUNDTRIP\n" +
+              points.str() + "102\nACAD_INVERTEDCLIP_ROUNDTRIP_COMPARE\n" + points.str() + "0\nENDSEC\n0\nEOF\n");
+  if (ray)
+    replace("0\nENDBLK\n5\n42\n",
+            "0\nRAY\n5\n45\n330\n40\n100\nAcDbEntity\n8\n0\n62\n1\n100\nAcDbRay\n10\n5\n20\n5\n30\n0\n"
+            "11\n0.98058067569092011\n21\n0.19611613513818402\n31\n0\n0\nENDBLK\n5\n42\n");
+  return dxf;
+}
+
+// The block of the clip fixture (a square 0..10 and a circle of radius 2 about its centre) clipped
+// inverted draws all of itself but the hole, also where the hole reaches beyond the block. Before,
+// a hole across the block's edge left only what lies inside the hole. A ray in the block is drawn
+// outside the hole up to a frame 5 % beyond the block and the hole, and cut there.
+TEST(InvertedClipPicture, AnInvertedClipDrawsTheReferenceLessItsHole) {
+  const int width = 400, height = 300;
+  const double scale = height / (20.0 * 1.02);
+  struct Point {
+    double x, y;
+  };
+  const struct {
+    const char* name;
+    double x0, y0, x1, y1;
+    bool ray;
+    std::vector<Point> drawn, notDrawn;
+  } cases[] = {
+      {"across the block's edge",
+       6,
+       3,
+       14,
+       7,
+       false,
+       {{0, 5}, {5, 0}, {5, 10}, {10, 1}, {10, 9}, {3, 5}},
+       {{10, 5}, {7, 5}}},
+      {"inside the block", 6, 3, 9, 7, false, {{0, 5}, {5, 0}, {5, 10}, {10, 5}, {3, 5}}, {{7, 5}}},
+      {"a ray in the block", 6, 3, 9, 7, true, {{0, 5}, {10, 5}, {5.5, 5.1}, {10, 6}}, {{7, 5.4}, {13, 6.6}}},
+  };
+  apptest::ScratchFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Picture picture = convert(folder, std::string("inverted_clip_") + std::to_string(&c - cases),
+                                    invertedClip(c.x0, c.y0, c.x1, c.y1, c.ray), Job{});
+    ASSERT_TRUE(picture.image) << picture.log;
+    auto inkedNear = [&](const Point& p) {
+      const int px = int(std::lround(width / 2.0 + (p.x - 5.0) * scale));
+      const int py = int(std::lround(height / 2.0 - (p.y - 5.0) * scale));
+      for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+          if (picture.inked(px + dx, py + dy)) return true;
+      return false;
+    };
+    for (const Point& p : c.drawn) EXPECT_TRUE(inkedNear(p)) << p.x << ", " << p.y;
+    for (const Point& p : c.notDrawn) EXPECT_FALSE(inkedNear(p)) << p.x << ", " << p.y;
   }
 }
 
