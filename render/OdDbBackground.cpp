@@ -1,7 +1,12 @@
 #include "render/OdDbBackground.h"
 
+#include <cmath>
+
+#include "database/core/OdDbLoadRepair.h"
+#include "database/core/OdDbRepairReport.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/object/OdObjectWithImpl.h"
+#include "database/tables/OdViInfo.h"
 #include "gi/interfaces/OdGiGradientBackgroundTraits.h"
 #include "gi/interfaces/OdGiGroundPlaneBackgroundTraits.h"
 #include "gi/interfaces/OdGiImageBackgroundTraits.h"
@@ -71,6 +76,32 @@ void applyTraits(const OdDbGroundPlaneBackgroundRecord& r, OdGiDrawableTraits* t
 // The sky needs the sun's sky values, which the sun does not yet give: the traits stay as they are.
 void applyTraits(const OdDbSkyBackgroundRecord&, OdGiDrawableTraits*) {}
 
+// An image background not fitted to the view whose offsets or scales are not finite numbers cannot
+// be placed: the views leave it out, and the host hears of one a file holds.
+const OdDbRepairKind kBackgroundNotPlaced{
+    "1 background whose placement is not a finite number is left out: ",
+    " backgrounds whose placements are not finite numbers are left out, the first ",
+    OdDbRepairKind::Detail::kInParentheses, 25};
+
+template <class Record>
+void noteUnplaceable(const OdDbObject*, const OdDbFiler*, const Record&) {}
+
+void noteUnplaceable(const OdDbObject* object, const OdDbFiler* filer, const OdDbImageBackgroundRecord& r) {
+  // Fitted to the view, the image takes no offset or scale.
+  if (filer->kindOfFiler() != OdDbFiler::kFileFiler || r.fitToScreen) return;
+  const struct {
+    const char* name;
+    double value;
+  } values[] = {{"x offset", r.xOffset}, {"y offset", r.yOffset}, {"x scale", r.xScale}, {"y scale", r.yScale}};
+  OdString detail;
+  for (const auto& v : values) {
+    if (std::isfinite(v.value)) continue;
+    if (!detail.isEmpty()) detail += OD_T(", ");
+    detail += OdString(v.name) + OD_T(" ") + odViewValueText(v.value);
+  }
+  if (!detail.isEmpty()) odDbNoteObjectRepair(filer->targetDatabase(), object, kBackgroundNotPlaced, detail);
+}
+
 }  // namespace
 
 ODDB_DEFINE_MEMBERS(OdDbBackground, OdDbObjectImpl, OdDbObject, OdDbObject)
@@ -130,6 +161,7 @@ void OdDbBackground::rxUninit() {
     /* A newer class version than this one is kept as a proxy. */                                           \
     if (filer->readInt32() > 1) return eMakeMeProxy;                                                          \
     readDwg##CLASS(filer, implOf<RECORD>(this)->m_record);                                                    \
+    noteUnplaceable(this, filer, implOf<RECORD>(this)->m_record);                                             \
     return eOk;                                                                                               \
   }                                                                                                           \
   void CLASS::writeDwgFields(OdDbDwgFiler* filer) const {                                                     \
@@ -141,7 +173,9 @@ void OdDbBackground::rxUninit() {
     const OdResult status = OdDbObject::readDxfFields(filer);                                                 \
     if (status != eOk) return status;                                                                         \
     if (!filer->isAtSubclassMarker(OdString(OD_T(NAME)))) return eOk;                                         \
-    return readDxf##CLASS(filer, implOf<RECORD>(this)->m_record);                                             \
+    const OdResult read = readDxf##CLASS(filer, implOf<RECORD>(this)->m_record);                              \
+    noteUnplaceable(this, filer, implOf<RECORD>(this)->m_record);                                             \
+    return read;                                                                                              \
   }                                                                                                           \
   void CLASS::writeDxfFields(OdDbDxfFiler* filer) const {                                                     \
     OdDbObject::writeDxfFields(filer);                                                                        \

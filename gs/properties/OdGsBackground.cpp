@@ -221,6 +221,9 @@ void OdGsImageBackgroundImpl::drawBackground(OdGsPropertiesTarget& t, const OdGi
     place(t, o, p[0], bigU * (rx / w), bigV * (ry / h), 1, 1, false);
     return;
   }
+  // Offsets and scales that are not finite numbers place the image nowhere.
+  if (!std::isfinite(s.xOffset) || !std::isfinite(s.yOffset) || !std::isfinite(s.xScale) || !std::isfinite(s.yScale))
+    return;
   double pw = 0.0, ph = 0.0;
   t.deviceSize(pw, ph);
   if (pw <= 0.0 || ph <= 0.0) return;

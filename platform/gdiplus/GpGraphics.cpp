@@ -831,9 +831,11 @@ GpStatus GpGraphics::drawImageMapped(const GpImage& image, GpPointF origin, GpPo
     return GpStatus::kInvalidParameter;
   }
   cairo_pattern_set_matrix(pattern, &inverse);
-  // A picture drawn smaller than its pixels is averaged, a larger one interpolated.
-  const double scale = std::sqrt(std::fabs(det));
-  cairo_pattern_set_filter(pattern, scale < 1.0 ? CAIRO_FILTER_GOOD : CAIRO_FILTER_BILINEAR);
+  // A picture drawn smaller than its pixels is averaged; a larger one shows each of its pixels as
+  // the device pixels it covers (a stretch copies pixels, it does not blend them with their
+  // neighbours or with what lies beyond the picture's edge).
+  const double alongRow = std::hypot(double(u.x), double(u.y)), downColumn = std::hypot(double(v.x), double(v.y));
+  cairo_pattern_set_filter(pattern, alongRow < 1.0 || downColumn < 1.0 ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
   cairo_pattern_set_extend(pattern, CAIRO_EXTEND_NONE);
   cairo_set_source(cr, pattern);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);

@@ -2,7 +2,8 @@
 // file is missing shows the file's name, and its frame only as the drawing's frame setting says; a
 // referenced drawing's attribute definitions stay hidden in the host; the model view's own
 // background fills the picture, and a tiled image background, named without a folder, is found
-// beside the drawing and covers the picture however many tiles it takes; a proxy's styled text
+// beside the drawing and covers the picture however many tiles it takes, magnified shows its own
+// pixels, and is left out and named when it cannot be placed; a proxy's styled text
 // keeps its tracking and decorations; a closed multiline with its caps suppressed draws no first
 // and last joint.
 
@@ -208,6 +209,73 @@ TEST(DrawBranchesPictures, ATiledImageBackgroundBesideTheDrawingCoversThePicture
       EXPECT_GT(green, 400 * 300 / 3);
     }
   }
+}
+
+// A tiled image background at scale 2 shows each of its pixels as two by two device pixels of
+// its own colour: a one-pixel image covers the picture in its green, and a checker of two by two
+// keeps its two colours in blocks of two, as the same checker at scale 1 does in single pixels.
+// Before, the magnified pixels were blended with their neighbours and with white beyond the
+// image's edge. An image background whose scale or offset is not a finite number is left out and
+// named.
+TEST(DrawBranchesPictures, AMagnifiedImageBackgroundShowsItsPixelsAndAnUnplaceableOneIsLeftOut) {
+  const std::string solid = fixture("background_solid.dxf");
+  const std::string object = "SOLID_BACKGROUND\n5\nFFF0\n330\n31\n100\nAcDbSolidBackground\n90\n-1023424512\n";
+  const auto tiled = [&](const char* file, const char* xOffset, const char* xScale, const char* yScale) {
+    return replaced(solid, object,
+                    std::string("IMAGE_BACKGROUND\n5\nFFF0\n330\n31\n100\nAcDbImageBackground\n300\n") + file +
+                        "\n290\n0\n291\n0\n292\n1\n140\n" + xOffset + "\n141\n0\n142\n" + xScale + "\n143\n" + yScale +
+                        "\n");
+  };
+  constexpr std::uint32_t kRed = 0xFF0000, kGreen = 0x00A000;
+  const auto checker = [&](int x, int y) { return (x + y) % 2 ? kGreen : kRed; };
+  std::string log;
+  auto pictures =
+      convert({{"green_at_2", tiled("green.bmp", "0", "2", "2")},
+               {"checker_at_1", tiled("checker.bmp", "0", "1", "1")},
+               {"checker_at_2", tiled("checker.bmp", "0", "2", "2")},
+               {"scales_nan", tiled("checker.bmp", "0", "nan", "nan")},
+               {"y_scale_nan", tiled("checker.bmp", "0", "1", "nan")},
+               {"x_scale_minus_inf", tiled("checker.bmp", "0", "-inf", "1")},
+               {"x_offset_inf", tiled("checker.bmp", "inf", "1", "1")},
+               {"no_background", replaced(solid, "332\nFFF0\n", "")}},
+              log, apptest::FolderJob{400, 300},
+              {{"green.bmp", bmpOf(1, 1, [&](int, int) { return kGreen; })}, {"checker.bmp", bmpOf(2, 2, checker)}});
+  for (const auto& [name, picture] : pictures) ASSERT_TRUE(picture.image) << name;
+  const apptest::FolderPicture& none = pictures["no_background"];
+  const int all = 400 * 300, drawing = none.inkedCount();
+  ASSERT_GT(drawing, 100);
+  // Pixels of the colour, and colour changes along a row away from the line and the circle.
+  const auto count = [](const apptest::FolderPicture& p, std::uint32_t colour) {
+    int n = 0;
+    for (int y = 0; y < p.image->height(); ++y)
+      for (int x = 0; x < p.image->width(); ++x) n += rgbAt(p, x, y) == colour;
+    return n;
+  };
+  const auto changes = [](const apptest::FolderPicture& p, int y) {
+    int n = 0;
+    for (int x = 1; x < 60; ++x) n += rgbAt(p, x, y) != rgbAt(p, x - 1, y);
+    return n;
+  };
+  EXPECT_GE(count(pictures["green_at_2"], kGreen), all - drawing);
+  for (const char* name : {"checker_at_1", "checker_at_2"}) {
+    SCOPED_TRACE(name);
+    const apptest::FolderPicture& p = pictures[name];
+    EXPECT_GE(count(p, kRed) + count(p, kGreen), all - drawing);
+    const int expected = std::string(name) == "checker_at_1" ? 59 : 29;
+    for (int y : {3, 4, 296}) EXPECT_NEAR(changes(p, y), expected, 1) << y;
+  }
+  for (const auto& [name, detail] : {std::pair{"scales_nan", "x scale nan, y scale nan"},
+                                     {"y_scale_nan", "y scale nan"},
+                                     {"x_scale_minus_inf", "x scale -inf"},
+                                     {"x_offset_inf", "x offset inf"}}) {
+    SCOPED_TRACE(name);
+    EXPECT_LE(pictures[name].differing(none), 0);
+    EXPECT_EQ(pictures[name].warnings,
+              std::string("Warning: 1 background whose placement is not a finite number is left out: "
+                          "IMAGE_BACKGROUND (handle FFF0) (") +
+                  detail + ")\n");
+  }
+  EXPECT_EQ(pictures["checker_at_2"].warnings, "");
 }
 
 // A proxy's styled text keeps its tracking, and a raw one its underline and overline; a text that
