@@ -389,7 +389,8 @@ std::string CFinishPage::passwordFailureText(int code, bool couldNotAsk, bool ca
 
 std::string CFinishPage::openFailureNote(int code, const std::string& drawingPath) {
   if (code == eCanTOpenFile) {
-    // The system's reason, as the system gives it for this path now.
+    // The system's reason as it said it when the open failed; else as it gives it for this path now.
+    if (const int error = lastOpenFailure(drawingPath)) return std::string(": ") + std::strerror(error);
     const int fd = ::open(drawingPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd >= 0) {
       ::close(fd);

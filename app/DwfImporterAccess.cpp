@@ -1,5 +1,10 @@
 #include "app/DwfImporterAccess.h"
 
+#include <cstring>
+
+#include "platform/PosixFile.h"
+#include "runtime/streams/OdFileBuf.h"
+
 #include "app/AppText.h"
 #include "app/InputChecks.h"
 #include "app/LayoutContent.h"
@@ -47,6 +52,9 @@ TD_DWF_IMPORT::OdDwfImportPtr dwfImporterOfFile(const OdString& path) {
 
 void throwDwfImportFailure(OdUInt32 result, const OdString& path) {
   if (result == 3) {
+    // The file could not be opened at all: why, as the system said it then.
+    if (const int error = lastOpenFailure(odNativeFilePath(path)))
+      throw OdError::fromMessage(OdString(OD_T("The file cannot be opened: ")) + wideText(std::strerror(error)));
     const std::string kind = drawingKindOfFile(encodeFileName(std::u16string_view(path.c_str(), path.getLength())));
     if (kind.find(" ZIP ") != std::string::npos || kind.find(" DWFx ") != std::string::npos)
       throw OdError::fromMessage(OdString(OD_T("The file is not a DWF, DWFx or W2D file: it is a ZIP archive")));

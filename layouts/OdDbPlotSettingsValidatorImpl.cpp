@@ -1,4 +1,5 @@
 #include "layouts/OdDbPlotSettingsValidatorImpl.h"
+#include "platform/ProgramMemory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -155,6 +156,8 @@ OdString OdDbPlotSettingsValidatorImpl::currentDeviceName() const {
 // ---- device and media selection ----------------------------------------------------------
 
 OdResult OdDbPlotSettingsValidatorImpl::refreshMediaList(OdDbPlotSettings* settings) {
+  // The validator's lists are the program's service, kept from drawing to drawing.
+  const ProgramMemory program;
   if (m_currentDevice < 0) return eInvalidInput;
   const OdString device = currentDeviceName();
   m_currentMedia = -1;
@@ -222,6 +225,7 @@ OdResult OdDbPlotSettingsValidatorImpl::selectDeviceAndMedia(OdDbPlotSettings* s
 
 OdResult OdDbPlotSettingsValidatorImpl::assignMediaNameChecked(OdDbPlotSettings* settings, const OdString& mediaName,
                                                                OdUInt8 requested) {
+  const ProgramMemory program;
   if (!settings || mediaName.isEmpty()) return eInvalidInput;
   OdDbPlotSettingsImpl* impl = writableImpl(settings);
 

@@ -8,7 +8,32 @@
 
 PosixFile::~PosixFile() { close(); }
 
+namespace {
+
+struct OpenFailure {
+  std::string path;
+  int error = 0;
+};
+thread_local OpenFailure t_lastOpenFailure;
+
+}  // namespace
+
+int lastOpenFailure(const std::string& path) {
+  return t_lastOpenFailure.error && t_lastOpenFailure.path == path ? t_lastOpenFailure.error : 0;
+}
+
 int PosixFile::open(const std::string& path, bool read, bool write, int creation) {
+  const int error = openDescriptor(path, read, write, creation);
+  if (error) {
+    t_lastOpenFailure.path = path;
+    t_lastOpenFailure.error = error;
+  } else if (t_lastOpenFailure.error && t_lastOpenFailure.path == path) {
+    t_lastOpenFailure.error = 0;
+  }
+  return error;
+}
+
+int PosixFile::openDescriptor(const std::string& path, bool read, bool write, int creation) {
   close();
   int flags = O_CLOEXEC;
   if (read && write)

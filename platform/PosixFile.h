@@ -18,6 +18,11 @@ enum class FileCreation : int {
   kTruncateExisting = 5,  // empties an existing file; fails when it is missing
 };
 
+// The errno value of the last open of the path on this thread that failed, 0 when it opened since
+// or was not opened here: why a file could not be opened, as the system said it then (asked again
+// later, a descriptor freed meanwhile would answer otherwise).
+int lastOpenFailure(const std::string& path);
+
 // An open file descriptor. Not copyable; closing twice is harmless.
 class PosixFile {
  public:
@@ -49,6 +54,8 @@ class PosixFile {
   bool flush();
 
  private:
+  int openDescriptor(const std::string& path, bool read, bool write, int creation);
+
   int m_fd = -1;
 };
 

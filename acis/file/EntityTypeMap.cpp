@@ -1,4 +1,5 @@
 #include "acis/file/EntityTypeMap.h"
+#include "platform/ProgramMemory.h"
 
 #include <cstring>
 #include <map>
@@ -38,6 +39,8 @@ typedef std::map<const char*, EntityCreator, ByteOrder> TypeMap;
 // Filled on first use, never changed afterwards.
 const TypeMap& typeMap() {
   static const TypeMap map = [] {
+    // The program's, whichever drawing first needs it.
+    const ProgramMemory program;
     TypeMap m;
 #define ACIS_TYPE_ROW(name, cls) m.emplace(name, &create<cls>);
     ACIS_ENTITY_TYPE_ROWS(ACIS_TYPE_ROW)

@@ -1,4 +1,5 @@
 #include "compat/dwf/DWFXml.h"
+#include "platform/OpenedLibrary.h"
 
 #include <expat.h>
 
@@ -115,7 +116,13 @@ std::unique_ptr<DWFXmlElement> parseXml(const std::vector<uint8_t>& bytes) {
   builder.parser = XML_ParserCreate(nullptr);
   // The parser answers memory that ran out as it answers a missing library; the allocator tells which.
   if (!builder.parser && errno == ENOMEM) throw std::bad_alloc();
-  if (!builder.parser) throw DWFException("XML parser could not be made");
+  if (!builder.parser) {
+    // The XML library could not be opened for want of something of the system's: said with why.
+    const std::string shortage = shortageOfOpenedLibrary("libexpat.so.1");
+    throw DWFException(shortage.empty()
+                           ? std::string("XML parser could not be made")
+                           : "XML parser could not be made: the XML library could not be opened (" + shortage + ")");
+  }
   XML_SetUserData(builder.parser, &builder);
   XML_SetElementHandler(builder.parser, onStart, onEnd);
   XML_SetCharacterDataHandler(builder.parser, onText);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "database/nongraphical/OdDbDictionary.h"
+#include "platform/ImageLibrary.h"
 #include "dwf/import/DwfEmbeddedImages.h"
 #include "dwf/import/DwfImporter.h"
 #include "entities/raster/OdDbRasterImage.h"
@@ -208,7 +209,7 @@ void importW2dImage(const WT_Image& image, OdInt32 identifier, WT_File& file) {
     if (!decoded)
       importer.reportUnreadPart(image.m_source.empty() ? "its W2D image" : "its picture",
                                 image.m_source.empty() ? std::to_string(image.m_identifier) : image.m_source,
-                                "does not decode as a picture");
+                                undecodedPictureText());
     EmbeddedImageDefPtr definition = EmbeddedImageDefPtr::cast(definitionId.fetchObjectOrThrow(OdDb::kForWrite).get());
     if (!definition.isNull() && image.m_format >= 0 && image.m_format < 14)
       definition->extension = kExtensions[image.m_format];
@@ -274,7 +275,7 @@ void DwfImporter::importRasterOverlays(DWFToolkit::DWFPackageReader& reader, DWF
     const OdDbObjectId definitionId =
         createEmbeddedImageDef(database.get(), stream.get(), OdInt32(std::min(width, 2147483647.0)),
                                OdInt32(std::min(height, 2147483647.0)), false, &decoded);
-    if (!decoded) reportUnreadPart("its raster overlay", picture->href, "does not decode as a picture");
+    if (!decoded) reportUnreadPart("its raster overlay", picture->href, undecodedPictureText());
     EmbeddedImageDefPtr definition = EmbeddedImageDefPtr::cast(definitionId.fetchObjectOrThrow(OdDb::kForWrite).get());
     if (!definition.isNull()) {
       std::string href = picture->href;

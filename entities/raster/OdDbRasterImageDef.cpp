@@ -1,4 +1,5 @@
 #include "entities/raster/OdDbRasterImageDef.h"
+#include "platform/ImageLibrary.h"
 #include "entities/raster/OdDbRasterImageDefImpl.h"
 
 #include <cmath>
@@ -112,7 +113,15 @@ OdResult OdDbRasterImageDef::loadImage(bool modify) {
     return error.code();
   }
   impl->m_loadFailed = impl->m_image.isNull();
-  if (impl->m_loadFailed) noteUndrawn(OdString(OD_T("it does not decode as a picture: damaged, or too large")));
+  if (impl->m_loadFailed) {
+    // The library that decodes it could not be opened for want of something of the system's: the
+    // picture may be sound.
+    const std::string shortage = imageLibraryShortage();
+    noteUndrawn(
+        shortage.empty()
+            ? OdString(OD_T("it does not decode as a picture: damaged, or too large"))
+            : OdString(("it could not be decoded: the image library could not be opened (" + shortage + ")").c_str()));
+  }
   return impl->m_loadFailed ? eInvalidInput : eOk;
 }
 

@@ -48,7 +48,8 @@ void clearOutput(void* out, size_t size) {
 // clang-format off
 #define RASTOVA_FORWARD_VOID(name, parameters, arguments, cleared, size)                    \
   extern "C" void name parameters {                                                         \
-    static const auto forward = library().resolve<void(*) parameters>(RASTOVA_NETTLE_TEXT(name));     \
+    static std::atomic<void(*) parameters> resolved{nullptr};                               \
+    const auto forward = openedFunction(library(), resolved, RASTOVA_NETTLE_TEXT(name));    \
     if (forward) {                                                                          \
       forward arguments;                                                                    \
     } else {                                                                                \

@@ -2,6 +2,7 @@
 // every variable to its setter, to the header, to the kept values or to the summary information.
 
 #include "fileio/dxf/OdDxfHeaderReader.h"
+#include "platform/ProgramMemory.h"
 
 #include <cstring>
 #include <iterator>
@@ -323,6 +324,8 @@ const HeaderRow* findRow(const OdString& name) {
   // Looked up by name instead of compared row by row (a header has a few hundred variables); the
   // first row of a name is the one found, as in the table's order.
   static const std::unordered_map<std::string_view, const HeaderRow*> kIndex = [] {
+    // The program's, whichever drawing first needs it.
+    const ProgramMemory program;
     std::unordered_map<std::string_view, const HeaderRow*> index;
     index.reserve(std::size(kHeaderRows));
     for (const HeaderRow& row : kHeaderRows) index.emplace(row.name, &row);

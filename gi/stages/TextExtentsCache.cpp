@@ -3,6 +3,7 @@
 // stopped threads leave for those that start later.
 
 #include "gi/stages/TextExtentsCache.h"
+#include "platform/ProgramMemory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -164,6 +165,8 @@ bool textExtentsLookup(const TextExtentsKey& key, TextExtents& extents) {
 }
 
 void textExtentsStore(const TextExtentsKey& key, const TextExtents& extents) {
+  // The cache serves every drawing after the one that measured the text.
+  const ProgramMemory program;
   withThreadMap([&](TextExtentsLru& map, bool shared) {
     // Another thread may have stored the key into the shared map meanwhile.
     if (shared && map.contains(key)) return;

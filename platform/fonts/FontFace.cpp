@@ -223,11 +223,9 @@ OpenFaces& openFaces() {
 // FreeType opens on its first call and stays for the process, as a linked library would: the
 // drawing under way does not pay for it.
 bool haveFreeType() {
-  static const bool opened = [] {
-    const ProgramMemory program;
-    return freeType() != nullptr;
-  }();
-  return opened;
+  // Asked again while the system lacked something to open it (freeType says when).
+  const ProgramMemory program;
+  return freeType() != nullptr;
 }
 
 }  // namespace

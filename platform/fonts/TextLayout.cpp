@@ -1,8 +1,10 @@
 #include "platform/fonts/TextLayout.h"
+#include "platform/OpenedLibrary.h"
 
 #include <dlfcn.h>
 
 #include <memory>
+#include <atomic>
 #include <mutex>
 #include <type_traits>
 
@@ -29,14 +31,23 @@ struct IcuCalls {
   decltype(&::u_shapeArabic) shapeArabic = nullptr;
 };
 
-// Every entry point or none; the library stays loaded for the rest of the process.
+// Every entry point or none; the library stays loaded for the rest of the process. One the system
+// could not open for want of something it gives back (descriptors, memory) is tried again at the
+// next call.
 const IcuCalls* icu() {
   static IcuCalls calls;
-  static bool available = false;
-  static std::once_flag once;
-  std::call_once(once, [] {
+  static std::atomic<int> state{0};  // 0 to try, 1 available, 2 missing
+  const int known = state.load(std::memory_order_acquire);
+  if (known != 0) return known == 1 ? &calls : nullptr;
+  static std::mutex lock;
+  const std::lock_guard<std::mutex> guard(lock);
+  if (const int settled = state.load(std::memory_order_relaxed); settled != 0) return settled == 1 ? &calls : nullptr;
+  [] {
     void* library = dlopen("libicuuc.so." RASTOVA_ICU_NAME(U_ICU_VERSION_MAJOR_NUM), RTLD_NOW | RTLD_LOCAL);
-    if (!library) return;
+    if (!library) {
+      if (!openedLibraryShortage(dlerror())) state.store(2, std::memory_order_release);
+      return;
+    }
     bool complete = true;
     const auto resolve = [&](auto& call, const char* name) {
       call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(dlsym(library, name));
@@ -49,9 +60,9 @@ const IcuCalls* icu() {
     resolve(calls.close, RASTOVA_ICU_NAME(ubidi_close));
     resolve(calls.charMirror, RASTOVA_ICU_NAME(u_charMirror));
     resolve(calls.shapeArabic, RASTOVA_ICU_NAME(u_shapeArabic));
-    available = complete;
-  });
-  return available ? &calls : nullptr;
+    state.store(complete ? 1 : 2, std::memory_order_release);
+  }();
+  return state.load(std::memory_order_relaxed) == 1 ? &calls : nullptr;
 }
 
 bool isHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }

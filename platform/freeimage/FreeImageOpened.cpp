@@ -10,6 +10,7 @@
 
 #include <cstdarg>
 
+#include "platform/ImageLibrary.h"
 #include "platform/OpenedLibrary.h"
 
 namespace {
@@ -27,9 +28,7 @@ void quietTiffOf(const OpenedLibrary& freeImage) {
 }
 
 const OpenedLibrary& library() {
-  static const OpenedLibrary opened{"libfreeimage.so.3", "libfreeimage.so"};
-  static const bool quiet = (quietTiffOf(opened), true);
-  (void)quiet;
+  static const OpenedLibrary opened({kImageLibrary, "libfreeimage.so"}, quietTiffOf);
   return opened;
 }
 
@@ -89,14 +88,16 @@ const OpenedLibrary& library() {
 // clang-format off
 #define RASTOVA_FORWARD(result, name, parameters, arguments, fallback)  \
   extern "C" result DLL_CALLCONV name parameters {         \
-    static const auto target = library().resolve<decltype(&name)>(#name);         \
+    static std::atomic<decltype(&name)> resolved{nullptr};               \
+    const auto target = openedFunction(library(), resolved, #name);     \
     return target ? target arguments : fallback;                        \
   }
 // clang-format on
 // clang-format off
 #define RASTOVA_FORWARD_VOID(name, parameters, arguments)   \
   extern "C" void DLL_CALLCONV name parameters { \
-    static const auto target = library().resolve<decltype(&name)>(#name); \
+    static std::atomic<decltype(&name)> resolved{nullptr};   \
+    const auto target = openedFunction(library(), resolved, #name); \
     if (target) target arguments;                           \
   }
 // clang-format on

@@ -1,6 +1,7 @@
 // Class descriptors: the root descriptor, the shared registration routines, extensions.
 
 #include "runtime/rx/OdRxClass.h"
+#include "platform/ProgramMemory.h"
 
 #include <mutex>
 #include <vector>
@@ -261,6 +262,8 @@ class DxfNameIndex {
   }
 
   void make(const OdRxDictionaryImpl* dictionary) {
+    // The index serves every drawing after the one that made it.
+    const ProgramMemory program;
     m_units.clear();
     m_slots.clear();
     dictionary->enterLock();

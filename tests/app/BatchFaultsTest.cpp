@@ -1073,6 +1073,51 @@ TEST(BatchFaults, AFontIsNotTakenFromTheWorkingFolderUnderTheNameOfASearchedPath
   EXPECT_FALSE(searched == without);
 }
 
+// Under any limit of descriptors a drawing converts or says what it lacked: a file that could not be
+// opened names the system's reason as it gave it then (before, a DWF or DWFx said it was no DWF,
+// and a DXF's "Can't open file" went without the reason), and a picture whose library could not be
+// opened says so, not that it does not decode.
+TEST(BatchFaults, UnderAnyLimitOfDescriptorsADrawingConvertsOrSaysWhatItLacked) {
+  apptest::ScratchFolder folder;
+  apptest::writeFile(folder / "job.qcf", settingsText(3, 64, 48));
+  for (const std::string& drawing : {std::string(RASTOVA_FIXTURE_DIR "/dwf/pages.dwfx"), std::string(kHouse)}) {
+    SCOPED_TRACE(drawing);
+    int converted = 0;
+    for (rlim_t descriptors = 4; descriptors <= 24; ++descriptors) {
+      SCOPED_TRACE(testing::Message() << descriptors << " descriptors");
+      const std::string out = folder / "out", err = folder / "err.txt", settings = folder / "job.qcf";
+      fs::remove_all(out);
+      // Only calls a forked child of a threaded process may make.
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        // Its lines and its errors in one file: a drawing's warnings are among its lines.
+        const int errors = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (errors < 0 || dup2(errors, 1) < 0 || dup2(errors, 2) < 0) _exit(99);
+        for (int fd = 3; fd < 1024; ++fd) ::close(fd);
+        const rlimit limit{descriptors, descriptors};
+        setrlimit(RLIMIT_NOFILE, &limit);
+        execl(RASTOVA_CONVERTER, RASTOVA_CONVERTER, "/F", drawing.c_str(), "/O", out.c_str(), "/C", settings.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(98);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      const std::string errors = apptest::readFile(err);
+      ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << errors;
+      ASSERT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 1) << status << "\n" << errors;
+      EXPECT_EQ(errors.find("is not a DWF"), std::string::npos) << errors;
+      EXPECT_EQ(errors.find("does not decode"), std::string::npos) << errors;
+      if (WEXITSTATUS(status) == 0) {
+        ++converted;
+        continue;
+      }
+      EXPECT_NE(errors.find("Too many open files"), std::string::npos) << errors;
+    }
+    EXPECT_GT(converted, 0);
+  }
+}
+
 // Every descriptor a conversion opens is released: hundreds of drawings convert to WMF and EMF
 // with a few dozen descriptors to spare.
 TEST(BatchFaults, ConversionsReleaseTheirDescriptors) {

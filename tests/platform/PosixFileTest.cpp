@@ -6,8 +6,11 @@
 #include <ctime>
 #include <string>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <thread>
 
 #include "platform/PosixFile.h"
 
@@ -125,5 +128,41 @@ TEST(PosixFile, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
 }
 
 }  // namespace
+
+}  // namespace platform_posix_file_test
+
+namespace platform_posix_file_test {
+
+// Why a file could not be opened is kept as the system said it then, for this thread: a message
+// made later does not ask again, when a descriptor may have come free.
+TEST(PosixFile, TheLastFailedOpenOfAPathKeepsItsReason) {
+  char name[] = "/tmp/rastova_reason_XXXXXX";
+  const int made = ::mkstemp(name);
+  ASSERT_GE(made, 0);
+  ::close(made);
+  const std::string path = name;
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  const int lowest = dup(0);
+  ASSERT_GE(lowest, 0);
+  close(lowest);
+  rlimit none = saved;
+  none.rlim_cur = static_cast<rlim_t>(lowest);
+  PosixFile file;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+  const int refused = file.open(path, true, false, 3);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+  EXPECT_EQ(refused, EMFILE);
+  EXPECT_EQ(lastOpenFailure(path), EMFILE);
+  EXPECT_EQ(lastOpenFailure(path + "x"), 0);
+  // Elsewhere, another thread knows nothing of it.
+  int other = -1;
+  std::thread([&] { other = lastOpenFailure(path); }).join();
+  EXPECT_EQ(other, 0);
+  EXPECT_EQ(file.open(path, true, false, 3), 0);
+  EXPECT_EQ(lastOpenFailure(path), 0);
+  file.close();
+  ::unlink(name);
+}
 
 }  // namespace platform_posix_file_test

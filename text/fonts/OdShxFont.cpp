@@ -1,4 +1,5 @@
 #include "text/fonts/OdShxFont.h"
+#include "platform/ProgramMemory.h"
 
 #include <cmath>
 #include <limits>
@@ -304,6 +305,8 @@ bool OdShxFont::glyphCopy(OdUInt16 code, const OdTextCharProperties& properties,
 
 const OdShxGlyph* OdShxFont::glyphForLocked(OdUInt16 code, const OdTextCharProperties& properties, bool forExtents,
                                             SequenceHandle* handle) {
+  // The glyphs a font keeps serve every drawing after: no drawing's memory.
+  const ProgramMemory program;
   double& scaleX = handle ? handle->scaleX : m_scaleX;
   double& scaleY = handle ? handle->scaleY : m_scaleY;
   if (code == 0) {

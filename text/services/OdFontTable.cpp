@@ -1,4 +1,5 @@
 #include "text/services/OdFontTable.h"
+#include "platform/ProgramMemory.h"
 
 #include <mutex>
 
@@ -40,7 +41,11 @@ OdFontPtr OdFontTable::builtinFont(int which) const {
                                              OdBuiltinFont::kTxt,  OdBuiltinFont::kTextExtra, OdBuiltinFont::kTxtExtra};
   std::lock_guard<OdMutex> guard(m_lock);
   OdFontPtr& font = m_builtin[which];
-  if (font.isNull()) font = OdFontPtr(makeBuiltinFont(kKinds[which]));
+  if (font.isNull()) {
+    // Fonts serve every drawing after the one that first needed them: no drawing's memory.
+    const ProgramMemory program;
+    font = OdFontPtr(makeBuiltinFont(kKinds[which]));
+  }
   return font;
 }
 
@@ -91,6 +96,7 @@ OdFontPtr OdFontTable::loadFontFile(const OdString& path) {
 // Without the table's lock: a file is read into a font of its own, and drawings converted side by
 // side read theirs at once.
 OdFontPtr OdFontTable::loadShxFile(const OdString& path) {
+  const ProgramMemory program;
   OdFontPtr font;
   try {
     OdRxSystemServices* services = systemServices();
@@ -109,6 +115,7 @@ OdFontPtr OdFontTable::loadShxFile(const OdString& path) {
 }
 
 OdFontPtr OdFontTable::createTrueTypeFont(const OdFontDescription& description, const OdString& path) {
+  const ProgramMemory program;
   std::lock_guard<OdMutex> guard(m_engineLock);
   const OdFontDescription copy = description;
   OdRxObjectPtr service = systemRegistry()->itemByKey(OdString(OD_T("TT_FONT_ENGINE")));

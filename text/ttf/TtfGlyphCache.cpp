@@ -1,4 +1,5 @@
 #include "text/ttf/TtfGlyphCache.h"
+#include "platform/ProgramMemory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -182,6 +183,8 @@ TtfGlyph* TtfGlyphCache::find(OdUInt32 key) {
 
 OdResult TtfGlyphCache::build(const FontFace& face, double scale, OdUInt32 key, double deviation, bool fill,
                               TtfGlyph*& out) {
+  // The glyphs a font keeps serve every drawing after: no drawing's memory.
+  const ProgramMemory program;
   std::vector<std::unique_ptr<TtfGlyph>>& records = m_glyphs[key];
   const auto serves = [&](const TtfGlyph& g) {
     const bool nonZero = std::fabs(g.advanceX) > kTol || std::fabs(g.advanceY) > kTol || g.hasContours();
