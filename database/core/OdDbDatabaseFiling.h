@@ -54,6 +54,9 @@ class OdDbDatabaseFiling : public OdDbDatabaseHeaderState, public OdDbDatabaseCa
   bool loadKeepsLayoutViewportLists() const;
   bool loadBindsBlockLinksAsRead() const;
   void setLoadFacts(bool keepsLayoutViewportLists, bool bindsBlockLinksAsRead);
+  // Whether a reader may mark the stubs whose links it settles as it reads (OdDbLinksAsRead): for
+  // the first reader that asks, so that no mark of an earlier load stands.
+  bool takeLinkSettling();
   // A read in progress (OdDbDatabase::isBeingLoaded); the database's own read sets and clears it.
   void setBeingLoaded(bool loading);
   // The name the drawing was read from (OdDbDatabase::storedNameString).

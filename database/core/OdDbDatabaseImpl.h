@@ -332,6 +332,8 @@ class OdDbDatabaseImpl : public OdDimensionInfo,
   // Facts of the last load's handover (OdDbDatabaseFiling::setLoadFacts).
   bool m_loadKeepsLayoutViewportLists = true;
   bool m_loadBindsBlockLinksAsRead = true;
+  // A reader marked stubs whose links it settled (OdDbDatabaseFiling::takeLinkSettling).
+  bool m_linkSettlingTaken = false;
   HeaderStringSet m_headerStrings;
   OdRxObjectPtr m_fileDependencyManager;
   OdRxObjectPtr m_contextManager;

@@ -172,10 +172,13 @@ void OdDbDatabase::completeLoadFromController() {
   OdDbDatabaseFiling::of(this)->setLoadFacts(handover.keepsLayoutViewportLists, handover.bindsBlockLinksAsRead);
   OdDbLoadRepair repair(this, auditInfo);
   repair.setTablesListRecordsByHandle(handover.listsTableRecordsByHandle);
+  repair.setLinksSettledAsRead(handover.linksAsRead);
   // 2. The ids of the standard records, where the file's header names none.
   if (!handover.namesStandardIds) repair.completeStandardIdsFromNames();
   // 3. Links that name no record of the kind they need, dropped before the steps that follow them.
   repair.dropWrongKindLinks();
+  if (handover.linksAsRead) handover.linksAsRead->end();
+  repair.setLinksSettledAsRead(nullptr);
   // 4. The chains of old files' blocks turned into their lists.
   completeBlockRecords(this);
   // 5. Numbers that are not finite, taken as absent.

@@ -6,6 +6,8 @@
 #include "database/core/OdDbDatabaseUndoState.h"
 #include "database/core/OdDbDatabaseImpl.h"
 
+#include <utility>
+
 namespace {
 
 OdDbDatabaseImpl* implOf(OdDbDatabaseCachedIds* view) { return static_cast<OdDbDatabaseImpl*>(view); }
@@ -95,6 +97,7 @@ void OdDbDatabaseFiling::setLoadFacts(bool keepsLayoutViewportLists, bool bindsB
   implOf(this)->m_loadKeepsLayoutViewportLists = keepsLayoutViewportLists;
   implOf(this)->m_loadBindsBlockLinksAsRead = bindsBlockLinksAsRead;
 }
+bool OdDbDatabaseFiling::takeLinkSettling() { return !std::exchange(implOf(this)->m_linkSettlingTaken, true); }
 void OdDbDatabaseFiling::setBeingLoaded(bool loading) { implOf(this)->setBeingLoaded(loading); }
 void OdDbDatabaseFiling::setFileName(const OdString& name) { implOf(this)->m_fileName = name; }
 const OdArray<OdDbObjectId>& OdDbDatabaseFiling::recomposeSet() const { return implOf(this)->m_recomposeSet; }

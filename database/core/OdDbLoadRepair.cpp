@@ -424,8 +424,99 @@ bool derivesFrom(const OdRxClass* cls, const OdRxClass* base) {
 
 }  // namespace
 
+namespace {
+
+// The settling of the load running on this thread: its reader's objects are read here.
+thread_local OdDbLinksAsRead* t_settling = nullptr;
+
+}  // namespace
+
+void odDbLinksUnsettled(OdDbIdStub* stub) noexcept { OdDbLinksAsRead::unsettle(stub); }
+
+OdDbLinksAsRead::OdDbLinksAsRead(OdDbDatabase* database)
+    : m_database(database), m_entity(OdDbEntity::desc()), m_tableRecord(OdDbSymbolTableRecord::desc()),
+      m_dictionary(OdDbDictionary::desc()) {
+  for (int i = 0; i < 4; ++i) m_classes[i] = registeredClassNamed(kLinkClassNames[i]);
+  const OdDbDatabaseImpl* impl = database ? database->impl() : nullptr;
+  const OdUInt64 stubs = impl && impl->m_handleTree ? OdUInt64(impl->m_handleTree->stubCount()) : 0;
+  m_bound = 2 * stubs + 4096;
+  t_settling = this;
+}
+
+OdDbLinksAsRead::~OdDbLinksAsRead() { end(); }
+
+void OdDbLinksAsRead::end() noexcept {
+  if (t_settling == this) t_settling = nullptr;
+}
+
+void OdDbLinksAsRead::unsettle(OdDbIdStub* stub) noexcept {
+  OdDbLinksAsRead* settling = t_settling;
+  if (!settling || !stub || stub->database() != settling->m_database) return;
+  const OdUInt64 handle = OdUInt64(stub->handle());
+  if (handle / 64 < settling->m_settled.size()) settling->m_settled[handle / 64] &= ~(OdUInt64(1) << handle % 64);
+}
+
+void OdDbLinksAsRead::classify(const OdRxClass* cls, OdDbObjectImpl* fields) {
+  m_lastClass = cls;
+  bool entity = false;
+  m_isTableRecord = false;
+  for (const OdRxClass* c = cls; c && !entity && !m_isTableRecord; c = c->parentClass()) {
+    entity = c == m_entity;
+    m_isTableRecord = c == m_tableRecord;
+  }
+  // The objects of a class all have fields of one kind.
+  m_hasEntityFields = entity && fields->isEntityImpl();
+}
+
+bool OdDbLinksAsRead::settlesNamed(OdDbIdStub* target, int cls) {
+  const OdDbObject* named = target->flagSet(OdDbIdStub::kReadByLoader) ? target->residentObjectForLook() : nullptr;
+  if (!named || (m_classes[cls] && named->classDescriptor() != m_classes[cls])) return false;
+  m_lastOfClass[cls] = target;
+  return true;
+}
+
+bool OdDbLinksAsRead::settlesDictionary(OdDbIdStub* named) const {
+  const OdDbObject* dictionary = named->flagSet(OdDbIdStub::kReadByLoader) ? named->residentObjectForLook() : nullptr;
+  return dictionary && derivesFrom(dictionary->classDescriptor(), m_dictionary);
+}
+
+bool OdDbLinksAsRead::settlesRarerLinks(OdDbEntityImpl* entity) {
+  if (!settles(entity->m_materialId.stub(), kLinkKinds[kEntityMaterial].cls)) return false;
+  for (const OdDbObjectId& style : entity->m_visualStyleIds)
+    if (!settles(style.stub(), kLinkKinds[kEntityVisualStyle].cls)) return false;
+  return true;
+}
+
+void OdDbLinksAsRead::settle(OdDbIdStub* stub, OdDbObject* object) {
+  if (!stub || !object || stub->object() != object) return;
+  OdDbObjectImpl* fields = OdDbObjectImpl::getImpl(object);
+  const OdRxClass* cls = object->classDescriptor();
+  if (cls != m_lastClass) classify(cls, fields);
+  // The checks list every table record (a layer among them).
+  if (m_isTableRecord) return;
+  if (const OdDbObjectId xdict = fields->extensionDictionaryMemberId();
+      !xdict.isNull() && !settlesDictionary(xdict.stub()))
+    return;
+  if (m_hasEntityFields) {
+    OdDbEntityImpl* entity = static_cast<OdDbEntityImpl*>(fields);
+    if (!settles(entity->m_layerId.stub(), kLinkKinds[kEntityLayer].cls) ||
+        !settles(entity->m_linetypeId.stub(), kLinkKinds[kEntityLinetype].cls))
+      return;
+    // Most entities name no material and no visual style.
+    if ((entity->m_materialId.stub() || entity->m_visualStyleIds[0].stub() || entity->m_visualStyleIds[1].stub() ||
+         entity->m_visualStyleIds[2].stub()) &&
+        !settlesRarerLinks(entity))
+      return;
+  }
+  stub->setFlags(OdDbIdStub::kLinksSettled);
+  const OdUInt64 handle = OdUInt64(stub->handle());
+  if (handle >= m_bound) return;
+  if (handle / 64 >= m_settled.size()) m_settled.resize(handle / 64 + 1 + m_settled.size() / 2, 0);
+  m_settled[handle / 64] |= OdUInt64(1) << handle % 64;
+}
+
 OdDbLoadRepair::LinkHolders OdDbLoadRepair::gatherLinkHolders(bool tableRecords, bool extensionDictionaries,
-                                                              bool records) const {
+                                                              bool records, const OdDbLinksAsRead* settled) const {
   LinkHolders holders;
   OdDbDatabaseImpl* impl = m_database->impl();
   if (!impl->m_handleTree || (!tableRecords && !extensionDictionaries && !records)) return holders;
@@ -434,7 +525,7 @@ OdDbLoadRepair::LinkHolders OdDbLoadRepair::gatherLinkHolders(bool tableRecords,
     for (int i = 0; i < 4; ++i) holders.classes[i] = registeredClassNamed(kLinkClassNames[i]);
   struct Walk {
     LinkHolders& holders;
-    bool tableRecords, extensionDictionaries, records;
+    bool tableRecords, extensionDictionaries, records, passSettled;
     const OdRxClass* entity;
     const OdRxClass* layer;
     const OdRxClass* tableRecord;
@@ -479,6 +570,8 @@ OdDbLoadRepair::LinkHolders OdDbLoadRepair::gatherLinkHolders(bool tableRecords,
       return holders.brought.back().get();
     }
     void visit(OdDbIdStub* stub) {
+      // Settled as it was read: the object is not met again out of the caches.
+      if (passSettled && stub->flagSet(OdDbIdStub::kLinksSettled)) return;
       OdRxObject* held = stub->object();
       if (!held) return;
       OdDbObject* object = stub->flagSet(OdDbIdStub::kPendingLoad | OdDbIdStub::kPlaceholder | OdDbIdStub::kRedirected)
@@ -515,11 +608,17 @@ OdDbLoadRepair::LinkHolders OdDbLoadRepair::gatherLinkHolders(bool tableRecords,
          tableRecords,
          extensionDictionaries,
          records,
+         settled != nullptr,
          OdDbEntity::desc(),
          OdDbLayerTableRecord::desc(),
          OdDbSymbolTableRecord::desc(),
          OdDbDictionary::desc()};
-  impl->handleTree().forEachStubInline([&walk](OdDbIdStub* stub) { walk.visit(stub); });
+  // The stubs of the handles settled as they were read are not looked at.
+  if (settled)
+    impl->handleTree().forEachStubInlineExcept(settled->settledWords(), settled->settledWordCount(),
+                                               [&walk](OdDbIdStub* stub) { walk.visit(stub); });
+  else
+    impl->handleTree().forEachStubInline([&walk](OdDbIdStub* stub) { walk.visit(stub); });
   return holders;
 }
 
@@ -676,7 +775,7 @@ void OdDbLoadRepair::dropWrongKindHeaderDimensionLinks() {
 }
 
 void OdDbLoadRepair::dropWrongKindLinks() {
-  const LinkHolders holders = gatherLinkHolders(m_tablesListByHandle, true, true);
+  const LinkHolders holders = gatherLinkHolders(m_tablesListByHandle, true, true, m_linksAsRead);
   dropWrongKindTableRecords(holders.tableRecords);
   dropWrongKindRootLinks();
   dropWrongKindExtensionDictionaries(holders);

@@ -18,6 +18,8 @@
 class OdDbDatabase;
 class OdDbIdStub;
 class OdDbObject;
+class OdDbObjectImpl;
+class OdDbEntityImpl;
 class OdRxClass;
 struct OdDbRepairKind;
 
@@ -79,6 +81,61 @@ class OdDbLoadNotices : public OdDbAuditInfo {
   int m_count = 0;
 };
 
+// The links the checks after a load look at (OdDbLoadRepair::dropWrongKindLinks), looked at as a
+// reader brings each object in, while it is in the caches: a walk of every object after the load
+// meets them out of the caches. An object none of whose links needs a look after the load is
+// settled: its stub is marked (OdDbIdStub::kLinksSettled) and its handle noted, and the checks pass
+// it by without looking at its stub. Each link names nothing or a record read whole of the class its
+// kind needs, its extension dictionary is a dictionary read whole, and it is no table record (those
+// the checks list). A stub whose object changes after is told here (odDbLinksUnsettled) and looked
+// at again. A reader that settles hands this over (OdDbLoadHandover::linksAsRead); it settles the
+// objects read on the thread that made it, until end().
+class OdDbLinksAsRead {
+ public:
+  explicit OdDbLinksAsRead(OdDbDatabase* database);
+  ~OdDbLinksAsRead();
+  OdDbLinksAsRead(const OdDbLinksAsRead&) = delete;
+  OdDbLinksAsRead& operator=(const OdDbLinksAsRead&) = delete;
+
+  // The object just read whole into its stub.
+  void settle(OdDbIdStub* stub, OdDbObject* object);
+  // The stub's object changed after its links were settled: it is looked at again.
+  static void unsettle(OdDbIdStub* stub) noexcept;
+  // No more news of changes, once the checks have run.
+  void end() noexcept;
+  // The handles settled: bit h % 64 of settledWords()[h / 64], for h below 64 * settledWordCount().
+  const OdUInt64* settledWords() const { return m_settled.data(); }
+  OdUInt64 settledWordCount() const { return m_settled.size(); }
+
+ private:
+  // A link the checks settle by a look (it names nothing, or a record in memory of the class its
+  // kind needs), where the record it names is read whole: one still being read may yet be left out.
+  bool settles(OdDbIdStub* target, int cls) {
+    return !target || target == m_lastOfClass[cls] || settlesNamed(target, cls);
+  }
+  bool settlesNamed(OdDbIdStub* target, int cls);
+  bool settlesDictionary(OdDbIdStub* named) const;
+  bool settlesRarerLinks(OdDbEntityImpl* entity);
+  void classify(const OdRxClass* cls, OdDbObjectImpl* fields);
+
+  OdDbDatabase* m_database;
+  // Handles below this are noted (a file's handles mostly run from 1 without many gaps); the stubs
+  // of others are still looked at.
+  OdUInt64 m_bound;
+  std::vector<OdUInt64> m_settled;
+  // The classes each kind of record link must name (null where none is registered), an entity, a
+  // table record and a dictionary.
+  const OdRxClass* m_classes[4] = {};
+  const OdRxClass* m_entity;
+  const OdRxClass* m_tableRecord;
+  const OdRxClass* m_dictionary;
+  // The answers for the class met last (a table record; an entity with an entity's fields), and of
+  // each class a link must name the record met last.
+  const OdRxClass* m_lastClass = nullptr;
+  bool m_isTableRecord = false, m_hasEntityFields = false;
+  OdDbIdStub* m_lastOfClass[4] = {};
+};
+
 class OdDbLoadRepair {
  public:
   // Findings go to the audit information when given, else to notices of their own.
@@ -118,6 +175,8 @@ class OdDbLoadRepair {
   // Whether the tables list their records by handle; by default as the database says its reader
   // read them (a DWG file of R13 on).
   void setTablesListRecordsByHandle(bool byHandle) { m_tablesListByHandle = byHandle; }
+  // The links the reader settled as it read the objects: dropWrongKindLinks passes those by.
+  void setLinksSettledAsRead(const OdDbLinksAsRead* settled) { m_linksAsRead = settled; }
   // The viewport table's lost active record (an entry of none or naming a record the file does
   // not hold), named as the completion gives it a new one.
   void noteLostActiveViewport();
@@ -157,7 +216,8 @@ class OdDbLoadRepair {
     // The objects the walk had to bring in (a placeholder's), kept while their links are checked.
     std::vector<OdDbObjectPtr> brought;
   };
-  LinkHolders gatherLinkHolders(bool tableRecords, bool extensionDictionaries, bool records) const;
+  LinkHolders gatherLinkHolders(bool tableRecords, bool extensionDictionaries, bool records,
+                                const OdDbLinksAsRead* settled = nullptr) const;
   void dropWrongKindTableRecords(const std::vector<OdDbObjectId>& records);
   void dropWrongKindExtensionDictionaries(const LinkHolders& holders);
   void dropWrongKindRecordLinks(const LinkHolders& holders);
@@ -174,4 +234,5 @@ class OdDbLoadRepair {
   OdDbLoadNotices m_notices;
   OdDbAuditInfo* m_audit;
   bool m_tablesListByHandle;
+  const OdDbLinksAsRead* m_linksAsRead = nullptr;
 };

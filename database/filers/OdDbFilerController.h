@@ -34,6 +34,8 @@ struct OdDbTypedId {
 // What a reader hands over with the drawing it read: the facts by which the steps after the load
 // (OdDbDatabase::completeLoadFromController) differ from one reader to another. The steps ask no
 // reader which it is.
+class OdDbLinksAsRead;
+
 struct OdDbLoadHandover {
   // The version read, with its maintenance release.
   OdInt32 version = 0;
@@ -67,6 +69,9 @@ struct OdDbLoadHandover {
   // The reader brought each object up to the current version as it read it; else the conversion
   // brings the drawing up from its roots.
   bool upgradesObjectsAsRead = true;
+  // The links of the objects the reader settled as it read them (OdDbLinksAsRead), which the link
+  // checks after the load pass by; null where it settled none. The reader's own.
+  OdDbLinksAsRead* linksAsRead = nullptr;
   // The objects read without an owner, and the objects among which their owners are looked for.
   std::vector<OdDbObjectId> ownerless;
   std::vector<OdDbObjectId> ownerCandidates;

@@ -4,6 +4,10 @@
 #include "database/object/OdDbObjectId.h"
 
 class OdRxObject;
+class OdDbIdStub;
+
+// The stub's object changed after the load settled its links (OdDbLinksAsRead::unsettle).
+void odDbLinksUnsettled(OdDbIdStub* stub) noexcept;
 
 class OdDbIdStub {
  public:
@@ -20,6 +24,10 @@ class OdDbIdStub {
     // file's, which another record holds. The repair report names records by the file's handles.
     kHandleMade = 0x1000,
     kHandleGiven = 0x2000,
+    // The links the checks after a load look at were looked at as the reader read the object, and
+    // none needs a look after the load (OdDbLinksAsRead): the load's walk of the checks passes the
+    // stub by. Cleared, and the load told (odDbLinksUnsettled), whenever the stub's object changes.
+    kLinksSettled = 0x4000,
     kExt10000 = 0x10000,
     kExtTarget = 0x20000,  // redirection target or id-map value (a stub pointer)
     kExtPaging = 0x40000,  // paging record
@@ -60,7 +68,10 @@ class OdDbIdStub {
   // The same, the stub taking over a reference the caller holds to the new object.
   void adoptObjectReference(OdRxObject* object);
   // Forgets the held object without releasing it: for a holder that is itself being destroyed.
-  void forgetObject() noexcept { m_object = nullptr; }
+  void forgetObject() noexcept {
+    m_object = nullptr;
+    unsettleLinks();
+  }
   void detachObject();
   void pinObject();
 
@@ -78,6 +89,12 @@ class OdDbIdStub {
   OdDbIdStub(OdDbDatabase* database, OdObjectHandle handle) noexcept : m_handle(handle), m_database(database) {}
   ~OdDbIdStub() = default;
   void freeExtensionList();
+  // The object changes: links settled for the one before are no longer.
+  void unsettleLinks() noexcept {
+    if (!(m_flags & kLinksSettled)) return;
+    m_flags &= ~kLinksSettled;
+    odDbLinksUnsettled(this);
+  }
 
   OdUInt32 m_flags = 0;
   void* m_extension = nullptr;

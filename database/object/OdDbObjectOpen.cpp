@@ -126,12 +126,14 @@ void OdDbIdStub::replaceObjectReference(OdRxObject* object) {
   if (object) object->addReference();
   OdRxObject* old = m_object;
   m_object = object;
+  unsettleLinks();
   if (old) old->releaseReference();
 }
 
 void OdDbIdStub::adoptObjectReference(OdRxObject* object) {
   OdRxObject* old = m_object;
   m_object = object;
+  unsettleLinks();
   if (old) old->releaseReference();
 }
 
@@ -150,6 +152,7 @@ void OdDbIdStub::detachObject() {
   }
   OdRxObject* held = m_object;
   m_object = nullptr;
+  unsettleLinks();
   held->releaseReference();
 }
 

@@ -77,6 +77,23 @@ class OdStubBTree {
     for (OdUInt64 i = 0; i <= m_slotMask; ++i)
       if (OdDbIdStub* stub = m_slots[i].stub) visit(stub);
   }
+  // The same, passing by each handle below the direct index's size whose bit is set in skip (bit h
+  // % 64 of skip[h / 64]) without looking at its stub: a walk that knows most stubs need no look.
+  template <typename Visit>
+  void forEachStubInlineExcept(const OdUInt64* skip, OdUInt64 skipWords, Visit&& visit) const {
+    const OdUInt64 direct = m_count > 0 && m_largest < m_directSize ? m_largest + 1 : m_directSize;
+    for (OdUInt64 word = 0; word * 64 < direct; ++word) {
+      const OdUInt64 passed = word < skipWords ? skip[word] : 0;
+      if (passed == ~OdUInt64(0)) continue;
+      const OdUInt64 end = word * 64 + 64 < direct ? word * 64 + 64 : direct;
+      for (OdUInt64 i = word * 64; i < end; ++i)
+        if (!(passed >> (i % 64) & 1))
+          if (OdDbIdStub* stub = m_direct[i]) visit(stub);
+    }
+    if (!m_slots) return;
+    for (OdUInt64 i = 0; i <= m_slotMask; ++i)
+      if (OdDbIdStub* stub = m_slots[i].stub) visit(stub);
+  }
   OdInt32 stubCount() const noexcept { return m_count; }
   const Node* root() const noexcept { return m_root; }
 

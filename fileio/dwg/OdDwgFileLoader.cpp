@@ -21,6 +21,7 @@
 #include "database/core/OdDbRepairReport.h"
 #include "database/tables/OdDbNotFiniteNumbers.h"
 #include "database/core/OdDbHostMessages.h"
+#include "database/core/OdDbLoadRepair.h"
 #include "database/core/OdDbRepairReport.h"
 #include "database/core/OdRxEventImpl.h"
 #include "database/header/OdDbDatabaseDwgHeader.h"
@@ -1281,7 +1282,10 @@ void OdDwgFileLoader::completeLoadedObject(OdDbObject* object, bool notConsumed)
     throw;
   }
   impl->setFlags(kLoadOpenState | OdDbObjectImpl::kModified, false);
-  if (OdDbIdStub* stub = id.stub()) stub->setFlags(OdDbIdStub::kReadByLoader);
+  if (OdDbIdStub* stub = id.stub()) {
+    stub->setFlags(OdDbIdStub::kReadByLoader);
+    if (m_linksAsRead) m_linksAsRead->settle(stub, object);
+  }
   if (notConsumed && m_database && m_database->appServices())
     m_database->appServices()->warnCodeWithObjectPlain(eObjectImproperlyRead, id);
 }
@@ -1369,6 +1373,10 @@ void OdDwgFileLoader::runLoad() {
   }
   // The objects of the pass mostly live as long as the database: they share blocks.
   const OdDbPairedMemoryScope sharedBlocks;
+  // The links the checks after the load look at are looked at as each object comes in, while it is
+  // in the caches; a recovering load, which repairs its objects after, leaves them to the checks.
+  if (!isRecovering() && !isPartialLoad() && OdDbDatabaseFiling::of(m_database)->takeLinkSettling())
+    m_linksAsRead = std::make_unique<OdDbLinksAsRead>(m_database);
   // Nothing reads the stream between the objects of this pass, nor after it.
   struct FreePlace {
     bool& free;
@@ -1405,6 +1413,12 @@ void OdDwgFileLoader::runLoad() {
   }
   settleWaitingOwners();
   leaveOutNotFiniteEntities();
+}
+
+OdDbLoadHandover OdDwgFileLoader::handOver() {
+  OdDbLoadHandover handover = OdDwgInController::handOver();
+  handover.linksAsRead = m_linksAsRead.get();
+  return handover;
 }
 
 void OdDwgFileLoader::leaveOutNotFiniteEntities() {

@@ -74,6 +74,7 @@ void runObjectPassWorkers(OdUInt32 threads, const std::function<void(OdUInt32 st
                           const std::function<void(OdUInt32 worker)>& read, const ThreadMaker& maker = {});
 
 class OdRdFileBuf;
+class OdDbLinksAsRead;
 
 class OdDwgFileLoader : public OdDwgInController {
  public:
@@ -87,6 +88,9 @@ class OdDwgFileLoader : public OdDwgInController {
   // Wraps the stream in a CRC-16 stream, attaches and reads the file structure.
   void attachDatabase(OdDbDatabase* database, OdDbHostAppProgressMeter* meter) override;
   void runLoad() override;
+  // The base controller's handover, and whether the links of the objects read were settled as
+  // they were read.
+  OdDbLoadHandover handOver() override;
   // A new database of the host holding the file header and the header variables only (ids the
   // header names stay null: the object map is not read); the caller holds its one reference.
   // Null without host services.
@@ -426,6 +430,9 @@ class OdDwgFileLoader : public OdDwgInController {
   // The entities read so far that hold a number that is not finite (the stream reads one as 0.0),
   // in the order read: each, or the entity that owns it, is left out once the objects are read.
   std::vector<OdDbObjectId> m_notFiniteEntities;
+  // The links of each object read whole, looked at while it is in the caches (OdDbLinksAsRead);
+  // null where the load does not settle them.
+  std::unique_ptr<OdDbLinksAsRead> m_linksAsRead;
   // Leaves out each entity m_notFiniteEntities holds (a vertex, an attribute or the end of their
   // sequence takes the entity owning it, as a DXF record holds them), erased as a load leaves out
   // what it cannot take, and noted in the host's repair report.

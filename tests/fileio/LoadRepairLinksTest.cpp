@@ -14,6 +14,7 @@
 #include "database/core/OdDbLoadRepair.h"
 #include "database/core/OdDbRepairReport.h"
 #include "database/entity/OdDbEntityImpl.h"
+#include "database/object/OdDbIdStub.h"
 #include "database/tables/OdDbLayerTableRecord.h"
 #include "database/tables/OdDbLayerTableRecordImpl.h"
 #include "entities/curves/OdDbLine.h"
@@ -97,6 +98,44 @@ TEST_F(LoadRepairLinks, ALinkOfAnotherKindIsDroppedToItsStandardRecord) {
   const std::vector<std::string> warnings = host.repairReport().warnings();
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(warnings[0].rfind("4 links that name no record of the kind they need are dropped, the first ", 0), 0u)
+      << warnings[0];
+}
+
+// The links a reader settles as it reads each object are not looked at again after the load; an
+// object that takes the place of a settled one is. Before, the checks walked every object after the
+// load, when they had left the caches.
+TEST_F(LoadRepairLinks, LinksSettledAsReadArePassedByUnlessTheirObjectChanges) {
+  OdStaticRxObject<OdDbHostAppServices> host;
+  OdDbDatabaseHostedState::of(m_db)->setHostAppServices(&host);
+  const OdDbObjectId layerZero = m_db->idOfLayerZero();
+  // The records the links name, read whole.
+  for (const OdDbObjectId& id : {layerZero, m_db->idOfByLayerLinetype()})
+    id.stub()->setFlags(OdDbIdStub::kReadByLoader);
+  const OdDbObjectId settled = addLine(), wrong = addLine(), replaced = addLine();
+  fieldsOf(wrong)->m_layerId = settled;
+  OdDbLinksAsRead links(m_db.get());
+  for (const OdDbObjectId& id : {settled, wrong, replaced}) {
+    OdDbObjectPtr object = id.fetchObject(OdDb::kForRead);
+    links.settle(id.stub(), object.get());
+  }
+  EXPECT_TRUE(settled.stub()->flagSet(OdDbIdStub::kLinksSettled));
+  EXPECT_FALSE(wrong.stub()->flagSet(OdDbIdStub::kLinksSettled));
+  // A line read in place of one settled, whose layer link names a line.
+  OdDbLinePtr other = OdDbLine::createObject();
+  replaced.stub()->bindObject(other.get());
+  OdDbEntityImpl::getImpl(other.get())->m_layerId = settled;
+  EXPECT_FALSE(replaced.stub()->flagSet(OdDbIdStub::kLinksSettled));
+  // Changed behind the reader's back after it was settled: not looked at again.
+  fieldsOf(settled)->m_layerId = replaced;
+  OdDbLoadRepair repair(m_db.get(), nullptr);
+  repair.setLinksSettledAsRead(&links);
+  repair.dropWrongKindLinks();
+  EXPECT_EQ(fieldsOf(wrong)->m_layerId, layerZero);
+  EXPECT_EQ(OdDbEntityImpl::getImpl(other.get())->m_layerId, layerZero);
+  EXPECT_EQ(fieldsOf(settled)->m_layerId, replaced);
+  const std::vector<std::string> warnings = host.repairReport().warnings();
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].rfind("2 links that name no record of the kind they need are dropped, the first ", 0), 0u)
       << warnings[0];
 }
 
