@@ -1,5 +1,6 @@
 #include "fileio/OdDbSharedHandleRecords.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "database/object/OdDbIdStub.h"
@@ -124,55 +125,137 @@ OdUInt32 OdDbSharedHandleOccurrences::next(const OdDbIdStub* stub) {
   return counted.count++;
 }
 
-OdDbObjectId odDbSharedHandleChoice(const std::vector<OdDbSharedHandleRecord>& records, const OdDbObjectId& found,
-                                    OdUInt8 code, const OdDbIdStub* reader, OdUInt32 readerTraits,
-                                    OdUInt64 readerHandle, const OdDbReferenceTrail& before, OdUInt32 occurrence) {
+namespace {
+
+bool fitsPlace(const OdDbSharedHandleRecord& record, OdUInt32 want) {
+  constexpr OdUInt32 kOwners = kSharedEntity | kSharedDictionary | kSharedSymbolTable;
+  return want == kObject  ? (record.traits & kSharedEntity) == 0
+         : want == kPlain ? (record.traits & (kSharedEntity | kSharedSymbolTable | kSharedTableRecord)) == 0
+         : want == kLeaf  ? (record.traits & kOwners) == 0
+         : want == kStyle ? (record.traits & (kOwners | kSharedLayer | kSharedLayout | kSharedBlockRecord)) == 0
+                          : (record.traits & want) != 0;
+}
+
+// Lists this long are indexed; a shorter one is looked through, which costs less than its index.
+constexpr std::size_t kIndexedList = 16;
+
+}  // namespace
+
+struct OdDbSharedHandlePicks::Lists {
+  // A kind of place: what it wants, and for an owner's entry the owner the records must name.
+  struct Place {
+    OdUInt32 want;
+    bool owned;
+    OdUInt64 owner;
+    bool operator==(const Place& other) const {
+      return want == other.want && owned == other.owned && owner == other.owner;
+    }
+  };
+  struct PlaceHash {
+    std::size_t operator()(const Place& place) const noexcept {
+      return std::hash<OdUInt64>()(place.owner * 0x9E3779B97F4A7C15ull ^ (OdUInt64(place.want) << 1 | place.owned));
+    }
+  };
+  struct List {
+    // The list as it was indexed: one that changed is indexed again.
+    const OdDbSharedHandleRecord* data = nullptr;
+    std::size_t size = 0;
+    // Each record's place in the list, and the records that name each owner.
+    std::unordered_map<const OdDbIdStub*, OdUInt32> position;
+    std::unordered_map<OdUInt64, std::vector<OdUInt32>> byOwner;
+    // The records that fit each kind of place, in their order.
+    std::unordered_map<Place, std::vector<OdUInt32>, PlaceHash> fitting;
+  };
+  std::unordered_map<const void*, List> lists;
+
+  List& listOf(const std::vector<OdDbSharedHandleRecord>& records) {
+    List& list = lists[&records];
+    if (list.data == records.data() && list.size == records.size()) return list;
+    list = List();
+    list.data = records.data();
+    list.size = records.size();
+    for (OdUInt32 i = 0; i < records.size(); ++i) {
+      if (!records[i].stub) continue;
+      list.position.emplace(records[i].stub, i);
+      if (records[i].owner) list.byOwner[records[i].owner].push_back(i);
+    }
+    return list;
+  }
+
+  const std::vector<OdUInt32>& fittingOf(List& list, const std::vector<OdDbSharedHandleRecord>& records,
+                                         const Place& place) {
+    const auto [found, made] = list.fitting.try_emplace(place);
+    std::vector<OdUInt32>& fits = found->second;
+    if (!made) return fits;
+    const auto take = [&](OdUInt32 i) {
+      if (records[i].stub && fitsPlace(records[i], place.want)) fits.push_back(i);
+    };
+    if (!place.owned) {
+      for (OdUInt32 i = 0; i < records.size(); ++i) take(i);
+    } else if (const auto named = list.byOwner.find(place.owner); named != list.byOwner.end()) {
+      for (const OdUInt32 i : named->second) take(i);
+    }
+    return fits;
+  }
+};
+
+OdDbSharedHandlePicks::OdDbSharedHandlePicks() : m_lists(std::make_unique<Lists>()) {}
+OdDbSharedHandlePicks::~OdDbSharedHandlePicks() = default;
+void OdDbSharedHandlePicks::clear() { m_lists->lists.clear(); }
+
+OdDbObjectId odDbSharedHandleChoice(const std::vector<OdDbSharedHandleRecord>& records, OdDbSharedHandlePicks& picks,
+                                    const OdDbObjectId& found, OdUInt8 code, const OdDbIdStub* reader,
+                                    OdUInt32 readerTraits, OdUInt64 readerHandle, const OdDbReferenceTrail& before,
+                                    OdUInt32 occurrence) {
   // A record of the handle names another of them: its own handle it has no need to name.
   const OdDbIdStub* self = reader;
-  // Of the records that fit, the one of the occurrence (a list of the reader's takes each once).
-  const auto pick = [&](const auto& fits) -> const OdDbSharedHandleRecord* {
-    const OdDbSharedHandleRecord* first = nullptr;
-    OdUInt32 fitting = 0;
-    const OdDbSharedHandleRecord* last = nullptr;
-    for (const OdDbSharedHandleRecord& record : records) {
-      if (!record.stub || record.stub == self || !fits(record)) continue;
-      if (!first) first = &record;
-      last = &record;
-      if (fitting++ == occurrence) return &record;
-    }
-    if (!first || occurrence == kOdDbLastOccurrence) return last;
-    // More references than records: they take the records again, in turn.
-    OdUInt32 turn = occurrence % fitting;
-    for (const OdDbSharedHandleRecord& record : records)
-      if (record.stub && record.stub != self && fits(record) && turn-- == 0) return &record;
-    return first;
+  using Lists = OdDbSharedHandlePicks::Lists;
+  Lists::List* indexed = records.size() > kIndexedList ? &picks.lists().listOf(records) : nullptr;
+  // The place of the reader among the records, where it is one of them.
+  OdUInt32 selfAt = ~OdUInt32(0);
+  if (indexed && self)
+    if (const auto at = indexed->position.find(self); at != indexed->position.end()) selfAt = at->second;
+  // Of the records that fit, the one of the occurrence (a list of the reader's takes each once);
+  // more references than records take the records again, in turn.
+  const auto chosenOf = [&](OdUInt32 fitting, const auto& nth) -> const OdDbSharedHandleRecord* {
+    if (fitting == 0) return nullptr;
+    return nth(occurrence == kOdDbLastOccurrence ? fitting - 1 : occurrence % fitting);
   };
-  const auto fits = [](const OdDbSharedHandleRecord& record, OdUInt32 want) {
-    constexpr OdUInt32 kOwners = kSharedEntity | kSharedDictionary | kSharedSymbolTable;
-    return want == kObject  ? (record.traits & kSharedEntity) == 0
-           : want == kPlain ? (record.traits & (kSharedEntity | kSharedSymbolTable | kSharedTableRecord)) == 0
-           : want == kLeaf  ? (record.traits & kOwners) == 0
-           : want == kStyle ? (record.traits & (kOwners | kSharedLayer | kSharedLayout | kSharedBlockRecord)) == 0
-                            : (record.traits & want) != 0;
+  // An indexed list: the fitting records, the reader left out, counted and taken by their place.
+  const auto pickIndexed = [&](const Lists::Place& place) -> const OdDbSharedHandleRecord* {
+    const std::vector<OdUInt32>& fits = picks.lists().fittingOf(*indexed, records, place);
+    const auto rank = std::lower_bound(fits.begin(), fits.end(), selfAt);
+    const bool selfFits = rank != fits.end() && *rank == selfAt;
+    const OdUInt32 selfRank = static_cast<OdUInt32>(rank - fits.begin());
+    return chosenOf(static_cast<OdUInt32>(fits.size()) - (selfFits ? 1 : 0),
+                    [&](OdUInt32 n) { return &records[fits[selfFits && n >= selfRank ? n + 1 : n]]; });
+  };
+  // A short list is looked through.
+  const auto pickListed = [&](const auto& fits) -> const OdDbSharedHandleRecord* {
+    OdUInt32 fitting = 0;
+    for (const OdDbSharedHandleRecord& record : records)
+      if (record.stub && record.stub != self && fits(record)) ++fitting;
+    return chosenOf(fitting, [&](OdUInt32 n) -> const OdDbSharedHandleRecord* {
+      for (const OdDbSharedHandleRecord& record : records)
+        if (record.stub && record.stub != self && fits(record) && n-- == 0) return &record;
+      return nullptr;
+    });
+  };
+  const auto pick = [&](OdUInt32 want, bool owned) {
+    if (indexed) return pickIndexed(Lists::Place{want, owned, owned ? readerHandle : 0});
+    return pickListed([&](const OdDbSharedHandleRecord& record) {
+      return (!owned || (record.owner && record.owner == readerHandle)) && fitsPlace(record, want);
+    });
   };
   const Wants place = wantsOf(code, readerTraits, before);
   // What an owner owns (an entry, its extension dictionary, an entity of a block) is, of the
   // records of the kind the place takes, the one that names it its owner.
   if ((code == 2 || code == 3) && self) {
-    for (int k = 0; k < place.count; ++k) {
-      const OdUInt32 want = place.kinds[k];
-      if (const OdDbSharedHandleRecord* owned = pick([&](const OdDbSharedHandleRecord& record) {
-            return record.owner && record.owner == readerHandle && fits(record, want);
-          }))
-        return OdDbObjectId(owned->stub);
-    }
+    for (int k = 0; k < place.count; ++k)
+      if (const OdDbSharedHandleRecord* owned = pick(place.kinds[k], true)) return OdDbObjectId(owned->stub);
   }
-  for (int k = 0; k < place.count; ++k) {
-    const OdUInt32 want = place.kinds[k];
-    if (const OdDbSharedHandleRecord* chosen =
-            pick([&](const OdDbSharedHandleRecord& record) { return fits(record, want); }))
-      return OdDbObjectId(chosen->stub);
-  }
+  for (int k = 0; k < place.count; ++k)
+    if (const OdDbSharedHandleRecord* chosen = pick(place.kinds[k], false)) return OdDbObjectId(chosen->stub);
   if (found.stub() != self) return found;
   for (const OdDbSharedHandleRecord& record : records)
     if (record.stub && record.stub != self) return OdDbObjectId(record.stub);

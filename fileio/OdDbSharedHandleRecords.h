@@ -6,6 +6,7 @@
 // it; the DXF loader, whose references come before it meets the second record of a handle, takes
 // those of a drawing that repeats handles once its records are read (OdDbSharedHandleReferences).
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -61,15 +62,35 @@ struct OdDbReferenceTrail {
   }
 };
 
+// What the choices below look up in each list of records of a handle, worked out once per list and
+// kind of place: the records that fit the place in their order, for each owner those that name it.
+// A list's thousandth reference then costs what its first does (a block that lists a thousand
+// entities of one handle). Kept beside the lists by their keeper, and cleared when a list changes.
+class OdDbSharedHandlePicks {
+ public:
+  OdDbSharedHandlePicks();
+  ~OdDbSharedHandlePicks();
+  OdDbSharedHandlePicks(const OdDbSharedHandlePicks&) = delete;
+  OdDbSharedHandlePicks& operator=(const OdDbSharedHandlePicks&) = delete;
+  void clear();
+
+  struct Lists;
+  Lists& lists() { return *m_lists; }
+
+ private:
+  std::unique_ptr<Lists> m_lists;
+};
+
 // The record of the handle that a reference of the DWG code takes, the references before it in its
 // record being `before`: reader is the record that holds it (its traits readerTraits, kSharedHeader
 // for the header variables; the handle it carries readerHandle), found the id the handle gives.
 // occurrence counts the reader's references to the handle before this one: a list of the reader's
 // (a block's entities, a dictionary's entries) takes each fitting record once, in their order;
 // kOdDbLastOccurrence takes the last record that fits.
-OdDbObjectId odDbSharedHandleChoice(const std::vector<OdDbSharedHandleRecord>& records, const OdDbObjectId& found,
-                                    OdUInt8 code, const OdDbIdStub* reader, OdUInt32 readerTraits,
-                                    OdUInt64 readerHandle, const OdDbReferenceTrail& before, OdUInt32 occurrence = 0);
+OdDbObjectId odDbSharedHandleChoice(const std::vector<OdDbSharedHandleRecord>& records, OdDbSharedHandlePicks& picks,
+                                    const OdDbObjectId& found, OdUInt8 code, const OdDbIdStub* reader,
+                                    OdUInt32 readerTraits, OdUInt64 readerHandle, const OdDbReferenceTrail& before,
+                                    OdUInt32 occurrence = 0);
 
 constexpr OdUInt32 kOdDbLastOccurrence = ~OdUInt32(0);
 

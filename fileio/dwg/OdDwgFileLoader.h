@@ -350,6 +350,8 @@ class OdDwgFileLoader : public OdDwgInController {
   std::vector<std::pair<OdDbIdStub*, OdUInt64>> m_repeatedEntries;
   // By the stub that keeps the handle: every record of the handle, the keeper first.
   std::unordered_map<const OdDbIdStub*, std::vector<SharedHandleRecord>> m_sharedHandles;
+  // What the choices of the references to those handles look up in their lists.
+  mutable OdDbSharedHandlePicks m_sharedHandlePicks;
   // By the stub given a free handle: the handle its record carries.
   std::unordered_map<const OdDbIdStub*, OdUInt64> m_carriedHandles;
   // Entities whose record's owner holds nothing, with what it named, for settleWaitingOwners.

@@ -136,6 +136,7 @@ void OdDwgFileLoader::placeSharedHandles() {
       odDbNoteSharedHandle(m_database, records[i].kind, keeper->handle(), records[0].kind, given);
     }
   }
+  m_sharedHandlePicks.clear();
 }
 
 void OdDwgFileLoader::placeRecoveredTwin(OdDbIdStub* keeper, const OdRxClass* keeperClass, OdDbIdStub* twin,
@@ -152,6 +153,7 @@ void OdDwgFileLoader::placeRecoveredTwin(OdDbIdStub* keeper, const OdRxClass* ke
   std::vector<SharedHandleRecord>& records = m_sharedHandles[keeper];
   if (records.empty()) records.push_back(recordOf(keeper, keeperClass));
   records.push_back(recordOf(twin, twinClass));
+  m_sharedHandlePicks.clear();
   m_carriedHandles[twin] = OdUInt64(keeper->handle());
   odDbNoteSharedHandle(m_database, records.back().kind, keeper->handle(), records.front().kind, twin->handle());
 }
@@ -251,5 +253,6 @@ OdDbObjectId OdDwgFileLoader::traceReference(const OdDbObjectId& found, OdUInt8 
              before.hardPointers == 0) {
     if (severalEntities()) return OdDbObjectId();
   }
-  return odDbSharedHandleChoice(shared->second, found, code, self, readerTraits, readerHandle, before, occurrence);
+  return odDbSharedHandleChoice(shared->second, m_sharedHandlePicks, found, code, self, readerTraits, readerHandle,
+                                before, occurrence);
 }

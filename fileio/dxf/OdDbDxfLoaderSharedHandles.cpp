@@ -42,8 +42,8 @@ class SharedReferenceFiler
           OdCopyFilerImpl<OdCopyFilerBase<OdDbDwgFiler, OdMemoryStreamImpl<OdMemoryStreamDummyBase>>>> {
  public:
   SharedReferenceFiler(OdDbDatabase* database, const SharedRecords& records,
-                       const std::unordered_map<const OdDbIdStub*, OdUInt64>& carried)
-      : m_records(records), m_carried(carried) {
+                       const std::unordered_map<const OdDbIdStub*, OdUInt64>& carried, OdDbSharedHandlePicks& picks)
+      : m_records(records), m_carried(carried), m_picks(picks) {
     setTargetDatabase(database);
   }
   FilerKind kindOfFiler() const override { return kIdXlateFiler; }
@@ -72,15 +72,16 @@ class SharedReferenceFiler
     const OdDbIdStub* self = m_reader->ownId().stub();
     const auto carried = m_carried.find(self);
     const OdUInt64 readerHandle = carried != m_carried.end() ? carried->second : self ? OdUInt64(self->handle()) : 0;
-    const OdDbObjectId chosen =
-        odDbSharedHandleChoice(shared->second, id, code, self, odDbSharedHandleTraits(m_reader->classDescriptor()),
-                               readerHandle, before, code == 2 || code == 3 ? m_occurrences.next(id.stub()) : 0);
+    const OdDbObjectId chosen = odDbSharedHandleChoice(
+        shared->second, m_picks, id, code, self, odDbSharedHandleTraits(m_reader->classDescriptor()), readerHandle,
+        before, code == 2 || code == 3 ? m_occurrences.next(id.stub()) : 0);
     m_changed = m_changed || chosen != id;
     return chosen;
   }
 
   const SharedRecords& m_records;
   const std::unordered_map<const OdDbIdStub*, OdUInt64>& m_carried;
+  OdDbSharedHandlePicks& m_picks;
   const OdDbObject* m_reader = nullptr;
   OdDbReferenceTrail m_trail;
   OdDbSharedHandleOccurrences m_occurrences;
@@ -140,6 +141,7 @@ void OdDbDxfLoader::takeSharedHandlesByKind() {
   // by a record of one. A record that carries the handle and names none is not written again: a
   // drawing of many records of one handle costs one look at each of them.
   std::vector<OdDbIdStub*> readers;
+  OdDbSharedHandlePicks picks;
   for (it.start(tree); !it.done(); it.next()) {
     OdDbIdStub* stub = it.current();
     const auto shared = records.find(stub->ownerId().stub());
@@ -149,7 +151,7 @@ void OdDbDxfLoader::takeSharedHandlesByKind() {
     readers.push_back(stub);
     const auto carries = carried.find(stub);
     const OdUInt64 handle = carries != carried.end() ? carries->second : OdUInt64(stub->handle());
-    stub->setOwnerId(odDbSharedHandleChoice(shared->second, stub->ownerId(), 4, stub,
+    stub->setOwnerId(odDbSharedHandleChoice(shared->second, picks, stub->ownerId(), 4, stub,
                                             odDbSharedHandleTraits(object->classDescriptor()), handle,
                                             OdDbReferenceTrail()));
   }
@@ -163,7 +165,7 @@ void OdDbDxfLoader::takeSharedHandlesByKind() {
   std::sort(readers.begin(), readers.end(),
             [](const OdDbIdStub* a, const OdDbIdStub* b) { return OdUInt64(a->handle()) < OdUInt64(b->handle()); });
   readers.erase(std::unique(readers.begin(), readers.end()), readers.end());
-  OdStaticRxObject<SharedReferenceFiler> filer(m_database, records, carried);
+  OdStaticRxObject<SharedReferenceFiler> filer(m_database, records, carried, picks);
   filer.setPageSize(1024);
   for (OdDbIdStub* stub : readers) {
     if (!heldObject(stub)) continue;
