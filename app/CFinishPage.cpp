@@ -67,10 +67,11 @@ std::string postfixOf(int width, int height) { return std::to_string(width) + "X
 
 // Work done in the order it is given, on a thread of its own beside the caller's, or on the
 // caller's thread where no thread is wanted or none could be made. At most kWaiting pieces wait
-// (each may hold a picture's file open): a caller that would add one more waits. The thread takes
-// every piece waiting at once and each side wakes the other only when it sleeps, so that a job of
-// many quick layouts hands over batches, not each layout, while each piece is still done as soon
-// as the thread is free. The first exception ends the work: later pieces are dropped, and the
+// (each may hold a picture's file open): a caller that adds one more then waits for room, its piece
+// already given, so that a stop finds every picture written whole in the thread's hands. The thread
+// takes every piece waiting at once and each side wakes the other only when it sleeps, so that a
+// job of many quick layouts hands over batches, not each layout, while each piece is still done as
+// soon as the thread is free. The first exception ends the work: later pieces are dropped, and the
 // next post or finish throws it.
 class CFinishPage::LayoutCommitter {
  public:
@@ -85,6 +86,7 @@ class CFinishPage::LayoutCommitter {
   LayoutCommitter(const LayoutCommitter&) = delete;
   LayoutCommitter& operator=(const LayoutCommitter&) = delete;
 
+  // Gives the piece (done at once where there is no thread); waitForRoom comes after.
   void post(std::function<void()> work) {
     if (m_threaded && !m_thread.joinable()) start();
     if (!m_thread.joinable()) {
@@ -92,16 +94,24 @@ class CFinishPage::LayoutCommitter {
       work();
       return;
     }
-    std::unique_lock<std::mutex> lock(m_lock);
-    if (!m_error && m_pending >= kWaiting) {
-      ++m_callersWaiting;
-      m_callerWakes.wait(lock, [&] { return m_error || m_pending < kWaiting; });
-      --m_callersWaiting;
-    }
+    const std::lock_guard<std::mutex> guard(m_lock);
     if (m_error) std::rethrow_exception(m_error);
     m_queue.push_back(std::move(work));
     ++m_pending;
+    noteCommitWaiting();
     if (m_threadWaits) m_threadWakes.notify_one();
+  }
+
+  // Once no more than kWaiting pieces wait.
+  void waitForRoom() {
+    if (!m_thread.joinable()) return;
+    std::unique_lock<std::mutex> lock(m_lock);
+    if (!m_error && m_pending > kWaiting) {
+      ++m_callersWaiting;
+      m_callerWakes.wait(lock, [&] { return m_error || m_pending <= kWaiting; });
+      --m_callersWaiting;
+    }
+    if (m_error) std::rethrow_exception(m_error);
   }
 
   // Once every piece given is done; throws the first exception of one.
@@ -123,6 +133,8 @@ class CFinishPage::LayoutCommitter {
   void start() {
     m_threaded = false;
     auto body = [this] {
+      // A signal's handler waits for this thread to put the waiting pictures in place.
+      becomeCommitThread();
       std::deque<std::function<void()>> batch;
       std::unique_lock<std::mutex> lock(m_lock);
       for (;;) {
@@ -139,13 +151,15 @@ class CFinishPage::LayoutCommitter {
         std::size_t done = 0;
         for (std::function<void()>& work : batch) {
           ++done;
-          if (failed || error) continue;
-          try {
-            work();
-          } catch (...) {
-            error = std::current_exception();
+          if (!failed && !error) {
+            try {
+              work();
+            } catch (...) {
+              error = std::current_exception();
+            }
           }
           work = nullptr;
+          noteCommitDone();
         }
         batch.clear();
         lock.lock();
@@ -443,11 +457,16 @@ CFinishPage::DrawingRun CFinishPage::runDrawing(DrawingConversion& conversion, c
   if (m_settings.SpaceType == 4) {
     run.layoutsFailed = std::make_shared<int>(0);
     conversion.setLayoutDone([&](DrawingConversion::LayoutOutcome& layout) {
-      auto done = std::make_shared<LayoutDone>(layoutDone(run, conversion, layout));
-      if (m_layoutLines)
-        m_layoutLines->post([this, done] { sayLayout(*done); });
-      else
-        sayLayout(*done);
+      {
+        // A stop finds the layout's picture in the committer's hands, or still in this thread's.
+        const PictureHandOver handOver;
+        auto done = std::make_shared<LayoutDone>(layoutDone(run, conversion, layout));
+        if (m_layoutLines)
+          m_layoutLines->post([this, done] { sayLayout(*done); });
+        else
+          sayLayout(*done);
+      }
+      if (m_layoutLines) m_layoutLines->waitForRoom();
     });
   }
   deferFileFlushes(true);
@@ -827,10 +846,12 @@ void CFinishPage::convertOnWorkers(const std::vector<std::pair<std::string, std:
       reported[index] = 1;
       report(drawing);
     };
-    if (layouts)
+    if (layouts) {
       committer.post(say);
-    else
+      committer.waitForRoom();
+    } else {
       say();
+    }
   };
   // The engine locks its shared structures while more than one thread uses it.
   struct RunningThreads {

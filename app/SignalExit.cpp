@@ -24,6 +24,10 @@ std::atomic<int> g_failedDrawings{0};
 // batch: a section either opens before the handler looks, which then waits for it, or sees that.
 std::atomic<int> g_reporting{0};
 std::atomic<bool> g_ending{false};
+// Pictures written whole waiting for the thread that puts them in place, and hand-overs to it
+// under way.
+std::atomic<int> g_commitsWaiting{0};
+std::atomic<int> g_handingOver{0};
 // The sections this thread has open: the outermost decides.
 thread_local int t_sections = 0;
 
@@ -62,16 +66,23 @@ void writeCount(int fd, int value, const char* what) {
   writeText(fd, what);
 }
 
+void sleepMillisecond() {
+  const struct timespec millisecond { 0, 1000000 };
+  nanosleep(&millisecond, nullptr);
+}
+
 extern "C" void endBatch(int signal) {
-  // The workers go on while this runs: none starts a picture's file, nor a section, from here on.
-  g_ending.store(true);
+  // The workers go on while this runs: none starts a picture's file from here on.
   OutputFileCommit::refuseNewFiles();
+  // The pictures written whole that wait for their thread are put in place and said, those being
+  // handed to it with them (for ten seconds at the most).
+  for (int waited = 0; (g_commitsWaiting.load() > 0 || g_handingOver.load() > 0) && waited < 10000; ++waited)
+    sleepMillisecond();
+  // None starts a section from here on.
+  g_ending.store(true);
   // A drawing's pictures being put in place and its lines being printed on another thread are let
   // finish (for a second at the most).
-  for (int waited = 0; g_reporting.load() > 0 && waited < 1000; ++waited) {
-    const struct timespec millisecond { 0, 1000000 };
-    nanosleep(&millisecond, nullptr);
-  }
+  for (int waited = 0; g_reporting.load() > 0 && waited < 1000; ++waited) sleepMillisecond();
   bool removed = false;
   OutputFileCommit::removePendingFiles(removed);
   writeText(STDOUT_FILENO, signal == SIGINT    ? "Conversion stopped by SIGINT"
@@ -131,6 +142,26 @@ void noteBatchCounted(int converted, int failed, int failedDrawings, bool drawin
 
 void noteBatchEnded() { g_batchRunning.store(false); }
 
+void noteCommitWaiting() { g_commitsWaiting.fetch_add(1); }
+
+void noteCommitDone() { g_commitsWaiting.fetch_sub(1); }
+
+void becomeCommitThread() {
+  const sigset_t signals = batchSignals();
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
+
+PictureHandOver::PictureHandOver() {
+  const sigset_t signals = batchSignals();
+  pthread_sigmask(SIG_BLOCK, &signals, &m_previous);
+  g_handingOver.fetch_add(1);
+}
+
+PictureHandOver::~PictureHandOver() {
+  g_handingOver.fetch_sub(1);
+  pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+}
+
 BatchReportSection::BatchReportSection() {
   const sigset_t signals = batchSignals();
   pthread_sigmask(SIG_BLOCK, &signals, &m_previous);
@@ -142,10 +173,7 @@ BatchReportSection::BatchReportSection() {
   --t_sections;
   g_reporting.fetch_sub(1);
   pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
-  for (int waited = 0; waited < 10000; ++waited) {
-    const struct timespec millisecond { 0, 1000000 };
-    nanosleep(&millisecond, nullptr);
-  }
+  for (int waited = 0; waited < 10000; ++waited) sleepMillisecond();
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   g_reporting.fetch_add(1);
   ++t_sections;

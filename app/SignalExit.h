@@ -21,11 +21,34 @@ void noteBatchStarted(int listed, bool layouts);
 void noteBatchCounted(int converted, int failed, int failedDrawings, bool drawingDone);
 void noteBatchEnded();
 
+// Pictures written whole wait to be put in place by a thread of their own (each layout's of an
+// every-layout job): a signal lets that thread put every one in place and say its line first (for
+// ten seconds at the most), so that a stop keeps the picture of every layout that was finished.
+// Each is counted as it is handed to the thread and as the thread is done with it; the thread takes
+// none of the three signals.
+void noteCommitWaiting();
+void noteCommitDone();
+void becomeCommitThread();
+
+// Held while the pictures of a layout just finished are handed to the thread that puts them in
+// place: the three signals wait in this thread, and a handler running on another thread waits for
+// the hand-over too, so that no finished picture is caught between the two.
+class PictureHandOver {
+ public:
+  PictureHandOver();
+  ~PictureHandOver();
+  PictureHandOver(const PictureHandOver&) = delete;
+  PictureHandOver& operator=(const PictureHandOver&) = delete;
+
+ private:
+  sigset_t m_previous;
+};
+
 // Held from the moment a drawing's pictures are put under their names until its lines are printed
 // and counted: the three signals wait in this thread, and a handler running on another thread waits
 // for the section to end, so that the counts a signal prints are those of the lines printed whole
-// and every picture that stands on the disk has its line. A section begun after a signal waits for
-// the end of the process instead.
+// and every picture that stands on the disk has its line. A section begun after a signal, once the
+// pictures waiting were put in place, waits for the end of the process instead.
 class BatchReportSection {
  public:
   BatchReportSection();

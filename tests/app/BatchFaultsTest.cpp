@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -20,13 +21,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/CFinishPage.h"
+#include "app/CIMGOpenDwg.h"
 #include "app/CRastovaApp.h"
+#include "app/SignalExit.h"
 #include "app/OutputFileCommit.h"
 #include "compat/image/CxImage.h"
 #include "platform/FileWrite.h"
@@ -482,6 +487,82 @@ TEST(BatchFaults, AStoppedEveryLayoutJobKeepsEachLayoutItFinished) {
   EXPECT_TRUE(left.temporaries.empty()) << left.temporaries.size() << " temporaries, the first " << left.temporaries[0];
   EXPECT_EQ(left.countLine, "Conversion stopped: " + std::to_string(left.pictures.size()) +
                                 " layouts converted, 0 failed; 0 drawings failed, 1 not finished.");
+}
+
+// The converter of an every-layout job whose committer thread starts its work only once nine
+// layouts' pictures are written whole (eight wait in its queue, the ninth is being handed over),
+// and then stops the batch with SIGTERM, as a user would while the disk is slow.
+class StopWhileLayoutsWait : public CIMGOpenDwg {
+ public:
+  explicit StopWhileLayoutsWait(std::string out) : m_out(std::move(out)) {}
+  ThreadMaker batchThreadMaker() const override {
+    return [out = m_out](std::function<void()> body) {
+      return std::thread([out, body = std::move(body)] {
+        // The committer takes none of the batch's signals.
+        sigset_t signals;
+        sigemptyset(&signals);
+        for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, s);
+        pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        const auto temporaries = [&out] {
+          std::size_t count = 0;
+          for (const auto& entry : fs::directory_iterator(out)) count += entry.path().filename().string()[0] == '.';
+          return count;
+        };
+        while (temporaries() < 9 && std::chrono::steady_clock::now() < deadline)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        kill(getpid(), SIGTERM);
+        body();
+      });
+    };
+  }
+
+ private:
+  std::string m_out;
+};
+
+std::string stopFolderOf(pid_t test) {
+  return (fs::temp_directory_path() / ("rastova-layouts-stopped-" + std::to_string(test))).string();
+}
+
+// Every layout a picture (SpaceType 4), a stop keeps the picture of every layout that was finished,
+// those that wait to be put in place among them, each named by its line and counted. Before, the
+// stop removed the pictures waiting in the committer's queue (up to eight) and the one being handed
+// to it: here all nine, "0 layouts converted".
+TEST(BatchFaults, AStopPutsInPlaceEveryLayoutPictureThatWaits) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string package = std::string(RASTOVA_FIXTURE_DIR) + "/dwf/slow/P1-dwfx-page-listed-10000-times.dwfx";
+  EXPECT_EXIT(
+      {
+        const std::string out = stopFolderOf(getppid());
+        fs::create_directories(out);
+        StopWhileLayoutsWait settings(out);
+        settings.startKit();
+        settings.ConvertType = 1;
+        settings.ConverFolder = package;
+        settings.OutputFolder = out + "/";
+        settings.commandLineMode = 1;
+        settings.SpaceType = 4;
+        settings.OutputType = 3;
+        settings.OutPutPx = 1;
+        settings.OutPixWidth = 16;
+        settings.OutPixHeight = 12;
+        installBatchSignalHandlers();
+        std::ostringstream log;
+        CFinishPage page(settings, log, std::cerr);
+        page.runBatchSilently();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(128 + SIGTERM),
+      "Conversion stopped: 9 layouts converted, 0 failed; 0 drawings failed, 1 not finished\\.");
+  const std::string out = stopFolderOf(getpid());
+  std::vector<std::string> pictures, temporaries;
+  for (const std::string& name : entriesOf(out)) (name[0] == '.' ? temporaries : pictures).push_back(name);
+  std::error_code ignored;
+  fs::remove_all(out, ignored);
+  EXPECT_EQ(pictures.size(), 9u);
+  EXPECT_TRUE(temporaries.empty()) << temporaries.size() << " temporaries, the first " << temporaries[0];
 }
 
 // A picture's writer that runs on after a signal removed its temporary makes no file of that name
