@@ -396,15 +396,29 @@ void OdDbAuditController::runAudit(OdDbDatabase* database, OdDbAuditInfo* auditI
 // -------------------------------------------------------------------------------------------------
 // The database's audit entry.
 
-void OdDbDatabase::auditObject(OdDbAuditInfo* auditInfo) {
+namespace {
+
+// The audit, then the required records unless they were made whole and the audit repaired nothing,
+// then the totals.
+void auditDrawing(OdDbDatabase* database, OdDbAuditInfo* auditInfo, bool recordsWhole) {
   if (!auditInfo) throw OdError(eNullObjectPointer);
+  const int fixedBefore = auditInfo->fixedErrorTotal();
   {
     OdStaticRxObject<OdDbAuditController> controller;
-    controller.runAudit(this, auditInfo);
+    controller.runAudit(database, auditInfo);
   }
-  odDbEnsureRequiredRecords(this, auditInfo, auditInfo->fixErrors());
-  OdDbHostAppServices& host = hostServicesFor(this);
+  if (!recordsWhole || auditInfo->fixedErrorTotal() != fixedBefore)
+    odDbEnsureRequiredRecords(database, auditInfo, auditInfo->fixErrors());
+  OdDbHostAppServices& host = hostServicesFor(database);
   auditInfo->reportInfo(host.formatCodeMessage(eMsgDObjectsAudited, auditInfo->auditedObjectTotal()));
   auditInfo->reportInfo(host.formatCodeMessage(eMsgTotalErrorsFoundDuringAuditDFixedD, auditInfo->foundErrorTotal(),
                                                auditInfo->fixedErrorTotal()));
+}
+
+}  // namespace
+
+void OdDbDatabase::auditObject(OdDbAuditInfo* auditInfo) { auditDrawing(this, auditInfo, false); }
+
+void odDbAuditRecoveredDrawing(OdDbDatabase* database, OdDbAuditInfo* auditInfo) {
+  auditDrawing(database, auditInfo, true);
 }

@@ -75,6 +75,11 @@ class OdDbAuditController : public OdDbFilerController {
   void auditOne(const OdDbObjectId& id, OdDbAuditInfo* auditInfo, OdDbAuditFiler& filer);
 };
 
+// The audit of a drawing a recovering load read, which made its required records whole before the
+// steps that need them: they are checked again only where the audit repaired something (it may
+// have left out a record they count).
+void odDbAuditRecoveredDrawing(OdDbDatabase* database, OdDbAuditInfo* auditInfo);
+
 // One standard entry of a dictionary: an entry that is not of the expected class is reported and,
 // when fixing, dropped (odDbDropWrongKindEntry). An absent entry, or one whose class is not
 // registered here, is no finding.

@@ -2,6 +2,7 @@
 // the controller, which is attached, runs its load and is released.
 
 #include "database/annotation/OdDbAnnotationScaleCollection.h"
+#include "database/audit/OdDbAuditController.h"
 #include "database/core/OdDbDatabase.h"
 
 #include "database/blocks/OdDbBlockTableRecord.h"
@@ -211,10 +212,11 @@ void OdDbDatabase::completeLoadFromController() {
     impl->m_currentVersion = OdDb::kDwgVersionCurrent;
     impl->m_currentMaintenance = OdDb::kDwgMaintenanceCurrent;
   }
-  // 12. A drawing read with audit information is audited, and repaired, before it is used.
+  // 12. A drawing read with audit information is audited, and repaired, before it is used; its
+  // required records, made whole in step 6, only where the audit repaired something.
   if (auditInfo) {
     auditInfo->reportInfo(hostServicesFor(this).formatCodeMessage(eMsgAuditRecoveredDatabase));
-    auditObject(auditInfo);
+    odDbAuditRecoveredDrawing(this, auditInfo);
   }
 }
 

@@ -187,6 +187,31 @@ TEST_F(LoadRepairTest, AnIncompleteDrawingIsMadeWholeWithANoticePerRepair) {
   EXPECT_EQ(findings.foundErrorTotal(), 0) << findings.all();
 }
 
+// A drawing read with audit information has its required records checked once, before the steps
+// that need them, and not again after the audit where it repaired nothing: with the repairs off, a
+// missing dictionary is one finding. Before, the audit checked them again and named it twice.
+TEST_F(LoadRepairTest, ARecoveringLoadChecksTheRequiredRecordsOnce) {
+  for (const bool fixing : {false, true}) {
+    SCOPED_TRACE(fixing ? "repaired" : "only found");
+    m_bytes = kIncomplete;
+    OdDbDatabasePtr db = dbtest::newDatabase();
+    OdDbDatabaseHostedState::of(db)->setHostAppServices(&m_host);
+    AuditFindings findings;
+    findings.setFixErrors(fixing);
+    OdFlatMemStreamPtr stream = OdFlatMemStream::createOver(m_bytes.data(), m_bytes.size());
+    db->readDrawingStream(stream.get(), false, &findings, OdString());
+    const auto count = [&findings](const std::string& text) {
+      return std::count_if(findings.lines.begin(), findings.lines.end(),
+                           [&text](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    // The dictionaries are checked with the whole of the required records, the tables' records also
+    // as the reader meets the entities.
+    EXPECT_EQ(count("ACAD_MLINESTYLE dictionary missing"), 1) << findings.all();
+    EXPECT_EQ(count("RegApp ACAD missing"), 1) << findings.all();
+    EXPECT_EQ(db->getCMLSTYLE().isNull(), !fixing);
+  }
+}
+
 // A drawing that holds what it needs, of an old version or a new one, loads without a notice: the
 // standard records that R12 files cannot hold are made as a new drawing's are.
 TEST_F(LoadRepairTest, CompleteDrawingsLoadWithoutNotices) {
