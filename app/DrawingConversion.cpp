@@ -536,6 +536,12 @@ int DrawingConversion::renderActiveLayout(OdDbDatabase* database, std::string& o
     const MemoryLimitLifted picture;
     status = saveByOutputType(*m_canvas, outputName);
   }
+  if (status == int(GpStatus::kOutOfMemory)) {
+    // Refused memory, not a file that could not be written; under a limit the process was given, that limit.
+    failureText = "the picture could not be written to " + outputName + ": the encoder ran out of memory";
+    if (const std::string limit = givenAddressLimitText(); !limit.empty()) failureText += " (" + limit + ")";
+    return 0;
+  }
   if (status != 0) {
     failureText = "the picture could not be written to " + outputName + ": " +
                   OutputFileCommit::writeFailure("the encoder failed");
