@@ -67,6 +67,7 @@ class SpatialIndexOverSi : public OdGsSpatialIndex {
     m_tree->queryShape(shape, collector);
   }
   std::size_t entryCount() const override { return m_entries.size(); }
+  bool indexExtents(OdGeExtents3d& extents) override { return !m_entries.empty() && m_tree->fetchExtents(extents); }
 
  private:
   OdSiSpatialIndexPtr m_tree;

@@ -17,9 +17,11 @@ void odSiRegisterSpatialIndexClass() {
   OdSiSpatialIndex::rxInit();
   // The graphics cache's containers index their children with this tree.
   odGsSetSpatialIndexFactory(&odSiMakeGsSpatialIndex);
+  odGsSetExtentsRangeTest(&OdSi::isBoxInRange);
 }
 void odSiUnregisterSpatialIndexClass() {
   odGsSetSpatialIndexFactory(nullptr);
+  odGsSetExtentsRangeTest(nullptr);
   OdSiSpatialIndex::rxUninit();
 }
 

@@ -14,6 +14,7 @@
 #include "gs/cache/OdGsModelRecord.h"
 #include "gs/cache/OdGsReferenceImpl.h"
 #include "gs/cache/OdGsRegenContext.h"
+#include "gs/cache/OdGsSpatialIndex.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/model/OdGsSharedReferenceImpl.h"
 #include "gs/view/OdGsViewImpl.h"
@@ -329,38 +330,61 @@ void OdGsBlockReferenceNode::collectSelectable(std::vector<OdGsEntityNode*>& nod
 
 // ---- update and display passes
 
+bool OdGsBlockReferenceNode::needsRegenForView(OdInt32 viewIndex, OdUInt32 changedMask) {
+  if (!isValidForView(viewIndex)) return true;
+  if (viewAwareness(viewIndex) == kWordUnset || (viewAwareness(viewIndex) & changedMask)) {
+    setValidForView(false, viewIndex);
+    return true;
+  }
+  return false;
+}
+
 void OdGsBlockReferenceNode::regenerate(OdGsRegenContext& context) {
   const OdInt32 i = context.viewIndex;
+  // Inside what is up to date only what is drawn in every update is drawn again.
+  if ((context.passFlags & OdGsRegenContext::kContainerUpToDate) && !(m_flags & kVolatile) && !regenAlwaysForView(i))
+    return;
   OdSmartPtr<OdGiDrawable> drawable = openDrawable(context);
   if (drawable.isNull()) return;
   if (m_model && m_model->entityAccessor().isPlainCachedEntity(drawable.get())) {
     OdGsEntityNode::regenerate(context);
     return;
   }
-  const MetafilePtr current = metafileForView(i);
-  const bool needed = !current || !isValidForView(i) || hasNoAwarenessForView(i) ||
-                      (viewAwareness(i) & context.changedMask) || regenAlwaysForView(i);
-  if (!needed) {
-    context.awareness |= current->awareness;
-    if (current->extents.isNonEmpty()) context.extents.includeExtents(current->extents);
+  const OdGsChildArguments args(context);
+  const bool needed = needsRegenForView(i, context.changedMask);
+  if (!needed && !(!(context.view.stateFlags() & OdGsViewImpl::kSelecting) && regenAlwaysForView(i))) {
+    OdGeExtents3d box;
+    if (!(m_flags & kInSpatialIndex) && args.index && !isEmptyNode() && cachedExtents(box) &&
+        args.index->fileEntry(this, box))
+      m_flags |= kInSpatialIndex;
     return;
   }
-  setValidForView(false, i);
 
   OdGsBaseVectorizer& v = context.vectorizer;
+  // Drawn again only for what is drawn every time: what is up to date inside stays.
+  const OdUInt32 heldPassFlags = context.passFlags;
+  context.passFlags = needed ? (context.passFlags & ~OdUInt32(OdGsRegenContext::kContainerUpToDate))
+                             : (context.passFlags | OdGsRegenContext::kContainerUpToDate);
+  struct RestorePassFlags {
+    OdGsRegenContext& c;
+    OdUInt32 flags;
+    ~RestorePassFlags() { c.passFlags = flags; }
+  } restorePassFlags{context, heldPassFlags};
+  if (v.awareness() & kVpFrozenLayers) v.markAllTraitsChanged();
   Drawing drawing;
   Drawing* outer = m_drawing;
   m_drawing = &drawing;
   std::vector<OdGsMetafileChain> chunks;
   std::vector<OdDbIdStub*> layers;
   OdUInt32 own = 0;
+  bool drawn = false;
   v.resetAwareness();
   v.beginRecording();
   try {
     OdStaticRxObject<BlockReferenceDrawable> wrapped(drawable.get(), *this, context, chunks, layers, own);
     v.drawNestedDrawable(&wrapped);
+    drawn = wrapped.drawn;
     if (v.isRecording()) {
-      // Filtered out by the vectorizer: nothing of the reference was drawn.
       std::vector<OdDbIdStub*> consulted;
       v.endRecording(chunks, consulted);
       layers.insert(layers.end(), consulted.begin(), consulted.end());
@@ -375,6 +399,11 @@ void OdGsBlockReferenceNode::regenerate(OdGsRegenContext& context) {
     throw;
   }
   m_drawing = outer;
+  if (!drawn) {
+    // Filtered out by the vectorizer: nothing of the reference shows in the view.
+    finishFilteredOut(context, own, args.parent, args.index);
+    return;
+  }
   layers.insert(layers.end(), drawing.contentLayers.begin(), drawing.contentLayers.end());
   std::sort(layers.begin(), layers.end(), std::less<OdDbIdStub*>());
   layers.erase(std::unique(layers.begin(), layers.end()), layers.end());
@@ -385,29 +414,30 @@ void OdGsBlockReferenceNode::regenerate(OdGsRegenContext& context) {
   finishExtents(*made);
 
   // Repainted areas are widened by the widest lineweight drawn, inside the block too.
-  keepRegenerated(context, made, drawing.lineweightIndex);
-  if (made->extents.isNonEmpty()) context.extents.includeExtents(made->extents);
+  keepRegenerated(context, made, drawing.lineweightIndex, args.parent, args.index);
   setAwarenessForView(i, made->awareness);
   setValidForView(true, i);
-  context.awareness |= made->awareness;
+}
+
+void OdGsBlockReferenceNode::finishFilteredOut(OdGsRegenContext& context, OdUInt32 awareness,
+                                               const OdGsContainerNode* parent, OdGsSpatialIndex* index) {
+  const OdInt32 i = context.viewIndex;
+  if (m_words.empty()) {
+    const OdGeExtents3d before = m_extents;
+    m_extents = OdGeExtents3d();
+    refreshExtentsFlags();
+    if (index) updateSpatialIndexEntry(index, before);
+  }
+  refreshExtentsFlags();
+  setAwarenessForView(i, awareness);
+  OdGeExtents3d box;
+  const OdGiDrawableDesc* desc = context.vectorizer.currentDescriptor();
+  if (cachedExtents(box) && (parent || !desc || !desc->drawable))
+    context.view.invalidateExtentsRegion(box, int(packedStateValue()));
+  setValidForView(true, i);
 }
 
 void OdGsBlockReferenceNode::finishExtents(Metafile&) {}
-
-void OdGsBlockReferenceNode::playCached(OdGsDisplayContext& context) {
-  if (m_flags & kDisplaySuppressed) return;
-  MetafilePtr m = metafileForView(context.viewIndex);
-  if (!m) return;
-  // The reference's branch leads to what is highlighted inside its block.
-  OdGsHighlightScope scope(*this, context.vectorizer);
-  for (const OdGsMetafileChain& chunk : m->chunks) {
-    if (chunk.isNestedMarker())
-      context.displayNestedMetafile(this, chunk.nested());
-    else if (!chunk.metafile.isNull())
-      playChunk(context.vectorizer, chunk);
-  }
-  ++context.model.counters().played;
-}
 
 void OdGsBlockReferenceNode::playNestedContents(OdGsDisplayContext& context) {
   if (m_contents) m_contents->play(context, (m_flags & kHighlightedWhole) != 0);
@@ -440,7 +470,14 @@ void OdGsBlockReferenceNode::dropCachedData(OdGsContainerNode* parent, const OdG
   m_flags &= ~kContentDrawn;
   OdGsEntityNode::dropCachedData(parent, view, mask);
   m_words.clear();
-  for (OdGsEntityNode* attribute : m_attributes) attribute->dropCachedData(nullptr, view, mask);
+  OdSmartPtr<OdGiDrawable> drawable = m_drawable;
+  if (drawable.isNull() && m_id && m_model) drawable = m_model->openDrawable(m_id);
+  if (!drawable.isNull() && m_model && m_model->entityAccessor().isPlainCachedEntity(drawable.get())) return;
+  // An unchanged attribute list keeps its nodes; any other change makes them again.
+  if (!drawable.isNull() && attributesMatch(drawable.get()))
+    for (OdGsEntityNode* attribute : m_attributes) attribute->dropCachedData(nullptr, view, mask);
+  else
+    deleteChain(m_attributes);
   if (m_contents && !m_contents->invalidate(parent, view, mask)) {
     const bool shared = m_contents->isSharedReference();
     OdGsSharedRefDefinition* def = shared ? static_cast<OdGsSharedReferenceImpl*>(m_contents)->definition() : nullptr;
@@ -456,4 +493,84 @@ void OdGsBlockReferenceNode::dropCachedData(OdGsContainerNode* parent, const OdG
       }
     }
   }
+}
+
+OdUInt32 OdGsBlockReferenceNode::awarenessForView(OdInt32 viewIndex) const {
+  if (hasNoAwarenessForView(viewIndex)) return OdGsEntityNode::awarenessForView(viewIndex);
+  return viewAwareness(viewIndex);
+}
+
+OdGsEntityNode* OdGsBlockReferenceNode::firstContentNode() const {
+  return m_contents ? m_contents->firstNode() : nullptr;
+}
+
+bool OdGsBlockReferenceNode::isEmptyNode() const {
+  return !(m_flags & kExtentsValid) && !firstContentNode() && m_attributes.empty();
+}
+
+bool OdGsBlockReferenceNode::hasStaleLayersInView(const OdGsViewImpl* view) const {
+  if (!(m_flags & kContentDrawn)) return true;
+  if (OdGsEntityNode::hasStaleLayersInView(view)) return true;
+  if (m_contents && m_contents->hasStaleLayersInView(view)) return true;
+  return std::any_of(m_attributes.begin(), m_attributes.end(),
+                     [view](const OdGsEntityNode* a) { return a->hasStaleLayersInView(view); });
+}
+
+void OdGsBlockReferenceNode::resetViewData(const OdGsViewImpl* view) {
+  if (hasStaleLayersInView(view)) {
+    dropCachedData(nullptr, nullptr, 0);
+    OdGeExtents3d box;
+    // Its region is repainted when the container that holds it files it in its index.
+    if (view && cachedExtents(box) && m_id && m_model)
+      if (OdGsContainerNode* holder = m_model->rootContainerHolding(this); holder && holder->spatialIndex())
+        const_cast<OdGsViewImpl*>(view)->invalidateExtentsRegion(box, int(packedStateValue()));
+  }
+  purgeSpareMetafiles();
+}
+
+void OdGsBlockReferenceNode::playForKind(OdGsBaseVectorizer& v, int kind) {
+  if (m_contents) m_contents->playForKind(v, kind);
+  for (OdGsEntityNode* attribute : m_attributes) attribute->playForKind(v, kind);
+}
+
+std::size_t OdGsBlockReferenceNode::moveMetafilesToSpare() {
+  const std::size_t kept = OdGsEntityNode::moveMetafilesToSpare();
+  m_words.clear();
+  OdSmartPtr<OdGiDrawable> drawable = m_drawable;
+  if (drawable.isNull() && m_id && m_model) drawable = m_model->openDrawable(m_id);
+  if (!drawable.isNull() && m_model && m_model->entityAccessor().isPlainCachedEntity(drawable.get())) return kept;
+  for (OdGsEntityNode* attribute : m_attributes) attribute->moveMetafilesToSpare();
+  if (m_contents) m_contents->moveMetafilesToSpare();
+  return kept;
+}
+
+void OdGsBlockReferenceNode::dropSpareMetafiles() {
+  OdGsEntityNode::dropSpareMetafiles();
+  for (OdGsEntityNode* attribute : m_attributes) attribute->dropSpareMetafiles();
+  if (m_contents) m_contents->dropSpareMetafiles();
+}
+
+void OdGsBlockReferenceNode::purgeSpareMetafiles() {
+  OdGsEntityNode::purgeSpareMetafiles();
+  OdSmartPtr<OdGiDrawable> drawable = m_drawable;
+  if (drawable.isNull() && m_id && m_model) drawable = m_model->openDrawable(m_id);
+  if (!drawable.isNull() && m_model && m_model->entityAccessor().isPlainCachedEntity(drawable.get())) return;
+  for (OdGsEntityNode* attribute : m_attributes) attribute->purgeSpareMetafiles();
+  if (m_contents) m_contents->purgeSpareMetafiles();
+}
+
+bool OdGsBlockReferenceNode::attributesMatch(const OdGiDrawable* reference) const {
+  if (!m_model || !reference) return false;
+  auto* data = dynamic_cast<OdGiIndirectEntityDataForBlockRef*>(
+      m_model->entityAccessor().dataForKind(nullptr, OdGiIndirectEntityAccessor::kBlockReference));
+  if (!data) return false;
+  OdGiIndirectEntityDataForBlockRef::AttribIteratorPtr it = data->newAttribIterator(reference, true);
+  if (!it.isNull()) it->start();
+  std::size_t at = 0;
+  for (; !it.isNull() && !it->done(); it->step(), ++at) {
+    if (at >= m_attributes.size()) return false;
+    const OdGsEntityNode* node = m_attributes[at];
+    if (!(node->nodeFlags() & kPersistentId) || node->objectId() != it->objectId()) return false;
+  }
+  return at == m_attributes.size();
 }

@@ -34,8 +34,26 @@ class OdGsBlockReferenceNode : public OdGsEntityNode {
 
   void dropCachedData(OdGsContainerNode* parent, const OdGsViewImpl* view, OdUInt32 mask) override;
   void regenerate(OdGsRegenContext& context) override;
-  void playCached(OdGsDisplayContext& context) override;
+  // A layer the view's drawing used is stale: everything goes and its region is repainted.
+  void resetViewData(const OdGsViewImpl* view) override;
   void releaseSubnodes() override;
+  // The view's word (what the reference drew for the view depends on); a reference drawn as a
+  // plain entity answers as one.
+  OdUInt32 awarenessForView(OdInt32 viewIndex) const override;
+  // No valid extents, no content and no attribute.
+  bool isEmptyNode() const override;
+  // Not drawn through its own path yet, or a layer of its own drawing, its content or its
+  // attributes is stale for the view.
+  bool hasStaleLayersInView(const OdGsViewImpl* view) const override;
+  // The content's recordings, then each attribute's.
+  void playForKind(OdGsBaseVectorizer& v, int kind) override;
+  std::size_t moveMetafilesToSpare() override;
+  void dropSpareMetafiles() override;
+  void purgeSpareMetafiles() override;
+  OdGsEntityNode* firstContentNode() const;
+  OdGsEntityNode* firstAttributeNode() const { return m_attributes.empty() ? nullptr : m_attributes.front(); }
+  // Whether the attribute nodes stand, in order, for the attributes the reference has now.
+  bool attributesMatch(const OdGiDrawable* reference) const;
 
   // Per-view words.
   OdUInt32 viewAwareness(OdInt32 viewIndex) const;
@@ -44,6 +62,9 @@ class OdGsBlockReferenceNode : public OdGsEntityNode {
   bool isValidForView(OdInt32 viewIndex) const;
   bool regenAlwaysForView(OdInt32 viewIndex) const;
   void setAwarenessForView(OdInt32 viewIndex, OdUInt32 mask);
+  // Not valid for the view, or aware of something the view changed: the view's word is marked
+  // invalid and true answered.
+  bool needsRegenForView(OdInt32 viewIndex, OdUInt32 changedMask);
 
   bool isBlockReferenceNode() const override { return true; }
   virtual bool isMultiInsert() const { return false; }
@@ -106,6 +127,10 @@ class OdGsBlockReferenceNode : public OdGsEntityNode {
  protected:
   // Last step of a regeneration: a multi-insert widens the extents to its whole grid.
   virtual void finishExtents(Metafile& made);
+  // The vectorizer filtered the reference out: valid for the view, aware of what it asked, and
+  // without extents when no view shows it.
+  void finishFilteredOut(OdGsRegenContext& context, OdUInt32 awareness, const OdGsContainerNode* parent,
+                         OdGsSpatialIndex* index);
   void releaseContents();
   void regenerateContentsInto(OdGsRegenContext& context, OdGsBlockReferenceNodeImpl* contents,
                               const OdGiDrawable* block);

@@ -10,6 +10,8 @@
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
 #include "gs/view/OdGsViewImpl.h"
+#include "gs/cache/OdGsSpatialIndex.h"
+#include "gi/stages/OdGiSelectProc.h"
 
 #include <algorithm>
 #include <map>
@@ -82,7 +84,20 @@ void OdGsEntityNode::markHighlighted(bool on, bool whole) {
 
 bool OdGsEntityNode::cachedExtents(OdGeExtents3d& extents) const {
   extents = m_extents;
-  return (m_flags & kExtentsValid) != 0;
+  return (m_flags & (kExtentsValid | kExtentsUnbounded)) == kExtentsValid;
+}
+
+void OdGsEntityNode::detachDrawable() {
+  m_id = nullptr;
+  m_drawable = nullptr;
+  m_flags &= ~OdUInt32(kPersistentId);
+}
+
+bool OdGsEntityNode::hasStaleLayersInView(const OdGsViewImpl* view) const {
+  if (!view || !m_model) return false;
+  const OdInt32 i = view->localViewportIdIn(m_model);
+  const MetafilePtr m = metafileForView(i);
+  return m && m->hasStaleLayer(i);
 }
 
 bool OdGsEntityNode::extentsForView(const OdGsViewImpl* view, OdGeExtents3d& extents) const {
@@ -445,43 +460,132 @@ void OdGsEntityNode::refreshExtents() {
     if (m->extents.isNonEmpty()) all.includeExtents(m->extents);
   });
   m_extents = all;
-  if (all.isNonEmpty())
-    m_flags |= kExtentsValid;
-  else
-    m_flags &= ~kExtentsValid;
+  refreshExtentsFlags();
+}
+
+void OdGsEntityNode::refreshExtentsFlags() {
+  setNodeFlags(kExtentsValid, m_extents.isNonEmpty());
+  setNodeFlags(kExtentsUnbounded, (m_flags & kExtentsValid) && !odGsExtentsWithinIndexRange(m_extents));
+}
+
+void OdGsEntityNode::mergePerViewExtents() {
+  if (!m_slot.isArray() || m_slot.entries().size() < 2) return;
+  bool first = true;
+  for (const MetafilePtr& m : m_slot.entries()) {
+    if (!m) continue;
+    if (first) {
+      m_extents = m->extents;
+      first = false;
+    } else if (m->extents.isNonEmpty()) {
+      m_extents.includeExtents(m->extents);
+    }
+  }
+}
+
+void OdGsEntityNode::updateSpatialIndexEntry(OdGsSpatialIndex* index, const OdGeExtents3d& oldExtents) {
+  if (!index) return;
+  const auto same = [](const OdGeExtents3d& a, const OdGeExtents3d& b) {
+    if (!a.isNonEmpty() || !b.isNonEmpty()) return a.isNonEmpty() == b.isNonEmpty();
+    return a.minPoint().isEqualTo(b.minPoint(), geDefaultTolerance) &&
+           a.maxPoint().isEqualTo(b.maxPoint(), geDefaultTolerance);
+  };
+  OdGeExtents3d box;
+  if (m_flags & kInSpatialIndex) {
+    if (same(oldExtents, m_extents)) return;
+    // The index finds the entry where it was filed, under the extents it had then.
+    index->removeEntry(this);
+    m_flags &= ~kInSpatialIndex;
+  }
+  if (!isEmptyNode() && cachedExtents(box) && index->fileEntry(this, box)) m_flags |= kInSpatialIndex;
+}
+
+bool OdGsEntityNode::clearPassBit(int slot) {
+  const OdInt32 bit = OdInt32(OdUInt32(1) << (slot & 31));
+  OdInt32 seen = m_passMask.load();
+  while (seen & bit)
+    if (m_passMask.compare_exchange_weak(seen, seen & ~bit)) return true;
+  return false;
+}
+
+void OdGsEntityNode::setPassBit(int slot) {
+  const OdInt32 bit = OdInt32(OdUInt32(1) << (slot & 31));
+  OdInt32 seen = m_passMask.load();
+  while (!(seen & bit))
+    if (m_passMask.compare_exchange_weak(seen, seen | bit)) return;
 }
 
 void OdGsEntityNode::setFirstThreadOnlyUnless(const OdGiDrawable* drawable, OdUInt32 categoryBit) {
   m_firstThreadOnly = drawable && !(drawable->drawableCategory() & categoryBit);
 }
 
+namespace {
+
+// A new recording's region is repainted here when the node is a container's child or is drawn at
+// the top of the vectorizer's path; nested in another drawable, the outer node repaints it.
+bool repaintsAtThisLevel(const OdGsRegenContext& context, const OdGsContainerNode* parent) {
+  if (parent) return true;
+  const OdGiDrawableDesc* desc = context.vectorizer.currentDescriptor();
+  return !desc || !desc->parent;
+}
+
+}  // namespace
+
 void OdGsEntityNode::regenerate(OdGsRegenContext& context) {
+  // Inside a container that is up to date for the view only what is drawn every time is drawn.
+  if ((context.passFlags & OdGsRegenContext::kContainerUpToDate) && !(m_flags & kVolatile)) return;
+  const OdGsChildArguments args(context);
   OdGsBaseVectorizer& v = context.vectorizer;
+  context.model.refreshLayerNode(context.view.owningDevice(), v.drawContext());
+  const OdInt32 i = context.viewIndex;
+  const MetafilePtr old = metafileForView(i);
+  const bool perViewport = v.regeneratesPerViewport();
+  if (perViewport && (m_slot.single() || !m_slot.entries().empty())) {
+    // Drawn for each viewport: the slot keeps one recording per view, and one that was not drawn
+    // for this viewport does not serve it.
+    if (!m_slot.isArray() && !m_slot.isKindTaggedSingle()) m_slot.makeArray();
+    convertToPerViewSlot(context);
+    if (i >= 0 && std::size_t(i) < m_slot.entries().size()) {
+      const MetafilePtr& entry = m_slot.entries()[std::size_t(i)];
+      if (entry && !(entry->awareness & kVpViewportId)) m_slot.resetEntry(std::size_t(i));
+    }
+  }
   // A volatile node's recording serves only a selection; any other update draws it again.
   const bool useCache = !(m_flags & kVolatile) || (context.view.stateFlags() & OdGsViewImpl::kSelecting);
-  MetafilePtr served = useCache ? validMetafileForView(context.viewIndex, context.changedMask) : MetafilePtr();
-  if (!served && useCache) {
+  MetafilePtr served;
+  if (useCache) served = perViewport ? metafileForView(i) : validMetafileForView(i, context.changedMask);
+  if (!served && useCache && !perViewport) {
     served = dropFrozenLayerChunks(context);
     if (served) {
       storeMetafile(context, served);
       ++context.model.counters().adapted;
     }
   }
-  if (!served && useCache) {
+  if (!served && useCache && !perViewport) {
     served = borrowFromOtherView(context);
     if (served) {
       storeMetafile(context, served);
       ++context.model.counters().borrowed;
     }
   }
-  if (!served && useCache && reuseSpareMetafile(context)) served = metafileForView(context.viewIndex);
+  if (!served && useCache && reuseSpareMetafile(context)) served = metafileForView(i);
   if (served) {
     m_flags &= ~kInvalidEverywhere;
+    // The view shows a recording it did not show before.
+    OdGeExtents3d box;
+    if (!old && (m_flags & kExtentsValid) && repaintsAtThisLevel(context, args.parent) &&
+        extentsForView(&context.view, box))
+      context.view.invalidateExtentsRegion(box, int(packedStateValue()));
+    if (!(m_flags & kInSpatialIndex) && args.index && !isEmptyNode()) {
+      OdGeExtents3d filed;
+      if (cachedExtents(filed) && args.index->fileEntry(this, filed)) m_flags |= kInSpatialIndex;
+    }
     return;
   }
   OdSmartPtr<OdGiDrawable> drawable = openDrawable(context);
   if (drawable.isNull()) return;
 
+  // Traits resolved while the last drawing read the view's frozen layers are read again.
+  if (v.awareness() & kVpFrozenLayers) v.markAllTraitsChanged();
   std::vector<OdGsMetafileChain> chunks;
   v.resetAwareness();
   v.beginRecording();
@@ -495,15 +599,17 @@ void OdGsEntityNode::regenerate(OdGsRegenContext& context) {
   v.endRecording(chunks, layers);
   // A drawable that asks to be drawn every time makes the node volatile.
   const bool drawnEveryTime = (v.lastAttributeFlags() & 0x100) != 0;
-  const OdUInt32 awareness =
-      drawnEveryTime ? (v.awareness() | kRegenEveryUpdate) : (v.awareness() & ~kRegenEveryUpdate);
+  OdUInt32 awareness = drawnEveryTime ? (v.awareness() | kRegenEveryUpdate) : (v.awareness() & ~kRegenEveryUpdate);
+  if (perViewport) awareness |= kVpViewportId;
+  // Views of devices of several modules: a recording serves the views of its own.
+  if (context.model.moduleCount() > 1) awareness |= kVpSerial;
   if (std::shared_ptr<Metafile> made = recordedMetafile(context, awareness, layers, chunks)) {
     m_flags = drawnEveryTime ? (m_flags | kVolatile) : (m_flags & ~OdUInt32(kVolatile));
     MetafilePtr kept = made;
     // Nodes that drew nothing share one metafile per awareness.
     if (made->chunks.empty() && made->layers.empty() && made->frozenLayers.empty() && !made->extents.isNonEmpty())
       if (MetafilePtr empty = sharedEmptyMetafile(made->awareness)) kept = empty;
-    keepRegenerated(context, kept, v.recordedLineweightIndex());
+    keepRegenerated(context, kept, v.recordedLineweightIndex(), args.parent, args.index);
   }
 }
 
@@ -540,20 +646,50 @@ void OdGsEntityNode::noteEyeRecording(const OdGsRegenContext& context, const std
   }
 }
 
-void OdGsEntityNode::keepRegenerated(OdGsRegenContext& context, const MetafilePtr& made, OdUInt32 lineweightIndex) {
-  const OdGeExtents3d before = m_extents;
-  const bool hadExtents = (m_flags & kExtentsValid) != 0;
-  const int lineweightBefore = lineweightFromIndex(m_lineweightIndex);
+void OdGsEntityNode::keepRegenerated(OdGsRegenContext& context, const MetafilePtr& made, OdUInt32 lineweightIndex,
+                                     const OdGsContainerNode* parent, OdGsSpatialIndex* index) {
+  const bool heldBefore = m_slot.single() || !m_slot.entries().empty();
   storeMetafile(context, made);
-  refreshExtents();
-  // Only grows across the views' drawings, as the extents do.
-  m_lineweightIndex = std::max(m_lineweightIndex, lineweightIndex);
   m_flags &= ~kInvalidEverywhere;
   ++context.model.counters().regenerated;
-  // The device areas of what was drawn before and of what is drawn now need repainting.
-  if (hadExtents) context.view.invalidateExtentsRegion(before, lineweightBefore);
-  if (made->extents.isNonEmpty())
-    context.view.invalidateExtentsRegion(made->extents, lineweightFromIndex(lineweightIndex));
+  // The device area of what is drawn now needs repainting (the model repainted where the node
+  // was when it dropped the old drawing), in every view that shares the new recording too.
+  if (made->extents.isNonEmpty() && repaintsAtThisLevel(context, parent)) {
+    const int lineweight = lineweightFromIndex(lineweightIndex);
+    context.view.invalidateExtentsRegion(made->extents, lineweight);
+    if (!heldBefore && (m_slot.mode() & MetafileSlot::kKindBits))
+      invalidateOtherViews(context, made->extents, lineweight);
+  }
+  const OdGeExtents3d before = m_extents;
+  if (m_slot.isArray() && m_slot.entries().size() > 1) {
+    mergePerViewExtents();
+    refreshExtentsFlags();
+    raiseMaxLineweight(lineweightIndex);
+  } else {
+    m_extents = made->extents;
+    refreshExtentsFlags();
+    m_lineweightIndex = lineweightIndex;
+  }
+  if (index) updateSpatialIndexEntry(index, before);
+}
+
+void OdGsEntityNode::invalidateOtherViews(const OdGsRegenContext& context, const OdGeExtents3d& extents,
+                                          int lineweight) {
+  const OdGsRegenSharedData* shared = context.sharedData;
+  if (!shared) return;
+  int marked = 0;
+  for (OdUInt32 mark : shared->viewMarks) marked += mark != 0 ? 1 : 0;
+  if (marked < 2) return;
+  const int kind = kindOfView(context.viewIndex, &context.view);
+  for (int at = 0; at < context.model.viewCount(); ++at) {
+    OdGsViewImpl* other = context.model.viewAt(at);
+    if (!other || other == &context.view) continue;
+    const OdInt32 j = context.model.localViewportId(other);
+    if (j < 0 || j == context.viewIndex || std::size_t(j) >= shared->viewMarks.size() ||
+        !shared->viewMarks[std::size_t(j)])
+      continue;
+    if (kindOfView(j, other) == kind) other->invalidateExtentsRegion(extents, lineweight);
+  }
 }
 
 OdGsHighlightScope::OdGsHighlightScope(const OdGsEntityNode& node, OdGsBaseVectorizer& v) : m_v(v) {
@@ -596,15 +732,128 @@ void OdGsEntityNode::playChunk(OdGsBaseVectorizer& v, const OdGsMetafileChain& c
   }
 }
 
+bool OdGsEntityNode::Metafile::play(OdGsBaseVectorizer& v, int kind, OdGsEntityNode* node,
+                                    OdGsDisplayContext* display) const {
+  const OdGiCommonDraw& draw = v;
+  OdGiContext* gi = v.drawContext();
+  const bool plotting = gi && gi->plotGenerationFlag();
+  const OdGsViewImpl* view = v.view();
+  bool played = false;
+  for (const OdGsMetafileChain& chunk : chunks) {
+    if (draw.isAbortRequested()) break;
+    const bool nested = chunk.isNestedMarker();
+    if (chunk.metafile.isNull() || (kind == 2 && !nested)) continue;
+    if (chunk.layerNode) {
+      const OdInt32 id = (view && chunk.layerNode->model()) ? chunk.layerNode->model()->localViewportId(view) + 1 : 0;
+      const OdUInt32 state = chunk.layerNode->stateForViewport(id).layerFlags;
+      if ((state & kGiLayerOff) && kind != 3 && !nested) continue;
+      if (!(state & (kGiLayerOff | kGiLayerPlottable)) && plotting) continue;
+    }
+    if (nested) {
+      if (display && display->displayNestedMetafile(node, chunk.nested())) played = true;
+      continue;
+    }
+    playChunk(v, chunk);
+    played = true;
+  }
+  return played;
+}
+
+bool OdGsEntityNode::needsHighlightScope(const OdGsEntityNode& node, const OdGsBaseVectorizer& v) {
+  return v.isHighlighting() || (node.flags() & kHighlighted) || node.highlightBranch() ||
+         (v.currentHighlightBranch() && v.currentDescriptor());
+}
+
+namespace {
+
+// The node's drawable on the vectorizer's path while its recording plays.
+class PlayedDescriptor {
+ public:
+  PlayedDescriptor(OdGsBaseVectorizer& v, const OdGsEntityNode& node) : m_desc(v.descriptorSlot()) {
+    m_desc.objectId = node.objectId();
+    m_desc.drawable = node.objectId() ? nullptr : node.drawable();
+  }
+
+ private:
+  OdGiLocalDrawableDesc m_desc;
+};
+
+}  // namespace
+
 void OdGsEntityNode::playCached(OdGsDisplayContext& context) {
   if (m_flags & kDisplaySuppressed) return;
   MetafilePtr m = metafileForView(context.viewIndex);
-  if (!m || m->chunks.empty()) return;
+  if (!m) return;
   OdGsBaseVectorizer& v = context.vectorizer;
-  OdGsHighlightScope scope(*this, v);
-  for (const OdGsMetafileChain& chunk : m->chunks)
-    if (v.showsChunk(chunk)) playChunk(v, chunk);
+  PlayedDescriptor described(v, *this);
+  if (needsHighlightScope(*this, v)) {
+    OdGsHighlightScope scope(*this, v);
+    m->play(v, 0, this, &context);
+  } else {
+    m->play(v, 0, this, &context);
+  }
   ++context.model.counters().played;
+}
+
+void OdGsEntityNode::playForKind(OdGsBaseVectorizer& v, int kind) {
+  const OdGsViewImpl* view = v.view();
+  const MetafilePtr m = metafileForView(view && m_model ? view->localViewportIdIn(m_model) : -1);
+  if (!m) return;
+  if (kind == 3) {
+    const OdUInt32 filters = v.kindThreeFilters();
+    if ((filters & OdGsBaseVectorizer::kSkipViewDependent) && (m->awareness & kVpExtentsExcluded)) return;
+    if ((filters & OdGsBaseVectorizer::kMarkedOnly) && !(m->awareness & kVpKindThreeMarked)) return;
+  }
+  PlayedDescriptor described(v, *this);
+  OdGiBaseVectorizer::NestedTraits traits;
+  if (v.captureNestedTraits(traits)) {
+    OdGiBaseVectorizer::NestedTraitsScope kept(v, traits);
+    m->play(v, kind, this, nullptr);
+  } else {
+    m->play(v, kind, this, nullptr);
+  }
+}
+
+void OdGsEntityNode::selectNode(OdGsBaseVectorizer& v) {
+  if (m_flags & kSelectionShortcut) {
+    m_flags |= kSelectionMissed;
+    return;
+  }
+  OdGiContext* gi = v.drawContext();
+  OdSmartPtr<OdGiDrawable> drawable = m_drawable;
+  if (drawable.isNull() && m_id && gi) drawable = gi->fetchDrawableForId(m_id);
+  if (drawable.isNull()) return;
+  const OdGsViewImpl* view = v.view();
+  const MetafilePtr m = metafileForView(view && m_model ? view->localViewportIdIn(m_model) : -1);
+  bool byDrawing = false;
+  if (m && !(m_flags & kExtentsValid)) {
+    // A recording without extents selects nothing unless its extents depend on the view.
+    if (!(m->awareness & kVpExtentsExcluded)) {
+      m_flags |= kSelectionMissed;
+      return;
+    }
+    byDrawing = true;
+  }
+  if (v.selectsGeometry() && m && !byDrawing) {
+    OdGiLocalDrawableDesc desc(v.descriptorSlot());
+    desc.objectId = drawable->objectIdentity();
+    desc.drawable = drawable.get();
+    desc.attributeFlags = v.beginDrawable(drawable.get());
+    // A dimension's recording flattens the block it draws: its entities are judged apart.
+    const OdUInt32 dimension = kGiAttrEntity | kGiAttrCompound | kGiAttrDimension;
+    if ((desc.attributeFlags & dimension) == dimension) return;
+    const bool hit = m->play(v, 1, this, nullptr);
+    // The stage judges the drawable by what was played for it.
+    if (OdGiSelectProc* select = v.selectionEnds()) select->endOfDrawable(0);
+    markUnselected(!hit);
+    return;
+  }
+  if (v.selectsGeometry() && m && !m->hasVisibleChunk(gi && gi->plotGenerationFlag(), 1)) {
+    m_flags |= kSelectionMissed;
+    return;
+  }
+  m_flags &= ~kSelectionMissed;
+  v.drawNestedDrawable(drawable.get());
 }
 
 void OdGsEntityNode::dropCachedData(OdGsContainerNode* parent, const OdGsViewImpl* view, OdUInt32 mask) {
@@ -622,7 +871,6 @@ void OdGsEntityNode::dropCachedData(OdGsContainerNode* parent, const OdGsViewImp
     }
   } else {
     m_slot.clear();
-    m_lineweightIndex = 0;
     if (parent) m_flags |= kInvalidEverywhere;
   }
   if (parent) parent->invalidateViewEntries();

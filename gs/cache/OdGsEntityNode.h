@@ -4,6 +4,7 @@
 // of a view update: regenerate (draw into a new metafile unless a cached or borrowed one serves
 // the view) and playCached (play the view's metafile).
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "gs/vectorizer/OdGsBaseVectorizer.h"
 
 class OdDbIdStub;
+class OdGsSpatialIndex;
 
 class OdGsEntityNode : public OdGsNode {
  public:
@@ -35,6 +37,10 @@ class OdGsEntityNode : public OdGsNode {
     kFirstThreadOnly = 0x400,  // the drawable may be drawn only by a parallel run's first worker
     kVolatile = 0x1000,  // drawn again in every update; its recording serves only selection
     kFrontInsertion = 0x2000,  // put first by an addition: the container's order is to be restored
+    kExtentsUnbounded = 0x100000,  // beyond the spatial index's range: never reported
+    kSelectionMissed = 0x200000,  // the last selection test found nothing
+    kSelectionShortcut = 0x400000,  // the selection test marks the node missed at once
+    kLinked = 0x800,  // linked in a container's list
     kInvalidEverywhere = 0x80000000u
   };
 
@@ -54,6 +60,10 @@ class OdGsEntityNode : public OdGsNode {
     bool hasStaleLayer(OdInt32 viewIndex) const;
     // Some chunk's layer is frozen in a view of the model (layer node flag 0x200).
     bool hasFlaggedLayer() const;
+    // Plays the chunks that show for the kind (0 display, 1 selection, 2 nested contents only,
+    // 3 also what is on layers that are off); nested contents go to the display context when one
+    // is given. Whether anything was played; an abort request stops it between chunks.
+    bool play(OdGsBaseVectorizer& v, int kind, OdGsEntityNode* node, OdGsDisplayContext* display) const;
   };
   using MetafilePtr = std::shared_ptr<const Metafile>;
 
@@ -131,6 +141,8 @@ class OdGsEntityNode : public OdGsNode {
   OdGsEntityNode(OdGsBaseModel* model, const OdGiDrawable* drawable);
   ~OdGsEntityNode() override;
 
+  DrawableRef cachedDrawableRef() const override { return DrawableRef{m_id, m_id ? nullptr : m_drawable.get()}; }
+  void detachDrawable() override;
   void drawableGone() override;
   void drawableReplaced(OdGiDrawable* replacement) override;
   int nodeKind() const override { return kEntityNode; }
@@ -147,16 +159,52 @@ class OdGsEntityNode : public OdGsNode {
   // valid.
   MetafilePtr metafileForView(OdInt32 viewIndex) const;
   MetafilePtr validMetafileForView(OdInt32 viewIndex, OdUInt32 changedMask) const;
-  OdUInt32 awarenessForView(OdInt32 viewIndex) const;
+  // The entity node's own operations, in slot order.
+  virtual OdUInt32 awarenessForView(OdInt32 viewIndex) const;
+  virtual bool isBlockReferenceNode() const { return false; }
+  virtual bool isLightNode() const { return false; }
+  // No valid extents and nothing recorded that draws: such a node stays out of the spatial index.
+  virtual bool isEmptyNode() const;
+  // Whether a layer the view's recording was drawn on is stale for the view.
+  virtual bool hasStaleLayersInView(const OdGsViewImpl* view) const;
+  // Plays the view's recording for a pass of the kind, the traits kept as they were; for kind 3
+  // the vectorizer's kind-three filters may leave it out.
+  virtual void playForKind(OdGsBaseVectorizer& v, int kind);
   // The spare slot: the metafiles kept aside when the model let its views' caches go, adopted by
   // a later regeneration for a view whose record matches the one they were drawn for. Moving
   // empties the current slot and keeps only reusable metafiles; the number kept.
-  std::size_t moveMetafilesToSpare();
-  void dropSpareMetafiles() { m_spare.clear(); }
-  void purgeSpareMetafiles() {
+  virtual std::size_t moveMetafilesToSpare();
+  virtual void dropSpareMetafiles() { m_spare.clear(); }
+  virtual void purgeSpareMetafiles() {
     if (!m_spare.single() && m_spare.entries().empty()) return;
     m_spare.purgeStale();
   }
+
+  // Selection of the node by the view's selection walk: from its recording where it can, else by
+  // drawing the drawable.
+  void selectNode(OdGsBaseVectorizer& v);
+  // The node's entry in its container's index after a new recording: moved when the extents
+  // changed, taken out when the node became empty, filed when it was not.
+  void updateSpatialIndexEntry(OdGsSpatialIndex* index, const OdGeExtents3d& oldExtents);
+  // With recordings for two or more views the node's extents are their union.
+  void mergePerViewExtents();
+  // Flags 0x80 (valid) and 0x100000 (beyond the index's range) from the extents.
+  void refreshExtentsFlags();
+  // The widest lineweight only grows.
+  void raiseMaxLineweight(OdUInt32 index) {
+    if (index > m_lineweightIndex) m_lineweightIndex = index;
+  }
+  void markUnselected(bool nothingHit) { setNodeFlags(kSelectionMissed, nothingHit); }
+  // Whether the play of the node needs its highlighting decided: the vectorizer highlights, the
+  // node is highlighted or holds a branch, or a current branch may lead into nested drawables.
+  static bool needsHighlightScope(const OdGsEntityNode& node, const OdGsBaseVectorizer& v);
+  // One bit per traversal still to visit the node since its container last regenerated it.
+  OdInt32 passMask() const { return m_passMask.load(); }
+  void resetPassMask() { m_passMask.store(0x7fffffff); }
+  // A traversal's bit: cleared when the traversal is to visit the node (false when it was clear
+  // already), set again when it did.
+  bool clearPassBit(int slot);
+  void setPassBit(int slot);
   const MetafileSlot& spareSlot() const { return m_spare; }
   // Whether some kept metafile was drawn consulting the layer.
   bool dependsOnLayer(OdDbIdStub* layerId) const;
@@ -172,10 +220,6 @@ class OdGsEntityNode : public OdGsNode {
   const OdGiDrawable* drawable() const { return m_drawable.get(); }
   // Index 1..23 of the widest standard lineweight the kept drawings used; 0 for none.
   OdUInt32 lineweightIndex() const { return m_lineweightIndex; }
-  virtual bool isBlockReferenceNode() const { return false; }
-  virtual bool isLightNode() const { return false; }
-  // No valid extents and nothing recorded that draws: such a node stays out of the spatial index.
-  virtual bool isEmptyNode() const;
   // Whole-entity highlighting drops the sub-entity branch; so does switching highlighting off.
   void markHighlighted(bool on, bool whole) override;
   OdGsHighlightBranch* highlightBranch() const { return m_highlight.get(); }
@@ -222,7 +266,11 @@ class OdGsEntityNode : public OdGsNode {
                                                     std::vector<OdGsMetafileChain>& chunks);
   // Keeps a new drawing for the context's view: extents, widest lineweight and the device areas of
   // the old and the new drawing to repaint.
-  void keepRegenerated(OdGsRegenContext& context, const MetafilePtr& made, OdUInt32 lineweightIndex);
+  void keepRegenerated(OdGsRegenContext& context, const MetafilePtr& made, OdUInt32 lineweightIndex,
+                       const OdGsContainerNode* parent, OdGsSpatialIndex* index);
+  // A recording new to the node that serves the views of its kind: the views of that kind which
+  // this regeneration serves repaint its area too.
+  void invalidateOtherViews(const OdGsRegenContext& context, const OdGeExtents3d& extents, int lineweight);
   void refreshExtents();
 
   OdDbIdStub* m_id = nullptr;
@@ -235,6 +283,7 @@ class OdGsEntityNode : public OdGsNode {
   OdGsHighlightBranchPtr m_highlight;
   MetafileSlot m_slot;
   MetafileSlot m_spare;
+  std::atomic<OdInt32> m_passMask{0x7fffffff};
 
  public:
   const MetafileSlot& metafileSlot() const { return m_slot; }

@@ -32,6 +32,10 @@ enum OdGsViewPropBits : OdUInt32 {
   kVpLinetype = 0x40000,
   // A model matrix was asked. It is no property of a view: no change of the view sets it.
   kVpModelMatrix = 0x200000,
+  // Set by the drawing itself, not by a view: extents that depend on the view (kept out of the
+  // container's) and what a filtered kind-3 play keeps.
+  kVpExtentsExcluded = 0x400000,
+  kVpKindThreeMarked = 0x800000,
   kVpSerial = 0x1000000,
   kVpEverything = 0x1FFFFFF
 };

@@ -88,7 +88,55 @@ void OdGsBlockReferenceNodeImpl::select(OdGsBaseVectorizer& v, NodeSelector& sel
   }
 }
 
+void OdGsBlockReferenceNodeImpl::playForKind(OdGsBaseVectorizer& v, int kind) {
+  std::vector<OdGsEntityNode*> nodes;
+  collectNodes(nodes);
+  for (OdGsEntityNode* node : nodes) node->playForKind(v, kind);
+}
+
+bool OdGsBlockReferenceNodeImpl::hasStaleLayersInView(const OdGsViewImpl* view) const {
+  std::vector<OdGsEntityNode*> nodes;
+  collectNodes(nodes);
+  return std::any_of(nodes.begin(), nodes.end(),
+                     [view](const OdGsEntityNode* n) { return n->hasStaleLayersInView(view); });
+}
+
+void OdGsBlockReferenceNodeImpl::moveMetafilesToSpare() {
+  std::vector<OdGsEntityNode*> nodes;
+  collectNodes(nodes);
+  for (OdGsEntityNode* node : nodes) node->moveMetafilesToSpare();
+}
+
+void OdGsBlockReferenceNodeImpl::dropSpareMetafiles() {
+  std::vector<OdGsEntityNode*> nodes;
+  collectNodes(nodes);
+  for (OdGsEntityNode* node : nodes) node->dropSpareMetafiles();
+}
+
+void OdGsBlockReferenceNodeImpl::purgeSpareMetafiles() {
+  std::vector<OdGsEntityNode*> nodes;
+  collectNodes(nodes);
+  for (OdGsEntityNode* node : nodes) node->purgeSpareMetafiles();
+}
+
 // ---- private contents
+
+void OdGsReferenceImpl::moveMetafilesToSpare() {
+  // Once: the definition's content is moved for all the handles that show it.
+  if (m_spare) return;
+  m_spare = true;
+  OdGsBlockReferenceNodeImpl::moveMetafilesToSpare();
+}
+
+void OdGsReferenceImpl::dropSpareMetafiles() {
+  if (!m_spare) return;
+  OdGsBlockReferenceNodeImpl::dropSpareMetafiles();
+  m_spare = false;
+}
+
+void OdGsReferenceImpl::purgeSpareMetafiles() {
+  if (m_spare) OdGsBlockReferenceNodeImpl::purgeSpareMetafiles();
+}
 
 OdGsReferenceImpl::~OdGsReferenceImpl() { clear(); }
 
@@ -608,6 +656,24 @@ void OdGsSharedReferenceImpl::play(OdGsDisplayContext& context, bool highlighted
   if (m_definition.isNull()) return;
   SharedPlacementScope placed(context.vectorizer, *this, context.view);
   m_definition->contents()->play(context, highlighted);
+}
+
+void OdGsSharedReferenceImpl::playForKind(OdGsBaseVectorizer& v, int kind) {
+  if (m_definition.isNull() || !v.view()) return;
+  SharedPlacementScope placed(v, *this, *v.view());
+  m_definition->contents()->playForKind(v, kind);
+}
+
+void OdGsSharedReferenceImpl::moveMetafilesToSpare() {
+  if (m_definition.isNull()) return;
+  const bool first = !m_definition->contents()->holdsSpare();
+  m_definition->contents()->moveMetafilesToSpare();
+  // The definition's views are drawn again, from the spare metafiles where they serve.
+  if (first) m_definition->markAllInvalid();
+}
+
+void OdGsSharedReferenceImpl::dropSpareMetafiles() {
+  if (!m_definition.isNull()) m_definition->contents()->dropSpareMetafiles();
 }
 
 void OdGsSharedReferenceImpl::select(OdGsBaseVectorizer& v, NodeSelector& selector) {

@@ -61,7 +61,17 @@ class OdGsBlockReferenceNodeImpl {
     virtual void selectNode(OdGsEntityNode* node) = 0;
   };
   virtual void select(OdGsBaseVectorizer& v, NodeSelector& selector);
+  // Plays the content's recordings for a pass of the kind (Part of the reference's own play for
+  // the kind).
+  virtual void playForKind(OdGsBaseVectorizer& v, int kind);
   virtual bool isSharedReference() const { return false; }
+  // Whether a layer some node of the content drew on is stale for the view.
+  virtual bool hasStaleLayersInView(const OdGsViewImpl* view) const;
+  // The content's metafiles go to their spare slots, are let go there, or only the stale ones
+  // are.
+  virtual void moveMetafilesToSpare();
+  virtual void dropSpareMetafiles();
+  virtual void purgeSpareMetafiles();
 
  private:
   std::atomic<OdUInt32> m_count{1};
@@ -91,8 +101,13 @@ class OdGsReferenceImpl : public OdGsBlockReferenceNodeImpl {
   const std::vector<OdGsEntityNode*>& nodes() const { return m_nodes; }
   OdUInt32 flags() const { return m_flags; }
   OdUInt32 prunedAwareness() const { return m_prunedAwareness; }
+  void moveMetafilesToSpare() override;
+  void dropSpareMetafiles() override;
+  void purgeSpareMetafiles() override;
+  bool holdsSpare() const { return m_spare; }
 
  private:
+  bool m_spare = false;
   std::vector<OdGsEntityNode*> m_nodes;
   OdUInt32 m_flags = 0;
   OdUInt32 m_prunedAwareness = 0;

@@ -18,9 +18,6 @@
 
 namespace {
 
-// Awareness of a drawing whose extents must not widen its container's.
-constexpr OdUInt32 kVpExtentsExcluded = 0x400000;
-
 OdGsEntityNode* asEntityNode(OdGsNode* node) {
   if (!node || !OdGsEntityNode::desc()) return nullptr;
   return static_cast<OdGsEntityNode*>(node->queryInterface(OdGsEntityNode::desc()));
@@ -30,19 +27,28 @@ OdGsEntityNode* asEntityNode(OdGsNode* node) {
 
 OdGsRegenSharedData::OdGsRegenSharedData(OdGsNode* root, OdGsViewImpl& v, OdGsBaseModel& m)
     : view(v), model(m), rootNode(root) {
-  rootState = makeRootState(this);
-  // Last to first, one use per view at its local index.
-  for (int i = model.viewCount(); i-- > 0;) {
-    const OdInt32 id = model.localViewportId(model.viewAt(i));
-    if (id < 0) continue;
-    if (viewMarks.size() <= std::size_t(id)) viewMarks.resize(std::size_t(id) + 1, 0);
-    ++viewMarks[std::size_t(id)];
+  if (root && root->nodeKind() == OdGsNode::kContainerNode) {
+    // The container's own marks: the view that updates it uses it.
+    auto* container = static_cast<OdGsContainerNode*>(root);
+    const OdInt32 id = model.localViewportId(&view);
+    if (id >= 0 && (std::size_t(id) >= container->viewMarks().size() || !container->viewMarks()[std::size_t(id)]))
+      container->addViewUse(id);
+    viewMarks = container->viewMarks();
+  } else {
+    // Last to first, one use per view at its local index.
+    for (int i = model.viewCount(); i-- > 0;) {
+      const OdInt32 id = model.localViewportId(model.viewAt(i));
+      if (id < 0) continue;
+      if (viewMarks.size() <= std::size_t(id)) viewMarks.resize(std::size_t(id) + 1, 0);
+      ++viewMarks[std::size_t(id)];
+    }
   }
   for (std::size_t i = viewMarks.size(); i-- > 0;)
     if (viewMarks[i] != 0) {
       highestViewIndex = OdInt32(i);
       break;
     }
+  rootState = makeRootState(this);
 }
 
 OdGsRegenSharedData::~OdGsRegenSharedData() { rootState.reset(); }
@@ -224,6 +230,21 @@ bool regenerateChild(OdGsNode* child, OdGsRegenContext& context, OdGsContainerNo
   OdGsBaseVectorizer& v = context.vectorizer;
   if (parent) {
     v.assignSelectionMarker(0);
+    // The child files itself in its container's index, unless workers of a parallel run
+    // regenerate the children: the container files them when they are done.
+    OdGsContainerNode* const heldParent = context.parentContainer;
+    OdGsSpatialIndex* const heldIndex = context.spatialIndex;
+    context.parentContainer = parent;
+    context.spatialIndex = (context.sharedData && context.sharedData->mtContext) ? nullptr : parent->ownSpatialIndex();
+    struct Restore {
+      OdGsRegenContext& c;
+      OdGsContainerNode* parent;
+      OdGsSpatialIndex* index;
+      ~Restore() {
+        c.parentContainer = parent;
+        c.spatialIndex = index;
+      }
+    } restore{context, heldParent, heldIndex};
     regenerateLeavingOutOnFailure(v, child, context, true);
   } else {
     child->regenerate(context);

@@ -20,6 +20,7 @@ class OdGsNestedMetafile;
 class OdGsMtContext;
 class OdGiDrawable;
 class OdSiShape;
+class OdGsSpatialIndex;
 struct OdGsRegenContext;
 
 struct OdGsRegenSharedData {
@@ -71,6 +72,11 @@ struct OdGsRegenContext {
   OdGeExtents3d extents;
   OdUInt32 lineweightIndex = 0;
   OdGsRegenSharedData* sharedData = nullptr;
+  // While a container regenerates a child: the container, and its spatial index where the child
+  // files itself (none while a parallel run regenerates the children: the container files them
+  // afterwards).
+  OdGsContainerNode* parentContainer = nullptr;
+  OdGsSpatialIndex* spatialIndex = nullptr;
 
   OdGsUpdateState* currentState() const { return m_current.get(); }
   // Adds the gatherings to the accumulator and resets them.
@@ -90,6 +96,28 @@ struct OdGsRegenContext {
 };
 
 OdGsUpdateState* commonAncestorState(OdGsUpdateState* a, OdGsUpdateState* b);
+
+// A node takes the container arguments of its own regeneration: what it regenerates below it
+// sees none. They are put back when the node is done.
+class OdGsChildArguments {
+ public:
+  explicit OdGsChildArguments(OdGsRegenContext& context)
+      : parent(context.parentContainer), index(context.spatialIndex), m_context(context) {
+    context.parentContainer = nullptr;
+    context.spatialIndex = nullptr;
+  }
+  ~OdGsChildArguments() {
+    m_context.parentContainer = parent;
+    m_context.spatialIndex = index;
+  }
+  OdGsChildArguments(const OdGsChildArguments&) = delete;
+  OdGsChildArguments& operator=(const OdGsChildArguments&) = delete;
+  OdGsContainerNode* const parent;
+  OdGsSpatialIndex* const index;
+
+ private:
+  OdGsRegenContext& m_context;
+};
 
 // One child of a walk: regenerated, its results gathered into the context. Inside a container an
 // error of the child is reported for it and the walk goes on; without one it reaches the caller.

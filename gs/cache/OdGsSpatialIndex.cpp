@@ -9,8 +9,20 @@ std::atomic<OdGsSpatialIndexFactory>& installed() {
   return factory;
 }
 
+std::atomic<OdGsExtentsRangeTest>& rangeTest() {
+  static std::atomic<OdGsExtentsRangeTest> test{nullptr};
+  return test;
+}
+
 }  // namespace
 
 void odGsSetSpatialIndexFactory(OdGsSpatialIndexFactory factory) { installed().store(factory); }
 
 OdGsSpatialIndexFactory odGsSpatialIndexFactory() { return installed().load(); }
+
+void odGsSetExtentsRangeTest(OdGsExtentsRangeTest test) { rangeTest().store(test); }
+
+bool odGsExtentsWithinIndexRange(const OdGeExtents3d& extents) {
+  const OdGsExtentsRangeTest test = rangeTest().load();
+  return !test || test(extents);
+}

@@ -19,6 +19,8 @@ class OdGsSpatialIndex {
   // Every filed entry whose extents may meet the shape, in no particular order.
   virtual void queryShape(const OdSiShape& shape, std::vector<const void*>& found) = 0;
   virtual std::size_t entryCount() const = 0;
+  // The extents of what is filed; false when nothing is.
+  virtual bool indexExtents(OdGeExtents3d& extents) = 0;
 };
 
 using OdGsSpatialIndexFactory = std::unique_ptr<OdGsSpatialIndex> (*)();
@@ -26,3 +28,9 @@ using OdGsSpatialIndexFactory = std::unique_ptr<OdGsSpatialIndex> (*)();
 // Null uninstalls; the containers made afterwards use the factory in force.
 void odGsSetSpatialIndexFactory(OdGsSpatialIndexFactory factory);
 OdGsSpatialIndexFactory odGsSpatialIndexFactory();
+
+// The index's test of extents it can hold; a node whose extents fail it has them unbounded and
+// never reports them. Installed with the factory; without one every extents pass.
+using OdGsExtentsRangeTest = bool (*)(const OdGeExtents3d& extents);
+void odGsSetExtentsRangeTest(OdGsExtentsRangeTest test);
+bool odGsExtentsWithinIndexRange(const OdGeExtents3d& extents);

@@ -1,5 +1,6 @@
 #include "gs/cache/OdGsUpdateState.h"
 
+#include "gs/cache/OdGsContainerNode.h"
 #include "gs/cache/OdGsGeometryStateStack.h"
 #include "gs/cache/OdGsMtContext.h"
 #include "gs/cache/OdGsRegenContext.h"
@@ -149,7 +150,11 @@ std::unique_ptr<OdGsGeometryStateStack> OdGsUpdateState::giveRecordedStack() { r
 OdGsRootState::OdGsRootState(OdGsRegenSharedData* shared) : OdGsUpdateState(shared) {}
 
 OdGsUpdateStatePtr makeRootState(OdGsRegenSharedData* shared) {
-  return OdGsUpdateStatePtr::adopt(new OdGsRootState(shared));
+  auto* root = new OdGsRootState(shared);
+  // A container root hands down how many views use it.
+  if (shared && shared->rootNode && shared->rootNode->nodeKind() == OdGsNode::kContainerNode)
+    root->m_rootValue = OdUInt32(static_cast<const OdGsContainerNode*>(shared->rootNode)->markedViewCount());
+  return OdGsUpdateStatePtr::adopt(root);
 }
 
 OdGsRegenContext* regenContextForThread(OdGsRegenSharedData* shared) {

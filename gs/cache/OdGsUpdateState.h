@@ -134,11 +134,14 @@ class OdGsUpdateState {
   std::mutex m_callbackLock;
 };
 
+class OdGsUpdateStatePtr;
+
 // The state at the top of one regeneration.
 class OdGsRootState : public OdGsUpdateState {
  public:
   explicit OdGsRootState(OdGsRegenSharedData* shared);
   OdGeMatrix3d rootTransform;
+  friend OdGsUpdateStatePtr makeRootState(OdGsRegenSharedData* shared);
 
  protected:
   ~OdGsRootState() override = default;

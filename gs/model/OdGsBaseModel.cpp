@@ -1020,14 +1020,29 @@ void OdGsBaseModel::highlightPath(const OdGiPathNode& path, bool on, bool /*unus
     if ((entity->nodeFlags() & kNodeHighlighted) != (before & kNodeHighlighted)) changes.structure = true;
   };
   // Walks down from the element at.
+  OdGsContainerNode* parentContainer = nullptr;
   for (std::size_t at = 0; at < elements.size(); ++at) {
     OdSmartPtr<OdGiDrawable> drawable;
     OdGsNode* node = nodeForPathElement(*elements[at], drawable);
     if (!node) break;
-    // A container leaves the rest of the path to the nodes below it.
-    if (node->nodeFlags() & kNodeIsContainer) continue;
+    // A container leaves the rest of the path to the nodes below it; it counts its highlighted
+    // children.
+    if (node->nodeFlags() & kNodeIsContainer) {
+      if (node->nodeKind() == OdGsNode::kContainerNode) parentContainer = static_cast<OdGsContainerNode*>(node);
+      continue;
+    }
     if (node->nodeKind() == OdGsNode::kBlockNode) break;
     if (on && (node->nodeFlags() & kNodeHighlightedWhole)) break;
+    const bool litBefore = (node->nodeFlags() & kNodeHighlighted) != 0;
+    struct Count {
+      OdGsContainerNode* container;
+      OdGsNode* child;
+      bool before;
+      ~Count() {
+        const bool lit = (child->nodeFlags() & kNodeHighlighted) != 0;
+        if (container && lit != before) container->adjustHighlightedChildren(1, lit, false);
+      }
+    } count{parentContainer, node, litBefore};
     if (at + 1 == elements.size()) {
       lastStep(node, *elements[at]);
       break;

@@ -162,6 +162,8 @@ class OdGsBaseModel : public OdGsModel {
   bool isRootOfSomeView(const OdGsContainerNode* container) const;
   // Opens a drawable by id (null without opener).
   OdSmartPtr<OdGiDrawable> openById(OdDbIdStub* id) const;
+  // The database the views draw (through the first view's device); null without views.
+  OdRxObject* drawingDatabase() const;
 
   // Layer nodes: the node of a layer for this model, made on first use, with its traits current
   // for the vectorizer's view; null when the layer does not open.
@@ -267,8 +269,6 @@ class OdGsBaseModel : public OdGsModel {
   OdGsContainerNode* containerNodeOf(const OdGiDrawable* drawable) const;
   // Calls the view's region invalidation for every view that knows where the node is.
   bool invalidatePathInViews(OdGsNode* node, const OdGiPathNode& path);
-  // The database the views draw (through the first view's device); null without views.
-  OdRxObject* drawingDatabase() const;
   // The node is leaving the model's list (it is being deleted).
   void unlinkNode(OdGsNode* node);
   friend class OdGsNode;

@@ -98,7 +98,13 @@ class OdGsSharedReferenceImpl : public OdGsBlockReferenceNodeImpl {
   OdGsEntityNode* firstNode() const override;
   void collectNodes(std::vector<OdGsEntityNode*>& nodes) const override;
   void select(OdGsBaseVectorizer& v, NodeSelector& selector) override;
+  void playForKind(OdGsBaseVectorizer& v, int kind) override;
   bool isSharedReference() const override { return true; }
+  // The definition's content goes to spare once, for every handle that shows it; purging is the
+  // definition's business.
+  void moveMetafilesToSpare() override;
+  void dropSpareMetafiles() override;
+  void purgeSpareMetafiles() override {}
 
   // The scale factors the definition is drawn with.
   void setScales(const double scales[3]);

@@ -128,6 +128,9 @@ class OdGiBaseVectorizer : public OdGiWorldDraw,
   // Told after the selection marker changed; nothing here.
   virtual void selectionMarkerChanged() {}
   const OdGiDrawableDesc* currentDescriptor() const { return m_desc; }
+  // Where a local descriptor pushes itself, so that a cached drawing played for a drawable is
+  // played on its path.
+  OdGiDrawableDesc*& descriptorSlot() { return m_desc; }
   // The model transforms and clips stacked through this vectorizer and not yet unstacked; a pass
   // pops what a drawable that failed left (through the unstack operations a derived one records).
   OdUInt32 stackedMatrixCount() const { return m_matrixDepth; }

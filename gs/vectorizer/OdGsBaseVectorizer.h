@@ -65,6 +65,18 @@ class OdGsBaseVectorizer : public OdGiBaseVectorizerImpl {
     OdGiBaseVectorizerImpl::attachView(view);
     m_metafileEmpty = false;
   }
+  // Whether the vectorizer draws each viewport's geometry apart; none here does.
+  virtual bool regeneratesPerViewport() const { return false; }
+  // Whether a selection stage receives what is drawn and played, so that recordings are
+  // selected by their geometry.
+  virtual bool selectsGeometry() const { return m_selectionEnds != nullptr; }
+  // Filters of a play for kind 3: leave out recordings whose extents depend on the view
+  // (kSkipViewDependent), or keep only those marked for it (kMarkedOnly).
+  enum : OdUInt32 { kSkipViewDependent = 0x80000, kMarkedOnly = 0x100000 };
+  OdUInt32 kindThreeFilters() const { return m_kindThreeFilters; }
+  void setKindThreeFilter(OdUInt32 filter, bool on) {
+    m_kindThreeFilters = on ? (m_kindThreeFilters | filter) : (m_kindThreeFilters & ~filter);
+  }
   // The place of this vectorizer among those lent for updates in the current pass.
   OdInt32 workerIndex() const { return m_workerIndex; }
   void setWorkerIndex(OdInt32 index) { m_workerIndex = index; }
@@ -232,6 +244,7 @@ class OdGsBaseVectorizer : public OdGiBaseVectorizerImpl {
 
  private:
   OdGiSelectProc* m_selectionEnds = nullptr;
+  OdUInt32 m_kindThreeFilters = 0;
   OdGsGeometryStateStack* stateRecordTarget();
   // The node of the layer whose traits are in force, when it is that layer's.
   OdGsLayerNode* layerNodeOf(OdDbIdStub* layer) const;

@@ -363,14 +363,15 @@ TEST_F(LayoutHelpers, TheSharedModelRepaintsTheRegionOfWhatChanged) {
   ASSERT_EQ(device->invalidRects().size(), 1u);
   EXPECT_TRUE(covers(device->invalidRects()[0], deviceBox(OdGePoint3d(-8, -8, 0))));
   EXPECT_FALSE(covers(device->invalidRects()[0], deviceBox(OdGePoint3d(8, 8, 0))));
-  EXPECT_EQ(update(), both);
+  // Only what meets the repainted regions plays: the moved circle, not the other one.
+  EXPECT_EQ(update(), both / 2);
   EXPECT_TRUE(view->isUpToDate());
 
-  // Erased: its region, and the next update shows the other circle alone.
+  // Erased: its region, where nothing else lies: the next update plays nothing.
   right.fetchObjectOrThrow(OdDb::kForWrite)->setErasedState(true);
   ASSERT_EQ(device->invalidRects().size(), 1u);
   EXPECT_TRUE(covers(device->invalidRects()[0], deviceBox(OdGePoint3d(8, 8, 0))));
-  EXPECT_EQ(update(), both / 2);
+  EXPECT_EQ(update(), 0);
 
   // Added: no region is known yet, so the view is drawn again whole.
   addToModel(OdGePoint3d(0, 8, 0));

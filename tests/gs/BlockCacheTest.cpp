@@ -729,4 +729,169 @@ TEST_F(BlockCacheTest, AReferenceRecordsANestedMetafileWhereItsContentPlays) {
 
 }  // namespace
 
+// A reference the vectorizer leaves out (it is invisible) is valid for the view without extents,
+// aware of what the vectorizer asked; the next update does not draw it again.
+class HiddenReference : public Reference {
+ public:
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
+    return Reference::setDrawTraitsImpl(traits) | kGiAttrInvisible;
+  }
+};
+
+TEST_F(BlockCacheTest, AReferenceTheVectorizerLeavesOutIsValidWithoutExtents) {
+  OdSmartPtr<Block> block = OdRxObjectImpl<Block>::createObject();
+  OdSmartPtr<Shape> inside = shape(0, 0, 1);
+  block->entities.push_back(inside.get());
+  OdSmartPtr<HiddenReference> hidden = OdRxObjectImpl<HiddenReference>::createObject();
+  hidden->block = block;
+  hidden->xform = placement(3, 3);
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  space->entities.push_back(hidden.get());
+  PrimitiveLog log;
+  addView(log)->attachDrawable(space.get(), model.get());
+  device->updateDevice(nullptr);
+  OdGsBlockReferenceNode* node = nodeOf(hidden.get());
+  ASSERT_NE(node, nullptr);
+  const OdInt32 i = model->localViewportId(views[0]);
+  EXPECT_TRUE(node->isValidForView(i));
+  EXPECT_FALSE(node->hasNoAwarenessForView(i));
+  OdGeExtents3d box;
+  EXPECT_FALSE(node->cachedExtents(box));
+  EXPECT_TRUE(node->isEmptyNode());
+  EXPECT_EQ(inside->drawn, 0);
+  EXPECT_TRUE(log.lines.empty());
+  // Past the words: no awareness.
+  EXPECT_TRUE(node->hasNoAwarenessForView(i + 5));
+  EXPECT_FALSE(node->isValidForView(i + 5));
+}
+
+// A shape drawn anew at every update.
+class VolatileShape : public Shape {
+ public:
+  OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
+    return Shape::setDrawTraitsImpl(traits) | 0x100;
+  }
+};
+
+// A reference whose block holds something drawn at every update draws again for that only: the
+// block's other entities stay as they were recorded.
+TEST_F(BlockCacheTest, AReferenceDrawnAgainOnlyForWhatIsDrawnEveryTimeKeepsTheRest) {
+  OdSmartPtr<Block> block = OdRxObjectImpl<Block>::createObject();
+  OdSmartPtr<Shape> steady = shape(0, 0, 1);
+  OdSmartPtr<VolatileShape> moving = OdRxObjectImpl<VolatileShape>::createObject();
+  moving->center = OdGePoint3d(2, 0, 0);
+  block->entities.push_back(steady.get());
+  block->entities.push_back(moving.get());
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  OdSmartPtr<Reference> r = reference(block.get(), placement(3, 3));
+  space->entities.push_back(r.get());
+  PrimitiveLog log;
+  addView(log)->attachDrawable(space.get(), model.get());
+  device->updateDevice(nullptr);
+  ASSERT_EQ(steady->drawn, 1);
+  ASSERT_EQ(moving->drawn, 1);
+  OdGsBlockReferenceNode* node = nodeOf(r.get());
+  ASSERT_NE(node, nullptr);
+  const OdInt32 i = model->localViewportId(views[0]);
+  EXPECT_TRUE(node->regenAlwaysForView(i));
+  for (int pass = 2; pass <= 3; ++pass) {
+    log.lines.clear();
+    device->invalidateEverything();
+    device->updateDevice(nullptr);
+    EXPECT_EQ(moving->drawn, pass);
+    EXPECT_EQ(steady->drawn, 1);
+    EXPECT_FALSE(log.lines.empty());
+  }
+}
+
+// The attribute nodes stand for the reference's attributes in order; a reference whose attribute
+// list changed loses its attribute nodes when its drawing is dropped, an unchanged one keeps them.
+class ListingAccessor : public TestAccessor {
+ public:
+  class Data : public OdGiIndirectEntityDataForBlockRef {
+   public:
+    class Iterator : public AttribIterator {
+     public:
+      explicit Iterator(std::vector<OdDbIdStub*> ids) : m_ids(std::move(ids)) {}
+      void start() override { m_at = 0; }
+      bool done() const override { return m_at >= m_ids.size(); }
+      void step() override { ++m_at; }
+      OdDbIdStub* objectId() const override { return m_ids[m_at]; }
+      OdSmartPtr<OdGiDrawable> entity() const override { return OdSmartPtr<OdGiDrawable>(); }
+
+     private:
+      std::vector<OdDbIdStub*> m_ids;
+      std::size_t m_at = 0;
+    };
+    std::vector<OdDbIdStub*> ids;
+    OdDbIdStub* blockId(const OdRxObject*) const override { return nullptr; }
+    OdGeMatrix3d& blockTransform(OdGeMatrix3d& matrix, const OdRxObject*) const override { return matrix; }
+    AttribIteratorPtr newAttribIterator(const OdGiDrawable*, bool) const override {
+      return AttribIteratorPtr(new Iterator(ids));
+    }
+  };
+  OdGiIndirectEntityDataBase* dataForKind(const OdRxObject*, OdInt32 kind) const override {
+    return kind == kBlockReference ? const_cast<Data*>(&data) : nullptr;
+  }
+  Data data;
+};
+
+TEST_F(BlockCacheTest, AttributeNodesStayWhileTheAttributeListIsUnchanged) {
+  OdStaticRxObject<ListingAccessor> listing;
+  model->assignEntityAccessor(&listing);
+  gstest::TestContext objects;
+  OdSmartPtr<Block> block = OdRxObjectImpl<Block>::createObject();
+  block->entities.push_back(shape(0, 0, 1).get());
+  OdSmartPtr<Shape> tag = shape(0, -2, 0.5), label = shape(0, 2, 0.25);
+  tag->id = gstest::fakeId(51);
+  label->id = gstest::fakeId(52);
+  objects.objects[tag->id] = tag.get();
+  objects.objects[label->id] = label.get();
+  OdSmartPtr<Reference> r = reference(block.get(), placement(3, 3));
+  r->attributes = {tag.get(), label.get()};
+  listing.data.ids = {tag->id, label->id};
+  OdSmartPtr<Space> space = OdRxObjectImpl<Space>::createObject();
+  space->entities.push_back(r.get());
+  PrimitiveLog log;
+  OdGsBaseViewVectorizer* view = addView(log);
+  view->assignDrawingContext(&objects);
+  view->attachDrawable(space.get(), model.get());
+  device->updateDevice(nullptr);
+  OdGsBlockReferenceNode* node = nodeOf(r.get());
+  ASSERT_NE(node, nullptr);
+  ASSERT_EQ(node->attributeNodes().size(), 2u);
+  EXPECT_EQ(node->firstAttributeNode(), node->attributeNodes().front());
+  EXPECT_NE(node->firstContentNode(), nullptr);
+  struct Case {
+    const char* what;
+    std::vector<OdDbIdStub*> listed;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"unchanged", {tag->id, label->id}, true},
+      {"reordered", {label->id, tag->id}, false},
+      {"one removed", {tag->id}, false},
+      {"one added", {tag->id, label->id, gstest::fakeId(53)}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    listing.data.ids = {tag->id, label->id};
+    device->invalidateEverything();
+    device->updateDevice(nullptr);
+    ASSERT_EQ(node->attributeNodes().size(), 2u);
+    const OdGsEntityNode* first = node->attributeNodes().front();
+    listing.data.ids = c.listed;
+    EXPECT_EQ(node->attributesMatch(r.get()), c.kept);
+    node->dropCachedData(model->rootContainerFor(space.get()), nullptr, 0);
+    if (c.kept) {
+      ASSERT_EQ(node->attributeNodes().size(), 2u);
+      EXPECT_EQ(node->attributeNodes().front(), first);
+    } else {
+      EXPECT_TRUE(node->attributeNodes().empty());
+    }
+  }
+  view->detachAllDrawables();
+  view->assignDrawingContext(nullptr);
+}
+
 }  // namespace gs_block_cache_test

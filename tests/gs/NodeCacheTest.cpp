@@ -971,8 +971,10 @@ TEST_F(NodeCacheTest, HighlightedChildrenAreShownLast) {
   const std::vector<std::string> plain = log.lines;
   ASSERT_EQ(plain.size(), 4u);
   OdGsContainerNode* container = root(space.get());
+  // As the model highlights them: the container counts its highlighted children.
   container->children()[0]->markHighlighted(true, true);
   container->children()[2]->markHighlighted(true, false);
+  EXPECT_TRUE(container->adjustHighlightedChildren(2, true, false));
   log.lines.clear();
   redisplay();
   EXPECT_EQ(log.lines, (std::vector<std::string>{plain[1], plain[3], plain[0], plain[2]}));
@@ -997,7 +999,12 @@ TEST_F(NodeCacheTest, HighlightingIsInForceOnlyWhileTheHighlightedNodesPlay) {
   };
   const Case cases[] = {
       {"nothing highlighted", [](OdGsContainerNode&) {}, "----"},
-      {"one child as a whole", [](OdGsContainerNode& c) { c.children()[1]->markHighlighted(true, true); }, "---h"},
+      {"one child as a whole",
+       [](OdGsContainerNode& c) {
+         c.children()[1]->markHighlighted(true, true);
+         c.adjustHighlightedChildren(1, true, false);
+       },
+       "---h"},
       {"the container as a whole", [](OdGsContainerNode& c) { c.markHighlighted(true, true); }, "hhhh"},
       {"the container in part, one child as a whole",
        [](OdGsContainerNode& c) {
@@ -1063,9 +1070,14 @@ TEST_F(NodeCacheTest, NodesKnowTheWidestStandardLineweightTheyDrewWith) {
   EXPECT_EQ(container->lineweightIndex(), 23u);
   EXPECT_EQ(lineweightFromIndex(9), 35);
   EXPECT_EQ(lineweightFromIndex(24), 0);
-  // Dropping the drawings forgets the lineweight with them.
+  // Dropping the drawings keeps the lineweight (where the node was drawn is repainted with it);
+  // the next drawing in the one view sets it.
   container->children()[1]->dropCachedData(container, nullptr, OdGsBaseModel::kEverything);
-  EXPECT_EQ(container->children()[1]->lineweightIndex(), 0u);
+  EXPECT_EQ(container->children()[1]->lineweightIndex(), 23u);
+  space->children[1]->lineweight = 35;
+  device->invalidateEverything();
+  device->updateDevice(nullptr);
+  EXPECT_EQ(container->children()[1]->lineweightIndex(), 9u);
 }
 
 TEST_F(NodeCacheTest, TheResumePointOfAnInterruptedDisplayNeverNamesADroppedChild) {

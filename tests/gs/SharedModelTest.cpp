@@ -3,6 +3,7 @@
 // nodes the model keeps in its lists.
 
 #include <algorithm>
+#include <functional>
 #include <chrono>
 #include <thread>
 #include <cmath>
@@ -22,6 +23,7 @@
 #include "gs/cache/OdGsMaterialNode.h"
 #include "gi/clip/OdSiShape.h"
 #include "gs/cache/OdGsSpatialIndex.h"
+#include "gs/cache/OdGsRegenContext.h"
 #include "gs/model/OdGsBaseModel.h"
 #include "gs/model/OdGsModelPaths.h"
 #include "gs/view/OdGsViewImpl.h"
@@ -46,8 +48,12 @@ class Square : public gstest::TestDrawable {
   bool asksMaterial = false;
   mutable int drawn = 0;
   OdUInt32 drawableKind() const override { return kind; }
+  int lineweight = -1;  // ByLayer unless set
   OdUInt32 setDrawTraitsImpl(OdGiDrawableTraits* traits) const override {
     if (asksMaterial && traits) OdSmartPtr<OdGiMaterialTraits>::cast(traits);
+    if (lineweight >= 0)
+      if (OdSmartPtr<OdGiSubEntityTraits> t = OdSmartPtr<OdGiSubEntityTraits>::cast(traits); !t.isNull())
+        t->assignLineWeight(lineweight);
     return attributes;
   }
   bool produceWorldGeometryImpl(OdGiWorldDraw* draw) const override {
@@ -265,8 +271,13 @@ TEST_F(SharedModelTest, AnErasedEntityInvalidatesItsRegionAndLeavesTheModel) {
   EXPECT_FALSE(covers(device->invalidRects()[0], deviceSquare(*kept)));
   EXPECT_EQ(root()->children().size(), 1u);
   EXPECT_EQ(erased->attachedGsNode(), nullptr);
-  EXPECT_EQ(listed(*model, OdGsNode::kEntityNode), 1);
+  // Not the first child: it is disposed of by the next update pass.
+  EXPECT_EQ(root()->droppedCount(), 1u);
+  EXPECT_EQ(root()->childCount(), 2u);
+  EXPECT_EQ(listed(*model, OdGsNode::kEntityNode), 2);
   device->updateDevice(nullptr);
+  EXPECT_EQ(root()->childCount(), 1u);
+  EXPECT_EQ(listed(*model, OdGsNode::kEntityNode), 1);
   model->noteErased(erased.get(), space.get());
   EXPECT_TRUE(device->invalidRects().empty());
   EXPECT_EQ(kept->drawn, 1);
@@ -460,11 +471,17 @@ TEST_F(SharedModelTest, AChangedDrawOrderDrawsItsBlockAgain) {
   accessor.sortTable = table.get();
   accessor.block = space->id;
   model->assignEntityAccessor(&accessor);
+  std::swap(space->children[0], space->children[1]);
   model->noteModified(table.get(), nullptr);
   EXPECT_TRUE(root()->nodeFlags() & 0x80000000u);
+  EXPECT_FALSE(root()->childrenCollected());
+  // The children are collected again in the new order; what they recorded still serves.
   device->updateDevice(nullptr);
-  EXPECT_EQ(a->drawn, 2);
-  EXPECT_EQ(b->drawn, 2);
+  ASSERT_EQ(root()->children().size(), 2u);
+  EXPECT_EQ(root()->children()[0], nodeOf(b.get()));
+  EXPECT_EQ(root()->children()[1], nodeOf(a.get()));
+  EXPECT_EQ(a->drawn, 1);
+  EXPECT_EQ(b->drawn, 1);
   model->assignEntityAccessor(nullptr);
 }
 
@@ -812,7 +829,9 @@ TEST_F(SharedModelTest, TheDrawOrderIsRestoredAfterAnAdditionAtTheFront) {
   EXPECT_EQ(root()->children()[1], nodeOf(c.get()));
   EXPECT_EQ(root()->children()[2], nodeOf(added.get()));
   EXPECT_FALSE(root()->children()[2]->nodeFlags() & OdGsEntityNode::kFrontInsertion);
-  EXPECT_EQ(b->attachedGsNode(), nullptr);
+  // b's node falls out of the list and stays with the model, for b drawn again.
+  ASSERT_NE(nodeOf(b.get()), nullptr);
+  EXPECT_FALSE(nodeOf(b.get())->nodeFlags() & OdGsEntityNode::kLinked);
 }
 
 // A device that times its updates learns what the containers' update passes took.
@@ -882,6 +901,11 @@ class ListIndex : public OdGsSpatialIndex {
       if (shape.testBoxSecond(e.second, false, geDefaultTolerance)) found.push_back(e.first);
   }
   std::size_t entryCount() const override { return entries.size(); }
+  bool indexExtents(OdGeExtents3d& extents) override {
+    extents = OdGeExtents3d();
+    for (const auto& e : entries) extents.includeExtents(e.second);
+    return !entries.empty();
+  }
   std::vector<std::pair<const void*, OdGeExtents3d>> entries;
 };
 
@@ -992,6 +1016,353 @@ TEST_F(SharedModelTest, ARecordingKnowsTheStateOfItsLayers) {
   EXPECT_FALSE(node->metafileForView(0));
   ASSERT_EQ(device->invalidRects().size(), 1u);
   EXPECT_TRUE(covers(device->invalidRects()[0], deviceSquare(*s)));
+}
+
+// A node names its drawable by id when the drawable lives in a database, else by the drawable
+// itself; detaching it forgets both.
+TEST_F(SharedModelTest, ANodeNamesItsDrawableByIdOrItself) {
+  OdSmartPtr<Square> resident = space->add(-5, 0), transient = space->add(5, 0);
+  resident->id = gstest::fakeId(30);
+  objects.objects[resident->id] = resident.get();
+  showSpace();
+  struct Case {
+    const char* what;
+    const Square* square;
+    OdGsNode::DrawableRef ref;
+  };
+  const Case cases[] = {
+      {"by id", resident.get(), {resident->id, nullptr}},
+      {"by itself", transient.get(), {nullptr, transient.get()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdGsEntityNode* node = nodeOf(c.square);
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->cachedDrawableRef() == c.ref);
+    EXPECT_EQ((node->nodeFlags() & OdGsEntityNode::kPersistentId) != 0, c.ref.id != nullptr);
+    node->detachDrawable();
+    EXPECT_TRUE(node->cachedDrawableRef() == OdGsNode::DrawableRef());
+    EXPECT_FALSE(node->nodeFlags() & OdGsEntityNode::kPersistentId);
+  }
+  const OdGsNode::DrawableRef rootRef = root()->cachedDrawableRef();
+  EXPECT_EQ(rootRef.id, space->id);
+  EXPECT_EQ(rootRef.drawable, nullptr);
+}
+
+bool withinTenBillion(const OdGeExtents3d& box) {
+  return box.minPoint().x > -1e10 && box.minPoint().y > -1e10 && box.minPoint().z > -1e10 && box.maxPoint().x < 1e10 &&
+         box.maxPoint().y < 1e10 && box.maxPoint().z < 1e10;
+}
+
+// Extents beyond the index's range are unbounded: the node never reports them (its container's
+// extents leave them out) and it is shown whatever the view's shape.
+TEST_F(SharedModelTest, UnboundedExtentsAreNeverReportedButTheNodeIsShown) {
+  odGsSetExtentsRangeTest(&withinTenBillion);
+  odGsSetSpatialIndexFactory(&makeListIndex);
+  OdSmartPtr<Square> near = space->add(0, 0), far = space->add(0, 0);
+  far->half = 4e10;
+  showSpace();
+  OdGsEntityNode* node = nodeOf(far.get());
+  ASSERT_NE(node, nullptr);
+  EXPECT_TRUE(node->nodeFlags() & OdGsEntityNode::kExtentsValid);
+  EXPECT_TRUE(node->nodeFlags() & OdGsEntityNode::kExtentsUnbounded);
+  OdGeExtents3d box;
+  EXPECT_FALSE(node->cachedExtents(box));
+  EXPECT_FALSE(node->nodeFlags() & OdGsEntityNode::kInSpatialIndex);
+  EXPECT_TRUE(nodeOf(near.get())->nodeFlags() & OdGsEntityNode::kInSpatialIndex);
+  ASSERT_TRUE(root()->cachedExtents(box));
+  EXPECT_LT(box.maxPoint().x, 1.0);
+  // A pass over a part of the view that only the far square covers shows it alone.
+  const OdUInt64 before = model->counters().played;
+  views[0]->invalidateExtentsRegion(OdGeExtents3d(OdGePoint3d(8, 8, 0), OdGePoint3d(9, 9, 0)), 0);
+  device->updateDevice(nullptr);
+  EXPECT_EQ(model->counters().played - before, 1u);
+  odGsSetSpatialIndexFactory(nullptr);
+  odGsSetExtentsRangeTest(nullptr);
+}
+
+// The widest lineweight of a node follows its drawing while one view shows it; across the
+// recordings of several views it only grows.
+TEST_F(SharedModelTest, TheWidestLineweightFollowsOneViewAndOnlyGrowsAcrossViews) {
+  OdSmartPtr<Square> s = space->add(0, 0);
+  s->lineweight = 100;
+  showSpace();
+  OdGsEntityNode* node = nodeOf(s.get());
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->packedStateValue(), 100u);
+  s->lineweight = 25;
+  model->noteModified(s.get(), space.get());
+  device->updateDevice(nullptr);
+  EXPECT_EQ(node->packedStateValue(), 25u);
+  // A second view: one recording per view.
+  s->lineweight = 100;
+  model->noteModified(s.get(), space.get());
+  addView()->attachDrawable(space.get(), model.get());
+  device->updateDevice(nullptr);
+  ASSERT_EQ(node->metafileSlot().entries().size(), 2u);
+  EXPECT_EQ(node->packedStateValue(), 100u);
+  s->lineweight = 25;
+  model->noteModified(s.get(), space.get());
+  device->updateDevice(nullptr);
+  EXPECT_EQ(node->packedStateValue(), 100u);
+  // The node's extents are the union of the views' recordings.
+  OdGeExtents3d box;
+  ASSERT_TRUE(node->cachedExtents(box));
+  EXPECT_NEAR(box.minPoint().x, -0.5, 1e-6);
+  EXPECT_NEAR(box.maxPoint().y, 0.5, 1e-6);
+}
+
+// Selection of a node by the view's walk: a node marked for the short cut is missed at once; one
+// whose recording has no extents misses; any other is drawn for the selection.
+TEST_F(SharedModelTest, SelectingANodeTakesItsShortCuts) {
+  OdSmartPtr<Square> s = space->add(0, 0);
+  OdSmartPtr<Blank> blank = OdRxObjectImpl<Blank>::createObject();
+  space->children.push_back(blank);
+  blank->attributes = 0x1;
+  showSpace();
+  OdGsBaseVectorizer& v = static_cast<OdGsBaseViewVectorizer*>(views[0])->vectorizer();
+  struct Case {
+    const char* what;
+    const Square* square;
+    bool shortcut;
+    bool missed;
+    int drawn;
+  };
+  const Case cases[] = {
+      {"marked for the short cut", s.get(), true, true, 0},
+      {"drawn", s.get(), false, false, 1},
+      {"a recording without extents", blank.get(), false, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdGsEntityNode* node = nodeOf(c.square);
+    ASSERT_NE(node, nullptr);
+    node->setNodeFlags(OdGsEntityNode::kSelectionShortcut, c.shortcut);
+    node->setNodeFlags(OdGsEntityNode::kSelectionMissed, false);
+    const int before = c.square->drawn;
+    v.startViewPass();
+    node->selectNode(v);
+    v.finishViewPass();
+    EXPECT_EQ((node->nodeFlags() & OdGsEntityNode::kSelectionMissed) != 0, c.missed);
+    EXPECT_EQ(c.square->drawn - before, c.drawn);
+    node->setNodeFlags(OdGsEntityNode::kSelectionShortcut, false);
+  }
+}
+
+// Counts what reaches the output.
+class CountingGeometry : public OdGiEmptyGeometry {
+ public:
+  int polylines = 0;
+  void receivePolyline(OdInt32, const OdGePoint3d*, const OdGeVector3d*, const OdGeVector3d*, OdInt32) override {
+    ++polylines;
+  }
+};
+
+// A play for kind 3 under the vectorizer's kind-three filters: what depends on the view is left
+// out on request, and so is what is not marked for it.
+TEST_F(SharedModelTest, APlayForKindThreeFollowsTheVectorizersFilters) {
+  OdSmartPtr<Square> s = space->add(0, 0);
+  showSpace();
+  OdGsEntityNode* node = nodeOf(s.get());
+  ASSERT_NE(node, nullptr);
+  auto* view = static_cast<OdGsBaseViewVectorizer*>(views[0]);
+  OdGsBaseVectorizer& v = view->vectorizer();
+  CountingGeometry counted;
+  v.vectorizerOutput().routeTo(counted);
+  struct Case {
+    const char* what;
+    int kind;
+    OdUInt32 filters;
+    int played;
+  };
+  const Case cases[] = {
+      {"display", 0, 0, 1},
+      {"kind 3", 3, 0, 1},
+      {"kind 3, view dependent left out: this one is not", 3, OdGsBaseVectorizer::kSkipViewDependent, 1},
+      {"kind 3, marked only", 3, OdGsBaseVectorizer::kMarkedOnly, 0},
+      {"display ignores the filters", 0, OdGsBaseVectorizer::kMarkedOnly, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    counted.polylines = 0;
+    v.setKindThreeFilter(OdGsBaseVectorizer::kSkipViewDependent | OdGsBaseVectorizer::kMarkedOnly, false);
+    v.setKindThreeFilter(c.filters, true);
+    v.startViewPass();
+    node->playForKind(v, c.kind);
+    v.finishViewPass();
+    EXPECT_EQ(counted.polylines, c.played);
+  }
+  v.setKindThreeFilter(OdGsBaseVectorizer::kSkipViewDependent | OdGsBaseVectorizer::kMarkedOnly, false);
+  v.vectorizerOutput().routeTo(OdGiEmptyGeometry::defaultInstance());
+}
+
+// Whether a node's play needs its highlighting decided.
+TEST_F(SharedModelTest, APlayNeedsAHighlightScopeOnlyWhereHighlightingCanChange) {
+  OdSmartPtr<Square> s = space->add(0, 0);
+  showSpace();
+  OdGsEntityNode* node = nodeOf(s.get());
+  ASSERT_NE(node, nullptr);
+  OdGsBaseVectorizer& v = static_cast<OdGsBaseViewVectorizer*>(views[0])->vectorizer();
+  OdGsHighlightBranchPtr branch = makeHighlightBranch(nullptr, 3);
+  struct Case {
+    const char* what;
+    std::function<void()> set, reset;
+    bool needed;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, [] {}, false},
+      {"the vectorizer highlights", [&] { v.setHighlightingFlag(true); }, [&] { v.setHighlightingFlag(false); }, true},
+      {"the node is highlighted", [&] { node->markHighlighted(true, true); },
+       [&] { node->markHighlighted(false, false); }, true},
+      {"the node holds a branch", [&] { node->assignHighlightBranch(branch); },
+       [&] { node->assignHighlightBranch(nullptr); }, true},
+      {"a current branch outside any drawable", [&] { v.setCurrentHighlightBranch(branch.get()); },
+       [&] { v.setCurrentHighlightBranch(nullptr); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.set();
+    EXPECT_EQ(OdGsEntityNode::needsHighlightScope(*node, v), c.needed);
+    c.reset();
+  }
+  // A current branch on the path of a drawable being drawn.
+  v.setCurrentHighlightBranch(branch.get());
+  OdGiLocalDrawableDesc desc(v.descriptorSlot());
+  EXPECT_TRUE(OdGsEntityNode::needsHighlightScope(*node, v));
+  v.setCurrentHighlightBranch(nullptr);
+}
+
+// A traversal's bit of a node's pass mask: set after a regeneration, cleared once by a visit.
+TEST_F(SharedModelTest, ATraversalClearsItsPassBitOnce) {
+  OdSmartPtr<Square> s = space->add(0, 0);
+  showSpace();
+  OdGsEntityNode* node = nodeOf(s.get());
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->passMask(), 0x7fffffff);
+  EXPECT_TRUE(node->clearPassBit(3));
+  EXPECT_FALSE(node->clearPassBit(3));
+  EXPECT_EQ(node->passMask(), 0x7fffffff & ~0x8);
+  node->setPassBit(3);
+  node->setPassBit(3);
+  EXPECT_EQ(node->passMask(), 0x7fffffff);
+}
+
+// The view entries of a container: a missing one and one marked stale are stale, so is one aware
+// of what the view changed; marking an index beyond the entries makes the words between stale.
+TEST_F(SharedModelTest, TheViewEntriesOfAContainer) {
+  space->add(0, 0);
+  showSpace();
+  // The view's changed mask of its second update is empty.
+  device->invalidateEverything();
+  device->updateDevice(nullptr);
+  OdGsContainerNode* c = root();
+  EXPECT_FALSE(c->viewEntryIsStale(0));
+  EXPECT_TRUE(c->viewEntryIsStale(1));
+  const OdUInt32 word = c->viewEntry(0);
+  c->markViewEntry(true, 3);
+  EXPECT_EQ(c->viewEntry(0), word);
+  EXPECT_EQ(c->viewEntry(1), 0xFFFFFFFFu);
+  EXPECT_EQ(c->viewEntry(2), 0xFFFFFFFFu);
+  EXPECT_EQ(c->viewEntry(3), 0x7FFFFFFFu);
+  c->storeViewDependencies(3, 0x4);
+  EXPECT_EQ(c->viewEntry(3), 0x4u);
+  c->storeViewDependencies(5, 0x8);
+  EXPECT_EQ(c->viewEntry(4), 0xFFFFFFFFu);
+  EXPECT_EQ(c->viewEntry(5), 0x8u);
+  c->markViewEntry(false, -1);
+  EXPECT_EQ(c->viewEntry(5), 0x80000008u);
+  EXPECT_TRUE(c->viewEntryIsStale(0));
+  // A view that uses the container gets an entry (stale) at its next update pass.
+  c->addViewUse(7);
+  EXPECT_EQ(c->markedViewCount(), 2);
+  {
+    // A regeneration of the container sizes its per-view arrays by the last view that uses it,
+    // and its root state knows how many views do.
+    OdGsRegenSharedData shared(c, *views[0], *model);
+    EXPECT_EQ(shared.highestViewIndex, 7);
+    EXPECT_EQ(shared.rootState->rootValue(), 2u);
+  }
+  device->invalidateEverything();
+  device->updateDevice(nullptr);
+  EXPECT_EQ(c->viewEntry(7), 0xFFFFFFFFu);
+  EXPECT_EQ(c->viewEntry(6), 0xFFFFFFFFu);
+  c->removeViewUse(7);
+  EXPECT_EQ(c->markedViewCount(), 1);
+  // An invalidation for the view that meets what its entry depends on makes it aware of everything.
+  c->storeViewDependencies(0, kVpCameraPosition);
+  c->markViewEntry(true, 0);
+  c->dropCachedData(nullptr, views[0], kVpRenderStyle);
+  EXPECT_EQ(c->viewEntry(0), OdUInt32(kVpCameraPosition));
+  c->dropCachedData(nullptr, views[0], kVpCameraPosition);
+  EXPECT_EQ(c->viewEntry(0), 0x80000000u | 0x1ffffffu);
+}
+
+// The container counts its highlighted children; its own highlighting follows.
+TEST_F(SharedModelTest, TheContainerCountsItsHighlightedChildren) {
+  space->add(0, 0);
+  showSpace();
+  OdGsContainerNode* c = root();
+  struct Step {
+    OdUInt32 count;
+    bool on, whole;
+    bool changed;
+    OdUInt32 flags;  // highlighted, as a whole
+    std::size_t highlighted;
+  };
+  const Step steps[] = {
+      {2, true, false, true, 0x4, 2},  {1, true, true, false, 0xC, 3},   {1, false, true, false, 0x4, 2},
+      {2, false, false, true, 0x0, 0}, {1, false, false, false, 0x0, 0},
+  };
+  int n = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(n++);
+    EXPECT_EQ(c->adjustHighlightedChildren(s.count, s.on, s.whole), s.changed);
+    EXPECT_EQ(c->nodeFlags() & 0xC, s.flags);
+    EXPECT_EQ(c->highlightedCount(), s.highlighted);
+  }
+}
+
+// Dirty rectangles widened by the widest lineweight: by half its pixels rounded up, when it is
+// wider than one pixel.
+TEST_F(SharedModelTest, ADirtyRectangleIsWidenedByTheWidestLineweight) {
+  OdGsViewImpl* view = addView();
+  const OdGsDCRect r{10, 10, 20, 20};
+  int checked = 0;
+  for (OdUInt32 index = 0; index <= 23; ++index) {
+    const int w = index ? view->lineweightToPixels(lineweightFromIndex(index)) : 0;
+    const OdGsDCRect wide = OdGsContainerNode::widenRectByLineweight(r, *view, index);
+    const int by = w > 1 ? w / 2 + w % 2 : 0;
+    EXPECT_EQ(wide.minX, 10 - by) << index;
+    EXPECT_EQ(wide.maxY, 20 + by) << index;
+    if (w == 3) {
+      EXPECT_EQ(wide.maxX, 22);
+    }
+    checked += w > 1 ? 1 : 0;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+// The first child dropped leaves the list at once; a later one when the next update pass comes.
+TEST_F(SharedModelTest, TheFirstChildDroppedLeavesAtOnceTheOthersAtTheNextPass) {
+  OdSmartPtr<Square> first = space->add(-5, 0), second = space->add(5, 0);
+  showSpace();
+  OdGsContainerNode* c = root();
+  OdGsEntityNode* a = nodeOf(first.get());
+  OdGsEntityNode* b = nodeOf(second.get());
+  EXPECT_TRUE(c->dropChild(b));
+  EXPECT_TRUE(b->nodeFlags() & OdGsEntityNode::kDroppedPending);
+  EXPECT_FALSE(b->nodeFlags() & OdGsEntityNode::kLinked);
+  EXPECT_EQ(c->childCount(), 2u);
+  EXPECT_FALSE(c->dropChild(b));
+  EXPECT_TRUE(c->dropChild(a));
+  EXPECT_FALSE(a->nodeFlags() & OdGsEntityNode::kDroppedPending);
+  EXPECT_EQ(c->childCount(), 1u);
+  EXPECT_TRUE(c->nodeFlags() & OdGsContainerNode::kChangeMark);
+  device->updateDevice(nullptr);
+  EXPECT_EQ(c->childCount(), 0u);
+  // The first stays the model's, attached to its drawable, until the model lets it go.
+  EXPECT_EQ(nodeOf(first.get()), a);
+  EXPECT_EQ(nodeOf(second.get()), nullptr);
 }
 
 }  // namespace
