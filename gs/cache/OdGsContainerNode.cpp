@@ -635,7 +635,6 @@ bool OdGsContainerNode::regenerateChildren(OdGsRegenContext& context) {
       stopped = at;
       break;
     }
-    m_children[at]->resetPassMask();
   }
   absorbChildResults(context);
   if (stopped == m_children.size()) {
@@ -816,7 +815,7 @@ void OdGsContainerNode::playCached(OdGsDisplayContext& context) {
   // Children from where an interrupted pass stopped are not shown until a query finds them.
   std::size_t resumeAt = m_children.size();
   if (m_resume) resumeAt = std::size_t(std::find(m_children.begin(), m_children.end(), m_resume) - m_children.begin());
-  for (std::size_t at = resumeAt; at < m_children.size(); ++at) m_children[at]->setPassBit(slot);
+  markPassVisits(m_children, resumeAt, slot);
   m_resume = nullptr;
   if (!static_cast<const OdGiCommonDraw&>(v).isAbortRequested()) {
     if (rects.size() >= 2) {

@@ -3,6 +3,9 @@
 #include "gs/cache/OdGsBlockReferenceNode.h"
 
 #include "gs/cache/OdGsContainerNode.h"
+#include "gs/OdGiIndirectEntityAccessor.h"
+#include "gi/clip/OdSiShape.h"
+#include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/cache/OdGsEntityNode.h"
 #include "gs/cache/OdGsGeometryStateStack.h"
 #include "gs/cache/OdGsMtContext.h"
@@ -55,9 +58,58 @@ OdGsRegenSharedData::~OdGsRegenSharedData() { rootState.reset(); }
 
 void OdGsRegenSharedData::refreshLastViewFlag() { lastViewFlag = model.localViewportId(&view) == highestViewIndex; }
 
+namespace {
+
+bool drawsHighlightingItself(const OdGsViewImpl& view) {
+  const OdGsBaseVectorizeDevice* device = view.owningDevice();
+  return device && (device->stateFlags() & 0x18u) == 0x18u;
+}
+
+}  // namespace
+
 OdGsRegenContext::OdGsRegenContext(OdGsBaseVectorizer& v, OdGsViewImpl& w, OdGsBaseModel& m, OdInt32 index,
                                    const OdGiDrawable* rootDrawable)
-    : vectorizer(v), view(w), model(m), viewIndex(index), root(rootDrawable), changedMask(m.viewChangedMask(index)) {}
+    : vectorizer(v), view(w), model(m), viewIndex(index), root(rootDrawable), changedMask(m.viewChangedMask(index)) {
+  if (drawsHighlightingItself(w)) passFlags = kDirectDrawing;
+}
+
+OdGsDisplayContext::OdGsDisplayContext(OdGsBaseVectorizer& v, OdGsViewImpl& w, OdGsBaseModel& m, OdInt32 index)
+    : vectorizer(v), view(w), model(m), viewIndex(index), orderedDisplay(drawsHighlightingItself(w) ? 1u : 0u) {}
+
+OdGsTraitsSnapshot::OdGsTraitsSnapshot(OdUInt32 keyValue, const OdGiEffectiveTraitsData& traits, const OdGePoint3d& at,
+                                       bool copyPlotStyle)
+    : key(keyValue), layer(traits.layer), linetype(traits.linetype), color(traits.color.rawValue()),
+      lineweight(traits.lineweight), linetypeScale(traits.linetypeScale),
+      plotStyleKind(copyPlotStyle ? OdInt32(traits.plotStyleKind) : 2),
+      plotStyle(copyPlotStyle ? traits.plotStyleId : nullptr), material(traits.material),
+      transparency(traits.transparency), point(at) {}
+
+void markPassVisits(const std::vector<OdGsEntityNode*>& nodes, std::size_t from, int slot) {
+  for (std::size_t at = from; at < nodes.size(); ++at) nodes[at]->setPassBit(slot);
+}
+
+bool pathContainsIndirectOwner(const OdGiDrawableDesc* entry, const OdGiDrawable* drawable, OdGsBaseModel& model) {
+  OdGiIndirectEntityAccessor& accessor = model.entityAccessor();
+  if (!drawable || !accessor.isBlockReference(drawable, nullptr)) return false;
+  auto* data = dynamic_cast<OdGiIndirectEntityDataForBlockRef*>(
+      accessor.dataForKind(nullptr, OdGiIndirectEntityAccessor::kBlockReference));
+  OdDbIdStub* block = data ? data->blockId(drawable) : nullptr;
+  if (!block) return false;
+  // Bounded by the path's depth, which nesting limits.
+  for (int depth = 0; entry && depth < 4096; entry = entry->parent, ++depth)
+    if (entry->objectId == block) return true;
+  return false;
+}
+
+const OdSiShape* transformedQueryShape(const OdSiShape* shape, std::unique_ptr<OdSiShape>& holder,
+                                       const OdGeMatrix3d& transform) {
+  if (!shape || shape == &OdSi::overallSpace() || shape == &OdSi::noSpace()) return shape;
+  std::unique_ptr<OdSiShape> clone(shape->cloneShape());
+  if (!clone) return shape;
+  clone->adjustShape(transform);
+  holder = std::move(clone);
+  return holder.get();
+}
 
 OdGsRegenContext::OdGsRegenContext(OdGsBaseVectorizer& v, OdGsRegenSharedData& shared, OdInt32 index,
                                    const OdGiDrawable* rootDrawable)
@@ -201,7 +253,7 @@ void accumulateChild(OdGsRegenContext& context, OdGsNode* child, OdInt32 viewInd
   const OdUInt32 aware = entity ? entity->awarenessForView(viewIndex) : 0;
   OdGeExtents3d box;
   if (child->cachedExtents(box) && box.isNonEmpty()) {
-    const bool blockReference = child->nodeKind() == OdGsNode::kBlockNode;
+    const bool blockReference = entity && entity->isBlockReferenceNode();
     if (!(fromContainer && !blockReference && (aware & kVpExtentsExcluded))) context.extents.includeExtents(box);
     context.awareness |= aware;
     const OdUInt32 lw = entity ? entity->lineweightIndex() : 0;
@@ -258,6 +310,8 @@ bool regenerateChild(OdGsNode* child, OdGsRegenContext& context, OdGsContainerNo
     context.awareness |= v.awareness();
     return false;
   }
+  if (parent)
+    if (OdGsEntityNode* entity = asEntityNode(child)) entity->resetPassMask();
   return true;
 }
 

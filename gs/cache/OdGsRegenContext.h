@@ -4,9 +4,11 @@
 // the nodes below report and keeps the vectorizer in step with the current update state as the
 // walk enters branches and comes back.
 
+#include <memory>
 #include <vector>
 
 #include "geometry/bounds/OdGeExtents3d.h"
+#include "gi/interfaces/OdGiEffectiveTraitsData.h"
 #include "gs/cache/OdGsUpdateState.h"
 #include "runtime/base/OdTypes.h"
 
@@ -20,6 +22,7 @@ class OdGsNestedMetafile;
 class OdGsMtContext;
 class OdGiDrawable;
 class OdSiShape;
+class OdGeMatrix3d;
 class OdGsSpatialIndex;
 struct OdGsRegenContext;
 
@@ -56,8 +59,9 @@ struct OdGsRegenContext {
   OdGsRegenContext(const OdGsRegenContext&) = delete;
   OdGsRegenContext& operator=(const OdGsRegenContext&) = delete;
 
-  // Pass flags.
-  enum : OdUInt32 { kContainerUpToDate = 0x1 };
+  // Pass flags. kDirectDrawing: the view's device draws highlighting and markers itself (its
+  // flags 0x8 and 0x10), so entities are drawn without descriptor or highlight scope.
+  enum : OdUInt32 { kContainerUpToDate = 0x1, kDirectDrawing = 0x2 };
 
   OdGsBaseVectorizer& vectorizer;
   OdGsViewImpl& view;
@@ -130,8 +134,7 @@ bool regenerateLeavingOutOnFailure(OdGsBaseVectorizer& v, OdGsNode* child, OdGsR
 void accumulateChild(OdGsRegenContext& context, OdGsNode* child, OdInt32 viewIndex, bool fromContainer);
 
 struct OdGsDisplayContext {
-  OdGsDisplayContext(OdGsBaseVectorizer& v, OdGsViewImpl& w, OdGsBaseModel& m, OdInt32 index)
-      : vectorizer(v), view(w), model(m), viewIndex(index) {}
+  OdGsDisplayContext(OdGsBaseVectorizer& v, OdGsViewImpl& w, OdGsBaseModel& m, OdInt32 index);
 
   // Shows the node; highlighted as a whole for this display only when asked and it is not.
   void displayNode(bool highlightWhole, OdGsNode* node);
@@ -147,4 +150,33 @@ struct OdGsDisplayContext {
   OdInt32 viewIndex;
   // What the view can show; null shows everything.
   const OdSiShape* queryShape = nullptr;
+  // 1 when the view's device has both option flags 0x8 and 0x10, else 0.
+  OdUInt32 orderedDisplay = 0;
 };
+
+// The traits a block reference's drawing is keyed by, in compact form.
+struct OdGsTraitsSnapshot {
+  OdGsTraitsSnapshot(OdUInt32 key, const OdGiEffectiveTraitsData& traits, const OdGePoint3d& point, bool copyPlotStyle);
+  OdUInt32 key = 0;
+  OdDbIdStub* layer = nullptr;
+  OdDbIdStub* linetype = nullptr;
+  OdUInt32 color = 0;
+  OdInt32 lineweight = 0;
+  double linetypeScale = 1.0;
+  OdInt32 plotStyleKind = 2;
+  OdDbIdStub* plotStyle = nullptr;
+  OdDbIdStub* material = nullptr;
+  OdUInt32 transparency = 0;
+  OdGePoint3d point;
+};
+
+// Gives every node of the list from the position on the pass's bit (not to be shown), before a
+// query clears it for the nodes the query finds.
+void markPassVisits(const std::vector<OdGsEntityNode*>& nodes, std::size_t from, int slot);
+// Whether the drawable is a block reference whose block is already on the path from the entry up
+// (a block that holds itself through a reference).
+bool pathContainsIndirectOwner(const OdGiDrawableDesc* entry, const OdGiDrawable* drawable, OdGsBaseModel& model);
+// The shape moved by the transform: the index's two shared shapes unchanged; any other a clone
+// the holder keeps (in place of the one it kept before).
+const OdSiShape* transformedQueryShape(const OdSiShape* shape, std::unique_ptr<OdSiShape>& holder,
+                                       const OdGeMatrix3d& transform);

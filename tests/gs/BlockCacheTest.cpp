@@ -18,6 +18,7 @@
 #include "gs/cache/OdGsContainerNode.h"
 #include "gs/cache/OdGsMInsertBlockNode.h"
 #include "gs/cache/OdGsRegenContext.h"
+#include "gs/cache/OdGsViewQueryShapes.h"
 #include "gs/cache/OdGsModelRecord.h"
 #include "gs/device/OdGsBaseVectorizeDevice.h"
 #include "gs/device/OdGsBaseVectorizeView.h"
@@ -824,7 +825,8 @@ class ListingAccessor : public TestAccessor {
       std::size_t m_at = 0;
     };
     std::vector<OdDbIdStub*> ids;
-    OdDbIdStub* blockId(const OdRxObject*) const override { return nullptr; }
+    OdDbIdStub* block = nullptr;
+    OdDbIdStub* blockId(const OdRxObject*) const override { return block; }
     OdGeMatrix3d& blockTransform(OdGeMatrix3d& matrix, const OdRxObject*) const override { return matrix; }
     AttribIteratorPtr newAttribIterator(const OdGiDrawable*, bool) const override {
       return AttribIteratorPtr(new Iterator(ids));
@@ -892,6 +894,60 @@ TEST_F(BlockCacheTest, AttributeNodesStayWhileTheAttributeListIsUnchanged) {
   }
   view->detachAllDrawables();
   view->assignDrawingContext(nullptr);
+}
+
+// A block reference whose block is already on the drawable path is its own indirect owner.
+TEST_F(BlockCacheTest, AReferenceToABlockOnThePathIsItsOwnIndirectOwner) {
+  OdStaticRxObject<ListingAccessor> listing;
+  model->assignEntityAccessor(&listing);
+  OdSmartPtr<Block> block = OdRxObjectImpl<Block>::createObject();
+  OdSmartPtr<Reference> r = reference(block.get(), placement(0, 0));
+  listing.data.block = gstest::fakeId(54);
+  OdGiDrawableDesc* slot = nullptr;
+  OdGiLocalDrawableDesc outer(slot);
+  outer.objectId = gstest::fakeId(55);
+  OdGiLocalDrawableDesc inner(slot);
+  inner.objectId = gstest::fakeId(56);
+  EXPECT_FALSE(pathContainsIndirectOwner(slot, r.get(), *model));
+  outer.objectId = gstest::fakeId(54);
+  EXPECT_TRUE(pathContainsIndirectOwner(slot, r.get(), *model));
+  // Not a reference: never.
+  EXPECT_FALSE(pathContainsIndirectOwner(slot, block.get(), *model));
+}
+
+// The traits a reference is keyed by: the plot style only when asked for.
+TEST_F(BlockCacheTest, ATraitsSnapshotCopiesThePlotStyleOnlyWhenAsked) {
+  OdGiEffectiveTraitsData traits;
+  traits.layer = gstest::fakeId(57);
+  traits.lineweight = 35;
+  traits.plotStyleKind = 1;
+  traits.plotStyleId = gstest::fakeId(58);
+  for (bool copy : {false, true}) {
+    const OdGsTraitsSnapshot snapshot(7, traits, OdGePoint3d(1, 2, 3), copy);
+    EXPECT_EQ(snapshot.key, 7u);
+    EXPECT_EQ(snapshot.layer, traits.layer);
+    EXPECT_EQ(snapshot.lineweight, 35);
+    EXPECT_EQ(snapshot.plotStyleKind, copy ? 1 : 2);
+    EXPECT_EQ(snapshot.plotStyle, copy ? traits.plotStyleId : nullptr);
+    EXPECT_TRUE(snapshot.point.isEqualTo(OdGePoint3d(1, 2, 3)));
+  }
+}
+
+// A query shape moved into a reference's space: the shared shapes stay, any other is a moved
+// clone the holder keeps.
+TEST_F(BlockCacheTest, AQueryShapeIsMovedByACloneTheHolderKeeps) {
+  std::unique_ptr<OdSiShape> holder;
+  const OdGeMatrix3d moved = OdGeMatrix3d::makeTranslationMatrix(OdGeVector3d(10, 0, 0));
+  EXPECT_EQ(transformedQueryShape(&OdSi::overallSpace(), holder, moved), &OdSi::overallSpace());
+  EXPECT_EQ(transformedQueryShape(&OdSi::noSpace(), holder, moved), &OdSi::noSpace());
+  EXPECT_EQ(holder, nullptr);
+  const OdSi::BBox box(OdGePoint3d(0, 0, 0), OdGeVector3d(1, 0, 0), OdGeVector3d(0, 1, 0), OdGeVector3d(0, 0, 1));
+  const OdSiShape* shape = transformedQueryShape(&box, holder, moved);
+  ASSERT_NE(shape, nullptr);
+  EXPECT_EQ(shape, holder.get());
+  const OdGeExtents3d there(OdGePoint3d(10.2, 0.2, 0.2), OdGePoint3d(10.8, 0.8, 0.8));
+  EXPECT_TRUE(shape->testBoxSecond(there, false, geDefaultTolerance));
+  EXPECT_FALSE(box.testBoxSecond(there, false, geDefaultTolerance));
 }
 
 }  // namespace gs_block_cache_test

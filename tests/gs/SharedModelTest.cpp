@@ -1365,4 +1365,21 @@ TEST_F(SharedModelTest, TheFirstChildDroppedLeavesAtOnceTheOthersAtTheNextPass) 
   EXPECT_EQ(nodeOf(second.get()), nullptr);
 }
 
+// A device that draws highlighting and markers itself (its flags 0x8 and 0x10) has its entities
+// drawn without descriptor or highlight scope, and its display ordered.
+TEST_F(SharedModelTest, ADeviceThatRedrawsHighlightingItselfIsToldSoByTheContexts) {
+  OdGsViewImpl* view = addView();
+  OdGsBaseVectorizer& v = static_cast<OdGsBaseViewVectorizer*>(view)->vectorizer();
+  for (OdUInt32 flags : {0x0u, 0x8u, 0x18u}) {
+    SCOPED_TRACE(flags);
+    device->setStateFlags(0x18, false);
+    device->setStateFlags(flags, true);
+    const OdGsRegenContext regen(v, *view, *model, 0, nullptr);
+    const OdGsDisplayContext display(v, *view, *model, 0);
+    EXPECT_EQ((regen.passFlags & OdGsRegenContext::kDirectDrawing) != 0, flags == 0x18u);
+    EXPECT_EQ(display.orderedDisplay, flags == 0x18u ? 1u : 0u);
+  }
+  device->setStateFlags(0x18, false);
+}
+
 }  // namespace
