@@ -173,10 +173,15 @@ bool OdGsBlockReferenceNode::decomposeReferenceTransform(const OdGeMatrix3d& mat
 
 void OdGsBlockReferenceNode::makeKey(const OdGsRegenContext& context, const OdGiEffectiveTraitsData& traits,
                                      const double scales[3], OdGsSharedRefKey& key) {
+  // The root's id, as the regeneration's shared data knows it; a root held by pointer keys by
+  // its drawable.
   const OdGiDrawable* root = context.root;
-  key.root = !root ? nullptr
-                   : (root->isDatabaseResident() ? root->objectIdentity()
-                                                 : reinterpret_cast<OdDbIdStub*>(const_cast<OdGiDrawable*>(root)));
+  if (context.sharedData && context.sharedData->rootId)
+    key.root = context.sharedData->rootId;
+  else
+    key.root = !root ? nullptr
+                     : (root->isDatabaseResident() ? root->objectIdentity()
+                                                   : reinterpret_cast<OdDbIdStub*>(const_cast<OdGiDrawable*>(root)));
   key.layer = traits.layer;
   key.linetype = traits.linetype;
   key.color = traits.color.rawValue();

@@ -1,5 +1,6 @@
 #include "gs/cache/OdGsRegenContext.h"
 
+#include "gs/cache/OdGsBlockNode.h"
 #include "gs/cache/OdGsBlockReferenceNode.h"
 
 #include "gs/cache/OdGsContainerNode.h"
@@ -37,6 +38,16 @@ OdGsRegenSharedData::OdGsRegenSharedData(OdGsNode* root, OdGsViewImpl& v, OdGsBa
     if (id >= 0 && (std::size_t(id) >= container->viewMarks().size() || !container->viewMarks()[std::size_t(id)]))
       container->addViewUse(id);
     viewMarks = container->viewMarks();
+    if (const OdGsContainerNode::SpareCopy* spare = container->spareCopy(); spare && !spare->records.empty())
+      spareMarks = spare;
+    rootId = container->drawableId();
+    // Shared drawings of the root's blocks made for what is drawn every update are drawn again.
+    const OdUInt32 entry = container->viewEntry(id);
+    if (entry != OdGsContainerNode::kEntryUnset && (entry & OdGsEntityNode::kRegenEveryUpdate) &&
+        !(view.stateFlags() & OdGsViewImpl::kSelecting))
+      for (OdGsNode* n = model.firstNode(OdGsNode::kBlockNode); n; n = n->nextNode())
+        static_cast<OdGsBlockNode*>(n)->dropDefinitionsForRoot(
+            id, rootId ? rootId : reinterpret_cast<OdDbIdStub*>(const_cast<OdGiDrawable*>(container->drawable())));
   } else {
     // Last to first, one use per view at its local index.
     for (int i = model.viewCount(); i-- > 0;) {

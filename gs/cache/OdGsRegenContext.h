@@ -23,6 +23,7 @@ class OdGsMtContext;
 class OdGiDrawable;
 class OdSiShape;
 class OdGeMatrix3d;
+class OdDbIdStub;
 class OdGsSpatialIndex;
 struct OdGsRegenContext;
 
@@ -36,6 +37,10 @@ struct OdGsRegenSharedData {
   void refreshLastViewFlag();
 
   std::vector<OdUInt32> viewMarks;  // uses by local view index
+  // The root container's id when it holds its drawable by id; the copy of its spare cache when
+  // that keeps view records.
+  OdDbIdStub* rootId = nullptr;
+  const void* spareMarks = nullptr;
   OdInt32 highestViewIndex = -1;  // last index with a use; -1 without any
   bool lastViewFlag = false;
   OdGsViewImpl& view;
