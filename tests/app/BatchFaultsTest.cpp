@@ -1159,6 +1159,11 @@ TEST(BatchFaults, AFontIsNotTakenFromTheWorkingFolderUnderTheNameOfASearchedPath
 // and a DXF's "Can't open file" went without the reason), and a picture whose library could not be
 // opened says so, not that it does not decode.
 TEST(BatchFaults, UnderAnyLimitOfDescriptorsADrawingConvertsOrSaysWhatItLacked) {
+#if defined(RASTOVA_ADDRESS_SANITIZER)
+  // The sanitizers read an object's type through a pipe of their own: with every descriptor taken
+  // they find it unreadable and report an object of no type where there is none.
+  GTEST_SKIP() << "the sanitizers' type checks need descriptors of their own; the g++ build runs this";
+#endif
   apptest::ScratchFolder folder;
   apptest::writeFile(folder / "job.qcf", settingsText(3, 64, 48));
   for (const std::string& drawing : {std::string(RASTOVA_FIXTURE_DIR "/dwf/pages.dwfx"), std::string(kHouse)}) {
