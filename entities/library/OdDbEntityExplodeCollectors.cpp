@@ -971,6 +971,16 @@ void OdGiDrawObjectForExplode::arcOut(const OdGePoint3d& center, double radius, 
   endVector.rotateAbout(s, n);
   const OdGePoint3d startPoint = center + start, endPoint = center + endVector;
 
+  // An arc of a thickness is drawn extruded: it is followed by points as an elliptical arc is, and
+  // their polyline takes the thickness (a sector or chord closes, with no fill made of it).
+  if (std::fabs(m_traits.thickness) > 1e-10) {
+    if (s == 0.0) return;
+    const OdGeVector3d across = n.crossProduct(start).normal() * (s > 0.0 ? 1.0 : -1.0);
+    ellipticalArcOut(OdGeEllipArc3d(center, start.normal(), across, radius, radius, 0.0, std::fabs(s)), nullptr,
+                     arcKind);
+    return;
+  }
+
   if (modelMatrix().isOrthogonalUniformScale()) {
     if (s == kTurn && arcKind == kGiArcOpen) {
       circleOut(center, radius, n);

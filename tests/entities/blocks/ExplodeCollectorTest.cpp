@@ -2,6 +2,7 @@
 // shells and meshes become the entity kinds their shape calls for, with bounds on damaged data.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <new>
 #include <string>
@@ -231,6 +232,64 @@ TEST_F(ExplodeCollector, ArcsSolidsAndTransformsFollowTheDrawing) {
   OdDbCirclePtr circle = OdDbCirclePtr::cast(pieces[3].get());
   EXPECT_TRUE(circle->fetchCenter().isEqualTo(OdGePoint3d(12, 0, 0)));
   EXPECT_NEAR(circle->fetchRadius(), 2.0, 1e-12);
+}
+
+// An arc of a thickness is extruded as it is drawn: it comes out as the polyline of its points with
+// that thickness, a sector or chord closed and not filled; a circle of a thickness stays a circle.
+TEST_F(ExplodeCollector, AnArcOfAThicknessBecomesTheExtrudedPolylineOfItsPoints) {
+  struct Case {
+    const char* name;
+    double sweep;
+    OdInt32 kind;
+    bool closed;
+  };
+  const Case cases[] = {
+      {"open, counter-clockwise", 1.5707963267948966, kGiArcOpen, false},
+      {"open, clockwise", -1.5707963267948966, kGiArcOpen, false},
+      {"sector", 1.0, kGiArcSector, true},
+      {"chord", -1.0, kGiArcChord, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OdRxObjectPtrArray pieces;
+    ASSERT_EQ(explode(
+                  [&](OdGiWorldGeometry* g, OdGiSubEntityTraits* t) {
+                    t->assignThickness(3.0);
+                    g->drawArcByCenter(OdGePoint3d(5, 0, 0), 2.0, OdGeVector3d(0, 0, 1), OdGeVector3d(1, 0, 0), c.sweep,
+                                       c.kind);
+                  },
+                  pieces),
+              eOk);
+    ASSERT_EQ(kinds(pieces), "AcDb2dPolyline");
+    OdDb2dPolylinePtr polyline = OdDb2dPolylinePtr::cast(pieces[0].get());
+    EXPECT_EQ(polyline->fetchThickness(), 3.0);
+    EXPECT_EQ(polyline->isClosedCurve(), c.closed);
+    OdGePoint3d first, last;
+    double end = 0.0;
+    ASSERT_EQ(polyline->fetchEndParam(end), eOk);
+    ASSERT_GE(end, 2.0);
+    ASSERT_EQ(polyline->pointForParam(0.0, first), eOk);
+    ASSERT_EQ(polyline->pointForParam(c.closed ? end - 1.0 : end, last), eOk);
+    // From the start point, turned by the sweep; a sector's points end at the centre.
+    EXPECT_TRUE(first.isEqualTo(OdGePoint3d(7, 0, 0), OdGeTolerance(1e-9, 1e-9)));
+    const OdGePoint3d swept(5 + 2 * std::cos(c.sweep), 2 * std::sin(c.sweep), 0);
+    EXPECT_TRUE(last.isEqualTo(c.kind == kGiArcSector ? OdGePoint3d(5, 0, 0) : swept, OdGeTolerance(1e-9, 1e-9)));
+    for (double p = 0.0; p <= end - (c.kind == kGiArcSector ? 2.0 : 0.0); p += 1.0) {
+      OdGePoint3d at;
+      ASSERT_EQ(polyline->pointForParam(p, at), eOk);
+      EXPECT_NEAR((at - OdGePoint3d(5, 0, 0)).length(), 2.0, 1e-9) << p;
+    }
+  }
+  OdRxObjectPtrArray pieces;
+  ASSERT_EQ(explode(
+                [](OdGiWorldGeometry* g, OdGiSubEntityTraits* t) {
+                  t->assignThickness(3.0);
+                  g->drawCircleByCenter(OdGePoint3d(), 1.0, OdGeVector3d(0, 0, 1));
+                },
+                pieces),
+            eOk);
+  ASSERT_EQ(kinds(pieces), "AcDbCircle");
+  EXPECT_EQ(OdDbCirclePtr::cast(pieces[0].get())->fetchThickness(), 3.0);
 }
 
 TEST_F(ExplodeCollector, ShellsAndMeshesBecomeFacesAndMeshes) {
