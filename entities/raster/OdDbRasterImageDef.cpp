@@ -6,10 +6,13 @@
 
 #include "database/core/OdDbDatabase.h"
 #include "database/core/OdDbHostAppServices.h"
+#include "database/core/OdStripedLockGuard.h"
 #include "database/filers/OdDbDwgFiler.h"
 #include "database/filers/OdDbDxfFiler.h"
 #include "database/nongraphical/OdDbDictionary.h"
 #include "database/nongraphical/OdDbFileDependencyLink.h"
+#include "database/object/OdAuditInfo.h"
+#include "database/object/OdDbAuditInfo.h"
 #include "database/object/OdObjectWithImpl.h"
 #include "runtime/errors/OdError.h"
 #include "runtime/rx/OdRxDynamicLinker.h"
@@ -136,6 +139,7 @@ void OdDbRasterImageDef::unloadImage(bool modify) {
 
 bool OdDbRasterImageDef::isImageLoaded() const {
   requireReadable();
+  const OdStripedLockGuard lock(this, residentDatabase());
   return implOf(this)->m_loaded;
 }
 
@@ -170,6 +174,8 @@ void OdDbRasterImageDef::assignResolutionUnits(OdUInt8 code) {
 OdGiRasterImagePtr OdDbRasterImageDef::imageFor(bool load) const {
   requireReadable();
   Impl* impl = implOf(this);
+  // Views drawn side by side ask for the picture at once: it is loaded once.
+  const OdStripedLockGuard lock(this, residentDatabase());
   if (load && impl->m_loaded && !impl->m_loadFailed && impl->m_image.isNull())
     const_cast<OdDbRasterImageDef*>(this)->loadImage(false);
   return impl->m_image;
@@ -253,6 +259,47 @@ OdDbObjectId OdDbRasterImageDef::imageDictionaryId(OdDbDatabase* database) {
   OdDbObjectPtr named = database->idOfNamedObjectsDictionary().fetchObject(OdDb::kForRead);
   OdDbDictionaryPtr dictionary = OdDbDictionaryPtr::cast(named.get());
   return dictionary.isNull() ? OdDbObjectId() : dictionary->entryId(OdString(kDictionaryName));
+}
+
+OdDbObjectId OdDbRasterImageDef::createImageDictionary(OdDbDatabase* database) {
+  const OdDbObjectId found = imageDictionaryId(database);
+  if (!found.isNull()) return found;
+  OdDbDictionaryPtr named =
+      OdDbDictionaryPtr::cast(database->idOfNamedObjectsDictionary().fetchObject(OdDb::kForWrite).get());
+  if (named.isNull()) return OdDbObjectId();
+  OdDbDictionaryPtr dictionary = OdDbDictionary::createObject();
+  return named->putEntry(OdString(kDictionaryName), dictionary.get());
+}
+
+OdResult OdDbRasterImageDef::eraseRequestHook(bool erasing) {
+  implOf(this)->m_link.setRegistered(erasing, residentDatabase());
+  return eOk;
+}
+
+void OdDbRasterImageDef::beforeCloseHook() {
+  // An erased definition's file left the list with the erase; its close does not list it again.
+  if (!isErasedChecked()) implOf(this)->m_link.registerWith(residentDatabase());
+  OdDbObject::beforeCloseHook();
+}
+
+void OdDbRasterImageDef::identityHandOverHook(OdDbObject*) {
+  implOf(this)->m_link.setRegistered(true, residentDatabase());
+}
+
+void OdDbRasterImageDef::auditObject(OdDbAuditInfo* auditInfo) {
+  OdDbObject::auditObject(auditInfo);
+  if (!auditInfo) return;
+  Impl* impl = implOf(this);
+  if (impl->m_classVersion <= 127) return;
+  const bool fixing = auditInfo->isFixing() && isOpenForWrite();
+  OdString value, fix;
+  value.printFormatted(OD_T("Class version %d"), static_cast<int>(impl->m_classVersion));
+  fix.printFormatted(OD_T("Set to %d"), 0);
+  auditInfo->countFoundErrors(1);
+  auditInfo->reportObjectError(this, value, OdString(OD_T("Invalid")), fix);
+  if (!fixing) return;
+  auditInfo->countFixedErrors(1);
+  impl->m_classVersion = 0;
 }
 
 OdResult OdDbRasterImageDef::readDwgFields(OdDbDwgFiler* filer) {

@@ -40,6 +40,14 @@ class OdDbRasterImageDef : public OdDbObject {
   OdResult assignSourceFileName(const OdString& name);
 
   static OdDbObjectId imageDictionaryId(OdDbDatabase* database);
+  // The same, made (an empty dictionary under its name) when the drawing has none.
+  static OdDbObjectId createImageDictionary(OdDbDatabase* database);
+
+  // The source file stays in the drawing's file dependencies while the definition is in it.
+  OdResult eraseRequestHook(bool erasing) override;
+  void beforeCloseHook() override;
+  void identityHandOverHook(OdDbObject* newObject) override;
+  void auditObject(OdDbAuditInfo* auditInfo) override;
 
   OdResult readDwgFields(OdDbDwgFiler* filer) override;
   void writeDwgFields(OdDbDwgFiler* filer) const override;

@@ -16,8 +16,11 @@
 #include "database/core/OdDbDatabaseCachedIds.h"
 #include "database/object/OdDbObjectImpl.h"
 #include "database/core/OdDbDatabaseHostedState.h"
+#include "database/core/OdDbDatabaseUndoState.h"
 #include "database/core/OdDbHostAppServices.h"
 #include "database/filers/OdDbRecordingFiler.h"
+#include "database/nongraphical/OdFileDependencyManager.h"
+#include "database/nongraphical/OdDbDictionary.h"
 #include "database/object/OdDbObjectIterator.h"
 #include "entities/raster/OdDbRasterImage.h"
 #include "entities/raster/OdDbRasterImageDef.h"
@@ -231,6 +234,85 @@ TEST_F(RasterImageTest, PixelSizeFollowsThePictureResolution) {
   EXPECT_DOUBLE_EQ(x, 1.0 / 400);
   EXPECT_THROW(unitToMillimetres(0), OdError);
   EXPECT_EQ(unitToMillimetres(99), 1.0);
+}
+
+// The definition's file is in the drawing's file dependencies while the definition is: a
+// definition closed with its file unlisted lists it, erasing releases it (its close does not list
+// it again) and unerasing adds it back.
+TEST_F(RasterImageTest, TheDefinitionsFileIsListedWhileTheDefinitionIsInTheDrawing) {
+  OdFileDependencyManagerPtr manager = fileDependencyManagerOf(m_db);
+  ASSERT_FALSE(manager.isNull());
+  ASSERT_NE(OdDbDatabaseUndoState::undoRecorder(m_db, true), nullptr);  // keeps the erased object
+  const OdString feature(OD_T("Acad:Image")), file(OD_T("site-plan.png"));
+  auto listed = [&] {
+    OdFileDependencyInfoPtr entry;
+    return manager->entryForFile(feature, file, entry, true) == eOk;
+  };
+  // Read outside the drawing: the name is kept but not listed until the definition closes in it.
+  OdDbRasterImageDefPtr definition = OdDbRasterImageDef::createObject();
+  OdSmartPtr<OdDbRecordingDxfFiler> filer = OdDbRecordingDxfFiler::createObject();
+  filer->writeString(100, OdString(OD_T("AcDbRasterImageDef")));
+  filer->writeString(1, file);
+  filer->rewind();
+  ASSERT_EQ(definition->readDxfFields(filer.get()), eOk);
+  const OdDbObjectId id = m_db->addObjectToDatabase(definition.get(), m_db->idOfNamedObjectsDictionary());
+  EXPECT_FALSE(listed());
+  definition = nullptr;
+  EXPECT_TRUE(listed());
+  auto open = [&] { return OdDbRasterImageDefPtr::cast(id.fetchObject(OdDb::kForWrite, true).get()); };
+  definition = open();
+  ASSERT_EQ(definition->setErasedState(true), eOk);
+  EXPECT_FALSE(listed());
+  definition = nullptr;
+  EXPECT_FALSE(listed());
+  definition = open();
+  ASSERT_FALSE(definition.isNull());
+  ASSERT_EQ(definition->setErasedState(false), eOk);
+  EXPECT_TRUE(listed());
+}
+
+TEST_F(RasterImageTest, AuditResetsAClassVersionAbove127) {
+  struct Case {
+    OdInt32 version;
+    std::vector<std::string> findings;
+  };
+  for (const Case& c : {Case{127, {}}, Case{200, {"Class version 200 / Invalid / Set to 0"}}}) {
+    SCOPED_TRACE(c.version);
+    OdDbRasterImageDefPtr definition = OdDbRasterImageDef::createObject();
+    m_db->addObjectToDatabase(definition.get(), m_db->idOfNamedObjectsDictionary());
+    OdSmartPtr<OdDbRecordingDxfFiler> filer = OdDbRecordingDxfFiler::createObject();
+    filer->writeString(100, OdString(OD_T("AcDbRasterImageDef")));
+    filer->writeInt32(90, c.version);
+    filer->rewind();
+    ASSERT_EQ(definition->readDxfFields(filer.get()), eOk);
+    for (bool fix : {false, true}) {
+      blocktest::KeepingAuditInfo info(fix);
+      definition->auditObject(&info);
+      std::vector<std::string> got;
+      for (const blocktest::Finding& f : info.findings)
+        got.push_back(f.value + " / " + f.validation + " / " + f.repair);
+      EXPECT_EQ(got, c.findings);
+      EXPECT_EQ(info.foundErrorTotal(), static_cast<int>(c.findings.size()));
+      EXPECT_EQ(info.fixedErrorTotal(), fix ? static_cast<int>(c.findings.size()) : 0);
+    }
+    OdSmartPtr<OdDbRecordingDxfFiler> out = OdDbRecordingDxfFiler::createObject();
+    definition->writeDxfFields(out.get());
+    out->rewind();
+    ASSERT_EQ(definition->readDxfFields(out.get()), eOk);
+    blocktest::KeepingAuditInfo after(false);
+    definition->auditObject(&after);
+    EXPECT_TRUE(after.findings.empty());
+  }
+}
+
+TEST_F(RasterImageTest, TheImageDictionaryIsMadeOnceWhenAsked) {
+  EXPECT_TRUE(OdDbRasterImageDef::imageDictionaryId(m_db).isNull());
+  const OdDbObjectId made = OdDbRasterImageDef::createImageDictionary(m_db);
+  ASSERT_FALSE(made.isNull());
+  EXPECT_FALSE(OdDbDictionaryPtr::cast(made.fetchObject().get()).isNull());
+  EXPECT_EQ(OdDbRasterImageDef::imageDictionaryId(m_db), made);
+  EXPECT_EQ(OdDbRasterImageDef::createImageDictionary(m_db), made);
+  EXPECT_THROW(OdDbRasterImageDef::createImageDictionary(nullptr), OdError);
 }
 
 TEST_F(RasterImageTest, FrameOrderFollowsTheFrameSetting) {
