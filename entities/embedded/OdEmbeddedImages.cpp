@@ -251,7 +251,7 @@ OdResult AECIDbEmbeddedRasterImageDef::loadImage(bool modify) {
     OdRxModulePtr module = dynamicLinker()->loadApplication(OdString(OD_T("RxRasterServices")), true);
     OdRxRasterServicesPtr services = OdRxRasterServicesPtr::cast(module.get());
     if (services.isNull()) return eOk;
-    OdRxObjectPtr loaded = services->loadRasterImageFromStream(stream.get());
+    OdRxObjectPtr loaded = services->loadImageStream(stream.get());
     OdGiRasterImagePtr image = OdGiRasterImagePtr::cast(loaded);
     if (image.isNull()) return eOk;
     if (image->parameterA() != 0) image = OdGiRasterImage::withSourceCode(image.get(), 0);
@@ -407,4 +407,7 @@ constexpr OdRxRegistrationPair kEmbeddedImageClasses[] = {
 }  // namespace
 
 void odDbRegisterEmbeddedImageClasses() { runRegistrations(kEmbeddedImageClasses); }
-void odDbUnregisterEmbeddedImageClasses() { runUnregistrations(kEmbeddedImageClasses); }
+// In the order they were registered: the data class, whose absence is an error, last.
+void odDbUnregisterEmbeddedImageClasses() {
+  for (const OdRxRegistrationPair& pair : kEmbeddedImageClasses) pair.unregisterStep();
+}

@@ -33,6 +33,8 @@ class AECIDbEmbeddedImageData : public OdDbObject {
   OdInt32 m_width = 3000, m_height = 3000;
   OdInt32 m_valueJ = 0, m_valueK = 270, m_valueL = 300;
   OdArray<OdUInt8> m_pixels;
+  // Kept while the object lives; no file holds it.
+  OdInt32 m_valueM = 0;
 
  protected:
   ~AECIDbEmbeddedImageData() override = default;

@@ -22,6 +22,8 @@ class OdRxRasterServices : public OdRxModule {
     (void)stream;
     return OdRxObjectPtr();
   }
+  // The same, without options: what a picture kept inside a drawing is read by.
+  OdRxObjectPtr loadImageStream(OdStreamBuf* stream) { return loadRasterImageFromStream(stream); }
 };
 
 ODRX_DEFINE_RTTI_INLINE(OdRxRasterServices, OdRxModule, OD_T("OdRxRasterServices"))
