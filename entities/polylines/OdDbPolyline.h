@@ -79,6 +79,12 @@ class OdDbPolyline : public OdDbCurve {
   void entityCoordinateSystem(OdGeMatrix3d& xform) const override;
   OdResult applyTransformDefault(const OdGeMatrix3d& xform) override;
   OdResult explodeDefault(OdRxObjectPtrArray& entities) const override;
+  // Edges and vertices (sub-entity types 2 and 3) of markers 1 to the vertex count, the marker
+  // being the sub-entity's index.
+  OdResult subentPathsAtMarkerDefault(int subentType, OdInt64 gsMarker, const OdGePoint3d& pickPoint,
+                                      const OdGeMatrix3d& worldToEye, OdDbFullSubentPathArray& paths,
+                                      const OdArray<OdDbObjectId>* idPath) const override;
+  OdResult markersAtSubentPathDefault(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers) const override;
   OdResult geometricExtents(OdGeExtents3d& extents) const override;
 
   bool isClosedCurve() const override;

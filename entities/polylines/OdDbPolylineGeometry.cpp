@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "database/entity/OdDbFullSubentPath.h"
 #include "database/object/OdDbObjectXData.h"
 #include "entities/curves/OdDbArc.h"
 #include "entities/curves/OdDbLine.h"
@@ -265,6 +266,28 @@ OdResult OdDbPolyline::explodeDefault(OdRxObjectPtrArray& entities) const {
     }
     if (j == 0) break;
   }
+  return eOk;
+}
+
+OdResult OdDbPolyline::subentPathsAtMarkerDefault(int subentType, OdInt64 gsMarker, const OdGePoint3d&,
+                                                  const OdGeMatrix3d&, OdDbFullSubentPathArray& paths,
+                                                  const OdArray<OdDbObjectId>*) const {
+  requireReadable();
+  const OdInt64 n = impl(this)->vertexCount();
+  if ((subentType != 2 && subentType != 3) || gsMarker < 1 || gsMarker > n) return eInvalidInput;
+  OdDbFullSubentPath path;
+  path.ids.push_back(ownId());
+  path.kind = subentType;
+  path.index = gsMarker;
+  paths.push_back(path);
+  return eOk;
+}
+
+OdResult OdDbPolyline::markersAtSubentPathDefault(const OdDbFullSubentPath& path, OdArray<OdInt64>& markers) const {
+  requireReadable();
+  const OdInt64 n = impl(this)->vertexCount();
+  if ((path.kind != 2 && path.kind != 3) || path.index < 1 || path.index > n) return eInvalidInput;
+  markers.push_back(path.index);
   return eOk;
 }
 

@@ -3,6 +3,8 @@
 // in DXF files, bad counts and nested records included.
 #include <gtest/gtest.h>
 
+#include "database/entity/OdDbFullSubentPath.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -299,6 +301,41 @@ TEST_F(Polylines, TransformAndExplode) {
   }
   OdRxObjectPtrArray none;
   EXPECT_EQ(OdDbPolyline::createObject()->explodeDefault(none), eDegenerateGeometry);
+}
+
+TEST_F(Polylines, EdgesAndVerticesAreNamedByMarkersUpToTheVertexCount) {
+  OdDbPolylinePtr p = lightweight({{0, 0, 0}, {2, 0, 0}, {1, 1, 0}}, true);
+  append(modelSpaceId(), p.get());
+  struct Case {
+    int type;
+    OdInt64 marker;
+    OdResult result;
+  };
+  const Case cases[] = {{2, 1, eOk},           {3, 3, eOk},           {2, 0, eInvalidInput},
+                        {3, 4, eInvalidInput}, {1, 1, eInvalidInput}, {4, 2, eInvalidInput}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << " " << c.marker);
+    OdDbFullSubentPathArray paths;
+    EXPECT_EQ(p->subentPathsAtMarker(c.type, c.marker, OdGePoint3d(), OdGeMatrix3d(), paths, nullptr), c.result);
+    OdDbFullSubentPath asked;
+    asked.ids.push_back(p->ownId());
+    asked.kind = c.type;
+    asked.index = c.marker;
+    OdArray<OdInt64> markers;
+    EXPECT_EQ(p->markersAtSubentPath(asked, markers), c.result);
+    if (c.result != eOk) {
+      EXPECT_TRUE(paths.isEmpty());
+      EXPECT_TRUE(markers.isEmpty());
+      continue;
+    }
+    ASSERT_EQ(paths.length(), 1u);
+    ASSERT_EQ(paths[0].ids.length(), 1u);
+    EXPECT_EQ(paths[0].ids[0], p->ownId());
+    EXPECT_EQ(paths[0].kind, c.type);
+    EXPECT_EQ(paths[0].index, c.marker);
+    ASSERT_EQ(markers.length(), 1u);
+    EXPECT_EQ(markers[0], c.marker);
+  }
 }
 
 TEST_F(Polylines, DrawingHandsThePolylineToThePipeline) {
